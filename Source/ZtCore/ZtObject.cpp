@@ -1,0 +1,82 @@
+#include "ZtCore/ZtObject.h"
+
+#include <cstring>
+
+#include "ZtCore/ZtMemory.h"
+
+void* ZtCastBase::Cast(const char* className) {
+  return StringsEqual(className, "ZtCastBase") ? this : nullptr;
+}
+
+const char* ZtCastBase::GetTypeName() const { return "ZtCastBase"; }
+
+ZtCastBase::~ZtCastBase() = default;
+
+bool ZtCastBase::StringsEqual(const char* a, const char* b) {
+  if (a == b) return true;
+  if (!a || !b) return false;
+  return std::strcmp(a, b) == 0;
+}
+
+int32_t ZtObject::gCount = 0;
+
+ZtObject::ZtObject() { ++gCount; }
+
+ZtObject::ZtObject(const ZtObject&) : ZtCastBase() { ++gCount; }
+
+ZtObject& ZtObject::operator=(const ZtObject&) { return *this; }
+
+ZtObject::~ZtObject() {
+  mRefCount = 0;
+  --gCount;
+}
+
+void* ZtObject::Cast(const char* className) {
+  return StringsEqual(className, "ZtObject") ? this : ZtCastBase::Cast(className);
+}
+
+const char* ZtObject::GetTypeName() const { return "ZtObject"; }
+
+long ZtObject::RefCount() const { return static_cast<long>(mRefCount); }
+
+void ZtObject::NewRef() { ++mRefCount; }
+
+void ZtObject::Delete() {
+  if (--mRefCount == 0) delete this;
+}
+
+void ZtObject::ResetCounter() { gCount = 0; }
+
+ZtMemoryObject::ZtMemoryObject() = default;
+
+ZtMemoryObject::ZtMemoryObject(unsigned long size) : mBlock(ZtAlloc(size)), mSize(size) {}
+
+ZtMemoryObject::ZtMemoryObject(void* block, unsigned long size) : mBlock(block), mSize(size) {}
+
+ZtMemoryObject::ZtMemoryObject(const ZtMemoryObject& other)
+    : ZtObject(other), mBlock(ZtClone(other.mBlock, other.mSize)), mSize(other.mSize) {}
+
+ZtMemoryObject& ZtMemoryObject::operator=(const ZtMemoryObject& other) {
+  if (this == &other) return *this;
+  void* copy = ZtClone(other.mBlock, other.mSize);
+  ZtFree(mBlock);
+  mBlock = copy;
+  mSize = other.mSize;
+  return *this;
+}
+
+ZtMemoryObject::~ZtMemoryObject() {
+  // A block still referenced elsewhere is not freed.
+  if (RefCount() <= 1) ZtFree(mBlock);
+}
+
+void ZtMemoryObject::SetPtr(void* block, unsigned long size) {
+  ZtFree(mBlock);
+  if (block && size != 0) {
+    mBlock = block;
+    mSize = size;
+  } else {
+    mBlock = nullptr;
+    mSize = 0;
+  }
+}

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# The main job. The GUI program does not exist yet: until it does, this builds
+# every deliverable that exists and says what was built.
+# Usage: scripts/run.sh [build-dir]   (default: build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+BUILD_DIR=${1:-build}
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$BUILD_DIR" -j "$(nproc)"
+
+echo
+echo "Built:"
+find "$BUILD_DIR/Source" "$BUILD_DIR/stage" -maxdepth 3 -type f \( -name '*.a' -o -name '*.so' -o -perm -u+x \) \
+  2>/dev/null | sort | sed 's/^/  /'
+echo "The GUI program is not built yet; the core library and its tests are."

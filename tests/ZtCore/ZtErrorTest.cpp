@@ -1,0 +1,135 @@
+#include "ZtCore/ZtError.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ZtCore/ZtDebug.h"
+
+namespace {
+
+std::vector<std::string>& Captured() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+void CaptureSink(const char* text) { Captured().push_back(text); }
+
+// Captures debug output for the lifetime of the fixture.
+class ZtErrorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Captured().clear();
+    mPrevious = ZtSetDebugSink(CaptureSink);
+    ZtLastError() = ZtError();
+  }
+  void TearDown() override { ZtSetDebugSink(mPrevious); }
+
+ private:
+  ZtDebugSink mPrevious = nullptr;
+};
+
+TEST_F(ZtErrorTest, FormatErrorIsLoggedAndRecorded) {
+  ZtError e(19, "ZtFormatErr", "/src/Source/ZtData", 141);
+  EXPECT_EQ(e.GetErr(), 19u);
+  EXPECT_STREQ(e.GetErrName(), "FormatErr");
+  EXPECT_STREQ(e.GetFileName(), "Data");
+  EXPECT_STREQ(e.what(), "Error=19 (FormatErr, 141)");
+  ASSERT_EQ(Captured().size(), 1u);
+  EXPECT_EQ(Captured()[0], "Error: 19 \"FormatErr\", file \"Data\", line 141\n");
+  EXPECT_EQ(ZtLastError().GetErr(), 19u);
+  EXPECT_STREQ(ZtLastError().GetErrName(), "FormatErr");
+  EXPECT_EQ(ZtLastError().GetLine(), 141);
+}
+
+TEST_F(ZtErrorTest, CancelAndNoErrorAreNotLogged) {
+  ZtError cancel(56, "ZtCancel", "file.cpp", 12);
+  ZtError none(0, nullptr, nullptr, 0);
+  EXPECT_TRUE(Captured().empty());
+  EXPECT_EQ(ZtLastError().GetErr(), 0u);
+}
+
+struct PrefixCase {
+  const char* name;
+  const char* kept;
+};
+
+TEST_F(ZtErrorTest, PrefixIsDroppedOnlyBeforeAConsonant) {
+  const PrefixCase cases[] = {
+      {"ZtFormatErr", "FormatErr"}, {"ZtIndexError", "ZtIndexError"}, {"ZtArgErr", "ZtArgErr"},
+      {"ZtOutOfRange", "ZtOutOfRange"}, {"zTUndef", "zTUndef"}, {"ZT9", "9"}, {"Zt", ""},
+      {"zt_x", "_x"}, {"Z", "Z"}, {"Xtabc", "Xtabc"},
+  };
+  for (const PrefixCase& c : cases) {
+    ZtError e(3, c.name, nullptr, 0);
+    EXPECT_STREQ(e.GetErrName(), c.kept) << c.name;
+  }
+}
+
+TEST_F(ZtErrorTest, FileKeepsBaseName) {
+  EXPECT_STREQ(ZtError(3, "x", "a/b/", 1).GetFileName(), "");
+  EXPECT_STREQ(ZtError(3, "x", "plain.cpp", 1).GetFileName(), "plain.cpp");
+  EXPECT_STREQ(ZtError(3, "x", "c:\\dir\\ZtList", 1).GetFileName(), "List");
+}
+
+TEST_F(ZtErrorTest, WhatTexts) {
+  EXPECT_STREQ(ZtError().what(), "No Error");
+  EXPECT_STREQ(ZtError(5, "", nullptr, 3).what(), "Error=5");
+  EXPECT_STREQ(ZtError(5, "ZtBufferError", nullptr, 0).what(), "Error=5 (BufferError)");
+  EXPECT_STREQ(ZtError(5, nullptr, nullptr, 0).what(), "Error=5 (Unknown)");
+  EXPECT_STREQ(ZtError(72, "A message that stands alone", nullptr, 9).what(), "A message that stands alone");
+}
+
+TEST_F(ZtErrorTest, EachErrorOwnsItsText) {
+  ZtError a(7, "ZtIndexError", "f", 1);
+  ZtError b(3, "ZtArgErr", "f", 2);
+  const char* textA = a.what();
+  b.what();
+  EXPECT_STREQ(textA, "Error=7 (ZtIndexError, 1)");
+  ZtError copy = a;
+  EXPECT_STREQ(copy.what(), "Error=7 (ZtIndexError, 1)");
+}
+
+TEST_F(ZtErrorTest, SetWithNullTexts) {
+  ZtError e;
+  e.Set(3, nullptr, nullptr, 0);
+  EXPECT_STREQ(e.GetErrName(), "Unknown");
+  e.Set(0, nullptr, nullptr, 0);
+  EXPECT_STREQ(e.GetErrName(), "");
+  EXPECT_STREQ(e.GetFileName(), "");
+}
+
+TEST_F(ZtErrorTest, ThrowSysError) {
+  try {
+    ZtError::ThrowSysError(-43, "");
+    FAIL();
+  } catch (const ZtError& e) {
+    EXPECT_EQ(e.GetErr(), 68u);
+    EXPECT_STREQ(e.GetErrName(), "System error: -43");
+    EXPECT_STREQ(e.GetFileName(), "");
+    EXPECT_EQ(e.GetLine(), 0);
+  }
+  try {
+    ZtError::ThrowSysError(2, "open failed");
+    FAIL();
+  } catch (const ZtError& e) {
+    EXPECT_STREQ(e.GetErrName(), "System error: 2 open failed");
+  }
+}
+
+TEST_F(ZtErrorTest, RaiseUsesTheCodesName) {
+  try {
+    ZT_THROW(ZtErr::IndexError);
+    FAIL();
+  } catch (const ZtError& e) {
+    EXPECT_EQ(e.GetErr(), 7u);
+    EXPECT_STREQ(e.GetErrName(), "ZtIndexError");
+    EXPECT_STREQ(e.GetFileName(), "ZtErrorTest.cpp");  // a vowel follows the prefix
+    EXPECT_GT(e.GetLine(), 0);
+  }
+  EXPECT_STREQ(ZtErrorName(ZtErr::DirCreationError), "ZtDirCreationError");
+  EXPECT_EQ(ZtErrorName(21), nullptr);
+}
+
+}  // namespace
