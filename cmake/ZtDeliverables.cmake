@@ -1,0 +1,22 @@
+# Helpers for the deliverables. Each deliverable links its own copy of ZtLib,
+# keeps its symbols hidden and binds its own references to itself
+# (-Bsymbolic), so every binary has its own process-wide records; only the
+# extern "C" entry functions (and ZtError) are exported.
+
+# zt_add_plugin(<name> <sources>...): a plug-in, loaded with dlopen.
+function(zt_add_plugin name)
+  add_library(${name} MODULE ${ARGN})
+  target_link_libraries(${name} PRIVATE ZtLib)
+  target_link_options(${name} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so")
+endfunction()
+
+# zt_add_app_library(<name> <sources>...): an application library, placed in
+# Frameworks/ beside the program.
+function(zt_add_app_library name)
+  add_library(${name} SHARED ${ARGN})
+  target_link_libraries(${name} PRIVATE ZtLib)
+  target_link_options(${name} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so"
+                        LIBRARY_OUTPUT_DIRECTORY ${ZT_FRAMEWORKS_DIR})
+endfunction()

@@ -1,0 +1,45 @@
+#include "ZtCore/ZtFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Sets a locale with a decimal comma for the test's lifetime (the dependency
+// script generates de_DE.UTF-8); formatting must ignore it.
+class CommaLocale {
+ public:
+  CommaLocale() : mActive(std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr) {}
+  ~CommaLocale() { std::setlocale(LC_ALL, "C"); }
+  bool Active() const { return mActive; }
+
+ private:
+  bool mActive;
+};
+
+TEST(ZtFormatTest, LongTextsAreNotCut) {
+  std::string big(10000, 'x');
+  std::string out = ZtFormat("[%s]", big.c_str());
+  EXPECT_EQ(out.size(), 10002u);
+  EXPECT_EQ(out.front(), '[');
+  EXPECT_EQ(out.back(), ']');
+}
+
+TEST(ZtFormatTest, NumbersUseThePointWhateverTheLocale) {
+  CommaLocale locale;
+  ASSERT_TRUE(locale.Active()) << "the de_DE.UTF-8 locale is missing (scripts/install-deps.sh makes it)";
+  char plain[32];
+  std::snprintf(plain, sizeof plain, "%.2f", 1.5);
+  ASSERT_STREQ(plain, "1,50");  // the locale really has a decimal comma
+  EXPECT_EQ(ZtFormat("%f", 0.15), "0.150000");
+  EXPECT_EQ(ZtFormat("%.2f|%d", 1.5, 7), "1.50|7");
+  char* end = nullptr;
+  const char* text = "2.75rest";
+  EXPECT_DOUBLE_EQ(ZtParseDouble(text, &end), 2.75);
+  EXPECT_STREQ(end, "rest");
+}
+
+}  // namespace
