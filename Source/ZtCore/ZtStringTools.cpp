@@ -1,0 +1,223 @@
+#include "ZtCore/ZtStringTools.h"
+
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ZtCore/ZtError.h"
+#include "ZtCore/ZtFormat.h"
+#include "ZtCore/ZtString.h"
+#include "ZtData/ZtArray.h"
+
+namespace {
+
+char FoldAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Difference of two folded bytes as signed 8-bit values.
+int FoldedDifference(char a, char b) {
+  return static_cast<int>(static_cast<signed char>(FoldAscii(a))) -
+         static_cast<int>(static_cast<signed char>(FoldAscii(b)));
+}
+
+int CompareNull(const char* a, const char* b) {
+  if (a == b) return 0;
+  return a ? 1 : -1;
+}
+
+}  // namespace
+
+// --- Comparison --------------------------------------------------------------
+
+int Ztstricmp(const char* a, const char* b) {
+  if (!a || !b) return CompareNull(a, b);
+  for (;; ++a, ++b) {
+    int d = FoldedDifference(*a, *b);
+    if (d != 0 || *a == '\0') return d;
+  }
+}
+
+int Ztstrincmp(const char* a, const char* b, int n) {
+  if (n <= 0) return 0;
+  if (!a || !b) return CompareNull(a, b);
+  for (int i = 0; i < n; ++i) {
+    int d = FoldedDifference(a[i], b[i]);
+    if (d != 0 || a[i] == '\0') return d;
+  }
+  return 0;
+}
+
+// --- Wildcard matching ---------------------------------------------------------
+
+// Greedy matching with one point of return: on a mismatch the last star
+// absorbs one more byte and matching resumes behind it. Earlier stars never
+// need to be revisited, since the last star can absorb whatever they would.
+bool StrMatch(const char* pattern, const char* text) {
+  if (!pattern || !text) return false;
+  if (pattern == text || std::strcmp(pattern, text) == 0) return true;
+  const char* p = pattern;
+  const char* t = text;
+  const char* starPattern = nullptr;
+  const char* starText = nullptr;
+  while (*t) {
+    if (*p == '*') {
+      starPattern = ++p;
+      starText = t;
+    } else if (*p && (*p == '?' || *p == *t)) {
+      ++p;
+      ++t;
+    } else if (starPattern) {
+      p = starPattern;
+      t = ++starText;
+    } else {
+      return false;
+    }
+  }
+  while (*p == '*') ++p;
+  return *p == '\0';
+}
+
+// The step rules, evaluated over every (pattern position, text position)
+// pair from the ends backward, one row per pattern position. The budget left
+// at a pair follows from the pair itself: the stars have absorbed the text
+// bytes that non-star pattern bytes did not consume.
+bool StrMatchMax(const char* pattern, const char* text, long budget) {
+  if (!pattern || !text) return false;
+  if (pattern == text) return true;
+  const long np = static_cast<long>(std::strlen(pattern));
+  const long nt = static_cast<long>(std::strlen(text));
+  std::vector<long> nonStarBefore(static_cast<size_t>(np) + 1, 0);
+  for (long i = 0; i < np; ++i) nonStarBefore[i + 1] = nonStarBefore[i] + (pattern[i] != '*' ? 1 : 0);
+
+  // match[j] and equal[j] of the row below (pattern position i + 1) and of
+  // the row being filled (pattern position i).
+  std::vector<char> matchBelow(static_cast<size_t>(nt) + 2, 0), matchRow(static_cast<size_t>(nt) + 2, 0);
+  std::vector<char> equalBelow(static_cast<size_t>(nt) + 2, 0), equalRow(static_cast<size_t>(nt) + 2, 0);
+  for (long i = np; i >= 0; --i) {
+    for (long j = nt; j >= 0; --j) {
+      bool equal = (i == np) ? (j == nt) : (j < nt && pattern[i] == text[j] && equalBelow[j + 1]);
+      equalRow[j] = equal;
+      bool m;
+      if (pattern + i == text + j) {
+        m = true;
+      } else if (i == np) {
+        m = (j == nt);
+      } else if (j == nt) {
+        m = pattern[i] == '*' && matchBelow[j];
+      } else if (budget - (j - nonStarBefore[i]) < 0) {
+        m = false;
+      } else if (equal) {
+        m = true;
+      } else if (pattern[i] == '*') {
+        m = matchBelow[j] || matchRow[j + 1];
+      } else if (pattern[i] == '?' || pattern[i] == text[j]) {
+        m = matchBelow[j + 1];
+      } else {
+        m = false;
+      }
+      matchRow[j] = m;
+    }
+    matchBelow.swap(matchRow);
+    equalBelow.swap(equalRow);
+  }
+  return matchBelow[0] != 0;
+}
+
+// --- ZtStringTools ----------------------------------------------------------------
+
+ZtString ZtStringTools::DumpMemory(const void* bytes, unsigned long n) {
+  ZtString dump;
+  if (!bytes || n == 0) return dump;
+  const auto* data = static_cast<const unsigned char*>(bytes);
+  const unsigned long perLine = n <= 1024 ? 16 : 32;
+  const char* offsetFormat = n <= 256 ? "0x%02lx:" : (n > 65536 ? "0x%08lx:" : "0x%04lx:");
+  for (unsigned long start = 0; start < n; start += perLine) {
+    std::string line = ZtFormat(offsetFormat, start);
+    line += ' ';
+    for (unsigned long k = 0; k < perLine; ++k) {
+      if (k > 0 && k % 4 == 0) line += ' ';
+      unsigned long pos = start + k;
+      line += pos < n ? ZtFormat("%02X", data[pos]) : std::string("  ");
+    }
+    line += ' ';
+    for (unsigned long k = 0; k < perLine; ++k) {
+      unsigned long pos = start + k;
+      if (pos >= n) {
+        line += ' ';
+      } else {
+        unsigned char b = data[pos];
+        line += (b >= 0x20 && b <= 0x7f) ? static_cast<char>(b) : '.';
+      }
+    }
+    if (start + perLine < n) line += '\n';
+    dump += line.c_str();
+  }
+  return dump;
+}
+
+ZtString ZtStringTools::ShortenPathStr(const ZtString& path, int maxLength) {
+  if (maxLength < 0) ZT_THROW(ZtErr::ArgErr);
+  const long length = path.length();
+  if (length <= maxLength) return path;
+  ZtString candidate = path;
+  long lastSlash = path.findreverse('/');
+  if (lastSlash >= 0) {
+    long front = 0;
+    long back = lastSlash;
+    for (;;) {
+      long nextFront = front;
+      long nextBack = back;
+      if (front < length - back) {
+        long slash = path.find('/', front + 1);
+        nextFront = (slash >= 0 && slash < back) ? slash : back;
+      } else {
+        long slash = -1;
+        for (long k = back - 1; k > front; --k) {
+          if (path.c_str()[k] == '/') {
+            slash = k;
+            break;
+          }
+        }
+        nextBack = slash >= 0 ? slash : front;
+      }
+      if (nextFront + 4 + (length - nextBack) > maxLength) break;
+      front = nextFront;
+      back = nextBack;
+    }
+    if (front == 0) {
+      candidate = path.substr(lastSlash + 1);
+    } else {
+      candidate = path.substr(0, front + 1);
+      candidate += "...";
+      candidate += path.substr(back);
+    }
+  }
+  if (candidate.length() <= maxLength) return candidate;
+  if (maxLength <= 2) return candidate.substr(0, maxLength);
+  long keep = maxLength / 2 - 2;
+  ZtString cut = candidate.substr(0, keep);
+  cut += "...";
+  cut += candidate.substr(candidate.length() - keep, keep);
+  return cut;
+}
+
+ZtString ZtStringTools::UTF162String(const ZtArray<unsigned char>& units) {
+  const int count = units.GetCount() / 2;
+  std::string latin1;
+  for (int k = 0; k < count; ++k) latin1 += static_cast<char>(units[2 * k + 1]);
+  return ZtString(latin1.c_str()).ISO8859_1ToMacRoman();
+}
+
+ZtArray<unsigned char> ZtStringTools::String2UTF16(const ZtString& text) {
+  const ZtString latin1 = text.MacRomanToISO8859_1();
+  const long n = latin1.length();
+  if (n > INT_MAX / 2) ZT_THROW(ZtErr::ArgErr);  // array counts are int
+  ZtArray<unsigned char> units(static_cast<int>(2 * n));
+  for (long k = 0; k < n; ++k) {
+    units[static_cast<int>(2 * k)] = 0;
+    units[static_cast<int>(2 * k + 1)] = static_cast<unsigned char>(latin1.c_str()[k]);
+  }
+  return units;
+}

@@ -1,0 +1,62 @@
+#ifndef ZTCORE_ZTSTRINGTOOLS_H
+#define ZTCORE_ZTSTRINGTOOLS_H
+
+class ZtDataBase;
+class ZtString;
+template <class T>
+class ZtArray;
+
+// Wildcard match: '*' matches any run of bytes (also none), '?' exactly one
+// byte, every other byte itself (case-sensitive); there is no escape. Texts
+// that are equal byte for byte match at once; a null pattern or text matches
+// nothing. Runs in time proportional to pattern length times text length at
+// worst, however many stars the pattern holds.
+bool StrMatch(const char* pattern, const char* text);
+
+// The matcher with a limit on the bytes the stars may absorb in total, as
+// the step-by-step rules have it: a path fails once the budget is below 0
+// while text remains. StrMatch passes the exact number the stars must absorb.
+bool StrMatchMax(const char* pattern, const char* text, long budget);
+
+// Case-insensitive comparisons folding only 'A' to 'Z': 0 when equal, else
+// the difference of the first differing folded bytes taken as signed 8-bit
+// values. Ztstrincmp compares at most n bytes (n <= 0 gives 0). A null text
+// equals only the same null pointer.
+int Ztstricmp(const char* a, const char* b);
+int Ztstrincmp(const char* a, const char* b, int n);
+
+class ZtStringTools {
+ public:
+  // A hexadecimal dump, 16 bytes per line (32 above 1024 bytes), each line
+  // with its offset, the bytes in groups of four and the bytes as text.
+  static ZtString DumpMemory(const void* bytes, unsigned long n);
+
+  // A path of more than maxLength bytes with "..." in place of its middle
+  // folders, cut in the middle when even the file name is too long.
+  static ZtString ShortenPathStr(const ZtString& path, int maxLength);
+
+  // Big-endian 16-bit units to Mac Roman text: the low byte of each unit
+  // read as ISO 8859-1.
+  static ZtString UTF162String(const ZtArray<unsigned char>& units);
+  // Mac Roman text to big-endian 16-bit units through ISO 8859-1 (high byte 0).
+  static ZtArray<unsigned char> String2UTF16(const ZtString& text);
+
+  // $name substitution from a data base, for the document writers and the
+  // string tables.
+  //
+  // Each '$' followed by a name (delimiter bytes right after the '$' are
+  // skipped; the name ends before the next blank, TAB, line end, '.', ',', '#',
+  // '+', '-', '*', '/', '(', ')', '[', ']', '{', '}', '\\', '!', '"', 0xa7, '$',
+  // '%', '&', '=', '?', '<', '>' or '_') is replaced by the value that values
+  // holds under that key path, and the replacement is scanned again, so that it
+  // may hold further $names. A name that values lacks raises "ZtNotFound" with
+  // "$" and the name as its message when strict is set, and is left as it
+  // stands otherwise. Expansion is bounded: a value that leads back to its own
+  // name raises "ZtFormatErr" instead of growing without end.
+  // (Built beside the data base, in ZtData/ZtReplaceArgs.cpp.)
+  static ZtString ReplaceArgs(const ZtString& text, const ZtDataBase& values, bool strict);
+  // The same for the value of every entry of target's top level, in index order.
+  static void ReplaceArgs(ZtDataBase& target, const ZtDataBase& values, bool strict);
+};
+
+#endif

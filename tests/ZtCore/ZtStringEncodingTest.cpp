@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "ZtCore/ZtByteOrder.h"
+#include "ZtCore/ZtString.h"
+#include "ZtCore/ZtStringTestSupport.h"
+
+namespace {
+
+using zt_string_test::Bytes;
+using zt_string_test::ErrorOf;
+using ZtStringEncodingTest = zt_string_test::QuietTest;
+
+const eEndian kHost = static_cast<eEndian>(ZtGetEndian());
+const eEndian kOther = kHost == kBigEndian ? kLittleEndian : kBigEndian;
+
+// The C library's converter as the reference; nullopt when it refuses the input.
+std::optional<std::string> Iconv(const char* from, const char* to, const std::string& input) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string out(input.size() * 4 + 16, '\0');
+  char* in = const_cast<char*>(input.data());
+  size_t inLeft = input.size();
+  char* dst = out.data();
+  size_t outLeft = out.size();
+  size_t rc = iconv(cd, &in, &inLeft, &dst, &outLeft);
+  iconv_close(cd);
+  if (rc == static_cast<size_t>(-1)) return std::nullopt;
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+std::string Utf8Of(uint32_t c) {
+  std::string s;
+  if (c < 0x80) {
+    s += static_cast<char>(c);
+  } else if (c < 0x800) {
+    s += static_cast<char>(0xC0 | (c >> 6));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    s += static_cast<char>(0xE0 | (c >> 12));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | (c >> 18));
+    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return s;
+}
+
+// Well-formed UTF-8 text of random characters from every plane region.
+std::string RandomUtf8(std::mt19937& rng, int count) {
+  std::uniform_int_distribution<int> region(0, 3);
+  std::string s;
+  for (int k = 0; k < count; ++k) {
+    uint32_t c;
+    switch (region(rng)) {
+      case 0:
+        c = std::uniform_int_distribution<uint32_t>(1, 0x7F)(rng);
+        break;
+      case 1:
+        c = std::uniform_int_distribution<uint32_t>(0x80, 0x7FF)(rng);
+        break;
+      case 2:
+        c = std::uniform_int_distribution<uint32_t>(0x800, 0xFFFD)(rng);
+        break;
+      default:
+        c = std::uniform_int_distribution<uint32_t>(0x10000, 0x10FFFF)(rng);
+        break;
+    }
+    if (c >= 0xD800 && c <= 0xDFFF) c = 0x4E2D;
+    s += Utf8Of(c);
+  }
+  return s;
+}
+
+ZtString Bin(const std::string& bytes) {
+  return ZtString(bytes.data(), static_cast<long>(bytes.size()), true);
+}
+
+// --- UTF-8 checks and wide characters ------------------------------------------------
+
+TEST_F(ZtStringEncodingTest, CheckUTF8CountsMalformedBytes) {
+  struct Case {
+    const char* text;
+    int bad;
+  } cases[] = {
+      {"plain ascii", 0}, {"gr\xc3\xbc\xc3\x9f \xe4\xb8\xad \xf0\x9f\x98\x80", 0},
+      {"\xe9t", 1},       {"\x80", 1},
+      {"\xe9tt", 2},      {"\x80\x80x", 2},
+      {"\xc3", 0},        {"", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ZtString(c.text).CheckUTF8(), c.bad) << c.text;
+}
+
+TEST_F(ZtStringEncodingTest, WideCharactersMatchTheCLibraryAndRoundTrip) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 200; ++round) {
+    std::string text = RandomUtf8(rng, 1 + round % 17);
+    ZtString wide = ZtString(text.c_str()).UTF8ToWCHAR();
+    EXPECT_EQ(Bytes(wide), Iconv("UTF-8", "WCHAR_T", text).value());
+    EXPECT_EQ(Bytes(wide.WCHARToUTF8()), text);
+  }
+  ZtString smile = ZtString("\xf0\x9f\x98\x80").UTF8ToWCHAR();
+  ASSERT_EQ(smile.length(), 4);
+  EXPECT_EQ(reinterpret_cast<const uint32_t*>(smile.c_str())[0], 0x1F600u);
+  EXPECT_EQ(reinterpret_cast<const uint32_t*>(smile.c_str())[1], 0u);  // zero unit after the content
+}
+
+TEST_F(ZtStringEncodingTest, WideStringConstructorAndOddValues) {
+  const wchar_t wide[] = {L'a', 0x1FFFFF, 0x200000, -5, L'b', 0};
+  ZtString all(wide, -1);
+  EXPECT_EQ(all.length(), 20);
+  // Values past 0x1FFFFF and negative values have no UTF-8 form.
+  EXPECT_EQ(Bytes(all.WCHARToUTF8()),
+            "a\xf7\xbf\xbf\xbf"
+            "b");
+  EXPECT_EQ(ZtString(wide, 2).length(), 8);
+  EXPECT_TRUE(ZtString(wide, 0).isEmpty());
+  EXPECT_TRUE(ZtString(L"", -1).isEmpty());
+  EXPECT_TRUE(ZtString(static_cast<const wchar_t*>(nullptr), 3).isEmpty());
+  EXPECT_EQ(Bytes(Bin(std::string("a\0\0\0b", 5)).WCHARToUTF8()), (kHost ? "a" : ""));
+}
+
+TEST_F(ZtStringEncodingTest, MalformedUtf8DecodesWithoutReadingPastTheEnd) {
+  // A cut sequence at the very end: the NUL ends the character.
+  EXPECT_EQ(ZtString("\xe4\xb8").UTF8ToWCHAR().length(), 4);
+  // Each malformed step gives one character; none of them is NUL.
+  ZtString wide = ZtString(
+                      "\x80"
+                      "A\xc3"
+                      "B")
+                      .UTF8ToWCHAR();
+  ASSERT_EQ(wide.length(), 16);
+  const auto* units = reinterpret_cast<const uint32_t*>(wide.c_str());
+  EXPECT_EQ(units[0], 0xFFFDu);
+  EXPECT_EQ(units[1], uint32_t('A'));
+  EXPECT_EQ(units[2], 3u);
+  EXPECT_EQ(units[3], uint32_t('B'));
+  // A binary source is read only up to its length.
+  ZtString cut("\xe4\xb8\xad", 2, true);
+  EXPECT_EQ(cut.UTF8ToWCHAR().length(), 4);
+}
+
+// --- UTF-16 -----------------------------------------------------------------------------
+
+TEST_F(ZtStringEncodingTest, Utf16MatchesTheCLibrary) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 300; ++round) {
+    std::string text = RandomUtf8(rng, 1 + round % 23);
+    ZtString s(text.c_str());
+    std::string be = Iconv("UTF-8", "UTF-16BE", text).value();
+    std::string le = Iconv("UTF-8", "UTF-16LE", text).value();
+    ZtString problems("stale");
+    EXPECT_EQ(Bytes(s.UTF8ToUTF16(kBigEndian, false, &problems)), be);
+    EXPECT_TRUE(problems.isEmpty());
+    EXPECT_EQ(Bytes(s.UTF8ToUTF16(kLittleEndian, false, nullptr)), le);
+    EXPECT_EQ(Bytes(Bin(be).UTF16ToUTF8(kBigEndian)), text);
+    EXPECT_EQ(Bytes(Bin(le).UTF16ToUTF8(kLittleEndian)), text);
+  }
+}
+
+TEST_F(ZtStringEncodingTest, ByteOrderMarkDecides) {
+  struct Case {
+    std::string bytes;
+    eEndian order;
+    const char* text;
+  } cases[] = {
+      {std::string("\xff\xfe\x41\x00", 4), kLittleEndian, "A"},
+      {std::string("\xff\xfe\x41\x00", 4), kBigEndian, "A"},
+      {std::string("\xfe\xff\x00\x41", 4), kLittleEndian, "A"},
+      {std::string("\x00\x41", 2), kBigEndian, "A"},
+      {std::string("\x41\x00\x42", 3), kLittleEndian, "A"},               // an odd byte is ignored
+      {std::string("\x00\x41\xfe\xff", 4), kBigEndian, "A\xef\xbb\xbf"},  // a later mark is a character
+  };
+  for (const Case& c : cases) EXPECT_EQ(Bytes(Bin(c.bytes).UTF16ToUTF8(c.order)), c.text);
+  // The unit 0x4E2D written in the order that is not the host's.
+  std::string other = kOther == kBigEndian ? "\x4e\x2d" : "\x2d\x4e";
+  EXPECT_EQ(Bytes(Bin(other).UTF16ToUTF8(kOther)), "\xe4\xb8\xad");
+}
+
+TEST_F(ZtStringEncodingTest, SurrogatePairsAndLoneSurrogates) {
+  const std::string pair("\xd8\x3d\xde\x00", 4);
+  EXPECT_EQ(Bytes(ZtString("\xf0\x9f\x98\x80").UTF8ToUTF16(kBigEndian, false, nullptr)), pair);
+  EXPECT_EQ(Bytes(Bin(pair).UTF16ToUTF8(kBigEndian)), "\xf0\x9f\x98\x80");
+  const char* replacement = "\xef\xbf\xbd";
+  EXPECT_EQ(Bytes(Bin(std::string("\xd8\x3d\x00\x41", 4)).UTF16ToUTF8(kBigEndian)),
+            std::string(replacement) + "A");
+  EXPECT_EQ(Bytes(Bin(std::string("\xde\x00", 2)).UTF16ToUTF8(kBigEndian)), replacement);
+  EXPECT_EQ(Bytes(Bin("\xd8\x3d").UTF16ToUTF8(kBigEndian)), replacement);
+  // Encoded surrogates and values past U+10FFFF have no UTF-16 form.
+  EXPECT_EQ(Bytes(ZtString("\xed\xa0\x80").UTF8ToUTF16(kBigEndian, false, nullptr)), "\xff\xfd");
+  EXPECT_EQ(Bytes(ZtString("\xf8\x88\x80\x80\x80").UTF8ToUTF16(kBigEndian, false, nullptr)), "\xff\xfd");
+}
+
+TEST_F(ZtStringEncodingTest, Utf16MarkAndProblemReport) {
+  ZtString problems;
+  ZtString be = ZtString("A").UTF8ToUTF16(kBigEndian, true, &problems);
+  EXPECT_EQ(Bytes(be), std::string("\xfe\xff\x00\x41", 4));
+  EXPECT_EQ(be.c_str()[4], 0);
+  EXPECT_EQ(be.c_str()[5], 0);  // a zero unit follows the content
+  EXPECT_TRUE(problems.isEmpty());
+  EXPECT_EQ(Bytes(ZtString("A").UTF8ToUTF16(kLittleEndian, true, nullptr)),
+            std::string("\xff\xfe\x41\x00", 4));
+
+  ZtString bad = ZtString(
+                     "\x80"
+                     "A")
+                     .UTF8ToUTF16(kBigEndian, false, &problems);
+  EXPECT_EQ(bad.length(), 4);
+  EXPECT_EQ(Bytes(problems), "Bad UTF8 start character at 0\nUnexpected UTF8 start character at 1\n");
+  ZtString(
+      "ab\xe4"
+      "c")
+      .UTF8ToUTF16(kBigEndian, false, &problems);
+  EXPECT_EQ(Bytes(problems), "Unexpected UTF8 start character at 3\n");
+  EXPECT_TRUE(ZtString().UTF8ToUTF16(kBigEndian, true, &problems).isEmpty());
+}
+
+// --- Single-byte sets ---------------------------------------------------------------
+
+std::string AllHighAndLowBytes() {
+  std::string bytes;
+  for (int b = 1; b < 256; ++b) bytes += static_cast<char>(b);
+  return bytes;
+}
+
+TEST_F(ZtStringEncodingTest, Iso8859MatchesTheCLibrary) {
+  std::string all = AllHighAndLowBytes();
+  std::string utf8 = Iconv("ISO-8859-1", "UTF-8", all).value();
+  EXPECT_EQ(Bytes(ZtString(all.c_str()).ISO8859_1ToUTF8()), utf8);
+  EXPECT_EQ(Bytes(ZtString(utf8.c_str()).UTF8ToISO8859_1()), all);
+  EXPECT_EQ(Bytes(ZtString("\xe9").ISO8859_1ToUTF8()), "\xc3\xa9");
+  // Characters past U+00FF: the Greek capital delta becomes 'd', others '?'.
+  EXPECT_EQ(Bytes(ZtString("\xce\x94"
+                           "E \xe2\x82\xac \xf0\x9f\x98\x80")
+                      .UTF8ToISO8859_1()),
+            "dE ? ?");
+  EXPECT_EQ(Bytes(ZtString("\x80x").UTF8ToISO8859_1()), "?x");
+}
+
+TEST_F(ZtStringEncodingTest, MacRomanMatchesTheCLibrary) {
+  std::string all = AllHighAndLowBytes();
+  std::string utf8 = Iconv("MACINTOSH", "UTF-8", all).value();
+  EXPECT_EQ(Bytes(ZtString(all.c_str()).MacRomanToUTF8()), utf8);
+  EXPECT_EQ(Bytes(ZtString(utf8.c_str()).UTF8ToMacRoman()), all);
+  // Bullet and trade mark sign convert directly, not through ISO 8859-1.
+  EXPECT_EQ(Bytes(ZtString("\xa5\xaa").MacRomanToUTF8()), "\xe2\x80\xa2\xe2\x84\xa2");
+  // Characters that Mac Roman lacks become '?', as the C library refuses them.
+  for (const char* missing : {"\xc2\xa4", "\xc2\xa6", "\xe4\xb8\xad", "\xf0\x9f\x98\x80"}) {
+    EXPECT_FALSE(Iconv("UTF-8", "MACINTOSH", missing).has_value());
+    EXPECT_EQ(Bytes(ZtString(missing).UTF8ToMacRoman()), "?");
+  }
+}
+
+TEST_F(ZtStringEncodingTest, MacRomanAndIsoPermutationUndoEachOther) {
+  std::string all = AllHighAndLowBytes();
+  ZtString iso = ZtString(all.c_str()).MacRomanToISO8859_1();
+  EXPECT_EQ(Bytes(iso.ISO8859_1ToMacRoman()), all);
+  EXPECT_EQ(Bytes(ZtString(all.c_str()).ISO8859_1ToMacRoman().MacRomanToISO8859_1()), all);
+  std::string sorted = Bytes(iso);
+  std::sort(sorted.begin(), sorted.end(), [](char a, char b) { return uint8_t(a) < uint8_t(b); });
+  EXPECT_EQ(sorted, all);  // a permutation
+  EXPECT_EQ(Bytes(ZtString("\x8e").MacRomanToISO8859_1()), "\xe9");
+  EXPECT_EQ(Bytes(ZtString("\xcd").MacRomanToISO8859_1()), "\x90");
+}
+
+TEST_F(ZtStringEncodingTest, SevenBitLookAlikes) {
+  EXPECT_EQ(Bytes(ZtString("Caf\xe9 \xd7 \xa9 \xff \x80").ISO8859_1To7bit()), "Cafe x c y ?");
+  std::string all = AllHighAndLowBytes();
+  for (char c : Bytes(ZtString(all.c_str()).ISO8859_1To7bit())) EXPECT_LT(uint8_t(c), 0x80);
+}
+
+TEST_F(ZtStringEncodingTest, SourceWithoutBlockGivesNoBlock) {
+  ZtString none;
+  for (const ZtString& r : {none.UTF8ToWCHAR(), none.WCHARToUTF8(), none.UTF16ToUTF8(kBigEndian),
+                            none.ISO8859_1ToUTF8(), none.UTF8ToISO8859_1(), none.MacRomanToUTF8(),
+                            none.UTF8ToMacRoman(), none.UTF8_7bitEncode(), none.URIEncode()}) {
+    EXPECT_TRUE(r.isEmpty());
+  }
+}
+
+// --- Escapes ------------------------------------------------------------------------------
+
+TEST_F(ZtStringEncodingTest, PercentEscapes) {
+  EXPECT_EQ(Bytes(ZtString("a%b&c").UTF8_7bitEncode()), "a%25b%26c");
+  EXPECT_EQ(Bytes(ZtString("\xc3\xa9").UTF8_7bitEncode()), "%C3%A9");
+  const char* uri[][2] = {
+      {"a b/c", "a%20b%2fc"}, {"x\r\ny", "x%0ay"},
+      {"a\tb", "a%20b"},      {"$&+,/:;=?@", "%24%26%2b%2c%2f%3a%3b%3d%3f%40"},
+      {"100%", "100%25"},     {"\xc3\xa9", "%C3%A9"},
+  };
+  for (const auto& c : uri) EXPECT_EQ(Bytes(ZtString(c[0]).URIEncode()), c[1]) << c[0];
+}
+
+// --- Hexadecimal text ------------------------------------------------------------------
+
+TEST_F(ZtStringEncodingTest, HexadecimalRoundTrip) {
+  const unsigned char bytes[] = {0x00, 0xAB, 0xFF};
+  ZtString hex;
+  hex.Bin2Str(bytes, 3);
+  EXPECT_EQ(Bytes(hex), "00ABFF");
+  ZtString bin = ZtString("00abff").Str2BinStr();
+  EXPECT_EQ(bin.length(), 3);
+  EXPECT_EQ(Bytes(bin), std::string("\x00\xab\xff", 3));
+  EXPECT_EQ(Bytes(bin.BinStr2Str()), "00ABFF");
+  EXPECT_TRUE(ZtString("").Str2BinStr().isEmpty());
+  EXPECT_TRUE(hex.Bin2Str(nullptr, 3).isEmpty());
+  EXPECT_TRUE(hex.Bin2Str(bytes, 0).isEmpty());
+  // Its own bytes as the source.
+  ZtString self("AB");
+  self.Bin2Str(self.c_str(), self.length());
+  EXPECT_EQ(Bytes(self), "4142");
+
+  unsigned char out[4] = {9, 9, 9, 9};
+  long n = 0;
+  ZtString("0aF1").Str2Bin(out, &n);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(out[0], 0x0A);
+  EXPECT_EQ(out[1], 0xF1);
+  EXPECT_EQ(out[2], 9);
+  ZtString("123456").Str2Bin(nullptr, &n);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(ZtString().BinSize(), 0);
+}
+
+TEST_F(ZtStringEncodingTest, MalformedHexIsAFormatError) {
+  unsigned char out[4] = {7, 7, 7, 7};
+  EXPECT_EQ(ErrorOf([] { ZtString("ABC").BinSize(); }), ZtErr::FormatErr);
+  EXPECT_EQ(ErrorOf([&] { ZtString("0G").Str2Bin(out, nullptr); }), ZtErr::FormatErr);
+  EXPECT_EQ(ErrorOf([&] { ZtString("00 1").Str2Bin(out, nullptr); }), ZtErr::FormatErr);
+  EXPECT_EQ(ErrorOf([&] { ZtString("ABC").Str2Bin(out, nullptr); }), ZtErr::FormatErr);
+  EXPECT_EQ(ErrorOf([] { ZtString("zz").Str2BinStr(); }), ZtErr::FormatErr);
+  EXPECT_EQ(out[0], 7);  // nothing written before the check
+}
+
+// --- Signatures ------------------------------------------------------------------------
+
+TEST_F(ZtStringEncodingTest, Signatures) {
+  EXPECT_EQ(ZtString("").ToSig(), 0u);
+  EXPECT_EQ(ZtString("RGB").ToSig(), 0x52474220u);
+  EXPECT_EQ(ZtString("mntr").ToSig(), 0x6d6e7472u);
+  EXPECT_EQ(ZtString("ab").ToSig(), 0x61622020u);
+  EXPECT_EQ(ZtString("abcdef").ToSig(), 0x61626364u);
+  ZtString s("old");
+  EXPECT_EQ(Bytes(s.FromSig(0x61620000ul)), "ab  ");
+  EXPECT_EQ(Bytes(s), "ab  ");
+  EXPECT_EQ(Bytes(s.FromSig(0)), "    ");
+  EXPECT_EQ(Bytes(s.FromSig(0xFFFFFFFF6d6e7472ul)), "mntr");
+  EXPECT_EQ(ZtString().FromSig(0x58595A20ul).ToSig(), 0x58595A20u);
+}
+
+}  // namespace
