@@ -1,0 +1,234 @@
+#ifndef ZTDATA_ZTLIST_H
+#define ZTDATA_ZTLIST_H
+
+#include <climits>
+#include <utility>
+
+#include "ZtCore/ZtError.h"
+#include "ZtData/ZtArray.h"
+
+template <class T>
+struct ZtListProbe;
+
+// A list kept in a ring buffer: a ZtArray used as slots, list element i in
+// slot (first + i) mod capacity. Adding and removing at either end moves no
+// element; a full list grows to 2n + 1 slots. Every slot holds a constructed
+// element at all times; a value that leaves the list stays in its slot until
+// the slot is written again, so a caller that must release a held reference
+// at once clears the element itself before removing it.
+//
+// Every index is checked; a bad one raises "ZtIndexError" and leaves the list
+// as it was.
+template <class T>
+class ZtList {
+ public:
+  ZtList() : mStorage(kInitialCapacity) {}
+  ZtList(const ZtList<T>& other) = default;
+  ~ZtList() = default;
+
+  // The elements land in slots 0 to count - 1; slots beyond keep what the
+  // storage resize left in them.
+  ZtList<T>& operator=(const ZtList<T>& other);
+
+  T& operator[](int i) {
+    CheckIndex(i);
+    return mStorage[Slot(i)];
+  }
+  const T& operator[](int i) const {
+    CheckIndex(i);
+    return mStorage[Slot(i)];
+  }
+
+  T& Front() {
+    CheckNotEmpty();
+    return mStorage[mFirst];
+  }
+  const T& Front() const {
+    CheckNotEmpty();
+    return mStorage[mFirst];
+  }
+  T& Back() {
+    CheckNotEmpty();
+    return mStorage[mLast];
+  }
+  const T& Back() const {
+    CheckNotEmpty();
+    return mStorage[mLast];
+  }
+
+  int GetCount() const { return mCount; }
+
+  void AddBack(const T& value);
+  void AddFront(const T& value);
+  // value becomes list element i (i == count appends).
+  void Insert(int i, const T& value);
+  void Remove(int i);
+  void RmvFront();
+  void RmvBack();
+  // List index (from the front) of the first element equal to value, or -1.
+  int Find(const T& value) const;
+  // Sets the capacity to n, keeping the first min(count, n) elements, which
+  // move to slots 0 onwards. Nothing happens when n equals the count.
+  void ReSize(int n);
+  // Empty list without storage (capacity 0).
+  void Clear();
+
+ private:
+  friend struct ZtListProbe<T>;
+
+  static constexpr int kInitialCapacity = 10;
+
+  int Capacity() const { return mStorage.GetCount(); }
+  // Slot of list position i for 0 <= i <= capacity. first < capacity, so one
+  // subtraction replaces the remainder.
+  int Slot(int i) const {
+    unsigned slot = static_cast<unsigned>(mFirst) + static_cast<unsigned>(i);
+    const unsigned capacity = static_cast<unsigned>(Capacity());
+    if (slot >= capacity) slot -= capacity;
+    return static_cast<int>(slot);
+  }
+  int NextSlot(int slot) const { return slot + 1 == Capacity() ? 0 : slot + 1; }
+  int PreviousSlot(int slot) const { return slot - 1 < 0 ? Capacity() - 1 : slot - 1; }
+
+  void CheckIndex(int i) const {
+    if (static_cast<unsigned>(i) >= static_cast<unsigned>(mCount)) [[unlikely]]
+      ZT_THROW(ZtErr::IndexError);
+  }
+  void CheckNotEmpty() const {
+    if (mCount <= 0) [[unlikely]]
+      ZT_THROW(ZtErr::IndexError);
+  }
+  // Makes room for one more element: 2n + 1 slots when full.
+  void GrowIfFull() {
+    if (mCount < Capacity()) return;
+    if (mCount == INT_MAX) [[unlikely]]
+      ZT_THROW(ZtErr::MemFullErr);
+    const long long wanted = 2LL * mCount + 1;
+    ReSize(wanted > INT_MAX ? INT_MAX : static_cast<int>(wanted));
+  }
+
+  int mCount = 0;
+  int mFirst = 0;
+  int mLast = -1;
+  ZtArray<T> mStorage;
+};
+
+template <class T>
+ZtList<T>& ZtList<T>::operator=(const ZtList<T>& other) {
+  if (this == &other) return *this;
+  mStorage.ReSize(other.Capacity());
+  mCount = other.mCount;
+  mFirst = 0;
+  mLast = mCount - 1;
+  try {
+    for (int k = 0; k < mCount; ++k) mStorage[k] = other.mStorage[other.Slot(k)];
+  } catch (...) {
+    // A failed element copy leaves an empty list rather than a half-copied one.
+    mCount = 0;
+    mLast = -1;
+    throw;
+  }
+  return *this;
+}
+
+// The value is copied before the list grows: it may be one of the list's own
+// elements, which the growth moves.
+template <class T>
+void ZtList<T>::AddBack(const T& value) {
+  if (mCount >= Capacity()) {
+    T copy;
+    copy = value;
+    GrowIfFull();
+    AddBack(copy);
+    return;
+  }
+  const int slot = NextSlot(mLast);
+  mStorage[slot] = value;
+  mLast = slot;
+  ++mCount;
+}
+
+template <class T>
+void ZtList<T>::AddFront(const T& value) {
+  if (mCount >= Capacity()) {
+    T copy;
+    copy = value;
+    GrowIfFull();
+    AddFront(copy);
+    return;
+  }
+  const int slot = PreviousSlot(mFirst);
+  mStorage[slot] = value;
+  mFirst = slot;
+  ++mCount;
+  if (mLast < 0) mLast = mFirst;
+}
+
+template <class T>
+void ZtList<T>::Insert(int i, const T& value) {
+  if (i < 0 || i > mCount) [[unlikely]]
+    ZT_THROW(ZtErr::IndexError);
+  T copy;
+  copy = value;
+  GrowIfFull();
+  for (int k = mCount - 1; k >= i; --k) mStorage[Slot(k + 1)] = mStorage[Slot(k)];
+  mStorage[Slot(i)] = copy;
+  mLast = NextSlot(mLast);
+  ++mCount;
+}
+
+// The elements behind i move one place forward; the slot after the back is
+// copied into the back slot, which then leaves the list. First stays.
+template <class T>
+void ZtList<T>::Remove(int i) {
+  CheckIndex(i);
+  for (int k = i; k < mCount; ++k) mStorage[Slot(k)] = mStorage[Slot(k + 1)];
+  mLast = PreviousSlot(mLast);
+  --mCount;
+}
+
+template <class T>
+void ZtList<T>::RmvFront() {
+  CheckNotEmpty();
+  --mCount;
+  mFirst = NextSlot(mFirst);
+}
+
+template <class T>
+void ZtList<T>::RmvBack() {
+  CheckNotEmpty();
+  --mCount;
+  mLast = PreviousSlot(mLast);
+}
+
+template <class T>
+int ZtList<T>::Find(const T& value) const {
+  for (int k = 0; k < mCount; ++k) {
+    if (mStorage[Slot(k)] == value) return k;
+  }
+  return -1;
+}
+
+template <class T>
+void ZtList<T>::ReSize(int n) {
+  if (n < 0) [[unlikely]]
+    ZT_THROW(ZtErr::ArgErr);
+  if (n == mCount) return;
+  const int kept = n < mCount ? n : mCount;
+  ZtArray<T> slots(n);
+  for (int k = 0; k < kept; ++k) slots[k] = mStorage[Slot(k)];
+  mStorage = std::move(slots);
+  mFirst = 0;
+  mCount = kept;
+  mLast = kept - 1;
+}
+
+template <class T>
+void ZtList<T>::Clear() {
+  mCount = 0;
+  mFirst = 0;
+  mLast = -1;
+  mStorage.Clear();
+}
+
+#endif
