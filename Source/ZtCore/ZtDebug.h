@@ -1,23 +1,64 @@
 #ifndef ZTCORE_ZTDEBUG_H
 #define ZTCORE_ZTDEBUG_H
 
-// Process-wide, level-filtered debug output. Messages of a level up to the
-// debug level are written; the default level is 0, -1 silences everything.
-//
-// Until the stream-based output exists, messages go to a sink function:
-// standard error by default, replaceable (tests capture messages this way).
+class ZtStream;
+class ZtString;
 
+// Process-wide, level-filtered debug output. Messages of a level up to the
+// debug level are written, each as one line, optionally prefixed with the
+// date ("[2012-12-13 14:05:09] "), to one output stream: standard error until
+// a stream or a log file is set. Debug output never throws to its caller.
+// Not synchronised: written from one thread at a time.
+
+// Messages of a level up to this value are written; -1 silences everything.
 extern int gDebugLevel;
+// Prefix each message with the current local date and time.
+extern bool gDebugOutputWithDate;
 
 void ZtSetDebugLevelImpl(int level);
 int ZtGetDebugLevelImpl();
+void ZtSetDebugOutputWithDateImpl(bool withDate);
+bool ZtGetDebugOutputWithDateImpl();
 
+// The output stream (borrowed). When none is set, the default stream
+// (standard error) becomes the output.
+ZtStream* ZtGetDebugOutputImpl();
+// stream becomes the output; the caller's reference passes to the debug
+// output, and the previous output loses the one it held. Null makes the
+// default stream the output again at the next message.
+void ZtSetDebugOutputImpl(ZtStream* stream);
+// The standard-error stream, made on first use; borrowed.
+ZtStream* ZtGetDefaultOutputStream();
+// Appends every later message to the file at path (opened and closed for
+// each write); an empty path goes back to the default stream.
+void ZtSetDebugOutputFileImpl(const ZtString& path);
+ZtString ZtGetDebugOutputFileImpl();
+
+// Writes one message; a line feed follows unless the text ends in one.
+// Messages raised while it is written are dropped.
 void ZtDebugWriteImpl(int level, const char* text);
+void ZtDebugWriteImpl(int level, const ZtString& text);
 void ZtDebugPrintfImpl(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-// The sink receives each finished message, line feed included. Null restores
-// the standard-error sink. Answers the previous sink.
+// A function that receives each finished message (date prefix and line feed
+// included) in place of the output stream, for callers that capture
+// messages. Null sends messages to the output stream again. Answers the
+// previous function (null when none was set).
 using ZtDebugSink = void (*)(const char* text);
 ZtDebugSink ZtSetDebugSink(ZtDebugSink sink);
+
+// Hooks for debugging sessions; they do nothing.
+void ZtDebugBreakImpl();
+void StartMemDebug();
+void MemCheckPoint(bool flag);
+void EndMemDebug();
+
+// A mutex with default attributes behind an untyped pointer. Lock and unlock
+// do nothing for null. ZtDestroyMutex (ZtSystem/ZtSystem.h) destroys and frees
+// it.
+void* ZtCreateMutex();
+void ZtLockMutex(void* m);
+void ZtUnlockMutex(void* m);
+void ZtDestroyMutex(void* m);
 
 #endif

@@ -1,0 +1,303 @@
+#include "Platform/ZtMacTools.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ZtCore/ZtError.h"
+#include "ZtSystem/ZtSystem.h"
+
+namespace {
+
+ZtString ToZt(const std::string& s) {
+  return ZtString(s.data(), static_cast<long>(s.size()), false);
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// An environment value that names an absolute path; relative values are
+// ignored, as the base-directory convention asks.
+std::string AbsoluteEnv(const char* name) {
+  const char* value = std::getenv(name);
+  return (value && value[0] == '/') ? std::string(value) : std::string();
+}
+
+std::string HomeFolder() {
+  std::string home = AbsoluteEnv("HOME");
+  if (!home.empty()) return home;
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir) {
+    return found->pw_dir;
+  }
+  return std::string();
+}
+
+std::string WithoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// Creates the folder and the missing folders above it, private to the user.
+// Answers the path, or empty when it cannot be made.
+std::string MadeFolder(const std::string& path) {
+  if (path.empty() || path[0] != '/') return std::string();
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string part = path.substr(0, slash);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
+    if (slash == std::string::npos) break;
+  }
+  return IsFolder(path) ? WithoutTrailingSlashes(path) : std::string();
+}
+
+std::string ConfigHome() {
+  std::string config = AbsoluteEnv("XDG_CONFIG_HOME");
+  if (config.empty()) {
+    const std::string home = HomeFolder();
+    if (home.empty()) return std::string();
+    config = home + "/.config";
+  }
+  return MadeFolder(config);
+}
+
+std::string DataHome() {
+  std::string data = AbsoluteEnv("XDG_DATA_HOME");
+  if (data.empty()) {
+    const std::string home = HomeFolder();
+    if (home.empty()) return std::string();
+    data = home + "/.local/share";
+  }
+  return MadeFolder(data);
+}
+
+std::string InHome(const char* sub) {
+  const std::string home = HomeFolder();
+  return home.empty() ? std::string() : MadeFolder(home + "/" + sub);
+}
+
+std::string InDataHome(const char* sub) {
+  const std::string data = DataHome();
+  return data.empty() ? std::string() : MadeFolder(data + "/" + sub);
+}
+
+// The profiles folder shared by all users: the first "color/icc" folder of
+// the system data folders. Not created: ordinary users may not.
+std::string LocalProfiles() {
+  const char* dirs = std::getenv("XDG_DATA_DIRS");
+  std::string list = (dirs && *dirs) ? dirs : "/usr/local/share/:/usr/share/";
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t end = list.find(':', start);
+    if (end == std::string::npos) end = list.size();
+    const std::string dir = list.substr(start, end - start);
+    if (!dir.empty() && dir[0] == '/') {
+      const std::string candidate = WithoutTrailingSlashes(dir) + "/color/icc";
+      if (IsFolder(candidate)) return candidate;
+    }
+    start = end + 1;
+  }
+  return std::string();
+}
+
+std::string TemporaryFolder() {
+  const std::string tmp = WithoutTrailingSlashes(AbsoluteEnv("TMPDIR"));
+  return IsFolder(tmp) ? tmp : std::string("/tmp");
+}
+
+std::string Canonical(const std::string& path) {
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
+}
+
+std::string ExecutableFolder() {
+  const std::string exe = Canonical("/proc/self/exe");
+  const size_t slash = exe.rfind('/');
+  if (slash == std::string::npos) return std::string();
+  return slash == 0 ? std::string("/") : exe.substr(0, slash);
+}
+
+// The installed program's tree: the program in bin/, Frameworks, PlugIns and
+// Resources beside bin/.
+std::string ProgramTree() {
+  const std::string exeFolder = ExecutableFolder();
+  return exeFolder.empty() ? std::string() : Canonical(exeFolder + "/..");
+}
+
+std::string ParentFolder(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return std::string();
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string FolderPath(ZtFolderType folder) {
+  switch (folder) {
+    case 1: {
+      const std::string local = LocalProfiles();
+      return local.empty() ? InDataHome("icc") : local;
+    }
+    case 2:
+      return LocalProfiles();
+    case 3:
+      return InDataHome("icc");
+    case 4:
+    case 10:
+      return ConfigHome();
+    case 5:
+      return InHome("Documents");
+    case 6:
+      return TemporaryFolder();
+    case 8:
+    case 9:
+      return DataHome();
+    case 11:
+      return InDataHome("Trash/files");
+    case 12: {
+      const std::string tree = ProgramTree();
+      return tree.empty() ? tree : tree + "/Resources";
+    }
+    case 13:
+      return ParentFolder(ProgramTree());
+    case 14:
+      return ExecutableFolder();
+    case 15:
+      return IsFolder("/opt") ? std::string("/opt") : std::string();
+    case 16: {
+      const std::string data = DataHome();
+      return data.empty() ? data : data + "/Zeltra";
+    }
+    default:
+      return std::string();
+  }
+}
+
+// The codes a file gets from the extension table; 0 when the table does not
+// know its extension.
+void CodesOfExtension(const std::string& path, unsigned long* type, unsigned long* creator) {
+  *type = 0;
+  *creator = 0;
+  ZtFileSpec probe;
+  probe.SetFullName(ToZt(path.substr(path.rfind('/') + 1)));
+  if (probe.GetType() == kZtFileTypeUnknown) return;
+  *type = probe.GetTypeID();
+  *creator = probe.GetCreatorID();
+}
+
+}  // namespace
+
+ZtString ZtMacGetPath(ZtFolderType folder) {
+  if (folder < 0 || folder > kZtFolderLast) ZT_THROW(ZtErr::ArgErr);
+  return ToZt(FolderPath(folder));
+}
+
+ZtString ZtMacGetPosixPath(const ZtFSRef& ref) {
+  return ref.path;
+}
+
+int ZtMacSetWorkingDir(int which) {
+  ZtFileSpec folder;
+  folder.SetPath(ZtMacGetPath(which ? kZtFolderExecutable : kZtFolderBundleParent));
+  ZtSystem::SetWorkingDir(folder);
+  return 0;
+}
+
+short ZtFileSpecToFSRef(ZtFSRef& ref, const ZtFileSpec& spec, bool* isFolder) {
+  if (isFolder) *isFolder = false;
+  const std::string resolved = Canonical(spec.GetFullName().c_str());
+  if (resolved.empty()) return static_cast<short>(errno ? errno : ENOENT);
+  ref.path = ToZt(resolved);
+  if (isFolder) *isFolder = IsFolder(resolved);
+  return 0;
+}
+
+void FSRefToZtFileSpec(ZtFileSpec& spec, const ZtFSRef& ref, bool* isFolder) {
+  if (isFolder) *isFolder = false;
+  std::string path = Canonical(ref.path.c_str());
+  if (isFolder && !path.empty()) *isFolder = IsFolder(path);
+  spec.SetNativeFullName(ToZt(path));
+  spec.SetCreatorID(0);
+  spec.SetTypeID(0);
+  ZtMacFSRefToCreatorType(spec, ref);
+}
+
+short ZtMacFSRefToCreatorType(ZtFileSpec& spec, const ZtFSRef& ref) {
+  struct stat info {};
+  if (stat(ref.path.c_str(), &info) != 0) return static_cast<short>(errno);
+  unsigned long type = 0;
+  unsigned long creator = 0;
+  if (!S_ISDIR(info.st_mode)) CodesOfExtension(ref.path.c_str(), &type, &creator);
+  spec.SetType(kZtFileTypeUnknown);
+  if (spec.GetType() == kZtFileTypeUnknown) spec.SetTypeID(type);
+  spec.SetCreatorID(creator);
+  return 0;
+}
+
+short ZtMacReadCreatorType(ZtFileSpec& spec) {
+  ZtFSRef ref;
+  const short err = ZtFileSpecToFSRef(ref, spec, nullptr);
+  return err != 0 ? err : ZtMacFSRefToCreatorType(spec, ref);
+}
+
+std::FILE* ZtMacOpenFile(ZtFileSpec& spec, eZtFileAccess mode) {
+  const ZtString fullName = spec.GetFullName();
+  std::FILE* file = nullptr;
+  switch (mode) {
+    case kZtReadAccess: {
+      ZtFSRef ref;
+      if (ZtFileSpecToFSRef(ref, spec, nullptr) == 0) file = std::fopen(ref.path.c_str(), "rbe");
+      if (!file) file = std::fopen(fullName.c_str(), "rbe");
+      if (!file)
+        ZT_THROW_MSG(ZtErr::FileNotOpen, (ZtString("FileNotOpen (for reading): ") + fullName).c_str());
+      return file;
+    }
+    case kZtWriteAccess:
+    case kZtReadWriteAccess: {
+      spec.SetType(kZtFileTypeUnknown);
+      if (mode == kZtWriteAccess) {
+        file = std::fopen(fullName.c_str(), "wbe");
+      } else {
+        // Created when missing but never emptied, also when another process
+        // makes the file between a test and the open.
+        const int fd = open(fullName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+          file = fdopen(fd, "rb+");
+          if (!file) close(fd);
+        }
+      }
+      if (!file)
+        ZT_THROW_MSG(ZtErr::FileNotOpen, (ZtString("FileNotOpen: (for writing)") + fullName).c_str());
+      return file;
+    }
+    default:
+      return nullptr;
+  }
+}
+
+short ZtMacCreateDir(const ZtFileSpec& folder) {
+  std::string path = folder.GetFullName().c_str();
+  if (path.size() > 1 && path.back() == '/') path.pop_back();
+  if (mkdir(path.c_str(), 0777) == 0) return 0;
+  const int err = errno;
+  // An existing folder is what was asked for; an existing file is not.
+  if (err == EEXIST && IsFolder(path)) return 0;
+  return static_cast<short>(err);
+}
+
+short ZtMacMoveFile(const ZtFileSpec& from, const ZtFileSpec& to) {
+  return std::rename(from.GetFullName().c_str(), to.GetFullName().c_str()) == 0 ? 0 : -1;
+}
+
+short ZtMacSetVisible(const ZtFileSpec& spec, bool /*visible*/) {
+  ZtFSRef ref;
+  return ZtFileSpecToFSRef(ref, spec, nullptr);
+}
