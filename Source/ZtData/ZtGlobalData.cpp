@@ -1,0 +1,192 @@
+#include "ZtData/ZtGlobalData.h"
+
+#include <exception>
+
+#include "ZtCore/ZtDebug.h"
+#include "ZtCore/ZtError.h"
+#include "ZtData/ZtDataBase.h"
+#include "ZtIO/ZtFileSpec.h"
+#include "ZtSystem/ZtSystem.h"
+
+double gBrightenerSrc2DstFactor = 0.15;
+double gMixInkDefaultReflection = 0.015;
+double gLCSNorm = 20.0;
+double gSeparationDefaultFactor = 0.9;
+int gInvColorFlags = 1;
+double gInvColorDefaultRho = 0.7;
+double gInvColorDefaultErrLimit = 0.1;
+
+ZtDataBase* ZtGlobalData::mgDataBase = nullptr;
+ZtDataBase* ZtGlobalData::mgDefaultDataBase = nullptr;
+
+namespace {
+
+const char kSettingsFileName[] = "ZtGlobalData.txt";
+
+// The tuning values in the order in which they are loaded and saved.
+struct DoubleVar {
+  const char* key;
+  double* value;
+};
+struct IntVar {
+  const char* key;
+  int* value;
+};
+
+void ForEachVar(void (*onDouble)(const DoubleVar&), void (*onInt)(const IntVar&)) {
+  onDouble({"gBrightenerSrc2DstFactor", &gBrightenerSrc2DstFactor});
+  onDouble({"gMixInkDefaultReflection", &gMixInkDefaultReflection});
+  onDouble({"gLCSNorm", &gLCSNorm});
+  onDouble({"gSeparationDefaultFactor", &gSeparationDefaultFactor});
+  onInt({"gInvColorFlags", &gInvColorFlags});
+  onDouble({"gInvColorDefaultRho", &gInvColorDefaultRho});
+  onDouble({"gInvColorDefaultErrLimit", &gInvColorDefaultErrLimit});
+  onInt({"gDebugLevel", &gDebugLevel});
+}
+
+void ReleaseBase(ZtDataBase*& db) {
+  if (db) db->Delete();
+  db = nullptr;
+}
+
+void LogFailure(const char* operation, const char* what) {
+  ZtDebugPrintfImpl(0, "ZtGlobalData::%s failed: %s", operation, what ? what : "unknown error");
+}
+
+}  // namespace
+
+ZtFileSpec& ZtGlobalDataFileSpec() {
+  static ZtFileSpec spec;
+  if (!spec.IsFile()) {
+    spec.SetPath(kZtFolderPreferences);
+    spec.SetName(kSettingsFileName);
+  }
+  return spec;
+}
+
+void ZtGlobalData::Init() {
+  ReleaseBase(mgDataBase);
+  mgDataBase = new ZtDataBase;
+  if (!mgDefaultDataBase) {
+    SaveVars();
+    mgDefaultDataBase = mgDataBase;
+    mgDataBase = new ZtDataBase;
+  }
+}
+
+ZtDataBase* ZtGlobalData::DB() {
+  if (!mgDataBase) Init();
+  return mgDataBase;
+}
+
+void ZtGlobalData::GetDB(ZtDataBase& out) {
+  out = *DB();
+}
+
+ZtString ZtGlobalData::GetString() {
+  SaveVars();
+  return DB()->WriteToString();
+}
+
+void ZtGlobalData::SetString(const ZtString& text) {
+  // ReadFromString changes nothing when the text does not parse.
+  DB()->ReadFromString(text);
+  LoadVars();
+}
+
+void ZtGlobalData::SetString(const ZtString& key, const ZtString& value) {
+  DB()->SetString(key, value);
+}
+
+void ZtGlobalData::SetInt(const ZtString& key, int value) {
+  DB()->SetInt(key, value);
+}
+
+void ZtGlobalData::SetDouble(const ZtString& key, double value) {
+  DB()->SetDouble(key, value, nullptr);
+}
+
+void ZtGlobalData::SetBool(const ZtString& key, bool value) {
+  SetInt(key, value ? 1 : 0);
+}
+
+ZtString ZtGlobalData::GetString(const ZtString& key, const ZtString& def) {
+  return DB()->GetString(key, def, true);
+}
+
+int ZtGlobalData::GetInt(const ZtString& key, int def) {
+  return DB()->GetInt(key, def, true);
+}
+
+double ZtGlobalData::GetDouble(const ZtString& key, double def) {
+  return DB()->GetDouble(key, def, true);
+}
+
+// Booleans are written as 1 and 0, but a hand-edited "true" or "yes" reads as
+// true too.
+bool ZtGlobalData::GetBool(const ZtString& key, bool def) {
+  ZtDataBase* db = DB();
+  if (!db->Exists(key)) {
+    SetBool(key, def);
+    return def;
+  }
+  return db->GetString(key, ZtString()).atob();
+}
+
+void ZtGlobalData::Remove(const ZtString& key) {
+  DB()->Remove(key);
+}
+
+void ZtGlobalData::LoadVars() {
+  ForEachVar([](const DoubleVar& v) { *v.value = DB()->GetDouble(v.key, *v.value, true); },
+             [](const IntVar& v) { *v.value = DB()->GetInt(v.key, *v.value, true); });
+}
+
+void ZtGlobalData::SaveVars() {
+  ForEachVar([](const DoubleVar& v) { DB()->SetDouble(v.key, *v.value, nullptr); },
+             [](const IntVar& v) { DB()->SetInt(v.key, *v.value); });
+}
+
+bool ZtGlobalData::Load() {
+  try {
+    Init();
+    const ZtFileSpec& spec = ZtGlobalDataFileSpec();
+    if (ZtSystem::FileExists(spec)) {
+      mgDataBase->ReadFromFile(spec);
+      LoadVars();
+    }
+    return true;
+  } catch (const ZtError& e) {
+    LogFailure("Load", e.what());
+  } catch (const std::exception& e) {
+    LogFailure("Load", e.what());
+  }
+  return false;
+}
+
+bool ZtGlobalData::Save() {
+  if (!mgDataBase) return true;
+  try {
+    SaveVars();
+    mgDataBase->WriteToFile(ZtGlobalDataFileSpec());
+    return true;
+  } catch (const ZtError& e) {
+    LogFailure("Save", e.what());
+  } catch (const std::exception& e) {
+    LogFailure("Save", e.what());
+  }
+  return false;
+}
+
+void ZtGlobalData::Reset() {
+  ReleaseBase(mgDataBase);
+  if (mgDefaultDataBase) {
+    mgDataBase = new ZtDataBase(*mgDefaultDataBase);
+    LoadVars();
+  }
+}
+
+void ZtGlobalData::Clear() {
+  ReleaseBase(mgDataBase);
+  ReleaseBase(mgDefaultDataBase);
+}
