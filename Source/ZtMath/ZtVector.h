@@ -1,0 +1,218 @@
+#ifndef ZTMATH_ZTVECTOR_H
+#define ZTMATH_ZTVECTOR_H
+
+#include "ZtMath/ZtDoubleBuffer.h"
+
+class ZtMatrixData;
+class ZtStream;
+class ZtString;
+
+// The abstract vector: what transforms accept as vector-like data.
+class ZtVectorData {
+ public:
+  virtual ~ZtVectorData() = default;
+  virtual ZtVectorData& operator=(const ZtVectorData& other) = 0;
+  virtual int GetDim() const = 0;
+  virtual void SetDim(int dim) = 0;
+  virtual double& operator()(int i) = 0;
+  virtual double operator()(int i) const = 0;
+  virtual unsigned long GetType() const = 0;
+  virtual void SetType(unsigned long type) = 0;
+  // The next count arguments, each a double, become values 0 to count - 1.
+  virtual void SetValues(int count, ...) = 0;
+
+ protected:
+  ZtVectorData() = default;
+  ZtVectorData(const ZtVectorData&) = default;
+};
+
+// A vector of doubles carrying a colour-space type code. Up to four values
+// live inside the object (colours never touch the heap); longer vectors keep
+// their values in a pooled block shared between copies until one of them
+// writes. New vectors are not initialised unless values are given.
+//
+// Index ranges are first and last, both included; a first below 0 means 0 and
+// a last below 0 means the last element.
+class ZtVector : public ZtVectorData {
+ public:
+  ZtVector() = default;
+  // dim > 4 takes a block from the pool; given values are copied (dim values).
+  // Colours (up to four values) are built inline: they are made in great numbers.
+  explicit ZtVector(int dim, unsigned long type = 0, const double* values = nullptr) : mType(type) {
+    if (dim >= 0 && dim <= 4) {
+      mDim = dim;
+      if (values) CopyInline(values, dim);
+    } else {
+      InitBlock(dim, values);
+    }
+  }
+  // The first min(dim, 6) values from the arguments; values from index 6 on are 0.
+  ZtVector(int dim, unsigned long type, double x0, double x1 = 0, double x2 = 0, double x3 = 0, double x4 = 0,
+           double x5 = 0);
+  ZtVector(const ZtVector& other)
+      : ZtVectorData(), mStorage(other.mStorage), mType(other.mType), mDim(other.mDim) {
+    if (mStorage) ++mStorage->mRefCount;
+    for (int i = 0; i < 4; ++i) mInline[i] = other.mInline[i];
+  }
+  ZtVector(ZtVector&& other) noexcept
+      : ZtVectorData(), mStorage(other.mStorage), mType(other.mType), mDim(other.mDim) {
+    for (int i = 0; i < 4; ++i) mInline[i] = other.mInline[i];
+    other.mStorage = nullptr;
+    other.mDim = 0;
+  }
+  explicit ZtVector(const ZtVectorData& other);
+  // The vector of a one-column matrix; another width throws "ZtIndexError".
+  explicit ZtVector(const ZtMatrixData& m);
+  ~ZtVector() override {
+    if (mStorage) Release();
+  }
+
+  ZtVector& operator=(const ZtVector& other);
+  ZtVector& operator=(ZtVector&& other) noexcept;
+  ZtVector& operator=(const ZtVectorData& other) override;
+
+  // Frees every block the pool holds.
+  static void ClearCache();
+
+  // --- Dimension and type ---------------------------------------------------
+  int GetDim() const final { return mDim; }
+  // Keeps the first min(old, n) values and zeroes the added ones.
+  void SetDim(int n) override;
+  unsigned long GetType() const final { return mType; }
+  void SetType(unsigned long type) override { mType = type; }
+  void SetDimType(int n, unsigned long type);
+
+  // --- Element access -------------------------------------------------------
+  // Tested access; the writable forms unshare the block first.
+  double operator[](int i) const;
+  double& operator[](int i);
+  double operator()(int i) const final;
+  double& operator()(int i) final;
+  // Untested access for inner loops; writing through it changes every vector
+  // that shares the block, so a writer calls Clone() first.
+  double& Value(int i) { return Data()[i]; }
+  double Value(int i) const { return Data()[i]; }
+  // Unshares the block if it is shared.
+  void Clone();
+  const double* Buffer() const { return Data(); }
+  virtual void SetData(int count, const double* values);
+  virtual void GetData(double* out) const;
+  void SetValues(int count, ...) override;
+
+  // --- Ranges ---------------------------------------------------------------
+  double Sum(int first = -1, int last = -1) const;
+  double AbsSum(int first = -1, int last = -1) const;
+  double LengthSqr(int first = -1, int last = -1) const;
+  double Length(int first = -1, int last = -1) const;
+  double Average(int first = -1, int last = -1) const;
+  double Max(int first = -1, int last = -1) const;
+  double Min(int first = -1, int last = -1) const;
+  // The value, sign kept, of largest (smallest) magnitude; the first on ties.
+  double AbsMax(int first = -1, int last = -1) const;
+  double AbsMin(int first = -1, int last = -1) const;
+  void Fill(double x, int first = -1, int last = -1);
+  void Limit(double lo, double hi, int first = -1, int last = -1);
+  // Each value clamped between lo[i] and hi[i], whichever of them is larger.
+  void Limit(const ZtVector& lo, const ZtVector& hi, int first = -1, int last = -1);
+
+  // --- Whole-vector measures ------------------------------------------------
+  double DistanceSqr(const ZtVector& w) const;
+  double Distance(const ZtVector& w) const;
+  double DistanceMax(const ZtVector& w) const;
+  // p = 0: largest magnitude; 1: sum of magnitudes; 2: Euclidean; else the p-norm.
+  double Norm(double p) const;
+  // Bit i set when value i < 0, for i below 32.
+  int Sector() const;
+
+  // --- Arithmetic -----------------------------------------------------------
+  ZtVector& operator+=(const ZtVector& w);
+  ZtVector& operator-=(const ZtVector& w);
+  ZtVector& operator+=(double x);
+  ZtVector& operator-=(double x);
+  ZtVector& operator*=(double x);
+  ZtVector& operator/=(double x);
+  ZtVector operator+() const { return *this; }
+  ZtVector operator-() const;
+  ZtVector Pow(double x) const;
+
+  // --- Other operations -----------------------------------------------------
+  ZtVector Append(const ZtVector& w) const;
+  // count values from index first on; count -1 means up to the end.
+  ZtVector SubVector(int first, int count) const;
+  // The values as samples at equal steps over the positions 0 to 1.
+  double InterpolateValue(double pos) const;
+  // The inverse of InterpolateValue for monotone samples: a position 0 to 1.
+  double InterpolateIndex(double value) const;
+  ZtVector Resample(int n) const;
+
+  // --- Scaled integer forms ---------------------------------------------------
+  virtual void Copy2V16(unsigned short* out, const ZtVector& min, const ZtVector& max) const;
+  virtual void SetV16(const unsigned short* in, const ZtVector& min, const ZtVector& max);
+  virtual void Copy2V8(unsigned char* out, const ZtVector& min, const ZtVector& max) const;
+  virtual void SetV8(const unsigned char* in, const ZtVector& min, const ZtVector& max);
+
+  // --- Text forms -----------------------------------------------------------
+  // Each value printed with format (default "%f "), separator between values,
+  // trailing white space removed.
+  virtual ZtString GetString(const char* format = nullptr, const char* separator = nullptr) const;
+  // Numbers read one after another from the start of the text.
+  virtual void SetString(const ZtString& text);
+  // The text block: "DIM", "TYPE", "BEGIN_DATA", the values, "END_DATA".
+  virtual void Read(ZtStream& stream);
+  virtual void Write(ZtStream& stream, const char* format = nullptr) const;
+
+ private:
+  friend ZtVector operator+(const ZtVector& a, const ZtVector& b);
+  friend ZtVector operator-(const ZtVector& a, const ZtVector& b);
+  friend ZtVector operator*(const ZtVector& a, double x);
+  friend ZtVector operator/(const ZtVector& a, double x);
+  friend ZtVector MulElems(const ZtVector& a, const ZtVector& b);
+  friend ZtVector DivElems(const ZtVector& a, const ZtVector& b);
+
+  double* Data() { return mStorage ? mStorage->Values() : mInline; }
+  const double* Data() const { return mStorage ? mStorage->Values() : mInline; }
+  // The values for writing: the block made private first.
+  double* WritableData();
+  void CheckStorage() const;
+  void CheckIndex(int i) const;
+  void Release();
+  // Up to four values into the object; spelt out, as a loop would become a
+  // library copy call, which costs more than the copy.
+  void CopyInline(const double* values, int count) {
+    if (count > 0) mInline[0] = values[0];
+    if (count > 1) mInline[1] = values[1];
+    if (count > 2) mInline[2] = values[2];
+    if (count > 3) mInline[3] = values[3];
+  }
+  // The constructor's path for dimensions above 4 (and below 0).
+  void InitBlock(int dim, const double* values);
+  // A vector of dim values of the given type, values not initialised.
+  static ZtVector Uninitialised(int dim, unsigned long type);
+  // Applies the defaults of a range (first below 0: 0; last below 0: the
+  // last element); a last at or beyond the dimension throws "ZtIndexError".
+  void ResolveRange(int& first, int& last) const;
+  // ResolveRange, and an empty range (first beyond last) throws "ZtIndexError".
+  void ResolveNonEmptyRange(int& first, int& last) const;
+
+  ZtDoubleBuffer* mStorage = nullptr;
+  unsigned long mType = 0;
+  int mDim = 0;
+  double mInline[4] = {0, 0, 0, 0};
+};
+
+ZtVector operator+(const ZtVector& a, const ZtVector& b);
+ZtVector operator-(const ZtVector& a, const ZtVector& b);
+ZtVector operator*(const ZtVector& a, double x);
+ZtVector operator*(double x, const ZtVector& a);
+// Multiplies by the reciprocal 1 / x, formed once.
+ZtVector operator/(const ZtVector& a, double x);
+// The dot product.
+double operator*(const ZtVector& a, const ZtVector& b);
+ZtVector MulElems(const ZtVector& a, const ZtVector& b);
+ZtVector DivElems(const ZtVector& a, const ZtVector& b);
+ZtVector CrossProduct(const ZtVector& a, const ZtVector& b);
+// Equal dimensions and exactly equal values; type codes are not compared.
+bool operator==(const ZtVector& a, const ZtVector& b);
+bool operator!=(const ZtVector& a, const ZtVector& b);
+
+#endif

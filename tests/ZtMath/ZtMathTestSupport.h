@@ -1,0 +1,61 @@
+#ifndef TESTS_ZTMATH_ZTMATHTESTSUPPORT_H
+#define TESTS_ZTMATH_ZTMATHTESTSUPPORT_H
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+#include "ZtCore/ZtError.h"
+#include "ZtIO/ZtBuffer.h"
+#include "ZtMath/ZtDoubleBuffer.h"
+#include "ZtMath/ZtMatrix.h"
+
+// Expects statement to throw a ZtError with the given code.
+#define EXPECT_ZT_ERROR(statement, code)                                             \
+  do {                                                                               \
+    try {                                                                            \
+      statement;                                                                     \
+      ADD_FAILURE() << "no error from: " #statement;                                 \
+    } catch (const ZtError& zt_error_) {                                             \
+      EXPECT_EQ(zt_error_.GetErr(), static_cast<unsigned long>(code)) << #statement; \
+    }                                                                                \
+  } while (0)
+
+// The block behind values held in a pooled block (a vector of more than four
+// values or a matrix), read through the block layout.
+inline const ZtDoubleBuffer* BlockOf(const double* values) {
+  return reinterpret_cast<const ZtDoubleBuffer*>(values) - 1;
+}
+
+// An n x n matrix of type 0 from its elements, row by row.
+inline ZtMatrix Square(int n, std::initializer_list<double> values) {
+  ZtMatrix m(n, n, 0);
+  int i = 0;
+  for (double x : values) {
+    m(i / n, i % n) = x;
+    ++i;
+  }
+  return m;
+}
+
+// The text block that Write gives for a vector or matrix.
+template <class T>
+std::string WrittenBlock(const T& value, const char* format = nullptr) {
+  ZtBuffer buffer;
+  value.Write(buffer, format);
+  unsigned long size = 0;
+  const char* bytes = buffer.GetBuffer(&size);
+  return std::string(bytes ? bytes : "", size);
+}
+
+// A vector or matrix read from a text block.
+template <class T>
+T ReadBlock(const std::string& text) {
+  ZtBuffer buffer(text.data(), text.size());
+  T value;
+  value.Read(buffer);
+  return value;
+}
+
+#endif
