@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtString.h"
+#include "ZtTestSupport.h"
 
 namespace zt_string_test {
 
@@ -24,20 +26,12 @@ class QuietTest : public ::testing::Test {
   int mPrevious = 0;
 };
 
+using zttest::Bytes;
+
 // The code of the ZtError that f raises, 0 when it raises none.
 template <class F>
-unsigned long ErrorOf(F f) {
-  try {
-    f();
-  } catch (const ZtError& e) {
-    return e.GetErr();
-  }
-  return 0;
-}
-
-// The content bytes of s, NULs included.
-inline std::string Bytes(const ZtString& s) {
-  return std::string(s.c_str(), static_cast<size_t>(s.length()));
+unsigned long ErrorOf(F&& f) {
+  return zttest::ErrorCode(std::forward<F>(f));
 }
 
 }  // namespace zt_string_test

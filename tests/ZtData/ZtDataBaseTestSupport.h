@@ -9,22 +9,10 @@
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtString.h"
 #include "ZtData/ZtDataBase.h"
+#include "ZtTestSupport.h"
 
 namespace zttest {
 
-// The code of the ZtError that f raises; 0 when it raises none.
-inline unsigned long ErrorCode(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ZtError& e) {
-    return e.GetErr();
-  }
-  return 0;
-}
-
-inline std::string Bytes(const ZtString& s) {
-  return std::string(s.c_str(), static_cast<size_t>(s.length()));
-}
 
 inline ZtString Text(const std::string& s) {
   return ZtString(s.data(), static_cast<long>(s.size()), false);

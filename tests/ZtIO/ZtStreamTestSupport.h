@@ -17,6 +17,7 @@
 #include "ZtCore/ZtError.h"
 #include "ZtIO/ZtBuffer.h"
 #include "ZtIO/ZtFilter.h"
+#include "ZtTestSupport.h"
 
 namespace zt_test {
 
@@ -62,16 +63,7 @@ inline std::string DecodeAll(ZtFilter& decoder, const std::string& text, unsigne
   return out;
 }
 
-// The code of the error that f throws; 0 when it throws none.
-template <class F>
-unsigned long ErrorCode(F&& f) {
-  try {
-    f();
-  } catch (const ZtError& e) {
-    return e.GetErr();
-  }
-  return 0;
-}
+using zttest::ErrorCode;
 
 // A file in a fresh temporary folder; the folder goes with the object.
 class TempFile {

@@ -5,15 +5,10 @@
 #include <cmath>
 
 #include "ZtCore/ZtError.h"
+#include "ZtMath/ZtMathTestSupport.h"
 
 namespace {
 
-ZtVector Vec(std::initializer_list<double> values) {
-  ZtVector v(static_cast<int>(values.size()), 0);
-  int i = 0;
-  for (double x : values) v[i++] = x;
-  return v;
-}
 
 // A matrix given row by row.
 ZtMatrix Mat(int rows, int cols, std::initializer_list<double> values) {

@@ -7,12 +7,11 @@
 
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtString.h"
+#include "ZtTestSupport.h"
 
 namespace {
 
-std::string Bytes(const ZtString& s) {
-  return std::string(s.c_str(), s.length());
-}
+using zttest::Bytes;
 
 TEST(ZtEncryptionTest, BlockRoundTripForBothMethods) {
   for (int method : {1, 2}) {

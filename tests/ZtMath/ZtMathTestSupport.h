@@ -10,6 +10,7 @@
 #include "ZtIO/ZtBuffer.h"
 #include "ZtMath/ZtDoubleBuffer.h"
 #include "ZtMath/ZtMatrix.h"
+#include "ZtMath/ZtVector.h"
 
 // Expects statement to throw a ZtError with the given code.
 #define EXPECT_ZT_ERROR(statement, code)                                             \
@@ -26,6 +27,14 @@
 // values or a matrix), read through the block layout.
 inline const ZtDoubleBuffer* BlockOf(const double* values) {
   return reinterpret_cast<const ZtDoubleBuffer*>(values) - 1;
+}
+
+// A vector of type 0 holding values.
+inline ZtVector Vec(std::initializer_list<double> values) {
+  ZtVector v(static_cast<int>(values.size()), 0);
+  int i = 0;
+  for (double x : values) v[i++] = x;
+  return v;
 }
 
 // An n x n matrix of type 0 from its elements, row by row.

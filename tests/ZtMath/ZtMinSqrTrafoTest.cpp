@@ -6,15 +6,10 @@
 #include <eigen3/Eigen/Dense>
 
 #include "ZtCore/ZtError.h"
+#include "ZtMath/ZtMathTestSupport.h"
 
 namespace {
 
-ZtVector Vec(std::initializer_list<double> values) {
-  ZtVector v(static_cast<int>(values.size()), 0);
-  int i = 0;
-  for (double x : values) v[i++] = x;
-  return v;
-}
 
 void ExpectNear(const ZtVector& a, const ZtVector& b, double tol = 1e-12) {
   ASSERT_EQ(a.GetDim(), b.GetDim());
