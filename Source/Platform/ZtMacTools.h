@@ -32,19 +32,19 @@ ZtString ZtMacGetPosixPath(const ZtFSRef& ref);
 // passes to the caller. Answers 0.
 int ZtMacSetWorkingDir(int which);
 
-// The resolved reference of the spec's full name; isFolder, when given, tells
+// The resolved reference of the file spec's full name; isFolder, when given, tells
 // whether it resolved to a folder.
 short ZtFileSpecToFSRef(ZtFSRef& ref, const ZtFileSpec& spec, bool* isFolder);
-// The spec of a reference: its resolved path and the codes of its kind.
+// The file spec of a reference: its resolved path and the codes of its kind.
 void FSRefToZtFileSpec(ZtFileSpec& spec, const ZtFSRef& ref, bool* isFolder);
-// Gives the spec the type and creator codes of the object: 0 for a folder,
+// Gives the file spec the type and creator codes of the object: 0 for a folder,
 // the extension's codes for a file.
 short ZtMacFSRefToCreatorType(ZtFileSpec& spec, const ZtFSRef& ref);
 short ZtMacReadCreatorType(ZtFileSpec& spec);
 
-// Opens the spec's file for ZtFile. Read: the resolved path, else the full
+// Opens the file spec's file for ZtFile. Read: the resolved path, else the full
 // name ("rb"). Write: created or emptied ("wb"). Read and write: created when
-// missing, never emptied. Writing first refreshes the spec's codes from its
+// missing, never emptied. Writing first refreshes the file spec's codes from its
 // extension. A file that cannot be opened raises code 12 with the full name
 // in the message; an access mode outside 1 to 3 answers null.
 std::FILE* ZtMacOpenFile(ZtFileSpec& spec, eZtFileAccess mode);

@@ -99,7 +99,7 @@ class ZtFileInfo : public ZtFileSpec {
 // profile ...); 0 when unknown, for a null stream and on any error. The
 // position is restored.
 ZtFileType ZtStreamToFileType(ZtStream* s);
-// The spec's kind from its type code; when that is unknown and the file
+// The file spec's kind from its type code; when that is unknown and the file
 // exists, the kind of its content.
 ZtFileType ZtFileSpecToFileType(const ZtFileSpec& spec);
 
