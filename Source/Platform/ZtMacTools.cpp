@@ -248,14 +248,30 @@ short ZtMacReadCreatorType(ZtFileSpec& spec) {
   return err != 0 ? err : ZtMacFSRefToCreatorType(spec, ref);
 }
 
+namespace {
+
+// fopen for reading, refusing folders: the C library opens a folder for
+// reading, which would then pass for an empty file or one of endless length.
+std::FILE* OpenFileForReading(const char* path) {
+  std::FILE* file = std::fopen(path, "rbe");
+  struct stat info {};
+  if (file && (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode))) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
+}
+
+}  // namespace
+
 std::FILE* ZtMacOpenFile(ZtFileSpec& spec, eZtFileAccess mode) {
   const ZtString fullName = spec.GetFullName();
   std::FILE* file = nullptr;
   switch (mode) {
     case kZtReadAccess: {
       ZtFSRef ref;
-      if (ZtFileSpecToFSRef(ref, spec, nullptr) == 0) file = std::fopen(ref.path.c_str(), "rbe");
-      if (!file) file = std::fopen(fullName.c_str(), "rbe");
+      if (ZtFileSpecToFSRef(ref, spec, nullptr) == 0) file = OpenFileForReading(ref.path.c_str());
+      if (!file) file = OpenFileForReading(fullName.c_str());
       if (!file)
         ZT_THROW_MSG(ZtErr::FileNotOpen, (ZtString("FileNotOpen (for reading): ") + fullName).c_str());
       return file;

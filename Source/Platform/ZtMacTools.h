@@ -44,9 +44,10 @@ short ZtMacReadCreatorType(ZtFileSpec& spec);
 
 // Opens the file spec's file for ZtFile. Read: the resolved path, else the full
 // name ("rb"). Write: created or emptied ("wb"). Read and write: created when
-// missing, never emptied. Writing first refreshes the file spec's codes from its
-// extension. A file that cannot be opened raises code 12 with the full name
-// in the message; an access mode outside 1 to 3 answers null.
+// missing, never emptied. Folders are not opened. Writing first refreshes the
+// file spec's codes from its extension. A file that cannot be opened raises
+// code 12 with the full name in the message; an access mode outside 1 to 3
+// answers null.
 std::FILE* ZtMacOpenFile(ZtFileSpec& spec, eZtFileAccess mode);
 // Creates one folder (its parent must exist); an existing folder is success.
 short ZtMacCreateDir(const ZtFileSpec& folder);

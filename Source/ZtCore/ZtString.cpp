@@ -62,8 +62,6 @@ ZtString::ZtString(const char* text) {
   if (text) mData = NewStringData(text, static_cast<long>(std::strlen(text)), false);
 }
 
-ZtString::ZtString(char c) : mData(NewStringData(&c, 1, false)) {}
-
 ZtString::ZtString(const unsigned char* counted) {
   if (counted)
     mData = NewStringData(reinterpret_cast<const char*>(counted + 1), CountedLength(counted), false);

@@ -1,6 +1,7 @@
 #ifndef ZTCORE_ZTSTRING_H
 #define ZTCORE_ZTSTRING_H
 
+#include <concepts>
 #include <cstdarg>
 #include <cstdint>
 
@@ -41,7 +42,11 @@ class ZtString {
   explicit ZtString(long capacity, bool binary = false);
   explicit ZtString(int capacity, bool binary = false) : ZtString(static_cast<long>(capacity), binary) {}
   ZtString(const char* text);  // implicit: texts are passed where strings are expected
-  explicit ZtString(char c);
+  // A one-byte text block, also for NUL. Implicit for char alone, so that
+  // `ZtString s = 'c'` works while other integers do not turn into one byte
+  // unnoticed (they would pick this constructor through a narrowing conversion).
+  template <std::same_as<char> C>
+  ZtString(C c) : mData(NewStringData(&c, 1, false)) {}
   // A length-prefixed string: a length byte followed by that many bytes.
   explicit ZtString(const unsigned char* counted);
   ZtString(const void* bytes, long n, bool binary);

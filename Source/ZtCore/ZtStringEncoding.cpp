@@ -234,8 +234,13 @@ ZtString ZtString::WCHARToUTF8() const {
   for (long k = 0; k < units; ++k) {
     int32_t c;
     std::memcpy(&c, c_str() + 4 * k, 4);
-    // Negative and too large values have no UTF-8 form and are dropped.
-    if (c >= 0 && c <= 0x1FFFFF) AppendUtf8(out, static_cast<uint32_t>(c));
+    // A negative value is written as its low byte; values past 0x1FFFFF have
+    // no form of four bytes and are dropped.
+    if (c < 0) {
+      out += static_cast<char>(c & 0xFF);
+    } else if (c <= 0x1FFFFF) {
+      AppendUtf8(out, static_cast<uint32_t>(c));
+    }
   }
   return TextOf(out);
 }

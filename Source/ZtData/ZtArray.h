@@ -66,6 +66,20 @@ class ZtArray {
   // default-constructed, plain ones zeroed so that no slot is ever read
   // uninitialised.
   static T* NewBlock(int n) { return new T[n](); }
+  // A new block of n elements assigned from source in index order. The loop
+  // runs on a local count: reading it from a member after the allocation lets
+  // g++ 12 at -O2 warn (-Warray-bounds) about copies of empty arrays that it
+  // inlines.
+  static T* CopyBlock(const T* source, int n) {
+    T* block = NewBlock(n);
+    try {
+      for (int k = 0; k < n; ++k) block[k] = source[k];
+    } catch (...) {
+      delete[] block;
+      throw;
+    }
+    return block;
+  }
   static void CheckSize(int n) {
     if (n < 0) [[unlikely]]
       ZT_THROW(ZtErr::ArgErr);
@@ -90,14 +104,8 @@ ZtArray<T>::ZtArray(int n) {
 }
 
 template <class T>
-ZtArray<T>::ZtArray(const ZtArray<T>& other) : mCount(other.mCount), mBlock(NewBlock(other.mCount)) {
-  try {
-    for (int k = 0; k < mCount; ++k) mBlock[k] = other.mBlock[k];
-  } catch (...) {
-    delete[] mBlock;
-    throw;
-  }
-}
+ZtArray<T>::ZtArray(const ZtArray<T>& other)
+    : mCount(other.mCount), mBlock(CopyBlock(other.mBlock, other.mCount)) {}
 
 // The new block is filled before the old one goes, so a failing element copy
 // leaves the array as it was, and so does a source that lives inside one of
@@ -105,14 +113,8 @@ ZtArray<T>::ZtArray(const ZtArray<T>& other) : mCount(other.mCount), mBlock(NewB
 template <class T>
 ZtArray<T>& ZtArray<T>::operator=(const ZtArray<T>& other) {
   if (this == &other) return *this;
-  T* block = NewBlock(other.mCount);
-  try {
-    for (int k = 0; k < other.mCount; ++k) block[k] = other.mBlock[k];
-  } catch (...) {
-    delete[] block;
-    throw;
-  }
-  Adopt(block, other.mCount);
+  const int n = other.mCount;
+  Adopt(CopyBlock(other.mBlock, n), n);
   return *this;
 }
 

@@ -141,6 +141,12 @@ char NextSignificantChar(const char* text, long length, long& pos) {
 
 const char kDefaultLineEnd[] = "\r";
 
+// The readers move forward from pos; a position past the end reads as the
+// end of the text, one before the start is refused.
+void CheckPosition(long pos) {
+  if (pos < 0) ZT_THROW(ZtErr::IndexError);
+}
+
 }  // namespace
 
 // --- ZtDBData -------------------------------------------------------------------
@@ -175,6 +181,7 @@ ZtString ZtDBData::GetString(bool quoteAll) const {
 }
 
 void ZtDBData::SetString(const ZtString& text, long& pos) {
+  CheckPosition(pos);
   ReadEntry(text.c_str(), text.length(), pos);
 }
 
@@ -587,14 +594,17 @@ void ZtDataBase::ReadLevel(const char* text, long length, long& pos, int depth) 
 }
 
 void ZtDataBase::String2DB(const ZtString& text, long& pos) {
+  CheckPosition(pos);
   ReadLevel(text.c_str(), text.length(), pos, 0);
 }
 
 char ZtDataBase::GetNextChar(const ZtString& text, long& pos) {
+  CheckPosition(pos);
   return NextSignificantChar(text.c_str(), text.length(), pos);
 }
 
 void ZtDataBase::SkipLine(const ZtString& text, long& pos) {
+  CheckPosition(pos);
   pos = SkipLineAt(text.c_str(), text.length(), pos);
 }
 
@@ -668,15 +678,18 @@ void ZtDataBase::WriteToFile(const ZtFileSpec& spec) const {
   const std::string target =
       ResolvedTarget(std::string(fullName.c_str(), static_cast<size_t>(fullName.length())));
 
+  // A spec without a name, or one that names a folder, opens no file (and
+  // must not leave a temporary one in the working folder).
+  struct stat old;
+  const bool replacing = !target.empty() && ::stat(target.c_str(), &old) == 0;
   std::string tempName;
-  const int fd = CreateTempBeside(target, tempName);
+  const int fd =
+      target.empty() || (replacing && S_ISDIR(old.st_mode)) ? -1 : CreateTempBeside(target, tempName);
   if (fd < 0) {
     const std::string message = "FileNotOpen: (for writing)" + target;
     ZT_THROW_MSG(ZtErr::FileNotOpen, message.c_str());
   }
-  struct stat old;
-  bool ok = true;
-  if (::stat(target.c_str(), &old) == 0) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+  bool ok = !replacing || ::fchmod(fd, old.st_mode & 07777) == 0;
   ok = ok && WriteAll(fd, text.c_str(), static_cast<size_t>(text.length())) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   ok = ok && std::rename(tempName.c_str(), target.c_str()) == 0;

@@ -1,7 +1,10 @@
 #include "ZtData/ZtGlobalData.h"
 
+#include <sys/stat.h>
+
 #include <exception>
 
+#include "Platform/ZtMacTools.h"
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
 #include "ZtData/ZtDataBase.h"
@@ -47,6 +50,31 @@ void ForEachVar(void (*onDouble)(const DoubleVar&), void (*onInt)(const IntVar&)
 void ReleaseBase(ZtDataBase*& db) {
   if (db) db->Delete();
   db = nullptr;
+}
+
+bool IsFolder(const ZtString& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The preferences folder exists, but nothing else makes the product's
+// sub-folder below it: the missing folders of the settings file's path are
+// created, from the first one missing down. "ZtDirCreationError" with the
+// folder's path when one cannot be made.
+void MakeFolderOf(const ZtFileSpec& spec) {
+  const ZtString path = spec.GetPath();  // ends in '/'
+  const char* bytes = path.c_str();
+  const long length = path.length();
+  bool creating = false;
+  for (long end = 1; end < length; ++end) {
+    if (bytes[end] != '/') continue;
+    const ZtString folder(bytes, end, false);
+    if (!creating && IsFolder(folder)) continue;
+    creating = true;
+    ZtFileSpec folderSpec;
+    folderSpec.SetFullName(folder);
+    if (ZtMacCreateDir(folderSpec) != 0) ZT_THROW_MSG(ZtErr::DirCreationError, folder.c_str());
+  }
 }
 
 void LogFailure(const char* operation, const char* what) {
@@ -160,6 +188,8 @@ bool ZtGlobalData::Load() {
     LogFailure("Load", e.what());
   } catch (const std::exception& e) {
     LogFailure("Load", e.what());
+  } catch (...) {
+    LogFailure("Load", nullptr);
   }
   return false;
 }
@@ -168,12 +198,16 @@ bool ZtGlobalData::Save() {
   if (!mgDataBase) return true;
   try {
     SaveVars();
-    mgDataBase->WriteToFile(ZtGlobalDataFileSpec());
+    const ZtFileSpec& spec = ZtGlobalDataFileSpec();
+    MakeFolderOf(spec);
+    mgDataBase->WriteToFile(spec);
     return true;
   } catch (const ZtError& e) {
     LogFailure("Save", e.what());
   } catch (const std::exception& e) {
     LogFailure("Save", e.what());
+  } catch (...) {
+    LogFailure("Save", nullptr);
   }
   return false;
 }

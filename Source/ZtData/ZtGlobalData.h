@@ -64,7 +64,7 @@ class ZtGlobalData {
   // Never throws: a failure is logged at debug level 0 and answered false.
   static bool Load();
   // Writes the settings file (replacing it only once the new one is
-  // complete). Never throws: a failure is logged at debug level 0 and
+  // complete), first creating its folder when missing. Never throws: a failure is logged at debug level 0 and
   // answered false. Nothing to write is success.
   static bool Save();
   // Back to the built-in tuning defaults; every other key goes.

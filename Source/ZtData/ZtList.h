@@ -113,21 +113,23 @@ class ZtList {
   ZtArray<T> mStorage;
 };
 
+// The new storage is complete before the old one goes: other may live inside
+// one of this list's elements, and a failing element copy leaves the list as
+// it was. The slots beyond the count keep the values the old storage had
+// there, as a resize of the storage to the other's capacity would leave them.
 template <class T>
 ZtList<T>& ZtList<T>::operator=(const ZtList<T>& other) {
   if (this == &other) return *this;
-  mStorage.ReSize(other.Capacity());
-  mCount = other.mCount;
+  const int count = other.mCount;
+  const int capacity = other.Capacity();
+  const int kept = capacity < Capacity() ? capacity : Capacity();
+  ZtArray<T> slots(capacity);
+  for (int k = 0; k < count; ++k) slots[k] = other.mStorage[other.Slot(k)];
+  for (int k = count; k < kept; ++k) slots[k] = mStorage[k];
+  mStorage = std::move(slots);
+  mCount = count;
   mFirst = 0;
-  mLast = mCount - 1;
-  try {
-    for (int k = 0; k < mCount; ++k) mStorage[k] = other.mStorage[other.Slot(k)];
-  } catch (...) {
-    // A failed element copy leaves an empty list rather than a half-copied one.
-    mCount = 0;
-    mLast = -1;
-    throw;
-  }
+  mLast = count - 1;
   return *this;
 }
 

@@ -39,8 +39,12 @@ void DoQuickSort(ZtSortClass& s, long lo, long hi) {
     long i = lo;
     long j = hi;
     for (;;) {
-      while (s.Cmp(i, p) < 0) ++i;
-      while (s.Cmp(p, j) < 0) --j;
+      // The bounds only matter for an adaptor whose Cmp is not a consistent
+      // order (a NaN key, a faulty adaptor): the scans then stay inside the
+      // range and every part still shrinks, so the sort ends. A consistent
+      // Cmp stops at the pivot first and sees the same comparisons.
+      while (s.Cmp(i, p) < 0 && i < hi) ++i;
+      while (s.Cmp(p, j) < 0 && j > lo) --j;
       if (j < i) break;
       if (p == i) {
         p = j;

@@ -1,6 +1,7 @@
 #include "ZtIO/ZtBuffer.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -16,6 +17,9 @@ constexpr unsigned long kOpenCapacity = 256;
 // (no stale heap bytes can show through SetSize or a write beyond the size).
 // An impossible size becomes "ZtMemFullErr" rather than another exception.
 unsigned char* NewBlock(unsigned long n, const void* old, unsigned long kept) {
+  // No object can be larger than PTRDIFF_MAX bytes; asking the allocator
+  // anyway only fails later (or aborts under a memory checker).
+  if (n > static_cast<unsigned long>(PTRDIFF_MAX)) ZT_THROW(ZtErr::MemFullErr);
   void* block = nullptr;
   try {
     block = ZtAlloc(n);

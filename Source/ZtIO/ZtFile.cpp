@@ -1,6 +1,7 @@
 #include "ZtIO/ZtFile.h"
 
 #include <cstring>
+#include <exception>
 #include <vector>
 
 #include "Platform/ZtMacTools.h"
@@ -28,9 +29,14 @@ void ZtFile::Open(eZtFileAccess mode, bool /*flag*/) {
 }
 
 void ZtFile::Close() {
-  if (mFile) std::fclose(mFile);
+  // Buffered bytes reach the disk only here: a full disk or a failing device
+  // shows as a failed close, which is a short write, not a success. A write
+  // error that Write reported already is not raised again.
+  const bool lost = mFile && std::fclose(mFile) != 0 && mUnflushed;
   mFile = nullptr;
   mMode = 0;
+  mUnflushed = false;
+  if (lost) ZT_THROW(ZtErr::FileWriteFailed);
 }
 
 void ZtFile::OpenOnDemand(bool forRead, bool forWrite) {
@@ -67,6 +73,7 @@ void ZtFile::Write(const void* src, unsigned long count, unsigned long* written)
   SwitchTo(LastOp::kWrite);
   const size_t n = std::fwrite(src, 1, count, mFile);
   if (written) *written = static_cast<unsigned long>(n);
+  mUnflushed = n == count;
   if (n < count) ZT_THROW(ZtErr::FileWriteFailed);
 }
 
@@ -89,9 +96,11 @@ void ZtFile::SetPosition(long offset, eZtFileSeekMode mode) {
     case kZtSeekRelative:
       result = std::fseek(mFile, offset, SEEK_CUR);
       break;
-    case kZtSeekFromEnd:
-      result = std::fseek(mFile, Length() - offset, SEEK_SET);
+    case kZtSeekFromEnd: {
+      long target = 0;
+      result = __builtin_sub_overflow(Length(), offset, &target) ? -1 : std::fseek(mFile, target, SEEK_SET);
       break;
+    }
     default:
       ZT_THROW(ZtErr::ArgErr);
   }
@@ -125,7 +134,12 @@ void ZtFile::GetSpec(ZtFileSpec& spec) const {
 ZtString ZtFile::ReadString() {
   const long rest = Length() - GetPosition();
   if (rest <= 0) return ZtString();
-  std::vector<char> bytes(static_cast<size_t>(rest));
+  std::vector<char> bytes;
+  try {
+    bytes.resize(static_cast<size_t>(rest));
+  } catch (const std::exception&) {
+    ZT_THROW(ZtErr::MemFullErr);  // a file larger than the memory
+  }
   unsigned long got = 0;
   Read(bytes.data(), static_cast<unsigned long>(rest), &got);
   const bool binary = std::memchr(bytes.data(), 0, got) != nullptr;
@@ -141,15 +155,19 @@ void ZtFile::WriteString(const ZtString& s) {
 ZtFlushFileStream::ZtFlushFileStream(const ZtFileSpec& spec) : mSpec(spec) {}
 
 void ZtFlushFileStream::Write(const void* src, unsigned long count, unsigned long* written) {
+  unsigned long done = 0;
   try {
     ZtFile file(mSpec, kZtReadWriteAccess);
     file.Open(kZtReadWriteAccess);
     file.SetPosition(0, kZtSeekFromEnd);
-    file.Write(src, count, written);
+    file.Write(src, count, &done);
     file.Close();
   } catch (...) {
-    // A log write never throws; a file that cannot be written loses the text.
+    // A log write never throws; a file that cannot be written loses the text,
+    // and none of it counts as written.
+    done = 0;
   }
+  if (written) *written = done;
 }
 
 // --- ZtFileInfo ---------------------------------------------------------------

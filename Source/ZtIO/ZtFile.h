@@ -35,7 +35,8 @@ class ZtFile : public ZtStream {
   virtual void GetSpec(ZtFileSpec& spec) const;
   // Nothing when open already; the flag is not used.
   virtual void Open(eZtFileAccess mode, bool flag = false);
-  // Closes an open file; the mode becomes 0 in any case.
+  // Closes an open file; the mode becomes 0 in any case. "ZtFileWriteFailed"
+  // when written bytes could not be flushed to the file.
   virtual void Close();
   virtual long Length();
   // From the position to the end; a binary string when a byte is 0.
@@ -54,6 +55,9 @@ class ZtFile : public ZtStream {
   int mMode = 0;
   // A file open for update must be positioned between a write and a read.
   LastOp mLastOp = LastOp::kNone;
+  // Bytes were written since the file was opened and no write error was
+  // reported for them yet.
+  bool mUnflushed = false;
 };
 
 // A stream that appends every write to its file and closes the file again at

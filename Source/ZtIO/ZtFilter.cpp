@@ -30,6 +30,13 @@ bool ZtFilter::IsPositionable() {
 }
 
 void ZtFilter::Attach(ZtStream* s, bool adopt) {
+  // A chain that leads back to this filter would read, write and end itself
+  // without end, and its references would never drop to zero.
+  for (ZtStream* below = s; below;) {
+    if (below == this) ZT_THROW(ZtErr::ArgErr);
+    ZtFilter* filter = ZtCastTo<ZtFilter>(below);
+    below = filter ? filter->GetAttachedStream() : nullptr;
+  }
   // The new reference is taken before the old one is released, so attaching
   // the stream that is attached already keeps it alive.
   if (s && !adopt) s->NewRef();

@@ -21,7 +21,9 @@ class ZtFilter : public ZtStream {
   bool IsPositionable() override;
 
   // adopt true hands the caller's reference to the filter; false makes the
-  // filter take one of its own. The stream attached before is released.
+  // filter take one of its own. The stream attached before is released. A
+  // stream whose chain of attached filters leads back to this filter throws
+  // "ZtArgErr" (the caller keeps its reference).
   virtual void Attach(ZtStream* s, bool adopt);
   virtual void Detach();
   // The attached stream, no reference added.

@@ -90,6 +90,9 @@ void RunLengthDecode::Attach(ZtStream* s, bool adopt) {
 
 void RunLengthDecode::Detach() {
   ZtFilter::Detach();
+  // Bytes left of the last record belong to the stream just released; the
+  // next read must ask for a stream, not find a closed buffer with content.
+  mRecord.SetSize(0);
   mRecord.Close();
 }
 

@@ -171,8 +171,13 @@ void ZtCopyStream(ZtStream& src, ZtStream& dst, long n, unsigned long block) {
   if (n > 0) {
     unsigned long left = static_cast<unsigned long>(n);
     while (left > 0) {
-      src.Read(bytes, left < block ? left : block, &got);
+      const unsigned long want = left < block ? left : block;
+      got = 0;
+      src.Read(bytes, want, &got);
       if (got == 0) break;
+      // A source that reports more than it was asked for must neither make the
+      // write read beyond the copy block nor run the count below zero.
+      if (got > want) got = want;
       dst.Write(bytes, got, nullptr);
       left -= got;
     }
@@ -181,6 +186,7 @@ void ZtCopyStream(ZtStream& src, ZtStream& dst, long n, unsigned long block) {
   do {
     got = 0;
     src.Read(bytes, block, &got);
+    if (got > block) got = block;  // never write from beyond the copy block
     if (got > 0) dst.Write(bytes, got, nullptr);
   } while (got >= block);
 }

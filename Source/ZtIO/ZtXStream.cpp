@@ -162,48 +162,48 @@ void ZtXStream::ReadWord(void* buf, unsigned long n, char* delim, bool quoted) {
   if (delim) *delim = static_cast<char>(last);
 }
 
-long ZtXStream::ReadLine(void* buf, unsigned long n) {
-  if (!buf) {
-    // Skipping: at most n bytes, and reaching n is no error.
-    unsigned char c = 0;
-    for (unsigned long k = 0; k < n; ++k) {
-      if (!ReadByte(c)) return k == 0 ? -1 : static_cast<long>(k);
-      if (IsLineEnd(c) || c == '\0') break;
-    }
-    if (IsLineEnd(c)) {
-      unsigned char partner = 0;
-      if (ReadByte(partner) && !(IsLineEnd(partner) && partner != c)) SetPosition(-1, kZtSeekRelative);
-    }
-    return 0;
+// The byte after a CR or LF: the partner of the pair (LF after CR, CR after
+// LF) belongs to the line end, any other byte is given back. The line is
+// complete already, so a read that fails here ends it like the end of the
+// stream; the failure shows at the next read.
+void ZtXStream::SkipLineEndPartner(unsigned char lineEnd) {
+  unsigned char partner = 0;
+  bool read = false;
+  try {
+    read = ReadByte(partner);
+  } catch (const ZtError&) {
+    return;
   }
-  if (n == 0) ZT_THROW(ZtErr::BufferTooSmall);
-  ByteSink sink(buf, n);
-  unsigned char c = 0;
+  if (read && !(IsLineEnd(partner) && partner != lineEnd)) SetPosition(-1, kZtSeekRelative);
+}
+
+long ZtXStream::ReadLine(void* buf, unsigned long n) {
+  if (buf && n == 0) ZT_THROW(ZtErr::BufferTooSmall);
+  char* out = static_cast<char*>(buf);
+  unsigned long count = 0;  // bytes of the line read so far
+  const auto finish = [&](long result) {
+    if (out) out[count] = '\0';
+    return result;
+  };
   for (;;) {
+    // Skipping reads at most n bytes, and reaching n is no error.
+    if (!out && count >= n) return static_cast<long>(count);
+    unsigned char c = 0;
     bool read = false;
     try {
       read = ReadByte(c);
     } catch (const ZtError&) {
       // A line cut short by a failing stream is still a line.
-      if (sink.Stored() == 0) throw;
-      read = false;
+      if (count == 0) throw;
     }
-    if (!read) {
-      sink.Terminate();
-      return sink.Stored() == 0 ? -1 : static_cast<long>(sink.Stored());
-    }
+    if (!read) return finish(count == 0 ? -1 : static_cast<long>(count));
     if (IsLineEnd(c)) {
-      sink.Terminate();
-      // A CR LF or LF CR pair is one line end; any other byte is given back.
-      unsigned char partner = 0;
-      if (ReadByte(partner) && !(IsLineEnd(partner) && partner != c)) SetPosition(-1, kZtSeekRelative);
-      return static_cast<long>(sink.Stored());
+      SkipLineEndPartner(c);
+      return finish(static_cast<long>(count));
     }
-    if (c == '\0') {
-      sink.Terminate();
-      return static_cast<long>(sink.Stored());
-    }
-    sink.Store(c);
+    if (c == '\0') return finish(static_cast<long>(count));
+    if (out) out[count] = static_cast<char>(c);
+    if (++count >= n && out) ZT_THROW(ZtErr::BufferTooSmall);
   }
 }
 

@@ -69,6 +69,7 @@ class ZtXStream : public ZtFilter {
   void WriteWrapped(const char* text, size_t length);
   // One byte from the attached stream; false at its end.
   bool ReadByte(unsigned char& c);
+  void SkipLineEndPartner(unsigned char lineEnd);
 
   long mSaved[kMaxSavedPositions] = {};
   int mSavedCount = 0;

@@ -94,7 +94,7 @@ void MD5Update(MD5_CTX* ctx, unsigned char* data, unsigned int len) {
   if (len >= partLen) {
     std::memcpy(&ctx->buffer[index], data, partLen);
     Transform(ctx->state, ctx->buffer);
-    for (i = partLen; i + 63 < len; i += 64) Transform(ctx->state, &data[i]);
+    for (i = partLen; len - i >= 64; i += 64) Transform(ctx->state, &data[i]);
     index = 0;
   }
   if (len > i) std::memcpy(&ctx->buffer[index], &data[i], len - i);

@@ -579,7 +579,7 @@ ZtMatrix AddRowVector(const ZtMatrix& m, double s, const ZtVector& v) {
   return MapElements(m, [&v, s, w](double x, long i) { return x + s * v.Value(static_cast<int>(i % w)); });
 }
 
-ZtVector operator*(const ZtMatrix& m, const ZtVector& v) {
+ZtVector ZtMatrix::TimesVector(const ZtMatrix& m, const ZtVector& v) {
   if (m.Width() != v.GetDim()) ZT_THROW(ZtErr::DimMismatch);
   const int h = m.Height();
   const int w = m.Width();
@@ -593,13 +593,6 @@ ZtVector operator*(const ZtMatrix& m, const ZtVector& v) {
   if (!a) ZT_THROW(ZtErr::BufferError);
   const double* x = v.Buffer();
   double* out = &r.Value(0);
-  if (h == 3 && w == 3) {
-    // The colour case, unrolled; the same sums in the same order.
-    out[0] = 0.0 + a[0] * x[0] + a[1] * x[1] + a[2] * x[2];
-    out[1] = 0.0 + a[3] * x[0] + a[4] * x[1] + a[5] * x[2];
-    out[2] = 0.0 + a[6] * x[0] + a[7] * x[1] + a[8] * x[2];
-    return r;
-  }
   for (int row = 0; row < h; ++row) {
     const double* aRow = a + static_cast<long>(row) * w;
     double sum = 0;
@@ -1094,15 +1087,22 @@ void CheckTextSize(long height, long width) {
   }
 }
 
+// A decimal long at text + pos as "%ld" scans it (saturating); false when
+// none is there.
+bool ScanLong(const char* text, long& pos, long& value) {
+  char* end = nullptr;
+  value = std::strtol(text + pos, &end, 10);
+  if (end == text + pos) return false;
+  pos = end - text;
+  return true;
+}
+
 // An integer at text + pos as "%d" scans it; false when none is there. Values
 // beyond the int range read as out-of-range sizes.
 bool ScanInteger(const char* text, long& pos, long& value) {
-  char* end = nullptr;
   errno = 0;
-  value = std::strtol(text + pos, &end, 10);
-  if (end == text + pos) return false;
+  if (!ScanLong(text, pos, value)) return false;
   if (errno == ERANGE || value > INT_MAX || value < INT_MIN) value = value < 0 ? -1 : LONG_MAX;
-  pos = end - text;
   return true;
 }
 
@@ -1129,8 +1129,7 @@ void ZtMatrix::SetString(const ZtString& text, int flags) {
   long pos = 0;
   if (!(flags & 1)) {
     long height = 0, width = 0, type = 0;
-    if (!ScanInteger(start, pos, height) || !ScanInteger(start, pos, width) ||
-        !ScanInteger(start, pos, type)) {
+    if (!ScanInteger(start, pos, height) || !ScanInteger(start, pos, width) || !ScanLong(start, pos, type)) {
       ZT_THROW_MSG(ZtErr::FormatErr, "Matrix header not found");
     }
     CheckTextSize(height, width);

@@ -2,11 +2,10 @@
 #define ZTMATH_ZTMATRIX_H
 
 #include "ZtMath/ZtDoubleBuffer.h"
+#include "ZtMath/ZtVector.h"
 
 class ZtStream;
 class ZtString;
-class ZtVector;
-class ZtVectorData;
 
 // The abstract matrix: what transforms accept as matrix-like data.
 class ZtMatrixData {
@@ -149,6 +148,10 @@ class ZtMatrix : public ZtMatrixData {
 
  private:
   friend ZtMatrix operator*(const ZtMatrix& a, const ZtMatrix& b);
+  friend ZtVector operator*(const ZtMatrix& m, const ZtVector& v);
+
+  // m * v for every size.
+  static ZtVector TimesVector(const ZtMatrix& m, const ZtVector& v);
 
   void Release();
   void CheckStorage() const;
@@ -176,7 +179,16 @@ ZtMatrix operator/(const ZtMatrix& m, double s);
 ZtMatrix AddColVector(const ZtMatrix& m, double s, const ZtVector& v);
 // s * v added to every row (column c gets s * v[c]).
 ZtMatrix AddRowVector(const ZtMatrix& m, double s, const ZtVector& v);
-ZtVector operator*(const ZtMatrix& m, const ZtVector& v);
+// A 3 x 3 matrix applied to a colour is the commonest product of all: it is
+// formed inline, summed from 0 in column order like every other product.
+inline ZtVector operator*(const ZtMatrix& m, const ZtVector& v) {
+  const double* a = m.Buffer();
+  if (m.Height() != 3 || m.Width() != 3 || v.GetDim() != 3 || !a) return ZtMatrix::TimesVector(m, v);
+  const double* x = v.Buffer();
+  return ZtVector(3, m.GetType(), 0.0 + a[0] * x[0] + a[1] * x[1] + a[2] * x[2],
+                  0.0 + a[3] * x[0] + a[4] * x[1] + a[5] * x[2],
+                  0.0 + a[6] * x[0] + a[7] * x[1] + a[8] * x[2]);
+}
 // The transpose.
 ZtMatrix operator~(const ZtMatrix& m);
 // The inverse (Inv(true)).

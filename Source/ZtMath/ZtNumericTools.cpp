@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "ZtCore/ZtError.h"
@@ -144,9 +145,30 @@ int ZtSolveCubicEquation(double a, double b, double c, double d, double* x1, dou
   return 1 + ZtSolveQuadraticEquation(1.0, a1 + root, a2 + root * (a1 + root), x2, x3);
 }
 
+namespace {
+
+// Grid axes with fewer points than a computation divides by would divide by
+// zero (a crash for integers, NaN for doubles).
+void CheckSteps(long steps, long least) {
+  if (steps < least) ZT_THROW_MSG(ZtErr::ArgErr, "too few points on a grid axis");
+}
+
+void CheckSizes(const ZtArray<int>& sizes, int least) {
+  for (int i = 0; i < sizes.GetCount(); ++i) CheckSteps(sizes[i], least);
+}
+
+void CheckDigits(const ZtArray<int>& sizes, const ZtArray<int>& digits) {
+  if (digits.GetCount() < sizes.GetCount()) ZT_THROW(ZtErr::IndexError);
+}
+
+}  // namespace
+
 bool ZtGetGridIndex(int* digits, long index, long n, long steps) {
   if (index < 0) return false;
+  if (n > 0) CheckSteps(steps, 1);
   for (long i = n - 1; i >= 0; --i) {
+    // Without digits to write, the answer is known once nothing is left.
+    if (!digits && index == 0) break;
     if (digits) digits[i] = static_cast<int>(index % steps);
     index /= steps;
   }
@@ -156,37 +178,36 @@ bool ZtGetGridIndex(int* digits, long index, long n, long steps) {
 ZtVector ZtGetGridVector(long index, long n, long steps) {
   ZtVector v(static_cast<int>(n), 0);
   if (n < 1) return v;
+  CheckSteps(steps, 2);
   ZtArray<int> digits(static_cast<int>(n));
   ZtGetGridIndex(&digits[0], index, n, steps);
   for (int i = 0; i < n; ++i) v[i] = digits[i] / static_cast<double>(steps - 1);
   return v;
 }
 
-namespace {
-
-void CheckDigits(const ZtArray<int>& sizes, const ZtArray<int>& digits) {
-  if (digits.GetCount() < sizes.GetCount()) ZT_THROW(ZtErr::IndexError);
-}
-
-}  // namespace
-
 int ZtCalcGridIndex(const ZtArray<int>& sizes, const ZtArray<int>& digits) {
   CheckDigits(sizes, digits);
-  int index = 0;
-  for (int i = 0; i < sizes.GetCount(); ++i) index = index * sizes[i] + digits[i];
-  return index;
+  // 32-bit arithmetic that wraps instead of overflowing.
+  uint32_t index = 0;
+  for (int i = 0; i < sizes.GetCount(); ++i)
+    index = index * static_cast<uint32_t>(sizes[i]) + static_cast<uint32_t>(digits[i]);
+  return static_cast<int>(index);
 }
 
 void ZtCalcGridIndexVector(int index, const ZtArray<int>& sizes, ZtArray<int>& digits) {
   CheckDigits(sizes, digits);
-  int place = 1;
+  CheckSizes(sizes, 1);
+  // Once the place value passes the 32-bit range every further digit of a
+  // 32-bit index is 0; it stops growing there, so it never wraps to 0.
+  int64_t place = 1;
   for (int i = sizes.GetCount() - 1; i >= 0; --i) {
-    digits[i] = (index / place) % sizes[i];
-    place *= sizes[i];
+    digits[i] = static_cast<int>((index / place) % sizes[i]);
+    if (place <= INT32_MAX) place *= sizes[i];
   }
 }
 
 ZtVector ZtCalcGridVector(int index, const ZtArray<int>& sizes) {
+  CheckSizes(sizes, 2);
   ZtArray<int> digits(sizes.GetCount());
   ZtCalcGridIndexVector(index, sizes, digits);
   ZtVector v(sizes.GetCount(), 0);

@@ -3,6 +3,7 @@
 #include <sys/random.h>
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -73,11 +74,17 @@ int ZtRandom::Binomial(int n, double p) {
 }
 
 int ZtRandom::Equilikely(int a, int b) {
-  return a + static_cast<int>((static_cast<double>(b) - a + 1.0) * Random());
+  // The offset of the widest range, INT_MIN to INT_MAX, needs more than 32 bits.
+  const int64_t offset = static_cast<int64_t>((static_cast<double>(b) - a + 1.0) * Random());
+  return static_cast<int>(a + offset);
 }
 
 int ZtRandom::Geometric(double p) {
-  return static_cast<int>(std::log(1.0 - Random()) / std::log(p));
+  // Outside (0, 1) the logarithm of p is 0 or undefined: no count results.
+  if (!(p > 0.0 && p < 1.0)) ZT_THROW_MSG(ZtErr::ArgErr, "Geometric needs 0 < p < 1");
+  // p near 1 makes counts beyond the int range likely; they end at its top.
+  const double count = std::log(1.0 - Random()) / std::log(p);
+  return count < INT_MAX ? static_cast<int>(count) : INT_MAX;
 }
 
 int ZtRandom::Pascal(int n, double p) {
@@ -87,9 +94,13 @@ int ZtRandom::Pascal(int n, double p) {
 }
 
 int ZtRandom::Poisson(double m) {
+  // Each draw adds at most about 21.5 to the sum, so the count grows with m:
+  // a mean beyond the int range would loop without end or overflow the count.
+  if (m > INT_MAX) ZT_THROW_MSG(ZtErr::ArgErr, "Poisson mean beyond the int range");
   int count = 0;
   double t = 0.0;
   while (t < m) {
+    if (count == INT_MAX) ZT_THROW_MSG(ZtErr::ArgErr, "Poisson count beyond the int range");
     t += Exponential(1.0);
     ++count;
   }

@@ -32,8 +32,10 @@ class ZtRandom {
   int Bernoulli(double p);
   int Binomial(int n, double p);
   int Equilikely(int a, int b);
+  // p outside (0, 1) is ZtArgErr (so is it for Pascal with n >= 1).
   int Geometric(double p);
   int Pascal(int n, double p);
+  // A mean beyond the int range is ZtArgErr.
   int Poisson(double m);
   double Erlang(int n, double b);
   double Normal(double m, double s);

@@ -1,5 +1,7 @@
 #include "ZtMath/ZtSrc2ParamTrafo.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "ZtCore/ZtError.h"
@@ -9,11 +11,23 @@ namespace {
 // The default expansion builds at most this many terms.
 constexpr int kMaxDefaultTerms = 100;
 
-// Number of non-decreasing tuples of length degree over n values.
-long TupleCount(int n, int degree) {
-  long count = 1;
-  for (int k = 1; k <= degree; ++k) count = count * (n + k - 1) / k;
+// Number of non-decreasing tuples of length degree over n values, the
+// binomial (n + degree - 1, degree), in doubles so that no order overflows
+// it; the product runs over the smaller of the two lower indexes.
+double TupleCount(int n, int degree) {
+  if (n < 1) return degree == 0 ? 1 : 0;
+  const int k = std::min(degree, n - 1);
+  const double base = static_cast<double>(n) - 1 + degree - k;
+  double count = 1;
+  for (int i = 1; i <= k; ++i) count = count * (base + i) / i;
   return count;
+}
+
+// A term count that a vector (or an exponent table) cannot hold is refused
+// before any work is done.
+int CheckedTermCount(double count) {
+  if (count > INT_MAX) ZT_THROW_MSG(ZtErr::IndexError, "too many terms");
+  return static_cast<int>(count);
 }
 
 }  // namespace
@@ -117,11 +131,11 @@ ZtVector ZtPolynomSrc2ParamTrafo::Transform(const ZtVector& v) {
   ZtVector y = mNormalise ? Normalize(v) : v;
   const int n = y.GetDim();
   const bool constant = mDegreeMask.GetCount() == 0 || mDegreeMask[0];
-  long count = constant ? 1 : 0;
-  for (int d = 1; d <= mOrder; ++d) {
+  double count = constant ? 1 : 0;
+  for (int d = 1; d <= mOrder && count <= INT_MAX; ++d) {
     if (DegreeEnabled(d)) count += TupleCount(n, d);
   }
-  ZtVector terms(static_cast<int>(count), 0);
+  ZtVector terms(CheckedTermCount(count), 0);
   int t = 0;
   if (constant) terms[t++] = 1.0;
   ZtArray<int> tuple;
@@ -140,9 +154,9 @@ ZtVector ZtPolynomSrc2ParamTrafo::Transform(const ZtVector& v) {
 ZtVector ZtCosinusSrc2ParamTrafo::Transform(const ZtVector& v) {
   ZtVector y = Normalize(v);
   const int n = y.GetDim();
-  long count = 1;
-  for (int d = 1; d <= mOrder; ++d) count += 2 * TupleCount(n, d);
-  ZtVector terms(static_cast<int>(count), 0);
+  double count = 1;
+  for (int d = 1; d <= mOrder && count <= INT_MAX; ++d) count += 2 * TupleCount(n, d);
+  ZtVector terms(CheckedTermCount(count), 0);
   int t = 0;
   terms[t++] = 1.0;
   ZtArray<int> tuple;
@@ -202,6 +216,14 @@ bool Zt1DFunctionsSrc2ParamTrafo::NextOrderIndex(ZtArray<int>& tuple, int order,
 
 void Zt1DFunctionsSrc2ParamTrafo::CalcOrderIndices() {
   const int dim = mSrcDim;
+  // The table size is known beforehand: (order + 1)^dim tuples, or with the
+  // total-degree limit the binomial(order + dim, dim) of total degree <= order.
+  double expected = 1;
+  if (mOrder > 0) {
+    for (int k = 1; k <= dim && expected <= INT_MAX; ++k)
+      expected = mLimitTotal ? expected * (mOrder + k) / k : expected * (mOrder + 1);
+  }
+  CheckedTermCount(expected * (dim > 0 ? dim : 1));
   ZtArray<int> tuple;
   InitMinSqrIndex(tuple, dim);
   int count = 1;

@@ -15,8 +15,8 @@ class ZtSrc2ParamTrafo : public ZtTrafo {
  public:
   int GetSrcDim() const override { return mSrcDim; }
   int GetDstDim(int) const override { return mParamCount; }
-  unsigned long GetSrcType() const override { return static_cast<unsigned long>(mSrcType); }
-  unsigned long GetDstType(unsigned long) const override { return static_cast<unsigned long>(mParamType); }
+  unsigned long GetSrcType() const override { return TypeCode(mSrcType); }
+  unsigned long GetDstType(unsigned long) const override { return TypeCode(mParamType); }
   ZtVector Transform(const ZtVector& v) override = 0;
   // Takes the range, dimension and type of the samples (one per column) and
   // the parameter count of column 0. Unchanged when it throws.
@@ -26,6 +26,8 @@ class ZtSrc2ParamTrafo : public ZtTrafo {
   // (v - minimum) / (maximum - minimum); a range of one value is ZtArgErr.
   ZtVector Normalize(const ZtVector& v) const;
   void CheckRange() const;
+  // A colour-type code kept in 32 bits, read back without sign extension.
+  static unsigned long TypeCode(int32_t code) { return static_cast<uint32_t>(code); }
 
   double mMax = 1.0;
   double mMin = 0.0;

@@ -48,7 +48,9 @@ double ZtStatistic::GetAvg() const {
 double ZtStatistic::GetSigma() const {
   if (mCount < 1) return 0.0;
   const double n = static_cast<double>(mCount);
-  const double nn = static_cast<double>(mCount * mCount);
+  // n * n in 64 bits; unsigned, so a count beyond 2^32 wraps instead of overflowing.
+  const uint64_t count = static_cast<uint64_t>(mCount);
+  const double nn = static_cast<double>(count * count);
   double variance = mSumSq / n - mSum * mSum / nn;
   // Rounding can make a vanishing variance slightly negative.
   return variance > 0.0 ? std::sqrt(variance) : 0.0;

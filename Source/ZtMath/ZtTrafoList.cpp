@@ -64,29 +64,54 @@ void ZtTrafoList::Match8(long count, unsigned char* src, unsigned char* dst, int
   if (members == 0 || count < 1) return;
   if (!CanMatch8()) ZT_THROW(ZtErr::UndefProc);
 
+  // The members, looked up once rather than for every pixel.
+  constexpr int kLocalMembers = 16;
+  const ZtTrafo* localMembers[kLocalMembers];
+  std::vector<const ZtTrafo*> manyMembers;
+  const ZtTrafo** stage = localMembers;
+  if (members > kLocalMembers) {
+    manyMembers.resize(members);
+    stage = manyMembers.data();
+  }
+  for (int i = 0; i < members; ++i) stage[i] = GetTrafo(i);
+
   // Every pixel between two members needs room for the widest of them; the
-  // members of the 8-bit path have fixed dimensions, so "any" is refused.
+  // members of the 8-bit path have fixed dimensions, so "any" is refused, and
+  // a member that reads another pixel size than its neighbour writes would
+  // read past the scratch pixel.
   const int srcSize = GetSrcDim();
   const int dstSize = GetDstDim(0);
   if (srcSize < 1 || dstSize < 1) ZT_THROW_MSG(ZtErr::ArgErr, "pixel size of the chain is not fixed");
   int width = 0;
   int dim = srcSize;
   for (int i = 0; i + 1 < members; ++i) {
-    dim = GetTrafo(i)->GetDstDim(dim);
+    dim = stage[i]->GetDstDim(dim);
     if (dim < 1) ZT_THROW_MSG(ZtErr::ArgErr, "pixel size inside the chain is not fixed");
+    const int next = stage[i + 1]->GetSrcDim();
+    if (next != 0 && next != dim) ZT_THROW_MSG(ZtErr::DimMismatch, "neighbouring members do not fit");
     if (dim > width) width = dim;
   }
-  std::vector<unsigned char> scratch(2 * static_cast<size_t>(width));
-  unsigned char* in = scratch.data();
+  // Two scratch pixels, so that no member converts a pixel in place. Pixels
+  // of common width fit on the stack; wider ones get room of their own.
+  constexpr int kLocalWidth = 64;
+  unsigned char local[2 * kLocalWidth];
+  std::vector<unsigned char> wide;
+  unsigned char* in = local;
+  if (width > kLocalWidth) {
+    wide.resize(2 * static_cast<size_t>(width));
+    in = wide.data();
+  }
   unsigned char* out = in + width;
 
+  const ZtTrafo* first = stage[0];
+  const ZtTrafo* last = stage[members - 1];
   for (long p = 0; p < count; ++p) {
-    GetTrafo(0)->Match8(1, src, in, 0, 0, nullptr);
+    first->Match8(1, src, in, 0, 0, nullptr);
     for (int i = 1; i + 1 < members; ++i) {
-      GetTrafo(i)->Match8(1, in, out, 0, 0, nullptr);
+      stage[i]->Match8(1, in, out, 0, 0, nullptr);
       std::swap(in, out);
     }
-    GetTrafo(members - 1)->Match8(1, in, dst, 0, 0, nullptr);
+    last->Match8(1, in, dst, 0, 0, nullptr);
     src += srcSize + srcExtra;
     dst += dstSize + dstExtra;
   }

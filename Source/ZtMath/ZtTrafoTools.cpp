@@ -1,5 +1,6 @@
 #include "ZtMath/ZtTrafoTools.h"
 
+#include <climits>
 #include <cstdlib>
 
 #include "ZtCore/ZtError.h"
@@ -52,9 +53,11 @@ void ZtTrafoTools::Compare(ZtTrafo& t1, ZtTrafo& t2, const ZtMatrix& src, ZtStat
 
 void ZtTrafoTools::CompareRandom(ZtTrafo& t1, ZtTrafo& t2, ZtVector& lo, ZtVector& hi, unsigned long n,
                                  ZtStatistic& stat) {
-  ZtMatrix points(lo.GetDim(), static_cast<int>(n), lo.GetType());
-  points.Fill(0.0);
+  if (n > static_cast<unsigned long>(INT_MAX)) ZT_THROW_MSG(ZtErr::ArgErr, "too many points");
+  // Every point has the input dimension of t1, in a matrix of lo's height.
   const int dim = t1.GetSrcDim();
+  if (dim != lo.GetDim()) ZT_THROW(ZtErr::IndexError);
+  ZtMatrix points(lo.GetDim(), static_cast<int>(n), lo.GetType());
   for (int c = 0; c < static_cast<int>(n); ++c) {
     for (int k = 0; k < dim; ++k) {
       double r = rand() / 2147483647.0;

@@ -32,7 +32,8 @@ class ZtTrafoTools {
   static void CompareData(ZtTrafo& trafo, const ZtMatrix& src, const ZtMatrix& dst, ZtStatistic& stat);
   // Statistics of the distances between the two transforms' results.
   static void Compare(ZtTrafo& t1, ZtTrafo& t2, const ZtMatrix& src, ZtStatistic& stat);
-  // Compare over n random points of the box between lo and hi (POSIX rand).
+  // Compare over n random points of the box between lo and hi (POSIX rand);
+  // lo must have t1's input dimension, else ZtIndexError.
   static void CompareRandom(ZtTrafo& t1, ZtTrafo& t2, ZtVector& lo, ZtVector& hi, unsigned long n,
                             ZtStatistic& stat);
   // Compare over n evenly spaced points from a to b.

@@ -24,18 +24,8 @@ void ZtVector::InitBlock(int dim, const double* values) {
   mDim = dim;
 }
 
-ZtVector::ZtVector(int dim, unsigned long type, double x0, double x1, double x2, double x3, double x4,
-                   double x5)
-    : ZtVector(dim, type) {
-  if (dim <= 4) {
-    // Inline values beyond the dimension are never read.
-    mInline[0] = x0;
-    mInline[1] = x1;
-    mInline[2] = x2;
-    mInline[3] = x3;
-    return;
-  }
-  const double given[6] = {x0, x1, x2, x3, x4, x5};
+void ZtVector::InitBlockFromArguments(int dim, const double given[6]) {
+  InitBlock(dim, nullptr);
   double* values = Data();
   for (int i = 0; i < dim; ++i) values[i] = i < 6 ? given[i] : 0.0;
 }
@@ -53,7 +43,7 @@ ZtVector::ZtVector(const ZtMatrixData& m) {
   *this = std::move(column);
 }
 
-ZtVector& ZtVector::operator=(const ZtVector& other) {
+ZtVector& ZtVector::AssignGeneral(const ZtVector& other) {
   if (this == &other) return *this;
   if (other.mStorage) ++other.mStorage->mRefCount;
   Release();
@@ -64,7 +54,7 @@ ZtVector& ZtVector::operator=(const ZtVector& other) {
   return *this;
 }
 
-ZtVector& ZtVector::operator=(ZtVector&& other) noexcept {
+ZtVector& ZtVector::MoveGeneral(ZtVector& other) noexcept {
   if (this == &other) return *this;
   Release();
   mStorage = other.mStorage;
@@ -347,7 +337,7 @@ double ZtVector::DistanceMax(const ZtVector& w) const {
   return largest;
 }
 
-double operator*(const ZtVector& a, const ZtVector& b) {
+double ZtVector::DotGeneral(const ZtVector& a, const ZtVector& b) {
   CheckSameDim(a, b);
   const double* x = a.Buffer();
   const double* y = b.Buffer();
@@ -427,17 +417,17 @@ ZtVector& ZtVector::operator/=(double x) {
   return *this;
 }
 
-ZtVector operator+(const ZtVector& a, const ZtVector& b) {
+ZtVector ZtVector::AddGeneral(const ZtVector& a, const ZtVector& b) {
   CheckSameDim(a, b);
   a.CheckStorage();
   b.CheckStorage();
-  ZtVector r = ZtVector::Uninitialised(a.mDim, a.mType);
+  ZtVector r = Uninitialised(a.mDim, a.mType);
   double* out = r.Data();
   for (int i = 0; i < a.mDim; ++i) out[i] = a.Data()[i] + b.Data()[i];
   return r;
 }
 
-ZtVector operator-(const ZtVector& a, const ZtVector& b) {
+ZtVector ZtVector::SubtractGeneral(const ZtVector& a, const ZtVector& b) {
   CheckSameDim(a, b);
   a.CheckStorage();
   b.CheckStorage();
@@ -447,16 +437,12 @@ ZtVector operator-(const ZtVector& a, const ZtVector& b) {
   return r;
 }
 
-ZtVector operator*(const ZtVector& a, double x) {
+ZtVector ZtVector::ScaleGeneral(const ZtVector& a, double x) {
   a.CheckStorage();
   ZtVector r = ZtVector::Uninitialised(a.mDim, a.mType);
   double* out = r.Data();
   for (int i = 0; i < a.mDim; ++i) out[i] = a.Data()[i] * x;
   return r;
-}
-
-ZtVector operator*(double x, const ZtVector& a) {
-  return a * x;
 }
 
 ZtVector operator/(const ZtVector& a, double x) {

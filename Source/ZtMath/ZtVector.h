@@ -48,7 +48,20 @@ class ZtVector : public ZtVectorData {
   }
   // The first min(dim, 6) values from the arguments; values from index 6 on are 0.
   ZtVector(int dim, unsigned long type, double x0, double x1 = 0, double x2 = 0, double x3 = 0, double x4 = 0,
-           double x5 = 0);
+           double x5 = 0)
+      : mType(type) {
+    if (dim >= 0 && dim <= 4) {
+      // Inline values beyond the dimension are never read.
+      mDim = dim;
+      mInline[0] = x0;
+      mInline[1] = x1;
+      mInline[2] = x2;
+      mInline[3] = x3;
+    } else {
+      const double given[6] = {x0, x1, x2, x3, x4, x5};
+      InitBlockFromArguments(dim, given);
+    }
+  }
   ZtVector(const ZtVector& other)
       : ZtVectorData(), mStorage(other.mStorage), mType(other.mType), mDim(other.mDim) {
     if (mStorage) ++mStorage->mRefCount;
@@ -67,8 +80,17 @@ class ZtVector : public ZtVectorData {
     if (mStorage) Release();
   }
 
-  ZtVector& operator=(const ZtVector& other);
-  ZtVector& operator=(ZtVector&& other) noexcept;
+  // Colours (no blocks on either side) are assigned inline.
+  ZtVector& operator=(const ZtVector& other) {
+    if (mStorage || other.mStorage) return AssignGeneral(other);
+    TakeInline(other);
+    return *this;
+  }
+  ZtVector& operator=(ZtVector&& other) noexcept {
+    if (mStorage || other.mStorage) return MoveGeneral(other);
+    TakeInline(other);
+    return *this;
+  }
   ZtVector& operator=(const ZtVectorData& other) override;
 
   // Frees every block the pool holds.
@@ -166,6 +188,7 @@ class ZtVector : public ZtVectorData {
   friend ZtVector operator-(const ZtVector& a, const ZtVector& b);
   friend ZtVector operator*(const ZtVector& a, double x);
   friend ZtVector operator/(const ZtVector& a, double x);
+  friend double operator*(const ZtVector& a, const ZtVector& b);
   friend ZtVector MulElems(const ZtVector& a, const ZtVector& b);
   friend ZtVector DivElems(const ZtVector& a, const ZtVector& b);
 
@@ -184,8 +207,30 @@ class ZtVector : public ZtVectorData {
     if (count > 2) mInline[2] = values[2];
     if (count > 3) mInline[3] = values[3];
   }
+  // Type, dimension and inline values of other (neither holds a block).
+  void TakeInline(const ZtVector& other) {
+    mType = other.mType;
+    mDim = other.mDim;
+    for (int i = 0; i < 4; ++i) mInline[i] = other.mInline[i];
+  }
+  ZtVector& AssignGeneral(const ZtVector& other);
+  ZtVector& MoveGeneral(ZtVector& other) noexcept;
   // The constructor's path for dimensions above 4 (and below 0).
   void InitBlock(int dim, const double* values);
+  // The same for the constructor from up to six values: the rest are 0.
+  void InitBlockFromArguments(int dim, const double given[6]);
+
+  // Colours (up to four values) are combined in the object, inline; both
+  // operands hold their values inline exactly when the dimensions are equal
+  // and at most 4. Every inline value is initialised, so all four slots are
+  // combined, which the compiler turns into a few vector instructions; the
+  // slots beyond the dimension are never read. Other vectors take the
+  // general paths below.
+  bool BothInline(const ZtVector& b) const { return mDim <= 4 && mDim == b.mDim; }
+  static ZtVector AddGeneral(const ZtVector& a, const ZtVector& b);
+  static ZtVector SubtractGeneral(const ZtVector& a, const ZtVector& b);
+  static ZtVector ScaleGeneral(const ZtVector& a, double x);
+  static double DotGeneral(const ZtVector& a, const ZtVector& b);
   // A vector of dim values of the given type, values not initialised.
   static ZtVector Uninitialised(int dim, unsigned long type);
   // Applies the defaults of a range (first below 0: 0; last below 0: the
@@ -200,14 +245,42 @@ class ZtVector : public ZtVectorData {
   double mInline[4] = {0, 0, 0, 0};
 };
 
-ZtVector operator+(const ZtVector& a, const ZtVector& b);
-ZtVector operator-(const ZtVector& a, const ZtVector& b);
-ZtVector operator*(const ZtVector& a, double x);
-ZtVector operator*(double x, const ZtVector& a);
+inline ZtVector operator+(const ZtVector& a, const ZtVector& b) {
+  if (!a.BothInline(b)) return ZtVector::AddGeneral(a, b);
+  ZtVector r(a.mDim, a.mType);
+  for (int i = 0; i < 4; ++i) r.mInline[i] = a.mInline[i] + b.mInline[i];
+  return r;
+}
+
+inline ZtVector operator-(const ZtVector& a, const ZtVector& b) {
+  if (!a.BothInline(b)) return ZtVector::SubtractGeneral(a, b);
+  ZtVector r(a.mDim, a.mType);
+  for (int i = 0; i < 4; ++i) r.mInline[i] = a.mInline[i] - b.mInline[i];
+  return r;
+}
+
+inline ZtVector operator*(const ZtVector& a, double x) {
+  if (!a.BothInline(a)) return ZtVector::ScaleGeneral(a, x);
+  ZtVector r(a.mDim, a.mType);
+  for (int i = 0; i < 4; ++i) r.mInline[i] = a.mInline[i] * x;
+  return r;
+}
+
+inline ZtVector operator*(double x, const ZtVector& a) {
+  return a * x;
+}
+
 // Multiplies by the reciprocal 1 / x, formed once.
 ZtVector operator/(const ZtVector& a, double x);
-// The dot product.
-double operator*(const ZtVector& a, const ZtVector& b);
+
+// The dot product, summed from 0 in index order.
+inline double operator*(const ZtVector& a, const ZtVector& b) {
+  if (!a.BothInline(b)) return ZtVector::DotGeneral(a, b);
+  double sum = 0;
+  for (int i = 0; i < a.mDim; ++i) sum += a.mInline[i] * b.mInline[i];
+  return sum;
+}
+
 ZtVector MulElems(const ZtVector& a, const ZtVector& b);
 ZtVector DivElems(const ZtVector& a, const ZtVector& b);
 ZtVector CrossProduct(const ZtVector& a, const ZtVector& b);

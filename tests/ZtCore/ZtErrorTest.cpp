@@ -78,9 +78,16 @@ struct PrefixCase {
 
 TEST_F(ZtErrorTest, PrefixIsDroppedOnlyBeforeAConsonant) {
   const PrefixCase cases[] = {
-      {"ZtFormatErr", "FormatErr"}, {"ZtIndexError", "ZtIndexError"}, {"ZtArgErr", "ZtArgErr"},
-      {"ZtOutOfRange", "ZtOutOfRange"}, {"zTUndef", "zTUndef"}, {"ZT9", "9"}, {"Zt", ""},
-      {"zt_x", "_x"}, {"Z", "Z"}, {"Xtabc", "Xtabc"},
+      {"ZtFormatErr", "FormatErr"},
+      {"ZtIndexError", "ZtIndexError"},
+      {"ZtArgErr", "ZtArgErr"},
+      {"ZtOutOfRange", "ZtOutOfRange"},
+      {"zTUndef", "zTUndef"},
+      {"ZT9", "9"},
+      {"Zt", ""},
+      {"zt_x", "_x"},
+      {"Z", "Z"},
+      {"Xtabc", "Xtabc"},
   };
   for (const PrefixCase& c : cases) {
     ZtError e(3, c.name, nullptr, 0);
@@ -119,6 +126,23 @@ TEST_F(ZtErrorTest, SetWithNullTexts) {
   e.Set(0, nullptr, nullptr, 0);
   EXPECT_STREQ(e.GetErrName(), "");
   EXPECT_STREQ(e.GetFileName(), "");
+}
+
+// Set, copies and assignments take the texts as they are: no prefix or path
+// is dropped, nothing is logged and the last-error record stays.
+TEST_F(ZtErrorTest, SetAndCopiesTakeTextsAsTheyAreAndLogNothing) {
+  ZtError e;
+  e.Set(19, "ZtFormatErr", "/src/ZtData", 5);
+  EXPECT_STREQ(e.GetErrName(), "ZtFormatErr");
+  EXPECT_STREQ(e.GetFileName(), "/src/ZtData");
+  ZtError copy(e);
+  ZtError assigned;
+  assigned = copy;
+  EXPECT_STREQ(assigned.GetErrName(), "ZtFormatErr");
+  EXPECT_STREQ(assigned.GetFileName(), "/src/ZtData");
+  EXPECT_EQ(assigned.GetLine(), 5);
+  EXPECT_TRUE(Captured().empty());
+  EXPECT_EQ(ZtLastError().GetErr(), 0u);
 }
 
 TEST_F(ZtErrorTest, ThrowSysError) {

@@ -120,9 +120,9 @@ TEST_F(ZtStringEncodingTest, WideStringConstructorAndOddValues) {
   const wchar_t wide[] = {L'a', 0x1FFFFF, 0x200000, -5, L'b', 0};
   ZtString all(wide, -1);
   EXPECT_EQ(all.length(), 20);
-  // Values past 0x1FFFFF and negative values have no UTF-8 form.
+  // Values past 0x1FFFFF are dropped; a negative value gives its low byte.
   EXPECT_EQ(Bytes(all.WCHARToUTF8()),
-            "a\xf7\xbf\xbf\xbf"
+            "a\xf7\xbf\xbf\xbf\xfb"
             "b");
   EXPECT_EQ(ZtString(wide, 2).length(), 8);
   EXPECT_TRUE(ZtString(wide, 0).isEmpty());
@@ -149,6 +149,37 @@ TEST_F(ZtStringEncodingTest, MalformedUtf8DecodesWithoutReadingPastTheEnd) {
   // A binary source is read only up to its length.
   ZtString cut("\xe4\xb8\xad", 2, true);
   EXPECT_EQ(cut.UTF8ToWCHAR().length(), 4);
+}
+
+// Arbitrary bytes: every decoder takes the same characters, one per step, and
+// none of them is NUL (a NUL would cut the text or the unit string short).
+TEST_F(ZtStringEncodingTest, DecodersAgreeOnArbitraryBytes) {
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (int round = 0; round < 500; ++round) {
+    std::string bytes;
+    for (int k = 1 + round % 12; k > 0; --k) bytes += static_cast<char>(byte(rng));
+    // A binary source: a NUL inside it ends the text, as it ends a text string.
+    ZtString source = Bin(bytes);
+    ZtString wide = source.UTF8ToWCHAR();
+    if (wide.isEmpty()) continue;  // a NUL first: no block to look into
+    const long count = wide.length() / 4;
+    const auto* units = reinterpret_cast<const uint32_t*>(wide.c_str());
+    long utf16Units = 0;
+    for (long k = 0; k < count; ++k) {
+      ASSERT_NE(units[k], 0u);
+      utf16Units += units[k] >= 0x10000 && units[k] <= 0x10FFFF ? 2 : 1;
+    }
+    EXPECT_EQ(units[count], 0u);
+    EXPECT_EQ(source.UTF8ToUTF16(kBigEndian, false, nullptr).length(), 2 * utf16Units);
+    EXPECT_EQ(source.UTF8ToISO8859_1().length(), count);
+    EXPECT_EQ(source.UTF8ToMacRoman().length(), count);
+    const std::string text = bytes.substr(0, bytes.find('\0'));
+    // Text that the C library accepts as UTF-8 has no malformed byte.
+    if (Iconv("UTF-8", "WCHAR_T", text)) {
+      EXPECT_EQ(source.CheckUTF8(), 0) << round;
+    }
+  }
 }
 
 // --- UTF-16 -----------------------------------------------------------------------------

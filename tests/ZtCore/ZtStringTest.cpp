@@ -64,9 +64,12 @@ TEST_F(ZtStringTest, ConstructorsCopyTheirSource) {
   EXPECT_EQ(ErrorOf([] { ZtString s("xyz", -2, false); }), ZtErr::ArgErr);
 }
 
-TEST_F(ZtStringTest, NulCharacterIsOneByte) {
+TEST_F(ZtStringTest, CharacterMakesOneByteText) {
+  ZtString c = 'c';
+  EXPECT_EQ(Bytes(c), "c");
   ZtString nul('\0');
   EXPECT_EQ(nul.length(), 1);
+  EXPECT_TRUE(ZtString('x') == "x");
   ZtString joined = '\0' + ZtString("ab");
   EXPECT_EQ(joined.length(), 3);
   EXPECT_EQ(Bytes(joined), std::string("\0ab", 3));
@@ -117,6 +120,14 @@ TEST_F(ZtStringTest, GetAndSetLengthDeclareWrittenBytes) {
   EXPECT_EQ(ErrorOf([&] { s.SetLength(-2); }), ZtErr::ArgErr);
   EXPECT_EQ(ErrorOf([] { ZtString().SetLength(0); }), ZtErr::IndexError);
   EXPECT_EQ(ZtString().Get(nullptr), nullptr);
+
+  // Writing through Get copies a shared block first.
+  ZtString shared("abc");
+  ZtString writer = shared;
+  static_cast<char*>(writer.Get(&n))[0] = 'x';
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(Bytes(writer), "xbc");
+  EXPECT_EQ(Bytes(shared), "abc");
 
   // A shared block keeps its length for the other holders.
   ZtString t("hello");

@@ -257,6 +257,20 @@ TEST(ZtDataBaseTextTest, StepByStepReadingOfItems) {
   db.String2DB("a = 1\n}\nb = 2\n", p);
   EXPECT_EQ(Dump(db), "a=1;");
   EXPECT_EQ(p, 7);
+
+  // A position before the start is refused; one past the end is the end.
+  ZtDBData entry;
+  for (long bad : {-1L, -100L}) {
+    long q = bad;
+    EXPECT_EQ(ErrorCode([&] { ZtDataBase::GetNextChar(text, q); }), ZtErr::IndexError);
+    EXPECT_EQ(ErrorCode([&] { ZtDataBase::SkipLine(text, q); }), ZtErr::IndexError);
+    EXPECT_EQ(ErrorCode([&] { db.String2DB(text, q); }), ZtErr::IndexError);
+    EXPECT_EQ(ErrorCode([&] { entry.SetString(text, q); }), ZtErr::IndexError);
+  }
+  long past = text.length() + 5;
+  EXPECT_EQ(ZtDataBase::GetNextChar(text, past), 0);
+  db.String2DB(text, past);
+  EXPECT_EQ(Dump(db), "a=1;");
 }
 
 // Keys and values drawn from the bytes that the text form treats specially.
@@ -342,6 +356,13 @@ TEST(ZtDataBaseTextTest, FileErrorsLeaveBaseAndFilesAlone) {
   const ZtFileSpec noFolder(Text(folder.Path() + "/no/such/folder/x.txt"));
   EXPECT_EQ(ErrorCode([&] { db.WriteToFile(noFolder); }), ZtErr::FileNotOpen);
   EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/no"));
+  // Neither a folder nor an empty name is replaced, and no temporary file
+  // stays behind.
+  std::filesystem::create_directory(folder.Path() + "/sub");
+  EXPECT_EQ(ErrorCode([&] { db.WriteToFile(ZtFileSpec(Text(folder.Path() + "/sub"))); }), ZtErr::FileNotOpen);
+  EXPECT_EQ(ErrorCode([&] { db.WriteToFile(ZtFileSpec()); }), ZtErr::FileNotOpen);
+  EXPECT_TRUE(std::filesystem::is_directory(folder.Path() + "/sub"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 
   const std::string bad = folder.Path() + "/bad.txt";
   {

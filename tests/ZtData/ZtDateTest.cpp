@@ -69,6 +69,7 @@ TEST(ZtDateTest, SetStringReadsSixFiveOrThreeNumbers) {
       {"2012-12-13 14:05:09", "2012-12-13 14:5:9"},
       {"2012:12:13:14:05", "2012-12-13 14:5:0"},
       {"2012-12-13", "2012-12-13 0:0:0"},
+      {"2012-12-13 14", "2012-12-13 0:0:0"},              // four numbers: an hour alone is not taken
       {"2012-12-13T14:05:09+01:00", "2012-12-13 0:0:0"},  // of an ISO form only the date
       {"2012-13-40 25:61:61", "2012-12-31 23:59:59"},     // clamped, not refused
       {"99999999999999999999-1-1", "3000-1-1 0:0:0"},     // beyond int: clamped as well

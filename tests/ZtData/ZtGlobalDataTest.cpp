@@ -210,6 +210,50 @@ TEST_F(ZtGlobalDataTest, FailedSaveLogsAndKeepsTheOldFile) {
     ADD_FAILURE() << "left behind: " << entry.path();
 }
 
+// Points the settings file into another folder of the test's preferences
+// folder until the end of the test.
+class SettingsFolderSwitch {
+ public:
+  explicit SettingsFolderSwitch(const std::string& folder) : mSaved(ZtGlobalDataFileSpec()) {
+    ZtGlobalDataFileSpec().SetPath(ZtString(folder.c_str()));
+  }
+  ~SettingsFolderSwitch() { ZtGlobalDataFileSpec() = mSaved; }
+  SettingsFolderSwitch(const SettingsFolderSwitch&) = delete;
+  SettingsFolderSwitch& operator=(const SettingsFolderSwitch&) = delete;
+
+ private:
+  ZtFileSpec mSaved;
+};
+
+// On a new machine the product's sub-folder of the preferences does not
+// exist yet; saving makes it.
+TEST_F(ZtGlobalDataTest, SaveCreatesTheMissingSettingsFolder) {
+  const std::string product = ConfigFolder() + "/Product";
+  SettingsFolderSwitch inProduct(product + "/Sub");
+  ZtGlobalData::SetString("Name", "x");
+  EXPECT_TRUE(ZtGlobalData::Save());
+  EXPECT_TRUE(Logged().empty());
+  const std::string file = product + "/Sub/ZtGlobalData.txt";
+  ASSERT_TRUE(std::filesystem::is_regular_file(file));
+  ZtGlobalData::Clear();
+  EXPECT_TRUE(ZtGlobalData::Load());
+  EXPECT_EQ(Bytes(ZtGlobalData::GetString("Name", "")), "x");
+  std::filesystem::remove_all(product);
+}
+
+TEST_F(ZtGlobalDataTest, SaveFailsWhenTheFolderCannotBeMade) {
+  const std::string blocker = ConfigFolder() + "/Blocked";
+  std::ofstream(blocker) << "a file where a folder belongs";
+  SettingsFolderSwitch blocked(blocker + "/Sub");
+  ZtGlobalData::SetString("Name", "x");
+  EXPECT_FALSE(ZtGlobalData::Save());
+  EXPECT_TRUE(std::filesystem::is_regular_file(blocker));
+  bool reported = false;
+  for (const std::string& line : Logged()) reported |= line.find("ZtGlobalData::Save") != std::string::npos;
+  EXPECT_TRUE(reported);
+  std::filesystem::remove(blocker);
+}
+
 TEST_F(ZtGlobalDataTest, SaveReplacesTheFileAndLoadReadsItBack) {
   WriteFile("old = 1\n");
   ZtGlobalData::Load();

@@ -213,6 +213,47 @@ TEST(ZtListTest, CopyKeepsTheSlotsAndAssignmentPacksThem) {
   Counted::Reset();
 }
 
+// A list assigned from a list that one of its own elements owns must copy
+// before its old storage goes; the capacities differ, so the storage is
+// replaced.
+struct TreeNode {
+  int value = 0;
+  ZtArray<ZtList<TreeNode>> children;
+};
+
+TEST(ZtListTest, AssignmentFromAListOwnedByItsOwnElement) {
+  ZtList<TreeNode> nodes;
+  for (int k = 0; k < 11; ++k) nodes.AddBack(TreeNode());
+  ASSERT_EQ(ZtListProbe<TreeNode>::Capacity(nodes), 21);
+  nodes[0].children = ZtArray<ZtList<TreeNode>>(1);
+  TreeNode child;
+  for (int v : {7, 8}) {
+    child.value = v;
+    nodes[0].children[0].AddBack(child);
+  }
+  nodes = nodes[0].children[0];
+  ASSERT_EQ(nodes.GetCount(), 2);
+  EXPECT_EQ(nodes[0].value, 7);
+  EXPECT_EQ(nodes[1].value, 8);
+  EXPECT_EQ(ZtListProbe<TreeNode>::Capacity(nodes), 10);
+}
+
+TEST(ZtListTest, FailingElementCopyInAssignmentLeavesTheListAsItWas) {
+  Counted::Reset();
+  ZtList<Counted> target;
+  for (int k = 0; k < 3; ++k) target.AddBack(Counted(k));
+  ZtList<Counted> source;
+  for (int k = 0; k < 12; ++k) source.AddBack(Counted(10 + k));
+  // Fails after the first element of the source has been copied.
+  Counted::failAfter = 11;
+  ZtExpectError(ZtErr::MemFullErr, [&] { target = source; });
+  Counted::failAfter = -1;
+  ASSERT_EQ(target.GetCount(), 3);
+  EXPECT_EQ(ZtListProbe<Counted>::Capacity(target), 10);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(target[k].value, k);
+  Counted::Reset();
+}
+
 TEST(ZtListTest, BadIndexRaisesIndexErrorFromTheListAndChangesNothing) {
   struct Case {
     const char* what;

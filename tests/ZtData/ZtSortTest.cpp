@@ -223,6 +223,41 @@ TEST(ZtSortTest, QuickSortRecursionStaysShallowOnAdversarialInput) {
   EXPECT_LT(s.deepest, 32u * 1024u);
 }
 
+// An adaptor whose Cmp is no order at all: the first pair of the range reads
+// "after", every other pair "before", also an element compared with itself.
+// The sort must neither leave the range nor loop forever.
+class InconsistentSort : public VectorSort {
+ public:
+  InconsistentSort(long n, long first)
+      : VectorSort(std::vector<int>(static_cast<size_t>(n), 0)), mFirst(first) {}
+  int Cmp(long i, long j) const override {
+    compared.emplace_back(i, j);
+    (void)values.at(i);  // an index outside the collection fails at once
+    (void)values.at(j);
+    return i == mFirst && j == mFirst + 1 ? 1 : -1;
+  }
+
+ private:
+  long mFirst;
+};
+
+TEST(ZtSortTest, AnInconsistentCompareKeepsQuickSortInsideTheRange) {
+  struct Case {
+    long n, first, last;
+  };
+  const Case cases[] = {{3, 0, -1}, {4, 0, -1}, {17, 0, -1}, {100, 0, -1}, {10, 3, 8}};
+  for (const Case& c : cases) {
+    InconsistentSort s(c.n, c.first);
+    ZtQuickSort(s, c.first, c.last);
+    const long last = c.last < c.first ? c.n - 1 : c.last;
+    EXPECT_GT(s.compared.size(), static_cast<size_t>(1)) << "n=" << c.n;
+    for (const auto& [i, j] : s.compared) {
+      EXPECT_TRUE(i >= c.first && i <= last && j >= c.first && j <= last)
+          << "n=" << c.n << ": " << i << ", " << j;
+    }
+  }
+}
+
 ZtList<ZtString> StringList(std::initializer_list<const char*> texts) {
   ZtList<ZtString> list;
   for (const char* text : texts) list.AddBack(ZtString(text));

@@ -79,6 +79,18 @@ TEST(ZtBufferTest, WriteBeyondTheSizeExtendsWithZeros) {
   EXPECT_EQ(Contents(buffer), std::string("ab\0\0\0\0z", 7));
 }
 
+TEST(ZtBufferTest, WriteWithoutBytesMovesButKeepsTheContent) {
+  ZtBuffer buffer;
+  buffer.Write("abcdef", 6, nullptr);
+  buffer.SetPosition(2, kZtSeekFromStart);
+  unsigned long written = 0;
+  buffer.Write(nullptr, 3, &written);
+  EXPECT_EQ(written, 3u);
+  EXPECT_EQ(buffer.GetPosition(), 5);
+  buffer.Write(nullptr, 4, nullptr);  // past the size: grows, the new bytes zero
+  EXPECT_EQ(Contents(buffer), std::string("abcdef\0\0\0", 9));
+}
+
 TEST(ZtBufferTest, SeekModes) {
   struct Case {
     long start;

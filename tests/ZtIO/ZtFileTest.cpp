@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -162,6 +163,55 @@ TEST_F(ZtFileTest, ShortWriteFails) {
   EXPECT_LT(written, block.size());
 }
 
+TEST_F(ZtFileTest, FailedFlushOnCloseIsAShortWrite) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  // A small write stays in the buffer; the disk-full error shows when it is
+  // flushed, and must not pass for success.
+  ZtFile file(SpecOf("/dev/full"), kZtWriteAccess);
+  file.Write("settings", 8, nullptr);
+  EXPECT_EQ(ErrorOf([&] { file.Close(); }).first, ZtErr::FileWriteFailed);
+  EXPECT_EQ(ErrorOf([&] { file.Length(); }).first, ZtErr::FileNotOpen);  // closed all the same
+  EXPECT_EQ(ErrorOf([&] { file.Close(); }).first, 0u);
+
+  // A write error that was reported already is not reported again.
+  ZtFile big(SpecOf("/dev/full"), kZtWriteAccess);
+  const std::string block(1 << 20, 'x');
+  EXPECT_EQ(ErrorOf([&] { big.Write(block.data(), block.size(), nullptr); }).first, ZtErr::FileWriteFailed);
+  EXPECT_EQ(ErrorOf([&] { big.Close(); }).first, 0u);
+
+  // Closing a file that was only read never fails.
+  ZtFile reader(SpecOf(mHome.WriteFile("r.txt", "r")), kZtReadAccess);
+  EXPECT_EQ(ReadAll(reader), "r");
+  EXPECT_EQ(ErrorOf([&] { reader.Close(); }).first, 0u);
+}
+
+TEST_F(ZtFileTest, FoldersCannotBeOpenedAsFiles) {
+  const std::string folder = mHome.Path("folder");
+  std::filesystem::create_directories(folder);
+  // Reading a folder must not pass for an empty (or endless) file.
+  for (const std::string& path : {folder, folder + "/"}) {
+    ZtFile reader(SpecOf(path), kZtReadAccess);
+    const auto error = ErrorOf([&] { reader.ReadString(); });
+    EXPECT_EQ(error.first, ZtErr::FileNotOpen) << path;
+    EXPECT_EQ(error.second, "FileNotOpen (for reading): " + path);
+  }
+  for (eZtFileAccess mode : {kZtWriteAccess, kZtReadWriteAccess}) {
+    ZtFile writer(SpecOf(folder), mode);
+    EXPECT_EQ(ErrorOf([&] { writer.Write("x", 1, nullptr); }).first, ZtErr::FileNotOpen) << mode;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+TEST_F(ZtFileTest, SeekFromTheEndOutOfRangeFails) {
+  ZtFile file(SpecOf(mHome.WriteFile("s.bin", "0123")), kZtReadAccess);
+  for (long offset : {5L, LONG_MIN, -LONG_MAX}) {
+    EXPECT_EQ(ErrorOf([&] { file.SetPosition(offset, kZtSeekFromEnd); }).first, ZtErr::FileSeekFailed)
+        << offset;
+  }
+  file.SetPosition(4, kZtSeekFromEnd);
+  EXPECT_EQ(file.GetPosition(), 0);
+}
+
 TEST_F(ZtFileTest, ReadStringIsBinaryOnlyWithANulByte) {
   mHome.WriteFile("bin", std::string("A\0B", 3));
   mHome.WriteFile("text", "ABC");
@@ -199,9 +249,20 @@ TEST_F(ZtFileTest, FlushFileStreamAppendsAndNeverThrows) {
   log->Delete();
 
   ZtFlushFileStream* lost = new ZtFlushFileStream(SpecOf(mHome.Path("no/folder/log.txt")));
-  EXPECT_EQ(ErrorOf([&] { lost->Write("x", 1, nullptr); }).first, 0u);
+  written = 99;
+  EXPECT_EQ(ErrorOf([&] { lost->Write("x", 1, &written); }).first, 0u);
+  EXPECT_EQ(written, 0u);
   lost->Delete();
   EXPECT_FALSE(std::filesystem::exists(mHome.Path("no")));
+
+  if (std::filesystem::exists("/dev/full")) {
+    // The bytes are lost when the file is closed: nothing counts as written.
+    ZtFlushFileStream* full = new ZtFlushFileStream(SpecOf("/dev/full"));
+    written = 99;
+    EXPECT_EQ(ErrorOf([&] { full->Write("x", 1, &written); }).first, 0u);
+    EXPECT_EQ(written, 0u);
+    full->Delete();
+  }
 }
 
 TEST_F(ZtFileTest, FileInfoStartsAsAnEmptyFile) {

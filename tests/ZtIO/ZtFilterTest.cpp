@@ -64,6 +64,20 @@ TEST(ZtFilterTest, AttachReleasesThePreviousStream) {
   second->Delete();
 }
 
+TEST(ZtFilterTest, AttachRefusesAChainThatLeadsBack) {
+  ZtNoFilter* lower = new ZtNoFilter;
+  ZtNoFilter* upper = new ZtNoFilter;
+  upper->Attach(lower, false);
+  EXPECT_EQ(ErrorCode([&] { lower->Attach(upper, false); }), ZtErr::ArgErr);
+  EXPECT_EQ(ErrorCode([&] { lower->Attach(lower, false); }), ZtErr::ArgErr);
+  EXPECT_EQ(lower->GetAttachedStream(), nullptr);
+  EXPECT_EQ(upper->RefCount(), 1);
+  EXPECT_EQ(lower->RefCount(), 2);
+  upper->Delete();
+  EXPECT_EQ(lower->RefCount(), 1);
+  lower->Delete();
+}
+
 TEST(ZtFilterTest, EndPassesDownAChainOfPlainFilters) {
   EndProbe* probe = new EndProbe;
   ZtNoFilter* middle = new ZtNoFilter;

@@ -136,6 +136,18 @@ TEST(RunLengthDecodeTest, NeedsAStream) {
   EXPECT_EQ(ErrorCode([&] { decoder.Read(nullptr, 1, nullptr); }), ZtErr::ArgErr);
 }
 
+TEST(RunLengthDecodeTest, DetachInsideARecordStillAsksForAStream) {
+  RunLengthDecode decoder;
+  decoder.Attach(NewSource("\x03"
+                           "abcd"),
+                 true);
+  char bytes[4];
+  unsigned long got = 0;
+  decoder.Read(bytes, 1, &got);
+  decoder.Detach();
+  EXPECT_EQ(ErrorCode([&] { decoder.Read(bytes, 1, &got); }), ZtErr::ArgErr);
+}
+
 TEST(RunLengthDecodeTest, ReattachingForgetsTheOldRecord) {
   RunLengthDecode decoder;
   decoder.Attach(NewSource("\xFB"

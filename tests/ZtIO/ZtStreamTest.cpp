@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstring>
 #include <string>
 
 #include "ZtCore/ZtString.h"
@@ -173,6 +174,36 @@ TEST(ZtStreamTest, CopyStreamCopiesWhatTheSourceHas) {
     const std::string bytes = Contents(sink);
     for (size_t i = 0; i < bytes.size(); ++i) ASSERT_EQ(static_cast<unsigned char>(bytes[i]), i & 0xFF);
   }
+}
+
+// A source that claims more bytes than it was asked for, until it has given
+// out `size` claimed bytes.
+class OverReportingSource : public ZtStreamImplemented {
+ public:
+  explicit OverReportingSource(unsigned long size) : mLeft(size) {}
+  void Read(void* dst, unsigned long count, unsigned long* got) override {
+    std::memset(dst, 'r', count);
+    const unsigned long claimed = mLeft < count + 5 ? mLeft : count + 5;
+    mLeft -= claimed;
+    if (got) *got = claimed;
+  }
+
+ private:
+  unsigned long mLeft;
+};
+
+TEST(ZtStreamTest, CopyStreamNeverTakesMoreThanItAskedFor) {
+  OverReportingSource counted(10000);
+  ZtBuffer sink;
+  ZtCopyStream(counted, sink, 100, 64);
+  EXPECT_EQ(sink.GetSize(), 100u);
+
+  // Claims of 69 bytes count as full blocks of 64: nothing is taken from
+  // beyond the copy block. 14 claims of 69, then a short one of 34.
+  OverReportingSource whole(1000);
+  ZtBuffer all;
+  ZtCopyStream(whole, all, 0, 64);
+  EXPECT_EQ(all.GetSize(), 14u * 64u + 34u);
 }
 
 TEST(ZtStreamTest, CopyStreamRefusesAnEmptyBlock) {

@@ -141,6 +141,18 @@ TEST(ZtXStreamTest, ReadErrorsEndALineOrPassOn) {
   EXPECT_EQ(ErrorCode([&] { xs.ReadLine(line, sizeof line); }), ZtErr::IOErr);
   EXPECT_EQ(ErrorCode([&] { xs.ReadWord(line, sizeof line, nullptr, false); }), ZtErr::IOErr);
   EXPECT_EQ(xs.ReadChar(), -1);
+
+  // A stream that fails once its bytes are gone (as the decoding filters do)
+  // still gives its last line; the failure shows at the next read.
+  for (const char* text : {"ab\n", "ab\r"}) {
+    ZtXStream last(new FailingStream(text), true);
+    EXPECT_EQ(last.ReadLine(line, sizeof line), 2) << text;
+    EXPECT_STREQ(line, "ab");
+    EXPECT_EQ(ErrorCode([&] { last.ReadLine(line, sizeof line); }), ZtErr::IOErr);
+  }
+  ZtXStream skipped(new FailingStream("ab"), true);
+  EXPECT_EQ(skipped.ReadLine(nullptr, 10), 2);
+  EXPECT_EQ(ErrorCode([&] { skipped.ReadLine(nullptr, 10); }), ZtErr::IOErr);
 }
 
 TEST(ZtXStreamTest, WithoutAStreamReadingRaisesAndWritingDoesNothing) {

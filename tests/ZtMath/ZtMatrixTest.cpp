@@ -202,6 +202,22 @@ TEST(ZtMatrixTest, ProductsAndTypes) {
   EXPECT_EQ(d, a);
 }
 
+TEST(ZtMatrixTest, ColourMatrixTimesColourMatchesTheGeneralProduct) {
+  ZtMatrix m(3, 3, kXYZ);
+  m.SetValues(3, 3, 0.4124, 0.3576, 0.1805, 0.2126, 0.7152, 0.0722, 0.0193, 0.1192, 0.9505);
+  m.SetType(kXYZ);
+  const ZtVector rgb(3, kRGB, 0.25, -0.5, 1e-3);
+  const ZtVector xyz = m * rgb;
+  EXPECT_EQ(xyz.GetType(), kXYZ);
+  // The same sums, in the same order, as the product with a one-column matrix.
+  EXPECT_EQ(xyz, ZtVector(m * ZtMatrix(rgb)));
+  ZtMatrix wide(3, 4);
+  wide.Fill(1);
+  EXPECT_ZT_ERROR(m * ZtVector(2, 0, 1.0, 1.0), ZtErr::DimMismatch);
+  EXPECT_ZT_ERROR(wide * rgb, ZtErr::DimMismatch);
+  EXPECT_ZT_ERROR(ZtMatrix() * rgb, ZtErr::DimMismatch);
+}
+
 // Exactly the sums from 0 in the order k = 0, 1, ...: also on the blocked
 // paths for wide right operands (colour sets) with and without a remainder.
 TEST(ZtMatrixTest, ProductAgreesWithPlainSums) {
@@ -319,6 +335,16 @@ TEST(ZtMatrixTest, ShortTextFormKeepsDoublePrecision) {
   values.SetString("7.5 -1e-12", 1);
   EXPECT_EQ(values(0, 1), -1e-12);
   EXPECT_EQ(values.GetType(), kRGB);
+}
+
+TEST(ZtMatrixTest, ShortTextFormKeepsTypeCodesBeyondTheIntRange) {
+  // A four-character code whose first character has its high bit set.
+  const unsigned long code = 0xA9595A20;
+  ZtMatrix m(1, 1, code);
+  m.Fill(0.5);
+  ZtMatrix back;
+  back.SetString(m.GetString("%g "));
+  EXPECT_EQ(back.GetType(), code);
 }
 
 TEST(ZtMatrixTest, ShortTextFormRefusesBadText) {

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 void ExpectNear(const ZtVector& a, const ZtVector& b, double tol = 1e-12) {
   ASSERT_EQ(a.GetDim(), b.GetDim());
   for (int i = 0; i < a.GetDim(); ++i) EXPECT_NEAR(a[i], b[i], tol) << i;
@@ -104,6 +103,36 @@ TEST(ZtSrc2ParamTrafoTest, NormalisationUsesTheSampleRange) {
   ZtLinearSrc2ParamTrafo linear;
   linear.SetSrcData(samples);
   EXPECT_EQ(linear.GetDstDim(0), 1);
+}
+
+// Orders whose term count no vector can hold fail at once with
+// ZtIndexError, as too many default terms do, instead of overflowing the count
+// or enumerating for hours.
+TEST(ZtSrc2ParamTrafoTest, TermCountsBeyondTheIntRangeAreRefused) {
+  ZtMatrix samples(12, 2, 0);
+  samples.Fill(0);
+  for (int r = 0; r < 12; ++r) samples(r, 1) = 1;
+  ZtPolynomSrc2ParamTrafo poly(100);
+  EXPECT_ZT_ERROR(poly.SetSrcData(samples), ZtErr::IndexError);
+  ZtCosinusSrc2ParamTrafo cosine(100);
+  EXPECT_ZT_ERROR(cosine.SetSrcData(samples), ZtErr::IndexError);
+  // 7^12 tuples of one function index per component.
+  Zt1DFunctionsSrc2ParamTrafo products(new ZtPolynomFunctions, true, 6, false);
+  EXPECT_ZT_ERROR(products.SetSrcData(samples), ZtErr::IndexError);
+  // With the total-degree limit the same order fits: binomial(18, 12) tuples.
+  products.SetOrder(6, true);
+  products.SetSrcData(samples);
+  EXPECT_EQ(products.GetFunctionCount(), 18564);
+}
+
+// Colour-type codes with the top bit set come back as they went in.
+TEST(ZtSrc2ParamTrafoTest, TypeCodesKeepTheirTopBit) {
+  ZtMatrix samples = UnitRangeSamples(2);
+  samples.SetType(0xC1D2E3F4ul);
+  ZtLinearSrc2ParamTrafo linear;
+  linear.SetSrcData(samples);
+  EXPECT_EQ(linear.GetSrcType(), 0xC1D2E3F4ul);
+  EXPECT_EQ(linear.GetDstType(0), 0xC1D2E3F4ul);
 }
 
 TEST(ZtSrc2ParamTrafoTest, MonomialTuples) {

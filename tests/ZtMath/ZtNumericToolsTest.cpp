@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ZtCore/ZtError.h"
+#include "ZtMath/ZtMathTestSupport.h"
 
 namespace {
 
@@ -116,6 +117,32 @@ TEST(ZtNumericToolsTest, Grids) {
     EXPECT_EQ(e.GetErr(), ZtErr::IndexError);
   }
   EXPECT_THROW(ZtCalcGridIndex(sizes, shortDigits), ZtError);
+
+  // A 32-bit index has only zeros beyond the 32-bit place values: a product
+  // of sizes that passes 2^32 neither wraps to a place of 0 nor divides by it.
+  ZtArray<int> huge = Ints({3, 65536, 65536});
+  ZtArray<int> hd(3);
+  ZtCalcGridIndexVector(65536 + 7, huge, hd);
+  EXPECT_EQ(hd[0], 0);
+  EXPECT_EQ(hd[1], 1);
+  EXPECT_EQ(hd[2], 7);
+  EXPECT_EQ(ZtCalcGridIndex(huge, hd), 65536 + 7);
+}
+
+// Axes with fewer points than the computation divides by are refused, never
+// a division by zero.
+TEST(ZtNumericToolsTest, GridsWithoutPointsAreRefused) {
+  int digits[2] = {-1, -1};
+  EXPECT_ZT_ERROR(ZtGetGridIndex(digits, 3, 2, 0), ZtErr::ArgErr);
+  EXPECT_EQ(digits[1], -1);
+  EXPECT_ZT_ERROR(ZtGetGridVector(3, 2, 1), ZtErr::ArgErr);
+  ZtArray<int> d(2);
+  d[0] = d[1] = -1;
+  EXPECT_ZT_ERROR(ZtCalcGridIndexVector(3, Ints({2, 0}), d), ZtErr::ArgErr);
+  EXPECT_EQ(d[1], -1);
+  EXPECT_ZT_ERROR(ZtCalcGridVector(1, Ints({3, 1})), ZtErr::ArgErr);
+  // Without digits a grid of many axes answers at once.
+  EXPECT_TRUE(ZtGetGridIndex(nullptr, 5, 1L << 40, 2));
 }
 
 TEST(ZtNumericToolsTest, BinomialAndBernstein) {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <random>
 
 #include "ZtCore/ZtError.h"
+#include "ZtMath/ZtMathTestSupport.h"
 
 namespace {
 
@@ -98,6 +100,27 @@ TEST(ZtRandomTest, NormalMatchesTheQuantileApproximation) {
   double mean = sum / n;
   EXPECT_NEAR(mean, 10.0, 0.03);
   EXPECT_NEAR(std::sqrt(sumSq / n - mean * mean), 2.0, 0.03);
+}
+
+// Arguments without a representable answer are refused instead of looping
+// without end or overflowing; the widest Equilikely range still works.
+TEST(ZtRandomTest, VariatesRefuseArgumentsWithoutAnAnswer) {
+  ZtRandom r(9);
+  EXPECT_ZT_ERROR(r.Poisson(INFINITY), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(r.Poisson(3e9), ZtErr::ArgErr);
+  for (double p : {0.0, 1.0, -0.5, 2.0, static_cast<double>(NAN)})
+    EXPECT_ZT_ERROR(r.Geometric(p), ZtErr::ArgErr);
+  EXPECT_EQ(r.Poisson(NAN), -1);
+  bool negative = false, positive = false;
+  for (int i = 0; i < 200; ++i) {
+    int x = r.Equilikely(INT_MIN, INT_MAX);
+    negative |= x < 0;
+    positive |= x > 0;
+  }
+  EXPECT_TRUE(negative && positive);
+  // From the fixed point every uniform value is 1: the count is capped.
+  r.SetSeed(0);
+  EXPECT_EQ(r.Geometric(0.5), INT_MAX);
 }
 
 TEST(ZtRandomTest, PoissonAndStudentDrawTheStatedCounts) {

@@ -6,6 +6,7 @@
 
 #include "ZtCore/ZtError.h"
 #include "ZtData/ZtDataBase.h"
+#include "ZtMath/ZtMathTestSupport.h"
 #include "ZtMath/ZtMatrixTrafo.h"
 #include "ZtMath/ZtMergeTrafo.h"
 
@@ -181,25 +182,28 @@ TEST(ZtTrafoListTest, MismatchShowsOnlyWhenTransforming) {
   EXPECT_EQ(chain.Size(), 2);
 }
 
-// Gray (1) widened to four components, then cut to RGB (3), with filler bytes
-// on both sides: every pixel comes out whole, nothing is written past it.
+// Gray (1) widened in the middle, then cut to RGB (3), with filler bytes on
+// both sides: every pixel comes out whole, nothing is written past it. The
+// middle pixel is of common width (16) or wider than any usual pixel (200).
 TEST(ZtTrafoListTest, Match8ThroughAWideningMiddleMember) {
-  ZtTrafoList chain(new PixelStage(1, 2, 1), new PixelStage(2, 16, 10), new PixelStage(16, 3, 100), nullptr,
-                    nullptr, nullptr, true);
-  ASSERT_TRUE(chain.CanMatch8());
-  EXPECT_EQ(chain.GetSrcDim(), 1);
-  EXPECT_EQ(chain.GetDstDim(0), 3);
-  const long count = 5;
-  std::vector<unsigned char> src(count * 2), dst(count * 4 + 8, 0xEE);
-  for (long p = 0; p < count; ++p) src[p * 2] = static_cast<unsigned char>(p);
-  chain.Match8(count, src.data(), dst.data(), 1, 1, nullptr);
-  for (long p = 0; p < count; ++p) {
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(dst[p * 4 + k], p + 111) << p << ' ' << k;
-    EXPECT_EQ(dst[p * 4 + 3], 0xEE);  // the filler byte is skipped
+  for (int middle : {16, 200}) {
+    ZtTrafoList chain(new PixelStage(1, 2, 1), new PixelStage(2, middle, 10), new PixelStage(middle, 3, 100),
+                      nullptr, nullptr, nullptr, true);
+    ASSERT_TRUE(chain.CanMatch8());
+    EXPECT_EQ(chain.GetSrcDim(), 1);
+    EXPECT_EQ(chain.GetDstDim(0), 3);
+    const long count = 5;
+    std::vector<unsigned char> src(count * 2), dst(count * 4 + 8, 0xEE);
+    for (long p = 0; p < count; ++p) src[p * 2] = static_cast<unsigned char>(p);
+    chain.Match8(count, src.data(), dst.data(), 1, 1, nullptr);
+    for (long p = 0; p < count; ++p) {
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(dst[p * 4 + k], p + 111) << middle << ' ' << p << ' ' << k;
+      EXPECT_EQ(dst[p * 4 + 3], 0xEE);  // the filler byte is skipped
+    }
+    EXPECT_EQ(dst[count * 4], 0xEE);
+    // The 8-bit path agrees with Transform.
+    EXPECT_EQ(chain.Transform(ZtVector(1, 0, 2.0)), ZtVector(3, 0, 113.0, 113.0, 113.0));
   }
-  EXPECT_EQ(dst[count * 4], 0xEE);
-  // The 8-bit path agrees with Transform.
-  EXPECT_EQ(chain.Transform(ZtVector(1, 0, 2.0)), ZtVector(3, 0, 113.0, 113.0, 113.0));
 }
 
 TEST(ZtTrafoListTest, Match8Errors) {
@@ -213,6 +217,25 @@ TEST(ZtTrafoListTest, Match8Errors) {
   } catch (const ZtError& e) {
     EXPECT_EQ(e.GetErr(), ZtErr::UndefProc);
   }
+  EXPECT_EQ(dst[0], 0);
+
+  // A member whose pixel size is "any" leaves no room to size the scratch
+  // pixel: refused before anything is written.
+  ZtTrafoList open(new PixelStage(1, 1, 1), new PixelStage(1, 0, 1), new PixelStage(1, 1, 1), nullptr,
+                   nullptr, nullptr, true);
+  try {
+    open.Match8(2, src, dst, 0, 0, nullptr);
+    FAIL();
+  } catch (const ZtError& e) {
+    EXPECT_EQ(e.GetErr(), ZtErr::ArgErr);
+  }
+  EXPECT_EQ(dst[0], 0);
+
+  // A member that reads a wider pixel than its neighbour writes would read
+  // past the scratch pixel: refused as the mismatch it is.
+  ZtTrafoList misfit(new PixelStage(1, 2, 1), new PixelStage(100, 3, 1), nullptr, nullptr, nullptr, nullptr,
+                     true);
+  EXPECT_ZT_ERROR(misfit.Match8(2, src, dst, 0, 0, nullptr), ZtErr::DimMismatch);
   EXPECT_EQ(dst[0], 0);
 
   // One member: the call goes straight to it.

@@ -212,6 +212,52 @@ TEST(ZtVectorTest, ArithmeticKeepsTheLeftType) {
   EXPECT_EQ((t * 0.5).GetType(), kXYZ);
 }
 
+TEST(ZtVectorTest, ShortOperandsOfUnequalDimensionAreRefused) {
+  const struct {
+    int left;
+    int right;
+  } cases[] = {{0, 1}, {2, 3}, {3, 4}, {4, 3}, {3, 0}, {4, 5}, {5, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.left << " and " << c.right);
+    ZtVector a(c.left, 0);
+    a.Fill(1);
+    ZtVector b(c.right, 0);
+    b.Fill(1);
+    EXPECT_ZT_ERROR(a + b, ZtErr::DimMismatch);
+    EXPECT_ZT_ERROR(a - b, ZtErr::DimMismatch);
+    EXPECT_ZT_ERROR(a * b, ZtErr::DimMismatch);
+  }
+}
+
+TEST(ZtVectorTest, DotProductSumsOnlyTheValuesOfTheDimension) {
+  // Values left beyond the dimension by a shrinking SetDim take no part.
+  ZtVector a(4, 0, 1.0, 2.0, 3.0, std::numeric_limits<double>::quiet_NaN());
+  a.SetDim(3);
+  const ZtVector b(3, 0, 4.0, 5.0, 6.0);
+  EXPECT_EQ(a * b, 32);
+  EXPECT_EQ(ZtVector() * ZtVector(), 0);
+  EXPECT_EQ(Ten() * Ten(), 385);
+}
+
+TEST(ZtVectorTest, AssignmentBetweenColoursAndLongVectors) {
+  ZtVector v(3, kLab, 1.0, 2.0, 3.0);
+  const ZtVector t = Ten();
+  v = t;
+  EXPECT_EQ(v.Buffer(), t.Buffer());
+  EXPECT_EQ(BlockOf(t.Buffer())->mRefCount, 2);
+  v = ZtVector(2, kLab, 5.0, 6.0);
+  EXPECT_EQ(v, ZtVector(2, 0, 5.0, 6.0));
+  EXPECT_EQ(v.GetType(), kLab);
+  EXPECT_TRUE(HoldsInline(v));
+  EXPECT_EQ(BlockOf(t.Buffer())->mRefCount, 1);
+  ZtVector w(3, kXYZ, 7.0, 8.0, 9.0);
+  w = v;
+  EXPECT_EQ(w, v);
+  EXPECT_EQ(w.GetType(), kLab);
+  w = ZtVector(t);
+  EXPECT_EQ(w, t);
+}
+
 TEST(ZtVectorTest, DivisionByAScalarMultipliesByTheReciprocal) {
   const ZtVector a(3, 0, 1.0, 0.3, 7.0);
   const ZtVector quotient = a / 3;
