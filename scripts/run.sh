@@ -13,6 +13,9 @@ cmake --build "$BUILD_DIR" -j "$(nproc)"
 
 echo
 echo "Built:"
-find "$BUILD_DIR/Source" "$BUILD_DIR/stage" -maxdepth 3 -type f \( -name '*.a' -o -name '*.so' -o -perm -u+x \) \
-  2>/dev/null | sort | sed 's/^/  /'
-echo "The GUI program is not built yet; the core library and its tests are."
+for dir in "$BUILD_DIR/Source" "$BUILD_DIR/stage"; do
+  [ -d "$dir" ] || continue
+  find "$dir" -maxdepth 3 -type f \( -name '*.a' -o -name '*.so' \) | sort | sed 's/^/  /'
+done
+echo "The GUI program and the application libraries are not built yet: the core library"
+echo "ZtLib is. Run the tests with: bash scripts/test.sh"
