@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "ZtCore/ZtString.h"
-#include "ZtIO/ZtFileSpec.h"
+#include "ZtIO/ZtFileLocation.h"
 #include "ZtIO/ZtStream.h"
 
 // File and folder helpers of the core: special folders, the working folder,

@@ -8,7 +8,7 @@
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
 #include "ZtData/ZtDataBase.h"
-#include "ZtIO/ZtFileSpec.h"
+#include "ZtIO/ZtFileLocation.h"
 #include "ZtSystem/ZtSystem.h"
 
 double gBrightenerSrc2DstFactor = 0.15;

@@ -5,7 +5,7 @@
 
 #include "ZtCore/ZtString.h"
 #include "ZtData/ZtDate.h"
-#include "ZtIO/ZtFileSpec.h"
+#include "ZtIO/ZtFileLocation.h"
 #include "ZtIO/ZtStream.h"
 
 // The stream over a file, named by a spec and opened in an access mode. The

@@ -3,7 +3,7 @@
 
 #include "ZtData/ZtList.h"
 #include "ZtData/ZtSort.h"
-#include "ZtIO/ZtFileSpec.h"
+#include "ZtIO/ZtFileLocation.h"
 
 class ZtFileInfo;
 

@@ -10,7 +10,7 @@
 
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtString.h"
-#include "ZtIO/ZtFileSpec.h"
+#include "ZtIO/ZtFileLocation.h"
 
 namespace {
 

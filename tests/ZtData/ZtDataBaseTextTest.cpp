@@ -8,7 +8,7 @@
 
 #include "ZtData/ZtDataBase.h"
 #include "ZtDataBaseTestSupport.h"
-#include "ZtIO/ZtFileSpec.h"
+#include "ZtIO/ZtFileLocation.h"
 
 namespace {
 

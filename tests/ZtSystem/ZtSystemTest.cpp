@@ -14,7 +14,7 @@
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtString.h"
-#include "ZtIO/ZtFileSpec.h"
+#include "ZtIO/ZtFileLocation.h"
 #include "ZtIO/ZtTempHome.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "ZtIO/ZtFileSpec.h"
+#include "ZtIO/ZtFileLocation.h"
 
 #include <gtest/gtest.h>
 

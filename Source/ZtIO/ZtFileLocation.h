@@ -1,5 +1,9 @@
-#ifndef ZTIO_ZTFILESPEC_H
-#define ZTIO_ZTFILESPEC_H
+#ifndef ZTIO_ZTFILELOCATION_H
+#define ZTIO_ZTFILELOCATION_H
+
+// File locations: ZtFileSpec (a folder path and a name, with the Mac type and
+// creator codes and a file kind taken from the extension), the file kinds and
+// the special folders.
 
 #include "ZtCore/ZtString.h"
 
