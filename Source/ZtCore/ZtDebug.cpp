@@ -10,7 +10,7 @@
 #include "ZtCore/ZtString.h"
 #include "ZtData/ZtDate.h"
 #include "ZtIO/ZtFile.h"
-#include "ZtIO/ZtFileSpec.h"
+#include "ZtIO/ZtFileLocation.h"
 #include "ZtIO/ZtStdStream.h"
 #include "ZtSystem/ZtSystem.h"
 
@@ -21,8 +21,6 @@ namespace {
 
 // The output stream, one reference held; null while none is set.
 ZtStream* gOutput = nullptr;
-// When set, receives whole messages in place of the output stream.
-ZtDebugSink gSink = nullptr;
 
 ZtString& OutputFileName() {
   static ZtString* name = new ZtString();
@@ -45,14 +43,6 @@ void WriteMessage(ZtStream* out, const char* text, size_t length) {
   if (length > 0 && text[length - 1] != '\n') WriteBytes(out, "\n", 1);
 }
 
-void SendToSink(const char* text, size_t length) {
-  std::string line;
-  if (gDebugOutputWithDate) line = std::string("[") + ZtSystem::GetDate().GetString().c_str() + "] ";
-  line.append(text, length);
-  if (length > 0 && text[length - 1] != '\n') line += '\n';
-  gSink(line.c_str());
-}
-
 void WriteAtLevel(int level, const char* text, size_t length) {
   if (level > gDebugLevel || !text) return;
   // Messages raised while this one is written (errors of the clock or the
@@ -61,9 +51,7 @@ void WriteAtLevel(int level, const char* text, size_t length) {
   const int saved = gDebugLevel;
   gDebugLevel = -1;
   try {
-    if (gSink) {
-      SendToSink(text, length);
-    } else if (ZtStream* out = ZtGetDebugOutputImpl()) {
+    if (ZtStream* out = ZtGetDebugOutputImpl()) {
       WriteMessage(out, text, length);
     }
   } catch (...) {
@@ -122,12 +110,6 @@ void ZtSetDebugOutputFileImpl(const ZtString& path) {
 
 ZtString ZtGetDebugOutputFileImpl() {
   return OutputFileName();
-}
-
-ZtDebugSink ZtSetDebugSink(ZtDebugSink sink) {
-  const ZtDebugSink previous = gSink;
-  gSink = sink;
-  return previous;
 }
 
 void ZtDebugWriteImpl(int level, const char* text) {

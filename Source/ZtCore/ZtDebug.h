@@ -40,13 +40,6 @@ void ZtDebugWriteImpl(int level, const char* text);
 void ZtDebugWriteImpl(int level, const ZtString& text);
 void ZtDebugPrintfImpl(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-// A function that receives each finished message (date prefix and line feed
-// included) in place of the output stream, for callers that capture
-// messages. Null sends messages to the output stream again. Answers the
-// previous function (null when none was set).
-using ZtDebugSink = void (*)(const char* text);
-ZtDebugSink ZtSetDebugSink(ZtDebugSink sink);
-
 // Hooks for debugging sessions; they do nothing.
 void ZtDebugBreakImpl();
 void StartMemDebug();

@@ -37,7 +37,6 @@ class FailingStream : public ZtStreamImplemented {
 class ZtDebugTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    mSink = ZtSetDebugSink(nullptr);
     mLevel = ZtGetDebugLevelImpl();
     mWithDate = ZtGetDebugOutputWithDateImpl();
     ZtSetDebugLevelImpl(0);
@@ -49,7 +48,6 @@ class ZtDebugTest : public ::testing::Test {
     mBuffer->Delete();
     ZtSetDebugLevelImpl(mLevel);
     ZtSetDebugOutputWithDateImpl(mWithDate);
-    ZtSetDebugSink(mSink);
   }
   // A fresh capture buffer as the output: one reference for the debug
   // output, one kept here.
@@ -63,7 +61,6 @@ class ZtDebugTest : public ::testing::Test {
   std::string Output() const { return Contents(*mBuffer); }
 
   ZtBuffer* mBuffer = nullptr;
-  ZtDebugSink mSink = nullptr;
   int mLevel = 0;
   bool mWithDate = false;
 };
@@ -172,17 +169,6 @@ TEST_F(ZtDebugTest, DebugOutputStreamWritesMessages) {
   stream->Write("hidden", 6, nullptr);
   EXPECT_EQ(Output(), "abc\nn=3\n");
   stream->Delete();
-}
-
-TEST_F(ZtDebugTest, SinkTakesWholeMessagesWhenSet) {
-  static std::string received;
-  received.clear();
-  ZtSetDebugSink([](const char* text) { received += text; });
-  ZtDebugPrintfImpl(0, "to the sink");
-  EXPECT_EQ(ZtSetDebugSink(nullptr) != nullptr, true);
-  ZtDebugWriteImpl(0, "to the stream");
-  EXPECT_EQ(received, "to the sink\n");
-  EXPECT_EQ(Output(), "to the stream\n");
 }
 
 }  // namespace

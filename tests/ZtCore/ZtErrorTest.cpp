@@ -6,49 +6,18 @@
 #include <vector>
 
 #include "ZtCore/ZtDebug.h"
-#include "ZtIO/ZtBuffer.h"
+#include "ZtTestSupport.h"
 
 namespace {
 
-// The debug output of the fixture's lifetime, one entry per line (line feed
-// included).
-ZtBuffer*& CaptureBuffer() {
-  static ZtBuffer* buffer = nullptr;
-  return buffer;
-}
-
-std::vector<std::string> Captured() {
-  std::vector<std::string> lines;
-  ZtBuffer* buffer = CaptureBuffer();
-  if (!buffer) return lines;
-  unsigned long size = 0;
-  const char* bytes = buffer->GetBuffer(&size);
-  std::string current;
-  for (unsigned long i = 0; i < size; ++i) {
-    current += bytes[i];
-    if (bytes[i] == '\n') {
-      lines.push_back(current);
-      current.clear();
-    }
-  }
-  if (!current.empty()) lines.push_back(current);
-  return lines;
-}
-
-// Captures debug output in a memory stream for the lifetime of the fixture.
 class ZtErrorTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    CaptureBuffer() = new ZtBuffer();
-    CaptureBuffer()->NewRef();  // one reference for the debug output, one kept here
-    ZtSetDebugOutputImpl(CaptureBuffer());
-    ZtLastError() = ZtError();
-  }
-  void TearDown() override {
-    ZtSetDebugOutputImpl(nullptr);
-    CaptureBuffer()->Delete();
-    CaptureBuffer() = nullptr;
-  }
+  void SetUp() override { ZtLastError() = ZtError(); }
+
+  std::vector<std::string> Captured() const { return mCapture.Lines(); }
+
+ private:
+  zttest::DebugCapture mCapture;  // debug output of the test's lifetime
 };
 
 TEST_F(ZtErrorTest, FormatErrorIsLoggedAndRecorded) {

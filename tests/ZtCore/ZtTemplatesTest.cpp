@@ -7,7 +7,7 @@
 
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
-#include "ZtIO/ZtBuffer.h"
+#include "ZtTestSupport.h"
 
 namespace {
 
@@ -37,16 +37,9 @@ class LoggedTree : public ZtTree<int> {
 // Runs f with the debug output going to memory and answers what was written.
 template <class F>
 std::string CaptureDebugOutput(F&& f) {
-  ZtBuffer* buffer = new ZtBuffer();
-  buffer->NewRef();  // one reference for the debug output, one kept here
-  ZtSetDebugOutputImpl(buffer);
+  zttest::DebugCapture capture;
   f();
-  ZtSetDebugOutputImpl(nullptr);
-  unsigned long size = 0;
-  const char* bytes = buffer->GetBuffer(&size);
-  std::string text(bytes ? bytes : "", size);
-  buffer->Delete();
-  return text;
+  return capture.Text();
 }
 
 TEST(ZtSmartPtrTest, NullPointerRaisesPtrInvalidOnUseAndIsHarmlessToDestroy) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,7 +14,7 @@
 #include "ZtCore/ZtDebug.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtDataBaseTestSupport.h"
-#include "ZtIO/ZtFileSpec.h"
+#include "ZtIO/ZtFileLocation.h"
 
 namespace {
 
@@ -36,15 +37,6 @@ const std::string& ConfigFolder() {
   return config;
 }
 
-std::vector<std::string>& Logged() {
-  static std::vector<std::string> lines;
-  return lines;
-}
-
-void CaptureSink(const char* text) {
-  Logged().push_back(text);
-}
-
 class ZtGlobalDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -56,12 +48,11 @@ class ZtGlobalDataTest : public ::testing::Test {
     std::filesystem::remove_all(mFile);
     RestoreBuiltInValues();
     ZtGlobalData::Clear();
-    Logged().clear();
-    mPreviousSink = ZtSetDebugSink(CaptureSink);
+    mCapture = std::make_unique<zttest::DebugCapture>();
   }
 
   void TearDown() override {
-    ZtSetDebugSink(mPreviousSink);
+    mCapture.reset();
     ZtGlobalData::Clear();
     RestoreBuiltInValues();
   }
@@ -91,8 +82,11 @@ class ZtGlobalDataTest : public ::testing::Test {
 
   std::string mFile;
 
+  // What was written to the debug output during the test.
+  std::string Logged() const { return mCapture->Text(); }
+
  private:
-  ZtDebugSink mPreviousSink = nullptr;
+  std::unique_ptr<zttest::DebugCapture> mCapture;
 };
 
 // The eight tuning keys as the settings file holds them, in their order.
@@ -188,9 +182,7 @@ TEST_F(ZtGlobalDataTest, LoadOfAMalformedFileLogsAndAnswersFalse) {
   EXPECT_FALSE(ZtGlobalData::Load());
   EXPECT_EQ(gLCSNorm, 25.0);
   EXPECT_EQ(ZtGlobalData::DB()->GetCount(), 0);
-  bool reported = false;
-  for (const std::string& line : Logged()) reported |= line.find("ZtGlobalData::Load") != std::string::npos;
-  EXPECT_TRUE(reported);
+  EXPECT_NE(Logged().find("ZtGlobalData::Load"), std::string::npos);
 }
 
 TEST_F(ZtGlobalDataTest, FailedSaveLogsAndKeepsTheOldFile) {
@@ -202,9 +194,7 @@ TEST_F(ZtGlobalDataTest, FailedSaveLogsAndKeepsTheOldFile) {
   std::ofstream(mFile + "/inside") << "old";
   EXPECT_FALSE(ZtGlobalData::Save());
   EXPECT_TRUE(std::filesystem::is_directory(mFile));
-  bool reported = false;
-  for (const std::string& line : Logged()) reported |= line.find("ZtGlobalData::Save") != std::string::npos;
-  EXPECT_TRUE(reported);
+  EXPECT_NE(Logged().find("ZtGlobalData::Save"), std::string::npos);
   std::filesystem::remove_all(mFile);
   for (const auto& entry : std::filesystem::directory_iterator(ConfigFolder()))
     ADD_FAILURE() << "left behind: " << entry.path();
@@ -248,9 +238,7 @@ TEST_F(ZtGlobalDataTest, SaveFailsWhenTheFolderCannotBeMade) {
   ZtGlobalData::SetString("Name", "x");
   EXPECT_FALSE(ZtGlobalData::Save());
   EXPECT_TRUE(std::filesystem::is_regular_file(blocker));
-  bool reported = false;
-  for (const std::string& line : Logged()) reported |= line.find("ZtGlobalData::Save") != std::string::npos;
-  EXPECT_TRUE(reported);
+  EXPECT_NE(Logged().find("ZtGlobalData::Save"), std::string::npos);
   std::filesystem::remove(blocker);
 }
 
