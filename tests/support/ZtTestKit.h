@@ -1,0 +1,374 @@
+#ifndef TESTS_SUPPORT_ZTTESTKIT_H
+#define TESTS_SUPPORT_ZTTESTKIT_H
+
+// The one test kit: error checks, captured debug output, scoped overrides
+// that restore themselves (so a failing test leaves nothing behind), a
+// private temporary home, and outside tools run with a time limit.
+// Everything lives in namespace zttest.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ZtCore/ZtDebug.h"
+#include "ZtCore/ZtError.h"
+#include "ZtCore/ZtString.h"
+#include "ZtIO/ZtBuffer.h"
+#include "ZtSystem/ZtSystem.h"
+
+extern char** environ;
+
+// Expects statement to raise a ZtError with the given code (ZtErr::IndexError
+// or a number). Fails when it raises nothing, another code, or another type.
+#define EXPECT_ZT_ERROR(statement, code)                                                   \
+  do {                                                                                     \
+    try {                                                                                  \
+      statement;                                                                           \
+      ADD_FAILURE() << "no error from: " #statement;                                       \
+    } catch (const ZtError& zt_error_) {                                                   \
+      EXPECT_EQ(zt_error_.GetErr(), static_cast<unsigned long>(code))                      \
+          << #statement << " raised " << zt_error_.what();                                 \
+    }                                                                                      \
+  } while (0)
+
+// The same, ending the test on a mismatch.
+#define ASSERT_ZT_ERROR(statement, code)                                                   \
+  do {                                                                                     \
+    unsigned long zt_code_ = ::zttest::ErrorCode([&] { statement; });                      \
+    ASSERT_EQ(zt_code_, static_cast<unsigned long>(code)) << #statement;                   \
+  } while (0)
+
+namespace zttest {
+
+// The code of the ZtError that f raises; 0 when it raises none.
+template <class F>
+unsigned long ErrorCode(F&& f) {
+  try {
+    std::forward<F>(f)();
+  } catch (const ZtError& e) {
+    return e.GetErr();
+  }
+  return 0;
+}
+
+// The ZtError that f raises (code 0 when none), for checks of its message.
+template <class F>
+ZtError ErrorOf(F&& f) {
+  try {
+    std::forward<F>(f)();
+  } catch (const ZtError& e) {
+    return e;
+  }
+  return ZtError();
+}
+
+// The content bytes of s, NULs included.
+inline std::string Bytes(const ZtString& s) {
+  return std::string(s.c_str(), static_cast<size_t>(s.length()));
+}
+
+// A ZtString holding exactly the bytes of s, NULs included.
+inline ZtString Text(const std::string& s) { return ZtString(s.data(), static_cast<long>(s.size()), false); }
+
+// Sets the debug level for the object's lifetime.
+class ScopedDebugLevel {
+ public:
+  explicit ScopedDebugLevel(int level) : mPrevious(ZtGetDebugLevelImpl()) { ZtSetDebugLevelImpl(level); }
+  ~ScopedDebugLevel() { ZtSetDebugLevelImpl(mPrevious); }
+  ScopedDebugLevel(const ScopedDebugLevel&) = delete;
+  ScopedDebugLevel& operator=(const ScopedDebugLevel&) = delete;
+
+ private:
+  int mPrevious;
+};
+
+// A test fixture whose errors do not reach the log (raised errors are logged
+// at level 0).
+class QuietTest : public ::testing::Test {
+ private:
+  ScopedDebugLevel mQuiet{-1};
+};
+
+// Sends the debug output to memory for the object's lifetime; afterwards the
+// default output (standard error) is used again.
+class DebugCapture {
+ public:
+  DebugCapture() : mBuffer(new ZtBuffer()) {
+    mBuffer->NewRef();  // one reference for the debug output, one kept here
+    ZtSetDebugOutputImpl(mBuffer);
+  }
+  ~DebugCapture() {
+    ZtSetDebugOutputImpl(nullptr);
+    mBuffer->Delete();
+  }
+  DebugCapture(const DebugCapture&) = delete;
+  DebugCapture& operator=(const DebugCapture&) = delete;
+
+  // Everything written so far.
+  std::string Text() const {
+    unsigned long size = 0;
+    const char* bytes = mBuffer->GetBuffer(&size);
+    return bytes ? std::string(bytes, size) : std::string();
+  }
+
+  // The same, one entry per line (line feed included).
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    const std::string text = Text();
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      end = end == std::string::npos ? text.size() : end + 1;
+      lines.push_back(text.substr(start, end - start));
+      start = end;
+    }
+    return lines;
+  }
+
+ private:
+  ZtBuffer* mBuffer;
+};
+
+// Replaces the clock behind ZtSystem::TickCount for the object's lifetime.
+class ScopedTickSource {
+ public:
+  explicit ScopedTickSource(ZtSystem::TickSource source) : mPrevious(ZtSystem::SetTickSource(source)) {}
+  ~ScopedTickSource() { ZtSystem::SetTickSource(mPrevious); }
+  ScopedTickSource(const ScopedTickSource&) = delete;
+  ScopedTickSource& operator=(const ScopedTickSource&) = delete;
+
+ private:
+  ZtSystem::TickSource mPrevious;
+};
+
+// Environment variables set (or removed) until the object ends; the previous
+// values come back in reverse order.
+class ScopedEnv {
+ public:
+  ScopedEnv() = default;
+  ScopedEnv(const std::string& name, const std::string& value) { Set(name, value); }
+  ~ScopedEnv() {
+    for (auto it = mSaved.rbegin(); it != mSaved.rend(); ++it) {
+      if (it->second) {
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      } else {
+        unsetenv(it->first.c_str());
+      }
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  void Set(const std::string& name, const std::string& value) {
+    Remember(name);
+    setenv(name.c_str(), value.c_str(), 1);
+  }
+  void Unset(const std::string& name) {
+    Remember(name);
+    unsetenv(name.c_str());
+  }
+
+ private:
+  void Remember(const std::string& name) {
+    const char* old = std::getenv(name.c_str());
+    mSaved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> mSaved;
+};
+
+// Writes bytes to a file, creating its folders; answers the path.
+inline std::string WriteFile(const std::string& path, const std::string& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+// The whole content of a file; empty when it cannot be read.
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A fresh folder below the system's temporary folder, removed with its content
+// at the end.
+class TempFolder {
+ public:
+  TempFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base == '/' ? base : "/tmp") + "/zt-test-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) ADD_FAILURE() << "mkdtemp failed for " << pattern;
+    mRoot = buffer.data();
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(mRoot, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& Root() const { return mRoot; }
+  std::string Path(const std::string& relative) const { return mRoot + "/" + relative; }
+  std::string WriteFile(const std::string& relative, const std::string& bytes) const {
+    return zttest::WriteFile(Path(relative), bytes);
+  }
+
+ private:
+  std::string mRoot;
+};
+
+// A private temporary home: while it lives, HOME, XDG_CONFIG_HOME,
+// XDG_DATA_HOME and TMPDIR point into a fresh folder, so that nothing reaches
+// the real home folder; the previous values come back and the folder is
+// removed at the end.
+class TempHome {
+ public:
+  TempHome() {
+    mEnv.Set("HOME", mFolder.Path("home"));
+    mEnv.Set("XDG_CONFIG_HOME", mFolder.Path("home/config"));
+    mEnv.Set("XDG_DATA_HOME", mFolder.Path("home/data"));
+    mEnv.Set("TMPDIR", mFolder.Path("tmp"));
+    std::filesystem::create_directories(mFolder.Path("home"));
+    std::filesystem::create_directories(mFolder.Path("tmp"));
+  }
+
+  const std::string& Root() const { return mFolder.Root(); }
+  std::string Path(const std::string& relative) const { return mFolder.Path(relative); }
+  std::string WriteFile(const std::string& relative, const std::string& bytes) const {
+    return mFolder.WriteFile(relative, bytes);
+  }
+  static std::string ReadFile(const std::string& path) { return zttest::ReadFile(path); }
+  // Sets an environment variable until the end of the test.
+  void Set(const std::string& name, const std::string& value) { mEnv.Set(name, value); }
+
+ private:
+  TempFolder mFolder;  // made first, removed last
+  ScopedEnv mEnv;
+};
+
+// What an outside tool printed and how it ended.
+struct ToolResult {
+  bool started = false;  // false: the program could not be run
+  int exitCode = -1;     // the exit status; -1 when it died of a signal
+  bool timedOut = false;
+  std::string out;       // standard output
+};
+
+// Runs an outside tool with an argument vector (no shell), feeding input on
+// its standard input, and kills it after timeoutSeconds. Standard error goes
+// to the test's own standard error.
+inline ToolResult RunTool(const std::vector<std::string>& argv, const std::string& input = std::string(),
+                          int timeoutSeconds = 60) {
+  ToolResult result;
+  if (argv.empty()) return result;
+  int toChild[2];
+  int fromChild[2];
+  if (pipe2(toChild, O_CLOEXEC) != 0) return result;
+  if (pipe2(fromChild, O_CLOEXEC) != 0) {
+    close(toChild[0]);
+    close(toChild[1]);
+    return result;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(toChild[0]);
+  close(fromChild[1]);
+  if (spawned != 0) {
+    close(toChild[1]);
+    close(fromChild[0]);
+    return result;
+  }
+  result.started = true;
+  signal(SIGPIPE, SIG_IGN);
+  size_t written = 0;
+  if (input.empty()) {
+    close(toChild[1]);
+    toChild[1] = -1;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  bool outputOpen = true;
+  while (outputOpen) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      result.timedOut = true;
+      kill(pid, SIGKILL);
+      break;
+    }
+    pollfd fds[2] = {{fromChild[0], POLLIN, 0}, {toChild[1], POLLOUT, 0}};
+    const int n = poll(fds, toChild[1] >= 0 ? 2 : 1, static_cast<int>(left.count()));
+    if (n < 0) continue;
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      char buffer[65536];
+      const ssize_t got = read(fromChild[0], buffer, sizeof buffer);
+      if (got > 0) {
+        result.out.append(buffer, static_cast<size_t>(got));
+      } else if (got == 0 || errno != EINTR) {
+        outputOpen = false;
+      }
+    }
+    if (toChild[1] >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
+      const ssize_t put = write(toChild[1], input.data() + written, input.size() - written);
+      if (put > 0) written += static_cast<size_t>(put);
+      if (put < 0 || written == input.size()) {
+        close(toChild[1]);
+        toChild[1] = -1;
+      }
+    }
+  }
+  if (toChild[1] >= 0) close(toChild[1]);
+  close(fromChild[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  return result;
+}
+
+// Whether a program can be found on PATH.
+inline bool HaveTool(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    const std::string candidate = dirs.substr(start, end - start) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// The folder of a test folder's small fixtures (tests/<Folder>/fixtures).
+#ifdef ZT_TEST_FIXTURES
+inline std::string Fixture(const std::string& name) { return std::string(ZT_TEST_FIXTURES) + "/" + name; }
+#endif
+
+}  // namespace zttest
+
+#endif
