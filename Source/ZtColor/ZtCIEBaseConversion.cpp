@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ZtColor/ZtColorType.h"
+#include "ZtCore/ZtError.h"
 
 namespace {
 
@@ -24,8 +25,15 @@ void RequireColor(const ZtVector& c) {
   static_cast<void>(c[2]);
 }
 
+// The first three values of a colour, read without a check each; shorter
+// vectors throw "ZtIndexError" as their access would.
+const double* Channels(const ZtVector& c) {
+  if (c.GetDim() < 3) ZT_THROW(ZtErr::IndexError);
+  return c.Buffer();
+}
+
 double F(double t) {
-  return t > kLinearLimit ? std::cbrt(t) : kSlope * t + kOffset;
+  return t > kLinearLimit ? std::pow(t, 1.0 / 3.0) : kSlope * t + kOffset;
 }
 
 double FInv(double u) {
@@ -78,18 +86,22 @@ double ZtCIEBaseConversion::L2Y(double L) {
   return 100 * FInv((L + 16) / 116);
 }
 
-ZtVector ZtCIEBaseConversion::XYZ2Lab(const ZtVector& c, const ZtVector& white) {
-  const double fx = F(c[0] / white[0]);
-  const double fy = F(c[1] / white[1]);
-  const double fz = F(c[2] / white[2]);
+ZtVector ZtCIEBaseConversion::XYZ2Lab(const ZtVector& colour, const ZtVector& white) {
+  const double* c = Channels(colour);
+  const double* w = Channels(white);
+  const double fx = F(c[0] / w[0]);
+  const double fy = F(c[1] / w[1]);
+  const double fz = F(c[2] / w[2]);
   return ZtVector(3, Lab, 116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz));
 }
 
-ZtVector ZtCIEBaseConversion::Lab2XYZ(const ZtVector& c, const ZtVector& white) {
+ZtVector ZtCIEBaseConversion::Lab2XYZ(const ZtVector& colour, const ZtVector& white) {
+  const double* c = Channels(colour);
+  const double* w = Channels(white);
   const double fy = (c[0] + 16) / 116;
   const double fx = fy + 0.002 * c[1];
   const double fz = fy - 0.005 * c[2];
-  return ZtVector(3, XYZ, white[0] * FInv(fx), white[1] * FInv(fy), white[2] * FInv(fz));
+  return ZtVector(3, XYZ, w[0] * FInv(fx), w[1] * FInv(fy), w[2] * FInv(fz));
 }
 
 ZtVector ZtCIEBaseConversion::XYZ2Luv(const ZtVector& c, const ZtVector& white) {
