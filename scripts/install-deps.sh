@@ -12,6 +12,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # independent checkers used by tests only (never linked into a deliverable)
   libeigen3-dev python3 file icc-profiles-free
+  # lcms2: checks the colour look-up tables and interpolations (tests and benchmarks only)
+  liblcms2-dev
   # a locale with a decimal comma, to test that numbers ignore the locale
   locales
 )
