@@ -124,7 +124,7 @@ void LinearToBorder(const double* v, int n, double* w) {
     Triangle(v, n, w);
     return;
   }
-  double u[kMaxDim];
+  double u[kMaxDim] = {};
   for (int k = 0; k < n; ++k) u[k] = v[k] / m;
   Neugebauer(u, n, w);
   const int count = 1 << n;
@@ -218,6 +218,12 @@ void FacePyramid(double x, double p, double q, double dp, double dq, int bx, int
 }
 
 }  // namespace
+
+void ZtHyperSquareTrafo::CalcMethodWeights(int method, const double* v, int n, double* w) {
+  CheckMethod(method);
+  CheckWeightDim(n);
+  MethodWeights(method, v, n, w);
+}
 
 ZtVector ZtHyperSquareTrafo::NormVector2NeugebauerWeights(const ZtVector& v) {
   return StaticWeights(0, v);

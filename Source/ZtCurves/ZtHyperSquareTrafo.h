@@ -53,6 +53,11 @@ class ZtHyperSquareTrafo : public ZtWeightInterpolation {
   // c = 0 (w[0] to w[3]) with its apex at height 1/2 above the centre (w[4]).
   static void ZtPyramidInterpolationWeights(double a, double b, double c, double* w);
 
+ protected:
+  // The weights of a method into w (2^n values) for a point of n
+  // coordinates, 1 to kMaxDim; ZtUndefProc for a method outside 0-4.
+  static void CalcMethodWeights(int method, const double* v, int n, double* w);
+
  private:
   int32_t mMethod;
 };

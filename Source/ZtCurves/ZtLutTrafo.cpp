@@ -60,11 +60,10 @@ void ZtLutTrafo::GetBaseIndexAndFrac(const ZtVector& p, const ZtArray<int>& size
   base = b;
 }
 
-ZtVector ZtLutTrafo::Transform(const ZtVector& v) {
+int ZtLutTrafo::FindInputCell(const ZtVector& v, double* frac, int* sizes) {
   const int n = v.GetDim();
   // The sizes first: an input of more coordinates than the table has fails
   // here, before anything changes.
-  int sizes[kMaxDim];
   for (int k = 0; k < n; ++k) {
     const int size = GetGridSize(k);
     if (k >= kMaxDim) ZT_THROW(ZtErr::ArgErr);
@@ -82,13 +81,19 @@ ZtVector ZtLutTrafo::Transform(const ZtVector& v) {
     if (scale) x *= mInScale.Value(k);
     p[k] = x;
   }
-  double frac[kMaxDim];
   int64_t base = 0;
   FindCell(p, sizes, n, base, frac);
 
   if (mGridSizes.GetCount() != n) mGridSizes.ReSize(n);
   for (int k = 0; k < n; ++k) mGridSizes[k] = sizes[k];
   mBaseNode = base;
+  return n;
+}
+
+ZtVector ZtLutTrafo::Transform(const ZtVector& v) {
+  double frac[kMaxDim];
+  int sizes[kMaxDim];
+  const int n = FindInputCell(v, frac, sizes);
   return ZtHyperSquareTrafo::Transform(ZtVector(n, 0, frac));
 }
 

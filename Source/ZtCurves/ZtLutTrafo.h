@@ -42,6 +42,11 @@ class ZtLutTrafo : public ZtHyperSquareTrafo {
  protected:
   const ZtVector& GetInOffset() const { return mInOffset; }
   const ZtVector& GetInScale() const { return mInScale; }
+  // The first half of Transform: the input scaled by the bounds, the grid
+  // sizes read and the cell found; frac gets n values, sizes the grid sizes.
+  // Base node and sizes are kept for GetVector. Returns n.
+  int FindInputCell(const ZtVector& v, double* frac, int* sizes);
+  int64_t GetBaseNode() const { return mBaseNode; }
 
  private:
   ZtVector mInOffset;

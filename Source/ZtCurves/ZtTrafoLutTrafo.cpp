@@ -167,6 +167,60 @@ void ZtTrafoLutTrafo::WriteNode(int64_t node, const ZtVector& v) const {
   std::memcpy(mData.get() + node * mDstDim, v.Buffer(), sizeof(double) * mDstDim);
 }
 
+const double* ZtTrafoLutTrafo::StoredNode(int64_t node) const {
+  CheckNode(node);
+  if (mFlags && !mFlags[node]) {
+    WriteNode(node, CalcLutValue(node));
+    mFlags[node] = 1;
+  }
+  return mData.get() + node * mDstDim;
+}
+
+ZtVector ZtTrafoLutTrafo::Transform(const ZtVector& v) {
+  // The corner-by-corner path serves mode 2 and wide tables.
+  constexpr int kMaxFastDim = 8;
+  const int n = v.GetDim();
+  if (mMode == 2 || !mData || mDstDim > kMaxFastDim || n > kMaxFastDim) return ZtLutTrafo::Transform(v);
+
+  const int method = GetInterpolationMethod();
+  double frac[kMaxFastDim];
+  int sizes[kMaxFastDim];
+  FindInputCell(v, frac, sizes);
+  double w[1 << kMaxFastDim];
+  CalcMethodWeights(method, frac, n, w);
+
+  // Node offsets of the cell's corners: corner c adds the stride of every
+  // coordinate whose bit it has (the first coordinate the highest bit).
+  const int corners = 1 << n;
+  int64_t offsets[1 << kMaxFastDim];
+  offsets[0] = 0;
+  int64_t strides[kMaxFastDim];
+  int64_t stride = 1;
+  for (int k = n - 1; k >= 0; --k) {
+    strides[n - 1 - k] = stride;  // by bit number
+    stride *= sizes[k];
+  }
+  for (int c = 1; c < corners; ++c) {
+    const int bit = __builtin_ctz(static_cast<unsigned>(c));
+    offsets[c] = offsets[c & (c - 1)] + strides[bit];
+  }
+
+  const int64_t base = GetBaseNode();
+  const int m = mDstDim;
+  double sum[kMaxFastDim];
+  const double* first = StoredNode(base);
+  for (int k = 0; k < m; ++k) sum[k] = first[k] * w[0];
+  // Method 0 weights every corner; the others skip corners of weight 0.
+  const bool all = method == 0;
+  for (int c = 1; c < corners; ++c) {
+    const double wc = w[c];
+    if (!all && wc == 0) continue;
+    const double* node = StoredNode(base + offsets[c]);
+    for (int k = 0; k < m; ++k) sum[k] += node[k] * wc;
+  }
+  return ZtVector(m, static_cast<unsigned long>(mDstType), sum);
+}
+
 ZtVector ZtTrafoLutTrafo::GetLutVector(int64_t node) const {
   switch (mMode) {
     case 1:
@@ -175,11 +229,7 @@ ZtVector ZtTrafoLutTrafo::GetLutVector(int64_t node) const {
     case 2:
       return CalcLutValue(node);
     case 0:
-      CheckNode(node);
-      if (!mFlags[node]) {
-        WriteNode(node, CalcLutValue(node));
-        mFlags[node] = 1;
-      }
+      StoredNode(node);
       return ReadNode(node);
     default:
       ZT_THROW(ZtErr::ArgErr);

@@ -27,6 +27,9 @@ class ZtTrafoLutTrafo : public ZtLutTrafo {
   unsigned long GetSrcType() const override { return static_cast<unsigned long>(mSrcType); }
   unsigned long GetDstType(unsigned long) const override { return static_cast<unsigned long>(mDstType); }
 
+  // Stored nodes (modes 0 and 1) are weighted straight from the table, with
+  // the same results as the corner-by-corner path of mode 2.
+  ZtVector Transform(const ZtVector& v) override;
   int GetGridSize(int dim) const override { return mCLUT.GetGridPoints(dim); }
   ZtVector GetLutVector(int64_t node) const override;
   // Mode 2 has no nodes to write: ZtArgErr.
@@ -63,6 +66,8 @@ class ZtTrafoLutTrafo : public ZtLutTrafo {
   ZtVector ReadNode(int64_t node) const;
   void WriteNode(int64_t node, const ZtVector& v) const;
   void Adopt(Nodes& nodes);
+  // The node's values, computed first in mode 0 when missing.
+  const double* StoredNode(int64_t node) const;
 
   uint64_t mSrcType = 0;
   uint64_t mDstType = 0;

@@ -183,6 +183,27 @@ TEST_F(ZtLutTrafoTest, InterpolatesLinearData) {
   EXPECT_NEAR(table.Transform(Vec({0.3, 0.7, 0.2}))[0], 0.41, 1e-15);
 }
 
+// Stored tables weight their nodes straight from memory, mode 2 fetches them
+// corner by corner: both give the same numbers, bit for bit.
+TEST_F(ZtLutTrafoTest, ModesAgreeExactly) {
+  ZtRandom random(29);
+  auto curved = [](const ZtVector& v) { return Vec({std::sin(3 * v[0]) * v[1], v[2] * v[2] + v[0], 0.5}); };
+  for (int method = 0; method <= 4; ++method) {
+    ZtTrafoLutTrafo tables[3] = {ZtTrafoLutTrafo(method), ZtTrafoLutTrafo(method), ZtTrafoLutTrafo(method)};
+    for (int mode = 0; mode <= 2; ++mode) {
+      CountingTrafo* f = new CountingTrafo(3, 3, curved);
+      tables[mode].Init(f, Ints({4, 5, 3}), mode);
+      f->Delete();
+    }
+    for (int i = 0; i < 50; ++i) {
+      const ZtVector v = Vec({random.Uniform(-0.1, 1.1), random.Uniform(0, 1), random.Uniform(0, 1)});
+      const ZtVector direct = tables[2].Transform(v);
+      EXPECT_EQ(tables[0].Transform(v), direct) << method;
+      EXPECT_EQ(tables[1].Transform(v), direct) << method;
+    }
+  }
+}
+
 TEST_F(ZtLutTrafoTest, RejectionsLeaveTheTableAsItWas) {
   CountingTrafo* f = NewLinear3();
   ZtTrafoLutTrafo table(1);
