@@ -53,7 +53,9 @@ ZtFileReplacement::ZtFileReplacement(const ZtFileSpec& spec) {
   }
 }
 
-ZtFileReplacement::~ZtFileReplacement() { Abandon(); }
+ZtFileReplacement::~ZtFileReplacement() {
+  Abandon();
+}
 
 void ZtFileReplacement::Abandon() {
   if (mFd < 0) return;
