@@ -12,6 +12,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # independent checkers used by tests only (never linked into a deliverable)
   libeigen3-dev python3 file icc-profiles-free
+  # ICC profiles: lcms2 checks what we write; colord-data adds version 4 profiles
+  liblcms2-dev liblcms2-utils colord-data
   # a locale with a decimal comma, to test that numbers ignore the locale
   locales
 )
