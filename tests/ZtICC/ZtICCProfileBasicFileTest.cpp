@@ -399,4 +399,31 @@ TEST_F(ZtICCProfileBasicBadInputTest, TablesAndElementsOutsideTheStreamAreInvali
   EXPECT_ZT_ERROR(ReadBytes(profile, good.substr(0, 150)), ZtErr::InvalidICCTag);
 }
 
+// A stream that knows its length but stops delivering bytes at a limit, as a
+// file cut while it is read does.
+class ShortReadStream : public ZtBuffer {
+ public:
+  ShortReadStream(const std::string& bytes, long limit)
+      : ZtBuffer(bytes.data(), static_cast<unsigned long>(bytes.size())), mLimit(limit) {}
+  void Read(void* dst, unsigned long count, unsigned long* got) override {
+    const long position = GetPosition();
+    const long left = position < mLimit ? mLimit - position : 0;
+    ZtBuffer::Read(dst, count < static_cast<unsigned long>(left) ? count : static_cast<unsigned long>(left), got);
+  }
+
+ private:
+  long mLimit;
+};
+
+TEST_F(ZtICCProfileBasicBadInputTest, AShortElementReadIsAnInvalidTag) {
+  const std::string bytes = SampleProfile();
+  ShortReadStream stream(bytes, static_cast<long>(bytes.size()) - 6);
+  ZtICCProfileBasic profile;
+  EXPECT_ZT_ERROR(profile.ReadStream(stream, 2), ZtErr::InvalidICCTag);
+  // Level 1 needs the table and the types only.
+  ShortReadStream typesOnly(bytes, static_cast<long>(Read32(bytes, 132 + 2 * 12 + 4)) + 4);
+  profile.ReadStream(typesOnly, 1);
+  EXPECT_EQ(profile.GetTagCount(), 3);
+}
+
 }  // namespace zticcprofilebasicfile_test
