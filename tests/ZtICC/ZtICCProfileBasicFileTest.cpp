@@ -408,7 +408,8 @@ class ShortReadStream : public ZtBuffer {
   void Read(void* dst, unsigned long count, unsigned long* got) override {
     const long position = GetPosition();
     const long left = position < mLimit ? mLimit - position : 0;
-    ZtBuffer::Read(dst, count < static_cast<unsigned long>(left) ? count : static_cast<unsigned long>(left), got);
+    ZtBuffer::Read(dst, count < static_cast<unsigned long>(left) ? count : static_cast<unsigned long>(left),
+                   got);
   }
 
  private:
