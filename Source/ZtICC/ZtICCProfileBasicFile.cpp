@@ -1,5 +1,6 @@
 // Reading and writing ICC profile files and the version 4 profile ID.
 
+#include <climits>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -106,9 +107,8 @@ void ZtICCProfileBasic::ReadStream(ZtStream& stream, ICCReadOptions options) {
     const ZtString name = stream.GetName();
     ZT_THROW_MSG(ZtErr::FormatErr, name.c_str());
   }
-  ZtString source = stream.GetName();
-  source.printf("%s\tPos:%ld", stream.GetName().c_str(), stream.GetPosition());
-  mDataSource = source;
+  ZtString position;
+  mDataSource = stream.GetName() + "\tPos:" + position.ltoa(stream.GetPosition());
   mHeader.colorSpace = MapMultichannel(mHeader.colorSpace);
   mHeader.pcs = MapMultichannel(mHeader.pcs);
   if (options <= kReadHeader) return;
@@ -127,7 +127,8 @@ void ZtICCProfileBasic::ReadTagTable(ZtStream& stream, long start, unsigned long
   if (got < 4) ThrowInvalidTag("ICC tag count missing");
   const unsigned long long count = BigEndian32(countBytes);
   // Every bound is checked in 64 bits before anything is allocated.
-  if (kHeaderSize + 4 + count * kTagEntrySize > available) ThrowInvalidTag("ICC tag table beyond the end");
+  if (kHeaderSize + 4 + count * kTagEntrySize > available || count > INT_MAX)
+    ThrowInvalidTag("ICC tag table beyond the end");
   std::vector<unsigned char> table(static_cast<size_t>(count * kTagEntrySize));
   stream.Read(table.data(), static_cast<unsigned long>(table.size()), &got);
   if (got < table.size()) ThrowInvalidTag("ICC tag table short");
@@ -139,6 +140,7 @@ void ZtICCProfileBasic::ReadTagTable(ZtStream& stream, long start, unsigned long
     if (offset + size > available) ThrowInvalidTag("ICC tag element beyond the end");
   }
   const long afterTable = stream.GetPosition();
+  mTags.ReSize(static_cast<int>(count));  // one block for the whole list
   for (size_t k = 0; k < count; ++k) {
     const unsigned char* entry = table.data() + k * kTagEntrySize;
     const icTagSignature signature = BigEndian32(entry);
