@@ -197,48 +197,47 @@ void ZtICCProfileBasic::SetFormat(int format) {
   ConvertCopyright();
 }
 
+// Hands a new tag to the profile in place of the old one of its signature.
+void ZtICCProfileBasic::AddNewTag(ZtICCTag* tag) {
+  AddTag(tag);
+  tag->Delete();
+}
+
+// A new 'mluc' tag of the signature holding the text in place of the old tag
+// (which the text came from, so it goes first).
+void ZtICCProfileBasic::ReplaceByMLUC(icTagSignature signature, const ZtString& text) {
+  DeleteTag(signature);
+  auto* mluc = new ZtICCMLUCTag(signature);
+  AddNewTag(mluc);
+  mluc->SetText(text, 0);
+}
+
 // Version 4 describes a profile with 'mluc', version 2 with 'desc'.
 void ZtICCProfileBasic::ConvertDescription() {
   ZtICCTag* tag = GetTag(ZtICCSig("desc"), true);
-  ZtICCTag* replacement = nullptr;
   if (auto* description = ZtCastTo<ZtICCDescriptionTag>(tag); description && IsVersion4()) {
-    const ZtString text = description->GetText();
-    DeleteTag(ZtICCSig("desc"));
-    auto* mluc = new ZtICCMLUCTag(ZtICCSig("desc"));
-    replacement = mluc;
-    mluc->SetText(text, 0);
+    ReplaceByMLUC(ZtICCSig("desc"), description->GetText());
   } else if (auto* mluc = ZtCastTo<ZtICCMLUCTag>(tag); mluc && !IsVersion4()) {
     const ZtString text = mluc->GetText();
     auto* v2 = new ZtICCDescriptionTag(ZtICCSig("desc"));
-    replacement = v2;
+    AddNewTag(v2);
     v2->SetText(text);
   }
-  if (!replacement) return;
-  AddTag(replacement);
-  replacement->Delete();
 }
 
 // Version 4 holds the copyright as 'mluc', version 2 as 'text'.
 void ZtICCProfileBasic::ConvertCopyright() {
   ZtICCTag* tag = GetTag(ZtICCSig("cprt"), true);
   if (!tag) return;
-  ZtICCTag* replacement = nullptr;
   if (tag->GetType() == ZtICCSig("text") && IsVersion4()) {
     unsigned long length = 0;
     const char* data = static_cast<const char*>(tag->GetData(length, tag->GetDataOrder()));
     const size_t n = data ? strnlen(data, length) : 0;
-    const ZtString text(data, static_cast<long>(n), false);
-    DeleteTag(ZtICCSig("cprt"));
-    auto* mluc = new ZtICCMLUCTag(ZtICCSig("cprt"));
-    replacement = mluc;
-    mluc->SetText(text, 0);
+    ReplaceByMLUC(ZtICCSig("cprt"), ZtString(data, static_cast<long>(n), false));
   } else if (auto* mluc = ZtCastTo<ZtICCMLUCTag>(tag); mluc && !IsVersion4()) {
     const ZtString text = mluc->GetText();
     auto* v2 = new ZtICCTextTag(ZtICCSig("cprt"));
-    replacement = v2;
+    AddNewTag(v2);
     v2->SetText(text);
   }
-  if (!replacement) return;
-  AddTag(replacement);
-  replacement->Delete();
 }

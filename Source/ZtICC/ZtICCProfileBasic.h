@@ -120,6 +120,8 @@ class ZtICCProfileBasic : public ZtObject {
  private:
   void ReleaseTags();
   void TakeTagsOf(const ZtICCProfileBasic& other);
+  void AddNewTag(ZtICCTag* tag);
+  void ReplaceByMLUC(icTagSignature signature, const ZtString& text);
   void ConvertDescription();
   void ConvertCopyright();
   // Reads the tag table (bounded by the bytes the stream holds from start)
