@@ -14,7 +14,7 @@ PACKAGES=(
   libeigen3-dev python3 file icc-profiles-free
   # test-only checkers: lcms2 (linked into the test programs and benchmarks),
   # colord's CIE tables and reference profiles
-  liblcms2-dev
+  liblcms2-dev liblcms2-utils
   colord-data
   # a locale with a decimal comma, to test that numbers ignore the locale
   locales
