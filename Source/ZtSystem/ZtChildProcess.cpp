@@ -74,7 +74,8 @@ ZtChildProcess::~ZtChildProcess() {
   }
 }
 
-int ZtChildProcess::Start(const std::vector<std::string>& argv, Channel input, Channel output) {
+int ZtChildProcess::Start(const std::vector<std::string>& argv, Channel input, Channel output,
+                          Channel errors) {
   if (argv.empty() || mPid > 0) return EINVAL;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -82,6 +83,9 @@ int ZtChildProcess::Start(const std::vector<std::string>& argv, Channel input, C
   int childOut = -1;
   int result = AddChannel(actions, input, 0, true, mInput, childIn);
   if (result == 0) result = AddChannel(actions, output, 1, false, mOutput, childOut);
+  if (result == 0 && errors == Channel::kNull) {
+    result = posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
   if (result == 0) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));

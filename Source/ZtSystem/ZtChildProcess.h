@@ -21,7 +21,9 @@ class ZtChildProcess {
 
   // Starts argv[0] (looked up on PATH unless it holds a '/'). Answers 0, or
   // the error number when no pipe could be made or the program not started.
-  int Start(const std::vector<std::string>& argv, Channel input, Channel output);
+  // errors is kInherit or kNull.
+  int Start(const std::vector<std::string>& argv, Channel input, Channel output,
+            Channel errors = Channel::kInherit);
 
   // Writes all bytes to the child's input; false when it stopped reading. A
   // closed pipe does not raise SIGPIPE in this process.
@@ -42,7 +44,8 @@ class ZtChildProcess {
   bool HasEnded();
   void Kill();
 
-  // Starts the program with a closed input, its output collected until it
+  // Starts the program with the input given (its error output dropped), its
+  // output collected until it
   // ends or timeoutMs pass (then it is killed). Answers the output; status
   // gets the wait status, or -1 when it did not start or was killed.
   static std::string Capture(const std::vector<std::string>& argv, const std::string& input, int timeoutMs,
