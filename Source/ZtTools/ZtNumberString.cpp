@@ -67,28 +67,38 @@ std::string Digits(uint64_t magnitude, int base) {
   return digits;
 }
 
-std::string Prefix(int base, bool prefix) {
-  if (!prefix) return std::string();
-  return base == 2 ? "0b" : base == 16 ? "0x" : "";
+// The sign, the base prefix and the digits of the whole part.
+std::string Lead(bool negative, int base, bool prefix, uint64_t magnitude) {
+  std::string text;
+  if (negative) text.append("-");
+  if (prefix && base == 2) text.append("0b");
+  if (prefix && base == 16) text.append("0x");
+  text.append(Digits(magnitude, base));
+  return text;
 }
 
 }  // namespace
 
+// The digits are gathered into one whole number (exact while it stays below
+// 2^53) that is scaled by the base's power once, so that decimal texts read
+// as the nearest double, as a C library's reading would give them.
 double ZtNumberString::String2Double(const ZtString& text, int base) {
   const NumberText number = Prepare(text, base);
   const std::string& digits = number.digits;
   size_t point = digits.find_first_of(".,");
   if (point == std::string::npos) point = digits.size();
-  // The digit before the radix point has place value base^0.
-  int place = static_cast<int>(point) - 1;
-  double value = 0;
+  double mantissa = 0;
+  int fractionDigits = 0;
+  size_t position = 0;
   for (char c : digits) {
     if (c == '.' || c == ',') continue;
     const int digit = DigitValue(c);
     if (digit >= number.base) ZT_THROW(ZtErr::FormatErr);
-    value += digit * std::pow(static_cast<double>(number.base), place);
-    --place;
+    mantissa = mantissa * number.base + digit;
+    if (position++ >= point) ++fractionDigits;
   }
+  const double value =
+      fractionDigits > 0 ? mantissa / std::pow(static_cast<double>(number.base), fractionDigits) : mantissa;
   return number.negative ? -value : value;
 }
 
@@ -106,7 +116,7 @@ int64_t ZtNumberString::String2Long(const ZtString& text, int base) {
 ZtString ZtNumberString::Long2String(long value, int base, bool prefix) {
   CheckBase(base);
   const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  const std::string text = (value < 0 ? "-" : "") + Prefix(base, prefix) + Digits(magnitude, base);
+  const std::string text = Lead(value < 0, base, prefix, magnitude);
   return ZtString(text.c_str());
 }
 
@@ -116,13 +126,13 @@ ZtString ZtNumberString::Double2String(double value, int decimals, int base, boo
   double whole = std::floor(magnitude);
   double fraction = magnitude - whole;
   const uint64_t wholeDigits = whole < 1.8e19 ? static_cast<uint64_t>(whole) : UINT64_MAX;
-  std::string text = (value < 0 ? "-" : "") + Prefix(base, prefix) + Digits(wholeDigits, base);
+  std::string text = Lead(value < 0, base, prefix, wholeDigits);
   if (decimals > 0) {
     text += '.';
     for (int k = 0; k < decimals; ++k) {
       fraction *= base;
       const int digit = static_cast<int>(fraction);
-      text += Digits(static_cast<uint64_t>(digit), base);
+      text.append(Digits(static_cast<uint64_t>(digit), base));
       fraction -= digit;
     }
   }

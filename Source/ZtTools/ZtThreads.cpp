@@ -20,12 +20,8 @@ ZtMessage OwnCopy(const ZtMessage& message) {
   return copy;
 }
 
-// An error to store, not to raise: it is not logged and does not become
-// the process's last error.
 ZtError ErrorWithText(unsigned long code, const char* text) {
-  ZtError error;
-  error.Set(code, text, "ZtThreads.cpp", __LINE__);
-  return error;
+  return ZtError(code, text, __FILE__, __LINE__);
 }
 
 }  // namespace
@@ -84,6 +80,12 @@ void ZtThread::StopAndJoin() {
   if (mBackEnd) mBackEnd->Join();
   mStopRequested.store(false);
   mRunning.store(false);
+}
+
+void ZtThread::ReplaceBackEnd(ZtThreadObj* backEnd) {
+  Join();
+  delete mBackEnd;
+  mBackEnd = backEnd;
 }
 
 ZtError ZtThread::GetError() const {

@@ -87,6 +87,9 @@ class ZtThread : public ZtObject {
   // The one lock of the values that owner and worker share.
   std::mutex& Lock() const { return mLock; }
   void RequestStop() { mStopRequested.store(true); }
+  // Puts another back end in place (owned; null for none), after waiting for
+  // a worker of the old one.
+  void ReplaceBackEnd(ZtThreadObj* backEnd);
 
  private:
   mutable std::mutex mLock;
