@@ -385,61 +385,32 @@ TEST(ZtSpectralConversionTest, DaylightChromaticityAgreesWithLcms) {
   }
 }
 
-// --- Against Argyll's spec2cie ---------------------------------------------------
+// --- Against a finer integration of colord's CIE tables -------------------------
 
-std::string SpectralCGATS(const std::vector<ZtVector>& remissions) {
-  std::string text =
-      "CTI3\n\nDESCRIPTOR \"check\"\nORIGINATOR \"check\"\nCREATED \"Mon Dec 14 10:00:00 2026\"\n"
-      "KEYWORD \"DEVICE_CLASS\"\nDEVICE_CLASS \"OUTPUT\"\nKEYWORD \"COLOR_REP\"\nCOLOR_REP \"RGB_XYZ\"\n"
-      "KEYWORD \"SPECTRAL_BANDS\"\nSPECTRAL_BANDS \"36\"\nKEYWORD \"SPECTRAL_START_NM\"\n"
-      "SPECTRAL_START_NM \"380.000000\"\nKEYWORD \"SPECTRAL_END_NM\"\nSPECTRAL_END_NM \"730.000000\"\n"
-      "KEYWORD \"SPECTRAL_NORM\"\nSPECTRAL_NORM \"100.000000\"\n\nNUMBER_OF_FIELDS 43\nBEGIN_DATA_FORMAT\n"
-      "SAMPLE_ID RGB_R RGB_G RGB_B XYZ_X XYZ_Y XYZ_Z";
-  for (int i = 0; i < 36; ++i) text += " SPEC_" + std::to_string(380 + 10 * i);
-  text += "\nEND_DATA_FORMAT\n\nNUMBER_OF_SETS " + std::to_string(remissions.size()) + "\nBEGIN_DATA\n";
-  for (size_t n = 0; n < remissions.size(); ++n) {
-    text += std::to_string(n + 1) + " 0 0 0 0 0 0";
-    for (int i = 0; i < 36; ++i) text += " " + std::to_string(remissions[n][i] * 100);
-    text += "\n";
+// XYZ of a remission spectrum (36 samples, 380 to 730 nm) integrated at 5 nm
+// over colord's CIE illuminant and observer tables, the remission taken
+// linearly between its 10 nm samples; the perfect white has Y = 100.
+ZtVector FineRemission2XYZ(const ZtVector& remission, const std::string& illuminantFile,
+                           const std::string& observerFile) {
+  double lightStart = 0, observerStart = 0;
+  const auto light = ReadColordTable(illuminantFile, lightStart);
+  const auto observer = ReadColordTable(observerFile, observerStart);
+  double xyz[3] = {0, 0, 0};
+  double white = 0;
+  for (int nm = 380; nm <= 730; nm += 5) {
+    const int i = (nm - 380) / 10;
+    const double r = nm % 10 == 0 ? remission[i] : (remission[i] + remission[i + 1]) / 2;
+    const double e = light[0][static_cast<size_t>((nm - lightStart) / 5)];
+    const size_t at = static_cast<size_t>((nm - observerStart) / 5);
+    for (int c = 0; c < 3; ++c) xyz[c] += r * e * observer[c][at];
+    white += e * observer[1][at];
   }
-  return text + "END_DATA\n";
+  ZtVector result(3, XYZ);
+  for (int c = 0; c < 3; ++c) result[c] = 100 * xyz[c] / white;
+  return result;
 }
 
-// The XYZ columns of spec2cie's output, one row per sample.
-std::vector<std::vector<double>> ReadXYZ(const std::string& text) {
-  std::istringstream in(text);
-  std::string line;
-  std::vector<std::string> fields;
-  std::vector<std::vector<double>> rows;
-  bool format = false, data = false;
-  while (std::getline(in, line)) {
-    if (line.rfind("BEGIN_DATA_FORMAT", 0) == 0) {
-      format = true;
-    } else if (line.rfind("END_DATA_FORMAT", 0) == 0) {
-      format = false;
-    } else if (line.rfind("BEGIN_DATA", 0) == 0) {
-      data = true;
-    } else if (line.rfind("END_DATA", 0) == 0) {
-      data = false;
-    } else if (format) {
-      std::istringstream names(line);
-      for (std::string n; names >> n;) fields.push_back(n);
-    } else if (data) {
-      std::istringstream values(line);
-      std::vector<std::string> cells;
-      for (std::string v; values >> v;) cells.push_back(v);
-      std::vector<double> xyz;
-      for (const char* name : {"XYZ_X", "XYZ_Y", "XYZ_Z"})
-        for (size_t f = 0; f < fields.size() && f < cells.size(); ++f)
-          if (fields[f] == name) xyz.push_back(std::stod(cells[f]));
-      rows.push_back(xyz);
-    }
-  }
-  return rows;
-}
-
-TEST(ZtSpectralConversionTest, RemissionAgreesWithArgyllsSpec2cie) {
-  ASSERT_TRUE(zttest::HaveTool("spec2cie")) << "argyll is installed by scripts/install-deps.sh";
+TEST(ZtSpectralConversionTest, RemissionAgreesWithAFinerIntegrationOfCIETables) {
   // Smooth remission spectra of random shape between 0.02 and 0.98.
   std::mt19937 random(19);
   std::uniform_real_distribution<double> unit(0, 1);
@@ -452,35 +423,27 @@ TEST(ZtSpectralConversionTest, RemissionAgreesWithArgyllsSpec2cie) {
       r[i] = 0.02 + 0.96 * (a + b * (0.5 + 0.5 * std::sin(phase + (380 + 10 * i) / period * 6.28))) / (1 + b);
     remissions.push_back(r);
   }
-  zttest::TempFolder folder;
-  const std::string input = folder.WriteFile("in.ti3", SpectralCGATS(remissions));
   struct Case {
     const char* illuminant;
     const char* observer;
     const ZtVector& emission;
     const ZtMatrix& table;
   };
-  const Case cases[] = {{"D50", "1931_2", D50Emission(), Observer2Deg()},
-                        {"D65", "1931_2", D65Emission(), Observer2Deg()},
-                        {"D50", "1964_10", D50Emission(), Observer10Deg()},
-                        {"D65", "1964_10", D65Emission(), Observer10Deg()}};
+  const std::string colord = "/usr/share/colord/";
+  const Case cases[] = {{"illuminant/CIE-D50.sp", "cmf/CIE1931-2deg-XYZ.cmf", D50Emission(), Observer2Deg()},
+                        {"illuminant/CIE-D65.sp", "cmf/CIE1931-2deg-XYZ.cmf", D65Emission(), Observer2Deg()},
+                        {"illuminant/CIE-D50.sp", "cmf/CIE1964-10deg-XYZ.cmf", D50Emission(), Observer10Deg()},
+                        {"illuminant/CIE-D65.sp", "cmf/CIE1964-10deg-XYZ.cmf", D65Emission(), Observer10Deg()}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.illuminant) + " " + c.observer);
-    const std::string output = folder.Path(std::string("out_") + c.illuminant + c.observer + ".ti3");
-    const zttest::ToolResult run =
-        zttest::RunTool({"spec2cie", "-n", "-i", c.illuminant, "-o", c.observer, input, output}, "", 60);
-    ASSERT_EQ(run.exitCode, 0);
-    const auto argyll = ReadXYZ(zttest::ReadFile(output));
-    ASSERT_EQ(argyll.size(), remissions.size());
-    // Argyll scales the perfect white to Y = 100; so do we here.
     const double yWhite = S::Remission2XYZ(TotalRemission(), c.emission, c.table)[1];
     for (size_t n = 0; n < remissions.size(); ++n) {
-      ASSERT_EQ(argyll[n].size(), 3u);
       const ZtVector ours = S::Remission2XYZ(remissions[n], c.emission, c.table) * (100 / yWhite);
-      // 10 nm sums against Argyll's finer integration and its own daylight:
-      // within 0.1 XYZ units of 100 (at most 0.05 seen).
-      for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(ours[i], argyll[n][i], 0.1) << "sample " << n << " channel " << i;
+      const ZtVector fine = FineRemission2XYZ(remissions[n], colord + c.illuminant, colord + c.observer);
+      // 10 nm sums of the weighted tables against 5 nm sums of the CIE tables
+      // over a remission interpolated between its samples: within 0.2 of 100
+      // (at most 0.13 seen, in Z, on the steepest spectra).
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(ours[i], fine[i], 0.2) << "sample " << n << " channel " << i;
     }
   }
 }

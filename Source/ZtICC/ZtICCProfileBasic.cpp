@@ -1,0 +1,243 @@
+#include "ZtICC/ZtICCProfileBasic.h"
+
+#include <cstring>
+#include <utility>
+
+#include "ZtData/ZtArray.h"
+#include "ZtData/ZtDate.h"
+#include "ZtICC/ZtICCTag.h"
+#include "ZtICC/ZtICCTextTag.h"
+#include "ZtMath/ZtValueConversion.h"
+#include "ZtModels/ZtXYZTrafoBase.h"
+#include "ZtSystem/ZtSystem.h"
+
+namespace {
+
+// Tags written first by SortTags, in this order.
+constexpr icTagSignature kSortOrder[] = {
+    ZtICCSig("desc"), ZtICCSig("cprt"), ZtICCSig("wtpt"), ZtICCSig("bkpt"), ZtICCSig("kTRC"),
+    ZtICCSig("rXYZ"), ZtICCSig("gXYZ"), ZtICCSig("bXYZ"), ZtICCSig("rTRC"), ZtICCSig("gTRC"),
+    ZtICCSig("bTRC"), ZtICCSig("A2B0"), ZtICCSig("A2B1"), ZtICCSig("A2B2"), ZtICCSig("B2A0"),
+    ZtICCSig("B2A1"), ZtICCSig("B2A2"), ZtICCSig("gamt"),
+};
+constexpr int kSortRanks = static_cast<int>(sizeof(kSortOrder) / sizeof(kSortOrder[0]));
+
+int SortRank(icTagSignature signature) {
+  for (int rank = 0; rank < kSortRanks; ++rank) {
+    if (kSortOrder[rank] == signature) return rank;
+  }
+  return kSortRanks;
+}
+
+}  // namespace
+
+ZtICCProfileBasic::ZtICCProfileBasic() {
+  std::memset(&mHeader, 0, sizeof mHeader);
+  mHeader.cmmId = ZtICCSig("APPL");
+  mHeader.version = 0x02100000;
+  mHeader.deviceClass = ZtICCSig("mntr");
+  mHeader.colorSpace = ZtICCSig("RGB ");
+  mHeader.pcs = ZtICCSig("XYZ ");
+  SetDate(ZtSystem::GetDate());
+  mHeader.magic = ZtICCSig("acsp");
+  mHeader.platform = ZtICCSig("APPL");
+  // D50: 0.9642, 1.0, 0.8249.
+  mHeader.illuminant.X = static_cast<int32_t>(double2fixedlong(0.9642));
+  mHeader.illuminant.Y = static_cast<int32_t>(double2fixedlong(1.0));
+  mHeader.illuminant.Z = static_cast<int32_t>(double2fixedlong(0.8249));
+  mHeader.creator = ZtICCSig("Vrtq");
+}
+
+ZtICCProfileBasic::ZtICCProfileBasic(const ZtICCProfileBasic& other)
+    : ZtObject(other), mHeader(other.mHeader), mDataSource(other.mDataSource) {
+  TakeTagsOf(other);
+}
+
+ZtICCProfileBasic& ZtICCProfileBasic::operator=(const ZtICCProfileBasic& other) {
+  if (this == &other) return *this;
+  // The other's tags are taken before ours go: the two may share tags.
+  ZtList<ZtICCTag*> previous = mTags;
+  TakeTagsOf(other);
+  for (int i = 0; i < previous.GetCount(); ++i) previous[i]->Delete();
+  mHeader = other.mHeader;
+  mDataSource = other.mDataSource;
+  return *this;
+}
+
+ZtICCProfileBasic::~ZtICCProfileBasic() {
+  ReleaseTags();
+}
+
+void ZtICCProfileBasic::TakeTagsOf(const ZtICCProfileBasic& other) {
+  mTags = other.mTags;
+  for (int i = 0; i < mTags.GetCount(); ++i) mTags[i]->NewRef();
+}
+
+void ZtICCProfileBasic::ReleaseTags() {
+  for (int i = 0; i < mTags.GetCount(); ++i) mTags[i]->Delete();
+  mTags.Clear();
+}
+
+ZtString ZtICCProfileBasic::GetName() {
+  ZtICCTag* tag = GetTag(ZtICCSig("desc"), true);
+  if (auto* description = ZtCastTo<ZtICCDescriptionTag>(tag)) return description->GetText();
+  if (auto* mluc = ZtCastTo<ZtICCMLUCTag>(tag)) return mluc->GetText();
+  return ZtString();
+}
+
+void ZtICCProfileBasic::AddTag(ZtICCTag* tag) {
+  if (!tag) return;
+  tag->NewRef();
+  DeleteTag(tag->GetSignature());
+  mTags.AddBack(tag);
+}
+
+ZtICCTag* ZtICCProfileBasic::GetTag(icTagSignature signature, bool check) const {
+  for (int i = 0; i < mTags.GetCount(); ++i) {
+    ZtICCTag* tag = mTags[i];
+    if (tag->GetSignature() != signature) continue;
+    return !check || tag->Check() ? tag : nullptr;
+  }
+  return nullptr;
+}
+
+void ZtICCProfileBasic::DeleteAllTags() {
+  ReleaseTags();
+}
+
+void ZtICCProfileBasic::DeleteTag(icTagSignature signature) {
+  for (int i = 0; i < mTags.GetCount(); ++i) {
+    ZtICCTag* tag = mTags[i];
+    if (tag->GetSignature() != signature) continue;
+    mTags.Remove(i);
+    tag->Delete();
+    return;
+  }
+}
+
+void ZtICCProfileBasic::FilterTags(const ZtArray<icTagSignature>& signatures, bool remove) {
+  for (int i = mTags.GetCount() - 1; i >= 0; --i) {
+    ZtICCTag* tag = mTags[i];
+    const bool listed = signatures.Find(tag->GetSignature()) >= 0;
+    if (listed != remove) continue;
+    mTags.Remove(i);
+    tag->Delete();
+  }
+}
+
+void ZtICCProfileBasic::GetProfileID(unsigned char* id) const {
+  if (id) std::memcpy(id, mHeader.profileID, sizeof mHeader.profileID);
+}
+
+void ZtICCProfileBasic::SetProfileID(const unsigned char* id) {
+  if (id) std::memcpy(mHeader.profileID, id, sizeof mHeader.profileID);
+}
+
+ZtString ZtICCProfileBasic::GetInfo() {
+  return ZtString();
+}
+
+void ZtICCProfileBasic::UpdateTags() {
+  unsigned long offset = 132 + 12 * static_cast<unsigned long>(mTags.GetCount());
+  for (int i = 0; i < mTags.GetCount(); ++i) {
+    mTags[i]->SetOffset(offset);
+    offset += mTags[i]->GetSize();
+  }
+  mHeader.size = static_cast<uint32_t>(offset);
+}
+
+// An exchange sort: a tag moved back passes the tags between, so tags of one
+// rank do not keep their order in general.
+void ZtICCProfileBasic::SortTags() {
+  const int count = mTags.GetCount();
+  for (int i = 0; i + 1 < count; ++i) {
+    for (int j = i + 1; j < count; ++j) {
+      if (SortRank(mTags[i]->GetSignature()) > SortRank(mTags[j]->GetSignature()))
+        std::swap(mTags[i], mTags[j]);
+    }
+  }
+}
+
+void ZtICCProfileBasic::ReadTagData(ZtICCTag* tag, ZtStream& stream, int option) {
+  if (tag) tag->Read(stream, option);
+}
+
+void ZtICCProfileBasic::WriteTagData(ZtICCTag* tag, ZtStream& stream, int option) {
+  if (tag) tag->Write(stream, option);
+}
+
+ZtDate ZtICCProfileBasic::GetDate() const {
+  const icDateTimeNumber& d = mHeader.date;
+  return ZtDate(d.year, d.month, d.day, d.hours, d.minutes, d.seconds);
+}
+
+void ZtICCProfileBasic::SetDate(const ZtDate& date) {
+  icDateTimeNumber& d = mHeader.date;
+  d.year = static_cast<uint16_t>(date.Year());
+  d.month = static_cast<uint16_t>(date.Month());
+  d.day = static_cast<uint16_t>(date.Day());
+  d.hours = static_cast<uint16_t>(date.Hour());
+  d.minutes = static_cast<uint16_t>(date.Minute());
+  d.seconds = static_cast<uint16_t>(date.Second());
+}
+
+void ZtICCProfileBasic::SetRendering(int rendering) {
+  mHeader.renderingIntent = static_cast<uint32_t>(ZtGetStandardRendering(rendering));
+}
+
+// --- Version conversion ------------------------------------------------------------------
+
+void ZtICCProfileBasic::SetFormat(int format) {
+  if (format & kFormatVersion2) {
+    mHeader.version = 0x02200000;
+  } else if (format & kFormatVersion4) {
+    mHeader.version = 0x04200000;
+  }
+  ConvertDescription();
+  ConvertCopyright();
+}
+
+// Hands a new tag to the profile in place of the old one of its signature.
+void ZtICCProfileBasic::AddNewTag(ZtICCTag* tag) {
+  AddTag(tag);
+  tag->Delete();
+}
+
+// A new 'mluc' tag of the signature holding the text in place of the old tag
+// (which the text came from, so it goes first).
+void ZtICCProfileBasic::ReplaceByMLUC(icTagSignature signature, const ZtString& text) {
+  DeleteTag(signature);
+  auto* mluc = new ZtICCMLUCTag(signature);
+  AddNewTag(mluc);
+  mluc->SetText(text, 0);
+}
+
+// Version 4 describes a profile with 'mluc', version 2 with 'desc'.
+void ZtICCProfileBasic::ConvertDescription() {
+  ZtICCTag* tag = GetTag(ZtICCSig("desc"), true);
+  if (auto* description = ZtCastTo<ZtICCDescriptionTag>(tag); description && IsVersion4()) {
+    ReplaceByMLUC(ZtICCSig("desc"), description->GetText());
+  } else if (auto* mluc = ZtCastTo<ZtICCMLUCTag>(tag); mluc && !IsVersion4()) {
+    const ZtString text = mluc->GetText();
+    auto* v2 = new ZtICCDescriptionTag(ZtICCSig("desc"));
+    AddNewTag(v2);
+    v2->SetText(text);
+  }
+}
+
+// Version 4 holds the copyright as 'mluc', version 2 as 'text'.
+void ZtICCProfileBasic::ConvertCopyright() {
+  ZtICCTag* tag = GetTag(ZtICCSig("cprt"), true);
+  if (!tag) return;
+  if (tag->GetType() == ZtICCSig("text") && IsVersion4()) {
+    unsigned long length = 0;
+    const char* data = static_cast<const char*>(tag->GetData(length, tag->GetDataOrder()));
+    const size_t n = data ? strnlen(data, length) : 0;
+    ReplaceByMLUC(ZtICCSig("cprt"), ZtString(data, static_cast<long>(n), false));
+  } else if (auto* mluc = ZtCastTo<ZtICCMLUCTag>(tag); mluc && !IsVersion4()) {
+    const ZtString text = mluc->GetText();
+    auto* v2 = new ZtICCTextTag(ZtICCSig("cprt"));
+    AddNewTag(v2);
+    v2->SetText(text);
+  }
+}

@@ -1,0 +1,278 @@
+// Reading and writing ICC profile files and the version 4 profile ID.
+
+#include <climits>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "ZtCore/ZtByteOrder.h"
+#include "ZtCore/ZtDebug.h"
+#include "ZtCore/ZtError.h"
+#include "ZtICC/ZtICCProfileBasic.h"
+#include "ZtICC/ZtICCTag.h"
+#include "ZtIO/ZtFile.h"
+#include "ZtIO/ZtFileReplacement.h"
+#include "ZtMath/ZtMD5.h"
+
+namespace {
+
+constexpr unsigned long kHeaderSize = 128;
+constexpr unsigned long kTagEntrySize = 12;
+constexpr unsigned long kElementHeaderSize = 8;
+constexpr long kProfileIDOffset = 84;
+constexpr unsigned long kIDBlockSize = 1024;
+
+bool HostIsLittleEndian() {
+  return ZtGetEndian() == kLittleEndian;
+}
+
+uint32_t BigEndian32(const unsigned char* p) {
+  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+         (static_cast<uint32_t>(p[2]) << 8) | p[3];
+}
+
+void PutBigEndian32(unsigned char* p, uint32_t v) {
+  p[0] = static_cast<unsigned char>(v >> 24);
+  p[1] = static_cast<unsigned char>(v >> 16);
+  p[2] = static_cast<unsigned char>(v >> 8);
+  p[3] = static_cast<unsigned char>(v);
+}
+
+// 'MCH1' to 'MCH9' and 'MCHA' to 'MCHF' (multichannel) become the n-colour
+// signatures '1CLR' to 'FCLR' of the same channel count.
+icSignature MapMultichannel(icSignature space) {
+  if ((space & 0xFFFFFF00u) != ZtICCSig("MCH\0")) return space;
+  const uint32_t digit = space & 0xFF;
+  const bool known = (digit >= '1' && digit <= '9') || (digit >= 'A' && digit <= 'F');
+  return known ? (digit << 24) | (ZtICCSig("\0CLR") & 0x00FFFFFFu) : space;
+}
+
+void SwapHeaderField(uint32_t& field) {
+  field = SwapLong(field);
+}
+
+void SwapHeaderField(uint16_t& field) {
+  field = static_cast<uint16_t>((field >> 8) | (field << 8));
+}
+
+// The ID of the written profile into its bytes 84 to 99.
+void WriteProfileID(ZtStream& stream) {
+  unsigned char id[16];
+  ZtICCProfileBasic::CalcProfileIDFromStream(&stream, id, nullptr);
+  stream.SetPosition(kProfileIDOffset, kZtSeekFromStart);
+  stream.Write(id, sizeof id, nullptr);
+}
+
+// The number of bytes from start to the stream's end; the position is kept.
+unsigned long BytesFrom(ZtStream& stream, long start) {
+  const long position = stream.GetPosition();
+  stream.SetPosition(0, kZtSeekFromEnd);
+  const long end = stream.GetPosition();
+  stream.SetPosition(position, kZtSeekFromStart);
+  return end > start ? static_cast<unsigned long>(end - start) : 0;
+}
+
+[[noreturn]] void ThrowInvalidTag(const char* what) {
+  ZT_THROW_MSG(ZtErr::InvalidICCTag, what);
+}
+
+}  // namespace
+
+icHeader* ZtICCProfileBasic::Swap_icHeader(icHeader* header) {
+  if (!header) return header;
+  for (uint32_t* f : {&header->size, &header->cmmId, &header->version, &header->deviceClass,
+                      &header->colorSpace, &header->pcs})
+    SwapHeaderField(*f);
+  icDateTimeNumber& d = header->date;
+  for (uint16_t* f : {&d.year, &d.month, &d.day, &d.hours, &d.minutes, &d.seconds}) SwapHeaderField(*f);
+  for (uint32_t* f :
+       {&header->magic, &header->platform, &header->flags, &header->manufacturer, &header->model,
+        &header->attributes[0], &header->attributes[1], &header->renderingIntent})
+    SwapHeaderField(*f);
+  icXYZNumber& xyz = header->illuminant;
+  for (int32_t* f : {&xyz.X, &xyz.Y, &xyz.Z}) *f = SwapInt32(*f);
+  SwapHeaderField(header->creator);
+  return header;
+}
+
+// --- Reading -----------------------------------------------------------------------------
+
+void ZtICCProfileBasic::ReadStream(ZtStream& stream, ICCReadOptions options) {
+  const long start = stream.GetPosition();
+  DeleteAllTags();
+  unsigned long got = 0;
+  stream.Read(&mHeader, kHeaderSize, &got);
+  if (HostIsLittleEndian()) Swap_icHeader(&mHeader);
+  if (got < kHeaderSize || mHeader.magic != ZtICCSig("acsp")) {
+    const ZtString name = stream.GetName();
+    ZT_THROW_MSG(ZtErr::FormatErr, name.c_str());
+  }
+  ZtString position;
+  mDataSource = stream.GetName() + "\tPos:" + position.ltoa(stream.GetPosition());
+  mHeader.colorSpace = MapMultichannel(mHeader.colorSpace);
+  mHeader.pcs = MapMultichannel(mHeader.pcs);
+  if (options <= kReadHeader) return;
+
+  ReadTagTable(stream, start, BytesFrom(stream, start));
+  const long afterTable = stream.GetPosition();
+  if (options == kReadTagTable) return;
+  ReadTagElements(stream, start);
+  stream.SetPosition(afterTable, kZtSeekFromStart);
+}
+
+void ZtICCProfileBasic::ReadTagTable(ZtStream& stream, long start, unsigned long available) {
+  unsigned char countBytes[4] = {0, 0, 0, 0};
+  unsigned long got = 0;
+  stream.Read(countBytes, 4, &got);
+  if (got < 4) ThrowInvalidTag("ICC tag count missing");
+  const unsigned long long count = BigEndian32(countBytes);
+  // Every bound is checked in 64 bits before anything is allocated.
+  if (kHeaderSize + 4 + count * kTagEntrySize > available || count > INT_MAX)
+    ThrowInvalidTag("ICC tag table beyond the end");
+  std::vector<unsigned char> table(static_cast<size_t>(count * kTagEntrySize));
+  stream.Read(table.data(), static_cast<unsigned long>(table.size()), &got);
+  if (got < table.size()) ThrowInvalidTag("ICC tag table short");
+  for (size_t k = 0; k < count; ++k) {
+    const unsigned char* entry = table.data() + k * kTagEntrySize;
+    const unsigned long long offset = BigEndian32(entry + 4);
+    const unsigned long long size = BigEndian32(entry + 8);
+    if (size < kElementHeaderSize) ThrowInvalidTag("ICC tag element under 8 bytes");
+    if (offset + size > available) ThrowInvalidTag("ICC tag element beyond the end");
+  }
+  const long afterTable = stream.GetPosition();
+  mTags.ReSize(static_cast<int>(count));  // one block for the whole list
+  for (size_t k = 0; k < count; ++k) {
+    const unsigned char* entry = table.data() + k * kTagEntrySize;
+    const icTagSignature signature = BigEndian32(entry);
+    const uint32_t offset = BigEndian32(entry + 4);
+    stream.SetPosition(start + static_cast<long>(offset), kZtSeekFromStart);
+    unsigned char typeBytes[4] = {0, 0, 0, 0};
+    stream.Read(typeBytes, 4, &got);
+    if (got < 4) ThrowInvalidTag("ICC tag element short");
+    const icTagTypeSignature type = BigEndian32(typeBytes);
+    ZtICCTag* tag = ZtICCTag::New(type, signature);
+    // A raw tag shows the element's type even before its data is read.
+    if (tag->GetType() == ZtICCSig("bina")) tag->SetType(type);
+    tag->SetOffset(offset);
+    tag->SetTagSize(BigEndian32(entry + 8));
+    try {
+      AddTag(tag);
+    } catch (...) {
+      tag->Delete();
+      throw;
+    }
+    tag->Delete();
+  }
+  stream.SetPosition(afterTable, kZtSeekFromStart);
+}
+
+void ZtICCProfileBasic::ReadTagElements(ZtStream& stream, long start) {
+  for (int i = 0; i < mTags.GetCount(); ++i) {
+    ZtICCTag* tag = mTags[i];
+    const long elementStart = start + static_cast<long>(tag->GetOffset());
+    stream.SetPosition(elementStart, kZtSeekFromStart);
+    ReadTagData(tag, stream, 0);
+    // Type, reserved bytes and data must all have come from the stream.
+    unsigned long length = 0;
+    tag->GetData(length, tag->GetDataOrder());
+    if (stream.GetPosition() != elementStart + static_cast<long>(length + kElementHeaderSize))
+      ThrowInvalidTag("ICC tag element short");
+  }
+}
+
+void ZtICCProfileBasic::ReadFile(const ZtFileSpec& file, ICCReadOptions options) {
+  DeleteAllTags();
+  ZtFile stream(file, kZtReadAccess);
+  stream.Open(kZtReadAccess);
+  ReadStream(stream, options);
+  stream.Close();
+}
+
+// --- Writing -----------------------------------------------------------------------------
+
+void ZtICCProfileBasic::WriteStream(ZtStream& stream, int format, int option, bool sort) {
+  SetFormat(format);
+  if (sort) SortTags();
+  UpdateTags();
+
+  icHeader header = mHeader;
+  if (HostIsLittleEndian()) Swap_icHeader(&header);
+  std::memset(header.profileID, 0, sizeof header.profileID);
+  stream.Write(&header, kHeaderSize, nullptr);
+
+  const int count = mTags.GetCount();
+  unsigned char countBytes[4];
+  PutBigEndian32(countBytes, static_cast<uint32_t>(count));
+  stream.Write(countBytes, 4, nullptr);
+  for (int i = 0; i < count; ++i) mTags[i]->WriteReference(stream);
+  for (int i = 0; i < count; ++i) {
+    ZtICCTag* tag = mTags[i];
+    bool written = false;  // an element shared with an earlier entry
+    for (int j = 0; j < i && !written; ++j) written = mTags[j]->GetOffset() == tag->GetOffset();
+    if (!written) WriteTagData(tag, stream, option);
+  }
+}
+
+void ZtICCProfileBasic::WriteFile(const ZtFileSpec& file, int format, int option, bool sort) {
+  ZtFileReplacement stream(file);
+  WriteStream(stream, format, option, sort);
+  if (IsVersion4()) {
+    try {
+      WriteProfileID(stream);
+    } catch (const ZtError& error) {
+      ZtDebugPrintfImpl(0, "ICC profile ID not written: %s", error.what());
+    }
+  }
+  stream.Commit();
+}
+
+// --- Profile ID --------------------------------------------------------------------------
+
+void ZtICCProfileBasic::CalcProfileIDFromStream(ZtStream* stream, unsigned char* profileID,
+                                                unsigned char* fileDigest) {
+  if (!stream) ZT_THROW(ZtErr::ArgErr);
+  stream->SetPosition(0, kZtSeekFromEnd);
+  const unsigned long length = static_cast<unsigned long>(stream->GetPosition());
+  stream->SetPosition(0, kZtSeekFromStart);
+  MD5_CTX idContext;
+  MD5_CTX fileContext;
+  MD5Init(&idContext);
+  MD5Init(&fileContext);
+  unsigned char block[kIDBlockSize];
+  unsigned long done = 0;
+  bool first = true;
+  while (done < length) {
+    const unsigned long want = length - done < kIDBlockSize ? length - done : kIDBlockSize;
+    unsigned long got = 0;
+    stream->Read(block, want, &got);
+    if (got == 0) break;
+    if (fileDigest) MD5Update(&fileContext, block, static_cast<unsigned int>(got));
+    if (first) {
+      // Flags, rendering intent and the ID itself count as zero.
+      for (const auto& [from, to] : {std::pair{44ul, 48ul}, std::pair{64ul, 68ul}, std::pair{84ul, 100ul}}) {
+        if (from < got) std::memset(block + from, 0, (to < got ? to : got) - from);
+      }
+      first = false;
+    }
+    if (profileID) MD5Update(&idContext, block, static_cast<unsigned int>(got));
+    done += got;
+  }
+  unsigned char scratch[16];
+  MD5Final(profileID ? profileID : scratch, &idContext);
+  MD5Final(fileDigest ? fileDigest : scratch, &fileContext);
+}
+
+void ZtICCProfileBasic::CalcProfileIDFromFileSpec(const ZtFileSpec& file, unsigned char* profileID,
+                                                  unsigned char* fileDigest) {
+  ZtFile stream(file, kZtReadAccess);
+  stream.Open(kZtReadAccess);
+  CalcProfileIDFromStream(&stream, profileID, fileDigest);
+  stream.Close();
+}
+
+void ZtICCProfileBasic::UpdateProfileID(const ZtFileSpec& file) {
+  ZtFile stream(file, kZtReadWriteAccess);
+  stream.Open(kZtReadWriteAccess);
+  WriteProfileID(stream);
+  stream.Close();
+}

@@ -1,0 +1,133 @@
+#include "ZtIO/ZtFileReplacement.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "ZtCore/ZtError.h"
+#include "ZtCore/ZtFormat.h"
+#include "ZtCore/ZtString.h"
+#include "ZtIO/ZtFileLocation.h"
+
+namespace {
+
+// The file that a write replaces: a symbolic link is followed, so that the
+// link stays and its target gets the new content.
+std::string ResolvedTarget(const std::string& name) {
+  char* real = ::realpath(name.c_str(), nullptr);
+  if (!real) return name;
+  std::string resolved(real);
+  std::free(real);
+  return resolved;
+}
+
+// A new, exclusive file beside target; its name goes to tempName.
+int CreateTempBeside(const std::string& target, std::string& tempName) {
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempName = target + ZtFormat(".%ld.%u.tmp", static_cast<long>(::getpid()), ++counter);
+    const int fd = ::open(tempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+}  // namespace
+
+ZtFileReplacement::ZtFileReplacement(const ZtFileSpec& spec) {
+  const ZtString fullName = spec.GetFullName();
+  mTarget = ResolvedTarget(std::string(fullName.c_str(), static_cast<size_t>(fullName.length())));
+  // A spec without a name, or one that names a folder, opens no file (and
+  // must not leave a temporary one in the working folder).
+  struct stat old;
+  mReplacing = !mTarget.empty() && ::stat(mTarget.c_str(), &old) == 0;
+  if (mReplacing) mOldMode = old.st_mode & 07777;
+  if (!mTarget.empty() && !(mReplacing && S_ISDIR(old.st_mode))) mFd = CreateTempBeside(mTarget, mTempName);
+  if (mFd < 0) {
+    const std::string message = "FileNotOpen: (for writing)" + mTarget;
+    ZT_THROW_MSG(ZtErr::FileNotOpen, message.c_str());
+  }
+}
+
+ZtFileReplacement::~ZtFileReplacement() {
+  Abandon();
+}
+
+void ZtFileReplacement::Abandon() {
+  if (mFd < 0) return;
+  ::close(mFd);
+  mFd = -1;
+  ::unlink(mTempName.c_str());
+}
+
+void ZtFileReplacement::Read(void* dst, unsigned long count, unsigned long* got) {
+  if (mFd < 0) ZT_THROW(ZtErr::FileNotOpen);
+  unsigned long done = 0;
+  char* bytes = static_cast<char*>(dst);
+  while (done < count) {
+    const ssize_t n = ::read(mFd, bytes + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<unsigned long>(n);
+  }
+  if (got) *got = done;
+}
+
+void ZtFileReplacement::Write(const void* src, unsigned long count, unsigned long* written) {
+  if (mFd < 0) ZT_THROW(ZtErr::FileNotOpen);
+  unsigned long done = 0;
+  const char* bytes = static_cast<const char*>(src);
+  while (done < count) {
+    const ssize_t n = ::write(mFd, bytes + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<unsigned long>(n);
+  }
+  if (written) *written = done;
+  if (done < count) ZT_THROW(ZtErr::FileWriteFailed);
+}
+
+void ZtFileReplacement::SetPosition(long offset, eZtFileSeekMode mode) {
+  if (mFd < 0) ZT_THROW(ZtErr::FileNotOpen);
+  off_t result = -1;
+  switch (mode) {
+    case kZtSeekFromStart:
+      result = ::lseek(mFd, offset, SEEK_SET);
+      break;
+    case kZtSeekFromEnd:
+      result = ::lseek(mFd, -offset, SEEK_END);
+      break;
+    case kZtSeekRelative:
+      result = ::lseek(mFd, offset, SEEK_CUR);
+      break;
+  }
+  if (result < 0) ZT_THROW(ZtErr::FileSeekFailed);
+}
+
+long ZtFileReplacement::GetPosition() {
+  if (mFd < 0) ZT_THROW(ZtErr::FileNotOpen);
+  const off_t position = ::lseek(mFd, 0, SEEK_CUR);
+  if (position < 0) ZT_THROW(ZtErr::FilePosFailed);
+  return static_cast<long>(position);
+}
+
+ZtString ZtFileReplacement::GetName() const {
+  return ZtString("ZtFile\t") + ZtString(mTarget.c_str());
+}
+
+void ZtFileReplacement::Commit() {
+  if (mFd < 0) ZT_THROW(ZtErr::FileNotOpen);
+  bool ok = !mReplacing || ::fchmod(mFd, mOldMode) == 0;
+  ok = ok && ::fsync(mFd) == 0;
+  ok = (::close(mFd) == 0) && ok;
+  mFd = -1;
+  ok = ok && std::rename(mTempName.c_str(), mTarget.c_str()) == 0;
+  if (!ok) {
+    ::unlink(mTempName.c_str());
+    ZT_THROW(ZtErr::FileWriteFailed);
+  }
+}

@@ -1,0 +1,49 @@
+#ifndef ZTIO_ZTFILEREPLACEMENT_H
+#define ZTIO_ZTFILEREPLACEMENT_H
+
+#include <string>
+
+#include "ZtIO/ZtStream.h"
+
+class ZtFileSpec;
+
+// A stream that writes the new content of a file into a fresh temporary file
+// in the same folder; Commit flushes it to disk and renames it over the old
+// file. A failed or abandoned write leaves the old file untouched and removes
+// the temporary one, so a crash or a full disk never leaves a truncated file.
+// A symbolic link is followed: the link stays and its target is replaced.
+// The temporary file can be read back and positioned before the commit.
+class ZtFileReplacement : public ZtStream {
+  ZT_DECLARE_CAST(ZtFileReplacement, ZtStream)
+
+ public:
+  // "ZtFileNotOpen" when the spec names no file, names a folder, or no
+  // temporary file can be made beside it.
+  explicit ZtFileReplacement(const ZtFileSpec& spec);
+  // Removes the temporary file unless it was committed.
+  ~ZtFileReplacement() override;
+
+  void Read(void* dst, unsigned long count, unsigned long* got) override;
+  // "ZtFileWriteFailed" when not every byte could be written.
+  void Write(const void* src, unsigned long count, unsigned long* written) override;
+  // "ZtFileSeekFailed" when the position cannot be set.
+  void SetPosition(long offset, eZtFileSeekMode mode) override;
+  long GetPosition() override;
+  ZtString GetName() const override;
+
+  // Gives the new file the old one's permissions, flushes it and renames it
+  // over the target. "ZtFileWriteFailed" when any step fails; the old file
+  // is then unchanged.
+  void Commit();
+
+ private:
+  void Abandon();
+
+  std::string mTarget;
+  std::string mTempName;
+  int mFd = -1;
+  bool mReplacing = false;
+  unsigned mOldMode = 0;
+};
+
+#endif

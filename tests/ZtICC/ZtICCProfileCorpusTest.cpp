@@ -1,0 +1,84 @@
+// Feeds the profile fuzz target's seeds to the reader as an ordinary test:
+// the damaged profiles of tests/fuzz/icc-corpus and Debian's profiles. A
+// ZtError is an accepted answer to damaged bytes; anything else (another
+// exception, a crash, a hang, a written profile that does not read back) is
+// a fault.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fuzz/ZtICCProfileFuzzCheck.h"
+#include "support/ZtTestKit.h"
+
+namespace zticcprofilecorpus_test {
+
+// tests/fuzz/icc-corpus, beside this folder's fixtures.
+const std::filesystem::path kCorpus =
+    std::filesystem::path(ZT_TEST_FIXTURES).parent_path().parent_path() / "fuzz" / "icc-corpus";
+
+// How many of the levels 0, 1, 2 read each file: a broken header reads at
+// none, a broken table at level 0 only, a broken element at levels 0 and 1;
+// damaged text tags read at every level (their getters raise the error).
+const std::map<std::string, int> kExpectedLevels = {
+    {"valid-v2.icc", 3},
+    {"valid-v4-mluc.icc", 3},
+    {"empty.icc", 0},
+    {"short-header.icc", 0},
+    {"wrong-magic.icc", 0},
+    {"huge-tag-count.icc", 1},
+    {"table-past-end.icc", 1},
+    {"offset-past-end.icc", 1},
+    {"size-past-end.icc", 1},
+    {"offset-wraps.icc", 1},
+    {"size-below-8.icc", 1},
+    {"size-zero.icc", 1},
+    {"cut-in-table.icc", 1},
+    {"cut-in-element.icc", 1},
+    {"desc-under-5.icc", 3},
+    {"mluc-no-record.icc", 3},
+    {"mluc-text-past-element.icc", 3},
+    {"mluc-count-past-data.icc", 3},
+};
+
+int LevelsRead(const std::filesystem::path& path) {
+  const std::string bytes = zttest::ReadFile(path);
+  const zticcfuzz::Outcome outcome =
+      zticcfuzz::CheckProfileBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  EXPECT_EQ(outcome.fault, "") << path;
+  return outcome.levelsRead;
+}
+
+class ZtICCProfileCorpusTest : public zttest::QuietTest {};
+
+TEST_F(ZtICCProfileCorpusTest, EveryDamagedProfileReadsOrRaisesAZtError) {
+  ASSERT_TRUE(std::filesystem::is_directory(kCorpus)) << kCorpus;
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(kCorpus)) {
+    ++files;
+    const std::string name = entry.path().filename().string();
+    const int levels = LevelsRead(entry.path());
+    const auto expected = kExpectedLevels.find(name);
+    if (expected != kExpectedLevels.end()) {
+      EXPECT_EQ(levels, expected->second) << name;
+    }
+  }
+  EXPECT_GE(files, 20);
+}
+
+TEST_F(ZtICCProfileCorpusTest, EveryDebianProfileReadsAtEveryLevel) {
+  int files = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator("/usr/share/color/icc", error)) {
+    const std::string extension = entry.path().extension().string();
+    if (!entry.is_regular_file() || (extension != ".icc" && extension != ".ICM")) continue;
+    ++files;
+    EXPECT_EQ(LevelsRead(entry.path()), 3) << entry.path();
+  }
+  EXPECT_GE(files, 30);
+}
+
+}  // namespace zticcprofilecorpus_test

@@ -1,0 +1,228 @@
+#include "ZtICC/ZtICCTextTag.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ZtICC/ZtICCTestBytes.h"
+#include "ZtIO/ZtBuffer.h"
+#include "ZtIO/ZtXStream.h"
+#include "support/ZtTestKit.h"
+
+namespace zticctexttag_test {
+
+using zticc_test::Be32;
+using zticc_test::Contents;
+
+// The element as a file holds it (type, reserved, big-endian data, padding).
+std::string Element(ZtICCTag& tag) {
+  ZtBuffer out;
+  out.Open(kZtWriteAccess);
+  tag.Write(out, 0);
+  return Contents(out);
+}
+
+// The data bytes of the element.
+std::string FileData(ZtICCTag& tag) {
+  unsigned long length = 0;
+  const char* data = static_cast<const char*>(tag.GetData(length, kBigEndian));
+  return data ? std::string(data, length) : std::string();
+}
+
+// A tag of the type read from an element with the given data, as the
+// profile reader makes it.
+template <class T>
+T* ReadTag(uint32_t type, const std::string& data) {
+  const std::string element = Be32(type) + std::string(4, '\0') + data;
+  T* tag = new T(ZtICCSig("desc"));
+  tag->SetTagSize(static_cast<unsigned long>(element.size()));
+  ZtBuffer stream(element.data(), static_cast<unsigned long>(element.size()));
+  tag->Read(stream, 0);
+  return tag;
+}
+
+TEST(ZtICCTextTagTest, TextTagHoldsTheTextAndItsZeroByte) {
+  ZtICCTextTag tag(ZtICCSig("cprt"));
+  EXPECT_EQ(tag.GetType(), ZtICCSig("text"));
+  EXPECT_EQ(zttest::Bytes(tag.GetText()), "");
+  tag.SetText("Copyright (c) Äx");
+  EXPECT_EQ(FileData(tag), std::string("Copyright (c) Äx") + '\0');
+  EXPECT_EQ(zttest::Bytes(tag.GetText()), "Copyright (c) Äx");
+  tag.Parse("parsed");
+  EXPECT_EQ(zttest::Bytes(tag.GetText()), "parsed");
+}
+
+TEST(ZtICCTextTagTest, TextWithoutItsZeroByteEndsWithTheData) {
+  ZtICCTextTag* tag = ReadTag<ZtICCTextTag>(ZtICCSig("text"), "no zero");
+  EXPECT_EQ(zttest::Bytes(tag->GetText()), "no zero");
+  tag->Delete();
+}
+
+TEST(ZtICCTextTagTest, InfoIsTheFirstLineCutAt255Bytes) {
+  struct Case {
+    std::string text;
+    std::string info;
+  };
+  const Case cases[] = {
+      {"one line", "one line"},
+      {"first\r\nsecond", "first ..."},
+      {"first\rsecond", "first ..."},
+      {std::string(300, 'x'), std::string(255, 'x') + " ..."},
+      {std::string(254, 'y'), std::string(254, 'y')},
+  };
+  for (const Case& c : cases) {
+    ZtICCTextTag tag(ZtICCSig("targ"));
+    tag.SetText(zttest::Text(c.text));
+    EXPECT_EQ(zttest::Bytes(tag.GetInfo()), c.info) << c.text.substr(0, 20);
+  }
+}
+
+TEST(ZtICCTextTagTest, DescriptionOfDisplayIsLaidOutByteForByte) {
+  ZtICCDescriptionTag tag(ZtICCSig("desc"));
+  tag.SetText("Display");
+  const std::string expected =
+      Be32(8) + "Display" + '\0' + std::string(4 + 4 + 2, '\0') + '\x08' + "Display" + std::string(60, '\0');
+  ASSERT_EQ(expected.size(), 90u);
+  EXPECT_EQ(FileData(tag), expected);
+  EXPECT_EQ(tag.GetSize(), 100u);  // 98 padded
+  EXPECT_EQ(Element(tag).size(), 100u);
+  EXPECT_EQ(zttest::Bytes(tag.GetText()), "Display");
+  EXPECT_EQ(zttest::Bytes(tag.GetInfo()), "Display");
+}
+
+TEST(ZtICCTextTagTest, LongDescriptionFillsTheScriptCodeWithoutZero) {
+  const std::string text(100, 'd');
+  ZtICCDescriptionTag tag(ZtICCSig("desc"));
+  tag.SetText(zttest::Text(text));
+  const std::string data = FileData(tag);
+  ASSERT_EQ(data.size(), 183u);
+  EXPECT_EQ(zticc_test::Read32(data, 0), 101u);
+  EXPECT_EQ(static_cast<unsigned char>(data[115]), 67);
+  EXPECT_EQ(data.substr(116), std::string(67, 'd'));
+  EXPECT_EQ(zttest::Bytes(tag.GetText()), text);
+}
+
+TEST(ZtICCTextTagTest, DescriptionReadsOnlyWithinItsData) {
+  struct Case {
+    std::string data;
+    std::string text;  // "!" for ZtInvalidICCTag
+  };
+  const Case cases[] = {
+      {zticc_test::DescData("sRGB"), "sRGB"},
+      {Be32(5) + "abcd", "abcd"},             // 8 bytes are enough ...
+      {Be32(9) + "ab", "ab"},                 // ... and the text ends with the data
+      {Be32(1), "!"},                         // under 5 bytes
+      {Be32(99) + std::string(1, '\0'), ""},  // the count is not consulted
+      {Be32(3) + "\x8A" + '\0', "ä"},         // Mac Roman
+  };
+  for (const Case& c : cases) {
+    ZtICCDescriptionTag* tag = ReadTag<ZtICCDescriptionTag>(ZtICCSig("desc"), c.data);
+    if (c.text == "!") {
+      EXPECT_ZT_ERROR(tag->GetText(), ZtErr::InvalidICCTag);
+    } else {
+      EXPECT_EQ(zttest::Bytes(tag->GetText()), c.text);
+    }
+    tag->Delete();
+  }
+}
+
+TEST(ZtICCTextTagTest, MlucOfAbcIs26BytesWithEnUS) {
+  ZtICCMLUCTag tag(ZtICCSig("desc"));
+  tag.SetText("abc", 0);
+  EXPECT_EQ(tag.GetDataOrder(), static_cast<eEndian>(ZtGetEndian()));
+  const std::string data = FileData(tag);
+  ASSERT_EQ(data.size(), 26u);
+  EXPECT_EQ(data.substr(0, 8), Be32(1) + Be32(12));
+  EXPECT_EQ(data.substr(8, 4), "enUS");
+  EXPECT_EQ(data.substr(12, 8), Be32(6) + Be32(28));
+  EXPECT_EQ(data.substr(20), std::string("\0a\0b\0c", 6));
+  EXPECT_EQ(zttest::Bytes(tag.GetText()), "abc");
+
+  tag.SetText("x", ZtICCSig("deDE"));
+  EXPECT_EQ(FileData(tag).substr(8, 4), "deDE");
+}
+
+TEST(ZtICCTextTagTest, MlucKeepsTextsThatMacRomanCannotHold) {
+  const ZtString text = "Ελληνικά €";
+  ZtICCMLUCTag mluc(ZtICCSig("desc"));
+  mluc.SetText(text, 0);
+  EXPECT_EQ(mluc.GetText(), text);
+  ZtICCDescriptionTag desc(ZtICCSig("desc"));
+  desc.SetText(text);
+  EXPECT_NE(desc.GetText(), text);
+}
+
+TEST(ZtICCTextTagTest, MlucOfTheEmptyTextReadsBackEmpty) {
+  ZtICCMLUCTag tag(ZtICCSig("desc"));
+  tag.SetText("", 0);
+  EXPECT_EQ(FileData(tag).size(), 20u);
+  EXPECT_EQ(zttest::Bytes(tag.GetText()), "");
+}
+
+TEST(ZtICCTextTagTest, MlucUsesTheFirstRecordWhateverItsLanguage) {
+  const std::string german("\0G\0u\0t", 6);
+  const std::string english("\0G\0o\0o\0d", 8);
+  ZtICCMLUCTag* tag =
+      ReadTag<ZtICCMLUCTag>(ZtICCSig("mluc"), zticc_test::MlucData({{"deDE", german}, {"enUS", english}}));
+  EXPECT_EQ(zttest::Bytes(tag->GetText()), "Gut");
+  // Read in host order, written back in file order, the bytes are the same.
+  const std::string element = Be32(ZtICCSig("mluc")) + std::string(4, '\0') +
+                              zticc_test::MlucData({{"deDE", german}, {"enUS", english}});
+  EXPECT_EQ(Element(*tag), element + std::string((4 - element.size() % 4) % 4, '\0'));
+  tag->Delete();
+}
+
+TEST(ZtICCTextTagTest, DamagedMlucRaisesInvalidTagWithoutReadingOutside) {
+  const std::string ab("\0a\0b", 4);
+  struct Case {
+    const char* what;
+    std::string data;
+  };
+  const Case cases[] = {
+      {"under one record", Be32(1) + Be32(12) + "enUS" + Be32(0)},
+      {"no record", Be32(0) + Be32(12) + "enUS" + Be32(4) + Be32(28) + ab},
+      {"more records than data", Be32(3) + Be32(12) + "enUS" + Be32(4) + Be32(28) + ab},
+      {"offset below 8", Be32(1) + Be32(12) + "enUS" + Be32(4) + Be32(4) + ab},
+      {"text past the element", Be32(1) + Be32(12) + "enUS" + Be32(6) + Be32(28) + ab},
+      {"huge length", Be32(1) + Be32(12) + "enUS" + Be32(0xFFFFFFF0u) + Be32(28) + ab},
+      {"huge count", Be32(0x40000000u) + Be32(12) + "enUS" + Be32(4) + Be32(28) + ab},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZtICCMLUCTag* tag = ReadTag<ZtICCMLUCTag>(ZtICCSig("mluc"), c.data);
+    EXPECT_ZT_ERROR(tag->GetText(), ZtErr::InvalidICCTag);
+    tag->Delete();
+  }
+}
+
+TEST(ZtICCTextTagTest, MlucDataThatCannotBeConvertedStaysAsItWas) {
+  const std::string data = Be32(3) + Be32(12) + "enUS" + Be32(0) + Be32(28);
+  ZtICCMLUCTag* tag = ReadTag<ZtICCMLUCTag>(ZtICCSig("mluc"), data);
+  unsigned long length = 0;
+  EXPECT_ZT_ERROR(tag->GetData(length, kLittleEndian), ZtErr::InvalidICCTag);
+  EXPECT_EQ(tag->GetDataOrder(), kBigEndian);
+  EXPECT_EQ(FileData(*tag), data);
+  tag->Delete();
+}
+
+TEST(ZtICCTextTagTest, DumpWritesTheText) {
+  ZtBuffer* out = new ZtBuffer();
+  out->Open(kZtWriteAccess);
+  out->NewRef();
+  {
+    ZtXStream stream(out, true);
+    ZtICCDescriptionTag desc(ZtICCSig("desc"));
+    desc.SetText("D");
+    desc.Dump(stream);
+    ZtICCMLUCTag mluc(ZtICCSig("cprt"));
+    mluc.Parse("M");
+    mluc.Dump(stream);
+    ZtICCTextTag text(ZtICCSig("targ"));
+    text.SetText("T");
+    text.Dump(stream);
+  }
+  EXPECT_EQ(Contents(*out), "D\nMT");
+  out->Delete();
+}
+
+}  // namespace zticctexttag_test

@@ -1,0 +1,96 @@
+#ifndef TESTS_FUZZ_ZTICCPROFILEFUZZCHECK_H
+#define TESTS_FUZZ_ZTICCPROFILEFUZZCHECK_H
+
+// What the profile fuzz target and its corpus test ask of any bytes: the
+// reader at every level and the text getters either work or raise a ZtError,
+// and a profile that reads is written by us in a form we read back with the
+// same tags.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "ZtCore/ZtError.h"
+#include "ZtICC/ZtICCProfileBasic.h"
+#include "ZtICC/ZtICCTag.h"
+#include "ZtICC/ZtICCTextTag.h"
+#include "ZtIO/ZtBuffer.h"
+
+namespace zticcfuzz {
+
+// Every text getter of the tag; a ZtError is an accepted answer.
+inline void ReadTexts(ZtICCTag& tag) {
+  try {
+    if (auto* text = ZtCastTo<ZtICCTextTag>(&tag)) {
+      text->GetText();
+      text->GetInfo();
+    } else if (auto* desc = ZtCastTo<ZtICCDescriptionTag>(&tag)) {
+      desc->GetText();
+    } else if (auto* mluc = ZtCastTo<ZtICCMLUCTag>(&tag)) {
+      mluc->GetText();
+    }
+  } catch (const ZtError&) {
+  }
+}
+
+inline std::string WrittenBytes(ZtICCProfileBasic& profile, int format) {
+  ZtBuffer out;
+  out.Open(kZtWriteAccess);
+  profile.WriteStream(out, format, 0, false);
+  unsigned long size = 0;
+  const char* bytes = out.GetBuffer(&size);
+  return std::string(bytes, size);
+}
+
+// Outcome of one input: the levels that read, or a fault (described).
+struct Outcome {
+  int levelsRead = 0;
+  std::string fault;  // empty when nothing went wrong
+};
+
+inline Outcome CheckProfileBytes(const uint8_t* data, size_t size) {
+  Outcome outcome;
+  for (int level = 0; level <= 2; ++level) {
+    ZtBuffer in(data, static_cast<unsigned long>(size));
+    ZtICCProfileBasic profile;
+    try {
+      profile.ReadStream(in, level);
+    } catch (const ZtError&) {
+      if (profile.GetTagCount() != 0) outcome.fault = "tags left after a failed read";
+      continue;
+    }
+    ++outcome.levelsRead;
+    if (level < 2) continue;
+    try {
+      profile.GetName();
+    } catch (const ZtError&) {
+    }
+    for (int i = 0; i < profile.GetTagCount(); ++i) ReadTexts(*profile.GetIndexedTag(i));
+    // Writing converts the description of a version 2 profile from 'mluc'
+    // to 'desc': a text that cannot be read raises its error there.
+    std::string written;
+    try {
+      written = WrittenBytes(profile, 0);
+    } catch (const ZtError&) {
+      continue;
+    }
+    try {
+      ZtBuffer again(written.data(), static_cast<unsigned long>(written.size()));
+      ZtICCProfileBasic back;
+      back.ReadStream(again, 2);
+      if (back.GetTagCount() != profile.GetTagCount()) outcome.fault = "tags lost in writing";
+      if (WrittenBytes(back, 0) != written) outcome.fault = "what we write does not read back the same";
+    } catch (const ZtError& error) {
+      outcome.fault = std::string("what we write does not read: ") + error.what();
+    }
+    try {
+      WrittenBytes(profile, ZtICCProfileBasic::kFormatVersion4);
+    } catch (const ZtError&) {
+    }
+  }
+  return outcome;
+}
+
+}  // namespace zticcfuzz
+
+#endif

@@ -1,0 +1,85 @@
+#ifndef TESTS_SUPPORT_ZTMATHTESTKIT_H
+#define TESTS_SUPPORT_ZTMATHTESTKIT_H
+
+// Vectors, matrices and transforms for tests of numeric code: literal
+// builders, element-wise comparison with a tolerance, and a transform that
+// counts its calls.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
+#include "ZtData/ZtArray.h"
+#include "ZtMath/ZtMatrix.h"
+#include "ZtMath/ZtTrafo.h"
+#include "ZtMath/ZtVector.h"
+
+namespace zttest {
+
+// A vector of the given type holding values.
+inline ZtVector Vec(std::initializer_list<double> values, unsigned long type = 0) {
+  ZtVector v(static_cast<int>(values.size()), type);
+  int i = 0;
+  for (double x : values) v[i++] = x;
+  return v;
+}
+
+// An int array holding values.
+inline ZtArray<int> Ints(std::initializer_list<int> values) {
+  ZtArray<int> a(static_cast<int>(values.size()));
+  int i = 0;
+  for (int x : values) a[i++] = x;
+  return a;
+}
+
+// A rows x columns matrix from its elements, row by row.
+inline ZtMatrix Mat(int rows, int columns, std::initializer_list<double> values, unsigned long type = 0) {
+  ZtMatrix m(rows, columns, type);
+  m.Fill(0);
+  int i = 0;
+  for (double x : values) {
+    m(i / columns, i % columns) = x;
+    ++i;
+  }
+  return m;
+}
+
+// Equal dimensions and every value within tol.
+inline ::testing::AssertionResult VectorNear(const ZtVector& actual, const ZtVector& expected, double tol) {
+  if (actual.GetDim() != expected.GetDim())
+    return ::testing::AssertionFailure()
+           << "dimension " << actual.GetDim() << ", expected " << expected.GetDim();
+  for (int i = 0; i < actual.GetDim(); ++i) {
+    if (!(std::abs(actual[i] - expected[i]) <= tol))
+      return ::testing::AssertionFailure() << "value " << i << " is " << actual[i] << ", expected "
+                                           << expected[i] << " (tolerance " << tol << ")";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A transform given by a function, counting its Transform calls.
+class CountingTrafo : public ZtTrafo {
+ public:
+  CountingTrafo(int srcDim, int dstDim, std::function<ZtVector(const ZtVector&)> f)
+      : mSrcDim(srcDim), mDstDim(dstDim), mFunction(std::move(f)) {}
+
+  int GetSrcDim() const override { return mSrcDim; }
+  int GetDstDim(int) const override { return mDstDim; }
+  ZtVector Transform(const ZtVector& v) override {
+    ++calls;
+    return mFunction(v);
+  }
+
+  int calls = 0;
+
+ private:
+  int mSrcDim;
+  int mDstDim;
+  std::function<ZtVector(const ZtVector&)> mFunction;
+};
+
+}  // namespace zttest
+
+#endif
