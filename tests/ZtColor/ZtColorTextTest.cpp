@@ -198,12 +198,15 @@ ZtVector AsGreen(unsigned long type, const ZtVector&) {
 }
 }  // namespace
 
-TEST_F(ZtColorTextErrorTest, NamingDeviceColoursNeedsTheColourTransform) {
-  EXPECT_ZT_ERROR(ZtColor2Name(ZtColor(RGB, 255, 0, 0)), ZtErr::WrongDataType);
+TEST(ZtColorTextTest, DeviceColoursAreNamedThroughTheColourTransform) {
+  EXPECT_EQ(Str(ZtColor2Name(ZtColor(RGB, 255, 255, 255))), "White");
+  EXPECT_EQ(Str(ZtColor2Name(ZtColor(RGB, 0, 0, 0))), "Black");
+  EXPECT_EQ(Str(ZtColor2Name(ZtColor(GRAY, 50))), "Gray");
+  EXPECT_EQ(Str(ZtColor2Name(ZtColor(RGB, 0, 0, 255))), "Blue");
   ZtSetColorNameConversion(&AsGreen);
   EXPECT_EQ(Str(ZtColor2Name(ZtColor(RGB, 255, 0, 0))), "Green");
   ZtSetColorNameConversion(nullptr);
-  EXPECT_ZT_ERROR(ZtColor2Name(ZtColor(RGB, 255, 0, 0)), ZtErr::WrongDataType);
+  EXPECT_NE(Str(ZtColor2Name(ZtColor(RGB, 255, 0, 0))), "Green");
 }
 
 TEST(ZtColorTextTest, TestSpectra) {
