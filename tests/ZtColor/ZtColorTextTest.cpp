@@ -192,11 +192,10 @@ TEST(ZtColorTextTest, Naming) {
   EXPECT_EQ(Str(ZtColor2Name(ZtColor(Lab, 50, 0, 70))), "Yellow");
 }
 
-namespace {
+// A stand-in conversion that calls every colour green.
 ZtVector AsGreen(unsigned long type, const ZtVector&) {
   return ZtColor(type, 50, 40, 150);
 }
-}  // namespace
 
 TEST(ZtColorTextTest, DeviceColoursAreNamedThroughTheColourTransform) {
   EXPECT_EQ(Str(ZtColor2Name(ZtColor(RGB, 255, 255, 255))), "White");
