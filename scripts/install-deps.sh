@@ -14,6 +14,8 @@ PACKAGES=(
   libeigen3-dev python3 file icc-profiles-free
   # lcms2: checks the colour look-up tables and interpolations (tests and benchmarks only)
   liblcms2-dev
+  # nanoflann: checks the k-d tree searches (tests and benchmarks only)
+  libnanoflann-dev
   # a locale with a decimal comma, to test that numbers ignore the locale
   locales
 )
