@@ -105,6 +105,20 @@ void ZtKDVectorTree::SearchNext(const ZtVector& query) {
 }
 
 void ZtKDVectorTree::TreeSearchNext(ZtTree<int>* start, int startAxis) {
+  Descend(
+      start, startAxis,
+      [this](ZtTree<int>* node) {
+        const double s = DistanceSqrTo(node, mQuery);
+        if (s < mBestDistance) {
+          mBestDistance = s;
+          mFound = node->value;
+        }
+      },
+      [this](ZtTree<int>*, int, bool) { return OffsetLengthSqr() < mBestDistance; });
+}
+
+template <class Visit, class WantFar>
+void ZtKDVectorTree::Descend(ZtTree<int>* start, int startAxis, Visit visit, WantFar wantFar) {
   const int d = mPoints.Height();
   std::vector<Frame> stack;
   stack.push_back({start, startAxis, 0, 0});
@@ -116,13 +130,9 @@ void ZtKDVectorTree::TreeSearchNext(ZtTree<int>* start, int startAxis) {
         stack.pop_back();
         continue;
       }
-      f.axis %= d;
       ++mVisited;
-      const double s = DistanceSqrTo(node, mQuery);
-      if (s < mBestDistance) {
-        mBestDistance = s;
-        mFound = node->value;
-      }
+      f.axis %= d;
+      visit(node);
       f.stage = 1;
       ZtTree<int>* nearSide = Coordinate(node, f.axis) > mQuery.Value(f.axis) ? node->left : node->right;
       const int next = f.axis + 1;
@@ -132,10 +142,9 @@ void ZtKDVectorTree::TreeSearchNext(ZtTree<int>* start, int startAxis) {
       f.saved = mOffset.Value(axis);
       mOffset.Value(axis) = mQuery.Value(axis) - Coordinate(node, axis);
       f.stage = 2;
-      if (OffsetLengthSqr() < mBestDistance) {
-        ZtTree<int>* farSide = Coordinate(node, axis) > mQuery.Value(axis) ? node->right : node->left;
-        stack.push_back({farSide, axis + 1, 0, 0});
-      }
+      const bool nearIsLeft = Coordinate(node, axis) > mQuery.Value(axis);
+      if (wantFar(node, axis, !nearIsLeft))
+        stack.push_back({nearIsLeft ? node->right : node->left, axis + 1, 0, 0});
     } else {
       mOffset.Value(f.axis) = f.saved;
       stack.pop_back();
@@ -231,60 +240,35 @@ void ZtKDVectorTree::SearchSectors(const ZtVector& query) {
 void ZtKDVectorTree::TreeSearchSectors(ZtTree<int>* start, int startAxis) {
   const int d = mPoints.Height();
   const int sectors = mSectorTable.GetCount();
-  std::vector<Frame> stack;
-  stack.push_back({start, startAxis, 0, 0});
-  while (!stack.empty()) {
-    Frame& f = stack.back();
-    ZtTree<int>* node = f.node;
-    if (f.stage == 0) {
-      if (!node) {
-        stack.pop_back();
-        continue;
-      }
-      ++mVisited;
-      f.axis %= d;
-      int sector = 0;
-      double s = 0;
-      for (int i = 0; i < d; ++i) {
-        const double diff = Coordinate(node, i) - mQuery.Value(i);
-        if (diff < 0) sector += 1 << i;
-        s += diff * diff;
-      }
-      if (sector >= sectors) ZT_THROW(ZtErr::IndexError);
-      if (mSectorTable[sector] < 0) {
-        ++mFound;
-        mSectorDistances.Value(sector) = s;
-        mSectorTable[sector] = node->value;
-      } else if (mSectorDistances.Value(sector) > s) {
-        mSectorDistances.Value(sector) = s;
-        mSectorTable[sector] = node->value;
-      }
-      f.stage = 1;
-      ZtTree<int>* nearSide = Coordinate(node, f.axis) > mQuery.Value(f.axis) ? node->left : node->right;
-      const int next = f.axis + 1;
-      stack.push_back({nearSide, next, 0, 0});
-    } else if (f.stage == 1) {
-      const int axis = f.axis;
-      f.saved = mOffset.Value(axis);
-      mOffset.Value(axis) = mQuery.Value(axis) - Coordinate(node, axis);
-      f.stage = 2;
-      const double bound = OffsetLengthSqr();
-      const bool nearIsLeft = Coordinate(node, axis) > mQuery.Value(axis);
-      ZtTree<int>* farSide = nearIsLeft ? node->right : node->left;
-      // The far side lies below the query on this axis when it is the left
-      // subtree (sectors with the axis bit set), above it otherwise.
-      const bool farBelow = !nearIsLeft;
-      const int bit = 1 << axis;
-      for (int s = 0; s < sectors; ++s) {
-        if (((s & bit) != 0) != farBelow) continue;
-        if (mSectorTable[s] < 0 || mSectorDistances.Value(s) > bound) {
-          stack.push_back({farSide, axis + 1, 0, 0});
-          break;
-        }
-      }
-    } else {
-      mOffset.Value(f.axis) = f.saved;
-      stack.pop_back();
+  auto visit = [&](ZtTree<int>* node) {
+    int sector = 0;
+    double s = 0;
+    for (int i = 0; i < d; ++i) {
+      const double diff = Coordinate(node, i) - mQuery.Value(i);
+      if (diff < 0) sector += 1 << i;
+      s += diff * diff;
     }
-  }
+    if (sector >= sectors) ZT_THROW(ZtErr::IndexError);
+    if (mSectorTable[sector] < 0) {
+      ++mFound;
+      mSectorDistances.Value(sector) = s;
+      mSectorTable[sector] = node->value;
+    } else if (mSectorDistances.Value(sector) > s) {
+      mSectorDistances.Value(sector) = s;
+      mSectorTable[sector] = node->value;
+    }
+  };
+  // The far side lies below the query on the axis (sectors with its bit
+  // set) when it is the left subtree, above it otherwise; it is searched
+  // when one of its sectors is empty or farther than the bound.
+  auto wantFar = [&](ZtTree<int>*, int axis, bool farBelow) {
+    const double bound = OffsetLengthSqr();
+    const int bit = 1 << axis;
+    for (int s = 0; s < sectors; ++s) {
+      if (((s & bit) != 0) != farBelow) continue;
+      if (mSectorTable[s] < 0 || mSectorDistances.Value(s) > bound) return true;
+    }
+    return false;
+  };
+  Descend(start, startAxis, visit, wantFar);
 }

@@ -59,6 +59,11 @@ class ZtKDVectorTree : public ZtObject {
 
  private:
   void ReleaseTree();
+  // The depth-first walk of the nearest and sector searches: visit(node) for
+  // each node, its near subtree, then its far subtree when
+  // wantFar(node, axis, farBelow) allows, with the offset vector set for it.
+  template <class Visit, class WantFar>
+  void Descend(ZtTree<int>* start, int startAxis, Visit visit, WantFar wantFar);
   // Queries of another dimension than the points' are refused.
   void CheckQuery(const ZtVector& query) const;
   double Coordinate(const ZtTree<int>* node, int axis) const { return mPoints.Value(axis, node->value); }

@@ -181,25 +181,7 @@ TEST_F(ZtFindInterpolationPointsTest, TreeSearchAgreesWithBruteForce) {
       tree.FindInterpolationPoints(q);
       ZtVector c = q;
       c.Limit(lo, hi);
-      std::vector<int> best(1u << d, -1);
-      std::vector<double> dist(1u << d, DBL_MAX);
-      for (int j = 0; j < 300; ++j) {
-        int sector = 0;
-        double s = 0;
-        for (int i = 0; i < d; ++i) {
-          const double diff = points(i, j) - c[i];
-          if (diff < 0) sector += 1 << i;
-          s += diff * diff;
-        }
-        if (s < dist[sector]) {
-          dist[sector] = s;
-          best[sector] = j;
-        }
-      }
-      std::vector<int> expected;
-      for (int j : best) {
-        if (j >= 0) expected.push_back(j);
-      }
+      const std::vector<int> expected = zttest::NearestPerOrthant(points, c);
       EXPECT_EQ(Ids(tree), expected);
     }
   }

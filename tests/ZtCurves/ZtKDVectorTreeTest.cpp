@@ -190,29 +190,6 @@ double DistanceSqr(const ZtMatrix& m, int j, const ZtVector& q) {
   return s;
 }
 
-// The nearest point of each orthant by a scan, in sector order.
-std::vector<int> BruteForceSectors(const ZtMatrix& m, const ZtVector& q) {
-  const int d = m.Height();
-  std::vector<int> best(1u << d, -1);
-  std::vector<double> dist(1u << d, DBL_MAX);
-  for (int j = 0; j < m.Width(); ++j) {
-    int sector = 0;
-    for (int i = 0; i < d; ++i) {
-      if (m(i, j) - q[i] < 0) sector += 1 << i;
-    }
-    const double s = DistanceSqr(m, j, q);
-    if (s < dist[sector]) {
-      dist[sector] = s;
-      best[sector] = j;
-    }
-  }
-  std::vector<int> result;
-  for (int j : best) {
-    if (j >= 0) result.push_back(j);
-  }
-  return result;
-}
-
 TEST_F(ZtKDVectorTreeTest, SearchesAgreeWithNanoflannAndBruteForce) {
   ZtRandom random(41);
   for (Layout layout : {Layout::Uniform, Layout::Clustered, Layout::Sorted}) {
@@ -236,7 +213,7 @@ TEST_F(ZtKDVectorTreeTest, SearchesAgreeWithNanoflannAndBruteForce) {
           ADD_FAILURE() << "nearest " << info.found << " against " << theirs;
         }
         tree.SearchSectors(q);
-        EXPECT_EQ(Ids(tree), BruteForceSectors(points, q));
+        EXPECT_EQ(Ids(tree), zttest::NearestPerOrthant(points, q));
 
         ZtVector low(d, 0), high(d, 0);
         for (int i = 0; i < d; ++i) {
