@@ -6,19 +6,6 @@
 
 #include "ZtCore/ZtError.h"
 
-namespace {
-
-// One pending step of a depth-first search: the node, its axis, how far its
-// visit has come, and the offset value to restore on the way back.
-struct Frame {
-  ZtTree<int>* node;
-  int axis;
-  int stage;
-  double saved;
-};
-
-}  // namespace
-
 ZtKDVectorTree::~ZtKDVectorTree() {
   ReleaseTree();
 }
@@ -34,12 +21,18 @@ void ZtKDVectorTree::SetData(const ZtMatrix& points) {
   if (points.Width() > 0 && points.Height() < 1) ZT_THROW(ZtErr::DimMismatch);
   ReleaseTree();
   mPoints = points;
+  mDim = mPoints.Height();
+  mWidth = mPoints.Width();
+  mCoords.resize(static_cast<size_t>(mDim) * mWidth);
+  for (int j = 0; j < mWidth; ++j) {
+    for (int i = 0; i < mDim; ++i) mCoords[static_cast<size_t>(j) * mDim + i] = mPoints.Value(i, j);
+  }
   for (int i = 0; i < mPoints.Width(); ++i) Insert(i);
 }
 
 void ZtKDVectorTree::Insert(int index) {
   const int d = mPoints.Height();
-  const double x0 = mPoints(0, index);  // a missing column fails here, before the tree changes
+  if (index < 0 || index >= mWidth) ZT_THROW(ZtErr::IndexError);  // before the tree changes
   if (!mRoot) {
     mRoot = new ZtTree<int>(index);
     return;
@@ -47,7 +40,7 @@ void ZtKDVectorTree::Insert(int index) {
   ZtTree<int>* node = mRoot;
   int axis = 0;
   for (;;) {
-    const double x = axis == 0 ? x0 : mPoints(axis, index);
+    const double x = mCoords[static_cast<size_t>(index) * mDim + axis];
     ZtTree<int>*& child = Coordinate(node, axis) > x ? node->left : node->right;
     if (!child) {
       child = new ZtTree<int>(index);
@@ -67,17 +60,19 @@ void ZtKDVectorTree::CheckQuery(const ZtVector& query) const {
 
 double ZtKDVectorTree::DistanceSqrTo(const ZtTree<int>* node, const ZtVector& query) const {
   const int d = mPoints.Height();
+  const double* q = query.Buffer();
   double s = 0;
   for (int i = 0; i < d; ++i) {
-    const double e = Coordinate(node, i) - query.Value(i);
+    const double e = Coordinate(node, i) - q[i];
     s += e * e;
   }
   return s;
 }
 
 double ZtKDVectorTree::OffsetLengthSqr() const {
+  const double* offset = mOffset.Buffer();
   double s = 0;
-  for (int i = 0; i < mOffset.GetDim(); ++i) s += mOffset.Value(i) * mOffset.Value(i);
+  for (int i = 0; i < mOffset.GetDim(); ++i) s += offset[i] * offset[i];
   return s;
 }
 
@@ -120,7 +115,8 @@ void ZtKDVectorTree::TreeSearchNext(ZtTree<int>* start, int startAxis) {
 template <class Visit, class WantFar>
 void ZtKDVectorTree::Descend(ZtTree<int>* start, int startAxis, Visit visit, WantFar wantFar) {
   const int d = mPoints.Height();
-  std::vector<Frame> stack;
+  std::vector<Frame>& stack = mStack;
+  stack.clear();
   stack.push_back({start, startAxis, 0, 0});
   while (!stack.empty()) {
     Frame& f = stack.back();
@@ -167,7 +163,8 @@ void ZtKDVectorTree::SearchRange(const ZtVector& low, const ZtVector& high) {
 
 void ZtKDVectorTree::TreeSearchRange(ZtTree<int>* start, int startAxis) {
   const int d = mPoints.Height();
-  std::vector<Frame> stack;
+  std::vector<Frame>& stack = mStack;
+  stack.clear();
   stack.push_back({start, startAxis, 0, 0});
   while (!stack.empty()) {
     Frame& f = stack.back();

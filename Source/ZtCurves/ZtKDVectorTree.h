@@ -1,6 +1,8 @@
 #ifndef ZTCURVES_ZTKDVECTORTREE_H
 #define ZTCURVES_ZTKDVECTORTREE_H
 
+#include <vector>
+
 #include "ZtCore/ZtObject.h"
 #include "ZtCore/ZtTemplates.h"
 #include "ZtData/ZtArray.h"
@@ -66,11 +68,27 @@ class ZtKDVectorTree : public ZtObject {
   void Descend(ZtTree<int>* start, int startAxis, Visit visit, WantFar wantFar);
   // Queries of another dimension than the points' are refused.
   void CheckQuery(const ZtVector& query) const;
-  double Coordinate(const ZtTree<int>* node, int axis) const { return mPoints.Value(axis, node->value); }
+  double Coordinate(const ZtTree<int>* node, int axis) const { return mCoords[node->value * mDim + axis]; }
   double DistanceSqrTo(const ZtTree<int>* node, const ZtVector& query) const;
   double OffsetLengthSqr() const;
 
+  // One pending step of a depth-first search: the node, its axis, how far
+  // its visit has come, and the offset value to restore on the way back.
+  struct Frame {
+    ZtTree<int>* node;
+    int axis;
+    int stage;
+    double saved;
+  };
+
   ZtMatrix mPoints;
+  // The points' coordinates point by point (mDim values each), so that a
+  // node's point lies in one place for the inner loops.
+  std::vector<double> mCoords;
+  int mDim = 0;
+  int mWidth = 0;
+  // The stack of the depth-first walks, kept between searches.
+  std::vector<Frame> mStack;
   ZtTree<int>* mRoot = nullptr;
   int mVisited = 0;
   int mFound = 0;
