@@ -7,16 +7,6 @@
 
 namespace {
 
-ZtMatrix ChosenColumns(const ZtMatrix& set, const ZtArray<int>& indices) {
-  const int rows = set.Height();
-  const int count = indices.GetCount();
-  ZtMatrix chosen(rows, count, set.GetType());
-  for (int k = 0; k < count; ++k) {
-    for (int i = 0; i < rows; ++i) chosen(i, k) = set(i, indices[k]);
-  }
-  return chosen;
-}
-
 // The smallest and largest element; a set without elements gives
 // ZtDimMismatch.
 void ValueRange(const ZtMatrix& set, double& min, double& max) {
@@ -43,6 +33,16 @@ void CheckQuery(const ZtVector& query, int d) {
 }
 
 }  // namespace
+
+ZtMatrix ZtFindInterpolationPoints::ChosenColumns(const ZtMatrix& set, const ZtArray<int>& indices) {
+  const int rows = set.Height();
+  const int count = indices.GetCount();
+  ZtMatrix chosen(rows, count, set.GetType());
+  for (int k = 0; k < count; ++k) {
+    for (int i = 0; i < rows; ++i) chosen(i, k) = set(i, indices[k]);
+  }
+  return chosen;
+}
 
 ZtMatrix ZtFindInterpolationPoints::GetSrcPoints() const {
   return ChosenColumns(mSrc, mIndices);
@@ -122,6 +122,8 @@ void ZtFindNextSectorPoints::FindSectorPoints(const ZtVector& query, int count, 
 }
 
 // --- Through the k-d tree ------------------------------------------------------
+
+ZtKDFindNextSectorPoints::ZtKDFindNextSectorPoints() = default;
 
 ZtKDFindNextSectorPoints::~ZtKDFindNextSectorPoints() = default;
 

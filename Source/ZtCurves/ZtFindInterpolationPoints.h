@@ -24,6 +24,10 @@ class ZtFindInterpolationPoints : public ZtObject {
   virtual ZtMatrix GetSrcPoints() const;
   virtual ZtMatrix GetDstPoints() const;
 
+  // The listed columns of a set, with its rows and type code; an index
+  // outside the set gives ZtIndexError.
+  static ZtMatrix ChosenColumns(const ZtMatrix& set, const ZtArray<int>& indices);
+
  protected:
   const ZtMatrix& Src() const { return mSrc; }
   void SetPointIDs(const ZtArray<int>& indices) { mIndices = indices; }
@@ -66,7 +70,7 @@ class ZtFindNextSectorPoints : public ZtFindInterpolationPoints {
 // finds nothing.
 class ZtKDFindNextSectorPoints : public ZtFindInterpolationPoints {
  public:
-  ZtKDFindNextSectorPoints() = default;
+  ZtKDFindNextSectorPoints();
   ~ZtKDFindNextSectorPoints() override;
 
   void SetSrcPointSet(const ZtMatrix& set) override;
