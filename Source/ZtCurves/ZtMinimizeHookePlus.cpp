@@ -25,15 +25,7 @@ double ZtMinimizeHookePlus::Minimize(ZtVector& x) {
     ZtVector newPoint(x);
     double f = BestNearby(errorVector, newPoint);
     if (f < mError) {
-      ZtVector direction = newPoint - x;
-      for (int step = 0; step < mMaxIterations; ++step) {
-        x = newPoint;
-        mError = f;
-        newPoint += direction;
-        f = CalcError(errorVector, newPoint);
-        if (f + 0.01 * mErrorLimit >= mError) break;
-        if (newPoint.Distance(x) < 0.5 * mMinDelta) break;
-      }
+      FollowDirection(x, newPoint, f, errorVector);
       shrink = true;
     } else {
       mDelta = shrink ? mDelta * mRho * mRho : mDelta / mRho;
