@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <eigen3/Eigen/Dense>
+
+#include "ZtCurves/ZtFindNearestPoints.h"
 #include "ZtCurves/ZtGeneralInterpolation.h"
+#include "ZtCurves/ZtLinearPointInterpolation.h"
 #include "ZtCurves/ZtShepardInterpolation.h"
+#include "ZtMath/ZtRandom.h"
 #include "support/ZtMathTestKit.h"
 #include "support/ZtTestKit.h"
 
@@ -94,6 +99,39 @@ TEST_F(ZtInterpolationPointSetTest, CombinedSetPassesTheChosenFunctionValues) {
   set.SetFuncPoints(Mat(1, 2, {1, 2}));
   EXPECT_ZT_ERROR(set.Transform(x), ZtErr::IndexError);
   f->Delete();
+}
+
+// The linear interpolation inside a set weights the points its search chose
+// as Eigen's minimum-norm least-squares solution over those points does.
+TEST_F(ZtInterpolationPointSetTest, LinearWeightsOfTheChosenPointsAgreeWithEigen) {
+  ZtRandom random(61);
+  ZtMatrix points(3, 200, 0);
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 200; ++j) points(i, j) = random.Uniform(0, 1);
+  }
+  for (int k : {3, 4, 6}) {
+    ZtLinearPointExtrapolation* linear = new ZtLinearPointExtrapolation();
+    ZtFindNearestPoints* nearest = new ZtFindNearestPoints(k, 0, 0);
+    ZtInterpolationPointSet set(linear, nearest, true);
+    set.SetSrcPoints(points);
+    set.SetDstPoints(points);
+    for (int trial = 0; trial < 10; ++trial) {
+      const ZtVector x = Vec({random.Uniform(0, 1), random.Uniform(0, 1), random.Uniform(0, 1)});
+      set.Transform(x);
+      const ZtMatrix chosen = nearest->GetSrcPoints();
+      ASSERT_EQ(linear->GetSrcPoints(), chosen);
+      Eigen::MatrixXd a(3, k - 1);
+      Eigen::VectorXd b(3);
+      for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < k - 1; ++j) a(i, j) = chosen(i, j) - chosen(i, k - 1);
+        b(i) = x[i] - chosen(i, k - 1);
+      }
+      const Eigen::VectorXd u = a.completeOrthogonalDecomposition().solve(b);
+      const ZtVector w = linear->CalcWeights(x);
+      for (int j = 0; j < k - 1; ++j) EXPECT_NEAR(w[j], u(j), 1e-9) << k;
+      EXPECT_NEAR(w[k - 1], 1 - u.sum(), 1e-9);
+    }
+  }
 }
 
 }  // namespace ztinterpolationpointset_test
