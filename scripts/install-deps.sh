@@ -16,6 +16,8 @@ PACKAGES=(
   # colord's CIE tables and reference profiles
   liblcms2-dev liblcms2-utils
   colord-data
+  # nanoflann: checks the k-d tree searches (tests and benchmarks only)
+  libnanoflann-dev
   # a locale with a decimal comma, to test that numbers ignore the locale
   locales
   # X client libraries: keyboard state, bell, screen saver and DPMS (build)

@@ -4,9 +4,13 @@
 
 ZtVector ZtLinearPointExtrapolation::CalcWeights(const ZtVector& x) {
   CheckPoints();
-  const ZtMatrix& s = Src();
+  return AffineWeights(Src(), x);
+}
+
+ZtVector ZtLinearPointExtrapolation::AffineWeights(const ZtMatrix& s, const ZtVector& x) {
   const int d = s.Height();
   const int n = s.Width();
+  if (n < 1) ZT_THROW(ZtErr::ArgErr);
   if (x.GetDim() != d) ZT_THROW(ZtErr::DimMismatch);
   ZtVector w(n, 0);
   if (n == 1) {

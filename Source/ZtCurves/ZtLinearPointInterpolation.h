@@ -11,6 +11,9 @@
 class ZtLinearPointExtrapolation : public ZtPointInterpolation {
  public:
   ZtVector CalcWeights(const ZtVector& x) override;
+
+  // The affine coordinates of x over the columns of s (at least one).
+  static ZtVector AffineWeights(const ZtMatrix& s, const ZtVector& x);
 };
 
 // The affine coordinates with negative weights removed and the rest

@@ -49,22 +49,25 @@ double ZtMinimizeHooke::Minimize(ZtVector& x) {
     ZtVector newPoint(x);
     double f = BestNearby(errorVector, newPoint);
     if (f < mError) {
-      // Keep moving along the successful direction while that pays.
-      ZtVector direction = newPoint - x;
-      for (int step = 0; step < mMaxIterations; ++step) {
-        x = newPoint;
-        mError = f;
-        newPoint += direction;
-        f = CalcError(errorVector, newPoint);
-        if (f + 0.01 * mErrorLimit >= mError) break;
-        if (newPoint.Distance(x) < 0.5 * mMinDelta) break;
-      }
+      FollowDirection(x, newPoint, f, errorVector);
     } else {
       mDelta *= mRho;
     }
     ++mIterations;
   }
   return mError;
+}
+
+void ZtMinimizeHooke::FollowDirection(ZtVector& x, ZtVector& newPoint, double f, ZtVector& errorVector) {
+  const ZtVector direction = newPoint - x;
+  for (int step = 0; step < mMaxIterations; ++step) {
+    x = newPoint;
+    mError = f;
+    newPoint += direction;
+    f = CalcError(errorVector, newPoint);
+    if (f + 0.01 * mErrorLimit >= mError) break;
+    if (newPoint.Distance(x) < 0.5 * mMinDelta) break;
+  }
 }
 
 double ZtMinimizeHookeEx::BestNearby(ZtVector& errorVector, ZtVector& point) {

@@ -51,6 +51,12 @@ class ZtMinimizeHooke : public ZtMinimize {
   double Minimize(ZtVector& x) override;
   // Replaces point (and errorVector) by the best neighbour; answers its error.
   virtual double BestNearby(ZtVector& errorVector, ZtVector& point);
+
+ protected:
+  // After a successful exploration from x to newPoint (error f): keeps
+  // moving along that direction while it pays; x and the error end at the
+  // last accepted point.
+  void FollowDirection(ZtVector& x, ZtVector& newPoint, double f, ZtVector& errorVector);
 };
 
 // The pattern search whose exploration also tries the point extrapolated from

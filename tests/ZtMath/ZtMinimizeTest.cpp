@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <memory>
 
 #include "ZtCore/ZtError.h"
+#include "ZtCurves/ZtMinimizeHookePlus.h"
 #include "ZtMath/ZtMinimizePSO.h"
 #include "ZtMath/ZtMinimizePowell.h"
 
@@ -67,6 +70,8 @@ class ZtMinimizeFamilyTest : public ::testing::TestWithParam<int> {
         return std::make_unique<ZtMinimizeHookeEx>();
       case 2:
         return std::make_unique<ZtMinimizePowell>();
+      case 4:
+        return std::make_unique<ZtMinimizeHookePlus>();
       default:
         return std::make_unique<ZtMinimizePSO>();
     }
@@ -134,7 +139,46 @@ TEST_P(ZtMinimizeFamilyTest, ErrorsOfTheFunctionPassThrough) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, ZtMinimizeFamilyTest, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Methods, ZtMinimizeFamilyTest, ::testing::Values(0, 1, 2, 3, 4));
+
+// The search with interpolation beside the extended search it builds on:
+// both reach the minima; their evaluation counts are recorded.
+TEST(ZtMinimizeTest, HookePlusBesideHookeEx) {
+  for (int rosenbrock = 0; rosenbrock < 2; ++rosenbrock) {
+    long calls[2] = {0, 0};
+    for (int plus = 0; plus < 2; ++plus) {
+      std::unique_ptr<ZtMinimize> m;
+      if (plus) {
+        m = std::make_unique<ZtMinimizeHookePlus>();
+      } else {
+        m = std::make_unique<ZtMinimizeHookeEx>();
+      }
+      m->SetErrorLimit(1e-3);
+      m->SetMinDelta(1e-7);
+      m->SetMaxIterations(5000);
+      struct Counted : ZtErrorFunc {
+        const ZtErrorFunc* inner;
+        mutable long calls = 0;
+        double CalcError(ZtVector& e, ZtVector& x) const override {
+          ++calls;
+          return inner->CalcError(e, x);
+        }
+      } counted;
+      BowlError bowl(V3(0.3, -1.7, 2.2));
+      RosenbrockError valley;
+      counted.inner = rosenbrock ? static_cast<const ZtErrorFunc*>(&valley) : &bowl;
+      ZtVector x = rosenbrock ? V2(-1.2, 1.0) : V3(0, 0, 0);
+      EXPECT_LT(m->MinimizeError(counted, x), 0.02);
+      calls[plus] = counted.calls;
+    }
+    ::testing::Test::RecordProperty(rosenbrock ? "RosenbrockCallsHookeEx" : "BowlCallsHookeEx",
+                                    static_cast<int>(calls[0]));
+    ::testing::Test::RecordProperty(rosenbrock ? "RosenbrockCallsHookePlus" : "BowlCallsHookePlus",
+                                    static_cast<int>(calls[1]));
+    std::printf("%s: HookeEx %ld evaluations, HookePlus %ld\n", rosenbrock ? "Rosenbrock" : "bowl", calls[0],
+                calls[1]);
+  }
+}
 
 TEST(ZtMinimizeTest, HookeWithoutImprovementStopsAfterThirteenReductions) {
   ZtMinimizeHooke m;

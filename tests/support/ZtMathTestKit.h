@@ -10,6 +10,7 @@
 #include <functional>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "ZtData/ZtArray.h"
 #include "ZtMath/ZtMatrix.h"
@@ -57,6 +58,33 @@ inline ::testing::AssertionResult VectorNear(const ZtVector& actual, const ZtVec
                                            << expected[i] << " (tolerance " << tol << ")";
   }
   return ::testing::AssertionSuccess();
+}
+
+// The nearest column of each orthant (sector) around q, by a scan: bit i of
+// a sector is set when the point lies strictly below q on axis i. Columns in
+// sector order; the first of equally near columns stays.
+inline std::vector<int> NearestPerOrthant(const ZtMatrix& points, const ZtVector& q) {
+  const int d = points.Height();
+  std::vector<int> best(1u << d, -1);
+  std::vector<double> dist(1u << d, 0);
+  for (int j = 0; j < points.Width(); ++j) {
+    int sector = 0;
+    double s = 0;
+    for (int i = 0; i < d; ++i) {
+      const double diff = points(i, j) - q[i];
+      if (diff < 0) sector += 1 << i;
+      s += diff * diff;
+    }
+    if (best[sector] < 0 || s < dist[sector]) {
+      dist[sector] = s;
+      best[sector] = j;
+    }
+  }
+  std::vector<int> result;
+  for (int j : best) {
+    if (j >= 0) result.push_back(j);
+  }
+  return result;
 }
 
 // A transform given by a function, counting its Transform calls.
