@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ZtAppClasses/ZtAppEntry.h"
+#include "ZtAppClasses/ZtLanguage.h"
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtDebugOutputStream.h"
 #include "ZtCore/ZtError.h"
@@ -185,7 +186,18 @@ void ZtApplication::Init(const ZtString& name) {
 
 void ZtApplication::InitFolders() {}
 
-void ZtApplication::InitLanguage() {}
+// The calibration application's string tables; other applications load
+// theirs themselves.
+void ZtApplication::InitLanguage() {
+  if (!(mName == "Orvane3")) return;
+  try {
+    ZtLanguage* language = ZtLanguage::Instance();
+    language->Load("ZtStrings-UTF8.txt", "OrvaneStrings-UTF8.txt", ZtString(), true);
+    language->SetEncoding(ZtLanguage::kEncodingUTF8);
+  } catch (...) {
+    ZtDebugWriteImpl(0, "Language support not loaded");
+  }
+}
 
 void ZtApplication::InitApplicationData() {
   const ZtFileSpec file("ApplicationData.txt", kZtFolderResources);
