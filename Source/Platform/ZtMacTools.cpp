@@ -227,6 +227,10 @@ ZtString ZtMacGetPosixPath(const ZtFSRef& ref) {
   return ref.path;
 }
 
+ZtString ZtMacGetModuleFolder() {
+  return ToZt(ModuleFolder());
+}
+
 int ZtMacSetWorkingDir(int which) {
   ZtFileSpec folder;
   folder.SetPath(ZtMacGetPath(which ? kZtFolderExecutable : kZtFolderBundleParent));
