@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ZtData/ZtDataBase.h"
+#include "support/ZtExportedSymbols.h"
 #include "support/ZtGuiStandIn.h"
 #include "support/ZtTestKit.h"
 
@@ -103,30 +104,11 @@ TEST_F(ZtAppLibraryTest, HandlerErrorsReachTheGuiAsAlerts) {
 // (the error type is shared by design).
 TEST_F(ZtAppLibraryTest, OnlyTheSixFunctionsAreExported) {
   if (!zttest::HaveTool("nm")) GTEST_SKIP() << "nm (binutils) is not installed";
-  const zttest::ToolResult nm = zttest::RunTool({"nm", "-D", "--defined-only", "-C", library}, "", 30);
-  ASSERT_EQ(nm.exitCode, 0);
-  std::vector<std::string> names;
-  size_t start = 0;
-  while (start < nm.out.size()) {
-    size_t end = nm.out.find('\n', start);
-    if (end == std::string::npos) end = nm.out.size();
-    const std::string line = nm.out.substr(start, end - start);
-    start = end + 1;
-    if (line.size() < 20) continue;
-    const std::string name = line.substr(19);
-    // Not the library's own: the shared error type, the standard library's
-    // template instances (its namespace has default visibility) and the
-    // linker's section marks.
-    const bool linkerMark = name == "__bss_start" || name == "_edata" || name == "_end";
-    if (line[17] == 'u' || name.rfind("std::", 0) == 0 || linkerMark ||
-        name.find("ZtError") != std::string::npos || name.find("ZtLastError") != std::string::npos) {
-      continue;
-    }
-    names.push_back(name);
-  }
+  bool started = false;
+  const std::vector<std::string> names = zttest::OwnExportedSymbols(library, &started);
+  ASSERT_TRUE(started);
   EXPECT_EQ(names, (std::vector<std::string>{"AppDeInit", "AppInit", "CallApp", "CallUI", "SetAppCommFunc",
-                                             "SetUICommFunc"}))
-      << nm.out;
+                                             "SetUICommFunc"}));
 }
 
 }  // namespace ztapplibrary_test
