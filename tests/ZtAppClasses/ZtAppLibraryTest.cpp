@@ -90,6 +90,36 @@ TEST_F(ZtAppLibraryTest, TheLibraryStartsAndTalksThroughItsSixFunctions) {
   EXPECT_EQ(gui.CallApp(2003), 1);
 }
 
+TEST_F(ZtAppLibraryTest, TheStandInAnswersDialogsChoicesAndTranslations) {
+  zttest::GuiStandIn gui(library);
+  ASSERT_EQ(gui.AppInit("ZtTestApp"), 0);
+  gui.CallApp(2007);  // cancelled file dialog
+  gui.AnswerFileDialogs("/tmp/out.txt", 1);
+  gui.CallApp(2007);
+  const auto files = gui.ReceivedOf(2008);
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0].data, 0);
+  EXPECT_EQ(files[0].text, "");
+  EXPECT_EQ(files[1].data, 1);
+  EXPECT_EQ(files[1].text, "/tmp/out.txt");
+  EXPECT_EQ(files[1].data2, 1);
+
+  gui.AnswerChoices(2, "blue");
+  gui.CallApp(2009);
+  ASSERT_EQ(gui.ReceivedOf(1015).size(), 1u);
+  EXPECT_EQ(gui.ReceivedOf(1015)[0].data2, 1);  // the item selected at first
+  ASSERT_EQ(gui.ReceivedOf(2010).size(), 1u);
+  EXPECT_EQ(gui.ReceivedOf(2010)[0].text, "blue");
+  EXPECT_EQ(gui.ReceivedOf(2010)[0].data2, 2);
+
+  gui.Translate("Hello %1, %2", "Hallo %1 und %2");
+  gui.CallApp(2011);
+  ASSERT_EQ(gui.Delivered().size(), 1u);
+  EXPECT_EQ(gui.Delivered()[0].cmd, 4491);
+  EXPECT_EQ(gui.Delivered()[0].target, 5);
+  EXPECT_EQ(gui.Delivered()[0].text, "Hallo World und you");
+}
+
 TEST_F(ZtAppLibraryTest, HandlerErrorsReachTheGuiAsAlerts) {
   zttest::GuiStandIn gui(library);
   ASSERT_EQ(gui.AppInit("ZtTestApp"), 0);

@@ -21,7 +21,23 @@ enum : long {
   kLoadPlugins = 2005,
   kPluginsLoaded = 2006,
   kQuestion = 1003,
+  kSaveDialog = 1007,
+  kChoice = 1015,
+  kAskFile = 2007,
+  kFileAnswer = 2008,
+  kAskChoice = 2009,
+  kChoiceAnswer = 2010,
+  kSendTranslated = 2011,
 };
+
+// Sends a request through a collector and answers the GUI with what came
+// back: (data, data2, text) of the answer, or data -1 without one.
+void Relay(ZtCommObject& sender, long request, const ZtString& text, long data2, long relay) {
+  ZtMessageCollector collector;
+  sender.CallUI(ZtMessage(request, 0, collector.GetRefID(), text, data2));
+  const ZtMessage answer = collector.GetCount() > 0 ? collector.GetMessage(0) : ZtMessage(0, 0, -1);
+  sender.CallUI(ZtMessage(relay, 0, answer.GetData(), answer.GetStr(), answer.GetData2()));
+}
 
 class TestApp : public ZtApplication {
  public:
@@ -43,6 +59,15 @@ class TestApp : public ZtApplication {
         CallUI(ZtMessage(kAnswered, 0, answer, "answered"));
         break;
       }
+      case kAskFile:
+        Relay(*this, kSaveDialog, "Save\tname.txt\tText (*.txt)|*.txt\t", 0, kFileAnswer);
+        break;
+      case kAskChoice:
+        Relay(*this, kChoice, "red\tgreen\tblue", 1, kChoiceAnswer);
+        break;
+      case kSendTranslated:
+        CallUI(ZtMessage(ZtTranslationString, 5, 4491, "Hello %1, %2\tWorld\tyou", 0));
+        break;
       case kGreet:
         CallUI(ZtMessage(kGreeting, 0, 0, ZtLanguage::Instance()->GetString("Greeting", "Hello", false)));
         break;
