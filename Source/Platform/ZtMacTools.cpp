@@ -1,5 +1,6 @@
 #include "Platform/ZtMacTools.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <pwd.h>
@@ -134,6 +135,30 @@ std::string ProgramTree() {
   return exeFolder.empty() ? std::string() : Canonical(exeFolder + "/..");
 }
 
+// The folder of the file that holds this code: the running program, or the
+// application library that a program loaded (each deliverable has its own
+// copy of the core).
+std::string ModuleFolder() {
+  Dl_info info{};
+  if (!dladdr(reinterpret_cast<void*>(&ModuleFolder), &info) || !info.dli_fname) return ExecutableFolder();
+  const std::string module = Canonical(info.dli_fname);
+  const size_t slash = module.rfind('/');
+  if (module.empty() || slash == std::string::npos) return ExecutableFolder();
+  return slash == 0 ? std::string("/") : module.substr(0, slash);
+}
+
+// The resources folder: "../Resources" from the deliverable's own file,
+// whatever program loaded it and whatever the working folder. Tests may put
+// it elsewhere with ZT_RESOURCES_DIR.
+std::string ResourcesFolder() {
+  const std::string overridden = WithoutTrailingSlashes(AbsoluteEnv("ZT_RESOURCES_DIR"));
+  if (!overridden.empty()) return overridden;
+  const std::string folder = ModuleFolder();
+  if (folder.empty()) return folder;
+  const std::string tree = Canonical(folder + "/..");
+  return tree.empty() ? tree : tree + "/Resources";
+}
+
 std::string ParentFolder(const std::string& path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return std::string();
@@ -162,10 +187,8 @@ std::string FolderPath(ZtFolderType folder) {
       return DataHome();
     case 11:
       return InDataHome("Trash/files");
-    case 12: {
-      const std::string tree = ProgramTree();
-      return tree.empty() ? tree : tree + "/Resources";
-    }
+    case 12:
+      return ResourcesFolder();
     case 13:
       return ParentFolder(ProgramTree());
     case 14:
@@ -202,6 +225,10 @@ ZtString ZtMacGetPath(ZtFolderType folder) {
 
 ZtString ZtMacGetPosixPath(const ZtFSRef& ref) {
   return ref.path;
+}
+
+ZtString ZtMacGetModuleFolder() {
+  return ToZt(ModuleFolder());
 }
 
 int ZtMacSetWorkingDir(int which) {

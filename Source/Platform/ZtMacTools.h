@@ -27,6 +27,9 @@ struct ZtFSRef {
 ZtString ZtMacGetPath(ZtFolderType folder);
 // The path a reference stands for; empty for an empty reference.
 ZtString ZtMacGetPosixPath(const ZtFSRef& ref);
+// The folder of the file that holds the calling deliverable's code: the
+// running program, or the application library a program loaded.
+ZtString ZtMacGetModuleFolder();
 // Makes the folder of the executable (which not 0) or the folder that holds
 // the installed program's tree (which 0) the working folder; "ZtSystemError"
 // passes to the caller. Answers 0.

@@ -14,6 +14,7 @@
 #include "ZtIO/ZtBuffer.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtSystem/ZtLibrary.h"
+#include "support/ZtExportedSymbols.h"
 #include "support/ZtTestKit.h"
 
 namespace ztmodulemgr_test {
@@ -287,26 +288,10 @@ TEST(ZtPluginExportsTest, OnlyTheEntryFunctionsAreExported) {
   };
   for (const auto& [plugin, expected] : plugins) {
     SCOPED_TRACE(plugin);
-    const zttest::ToolResult nm =
-        zttest::RunTool({"nm", "-D", "--defined-only", "-C", PluginFile(plugin)}, "", 30);
-    ASSERT_EQ(nm.exitCode, 0);
-    std::vector<std::string> cNames;
-    size_t start = 0;
-    while (start < nm.out.size()) {
-      size_t end = nm.out.find('\n', start);
-      if (end == std::string::npos) end = nm.out.size();
-      const std::string line = nm.out.substr(start, end - start);
-      start = end + 1;
-      if (line.size() < 20) continue;
-      const char kind = line[17];
-      const std::string name = line.substr(19);
-      if (name.find("ZtError") != std::string::npos || name.find("ZtLastError") != std::string::npos ||
-          kind == 'u') {
-        continue;  // the shared error type; unique template statics of the standard library
-      }
-      cNames.push_back(name);
-    }
-    EXPECT_EQ(cNames, expected) << nm.out;
+    bool started = false;
+    const std::vector<std::string> cNames = zttest::OwnExportedSymbols(PluginFile(plugin), &started);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(cNames, expected);
   }
 }
 

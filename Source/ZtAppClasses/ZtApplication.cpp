@@ -1,0 +1,459 @@
+#include "ZtAppClasses/ZtApplication.h"
+
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "ZtAppClasses/ZtAppEntry.h"
+#include "ZtAppClasses/ZtLanguage.h"
+#include "ZtCore/ZtDebug.h"
+#include "ZtCore/ZtDebugOutputStream.h"
+#include "ZtCore/ZtError.h"
+#include "ZtCore/ZtFormat.h"
+#include "ZtData/ZtGlobalData.h"
+#include "ZtIO/ZtASCII85Filter.h"
+#include "ZtIO/ZtBuffer.h"
+#include "ZtIO/ZtFile.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "ZtSystem/ZtSystem.h"
+#include "ZtTools/ZtModuleMgr.h"
+
+namespace {
+
+ZtApplication* gInstance = nullptr;
+ApplicationStruct gApp{};
+
+const char kSeparator[] = "-------------------------------------------";  // 43 hyphens
+const char kDefaultHelpBase[] = "https://docs.orvane.example/pmwiki/pmwiki.php?n=OnlineDoku.";
+
+enum : long {
+  kHeartbeat = 0,
+  kQuit = 12,
+  kDiagnostics = 33,
+  kSaveSupportData = 34,
+  kOpenDebugLog = 35,
+  kAlert = 1001,
+  kWindowGeometry = 1005,
+  kPreferencesText = 1009,
+  kSavePreferences = 1012,
+  kPreferenceValue = 1013,
+  kTranslate = 1014,
+  kApplicationValue = 1016,
+  kGlobalValue = 1018,
+  kClose = 1101,
+  kHelpTopic = 1111,
+};
+
+ZtStream* DebugStream() {
+  static ZtDebugOutputStream* stream = new ZtDebugOutputStream();
+  return stream;
+}
+
+ZtString FileName(const ZtString& path) {
+  return ZtFileSpec(path).GetName();
+}
+
+// The whole content of a file as a binary string.
+ZtString ReadAll(const ZtFileSpec& spec) {
+  ZtFile file(spec, kZtReadAccess);
+  ZtString content = file.ReadString();
+  file.Close();
+  return content;
+}
+
+// The first word of text (blanks, tabs and line ends around it skipped; the
+// character that ends it consumed) and the rest.
+void SplitFirstWord(const ZtString& text, ZtString& word, ZtString& rest) {
+  const char* s = text.c_str();
+  const long n = text.length();
+  const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  long start = 0;
+  while (start < n && isSpace(s[start])) ++start;
+  long end = start;
+  while (end < n && !isSpace(s[end])) ++end;
+  word = text.substr(start, end - start);
+  rest = end < n ? text.substr(end + 1) : ZtString();
+}
+
+}  // namespace
+
+ZtApplication::ZtApplication() : ZtCommObject(0, true), mName("ZeltraApp"), mPreferencesName("ZeltraApp") {
+  if (!gInstance) {
+    gInstance = this;
+    ZtAppEntry::SetAppCommFunc(MessageFunc);
+  }
+}
+
+ZtApplication::~ZtApplication() {
+  try {
+    SavePreferences();
+  } catch (const ZtError& e) {
+    ZtDebugPrintfImpl(0, "Preferences not saved: %s\n", e.what());
+  } catch (...) {
+    ZtDebugPrintfImpl(0, "Preferences not saved\n");
+  }
+  if (mPreferences) mPreferences->Delete();
+  mPreferences = nullptr;
+  if (gInstance == this) {
+    ZtAppEntry::SetAppCommFunc(nullptr);
+    gInstance = nullptr;
+  }
+}
+
+ZtApplication* ZtApplication::Instance() {
+  return gInstance;
+}
+
+void ZtApplication::DeleteInstance() {
+  if (gInstance) gInstance->Delete();
+}
+
+ApplicationStruct* ZtApplication::GetApplicationStruct() {
+  gApp.version = 2;
+  gApp.createObject = ZtModuleMgr::CreateObjectFunc;
+  gApp.debugStream = DebugStream();
+  gApp.readWrite = ApplicationReadWriteFunc;
+  return &gApp;
+}
+
+char* ZtApplication::ApplicationReadWriteFunc(const char* command, const char* data, char* out, long maxLen) {
+  try {
+    bool found = false;
+    ZtString value;
+    if (command && data && std::strcmp(command, "GetGlobalData") == 0) {
+      value = ZtGlobalData::GetString(data, ZtString());
+      found = true;
+    } else if (command && data && std::strcmp(command, "GetApplicationData") == 0 && gInstance) {
+      value = gInstance->GetApplicationData()->GetString(data, ZtString());
+      found = true;
+    }
+    if (found && out && value.length() < maxLen) {
+      std::memcpy(out, value.c_str(), static_cast<size_t>(value.length()) + 1);
+      return out;
+    }
+  } catch (...) {
+    // Answered below like any request that cannot be handled.
+  }
+  ZtDebugPrintfImpl(0, "Couldn't handle ReadWrite request: cmdStr = %s, cmdDataStr = %s, maxLen = %d",
+                    command ? command : "NULL", data ? data : "NULL", static_cast<int>(maxLen));
+  if (maxLen > 0 && out) out[0] = '\0';
+  return out;
+}
+
+long ZtApplication::MessageFunc(long cmd, long data2, const char* text, long data, long target) {
+  ZtApplication* application = gInstance;
+  if (!application) return 1;
+  try {
+    ZtMessage message(cmd, target, data, text ? text : "", data2);
+    application->ProcessMessage(message);
+    return 0;
+  } catch (const ZtError& e) {
+    if (e.GetErr() != 0 && e.GetErr() != ZtErr::Cancel) application->ReportError(e, 0);
+    return static_cast<long>(e.GetErr());
+  } catch (const std::exception& e) {
+    application->ReportError(ZtError(ZtErr::UnexpectedErr, e.what(), __FILE__, __LINE__), 0);
+  } catch (...) {
+    application->ReportError(ZtError(ZtErr::UnexpectedErr, "Unknown error", __FILE__, __LINE__), 0);
+  }
+  return -1;
+}
+
+void ZtApplication::ReportError(const ZtError& error, long target) {
+  const unsigned long code = error.GetErr();
+  const long data = code <= 9999 && code != ZtErr::Message ? 10000 + static_cast<long>(code) : 0;
+  CallUI(ZtMessage(kAlert, target, data, error.what(), static_cast<long>(code)));
+}
+
+void ZtApplication::ProcessMessage(ZtMessage& message) {
+  ProcessObjectList(message);
+}
+
+// --- Start -----------------------------------------------------------------------------------
+
+void ZtApplication::Init(const ZtString& name) {
+  mName = name;
+  mPreferencesName = name;
+  ZtGlobalData::SetString("ApplicationName", name);
+  ZtModuleMgr::SetApplicationStruct(GetApplicationStruct());
+  try {
+    InitFolders();
+  } catch (...) {
+    // Moving files of older products is optional.
+  }
+  InitLanguage();
+  InitApplicationData();
+}
+
+void ZtApplication::InitFolders() {}
+
+// The calibration application's string tables; other applications load
+// theirs themselves.
+void ZtApplication::InitLanguage() {
+  if (!(mName == "Orvane3")) return;
+  try {
+    ZtLanguage* language = ZtLanguage::Instance();
+    language->Load("ZtStrings-UTF8.txt", "OrvaneStrings-UTF8.txt", ZtString(), true);
+    language->SetEncoding(ZtLanguage::kEncodingUTF8);
+  } catch (...) {
+    ZtDebugWriteImpl(0, "Language support not loaded");
+  }
+}
+
+void ZtApplication::InitApplicationData() {
+  const ZtFileSpec file("ApplicationData.txt", kZtFolderResources);
+  if (!ZtSystem::FileExists(file)) return;
+  ZtDataBase shipped;
+  shipped.ReadFromFile(file);
+  mApplicationData.MergeDB(&shipped, false);
+}
+
+// --- Preferences -------------------------------------------------------------------------------
+
+ZtFileSpec ZtApplication::PreferencesFile() const {
+  ZtFileSpec file;
+  file.SetLegalName(mPreferencesName + ZtString(".prefs"));
+  file.SetPath(kZtFolderPreferences);
+  return file;
+}
+
+ZtDataBase* ZtApplication::GetPreferences() {
+  if (!mPreferences) {
+    mPreferences = new ZtDataBase();
+    LoadPreferences();
+  }
+  return mPreferences;
+}
+
+void ZtApplication::LoadPreferences() {
+  if (!mPreferences) mPreferences = new ZtDataBase();
+  if (mPreferencesMode != 0) return;
+  mPreferences->Clear();
+  const ZtFileSpec file = PreferencesFile();
+  if (!ZtSystem::FileExists(file)) return;
+  try {
+    mPreferences->ReadFromFile(file);
+  } catch (const ZtError& e) {
+    // The next save would replace the user's settings with what could be
+    // read: the file is kept beside it first.
+    ZtFileSpec backup(file);
+    backup.SetName(file.GetName() + ZtString(".unreadable"));
+    try {
+      ZtSystem::CopyFile(file, backup);
+      ZtDebugPrintfImpl(0, "Preferences %s could not be read (%s); kept as %s\n", file.GetFullName().c_str(),
+                        e.what(), backup.GetFullName().c_str());
+    } catch (const ZtError& copyError) {
+      ZtDebugPrintfImpl(0, "Preferences %s could not be read (%s) nor kept (%s)\n",
+                        file.GetFullName().c_str(), e.what(), copyError.what());
+    }
+  }
+}
+
+void ZtApplication::SavePreferences() {
+  if (!mPreferences) return;
+  if (mPreferencesMode == 0) {
+    const ZtFileSpec file = PreferencesFile();
+    ZtSystem::CreateDirRecursive(ZtFileSpec(file.GetPath()));
+    mPreferences->WriteToFile(file);
+  } else if (mPreferencesMode == 1) {
+    CallUI(ZtMessage(kPreferencesText, 0, 0, mPreferences->WriteToString(), 0));
+  }
+}
+
+// --- Texts and settings --------------------------------------------------------------------------
+
+ZtString ZtApplication::Translate(const ZtString& text) {
+  mTranslation = text;
+  CallUI(ZtMessage(kTranslate, 0, 0, text, 0));
+  return mTranslation;
+}
+
+ZtString ZtApplication::TranslateWithArgs(const ZtString& text, const ZtString& first,
+                                          const ZtString& second) {
+  return Translate(text).replace("%1", first).replace("%2", second);
+}
+
+void ZtApplication::DoGUISettings(long mode, const ZtString& text) {
+  if (mode < -1) return;
+  ZtDataBase* gui = GetPreferences()->GetDB("GUI", true);
+  ZtString key;
+  ZtString value;
+  SplitFirstWord(text, key, value);
+  if (mode == 0) {
+    gui->SetString(key, value);
+  } else if (mode > 0) {
+    CallUI(ZtMessage(kWindowGeometry, 0, 0, key + ZtString(" ") + gui->GetString(key, ZtString()), 0));
+  } else {
+    CallUI(ZtMessage(kWindowGeometry, 0, -1, gui->WriteToString(), 0));
+  }
+}
+
+void ZtApplication::GetOrSetValue(const ZtMessage& message, ZtDataBase* db) {
+  const long data = message.GetData();
+  if (data != 0 && data != 1) return;
+  const ZtString text = message.str;
+  const long separator = text.find(ZtString(" = "));
+  const ZtString key = separator >= 0 ? text.substr(0, separator) : text;
+  if (data == 1) {
+    const ZtString value = separator > 0 ? text.substr(separator + 3) : ZtString();
+    db->SetString(key, value);
+    return;
+  }
+  const ZtString stored = db->GetString(key, ZtString());
+  CallUI(ZtMessage(message.GetCmd(), 0, 0, key + ZtString(" = ") + stored, 0));
+}
+
+// --- Support data --------------------------------------------------------------------------------
+
+void ZtApplication::SaveSupportData(ZtDataBase& out) {
+  out.SetString("SupportDataVersion", "1");
+  out.SetString("Name", mName);
+  out.SetString("BuildVersion", kBuildVersion);
+  out.SetString("System", ZtSystem::GetSystemVersionStr());
+  const ZtString debugFile = ZtGlobalData::GetString("DebugFile", ZtString());
+  out.SetString("DebugFile", debugFile);
+  // A file's bytes as hexadecimal text; a file that cannot be read gives its
+  // bare name with the error's text.
+  const auto addFile = [&out](const ZtString& name, const ZtFileSpec& file) {
+    try {
+      const ZtString bytes = ReadAll(file);
+      ZtString hex;
+      hex.Bin2Str(bytes.c_str(), bytes.length());
+      out.SetString(ZtString("HexFile:") + name, hex);
+    } catch (const ZtError& e) {
+      out.SetString(name, e.what());
+    }
+  };
+  if (!debugFile.isEmpty()) addFile(FileName(debugFile), ZtFileSpec(debugFile));
+  out.SetString("PreferencesName", mPreferencesName);
+  out.SetDB("Current Preferences", new ZtDataBase(*GetPreferences()), true);
+  if (!mPreferencesName.isEmpty()) addFile(mPreferencesName + ZtString(".prefs"), PreferencesFile());
+  for (int i = 0; i < mApplicationData.GetCount(); ++i) {
+    out.SetString(ZtString("ApplicationData.") + mApplicationData.GetIndexedName(i),
+                  mApplicationData.GetIndexedValue(i));
+  }
+}
+
+void ZtApplication::WriteSupportData(const ZtString& path) {
+  ZtDataBase support;
+  SaveSupportData(support);
+  const ZtString text = support.WriteToString();
+  ZtBuffer encoded;
+  ASCII85Encode encoder;
+  encoder.Attach(&encoded, false);
+  encoder.Write(text.c_str(), static_cast<unsigned long>(text.length()), nullptr);
+  encoder.End();
+  unsigned long size = 0;
+  const char* bytes = encoded.GetBuffer(&size);
+  ZtFileSpec file(path);
+  file.SetType(kZtFileTypeText);
+  ZtFile out(file, kZtWriteAccess);
+  out.Write(bytes, size, nullptr);
+  out.Close();
+}
+
+// --- Standard messages ------------------------------------------------------------------------------
+
+void ZtApplication::CloseAndQuit() {
+  CallApp(ZtMessage(kClose, 0, 0, ZtString(), 0));
+  CallUI(ZtMessage(kQuit, 0, 0, ZtString(), 0));
+}
+
+void ZtApplication::OpenHelp(const ZtString& topic) {
+  std::string cleaned;
+  const ZtString spaced = topic.replace(" ", "%20").replace("\t", "%20");
+  for (long i = 0; i < spaced.length(); ++i) {
+    const auto c = static_cast<signed char>(spaced.c_str()[i]);
+    if (c > 32 && c != 127) cleaned += static_cast<char>(c);
+  }
+  if (cleaned.empty()) return;
+  const ZtString base = ZtGlobalData::GetString("OnlineDokuBaseURL", kDefaultHelpBase);
+  ZtSystem::LaunchURL(base + ZtString(cleaned.c_str()));
+}
+
+void ZtApplication::DoMessage(const ZtMessage& message) {
+  switch (message.GetCmd()) {
+    case kHeartbeat:
+      if (mQuitRequested) CloseAndQuit();
+      break;
+    case kQuit:
+      mQuitRequested = true;
+      if (message.GetData() != 1) CloseAndQuit();
+      break;
+    case kDiagnostics:
+      if (message.GetData() == 3) CallUI(ZtMessage(kDiagnostics, 0, 3, GetDiagnostic(), 0));
+      break;
+    case kSaveSupportData:
+      WriteSupportData(message.str);
+      break;
+    case kOpenDebugLog:
+      ZtSystem::LaunchFile(ZtFileSpec(ZtGlobalData::GetString("DebugFile", ZtString())));
+      break;
+    case kWindowGeometry:
+      DoGUISettings(message.GetData(), message.str);
+      break;
+    case kPreferencesText:
+      mPreferencesMode = 1;
+      if (!mPreferences) mPreferences = new ZtDataBase();
+      mPreferences->Clear();
+      mPreferences->ReadFromString(message.str);
+      break;
+    case kSavePreferences:
+      SavePreferences();
+      break;
+    case kPreferenceValue:
+      GetOrSetValue(message, GetPreferences());
+      break;
+    case kApplicationValue:
+      GetOrSetValue(message, &mApplicationData);
+      break;
+    case kGlobalValue:
+      GetOrSetValue(message, ZtGlobalData::DB());
+      break;
+    case kTranslate:
+      mTranslation = message.str;
+      break;
+    case kHelpTopic:
+      OpenHelp(message.str);
+      break;
+    default:
+      ZtCommObject::DoMessage(message);
+      break;
+  }
+}
+
+// --- Debug log -------------------------------------------------------------------------------------
+
+void ZtApplication::InitDebugFile(const ZtString& name, const ZtString& folder, int maxSize) {
+  if (name.isEmpty()) {
+    ZtSetDebugOutputFileImpl(ZtString());
+    return;
+  }
+  ZtFileSpec file;
+  file.SetLegalName(name + ZtString("Log.txt"));
+  if (folder.isEmpty()) {
+    file.SetPath(kZtFolderSharedData);
+  } else {
+    file.SetPath(folder);
+  }
+  if (!ZtSystem::FileExists(file)) {
+    ZtFile created(file, kZtWriteAccess);
+    created.Open(kZtWriteAccess);
+    created.Close();
+  } else if (maxSize > 0) {
+    const ZtString content = ReadAll(file);
+    if (content.length() > maxSize) {
+      long start = content.length() - maxSize / 2;
+      const long separator = content.find(ZtString(kSeparator), start);
+      if (separator >= 0) start = separator;
+      const ZtString tail = content.substr(start);
+      ZtFile out(file, kZtWriteAccess);
+      out.Write(tail.c_str(), static_cast<unsigned long>(tail.length()), nullptr);
+      out.Close();
+    }
+  }
+  ZtSetDebugOutputFileImpl(file.GetFullName());
+  ZtGlobalData::SetString("DebugFile", file.GetFullName());
+  ZtDebugWriteImpl(0, ZtString("\n") + ZtString(kSeparator) + ZtString("\n"));
+  ZtDebugWriteImpl(0, name + ZtString(", build ") + ZtString(kBuildVersion) + ZtString(", ") +
+                          ZtSystem::GetDate().GetString() + ZtString("\n"));
+}

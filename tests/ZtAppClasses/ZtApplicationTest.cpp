@@ -1,0 +1,383 @@
+#include "ZtAppClasses/ZtApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ZtAppClasses/ZtAddLogOutputStream.h"
+#include "ZtAppClasses/ZtAppEntry.h"
+#include "ZtCore/ZtDebug.h"
+#include "ZtCore/ZtError.h"
+#include "ZtData/ZtGlobalData.h"
+#include "ZtSystem/ZtSystem.h"
+#include "ZtTools/ZtModuleMgr.h"
+#include "support/ZtTestKit.h"
+
+namespace ztapplication_test {
+
+namespace fs = std::filesystem;
+
+std::string Str(const ZtString& s) {
+  return std::string(s.c_str(), static_cast<size_t>(s.length()));
+}
+
+// The GUI side for the tests: records every message the library sends and
+// answers translations.
+struct SentMessage {
+  long cmd, data2;
+  std::string text;
+  long data, target;
+};
+std::vector<SentMessage> gSent;
+std::string gTranslation;
+
+long RecordingUI(long cmd, long data2, const char* text, long data, long target) {
+  gSent.push_back({cmd, data2, text ? text : "", data, target});
+  if (cmd == 1014 && !gTranslation.empty()) ZtAppEntry::CallApp(1014, 0, gTranslation.c_str(), 0, 0);
+  return 0;
+}
+
+// A handler the tests make throw.
+class Thrower : public ZtCommObject {
+ public:
+  Thrower() : ZtCommObject(77, true) {}
+  void DoMessage(const ZtMessage& message) override {
+    switch (message.GetCmd()) {
+      case 5000:
+        ZT_THROW(static_cast<unsigned long>(message.GetData()));
+      case 5001:
+        throw std::runtime_error("disk on fire");
+      case 5002:
+        throw 3;
+      default:
+        break;
+    }
+  }
+};
+
+class ZtApplicationTest : public zttest::QuietTest {
+ protected:
+  void SetUp() override {
+    gSent.clear();
+    gTranslation.clear();
+    ZtAppEntry::SetUICommFunc(RecordingUI);
+    app = new ZtApplication();
+  }
+  void TearDown() override {
+    ZtAppEntry::SetUICommFunc(nullptr);
+    ZtApplication::DeleteInstance();
+    ZtModuleMgr::SetApplicationStruct(nullptr);
+  }
+  long Send(long cmd, long data = 0, const std::string& text = "", long target = 0) {
+    return ZtAppEntry::CallApp(cmd, 0, text.c_str(), data, target);
+  }
+
+  zttest::TempHome home;
+  ZtApplication* app = nullptr;
+};
+
+TEST(ZtAppEntryTest, CallsWithoutFunctionsAnswerOne) {
+  EXPECT_EQ(ZtAppEntry::CallUI(1, 0, "x", 0, 0), 1);
+  EXPECT_EQ(ZtAppEntry::CallApp(1, 0, "x", 0, 0), 1);
+  EXPECT_EQ(ZtAppEntry::SetUICommFunc(RecordingUI), nullptr);
+  EXPECT_EQ(ZtAppEntry::SetUICommFunc(nullptr), RecordingUI);
+  EXPECT_EQ(ZtApplication::Instance(), nullptr);
+}
+
+struct ErrorCase {
+  long command;
+  long code;
+  long result;
+  bool alert;
+  long alertData;
+};
+
+TEST_F(ZtApplicationTest, HandlerErrorsBecomeResultsAndAlerts) {
+  Thrower thrower;
+  const ErrorCase cases[] = {
+      {5000, 27, 27, true, 10027},   {5000, 56, 56, false, 0}, {5000, 0, 0, false, 0},
+      {5000, 10001, 10001, true, 0}, {5000, 72, 72, true, 0},  {5001, 0, -1, true, 10002},
+      {5002, 0, -1, true, 10002},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.command) + "/" + std::to_string(c.code));
+    gSent.clear();
+    EXPECT_EQ(Send(c.command, c.code), c.result);
+    ASSERT_EQ(gSent.size(), c.alert ? 1u : 0u);
+    if (!c.alert) continue;
+    EXPECT_EQ(gSent[0].cmd, 1001);
+    EXPECT_EQ(gSent[0].target, 0);
+    EXPECT_EQ(gSent[0].data, c.alertData);
+  }
+  gSent.clear();
+  Send(5000, 27);
+  EXPECT_EQ(gSent[0].data2, 27);
+  gSent.clear();
+  Send(5001);
+  EXPECT_NE(gSent[0].text.find("disk on fire"), std::string::npos) << gSent[0].text;
+  gSent.clear();
+  Send(5002);
+  EXPECT_NE(gSent[0].text.find("Unknown error"), std::string::npos) << gSent[0].text;
+}
+
+TEST_F(ZtApplicationTest, InstanceAndLifecycle) {
+  EXPECT_EQ(ZtApplication::Instance(), app);
+  EXPECT_EQ(Str(app->GetName()), "ZeltraApp");
+  auto* second = new ZtApplication();
+  EXPECT_EQ(ZtApplication::Instance(), app);
+  EXPECT_TRUE(second->IsRegistered());
+  second->Delete();
+  EXPECT_EQ(ZtApplication::Instance(), app);
+  EXPECT_EQ(Send(4711), 0);  // the message function is still installed
+  ZtAppEntry::AppDeInit();
+  EXPECT_EQ(ZtApplication::Instance(), nullptr);
+  EXPECT_EQ(Send(4711), 1);
+}
+
+TEST_F(ZtApplicationTest, InitFillsThePluginRecord) {
+  app->Init("Orvane3");
+  EXPECT_EQ(Str(app->GetName()), "Orvane3");
+  EXPECT_EQ(Str(app->GetPreferencesName()), "Orvane3");
+  EXPECT_EQ(Str(ZtGlobalData::GetString("ApplicationName", "")), "Orvane3");
+  ApplicationStruct* record = ZtApplication::GetApplicationStruct();
+  EXPECT_EQ(record->version, 2);
+  EXPECT_EQ(record->createObject, &ZtModuleMgr::CreateObjectFunc);
+  ASSERT_NE(record->debugStream, nullptr);
+  EXPECT_EQ(record->readWrite, &ZtApplication::ApplicationReadWriteFunc);
+}
+
+TEST_F(ZtApplicationTest, ValuesAreSetAndAnswered) {
+  Send(1013, 1, "Language = ger");
+  Send(1013, 1, "Flag");
+  Send(1013, 2, "Language = eng");  // other data: nothing
+  EXPECT_TRUE(gSent.empty());
+  Send(1013, 0, "Language");
+  Send(1013, 0, "Flag");
+  ASSERT_EQ(gSent.size(), 2u);
+  EXPECT_EQ(gSent[0].cmd, 1013);
+  EXPECT_EQ(gSent[0].text, "Language = ger");
+  EXPECT_EQ(gSent[1].text, "Flag = ");
+  Send(1016, 1, "Shipped = yes");
+  Send(1018, 1, "ZtTestGlobal = 5");
+  EXPECT_EQ(Str(app->GetApplicationData()->GetString("Shipped", "")), "yes");
+  EXPECT_EQ(Str(ZtGlobalData::GetString("ZtTestGlobal", "")), "5");
+  gSent.clear();
+  Send(1018, 0, "ZtTestGlobal");
+  EXPECT_EQ(gSent.at(0).cmd, 1018);
+  EXPECT_EQ(gSent.at(0).text, "ZtTestGlobal = 5");
+}
+
+TEST_F(ZtApplicationTest, WindowGeometryRoundTrips) {
+  Send(1005, 0, "MainWindow 10 20 300 400");
+  Send(1005, 1, "MainWindow");
+  Send(1005, 1, "Unknown");
+  Send(1005, -2, "MainWindow");  // other negative modes: nothing
+  Send(1005, -1, "");
+  ASSERT_EQ(gSent.size(), 3u);
+  EXPECT_EQ(gSent[0].text, "MainWindow 10 20 300 400");
+  EXPECT_EQ(gSent[1].text, "Unknown ");
+  EXPECT_EQ(gSent[2].data, -1);
+  EXPECT_NE(gSent[2].text.find("MainWindow"), std::string::npos);
+}
+
+TEST_F(ZtApplicationTest, QuitClosesOnTheNextHeartbeat) {
+  std::vector<long> closes;
+  class Window : public ZtCommObject {
+   public:
+    explicit Window(std::vector<long>& log) : ZtCommObject(9, true), mLog(log) {}
+    void DoMessage(const ZtMessage& m) override { mLog.push_back(m.GetCmd()); }
+
+   private:
+    std::vector<long>& mLog;
+  } window(closes);
+  Send(12, 1);
+  EXPECT_TRUE(gSent.empty());
+  EXPECT_TRUE(app->QuitRequested());
+  Send(0);
+  ASSERT_EQ(gSent.size(), 1u);
+  EXPECT_EQ(gSent[0].cmd, 12);
+  // The application object (the first slot) closes everything inside the
+  // heartbeat's delivery.
+  EXPECT_EQ(closes, std::vector<long>({12, 1101, 0}));
+  gSent.clear();
+  closes.clear();
+  Send(12, 0);  // at once
+  EXPECT_EQ(gSent.size(), 1u);
+  EXPECT_EQ(closes, std::vector<long>({1101, 12}));
+}
+
+TEST_F(ZtApplicationTest, DiagnosticsOnlyForDataThree) {
+  Send(33, 2);
+  EXPECT_TRUE(gSent.empty());
+  Send(33, 3);
+  ASSERT_EQ(gSent.size(), 1u);
+  EXPECT_EQ(gSent[0].data, 3);
+  EXPECT_NE(gSent[0].text.find("ZtCommObjects\n"), std::string::npos);
+}
+
+TEST_F(ZtApplicationTest, TranslateAsksTheGUI) {
+  EXPECT_EQ(Str(app->Translate("Cancel")), "Cancel");  // the GUI does not answer
+  gTranslation = "Abbrechen %1 / %2";
+  EXPECT_EQ(Str(app->TranslateWithArgs("Cancel", "A", "B")), "Abbrechen A / B");
+  ZtAppEntry::SetUICommFunc(nullptr);
+  EXPECT_EQ(Str(app->Translate("Cancel")), "Cancel");
+}
+
+TEST_F(ZtApplicationTest, HelpTopicsOpenEncoded) {
+  const std::string script = "#!/bin/sh\nprintf '%s' \"$1\" > \"$ZT_LAUNCH_RECORD\"\n";
+  home.WriteFile("bin/xdg-open", script);
+  fs::permissions(home.Path("bin/xdg-open"), fs::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  home.Set("PATH", home.Path("bin") + ":" + (path ? path : "/usr/bin:/bin"));
+  home.Set("ZT_LAUNCH_RECORD", home.Path("launched"));
+  ZtGlobalData::SetString("OnlineDokuBaseURL", "https://help.example/x?n=");
+  Send(1111, 0, "Getting Started\tNow\x01\x7f\xc3\xbc");
+  EXPECT_EQ(zttest::ReadFile(home.Path("launched")), "https://help.example/x?n=Getting%20Started%20Now");
+  fs::remove(home.Path("launched"));
+  Send(1111, 0, "\x01\x02");  // nothing left: nothing opened
+  EXPECT_FALSE(fs::exists(home.Path("launched")));
+}
+
+TEST_F(ZtApplicationTest, ReadWriteRequestsOfPlugins) {
+  ZtGlobalData::SetString("Four", "abcd");
+  ZtGlobalData::SetString("Five", "abcde");
+  char buffer[16] = "garbage";
+  zttest::ScopedDebugLevel level(0);
+  zttest::DebugCapture capture;
+  EXPECT_EQ(ZtApplication::ApplicationReadWriteFunc("GetGlobalData", "Four", buffer, 5), buffer);
+  EXPECT_STREQ(buffer, "abcd");
+  EXPECT_TRUE(capture.Text().empty());
+  ZtApplication::ApplicationReadWriteFunc("GetGlobalData", "Five", buffer, 5);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_NE(capture.Text().find("cmdStr = GetGlobalData, cmdDataStr = Five, maxLen = 5"), std::string::npos);
+  std::strcpy(buffer, "garbage");
+  ZtApplication::ApplicationReadWriteFunc("Other", nullptr, buffer, 10);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_NE(capture.Text().find("cmdStr = Other, cmdDataStr = NULL, maxLen = 10"), std::string::npos);
+  EXPECT_EQ(ZtApplication::ApplicationReadWriteFunc(nullptr, nullptr, nullptr, 0), nullptr);
+  EXPECT_NE(capture.Text().find("cmdStr = NULL"), std::string::npos);
+  app->GetApplicationData()->SetString("Shipped", "x");
+  ZtApplication::ApplicationReadWriteFunc("GetApplicationData", "Shipped", buffer, 10);
+  EXPECT_STREQ(buffer, "x");
+}
+
+TEST_F(ZtApplicationTest, PreferencesLiveInAFileOrWithTheGUI) {
+  app->Init("ZtTestApp");
+  app->GetPreferences()->SetString("Key", "Value");
+  app->SavePreferences();
+  const std::string file = home.Path("home/config/ZtTestApp.prefs");
+  EXPECT_NE(zttest::ReadFile(file).find("Value"), std::string::npos);
+
+  app->SetPreferencesMode(1);
+  app->SavePreferences();
+  ASSERT_EQ(gSent.size(), 1u);
+  EXPECT_EQ(gSent[0].cmd, 1009);
+  EXPECT_NE(gSent[0].text.find("Key"), std::string::npos);
+  zttest::WriteFile(file, "Key = FromFile\n");
+  app->LoadPreferences();  // mode 1 does not touch the file
+  EXPECT_EQ(Str(app->GetPreferences()->GetString("Key", "")), "Value");
+
+  Send(1009, 0, "Other = 1\n");
+  EXPECT_EQ(Str(app->GetPreferences()->GetString("Other", "")), "1");
+  EXPECT_FALSE(app->GetPreferences()->Exists("Key"));
+}
+
+TEST_F(ZtApplicationTest, AnUnreadablePreferencesFileIsKept) {
+  const std::string file = home.Path("home/config/ZtTestApp.prefs");
+  const std::string broken = "= not readable\n";
+  zttest::WriteFile(file, broken);
+  app->Init("ZtTestApp");
+  zttest::ScopedDebugLevel level(0);
+  zttest::DebugCapture capture;
+  EXPECT_EQ(app->GetPreferences()->GetCount(), 0);
+  EXPECT_EQ(zttest::ReadFile(file + ".unreadable"), broken);
+  EXPECT_NE(capture.Text().find("could not be read"), std::string::npos) << capture.Text();
+  ZtApplication::DeleteInstance();  // saves over the file: the backup stays
+  EXPECT_EQ(zttest::ReadFile(file + ".unreadable"), broken);
+}
+
+TEST_F(ZtApplicationTest, SupportDataIsAscii85OfTheDataBase) {
+  app->Init("ZtTestApp");
+  app->GetPreferences()->SetString("Key", "Value");
+  app->GetApplicationData()->SetString("Shipped", "yes");
+  const std::string out = home.Path("support.txt");
+  EXPECT_EQ(Send(34, 0, out), 0);
+  const std::string encoded = zttest::ReadFile(out);
+  ASSERT_GE(encoded.size(), 2u);
+  EXPECT_EQ(encoded.substr(encoded.size() - 2), "~>");
+  if (!zttest::HaveTool("python3")) GTEST_SKIP() << "python3 is not installed";
+  const zttest::ToolResult decoded = zttest::RunTool(
+      {"python3", "-c",
+       "import sys,base64; sys.stdout.buffer.write(base64.a85decode(sys.stdin.buffer.read(), adobe=True))"},
+      encoded, 30);
+  ASSERT_EQ(decoded.exitCode, 0);
+  ZtDataBase support;
+  support.ReadFromString(zttest::Text(decoded.out));
+  EXPECT_EQ(Str(support.GetString("SupportDataVersion", "")), "1");
+  EXPECT_EQ(Str(support.GetString("Name", "")), "ZtTestApp");
+  EXPECT_EQ(Str(support.GetString("BuildVersion", "")), "11804");
+  EXPECT_EQ(Str(support.GetString("Current Preferences/Key", "")), "Value");
+  EXPECT_EQ(Str(support.GetString("ApplicationData.Shipped", "")), "yes");
+  EXPECT_EQ(Str(support.GetString("System", "")), Str(ZtSystem::GetSystemVersionStr()));
+
+  const ZtError unwritable =
+      zttest::ErrorOf([&] { app->DoMessage(ZtMessage(34, 0, 0, home.Path("none/x.txt").c_str())); });
+  EXPECT_NE(unwritable.GetErr(), 0u);
+  EXPECT_FALSE(fs::exists(home.Path("none")));
+}
+
+TEST_F(ZtApplicationTest, TheDebugLogIsCutAtARunsStart) {
+  zttest::ScopedDebugLevel level(0);
+  const std::string folder = home.Path("logs");
+  const std::string separator(43, '-');
+  // 1,500,000 bytes; a run starts at byte 1,200,000.
+  std::string log(1500000, 'x');
+  log.replace(1200000, separator.size(), separator);
+  zttest::WriteFile(folder + "/CutLog.txt", log);
+  ZtApplication::InitDebugFile("Cut", folder.c_str(), 1000000);
+  std::string after = zttest::ReadFile(folder + "/CutLog.txt");
+  EXPECT_EQ(after.rfind(separator, 0), 0u);
+  EXPECT_EQ(after.substr(0, 300000), log.substr(1200000));
+  // The new run's header ends the file.
+  const std::string header = "\n" + separator + "\nCut, build 11804, ";
+  EXPECT_NE(after.find(header, 300000), std::string::npos);
+  EXPECT_EQ(Str(ZtGlobalData::GetString("DebugFile", "")), folder + "/CutLog.txt");
+
+  // No separator after the cut point: exactly the last half.
+  zttest::WriteFile(folder + "/PlainLog.txt", std::string(1500000, 'y'));
+  ZtApplication::InitDebugFile("Plain", folder.c_str(), 1000000);
+  EXPECT_EQ(zttest::ReadFile(folder + "/PlainLog.txt").find_first_not_of('y'), 500000u);
+  // Small logs and no limit: untouched.
+  zttest::WriteFile(folder + "/SmallLog.txt", std::string(900000, 'z'));
+  ZtApplication::InitDebugFile("Small", folder.c_str(), 1000000);
+  EXPECT_EQ(zttest::ReadFile(folder + "/SmallLog.txt").find_first_not_of('z'), 900000u);
+  ZtApplication::InitDebugFile("", folder.c_str(), 0);  // off
+  EXPECT_TRUE(ZtGetDebugOutputFileImpl().isEmpty());
+}
+
+TEST_F(ZtApplicationTest, LogStreamSendsLinesToTheGUI) {
+  auto* stream = new ZtAddLogOutputStream(true, 0, 42);
+  stream->Log("ignored while inactive");
+  EXPECT_TRUE(gSent.empty());
+  stream->Activate(true);
+  stream->SetPrefix("A");
+  stream->Log("x\ny\n");
+  ASSERT_EQ(gSent.size(), 2u);
+  EXPECT_EQ(gSent[0].cmd, 3000);
+  EXPECT_EQ(gSent[1].cmd, 3001);
+  EXPECT_EQ(gSent[1].target, 42);
+  EXPECT_EQ(gSent[1].text, "Ax\nAy\n");
+  gSent.clear();
+  stream->LogTicks(true);
+  stream->Log("z");
+  ASSERT_EQ(gSent.size(), 2u);
+  EXPECT_EQ(gSent[1].text.size(), std::string("[0000000000] Az").size());
+  EXPECT_EQ(gSent[1].text.substr(11), "] Az");
+  stream->Delete();
+}
+
+}  // namespace ztapplication_test
