@@ -5,14 +5,14 @@
 #include <clocale>
 #include <string>
 
-#include "ZtDataBaseTestSupport.h"
+#include "support/ZtDataBaseTestKit.h"
 
-namespace {
-
+namespace ztdatabase_test {
 using zttest::Append;
 using zttest::Bytes;
 using zttest::Dump;
 using zttest::ErrorCode;
+
 
 TEST(ZtDataBaseTest, SettingAPathMakesEveryLevel) {
   ZtDataBase db;
@@ -313,4 +313,4 @@ TEST(ZtDataBaseTest, AnswersToItsClassName) {
   db->Delete();
 }
 
-}  // namespace
+}  // namespace ztdatabase_test

@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "ZtData/ZtDataBase.h"
-#include "ZtDataBaseTestSupport.h"
+#include "support/ZtDataBaseTestKit.h"
 #include "ZtIO/ZtFileLocation.h"
 
-namespace {
-
+namespace ztdatabasetext_test {
 using zttest::Append;
 using zttest::Bytes;
 using zttest::Dump;
 using zttest::ErrorCode;
 using zttest::Text;
+
 
 ZtDataBase Read(const std::string& text) {
   ZtDataBase db;
@@ -324,7 +324,7 @@ TEST(ZtDataBaseTextTest, GeneratedBasesSurviveWritingAndReading) {
 
 TEST(ZtDataBaseTextTest, FilesAreWrittenAndReadBack) {
   zttest::TempFolder folder;
-  const ZtFileSpec spec(Text(folder.Path() + "/settings.txt"));
+  const ZtFileSpec spec(Text(folder.Root() + "/settings.txt"));
   ZtDataBase db;
   db.SetString("Name", "My Display");
   db.SetString("a/b", "1");
@@ -340,7 +340,7 @@ TEST(ZtDataBaseTextTest, FilesAreWrittenAndReadBack) {
   back.ReadFromFile(spec);
   EXPECT_EQ(Dump(back), "only=this;");
   int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Root()))
     files += entry.is_regular_file();
   EXPECT_EQ(files, 1);
 }
@@ -349,22 +349,22 @@ TEST(ZtDataBaseTextTest, FileErrorsLeaveBaseAndFilesAlone) {
   zttest::TempFolder folder;
   ZtDataBase db;
   db.SetString("keep", "1");
-  const ZtFileSpec missing(Text(folder.Path() + "/missing.txt"));
+  const ZtFileSpec missing(Text(folder.Root() + "/missing.txt"));
   EXPECT_EQ(ErrorCode([&] { db.ReadFromFile(missing); }), ZtErr::FileNotOpen);
   EXPECT_EQ(Dump(db), "keep=1;");
 
-  const ZtFileSpec noFolder(Text(folder.Path() + "/no/such/folder/x.txt"));
+  const ZtFileSpec noFolder(Text(folder.Root() + "/no/such/folder/x.txt"));
   EXPECT_EQ(ErrorCode([&] { db.WriteToFile(noFolder); }), ZtErr::FileNotOpen);
-  EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/no"));
+  EXPECT_FALSE(std::filesystem::exists(folder.Root() + "/no"));
   // Neither a folder nor an empty name is replaced, and no temporary file
   // stays behind.
-  std::filesystem::create_directory(folder.Path() + "/sub");
-  EXPECT_EQ(ErrorCode([&] { db.WriteToFile(ZtFileSpec(Text(folder.Path() + "/sub"))); }), ZtErr::FileNotOpen);
+  std::filesystem::create_directory(folder.Root() + "/sub");
+  EXPECT_EQ(ErrorCode([&] { db.WriteToFile(ZtFileSpec(Text(folder.Root() + "/sub"))); }), ZtErr::FileNotOpen);
   EXPECT_EQ(ErrorCode([&] { db.WriteToFile(ZtFileSpec()); }), ZtErr::FileNotOpen);
-  EXPECT_TRUE(std::filesystem::is_directory(folder.Path() + "/sub"));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+  EXPECT_TRUE(std::filesystem::is_directory(folder.Root() + "/sub"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Root()), {}), 1);
 
-  const std::string bad = folder.Path() + "/bad.txt";
+  const std::string bad = folder.Root() + "/bad.txt";
   {
     std::FILE* f = std::fopen(bad.c_str(), "wb");
     std::fputs("{ broken", f);
@@ -376,8 +376,8 @@ TEST(ZtDataBaseTextTest, FileErrorsLeaveBaseAndFilesAlone) {
 
 TEST(ZtDataBaseTextTest, ReplacingAFileKeepsItsModeAndLinks) {
   zttest::TempFolder folder;
-  const std::string target = folder.Path() + "/target.txt";
-  const std::string link = folder.Path() + "/link.txt";
+  const std::string target = folder.Root() + "/target.txt";
+  const std::string link = folder.Root() + "/link.txt";
   ZtDataBase db;
   db.SetString("v", "1");
   db.WriteToFile(ZtFileSpec(Text(target)));
@@ -393,4 +393,4 @@ TEST(ZtDataBaseTextTest, ReplacingAFileKeepsItsModeAndLinks) {
   EXPECT_EQ(Dump(back), "v=2;");
 }
 
-}  // namespace
+}  // namespace ztdatabasetext_test

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "ZtDataBaseTestSupport.h"
+#include "support/ZtDataBaseTestKit.h"
 
-namespace {
-
+namespace ztdata_test {
 using zttest::Bytes;
 using zttest::ErrorCode;
+
 
 TEST(ZtDataTest, TextFormQuotesBothAndReadsBack) {
   ZtData gamma("Gamma", "2.2");
@@ -109,4 +109,4 @@ TEST(ZtDataTest, CopiesAreNewObjectsWithTheSameTexts) {
   original->Delete();
 }
 
-}  // namespace
+}  // namespace ztdata_test

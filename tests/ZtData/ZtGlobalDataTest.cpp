@@ -13,25 +13,23 @@
 
 #include "ZtCore/ZtDebug.h"
 #include "ZtData/ZtDataBase.h"
-#include "ZtDataBaseTestSupport.h"
+#include "support/ZtDataBaseTestKit.h"
 #include "ZtIO/ZtFileLocation.h"
 
-namespace {
-
+namespace ztglobaldata_test {
 using zttest::Bytes;
 using zttest::Dump;
 using zttest::ErrorCode;
+
 
 // The preferences folder of these tests: HOME and XDG_CONFIG_HOME point into
 // a temporary folder before the settings file is first located, which fixes
 // its place for the process.
 const std::string& ConfigFolder() {
-  static zttest::TempFolder home;
+  static zttest::TempHome home;
   static const std::string config = [] {
-    const std::string folder = home.Path() + "/config";
+    const std::string folder = home.Path("home/config");
     std::filesystem::create_directories(folder);
-    ::setenv("HOME", home.Path().c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
     return folder;
   }();
   return config;
@@ -257,4 +255,4 @@ TEST_F(ZtGlobalDataTest, SaveReplacesTheFileAndLoadReadsItBack) {
   EXPECT_EQ(copy.GetCount(), 9);
 }
 
-}  // namespace
+}  // namespace ztglobaldata_test

@@ -6,13 +6,13 @@
 
 #include "ZtCore/ZtString.h"
 #include "ZtData/ZtDataBase.h"
-#include "ZtDataBaseTestSupport.h"
+#include "support/ZtDataBaseTestKit.h"
 
-namespace {
-
+namespace ztreplaceargs_test {
 using zttest::Bytes;
 using zttest::Dump;
 using zttest::ErrorCode;
+
 
 ZtDataBase Values() {
   ZtDataBase values;
@@ -54,13 +54,9 @@ TEST(ZtReplaceArgsTest, ReplacesNamesAndScansReplacementsAgain) {
 
 TEST(ZtReplaceArgsTest, StrictRaisesNotFoundWithTheName) {
   const ZtDataBase values = Values();
-  try {
-    ZtStringTools::ReplaceArgs(ZtString("Hello $nobody."), values, true);
-    FAIL() << "no error";
-  } catch (const ZtError& e) {
-    EXPECT_EQ(e.GetErr(), ZtErr::NotFound);
-    EXPECT_STREQ(e.GetErrName(), "$nobody");
-  }
+  const ZtError error = zttest::ErrorOf([&] { ZtStringTools::ReplaceArgs(ZtString("Hello $nobody."), values, true); });
+  EXPECT_EQ(error.GetErr(), ZtErr::NotFound);
+  EXPECT_STREQ(error.GetErrName(), "$nobody");
   EXPECT_EQ(ErrorCode([&] { ZtStringTools::ReplaceArgs(ZtString("lone $"), values, true); }), ZtErr::NotFound);
   EXPECT_EQ(Bytes(ZtStringTools::ReplaceArgs(ZtString("Hello $name"), values, true)), "Hello World");
 }
@@ -97,4 +93,4 @@ TEST(ZtReplaceArgsTest, BaseFormReplacesEveryValueInPlace) {
             ZtErr::NotFound);
 }
 
-}  // namespace
+}  // namespace ztreplaceargs_test

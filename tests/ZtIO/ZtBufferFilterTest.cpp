@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "ZtStreamTestSupport.h"
+#include "support/ZtStreamTestKit.h"
 
-using zt_test::ErrorCode;
 
-namespace {
+namespace ztbufferfilter_test {
+using zttest::ErrorCode;
 
 // A 40-byte source that counts how often it is read and positioned.
 class CountingBuffer : public ZtBuffer {
@@ -95,8 +95,8 @@ TEST(ZtBufferFilterTest, WritesGoStraightThrough) {
   unsigned long written = 0;
   filter.Write("abc", 3, &written);
   EXPECT_EQ(written, 3u);
-  EXPECT_EQ(zt_test::Contents(*sink), "abc");
+  EXPECT_EQ(zttest::Contents(*sink), "abc");
   sink->Delete();
 }
 
-}  // namespace
+}  // namespace ztbufferfilter_test

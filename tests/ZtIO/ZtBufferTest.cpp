@@ -6,12 +6,12 @@
 #include <string>
 
 #include "ZtCore/ZtString.h"
-#include "ZtStreamTestSupport.h"
+#include "support/ZtStreamTestKit.h"
 
-using zt_test::Contents;
-using zt_test::ErrorCode;
 
-namespace {
+namespace ztbuffer_test {
+using zttest::Contents;
+using zttest::ErrorCode;
 
 TEST(ZtBufferTest, WritesGrowToCountPlusTwiceThePosition) {
   ZtBuffer buffer;
@@ -207,4 +207,4 @@ TEST(ZtBufferTest, AnswersAsAStream) {
   EXPECT_EQ(buffer.GetName(), ZtString("ZtStream"));
 }
 
-}  // namespace
+}  // namespace ztbuffer_test

@@ -6,13 +6,13 @@
 
 #include "ZtIO/ZtASCII85Filter.h"
 #include "ZtIO/ZtBuffer.h"
-#include "ZtStreamTestSupport.h"
+#include "support/ZtStreamTestKit.h"
 
-using zt_test::Contents;
-using zt_test::ErrorCode;
-using zt_test::NewSource;
 
-namespace {
+namespace ztfilter_test {
+using zttest::Contents;
+using zttest::ErrorCode;
+using zttest::NewSource;
 
 // A filter that records whether End() reached it.
 class EndProbe : public ZtFilter {
@@ -190,4 +190,4 @@ TEST(ZtFilterTest, SeekableStreamStepsBackOnce) {
   EXPECT_EQ(std::string(bytes, got), "c");
 }
 
-}  // namespace
+}  // namespace ztfilter_test

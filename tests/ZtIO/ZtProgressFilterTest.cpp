@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "ZtStreamTestSupport.h"
+#include "support/ZtStreamTestKit.h"
 #include "ZtTools/ZtProgress.h"
 
-using zt_test::ErrorCode;
-using zt_test::NewSource;
 
-namespace {
+namespace ztprogressfilter_test {
+using zttest::ErrorCode;
+using zttest::NewSource;
 
 class RecordingProgress : public ZtProgress {
  public:
@@ -101,4 +101,4 @@ TEST(ZtProgressFilterTest, NeedsAStream) {
   EXPECT_EQ(filter.Cast("ZtNoFilter"), &filter);
 }
 
-}  // namespace
+}  // namespace ztprogressfilter_test

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "ZtStreamTestSupport.h"
+#include "support/ZtStreamTestKit.h"
 
-using zt_test::DecodeAll;
-using zt_test::EncodeAll;
-using zt_test::ErrorCode;
-using zt_test::NewSource;
-using zt_test::ToHex;
 using namespace std::string_literals;
 
-namespace {
+namespace ztrunlengthfilter_test {
+using zttest::DecodeAll;
+using zttest::EncodeAll;
+using zttest::ErrorCode;
+using zttest::NewSource;
+using zttest::ToHex;
 
 TEST(RunLengthEncodeTest, KnownEncodings) {
   struct Case {
@@ -177,4 +177,4 @@ TEST(RunLengthCodecTest, RoundTripOfSeededData) {
   }
 }
 
-}  // namespace
+}  // namespace ztrunlengthfilter_test

@@ -7,12 +7,11 @@
 #include <cstdio>
 #include <string>
 
-#include "ZtStreamTestSupport.h"
+#include "support/ZtStreamTestKit.h"
 
-using zt_test::ErrorCode;
-using zt_test::TempFile;
 
-namespace {
+namespace ztstdstream_test {
+using zttest::ErrorCode;
 
 // Points a standard descriptor (and its stdio stream) at a file for the
 // guard's lifetime.
@@ -39,38 +38,41 @@ class Redirect {
 };
 
 TEST(ZtStdStreamTest, OutputConvertsLineEndsAndAddsToTheCount) {
-  TempFile file;
+  zttest::TempFolder folder;
+  const std::string path = folder.Path("data");
   ZtStdOutStream out;
   unsigned long written = 5;  // added to, not set
   {
-    Redirect redirect(stdout, file.Path(), "wb");
+    Redirect redirect(stdout, path, "wb");
     out.Write("a\r\nb", 4, &written);
     out.Write("\rc\n");  // the terminating 0 byte goes along and is dropped
   }
-  EXPECT_EQ(file.Read(), "a\nb\nc\n");
+  EXPECT_EQ(zttest::ReadFile(path), "a\nb\nc\n");
   EXPECT_EQ(written, 5u + 3u);
   EXPECT_EQ(out.GetPosition(), 3 + 3);
 }
 
 TEST(ZtStdStreamTest, ErrorStreamWritesToStandardError) {
-  TempFile file;
+  zttest::TempFolder folder;
+  const std::string path = folder.Path("data");
   ZtStdErrStream err;
   {
-    Redirect redirect(stderr, file.Path(), "wb");
+    Redirect redirect(stderr, path, "wb");
     err.Write("x\ry");
     err.Write(nullptr);
   }
-  EXPECT_EQ(file.Read(), "x\ny");
+  EXPECT_EQ(zttest::ReadFile(path), "x\ny");
 }
 
 TEST(ZtStdStreamTest, InputStopsAtTheEndAndTerminates) {
-  TempFile file;
-  file.Write("abc");
+  zttest::TempFolder folder;
+  const std::string path = folder.Path("data");
+  zttest::WriteFile(path, "abc");
   ZtStdInStream in;
   char bytes[8];
   unsigned long got = 99;
   {
-    Redirect redirect(stdin, file.Path(), "rb");
+    Redirect redirect(stdin, path, "rb");
     in.Read(bytes, 3, &got);  // count - 1 characters, then the 0 byte
     EXPECT_EQ(got, 2u);
     EXPECT_STREQ(bytes, "ab");
@@ -106,4 +108,4 @@ TEST(ZtStdStreamTest, WrongDirectionsAndModesAreAccessErrors) {
   EXPECT_FALSE(err.IsPositionable());
 }
 
-}  // namespace
+}  // namespace ztstdstream_test

@@ -8,12 +8,12 @@
 
 #include "ZtCore/ZtString.h"
 #include "ZtIO/ZtBuffer.h"
-#include "ZtStreamTestSupport.h"
+#include "support/ZtStreamTestKit.h"
 
-using zt_test::Contents;
-using zt_test::ErrorCode;
 
-namespace {
+namespace ztstream_test {
+using zttest::Contents;
+using zttest::ErrorCode;
 
 // A source that counts its reads and hands out at most `limit` bytes per read.
 class CountingSource : public ZtStreamImplemented {
@@ -250,4 +250,4 @@ TEST(ZtStreamTest, NumbersIgnoreTheProcessLocale) {
   EXPECT_EQ(Contents(buffer), "   2.50|0.5");
 }
 
-}  // namespace
+}  // namespace ztstream_test

@@ -10,13 +10,13 @@
 
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtString.h"
-#include "ZtStreamTestSupport.h"
+#include "support/ZtStreamTestKit.h"
 
-namespace {
+namespace ztxstream_test {
+using zttest::Contents;
+using zttest::ErrorCode;
+using zttest::NewSource;
 
-using zt_test::Contents;
-using zt_test::ErrorCode;
-using zt_test::NewSource;
 
 // Delivers its bytes one read at a time, then fails every further read.
 class FailingStream : public ZtStreamImplemented {
@@ -252,4 +252,4 @@ TEST(ZtXStreamTest, AnswersAsAFilterAndHoldsItsStream) {
   buffer->Delete();
 }
 
-}  // namespace
+}  // namespace ztxstream_test

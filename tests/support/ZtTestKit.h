@@ -31,6 +31,7 @@
 #include "ZtCore/ZtString.h"
 #include "ZtIO/ZtBuffer.h"
 #include "ZtSystem/ZtSystem.h"
+#include "support/ZtTestPaths.h"
 
 extern char** environ;
 
@@ -349,6 +350,22 @@ inline ToolResult RunTool(const std::vector<std::string>& argv, const std::strin
   return result;
 }
 
+// The lines of a text, without their line ends (a last line without one
+// counts too).
+inline std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
 // Whether a program can be found on PATH.
 inline bool HaveTool(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -364,10 +381,8 @@ inline bool HaveTool(const std::string& name) {
   return false;
 }
 
-// The folder of a test folder's small fixtures (tests/<Folder>/fixtures).
-#ifdef ZT_TEST_FIXTURES
-inline std::string Fixture(const std::string& name) { return std::string(ZT_TEST_FIXTURES) + "/" + name; }
-#endif
+// A small fixture of the test folder: tests/<Folder>/fixtures/name.
+inline std::string Fixture(const std::string& name) { return std::string(FixtureDir()) + "/" + name; }
 
 }  // namespace zttest
 

@@ -1,27 +1,19 @@
-#ifndef TESTS_ZTMATH_ZTMATHTESTSUPPORT_H
-#define TESTS_ZTMATH_ZTMATHTESTSUPPORT_H
+#ifndef TESTS_SUPPORT_ZTMATHTESTKIT_H
+#define TESTS_SUPPORT_ZTMATHTESTKIT_H
 
-#include <gtest/gtest.h>
+// Helpers of the vector and matrix tests: short ways to make values and to
+// see their text form.
 
 #include <initializer_list>
 #include <string>
 
-#include "ZtCore/ZtError.h"
 #include "ZtIO/ZtBuffer.h"
 #include "ZtMath/ZtDoubleBuffer.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtVector.h"
+#include "support/ZtTestKit.h"
 
-// Expects statement to throw a ZtError with the given code.
-#define EXPECT_ZT_ERROR(statement, code)                                             \
-  do {                                                                               \
-    try {                                                                            \
-      statement;                                                                     \
-      ADD_FAILURE() << "no error from: " #statement;                                 \
-    } catch (const ZtError& zt_error_) {                                             \
-      EXPECT_EQ(zt_error_.GetErr(), static_cast<unsigned long>(code)) << #statement; \
-    }                                                                                \
-  } while (0)
+namespace zttest {
 
 // The block behind values held in a pooled block (a vector of more than four
 // values or a matrix), read through the block layout.
@@ -66,5 +58,7 @@ T ReadBlock(const std::string& text) {
   value.Read(buffer);
   return value;
 }
+
+}  // namespace zttest
 
 #endif
