@@ -366,11 +366,11 @@ TEST_F(ZtStringEncodingTest, HexadecimalRoundTrip) {
 
 TEST_F(ZtStringEncodingTest, MalformedHexIsAFormatError) {
   unsigned char out[4] = {7, 7, 7, 7};
-  EXPECT_EQ(ErrorCode([] { ZtString("ABC").BinSize(); }), ZtErr::FormatErr);
-  EXPECT_EQ(ErrorCode([&] { ZtString("0G").Str2Bin(out, nullptr); }), ZtErr::FormatErr);
-  EXPECT_EQ(ErrorCode([&] { ZtString("00 1").Str2Bin(out, nullptr); }), ZtErr::FormatErr);
-  EXPECT_EQ(ErrorCode([&] { ZtString("ABC").Str2Bin(out, nullptr); }), ZtErr::FormatErr);
-  EXPECT_EQ(ErrorCode([] { ZtString("zz").Str2BinStr(); }), ZtErr::FormatErr);
+  EXPECT_ZT_ERROR(ZtString("ABC").BinSize(), ZtErr::FormatErr);
+  EXPECT_ZT_ERROR(ZtString("0G").Str2Bin(out, nullptr), ZtErr::FormatErr);
+  EXPECT_ZT_ERROR(ZtString("00 1").Str2Bin(out, nullptr), ZtErr::FormatErr);
+  EXPECT_ZT_ERROR(ZtString("ABC").Str2Bin(out, nullptr), ZtErr::FormatErr);
+  EXPECT_ZT_ERROR(ZtString("zz").Str2BinStr(), ZtErr::FormatErr);
   EXPECT_EQ(out[0], 7);  // nothing written before the check
 }
 

@@ -230,7 +230,7 @@ TEST_F(ZtStringToolsTest, ShortenPath) {
     EXPECT_EQ(Bytes(shortened), c.expected) << c.path << " max " << c.max;
     EXPECT_LE(shortened.length(), c.max) << c.path << " max " << c.max;
   }
-  EXPECT_EQ(ErrorCode([] { ZtStringTools::ShortenPathStr("/a/b", -1); }), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(ZtStringTools::ShortenPathStr("/a/b", -1), ZtErr::ArgErr);
 }
 
 // --- UTF-16 units ----------------------------------------------------------------------

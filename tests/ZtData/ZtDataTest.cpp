@@ -38,7 +38,7 @@ TEST(ZtDataTest, BadSeparatorRaisesFormatErrAndChangesNothing) {
   ZtData d("keep", "this");
   for (const char* text : {"a : b", "a =b", "a", ""}) {
     long pos = 0;
-    EXPECT_EQ(ErrorCode([&] { d.SetString(text, pos); }), ZtErr::FormatErr) << text;
+    EXPECT_ZT_ERROR(d.SetString(text, pos), ZtErr::FormatErr) << text;
     EXPECT_EQ(pos, 0);
     EXPECT_EQ(Bytes(d.Name()), "keep");
     EXPECT_EQ(Bytes(d.DataStr()), "this");

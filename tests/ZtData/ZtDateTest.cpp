@@ -82,9 +82,9 @@ TEST(ZtDateTest, ReadersRefuseTextWithoutTheNumbers) {
     EXPECT_ZT_ERROR(d.SetString(ZtString(text)), ZtErr::FormatErr);
     EXPECT_EQ(Fields(d), "2001-2-3 4:5:6") << text;
   }
-  EXPECT_EQ(ErrorCode([] { ZtDate().SetDayString(ZtString("2012 12")); }), ZtErr::FormatErr);
-  EXPECT_EQ(ErrorCode([] { ZtDate().SetShortString(ZtString("MMNOF")); }), ZtErr::FormatErr);
-  EXPECT_EQ(ErrorCode([] { ZtDate().SetShortString(ZtString("MMNOFJK")); }), ZtErr::FormatErr);
+  EXPECT_ZT_ERROR(ZtDate().SetDayString(ZtString("2012 12")), ZtErr::FormatErr);
+  EXPECT_ZT_ERROR(ZtDate().SetShortString(ZtString("MMNOF")), ZtErr::FormatErr);
+  EXPECT_ZT_ERROR(ZtDate().SetShortString(ZtString("MMNOFJK")), ZtErr::FormatErr);
 }
 
 TEST(ZtDateTest, SetDayStringResetsTheTime) {

@@ -163,8 +163,7 @@ TEST_F(ZtGlobalDataTest, TextFormAlwaysListsTheTuningKeys) {
 TEST_F(ZtGlobalDataTest, MalformedTextChangesNothing) {
   ZtGlobalData::SetString("keep", "1");
   gLCSNorm = 25;
-  EXPECT_EQ(ErrorCode([] { ZtGlobalData::SetString(ZtString("gLCSNorm = 40\nbroken\n")); }),
-            ZtErr::FormatErr);
+  EXPECT_ZT_ERROR(ZtGlobalData::SetString(ZtString("gLCSNorm = 40\nbroken\n")), ZtErr::FormatErr);
   EXPECT_EQ(Bytes(ZtGlobalData::GetString("keep", "")), "1");
   EXPECT_EQ(gLCSNorm, 25.0);
 

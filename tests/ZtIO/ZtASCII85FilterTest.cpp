@@ -79,8 +79,8 @@ TEST(ASCII85EncodeTest, GroupsSplitOverWritesAndAttachKeepsPendingBytes) {
 
 TEST(ASCII85EncodeTest, NeedsAStream) {
   ASCII85Encode encoder;
-  EXPECT_EQ(ErrorCode([&] { encoder.Write("a", 1, nullptr); }), ZtErr::PtrInvalid);
-  EXPECT_EQ(ErrorCode([&] { encoder.End(); }), ZtErr::PtrInvalid);
+  EXPECT_ZT_ERROR(encoder.Write("a", 1, nullptr), ZtErr::PtrInvalid);
+  EXPECT_ZT_ERROR(encoder.End(), ZtErr::PtrInvalid);
   EXPECT_STREQ(encoder.GetTypeName(), "ASCII85Encode");
 }
 
@@ -138,7 +138,7 @@ TEST(ASCII85DecodeTest, SourceWithoutEndMarker) {
   unsigned long got = 0;
   decoder.Read(bytes, 8, &got);
   EXPECT_EQ(std::string(bytes, got), "Man a");  // the partial group completed
-  EXPECT_EQ(ErrorCode([&] { decoder.Read(bytes, 8, &got); }), ZtErr::EOFReached);
+  EXPECT_ZT_ERROR(decoder.Read(bytes, 8, &got), ZtErr::EOFReached);
 
   // Bytes still waiting in the block are lost with the next read.
   decoder.Attach(NewSource("9jqo^"), true);
@@ -148,7 +148,7 @@ TEST(ASCII85DecodeTest, SourceWithoutEndMarker) {
   EXPECT_EQ(std::string(bytes, got), "an ");
   decoder.Read(bytes, 1, &got);
   EXPECT_EQ(got, 0u);
-  EXPECT_EQ(ErrorCode([&] { decoder.Read(bytes, 1, &got); }), ZtErr::EOFReached);
+  EXPECT_ZT_ERROR(decoder.Read(bytes, 1, &got), ZtErr::EOFReached);
 }
 
 TEST(ASCII85DecodeTest, GroupValuesWrapModulo2To32) {
@@ -159,7 +159,7 @@ TEST(ASCII85DecodeTest, GroupValuesWrapModulo2To32) {
 
 TEST(ASCII85DecodeTest, NeedsAStream) {
   ASCII85Decode decoder;
-  EXPECT_EQ(ErrorCode([&] { decoder.Read(nullptr, 1, nullptr); }), ZtErr::PtrInvalid);
+  EXPECT_ZT_ERROR(decoder.Read(nullptr, 1, nullptr), ZtErr::PtrInvalid);
   EXPECT_STREQ(decoder.GetTypeName(), "ASCII85Decode");
 }
 

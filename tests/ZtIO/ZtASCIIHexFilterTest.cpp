@@ -59,9 +59,9 @@ TEST(ASCIIHexEncodeTest, ShortWriteBelowStopsAndReportsWholeBytes) {
 
 TEST(ASCIIHexEncodeTest, NeedsAStream) {
   ASCIIHexEncode encoder;
-  EXPECT_EQ(ErrorCode([&] { encoder.Write("a", 1, nullptr); }), ZtErr::PtrInvalid);
-  EXPECT_EQ(ErrorCode([&] { encoder.End(); }), ZtErr::PtrInvalid);
-  EXPECT_EQ(ErrorCode([&] { encoder.Read(nullptr, 1, nullptr); }), ZtErr::UndefProc);
+  EXPECT_ZT_ERROR(encoder.Write("a", 1, nullptr), ZtErr::PtrInvalid);
+  EXPECT_ZT_ERROR(encoder.End(), ZtErr::PtrInvalid);
+  EXPECT_ZT_ERROR(encoder.Read(nullptr, 1, nullptr), ZtErr::UndefProc);
   EXPECT_STREQ(encoder.GetTypeName(), "ASCIIHexEncode");
   EXPECT_EQ(encoder.Cast("ZtFilter"), &encoder);
 }
@@ -102,7 +102,7 @@ TEST(ASCIIHexDecodeTest, BadDataThrowsEOFReached) {
   const char* cases[] = {"41G", "4", "41 4", "zz>"};
   for (const char* text : cases) {
     ASCIIHexDecode decoder;
-    EXPECT_EQ(ErrorCode([&] { DecodeAll(decoder, text); }), ZtErr::EOFReached) << text;
+    EXPECT_ZT_ERROR(DecodeAll(decoder, text), ZtErr::EOFReached) << text;
   }
 }
 
@@ -113,7 +113,7 @@ TEST(ASCIIHexDecodeTest, ReadAfterTheSourceEndedThrows) {
   unsigned long got = 0;
   decoder.Read(bytes, 4, &got);
   EXPECT_EQ(got, 2u);
-  EXPECT_EQ(ErrorCode([&] { decoder.Read(bytes, 4, &got); }), ZtErr::EOFReached);
+  EXPECT_ZT_ERROR(decoder.Read(bytes, 4, &got), ZtErr::EOFReached);
   // A new stream starts afresh.
   decoder.Attach(NewSource("43>"), true);
   decoder.Read(bytes, 4, &got);
@@ -122,7 +122,7 @@ TEST(ASCIIHexDecodeTest, ReadAfterTheSourceEndedThrows) {
 
 TEST(ASCIIHexDecodeTest, NeedsAStream) {
   ASCIIHexDecode decoder;
-  EXPECT_EQ(ErrorCode([&] { decoder.Read(nullptr, 1, nullptr); }), ZtErr::PtrInvalid);
+  EXPECT_ZT_ERROR(decoder.Read(nullptr, 1, nullptr), ZtErr::PtrInvalid);
   EXPECT_STREQ(decoder.GetTypeName(), "ASCIIHexDecode");
 }
 

@@ -78,12 +78,12 @@ TEST(ZtBufferFilterTest, PositionBeforeTheFirstReadIsRespected) {
 }
 
 TEST(ZtBufferFilterTest, BadUseIsRefused) {
-  EXPECT_EQ(ErrorCode([] { ZtBufferFilter filter(0); }), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(ZtBufferFilter filter(0), ZtErr::ArgErr);
   ZtBufferFilter filter(8);
-  EXPECT_EQ(ErrorCode([&] { ReadBytes(filter, 1); }), ZtErr::PtrInvalid);
+  EXPECT_ZT_ERROR(ReadBytes(filter, 1), ZtErr::PtrInvalid);
   filter.Attach(new CountingBuffer, true);
-  EXPECT_EQ(ErrorCode([&] { filter.SetPosition(0, static_cast<eZtFileSeekMode>(7)); }), ZtErr::ArgErr);
-  EXPECT_EQ(ErrorCode([&] { filter.SetPosition(-1, kZtSeekFromStart); }), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(filter.SetPosition(0, static_cast<eZtFileSeekMode>(7)), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(filter.SetPosition(-1, kZtSeekFromStart), ZtErr::ArgErr);
   EXPECT_STREQ(filter.GetTypeName(), "ZtFilter");
 }
 

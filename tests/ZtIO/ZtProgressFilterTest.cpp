@@ -90,13 +90,13 @@ TEST(ZtProgressFilterTest, ErrorsReachTheReader) {
   progress.cancelAt = 1;
   ZtProgressFilter filter(&progress);
   filter.Attach(NewSource(std::string(2000, 'x')), true);
-  EXPECT_EQ(ErrorCode([&] { ReadInBlocks(filter, 100); }), ZtErr::Cancel);
+  EXPECT_ZT_ERROR(ReadInBlocks(filter, 100), ZtErr::Cancel);
 }
 
 TEST(ZtProgressFilterTest, NeedsAStream) {
   ZtProgressFilter filter(nullptr);
-  EXPECT_EQ(ErrorCode([&] { filter.Read(nullptr, 1, nullptr); }), ZtErr::ArgErr);
-  EXPECT_EQ(ErrorCode([&] { filter.Attach(nullptr, false); }), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(filter.Read(nullptr, 1, nullptr), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(filter.Attach(nullptr, false), ZtErr::ArgErr);
   EXPECT_STREQ(filter.GetTypeName(), "ZtProgressFilter");
   EXPECT_EQ(filter.Cast("ZtNoFilter"), &filter);
 }

@@ -86,7 +86,7 @@ TEST(ZtStdStreamTest, InputStopsAtTheEndAndTerminates) {
     EXPECT_EQ(got, 0u);
   }
   EXPECT_EQ(in.GetPosition(), 3);
-  EXPECT_EQ(ErrorCode([&] { in.Read(bytes, 0, &got); }), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(in.Read(bytes, 0, &got), ZtErr::ArgErr);
 }
 
 TEST(ZtStdStreamTest, WrongDirectionsAndModesAreAccessErrors) {
@@ -94,15 +94,15 @@ TEST(ZtStdStreamTest, WrongDirectionsAndModesAreAccessErrors) {
   ZtStdOutStream out;
   ZtStdErrStream err;
   char c;
-  EXPECT_EQ(ErrorCode([&] { in.Write("x", 1, nullptr); }), ZtErr::FileAccessErr);
-  EXPECT_EQ(ErrorCode([&] { out.Read(&c, 1, nullptr); }), ZtErr::FileAccessErr);
-  EXPECT_EQ(ErrorCode([&] { err.Read(&c, 1, nullptr); }), ZtErr::FileAccessErr);
-  EXPECT_EQ(ErrorCode([&] { in.Open(kZtWriteAccess); }), ZtErr::FileAccessErr);
-  EXPECT_EQ(ErrorCode([&] { out.Open(kZtReadWriteAccess); }), ZtErr::FileAccessErr);
-  EXPECT_EQ(ErrorCode([&] { err.Open(kZtReadAccess); }), ZtErr::FileAccessErr);
+  EXPECT_ZT_ERROR(in.Write("x", 1, nullptr), ZtErr::FileAccessErr);
+  EXPECT_ZT_ERROR(out.Read(&c, 1, nullptr), ZtErr::FileAccessErr);
+  EXPECT_ZT_ERROR(err.Read(&c, 1, nullptr), ZtErr::FileAccessErr);
+  EXPECT_ZT_ERROR(in.Open(kZtWriteAccess), ZtErr::FileAccessErr);
+  EXPECT_ZT_ERROR(out.Open(kZtReadWriteAccess), ZtErr::FileAccessErr);
+  EXPECT_ZT_ERROR(err.Open(kZtReadAccess), ZtErr::FileAccessErr);
   EXPECT_EQ(ErrorCode([&] { in.Open(kZtReadAccess); }), 0u);
   EXPECT_EQ(ErrorCode([&] { out.Open(kZtWriteAccess); }), 0u);
-  EXPECT_EQ(ErrorCode([&] { out.SetPosition(0, kZtSeekFromStart); }), ZtErr::FileAccessErr);
+  EXPECT_ZT_ERROR(out.SetPosition(0, kZtSeekFromStart), ZtErr::FileAccessErr);
   EXPECT_FALSE(in.IsPositionable());
   EXPECT_FALSE(out.IsPositionable());
   EXPECT_FALSE(err.IsPositionable());

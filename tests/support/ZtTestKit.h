@@ -37,23 +37,13 @@ extern char** environ;
 
 // Expects statement to raise a ZtError with the given code (ZtErr::IndexError
 // or a number). Fails when it raises nothing, another code, or another type.
-#define EXPECT_ZT_ERROR(statement, code)                                                   \
-  do {                                                                                     \
-    try {                                                                                  \
-      statement;                                                                           \
-      ADD_FAILURE() << "no error from: " #statement;                                       \
-    } catch (const ZtError& zt_error_) {                                                   \
-      EXPECT_EQ(zt_error_.GetErr(), static_cast<unsigned long>(code))                      \
-          << #statement << " raised " << zt_error_.what();                                 \
-    }                                                                                      \
-  } while (0)
+// Takes a message like the other checks: EXPECT_ZT_ERROR(f(x), code) << x;
+#define EXPECT_ZT_ERROR(statement, code) \
+  EXPECT_TRUE(::zttest::RaisesZtError([&] { statement; }, #statement, static_cast<unsigned long>(code)))
 
 // The same, ending the test on a mismatch.
-#define ASSERT_ZT_ERROR(statement, code)                                                   \
-  do {                                                                                     \
-    unsigned long zt_code_ = ::zttest::ErrorCode([&] { statement; });                      \
-    ASSERT_EQ(zt_code_, static_cast<unsigned long>(code)) << #statement;                   \
-  } while (0)
+#define ASSERT_ZT_ERROR(statement, code) \
+  ASSERT_TRUE(::zttest::RaisesZtError([&] { statement; }, #statement, static_cast<unsigned long>(code)))
 
 namespace zttest {
 
@@ -66,6 +56,20 @@ unsigned long ErrorCode(F&& f) {
     return e.GetErr();
   }
   return 0;
+}
+
+// Whether f raises a ZtError with the given code; the failure says what it
+// raised instead.
+template <class F>
+::testing::AssertionResult RaisesZtError(F&& f, const char* statement, unsigned long code) {
+  try {
+    std::forward<F>(f)();
+  } catch (const ZtError& e) {
+    if (e.GetErr() == code) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << statement << " raised code " << e.GetErr() << " (" << e.what()
+                                         << "), expected " << code;
+  }
+  return ::testing::AssertionFailure() << "no error from: " << statement << " (expected code " << code << ")";
 }
 
 // The ZtError that f raises (code 0 when none), for checks of its message.
