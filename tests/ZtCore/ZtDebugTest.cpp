@@ -37,16 +37,13 @@ class FailingStream : public ZtStreamImplemented {
 class ZtDebugTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    mLevel = ZtGetDebugLevelImpl();
     mWithDate = ZtGetDebugOutputWithDateImpl();
-    ZtSetDebugLevelImpl(0);
     ZtSetDebugOutputWithDateImpl(false);
     Capture();
   }
   void TearDown() override {
     ZtSetDebugOutputImpl(nullptr);
     mBuffer->Delete();
-    ZtSetDebugLevelImpl(mLevel);
     ZtSetDebugOutputWithDateImpl(mWithDate);
   }
   // A fresh capture buffer as the output: one reference for the debug
@@ -60,8 +57,8 @@ class ZtDebugTest : public ::testing::Test {
   }
   std::string Output() const { return Contents(*mBuffer); }
 
+  zttest::ScopedDebugLevel mLevel{0};
   ZtBuffer* mBuffer = nullptr;
-  int mLevel = 0;
   bool mWithDate = false;
 };
 
