@@ -8,6 +8,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain and build
   build-essential cmake ninja-build pkg-config
+  # compile cache (used by the build when present)
+  ccache
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # independent checkers used by tests only (never linked into a deliverable)

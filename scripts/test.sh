@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the whole tree from scratch and runs every test through CTest.
+# Builds the library and the tests from scratch (the benchmarks are built by
+# scripts/run.sh) and runs every test through CTest.
 # Usage: scripts/test.sh [build-dir]   (default: build-test)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,6 +11,7 @@ BUILD_DIR=${1:-build-test}
 JOBS=$(nproc)
 
 rm -rf "$BUILD_DIR"
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZT_WERROR=ON
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZT_WERROR=ON \
+  -DZT_BUILD_BENCH=OFF
 cmake --build "$BUILD_DIR" -j "$JOBS"
 ctest --test-dir "$BUILD_DIR" -j "$JOBS" --output-on-failure --no-tests=error

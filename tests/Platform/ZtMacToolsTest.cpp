@@ -10,12 +10,12 @@
 
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtString.h"
-#include "ZtIO/ZtTempHome.h"
+#include "support/ZtTestKit.h"
 
-namespace {
+namespace ztmactools_test {
+using zttest::TempHome;
 
 namespace fs = std::filesystem;
-using zt_test::TempHome;
 
 ZtFileSpec SpecOf(const std::string& path) {
   return ZtFileSpec(ZtString(path.c_str()));
@@ -31,12 +31,7 @@ std::string ExecutableFolder() {
 
 TEST(ZtMacToolsTest, FolderValuesOutsideTheTableAreRefused) {
   for (int folder : {17, -1, 1000}) {
-    try {
-      ZtMacGetPath(folder);
-      ADD_FAILURE() << folder;
-    } catch (const ZtError& e) {
-      EXPECT_EQ(e.GetErr(), ZtErr::ArgErr);
-    }
+    EXPECT_ZT_ERROR(ZtMacGetPath(folder), ZtErr::ArgErr);
   }
   EXPECT_EQ(PathOf(kZtFolderNone), "");
   EXPECT_EQ(PathOf(7), "");
@@ -149,4 +144,4 @@ TEST(ZtMacToolsTest, FileOperations) {
   EXPECT_NE(ZtMacSetVisible(SpecOf(home.Path("gone")), true), 0);
 }
 
-}  // namespace
+}  // namespace ztmactools_test

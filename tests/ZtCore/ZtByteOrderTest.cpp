@@ -6,7 +6,7 @@
 
 #include "ZtCore/ZtMemory.h"
 
-namespace {
+namespace ztbyteorder_test {
 
 TEST(ZtByteOrderTest, ScalarSwaps) {
   EXPECT_EQ(SwapShort(0x1234), 0x3412);
@@ -77,4 +77,4 @@ TEST(ZtMemoryTest, CopyHandlesOverlap) {
   ZtFree(clone);
 }
 
-}  // namespace
+}  // namespace ztbyteorder_test

@@ -10,10 +10,10 @@
 #include "ZtCore/ZtString.h"
 #include "ZtData/ZtDate.h"
 #include "ZtIO/ZtBuffer.h"
-#include "ZtIO/ZtTempHome.h"
+#include "support/ZtTestKit.h"
 #include "ZtSystem/ZtSystem.h"
 
-namespace {
+namespace ztdebug_test {
 
 std::string Contents(const ZtBuffer& buffer) {
   unsigned long size = 0;
@@ -37,16 +37,13 @@ class FailingStream : public ZtStreamImplemented {
 class ZtDebugTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    mLevel = ZtGetDebugLevelImpl();
     mWithDate = ZtGetDebugOutputWithDateImpl();
-    ZtSetDebugLevelImpl(0);
     ZtSetDebugOutputWithDateImpl(false);
     Capture();
   }
   void TearDown() override {
     ZtSetDebugOutputImpl(nullptr);
     mBuffer->Delete();
-    ZtSetDebugLevelImpl(mLevel);
     ZtSetDebugOutputWithDateImpl(mWithDate);
   }
   // A fresh capture buffer as the output: one reference for the debug
@@ -60,8 +57,8 @@ class ZtDebugTest : public ::testing::Test {
   }
   std::string Output() const { return Contents(*mBuffer); }
 
+  zttest::ScopedDebugLevel mLevel{0};
   ZtBuffer* mBuffer = nullptr;
-  int mLevel = 0;
   bool mWithDate = false;
 };
 
@@ -137,7 +134,7 @@ TEST_F(ZtDebugTest, OutputStreamReferences) {
 }
 
 TEST_F(ZtDebugTest, LogFileTakesEveryMessageUntilCleared) {
-  zt_test::TempHome home;
+  zttest::TempHome home;
   const std::string path = home.Path("logs-missing-folder/never.log");
   ZtSetDebugOutputFileImpl(ZtString(path.c_str()));
   ZtDebugWriteImpl(0, "nowhere");  // a log that cannot be written loses the text quietly
@@ -148,7 +145,7 @@ TEST_F(ZtDebugTest, LogFileTakesEveryMessageUntilCleared) {
   ZtDebugPrintfImpl(0, "first %d", 1);
   ZtSetDebugOutputWithDateImpl(false);
   ZtDebugWriteImpl(0, "second");
-  const std::string log = zt_test::TempHome::ReadFile(logPath);
+  const std::string log = zttest::TempHome::ReadFile(logPath);
   EXPECT_TRUE(std::regex_match(log, std::regex(R"(\[[-0-9]+ [:0-9]+\] first 1\nsecond\n)"))) << log;
 
   ZtSetDebugOutputFileImpl(ZtString());
@@ -171,4 +168,4 @@ TEST_F(ZtDebugTest, DebugOutputStreamWritesMessages) {
   stream->Delete();
 }
 
-}  // namespace
+}  // namespace ztdebug_test

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "ZtCore/ZtDebug.h"
-#include "ZtTestSupport.h"
+#include "support/ZtTestKit.h"
 
-namespace {
+namespace zterror_test {
 
 class ZtErrorTest : public ::testing::Test {
  protected:
@@ -115,28 +115,23 @@ TEST_F(ZtErrorTest, SetAndCopiesTakeTextsAsTheyAreAndLogNothing) {
 }
 
 TEST_F(ZtErrorTest, ThrowSysError) {
-  try {
-    ZtError::ThrowSysError(-43, "");
-    FAIL();
-  } catch (const ZtError& e) {
+  {
+    const ZtError e = zttest::ErrorOf([] { ZtError::ThrowSysError(-43, ""); });
     EXPECT_EQ(e.GetErr(), 68u);
     EXPECT_STREQ(e.GetErrName(), "System error: -43");
     EXPECT_STREQ(e.GetFileName(), "");
     EXPECT_EQ(e.GetLine(), 0);
   }
-  try {
-    ZtError::ThrowSysError(2, "open failed");
-    FAIL();
-  } catch (const ZtError& e) {
+  {
+    const ZtError e = zttest::ErrorOf([] { ZtError::ThrowSysError(2, "open failed"); });
+    EXPECT_EQ(e.GetErr(), 68u);
     EXPECT_STREQ(e.GetErrName(), "System error: 2 open failed");
   }
 }
 
 TEST_F(ZtErrorTest, RaiseUsesTheCodesName) {
-  try {
-    ZT_THROW(ZtErr::IndexError);
-    FAIL();
-  } catch (const ZtError& e) {
+  {
+    const ZtError e = zttest::ErrorOf([] { ZT_THROW(ZtErr::IndexError); });
     EXPECT_EQ(e.GetErr(), 7u);
     EXPECT_STREQ(e.GetErrName(), "ZtIndexError");
     EXPECT_STREQ(e.GetFileName(), "ZtErrorTest.cpp");  // a vowel follows the prefix
@@ -146,4 +141,4 @@ TEST_F(ZtErrorTest, RaiseUsesTheCodesName) {
   EXPECT_EQ(ZtErrorName(21), nullptr);
 }
 
-}  // namespace
+}  // namespace zterror_test

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-namespace {
+namespace ztformat_test {
 
 // Sets a locale with a decimal comma for the test's lifetime (the dependency
 // script generates de_DE.UTF-8); formatting must ignore it.
@@ -42,4 +42,4 @@ TEST(ZtFormatTest, NumbersUseThePointWhateverTheLocale) {
   EXPECT_STREQ(end, "rest");
 }
 
-}  // namespace
+}  // namespace ztformat_test

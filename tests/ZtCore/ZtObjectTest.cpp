@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace {
+namespace ztobject_test {
 
 // Records its destruction so tests can see when Delete frees it.
 class Probe : public ZtObject {
@@ -111,4 +111,4 @@ TEST(ZtObjectTest, MemoryObjectSetPtr) {
   EXPECT_EQ(m.GetSize(), 3u);
 }
 
-}  // namespace
+}  // namespace ztobject_test

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "ZtCore/ZtError.h"
+#include "support/ZtTestKit.h"
 
-namespace {
+namespace ztpluginerror_test {
 
 class ZtPluginErrorTest : public ::testing::Test {
  protected:
@@ -30,10 +31,8 @@ class ZtPluginErrorTest : public ::testing::Test {
 TEST_F(ZtPluginErrorTest, ErrorFromPluginIsCaughtInHost) {
   auto raise = Symbol<void (*)(unsigned long)>("ZtTestPluginRaise");
   ASSERT_NE(raise, nullptr);
-  try {
-    raise(ZtErr::FormatErr);
-    FAIL() << "no error";
-  } catch (const ZtError& e) {
+  {
+    const ZtError e = zttest::ErrorOf([&] { raise(ZtErr::FormatErr); });
     EXPECT_EQ(e.GetErr(), ZtErr::FormatErr);
     EXPECT_STREQ(e.GetErrName(), "FormatErr");
     EXPECT_STREQ(e.GetFileName(), "ThrowingPlugin.cpp");
@@ -45,10 +44,7 @@ TEST_F(ZtPluginErrorTest, PluginKeepsItsOwnLastError) {
   auto last = Symbol<unsigned long (*)()>("ZtTestPluginLastError");
   ASSERT_NE(last, nullptr);
   ZtLastError() = ZtError();
-  try {
-    raise(ZtErr::DivZero);
-  } catch (const ZtError&) {
-  }
+  EXPECT_ZT_ERROR(raise(ZtErr::DivZero), ZtErr::DivZero);
   EXPECT_EQ(last(), ZtErr::DivZero);
   EXPECT_EQ(ZtLastError().GetErr(), 0u);
 }
@@ -57,4 +53,4 @@ TEST_F(ZtPluginErrorTest, OnlyEntryFunctionsAreExported) {
   EXPECT_EQ(dlsym(mHandle, "_Z11ZtErrorNamem"), nullptr);  // ZtErrorName stays hidden
 }
 
-}  // namespace
+}  // namespace ztpluginerror_test

@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "ZtCore/ZtString.h"
-#include "ZtCore/ZtStringTestSupport.h"
+#include "support/ZtTestKit.h"
 #include "ZtData/ZtArray.h"
 
-namespace {
+namespace ztstringedit_test {
+using zttest::Bytes;
+using zttest::ErrorCode;
 
-using zt_string_test::Bytes;
-using zt_string_test::ErrorOf;
-using ZtStringEditTest = zt_string_test::QuietTest;
+using ZtStringEditTest = zttest::QuietTest;
 
 std::vector<std::string> Items(const ZtArray<ZtString>& array) {
   std::vector<std::string> items;
@@ -48,7 +48,7 @@ TEST_F(ZtStringEditTest, FindSubstrings) {
     EXPECT_EQ(ZtString(c.text).find(c.needle, c.first, c.ignoreCase), c.expected)
         << c.text << " / " << c.needle << " from " << c.first;
   }
-  EXPECT_EQ(ErrorOf([] { ZtString("abc").find("b", -1, false); }), ZtErr::IndexError);
+  EXPECT_ZT_ERROR(ZtString("abc").find("b", -1, false), ZtErr::IndexError);
 }
 
 TEST_F(ZtStringEditTest, FindStopsAtASharedNul) {
@@ -92,7 +92,7 @@ TEST_F(ZtStringEditTest, Substrings) {
   } cases[] = {{2, -1, "cdef"}, {2, 100, "cdef"}, {6, 2, ""}, {2, 0, ""}, {-3, 2, "ab"}, {0, 6, "abcdef"}};
   ZtString s("abcdef");
   for (const Case& c : cases) EXPECT_EQ(Bytes(s.substr(c.pos, c.n)), c.expected) << c.pos << "," << c.n;
-  EXPECT_EQ(ErrorOf([&] { s.substr(0, -2); }), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(s.substr(0, -2), ZtErr::ArgErr);
   ZtString bin("a\0b\0", 4, true);
   EXPECT_EQ(Bytes(bin.substr(1, 2)), std::string("\0b", 2));
 }
@@ -218,7 +218,7 @@ TEST_F(ZtStringEditTest, ReadStringMovesPastTheSeparator) {
   pos = 100;
   EXPECT_TRUE(text.ReadString(pos, false, "").isEmpty());
   pos = -1;
-  EXPECT_EQ(ErrorOf([&] { text.ReadString(pos, false, ""); }), ZtErr::IndexError);
+  EXPECT_ZT_ERROR(text.ReadString(pos, false, ""), ZtErr::IndexError);
 }
 
 TEST_F(ZtStringEditTest, WordIndexSearchAndCount) {
@@ -270,4 +270,4 @@ TEST_F(ZtStringEditTest, MergeQuotesPiecesAndReadStringsReadsThemBack) {
   EXPECT_TRUE(merged.isEmpty());
 }
 
-}  // namespace
+}  // namespace ztstringedit_test

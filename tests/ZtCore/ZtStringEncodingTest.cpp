@@ -10,13 +10,13 @@
 
 #include "ZtCore/ZtByteOrder.h"
 #include "ZtCore/ZtString.h"
-#include "ZtCore/ZtStringTestSupport.h"
+#include "support/ZtTestKit.h"
 
-namespace {
+namespace ztstringencoding_test {
+using zttest::Bytes;
+using zttest::ErrorCode;
 
-using zt_string_test::Bytes;
-using zt_string_test::ErrorOf;
-using ZtStringEncodingTest = zt_string_test::QuietTest;
+using ZtStringEncodingTest = zttest::QuietTest;
 
 const eEndian kHost = static_cast<eEndian>(ZtGetEndian());
 const eEndian kOther = kHost == kBigEndian ? kLittleEndian : kBigEndian;
@@ -366,11 +366,11 @@ TEST_F(ZtStringEncodingTest, HexadecimalRoundTrip) {
 
 TEST_F(ZtStringEncodingTest, MalformedHexIsAFormatError) {
   unsigned char out[4] = {7, 7, 7, 7};
-  EXPECT_EQ(ErrorOf([] { ZtString("ABC").BinSize(); }), ZtErr::FormatErr);
-  EXPECT_EQ(ErrorOf([&] { ZtString("0G").Str2Bin(out, nullptr); }), ZtErr::FormatErr);
-  EXPECT_EQ(ErrorOf([&] { ZtString("00 1").Str2Bin(out, nullptr); }), ZtErr::FormatErr);
-  EXPECT_EQ(ErrorOf([&] { ZtString("ABC").Str2Bin(out, nullptr); }), ZtErr::FormatErr);
-  EXPECT_EQ(ErrorOf([] { ZtString("zz").Str2BinStr(); }), ZtErr::FormatErr);
+  EXPECT_ZT_ERROR(ZtString("ABC").BinSize(), ZtErr::FormatErr);
+  EXPECT_ZT_ERROR(ZtString("0G").Str2Bin(out, nullptr), ZtErr::FormatErr);
+  EXPECT_ZT_ERROR(ZtString("00 1").Str2Bin(out, nullptr), ZtErr::FormatErr);
+  EXPECT_ZT_ERROR(ZtString("ABC").Str2Bin(out, nullptr), ZtErr::FormatErr);
+  EXPECT_ZT_ERROR(ZtString("zz").Str2BinStr(), ZtErr::FormatErr);
   EXPECT_EQ(out[0], 7);  // nothing written before the check
 }
 
@@ -390,4 +390,4 @@ TEST_F(ZtStringEncodingTest, Signatures) {
   EXPECT_EQ(ZtString().FromSig(0x58595A20ul).ToSig(), 0x58595A20u);
 }
 
-}  // namespace
+}  // namespace ztstringencoding_test

@@ -6,18 +6,18 @@
 #include <cstring>
 #include <string>
 
-#include "ZtCore/ZtStringTestSupport.h"
+#include "support/ZtTestKit.h"
 
-namespace {
+namespace ztstring_test {
+using zttest::Bytes;
+using zttest::ErrorCode;
 
-using zt_string_test::Bytes;
-using zt_string_test::ErrorOf;
-using ZtStringTest = zt_string_test::QuietTest;
+using ZtStringTest = zttest::QuietTest;
 
 // Capacity is not public: it shows as the first index operator[] refuses.
 long CapacityOf(const ZtString& s) {
   long i = 0;
-  while (ErrorOf([&] { (void)static_cast<const ZtString&>(s)[i]; }) == 0) ++i;
+  while (ErrorCode([&] { (void)static_cast<const ZtString&>(s)[i]; }) == 0) ++i;
   return i;
 }
 
@@ -33,7 +33,7 @@ TEST_F(ZtStringTest, StringsWithoutBlockReadAsEmpty) {
     EXPECT_TRUE(s->isEmpty());
     EXPECT_TRUE(*s == ZtString(""));
     EXPECT_TRUE(*s == static_cast<const char*>(nullptr));
-    EXPECT_EQ(ErrorOf([&] { (void)(*s)[0]; }), ZtErr::IndexError);
+    EXPECT_ZT_ERROR((void)(*s)[0], ZtErr::IndexError);
   }
   EXPECT_TRUE(none == null);
 }
@@ -44,7 +44,7 @@ TEST_F(ZtStringTest, CapacityConstructorMakesTextRoomOrBinaryBytes) {
   EXPECT_EQ(binary.length(), 5);
   EXPECT_EQ(text.length(), 0);
   EXPECT_EQ(CapacityOf(text), 5);
-  EXPECT_EQ(ErrorOf([] { ZtString s(-1L); }), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(ZtString s(-1L), ZtErr::ArgErr);
 }
 
 TEST_F(ZtStringTest, ConstructorsCopyTheirSource) {
@@ -61,7 +61,7 @@ TEST_F(ZtStringTest, ConstructorsCopyTheirSource) {
   EXPECT_EQ(bin.length(), 3);
   EXPECT_EQ(Bytes(bin), std::string("a\0b", 3));
   EXPECT_TRUE(ZtString("xyz", 0, true).isEmpty());
-  EXPECT_EQ(ErrorOf([] { ZtString s("xyz", -2, false); }), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(ZtString s("xyz", -2, false), ZtErr::ArgErr);
 }
 
 TEST_F(ZtStringTest, CharacterMakesOneByteText) {
@@ -80,10 +80,10 @@ TEST_F(ZtStringTest, IndexValidUpToCapacityNotLength) {
   s += "abc";
   const ZtString& cs = s;
   EXPECT_EQ(cs[3], '\0');  // the terminating NUL inside the capacity
-  EXPECT_EQ(ErrorOf([&] { (void)cs[9L]; }), 0u);
-  EXPECT_EQ(ErrorOf([&] { (void)cs[10]; }), ZtErr::IndexError);
-  EXPECT_EQ(ErrorOf([&] { (void)cs[-1]; }), ZtErr::IndexError);
-  EXPECT_EQ(ErrorOf([&] { s[10] = 'x'; }), ZtErr::IndexError);
+  EXPECT_EQ(ErrorCode([&] { (void)cs[9L]; }), 0u);
+  EXPECT_ZT_ERROR((void)cs[10], ZtErr::IndexError);
+  EXPECT_ZT_ERROR((void)cs[-1], ZtErr::IndexError);
+  EXPECT_ZT_ERROR(s[10] = 'x', ZtErr::IndexError);
   EXPECT_EQ(Bytes(s), "abc");
 }
 
@@ -97,7 +97,7 @@ TEST_F(ZtStringTest, WritingThroughIndexCopiesASharedBlock) {
   EXPECT_EQ(CapacityOf(b), 5);
   // Past the content of a shared block: the copy would have no such byte.
   ZtString c = a;
-  EXPECT_EQ(ErrorOf([&] { c[7] = 'x'; }), ZtErr::IndexError);
+  EXPECT_ZT_ERROR(c[7] = 'x', ZtErr::IndexError);
   EXPECT_EQ(Bytes(a), "hello");
 }
 
@@ -116,9 +116,9 @@ TEST_F(ZtStringTest, GetAndSetLengthDeclareWrittenBytes) {
   std::memcpy(bytes, "a\0cd", 4);
   s.SetLength(4);
   EXPECT_EQ(s.length(), 4);
-  EXPECT_EQ(ErrorOf([&] { s.SetLength(9); }), ZtErr::IndexError);
-  EXPECT_EQ(ErrorOf([&] { s.SetLength(-2); }), ZtErr::ArgErr);
-  EXPECT_EQ(ErrorOf([] { ZtString().SetLength(0); }), ZtErr::IndexError);
+  EXPECT_ZT_ERROR(s.SetLength(9), ZtErr::IndexError);
+  EXPECT_ZT_ERROR(s.SetLength(-2), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(ZtString().SetLength(0), ZtErr::IndexError);
   EXPECT_EQ(ZtString().Get(nullptr), nullptr);
 
   // Writing through Get copies a shared block first.
@@ -144,7 +144,7 @@ TEST_F(ZtStringTest, PascalStringIsCutToMax) {
   EXPECT_EQ(buffer[0], 4);
   EXPECT_EQ(std::memcmp(buffer + 1, "abcd", 4), 0);
   EXPECT_EQ(s.p_str(nullptr, 4), nullptr);
-  EXPECT_EQ(ErrorOf([&] { s.p_str(buffer, 256); }), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(s.p_str(buffer, 256), ZtErr::ArgErr);
 }
 
 // --- Assignment ------------------------------------------------------------------
@@ -179,7 +179,7 @@ TEST_F(ZtStringTest, SetCopiesBytesOrMakesRoom) {
   EXPECT_EQ(CapacityOf(s), 6);
   s.Set("abc", 0);
   EXPECT_EQ(CapacityOf(s), 0);
-  EXPECT_EQ(ErrorOf([&] { s.Set("abc", -1); }), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(s.Set("abc", -1), ZtErr::ArgErr);
 }
 
 // --- Appending ------------------------------------------------------------------
@@ -313,8 +313,8 @@ TEST_F(ZtStringTest, CompareAndCompareIgnoringCase) {
   EXPECT_LT(ZtString("\xc3").cmpIgnoreCase("a"), 0);
   EXPECT_EQ(abc.cmp("abc"), 0);
   EXPECT_LT(abc.cmp(ZtString("abd")), 0);
-  EXPECT_EQ(ErrorOf([&] { abc.cmp(static_cast<const char*>(nullptr)); }), ZtErr::ArgErr);
-  EXPECT_EQ(ErrorOf([&] { abc.cmpIgnoreCase(static_cast<const char*>(nullptr)); }), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(abc.cmp(static_cast<const char*>(nullptr)), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(abc.cmpIgnoreCase(static_cast<const char*>(nullptr)), ZtErr::ArgErr);
 }
 
 // --- Numbers ----------------------------------------------------------------------
@@ -382,7 +382,7 @@ TEST_F(ZtStringTest, PrintfReplacesAndGrowsWithoutLimit) {
   s.printf("%s+%s", s.c_str(), s.c_str());
   EXPECT_EQ(Bytes(s), "me+me");
   const char* noFormat = nullptr;
-  EXPECT_EQ(ErrorOf([&] { s.printf(noFormat); }), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(s.printf(noFormat), ZtErr::ArgErr);
 }
 
 // --- Case and order -----------------------------------------------------------------
@@ -409,4 +409,4 @@ TEST_F(ZtStringTest, CaseAndReverseChangeCopiesOnly) {
   EXPECT_EQ(Bytes(bin.loCase()), std::string("a\0b", 3));
 }
 
-}  // namespace
+}  // namespace ztstring_test

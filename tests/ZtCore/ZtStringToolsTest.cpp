@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "ZtCore/ZtString.h"
-#include "ZtCore/ZtStringTestSupport.h"
+#include "support/ZtTestKit.h"
 #include "ZtData/ZtArray.h"
 
-namespace {
+namespace ztstringtools_test {
+using zttest::Bytes;
+using zttest::ErrorCode;
 
-using zt_string_test::Bytes;
-using zt_string_test::ErrorOf;
-using ZtStringToolsTest = zt_string_test::QuietTest;
+using ZtStringToolsTest = zttest::QuietTest;
 
 // --- Wildcard matching -----------------------------------------------------------
 
@@ -230,7 +230,7 @@ TEST_F(ZtStringToolsTest, ShortenPath) {
     EXPECT_EQ(Bytes(shortened), c.expected) << c.path << " max " << c.max;
     EXPECT_LE(shortened.length(), c.max) << c.path << " max " << c.max;
   }
-  EXPECT_EQ(ErrorOf([] { ZtStringTools::ShortenPathStr("/a/b", -1); }), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(ZtStringTools::ShortenPathStr("/a/b", -1), ZtErr::ArgErr);
 }
 
 // --- UTF-16 units ----------------------------------------------------------------------
@@ -250,4 +250,4 @@ TEST_F(ZtStringToolsTest, BigEndianUnitsOfMacRomanText) {
   EXPECT_EQ(ZtStringTools::String2UTF16("").GetCount(), 0);
 }
 
-}  // namespace
+}  // namespace ztstringtools_test

@@ -7,9 +7,9 @@
 
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
-#include "ZtTestSupport.h"
+#include "support/ZtTestKit.h"
 
-namespace {
+namespace zttemplates_test {
 
 // Records the values of destroyed nodes, in order.
 std::vector<int>& DestroyLog() {
@@ -45,10 +45,8 @@ std::string CaptureDebugOutput(F&& f) {
 TEST(ZtSmartPtrTest, NullPointerRaisesPtrInvalidOnUseAndIsHarmlessToDestroy) {
   ZtSmartPtr<Probe> p;
   EXPECT_EQ(static_cast<Probe*>(p), nullptr);
-  try {
-    (void)p->Answer();
-    FAIL() << "no error";
-  } catch (const ZtError& e) {
+  {
+    const ZtError e = zttest::ErrorOf([&] { (void)p->Answer(); });
     EXPECT_EQ(e.GetErr(), ZtErr::PtrInvalid);
     EXPECT_STREQ(e.GetFileName(), "Templates.h");
   }
@@ -192,4 +190,4 @@ TEST(ZtTreeTest, DeepTreesAreReleasedWithoutExhaustingTheStack) {
   }
 }
 
-}  // namespace
+}  // namespace zttemplates_test

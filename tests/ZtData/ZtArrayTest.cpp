@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "ZtContainerTestTypes.h"
+#include "support/ZtTestKit.h"
 
-namespace {
+namespace ztarray_test {
+
+using zttest::ZtCountedElement;
 
 using Counted = ZtCountedElement;
 using Probe = ZtArrayProbe<int>;
@@ -175,20 +178,21 @@ TEST_F(ZtArrayTest, BadIndexRaisesIndexErrorFromTheArrayAndChangesNothing) {
   for (const Case& c : cases) {
     ZtArray<int> a = MakeArray({1, 2, 3});
     const int* block = Probe::Block(a);
-    ZtError e = ZtExpectError(ZtErr::IndexError, [&] { c.op(a); });
+    const ZtError e = zttest::ErrorOf([&] { c.op(a); });
+    EXPECT_EQ(e.GetErr(), ZtErr::IndexError);
     EXPECT_STREQ(e.GetErrName(), "ZtIndexError") << c.what;
     EXPECT_STREQ(e.GetFileName(), "ZtArray.h") << c.what;
     EXPECT_EQ(Values(a), (std::vector<int>{1, 2, 3})) << c.what;
     EXPECT_EQ(Probe::Block(a), block) << c.what;
   }
   ZtArray<int> empty;
-  ZtExpectError(ZtErr::IndexError, [&] { empty[0] = 1; });
+  EXPECT_ZT_ERROR(empty[0] = 1, ZtErr::IndexError);
 }
 
 TEST_F(ZtArrayTest, NegativeSizeRaisesArgErrAndChangesNothing) {
-  ZtExpectError(ZtErr::ArgErr, [] { ZtArray<int> a(-1); });
+  EXPECT_ZT_ERROR(ZtArray<int> a(-1), ZtErr::ArgErr);
   ZtArray<int> a = MakeArray({1, 2});
-  ZtExpectError(ZtErr::ArgErr, [&] { a.ReSize(-5); });
+  EXPECT_ZT_ERROR(a.ReSize(-5), ZtErr::ArgErr);
   EXPECT_EQ(Values(a), (std::vector<int>{1, 2}));
 }
 
@@ -204,7 +208,7 @@ TEST_F(ZtArrayTest, FailingElementCopyLeavesTheArrayAsItWas) {
   };
   for (const auto& op : ops) {
     Counted::failAfter = 1;
-    ZtExpectError(ZtErr::MemFullErr, op);
+    EXPECT_ZT_ERROR(op(), ZtErr::MemFullErr);
     Counted::failAfter = -1;
     ASSERT_EQ(a.GetCount(), 3);
     EXPECT_EQ(ZtArrayProbe<Counted>::Block(a), block);
@@ -212,4 +216,4 @@ TEST_F(ZtArrayTest, FailingElementCopyLeavesTheArrayAsItWas) {
   }
 }
 
-}  // namespace
+}  // namespace ztarray_test

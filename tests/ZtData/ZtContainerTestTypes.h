@@ -10,7 +10,8 @@
 #include "ZtData/ZtArray.h"
 #include "ZtData/ZtList.h"
 
-// Reads the containers' private state, for tests only.
+// Reads the containers' private state, for tests only (outside the test
+// namespace: the containers name them as friends).
 template <class T>
 struct ZtArrayProbe {
   static const T* Block(const ZtArray<T>& a) { return a.mBlock; }
@@ -23,6 +24,8 @@ struct ZtListProbe {
   static int Capacity(const ZtList<T>& l) { return l.mStorage.GetCount(); }
   static const T& Slot(const ZtList<T>& l, int slot) { return l.mStorage[slot]; }
 };
+
+namespace zttest {
 
 // An element that counts how it is made, copied and destroyed, and can be
 // told to fail its next assignments.
@@ -59,17 +62,6 @@ struct ZtCountedElement {
   int value = -1;
 };
 
-// Runs f, expects a ZtError with the given code, and answers it.
-template <class F>
-ZtError ZtExpectError(unsigned long code, F&& f) {
-  try {
-    f();
-  } catch (const ZtError& e) {
-    EXPECT_EQ(e.GetErr(), code) << e.what();
-    return e;
-  }
-  ADD_FAILURE() << "no ZtError " << code << " raised";
-  return ZtError();
-}
+}  // namespace zttest
 
 #endif

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "ZtData/ZtDataBase.h"
-#include "ZtDataBaseTestSupport.h"
+#include "support/ZtDataBaseTestKit.h"
 
-namespace {
-
+namespace ztdatabasecorpus_test {
 using zttest::Dump;
+
 
 // tests/fuzz/corpus, beside this folder's fixtures.
 const std::filesystem::path kCorpus =
@@ -37,18 +37,14 @@ TEST(ZtDataBaseCorpusTest, EveryCorpusFileReadsOrRaisesAZtError) {
     const std::string bytes = ReadBytes(entry.path());
     SCOPED_TRACE(entry.path().filename().string());
     ZtDataBase db;
-    try {
-      db.ReadFromString(ZtString(bytes.data(), static_cast<long>(bytes.size()), true));
-    } catch (const ZtError&) {
+    if (zttest::ErrorCode([&] { db.ReadFromString(ZtString(bytes.data(), static_cast<long>(bytes.size()), true)); })) {
       EXPECT_EQ(db.GetCount(), 0);
       continue;
     }
     ++read;
     const std::string dump = Dump(db);
     ZtString written;
-    try {
-      written = db.WriteToString();
-    } catch (const ZtError&) {
+    if (zttest::ErrorCode([&] { written = db.WriteToString(); })) {
       // Only a value with a NUL byte that needs quotes has no text form.
       EXPECT_NE(dump.find('\0'), std::string::npos);
       continue;
@@ -61,4 +57,4 @@ TEST(ZtDataBaseCorpusTest, EveryCorpusFileReadsOrRaisesAZtError) {
   EXPECT_GT(read, 5);
 }
 
-}  // namespace
+}  // namespace ztdatabasecorpus_test

@@ -5,14 +5,14 @@
 #include <clocale>
 #include <string>
 
-#include "ZtDataBaseTestSupport.h"
+#include "support/ZtDataBaseTestKit.h"
 
-namespace {
-
+namespace ztdatabase_test {
 using zttest::Append;
 using zttest::Bytes;
 using zttest::Dump;
 using zttest::ErrorCode;
+
 
 TEST(ZtDataBaseTest, SettingAPathMakesEveryLevel) {
   ZtDataBase db;
@@ -167,14 +167,14 @@ TEST(ZtDataBaseTest, IndexOutsideTheLevelRaisesIndexErrorAndChangesNothing) {
   ZtDataBase db;
   db.SetString("a", "1");
   db.SetString("b", "2");
-  EXPECT_EQ(ErrorCode([&] { db.GetIndexedName(2); }), ZtErr::IndexError);
-  EXPECT_EQ(ErrorCode([&] { db.GetIndexedValue(-1); }), ZtErr::IndexError);
-  EXPECT_EQ(ErrorCode([&] { db.GetIndexedDB(5); }), ZtErr::IndexError);
-  EXPECT_EQ(ErrorCode([&] { db.SetIndexedValue(2, "x"); }), ZtErr::IndexError);
-  EXPECT_EQ(ErrorCode([&] { db.SetIndexedDB(-1, nullptr, false); }), ZtErr::IndexError);
-  EXPECT_EQ(ErrorCode([&] { db.RemoveIndex(2); }), ZtErr::IndexError);
-  EXPECT_EQ(ErrorCode([&] { db.Swap(0, 2); }), ZtErr::IndexError);
-  EXPECT_EQ(ErrorCode([&] { db.Swap(3, 3); }), ZtErr::IndexError);
+  EXPECT_ZT_ERROR(db.GetIndexedName(2), ZtErr::IndexError);
+  EXPECT_ZT_ERROR(db.GetIndexedValue(-1), ZtErr::IndexError);
+  EXPECT_ZT_ERROR(db.GetIndexedDB(5), ZtErr::IndexError);
+  EXPECT_ZT_ERROR(db.SetIndexedValue(2, "x"), ZtErr::IndexError);
+  EXPECT_ZT_ERROR(db.SetIndexedDB(-1, nullptr, false), ZtErr::IndexError);
+  EXPECT_ZT_ERROR(db.RemoveIndex(2), ZtErr::IndexError);
+  EXPECT_ZT_ERROR(db.Swap(0, 2), ZtErr::IndexError);
+  EXPECT_ZT_ERROR(db.Swap(3, 3), ZtErr::IndexError);
   EXPECT_EQ(Dump(db), "a=1;b=2;");
 }
 
@@ -297,8 +297,8 @@ TEST(ZtDataBaseTest, ABaseThatHoldsItselfRaisesFormatErr) {
   ZtDataBase* db = new ZtDataBase;
   db->SetString("v", "1");
   db->SetDB("self", db, false);
-  EXPECT_EQ(ErrorCode([&] { db->WriteToString(); }), ZtErr::FormatErr);
-  EXPECT_EQ(ErrorCode([&] { ZtDataBase copy(*db); }), ZtErr::FormatErr);
+  EXPECT_ZT_ERROR(db->WriteToString(), ZtErr::FormatErr);
+  EXPECT_ZT_ERROR(ZtDataBase copy(*db), ZtErr::FormatErr);
   db->SetDB("self", nullptr, false);
   EXPECT_EQ(db->RefCount(), 1);
   db->Delete();
@@ -313,4 +313,4 @@ TEST(ZtDataBaseTest, AnswersToItsClassName) {
   db->Delete();
 }
 
-}  // namespace
+}  // namespace ztdatabase_test

@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "ZtData/ZtDataBase.h"
-#include "ZtDataBaseTestSupport.h"
+#include "support/ZtDataBaseTestKit.h"
 #include "ZtIO/ZtFileLocation.h"
 
-namespace {
-
+namespace ztdatabasetext_test {
 using zttest::Append;
 using zttest::Bytes;
 using zttest::Dump;
 using zttest::ErrorCode;
 using zttest::Text;
+
 
 ZtDataBase Read(const std::string& text) {
   ZtDataBase db;
@@ -114,11 +114,11 @@ TEST(ZtDataBaseTextTest, NulBytesAreWrittenOnlyWhereTheyReadBack) {
   ZtDataBase quoted;
   quoted.ReadFromString(Text(std::string("k = a b\0c\n", 10)));
   EXPECT_EQ(Bytes(quoted.GetString("k", "")), std::string("a b\0c", 5));
-  EXPECT_EQ(ErrorCode([&] { quoted.WriteToString(); }), ZtErr::FormatErr);
+  EXPECT_ZT_ERROR(quoted.WriteToString(), ZtErr::FormatErr);
 
   ZtDataBase key;
   zttest::Append(key, Text(std::string("k\0", 2)), "v");
-  EXPECT_EQ(ErrorCode([&] { key.WriteToString(); }), ZtErr::FormatErr);
+  EXPECT_ZT_ERROR(key.WriteToString(), ZtErr::FormatErr);
 }
 
 TEST(ZtDataBaseTextTest, ReaderAcceptsHandEditedTexts) {
@@ -205,7 +205,7 @@ TEST(ZtDataBaseTextTest, MalformedTextsRaiseAndLeaveTheBaseAsItWas) {
   for (const auto& c : cases) {
     ZtDataBase db;
     db.ReadFromString("keep = this\n{\n\tsub = 1\n}\n");
-    EXPECT_EQ(ErrorCode([&] { db.ReadFromString(Text(c.text)); }), c.code) << c.name;
+    EXPECT_ZT_ERROR(db.ReadFromString(Text(c.text)), c.code) << c.name;
     EXPECT_EQ(Dump(db), "keep=this;{sub=1;}") << c.name;
     EXPECT_EQ(Bytes(db.GetLineEnd()), "\n") << c.name;
   }
@@ -229,11 +229,11 @@ TEST(ZtDataBaseTextTest, NestingIsLimitedToTheMaximumDepth) {
   back.ReadFromString(written);
   EXPECT_EQ(Bytes(back.WriteToString()), Bytes(written));
 
-  EXPECT_EQ(ErrorCode([&] { db.ReadFromString(Text(Nested(ZtDataBase::kMaxDepth + 1))); }), ZtErr::FormatErr);
-  EXPECT_EQ(ErrorCode([&] { db.ReadFromString(Text(Nested(100000))); }), ZtErr::FormatErr);
+  EXPECT_ZT_ERROR(db.ReadFromString(Text(Nested(ZtDataBase::kMaxDepth + 1))), ZtErr::FormatErr);
+  EXPECT_ZT_ERROR(db.ReadFromString(Text(Nested(100000))), ZtErr::FormatErr);
   ZtDataBase* deepest = const_cast<ZtDataBase*>(level);
   deepest->GetDB("leaf", true);
-  EXPECT_EQ(ErrorCode([&] { db.WriteToString(); }), ZtErr::FormatErr);
+  EXPECT_ZT_ERROR(db.WriteToString(), ZtErr::FormatErr);
 }
 
 TEST(ZtDataBaseTextTest, StepByStepReadingOfItems) {
@@ -262,10 +262,10 @@ TEST(ZtDataBaseTextTest, StepByStepReadingOfItems) {
   ZtDBData entry;
   for (long bad : {-1L, -100L}) {
     long q = bad;
-    EXPECT_EQ(ErrorCode([&] { ZtDataBase::GetNextChar(text, q); }), ZtErr::IndexError);
-    EXPECT_EQ(ErrorCode([&] { ZtDataBase::SkipLine(text, q); }), ZtErr::IndexError);
-    EXPECT_EQ(ErrorCode([&] { db.String2DB(text, q); }), ZtErr::IndexError);
-    EXPECT_EQ(ErrorCode([&] { entry.SetString(text, q); }), ZtErr::IndexError);
+    EXPECT_ZT_ERROR(ZtDataBase::GetNextChar(text, q), ZtErr::IndexError);
+    EXPECT_ZT_ERROR(ZtDataBase::SkipLine(text, q), ZtErr::IndexError);
+    EXPECT_ZT_ERROR(db.String2DB(text, q), ZtErr::IndexError);
+    EXPECT_ZT_ERROR(entry.SetString(text, q), ZtErr::IndexError);
   }
   long past = text.length() + 5;
   EXPECT_EQ(ZtDataBase::GetNextChar(text, past), 0);
@@ -324,7 +324,7 @@ TEST(ZtDataBaseTextTest, GeneratedBasesSurviveWritingAndReading) {
 
 TEST(ZtDataBaseTextTest, FilesAreWrittenAndReadBack) {
   zttest::TempFolder folder;
-  const ZtFileSpec spec(Text(folder.Path() + "/settings.txt"));
+  const ZtFileSpec spec(Text(folder.Root() + "/settings.txt"));
   ZtDataBase db;
   db.SetString("Name", "My Display");
   db.SetString("a/b", "1");
@@ -340,7 +340,7 @@ TEST(ZtDataBaseTextTest, FilesAreWrittenAndReadBack) {
   back.ReadFromFile(spec);
   EXPECT_EQ(Dump(back), "only=this;");
   int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Root()))
     files += entry.is_regular_file();
   EXPECT_EQ(files, 1);
 }
@@ -349,35 +349,35 @@ TEST(ZtDataBaseTextTest, FileErrorsLeaveBaseAndFilesAlone) {
   zttest::TempFolder folder;
   ZtDataBase db;
   db.SetString("keep", "1");
-  const ZtFileSpec missing(Text(folder.Path() + "/missing.txt"));
-  EXPECT_EQ(ErrorCode([&] { db.ReadFromFile(missing); }), ZtErr::FileNotOpen);
+  const ZtFileSpec missing(Text(folder.Root() + "/missing.txt"));
+  EXPECT_ZT_ERROR(db.ReadFromFile(missing), ZtErr::FileNotOpen);
   EXPECT_EQ(Dump(db), "keep=1;");
 
-  const ZtFileSpec noFolder(Text(folder.Path() + "/no/such/folder/x.txt"));
-  EXPECT_EQ(ErrorCode([&] { db.WriteToFile(noFolder); }), ZtErr::FileNotOpen);
-  EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/no"));
+  const ZtFileSpec noFolder(Text(folder.Root() + "/no/such/folder/x.txt"));
+  EXPECT_ZT_ERROR(db.WriteToFile(noFolder), ZtErr::FileNotOpen);
+  EXPECT_FALSE(std::filesystem::exists(folder.Root() + "/no"));
   // Neither a folder nor an empty name is replaced, and no temporary file
   // stays behind.
-  std::filesystem::create_directory(folder.Path() + "/sub");
-  EXPECT_EQ(ErrorCode([&] { db.WriteToFile(ZtFileSpec(Text(folder.Path() + "/sub"))); }), ZtErr::FileNotOpen);
-  EXPECT_EQ(ErrorCode([&] { db.WriteToFile(ZtFileSpec()); }), ZtErr::FileNotOpen);
-  EXPECT_TRUE(std::filesystem::is_directory(folder.Path() + "/sub"));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+  std::filesystem::create_directory(folder.Root() + "/sub");
+  EXPECT_ZT_ERROR(db.WriteToFile(ZtFileSpec(Text(folder.Root() + "/sub"))), ZtErr::FileNotOpen);
+  EXPECT_ZT_ERROR(db.WriteToFile(ZtFileSpec()), ZtErr::FileNotOpen);
+  EXPECT_TRUE(std::filesystem::is_directory(folder.Root() + "/sub"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Root()), {}), 1);
 
-  const std::string bad = folder.Path() + "/bad.txt";
+  const std::string bad = folder.Root() + "/bad.txt";
   {
     std::FILE* f = std::fopen(bad.c_str(), "wb");
     std::fputs("{ broken", f);
     std::fclose(f);
   }
-  EXPECT_EQ(ErrorCode([&] { db.ReadFromFile(ZtFileSpec(Text(bad))); }), ZtErr::IndexError);
+  EXPECT_ZT_ERROR(db.ReadFromFile(ZtFileSpec(Text(bad))), ZtErr::IndexError);
   EXPECT_EQ(Dump(db), "keep=1;");
 }
 
 TEST(ZtDataBaseTextTest, ReplacingAFileKeepsItsModeAndLinks) {
   zttest::TempFolder folder;
-  const std::string target = folder.Path() + "/target.txt";
-  const std::string link = folder.Path() + "/link.txt";
+  const std::string target = folder.Root() + "/target.txt";
+  const std::string link = folder.Root() + "/link.txt";
   ZtDataBase db;
   db.SetString("v", "1");
   db.WriteToFile(ZtFileSpec(Text(target)));
@@ -393,4 +393,4 @@ TEST(ZtDataBaseTextTest, ReplacingAFileKeepsItsModeAndLinks) {
   EXPECT_EQ(Dump(back), "v=2;");
 }
 
-}  // namespace
+}  // namespace ztdatabasetext_test

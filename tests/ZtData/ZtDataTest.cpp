@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "ZtDataBaseTestSupport.h"
+#include "support/ZtDataBaseTestKit.h"
 
-namespace {
-
+namespace ztdata_test {
 using zttest::Bytes;
 using zttest::ErrorCode;
+
 
 TEST(ZtDataTest, TextFormQuotesBothAndReadsBack) {
   ZtData gamma("Gamma", "2.2");
@@ -38,7 +38,7 @@ TEST(ZtDataTest, BadSeparatorRaisesFormatErrAndChangesNothing) {
   ZtData d("keep", "this");
   for (const char* text : {"a : b", "a =b", "a", ""}) {
     long pos = 0;
-    EXPECT_EQ(ErrorCode([&] { d.SetString(text, pos); }), ZtErr::FormatErr) << text;
+    EXPECT_ZT_ERROR(d.SetString(text, pos), ZtErr::FormatErr) << text;
     EXPECT_EQ(pos, 0);
     EXPECT_EQ(Bytes(d.Name()), "keep");
     EXPECT_EQ(Bytes(d.DataStr()), "this");
@@ -109,4 +109,4 @@ TEST(ZtDataTest, CopiesAreNewObjectsWithTheSameTexts) {
   original->Delete();
 }
 
-}  // namespace
+}  // namespace ztdata_test

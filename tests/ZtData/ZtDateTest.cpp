@@ -6,8 +6,9 @@
 
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtString.h"
+#include "support/ZtTestKit.h"
 
-namespace {
+namespace ztdate_test {
 
 std::string Fields(const ZtDate& d) {
   char text[80];
@@ -16,14 +17,7 @@ std::string Fields(const ZtDate& d) {
   return text;
 }
 
-unsigned long ErrorOf(void (*action)()) {
-  try {
-    action();
-  } catch (const ZtError& e) {
-    return e.GetErr();
-  }
-  return 0;
-}
+using zttest::ErrorCode;
 
 TEST(ZtDateTest, SettersClampEveryField) {
   struct Case {
@@ -85,17 +79,12 @@ TEST(ZtDateTest, ReadersRefuseTextWithoutTheNumbers) {
   const char* bad[] = {"13.12.2012", "", "2012-12", "date"};
   for (const char* text : bad) {
     ZtDate d(2001, 2, 3, 4, 5, 6);
-    try {
-      d.SetString(ZtString(text));
-      ADD_FAILURE() << "no error for " << text;
-    } catch (const ZtError& e) {
-      EXPECT_EQ(e.GetErr(), ZtErr::FormatErr) << text;
-    }
+    EXPECT_ZT_ERROR(d.SetString(ZtString(text)), ZtErr::FormatErr);
     EXPECT_EQ(Fields(d), "2001-2-3 4:5:6") << text;
   }
-  EXPECT_EQ(ErrorOf([] { ZtDate().SetDayString(ZtString("2012 12")); }), ZtErr::FormatErr);
-  EXPECT_EQ(ErrorOf([] { ZtDate().SetShortString(ZtString("MMNOF")); }), ZtErr::FormatErr);
-  EXPECT_EQ(ErrorOf([] { ZtDate().SetShortString(ZtString("MMNOFJK")); }), ZtErr::FormatErr);
+  EXPECT_ZT_ERROR(ZtDate().SetDayString(ZtString("2012 12")), ZtErr::FormatErr);
+  EXPECT_ZT_ERROR(ZtDate().SetShortString(ZtString("MMNOF")), ZtErr::FormatErr);
+  EXPECT_ZT_ERROR(ZtDate().SetShortString(ZtString("MMNOFJK")), ZtErr::FormatErr);
 }
 
 TEST(ZtDateTest, SetDayStringResetsTheTime) {
@@ -137,4 +126,4 @@ TEST(ZtDateTest, DayNumbersCountThirtyOneDaysAMonth) {
   EXPECT_EQ(ZtDate(2012, 1, 1, 14, 5, 9).SecondOfDay(), 14 * 3600 + 5 * 60 + 9);
 }
 
-}  // namespace
+}  // namespace ztdate_test

@@ -7,7 +7,9 @@
 #include "ZtContainerTestTypes.h"
 #include "ZtCore/ZtString.h"
 
-namespace {
+namespace ztdictionary_test {
+
+using zttest::ZtCountedElement;
 
 TEST(ZtDictionaryTest, MissingKeyIsAddedOnceWithADefaultValue) {
   ZtDictionary<int, int> d;
@@ -71,4 +73,4 @@ TEST(ZtDictionaryTest, KeysAreDestroyedBeforeValues) {
   ZtCountedElement::Reset();
 }
 
-}  // namespace
+}  // namespace ztdictionary_test

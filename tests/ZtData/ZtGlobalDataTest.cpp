@@ -13,25 +13,23 @@
 
 #include "ZtCore/ZtDebug.h"
 #include "ZtData/ZtDataBase.h"
-#include "ZtDataBaseTestSupport.h"
+#include "support/ZtDataBaseTestKit.h"
 #include "ZtIO/ZtFileLocation.h"
 
-namespace {
-
+namespace ztglobaldata_test {
 using zttest::Bytes;
 using zttest::Dump;
 using zttest::ErrorCode;
+
 
 // The preferences folder of these tests: HOME and XDG_CONFIG_HOME point into
 // a temporary folder before the settings file is first located, which fixes
 // its place for the process.
 const std::string& ConfigFolder() {
-  static zttest::TempFolder home;
+  static zttest::TempHome home;
   static const std::string config = [] {
-    const std::string folder = home.Path() + "/config";
+    const std::string folder = home.Path("home/config");
     std::filesystem::create_directories(folder);
-    ::setenv("HOME", home.Path().c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
     return folder;
   }();
   return config;
@@ -165,8 +163,7 @@ TEST_F(ZtGlobalDataTest, TextFormAlwaysListsTheTuningKeys) {
 TEST_F(ZtGlobalDataTest, MalformedTextChangesNothing) {
   ZtGlobalData::SetString("keep", "1");
   gLCSNorm = 25;
-  EXPECT_EQ(ErrorCode([] { ZtGlobalData::SetString(ZtString("gLCSNorm = 40\nbroken\n")); }),
-            ZtErr::FormatErr);
+  EXPECT_ZT_ERROR(ZtGlobalData::SetString(ZtString("gLCSNorm = 40\nbroken\n")), ZtErr::FormatErr);
   EXPECT_EQ(Bytes(ZtGlobalData::GetString("keep", "")), "1");
   EXPECT_EQ(gLCSNorm, 25.0);
 
@@ -257,4 +254,4 @@ TEST_F(ZtGlobalDataTest, SaveReplacesTheFileAndLoadReadsItBack) {
   EXPECT_EQ(copy.GetCount(), 9);
 }
 
-}  // namespace
+}  // namespace ztglobaldata_test

@@ -9,7 +9,7 @@
 #include "ZtContainerTestTypes.h"
 #include "ZtCore/ZtString.h"
 
-namespace {
+namespace ztlistoflong_test {
 
 std::vector<long> Values(const ZtListOfLong& l) {
   std::vector<long> out;
@@ -79,4 +79,4 @@ TEST(ZtListOfLongTest, TextFormRoundTrips) {
   EXPECT_EQ(Values(back), Values(l));
 }
 
-}  // namespace
+}  // namespace ztlistoflong_test

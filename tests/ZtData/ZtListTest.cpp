@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "ZtContainerTestTypes.h"
+#include "support/ZtTestKit.h"
 #include "ZtCore/ZtString.h"
 #include "ZtCore/ZtTemplates.h"
 
-namespace {
+namespace ztlist_test {
+
+using zttest::ZtCountedElement;
 
 using Counted = ZtCountedElement;
 using Probe = ZtListProbe<int>;
@@ -176,7 +179,7 @@ TEST(ZtListTest, ReSizeSetsTheCapacityAndKeepsTheFront) {
   wrapped.ReSize(0);
   EXPECT_EQ(StateOf(wrapped), (State{0, -1, 0, {}}));
 
-  ZtExpectError(ZtErr::ArgErr, [&] { l.ReSize(-1); });
+  EXPECT_ZT_ERROR(l.ReSize(-1), ZtErr::ArgErr);
   EXPECT_EQ(StateOf(l), (State{0, 2, 10, {1, 2, 3}}));
 }
 
@@ -246,7 +249,7 @@ TEST(ZtListTest, FailingElementCopyInAssignmentLeavesTheListAsItWas) {
   for (int k = 0; k < 12; ++k) source.AddBack(Counted(10 + k));
   // Fails after the first element of the source has been copied.
   Counted::failAfter = 11;
-  ZtExpectError(ZtErr::MemFullErr, [&] { target = source; });
+  EXPECT_ZT_ERROR(target = source, ZtErr::MemFullErr);
   Counted::failAfter = -1;
   ASSERT_EQ(target.GetCount(), 3);
   EXPECT_EQ(ZtListProbe<Counted>::Capacity(target), 10);
@@ -281,15 +284,16 @@ TEST(ZtListTest, BadIndexRaisesIndexErrorFromTheListAndChangesNothing) {
       while (l.GetCount() > 0) l.RmvFront();
     }
     const State before = StateOf(l);
-    ZtError e = ZtExpectError(ZtErr::IndexError, [&] { c.op(l); });
+    const ZtError e = zttest::ErrorOf([&] { c.op(l); });
+    EXPECT_EQ(e.GetErr(), ZtErr::IndexError);
     EXPECT_STREQ(e.GetErrName(), "ZtIndexError") << c.what;
     EXPECT_STREQ(e.GetFileName(), "List.h") << c.what;
     EXPECT_EQ(StateOf(l), before) << c.what;
   }
   ZtList<int> cleared;
   cleared.Clear();
-  ZtExpectError(ZtErr::IndexError, [&] { cleared[0] = 1; });
-  ZtExpectError(ZtErr::IndexError, [&] { cleared.Back() = 1; });
+  EXPECT_ZT_ERROR(cleared[0] = 1, ZtErr::IndexError);
+  EXPECT_ZT_ERROR(cleared.Back() = 1, ZtErr::IndexError);
 }
 
 TEST(ZtListTest, HoldsStringsByValue) {
@@ -339,4 +343,4 @@ TEST(ZtListTest, RemovedCountedPointersKeepTheirReferenceUntilTheSlotIsReused) {
   EXPECT_EQ(static_cast<ZtObject*>(slots[1]), nullptr);
 }
 
-}  // namespace
+}  // namespace ztlist_test

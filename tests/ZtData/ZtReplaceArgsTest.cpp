@@ -6,13 +6,13 @@
 
 #include "ZtCore/ZtString.h"
 #include "ZtData/ZtDataBase.h"
-#include "ZtDataBaseTestSupport.h"
+#include "support/ZtDataBaseTestKit.h"
 
-namespace {
-
+namespace ztreplaceargs_test {
 using zttest::Bytes;
 using zttest::Dump;
 using zttest::ErrorCode;
+
 
 ZtDataBase Values() {
   ZtDataBase values;
@@ -54,14 +54,10 @@ TEST(ZtReplaceArgsTest, ReplacesNamesAndScansReplacementsAgain) {
 
 TEST(ZtReplaceArgsTest, StrictRaisesNotFoundWithTheName) {
   const ZtDataBase values = Values();
-  try {
-    ZtStringTools::ReplaceArgs(ZtString("Hello $nobody."), values, true);
-    FAIL() << "no error";
-  } catch (const ZtError& e) {
-    EXPECT_EQ(e.GetErr(), ZtErr::NotFound);
-    EXPECT_STREQ(e.GetErrName(), "$nobody");
-  }
-  EXPECT_EQ(ErrorCode([&] { ZtStringTools::ReplaceArgs(ZtString("lone $"), values, true); }), ZtErr::NotFound);
+  const ZtError error = zttest::ErrorOf([&] { ZtStringTools::ReplaceArgs(ZtString("Hello $nobody."), values, true); });
+  EXPECT_EQ(error.GetErr(), ZtErr::NotFound);
+  EXPECT_STREQ(error.GetErrName(), "$nobody");
+  EXPECT_ZT_ERROR(ZtStringTools::ReplaceArgs(ZtString("lone $"), values, true), ZtErr::NotFound);
   EXPECT_EQ(Bytes(ZtStringTools::ReplaceArgs(ZtString("Hello $name"), values, true)), "Hello World");
 }
 
@@ -72,7 +68,7 @@ TEST(ZtReplaceArgsTest, SelfReferenceIsBounded) {
   values.SetString("b", "($a)");
   values.SetString("twice", "$twice$twice");
   for (const char* text : {"$loop", "$a", "$twice"})
-    EXPECT_EQ(ErrorCode([&] { ZtStringTools::ReplaceArgs(ZtString(text), values, false); }), ZtErr::FormatErr) << text;
+    EXPECT_ZT_ERROR(ZtStringTools::ReplaceArgs(ZtString(text), values, false), ZtErr::FormatErr) << text;
 
   // Many flat names are no loop.
   values.SetString("v", "1");
@@ -90,11 +86,8 @@ TEST(ZtReplaceArgsTest, BaseFormReplacesEveryValueInPlace) {
   zttest::Append(target, "a/b", "$x$x");
   ZtStringTools::ReplaceArgs(target, values, false);
   EXPECT_EQ(Dump(target), "title=Hello World;plain=text;title=again X;a/b=XX;");
-  EXPECT_EQ(ErrorCode([&] {
-              target.SetString("bad", "$none");
-              ZtStringTools::ReplaceArgs(target, values, true);
-            }),
-            ZtErr::NotFound);
+  EXPECT_ZT_ERROR(target.SetString("bad", "$none"); ZtStringTools::ReplaceArgs(target, values, true),
+                  ZtErr::NotFound);
 }
 
-}  // namespace
+}  // namespace ztreplaceargs_test

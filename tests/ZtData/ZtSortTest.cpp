@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "ZtContainerTestTypes.h"
+#include "support/ZtTestKit.h"
 #include "ZtCore/ZtString.h"
 #include "ZtData/ZtList.h"
 
-namespace {
+namespace ztsort_test {
 
 // Sorts a vector of ints and records every call.
 class VectorSort : public ZtSortClass {
@@ -157,12 +158,12 @@ TEST(ZtSortTest, ARangeOutsideTheCollectionRaisesIndexErrorBeforeAnyChange) {
   for (const Sorter& sorter : kSorters) {
     for (const Case& c : cases) {
       VectorSort s({3, 2, 1});
-      ZtExpectError(ZtErr::IndexError, [&] { sorter.sort(s, c.first, c.last); });
+      EXPECT_ZT_ERROR(sorter.sort(s, c.first, c.last), ZtErr::IndexError);
       EXPECT_TRUE(s.compared.empty() && s.swapped.empty()) << sorter.name << " " << c.first;
     }
   }
   VectorSort s({3, 2, 1});
-  ZtExpectError(ZtErr::IndexError, [&] { ZtIsSorted(s, 0, 3); });
+  EXPECT_ZT_ERROR(ZtIsSorted(s, 0, 3), ZtErr::IndexError);
 }
 
 // The gap of a pass shows as the index distance of its comparisons.
@@ -298,11 +299,12 @@ TEST(ZtSortStringsTest, IndexOutsideTheListRaisesIndexErrorFromTheList) {
   ZtSortStringsClass s(list, false);
   const long bad[] = {-1, 2, 1L << 40};
   for (long i : bad) {
-    ZtError e = ZtExpectError(ZtErr::IndexError, [&] { s.Cmp(0, i); });
+    const ZtError e = zttest::ErrorOf([&] { s.Cmp(0, i); });
+    EXPECT_EQ(e.GetErr(), ZtErr::IndexError);
     EXPECT_STREQ(e.GetFileName(), "List.h") << i;
-    ZtExpectError(ZtErr::IndexError, [&] { s.Swap(i, 0); });
+    EXPECT_ZT_ERROR(s.Swap(i, 0), ZtErr::IndexError);
   }
   EXPECT_EQ(Texts(list), (std::vector<std::string>{"a", "b"}));
 }
 
-}  // namespace
+}  // namespace ztsort_test

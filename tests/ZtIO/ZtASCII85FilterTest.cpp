@@ -6,29 +6,24 @@
 #include <string>
 #include <vector>
 
-#include "ZtStreamTestSupport.h"
+#include "support/ZtStreamTestKit.h"
 
-using zt_test::DecodeAll;
-using zt_test::EncodeAll;
-using zt_test::ErrorCode;
-using zt_test::FromHex;
-using zt_test::NewSource;
-using zt_test::ToHex;
 using namespace std::string_literals;
 
-namespace {
+namespace ztascii85filter_test {
+using zttest::DecodeAll;
+using zttest::EncodeAll;
+using zttest::ErrorCode;
+using zttest::FromHex;
+using zttest::NewSource;
+using zttest::ToHex;
 
 // The message of the error that decoding text throws, "" when none.
 std::string DecodeError(const std::string& text, unsigned long* code) {
   ASCII85Decode decoder;
-  *code = 0;
-  try {
-    DecodeAll(decoder, text);
-  } catch (const ZtError& e) {
-    *code = e.GetErr();
-    return e.GetErrName();
-  }
-  return std::string();
+  const ZtError error = zttest::ErrorOf([&] { DecodeAll(decoder, text); });
+  *code = error.GetErr();
+  return error.GetErr() ? error.GetErrName() : std::string();
 }
 
 TEST(ASCII85EncodeTest, KnownEncodings) {
@@ -76,16 +71,16 @@ TEST(ASCII85EncodeTest, GroupsSplitOverWritesAndAttachKeepsPendingBytes) {
   encoder.Write("n ", 2, &written);
   EXPECT_EQ(written, 2u);
   encoder.End();
-  EXPECT_EQ(zt_test::Contents(*first), "");
-  EXPECT_EQ(zt_test::Contents(*second), "9jqo^~>");
+  EXPECT_EQ(zttest::Contents(*first), "");
+  EXPECT_EQ(zttest::Contents(*second), "9jqo^~>");
   first->Delete();
   second->Delete();
 }
 
 TEST(ASCII85EncodeTest, NeedsAStream) {
   ASCII85Encode encoder;
-  EXPECT_EQ(ErrorCode([&] { encoder.Write("a", 1, nullptr); }), ZtErr::PtrInvalid);
-  EXPECT_EQ(ErrorCode([&] { encoder.End(); }), ZtErr::PtrInvalid);
+  EXPECT_ZT_ERROR(encoder.Write("a", 1, nullptr), ZtErr::PtrInvalid);
+  EXPECT_ZT_ERROR(encoder.End(), ZtErr::PtrInvalid);
   EXPECT_STREQ(encoder.GetTypeName(), "ASCII85Encode");
 }
 
@@ -130,13 +125,10 @@ TEST(ASCII85DecodeTest, BadDataGivesTheDecodeMessages) {
 
 TEST(ASCII85DecodeTest, DecodeErrorsCarryNoSourceLocation) {
   ASCII85Decode decoder;
-  try {
-    DecodeAll(decoder, "!!z");
-    FAIL() << "no error";
-  } catch (const ZtError& e) {
-    EXPECT_STREQ(e.GetFileName(), "");
-    EXPECT_EQ(e.GetLine(), 0);
-  }
+  const ZtError error = zttest::ErrorOf([&] { DecodeAll(decoder, "!!z"); });
+  EXPECT_NE(error.GetErr(), 0u);
+  EXPECT_STREQ(error.GetFileName(), "");
+  EXPECT_EQ(error.GetLine(), 0);
 }
 
 TEST(ASCII85DecodeTest, SourceWithoutEndMarker) {
@@ -146,7 +138,7 @@ TEST(ASCII85DecodeTest, SourceWithoutEndMarker) {
   unsigned long got = 0;
   decoder.Read(bytes, 8, &got);
   EXPECT_EQ(std::string(bytes, got), "Man a");  // the partial group completed
-  EXPECT_EQ(ErrorCode([&] { decoder.Read(bytes, 8, &got); }), ZtErr::EOFReached);
+  EXPECT_ZT_ERROR(decoder.Read(bytes, 8, &got), ZtErr::EOFReached);
 
   // Bytes still waiting in the block are lost with the next read.
   decoder.Attach(NewSource("9jqo^"), true);
@@ -156,7 +148,7 @@ TEST(ASCII85DecodeTest, SourceWithoutEndMarker) {
   EXPECT_EQ(std::string(bytes, got), "an ");
   decoder.Read(bytes, 1, &got);
   EXPECT_EQ(got, 0u);
-  EXPECT_EQ(ErrorCode([&] { decoder.Read(bytes, 1, &got); }), ZtErr::EOFReached);
+  EXPECT_ZT_ERROR(decoder.Read(bytes, 1, &got), ZtErr::EOFReached);
 }
 
 TEST(ASCII85DecodeTest, GroupValuesWrapModulo2To32) {
@@ -167,7 +159,7 @@ TEST(ASCII85DecodeTest, GroupValuesWrapModulo2To32) {
 
 TEST(ASCII85DecodeTest, NeedsAStream) {
   ASCII85Decode decoder;
-  EXPECT_EQ(ErrorCode([&] { decoder.Read(nullptr, 1, nullptr); }), ZtErr::PtrInvalid);
+  EXPECT_ZT_ERROR(decoder.Read(nullptr, 1, nullptr), ZtErr::PtrInvalid);
   EXPECT_STREQ(decoder.GetTypeName(), "ASCII85Decode");
 }
 
@@ -207,7 +199,7 @@ TEST(ASCII85CodecCheckTest, PythonDecodesOurOutputAndEncodesTheSame) {
       "    data = base64.a85decode(b\"<~\" + text, adobe=True)\n"
       "    again = base64.a85encode(data, adobe=True)[2:]\n"
       "    print(data.hex(), again == text.replace(b\"\\n\", b\"\"))\n";
-  const std::vector<std::string> results = zt_test::PythonPerLine(script, texts);
+  const std::vector<std::string> results = zttest::PythonPerLine(script, texts);
   ASSERT_EQ(results.size(), cases.size());
   for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(results[i], ToHex(cases[i]) + " True") << "case " << i;
 }
@@ -220,7 +212,7 @@ TEST(ASCII85CodecCheckTest, WeDecodePythonsOutput) {
       "for i, line in enumerate(open(sys.argv[1])):\n"
       "    data = binascii.unhexlify(line.strip())\n"
       "    print(base64.a85encode(data, adobe=True, wrapcol=(0 if i % 2 else 7 + i % 70)).hex())\n";
-  const std::vector<std::string> texts = zt_test::PythonPerLine(script, cases);
+  const std::vector<std::string> texts = zttest::PythonPerLine(script, cases);
   ASSERT_EQ(texts.size(), cases.size());
   for (size_t i = 0; i < cases.size(); ++i) {
     const std::string text = FromHex(texts[i]);
@@ -230,4 +222,4 @@ TEST(ASCII85CodecCheckTest, WeDecodePythonsOutput) {
   }
 }
 
-}  // namespace
+}  // namespace ztascii85filter_test

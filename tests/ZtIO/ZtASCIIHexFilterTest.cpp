@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "ZtStreamTestSupport.h"
+#include "support/ZtStreamTestKit.h"
 
-using zt_test::DecodeAll;
-using zt_test::EncodeAll;
-using zt_test::ErrorCode;
-using zt_test::FromHex;
-using zt_test::NewSource;
-using zt_test::ToHex;
 using namespace std::string_literals;
 
-namespace {
+namespace ztasciihexfilter_test {
+using zttest::DecodeAll;
+using zttest::EncodeAll;
+using zttest::ErrorCode;
+using zttest::FromHex;
+using zttest::NewSource;
+using zttest::ToHex;
 
 // A sink that takes at most `room` more bytes.
 class ShortSink : public ZtBuffer {
@@ -59,9 +59,9 @@ TEST(ASCIIHexEncodeTest, ShortWriteBelowStopsAndReportsWholeBytes) {
 
 TEST(ASCIIHexEncodeTest, NeedsAStream) {
   ASCIIHexEncode encoder;
-  EXPECT_EQ(ErrorCode([&] { encoder.Write("a", 1, nullptr); }), ZtErr::PtrInvalid);
-  EXPECT_EQ(ErrorCode([&] { encoder.End(); }), ZtErr::PtrInvalid);
-  EXPECT_EQ(ErrorCode([&] { encoder.Read(nullptr, 1, nullptr); }), ZtErr::UndefProc);
+  EXPECT_ZT_ERROR(encoder.Write("a", 1, nullptr), ZtErr::PtrInvalid);
+  EXPECT_ZT_ERROR(encoder.End(), ZtErr::PtrInvalid);
+  EXPECT_ZT_ERROR(encoder.Read(nullptr, 1, nullptr), ZtErr::UndefProc);
   EXPECT_STREQ(encoder.GetTypeName(), "ASCIIHexEncode");
   EXPECT_EQ(encoder.Cast("ZtFilter"), &encoder);
 }
@@ -102,7 +102,7 @@ TEST(ASCIIHexDecodeTest, BadDataThrowsEOFReached) {
   const char* cases[] = {"41G", "4", "41 4", "zz>"};
   for (const char* text : cases) {
     ASCIIHexDecode decoder;
-    EXPECT_EQ(ErrorCode([&] { DecodeAll(decoder, text); }), ZtErr::EOFReached) << text;
+    EXPECT_ZT_ERROR(DecodeAll(decoder, text), ZtErr::EOFReached) << text;
   }
 }
 
@@ -113,7 +113,7 @@ TEST(ASCIIHexDecodeTest, ReadAfterTheSourceEndedThrows) {
   unsigned long got = 0;
   decoder.Read(bytes, 4, &got);
   EXPECT_EQ(got, 2u);
-  EXPECT_EQ(ErrorCode([&] { decoder.Read(bytes, 4, &got); }), ZtErr::EOFReached);
+  EXPECT_ZT_ERROR(decoder.Read(bytes, 4, &got), ZtErr::EOFReached);
   // A new stream starts afresh.
   decoder.Attach(NewSource("43>"), true);
   decoder.Read(bytes, 4, &got);
@@ -122,7 +122,7 @@ TEST(ASCIIHexDecodeTest, ReadAfterTheSourceEndedThrows) {
 
 TEST(ASCIIHexDecodeTest, NeedsAStream) {
   ASCIIHexDecode decoder;
-  EXPECT_EQ(ErrorCode([&] { decoder.Read(nullptr, 1, nullptr); }), ZtErr::PtrInvalid);
+  EXPECT_ZT_ERROR(decoder.Read(nullptr, 1, nullptr), ZtErr::PtrInvalid);
   EXPECT_STREQ(decoder.GetTypeName(), "ASCIIHexDecode");
 }
 
@@ -156,7 +156,7 @@ TEST(ASCIIHexCodecCheckTest, PythonDecodesOurOutput) {
       "    text = binascii.unhexlify(line.strip())\n"
       "    assert text.endswith(b\">\")\n"
       "    print(binascii.unhexlify(text[:-1].replace(b\"\\n\", b\"\")).hex())\n";
-  const std::vector<std::string> decoded = zt_test::PythonPerLine(script, texts);
+  const std::vector<std::string> decoded = zttest::PythonPerLine(script, texts);
   ASSERT_EQ(decoded.size(), cases.size());
   for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(decoded[i], ToHex(cases[i])) << "case " << i;
 }
@@ -172,7 +172,7 @@ TEST(ASCIIHexCodecCheckTest, WeDecodePythonsOutput) {
       "    if i % 2: text = text.upper()\n"
       "    if i % 3 == 0: text = b\" \".join(text[j:j + 2] for j in range(0, len(text), 2))\n"
       "    print((text + b\">\").hex())\n";
-  const std::vector<std::string> texts = zt_test::PythonPerLine(script, cases);
+  const std::vector<std::string> texts = zttest::PythonPerLine(script, cases);
   ASSERT_EQ(texts.size(), cases.size());
   for (size_t i = 0; i < cases.size(); ++i) {
     ASCIIHexDecode decoder;
@@ -180,4 +180,4 @@ TEST(ASCIIHexCodecCheckTest, WeDecodePythonsOutput) {
   }
 }
 
-}  // namespace
+}  // namespace ztasciihexfilter_test

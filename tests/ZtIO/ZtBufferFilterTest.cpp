@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "ZtStreamTestSupport.h"
+#include "support/ZtStreamTestKit.h"
 
-using zt_test::ErrorCode;
 
-namespace {
+namespace ztbufferfilter_test {
+using zttest::ErrorCode;
 
 // A 40-byte source that counts how often it is read and positioned.
 class CountingBuffer : public ZtBuffer {
@@ -78,12 +78,12 @@ TEST(ZtBufferFilterTest, PositionBeforeTheFirstReadIsRespected) {
 }
 
 TEST(ZtBufferFilterTest, BadUseIsRefused) {
-  EXPECT_EQ(ErrorCode([] { ZtBufferFilter filter(0); }), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(ZtBufferFilter filter(0), ZtErr::ArgErr);
   ZtBufferFilter filter(8);
-  EXPECT_EQ(ErrorCode([&] { ReadBytes(filter, 1); }), ZtErr::PtrInvalid);
+  EXPECT_ZT_ERROR(ReadBytes(filter, 1), ZtErr::PtrInvalid);
   filter.Attach(new CountingBuffer, true);
-  EXPECT_EQ(ErrorCode([&] { filter.SetPosition(0, static_cast<eZtFileSeekMode>(7)); }), ZtErr::ArgErr);
-  EXPECT_EQ(ErrorCode([&] { filter.SetPosition(-1, kZtSeekFromStart); }), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(filter.SetPosition(0, static_cast<eZtFileSeekMode>(7)), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(filter.SetPosition(-1, kZtSeekFromStart), ZtErr::ArgErr);
   EXPECT_STREQ(filter.GetTypeName(), "ZtFilter");
 }
 
@@ -95,8 +95,8 @@ TEST(ZtBufferFilterTest, WritesGoStraightThrough) {
   unsigned long written = 0;
   filter.Write("abc", 3, &written);
   EXPECT_EQ(written, 3u);
-  EXPECT_EQ(zt_test::Contents(*sink), "abc");
+  EXPECT_EQ(zttest::Contents(*sink), "abc");
   sink->Delete();
 }
 
-}  // namespace
+}  // namespace ztbufferfilter_test

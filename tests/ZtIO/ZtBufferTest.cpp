@@ -6,12 +6,12 @@
 #include <string>
 
 #include "ZtCore/ZtString.h"
-#include "ZtStreamTestSupport.h"
+#include "support/ZtStreamTestKit.h"
 
-using zt_test::Contents;
-using zt_test::ErrorCode;
 
-namespace {
+namespace ztbuffer_test {
+using zttest::Contents;
+using zttest::ErrorCode;
 
 TEST(ZtBufferTest, WritesGrowToCountPlusTwiceThePosition) {
   ZtBuffer buffer;
@@ -54,7 +54,7 @@ TEST(ZtBufferTest, NullDestinationSkipsButAdvances) {
 TEST(ZtBufferTest, ReadOnlyBufferRefusesToGrowButWritesInside) {
   ZtBuffer buffer("abcd", 4);
   buffer.SetPosition(4, kZtSeekFromStart);
-  EXPECT_EQ(ErrorCode([&] { buffer.Write("x", 1, nullptr); }), ZtErr::BufferTooSmall);
+  EXPECT_ZT_ERROR(buffer.Write("x", 1, nullptr), ZtErr::BufferTooSmall);
   buffer.SetPosition(1, kZtSeekFromStart);
   buffer.Write("XY", 2, nullptr);
   EXPECT_EQ(Contents(buffer), "aXYd");
@@ -113,12 +113,12 @@ TEST(ZtBufferTest, SeekModes) {
 TEST(ZtBufferTest, BadSeeksAreRefused) {
   ZtBuffer buffer("0123456789", 10);
   buffer.SetPosition(4, kZtSeekFromStart);
-  EXPECT_EQ(ErrorCode([&] { buffer.SetPosition(0, static_cast<eZtFileSeekMode>(3)); }), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(buffer.SetPosition(0, static_cast<eZtFileSeekMode>(3)), ZtErr::ArgErr);
   // A negative position would let a write land before the block.
-  EXPECT_EQ(ErrorCode([&] { buffer.SetPosition(-1, kZtSeekFromStart); }), ZtErr::ArgErr);
-  EXPECT_EQ(ErrorCode([&] { buffer.SetPosition(-5, kZtSeekRelative); }), ZtErr::ArgErr);
-  EXPECT_EQ(ErrorCode([&] { buffer.SetPosition(11, kZtSeekFromEnd); }), ZtErr::ArgErr);
-  EXPECT_EQ(ErrorCode([&] { buffer.SetPosition(LONG_MAX, kZtSeekRelative); }), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(buffer.SetPosition(-1, kZtSeekFromStart), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(buffer.SetPosition(-5, kZtSeekRelative), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(buffer.SetPosition(11, kZtSeekFromEnd), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(buffer.SetPosition(LONG_MAX, kZtSeekRelative), ZtErr::ArgErr);
   EXPECT_EQ(buffer.GetPosition(), 4);  // a refused seek leaves the position
   EXPECT_TRUE(buffer.IsPositionable());
 }
@@ -126,9 +126,9 @@ TEST(ZtBufferTest, BadSeeksAreRefused) {
 TEST(ZtBufferTest, ImpossibleGrowthIsAnErrorNotACrash) {
   ZtBuffer buffer;
   buffer.SetPosition(LONG_MAX - 1, kZtSeekFromStart);
-  EXPECT_EQ(ErrorCode([&] { buffer.Write("ab", 2, nullptr); }), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(buffer.Write("ab", 2, nullptr), ZtErr::ArgErr);
   buffer.SetPosition(LONG_MAX / 2, kZtSeekFromStart);
-  EXPECT_EQ(ErrorCode([&] { buffer.Write("ab", 2, nullptr); }), ZtErr::MemFullErr);
+  EXPECT_ZT_ERROR(buffer.Write("ab", 2, nullptr), ZtErr::MemFullErr);
   EXPECT_EQ(buffer.GetSize(), 0u);
 }
 
@@ -157,30 +157,21 @@ TEST(ZtBufferTest, ReSizeKeepsWhatFits) {
 
 TEST(ZtBufferTest, OpenCloseClear) {
   ZtBuffer buffer;
-  EXPECT_EQ(ErrorCode([&] {
-              unsigned long got;
-              char c;
-              buffer.Read(&c, 1, &got);
-            }),
-            ZtErr::FileNotOpen);
+  EXPECT_ZT_ERROR(unsigned long got; char c; buffer.Read(&c, 1, &got), ZtErr::FileNotOpen);
   buffer.Open(kZtWriteAccess);
   EXPECT_EQ(buffer.GetBufferSize(), 256u);
   buffer.Write("abc", 3, nullptr);
   buffer.Open(kZtReadWriteAccess);  // has a block: the content stays
   EXPECT_EQ(Contents(buffer), "abc");
-  EXPECT_EQ(ErrorCode([&] { buffer.Open(static_cast<eZtFileAccess>(0)); }), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(buffer.Open(static_cast<eZtFileAccess>(0)), ZtErr::ArgErr);
 
   buffer.Close();
   EXPECT_EQ(buffer.GetBuffer(nullptr), nullptr);
   EXPECT_EQ(buffer.GetSize(), 3u);
   EXPECT_EQ(buffer.GetString(), ZtString());
-  EXPECT_EQ(ErrorCode([&] { buffer.Read(nullptr, 1, nullptr); }), ZtErr::FileNotOpen);
+  EXPECT_ZT_ERROR(buffer.Read(nullptr, 1, nullptr), ZtErr::FileNotOpen);
   // The bytes are gone; a write into them would pretend otherwise.
-  EXPECT_EQ(ErrorCode([&] {
-              buffer.SetPosition(0, kZtSeekFromStart);
-              buffer.Write("x", 1, nullptr);
-            }),
-            ZtErr::FileNotOpen);
+  EXPECT_ZT_ERROR(buffer.SetPosition(0, kZtSeekFromStart); buffer.Write("x", 1, nullptr), ZtErr::FileNotOpen);
 
   buffer.Clear();
   EXPECT_EQ(buffer.GetSize(), 0u);
@@ -207,4 +198,4 @@ TEST(ZtBufferTest, AnswersAsAStream) {
   EXPECT_EQ(buffer.GetName(), ZtString("ZtStream"));
 }
 
-}  // namespace
+}  // namespace ztbuffer_test

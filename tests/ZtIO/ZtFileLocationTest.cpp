@@ -5,9 +5,9 @@
 #include <string>
 
 #include "ZtCore/ZtString.h"
-#include "ZtTempHome.h"
+#include "support/ZtTestKit.h"
 
-namespace {
+namespace ztfilelocation_test {
 
 std::string Full(const ZtFileSpec& spec) {
   return spec.GetFullName().c_str();
@@ -202,7 +202,7 @@ TEST(ZtFileSpecTest, RelativeNames) {
 }
 
 TEST(ZtFileSpecTest, UniqueNamesCountUpWhileFilesExist) {
-  zt_test::TempHome home;
+  zttest::TempHome home;
   const std::string dir = home.Path("u/");
   home.WriteFile("u/a.txt", "x");
   home.WriteFile("u/a_001.txt", "x");
@@ -228,7 +228,7 @@ TEST(ZtFileSpecTest, UniqueNamesCountUpWhileFilesExist) {
 }
 
 TEST(ZtFileSpecTest, SpecialFolderPathsTakeTheSubFolder) {
-  zt_test::TempHome home;
+  zttest::TempHome home;
   ZtString& sub = ZtFileSpec::SubFolderForSpecialFolders();
   const ZtString saved = sub;
   sub = "Product";
@@ -242,4 +242,4 @@ TEST(ZtFileSpecTest, SpecialFolderPathsTakeTheSubFolder) {
   EXPECT_EQ(Full(ZtFileSpec(ZtString("n.txt"), kZtFolderNone)), "n.txt");
 }
 
-}  // namespace
+}  // namespace ztfilelocation_test

@@ -14,24 +14,21 @@
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtString.h"
 #include "ZtIO/ZtBuffer.h"
-#include "ZtTempHome.h"
+#include "support/ZtTestKit.h"
 
-namespace {
+namespace ztfile_test {
+using zttest::TempHome;
 
-using zt_test::TempHome;
 
 ZtFileSpec SpecOf(const std::string& path) {
   return ZtFileSpec(ZtString(path.c_str()));
 }
 
 // The error a call raises: its code and name (0 and "" when none).
+// The code and the message of the error that action raises; {0, ""} when none.
 std::pair<unsigned long, std::string> ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ZtError& e) {
-    return {e.GetErr(), e.GetErrName()};
-  }
-  return {0, ""};
+  const ZtError error = zttest::ErrorOf(action);
+  return {error.GetErr(), error.GetErr() ? error.GetErrName() : ""};
 }
 
 std::string ReadAll(ZtFile& file) {
@@ -295,7 +292,9 @@ int KindFromMime(const std::string& mime) {
 }
 
 std::string MimeOf(const std::string& path) {
-  return zt_test::FirstLineOf("file --mime-type -b -- " + zt_test::ShellQuoted(path) + " 2>/dev/null");
+  const std::vector<std::string> lines =
+      zttest::SplitLines(zttest::RunTool({"file", "--mime-type", "-b", "--", path}, std::string(), 30).out);
+  return lines.empty() ? std::string() : lines.front();
 }
 
 int SniffedKind(const std::string& path) {
@@ -382,4 +381,4 @@ TEST_F(ZtFileTest, SpecKindComesFromTheExtensionBeforeTheContent) {
   EXPECT_EQ(ZtFileSpecToFileType(SpecOf(mHome.Path("absent.data"))), kZtFileTypeUnknown);
 }
 
-}  // namespace
+}  // namespace ztfile_test

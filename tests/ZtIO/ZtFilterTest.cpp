@@ -6,13 +6,13 @@
 
 #include "ZtIO/ZtASCII85Filter.h"
 #include "ZtIO/ZtBuffer.h"
-#include "ZtStreamTestSupport.h"
+#include "support/ZtStreamTestKit.h"
 
-using zt_test::Contents;
-using zt_test::ErrorCode;
-using zt_test::NewSource;
 
-namespace {
+namespace ztfilter_test {
+using zttest::Contents;
+using zttest::ErrorCode;
+using zttest::NewSource;
 
 // A filter that records whether End() reached it.
 class EndProbe : public ZtFilter {
@@ -23,10 +23,10 @@ class EndProbe : public ZtFilter {
 
 TEST(ZtFilterTest, BaseFilterImplementsNothing) {
   ZtFilter filter;
-  EXPECT_EQ(ErrorCode([&] { filter.Read(nullptr, 1, nullptr); }), ZtErr::UndefProc);
-  EXPECT_EQ(ErrorCode([&] { filter.Write("x", 1, nullptr); }), ZtErr::UndefProc);
-  EXPECT_EQ(ErrorCode([&] { filter.SetPosition(0, kZtSeekFromStart); }), ZtErr::UndefProc);
-  EXPECT_EQ(ErrorCode([&] { filter.GetPosition(); }), ZtErr::UndefProc);
+  EXPECT_ZT_ERROR(filter.Read(nullptr, 1, nullptr), ZtErr::UndefProc);
+  EXPECT_ZT_ERROR(filter.Write("x", 1, nullptr), ZtErr::UndefProc);
+  EXPECT_ZT_ERROR(filter.SetPosition(0, kZtSeekFromStart), ZtErr::UndefProc);
+  EXPECT_ZT_ERROR(filter.GetPosition(), ZtErr::UndefProc);
   EXPECT_FALSE(filter.IsPositionable());
   filter.End();  // nothing attached: nothing to pass on
 }
@@ -68,8 +68,8 @@ TEST(ZtFilterTest, AttachRefusesAChainThatLeadsBack) {
   ZtNoFilter* lower = new ZtNoFilter;
   ZtNoFilter* upper = new ZtNoFilter;
   upper->Attach(lower, false);
-  EXPECT_EQ(ErrorCode([&] { lower->Attach(upper, false); }), ZtErr::ArgErr);
-  EXPECT_EQ(ErrorCode([&] { lower->Attach(lower, false); }), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(lower->Attach(upper, false), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(lower->Attach(lower, false), ZtErr::ArgErr);
   EXPECT_EQ(lower->GetAttachedStream(), nullptr);
   EXPECT_EQ(upper->RefCount(), 1);
   EXPECT_EQ(lower->RefCount(), 2);
@@ -119,8 +119,8 @@ TEST(ZtFilterTest, TypeNames) {
 
 TEST(ZtFilterTest, NoFilterPassesEverythingThrough) {
   ZtNoFilter filter;
-  EXPECT_EQ(ErrorCode([&] { filter.Read(nullptr, 1, nullptr); }), ZtErr::PtrInvalid);
-  EXPECT_EQ(ErrorCode([&] { filter.GetPosition(); }), ZtErr::PtrInvalid);
+  EXPECT_ZT_ERROR(filter.Read(nullptr, 1, nullptr), ZtErr::PtrInvalid);
+  EXPECT_ZT_ERROR(filter.GetPosition(), ZtErr::PtrInvalid);
   ZtBuffer* stream = NewSource("abcdef");
   filter.Attach(stream, true);
   char bytes[3];
@@ -138,7 +138,7 @@ TEST(ZtFilterTest, NullFilterDiscardsAndReportsNothing) {
   unsigned long written = 77;
   filter.Write("abc", 3, &written);
   EXPECT_EQ(written, 77u);
-  EXPECT_EQ(ErrorCode([&] { filter.Read(nullptr, 1, nullptr); }), ZtErr::UndefProc);
+  EXPECT_ZT_ERROR(filter.Read(nullptr, 1, nullptr), ZtErr::UndefProc);
 }
 
 TEST(ZtFilterTest, EchoCopiesWhatIsRead) {
@@ -164,21 +164,21 @@ TEST(ZtFilterTest, SeekableStreamStepsBackOnce) {
   unsigned long got = 9;
   seekable.Read(bytes, 1, &got);  // nothing attached: nothing read
   EXPECT_EQ(got, 0u);
-  EXPECT_EQ(ErrorCode([&] { seekable.SetPosition(-1, kZtSeekRelative); }), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(seekable.SetPosition(-1, kZtSeekRelative), ZtErr::ArgErr);
 
   seekable.Attach(NewSource("abc"), true);
   seekable.Read(bytes, 1, &got);
   EXPECT_EQ(bytes[0], 'a');
   seekable.SetPosition(-1, kZtSeekRelative);
   EXPECT_EQ(seekable.GetPosition(), 0);
-  EXPECT_EQ(ErrorCode([&] { seekable.SetPosition(-1, kZtSeekRelative); }), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(seekable.SetPosition(-1, kZtSeekRelative), ZtErr::ArgErr);
   seekable.Read(bytes, 2, &got);
   EXPECT_EQ(std::string(bytes, got), "ab");
   EXPECT_EQ(seekable.GetPosition(), 2);
 
   // Only the one step back is possible.
-  EXPECT_EQ(ErrorCode([&] { seekable.SetPosition(0, kZtSeekFromStart); }), ZtErr::ArgErr);
-  EXPECT_EQ(ErrorCode([&] { seekable.SetPosition(-2, kZtSeekRelative); }), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(seekable.SetPosition(0, kZtSeekFromStart), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(seekable.SetPosition(-2, kZtSeekRelative), ZtErr::ArgErr);
 
   // At the end the last byte can still be stepped back to.
   seekable.Read(bytes, 4, &got);
@@ -190,4 +190,4 @@ TEST(ZtFilterTest, SeekableStreamStepsBackOnce) {
   EXPECT_EQ(std::string(bytes, got), "c");
 }
 
-}  // namespace
+}  // namespace ztfilter_test

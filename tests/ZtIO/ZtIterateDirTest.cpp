@@ -15,11 +15,11 @@
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtString.h"
 #include "ZtIO/ZtFile.h"
-#include "ZtTempHome.h"
+#include "support/ZtTestKit.h"
 
-namespace {
+namespace ztiteratedir_test {
+using zttest::TempHome;
 
-using zt_test::TempHome;
 
 ZtFileSpec SpecOf(const std::string& path) {
   return ZtFileSpec(ZtString(path.c_str()));
@@ -89,10 +89,11 @@ TEST_F(ZtIterateDirTest, WalkMatchesFind) {
   for (int levels : {0, 1, 2, 3}) {
     RecordingWalker walker;
     walker.Start(SpecOf(root), levels);
-    std::string command = "find " + zt_test::ShellQuoted(root) + " -mindepth 1";
-    if (levels > 0) command += " -maxdepth " + std::to_string(levels);
-    command += " ! -name '.*' \\( -type f -printf 'f %s %p\\n' -o -type d -printf 'd 0 %p\\n' \\)";
-    const std::vector<std::string> expected = zt_test::LinesOf(command);
+    std::vector<std::string> find = {"find", root, "-mindepth", "1"};
+    if (levels > 0) find.insert(find.end(), {"-maxdepth", std::to_string(levels)});
+    find.insert(find.end(), {"!", "-name", ".*", "(", "-type", "f", "-printf", "f %s %p\\n", "-o", "-type", "d",
+                             "-printf", "d 0 %p\\n", ")"});
+    const std::vector<std::string> expected = zttest::SplitLines(zttest::RunTool(find, std::string(), 60).out);
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(Sorted(walker.items), Sorted(expected)) << "levels " << levels;
   }
@@ -168,12 +169,7 @@ TEST_F(ZtIterateDirTest, ListsSortAndGrowUntilClear) {
   walker.Sort(false, false);  // full names: s/B.txt, s/a.txt, s/c/A.txt
   EXPECT_EQ(Names(walker.GetFileList()), (std::vector<std::string>{"B.txt", "a.txt", "A.txt"}));
 
-  try {
-    walker.GetFileSpec(walker.GetCount());
-    ADD_FAILURE() << "no error";
-  } catch (const ZtError& e) {
-    EXPECT_EQ(e.GetErr(), ZtErr::IndexError);
-  }
+  EXPECT_ZT_ERROR(walker.GetFileSpec(walker.GetCount()), ZtErr::IndexError);
 
   walker.Start(SpecOf(mHome.Path("s/c")), 0);
   EXPECT_EQ(walker.GetCount(), 4);
@@ -186,4 +182,4 @@ TEST_F(ZtIterateDirTest, ListsSortAndGrowUntilClear) {
   EXPECT_EQ(walker.GetFolderCount(), 0);
 }
 
-}  // namespace
+}  // namespace ztiteratedir_test

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "ZtStreamTestSupport.h"
+#include "support/ZtStreamTestKit.h"
 #include "ZtTools/ZtProgress.h"
 
-using zt_test::ErrorCode;
-using zt_test::NewSource;
 
-namespace {
+namespace ztprogressfilter_test {
+using zttest::ErrorCode;
+using zttest::NewSource;
 
 class RecordingProgress : public ZtProgress {
  public:
@@ -90,15 +90,15 @@ TEST(ZtProgressFilterTest, ErrorsReachTheReader) {
   progress.cancelAt = 1;
   ZtProgressFilter filter(&progress);
   filter.Attach(NewSource(std::string(2000, 'x')), true);
-  EXPECT_EQ(ErrorCode([&] { ReadInBlocks(filter, 100); }), ZtErr::Cancel);
+  EXPECT_ZT_ERROR(ReadInBlocks(filter, 100), ZtErr::Cancel);
 }
 
 TEST(ZtProgressFilterTest, NeedsAStream) {
   ZtProgressFilter filter(nullptr);
-  EXPECT_EQ(ErrorCode([&] { filter.Read(nullptr, 1, nullptr); }), ZtErr::ArgErr);
-  EXPECT_EQ(ErrorCode([&] { filter.Attach(nullptr, false); }), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(filter.Read(nullptr, 1, nullptr), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(filter.Attach(nullptr, false), ZtErr::ArgErr);
   EXPECT_STREQ(filter.GetTypeName(), "ZtProgressFilter");
   EXPECT_EQ(filter.Cast("ZtNoFilter"), &filter);
 }
 
-}  // namespace
+}  // namespace ztprogressfilter_test

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "ZtStreamTestSupport.h"
+#include "support/ZtStreamTestKit.h"
 
-using zt_test::DecodeAll;
-using zt_test::EncodeAll;
-using zt_test::ErrorCode;
-using zt_test::NewSource;
-using zt_test::ToHex;
 using namespace std::string_literals;
 
-namespace {
+namespace ztrunlengthfilter_test {
+using zttest::DecodeAll;
+using zttest::EncodeAll;
+using zttest::ErrorCode;
+using zttest::NewSource;
+using zttest::ToHex;
 
 TEST(RunLengthEncodeTest, KnownEncodings) {
   struct Case {
@@ -77,7 +77,7 @@ TEST(RunLengthEncodeTest, LiteralsAreCutAt128Bytes) {
 
 TEST(RunLengthEncodeTest, NeedsAStream) {
   RunLengthEncode encoder;
-  EXPECT_EQ(ErrorCode([&] { encoder.Write("a", 1, nullptr); }), ZtErr::PtrInvalid);
+  EXPECT_ZT_ERROR(encoder.Write("a", 1, nullptr), ZtErr::PtrInvalid);
   EXPECT_STREQ(encoder.GetTypeName(), "RunLengthEncode");
 }
 
@@ -122,18 +122,18 @@ TEST(RunLengthDecodeTest, CutRecordsThrowGeneralErr) {
       "\xF0", "\x00"s};
   for (const std::string& records : cases) {
     RunLengthDecode decoder;
-    EXPECT_EQ(ErrorCode([&] { DecodeAll(decoder, records); }), ZtErr::GeneralErr) << ToHex(records);
+    EXPECT_ZT_ERROR(DecodeAll(decoder, records), ZtErr::GeneralErr) << ToHex(records);
   }
 }
 
 TEST(RunLengthDecodeTest, NeedsAStream) {
   RunLengthDecode decoder;
-  EXPECT_EQ(ErrorCode([&] { decoder.Read(nullptr, 1, nullptr); }), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(decoder.Read(nullptr, 1, nullptr), ZtErr::ArgErr);
   decoder.Attach(NewSource("\x00"
                            "a"s),
                  true);
   decoder.Detach();
-  EXPECT_EQ(ErrorCode([&] { decoder.Read(nullptr, 1, nullptr); }), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(decoder.Read(nullptr, 1, nullptr), ZtErr::ArgErr);
 }
 
 TEST(RunLengthDecodeTest, DetachInsideARecordStillAsksForAStream) {
@@ -145,7 +145,7 @@ TEST(RunLengthDecodeTest, DetachInsideARecordStillAsksForAStream) {
   unsigned long got = 0;
   decoder.Read(bytes, 1, &got);
   decoder.Detach();
-  EXPECT_EQ(ErrorCode([&] { decoder.Read(bytes, 1, &got); }), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(decoder.Read(bytes, 1, &got), ZtErr::ArgErr);
 }
 
 TEST(RunLengthDecodeTest, ReattachingForgetsTheOldRecord) {
@@ -177,4 +177,4 @@ TEST(RunLengthCodecTest, RoundTripOfSeededData) {
   }
 }
 
-}  // namespace
+}  // namespace ztrunlengthfilter_test

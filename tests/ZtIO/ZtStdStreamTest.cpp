@@ -7,12 +7,11 @@
 #include <cstdio>
 #include <string>
 
-#include "ZtStreamTestSupport.h"
+#include "support/ZtStreamTestKit.h"
 
-using zt_test::ErrorCode;
-using zt_test::TempFile;
 
-namespace {
+namespace ztstdstream_test {
+using zttest::ErrorCode;
 
 // Points a standard descriptor (and its stdio stream) at a file for the
 // guard's lifetime.
@@ -39,38 +38,41 @@ class Redirect {
 };
 
 TEST(ZtStdStreamTest, OutputConvertsLineEndsAndAddsToTheCount) {
-  TempFile file;
+  zttest::TempFolder folder;
+  const std::string path = folder.Path("data");
   ZtStdOutStream out;
   unsigned long written = 5;  // added to, not set
   {
-    Redirect redirect(stdout, file.Path(), "wb");
+    Redirect redirect(stdout, path, "wb");
     out.Write("a\r\nb", 4, &written);
     out.Write("\rc\n");  // the terminating 0 byte goes along and is dropped
   }
-  EXPECT_EQ(file.Read(), "a\nb\nc\n");
+  EXPECT_EQ(zttest::ReadFile(path), "a\nb\nc\n");
   EXPECT_EQ(written, 5u + 3u);
   EXPECT_EQ(out.GetPosition(), 3 + 3);
 }
 
 TEST(ZtStdStreamTest, ErrorStreamWritesToStandardError) {
-  TempFile file;
+  zttest::TempFolder folder;
+  const std::string path = folder.Path("data");
   ZtStdErrStream err;
   {
-    Redirect redirect(stderr, file.Path(), "wb");
+    Redirect redirect(stderr, path, "wb");
     err.Write("x\ry");
     err.Write(nullptr);
   }
-  EXPECT_EQ(file.Read(), "x\ny");
+  EXPECT_EQ(zttest::ReadFile(path), "x\ny");
 }
 
 TEST(ZtStdStreamTest, InputStopsAtTheEndAndTerminates) {
-  TempFile file;
-  file.Write("abc");
+  zttest::TempFolder folder;
+  const std::string path = folder.Path("data");
+  zttest::WriteFile(path, "abc");
   ZtStdInStream in;
   char bytes[8];
   unsigned long got = 99;
   {
-    Redirect redirect(stdin, file.Path(), "rb");
+    Redirect redirect(stdin, path, "rb");
     in.Read(bytes, 3, &got);  // count - 1 characters, then the 0 byte
     EXPECT_EQ(got, 2u);
     EXPECT_STREQ(bytes, "ab");
@@ -84,7 +86,7 @@ TEST(ZtStdStreamTest, InputStopsAtTheEndAndTerminates) {
     EXPECT_EQ(got, 0u);
   }
   EXPECT_EQ(in.GetPosition(), 3);
-  EXPECT_EQ(ErrorCode([&] { in.Read(bytes, 0, &got); }), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(in.Read(bytes, 0, &got), ZtErr::ArgErr);
 }
 
 TEST(ZtStdStreamTest, WrongDirectionsAndModesAreAccessErrors) {
@@ -92,18 +94,18 @@ TEST(ZtStdStreamTest, WrongDirectionsAndModesAreAccessErrors) {
   ZtStdOutStream out;
   ZtStdErrStream err;
   char c;
-  EXPECT_EQ(ErrorCode([&] { in.Write("x", 1, nullptr); }), ZtErr::FileAccessErr);
-  EXPECT_EQ(ErrorCode([&] { out.Read(&c, 1, nullptr); }), ZtErr::FileAccessErr);
-  EXPECT_EQ(ErrorCode([&] { err.Read(&c, 1, nullptr); }), ZtErr::FileAccessErr);
-  EXPECT_EQ(ErrorCode([&] { in.Open(kZtWriteAccess); }), ZtErr::FileAccessErr);
-  EXPECT_EQ(ErrorCode([&] { out.Open(kZtReadWriteAccess); }), ZtErr::FileAccessErr);
-  EXPECT_EQ(ErrorCode([&] { err.Open(kZtReadAccess); }), ZtErr::FileAccessErr);
+  EXPECT_ZT_ERROR(in.Write("x", 1, nullptr), ZtErr::FileAccessErr);
+  EXPECT_ZT_ERROR(out.Read(&c, 1, nullptr), ZtErr::FileAccessErr);
+  EXPECT_ZT_ERROR(err.Read(&c, 1, nullptr), ZtErr::FileAccessErr);
+  EXPECT_ZT_ERROR(in.Open(kZtWriteAccess), ZtErr::FileAccessErr);
+  EXPECT_ZT_ERROR(out.Open(kZtReadWriteAccess), ZtErr::FileAccessErr);
+  EXPECT_ZT_ERROR(err.Open(kZtReadAccess), ZtErr::FileAccessErr);
   EXPECT_EQ(ErrorCode([&] { in.Open(kZtReadAccess); }), 0u);
   EXPECT_EQ(ErrorCode([&] { out.Open(kZtWriteAccess); }), 0u);
-  EXPECT_EQ(ErrorCode([&] { out.SetPosition(0, kZtSeekFromStart); }), ZtErr::FileAccessErr);
+  EXPECT_ZT_ERROR(out.SetPosition(0, kZtSeekFromStart), ZtErr::FileAccessErr);
   EXPECT_FALSE(in.IsPositionable());
   EXPECT_FALSE(out.IsPositionable());
   EXPECT_FALSE(err.IsPositionable());
 }
 
-}  // namespace
+}  // namespace ztstdstream_test

@@ -8,12 +8,12 @@
 
 #include "ZtCore/ZtString.h"
 #include "ZtIO/ZtBuffer.h"
-#include "ZtStreamTestSupport.h"
+#include "support/ZtStreamTestKit.h"
 
-using zt_test::Contents;
-using zt_test::ErrorCode;
 
-namespace {
+namespace ztstream_test {
+using zttest::Contents;
+using zttest::ErrorCode;
 
 // A source that counts its reads and hands out at most `limit` bytes per read.
 class CountingSource : public ZtStreamImplemented {
@@ -36,10 +36,10 @@ class CountingSource : public ZtStreamImplemented {
 
 TEST(ZtStreamTest, UnimplementedOperationsThrowUndefProc) {
   ZtStreamImplemented* stream = new ZtStreamImplemented;
-  EXPECT_EQ(ErrorCode([&] { stream->Read(nullptr, 1, nullptr); }), ZtErr::UndefProc);
-  EXPECT_EQ(ErrorCode([&] { stream->Write("x", 1, nullptr); }), ZtErr::UndefProc);
-  EXPECT_EQ(ErrorCode([&] { stream->SetPosition(0, kZtSeekFromStart); }), ZtErr::UndefProc);
-  EXPECT_EQ(ErrorCode([&] { stream->GetPosition(); }), ZtErr::UndefProc);
+  EXPECT_ZT_ERROR(stream->Read(nullptr, 1, nullptr), ZtErr::UndefProc);
+  EXPECT_ZT_ERROR(stream->Write("x", 1, nullptr), ZtErr::UndefProc);
+  EXPECT_ZT_ERROR(stream->SetPosition(0, kZtSeekFromStart), ZtErr::UndefProc);
+  EXPECT_ZT_ERROR(stream->GetPosition(), ZtErr::UndefProc);
   EXPECT_FALSE(stream->IsPositionable());
   EXPECT_STREQ(stream->GetTypeName(), "ZtStream");
   EXPECT_EQ(stream->Cast("ZtObject"), stream);
@@ -54,7 +54,7 @@ TEST(ZtStreamTest, NullStreamSwallowsWrites) {
   sink.SetPosition(99, kZtSeekFromStart);
   EXPECT_EQ(sink.GetPosition(), 0);
   EXPECT_TRUE(sink.IsPositionable());
-  EXPECT_EQ(ErrorCode([&] { sink.Read(nullptr, 1, nullptr); }), ZtErr::UndefProc);
+  EXPECT_ZT_ERROR(sink.Read(nullptr, 1, nullptr), ZtErr::UndefProc);
 }
 
 TEST(ZtStreamTest, BinaryValuesInBothByteOrders) {
@@ -101,7 +101,7 @@ TEST(ZtStreamTest, StrictReadsThrowAtTheEnd) {
   };
   for (const Case& c : cases) {
     ZtBuffer source("1234567", c.sourceSize);
-    EXPECT_EQ(ErrorCode([&] { c.read(&source, true); }), ZtErr::FormatErr) << c.name;
+    EXPECT_ZT_ERROR(c.read(&source, true), ZtErr::FormatErr) << c.name;
     source.SetPosition(0, kZtSeekFromStart);
     EXPECT_EQ(ErrorCode([&] { c.read(&source, false); }), 0u) << c.name;
   }
@@ -114,8 +114,8 @@ TEST(ZtStreamTest, NonStrictShortReadsLeaveMissingBytesZero) {
 }
 
 TEST(ZtStreamTest, NullStreamsAreRefusedByTheBinaryFunctions) {
-  EXPECT_EQ(ErrorCode([] { WriteUChar(nullptr, 1); }), ZtErr::ArgErr);
-  EXPECT_EQ(ErrorCode([] { ReadULong(nullptr, false, kBigEndian); }), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(WriteUChar(nullptr, 1), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(ReadULong(nullptr, false, kBigEndian), ZtErr::ArgErr);
 }
 
 TEST(ZtStreamTest, PascalStrings) {
@@ -130,14 +130,13 @@ TEST(ZtStreamTest, PascalStrings) {
   EXPECT_EQ(ReadPascalString(&buffer, true), ZtString());
   EXPECT_EQ(ReadPascalString(&buffer, true), ZtString("hello"));
   EXPECT_EQ(ReadPascalString(&buffer, true).length(), 255);
-  EXPECT_EQ(ErrorCode([&] { ReadPascalString(&buffer, true); }), ZtErr::FormatErr);
+  EXPECT_ZT_ERROR(ReadPascalString(&buffer, true), ZtErr::FormatErr);
   EXPECT_EQ(ReadPascalString(&buffer, false), ZtString());
 }
 
 TEST(ZtStreamTest, PascalStringOver255BytesIsRefusedNotCut) {
   ZtBuffer buffer;
-  EXPECT_EQ(ErrorCode([&] { WritePascalString(&buffer, ZtString(std::string(300, 'y').c_str())); }),
-            ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(WritePascalString(&buffer, ZtString(std::string(300, 'y').c_str())), ZtErr::ArgErr);
   EXPECT_EQ(buffer.GetSize(), 0u);
 }
 
@@ -146,7 +145,7 @@ TEST(ZtStreamTest, CutPascalStringKeepsTheAnnouncedLength) {
       "\x04"
       "ab",
       3);
-  EXPECT_EQ(ErrorCode([&] { ReadPascalString(&buffer, true); }), ZtErr::FormatErr);
+  EXPECT_ZT_ERROR(ReadPascalString(&buffer, true), ZtErr::FormatErr);
   buffer.SetPosition(0, kZtSeekFromStart);
   const ZtString text = ReadPascalString(&buffer, false);
   EXPECT_EQ(text.length(), 4);
@@ -209,7 +208,7 @@ TEST(ZtStreamTest, CopyStreamNeverTakesMoreThanItAskedFor) {
 TEST(ZtStreamTest, CopyStreamRefusesAnEmptyBlock) {
   CountingSource source(10);
   ZtBuffer sink;
-  EXPECT_EQ(ErrorCode([&] { ZtCopyStream(source, sink, 0, 0); }), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(ZtCopyStream(source, sink, 0, 0), ZtErr::ArgErr);
 }
 
 TEST(ZtStreamTest, WholeStringsInAndOut) {
@@ -250,4 +249,4 @@ TEST(ZtStreamTest, NumbersIgnoreTheProcessLocale) {
   EXPECT_EQ(Contents(buffer), "   2.50|0.5");
 }
 
-}  // namespace
+}  // namespace ztstream_test

@@ -10,13 +10,13 @@
 
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtString.h"
-#include "ZtStreamTestSupport.h"
+#include "support/ZtStreamTestKit.h"
 
-namespace {
+namespace ztxstream_test {
+using zttest::Contents;
+using zttest::ErrorCode;
+using zttest::NewSource;
 
-using zt_test::Contents;
-using zt_test::ErrorCode;
-using zt_test::NewSource;
 
 // Delivers its bytes one read at a time, then fails every further read.
 class FailingStream : public ZtStreamImplemented {
@@ -81,14 +81,10 @@ TEST(ZtXStreamTest, QuotedWordsKeepTheirQuotesAndDropEscapes) {
 
 TEST(ZtXStreamTest, WordsMustFitTheirBuffer) {
   char word[8];
-  EXPECT_EQ(ErrorCode([&] { ZtXStream(NewSource("abcd"), true).ReadWord(word, 4, nullptr, false); }),
-            ZtErr::BufferTooSmall);
-  EXPECT_EQ(ErrorCode([&] { ZtXStream(NewSource("\"ab\""), true).ReadWord(word, 4, nullptr, true); }),
-            ZtErr::BufferTooSmall);
-  EXPECT_EQ(ErrorCode([&] { ZtXStream(NewSource("abcd"), true).ReadWord(nullptr, 4, nullptr, false); }),
-            ZtErr::BufferTooSmall);
-  EXPECT_EQ(ErrorCode([&] { ZtXStream(NewSource("a"), true).ReadWord(word, 0, nullptr, false); }),
-            ZtErr::BufferTooSmall);
+  EXPECT_ZT_ERROR(ZtXStream(NewSource("abcd"), true).ReadWord(word, 4, nullptr, false), ZtErr::BufferTooSmall);
+  EXPECT_ZT_ERROR(ZtXStream(NewSource("\"ab\""), true).ReadWord(word, 4, nullptr, true), ZtErr::BufferTooSmall);
+  EXPECT_ZT_ERROR(ZtXStream(NewSource("abcd"), true).ReadWord(nullptr, 4, nullptr, false), ZtErr::BufferTooSmall);
+  EXPECT_ZT_ERROR(ZtXStream(NewSource("a"), true).ReadWord(word, 0, nullptr, false), ZtErr::BufferTooSmall);
   ZtXStream fits(NewSource("abc d"), true);
   fits.ReadWord(word, 4, nullptr, false);
   EXPECT_STREQ(word, "abc");
@@ -117,8 +113,8 @@ TEST(ZtXStreamTest, LinesEndAtAnyLineEnd) {
 
 TEST(ZtXStreamTest, LinesMustFitTheirBufferUnlessSkipped) {
   char line[8];
-  EXPECT_EQ(ErrorCode([&] { ZtXStream(NewSource("abc\n"), true).ReadLine(line, 3); }), ZtErr::BufferTooSmall);
-  EXPECT_EQ(ErrorCode([&] { ZtXStream(NewSource("abc\n"), true).ReadLine(line, 0); }), ZtErr::BufferTooSmall);
+  EXPECT_ZT_ERROR(ZtXStream(NewSource("abc\n"), true).ReadLine(line, 3), ZtErr::BufferTooSmall);
+  EXPECT_ZT_ERROR(ZtXStream(NewSource("abc\n"), true).ReadLine(line, 0), ZtErr::BufferTooSmall);
   ZtXStream fits(NewSource("ab\ncd"), true);
   EXPECT_EQ(fits.ReadLine(line, 3), 2);
   EXPECT_STREQ(line, "ab");
@@ -138,8 +134,8 @@ TEST(ZtXStreamTest, ReadErrorsEndALineOrPassOn) {
   char line[8];
   EXPECT_EQ(xs.ReadLine(line, sizeof line), 2);
   EXPECT_STREQ(line, "ab");
-  EXPECT_EQ(ErrorCode([&] { xs.ReadLine(line, sizeof line); }), ZtErr::IOErr);
-  EXPECT_EQ(ErrorCode([&] { xs.ReadWord(line, sizeof line, nullptr, false); }), ZtErr::IOErr);
+  EXPECT_ZT_ERROR(xs.ReadLine(line, sizeof line), ZtErr::IOErr);
+  EXPECT_ZT_ERROR(xs.ReadWord(line, sizeof line, nullptr, false), ZtErr::IOErr);
   EXPECT_EQ(xs.ReadChar(), -1);
 
   // A stream that fails once its bytes are gone (as the decoding filters do)
@@ -148,21 +144,21 @@ TEST(ZtXStreamTest, ReadErrorsEndALineOrPassOn) {
     ZtXStream last(new FailingStream(text), true);
     EXPECT_EQ(last.ReadLine(line, sizeof line), 2) << text;
     EXPECT_STREQ(line, "ab");
-    EXPECT_EQ(ErrorCode([&] { last.ReadLine(line, sizeof line); }), ZtErr::IOErr);
+    EXPECT_ZT_ERROR(last.ReadLine(line, sizeof line), ZtErr::IOErr);
   }
   ZtXStream skipped(new FailingStream("ab"), true);
   EXPECT_EQ(skipped.ReadLine(nullptr, 10), 2);
-  EXPECT_EQ(ErrorCode([&] { skipped.ReadLine(nullptr, 10); }), ZtErr::IOErr);
+  EXPECT_ZT_ERROR(skipped.ReadLine(nullptr, 10), ZtErr::IOErr);
 }
 
 TEST(ZtXStreamTest, WithoutAStreamReadingRaisesAndWritingDoesNothing) {
   ZtXStream xs(nullptr, false);
   char buf[4];
   unsigned long got = 99;
-  EXPECT_EQ(ErrorCode([&] { xs.Read(buf, 1, &got); }), ZtErr::EOFReached);
-  EXPECT_EQ(ErrorCode([&] { xs.GetPosition(); }), ZtErr::EOFReached);
-  EXPECT_EQ(ErrorCode([&] { xs.SetPosition(0, kZtSeekFromStart); }), ZtErr::EOFReached);
-  EXPECT_EQ(ErrorCode([&] { xs.ReadLine(buf, sizeof buf); }), ZtErr::EOFReached);
+  EXPECT_ZT_ERROR(xs.Read(buf, 1, &got), ZtErr::EOFReached);
+  EXPECT_ZT_ERROR(xs.GetPosition(), ZtErr::EOFReached);
+  EXPECT_ZT_ERROR(xs.SetPosition(0, kZtSeekFromStart), ZtErr::EOFReached);
+  EXPECT_ZT_ERROR(xs.ReadLine(buf, sizeof buf), ZtErr::EOFReached);
   EXPECT_EQ(xs.ReadChar(), -1);
   xs.SetLineLength(4);
   unsigned long written = 99;
@@ -216,16 +212,16 @@ TEST(ZtXStreamTest, SavedPositionsFormAStackOfTen) {
     xs.SavePosition();
     EXPECT_GE(xs.ReadChar(), 0);
   }
-  EXPECT_EQ(ErrorCode([&] { xs.SavePosition(); }), ZtErr::BufferError);
+  EXPECT_ZT_ERROR(xs.SavePosition(), ZtErr::BufferError);
   xs.RestorePosition();
   EXPECT_EQ(xs.ReadChar(), '9');
   for (int i = 0; i < 9; ++i) xs.RestorePosition();
   EXPECT_EQ(xs.ReadChar(), '0');
-  EXPECT_EQ(ErrorCode([&] { xs.RestorePosition(); }), ZtErr::BufferError);
+  EXPECT_ZT_ERROR(xs.RestorePosition(), ZtErr::BufferError);
 
   xs.SavePosition();
   xs.Attach(NewSource("xyz"), true);
-  EXPECT_EQ(ErrorCode([&] { xs.RestorePosition(); }), ZtErr::BufferError);
+  EXPECT_ZT_ERROR(xs.RestorePosition(), ZtErr::BufferError);
 }
 
 TEST(ZtXStreamTest, SearchStopsAfterTheWord) {
@@ -234,10 +230,9 @@ TEST(ZtXStreamTest, SearchStopsAfterTheWord) {
   char word[16];
   xs.ReadWord(word, sizeof word, nullptr, false);
   EXPECT_STREQ(word, "1");
-  EXPECT_EQ(ErrorCode([&] { xs.Search("MISSING"); }), ZtErr::NotFound);
-  EXPECT_EQ(ErrorCode([&] { xs.Search(nullptr); }), ZtErr::ArgErr);
-  EXPECT_EQ(ErrorCode([&] { ZtXStream(NewSource(std::string(150, 'w') + " k"), true).Search("k"); }),
-            ZtErr::NotFound);
+  EXPECT_ZT_ERROR(xs.Search("MISSING"), ZtErr::NotFound);
+  EXPECT_ZT_ERROR(xs.Search(nullptr), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(ZtXStream(NewSource(std::string(150, 'w') + " k"), true).Search("k"), ZtErr::NotFound);
 }
 
 TEST(ZtXStreamTest, AnswersAsAFilterAndHoldsItsStream) {
@@ -252,4 +247,4 @@ TEST(ZtXStreamTest, AnswersAsAFilterAndHoldsItsStream) {
   buffer->Delete();
 }
 
-}  // namespace
+}  // namespace ztxstream_test

@@ -5,9 +5,11 @@
 #include <cmath>
 
 #include "ZtCore/ZtError.h"
-#include "ZtMath/ZtMathTestSupport.h"
+#include "support/ZtMathTestKit.h"
 
-namespace {
+namespace ztaveragedata_test {
+
+using zttest::Vec;
 
 
 // A matrix given row by row.
@@ -49,18 +51,8 @@ TEST(ZtAverageDataTest, MedianMeanAndBadMethod) {
   values[1] = 2;
   values[2] = 6;
   EXPECT_DOUBLE_EQ(ZtAverageData(1).DoubleAverage(values), 3);
-  try {
-    ZtAverageData(7).AverageData(Vec({1, 2}));
-    FAIL();
-  } catch (const ZtError& e) {
-    EXPECT_EQ(e.GetErr(), ZtErr::UndefProc);
-  }
-  try {
-    ZtAverageData(1).AverageAll(Vec({}));
-    FAIL();
-  } catch (const ZtError& e) {
-    EXPECT_EQ(e.GetErr(), ZtErr::DimMismatch);
-  }
+  EXPECT_ZT_ERROR(ZtAverageData(7).AverageData(Vec({1, 2})), ZtErr::UndefProc);
+  EXPECT_ZT_ERROR(ZtAverageData(1).AverageAll(Vec({})), ZtErr::DimMismatch);
 }
 
 TEST(ZtAverageDataTest, VectorsAndMatrices) {
@@ -81,7 +73,7 @@ TEST(ZtAverageDataTest, VectorsAndMatrices) {
   EXPECT_EQ(ZtCalcMatrixAverage(Mat(2, 3, {1, 2, 3, 4, 5, 9})), Vec({2, 6}));
   EXPECT_EQ(ZtCalcMatrixMedian(Mat(2, 3, {1, 2, 3, 4, 5, 9})), Vec({2, 5}));
   EXPECT_EQ(ZtCalcMatrixMedian(ZtMatrix(2, 0, 0)), Vec({0, 0}));
-  EXPECT_THROW(ZtCalcMatrixAverage(ZtMatrix(2, 0, 0)), ZtError);
+  EXPECT_ZT_ERROR(ZtCalcMatrixAverage(ZtMatrix(2, 0, 0)), ZtErr::DimMismatch);
 }
 
 TEST(ZtAverageDataTest, RemoveRedundantColumns) {
@@ -165,4 +157,4 @@ TEST(ZtAverageDataTest, NearestMergeEqualContains) {
   EXPECT_FALSE(ZtContainsColVectors(a, Mat(2, 1, {1, 3}), 100));
 }
 
-}  // namespace
+}  // namespace ztaveragedata_test

@@ -9,8 +9,9 @@
 #include "ZtCore/ZtError.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtVector.h"
+#include "support/ZtTestKit.h"
 
-namespace {
+namespace ztdoublebuffer_test {
 
 namespace Pool = ZtDoubleBufferPool;
 
@@ -96,12 +97,7 @@ TEST_F(ZtDoubleBufferTest, BusyPoolIsBypassedAndNotCleared) {
 }
 
 TEST_F(ZtDoubleBufferTest, NegativeCountIsRefused) {
-  try {
-    ZtNewDoubleBuffer(-1, nullptr);
-    FAIL();
-  } catch (const ZtError& e) {
-    EXPECT_EQ(e.GetErr(), ZtErr::ArgErr);
-  }
+  EXPECT_ZT_ERROR(ZtNewDoubleBuffer(-1, nullptr), ZtErr::ArgErr);
 }
 
 // Several threads make and drop blocks, vectors and matrices at once. Every
@@ -138,4 +134,4 @@ TEST_F(ZtDoubleBufferTest, ConcurrentUseHandsEachBlockToOneOwner) {
   EXPECT_EQ(corrupted.load(), 0);
 }
 
-}  // namespace
+}  // namespace ztdoublebuffer_test

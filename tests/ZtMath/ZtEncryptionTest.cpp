@@ -7,11 +7,11 @@
 
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtString.h"
-#include "ZtTestSupport.h"
+#include "support/ZtTestKit.h"
 
-namespace {
-
+namespace ztencryption_test {
 using zttest::Bytes;
+
 
 TEST(ZtEncryptionTest, BlockRoundTripForBothMethods) {
   for (int method : {1, 2}) {
@@ -57,15 +57,10 @@ TEST(ZtEncryptionTest, UndefinedMethodThrowsBeforeChangingAnything) {
   enc.SetMethod(3);
   unsigned char data[4] = {1, 2, 3, 4};
   enc.Encrypt(data, 0);  // an empty block is fine
-  try {
-    enc.Encrypt(data, 4);
-    FAIL();
-  } catch (const ZtError& e) {
-    EXPECT_EQ(e.GetErr(), ZtErr::UndefProc);
-  }
+  EXPECT_ZT_ERROR(enc.Encrypt(data, 4), ZtErr::UndefProc);
   EXPECT_EQ(data[0], 1);
   ZtString text("abc");
-  EXPECT_THROW(enc.Decrypt(text), ZtError);
+  EXPECT_ZT_ERROR(enc.Decrypt(text), ZtErr::UndefProc);
   EXPECT_EQ(text, "abc");
 }
 
@@ -147,4 +142,4 @@ TEST(ZtEncryptionTest, HashCodes) {
   EXPECT_EQ(ZtEncryption::CalcSDBMHash(nullptr, 3), 0u);
 }
 
-}  // namespace
+}  // namespace ztencryption_test

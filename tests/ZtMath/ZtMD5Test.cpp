@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "support/ZtTestKit.h"
+
+namespace ztmd5_test {
 
 std::string Hex(const unsigned char digest[16]) {
   std::string out;
@@ -70,11 +72,7 @@ TEST(ZtMD5Test, FinalClearsTheContext) {
 
 // Files of lengths around the padding boundaries agree with md5sum.
 TEST(ZtMD5Test, AgreesWithMd5sum) {
-  const char* tmp = getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ztmd5XXXXXX";
-  std::vector<char> dir(pattern.begin(), pattern.end());
-  dir.push_back('\0');
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  zttest::TempFolder dir;
   unsigned seed = 12345;
   for (size_t len : {0u, 1u, 55u, 56u, 63u, 64u, 65u, 119u, 120u, 1000u, 100000u}) {
     std::vector<unsigned char> bytes(len);
@@ -82,28 +80,18 @@ TEST(ZtMD5Test, AgreesWithMd5sum) {
       seed = seed * 1103515245u + 12345u;
       b = static_cast<unsigned char>(seed >> 16);
     }
-    std::string path = std::string(dir.data()) + "/f" + std::to_string(len);
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    if (len) fwrite(bytes.data(), 1, len, f);
-    fclose(f);
-
-    std::string command = "md5sum '" + path + "'";
-    FILE* p = popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char line[256] = {};
-    ASSERT_NE(fgets(line, sizeof(line), p), nullptr);
-    pclose(p);
-    unlink(path.c_str());
+    const std::string path = dir.WriteFile("f" + std::to_string(len), std::string(bytes.begin(), bytes.end()));
+    const zttest::ToolResult md5sum = zttest::RunTool({"md5sum", path}, std::string(), 60);
+    ASSERT_EQ(md5sum.exitCode, 0);
+    ASSERT_GE(md5sum.out.size(), 32u);
 
     MD5_CTX ctx;
     MD5Init(&ctx);
     MD5Update(&ctx, bytes.data(), static_cast<unsigned int>(len));
     unsigned char digest[16];
     MD5Final(digest, &ctx);
-    EXPECT_EQ(Hex(digest), std::string(line, 32)) << len;
+    EXPECT_EQ(Hex(digest), md5sum.out.substr(0, 32)) << len;
   }
-  rmdir(dir.data());
 }
 
-}  // namespace
+}  // namespace ztmd5_test

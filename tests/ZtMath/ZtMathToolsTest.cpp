@@ -5,9 +5,9 @@
 #include <cmath>
 #include <random>
 
-#include "ZtMathTestSupport.h"
+#include "support/ZtMathTestKit.h"
 
-namespace {
+namespace ztmathtools_test {
 
 ZtMatrix Columns(int dim, std::initializer_list<double> values) {
   const int count = static_cast<int>(values.size()) / dim;
@@ -120,4 +120,4 @@ TEST(ZtMathToolsTest, CircumCentre) {
   EXPECT_NEAR(c[0] / 1 + c[1] / 2 + c[2] / 3, 1, 1e-12);
 }
 
-}  // namespace
+}  // namespace ztmathtools_test

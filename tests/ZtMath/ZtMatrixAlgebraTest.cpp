@@ -10,9 +10,11 @@
 
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtVector.h"
-#include "ZtMathTestSupport.h"
+#include "support/ZtMathTestKit.h"
 
-namespace {
+namespace ztmatrixalgebra_test {
+
+using zttest::Square;
 
 using EigenMatrix = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
 
@@ -238,4 +240,4 @@ TEST(ZtMatrixAlgebraTest, Pivot) {
   EXPECT_ZT_ERROR(a.Pivot(3), ZtErr::IndexError);
 }
 
-}  // namespace
+}  // namespace ztmatrixalgebra_test

@@ -10,9 +10,14 @@
 #include "ZtCore/ZtString.h"
 #include "ZtIO/ZtBuffer.h"
 #include "ZtMath/ZtVector.h"
-#include "ZtMathTestSupport.h"
+#include "support/ZtMathTestKit.h"
 
-namespace {
+namespace ztmatrix_test {
+
+using zttest::BlockOf;
+using zttest::Square;
+using zttest::WrittenBlock;
+using zttest::ReadBlock;
 
 constexpr unsigned long kXYZ = 0x58595A20;  // 'XYZ '
 constexpr unsigned long kRGB = 0x52474220;  // 'RGB '
@@ -400,4 +405,4 @@ TEST(ZtMatrixTest, BlockReaderRefusesBadBlocks) {
   for (const auto& c : cases) EXPECT_ZT_ERROR(ReadBlock<ZtMatrix>(c.text), c.code);
 }
 
-}  // namespace
+}  // namespace ztmatrix_test

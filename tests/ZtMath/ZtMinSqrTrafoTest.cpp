@@ -6,9 +6,11 @@
 #include <eigen3/Eigen/Dense>
 
 #include "ZtCore/ZtError.h"
-#include "ZtMath/ZtMathTestSupport.h"
+#include "support/ZtMathTestKit.h"
 
-namespace {
+namespace ztminsqrtrafo_test {
+
+using zttest::Vec;
 
 void ExpectNear(const ZtVector& a, const ZtVector& b, double tol = 1e-12) {
   ASSERT_EQ(a.GetDim(), b.GetDim());
@@ -48,12 +50,7 @@ TEST(ZtSrc2ParamTrafoTest, DefaultExpansionTerms) {
 
   // Eight components at order 3 need 1 + 24 + 28 + 56 terms: too many.
   ZtDefaultSrc2ParamTrafo big(3);
-  try {
-    Expand(big, ZtVector(8, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0));
-    FAIL();
-  } catch (const ZtError& e) {
-    EXPECT_EQ(e.GetErr(), ZtErr::IndexError);
-  }
+  EXPECT_ZT_ERROR(Expand(big, ZtVector(8, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0)), ZtErr::IndexError);
 }
 
 TEST(ZtSrc2ParamTrafoTest, PolynomAndCosinusExpansions) {
@@ -92,12 +89,7 @@ TEST(ZtSrc2ParamTrafoTest, NormalisationUsesTheSampleRange) {
            new ZtDefaultSrc2ParamTrafo(1), new ZtCosinusSrc2ParamTrafo(1),
            new ZtPolynomSrc2ParamTrafo(1, false, allDegrees),
            new Zt1DFunctionsSrc2ParamTrafo(new ZtPolynomFunctions, true, 1, false)}) {
-    try {
-      e->SetSrcData(samples);
-      ADD_FAILURE() << e->GetTypeName();
-    } catch (const ZtError& err) {
-      EXPECT_EQ(err.GetErr(), ZtErr::ArgErr);
-    }
+    EXPECT_ZT_ERROR(e->SetSrcData(samples), ZtErr::ArgErr);
     e->Delete();
   }
   ZtLinearSrc2ParamTrafo linear;
@@ -160,12 +152,7 @@ TEST(ZtSrc2ParamTrafoTest, FunctionProducts) {
   EXPECT_EQ(Expand(e, Vec({0.5, 0.25, 0.1})).GetDim(), 10);
 
   Zt1DFunctionsSrc2ParamTrafo none(nullptr, false, 1, false);
-  try {
-    none.Transform(Vec({0.5}));
-    FAIL();
-  } catch (const ZtError& err) {
-    EXPECT_EQ(err.GetErr(), ZtErr::PtrInvalid);
-  }
+  EXPECT_ZT_ERROR(none.Transform(Vec({0.5})), ZtErr::PtrInvalid);
 }
 
 TEST(Zt1DFunctionSetTest, Families) {
@@ -299,23 +286,13 @@ TEST(ZtMinSqrTrafoTest, RobustFits) {
 
 TEST(ZtMinSqrTrafoTest, ErrorsLeaveTheFitAsItWas) {
   ZtDefaultMinSqrTrafo fit(1);
-  try {
-    fit.Transform(Vec({0.5}));
-    FAIL();
-  } catch (const ZtError& e) {
-    EXPECT_EQ(e.GetErr(), ZtErr::UndefProc);
-  }
+  EXPECT_ZT_ERROR(fit.Transform(Vec({0.5})), ZtErr::UndefProc);
   ZtMatrix src(1, 3, 0), dst(1, 2, 0);
   src(0, 0) = 0;
   src(0, 1) = 0.5;
   src(0, 2) = 1;
-  try {
-    fit.CalcTrafo(src, dst, ZtMatrix());
-    FAIL();
-  } catch (const ZtError& e) {
-    EXPECT_EQ(e.GetErr(), ZtErr::ArgErr);
-  }
-  EXPECT_THROW(fit.Transform(Vec({0.5})), ZtError);
+  EXPECT_ZT_ERROR(fit.CalcTrafo(src, dst, ZtMatrix()), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(fit.Transform(Vec({0.5})), ZtErr::UndefProc);
 
   ZtMatrix line(1, 3, 0);
   line(0, 0) = 1;
@@ -328,17 +305,12 @@ TEST(ZtMinSqrTrafoTest, ErrorsLeaveTheFitAsItWas) {
   // its range stay.
   ZtMatrix constant(1, 3, 0);
   constant.Fill(0.7);
-  EXPECT_THROW(fit.CalcTrafo(constant, line, ZtMatrix()), ZtError);
-  EXPECT_THROW(fit.CalcTrafo(src, line, ZtMatrix(1, 2, 0)), ZtError);
+  EXPECT_ZT_ERROR(fit.CalcTrafo(constant, line, ZtMatrix()), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(fit.CalcTrafo(src, line, ZtMatrix(1, 2, 0)), ZtErr::IndexError);
   EXPECT_EQ(fit.Transform(Vec({0.5}))[0], before);
 
   ZtMinSqrTrafo bare;
-  try {
-    bare.CalcTrafo(src, line, ZtMatrix());
-    FAIL();
-  } catch (const ZtError& e) {
-    EXPECT_EQ(e.GetErr(), ZtErr::PtrInvalid);
-  }
+  EXPECT_ZT_ERROR(bare.CalcTrafo(src, line, ZtMatrix()), ZtErr::PtrInvalid);
 }
 
-}  // namespace
+}  // namespace ztminsqrtrafo_test

@@ -10,8 +10,9 @@
 #include "ZtCurves/ZtMinimizeHookePlus.h"
 #include "ZtMath/ZtMinimizePSO.h"
 #include "ZtMath/ZtMinimizePowell.h"
+#include "support/ZtTestKit.h"
 
-namespace {
+namespace ztminimize_test {
 
 // Residuals of a quadratic bowl around a centre: error = |x - centre|.
 class BowlError : public ZtErrorFunc {
@@ -123,20 +124,10 @@ TEST_P(ZtMinimizeFamilyTest, ErrorsOfTheFunctionPassThrough) {
   auto m = Make();
   ThrowingError f;
   ZtVector x = V2(0, 0);
-  try {
-    m->MinimizeError(f, x);
-    FAIL();
-  } catch (const ZtError& e) {
-    EXPECT_EQ(e.GetErr(), ZtErr::MathErr);
-  }
+  EXPECT_ZT_ERROR(m->MinimizeError(f, x), ZtErr::MathErr);
   // A minimiser that has not run has no error function.
   ZtVector errors;
-  try {
-    Make()->CalcError(errors, x);
-    FAIL();
-  } catch (const ZtError& e) {
-    EXPECT_EQ(e.GetErr(), ZtErr::PtrInvalid);
-  }
+  EXPECT_ZT_ERROR(Make()->CalcError(errors, x), ZtErr::PtrInvalid);
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, ZtMinimizeFamilyTest, ::testing::Values(0, 1, 2, 3, 4));
@@ -285,12 +276,7 @@ TEST(ZtMinimizeTest, BracketAndBrent) {
   EXPECT_NEAR(xmin, 2.5, 1e-6);
 
   FarParabola far;
-  try {
-    brent(1e8 - 1, 1e8, 1e8 + 1, far, 0.0, &xmin);
-    FAIL();
-  } catch (const ZtError& e) {
-    EXPECT_EQ(e.GetErr(), ZtErr::NotFound);
-  }
+  EXPECT_ZT_ERROR(brent(1e8 - 1, 1e8, 1e8 + 1, far, 0.0, &xmin), ZtErr::NotFound);
 }
 
 TEST(ZtMinimizeTest, ParticleDefaultsAndEvaluation) {
@@ -300,12 +286,7 @@ TEST(ZtMinimizeTest, ParticleDefaultsAndEvaluation) {
   ZtVector errors;
   EXPECT_EQ(particle.GetFitness(errors), DBL_MAX);
   EXPECT_EQ(errors.GetDim(), 0);
-  try {
-    particle.Evaluate(nullptr);
-    FAIL();
-  } catch (const ZtError& e) {
-    EXPECT_EQ(e.GetErr(), ZtErr::PtrInvalid);
-  }
+  EXPECT_ZT_ERROR(particle.Evaluate(nullptr), ZtErr::PtrInvalid);
   BowlError f(V2(0, 0));
   particle.Evaluate(&f);
   EXPECT_DOUBLE_EQ(particle.GetFitness(errors), std::sqrt(2.0));
@@ -332,4 +313,4 @@ TEST(ZtMinimizeTest, SwarmWithoutSpreadEvaluatesOneGeneration) {
   EXPECT_EQ(f.calls, 2 + 14);
 }
 
-}  // namespace
+}  // namespace ztminimize_test

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "ZtCore/ZtError.h"
-#include "ZtMath/ZtMathTestSupport.h"
+#include "support/ZtMathTestKit.h"
 
-namespace {
+namespace ztnumerictools_test {
 
 ZtVector V2(double a, double b) {
   return ZtVector(2, 0, a, b);
@@ -110,13 +110,8 @@ TEST(ZtNumericToolsTest, Grids) {
   EXPECT_EQ(ZtCalcGridIndex(ZtArray<int>(0), ZtArray<int>(0)), 0);
 
   ZtArray<int> shortDigits(2);
-  try {
-    ZtCalcGridIndexVector(5, sizes, shortDigits);
-    FAIL();
-  } catch (const ZtError& e) {
-    EXPECT_EQ(e.GetErr(), ZtErr::IndexError);
-  }
-  EXPECT_THROW(ZtCalcGridIndex(sizes, shortDigits), ZtError);
+  EXPECT_ZT_ERROR(ZtCalcGridIndexVector(5, sizes, shortDigits), ZtErr::IndexError);
+  EXPECT_ZT_ERROR(ZtCalcGridIndex(sizes, shortDigits), ZtErr::IndexError);
 
   // A 32-bit index has only zeros beyond the 32-bit place values: a product
   // of sizes that passes 2^32 neither wraps to a place of 0 nor divides by it.
@@ -151,12 +146,7 @@ TEST(ZtNumericToolsTest, BinomialAndBernstein) {
   EXPECT_EQ(ZtBinomialCoefficient(3, 5), 0);
   EXPECT_EQ(ZtBinomialCoefficient(0, 0), 1);
   EXPECT_EQ(ZtBinomialCoefficient(7, 7), 1);
-  try {
-    ZtBinomialCoefficient(31, 2);
-    FAIL();
-  } catch (const ZtError& e) {
-    EXPECT_EQ(e.GetErr(), ZtErr::UndefProc);
-  }
+  EXPECT_ZT_ERROR(ZtBinomialCoefficient(31, 2), ZtErr::UndefProc);
   // The Bernstein polynomials of one degree sum to 1.
   double sum = 0;
   for (int i = 0; i <= 5; ++i) sum += ZtBernsteinPolynom(5, i, 0.3);
@@ -184,14 +174,9 @@ TEST(ZtNumericToolsTest, PrimeFactors) {
   Long2Factors(360, count, 8, nullptr);
   EXPECT_EQ(count, 0);
   // Too many factors: the ones stored so far stay.
-  try {
-    Long2Factors(360, count, 4, factors);
-    FAIL();
-  } catch (const ZtError& e) {
-    EXPECT_EQ(e.GetErr(), ZtErr::BufferTooSmall);
-  }
+  EXPECT_ZT_ERROR(Long2Factors(360, count, 4, factors), ZtErr::BufferTooSmall);
   EXPECT_EQ(count, 4);
-  EXPECT_THROW(Long2Factors(2 * 97, count, 1, factors), ZtError);
+  EXPECT_ZT_ERROR(Long2Factors(2 * 97, count, 1, factors), ZtErr::BufferTooSmall);
 }
 
 TEST(ZtNumericToolsTest, CheckSums) {
@@ -239,4 +224,4 @@ TEST(ZtNumericToolsTest, GeometricHelpers) {
   EXPECT_NEAR(phi, M_PI / 2, 1e-12);
 }
 
-}  // namespace
+}  // namespace ztnumerictools_test

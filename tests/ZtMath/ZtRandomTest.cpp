@@ -7,9 +7,9 @@
 #include <random>
 
 #include "ZtCore/ZtError.h"
-#include "ZtMath/ZtMathTestSupport.h"
+#include "support/ZtMathTestKit.h"
 
-namespace {
+namespace ztrandom_test {
 
 TEST(ZtRandomTest, SequenceEqualsMinstdRand) {
   for (int seed : {1, 42, 123456789, 2147483646}) {
@@ -150,12 +150,7 @@ TEST(ZtRandomTest, SecureBytesComeFromTheSystem) {
   ZtSecureRandomBytes(b, sizeof(b));
   EXPECT_NE(0, memcmp(a, b, sizeof(a)));
   EXPECT_NO_THROW(ZtSecureRandomBytes(nullptr, 0));
-  try {
-    ZtSecureRandomBytes(nullptr, 4);
-    FAIL();
-  } catch (const ZtError& e) {
-    EXPECT_EQ(e.GetErr(), ZtErr::ArgErr);
-  }
+  EXPECT_ZT_ERROR(ZtSecureRandomBytes(nullptr, 4), ZtErr::ArgErr);
 }
 
-}  // namespace
+}  // namespace ztrandom_test

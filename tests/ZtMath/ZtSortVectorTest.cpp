@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace ztsortvector_test {
 
 ZtVector V3(double a, double b, double c) {
   return ZtVector(3, 0, a, b, c);
@@ -76,4 +76,4 @@ TEST(ZtSortVectorTest, MatrixColumns) {
   EXPECT_EQ(index.GetCount(), 0);
 }
 
-}  // namespace
+}  // namespace ztsortvector_test

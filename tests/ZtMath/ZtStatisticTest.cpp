@@ -9,8 +9,9 @@
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtVector.h"
 #include "ZtSystem/ZtSystem.h"
+#include "support/ZtTestKit.h"
 
-namespace {
+namespace ztstatistic_test {
 
 uint64_t gNow = 0;
 uint64_t StepClock() {
@@ -18,7 +19,7 @@ uint64_t StepClock() {
 }
 
 TEST(ZtStatisticTest, RunningValues) {
-  ZtSystem::TickSource previous = ZtSystem::SetTickSource(StepClock);
+  const zttest::ScopedTickSource clock(StepClock);
   ZtStatistic s;
   EXPECT_EQ(s.GetMinId(), -1);
   EXPECT_EQ(s.GetAvg(), 0);
@@ -48,7 +49,6 @@ TEST(ZtStatisticTest, RunningValues) {
       EXPECT_NEAR(s.GetSigma(), 0.0, 1e-5 * value);
     }
   }
-  ZtSystem::SetTickSource(previous);
 }
 
 class AbsSum : public ZtVectorFunc {
@@ -74,7 +74,7 @@ TEST(ZtStatisticTest, ErrorVectorsAndStatistics) {
   ZtErrorStatistic(a, b, s);
   EXPECT_EQ(s.GetCount(), 2);
   EXPECT_DOUBLE_EQ(s.GetAvg(), 3);
-  EXPECT_THROW(ZtCalcErrorVector(b, a, errors, nullptr), ZtError);
+  EXPECT_ZT_ERROR(ZtCalcErrorVector(b, a, errors, nullptr), ZtErr::IndexError);
 }
 
 TEST(ZtStatisticTest, Correlation) {
@@ -86,4 +86,4 @@ TEST(ZtStatisticTest, Correlation) {
   EXPECT_EQ(ZtEmpiricCorrelation(ZtVector(1, 0, 2.0), a), 0.0);
 }
 
-}  // namespace
+}  // namespace ztstatistic_test

@@ -6,11 +6,11 @@
 
 #include "ZtCore/ZtError.h"
 #include "ZtData/ZtDataBase.h"
-#include "ZtMath/ZtMathTestSupport.h"
+#include "support/ZtMathTestKit.h"
 #include "ZtMath/ZtMatrixTrafo.h"
 #include "ZtMath/ZtMergeTrafo.h"
 
-namespace {
+namespace zttrafolist_test {
 
 // An 8-bit pixel stage from inDim to outDim components: output component k is
 // input component k mod inDim plus an offset (so each stage leaves a trace).
@@ -56,15 +56,10 @@ TEST(ZtTrafoListTest, EmptyChain) {
   chain.Match8(4, src, dst, 0, 0, nullptr);
   EXPECT_EQ(dst[0], 9);
   for (auto op : {&ZtTrafoList::RmvBack, &ZtTrafoList::RmvFront}) {
-    try {
-      (chain.*op)();
-      FAIL();
-    } catch (const ZtError& e) {
-      EXPECT_EQ(e.GetErr(), ZtErr::IndexError);
-    }
+    EXPECT_ZT_ERROR((chain.*op)(), ZtErr::IndexError);
   }
-  EXPECT_THROW(chain.Front(), ZtError);
-  EXPECT_THROW(chain.GetTrafo(0), ZtError);
+  EXPECT_ZT_ERROR(chain.Front(), ZtErr::IndexError);
+  EXPECT_ZT_ERROR(chain.GetTrafo(0), ZtErr::IndexError);
   EXPECT_STREQ(chain.GetTypeName(), "ZtTrafoList");
 }
 
@@ -140,18 +135,13 @@ TEST(ZtTrafoListTest, SelfContainmentIsRefused) {
   outer->AddBack(chain, false);
   for (bool deep : {true, false}) {
     for (ZtTrafo* t : {static_cast<ZtTrafo*>(chain), static_cast<ZtTrafo*>(outer)}) {
-      try {
-        chain->AddList(t, deep);
-        FAIL();
-      } catch (const ZtError& e) {
-        EXPECT_EQ(e.GetErr(), ZtErr::ArgErr);
-      }
+      EXPECT_ZT_ERROR(chain->AddList(t, deep), ZtErr::ArgErr);
       EXPECT_EQ(chain->Size(), 1);
     }
   }
-  EXPECT_THROW(chain->AddBack(outer, false), ZtError);
-  EXPECT_THROW(chain->AddFront(chain, false), ZtError);
-  EXPECT_THROW(chain->AddList(nullptr, true), ZtError);
+  EXPECT_ZT_ERROR(chain->AddBack(outer, false), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(chain->AddFront(chain, false), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(chain->AddList(nullptr, true), ZtErr::ArgErr);
   EXPECT_EQ(chain->Size(), 1);
   EXPECT_EQ(chain->RefCount(), 2);
   outer->Delete();
@@ -173,12 +163,7 @@ TEST(ZtTrafoListTest, MismatchShowsOnlyWhenTransforming) {
   m3.Unit();
   m2.Unit();
   ZtTrafoList chain(new ZtMatrixTrafo(m3), new ZtMatrixTrafo(m2), nullptr, nullptr, nullptr, nullptr, true);
-  try {
-    chain.Transform(ZtVector(3, 0, 1.0, 2.0, 3.0));
-    FAIL();
-  } catch (const ZtError& e) {
-    EXPECT_EQ(e.GetErr(), ZtErr::DimMismatch);
-  }
+  EXPECT_ZT_ERROR(chain.Transform(ZtVector(3, 0, 1.0, 2.0, 3.0)), ZtErr::DimMismatch);
   EXPECT_EQ(chain.Size(), 2);
 }
 
@@ -211,24 +196,14 @@ TEST(ZtTrafoListTest, Match8Errors) {
   ZtTrafoList mixed(new PixelStage(1, 1, 1), new ZtTrafo, nullptr, nullptr, nullptr, nullptr, true);
   EXPECT_FALSE(mixed.CanMatch8());
   unsigned char src[2] = {1, 2}, dst[2] = {0, 0};
-  try {
-    mixed.Match8(2, src, dst, 0, 0, nullptr);
-    FAIL();
-  } catch (const ZtError& e) {
-    EXPECT_EQ(e.GetErr(), ZtErr::UndefProc);
-  }
+  EXPECT_ZT_ERROR(mixed.Match8(2, src, dst, 0, 0, nullptr), ZtErr::UndefProc);
   EXPECT_EQ(dst[0], 0);
 
   // A member whose pixel size is "any" leaves no room to size the scratch
   // pixel: refused before anything is written.
   ZtTrafoList open(new PixelStage(1, 1, 1), new PixelStage(1, 0, 1), new PixelStage(1, 1, 1), nullptr,
                    nullptr, nullptr, true);
-  try {
-    open.Match8(2, src, dst, 0, 0, nullptr);
-    FAIL();
-  } catch (const ZtError& e) {
-    EXPECT_EQ(e.GetErr(), ZtErr::ArgErr);
-  }
+  EXPECT_ZT_ERROR(open.Match8(2, src, dst, 0, 0, nullptr), ZtErr::ArgErr);
   EXPECT_EQ(dst[0], 0);
 
   // A member that reads a wider pixel than its neighbour writes would read
@@ -246,12 +221,7 @@ TEST(ZtTrafoListTest, Match8Errors) {
   // The 16-bit path is refused like the base's, never a silent success.
   unsigned short s16[2] = {1, 2}, d16[2] = {0, 0};
   EXPECT_FALSE(single.CanMatch16());
-  try {
-    single.Match16(2, s16, d16, 0, 0, nullptr);
-    FAIL();
-  } catch (const ZtError& e) {
-    EXPECT_EQ(e.GetErr(), ZtErr::UndefProc);
-  }
+  EXPECT_ZT_ERROR(single.Match16(2, s16, d16, 0, 0, nullptr), ZtErr::UndefProc);
 }
 
 TEST(ZtBasicTrafoTest, MatrixTrafo) {
@@ -269,7 +239,7 @@ TEST(ZtBasicTrafoTest, MatrixTrafo) {
   ZtVector r = t.Transform(ZtVector(2, 0, 1.0, 1.0));
   EXPECT_EQ(r, ZtVector(3, 0, 3.0, 7.0, 11.0));
   EXPECT_EQ(r.GetType(), 42u);
-  EXPECT_THROW(t.Transform(ZtVector(4, 0, 1.0, 1.0, 1.0, 1.0)), ZtError);
+  EXPECT_ZT_ERROR(t.Transform(ZtVector(4, 0, 1.0, 1.0, 1.0, 1.0)), ZtErr::DimMismatch);
   ZtMatrixTrafo empty{ZtMatrix()};
   EXPECT_EQ(empty.Transform(ZtVector(2, 0, 1.0, 2.0)), ZtVector(2, 0, 1.0, 2.0));
   ZtDataBase db;
@@ -309,4 +279,4 @@ TEST(ZtBasicTrafoTest, MergeTrafoActsAsItsFirstSetMember) {
   EXPECT_EQ(merge.GetDstDim(6), 6);
 }
 
-}  // namespace
+}  // namespace zttrafolist_test

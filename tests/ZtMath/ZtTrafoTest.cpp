@@ -1,4 +1,5 @@
 #include "ZtMath/ZtTrafo.h"
+#include "support/ZtTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 #include "ZtSystem/ZtSystem.h"
 #include "ZtTools/ZtProgress.h"
 
-namespace {
+namespace zttrafo_test {
 
 // Doubles every component and counts its calls; type 77 out.
 class CountingTrafo : public ZtTrafo {
@@ -62,10 +63,8 @@ class ZtTrafoTest : public ::testing::Test {
   void SetUp() override {
     gNow = 1000;
     gStep = 0;
-    previous = ZtSystem::SetTickSource(SteppingClock);
   }
-  void TearDown() override { ZtSystem::SetTickSource(previous); }
-  ZtSystem::TickSource previous = nullptr;
+  zttest::ScopedTickSource mClock{SteppingClock};
 };
 
 ZtMatrix Columns(int rows, int cols, double value) {
@@ -149,12 +148,7 @@ TEST_F(ZtTrafoTest, ErrorsInProgressOrTransformPassThrough) {
   ZtMatrix m(1, 2, 0);
   m(0, 0) = 2;
   m(0, 1) = 3;
-  try {
-    t.TransformMatrix(m, nullptr);
-    FAIL();
-  } catch (const ZtError& e) {
-    EXPECT_EQ(e.GetErr(), ZtErr::IndexError);
-  }
+  EXPECT_ZT_ERROR(t.TransformMatrix(m, nullptr), ZtErr::IndexError);
 }
 
 TEST_F(ZtTrafoTest, DataAdaptersDispatchVirtually) {
@@ -212,13 +206,8 @@ TEST_F(ZtTrafoTest, BaseHasNoPixelPaths) {
   unsigned char b8[3] = {};
   unsigned short b16[3] = {};
   for (long count : {0L, 1L}) {
-    try {
-      t.Match8(count, b8, b8, 0, 0, nullptr);
-      FAIL();
-    } catch (const ZtError& e) {
-      EXPECT_EQ(e.GetErr(), ZtErr::UndefProc);
-    }
-    EXPECT_THROW(t.Match16(count, b16, b16, 0, 0, nullptr), ZtError);
+    EXPECT_ZT_ERROR(t.Match8(count, b8, b8, 0, 0, nullptr), ZtErr::UndefProc);
+    EXPECT_ZT_ERROR(t.Match16(count, b16, b16, 0, 0, nullptr), ZtErr::UndefProc);
   }
 }
 
@@ -267,4 +256,4 @@ TEST_F(ZtTrafoTest, SetRefVectorTrafoHandsItsInputOn) {
   EXPECT_EQ(wrong.Transform(v), v);
 }
 
-}  // namespace
+}  // namespace zttrafo_test

@@ -8,8 +8,9 @@
 #include "ZtMath/ZtMatrixTrafo.h"
 #include "ZtMath/ZtMinimize.h"
 #include "ZtMath/ZtStatistic.h"
+#include "support/ZtTestKit.h"
 
-namespace {
+namespace zttrafotools_test {
 
 ZtMatrix M32() {
   ZtMatrix m(3, 2, 0);
@@ -64,7 +65,7 @@ TEST(ZtTrafoToolsTest, Comparisons) {
 
   ZtTrafoTools::CompareData(t2, src, src * 2.0, stat);
   EXPECT_EQ(stat.GetMax(), 0);
-  EXPECT_THROW(ZtTrafoTools::CompareData(t2, src, ZtMatrix(2, 1, 0), stat), ZtError);
+  EXPECT_ZT_ERROR(ZtTrafoTools::CompareData(t2, src, ZtMatrix(2, 1, 0), stat), ZtErr::IndexError);
 
   ZtVector a(2, 0, 0.0, 0.0), b(2, 0, 1.0, 1.0);
   ZtTrafoTools::ComparePath(t1, t2, a, b, 3, stat);
@@ -79,12 +80,7 @@ TEST(ZtTrafoToolsTest, Comparisons) {
   EXPECT_LE(stat.GetMax(), std::sqrt(2.0));
   EXPECT_GT(stat.GetMin(), 0);
   ZtVector shortLo(1, 0, 0.0), shortHi(1, 0, 1.0);
-  try {
-    ZtTrafoTools::CompareRandom(t1, t2, shortLo, shortHi, 5, stat);
-    FAIL();
-  } catch (const ZtError& e) {
-    EXPECT_EQ(e.GetErr(), ZtErr::IndexError);
-  }
+  EXPECT_ZT_ERROR(ZtTrafoTools::CompareRandom(t1, t2, shortLo, shortHi, 5, stat), ZtErr::IndexError);
 }
 
 // A minimiser finds the input whose image is the target.
@@ -92,12 +88,7 @@ TEST(ZtTrafoToolsTest, ErrorFuncInvertsATransform) {
   ZtTrafoErrorFunc f;
   ZtVector err;
   ZtVector x(2, 0, 1.0, 1.0);
-  try {
-    f.CalcError(err, x);
-    FAIL();
-  } catch (const ZtError& e) {
-    EXPECT_EQ(e.GetErr(), ZtErr::PtrInvalid);
-  }
+  EXPECT_ZT_ERROR(f.CalcError(err, x), ZtErr::PtrInvalid);
   f.SetTrafo(new ZtMatrixTrafo(M32()), true);
   f.SetTarget(ZtVector(3, 0, 5.0, 11.0, 17.0));
   EXPECT_DOUBLE_EQ(f.CalcError(err, x),
@@ -112,4 +103,4 @@ TEST(ZtTrafoToolsTest, ErrorFuncInvertsATransform) {
   EXPECT_NEAR(x[1], 2.0, 1e-6);
 }
 
-}  // namespace
+}  // namespace zttrafotools_test

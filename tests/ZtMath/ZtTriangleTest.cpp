@@ -5,8 +5,9 @@
 #include <cmath>
 
 #include "ZtCore/ZtError.h"
+#include "support/ZtTestKit.h"
 
-namespace {
+namespace zttriangle_test {
 
 ZtVector V3(double a, double b, double c) {
   return ZtVector(3, 0, a, b, c);
@@ -43,12 +44,7 @@ TEST_F(ZtTriangleTest, LineTests) {
 
 TEST_F(ZtTriangleTest, CornersAndArea) {
   EXPECT_EQ(tri.GetPoint(1), V3(1, 0, 0));
-  try {
-    tri.GetPoint(3);
-    FAIL();
-  } catch (const ZtError& e) {
-    EXPECT_EQ(e.GetErr(), ZtErr::ArgErr);
-  }
+  EXPECT_ZT_ERROR(tri.GetPoint(3), ZtErr::ArgErr);
   EXPECT_DOUBLE_EQ(ZtTriangleArea(V3(0, 0, 0), V3(1, 0, 0), V3(0, 1, 0)), 0.5);
   EXPECT_DOUBLE_EQ(
       ZtTriangleArea(ZtVector(2, 0, 0.0, 0.0), ZtVector(2, 0, 4.0, 0.0), ZtVector(2, 0, 0.0, 3.0)), 6);
@@ -67,4 +63,4 @@ TEST(ZtTriangle4D, PointsButNoLines) {
   EXPECT_EQ(hit.GetDim(), 0);
 }
 
-}  // namespace
+}  // namespace zttriangle_test

@@ -8,8 +8,9 @@
 
 #include "ZtCore/ZtError.h"
 #include "ZtMath/ZtIterateValue.h"
+#include "support/ZtTestKit.h"
 
-namespace {
+namespace ztvalueconversion_test {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -52,12 +53,7 @@ TEST(ZtValueConversionTest, ScaledCodesRoundTripEveryByte) {
 TEST(ZtValueConversionTest, EmptyRangeIsDivisionByZero) {
   for (auto convert :
        {+[] { double2uchar(1, 2, 2); }, +[] { double2ushort(1, 2, 2); }, +[] { double2ulong(1, 2, 2); }}) {
-    try {
-      convert();
-      ADD_FAILURE() << "no error";
-    } catch (const ZtError& e) {
-      EXPECT_EQ(e.GetErr(), ZtErr::DivZero);
-    }
+    EXPECT_ZT_ERROR(convert(), ZtErr::DivZero);
   }
 }
 
@@ -155,4 +151,4 @@ TEST(ZtIterateValueTest, ConvergesOnATargetWithoutLeavingTheBounds) {
   EXPECT_EQ(search.GetVal(), 0.2);
 }
 
-}  // namespace
+}  // namespace ztvalueconversion_test

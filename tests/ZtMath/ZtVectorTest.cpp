@@ -9,9 +9,13 @@
 #include "ZtCore/ZtString.h"
 #include "ZtIO/ZtBuffer.h"
 #include "ZtMath/ZtMatrix.h"
-#include "ZtMathTestSupport.h"
+#include "support/ZtMathTestKit.h"
 
-namespace {
+namespace ztvector_test {
+
+using zttest::BlockOf;
+using zttest::WrittenBlock;
+using zttest::ReadBlock;
 
 constexpr unsigned long kXYZ = 0x58595A20;  // 'XYZ '
 constexpr unsigned long kLab = 0x4C616220;  // 'Lab '
@@ -470,4 +474,4 @@ TEST(ZtVectorTest, ReadRefusesBadBlocks) {
   for (const auto& c : cases) EXPECT_ZT_ERROR(ReadBlock<ZtVector>(c.text), c.code);
 }
 
-}  // namespace
+}  // namespace ztvector_test

@@ -15,9 +15,9 @@
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtString.h"
 #include "ZtIO/ZtFileLocation.h"
-#include "ZtIO/ZtTempHome.h"
+#include "support/ZtTestKit.h"
 
-namespace {
+namespace ztsystem_test {
 
 ZtFileSpec SpecOf(const std::string& path) {
   return ZtFileSpec(ZtString(path.c_str()));
@@ -32,26 +32,21 @@ ZtDate LocalNow() {
 }
 
 TEST(ZtSystemTest, FileExistsWhenItCanBeRead) {
-  zt_test::TempHome home;
+  zttest::TempHome home;
   EXPECT_TRUE(ZtSystem::FileExists(SpecOf(home.WriteFile("here.txt", "x"))));
   EXPECT_FALSE(ZtSystem::FileExists(SpecOf(home.Path("absent.txt"))));
   EXPECT_FALSE(ZtSystem::FileExists(ZtFileSpec()));
 }
 
 TEST(ZtSystemTest, SetWorkingDirChangesFolderOrFails) {
-  zt_test::TempHome home;
+  zttest::TempHome home;
   std::filesystem::create_directories(home.Path("work"));
   char saved[PATH_MAX];
   ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
   ZtSystem::SetWorkingDir(SpecOf(home.Path("work/")));
   EXPECT_TRUE(std::filesystem::exists("."));
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(home.Path("work")));
-  try {
-    ZtSystem::SetWorkingDir(SpecOf(home.Path("missing")));
-    ADD_FAILURE() << "no error";
-  } catch (const ZtError& e) {
-    EXPECT_EQ(e.GetErr(), ZtErr::SystemError);
-  }
+  EXPECT_ZT_ERROR(ZtSystem::SetWorkingDir(SpecOf(home.Path("missing"))), ZtErr::SystemError);
   ASSERT_EQ(chdir(saved), 0);
 }
 
@@ -75,13 +70,14 @@ TEST(ZtSystemTest, TickCountUsesItsReplaceableClock) {
   const uint64_t first = ZtSystem::TickCount();
   EXPECT_LE(first, ZtSystem::TickCount());  // monotonic
 
-  const ZtSystem::TickSource previous = ZtSystem::SetTickSource(FakeClock);
-  gFakeNow = 5000;
-  EXPECT_EQ(ZtSystem::TickCount(), 5000u);
-  EXPECT_EQ(ZtSystem::TickCountSince(4800), 200u);
-  EXPECT_EQ(ZtSystem::TickCountSince(1000, 1500), 500u);
-  EXPECT_EQ(ZtSystem::TickCountSince(1500, 700), 700u);  // a wrapped count answers now
-  ZtSystem::SetTickSource(previous);
+  {
+    const zttest::ScopedTickSource clock(FakeClock);
+    gFakeNow = 5000;
+    EXPECT_EQ(ZtSystem::TickCount(), 5000u);
+    EXPECT_EQ(ZtSystem::TickCountSince(4800), 200u);
+    EXPECT_EQ(ZtSystem::TickCountSince(1000, 1500), 500u);
+    EXPECT_EQ(ZtSystem::TickCountSince(1500, 700), 700u);  // a wrapped count answers now
+  }
   EXPECT_GE(ZtSystem::TickCount(), first);
 }
 
@@ -99,4 +95,4 @@ TEST(ZtSystemTest, MutexLocksAndIsDestroyed) {
   ZtDestroyMutex(nullptr);
 }
 
-}  // namespace
+}  // namespace ztsystem_test

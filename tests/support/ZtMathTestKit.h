@@ -8,16 +8,26 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <initializer_list>
 #include <utility>
 #include <vector>
 
 #include "ZtData/ZtArray.h"
+#include "ZtIO/ZtBuffer.h"
+#include "ZtMath/ZtDoubleBuffer.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtTrafo.h"
 #include "ZtMath/ZtVector.h"
+#include "support/ZtTestKit.h"
 
 namespace zttest {
+
+// The block behind values held in a pooled block (a vector of more than four
+// values or a matrix), read through the block layout.
+inline const ZtDoubleBuffer* BlockOf(const double* values) {
+  return reinterpret_cast<const ZtDoubleBuffer*>(values) - 1;
+}
 
 // A vector of the given type holding values.
 inline ZtVector Vec(std::initializer_list<double> values, unsigned long type = 0) {
@@ -107,6 +117,36 @@ class CountingTrafo : public ZtTrafo {
   int mDstDim;
   std::function<ZtVector(const ZtVector&)> mFunction;
 };
+
+// An n x n matrix of type 0 from its elements, row by row.
+inline ZtMatrix Square(int n, std::initializer_list<double> values) {
+  ZtMatrix m(n, n, 0);
+  int i = 0;
+  for (double x : values) {
+    m(i / n, i % n) = x;
+    ++i;
+  }
+  return m;
+}
+
+// The text block that Write gives for a vector or matrix.
+template <class T>
+std::string WrittenBlock(const T& value, const char* format = nullptr) {
+  ZtBuffer buffer;
+  value.Write(buffer, format);
+  unsigned long size = 0;
+  const char* bytes = buffer.GetBuffer(&size);
+  return std::string(bytes ? bytes : "", size);
+}
+
+// A vector or matrix read from a text block.
+template <class T>
+T ReadBlock(const std::string& text) {
+  ZtBuffer buffer(text.data(), text.size());
+  T value;
+  value.Read(buffer);
+  return value;
+}
 
 }  // namespace zttest
 

@@ -31,28 +31,19 @@
 #include "ZtCore/ZtString.h"
 #include "ZtIO/ZtBuffer.h"
 #include "ZtSystem/ZtSystem.h"
+#include "support/ZtTestPaths.h"
 
 extern char** environ;
 
 // Expects statement to raise a ZtError with the given code (ZtErr::IndexError
 // or a number). Fails when it raises nothing, another code, or another type.
-#define EXPECT_ZT_ERROR(statement, code)                                                   \
-  do {                                                                                     \
-    try {                                                                                  \
-      statement;                                                                           \
-      ADD_FAILURE() << "no error from: " #statement;                                       \
-    } catch (const ZtError& zt_error_) {                                                   \
-      EXPECT_EQ(zt_error_.GetErr(), static_cast<unsigned long>(code))                      \
-          << #statement << " raised " << zt_error_.what();                                 \
-    }                                                                                      \
-  } while (0)
+// Takes a message like the other checks: EXPECT_ZT_ERROR(f(x), code) << x;
+#define EXPECT_ZT_ERROR(statement, code) \
+  EXPECT_TRUE(::zttest::RaisesZtError([&] { statement; }, #statement, static_cast<unsigned long>(code)))
 
 // The same, ending the test on a mismatch.
-#define ASSERT_ZT_ERROR(statement, code)                                                   \
-  do {                                                                                     \
-    unsigned long zt_code_ = ::zttest::ErrorCode([&] { statement; });                      \
-    ASSERT_EQ(zt_code_, static_cast<unsigned long>(code)) << #statement;                   \
-  } while (0)
+#define ASSERT_ZT_ERROR(statement, code) \
+  ASSERT_TRUE(::zttest::RaisesZtError([&] { statement; }, #statement, static_cast<unsigned long>(code)))
 
 namespace zttest {
 
@@ -65,6 +56,20 @@ unsigned long ErrorCode(F&& f) {
     return e.GetErr();
   }
   return 0;
+}
+
+// Whether f raises a ZtError with the given code; the failure says what it
+// raised instead.
+template <class F>
+::testing::AssertionResult RaisesZtError(F&& f, const char* statement, unsigned long code) {
+  try {
+    std::forward<F>(f)();
+  } catch (const ZtError& e) {
+    if (e.GetErr() == code) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << statement << " raised code " << e.GetErr() << " (" << e.what()
+                                         << "), expected " << code;
+  }
+  return ::testing::AssertionFailure() << "no error from: " << statement << " (expected code " << code << ")";
 }
 
 // The ZtError that f raises (code 0 when none), for checks of its message.
@@ -349,6 +354,22 @@ inline ToolResult RunTool(const std::vector<std::string>& argv, const std::strin
   return result;
 }
 
+// The lines of a text, without their line ends (a last line without one
+// counts too).
+inline std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
 // Whether a program can be found on PATH.
 inline bool HaveTool(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -364,10 +385,8 @@ inline bool HaveTool(const std::string& name) {
   return false;
 }
 
-// The folder of a test folder's small fixtures (tests/<Folder>/fixtures).
-#ifdef ZT_TEST_FIXTURES
-inline std::string Fixture(const std::string& name) { return std::string(ZT_TEST_FIXTURES) + "/" + name; }
-#endif
+// A small fixture of the test folder: tests/<Folder>/fixtures/name.
+inline std::string Fixture(const std::string& name) { return std::string(FixtureDir()) + "/" + name; }
 
 }  // namespace zttest
 

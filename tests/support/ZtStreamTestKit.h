@@ -1,25 +1,16 @@
-#ifndef TESTS_ZTIO_ZTSTREAMTESTSUPPORT_H
-#define TESTS_ZTIO_ZTSTREAMTESTSUPPORT_H
+#ifndef TESTS_SUPPORT_ZTSTREAMTESTKIT_H
+#define TESTS_SUPPORT_ZTSTREAMTESTKIT_H
 
-// Small helpers shared by the stream, filter and codec tests.
+// Helpers of the stream, filter and codec tests.
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "ZtCore/ZtError.h"
 #include "ZtIO/ZtBuffer.h"
 #include "ZtIO/ZtFilter.h"
-#include "ZtTestSupport.h"
+#include "support/ZtTestKit.h"
 
-namespace zt_test {
+namespace zttest {
 
 // The bytes of a buffer, from the start, whatever its position.
 inline std::string Contents(const ZtBuffer& buffer) {
@@ -63,58 +54,6 @@ inline std::string DecodeAll(ZtFilter& decoder, const std::string& text, unsigne
   return out;
 }
 
-using zttest::ErrorCode;
-
-// A file in a fresh temporary folder; the folder goes with the object.
-class TempFile {
- public:
-  TempFile() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ztioXXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-      ADD_FAILURE() << "cannot make a temporary folder";
-      return;
-    }
-    mFolder = pattern;
-    mPath = mFolder + "/data";
-  }
-  ~TempFile() {
-    if (!mFolder.empty()) std::filesystem::remove_all(mFolder);
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-
-  const std::string& Path() const { return mPath; }
-  void Write(const std::string& bytes) const { std::ofstream(mPath, std::ios::binary) << bytes; }
-  std::string Read() const {
-    std::ifstream in(mPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
- private:
-  std::string mFolder;
-  std::string mPath;
-};
-
-// Runs a python3 script (which must not hold a single quote) with input as
-// the file named by its first argument and answers its standard output; the
-// exit status goes to *status.
-inline std::string RunPython(const std::string& script, const std::string& input, int* status) {
-  TempFile file;
-  file.Write(input);
-  const std::string command = "python3 -I -S -c '" + script + "' '" + file.Path() + "'";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) {
-    *status = -1;
-    return std::string();
-  }
-  std::string out;
-  char chunk[4096];
-  size_t n = 0;
-  while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
-  *status = pclose(pipe);
-  return out;
-}
-
 inline std::string ToHex(const std::string& bytes) {
   static const char kDigits[] = "0123456789abcdef";
   std::string hex;
@@ -139,13 +78,15 @@ inline std::vector<std::string> PythonPerLine(const std::string& script,
                                               const std::vector<std::string>& inputs) {
   std::string input;
   for (const std::string& bytes : inputs) input += ToHex(bytes) + "\n";
-  int status = 0;
-  const std::string output = RunPython(script, input, &status);
+  TempFolder folder;
+  const std::string path = folder.WriteFile("input", input);
+  const ToolResult result = RunTool({"python3", "-I", "-S", "-c", script, path}, std::string(), 120);
   std::vector<std::string> lines;
-  if (status != 0) {
-    ADD_FAILURE() << "python3 failed with status " << status << ": " << output.substr(0, 500);
+  if (!result.started || result.exitCode != 0) {
+    ADD_FAILURE() << "python3 failed with status " << result.exitCode << ": " << result.out.substr(0, 500);
     return lines;
   }
+  const std::string& output = result.out;
   size_t start = 0;
   for (size_t end = output.find('\n'); end != std::string::npos; end = output.find('\n', start)) {
     lines.push_back(output.substr(start, end - start));
@@ -154,6 +95,6 @@ inline std::vector<std::string> PythonPerLine(const std::string& script,
   return lines;
 }
 
-}  // namespace zt_test
+}  // namespace zttest
 
 #endif
