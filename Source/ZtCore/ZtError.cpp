@@ -91,6 +91,12 @@ const char* WithoutPrefix(const char* text) {
   return text;
 }
 
+// Guards the last-error record: errors are raised in worker threads too.
+std::mutex& LastErrorLock() {
+  static std::mutex* lock = new std::mutex();
+  return *lock;
+}
+
 }  // namespace
 
 const char* ZtErrorName(unsigned long code) {
@@ -109,6 +115,7 @@ ZtError::ZtError(unsigned long code, const char* name, const char* file, int lin
   if (code == ZtErr::None || code == ZtErr::Cancel) return;
   ZtDebugPrintfImpl(0, "Error: %d \"%s\", file \"%s\", line %d", static_cast<int>(code), GetErrName(),
                     GetFileName(), line);
+  const std::lock_guard<std::mutex> hold(LastErrorLock());
   ZtError& last = ZtLastError();
   if (&last != this) last.Set(code, GetErrName(), GetFileName(), line);
 }
@@ -176,6 +183,11 @@ ZtError& ZtLastError() {
   // initialisation.
   static ZtError* last = new ZtError();
   return *last;
+}
+
+ZtError ZtLastErrorCopy() {
+  const std::lock_guard<std::mutex> hold(LastErrorLock());
+  return ZtLastError();
 }
 
 void ZtRaise(unsigned long code, const char* file, int line) {

@@ -104,8 +104,11 @@ class ZT_EXPORT ZtError {
   mutable std::string mWhat;
 };
 
-// The process-wide record of the last logged error.
+// The process-wide record of the last logged error. Every raised error sets
+// it under a lock; ZtLastErrorCopy reads it under the same lock, for readers
+// while other threads may raise.
 ZT_EXPORT ZtError& ZtLastError();
+ZT_EXPORT ZtError ZtLastErrorCopy();
 
 // The one way the system raises an error: the code's own name, the source file
 // and the line of the raising place.

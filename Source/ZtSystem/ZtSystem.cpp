@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -20,7 +21,8 @@ uint64_t MonotonicMilliseconds() {
   return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
 }
 
-ZtSystem::TickSource gTickSource = MonotonicMilliseconds;
+// Atomic: worker threads read the clock while a test may replace it.
+std::atomic<ZtSystem::TickSource> gTickSource{MonotonicMilliseconds};
 
 }  // namespace
 
@@ -45,7 +47,7 @@ ZtDate ZtSystem::GetDate() {
 }
 
 uint64_t ZtSystem::TickCount() {
-  return gTickSource();
+  return gTickSource.load()();
 }
 
 unsigned long ZtSystem::TickCountSince(unsigned long start, unsigned long now) {
@@ -54,9 +56,7 @@ unsigned long ZtSystem::TickCountSince(unsigned long start, unsigned long now) {
 }
 
 ZtSystem::TickSource ZtSystem::SetTickSource(TickSource source) {
-  TickSource previous = gTickSource;
-  gTickSource = source ? source : MonotonicMilliseconds;
-  return previous;
+  return gTickSource.exchange(source ? source : MonotonicMilliseconds);
 }
 
 void ZtDestroyMutex(void* m) {
