@@ -95,7 +95,7 @@ void ZtString::Adopt(ZtStringData* block) {
 
 // --- Assignment ----------------------------------------------------------------
 
-ZtString& ZtString::operator=(const ZtString& other) {
+ZtString& ZtString::operator=(const ZtString& other) noexcept {
   if (other.mData != mData) {
     if (other.mData) ++other.mData->refCount;
     Adopt(other.mData);

@@ -60,7 +60,7 @@ class ZtString {
   ~ZtString();
 
   // --- Assignment -----------------------------------------------------------
-  ZtString& operator=(const ZtString& other);
+  ZtString& operator=(const ZtString& other) noexcept;
   ZtString& operator=(ZtString&& other) noexcept;
   ZtString& operator=(const char* text);
   ZtString& operator=(char c);
