@@ -103,14 +103,6 @@ void ZtString::Adopt(ZtStringData* block) {
 
 // --- Assignment ----------------------------------------------------------------
 
-ZtString& ZtString::operator=(const ZtString& other) noexcept {
-  if (other.mData != mData) {
-    if (other.mData) ++other.mData->refCount;
-    Adopt(other.mData);
-  }
-  return *this;
-}
-
 ZtString& ZtString::operator=(ZtString&& other) noexcept {
   if (this != &other) {
     Release();

@@ -65,7 +65,16 @@ class ZtString {
   }
 
   // --- Assignment -----------------------------------------------------------
-  ZtString& operator=(const ZtString& other) noexcept;
+  ZtString& operator=(const ZtString& other) noexcept {
+    ZtStringData* block = other.mData;
+    if (block != mData) {
+      if (block) ++block->refCount;
+      ZtStringData* old = mData;
+      mData = block;
+      if (old && --old->refCount <= 0) FreeBlock(old);
+    }
+    return *this;
+  }
   ZtString& operator=(ZtString&& other) noexcept;
   ZtString& operator=(const char* text);
   ZtString& operator=(char c);

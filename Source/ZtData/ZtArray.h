@@ -10,6 +10,8 @@
 
 template <class T>
 struct ZtArrayProbe;
+template <class T>
+class ZtList;
 
 // A resizable array that owns its elements by value. Elements are made by
 // default construction and filled by the element type's assignment, never by
@@ -65,6 +67,8 @@ class ZtArray {
 
  private:
   friend struct ZtArrayProbe<T>;
+  // The list checks its own indexes and reaches its slots unchecked.
+  friend class ZtList<T>;
 
   // Assignment that cannot fail: elements may then move inside the block.
   static constexpr bool kInPlace = std::is_nothrow_copy_assignable_v<T>;
