@@ -221,3 +221,17 @@ ZtArray<unsigned char> ZtStringTools::String2UTF16(const ZtString& text) {
   }
   return units;
 }
+
+long ZtLineOfOffset(const char* text, long length, long offset) {
+  if (!text) return 1;
+  const long end = offset < length ? offset : length;
+  long line = 1;
+  for (long k = 0; k < end; ++k) {
+    if (text[k] == '\n' || (text[k] == '\r' && (k + 1 >= length || text[k + 1] != '\n'))) ++line;
+  }
+  return line;
+}
+
+std::string ZtLineDetail(const char* text, long length, long offset, const char* what) {
+  return "line " + std::to_string(ZtLineOfOffset(text, length, offset)) + ": " + what;
+}
