@@ -189,6 +189,7 @@ void ZtDBData::SetString(const ZtString& text, long& pos) {
 
 void ZtDBData::ReadEntry(const char* text, long length, long& pos) {
   long p = SkipWhiteSpace(text, length, pos);
+  const long entryStart = p;  // errors name the line of the entry
 
   // The key: a quoted token is unquoted; a plain one ends at white space,
   // which is consumed.
@@ -208,7 +209,7 @@ void ZtDBData::ReadEntry(const char* text, long length, long& pos) {
   p = SkipWhiteSpace(text, length, p);
   const long separatorEnd = PlainTokenEnd(text, length, p);
   if (separatorEnd - p != 1 || text[p] != '=') {
-    ZT_THROW_DETAIL(ZtErr::FormatErr, ZtLineDetail(text, length, p, "\"=\" expected after the key").c_str());
+    ZT_THROW_DETAIL(ZtErr::FormatErr, ZtLineDetail(text, length, entryStart, "\"=\" expected after the key").c_str());
   }
   p = separatorEnd;
   if (p < length && text[p] == '\0') ++p;

@@ -1088,8 +1088,10 @@ void CheckTextSize(long height, long width, const std::string& where) {
   }
 }
 
-// "line N: " for byte offset pos of text.
+// "line N: " for the first byte at or after pos of text that is not white
+// space: the place where the reader looked for a value.
 std::string LineOf(const char* text, long length, long pos) {
+  while (pos < length && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '\r')) ++pos;
   return ZtLineDetail(text, length, pos, "");
 }
 
