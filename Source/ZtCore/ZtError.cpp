@@ -91,6 +91,9 @@ const char* WithoutPrefix(const char* text) {
   return text;
 }
 
+// Pauses of the error log in this thread (ZtErrorLogPause).
+thread_local int tLogPauses = 0;
+
 // Guards the last-error record: errors are raised in worker threads too.
 std::mutex& LastErrorLock() {
   static std::mutex* lock = new std::mutex();
@@ -116,7 +119,7 @@ ZtError::ZtError(unsigned long code, const char* name, const char* detail, const
   const char* shownFile = file ? WithoutPrefix(BaseName(file)) : nullptr;
   Set(code, shownName, shownFile, line);
   if (detail) mDetail = detail;
-  if (code == ZtErr::None || code == ZtErr::Cancel) return;
+  if (code == ZtErr::None || code == ZtErr::Cancel || tLogPauses > 0) return;
   if (mDetail.empty()) {
     ZtDebugPrintfImpl(0, "Error: %d \"%s\", file \"%s\", line %d", static_cast<int>(code), GetErrName(),
                       GetFileName(), line);
@@ -199,6 +202,10 @@ ZtError& ZtLastError() {
   static ZtError* last = new ZtError();
   return *last;
 }
+
+ZtErrorLogPause::ZtErrorLogPause() { ++tLogPauses; }
+
+ZtErrorLogPause::~ZtErrorLogPause() { --tLogPauses; }
 
 ZtError ZtLastErrorCopy() {
   const std::lock_guard<std::mutex> hold(LastErrorLock());

@@ -111,6 +111,17 @@ class ZT_EXPORT ZtError {
   mutable std::string mWhat;
 };
 
+// While one lives, errors raised in this thread are neither logged nor
+// recorded as the last error: for probes that answer a question by trying
+// an operation whose failure is an expected answer.
+class ZT_EXPORT ZtErrorLogPause {
+ public:
+  ZtErrorLogPause();
+  ~ZtErrorLogPause();
+  ZtErrorLogPause(const ZtErrorLogPause&) = delete;
+  ZtErrorLogPause& operator=(const ZtErrorLogPause&) = delete;
+};
+
 // The process-wide record of the last logged error. Every raised error sets
 // it under a lock; ZtLastErrorCopy reads it under the same lock, for readers
 // while other threads may raise.
