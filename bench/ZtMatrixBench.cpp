@@ -58,6 +58,24 @@ void BM_EigenVector3Arithmetic(benchmark::State& state) {
 }
 BENCHMARK(BM_EigenVector3Arithmetic);
 
+// The same with Eigen's dynamic-size vector: like ZtVector, its size is known
+// only at run time and its values live on the heap.
+void BM_EigenVectorXdArithmetic(benchmark::State& state) {
+  Eigen::VectorXd a(3);
+  a << 0.2, 0.3, 0.4;
+  Eigen::VectorXd b(3);
+  b << 0.9642, 1.0, 0.8249;
+  for (auto _ : state) {
+    for (int i = 0; i < 1000; ++i) {
+      a = (a + b) * 0.5 - b * 0.25;
+      benchmark::DoNotOptimize(a.dot(b));
+    }
+    benchmark::DoNotOptimize(a);
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_EigenVectorXdArithmetic);
+
 // --- A 3 x 3 matrix applied to a million colours -----------------------------------
 
 void BM_ZtMatrix3x3TimesColours(benchmark::State& state) {
