@@ -29,6 +29,7 @@ void BM_ZtListAddBackInt(benchmark::State& state) {
     ZtList<int> list;
     for (int k = 0; k < n; ++k) list.AddBack(k);
     benchmark::DoNotOptimize(list);
+    if (list.GetCount() != n || list[n - 1] != n - 1) state.SkipWithError("wrong list");
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
@@ -52,6 +53,7 @@ void BM_ZtArrayAppendInt(benchmark::State& state) {
     ZtArray<int> array;
     for (int k = 0; k < n; ++k) array.Insert(array.GetCount(), k);
     benchmark::DoNotOptimize(array);
+    if (array.GetCount() != n || array[n - 1] != n - 1) state.SkipWithError("wrong array");
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
@@ -64,6 +66,7 @@ void BM_ZtListAddBackString(benchmark::State& state) {
     ZtList<ZtString> list;
     for (int k = 0; k < n; ++k) list.AddBack(texts[k]);
     benchmark::DoNotOptimize(list);
+    if (list.GetCount() != n || list[n - 1] != texts[n - 1]) state.SkipWithError("wrong list");
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
@@ -88,6 +91,7 @@ void BM_ZtArrayAppendString(benchmark::State& state) {
     ZtArray<ZtString> array;
     for (int k = 0; k < n; ++k) array.Insert(array.GetCount(), texts[k]);
     benchmark::DoNotOptimize(array);
+    if (array.GetCount() != n || array[n - 1] != texts[n - 1]) state.SkipWithError("wrong array");
   }
   state.SetItemsProcessed(state.iterations() * n);
 }

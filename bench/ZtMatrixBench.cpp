@@ -44,9 +44,10 @@ void BM_ZtVector3Arithmetic(benchmark::State& state) {
 }
 BENCHMARK(BM_ZtVector3Arithmetic);
 
-void BM_EigenVector3Arithmetic(benchmark::State& state) {
-  Eigen::Vector3d a(0.2, 0.3, 0.4);
-  const Eigen::Vector3d b(0.9642, 1.0, 0.8249);
+// The same steps for Eigen's fixed-size and dynamic-size vectors (the latter,
+// like ZtVector, sized at run time with its values on the heap).
+template <class V>
+void EigenArithmetic(benchmark::State& state, V a, const V& b) {
   for (auto _ : state) {
     for (int i = 0; i < 1000; ++i) {
       a = (a + b) * 0.5 - b * 0.25;
@@ -56,7 +57,20 @@ void BM_EigenVector3Arithmetic(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 1000);
 }
+
+void BM_EigenVector3Arithmetic(benchmark::State& state) {
+  EigenArithmetic(state, Eigen::Vector3d(0.2, 0.3, 0.4), Eigen::Vector3d(0.9642, 1.0, 0.8249));
+}
 BENCHMARK(BM_EigenVector3Arithmetic);
+
+void BM_EigenVectorXdArithmetic(benchmark::State& state) {
+  Eigen::VectorXd a(3);
+  a << 0.2, 0.3, 0.4;
+  Eigen::VectorXd b(3);
+  b << 0.9642, 1.0, 0.8249;
+  EigenArithmetic(state, a, b);
+}
+BENCHMARK(BM_EigenVectorXdArithmetic);
 
 // --- A 3 x 3 matrix applied to a million colours -----------------------------------
 

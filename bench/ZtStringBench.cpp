@@ -8,12 +8,19 @@
 
 namespace {
 
+// A benchmark whose result is wrong measures nothing: it stops with an error.
+template <class S>
+void CheckLength(benchmark::State& state, const S& s, long expected) {
+  if (static_cast<long>(s.length()) != expected) state.SkipWithError("wrong length");
+}
+
 void BM_ZtStringAppendChar(benchmark::State& state) {
   const long n = state.range(0);
   for (auto _ : state) {
     ZtString s;
     for (long k = 0; k < n; ++k) s += static_cast<char>('a' + k % 26);
     benchmark::DoNotOptimize(s.c_str());
+    CheckLength(state, s, n);
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
@@ -24,6 +31,7 @@ void BM_StdStringAppendChar(benchmark::State& state) {
     std::string s;
     for (long k = 0; k < n; ++k) s += static_cast<char>('a' + k % 26);
     benchmark::DoNotOptimize(s.data());
+    CheckLength(state, s, n);
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
@@ -36,6 +44,7 @@ void BM_ZtStringAppendChunk(benchmark::State& state) {
     ZtString s;
     for (long k = 0; k < n; ++k) s += kChunk;
     benchmark::DoNotOptimize(s.c_str());
+    CheckLength(state, s, n * static_cast<long>(sizeof kChunk - 1));
   }
   state.SetBytesProcessed(state.iterations() * n * (sizeof kChunk - 1));
 }
@@ -46,6 +55,7 @@ void BM_StdStringAppendChunk(benchmark::State& state) {
     std::string s;
     for (long k = 0; k < n; ++k) s += kChunk;
     benchmark::DoNotOptimize(s.data());
+    CheckLength(state, s, n * static_cast<long>(sizeof kChunk - 1));
   }
   state.SetBytesProcessed(state.iterations() * n * (sizeof kChunk - 1));
 }
@@ -74,6 +84,7 @@ void BM_ZtStringCopyThenWrite(benchmark::State& state) {
     copy[0L] = 'y';
     benchmark::DoNotOptimize(copy.c_str());
   }
+  if (source.c_str()[0] != 'x') state.SkipWithError("the source changed");
 }
 
 void BM_StdStringCopyThenWrite(benchmark::State& state) {
@@ -83,6 +94,7 @@ void BM_StdStringCopyThenWrite(benchmark::State& state) {
     copy[0] = 'y';
     benchmark::DoNotOptimize(copy.data());
   }
+  if (source[0] != 'x') state.SkipWithError("the source changed");
 }
 
 }  // namespace

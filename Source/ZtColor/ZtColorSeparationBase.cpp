@@ -29,11 +29,11 @@ double LargestInk(const ZtVector& c) {
 }  // namespace
 
 double ZtColorSeparationBase::DefaultBlackIntensity() {
-  if (IsValidIntensity(gSeparationDefaultFactor)) return gSeparationDefaultFactor;
+  const double setting = gSeparationDefaultFactor.load();
+  if (IsValidIntensity(setting)) return setting;
   // 0 makes MaxK divide by zero and 1 with full black makes the inverse
   // divide by zero: such a setting would give NaN inks.
-  ZtDebugPrintfImpl(0, "gSeparationDefaultFactor %g lies outside (0, 1); 0.9 is used\n",
-                    gSeparationDefaultFactor);
+  ZtDebugPrintfImpl(0, "gSeparationDefaultFactor %g lies outside (0, 1); 0.9 is used\n", setting);
   gSeparationDefaultFactor = kFallbackIntensity;
   return kFallbackIntensity;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "ZtCore/ZtFormat.h"
@@ -14,50 +15,69 @@
 #include "ZtIO/ZtStdStream.h"
 #include "ZtSystem/ZtSystem.h"
 
-int gDebugLevel = 0;
-bool gDebugOutputWithDate = false;
+std::atomic<int> gDebugLevel{0};
+std::atomic<bool> gDebugOutputWithDate{false};
 
 namespace {
 
+// Guards the output stream and the log-file name. Recursive: releasing a
+// stream under the lock may log, and that message is dropped, not deadlocked.
+std::recursive_mutex& OutputLock() {
+  static std::recursive_mutex* lock = new std::recursive_mutex();
+  return *lock;
+}
+
 // The output stream, one reference held; null while none is set.
 ZtStream* gOutput = nullptr;
+
+// Set while this thread writes a message: messages raised meanwhile (errors
+// of the clock or the stream log themselves) are dropped.
+thread_local bool tWriting = false;
 
 ZtString& OutputFileName() {
   static ZtString* name = new ZtString();
   return *name;
 }
 
-void WriteBytes(ZtStream* out, const char* bytes, size_t n) {
-  if (n > 0) out->Write(bytes, static_cast<unsigned long>(n), nullptr);
-}
-
-// Each piece is a write of its own, as a file output appends them one by one.
-void WriteMessage(ZtStream* out, const char* text, size_t length) {
+// The whole message as one piece: a file output appends each write on its
+// own, so a message written in pieces could be cut by another thread's.
+std::string ComposeMessage(const char* text, size_t length) {
+  std::string message;
   if (gDebugOutputWithDate) {
     const ZtString date = ZtSystem::GetDate().GetString();
-    WriteBytes(out, "[", 1);
-    WriteBytes(out, date.c_str(), static_cast<size_t>(date.length()));
-    WriteBytes(out, "] ", 2);
+    message.reserve(length + static_cast<size_t>(date.length()) + 4);
+    message += '[';
+    message.append(date.c_str(), static_cast<size_t>(date.length()));
+    message += "] ";
   }
-  WriteBytes(out, text, length);
-  if (length > 0 && text[length - 1] != '\n') WriteBytes(out, "\n", 1);
+  message.append(text, length);
+  if (length > 0 && text[length - 1] != '\n') message += '\n';
+  return message;
+}
+
+// The output stream, the default one when none is set; the caller holds the
+// lock.
+ZtStream* OutputLocked() {
+  if (!gOutput) {
+    gOutput = ZtGetDefaultOutputStream();
+    gOutput->NewRef();
+  }
+  return gOutput;
 }
 
 void WriteAtLevel(int level, const char* text, size_t length) {
-  if (level > gDebugLevel || !text) return;
-  // Messages raised while this one is written (errors of the clock or the
-  // stream log themselves) are dropped. The level comes back on every path,
-  // so a failing stream cannot switch diagnostics off for good.
-  const int saved = gDebugLevel;
-  gDebugLevel = -1;
+  if (level > gDebugLevel || !text || tWriting) return;
+  tWriting = true;
   try {
-    if (ZtStream* out = ZtGetDebugOutputImpl()) {
-      WriteMessage(out, text, length);
+    const std::string message = ComposeMessage(text, length);
+    const std::lock_guard<std::recursive_mutex> hold(OutputLock());
+    if (ZtStream* out = OutputLocked()) {
+      if (!message.empty()) out->Write(message.data(), static_cast<unsigned long>(message.size()), nullptr);
     }
   } catch (...) {
     // Debug output never throws to its caller.
   }
-  gDebugLevel = saved;
+  tWriting = false;
 }
 
 }  // namespace
@@ -85,22 +105,25 @@ ZtStream* ZtGetDefaultOutputStream() {
 }
 
 ZtStream* ZtGetDebugOutputImpl() {
-  if (!gOutput) {
-    gOutput = ZtGetDefaultOutputStream();
-    gOutput->NewRef();
-  }
-  return gOutput;
+  const std::lock_guard<std::recursive_mutex> hold(OutputLock());
+  return OutputLocked();
 }
 
 void ZtSetDebugOutputImpl(ZtStream* stream) {
-  if (stream == gOutput) return;
-  ZtStream* previous = gOutput;
-  gOutput = stream;
+  ZtStream* previous = nullptr;
+  {
+    const std::lock_guard<std::recursive_mutex> hold(OutputLock());
+    if (stream == gOutput) return;
+    previous = gOutput;
+    gOutput = stream;
+  }
   if (previous) previous->Delete();
 }
 
 void ZtSetDebugOutputFileImpl(const ZtString& path) {
-  OutputFileName() = path;
+  // The name and the stream change together: no message lands between them.
+  const std::lock_guard<std::recursive_mutex> hold(OutputLock());
+  OutputFileName() = ZtString(path.c_str());  // a block of its own, not the caller's
   if (path.isEmpty()) {
     ZtSetDebugOutputImpl(nullptr);
   } else {
@@ -109,7 +132,9 @@ void ZtSetDebugOutputFileImpl(const ZtString& path) {
 }
 
 ZtString ZtGetDebugOutputFileImpl() {
-  return OutputFileName();
+  const std::lock_guard<std::recursive_mutex> hold(OutputLock());
+  // A copy of its own: the name's block is not shared with another thread.
+  return ZtString(OutputFileName().c_str());
 }
 
 void ZtDebugWriteImpl(int level, const char* text) {

@@ -91,6 +91,15 @@ const char* WithoutPrefix(const char* text) {
   return text;
 }
 
+// Pauses of the error log in this thread (ZtErrorLogPause).
+thread_local int tLogPauses = 0;
+
+// Guards the last-error record: errors are raised in worker threads too.
+std::mutex& LastErrorLock() {
+  static std::mutex* lock = new std::mutex();
+  return *lock;
+}
+
 }  // namespace
 
 const char* ZtErrorName(unsigned long code) {
@@ -102,15 +111,28 @@ const char* ZtErrorName(unsigned long code) {
 
 ZtError::ZtError() = default;
 
-ZtError::ZtError(unsigned long code, const char* name, const char* file, int line) {
+ZtError::ZtError(unsigned long code, const char* name, const char* file, int line)
+    : ZtError(code, name, nullptr, file, line) {}
+
+ZtError::ZtError(unsigned long code, const char* name, const char* detail, const char* file, int line) {
   const char* shownName = name ? WithoutPrefix(name) : nullptr;
   const char* shownFile = file ? WithoutPrefix(BaseName(file)) : nullptr;
   Set(code, shownName, shownFile, line);
-  if (code == ZtErr::None || code == ZtErr::Cancel) return;
-  ZtDebugPrintfImpl(0, "Error: %d \"%s\", file \"%s\", line %d", static_cast<int>(code), GetErrName(),
-                    GetFileName(), line);
+  if (detail) mDetail = detail;
+  if (code == ZtErr::None || code == ZtErr::Cancel || tLogPauses > 0) return;
+  if (mDetail.empty()) {
+    ZtDebugPrintfImpl(0, "Error: %d \"%s\", file \"%s\", line %d", static_cast<int>(code), GetErrName(),
+                      GetFileName(), line);
+  } else {
+    ZtDebugPrintfImpl(0, "Error: %d \"%s\", file \"%s\", line %d: %s", static_cast<int>(code), GetErrName(),
+                      GetFileName(), line, mDetail.c_str());
+  }
+  const std::lock_guard<std::mutex> hold(LastErrorLock());
   ZtError& last = ZtLastError();
-  if (&last != this) last.Set(code, GetErrName(), GetFileName(), line);
+  if (&last != this) {
+    last.Set(code, GetErrName(), GetFileName(), line);
+    last.mDetail = mDetail;
+  }
 }
 
 ZtError::ZtError(const ZtError& other) { *this = other; }
@@ -121,6 +143,7 @@ ZtError& ZtError::operator=(const ZtError& other) {
     mName = other.mName;
     mFile = other.mFile;
     mLine = other.mLine;
+    mDetail = other.mDetail;
     mWhat.clear();
   }
   return *this;
@@ -137,6 +160,7 @@ void ZtError::Set(unsigned long code, const char* name, const char* file, int li
   }
   mFile = file ? file : "";
   mLine = line;
+  mDetail.clear();
   mWhat.clear();
 }
 
@@ -159,6 +183,7 @@ const char* ZtError::what() const {
     std::snprintf(head, sizeof head, "Error=%ld (", static_cast<long>(mCode));
     mWhat = head + mName + ", " + std::to_string(mLine) + ")";
   }
+  if (!mDetail.empty() && mCode != ZtErr::Message) mWhat += ": " + mDetail;
   return mWhat.c_str();
 }
 
@@ -178,10 +203,23 @@ ZtError& ZtLastError() {
   return *last;
 }
 
+ZtErrorLogPause::ZtErrorLogPause() { ++tLogPauses; }
+
+ZtErrorLogPause::~ZtErrorLogPause() { --tLogPauses; }
+
+ZtError ZtLastErrorCopy() {
+  const std::lock_guard<std::mutex> hold(LastErrorLock());
+  return ZtLastError();
+}
+
 void ZtRaise(unsigned long code, const char* file, int line) {
   throw ZtError(code, ZtErrorName(code), file, line);
 }
 
 void ZtRaiseMessage(unsigned long code, const char* message, const char* file, int line) {
   throw ZtError(code, message, file, line);
+}
+
+void ZtRaiseDetail(unsigned long code, const char* detail, const char* file, int line) {
+  throw ZtError(code, ZtErrorName(code), detail, file, line);
 }

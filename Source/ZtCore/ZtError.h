@@ -81,12 +81,18 @@ class ZT_EXPORT ZtError {
   ZtError& operator=(const ZtError& other);
   ~ZtError();
 
+  // The same, with a detail text that says where in its input a reader
+  // failed ("line 3: ..."); the name stays the code's own.
+  ZtError(unsigned long code, const char* name, const char* detail, const char* file, int line);
+
   void Set(unsigned long code, const char* name, const char* file, int line);
 
   unsigned long GetErr() const { return mCode; }
   const char* GetErrName() const;
   const char* GetFileName() const;
   int GetLine() const { return mLine; }
+  // The detail text; "" when there is none.
+  const char* GetDetail() const { return mDetail.c_str(); }
 
   // The error as one line of text. Each error owns its text, so the pointer
   // stays valid as long as the error does and is unchanged by other errors.
@@ -101,11 +107,26 @@ class ZT_EXPORT ZtError {
   std::string mName;
   std::string mFile;
   int mLine = 0;
+  std::string mDetail;
   mutable std::string mWhat;
 };
 
-// The process-wide record of the last logged error.
+// While one lives, errors raised in this thread are neither logged nor
+// recorded as the last error: for probes that answer a question by trying
+// an operation whose failure is an expected answer.
+class ZT_EXPORT ZtErrorLogPause {
+ public:
+  ZtErrorLogPause();
+  ~ZtErrorLogPause();
+  ZtErrorLogPause(const ZtErrorLogPause&) = delete;
+  ZtErrorLogPause& operator=(const ZtErrorLogPause&) = delete;
+};
+
+// The process-wide record of the last logged error. Every raised error sets
+// it under a lock; ZtLastErrorCopy reads it under the same lock, for readers
+// while other threads may raise.
 ZT_EXPORT ZtError& ZtLastError();
+ZT_EXPORT ZtError ZtLastErrorCopy();
 
 // The one way the system raises an error: the code's own name, the source file
 // and the line of the raising place.
@@ -113,7 +134,11 @@ ZT_EXPORT ZtError& ZtLastError();
 // The same with a message text in place of the name.
 [[noreturn]] void ZtRaiseMessage(unsigned long code, const char* message, const char* file, int line);
 
+// The code's own name and a detail text (where a reader failed).
+[[noreturn]] void ZtRaiseDetail(unsigned long code, const char* detail, const char* file, int line);
+
 #define ZT_THROW(code) ::ZtRaise((code), __FILE__, __LINE__)
 #define ZT_THROW_MSG(code, message) ::ZtRaiseMessage((code), (message), __FILE__, __LINE__)
+#define ZT_THROW_DETAIL(code, detail) ::ZtRaiseDetail((code), (detail), __FILE__, __LINE__)
 
 #endif

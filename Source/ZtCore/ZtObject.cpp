@@ -18,17 +18,17 @@ bool ZtCastBase::StringsEqual(const char* a, const char* b) {
   return std::strcmp(a, b) == 0;
 }
 
-int32_t ZtObject::gCount = 0;
+std::atomic<int32_t> ZtObject::gCount{0};
 
-ZtObject::ZtObject() { ++gCount; }
+ZtObject::ZtObject() { gCount.fetch_add(1, std::memory_order_relaxed); }
 
-ZtObject::ZtObject(const ZtObject&) : ZtCastBase() { ++gCount; }
+ZtObject::ZtObject(const ZtObject&) : ZtCastBase() { gCount.fetch_add(1, std::memory_order_relaxed); }
 
 ZtObject& ZtObject::operator=(const ZtObject&) { return *this; }
 
 ZtObject::~ZtObject() {
-  mRefCount = 0;
-  --gCount;
+  mRefCount.store(0, std::memory_order_relaxed);
+  gCount.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void* ZtObject::Cast(const char* className) {
@@ -37,12 +37,13 @@ void* ZtObject::Cast(const char* className) {
 
 const char* ZtObject::GetTypeName() const { return "ZtObject"; }
 
-long ZtObject::RefCount() const { return static_cast<long>(mRefCount); }
+long ZtObject::RefCount() const { return static_cast<long>(mRefCount.load(std::memory_order_acquire)); }
 
-void ZtObject::NewRef() { ++mRefCount; }
+void ZtObject::NewRef() { mRefCount.fetch_add(1, std::memory_order_relaxed); }
 
 void ZtObject::Delete() {
-  if (--mRefCount == 0) delete this;
+  // The last holder sees every write of the others before it destroys.
+  if (mRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
 }
 
 void ZtObject::ResetCounter() { gCount = 0; }

@@ -1,6 +1,7 @@
 #ifndef ZTCORE_ZTOBJECT_H
 #define ZTCORE_ZTOBJECT_H
 
+#include <atomic>
 #include <cstdint>
 
 // Run-time type questions are answered by class name, not by the language's
@@ -53,11 +54,13 @@ class ZtObject : public ZtCastBase {
 
   static void ResetCounter();
 
-  // Live ZtObjects; a debugging aid nothing else reads.
-  static int32_t gCount;
+  // Live ZtObjects; a debugging aid nothing else reads. Atomic: objects are
+  // made and released in several threads.
+  static std::atomic<int32_t> gCount;
 
  private:
-  int64_t mRefCount = 1;
+  // Atomic, so that holders in two threads may add and drop references.
+  std::atomic<int64_t> mRefCount{1};
 };
 
 // A counted holder of one raw memory block. Answers as "ZtObject".

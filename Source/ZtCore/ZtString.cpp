@@ -3,17 +3,29 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
-#include "ZtCore/ZtMemory.h"
 #include "ZtCore/ZtStringTools.h"
 
 namespace {
 
+// String blocks live in the C heap, so that a block held by one string can
+// grow in place (realloc) when an append needs room.
+size_t BlockBytes(long capacity) {
+  return sizeof(ZtStringData) + static_cast<size_t>(capacity) + 1;
+}
+
+ZtStringData* AllocateStringData(long capacity) {
+  void* block = std::malloc(BlockBytes(capacity));
+  if (!block) throw std::bad_alloc();
+  return static_cast<ZtStringData*>(block);
+}
+
 void FreeStringData(ZtStringData* block) {
-  ZtFree(block);
+  std::free(block);
 }
 
 // The length of a block, counting a text block's unknown length first.
@@ -33,7 +45,7 @@ long CountedLength(const unsigned char* counted) {
 ZtStringData* NewStringData(const char* src, long n, bool binary) {
   if (n < 0) ZT_THROW(ZtErr::ArgErr);
   if (static_cast<unsigned long>(n) > LONG_MAX - sizeof(ZtStringData) - 1) ZT_THROW(ZtErr::MemFullErr);
-  auto* block = static_cast<ZtStringData*>(ZtAlloc(sizeof(ZtStringData) + static_cast<unsigned long>(n) + 1));
+  ZtStringData* block = AllocateStringData(n);
   block->refCount = 1;
   block->capacity = n;
   block->binary = binary ? 1 : 0;
@@ -72,12 +84,8 @@ ZtString::ZtString(const void* bytes, long n, bool binary) {
   if (n > 0) mData = NewStringData(static_cast<const char*>(bytes), n, binary);
 }
 
-ZtString::ZtString(const ZtString& other) : mData(other.mData) {
-  if (mData) ++mData->refCount;
-}
-
-ZtString::~ZtString() {
-  Release();
+void ZtString::FreeBlock(ZtStringData* block) noexcept {
+  FreeStringData(block);
 }
 
 void ZtString::Release() {
@@ -94,14 +102,6 @@ void ZtString::Adopt(ZtStringData* block) {
 }
 
 // --- Assignment ----------------------------------------------------------------
-
-ZtString& ZtString::operator=(const ZtString& other) {
-  if (other.mData != mData) {
-    if (other.mData) ++other.mData->refCount;
-    Adopt(other.mData);
-  }
-  return *this;
-}
 
 ZtString& ZtString::operator=(ZtString&& other) noexcept {
   if (this != &other) {
@@ -164,11 +164,7 @@ char ZtString::operator[](long i) const {
   return mData->Bytes()[i];
 }
 
-char& ZtString::operator[](int i) {
-  return (*this)[static_cast<long>(i)];
-}
-
-char& ZtString::operator[](long i) {
+char& ZtString::WriteAt(long i) {
   CheckIndex(i);
   // A shared block is copied at its length: an index past the content would
   // lie outside the copy, so it is refused before anything changes.
@@ -221,7 +217,7 @@ void ZtString::WriteAccess(bool lengthUnknown) {
 // --- Appending ---------------------------------------------------------------------
 
 // Appends n bytes to a block held only by this string. The bytes may lie in
-// the block itself (s += s): the old block is freed only after the copy.
+// the block itself (s += s): they are found again after the block moved.
 void ZtString::CatStringData(const char* bytes, long n) {
   if (n < 0) ZT_THROW(ZtErr::ArgErr);
   if (!mData) {
@@ -233,24 +229,28 @@ void ZtString::CatStringData(const char* bytes, long n) {
   long len = length();
   if (n > LONG_MAX / 2 - len) ZT_THROW(ZtErr::MemFullErr);
   long needed = len + n;
-  ZtStringData* old = nullptr;
   if (needed > mData->capacity) {
     long grown = static_cast<long>((3 * mData->capacity) / 2);
     long capacity = needed > grown ? needed : grown;
     if (capacity < 10) capacity = 10;
-    ZtStringData* block = NewStringData(nullptr, capacity, mData->binary != 0);
-    std::memcpy(block->Bytes(), mData->Bytes(), static_cast<size_t>(len) + 1);
-    block->length = len;
-    old = mData;
-    mData = block;
+    const char* oldBytes = mData->Bytes();
+    const uintptr_t at = reinterpret_cast<uintptr_t>(bytes);
+    const uintptr_t start = reinterpret_cast<uintptr_t>(oldBytes);
+    const bool inBlock = at >= start && at <= start + static_cast<uintptr_t>(mData->capacity);
+    const uintptr_t offset = at - start;
+    void* block = std::realloc(mData, BlockBytes(capacity));
+    if (!block) throw std::bad_alloc();
+    mData = static_cast<ZtStringData*>(block);
+    mData->capacity = capacity;
+    mData->Bytes()[capacity] = '\0';
+    if (inBlock) bytes = mData->Bytes() + offset;
   }
   if (n > 0) std::memmove(mData->Bytes() + len, bytes, static_cast<size_t>(n));
   mData->length = needed;
   mData->Bytes()[needed] = '\0';
-  if (old) FreeStringData(old);
 }
 
-ZtString& ZtString::operator+=(const char* text) {
+ZtString& ZtString::AppendSlow(const char* text) {
   WriteAccess(false);
   if (text) CatStringData(text, static_cast<long>(std::strlen(text)));
   return *this;
@@ -265,14 +265,7 @@ ZtString& ZtString::operator+=(const ZtString& other) {
   return *this;
 }
 
-ZtString& ZtString::operator+=(char c) {
-  // Loops of single appends mostly find room in a block of their own.
-  if (mData && mData->refCount == 1 && mData->length >= 0 && mData->length < mData->capacity && c != '\0') {
-    char* bytes = mData->Bytes();
-    bytes[mData->length++] = c;
-    bytes[mData->length] = '\0';
-    return *this;
-  }
+ZtString& ZtString::AppendCharSlow(char c) {
   WriteAccess(false);
   if (c != '\0') CatStringData(&c, 1);
   return *this;

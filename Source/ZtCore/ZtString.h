@@ -4,6 +4,7 @@
 #include <concepts>
 #include <cstdarg>
 #include <cstdint>
+#include <cstring>
 
 #include "ZtCore/ZtByteOrder.h"
 
@@ -55,12 +56,25 @@ class ZtString {
   // A binary string of n wide characters (4 bytes each); a negative n takes
   // the units up to the terminating zero unit.
   ZtString(const wchar_t* wide, long n);
-  ZtString(const ZtString& other);
+  ZtString(const ZtString& other) noexcept : mData(other.mData) {
+    if (mData) ++mData->refCount;
+  }
   ZtString(ZtString&& other) noexcept : mData(other.mData) { other.mData = nullptr; }
-  ~ZtString();
+  ~ZtString() {
+    if (mData && --mData->refCount <= 0) FreeBlock(mData);
+  }
 
   // --- Assignment -----------------------------------------------------------
-  ZtString& operator=(const ZtString& other);
+  ZtString& operator=(const ZtString& other) noexcept {
+    ZtStringData* block = other.mData;
+    if (block != mData) {
+      if (block) ++block->refCount;
+      ZtStringData* old = mData;
+      mData = block;
+      if (old && --old->refCount <= 0) FreeBlock(old);
+    }
+    return *this;
+  }
   ZtString& operator=(ZtString&& other) noexcept;
   ZtString& operator=(const char* text);
   ZtString& operator=(char c);
@@ -76,8 +90,17 @@ class ZtString {
   // Valid indexes are 0 <= i < capacity (not length); others raise "ZtIndexError".
   char operator[](int i) const;
   char operator[](long i) const;
-  char& operator[](int i);
-  char& operator[](long i);
+  char& operator[](int i) { return (*this)[static_cast<long>(i)]; }
+  // A block of this string's own is written at once; a shared one is copied
+  // first (WriteAccess).
+  char& operator[](long i) {
+    ZtStringData* block = mData;
+    if (block && block->refCount == 1 && i >= 0 && i < block->capacity) [[likely]] {
+      if (!block->binary) block->length = -1;
+      return block->Bytes()[i];
+    }
+    return WriteAt(i);
+  }
   // The writable bytes (after WriteAccess(true)); null for no block.
   void* Get(long* length = nullptr);
   // Declares how many bytes are valid after writing through Get or operator[].
@@ -89,9 +112,27 @@ class ZtString {
   void WriteAccess(bool lengthUnknown);
 
   // --- Appending ------------------------------------------------------------
-  ZtString& operator+=(const char* text);
+  // The common case, a block of this string's own with room for the bytes,
+  // is written here; the rest (no block, a shared block, growing) goes
+  // through WriteAccess and CatStringData.
+  ZtString& operator+=(const char* text) {
+    if (text) {
+      const long n = static_cast<long>(std::strlen(text));
+      if (HasRoomOfItsOwn(n)) [[likely]] {
+        AppendInPlace(text, n);
+        return *this;
+      }
+    }
+    return AppendSlow(text);
+  }
   ZtString& operator+=(const ZtString& other);
-  ZtString& operator+=(char c);
+  ZtString& operator+=(char c) {
+    if (c != '\0' && HasRoomOfItsOwn(1)) [[likely]] {
+      AppendInPlace(&c, 1);
+      return *this;
+    }
+    return AppendCharSlow(c);
+  }
   ZtString& operator+=(const unsigned char* counted);
 
   // --- Comparison -----------------------------------------------------------
@@ -190,6 +231,22 @@ class ZtString {
 
   void Release();
   void Adopt(ZtStringData* block);
+  static void FreeBlock(ZtStringData* block) noexcept;
+  // A block held only by this string, with a known length and room for n
+  // more bytes.
+  bool HasRoomOfItsOwn(long n) const {
+    const ZtStringData* block = mData;
+    return block && block->refCount == 1 && block->length >= 0 && n <= block->capacity - block->length;
+  }
+  void AppendInPlace(const char* bytes, long n) {
+    char* end = mData->Bytes() + mData->length;
+    std::memcpy(end, bytes, static_cast<size_t>(n));
+    end[n] = '\0';
+    mData->length += n;
+  }
+  ZtString& AppendSlow(const char* text);
+  ZtString& AppendCharSlow(char c);
+  char& WriteAt(long i);
   void CatStringData(const char* bytes, long n);
   void ReplaceWithText(const char* bytes, long n);
   void CheckIndex(long i) const;

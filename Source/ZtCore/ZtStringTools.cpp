@@ -240,3 +240,17 @@ ZtString ZtPercentEncode(const ZtString& text, const char* keep) {
   }
   return ZtString(encoded.c_str());
 }
+
+long ZtLineOfOffset(const char* text, long length, long offset) {
+  if (!text) return 1;
+  const long end = offset < length ? offset : length;
+  long line = 1;
+  for (long k = 0; k < end; ++k) {
+    if (text[k] == '\n' || (text[k] == '\r' && (k + 1 >= length || text[k + 1] != '\n'))) ++line;
+  }
+  return line;
+}
+
+std::string ZtLineDetail(const char* text, long length, long offset, const char* what) {
+  return "line " + std::to_string(ZtLineOfOffset(text, length, offset)) + ": " + what;
+}

@@ -1,6 +1,8 @@
 #ifndef ZTCORE_ZTSTRINGTOOLS_H
 #define ZTCORE_ZTSTRINGTOOLS_H
 
+#include <string>
+
 class ZtDataBase;
 class ZtString;
 template <class T>
@@ -17,6 +19,12 @@ bool StrMatch(const char* pattern, const char* text);
 // the step-by-step rules have it: a path fails once the budget is below 0
 // while text remains. StrMatch passes the exact number the stars must absorb.
 bool StrMatchMax(const char* pattern, const char* text, long budget);
+
+// The line (from 1) that holds byte offset of text; a line ends at CR, LF or
+// CR LF. An offset past the text counts up to the text's end.
+long ZtLineOfOffset(const char* text, long length, long offset);
+// "line N: what", the detail of a reader's error at offset of text.
+std::string ZtLineDetail(const char* text, long length, long offset, const char* what);
 
 // Case-insensitive comparisons folding only 'A' to 'Z': 0 when equal, else
 // the difference of the first differing folded bytes taken as signed 8-bit

@@ -2,20 +2,29 @@
 #define ZTDATA_ZTARRAY_H
 
 #include <climits>
+#include <cstddef>
+#include <new>
+#include <type_traits>
 
 #include "ZtCore/ZtError.h"
 
 template <class T>
 struct ZtArrayProbe;
+template <class T>
+class ZtList;
 
-// A resizable array that owns its elements by value and keeps no spare
-// capacity: the block holds exactly GetCount() elements. Elements are made by
+// A resizable array that owns its elements by value. Elements are made by
 // default construction and filled by the element type's assignment, never by
 // copy construction. Every index is checked; a bad one raises "ZtIndexError"
 // and leaves the array as it was.
 //
-// Arrays suit collections that are built once and read often: every size
-// change allocates a new block and copies the elements.
+// Appending (Insert at the count, ReSize to a larger count) keeps spare room
+// behind the elements and doubles the block when it is full, so n appends
+// cost time linear in n. The spare room holds no objects: exactly GetCount()
+// elements live, they are destroyed from the last to the first, and an
+// element that leaves the array is destroyed at once. Copies and Clear keep
+// no spare room. Element types whose assignment may throw are moved only into
+// a new block, so that a failed operation leaves the array as it was.
 template <class T>
 class ZtArray {
  public:
@@ -23,11 +32,13 @@ class ZtArray {
   explicit ZtArray(int n);
   ZtArray(const ZtArray<T>& other);
   // A moved-from array is left without a block, as after Clear.
-  ZtArray(ZtArray<T>&& other) noexcept : mCount(other.mCount), mBlock(other.mBlock) {
+  ZtArray(ZtArray<T>&& other) noexcept
+      : mCount(other.mCount), mCapacity(other.mCapacity), mBlock(other.mBlock) {
     other.mCount = 0;
+    other.mCapacity = 0;
     other.mBlock = nullptr;
   }
-  ~ZtArray() { delete[] mBlock; }
+  ~ZtArray() { Free(mBlock, mCount); }
 
   ZtArray<T>& operator=(const ZtArray<T>& other);
   ZtArray<T>& operator=(ZtArray<T>&& other) noexcept;
@@ -56,56 +67,118 @@ class ZtArray {
 
  private:
   friend struct ZtArrayProbe<T>;
+  // The list checks its own indexes and reaches its slots unchecked.
+  friend class ZtList<T>;
+
+  // Assignment that cannot fail: elements may then move inside the block.
+  static constexpr bool kInPlace = std::is_nothrow_copy_assignable_v<T>;
 
   void CheckIndex(int i) const {
     // One unsigned compare also rejects negative indexes.
     if (static_cast<unsigned>(i) >= static_cast<unsigned>(mCount)) [[unlikely]]
       ZT_THROW(ZtErr::IndexError);
   }
-  // A block of n value-initialised elements: class elements are
+  static void CheckSize(int n) {
+    if (n < 0) [[unlikely]]
+      ZT_THROW(ZtErr::ArgErr);
+  }
+
+  // Room for capacity elements, none made yet; never null, even for 0.
+  static T* Allocate(int capacity) {
+    const size_t bytes = sizeof(T) * static_cast<size_t>(capacity > 0 ? capacity : 1);
+    if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
+      return static_cast<T*>(::operator new(bytes, std::align_val_t(alignof(T))));
+    } else {
+      return static_cast<T*>(::operator new(bytes));
+    }
+  }
+  static void Deallocate(T* block) {
+    if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
+      ::operator delete(block, std::align_val_t(alignof(T)));
+    } else {
+      ::operator delete(block);
+    }
+  }
+  // Destroys elements to - 1 down to from.
+  static void Destroy(T* block, int from, int to) {
+    for (int k = to; k > from;) block[--k].~T();
+  }
+  // Value-initialised elements from to to - 1: class elements are
   // default-constructed, plain ones zeroed so that no slot is ever read
-  // uninitialised.
-  static T* NewBlock(int n) { return new T[n](); }
+  // uninitialised. When one fails, the ones made are destroyed again.
+  static void Construct(T* block, int from, int to) {
+    int k = from;
+    try {
+      for (; k < to; ++k) ::new (static_cast<void*>(block + k)) T();
+    } catch (...) {
+      Destroy(block, from, k);
+      throw;
+    }
+  }
+  static void Free(T* block, int count) {
+    if (!block) return;
+    Destroy(block, 0, count);
+    Deallocate(block);
+  }
+  // A new block with room for capacity elements, n of them value-initialised.
+  static T* NewBlock(int n, int capacity) {
+    T* block = Allocate(capacity);
+    try {
+      Construct(block, 0, n);
+    } catch (...) {
+      Deallocate(block);
+      throw;
+    }
+    return block;
+  }
   // A new block of n elements assigned from source in index order. The loop
   // runs on a local count: reading it from a member after the allocation lets
   // g++ 12 at -O2 warn (-Warray-bounds) about copies of empty arrays that it
   // inlines.
   static T* CopyBlock(const T* source, int n) {
-    T* block = NewBlock(n);
+    T* block = NewBlock(n, n);
     try {
       for (int k = 0; k < n; ++k) block[k] = source[k];
     } catch (...) {
-      delete[] block;
+      Free(block, n);
       throw;
     }
     return block;
   }
-  static void CheckSize(int n) {
-    if (n < 0) [[unlikely]]
-      ZT_THROW(ZtErr::ArgErr);
-  }
-  // Stores block (of n elements) in place of the current one, which is freed.
-  void Adopt(T* block, int n) {
+  // Stores block (n elements, room for capacity) in place of the current one,
+  // which is freed.
+  void Adopt(T* block, int n, int capacity) {
     T* old = mBlock;
+    const int oldCount = mCount;
     mBlock = block;
     mCount = n;
-    delete[] old;
+    mCapacity = capacity;
+    Free(old, oldCount);
+  }
+  // The room after growing to at least n elements: doubled, at least 4.
+  int GrownCapacity(int n) const {
+    long long grown = 2LL * mCapacity;
+    if (grown < 4) grown = 4;
+    if (grown < n) grown = n;
+    return grown > INT_MAX ? INT_MAX : static_cast<int>(grown);
   }
 
   int mCount = 0;
+  int mCapacity = 0;  // room in the block; elements live in the first mCount
   T* mBlock = nullptr;
 };
 
 template <class T>
 ZtArray<T>::ZtArray(int n) {
   CheckSize(n);
-  mBlock = NewBlock(n);
+  mBlock = NewBlock(n, n);
   mCount = n;
+  mCapacity = n;
 }
 
 template <class T>
 ZtArray<T>::ZtArray(const ZtArray<T>& other)
-    : mCount(other.mCount), mBlock(CopyBlock(other.mBlock, other.mCount)) {}
+    : mCount(other.mCount), mCapacity(other.mCount), mBlock(CopyBlock(other.mBlock, other.mCount)) {}
 
 // The new block is filled before the old one goes, so a failing element copy
 // leaves the array as it was, and so does a source that lives inside one of
@@ -114,7 +187,7 @@ template <class T>
 ZtArray<T>& ZtArray<T>::operator=(const ZtArray<T>& other) {
   if (this == &other) return *this;
   const int n = other.mCount;
-  Adopt(CopyBlock(other.mBlock, n), n);
+  Adopt(CopyBlock(other.mBlock, n), n, n);
   return *this;
 }
 
@@ -123,64 +196,104 @@ ZtArray<T>& ZtArray<T>::operator=(ZtArray<T>&& other) noexcept {
   if (this == &other) return *this;
   T* block = other.mBlock;
   const int n = other.mCount;
+  const int capacity = other.mCapacity;
   other.mBlock = nullptr;
   other.mCount = 0;
-  Adopt(block, n);
+  other.mCapacity = 0;
+  Adopt(block, n, capacity);
   return *this;
 }
 
+// Shrinking destroys the elements behind the new count, last first; growing
+// within the room makes the new elements there.
 template <class T>
 void ZtArray<T>::ReSize(int n) {
   CheckSize(n);
   if (n == mCount) return;
-  T* block = NewBlock(n);
-  const int kept = n < mCount ? n : mCount;
+  if (n < mCount) {
+    Destroy(mBlock, n, mCount);
+    mCount = n;
+    return;
+  }
+  if (n <= mCapacity) {
+    Construct(mBlock, mCount, n);
+    mCount = n;
+    return;
+  }
+  const int capacity = mCount > 0 ? GrownCapacity(n) : n;
+  T* block = NewBlock(n, capacity);
   try {
-    for (int k = 0; k < kept; ++k) block[k] = mBlock[k];
+    for (int k = 0; k < mCount; ++k) block[k] = mBlock[k];
   } catch (...) {
-    delete[] block;
+    Free(block, n);
     throw;
   }
-  Adopt(block, n);
+  Adopt(block, n, capacity);
 }
 
-// Builds the grown block straight from the old one; value may be one of this
-// array's own elements, which stay alive until the new block is complete.
+// value may be one of this array's own elements: it is copied before any
+// element moves, or the old block stays alive until the new one is complete.
 template <class T>
 void ZtArray<T>::Insert(int i, const T& value) {
   if (i < 0 || i > mCount) [[unlikely]]
     ZT_THROW(ZtErr::IndexError);
   if (mCount == INT_MAX) [[unlikely]]
     ZT_THROW(ZtErr::MemFullErr);
-  T* block = NewBlock(mCount + 1);
+  if (mCount < mCapacity && (i == mCount || kInPlace)) {
+    T copy;
+    copy = value;
+    Construct(mBlock, mCount, mCount + 1);
+    if (i == mCount) {
+      // One assignment into the new element: when it fails, it goes again.
+      try {
+        mBlock[mCount] = copy;
+      } catch (...) {
+        Destroy(mBlock, mCount, mCount + 1);
+        throw;
+      }
+    } else {
+      for (int k = mCount; k > i; --k) mBlock[k] = mBlock[k - 1];
+      mBlock[i] = copy;
+    }
+    ++mCount;
+    return;
+  }
+  const int capacity = mCount < mCapacity ? mCapacity : GrownCapacity(mCount + 1);
+  T* block = NewBlock(mCount + 1, capacity);
   try {
     for (int k = 0; k < i; ++k) block[k] = mBlock[k];
     block[i] = value;
     for (int k = i; k < mCount; ++k) block[k + 1] = mBlock[k];
   } catch (...) {
-    delete[] block;
+    Free(block, mCount + 1);
     throw;
   }
-  Adopt(block, mCount + 1);
+  Adopt(block, mCount + 1, capacity);
 }
 
 template <class T>
 void ZtArray<T>::Remove(int i) {
   CheckIndex(i);
-  T* block = NewBlock(mCount - 1);
+  if constexpr (kInPlace) {
+    for (int k = i + 1; k < mCount; ++k) mBlock[k - 1] = mBlock[k];
+    --mCount;
+    Destroy(mBlock, mCount, mCount + 1);
+    return;
+  }
+  T* block = NewBlock(mCount - 1, mCount - 1);
   try {
     for (int k = 0; k < i; ++k) block[k] = mBlock[k];
     for (int k = i + 1; k < mCount; ++k) block[k - 1] = mBlock[k];
   } catch (...) {
-    delete[] block;
+    Free(block, mCount - 1);
     throw;
   }
-  Adopt(block, mCount - 1);
+  Adopt(block, mCount - 1, mCount - 1);
 }
 
 template <class T>
 void ZtArray<T>::Clear() {
-  Adopt(nullptr, 0);
+  Adopt(nullptr, 0, 0);
 }
 
 template <class T>

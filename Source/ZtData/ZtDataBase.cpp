@@ -7,6 +7,7 @@
 
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
+#include "ZtCore/ZtStringTools.h"
 #include "ZtIO/ZtFile.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtIO/ZtFileReplacement.h"
@@ -183,6 +184,7 @@ void ZtDBData::SetString(const ZtString& text, long& pos) {
 
 void ZtDBData::ReadEntry(const char* text, long length, long& pos) {
   long p = SkipWhiteSpace(text, length, pos);
+  const long entryStart = p;  // errors name the line of the entry
 
   // The key: a quoted token is unquoted; a plain one ends at white space,
   // which is consumed.
@@ -201,7 +203,9 @@ void ZtDBData::ReadEntry(const char* text, long length, long& pos) {
   // value step, so that a line end right after "=" gives an empty value.
   p = SkipWhiteSpace(text, length, p);
   const long separatorEnd = PlainTokenEnd(text, length, p);
-  if (separatorEnd - p != 1 || text[p] != '=') ZT_THROW(ZtErr::FormatErr);
+  if (separatorEnd - p != 1 || text[p] != '=') {
+    ZT_THROW_DETAIL(ZtErr::FormatErr, ZtLineDetail(text, length, entryStart, "\"=\" expected after the key").c_str());
+  }
   p = separatorEnd;
   if (p < length && text[p] == '\0') ++p;
 
@@ -570,8 +574,12 @@ void ZtDataBase::ReadLevel(const char* text, long length, long& pos, int depth) 
     const char c = NextSignificantChar(text, length, pos);
     if (c == 0 || c == '}') return;
     if (c == '{') {
-      if (mEntries.GetCount() == 0) ZT_THROW(ZtErr::IndexError);
-      if (depth >= kMaxDepth) ZT_THROW(ZtErr::FormatErr);
+      if (mEntries.GetCount() == 0) {
+        ZT_THROW_DETAIL(ZtErr::IndexError, ZtLineDetail(text, length, pos - 1, "\"{\" without an entry").c_str());
+      }
+      if (depth >= kMaxDepth) {
+        ZT_THROW_DETAIL(ZtErr::FormatErr, ZtLineDetail(text, length, pos - 1, "too deeply nested").c_str());
+      }
       ZtDataBase* sub = new ZtDataBase;
       try {
         sub->ReadLevel(text, length, pos, depth + 1);

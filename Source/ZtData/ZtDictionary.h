@@ -5,7 +5,8 @@
 
 // A small map of keys and values in two parallel arrays, searched from the
 // front with the key type's ==; keys keep the order in which they were added.
-// Meant for a few dozen entries: every insertion copies both arrays. A char*
+// Adding a key appends to both arrays (amortised constant time); the search
+// is linear, so it is meant for a few dozen entries. A char*
 // key is compared and stored as the pointer, so equal texts at different
 // addresses are different keys.
 template <class K, class V>
@@ -30,9 +31,8 @@ V& ZtDictionary<K, V>::operator[](const K& key) {
   if (found >= 0) return mValues[found];
   const int n = mKeys.GetCount();
   // The key is stored before the values move: it may be one of the values.
-  mKeys.ReSize(n + 1);
+  mKeys.Insert(n, key);
   try {
-    mKeys[n] = key;
     mValues.ReSize(n + 1);
   } catch (...) {
     mKeys.ReSize(n);

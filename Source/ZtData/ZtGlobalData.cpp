@@ -11,13 +11,13 @@
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtSystem/ZtSystem.h"
 
-double gBrightenerSrc2DstFactor = 0.15;
-double gMixInkDefaultReflection = 0.015;
-double gLCSNorm = 20.0;
-double gSeparationDefaultFactor = 0.9;
-int gInvColorFlags = 1;
-double gInvColorDefaultRho = 0.7;
-double gInvColorDefaultErrLimit = 0.1;
+std::atomic<double> gBrightenerSrc2DstFactor{0.15};
+std::atomic<double> gMixInkDefaultReflection{0.015};
+std::atomic<double> gLCSNorm{20.0};
+std::atomic<double> gSeparationDefaultFactor{0.9};
+std::atomic<int> gInvColorFlags{1};
+std::atomic<double> gInvColorDefaultRho{0.7};
+std::atomic<double> gInvColorDefaultErrLimit{0.1};
 
 ZtDataBase* ZtGlobalData::mgDataBase = nullptr;
 ZtDataBase* ZtGlobalData::mgDefaultDataBase = nullptr;
@@ -29,11 +29,11 @@ const char kSettingsFileName[] = "ZtGlobalData.txt";
 // The tuning values in the order in which they are loaded and saved.
 struct DoubleVar {
   const char* key;
-  double* value;
+  std::atomic<double>* value;
 };
 struct IntVar {
   const char* key;
-  int* value;
+  std::atomic<int>* value;
 };
 
 void ForEachVar(void (*onDouble)(const DoubleVar&), void (*onInt)(const IntVar&)) {

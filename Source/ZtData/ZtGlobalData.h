@@ -1,6 +1,8 @@
 #ifndef ZTDATA_ZTGLOBALDATA_H
 #define ZTDATA_ZTGLOBALDATA_H
 
+#include <atomic>
+
 #include "ZtCore/ZtString.h"
 
 class ZtDataBase;
@@ -8,13 +10,15 @@ class ZtFileSpec;
 
 // Tuning values of the colour code, each also a top-level key of the global
 // settings with the same name (the debug level gDebugLevel is the eighth).
-extern double gBrightenerSrc2DstFactor;
-extern double gMixInkDefaultReflection;
-extern double gLCSNorm;
-extern double gSeparationDefaultFactor;
-extern int gInvColorFlags;
-extern double gInvColorDefaultRho;
-extern double gInvColorDefaultErrLimit;
+// Atomic: worker threads read them while the settings may be loaded, and
+// never see half a value.
+extern std::atomic<double> gBrightenerSrc2DstFactor;
+extern std::atomic<double> gMixInkDefaultReflection;
+extern std::atomic<double> gLCSNorm;
+extern std::atomic<double> gSeparationDefaultFactor;
+extern std::atomic<int> gInvColorFlags;
+extern std::atomic<double> gInvColorDefaultRho;
+extern std::atomic<double> gInvColorDefaultErrLimit;
 
 // The settings file: "ZtGlobalData.txt" in the preferences folder, fixed by
 // the first call that finds no file name set. Borrowed.

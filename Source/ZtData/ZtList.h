@@ -32,11 +32,11 @@ class ZtList {
 
   T& operator[](int i) {
     CheckIndex(i);
-    return mStorage[Slot(i)];
+    return mStorage.mBlock[Slot(i)];
   }
   const T& operator[](int i) const {
     CheckIndex(i);
-    return mStorage[Slot(i)];
+    return mStorage.mBlock[Slot(i)];
   }
 
   T& Front() {
@@ -56,7 +56,7 @@ class ZtList {
     return mStorage[mLast];
   }
 
-  int GetCount() const { return mCount; }
+  int GetCount() const { return static_cast<int>(mCount); }
 
   void AddBack(const T& value);
   void AddFront(const T& value);
@@ -78,17 +78,16 @@ class ZtList {
 
   static constexpr int kInitialCapacity = 10;
 
-  int Capacity() const { return mStorage.GetCount(); }
+  long Capacity() const { return mStorage.mCount; }
   // Slot of list position i for 0 <= i <= capacity. first < capacity, so one
   // subtraction replaces the remainder.
-  int Slot(int i) const {
-    unsigned slot = static_cast<unsigned>(mFirst) + static_cast<unsigned>(i);
-    const unsigned capacity = static_cast<unsigned>(Capacity());
-    if (slot >= capacity) slot -= capacity;
-    return static_cast<int>(slot);
+  long Slot(long i) const {
+    long slot = mFirst + i;
+    if (slot >= Capacity()) slot -= Capacity();
+    return slot;
   }
-  int NextSlot(int slot) const { return slot + 1 == Capacity() ? 0 : slot + 1; }
-  int PreviousSlot(int slot) const { return slot - 1 < 0 ? Capacity() - 1 : slot - 1; }
+  long NextSlot(long slot) const { return slot + 1 == Capacity() ? 0 : slot + 1; }
+  long PreviousSlot(long slot) const { return slot - 1 < 0 ? Capacity() - 1 : slot - 1; }
 
   void CheckIndex(int i) const {
     if (static_cast<unsigned>(i) >= static_cast<unsigned>(mCount)) [[unlikely]]
@@ -107,9 +106,12 @@ class ZtList {
     ReSize(wanted > INT_MAX ? INT_MAX : static_cast<int>(wanted));
   }
 
-  int mCount = 0;
-  int mFirst = 0;
-  int mLast = -1;
+  // Kept as long, not int: a store of an int element through a pointer may
+  // not change them, so the compiler keeps them in registers in a loop of
+  // additions (the values stay in the int range).
+  long mCount = 0;
+  long mFirst = 0;
+  long mLast = -1;
   ZtArray<T> mStorage;
 };
 
@@ -137,30 +139,31 @@ ZtList<T>& ZtList<T>::operator=(const ZtList<T>& other) {
 // elements, which the growth moves.
 template <class T>
 void ZtList<T>::AddBack(const T& value) {
-  if (mCount >= Capacity()) {
+  if (mCount >= Capacity()) [[unlikely]] {
     T copy;
     copy = value;
     GrowIfFull();
     AddBack(copy);
     return;
   }
-  const int slot = NextSlot(mLast);
-  mStorage[slot] = value;
+  long slot = mLast + 1;
+  if (slot == Capacity()) slot = 0;
+  mStorage.mBlock[slot] = value;
   mLast = slot;
   ++mCount;
 }
 
 template <class T>
 void ZtList<T>::AddFront(const T& value) {
-  if (mCount >= Capacity()) {
+  if (mCount >= Capacity()) [[unlikely]] {
     T copy;
     copy = value;
     GrowIfFull();
     AddFront(copy);
     return;
   }
-  const int slot = PreviousSlot(mFirst);
-  mStorage[slot] = value;
+  const long slot = (mFirst == 0 ? Capacity() : mFirst) - 1;
+  mStorage.mBlock[slot] = value;
   mFirst = slot;
   ++mCount;
   if (mLast < 0) mLast = mFirst;

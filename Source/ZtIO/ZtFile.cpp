@@ -18,14 +18,35 @@ ZtFile::~ZtFile() {
   if (mFile) std::fclose(mFile);
 }
 
-void ZtFile::Open(eZtFileAccess mode, bool /*flag*/) {
-  if (mFile) return;
+bool ZtFile::TryOpen(eZtFileAccess mode) {
+  if (mFile) return true;
   mFile = ZtMacOpenFile(mSpec, mode);
-  if (!mFile) {
-    ZT_THROW_MSG(ZtErr::FileNotOpen, (ZtString("FileNotOpen: ") + mSpec.GetFullName()).c_str());
-  }
+  if (!mFile) return false;
   mMode = mode;
   mLastOp = LastOp::kNone;
+  return true;
+}
+
+void ZtFile::Open(eZtFileAccess mode, bool /*flag*/) {
+  if (!TryOpen(mode)) {
+    ZT_THROW_MSG(ZtErr::FileNotOpen, (ZtString("FileNotOpen: ") + mSpec.GetFullName()).c_str());
+  }
+}
+
+bool ZtFile::IsPositionable() {
+  if (!mFile && mMode != 0) {
+    // Opening raises for a file that is missing: for the probe that is the
+    // answer, not an error for the log.
+    const ZtErrorLogPause quiet;
+    try {
+      if (!TryOpen(static_cast<eZtFileAccess>(mMode))) return false;
+    } catch (const ZtError&) {
+      return false;
+    }
+  }
+  if (!mFile || std::fseek(mFile, 0, SEEK_CUR) != 0) return false;
+  mLastOp = LastOp::kNone;
+  return true;
 }
 
 void ZtFile::Close() {

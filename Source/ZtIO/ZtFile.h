@@ -27,6 +27,10 @@ class ZtFile : public ZtStream {
   void Write(const void* src, unsigned long count, unsigned long* written) override;
   void SetPosition(long offset, eZtFileSeekMode mode) override;
   long GetPosition() override;
+  // Whether SetPosition(0, relative) would succeed, found without raising:
+  // opens on demand as SetPosition does; a pipe or a file that does not open
+  // answers false.
+  bool IsPositionable() override;
   // "ZtFile\t" followed by the full name.
   ZtString GetName() const override;
 
@@ -46,6 +50,8 @@ class ZtFile : public ZtStream {
  private:
   enum class LastOp { kNone, kRead, kWrite };
 
+  // Opens in mode unless open; false when the file does not open.
+  bool TryOpen(eZtFileAccess mode);
   void OpenOnDemand(bool forRead, bool forWrite);
   void RequireOpen() const;
   void SwitchTo(LastOp op);

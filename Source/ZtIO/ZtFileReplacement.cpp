@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -27,9 +28,11 @@ std::string ResolvedTarget(const std::string& name) {
 
 // A new, exclusive file beside target; its name goes to tempName.
 int CreateTempBeside(const std::string& target, std::string& tempName) {
-  static unsigned counter = 0;
+  // Shared by every thread that replaces a file: each name is drawn once.
+  static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tempName = target + ZtFormat(".%ld.%u.tmp", static_cast<long>(::getpid()), ++counter);
+    const unsigned drawn = counter.fetch_add(1, std::memory_order_relaxed) + 1;
+    tempName = target + ZtFormat(".%ld.%u.tmp", static_cast<long>(::getpid()), drawn);
     const int fd = ::open(tempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }

@@ -13,6 +13,10 @@ void ZtStdStream::SetPosition(long, eZtFileSeekMode) {
   ZT_THROW(ZtErr::FileAccessErr);
 }
 
+bool ZtStdStream::IsPositionable() {
+  return false;
+}
+
 long ZtStdStream::GetPosition() {
   return mPosition;
 }

@@ -12,6 +12,8 @@ class ZtStdStream : public ZtStream {
   // Throws "ZtFileAccessErr".
   void SetPosition(long offset, eZtFileSeekMode mode) override;
   long GetPosition() override;
+  // False, without trying.
+  bool IsPositionable() override;
 
  protected:
   // Writes count bytes as text to out, line ends made those of the platform,

@@ -18,6 +18,8 @@ ZtString ZtStream::GetName() const {
 }
 
 bool ZtStream::IsPositionable() {
+  // A stream that cannot move raises: that is the answer, not an error.
+  const ZtErrorLogPause quiet;
   try {
     SetPosition(0, kZtSeekRelative);
   } catch (const ZtError&) {

@@ -37,6 +37,8 @@ class ZtStream : public ZtObject {
   // A name for messages.
   virtual ZtString GetName() const;
   // True when a move by nothing (SetPosition(0, relative)) does not throw.
+  // The streams of the core answer without raising; this default, for other
+  // streams, tries the move with the error log paused.
   virtual bool IsPositionable();
 };
 
@@ -56,6 +58,7 @@ class ZtNullStream : public ZtStreamImplemented {
   void Write(const void* src, unsigned long count, unsigned long* written) override;
   void SetPosition(long offset, eZtFileSeekMode mode) override;
   long GetPosition() override;
+  bool IsPositionable() override { return true; }
 };
 
 // Binary values in a chosen byte order. The strict reads throw "ZtFormatErr"

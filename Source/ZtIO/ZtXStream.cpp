@@ -88,6 +88,8 @@ bool ZtXStream::ReadByte(unsigned char& c) {
 }
 
 int ZtXStream::ReadChar() {
+  // No stream is the end of the data, found without raising.
+  if (!mStream) return -1;
   unsigned char c = 0;
   try {
     return ReadByte(c) ? c : -1;

@@ -12,6 +12,7 @@
 
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
+#include "ZtCore/ZtStringTools.h"
 #include "ZtCore/ZtString.h"
 #include "ZtIO/ZtStream.h"
 #include "ZtMath/ZtTextBlockReader.h"
@@ -1078,13 +1079,20 @@ ZtMatrix ZtMatrix::PseudoInv(double t) const {
 namespace {
 
 // A size is refused when negative or when the element count is beyond what
-// a text may announce, before anything is allocated.
-void CheckTextSize(long height, long width) {
-  if (height < 0 || width < 0) ZT_THROW_MSG(ZtErr::FormatErr, "Negative matrix size");
+// a text may announce, before anything is allocated; where says where.
+void CheckTextSize(long height, long width, const std::string& where) {
+  if (height < 0 || width < 0) ZT_THROW_DETAIL(ZtErr::FormatErr, (where + "negative matrix size").c_str());
   if (height > ZtTextBlockReader::kMaxValues || width > ZtTextBlockReader::kMaxValues ||
       height * width > ZtTextBlockReader::kMaxValues) {
-    ZT_THROW_MSG(ZtErr::FormatErr, "Matrix size too large");
+    ZT_THROW_DETAIL(ZtErr::FormatErr, (where + "matrix size too large").c_str());
   }
+}
+
+// "line N: " for the first byte at or after pos of text that is not white
+// space: the place where the reader looked for a value.
+std::string LineOf(const char* text, long length, long pos) {
+  while (pos < length && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '\r')) ++pos;
+  return ZtLineDetail(text, length, pos, "");
 }
 
 // A decimal long at text + pos as "%ld" scans it (saturating); false when
@@ -1130,9 +1138,14 @@ void ZtMatrix::SetString(const ZtString& text, int flags) {
   if (!(flags & 1)) {
     long height = 0, width = 0, type = 0;
     if (!ScanInteger(start, pos, height) || !ScanInteger(start, pos, width) || !ScanLong(start, pos, type)) {
-      ZT_THROW_MSG(ZtErr::FormatErr, "Matrix header not found");
+      ZT_THROW_DETAIL(ZtErr::FormatErr, (LineOf(start, length, pos) + "matrix header not found").c_str());
     }
-    CheckTextSize(height, width);
+    CheckTextSize(height, width, LineOf(start, length, pos));
+    // Every value takes at least one byte: a size the rest of the text cannot
+    // fill is refused before the matrix is made.
+    if (height * width > length - pos) {
+      ZT_THROW_DETAIL(ZtErr::FormatErr, (LineOf(start, length, length) + "matrix text ends early").c_str());
+    }
     SetSize(static_cast<int>(height), static_cast<int>(width));
     SetType(static_cast<unsigned long>(type));
   }
@@ -1141,10 +1154,14 @@ void ZtMatrix::SetString(const ZtString& text, int flags) {
   // their digits.
   for (int r = 0; r < mHeight; ++r) {
     for (int c = 0; c < mWidth; ++c) {
-      if (pos >= length) ZT_THROW_MSG(ZtErr::FormatErr, "Matrix text ends early");
+      if (pos >= length) {
+        ZT_THROW_DETAIL(ZtErr::FormatErr, (LineOf(start, length, pos) + "matrix text ends early").c_str());
+      }
       char* end = nullptr;
       const double value = ZtParseDouble(start + pos, &end);
-      if (end == start + pos) ZT_THROW_MSG(ZtErr::FormatErr, "Matrix value not read");
+      if (end == start + pos) {
+        ZT_THROW_DETAIL(ZtErr::FormatErr, (LineOf(start, length, pos) + "matrix value not read").c_str());
+      }
       (*this)(r, c) = value;
       pos = end - start;
     }
@@ -1169,17 +1186,27 @@ void ZtMatrix::Read(ZtStream& stream) {
   while (reader.NextHeaderWord()) {
     if (reader.Is("HEIGHT")) {
       height = reader.NextSize();
+      CheckTextSize(height, width, reader.Detail(""));
     } else if (reader.Is("WIDTH")) {
       width = reader.NextSize();
+      CheckTextSize(height, width, reader.Detail(""));
     }
   }
-  CheckTextSize(height, width);
   if (height == 0 || width == 0) ZT_THROW(ZtErr::ArgErr);
-  SetSize(static_cast<int>(height), static_cast<int>(width));
-  for (long n = 0;; ++n) {
+  // The values are collected first: the matrix of the declared size is made
+  // only once the text has shown that it is complete.
+  const long count = height * width;
+  std::vector<double> values;
+  for (;;) {
     const char* word = reader.NextWord();
-    if (reader.Is("END_DATA")) return;
-    // Beyond the last element the tested access throws "ZtIndexError".
-    (*this)(static_cast<int>(n / width), static_cast<int>(n % width)) = ZtParseDouble(word, nullptr);
+    if (reader.Is("END_DATA")) break;
+    if (static_cast<long>(values.size()) >= count) {
+      ZT_THROW_DETAIL(ZtErr::IndexError, reader.Detail("more values than the matrix holds").c_str());
+    }
+    values.push_back(ZtParseDouble(word, nullptr));
+  }
+  SetSize(static_cast<int>(height), static_cast<int>(width));
+  for (size_t n = 0; n < values.size(); ++n) {
+    (*this)(static_cast<int>(n / width), static_cast<int>(n % width)) = values[n];
   }
 }

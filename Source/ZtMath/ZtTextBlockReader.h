@@ -1,14 +1,17 @@
 #ifndef ZTMATH_ZTTEXTBLOCKREADER_H
 #define ZTMATH_ZTTEXTBLOCKREADER_H
 
+#include <string>
+
 #include "ZtIO/ZtXStream.h"
 
 class ZtStream;
 
 // Reads the words of a vector or matrix text block ("DIM 3 ... BEGIN_DATA ...
 // END_DATA"): white-space separated words in a 64-byte buffer, "#" comments
-// skipped to the end of their line. The caller's reference on the stream is
-// not taken over.
+// skipped to the end of their line. Counts lines (CR, LF or CR LF end one),
+// so that its errors say where they happened. The caller's reference on the
+// stream is not taken over.
 class ZtTextBlockReader {
  public:
   // The most values a block may announce: sizes are checked before anything
@@ -31,9 +34,22 @@ class ZtTextBlockReader {
   // The next word as a decimal long, read as atol does (saturating).
   long NextLong();
 
+  // The line of the last word read (from 1).
+  long Line() const { return mWordLine; }
+  // "line N: what" for the last word read.
+  std::string Detail(const char* what) const;
+
  private:
+  // The next byte, -1 at the end; counts line ends.
+  int NextChar();
+  // Skips the rest of the line (after a comment word).
+  void SkipLine();
+
   ZtXStream mText;
   char mWord[64] = {};
+  long mLine = 1;
+  long mWordLine = 1;
+  bool mAfterCR = false;
 };
 
 #endif

@@ -689,19 +689,26 @@ void ZtVector::Read(ZtStream& stream) {
   while (reader.NextHeaderWord()) {
     if (reader.Is("DIM")) {
       dim = reader.NextSize();
+      if (dim < 0 || dim > ZtTextBlockReader::kMaxValues) {
+        ZT_THROW_DETAIL(ZtErr::FormatErr, reader.Detail("DIM out of range").c_str());
+      }
     } else if (reader.Is("TYPE")) {
       type = reader.NextLong();
     }
   }
-  // A negative or huge dimension is refused before anything is allocated.
-  if (dim < 0 || dim > ZtTextBlockReader::kMaxValues) ZT_THROW(ZtErr::FormatErr);
   if (dim < 1) ZT_THROW(ZtErr::ArgErr);
+  // The values are collected first: the vector of the declared size is made
+  // only once the text has shown that it is complete.
+  std::vector<double> values;
+  for (;;) {
+    const char* word = reader.NextWord();
+    if (reader.Is("END_DATA")) break;
+    if (static_cast<long>(values.size()) >= dim) {
+      ZT_THROW_DETAIL(ZtErr::FormatErr, reader.Detail("more values than DIM").c_str());
+    }
+    values.push_back(ZtParseDouble(word, nullptr));
+  }
   SetDim(static_cast<int>(dim));
   SetType(static_cast<unsigned long>(type));
-  for (int n = 0;; ++n) {
-    const char* word = reader.NextWord();
-    if (reader.Is("END_DATA")) return;
-    if (n >= dim) ZT_THROW_MSG(ZtErr::FormatErr, "More values than DIM");
-    (*this)(n) = ZtParseDouble(word, nullptr);
-  }
+  for (size_t n = 0; n < values.size(); ++n) (*this)(static_cast<int>(n)) = values[n];
 }

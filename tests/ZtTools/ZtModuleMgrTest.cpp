@@ -207,13 +207,10 @@ TEST_F(ZtModuleMgrTest, ASecondLoadTakesOverTheEntries) {
 
 TEST_F(ZtModuleMgrTest, PluginErrorsPassThroughUnchanged) {
   mgr->LoadLibrary(SpecOf(Install("ZtTestFailingPlugin")));
-  try {
-    mgr->CreateObj("TestRaising");
-    ADD_FAILURE() << "no error";
-  } catch (const ZtError& e) {  // a ZtError of the plug-in, caught by type in the host
-    EXPECT_EQ(e.GetErr(), ZtErr::MeasDeviceNotFound);
-    EXPECT_STREQ(e.GetErrName(), "no instrument attached");
-  }
+  // A ZtError of the plug-in, caught by type in the host.
+  const ZtError e = zttest::ErrorOf([&] { mgr->CreateObj("TestRaising"); });
+  EXPECT_EQ(e.GetErr(), ZtErr::MeasDeviceNotFound);
+  EXPECT_STREQ(e.GetErrName(), "no instrument attached");
   EXPECT_STREQ(zttest::ErrorOf([&] { mgr->CreateObj("TestNull"); }).GetErrName(), "TestNull");
 }
 
