@@ -124,12 +124,19 @@ unsigned long SpaceNamedBy(string_view field) {
   return found;
 }
 
-// The index of the first of "380", "390" ... "730" that the name contains;
-// -1 when none does.
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The index of the first of "380", "390" ... "730" that the name contains at
+// the start of a number; -1 when none does. Inside a number they are no
+// wavelength: "SPEC_338000" (338 nm in thousandths) does not name 380 nm.
 int WavelengthIndex(string_view field) {
   for (int k = 0; k < IT8FormatReader::kMaxChannels; ++k) {
     const std::string nm = std::to_string(380 + 10 * k);
-    if (field.find(nm) != string_view::npos) return k;
+    for (size_t at = field.find(nm); at != string_view::npos; at = field.find(nm, at + 1)) {
+      if (at == 0 || !IsDigit(field[at - 1])) return k;
+    }
   }
   return -1;
 }

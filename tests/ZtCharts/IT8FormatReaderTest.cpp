@@ -216,6 +216,17 @@ TEST_F(IT8FormatReaderTest, SpectralColumnKinds) {
   }
 }
 
+// A wavelength counts only at the start of a number: in names given in
+// thousandths of a nm, "SPEC_338000" and "SPEC_738000" do not name 380 nm.
+TEST_F(IT8FormatReaderTest, WavelengthsInsideNumbersAreNoColumns) {
+  const Read r = ReadText(Chart("SPEC_338000 SPEC_380000 SPEC_738000 SPEC_730000", "1 2 3 4"), 0);
+  ASSERT_EQ(r.matrix.GetType(), ZtSpace::Remission);
+  const std::vector<double> v = Column(r.matrix, 0);
+  EXPECT_DOUBLE_EQ(v[0], 2);
+  EXPECT_DOUBLE_EQ(v[35], 4);
+  EXPECT_DOUBLE_EQ(v[1], 0);
+}
+
 // Reflectance and emission columns in one file: each read takes only its own.
 TEST_F(IT8FormatReaderTest, EmissionColumnsDoNotFillAReflectanceSet) {
   std::string fields;
