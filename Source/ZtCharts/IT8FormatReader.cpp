@@ -183,7 +183,10 @@ struct Token {
   bool endedLine = false;  // a line end (or the end of the text) came right after it
 
   string_view Text() const { return quoted ? string_view(unquoted) : raw; }
+  // In the data format and the data a quoted word is a name or a value, never
+  // the word that closes the block; in the header quoting plays no part.
   bool IsWord(string_view word) const { return !quoted && EqualsIgnoringCase(raw, word); }
+  bool IsHeaderWord(string_view word) const { return EqualsIgnoringCase(Text(), word); }
 };
 
 }  // namespace
@@ -306,12 +309,12 @@ class IT8FormatReader::Parser {
   // --- Header -----------------------------------------------------------------
 
   bool OnHeaderToken(const Token& token) {
-    if (token.IsWord("BEGIN_DATA_FORMAT")) {
+    if (token.IsHeaderWord("BEGIN_DATA_FORMAT")) {
       mState = State::kFormat;
       mFormatStart = mTokenCount;
       return false;
     }
-    if (token.IsWord("BEGIN_DATA")) return BeginData();
+    if (token.IsHeaderWord("BEGIN_DATA")) return BeginData();
     const string_view word = token.Text();
     if (EqualsIgnoringCase(word, "IS12642") || EqualsIgnoringCase(word, "CGATS.17")) {
       mReader.AppendInfo(ToZtString(word), ZtString());
