@@ -14,6 +14,7 @@
 #include "ZtData/ZtDataBase.h"
 #include "ZtIO/ZtFile.h"
 #include "ZtIO/ZtStream.h"
+#include "ZtTools/ZtResourceMgr.h"
 
 namespace {
 
@@ -196,6 +197,17 @@ struct Token {
 ZtString GetIT8ChannelName(unsigned long space, int channel) {
   ZtString name = ZtColorType::GetChannelName(space, channel, 0);
   return space == ZtSpace::Lab ? name.hiCase() : name;
+}
+
+ZtMatrix IT8ReadMatrix(const ZtString& text) {
+  ZtMatrix m;
+  IT8Format2MatrixReader reader(m, 0, nullptr);
+  reader.ReadFromString(text);
+  return m;
+}
+
+void IT8RegisterMatrixReader() {
+  ZtResourceMgr::SetMatrixReader(&IT8ReadMatrix);
 }
 
 // One pass over a text: tokens, header, data format and data rows, handed to

@@ -14,6 +14,14 @@ class ZtStream;
 // channel name, upper-cased for Lab ("LAB_L", "RGB_R", "SPECTRAL_NM_380").
 ZtString GetIT8ChannelName(unsigned long space, int channel);
 
+// The matrix of a CGATS text as the resource manager's LoadMatrix gives it:
+// the rows of the last colour space named, keywords not kept.
+ZtMatrix IT8ReadMatrix(const ZtString& text);
+// Makes IT8ReadMatrix the resource manager's matrix reader. The resource
+// manager sits below the chart formats, so the application registers the
+// reader once at start.
+void IT8RegisterMatrixReader();
+
 // Reader of IT8.7 / CGATS.17 measurement text: a header of keyword lines, a
 // data format that names the columns and a data block of rows. The colour
 // spaces present are recognised by their column names; one of them, chosen by

@@ -8,6 +8,7 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtIO/ZtFileLocation.h"
+#include "ZtTools/ZtResourceMgr.h"
 #include "support/ZtTestKit.h"
 
 namespace it8formatreader_test {
@@ -409,6 +410,22 @@ TEST_F(IT8FormatReaderTest, ReadsFiles) {
   EXPECT_EQ(m.Width(), 2);
   EXPECT_NE(zttest::ErrorCode([&] { reader.ReadFromFile(ZtFileSpec(folder.Path("missing.txt").c_str())); }),
             0ul);
+}
+
+// The resource manager reads CGATS resources through the registered reader.
+TEST_F(IT8FormatReaderTest, ResourceManagerLoadsMatricesThroughTheReader) {
+  auto* db = new ZtDataBase();
+  db->SetString("Charts/Wedge", zttest::Text(Chart("SAMPLE_ID LAB_L LAB_A LAB_B", "1 50 1 2\n2 60 3 4")));
+  db->SetString("Charts/Broken", zttest::Text(Chart("NOTE", "1")));
+  ZtResourceMgr resources(db);
+  db->Delete();
+  IT8RegisterMatrixReader();
+  const ZtMatrix m = resources.LoadMatrix("Charts", "Wedge");
+  EXPECT_EQ(m.GetType(), ZtSpace::Lab);
+  ASSERT_EQ(m.Width(), 2);
+  EXPECT_EQ(Column(m, 1), (std::vector<double>{60, 3, 4}));
+  EXPECT_ZT_ERROR(resources.LoadMatrix("Charts", "Broken"), ZtErr::FormatErr);
+  ZtResourceMgr::SetMatrixReader(nullptr);
 }
 
 }  // namespace it8formatreader_test
