@@ -1,0 +1,213 @@
+// The IT8/CGATS reader and writer against lcms2's CGATS parser, on the
+// measurement files Debian ships (icc-profiles-free: FOGRA and TR .ti3;
+// colord-data: .ti1, .cmf, .sp) and on what we write from them.
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ZtCharts/IT8FormatReader.h"
+#include "ZtCharts/IT8FormatWriter.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtData/ZtDataBase.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "support/ZtTestKit.h"
+
+namespace it8formatpeer_test {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> DebianMeasurementFiles() {
+  std::vector<fs::path> files;
+  const std::pair<const char*, std::vector<std::string>> places[] = {
+      {"/usr/share/color/icc", {".ti3"}},
+      {"/usr/share/colord", {".ti1", ".cmf", ".sp"}},
+  };
+  for (const auto& [folder, extensions] : places) {
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
+      const std::string extension = entry.path().extension().string();
+      for (const std::string& wanted : extensions) {
+        if (entry.is_regular_file() && extension == wanted) files.push_back(entry.path());
+      }
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// lcms2's view of the first table of a file.
+class Peer {
+ public:
+  explicit Peer(const std::string& path) {
+    cmsSetLogErrorHandler(nullptr);
+    mHandle = cmsIT8LoadFromFile(nullptr, path.c_str());
+  }
+  ~Peer() {
+    if (mHandle) cmsIT8Free(mHandle);
+  }
+  Peer(const Peer&) = delete;
+  Peer& operator=(const Peer&) = delete;
+
+  bool Loaded() const { return mHandle != nullptr; }
+  std::vector<std::string> Fields() const {
+    char** names = nullptr;
+    const int n = cmsIT8EnumDataFormat(mHandle, &names);
+    return std::vector<std::string>(names, names + std::max(n, 0));
+  }
+  int Rows() const {
+    int rows = 0;
+    while (cmsIT8GetDataRowCol(mHandle, rows, 0)) ++rows;
+    return rows;
+  }
+  double Value(int row, int column) const { return cmsIT8GetDataRowColDbl(mHandle, row, column); }
+  std::string Text(int row, int column) const {
+    const char* text = cmsIT8GetDataRowCol(mHandle, row, column);
+    return text ? text : "";
+  }
+
+ private:
+  cmsHANDLE mHandle = nullptr;
+};
+
+// The wavelength a spectral column names: the number in its name, in nm or,
+// beyond 10000, in thousandths of a nm ("SPEC_380000").
+double Wavelength(const std::string& field) {
+  const size_t digits = field.find_first_of("0123456789");
+  if (digits == std::string::npos) return -1;
+  const double value = std::atof(field.c_str() + digits);
+  return value > 10000 ? value / 1000 : value;
+}
+
+// The column of each channel of a colour type in the peer's field list (by
+// name; spectral channels by the wavelength the name gives).
+std::vector<int> ChannelColumns(const std::vector<std::string>& fields, unsigned long type) {
+  std::vector<int> columns(static_cast<size_t>(ZtColorType::GetDim(type)), -1);
+  for (size_t c = 0; c < fields.size(); ++c) {
+    for (size_t j = 0; j < columns.size(); ++j) {
+      const bool match = ZtColorType::IsSpectralSpace(type)
+                             ? Wavelength(fields[c]) == 380.0 + 10.0 * static_cast<double>(j)
+                             : fields[c] == GetIT8ChannelName(type, static_cast<int>(j)).c_str();
+      if (match) columns[j] = static_cast<int>(c);
+    }
+  }
+  return columns;
+}
+
+struct Ours {
+  std::vector<unsigned long> types;
+  std::vector<ZtMatrix> sets;
+  ZtDataBase info;
+  int fields = 0;
+};
+
+// Every colour space found, each read with its own search space; the first
+// read fills the data base, as the colour chart does.
+void ReadOurs(const std::string& path, Ours& ours) {
+  IT8FormatInfoReader header(nullptr);
+  header.ReadFromFile(ZtFileSpec(path.c_str()));
+  const ZtArray<unsigned long> found = header.GetFoundTypes();
+  for (int i = 0; i < found.GetCount(); ++i) {
+    ZtMatrix m;
+    IT8Format2MatrixReader reader(m, found[i], i == 0 ? &ours.info : nullptr);
+    reader.ReadFromFile(ZtFileSpec(path.c_str()));
+    ours.types.push_back(found[i]);
+    ours.sets.push_back(m);
+    ours.fields = reader.GetFieldCount();
+  }
+}
+
+// Our sets agree with the peer's numbers (our reader scales percent RGB to
+// 0..255) within the tolerance.
+void ExpectSameValues(const Ours& ours, const Peer& peer, double tolerance) {
+  const std::vector<std::string> fields = peer.Fields();
+  for (size_t s = 0; s < ours.sets.size(); ++s) {
+    const ZtMatrix& m = ours.sets[s];
+    const std::vector<int> columns = ChannelColumns(fields, ours.types[s]);
+    double peerMax = 0;
+    for (int row = 0; row < m.Width(); ++row) {
+      for (int c : columns) {
+        if (c >= 0) peerMax = std::max(peerMax, peer.Value(row, c));
+      }
+    }
+    const double scale = ours.types[s] == ZtSpace::RGB && std::abs(peerMax - 100) <= 0.01 ? 2.55 : 1.0;
+    int compared = 0;
+    for (int row = 0; row < m.Width(); ++row) {
+      for (size_t j = 0; j < columns.size(); ++j) {
+        if (columns[j] < 0) continue;
+        const double expected = peer.Value(row, columns[j]) * scale;
+        ASSERT_NEAR(m.Value(static_cast<int>(j), row), expected, tolerance * (1 + std::abs(expected)))
+            << ZtColorType::GetName(ours.types[s]).c_str() << " row " << row << " channel " << j;
+        ++compared;
+      }
+    }
+    EXPECT_GT(compared, 0) << ZtColorType::GetName(ours.types[s]).c_str();
+  }
+}
+
+class IT8FormatPeerTest : public zttest::QuietTest {};
+
+TEST_F(IT8FormatPeerTest, DebianFilesReadAsLcms2ReadsThem) {
+  const std::vector<fs::path> files = DebianMeasurementFiles();
+  ASSERT_GE(files.size(), 30u);
+  for (const fs::path& path : files) {
+    SCOPED_TRACE(path.string());
+    const Peer peer(path.string());
+    ASSERT_TRUE(peer.Loaded());
+    Ours ours;
+    ASSERT_EQ(zttest::ErrorCode([&] { ReadOurs(path.string(), ours); }), 0ul);
+    ASSERT_FALSE(ours.sets.empty());
+    EXPECT_EQ(ours.fields, static_cast<int>(peer.Fields().size()));
+    for (const ZtMatrix& m : ours.sets) EXPECT_EQ(m.Width(), peer.Rows());
+    ExpectSameValues(ours, peer, 1e-12);
+    const std::vector<std::string> fields = peer.Fields();
+    for (size_t c = 0; c < fields.size(); ++c) {
+      if (fields[c] != "SAMPLE_ID") continue;
+      for (int row = 0; row < peer.Rows(); ++row) {
+        ASSERT_EQ(zttest::Bytes(ours.info.GetString(("SAMPLE_ID/" + std::to_string(row)).c_str(), "")),
+                  peer.Text(row, static_cast<int>(c)));
+      }
+    }
+  }
+}
+
+// What we write from each file (its first two sets, as a chart writes them)
+// is read by lcms2 with the same counts and values.
+TEST_F(IT8FormatPeerTest, Lcms2ReadsWhatWeWrite) {
+  zttest::TempFolder folder;
+  for (const fs::path& path : DebianMeasurementFiles()) {
+    SCOPED_TRACE(path.string());
+    Ours ours;
+    ReadOurs(path.string(), ours);
+    const ZtMatrix second = ours.sets.size() > 1 ? ours.sets[1] : ZtMatrix();
+    IT8FormatMatrixWriter writer(ours.sets[0], second, ZtMatrix(), &ours.info, 5);
+    const std::string written = folder.Path(path.filename().string());
+    writer.Write2File(ZtFileSpec(written.c_str()));
+
+    const Peer peer(written);
+    ASSERT_TRUE(peer.Loaded());
+    int fields = ZtColorType::GetDim(ours.sets[0].GetType()) +
+                 (second.Width() ? ZtColorType::GetDim(second.GetType()) : 0);
+    if (ours.info.GetDB("SAMPLE_ID")) ++fields;
+    EXPECT_EQ(static_cast<int>(peer.Fields().size()), fields);
+    EXPECT_EQ(peer.Rows(), ours.sets[0].Width());
+
+    // Values were written with three or five decimals.
+    Ours back;
+    back.types = {ours.sets[0].GetType()};
+    back.sets = {ours.sets[0]};
+    if (second.Width()) {
+      back.types.push_back(second.GetType());
+      back.sets.push_back(second);
+    }
+    ExpectSameValues(back, peer, 0.0005);
+  }
+}
+
+}  // namespace it8formatpeer_test
