@@ -6,6 +6,7 @@
 
 #include "ZtAppClasses/ZtAppEntry.h"
 #include "ZtAppClasses/ZtLanguage.h"
+#include "ZtCharts/IT8FormatReader.h"
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtDebugOutputStream.h"
 #include "ZtCore/ZtError.h"
@@ -175,6 +176,8 @@ void ZtApplication::Init(const ZtString& name) {
   mPreferencesName = name;
   ZtGlobalData::SetString("ApplicationName", name);
   ZtModuleMgr::SetApplicationStruct(GetApplicationStruct());
+  // Matrix resources (LoadMatrix) are read as IT8/CGATS files.
+  IT8RegisterMatrixReader();
   try {
     InitFolders();
   } catch (...) {

@@ -14,7 +14,10 @@
 #include "ZtCore/ZtError.h"
 #include "ZtData/ZtGlobalData.h"
 #include "ZtSystem/ZtSystem.h"
+#include "ZtData/ZtDataBase.h"
+#include "ZtMath/ZtMatrix.h"
 #include "ZtTools/ZtModuleMgr.h"
+#include "ZtTools/ZtResourceMgr.h"
 #include "support/ZtTestKit.h"
 
 namespace ztapplication_test {
@@ -148,6 +151,20 @@ TEST_F(ZtApplicationTest, InitFillsThePluginRecord) {
   EXPECT_EQ(record->createObject, &ZtModuleMgr::CreateObjectFunc);
   ASSERT_NE(record->debugStream, nullptr);
   EXPECT_EQ(record->readWrite, &ZtApplication::ApplicationReadWriteFunc);
+}
+
+// After start-up, matrix resources are read as CGATS files.
+TEST_F(ZtApplicationTest, InitLetsResourcesLoadMatrices) {
+  ZtResourceMgr::SetMatrixReader(nullptr);
+  auto* db = new ZtDataBase();
+  db->SetString("Charts/Gray", "GRAY\nNUMBER_OF_FIELDS 2\nBEGIN_DATA_FORMAT\nSAMPLE_ID GRAY\nEND_DATA_FORMAT\n"
+                               "NUMBER_OF_SETS 2\nBEGIN_DATA\n1 10\n2 20\nEND_DATA\n");
+  ZtResourceMgr resources(db);
+  db->Delete();
+  EXPECT_ZT_ERROR(resources.LoadMatrix("Charts", "Gray"), ZtErr::UndefProc);
+  app->Init("ZtTestApp");
+  EXPECT_EQ(resources.LoadMatrix("Charts", "Gray").Width(), 2);
+  ZtResourceMgr::SetMatrixReader(nullptr);
 }
 
 TEST_F(ZtApplicationTest, ValuesAreSetAndAnswered) {
