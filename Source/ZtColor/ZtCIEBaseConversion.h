@@ -38,6 +38,11 @@ class ZtCIEBaseConversion {
   // "ZtDivZero".
   static ZtVector XYZ2DensityCMYK(const ZtVector& c, const ZtVector& white);
 
+  // CIECAM02 JCh of a colour under the white and viewing parameters (La, Yb,
+  // F, c, Nc; missing entries take the defaults), and back; one model per call.
+  static ZtVector XYZToCIECAM02(const ZtVector& xyz, const ZtVector& white, const ZtVector& params);
+  static ZtVector CIECAM02ToXYZ(const ZtVector& jch, const ZtVector& white, const ZtVector& params);
+
   static double Y2L(double Y);
   static double L2Y(double L);
   // The CIE lightness function f and its inverse.

@@ -111,11 +111,10 @@ void ZtVector::Clone() {
 // --- Dimension and type --------------------------------------------------------
 
 void ZtVector::SetDim(int n) {
-  if (n < 0) ZT_THROW(ZtErr::ArgErr);
   if (n == mDim) return;
   CheckStorage();
   const double* old = Data();
-  const int keep = std::min(mDim, n);
+  const int keep = std::max(0, std::min(mDim, n));
   if (n > 4) {
     ZtDoubleBuffer* block = ZtNewDoubleBuffer(n, nullptr);
     std::copy(old, old + keep, block->Values());

@@ -39,7 +39,9 @@ class ZtVector : public ZtVectorData {
   // dim > 4 takes a block from the pool; given values are copied (dim values).
   // Colours (up to four values) are built inline: they are made in great numbers.
   explicit ZtVector(int dim, unsigned long type = 0, const double* values = nullptr) : mType(type) {
-    if (dim >= 0 && dim <= 4) {
+    // A dimension of 0 or below stores no values and is kept as it is (the
+    // curves code their kind in it).
+    if (dim <= 4) {
       mDim = dim;
       if (values) CopyInline(values, dim);
     } else {
@@ -50,7 +52,7 @@ class ZtVector : public ZtVectorData {
   ZtVector(int dim, unsigned long type, double x0, double x1 = 0, double x2 = 0, double x3 = 0, double x4 = 0,
            double x5 = 0)
       : mType(type) {
-    if (dim >= 0 && dim <= 4) {
+    if (dim <= 4) {
       // Inline values beyond the dimension are never read.
       mDim = dim;
       mInline[0] = x0;
@@ -98,7 +100,8 @@ class ZtVector : public ZtVectorData {
 
   // --- Dimension and type ---------------------------------------------------
   int GetDim() const final { return mDim; }
-  // Keeps the first min(old, n) values and zeroes the added ones.
+  // Keeps the first min(old, n) values and zeroes the added ones; a
+  // dimension of 0 or below stores no values.
   void SetDim(int n) override;
   unsigned long GetType() const final { return mType; }
   void SetType(unsigned long type) override { mType = type; }

@@ -39,7 +39,20 @@ TEST(ZtVectorTest, ConstructionFromValuesAndArguments) {
   EXPECT_EQ(eight[6], 0);
   EXPECT_EQ(eight[7], 0);
   EXPECT_EQ(ZtVector().GetDim(), 0);
-  EXPECT_ZT_ERROR(ZtVector(-1), ZtErr::ArgErr);
+  // Dimensions of 0 and below store no values and survive copies.
+  const ZtVector code(-3, kLab);
+  EXPECT_EQ(code.GetDim(), -3);
+  EXPECT_EQ(ZtVector(code).GetDim(), -3);
+  ZtVector assigned;
+  assigned = code;
+  EXPECT_EQ(assigned.GetDim(), -3);
+  EXPECT_EQ(code.GetString().length(), 0);
+  EXPECT_ZT_ERROR(code[0], ZtErr::IndexError);
+  ZtVector shrunk(6, kLab, 1.0, 2.0);
+  shrunk.SetDim(-5);
+  EXPECT_EQ(shrunk.GetDim(), -5);
+  shrunk.SetDim(2);
+  EXPECT_EQ(shrunk[0], 0);
 }
 
 TEST(ZtVectorTest, SetDimMovesValuesBetweenInlineAndBlock) {
