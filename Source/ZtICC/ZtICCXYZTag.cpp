@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "ZtColor/ZtCIETrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtError.h"
@@ -29,12 +30,6 @@ double Unfixed(const unsigned char* p) {
   return fixedlong2double(static_cast<int32_t>(Load32(p)));
 }
 
-// The colour as XYZ. TODO(merge of the CIE conversions): every CIE type.
-ZtVector ToXYZ(const ZtVector& color) {
-  if (color.GetType() != ZtSpace::XYZ) ZT_THROW(ZtErr::WrongDataType);
-  return color;
-}
-
 }  // namespace
 
 // --- ZtICCXYZTag ------------------------------------------------------------
@@ -44,7 +39,7 @@ ZtICCXYZTag::ZtICCXYZTag(icTagSignature signature) : ZtICCTag(signature) {
 }
 
 void ZtICCXYZTag::SetColor(const ZtVector& color) {
-  const ZtVector xyz = ToXYZ(color);
+  const ZtVector xyz = ZtCIEConversion(ZtSpace::XYZ, color);
   unsigned char bytes[kXYZLength];
   for (int i = 0; i < 3; ++i) Store32(bytes + 4 * i, Fixed(xyz[i]));
   SetData(bytes, kXYZLength, HostOrder());

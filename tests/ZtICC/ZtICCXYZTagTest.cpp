@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ZtColor/ZtCIETrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtICC/ZtICCTestBytes.h"
 #include "ZtIO/ZtBuffer.h"
@@ -34,6 +35,17 @@ TEST(ZtICCXYZTagTest, ColorIsStoredAsS15Fixed16Words) {
   EXPECT_NEAR(back[0], 0.9642, 1.0 / 65536);
   EXPECT_NEAR(back[1], 1.0, 1.0 / 65536);
   EXPECT_NEAR(back[2], 0.8249, 1.0 / 65536);
+}
+
+TEST(ZtICCXYZTagTest, LabColorIsStoredAsItsXYZ) {
+  // The conversion gives XYZ on the scale Y = 100; the tag stores it unscaled.
+  ZtICCXYZTag tag(ZtICCSig("wtpt"));
+  const ZtVector lab(3, ZtSpace::Lab, 50.0, 20.0, -30.0);
+  tag.SetColor(lab);
+  const ZtVector expected = ZtCIEConversion(ZtSpace::XYZ, lab);
+  const ZtVector stored = tag.GetColor();
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(stored[i], expected[i], 1.0 / 65536) << i;
+  EXPECT_NEAR(stored[1], 18.4187, 1e-3);
 }
 
 TEST(ZtICCXYZTagTest, EmptyTagIsZeroAndShortDataIsInvalid) {
