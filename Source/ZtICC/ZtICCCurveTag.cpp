@@ -57,7 +57,8 @@ void ZtICCCurveTag::GetCurve(ZtVector& curve, double minimum, double maximum) {
     curve[0] = fixedshort2double(static_cast<short>(Load16(samples)));
     return;
   }
-  for (int i = 0; i < static_cast<int>(n); ++i) curve[i] = ushort2double(Load16(samples + 2 * i), minimum, maximum);
+  for (int i = 0; i < static_cast<int>(n); ++i)
+    curve[i] = ushort2double(Load16(samples + 2 * i), minimum, maximum);
 }
 
 void ZtICCCurveTag::SwapData() {

@@ -105,6 +105,7 @@ class ZtICCProfileBasic : public ZtObject {
   icSignature GetDeviceClass() const { return mHeader.deviceClass; }
   icSignature GetDCS() const { return mHeader.colorSpace; }
   icSignature GetPCS() const { return mHeader.pcs; }
+  uint32_t GetRenderingIntent() const { return mHeader.renderingIntent; }
   ZtDate GetDate() const;
   void SetDate(const ZtDate& date);
   // Stores the ICC intent (0 to 3) of an extended rendering number.

@@ -87,7 +87,8 @@ ZtChromaticAdaptationTag::ZtChromaticAdaptationTag(icTagSignature signature) : Z
 void ZtChromaticAdaptationTag::SetMatrix(const ZtMatrix& matrix) {
   unsigned char bytes[kMatrixLength];
   for (int row = 0; row < 3; ++row) {
-    for (int column = 0; column < 3; ++column) Store32(bytes + 12 * row + 4 * column, Fixed(matrix(row, column)));
+    for (int column = 0; column < 3; ++column)
+      Store32(bytes + 12 * row + 4 * column, Fixed(matrix(row, column)));
   }
   SetData(bytes, kMatrixLength, HostOrder());
 }

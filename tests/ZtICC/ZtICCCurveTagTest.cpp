@@ -64,7 +64,8 @@ TEST(ZtICCCurveTagTest, ElementsReadFromFilesAreBigEndianAndChecked) {
   table->GetCurve(curve, 0.0, 65535.0);
   EXPECT_EQ(curve[0], 4096.0);
   EXPECT_EQ(curve[1], 65535.0);
-  EXPECT_EQ(Element(*table), Be32(ZtICCSig("curv")) + std::string(4, '\0') + Be32(2) + Be16(0x1000) + Be16(0xFFFF));
+  EXPECT_EQ(Element(*table),
+            Be32(ZtICCSig("curv")) + std::string(4, '\0') + Be32(2) + Be16(0x1000) + Be16(0xFFFF));
   table->Delete();
 
   struct Case {
