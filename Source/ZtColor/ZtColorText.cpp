@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ZtColor/ZtCIETrafo.h"
+#include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtColor/ZtSpectralConversion.h"
@@ -102,7 +102,7 @@ double ShrinkFactor(double k, double value, double min, double max) {
 }
 
 ZtVector DefaultNameConversion(unsigned long type, const ZtVector& colour) {
-  return ZtCIEConversion(type, colour);
+  return ZtColorConversion(type, colour);
 }
 
 std::atomic<ZtColorNameConversion> gNameConversion{nullptr};

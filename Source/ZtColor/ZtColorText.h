@@ -23,9 +23,9 @@ void ClipZtColor(ZtVector& colour, double tolerance);
 // One of eleven plain names ("Black" … "Magenta") from the colour's JCh.
 ZtString ZtColor2Name(const ZtVector& colour);
 
-// The conversion that ZtColor2Name uses to reach JCh. Until the device colour
-// transform installs its own, CIE types convert with ZtCIEConversion and
-// device types throw "ZtWrongDataType". Null restores that default.
+// The conversion that ZtColor2Name uses to reach JCh: ZtColorConversion,
+// the process-wide colour transform, unless a caller sets another one. Null
+// restores the default.
 using ZtColorNameConversion = ZtVector (*)(unsigned long type, const ZtVector& colour);
 void ZtSetColorNameConversion(ZtColorNameConversion conversion);
 

@@ -192,18 +192,20 @@ TEST(ZtColorTextTest, Naming) {
   EXPECT_EQ(Str(ZtColor2Name(ZtColor(Lab, 50, 0, 70))), "Yellow");
 }
 
-namespace {
+// A stand-in conversion that calls every colour green.
 ZtVector AsGreen(unsigned long type, const ZtVector&) {
   return ZtColor(type, 50, 40, 150);
 }
-}  // namespace
 
-TEST_F(ZtColorTextErrorTest, NamingDeviceColoursNeedsTheColourTransform) {
-  EXPECT_ZT_ERROR(ZtColor2Name(ZtColor(RGB, 255, 0, 0)), ZtErr::WrongDataType);
+TEST(ZtColorTextTest, DeviceColoursAreNamedThroughTheColourTransform) {
+  EXPECT_EQ(Str(ZtColor2Name(ZtColor(RGB, 255, 255, 255))), "White");
+  EXPECT_EQ(Str(ZtColor2Name(ZtColor(RGB, 0, 0, 0))), "Black");
+  EXPECT_EQ(Str(ZtColor2Name(ZtColor(GRAY, 50))), "Gray");
+  EXPECT_EQ(Str(ZtColor2Name(ZtColor(RGB, 0, 0, 255))), "Blue");
   ZtSetColorNameConversion(&AsGreen);
   EXPECT_EQ(Str(ZtColor2Name(ZtColor(RGB, 255, 0, 0))), "Green");
   ZtSetColorNameConversion(nullptr);
-  EXPECT_ZT_ERROR(ZtColor2Name(ZtColor(RGB, 255, 0, 0)), ZtErr::WrongDataType);
+  EXPECT_NE(Str(ZtColor2Name(ZtColor(RGB, 255, 0, 0))), "Green");
 }
 
 TEST(ZtColorTextTest, TestSpectra) {

@@ -430,10 +430,11 @@ TEST(ZtSpectralConversionTest, RemissionAgreesWithAFinerIntegrationOfCIETables) 
     const ZtMatrix& table;
   };
   const std::string colord = "/usr/share/colord/";
-  const Case cases[] = {{"illuminant/CIE-D50.sp", "cmf/CIE1931-2deg-XYZ.cmf", D50Emission(), Observer2Deg()},
-                        {"illuminant/CIE-D65.sp", "cmf/CIE1931-2deg-XYZ.cmf", D65Emission(), Observer2Deg()},
-                        {"illuminant/CIE-D50.sp", "cmf/CIE1964-10deg-XYZ.cmf", D50Emission(), Observer10Deg()},
-                        {"illuminant/CIE-D65.sp", "cmf/CIE1964-10deg-XYZ.cmf", D65Emission(), Observer10Deg()}};
+  const Case cases[] = {
+      {"illuminant/CIE-D50.sp", "cmf/CIE1931-2deg-XYZ.cmf", D50Emission(), Observer2Deg()},
+      {"illuminant/CIE-D65.sp", "cmf/CIE1931-2deg-XYZ.cmf", D65Emission(), Observer2Deg()},
+      {"illuminant/CIE-D50.sp", "cmf/CIE1964-10deg-XYZ.cmf", D50Emission(), Observer10Deg()},
+      {"illuminant/CIE-D65.sp", "cmf/CIE1964-10deg-XYZ.cmf", D65Emission(), Observer10Deg()}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.illuminant) + " " + c.observer);
     const double yWhite = S::Remission2XYZ(TotalRemission(), c.emission, c.table)[1];
