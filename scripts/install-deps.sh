@@ -12,6 +12,11 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # independent checkers used by tests only (never linked into a deliverable)
   libeigen3-dev python3 file icc-profiles-free
+  # test-only checkers: lcms2 (linked into the colour tests and benchmarks),
+  # colord's CIE tables and Argyll's spec2cie
+  liblcms2-dev
+  colord-data
+  argyll
   # a locale with a decimal comma, to test that numbers ignore the locale
   locales
 )
