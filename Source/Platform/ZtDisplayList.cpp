@@ -24,8 +24,8 @@ std::vector<uint8_t> OutputEDIDProperty(Display* display, RROutput output) {
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  if (XRRGetOutputProperty(display, output, atom, 0, 256, False, False, AnyPropertyType, &type, &format, &count,
-                           &after, &data) == Success &&
+  if (XRRGetOutputProperty(display, output, atom, 0, 256, False, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) == Success &&
       format == 8 && data) {
     edid.assign(data, data + count);
   }
@@ -71,7 +71,8 @@ std::vector<ZtDisplayInfo> XDisplays(ZtXConnection& x, int maxCount) {
   // The primary output first; the others keep the server's order.
   std::stable_partition(displays.begin(), displays.end(),
                         [primary](const ZtDisplayInfo& d) { return d.id == primary; });
-  if (static_cast<int>(displays.size()) > maxCount) displays.resize(static_cast<size_t>(std::max(maxCount, 0)));
+  if (static_cast<int>(displays.size()) > maxCount)
+    displays.resize(static_cast<size_t>(std::max(maxCount, 0)));
   return displays;
 }
 

@@ -21,7 +21,9 @@ namespace fs = std::filesystem;
 
 const char* const kRecordFile = "ZtDisplayProfiles.txt";
 
-ZtFileSpec RecordSpec() { return ZtFileSpec(ZtString(kRecordFile), kZtFolderPreferences); }
+ZtFileSpec RecordSpec() {
+  return ZtFileSpec(ZtString(kRecordFile), kZtFolderPreferences);
+}
 
 std::vector<unsigned char> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -35,7 +37,9 @@ bool IsRegularFile(const std::string& path) {
 
 // Key paths use '/': a key from outside (a serial, an output name) must not
 // make one.
-ZtString RecordKey(const ZtString& key) { return key.isEmpty() ? ZtString("-") : key.replace("/", "_"); }
+ZtString RecordKey(const ZtString& key) {
+  return key.isEmpty() ? ZtString("-") : key.replace("/", "_");
+}
 
 ZtString RecordedProfile(const ZtString& key) {
   ZtDataBase records;
@@ -70,7 +74,8 @@ std::string Fingerprint(const std::vector<unsigned char>& bytes) {
 std::string ProfileOfAtom(int index) {
   ZtXConnection x;
   std::vector<unsigned char> bytes;
-  if (!x || !x.GetRootProperty(ZtDisplayProfileAtom(index).c_str(), bytes) || bytes.empty()) return std::string();
+  if (!x || !x.GetRootProperty(ZtDisplayProfileAtom(index).c_str(), bytes) || bytes.empty())
+    return std::string();
   const std::string system = ZtMacGetPath(kZtFolderLocalProfiles).c_str();
   const std::string user = ZtMacGetPath(kZtFolderUserProfiles).c_str();
   std::string found = FileWithBytes(system, bytes);

@@ -131,7 +131,8 @@ ZtSimulatedI2CBus::ZtSimulatedI2CBus(std::vector<uint8_t> eeprom) : mEeprom(std:
 
 int ZtSimulatedI2CBus::Send(const ZtI2CRequest& request) {
   std::string entry;
-  if (request.sendType != 0) entry += "W" + Hex2(request.sendAddress) + ":" + std::to_string(request.sendBytes);
+  if (request.sendType != 0)
+    entry += "W" + Hex2(request.sendAddress) + ":" + std::to_string(request.sendBytes);
   if (request.replyType != 0) {
     entry += std::string(entry.empty() ? "" : " ") + "R" + Hex2(request.replyAddress) + ":" +
              std::to_string(request.replyBytes);
@@ -177,7 +178,9 @@ std::string ZtSetSysfsRoot(const std::string& root) {
   return previous;
 }
 
-std::string ZtGetSysfsRoot() { return SysfsRoot(); }
+std::string ZtGetSysfsRoot() {
+  return SysfsRoot();
+}
 
 std::string ZtSetDeviceRoot(const std::string& root) {
   std::string previous = DeviceRoot();

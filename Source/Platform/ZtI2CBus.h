@@ -92,8 +92,8 @@ int ZtFindConnectorI2CBus(const std::string& connector);
 // number in; the bus or a negative error out. Tests put their simulated
 // buses in place with ZtSetI2CBusOpener (an empty function restores the
 // platform's way).
-using ZtI2CBusOpener = std::function<int(int displayIndex, unsigned long displayId, int bus,
-                                         std::unique_ptr<ZtI2CBus>& out)>;
+using ZtI2CBusOpener =
+    std::function<int(int displayIndex, unsigned long displayId, int bus, std::unique_ptr<ZtI2CBus>& out)>;
 ZtI2CBusOpener ZtSetI2CBusOpener(ZtI2CBusOpener opener);
 int ZtOpenDisplayI2CBus(int displayIndex, unsigned long displayId, int bus, std::unique_ptr<ZtI2CBus>& out);
 

@@ -54,8 +54,8 @@ bool ZtXConnection::GetRootProperty(const char* name, std::vector<unsigned char>
   unsigned long after = 0;
   unsigned char* data = nullptr;
   // Profiles are a few MB at most; ask for up to 64 MB (in 32-bit units).
-  const int status = XGetWindowProperty(mDisplay, DefaultRootWindow(mDisplay), atom, 0, 16L * 1024 * 1024, False,
-                                        AnyPropertyType, &type, &format, &count, &after, &data);
+  const int status = XGetWindowProperty(mDisplay, DefaultRootWindow(mDisplay), atom, 0, 16L * 1024 * 1024,
+                                        False, AnyPropertyType, &type, &format, &count, &after, &data);
   const bool found = status == Success && type != None && format == 8 && data;
   if (found) bytes.assign(data, data + count);
   if (data) XFree(data);

@@ -28,6 +28,15 @@ RRCrtc CrtcOfOutput(Display* display, unsigned long outputId) {
   return crtc;
 }
 
+// The CRTC of the output and its gamma size; false when the output has no
+// CRTC or the CRTC no gamma table.
+bool GammaCrtc(ZtXConnection& x, unsigned long outputId, RRCrtc& crtc, int& size) {
+  crtc = CrtcOfOutput(x.Get(), outputId);
+  if (!crtc) return false;
+  size = XRRGetCrtcGammaSize(x.Get(), crtc);
+  return !x.SyncFailed() && size > 0;
+}
+
 }  // namespace
 
 std::vector<uint16_t> ZtXRandRGamma::Resample(const uint16_t* ramp, int n, int m) {
@@ -50,10 +59,9 @@ std::vector<uint16_t> ZtXRandRGamma::Resample(const uint16_t* ramp, int n, int m
 ZtXRandRGamma::Result ZtXRandRGamma::Read(unsigned long outputId, std::vector<uint16_t>& entries) {
   ZtXConnection x;
   if (!x) return kNoDisplay;
-  const RRCrtc crtc = CrtcOfOutput(x.Get(), outputId);
-  if (!crtc) return kFailed;
-  const int size = XRRGetCrtcGammaSize(x.Get(), crtc);
-  if (x.SyncFailed() || size <= 0) return kFailed;
+  RRCrtc crtc = 0;
+  int size = 0;
+  if (!GammaCrtc(x, outputId, crtc, size)) return kFailed;
   XRRCrtcGamma* gamma = XRRGetCrtcGamma(x.Get(), crtc);
   if (!gamma) return kFailed;
   entries.clear();
@@ -69,10 +77,9 @@ ZtXRandRGamma::Result ZtXRandRGamma::Write(unsigned long outputId, const std::ve
   if (entries.size() != 3 * kEntries) return kFailed;
   ZtXConnection x;
   if (!x) return kNoDisplay;
-  const RRCrtc crtc = CrtcOfOutput(x.Get(), outputId);
-  if (!crtc) return kFailed;
-  const int size = XRRGetCrtcGammaSize(x.Get(), crtc);
-  if (x.SyncFailed() || size <= 0) return kFailed;
+  RRCrtc crtc = 0;
+  int size = 0;
+  if (!GammaCrtc(x, outputId, crtc, size)) return kFailed;
   XRRCrtcGamma* gamma = XRRAllocGamma(size);
   if (!gamma) return kFailed;
   unsigned short* ramps[3] = {gamma->red, gamma->green, gamma->blue};

@@ -17,9 +17,13 @@ constexpr long kEDIDBytes = 128;
 
 ZtDDCInterface::ZtDDCInterface() = default;
 
-ZtDDCInterface::~ZtDDCInterface() { Disconnect(); }
+ZtDDCInterface::~ZtDDCInterface() {
+  Disconnect();
+}
 
-int ZtDDCInterface::ConnectMonitorID(long displayId, int bus) { return Connect(-1, displayId, bus); }
+int ZtDDCInterface::ConnectMonitorID(long displayId, int bus) {
+  return Connect(-1, displayId, bus);
+}
 
 int ZtDDCInterface::ConnectMonitor(int index, int bus) {
   const std::vector<ZtDisplayInfo> displays = ZtListDisplays(kMaxDisplays);
@@ -46,7 +50,9 @@ void ZtDDCInterface::Disconnect() {
   mDisplayId = 0;
 }
 
-bool ZtDDCInterface::IsConnected() const { return mBus != nullptr; }
+bool ZtDDCInterface::IsConnected() const {
+  return mBus != nullptr;
+}
 
 int ZtDDCInterface::ReadEDID(unsigned char* out) {
   if (!mBus) return kNotConnected;

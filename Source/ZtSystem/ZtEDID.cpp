@@ -3,13 +3,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtStringTools.h"
-#include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtVector.h"
 
 namespace {
 
-constexpr unsigned long kYxyType = ZtFourCC("Yxy ");
 constexpr int kDescriptorStarts[4] = {54, 72, 90, 108};
 constexpr int kDescriptorTextOffset = 5;
 constexpr int kDescriptorTextLength = 13;
@@ -22,19 +21,28 @@ double Coordinate(const unsigned char (&edid)[256], int highByte, int lowByte, i
   return (edid[highByte] * 4 + low) / 1024.0;
 }
 
-ZtVector Yxy(double y, double cx, double cy) { return ZtVector(3, kYxyType, y, cx, cy); }
+ZtVector Yxy(double y, double cx, double cy) {
+  return ZtVector(3, ZtSpace::Yxy, y, cx, cy);
+}
 
 }  // namespace
 
-long ZtGetEDIDVendorID(const unsigned char (&edid)[256]) { return edid[8] + 256L * edid[9]; }
-
-long ZtGetEDIDProductID(const unsigned char (&edid)[256]) { return edid[10] + 256L * edid[11]; }
-
-uint32_t ZtGetEDIDVendorProduct(const unsigned char (&edid)[256]) {
-  return static_cast<uint32_t>(ZtGetEDIDVendorID(edid)) * 65536u + static_cast<uint32_t>(ZtGetEDIDProductID(edid));
+long ZtGetEDIDVendorID(const unsigned char (&edid)[256]) {
+  return edid[8] + 256L * edid[9];
 }
 
-int ZtGetEDIDInputSource(const unsigned char (&edid)[256]) { return edid[20] >> 7; }
+long ZtGetEDIDProductID(const unsigned char (&edid)[256]) {
+  return edid[10] + 256L * edid[11];
+}
+
+uint32_t ZtGetEDIDVendorProduct(const unsigned char (&edid)[256]) {
+  return static_cast<uint32_t>(ZtGetEDIDVendorID(edid)) * 65536u +
+         static_cast<uint32_t>(ZtGetEDIDProductID(edid));
+}
+
+int ZtGetEDIDInputSource(const unsigned char (&edid)[256]) {
+  return edid[20] >> 7;
+}
 
 bool ZtIsValidEDID(const unsigned char (&edid)[256]) {
   static const unsigned char kHeader[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
@@ -45,9 +53,13 @@ bool ZtCompareEDID(const unsigned char (&a)[256], const unsigned char (&b)[256])
   return std::memcmp(a, b, 256) == 0;
 }
 
-void ZtCopyEDID(unsigned char (&dst)[256], const unsigned char (&src)[256]) { std::memmove(dst, src, 256); }
+void ZtCopyEDID(unsigned char (&dst)[256], const unsigned char (&src)[256]) {
+  std::memmove(dst, src, 256);
+}
 
-void ZtInitEDID(unsigned char (&buf)[256]) { std::memset(buf, 0, 256); }
+void ZtInitEDID(unsigned char (&buf)[256]) {
+  std::memset(buf, 0, 256);
+}
 
 ZtString ZtGetEDIDString(unsigned char tag, const unsigned char (&edid)[256]) {
   int start = -1;
@@ -63,15 +75,22 @@ ZtString ZtGetEDIDString(unsigned char tag, const unsigned char (&edid)[256]) {
   }
   long length = 0;
   // A NUL ends the text too: the result is a text, not a byte string.
-  while (length < kDescriptorTextLength && edid[start + length] != 0x0A && edid[start + length] != 0) ++length;
+  while (length < kDescriptorTextLength && edid[start + length] != 0x0A && edid[start + length] != 0)
+    ++length;
   return ZtString(reinterpret_cast<const char*>(edid + start), length, false).ISO8859_1To7bit();
 }
 
-ZtString ZtGetEDIDSerial(const unsigned char (&edid)[256]) { return ZtGetEDIDString(kSerialTag, edid); }
+ZtString ZtGetEDIDSerial(const unsigned char (&edid)[256]) {
+  return ZtGetEDIDString(kSerialTag, edid);
+}
 
-ZtString ZtGetEDIDName(const unsigned char (&edid)[256]) { return ZtGetEDIDString(kNameTag, edid); }
+ZtString ZtGetEDIDName(const unsigned char (&edid)[256]) {
+  return ZtGetEDIDString(kNameTag, edid);
+}
 
-ZtString ZtGetEDIDDump(const unsigned char (&edid)[256]) { return ZtStringTools::DumpMemory(edid, 128); }
+ZtString ZtGetEDIDDump(const unsigned char (&edid)[256]) {
+  return ZtStringTools::DumpMemory(edid, 128);
+}
 
 void ZtGetEDIDColorants(const unsigned char (&edid)[256], ZtVector& red, ZtVector& green, ZtVector& blue,
                         ZtVector& white, ZtVector& black) {
@@ -88,8 +107,8 @@ void ZtGetEDIDColorants(const unsigned char (&edid)[256], ZtVector& red, ZtVecto
   black = Yxy(0.0, wx, wy);
 }
 
-void ZtEDIDxyRGBToYxy(ZtVector& red, ZtVector& green, ZtVector& blue, double rx, double ry, double gx, double gy,
-                      double bx, double by, double wx, double wy) {
+void ZtEDIDxyRGBToYxy(ZtVector& red, ZtVector& green, ZtVector& blue, double rx, double ry, double gx,
+                      double gy, double bx, double by, double wx, double wy) {
   // Shares a, b, c of red, green and blue in X + Y + Z of the white: the
   // white's chromaticity is the mix a * red + b * green + c * blue.
   const double m00 = rx - bx, m01 = gx - bx, m10 = ry - by, m11 = gy - by;

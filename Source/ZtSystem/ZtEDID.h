@@ -43,7 +43,7 @@ void ZtGetEDIDColorants(const unsigned char (&edid)[256], ZtVector& red, ZtVecto
 // Primaries as Yxy whose luminances make the white point with Y = 100.
 // Primaries on one line (or a white that makes the sum 0) give Y 0 for all
 // three.
-void ZtEDIDxyRGBToYxy(ZtVector& red, ZtVector& green, ZtVector& blue, double rx, double ry, double gx, double gy,
-                      double bx, double by, double wx, double wy);
+void ZtEDIDxyRGBToYxy(ZtVector& red, ZtVector& green, ZtVector& blue, double rx, double ry, double gx,
+                      double gy, double bx, double by, double wx, double wy);
 
 #endif

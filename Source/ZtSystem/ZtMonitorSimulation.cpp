@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtData/ZtDataBase.h"
@@ -13,24 +14,31 @@
 #include "ZtMath/ZtVector.h"
 
 const char* const kZtSimulatorEDID =
-    "00FFFFFFFFFFFF0038A32C6601010101100E0103802B2078EE0555A6554B9B24145054BFEF80315945596159714F814F81808199A940483"
-    "F403062B0324040C01300B0441100001E000000FD0030571E6011000A202020202020000000FC004C43443231383055580A202020000000"
+    "00FFFFFFFFFFFF0038A32C6601010101100E0103802B2078EE0555A6554B9B24145054BFEF80315945596159714F814F81808199"
+    "A940483"
+    "F403062B0324040C01300B0441100001E000000FD0030571E6011000A202020202020000000FC004C43443231383055580A20202"
+    "0000000"
     "FF00343431303039383359420A202000C7";
 
 const char* const kZtSimulatorCapability =
-    "(mccs_ver(1.1) type(LCD) vcp(04 06 08 0B 0C 10 12 14(01 02 04 06 07 08 0B) 16 18 1A 20 30 54 68(01 02 03 04 05 "
-    "06 07) 8A 8C 9B 9C 9D 9E 9F A0 A8 B0 B4 B6 E3 F6 FA FB FF) vcp_p02(36 38 39 40 41 50 51 52 53 56 5F 68(01 04 06 "
+    "(mccs_ver(1.1) type(LCD) vcp(04 06 08 0B 0C 10 12 14(01 02 04 06 07 08 0B) 16 18 1A 20 30 54 68(01 02 "
+    "03 04 05 "
+    "06 07) 8A 8C 9B 9C 9D 9E 9F A0 A8 B0 B4 B6 E3 F6 FA FB FF) vcp_p02(36 38 39 40 41 50 51 52 53 56 5F "
+    "68(01 04 06 "
     "07 08 09)) asset_eep(40) mpu_ver(1.00.00) c_tmp_ofst(BB8) gamma_table(size(300) r_ofs(0 )g_ofs(100) "
     "b_ofs(200))";
 
 namespace {
 
 constexpr int kMaxDisplays = 3;
-constexpr unsigned long kRGBType = ZtFourCC("RGB ");
 
-ZtFileSpec SimulationFile(const char* name) { return ZtFileSpec(ZtString(name), kZtFolderSharedDataVendor); }
+ZtFileSpec SimulationFile(const char* name) {
+  return ZtFileSpec(ZtString(name), kZtFolderSharedDataVendor);
+}
 
-ZtString Numbered(const char* key, int n) { return ZtString(ZtFormat("%s%d", key, n).c_str()); }
+ZtString Numbered(const char* key, int n) {
+  return ZtString(ZtFormat("%s%d", key, n).c_str());
+}
 
 void ReadQuietly(ZtDataBase& db, const char* name) {
   const ZtFileSpec spec = SimulationFile(name);
@@ -101,7 +109,7 @@ void ZtMonitorSimulation::SetRGBCalibration(ZtTrafo& trafo, ZtProgress* /*progre
   std::string curves[3];
   float previous[3] = {0, 0, 0};
   for (int i = 0; i < 256; ++i) {
-    ZtVector rgb(3, kRGBType, i, i, i);
+    ZtVector rgb(3, ZtSpace::RGB, i, i, i);
     trafo.TransformVectorData(rgb, rgb);
     for (int c = 0; c < 3; ++c) {
       float value = static_cast<float>(rgb[c] / 255.0);

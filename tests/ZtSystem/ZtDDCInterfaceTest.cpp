@@ -19,15 +19,16 @@ namespace ztddcinterface_test {
 class ScopedBuses {
  public:
   explicit ScopedBuses(int error = 0) {
-    mPrevious = ZtSetI2CBusOpener([this, error](int, unsigned long id, int bus, std::unique_ptr<ZtI2CBus>& out) {
-      opened.push_back(std::to_string(id) + "/" + std::to_string(bus));
-      if (error != 0) return error;
-      auto sim = std::make_unique<ZtSimulatedI2CBus>(eeprom);
-      for (const auto& r : replies) sim->AddReply(r);
-      last = sim.get();
-      out = std::move(sim);
-      return 0;
-    });
+    mPrevious =
+        ZtSetI2CBusOpener([this, error](int, unsigned long id, int bus, std::unique_ptr<ZtI2CBus>& out) {
+          opened.push_back(std::to_string(id) + "/" + std::to_string(bus));
+          if (error != 0) return error;
+          auto sim = std::make_unique<ZtSimulatedI2CBus>(eeprom);
+          for (const auto& r : replies) sim->AddReply(r);
+          last = sim.get();
+          out = std::move(sim);
+          return 0;
+        });
   }
   ~ScopedBuses() { ZtSetI2CBusOpener(mPrevious); }
 
@@ -132,8 +133,9 @@ TEST_F(ZtDDCInterfaceTest, SimulatedDisplaysServeTheirEDIDWithoutABus) {
   const std::vector<uint8_t> edid = zttest::EDIDBuilder().Build();
   ZtString hex;
   hex.Bin2Str(edid.data(), static_cast<long>(edid.size()));
-  home.WriteFile("home/data/Zeltra/MonitorSimulation.txt",
-                 std::string("Display0 = A\nA = \n{\n  EDID = ") + hex.c_str() + "\n}\nDisplay1 = B\nB = \n{\n}\n");
+  home.WriteFile(
+      "home/data/Zeltra/MonitorSimulation.txt",
+      std::string("Display0 = A\nA = \n{\n  EDID = ") + hex.c_str() + "\n}\nDisplay1 = B\nB = \n{\n}\n");
   ZtDDCInterface ddc;
   ASSERT_EQ(ddc.ConnectMonitor(0, 0), 0);
   unsigned char read[128] = {};

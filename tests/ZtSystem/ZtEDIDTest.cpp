@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ZtIO/ZtFileLocation.h"
+#include "ZtColor/ZtColorType.h"
 #include "ZtMath/ZtVector.h"
 #include "ZtSystem/ZtMonitorSimulation.h"
 #include "support/ZtEDIDBuilder.h"
@@ -19,7 +19,9 @@ namespace ztedid_test {
 struct Block {
   unsigned char bytes[256] = {};
   Block() = default;
-  explicit Block(const std::vector<uint8_t>& v) { std::memcpy(bytes, v.data(), std::min<size_t>(v.size(), 256)); }
+  explicit Block(const std::vector<uint8_t>& v) {
+    std::memcpy(bytes, v.data(), std::min<size_t>(v.size(), 256));
+  }
 };
 
 Block SimulatorEDID() {
@@ -143,7 +145,7 @@ TEST(ZtEDIDTest, SRGBPrimariesMakeD65WithY100) {
   EXPECT_NEAR(blue[0], 7.219, 0.001);
   EXPECT_DOUBLE_EQ(red[0] + green[0] + blue[0], 100.0);
   EXPECT_EQ(red.GetDim(), 3);
-  EXPECT_EQ(red.GetType(), ZtFourCC("Yxy "));
+  EXPECT_EQ(red.GetType(), ZtSpace::Yxy);
   EXPECT_DOUBLE_EQ(green[1], 0.30);
   EXPECT_DOUBLE_EQ(green[2], 0.60);
 }

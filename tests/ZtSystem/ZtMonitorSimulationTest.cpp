@@ -36,7 +36,9 @@ const char* const kDescription =
 class ZtMonitorSimulationTest : public zttest::QuietTest {
  protected:
   void Describe(const std::string& text) { mHome.WriteFile("home/data/Zeltra/MonitorSimulation.txt", text); }
-  std::string Controls() const { return zttest::ReadFile(mHome.Path("home/data/Zeltra/MonitorSimulationControls.txt")); }
+  std::string Controls() const {
+    return zttest::ReadFile(mHome.Path("home/data/Zeltra/MonitorSimulationControls.txt"));
+  }
 
   zttest::TempHome mHome;
 };

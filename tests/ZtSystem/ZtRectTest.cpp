@@ -36,8 +36,8 @@ const PointCase kPointCases[] = {
 TEST(ZtRectTest, HasPointIncludesEdgesInEitherOrder) {
   for (const auto& c : ztrect_test::kPointCases) {
     EXPECT_EQ(c.rect.HasPoint(c.point), c.inside)
-        << "(" << c.rect.Left() << "," << c.rect.Top() << "," << c.rect.Right() << "," << c.rect.Bottom() << ") point ("
-        << c.point.X() << "," << c.point.Y() << ")";
+        << "(" << c.rect.Left() << "," << c.rect.Top() << "," << c.rect.Right() << "," << c.rect.Bottom()
+        << ") point (" << c.point.X() << "," << c.point.Y() << ")";
   }
 }
 
