@@ -22,13 +22,28 @@ PACKAGES=(
   colord-data
   argyll
   # test-only: Xorg with the dummy video driver (outputs with gamma tables)
-  # for the display tests, xrandr and xprop to check them, edid-decode
+  # for the display tests, xprop to check them (xrandr: x11-xserver-utils
+  # below), edid-decode
   xserver-xorg-video-dummy
-  x11-xserver-utils
   x11-utils
   edid-decode
   # a locale with a decimal comma, to test that numbers ignore the locale
   locales
+  # X client libraries: keyboard state, bell, screen saver and DPMS (build)
+  libx11-dev
+  libxext-dev
+  # opening URLs and files, and the clipboard (run time)
+  xdg-utils
+  xclip
+  # an X server for the X tests, and tools that drive and check it (tests only)
+  xvfb
+  xauth
+  xdotool
+  xsel
+  x11-xserver-utils
+  # trash-list checks the trash; muparser checks the formula evaluator (tests only)
+  trash-cli
+  libmuparser-dev
 )
 
 missing=()

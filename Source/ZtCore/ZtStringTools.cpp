@@ -221,3 +221,22 @@ ZtArray<unsigned char> ZtStringTools::String2UTF16(const ZtString& text) {
   }
   return units;
 }
+
+ZtString ZtPercentEncode(const ZtString& text, const char* keep) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string encoded;
+  const long n = text.length();
+  for (long k = 0; k < n; ++k) {
+    const auto b = static_cast<unsigned char>(text.c_str()[k]);
+    const bool unreserved = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
+                            b == '-' || b == '.' || b == '_' || b == '~';
+    if (unreserved || (b != 0 && keep && std::strchr(keep, b))) {
+      encoded += static_cast<char>(b);
+    } else {
+      encoded += '%';
+      encoded += kDigits[b >> 4];
+      encoded += kDigits[b & 0x0F];
+    }
+  }
+  return ZtString(encoded.c_str());
+}

@@ -25,6 +25,10 @@ bool StrMatchMax(const char* pattern, const char* text, long budget);
 int Ztstricmp(const char* a, const char* b);
 int Ztstrincmp(const char* a, const char* b, int n);
 
+// Strict percent-encoding (RFC 3986): every byte but the unreserved ones
+// (letters, digits, "-._~") and those in keep becomes "%XX" (upper case).
+ZtString ZtPercentEncode(const ZtString& text, const char* keep);
+
 class ZtStringTools {
  public:
   // A hexadecimal dump, 16 bytes per line (32 above 1024 bytes), each line

@@ -14,6 +14,7 @@
 #include "ZtCore/ZtFormat.h"
 #include "ZtIO/ZtFile.h"
 #include "ZtIO/ZtFileLocation.h"
+#include "ZtIO/ZtReplaceFile.h"
 
 namespace {
 
@@ -631,72 +632,14 @@ void ZtDataBase::ReadFromFile(const ZtFileSpec& spec) {
   ReadFromString(text);
 }
 
-namespace {
-
-// The file that a write replaces: a symbolic link is followed, so that the
-// link stays and its target gets the new content.
-std::string ResolvedTarget(const std::string& name) {
-  char* real = ::realpath(name.c_str(), nullptr);
-  if (!real) return name;
-  std::string resolved(real);
-  std::free(real);
-  return resolved;
-}
-
-// A new, exclusive file beside target; its name goes to tempName.
-int CreateTempBeside(const std::string& target, std::string& tempName) {
-  static unsigned counter = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    tempName = target + ZtFormat(".%ld.%u.tmp", static_cast<long>(::getpid()), ++counter);
-    const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-bool WriteAll(int fd, const char* bytes, size_t n) {
-  while (n > 0) {
-    const ssize_t done = ::write(fd, bytes, n);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes += done;
-    n -= static_cast<size_t>(done);
-  }
-  return true;
-}
-
-}  // namespace
-
 // The text goes to a new file in the same folder, which is flushed to disk
 // and then renamed over the old one: a crash or a full disk leaves either the
 // old or the new file, never a truncated one.
 void ZtDataBase::WriteToFile(const ZtFileSpec& spec) const {
   const ZtString text = WriteToString();
-  const ZtString fullName = spec.GetFullName();
-  const std::string target =
-      ResolvedTarget(std::string(fullName.c_str(), static_cast<size_t>(fullName.length())));
-
-  // A spec without a name, or one that names a folder, opens no file (and
-  // must not leave a temporary one in the working folder).
-  struct stat old;
-  const bool replacing = !target.empty() && ::stat(target.c_str(), &old) == 0;
-  std::string tempName;
-  const int fd =
-      target.empty() || (replacing && S_ISDIR(old.st_mode)) ? -1 : CreateTempBeside(target, tempName);
-  if (fd < 0) {
-    const std::string message = "FileNotOpen: (for writing)" + target;
-    ZT_THROW_MSG(ZtErr::FileNotOpen, message.c_str());
-  }
-  bool ok = !replacing || ::fchmod(fd, old.st_mode & 07777) == 0;
-  ok = ok && WriteAll(fd, text.c_str(), static_cast<size_t>(text.length())) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && std::rename(tempName.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(tempName.c_str());
-    ZT_THROW(ZtErr::FileWriteFailed);
-  }
+  ZtReplaceFile file(spec.GetFullName());
+  file.Write(text.c_str(), static_cast<unsigned long>(text.length()), nullptr);
+  file.Commit();
 }
 
 // --- ZtSortDB -----------------------------------------------------------------------------

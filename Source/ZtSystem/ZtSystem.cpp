@@ -1,16 +1,21 @@
 #include "ZtSystem/ZtSystem.h"
 
 #include <pthread.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <thread>
 
+#include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
+#include "ZtCore/ZtFormat.h"
 #include "ZtCore/ZtString.h"
-#include "ZtIO/ZtFileLocation.h"
 
 namespace {
 
@@ -20,21 +25,15 @@ uint64_t MonotonicMilliseconds() {
   return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
 }
 
-ZtSystem::TickSource gTickSource = MonotonicMilliseconds;
+void RealSleep(unsigned long ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+std::atomic<ZtSystem::TickSource> gTickSource{MonotonicMilliseconds};
+std::atomic<ZtSystem::SleepFunc> gSleep{RealSleep};
+std::atomic<bool> gMenuBarShown{true};
 
 }  // namespace
-
-bool ZtSystem::FileExists(const ZtFileSpec& spec) {
-  std::FILE* file = std::fopen(spec.GetNativeFullName().c_str(), "re");
-  if (!file) return false;
-  std::fclose(file);
-  return true;
-}
-
-void ZtSystem::SetWorkingDir(const ZtFileSpec& folder) {
-  const ZtString path = folder.GetNativeFullName();
-  if (chdir(path.c_str()) != 0) ZtError::ThrowSysError(errno, path.c_str());
-}
 
 ZtDate ZtSystem::GetDate() {
   const time_t now = std::time(nullptr);
@@ -45,7 +44,7 @@ ZtDate ZtSystem::GetDate() {
 }
 
 uint64_t ZtSystem::TickCount() {
-  return gTickSource();
+  return gTickSource.load()();
 }
 
 unsigned long ZtSystem::TickCountSince(unsigned long start, unsigned long now) {
@@ -54,9 +53,71 @@ unsigned long ZtSystem::TickCountSince(unsigned long start, unsigned long now) {
 }
 
 ZtSystem::TickSource ZtSystem::SetTickSource(TickSource source) {
-  TickSource previous = gTickSource;
-  gTickSource = source ? source : MonotonicMilliseconds;
-  return previous;
+  return gTickSource.exchange(source ? source : MonotonicMilliseconds);
+}
+
+ZtSystem::SleepFunc ZtSystem::SetSleepFunc(SleepFunc sleep) {
+  return gSleep.exchange(sleep ? sleep : RealSleep);
+}
+
+// The wait is whole ticks of 1/60 s, as the system's own timer counts.
+unsigned long ZtSystem::Delay(long ms) {
+  if (ms < 1) return 0;
+  const unsigned long ticks = (static_cast<unsigned long>(ms) * 60 + 999) / 1000;
+  gSleep.load()((ticks * 1000 + 59) / 60);
+  return static_cast<unsigned long>(TickCount());
+}
+
+unsigned long ZtSystem::StartTimeMeasurement() {
+  return static_cast<unsigned long>(TickCount());
+}
+
+unsigned long ZtSystem::CPUTime() {
+  return static_cast<unsigned long>(TickCount());
+}
+
+void ZtSystem::EndTimeMeasurement(unsigned long start, const ZtString& label) {
+  const double seconds = TickCountSince(start) / 1000.0;
+  ZtDebugWriteImpl(1, ZtString(ZtFormat("'%s' duration: %6.3fs\n", label.c_str(), seconds).c_str()));
+}
+
+int ZtSystem::GetCPUCount() {
+  return 1;
+}
+
+// /proc/self/statm holds the sizes in pages: total, then resident.
+void ZtSystem::GetMemoryInfo(unsigned long* resident, unsigned long* other) {
+  if (!resident) return;
+  *resident = 0;
+  if (other) *other = 0;
+  std::FILE* statm = std::fopen("/proc/self/statm", "re");
+  if (!statm) return;
+  unsigned long total = 0;
+  unsigned long inMemory = 0;
+  const bool read = std::fscanf(statm, "%lu %lu", &total, &inMemory) == 2;
+  std::fclose(statm);
+  if (!read) return;
+  const unsigned long pageKiB = static_cast<unsigned long>(sysconf(_SC_PAGESIZE)) / 1024;
+  *resident = inMemory * pageKiB;
+  if (other) *other = total > inMemory ? (total - inMemory) * pageKiB : 0;
+}
+
+ZtString ZtSystem::GetSystemVersionStr() {
+  utsname name{};
+  if (uname(&name) != 0) return ZtString("Linux");
+  return ZtString(ZtFormat("%s %s", name.sysname, name.release).c_str());
+}
+
+bool ZtSystem::ShowMenuBar(bool show) {
+  return gMenuBarShown.exchange(show);
+}
+
+double GetMacContrastEnhancement() {
+  return 0;
+}
+
+bool SetMacContrastEnhancement(double) {
+  return false;
 }
 
 void ZtDestroyMutex(void* m) {

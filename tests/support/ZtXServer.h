@@ -1,0 +1,146 @@
+#ifndef TESTS_SUPPORT_ZTXSERVER_H
+#define TESTS_SUPPORT_ZTXSERVER_H
+
+// An X server for the tests of one program: a GoogleTest global environment
+// that starts Xvfb on a free display (the server picks it and reports it
+// through -displayfd), points DISPLAY at it for the whole program and stops
+// it at the end. Including this header registers the environment once per
+// program; test cases begin with ZT_REQUIRE_X_SERVER(), which skips them with
+// a clear message only when the Xvfb program is not installed.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/ZtTestKit.h"
+
+extern char** environ;
+
+namespace zttest {
+
+class XServer : public ::testing::Environment {
+ public:
+  // The running server's display name (":N"), or empty.
+  static const std::string& Display() { return State().display; }
+  // Why there is no server: empty while one runs.
+  static const std::string& Missing() { return State().missing; }
+
+  void SetUp() override {
+    if (!HaveTool("Xvfb")) {
+      State().missing = "Xvfb is not installed (scripts/install-deps.sh installs it)";
+      return;
+    }
+    Start();
+  }
+
+  void TearDown() override {
+    Server& s = State();
+    if (s.pid <= 0) return;
+    kill(s.pid, SIGTERM);
+    if (!WaitForExit(s.pid, 5000)) {
+      kill(s.pid, SIGKILL);
+      waitpid(s.pid, nullptr, 0);
+    }
+    s.pid = -1;
+    s.display.clear();
+    s.env.reset();
+  }
+
+ private:
+  struct Server {
+    pid_t pid = -1;
+    std::string display;
+    std::string missing = "the X server has not started";
+    std::unique_ptr<ScopedEnv> env;
+  };
+  static Server& State() {
+    static Server server;
+    return server;
+  }
+
+  static bool WaitForExit(pid_t pid, int ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (waitpid(pid, nullptr, WNOHANG) == pid) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  static void Start() {
+    Server& s = State();
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+      ADD_FAILURE() << "no pipe for Xvfb";
+      return;
+    }
+    // The server writes its display number to descriptor 3 once it accepts
+    // connections.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> argv{"Xvfb", "-displayfd",  "3",         "-screen",
+                                  "0",    "1024x768x24", "-nolisten", "tcp"};
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    const int spawned = posix_spawnp(&s.pid, "Xvfb", &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0) {
+      close(fds[0]);
+      s.pid = -1;
+      ADD_FAILURE() << "Xvfb could not be started";
+      return;
+    }
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (number.find('\n') == std::string::npos) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd fd{fds[0], POLLIN, 0};
+      if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0) break;
+      char buffer[32];
+      const ssize_t n = read(fds[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      number.append(buffer, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) {
+      ADD_FAILURE() << "Xvfb did not report its display";
+      kill(s.pid, SIGKILL);
+      waitpid(s.pid, nullptr, 0);
+      s.pid = -1;
+      return;
+    }
+    s.display = ":" + number.substr(0, number.find('\n'));
+    s.env = std::make_unique<ScopedEnv>("DISPLAY", s.display);
+    s.missing.clear();
+  }
+};
+
+inline const bool kXServerRegistered = (::testing::AddGlobalTestEnvironment(new XServer()), true);
+
+}  // namespace zttest
+
+// Skips the test, saying why, when there is no X server.
+#define ZT_REQUIRE_X_SERVER()                                          \
+  do {                                                                 \
+    if (::zttest::XServer::Display().empty()) {                        \
+      GTEST_SKIP() << "no X server: " << ::zttest::XServer::Missing(); \
+    }                                                                  \
+  } while (0)
+
+#endif
