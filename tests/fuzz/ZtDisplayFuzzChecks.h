@@ -23,7 +23,7 @@ namespace zttest {
 
 // The bytes (padded with zeros, cut at 256) as an EDID buffer: every
 // reading function answers, texts are short 7-bit ASCII, the luminances are
-// finite and the primaries of a solvable block add up to 100.
+// finite and the primaries of a solvable block add up to 100 (to rounding).
 inline std::string CheckEDIDBytes(const uint8_t* data, size_t size) {
   unsigned char edid[256] = {};
   std::memcpy(edid, data, std::min<size_t>(size, 256));
@@ -40,14 +40,16 @@ inline std::string CheckEDIDBytes(const uint8_t* data, size_t size) {
   ZtVector red, green, blue, white, black;
   ZtGetEDIDColorants(edid, red, green, blue, white, black);
   double sum = 0;
+  double magnitude = 0;  // rounding grows with the luminances of a nearly singular block
   for (const ZtVector* v : {&red, &green, &blue}) {
     if (v->GetDim() != 3) return "primary without three values";
     for (int k = 0; k < 3; ++k) {
       if (!std::isfinite((*v)[k])) return "primary not finite";
     }
     sum += (*v)[0];
+    magnitude += std::fabs((*v)[0]);
   }
-  if (sum != 0 && std::fabs(sum - 100.0) > 1e-6) return "primaries do not add up to 100";
+  if (sum != 0 && std::fabs(sum - 100.0) > 1e-6 + 1e-12 * magnitude) return "primaries do not add up to 100";
   return std::string();
 }
 
