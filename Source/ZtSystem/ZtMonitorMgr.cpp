@@ -193,7 +193,7 @@ ZtString ZtMonitorMgr::ProfileKey(int index) {
 }
 
 void ZtMonitorMgr::GetSystemProfile(int index, ZtFileSpec& spec) {
-  At(index);
+  (void)At(index);  // the index check
   const ZtString path = ZtFindDisplayProfile(index, ProfileKey(index));
   if (path.isEmpty()) ThrowProfileError(ZtErr::FileNotOpen);
   spec.SetNativeFullName(path);
