@@ -1,5 +1,6 @@
 #include "ZtICC/ZtICCCurveTag.h"
 
+#include <memory>
 #include <vector>
 
 #include "ZtCore/ZtError.h"
@@ -7,6 +8,7 @@
 #include "ZtIO/ZtXStream.h"
 #include "ZtMath/ZtValueConversion.h"
 #include "ZtMath/ZtVector.h"
+#include "ZtSystem/ZtGamma.h"
 
 using namespace ZtICCBytes;
 
@@ -136,4 +138,27 @@ void ZtICCParametricCurveTag::Dump(ZtXStream& stream) {
 
 ZtICCGammaTag::ZtICCGammaTag(icTagSignature signature) : ZtICCTag(signature) {
   SetType(ZtICCSig("vcgt"));
+}
+
+void ZtICCGammaTag::SetGammaTable(ZtGamma& gamma) {
+  long length = 0;
+  const void* body = gamma.GetData(length);
+  SetData(body, static_cast<unsigned long>(length), kBigEndian);
+}
+
+void ZtICCGammaTag::GetGammaTable(ZtGamma& gamma) {
+  // The body is big-endian in every state: this class converts no numbers.
+  unsigned long length = 0;
+  const void* body = GetData(length, kBigEndian);
+  gamma.SetData(body, static_cast<long>(length));
+}
+
+void ZtICCGammaTag::SetGammaTable(int display) {
+  const std::unique_ptr<ZtGamma, void (*)(ZtGamma*)> gamma(ZtGamma::New(), [](ZtGamma* g) {
+    if (g) g->Delete();
+  });
+  if (!gamma) return;
+  gamma->SetMonitorIndex(display);
+  gamma->Get();
+  SetGammaTable(*gamma);
 }

@@ -28,7 +28,6 @@ ZtString ZeroTerminated(const unsigned char* bytes, unsigned long length) {
   return ZtString(bytes, static_cast<long>(n), false);
 }
 
-
 }  // namespace
 
 // --- ZtICCTextTag ------------------------------------------------------------------------

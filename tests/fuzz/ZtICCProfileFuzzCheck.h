@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "ZtCore/ZtError.h"
@@ -20,6 +21,7 @@
 #include "ZtIO/ZtXStream.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtVector.h"
+#include "ZtSystem/ZtGamma.h"
 
 namespace zticcfuzz {
 
@@ -53,6 +55,11 @@ inline void ReadTexts(ZtICCTag& tag) {
       curve->GetCurve(values, 0.0, 1.0);
     } else if (auto* para = ZtCastTo<ZtICCParametricCurveTag>(&tag)) {
       para->GetParams(type, values);
+    } else if (auto* vcgt = ZtCastTo<ZtICCGammaTag>(&tag)) {
+      // Into a gamma object of its own: nothing reaches a video card.
+      const std::unique_ptr<ZtGamma, void (*)(ZtGamma*)> gamma(ZtGamma::New(),
+                                                               [](ZtGamma* g) { g->Delete(); });
+      vcgt->GetGammaTable(*gamma);
     }
   } catch (const ZtError&) {
   }
