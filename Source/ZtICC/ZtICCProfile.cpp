@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ZtColor/ZtCIETrafo.h"
+#include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtError.h"
@@ -197,16 +198,22 @@ ZtVector ZtICCProfile::CalcDstBlackPointAdobe(int, ZtVector*) const {
 // --- Curves and models -------------------------------------------------------------------
 
 ZtColorLinearization* ZtICCProfile::GetGrayTRCTrafo() const {
-  NotYetBuildable("GetGrayTRCTrafo");
+  ZtColorLinearization* linearization = new ZtColorLinearization();
+  try {
+    InitGrayTRCTrafo(*linearization);
+  } catch (...) {
+    linearization->Delete();
+    throw;
+  }
+  return linearization;
 }
 
 ZtGrayTRCTrafo* ZtICCProfile::GetGrayPCSTrafo(bool) const {
   NotYetBuildable("GetGrayPCSTrafo");
 }
 
-// The matrix/TRC chains need the per-channel colour linearization and the
-// RGB-XYZ matrix display model, which come with the colour-transform and
-// display-model parts of the library.
+// The matrix/TRC chains need the RGB-XYZ matrix display model, which comes
+// with the display-model part of the library.
 ZtTrafoList* ZtICCProfile::GetColorantsRGBToXYZ(int) const {
   NotYetBuildable("GetColorantsRGBToXYZ");
 }
@@ -223,12 +230,16 @@ void ZtICCProfile::InitColorantsTrafo(ZtRGBXYZMatrixTrafo&, int) const {
   NotYetBuildable("InitColorantsTrafo");
 }
 
-void ZtICCProfile::InitRGBTRCTrafo(ZtColorLinearization&) const {
-  NotYetBuildable("InitRGBTRCTrafo");
+void ZtICCProfile::InitRGBTRCTrafo(ZtColorLinearization& linearization) const {
+  linearization.SetDim(3);
+  const icTagSignature curves[3] = {ZtICCSig("rTRC"), ZtICCSig("gTRC"), ZtICCSig("bTRC")};
+  for (int channel = 0; channel < 3; ++channel)
+    InitCurveLinearizationFromTag(linearization.GetCurve(channel), curves[channel]);
 }
 
-void ZtICCProfile::InitGrayTRCTrafo(ZtColorLinearization&) const {
-  NotYetBuildable("InitGrayTRCTrafo");
+void ZtICCProfile::InitGrayTRCTrafo(ZtColorLinearization& linearization) const {
+  linearization.SetDim(1);
+  InitCurveLinearizationFromTag(linearization.GetCurve(0), ZtICCSig("kTRC"));
 }
 
 void ZtICCProfile::InitCurveLinearizationFromTag(ZtCurveLinearization& curve, unsigned long signature) const {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCurves/ZtLinearization.h"
 #include "ZtICC/ZtICCCurveTag.h"
@@ -227,6 +228,30 @@ TEST(ZtICCProfileTest, CurvesComeFromCurvAndParaTags) {
   ZtCurveLinearization none;
   EXPECT_ZT_ERROR(profile->InitCurveLinearizationFromTag(none, ZtICCSig("bTRC")), ZtErr::MissingICCTag);
   EXPECT_ZT_ERROR(profile->InitCurveLinearizationFromTag(none, ZtICCSig("kTRC")), ZtErr::MissingICCTag);
+  profile->Delete();
+}
+
+TEST(ZtICCProfileTest, RGBAndGrayLinearizationsComeFromTheirTRCTags) {
+  ZtICCProfile* profile = new ZtICCProfile();
+  profile->AddCurveTag(ZtICCSig("rTRC"), ZtVector(1, 0, 2.2));
+  profile->AddCurveTag(ZtICCSig("gTRC"), ZtVector(1, 0, 1.8));
+  ZtColorLinearization rgb(ZtSpace::RGB);
+  EXPECT_ZT_ERROR(profile->InitRGBTRCTrafo(rgb), ZtErr::MissingICCTag);
+  profile->AddCurveTag(ZtICCSig("bTRC"), ZtVector(3, 0, 0.0, 0.25, 1.0));
+  profile->InitRGBTRCTrafo(rgb);
+  ASSERT_EQ(rgb.GetDim(), 3);
+  const ZtVector linear = rgb.Linearize(ZtVector(3, ZtSpace::RGB, 127.5, 127.5, 127.5));
+  EXPECT_NEAR(linear[0], 255.0 * std::pow(0.5, 2.19921875), 1e-9);
+  EXPECT_NEAR(linear[1], 255.0 * std::pow(0.5, 1.80078125), 1e-9);
+  EXPECT_NEAR(linear[2], 255.0 * 0.25, 1e-3);
+
+  EXPECT_ZT_ERROR(profile->GetGrayTRCTrafo(), ZtErr::MissingICCTag);
+  profile->AddCurveTag(ZtICCSig("kTRC"), ZtVector(1, 0, 2.2));
+  ZtColorLinearization* gray = profile->GetGrayTRCTrafo();
+  EXPECT_EQ(gray->GetDim(), 1);
+  EXPECT_EQ(gray->GetSrcType(), 0u);
+  EXPECT_NEAR(gray->Linearize(ZtVector(1, 0, 0.5))[0], std::pow(0.5, 2.19921875), 1e-9);
+  gray->Delete();
   profile->Delete();
 }
 
