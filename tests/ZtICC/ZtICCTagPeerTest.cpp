@@ -5,10 +5,12 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCurves/ZtLinearization.h"
 #include "ZtICC/ZtICCCurveTag.h"
@@ -170,6 +172,51 @@ TEST(ZtICCTagPeerTest, DebianMatrixTRCTagsReadAsLcms2ReadsThem) {
     cmsCloseProfile(peer);
     profile->Delete();
   }
+}
+
+// The matrix/TRC inputs of our display model (colorants and the RGB
+// linearization read from the tags), composed as the model composes them,
+// give lcms2's relative colorimetric RGB to XYZ on a 17^3 grid within 1e-3.
+TEST(ZtICCTagPeerTest, ColorantsAndTRCsGiveLcms2RelativeXYZ) {
+  const std::vector<std::string> paths = MatrixTRCProfiles();
+  if (paths.empty()) GTEST_SKIP() << "no matrix/TRC profiles installed";
+  cmsHPROFILE xyz = cmsCreateXYZProfile();
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    ZtICCProfile* profile = new ZtICCProfile();
+    profile->ReadFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kReadAll);
+    ZtVector colorants[3];
+    profile->GetColorants(colorants[0], colorants[1], colorants[2]);
+    ZtColorLinearization curves(ZtSpace::RGB);
+    profile->InitRGBTRCTrafo(curves);
+    profile->Delete();
+
+    cmsHPROFILE peer = cmsOpenProfileFromFile(path.c_str(), "r");
+    cmsHTRANSFORM transform =
+        cmsCreateTransform(peer, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    ASSERT_NE(transform, nullptr);
+    double worst = 0.0;
+    for (int r = 0; r < 17; ++r) {
+      for (int g = 0; g < 17; ++g) {
+        for (int b = 0; b < 17; ++b) {
+          const double rgb[3] = {r / 16.0, g / 16.0, b / 16.0};
+          double theirs[3];
+          cmsDoTransform(transform, rgb, theirs, 1);
+          const ZtVector linear =
+              curves.Linearize(ZtVector(3, ZtSpace::RGB, rgb[0] * 255.0, rgb[1] * 255.0, rgb[2] * 255.0));
+          for (int k = 0; k < 3; ++k) {
+            double ours = 0.0;
+            for (int c = 0; c < 3; ++c) ours += linear[c] / 255.0 * colorants[c][k] / 100.0;
+            worst = std::max(worst, std::abs(ours - theirs[k]));
+          }
+        }
+      }
+    }
+    EXPECT_LT(worst, 1e-3);
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(peer);
+  }
+  cmsCloseProfile(xyz);
 }
 
 // 'vcgt' elements pass through reading and writing byte for byte, in the
