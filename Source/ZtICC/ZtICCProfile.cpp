@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "ZtColor/ZtCIETrafo.h"
 #include "ZtColor/ZtColorLinearization.h"
+#include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtError.h"
@@ -72,7 +72,7 @@ void ZtICCProfile::AddCopyrightTag(const ZtString& text, unsigned long language)
 }
 
 void ZtICCProfile::AddColorantTag(icTagSignature signature, const ZtVector& color) {
-  ZtVector xyz = ZtCIEConversion(ZtSpace::XYZ, color);
+  ZtVector xyz = ZtColorConversion(ZtSpace::XYZ, color);
   for (int i = 0; i < xyz.GetDim(); ++i) xyz[i] *= 0.01;
   ZtICCXYZTag* tag = new ZtICCXYZTag(signature);
   try {

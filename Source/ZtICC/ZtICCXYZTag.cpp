@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "ZtColor/ZtCIETrafo.h"
+#include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtError.h"
@@ -39,7 +39,7 @@ ZtICCXYZTag::ZtICCXYZTag(icTagSignature signature) : ZtICCTag(signature) {
 }
 
 void ZtICCXYZTag::SetColor(const ZtVector& color) {
-  const ZtVector xyz = ZtCIEConversion(ZtSpace::XYZ, color);
+  const ZtVector xyz = ZtColorConversion(ZtSpace::XYZ, color);
   unsigned char bytes[kXYZLength];
   for (int i = 0; i < 3; ++i) Store32(bytes + 4 * i, Fixed(xyz[i]));
   SetData(bytes, kXYZLength, HostOrder());

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ZtColor/ZtCIETrafo.h"
+#include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtICC/ZtICCTestBytes.h"
 #include "ZtIO/ZtBuffer.h"
@@ -42,7 +42,7 @@ TEST(ZtICCXYZTagTest, LabColorIsStoredAsItsXYZ) {
   ZtICCXYZTag tag(ZtICCSig("wtpt"));
   const ZtVector lab(3, ZtSpace::Lab, 50.0, 20.0, -30.0);
   tag.SetColor(lab);
-  const ZtVector expected = ZtCIEConversion(ZtSpace::XYZ, lab);
+  const ZtVector expected = ZtColorConversion(ZtSpace::XYZ, lab);
   const ZtVector stored = tag.GetColor();
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(stored[i], expected[i], 1.0 / 65536) << i;
   EXPECT_NEAR(stored[1], 18.4187, 1e-3);
