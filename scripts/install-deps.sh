@@ -10,16 +10,26 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   # compile cache (used by the build when present)
   ccache
+  # display services: XRandR (display list, CRTC gamma)
+  libxrandr-dev
+  # runtime: the system's sRGB profile, the default display profile
+  icc-profiles-free
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # independent checkers used by tests only (never linked into a deliverable)
-  libeigen3-dev python3 file icc-profiles-free
+  libeigen3-dev python3 file
   # test-only checkers: lcms2 (linked into the test programs and benchmarks),
   # colord's CIE tables and reference profiles
   liblcms2-dev liblcms2-utils
   colord-data
   # nanoflann: checks the k-d tree searches (tests and benchmarks only)
   libnanoflann-dev
+  # test-only: Xorg with the dummy video driver (outputs with gamma tables)
+  # for the display tests, xprop to check them (xrandr: x11-xserver-utils
+  # below), edid-decode
+  xserver-xorg-video-dummy
+  x11-utils
+  edid-decode
   # a locale with a decimal comma, to test that numbers ignore the locale
   locales
   # X client libraries: keyboard state, bell, screen saver and DPMS (build)

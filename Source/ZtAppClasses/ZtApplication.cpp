@@ -12,6 +12,7 @@
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtData/ZtGlobalData.h"
+#include "ZtICC/ZtICCProfileServices.h"
 #include "ZtIO/ZtASCII85Filter.h"
 #include "ZtIO/ZtBuffer.h"
 #include "ZtIO/ZtFile.h"
@@ -178,6 +179,9 @@ void ZtApplication::Init(const ZtString& name) {
   ZtModuleMgr::SetApplicationStruct(GetApplicationStruct());
   // Matrix resources (LoadMatrix) are read as IT8/CGATS files.
   IT8RegisterMatrixReader();
+  // Display transforms and video-card tables of the display manager come
+  // from ICC profiles.
+  ZtInstallICCServices();
   try {
     InitFolders();
   } catch (...) {

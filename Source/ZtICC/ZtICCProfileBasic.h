@@ -12,6 +12,7 @@ class ZtDate;
 class ZtFileSpec;
 class ZtICCTag;
 class ZtStream;
+class ZtXStream;
 
 // The in-memory ICC profile: the 128-byte header in host byte order, the
 // ordered list of its tags (the profile holds one reference on each) and a
@@ -83,6 +84,12 @@ class ZtICCProfileBasic : public ZtObject {
   // Copies the 16 ID bytes out or in.
   virtual void GetProfileID(unsigned char* id) const;
   virtual void SetProfileID(const unsigned char* id);
+  // The header as text, one labelled line per field, written at once.
+  virtual void Dump(ZtXStream& stream);
+  // Sets the header fields whose keys the text holds (size and ID are not
+  // read back); tags and data source stay. A "Date:" that does not read
+  // raises "ZtFormatErr" and leaves the whole header unchanged.
+  virtual void Parse(const ZtString& text);
   // Empty at this level.
   virtual ZtString GetInfo();
   // Offsets in list order from 132 + 12 x count, each element padded to a
@@ -98,6 +105,7 @@ class ZtICCProfileBasic : public ZtObject {
   icSignature GetDeviceClass() const { return mHeader.deviceClass; }
   icSignature GetDCS() const { return mHeader.colorSpace; }
   icSignature GetPCS() const { return mHeader.pcs; }
+  uint32_t GetRenderingIntent() const { return mHeader.renderingIntent; }
   ZtDate GetDate() const;
   void SetDate(const ZtDate& date);
   // Stores the ICC intent (0 to 3) of an extended rendering number.
@@ -133,5 +141,10 @@ class ZtICCProfileBasic : public ZtObject {
   ZtList<ZtICCTag*> mTags;
   ZtString mDataSource;
 };
+
+// The value of one key in a header text: the characters between the first
+// TAB after the key's first occurrence and the LF after that TAB. false, with
+// value empty, when there is no such non-empty value.
+bool FindHeaderKeyValueStr(const ZtString& text, const ZtString& key, ZtString& value);
 
 #endif

@@ -7,6 +7,9 @@
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtMemory.h"
 #include "ZtCore/ZtString.h"
+#include "ZtICC/ZtICCCurveTag.h"
+#include "ZtICC/ZtICCTextTag.h"
+#include "ZtICC/ZtICCXYZTag.h"
 #include "ZtIO/ZtBuffer.h"
 #include "ZtIO/ZtStream.h"
 
@@ -19,14 +22,34 @@ struct Registration {
   ZtICCTagCreateFunc create;
 };
 
-// Function-local so that registrars of other files may run first.
+template <class Tag>
+ZtICCTag* CreateTag(icTagTypeSignature, icTagSignature signature) {
+  return new Tag(signature);
+}
+
+// The classes of the library are listed here rather than registered from
+// their own files: in the static core library an object file that nothing
+// refers to is left out of a program, and its tags would silently stay raw.
 std::vector<Registration>& TypeRegistry() {
-  static std::vector<Registration> registry;
+  static std::vector<Registration> registry = {
+      {ZtICCSig("text"), CreateTag<ZtICCTextTag>},
+      {ZtICCSig("desc"), CreateTag<ZtICCDescriptionTag>},
+      {ZtICCSig("mluc"), CreateTag<ZtICCMLUCTag>},
+      {ZtICCSig("XYZ "), CreateTag<ZtICCXYZTag>},
+      {ZtICCSig("data"), CreateTag<ZtDataTag>},
+      {ZtICCSig("curv"), CreateTag<ZtICCCurveTag>},
+      {ZtICCSig("para"), CreateTag<ZtICCParametricCurveTag>},
+      {ZtICCSig("vcgt"), CreateTag<ZtICCGammaTag>},
+  };
   return registry;
 }
 
+// Signature rules come before the type rules: 'chad' is an adaptation
+// matrix whatever type its element claims.
 std::vector<Registration>& SignatureRegistry() {
-  static std::vector<Registration> registry;
+  static std::vector<Registration> registry = {
+      {ZtICCSig("chad"), CreateTag<ZtChromaticAdaptationTag>},
+  };
   return registry;
 }
 

@@ -109,17 +109,6 @@ class ZtICCTag : public ZtObject {
   eEndian mDataOrder = kBigEndian;
 };
 
-// Registers a tag class with the factory at static initialisation; a tag
-// class's source file holds one for each type (or signature) it serves. In
-// the static core library a class's file joins a program only when the
-// program refers to something in it: the profile code refers to every class
-// it converts, and a program that interprets a tag calls into its class.
-struct ZtICCTagRegistrar {
-  ZtICCTagRegistrar(icTagTypeSignature type, ZtICCTagCreateFunc create) {
-    ZtICCTag::RegisterType(type, create);
-  }
-};
-
 // Serialises the tag's element as Write does into destination, which holds
 // capacity bytes; length becomes the element's size (GetSize). "ZtArgErr",
 // with nothing copied, when the element does not fit; "ZtUnexpectedErr" when

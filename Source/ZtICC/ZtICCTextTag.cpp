@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "ZtCore/ZtError.h"
+#include "ZtICC/ZtICCBytes.h"
 #include "ZtIO/ZtXStream.h"
 
 namespace {
+
+using namespace ZtICCBytes;
 
 constexpr unsigned long kElementHeaderSize = 8;
 // The ScriptCode part of 'desc' holds at most 67 bytes.
@@ -17,40 +20,6 @@ constexpr unsigned long kMLUCFirstRecord = 8;
 constexpr unsigned long kInfoLimit = 255;
 constexpr unsigned long kEnglishUS = (static_cast<unsigned long>('e') << 24) | ('n' << 16) | ('U' << 8) | 'S';
 
-eEndian HostOrder() {
-  return static_cast<eEndian>(ZtGetEndian());
-}
-
-uint32_t Load32(const unsigned char* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-
-void Store32(unsigned char* p, uint32_t v) {
-  std::memcpy(p, &v, 4);
-}
-
-void Store16(unsigned char* p, uint16_t v) {
-  std::memcpy(p, &v, 2);
-}
-
-// A 32-bit number held in the given order.
-uint32_t Number32(const unsigned char* p, eEndian order) {
-  const uint32_t v = Load32(p);
-  return order == HostOrder() ? v : SwapLong(v);
-}
-
-void Swap32At(unsigned char* p) {
-  Store32(p, SwapLong(Load32(p)));
-}
-
-void Swap16At(unsigned char* p) {
-  uint16_t v;
-  std::memcpy(&v, p, 2);
-  Store16(p, static_cast<uint16_t>((v >> 8) | (v << 8)));
-}
-
 // The bytes from start up to the first zero byte or the end of the data.
 ZtString ZeroTerminated(const unsigned char* bytes, unsigned long length) {
   const void* zero = std::memchr(bytes, 0, length);
@@ -58,20 +27,6 @@ ZtString ZeroTerminated(const unsigned char* bytes, unsigned long length) {
       zero ? static_cast<unsigned long>(static_cast<const unsigned char*>(zero) - bytes) : length;
   return ZtString(bytes, static_cast<long>(n), false);
 }
-
-ZtICCTag* NewTextTag(icTagTypeSignature, icTagSignature signature) {
-  return new ZtICCTextTag(signature);
-}
-ZtICCTag* NewDescriptionTag(icTagTypeSignature, icTagSignature signature) {
-  return new ZtICCDescriptionTag(signature);
-}
-ZtICCTag* NewMLUCTag(icTagTypeSignature, icTagSignature signature) {
-  return new ZtICCMLUCTag(signature);
-}
-
-const ZtICCTagRegistrar kTextRegistrar(ZtICCSig("text"), NewTextTag);
-const ZtICCTagRegistrar kDescriptionRegistrar(ZtICCSig("desc"), NewDescriptionTag);
-const ZtICCTagRegistrar kMLUCRegistrar(ZtICCSig("mluc"), NewMLUCTag);
 
 }  // namespace
 

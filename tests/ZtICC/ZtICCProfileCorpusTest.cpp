@@ -22,7 +22,8 @@ const std::filesystem::path kCorpus =
 
 // How many of the levels 0, 1, 2 read each file: a broken header reads at
 // none, a broken table at level 0 only, a broken element at levels 0 and 1;
-// damaged text tags read at every level (their getters raise the error).
+// damaged text, numeric and curve tags read at every level (their getters
+// raise the error); header texts are no profiles and feed the text parser.
 const std::map<std::string, int> kExpectedLevels = {
     {"valid-v2.icc", 3},
     {"valid-v4-mluc.icc", 3},
@@ -42,6 +43,16 @@ const std::map<std::string, int> kExpectedLevels = {
     {"mluc-no-record.icc", 3},
     {"mluc-text-past-element.icc", 3},
     {"mluc-count-past-data.icc", 3},
+    {"curves-valid.icc", 3},
+    {"curv-count-past-data.icc", 3},
+    {"curv-under-4.icc", 3},
+    {"para-type-5.icc", 3},
+    {"para-short.icc", 3},
+    {"xyz-under-12.icc", 3},
+    {"chad-under-36.icc", 3},
+    {"vcgt-short.icc", 3},
+    {"header-text.icc", 0},
+    {"header-text-bad-date.icc", 0},
 };
 
 int LevelsRead(const std::filesystem::path& path) {

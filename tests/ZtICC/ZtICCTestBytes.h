@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "ZtCore/ZtString.h"
+#include "ZtICC/ZtICCTag.h"
 #include "ZtICC/ZtICCTypes.h"
 #include "ZtIO/ZtBuffer.h"
+#include "ZtIO/ZtXStream.h"
 
 namespace zticc_test {
 
@@ -106,6 +108,48 @@ inline std::string Contents(const ZtBuffer& buffer) {
   unsigned long size = 0;
   const char* bytes = buffer.GetBuffer(&size);
   return bytes ? std::string(bytes, size) : std::string();
+}
+
+// The element as a file holds it (type, reserved, big-endian data, padding).
+inline std::string Element(ZtICCTag& tag) {
+  ZtBuffer out;
+  out.Open(kZtWriteAccess);
+  tag.Write(out, 0);
+  return Contents(out);
+}
+
+// The data bytes of the element, big-endian as a file holds them.
+inline std::string FileData(ZtICCTag& tag) {
+  unsigned long length = 0;
+  const char* data = static_cast<const char*>(tag.GetData(length, kBigEndian));
+  return data ? std::string(data, length) : std::string();
+}
+
+// A tag of class T read from an element of the type with the given data, as
+// the profile reader makes it.
+template <class T>
+T* ReadTag(uint32_t type, const std::string& data, uint32_t signature = ZtICCSig("desc")) {
+  const std::string element = Be32(type) + std::string(4, '\0') + data;
+  T* tag = new T(signature);
+  tag->SetTagSize(static_cast<unsigned long>(element.size()));
+  ZtBuffer stream(element.data(), static_cast<unsigned long>(element.size()));
+  tag->Read(stream, 0);
+  return tag;
+}
+
+// What a tag's (or a profile's) Dump writes.
+template <class T>
+std::string DumpOf(T& object) {
+  ZtBuffer* out = new ZtBuffer();
+  out->Open(kZtWriteAccess);
+  out->NewRef();
+  {
+    ZtXStream stream(out, true);
+    object.Dump(stream);
+  }
+  const std::string text = Contents(*out);
+  out->Delete();
+  return text;
 }
 
 }  // namespace zticc_test

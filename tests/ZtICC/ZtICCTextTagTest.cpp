@@ -14,32 +14,9 @@ namespace zticctexttag_test {
 using zticc_test::Be32;
 using zticc_test::Contents;
 
-// The element as a file holds it (type, reserved, big-endian data, padding).
-std::string Element(ZtICCTag& tag) {
-  ZtBuffer out;
-  out.Open(kZtWriteAccess);
-  tag.Write(out, 0);
-  return Contents(out);
-}
-
-// The data bytes of the element.
-std::string FileData(ZtICCTag& tag) {
-  unsigned long length = 0;
-  const char* data = static_cast<const char*>(tag.GetData(length, kBigEndian));
-  return data ? std::string(data, length) : std::string();
-}
-
-// A tag of the type read from an element with the given data, as the
-// profile reader makes it.
-template <class T>
-T* ReadTag(uint32_t type, const std::string& data) {
-  const std::string element = Be32(type) + std::string(4, '\0') + data;
-  T* tag = new T(ZtICCSig("desc"));
-  tag->SetTagSize(static_cast<unsigned long>(element.size()));
-  ZtBuffer stream(element.data(), static_cast<unsigned long>(element.size()));
-  tag->Read(stream, 0);
-  return tag;
-}
+using zticc_test::Element;
+using zticc_test::FileData;
+using zticc_test::ReadTag;
 
 TEST(ZtICCTextTagTest, TextTagHoldsTheTextAndItsZeroByte) {
   ZtICCTextTag tag(ZtICCSig("cprt"));

@@ -2,24 +2,67 @@
 #define TESTS_FUZZ_ZTICCPROFILEFUZZCHECK_H
 
 // What the profile fuzz target and its corpus test ask of any bytes: the
-// reader at every level and the text getters either work or raise a ZtError,
-// and a profile that reads is written by us in a form we read back with the
-// same tags.
+// reader at every level, the getters and text forms of every tag class and
+// the header-text parser either work or raise a ZtError, and a profile that
+// reads is written by us in a form we read back with the same tags.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "ZtCore/ZtError.h"
+#include "ZtICC/ZtICCCurveTag.h"
 #include "ZtICC/ZtICCProfileBasic.h"
 #include "ZtICC/ZtICCTag.h"
 #include "ZtICC/ZtICCTextTag.h"
+#include "ZtICC/ZtICCXYZTag.h"
 #include "ZtIO/ZtBuffer.h"
+#include "ZtIO/ZtXStream.h"
+#include "ZtMath/ZtMatrix.h"
+#include "ZtMath/ZtVector.h"
+#include "ZtSystem/ZtGamma.h"
 
 namespace zticcfuzz {
 
-// Every text getter of the tag; a ZtError is an accepted answer.
+// The tag's text form written into memory.
+inline void DumpTag(ZtICCTag& tag) {
+  ZtBuffer* out = new ZtBuffer();
+  out->Open(kZtWriteAccess);
+  ZtXStream stream(out, true);
+  tag.Dump(stream);
+}
+
+// Every getter and text form of the tag; a ZtError is an accepted answer.
 inline void ReadTexts(ZtICCTag& tag) {
+  try {
+    tag.GetInfo();
+    DumpTag(tag);
+  } catch (const ZtError&) {
+  }
+  try {
+    ZtVector values;
+    int type = 0;
+    if (auto* xyz = ZtCastTo<ZtICCXYZTag>(&tag)) {
+      xyz->GetColor();
+    } else if (auto* chad = ZtCastTo<ZtChromaticAdaptationTag>(&tag)) {
+      chad->GetMatrix();
+    } else if (auto* data = ZtCastTo<ZtDataTag>(&tag)) {
+      ZtBuffer out;
+      out.Open(kZtWriteAccess);
+      data->GetDataBuffer(&out);
+    } else if (auto* curve = ZtCastTo<ZtICCCurveTag>(&tag)) {
+      curve->GetCurve(values, 0.0, 1.0);
+    } else if (auto* para = ZtCastTo<ZtICCParametricCurveTag>(&tag)) {
+      para->GetParams(type, values);
+    } else if (auto* vcgt = ZtCastTo<ZtICCGammaTag>(&tag)) {
+      // Into a gamma object of its own: nothing reaches a video card.
+      const std::unique_ptr<ZtGamma, void (*)(ZtGamma*)> gamma(ZtGamma::New(),
+                                                               [](ZtGamma* g) { g->Delete(); });
+      vcgt->GetGammaTable(*gamma);
+    }
+  } catch (const ZtError&) {
+  }
   try {
     if (auto* text = ZtCastTo<ZtICCTextTag>(&tag)) {
       text->GetText();
@@ -50,6 +93,11 @@ struct Outcome {
 
 inline Outcome CheckProfileBytes(const uint8_t* data, size_t size) {
   Outcome outcome;
+  try {
+    ZtICCProfileBasic header;
+    header.Parse(ZtString(data, static_cast<long>(size), true));
+  } catch (const ZtError&) {
+  }
   for (int level = 0; level <= 2; ++level) {
     ZtBuffer in(data, static_cast<unsigned long>(size));
     ZtICCProfileBasic profile;

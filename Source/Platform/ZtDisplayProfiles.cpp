@@ -1,0 +1,140 @@
+#include "Platform/ZtDisplayProfiles.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Platform/ZtMacTools.h"
+#include "Platform/ZtXConnection.h"
+#include "ZtCore/ZtError.h"
+#include "ZtCore/ZtFormat.h"
+#include "ZtData/ZtDataBase.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "ZtSystem/ZtEDID.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kRecordFile = "ZtDisplayProfiles.txt";
+
+ZtFileSpec RecordSpec() {
+  return ZtFileSpec(ZtString(kRecordFile), kZtFolderPreferences);
+}
+
+std::vector<unsigned char> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool IsRegularFile(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && fs::is_regular_file(path, error);
+}
+
+// Key paths use '/': a key from outside (a serial, an output name) must not
+// make one.
+ZtString RecordKey(const ZtString& key) {
+  return key.isEmpty() ? ZtString("-") : key.replace("/", "_");
+}
+
+ZtString RecordedProfile(const ZtString& key) {
+  ZtDataBase records;
+  try {
+    records.ReadFromFile(RecordSpec());
+  } catch (const ZtError&) {
+    return ZtString();  // no records yet
+  }
+  return records.GetString(RecordKey(key), ZtString());
+}
+
+// A profile file below folder (and its sub-folders) with exactly these bytes.
+std::string FileWithBytes(const std::string& folder, const std::vector<unsigned char>& bytes) {
+  std::error_code error;
+  if (folder.empty() || !fs::is_directory(folder, error)) return std::string();
+  for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
+       !error && it != end; it.increment(error)) {
+    if (!it->is_regular_file(error) || it->file_size(error) != bytes.size()) continue;
+    if (ReadBytes(it->path().string()) == bytes) return it->path().string();
+  }
+  return std::string();
+}
+
+// A short stable name for profile bytes (FNV-1a, 64 bits).
+std::string Fingerprint(const std::vector<unsigned char>& bytes) {
+  uint64_t hash = 1469598103934665603ULL;
+  for (unsigned char b : bytes) hash = (hash ^ b) * 1099511628211ULL;
+  return ZtFormat("%016llx", static_cast<unsigned long long>(hash));
+}
+
+// The file of a profile that another program put into the display's atom.
+std::string ProfileOfAtom(int index) {
+  ZtXConnection x;
+  std::vector<unsigned char> bytes;
+  if (!x || !x.GetRootProperty(ZtDisplayProfileAtom(index).c_str(), bytes) || bytes.empty())
+    return std::string();
+  const std::string system = ZtMacGetPath(kZtFolderLocalProfiles).c_str();
+  const std::string user = ZtMacGetPath(kZtFolderUserProfiles).c_str();
+  std::string found = FileWithBytes(system, bytes);
+  if (found.empty()) found = FileWithBytes(user, bytes);
+  if (!found.empty() || user.empty()) return found;
+  std::error_code error;
+  fs::create_directories(user, error);
+  const std::string copy = user + "/Display-" + Fingerprint(bytes) + ".icc";
+  std::ofstream out(copy, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return out ? copy : std::string();
+}
+
+}  // namespace
+
+ZtString ZtDisplayProfileAtom(int index) {
+  return index == 0 ? ZtString("_ICC_PROFILE") : ZtString(ZtFormat("_ICC_PROFILE_%d", index).c_str());
+}
+
+ZtString ZtDisplayProfileKey(const unsigned char* edid, const ZtString& output) {
+  if (edid) {
+    const auto& block = *reinterpret_cast<const unsigned char(*)[256]>(edid);
+    if (ZtIsValidEDID(block)) {
+      const std::string key = ZtFormat("%04lX-%04lX-%s", ZtGetEDIDVendorID(block), ZtGetEDIDProductID(block),
+                                       ZtGetEDIDSerial(block).c_str());
+      return ZtString(key.c_str());
+    }
+  }
+  return output;
+}
+
+ZtString ZtFindDisplayProfile(int index, const ZtString& key) {
+  const ZtString recorded = RecordedProfile(key);
+  if (IsRegularFile(recorded.c_str())) return recorded;
+  const std::string fromAtom = ProfileOfAtom(index);
+  if (!fromAtom.empty()) return ZtString(fromAtom.c_str());
+  const std::string sRGB = std::string(ZtMacGetPath(kZtFolderLocalProfiles).c_str()) + "/sRGB.icc";
+  return IsRegularFile(sRGB) ? ZtString(sRGB.c_str()) : ZtString();
+}
+
+int ZtAssignDisplayProfile(int index, const ZtString& key, const ZtString& path) {
+  const std::vector<unsigned char> bytes = ReadBytes(path.c_str());
+  if (bytes.empty()) return EIO;
+  ZtDataBase records;
+  const ZtFileSpec spec = RecordSpec();
+  try {
+    records.ReadFromFile(spec);
+  } catch (const ZtError&) {
+    records.Clear();
+  }
+  records.SetString(RecordKey(key), path);
+  std::error_code error;
+  fs::create_directories(spec.GetPath().c_str(), error);
+  try {
+    records.WriteToFile(spec);
+  } catch (const ZtError&) {
+    return EIO;
+  }
+  ZtXConnection x;
+  if (x && !x.SetRootProperty(ZtDisplayProfileAtom(index).c_str(), bytes)) return EIO;
+  return 0;
+}

@@ -1,0 +1,29 @@
+#ifndef PLATFORM_ZTDISPLAYPROFILES_H
+#define PLATFORM_ZTDISPLAYPROFILES_H
+
+// Which ICC profile belongs to which display. Our assignments are kept in
+// "ZtDisplayProfiles.txt" in the preferences folder, keyed by the display
+// (EDID vendor, product and serial, else the output name); the assigned
+// profile's bytes also go into the X root window's _ICC_PROFILE atom
+// (display 0) or _ICC_PROFILE_n (display n), where other programs look.
+
+#include "ZtCore/ZtString.h"
+
+// The record key of a display: "VVVV-PPPP-serial" from a valid EDID, else
+// the output name.
+ZtString ZtDisplayProfileKey(const unsigned char* edid, const ZtString& output);
+
+// The display's profile path: our record when its file exists; else a
+// profile another program put into the display's atom (the profile-folder
+// file with those bytes, else a copy written to the user's profile folder);
+// else the system's sRGB.icc. Empty when there is none of these.
+ZtString ZtFindDisplayProfile(int index, const ZtString& key);
+
+// Records the profile file for the display and puts its bytes into the
+// display's atom (when there is an X display). 0 or a system error number.
+int ZtAssignDisplayProfile(int index, const ZtString& key, const ZtString& path);
+
+// The atom that carries display n's profile.
+ZtString ZtDisplayProfileAtom(int index);
+
+#endif

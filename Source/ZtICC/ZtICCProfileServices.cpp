@@ -1,0 +1,44 @@
+#include "ZtICC/ZtICCProfileServices.h"
+
+#include <memory>
+
+#include "ZtICC/ZtICCCurveTag.h"
+#include "ZtICC/ZtICCProfile.h"
+#include "ZtMath/ZtTrafo.h"
+
+namespace {
+
+struct ProfileDeleter {
+  void operator()(ZtICCProfile* profile) const { profile->Delete(); }
+};
+
+std::unique_ptr<ZtICCProfile, ProfileDeleter> ReadProfile(const ZtFileSpec& spec) {
+  std::unique_ptr<ZtICCProfile, ProfileDeleter> profile(new ZtICCProfile());
+  profile->ReadFile(spec, ZtICCProfileBasic::kReadAll);
+  return profile;
+}
+
+}  // namespace
+
+ZtTrafo* ZtICCProfileServices::NewDisplayTrafo(const ZtFileSpec& spec, bool inverse) {
+  const auto profile = ReadProfile(spec);
+  constexpr int kRelativeColorimetric = 1;
+  if (inverse) return profile->GetPCS2DCSTrafo(kRelativeColorimetric);
+  return profile->GetDCS2PCSTrafo(kRelativeColorimetric, ZtICCProfile::kUnsampled);
+}
+
+bool ZtICCProfileServices::ReadVideoCardTag(const ZtFileSpec& spec, std::vector<uint8_t>& body) {
+  const auto profile = ReadProfile(spec);
+  ZtICCTag* tag = profile->GetTag(ZtICCSig("vcgt"), true);
+  if (!tag) return false;
+  unsigned long length = 0;
+  const uint8_t* data = static_cast<const uint8_t*>(tag->GetData(length, kBigEndian));
+  body.assign(data, data + (data ? length : 0));
+  return true;
+}
+
+void ZtInstallICCServices() {
+  static ZtICCProfileServices services;
+  static const bool installed = (ZtSetICCServices(&services), true);
+  (void)installed;
+}

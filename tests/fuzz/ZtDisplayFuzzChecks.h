@@ -1,0 +1,106 @@
+#ifndef TESTS_FUZZ_ZTDISPLAYFUZZCHECKS_H
+#define TESTS_FUZZ_ZTDISPLAYFUZZCHECKS_H
+
+// What must hold for any input to the EDID decoder and to the video-card
+// gamma table's exchange-form reader; shared by the libFuzzer targets and the
+// tests that run their seed corpora. Each check answers an empty text when it
+// holds, else what went wrong.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ZtCore/ZtError.h"
+#include "ZtCore/ZtString.h"
+#include "ZtMath/ZtVector.h"
+#include "ZtSystem/ZtEDID.h"
+#include "ZtSystem/ZtGamma.h"
+
+namespace zttest {
+
+// The bytes (padded with zeros, cut at 256) as an EDID buffer: every
+// reading function answers, texts are short 7-bit ASCII, the luminances are
+// finite and the primaries of a solvable block add up to 100 (to rounding).
+inline std::string CheckEDIDBytes(const uint8_t* data, size_t size) {
+  unsigned char edid[256] = {};
+  std::memcpy(edid, data, std::min<size_t>(size, 256));
+  ZtGetEDIDVendorProduct(edid);
+  ZtGetEDIDInputSource(edid);
+  ZtIsValidEDID(edid);
+  ZtGetEDIDDump(edid);
+  for (const ZtString& text : {ZtGetEDIDName(edid), ZtGetEDIDSerial(edid), ZtGetEDIDString(0xFE, edid)}) {
+    if (text.length() > 13) return "descriptor text longer than 13 characters";
+    for (long k = 0; k < text.length(); ++k) {
+      if (static_cast<unsigned char>(text[k]) > 0x7F) return "descriptor text not 7-bit";
+    }
+  }
+  ZtVector red, green, blue, white, black;
+  ZtGetEDIDColorants(edid, red, green, blue, white, black);
+  double sum = 0;
+  double magnitude = 0;  // rounding grows with the luminances of a nearly singular block
+  for (const ZtVector* v : {&red, &green, &blue}) {
+    if (v->GetDim() != 3) return "primary without three values";
+    for (int k = 0; k < 3; ++k) {
+      if (!std::isfinite((*v)[k])) return "primary not finite";
+    }
+    sum += (*v)[0];
+    magnitude += std::fabs((*v)[0]);
+  }
+  if (sum != 0 && std::fabs(sum - 100.0) > 1e-6 + 1e-12 * magnitude) return "primaries do not add up to 100";
+  return std::string();
+}
+
+// The bytes as an exchange-form record: refused with a ZtError that leaves
+// the table unchanged when the record is malformed, or taken; a taken table
+// comes back unchanged through its own exchange form.
+inline std::string CheckGammaRecord(const uint8_t* data, size_t size) {
+  ZtGamma* gamma = ZtGamma::New();
+  std::vector<unsigned short> before;
+  for (int c = 0; c < 3; ++c) {
+    for (int i = 0; i < 256; ++i) before.push_back(gamma->GetValue(c, i));
+  }
+  std::string problem;
+  try {
+    gamma->SetData(size ? data : nullptr, static_cast<long>(size));
+  } catch (const ZtError& e) {
+    if (e.GetErr() == ZtErr::FormatErr || e.GetErr() == ZtErr::ArgErr) {
+      std::vector<unsigned short> after;
+      for (int c = 0; c < 3; ++c) {
+        for (int i = 0; i < 256; ++i) after.push_back(gamma->GetValue(c, i));
+      }
+      if (after != before) problem = "refused record changed the table";
+    } else if (e.GetErr() != ZtErr::InvalidGammaTable) {
+      problem = std::string("unexpected error ") + e.what();
+    }
+    gamma->Delete();
+    return problem;
+  }
+  std::vector<unsigned short> taken;
+  for (int c = 0; c < 3; ++c) {
+    for (int i = 0; i < 256; ++i) taken.push_back(gamma->GetValue(c, i));
+  }
+  long length = 0;
+  const void* own = gamma->GetData(length);
+  try {
+    gamma->SetData(own, length);
+  } catch (const ZtError& e) {
+    problem = std::string("own exchange form refused: ") + e.what();
+  }
+  for (int c = 0; c < 3 && problem.empty(); ++c) {
+    for (int i = 0; i < 256; ++i) {
+      if (gamma->GetValue(c, i) != taken[static_cast<size_t>(c * 256 + i)]) {
+        problem = "exchange form round trip changed the table";
+        break;
+      }
+    }
+  }
+  gamma->Delete();
+  return problem;
+}
+
+}  // namespace zttest
+
+#endif
