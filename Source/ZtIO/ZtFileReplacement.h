@@ -17,7 +17,7 @@ class ZtFileReplacement : public ZtStream {
   ZT_DECLARE_CAST(ZtFileReplacement, ZtStream)
 
  public:
-  // "ZtFileNotOpen" when the spec names no file, names a folder, or no
+  // "ZtFileNotOpen" when the file spec names no file, names a folder, or no
   // temporary file can be made beside it.
   explicit ZtFileReplacement(const ZtFileSpec& spec);
   // Removes the temporary file unless it was committed.

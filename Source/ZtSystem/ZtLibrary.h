@@ -30,7 +30,7 @@ class ZtLibrary {
   ZtFileSpec GetSpec() const { return mSpec; }
   void SetSpec(const ZtFileSpec& spec) { mSpec = spec; }
 
-  // The form by the spec's name (".framework" first, then ".so" or
+  // The form by the file spec's name (".framework" first, then ".so" or
   // ".dylib" anywhere in it), opened; null when the name names no library
   // kind or the library cannot be opened. Never throws.
   static ZtLibrary* New(const ZtFileSpec& spec);
@@ -49,7 +49,7 @@ class ZtPosixDyLib : public ZtLibrary {
 
   void Delete() override { delete this; }
   void* ResolveSymbol(const ZtString& name) override;
-  // The file at the spec's full name; code 26 with the loader's message.
+  // The file at the file spec's full name; code 26 with the loader's message.
   void Open(const ZtFileSpec& spec) override;
   // The name as passed: a bare name is looked up along the loader's path.
   void Open(const ZtString& name, int flags) override;
@@ -76,7 +76,7 @@ class ZtMacFramework : public ZtLibrary {
   // Loads the executable on first use when it was opened by name; null when
   // it cannot be loaded.
   void* ResolveSymbol(const ZtString& name) override;
-  // The framework folder at the spec's full name; its executable is loaded
+  // The framework folder at the file spec's full name; its executable is loaded
   // at once. Code 26 "ZtLibraryNLoadErr" when it cannot be.
   void Open(const ZtFileSpec& spec) override;
   // The framework of that name in the program's private frameworks folder
