@@ -91,6 +91,11 @@ double Chroma(double a, double b) {
   return std::sqrt(a * a + b * b);
 }
 
+double Pow7(double x) {
+  const double x2 = x * x;
+  return x2 * x2 * x2 * x;
+}
+
 // The hue difference of two points of a plane from the squared distance and
 // the chroma difference; negative when the first lies clockwise of the second.
 double SignedHue(double a1, double b1, double a2, double b2, double dC) {
@@ -402,7 +407,7 @@ ZtVector ZtColorDifference::DifferenceDeltaE2000(const ZtVector& a, const ZtVect
 
   const double Lm = (L1 + L2) / 2;
   const double Cm = (Chroma(a1, b1) + Chroma(a2, b2)) / 2;
-  const double Cm7 = std::pow(Cm, 7);
+  const double Cm7 = Pow7(Cm);
   const double G = 0.5 * (1 - std::sqrt(Cm7 / (Cm7 + k25pow7)));
   const double a1p = (1 + G) * a1, a2p = (1 + G) * a2;
   const double C1p = Chroma(a1p, b1), C2p = Chroma(a2p, b2);
@@ -418,8 +423,15 @@ ZtVector ZtColorDifference::DifferenceDeltaE2000(const ZtVector& a, const ZtVect
   if (std::fabs(dhp) > pi) dhp += dhp > 0 ? -2 * pi : 2 * pi;
   const double dHp = 2 * std::sqrt(C1p * C2p) * std::sin(dhp / 2);
 
-  const double T = 1 - 0.17 * std::cos(Hmp - 30 * kDeg) + 0.24 * std::cos(2 * Hmp) +
-                   0.32 * std::cos(3 * Hmp + 6 * kDeg) - 0.20 * std::cos(4 * Hmp - 63 * kDeg);
+  // The four cosines of T from one sine and cosine by the multiple-angle
+  // formulas: this formula runs over whole measurement sets.
+  const double c1 = std::cos(Hmp), s1 = std::sin(Hmp);
+  const double c2 = 2 * c1 * c1 - 1, s2 = 2 * s1 * c1;
+  const double c3 = c1 * (4 * c1 * c1 - 3), s3 = s1 * (3 - 4 * s1 * s1);
+  const double c4 = 2 * c2 * c2 - 1, s4 = 2 * s2 * c2;
+  const double T = 1 - 0.17 * (c1 * std::cos(30 * kDeg) + s1 * std::sin(30 * kDeg)) + 0.24 * c2 +
+                   0.32 * (c3 * std::cos(6 * kDeg) - s3 * std::sin(6 * kDeg)) -
+                   0.20 * (c4 * std::cos(63 * kDeg) + s4 * std::sin(63 * kDeg));
   const double Lm50 = (Lm - 50) * (Lm - 50);
   const double SL = 1 + 0.015 * Lm50 / std::sqrt(20 + Lm50);
   const double SC = 1 + 0.045 * Cmp;
@@ -427,7 +439,7 @@ ZtVector ZtColorDifference::DifferenceDeltaE2000(const ZtVector& a, const ZtVect
 
   const double hDeg = Hmp / kDeg;
   const double dTheta = 30 * kDeg * std::exp(-((hDeg - 275) / 25) * ((hDeg - 275) / 25));
-  const double Cmp7 = std::pow(Cmp, 7);
+  const double Cmp7 = Pow7(Cmp);
   const double RC = 2 * std::sqrt(Cmp7 / (Cmp7 + k25pow7));
   const double RT = -std::sin(2 * dTheta) * RC;
 
