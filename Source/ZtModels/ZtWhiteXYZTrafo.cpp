@@ -114,7 +114,11 @@ void ZtWhiteXYZTrafo::CalcMatrix() {
 
 void ZtWhiteXYZTrafo::Setup() {
   ZtXYZTrafoBase::Setup();
+  // Stays dirty while the matrix cannot be formed, so every later use fails
+  // the same way instead of adapting with a stale matrix.
+  SetDirty(true);
   CalcMatrix();
+  SetDirty(false);
 }
 
 ZtMatrix ZtWhiteXYZTrafo::GetXYZMatrix() {
