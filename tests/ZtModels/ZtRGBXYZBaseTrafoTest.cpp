@@ -390,7 +390,7 @@ TEST(ZtRGBXYZBaseTrafoTest, CurveModelReproducesColordProfiles) {
     ZtCurveLinearization curve;
     curve.SetCurve(c.curve);
     model.SetCurve(curve);
-    CompareOnGrid(lcms, model, 0.05, 0.3);
+    CompareOnGrid(lcms, model, 1e-3, 0.2);
   }
 }
 
