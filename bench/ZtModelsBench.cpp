@@ -89,8 +89,9 @@ cmsHPROFILE LcmsRGBProfile() {
 void RunLcms(benchmark::State& state, bool toXYZ) {
   cmsHPROFILE rgb = LcmsRGBProfile();
   cmsHPROFILE xyz = cmsCreateXYZProfile();
-  cmsHTRANSFORM t = toXYZ ? cmsCreateTransform(rgb, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, 0)
-                          : cmsCreateTransform(xyz, TYPE_XYZ_DBL, rgb, TYPE_RGB_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+  cmsHTRANSFORM t =
+      toXYZ ? cmsCreateTransform(rgb, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, 0)
+            : cmsCreateTransform(xyz, TYPE_XYZ_DBL, rgb, TYPE_RGB_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
   const std::vector<double> in = Inputs(toXYZ ? 1.0 : 0.9);
   std::vector<double> out(in.size());
   for (auto _ : state) {
@@ -103,17 +104,22 @@ void RunLcms(benchmark::State& state, bool toXYZ) {
   cmsCloseProfile(rgb);
 }
 
-void BM_LcmsMatrixShaperRGB2XYZ(benchmark::State& state) { RunLcms(state, true); }
+void BM_LcmsMatrixShaperRGB2XYZ(benchmark::State& state) {
+  RunLcms(state, true);
+}
 BENCHMARK(BM_LcmsMatrixShaperRGB2XYZ)->Unit(benchmark::kMillisecond);
 
-void BM_LcmsMatrixShaperXYZ2RGB(benchmark::State& state) { RunLcms(state, false); }
+void BM_LcmsMatrixShaperXYZ2RGB(benchmark::State& state) {
+  RunLcms(state, false);
+}
 BENCHMARK(BM_LcmsMatrixShaperXYZ2RGB)->Unit(benchmark::kMillisecond);
 
 void BM_ZtWhiteXYZTransformMatrix(benchmark::State& state) {
   ZtMatrix colours(3, kColours, ZtSpace::XYZ);
   for (long i = 0; i < kColours; ++i)
     for (int c = 0; c < 3; ++c) colours.Value(c, static_cast<int>(i)) = 100 * Input(i, c);
-  ZtWhiteXYZTrafo adapt(ZtVector(3, ZtSpace::XYZ, 95.047, 100, 108.883), D50XYZ(), ZtWhiteXYZTrafo::kBradford);
+  ZtWhiteXYZTrafo adapt(ZtVector(3, ZtSpace::XYZ, 95.047, 100, 108.883), D50XYZ(),
+                        ZtWhiteXYZTrafo::kBradford);
   for (auto _ : state) benchmark::DoNotOptimize(adapt.TransformMatrix(colours, nullptr));
   state.SetItemsProcessed(state.iterations() * kColours);
 }

@@ -33,7 +33,8 @@ ZtVector Minus(ZtVector a, const ZtVector& b) {
 
 // The primaries' part above black rescaled to add up to white - black, the
 // black then added back: the model's white becomes white, its black stays.
-void FitPrimaries(ZtVector& red, ZtVector& green, ZtVector& blue, const ZtVector& black, const ZtVector& white) {
+void FitPrimaries(ZtVector& red, ZtVector& green, ZtVector& blue, const ZtVector& black,
+                  const ZtVector& white) {
   ZtVector r = Minus(red, black), g = Minus(green, black), b = Minus(blue, black);
   Scale2White(r, g, b, Typed(Minus(white, black), ZtSpace::XYZ));
   red = Typed(Plus(r, black), ZtSpace::XYZ);
@@ -115,7 +116,9 @@ void ZtRGBXYZBaseTrafo::GetXYZColorants(ZtVector& red, ZtVector& green, ZtVector
   blue = mBlue;
 }
 
-ZtVector ZtRGBXYZBaseTrafo::GetXYZBlack() const { return mBlack; }
+ZtVector ZtRGBXYZBaseTrafo::GetXYZBlack() const {
+  return mBlack;
+}
 
 ZtVector ZtRGBXYZBaseTrafo::GetXYZWhite() const {
   ZtVector white = mRed;
@@ -264,7 +267,9 @@ void ZtRGBXYZGammaTrafo::SetGammaByGray50(const ZtVector& gray) {
   mGamma = gamma;
 }
 
-void ZtRGBXYZGammaTrafo::SetGamma(double gamma) { mGamma = ZtVector(3, 0, gamma, gamma, gamma); }
+void ZtRGBXYZGammaTrafo::SetGamma(double gamma) {
+  mGamma = ZtVector(3, 0, gamma, gamma, gamma);
+}
 
 void ZtRGBXYZGammaTrafo::SetRGBOffset(ZtVector offset) {
   offset /= 255.0;
@@ -330,6 +335,7 @@ void ZtRGBXYZCurveTrafo::SetLinearization(ZtColorLinearization& linearization) {
 
 ZtColorLinearization* ZtRGBXYZCurveTrafo::GetLinearization() const {
   auto* copy = new ZtColorLinearization(ZtSpace::RGB);
-  for (int c = 0; c < 3; ++c) copy->GetCurve(c).SetInterpolationCurve(mCurves.GetCurve(c).GetInterpolationCurve());
+  for (int c = 0; c < 3; ++c)
+    copy->GetCurve(c).SetInterpolationCurve(mCurves.GetCurve(c).GetInterpolationCurve());
   return copy;
 }

@@ -91,7 +91,7 @@ ZtRGBXYZMatrixOffsetTrafo::ZtRGBXYZMatrixOffsetTrafo()
     : mRGB2XYZ(Unit3()), mXYZ2RGB(Unit3()), mBlack(ZeroXYZ()), mWhite(D50XYZ()) {}
 
 ZtRGBXYZMatrixOffsetTrafo::Patches ZtRGBXYZMatrixOffsetTrafo::FindPatches(const ZtMatrix& rgb,
-                                                                           const ZtMatrix& xyz) {
+                                                                          const ZtMatrix& xyz) {
   auto patch = [&](const ZtVector& device) {
     return AsXYZ(xyz.GetColVector(FindNextColVector(rgb, device, nullptr)));
   };
@@ -135,7 +135,9 @@ ZtVector ZtRGBXYZMatrixOffsetTrafo::XYZ2RGB(const ZtVector& xyz) const {
   return TypedAs(mXYZ2RGB * Minus(TypedAs(xyz, 0), TypedAs(mBlack, 0)), ZtSpace::RGB);
 }
 
-ZtRGBXYZTrafo* ZtRGBXYZMatrixOffsetTrafo::Copy() const { return new ZtRGBXYZMatrixOffsetTrafo(*this); }
+ZtRGBXYZTrafo* ZtRGBXYZMatrixOffsetTrafo::Copy() const {
+  return new ZtRGBXYZMatrixOffsetTrafo(*this);
+}
 
 ZtRGBXYZMatrixBPCTrafo::ZtRGBXYZMatrixBPCTrafo() : mScaledBlack(ZeroXYZ()) {}
 
@@ -161,4 +163,6 @@ ZtVector ZtRGBXYZMatrixBPCTrafo::XYZ2RGB(const ZtVector& xyz) const {
   return TypedAs(mXYZ2RGB * Minus(TypedAs(x, 0), TypedAs(mScaledBlack, 0)), ZtSpace::RGB);
 }
 
-ZtRGBXYZTrafo* ZtRGBXYZMatrixBPCTrafo::Copy() const { return new ZtRGBXYZMatrixBPCTrafo(*this); }
+ZtRGBXYZTrafo* ZtRGBXYZMatrixBPCTrafo::Copy() const {
+  return new ZtRGBXYZMatrixBPCTrafo(*this);
+}

@@ -49,7 +49,9 @@ const ZtMatrix& ConeMatrix(ZtWhiteXYZTrafo::AdaptationType type) {
   ZT_THROW(ZtErr::UnexpectedErr);
 }
 
-void ClipXYZ(ZtVector& c) { c.Limit(0.0, 200.0); }
+void ClipXYZ(ZtVector& c) {
+  c.Limit(0.0, 200.0);
+}
 
 }  // namespace
 

@@ -90,7 +90,9 @@ int ZtGetStandardRendering(int code) {
   }
 }
 
-bool ZtIsStandardRendering(int code) { return code >= 0 && code <= 3; }
+bool ZtIsStandardRendering(int code) {
+  return code >= 0 && code <= 3;
+}
 
 bool ZtIsRelativeBlackRendering(int code) {
   switch (code) {
@@ -139,9 +141,13 @@ ZtXYZTrafoBase::ZtXYZTrafoBase(long options)
       mDstWhite(D50XYZ()),
       mOptions(options) {}
 
-unsigned long ZtXYZTrafoBase::GetSrcType() const { return ZtSpace::XYZ; }
+unsigned long ZtXYZTrafoBase::GetSrcType() const {
+  return ZtSpace::XYZ;
+}
 
-unsigned long ZtXYZTrafoBase::GetDstType(unsigned long /*srcType*/) const { return ZtSpace::XYZ; }
+unsigned long ZtXYZTrafoBase::GetDstType(unsigned long /*srcType*/) const {
+  return ZtSpace::XYZ;
+}
 
 void ZtXYZTrafoBase::SetSrcBlack(const ZtVector& black) {
   mSrcBlack = ZtToXYZ(black);
@@ -192,7 +198,8 @@ ZtVector ZtXYZTrafoBase::Transform(const ZtVector& colour) {
   return CompensateBlack(c, mNeutralDstBlack, mDstBlack, mDstWhite);
 }
 
-ZtVector ZtXYZTrafoBase::CompensateBlack(ZtVector colour, ZtVector fromBlack, ZtVector toBlack, ZtVector white) {
+ZtVector ZtXYZTrafoBase::CompensateBlack(ZtVector colour, ZtVector fromBlack, ZtVector toBlack,
+                                         ZtVector white) {
   colour = ZtToXYZ(colour);
   fromBlack = ZtToXYZ(fromBlack);
   toBlack = ZtToXYZ(toBlack);
@@ -220,4 +227,6 @@ ZtVector ZtXYZTrafoBase::CompensateBlack(ZtVector colour, ZtVector fromBlack, Zt
   return colour;
 }
 
-ZtVector ZtDummyXYZTrafo::Transform(const ZtVector& colour) { return ZtToXYZ(colour); }
+ZtVector ZtDummyXYZTrafo::Transform(const ZtVector& colour) {
+  return ZtToXYZ(colour);
+}

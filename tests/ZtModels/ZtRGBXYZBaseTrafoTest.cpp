@@ -15,8 +15,12 @@
 
 namespace ztrgbxyzbasetrafo_test {
 
-ZtVector XYZ(double x, double y, double z) { return ZtVector(3, ZtSpace::XYZ, x, y, z); }
-ZtVector RGB(double r, double g, double b) { return ZtVector(3, ZtSpace::RGB, r, g, b); }
+ZtVector XYZ(double x, double y, double z) {
+  return ZtVector(3, ZtSpace::XYZ, x, y, z);
+}
+ZtVector RGB(double r, double g, double b) {
+  return ZtVector(3, ZtSpace::RGB, r, g, b);
+}
 
 void ExpectNear(const ZtVector& a, const ZtVector& b, double tol) {
   ASSERT_EQ(a.GetDim(), b.GetDim());
@@ -211,8 +215,8 @@ TEST(ZtRGBXYZBaseTrafoTest, GammaFuncCases) {
     double x, e, expected;
   };
   const Case cases[] = {
-      {0.5, 2, 0.25}, {-0.5, 2, -0.25}, {0.5, 1, 0.5}, {0.5, 0, 0.5}, {0.5, -2, 0.5},
-      {0.25, 0.5, 0.5}, {-0.25, 0.5, -0.5}, {0.5, 2.2, std::pow(0.5, 2.2)},
+      {0.5, 2, 0.25}, {-0.5, 2, -0.25}, {0.5, 1, 0.5},      {0.5, 0, 0.5},
+      {0.5, -2, 0.5}, {0.25, 0.5, 0.5}, {-0.25, 0.5, -0.5}, {0.5, 2.2, std::pow(0.5, 2.2)},
   };
   for (const Case& c : cases)
     EXPECT_DOUBLE_EQ(ZtRGBXYZGammaTrafo::GammaFunc(c.x, c.e), c.expected) << c.x << " ^ " << c.e;

@@ -9,8 +9,12 @@
 
 namespace ztrgbxyztrafo_test {
 
-ZtVector XYZ(double x, double y, double z) { return ZtVector(3, ZtSpace::XYZ, x, y, z); }
-ZtVector RGB(double r, double g, double b) { return ZtVector(3, ZtSpace::RGB, r, g, b); }
+ZtVector XYZ(double x, double y, double z) {
+  return ZtVector(3, ZtSpace::XYZ, x, y, z);
+}
+ZtVector RGB(double r, double g, double b) {
+  return ZtVector(3, ZtSpace::RGB, r, g, b);
+}
 
 void ExpectNear(const ZtVector& a, const ZtVector& b, double tol) {
   ASSERT_EQ(a.GetDim(), b.GetDim());

@@ -13,7 +13,9 @@ namespace ztwhitexyztrafo_test {
 
 using Type = ZtWhiteXYZTrafo::AdaptationType;
 
-ZtVector XYZ(double x, double y, double z) { return ZtVector(3, ZtSpace::XYZ, x, y, z); }
+ZtVector XYZ(double x, double y, double z) {
+  return ZtVector(3, ZtSpace::XYZ, x, y, z);
+}
 
 const ZtVector kD65 = XYZ(95.047, 100, 108.883);
 const ZtVector kA = XYZ(109.850, 100, 35.585);
@@ -36,9 +38,12 @@ struct PublishedCone {
 std::vector<PublishedCone> PublishedCones() {
   return {
       {ZtWhiteXYZTrafo::kWrongVonKries, Matrix3(1, 0, 0, 0, 1, 0, 0, 0, 1)},
-      {ZtWhiteXYZTrafo::kVonKries, Matrix3(0.40024, 0.70760, -0.08081, -0.22630, 1.16532, 0.04570, 0, 0, 0.91822)},
-      {ZtWhiteXYZTrafo::kBradford, Matrix3(0.8951, 0.2664, -0.1614, -0.7502, 1.7135, 0.0367, 0.0389, -0.0685, 1.0296)},
-      {ZtWhiteXYZTrafo::kCAT02, Matrix3(0.7328, 0.4296, -0.1624, -0.7036, 1.6975, 0.0061, 0.0030, 0.0136, 0.9834)},
+      {ZtWhiteXYZTrafo::kVonKries,
+       Matrix3(0.40024, 0.70760, -0.08081, -0.22630, 1.16532, 0.04570, 0, 0, 0.91822)},
+      {ZtWhiteXYZTrafo::kBradford,
+       Matrix3(0.8951, 0.2664, -0.1614, -0.7502, 1.7135, 0.0367, 0.0389, -0.0685, 1.0296)},
+      {ZtWhiteXYZTrafo::kCAT02,
+       Matrix3(0.7328, 0.4296, -0.1624, -0.7036, 1.6975, 0.0061, 0.0030, 0.0136, 0.9834)},
   };
 }
 
@@ -63,7 +68,8 @@ void ExpectNear(const ZtVector& a, const ZtVector& b, double tol) {
 TEST(ZtWhiteXYZTrafoTest, MatricesEqualThoseFormedFromThePublishedConeMatrices) {
   for (const PublishedCone& cone : PublishedCones()) {
     for (const ZtVector& src : {kD65, kA, kD93}) {
-      SCOPED_TRACE(::testing::Message() << ZtWhiteXYZTrafo::GetAdaptationName(cone.type) << " from X " << src[0]);
+      SCOPED_TRACE(::testing::Message()
+                   << ZtWhiteXYZTrafo::GetAdaptationName(cone.type) << " from X " << src[0]);
       ZtWhiteXYZTrafo trafo(src, kD50, cone.type);
       ExpectMatrixNear(trafo.GetXYZMatrix(), VonKries(cone.m, src, kD50), 1e-6);
     }
@@ -102,7 +108,8 @@ TEST(ZtWhiteXYZTrafoTest, EveryTypeMapsTheSourceWhiteOntoTheDestinationWhite) {
 
 TEST(ZtWhiteXYZTrafoTest, PlainXYZScalingFromD65ToD50IsDiagonal) {
   ZtWhiteXYZTrafo trafo(kD65, kD50, ZtWhiteXYZTrafo::kWrongVonKries);
-  ExpectMatrixNear(trafo.GetXYZMatrix(), Matrix3(96.42 / 95.047, 0, 0, 0, 1, 0, 0, 0, 82.49 / 108.883), 1e-12);
+  ExpectMatrixNear(trafo.GetXYZMatrix(), Matrix3(96.42 / 95.047, 0, 0, 0, 1, 0, 0, 0, 82.49 / 108.883),
+                   1e-12);
 }
 
 TEST(ZtWhiteXYZTrafoTest, ClippingLimitsTheInputAndTheResult) {
@@ -160,7 +167,8 @@ ZtMatrix Columns(const std::vector<ZtVector>& colours) {
 }
 
 TEST(ZtWhiteXYZTrafoTest, SetBestAdaptationPicksTheTypeThatMapsTheColours) {
-  const ZtMatrix src = Columns({kD65, XYZ(41.24, 21.26, 1.93), XYZ(35.76, 71.52, 11.92), XYZ(18.05, 7.22, 95.05)});
+  const ZtMatrix src =
+      Columns({kD65, XYZ(41.24, 21.26, 1.93), XYZ(35.76, 71.52, 11.92), XYZ(18.05, 7.22, 95.05)});
   ZtWhiteXYZTrafo reference(kD65, kD50, ZtWhiteXYZTrafo::kBradford);
   const ZtMatrix dst = reference.TransformMatrix(src, nullptr);
 

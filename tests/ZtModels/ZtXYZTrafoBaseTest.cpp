@@ -11,7 +11,9 @@
 
 namespace ztxyztrafobase_test {
 
-ZtVector XYZ(double x, double y, double z) { return ZtVector(3, ZtSpace::XYZ, x, y, z); }
+ZtVector XYZ(double x, double y, double z) {
+  return ZtVector(3, ZtSpace::XYZ, x, y, z);
+}
 
 void ExpectNear(const ZtVector& a, const ZtVector& b, double tol) {
   ASSERT_EQ(a.GetDim(), b.GetDim());
