@@ -1,5 +1,75 @@
 #include "ZtModels/ZtXYZTrafoBase.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+
+#include "ZtColor/ZtCIETrafo.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtColor/ZtColors.h"
+
+namespace {
+
+struct RenderingName {
+  int code;
+  const char* name;
+};
+
+// In the order the name lookup tries them (13 twice, as the lookup always has).
+constexpr RenderingName kRenderingNames[] = {
+    {0, "Perceptual"},
+    {1, "RelativeColorimetric"},
+    {2, "Saturation"},
+    {3, "AbsoluteColorimetric"},
+    {10, "BlackCompensation"},
+    {11, "AbsolutePerceptual"},
+    {12, "AbsLightenerCompensation"},
+    {13, "GamutCompression"},
+    {13, "GamutCompression"},
+    {14, "PerceptualCompression"},
+    {15, "RelativeCompression"},
+    {16, "AbsoluteCompression"},
+    {17, "ZtRelative"},
+    {18, "ZtAbsolute"},
+    {19, "RelativeLightness"},
+    {30, "ZtTestCompression"},
+    {28, "MinimumCompression"},
+    {26, "MinimumBlackCompression"},
+    {27, "MinimumWhiteCompression"},
+    {21, "CustomRendering1"},
+    {22, "CustomRendering2"},
+    {23, "CustomRendering3"},
+    {24, "CustomRendering4"},
+    {25, "CustomRendering5"},
+};
+
+constexpr const char* kUnknownRendering = "Unknown RI";
+
+// A white scaled to the size (X + Y + Z) of a black: the black moved onto the
+// grey axis of that white.
+ZtVector NeutralBlack(const ZtVector& black, const ZtVector& white) {
+  ZtVector n = white;
+  n *= black.Sum() / white.Sum();
+  n.SetType(ZtSpace::XYZ);
+  return n;
+}
+
+}  // namespace
+
+const char* ZtGetRenderingName(int code) {
+  for (const RenderingName& entry : kRenderingNames)
+    if (entry.code == code) return entry.name;
+  return kUnknownRendering;
+}
+
+int ZtRenderingNameToValue(const char* name) {
+  if (!name) return -1;
+  for (const RenderingName& entry : kRenderingNames)
+    if (std::strcmp(entry.name, name) == 0) return entry.code;
+  return -1;
+}
+
 int ZtGetStandardRendering(int code) {
   switch (code) {
     case 3:   // AbsoluteColorimetric
@@ -18,4 +88,145 @@ int ZtGetStandardRendering(int code) {
     default:
       return 0;
   }
+}
+
+bool ZtIsStandardRendering(int code) {
+  return code >= 0 && code <= 3;
+}
+
+bool ZtIsRelativeBlackRendering(int code) {
+  switch (code) {
+    case 1:
+    case 3:
+    case 12:
+    case 17:
+    case 18:
+    case 19:
+    case 27:
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool ZtIsRelativeWhiteRendering(int code) {
+  switch (code) {
+    case 3:
+    case 11:
+    case 12:
+    case 18:
+    case 26:
+      return false;
+    default:
+      return true;
+  }
+}
+
+ZtVector ZtToXYZ(const ZtVector& colour) {
+  if (colour.GetType() == ZtSpace::XYZ) return colour;
+  if (colour.GetType() == 0) {
+    ZtVector xyz = colour;
+    xyz.SetType(ZtSpace::XYZ);
+    return xyz;
+  }
+  return ZtCIEConversion(ZtSpace::XYZ, colour);
+}
+
+ZtXYZTrafoBase::ZtXYZTrafoBase(long options)
+    : mSrcBlack(ZeroXYZ()),
+      mDstBlack(ZeroXYZ()),
+      mNeutralSrcBlack(ZeroXYZ()),
+      mNeutralDstBlack(ZeroXYZ()),
+      mSrcWhite(D50XYZ()),
+      mDstWhite(D50XYZ()),
+      mOptions(options) {}
+
+unsigned long ZtXYZTrafoBase::GetSrcType() const {
+  return ZtSpace::XYZ;
+}
+
+unsigned long ZtXYZTrafoBase::GetDstType(unsigned long /*srcType*/) const {
+  return ZtSpace::XYZ;
+}
+
+void ZtXYZTrafoBase::SetSrcBlack(const ZtVector& black) {
+  mSrcBlack = ZtToXYZ(black);
+  mDirty = true;
+}
+
+void ZtXYZTrafoBase::SetSrcWhite(const ZtVector& white) {
+  mSrcWhite = ZtToXYZ(white);
+  mDirty = true;
+}
+
+void ZtXYZTrafoBase::SetDstBlack(const ZtVector& black) {
+  mDstBlack = ZtToXYZ(black);
+  mDirty = true;
+}
+
+void ZtXYZTrafoBase::SetDstWhite(const ZtVector& white) {
+  mDstWhite = ZtToXYZ(white);
+  mDirty = true;
+}
+
+void ZtXYZTrafoBase::Init(const ZtVector& srcBlack, const ZtVector& srcWhite, const ZtVector& dstBlack,
+                          const ZtVector& dstWhite) {
+  SetSrcBlack(srcBlack);
+  SetDstBlack(dstBlack);
+  SetSrcWhite(srcWhite);
+  SetDstWhite(dstWhite);
+}
+
+void ZtXYZTrafoBase::Setup() {
+  mNeutralSrcBlack = NeutralBlack(mSrcBlack, mSrcWhite);
+  mNeutralDstBlack = NeutralBlack(mDstBlack, mDstWhite);
+  mDirty = false;
+}
+
+ZtVector ZtXYZTrafoBase::Transform(const ZtVector& colour) {
+  ZtVector c = ZtToXYZ(colour);
+  if (mDirty) Setup();
+  c = CompensateBlack(c, mSrcBlack, mNeutralSrcBlack, mSrcWhite);
+  for (int i = 0; i < 3; ++i) {
+    const double srcRange = mSrcWhite[i] - mNeutralSrcBlack[i];
+    const double offset = c[i] - mNeutralSrcBlack[i];
+    // A channel whose white lies on its black has no range to scale: it is
+    // only moved from one black to the other.
+    const double scaled = srcRange == 0.0 ? offset : offset / srcRange * (mDstWhite[i] - mNeutralDstBlack[i]);
+    c[i] = mNeutralDstBlack[i] + scaled;
+  }
+  return CompensateBlack(c, mNeutralDstBlack, mDstBlack, mDstWhite);
+}
+
+ZtVector ZtXYZTrafoBase::CompensateBlack(ZtVector colour, ZtVector fromBlack, ZtVector toBlack,
+                                         ZtVector white) {
+  colour = ZtToXYZ(colour);
+  fromBlack = ZtToXYZ(fromBlack);
+  toBlack = ZtToXYZ(toBlack);
+  white = ZtToXYZ(white);
+
+  const double fromSum = fromBlack.Sum();
+  const double whiteSum = white.Sum();
+  double m = std::max(toBlack.Sum(), fromSum);
+  if (!(m >= 0.0)) m = 0.0;  // negative or not a number
+  double f = 0.5 / (m / whiteSum + 0.01);
+  f = std::isnan(f) ? 10.0 : std::clamp(f, 10.0, 50.0);
+  const double t = (colour.Sum() - fromSum) * f / (whiteSum - fromSum);
+
+  double weight = 0.0;
+  if (t < 0.0)
+    weight = 1.0;
+  else if (t < 1.0)
+    weight = (1.0 - t) * (1.0 - t);
+  if (weight == 0.0) return colour;
+
+  ZtVector shift = toBlack;
+  shift -= fromBlack;
+  shift *= weight;
+  colour += shift;
+  return colour;
+}
+
+ZtVector ZtDummyXYZTrafo::Transform(const ZtVector& colour) {
+  return ZtToXYZ(colour);
 }
