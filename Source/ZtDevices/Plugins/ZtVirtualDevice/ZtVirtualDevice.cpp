@@ -18,7 +18,12 @@ constexpr const char* kName = "Virtual Device";
 ZtVirtualDisplayModel LoadModel(int display) {
   ZtDataBase description;
   ZtDataBase controls;
-  ZtMonitorSimulation::Load(description, controls);
+  {
+    // A controls file that does not exist yet is no error: keep the log
+    // free of one message per reading.
+    ZtErrorLogPause quiet;
+    ZtMonitorSimulation::Load(description, controls);
+  }
   ZtVirtualDisplayModel model;
   model.Load(description, controls, display);
   return model;
