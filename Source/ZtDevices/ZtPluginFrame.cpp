@@ -1,0 +1,20 @@
+#include "ZtDevices/ZtPluginFrame.h"
+
+#include "ZtAppClasses/ZtApplicationStruct.h"
+#include "ZtCore/ZtDebug.h"
+#include "ZtIO/ZtStream.h"
+
+ApplicationStruct* gApp = nullptr;
+
+void DefaultInitPlugin(ApplicationStruct* record) {
+  gApp = record;
+  if (!record || !record->debugStream) return;
+  // The debug output takes a reference of its own; the host keeps its one.
+  record->debugStream->NewRef();
+  ZtSetDebugOutputImpl(record->debugStream);
+}
+
+void ZtRegisterModule(ZtPluginRegisterFunc registerFunc, ZtPluginCreateFunc create,
+                      ZtPluginDestroyFunc destroy, const char* name, const char* category) {
+  if (registerFunc) registerFunc(create, destroy, name, category);
+}

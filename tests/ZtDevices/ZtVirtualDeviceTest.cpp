@@ -1,0 +1,397 @@
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ZtAppClasses/ZtApplicationStruct.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtCore/ZtDebug.h"
+#include "ZtCore/ZtError.h"
+#include "ZtCore/ZtFormat.h"
+#include "ZtDevices/ZtMeasDevice.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "ZtMath/ZtVector.h"
+#include "ZtSystem/ZtGamma.h"
+#include "ZtSystem/ZtMonitorMgr.h"
+#include "ZtSystem/ZtMonitorSimulation.h"
+#include "ZtTools/ZtModuleMgr.h"
+#include "support/ZtExportedSymbols.h"
+#include "support/ZtTestKit.h"
+
+namespace ztvirtualdevice_test {
+
+const char kSRGB[] = "/usr/share/color/icc/sRGB.icc";
+constexpr double kLuminance = 120.0;
+using Matrix3 = std::array<std::array<double, 3>, 3>;
+
+std::string Section(const std::string& body) {
+  return "Display0 = Screen\nScreen = \n{\n" + body + "}\n";
+}
+
+std::string ProfileDisplay(const std::string& extra = std::string()) {
+  return Section(std::string("  Profile = \"") + kSRGB + "\"\n  Luminance = 120\n" + extra);
+}
+
+// A display of known primaries with a pure gamma response.
+std::string GammaDisplay(const std::string& extra = std::string()) {
+  return Section(
+      "  RedPrimary = \"0.64 0.33\"\n  GreenPrimary = \"0.30 0.60\"\n  BluePrimary = \"0.15 0.06\"\n"
+      "  WhitePoint = \"0.3127 0.3290\"\n  Luminance = 100\n  Gamma = 2\n" +
+      extra);
+}
+
+Matrix3 Inverse(const Matrix3& m) {
+  const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                     m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                     m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+  Matrix3 r{};
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      const int a = (j + 1) % 3, b = (j + 2) % 3, c = (i + 1) % 3, d = (i + 2) % 3;
+      r[i][j] = (m[a][c] * m[b][d] - m[a][d] * m[b][c]) / det;
+    }
+  }
+  return r;
+}
+
+// sRGB.icc through lcms2: relative XYZ (D50), adapted back to the profile's
+// white with the inverse of its 'chad', scaled to the luminance.
+class LcmsReference {
+ public:
+  LcmsReference() {
+    mProfile = cmsOpenProfileFromFile(kSRGB, "r");
+    cmsHPROFILE xyz = cmsCreateXYZProfile();
+    mTransform = cmsCreateTransform(mProfile, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC,
+                                    cmsFLAGS_NOCACHE | cmsFLAGS_NOOPTIMIZE);
+    cmsCloseProfile(xyz);
+    const auto* chad =
+        static_cast<const cmsFloat64Number*>(cmsReadTag(mProfile, cmsSigChromaticAdaptationTag));
+    Matrix3 m{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    if (chad) {
+      for (int i = 0; i < 9; ++i) m[i / 3][i % 3] = chad[i];
+    }
+    mUnadapt = Inverse(m);
+    mWhiteY = Relative({1, 1, 1})[1];
+  }
+  ~LcmsReference() {
+    if (mTransform) cmsDeleteTransform(mTransform);
+    if (mProfile) cmsCloseProfile(mProfile);
+  }
+  bool Ok() const { return mTransform != nullptr; }
+
+  // rgb 0..1; the display's XYZ in cd/m².
+  std::array<double, 3> Absolute(const std::array<double, 3>& rgb, double black = 0.0) const {
+    const std::array<double, 3> xyz = Relative(rgb);
+    const std::array<double, 3> white = Relative({1, 1, 1});
+    std::array<double, 3> out{};
+    for (int i = 0; i < 3; ++i) out[i] = kLuminance * xyz[i] / mWhiteY + black * white[i] / mWhiteY;
+    return out;
+  }
+
+ private:
+  std::array<double, 3> Relative(const std::array<double, 3>& rgb) const {
+    double in[3] = {rgb[0], rgb[1], rgb[2]};
+    cmsCIEXYZ d50;
+    cmsDoTransform(mTransform, in, &d50, 1);
+    const double v[3] = {d50.X, d50.Y, d50.Z};
+    std::array<double, 3> out{};
+    for (int i = 0; i < 3; ++i)
+      out[i] = mUnadapt[i][0] * v[0] + mUnadapt[i][1] * v[1] + mUnadapt[i][2] * v[2];
+    return out;
+  }
+
+  cmsHPROFILE mProfile = nullptr;
+  cmsHTRANSFORM mTransform = nullptr;
+  Matrix3 mUnadapt{};
+  double mWhiteY = 1.0;
+};
+
+class ZtVirtualDeviceTest : public zttest::QuietTest {
+ protected:
+  ZtVirtualDeviceTest() {
+    mEnv.Unset("DISPLAY");
+    // The plug-in's own error log goes to the captured host stream.
+    mRecord.debugStream = ZtGetDebugOutputImpl();
+    ZtModuleMgr::SetApplicationStruct(&mRecord);
+    ZtModuleMgr::Instance()->LoadLibrary(ZtFileSpec(ZtString(ZT_VIRTUAL_DEVICE_PLUGIN)));
+  }
+  ~ZtVirtualDeviceTest() override {
+    for (ZtMeasDevice* d : mDevices) ZtModuleMgr::Instance()->DeleteObj("Virtual Device", d);
+    ZtModuleMgr::DeleteInstance();
+    ZtModuleMgr::SetApplicationStruct(nullptr);
+  }
+
+  void Describe(const std::string& text) { mHome.WriteFile("home/data/Zeltra/MonitorSimulation.txt", text); }
+  std::string DescriptionPath() const { return mHome.Path("home/data/Zeltra/MonitorSimulation.txt"); }
+  std::string ControlsPath() const { return mHome.Path("home/data/Zeltra/MonitorSimulationControls.txt"); }
+  void Control(const char* key, const std::string& value) {
+    ZtMonitorSimulation().SetString(key, value.c_str(), 0);
+  }
+
+  ZtMeasDevice* NewDevice() {
+    auto* device = static_cast<ZtMeasDevice*>(ZtModuleMgr::Instance()->CreateObj("Virtual Device"));
+    mDevices.push_back(device);
+    return device;
+  }
+  static ZtVector Read(ZtMeasDevice& device, double r, double g, double b) {
+    ZtVector rgb(3, ZtSpace::RGB, r, g, b);
+    device.Measure(rgb);
+    ZtVector xyz;
+    device.GetData(xyz);
+    return xyz;
+  }
+  // The largest difference (relative to the white) between the device and
+  // want over the 9 x 9 x 9 grid of RGBs.
+  static double WorstOnGrid(ZtMeasDevice& device,
+                            const std::function<std::array<double, 3>(const std::array<int, 3>&)>& want) {
+    double worst = 0.0;
+    for (int r = 0; r <= 8; ++r) {
+      for (int g = 0; g <= 8; ++g) {
+        for (int b = 0; b <= 8; ++b) {
+          const std::array<int, 3> rgb = {r * 255 / 8, g * 255 / 8, b * 255 / 8};
+          const ZtVector xyz = Read(device, rgb[0], rgb[1], rgb[2]);
+          const std::array<double, 3> expected = want(rgb);
+          EXPECT_EQ(xyz.GetType(), ZtSpace::XYZ);
+          for (int i = 0; i < 3; ++i)
+            worst = std::max(worst, std::fabs(xyz[i] - expected[static_cast<size_t>(i)]) / kLuminance);
+        }
+      }
+    }
+    return worst;
+  }
+  static std::string Ask(ZtMeasDevice& device, const char* key, const char* in = nullptr) {
+    char out[100] = "";
+    device.ReadWrite(key, in, out, sizeof out);
+    return out;
+  }
+
+  zttest::DebugCapture mCapture;
+  ApplicationStruct mRecord{2, nullptr, nullptr, nullptr};
+  zttest::ScopedEnv mEnv;
+  zttest::TempHome mHome;
+  std::vector<ZtMeasDevice*> mDevices;
+};
+
+TEST_F(ZtVirtualDeviceTest, AnswersItsKeys) {
+  Describe(ProfileDisplay());
+  ZtMeasDevice* device = NewDevice();
+  EXPECT_EQ(Ask(*device, "Name"), "Virtual Device");
+  EXPECT_EQ(Ask(*device, "SupportsMode", "2"), "1");
+  EXPECT_EQ(Ask(*device, "SupportsMode", "1"), "0");
+  for (const char* key : {"Lumimeter", "NeedsBlackCalibration", "NeedsWhiteCalibration"}) {
+    EXPECT_EQ(Ask(*device, key), "0") << key;
+  }
+  EXPECT_FALSE(Ask(*device, "SerialNumber").empty());
+  EXPECT_EQ(Ask(*device, "Display"), "0");
+  EXPECT_EQ(Ask(*device, "Unknown"), "");
+  EXPECT_EQ(device->GetMode(), ZtMeasDevice::kEmission);
+  device->SetMode(ZtMeasDevice::kEmission);
+  for (auto mode :
+       {ZtMeasDevice::kSingleReflectance, ZtMeasDevice::kAmbient, ZtMeasDevice::kScanReflectance}) {
+    EXPECT_ZT_ERROR(device->SetMode(mode), ZtErr::UndefProc);
+  }
+  EXPECT_ZT_ERROR(device->ReadWrite(nullptr, nullptr, nullptr, 0), ZtErr::ArgErr);
+
+  device->Open();
+  EXPECT_EQ(Ask(*device, "ReadingCount"), "0");
+  Read(*device, 1, 2, 3);
+  Read(*device, 4, 5, 6);
+  EXPECT_EQ(Ask(*device, "ReadingCount"), "2");
+  device->Open();
+  EXPECT_EQ(Ask(*device, "ReadingCount"), "0");
+}
+
+TEST_F(ZtVirtualDeviceTest, MatchesLcmsOverSRGB) {
+  LcmsReference lcms;
+  ASSERT_TRUE(lcms.Ok());
+  Describe(ProfileDisplay("  Black = 0.5\n"));
+  ZtMeasDevice* device = NewDevice();
+  device->Open();
+  const double worst = WorstOnGrid(*device, [&](const std::array<int, 3>& rgb) {
+    return lcms.Absolute({rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0}, 0.5);
+  });
+  EXPECT_LT(worst, 1e-3);
+  EXPECT_NEAR(Read(*device, 255, 255, 255)[1], kLuminance + 0.5, 1e-3 * kLuminance);
+}
+
+TEST_F(ZtVirtualDeviceTest, LoadedTableMatchesLcmsAfterItsCurves) {
+  LcmsReference lcms;
+  ASSERT_TRUE(lcms.Ok());
+  Describe(ProfileDisplay());
+  // A table of its own per channel, written as the video card holds it.
+  ZtMonitorMgr::Instance()->Init();
+  ZtGamma* gamma = ZtGamma::New();
+  gamma->Fill(ZtVector(3, ZtSpace::RGB, 10.0, 0.0, 5.0), ZtVector(3, ZtSpace::RGB, 250.0, 230.0, 255.0),
+              ZtVector(3, ZtSpace::RGB, 1.3, 0.8, 1.0));
+  gamma->Set();
+  std::vector<cmsToneCurve*> curves;
+  for (int c = 0; c < 3; ++c) {
+    std::vector<cmsUInt16Number> entries(256);
+    for (int i = 0; i < 256; ++i) entries[static_cast<size_t>(i)] = gamma->GetValue(c, i);
+    curves.push_back(cmsBuildTabulatedToneCurve16(nullptr, 256, entries.data()));
+  }
+  gamma->Delete();
+
+  ZtMeasDevice* device = NewDevice();
+  device->Open();
+  const double worst = WorstOnGrid(*device, [&](const std::array<int, 3>& rgb) {
+    std::array<double, 3> loaded{};
+    for (size_t c = 0; c < 3; ++c) {
+      loaded[c] = cmsEvalToneCurve16(curves[c], static_cast<cmsUInt16Number>(rgb[c] * 257)) / 65535.0;
+    }
+    return lcms.Absolute(loaded);
+  });
+  for (cmsToneCurve* curve : curves) cmsFreeToneCurve(curve);
+  EXPECT_LT(worst, 1e-3);
+}
+
+TEST_F(ZtVirtualDeviceTest, GrayRampThroughAGamma22Table) {
+  Describe(GammaDisplay());
+  ZtMonitorMgr::Instance()->Init();
+  ZtGamma* gamma = ZtGamma::New();
+  gamma->Fill(ZtVector(3, ZtSpace::RGB, 0.0, 0.0, 0.0), ZtVector(3, ZtSpace::RGB, 255.0, 255.0, 255.0),
+              ZtVector(3, ZtSpace::RGB, 2.2, 2.2, 2.2));
+  gamma->Set();
+  gamma->Delete();
+  ZtMeasDevice* device = NewDevice();
+  device->Open();
+  for (int level : {0, 16, 64, 128, 200, 255}) {
+    // Card: (level / 255)^2.2; display: gamma 2; white 100 cd/m² at D65.
+    const double drive = std::pow(level / 255.0, 2.2);
+    const double Y = 100.0 * drive * drive;
+    const ZtVector xyz = Read(*device, level, level, level);
+    EXPECT_NEAR(xyz[1], Y, 0.01) << level;
+    EXPECT_NEAR(xyz[0], Y * 0.3127 / 0.3290, 0.01) << level;
+    EXPECT_NEAR(xyz[2], Y * (1 - 0.3127 - 0.3290) / 0.3290, 0.02) << level;
+  }
+}
+
+TEST_F(ZtVirtualDeviceTest, FollowsControlsWrittenBetweenReadings) {
+  Describe(GammaDisplay("  Black = 0.2\n"));
+  ZtMeasDevice* device = NewDevice();
+  device->Open();
+  const ZtVector red = Read(*device, 255, 0, 0);
+  const ZtVector white = Read(*device, 255, 255, 255);
+  EXPECT_NEAR(white[1], 100.2, 1e-9);
+
+  Control("RedGain", "0.5");
+  const ZtVector halfRed = Read(*device, 255, 0, 0);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NEAR(halfRed[i] - 0.2 * white[i] / 100.2, (red[i] - 0.2 * white[i] / 100.2) / 2, 1e-9);
+
+  Control("RedGain", "1.0");
+  Control("Brightness", "0.8");
+  Control("Contrast", "0.5");
+  EXPECT_NEAR(Read(*device, 255, 255, 255)[1], 0.8 * (0.5 * 100.0 + 0.2), 1e-9);
+
+  Control("Brightness", "1.0");
+  Control("Contrast", "1.0");
+  Control("Matrix", "0 1 0 1 0 0 0 0 1");  // red and green swapped
+  const ZtVector swapped = Read(*device, 255, 0, 0);
+  const ZtVector green = [&] {
+    Control("Matrix", "1 0 0 0 1 0 0 0 1");
+    return Read(*device, 0, 255, 0);
+  }();
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(swapped[i], green[i], 1e-9);
+
+  // The display LUTs a calibration stores: half drive, a quarter of the light.
+  std::string lut;
+  for (int i = 0; i < 256; ++i) lut += ZtFormat(" %f", 0.5 * i / 255.0);
+  for (const char* key : {"RLUT", "GLUT", "BLUT"}) Control(key, lut);
+  EXPECT_NEAR(Read(*device, 255, 255, 255)[1], 25.2, 1e-4);
+}
+
+TEST_F(ZtVirtualDeviceTest, SeededNoiseRepeatsWithTheStatedSpread) {
+  Describe(GammaDisplay("  Noise = 0.01\n  NoiseSeed = 7\n"));
+  ZtMeasDevice* first = NewDevice();
+  ZtMeasDevice* second = NewDevice();
+  first->Open();
+  second->Open();
+  const int n = 400;
+  double sum = 0.0, sum2 = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const ZtVector a = Read(*first, 255, 255, 255);
+    const ZtVector b = Read(*second, 255, 255, 255);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(a[k], b[k]);
+    const double relative = a[1] / 100.0 - 1.0;
+    sum += relative;
+    sum2 += relative * relative;
+  }
+  const double mean = sum / n;
+  const double spread = std::sqrt(sum2 / n - mean * mean);
+  EXPECT_NEAR(spread, 0.01, 0.0015);
+  EXPECT_NEAR(mean, 0.0, 0.002);
+  EXPECT_EQ(Ask(*first, "ReadingCount"), std::to_string(n));
+}
+
+TEST_F(ZtVirtualDeviceTest, BadInputIsRefusedAndNothingIsCounted) {
+  ZtMeasDevice* device = NewDevice();
+  Describe(GammaDisplay());
+  device->Open();
+  Read(*device, 1, 1, 1);
+
+  ZtVector lab(3, ZtSpace::Lab, 50.0, 0.0, 0.0);
+  EXPECT_ZT_ERROR(device->Measure(lab), ZtErr::ArgErr);
+  ZtVector empty;
+  EXPECT_ZT_ERROR(device->Measure(empty), ZtErr::ArgErr);
+
+  struct Case {
+    const char* name;
+    std::string description;
+    const char* cardGamma;
+    unsigned long code;
+  };
+  const Case cases[] = {
+      {"no display 0", "Display1 = Screen\nScreen = \n{\n  Luminance = 1\n}\n", nullptr, ZtErr::IOErr},
+      {"no luminance", Section("  Profile = \"" + std::string(kSRGB) + "\"\n"), nullptr, ZtErr::FormatErr},
+      {"bad gamma",
+       Section("  RedPrimary = \"0.64 0.33\"\n  GreenPrimary = \"0.3 0.6\"\n"
+               "  BluePrimary = \"0.15 0.06\"\n  WhitePoint = \"0.31 0.33\"\n"
+               "  Luminance = 100\n  Gamma = \"2 x\"\n"),
+       nullptr, ZtErr::FormatErr},
+      {"missing primary", Section("  WhitePoint = \"0.31 0.33\"\n  Luminance = 100\n  Gamma = 2\n"), nullptr,
+       ZtErr::FormatErr},
+      {"missing profile", Section("  Profile = /nonexistent/x.icc\n  Luminance = 100\n"), nullptr,
+       ZtErr::FormatErr},
+      {"not a profile", Section("  Profile = \"" + DescriptionPath() + "\"\n  Luminance = 100\n"), nullptr,
+       ZtErr::FormatErr},
+      {"card not hex", GammaDisplay(), "zz", ZtErr::FormatErr},
+      {"card record short", GammaDisplay(), "0000000000030100000", ZtErr::FormatErr},
+  };
+  for (const Case& c : cases) {
+    Describe(c.description);
+    if (c.cardGamma) Control("VideoCardGamma", c.cardGamma);
+    const std::string description = zttest::ReadFile(DescriptionPath());
+    const std::string controls = zttest::ReadFile(ControlsPath());
+    ZtVector rgb(3, ZtSpace::RGB, 1.0, 2.0, 3.0);
+    EXPECT_EQ(zttest::ErrorCode([&] { device->Measure(rgb); }), c.code) << c.name;
+    EXPECT_EQ(zttest::ErrorCode([&] { device->Open(); }), c.code) << c.name;
+    EXPECT_EQ(Ask(*device, "ReadingCount"), "1") << c.name;
+    // The simulation files are only read.
+    EXPECT_EQ(zttest::ReadFile(DescriptionPath()), description) << c.name;
+    EXPECT_EQ(zttest::ReadFile(ControlsPath()), controls) << c.name;
+    if (c.cardGamma) Control("VideoCardGamma", "");
+  }
+
+  // Another display index: the second described display, or none.
+  Describe(GammaDisplay() + "Display1 = Screen\n");
+  device->ReadWrite("Display", "1", nullptr, 0);
+  EXPECT_EQ(Ask(*device, "Display"), "1");
+  device->Open();
+  device->ReadWrite("Display", "2", nullptr, 0);
+  EXPECT_ZT_ERROR(device->Open(), ZtErr::IOErr);
+  EXPECT_ZT_ERROR(device->ReadWrite("Display", "x", nullptr, 0), ZtErr::ArgErr);
+}
+
+TEST_F(ZtVirtualDeviceTest, ExportsOnlyTheEntryFunctions) {
+  bool started = false;
+  const std::vector<std::string> names = zttest::OwnExportedSymbols(ZT_VIRTUAL_DEVICE_PLUGIN, &started);
+  if (!started) GTEST_SKIP() << "nm could not be run";
+  EXPECT_EQ(names, (std::vector<std::string>{"InitPlugin", "RegisterModules", "UnRegisterModules"}));
+}
+
+}  // namespace ztvirtualdevice_test
