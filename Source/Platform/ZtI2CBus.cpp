@@ -130,12 +130,15 @@ int ZtLinuxI2CBus::Send(const ZtI2CRequest& request) {
 ZtSimulatedI2CBus::ZtSimulatedI2CBus(std::vector<uint8_t> eeprom) : mEeprom(std::move(eeprom)) {}
 
 int ZtSimulatedI2CBus::Send(const ZtI2CRequest& request) {
+  // Built by appends: g++ 12 at -O3 reports a false overlap (-Wrestrict) for
+  // the same text made of temporary concatenations.
   std::string entry;
-  if (request.sendType != 0)
-    entry += "W" + Hex2(request.sendAddress) + ":" + std::to_string(request.sendBytes);
+  if (request.sendType != 0) {
+    entry.append("W").append(Hex2(request.sendAddress)).append(":").append(std::to_string(request.sendBytes));
+  }
   if (request.replyType != 0) {
-    entry += std::string(entry.empty() ? "" : " ") + "R" + Hex2(request.replyAddress) + ":" +
-             std::to_string(request.replyBytes);
+    if (!entry.empty()) entry.append(" ");
+    entry.append("R").append(Hex2(request.replyAddress)).append(":").append(std::to_string(request.replyBytes));
   }
   mLog.push_back(entry);
 
