@@ -14,9 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "ZtColor/ZtColorType.h"
+#include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCProfileBasic.h"
 #include "ZtICC/ZtICCTag.h"
 #include "ZtIO/ZtBuffer.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "ZtMath/ZtTrafo.h"
+#include "ZtMath/ZtVector.h"
 
 namespace {
 
@@ -162,5 +167,51 @@ void BM_ProfileID1MB_Lcms2(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<long>(bytes.size()));
 }
 BENCHMARK(BM_ProfileID1MB_Lcms2);
+
+// One million colours (a 100^3 RGB grid) through sRGB.icc's relative
+// colorimetric RGB to XYZ transform, ours beside lcms2's double-precision one.
+const char kSRGBProfile[] = "/usr/share/color/icc/colord/sRGB.icc";
+constexpr int kGridSide = 100;
+
+void BM_SRGBToXYZ1M_Ours(benchmark::State& state) {
+  ZtICCProfile* profile = new ZtICCProfile();
+  profile->ReadFile(ZtFileSpec(kSRGBProfile), ZtICCProfileBasic::kReadAll);
+  ZtTrafo* trafo = profile->GetDCS2PCSTrafo(1, ZtICCProfile::kUnsampled);
+  profile->Delete();
+  for (auto _ : state) {
+    double sum = 0.0;
+    for (int i = 0; i < kGridSide * kGridSide * kGridSide; ++i) {
+      const ZtVector rgb(3, ZtSpace::RGB, (i / (kGridSide * kGridSide)) * 255.0 / (kGridSide - 1),
+                         (i / kGridSide % kGridSide) * 255.0 / (kGridSide - 1),
+                         (i % kGridSide) * 255.0 / (kGridSide - 1));
+      sum += trafo->Transform(rgb)[1];
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  trafo->Delete();
+}
+BENCHMARK(BM_SRGBToXYZ1M_Ours)->Unit(benchmark::kMillisecond);
+
+void BM_SRGBToXYZ1M_Lcms2(benchmark::State& state) {
+  cmsHPROFILE peer = cmsOpenProfileFromFile(kSRGBProfile, "r");
+  cmsHPROFILE xyz = cmsCreateXYZProfile();
+  cmsHTRANSFORM transform =
+      cmsCreateTransform(peer, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+  std::vector<double> rgb;
+  for (int i = 0; i < kGridSide * kGridSide * kGridSide; ++i) {
+    rgb.push_back((i / (kGridSide * kGridSide)) / double(kGridSide - 1));
+    rgb.push_back((i / kGridSide % kGridSide) / double(kGridSide - 1));
+    rgb.push_back((i % kGridSide) / double(kGridSide - 1));
+  }
+  std::vector<double> out(rgb.size());
+  for (auto _ : state) {
+    cmsDoTransform(transform, rgb.data(), out.data(), kGridSide * kGridSide * kGridSide);
+    benchmark::DoNotOptimize(out.data());
+  }
+  cmsDeleteTransform(transform);
+  cmsCloseProfile(xyz);
+  cmsCloseProfile(peer);
+}
+BENCHMARK(BM_SRGBToXYZ1M_Lcms2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "ZtIO/ZtBuffer.h"
 #include "ZtIO/ZtFile.h"
 #include "ZtMath/ZtTrafoList.h"
+#include "ZtModels/ZtRGBXYZBaseTrafo.h"
+#include "ZtModels/ZtWhiteXYZTrafo.h"
 
 namespace {
 
@@ -212,22 +214,53 @@ ZtGrayTRCTrafo* ZtICCProfile::GetGrayPCSTrafo(bool) const {
   NotYetBuildable("GetGrayPCSTrafo");
 }
 
-// The matrix/TRC chains need the RGB-XYZ matrix display model, which comes
-// with the display-model part of the library.
-ZtTrafoList* ZtICCProfile::GetColorantsRGBToXYZ(int) const {
-  NotYetBuildable("GetColorantsRGBToXYZ");
+ZtTrafoList* ZtICCProfile::GetColorantsRGBToXYZ(int intent) const {
+  return ColorantsChain(intent, true);
 }
 
-ZtTrafoList* ZtICCProfile::GetColorantsXYZToRGB(int) const {
-  NotYetBuildable("GetColorantsXYZToRGB");
+ZtTrafoList* ZtICCProfile::GetColorantsXYZToRGB(int intent) const {
+  return ColorantsChain(intent, false);
+}
+
+// The matrix/TRC chain: the display model over the primaries and the TRC
+// curves, with type conversions at both ends. Towards the device the curves
+// are inverted and the model, built with destination type 0, maps CIE input
+// to RGB.
+ZtTrafoList* ZtICCProfile::ColorantsChain(int intent, bool toPCS) const {
+  ZtSmartPtr<ZtRGBXYZMatrixTrafo> model;
+  model.Set(new ZtRGBXYZMatrixTrafo(0, 0), true);
+  InitColorantsTrafo(*model, intent);
+  ZtSmartPtr<ZtColorLinearization> curves;
+  curves.Set(new ZtColorLinearization(ZtSpace::RGB), true);
+  InitRGBTRCTrafo(*curves);
+  if (!toPCS) curves->Invert();
+  curves->SetProperty(1, "0");
+  ZtTrafoList* chain = new ZtTrafoList();
+  if (toPCS) {
+    chain->AddBack(new ZtDefaultColorTrafo(ZtSpace::RGB, ZtSpace::RGB), true);
+    chain->AddBack(curves, false);
+    chain->AddBack(model, false);
+    chain->AddBack(new ZtDefaultColorTrafo(0, ZtSpace::XYZ), true);
+  } else {
+    chain->AddBack(new ZtDefaultColorTrafo(ZtSpace::XYZ, ZtSpace::XYZ), true);
+    chain->AddBack(model, false);
+    chain->AddBack(curves, false);
+    chain->AddBack(new ZtDefaultColorTrafo(0, ZtSpace::RGB), true);
+  }
+  return chain;
 }
 
 ZtTrafoList* ZtICCProfile::GetLutTrafo(icTagSignature) const {
   NotYetBuildable("GetLutTrafo");
 }
 
-void ZtICCProfile::InitColorantsTrafo(ZtRGBXYZMatrixTrafo&, int) const {
-  NotYetBuildable("InitColorantsTrafo");
+void ZtICCProfile::InitColorantsTrafo(ZtRGBXYZMatrixTrafo& model, int intent) const {
+  ZtVector red, green, blue;
+  GetColorants(red, green, blue);
+  model.SetColorants(red, green, blue);
+  if (intent == 17 || intent == 18 || intent == 19) model.SetBlack(GetBlackPoint(false));
+  model.SetRGBClipping(true);
+  model.SetXYZClipping(true);
 }
 
 void ZtICCProfile::InitRGBTRCTrafo(ZtColorLinearization& linearization) const {
@@ -377,20 +410,30 @@ ZtTrafo* ZtICCProfile::GetPCS2DCSSatTrafo(int intent) const {
   return GetPCS2DCSPercTrafo(intent);
 }
 
-// The media-white scaling of the absolute renderings is a chromatic
-// adaptation of the display-model part of the library, still to come.
+// For device data against a CIE connection space the absolute renderings
+// scale the relative result from D50 to the media white (and back) channel by
+// channel. Display profiles answer D50 as their white, so for them absolute
+// equals relative.
 ZtTrafo* ZtICCProfile::GetDCS2PCSAbsTrafo(int intent) const {
   ZtTrafo* relative = GetDCS2PCSRelTrafo(intent);
-  if (!ScalesByMediaWhite()) return relative;
-  if (relative) relative->Delete();
-  NotYetBuildable("GetDCS2PCSAbsTrafo");
+  if (!relative || !ScalesByMediaWhite()) return relative;
+  ZtTrafoList* chain = new ZtTrafoList();
+  chain->AddBack(relative, true);
+  ZtWhiteXYZTrafo* white =
+      new ZtWhiteXYZTrafo(D50XYZ(), GetWhitePoint(true), ZtWhiteXYZTrafo::kWrongVonKries);
+  const unsigned long whiteType = white->GetDstType(0);
+  chain->AddBack(white, true);
+  chain->AddBack(new ZtDefaultColorTrafo(whiteType, GetPCS()), true);
+  return chain;
 }
 
 ZtTrafo* ZtICCProfile::GetPCS2DCSAbsTrafo(int intent) const {
   ZtTrafo* relative = GetPCS2DCSRelTrafo(intent);
-  if (!ScalesByMediaWhite()) return relative;
-  if (relative) relative->Delete();
-  NotYetBuildable("GetPCS2DCSAbsTrafo");
+  if (!relative || !ScalesByMediaWhite()) return relative;
+  ZtTrafoList* chain = new ZtTrafoList();
+  chain->AddBack(new ZtWhiteXYZTrafo(GetWhitePoint(true), D50XYZ(), ZtWhiteXYZTrafo::kWrongVonKries), true);
+  chain->AddBack(relative, true);
+  return chain;
 }
 
 ZtTrafo* ZtICCProfile::GetDCS2PCSOtherTrafo(int intent) const {

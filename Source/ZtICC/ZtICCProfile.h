@@ -25,8 +25,8 @@ class ZtTrafoList;
 //
 // Operations whose building blocks the library does not have yet raise
 // "ZtUndefProc": table chains, gray profiles, profiling-data transforms, the
-// extended renderings, sampled links, black-point detection, and the
-// matrix/TRC models (see ZtICCProfile.cpp).
+// extended renderings, sampled links and black-point detection (see
+// ZtICCProfile.cpp).
 class ZtICCProfile : public ZtICCProfileBasic {
   ZT_DECLARE_CAST(ZtICCProfile, ZtICCProfileBasic)
 
@@ -112,6 +112,7 @@ class ZtICCProfile : public ZtICCProfileBasic {
   // The builder of a rendering number (without the warning bit, 20
   // resolved) in either direction; "ZtTrafoCreationErr" when it gives none.
   ZtTrafo* BuildForIntent(int number, bool toPCS) const;
+  ZtTrafoList* ColorantsChain(int intent, bool toPCS) const;
 };
 
 #endif

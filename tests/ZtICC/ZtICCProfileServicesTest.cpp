@@ -18,6 +18,7 @@
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCTestBytes.h"
 #include "ZtIO/ZtFileLocation.h"
+#include "ZtMath/ZtTrafo.h"
 #include "ZtMath/ZtVector.h"
 #include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtMonitorMgr.h"
@@ -163,6 +164,28 @@ TEST_F(ZtICCProfileServicesTest, DisplayServicesLoadAProfilesVcgtIntoTheVideoCar
   EXPECT_NE(zttest::ErrorCode(
                 [&] { services.ReadVideoCardTag(ZtFileSpec(zttest::Text(mHome.Path("none.icc"))), body); }),
             0u);
+}
+
+// With the profile services installed, a simulated display with sRGB.icc
+// gets working transforms both ways: white goes to D50 and back.
+TEST_F(ZtICCProfileServicesTest, MonitorTrafoOfASimulatedDisplayWorks) {
+  if (!std::filesystem::exists(kSRGB)) GTEST_SKIP() << "colord-data is not installed";
+  ZtInstallICCServices();
+  ZtMonitorMgr* monitors = ZtMonitorMgr::Instance();
+  monitors->SetSystemProfile(0, ZtFileSpec(kSRGB));
+  ZtTrafo* toXYZ = monitors->GetMonitorTrafo(0, false);
+  ZtTrafo* toRGB = monitors->GetMonitorTrafo(0, true);
+  ASSERT_NE(toXYZ, nullptr);
+  ASSERT_NE(toRGB, nullptr);
+  const ZtVector white = toXYZ->Transform(ZtVector(3, ZtSpace::RGB, 255.0, 255.0, 255.0));
+  EXPECT_EQ(white.GetType(), ZtSpace::XYZ);
+  const double d50[3] = {96.42, 100.0, 82.49};
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(white[k], d50[k], 0.02) << k;
+  const ZtVector back = toRGB->Transform(ZtVector(3, ZtSpace::XYZ, 20.0, 30.0, 25.0));
+  const ZtVector again = toXYZ->Transform(back);
+  EXPECT_NEAR(again[0], 20.0, 1e-3);
+  EXPECT_NEAR(again[1], 30.0, 1e-3);
+  EXPECT_NEAR(again[2], 25.0, 1e-3);
 }
 
 }  // namespace zticcprofileservices_test

@@ -20,6 +20,7 @@
 #include "ZtIO/ZtBuffer.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtMatrix.h"
+#include "ZtMath/ZtTrafo.h"
 #include "support/ZtTestKit.h"
 
 namespace zticctagpeer_test {
@@ -245,6 +246,118 @@ TEST(ZtICCTagPeerTest, GammaTagBytesRoundTripInBothForms) {
     EXPECT_EQ(zticc_test::Element(*tag), Be32(ZtICCSig("vcgt")) + std::string(4, '\0') + padded);
     tag->Delete();
   }
+}
+
+// XYZ on the scale Y = 1 and RGB on 0..1, as lcms2's double formats hold them.
+ZtVector OursToPCS(ZtTrafo& trafo, const double rgb[3]) {
+  ZtVector xyz = trafo.Transform(ZtVector(3, ZtSpace::RGB, rgb[0] * 255.0, rgb[1] * 255.0, rgb[2] * 255.0));
+  EXPECT_EQ(xyz.GetType(), ZtSpace::XYZ);
+  for (int k = 0; k < 3; ++k) xyz[k] /= 100.0;
+  return xyz;
+}
+
+ZtVector OursToDevice(ZtTrafo& trafo, const double xyz[3]) {
+  ZtVector rgb = trafo.Transform(ZtVector(3, ZtSpace::XYZ, xyz[0] * 100.0, xyz[1] * 100.0, xyz[2] * 100.0));
+  EXPECT_EQ(rgb.GetType(), ZtSpace::RGB);
+  for (int k = 0; k < 3; ++k) rgb[k] /= 255.0;
+  return rgb;
+}
+
+struct PeerWorst {
+  double toPCS = 0.0;
+  double toDevice = 0.0;
+};
+
+// Our transforms of a rendering against lcms2's double-precision transforms
+// of an intent on a 17^3 RGB grid; the device direction is fed lcms2's XYZ
+// of each grid colour, kept to colours whose every channel lies in 0.02..0.98
+// (the curves' ends are flat for some profiles, and clipping differs there).
+PeerWorst CompareWithLcms2(const std::string& path, int rendering, int peerIntent) {
+  ZtICCProfile* profile = new ZtICCProfile();
+  profile->ReadFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kReadAll);
+  ZtTrafo* toPCS = profile->GetDCS2PCSTrafo(rendering, ZtICCProfile::kUnsampled);
+  ZtTrafo* toDevice = profile->GetPCS2DCSTrafo(rendering);
+  profile->Delete();
+
+  cmsHPROFILE peer = cmsOpenProfileFromFile(path.c_str(), "r");
+  cmsHPROFILE xyz = cmsCreateXYZProfile();
+  cmsHTRANSFORM forward = cmsCreateTransform(peer, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, peerIntent, 0);
+  cmsHTRANSFORM backward = cmsCreateTransform(xyz, TYPE_XYZ_DBL, peer, TYPE_RGB_DBL, peerIntent, 0);
+  PeerWorst worst;
+  EXPECT_NE(forward, nullptr);
+  EXPECT_NE(backward, nullptr);
+  for (int i = 0; forward && backward && i < 17 * 17 * 17; ++i) {
+    const double rgb[3] = {(i / 289) / 16.0, (i / 17 % 17) / 16.0, (i % 17) / 16.0};
+    double theirXYZ[3], theirRGB[3];
+    cmsDoTransform(forward, rgb, theirXYZ, 1);
+    cmsDoTransform(backward, theirXYZ, theirRGB, 1);
+    const ZtVector ourXYZ = OursToPCS(*toPCS, rgb);
+    for (int k = 0; k < 3; ++k) worst.toPCS = std::max(worst.toPCS, std::abs(ourXYZ[k] - theirXYZ[k]));
+    if (*std::min_element(theirRGB, theirRGB + 3) < 0.02 || *std::max_element(theirRGB, theirRGB + 3) > 0.98)
+      continue;
+    const ZtVector ourRGB = OursToDevice(*toDevice, theirXYZ);
+    for (int k = 0; k < 3; ++k) worst.toDevice = std::max(worst.toDevice, std::abs(ourRGB[k] - theirRGB[k]));
+  }
+  if (forward) cmsDeleteTransform(forward);
+  if (backward) cmsDeleteTransform(backward);
+  cmsCloseProfile(xyz);
+  cmsCloseProfile(peer);
+  toPCS->Delete();
+  toDevice->Delete();
+  return worst;
+}
+
+// The matrix/TRC chains of every Debian matrix/TRC profile give lcms2's
+// relative colorimetric results: XYZ within 2e-3 (Y = 1; most agree within
+// 1e-7, CIE-RGB and NTSC-RGB differ by 1.25e-3 where the model clips XYZ
+// below 0) and RGB within 2e-3 (0..1). The Cineon curves are flat in their
+// toe, where any of many RGB values is a right answer, so their device
+// direction is left out.
+TEST(ZtICCTagPeerTest, MatrixTRCChainsGiveLcms2RelativeColorimetric) {
+  const std::vector<std::string> paths = MatrixTRCProfiles();
+  if (paths.empty()) GTEST_SKIP() << "no matrix/TRC profiles installed";
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    const PeerWorst worst = CompareWithLcms2(path, 1, INTENT_RELATIVE_COLORIMETRIC);
+    EXPECT_LT(worst.toPCS, 2e-3);
+    if (path.find("Cineon") == std::string::npos) {
+      EXPECT_LT(worst.toDevice, 2e-3);
+    }
+  }
+}
+
+// Display profiles: intents 0, 1 and 2 use the one matrix/TRC chain, and the
+// absolute intent gives the same colours, since a display's white for
+// transforms is D50.
+TEST(ZtICCTagPeerTest, DisplayProfileGivesOneChainForAllIntents) {
+  const std::string path = "/usr/share/color/icc/colord/sRGB.icc";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "colord-data is not installed";
+  const PeerWorst relative = CompareWithLcms2(path, 1, INTENT_RELATIVE_COLORIMETRIC);
+  for (int intent : {0, 2, 3}) {
+    SCOPED_TRACE(intent);
+    const PeerWorst other = CompareWithLcms2(path, intent, INTENT_RELATIVE_COLORIMETRIC);
+    EXPECT_EQ(other.toPCS, relative.toPCS);
+    EXPECT_EQ(other.toDevice, relative.toDevice);
+  }
+}
+
+// The absolute intent of a device profile that is not a display (sRGB.icc
+// of icc-profiles-free relabelled as an input profile, media white D65)
+// scales by the media white as lcms2's absolute colorimetric does.
+TEST(ZtICCTagPeerTest, AbsoluteIntentOfAnInputProfileGivesLcms2AbsoluteColorimetric) {
+  const std::string source = "/usr/share/color/icc/sRGB.icc";
+  if (!std::filesystem::exists(source)) GTEST_SKIP() << "icc-profiles-free is not installed";
+  zttest::TempFolder folder;
+  std::string bytes = zttest::ReadFile(source);
+  bytes.replace(12, 4, "scnr");
+  const std::string path = folder.Path("input.icc");
+  zttest::WriteFile(path, bytes);
+  const PeerWorst absolute = CompareWithLcms2(path, 3, INTENT_ABSOLUTE_COLORIMETRIC);
+  EXPECT_LT(absolute.toPCS, 1e-4);
+  EXPECT_LT(absolute.toDevice, 1e-4);
+  // And it differs from relative there: the white is not D50.
+  const PeerWorst mixed = CompareWithLcms2(path, 3, INTENT_RELATIVE_COLORIMETRIC);
+  EXPECT_GT(mixed.toPCS, 1e-2);
 }
 
 }  // namespace zticctagpeer_test
