@@ -18,4 +18,4 @@ for dir in "$BUILD_DIR/Source" "$BUILD_DIR/stage"; do
   find "$dir" -maxdepth 3 -type f \( -name '*.a' -o -name '*.so' \) | sort | sed 's/^/  /'
 done
 echo "The GUI program and the application libraries are not built yet: the core library"
-echo "ZtLib is. Run the tests with: bash scripts/test.sh"
+echo "ZtLib and the Virtual Device plug-in are. Run the tests with: bash scripts/test.sh"
