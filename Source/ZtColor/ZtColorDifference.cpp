@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <typeinfo>
 
 #include "ZtColor/ZtCIEBaseConversion.h"
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtSpectralConversion.h"
 #include "ZtCore/ZtError.h"
+#include "ZtMath/ZtMathTools.h"
 
 namespace {
 
@@ -311,6 +313,7 @@ ZtMatrix ZtColorDifference::DifferenceMatrix(const ZtMatrix& a, const ZtMatrix& 
 }
 
 ZtVector ZtColorDifference::DeltaMatrix(const ZtMatrix& a, const ZtMatrix& b) const {
+  if (IsPlainDeltaE2000OfLab(a, b)) return DeltaE2000Matrix(a, b);
   ZtVector result(a.Width());
   for (int i = 0; i < a.Width(); ++i) result[i] = Delta(a.GetColVector(i), b.GetColVector(i));
   return result;
@@ -399,33 +402,76 @@ ZtVector ZtColorDifference::DifferenceDeltaE94Kuehni(const ZtVector& a, const Zt
   return DifferenceDeltaE94(p, q);
 }
 
-ZtVector ZtColorDifference::DifferenceDeltaE2000(const ZtVector& a, const ZtVector& b) const {
-  const ZtVector p = ToLab(a), q = ToLab(b);
-  const double L1 = p[0], a1 = p[1], b1 = p[2], L2 = q[0], a2 = q[1], b2 = q[2];
-  constexpr double k25pow7 = 6103515625.0;
-  const double pi = std::numbers::pi;
+namespace {
+// The weighted CIEDE2000 components (lightness, chroma, hue) of two Lab
+// colours, the vector's length carrying the rotation term.
+struct DeltaE2000Terms {
+  double rL, rC, rH;
+};
 
+// The textbook route through both hue angles; used only where the hues are
+// exactly opposite, so that the mean hue follows the formula's own rule.
+void OppositeHueMean(double a1p, double b1, double a2p, double b2, double& hm, double& dhp) {
+  const double pi = std::numbers::pi;
+  double h1p = std::atan2(b1, a1p), h2p = std::atan2(b2, a2p);
+  if (h1p < 0) h1p += 2 * pi;
+  if (h2p < 0) h2p += 2 * pi;
+  hm = (h1p + h2p) / 2;
+  if (std::fabs(h1p - h2p) > pi) hm += (h1p + h2p < 2 * pi) ? pi : -pi;
+  dhp = h2p - h1p;
+  if (std::fabs(dhp) > pi) dhp += dhp > 0 ? -2 * pi : 2 * pi;
+}
+
+// The hue angles are never formed: with u1, u2 the unit hue vectors, the
+// mean hue lies along u1 + u2 (the bisector of the shorter arc, as the
+// formula's wrap rule gives) and 2 sin(dh/2) is the chord |u2 - u1|, signed
+// by the turn from u1 to u2. The chord has no cancellation, so equal colours
+// give exactly 0. One atan2 remains, for the blue-region rotation term.
+inline DeltaE2000Terms DeltaE2000Of(double L1, double a1, double b1, double L2, double a2, double b2) {
+  constexpr double k25pow7 = 6103515625.0;
   const double Lm = (L1 + L2) / 2;
   const double Cm = (Chroma(a1, b1) + Chroma(a2, b2)) / 2;
   const double Cm7 = Pow7(Cm);
   const double G = 0.5 * (1 - std::sqrt(Cm7 / (Cm7 + k25pow7)));
   const double a1p = (1 + G) * a1, a2p = (1 + G) * a2;
   const double C1p = Chroma(a1p, b1), C2p = Chroma(a2p, b2);
-  double h1p = std::atan2(b1, a1p), h2p = std::atan2(b2, a2p);
-  if (h1p < 0) h1p += 2 * pi;
-  if (h2p < 0) h2p += 2 * pi;
-
   const double Cmp = (C1p + C2p) / 2;
-  double Hmp = (h1p + h2p) / 2;
-  if (std::fabs(h1p - h2p) > pi) Hmp += (h1p + h2p < 2 * pi) ? pi : -pi;
 
-  double dhp = h2p - h1p;
-  if (std::fabs(dhp) > pi) dhp += dhp > 0 ? -2 * pi : 2 * pi;
-  const double dHp = 2 * std::sqrt(C1p * C2p) * std::sin(dhp / 2);
+  // Cosine and sine of the mean hue, its offset from 275 degrees, and the
+  // hue difference term dH'.
+  double c1 = 1, s1 = 0, fromBlue = -275 * kDeg, dHp = 0;
+  if (C1p > 0 && C2p > 0) {
+    const double r1 = 1 / C1p, r2 = 1 / C2p;
+    const double u1x = a1p * r1, u1y = b1 * r1, u2x = a2p * r2, u2y = b2 * r2;
+    const double mx = u1x + u2x, my = u1y + u2y;
+    const double m = Chroma(mx, my);
+    const double cross = u1x * u2y - u1y * u2x;
+    if (m > 0 && !(cross == 0 && u1x * u2x + u1y * u2y < 0)) {
+      const double rm = 1 / m;
+      c1 = mx * rm;
+      s1 = my * rm;
+      const double chord = Chroma(u2x - u1x, u2y - u1y);
+      dHp = std::sqrt(C1p * C2p) * (cross < 0 ? -chord : chord);
+    } else {
+      double hm, dhp;
+      OppositeHueMean(a1p, b1, a2p, b2, hm, dhp);
+      c1 = std::cos(hm);
+      s1 = std::sin(hm);
+      dHp = 2 * std::sqrt(C1p * C2p) * std::sin(dhp / 2);
+    }
+    // Angle of the mean hue from 275 degrees, in [-275, 85) degrees as the
+    // formula has it for a hue in [0, 360). Beyond 150 degrees the rotation
+    // term's exp(-(angle / 25)^2) is below 2.4e-16, so the angle is not needed.
+    const double c275 = std::cos(275 * kDeg), s275 = std::sin(275 * kDeg);
+    const double towardsBlue = c1 * c275 + s1 * s275;
+    if (towardsBlue > std::cos(150 * kDeg)) {
+      fromBlue = ZtFastAtan2(s1 * c275 - c1 * s275, towardsBlue);
+      if (fromBlue >= 85 * kDeg) fromBlue -= 2 * std::numbers::pi;
+    }
+  }
 
   // The four cosines of T from one sine and cosine by the multiple-angle
   // formulas: this formula runs over whole measurement sets.
-  const double c1 = std::cos(Hmp), s1 = std::sin(Hmp);
   const double c2 = 2 * c1 * c1 - 1, s2 = 2 * s1 * c1;
   const double c3 = c1 * (4 * c1 * c1 - 3), s3 = s1 * (3 - 4 * s1 * s1);
   const double c4 = 2 * c2 * c2 - 1, s4 = 2 * s2 * c2;
@@ -437,22 +483,52 @@ ZtVector ZtColorDifference::DifferenceDeltaE2000(const ZtVector& a, const ZtVect
   const double SC = 1 + 0.045 * Cmp;
   const double SH = 1 + 0.015 * Cmp * T;
 
-  const double hDeg = Hmp / kDeg;
-  const double dTheta = 30 * kDeg * std::exp(-((hDeg - 275) / 25) * ((hDeg - 275) / 25));
-  const double Cmp7 = Pow7(Cmp);
-  const double RC = 2 * std::sqrt(Cmp7 / (Cmp7 + k25pow7));
-  const double RT = -std::sin(2 * dTheta) * RC;
+  double RT = 0;
+  if (fromBlue > -150 * kDeg) {
+    const double x = fromBlue / (25 * kDeg);
+    const double dTheta = 30 * kDeg * std::exp(-x * x);
+    const double Cmp7 = Pow7(Cmp);
+    const double RC = 2 * std::sqrt(Cmp7 / (Cmp7 + k25pow7));
+    RT = -std::sin(2 * dTheta) * RC;
+  }
 
-  double rL = (L1 - L2) / SL, rC = (C1p - C2p) / SC, rH = -dHp / SH;
-  const double len2 = rL * rL + rC * rC + rH * rH;
+  DeltaE2000Terms r{(L1 - L2) / SL, (C1p - C2p) / SC, -dHp / SH};
+  const double len2 = r.rL * r.rL + r.rC * r.rC + r.rH * r.rH;
   if (len2 > 0) {
     // Scale the vector so that its length carries the rotation term.
-    const double f = std::sqrt(std::fabs((len2 + RT * rC * rH) / len2));
-    rL *= f;
-    rC *= f;
-    rH *= f;
+    const double f = std::sqrt(std::fabs((len2 + RT * r.rC * r.rH) / len2));
+    r.rL *= f;
+    r.rC *= f;
+    r.rH *= f;
   }
-  return ZtVector(3, 0, rL, rC, rH);
+  return r;
+}
+}  // namespace
+
+ZtVector ZtColorDifference::DifferenceDeltaE2000(const ZtVector& a, const ZtVector& b) const {
+  const ZtVector p = ToLab(a), q = ToLab(b);
+  const DeltaE2000Terms r = DeltaE2000Of(p[0], p[1], p[2], q[0], q[1], q[2]);
+  return ZtVector(3, 0, r.rL, r.rC, r.rH);
+}
+
+bool ZtColorDifference::IsPlainDeltaE2000OfLab(const ZtMatrix& a, const ZtMatrix& b) const {
+  return mMode == kZtDeltaE2000 && typeid(*this) == typeid(ZtColorDifference) && a.GetType() == Lab &&
+         b.GetType() == Lab && a.Height() == 3 && b.Height() == 3 && b.Width() >= a.Width() &&
+         (a.Width() == 0 || (a.Buffer() && b.Buffer()));
+}
+
+ZtVector ZtColorDifference::DeltaE2000Matrix(const ZtMatrix& a, const ZtMatrix& b) {
+  const int n = a.Width(), m = b.Width();
+  ZtVector result(n);
+  if (n == 0) return result;
+  // Row-major storage: row k of a starts at k * n, of b at k * m.
+  const double* p = a.Buffer();
+  const double* q = b.Buffer();
+  for (int i = 0; i < n; ++i) {
+    const DeltaE2000Terms r = DeltaE2000Of(p[i], p[n + i], p[2 * n + i], q[i], q[m + i], q[2 * m + i]);
+    result[i] = std::sqrt(r.rL * r.rL + r.rC * r.rC + r.rH * r.rH);
+  }
+  return result;
 }
 
 ZtVector Lab2Lab99(const ZtVector& lab) {

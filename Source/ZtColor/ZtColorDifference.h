@@ -105,6 +105,11 @@ class ZtColorDifference {
   static bool GetOlderLcsTuning();
 
  private:
+  // DeltaMatrix's direct loop: CIEDE2000 of Lab matrices in this very class
+  // (a subclass may override the per-pair formula).
+  bool IsPlainDeltaE2000OfLab(const ZtMatrix& a, const ZtMatrix& b) const;
+  static ZtVector DeltaE2000Matrix(const ZtMatrix& a, const ZtMatrix& b);
+
   eZtColorDifference mMode;
 };
 

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <array>
 #include <cmath>
+#include <numbers>
 #include <random>
+#include <vector>
 
 #include "ZtColor/ZtColorType.h"
 #include "support/ZtTestKit.h"
@@ -103,6 +106,82 @@ TEST(ZtColorDifferenceTest, GeneratedPairsAgreeWithLcms) {
     EXPECT_NEAR(de2000.Delta(a, b), cmsCIE2000DeltaE(&la, &lb, 1, 1, 1), 1e-4) << i;
     EXPECT_NEAR(de76.Delta(a, b), cmsDeltaE(&la, &lb), 1e-9) << i;
   }
+}
+
+// CIEDE2000 as its authors write it, through both hue angles in degrees.
+double TextbookDeltaE2000(double L1, double a1, double b1, double L2, double a2, double b2) {
+  const double deg = std::numbers::pi / 180;
+  const double Cm = (std::hypot(a1, b1) + std::hypot(a2, b2)) / 2;
+  const double G = 0.5 * (1 - std::sqrt(std::pow(Cm, 7) / (std::pow(Cm, 7) + std::pow(25.0, 7))));
+  const double a1p = (1 + G) * a1, a2p = (1 + G) * a2;
+  const double C1p = std::hypot(a1p, b1), C2p = std::hypot(a2p, b2);
+  const auto hue = [&](double b, double ap) {
+    if (b == 0 && ap == 0) return 0.0;
+    const double h = std::atan2(b, ap) / deg;
+    return h < 0 ? h + 360 : h;
+  };
+  const double h1p = hue(b1, a1p), h2p = hue(b2, a2p);
+  double dhp = 0, Hmp = h1p + h2p;
+  if (C1p * C2p != 0) {
+    dhp = h2p - h1p;
+    if (dhp > 180) dhp -= 360;
+    if (dhp < -180) dhp += 360;
+    Hmp = std::fabs(h1p - h2p) <= 180 ? (h1p + h2p) / 2
+          : h1p + h2p < 360           ? (h1p + h2p + 360) / 2
+                                      : (h1p + h2p - 360) / 2;
+  }
+  const double dLp = L2 - L1, dCp = C2p - C1p;
+  const double dHp = 2 * std::sqrt(C1p * C2p) * std::sin(dhp / 2 * deg);
+  const double Lmp = (L1 + L2) / 2, Cmp = (C1p + C2p) / 2;
+  const double T = 1 - 0.17 * std::cos((Hmp - 30) * deg) + 0.24 * std::cos(2 * Hmp * deg) +
+                   0.32 * std::cos((3 * Hmp + 6) * deg) - 0.20 * std::cos((4 * Hmp - 63) * deg);
+  const double dTheta = 30 * std::exp(-std::pow((Hmp - 275) / 25, 2));
+  const double RC = 2 * std::sqrt(std::pow(Cmp, 7) / (std::pow(Cmp, 7) + std::pow(25.0, 7)));
+  const double SL = 1 + 0.015 * std::pow(Lmp - 50, 2) / std::sqrt(20 + std::pow(Lmp - 50, 2));
+  const double SC = 1 + 0.045 * Cmp, SH = 1 + 0.015 * Cmp * T;
+  const double RT = -std::sin(2 * dTheta * deg) * RC;
+  const double l = dLp / SL, c = dCp / SC, h = dHp / SH;
+  return std::sqrt(l * l + c * c + h * h + RT * c * h);
+}
+
+// DeltaMatrix's direct loop and the per-pair Delta against the textbook
+// formula, on random pairs and on the hue cases the direct loop treats apart:
+// opposite hues, a neutral colour, hues either side of 0 degrees and around
+// the blue-region rotation at 275 degrees.
+TEST(ZtColorDifferenceTest, De2000MatrixFollowsTheTextbookFormula) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> L(0, 100), ab(-100, 100), near(-8, 8);
+  std::vector<std::array<double, 6>> pairs = {{50, 30, 0, 50, -30, 0},         {50, 10, 20, 60, -10, -20},
+                                              {50, 0, 0, 50, -1, 2},           {50, 0, 0, 50, 0, 0},
+                                              {50, 20, -0.5, 50, 20, 0.5},     {50, 2, -30, 55, 0.5, -25},
+                                              {40, 5, -60, 45, -3, -70},       {50, 30, 0, 40, -30, 0},
+                                              {60, -20, 1e-9, 60, -20, -1e-9}, {50, 2.5, 0, 50, 0, -2.5}};
+  for (int i = 0; i < 2000; ++i) {
+    const double L1 = L(rng), a1 = ab(rng), b1 = ab(rng);
+    if (i % 2)
+      pairs.push_back({L1, a1, b1, L(rng), ab(rng), ab(rng)});
+    else
+      pairs.push_back({L1, a1, b1, L1 + near(rng), a1 + near(rng), b1 + near(rng)});
+  }
+  const int n = static_cast<int>(pairs.size());
+  ZtMatrix first(3, n, Lab), second(3, n, Lab);
+  for (int i = 0; i < n; ++i)
+    for (int k = 0; k < 3; ++k) {
+      first(k, i) = pairs[i][k];
+      second(k, i) = pairs[i][k + 3];
+    }
+  const ZtColorDifference diff(kZtDeltaE2000);
+  const ZtVector matrix = diff.DeltaMatrix(first, second);
+  ASSERT_EQ(matrix.GetDim(), n);
+  for (int i = 0; i < n; ++i) {
+    const auto& p = pairs[i];
+    const double expected = TextbookDeltaE2000(p[0], p[1], p[2], p[3], p[4], p[5]);
+    EXPECT_NEAR(matrix[i], expected, 1e-9) << i;
+    EXPECT_NEAR(diff.Delta(LabColor(p[0], p[1], p[2]), LabColor(p[3], p[4], p[5])), expected, 1e-9) << i;
+  }
+  // Equal colours through the direct loop: exactly 0.
+  EXPECT_EQ(diff.DeltaMatrix(first, first).Max(), 0.0);
+  EXPECT_EQ(diff.DeltaMatrix(second, second).Max(), 0.0);
 }
 
 TEST(ZtColorDifferenceTest, EqualColoursGiveZeroInEveryMode) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 
 #include "support/ZtMathTestKit.h"
@@ -118,6 +119,27 @@ TEST(ZtMathToolsTest, CircumCentre) {
   const ZtVector c = CalcCircumCenter(triangle, &radius);
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(c.Distance(triangle.GetColVector(i)), radius, 1e-12);
   EXPECT_NEAR(c[0] / 1 + c[1] / 2 + c[2] / 3, 1, 1e-12);
+}
+
+// Within the stated 1e-10 rad of std::atan2 over random points of every
+// octant and scale, on the octant borders, and on the special values.
+TEST(ZtMathToolsTest, FastAtan2FollowsStdAtan2) {
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<double> unit(-1, 1), exponent(-30, 30);
+  for (int i = 0; i < 200000; ++i) {
+    const double scale = std::pow(10.0, exponent(rng));
+    const double y = unit(rng) * scale, x = unit(rng) * scale;
+    ASSERT_NEAR(ZtFastAtan2(y, x), std::atan2(y, x), 1e-10) << y << " " << x;
+  }
+  const double t8 = std::tan(std::numbers::pi / 8);
+  const double borders[][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}, {t8, 1},    {1, t8},     {-t8, -1},
+                               {0, 1}, {0, -1}, {1, 0},  {-1, 0},  {-0.0, -1}, {1e-300, 1}, {1, 1e-300}};
+  for (const auto& p : borders)
+    EXPECT_NEAR(ZtFastAtan2(p[0], p[1]), std::atan2(p[0], p[1]), 1e-10) << p[0] << " " << p[1];
+  const double inf = INFINITY;
+  const double special[][2] = {{0.0, 0.0}, {-0.0, -0.0}, {inf, inf}, {-inf, 1}, {1, -inf}};
+  for (const auto& p : special) EXPECT_EQ(ZtFastAtan2(p[0], p[1]), std::atan2(p[0], p[1]));
+  EXPECT_TRUE(std::isnan(ZtFastAtan2(NAN, 1)));
 }
 
 }  // namespace ztmathtools_test
