@@ -1,6 +1,7 @@
 #ifndef ZTDATA_ZTLIST_H
 #define ZTDATA_ZTLIST_H
 
+#include <algorithm>
 #include <climits>
 #include <utility>
 
@@ -221,7 +222,12 @@ void ZtList<T>::ReSize(int n) {
   if (n == mCount) return;
   const int kept = n < mCount ? n : mCount;
   ZtArray<T> slots(n);
-  for (int k = 0; k < kept; ++k) slots[k] = mStorage[Slot(k)];
+  // The kept elements lie in at most two runs of slots: from first to the end
+  // of the storage, then from its start.
+  const T* from = mStorage.mBlock;
+  const long firstRun = kept < Capacity() - mFirst ? kept : Capacity() - mFirst;
+  std::copy(from + mFirst, from + mFirst + firstRun, slots.mBlock);
+  std::copy(from, from + (kept - firstRun), slots.mBlock + firstRun);
   mStorage = std::move(slots);
   mFirst = 0;
   mCount = kept;
