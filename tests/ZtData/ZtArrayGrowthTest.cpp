@@ -8,44 +8,12 @@
 #include "ZtCore/ZtString.h"
 #include "ZtData/ZtArray.h"
 #include "ZtData/ZtDictionary.h"
+#include "ZtData/ZtContainerTestTypes.h"
 #include "support/ZtTestKit.h"
 
 namespace ztarraygrowth_test {
 
-// An element that counts how it is made, assigned and destroyed, and can be
-// told to fail an assignment.
-struct Counted {
-  static inline int defaultMade = 0;  // also those made from a value
-  static inline int copyMade = 0;
-  static inline int assigned = 0;
-  static inline int destroyed = 0;
-  static inline int failAfter = -1;  // assignments left before one throws; -1 never
-  static inline std::vector<int>* destroyLog = nullptr;
-
-  static void Reset() {
-    defaultMade = copyMade = assigned = destroyed = 0;
-    failAfter = -1;
-    destroyLog = nullptr;
-  }
-
-  Counted() { ++defaultMade; }
-  explicit Counted(int v) : value(v) { ++defaultMade; }
-  Counted(const Counted& other) : value(other.value) { ++copyMade; }
-  Counted& operator=(const Counted& other) {
-    if (failAfter == 0) ZT_THROW(ZtErr::MemFullErr);
-    if (failAfter > 0) --failAfter;
-    ++assigned;
-    value = other.value;
-    return *this;
-  }
-  ~Counted() {
-    ++destroyed;
-    if (destroyLog) destroyLog->push_back(value);
-  }
-  bool operator==(const Counted& other) const { return value == other.value; }
-
-  int value = -1;
-};
+using Counted = zttest::ZtCountedElement;
 
 std::vector<int> Values(const ZtArray<int>& a) {
   std::vector<int> out;

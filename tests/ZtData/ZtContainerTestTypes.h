@@ -30,7 +30,7 @@ namespace zttest {
 // An element that counts how it is made, copied and destroyed, and can be
 // told to fail its next assignments.
 struct ZtCountedElement {
-  static inline int defaultMade = 0;
+  static inline int defaultMade = 0;  // also those made from a value
   static inline int copyMade = 0;
   static inline int assigned = 0;
   static inline int destroyed = 0;
@@ -44,7 +44,7 @@ struct ZtCountedElement {
   }
 
   ZtCountedElement() { ++defaultMade; }
-  explicit ZtCountedElement(int v) : value(v) {}
+  explicit ZtCountedElement(int v) : value(v) { ++defaultMade; }
   ZtCountedElement(const ZtCountedElement& other) : value(other.value) { ++copyMade; }
   ZtCountedElement& operator=(const ZtCountedElement& other) {
     if (failAfter == 0) ZT_THROW(ZtErr::MemFullErr);
