@@ -53,6 +53,15 @@ TEST(ZtMurrayDavisDotGain, CasesOfTheRelation) {
   }
 }
 
+TEST(ZtDotGain, SpectraAreMeasuredAsDensities) {
+  // Flat reflectances: the densities are -log10 R in every channel, so the
+  // effective coverage is (1 - Rt / Rp) / (1 - Rs / Rp).
+  const ZtVector paper = EqualSpectrum(ZtSpace::Remission, 0.8);
+  const ZtVector solid = EqualSpectrum(ZtSpace::Remission, 0.05);
+  const ZtVector tint = EqualSpectrum(ZtSpace::Remission, 0.3);
+  EXPECT_NEAR(ZtDotGain(paper, solid, tint, 0.2, 1), (1 - 0.3 / 0.8) / (1 - 0.05 / 0.8) - 0.2, 1e-3);
+}
+
 TEST(ZtCIEDotGain, WeightedXYZPosition) {
   const ZtVector paper = XYZ(90, 92, 75), solid = XYZ(20, 30, 60), tint = XYZ(50, 55, 70);
   // Channel 7: X + Y + Z.
