@@ -35,7 +35,9 @@ TEST(ZtMapToMetaRGBColorTrafoTest, ClipsEachMetaRGBChannelToItsRange) {
   }
 }
 
-TEST(ZtMapToMetaRGBColorTrafoTest, TakesAnyTypeTheColourConversionTakes) {
+using ZtMapToMetaRGBColorTrafoQuietTest = zttest::QuietTest;
+
+TEST_F(ZtMapToMetaRGBColorTrafoQuietTest, TakesAnyTypeTheColourConversionTakes) {
   ZtMapToMetaRGBColorTrafo meta;
   const ZtVector lab = ZtColorConversion(ZtSpace::Lab, MetaRGB(1.2, 0.3, 0.2));
   const ZtVector out = meta.Transform(lab), expected = MetaRGB(1, 0.3, 0.2);

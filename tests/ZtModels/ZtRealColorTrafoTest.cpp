@@ -16,13 +16,21 @@
 
 namespace ztrealcolortrafo_test {
 
-ZtVector XYZ(double x, double y, double z) { return ZtVector(3, ZtSpace::XYZ, x, y, z); }
-ZtVector Lab(double L, double a, double b) { return ZtVector(3, ZtSpace::Lab, L, a, b); }
+ZtVector XYZ(double x, double y, double z) {
+  return ZtVector(3, ZtSpace::XYZ, x, y, z);
+}
+ZtVector Lab(double L, double a, double b) {
+  return ZtVector(3, ZtSpace::Lab, L, a, b);
+}
 
 // XYZ of a chromaticity at a luminance.
-ZtVector FromYxy(double Y, double x, double y) { return XYZ(x / y * Y, Y, (1 - x - y) / y * Y); }
+ZtVector FromYxy(double Y, double x, double y) {
+  return XYZ(x / y * Y, Y, (1 - x - y) / y * Y);
+}
 
-ZtVector AsLab(const ZtVector& c) { return ZtColorConversion(ZtSpace::Lab, c); }
+ZtVector AsLab(const ZtVector& c) {
+  return ZtColorConversion(ZtSpace::Lab, c);
+}
 
 // Turns the display-evaluation shrink on for one test.
 class ScopedDisplayEvaluationShrink {
@@ -175,8 +183,8 @@ TEST(ZtRealColorTrafoTest, ShrinkGivesARealColourNearTheBoundary) {
     // Two bisection steps less of the shrink lands outside again.
     const double less = t - 2.0 / 1024;
     const double Lt = std::clamp(from[0], 20.0, 60.0);
-    EXPECT_FALSE(
-        real.IsRealColor(Lab(from[0] + less * less * (Lt - from[0]), from[1] * (1 - less), from[2] * (1 - less))))
+    EXPECT_FALSE(real.IsRealColor(
+        Lab(from[0] + less * less * (Lt - from[0]), from[1] * (1 - less), from[2] * (1 - less))))
         << c.what;
   }
 }
@@ -200,7 +208,9 @@ TEST(ZtRealColorTrafoTest, TransformIsTheShrink) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(a[i], b[i]);
 }
 
-TEST(ZtRealColorTrafoTest, UntypedColourIsRefused) {
+using ZtRealColorTrafoQuietTest = zttest::QuietTest;
+
+TEST_F(ZtRealColorTrafoQuietTest, UntypedColourIsRefused) {
   const ZtRealColorTrafo real;
   EXPECT_ZT_ERROR(real.IsRealColor(ZtVector(3, 0, 1.0, 2.0, 3.0)), ZtErr::WrongDataType);
   EXPECT_ZT_ERROR(real.ShrinkToRealColor(ZtVector(3, 0, 1.0, 2.0, 3.0)), ZtErr::WrongDataType);
