@@ -124,6 +124,20 @@ TEST_F(ZtOptimizeColorantsQuietTest, WithoutAModelCalcErrorFailsAndTheOthersDoNo
   fit.ParamToTrafo(params);
 }
 
+TEST_F(ZtOptimizeColorantsQuietTest, SampleSetsOfDifferentSizesLeaveTheModelUnchanged) {
+  const Primaries p = Display();
+  ZtRGBXYZMatrixTrafo model(ZtSpace::RGB, ZtSpace::XYZ);
+  Load(model, p);
+  ZtMatrix xyz = Measure(model, Grid(2));
+  xyz.RmvColVector(7);
+  ZtOptimizeColorants fit;
+  EXPECT_ZT_ERROR(fit.OptimizeColorants(model, Grid(2), xyz, false), ZtErr::DimMismatch);
+  ZtVector red, green, blue;
+  model.GetXYZColorants(red, green, blue);
+  ExpectNear(red, p.red, 0, "red");
+  ExpectNear(blue, p.blue, 0, "blue");
+}
+
 // The parameters are the model's primaries as it converts them: with a zero
 // black those are the stored ones.
 TEST(ZtOptimizeColorantsTest, ParametersAreThePrimariesAndLoadingKeepsWhiteAndBlack) {
