@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ZtColor/ZtColorType.h"
+#include "ZtCore/ZtTemplates.h"
 #include "ZtCurves/ZtVectorLinearization.h"
 #include "ZtData/ZtArray.h"
 #include "ZtData/ZtDataBase.h"
@@ -50,9 +51,15 @@ ZtTrafo* ReadCurveTrafo(const ZtDataBase* linearization) {
   const unsigned long type = linearization->GetString("ColorType", ZtString()).ToSig();
   const int n = ZtColorType::GetDim(type);
   auto* curves = new ZtVectorLinearization();
+  ZtSmartPtr<ZtTrafo> holder;
+  holder.Set(curves, true);
   curves->SetDim(n);
   ZtVector min(n, type), max(n, type), zeros(n), ones(n);
-  for (int i = 0; i < n; ++i) ones[i] = 1.0;
+  for (int i = 0; i < n; ++i) {
+    ones[i] = 1.0;
+    // A channel without a curve passes unchanged: its range is [0, 1].
+    max[i] = 1.0;
+  }
   for (int i = 0; i < n; ++i) {
     ZtVector x, y;
     if (!ReadPoints(linearization->GetString(ZtString().ltoa(i), "0 0 1 1"), x, y)) continue;
@@ -65,6 +72,8 @@ ZtTrafo* ReadCurveTrafo(const ZtDataBase* linearization) {
     max[i] = high;
     curves->GetCurve(i).CalcSmoothCurve(x, y, 0, 256);
   }
-  return new ZtTrafoList(new ZtScaleTrafo(min, zeros, max, ones), curves, new ZtScaleTrafo(zeros, min, ones, max),
-                         nullptr, nullptr, nullptr, true);
+  ZtSmartPtr<ZtTrafo> toUnit, fromUnit;
+  toUnit.Set(new ZtScaleTrafo(min, zeros, max, ones), true);
+  fromUnit.Set(new ZtScaleTrafo(zeros, min, ones, max), true);
+  return new ZtTrafoList(toUnit, curves, fromUnit, nullptr, nullptr, nullptr, false);
 }
