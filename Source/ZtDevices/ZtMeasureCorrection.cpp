@@ -103,7 +103,7 @@ ZtMatrix ReadObserver(const ZtString& text) {
 // The device-to-PCS transform of an XYZ-to-XYZ profile.
 ZtTrafo* ReadProfileTrafo(const ZtString& path) {
   ZtICCProfile profile;
-  profile.ReadFile(ZtFileSpec(path), 0);
+  profile.ReadFile(ZtFileSpec(path), ZtICCProfile::kReadAll);
   if (profile.GetDCS() != ZtICCSig("XYZ ") || profile.GetPCS() != ZtICCSig("XYZ ")) ZT_THROW(ZtErr::WrongDataType);
   return profile.GetDCS2PCSTrafo(1, ZtICCProfile::kUnsampled);
 }
