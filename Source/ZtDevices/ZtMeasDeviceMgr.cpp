@@ -508,9 +508,11 @@ void ZtMeasDeviceMgr::UpdateCorrections() {
 }
 
 void ZtMeasDeviceMgr::UpdateCorrections(const ZtString& deviceName) {
+  // The first opening fills the list itself (OpenDevice updates the
+  // corrections); the list is made afresh after it, so it holds each name once.
+  ZtMeasDevice* device = GetDevice(deviceName, false, false);
   mCorrections.Clear();
   mCorrections.AddBack(kNoCorrection);
-  ZtMeasDevice* device = GetDevice(deviceName, false, false);
   if (!device) return;
   ZtArray<ZtString> names;
   Ask(device, "GetDeviceCalibrationNames", 4096, "").Split(names, '\t');

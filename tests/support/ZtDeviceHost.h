@@ -24,6 +24,7 @@
 #include "ZtCore/ZtDebug.h"
 #include "ZtDevices/ZtMeasDeviceMgr.h"
 #include "ZtDevices/ZtMeasureCorrection.h"
+#include "ZtIO/ZtBuffer.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtTools/ZtModuleMgr.h"
 #include "support/ZtTestKit.h"
@@ -47,7 +48,8 @@ class DeviceHost {
   explicit DeviceHost(const std::vector<std::string>& plugins) {
     Current() = this;
     mEnv.Unset("DISPLAY");
-    mRecord.debugStream = ZtGetDebugOutputImpl();
+    // The plug-ins' own debug output (their raised errors) goes to memory.
+    mRecord.debugStream = mPluginOutput;
     ZtModuleMgr::SetApplicationStruct(&mRecord);
     ZtCommObject::SetCallFunctions(nullptr, &DeviceHost::Receive);
     const std::string folder = mHome.Path("PlugIns");
@@ -65,6 +67,7 @@ class DeviceHost {
     ZtModuleMgr::SetApplicationStruct(nullptr);
     ZtCommObject::SetCallFunctions(nullptr, nullptr);
     Current() = nullptr;
+    mPluginOutput->Delete();
   }
   DeviceHost(const DeviceHost&) = delete;
   DeviceHost& operator=(const DeviceHost&) = delete;
@@ -119,6 +122,7 @@ class DeviceHost {
 
   ScopedEnv mEnv;
   TempHome mHome;
+  ZtBuffer* mPluginOutput = new ZtBuffer();
   ApplicationStruct mRecord{2, nullptr, nullptr, &DeviceHost::Request};
   std::map<std::string, std::string> mConfig;
   std::vector<std::string> mEvents;
