@@ -99,7 +99,8 @@ bool IsMeasDeviceEntry(ZtModuleMgr& modules, int i, ZtString& name) {
 }
 
 bool IsEyeOneFamily(const ZtString& device) {
-  for (const char* name : {"eye-one", "eye-one pro", "eye-one monitor", "eye-one display", "eye-one display 2"}) {
+  for (const char* name :
+       {"eye-one", "eye-one pro", "eye-one monitor", "eye-one display", "eye-one display 2"}) {
     if (device == ZtString(name)) return true;
   }
   return false;
@@ -503,7 +504,8 @@ void ZtMeasDeviceMgr::UpdateCorrections() {
   const bool eyeOne = mDeviceName == ZtString("eye-one");
   for (int i = 0; i < corrections.GetCount(); ++i) {
     const ZtString device = corrections.GetValue(i, "Device", ZtString());
-    if (device == mDeviceName || (eyeOne && IsEyeOneFamily(device))) mCorrections.AddBack(MakeCorrectionName(i));
+    if (device == mDeviceName || (eyeOne && IsEyeOneFamily(device)))
+      mCorrections.AddBack(MakeCorrectionName(i));
   }
 }
 
@@ -542,15 +544,17 @@ void ZtMeasDeviceMgr::SetCorrection(const ZtString& name) {
   if (HasInternalCorrection(mDeviceName) && name != ZtString(kNoCorrection)) {
     long position = mCorrections.Find(name);
     if (position < 0 && !ReadIndex(name, position)) position = -1;
-    if (position >= 0 && position < mCorrections.GetCount()) mCorrectionName = mCorrections[static_cast<int>(position)];
+    if (position >= 0 && position < mCorrections.GetCount())
+      mCorrectionName = mCorrections[static_cast<int>(position)];
   } else {
     mCorrectionName = name;
   }
   for (int i = 0; i < mDevices.GetCount(); ++i) {
-    if (mDevices[i].moduleName == mDeviceName) ChangeCorrection(static_cast<ZtCorrectedMeasDevice*>(mDevices[i].device));
+    if (mDevices[i].moduleName == mDeviceName)
+      ChangeCorrection(static_cast<ZtCorrectedMeasDevice*>(mDevices[i].device));
   }
-  const ZtString line(ZtFormat("ZtMeasDeviceMgr: Using device '%s' with correction '%s'\n", mDeviceName.c_str(),
-                               mCorrectionName.c_str())
+  const ZtString line(ZtFormat("ZtMeasDeviceMgr: Using device '%s' with correction '%s'\n",
+                               mDeviceName.c_str(), mCorrectionName.c_str())
                           .c_str());
   SendToGUI(ZtAddLog, 0, line, false);
   ZtDebugWriteImpl(kDebugLevel, line);
@@ -580,7 +584,8 @@ void ZtMeasDeviceMgr::ChangeCorrection(ZtCorrectedMeasDevice* layer) {
     ZtMeasureCorrection& corrections = *ZtMeasureCorrection::Instance();
     layer->SetTrafo(nullptr, false);
     for (int i = 0; i < corrections.GetCount(); ++i) {
-      if (corrections.GetValue(i, "Device", ZtString()) != deviceName || MakeCorrectionName(i) != mCorrectionName)
+      if (corrections.GetValue(i, "Device", ZtString()) != deviceName ||
+          MakeCorrectionName(i) != mCorrectionName)
         continue;
       ZtDebugPrintfImpl(kDebugLevel, "- Calculate trafo for: %s (%d)\n", mCorrectionName.c_str(), i);
       layer->SetTrafo(corrections.CalcTrafo(i), true);

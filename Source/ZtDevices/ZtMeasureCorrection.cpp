@@ -104,7 +104,8 @@ ZtMatrix ReadObserver(const ZtString& text) {
 ZtTrafo* ReadProfileTrafo(const ZtString& path) {
   ZtICCProfile profile;
   profile.ReadFile(ZtFileSpec(path), ZtICCProfile::kReadAll);
-  if (profile.GetDCS() != ZtICCSig("XYZ ") || profile.GetPCS() != ZtICCSig("XYZ ")) ZT_THROW(ZtErr::WrongDataType);
+  if (profile.GetDCS() != ZtICCSig("XYZ ") || profile.GetPCS() != ZtICCSig("XYZ "))
+    ZT_THROW(ZtErr::WrongDataType);
   return profile.GetDCS2PCSTrafo(1, ZtICCProfile::kUnsampled);
 }
 
@@ -195,8 +196,8 @@ void ZtMeasureCorrection::LoadBuiltIn() {
 }
 
 void ZtMeasureCorrection::LogContent(int merged) {
-  ZtDebugPrintfImpl(kDebugLevel, "- A total of %d corrections have been loaded (%d duplicates merged)", GetCount(),
-                    merged);
+  ZtDebugPrintfImpl(kDebugLevel, "- A total of %d corrections have been loaded (%d duplicates merged)",
+                    GetCount(), merged);
   if (GetCount() == 0) {
     ZtDebugPrintfImpl(kDebugLevel, "- Empty correction db! (%d)", GetCount());
     return;
@@ -291,7 +292,8 @@ void ZtMeasureCorrection::GetCorrections(ZtArray<ZtString>* names, const ZtStrin
   if (!names) return;
   names->Clear();
   for (int i = 0; i < GetCount(); ++i) {
-    if (GetValue(i, "Device", ZtString()) == device) names->Insert(names->GetCount(), GetValue(i, "Name", ZtString()));
+    if (GetValue(i, "Device", ZtString()) == device)
+      names->Insert(names->GetCount(), GetValue(i, "Name", ZtString()));
   }
 }
 

@@ -22,7 +22,8 @@ double ZtScaleTrafo::Scale(double x, double x0, double y0, double x1, double y1)
 
 ZtVector ZtScaleTrafo::Transform(const ZtVector& in) {
   ZtVector out(mDstLow);
-  const int n = std::min({in.GetDim(), mDstLow.GetDim(), mSrcLow.GetDim(), mSrcHigh.GetDim(), mDstHigh.GetDim()});
+  const int n =
+      std::min({in.GetDim(), mDstLow.GetDim(), mSrcLow.GetDim(), mSrcHigh.GetDim(), mDstHigh.GetDim()});
   for (int i = 0; i < n; ++i) out[i] = Scale(in[i], mSrcLow[i], mDstLow[i], mSrcHigh[i], mDstHigh[i]);
   return out;
 }

@@ -10,7 +10,8 @@ class ZtDataBase;
 // (srcHigh, dstHigh); the result has the dimension and colour type of dstLow.
 class ZtScaleTrafo : public ZtTrafo {
  public:
-  ZtScaleTrafo(const ZtVector& srcLow, const ZtVector& dstLow, const ZtVector& srcHigh, const ZtVector& dstHigh);
+  ZtScaleTrafo(const ZtVector& srcLow, const ZtVector& dstLow, const ZtVector& srcHigh,
+               const ZtVector& dstHigh);
   ~ZtScaleTrafo() override;
 
   int GetSrcDim() const override { return mSrcLow.GetDim(); }

@@ -100,8 +100,9 @@ TEST_F(ZtAppMeasDeviceTest, InitFallsBackToTheFirstEntries) {
   mHost.ClearSent();
   Deliver(choice, 7002, 2);
   EXPECT_EQ(Mgr().GetDeviceName(), ZtString("Test Lumimeter"));
-  const std::vector<Sent> selected = {{7002, 2, "Test Lumimeter"}, {7004, -1, ""}, {7004, 0, "No Correction"},
-                                      {7004, 1, "Office"},         {7005, 0, "No Correction"}, {7007, -1, ""}};
+  const std::vector<Sent> selected = {{7002, 2, "Test Lumimeter"}, {7004, -1, ""},
+                                      {7004, 0, "No Correction"},  {7004, 1, "Office"},
+                                      {7005, 0, "No Correction"},  {7007, -1, ""}};
   EXPECT_EQ(SentTo(choice.GetRefID()), selected);
   Deliver(choice, 7005, 1);
   EXPECT_EQ(Mgr().GetCorrection(), ZtString("Office"));
@@ -201,7 +202,8 @@ TEST_F(ZtAppMeasDeviceTest, ShowsAndSetsTheMeasurementConditions) {
   choice.InitUI();
   mHost.ClearSent();
   choice.UpdateMeasurementConditions();
-  const std::vector<Sent> conditions = {{7007, -1, ""}, {7007, 0, "M0"}, {7007, 1, "M1"}, {7007, 2, "M2"}, {7008, 1, ""}};
+  const std::vector<Sent> conditions = {
+      {7007, -1, ""}, {7007, 0, "M0"}, {7007, 1, "M1"}, {7007, 2, "M2"}, {7008, 1, ""}};
   EXPECT_EQ(SentTo(choice.GetRefID()), conditions);
   Deliver(choice, 7008, 2);
   EXPECT_EQ(mHost.Count(kMeter, "Condition=2"), 1);

@@ -54,7 +54,8 @@ std::string Ask(ZtMeasDevice& device, const char* key) {
 class ZtCorrectedMeasDeviceTest : public zttest::QuietTest {};
 
 TEST_F(ZtCorrectedMeasDeviceTest, AppliesTheTransformWhileActive) {
-  auto* layer = new ZtCorrectedMeasDevice(new FixedMeter(ZtVector(3, ZtSpace::XYZ, 10, 20, 30)), DoubleX(), "c");
+  auto* layer =
+      new ZtCorrectedMeasDevice(new FixedMeter(ZtVector(3, ZtSpace::XYZ, 10, 20, 30)), DoubleX(), "c");
   EXPECT_EQ(Read(*layer)[0], 20.0);
   EXPECT_EQ(Ask(*layer, "GetCorrectionActive"), "1");
 

@@ -46,7 +46,8 @@ class StandIn : public ZtMeasDevice {
   void ReadWrite(const char* key, const char* in, char* out, long size) override {
     const std::string k = key;
     if (k == "Name") return ZtMeasDeviceAnswer(mName, out, size);
-    if (k == "NeedsBlackCalibration" || k == "NeedsWhiteCalibration") return ZtMeasDeviceAnswer("1", out, size);
+    if (k == "NeedsBlackCalibration" || k == "NeedsWhiteCalibration")
+      return ZtMeasDeviceAnswer("1", out, size);
     if (k == "Calibrated") return ZtMeasDeviceAnswer(mCalibrated ? "1" : "0", out, size);
     ZtMeasDevice::ReadWrite(key, in, out, size);
   }
@@ -101,8 +102,8 @@ TEST_F(ZtMeasDeviceMgrTest, ListsTheDevicesThatSupportAWantedMode) {
     Modes wanted;
     std::vector<std::string> listed;
   };
-  const std::vector<std::string> all = {"eye-one display 3", "Spyder 4",       "Test Broken Meter",
-                                        kMeter,              "Test Lumimeter", "Virtual Device"};
+  const std::vector<std::string> all = {"eye-one display 3", "Spyder 4",      "Test Broken Meter", kMeter,
+                                        "Test Lumimeter",    "Virtual Device"};
   const Case cases[] = {
       {{}, all},
       {{2}, {"eye-one display 3", "Spyder 4", "Test Broken Meter", kMeter, "Virtual Device"}},
@@ -162,7 +163,8 @@ TEST_F(ZtMeasDeviceMgrTest, ALaterCalibratedOpeningCalibratesOnce) {
   EXPECT_EQ(mHost.Count(kMeter, "White"), 1);
   EXPECT_TRUE(Mgr().IsCalibrated(device));
   const std::vector<std::pair<long, std::string>> prompts = {
-      {86, "Please place the device on an opaque surface."}, {87, "Please place the device on the white reference."}};
+      {86, "Please place the device on an opaque surface."},
+      {87, "Please place the device on the white reference."}};
   EXPECT_EQ(Boxes(), prompts);
 }
 
@@ -297,7 +299,8 @@ TEST_F(ZtMeasDeviceMgrTest, OffersTheCorrectionsOfTheDevice) {
   for (const Case& c : cases) {
     Mgr().SetDevice(c.device);
     std::vector<std::string> offered;
-    for (int i = 0; i < Mgr().GetCorrectionCount(); ++i) offered.emplace_back(Mgr().GetCorrectionName(i).c_str());
+    for (int i = 0; i < Mgr().GetCorrectionCount(); ++i)
+      offered.emplace_back(Mgr().GetCorrectionName(i).c_str());
     EXPECT_EQ(offered, c.offered) << c.device;
   }
   EXPECT_EQ(Mgr().GetCorrectionName(-1), ZtString());
@@ -444,7 +447,8 @@ TEST_F(ZtMeasDeviceMgrTest, TellsRealDevicesAndTheirPlacementPrompts) {
   Mgr().SetDevice(kMeter);
   for (const Case& c : cases) {
     StandIn device(c.name, false);
-    EXPECT_EQ(ZtMeasDeviceMgr::GetDeviceOnMonitorMessage(&device, c.type), ZtString(c.prompt)) << c.name << c.type;
+    EXPECT_EQ(ZtMeasDeviceMgr::GetDeviceOnMonitorMessage(&device, c.type), ZtString(c.prompt))
+        << c.name << c.type;
   }
   EXPECT_EQ(ZtMeasDeviceMgr::GetDeviceOnMonitorMessage(nullptr, 1), ZtString(plain));
   for (const char* simulatedName : {"Virtual Device", "Eizo-Swing"}) {

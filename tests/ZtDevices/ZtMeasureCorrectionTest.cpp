@@ -1,8 +1,8 @@
 #include "ZtDevices/ZtMeasureCorrection.h"
 
-#include <eigen3/Eigen/Dense>
 #include <gtest/gtest.h>
 #include <lcms2.h>
+#include <eigen3/Eigen/Dense>
 
 #include <array>
 #include <filesystem>
@@ -28,7 +28,8 @@ std::string Cgats(const std::vector<XYZ>& samples) {
       "CGATS.17\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\nSAMPLE_ID XYZ_X XYZ_Y XYZ_Z\nEND_DATA_FORMAT\n";
   text += ZtFormat("NUMBER_OF_SETS %d\nBEGIN_DATA\n", static_cast<int>(samples.size()));
   for (size_t i = 0; i < samples.size(); ++i)
-    text += ZtFormat("%d %.6f %.6f %.6f\n", static_cast<int>(i + 1), samples[i][0], samples[i][1], samples[i][2]);
+    text +=
+        ZtFormat("%d %.6f %.6f %.6f\n", static_cast<int>(i + 1), samples[i][0], samples[i][1], samples[i][2]);
   return text + "END_DATA\n";
 }
 
@@ -40,8 +41,8 @@ ZtMatrix Columns(const std::vector<XYZ>& samples) {
   return m;
 }
 
-const std::vector<XYZ> kData = {{41.2, 21.3, 1.9}, {35.8, 71.5, 11.9}, {18.0, 7.2, 95.0}, {95.0, 100.0, 108.9},
-                                {20.0, 20.0, 20.0}};
+const std::vector<XYZ> kData = {
+    {41.2, 21.3, 1.9}, {35.8, 71.5, 11.9}, {18.0, 7.2, 95.0}, {95.0, 100.0, 108.9}, {20.0, 20.0, 20.0}};
 // What a reference instrument read on the same patches: a fixed 3 x 3
 // distortion of kData with a little noise.
 std::vector<XYZ> Reference() {
@@ -77,7 +78,8 @@ class ZtMeasureCorrectionTest : public zttest::QuietTest {
 // --- Loading ---------------------------------------------------------------------------
 
 TEST_F(ZtMeasureCorrectionTest, MergesTheShippedFileIntoTheUsersFile) {
-  zttest::WriteFile(UserFile(), Entry("Mine", "  Device = A\n") + Entry("Both", "  Device = Old\n  Keep = 1\n"));
+  zttest::WriteFile(UserFile(),
+                    Entry("Mine", "  Device = A\n") + Entry("Both", "  Device = Old\n  Keep = 1\n"));
   const std::string shipped = mHome.WriteFile(
       "res/DeviceCorrections.txt", Entry("Both", "  Device = New\n") + Entry("Shipped", "  Device = B\n"));
   Corrections().Init(ZtFileSpec(ZtString(mHome.Path("res/").c_str())));
@@ -227,7 +229,8 @@ TEST_F(ZtMeasureCorrectionTest, ReadsInlineTextsAndAveragesListedFiles) {
   mHome.WriteFile("c/set/three.it8", Cgats({{60, 60, 60}, {0, 0, 3}}));
   mHome.WriteFile("c/set/skipped.icc", "not a measurement");
   const std::string corrections = mHome.WriteFile(
-      "c/list.txt", Entry("E", "  Data = \"file:one.txt; folder:set\"\n  Reference = \"" + Cgats({{1, 2, 3}}) + "\"\n"));
+      "c/list.txt",
+      Entry("E", "  Data = \"file:one.txt; folder:set\"\n  Reference = \"" + Cgats({{1, 2, 3}}) + "\"\n"));
   Corrections().Init(ZtFileSpec(ZtString(corrections.c_str())));
   ZtDataBase* entry = EntryNamed("E");
   ASSERT_NE(entry, nullptr);

@@ -39,7 +39,8 @@ TEST(ZtScaleTrafoTest, MapsEachComponentOnItsLine) {
     const ZtVector out = scale.Transform(Vec(c.in));
     ASSERT_EQ(out.GetDim(), 3) << c.what;
     EXPECT_EQ(out.GetType(), ZtSpace::XYZ) << c.what;
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(out[i], c.out[static_cast<size_t>(i)], 1e-12) << c.what << " " << i;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(out[i], c.out[static_cast<size_t>(i)], 1e-12) << c.what << " " << i;
   }
   EXPECT_EQ(scale.GetSrcDim(), 3);
   EXPECT_EQ(scale.GetDstType(0), ZtSpace::XYZ);

@@ -85,7 +85,8 @@ class TestInstrument : public ZtMeasDevice {
   }
   void Answer(const std::string& text, char* out, long size) { ZtMeasDeviceAnswer(text.c_str(), out, size); }
   void Report(const std::string& event) const {
-    if (gApp && gApp->readWrite) gApp->readWrite("TestEvent", (std::string(mName) + ":" + event).c_str(), nullptr, 0);
+    if (gApp && gApp->readWrite)
+      gApp->readWrite("TestEvent", (std::string(mName) + ":" + event).c_str(), nullptr, 0);
   }
   std::string Config(const char* key, const char* fallback) const {
     char out[100] = "";
