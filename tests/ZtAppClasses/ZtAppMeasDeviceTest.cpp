@@ -210,4 +210,13 @@ TEST_F(ZtAppMeasDeviceTest, ShowsAndSetsTheMeasurementConditions) {
   EXPECT_EQ(choice.GetMeasurementCondition(), 2);
 }
 
+// 7003 releases the shared object; the next one made takes its place.
+TEST_F(ZtAppMeasDeviceTest, CloseMenuReleasesTheSharedObject) {
+  ZtAppMeasDevice* shared = ZtAppMeasDevice::Instance();
+  EXPECT_EQ(ZtAppMeasDevice::Instance(), shared);
+  Deliver(*shared, 7003, 0);
+  ZtAppMeasDevice next;
+  EXPECT_EQ(ZtAppMeasDevice::Instance(), &next);
+}
+
 }  // namespace ztappmeasdevice_test
