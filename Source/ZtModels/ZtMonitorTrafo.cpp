@@ -11,6 +11,7 @@
 #include "ZtGamut/ZtInvColorTrafo.h"
 #include "ZtMath/ZtAverageData.h"
 #include "ZtMath/ZtMatrix.h"
+#include "ZtModels/ZtOptimizeColorants.h"
 #include "ZtModels/ZtRGBMinSqrCorrectionTrafo.h"
 #include "ZtModels/ZtRGBXYZBaseTrafo.h"
 
@@ -169,8 +170,7 @@ void ZtMonitorTrafo::OptimizeColorants(const ZtMatrix& rgb, const ZtMatrix& xyz,
   ZtMatrix linear = rgb;
   if (mCalibration) linear = mCalibration->TransformMatrix(linear, nullptr);
   if (mCurve) linear = mCurve->TransformMatrix(linear, nullptr);
-  (void)xyz;
-  (void)flag;
+  ZtOptimizeColorants().OptimizeColorants(*mMatrix, linear, xyz, flag);
 }
 
 void ZtMonitorTrafo::CalcCorrection(const ZtMatrix& rgb, const ZtMatrix& xyz) {
