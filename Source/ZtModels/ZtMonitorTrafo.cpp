@@ -11,6 +11,7 @@
 #include "ZtGamut/ZtInvColorTrafo.h"
 #include "ZtMath/ZtAverageData.h"
 #include "ZtMath/ZtMatrix.h"
+#include "ZtModels/ZtCalcColorLinearization.h"
 #include "ZtModels/ZtOptimizeColorants.h"
 #include "ZtModels/ZtRGBMinSqrCorrectionTrafo.h"
 #include "ZtModels/ZtRGBXYZBaseTrafo.h"
@@ -34,6 +35,9 @@ constexpr double kNeutralSpread = 0.5;
 // gamma curve.
 constexpr int kSmoothCurveMinPatches = 10;
 constexpr int kCurveSamples = 256;
+// The steepness the fitted curves are kept within, relative to their average.
+constexpr double kMinCurveSlope = 0.01;
+constexpr double kMaxCurveSlope = 10.0;
 // How far a patch may lie above the calibrated white and still be used.
 constexpr double kCalibratedBoundSlack = 1.0;
 
@@ -163,6 +167,7 @@ void ZtMonitorTrafo::CalcCurve(const ZtMatrix& rgb, const ZtMatrix& xyz) {
     else
       curves.GetCurve(c).CalcGammaCurve(x, AsVector(channels[c]), kCurveSamples);
   }
+  ZtCalcColorLinearization::LimitSlope(curves, kMinCurveSlope, kMaxCurveSlope);
 }
 
 void ZtMonitorTrafo::OptimizeColorants(const ZtMatrix& rgb, const ZtMatrix& xyz, bool flag) {

@@ -13,6 +13,7 @@
 #include "ZtCurves/ZtLinearization.h"
 #include "ZtGamut/ZtInvColorTrafo.h"
 #include "ZtMath/ZtMatrix.h"
+#include "ZtModels/ZtCalcColorLinearization.h"
 #include "ZtModels/ZtRGBMinSqrCorrectionTrafo.h"
 #include "ZtModels/ZtRGBXYZBaseTrafo.h"
 #include "support/ZtMathTestKit.h"
@@ -413,14 +414,17 @@ TEST_F(ZtMonitorTrafoCurveTest, SmoothFitFromTenNeutralPatchesGammaFitBelow) {
     }
     const double y0 = y.front(), y1 = y.back();
     for (double& v : y) v = (v - y0) / (y1 - y0);
-    ZtCurveLinearization smooth, gamma;
+    // Both fits, with the model's slope limits.
+    ZtColorLinearization smooth(ZtSpace::RGB), gamma(ZtSpace::RGB);
     const ZtVector vx(n, 0, x.data()), vy(n, 0, y.data());
-    smooth.CalcSmoothCurve(vx, vy, 0, 256);
-    gamma.CalcGammaCurve(vx, vy, 256);
-    const ZtCurveLinearization& expected = n >= 10 ? smooth : gamma;
-    const ZtCurveLinearization& other = n >= 10 ? gamma : smooth;
-    EXPECT_TRUE(VectorNear(samples, expected.GetInterpolationCurve(), 1e-9));
-    EXPECT_FALSE(VectorNear(samples, other.GetInterpolationCurve(), 1e-6));
+    smooth.GetCurve(1).CalcSmoothCurve(vx, vy, 0, 256);
+    gamma.GetCurve(1).CalcGammaCurve(vx, vy, 256);
+    ZtCalcColorLinearization::LimitSlope(smooth, 0.01, 10);
+    ZtCalcColorLinearization::LimitSlope(gamma, 0.01, 10);
+    const ZtColorLinearization& expected = n >= 10 ? smooth : gamma;
+    const ZtColorLinearization& other = n >= 10 ? gamma : smooth;
+    EXPECT_TRUE(VectorNear(samples, expected.GetCurve(1).GetInterpolationCurve(), 1e-9));
+    EXPECT_FALSE(VectorNear(samples, other.GetCurve(1).GetInterpolationCurve(), 1e-6));
   }
 }
 
