@@ -12,6 +12,8 @@
 namespace ztrgbminsqrcorrectiontrafo_test {
 
 using zttest::VectorNear;
+using ZtRGBCorrectionParamTrafoTest = zttest::QuietTest;
+using ZtRGBMinSqrCorrectionTrafoTest = zttest::QuietTest;
 
 ZtVector RGB(double r, double g, double b) {
   return ZtVector(3, ZtSpace::RGB, r, g, b);
@@ -28,7 +30,7 @@ ZtMatrix Samples(int n) {
   return m;
 }
 
-TEST(ZtRGBCorrectionParamTrafoTest, TermsOfOneColour) {
+TEST_F(ZtRGBCorrectionParamTrafoTest, TermsOfOneColour) {
   ZtRGBCorrectionParamTrafo terms;
   terms.SetSrcData(Samples(30));
   // u = (0.2, 0.6, 1.0) on the 0..255 range; spread 0.8.
@@ -42,7 +44,7 @@ TEST(ZtRGBCorrectionParamTrafoTest, TermsOfOneColour) {
   }
 }
 
-TEST(ZtRGBCorrectionParamTrafoTest, TwentyFourTermsFromFiftySamples) {
+TEST_F(ZtRGBCorrectionParamTrafoTest, TwentyFourTermsFromFiftySamples) {
   struct Case {
     int samples;
     int terms;
@@ -59,7 +61,7 @@ TEST(ZtRGBCorrectionParamTrafoTest, TwentyFourTermsFromFiftySamples) {
   }
 }
 
-TEST(ZtRGBCorrectionParamTrafoTest, TermsVanishOnTheGrayAxisAndAtTheRangeEnds) {
+TEST_F(ZtRGBCorrectionParamTrafoTest, TermsVanishOnTheGrayAxisAndAtTheRangeEnds) {
   ZtRGBCorrectionParamTrafo terms;
   terms.SetSrcData(Samples(60));
   for (const ZtVector& rgb : {RGB(0, 0, 0), RGB(128, 128, 128), RGB(255, 255, 255), RGB(255, 0, 0),
@@ -69,14 +71,14 @@ TEST(ZtRGBCorrectionParamTrafoTest, TermsVanishOnTheGrayAxisAndAtTheRangeEnds) {
   EXPECT_GT(terms.Transform(RGB(200, 40, 90)).AbsMax(), 0.01);
 }
 
-TEST(ZtRGBCorrectionParamTrafoTest, SourceOfOneValueIsAnArgumentError) {
+TEST_F(ZtRGBCorrectionParamTrafoTest, SourceOfOneValueIsAnArgumentError) {
   ZtMatrix same(3, 40, ZtSpace::RGB);
   same.Fill(255.0);
   ZtRGBCorrectionParamTrafo terms;
   EXPECT_ZT_ERROR(terms.SetSrcData(same), ZtErr::ArgErr);
 }
 
-TEST(ZtRGBMinSqrCorrectionTrafoTest, FitsTheDifferenceAndAddsItToTheInput) {
+TEST_F(ZtRGBMinSqrCorrectionTrafoTest, FitsTheDifferenceAndAddsItToTheInput) {
   // Targets that a correction of these terms describes exactly.
   const ZtMatrix src = Samples(60);
   ZtRGBCorrectionParamTrafo reference;
@@ -98,7 +100,7 @@ TEST(ZtRGBMinSqrCorrectionTrafoTest, FitsTheDifferenceAndAddsItToTheInput) {
   EXPECT_EQ(fit.Transform(RGB(77, 77, 77)).GetType(), ZtSpace::RGB);
 }
 
-TEST(ZtRGBMinSqrCorrectionTrafoTest, MatricesOfDifferentShapesAreArgumentErrors) {
+TEST_F(ZtRGBMinSqrCorrectionTrafoTest, MatricesOfDifferentShapesAreArgumentErrors) {
   ZtRGBMinSqrCorrectionTrafo fit;
   fit.SetSrc2Param(new ZtRGBCorrectionParamTrafo, true);
   EXPECT_ZT_ERROR(fit.CalcTrafo(Samples(40), Samples(39), ZtMatrix()), ZtErr::ArgErr);
