@@ -3,7 +3,7 @@
 // each beside lcms2 on the matrix/TRC profile of the same primaries and tone
 // curves (whose analytic inverse shows what the correction costs). The model
 // is built from the 9 x 9 x 9 grid "measured" on a gamma-2.2 display that
-// lcms2 plays.
+// lcms2 plays, with some crosstalk between the channels.
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
 
@@ -51,7 +51,14 @@ ZtMonitorTrafo& Model() {
     cmsCloseProfile(profile);
     const ZtMatrix rgb = Grid();
     ZtMatrix xyz(3, rgb.Width(), ZtSpace::XYZ);
-    for (int i = 0; i < rgb.Width(); ++i) xyz.SetColVector(i, display(rgb.GetColVector(i), 100));
+    for (int i = 0; i < rgb.Width(); ++i) {
+      // Channel crosstalk off the gray axis, which the correction takes up,
+      // so that its inverse has to search.
+      const ZtVector device = rgb.GetColVector(i);
+      ZtVector measured = display(device, 100);
+      measured[0] *= 1 + 0.04 * (device.Max() - device.Min()) / 255;
+      xyz.SetColVector(i, measured);
+    }
     m->SetColors(rgb, xyz);
     m->CalcCurve(rgb, xyz);
     m->CalcCorrection(rgb, xyz);
