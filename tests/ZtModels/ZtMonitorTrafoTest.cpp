@@ -497,6 +497,16 @@ TEST_F(ZtMonitorTrafoTest, OptimizeColorantsRefitsPrimariesThroughTheCurves) {
   const double after =
       DeltaE2000(model.RGB2XYZ(RGB(200, 30, 30)), display.Measure(RGB(200, 30, 30)), whiteXYZ);
   EXPECT_LT(after, before / 2) << before;
+
+  // Untyped patches are device RGB too.
+  ZtMonitorTrafo untyped;
+  untyped.SetColors(rgb, xyz);
+  untyped.CalcCurve(rgb, xyz);
+  untyped.SetColorants(red, green, blue);
+  ZtMatrix plain = rgb;
+  plain.SetType(0);
+  untyped.OptimizeColorants(plain, xyz, false);
+  EXPECT_TRUE(VectorNear(untyped.RGB2XYZ(RGB(200, 30, 30)), model.RGB2XYZ(RGB(200, 30, 30)), 1e-9));
 }
 
 const char* const kTestFiles[] = {"monitorRGBSet.txt", "CIESet.txt", "noCorrCIE.txt", "CorrCIE.txt"};
