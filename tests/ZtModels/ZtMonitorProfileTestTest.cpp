@@ -122,6 +122,25 @@ TEST(ZtGetMntrTargetValuesTest, RecordedTargets) {
   }
 }
 
+TEST(ZtGetMntrTargetValuesTest, InfoIsReadBackFromAWrittenProfile) {
+  GammaProfile p(120);
+  p.SetInfo({{"Whitepoint", "6500"}, {"Luminance", "100"}, {"Gamma", "2.4"}, {"ChromaticAdaptation", "3"}});
+  zttest::TempFolder folder;
+  const ZtFileSpec file(zttest::Text(folder.Path("written.icc")));
+  p.profile.WriteFile(file, 0, 0, false);
+  ZtICCProfile back;
+  back.ReadFile(file, 2);
+  const Targets t = TargetsOf(back);
+  EXPECT_TRUE(VectorNear(t.white, Daylight(6500, 100), 0.02));
+  EXPECT_NEAR(t.gamma, 2.4, 1e-12);
+  EXPECT_EQ(t.adaptation, 3);
+  // lcms2 reads the same file, private tag and all.
+  cmsHPROFILE lcms = cmsOpenProfileFromFile(folder.Path("written.icc").c_str(), "r");
+  ASSERT_NE(lcms, nullptr);
+  EXPECT_TRUE(cmsIsTag(lcms, static_cast<cmsTagSignature>(ZtICCSig("Info"))));
+  cmsCloseProfile(lcms);
+}
+
 TEST(ZtGetMntrTargetValuesTest, InfoThatDoesNotParseFallsBack) {
   GammaProfile p(0);
   p.profile.AddTextTag(ZtICCSig("Info"), "{{{ not a data base");
