@@ -10,6 +10,7 @@
 #include "ZtMath/ZtAverageData.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtTrafo.h"
+#include "ZtModels/ZtOptimizeColorants.h"
 
 namespace {
 
@@ -112,6 +113,10 @@ ZtVector GetAvgGrayGamma(const ZtMatrix& rgb, const ZtMatrix& measured) {
 }
 
 void GetBlackWhite(const ZtMatrix& device, const ZtMatrix& measured, ZtVector& black, ZtVector& white) {
+  if (device.Width() < 2) {
+    FindBlackWhite(measured, black, white);
+    return;
+  }
   const unsigned long type = device.GetType();
   const ZtVector k = measured.GetColVector(FindNextColVector(device, GetBlack(type, 1), nullptr));
   const ZtVector w = measured.GetColVector(FindNextColVector(device, GetWhite(type), nullptr));

@@ -69,6 +69,13 @@ class ZtMonitorTrafo : public ZtColorTrafo {
   // Channel c gets the curve codes[c] (a gamma value or a curve code).
   void SetCalibration(const ZtVector& codes);
 
+  // A debugging aid: with writeFiles, the device and measured patches and
+  // the model's Lab of the patches without and with the correction go to
+  // four IT8 files ("monitorRGBSet.txt", "CIESet.txt", "noCorrCIE.txt",
+  // "CorrCIE.txt") in the debug log file's folder, else the temporary
+  // folder. Without writeFiles nothing happens.
+  void TestTrafo(const ZtMatrix& rgb, const ZtMatrix& xyz, bool writeFiles);
+
   // The parts themselves (null when absent), owned by the model.
   ZtRGBXYZMatrixTrafo* GetMatrixTrafo() const { return mMatrix; }
   ZtColorLinearization* GetCurveTrafo() const { return mCurve; }
