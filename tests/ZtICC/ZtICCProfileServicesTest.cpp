@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "ZtColor/ZtColorType.h"
-#include "ZtData/ZtGlobalData.h"
 #include "ZtICC/ZtICCCurveTag.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCTestBytes.h"
@@ -22,6 +21,7 @@
 #include "ZtMath/ZtVector.h"
 #include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtMonitorMgr.h"
+#include "support/ZtSimulatedDisplays.h"
 #include "support/ZtTestKit.h"
 
 namespace zticcprofileservices_test {
@@ -56,18 +56,7 @@ GammaPtr CurvedGamma() {
 // Two simulated displays in a private home, no X display.
 class ZtICCProfileServicesTest : public zttest::QuietTest {
  protected:
-  ZtICCProfileServicesTest() {
-    mEnv.Unset("DISPLAY");
-    mHome.WriteFile(
-        "home/data/Zeltra/MonitorSimulation.txt",
-        "Display0 = Left\nDisplay1 = Right\nRect0 = Left/Rect\nRect1 = Right/Rect\n"
-        "Left = \n{\n  Rect = \"0 0 1920 1080\"\n}\nRight = \n{\n  Rect = \"1920 0 1280 1024\"\n}\n");
-    ZtGlobalData::SetBool("MonitorSimulation", false);
-    ZtMonitorMgr::Instance()->Init();
-  }
-
-  zttest::ScopedEnv mEnv;
-  zttest::TempHome mHome;
+  zttest::SimulatedDisplays mDisplays;
 };
 
 TEST_F(ZtICCProfileServicesTest, NewGammaObjectGivesA1575ByteIdentityTable) {
@@ -162,7 +151,7 @@ TEST_F(ZtICCProfileServicesTest, DisplayServicesLoadAProfilesVcgtIntoTheVideoCar
   EXPECT_EQ(Entries(*loaded), Entries(*expected));
 
   EXPECT_NE(zttest::ErrorCode(
-                [&] { services.ReadVideoCardTag(ZtFileSpec(zttest::Text(mHome.Path("none.icc"))), body); }),
+                [&] { services.ReadVideoCardTag(ZtFileSpec(zttest::Text(mDisplays.Home().Path("none.icc"))), body); }),
             0u);
 }
 
