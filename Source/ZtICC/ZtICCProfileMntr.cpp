@@ -180,7 +180,8 @@ void ZtICCProfileMntr::AddLinearizationCurveTag(const ZtCurveLinearization& curv
     return;
   }
   ZtVector samples(kCurveSamples);
-  for (int i = 0; i < kCurveSamples; ++i) samples[i] = curve.Linearize(static_cast<double>(i) / (kCurveSamples - 1));
+  for (int i = 0; i < kCurveSamples; ++i)
+    samples[i] = curve.Linearize(static_cast<double>(i) / (kCurveSamples - 1));
   AddCurveTag(signature, samples);
 }
 

@@ -60,6 +60,11 @@ bool SameTagData(ZtICCTag& a, ZtICCTag& b) {
 
 void ZtSetProfileInfoDB(ZtICCProfile& profile, const ZtDataBase& data, bool scramble) {
   ZtString text = data.WriteToString();
+  // A 'text' element ends at its first zero byte: a record holding one would
+  // come back cut short.
+  if (std::memchr(text.c_str(), 0, static_cast<size_t>(text.length())) != nullptr) {
+    ZT_THROW_MSG(ZtErr::FormatErr, "the record holds a zero byte, which a text tag cannot");
+  }
   if (scramble) ZtEncryption::AutoEncrypt(text);
   profile.AddTextTag(kZtInfoTagSignature, text);
 }

@@ -27,7 +27,8 @@ constexpr icTagSignature kZtInfoTagSignature = ZtICCSig("Info");
 // Stores the data base's text form as the profile's 'Info' text tag, in place
 // of one it has; with scramble the text goes through the self-keyed
 // scrambler first. Obfuscation only: anyone with the code reads it. An entry
-// without text form raises the writer's "ZtFormatErr", profile unchanged.
+// without text form, or a text holding a zero byte (a text tag ends at its
+// first), raises "ZtFormatErr" with the profile unchanged.
 void ZtSetProfileInfoDB(ZtICCProfile& profile, const ZtDataBase& data, bool scramble);
 // The record of the 'Info' tag, unscrambled when it was scrambled (then
 // *wasScrambled, when given, is true); empty without the tag. The text comes

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "ZtColor/ZtColorType.h"
-#include "ZtData/ZtGlobalData.h"
 #include "ZtICC/ZtICCCurveTag.h"
 #include "ZtICC/ZtICCProfile.h"
+#include "ZtICC/ZtICCSimulatedDisplays.h"
 #include "ZtICC/ZtICCTestBytes.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtTrafo.h"
@@ -33,18 +33,8 @@ using zticc_test::FileData;
 const char kBluish[] = "/usr/share/color/icc/colord/Bluish.icc";
 const char kSRGB[] = "/usr/share/color/icc/colord/sRGB.icc";
 
-struct GammaDeleter {
-  void operator()(ZtGamma* g) const { g->Delete(); }
-};
-using GammaPtr = std::unique_ptr<ZtGamma, GammaDeleter>;
-
-std::vector<unsigned short> Entries(const ZtGamma& gamma) {
-  std::vector<unsigned short> all;
-  for (int c = 0; c < 3; ++c) {
-    for (int i = 0; i < gamma.ValueCount(); ++i) all.push_back(gamma.GetValue(c, i));
-  }
-  return all;
-}
+using zticc_test::Entries;
+using zticc_test::GammaPtr;
 
 GammaPtr CurvedGamma() {
   GammaPtr gamma(ZtGamma::New());
@@ -54,21 +44,7 @@ GammaPtr CurvedGamma() {
 }
 
 // Two simulated displays in a private home, no X display.
-class ZtICCProfileServicesTest : public zttest::QuietTest {
- protected:
-  ZtICCProfileServicesTest() {
-    mEnv.Unset("DISPLAY");
-    mHome.WriteFile(
-        "home/data/Zeltra/MonitorSimulation.txt",
-        "Display0 = Left\nDisplay1 = Right\nRect0 = Left/Rect\nRect1 = Right/Rect\n"
-        "Left = \n{\n  Rect = \"0 0 1920 1080\"\n}\nRight = \n{\n  Rect = \"1920 0 1280 1024\"\n}\n");
-    ZtGlobalData::SetBool("MonitorSimulation", false);
-    ZtMonitorMgr::Instance()->Init();
-  }
-
-  zttest::ScopedEnv mEnv;
-  zttest::TempHome mHome;
-};
+class ZtICCProfileServicesTest : public zticc_test::SimulatedDisplaysTest {};
 
 TEST_F(ZtICCProfileServicesTest, NewGammaObjectGivesA1575ByteIdentityTable) {
   GammaPtr gamma(ZtGamma::New());
