@@ -139,7 +139,9 @@ void ZtICCProfileMntr::AddChromaticAdaptationTag(const ZtVector& white, int adap
   const ZtWhiteXYZTrafo::AdaptationType type = AdaptationOf(adaptation);
   ZtMatrix matrix(3, 3);
   if (type == ZtWhiteXYZTrafo::kWrongVonKries) {
-    for (int i = 0; i < 3; ++i) matrix(i, i) = 1.0;
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) matrix(r, c) = r == c ? 1.0 : 0.0;
+    }
   } else {
     ZtWhiteXYZTrafo toD50(ScaledToY100(xyz), D50XYZ(), type);
     matrix = toD50.GetXYZMatrix();
