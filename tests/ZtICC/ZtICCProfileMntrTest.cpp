@@ -17,12 +17,13 @@
 #include "ZtColor/ZtColors.h"
 #include "ZtCurves/ZtLinearization.h"
 #include "ZtICC/ZtICCCurveTag.h"
-#include "ZtICC/ZtICCSimulatedDisplays.h"
+#include "ZtICC/ZtICCGammaEntries.h"
 #include "ZtICC/ZtICCSyntheticDisplay.h"
 #include "ZtICC/ZtICCXYZTag.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtVector.h"
 #include "ZtSystem/ZtGamma.h"
+#include "support/ZtSimulatedDisplays.h"
 #include "support/ZtTestKit.h"
 
 namespace zticcprofilemntr_test {
@@ -330,7 +331,10 @@ TEST(ZtICCProfileMntrTest, GammaTableTravelsThroughVcgt) {
   EXPECT_EQ(Entries(*table), Entries(*source));
 }
 
-class ZtICCProfileMntrDisplayTest : public zticc_test::SimulatedDisplaysTest {};
+class ZtICCProfileMntrDisplayTest : public zttest::QuietTest {
+ protected:
+  zttest::SimulatedDisplays mDisplays;
+};
 
 // The table loaded in a display's card goes into 'vcgt', and lcms2 reads
 // the same curves from the file.
@@ -342,7 +346,7 @@ TEST_F(ZtICCProfileMntrDisplayTest, VcgtOfADisplaysCardIsWhatLcms2Reads) {
   loaded->Set();
   ProfilePtr profile = NewProfile();
   profile->SetGammaTable(1);
-  const std::string path = mHome.Path("vcgt.icc");
+  const std::string path = mDisplays.Home().Path("vcgt.icc");
   profile->WriteFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kFormatVersion2, 0, true);
   PeerProfile peer(path);
   ASSERT_TRUE(peer.IsOpen());

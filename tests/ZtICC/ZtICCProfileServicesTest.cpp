@@ -14,14 +14,15 @@
 
 #include "ZtColor/ZtColorType.h"
 #include "ZtICC/ZtICCCurveTag.h"
+#include "ZtICC/ZtICCGammaEntries.h"
 #include "ZtICC/ZtICCProfile.h"
-#include "ZtICC/ZtICCSimulatedDisplays.h"
 #include "ZtICC/ZtICCTestBytes.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtTrafo.h"
 #include "ZtMath/ZtVector.h"
 #include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtMonitorMgr.h"
+#include "support/ZtSimulatedDisplays.h"
 #include "support/ZtTestKit.h"
 
 namespace zticcprofileservices_test {
@@ -44,7 +45,10 @@ GammaPtr CurvedGamma() {
 }
 
 // Two simulated displays in a private home, no X display.
-class ZtICCProfileServicesTest : public zticc_test::SimulatedDisplaysTest {};
+class ZtICCProfileServicesTest : public zttest::QuietTest {
+ protected:
+  zttest::SimulatedDisplays mDisplays;
+};
 
 TEST_F(ZtICCProfileServicesTest, NewGammaObjectGivesA1575ByteIdentityTable) {
   GammaPtr gamma(ZtGamma::New());
@@ -137,8 +141,9 @@ TEST_F(ZtICCProfileServicesTest, DisplayServicesLoadAProfilesVcgtIntoTheVideoCar
   expected->SetData(body.data(), static_cast<long>(body.size()));
   EXPECT_EQ(Entries(*loaded), Entries(*expected));
 
-  EXPECT_NE(zttest::ErrorCode(
-                [&] { services.ReadVideoCardTag(ZtFileSpec(zttest::Text(mHome.Path("none.icc"))), body); }),
+  EXPECT_NE(zttest::ErrorCode([&] {
+              services.ReadVideoCardTag(ZtFileSpec(zttest::Text(mDisplays.Home().Path("none.icc"))), body);
+            }),
             0u);
 }
 

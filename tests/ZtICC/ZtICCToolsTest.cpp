@@ -16,14 +16,15 @@
 #include "ZtCore/ZtString.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtICC/ZtICCCurveTag.h"
+#include "ZtICC/ZtICCGammaEntries.h"
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtICC/ZtICCProfileServices.h"
-#include "ZtICC/ZtICCSimulatedDisplays.h"
 #include "ZtICC/ZtICCTextTag.h"
 #include "ZtICC/ZtICCXYZTag.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtVector.h"
 #include "ZtSystem/ZtGamma.h"
+#include "support/ZtSimulatedDisplays.h"
 #include "support/ZtTestKit.h"
 
 namespace zticctools_test {
@@ -383,12 +384,14 @@ TEST(ZtICCToolsTest, ToolsOfLaterPartsRaiseUndefProc) {
 
 // --- The video card --------------------------------------------------------------------------
 
-class ZtICCToolsVideoCardTest : public zticc_test::SimulatedDisplaysTest {
+class ZtICCToolsVideoCardTest : public zttest::QuietTest {
  protected:
   ZtICCToolsVideoCardTest() { ZtInstallICCServices(); }
 
+  zttest::SimulatedDisplays mDisplays;
+
   ZtFileSpec Written(ZtICCProfile& profile, const std::string& name) {
-    const ZtFileSpec file(Text(mHome.Path(name)));
+    const ZtFileSpec file(Text(mDisplays.Home().Path(name)));
     profile.WriteFile(file, ZtICCProfileBasic::kFormatKeep, 0, true);
     return file;
   }
@@ -414,7 +417,7 @@ TEST_F(ZtICCToolsVideoCardTest, ProfileVcgtIsLoadedIntoTheDisplaysCard) {
 }
 
 TEST_F(ZtICCToolsVideoCardTest, CardIsUntouchedWithoutAGoodVcgt) {
-  mHome.WriteFile("garbage.icc", "this is no profile at all, only some text");
+  mDisplays.Home().WriteFile("garbage.icc", "this is no profile at all, only some text");
   const struct {
     const char* name;
     std::function<ZtFileSpec()> file;
@@ -447,7 +450,7 @@ TEST_F(ZtICCToolsVideoCardTest, CardIsUntouchedWithoutAGoodVcgt) {
          return Written(*profile, "empty.icc");
        },
        ZtErr::FormatErr},
-      {"a file that is no profile", [&] { return ZtFileSpec(Text(mHome.Path("garbage.icc"))); },
+      {"a file that is no profile", [&] { return ZtFileSpec(Text(mDisplays.Home().Path("garbage.icc"))); },
        ZtErr::FormatErr},
   };
   for (const auto& c : cases) {
@@ -456,7 +459,7 @@ TEST_F(ZtICCToolsVideoCardTest, CardIsUntouchedWithoutAGoodVcgt) {
     EXPECT_EQ(zttest::ErrorCode([&] { ZtSetIndexedICCVideoCardTag(&file, 1); }), c.code) << c.name;
     EXPECT_EQ(zticc_test::CardEntries(1), before) << c.name;
   }
-  const ZtFileSpec missing(Text(mHome.Path("missing.icc")));
+  const ZtFileSpec missing(Text(mDisplays.Home().Path("missing.icc")));
   EXPECT_NE(zttest::ErrorCode([&] { ZtSetIndexedICCVideoCardTag(&missing, 1); }), 0u);
 }
 
