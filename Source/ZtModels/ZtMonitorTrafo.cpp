@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <vector>
 
+#include "ZtCharts/IT8FormatWriter.h"
+#include "ZtColor/ZtCIETrafo.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
+#include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCurves/ZtLinearization.h"
 #include "ZtGamut/ZtInvColorTrafo.h"
+#include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtAverageData.h"
 #include "ZtMath/ZtMatrix.h"
+#include "ZtMath/ZtTrafoList.h"
 #include "ZtModels/ZtCalcColorLinearization.h"
 #include "ZtModels/ZtOptimizeColorants.h"
 #include "ZtModels/ZtRGBMinSqrCorrectionTrafo.h"
@@ -40,6 +45,7 @@ constexpr double kMinCurveSlope = 0.01;
 constexpr double kMaxCurveSlope = 10.0;
 // How far a patch may lie above the calibrated white and still be used.
 constexpr double kCalibratedBoundSlack = 1.0;
+constexpr int kTestFilePrecision = 5;
 
 ZtVector AsVector(const std::vector<double>& values) {
   return ZtVector(static_cast<int>(values.size()), 0, values.data());
@@ -53,6 +59,24 @@ bool NormalizeToUnit(std::vector<double>& values) {
   if (!(range > 0)) return false;
   for (double& v : values) v = (v - min) / range;
   return true;
+}
+
+// The folder of the debug log file, else the temporary folder: the model's
+// test files go beside the log they belong to, never into the working folder.
+ZtFileSpec TestFile(const char* name) {
+  const ZtString log = ZtGetDebugOutputFileImpl();
+  ZtFileSpec spec;
+  if (log.length() > 0 && ZtFileSpec(log).GetPath().length() > 0)
+    spec.SetPath(ZtFileSpec(log).GetPath());
+  else
+    spec.SetPath(kZtFolderTemporary);
+  spec.SetName(name);
+  return spec;
+}
+
+void WriteTestFile(const ZtMatrix& colours, const char* name) {
+  IT8FormatMatrixWriter(colours, ZtMatrix(), ZtMatrix(), nullptr, kTestFilePrecision)
+      .Write2File(TestFile(name));
 }
 
 ZtMatrix Columns(const std::vector<ZtVector>& columns, unsigned long type) {
@@ -258,4 +282,32 @@ void ZtMonitorTrafo::SetCalibration(const ZtVector& codes) {
   curves.GetCurve(0).SetCurve(red);
   curves.GetCurve(1).SetCurve(green);
   curves.GetCurve(2).SetCurve(blue);
+}
+
+void ZtMonitorTrafo::TestTrafo(const ZtMatrix& rgb, const ZtMatrix& xyz, bool writeFiles) {
+  if (!writeFiles) return;
+  ZtMatrix device = rgb;
+  if (device.GetType() == 0) device.SetType(ZtSpace::RGB);
+  ZtMatrix measured = xyz;
+  if (measured.GetType() == 0) measured.SetType(ZtSpace::XYZ);
+
+  // The model without and with the correction, each ending in Lab; absent
+  // parts are left out.
+  ZtSmartPtr<ZtCIETrafo> toLab;
+  toLab.Set(new ZtCIETrafo(ZtSpace::XYZ, ZtSpace::Lab), true);
+  ZtTrafoList plain, corrected;
+  plain.AddBack(mCalibration, false);
+  plain.AddBack(mCurve, false);
+  plain.AddBack(mMatrix, false);
+  plain.AddBack(toLab, false);
+  corrected.AddBack(mCalibration, false);
+  corrected.AddBack(mCorrection, false);
+  corrected.AddBack(mCurve, false);
+  corrected.AddBack(mMatrix, false);
+  corrected.AddBack(toLab, false);
+
+  WriteTestFile(device, "monitorRGBSet.txt");
+  WriteTestFile(measured, "CIESet.txt");
+  WriteTestFile(plain.TransformMatrix(device, nullptr), "noCorrCIE.txt");
+  WriteTestFile(corrected.TransformMatrix(device, nullptr), "CorrCIE.txt");
 }
