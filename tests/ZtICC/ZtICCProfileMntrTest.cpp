@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -356,6 +357,78 @@ TEST_F(ZtICCProfileMntrDisplayTest, VcgtOfADisplaysCardIsWhatLcms2Reads) {
     for (int i = 0; i < 256; ++i) {
       ASSERT_EQ(cmsEvalToneCurve16(curves[c], static_cast<cmsUInt16Number>(i * 257)), loaded->GetValue(c, i))
           << c << " " << i;
+    }
+  }
+}
+
+// The MD5 of a profile file with flags, intent and ID zeroed, by python3's
+// hashlib, in upper-case hexadecimal.
+std::string PythonProfileID(const std::string& path) {
+  const zttest::ToolResult result =
+      zttest::RunTool({"python3", "-c",
+                       "import hashlib, sys\n"
+                       "b = bytearray(open(sys.argv[1], 'rb').read())\n"
+                       "b[44:48] = bytes(4); b[64:68] = bytes(4); b[84:100] = bytes(16)\n"
+                       "print(hashlib.md5(b).hexdigest().upper())\n",
+                       path},
+                      "", 60);
+  EXPECT_TRUE(result.started && result.exitCode == 0);
+  return result.out.substr(0, 32);
+}
+
+std::string Hex(const std::string& bytes) {
+  std::string hex;
+  for (unsigned char b : bytes) {
+    const char digits[] = "0123456789ABCDEF";
+    hex += digits[b >> 4];
+    hex += digits[b & 15];
+  }
+  return hex;
+}
+
+// A whole display profile as the calibration writes it: lcms2 lists every
+// tag we wrote, 'vcgt' and 'Info' included, in both versions; the version 4
+// file carries the ICC profile ID.
+TEST(ZtICCProfileMntrTest, WholeDisplayProfileListsEveryTagAndCarriesTheID) {
+  zttest::TempFolder folder;
+  const SyntheticDisplay display;
+  for (const uint32_t version : {0x02100000u, 0x04200000u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << version);
+    ProfilePtr profile = NewProfile();
+    profile->Header()->version = version;
+    profile->AddDescriptionTag(ZtString("Synthetic display"), 0);
+    profile->AddCopyrightTag(ZtString("No copyright"), 0);
+    profile->SetColors(display, 2, true);
+    profile->SetGamma(ZtVector(3, 0, 2.2, 2.2, 2.2));
+    GammaPtr gamma(ZtGamma::New());
+    profile->SetGammaTable(*gamma);
+    profile->AddTextTag(ZtICCSig("Info"), ZtString("Gamma = 2.2\n"));
+    const std::string path = folder.Path("whole.icc");
+    profile->WriteFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kFormatKeep, 0, true);
+
+    std::vector<uint32_t> ours;
+    for (int i = 0; i < profile->GetTagCount(); ++i)
+      ours.push_back(profile->GetIndexedTag(i)->GetSignature());
+    PeerProfile peer(path);
+    ASSERT_TRUE(peer.IsOpen());
+    std::vector<uint32_t> theirs;
+    for (cmsInt32Number i = 0; i < cmsGetTagCount(peer.Handle()); ++i) {
+      theirs.push_back(cmsGetTagSignature(peer.Handle(), static_cast<cmsUInt32Number>(i)));
+    }
+    std::sort(ours.begin(), ours.end());
+    std::sort(theirs.begin(), theirs.end());
+    EXPECT_EQ(theirs, ours);
+    // desc, cprt, lumi, rXYZ, gXYZ, bXYZ, bkpt, wtpt, chad, three TRCs, vcgt, Info.
+    EXPECT_EQ(ours.size(), 14u);
+    EXPECT_TRUE(cmsIsTag(peer.Handle(), cmsSigVcgtTag));
+    EXPECT_TRUE(cmsIsTag(peer.Handle(), static_cast<cmsTagSignature>(ZtICCSig("Info"))));
+
+    const std::string id = zttest::ReadFile(path).substr(84, 16);
+    if (version < 0x04000000) {
+      EXPECT_EQ(id, std::string(16, '\0'));
+    } else if (zttest::HaveTool("python3")) {
+      EXPECT_NE(id, std::string(16, '\0'));
+      EXPECT_EQ(Hex(id), PythonProfileID(path));
     }
   }
 }
