@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -401,6 +402,8 @@ TEST(ZtICCProfileMntrTest, WholeDisplayProfileListsEveryTagAndCarriesTheID) {
     profile->SetColors(display, 2, true);
     profile->SetGamma(ZtVector(3, 0, 2.2, 2.2, 2.2));
     GammaPtr gamma(ZtGamma::New());
+    gamma->Fill(ZtVector(3, ZtSpace::RGB, 2.0, 0.0, 4.0), ZtVector(3, ZtSpace::RGB, 250.0, 255.0, 245.0),
+                ZtVector(3, 0, 1.1, 0.9, 1.0));
     profile->SetGammaTable(*gamma);
     profile->AddTextTag(ZtICCSig("Info"), ZtString("Gamma = 2.2\n"));
     const std::string path = folder.Path("whole.icc");
@@ -420,7 +423,15 @@ TEST(ZtICCProfileMntrTest, WholeDisplayProfileListsEveryTagAndCarriesTheID) {
     EXPECT_EQ(theirs, ours);
     // desc, cprt, lumi, rXYZ, gXYZ, bXYZ, bkpt, wtpt, chad, three TRCs, vcgt, Info.
     EXPECT_EQ(ours.size(), 14u);
-    EXPECT_TRUE(cmsIsTag(peer.Handle(), cmsSigVcgtTag));
+    // The curves and the table lcms2 reads are ours.
+    const auto* red = static_cast<const cmsToneCurve*>(cmsReadTag(peer.Handle(), cmsSigRedTRCTag));
+    ASSERT_NE(red, nullptr);
+    EXPECT_NEAR(cmsEvalToneCurveFloat(red, 0.5f), std::pow(0.5, 2.2), 2e-3);
+    auto** table = static_cast<cmsToneCurve**>(cmsReadTag(peer.Handle(), cmsSigVcgtTag));
+    ASSERT_NE(table, nullptr);
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_EQ(cmsEvalToneCurve16(table[c], 128 * 257), gamma->GetValue(c, 128)) << c;
+    }
     EXPECT_TRUE(cmsIsTag(peer.Handle(), static_cast<cmsTagSignature>(ZtICCSig("Info"))));
 
     const std::string id = zttest::ReadFile(path).substr(84, 16);
