@@ -5,6 +5,7 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtError.h"
+#include "ZtCore/ZtTemplates.h"
 #include "ZtCurves/ZtLinearization.h"
 #include "ZtICC/ZtICCCurveTag.h"
 #include "ZtICC/ZtICCXYZTag.h"
@@ -16,18 +17,6 @@ namespace {
 
 constexpr int kCurveSamples = 256;
 const icTagSignature kTRCTags[3] = {ZtICCSig("rTRC"), ZtICCSig("gTRC"), ZtICCSig("bTRC")};
-
-// Hands a new tag to the profile, which takes its own reference, and drops
-// the creator's.
-void AddNew(ZtICCProfileBasic& profile, ZtICCTag* tag) {
-  try {
-    profile.AddTag(tag);
-  } catch (...) {
-    tag->Delete();
-    throw;
-  }
-  tag->Delete();
-}
 
 ZtVector ToXYZ(const ZtVector& color) {
   return ZtColorConversion(ZtSpace::XYZ, color);
@@ -124,14 +113,10 @@ void ZtICCProfileMntr::SetLumiTag(const ZtVector& white) {
     xyz[0] = 0;
     xyz[2] = 0;
   }
-  ZtICCXYZTag* tag = new ZtICCXYZTag(ZtICCSig("lumi"));
-  try {
-    tag->SetColor(xyz);
-  } catch (...) {
-    tag->Delete();
-    throw;
-  }
-  AddNew(*this, tag);
+  ZtSmartPtr<ZtICCXYZTag> tag;
+  tag.Set(new ZtICCXYZTag(ZtICCSig("lumi")), true);
+  tag->SetColor(xyz);
+  AddTag(tag);
 }
 
 void ZtICCProfileMntr::AddChromaticAdaptationTag(const ZtVector& white, int adaptation) {
@@ -146,14 +131,10 @@ void ZtICCProfileMntr::AddChromaticAdaptationTag(const ZtVector& white, int adap
     ZtWhiteXYZTrafo toD50(ScaledToY100(xyz), D50XYZ(), type);
     matrix = toD50.GetXYZMatrix();
   }
-  ZtChromaticAdaptationTag* tag = new ZtChromaticAdaptationTag(ZtICCSig("chad"));
-  try {
-    tag->SetMatrix(matrix);
-  } catch (...) {
-    tag->Delete();
-    throw;
-  }
-  AddNew(*this, tag);
+  ZtSmartPtr<ZtChromaticAdaptationTag> tag;
+  tag.Set(new ZtChromaticAdaptationTag(ZtICCSig("chad")), true);
+  tag->SetMatrix(matrix);
+  AddTag(tag);
 }
 
 // --- Tone curves -----------------------------------------------------------------------
@@ -190,25 +171,17 @@ void ZtICCProfileMntr::AddLinearizationCurveTag(const ZtCurveLinearization& curv
 // --- Video-card gamma --------------------------------------------------------------------
 
 void ZtICCProfileMntr::SetGammaTable(ZtGamma& table) {
-  ZtICCGammaTag* tag = new ZtICCGammaTag(ZtICCSig("vcgt"));
-  try {
-    tag->SetGammaTable(table);
-  } catch (...) {
-    tag->Delete();
-    throw;
-  }
-  AddNew(*this, tag);
+  ZtSmartPtr<ZtICCGammaTag> tag;
+  tag.Set(new ZtICCGammaTag(ZtICCSig("vcgt")), true);
+  tag->SetGammaTable(table);
+  AddTag(tag);
 }
 
 void ZtICCProfileMntr::SetGammaTable(int display) {
-  ZtICCGammaTag* tag = new ZtICCGammaTag(ZtICCSig("vcgt"));
-  try {
-    tag->SetGammaTable(display);
-  } catch (...) {
-    tag->Delete();
-    throw;
-  }
-  AddNew(*this, tag);
+  ZtSmartPtr<ZtICCGammaTag> tag;
+  tag.Set(new ZtICCGammaTag(ZtICCSig("vcgt")), true);
+  tag->SetGammaTable(display);
+  AddTag(tag);
 }
 
 void ZtICCProfileMntr::GetGammaTable(ZtGamma& table) {

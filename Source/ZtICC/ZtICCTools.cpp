@@ -4,6 +4,7 @@
 
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtString.h"
+#include "ZtCore/ZtTemplates.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCTag.h"
@@ -18,15 +19,6 @@ namespace {
 constexpr unsigned long kHeaderSize = 128;
 constexpr unsigned long kMagicOffset = 36;
 constexpr unsigned long kDataFlagSize = 4;
-
-// Releases the counted object at the end of the scope.
-template <class T>
-struct Released {
-  T* object;
-  ~Released() {
-    if (object) object->Delete();
-  }
-};
 
 bool HasMagicAt(const unsigned char* bytes, unsigned long length, unsigned long start) {
   return length >= start + kHeaderSize && std::memcmp(bytes + start + kMagicOffset, "acsp", 4) == 0;
@@ -122,14 +114,16 @@ bool CompareProfiles(ZtICCProfile* first, ZtICCProfile* second, bool full) {
 void SetProfileAsTag(ZtICCProfile& profile, icTagSignature signature, ZtICCProfile* embedded) {
   profile.DeleteTag(signature);
   if (!embedded) return;
-  Released<ZtBuffer> buffer{new ZtBuffer()};
-  buffer.object->Open(kZtReadWriteAccess);
-  embedded->WriteStream(*buffer.object, ZtICCProfileBasic::kFormatKeep, 0, true);
+  ZtSmartPtr<ZtBuffer> buffer;
+  buffer.Set(new ZtBuffer(), true);
+  buffer->Open(kZtReadWriteAccess);
+  embedded->WriteStream(*buffer, ZtICCProfileBasic::kFormatKeep, 0, true);
   unsigned long size = 0;
-  const char* bytes = buffer.object->GetBuffer(&size);
-  Released<ZtDataTag> tag{new ZtDataTag(signature)};
-  tag.object->SetData(bytes, size, kBigEndian);
-  profile.AddTag(tag.object);
+  const char* bytes = buffer->GetBuffer(&size);
+  ZtSmartPtr<ZtDataTag> tag;
+  tag.Set(new ZtDataTag(signature), true);
+  tag->SetData(bytes, size, kBigEndian);
+  profile.AddTag(tag);
 }
 
 ZtICCProfile* GetProfileFromTag(const ZtICCProfile& profile, icTagSignature signature) {
@@ -138,10 +132,11 @@ ZtICCProfile* GetProfileFromTag(const ZtICCProfile& profile, icTagSignature sign
   unsigned long length = 0;
   const auto* bytes = static_cast<const unsigned char*>(tag->GetData(length, kBigEndian));
   const unsigned long start = bytes ? EmbeddedProfileStart(bytes, length) : 0;
-  Released<ZtBuffer> buffer{new ZtBuffer(bytes ? bytes + start : nullptr, length - start)};
+  ZtSmartPtr<ZtBuffer> buffer;
+  buffer.Set(new ZtBuffer(bytes ? bytes + start : nullptr, length - start), true);
   ZtICCProfile* embedded = new ZtICCProfile();
   try {
-    embedded->ReadStream(*buffer.object, ZtICCProfileBasic::kReadAll);
+    embedded->ReadStream(*buffer, ZtICCProfileBasic::kReadAll);
   } catch (...) {
     embedded->Delete();
     throw;
