@@ -3,12 +3,13 @@
 // each beside lcms2 on the matrix/TRC profile of the same primaries and tone
 // curves (whose analytic inverse shows what the correction costs). The model
 // is built from the 9 x 9 x 9 grid "measured" on a gamma-2.2 display that
-// lcms2 plays.
+// lcms2 plays, with some crosstalk between the channels.
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
 
 #include <vector>
 
+#include "../tests/support/ZtDisplayTestKit.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCurves/ZtLinearization.h"
@@ -30,33 +31,6 @@ cmsHPROFILE XYZProfile() {
   return profile;
 }
 
-// Device RGB to XYZ (Y = 100 white) of a gamma-2.2 display of sRGB
-// primaries, in lcms2.
-class Display {
- public:
-  Display() {
-    cmsCIExyY d50;
-    cmsXYZ2xyY(&d50, cmsD50_XYZ());
-    const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}};
-    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
-    cmsToneCurve* curves[3] = {gamma, gamma, gamma};
-    cmsHPROFILE rgb = cmsCreateRGBProfile(&d50, &primaries, curves);
-    mTransform = cmsCreateTransform(rgb, TYPE_RGB_DBL, XYZProfile(), TYPE_XYZ_DBL,
-                                    INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
-    cmsCloseProfile(rgb);
-    cmsFreeToneCurve(gamma);
-  }
-  ZtVector Measure(const ZtVector& rgb) const {
-    const double in[3] = {rgb[0] / 255, rgb[1] / 255, rgb[2] / 255};
-    cmsCIEXYZ out;
-    cmsDoTransform(mTransform, in, &out, 1);
-    return ZtVector(3, ZtSpace::XYZ, 100 * out.X, 100 * out.Y, 100 * out.Z);
-  }
-
- private:
-  cmsHTRANSFORM mTransform;
-};
-
 ZtMatrix Grid() {
   ZtMatrix rgb(3, kGridSteps * kGridSteps * kGridSteps, ZtSpace::RGB);
   int i = 0;
@@ -72,10 +46,19 @@ ZtMatrix Grid() {
 ZtMonitorTrafo& Model() {
   static ZtMonitorTrafo* model = [] {
     auto* m = new ZtMonitorTrafo;
-    const Display display;
+    cmsHPROFILE profile = zttest::LcmsGammaProfile(2.2);
+    const zttest::LcmsRGBToXYZ display(profile);
+    cmsCloseProfile(profile);
     const ZtMatrix rgb = Grid();
     ZtMatrix xyz(3, rgb.Width(), ZtSpace::XYZ);
-    for (int i = 0; i < rgb.Width(); ++i) xyz.SetColVector(i, display.Measure(rgb.GetColVector(i)));
+    for (int i = 0; i < rgb.Width(); ++i) {
+      // Channel crosstalk off the gray axis, which the correction takes up,
+      // so that its inverse has to search.
+      const ZtVector device = rgb.GetColVector(i);
+      ZtVector measured = display(device, 100);
+      measured[0] *= 1 + 0.04 * (device.Max() - device.Min()) / 255;
+      xyz.SetColVector(i, measured);
+    }
     m->SetColors(rgb, xyz);
     m->CalcCurve(rgb, xyz);
     m->CalcCorrection(rgb, xyz);
@@ -94,26 +77,13 @@ struct PeerTransforms {
 PeerTransforms& Peer() {
   static PeerTransforms peer = [] {
     ZtMonitorTrafo& model = Model();
-    ZtVector colorants[3];
+    ZtVector colorants[3], curves[3];
     model.GetMatrixTrafo()->GetXYZColorants(colorants[0], colorants[1], colorants[2]);
-    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
-    cmsSetProfileVersion(profile, 4.3);
-    cmsSetDeviceClass(profile, cmsSigDisplayClass);
-    cmsSetColorSpace(profile, cmsSigRgbData);
-    cmsSetPCS(profile, cmsSigXYZData);
-    const cmsTagSignature colorantTags[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag,
-                                             cmsSigBlueColorantTag};
-    const cmsTagSignature curveTags[3] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
     for (int c = 0; c < 3; ++c) {
-      cmsCIEXYZ xyz{colorants[c][0] / 100, colorants[c][1] / 100, colorants[c][2] / 100};
-      cmsWriteTag(profile, colorantTags[c], &xyz);
-      const ZtVector samples = model.GetCurveTrafo()->GetCurve(c).GetInterpolationCurve();
-      std::vector<float> values(samples.GetDim());
-      for (int k = 0; k < samples.GetDim(); ++k) values[k] = static_cast<float>(samples[k]);
-      cmsToneCurve* curve = cmsBuildTabulatedToneCurveFloat(nullptr, samples.GetDim(), values.data());
-      cmsWriteTag(profile, curveTags[c], curve);
-      cmsFreeToneCurve(curve);
+      colorants[c] *= 0.01;
+      curves[c] = model.GetCurveTrafo()->GetCurve(c).GetInterpolationCurve();
     }
+    cmsHPROFILE profile = zttest::LcmsMatrixTRCProfile(colorants, curves);
     PeerTransforms t{
         cmsCreateTransform(profile, TYPE_RGB_DBL, XYZProfile(), TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC,
                            cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE),

@@ -122,8 +122,9 @@ void ZtCalcColorLinearization::GetSamples(int channel, const ZtMatrix& device, c
                                           ZtMatrix& outDevice, ZtMatrix& outMeasured) const {
   const unsigned long type = device.GetType();
   const ZtVector start = GetWhite(type);
-  if (channel < 0 || channel >= start.GetDim() || start.GetDim() != device.Height())
-    ZT_THROW(ZtErr::IndexError);
+  if (start.GetDim() != device.Height())
+    ZT_THROW_MSG(ZtErr::DimMismatch, "the device values have another channel count than their colour type");
+  if (channel < 0 || channel >= start.GetDim()) ZT_THROW(ZtErr::IndexError);
   ZtVector end = start;
   end[channel] = GetBlack(type, 0)[channel];
   GetSamples(start, end, device, measured, outDevice, outMeasured);

@@ -104,7 +104,11 @@ ZtMatrix PredictedXYZ(const ZtICCProfile& profile, const ZtMatrix& rgb) {
   try {
     toPCS = profile.GetDCS2PCSTrafo(3, ZtICCProfile::kUnsampled);
   } catch (const ZtError& e) {
-    if (e.GetErr() != static_cast<unsigned long>(ZtErr::TrafoCreationErr)) throw;
+    // A profile without the tags of that transform has none.
+    const unsigned long code = e.GetErr();
+    if (code != static_cast<unsigned long>(ZtErr::TrafoCreationErr) &&
+        code != static_cast<unsigned long>(ZtErr::MissingICCTag))
+      throw;
   }
   if (!toPCS) ZT_THROW_MSG(ZtErr::PtrInvalid, "the profile has no device-to-PCS transform");
   ZtSmartPtr<ZtTrafo> held;

@@ -196,7 +196,9 @@ void ZtMonitorTrafo::CalcCurve(const ZtMatrix& rgb, const ZtMatrix& xyz) {
 
 void ZtMonitorTrafo::OptimizeColorants(const ZtMatrix& rgb, const ZtMatrix& xyz, bool flag) {
   if (rgb.Height() != 3 || !mMatrix) return;
+  // The curves scale by the colour type: untyped patches are device RGB.
   ZtMatrix linear = rgb;
+  if (linear.GetType() == 0) linear.SetType(ZtSpace::RGB);
   if (mCalibration) linear = mCalibration->TransformMatrix(linear, nullptr);
   if (mCurve) linear = mCurve->TransformMatrix(linear, nullptr);
   ZtOptimizeColorants().OptimizeColorants(*mMatrix, linear, xyz, flag);

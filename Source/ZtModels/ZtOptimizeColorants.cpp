@@ -43,6 +43,8 @@ ZtVector ToXYZ(const ZtRGBXYZBaseTrafo& model, const ZtVector& rgb) {
 
 void ZtOptimizeColorants::SetData(ZtRGBXYZBaseTrafo& model, const ZtMatrix& rgb, const ZtMatrix& xyz,
                                   bool zeroBlack) {
+  if (rgb.Width() != xyz.Width())
+    ZT_THROW_MSG(ZtErr::DimMismatch, "ZtOptimizeColorants: RGB and XYZ samples differ in number");
   mModel = &model;
   mRGB = rgb;
   mXYZ = xyz;

@@ -24,11 +24,13 @@ class ZtOptimizeColorants : public ZtErrorFunc {
   double CalcError(ZtVector& errors, ZtVector& params) const override;
 
   // Remembers the model, copies the samples and takes the model's white and
-  // black (zero with zeroBlack) as the ones every candidate keeps.
+  // black (zero with zeroBlack) as the ones every candidate keeps. Sample
+  // sets of different sizes: "ZtDimMismatch", nothing changed.
   void SetData(ZtRGBXYZBaseTrafo& model, const ZtMatrix& rgb, const ZtMatrix& xyz, bool zeroBlack);
   // Fits model in place to the pairs (one colour per column, same order);
   // the model keeps its white, and its black unless zeroBlack, which fits
-  // with a zero black.
+  // with a zero black. Sample sets of different sizes: "ZtDimMismatch" with
+  // the model unchanged.
   void OptimizeColorants(ZtRGBXYZBaseTrafo& model, const ZtMatrix& rgb, const ZtMatrix& xyz, bool zeroBlack);
 
   // The model's primaries as 9 parameters; empty without a model.

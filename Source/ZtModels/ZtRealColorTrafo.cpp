@@ -42,6 +42,7 @@ void ZtRealColorTrafo::Init() {
   int k = 0;
   for (int i = 0; i < n; ++i) {
     ZtVector band(n, ZtSpace::Emission);
+    band.Fill(0.0);
     band[i] = 100.0;
     const ZtVector Yxy = ZtCIEConversion(ZtSpace::Yxy, band);
     mLocus(0, k) = Yxy[1];

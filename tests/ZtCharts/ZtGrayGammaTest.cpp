@@ -8,6 +8,7 @@
 
 #include "ZtColor/ZtColorType.h"
 #include "ZtMath/ZtMatrix.h"
+#include "support/ZtDisplayTestKit.h"
 #include "support/ZtMathTestKit.h"
 #include "support/ZtTestKit.h"
 
@@ -15,10 +16,7 @@ namespace ztgraygamma_test {
 
 using zttest::CountingTrafo;
 using zttest::VectorNear;
-
-ZtVector XYZ(double x, double y, double z) {
-  return ZtVector(3, ZtSpace::XYZ, x, y, z);
-}
+using zttest::XYZ;
 
 const ZtVector kDefault(3, 0, 2.0, 2.0, 2.0);
 
@@ -78,27 +76,12 @@ TEST(ZtGrayGammaTest, LevelAtBlacksComponentIsSkippedNotInfinite) {
 }
 
 TEST(ZtGrayGammaTest, AdaptorOverAnLcmsGammaProfileGivesItsGamma) {
-  cmsCIExyY d50;
-  cmsXYZ2xyY(&d50, cmsD50_XYZ());
-  const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}};
-  cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
-  cmsToneCurve* curves[3] = {gamma, gamma, gamma};
-  cmsHPROFILE rgb = cmsCreateRGBProfile(&d50, &primaries, curves);
-  cmsHPROFILE xyz = cmsCreateXYZProfile();
-  cmsHTRANSFORM transform = cmsCreateTransform(rgb, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL,
-                                               INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
-  ASSERT_NE(transform, nullptr);
-  CountingTrafo adaptor = Display([&](const ZtVector& v) {
-    const double in[3] = {v[0] / 255, v[1] / 255, v[2] / 255};
-    cmsCIEXYZ out;
-    cmsDoTransform(transform, in, &out, 1);
-    return XYZ(100 * out.X, 100 * out.Y, 100 * out.Z);
-  });
+  cmsHPROFILE profile = zttest::LcmsGammaProfile(2.2);
+  const zttest::LcmsRGBToXYZ toXYZ(profile);
+  cmsCloseProfile(profile);
+  ASSERT_TRUE(toXYZ.Ready());
+  CountingTrafo adaptor = Display([&](const ZtVector& v) { return toXYZ(v, 100); });
   const ZtVector g = TrafoToAvgGrayGamma(adaptor);
-  cmsDeleteTransform(transform);
-  cmsCloseProfile(xyz);
-  cmsCloseProfile(rgb);
-  cmsFreeToneCurve(gamma);
   EXPECT_TRUE(VectorNear(g, ZtVector(3, 0, 2.2, 2.2, 2.2), 1e-4));
 }
 

@@ -458,6 +458,21 @@ TEST_F(ZtCalcColorLinearizationOpsErrors, CurveOfAChannelOutsideTheLinearization
   EXPECT_ZT_ERROR(calc.SetLinearizationCurve(-1, x, y, lin), ZtErr::IndexError);
 }
 
+TEST_F(ZtCalcColorLinearizationOpsErrors, RampsNeedAChannelOfTheDeviceType) {
+  const Chart chart = InkRamps(4, SquareResponse);
+  ZtCalcColorLinearization calc(chart.device, chart.measured);
+  ZtMatrix outDevice, outMeasured;
+  EXPECT_ZT_ERROR(calc.GetSamples(4, chart.device, chart.measured, outDevice, outMeasured),
+                  ZtErr::IndexError);
+  EXPECT_ZT_ERROR(calc.GetSamples(-1, chart.device, chart.measured, outDevice, outMeasured),
+                  ZtErr::IndexError);
+  // Three rows typed as four inks.
+  ZtMatrix cmy(3, 2, ZtSpace::CMYK);
+  cmy.Fill(0);
+  ZtColorLinearization lin;
+  EXPECT_ZT_ERROR(ZtCalcColorLinearization(cmy, chart.measured).CalcCurves(lin), ZtErr::DimMismatch);
+}
+
 // --- Variants ----------------------------------------------------------------
 
 TEST(ZtCalcReverseColorLinearization, FitsDeviceToMeasured) {

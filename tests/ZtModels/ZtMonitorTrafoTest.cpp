@@ -4,31 +4,31 @@
 #include <lcms2.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "ZtColor/ZtCIETrafo.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
+#include "ZtCore/ZtDebug.h"
 #include "ZtCurves/ZtLinearization.h"
 #include "ZtGamut/ZtInvColorTrafo.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtModels/ZtCalcColorLinearization.h"
 #include "ZtModels/ZtRGBMinSqrCorrectionTrafo.h"
 #include "ZtModels/ZtRGBXYZBaseTrafo.h"
+#include "support/ZtDisplayTestKit.h"
 #include "support/ZtMathTestKit.h"
 #include "support/ZtTestKit.h"
 
 namespace ztmonitortrafo_test {
 
+using zttest::RGB;
 using zttest::VectorNear;
-
-ZtVector RGB(double r, double g, double b) {
-  return ZtVector(3, ZtSpace::RGB, r, g, b);
-}
-ZtVector XYZ(double x, double y, double z) {
-  return ZtVector(3, ZtSpace::XYZ, x, y, z);
-}
+using zttest::XYZ;
 
 const char* const kSRGBProfile = "/usr/share/color/icc/colord/sRGB.icc";
 const char* const kDisplayChart = "/usr/share/colord/ti1/display-normal.ti1";
@@ -45,31 +45,23 @@ class SimulatedDisplay {
   static constexpr double kWhiteY = 120.0;
   static constexpr double kBlackY = 0.3;
 
-  SimulatedDisplay() {
-    cmsHPROFILE srgb = cmsOpenProfileFromFile(kSRGBProfile, "r");
-    cmsHPROFILE xyz = cmsCreateXYZProfile();
-    if (srgb && xyz)
-      mTransform = cmsCreateTransform(srgb, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC,
-                                      cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
-    if (srgb) cmsCloseProfile(srgb);
-    if (xyz) cmsCloseProfile(xyz);
+  SimulatedDisplay() : mSRGB(cmsOpenProfileFromFile(kSRGBProfile, "r")), mToXYZ(mSRGB) {
     cmsWhitePointFromTemp(&mD65, 6504);
     cmsxyY2XYZ(&mD65XYZ, &mD65);
     mBlack = XYZ(mD65.x / mD65.y * kBlackY, kBlackY, (1 - mD65.x - mD65.y) / mD65.y * kBlackY);
   }
   ~SimulatedDisplay() {
-    if (mTransform) cmsDeleteTransform(mTransform);
+    if (mSRGB) cmsCloseProfile(mSRGB);
   }
   SimulatedDisplay(const SimulatedDisplay&) = delete;
   SimulatedDisplay& operator=(const SimulatedDisplay&) = delete;
 
-  bool Ready() const { return mTransform != nullptr; }
+  bool Ready() const { return mToXYZ.Ready(); }
 
   // Absolute XYZ of device RGB (0..255).
   ZtVector Measure(const ZtVector& rgb) const {
-    const double in[3] = {rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0};
-    cmsCIEXYZ relative, adapted;
-    cmsDoTransform(mTransform, in, &relative, 1);
+    const cmsCIEXYZ relative = ToCms(mToXYZ(rgb, 1.0));
+    cmsCIEXYZ adapted;
     cmsAdaptToIlluminant(&adapted, cmsD50_XYZ(), &mD65XYZ, &relative);
     ZtVector xyz = XYZ(adapted.X, adapted.Y, adapted.Z);
     xyz *= kWhiteY;
@@ -84,7 +76,8 @@ class SimulatedDisplay {
   }
 
  private:
-  cmsHTRANSFORM mTransform = nullptr;
+  cmsHPROFILE mSRGB;
+  zttest::LcmsRGBToXYZ mToXYZ;
   cmsCIExyY mD65{};
   cmsCIEXYZ mD65XYZ{};
   ZtVector mBlack;
@@ -199,29 +192,12 @@ TEST_F(ZtMonitorTrafoTest, WithoutCorrectionTheModelEqualsAnLcmsMatrixTRCProfile
   model.GetMatrixTrafo()->GetXYZColorants(red, green, blue);
   const double whiteY = model.RGB2XYZ(RGB(255, 255, 255))[1];
 
-  cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+  const ZtVector colorants[3] = {red * (1.0 / whiteY), green * (1.0 / whiteY), blue * (1.0 / whiteY)};
+  ZtVector curves[3];
+  for (int c = 0; c < 3; ++c) curves[c] = model.GetCurveTrafo()->GetCurve(c).GetInterpolationCurve();
+  ASSERT_EQ(curves[0].GetDim(), 256);
+  cmsHPROFILE profile = zttest::LcmsMatrixTRCProfile(colorants, curves);
   ASSERT_NE(profile, nullptr);
-  cmsSetProfileVersion(profile, 4.3);
-  cmsSetDeviceClass(profile, cmsSigDisplayClass);
-  cmsSetColorSpace(profile, cmsSigRgbData);
-  cmsSetPCS(profile, cmsSigXYZData);
-  const ZtVector colorants[3] = {red, green, blue};
-  const cmsTagSignature colorantTags[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag,
-                                           cmsSigBlueColorantTag};
-  const cmsTagSignature curveTags[3] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
-  for (int c = 0; c < 3; ++c) {
-    cmsCIEXYZ xyz = ToCms(colorants[c] * (1.0 / whiteY));
-    ASSERT_TRUE(cmsWriteTag(profile, colorantTags[c], &xyz));
-    const ZtVector samples = model.GetCurveTrafo()->GetCurve(c).GetInterpolationCurve();
-    ASSERT_EQ(samples.GetDim(), 256);
-    std::vector<float> values(samples.GetDim());
-    for (int k = 0; k < samples.GetDim(); ++k) values[k] = static_cast<float>(samples[k]);
-    cmsToneCurve* curve = cmsBuildTabulatedToneCurveFloat(nullptr, samples.GetDim(), values.data());
-    ASSERT_TRUE(cmsWriteTag(profile, curveTags[c], curve));
-    cmsFreeToneCurve(curve);
-  }
-  cmsCIEXYZ d50 = *cmsD50_XYZ();
-  cmsWriteTag(profile, cmsSigMediaWhitePointTag, &d50);
   cmsHPROFILE xyzProfile = cmsCreateXYZProfile();
   cmsHTRANSFORM t = cmsCreateTransform(profile, TYPE_RGB_DBL, xyzProfile, TYPE_XYZ_DBL,
                                        INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
@@ -521,6 +497,84 @@ TEST_F(ZtMonitorTrafoTest, OptimizeColorantsRefitsPrimariesThroughTheCurves) {
   const double after =
       DeltaE2000(model.RGB2XYZ(RGB(200, 30, 30)), display.Measure(RGB(200, 30, 30)), whiteXYZ);
   EXPECT_LT(after, before / 2) << before;
+
+  // Untyped patches are device RGB too.
+  ZtMonitorTrafo untyped;
+  untyped.SetColors(rgb, xyz);
+  untyped.CalcCurve(rgb, xyz);
+  untyped.SetColorants(red, green, blue);
+  ZtMatrix plain = rgb;
+  plain.SetType(0);
+  untyped.OptimizeColorants(plain, xyz, false);
+  EXPECT_TRUE(VectorNear(untyped.RGB2XYZ(RGB(200, 30, 30)), model.RGB2XYZ(RGB(200, 30, 30)), 1e-9));
+}
+
+const char* const kTestFiles[] = {"monitorRGBSet.txt", "CIESet.txt", "noCorrCIE.txt", "CorrCIE.txt"};
+
+// The rows and the first value of column field of an IT8 file, by lcms2.
+struct IT8Table {
+  int rows = -1;
+  double first = 0;
+};
+
+IT8Table ReadIT8(const std::string& path, const char* field) {
+  IT8Table table;
+  cmsHANDLE it8 = cmsIT8LoadFromFile(nullptr, path.c_str());
+  if (!it8) return table;
+  table.rows = static_cast<int>(cmsIT8GetPropertyDbl(it8, "NUMBER_OF_SETS"));
+  table.first = cmsIT8GetDataRowColDbl(it8, 0, cmsIT8FindDataFormat(it8, field));
+  cmsIT8Free(it8);
+  return table;
+}
+
+class ZtMonitorTrafoFilesTest : public ZtMonitorTrafoTest {
+ protected:
+  void TearDown() override { ZtSetDebugOutputFileImpl(ZtString()); }
+
+  zttest::TempHome home;
+};
+
+TEST_F(ZtMonitorTrafoFilesTest, TestFilesGoBesideTheDebugLog) {
+  ZtMonitorTrafo model;
+  BuildFrom(model, DisplayChart());
+  const ZtMatrix rgb = ChromaticPatches(40);
+  ZtMatrix xyz = display.MeasureAll(rgb);
+  for (int i = 2; i < xyz.Width(); ++i) xyz(2, i) *= 1.1;
+  model.CalcCorrection(rgb, xyz);
+  ASSERT_NE(model.GetRGB2LinRGBTrafo(), nullptr);
+
+  std::filesystem::create_directories(home.Path("logs"));
+  ZtSetDebugOutputFileImpl(zttest::Text(home.Path("logs/debug.txt")));
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(home.Path("home"));
+  model.TestTrafo(rgb, xyz, true);
+  std::filesystem::current_path(cwd);
+
+  for (const char* name : kTestFiles) {
+    EXPECT_TRUE(std::filesystem::exists(home.Path(std::string("logs/") + name))) << name;
+    EXPECT_FALSE(std::filesystem::exists(home.Path(std::string("home/") + name))) << name;
+  }
+  EXPECT_EQ(ReadIT8(home.Path("logs/monitorRGBSet.txt"), "RGB_G").rows, 40);
+  EXPECT_NEAR(ReadIT8(home.Path("logs/CIESet.txt"), "XYZ_Y").first, xyz(1, 0), 1e-3);
+  // The Lab of the model without its correction.
+  const ZtVector plainLab = ZtCIEConversion(ZtSpace::Lab, [&] {
+    ZtMonitorTrafo plain;
+    BuildFrom(plain, DisplayChart());
+    return plain.RGB2XYZ(rgb.GetColVector(0));
+  }());
+  EXPECT_NEAR(ReadIT8(home.Path("logs/noCorrCIE.txt"), "LAB_L").first, plainLab[0], 1e-3);
+  EXPECT_EQ(ReadIT8(home.Path("logs/CorrCIE.txt"), "LAB_B").rows, 40);
+}
+
+TEST_F(ZtMonitorTrafoFilesTest, WithoutADebugLogTheTemporaryFolderHoldsTheFiles) {
+  ZtMonitorTrafo model;
+  const ZtMatrix rgb = ChromaticPatches(5);
+  model.TestTrafo(rgb, display.MeasureAll(rgb), false);
+  for (const char* name : kTestFiles)
+    EXPECT_FALSE(std::filesystem::exists(home.Path(std::string("tmp/") + name)));
+  model.TestTrafo(rgb, display.MeasureAll(rgb), true);
+  for (const char* name : kTestFiles)
+    EXPECT_TRUE(std::filesystem::exists(home.Path(std::string("tmp/") + name)));
 }
 
 }  // namespace ztmonitortrafo_test
