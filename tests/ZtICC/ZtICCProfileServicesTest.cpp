@@ -14,6 +14,7 @@
 
 #include "ZtColor/ZtColorType.h"
 #include "ZtICC/ZtICCCurveTag.h"
+#include "ZtICC/ZtICCGammaEntries.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCTestBytes.h"
 #include "ZtIO/ZtFileLocation.h"
@@ -33,18 +34,8 @@ using zticc_test::FileData;
 const char kBluish[] = "/usr/share/color/icc/colord/Bluish.icc";
 const char kSRGB[] = "/usr/share/color/icc/colord/sRGB.icc";
 
-struct GammaDeleter {
-  void operator()(ZtGamma* g) const { g->Delete(); }
-};
-using GammaPtr = std::unique_ptr<ZtGamma, GammaDeleter>;
-
-std::vector<unsigned short> Entries(const ZtGamma& gamma) {
-  std::vector<unsigned short> all;
-  for (int c = 0; c < 3; ++c) {
-    for (int i = 0; i < gamma.ValueCount(); ++i) all.push_back(gamma.GetValue(c, i));
-  }
-  return all;
-}
+using zticc_test::Entries;
+using zticc_test::GammaPtr;
 
 GammaPtr CurvedGamma() {
   GammaPtr gamma(ZtGamma::New());
@@ -150,8 +141,9 @@ TEST_F(ZtICCProfileServicesTest, DisplayServicesLoadAProfilesVcgtIntoTheVideoCar
   expected->SetData(body.data(), static_cast<long>(body.size()));
   EXPECT_EQ(Entries(*loaded), Entries(*expected));
 
-  EXPECT_NE(zttest::ErrorCode(
-                [&] { services.ReadVideoCardTag(ZtFileSpec(zttest::Text(mDisplays.Home().Path("none.icc"))), body); }),
+  EXPECT_NE(zttest::ErrorCode([&] {
+              services.ReadVideoCardTag(ZtFileSpec(zttest::Text(mDisplays.Home().Path("none.icc"))), body);
+            }),
             0u);
 }
 

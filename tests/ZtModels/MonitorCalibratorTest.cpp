@@ -230,7 +230,6 @@ ZtColorLinearization UnevenCurves() {
 
 using monitorcalibrator_test::BuildModel;
 using monitorcalibrator_test::Chromaticity;
-using monitorcalibrator_test::DeltaE2000;
 using monitorcalibrator_test::EmulatedPrimaries;
 using monitorcalibrator_test::Gray;
 using monitorcalibrator_test::kSRGBEmulation;
@@ -507,14 +506,16 @@ TEST(MonitorCalibratorTest, TrafoToLinearizationMakesTheModelShowTheTarget) {
     const ZtVector white = target.Convert(ZtSpace::XYZ, Gray(255));
     double worst = 0, sum = 0;
     for (int i = 0; i <= 255; ++i) {
-      const double e =
-          DeltaE2000(model.Convert(ZtSpace::XYZ, Gray(i)), target.Convert(ZtSpace::XYZ, Gray(i)), white);
+      const double e = monitorcalibrator_test::DeltaE2000(model.Convert(ZtSpace::XYZ, Gray(i)),
+                                                          target.Convert(ZtSpace::XYZ, Gray(i)), white);
       worst = std::max(worst, e);
       sum += e;
     }
     EXPECT_LT(worst, 0.5);
     EXPECT_LT(sum / 256, 0.2);
-    EXPECT_LT(DeltaE2000(model.Convert(ZtSpace::XYZ, Gray(255)), s.GetWhiteXYZ(), s.GetWhiteXYZ()), 0.3);
+    EXPECT_LT(monitorcalibrator_test::DeltaE2000(model.Convert(ZtSpace::XYZ, Gray(255)), s.GetWhiteXYZ(),
+                                                 s.GetWhiteXYZ()),
+              0.3);
   }
 }
 
