@@ -226,18 +226,6 @@ ZtColorLinearization UnevenCurves() {
   return lin;
 }
 
-}  // namespace monitorcalibrator_test
-
-using monitorcalibrator_test::BuildModel;
-using monitorcalibrator_test::Chromaticity;
-using monitorcalibrator_test::EmulatedPrimaries;
-using monitorcalibrator_test::Gray;
-using monitorcalibrator_test::kSRGBEmulation;
-using monitorcalibrator_test::MonitorCalibratorSimulationTest;
-using monitorcalibrator_test::RoadTestSettings;
-using monitorcalibrator_test::TargetCurve;
-using monitorcalibrator_test::TargetCurveOf;
-using monitorcalibrator_test::XYZ;
 
 // --- Tone curves -------------------------------------------------------------------
 
@@ -675,3 +663,5 @@ TEST_F(MonitorCalibratorSimulationTest, LinearTableAndTableErrors) {
   calibrator.SetMonitorIndex(5);
   EXPECT_ZT_ERROR(calibrator.GetCalibration(lin), ZtErr::IndexError);
 }
+
+}  // namespace monitorcalibrator_test
