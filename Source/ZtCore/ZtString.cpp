@@ -103,15 +103,6 @@ void ZtString::Adopt(ZtStringData* block) {
 
 // --- Assignment ----------------------------------------------------------------
 
-ZtString& ZtString::operator=(ZtString&& other) noexcept {
-  if (this != &other) {
-    Release();
-    mData = other.mData;
-    other.mData = nullptr;
-  }
-  return *this;
-}
-
 ZtString& ZtString::operator=(const char* text) {
   Adopt(text ? NewStringData(text, static_cast<long>(std::strlen(text)), false) : nullptr);
   return *this;

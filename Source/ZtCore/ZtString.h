@@ -75,7 +75,15 @@ class ZtString {
     }
     return *this;
   }
-  ZtString& operator=(ZtString&& other) noexcept;
+  ZtString& operator=(ZtString&& other) noexcept {
+    if (this != &other) {
+      ZtStringData* old = mData;
+      mData = other.mData;
+      other.mData = nullptr;
+      if (old && --old->refCount <= 0) FreeBlock(old);
+    }
+    return *this;
+  }
   ZtString& operator=(const char* text);
   ZtString& operator=(char c);
   ZtString& operator=(const unsigned char* counted);

@@ -3,8 +3,11 @@
 
 #include <climits>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 #include "ZtCore/ZtError.h"
 
@@ -83,17 +86,33 @@ class ZtArray {
       ZT_THROW(ZtErr::ArgErr);
   }
 
+  // Plain elements of ordinary alignment: copied as bytes, and kept in
+  // malloc blocks, which can grow in place.
+  static constexpr bool IsPlain() {
+    return std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T> &&
+           alignof(T) <= alignof(std::max_align_t);
+  }
+  static size_t BytesFor(int capacity) {
+    return sizeof(T) * static_cast<size_t>(capacity > 0 ? capacity : 1);
+  }
+
   // Room for capacity elements, none made yet; never null, even for 0.
   static T* Allocate(int capacity) {
-    const size_t bytes = sizeof(T) * static_cast<size_t>(capacity > 0 ? capacity : 1);
-    if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
+    const size_t bytes = BytesFor(capacity);
+    if constexpr (IsPlain()) {
+      void* block = std::malloc(bytes);
+      if (!block) throw std::bad_alloc();
+      return static_cast<T*>(block);
+    } else if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
       return static_cast<T*>(::operator new(bytes, std::align_val_t(alignof(T))));
     } else {
       return static_cast<T*>(::operator new(bytes));
     }
   }
   static void Deallocate(T* block) {
-    if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
+    if constexpr (IsPlain()) {
+      std::free(block);
+    } else if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
       ::operator delete(block, std::align_val_t(alignof(T)));
     } else {
       ::operator delete(block);
@@ -145,6 +164,24 @@ class ZtArray {
     }
     return block;
   }
+  // A new block of n elements; the first ones are taken from two runs of
+  // elements, firstRun then secondRun, the rest are value-initialised. The
+  // runs' elements are moved when their move cannot fail (their old places
+  // are about to be freed), copied otherwise, so that a failure leaves them
+  // as they were. Plain elements are copied as bytes.
+  static T* TakeRuns(T* firstRun, int firstCount, T* secondRun, int secondCount, int n);
+  // Plain elements only: n elements without spare room, the first
+  // min(count, n) keeping their values, the block grown or shrunk in place
+  // where the allocator can. When that fails, the array stays as it was.
+  void ReAllocate(int n) {
+    static_assert(IsPlain());
+    void* block = std::realloc(mBlock, BytesFor(n));
+    if (!block) throw std::bad_alloc();
+    mBlock = static_cast<T*>(block);
+    if (n > mCount) Construct(mBlock, mCount, n);
+    mCount = n;
+    mCapacity = n;
+  }
   // Stores block (n elements, room for capacity) in place of the current one,
   // which is freed.
   void Adopt(T* block, int n, int capacity) {
@@ -167,6 +204,44 @@ class ZtArray {
   int mCapacity = 0;  // room in the block; elements live in the first mCount
   T* mBlock = nullptr;
 };
+
+template <class T>
+T* ZtArray<T>::TakeRuns(T* firstRun, int firstCount, T* secondRun, int secondCount, int n) {
+  const int taken = firstCount + secondCount;
+  if constexpr (std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>) {
+    T* block = Allocate(n);
+    if (firstCount > 0) std::memcpy(block, firstRun, sizeof(T) * static_cast<size_t>(firstCount));
+    if (secondCount > 0)
+      std::memcpy(block + firstCount, secondRun, sizeof(T) * static_cast<size_t>(secondCount));
+    Construct(block, taken, n);
+    return block;
+  } else if constexpr (std::is_nothrow_default_constructible_v<T> && std::is_nothrow_move_assignable_v<T>) {
+    // Nothing here can fail once the block is there. Each element is made and
+    // filled in one step, which lets the compiler drop the release of the
+    // empty value the move replaces.
+    T* block = Allocate(n);
+    for (int k = 0; k < firstCount; ++k) {
+      ::new (static_cast<void*>(block + k)) T();
+      block[k] = std::move(firstRun[k]);
+    }
+    for (int k = 0; k < secondCount; ++k) {
+      ::new (static_cast<void*>(block + firstCount + k)) T();
+      block[firstCount + k] = std::move(secondRun[k]);
+    }
+    Construct(block, taken, n);
+    return block;
+  } else {
+    T* block = NewBlock(n, n);
+    try {
+      for (int k = 0; k < firstCount; ++k) block[k] = firstRun[k];
+      for (int k = 0; k < secondCount; ++k) block[firstCount + k] = secondRun[k];
+    } catch (...) {
+      Free(block, n);
+      throw;
+    }
+    return block;
+  }
+}
 
 template <class T>
 ZtArray<T>::ZtArray(int n) {

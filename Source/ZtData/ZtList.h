@@ -1,7 +1,6 @@
 #ifndef ZTDATA_ZTLIST_H
 #define ZTDATA_ZTLIST_H
 
-#include <algorithm>
 #include <climits>
 #include <utility>
 
@@ -221,14 +220,23 @@ void ZtList<T>::ReSize(int n) {
     ZT_THROW(ZtErr::ArgErr);
   if (n == mCount) return;
   const int kept = n < mCount ? n : mCount;
-  ZtArray<T> slots(n);
+  // Plain elements already in slots 0 onwards stay where they are: the block
+  // grows or shrinks in place where the allocator can, without a copy.
+  if constexpr (ZtArray<T>::IsPlain()) {
+    if (mFirst == 0) {
+      mStorage.ReAllocate(n);
+      mCount = kept;
+      mLast = kept - 1;
+      return;
+    }
+  }
   // The kept elements lie in at most two runs of slots: from first to the end
-  // of the storage, then from its start.
-  const T* from = mStorage.mBlock;
-  const long firstRun = kept < Capacity() - mFirst ? kept : Capacity() - mFirst;
-  std::copy(from + mFirst, from + mFirst + firstRun, slots.mBlock);
-  std::copy(from, from + (kept - firstRun), slots.mBlock + firstRun);
-  mStorage = std::move(slots);
+  // of the storage, then from its start. The old storage goes as a whole, so
+  // its elements may move into the new one.
+  T* from = mStorage.mBlock;
+  const int firstRun = static_cast<int>(kept < Capacity() - mFirst ? kept : Capacity() - mFirst);
+  T* slots = ZtArray<T>::TakeRuns(from + mFirst, firstRun, from, kept - firstRun, n);
+  mStorage.Adopt(slots, n, n);
   mFirst = 0;
   mCount = kept;
   mLast = kept - 1;

@@ -179,6 +179,14 @@ TEST(ZtListTest, ReSizeSetsTheCapacityAndKeepsTheFront) {
   wrapped.ReSize(0);
   EXPECT_EQ(StateOf(wrapped), (State{0, -1, 0, {}}));
 
+  // A list that starts in slot 0 keeps its front when shrunk and grown.
+  ZtList<int> unwrapped = Filled(5, 1);
+  unwrapped.ReSize(2);
+  EXPECT_EQ(StateOf(unwrapped), (State{0, 1, 2, {1, 2}}));
+  unwrapped.ReSize(30);
+  unwrapped.AddBack(3);
+  EXPECT_EQ(StateOf(unwrapped), (State{0, 2, 30, {1, 2, 3}}));
+
   EXPECT_ZT_ERROR(l.ReSize(-1), ZtErr::ArgErr);
   EXPECT_EQ(StateOf(l), (State{0, 2, 10, {1, 2, 3}}));
 }
@@ -254,6 +262,91 @@ TEST(ZtListTest, FailingElementCopyInAssignmentLeavesTheListAsItWas) {
   ASSERT_EQ(target.GetCount(), 3);
   EXPECT_EQ(ZtListProbe<Counted>::Capacity(target), 10);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(target[k].value, k);
+  Counted::Reset();
+}
+
+// Growth takes the elements over into the new storage (strings are moved,
+// elements whose assignment may fail are copied); both ways each element
+// keeps its value, its place and its references.
+TEST(ZtListTest, GrowthKeepsValuesOrderAndReferences) {
+  // Strings sharing their text with copies outside the list: after growth
+  // at the back and, wrapped, at the front, a write on either side must
+  // leave the other alone, which it does only while each text still counts
+  // both holders.
+  ZtList<ZtString> strings;
+  std::vector<ZtString> outside;
+  ZtString text;
+  for (int k = 0; k < 23; ++k) {
+    text.printf("s%d", k);
+    outside.push_back(text);
+    if (k < 15) {
+      strings.AddBack(outside.back());
+    } else {
+      strings.AddFront(outside.back());
+    }
+  }
+  ASSERT_EQ(ZtListProbe<ZtString>::Capacity(strings), 43);
+  ASSERT_EQ(strings.GetCount(), 23);
+  for (int k = 0; k < 23; ++k) {
+    const int from = k < 8 ? 22 - k : k - 8;
+    EXPECT_STREQ(strings[k].c_str(), outside[from].c_str()) << k;
+  }
+  for (ZtString& s : outside) s[0] = 'x';
+  for (int k = 0; k < 23; ++k) EXPECT_EQ(strings[k].c_str()[0], 's') << k;
+
+  // Counted pointers: each object keeps exactly this test's reference and
+  // the list's.
+  std::vector<ZtObject*> objects;
+  {
+    ZtList<ZtSmartPtr<ZtObject>> pointers;
+    ZtSmartPtr<ZtObject> p;
+    for (int k = 0; k < 11; ++k) {
+      objects.push_back(new ZtObject());
+      p = objects.back();
+      pointers.AddFront(p);
+    }
+    p = nullptr;
+    ASSERT_EQ(ZtListProbe<ZtSmartPtr<ZtObject>>::Capacity(pointers), 21);
+    for (int k = 0; k < 11; ++k) {
+      EXPECT_EQ(static_cast<ZtObject*>(pointers[k]), objects[10 - k]);
+      EXPECT_EQ(objects[k]->RefCount(), 2);
+    }
+  }
+  for (ZtObject* object : objects) {
+    EXPECT_EQ(object->RefCount(), 1);
+    object->Delete();
+  }
+
+  // Elements made and assigned only: none is copy-constructed, and every one
+  // made is destroyed again with the list.
+  Counted::Reset();
+  {
+    ZtList<Counted> counted;
+    for (int k = 0; k < 11; ++k) counted.AddBack(Counted(k));
+    ASSERT_EQ(ZtListProbe<Counted>::Capacity(counted), 21);
+    for (int k = 0; k < 11; ++k) EXPECT_EQ(counted[k].value, k);
+  }
+  EXPECT_EQ(Counted::copyMade, 0);
+  EXPECT_EQ(Counted::defaultMade, Counted::destroyed);
+  Counted::Reset();
+}
+
+TEST(ZtListTest, FailingElementCopyInGrowthLeavesTheListAsItWas) {
+  Counted::Reset();
+  {
+    ZtList<Counted> l;
+    for (int k = 0; k < 10; ++k) l.AddBack(Counted(k));
+    // The value's copy passes, the growth fails at its fourth element.
+    Counted::failAfter = 4;
+    EXPECT_ZT_ERROR(l.AddBack(Counted(10)), ZtErr::MemFullErr);
+    Counted::failAfter = -1;
+    EXPECT_EQ(ZtListProbe<Counted>::Capacity(l), 10);
+    ASSERT_EQ(l.GetCount(), 10);
+    for (int k = 0; k < 10; ++k) EXPECT_EQ(l[k].value, k);
+    l.AddBack(Counted(10));
+    EXPECT_EQ(l.Back().value, 10);
+  }
+  EXPECT_EQ(Counted::defaultMade, Counted::destroyed);
   Counted::Reset();
 }
 
