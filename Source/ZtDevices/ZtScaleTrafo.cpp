@@ -1,5 +1,6 @@
 #include "ZtDevices/ZtScaleTrafo.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ZtColor/ZtColorType.h"
