@@ -47,6 +47,7 @@ class GuideHost {
   GuideHost& operator=(const GuideHost&) = delete;
 
   DeviceHost& Devices() { return mDevices; }
+  const DeviceHost& Devices() const { return mDevices; }
   const TempHome& Home() const { return mDevices.Home(); }
 
   // The EDID name of each simulated display.
