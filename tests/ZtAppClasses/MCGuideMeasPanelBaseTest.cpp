@@ -143,6 +143,22 @@ TEST_F(MCGuideMeasPanelBaseTest, PlacementTextOnlyWhenTheDeviceUseChanges) {
   EXPECT_EQ(Placements(), (std::vector<std::string>{kAmbientText}));
 }
 
+class MCGuideMeasPanelBaseStartGuideTest : public MCGuideMeasPanelBaseTest {
+ protected:
+  MCGuideMeasPanelBaseStartGuideTest() : MCGuideMeasPanelBaseTest(kMeter, 10017) {}
+};
+
+// The product's start guide shows the placement text only for its own
+// device use, which none of these pages has.
+TEST_F(MCGuideMeasPanelBaseStartGuideTest, NoPlacementTextOnThePagesOfTheStartGuide) {
+  ASSERT_NE(mGuide->GetDevice(true), nullptr);
+  mHost.ClearSent();
+  Page(2).Activate();   // the brightness page: emission
+  Page(14).Activate();  // the light box page: ambient
+  EXPECT_TRUE(Placements().empty());
+  EXPECT_EQ(MCGuideMeasPanelBase::mDeviceUse, 2);
+}
+
 TEST_F(MCGuideMeasPanelBaseTest, StartStopAndDeactivation) {
   MCGuideMeasPanelBase& page = Brightness();
   page.Start();
