@@ -331,6 +331,13 @@ TEST_F(MCIterCalibrationTest, StoredGrayDataLoadsAfterARunAndStopsAtAWrongShape)
   calibrator->LoadSettings(db);
   EXPECT_EQ(std::string(calibrator->GetCurrentGray().GetString().c_str()), gray);
   EXPECT_EQ(calibrator->GetVerificationXYZ().AbsMax(), 0.0);
+
+  // A target white that is not three numbers stops the load at once: the
+  // white of a fresh set-up (D50) stays.
+  db.SetString("MCIterCalibration/RGBGrayWhite", "");
+  calibrator->LoadSettings(db);
+  EXPECT_LT(calibrator->GetTargetWhite().Distance(D50XYZ()), 1e-9);
+  EXPECT_EQ(calibrator->GetVerificationXYZ().AbsMax(), 0.0);
   calibrator->Delete();
 }
 
