@@ -13,7 +13,7 @@
 #include "ZtCore/ZtError.h"
 #include "ZtMath/ZtVector.h"
 #include "support/ZtGuideHost.h"
-#include "support/ZtLcmsSRGBDisplay.h"
+#include "support/ZtLcmsSimulatedProfileDisplay.h"
 #include "support/ZtTestKit.h"
 
 namespace mcguidemeaspanelbase_test {
@@ -261,7 +261,7 @@ class MCGuideMeasPanelBaseVirtualTest : public MCGuideMeasPanelBaseTest {
 };
 
 TEST_F(MCGuideMeasPanelBaseVirtualTest, ReportsWhatLcmsGivesForTheSimulatedSRGBDisplay) {
-  zttest::LcmsSRGBDisplay lcms(zttest::GuideHost::kLeftLuminance);
+  zttest::LcmsSimulatedProfileDisplay lcms(zttest::GuideHost::kLeftLuminance);
   ASSERT_TRUE(lcms.Ok());
   const int patches[][3] = {{255, 255, 255}, {255, 0, 0},   {0, 255, 0},
                             {0, 0, 255},     {128, 64, 32}, {10, 200, 90}};

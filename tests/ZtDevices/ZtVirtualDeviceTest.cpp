@@ -20,7 +20,7 @@
 #include "ZtSystem/ZtMonitorSimulation.h"
 #include "ZtTools/ZtModuleMgr.h"
 #include "support/ZtExportedSymbols.h"
-#include "support/ZtLcmsSRGBDisplay.h"
+#include "support/ZtLcmsSimulatedProfileDisplay.h"
 #include "support/ZtTestKit.h"
 
 namespace ztvirtualdevice_test {
@@ -44,7 +44,7 @@ std::string GammaDisplay(const std::string& extra = std::string()) {
       extra);
 }
 
-using LcmsReference = zttest::LcmsSRGBDisplay;
+using LcmsReference = zttest::LcmsSimulatedProfileDisplay;
 
 class ZtVirtualDeviceTest : public zttest::QuietTest {
  protected:

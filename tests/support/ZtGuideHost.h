@@ -23,7 +23,7 @@
 #include "ZtSystem/ZtSystem.h"
 #include "support/ZtDeviceHost.h"
 #include "support/ZtEDIDBuilder.h"
-#include "support/ZtLcmsSRGBDisplay.h"
+#include "support/ZtLcmsSimulatedProfileDisplay.h"
 #include "support/ZtTestKit.h"
 
 namespace zttest {

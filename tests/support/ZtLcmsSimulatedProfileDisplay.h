@@ -1,5 +1,5 @@
-#ifndef TESTS_SUPPORT_ZTLCMSSRGBDISPLAY_H
-#define TESTS_SUPPORT_ZTLCMSSRGBDISPLAY_H
+#ifndef TESTS_SUPPORT_ZTLCMSSIMULATEDPROFILEDISPLAY_H
+#define TESTS_SUPPORT_ZTLCMSSIMULATEDPROFILEDISPLAY_H
 
 // lcms2's view of a display described by the sRGB profile, as the monitor
 // simulation's "Profile" key models one: the profile's colours adapted back
@@ -32,9 +32,9 @@ inline Matrix3 Inverse(const Matrix3& m) {
 
 // sRGB.icc through lcms2: relative XYZ (D50), adapted back to the profile's
 // white with the inverse of its 'chad', scaled to the luminance.
-class LcmsSRGBDisplay {
+class LcmsSimulatedProfileDisplay {
  public:
-  explicit LcmsSRGBDisplay(double luminance) : mLuminance(luminance) {
+  explicit LcmsSimulatedProfileDisplay(double luminance) : mLuminance(luminance) {
     mProfile = cmsOpenProfileFromFile(kSRGBProfile, "r");
     cmsHPROFILE xyz = cmsCreateXYZProfile();
     mTransform = cmsCreateTransform(mProfile, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC,
@@ -49,12 +49,12 @@ class LcmsSRGBDisplay {
     mUnadapt = Inverse(m);
     mWhiteY = Relative({1, 1, 1})[1];
   }
-  ~LcmsSRGBDisplay() {
+  ~LcmsSimulatedProfileDisplay() {
     if (mTransform) cmsDeleteTransform(mTransform);
     if (mProfile) cmsCloseProfile(mProfile);
   }
-  LcmsSRGBDisplay(const LcmsSRGBDisplay&) = delete;
-  LcmsSRGBDisplay& operator=(const LcmsSRGBDisplay&) = delete;
+  LcmsSimulatedProfileDisplay(const LcmsSimulatedProfileDisplay&) = delete;
+  LcmsSimulatedProfileDisplay& operator=(const LcmsSimulatedProfileDisplay&) = delete;
   bool Ok() const { return mTransform != nullptr; }
 
   // rgb 0..1; the display's XYZ in cd/m².
