@@ -59,20 +59,21 @@ TEST_P(ZtProfileListTitleTest, ATitleReplacesTheSeparatorAtTheEnd) {
   EXPECT_EQ(zttest::Bytes(list.GetProfile(1).GetPath()), kHyphens + "/");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Titles, ZtProfileListTitleTest,
-    ::testing::Values(TitleCase{"Display", "--[Display]------------"}, TitleCase{"RGB", "--[RGB]" + std::string(16, '-')},
-                      TitleCase{"SixteenBytes1234", "--[SixteenBytes1234]---"},
-                      TitleCase{"Seventeen bytes!!", "--[Seventeen bytes!!]--"},
-                      TitleCase{"A much longer title here", "--[A much longer title here]--"}));
+INSTANTIATE_TEST_SUITE_P(Titles, ZtProfileListTitleTest,
+                         ::testing::Values(TitleCase{"Display", "--[Display]------------"},
+                                           TitleCase{"RGB", "--[RGB]" + std::string(16, '-')},
+                                           TitleCase{"SixteenBytes1234", "--[SixteenBytes1234]---"},
+                                           TitleCase{"Seventeen bytes!!", "--[Seventeen bytes!!]--"},
+                                           TitleCase{"A much longer title here",
+                                                     "--[A much longer title here]--"}));
 
 TEST(ZtProfileListTest, ATitledSeparatorAfterAProfileIsAppended) {
   ZtProfileList list;
   list.AddSeparator(ZtString("Top"));
   list.AddProfile(Spec("/p/a.icc"), false);
   list.AddSeparator(ZtString("Next"));
-  EXPECT_EQ(Names(list), (std::vector<std::string>{"--[Top]----------------", "a.icc",
-                                                   "--[Next]---------------"}));
+  EXPECT_EQ(Names(list),
+            (std::vector<std::string>{"--[Top]----------------", "a.icc", "--[Next]---------------"}));
 }
 
 TEST(ZtProfileListTest, AddingAndInsertingKeepNamesAndEntriesOnce) {
@@ -156,7 +157,8 @@ class ZtProfileListFolderTest : public zttest::QuietTest {
  protected:
   void SetUp() override {
     WriteProfileFile(mFolder.Path("top/display.icc"));
-    WriteProfileFile(mFolder.Path("top/printer.icm"), {.deviceClass = ZtICCSig("prtr"), .colorSpace = ZtICCSig("CMYK")});
+    WriteProfileFile(mFolder.Path("top/printer.icm"),
+                     {.deviceClass = ZtICCSig("prtr"), .colorSpace = ZtICCSig("CMYK")});
     mFolder.WriteFile("top/broken.icc", "not a profile");
     mFolder.WriteFile("top/notes.txt", "text");
     WriteProfileFile(mFolder.Path("top/.hidden.icc"));
@@ -199,7 +201,8 @@ class ZtProfileListSystemTest : public zttest::QuietTest {
  protected:
   void SetUp() override {
     ZtProfileList::ProfileFolders().Clear();
-    mHome.Set("XDG_DATA_DIRS", mHome.Path("sys1") + ":" + mHome.Path("sys2") + "/:relative:" + mHome.Path("sys1"));
+    mHome.Set("XDG_DATA_DIRS",
+              mHome.Path("sys1") + ":" + mHome.Path("sys2") + "/:relative:" + mHome.Path("sys1"));
   }
   void TearDown() override { ZtProfileList::ProfileFolders().Clear(); }
   std::vector<std::string> Folders() {
@@ -223,8 +226,9 @@ TEST_F(ZtProfileListSystemTest, FindsTheFoldersOnceInOrderAndFilters) {
   const zttest::ScopedDebugLevel level(0);
   ZtProfileList all;
   all.AppendProfiles(0, 0, 0, 0, 0, 0);
-  EXPECT_EQ(Folders(), (std::vector<std::string>{mHome.Path("home/data/icc/"), mHome.Path("local-profiles/"),
-                                                 mHome.Path("sys1/color/icc/"), mHome.Path("sys2/color/icc/")}));
+  EXPECT_EQ(Folders(),
+            (std::vector<std::string>{mHome.Path("home/data/icc/"), mHome.Path("local-profiles/"),
+                                      mHome.Path("sys1/color/icc/"), mHome.Path("sys2/color/icc/")}));
   EXPECT_EQ(Names(all), (std::vector<std::string>{"mine.icc", "shared.icc", "printer.icc"}));
   EXPECT_NE(capture.Text().find("Broken profile: " + mHome.Path("sys2/color/icc/broken.icc") + "\n"),
             std::string::npos);
