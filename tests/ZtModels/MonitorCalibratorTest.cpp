@@ -20,6 +20,7 @@
 #include "ZtModels/ZtMonitorTrafo.h"
 #include "ZtModels/ZtRGBXYZBaseTrafo.h"
 #include "ZtSystem/ZtGamma.h"
+#include "support/ZtLcmsDisplay.h"
 #include "support/ZtSimulatedDisplays.h"
 #include "support/ZtTestKit.h"
 
@@ -70,16 +71,30 @@ ZtMatrix Patches() {
 
 // The measured model of the synthetic display, built as a calibration run
 // builds it.
+void BuildModelFrom(ZtMonitorTrafo& model, const ZtMatrix& rgb, const ZtMatrix& xyz, bool withCorrection) {
+  model.Init();
+  model.SetColors(rgb, xyz);
+  model.CalcCurve(rgb, xyz);
+  if (withCorrection) model.CalcCorrection(rgb, xyz);
+}
+
 void BuildModel(ZtMonitorTrafo& model, bool withCorrection) {
   const SyntheticDisplay display;
   const ZtMatrix rgb = Patches();
   ZtMatrix xyz(3, rgb.Width());
   xyz.SetType(ZtSpace::XYZ);
   for (int i = 0; i < rgb.Width(); ++i) xyz.SetColVector(i, display.Measure(rgb.GetColVector(i)));
-  model.Init();
-  model.SetColors(rgb, xyz);
-  model.CalcCurve(rgb, xyz);
-  if (withCorrection) model.CalcCorrection(rgb, xyz);
+  BuildModelFrom(model, rgb, xyz, withCorrection);
+}
+
+// The monitor model's own test display: sRGB played by lcms2 at 120 cd/m²,
+// measured on colord's display chart.
+bool BuildModelOfLcmsDisplay(ZtMonitorTrafo& model, bool withCorrection) {
+  const zttest::LcmsSRGBDisplay display;
+  const ZtMatrix rgb = zttest::DisplayChart();
+  if (!display.Ready() || rgb.Width() == 0) return false;
+  BuildModelFrom(model, rgb, display.MeasureAll(rgb), withCorrection);
+  return true;
 }
 
 // The road test's targets: 6500 K, gamma 2.2, 100 cd/m².
@@ -467,10 +482,17 @@ TEST(MonitorCalibratorTest, CalcTargetWhiteMovesABluishDisplayToDaylight) {
 // The road test: the model with the curves installed shows the target's grays
 // and white.
 TEST(MonitorCalibratorTest, TrafoToLinearizationMakesTheModelShowTheTarget) {
-  for (bool withCorrection : {false, true}) {
-    SCOPED_TRACE(withCorrection ? "with correction" : "without correction");
+  for (int run = 0; run < 4; ++run) {
+    const bool withCorrection = run % 2 == 1, lcmsDisplay = run >= 2;
+    SCOPED_TRACE(std::string(lcmsDisplay ? "sRGB display" : "synthetic display") +
+                 (withCorrection ? " with correction" : " without correction"));
     ZtMonitorTrafo model;
-    BuildModel(model, withCorrection);
+    if (lcmsDisplay) {
+      ASSERT_TRUE(monitorcalibrator_test::BuildModelOfLcmsDisplay(model, withCorrection))
+          << "colord-data's sRGB profile and display chart are needed";
+    } else {
+      BuildModel(model, withCorrection);
+    }
     const ZtMonitorCalibrationSettings s = RoadTestSettings();
     MonitorCalibrator calibrator;
     ZtRGBXYZCurveTrafo target(0, 0);

@@ -16,6 +16,7 @@
 #include "ZtModels/ZtCalcColorLinearization.h"
 #include "ZtModels/ZtRGBMinSqrCorrectionTrafo.h"
 #include "ZtModels/ZtRGBXYZBaseTrafo.h"
+#include "support/ZtLcmsDisplay.h"
 #include "support/ZtMathTestKit.h"
 #include "support/ZtTestKit.h"
 
@@ -30,80 +31,14 @@ ZtVector XYZ(double x, double y, double z) {
   return ZtVector(3, ZtSpace::XYZ, x, y, z);
 }
 
-const char* const kSRGBProfile = "/usr/share/color/icc/colord/sRGB.icc";
-const char* const kDisplayChart = "/usr/share/colord/ti1/display-normal.ti1";
-
 cmsCIEXYZ ToCms(const ZtVector& v) {
   return cmsCIEXYZ{v[0], v[1], v[2]};
 }
 
-// The display that lcms2 plays: sRGB through a relative transform to XYZ, its
-// white moved from D50 to D65 by a Bradford adaptation, scaled to a white of
-// 120 cd/m2, with a black of 0.3 cd/m2 (of the white's chromaticity) added.
-class SimulatedDisplay {
- public:
-  static constexpr double kWhiteY = 120.0;
-  static constexpr double kBlackY = 0.3;
-
-  SimulatedDisplay() {
-    cmsHPROFILE srgb = cmsOpenProfileFromFile(kSRGBProfile, "r");
-    cmsHPROFILE xyz = cmsCreateXYZProfile();
-    if (srgb && xyz)
-      mTransform = cmsCreateTransform(srgb, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC,
-                                      cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
-    if (srgb) cmsCloseProfile(srgb);
-    if (xyz) cmsCloseProfile(xyz);
-    cmsWhitePointFromTemp(&mD65, 6504);
-    cmsxyY2XYZ(&mD65XYZ, &mD65);
-    mBlack = XYZ(mD65.x / mD65.y * kBlackY, kBlackY, (1 - mD65.x - mD65.y) / mD65.y * kBlackY);
-  }
-  ~SimulatedDisplay() {
-    if (mTransform) cmsDeleteTransform(mTransform);
-  }
-  SimulatedDisplay(const SimulatedDisplay&) = delete;
-  SimulatedDisplay& operator=(const SimulatedDisplay&) = delete;
-
-  bool Ready() const { return mTransform != nullptr; }
-
-  // Absolute XYZ of device RGB (0..255).
-  ZtVector Measure(const ZtVector& rgb) const {
-    const double in[3] = {rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0};
-    cmsCIEXYZ relative, adapted;
-    cmsDoTransform(mTransform, in, &relative, 1);
-    cmsAdaptToIlluminant(&adapted, cmsD50_XYZ(), &mD65XYZ, &relative);
-    ZtVector xyz = XYZ(adapted.X, adapted.Y, adapted.Z);
-    xyz *= kWhiteY;
-    xyz += mBlack;
-    return xyz;
-  }
-
-  ZtMatrix MeasureAll(const ZtMatrix& rgb) const {
-    ZtMatrix xyz(3, rgb.Width(), ZtSpace::XYZ);
-    for (int i = 0; i < rgb.Width(); ++i) xyz.SetColVector(i, Measure(rgb.GetColVector(i)));
-    return xyz;
-  }
-
- private:
-  cmsHTRANSFORM mTransform = nullptr;
-  cmsCIExyY mD65{};
-  cmsCIEXYZ mD65XYZ{};
-  ZtVector mBlack;
-};
-
-// The RGB patches of colord's display chart (percent, read with lcms2's
-// CGATS parser) on the 0..255 scale.
-ZtMatrix DisplayChart() {
-  cmsHANDLE it8 = cmsIT8LoadFromFile(nullptr, kDisplayChart);
-  if (!it8) return ZtMatrix();
-  const int rows = static_cast<int>(cmsIT8GetPropertyDbl(it8, "NUMBER_OF_SETS"));
-  const int columns[3] = {cmsIT8FindDataFormat(it8, "RGB_R"), cmsIT8FindDataFormat(it8, "RGB_G"),
-                          cmsIT8FindDataFormat(it8, "RGB_B")};
-  ZtMatrix rgb(3, rows, ZtSpace::RGB);
-  for (int i = 0; i < rows; ++i)
-    for (int c = 0; c < 3; ++c) rgb(c, i) = cmsIT8GetDataRowColDbl(it8, i, columns[c]) * 2.55;
-  cmsIT8Free(it8);
-  return rgb;
-}
+// The display that lcms2 plays and colord's display chart.
+using SimulatedDisplay = zttest::LcmsSRGBDisplay;
+using zttest::DisplayChart;
+constexpr const char* kSRGBProfile = zttest::LcmsSRGBDisplay::kProfile;
 
 double DeltaE2000(const ZtVector& a, const ZtVector& b, const ZtVector& white) {
   const cmsCIEXYZ w = ToCms(white), xa = ToCms(a), xb = ToCms(b);
