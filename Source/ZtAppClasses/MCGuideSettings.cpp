@@ -570,7 +570,10 @@ void MCGuideSettings::TakeProfileCurveAndWhite(ZtICCProfile& profile) {
     ZtCurveLinearization red;
     profile.InitCurveLinearizationFromTag(red, ZtICCSig("rTRC"));
     ZtCurveLinearization fit;
-    fit.CalcGammaCurve(red.GetInterpolationCurve(), 256);
+    // Long tables (parametric curves are sampled finely) are fitted from 256
+    // samples: the fit's cost grows with the square of its input.
+    const ZtVector samples = red.GetInterpolationCurve();
+    fit.CalcGammaCurve(samples.GetDim() > 256 ? samples.Resample(256) : samples, 256);
     const double y = fit.Linearize(0.5);
     // A curve whose middle is not inside (0, 1) has no gamma: the tone curve
     // stays.
