@@ -634,7 +634,8 @@ void MCGuideSettings::UpdatePresets() {
 }
 
 void MCGuideSettings::DoPreset(int index) {
-  if (index > mPresets.GetCount()) ZT_THROW(ZtErr::IndexError);
+  // A stored index whose preset was removed since shows "Custom".
+  if (index > mPresets.GetCount()) index = 0;
   mPresetIndex = index;
   if (index == 0) {
     SendToGUI(kPreset, 0, ZtString());

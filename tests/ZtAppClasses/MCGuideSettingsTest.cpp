@@ -379,8 +379,9 @@ TEST_F(MCGuideSettingsTest, ANegativePresetIndexLoadsNothing) {
   EXPECT_EQ(Commands().front(), 10101);  // the panel refreshed
   EXPECT_EQ(Last(10118).data, -5);
   EXPECT_EQ(Last(10118).text, "");
-  EXPECT_ZT_ERROR(mPage->DoPreset(1), ZtErr::IndexError);
-  EXPECT_EQ(mPage->GetPresetIndex(), -5);
+  mPage->DoPreset(1);  // names no preset: "Custom"
+  EXPECT_EQ(mPage->GetPresetIndex(), 0);
+  EXPECT_EQ(mPage->GetToneCurve(), 2200);
 }
 
 TEST_F(MCGuideSettingsTest, AReadOnlyPresetIsKept) {
