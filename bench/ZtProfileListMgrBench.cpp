@@ -5,6 +5,9 @@
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -39,13 +42,19 @@ std::vector<std::string> RegisteredFiles() {
 void BM_RegistryScan(benchmark::State& state) {
   ZtProfileListMgr mgr;
   mgr.SetProfileFolders(FolderSpecs());
-  ZtProfileList::AddProfileFolder(FolderSpecs()[0]);  // the system list: the same folder, no other
+  // The system folders: an empty one, so that each file is registered once
+  // (the manager's own scan covers the Debian folders with their sub-folders).
+  char empty[] = "/tmp/zt-bench-XXXXXX";
+  ZtFileSpec none;
+  none.SetPath(ZtString(mkdtemp(empty)));
+  ZtProfileList::AddProfileFolder(none);
   int count = 0;
   for (auto _ : state) {
     mgr.Update(true, true);
     count = mgr.GetCount();
     benchmark::DoNotOptimize(count);
   }
+  rmdir(empty);
   state.counters["profiles/s"] =
       benchmark::Counter(static_cast<double>(count) * state.iterations(), benchmark::Counter::kIsRate);
   state.counters["profiles"] = count;
