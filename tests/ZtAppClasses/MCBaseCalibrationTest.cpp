@@ -64,14 +64,13 @@ TEST_F(MCBaseCalibrationTest, ProgressIsDoneOverTotalUntilTheEnd) {
   probe->Delete();
 }
 
-TEST_F(MCBaseCalibrationTest, MeasuringPageIsHeldByReference) {
+TEST_F(MCBaseCalibrationTest, MeasuringPageIsKeptWithoutReference) {
+  // The page owns its calibrator; a counted pointer back would be a cycle.
   MCGuideMeasPanel& page = mRig.Page();
   const long before = page.RefCount();
   Probe* probe = NewProbe();
   probe->SetMeasPanel(&page);
-  EXPECT_EQ(page.RefCount(), before + 1);
-  probe->SetMeasPanel(&page);
-  EXPECT_EQ(page.RefCount(), before + 1);
+  EXPECT_EQ(page.RefCount(), before);
   probe->SetMeasPanel(nullptr);
   EXPECT_EQ(page.RefCount(), before);
   probe->SetMeasPanel(&page);

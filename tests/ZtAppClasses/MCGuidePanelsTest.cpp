@@ -297,9 +297,10 @@ TEST_F(MCGuidePanelsTest, CurveEditsOfABarePageFailAndThePageSwallowsIt) {
   guide->GetCalibrator().SetValid(true);
   EXPECT_ZT_ERROR(guide->DoCalibration(), ZtErr::UndefProc);
   guide->GetPanel(0)->DoCalibration();  // swallowed
-  // Without a calibrator the calibration page answers -1 and keeps the curves.
-  EXPECT_EQ(guide->GetCalibrationMode(), -1);
-  EXPECT_ZT_ERROR(guide->GetCalibrationPanel()->DoIdle(), ZtErr::UndefProc);
+  // The calibration page answers its calibrator's mode; not running, it
+  // does nothing on a heartbeat.
+  EXPECT_GE(guide->GetCalibrationMode(), 0);
+  guide->GetCalibrationPanel()->DoIdle();
   // Types 10015 and 10016 do not record their curves page: no edits.
   MCGuide* oem = NewGuide(10015);
   oem->GetCalibrator().SetValid(true);

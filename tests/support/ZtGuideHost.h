@@ -11,6 +11,7 @@
 // The test program needs ZT_VIRTUAL_DEVICE_PLUGIN, the path of the Virtual
 // Device plug-in (tests/CMakeLists.txt defines it where it is used).
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ class GuideHost {
   GuideHost()
       : mDevices({ZT_VIRTUAL_DEVICE_PLUGIN, std::string(PluginDir()) + "/ZtTestGuideDevicesPlugin.so"}) {
     mDevices.Home().WriteFile("home/data/Zeltra/MonitorSimulation.txt", Description());
+    // The shipped resources (the source tree's data folder): the calibrators
+    // of the guides' calibration pages read their patch set there.
+    mEnv.Set("ZT_RESOURCES_DIR",
+             (std::filesystem::path(FixtureDir()) / "../../../data").lexically_normal().string());
     ZtMonitorMgr::Instance()->Init();
     mSleep = ZtSystem::SetSleepFunc([](unsigned long) {});
     new ZtApplication();
@@ -98,6 +103,7 @@ class GuideHost {
   }
 
   DeviceHost mDevices;
+  ScopedEnv mEnv;
   ZtSystem::SleepFunc mSleep = nullptr;
 };
 
