@@ -31,10 +31,13 @@ void ZtAppChoice::AddItem(const ZtString& text) {
 
 void ZtAppChoice::AddItems() {}
 
+void ZtAppChoice::ItemsComplete() {}
+
 void ZtAppChoice::InitUI() {
   mItems.Clear();
   AddItems();
   Send(mAddCmd, kListComplete, ZtFormat("%d", mItems.GetCount()).c_str());
+  ItemsComplete();
 }
 
 void ZtAppChoice::SelectItem(int index) {
@@ -69,7 +72,11 @@ void ZtAppPresetChoice::AddItems() {
     AddItem(mPreset->GetOptionValue("Name", ZtString()));
   }
   mPreset->SetSelection(selected);
-  if (count > 0) SelectItem(selected);
+}
+
+// The GUI selects in a complete list.
+void ZtAppPresetChoice::ItemsComplete() {
+  if (mPreset->GetCount() > 0) SelectItem(mPreset->GetSelection());
 }
 
 void ZtAppPresetChoice::DoMessage(const ZtMessage& message) {

@@ -40,6 +40,8 @@ class ZtAppChoice : public ZtCommObject {
  protected:
   // Adds the items with AddItem; the base adds none.
   virtual void AddItems();
+  // After the GUI heard that the list is complete; the base does nothing.
+  virtual void ItemsComplete();
   long Send(int cmd, long data, const ZtString& text);
 
  private:
@@ -50,8 +52,9 @@ class ZtAppChoice : public ZtCommObject {
   ZtList<ZtString> mItems;
 };
 
-// A choice that lists the entries of a preset set by their option "Name"
-// and selects the preset that the user picks. The preset is not owned.
+// A choice that lists the entries of a preset set by their option "Name",
+// shows the preset's selection once the list is complete and selects the
+// preset that the user picks. The preset is not owned.
 class ZtAppPresetChoice : public ZtAppChoice {
  public:
   ZtAppPresetChoice(ZtPreset& preset, int addCmd, int setCmd, int extra);
@@ -61,6 +64,7 @@ class ZtAppPresetChoice : public ZtAppChoice {
 
  protected:
   void AddItems() override;
+  void ItemsComplete() override;
 
  private:
   ZtPreset* mPreset;
