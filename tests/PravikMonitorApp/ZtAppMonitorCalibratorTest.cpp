@@ -125,7 +125,8 @@ TEST_F(ZtAppMonitorCalibratorTest, SupportDataHoldsTheLogsOfItsHost) {
     SCOPED_TRACE(host);
     ASSERT_EQ(ZtMonitorAppInit(host), 0);
     // The GUI's log beside the library's own, in the support folder.
-    zttest::WriteFile(ZtFileSpec("displayQtLog.txt", kZtFolderSharedData).GetNativeFullName().c_str(), "qt said\n");
+    zttest::WriteFile(ZtFileSpec("displayQtLog.txt", kZtFolderSharedData).GetNativeFullName().c_str(),
+                      "qt said\n");
     ZtDataBase support;
     ZtApplication::Instance()->SaveSupportData(support);
     const bool displayHost = std::string(host) == "display";
@@ -134,7 +135,8 @@ TEST_F(ZtAppMonitorCalibratorTest, SupportDataHoldsTheLogsOfItsHost) {
       EXPECT_EQ(std::string(support.GetString("HexFile:displayQtLog.txt", "").c_str()), Hex("qt said\n"));
     }
     // The test log cannot be generated here: its text says so.
-    EXPECT_EQ(std::string(support.GetString("HexFile:ZtGenerateTestLog.txt", "").c_str()), Hex("Unknown error\n"));
+    EXPECT_EQ(std::string(support.GetString("HexFile:ZtGenerateTestLog.txt", "").c_str()),
+              Hex("Unknown error\n"));
     // The corrections' log is written at start.
     EXPECT_TRUE(support.Exists("HexFile:ZtDeviceCorrectionsLog.txt"));
     EXPECT_FALSE(support.Exists("HexFile:ZtDDCDeviceLog.txt"));
