@@ -47,6 +47,8 @@ PACKAGES=(
   # trash-list checks the trash; muparser checks the formula evaluator (tests only)
   trash-cli
   libmuparser-dev
+  # test-only: dcmtk's dcmdspfn checks the DICOM grayscale display function
+  dcmtk
 )
 
 missing=()

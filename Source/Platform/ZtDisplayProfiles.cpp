@@ -76,9 +76,11 @@ std::string ProfileOfAtom(int index) {
   std::vector<unsigned char> bytes;
   if (!x || !x.GetRootProperty(ZtDisplayProfileAtom(index).c_str(), bytes) || bytes.empty())
     return std::string();
-  const std::string system = ZtMacGetPath(kZtFolderLocalProfiles).c_str();
   const std::string user = ZtMacGetPath(kZtFolderUserProfiles).c_str();
-  std::string found = FileWithBytes(system, bytes);
+  std::string found;
+  for (const ZtString& shared : ZtMacGetProfileFolders()) {
+    if (found.empty()) found = FileWithBytes(shared.c_str(), bytes);
+  }
   if (found.empty()) found = FileWithBytes(user, bytes);
   if (!found.empty() || user.empty()) return found;
   std::error_code error;
@@ -112,8 +114,11 @@ ZtString ZtFindDisplayProfile(int index, const ZtString& key) {
   if (IsRegularFile(recorded.c_str())) return recorded;
   const std::string fromAtom = ProfileOfAtom(index);
   if (!fromAtom.empty()) return ZtString(fromAtom.c_str());
-  const std::string sRGB = std::string(ZtMacGetPath(kZtFolderLocalProfiles).c_str()) + "/sRGB.icc";
-  return IsRegularFile(sRGB) ? ZtString(sRGB.c_str()) : ZtString();
+  for (const ZtString& shared : ZtMacGetProfileFolders()) {
+    const std::string sRGB = std::string(shared.c_str()) + "/sRGB.icc";
+    if (IsRegularFile(sRGB)) return ZtString(sRGB.c_str());
+  }
+  return ZtString();
 }
 
 int ZtAssignDisplayProfile(int index, const ZtString& key, const ZtString& path) {

@@ -92,11 +92,31 @@ std::string InDataHome(const char* sub) {
   return data.empty() ? std::string() : MadeFolder(data + "/" + sub);
 }
 
-// The profiles folder shared by all users: the first "color/icc" folder of
-// the system data folders. Not created: ordinary users may not.
+// The profiles folder of all users: /usr/local/share/color/icc, the one the
+// package manager leaves to the administrator (the package-managed folders
+// below stay read-only to us). ZT_LOCAL_PROFILES_DIR puts it elsewhere for
+// tests. Not created: ordinary users may not.
 std::string LocalProfiles() {
+  const std::string overridden = WithoutTrailingSlashes(AbsoluteEnv("ZT_LOCAL_PROFILES_DIR"));
+  return overridden.empty() ? std::string("/usr/local/share/color/icc") : overridden;
+}
+
+bool IsWritableFolder(const std::string& path) {
+  return IsFolder(path) && access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+// The shared profiles folder when this process can install there, else the
+// user's own.
+std::string InstallProfiles() {
+  const std::string local = LocalProfiles();
+  return IsWritableFolder(local) ? local : InDataHome("icc");
+}
+
+// The existing "color/icc" folders of the system data folders, in order.
+std::vector<std::string> PackageProfileFolders() {
   const char* dirs = std::getenv("XDG_DATA_DIRS");
-  std::string list = (dirs && *dirs) ? dirs : "/usr/local/share/:/usr/share/";
+  const std::string list = (dirs && *dirs) ? dirs : "/usr/local/share/:/usr/share/";
+  std::vector<std::string> folders;
   size_t start = 0;
   while (start <= list.size()) {
     size_t end = list.find(':', start);
@@ -104,11 +124,11 @@ std::string LocalProfiles() {
     const std::string dir = list.substr(start, end - start);
     if (!dir.empty() && dir[0] == '/') {
       const std::string candidate = WithoutTrailingSlashes(dir) + "/color/icc";
-      if (IsFolder(candidate)) return candidate;
+      if (IsFolder(candidate)) folders.push_back(candidate);
     }
     start = end + 1;
   }
-  return std::string();
+  return folders;
 }
 
 std::string TemporaryFolder() {
@@ -167,10 +187,8 @@ std::string ParentFolder(const std::string& path) {
 
 std::string FolderPath(ZtFolderType folder) {
   switch (folder) {
-    case 1: {
-      const std::string local = LocalProfiles();
-      return local.empty() ? InDataHome("icc") : local;
-    }
+    case 1:
+      return InstallProfiles();
     case 2:
       return LocalProfiles();
     case 3:
@@ -221,6 +239,18 @@ void CodesOfExtension(const std::string& path, unsigned long* type, unsigned lon
 ZtString ZtMacGetPath(ZtFolderType folder) {
   if (folder < 0 || folder > kZtFolderLast) ZT_THROW(ZtErr::ArgErr);
   return ToZt(FolderPath(folder));
+}
+
+std::vector<ZtString> ZtMacGetProfileFolders() {
+  std::vector<std::string> folders;
+  const std::string local = LocalProfiles();
+  if (IsFolder(local)) folders.push_back(local);
+  for (const std::string& folder : PackageProfileFolders()) {
+    if (folder != local) folders.push_back(folder);
+  }
+  std::vector<ZtString> result;
+  for (const std::string& folder : folders) result.push_back(ToZt(folder));
+  return result;
 }
 
 ZtString ZtMacGetPosixPath(const ZtFSRef& ref) {

@@ -2,6 +2,7 @@
 #define PLATFORM_ZTMACTOOLS_H
 
 #include <cstdio>
+#include <vector>
 
 #include "ZtCore/ZtString.h"
 #include "ZtIO/ZtFileLocation.h"
@@ -25,6 +26,11 @@ struct ZtFSRef {
 // The path of a special folder; empty when there is none. Folders in the
 // user's own tree are created when missing. "ZtArgErr" for a value above 16.
 ZtString ZtMacGetPath(ZtFolderType folder);
+// The folders that hold profiles for every user, in search order: the
+// all-users folder (type 2) when it exists, then the existing "color/icc"
+// folders of the system data folders ($XDG_DATA_DIRS), which the package
+// manager fills. For finding installed profiles; new ones go to type 1.
+std::vector<ZtString> ZtMacGetProfileFolders();
 // The path a reference stands for; empty for an empty reference.
 ZtString ZtMacGetPosixPath(const ZtFSRef& ref);
 // The folder of the file that holds the calling deliverable's code: the

@@ -62,3 +62,10 @@ ZtVector ZtMeasDeviceTools::MeasureEmission(ZtMeasDevice* device, const ZtVector
   }
   return mean / static_cast<double>(readings.size() - first);
 }
+
+ZtString ZtMeasDeviceTools::Ask(ZtMeasDevice* device, const char* key, long size, const char* in) {
+  std::vector<char> out(static_cast<size_t>(size), '\0');
+  device->ReadWrite(key, in, out.data(), size);
+  out.back() = '\0';
+  return ZtString(out.data());
+}

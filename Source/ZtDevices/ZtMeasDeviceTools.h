@@ -1,6 +1,7 @@
 #ifndef ZTDEVICES_ZTMEASDEVICETOOLS_H
 #define ZTDEVICES_ZTMEASDEVICETOOLS_H
 
+#include "ZtCore/ZtString.h"
 #include "ZtMath/ZtVector.h"
 
 class ZtMeasDevice;
@@ -13,6 +14,10 @@ namespace ZtMeasDeviceTools {
 // most 11 times, and drops an unsettled dark first reading. Spectral
 // readings average as spectra, others as XYZ.
 ZtVector MeasureEmission(ZtMeasDevice* device, const ZtVector& colour, int count, int skipFirst);
+
+// The device's answer to key (with input text in) through a reply buffer of
+// size bytes that is empty before the call.
+ZtString Ask(ZtMeasDevice* device, const char* key, long size, const char* in = "");
 
 }  // namespace ZtMeasDeviceTools
 

@@ -31,6 +31,8 @@ void ZtSetIndexedICCVideoCardTag(const ZtFileSpec* profile, long index) {
   const ZtFileSpec spec = profile ? *profile : ZtMonitorMgr::GetIndexedMonitorProfile(index);
   std::vector<uint8_t> body;
   if (!ZtGetICCServices().ReadVideoCardTag(spec, body)) return;
+  // A tag without a table is as malformed as a short one; the card keeps its.
+  if (body.empty()) ZT_THROW_MSG(ZtErr::FormatErr, "empty 'vcgt' tag");
   const std::unique_ptr<ZtGamma, void (*)(ZtGamma*)> gamma(ZtGamma::New(), [](ZtGamma* g) { g->Delete(); });
   gamma->SetData(body.data(), static_cast<long>(body.size()));
   gamma->SetMonitorIndex(static_cast<int>(index));

@@ -6,6 +6,7 @@
 
 #include "Platform/ZtDisplayList.h"
 #include "Platform/ZtDisplayProfiles.h"
+#include "Platform/ZtMacTools.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtData/ZtGlobalData.h"
@@ -203,10 +204,13 @@ void ZtMonitorMgr::SetSystemProfile(int index, const ZtFileSpec& spec) {
   Monitor& monitor = At(index);
   ZtFileSpec resolved = spec;
   if (spec.GetPath().isEmpty() && !ZtSystem::FileExists(resolved)) {
-    resolved.SetPath(kZtFolderLocalProfiles);
-    if (!ZtSystem::FileExists(resolved)) {
+    // A bare name: the shared profile folders first, then the user's.
+    std::vector<ZtString> folders = ZtMacGetProfileFolders();
+    folders.push_back(ZtMacGetPath(kZtFolderUserProfiles));
+    for (const ZtString& folder : folders) {
       resolved = spec;
-      resolved.SetPath(kZtFolderUserProfiles);
+      resolved.SetPath(folder);
+      if (ZtSystem::FileExists(resolved)) break;
     }
   }
   if (!ZtSystem::FileExists(resolved)) ZT_THROW(ZtErr::FileNotOpen);

@@ -7,6 +7,7 @@
 #include <climits>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtString.h"
@@ -23,6 +24,11 @@ ZtFileSpec SpecOf(const std::string& path) {
 
 std::string PathOf(ZtFolderType folder) {
   return ZtMacGetPath(folder).c_str();
+}
+
+std::string WithoutSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
 }
 
 std::string ExecutableFolder() {
@@ -64,15 +70,65 @@ TEST(ZtMacToolsTest, UserFoldersLieInTheBaseDirectoriesAndAreCreated) {
   EXPECT_EQ(PathOf(kZtFolderPreferences), home.Path("home/.config"));
 }
 
-TEST(ZtMacToolsTest, ProfileFoldersPreferTheSharedOne) {
+TEST(ZtMacToolsTest, AllUsersProfileFolderIsTheAdministratorsNotThePackageManagers) {
   TempHome home;
+  zttest::ScopedEnv env;
+  env.Unset("ZT_LOCAL_PROFILES_DIR");
   fs::create_directories(home.Path("system/color/icc"));
-  home.Set("XDG_DATA_DIRS", home.Path("none") + ":" + home.Path("system") + "/");
-  EXPECT_EQ(PathOf(kZtFolderLocalProfiles), home.Path("system/color/icc"));
-  EXPECT_EQ(PathOf(kZtFolderProfiles), home.Path("system/color/icc"));
-  home.Set("XDG_DATA_DIRS", home.Path("none"));
-  EXPECT_EQ(PathOf(kZtFolderLocalProfiles), "");
-  EXPECT_EQ(PathOf(kZtFolderProfiles), home.Path("home/data/icc"));
+  home.Set("XDG_DATA_DIRS", home.Path("system"));
+  EXPECT_EQ(PathOf(kZtFolderLocalProfiles), "/usr/local/share/color/icc");
+}
+
+// Folder 1 is the all-users folder when this process can write there, else
+// the user's own; the all-users folder is named even when it is missing.
+TEST(ZtMacToolsTest, SharedProfileFolderFallsBackToTheUsersOne) {
+  TempHome home;
+  const std::string user = home.Path("home/data/icc");
+  fs::create_directories(home.Path("local"));
+  home.WriteFile("plain-file", "x");
+  struct Case {
+    std::string local;
+    std::string expectedShared;
+  } cases[] = {
+      {home.Path("local"), home.Path("local")},
+      {home.Path("local") + "/", home.Path("local")},
+      {home.Path("missing"), user},
+      {home.Path("plain-file"), user},
+  };
+  for (const Case& c : cases) {
+    home.Set("ZT_LOCAL_PROFILES_DIR", c.local);
+    EXPECT_EQ(PathOf(kZtFolderProfiles), c.expectedShared) << c.local;
+    EXPECT_EQ(PathOf(kZtFolderLocalProfiles), WithoutSlash(c.local)) << c.local;
+  }
+  EXPECT_FALSE(fs::exists(home.Path("missing")));
+  if (geteuid() != 0) {  // root writes anywhere
+    fs::permissions(home.Path("local"), fs::perms::owner_write, fs::perm_options::remove);
+    home.Set("ZT_LOCAL_PROFILES_DIR", home.Path("local"));
+    EXPECT_EQ(PathOf(kZtFolderProfiles), user);
+    fs::permissions(home.Path("local"), fs::perms::owner_write, fs::perm_options::add);
+  }
+}
+
+// Installed profiles are found in the all-users folder and then in the
+// package-managed folders of the system data folders.
+TEST(ZtMacToolsTest, ProfileFoldersListTheSharedThenThePackageFolders) {
+  TempHome home;
+  fs::create_directories(home.Path("local"));
+  fs::create_directories(home.Path("system/color/icc"));
+  fs::create_directories(home.Path("other/color/icc"));
+  home.Set("XDG_DATA_DIRS",
+           home.Path("none") + ":relative:" + home.Path("system") + "/:" + home.Path("other"));
+  home.Set("ZT_LOCAL_PROFILES_DIR", home.Path("local"));
+  auto folders = [] {
+    std::vector<std::string> paths;
+    for (const ZtString& folder : ZtMacGetProfileFolders()) paths.push_back(folder.c_str());
+    return paths;
+  };
+  EXPECT_EQ(folders(), (std::vector<std::string>{home.Path("local"), home.Path("system/color/icc"),
+                                                 home.Path("other/color/icc")}));
+  home.Set("ZT_LOCAL_PROFILES_DIR", home.Path("missing"));
+  EXPECT_EQ(folders(),
+            (std::vector<std::string>{home.Path("system/color/icc"), home.Path("other/color/icc")}));
 }
 
 TEST(ZtMacToolsTest, ProgramFoldersFollowTheInstalledTree) {

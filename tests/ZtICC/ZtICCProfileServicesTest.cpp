@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "ZtColor/ZtColorType.h"
-#include "ZtData/ZtGlobalData.h"
 #include "ZtICC/ZtICCCurveTag.h"
+#include "ZtICC/ZtICCGammaEntries.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCTestBytes.h"
 #include "ZtIO/ZtFileLocation.h"
@@ -22,6 +22,7 @@
 #include "ZtMath/ZtVector.h"
 #include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtMonitorMgr.h"
+#include "support/ZtSimulatedDisplays.h"
 #include "support/ZtTestKit.h"
 
 namespace zticcprofileservices_test {
@@ -33,18 +34,8 @@ using zticc_test::FileData;
 const char kBluish[] = "/usr/share/color/icc/colord/Bluish.icc";
 const char kSRGB[] = "/usr/share/color/icc/colord/sRGB.icc";
 
-struct GammaDeleter {
-  void operator()(ZtGamma* g) const { g->Delete(); }
-};
-using GammaPtr = std::unique_ptr<ZtGamma, GammaDeleter>;
-
-std::vector<unsigned short> Entries(const ZtGamma& gamma) {
-  std::vector<unsigned short> all;
-  for (int c = 0; c < 3; ++c) {
-    for (int i = 0; i < gamma.ValueCount(); ++i) all.push_back(gamma.GetValue(c, i));
-  }
-  return all;
-}
+using zticc_test::Entries;
+using zticc_test::GammaPtr;
 
 GammaPtr CurvedGamma() {
   GammaPtr gamma(ZtGamma::New());
@@ -56,18 +47,7 @@ GammaPtr CurvedGamma() {
 // Two simulated displays in a private home, no X display.
 class ZtICCProfileServicesTest : public zttest::QuietTest {
  protected:
-  ZtICCProfileServicesTest() {
-    mEnv.Unset("DISPLAY");
-    mHome.WriteFile(
-        "home/data/Zeltra/MonitorSimulation.txt",
-        "Display0 = Left\nDisplay1 = Right\nRect0 = Left/Rect\nRect1 = Right/Rect\n"
-        "Left = \n{\n  Rect = \"0 0 1920 1080\"\n}\nRight = \n{\n  Rect = \"1920 0 1280 1024\"\n}\n");
-    ZtGlobalData::SetBool("MonitorSimulation", false);
-    ZtMonitorMgr::Instance()->Init();
-  }
-
-  zttest::ScopedEnv mEnv;
-  zttest::TempHome mHome;
+  zttest::SimulatedDisplays mDisplays;
 };
 
 TEST_F(ZtICCProfileServicesTest, NewGammaObjectGivesA1575ByteIdentityTable) {
@@ -161,8 +141,9 @@ TEST_F(ZtICCProfileServicesTest, DisplayServicesLoadAProfilesVcgtIntoTheVideoCar
   expected->SetData(body.data(), static_cast<long>(body.size()));
   EXPECT_EQ(Entries(*loaded), Entries(*expected));
 
-  EXPECT_NE(zttest::ErrorCode(
-                [&] { services.ReadVideoCardTag(ZtFileSpec(zttest::Text(mHome.Path("none.icc"))), body); }),
+  EXPECT_NE(zttest::ErrorCode([&] {
+              services.ReadVideoCardTag(ZtFileSpec(zttest::Text(mDisplays.Home().Path("none.icc"))), body);
+            }),
             0u);
 }
 

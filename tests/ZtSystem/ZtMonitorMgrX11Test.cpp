@@ -21,22 +21,13 @@
 #include "ZtMath/ZtVector.h"
 #include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtMonitorMgr.h"
+#include "support/ZtCrtcGamma.h"
 #include "support/ZtEDIDBuilder.h"
 #include "support/ZtTestKit.h"
 #include "support/ZtXorgDummy.h"
 
-// Xlib last: its macros (None, Bool, Status …) clash with names of ours, so
-// they are removed again right after.
+// Xlib (with its clashing macros removed) comes with support/ZtCrtcGamma.h.
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/extensions/Xrandr.h>
-#undef None
-#undef Bool
-#undef Status
-#undef True
-#undef False
-#undef Always
-#undef Success
 
 namespace ztmonitormgrx11_test {
 
@@ -64,31 +55,6 @@ std::vector<Monitor> ListMonitors() {
     monitors.push_back({name, ZtRect(x, y, x + w, y + h), std::string(flags).find('*') != std::string::npos});
   }
   return monitors;
-}
-
-// The gamma table of an output's CRTC, read straight through Xlib and
-// XRandR (not through our layer): red, green and blue entries one after the
-// other; empty when the output has no CRTC.
-std::vector<unsigned short> CrtcGammaOf(const std::string& output) {
-  std::vector<unsigned short> table;
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return table;
-  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
-  for (int i = 0; resources && i < resources->noutput && table.empty(); ++i) {
-    XRROutputInfo* info = XRRGetOutputInfo(display, resources, resources->outputs[i]);
-    if (info && info->crtc && output == info->name) {
-      if (XRRCrtcGamma* gamma = XRRGetCrtcGamma(display, info->crtc)) {
-        table.insert(table.end(), gamma->red, gamma->red + gamma->size);
-        table.insert(table.end(), gamma->green, gamma->green + gamma->size);
-        table.insert(table.end(), gamma->blue, gamma->blue + gamma->size);
-        XRRFreeGamma(gamma);
-      }
-    }
-    if (info) XRRFreeOutputInfo(info);
-  }
-  if (resources) XRRFreeScreenResources(resources);
-  XCloseDisplay(display);
-  return table;
 }
 
 // Puts bytes into a root-window property as another program would.
@@ -203,7 +169,7 @@ TEST_F(ZtMonitorMgrX11Test, GammaSetThenGetRoundTripsAndTheServerHoldsIt) {
   }
 
   // The server's own table of that output holds the same entries.
-  const std::vector<unsigned short> served = ztmonitormgrx11_test::CrtcGammaOf(zttest::XorgDummy::kRightOutput);
+  const std::vector<unsigned short> served = zttest::CrtcGammaOf(zttest::XorgDummy::kRightOutput);
   ASSERT_EQ(served.size(), 768u);
   for (int c = 0; c < 3; ++c) {
     for (int i = 0; i < 256; ++i) EXPECT_EQ(served[static_cast<size_t>(c * 256 + i)], gamma->GetValue(c, i)) << c << " " << i;

@@ -240,9 +240,10 @@ class TempFolder {
 };
 
 // A private temporary home: while it lives, HOME, XDG_CONFIG_HOME,
-// XDG_DATA_HOME and TMPDIR point into a fresh folder, so that nothing reaches
-// the real home folder; the previous values come back and the folder is
-// removed at the end.
+// XDG_DATA_HOME, TMPDIR and the all-users profile folder
+// (ZT_LOCAL_PROFILES_DIR) point into a fresh folder, so that nothing reaches
+// the real home or profile folders; the previous values come back and the
+// folder is removed at the end.
 class TempHome {
  public:
   TempHome() {
@@ -250,6 +251,8 @@ class TempHome {
     mEnv.Set("XDG_CONFIG_HOME", mFolder.Path("home/config"));
     mEnv.Set("XDG_DATA_HOME", mFolder.Path("home/data"));
     mEnv.Set("TMPDIR", mFolder.Path("tmp"));
+    // The all-users profile folder, not made: tests that install there make it.
+    mEnv.Set("ZT_LOCAL_PROFILES_DIR", mFolder.Path("local-profiles"));
     std::filesystem::create_directories(mFolder.Path("home"));
     std::filesystem::create_directories(mFolder.Path("tmp"));
   }

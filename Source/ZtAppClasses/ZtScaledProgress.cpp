@@ -1,0 +1,5 @@
+#include "ZtAppClasses/ZtScaledProgress.h"
+
+void ZtScaledProgress::DoProgress(double fraction) {
+  mTarget.DoProgress(mStart + (mEnd - mStart) * fraction);
+}

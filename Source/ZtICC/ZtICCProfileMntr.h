@@ -1,0 +1,71 @@
+#ifndef ZTICC_ZTICCPROFILEMNTR_H
+#define ZTICC_ZTICCPROFILEMNTR_H
+
+#include "ZtICC/ZtICCProfile.h"
+
+class ZtColorLinearization;
+class ZtColorTrafo;
+class ZtCurveLinearization;
+class ZtGamma;
+class ZtMonitorTrafo;
+class ZtTrafo;
+class ZtVector;
+
+// The ICC profile of a display: an RGB profile of class 'mntr' with an XYZ
+// connection space, filled from a display model (RGB 0..255 to absolute XYZ,
+// Y in cd/m²). The model's colours are adapted to D50 with the chosen
+// chromatic adaptation (the numbers of ZtWhiteXYZTrafo: 0 wrong von Kries,
+// 1 von Kries, 2 Bradford, 3 LMS, 4 CAT02, 5 the system's own) and the
+// colorants scaled so that they add up to D50; 'lumi' keeps cd/m².
+//
+// Set the header's version before filling tags: 'lumi' differs in version 4.
+// The lookup-table fills are declared and raise "ZtUndefProc" until the
+// system has lut16 tags.
+class ZtICCProfileMntr : public ZtICCProfile {
+  ZT_DECLARE_CAST(ZtICCProfileMntr, ZtICCProfile)
+
+ public:
+  // Version 2.1.0, class 'mntr', data 'RGB ', connection space 'XYZ '.
+  ZtICCProfileMntr();
+  ~ZtICCProfileMntr() override;
+
+  // 'lumi', 'rXYZ', 'gXYZ', 'bXYZ', 'bkpt', 'wtpt' (D50 when whiteIsD50,
+  // else the display white at Y = 1) and 'chad' from the model's red, green,
+  // blue, black and white. "ZtArgErr", before any tag is added, for a white
+  // of Y 0 or below.
+  void SetColors(const ZtColorTrafo& model, int adaptation, bool whiteIsD50);
+  // The three colorants as given (no adaptation).
+  void SetColorants(const ZtVector& red, const ZtVector& green, const ZtVector& blue);
+  void SetBlack(const ZtVector& black);
+  // 'wtpt'; with normalize scaled to Y = 1 unless its Y is 0.
+  void SetWhite(const ZtVector& white, bool normalize);
+  // 'lumi' in cd/m², X and Z 0 in a version 4 profile.
+  void SetLumiTag(const ZtVector& white);
+  // 'chad' adapting the white to D50; the identity for type 0. "ZtArgErr"
+  // for a white of Y 0 or below.
+  void AddChromaticAdaptationTag(const ZtVector& white, int adaptation);
+  // 'rTRC', 'gTRC', 'bTRC': a value above 0 is a gamma, 0 and below a coded
+  // curve of ZtCurveLinearization::SetCurve sampled at 256 points.
+  // "ZtArgErr" for fewer than three values.
+  void SetGamma(const ZtVector& gammas);
+  // The same from the first three curves of an RGB linearisation.
+  void SetGamma(ZtColorLinearization& curves);
+  // A gamma curve as its exponent, any other as 256 samples over [0, 1].
+  void AddLinearizationCurveTag(const ZtCurveLinearization& curve, icTagSignature signature);
+  // 'vcgt' from a gamma table, or from the table loaded for a display.
+  void SetGammaTable(ZtGamma& table);
+  void SetGammaTable(int display);
+  // The 'vcgt' table into table; "ZtMissingICCTag" without one.
+  void GetGammaTable(ZtGamma& table);
+
+  // Lookup tables: "ZtUndefProc" for now.
+  void FillLUTTags(ZtMonitorTrafo& model, int gridPoints, int adaptation);
+  void FillA2B1Tag(ZtMonitorTrafo& model, int gridPoints, int adaptation);
+  void FillB2A1Tag(ZtMonitorTrafo& model, int gridPoints, int adaptation);
+  void FillA2B0Tag(ZtMonitorTrafo& model, int gridPoints, int adaptation);
+  void B2A1ToB2A0Tag(ZtMonitorTrafo& model, int adaptation);
+  void FillB2A0Tag(ZtMonitorTrafo& model, int gridPoints, int adaptation);
+  void FillLut(ZtTrafo& trafo, icTagSignature signature, int inputEntries, int outputEntries, int gridPoints);
+};
+
+#endif

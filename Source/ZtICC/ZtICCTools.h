@@ -1,0 +1,64 @@
+#ifndef ZTICC_ZTICCTOOLS_H
+#define ZTICC_ZTICCTOOLS_H
+
+#include "ZtICC/ZtICCTypes.h"
+#include "ZtIO/ZtFileLocation.h"
+
+class ZtDataBase;
+class ZtICCProfile;
+class ZtString;
+class ZtTrafo;
+class ZtVector;
+
+// Tools that work on whole profiles: the application's information record in
+// the private 'Info' tag, the file a profile is saved under, comparing two
+// profiles and carrying one profile inside another. None keeps state between
+// calls. Loading a profile's 'vcgt' into a video card is
+// ZtSetIndexedICCVideoCardTag (ZtSystem/ZtICCServices.h), which reads the
+// profile through ZtInstallICCServices.
+//
+// Colorant names and colours and the gray tone curve are declared here and
+// raise "ZtUndefProc" until the colorant-table tags and the profiles' gray
+// transforms exist.
+
+// The 'Info' tag's signature.
+constexpr icTagSignature kZtInfoTagSignature = ZtICCSig("Info");
+
+// Stores the data base's text form as the profile's 'Info' text tag, in place
+// of one it has; with scramble the text goes through the self-keyed
+// scrambler first. Obfuscation only: anyone with the code reads it. An entry
+// without text form, or a text holding a zero byte (a text tag ends at its
+// first), raises "ZtFormatErr" with the profile unchanged.
+void ZtSetProfileInfoDB(ZtICCProfile& profile, const ZtDataBase& data, bool scramble);
+// The record of the 'Info' tag, unscrambled when it was scrambled (then
+// *wasScrambled, when given, is true); empty without the tag. The text comes
+// from outside: one that does not parse raises the reader's error.
+ZtDataBase ZtGetProfileInfoDB(const ZtICCProfile& profile, bool* wasScrambled);
+
+// The spec under which a profile named name (a bare name or a path) is saved:
+// the ICC extension, and the folder: 0 keeps the path's (folder 1 when it has
+// none), 1 the all-users profile folder when the file can be written there,
+// else the user's, any other the folder of that type. *exists, when given,
+// tells whether the file is there already. "ZtFileAccessErr" when the file
+// cannot be written; nothing is created.
+ZtFileSpec GetSaveICCProfileSpec(const ZtString& name, ZtFolderType folder, bool* exists);
+
+// Equal profiles: with full, the whole header, every tag's data and the
+// description; without, the device class, the tag count, the description
+// texts and the data of every tag but 'desc'. False when either is null.
+bool CompareProfiles(ZtICCProfile* first, ZtICCProfile* second, bool full);
+// Replaces the tag of the signature by a 'data' tag holding the embedded
+// profile's whole file image; a null profile only removes the tag.
+void SetProfileAsTag(ZtICCProfile& profile, icTagSignature signature, ZtICCProfile* embedded);
+// A new profile read from the tag's data (the caller owns its reference);
+// null without the tag. Data that is no profile raises the reader's error.
+ZtICCProfile* GetProfileFromTag(const ZtICCProfile& profile, icTagSignature signature);
+
+// "ZtUndefProc" for now.
+ZtString ZtGetColorantName(const ZtICCProfile& profile, int channel, bool outputSide);
+ZtVector ZtGetColorant(const ZtICCProfile& profile, int channel, bool outputSide);
+int ZtGetColorantInfo(ZtDataBase& target, const ZtICCProfile& profile, bool outputSide);
+void ZtCalcProfilekTRC(ZtICCProfile& profile, ZtTrafo* trafo);
+void ZtProfileToGrayProfile(ZtICCProfile& profile);
+
+#endif

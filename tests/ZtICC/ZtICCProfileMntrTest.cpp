@@ -1,0 +1,461 @@
+// The display-profile writer: the tags it computes from a display model,
+// checked against values worked out here (Bradford adaptation by lcms2) and
+// read back by lcms2 from the files we write.
+
+#include "ZtICC/ZtICCProfileMntr.h"
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ZtColor/ZtColorLinearization.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtColor/ZtColors.h"
+#include "ZtCurves/ZtLinearization.h"
+#include "ZtICC/ZtICCCurveTag.h"
+#include "ZtICC/ZtICCGammaEntries.h"
+#include "ZtICC/ZtICCSyntheticDisplay.h"
+#include "ZtICC/ZtICCXYZTag.h"
+#include "ZtMath/ZtMatrix.h"
+#include "ZtMath/ZtVector.h"
+#include "ZtSystem/ZtGamma.h"
+#include "support/ZtSimulatedDisplays.h"
+#include "support/ZtTestKit.h"
+
+namespace zticcprofilemntr_test {
+
+using zticc_test::Entries;
+using zticc_test::GammaPtr;
+using zticc_test::SyntheticDisplay;
+using XYZ = std::array<double, 3>;
+
+// One s15Fixed16 step, and a little for the rounding of two conversions.
+constexpr double kFixedTolerance = 2.5e-5;
+const XYZ kD50 = {0.9642, 1.0, 0.8249};
+
+XYZ Of(const ZtVector& v, double scale) {
+  return {v[0] * scale, v[1] * scale, v[2] * scale};
+}
+
+XYZ Of(const cmsCIEXYZ& v) {
+  return {v.X, v.Y, v.Z};
+}
+
+void ExpectNear(const XYZ& actual, const XYZ& expected, double tolerance, const std::string& what) {
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(actual[k], expected[k], tolerance) << what << " [" << k << "]";
+}
+
+double Det(const XYZ& a, const XYZ& b, const XYZ& c) {
+  return a[0] * (b[1] * c[2] - b[2] * c[1]) - b[0] * (a[1] * c[2] - a[2] * c[1]) +
+         c[0] * (a[1] * b[2] - a[2] * b[1]);
+}
+
+// Scales the three colorants so that they add up to white (Cramer's rule).
+void ScaleToWhite(XYZ& r, XYZ& g, XYZ& b, const XYZ& white) {
+  const double det = Det(r, g, b);
+  const double s[3] = {Det(white, g, b) / det, Det(r, white, b) / det, Det(r, g, white) / det};
+  for (int k = 0; k < 3; ++k) {
+    r[k] *= s[0];
+    g[k] *= s[1];
+    b[k] *= s[2];
+  }
+}
+
+// Adaptation from white to D50 worked out here: Bradford by lcms2, "wrong
+// von Kries" (X, Y and Z scaled apart) by hand.
+XYZ Adapted(const XYZ& color, const XYZ& white, int adaptation) {
+  if (adaptation == 0)
+    return {color[0] * kD50[0] / white[0], color[1] / white[1], color[2] * kD50[2] / white[2]};
+  const cmsCIEXYZ source = {white[0] / white[1], 1.0, white[2] / white[1]};
+  const cmsCIEXYZ in = {color[0] / white[1], color[1] / white[1], color[2] / white[1]};
+  cmsCIEXYZ out;
+  EXPECT_TRUE(cmsAdaptToIlluminant(&out, &source, cmsD50_XYZ(), &in));
+  return Of(out);
+}
+
+// An lcms2 handle that closes itself.
+class PeerProfile {
+ public:
+  explicit PeerProfile(const std::string& path) : mHandle(cmsOpenProfileFromFile(path.c_str(), "r")) {}
+  ~PeerProfile() {
+    if (mHandle) cmsCloseProfile(mHandle);
+  }
+  PeerProfile(const PeerProfile&) = delete;
+  PeerProfile& operator=(const PeerProfile&) = delete;
+
+  bool IsOpen() const { return mHandle != nullptr; }
+  cmsHPROFILE Handle() const { return mHandle; }
+  XYZ ReadXYZ(cmsTagSignature signature) const {
+    const auto* xyz = static_cast<const cmsCIEXYZ*>(cmsReadTag(mHandle, signature));
+    EXPECT_NE(xyz, nullptr) << std::hex << signature;
+    return xyz ? Of(*xyz) : XYZ{};
+  }
+  // The 'chad' matrix applied to a colour.
+  XYZ Chad(const XYZ& color) const {
+    // lcms2 holds 'chad' as nine doubles, row by row.
+    const auto* m = static_cast<const double*>(cmsReadTag(mHandle, cmsSigChromaticAdaptationTag));
+    EXPECT_NE(m, nullptr);
+    if (!m) return {};
+    XYZ out{};
+    for (int r = 0; r < 3; ++r) {
+      for (int k = 0; k < 3; ++k) out[r] += m[3 * r + k] * color[k];
+    }
+    return out;
+  }
+
+ private:
+  cmsHPROFILE mHandle;
+};
+
+using ProfilePtr = std::unique_ptr<ZtICCProfileMntr, void (*)(ZtICCProfileMntr*)>;
+
+ProfilePtr NewProfile() {
+  return ProfilePtr(new ZtICCProfileMntr(), [](ZtICCProfileMntr* p) { p->Delete(); });
+}
+
+XYZ TagXYZ(const ZtICCProfileMntr& profile, const char (&signature)[5]) {
+  auto* tag = ZtCastTo<ZtICCXYZTag>(profile.GetTag(ZtICCSig(signature), true));
+  EXPECT_NE(tag, nullptr) << signature;
+  return tag ? Of(tag->GetColor(), 1.0) : XYZ{};
+}
+
+TEST(ZtICCProfileMntrTest, NewProfileIsAVersion2RGBDisplayProfileWithoutTags) {
+  ProfilePtr profile = NewProfile();
+  EXPECT_EQ(profile->GetDeviceClass(), ZtICCSig("mntr"));
+  EXPECT_EQ(profile->GetDCS(), ZtICCSig("RGB "));
+  EXPECT_EQ(profile->GetPCS(), ZtICCSig("XYZ "));
+  EXPECT_EQ(profile->Header()->version, 0x02100000u);
+  EXPECT_EQ(profile->GetTagCount(), 0);
+}
+
+// SetColors on the synthetic display, written as version 2 and 4 and read
+// by lcms2: white, luminance, colorants, black and 'chad' carry the values
+// worked out here.
+TEST(ZtICCProfileMntrTest, SetColorsWritesTheAdaptedColorantsLcms2Reads) {
+  zttest::TempFolder folder;
+  const SyntheticDisplay display;
+  const XYZ white = Of(display.Measure(WhiteRGB()), 1.0);
+  const struct {
+    int adaptation;
+    bool whiteIsD50;
+    bool version4;
+  } cases[] = {
+      {2, true, false}, {2, false, true}, {0, true, true}, {0, false, false}, {4, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "adaptation " << c.adaptation << " whiteIsD50 " << c.whiteIsD50
+                                    << " version 4 " << c.version4);
+    ProfilePtr profile = NewProfile();
+    if (c.version4) profile->Header()->version = 0x04200000;
+    profile->SetColors(display, c.adaptation, c.whiteIsD50);
+    const std::string path = folder.Path("display.icc");
+    profile->WriteFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kFormatKeep, 0, true);
+    PeerProfile peer(path);
+    ASSERT_TRUE(peer.IsOpen());
+
+    const XYZ wtpt = c.whiteIsD50 ? kD50 : XYZ{white[0] / white[1], 1.0, white[2] / white[1]};
+    ExpectNear(peer.ReadXYZ(cmsSigMediaWhitePointTag), wtpt, kFixedTolerance, "wtpt");
+    const XYZ lumi = c.version4 ? XYZ{0, white[1], 0} : white;
+    ExpectNear(peer.ReadXYZ(cmsSigLuminanceTag), lumi, 1e-3, "lumi");
+
+    // Colorants adapted and scaled to add up to D50; the black adapted only.
+    XYZ r = Adapted(Of(display.Measure(RedRGB()), 1.0), white, c.adaptation);
+    XYZ g = Adapted(Of(display.Measure(GreenRGB()), 1.0), white, c.adaptation);
+    XYZ b = Adapted(Of(display.Measure(BlueRGB()), 1.0), white, c.adaptation);
+    const XYZ k = Adapted(Of(display.Measure(BlackRGB()), 1.0), white, c.adaptation);
+    if (c.adaptation == 0 || c.adaptation == 2) {
+      ScaleToWhite(r, g, b, kD50);
+      ExpectNear(peer.ReadXYZ(cmsSigRedColorantTag), r, kFixedTolerance, "rXYZ");
+      ExpectNear(peer.ReadXYZ(cmsSigGreenColorantTag), g, kFixedTolerance, "gXYZ");
+      ExpectNear(peer.ReadXYZ(cmsSigBlueColorantTag), b, kFixedTolerance, "bXYZ");
+      ExpectNear(peer.ReadXYZ(cmsSigMediaBlackPointTag), k, kFixedTolerance, "bkpt");
+    }
+    XYZ total{};
+    for (cmsTagSignature s : {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag}) {
+      const XYZ colorant = peer.ReadXYZ(s);
+      for (int i = 0; i < 3; ++i) total[i] += colorant[i];
+    }
+    ExpectNear(total, kD50, 3 * kFixedTolerance, "colorant sum");
+
+    // 'chad' takes the display white to D50 (the identity for type 0); for
+    // Bradford it is lcms2's Bradford matrix.
+    const XYZ whiteAtY1 = {white[0] / white[1], 1.0, white[2] / white[1]};
+    ExpectNear(peer.Chad(whiteAtY1), c.adaptation == 0 ? whiteAtY1 : kD50, 1e-4, "chad white");
+    if (c.adaptation == 2) {
+      const XYZ probe = {0.3, 0.2, 0.6};
+      ExpectNear(peer.Chad(probe), Adapted({30, 20, 60}, {whiteAtY1[0] * 100, 100, whiteAtY1[2] * 100}, 2),
+                 1e-4, "chad probe");
+    }
+    // The tags' order is the writing order, lcms2's reading is by name.
+    EXPECT_EQ(profile->GetTagCount(), 7);
+  }
+}
+
+// A model of a white without luminance cannot be adapted: "ZtArgErr"
+// before any tag is added; so is an unknown adaptation type.
+TEST(ZtICCProfileMntrTest, WhiteWithoutLuminanceIsRefusedBeforeAnyTag) {
+  class DarkDisplay : public ZtColorTrafo {
+   public:
+    explicit DarkDisplay(double whiteY) : ZtColorTrafo(ZtSpace::RGB, ZtSpace::XYZ), mWhiteY(whiteY) {}
+    ZtVector RGB2XYZ(const ZtVector& rgb) const override {
+      const double s = (rgb[0] + rgb[1] + rgb[2]) / 765.0;
+      return ZtVector(3, ZtSpace::XYZ, 10.0 * s, mWhiteY * s, 10.0 * s);
+    }
+
+   private:
+    double mWhiteY;
+  };
+  for (const double whiteY : {0.0, -5.0}) {
+    ProfilePtr profile = NewProfile();
+    EXPECT_ZT_ERROR(profile->SetColors(DarkDisplay(whiteY), 2, true), ZtErr::ArgErr) << whiteY;
+    for (const int adaptation : {0, 2}) {
+      EXPECT_ZT_ERROR(
+          profile->AddChromaticAdaptationTag(ZtVector(3, ZtSpace::XYZ, 10.0, whiteY, 10.0), adaptation),
+          ZtErr::ArgErr)
+          << whiteY;
+    }
+    EXPECT_EQ(profile->GetTagCount(), 0);
+  }
+  ProfilePtr profile = NewProfile();
+  const SyntheticDisplay display;
+  for (const int adaptation : {-1, 6, 9}) {
+    EXPECT_ZT_ERROR(profile->SetColors(display, adaptation, true), ZtErr::ArgErr) << adaptation;
+    EXPECT_ZT_ERROR(profile->AddChromaticAdaptationTag(D50XYZ(), adaptation), ZtErr::ArgErr) << adaptation;
+  }
+  EXPECT_EQ(profile->GetTagCount(), 0);
+}
+
+TEST(ZtICCProfileMntrTest, SetWhiteScalesToY1OnlyWhenAskedAndPossible) {
+  const struct {
+    XYZ white;
+    bool normalize;
+    XYZ stored;
+  } cases[] = {
+      {{114.3, 120.0, 120.9}, true, {0.9525, 1.0, 1.0075}},
+      {{114.3, 120.0, 120.9}, false, {1.143, 1.2, 1.209}},
+      {{0.5, 0.0, 0.25}, true, {0.005, 0.0, 0.0025}},  // Y 0: not scaled
+      {{96.42, 100.0, 82.49}, true, {0.9642, 1.0, 0.8249}},
+  };
+  for (const auto& c : cases) {
+    ProfilePtr profile = NewProfile();
+    profile->SetWhite(ZtVector(3, ZtSpace::XYZ, c.white[0], c.white[1], c.white[2]), c.normalize);
+    ExpectNear(TagXYZ(*profile, "wtpt"), c.stored, kFixedTolerance, "wtpt");
+  }
+  // A colour of another type is converted first: Lab 100/0/0 is D50.
+  ProfilePtr profile = NewProfile();
+  profile->SetWhite(ZtVector(3, ZtSpace::Lab, 100.0, 0.0, 0.0), true);
+  ExpectNear(TagXYZ(*profile, "wtpt"), kD50, kFixedTolerance, "Lab white");
+}
+
+// The TRC tags: a gamma above 0 is a one-entry 'curv'; 0 and below select
+// a coded curve, written as 256 samples; lcms2 reads both as the curves.
+TEST(ZtICCProfileMntrTest, SetGammaWritesGammasAndCodedCurves) {
+  zttest::TempFolder folder;
+  ProfilePtr profile = NewProfile();
+  profile->SetGamma(ZtVector(3, 0, 2.2, 0.0, -4.0));
+  const std::string path = folder.Path("gamma.icc");
+  profile->WriteFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kFormatKeep, 0, true);
+
+  const struct {
+    icTagSignature tag;
+    cmsTagSignature peerTag;
+    int entries;
+    double code;
+  } cases[] = {
+      {ZtICCSig("rTRC"), cmsSigRedTRCTag, 1, 2.2},
+      {ZtICCSig("gTRC"), cmsSigGreenTRCTag, 256, 0.0},
+      {ZtICCSig("bTRC"), cmsSigBlueTRCTag, 256, -4.0},
+  };
+  PeerProfile peer(path);
+  ASSERT_TRUE(peer.IsOpen());
+  for (const auto& c : cases) {
+    auto* tag = ZtCastTo<ZtICCCurveTag>(profile->GetTag(c.tag, true));
+    ASSERT_NE(tag, nullptr) << c.tag;
+    ZtVector stored;
+    tag->GetCurve(stored, 0.0, 1.0);
+    EXPECT_EQ(stored.GetDim(), c.entries) << c.tag;
+    ZtCurveLinearization expected;
+    expected.SetCurve(c.code);
+    const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(peer.Handle(), c.peerTag));
+    ASSERT_NE(curve, nullptr) << c.tag;
+    for (int i = 0; i <= 255; i += 15) {
+      const double x = i / 255.0;
+      // One 8.8 step of the gamma, or one 16-bit step of a sample.
+      const double tolerance = c.entries == 1 ? 2e-3 : 2e-5;
+      EXPECT_NEAR(cmsEvalToneCurveFloat(curve, static_cast<float>(x)), expected.Linearize(x), tolerance)
+          << c.tag << " at " << i;
+    }
+  }
+  EXPECT_ZT_ERROR(profile->SetGamma(ZtVector(2, 0, 2.2, 2.2)), ZtErr::ArgErr);
+}
+
+TEST(ZtICCProfileMntrTest, SetGammaOfCurvesKeepsGammasAndSamplesTheRest) {
+  ZtColorLinearization curves(ZtSpace::RGB);
+  curves.GetCurve(0).SetCurve(1.8);
+  curves.GetCurve(1).SetInterpolationCurve(ZtVector(5, 0, 0.0, 0.1, 0.3, 0.6, 1.0));
+  ProfilePtr profile = NewProfile();
+  profile->SetGamma(curves);
+  const struct {
+    icTagSignature tag;
+    int entries;
+  } cases[] = {{ZtICCSig("rTRC"), 1}, {ZtICCSig("gTRC"), 256}, {ZtICCSig("bTRC"), 256}};
+  for (int c = 0; c < 3; ++c) {
+    auto* tag = ZtCastTo<ZtICCCurveTag>(profile->GetTag(cases[c].tag, true));
+    ASSERT_NE(tag, nullptr);
+    ZtVector stored;
+    tag->GetCurve(stored, 0.0, 1.0);
+    ASSERT_EQ(stored.GetDim(), cases[c].entries) << cases[c].tag;
+    if (cases[c].entries == 1) {
+      EXPECT_NEAR(stored[0], 1.8, 1.0 / 256);
+      continue;
+    }
+    for (int i = 0; i < 256; i += 17) {
+      EXPECT_NEAR(stored[i], curves.GetCurve(c).Linearize(i / 255.0), 1e-5) << cases[c].tag << " " << i;
+    }
+  }
+}
+
+TEST(ZtICCProfileMntrTest, GammaTableTravelsThroughVcgt) {
+  ProfilePtr profile = NewProfile();
+  GammaPtr table(ZtGamma::New());
+  EXPECT_ZT_ERROR(profile->GetGammaTable(*table), ZtErr::MissingICCTag);
+  GammaPtr source(ZtGamma::New());
+  source->Fill(ZtVector(3, ZtSpace::RGB, 1.0, 2.0, 3.0), ZtVector(3, ZtSpace::RGB, 250.0, 251.0, 252.0),
+               ZtVector(3, 0, 0.8, 0.9, 1.1));
+  profile->SetGammaTable(*source);
+  profile->GetGammaTable(*table);
+  EXPECT_EQ(Entries(*table), Entries(*source));
+}
+
+class ZtICCProfileMntrDisplayTest : public zttest::QuietTest {
+ protected:
+  zttest::SimulatedDisplays mDisplays;
+};
+
+// The table loaded in a display's card goes into 'vcgt', and lcms2 reads
+// the same curves from the file.
+TEST_F(ZtICCProfileMntrDisplayTest, VcgtOfADisplaysCardIsWhatLcms2Reads) {
+  GammaPtr loaded(ZtGamma::New());
+  loaded->Fill(ZtVector(3, ZtSpace::RGB, 3.0, 0.0, 6.0), ZtVector(3, ZtSpace::RGB, 240.0, 255.0, 250.0),
+               ZtVector(3, 0, 1.2, 1.0, 0.85));
+  loaded->SetMonitorIndex(1);
+  loaded->Set();
+  ProfilePtr profile = NewProfile();
+  profile->SetGammaTable(1);
+  const std::string path = mDisplays.Home().Path("vcgt.icc");
+  profile->WriteFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kFormatVersion2, 0, true);
+  PeerProfile peer(path);
+  ASSERT_TRUE(peer.IsOpen());
+  auto** curves = static_cast<cmsToneCurve**>(cmsReadTag(peer.Handle(), cmsSigVcgtTag));
+  ASSERT_NE(curves, nullptr);
+  for (int c = 0; c < 3; ++c) {
+    for (int i = 0; i < 256; ++i) {
+      ASSERT_EQ(cmsEvalToneCurve16(curves[c], static_cast<cmsUInt16Number>(i * 257)), loaded->GetValue(c, i))
+          << c << " " << i;
+    }
+  }
+}
+
+// The MD5 of a profile file with flags, intent and ID zeroed, by python3's
+// hashlib, in upper-case hexadecimal.
+std::string PythonProfileID(const std::string& path) {
+  const zttest::ToolResult result =
+      zttest::RunTool({"python3", "-c",
+                       "import hashlib, sys\n"
+                       "b = bytearray(open(sys.argv[1], 'rb').read())\n"
+                       "b[44:48] = bytes(4); b[64:68] = bytes(4); b[84:100] = bytes(16)\n"
+                       "print(hashlib.md5(b).hexdigest().upper())\n",
+                       path},
+                      "", 60);
+  EXPECT_TRUE(result.started && result.exitCode == 0);
+  return result.out.substr(0, 32);
+}
+
+std::string Hex(const std::string& bytes) {
+  std::string hex;
+  for (unsigned char b : bytes) {
+    const char digits[] = "0123456789ABCDEF";
+    hex += digits[b >> 4];
+    hex += digits[b & 15];
+  }
+  return hex;
+}
+
+// A whole display profile as the calibration writes it: lcms2 lists every
+// tag we wrote, 'vcgt' and 'Info' included, in both versions; the version 4
+// file carries the ICC profile ID.
+TEST(ZtICCProfileMntrTest, WholeDisplayProfileListsEveryTagAndCarriesTheID) {
+  zttest::TempFolder folder;
+  const SyntheticDisplay display;
+  for (const uint32_t version : {0x02100000u, 0x04200000u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << version);
+    ProfilePtr profile = NewProfile();
+    profile->Header()->version = version;
+    profile->AddDescriptionTag(ZtString("Synthetic display"), 0);
+    profile->AddCopyrightTag(ZtString("No copyright"), 0);
+    profile->SetColors(display, 2, true);
+    profile->SetGamma(ZtVector(3, 0, 2.2, 2.2, 2.2));
+    GammaPtr gamma(ZtGamma::New());
+    gamma->Fill(ZtVector(3, ZtSpace::RGB, 2.0, 0.0, 4.0), ZtVector(3, ZtSpace::RGB, 250.0, 255.0, 245.0),
+                ZtVector(3, 0, 1.1, 0.9, 1.0));
+    profile->SetGammaTable(*gamma);
+    profile->AddTextTag(ZtICCSig("Info"), ZtString("Gamma = 2.2\n"));
+    const std::string path = folder.Path("whole.icc");
+    profile->WriteFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kFormatKeep, 0, true);
+
+    std::vector<uint32_t> ours;
+    for (int i = 0; i < profile->GetTagCount(); ++i)
+      ours.push_back(profile->GetIndexedTag(i)->GetSignature());
+    PeerProfile peer(path);
+    ASSERT_TRUE(peer.IsOpen());
+    std::vector<uint32_t> theirs;
+    for (cmsInt32Number i = 0; i < cmsGetTagCount(peer.Handle()); ++i) {
+      theirs.push_back(cmsGetTagSignature(peer.Handle(), static_cast<cmsUInt32Number>(i)));
+    }
+    std::sort(ours.begin(), ours.end());
+    std::sort(theirs.begin(), theirs.end());
+    EXPECT_EQ(theirs, ours);
+    // desc, cprt, lumi, rXYZ, gXYZ, bXYZ, bkpt, wtpt, chad, three TRCs, vcgt, Info.
+    EXPECT_EQ(ours.size(), 14u);
+    // The curves and the table lcms2 reads are ours.
+    const auto* red = static_cast<const cmsToneCurve*>(cmsReadTag(peer.Handle(), cmsSigRedTRCTag));
+    ASSERT_NE(red, nullptr);
+    EXPECT_NEAR(cmsEvalToneCurveFloat(red, 0.5f), std::pow(0.5, 2.2), 2e-3);
+    auto** table = static_cast<cmsToneCurve**>(cmsReadTag(peer.Handle(), cmsSigVcgtTag));
+    ASSERT_NE(table, nullptr);
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_EQ(cmsEvalToneCurve16(table[c], 128 * 257), gamma->GetValue(c, 128)) << c;
+    }
+    EXPECT_TRUE(cmsIsTag(peer.Handle(), static_cast<cmsTagSignature>(ZtICCSig("Info"))));
+
+    const std::string id = zttest::ReadFile(path).substr(84, 16);
+    if (version < 0x04000000) {
+      EXPECT_EQ(id, std::string(16, '\0'));
+    } else if (zttest::HaveTool("python3")) {
+      EXPECT_NE(id, std::string(16, '\0'));
+      EXPECT_EQ(Hex(id), PythonProfileID(path));
+    }
+  }
+}
+
+TEST(ZtICCProfileMntrTest, LookupTableFillsRaiseUndefProc) {
+  ProfilePtr profile = NewProfile();
+  ZtMonitorTrafo* model = nullptr;  // never reached: the fills do not exist yet
+  SyntheticDisplay display;
+  EXPECT_ZT_ERROR(profile->FillLUTTags(*model, 9, 2), ZtErr::UndefProc);
+  EXPECT_ZT_ERROR(profile->FillA2B1Tag(*model, 9, 2), ZtErr::UndefProc);
+  EXPECT_ZT_ERROR(profile->FillB2A1Tag(*model, 9, 2), ZtErr::UndefProc);
+  EXPECT_ZT_ERROR(profile->FillA2B0Tag(*model, 9, 2), ZtErr::UndefProc);
+  EXPECT_ZT_ERROR(profile->B2A1ToB2A0Tag(*model, 2), ZtErr::UndefProc);
+  EXPECT_ZT_ERROR(profile->FillB2A0Tag(*model, 9, 2), ZtErr::UndefProc);
+  EXPECT_ZT_ERROR(profile->FillLut(display, ZtICCSig("A2B0"), 256, 256, 9), ZtErr::UndefProc);
+  EXPECT_EQ(profile->GetTagCount(), 0);
+}
+
+}  // namespace zticcprofilemntr_test

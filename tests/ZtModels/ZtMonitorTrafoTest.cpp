@@ -1,0 +1,461 @@
+#include "ZtModels/ZtMonitorTrafo.h"
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "ZtColor/ZtColorLinearization.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtColor/ZtColors.h"
+#include "ZtCurves/ZtLinearization.h"
+#include "ZtGamut/ZtInvColorTrafo.h"
+#include "ZtMath/ZtMatrix.h"
+#include "ZtModels/ZtCalcColorLinearization.h"
+#include "ZtModels/ZtRGBMinSqrCorrectionTrafo.h"
+#include "ZtModels/ZtRGBXYZBaseTrafo.h"
+#include "support/ZtLcmsDisplay.h"
+#include "support/ZtMathTestKit.h"
+#include "support/ZtTestKit.h"
+
+namespace ztmonitortrafo_test {
+
+using zttest::VectorNear;
+
+ZtVector RGB(double r, double g, double b) {
+  return ZtVector(3, ZtSpace::RGB, r, g, b);
+}
+ZtVector XYZ(double x, double y, double z) {
+  return ZtVector(3, ZtSpace::XYZ, x, y, z);
+}
+
+cmsCIEXYZ ToCms(const ZtVector& v) {
+  return cmsCIEXYZ{v[0], v[1], v[2]};
+}
+
+// The display that lcms2 plays and colord's display chart.
+using SimulatedDisplay = zttest::LcmsSRGBDisplay;
+using zttest::DisplayChart;
+constexpr const char* kSRGBProfile = zttest::LcmsSRGBDisplay::kProfile;
+
+double DeltaE2000(const ZtVector& a, const ZtVector& b, const ZtVector& white) {
+  const cmsCIEXYZ w = ToCms(white), xa = ToCms(a), xb = ToCms(b);
+  cmsCIELab la, lb;
+  cmsXYZ2Lab(&w, &la, &xa);
+  cmsXYZ2Lab(&w, &lb, &xb);
+  return cmsCIE2000DeltaE(&la, &lb, 1, 1, 1);
+}
+
+// Chromatic patches with black and white among them, in a fixed order, so
+// that the first n of them span the device range.
+ZtMatrix ChromaticPatches(int n) {
+  ZtMatrix rgb(3, n, ZtSpace::RGB);
+  rgb.SetColVector(0, RGB(0, 0, 0));
+  if (n > 1) rgb.SetColVector(1, RGB(255, 255, 255));
+  for (int i = 2; i < n; ++i) {
+    // Fixed pseudo-random levels with distinct channels.
+    const double r = std::fmod(37.0 * i + 11, 256), g = std::fmod(91.0 * i + 53, 256),
+                 b = std::fmod(151.0 * i + 29, 256);
+    rgb.SetColVector(i, RGB(r, g, b));
+  }
+  return rgb;
+}
+
+class ZtMonitorTrafoTest : public zttest::QuietTest {
+ protected:
+  void SetUp() override {
+    if (!display.Ready()) GTEST_SKIP() << "no sRGB profile at " << kSRGBProfile;
+  }
+
+  // Primaries, black, white and curves from the chart, without correction.
+  void BuildFrom(ZtMonitorTrafo& model, const ZtMatrix& rgb) const {
+    const ZtMatrix xyz = display.MeasureAll(rgb);
+    model.Init();
+    model.SetColors(rgb, xyz);
+    model.CalcCurve(rgb, xyz);
+  }
+
+  SimulatedDisplay display;
+};
+
+TEST_F(ZtMonitorTrafoTest, FreshModelMapsWhiteToD50AndBlackToZero) {
+  ZtMonitorTrafo model;
+  EXPECT_TRUE(VectorNear(model.RGB2XYZ(RGB(255, 255, 255)), D50XYZ(), 1e-9));
+  EXPECT_TRUE(VectorNear(model.RGB2XYZ(RGB(0, 0, 0)), ZeroXYZ(), 1e-9));
+  // Gamma 2.0 curves: half level gives a quarter of the white.
+  EXPECT_NEAR(model.RGB2XYZ(RGB(127.5, 127.5, 127.5))[1], 25.0, 1e-9);
+  EXPECT_EQ(model.GetRGB2LinRGBTrafo(), nullptr);
+  EXPECT_EQ(model.GetLinRGB2RGBTrafo(), nullptr);
+  ASSERT_NE(model.GetCalibrationTrafo(), nullptr);
+  EXPECT_TRUE(model.GetCalibrationTrafo()->isUnit(1e-9));
+  // Convert goes through the model both ways.
+  EXPECT_TRUE(VectorNear(model.Convert(ZtSpace::RGB, D50XYZ()), RGB(255, 255, 255), 1e-6));
+}
+
+TEST_F(ZtMonitorTrafoTest, ModelOfTheDisplayChartReproducesEveryPatch) {
+  const ZtMatrix rgb = DisplayChart();
+  ASSERT_EQ(rgb.Width(), 128);
+  const ZtMatrix xyz = display.MeasureAll(rgb);
+  ZtMonitorTrafo model;
+  model.SetColors(rgb, xyz);
+  model.CalcCurve(rgb, xyz);
+  model.CalcCorrection(rgb, xyz);
+  ASSERT_NE(model.GetRGB2LinRGBTrafo(), nullptr);
+  EXPECT_EQ(model.GetRGB2LinRGBTrafo()->GetSrc2ParamMatrix().Width(), 24);
+
+  const ZtVector white = display.Measure(RGB(255, 255, 255));
+  double worst = 0;
+  for (int i = 0; i < rgb.Width(); ++i) {
+    const double de = DeltaE2000(model.RGB2XYZ(rgb.GetColVector(i)), xyz.GetColVector(i), white);
+    worst = std::max(worst, de);
+  }
+  EXPECT_LT(worst, 0.1);
+
+  // The inverse, through the correction's numerical inverse, finds the
+  // patches again; compared as colours, since a search stops at a colour
+  // difference.
+  double worstBack = 0;
+  for (int i = 0; i < rgb.Width(); i += 7) {
+    const ZtVector back = model.XYZ2RGB(xyz.GetColVector(i));
+    worstBack =
+        std::max(worstBack, DeltaE2000(model.RGB2XYZ(back), model.RGB2XYZ(rgb.GetColVector(i)), white));
+    EXPECT_TRUE(VectorNear(back, rgb.GetColVector(i), 2.0)) << "patch " << i;
+  }
+  EXPECT_LT(worstBack, 0.1);
+}
+
+TEST_F(ZtMonitorTrafoTest, WithoutCorrectionTheModelEqualsAnLcmsMatrixTRCProfile) {
+  ZtMonitorTrafo model;
+  BuildFrom(model, DisplayChart());
+  model.SetBlack(ZeroXYZ());
+  ZtVector red, green, blue;
+  model.GetMatrixTrafo()->GetXYZColorants(red, green, blue);
+  const double whiteY = model.RGB2XYZ(RGB(255, 255, 255))[1];
+
+  cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+  ASSERT_NE(profile, nullptr);
+  cmsSetProfileVersion(profile, 4.3);
+  cmsSetDeviceClass(profile, cmsSigDisplayClass);
+  cmsSetColorSpace(profile, cmsSigRgbData);
+  cmsSetPCS(profile, cmsSigXYZData);
+  const ZtVector colorants[3] = {red, green, blue};
+  const cmsTagSignature colorantTags[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag,
+                                           cmsSigBlueColorantTag};
+  const cmsTagSignature curveTags[3] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
+  for (int c = 0; c < 3; ++c) {
+    cmsCIEXYZ xyz = ToCms(colorants[c] * (1.0 / whiteY));
+    ASSERT_TRUE(cmsWriteTag(profile, colorantTags[c], &xyz));
+    const ZtVector samples = model.GetCurveTrafo()->GetCurve(c).GetInterpolationCurve();
+    ASSERT_EQ(samples.GetDim(), 256);
+    std::vector<float> values(samples.GetDim());
+    for (int k = 0; k < samples.GetDim(); ++k) values[k] = static_cast<float>(samples[k]);
+    cmsToneCurve* curve = cmsBuildTabulatedToneCurveFloat(nullptr, samples.GetDim(), values.data());
+    ASSERT_TRUE(cmsWriteTag(profile, curveTags[c], curve));
+    cmsFreeToneCurve(curve);
+  }
+  cmsCIEXYZ d50 = *cmsD50_XYZ();
+  cmsWriteTag(profile, cmsSigMediaWhitePointTag, &d50);
+  cmsHPROFILE xyzProfile = cmsCreateXYZProfile();
+  cmsHTRANSFORM t = cmsCreateTransform(profile, TYPE_RGB_DBL, xyzProfile, TYPE_XYZ_DBL,
+                                       INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
+  ASSERT_NE(t, nullptr);
+  double worst = 0;
+  for (const ZtVector& rgb : {RGB(0, 0, 0), RGB(255, 255, 255), RGB(128, 128, 128), RGB(10, 200, 90),
+                              RGB(250, 3, 17), RGB(64, 64, 200), RGB(33.3, 180.5, 240)}) {
+    const double in[3] = {rgb[0] / 255, rgb[1] / 255, rgb[2] / 255};
+    cmsCIEXYZ out;
+    cmsDoTransform(t, in, &out, 1);
+    ZtVector ours = model.RGB2XYZ(rgb);
+    ours *= 1.0 / whiteY;
+    worst = std::max(worst, ours.Distance(XYZ(out.X, out.Y, out.Z)));
+  }
+  cmsDeleteTransform(t);
+  cmsCloseProfile(xyzProfile);
+  cmsCloseProfile(profile);
+  EXPECT_LT(worst, 1e-3);
+}
+
+TEST_F(ZtMonitorTrafoTest, CorrectionNeedsThirtyUsablePatchesAndUses24TermsFromFifty) {
+  struct Case {
+    int patches;
+    int terms;  // 0: no correction
+  };
+  for (const Case& c : {Case{29, 0}, Case{30, 12}, Case{49, 12}, Case{50, 24}}) {
+    SCOPED_TRACE(c.patches);
+    ZtMonitorTrafo model;
+    const ZtMatrix rgb = ChromaticPatches(c.patches);
+    BuildFrom(model, DisplayChart());
+    model.CalcCorrection(rgb, display.MeasureAll(rgb));
+    if (c.terms == 0) {
+      EXPECT_EQ(model.GetRGB2LinRGBTrafo(), nullptr);
+      EXPECT_EQ(model.GetLinRGB2RGBTrafo(), nullptr);
+    } else {
+      ASSERT_NE(model.GetRGB2LinRGBTrafo(), nullptr);
+      ASSERT_NE(model.GetLinRGB2RGBTrafo(), nullptr);
+      EXPECT_EQ(model.GetRGB2LinRGBTrafo()->GetSrc2ParamMatrix().Width(), c.terms);
+      EXPECT_EQ(model.GetLinRGB2RGBTrafo()->GetRefTrafo(), model.GetRGB2LinRGBTrafo());
+    }
+  }
+}
+
+TEST_F(ZtMonitorTrafoTest, TooFewPatchesRemoveAnEarlierCorrection) {
+  ZtMonitorTrafo model;
+  BuildFrom(model, DisplayChart());
+  const ZtMatrix rgb = ChromaticPatches(40);
+  model.CalcCorrection(rgb, display.MeasureAll(rgb));
+  ASSERT_NE(model.GetRGB2LinRGBTrafo(), nullptr);
+  const ZtMatrix few = ChromaticPatches(29);
+  model.CalcCorrection(few, display.MeasureAll(few));
+  EXPECT_EQ(model.GetRGB2LinRGBTrafo(), nullptr);
+  EXPECT_EQ(model.GetLinRGB2RGBTrafo(), nullptr);
+}
+
+TEST_F(ZtMonitorTrafoTest, PatchesOfOneValueRemoveTheCorrectionInsteadOfGivingNaN) {
+  ZtMonitorTrafo model;
+  BuildFrom(model, DisplayChart());
+  const ZtMatrix good = ChromaticPatches(40);
+  model.CalcCorrection(good, display.MeasureAll(good));
+  ASSERT_NE(model.GetRGB2LinRGBTrafo(), nullptr);
+
+  // 35 repeated white patches: no range to normalise by.
+  ZtMatrix whites(3, 35, ZtSpace::RGB);
+  for (int i = 0; i < whites.Width(); ++i) whites.SetColVector(i, RGB(255, 255, 255));
+  model.CalcCorrection(whites, display.MeasureAll(whites));
+  EXPECT_EQ(model.GetRGB2LinRGBTrafo(), nullptr);
+  const ZtVector xyz = model.RGB2XYZ(RGB(200, 40, 90));
+  for (int k = 0; k < 3; ++k) EXPECT_TRUE(std::isfinite(xyz[k]));
+}
+
+TEST_F(ZtMonitorTrafoTest, PatchesUpToOneAboveTheCalibratedWhiteAreUsed) {
+  // A calibration whose white output is 80 %: the bound is 204.
+  ZtColorLinearization calibration(ZtSpace::RGB);
+  calibration.SetDim(3);
+  for (int c = 0; c < 3; ++c) calibration.GetCurve(c).SetInterpolationCurve(ZtVector(2, 0, 0.0, 0.8));
+  struct Case {
+    double red;
+    bool fitted;
+  };
+  for (const Case& c : {Case{205.0, true}, Case{205.01, false}}) {
+    SCOPED_TRACE(c.red);
+    ZtMonitorTrafo model;
+    BuildFrom(model, DisplayChart());
+    model.SetCalibration(calibration);
+    // 29 patches within the bound and one just above it.
+    ZtMatrix rgb = ChromaticPatches(29);
+    for (int i = 0; i < rgb.Width(); ++i)
+      for (int k = 0; k < 3; ++k) rgb(k, i) *= 0.8;
+    ZtMatrix all(3, 30, ZtSpace::RGB);
+    for (int i = 0; i < 29; ++i) all.SetColVector(i, rgb.GetColVector(i));
+    all.SetColVector(29, RGB(c.red, 100, 20));
+    model.CalcCorrection(all, display.MeasureAll(all));
+    EXPECT_EQ(model.GetRGB2LinRGBTrafo() != nullptr, c.fitted);
+  }
+}
+
+TEST_F(ZtMonitorTrafoTest, CorrectionLeavesNeutralColoursAlone) {
+  ZtMonitorTrafo model;
+  BuildFrom(model, DisplayChart());
+  std::vector<ZtVector> without;
+  const double levels[] = {0, 17.5, 64, 128, 200.25, 255};
+  for (double v : levels) without.push_back(model.RGB2XYZ(RGB(v, v, v)));
+  // A display that differs from the model off the gray axis, so that the
+  // fitted correction is far from zero.
+  ZtMatrix rgb = ChromaticPatches(60);
+  ZtMatrix xyz = display.MeasureAll(rgb);
+  for (int i = 2; i < xyz.Width(); ++i) xyz(0, i) *= 1.05;
+  model.CalcCorrection(rgb, xyz);
+  ASSERT_NE(model.GetRGB2LinRGBTrafo(), nullptr);
+  EXPECT_FALSE(VectorNear(
+      model.RGB2XYZ(RGB(200, 40, 90)),
+      [&] {
+        ZtMonitorTrafo plain;
+        BuildFrom(plain, DisplayChart());
+        return plain.RGB2XYZ(RGB(200, 40, 90));
+      }(),
+      0.01));
+  for (size_t i = 0; i < without.size(); ++i)
+    EXPECT_TRUE(VectorNear(model.RGB2XYZ(RGB(levels[i], levels[i], levels[i])), without[i], 1e-9))
+        << levels[i];
+}
+
+TEST_F(ZtMonitorTrafoTest, InverseReturnsTheDeviceColour) {
+  ZtMonitorTrafo model;
+  BuildFrom(model, DisplayChart());
+  const ZtVector colours[] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(128, 64, 32), RGB(12, 240, 100)};
+  // Without correction the inverse is analytic.
+  for (const ZtVector& rgb : colours) EXPECT_TRUE(VectorNear(model.XYZ2RGB(model.RGB2XYZ(rgb)), rgb, 1e-6));
+  const ZtMatrix patches = ChromaticPatches(60);
+  model.CalcCorrection(patches, display.MeasureAll(patches));
+  ASSERT_NE(model.GetLinRGB2RGBTrafo(), nullptr);
+  for (const ZtVector& rgb : colours) EXPECT_TRUE(VectorNear(model.XYZ2RGB(model.RGB2XYZ(rgb)), rgb, 1.0));
+}
+
+// Neutral gray patches at the given levels, measured on the display.
+struct GrayChart {
+  ZtMatrix rgb, xyz;
+};
+
+class ZtMonitorTrafoCurveTest : public ZtMonitorTrafoTest {
+ protected:
+  GrayChart Grays(const std::vector<ZtVector>& devices) const {
+    GrayChart chart{ZtMatrix(3, static_cast<int>(devices.size()), ZtSpace::RGB), ZtMatrix()};
+    for (int i = 0; i < chart.rgb.Width(); ++i) chart.rgb.SetColVector(i, devices[i]);
+    chart.xyz = display.MeasureAll(chart.rgb);
+    return chart;
+  }
+  static ZtVector Samples(const ZtMonitorTrafo& model, int c) {
+    return model.GetCurveTrafo()->GetCurve(c).GetInterpolationCurve();
+  }
+};
+
+TEST_F(ZtMonitorTrafoCurveTest, OnlyPatchesWithinHalfAStepOfGrayAreNeutral) {
+  struct Case {
+    double blue;
+    bool used;
+  };
+  for (const Case& c : {Case{128.5, true}, Case{128.6, false}}) {
+    SCOPED_TRACE(c.blue);
+    GrayChart without = Grays({RGB(0, 0, 0), RGB(255, 255, 255)});
+    GrayChart with = Grays({RGB(0, 0, 0), RGB(255, 255, 255), RGB(128, 128, c.blue)});
+    ZtMonitorTrafo a, b;
+    a.CalcCurve(without.rgb, without.xyz);
+    b.CalcCurve(with.rgb, with.xyz);
+    EXPECT_EQ(VectorNear(Samples(a, 1), Samples(b, 1), 1e-9), !c.used);
+  }
+}
+
+TEST_F(ZtMonitorTrafoCurveTest, SmoothFitFromTenNeutralPatchesGammaFitBelow) {
+  for (int n : {9, 10}) {
+    SCOPED_TRACE(n);
+    std::vector<ZtVector> devices;
+    for (int i = 0; i < n; ++i) {
+      const double v = 255.0 * i / (n - 1);
+      devices.push_back(RGB(v, v, v));
+    }
+    GrayChart chart = Grays(devices);
+    ZtMonitorTrafo model;
+    model.CalcCurve(chart.rgb, chart.xyz);
+    const ZtVector samples = Samples(model, 1);
+    ASSERT_EQ(samples.GetDim(), 256);
+
+    // The same fit by hand: gray levels and linear green, each on 0..1.
+    ZtMonitorTrafo reference;
+    std::vector<double> x, y;
+    for (int i = 0; i < n; ++i) {
+      x.push_back(chart.rgb(1, i) / 255.0);
+      y.push_back(reference.GetMatrixTrafo()->Convert(ZtSpace::RGB, chart.xyz.GetColVector(i))[1]);
+    }
+    const double y0 = y.front(), y1 = y.back();
+    for (double& v : y) v = (v - y0) / (y1 - y0);
+    // Both fits, with the model's slope limits.
+    ZtColorLinearization smooth(ZtSpace::RGB), gamma(ZtSpace::RGB);
+    const ZtVector vx(n, 0, x.data()), vy(n, 0, y.data());
+    smooth.GetCurve(1).CalcSmoothCurve(vx, vy, 0, 256);
+    gamma.GetCurve(1).CalcGammaCurve(vx, vy, 256);
+    ZtCalcColorLinearization::LimitSlope(smooth, 0.01, 10);
+    ZtCalcColorLinearization::LimitSlope(gamma, 0.01, 10);
+    const ZtColorLinearization& expected = n >= 10 ? smooth : gamma;
+    const ZtColorLinearization& other = n >= 10 ? gamma : smooth;
+    EXPECT_TRUE(VectorNear(samples, expected.GetCurve(1).GetInterpolationCurve(), 1e-9));
+    EXPECT_FALSE(VectorNear(samples, other.GetCurve(1).GetInterpolationCurve(), 1e-6));
+  }
+}
+
+TEST_F(ZtMonitorTrafoCurveTest, FewerThanTwoNeutralLevelsLeaveTheCurves) {
+  ZtMonitorTrafo model;
+  const ZtVector before = Samples(model, 0);
+  for (const auto& devices : {std::vector<ZtVector>{RGB(128, 128, 128)},
+                              std::vector<ZtVector>{RGB(200, 200, 200), RGB(200, 200, 200)},
+                              std::vector<ZtVector>{RGB(0, 0, 255), RGB(255, 0, 0)}}) {
+    GrayChart chart = Grays(devices);
+    model.CalcCurve(chart.rgb, chart.xyz);
+    EXPECT_TRUE(VectorNear(Samples(model, 0), before, 0));
+  }
+}
+
+TEST_F(ZtMonitorTrafoTest, SetColorsTakesNearestPatchesAndLeavesCurves) {
+  const ZtMatrix rgb = DisplayChart();
+  ZtMonitorTrafo model;
+  model.SetColors(rgb, display.MeasureAll(rgb));
+  const ZtVector white = display.Measure(RGB(255, 255, 255));
+  EXPECT_TRUE(VectorNear(model.RGB2XYZ(RGB(255, 255, 255)), white, 1e-6));
+  EXPECT_TRUE(VectorNear(model.RGB2XYZ(RGB(0, 0, 0)), display.Measure(RGB(0, 0, 0)), 1e-6));
+  // The primaries are rescaled to the white before the black is set.
+  EXPECT_TRUE(VectorNear(model.RGB2XYZ(RGB(255, 0, 0)), display.Measure(RGB(255, 0, 0)), 0.01));
+  EXPECT_EQ(model.GetCurveTrafo()->GetCurve(0).GetKind(), ZtCurveLinearization::kGamma);
+}
+
+TEST_F(ZtMonitorTrafoTest, BadInput) {
+  ZtMonitorTrafo model;
+  const ZtVector white = model.RGB2XYZ(RGB(255, 255, 255));
+  EXPECT_ZT_ERROR(model.SetColors(ZtMatrix(), ZtMatrix()), ZtErr::IndexError);
+  EXPECT_TRUE(VectorNear(model.RGB2XYZ(RGB(255, 255, 255)), white, 0));
+
+  const ZtMatrix rgb = ChromaticPatches(40);
+  ZtMatrix narrow(3, 39, ZtSpace::XYZ);
+  EXPECT_ZT_ERROR(model.CalcCorrection(rgb, narrow), ZtErr::ArgErr);
+  EXPECT_EQ(model.GetRGB2LinRGBTrafo(), nullptr);
+
+  // Not three channels: no change, no error.
+  model.CalcCorrection(rgb, display.MeasureAll(rgb));
+  ASSERT_NE(model.GetRGB2LinRGBTrafo(), nullptr);
+  model.CalcCorrection(ZtMatrix(4, 40, 0), ZtMatrix(3, 40, ZtSpace::XYZ));
+  EXPECT_NE(model.GetRGB2LinRGBTrafo(), nullptr);
+  model.OptimizeColorants(ZtMatrix(4, 40, 0), ZtMatrix(3, 40, ZtSpace::XYZ), false);
+  EXPECT_TRUE(VectorNear(model.RGB2XYZ(RGB(255, 255, 255)), white, 1e-9));
+}
+
+TEST_F(ZtMonitorTrafoTest, CurveAndCalibrationSetters) {
+  ZtMonitorTrafo model;
+  model.SetCurve(1.0);
+  EXPECT_NEAR(model.RGB2XYZ(RGB(127.5, 127.5, 127.5))[1], 50.0, 1e-9);
+
+  ZtCurveLinearization table;
+  table.SetInterpolationCurve(ZtVector(3, 0, 0.0, 0.25, 1.0));
+  model.SetCurve(table);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(model.GetCurveTrafo()->GetCurve(c).GetKind(), 3);
+  EXPECT_NEAR(model.RGB2XYZ(RGB(127.5, 127.5, 127.5))[1], 25.0, 1e-9);
+
+  // A copy is installed: changing the original later changes nothing.
+  ZtColorLinearization lin(ZtSpace::RGB);
+  lin.SetDim(3);
+  for (int c = 0; c < 3; ++c) lin.GetCurve(c).SetCurve(1.0);
+  model.SetCurve(lin);
+  lin.GetCurve(1).SetCurve(3.0);
+  EXPECT_NEAR(model.RGB2XYZ(RGB(127.5, 127.5, 127.5))[1], 50.0, 1e-9);
+
+  // Calibration gamma 0.5 before linear curves: half level becomes 0.707.
+  model.SetCalibration(ZtVector(3, 0, 0.5, 0.5, 0.5));
+  EXPECT_NEAR(model.RGB2XYZ(RGB(127.5, 127.5, 127.5))[1], 100 * std::sqrt(0.5), 1e-9);
+  EXPECT_TRUE(VectorNear(model.XYZ2RGB(model.RGB2XYZ(RGB(30, 90, 200))), RGB(30, 90, 200), 1e-6));
+  model.InitCalibration();
+  EXPECT_NEAR(model.RGB2XYZ(RGB(127.5, 127.5, 127.5))[1], 50.0, 1e-9);
+  EXPECT_ZT_ERROR(model.SetCalibration(ZtVector(2, 0, 0.5, 0.5)), ZtErr::IndexError);
+  EXPECT_NEAR(model.RGB2XYZ(RGB(127.5, 127.5, 127.5))[1], 50.0, 1e-9);
+}
+
+TEST_F(ZtMonitorTrafoTest, OptimizeColorantsRefitsPrimariesThroughTheCurves) {
+  const ZtMatrix rgb = DisplayChart();
+  const ZtMatrix xyz = display.MeasureAll(rgb);
+  ZtMonitorTrafo model;
+  model.SetColors(rgb, xyz);
+  model.CalcCurve(rgb, xyz);
+  // Primaries off by a few percent; the fit brings them back.
+  ZtVector red, green, blue;
+  model.GetMatrixTrafo()->GetXYZColorants(red, green, blue);
+  const ZtVector trueRed = red;
+  red[0] *= 1.05;
+  red[2] += 2.0;
+  model.SetColorants(red, green, blue);
+  const ZtVector whiteXYZ = display.Measure(RGB(255, 255, 255));
+  const double before =
+      DeltaE2000(model.RGB2XYZ(RGB(200, 30, 30)), display.Measure(RGB(200, 30, 30)), whiteXYZ);
+  model.OptimizeColorants(rgb, xyz, false);
+  const double after =
+      DeltaE2000(model.RGB2XYZ(RGB(200, 30, 30)), display.Measure(RGB(200, 30, 30)), whiteXYZ);
+  EXPECT_LT(after, before / 2) << before;
+}
+
+}  // namespace ztmonitortrafo_test
