@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "Platform/ZtMacTools.h"
+#include "ZtAppClasses/MCGuide.h"
 #include "ZtAppClasses/ZtAppEntry.h"
 #include "ZtAppClasses/ZtAppMeasDevice.h"
 #include "ZtAppClasses/ZtAppSplashDlg.h"
@@ -66,8 +67,11 @@ long SendUI(long cmd, long data, const ZtString& text, long data2 = 0) {
   ZT_THROW_MSG(ZtErr::UndefProc, (ZtString("Not available: ") + what).c_str());
 }
 
-void OpenPlainGuide(long /*type*/, int /*display*/) {
-  NotAvailable("MCGuide");
+// A guide lives by its own reference: it closes itself, or the shut-down's
+// 1101 closes it.
+void OpenPlainGuide(long type, int display) {
+  MCGuide* guide = new MCGuide();
+  guide->Init(static_cast<int>(type), display);
 }
 
 void OpenSwitchGuide(const char* className, long /*type*/, int /*display*/) {
