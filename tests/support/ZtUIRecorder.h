@@ -4,6 +4,7 @@
 // Records what the communication objects of this program send to the GUI
 // (ZtCommObject::CallUI) while the recorder lives. One at a time.
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -43,6 +44,9 @@ class UIRecorder {
     return found;
   }
   void Clear() { mSent.clear(); }
+  // Called for every message after it is recorded, to answer it as the GUI
+  // would (for example a question's 1006 to its collector).
+  std::function<void(const Message&)> onMessage;
 
  private:
   static UIRecorder*& Current() {
@@ -52,6 +56,7 @@ class UIRecorder {
   static long Receive(long cmd, long data2, const char* text, long data, long target) {
     if (UIRecorder* recorder = Current()) {
       recorder->mSent.push_back(Message{cmd, target, data, text ? text : "", data2});
+      if (recorder->onMessage) recorder->onMessage(recorder->mSent.back());
     }
     return 0;
   }
