@@ -20,13 +20,13 @@
 #include "ZtSystem/ZtMonitorSimulation.h"
 #include "ZtTools/ZtModuleMgr.h"
 #include "support/ZtExportedSymbols.h"
+#include "support/ZtLcmsSRGBDisplay.h"
 #include "support/ZtTestKit.h"
 
 namespace ztvirtualdevice_test {
 
-const char kSRGB[] = "/usr/share/color/icc/sRGB.icc";
+const char* const kSRGB = zttest::kSRGBProfile;
 constexpr double kLuminance = 120.0;
-using Matrix3 = std::array<std::array<double, 3>, 3>;
 
 std::string Section(const std::string& body) {
   return "Display0 = Screen\nScreen = \n{\n" + body + "}\n";
@@ -44,71 +44,7 @@ std::string GammaDisplay(const std::string& extra = std::string()) {
       extra);
 }
 
-Matrix3 Inverse(const Matrix3& m) {
-  const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-                     m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-                     m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-  Matrix3 r{};
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) {
-      const int a = (j + 1) % 3, b = (j + 2) % 3, c = (i + 1) % 3, d = (i + 2) % 3;
-      r[i][j] = (m[a][c] * m[b][d] - m[a][d] * m[b][c]) / det;
-    }
-  }
-  return r;
-}
-
-// sRGB.icc through lcms2: relative XYZ (D50), adapted back to the profile's
-// white with the inverse of its 'chad', scaled to the luminance.
-class LcmsReference {
- public:
-  LcmsReference() {
-    mProfile = cmsOpenProfileFromFile(kSRGB, "r");
-    cmsHPROFILE xyz = cmsCreateXYZProfile();
-    mTransform = cmsCreateTransform(mProfile, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC,
-                                    cmsFLAGS_NOCACHE | cmsFLAGS_NOOPTIMIZE);
-    cmsCloseProfile(xyz);
-    const auto* chad =
-        static_cast<const cmsFloat64Number*>(cmsReadTag(mProfile, cmsSigChromaticAdaptationTag));
-    Matrix3 m{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-    if (chad) {
-      for (int i = 0; i < 9; ++i) m[i / 3][i % 3] = chad[i];
-    }
-    mUnadapt = Inverse(m);
-    mWhiteY = Relative({1, 1, 1})[1];
-  }
-  ~LcmsReference() {
-    if (mTransform) cmsDeleteTransform(mTransform);
-    if (mProfile) cmsCloseProfile(mProfile);
-  }
-  bool Ok() const { return mTransform != nullptr; }
-
-  // rgb 0..1; the display's XYZ in cd/m².
-  std::array<double, 3> Absolute(const std::array<double, 3>& rgb, double black = 0.0) const {
-    const std::array<double, 3> xyz = Relative(rgb);
-    const std::array<double, 3> white = Relative({1, 1, 1});
-    std::array<double, 3> out{};
-    for (int i = 0; i < 3; ++i) out[i] = kLuminance * xyz[i] / mWhiteY + black * white[i] / mWhiteY;
-    return out;
-  }
-
- private:
-  std::array<double, 3> Relative(const std::array<double, 3>& rgb) const {
-    double in[3] = {rgb[0], rgb[1], rgb[2]};
-    cmsCIEXYZ d50;
-    cmsDoTransform(mTransform, in, &d50, 1);
-    const double v[3] = {d50.X, d50.Y, d50.Z};
-    std::array<double, 3> out{};
-    for (int i = 0; i < 3; ++i)
-      out[i] = mUnadapt[i][0] * v[0] + mUnadapt[i][1] * v[1] + mUnadapt[i][2] * v[2];
-    return out;
-  }
-
-  cmsHPROFILE mProfile = nullptr;
-  cmsHTRANSFORM mTransform = nullptr;
-  Matrix3 mUnadapt{};
-  double mWhiteY = 1.0;
-};
+using LcmsReference = zttest::LcmsSRGBDisplay;
 
 class ZtVirtualDeviceTest : public zttest::QuietTest {
  protected:
@@ -206,7 +142,7 @@ TEST_F(ZtVirtualDeviceTest, AnswersItsKeys) {
 }
 
 TEST_F(ZtVirtualDeviceTest, MatchesLcmsOverSRGB) {
-  LcmsReference lcms;
+  LcmsReference lcms(kLuminance);
   ASSERT_TRUE(lcms.Ok());
   Describe(ProfileDisplay("  Black = 0.5\n"));
   ZtMeasDevice* device = NewDevice();
@@ -219,7 +155,7 @@ TEST_F(ZtVirtualDeviceTest, MatchesLcmsOverSRGB) {
 }
 
 TEST_F(ZtVirtualDeviceTest, LoadedTableMatchesLcmsAfterItsCurves) {
-  LcmsReference lcms;
+  LcmsReference lcms(kLuminance);
   ASSERT_TRUE(lcms.Ok());
   Describe(ProfileDisplay());
   // A table of its own per channel, written as the video card holds it.

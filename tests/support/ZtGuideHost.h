@@ -1,0 +1,103 @@
+#ifndef TESTS_SUPPORT_ZTGUIDEHOST_H
+#define TESTS_SUPPORT_ZTGUIDEHOST_H
+
+// The host of the calibration-guide tests: the device host (private home
+// without an X display, scripted GUI function, plug-ins loaded from a
+// temporary "PlugIns" folder: the Virtual Device and the guide's test
+// devices), two simulated displays of different ids and EDIDs ("Left", the
+// sRGB profile at 120 cd/m², and "Right", gamma 2.2 at 100 cd/m²), an
+// application object for the preferences, and no waiting in ZtSystem::Delay.
+// The measuring pages' class-wide records are reset. One host at a time.
+
+#include <string>
+#include <vector>
+
+#include "ZtAppClasses/MCGuideMeasPanelBase.h"
+#include "ZtAppClasses/ZtApplication.h"
+#include "ZtAppClasses/ZtCommObject.h"
+#include "ZtAppClasses/ZtMessage.h"
+#include "ZtDevices/ZtMeasDeviceMgr.h"
+#include "ZtSystem/ZtMonitorMgr.h"
+#include "ZtSystem/ZtSystem.h"
+#include "support/ZtDeviceHost.h"
+#include "support/ZtEDIDBuilder.h"
+#include "support/ZtLcmsSRGBDisplay.h"
+#include "support/ZtTestKit.h"
+
+namespace zttest {
+
+class GuideHost {
+ public:
+  static constexpr double kLeftLuminance = 120.0;
+
+  GuideHost()
+      : mDevices({ZT_VIRTUAL_DEVICE_PLUGIN, std::string(PluginDir()) + "/ZtTestGuideDevicesPlugin.so"}) {
+    mDevices.Home().WriteFile("home/data/Zeltra/MonitorSimulation.txt", Description());
+    ZtMonitorMgr::Instance()->Init();
+    mSleep = ZtSystem::SetSleepFunc([](unsigned long) {});
+    new ZtApplication();
+    MCGuideMeasPanelBase::mDeviceUse = 0;
+    MCGuideMeasPanelBase::gLastMonitorIndex = -1;
+  }
+  ~GuideHost() {
+    ZtApplication::DeleteInstance();
+    ZtSystem::SetSleepFunc(mSleep);
+  }
+  GuideHost(const GuideHost&) = delete;
+  GuideHost& operator=(const GuideHost&) = delete;
+
+  DeviceHost& Devices() { return mDevices; }
+  const TempHome& Home() const { return mDevices.Home(); }
+
+  // The EDID name of each simulated display.
+  static std::string LeftName() { return "Left Test"; }
+  static std::string RightName() { return "Right Test"; }
+
+  // Makes the named instrument the device manager's current one.
+  static void UseDevice(const char* name) { ZtMeasDeviceMgr::Instance()->SetDevice(name); }
+
+  // Delivers a message to every registered object, as the GUI's call would.
+  static void Deliver(long cmd, long target, long data = 0, const std::string& text = std::string(),
+                      long data2 = 0) {
+    ZtCommObject::ProcessObjectList(ZtMessage(cmd, target, data, ZtString(text.c_str()), data2));
+  }
+
+  std::vector<DeviceHost::Message> SentOf(long cmd) const { return mDevices.SentOf(cmd); }
+  const std::vector<DeviceHost::Message>& Sent() const { return mDevices.Sent(); }
+  void ClearSent() { mDevices.ClearSent(); }
+
+ private:
+  static std::string Hex(const std::vector<uint8_t>& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (uint8_t b : bytes) {
+      text += digits[b >> 4];
+      text += digits[b & 15];
+    }
+    return text;
+  }
+  static std::string Edid(const std::string& name, const char* serial, uint16_t product) {
+    EDIDBuilder builder;
+    builder.product = product;
+    builder.texts = {name, serial, "", ""};
+    return Hex(builder.Build());
+  }
+  static std::string Description() {
+    return "Display0 = Left\nDisplay1 = Right\n"
+           "Left = \n{\n  Rect = \"0 0 1920 1080\"\n  Profile = \"" +
+           std::string(kSRGBProfile) +
+           "\"\n  Luminance = 120\n  EDID = " + Edid(LeftName(), "L-0001", 0x1001) +
+           "\n}\n"
+           "Right = \n{\n  Rect = \"1920 0 1280 1024\"\n  RedPrimary = \"0.64 0.33\"\n"
+           "  GreenPrimary = \"0.30 0.60\"\n  BluePrimary = \"0.15 0.06\"\n  WhitePoint = \"0.3127 0.3290\"\n"
+           "  Gamma = 2.2\n  Luminance = 100\n  EDID = " +
+           Edid(RightName(), "R-0002", 0x2002) + "\n}\n";
+  }
+
+  DeviceHost mDevices;
+  ZtSystem::SleepFunc mSleep = nullptr;
+};
+
+}  // namespace zttest
+
+#endif
