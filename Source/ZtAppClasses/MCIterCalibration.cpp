@@ -111,10 +111,10 @@ void MCIterCalibration::InitData() {
     const double* p = kCharacteristicPatches[i];
     mPatchRGB.SetColVector(i, RGB(p[0], p[1], p[2]));
   }
-  mPatchXYZ = ZtMatrix(3, kCharacteristicCount, ZtSpace::XYZ);
+  mPatchXYZ = ZeroXYZMatrix(kCharacteristicCount);
 
   mVerificationRGB = ReadMonitorRGB();
-  mVerificationXYZ = ZtMatrix(3, mVerificationRGB.Width(), ZtSpace::XYZ);
+  mVerificationXYZ = ZeroXYZMatrix(mVerificationRGB.Width());
 
   mStopThreshold = kStopThreshold;
   mStepsDone = 0;

@@ -27,10 +27,16 @@ ZtMatrix MCProfilerOnlyCalibration::ReadMonitorRGB() {
   return rgb;
 }
 
+ZtMatrix MCProfilerOnlyCalibration::ZeroXYZMatrix(int columns) {
+  ZtMatrix zeros(3, columns, ZtSpace::XYZ);
+  zeros.Fill(0.0);
+  return zeros;
+}
+
 void MCProfilerOnlyCalibration::InitData() {
   MCBaseCalibration::InitData();
   mPatchRGB = ReadMonitorRGB();
-  mPatchXYZ = ZtMatrix(3, mPatchRGB.Width(), ZtSpace::XYZ);
+  mPatchXYZ = ZeroXYZMatrix(mPatchRGB.Width());
   mStepsTotal = static_cast<uint64_t>(mPatchRGB.Width());
 }
 

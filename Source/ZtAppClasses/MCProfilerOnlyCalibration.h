@@ -34,6 +34,9 @@ class MCProfilerOnlyCalibration : public MCBaseCalibration {
   static ZtMatrix ReadMonitorRGB();
 
  protected:
+  // 3 x columns of zeros, type XYZ: the measurements before they are taken.
+  static ZtMatrix ZeroXYZMatrix(int columns);
+
   ZtMatrix mPatchRGB;
   ZtMatrix mPatchXYZ;
 };

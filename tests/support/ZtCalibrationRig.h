@@ -1,0 +1,138 @@
+#ifndef TESTS_SUPPORT_ZTCALIBRATIONRIG_H
+#define TESTS_SUPPORT_ZTCALIBRATIONRIG_H
+
+// Everything a calibrator runs on in-process: the Virtual Device plug-in
+// (loaded from a temporary "PlugIns" folder) looking at a simulated display
+// described in the temporary home, a guide with a measuring page on it, the
+// shipped "MonitorRGB.txt" in a temporary resources folder, the scripted GUI
+// of the device host, and ZtSystem::Delay replaced so that no wait is real.
+// No X display. Needs ZT_VIRTUAL_DEVICE_PLUGIN (the plug-in's path).
+
+#include <filesystem>
+#include <string>
+
+#include "ZtAppClasses/MCCalibrationBase.h"
+#include "ZtAppClasses/MCGuide.h"
+#include "ZtAppClasses/MCGuideMeasPanel.h"
+#include "ZtAppClasses/ZtMessage.h"
+#include "ZtData/ZtGlobalData.h"
+#include "ZtDevices/ZtMeasDeviceMgr.h"
+#include "ZtSystem/ZtMonitorMgr.h"
+#include "ZtSystem/ZtSystem.h"
+#include "support/ZtDeviceHost.h"
+#include "support/ZtTestKit.h"
+
+namespace zttest {
+
+// Replaces the sleep behind ZtSystem::Delay until the end of the scope and
+// adds up what was asked for.
+class ScopedSleep {
+ public:
+  ScopedSleep() : mPrevious(ZtSystem::SetSleepFunc(&ScopedSleep::Record)) { Total() = 0; }
+  ~ScopedSleep() { ZtSystem::SetSleepFunc(mPrevious); }
+  ScopedSleep(const ScopedSleep&) = delete;
+  ScopedSleep& operator=(const ScopedSleep&) = delete;
+
+  // Milliseconds slept since the scope began.
+  static unsigned long& Total() {
+    static unsigned long total = 0;
+    return total;
+  }
+
+ private:
+  static void Record(unsigned long ms) { Total() += ms; }
+  ZtSystem::SleepFunc mPrevious;
+};
+
+// Display sections of the monitor simulation.
+// An sRGB-like display: sRGB primaries, D65 white of 120 cd/m2, gamma 2.2.
+inline const char* PlainDisplay() {
+  return "  RedPrimary = \"0.64 0.33\"\n  GreenPrimary = \"0.30 0.60\"\n  BluePrimary = \"0.15 0.06\"\n"
+         "  WhitePoint = \"0.3127 0.3290\"\n  Luminance = 120\n  Gamma = 2.2\n  Black = 0.2\n";
+}
+// Unequal channel gammas, a bluish white and a raised black.
+inline const char* UnevenDisplay() {
+  return "  RedPrimary = \"0.66 0.33\"\n  GreenPrimary = \"0.28 0.62\"\n  BluePrimary = \"0.15 0.07\"\n"
+         "  WhitePoint = \"0.285 0.295\"\n  Luminance = 160\n  Gamma = \"1.9 2.3 2.7\"\n  Black = 1.5\n";
+}
+
+class CalibrationRig {
+ public:
+  explicit CalibrationRig(const char* display = PlainDisplay()) {
+    mHost.Home().WriteFile("home/data/Zeltra/MonitorSimulation.txt",
+                           std::string("Display0 = Screen\nRect0 = Screen/Rect\nScreen = \n{\n"
+                                       "  Rect = \"0 0 1920 1080\"\n") +
+                               display + "}\n");
+    ZtGlobalData::SetBool("MonitorSimulation", false);
+    ZtMonitorMgr::Instance()->Init();
+    InstallResources(mHost.Home().Path("Resources"));
+    ZtMeasDeviceMgr::Instance()->SetDevice("Virtual Device");
+    mGuide = new MCGuide();
+    mPage = new MCGuideMeasPanel(*mGuide, mGuide->GetRefID());
+  }
+  ~CalibrationRig() {
+    mPage->Delete();
+    mGuide->CloseDevice();
+    mGuide->Delete();
+  }
+  CalibrationRig(const CalibrationRig&) = delete;
+  CalibrationRig& operator=(const CalibrationRig&) = delete;
+
+  // The shipped patch set, copied into the resources folder the library
+  // reads ("data/MonitorRGB.txt" of the source tree).
+  void InstallResources(const std::string& folder) {
+    namespace fs = std::filesystem;
+    fs::create_directories(folder);
+    const fs::path data = (fs::path(FixtureDir()) / "../../../data/MonitorRGB.txt").lexically_normal();
+    fs::copy_file(data, fs::path(folder) / "MonitorRGB.txt", fs::copy_options::overwrite_existing);
+    mEnv.Set("ZT_RESOURCES_DIR", folder);
+  }
+  std::string ResourcesFolder() const { return mHost.Home().Path("Resources"); }
+
+  // A calibrator of the mode on the guide's objects, with the page set.
+  MCCalibrationBase* NewCalibratorFor(ZtCalibrationModes mode) {
+    MCCalibrationBase* calibrator =
+        NewCalibrator(mode, mGuide->GetSettings(), mGuide->GetCalibrator(), mGuide->GetMonitorTrafo(),
+                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    calibrator->SetMeasPanel(mPage);
+    return calibrator;
+  }
+
+  // Heartbeats until the run ends (state 0 or -1) or beats run out; the
+  // number of beats.
+  int Run(MCCalibrationBase& calibrator, int maxBeats = 20000) {
+    calibrator.Start();
+    int beats = 0;
+    while (calibrator.GetState() > 0 && beats < maxBeats) {
+      Beat(calibrator);
+      ++beats;
+    }
+    return beats;
+  }
+  void Beat(MCCalibrationBase& calibrator) {
+    calibrator.Continue();
+    mPage->DoMessage(ZtMessage());
+  }
+
+  // Readings since the host began: the first of the six 10500 lines.
+  int Readings() const {
+    int count = 0;
+    for (const auto& m : mHost.SentOf(10500)) count += m.data == 0 ? 1 : 0;
+    return count;
+  }
+
+  DeviceHost& Host() { return mHost; }
+  MCGuide& Guide() { return *mGuide; }
+  MCGuideMeasPanel& Page() { return *mPage; }
+
+ private:
+  DeviceHost mHost{{ZT_VIRTUAL_DEVICE_PLUGIN}};
+  ScopedEnv mEnv;
+  ScopedSleep mSleep;
+  MCGuide* mGuide = nullptr;
+  MCGuideMeasPanel* mPage = nullptr;
+};
+
+}  // namespace zttest
+
+#endif
