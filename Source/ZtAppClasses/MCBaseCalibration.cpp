@@ -62,9 +62,7 @@ MCBaseCalibration::MCBaseCalibration(ZtMonitorCalibrationSettings& settings, Mon
       mModelXYZ(3, 0, ZtSpace::XYZ),
       mTargetMode(mode) {}
 
-MCBaseCalibration::~MCBaseCalibration() {
-  if (mPage) mPage->Delete();
-}
+MCBaseCalibration::~MCBaseCalibration() = default;
 
 void MCBaseCalibration::LoadSettings(ZtDataBase&) {}
 
@@ -95,9 +93,8 @@ double MCBaseCalibration::GetProgress() {
 }
 
 void MCBaseCalibration::SetMeasPanel(MCGuideMeasPanelBase* page) {
-  if (page == mPage) return;
-  if (page) page->NewRef();
-  if (mPage) mPage->Delete();
+  // Not counted: the page owns its calibrator and clears this pointer before
+  // it goes, so the two form no reference cycle.
   mPage = page;
 }
 

@@ -33,7 +33,8 @@ class MCBaseCalibration : public MCCalibrationBase {
   int GetState() override { return mState; }
   // done / total while done < total, else 1.
   double GetProgress() override;
-  // Holds a reference to the page.
+  // Keeps the page without a reference: the page that runs the calibrator
+  // owns it and hands over null before it goes.
   void SetMeasPanel(MCGuideMeasPanelBase* page) override;
   void SetGuideType(int type) override { mGuideType = type; }
   void SetMonitorProfile(const ZtFileSpec& file, ZtProgress* progress) override;
