@@ -302,7 +302,7 @@ void MCGuideSaveProfile::DoSaveProfile(const ZtFileSpec& requested) {
 
 void MCGuideSaveProfile::DoUpdateProfile(const ZtFileSpec& file) {
   ZtGamma* gamma = mGuide.GetCalibrator().GetGammaTable();
-  if (gamma) {
+  if (gamma && gamma->Supported()) {
     const long display = mGuide.GetMonitorIndex();
     ZtFileSpec current;
     ZtMonitorMgr::Instance()->GetSystemProfile(static_cast<int>(display), current);
