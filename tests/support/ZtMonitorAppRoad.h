@@ -232,6 +232,11 @@ class MonitorAppRoad {
 
   static ZtVector Gray(double level) { return ZtVector(3, ZtSpace::RGB, level, level, level); }
 
+  static void Replace(const std::string& from, const std::string& to) {
+    std::filesystem::remove(to);
+    std::filesystem::copy_file(from, to);
+  }
+
   static void WriteText(const std::string& path, const std::string& text) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return;
