@@ -58,6 +58,7 @@ class MonitorAppRoad {
     double grayMax = 0;       // ΔE2000 of the 17 grays, largest
     double grayMean = 0;      // and mean
     double whiteDE = 0;       // ΔE2000 of the white to the target white
+    double whiteY = 0;        // the white's luminance, cd/m²
     double luminanceOff = 0;  // |Y - 100| of the white, cd/m² (= % of 100)
     double grayDE76Mean = 0;  // ΔE*ab of the 17 grays, mean
     double whiteDE76 = 0;     // ΔE*ab of the white to the target white at the measured Y
@@ -159,6 +160,7 @@ class MonitorAppRoad {
     }
     const ZtVector white = display.ThroughCard(Gray(255));
     f.whiteDE = DeltaE(white, targetWhite, targetWhite, true);
+    f.whiteY = white[1];
     f.luminanceOff = std::fabs(white[1] - 100.0);
     ZtVector scaledTarget = targetWhite;
     scaledTarget *= white[1] / targetWhite[1];
