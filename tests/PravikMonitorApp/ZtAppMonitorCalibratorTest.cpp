@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ZtAppClasses/ZtAppEntry.h"
+#include "ZtCore/ZtError.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtGlobalData.h"
 #include "ZtIO/ZtFileLocation.h"
@@ -156,6 +158,30 @@ TEST_F(ZtAppMonitorCalibratorTest, ShutDownClosesTheLibrarysWindows) {
   ASSERT_EQ(closed.size(), 1u);
   EXPECT_EQ(closed[0].target, splash);
   EXPECT_EQ(std::string(ZtCommObject::GetDiagnostic().c_str()).find("ZtAppSplashDlg"), std::string::npos);
+}
+
+// A plain guide type opens one guide window on display 0 and announces the
+// instrument choice; an unknown command goes to the framework.
+TEST_F(ZtAppMonitorCalibratorTest, GuideTypesOpenTheirGuide) {
+  // The calibration page reads the shipped patch set.
+  const std::filesystem::path stage =
+      std::filesystem::path(ZT_PRAVIK_MONITOR_APP).parent_path().parent_path();
+  std::filesystem::create_directories(home.Path("Resources"));
+  std::filesystem::copy_file(stage / "Resources/MonitorRGB.txt", home.Path("Resources/MonitorRGB.txt"));
+  ASSERT_EQ(ZtMonitorAppInit("Orvane3"), 0);
+  gSent.clear();
+  EXPECT_EQ(ZtAppEntry::CallApp(10009, 0, "", 0, 0), 0);
+  const std::vector<Sent> windows = SentOf(10050);
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_EQ(windows[0].text, "0");
+  EXPECT_FALSE(SentOf(7000).empty());
+  // Guides whose classes come later answer "ZtUndefProc" as an alert.
+  gSent.clear();
+  EXPECT_EQ(ZtAppEntry::CallApp(10017, 0, "", 0, 0), static_cast<long>(ZtErr::UndefProc));
+  EXPECT_EQ(SentOf(1001).size(), 1u);
+  gSent.clear();
+  EXPECT_EQ(ZtAppEntry::CallApp(9999, 0, "", 0, 0), 0);
+  EXPECT_TRUE(gSent.empty());
 }
 
 }  // namespace ztappmonitorcalibrator_test

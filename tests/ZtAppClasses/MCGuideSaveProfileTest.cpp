@@ -493,6 +493,20 @@ TEST_F(MCGuideSaveProfileTest, LightBoxFollowsTheWhiteLuminance) {
   EXPECT_TRUE(ZtGetProfileInfoDB(profile, nullptr).Exists("LightBoxBrightness"));
 }
 
+// In guide type 10017 the display's EDID name leads the default name,
+// blanks around it stripped and inner ones made underscores; 10204 sends it.
+TEST_F(MCGuideSaveProfileTest, OrvaneNamesStartWithTheDisplaysName) {
+  SetEDID();
+  TestGuide& guide = Open(10017);
+  Send(guide, 10204, 0);
+  ASSERT_EQ(ui.SentOf(10202).size(), 1u);
+  const std::string name = ui.SentOf(10202)[0].text;
+  EXPECT_EQ(name.rfind("My_Display-", 0), 0u) << name;
+  EXPECT_NE(name.find("-6500K-22-120cd-trc.icc"), std::string::npos) << name;
+  EXPECT_EQ(name.find(':'), std::string::npos) << name;
+  EXPECT_EQ(std::string(guide.page->GetProfileName().c_str()), name);
+}
+
 TEST_F(MCGuideSaveProfileTest, SettingsAndActivation) {
   TestGuide& guide = Open(10002);
   ZtDataBase db;
