@@ -131,7 +131,11 @@ MCGuide::MCGuide() : ZtCommObject(0, true) {
 }
 
 MCGuide::~MCGuide() {
-  DeletePanels();
+  // The last release has already taken the guide's id; a removal sent to
+  // id 0 would reach every window, so the window only hears of it while the
+  // guide still has its id.
+  ReleasePanels();
+  if (GetRefID() != 0) SendToGUI(kRemovePanel, -1, ZtString());
   // The controllers are freed inside their plug-ins, which must still be
   // loaded: before the module manager unloads them.
   DeleteControllers();
@@ -241,6 +245,11 @@ void MCGuide::AppendPanel(MCGuidePanel* page, bool enable) {
 }
 
 void MCGuide::DeletePanels() {
+  ReleasePanels();
+  SendToGUI(kRemovePanel, -1, ZtString());
+}
+
+void MCGuide::ReleasePanels() {
   // Taken out of the list first: a page's release may reach the guide.
   ZtArray<MCGuidePanel*> pages = mPanels;
   mPanels.Clear();
@@ -249,7 +258,6 @@ void MCGuide::DeletePanels() {
   for (int i = 0; i < pages.GetCount(); ++i) {
     if (pages[i]) pages[i]->Delete();
   }
-  SendToGUI(kRemovePanel, -1, ZtString());
 }
 
 // --- Start, display, end ----------------------------------------------------------------------

@@ -130,6 +130,8 @@ class MCGuide : public ZtCommObject {
   void HandleDeviceChoice(long data);
   void HandleDeviceCommand(const ZtMessage& message);
   void GoToMeasuringStart();
+  // Releases every page and clears the recorded page pointers.
+  void ReleasePanels();
   // Frees every display controller through its own Delete.
   void DeleteControllers();
 

@@ -12,7 +12,6 @@
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtCurves/ZtLinearization.h"
-#include "ZtICC/ZtICCCurveTag.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCTools.h"
 #include "ZtICC/ZtICCXYZTag.h"
@@ -536,7 +535,7 @@ void MCGuideSettings::SettingsFromProfile(int takeMeasured) {
   }
   if (!hasInfo) TakeProfileCurveAndWhite(*profile);
   if (mEmulationGamut.isEmpty()) TakeEmulationGamut(*profile);
-  if (takeMeasured == 1 || !hasInfo) TakeMeasuredLuminance(*profile);
+  TakeMeasuredLuminance(*profile, takeMeasured == 1 || !hasInfo);
   profile->Delete();
 }
 
@@ -566,11 +565,15 @@ void MCGuideSettings::TakeProfileInfo(const ZtDataBase& info) {
 }
 
 void MCGuideSettings::TakeProfileCurveAndWhite(ZtICCProfile& profile) {
-  if (auto* trc = ZtCastTo<ZtICCCurveTag>(profile.GetTag(ZtICCSig("rTRC"), true))) {
-    ZtVector curve;
-    trc->GetCurve(curve, 0.0, 1.0);
+  if (profile.GetTag(ZtICCSig("rTRC"), true)) {
+    // Sampled and parametric curves alike: the red curve over 0 to 1.
+    ZtCurveLinearization red;
+    profile.InitCurveLinearizationFromTag(red, ZtICCSig("rTRC"));
     ZtCurveLinearization fit;
-    fit.CalcGammaCurve(curve, 256);
+    // Long tables (parametric curves are sampled finely) are fitted from 256
+    // samples: the fit's cost grows with the square of its input.
+    const ZtVector samples = red.GetInterpolationCurve();
+    fit.CalcGammaCurve(samples.GetDim() > 256 ? samples.Resample(256) : samples, 256);
     const double y = fit.Linearize(0.5);
     // A curve whose middle is not inside (0, 1) has no gamma: the tone curve
     // stays.
@@ -606,13 +609,14 @@ void MCGuideSettings::TakeEmulationGamut(ZtICCProfile& profile) {
                                   r[1], r[2], g[1], g[2], b[1], b[2], w[1], w[2], mRefProfileName.c_str()));
 }
 
-void MCGuideSettings::TakeMeasuredLuminance(ZtICCProfile& profile) {
-  auto* lumi = ZtCastTo<ZtICCXYZTag>(profile.GetTag(ZtICCSig("lumi"), true));
+void MCGuideSettings::TakeMeasuredLuminance(ZtICCProfile& profile, bool fromTags) {
+  auto* lumi = fromTags ? ZtCastTo<ZtICCXYZTag>(profile.GetTag(ZtICCSig("lumi"), true)) : nullptr;
   if (lumi) {
     mLuminance = lumi->GetColor()[1];
     auto* black = ZtCastTo<ZtICCXYZTag>(profile.GetTag(ZtICCSig("bkpt"), true));
     if (mLuminance > 0 && black) mBlackLuminance = black->GetColor()[1] * mLuminance;
   }
+  // Without an absolute luminance the relative brightness applies.
   mRelative = !(mLuminance > 0);
 }
 
@@ -630,7 +634,8 @@ void MCGuideSettings::UpdatePresets() {
 }
 
 void MCGuideSettings::DoPreset(int index) {
-  if (index > mPresets.GetCount()) ZT_THROW(ZtErr::IndexError);
+  // A stored index whose preset was removed since shows "Custom".
+  if (index > mPresets.GetCount()) index = 0;
   mPresetIndex = index;
   if (index == 0) {
     SendToGUI(kPreset, 0, ZtString());

@@ -96,7 +96,7 @@ class MCGuideSettings : public MCGuidePanel {
   void TakeProfileInfo(const ZtDataBase& info);
   void TakeProfileCurveAndWhite(ZtICCProfile& profile);
   void TakeEmulationGamut(ZtICCProfile& profile);
-  void TakeMeasuredLuminance(ZtICCProfile& profile);
+  void TakeMeasuredLuminance(ZtICCProfile& profile, bool fromTags);
   void Changed(bool special, bool push);
 
   int mWhiteMode = 5000;

@@ -64,14 +64,13 @@ TEST_F(MCBaseCalibrationTest, ProgressIsDoneOverTotalUntilTheEnd) {
   probe->Delete();
 }
 
-TEST_F(MCBaseCalibrationTest, MeasuringPageIsHeldByReference) {
+TEST_F(MCBaseCalibrationTest, MeasuringPageIsKeptWithoutReference) {
+  // The page owns its calibrator; a counted pointer back would be a cycle.
   MCGuideMeasPanel& page = mRig.Page();
   const long before = page.RefCount();
   Probe* probe = NewProbe();
   probe->SetMeasPanel(&page);
-  EXPECT_EQ(page.RefCount(), before + 1);
-  probe->SetMeasPanel(&page);
-  EXPECT_EQ(page.RefCount(), before + 1);
+  EXPECT_EQ(page.RefCount(), before);
   probe->SetMeasPanel(nullptr);
   EXPECT_EQ(page.RefCount(), before);
   probe->SetMeasPanel(&page);
@@ -221,6 +220,41 @@ TEST_F(MCProfileTrafoTest, MatrixProfilesCarryTheMeasurementsAndTheDisplay) {
     cmsCloseProfile(xyzProfile);
     cmsCloseProfile(profile);
   }
+}
+
+// A card that takes no curves: the profile's 'vcgt' is linear, so that
+// loading the profile changes nothing, and its TRCs still describe the
+// display.
+TEST(MCProfileTRCFixedCardTest, FixedCardGetsALinearVcgt) {
+  const zttest::ScopedDebugLevel quiet(-1);
+  zttest::CalibrationRig rig;
+  zttest::FixedCardCalibrator fixedCard;
+  MCCalibrationBase* calibrator = NewCalibrator(kZtCalibrationProfileOnly, rig.Guide().GetSettings(),
+                                                fixedCard, rig.Guide().GetMonitorTrafo(), nullptr, nullptr,
+                                                nullptr, nullptr, nullptr, nullptr, nullptr);
+  calibrator->SetMeasPanel(&rig.Page());
+  rig.Run(*calibrator);
+  ZtColorLinearization curves(ZtSpace::RGB);
+  calibrator->CalcCalibration(curves);
+  ZtICCProfileMntr* written = new ZtICCProfileMntr();
+  calibrator->SetProfileTrafo(*written, 2, 2);
+  zttest::TempFolder folder;
+  const std::string path = folder.Path("fixed.icc");
+  written->WriteFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kFormatKeep, 0, true);
+  written->Delete();
+
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  ASSERT_NE(profile, nullptr);
+  auto** vcgt = static_cast<cmsToneCurve**>(cmsReadTag(profile, cmsSigVcgtTag));
+  ASSERT_NE(vcgt, nullptr);
+  for (int c = 0; c < 3; ++c) {
+    for (float x : {0.1f, 0.5f, 0.9f}) EXPECT_NEAR(cmsEvalToneCurveFloat(vcgt[c], x), x, 1e-3) << c;
+  }
+  auto* red = static_cast<cmsToneCurve*>(cmsReadTag(profile, cmsSigRedTRCTag));
+  ASSERT_NE(red, nullptr);
+  EXPECT_NEAR(cmsEstimateGamma(red, 0.01), 2.2, 0.1);  // the display's own
+  cmsCloseProfile(profile);
+  calibrator->Delete();
 }
 
 TEST_F(MCProfileTrafoTest, LookupTablesAreNotThereYet) {

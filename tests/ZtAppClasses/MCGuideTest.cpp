@@ -398,13 +398,11 @@ TEST_F(MCGuideTest, CloseSavesClosesTheInstrumentAndTheWindow) {
   zttest::GuideHost::Deliver(1101, Id());
   mGuide = nullptr;  // released
   EXPECT_STREQ(Preferences()->GetString("MCMonitor1/Test/10100", "").c_str(), "closed");
-  // The pages are removed from the window before it closes, once.
-  const std::vector<long> cmds = Commands();
-  ASSERT_GE(cmds.size(), 2u);
-  EXPECT_EQ(cmds[0], 10062);
-  EXPECT_EQ(cmds[1], 1101);
-  ASSERT_EQ(mHost.SentOf(1101).size(), 1u);
-  EXPECT_EQ(mHost.SentOf(1101)[0].target, mHost.SentOf(10062)[0].target);
+  // The pages are removed from the window before it closes; nothing is sent
+  // to every window (target 0) when the guide is destroyed.
+  EXPECT_EQ(Commands(), (std::vector<long>{10062, 1101}));
+  EXPECT_EQ(mHost.SentOf(10062)[0].target, mHost.SentOf(1101)[0].target);
+  EXPECT_NE(mHost.SentOf(1101)[0].target, 0);
   // The instrument was released: the manager opens it afresh.
   EXPECT_EQ(ZtCommObject::GetDiagnostic().find(ZtString("ScriptedGuide")), -1);
 }

@@ -41,19 +41,6 @@ class ScopedWorkingDir {
   std::filesystem::path mSaved;
 };
 
-// A display whose video card takes no curves.
-class FixedGamma : public ZtMacCMGamma {
- public:
-  bool Supported() override { return false; }
-};
-class FixedCardCalibrator : public MonitorCalibrator {
- public:
-  ZtGamma* GetGammaTable() override { return &mTable; }
-
- private:
-  FixedGamma mTable;
-};
-
 class MCProfilerOnlyCalibrationTest : public zttest::QuietTest {
  protected:
   MCProfilerOnlyCalibration* NewProfiler() {
@@ -142,7 +129,7 @@ TEST_F(MCProfilerOnlyCalibrationTest, PatchSetComesOnlyFromTheResourcesFolder) {
 
   std::filesystem::remove(mRig.ResourcesFolder() + "/MonitorRGB.txt");
   const unsigned long code = zttest::ErrorCode([&] { profiler->Start(); });
-  EXPECT_NE(code, 0u);
+  EXPECT_EQ(code, static_cast<unsigned long>(ZtErr::FileNotOpen));
   ZtDataBase db;
   EXPECT_EQ(zttest::ErrorCode([&] { profiler->LoadSettings(db); }), code);
   profiler->Delete();
@@ -164,7 +151,7 @@ TEST_F(MCProfilerOnlyCalibrationTest, CalibrationIsTheCardsCurrentCurves) {
 }
 
 TEST_F(MCProfilerOnlyCalibrationTest, FunctionCalibrationOnAFixedCardAimsAtWhatTheDisplayCanDo) {
-  FixedCardCalibrator fixedCard;
+  zttest::FixedCardCalibrator fixedCard;
   ZtMonitorCalibrationSettings& settings = mRig.Guide().GetSettings();
   settings.SetWhiteMode(6500);
   settings.SetBrightness(0.5);

@@ -17,31 +17,26 @@
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtData/ZtGlobalData.h"
 #include "ZtDevices/ZtMeasDeviceMgr.h"
+#include "ZtModels/MonitorCalibrator.h"
+#include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtMonitorMgr.h"
-#include "ZtSystem/ZtSystem.h"
 #include "support/ZtDeviceHost.h"
+#include "support/ZtScopedSleep.h"
 #include "support/ZtTestKit.h"
 
 namespace zttest {
 
-// Replaces the sleep behind ZtSystem::Delay until the end of the scope and
-// adds up what was asked for.
-class ScopedSleep {
+// A display whose video card takes no curves.
+class FixedGamma : public ZtMacCMGamma {
  public:
-  ScopedSleep() : mPrevious(ZtSystem::SetSleepFunc(&ScopedSleep::Record)) { Total() = 0; }
-  ~ScopedSleep() { ZtSystem::SetSleepFunc(mPrevious); }
-  ScopedSleep(const ScopedSleep&) = delete;
-  ScopedSleep& operator=(const ScopedSleep&) = delete;
-
-  // Milliseconds slept since the scope began.
-  static unsigned long& Total() {
-    static unsigned long total = 0;
-    return total;
-  }
+  bool Supported() override { return false; }
+};
+class FixedCardCalibrator : public MonitorCalibrator {
+ public:
+  ZtGamma* GetGammaTable() override { return &mTable; }
 
  private:
-  static void Record(unsigned long ms) { Total() += ms; }
-  ZtSystem::SleepFunc mPrevious;
+  FixedGamma mTable;
 };
 
 // Display sections of the monitor simulation.

@@ -38,6 +38,7 @@ class DeviceHost {
     long data = 0;
     std::string text;
     long target = 0;
+    long data2 = 0;
   };
 
   // The plug-in of the test instruments.
@@ -114,9 +115,9 @@ class DeviceHost {
     return out;
   }
 
-  static long Receive(long cmd, long, const char* text, long data, long target) {
+  static long Receive(long cmd, long data2, const char* text, long data, long target) {
     DeviceHost* host = Current();
-    if (host) host->mSent.push_back(Message{cmd, data, text ? text : "", target});
+    if (host) host->mSent.push_back(Message{cmd, data, text ? text : "", target, data2});
     return 0;
   }
 

@@ -9,6 +9,7 @@
 // application object for the preferences, and no waiting in ZtSystem::Delay.
 // The measuring pages' class-wide records are reset. One host at a time.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ class GuideHost {
   GuideHost()
       : mDevices({ZT_VIRTUAL_DEVICE_PLUGIN, std::string(PluginDir()) + "/ZtTestGuideDevicesPlugin.so"}) {
     mDevices.Home().WriteFile("home/data/Zeltra/MonitorSimulation.txt", Description());
+    // The shipped resources (the source tree's data folder): the calibrators
+    // of the guides' calibration pages read their patch set there.
+    mEnv.Set("ZT_RESOURCES_DIR",
+             (std::filesystem::path(FixtureDir()) / "../../../data").lexically_normal().string());
     ZtMonitorMgr::Instance()->Init();
     mSleep = ZtSystem::SetSleepFunc([](unsigned long) {});
     new ZtApplication();
@@ -47,6 +52,7 @@ class GuideHost {
   GuideHost& operator=(const GuideHost&) = delete;
 
   DeviceHost& Devices() { return mDevices; }
+  const DeviceHost& Devices() const { return mDevices; }
   const TempHome& Home() const { return mDevices.Home(); }
 
   // The EDID name of each simulated display.
@@ -95,6 +101,7 @@ class GuideHost {
   }
 
   DeviceHost mDevices;
+  ScopedEnv mEnv;
   ZtSystem::SleepFunc mSleep = nullptr;
 };
 
