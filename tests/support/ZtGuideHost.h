@@ -8,6 +8,8 @@
 // sRGB profile at 120 cd/m², and "Right", gamma 2.2 at 100 cd/m²), an
 // application object for the preferences, and no waiting in ZtSystem::Delay.
 // The measuring pages' class-wide records are reset. One host at a time.
+// The test program needs ZT_VIRTUAL_DEVICE_PLUGIN, the path of the Virtual
+// Device plug-in (tests/CMakeLists.txt defines it where it is used).
 
 #include <filesystem>
 #include <string>
