@@ -13,6 +13,7 @@
 #include "ZtDevices/ZtMeasDevice.h"
 #include "ZtDevices/ZtMeasDeviceMgr.h"
 #include "ZtDevices/ZtMeasureCorrection.h"
+#include "ZtICC/ZtProfileListMgr.h"
 #include "ZtIO/ZtFile.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtSystem/ZtMonitorMgr.h"
@@ -139,6 +140,11 @@ ZtAppMonitorCalibrator::~ZtAppMonitorCalibrator() {
   }
   ZtMeasDeviceMgr::DeleteInstance();
   ZtModuleMgr::DeleteInstance();
+  // The library's other managers go with it: a host unloads the library
+  // after this, and a new start makes them afresh.
+  ZtMeasureCorrection::DeleteInstance();
+  ZtProfileListMgr::DeleteInstance();
+  ZtResourceMgr::DeleteInstance();
 }
 
 void ZtAppMonitorCalibrator::Init(const ZtString& name) {
