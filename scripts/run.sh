@@ -17,5 +17,10 @@ for dir in "$BUILD_DIR/Source" "$BUILD_DIR/stage"; do
   [ -d "$dir" ] || continue
   find "$dir" -maxdepth 3 -type f \( -name '*.a' -o -name '*.so' \) | sort | sed 's/^/  /'
 done
-echo "The GUI program and the application libraries are not built yet: the core library"
-echo "ZtLib and the Virtual Device plug-in are. Run the tests with: bash scripts/test.sh"
+
+# The calibration application library on the simulated display, headless:
+# calibrated and profiled through its six entry functions.
+echo
+"$BUILD_DIR/tests/apps/PravikMonitorAppRoad" "$BUILD_DIR/road"
+echo
+echo "The GUI program is not built yet. Run the tests with: bash scripts/test.sh"

@@ -268,7 +268,7 @@ TEST_F(MCGuidePanelsTest, PagesWithFlagsOfTheirType) {
     MCGuide* guide = NewGuide(type);
     auto* save = ZtCastTo<MCGuideSaveProfile>(guide->GetPanel(guide->OpenCmd2PanelID(10200)));
     ASSERT_NE(save, nullptr);
-    EXPECT_EQ(save->GetFlag(), type == 10007 ? 1 : 0) << type;
+    EXPECT_EQ(save->GetProfileType(), type == 10007 ? 1 : 0) << type;
   }
   for (int type : {10003, 10008}) {
     auto* sensor = ZtCastTo<MCGuideSensorCalibration>(NewGuide(type)->GetPanel(4 - (type == 10008)));

@@ -1,0 +1,118 @@
+// The calibration application library end to end through its six entry
+// functions: loaded by path from a tree of its own (the Virtual Device in
+// "PlugIns" beside it) while the host runs in another working folder.
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/ZtExportedSymbols.h"
+#include "support/ZtGuiStandIn.h"
+#include "support/ZtTestKit.h"
+
+namespace pravikmonitorapp_test {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Texts(const std::vector<zttest::GuiStandIn::Message>& messages) {
+  std::vector<std::string> texts;
+  for (const auto& m : messages) texts.push_back(m.text);
+  return texts;
+}
+
+bool Contains(const std::vector<std::string>& texts, const std::string& text) {
+  for (const std::string& t : texts) {
+    if (t == text) return true;
+  }
+  return false;
+}
+
+class PravikMonitorAppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env.Unset("DISPLAY");
+    env.Unset("ZT_RESOURCES_DIR");
+    library = home.Path("App/Frameworks/PravikMonitorApp.so");
+    fs::create_directories(home.Path("App/Frameworks/PlugIns"));
+    fs::create_directories(home.Path("App/Resources"));
+    fs::copy_file(ZT_PRAVIK_MONITOR_APP, library);
+    fs::copy_file(ZT_VIRTUAL_DEVICE_PLUGIN, home.Path("App/Frameworks/PlugIns/ZtVirtualDevice.so"));
+    home.WriteFile("home/data/Zeltra/MonitorSimulation.txt",
+                   "Display0 = Left\nRect0 = Left/Rect\nLeft = \n{\n  Rect = \"0 0 1920 1080\"\n}\n");
+    // A plug-in planted where the host starts.
+    fs::create_directories(home.Path("work/PlugIns"));
+    fs::copy_file(std::string(zttest::PluginDir()) + "/ZtTestCorrectionDevicesPlugin.so",
+                  home.Path("work/PlugIns/ZtTestCorrectionDevicesPlugin.so"));
+    saved = fs::current_path();
+    ASSERT_EQ(chdir(home.Path("work").c_str()), 0);
+  }
+  void TearDown() override { ASSERT_EQ(chdir(saved.c_str()), 0); }
+
+  zttest::ScopedEnv env;
+  zttest::TempHome home;
+  std::string library;
+  std::string saved;
+};
+
+TEST_F(PravikMonitorAppTest, OnlyTheSixFunctionsAreExported) {
+  if (!zttest::HaveTool("nm")) GTEST_SKIP() << "nm (binutils) is not installed";
+  bool started = false;
+  const std::vector<std::string> names = zttest::OwnExportedSymbols(library, &started);
+  ASSERT_TRUE(started);
+  EXPECT_EQ(names, (std::vector<std::string>{"AppDeInit", "AppInit", "CallApp", "CallUI", "SetAppCommFunc",
+                                             "SetUICommFunc"}));
+}
+
+TEST_F(PravikMonitorAppTest, StartsWithItsOwnPlugInsAndIgnoresPlantedOnes) {
+  zttest::GuiStandIn gui(library);
+  ASSERT_TRUE(gui.Loaded());
+  ASSERT_EQ(gui.AppInit("Orvane3"), 0);
+  ASSERT_EQ(gui.ReceivedOf(20).size(), 1u);
+  EXPECT_EQ(gui.ReceivedOf(20)[0].text, "MonitorCalibratorApp");
+  EXPECT_TRUE(gui.ReceivedOf(1002).empty());
+  EXPECT_EQ(gui.AppInit("Orvane3"), 0);  // a second start changes nothing
+  EXPECT_EQ(gui.ReceivedOf(20).size(), 1u);
+
+  // The device choice lists what the library's own plug-ins registered.
+  gui.Clear();
+  gui.CallApp(10050);
+  const std::vector<std::string> devices = Texts(gui.ReceivedOf(7001));
+  EXPECT_TRUE(Contains(devices, "Virtual Device")) << ::testing::PrintToString(devices);
+  EXPECT_FALSE(Contains(devices, "Test Calibrating Meter")) << ::testing::PrintToString(devices);
+
+  // The splash opens and closes itself on the library's shut-down.
+  gui.Clear();
+  gui.CallApp(1011);
+  ASSERT_EQ(gui.ReceivedOf(1011).size(), 1u);
+  const long splash = gui.ReceivedOf(1011)[0].data;
+  EXPECT_EQ(gui.AppDeInit(), 0);
+  ASSERT_EQ(gui.ReceivedOf(1101).size(), 1u);
+  EXPECT_EQ(gui.ReceivedOf(1101)[0].target, splash);
+  EXPECT_EQ(gui.CallApp(0), 1);  // no application object any more
+}
+
+TEST_F(PravikMonitorAppTest, BadInputEndsInAlertsNotInAStop) {
+  // A plug-in that is no library, in the library's own folder.
+  home.WriteFile("App/Frameworks/PlugIns/Broken.so", "not a library");
+  zttest::GuiStandIn gui(library);
+  ASSERT_EQ(gui.AppInit("Orvane3"), 0);
+
+  // A colour text that does not parse, addressed to any object.
+  gui.Clear();
+  EXPECT_EQ(gui.CallApp(2001, 0x4C616220 /* 'Lab ' */, "fifty", 77, 0), 10);
+  ASSERT_EQ(gui.ReceivedOf(1001).size(), 1u);
+  EXPECT_EQ(gui.ReceivedOf(1001)[0].data, 10010);
+  EXPECT_TRUE(gui.ReceivedOf(2001).empty());
+
+  // A well-formed one is answered for the same target.
+  gui.Clear();
+  EXPECT_EQ(gui.CallApp(2001, 0x4C616220, "50 0 0", 77, 0), 0);
+  ASSERT_EQ(gui.ReceivedOf(2001).size(), 1u);
+  EXPECT_EQ(gui.ReceivedOf(2001)[0].target, 77);
+}
+
+}  // namespace pravikmonitorapp_test

@@ -1,0 +1,187 @@
+// The calibration application object in-process: the start for each host,
+// the second start, support data and shut-down. The end-to-end road through
+// the library's six functions is in PravikMonitorAppTest.cpp.
+
+#include "PravikMonitorApp/ZtAppMonitorCalibrator.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ZtAppClasses/ZtAppEntry.h"
+#include "ZtCore/ZtError.h"
+#include "ZtData/ZtDataBase.h"
+#include "ZtData/ZtGlobalData.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "ZtTools/ZtModuleMgr.h"
+#include "support/ZtTestKit.h"
+
+namespace ztappmonitorcalibrator_test {
+
+struct Sent {
+  long cmd;
+  long target;
+  long data;
+  std::string text;
+};
+
+std::vector<Sent> gSent;
+
+long RecordingUI(long cmd, long, const char* text, long data, long target) {
+  gSent.push_back({cmd, target, data, text ? text : ""});
+  return 0;
+}
+
+std::vector<Sent> SentOf(long cmd) {
+  std::vector<Sent> found;
+  for (const Sent& s : gSent) {
+    if (s.cmd == cmd) found.push_back(s);
+  }
+  return found;
+}
+
+std::vector<std::string> BlackList() {
+  std::vector<std::string> patterns;
+  ZtList<ZtString>& list = ZtModuleMgr::Instance()->BlackList();
+  for (int i = 0; i < list.GetCount(); ++i) patterns.push_back(list[i].c_str());
+  return patterns;
+}
+
+std::string Hex(const std::string& bytes) {
+  ZtString hex;
+  hex.Bin2Str(bytes.data(), static_cast<long>(bytes.size()));
+  return hex.c_str();
+}
+
+// A private home with one simulated display, resources in a temporary
+// folder, no X display.
+class ZtAppMonitorCalibratorTest : public zttest::QuietTest {
+ protected:
+  void SetUp() override {
+    env.Unset("DISPLAY");
+    env.Set("ZT_RESOURCES_DIR", home.Path("Resources"));
+    home.WriteFile("home/data/Zeltra/MonitorSimulation.txt",
+                   "Display0 = Left\nRect0 = Left/Rect\nLeft = \n{\n  Rect = \"0 0 1920 1080\"\n}\n");
+    gSent.clear();
+    ZtAppEntry::SetUICommFunc(RecordingUI);
+  }
+  void TearDown() override {
+    ZtAppEntry::AppDeInit();
+    ZtAppEntry::SetUICommFunc(nullptr);
+    ZtModuleMgr::DeleteInstance();
+    ZtModuleMgr::SetApplicationStruct(nullptr);
+  }
+
+  zttest::ScopedEnv env;
+  zttest::TempHome home;
+};
+
+struct HostCase {
+  const char* host;
+  const char* name;                   // the application's name afterwards
+  std::vector<std::string> patterns;  // the module manager's black list
+  int tavecVersion;                   // -1: not set
+};
+
+TEST_F(ZtAppMonitorCalibratorTest, EachHostStartsWithItsNameBlackListAndSettings) {
+  const std::vector<HostCase> cases = {
+      {"Orvane3", "Orvane3", {}, 2},
+      {"display", "display", {"*NECDevice-DisplayPortFix.so*"}, -1},
+      {"display-DisplayPortFix", "display", {"*NECDevice.so*"}, -1},
+      {"Viewer", "Viewer", {}, -1},
+  };
+  for (const HostCase& c : cases) {
+    SCOPED_TRACE(c.host);
+    gSent.clear();
+    ASSERT_EQ(ZtMonitorAppInit(c.host), 0);
+    ZtApplication* app = ZtApplication::Instance();
+    ASSERT_NE(dynamic_cast<ZtAppMonitorCalibrator*>(app), nullptr);
+    EXPECT_EQ(std::string(app->GetName().c_str()), c.name);
+    EXPECT_EQ(BlackList(), c.patterns);
+    EXPECT_EQ(ZtGlobalData::GetInt("TAVECVersion", -1), c.tavecVersion);
+    // The start announces itself to the GUI.
+    const std::vector<Sent> started = SentOf(20);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].data, 17041920);
+    EXPECT_EQ(started[0].text, "MonitorCalibratorApp");
+    EXPECT_TRUE(SentOf(1002).empty());
+    ZtAppEntry::AppDeInit();
+    EXPECT_EQ(ZtApplication::Instance(), nullptr);
+  }
+}
+
+TEST_F(ZtAppMonitorCalibratorTest, ASecondStartMakesNoSecondObject) {
+  ASSERT_EQ(ZtMonitorAppInit("Orvane3"), 0);
+  ZtApplication* first = ZtApplication::Instance();
+  gSent.clear();
+  EXPECT_EQ(ZtMonitorAppInit("display"), 0);
+  EXPECT_EQ(ZtApplication::Instance(), first);
+  EXPECT_EQ(std::string(first->GetName().c_str()), "Orvane3");
+  EXPECT_TRUE(SentOf(20).empty());
+}
+
+TEST_F(ZtAppMonitorCalibratorTest, SupportDataHoldsTheLogsOfItsHost) {
+  for (const char* host : {"display", "Orvane3"}) {
+    SCOPED_TRACE(host);
+    ASSERT_EQ(ZtMonitorAppInit(host), 0);
+    // The GUI's log beside the library's own, in the support folder.
+    zttest::WriteFile(ZtFileSpec("displayQtLog.txt", kZtFolderSharedData).GetNativeFullName().c_str(),
+                      "qt said\n");
+    ZtDataBase support;
+    ZtApplication::Instance()->SaveSupportData(support);
+    const bool displayHost = std::string(host) == "display";
+    EXPECT_EQ(support.Exists("HexFile:displayQtLog.txt"), displayHost);
+    if (displayHost) {
+      EXPECT_EQ(std::string(support.GetString("HexFile:displayQtLog.txt", "").c_str()), Hex("qt said\n"));
+    }
+    // The test log cannot be generated here: its text says so.
+    EXPECT_EQ(std::string(support.GetString("HexFile:ZtGenerateTestLog.txt", "").c_str()),
+              Hex("Unknown error\n"));
+    // The corrections' log is written at start.
+    EXPECT_TRUE(support.Exists("HexFile:ZtDeviceCorrectionsLog.txt"));
+    EXPECT_FALSE(support.Exists("HexFile:ZtDDCDeviceLog.txt"));
+    ZtAppEntry::AppDeInit();
+  }
+}
+
+TEST_F(ZtAppMonitorCalibratorTest, ShutDownClosesTheLibrarysWindows) {
+  ASSERT_EQ(ZtMonitorAppInit("Orvane3"), 0);
+  EXPECT_EQ(ZtAppEntry::CallApp(1011, 0, "", 0, 0), 0);
+  const std::vector<Sent> shown = SentOf(1011);
+  ASSERT_EQ(shown.size(), 1u);
+  const long splash = shown[0].data;
+  EXPECT_NE(std::string(ZtCommObject::GetDiagnostic().c_str()).find("ZtAppSplashDlg"), std::string::npos);
+  ZtAppEntry::AppDeInit();
+  const std::vector<Sent> closed = SentOf(1101);
+  ASSERT_EQ(closed.size(), 1u);
+  EXPECT_EQ(closed[0].target, splash);
+  EXPECT_EQ(std::string(ZtCommObject::GetDiagnostic().c_str()).find("ZtAppSplashDlg"), std::string::npos);
+}
+
+// A plain guide type opens one guide window on display 0 and announces the
+// instrument choice; an unknown command goes to the framework.
+TEST_F(ZtAppMonitorCalibratorTest, GuideTypesOpenTheirGuide) {
+  // The calibration page reads the shipped patch set.
+  const std::filesystem::path stage =
+      std::filesystem::path(ZT_PRAVIK_MONITOR_APP).parent_path().parent_path();
+  std::filesystem::create_directories(home.Path("Resources"));
+  std::filesystem::copy_file(stage / "Resources/MonitorRGB.txt", home.Path("Resources/MonitorRGB.txt"));
+  ASSERT_EQ(ZtMonitorAppInit("Orvane3"), 0);
+  gSent.clear();
+  EXPECT_EQ(ZtAppEntry::CallApp(10009, 0, "", 0, 0), 0);
+  const std::vector<Sent> windows = SentOf(10050);
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_EQ(windows[0].text, "0");
+  EXPECT_FALSE(SentOf(7000).empty());
+  // Guides whose classes come later answer "ZtUndefProc" as an alert.
+  gSent.clear();
+  EXPECT_EQ(ZtAppEntry::CallApp(10017, 0, "", 0, 0), static_cast<long>(ZtErr::UndefProc));
+  EXPECT_EQ(SentOf(1001).size(), 1u);
+  gSent.clear();
+  EXPECT_EQ(ZtAppEntry::CallApp(9999, 0, "", 0, 0), 0);
+  EXPECT_TRUE(gSent.empty());
+}
+
+}  // namespace ztappmonitorcalibrator_test
