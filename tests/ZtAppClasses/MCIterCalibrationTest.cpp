@@ -13,18 +13,12 @@
 #include "ZtData/ZtDataBase.h"
 #include "ZtModels/ZtMonitorCalibrationSettings.h"
 #include "support/ZtCalibrationRig.h"
+#include "support/ZtDisplayTestKit.h"
 #include "support/ZtTestKit.h"
 
 namespace mcitercalibration_test {
 
-double DeltaE2000(const ZtVector& a, const ZtVector& b, const ZtVector& white) {
-  const cmsCIEXYZ w{white[0], white[1], white[2]};
-  const cmsCIEXYZ p{a[0], a[1], a[2]}, q{b[0], b[1], b[2]};
-  cmsCIELab la, lb;
-  cmsXYZ2Lab(&w, &la, &p);
-  cmsXYZ2Lab(&w, &lb, &q);
-  return cmsCIE2000DeltaE(&la, &lb, 1, 1, 1);
-}
+using zttest::DeltaE2000;
 
 // Reaches the state and the native black.
 class Probe : public MCIterCalibration {

@@ -48,6 +48,7 @@
 #include "ZtModels/ZtMonitorTrafo.h"
 #include "ZtModels/ZtRGBXYZBaseTrafo.h"
 #include "ZtSystem/ZtGamma.h"
+#include "support/ZtDisplayTestKit.h"
 #include "support/ZtSimulatedDisplays.h"
 #include "support/ZtTestKit.h"
 
@@ -126,20 +127,7 @@ void BuildModel(ZtMonitorTrafo& model, const ZtMatrix& rgb, const ZtMatrix& xyz)
   model.CalcCorrection(rgb, xyz);
 }
 
-cmsCIEXYZ Cms(const ZtVector& xyz, double scale) {
-  return {xyz[0] * scale, xyz[1] * scale, xyz[2] * scale};
-}
-
-// CIEDE2000 of two absolute colours relative to a white.
-double DeltaE2000(const ZtVector& a, const ZtVector& b, const ZtVector& white) {
-  const cmsCIEXYZ w = Cms(white, 1 / white[1]);
-  const cmsCIEXYZ xa = Cms(a, 1 / white[1]);
-  const cmsCIEXYZ xb = Cms(b, 1 / white[1]);
-  cmsCIELab la, lb;
-  cmsXYZ2Lab(&w, &la, &xa);
-  cmsXYZ2Lab(&w, &lb, &xb);
-  return cmsCIE2000DeltaE(&la, &lb, 1, 1, 1);
-}
+using zttest::DeltaE2000;
 
 struct Stats {
   double mean = 0;
@@ -263,18 +251,13 @@ TEST_F(ZtICCProfileMntrRoadTest, DisplayIsCalibratedProfiledAndTheProfileHoldsIt
         cmsCreateTransform(peer, TYPE_RGB_DBL, xyzProfile, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
     ASSERT_NE(toLab, nullptr);
     ASSERT_NE(toXYZ, nullptr);
-    const cmsCIEXYZ measuredWhite = Cms(white, 1 / white[1]);
     std::vector<double> deltaE;
     for (int i = 0; i < patches.Width(); ++i) {
       const ZtVector rgb = patches.GetColVector(i);
       const double in[3] = {rgb[0] / 255, rgb[1] / 255, rgb[2] / 255};
       cmsCIELab predicted;
       cmsDoTransform(toLab, in, &predicted, 1);
-      const cmsCIEXYZ relative = Cms(patchXYZ.GetColVector(i), 1 / white[1]);
-      cmsCIEXYZ adapted;
-      cmsAdaptToIlluminant(&adapted, &measuredWhite, cmsD50_XYZ(), &relative);
-      cmsCIELab measuredLab;
-      cmsXYZ2Lab(cmsD50_XYZ(), &measuredLab, &adapted);
+      const cmsCIELab measuredLab = zttest::LabAdaptedToD50(patchXYZ.GetColVector(i), white);
       deltaE.push_back(cmsCIE2000DeltaE(&predicted, &measuredLab, 1, 1, 1));
     }
     const Stats peerStats = Over(static_cast<int>(deltaE.size()), [&](int i) { return deltaE[i]; });

@@ -20,7 +20,7 @@
 #include "ZtModels/ZtMonitorTrafo.h"
 #include "ZtModels/ZtRGBXYZBaseTrafo.h"
 #include "ZtSystem/ZtGamma.h"
-#include "support/ZtLcmsDisplay.h"
+#include "support/ZtDisplayTestKit.h"
 #include "support/ZtSimulatedDisplays.h"
 #include "support/ZtTestKit.h"
 
@@ -106,16 +106,7 @@ ZtMonitorCalibrationSettings RoadTestSettings() {
   return s;
 }
 
-// CIEDE2000 by lcms2, both colours relative to white.
-double DeltaE2000(const ZtVector& a, const ZtVector& b, const ZtVector& white) {
-  const cmsCIEXYZ w = {white[0] / white[1], 1.0, white[2] / white[1]};
-  const cmsCIEXYZ xa = {a[0] / white[1], a[1] / white[1], a[2] / white[1]};
-  const cmsCIEXYZ xb = {b[0] / white[1], b[1] / white[1], b[2] / white[1]};
-  cmsCIELab la, lb;
-  cmsXYZ2Lab(&w, &la, &xa);
-  cmsXYZ2Lab(&w, &lb, &xb);
-  return cmsCIE2000DeltaE(&la, &lb, 1, 1, 1);
-}
+using zttest::DeltaE2000;
 
 // The tone curve of a target model (all three channels carry it).
 ZtCurveLinearization TargetCurve(const ZtRGBXYZCurveTrafo& target) {

@@ -6,7 +6,7 @@
 #include "ZtColor/ZtCIETrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
-#include "support/ZtLcmsDisplay.h"
+#include "support/ZtDisplayTestKit.h"
 #include "support/ZtMathTestKit.h"
 #include "support/ZtTestKit.h"
 
@@ -36,14 +36,7 @@ ZtVector Sum(ZtVector a, const ZtVector& b) {
   return a;
 }
 
-double DeltaE2000(const ZtVector& a, const ZtVector& b, const ZtVector& white) {
-  const cmsCIEXYZ w{white[0], white[1], white[2]};
-  const cmsCIEXYZ p{a[0], a[1], a[2]}, q{b[0], b[1], b[2]};
-  cmsCIELab la, lb;
-  cmsXYZ2Lab(&w, &la, &p);
-  cmsXYZ2Lab(&w, &lb, &q);
-  return cmsCIE2000DeltaE(&la, &lb, 1, 1, 1);
-}
+using zttest::DeltaE2000;
 
 ZtVector XyOf(const ZtVector& xyz) {
   return Vec({xyz[0] / xyz.Sum(), xyz[1] / xyz.Sum()});

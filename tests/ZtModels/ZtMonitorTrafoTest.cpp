@@ -21,7 +21,6 @@
 #include "ZtModels/ZtRGBMinSqrCorrectionTrafo.h"
 #include "ZtModels/ZtRGBXYZBaseTrafo.h"
 #include "support/ZtDisplayTestKit.h"
-#include "support/ZtLcmsDisplay.h"
 #include "support/ZtMathTestKit.h"
 #include "support/ZtTestKit.h"
 
@@ -31,22 +30,11 @@ using zttest::RGB;
 using zttest::VectorNear;
 using zttest::XYZ;
 
-const char* const kSRGBProfile = "/usr/share/color/icc/colord/sRGB.icc";
-
-cmsCIEXYZ ToCms(const ZtVector& v) {
-  return cmsCIEXYZ{v[0], v[1], v[2]};
-}
+const char* const kSRGBProfile = zttest::LcmsSRGBDisplay::kProfile;
 
 using SimulatedDisplay = zttest::LcmsSRGBDisplay;
+using zttest::DeltaE2000;
 using zttest::DisplayChart;
-
-double DeltaE2000(const ZtVector& a, const ZtVector& b, const ZtVector& white) {
-  const cmsCIEXYZ w = ToCms(white), xa = ToCms(a), xb = ToCms(b);
-  cmsCIELab la, lb;
-  cmsXYZ2Lab(&w, &la, &xa);
-  cmsXYZ2Lab(&w, &lb, &xb);
-  return cmsCIE2000DeltaE(&la, &lb, 1, 1, 1);
-}
 
 // Chromatic patches with black and white among them, in a fixed order, so
 // that the first n of them span the device range.
@@ -140,23 +128,16 @@ TEST_F(ZtMonitorTrafoTest, WithoutCorrectionTheModelEqualsAnLcmsMatrixTRCProfile
   ASSERT_EQ(curves[0].GetDim(), 256);
   cmsHPROFILE profile = zttest::LcmsMatrixTRCProfile(colorants, curves);
   ASSERT_NE(profile, nullptr);
-  cmsHPROFILE xyzProfile = cmsCreateXYZProfile();
-  cmsHTRANSFORM t = cmsCreateTransform(profile, TYPE_RGB_DBL, xyzProfile, TYPE_XYZ_DBL,
-                                       INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
-  ASSERT_NE(t, nullptr);
+  const zttest::LcmsRGBToXYZ toXYZ(profile);
+  cmsCloseProfile(profile);
+  ASSERT_TRUE(toXYZ.Ready());
   double worst = 0;
   for (const ZtVector& rgb : {RGB(0, 0, 0), RGB(255, 255, 255), RGB(128, 128, 128), RGB(10, 200, 90),
                               RGB(250, 3, 17), RGB(64, 64, 200), RGB(33.3, 180.5, 240)}) {
-    const double in[3] = {rgb[0] / 255, rgb[1] / 255, rgb[2] / 255};
-    cmsCIEXYZ out;
-    cmsDoTransform(t, in, &out, 1);
     ZtVector ours = model.RGB2XYZ(rgb);
     ours *= 1.0 / whiteY;
-    worst = std::max(worst, ours.Distance(XYZ(out.X, out.Y, out.Z)));
+    worst = std::max(worst, ours.Distance(toXYZ(rgb, 1.0)));
   }
-  cmsDeleteTransform(t);
-  cmsCloseProfile(xyzProfile);
-  cmsCloseProfile(profile);
   EXPECT_LT(worst, 1e-3);
 }
 

@@ -1,12 +1,11 @@
 #ifndef TESTS_SUPPORT_ZTCALIBRATIONRIG_H
 #define TESTS_SUPPORT_ZTCALIBRATIONRIG_H
 
-// Everything a calibrator runs on in-process: the Virtual Device plug-in
-// (loaded from a temporary "PlugIns" folder) looking at a simulated display
-// described in the temporary home, a guide with a measuring page on it, the
-// shipped "MonitorRGB.txt" in a temporary resources folder, the scripted GUI
-// of the device host, and ZtSystem::Delay replaced so that no wait is real.
-// No X display. Needs ZT_VIRTUAL_DEVICE_PLUGIN (the plug-in's path).
+// Everything a calibrator runs on in-process: the guide host (support/
+// ZtGuideHost.h) with only the Virtual Device plug-in, looking at one
+// simulated display, a guide with a measuring page on it and the shipped
+// "MonitorRGB.txt" in a temporary resources folder. No X display. Needs
+// ZT_VIRTUAL_DEVICE_PLUGIN (the plug-in's path).
 
 #include <filesystem>
 #include <string>
@@ -15,13 +14,11 @@
 #include "ZtAppClasses/MCGuide.h"
 #include "ZtAppClasses/MCGuideMeasPanel.h"
 #include "ZtAppClasses/ZtMessage.h"
-#include "ZtData/ZtGlobalData.h"
 #include "ZtDevices/ZtMeasDeviceMgr.h"
 #include "ZtModels/MonitorCalibrator.h"
 #include "ZtSystem/ZtGamma.h"
-#include "ZtSystem/ZtMonitorMgr.h"
 #include "support/ZtDeviceHost.h"
-#include "support/ZtScopedSleep.h"
+#include "support/ZtGuideHost.h"
 #include "support/ZtTestKit.h"
 
 namespace zttest {
@@ -53,13 +50,10 @@ inline const char* UnevenDisplay() {
 
 class CalibrationRig {
  public:
-  explicit CalibrationRig(const char* display = PlainDisplay()) {
-    mHost.Home().WriteFile("home/data/Zeltra/MonitorSimulation.txt",
-                           std::string("Display0 = Screen\nRect0 = Screen/Rect\nScreen = \n{\n"
-                                       "  Rect = \"0 0 1920 1080\"\n") +
-                               display + "}\n");
-    ZtGlobalData::SetBool("MonitorSimulation", false);
-    ZtMonitorMgr::Instance()->Init();
+  explicit CalibrationRig(const char* display = PlainDisplay())
+      : mHost({ZT_VIRTUAL_DEVICE_PLUGIN}, std::string("Display0 = Screen\nRect0 = Screen/Rect\nScreen = \n{\n"
+                                                      "  Rect = \"0 0 1920 1080\"\n") +
+                                              display + "}\n") {
     InstallResources(mHost.Home().Path("Resources"));
     ZtMeasDeviceMgr::Instance()->SetDevice("Virtual Device");
     mGuide = new MCGuide();
@@ -78,8 +72,8 @@ class CalibrationRig {
   void InstallResources(const std::string& folder) {
     namespace fs = std::filesystem;
     fs::create_directories(folder);
-    const fs::path data = (fs::path(FixtureDir()) / "../../../data/MonitorRGB.txt").lexically_normal();
-    fs::copy_file(data, fs::path(folder) / "MonitorRGB.txt", fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(GuideHost::ShippedResources()) / "MonitorRGB.txt",
+                  fs::path(folder) / "MonitorRGB.txt", fs::copy_options::overwrite_existing);
     mEnv.Set("ZT_RESOURCES_DIR", folder);
   }
   std::string ResourcesFolder() const { return mHost.Home().Path("Resources"); }
@@ -116,14 +110,13 @@ class CalibrationRig {
     return count;
   }
 
-  DeviceHost& Host() { return mHost; }
+  DeviceHost& Host() { return mHost.Devices(); }
   MCGuide& Guide() { return *mGuide; }
   MCGuideMeasPanel& Page() { return *mPage; }
 
  private:
-  DeviceHost mHost{{ZT_VIRTUAL_DEVICE_PLUGIN}};
+  GuideHost mHost;
   ScopedEnv mEnv;
-  ScopedSleep mSleep;
   MCGuide* mGuide = nullptr;
   MCGuideMeasPanel* mPage = nullptr;
 };

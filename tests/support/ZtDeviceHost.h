@@ -5,9 +5,9 @@
 // display, device plug-ins copied into a temporary "PlugIns" folder and
 // loaded by the module manager, a host record whose request function
 // records what the plug-ins' instruments report ("TestEvent") and answers
-// their settings ("TestConfig"), and a scripted GUI function installed in
-// the process that records every message sent to the GUI and confirms every
-// box. One host at a time; the manager, the correction data base and the
+// their settings ("TestConfig"), and the GUI recorder (support/
+// ZtUIRecorder.h) installed in the process, which records every message sent
+// to the GUI and confirms every box. One host at a time; the manager, the correction data base and the
 // module manager are deleted at the end.
 
 #include <gtest/gtest.h>
@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "ZtAppClasses/ZtApplicationStruct.h"
-#include "ZtAppClasses/ZtCommObject.h"
 #include "ZtCore/ZtDebug.h"
 #include "ZtDevices/ZtMeasDeviceMgr.h"
 #include "ZtDevices/ZtMeasureCorrection.h"
@@ -28,18 +27,13 @@
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtTools/ZtModuleMgr.h"
 #include "support/ZtTestKit.h"
+#include "support/ZtUIRecorder.h"
 
 namespace zttest {
 
 class DeviceHost {
  public:
-  struct Message {
-    long cmd = 0;
-    long data = 0;
-    std::string text;
-    long target = 0;
-    long data2 = 0;
-  };
+  using Message = UIRecorder::Message;
 
   // The plug-in of the test instruments.
   static std::string TestInstrumentsPlugin() {
@@ -52,7 +46,6 @@ class DeviceHost {
     // The plug-ins' own debug output (their raised errors) goes to memory.
     mRecord.debugStream = mPluginOutput;
     ZtModuleMgr::SetApplicationStruct(&mRecord);
-    ZtCommObject::SetCallFunctions(nullptr, &DeviceHost::Receive);
     const std::string folder = mHome.Path("PlugIns");
     std::filesystem::create_directories(folder);
     for (const std::string& plugin : plugins) {
@@ -66,7 +59,6 @@ class DeviceHost {
     ZtMeasureCorrection::DeleteInstance();
     ZtModuleMgr::DeleteInstance();
     ZtModuleMgr::SetApplicationStruct(nullptr);
-    ZtCommObject::SetCallFunctions(nullptr, nullptr);
     Current() = nullptr;
     mPluginOutput->Delete();
   }
@@ -86,15 +78,9 @@ class DeviceHost {
   }
 
   // --- The GUI ------------------------------------------------------------------------------
-  const std::vector<Message>& Sent() const { return mSent; }
-  std::vector<Message> SentOf(long cmd) const {
-    std::vector<Message> found;
-    for (const Message& m : mSent) {
-      if (m.cmd == cmd) found.push_back(m);
-    }
-    return found;
-  }
-  void ClearSent() { mSent.clear(); }
+  const std::vector<Message>& Sent() const { return mGui.Sent(); }
+  std::vector<Message> SentOf(long cmd) const { return mGui.SentOf(cmd); }
+  void ClearSent() { mGui.Clear(); }
 
  private:
   static DeviceHost*& Current() {
@@ -115,19 +101,13 @@ class DeviceHost {
     return out;
   }
 
-  static long Receive(long cmd, long data2, const char* text, long data, long target) {
-    DeviceHost* host = Current();
-    if (host) host->mSent.push_back(Message{cmd, data, text ? text : "", target, data2});
-    return 0;
-  }
-
   ScopedEnv mEnv;
   TempHome mHome;
   ZtBuffer* mPluginOutput = new ZtBuffer();
   ApplicationStruct mRecord{2, nullptr, nullptr, &DeviceHost::Request};
   std::map<std::string, std::string> mConfig;
   std::vector<std::string> mEvents;
-  std::vector<Message> mSent;
+  UIRecorder mGui;
 };
 
 }  // namespace zttest

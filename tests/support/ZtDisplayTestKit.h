@@ -2,14 +2,17 @@
 #define TESTS_SUPPORT_ZTDISPLAYTESTKIT_H
 
 // Displays that lcms2 plays for tests and benchmarks of display models:
-// matrix/TRC profiles and the device-RGB-to-XYZ transform through one. Free
-// of GoogleTest, so that benchmarks can use it too.
+// matrix/TRC profiles, the device-RGB-to-XYZ transform through one, colord's
+// sRGB display (colord-data's profile, read at test time) with an absolute
+// white and black, and colord's display chart. Free of GoogleTest, so that
+// benchmarks can use it too.
 
 #include <lcms2.h>
 
 #include <vector>
 
 #include "ZtColor/ZtColorType.h"
+#include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtVector.h"
 
 namespace zttest {
@@ -82,15 +85,138 @@ class LcmsRGBToXYZ {
   bool Ready() const { return mTransform != nullptr; }
 
   ZtVector operator()(const ZtVector& rgb, double scale) const {
+    const cmsCIEXYZ out = Relative(rgb);
+    return XYZ(scale * out.X, scale * out.Y, scale * out.Z);
+  }
+
+  // The relative XYZ (D50, white Y = 1) of device RGB (0..255).
+  cmsCIEXYZ Relative(const ZtVector& rgb) const {
     const double in[3] = {rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0};
+    return RelativeOfUnit(in);
+  }
+  // The same of device RGB on 0..1.
+  cmsCIEXYZ RelativeOfUnit(const double (&in)[3]) const {
     cmsCIEXYZ out;
     cmsDoTransform(mTransform, in, &out, 1);
-    return XYZ(scale * out.X, scale * out.Y, scale * out.Z);
+    return out;
   }
 
  private:
   cmsHTRANSFORM mTransform = nullptr;
 };
+
+// CIELAB of an absolute colour relative to an absolute white, both taken on
+// the scale of the white's Y.
+inline cmsCIELab LabRelativeTo(const ZtVector& xyz, const ZtVector& white) {
+  const cmsCIEXYZ w{white[0] / white[1], 1.0, white[2] / white[1]};
+  const cmsCIEXYZ x{xyz[0] / white[1], xyz[1] / white[1], xyz[2] / white[1]};
+  cmsCIELab lab;
+  cmsXYZ2Lab(&w, &lab, &x);
+  return lab;
+}
+
+// CIEDE2000 (lcms2) of two absolute colours relative to a white.
+inline double DeltaE2000(const ZtVector& a, const ZtVector& b, const ZtVector& white) {
+  const cmsCIELab la = LabRelativeTo(a, white), lb = LabRelativeTo(b, white);
+  return cmsCIE2000DeltaE(&la, &lb, 1, 1, 1);
+}
+
+// ΔE*ab of two absolute colours relative to a white.
+inline double DeltaE76(const ZtVector& a, const ZtVector& b, const ZtVector& white) {
+  const cmsCIELab la = LabRelativeTo(a, white), lb = LabRelativeTo(b, white);
+  return cmsDeltaE(&la, &lb);
+}
+
+// CIELAB (D50) of an absolute colour, taken relative to an absolute white
+// and moved from that white to D50 by a Bradford adaptation: what a
+// profile's relative colorimetry predicts for the colour.
+inline cmsCIELab LabAdaptedToD50(const ZtVector& xyz, const ZtVector& white) {
+  const cmsCIEXYZ w{white[0] / white[1], 1.0, white[2] / white[1]};
+  const cmsCIEXYZ relative{xyz[0] / white[1], xyz[1] / white[1], xyz[2] / white[1]};
+  cmsCIEXYZ adapted;
+  cmsAdaptToIlluminant(&adapted, &w, cmsD50_XYZ(), &relative);
+  cmsCIELab lab;
+  cmsXYZ2Lab(cmsD50_XYZ(), &lab, &adapted);
+  return lab;
+}
+
+// Opens a profile file for the time of a scope.
+class LcmsProfileFile {
+ public:
+  explicit LcmsProfileFile(const char* path) : mProfile(cmsOpenProfileFromFile(path, "r")) {}
+  ~LcmsProfileFile() {
+    if (mProfile) cmsCloseProfile(mProfile);
+  }
+  LcmsProfileFile(const LcmsProfileFile&) = delete;
+  LcmsProfileFile& operator=(const LcmsProfileFile&) = delete;
+  cmsHPROFILE Get() const { return mProfile; }
+
+ private:
+  cmsHPROFILE mProfile;
+};
+
+// colord's sRGB profile as a display: the relative transform to XYZ, its
+// white moved from D50 to D65 by a Bradford adaptation (the profile's own
+// 'chad'), scaled to a white of 120 cd/m2, with a black of blackY cd/m2 (of
+// the white's chromaticity) added.
+class LcmsSRGBDisplay {
+ public:
+  static constexpr const char* kProfile = "/usr/share/color/icc/colord/sRGB.icc";
+  static constexpr double kWhiteY = 120.0;
+  static constexpr double kBlackY = 0.3;
+
+  explicit LcmsSRGBDisplay(double blackY = kBlackY) : mToXYZ(LcmsProfileFile(kProfile).Get()) {
+    cmsWhitePointFromTemp(&mD65, 6504);
+    cmsxyY2XYZ(&mD65XYZ, &mD65);
+    mBlack =
+        ZtVector(3, ZtSpace::XYZ, mD65.x / mD65.y * blackY, blackY, (1 - mD65.x - mD65.y) / mD65.y * blackY);
+  }
+
+  bool Ready() const { return mToXYZ.Ready(); }
+
+  // Absolute XYZ of device RGB (0..255).
+  ZtVector Measure(const ZtVector& rgb) const {
+    const double in[3] = {rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0};
+    return MeasureUnit(in);
+  }
+  // Absolute XYZ of device RGB on 0..1 (after a video-card table, say).
+  ZtVector MeasureUnit(const double (&in)[3]) const {
+    const cmsCIEXYZ relative = mToXYZ.RelativeOfUnit(in);
+    cmsCIEXYZ adapted;
+    cmsAdaptToIlluminant(&adapted, cmsD50_XYZ(), &mD65XYZ, &relative);
+    ZtVector xyz(3, ZtSpace::XYZ, adapted.X, adapted.Y, adapted.Z);
+    xyz *= kWhiteY;
+    xyz += mBlack;
+    return xyz;
+  }
+
+  ZtMatrix MeasureAll(const ZtMatrix& rgb) const {
+    ZtMatrix xyz(3, rgb.Width(), ZtSpace::XYZ);
+    for (int i = 0; i < rgb.Width(); ++i) xyz.SetColVector(i, Measure(rgb.GetColVector(i)));
+    return xyz;
+  }
+
+ private:
+  LcmsRGBToXYZ mToXYZ;
+  cmsCIExyY mD65{};
+  cmsCIEXYZ mD65XYZ{};
+  ZtVector mBlack;
+};
+
+// The RGB patches of colord's display chart (percent, read with lcms2's
+// CGATS parser) on the 0..255 scale; empty when the chart is missing.
+inline ZtMatrix DisplayChart() {
+  cmsHANDLE it8 = cmsIT8LoadFromFile(nullptr, "/usr/share/colord/ti1/display-normal.ti1");
+  if (!it8) return ZtMatrix();
+  const int rows = static_cast<int>(cmsIT8GetPropertyDbl(it8, "NUMBER_OF_SETS"));
+  const int columns[3] = {cmsIT8FindDataFormat(it8, "RGB_R"), cmsIT8FindDataFormat(it8, "RGB_G"),
+                          cmsIT8FindDataFormat(it8, "RGB_B")};
+  ZtMatrix rgb(3, rows, ZtSpace::RGB);
+  for (int i = 0; i < rows; ++i)
+    for (int c = 0; c < 3; ++c) rgb(c, i) = cmsIT8GetDataRowColDbl(it8, i, columns[c]) * 2.55;
+  cmsIT8Free(it8);
+  return rgb;
+}
 
 }  // namespace zttest
 

@@ -3,11 +3,13 @@
 
 // The host of the calibration-guide tests: the device host (private home
 // without an X display, scripted GUI function, plug-ins loaded from a
-// temporary "PlugIns" folder: the Virtual Device and the guide's test
-// devices), two simulated displays of different ids and EDIDs ("Left", the
-// sRGB profile at 120 cd/m², and "Right", gamma 2.2 at 100 cd/m²), an
-// application object for the preferences, and no waiting in ZtSystem::Delay.
-// The measuring pages' class-wide records are reset. One host at a time.
+// temporary "PlugIns" folder), a monitor simulation described in that home,
+// the shipped resources of the source tree, an application object for the
+// preferences, and no waiting in ZtSystem::Delay. The measuring pages'
+// class-wide records are reset. One host at a time. By default the plug-ins
+// are the Virtual Device and the guide's test devices, and the simulation
+// has two displays of different ids and EDIDs ("Left", the sRGB profile at
+// 120 cd/m², and "Right", gamma 2.2 at 100 cd/m²).
 // The test program needs ZT_VIRTUAL_DEVICE_PLUGIN, the path of the Virtual
 // Device plug-in (tests/CMakeLists.txt defines it where it is used).
 
@@ -19,12 +21,14 @@
 #include "ZtAppClasses/ZtApplication.h"
 #include "ZtAppClasses/ZtCommObject.h"
 #include "ZtAppClasses/ZtMessage.h"
+#include "ZtData/ZtGlobalData.h"
 #include "ZtDevices/ZtMeasDeviceMgr.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtSystem/ZtSystem.h"
 #include "support/ZtDeviceHost.h"
 #include "support/ZtEDIDBuilder.h"
 #include "support/ZtLcmsSimulatedProfileDisplay.h"
+#include "support/ZtScopedSleep.h"
 #include "support/ZtTestKit.h"
 
 namespace zttest {
@@ -34,28 +38,34 @@ class GuideHost {
   static constexpr double kLeftLuminance = 120.0;
 
   GuideHost()
-      : mDevices({ZT_VIRTUAL_DEVICE_PLUGIN, std::string(PluginDir()) + "/ZtTestGuideDevicesPlugin.so"}) {
-    mDevices.Home().WriteFile("home/data/Zeltra/MonitorSimulation.txt", Description());
+      : GuideHost({ZT_VIRTUAL_DEVICE_PLUGIN, std::string(PluginDir()) + "/ZtTestGuideDevicesPlugin.so"},
+                  Description()) {}
+
+  // The plug-ins (paths) over the monitor simulation of the given text (the
+  // contents of "MonitorSimulation.txt").
+  GuideHost(const std::vector<std::string>& plugins, const std::string& simulation) : mDevices(plugins) {
+    mDevices.Home().WriteFile("home/data/Zeltra/MonitorSimulation.txt", simulation);
     // The shipped resources (the source tree's data folder): the calibrators
     // of the guides' calibration pages read their patch set there.
-    mEnv.Set("ZT_RESOURCES_DIR",
-             (std::filesystem::path(FixtureDir()) / "../../../data").lexically_normal().string());
+    mEnv.Set("ZT_RESOURCES_DIR", ShippedResources());
+    ZtGlobalData::SetBool("MonitorSimulation", false);
     ZtMonitorMgr::Instance()->Init();
-    mSleep = ZtSystem::SetSleepFunc([](unsigned long) {});
     new ZtApplication();
     MCGuideMeasPanelBase::mDeviceUse = 0;
     MCGuideMeasPanelBase::gLastMonitorIndex = -1;
   }
-  ~GuideHost() {
-    ZtApplication::DeleteInstance();
-    ZtSystem::SetSleepFunc(mSleep);
-  }
+  ~GuideHost() { ZtApplication::DeleteInstance(); }
   GuideHost(const GuideHost&) = delete;
   GuideHost& operator=(const GuideHost&) = delete;
 
   DeviceHost& Devices() { return mDevices; }
   const DeviceHost& Devices() const { return mDevices; }
   const TempHome& Home() const { return mDevices.Home(); }
+
+  // The source tree's data folder.
+  static std::string ShippedResources() {
+    return (std::filesystem::path(FixtureDir()) / "../../../data").lexically_normal().string();
+  }
 
   // The EDID name of each simulated display.
   static std::string LeftName() { return "Left Test"; }
@@ -104,7 +114,7 @@ class GuideHost {
 
   DeviceHost mDevices;
   ScopedEnv mEnv;
-  ZtSystem::SleepFunc mSleep = nullptr;
+  ScopedSleep mSleep;
 };
 
 }  // namespace zttest

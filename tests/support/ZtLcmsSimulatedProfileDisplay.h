@@ -10,6 +10,8 @@
 
 #include <array>
 
+#include "support/ZtDisplayTestKit.h"
+
 namespace zttest {
 
 constexpr const char* kSRGBProfile = "/usr/share/color/icc/sRGB.icc";
@@ -34,28 +36,20 @@ inline Matrix3 Inverse(const Matrix3& m) {
 // white with the inverse of its 'chad', scaled to the luminance.
 class LcmsSimulatedProfileDisplay {
  public:
-  explicit LcmsSimulatedProfileDisplay(double luminance) : mLuminance(luminance) {
-    mProfile = cmsOpenProfileFromFile(kSRGBProfile, "r");
-    cmsHPROFILE xyz = cmsCreateXYZProfile();
-    mTransform = cmsCreateTransform(mProfile, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC,
-                                    cmsFLAGS_NOCACHE | cmsFLAGS_NOOPTIMIZE);
-    cmsCloseProfile(xyz);
+  explicit LcmsSimulatedProfileDisplay(double luminance)
+      : mProfile(kSRGBProfile), mToXYZ(mProfile.Get()), mLuminance(luminance) {
     const auto* chad =
-        static_cast<const cmsFloat64Number*>(cmsReadTag(mProfile, cmsSigChromaticAdaptationTag));
+        mProfile.Get()
+            ? static_cast<const cmsFloat64Number*>(cmsReadTag(mProfile.Get(), cmsSigChromaticAdaptationTag))
+            : nullptr;
     Matrix3 m{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
     if (chad) {
       for (int i = 0; i < 9; ++i) m[i / 3][i % 3] = chad[i];
     }
     mUnadapt = Inverse(m);
-    mWhiteY = Relative({1, 1, 1})[1];
+    if (Ok()) mWhiteY = Relative({1, 1, 1})[1];
   }
-  ~LcmsSimulatedProfileDisplay() {
-    if (mTransform) cmsDeleteTransform(mTransform);
-    if (mProfile) cmsCloseProfile(mProfile);
-  }
-  LcmsSimulatedProfileDisplay(const LcmsSimulatedProfileDisplay&) = delete;
-  LcmsSimulatedProfileDisplay& operator=(const LcmsSimulatedProfileDisplay&) = delete;
-  bool Ok() const { return mTransform != nullptr; }
+  bool Ok() const { return mToXYZ.Ready(); }
 
   // rgb 0..1; the display's XYZ in cd/m².
   std::array<double, 3> Absolute(const std::array<double, 3>& rgb, double black = 0.0) const {
@@ -68,9 +62,8 @@ class LcmsSimulatedProfileDisplay {
 
  private:
   std::array<double, 3> Relative(const std::array<double, 3>& rgb) const {
-    double in[3] = {rgb[0], rgb[1], rgb[2]};
-    cmsCIEXYZ d50;
-    cmsDoTransform(mTransform, in, &d50, 1);
+    const double in[3] = {rgb[0], rgb[1], rgb[2]};
+    const cmsCIEXYZ d50 = mToXYZ.RelativeOfUnit(in);
     const double v[3] = {d50.X, d50.Y, d50.Z};
     std::array<double, 3> out{};
     for (int i = 0; i < 3; ++i)
@@ -78,8 +71,8 @@ class LcmsSimulatedProfileDisplay {
     return out;
   }
 
-  cmsHPROFILE mProfile = nullptr;
-  cmsHTRANSFORM mTransform = nullptr;
+  LcmsProfileFile mProfile;
+  LcmsRGBToXYZ mToXYZ;
   Matrix3 mUnadapt{};
   double mWhiteY = 1.0;
   double mLuminance;

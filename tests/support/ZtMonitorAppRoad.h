@@ -35,14 +35,15 @@
 #include "ZtModels/ZtRGBXYZBaseTrafo.h"
 #include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtMonitorMgr.h"
+#include "support/ZtDisplayTestKit.h"
 #include "support/ZtGuiStandIn.h"
 
 namespace zttest {
 
 class MonitorAppRoad {
  public:
-  static constexpr const char* kSRGB = "/usr/share/color/icc/colord/sRGB.icc";
-  static constexpr double kWhiteY = 120.0;
+  static constexpr const char* kSRGB = LcmsSRGBDisplay::kProfile;
+  static constexpr double kWhiteY = LcmsSRGBDisplay::kWhiteY;
   static constexpr int kMaxBeats = 5000;
 
   struct Run {
@@ -172,29 +173,15 @@ class MonitorAppRoad {
  private:
   // The display as the noise-free Virtual Device sees it: sRGB.icc's
   // relative colorimetry moved back from D50 to its own D65 white
-  // (Bradford, as the profile's 'chad'), scaled to 120 cd/m², after the
-  // video-card table.
+  // (Bradford, as the profile's 'chad'), scaled to 120 cd/m² without a
+  // black, after the video-card table.
   class Display {
    public:
     Display() {
-      cmsHPROFILE srgb = cmsOpenProfileFromFile(kSRGB, "r");
-      cmsHPROFILE xyz = cmsCreateXYZProfile();
-      mTransform = cmsCreateTransform(srgb, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC,
-                                      cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
-      cmsCloseProfile(srgb);
-      cmsCloseProfile(xyz);
-      cmsCIExyY d65;
-      cmsWhitePointFromTemp(&d65, 6504);
-      cmsxyY2XYZ(&mD65, &d65);
       for (int c = 0; c < 3; ++c) {
         for (int i = 0; i < 256; ++i) mCard[c][i] = i / 255.0;
       }
     }
-    ~Display() {
-      if (mTransform) cmsDeleteTransform(mTransform);
-    }
-    Display(const Display&) = delete;
-    Display& operator=(const Display&) = delete;
 
     void LoadCard() {
       ZtGamma* gamma = ZtGamma::New();
@@ -205,10 +192,7 @@ class MonitorAppRoad {
       }
       gamma->Delete();
     }
-    ZtVector Native(const ZtVector& rgb) const {
-      const double in[3] = {rgb[0] / 255, rgb[1] / 255, rgb[2] / 255};
-      return Absolute(in);
-    }
+    ZtVector Native(const ZtVector& rgb) const { return mDisplay.Measure(rgb); }
     ZtVector ThroughCard(const ZtVector& rgb) const {
       double in[3];
       for (int c = 0; c < 3; ++c) {
@@ -216,19 +200,11 @@ class MonitorAppRoad {
         const int i = std::min(254, static_cast<int>(x));
         in[c] = mCard[c][i] + (mCard[c][i + 1] - mCard[c][i]) * (x - i);
       }
-      return Absolute(in);
+      return mDisplay.MeasureUnit(in);
     }
 
    private:
-    ZtVector Absolute(const double in[3]) const {
-      cmsCIEXYZ relative, adapted;
-      cmsDoTransform(mTransform, in, &relative, 1);
-      cmsAdaptToIlluminant(&adapted, cmsD50_XYZ(), &mD65, &relative);
-      return ZtVector(3, ZtSpace::XYZ, adapted.X * kWhiteY, adapted.Y * kWhiteY, adapted.Z * kWhiteY);
-    }
-
-    cmsHTRANSFORM mTransform = nullptr;
-    cmsCIEXYZ mD65{};
+    LcmsSRGBDisplay mDisplay{0.0};
     double mCard[3][256];
   };
 
@@ -255,13 +231,7 @@ class MonitorAppRoad {
 
   // ΔE2000 (or ΔE*ab) of two absolute colours, Lab relative to white.
   static double DeltaE(const ZtVector& a, const ZtVector& b, const ZtVector& white, bool de2000) {
-    const cmsCIEXYZ w{white[0] / white[1], 1.0, white[2] / white[1]};
-    const cmsCIEXYZ xa{a[0] / white[1], a[1] / white[1], a[2] / white[1]};
-    const cmsCIEXYZ xb{b[0] / white[1], b[1] / white[1], b[2] / white[1]};
-    cmsCIELab la, lb;
-    cmsXYZ2Lab(&w, &la, &xa);
-    cmsXYZ2Lab(&w, &lb, &xb);
-    return de2000 ? cmsCIE2000DeltaE(&la, &lb, 1, 1, 1) : cmsDeltaE(&la, &lb);
+    return de2000 ? DeltaE2000(a, b, white) : DeltaE76(a, b, white);
   }
 
   // The profile's relative colorimetry (lcms2) against the display through
@@ -275,19 +245,13 @@ class MonitorAppRoad {
         cmsCreateTransform(ours, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
     if (t) {
       const ZtVector white = display.ThroughCard(Gray(255));
-      const cmsCIEXYZ whiteXYZ{white[0] / white[1], 1.0, white[2] / white[1]};
       const int n = patches.Width();
       for (int i = 0; i < n; ++i) {
         const ZtVector rgb = patches.GetColVector(i);
         const double in[3] = {rgb[0] / 255, rgb[1] / 255, rgb[2] / 255};
         cmsCIELab predicted;
         cmsDoTransform(t, in, &predicted, 1);
-        const ZtVector m = display.ThroughCard(rgb);
-        const cmsCIEXYZ relative{m[0] / white[1], m[1] / white[1], m[2] / white[1]};
-        cmsCIEXYZ adapted;
-        cmsAdaptToIlluminant(&adapted, &whiteXYZ, cmsD50_XYZ(), &relative);
-        cmsCIELab measured;
-        cmsXYZ2Lab(cmsD50_XYZ(), &measured, &adapted);
+        const cmsCIELab measured = LabAdaptedToD50(display.ThroughCard(rgb), white);
         const double e = cmsCIE2000DeltaE(&predicted, &measured, 1, 1, 1);
         f.profileMean += e / n;
         f.profileMax = std::max(f.profileMax, e);
