@@ -16,19 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "support/ZtUIRecorder.h"
+
 namespace zttest {
 
 class GuiStandIn {
  public:
   using CommFunc = long (*)(long, long, const char*, long, long);
 
-  struct Message {
-    long cmd = 0;
-    long data2 = 0;
-    std::string text;
-    long data = 0;
-    long target = 0;
-  };
+  using Message = GuiMessage;
 
   explicit GuiStandIn(const std::string& libraryPath) {
     mHandle = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -95,13 +91,7 @@ class GuiStandIn {
 
   // --- What the library sent -----------------------------------------------------------------
   const std::vector<Message>& Received() const { return mReceived; }
-  std::vector<Message> ReceivedOf(long cmd) const {
-    std::vector<Message> found;
-    for (const Message& m : mReceived) {
-      if (m.cmd == cmd) found.push_back(m);
-    }
-    return found;
-  }
+  std::vector<Message> ReceivedOf(long cmd) const { return MessagesOf(mReceived, cmd); }
   // The messages that 3004 delivered to the GUI's own objects.
   const std::vector<Message>& Delivered() const { return mDelivered; }
   void Clear() {
@@ -125,7 +115,7 @@ class GuiStandIn {
   static long Receive(long cmd, long data2, const char* text, long data, long target) {
     GuiStandIn* gui = Current();
     if (!gui) return 1;
-    const Message message{cmd, data2, text ? text : "", data, target};
+    const Message message{cmd, target, data, text ? text : "", data2};
     gui->mReceived.push_back(message);
     return gui->Answer(message);
   }
@@ -167,7 +157,7 @@ class GuiStandIn {
             result.replace(at, marker.size(), fields[i]);
           }
         }
-        mDelivered.push_back(Message{m.data, 0, result, m.data2, m.target});
+        mDelivered.push_back(Message{m.data, m.target, m.data2, result, 0});
         return 0;
       }
       default:

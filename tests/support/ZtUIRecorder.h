@@ -2,7 +2,9 @@
 #define TESTS_SUPPORT_ZTUIRECORDER_H
 
 // Records what the communication objects of this program send to the GUI
-// (ZtCommObject::CallUI) while the recorder lives. One at a time.
+// (ZtCommObject::CallUI) while the recorder lives. One at a time. The
+// message record and its filter serve the GUI stand-in of a loaded library
+// (support/ZtGuiStandIn.h) too.
 
 #include <functional>
 #include <ostream>
@@ -13,16 +15,33 @@
 
 namespace zttest {
 
+// One message to the GUI: the command, the object it is for, and its data.
+struct GuiMessage {
+  long cmd = 0;
+  long target = 0;
+  long data = 0;
+  std::string text;
+  long data2 = 0;
+  bool operator==(const GuiMessage&) const = default;
+};
+
+// The messages of one command, in the order they came.
+inline std::vector<GuiMessage> MessagesOf(const std::vector<GuiMessage>& messages, long cmd) {
+  std::vector<GuiMessage> found;
+  for (const GuiMessage& m : messages) {
+    if (m.cmd == cmd) found.push_back(m);
+  }
+  return found;
+}
+
+inline std::ostream& operator<<(std::ostream& out, const GuiMessage& m) {
+  return out << "{" << m.cmd << ", target " << m.target << ", " << m.data << ", \"" << m.text << "\", "
+             << m.data2 << "}";
+}
+
 class UIRecorder {
  public:
-  struct Message {
-    long cmd = 0;
-    long target = 0;
-    long data = 0;
-    std::string text;
-    long data2 = 0;
-    bool operator==(const Message&) const = default;
-  };
+  using Message = GuiMessage;
 
   UIRecorder() {
     Current() = this;
@@ -36,13 +55,7 @@ class UIRecorder {
   UIRecorder& operator=(const UIRecorder&) = delete;
 
   const std::vector<Message>& Sent() const { return mSent; }
-  std::vector<Message> SentOf(long cmd) const {
-    std::vector<Message> found;
-    for (const Message& m : mSent) {
-      if (m.cmd == cmd) found.push_back(m);
-    }
-    return found;
-  }
+  std::vector<Message> SentOf(long cmd) const { return MessagesOf(mSent, cmd); }
   void Clear() { mSent.clear(); }
   // Called for every message after it is recorded, to answer it as the GUI
   // would (for example a question's 1006 to its collector).
@@ -63,11 +76,6 @@ class UIRecorder {
 
   std::vector<Message> mSent;
 };
-
-inline std::ostream& operator<<(std::ostream& out, const UIRecorder::Message& m) {
-  return out << "{" << m.cmd << ", target " << m.target << ", " << m.data << ", \"" << m.text << "\", "
-             << m.data2 << "}";
-}
 
 }  // namespace zttest
 
