@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ZtFigures.h"
 #include "support/ZtMonitorAppRoad.h"
 #include "support/ZtTestKit.h"
 
@@ -26,17 +27,8 @@ namespace pravikmonitorapproad_test {
 namespace fs = std::filesystem;
 using Road = zttest::MonitorAppRoad;
 
-void Figure(const std::string& name, double value, double target) {
-  std::printf("  %-52s %9.4g   target <= %g\n", name.c_str(), value, target);
-  EXPECT_LE(value, target) << name;
-}
-
-// A target the calibration does not reach on this display: printed beside
-// the target, checked against what the method reaches with a small margin.
-void FigureBeyondReach(const std::string& name, double value, double target, double reached) {
-  std::printf("  %-52s %9.4g   target <= %g (not reached), bound %g\n", name.c_str(), value, target, reached);
-  EXPECT_LE(value, reached) << name;
-}
+using zttest::Figure;
+using zttest::FigureBeyondReach;
 
 std::string TextTag(cmsHPROFILE profile, uint32_t signature) {
   const cmsTagSignature sig = static_cast<cmsTagSignature>(signature);

@@ -49,6 +49,7 @@
 #include "ZtModels/ZtRGBXYZBaseTrafo.h"
 #include "ZtSystem/ZtGamma.h"
 #include "support/ZtDisplayTestKit.h"
+#include "support/ZtFigures.h"
 #include "support/ZtSimulatedDisplays.h"
 #include "support/ZtTestKit.h"
 
@@ -66,23 +67,9 @@ ZtVector Gray(double level) {
   return ZtVector(3, ZtSpace::RGB, level, level, level);
 }
 
-// Prints the figure beside its target and checks it.
-void Figure(const std::string& name, double value, double target) {
-  std::printf("  %-58s %10.5g   target <= %g\n", name.c_str(), value, target);
-  EXPECT_LE(value, target) << name;
-}
-
-// A target the method cannot reach: the figure is printed beside the target
-// and checked against what the method reaches, with a small margin.
-void FigureBeyondReach(const std::string& name, double value, double target, double reached) {
-  std::printf("  %-58s %10.5g   target <= %g, reached bound %g\n", name.c_str(), value, target, reached);
-  EXPECT_LE(value, reached) << name;
-}
-
-void FigureNear(const std::string& name, double value, double target, double tolerance) {
-  std::printf("  %-58s %10.5g   target %g +- %g\n", name.c_str(), value, target, tolerance);
-  EXPECT_NEAR(value, target, tolerance) << name;
-}
+using zttest::Figure;
+using zttest::FigureBeyondReach;
+using zttest::FigureNear;
 
 ZtMatrix Columns(const std::vector<ZtVector>& colours, unsigned long type) {
   ZtMatrix m(3, static_cast<int>(colours.size()));
