@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "ZtBenchInputs.h"
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtMath/ZtMatrix.h"
@@ -14,14 +15,10 @@ namespace {
 
 constexpr int kColours = 1000000;
 
-double Input(long i, int channel) {
-  return static_cast<double>((i * 7919 + channel * 104729) % 10007) / 10006.0;
-}
-
 ZtMatrix RandomRGB() {
   ZtMatrix m(3, kColours, ZtSpace::RGB);
   for (long i = 0; i < kColours; ++i)
-    for (int c = 0; c < 3; ++c) m.Value(c, static_cast<int>(i)) = 255 * Input(i, c);
+    for (int c = 0; c < 3; ++c) m.Value(c, static_cast<int>(i)) = 255 * ztbench::SpreadInput(i, c);
   return m;
 }
 
@@ -57,9 +54,7 @@ cmsHPROFILE ModelProfile() {
 }
 
 void BM_LcmsRGB2Lab(benchmark::State& state) {
-  std::vector<double> rgb(3 * kColours);
-  for (long i = 0; i < kColours; ++i)
-    for (int c = 0; c < 3; ++c) rgb[3 * i + c] = Input(i, c);
+  const std::vector<double> rgb = ztbench::SpreadColours(kColours, 1.0);
   std::vector<double> lab(3 * kColours);
   cmsHPROFILE source = ModelProfile();
   cmsHPROFILE destination = cmsCreateLab4Profile(nullptr);

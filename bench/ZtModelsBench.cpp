@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "ZtBenchInputs.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtCurves/ZtLinearization.h"
@@ -17,10 +18,6 @@
 namespace {
 
 constexpr int kColours = 1000000;
-
-double Input(long i, int channel) {
-  return static_cast<double>((i * 7919 + channel * 104729) % 10007) / 10006.0;
-}
 
 const ZtVector kRed(3, ZtSpace::XYZ, 43.6, 22.2, 1.4);
 const ZtVector kGreen(3, ZtSpace::XYZ, 38.5, 71.7, 9.7);
@@ -40,10 +37,7 @@ ZtRGBXYZCurveTrafo& Model() {
 }
 
 std::vector<double> Inputs(double scale) {
-  std::vector<double> v(3L * kColours);
-  for (long i = 0; i < kColours; ++i)
-    for (int c = 0; c < 3; ++c) v[3 * i + c] = scale * Input(i, c);
-  return v;
+  return ztbench::SpreadColours(kColours, scale);
 }
 
 void BM_ZtCurveModelRGB2XYZ(benchmark::State& state) {
@@ -117,7 +111,7 @@ BENCHMARK(BM_LcmsMatrixShaperXYZ2RGB)->Unit(benchmark::kMillisecond);
 void BM_ZtWhiteXYZTransformMatrix(benchmark::State& state) {
   ZtMatrix colours(3, kColours, ZtSpace::XYZ);
   for (long i = 0; i < kColours; ++i)
-    for (int c = 0; c < 3; ++c) colours.Value(c, static_cast<int>(i)) = 100 * Input(i, c);
+    for (int c = 0; c < 3; ++c) colours.Value(c, static_cast<int>(i)) = 100 * ztbench::SpreadInput(i, c);
   ZtWhiteXYZTrafo adapt(ZtVector(3, ZtSpace::XYZ, 95.047, 100, 108.883), D50XYZ(),
                         ZtWhiteXYZTrafo::kBradford);
   for (auto _ : state) benchmark::DoNotOptimize(adapt.TransformMatrix(colours, nullptr));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../tests/support/ZtDisplayTestKit.h"
+#include "ZtBenchInputs.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCurves/ZtLinearization.h"
@@ -21,10 +22,6 @@ namespace {
 
 constexpr int kColours = 1000000;
 constexpr int kGridSteps = 9;
-
-double Input(long i, int channel) {
-  return static_cast<double>((i * 7919 + channel * 104729) % 10007) / 10006.0;
-}
 
 cmsHPROFILE XYZProfile() {
   static cmsHPROFILE profile = cmsCreateXYZProfile();
@@ -96,10 +93,7 @@ PeerTransforms& Peer() {
 }
 
 std::vector<double> RandomRGB(double scale) {
-  std::vector<double> v(3L * kColours);
-  for (long i = 0; i < kColours; ++i)
-    for (int c = 0; c < 3; ++c) v[3 * i + c] = scale * Input(i, c);
-  return v;
+  return ztbench::SpreadColours(kColours, scale);
 }
 
 // The XYZ targets of the inverse: 256 grays and the 9 x 9 x 9 grid, as the
