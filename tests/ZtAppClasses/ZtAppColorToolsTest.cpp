@@ -13,10 +13,10 @@
 
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
-#include "ZtData/ZtGlobalData.h"
 #include "ZtICC/ZtICCProfileServices.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtSystem/ZtMonitorMgr.h"
+#include "support/ZtSimulatedDisplays.h"
 #include "support/ZtTestKit.h"
 #include "support/ZtUIRecorder.h"
 
@@ -65,14 +65,8 @@ class ZtAppColorToolsTest : public zttest::QuietTest {
  protected:
   void SetUp() override {
     if (!std::filesystem::exists(kSRGB)) GTEST_SKIP() << "colord-data is not installed";
-    env.Unset("DISPLAY");
-    home.WriteFile(
-        "home/data/Zeltra/MonitorSimulation.txt",
-        "Display0 = Left\nDisplay1 = Right\nRect0 = Left/Rect\nRect1 = Right/Rect\n"
-        "Left = \n{\n  Rect = \"0 0 1920 1080\"\n}\nRight = \n{\n  Rect = \"1920 0 1280 1024\"\n}\n");
-    ZtGlobalData::SetBool("MonitorSimulation", false);
     ZtInstallICCServices();
-    ZtMonitorMgr::Instance()->Init();
+    ZtMonitorMgr::Instance()->Init();  // again, with the profile services in place
     ZtMonitorMgr::Instance()->SetSystemProfile(0, ZtFileSpec(kSRGB));
   }
 
@@ -84,8 +78,7 @@ class ZtAppColorToolsTest : public zttest::QuietTest {
     return ui.Sent().empty() ? zttest::UIRecorder::Message{} : ui.Sent()[0];
   }
 
-  zttest::ScopedEnv env;
-  zttest::TempHome home;
+  zttest::SimulatedDisplays displays;
   zttest::UIRecorder ui;
   ZtAppColorTools tools;
 };
