@@ -1,11 +1,15 @@
 #ifndef BENCH_ZTBENCHINPUTS_H
 #define BENCH_ZTBENCHINPUTS_H
 
-// The inputs the colour benchmarks share: a fixed, evenly spread
-// pseudo-random sequence, the same on every run, so that the figures of two
-// runs (and ours beside the peer's) see the same colours.
+// What the colour benchmarks share: a fixed, evenly spread pseudo-random
+// sequence of inputs, the same on every run, so that the figures of two runs
+// (and ours beside the peer's) see the same colours; and the loop that runs
+// them through a display model.
 
 #include <vector>
+
+#include "ZtColor/ZtColorType.h"
+#include "ZtMath/ZtVector.h"
 
 namespace ztbench {
 
@@ -20,6 +24,16 @@ inline std::vector<double> SpreadColours(long count, double scale) {
   for (long i = 0; i < count; ++i)
     for (int c = 0; c < 3; ++c) v[3 * i + c] = scale * SpreadInput(i, c);
   return v;
+}
+
+// The Y of `count` colours (interleaved in `in`) through a display model's
+// RGB2XYZ, added up so that no call is optimised away.
+template <class Model>
+double SumOfRGB2XYZ(const Model& model, const std::vector<double>& in, long count) {
+  double sum = 0;
+  for (long i = 0; i < count; ++i)
+    sum += model.RGB2XYZ(ZtVector(3, ZtSpace::RGB, in[3 * i], in[3 * i + 1], in[3 * i + 2]))[1];
+  return sum;
 }
 
 }  // namespace ztbench

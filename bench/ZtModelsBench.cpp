@@ -43,12 +43,7 @@ std::vector<double> Inputs(double scale) {
 void BM_ZtCurveModelRGB2XYZ(benchmark::State& state) {
   const std::vector<double> in = Inputs(255);
   const ZtRGBXYZCurveTrafo& model = Model();
-  for (auto _ : state) {
-    double sum = 0;
-    for (long i = 0; i < kColours; ++i)
-      sum += model.RGB2XYZ(ZtVector(3, ZtSpace::RGB, in[3 * i], in[3 * i + 1], in[3 * i + 2]))[1];
-    benchmark::DoNotOptimize(sum);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(ztbench::SumOfRGB2XYZ(model, in, kColours));
   state.SetItemsProcessed(state.iterations() * kColours);
 }
 BENCHMARK(BM_ZtCurveModelRGB2XYZ)->Unit(benchmark::kMillisecond);

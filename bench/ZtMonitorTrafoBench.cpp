@@ -110,12 +110,7 @@ std::vector<ZtVector> InverseTargets() {
 void BM_ZtMonitorTrafoRGB2XYZ(benchmark::State& state) {
   const std::vector<double> in = RandomRGB(255);
   const ZtMonitorTrafo& model = Model();
-  for (auto _ : state) {
-    double sum = 0;
-    for (long i = 0; i < kColours; ++i)
-      sum += model.RGB2XYZ(ZtVector(3, ZtSpace::RGB, in[3 * i], in[3 * i + 1], in[3 * i + 2]))[1];
-    benchmark::DoNotOptimize(sum);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(ztbench::SumOfRGB2XYZ(model, in, kColours));
   state.SetItemsProcessed(state.iterations() * kColours);
 }
 BENCHMARK(BM_ZtMonitorTrafoRGB2XYZ)->Unit(benchmark::kMillisecond);
