@@ -151,7 +151,9 @@ class GuiStandIn {
         }
         std::string result = Translated(fields[0]);
         for (size_t i = 1; i < fields.size(); ++i) {
-          const std::string marker = "%" + std::to_string(i);
+          // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "%" + std::string.
+          std::string marker(1, '%');
+          marker += std::to_string(i);
           for (size_t at = result.find(marker); at != std::string::npos;
                at = result.find(marker, at + fields[i].size())) {
             result.replace(at, marker.size(), fields[i]);
