@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "ZtCore/ZtDebug.h"
+#include "ZtCore/ZtProcessRecord.h"
 
 namespace {
 
@@ -74,8 +75,16 @@ const char* BaseName(const char* path) {
 
 bool IsVowel(char c) {
   switch (c) {
-    case 'a': case 'e': case 'i': case 'o': case 'u':
-    case 'A': case 'E': case 'I': case 'O': case 'U':
+    case 'a':
+    case 'e':
+    case 'i':
+    case 'o':
+    case 'u':
+    case 'A':
+    case 'E':
+    case 'I':
+    case 'O':
+    case 'U':
       return true;
     default:
       return false;
@@ -95,10 +104,13 @@ const char* WithoutPrefix(const char* text) {
 thread_local int tLogPauses = 0;
 
 // Guards the last-error record: errors are raised in worker threads too.
+constinit ZtProcessRecord<std::mutex> gLastErrorLock;
+
 std::mutex& LastErrorLock() {
-  static std::mutex* lock = new std::mutex();
-  return *lock;
+  return gLastErrorLock.Get();
 }
+
+constinit ZtProcessRecord<ZtError> gLastError;
 
 }  // namespace
 
@@ -135,7 +147,9 @@ ZtError::ZtError(unsigned long code, const char* name, const char* detail, const
   }
 }
 
-ZtError::ZtError(const ZtError& other) { *this = other; }
+ZtError::ZtError(const ZtError& other) {
+  *this = other;
+}
 
 ZtError& ZtError::operator=(const ZtError& other) {
   if (this != &other) {
@@ -164,9 +178,13 @@ void ZtError::Set(unsigned long code, const char* name, const char* file, int li
   mWhat.clear();
 }
 
-const char* ZtError::GetErrName() const { return mName.c_str(); }
+const char* ZtError::GetErrName() const {
+  return mName.c_str();
+}
 
-const char* ZtError::GetFileName() const { return mFile.c_str(); }
+const char* ZtError::GetFileName() const {
+  return mFile.c_str();
+}
 
 const char* ZtError::what() const {
   if (mCode == ZtErr::None) return "No Error";
@@ -197,15 +215,17 @@ void ZtError::ThrowSysError(int osError, const char* detail) {
 }
 
 ZtError& ZtLastError() {
-  // Made on first use; the function-local static gives thread-safe one-time
-  // initialisation.
-  static ZtError* last = new ZtError();
-  return *last;
+  // Made on first use, thread-safe.
+  return gLastError.Get();
 }
 
-ZtErrorLogPause::ZtErrorLogPause() { ++tLogPauses; }
+ZtErrorLogPause::ZtErrorLogPause() {
+  ++tLogPauses;
+}
 
-ZtErrorLogPause::~ZtErrorLogPause() { --tLogPauses; }
+ZtErrorLogPause::~ZtErrorLogPause() {
+  --tLogPauses;
+}
 
 ZtError ZtLastErrorCopy() {
   const std::lock_guard<std::mutex> hold(LastErrorLock());
