@@ -75,16 +75,8 @@ const char* BaseName(const char* path) {
 
 bool IsVowel(char c) {
   switch (c) {
-    case 'a':
-    case 'e':
-    case 'i':
-    case 'o':
-    case 'u':
-    case 'A':
-    case 'E':
-    case 'I':
-    case 'O':
-    case 'U':
+    case 'a': case 'e': case 'i': case 'o': case 'u':
+    case 'A': case 'E': case 'I': case 'O': case 'U':
       return true;
     default:
       return false;
@@ -147,9 +139,7 @@ ZtError::ZtError(unsigned long code, const char* name, const char* detail, const
   }
 }
 
-ZtError::ZtError(const ZtError& other) {
-  *this = other;
-}
+ZtError::ZtError(const ZtError& other) { *this = other; }
 
 ZtError& ZtError::operator=(const ZtError& other) {
   if (this != &other) {
@@ -178,13 +168,9 @@ void ZtError::Set(unsigned long code, const char* name, const char* file, int li
   mWhat.clear();
 }
 
-const char* ZtError::GetErrName() const {
-  return mName.c_str();
-}
+const char* ZtError::GetErrName() const { return mName.c_str(); }
 
-const char* ZtError::GetFileName() const {
-  return mFile.c_str();
-}
+const char* ZtError::GetFileName() const { return mFile.c_str(); }
 
 const char* ZtError::what() const {
   if (mCode == ZtErr::None) return "No Error";
@@ -219,13 +205,9 @@ ZtError& ZtLastError() {
   return gLastError.Get();
 }
 
-ZtErrorLogPause::ZtErrorLogPause() {
-  ++tLogPauses;
-}
+ZtErrorLogPause::ZtErrorLogPause() { ++tLogPauses; }
 
-ZtErrorLogPause::~ZtErrorLogPause() {
-  --tLogPauses;
-}
+ZtErrorLogPause::~ZtErrorLogPause() { --tLogPauses; }
 
 ZtError ZtLastErrorCopy() {
   const std::lock_guard<std::mutex> hold(LastErrorLock());
