@@ -37,8 +37,8 @@ void DisposeCounted(Counted* object) {
 
 constinit ZtProcessRecord<Counted, DisposeCounted> gDisposedByFunc;
 
-// A release that uses gCounted, which was released before it (armed
-// earlier, released later: the latest armed goes first).
+// A release that uses gCounted after gCounted was released: armed before
+// gCounted is made, it runs after it (the latest armed goes first).
 void UseCounted(ZtProcessRelease& /*release*/) {
   gCounted.Get().value = 7;
 }
@@ -84,8 +84,8 @@ void ReleaseUsesDisposeFunction() {
 }
 
 void RecordMadeAgainDuringReleaseIsReleased() {
-  gCounted.Get();
   gUsesCounted.Arm();
+  gCounted.Get();
   ZtReleaseProcessRecords();
   Check(gLive == 0, 1);
   std::_Exit(0);
