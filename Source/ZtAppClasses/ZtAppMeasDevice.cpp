@@ -3,12 +3,25 @@
 #include <vector>
 
 #include "ZtCore/ZtError.h"
+#include "ZtCore/ZtProcessRecord.h"
 #include "ZtDevices/ZtMeasDevice.h"
 #include "ZtDevices/ZtMeasDeviceMgr.h"
 
 namespace {
 
 ZtAppMeasDevice* gShared = nullptr;
+
+// The shared device Instance made, if it made one: freed when the
+// process-wide records are released.
+ZtAppMeasDevice* gMadeByInstance = nullptr;
+
+void ReleaseMadeByInstance(ZtProcessRelease& /*release*/) {
+  ZtAppMeasDevice* made = gMadeByInstance;
+  gMadeByInstance = nullptr;
+  if (made && made == gShared) made->Delete();
+}
+
+constinit ZtProcessRelease gMadeByInstanceRelease(&ReleaseMadeByInstance);
 
 constexpr long kSetUp = 7000;
 constexpr long kDeviceEntry = 7001;
@@ -56,7 +69,10 @@ ZtAppMeasDevice::~ZtAppMeasDevice() {
 }
 
 ZtAppMeasDevice* ZtAppMeasDevice::Instance() {
-  if (!gShared) new ZtAppMeasDevice();
+  if (!gShared) {
+    gMadeByInstance = new ZtAppMeasDevice();
+    gMadeByInstanceRelease.Arm();
+  }
   return gShared;
 }
 

@@ -11,6 +11,7 @@
 #include "ZtCore/ZtDebugOutputStream.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
+#include "ZtCore/ZtProcessRecord.h"
 #include "ZtData/ZtGlobalData.h"
 #include "ZtICC/ZtICCProfileServices.h"
 #include "ZtIO/ZtASCII85Filter.h"
@@ -46,9 +47,15 @@ enum : long {
   kHelpTopic = 1111,
 };
 
+// Reference-counted: the record holds one.
+void DropDebugStream(ZtDebugOutputStream* stream) {
+  stream->Delete();
+}
+
+constinit ZtProcessRecord<ZtDebugOutputStream, DropDebugStream> gDebugStream;
+
 ZtStream* DebugStream() {
-  static ZtDebugOutputStream* stream = new ZtDebugOutputStream();
-  return stream;
+  return &gDebugStream.Get();
 }
 
 ZtString FileName(const ZtString& path) {

@@ -9,6 +9,7 @@
 #include "ZtAppClasses/ZtAppEntry.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
+#include "ZtCore/ZtProcessRecord.h"
 
 namespace {
 
@@ -16,6 +17,16 @@ namespace {
 // kept until the process ends.
 ZtCommObject** gSlots = nullptr;
 int gSlotCount = 0;
+
+// Frees the registry's slots when the process-wide records are released;
+// the objects themselves belong to their owners.
+void ReleaseSlots(ZtProcessRelease& /*release*/) {
+  delete[] gSlots;
+  gSlots = nullptr;
+  gSlotCount = 0;
+}
+
+constinit ZtProcessRelease gSlotsRelease(&ReleaseSlots);
 int gProcessing = 0;
 
 ZtCommObject::CommFunc gCallApp = ZtAppEntry::CallApp;
@@ -108,6 +119,7 @@ void ZtCommObject::Register(ZtCommObject* object) {
   delete[] gSlots;
   gSlots = slots;
   gSlotCount = grown;
+  gSlotsRelease.Arm();
 }
 
 void ZtCommObject::Unregister(ZtCommObject* object) {

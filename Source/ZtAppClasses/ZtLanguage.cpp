@@ -5,12 +5,20 @@
 #include <string>
 
 #include "ZtCore/ZtError.h"
+#include "ZtCore/ZtProcessRecord.h"
 #include "ZtIO/ZtFile.h"
 #include "ZtSystem/ZtSystem.h"
 
 namespace {
 
 ZtLanguage* gInstance = nullptr;
+
+// Frees the shared instance when the process-wide records are released.
+void ReleaseInstance(ZtProcessRelease& /*release*/) {
+  ZtLanguage::Delete();
+}
+
+constinit ZtProcessRelease gInstanceRelease(&ReleaseInstance);
 
 struct LanguageRow {
   const char* name;
@@ -140,7 +148,10 @@ ZtString ZtStringDB::GetString(const ZtString& key, const ZtString& def, bool ad
 // --- ZtLanguage ----------------------------------------------------------------------------------
 
 ZtLanguage::ZtLanguage() : mLineFeed("\r") {
-  if (!gInstance) gInstance = this;
+  if (!gInstance) {
+    gInstance = this;
+    gInstanceRelease.Arm();
+  }
   SetLanguage(0);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ZtCore/ZtFormat.h"
+#include "ZtCore/ZtProcessRecord.h"
 #include "ZtCore/ZtString.h"
 #include "ZtData/ZtDate.h"
 #include "ZtIO/ZtFile.h"
@@ -22,21 +23,37 @@ namespace {
 
 // Guards the output stream and the log-file name. Recursive: releasing a
 // stream under the lock may log, and that message is dropped, not deadlocked.
+constinit ZtProcessRecord<std::recursive_mutex> gOutputLock;
+
 std::recursive_mutex& OutputLock() {
-  static std::recursive_mutex* lock = new std::recursive_mutex();
-  return *lock;
+  return gOutputLock.Get();
 }
 
 // The output stream, one reference held; null while none is set.
 ZtStream* gOutput = nullptr;
 
+// Drops the reference to the output stream when the records are released.
+void ReleaseOutput(ZtProcessRelease& /*release*/) {
+  ZtSetDebugOutputImpl(nullptr);
+}
+
+constinit ZtProcessRelease gOutputRelease(&ReleaseOutput);
+
+// The default output stream is reference-counted: the record holds one.
+void DropStream(ZtStdErrStream* stream) {
+  stream->Delete();
+}
+
+constinit ZtProcessRecord<ZtStdErrStream, DropStream> gDefaultOutput;
+
 // Set while this thread writes a message: messages raised meanwhile (errors
 // of the clock or the stream log themselves) are dropped.
 thread_local bool tWriting = false;
 
+constinit ZtProcessRecord<ZtString> gOutputFileName;
+
 ZtString& OutputFileName() {
-  static ZtString* name = new ZtString();
-  return *name;
+  return gOutputFileName.Get();
 }
 
 // The whole message as one piece: a file output appends each write on its
@@ -61,6 +78,7 @@ ZtStream* OutputLocked() {
   if (!gOutput) {
     gOutput = ZtGetDefaultOutputStream();
     gOutput->NewRef();
+    gOutputRelease.Arm();
   }
   return gOutput;
 }
@@ -99,9 +117,8 @@ bool ZtGetDebugOutputWithDateImpl() {
 }
 
 ZtStream* ZtGetDefaultOutputStream() {
-  // Lives to the end of the process.
-  static ZtStream* stream = new ZtStdErrStream();
-  return stream;
+  // Lives to the end of the process, or until the records are released.
+  return &gDefaultOutput.Get();
 }
 
 ZtStream* ZtGetDebugOutputImpl() {
@@ -116,6 +133,7 @@ void ZtSetDebugOutputImpl(ZtStream* stream) {
     if (stream == gOutput) return;
     previous = gOutput;
     gOutput = stream;
+    if (stream) gOutputRelease.Arm();
   }
   if (previous) previous->Delete();
 }

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "ZtCore/ZtDebug.h"
+#include "ZtCore/ZtProcessRecord.h"
 
 namespace {
 
@@ -95,10 +96,13 @@ const char* WithoutPrefix(const char* text) {
 thread_local int tLogPauses = 0;
 
 // Guards the last-error record: errors are raised in worker threads too.
+constinit ZtProcessRecord<std::mutex> gLastErrorLock;
+
 std::mutex& LastErrorLock() {
-  static std::mutex* lock = new std::mutex();
-  return *lock;
+  return gLastErrorLock.Get();
 }
+
+constinit ZtProcessRecord<ZtError> gLastError;
 
 }  // namespace
 
@@ -197,10 +201,8 @@ void ZtError::ThrowSysError(int osError, const char* detail) {
 }
 
 ZtError& ZtLastError() {
-  // Made on first use; the function-local static gives thread-safe one-time
-  // initialisation.
-  static ZtError* last = new ZtError();
-  return *last;
+  // Made on first use, thread-safe.
+  return gLastError.Get();
 }
 
 ZtErrorLogPause::ZtErrorLogPause() { ++tLogPauses; }

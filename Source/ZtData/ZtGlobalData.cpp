@@ -7,6 +7,7 @@
 #include "Platform/ZtMacTools.h"
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
+#include "ZtCore/ZtProcessRecord.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtSystem/ZtSystem.h"
@@ -52,6 +53,13 @@ void ReleaseBase(ZtDataBase*& db) {
   db = nullptr;
 }
 
+// Frees the settings when the process-wide records are released.
+void ReleaseSettings(ZtProcessRelease& /*release*/) {
+  ZtGlobalData::Clear();
+}
+
+constinit ZtProcessRelease gSettingsRelease(&ReleaseSettings);
+
 bool IsFolder(const ZtString& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -95,6 +103,7 @@ ZtFileSpec& ZtGlobalDataFileSpec() {
 void ZtGlobalData::Init() {
   ReleaseBase(mgDataBase);
   mgDataBase = new ZtDataBase;
+  gSettingsRelease.Arm();
   if (!mgDefaultDataBase) {
     SaveVars();
     mgDefaultDataBase = mgDataBase;
@@ -216,6 +225,7 @@ void ZtGlobalData::Reset() {
   ReleaseBase(mgDataBase);
   if (mgDefaultDataBase) {
     mgDataBase = new ZtDataBase(*mgDefaultDataBase);
+    gSettingsRelease.Arm();
     LoadVars();
   }
 }

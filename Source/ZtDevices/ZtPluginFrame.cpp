@@ -9,6 +9,9 @@ ApplicationStruct* gApp = nullptr;
 void DefaultInitPlugin(ApplicationStruct* record) {
   gApp = record;
   if (!record || !record->debugStream) return;
+  // Already the output (a host and plug-in that share one core): a further
+  // reference would never be dropped.
+  if (ZtGetDebugOutputImpl() == record->debugStream) return;
   // The debug output takes a reference of its own; the host keeps its one.
   record->debugStream->NewRef();
   ZtSetDebugOutputImpl(record->debugStream);

@@ -4,6 +4,7 @@
 
 #include "Platform/ZtMacTools.h"
 #include "ZtCore/ZtFormat.h"
+#include "ZtCore/ZtProcessRecord.h"
 #include "ZtData/ZtArray.h"
 #include "ZtSystem/ZtSystem.h"
 
@@ -381,6 +382,6 @@ ZtString ZtFileSpec::Name2WinName(const ZtString& s) {
 }
 
 ZtString& ZtFileSpec::SubFolderForSpecialFolders() {
-  static ZtString* subFolder = new ZtString();
-  return *subFolder;
+  static constinit ZtProcessRecord<ZtString> subFolder;
+  return subFolder.Get();
 }

@@ -6,6 +6,7 @@
 
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtMemory.h"
+#include "ZtCore/ZtProcessRecord.h"
 
 namespace {
 
@@ -43,7 +44,22 @@ ZtDoubleBuffer* TakeFromPool(long count) {
   return nullptr;
 }
 
+// Frees the pooled blocks when the process-wide records are released.
+void EmptyPool(ZtProcessRelease& /*release*/) {
+  if (ZtDoubleBufferPool::TryLock()) {
+    for (ZtDoubleBuffer*& slot : gSlots) {
+      ZtFree(slot);
+      slot = nullptr;
+    }
+    gReplacePosition = 0;
+  }
+  ZtDoubleBufferPool::Unlock();
+}
+
+constinit ZtProcessRelease gPoolRelease(&EmptyPool);
+
 void PutIntoPool(ZtDoubleBuffer* block) {
+  gPoolRelease.Arm();
   for (ZtDoubleBuffer*& slot : gSlots) {
     if (!slot) {
       slot = block;

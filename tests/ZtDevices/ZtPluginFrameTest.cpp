@@ -67,10 +67,12 @@ TEST_F(ZtPluginFrameTest, DefaultInitPluginKeepsTheRecordAndRedirectsOutput) {
   {
     zttest::DebugCapture capture;
     ApplicationStruct record{2, nullptr, ZtGetDebugOutputImpl(), nullptr};
+    const long refs = record.debugStream->RefCount();
     DefaultInitPlugin(nullptr);
     DefaultInitPlugin(&record);
     EXPECT_EQ(gApp, &record);
     EXPECT_EQ(ZtGetDebugOutputImpl(), record.debugStream);
+    EXPECT_EQ(record.debugStream->RefCount(), refs);  // already the output: no reference left over
     ZtDebugWriteImpl(0, "from the plug-in");
     text = capture.Text();
   }
