@@ -97,6 +97,23 @@ class ZtList {
     if (mCount <= 0) [[unlikely]]
       ZT_THROW(ZtErr::IndexError);
   }
+  void SetAddLimits() {
+    if (mCount == Capacity()) {
+      mBackLimit = mLast + 1;
+      mFrontLimit = mFirst;
+    } else if (mCount > 0 && mLast < mFirst) {
+      mBackLimit = mFirst;
+      mFrontLimit = mFirst;
+    } else {
+      mBackLimit = Capacity();
+      mFrontLimit = 0;
+    }
+  }
+  // The additions when the slot beside the end is not free without a wrap or
+  // a growth; kept out of line so that the common case stays small.
+  [[gnu::noinline]] void AddBackSlow(const T& value);
+  [[gnu::noinline]] void AddFrontSlow(const T& value);
+
   // Makes room for one more element: 2n + 1 slots when full.
   void GrowIfFull() {
     if (mCount < Capacity()) return;
@@ -112,6 +129,14 @@ class ZtList {
   long mCount = 0;
   long mFirst = 0;
   long mLast = -1;
+  // Where the additions at either end may write without a further check:
+  // slot last + 1 is free while it lies below mBackLimit, slot first - 1
+  // while it lies at or above mFrontLimit. The two free runs never overlap
+  // (a list wrapped around the end of its storage gives its one free run to
+  // the back), so a fast addition at one end leaves the other's limit true.
+  // Every operation but the fast additions sets them anew.
+  long mBackLimit = kInitialCapacity;
+  long mFrontLimit = 0;
   ZtArray<T> mStorage;
 };
 
@@ -132,18 +157,46 @@ ZtList<T>& ZtList<T>::operator=(const ZtList<T>& other) {
   mCount = count;
   mFirst = 0;
   mLast = count - 1;
+  SetAddLimits();
   return *this;
+}
+
+// The common case: the slot behind the back is free, no wrap, no growth.
+template <class T>
+void ZtList<T>::AddBack(const T& value) {
+  const long slot = mLast + 1;
+  if (slot < mBackLimit) [[likely]] {
+    mStorage.mBlock[slot] = value;
+    mLast = slot;
+    ++mCount;
+    return;
+  }
+  AddBackSlow(value);
+}
+
+// The common case: the slot before the front is free, no wrap, no growth.
+// An empty list's last slot already lies just before its first.
+template <class T>
+void ZtList<T>::AddFront(const T& value) {
+  const long slot = mFirst - 1;
+  if (slot >= mFrontLimit) [[likely]] {
+    mStorage.mBlock[slot] = value;
+    mFirst = slot;
+    ++mCount;
+    return;
+  }
+  AddFrontSlow(value);
 }
 
 // The value is copied before the list grows: it may be one of the list's own
 // elements, which the growth moves.
 template <class T>
-void ZtList<T>::AddBack(const T& value) {
-  if (mCount >= Capacity()) [[unlikely]] {
+void ZtList<T>::AddBackSlow(const T& value) {
+  if (mCount >= Capacity()) {
     T copy;
     copy = value;
     GrowIfFull();
-    AddBack(copy);
+    AddBackSlow(copy);
     return;
   }
   long slot = mLast + 1;
@@ -151,15 +204,16 @@ void ZtList<T>::AddBack(const T& value) {
   mStorage.mBlock[slot] = value;
   mLast = slot;
   ++mCount;
+  SetAddLimits();
 }
 
 template <class T>
-void ZtList<T>::AddFront(const T& value) {
-  if (mCount >= Capacity()) [[unlikely]] {
+void ZtList<T>::AddFrontSlow(const T& value) {
+  if (mCount >= Capacity()) {
     T copy;
     copy = value;
     GrowIfFull();
-    AddFront(copy);
+    AddFrontSlow(copy);
     return;
   }
   const long slot = (mFirst == 0 ? Capacity() : mFirst) - 1;
@@ -167,6 +221,7 @@ void ZtList<T>::AddFront(const T& value) {
   mFirst = slot;
   ++mCount;
   if (mLast < 0) mLast = mFirst;
+  SetAddLimits();
 }
 
 template <class T>
@@ -180,6 +235,7 @@ void ZtList<T>::Insert(int i, const T& value) {
   mStorage[Slot(i)] = copy;
   mLast = NextSlot(mLast);
   ++mCount;
+  SetAddLimits();
 }
 
 // The elements behind i move one place forward; the slot after the back is
@@ -190,6 +246,7 @@ void ZtList<T>::Remove(int i) {
   for (int k = i; k < mCount; ++k) mStorage[Slot(k)] = mStorage[Slot(k + 1)];
   mLast = PreviousSlot(mLast);
   --mCount;
+  SetAddLimits();
 }
 
 template <class T>
@@ -197,6 +254,7 @@ void ZtList<T>::RmvFront() {
   CheckNotEmpty();
   --mCount;
   mFirst = NextSlot(mFirst);
+  SetAddLimits();
 }
 
 template <class T>
@@ -204,6 +262,7 @@ void ZtList<T>::RmvBack() {
   CheckNotEmpty();
   --mCount;
   mLast = PreviousSlot(mLast);
+  SetAddLimits();
 }
 
 template <class T>
@@ -227,6 +286,7 @@ void ZtList<T>::ReSize(int n) {
       mStorage.ReAllocate(n);
       mCount = kept;
       mLast = kept - 1;
+      SetAddLimits();
       return;
     }
   }
@@ -240,6 +300,7 @@ void ZtList<T>::ReSize(int n) {
   mFirst = 0;
   mCount = kept;
   mLast = kept - 1;
+  SetAddLimits();
 }
 
 template <class T>
@@ -248,6 +309,7 @@ void ZtList<T>::Clear() {
   mFirst = 0;
   mLast = -1;
   mStorage.Clear();
+  SetAddLimits();
 }
 
 #endif

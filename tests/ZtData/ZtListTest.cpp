@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <vector>
 
 #include "ZtContainerTestTypes.h"
-#include "support/ZtTestKit.h"
 #include "ZtCore/ZtString.h"
 #include "ZtCore/ZtTemplates.h"
+#include "support/ZtTestKit.h"
 
 namespace ztlist_test {
 
@@ -348,6 +349,64 @@ TEST(ZtListTest, FailingElementCopyInGrowthLeavesTheListAsItWas) {
   }
   EXPECT_EQ(Counted::defaultMade, Counted::destroyed);
   Counted::Reset();
+}
+
+// Additions at both ends in every layout (empty, unwrapped, wrapped, full,
+// after removals, resizes and clears), checked step by step against a deque:
+// the values, and each element in slot (first + i) mod capacity with last
+// the slot of the back element.
+TEST(ZtListTest, MixedOperationsKeepValuesAndSlotsInStep) {
+  ZtList<int> list;
+  std::deque<int> model;
+  unsigned seed = 12345;
+  auto next = [&seed](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int step = 0; step < 5000; ++step) {
+    const unsigned op = next(20);
+    const int count = static_cast<int>(model.size());
+    if (op < 7) {
+      list.AddBack(step);
+      model.push_back(step);
+    } else if (op < 14) {
+      list.AddFront(step);
+      model.push_front(step);
+    } else if (op < 16 && count > 0) {
+      list.RmvFront();
+      model.pop_front();
+    } else if (op < 18 && count > 0) {
+      list.RmvBack();
+      model.pop_back();
+    } else if (op == 18 && count > 0) {
+      const int i = static_cast<int>(next(count));
+      list.Remove(i);
+      model.erase(model.begin() + i);
+    } else if (op == 19) {
+      const unsigned what = next(10);
+      if (what == 0) {
+        list.Clear();
+        model.clear();
+      } else if (what < 4) {
+        const int n = count + static_cast<int>(next(5));
+        list.ReSize(n);
+        model.resize(n < count ? n : count);
+      } else {
+        const int i = static_cast<int>(next(count + 1));
+        list.Insert(i, -step);
+        model.insert(model.begin() + i, -step);
+      }
+    }
+    ASSERT_EQ(Values(list), std::vector<int>(model.begin(), model.end())) << "step " << step;
+    const int capacity = Probe::Capacity(list);
+    ASSERT_LE(list.GetCount(), capacity);
+    for (int k = 0; k < list.GetCount(); ++k) {
+      ASSERT_EQ(Probe::Slot(list, (Probe::First(list) + k) % capacity), model[k]) << "step " << step;
+    }
+    if (!model.empty()) {
+      ASSERT_EQ(Probe::Last(list), (Probe::First(list) + list.GetCount() - 1) % capacity) << "step " << step;
+    }
+  }
 }
 
 TEST(ZtListTest, BadIndexRaisesIndexErrorFromTheListAndChangesNothing) {
