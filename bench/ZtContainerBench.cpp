@@ -1,6 +1,9 @@
 // Growth and indexed reads of the container templates beside std::vector.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <deque>
 #include <vector>
 
 #include "ZtCore/ZtString.h"
@@ -8,6 +11,17 @@
 #include "ZtData/ZtList.h"
 
 namespace {
+
+// glibc adapts its trim and mmap thresholds to the blocks a program frees, so
+// without fixed thresholds a container's figure would depend on the
+// benchmarks that ran before it and measure page faults of memory handed
+// back to the kernel between iterations. Fixed high thresholds keep freed
+// memory in the process: every container is measured on the same footing.
+bool FixAllocatorThresholds() {
+  constexpr int kKeep = 1 << 30;
+  return mallopt(M_TRIM_THRESHOLD, kKeep) == 1 && mallopt(M_MMAP_THRESHOLD, kKeep) == 1;
+}
+[[maybe_unused]] const bool kAllocatorFixed = FixAllocatorThresholds();
 
 ZtString TextFor(int k) {
   ZtString text;
@@ -45,6 +59,29 @@ void BM_VectorPushBackInt(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_VectorPushBackInt)->Range(1 << 6, 1 << 16);
+
+void BM_ZtListAddFrontInt(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    ZtList<int> list;
+    for (int k = 0; k < n; ++k) list.AddFront(k);
+    benchmark::DoNotOptimize(list);
+    if (list.GetCount() != n || list[0] != n - 1) state.SkipWithError("wrong list");
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_ZtListAddFrontInt)->Range(1 << 6, 1 << 16);
+
+void BM_DequePushFrontInt(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    std::deque<int> deque;
+    for (int k = 0; k < n; ++k) deque.push_front(k);
+    benchmark::DoNotOptimize(deque.front());
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_DequePushFrontInt)->Range(1 << 6, 1 << 16);
 
 // Arrays keep no spare capacity: appending copies every element each time.
 void BM_ZtArrayAppendInt(benchmark::State& state) {

@@ -97,13 +97,15 @@ class ZtList {
     if (mCount <= 0) [[unlikely]]
       ZT_THROW(ZtErr::IndexError);
   }
-  void SetAddLimits() {
+  // A wrapped list has one free run, between its back and its front: it goes
+  // to the end that added last (the back after any other operation).
+  void SetAddLimits(bool frontAdds = false) {
     if (mCount == Capacity()) {
       mBackLimit = mLast + 1;
       mFrontLimit = mFirst;
     } else if (mCount > 0 && mLast < mFirst) {
-      mBackLimit = mFirst;
-      mFrontLimit = mFirst;
+      mBackLimit = frontAdds ? mLast + 1 : mFirst;
+      mFrontLimit = frontAdds ? mLast + 1 : mFirst;
     } else {
       mBackLimit = Capacity();
       mFrontLimit = 0;
@@ -133,7 +135,7 @@ class ZtList {
   // slot last + 1 is free while it lies below mBackLimit, slot first - 1
   // while it lies at or above mFrontLimit. The two free runs never overlap
   // (a list wrapped around the end of its storage gives its one free run to
-  // the back), so a fast addition at one end leaves the other's limit true.
+  // one end only), so a fast addition at one end leaves the other's limit true.
   // Every operation but the fast additions sets them anew.
   long mBackLimit = kInitialCapacity;
   long mFrontLimit = 0;
@@ -221,7 +223,7 @@ void ZtList<T>::AddFrontSlow(const T& value) {
   mFirst = slot;
   ++mCount;
   if (mLast < 0) mLast = mFirst;
-  SetAddLimits();
+  SetAddLimits(true);
 }
 
 template <class T>
