@@ -35,7 +35,7 @@ void ZtSetProfileInfoDB(ZtICCProfile& profile, const ZtDataBase& data, bool scra
 // from outside: one that does not parse raises the reader's error.
 ZtDataBase ZtGetProfileInfoDB(const ZtICCProfile& profile, bool* wasScrambled);
 
-// The spec under which a profile named name (a bare name or a path) is saved:
+// The file specification under which a profile named name (a bare name or a path) is saved:
 // the ICC extension, and the folder: 0 keeps the path's (folder 1 when it has
 // none), 1 the all-users profile folder when the file can be written there,
 // else the user's, any other the folder of that type. *exists, when given,

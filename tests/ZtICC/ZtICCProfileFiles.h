@@ -44,7 +44,7 @@ inline ZtFileSpec Spec(const std::string& path) {
   return ZtFileSpec(ZtString(path.c_str()));
 }
 
-// The spec of a folder (full name ending in '/').
+// The file specification of a folder (full name ending in '/').
 inline ZtFileSpec FolderSpec(const std::string& path) {
   ZtFileSpec folder;
   folder.SetPath(ZtString(path.c_str()));

@@ -1,4 +1,4 @@
-// The profile tools: the 'Info' record, the save spec in the profile folders,
+// The profile tools: the 'Info' record, the save place in the profile folders,
 // comparing profiles, embedding one profile in another, and loading a
 // profile's 'vcgt' into a (simulated) video card.
 
@@ -176,7 +176,7 @@ TEST(ZtICCToolsTest, RecordWithAZeroByteIsRefusedAndTheProfileKept) {
   }
 }
 
-// --- The save spec -----------------------------------------------------------------------
+// --- The save place ----------------------------------------------------------------------
 
 class ZtICCToolsSaveTest : public zttest::QuietTest {
  protected:
