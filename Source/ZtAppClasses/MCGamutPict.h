@@ -18,7 +18,6 @@ class MCGamutCurvesPict : public MCGamutPict {
   ZT_DECLARE_CAST(MCGamutCurvesPict, MCGamutPict)
 
  public:
-  static constexpr long kOpenCommand = 10300;
   MCGamutCurvesPict(MCGuide& guide, long id) : MCGamutPict(guide, id) {}
 };
 

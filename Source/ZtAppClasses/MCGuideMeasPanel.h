@@ -19,8 +19,6 @@ class MCGuideSWOPMeasPanel : public MCGuideMeasPanel {
   ZT_DECLARE_CAST(MCGuideSWOPMeasPanel, MCGuideMeasPanel)
 
  public:
-  static constexpr long kOpenCommand = 10530;
-  static constexpr long kDrawCommand = 10533;
   MCGuideSWOPMeasPanel(MCGuide& guide, long id) : MCGuideMeasPanel(guide, id) {}
 };
 

@@ -18,7 +18,6 @@ class MCGuideRemoteSelectProfile : public MCGuideSelectProfile {
   ZT_DECLARE_CAST(MCGuideRemoteSelectProfile, MCGuideSelectProfile)
 
  public:
-  static constexpr long kOpenCommand = 10440;
   MCGuideRemoteSelectProfile(MCGuide& guide, long id) : MCGuideSelectProfile(guide, id) {}
 };
 
@@ -26,7 +25,6 @@ class MCFendralReminder : public MCGuideSelectProfile {
   ZT_DECLARE_CAST(MCFendralReminder, MCGuideSelectProfile)
 
  public:
-  static constexpr long kOpenCommand = 10440;
   MCFendralReminder(MCGuide& guide, long id) : MCGuideSelectProfile(guide, id) {}
 };
 

@@ -20,8 +20,6 @@ class MCGuideTest : public MCGuideTestBase {
   ZT_DECLARE_CAST(MCGuideTest, MCGuideTestBase)
 
  public:
-  static constexpr long kOpenCommand = 10220;
-  static constexpr long kDrawCommand = 10222;
   MCGuideTest(MCGuide& guide, long id) : MCGuideTestBase(guide, id) {}
 };
 
@@ -29,8 +27,6 @@ class MCGuideTestSelvane : public MCGuideTest {
   ZT_DECLARE_CAST(MCGuideTestSelvane, MCGuideTest)
 
  public:
-  static constexpr long kOpenCommand = 10220;
-  static constexpr long kDrawCommand = 10222;
   MCGuideTestSelvane(MCGuide& guide, long id) : MCGuideTest(guide, id) {}
 };
 
@@ -38,8 +34,6 @@ class MCGuideTestHalvik : public MCGuideTestBase {
   ZT_DECLARE_CAST(MCGuideTestHalvik, MCGuideTestBase)
 
  public:
-  static constexpr long kOpenCommand = 10220;
-  static constexpr long kDrawCommand = 10222;
   MCGuideTestHalvik(MCGuide& guide, long id) : MCGuideTestBase(guide, id) {}
 };
 

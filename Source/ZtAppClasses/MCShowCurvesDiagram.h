@@ -22,7 +22,6 @@ class MCEditCurvesDiagram : public MCShowCurvesDiagram {
   ZT_DECLARE_CAST(MCEditCurvesDiagram, MCShowCurvesDiagram)
 
  public:
-  static constexpr long kOpenCommand = 10320;
   MCEditCurvesDiagram(MCGuide& guide, long id) : MCShowCurvesDiagram(guide, id) {}
 
   // Adds the user's curve edits to the calibration curves; not built yet.
