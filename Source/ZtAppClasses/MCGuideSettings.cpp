@@ -11,6 +11,7 @@
 #include "ZtColor/ZtSpectralTables.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
+#include "ZtCore/ZtTemplates.h"
 #include "ZtCurves/ZtLinearization.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCTools.h"
@@ -516,13 +517,9 @@ void MCGuideSettings::SettingsFromProfile(int takeMeasured) {
     if (listed < 0) return;
     file = mProfileList.GetProfile(listed);
   }
-  auto* profile = new ZtICCProfile();
-  try {
-    profile->ReadFile(file, ZtICCProfileBasic::kReadAll);
-  } catch (...) {
-    profile->Delete();
-    throw;
-  }
+  // Held, so that an error of any step below gives the profile back.
+  ZtSmartPtr<ZtICCProfile> profile;
+  profile.Set(ZtICCProfile::NewFromFile(file), true);
   mEmulationGamut = ZtString();
   bool hasInfo = profile->GetTag(kZtInfoTagSignature, false) != nullptr;
   if (hasInfo) {
@@ -536,7 +533,6 @@ void MCGuideSettings::SettingsFromProfile(int takeMeasured) {
   if (!hasInfo) TakeProfileCurveAndWhite(*profile);
   if (mEmulationGamut.isEmpty()) TakeEmulationGamut(*profile);
   TakeMeasuredLuminance(*profile, takeMeasured == 1 || !hasInfo);
-  profile->Delete();
 }
 
 void MCGuideSettings::TakeProfileInfo(const ZtDataBase& info) {

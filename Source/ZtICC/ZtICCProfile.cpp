@@ -445,3 +445,14 @@ ZtTrafo* ZtICCProfile::GetPCS2DCSOtherTrafo(int intent) const {
   if (!ZtColorType::IsCIESpace(GetPCS())) return GetPCS2DCSPercTrafo(intent);
   NotYetBuildable("GetPCS2DCSOtherTrafo");
 }
+
+ZtICCProfile* ZtICCProfile::NewFromFile(const ZtFileSpec& file) {
+  auto* profile = new ZtICCProfile();
+  try {
+    profile->ReadFile(file, kReadAll);
+  } catch (...) {
+    profile->Delete();
+    throw;
+  }
+  return profile;
+}

@@ -39,6 +39,10 @@ class ZtICCProfile : public ZtICCProfileBasic {
   ZtICCProfile& operator=(const ZtICCProfile& other) = default;
   ~ZtICCProfile() override = default;
 
+  // A new profile read whole from file; the caller owns its one reference. A
+  // read error is passed on and leaves nothing behind.
+  static ZtICCProfile* NewFromFile(const ZtFileSpec& file);
+
   // A 'text' tag holding the text and its zero byte.
   virtual void AddTextTag(icTagSignature signature, const ZtString& text);
   // 'mluc' tags under 'desc' and 'cprt' whatever the version (SetFormat

@@ -2,22 +2,6 @@
 
 #include "ZtICC/ZtICCProfile.h"
 
-namespace {
-
-// A profile read whole from the file; the caller owns its one reference.
-ZtICCProfile* ReadWholeProfile(const ZtFileSpec& file) {
-  auto* profile = new ZtICCProfile();
-  try {
-    profile->ReadFile(file, ZtICCProfileBasic::kReadAll);
-  } catch (...) {
-    profile->Delete();
-    throw;
-  }
-  return profile;
-}
-
-}  // namespace
-
 ZtICCProfileRec::ZtICCProfileRec(ZtICCProfile* profile, bool adopt) {
   SetProfile(profile, adopt);
 }
@@ -50,11 +34,11 @@ ZtICCProfile* ZtICCProfileRec::NewProfile() const {
     mProfile->NewRef();
     return mProfile;
   }
-  return ReadWholeProfile(mFile);
+  return ZtICCProfile::NewFromFile(mFile);
 }
 
 void ZtICCProfileRec::Read() {
-  SetProfile(ReadWholeProfile(mFile), true);
+  SetProfile(ZtICCProfile::NewFromFile(mFile), true);
 }
 
 bool ZtICCProfileRec::Valid() const {

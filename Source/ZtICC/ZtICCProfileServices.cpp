@@ -13,9 +13,7 @@ struct ProfileDeleter {
 };
 
 std::unique_ptr<ZtICCProfile, ProfileDeleter> ReadProfile(const ZtFileSpec& spec) {
-  std::unique_ptr<ZtICCProfile, ProfileDeleter> profile(new ZtICCProfile());
-  profile->ReadFile(spec, ZtICCProfileBasic::kReadAll);
-  return profile;
+  return std::unique_ptr<ZtICCProfile, ProfileDeleter>(ZtICCProfile::NewFromFile(spec));
 }
 
 }  // namespace
