@@ -12,9 +12,9 @@
 #include <fstream>
 #include <string>
 
-#include "ZtAppClasses/MCCalibrationBase.h"
-#include "ZtAppClasses/MCGuide.h"
-#include "ZtAppClasses/MCGuideMeasPanel.h"
+#include "MCLib/MCCalibrationBase.h"
+#include "MCLib/MCGuide.h"
+#include "MCLib/MCGuideMeasPanel.h"
 #include "ZtAppClasses/ZtCommObject.h"
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtCore/ZtDebug.h"

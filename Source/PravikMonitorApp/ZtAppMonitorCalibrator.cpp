@@ -2,8 +2,8 @@
 
 #include <exception>
 
+#include "MCLib/MCGuide.h"
 #include "Platform/ZtMacTools.h"
-#include "ZtAppClasses/MCGuide.h"
 #include "ZtAppClasses/ZtAppEntry.h"
 #include "ZtAppClasses/ZtAppMeasDevice.h"
 #include "ZtAppClasses/ZtAppSplashDlg.h"

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <string>
 
-#include "ZtAppClasses/MCCalibrationBase.h"
-#include "ZtAppClasses/MCGuide.h"
-#include "ZtAppClasses/MCGuideMeasPanel.h"
+#include "MCLib/MCCalibrationBase.h"
+#include "MCLib/MCGuide.h"
+#include "MCLib/MCGuideMeasPanel.h"
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtDevices/ZtMeasDeviceMgr.h"
 #include "ZtModels/MonitorCalibrator.h"

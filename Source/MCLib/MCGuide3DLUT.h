@@ -1,0 +1,17 @@
+#ifndef MCLIB_MCGUIDE3DLUT_H
+#define MCLIB_MCGUIDE3DLUT_H
+
+#include "MCLib/MCGuidePanel.h"
+
+// The 3D-LUT simulation page.
+// Pages without the operations of their own yet: the page base's behaviour
+// with their open and draw commands.
+class MCGuide3DLUT : public MCGuidePanel {
+  ZT_DECLARE_CAST(MCGuide3DLUT, MCGuidePanel)
+
+ public:
+  static constexpr long kOpenCommand = 10610;
+  MCGuide3DLUT(MCGuide& guide, long id) : MCGuidePanel(guide, id, kOpenCommand, 0) {}
+};
+
+#endif

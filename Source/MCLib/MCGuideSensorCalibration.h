@@ -1,0 +1,34 @@
+#ifndef MCLIB_MCGUIDESENSORCALIBRATION_H
+#define MCLIB_MCGUIDESENSORCALIBRATION_H
+
+#include "MCLib/MCGuideMeasPanelBase.h"
+
+// The measuring pages of the sensor guides; they take the calibration page's
+// open command.
+// Pages without the operations of their own yet: the page base's behaviour
+// with their open and draw commands.
+class MCGuideSensorCalibration : public MCGuideMeasPanelBase {
+  ZT_DECLARE_CAST(MCGuideSensorCalibration, MCGuideMeasPanelBase)
+
+ public:
+  static constexpr long kOpenCommand = 10180;
+  static constexpr long kDrawCommand = 10182;
+  MCGuideSensorCalibration(MCGuide& guide, long id, int curveAdjustment = 0)
+      : MCGuideMeasPanelBase(guide, id, kOpenCommand, kDrawCommand), mCurveAdjustment(curveAdjustment) {}
+  int GetCurveAdjustment() const { return mCurveAdjustment; }
+
+ private:
+  int mCurveAdjustment;
+};
+
+class MCGuideAutoSensorCalibration : public MCGuideMeasPanelBase {
+  ZT_DECLARE_CAST(MCGuideAutoSensorCalibration, MCGuideMeasPanelBase)
+
+ public:
+  static constexpr long kOpenCommand = 10180;
+  static constexpr long kDrawCommand = 10182;
+  MCGuideAutoSensorCalibration(MCGuide& guide, long id)
+      : MCGuideMeasPanelBase(guide, id, kOpenCommand, kDrawCommand) {}
+};
+
+#endif
