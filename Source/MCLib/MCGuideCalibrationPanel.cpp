@@ -7,6 +7,7 @@
 #include "ZtCore/ZtError.h"
 #include "ZtData/ZtGlobalData.h"
 #include "ZtIO/ZtBuffer.h"
+#include "ZtIO/ZtDebugStreamOutput.h"
 #include "ZtSystem/ZtICCServices.h"
 #include "ZtTools/ZtProgress.h"
 

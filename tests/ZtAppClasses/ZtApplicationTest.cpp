@@ -13,6 +13,7 @@
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
 #include "ZtData/ZtGlobalData.h"
+#include "ZtIO/ZtDebugStreamOutput.h"
 #include "ZtSystem/ZtSystem.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtMath/ZtMatrix.h"

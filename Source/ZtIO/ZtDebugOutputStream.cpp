@@ -1,4 +1,4 @@
-#include "ZtCore/ZtDebugOutputStream.h"
+#include "ZtIO/ZtDebugOutputStream.h"
 
 #include <cstring>
 #include <string>
