@@ -5,6 +5,7 @@
 #include "MCLib/MCGuideMeasPanelBase.h"
 #include "ZtAppClasses/ZtCommObject.h"
 #include "ZtAppClasses/ZtMessage.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCharts/IT8FormatWriter.h"
 #include "ZtColor/ZtCIETrafo.h"
 #include "ZtColor/ZtColorLinearization.h"
@@ -139,7 +140,7 @@ void MCBaseCalibration::CallUI(const ZtMessage& message) {
 }
 
 void MCBaseCalibration::SendStatus(long textId, const char* text) {
-  CallUI(ZtMessage(1000, mPage ? mPage->GetRefID() : -1, textId, ZtString(text)));
+  CallUI(ZtMessage(ZtInfoBox, mPage ? mPage->GetRefID() : -1, textId, ZtString(text)));
 }
 
 void MCBaseCalibration::DoNextStep() {

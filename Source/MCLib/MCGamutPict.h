@@ -2,6 +2,7 @@
 #define MCLIB_MCGAMUTPICT_H
 
 #include "MCLib/MCGuidePanel.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 
 // The gamut picture pages.
 // Pages without the operations of their own yet: the page base's behaviour
@@ -10,7 +11,7 @@ class MCGamutPict : public MCGuidePanel {
   ZT_DECLARE_CAST(MCGamutPict, MCGuidePanel)
 
  public:
-  static constexpr long kOpenCommand = 10300;
+  static constexpr long kOpenCommand = MCGamutPanel;
   MCGamutPict(MCGuide& guide, long id) : MCGuidePanel(guide, id, kOpenCommand, 0) {}
 };
 

@@ -28,6 +28,7 @@
 #include "MCLib/MCGuideWhitePoint.h"
 #include "MCLib/MCShowCurvesDiagram.h"
 #include "ZtAppClasses/ZtApplication.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
@@ -51,32 +52,6 @@
 
 namespace {
 
-// Messages between the guide and its window.
-constexpr long kInfoBox = 1000;
-constexpr long kCloseGuide = 1101;
-constexpr long kMonitorMoved = 1102;
-constexpr long kAddLog = 3001;
-constexpr long kSelectDevice = 7002;
-constexpr long kDeviceCommand = 7006;
-constexpr long kCreateGuideWindow = 10050;
-constexpr long kPrevEnable = 10052;
-constexpr long kPrevDisable = 10053;
-constexpr long kNextEnable = 10054;
-constexpr long kNextDisable = 10055;
-constexpr long kNextPanel = 10056;
-constexpr long kPrevPanel = 10057;
-constexpr long kMonitorID = 10058;
-constexpr long kGoToPanel = 10059;
-constexpr long kRemovePanel = 10062;
-constexpr long kMeasuringStart = 10063;
-constexpr long kMonitorDetails = 10518;
-
-// Open commands of the pages that 10063 goes to.
-constexpr long kBrightnessPage = 10120;
-constexpr long kCalibrationPage = 10180;
-
-constexpr int kInfoStartGuideType = 10018;
-constexpr int kStartGuideType = 10017;
 // Remote calibration loads nothing into this display.
 constexpr int kRemoteCalibrationMode = 16;
 
@@ -95,7 +70,7 @@ Controller* LookUp(MCGuide& guide, const char* key, const char* defaultName, con
   auto* controller = static_cast<Controller*>(modules->CreateObj(name));
   if (controller->GetAPIVersion() == Controller::kAPIVersion) return controller;
   controller->Delete();
-  guide.CallUI(ZtMessage(kInfoBox, 0, kMeasuringStart, conflict));
+  guide.CallUI(ZtMessage(ZtInfoBox, 0, MCMeasuringStart, conflict));
   return nullptr;
 }
 
@@ -135,7 +110,7 @@ MCGuide::~MCGuide() {
   // id 0 would reach every window, so the window only hears of it while the
   // guide still has its id.
   ReleasePanels();
-  if (GetRefID() != 0) SendToGUI(kRemovePanel, -1, ZtString());
+  if (GetRefID() != 0) SendToGUI(MCRemovePanel, -1, ZtString());
   // The controllers are freed inside their plug-ins, which must still be
   // loaded: before the module manager unloads them.
   DeleteControllers();
@@ -164,29 +139,29 @@ long MCGuide::SendToGUI(long cmd, long target, long data, const ZtString& text) 
 void MCGuide::DoMessage(const ZtMessage& message) {
   const long data = message.GetData();
   switch (message.GetCmd()) {
-    case kCloseGuide:
+    case ZtClose:
       Close();
       return;
-    case kMonitorMoved:
-    case kMonitorID:
+    case ZtWindowMoved:
+    case MCMonitorID:
       if (data != GetMonitorIndex()) Switch2Monitor(data);
       return;
-    case kSelectDevice:
+    case ZtMDSelectDevice:
       HandleDeviceChoice(data);
       return;
-    case kDeviceCommand:
+    case ZtMDDeviceCommand:
       HandleDeviceCommand(message);
       return;
-    case kNextPanel:
+    case MCNextPanel:
       Switch2Panel(GetNextPanel());
       return;
-    case kPrevPanel:
+    case MCPrevPanel:
       Switch2Panel(GetPrevPanel());
       return;
-    case kGoToPanel:
+    case MCGoToPanel:
       Switch2Panel(OpenCmd2PanelID(data));
       return;
-    case kMeasuringStart:
+    case MCMeasuringStart:
       GoToMeasuringStart();
       return;
     default:
@@ -196,16 +171,16 @@ void MCGuide::DoMessage(const ZtMessage& message) {
 
 void MCGuide::GoToMeasuringStart() {
   const bool hardware = mCalibrationPanel && IsHardwareCalibrationMode(GetCalibrationMode());
-  if (hardware || mGuideType == kInfoStartGuideType) {
-    Switch2Panel(OpenCmd2PanelID(kCalibrationPage));
+  if (hardware || mGuideType == MCGuideMirtell) {
+    Switch2Panel(OpenCmd2PanelID(MCCalibrationPanel));
   } else {
-    Switch2Panel(OpenCmd2PanelID(kBrightnessPage));
+    Switch2Panel(OpenCmd2PanelID(MCBrightnessPanel));
   }
 }
 
 void MCGuide::UpdateUI() {
-  SendToGUI(mCurrentPanel < 1 ? kPrevDisable : kPrevEnable, 0, ZtString());
-  SendToGUI(mCurrentPanel >= mPanels.GetCount() - 1 ? kNextDisable : kNextEnable, 0, ZtString());
+  SendToGUI(mCurrentPanel < 1 ? MCPrevDisable : MCPrevEnable, 0, ZtString());
+  SendToGUI(mCurrentPanel >= mPanels.GetCount() - 1 ? MCNextDisable : MCNextEnable, 0, ZtString());
 }
 
 // --- Pages ------------------------------------------------------------------------------------
@@ -246,7 +221,7 @@ void MCGuide::AppendPanel(MCGuidePanel* page, bool enable) {
 
 void MCGuide::DeletePanels() {
   ReleasePanels();
-  SendToGUI(kRemovePanel, -1, ZtString());
+  SendToGUI(MCRemovePanel, -1, ZtString());
 }
 
 void MCGuide::ReleasePanels() {
@@ -265,7 +240,7 @@ void MCGuide::ReleasePanels() {
 void MCGuide::Init(int guideType, long displayIndex) {
   mCalibrator.SetMonitorIndex(displayIndex);
   mGuideType = guideType;
-  SendToGUI(kCreateGuideWindow, 0, GetRefID(), ZtString(ZtFormat("%ld", displayIndex).c_str()));
+  SendToGUI(MCCreateGuideWindow, 0, GetRefID(), ZtString(ZtFormat("%ld", displayIndex).c_str()));
   DeletePanels();
   CreatePanels(guideType);
   LoadSettings();
@@ -279,7 +254,7 @@ void MCGuide::Init(int guideType, long displayIndex) {
 void MCGuide::SendMonitorDetails() {
   unsigned char edid[256] = {};
   if (ZtMonitorMgr::Instance()->GetEDID(static_cast<int>(GetMonitorIndex()), edid)) {
-    SendToGUI(kMonitorDetails, 1, ZtGetEDIDName(edid));
+    SendToGUI(MCInfoMonitorDetails, 1, ZtGetEDIDName(edid));
   }
 }
 
@@ -302,7 +277,7 @@ void MCGuide::Close() {
   CloseDevice();
   // Delivering the close message holds a reference of its own.
   if (RefCount() < 3) DeletePanels();
-  SendToGUI(kCloseGuide, 0, ZtString());
+  SendToGUI(ZtClose, 0, ZtString());
   Delete();
 }
 
@@ -323,7 +298,7 @@ bool MCGuide::TestCalibrationMode(int mode) {
 }
 
 bool MCGuide::SupportHalvik() {
-  return mGuideType == 10014 || mGuideType == 10015 || mGuideType == 10016;
+  return mGuideType == MCGuideHvInfo || mGuideType == MCGuideHvBasic || mGuideType == MCGuideHvPro;
 }
 
 void MCGuide::DoCalibration() {
@@ -339,26 +314,26 @@ void MCGuide::DoCalibration() {
 
 ZtMeasDevice* MCGuide::GetDevice(bool open) {
   if (mDevice || !open) return mDevice;
-  SendToGUI(kInfoBox, 33, "Searching for measuring device...");
+  SendToGUI(ZtInfoBox, 33, "Searching for measuring device...");
   try {
     Manager().SetMode(ZtMeasDevice::kEmission);
     mDevice = Manager().OpenDevice(true);
     if (mDevice) {
       SendToGUI(
-          kAddLog, 0, 0,
+          ZtAddLog, 0, 0,
           ZtString("Measuring device: ") + ZtMeasDeviceTools::Ask(mDevice, "Name", 100) + ZtString("\n"));
-      SendToGUI(kInfoBox, 0, ZtMeasDeviceMgr::GetDeviceOnMonitorMessage(mDevice, 1));
+      SendToGUI(ZtInfoBox, 0, ZtMeasDeviceMgr::GetDeviceOnMonitorMessage(mDevice, 1));
     }
-    SendToGUI(kInfoBox, 34, "Measuring device connected!");
+    SendToGUI(ZtInfoBox, 34, "Measuring device connected!");
   } catch (const ZtError& e) {
     if (std::strstr(e.what(), "CAS140 error -1003")) {
-      SendToGUI(kInfoBox, 0, 0,
+      SendToGUI(ZtInfoBox, 0, 0,
                 "Please copy the *.ini and *.isc file of the instrument into the folder CAS140!");
     } else {
-      SendToGUI(kInfoBox, 0, 8, "No Measuring Device found!");
+      SendToGUI(ZtInfoBox, 0, 8, "No Measuring Device found!");
     }
   } catch (...) {
-    SendToGUI(kInfoBox, 0, 8, "No Measuring Device found!");
+    SendToGUI(ZtInfoBox, 0, 8, "No Measuring Device found!");
   }
   return mDevice;
 }
@@ -382,14 +357,14 @@ void MCGuide::HandleDeviceChoice(long data) {
       CloseDevice();
       Manager().SetDevice(name);
     }
-    SendToGUI(kSelectDevice, data, name);
+    SendToGUI(ZtMDSelectDevice, data, name);
   }
 }
 
 void MCGuide::HandleDeviceCommand(const ZtMessage& message) {
   const long target = message.GetTarget();
   if (!mDevice) {
-    CallUI(ZtMessage(kDeviceCommand, target, -1, ZtString(), message.GetData2()));
+    CallUI(ZtMessage(ZtMDDeviceCommand, target, -1, ZtString(), message.GetData2()));
     return;
   }
   const ZtString text = message.GetStr();
@@ -398,7 +373,7 @@ void MCGuide::HandleDeviceCommand(const ZtMessage& message) {
   const ZtString parameter = lineFeed <= 0 ? ZtString() : text.substr(lineFeed + 1);
   const ZtString reply = ZtMeasDeviceTools::Ask(mDevice, command.c_str(), 1000, parameter.c_str());
   if (command.cmpIgnoreCase("SetDeviceCalibration") == 0) Manager().UpdateCorrections();
-  CallUI(ZtMessage(kDeviceCommand, target, 0, reply, message.GetData2()));
+  CallUI(ZtMessage(ZtMDDeviceCommand, target, 0, reply, message.GetData2()));
 }
 
 // --- Display controllers ----------------------------------------------------------------------
@@ -413,8 +388,8 @@ ZtSornDevice* MCGuide::GetSornDevice(bool) {
 
 ZtNECDevice* MCGuide::GetNECDevice(bool) {
   if (!mNECDevice) {
-    const char* conflict = mGuideType == kStartGuideType ? "Version conflict: VonrikDevice not supported!"
-                                                         : "Version conflict: NECDevice not supported!";
+    const char* conflict = mGuideType == MCGuideOrvane ? "Version conflict: VonrikDevice not supported!"
+                                                       : "Version conflict: NECDevice not supported!";
     mNECDevice = LookUp<ZtNECDevice>(*this, "NECDeviceName", "ZtNECDevice", conflict);
   }
   return mNECDevice;
@@ -513,67 +488,69 @@ void MCGuide::CreatePanels(int guideType) {
     mCurvesPanel = new MCEditCurvesDiagram(guide, id);
     return mCurvesPanel;
   };
-  auto saveProfile = [&] { return new MCGuideSaveProfile(guide, id, guideType == 10007 ? 1 : 0); };
+  auto saveProfile = [&] {
+    return new MCGuideSaveProfile(guide, id, guideType == MCGuideColorimeterLUT ? 1 : 0);
+  };
   auto add = [&](std::initializer_list<MCGuidePanel*> pages) {
     for (MCGuidePanel* page : pages) AppendPanel(page, true);
   };
   // A braced list is evaluated left to right: pages are made in sequence order.
   switch (guideType) {
-    case 10000:
+    case MCGuideStandard:
       add({targets(), new MCGuidePhosphors(guide, id), new MCGuideBrightnessPict(guide, id),
            new MCGuideContrastPict(guide, id), new MCGuideGammaManual(guide, id), saveProfile()});
       return;
-    case 10001:
-    case 10004:
+    case MCGuideSensor:
+    case MCGuideAutoSensor:
       add({targets(), new MCGuideBrightness(guide, id), new MCGuideContrast(guide, id),
            new MCGuideAutoSensorCalibration(guide, id), saveProfile()});
       return;
-    case 10002:
-    case 10007:
-    case 10050:
+    case MCGuideColorimeter:
+    case MCGuideColorimeterLUT:
+    case MCGuideAuto:
       add({targets(), new MCGuideBrightness(guide, id), new MCGuideAmbientLight(guide, id),
            new MCGuideLightBox(guide, id), new MCGuideContrast(guide, id), new MCGuideWhitePoint(guide, id),
            iterCalibration(), curves(), saveProfile(), new MCGuideTest(guide, id), new MCGamutPict(guide, id),
            new MCGuideFineTune(guide, id), new MCGuideSelectProfile(guide, id), new MCGuide3DLUT(guide, id)});
       return;
-    case 10003:
+    case MCGuideManualSensor:
       add({targets(), new MCGuidePhosphors(guide, id), new MCGuideBrightness(guide, id),
            new MCGuideContrast(guide, id), new MCGuideSensorCalibration(guide, id, 0), saveProfile()});
       return;
-    case 10005:
+    case MCGuideColorimeterCMY:
       add({targets(), new MCGuideMeasGamma(guide, id), new MCGuideBrightness(guide, id),
            new MCGuideContrast(guide, id), new MCGuideWhitePoint(guide, id), new MCGuideCMYSetup(guide, id),
            iterCalibration(), curves(), saveProfile(), new MCGuideTest(guide, id),
            new MCGamutPict(guide, id)});
       return;
-    case 10006:
+    case MCGuideVostra:
       add({targets(), new MCGuideBrightnessPict(guide, id), new MCGuideContrastPict(guide, id),
            new MCGuideWhitePoint(guide, id), iterCalibration(), curves(), saveProfile(),
            new MCGamutPict(guide, id)});
       return;
-    case 10008:
+    case MCGuideManualSensorAdjusted:
       add({targets(), new MCGuideBrightness(guide, id), new MCGuideContrast(guide, id),
            new MCGuideSensorCalibration(guide, id, 1), saveProfile()});
       return;
-    case 10009:
+    case MCGuideFendral:
       add({targets(), new MCGuideBrightness(guide, id), new MCGuideContrast(guide, id),
            new MCGuideWhitePoint(guide, id), iterCalibration(), saveProfile(),
            new MCShowCurvesDiagram(guide, id), new MCGuideTest(guide, id), new MCGamutCurvesPict(guide, id),
            new MCGuideTestFendral(guide, id), new MCCalibrationInfoFendral(guide, id)});
       return;
-    case 10011:
+    case MCGuideMarqen:
       add({targets(), new MCGuideMeasGamma(guide, id), new MCGuideBrightness(guide, id),
            new MCGuideContrast(guide, id), new MCGuideWhitePoint(guide, id), iterCalibration(), curves(),
            saveProfile(), new MCGuideTest(guide, id), new MCGamutPict(guide, id),
            new MCGuideCertification(guide, id)});
       return;
-    case 10012:
+    case MCGuideMarqenBundle:
       add({targets(), new MCGuideWhitePoint(guide, id), iterCalibration(), curves(), saveProfile(),
            new MCGuideTest(guide, id), new MCGamutPict(guide, id), new MCGuideCertification(guide, id)});
       return;
-    case 10013:
+    case MCGuideFendralNEC:
       // The client edition's NEC guide runs as type 10009.
-      mGuideType = 10009;
+      mGuideType = MCGuideFendral;
       add({targets(), new MCGuideBrightness(guide, id), new MCGuideContrast(guide, id),
            new MCGuideWhitePoint(guide, id), iterCalibration(), saveProfile(),
            new MCShowCurvesDiagram(guide, id), new MCGuideTest(guide, id), new MCGamutCurvesPict(guide, id),
@@ -581,11 +558,11 @@ void MCGuide::CreatePanels(int guideType) {
            new MCGuideAmbientLight(guide, id), new MCGuideSelectProfile(guide, id),
            new MCGuideFineTune(guide, id), new MCGuideTavec(guide, id)});
       return;
-    case 10014:
+    case MCGuideHvInfo:
       add({targets(), iterCalibration(), new MCGuideInfo(guide, id)});
       return;
-    case 10015:
-    case 10016:
+    case MCGuideHvBasic:
+    case MCGuideHvPro:
       // The curves page here is not recorded: calibrations apply no edits.
       add({targets(), new MCGuideAmbientLight(guide, id), new MCGuideLightBox(guide, id),
            new MCGuideBrightness(guide, id), new MCGuideContrast(guide, id), new MCGuideWhitePoint(guide, id),
@@ -594,30 +571,30 @@ void MCGuide::CreatePanels(int guideType) {
            new MCGuideMeasPanel(guide, id), new MCGuideMeasureCorrection(guide, id),
            new MCGuide3DLUT(guide, id)});
       return;
-    case 10017:
+    case MCGuideOrvane:
       add({targets(), new MCGuideMeasGamma(guide, id), new MCGuideBrightness(guide, id),
            new MCGuideContrast(guide, id), new MCGuideWhitePoint(guide, id), iterCalibration(), curves(),
            saveProfile(), new MCGuideSelectProfile(guide, id), new MCGuideTest(guide, id),
            new MCGamutPict(guide, id), new MCGuideCertification(guide, id), new MCGuideTavec(guide, id),
            new MCGuideFineTune(guide, id), new MCGuideLightBox(guide, id), new MCGuide3DLUT(guide, id)});
       return;
-    case 10018:
+    case MCGuideMirtell:
       add({new MCGuideInfo(guide, id), targets(), iterCalibration(), saveProfile(),
            new MCGuideSelectProfile(guide, id), new MCGuideTestSelvane(guide, id),
            new MCGuideAmbientLight(guide, id), new MCGuideFineTune(guide, id)});
       return;
-    case 10019:
+    case MCGuideDicomDisplay:
       add({targets(), iterCalibration(), saveProfile(), new MCGuideTest(guide, id),
            new MCGuideTavec(guide, id), new MCGuideDicom(guide, id), new MCGuideSelectProfile(guide, id)});
       return;
-    case 10020:
+    case MCGuideXJReminder:
       add({new MCFendralReminder(guide, id), iterCalibration(), new MCGuideInfo(guide, id)});
       return;
-    case 10021:
+    case MCGuideTrqCalibrator:
       add({targets(), iterCalibration(), saveProfile(), new MCGuideSelectProfile(guide, id),
            new MCGuideTest(guide, id), new MCGuideInfo(guide, id), new MCGuideSWOPMeasPanel(guide, id)});
       return;
-    case 10022:
+    case MCGuideTessmo:
       add({targets(), new MCGuideHWCalWhitePoint(guide, id), calibration(new MCGuideCalibration(guide, id)),
            new MCGuideSaveRemoteProfile(guide, id), new MCGuideRemoteSelectProfile(guide, id)});
       return;

@@ -2,6 +2,7 @@
 #define MCLIB_MCGUIDEAMBIENTLIGHT_H
 
 #include "MCLib/MCGuideMeasPanelBase.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 
 // The ambient light and light box pages: they measure with the instrument in
 // its ambient position and show no patches.
@@ -11,7 +12,7 @@ class MCGuideAmbientLight : public MCGuideMeasPanelBase {
   ZT_DECLARE_CAST(MCGuideAmbientLight, MCGuideMeasPanelBase)
 
  public:
-  static constexpr long kOpenCommand = 10450;
+  static constexpr long kOpenCommand = MCAmbientLightPanel;
   static constexpr long kDrawCommand = 0;
   MCGuideAmbientLight(MCGuide& guide, long id) : MCGuideMeasPanelBase(guide, id, kOpenCommand, kDrawCommand) {
     SetDeviceUse(kAmbient);
@@ -22,7 +23,7 @@ class MCGuideLightBox : public MCGuideMeasPanelBase {
   ZT_DECLARE_CAST(MCGuideLightBox, MCGuideMeasPanelBase)
 
  public:
-  static constexpr long kOpenCommand = 10560;
+  static constexpr long kOpenCommand = MCLightBoxPanel;
   static constexpr long kDrawCommand = 0;
   MCGuideLightBox(MCGuide& guide, long id) : MCGuideMeasPanelBase(guide, id, kOpenCommand, kDrawCommand) {
     SetDeviceUse(kAmbient);

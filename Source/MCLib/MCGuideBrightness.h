@@ -3,6 +3,7 @@
 
 #include "MCLib/MCGuideMeasPanelBase.h"
 #include "MCLib/MCGuidePanel.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 
 // The brightness and contrast pages: the measuring ones and the picture ones.
 // Pages without the operations of their own yet: the page base's behaviour
@@ -11,8 +12,8 @@ class MCGuideBrightness : public MCGuideMeasPanelBase {
   ZT_DECLARE_CAST(MCGuideBrightness, MCGuideMeasPanelBase)
 
  public:
-  static constexpr long kOpenCommand = 10120;
-  static constexpr long kDrawCommand = 10123;
+  static constexpr long kOpenCommand = MCBrightnessPanel;
+  static constexpr long kDrawCommand = MCBrightnessColor;
   MCGuideBrightness(MCGuide& guide, long id) : MCGuideMeasPanelBase(guide, id, kOpenCommand, kDrawCommand) {}
 };
 
@@ -20,8 +21,8 @@ class MCGuideContrast : public MCGuideMeasPanelBase {
   ZT_DECLARE_CAST(MCGuideContrast, MCGuideMeasPanelBase)
 
  public:
-  static constexpr long kOpenCommand = 10140;
-  static constexpr long kDrawCommand = 10143;
+  static constexpr long kOpenCommand = MCContrastPanel;
+  static constexpr long kDrawCommand = MCContrastColor;
   MCGuideContrast(MCGuide& guide, long id) : MCGuideMeasPanelBase(guide, id, kOpenCommand, kDrawCommand) {}
 };
 
@@ -29,7 +30,7 @@ class MCGuideBrightnessPict : public MCGuidePanel {
   ZT_DECLARE_CAST(MCGuideBrightnessPict, MCGuidePanel)
 
  public:
-  static constexpr long kOpenCommand = 10240;
+  static constexpr long kOpenCommand = MCBrightnessPictPanel;
   MCGuideBrightnessPict(MCGuide& guide, long id) : MCGuidePanel(guide, id, kOpenCommand, 0) {}
 };
 
@@ -37,7 +38,7 @@ class MCGuideContrastPict : public MCGuidePanel {
   ZT_DECLARE_CAST(MCGuideContrastPict, MCGuidePanel)
 
  public:
-  static constexpr long kOpenCommand = 10260;
+  static constexpr long kOpenCommand = MCContrastPictPanel;
   MCGuideContrastPict(MCGuide& guide, long id) : MCGuidePanel(guide, id, kOpenCommand, 0) {}
 };
 

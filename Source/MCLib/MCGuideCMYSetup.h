@@ -2,6 +2,7 @@
 #define MCLIB_MCGUIDECMYSETUP_H
 
 #include "MCLib/MCGuideMeasPanelBase.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 
 // The CMY set-up page.
 // Pages without the operations of their own yet: the page base's behaviour
@@ -10,8 +11,8 @@ class MCGuideCMYSetup : public MCGuideMeasPanelBase {
   ZT_DECLARE_CAST(MCGuideCMYSetup, MCGuideMeasPanelBase)
 
  public:
-  static constexpr long kOpenCommand = 10380;
-  static constexpr long kDrawCommand = 10383;
+  static constexpr long kOpenCommand = MCCMYSetupPanel;
+  static constexpr long kDrawCommand = MCCMYSetupColor;
   MCGuideCMYSetup(MCGuide& guide, long id) : MCGuideMeasPanelBase(guide, id, kOpenCommand, kDrawCommand) {}
 };
 

@@ -3,6 +3,7 @@
 #include "MCLib/MCCalibrationBase.h"
 #include "MCLib/MCGuide.h"
 #include "ZtAppClasses/ZtMessage.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
 #include "ZtData/ZtGlobalData.h"
@@ -13,30 +14,10 @@
 
 namespace {
 
-// Messages to the GUI.
-constexpr long kStatusText = 1000;
-constexpr long kTranslationString = 3004;
-constexpr long kStartStopName = 10181;
-constexpr long kProgress = 10184;
-constexpr long kSuccess = 10185;
-// Messages from the GUI.
-constexpr long kHeartbeat = 0;
-constexpr long kStartStop = 10183;
-// Messages to the guide.
-constexpr long kNextPanel = 10056;
-constexpr long kGoToPanel = 10059;
-constexpr long kProfilePage = 10200;
-
-// Guide types that treat the run specially.
-constexpr int kSimpleGuide = 10009;
-constexpr int kMqGuide = 10018;
-constexpr int kHalvikGuide = 10015;
-constexpr int kHalvikProfileGuide = 10016;
-
 constexpr unsigned long kCopyChunk = 1024;
 
 bool MeasuresWhiteFirst(int guideType) {
-  return guideType == kHalvikGuide || guideType == kHalvikProfileGuide;
+  return guideType == MCGuideHvBasic || guideType == MCGuideHvPro;
 }
 
 }  // namespace
@@ -79,7 +60,7 @@ void MCGuideCalibrationPanel::SetCalibrator(MCCalibrationBase* calibrator) {
 }
 
 void MCGuideCalibrationPanel::SendStatus(long textId, const char* text) {
-  SendToGUI(kStatusText, textId, ZtString(text));
+  SendToGUI(ZtInfoBox, textId, ZtString(text));
 }
 
 // --- Forwarders ---------------------------------------------------------------------------------
@@ -107,7 +88,7 @@ void MCGuideCalibrationPanel::SetProfileTrafo(ZtICCProfileMntr& profile, int ada
 
 void MCGuideCalibrationPanel::SetMonitorProfile(const ZtFileSpec& file, ZtProgress* progress) {
   if (!mCalibrator) ZT_THROW(ZtErr::UndefProc);
-  const bool simple = GetGuide().GetGuideType() == kSimpleGuide;
+  const bool simple = GetGuide().GetGuideType() == MCGuideFendral;
   if (simple) {
     SendStatus(295, "Activating Profile...");
   } else {
@@ -132,10 +113,10 @@ void MCGuideCalibrationPanel::DoMessage(const ZtMessage& message) {
   MCGuideMeasPanelBase::DoMessage(message);
   if (!IsActive()) return;
   switch (message.GetCmd()) {
-    case kHeartbeat:
+    case ZtHeartbeat:
       if (message.GetData() == 0 && message.GetStr().isEmpty()) DoIdle();
       return;
-    case kStartStop:
+    case MCAutoStartStop:
       if (IsRunning()) {
         Stop();
       } else {
@@ -150,7 +131,7 @@ void MCGuideCalibrationPanel::DoMessage(const ZtMessage& message) {
 void MCGuideCalibrationPanel::Activate() {
   MCGuideMeasPanelBase::Activate();
   SendStatus(28, "");
-  SendToGUI(kProgress, 0, ZtString());
+  SendToGUI(MCAutoProgress, 0, ZtString());
 }
 
 // --- Running ------------------------------------------------------------------------------------
@@ -194,7 +175,7 @@ void MCGuideCalibrationPanel::EndDebugCapture() {
 void MCGuideCalibrationPanel::Start() {
   if (!mCalibrator) ZT_THROW(ZtErr::UndefProc);
   if (IsRunning() && mCalibrator->GetState() > 0) return;
-  SendToGUI(kStartStopName, 5, ZtString("Stop"));
+  SendToGUI(MCAutoStartStopName, 5, ZtString("Stop"));
   MCGuideMeasPanelBase::Start();
   StartDebugCapture();
   mCalibrator->Start();
@@ -209,10 +190,10 @@ void MCGuideCalibrationPanel::Stop() {
   MCGuideMeasPanelBase::Stop();
   if (mCalibrator) mCalibrator->Stop();
   if (mCapturing) EndDebugCapture();
-  SendToGUI(kStartStopName, 6, ZtString("Start"));
-  SendToGUI(kProgress, 0, ZtString());
+  SendToGUI(MCAutoStartStopName, 6, ZtString("Start"));
+  SendToGUI(MCAutoProgress, 0, ZtString());
   if (mCalibrator && mCalibrator->GetState() == -1) return;
-  SendToGUI(kTranslationString, kStatusText, ZtString("Calibration stopped."));
+  SendToGUI(ZtTranslationString, ZtInfoBox, ZtString("Calibration stopped."));
   // Partial curves must not stay in the video card: the display gets back
   // those of its profile. A display without a profile keeps what it has.
   try {
@@ -233,12 +214,13 @@ void MCGuideCalibrationPanel::DoIdle() {
     Stop();
     throw;
   }
-  if (IsRunning()) SendToGUI(kProgress, static_cast<long>(mCalibrator->GetProgress() * 1000), ZtString());
+  if (IsRunning())
+    SendToGUI(MCAutoProgress, static_cast<long>(mCalibrator->GetProgress() * 1000), ZtString());
   const int state = mCalibrator->GetState();
   if (state < 1) {
     Stop();
     DoCalibration();
-    SendToGUI(kSuccess, GetGuide().GetCalibrator().IsValid() ? 1 : 0, ZtString());
+    SendToGUI(MCAutoSuccess, GetGuide().GetCalibrator().IsValid() ? 1 : 0, ZtString());
     GetGuide().SaveSettings();
   }
   if (state == -1) ReportSuccess();
@@ -249,10 +231,10 @@ void MCGuideCalibrationPanel::ReportSuccess() {
   SendStatus(204, "The calibration was successful.");
   MCGuide& guide = GetGuide();
   const int type = guide.GetGuideType();
-  if (type == kSimpleGuide || type == kMqGuide) {
-    guide.DoMessage(ZtMessage(kNextPanel, guide.GetRefID(), 0, ZtString(), 0));
-  } else if (type == kHalvikGuide || type == kHalvikProfileGuide) {
-    guide.DoMessage(ZtMessage(kGoToPanel, guide.GetRefID(), kProfilePage, ZtString(), 0));
+  if (type == MCGuideFendral || type == MCGuideMirtell) {
+    guide.DoMessage(ZtMessage(MCNextPanel, guide.GetRefID(), 0, ZtString(), 0));
+  } else if (type == MCGuideHvBasic || type == MCGuideHvPro) {
+    guide.DoMessage(ZtMessage(MCGoToPanel, guide.GetRefID(), MCSaveProfilePanel, ZtString(), 0));
   }
 }
 

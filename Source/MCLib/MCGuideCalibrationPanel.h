@@ -2,6 +2,7 @@
 #define MCLIB_MCGUIDECALIBRATIONPANEL_H
 
 #include "MCLib/MCGuideMeasPanelBase.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtString.h"
 
 class MCCalibrationBase;
@@ -28,8 +29,8 @@ class MCGuideCalibrationPanel : public MCGuideMeasPanelBase {
   ZT_DECLARE_CAST(MCGuideCalibrationPanel, MCGuideMeasPanelBase)
 
  public:
-  static constexpr long kOpenCommand = 10180;
-  static constexpr long kDrawCommand = 10182;
+  static constexpr long kOpenCommand = MCCalibrationPanel;
+  static constexpr long kDrawCommand = MCAutoColor;
 
   MCGuideCalibrationPanel(MCGuide& guide, long id);
   ~MCGuideCalibrationPanel() override;

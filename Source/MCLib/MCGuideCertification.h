@@ -2,6 +2,7 @@
 #define MCLIB_MCGUIDECERTIFICATION_H
 
 #include "MCLib/MCGuideMeasPanelBase.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 
 // The certification page.
 // Pages without the operations of their own yet: the page base's behaviour
@@ -10,8 +11,8 @@ class MCGuideCertification : public MCGuideMeasPanelBase {
   ZT_DECLARE_CAST(MCGuideCertification, MCGuideMeasPanelBase)
 
  public:
-  static constexpr long kOpenCommand = 10480;
-  static constexpr long kDrawCommand = 10483;
+  static constexpr long kOpenCommand = MCCertificationPanel;
+  static constexpr long kDrawCommand = MCCertificationColor;
   MCGuideCertification(MCGuide& guide, long id)
       : MCGuideMeasPanelBase(guide, id, kOpenCommand, kDrawCommand) {}
 };

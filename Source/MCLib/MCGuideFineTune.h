@@ -2,6 +2,7 @@
 #define MCLIB_MCGUIDEFINETUNE_H
 
 #include "MCLib/MCGuideMeasPanelBase.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 
 // The fine tuning page.
 // Pages without the operations of their own yet: the page base's behaviour
@@ -10,8 +11,8 @@ class MCGuideFineTune : public MCGuideMeasPanelBase {
   ZT_DECLARE_CAST(MCGuideFineTune, MCGuideMeasPanelBase)
 
  public:
-  static constexpr long kOpenCommand = 10540;
-  static constexpr long kDrawCommand = 10541;
+  static constexpr long kOpenCommand = MCFinetunePanel;
+  static constexpr long kDrawCommand = MCFinetuneColor;
   MCGuideFineTune(MCGuide& guide, long id) : MCGuideMeasPanelBase(guide, id, kOpenCommand, kDrawCommand) {}
 };
 

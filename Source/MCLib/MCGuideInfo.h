@@ -2,6 +2,7 @@
 #define MCLIB_MCGUIDEINFO_H
 
 #include "MCLib/MCGuidePanel.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 
 // The display information page and the client calibration info page.
 // Pages without the operations of their own yet: the page base's behaviour
@@ -10,7 +11,7 @@ class MCGuideInfo : public MCGuidePanel {
   ZT_DECLARE_CAST(MCGuideInfo, MCGuidePanel)
 
  public:
-  static constexpr long kOpenCommand = 10510;
+  static constexpr long kOpenCommand = MCInfoPanel;
   MCGuideInfo(MCGuide& guide, long id) : MCGuidePanel(guide, id, kOpenCommand, 0) {}
 };
 
@@ -18,7 +19,7 @@ class MCCalibrationInfoFendral : public MCGuidePanel {
   ZT_DECLARE_CAST(MCCalibrationInfoFendral, MCGuidePanel)
 
  public:
-  static constexpr long kOpenCommand = 10420;
+  static constexpr long kOpenCommand = MCInfoFendralPanel;
   MCCalibrationInfoFendral(MCGuide& guide, long id) : MCGuidePanel(guide, id, kOpenCommand, 0) {}
 };
 

@@ -3,6 +3,7 @@
 
 #include "MCLib/MCGuideMeasPanelBase.h"
 #include "MCLib/MCGuidePanel.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 
 // The gamma measuring page and the manual gamma page.
 // Pages without the operations of their own yet: the page base's behaviour
@@ -11,8 +12,8 @@ class MCGuideMeasGamma : public MCGuideMeasPanelBase {
   ZT_DECLARE_CAST(MCGuideMeasGamma, MCGuideMeasPanelBase)
 
  public:
-  static constexpr long kOpenCommand = 10360;
-  static constexpr long kDrawCommand = 10363;
+  static constexpr long kOpenCommand = MCMeasGammaPanel;
+  static constexpr long kDrawCommand = MCMeasGammaColor;
   MCGuideMeasGamma(MCGuide& guide, long id) : MCGuideMeasPanelBase(guide, id, kOpenCommand, kDrawCommand) {}
 };
 
@@ -20,7 +21,7 @@ class MCGuideGammaManual : public MCGuidePanel {
   ZT_DECLARE_CAST(MCGuideGammaManual, MCGuidePanel)
 
  public:
-  static constexpr long kOpenCommand = 10280;
+  static constexpr long kOpenCommand = MCGammaManualPanel;
   MCGuideGammaManual(MCGuide& guide, long id) : MCGuidePanel(guide, id, kOpenCommand, 0) {}
 };
 

@@ -2,6 +2,7 @@
 #define MCLIB_MCGUIDEMEASPANEL_H
 
 #include "MCLib/MCGuideMeasPanelBase.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 
 // The chart measuring page and the control-strip validation page.
 // Pages without the operations of their own yet: the page base's behaviour
@@ -10,8 +11,8 @@ class MCGuideMeasPanel : public MCGuideMeasPanelBase {
   ZT_DECLARE_CAST(MCGuideMeasPanel, MCGuideMeasPanelBase)
 
  public:
-  static constexpr long kOpenCommand = 10530;
-  static constexpr long kDrawCommand = 10533;
+  static constexpr long kOpenCommand = MCMeasurePanel;
+  static constexpr long kDrawCommand = MCMeasureColor;
   MCGuideMeasPanel(MCGuide& guide, long id) : MCGuideMeasPanelBase(guide, id, kOpenCommand, kDrawCommand) {}
 };
 

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "MCLib/MCGuide.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtCIETrafo.h"
 #include "ZtColor/ZtColorText.h"
 #include "ZtColor/ZtColorTrafo.h"
@@ -20,11 +21,8 @@ long MCGuideMeasPanelBase::gLastMonitorIndex = -1;
 
 namespace {
 
-constexpr long kInfoBox = 1000;
-constexpr long kMeasuredValues = 10500;
-// The guide type of the product's start guide, which shows the placement
-// text only for its own device use.
-constexpr int kStartGuideType = 10017;
+// The product's start guide (MCGuideOrvane) shows the placement text only
+// for its own device use.
 constexpr int kStartGuideDeviceUse = 88;
 // A real instrument gets this long for the display to settle on a new patch.
 constexpr long kSettleMilliseconds = 250;
@@ -98,15 +96,15 @@ void MCGuideMeasPanelBase::Activate() {
   ZtMeasDevice* device = mGuide.GetDevice(false);
   ZtMeasDeviceMgr* manager = ZtMeasDeviceMgr::Instance();
   if (mDeviceUseOfPage == mDeviceUse && !manager->ShowPlaceOnDisplayMessage(device)) return;
-  if (mGuide.GetGuideType() == kStartGuideType) {
+  if (mGuide.GetGuideType() == MCGuideOrvane) {
     if (mDeviceUseOfPage == kStartGuideDeviceUse) {
       device = OpenDevice();
-      CallUI(ZtMessage(kInfoBox, 0, 0,
+      CallUI(ZtMessage(ZtInfoBox, 0, 0,
                        ZtMeasDeviceMgr::GetDeviceOnMonitorMessage(device, kStartGuideDeviceUse)));
     }
   } else {
     const ZtString text = ZtMeasDeviceMgr::GetDeviceOnMonitorMessage(device, mDeviceUseOfPage);
-    if (!text.isEmpty()) CallUI(ZtMessage(kInfoBox, 0, 0, text));
+    if (!text.isEmpty()) CallUI(ZtMessage(ZtInfoBox, 0, 0, text));
   }
   manager->SetPlaceOnDisplayMessage(device, false);
   mDeviceUse = mDeviceUseOfPage;
@@ -212,7 +210,7 @@ ZtVector MCGuideMeasPanelBase::MeasureXYZ() {
       ZtString(ZtFormat("%5.2f %5.4f %5.4f", yxy[0], yxy[1], yxy[2]).c_str()),
       ZtString(ZtFormat("%5.0f", kelvin[0]).c_str()),
   };
-  for (int line = 0; line < 6; ++line) SendToGUI(kMeasuredValues, line, lines[line]);
+  for (int line = 0; line < 6; ++line) SendToGUI(MCMeasuredValues, line, lines[line]);
   return xyz;
 }
 

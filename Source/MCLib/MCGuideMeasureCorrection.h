@@ -2,6 +2,7 @@
 #define MCLIB_MCGUIDEMEASURECORRECTION_H
 
 #include "MCLib/MCGuideMeasPanelBase.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 
 // The measurement-correction page.
 // Pages without the operations of their own yet: the page base's behaviour
@@ -10,8 +11,8 @@ class MCGuideMeasureCorrection : public MCGuideMeasPanelBase {
   ZT_DECLARE_CAST(MCGuideMeasureCorrection, MCGuideMeasPanelBase)
 
  public:
-  static constexpr long kOpenCommand = 10700;
-  static constexpr long kDrawCommand = 10701;
+  static constexpr long kOpenCommand = MCMeasureCorrectionPanel;
+  static constexpr long kDrawCommand = MCMeasureCorrectionColor;
   MCGuideMeasureCorrection(MCGuide& guide, long id)
       : MCGuideMeasPanelBase(guide, id, kOpenCommand, kDrawCommand) {}
 };

@@ -1,13 +1,8 @@
 #include "MCLib/MCGuidePanel.h"
 
 #include "MCLib/MCGuide.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtError.h"
-
-namespace {
-
-constexpr long kEnablePanel = 10051;
-
-}  // namespace
 
 MCGuidePanel::MCGuidePanel(MCGuide& guide, long id, long openCommand, long parameter)
     : ZtCommObject(id, true), mOpenCommand(openCommand), mParameter(parameter), mGuide(guide) {}
@@ -28,7 +23,7 @@ void MCGuidePanel::DoCalibration() {
 }
 
 void MCGuidePanel::Enable(bool enable) {
-  if (enable && mOpenCommand != 0) SendToGUI(kEnablePanel, mOpenCommand, ZtString());
+  if (enable && mOpenCommand != 0) SendToGUI(MCEnablePanel, mOpenCommand, ZtString());
 }
 
 void MCGuidePanel::Activate() {

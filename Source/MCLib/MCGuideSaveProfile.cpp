@@ -9,6 +9,7 @@
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCGuideCalibrationPanel.h"
 #include "ZtAppClasses/ZtApplication.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
@@ -34,33 +35,13 @@
 
 namespace {
 
-enum : long {
-  kEnableControl = 3,
-  kVersion = 20,
-  kInfo = 1000,
-  kQuestion = 1003,
-  kTranslated = 3004,
-  kProfileName = 10202,
-  kSaveProfile = 10203,
-  kSetProfileType = 10204,
-  kSetChromaticAdaptation = 10205,
-  kSavedFullProfileName = 10206,
-  kCopyright = 10207,
-  kTextTag = 10208,
-  kCreator = 10209,
-  kProfileFormat = 10210,
-  kNextPage = 10056,
-  kShowPage = 10059,
-  kTargetsPage = 10100,
-};
-
 constexpr int kRemoteMode = 16;
 constexpr long kSavedTextId = 7;
 constexpr const char* kSaved = "ICC-Profile saved successfully!";
 constexpr const char* kBuildNr = "11804";
 
 bool IsOrvaneGuide(const MCGuide& guide) {
-  return guide.GetGuideType() == 10017;
+  return guide.GetGuideType() == MCGuideOrvane;
 }
 
 // Tone-curve codes and the names they give a profile.
@@ -128,7 +109,7 @@ struct JustDeleter {
 
 ZtString MCDefaultProfileName(const ZtMonitorCalibrationSettings& settings, int guideType, int profileType,
                               const ZtDate& date, const ZtString& monitorName) {
-  const bool orvane = guideType == 10017;
+  const bool orvane = guideType == MCGuideOrvane;
   std::string name;
   if (orvane) {
     for (const char c : std::string(date.GetISOString().c_str())) {
@@ -184,33 +165,33 @@ ZtString MCGuideSaveProfile::GetDefaultProfileName() {
 
 void MCGuideSaveProfile::DoMessage(const ZtMessage& message) {
   switch (message.GetCmd()) {
-    case kVersion:
+    case ZtAppVersion:
       mVersionNumber = message.GetData();
       mVersionText = message.GetStr();
       break;
-    case kProfileName:
+    case MCProfileName:
       mLanguage = static_cast<unsigned long>(message.GetData());
       mProfileName = message.GetStr();
       break;
-    case kSaveProfile:
+    case MCSaveProfile:
       try {
         DoSaveProfile(GetProfileSpec(message.GetData()));
       } catch (const ZtError& e) {
         ZT_THROW_MSG(e.GetErr(), "Save profile failed!");
       }
       break;
-    case kSetProfileType:
+    case MCSetProfileType:
       mProfileType = static_cast<int>(message.GetData());
       mProfileName = GetDefaultProfileName();
-      SendToGUI(kProfileName, 0, mProfileName);
+      SendToGUI(MCProfileName, 0, mProfileName);
       break;
-    case kSetChromaticAdaptation:
+    case MCSetChromaticAdaptation:
       mChromaticAdaptation = static_cast<int>(message.GetData());
       break;
-    case kCopyright:
+    case MCSaveProfileCopyright:
       mCopyright = message.GetStr().isEmpty() ? ZtString(kDefaultCopyright) : message.GetStr();
       break;
-    case kTextTag: {
+    case MCSaveProfileTextTag: {
       const unsigned long signature = static_cast<unsigned long>(message.GetData());
       bool replaced = false;
       for (auto& entry : mTextTags) {
@@ -222,10 +203,10 @@ void MCGuideSaveProfile::DoMessage(const ZtMessage& message) {
       if (!replaced) mTextTags.emplace_back(signature, message.GetStr());
       break;
     }
-    case kCreator:
+    case MCSaveProfileCreator:
       mCreator = static_cast<unsigned long>(message.GetData());
       break;
-    case kProfileFormat:
+    case MCSaveProfileFormat:
       mProfileFormat = static_cast<int>(message.GetData());
       break;
     default:
@@ -235,18 +216,19 @@ void MCGuideSaveProfile::DoMessage(const ZtMessage& message) {
 
 void MCGuideSaveProfile::Activate() {
   MCGuidePanel::Activate();
-  SendToGUI(kSetProfileType, mProfileType, ZtString());
-  SendToGUI(kSetChromaticAdaptation, mChromaticAdaptation, ZtString());
-  SendToGUI(kProfileName, 0, GetDefaultProfileName());
-  SendToGUI(kProfileFormat, mProfileFormat, ZtString());
-  SendToGUI(kEnableControl, kSetChromaticAdaptation, mGuide.GetSettings().GetWhiteMode() != 5000 ? "1" : "0");
+  SendToGUI(MCSetProfileType, mProfileType, ZtString());
+  SendToGUI(MCSetChromaticAdaptation, mChromaticAdaptation, ZtString());
+  SendToGUI(MCProfileName, 0, GetDefaultProfileName());
+  SendToGUI(MCSaveProfileFormat, mProfileFormat, ZtString());
+  SendToGUI(ZtEnableControl, MCSetChromaticAdaptation,
+            mGuide.GetSettings().GetWhiteMode() != 5000 ? "1" : "0");
 }
 
 void MCGuideSaveProfile::LoadSettings(ZtDataBase& db) {
   mProfileFormat = db.GetInt("ProfileFormat", mProfileFormat);
   mChromaticAdaptation = db.GetInt("ChromaticAdaption", mChromaticAdaptation);
   mChromaticAdaptation = db.GetInt("ChromaticAdaptation", mChromaticAdaptation, true);
-  SendToGUI(kProfileFormat, mProfileFormat, ZtString());
+  SendToGUI(MCSaveProfileFormat, mProfileFormat, ZtString());
 }
 
 void MCGuideSaveProfile::SaveSettings(ZtDataBase& db) {
@@ -278,11 +260,11 @@ void MCGuideSaveProfile::DoSaveProfile(const ZtFileSpec& requested) {
 
   ZtFileSpec file = requested;
   const int guideType = mGuide.GetGuideType();
-  if (guideType == 10009 || guideType == 10013) file.SetUniqueName();
+  if (guideType == MCGuideFendral || guideType == MCGuideFendralNEC) file.SetUniqueName();
   if (IsOrvaneGuide(mGuide) && ZtSystem::FileExists(file)) {
     ZtMessageCollector answers;
-    CallUI(ZtMessage(kTranslated, 0, kQuestion, "This file already exists! Do you want to overwrite it?",
-                     answers.GetRefID()));
+    CallUI(ZtMessage(ZtTranslationString, 0, ZtQuestion,
+                     "This file already exists! Do you want to overwrite it?", answers.GetRefID()));
     // Only a yes overwrites: a dialog closed without an answer keeps the file.
     const bool yes = answers.GetCount() > 0 && answers.GetMessage(answers.GetCount() - 1).GetData() == 1;
     if (!yes) return;
@@ -291,13 +273,14 @@ void MCGuideSaveProfile::DoSaveProfile(const ZtFileSpec& requested) {
   ZtProfileListMgr::Instance()->SetDirty(true);
   if (mode != kRemoteMode) ZtMonitorMgr::SetIndexedMonitorProfile(file, mGuide.GetMonitorIndex());
 
-  SendToGUI(kInfo, kSavedTextId, kSaved);
-  SendToGUI(kSavedFullProfileName, 0, file.GetFullName());
-  SendToGUI(kProfileName, 0, file.GetBaseName());
+  SendToGUI(ZtInfoBox, kSavedTextId, kSaved);
+  SendToGUI(MCSavedFullProfileName, 0, file.GetFullName());
+  SendToGUI(MCProfileName, 0, file.GetBaseName());
   mGuide.SaveSettings();
   if (ZtApplication* application = ZtApplication::Instance()) application->SavePreferences();
-  if (guideType == 10009) CallApp(ZtMessage(kNextPage, GetRefID(), 0, ZtString(), 0));
-  if (guideType == 10018) CallApp(ZtMessage(kShowPage, GetRefID(), kTargetsPage, ZtString(), 0));
+  if (guideType == MCGuideFendral) CallApp(ZtMessage(MCNextPanel, GetRefID(), 0, ZtString(), 0));
+  if (guideType == MCGuideMirtell)
+    CallApp(ZtMessage(MCGoToPanel, GetRefID(), MCSettingsPanel, ZtString(), 0));
 }
 
 void MCGuideSaveProfile::DoUpdateProfile(const ZtFileSpec& file) {
@@ -314,12 +297,13 @@ void MCGuideSaveProfile::DoUpdateProfile(const ZtFileSpec& file) {
     profile->SetGammaTable(*gamma);
     profile->WriteFile(file, mProfileFormat, 0, true);
     ZtMonitorMgr::SetIndexedMonitorProfile(file, display);
-    SendToGUI(kInfo, kSavedTextId, kSaved);
-    SendToGUI(kSavedFullProfileName, 0, file.GetFullName());
+    SendToGUI(ZtInfoBox, kSavedTextId, kSaved);
+    SendToGUI(MCSavedFullProfileName, 0, file.GetFullName());
   }
   const int guideType = mGuide.GetGuideType();
-  if (guideType == 10009) CallApp(ZtMessage(kNextPage, GetRefID(), 0, ZtString(), 0));
-  if (guideType == 10018) CallApp(ZtMessage(kShowPage, GetRefID(), kTargetsPage, ZtString(), 0));
+  if (guideType == MCGuideFendral) CallApp(ZtMessage(MCNextPanel, GetRefID(), 0, ZtString(), 0));
+  if (guideType == MCGuideMirtell)
+    CallApp(ZtMessage(MCGoToPanel, GetRefID(), MCSettingsPanel, ZtString(), 0));
 }
 
 void MCGuideSaveProfile::MakeProfile(ZtICCProfileMntr& profile) {
@@ -336,7 +320,7 @@ void MCGuideSaveProfile::MakeProfile(ZtICCProfileMntr& profile) {
   ZtDataBase info;
   SetProfileInfo(info, profile);
   const int guideType = mGuide.GetGuideType();
-  ZtSetProfileInfoDB(profile, info, guideType == 10015 || guideType == 10016);
+  ZtSetProfileInfoDB(profile, info, guideType == MCGuideHvBasic || guideType == MCGuideHvPro);
 
   for (const auto& [signature, text] : mTextTags) AddTextTag(profile, signature, text);
   ZtString debug = calibration->GetDebugInfo();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "MCLib/MCGuidePanel.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtString.h"
 
 class ZtDataBase;
@@ -32,7 +33,7 @@ class MCGuideSaveProfile : public MCGuidePanel {
   ZT_DECLARE_CAST(MCGuideSaveProfile, MCGuidePanel)
 
  public:
-  static constexpr long kOpenCommand = 10200;
+  static constexpr long kOpenCommand = MCSaveProfilePanel;
   static constexpr const char* kDefaultCopyright = "Copyright Zeltra. All rights reserved.";
   // The profile type is 1 in guide type 10007, 0 elsewhere.
   MCGuideSaveProfile(MCGuide& guide, long id, int profileType = 0);

@@ -2,6 +2,7 @@
 #define MCLIB_MCGUIDESELECTPROFILE_H
 
 #include "MCLib/MCGuidePanel.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 
 // The profile selection pages and the recalibration reminder page.
 // Pages without the operations of their own yet: the page base's behaviour
@@ -10,7 +11,7 @@ class MCGuideSelectProfile : public MCGuidePanel {
   ZT_DECLARE_CAST(MCGuideSelectProfile, MCGuidePanel)
 
  public:
-  static constexpr long kOpenCommand = 10440;
+  static constexpr long kOpenCommand = MCSelectProfilePanel;
   MCGuideSelectProfile(MCGuide& guide, long id) : MCGuidePanel(guide, id, kOpenCommand, 0) {}
 };
 

@@ -2,6 +2,7 @@
 #define MCLIB_MCGUIDESENSORCALIBRATION_H
 
 #include "MCLib/MCGuideMeasPanelBase.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 
 // The measuring pages of the sensor guides; they take the calibration page's
 // open command.
@@ -11,8 +12,8 @@ class MCGuideSensorCalibration : public MCGuideMeasPanelBase {
   ZT_DECLARE_CAST(MCGuideSensorCalibration, MCGuideMeasPanelBase)
 
  public:
-  static constexpr long kOpenCommand = 10180;
-  static constexpr long kDrawCommand = 10182;
+  static constexpr long kOpenCommand = MCCalibrationPanel;
+  static constexpr long kDrawCommand = MCAutoColor;
   MCGuideSensorCalibration(MCGuide& guide, long id, int curveAdjustment = 0)
       : MCGuideMeasPanelBase(guide, id, kOpenCommand, kDrawCommand), mCurveAdjustment(curveAdjustment) {}
   int GetCurveAdjustment() const { return mCurveAdjustment; }
@@ -25,8 +26,8 @@ class MCGuideAutoSensorCalibration : public MCGuideMeasPanelBase {
   ZT_DECLARE_CAST(MCGuideAutoSensorCalibration, MCGuideMeasPanelBase)
 
  public:
-  static constexpr long kOpenCommand = 10180;
-  static constexpr long kDrawCommand = 10182;
+  static constexpr long kOpenCommand = MCCalibrationPanel;
+  static constexpr long kDrawCommand = MCAutoColor;
   MCGuideAutoSensorCalibration(MCGuide& guide, long id)
       : MCGuideMeasPanelBase(guide, id, kOpenCommand, kDrawCommand) {}
 };

@@ -4,6 +4,7 @@
 
 #include "MCLib/MCGuide.h"
 #include "ZtAppClasses/ZtMessage.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtCIEBaseConversion.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
@@ -21,29 +22,6 @@
 #include "ZtSystem/ZtSystem.h"
 
 namespace {
-
-// Messages of the page and its GUI panel.
-constexpr long kEnableControl = 3;
-constexpr long kToneCurve = 10101;
-constexpr long kWhite = 10102;
-constexpr long kBrightness = 10103;
-constexpr long kLuminance = 10106;
-constexpr long kGamut = 10107;
-constexpr long kBlackLuminance = 10108;
-constexpr long kSpecialOptions = 10111;
-constexpr long kSetCalibrationMode = 10112;
-constexpr long kCalibrationModeAvailable = 10113;
-constexpr long kReferenceList = 10114;
-constexpr long kReferenceProfile = 10115;
-constexpr long kSendAll = 10116;
-constexpr long kOSDLock = 10117;
-constexpr long kPreset = 10118;
-constexpr long kParam = 10119;
-constexpr long kAdaptation = 10205;
-constexpr long kStabilizer = 10600;
-constexpr long kReminder = 10601;
-constexpr long kUniformity = 10602;
-constexpr long kSelectProfileSettings = 10444;
 
 // Data of the special-options message.
 constexpr long kSpeedData = 2;
@@ -81,11 +59,11 @@ bool HasControllerOptions(int mode) {
 
 const char* PresetFileOf(int guideType) {
   switch (guideType) {
-    case 10017:
+    case MCGuideOrvane:
       return "OrvPresets.txt";
-    case 10018:
+    case MCGuideMirtell:
       return "MqPresets.txt";
-    case 10019:
+    case MCGuideDicomDisplay:
       return "MedicalToolPresets.txt";
     default:
       return "";
@@ -94,9 +72,9 @@ const char* PresetFileOf(int guideType) {
 
 unsigned long ReferenceCreatorOf(int guideType) {
   switch (guideType) {
-    case 10009:
+    case MCGuideFendral:
       return ZtICCSig("XJT ");
-    case 10018:
+    case MCGuideMirtell:
       return ZtICCSig("Mqrl");
     default:
       return 0;
@@ -159,7 +137,7 @@ ZtString Text(const std::string& s) {
 MCGuideSettings::MCGuideSettings(MCGuide& guide, long id) : MCGuidePanel(guide, id, kOpenCommand, 0) {
   LoadPresets();
   const int type = guide.GetGuideType();
-  if (type == 10014 || type == 10015 || type == 10016) mPresets.SaveOnDelete(false);
+  if (type == MCGuideHvInfo || type == MCGuideHvBasic || type == MCGuideHvPro) mPresets.SaveOnDelete(false);
 }
 
 MCGuideSettings::~MCGuideSettings() = default;
@@ -202,13 +180,13 @@ void MCGuideSettings::DoMessage(const ZtMessage& message) {
   const long data = message.GetData();
   const ZtString text = message.GetStr();
   switch (message.GetCmd()) {
-    case kToneCurve:
+    case MCSettingsGamma:
       SetToneCurve(data);
       return;
-    case kWhite:
+    case MCSettingsKelvin:
       SetWhite(data, text);
       return;
-    case kBrightness: {
+    case MCSettingsBrightness: {
       const double brightness = data * 0.01;
       if (brightness == mBrightness && mRelative) return;
       mBrightness = brightness;
@@ -216,7 +194,7 @@ void MCGuideSettings::DoMessage(const ZtMessage& message) {
       Changed(false, true);
       return;
     }
-    case kLuminance: {
+    case MCSettingsLuminance: {
       const double luminance = static_cast<double>(data);
       if (luminance == mLuminance && !mRelative) return;
       mLuminance = luminance;
@@ -224,7 +202,7 @@ void MCGuideSettings::DoMessage(const ZtMessage& message) {
       Changed(false, true);
       return;
     }
-    case kGamut: {
+    case MCSettingsGamut: {
       const ZtString gamut = text.isEmpty() ? mEmulationGamut : text;
       if (data == mEmulationMode && gamut.cmp(mEmulationGamut) == 0) return;
       mEmulationMode = static_cast<int>(data);
@@ -232,45 +210,45 @@ void MCGuideSettings::DoMessage(const ZtMessage& message) {
       Changed(false, true);
       return;
     }
-    case kBlackLuminance:
+    case MCSettingsBlackLuminance:
       SetBlackLuminance(text);
       return;
-    case kSpecialOptions:
+    case MCSettingsSpecialOptions:
       if (data == kSpeedData) mGuide.GetSettings().SetSpeed(static_cast<int>(message.GetData2()));
       return;
-    case kSetCalibrationMode:
+    case MCSettingsSetCalibrationMode:
       mGuide.SetCalibrationMode(static_cast<int>(data));
       return;
-    case kReferenceProfile:
+    case MCSettingsSetRefProfile:
       SetReferenceProfile(data, text);
       return;
-    case kSendAll:
+    case MCSettingsSend:
       UpdateUI(true);
       return;
-    case kOSDLock:
+    case MCSettingOSDLock:
       DoOSDLock(static_cast<int>(data));
       return;
-    case kPreset:
+    case MCSettingsPreset:
       HandlePreset(data, text);
       return;
-    case kParam:
+    case MCSettingsParam:
       SetParam(text);
       return;
-    case kAdaptation:
+    case MCSetChromaticAdaptation:
       if (data == mAdaptation) return;
       mAdaptation = static_cast<int>(data);
       Changed(true, false);
       return;
-    case kStabilizer:
+    case MCSettingsStabilizer:
       if ((data != 0) == mStabilizer) return;
       mStabilizer = data != 0;
       Changed(false, true);
       return;
-    case kReminder:
+    case MCSettingsReminder:
       mReminder = data != 0;
       SetCalibrationAlert(mReminder);
       return;
-    case kUniformity:
+    case MCSettingsUniformity:
       DoColorComp(static_cast<int>(data));
       return;
     default:
@@ -353,54 +331,55 @@ void MCGuideSettings::HandlePreset(long data, const ZtString& text) {
 
 void MCGuideSettings::UpdateSpecialOptionsMssg() {
   const bool special = (mAdaptation != 0 && mWhiteMode != 5000) || mBlackLuminance > kSpecialBlackLuminance;
-  SendToGUI(kSpecialOptions, special ? 1 : 0, ZtString());
+  SendToGUI(MCSettingsSpecialOptions, special ? 1 : 0, ZtString());
 }
 
 void MCGuideSettings::SendHardwareOptions(int mode) {
   if (IsRKBMode(mode)) {
     // The RKB displays keep their stabiliser on.
-    SendToGUI(kStabilizer, 1, ZtString());
-    SendToGUI(kEnableControl, kStabilizer, ZtString("0"));
-    SendToGUI(kEnableControl, kReminder, ZtString("1"));
-    SendToGUI(kReminder, mReminder ? 1 : 0, ZtString());
+    SendToGUI(MCSettingsStabilizer, 1, ZtString());
+    SendToGUI(ZtEnableControl, MCSettingsStabilizer, ZtString("0"));
+    SendToGUI(ZtEnableControl, MCSettingsReminder, ZtString("1"));
+    SendToGUI(MCSettingsReminder, mReminder ? 1 : 0, ZtString());
   } else {
-    SendToGUI(kStabilizer, mStabilizer ? 1 : 0, ZtString());
-    SendToGUI(kEnableControl, kReminder, ZtString("0"));
-    SendToGUI(kReminder, 0, ZtString());
+    SendToGUI(MCSettingsStabilizer, mStabilizer ? 1 : 0, ZtString());
+    SendToGUI(ZtEnableControl, MCSettingsReminder, ZtString("0"));
+    SendToGUI(MCSettingsReminder, 0, ZtString());
   }
 }
 
 void MCGuideSettings::UpdateUI(bool withProfileList) {
-  SendToGUI(kToneCurve, mToneCurve, ZtString());
-  SendToGUI(kWhite, mWhiteMode, DefinitionText(mWhiteMode, mWhiteDef));
+  SendToGUI(MCSettingsGamma, mToneCurve, ZtString());
+  SendToGUI(MCSettingsKelvin, mWhiteMode, DefinitionText(mWhiteMode, mWhiteDef));
   if (mRelative) {
-    SendToGUI(kBrightness, static_cast<long>(mBrightness * 100), ZtString());
+    SendToGUI(MCSettingsBrightness, static_cast<long>(mBrightness * 100), ZtString());
   } else {
     const long luminance = static_cast<long>(mLuminance);
-    SendToGUI(kLuminance, luminance, Text(ZtFormat("%ld Cd/m2", luminance)));
+    SendToGUI(MCSettingsLuminance, luminance, Text(ZtFormat("%ld Cd/m2", luminance)));
   }
-  SendToGUI(kBlackLuminance, 0, Text(ZtFormat("%3.1f", mBlackLuminance)));
-  SendToGUI(kGamut, mEmulationMode, mEmulationGamut);
-  SendToGUI(kAdaptation, mAdaptation, ZtString());
+  SendToGUI(MCSettingsBlackLuminance, 0, Text(ZtFormat("%3.1f", mBlackLuminance)));
+  SendToGUI(MCSettingsGamut, mEmulationMode, mEmulationGamut);
+  SendToGUI(MCSetChromaticAdaptation, mAdaptation, ZtString());
   UpdateSpecialOptionsMssg();
   for (int mode = 0; mode <= kLastCalibrationMode; ++mode) {
-    SendToGUI(kCalibrationModeAvailable, mode, ZtString(mGuide.TestCalibrationMode(mode) ? "1" : "0"));
+    SendToGUI(MCSettingsCalibrationModeEnable, mode, ZtString(mGuide.TestCalibrationMode(mode) ? "1" : "0"));
   }
   const int mode = mGuide.GetCalibrationMode();
-  if (mode >= 0) SendToGUI(kSetCalibrationMode, mode, ZtString());
+  if (mode >= 0) SendToGUI(MCSettingsSetCalibrationMode, mode, ZtString());
   SendHardwareOptions(mode);
   if (withProfileList) {
-    SendToGUI(kReferenceList, -1, ZtString());
+    SendToGUI(MCSettingsAddRefProfile, -1, ZtString());
     for (int i = 0; i < mProfileList.GetCount(); ++i) {
-      SendToGUI(kReferenceList, i, mProfileList.GetProfile(i).GetName());
+      SendToGUI(MCSettingsAddRefProfile, i, mProfileList.GetProfile(i).GetName());
     }
   }
-  CallUI(ZtMessage(kReferenceProfile, GetRefID(), mRefProfileEnabled ? 1 : 0, mRefProfileName,
+  CallUI(ZtMessage(MCSettingsSetRefProfile, GetRefID(), mRefProfileEnabled ? 1 : 0, mRefProfileName,
                    mProfileList.FindName(mRefProfileName)));
   for (int i = 0; i < mParams.GetCount(); ++i) {
-    SendToGUI(kParam, 0, mParams.GetIndexedName(i) + "\t" + mParams.GetIndexedValue(i));
+    SendToGUI(MCSettingsParam, 0, mParams.GetIndexedName(i) + "\t" + mParams.GetIndexedValue(i));
   }
-  CallUI(ZtMessage(kSpecialOptions, GetRefID(), kSpeedData, ZtString(), mGuide.GetSettings().GetSpeed()));
+  CallUI(ZtMessage(MCSettingsSpecialOptions, GetRefID(), kSpeedData, ZtString(),
+                   mGuide.GetSettings().GetSpeed()));
 }
 
 // --- Display options --------------------------------------------------------------------------
@@ -418,8 +397,8 @@ void MCGuideSettings::DoOSDLock(int value) {
     mOSDLock = 0;
   }
   if (value >= 0) return;
-  SendToGUI(kOSDLock, mOSDLock, ZtString());
-  SendToGUI(kEnableControl, kOSDLock, ZtString(supported ? "1" : "0"));
+  SendToGUI(MCSettingOSDLock, mOSDLock, ZtString());
+  SendToGUI(ZtEnableControl, MCSettingOSDLock, ZtString(supported ? "1" : "0"));
 }
 
 void MCGuideSettings::DoColorComp(int value) {
@@ -431,7 +410,7 @@ void MCGuideSettings::DoColorComp(int value) {
       // no controller answered
     }
   }
-  if (value == 0) SendToGUI(kUniformity, uniformity, ZtString());
+  if (value == 0) SendToGUI(MCSettingsUniformity, uniformity, ZtString());
 }
 
 void MCGuideSettings::SetCalibrationAlert(bool) {
@@ -623,10 +602,10 @@ void MCGuideSettings::LoadPresets() {
 }
 
 void MCGuideSettings::UpdatePresets() {
-  SendToGUI(kPreset, kPresetClear, ZtString());
-  SendToGUI(kPreset, 0, ZtString("Custom"));
+  SendToGUI(MCSettingsPreset, kPresetClear, ZtString());
+  SendToGUI(MCSettingsPreset, 0, ZtString("Custom"));
   const int count = mPresets.GetCount();
-  for (int k = 1; k <= count; ++k) SendToGUI(kPreset, k, mPresets.GetName(k - 1));
+  for (int k = 1; k <= count; ++k) SendToGUI(MCSettingsPreset, k, mPresets.GetName(k - 1));
 }
 
 void MCGuideSettings::DoPreset(int index) {
@@ -634,8 +613,8 @@ void MCGuideSettings::DoPreset(int index) {
   if (index > mPresets.GetCount()) index = 0;
   mPresetIndex = index;
   if (index == 0) {
-    SendToGUI(kPreset, 0, ZtString());
-    SendToGUI(kPreset, kPresetDelete, ZtString("0"));
+    SendToGUI(MCSettingsPreset, 0, ZtString());
+    SendToGUI(MCSettingsPreset, kPresetDelete, ZtString("0"));
     return;
   }
   if (index > 0) {
@@ -645,10 +624,10 @@ void MCGuideSettings::DoPreset(int index) {
     LoadSettings(options);
     mPresetIndex = index;
     const bool readOnly = ZtPreset::IsReadOnly(&options);
-    SendToGUI(kPreset, kPresetDelete, ZtString(readOnly ? "0" : "1"));
+    SendToGUI(MCSettingsPreset, kPresetDelete, ZtString(readOnly ? "0" : "1"));
   }
   UpdateUI(false);
-  SendToGUI(kPreset, index, ZtString());
+  SendToGUI(MCSettingsPreset, index, ZtString());
 }
 
 void MCGuideSettings::SavePreset(const ZtString& name) {
@@ -672,5 +651,5 @@ void MCGuideSettings::DeletePreset(int index) {
 
 long MCGuideSettingsFilterUICalls::CallUI(const ZtMessage& message) {
   const ZtString text = Text(ZtFormat("%ld %s", message.GetData(), message.GetStr().c_str()));
-  return MCGuideSettings::CallUI(ZtMessage(kSelectProfileSettings, GetRefID(), message.GetCmd(), text, 0));
+  return MCGuideSettings::CallUI(ZtMessage(MCSelectProfileSettings, GetRefID(), message.GetCmd(), text, 0));
 }

@@ -2,6 +2,7 @@
 #define MCLIB_MCGUIDESETTINGS_H
 
 #include "MCLib/MCGuidePanel.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtString.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtICC/ZtProfileList.h"
@@ -22,7 +23,7 @@ class MCGuideSettings : public MCGuidePanel {
   ZT_DECLARE_CAST(MCGuideSettings, MCGuidePanel)
 
  public:
-  static constexpr long kOpenCommand = 10100;
+  static constexpr long kOpenCommand = MCSettingsPanel;
 
   MCGuideSettings(MCGuide& guide, long id);
   ~MCGuideSettings() override;

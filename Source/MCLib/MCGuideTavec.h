@@ -2,6 +2,7 @@
 #define MCLIB_MCGUIDETAVEC_H
 
 #include "MCLib/MCGuidePanel.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 
 // The DICOM and certification-tool pages.
 // Pages without the operations of their own yet: the page base's behaviour
@@ -10,7 +11,7 @@ class MCGuideTavec : public MCGuidePanel {
   ZT_DECLARE_CAST(MCGuideTavec, MCGuidePanel)
 
  public:
-  static constexpr long kOpenCommand = 10550;
+  static constexpr long kOpenCommand = MCTavecPanel;
   MCGuideTavec(MCGuide& guide, long id) : MCGuidePanel(guide, id, kOpenCommand, 0) {}
 };
 
@@ -18,7 +19,7 @@ class MCGuideDicom : public MCGuidePanel {
   ZT_DECLARE_CAST(MCGuideDicom, MCGuidePanel)
 
  public:
-  static constexpr long kOpenCommand = 10580;
+  static constexpr long kOpenCommand = MCDicomPanel;
   MCGuideDicom(MCGuide& guide, long id) : MCGuidePanel(guide, id, kOpenCommand, 0) {}
 };
 

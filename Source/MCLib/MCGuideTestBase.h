@@ -2,6 +2,7 @@
 #define MCLIB_MCGUIDETESTBASE_H
 
 #include "MCLib/MCGuideMeasPanelBase.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 
 // The validation pages: the base that measures the test colours, the profile
 // validation page, the proof validation page and the OEM validation page.
@@ -11,8 +12,8 @@ class MCGuideTestBase : public MCGuideMeasPanelBase {
   ZT_DECLARE_CAST(MCGuideTestBase, MCGuideMeasPanelBase)
 
  public:
-  static constexpr long kOpenCommand = 10220;
-  static constexpr long kDrawCommand = 10222;
+  static constexpr long kOpenCommand = MCTestPanel;
+  static constexpr long kDrawCommand = MCTestColor;
   MCGuideTestBase(MCGuide& guide, long id) : MCGuideMeasPanelBase(guide, id, kOpenCommand, kDrawCommand) {}
 };
 

@@ -2,6 +2,7 @@
 #define MCLIB_MCGUIDETESTFENDRAL_H
 
 #include "MCLib/MCGuideMeasPanelBase.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 
 // The short display test of the client edition guides.
 // Pages without the operations of their own yet: the page base's behaviour
@@ -10,8 +11,8 @@ class MCGuideTestFendral : public MCGuideMeasPanelBase {
   ZT_DECLARE_CAST(MCGuideTestFendral, MCGuideMeasPanelBase)
 
  public:
-  static constexpr long kOpenCommand = 10400;
-  static constexpr long kDrawCommand = 10402;
+  static constexpr long kOpenCommand = MCTestFendralPanel;
+  static constexpr long kDrawCommand = MCTestFendralColor;
   MCGuideTestFendral(MCGuide& guide, long id) : MCGuideMeasPanelBase(guide, id, kOpenCommand, kDrawCommand) {}
 };
 

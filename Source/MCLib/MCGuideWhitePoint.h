@@ -2,6 +2,7 @@
 #define MCLIB_MCGUIDEWHITEPOINT_H
 
 #include "MCLib/MCGuideMeasPanelBase.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 
 // The white-point pages.
 // Pages without the operations of their own yet: the page base's behaviour
@@ -10,8 +11,8 @@ class MCGuideWhitePoint : public MCGuideMeasPanelBase {
   ZT_DECLARE_CAST(MCGuideWhitePoint, MCGuideMeasPanelBase)
 
  public:
-  static constexpr long kOpenCommand = 10160;
-  static constexpr long kDrawCommand = 10165;
+  static constexpr long kOpenCommand = MCWhitePointPanel;
+  static constexpr long kDrawCommand = MCWPColor;
   MCGuideWhitePoint(MCGuide& guide, long id) : MCGuideMeasPanelBase(guide, id, kOpenCommand, kDrawCommand) {}
 };
 
@@ -19,8 +20,8 @@ class MCGuideHWCalWhitePoint : public MCGuideMeasPanelBase {
   ZT_DECLARE_CAST(MCGuideHWCalWhitePoint, MCGuideMeasPanelBase)
 
  public:
-  static constexpr long kOpenCommand = 10160;
-  static constexpr long kDrawCommand = 10165;
+  static constexpr long kOpenCommand = MCWhitePointPanel;
+  static constexpr long kDrawCommand = MCWPColor;
   MCGuideHWCalWhitePoint(MCGuide& guide, long id)
       : MCGuideMeasPanelBase(guide, id, kOpenCommand, kDrawCommand) {}
 };

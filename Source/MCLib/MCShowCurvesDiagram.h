@@ -2,6 +2,7 @@
 #define MCLIB_MCSHOWCURVESDIAGRAM_H
 
 #include "MCLib/MCGuidePanel.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtError.h"
 
 class ZtColorLinearization;
@@ -14,7 +15,7 @@ class MCShowCurvesDiagram : public MCGuidePanel {
   ZT_DECLARE_CAST(MCShowCurvesDiagram, MCGuidePanel)
 
  public:
-  static constexpr long kOpenCommand = 10320;
+  static constexpr long kOpenCommand = MCCurvesPanel;
   MCShowCurvesDiagram(MCGuide& guide, long id) : MCGuidePanel(guide, id, kOpenCommand, 0) {}
 };
 

@@ -8,6 +8,7 @@
 
 #include "MCLib/MCIterCalibration.h"
 #include "MCLib/MCProfilerOnlyCalibration.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtAppClasses/ZtScaledProgress.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
@@ -102,7 +103,7 @@ TEST_F(MCBaseCalibrationTest, MeasuresThroughThePageAndReportsStatus) {
   EXPECT_NEAR(base->MeasureXYZ()[1], 120.2, 1e-3);  // 120 cd/m2 and the black of 0.2
 
   base->SendStatus(253, "Measuring colors for profiling...");
-  const auto status = mRig.Host().SentOf(1000);
+  const auto status = mRig.Host().SentOf(ZtInfoBox);
   ASSERT_FALSE(status.empty());
   EXPECT_EQ(status.back().target, mRig.Guide().GetRefID());
   EXPECT_EQ(status.back().data, 253);

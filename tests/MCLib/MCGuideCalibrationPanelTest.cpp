@@ -3,6 +3,7 @@
 // debug capture and the forwarders.
 
 #include "MCLib/MCGuideCalibrationPanel.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,7 @@ class MCGuideCalibrationPanelTest : public zttest::QuietTest {
   void Send(long cmd, long data = 0) {
     mPage->DoMessage(ZtMessage(cmd, mGuide->GetRefID(), data, ZtString(), 0));
   }
-  void Heartbeat() { mPage->DoMessage(ZtMessage(0, 0, 0, ZtString(), 0)); }
+  void Heartbeat() { mPage->DoMessage(ZtMessage(ZtHeartbeat, 0, 0, ZtString(), 0)); }
   std::vector<long> Commands() const {
     std::vector<long> commands;
     for (const Message& m : mHost.Sent()) commands.push_back(m.cmd);
@@ -141,22 +142,22 @@ TEST_F(MCGuideCalibrationPanelTest, ActivationClearsTextAndProgress) {
   mPage->Activate();
   ASSERT_GE(mHost.Sent().size(), 3u);
   const std::vector<Message>& sent = mHost.Sent();
-  EXPECT_EQ(sent[0].cmd, 10180);
-  EXPECT_EQ(sent[sent.size() - 2].cmd, 1000);
+  EXPECT_EQ(sent[0].cmd, MCCalibrationPanel);
+  EXPECT_EQ(sent[sent.size() - 2].cmd, ZtInfoBox);
   EXPECT_EQ(sent[sent.size() - 2].data, 28);
-  EXPECT_EQ(sent.back().cmd, 10184);
+  EXPECT_EQ(sent.back().cmd, MCAutoProgress);
   EXPECT_EQ(sent.back().data, 0);
 }
 
 TEST_F(MCGuideCalibrationPanelTest, MessagesActOnlyWhileActive) {
-  Send(10183);
+  Send(MCAutoStartStop);
   Heartbeat();
   EXPECT_EQ(mCalibrator->starts, 0);
   mPage->Activate();
-  Send(10183);
+  Send(MCAutoStartStop);
   EXPECT_EQ(mCalibrator->starts, 1);
   EXPECT_TRUE(mPage->IsRunning());
-  mPage->DoMessage(ZtMessage(0, 0, 1, ZtString(), 0));  // not a heartbeat
+  mPage->DoMessage(ZtMessage(ZtHeartbeat, 0, 1, ZtString(), 0));  // not a heartbeat
   EXPECT_EQ(mCalibrator->steps, 0);
   Heartbeat();
   EXPECT_EQ(mCalibrator->steps, 1);
@@ -165,29 +166,29 @@ TEST_F(MCGuideCalibrationPanelTest, MessagesActOnlyWhileActive) {
 TEST_F(MCGuideCalibrationPanelTest, StopAndStartMidRun) {
   mPage->Activate();
   mHost.ClearSent();
-  Send(10183);
+  Send(MCAutoStartStop);
   Heartbeat();
-  EXPECT_EQ(Commands(), (std::vector<long>{10181, 10184}));
-  EXPECT_EQ(mHost.SentOf(10181)[0].data, 5);
-  EXPECT_EQ(mHost.SentOf(10184)[0].data, 500);  // state 2 of 4
+  EXPECT_EQ(Commands(), (std::vector<long>{MCAutoStartStopName, MCAutoProgress}));
+  EXPECT_EQ(mHost.SentOf(MCAutoStartStopName)[0].data, 5);
+  EXPECT_EQ(mHost.SentOf(MCAutoProgress)[0].data, 500);  // state 2 of 4
 
   // A second start while running changes nothing.
   mPage->Start();
   EXPECT_EQ(mCalibrator->starts, 1);
 
   mHost.ClearSent();
-  Send(10183);
+  Send(MCAutoStartStop);
   EXPECT_FALSE(mPage->IsRunning());
   EXPECT_EQ(mCalibrator->GetState(), 0);
-  EXPECT_EQ(Commands(), (std::vector<long>{10181, 10184, 3004}));
-  EXPECT_EQ(mHost.SentOf(10181)[0].text, "Start");
-  EXPECT_EQ(mHost.SentOf(3004)[0].data, 1000);
-  EXPECT_EQ(mHost.SentOf(3004)[0].text, "Calibration stopped.");
+  EXPECT_EQ(Commands(), (std::vector<long>{MCAutoStartStopName, MCAutoProgress, ZtTranslationString}));
+  EXPECT_EQ(mHost.SentOf(MCAutoStartStopName)[0].text, "Start");
+  EXPECT_EQ(mHost.SentOf(ZtTranslationString)[0].data, ZtInfoBox);
+  EXPECT_EQ(mHost.SentOf(ZtTranslationString)[0].text, "Calibration stopped.");
   Heartbeat();
   EXPECT_EQ(mCalibrator->steps, 1);
 
   // Pressed again: a fresh run from state 1.
-  Send(10183);
+  Send(MCAutoStartStop);
   EXPECT_EQ(mCalibrator->starts, 2);
   EXPECT_EQ(mCalibrator->GetState(), 1);
   mPage->DeActivate();  // leaving the page stops the run
@@ -211,10 +212,10 @@ TEST_P(MCGuideCalibrationPanelEndTest, ASuccessfulRunReportsAndMovesTheGuide) {
   mPage->NewRef();
   mGuide->AppendPanel(mPage, true);
   mGuide->AppendPanel(new MCGuidePanel(*mGuide, mGuide->GetRefID(), 10190, 0), true);
-  mGuide->AppendPanel(new MCGuidePanel(*mGuide, mGuide->GetRefID(), 10200, 0), true);
+  mGuide->AppendPanel(new MCGuidePanel(*mGuide, mGuide->GetRefID(), MCSaveProfilePanel, 0), true);
   mPage->Activate();
   mPage->Start();
-  const bool halvik = type == 10015 || type == 10016;
+  const bool halvik = type == MCGuideHvBasic || type == MCGuideHvPro;
   EXPECT_EQ(mPage->measuredColors,
             halvik ? std::vector<std::string>{"255 255 255"} : std::vector<std::string>{});
   for (int i = 0; i < 2; ++i) Heartbeat();
@@ -222,21 +223,23 @@ TEST_P(MCGuideCalibrationPanelEndTest, ASuccessfulRunReportsAndMovesTheGuide) {
   Heartbeat();  // the last step
   EXPECT_FALSE(mPage->IsRunning());
   EXPECT_EQ(mCalibrator->curveRequests, 1);  // the guide loaded the curves
-  ASSERT_EQ(mHost.SentOf(10185).size(), 1u);
-  EXPECT_EQ(mHost.SentOf(10185)[0].data, 1);
-  EXPECT_EQ(mHost.SentOf(3004).size(), 0u);  // not "stopped"
-  EXPECT_EQ(TextsOf(10182), (std::vector<std::string>{"255 255 255"}));
-  const std::vector<Message> status = mHost.SentOf(1000);
+  ASSERT_EQ(mHost.SentOf(MCAutoSuccess).size(), 1u);
+  EXPECT_EQ(mHost.SentOf(MCAutoSuccess)[0].data, 1);
+  EXPECT_EQ(mHost.SentOf(ZtTranslationString).size(), 0u);  // not "stopped"
+  EXPECT_EQ(TextsOf(MCAutoColor), (std::vector<std::string>{"255 255 255"}));
+  const std::vector<Message> status = mHost.SentOf(ZtInfoBox);
   ASSERT_FALSE(status.empty());
   EXPECT_EQ(status.back().data, 204);
   EXPECT_EQ(status.back().text, "The calibration was successful.");
-  const int expected = type == 10009 || type == 10018 ? 1 : (type == 10015 || type == 10016) ? 2 : 0;
+  const int expected = type == MCGuideFendral || type == MCGuideMirtell   ? 1
+                       : (type == MCGuideHvBasic || type == MCGuideHvPro) ? 2
+                                                                          : 0;
   EXPECT_EQ(mGuide->GetCurrentPanel(), expected);
   mGuide->DeletePanels();
 }
 
 INSTANTIATE_TEST_SUITE_P(GuideTypes, MCGuideCalibrationPanelEndTest,
-                         ::testing::Values(10009, 10018, 10016, 10017));
+                         ::testing::Values(MCGuideFendral, MCGuideMirtell, MCGuideHvPro, MCGuideOrvane));
 
 TEST_F(MCGuideCalibrationPanelTest, AFailingStepStopsThePageBeforeTheErrorGoesOn) {
   mPage->Activate();
@@ -248,7 +251,7 @@ TEST_F(MCGuideCalibrationPanelTest, AFailingStepStopsThePageBeforeTheErrorGoesOn
   EXPECT_EQ(error.GetErr(), static_cast<unsigned long>(ZtErr::IllegalMeasurementData));
   EXPECT_FALSE(mPage->IsRunning());
   EXPECT_EQ(mCalibrator->GetState(), 0);
-  EXPECT_EQ(TextsOf(3004), (std::vector<std::string>{"Calibration stopped."}));
+  EXPECT_EQ(TextsOf(ZtTranslationString), (std::vector<std::string>{"Calibration stopped."}));
   // Later heartbeats do nothing: no repeated step, no repeated alert.
   const int steps = mCalibrator->steps;
   Heartbeat();
@@ -292,13 +295,13 @@ TEST_F(MCGuideCalibrationPanelTest, DisableDebugOutputCachingLeavesTheOutputAlon
 }
 
 TEST_F(MCGuideCalibrationPanelTest, ProfileTextsDependOnTheGuideType) {
-  for (int type : {10009, 10017}) {
+  for (int type : {MCGuideFendral, MCGuideOrvane}) {
     mGuide->SetGuideType(type);
     mHost.ClearSent();
     mPage->SetMonitorProfile(ZtFileSpec(ZtString("/tmp/x.icc")), nullptr);
-    const std::vector<Message> status = mHost.SentOf(1000);
+    const std::vector<Message> status = mHost.SentOf(ZtInfoBox);
     ASSERT_EQ(status.size(), 2u);
-    if (type == 10009) {
+    if (type == MCGuideFendral) {
       EXPECT_EQ(status[0].text, "Activating Profile...");
       EXPECT_EQ(status[1].text, "Profile activated");
     } else {

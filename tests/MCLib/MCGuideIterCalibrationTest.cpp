@@ -12,6 +12,7 @@
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCGuideCalibrationPanel.h"
 #include "MCLib/MCGuideSettings.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtSystem/ZtGamma.h"
 #include "support/ZtGuideHost.h"
 #include "support/ZtTestKit.h"
@@ -38,7 +39,7 @@ TEST(MCGuideIterCalibrationTest, AGuideOfType10009CalibratesTheVirtualDisplay) {
   zttest::DebugCapture outside;
   zttest::GuideHost::UseDevice("Virtual Device");
   auto* guide = new MCGuide();
-  guide->Init(10009, 0);
+  guide->Init(MCGuideFendral, 0);
   const long id = guide->GetRefID();
   ASSERT_NE(guide->GetCalibrationPanel(), nullptr);
   ASSERT_NE(guide->GetSettingsPanel(), nullptr);
@@ -46,24 +47,24 @@ TEST(MCGuideIterCalibrationTest, AGuideOfType10009CalibratesTheVirtualDisplay) {
   const std::vector<unsigned short> before = CardEntries(0);
 
   // Fast targets: gamma 2.2, D65, the quickest speed.
-  zttest::GuideHost::Deliver(10101, id, 2200);
-  zttest::GuideHost::Deliver(10102, id, 6500);
-  zttest::GuideHost::Deliver(10111, id, 2, "", 2);
-  zttest::GuideHost::Deliver(10059, id, 10180);
-  ASSERT_EQ(guide->GetPanel(guide->GetCurrentPanel())->GetOpenCmd(), 10180);
+  zttest::GuideHost::Deliver(MCSettingsGamma, id, 2200);
+  zttest::GuideHost::Deliver(MCSettingsKelvin, id, 6500);
+  zttest::GuideHost::Deliver(MCSettingsSpecialOptions, id, 2, "", 2);
+  zttest::GuideHost::Deliver(MCGoToPanel, id, MCCalibrationPanel);
+  ASSERT_EQ(guide->GetPanel(guide->GetCurrentPanel())->GetOpenCmd(), MCCalibrationPanel);
   host.ClearSent();
-  zttest::GuideHost::Deliver(10183, id);
-  ASSERT_EQ(host.SentOf(10181).size(), 1u);
+  zttest::GuideHost::Deliver(MCAutoStartStop, id);
+  ASSERT_EQ(host.SentOf(MCAutoStartStopName).size(), 1u);
   int beats = 0;
-  while (host.SentOf(10185).empty() && beats < 20000) {
-    zttest::GuideHost::Deliver(0, 0);
+  while (host.SentOf(MCAutoSuccess).empty() && beats < 20000) {
+    zttest::GuideHost::Deliver(ZtHeartbeat, 0);
     ++beats;
   }
-  ASSERT_EQ(host.SentOf(10185).size(), 1u) << beats << " heartbeats";
-  EXPECT_EQ(host.SentOf(10185)[0].data, 1);
+  ASSERT_EQ(host.SentOf(MCAutoSuccess).size(), 1u) << beats << " heartbeats";
+  EXPECT_EQ(host.SentOf(MCAutoSuccess)[0].data, 1);
   EXPECT_TRUE(guide->GetCalibrator().IsValid());
-  EXPECT_EQ(host.SentOf(3004).size(), 0u);
-  EXPECT_EQ(guide->GetPanel(guide->GetCurrentPanel())->GetOpenCmd(), 10200);
+  EXPECT_EQ(host.SentOf(ZtTranslationString).size(), 0u);
+  EXPECT_EQ(guide->GetPanel(guide->GetCurrentPanel())->GetOpenCmd(), MCSaveProfilePanel);
 
   // The card holds the run's curves, kept in the simulation's controls.
   const std::vector<unsigned short> after = CardEntries(0);

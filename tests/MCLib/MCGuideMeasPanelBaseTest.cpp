@@ -9,6 +9,7 @@
 
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCGuidePanel.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
 #include "ZtMath/ZtVector.h"
@@ -35,7 +36,7 @@ std::vector<double> Numbers(const std::string& text) {
 // ambient light page (2, no patches) and its contrast page (4).
 class MCGuideMeasPanelBaseTest : public zttest::QuietTest {
  protected:
-  explicit MCGuideMeasPanelBaseTest(const char* device = kMeter, int guideType = 10002) {
+  explicit MCGuideMeasPanelBaseTest(const char* device = kMeter, int guideType = MCGuideColorimeter) {
     zttest::GuideHost::UseDevice(device);
     mGuide = new MCGuide();
     mGuide->Init(guideType, 0);
@@ -47,13 +48,13 @@ class MCGuideMeasPanelBaseTest : public zttest::QuietTest {
   MCGuideMeasPanelBase& Brightness() { return Page(1); }
   std::vector<std::string> Drawn() const {
     std::vector<std::string> texts;
-    for (const Message& m : mHost.SentOf(10123)) texts.push_back(m.text);
+    for (const Message& m : mHost.SentOf(MCBrightnessColor)) texts.push_back(m.text);
     return texts;
   }
   // The information boxes of the placement step (target 0).
   std::vector<std::string> Placements() const {
     std::vector<std::string> texts;
-    for (const Message& m : mHost.SentOf(1000)) {
+    for (const Message& m : mHost.SentOf(ZtInfoBox)) {
       if (m.target == 0) texts.push_back(m.text);
     }
     return texts;
@@ -84,7 +85,7 @@ TEST_F(MCGuideMeasPanelBaseTest, DrawColorSendsRoundedLimitedComponents) {
   for (const Case& c : cases) {
     mHost.ClearSent();
     Brightness().DrawColor(ZtVector(3, ZtSpace::RGB, c.r, c.g, c.b));
-    const std::vector<Message> sent = mHost.SentOf(10123);
+    const std::vector<Message> sent = mHost.SentOf(MCBrightnessColor);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].text, c.text);
     EXPECT_EQ(sent[0].target, mGuide->GetRefID());
@@ -102,7 +103,7 @@ TEST_F(MCGuideMeasPanelBaseTest, OnlyANewColourSetsDrawingUntilTheNextMessage) {
   EXPECT_FALSE(page.IsDrawing());
   page.DrawColor(ZtString("10 20 30"));
   EXPECT_TRUE(page.IsDrawing());
-  zttest::GuideHost::Deliver(0, 0);  // the heartbeat
+  zttest::GuideHost::Deliver(ZtHeartbeat, 0);  // the heartbeat
   EXPECT_FALSE(page.IsDrawing());
   page.DrawColor(ZtString("10 20 30"));
   EXPECT_FALSE(page.IsDrawing());
@@ -145,7 +146,7 @@ TEST_F(MCGuideMeasPanelBaseTest, PlacementTextOnlyWhenTheDeviceUseChanges) {
 
 class MCGuideMeasPanelBaseStartGuideTest : public MCGuideMeasPanelBaseTest {
  protected:
-  MCGuideMeasPanelBaseStartGuideTest() : MCGuideMeasPanelBaseTest(kMeter, 10017) {}
+  MCGuideMeasPanelBaseStartGuideTest() : MCGuideMeasPanelBaseTest(kMeter, MCGuideOrvane) {}
 };
 
 // The product's start guide shows the placement text only for its own
@@ -243,7 +244,7 @@ TEST_F(MCGuideMeasPanelBaseEyeOneTest, TheInstrumentTestRunsOncePerDisplay) {
   Page(4).MeasureXYZ();  // another page, the same display
   Brightness().MeasureXYZ();
   EXPECT_EQ(Blacks(), 1);
-  zttest::GuideHost::Deliver(1102, mGuide->GetRefID(), 1);
+  zttest::GuideHost::Deliver(ZtWindowMoved, mGuide->GetRefID(), 1);
   Brightness().MeasureXYZ();
   EXPECT_EQ(Blacks(), 2);
   EXPECT_EQ(MCGuideMeasPanelBase::gLastMonitorIndex, 1);
@@ -270,7 +271,7 @@ TEST_F(MCGuideMeasPanelBaseVirtualTest, ReportsWhatLcmsGivesForTheSimulatedSRGBD
     mHost.ClearSent();
     const ZtVector xyz = Brightness().MeasureXYZ(ZtVector(3, ZtSpace::RGB, p[0], p[1], p[2]));
     const std::array<double, 3> want = lcms.Absolute({p[0] / 255.0, p[1] / 255.0, p[2] / 255.0});
-    const std::vector<Message> lines = mHost.SentOf(10500);
+    const std::vector<Message> lines = mHost.SentOf(MCMeasuredValues);
     ASSERT_EQ(lines.size(), 6u);
     for (int i = 0; i < 6; ++i) {
       EXPECT_EQ(lines[static_cast<size_t>(i)].data, i);
@@ -303,7 +304,7 @@ TEST_F(MCGuideMeasPanelBaseVirtualTest, ReportsWhatLcmsGivesForTheSimulatedSRGBD
   const double y = white[1] / (white[0] + white[1] + white[2]);
   const double n = (x - 0.3320) / (0.1858 - y);
   const double mcCamy = 449 * n * n * n + 3525 * n * n + 6823.3 * n + 5520.33;
-  const std::vector<Message> lines = mHost.SentOf(10500);
+  const std::vector<Message> lines = mHost.SentOf(MCMeasuredValues);
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_NEAR(Numbers(lines[5].text).at(0), mcCamy, 10.0);
   // The page shows no placement text for the simulated instrument.
@@ -314,7 +315,7 @@ TEST(MCGuidePanelTest, EnableAndActivateSendTheOpenCommand) {
   zttest::GuideHost host;
   auto* guide = new MCGuide();
   const long id = guide->GetRefID();
-  auto* shown = new MCGuidePanel(*guide, id, 10440, 3);
+  auto* shown = new MCGuidePanel(*guide, id, MCSelectProfilePanel, 3);
   auto* hidden = new MCGuidePanel(*guide, id, 0, 3);
   host.ClearSent();
   shown->Enable(false);
@@ -325,10 +326,10 @@ TEST(MCGuidePanelTest, EnableAndActivateSendTheOpenCommand) {
   shown->Enable(true);
   shown->Activate();
   ASSERT_EQ(host.Sent().size(), 2u);
-  EXPECT_EQ(host.Sent()[0].cmd, 10051);
-  EXPECT_EQ(host.Sent()[0].data, 10440);
+  EXPECT_EQ(host.Sent()[0].cmd, MCEnablePanel);
+  EXPECT_EQ(host.Sent()[0].data, MCSelectProfilePanel);
   EXPECT_EQ(host.Sent()[0].target, id);
-  EXPECT_EQ(host.Sent()[1].cmd, 10440);
+  EXPECT_EQ(host.Sent()[1].cmd, MCSelectProfilePanel);
   EXPECT_EQ(host.Sent()[1].data, 3);
   shown->Delete();
   hidden->Delete();

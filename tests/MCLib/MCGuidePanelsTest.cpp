@@ -12,6 +12,7 @@
 #include "MCLib/MCGuideSaveProfile.h"
 #include "MCLib/MCGuideSensorCalibration.h"
 #include "MCLib/MCShowCurvesDiagram.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
@@ -28,46 +29,46 @@ struct PageIds {
   long draw;
 };
 const PageIds kPages[] = {
-    {"MCGuideSettings", 10100, -1},
-    {"MCGuideBrightness", 10120, 10123},
-    {"MCGuideContrast", 10140, 10143},
-    {"MCGuideWhitePoint", 10160, 10165},
-    {"MCGuideHWCalWhitePoint", 10160, 10165},
-    {"MCGuideIterCalibration", 10180, 10182},
-    {"MCGuideCalibration", 10180, 10182},
-    {"MCGuideSensorCalibration", 10180, 10182},
-    {"MCGuideAutoSensorCalibration", 10180, 10182},
-    {"MCGuideSaveProfile", 10200, -1},
-    {"MCGuideSaveRemoteProfile", 10200, -1},
-    {"MCGuideTest", 10220, 10222},
-    {"MCGuideTestHalvik", 10220, 10222},
-    {"MCGuideTestSelvane", 10220, 10222},
-    {"MCGuideBrightnessPict", 10240, -1},
-    {"MCGuideContrastPict", 10260, -1},
-    {"MCGuideGammaManual", 10280, -1},
-    {"MCGamutPict", 10300, -1},
-    {"MCGamutCurvesPict", 10300, -1},
-    {"MCEditCurvesDiagram", 10320, -1},
-    {"MCShowCurvesDiagram", 10320, -1},
-    {"MCGuidePhosphors", 10340, -1},
-    {"MCGuideMeasGamma", 10360, 10363},
-    {"MCGuideCMYSetup", 10380, 10383},
-    {"MCGuideTestFendral", 10400, 10402},
-    {"MCCalibrationInfoFendral", 10420, -1},
-    {"MCGuideSelectProfile", 10440, -1},
-    {"MCGuideRemoteSelectProfile", 10440, -1},
-    {"MCFendralReminder", 10440, -1},
-    {"MCGuideAmbientLight", 10450, 0},
-    {"MCGuideCertification", 10480, 10483},
-    {"MCGuideInfo", 10510, -1},
-    {"MCGuideMeasPanel", 10530, 10533},
-    {"MCGuideSWOPMeasPanel", 10530, 10533},
-    {"MCGuideFineTune", 10540, 10541},
-    {"MCGuideTavec", 10550, -1},
-    {"MCGuideLightBox", 10560, 0},
-    {"MCGuideDicom", 10580, -1},
-    {"MCGuide3DLUT", 10610, -1},
-    {"MCGuideMeasureCorrection", 10700, 10701},
+    {"MCGuideSettings", MCSettingsPanel, -1},
+    {"MCGuideBrightness", MCBrightnessPanel, MCBrightnessColor},
+    {"MCGuideContrast", MCContrastPanel, MCContrastColor},
+    {"MCGuideWhitePoint", MCWhitePointPanel, MCWPColor},
+    {"MCGuideHWCalWhitePoint", MCWhitePointPanel, MCWPColor},
+    {"MCGuideIterCalibration", MCCalibrationPanel, MCAutoColor},
+    {"MCGuideCalibration", MCCalibrationPanel, MCAutoColor},
+    {"MCGuideSensorCalibration", MCCalibrationPanel, MCAutoColor},
+    {"MCGuideAutoSensorCalibration", MCCalibrationPanel, MCAutoColor},
+    {"MCGuideSaveProfile", MCSaveProfilePanel, -1},
+    {"MCGuideSaveRemoteProfile", MCSaveProfilePanel, -1},
+    {"MCGuideTest", MCTestPanel, MCTestColor},
+    {"MCGuideTestHalvik", MCTestPanel, MCTestColor},
+    {"MCGuideTestSelvane", MCTestPanel, MCTestColor},
+    {"MCGuideBrightnessPict", MCBrightnessPictPanel, -1},
+    {"MCGuideContrastPict", MCContrastPictPanel, -1},
+    {"MCGuideGammaManual", MCGammaManualPanel, -1},
+    {"MCGamutPict", MCGamutPanel, -1},
+    {"MCGamutCurvesPict", MCGamutPanel, -1},
+    {"MCEditCurvesDiagram", MCCurvesPanel, -1},
+    {"MCShowCurvesDiagram", MCCurvesPanel, -1},
+    {"MCGuidePhosphors", MCPhosphorsPanel, -1},
+    {"MCGuideMeasGamma", MCMeasGammaPanel, MCMeasGammaColor},
+    {"MCGuideCMYSetup", MCCMYSetupPanel, MCCMYSetupColor},
+    {"MCGuideTestFendral", MCTestFendralPanel, MCTestFendralColor},
+    {"MCCalibrationInfoFendral", MCInfoFendralPanel, -1},
+    {"MCGuideSelectProfile", MCSelectProfilePanel, -1},
+    {"MCGuideRemoteSelectProfile", MCSelectProfilePanel, -1},
+    {"MCFendralReminder", MCSelectProfilePanel, -1},
+    {"MCGuideAmbientLight", MCAmbientLightPanel, 0},
+    {"MCGuideCertification", MCCertificationPanel, MCCertificationColor},
+    {"MCGuideInfo", MCInfoPanel, -1},
+    {"MCGuideMeasPanel", MCMeasurePanel, MCMeasureColor},
+    {"MCGuideSWOPMeasPanel", MCMeasurePanel, MCMeasureColor},
+    {"MCGuideFineTune", MCFinetunePanel, MCFinetuneColor},
+    {"MCGuideTavec", MCTavecPanel, -1},
+    {"MCGuideLightBox", MCLightBoxPanel, 0},
+    {"MCGuideDicom", MCDicomPanel, -1},
+    {"MCGuide3DLUT", MC3DLUTPanel, -1},
+    {"MCGuideMeasureCorrection", MCMeasureCorrectionPanel, MCMeasureCorrectionColor},
 };
 
 const PageIds* Ids(const std::string& name) {
@@ -101,108 +102,108 @@ struct Sequence {
 
 std::vector<Sequence> Sequences() {
   return {
-      {10000,
+      {MCGuideStandard,
        {"MCGuideSettings", "MCGuidePhosphors", "MCGuideBrightnessPict", "MCGuideContrastPict",
         "MCGuideGammaManual", "MCGuideSaveProfile"},
        -1,
        -1},
-      {10001,
+      {MCGuideSensor,
        {"MCGuideSettings", "MCGuideBrightness", "MCGuideContrast", "MCGuideAutoSensorCalibration",
         "MCGuideSaveProfile"},
        -1,
        -1},
-      {10004,
+      {MCGuideAutoSensor,
        {"MCGuideSettings", "MCGuideBrightness", "MCGuideContrast", "MCGuideAutoSensorCalibration",
         "MCGuideSaveProfile"},
        -1,
        -1},
-      {10002, kFourteen, 6, 7},
-      {10007, kFourteen, 6, 7},
-      {10050, kFourteen, 6, 7},
-      {10003,
+      {MCGuideColorimeter, kFourteen, 6, 7},
+      {MCGuideColorimeterLUT, kFourteen, 6, 7},
+      {MCGuideAuto, kFourteen, 6, 7},
+      {MCGuideManualSensor,
        {"MCGuideSettings", "MCGuidePhosphors", "MCGuideBrightness", "MCGuideContrast",
         "MCGuideSensorCalibration", "MCGuideSaveProfile"},
        -1,
        -1},
-      {10005,
+      {MCGuideColorimeterCMY,
        {"MCGuideSettings", "MCGuideMeasGamma", "MCGuideBrightness", "MCGuideContrast", "MCGuideWhitePoint",
         "MCGuideCMYSetup", "MCGuideIterCalibration", "MCEditCurvesDiagram", "MCGuideSaveProfile",
         "MCGuideTest", "MCGamutPict"},
        6,
        7},
-      {10006,
+      {MCGuideVostra,
        {"MCGuideSettings", "MCGuideBrightnessPict", "MCGuideContrastPict", "MCGuideWhitePoint",
         "MCGuideIterCalibration", "MCEditCurvesDiagram", "MCGuideSaveProfile", "MCGamutPict"},
        4,
        5},
-      {10008,
+      {MCGuideManualSensorAdjusted,
        {"MCGuideSettings", "MCGuideBrightness", "MCGuideContrast", "MCGuideSensorCalibration",
         "MCGuideSaveProfile"},
        -1,
        -1},
-      {10009,
+      {MCGuideFendral,
        {"MCGuideSettings", "MCGuideBrightness", "MCGuideContrast", "MCGuideWhitePoint",
         "MCGuideIterCalibration", "MCGuideSaveProfile", "MCShowCurvesDiagram", "MCGuideTest",
         "MCGamutCurvesPict", "MCGuideTestFendral", "MCCalibrationInfoFendral"},
        4,
        -1},
-      {10011,
+      {MCGuideMarqen,
        {"MCGuideSettings", "MCGuideMeasGamma", "MCGuideBrightness", "MCGuideContrast", "MCGuideWhitePoint",
         "MCGuideIterCalibration", "MCEditCurvesDiagram", "MCGuideSaveProfile", "MCGuideTest", "MCGamutPict",
         "MCGuideCertification"},
        5,
        6},
-      {10012,
+      {MCGuideMarqenBundle,
        {"MCGuideSettings", "MCGuideWhitePoint", "MCGuideIterCalibration", "MCEditCurvesDiagram",
         "MCGuideSaveProfile", "MCGuideTest", "MCGamutPict", "MCGuideCertification"},
        2,
        3},
-      {10013,
+      {MCGuideFendralNEC,
        {"MCGuideSettings", "MCGuideBrightness", "MCGuideContrast", "MCGuideWhitePoint",
         "MCGuideIterCalibration", "MCGuideSaveProfile", "MCShowCurvesDiagram", "MCGuideTest",
         "MCGamutCurvesPict", "MCGuideTestFendral", "MCCalibrationInfoFendral", "MCGuideAmbientLight",
         "MCGuideSelectProfile", "MCGuideFineTune", "MCGuideTavec"},
        4,
        -1},
-      {10014, {"MCGuideSettings", "MCGuideIterCalibration", "MCGuideInfo"}, 1, -1},
-      {10015,
+      {MCGuideHvInfo, {"MCGuideSettings", "MCGuideIterCalibration", "MCGuideInfo"}, 1, -1},
+      {MCGuideHvBasic,
        {"MCGuideSettings", "MCGuideAmbientLight", "MCGuideLightBox", "MCGuideBrightness", "MCGuideContrast",
         "MCGuideWhitePoint", "MCGuideIterCalibration", "MCGuideSaveProfile", "MCEditCurvesDiagram",
         "MCGuideTestHalvik", "MCGuideSelectProfile", "MCGuideInfo", "MCGuideMeasPanel",
         "MCGuideMeasureCorrection", "MCGuide3DLUT"},
        6,
        -1},
-      {10016,
+      {MCGuideHvPro,
        {"MCGuideSettings", "MCGuideAmbientLight", "MCGuideLightBox", "MCGuideBrightness", "MCGuideContrast",
         "MCGuideWhitePoint", "MCGuideIterCalibration", "MCGuideSaveProfile", "MCEditCurvesDiagram",
         "MCGuideTestHalvik", "MCGuideSelectProfile", "MCGuideInfo", "MCGuideMeasPanel",
         "MCGuideMeasureCorrection", "MCGuide3DLUT"},
        6,
        -1},
-      {10017,
+      {MCGuideOrvane,
        {"MCGuideSettings", "MCGuideMeasGamma", "MCGuideBrightness", "MCGuideContrast", "MCGuideWhitePoint",
         "MCGuideIterCalibration", "MCEditCurvesDiagram", "MCGuideSaveProfile", "MCGuideSelectProfile",
         "MCGuideTest", "MCGamutPict", "MCGuideCertification", "MCGuideTavec", "MCGuideFineTune",
         "MCGuideLightBox", "MCGuide3DLUT"},
        5,
        6},
-      {10018,
+      {MCGuideMirtell,
        {"MCGuideInfo", "MCGuideSettings", "MCGuideIterCalibration", "MCGuideSaveProfile",
         "MCGuideSelectProfile", "MCGuideTestSelvane", "MCGuideAmbientLight", "MCGuideFineTune"},
        2,
        -1},
-      {10019,
+      {MCGuideDicomDisplay,
        {"MCGuideSettings", "MCGuideIterCalibration", "MCGuideSaveProfile", "MCGuideTest", "MCGuideTavec",
         "MCGuideDicom", "MCGuideSelectProfile"},
        1,
        -1},
-      {10020, {"MCFendralReminder", "MCGuideIterCalibration", "MCGuideInfo"}, 1, -1},
-      {10021,
+      {MCGuideXJReminder, {"MCFendralReminder", "MCGuideIterCalibration", "MCGuideInfo"}, 1, -1},
+      {MCGuideTrqCalibrator,
        {"MCGuideSettings", "MCGuideIterCalibration", "MCGuideSaveProfile", "MCGuideSelectProfile",
         "MCGuideTest", "MCGuideInfo", "MCGuideSWOPMeasPanel"},
        1,
        -1},
-      {10022,
+      {MCGuideTessmo,
        {"MCGuideSettings", "MCGuideHWCalWhitePoint", "MCGuideCalibration", "MCGuideSaveRemoteProfile",
         "MCGuideRemoteSelectProfile"},
        2,
@@ -247,7 +248,7 @@ TEST_F(MCGuidePanelsTest, EveryGuideTypeBuildsItsSequence) {
       }
     }
     // Every page enabled with its open command.
-    const std::vector<zttest::DeviceHost::Message> enabled = mHost.SentOf(10051);
+    const std::vector<zttest::DeviceHost::Message> enabled = mHost.SentOf(MCEnablePanel);
     ASSERT_EQ(enabled.size(), s.pages.size());
     for (size_t i = 0; i < enabled.size(); ++i) EXPECT_EQ(enabled[i].data, Ids(s.pages[i])->open);
     // The recorded pages.
@@ -255,34 +256,35 @@ TEST_F(MCGuidePanelsTest, EveryGuideTypeBuildsItsSequence) {
               s.calibrationPage < 0 ? nullptr : static_cast<void*>(guide->GetPanel(s.calibrationPage)));
     EXPECT_EQ(static_cast<void*>(guide->GetCurvesPanel()),
               s.curvesPage < 0 ? nullptr : static_cast<void*>(guide->GetPanel(s.curvesPage)));
-    const int settings = s.type == 10020 ? -1 : (s.type == 10018 ? 1 : 0);
+    const int settings = s.type == MCGuideXJReminder ? -1 : (s.type == MCGuideMirtell ? 1 : 0);
     EXPECT_EQ(static_cast<void*>(guide->GetSettingsPanel()),
               settings < 0 ? nullptr : static_cast<void*>(guide->GetPanel(settings)));
-    EXPECT_EQ(guide->GetGuideType(), s.type == 10013 ? 10009 : s.type);
+    EXPECT_EQ(guide->GetGuideType(), s.type == MCGuideFendralNEC ? MCGuideFendral : s.type);
     EXPECT_EQ(guide->GetPanel(0)->IsActive(), true);
   }
 }
 
 TEST_F(MCGuidePanelsTest, PagesWithFlagsOfTheirType) {
-  for (int type : {10002, 10007, 10050, 10000}) {
+  for (int type : {MCGuideColorimeter, MCGuideColorimeterLUT, MCGuideAuto, MCGuideStandard}) {
     MCGuide* guide = NewGuide(type);
-    auto* save = ZtCastTo<MCGuideSaveProfile>(guide->GetPanel(guide->OpenCmd2PanelID(10200)));
+    auto* save = ZtCastTo<MCGuideSaveProfile>(guide->GetPanel(guide->OpenCmd2PanelID(MCSaveProfilePanel)));
     ASSERT_NE(save, nullptr);
-    EXPECT_EQ(save->GetProfileType(), type == 10007 ? 1 : 0) << type;
+    EXPECT_EQ(save->GetProfileType(), type == MCGuideColorimeterLUT ? 1 : 0) << type;
   }
-  for (int type : {10003, 10008}) {
-    auto* sensor = ZtCastTo<MCGuideSensorCalibration>(NewGuide(type)->GetPanel(4 - (type == 10008)));
+  for (int type : {MCGuideManualSensor, MCGuideManualSensorAdjusted}) {
+    auto* sensor = ZtCastTo<MCGuideSensorCalibration>(
+        NewGuide(type)->GetPanel(4 - (type == MCGuideManualSensorAdjusted)));
     ASSERT_NE(sensor, nullptr);
-    EXPECT_EQ(sensor->GetCurveAdjustment(), type == 10008 ? 1 : 0);
+    EXPECT_EQ(sensor->GetCurveAdjustment(), type == MCGuideManualSensorAdjusted ? 1 : 0);
   }
 }
 
 TEST_F(MCGuidePanelsTest, AGuideTypeWithoutSequenceFailsAfterTheWindowWasAskedFor) {
-  for (int type : {9999, 10010, 10023, 10049, 10051, 0, -1}) {
+  for (long type : {9999L, MCGuideSorn, 10023L, 10049L, 10051L, 0L, -1L}) {
     mHost.ClearSent();
     auto* guide = new MCGuide();
     EXPECT_ZT_ERROR(guide->Init(type, 0), ZtErr::UndefProc) << type;
-    EXPECT_EQ(mHost.SentOf(10050).size(), 1u) << type;
+    EXPECT_EQ(mHost.SentOf(MCCreateGuideWindow).size(), 1u) << type;
     EXPECT_EQ(guide->GetPanelCount(), 0);
     EXPECT_ZT_ERROR(guide->CreatePanels(type), ZtErr::UndefProc);
     guide->Delete();
@@ -290,7 +292,7 @@ TEST_F(MCGuidePanelsTest, AGuideTypeWithoutSequenceFailsAfterTheWindowWasAskedFo
 }
 
 TEST_F(MCGuidePanelsTest, CurveEditsOfABarePageFailAndThePageSwallowsIt) {
-  MCGuide* guide = NewGuide(10002);
+  MCGuide* guide = NewGuide(MCGuideColorimeter);
   ASSERT_NE(guide->GetCurvesPanel(), nullptr);
   ZtColorLinearization curves(ZtSpace::RGB);
   EXPECT_ZT_ERROR(guide->GetCurvesPanel()->EditCalibration(curves), ZtErr::UndefProc);
@@ -302,7 +304,7 @@ TEST_F(MCGuidePanelsTest, CurveEditsOfABarePageFailAndThePageSwallowsIt) {
   EXPECT_GE(guide->GetCalibrationMode(), 0);
   guide->GetCalibrationPanel()->DoIdle();
   // Types 10015 and 10016 do not record their curves page: no edits.
-  MCGuide* oem = NewGuide(10015);
+  MCGuide* oem = NewGuide(MCGuideHvBasic);
   oem->GetCalibrator().SetValid(true);
   oem->DoCalibration();
 }

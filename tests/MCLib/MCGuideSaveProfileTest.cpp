@@ -2,6 +2,7 @@
 // (read back by lcms2), its information tag and the overwrite question.
 
 #include "MCLib/MCGuideSaveProfile.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -54,16 +55,17 @@ TEST(MCGuideSaveProfileNameTest, DefaultNamesFromTheTargets) {
   ZtDate date;
   date.SetDate(2012, 5, 3, 9, 7, 5);
   const std::vector<NameCase> cases = {
-      {10017, 6500, 2.2, 0, 120, 0, "My_Display", "My_Display-2012-05-03T090705-6500K-22-120cd-trc.icc"},
-      {10009, 6500, -4, 0.8, 0, 0, "", "03.05.12-6500K-sRGB-80%.icc"},
-      {10009, 6449, 2.2, 0, 120, 0, "", "03.05.12-6400K-22-120cd.icc"},
-      {10009, 6450, 2.2, 0, 120, 0, "", "03.05.12-6500K-22-120cd.icc"},
-      {10009, 0, 1.8, 0, 80, 0, "", "03.05.12-native-18- 80cd.icc"},
-      {10009, -1, -2.05, 0, 100, 0, "", "03.05.12-custom-L-100cd.icc"},
-      {10009, 5000, -3, 0, 100, 0, "", "03.05.12-5000K-100cd.icc"},
-      {10009, 5000, -22, 0, 100, 2, "", "03.05.12-5000K-CIELUT-100cd.icc"},
-      {10007, 6500, 2.2, 0, 100, 1, "", "03.05.12-6500K-22-100cd-lut.icc"},
-      {10017, 6500, -14, 0, 100, 2, "", "2012-05-03T090705-6500K-HDTV-100cd-trc.icc"},
+      {MCGuideOrvane, 6500, 2.2, 0, 120, 0, "My_Display",
+       "My_Display-2012-05-03T090705-6500K-22-120cd-trc.icc"},
+      {MCGuideFendral, 6500, -4, 0.8, 0, 0, "", "03.05.12-6500K-sRGB-80%.icc"},
+      {MCGuideFendral, 6449, 2.2, 0, 120, 0, "", "03.05.12-6400K-22-120cd.icc"},
+      {MCGuideFendral, 6450, 2.2, 0, 120, 0, "", "03.05.12-6500K-22-120cd.icc"},
+      {MCGuideFendral, 0, 1.8, 0, 80, 0, "", "03.05.12-native-18- 80cd.icc"},
+      {MCGuideFendral, -1, -2.05, 0, 100, 0, "", "03.05.12-custom-L-100cd.icc"},
+      {MCGuideFendral, 5000, -3, 0, 100, 0, "", "03.05.12-5000K-100cd.icc"},
+      {MCGuideFendral, 5000, -22, 0, 100, 2, "", "03.05.12-5000K-CIELUT-100cd.icc"},
+      {MCGuideColorimeterLUT, 6500, 2.2, 0, 100, 1, "", "03.05.12-6500K-22-100cd-lut.icc"},
+      {MCGuideOrvane, 6500, -14, 0, 100, 2, "", "2012-05-03T090705-6500K-HDTV-100cd-trc.icc"},
   };
   for (const NameCase& c : cases) {
     ZtMonitorCalibrationSettings settings;
@@ -216,9 +218,9 @@ class MCGuideSaveProfileTest : public zttest::QuietTest {
 };
 
 TEST_F(MCGuideSaveProfileTest, ProfileSpecOfEachLocation) {
-  TestGuide& guide = Open(10009);
+  TestGuide& guide = Open(MCGuideFendral);
   MCGuideSaveProfile& page = *guide.page;
-  Send(guide, 10202, 0, "../../outside/My Profile");
+  Send(guide, MCProfileName, 0, "../../outside/My Profile");
   EXPECT_EQ(std::string(page.GetProfileSpec(0).GetFullName().c_str()),
             displays.Home().Path("local-icc/.._.._outside_My Profile.icc"));
   EXPECT_EQ(std::string(page.GetProfileSpec(1).GetFullName().c_str()),
@@ -226,19 +228,19 @@ TEST_F(MCGuideSaveProfileTest, ProfileSpecOfEachLocation) {
   EXPECT_EQ(std::string(page.GetProfileSpec(2).GetFullName().c_str()),
             UserProfile(".._.._outside_My Profile.icc"));
   // Location 3 is a full path chosen by the user.
-  Send(guide, 10202, 0, displays.Home().Path("chosen/p.icc"));
+  Send(guide, MCProfileName, 0, displays.Home().Path("chosen/p.icc"));
   fs::create_directories(displays.Home().Path("chosen"));
   EXPECT_EQ(std::string(page.GetProfileSpec(3).GetFullName().c_str()), displays.Home().Path("chosen/p.icc"));
 
   EXPECT_ZT_ERROR(page.GetProfileSpec(-1), ZtErr::ArgErr);
   EXPECT_ZT_ERROR(page.GetProfileSpec(4), ZtErr::ArgErr);
-  Send(guide, 10202, 0, displays.Home().Path("missing-folder/p.icc"));
+  Send(guide, MCProfileName, 0, displays.Home().Path("missing-folder/p.icc"));
   EXPECT_ZT_ERROR(page.GetProfileSpec(3), ZtErr::FileAccessErr);
   // Through the message, the error keeps its code under the page's name.
-  const ZtError error = zttest::ErrorOf([&] { Send(guide, 10203, 3); });
+  const ZtError error = zttest::ErrorOf([&] { Send(guide, MCSaveProfile, 3); });
   EXPECT_EQ(error.GetErr(), static_cast<unsigned long>(ZtErr::FileAccessErr));
   EXPECT_STREQ(error.GetErrName(), "Save profile failed!");
-  EXPECT_ZT_ERROR(Send(guide, 10203, 7), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(Send(guide, MCSaveProfile, 7), ZtErr::ArgErr);
   EXPECT_FALSE(fs::exists(displays.Home().Path("missing-folder")));
 }
 
@@ -299,23 +301,24 @@ std::vector<std::string> Keys(const ZtDataBase& db) {
 
 TEST_F(MCGuideSaveProfileTest, SavesInstallsAndAnnouncesTheProfile) {
   SetEDID();
-  TestGuide& guide = Open(10002);
+  TestGuide& guide = Open(MCGuideColorimeter);
   Send(guide, 20, 3, "3.1.0");
-  Send(guide, 10202, 0, "Office display");
-  Send(guide, 10205, 3, "");
-  Send(guide, 10207, 0, "");
-  Send(guide, 10208, static_cast<long>(ZtSig("targ")), "target text");
-  Send(guide, 10210, 2);
-  Send(guide, 10203, 2);
+  Send(guide, MCProfileName, 0, "Office display");
+  Send(guide, MCSetChromaticAdaptation, 3, "");
+  Send(guide, MCSaveProfileCopyright, 0, "");
+  Send(guide, MCSaveProfileTextTag, static_cast<long>(ZtSig("targ")), "target text");
+  Send(guide, MCSaveProfileFormat, 2);
+  Send(guide, MCSaveProfile, 2);
 
   const std::string path = UserProfile("Office display.icc");
   ASSERT_TRUE(fs::exists(path));
-  const std::vector<Msg> expected = {{1000, guide.GetRefID(), 7, "ICC-Profile saved successfully!", 0},
-                                     {10206, guide.GetRefID(), 0, path, 0},
-                                     {10202, guide.GetRefID(), 0, "Office display", 0}};
+  const std::vector<Msg> expected = {{ZtInfoBox, guide.GetRefID(), 7, "ICC-Profile saved successfully!", 0},
+                                     {MCSavedFullProfileName, guide.GetRefID(), 0, path, 0},
+                                     {MCProfileName, guide.GetRefID(), 0, "Office display", 0}};
   std::vector<Msg> announced;
   for (const Msg& m : ui.Sent()) {
-    if (m.cmd == 1000 || m.cmd == 10206 || m.cmd == 10202) announced.push_back(m);
+    if (m.cmd == ZtInfoBox || m.cmd == MCSavedFullProfileName || m.cmd == MCProfileName)
+      announced.push_back(m);
   }
   EXPECT_EQ(announced, expected);
   // The display's record names the file.
@@ -369,13 +372,13 @@ TEST_F(MCGuideSaveProfileTest, SavesInstallsAndAnnouncesTheProfile) {
 TEST_F(MCGuideSaveProfileTest, TheFormatChoosesTheVersion) {
   const std::vector<std::pair<int, double>> cases = {{0, 2.1}, {1, 2.1}, {2, 2.2},
                                                      {3, 2.2}, {4, 4.2}, {5, 4.2}};
-  TestGuide& guide = Open(10002);
+  TestGuide& guide = Open(MCGuideColorimeter);
   for (const auto& [format, version] : cases) {
     SCOPED_TRACE(format);
     const std::string name = "format" + std::to_string(format);
-    Send(guide, 10202, 0, name);
-    Send(guide, 10210, format);
-    Send(guide, 10203, 2);
+    Send(guide, MCProfileName, 0, name);
+    Send(guide, MCSaveProfileFormat, format);
+    Send(guide, MCSaveProfile, 2);
     const ProfileRead read = ReadWithLcms(UserProfile(name + ".icc"));
     ASSERT_TRUE(read.opened);
     EXPECT_NEAR(read.version, version, 1e-9);
@@ -386,9 +389,9 @@ TEST_F(MCGuideSaveProfileTest, TheFormatChoosesTheVersion) {
 }
 
 TEST_F(MCGuideSaveProfileTest, WithoutEDIDOrInRemoteModeThereIsNoMmod) {
-  TestGuide& guide = Open(10002);
-  Send(guide, 10202, 0, "plain");
-  Send(guide, 10203, 2);
+  TestGuide& guide = Open(MCGuideColorimeter);
+  Send(guide, MCProfileName, 0, "plain");
+  Send(guide, MCSaveProfile, 2);
   ZtICCProfileMntr read;
   read.ReadFile(ZtFileSpec(UserProfile("plain.icc").c_str()), ZtICCProfileBasic::kReadAll);
   EXPECT_EQ(read.GetTag(static_cast<icTagSignature>(ZtSig("mmod")), false), nullptr);
@@ -396,9 +399,9 @@ TEST_F(MCGuideSaveProfileTest, WithoutEDIDOrInRemoteModeThereIsNoMmod) {
   // Remote: written, not installed, no display identification.
   SetEDID();
   const ZtFileSpec before = ZtMonitorMgr::GetIndexedMonitorProfile(0);
-  TestGuide& remote = Open(10002, 16, false);
-  Send(remote, 10202, 0, "remote");
-  Send(remote, 10203, 2);
+  TestGuide& remote = Open(MCGuideColorimeter, 16, false);
+  Send(remote, MCProfileName, 0, "remote");
+  Send(remote, MCSaveProfile, 2);
   ZtICCProfileMntr written;
   written.ReadFile(ZtFileSpec(UserProfile("remote.icc").c_str()), ZtICCProfileBasic::kReadAll);
   EXPECT_EQ(written.GetTag(static_cast<icTagSignature>(ZtSig("mmod")), false), nullptr);
@@ -412,23 +415,24 @@ TEST_F(MCGuideSaveProfileTest, OverwritingNeedsAYes) {
     bool overwritten;
   };
   const std::vector<Case> cases = {{-1, false}, {0, false}, {1, true}};
-  TestGuide& guide = Open(10017);
+  TestGuide& guide = Open(MCGuideOrvane);
   const std::string path = UserProfile("kept.icc");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     zttest::WriteFile(path, "old");
     ui.onMessage = [&](const Msg& m) {
-      if (m.cmd == 3004 && m.data == 1003 && c.answer >= 0) {
-        ZtCommObject::ProcessObjectList(ZtMessage(1006, m.data2, c.answer));
+      if (m.cmd == ZtTranslationString && m.data == ZtQuestion && c.answer >= 0) {
+        ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, m.data2, c.answer));
       }
     };
-    Send(guide, 10202, 0, "kept");
-    Send(guide, 10203, 2);
+    Send(guide, MCProfileName, 0, "kept");
+    Send(guide, MCSaveProfile, 2);
     ui.onMessage = nullptr;
-    ASSERT_EQ(ui.SentOf(3004).size(), 1u);
-    EXPECT_EQ(ui.SentOf(3004)[0].text, "This file already exists! Do you want to overwrite it?");
+    ASSERT_EQ(ui.SentOf(ZtTranslationString).size(), 1u);
+    EXPECT_EQ(ui.SentOf(ZtTranslationString)[0].text,
+              "This file already exists! Do you want to overwrite it?");
     EXPECT_EQ(zttest::ReadFile(path) != "old", c.overwritten);
-    EXPECT_EQ(ui.SentOf(10206).size(), c.overwritten ? 1u : 0u);
+    EXPECT_EQ(ui.SentOf(MCSavedFullProfileName).size(), c.overwritten ? 1u : 0u);
     ui.Clear();
   }
 }
@@ -437,20 +441,20 @@ TEST_F(MCGuideSaveProfileTest, NoCalibrationUpdatesTheCurrentProfile) {
   const char kSRGB[] = "/usr/share/color/icc/colord/sRGB.icc";
   if (!fs::exists(kSRGB)) GTEST_SKIP() << "colord-data is not installed";
   ZtMonitorMgr::Instance()->SetSystemProfile(0, ZtFileSpec(kSRGB));
-  TestGuide& guide = Open(10002, 2, false);
-  Send(guide, 10202, 0, "updated");
-  Send(guide, 10203, 2);
+  TestGuide& guide = Open(MCGuideColorimeter, 2, false);
+  Send(guide, MCProfileName, 0, "updated");
+  Send(guide, MCSaveProfile, 2);
   EXPECT_TRUE(guide.calibration->types.empty());  // nothing built
   const ProfileRead read = ReadWithLcms(UserProfile("updated.icc"));
   ASSERT_TRUE(read.opened);
   EXPECT_EQ(read.description, "updated");
   EXPECT_TRUE(read.vcgt);
-  EXPECT_EQ(ui.SentOf(10206).size(), 1u);
-  EXPECT_TRUE(ui.SentOf(10202).empty());
+  EXPECT_EQ(ui.SentOf(MCSavedFullProfileName).size(), 1u);
+  EXPECT_TRUE(ui.SentOf(MCProfileName).empty());
 }
 
 TEST_F(MCGuideSaveProfileTest, MissingCalibrationPageIsUndefProc) {
-  TestGuide& guide = Open(10002);
+  TestGuide& guide = Open(MCGuideColorimeter);
   ZtICCProfileMntr profile;
   guide.page->MakeProfile(profile);  // with the page: fine
   guide.DeletePanels();
@@ -468,7 +472,7 @@ TEST_F(MCGuideSaveProfileTest, LightBoxFollowsTheWhiteLuminance) {
     double brightness;
   };
   const std::vector<Case> cases = {{120, 120.0 / 650 - 0.1}, {30, 0.02}, {800, 1.0}};
-  TestGuide& guide = Open(10017);
+  TestGuide& guide = Open(MCGuideOrvane);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.luminance);
     gBoxCalls.clear();
@@ -497,10 +501,10 @@ TEST_F(MCGuideSaveProfileTest, LightBoxFollowsTheWhiteLuminance) {
 // blanks around it stripped and inner ones made underscores; 10204 sends it.
 TEST_F(MCGuideSaveProfileTest, OrvaneNamesStartWithTheDisplaysName) {
   SetEDID();
-  TestGuide& guide = Open(10017);
-  Send(guide, 10204, 0);
-  ASSERT_EQ(ui.SentOf(10202).size(), 1u);
-  const std::string name = ui.SentOf(10202)[0].text;
+  TestGuide& guide = Open(MCGuideOrvane);
+  Send(guide, MCSetProfileType, 0);
+  ASSERT_EQ(ui.SentOf(MCProfileName).size(), 1u);
+  const std::string name = ui.SentOf(MCProfileName)[0].text;
   EXPECT_EQ(name.rfind("My_Display-", 0), 0u) << name;
   EXPECT_NE(name.find("-6500K-22-120cd-trc.icc"), std::string::npos) << name;
   EXPECT_EQ(name.find(':'), std::string::npos) << name;
@@ -508,7 +512,7 @@ TEST_F(MCGuideSaveProfileTest, OrvaneNamesStartWithTheDisplaysName) {
 }
 
 TEST_F(MCGuideSaveProfileTest, SettingsAndActivation) {
-  TestGuide& guide = Open(10002);
+  TestGuide& guide = Open(MCGuideColorimeter);
   ZtDataBase db;
   db.SetInt("ChromaticAdaption", 4);
   db.SetInt("ProfileFormat", 5);
@@ -517,15 +521,16 @@ TEST_F(MCGuideSaveProfileTest, SettingsAndActivation) {
   EXPECT_EQ(guide.page->GetProfileFormat(), 5);
   EXPECT_EQ(db.GetInt("ChromaticAdaptation", -1), 4);  // written back under the new key
   EXPECT_FALSE(db.Exists("ProfileFormatX"));
-  EXPECT_EQ(ui.SentOf(10210).back().data, 5);
+  EXPECT_EQ(ui.SentOf(MCSaveProfileFormat).back().data, 5);
 
   ui.Clear();
   guide.GetSettings().SetWhiteMode(5000);
   guide.page->Activate();
   std::vector<long> commands;
   for (const Msg& m : ui.Sent()) commands.push_back(m.cmd);
-  EXPECT_EQ(commands, (std::vector<long>{10200, 10204, 10205, 10202, 10210, 3}));
-  EXPECT_EQ(ui.Sent().back().data, 10205);
+  EXPECT_EQ(commands, (std::vector<long>{MCSaveProfilePanel, MCSetProfileType, MCSetChromaticAdaptation,
+                                         MCProfileName, MCSaveProfileFormat, ZtEnableControl}));
+  EXPECT_EQ(ui.Sent().back().data, MCSetChromaticAdaptation);
   EXPECT_EQ(ui.Sent().back().text, "0");  // no adaptation choice for a 5000 K white
 }
 

@@ -14,6 +14,7 @@
 #include "MCLib/MCGuideSettings.h"
 #include "MCLib/MCGuideTestGuide.h"
 #include "ZtAppClasses/ZtMessage.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtColor/ZtSpectralConversion.h"
@@ -74,7 +75,8 @@ class MCGuideSettingsProfileTest : public zttest::QuietTest {
   }
   // The page takes its targets from the profile file at path.
   void TakeFrom(const std::string& path, int takeMeasured) {
-    mPage->DoMessage(ZtMessage(10115, mGuide->GetRefID(), 3, zttest::Text(path), 0));  // the name only
+    mPage->DoMessage(
+        ZtMessage(MCSettingsSetRefProfile, mGuide->GetRefID(), 3, zttest::Text(path), 0));  // the name only
     mPage->SettingsFromProfile(takeMeasured);
   }
   std::string Path(const std::string& name) const { return mFolder.Path(name); }
@@ -182,14 +184,14 @@ TEST_F(MCGuideSettingsProfileTest, ACurveWithoutAGammaKeepsTheToneCurve) {
   profile->AddCurveTag(ZtICCSig("rTRC"), flat);
   profile->WriteFile(ZtFileSpec(zttest::Text(Path("flat.icc"))), 2, 0, false);
   profile->Delete();
-  mPage->DoMessage(ZtMessage(10101, mGuide->GetRefID(), 2000, ZtString(), 0));
+  mPage->DoMessage(ZtMessage(MCSettingsGamma, mGuide->GetRefID(), 2000, ZtString(), 0));
   TakeFrom(Path("flat.icc"), 0);
   EXPECT_EQ(mPage->GetToneCurve(), 2000);
   EXPECT_EQ(mPage->GetWhiteMode(), 5000);  // D50 media white
 }
 
 TEST_F(MCGuideSettingsProfileTest, MissingAndUnreadableReferences) {
-  mPage->DoMessage(ZtMessage(10101, mGuide->GetRefID(), 2000, ZtString(), 0));
+  mPage->DoMessage(ZtMessage(MCSettingsGamma, mGuide->GetRefID(), 2000, ZtString(), 0));
   TakeFrom(Path("missing.icc"), 0);
   EXPECT_EQ(mPage->GetToneCurve(), 2000);
   EXPECT_DOUBLE_EQ(mPage->GetLuminance(), 120.0);
@@ -205,18 +207,18 @@ TEST_F(MCGuideSettingsProfileTest, TheReferenceMessageEnablesAndDisables) {
   info.SetString("BlackLuminance", "0.5");
   const std::string path = WriteDisplayProfile(Path("ref.icc"), {.info = &info});
   mHost.ClearSent();
-  mPage->DoMessage(ZtMessage(10115, mGuide->GetRefID(), 1, zttest::Text(path), 0));
+  mPage->DoMessage(ZtMessage(MCSettingsSetRefProfile, mGuide->GetRefID(), 1, zttest::Text(path), 0));
   EXPECT_TRUE(mPage->GetRefProfileEnabled());
   EXPECT_EQ(mPage->GetWhiteMode(), 6500);
-  EXPECT_EQ(mGuide->GetSettings().GetWhiteMode(), 6500);  // pushed
-  EXPECT_FALSE(mHost.SentOf(10114).empty());              // with the reference list
-  EXPECT_EQ(mHost.SentOf(10115).back().text, path);
+  EXPECT_EQ(mGuide->GetSettings().GetWhiteMode(), 6500);        // pushed
+  EXPECT_FALSE(mHost.SentOf(MCSettingsAddRefProfile).empty());  // with the reference list
+  EXPECT_EQ(mHost.SentOf(MCSettingsSetRefProfile).back().text, path);
 
   mHost.ClearSent();
-  mPage->DoMessage(ZtMessage(10115, mGuide->GetRefID(), 2, ZtString(), 0));
+  mPage->DoMessage(ZtMessage(MCSettingsSetRefProfile, mGuide->GetRefID(), 2, ZtString(), 0));
   EXPECT_FALSE(mPage->GetRefProfileEnabled());
-  EXPECT_TRUE(mHost.SentOf(10114).empty());
-  mPage->DoMessage(ZtMessage(10115, mGuide->GetRefID(), 0, ZtString(), 0));
+  EXPECT_TRUE(mHost.SentOf(MCSettingsAddRefProfile).empty());
+  mPage->DoMessage(ZtMessage(MCSettingsSetRefProfile, mGuide->GetRefID(), 0, ZtString(), 0));
   EXPECT_DOUBLE_EQ(mPage->GetBlackLuminance(), 0.0);
   EXPECT_DOUBLE_EQ(mGuide->GetSettings().GetBlackXYZ()[1], 0.0);
   EXPECT_EQ(zttest::Bytes(mPage->GetRefProfileName()), path);
@@ -242,11 +244,11 @@ TEST_F(MCGuideSettingsProfileTest, ActivationListsTheInstalledDisplayProfiles) {
   mPage->Activate();
   ASSERT_EQ(mPage->GetProfileList().GetCount(), 2);
   EXPECT_EQ(zttest::Bytes(mPage->GetRefProfileName()), "b-simple.icc");
-  const std::vector<zttest::DeviceHost::Message> list = mHost.SentOf(10114);
+  const std::vector<zttest::DeviceHost::Message> list = mHost.SentOf(MCSettingsAddRefProfile);
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[1].text, "b-simple.icc");
-  EXPECT_EQ(mHost.SentOf(10115).back().data2, 0);
-  EXPECT_EQ(mHost.Sent().front().cmd, 10100);
+  EXPECT_EQ(mHost.SentOf(MCSettingsSetRefProfile).back().data2, 0);
+  EXPECT_EQ(mHost.Sent().front().cmd, MCSettingsPanel);
 
   mGuide->SetGuideType(10017);
   mPage->Activate();
@@ -284,7 +286,7 @@ TEST_F(MCGuideSettingsProfileTest, DebianDisplayProfilesAgreeWithLcms2) {
     cmsCloseProfile(peer);
     if (!haveKelvin || gamma <= 0) continue;
 
-    mPage->DoMessage(ZtMessage(10101, mGuide->GetRefID(), 1000, ZtString(), 0));
+    mPage->DoMessage(ZtMessage(MCSettingsGamma, mGuide->GetRefID(), 1000, ZtString(), 0));
     TakeFrom(path, 0);
     SCOPED_TRACE(path);
     EXPECT_NEAR(mPage->GetWhiteMode(), std::round(kelvin / 100) * 100, 100.0);

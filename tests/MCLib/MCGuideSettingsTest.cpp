@@ -3,6 +3,7 @@
 // presets and the filtering variant.
 
 #include "MCLib/MCGuideSettings.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ class MCGuideSettingsWhiteTest : public MCGuideSettingsTest,
 
 TEST_P(MCGuideSettingsWhiteTest, TakesOnlyDefinitionsThatFitTheirMode) {
   const WhiteCase& c = GetParam();
-  Send(10102, c.mode, c.text);
+  Send(MCSettingsKelvin, c.mode, c.text);
   if (!c.accepted) {
     EXPECT_TRUE(mHost.Sent().empty());
     EXPECT_EQ(mPage->GetWhiteMode(), 5000);
@@ -91,8 +92,8 @@ TEST_P(MCGuideSettingsWhiteTest, TakesOnlyDefinitionsThatFitTheirMode) {
   EXPECT_EQ(mPage->GetWhiteDef().GetDim(), c.definitionSize);
   EXPECT_EQ(Settings().GetWhiteMode(), c.mode);
   EXPECT_FALSE(std::isnan(Settings().GetBlackXYZ()[1]));
-  EXPECT_EQ(Commands().front(), 10111);  // the indicator, then "Custom"
-  EXPECT_EQ(Last(10118).data, -3);
+  EXPECT_EQ(Commands().front(), MCSettingsSpecialOptions);  // the indicator, then "Custom"
+  EXPECT_EQ(Last(MCSettingsPreset).data, -3);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,19 +105,19 @@ INSTANTIATE_TEST_SUITE_P(
                       WhiteCase{-3, "0 0 0", false, 0}, WhiteCase{-4, "1 2 3", false, 0}));
 
 TEST_F(MCGuideSettingsTest, TheBlackTargetHasTheWhitesChromaticity) {
-  Send(10102, -2, "95.05 100 108.9");
-  Send(10108, 0, "0.5");
+  Send(MCSettingsKelvin, -2, "95.05 100 108.9");
+  Send(MCSettingsBlackLuminance, 0, "0.5");
   const ZtVector black = Settings().GetBlackXYZ();
   EXPECT_NEAR(black[0], 0.4753, 1e-4);
   EXPECT_NEAR(black[1], 0.5, 1e-12);
   EXPECT_NEAR(black[2], 0.5445, 1e-4);
-  Send(10102, -1, "0.3127 0.3290");
+  Send(MCSettingsKelvin, -1, "0.3127 0.3290");
   const ZtVector xy = Settings().GetWhiteXYZ();
   EXPECT_NEAR(xy[0] / (xy[0] + xy[1] + xy[2]), 0.3127, 1e-9);
   EXPECT_NEAR(Settings().GetBlackXYZ()[1], 0.5, 1e-12);
   mHost.ClearSent();
-  Send(10108, 0, "0.5");  // unchanged: nothing
-  Send(10108, 0, "nan");
+  Send(MCSettingsBlackLuminance, 0, "0.5");  // unchanged: nothing
+  Send(MCSettingsBlackLuminance, 0, "nan");
   EXPECT_TRUE(mHost.Sent().empty());
 }
 
@@ -126,26 +127,26 @@ TEST_F(MCGuideSettingsTest, BrightnessAfterALuminanceTargetAlwaysPushes) {
   db.SetInt("RelativeBrightness", 0);
   mPage->LoadSettings(db);
   EXPECT_DOUBLE_EQ(Settings().GetLuminance(), 120.0);
-  Send(10103, 80);
+  Send(MCSettingsBrightness, 80);
   EXPECT_TRUE(mPage->GetRelativeBrightness());
   EXPECT_DOUBLE_EQ(Settings().GetBrightness(), 0.8);
   EXPECT_DOUBLE_EQ(Settings().GetLuminance(), 0.0);
   EXPECT_FALSE(mHost.Sent().empty());
   mHost.ClearSent();
-  Send(10103, 80);
+  Send(MCSettingsBrightness, 80);
   EXPECT_TRUE(mHost.Sent().empty());
-  Send(10106, 150);
+  Send(MCSettingsLuminance, 150);
   EXPECT_DOUBLE_EQ(Settings().GetLuminance(), 150.0);
   EXPECT_FALSE(mPage->GetRelativeBrightness());
 }
 
 TEST_F(MCGuideSettingsTest, ToneCurvesReachTheCurveParameter) {
-  Send(10101, -2);
+  Send(MCSettingsGamma, -2);
   EXPECT_DOUBLE_EQ(Settings().GetCurveParam(), -2.0);
-  Send(10101, 2200);
+  Send(MCSettingsGamma, 2200);
   EXPECT_DOUBLE_EQ(Settings().GetCurveParam(), 2.2);
   mHost.ClearSent();
-  Send(10101, 2200);
+  Send(MCSettingsGamma, 2200);
   EXPECT_TRUE(mHost.Sent().empty());
 }
 
@@ -166,7 +167,7 @@ TEST_P(MCGuideSettingsIndicatorTest, ShowsSpecialAdaptationOrBlack) {
   db.SetDouble("BlackLuminance", GetParam().black);
   mPage->LoadSettings(db);
   mPage->UpdateSpecialOptionsMssg();
-  EXPECT_EQ(Last(10111).data, GetParam().expected);
+  EXPECT_EQ(Last(MCSettingsSpecialOptions).data, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MCGuideSettingsIndicatorTest,
@@ -175,62 +176,64 @@ INSTANTIATE_TEST_SUITE_P(Cases, MCGuideSettingsIndicatorTest,
                                            IndicatorCase{0, 6500, 0.0, 0}));
 
 TEST_F(MCGuideSettingsTest, UpdateUISendsTheWholeStateInOrder) {
-  Send(10119, 0, "Key\tValue");
-  Send(10111, 2, "", 4);
+  Send(MCSettingsParam, 0, "Key\tValue");
+  Send(MCSettingsSpecialOptions, 2, "", 4);
   mHost.ClearSent();
   mPage->UpdateUI(true);
-  std::vector<long> expected = {10101, 10102, 10106, 10108, 10107, 10205, 10111};
-  for (int mode = 0; mode <= 18; ++mode) expected.push_back(10113);
+  std::vector<long> expected = {MCSettingsGamma,          MCSettingsKelvin, MCSettingsLuminance,
+                                MCSettingsBlackLuminance, MCSettingsGamut,  MCSetChromaticAdaptation,
+                                MCSettingsSpecialOptions};
+  for (int mode = 0; mode <= 18; ++mode) expected.push_back(MCSettingsCalibrationModeEnable);
   // The guide has no calibration page: no 10112.
   for (long cmd : {10600L, 3L, 10601L, 10114L, 10115L, 10119L, 10111L}) expected.push_back(cmd);
   EXPECT_EQ(Commands(), expected);
-  EXPECT_EQ(mHost.SentOf(10106)[0].text, "120 Cd/m2");
-  EXPECT_EQ(mHost.SentOf(10108)[0].text, "0.0");
-  EXPECT_EQ(mHost.SentOf(10119)[0].text, "Key\tValue");
-  EXPECT_EQ(Last(10111).data, 2);
-  EXPECT_EQ(Last(10111).data2, 4);
-  EXPECT_EQ(Last(10115).data2, -1);
-  EXPECT_EQ(mHost.SentOf(10113)[2].text, "0");
+  EXPECT_EQ(mHost.SentOf(MCSettingsLuminance)[0].text, "120 Cd/m2");
+  EXPECT_EQ(mHost.SentOf(MCSettingsBlackLuminance)[0].text, "0.0");
+  EXPECT_EQ(mHost.SentOf(MCSettingsParam)[0].text, "Key\tValue");
+  EXPECT_EQ(Last(MCSettingsSpecialOptions).data, 2);
+  EXPECT_EQ(Last(MCSettingsSpecialOptions).data2, 4);
+  EXPECT_EQ(Last(MCSettingsSetRefProfile).data2, -1);
+  EXPECT_EQ(mHost.SentOf(MCSettingsCalibrationModeEnable)[2].text, "0");
   for (const Message& m : mHost.Sent()) EXPECT_EQ(m.target, mGuide->GetRefID());
 }
 
 TEST_F(MCGuideSettingsTest, WhiteDefinitionsAreShownInTheirModesFormat) {
-  Send(10102, -1, "0.3127 0.329");
+  Send(MCSettingsKelvin, -1, "0.3127 0.329");
   mHost.ClearSent();
   mPage->UpdateUI(false);
-  EXPECT_EQ(Last(10102).text, "0.3127 0.3290");
-  Send(10102, -2, "95.05 100 108.9");
+  EXPECT_EQ(Last(MCSettingsKelvin).text, "0.3127 0.3290");
+  Send(MCSettingsKelvin, -2, "95.05 100 108.9");
   mHost.ClearSent();
-  Send(10103, 55);
+  Send(MCSettingsBrightness, 55);
   mPage->UpdateUI(false);
-  EXPECT_EQ(Last(10102).text, " 95.05 100.00 108.90");
-  EXPECT_EQ(Last(10103).data, 55);
-  EXPECT_TRUE(mHost.SentOf(10114).empty());
+  EXPECT_EQ(Last(MCSettingsKelvin).text, " 95.05 100.00 108.90");
+  EXPECT_EQ(Last(MCSettingsBrightness).data, 55);
+  EXPECT_TRUE(mHost.SentOf(MCSettingsAddRefProfile).empty());
 }
 
 TEST_F(MCGuideSettingsTest, TheRKBModesShowTheStabiliserOnAndLocked) {
   mGuide->SetMode(14);
-  Send(10601, 1);
+  Send(MCSettingsReminder, 1);
   mHost.ClearSent();
   mPage->UpdateUI(false);
-  EXPECT_EQ(Last(10112).data, 14);
-  EXPECT_EQ(Last(10600).data, 1);
-  const std::vector<Message> enable = mHost.SentOf(3);
+  EXPECT_EQ(Last(MCSettingsSetCalibrationMode).data, 14);
+  EXPECT_EQ(Last(MCSettingsStabilizer).data, 1);
+  const std::vector<Message> enable = mHost.SentOf(ZtEnableControl);
   ASSERT_EQ(enable.size(), 2u);
-  EXPECT_EQ(enable[0].data, 10600);
+  EXPECT_EQ(enable[0].data, MCSettingsStabilizer);
   EXPECT_EQ(enable[0].text, "0");
-  EXPECT_EQ(enable[1].data, 10601);
+  EXPECT_EQ(enable[1].data, MCSettingsReminder);
   EXPECT_EQ(enable[1].text, "1");
-  EXPECT_EQ(Last(10601).data, 1);
+  EXPECT_EQ(Last(MCSettingsReminder).data, 1);
   mPage->DoCalibration();
   EXPECT_FALSE(Settings().GetHWLuminanceStabilizer());  // the stored flag, unchanged
 
   mGuide->SetMode(2);
   mHost.ClearSent();
   mPage->UpdateUI(false);
-  EXPECT_EQ(Last(10600).data, 0);
-  EXPECT_EQ(Last(10601).data, 0);
-  Send(10600, 1);
+  EXPECT_EQ(Last(MCSettingsStabilizer).data, 0);
+  EXPECT_EQ(Last(MCSettingsReminder).data, 0);
+  Send(MCSettingsStabilizer, 1);
   EXPECT_TRUE(Settings().GetHWLuminanceStabilizer());
 }
 
@@ -238,49 +241,50 @@ TEST_F(MCGuideSettingsTest, DisplayOptionsWithoutControllerAreNotSupported) {
   for (int mode : {3, 10, 14, 2}) {
     mGuide->SetMode(mode);
     mHost.ClearSent();
-    Send(10117, -1);
-    Send(10117, 1);  // a setting answers nothing
-    Send(10602, 0);
-    Send(10602, 5);
-    Send(10601, 1);
-    EXPECT_EQ(Commands(), (std::vector<long>{10117, 3, 10602})) << mode;
-    EXPECT_EQ(Last(3).text, "0");
-    EXPECT_EQ(Last(10602).data, 0);
+    Send(MCSettingOSDLock, -1);
+    Send(MCSettingOSDLock, 1);  // a setting answers nothing
+    Send(MCSettingsUniformity, 0);
+    Send(MCSettingsUniformity, 5);
+    Send(MCSettingsReminder, 1);
+    EXPECT_EQ(Commands(), (std::vector<long>{MCSettingOSDLock, ZtEnableControl, MCSettingsUniformity}))
+        << mode;
+    EXPECT_EQ(Last(ZtEnableControl).text, "0");
+    EXPECT_EQ(Last(MCSettingsUniformity).data, 0);
   }
 }
 
 TEST_F(MCGuideSettingsTest, SpeedParamsAndOtherMessages) {
-  Send(10111, 2, "", 3);
+  Send(MCSettingsSpecialOptions, 2, "", 3);
   EXPECT_EQ(Settings().GetSpeed(), 3);
   mHost.ClearSent();
-  Send(10111, 1, "", 7);
-  Send(10111, 0, "", 7);
+  Send(MCSettingsSpecialOptions, 1, "", 7);
+  Send(MCSettingsSpecialOptions, 0, "", 7);
   Send(12345, 1);
   EXPECT_EQ(Settings().GetSpeed(), 3);
   EXPECT_TRUE(mHost.Sent().empty());
-  Send(10119, 0, "Plain");
-  Send(10119, 0, "Key\tone\ttwo");
-  Send(10119, 0, "\tno key");
+  Send(MCSettingsParam, 0, "Plain");
+  Send(MCSettingsParam, 0, "Key\tone\ttwo");
+  Send(MCSettingsParam, 0, "\tno key");
   EXPECT_EQ(zttest::Bytes(mPage->GetParams().GetString("Key", "")), "one\ttwo");
   EXPECT_EQ(mPage->GetParams().GetCount(), 2);
-  Send(10205, 0);
+  Send(MCSetChromaticAdaptation, 0);
   EXPECT_EQ(mPage->GetChromaticAdaptation(), 0);
-  Send(10107, 3, "RGBWxy\t0.6400");
-  Send(10107, 3, "");
+  Send(MCSettingsGamut, 3, "RGBWxy\t0.6400");
+  Send(MCSettingsGamut, 3, "");
   ZtString gamut;
   EXPECT_EQ(Settings().GetEmulationGamut(gamut), 3);
   EXPECT_EQ(zttest::Bytes(gamut), "RGBWxy\t0.6400");
 }
 
 TEST_F(MCGuideSettingsTest, SettingsKeysRoundTrip) {
-  Send(10102, -1, "0.3127 0.329");
-  Send(10101, 2200);
-  Send(10103, 70);
-  Send(10108, 0, "0.3");
-  Send(10205, 3);
-  Send(10600, 1);
-  Send(10119, 0, "A\t1");
-  Send(10111, 2, "", 2);
+  Send(MCSettingsKelvin, -1, "0.3127 0.329");
+  Send(MCSettingsGamma, 2200);
+  Send(MCSettingsBrightness, 70);
+  Send(MCSettingsBlackLuminance, 0, "0.3");
+  Send(MCSetChromaticAdaptation, 3);
+  Send(MCSettingsStabilizer, 1);
+  Send(MCSettingsParam, 0, "A\t1");
+  Send(MCSettingsSpecialOptions, 2, "", 2);
   ZtDataBase db;
   mPage->SaveSettings(db);
   for (const char* key :
@@ -330,12 +334,12 @@ TEST_F(MCGuideSettingsTest, LoadingReadsTheOlderAdaptationKeyAndWritesDefaults) 
 TEST_F(MCGuideSettingsTest, PresetsAreSavedLoadedAndListed) {
   EXPECT_ZT_ERROR(mPage->SavePreset(ZtString()), ZtErr::ArgErr);
   EXPECT_EQ(mPage->GetPresets().GetCount(), 0);
-  Send(10102, 6500, "");
-  Send(10101, 2400);
+  Send(MCSettingsKelvin, 6500, "");
+  Send(MCSettingsGamma, 2400);
   mHost.ClearSent();
-  Send(10118, -2, "Bright D65");
+  Send(MCSettingsPreset, -2, "Bright D65");
   EXPECT_EQ(mPage->GetPresets().GetCount(), 1);
-  const std::vector<Message> list = mHost.SentOf(10118);
+  const std::vector<Message> list = mHost.SentOf(MCSettingsPreset);
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0].data, -1);
   EXPECT_EQ(list[1].text, "Custom");
@@ -343,26 +347,26 @@ TEST_F(MCGuideSettingsTest, PresetsAreSavedLoadedAndListed) {
   EXPECT_EQ(list[2].text, "Bright D65");
 
   // A new page reads the user's preset file.
-  Send(10101, 1800);
-  Send(10102, 5000, "");
+  Send(MCSettingsGamma, 1800);
+  Send(MCSettingsKelvin, 5000, "");
   auto* other = new MCGuideSettings(*mGuide, mGuide->GetRefID());
   ASSERT_EQ(other->GetPresets().GetCount(), 1);
   mHost.ClearSent();
-  other->DoMessage(ZtMessage(10118, mGuide->GetRefID(), 1, ZtString(), 0));
+  other->DoMessage(ZtMessage(MCSettingsPreset, mGuide->GetRefID(), 1, ZtString(), 0));
   EXPECT_EQ(other->GetWhiteMode(), 6500);
   EXPECT_EQ(other->GetToneCurve(), 2400);
   EXPECT_EQ(other->GetPresetIndex(), 1);
   EXPECT_EQ(Settings().GetWhiteMode(), 6500);  // pushed
-  std::vector<Message> preset = mHost.SentOf(10118);
+  std::vector<Message> preset = mHost.SentOf(MCSettingsPreset);
   ASSERT_GE(preset.size(), 2u);
   EXPECT_EQ(preset[0].data, -3);
   EXPECT_EQ(preset[0].text, "1");
   EXPECT_EQ(preset.back().data, 1);
   // Editing a value marks Custom.
   mHost.ClearSent();
-  other->DoMessage(ZtMessage(10101, mGuide->GetRefID(), 2000, ZtString(), 0));
+  other->DoMessage(ZtMessage(MCSettingsGamma, mGuide->GetRefID(), 2000, ZtString(), 0));
   EXPECT_EQ(other->GetPresetIndex(), 0);
-  preset = mHost.SentOf(10118);
+  preset = mHost.SentOf(MCSettingsPreset);
   ASSERT_EQ(preset.size(), 2u);
   EXPECT_EQ(preset[0].data, 0);
   EXPECT_EQ(preset[1].data, -3);
@@ -371,14 +375,14 @@ TEST_F(MCGuideSettingsTest, PresetsAreSavedLoadedAndListed) {
 }
 
 TEST_F(MCGuideSettingsTest, ANegativePresetIndexLoadsNothing) {
-  Send(10101, 2200);
+  Send(MCSettingsGamma, 2200);
   mHost.ClearSent();
   mPage->DoPreset(-5);
   EXPECT_EQ(mPage->GetPresetIndex(), -5);
   EXPECT_EQ(mPage->GetToneCurve(), 2200);
-  EXPECT_EQ(Commands().front(), 10101);  // the panel refreshed
-  EXPECT_EQ(Last(10118).data, -5);
-  EXPECT_EQ(Last(10118).text, "");
+  EXPECT_EQ(Commands().front(), MCSettingsGamma);  // the panel refreshed
+  EXPECT_EQ(Last(MCSettingsPreset).data, -5);
+  EXPECT_EQ(Last(MCSettingsPreset).text, "");
   mPage->DoPreset(1);  // names no preset: "Custom"
   EXPECT_EQ(mPage->GetPresetIndex(), 0);
   EXPECT_EQ(mPage->GetToneCurve(), 2200);
@@ -391,8 +395,8 @@ TEST_F(MCGuideSettingsTest, AReadOnlyPresetIsKept) {
   mPage->GetPresets().SetOption("ReadOnly", "1");
   mHost.ClearSent();
   mPage->DoPreset(2);
-  EXPECT_EQ(mHost.SentOf(10118)[0].text, "0");  // delete not allowed
-  const ZtError error = zttest::ErrorOf([&] { Send(10118, -3, "2"); });
+  EXPECT_EQ(mHost.SentOf(MCSettingsPreset)[0].text, "0");  // delete not allowed
+  const ZtError error = zttest::ErrorOf([&] { Send(MCSettingsPreset, -3, "2"); });
   EXPECT_EQ(error.GetErr(), 18u);
   EXPECT_EQ(mPage->GetPresets().GetCount(), 2);
   mPage->DeletePreset(1);
@@ -403,13 +407,13 @@ TEST_F(MCGuideSettingsTest, AReadOnlyPresetIsKept) {
 TEST_F(MCGuideSettingsTest, TheFilteringVariantReportsInsteadOfSending) {
   auto* filter = new MCGuideSettingsFilterUICalls(*mGuide, mGuide->GetRefID());
   mHost.ClearSent();
-  filter->DoMessage(ZtMessage(10101, mGuide->GetRefID(), 2200, ZtString(), 0));
+  filter->DoMessage(ZtMessage(MCSettingsGamma, mGuide->GetRefID(), 2200, ZtString(), 0));
   filter->UpdateUI(false);
-  for (const Message& m : mHost.Sent()) EXPECT_EQ(m.cmd, 10444);
-  const std::vector<Message> sent = mHost.SentOf(10444);
+  for (const Message& m : mHost.Sent()) EXPECT_EQ(m.cmd, MCSelectProfileSettings);
+  const std::vector<Message> sent = mHost.SentOf(MCSelectProfileSettings);
   ASSERT_GT(sent.size(), 3u);
   bool toneCurve = false;
-  for (const Message& m : sent) toneCurve = toneCurve || (m.data == 10101 && m.text == "2200 ");
+  for (const Message& m : sent) toneCurve = toneCurve || (m.data == MCSettingsGamma && m.text == "2200 ");
   EXPECT_TRUE(toneCurve);
   EXPECT_DOUBLE_EQ(Settings().GetCurveParam(), 2.2);  // still pushed
   filter->Delete();

@@ -12,6 +12,7 @@
 #include "MCLib/MCGuideSaveProfile.h"
 #include "MCLib/MCGuideSensorCalibration.h"
 #include "ZtAppClasses/ZtApplication.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
@@ -95,7 +96,7 @@ class MCGuideTest : public zttest::QuietTest {
 
   // A guide on display 0 with recording pages of the given open commands;
   // a negative command makes a measuring page.
-  ScriptedGuide& Start(const std::vector<long>& commands, int guideType = 10002) {
+  ScriptedGuide& Start(const std::vector<long>& commands, int guideType = MCGuideColorimeter) {
     mGuide = new ScriptedGuide([this, commands](ScriptedGuide& guide) {
       for (long command : commands) {
         MCGuidePanel* page = nullptr;
@@ -142,8 +143,8 @@ class MCGuideTest : public zttest::QuietTest {
 };
 
 TEST_F(MCGuideTest, InitAsksForTheWindowShowsTheFirstPageAndTheButtons) {
-  ScriptedGuide& guide = Start({10100, 10120, 10140});
-  const std::vector<Message> window = mHost.SentOf(10050);
+  ScriptedGuide& guide = Start({MCSettingsPanel, MCBrightnessPanel, MCContrastPanel});
+  const std::vector<Message> window = mHost.SentOf(MCCreateGuideWindow);
   ASSERT_EQ(window.size(), 1u);
   EXPECT_EQ(window[0].target, 0);
   EXPECT_EQ(window[0].data, Id());
@@ -151,24 +152,24 @@ TEST_F(MCGuideTest, InitAsksForTheWindowShowsTheFirstPageAndTheButtons) {
   EXPECT_EQ(mPages[0]->activations, 1);
   EXPECT_TRUE(mPages[0]->IsActive());
   EXPECT_EQ(mPages[1]->activations, 0);
-  const std::vector<Message> details = mHost.SentOf(10518);
+  const std::vector<Message> details = mHost.SentOf(MCInfoMonitorDetails);
   ASSERT_EQ(details.size(), 1u);
   EXPECT_EQ(details[0].text, zttest::GuideHost::LeftName());
   EXPECT_EQ(details[0].data, 1);
   // Every page enabled, the first one shown with its parameter, the device
   // choice announced, then the buttons.
-  EXPECT_EQ(mHost.SentOf(10051).size(), 3u);
-  EXPECT_EQ(mHost.SentOf(10100).at(0).data, 7);
-  EXPECT_EQ(mHost.SentOf(7000).size(), 1u);
+  EXPECT_EQ(mHost.SentOf(MCEnablePanel).size(), 3u);
+  EXPECT_EQ(mHost.SentOf(MCSettingsPanel).at(0).data, 7);
+  EXPECT_EQ(mHost.SentOf(ZtMDSetUp).size(), 1u);
   const std::vector<long> cmds = Commands();
   ASSERT_GE(cmds.size(), 2u);
-  EXPECT_EQ(cmds[cmds.size() - 2], 10053);
-  EXPECT_EQ(cmds.back(), 10054);
+  EXPECT_EQ(cmds[cmds.size() - 2], MCPrevDisable);
+  EXPECT_EQ(cmds.back(), MCNextEnable);
   EXPECT_EQ(guide.GetCurrentPanel(), 0);
 }
 
 TEST_F(MCGuideTest, NavigationMovesWithinThePagesAndUpdatesTheButtons) {
-  ScriptedGuide& guide = Start({10100, 10120, 10140});
+  ScriptedGuide& guide = Start({MCSettingsPanel, MCBrightnessPanel, MCContrastPanel});
   struct Step {
     long cmd;
     long data;
@@ -177,13 +178,13 @@ TEST_F(MCGuideTest, NavigationMovesWithinThePagesAndUpdatesTheButtons) {
     long next;
   };
   const Step steps[] = {
-      {10056, 0, 1, 10052, 10054},      // next
-      {10056, 0, 2, 10052, 10055},      // next to the last
-      {10056, 0, 2, 10052, 10055},      // next stays on the last
-      {10057, 0, 1, 10052, 10054},      // previous
-      {10059, 10140, 2, 10052, 10055},  // by open command
-      {10059, 10999, 0, 10053, 10054},  // a command no page has: the first page
-      {10057, 0, 0, 10053, 10054},      // previous stays on the first
+      {MCNextPanel, 0, 1, MCPrevEnable, MCNextEnable},                 // next
+      {MCNextPanel, 0, 2, MCPrevEnable, MCNextDisable},                // next to the last
+      {MCNextPanel, 0, 2, MCPrevEnable, MCNextDisable},                // next stays on the last
+      {MCPrevPanel, 0, 1, MCPrevEnable, MCNextEnable},                 // previous
+      {MCGoToPanel, MCContrastPanel, 2, MCPrevEnable, MCNextDisable},  // by open command
+      {MCGoToPanel, 10999, 0, MCPrevDisable, MCNextEnable},  // a command no page has: the first page
+      {MCPrevPanel, 0, 0, MCPrevDisable, MCNextEnable},      // previous stays on the first
   };
   for (const Step& s : steps) {
     mHost.ClearSent();
@@ -196,33 +197,33 @@ TEST_F(MCGuideTest, NavigationMovesWithinThePagesAndUpdatesTheButtons) {
     for (size_t i = 0; i < mPages.size(); ++i) EXPECT_EQ(mPages[i]->IsActive(), int(i) == s.page);
   }
   // Messages for another guide's id are not this guide's.
-  zttest::GuideHost::Deliver(10056, Id() + 1);
+  zttest::GuideHost::Deliver(MCNextPanel, Id() + 1);
   EXPECT_EQ(guide.GetCurrentPanel(), 0);
 }
 
 TEST_F(MCGuideTest, OnePageDisablesBothButtonsAndRefreshesItself) {
-  ScriptedGuide& guide = Start({10100});
+  ScriptedGuide& guide = Start({MCSettingsPanel});
   for (long cmd : {10056L, 10057L}) {
     mHost.ClearSent();
     zttest::GuideHost::Deliver(cmd, Id());
     EXPECT_EQ(guide.GetCurrentPanel(), 0);
-    EXPECT_EQ(Commands(), (std::vector<long>{10100, 10053, 10055})) << cmd;
+    EXPECT_EQ(Commands(), (std::vector<long>{MCSettingsPanel, MCPrevDisable, MCNextDisable})) << cmd;
   }
   EXPECT_EQ(mPages[0]->activations, 3);
 }
 
 TEST_F(MCGuideTest, SwitchOutsideThePagesDoesNothing) {
-  ScriptedGuide& guide = Start({10100, 10120});
+  ScriptedGuide& guide = Start({MCSettingsPanel, MCBrightnessPanel});
   mHost.ClearSent();
   for (int index : {-1, 2, 100}) guide.Switch2Panel(index);
   EXPECT_TRUE(mHost.Sent().empty());
   EXPECT_EQ(mPages[0]->activations, 1);
 
   ScriptedGuide* empty = new ScriptedGuide([](ScriptedGuide&) {});
-  empty->Init(10002, 0);
+  empty->Init(MCGuideColorimeter, 0);
   mHost.ClearSent();
   empty->Switch2Panel(0);
-  zttest::GuideHost::Deliver(10056, empty->GetRefID());
+  zttest::GuideHost::Deliver(MCNextPanel, empty->GetRefID());
   EXPECT_TRUE(mHost.Sent().empty());
   empty->Delete();
 }
@@ -230,28 +231,28 @@ TEST_F(MCGuideTest, SwitchOutsideThePagesDoesNothing) {
 TEST_F(MCGuideTest, AMeasuringPageWithoutAnInstrumentKeepsTheCurrentPage) {
   zttest::GuideHost::UseDevice("TORVIK Test Meter");
   mHost.Devices().Configure("TORVIK Test Meter", "FailOpen", "1");
-  ScriptedGuide& guide = Start({10100, -10120});
+  ScriptedGuide& guide = Start({MCSettingsPanel, -MCBrightnessPanel});
   mHost.ClearSent();
-  zttest::GuideHost::Deliver(10056, Id());
+  zttest::GuideHost::Deliver(MCNextPanel, Id());
   EXPECT_EQ(guide.GetCurrentPanel(), 0);
   EXPECT_EQ(mPages[0]->activations, 2);  // deactivated and shown again
   EXPECT_EQ(guide.GetDevice(false), nullptr);
   bool told = false;
-  for (const Message& m : mHost.SentOf(1000)) {
+  for (const Message& m : mHost.SentOf(ZtInfoBox)) {
     told |= m.text == "No Measuring Device found!" && m.data == 8 && m.target == 0;
   }
   EXPECT_TRUE(told);
-  EXPECT_EQ(Commands().back(), 10054);
+  EXPECT_EQ(Commands().back(), MCNextEnable);
 }
 
 TEST_F(MCGuideTest, AMeasuringPageOpensTheInstrument) {
   zttest::GuideHost::UseDevice("Virtual Device");
-  ScriptedGuide& guide = Start({10100, -10120});
+  ScriptedGuide& guide = Start({MCSettingsPanel, -MCBrightnessPanel});
   mHost.ClearSent();
-  zttest::GuideHost::Deliver(10056, Id());
+  zttest::GuideHost::Deliver(MCNextPanel, Id());
   EXPECT_EQ(guide.GetCurrentPanel(), 1);
   ASSERT_NE(guide.GetDevice(false), nullptr);
-  const std::vector<Message> boxes = mHost.SentOf(1000);
+  const std::vector<Message> boxes = mHost.SentOf(ZtInfoBox);
   ASSERT_GE(boxes.size(), 3u);
   EXPECT_EQ(boxes[0].data, 33);
   EXPECT_EQ(boxes[0].text, "Searching for measuring device...");
@@ -259,27 +260,27 @@ TEST_F(MCGuideTest, AMeasuringPageOpensTheInstrument) {
   EXPECT_EQ(boxes[1].text, "");  // the simulated device needs no placing
   EXPECT_EQ(boxes[2].data, 34);
   EXPECT_EQ(boxes[2].text, "Measuring device connected!");
-  ASSERT_EQ(mHost.SentOf(3001).size(), 1u);
-  EXPECT_EQ(mHost.SentOf(3001)[0].text, "Measuring device: Virtual Device\n");
+  ASSERT_EQ(mHost.SentOf(ZtAddLog).size(), 1u);
+  EXPECT_EQ(mHost.SentOf(ZtAddLog)[0].text, "Measuring device: Virtual Device\n");
 }
 
 TEST_F(MCGuideTest, MovingToAnotherDisplaySavesReloadsAndReturnsToTheFirstPage) {
-  ScriptedGuide& guide = Start({10100, 10120});
+  ScriptedGuide& guide = Start({MCSettingsPanel, MCBrightnessPanel});
   EXPECT_EQ(mPages[0]->loaded, "none");
-  zttest::GuideHost::Deliver(10056, Id());
+  zttest::GuideHost::Deliver(MCNextPanel, Id());
 
   mHost.ClearSent();
-  zttest::GuideHost::Deliver(1102, Id(), 0);  // the same display: nothing
+  zttest::GuideHost::Deliver(ZtWindowMoved, Id(), 0);  // the same display: nothing
   EXPECT_TRUE(mHost.Sent().empty());
   EXPECT_EQ(guide.GetCurrentPanel(), 1);
 
   mPages[0]->value = "left value";
-  zttest::GuideHost::Deliver(1102, Id(), 1);
+  zttest::GuideHost::Deliver(ZtWindowMoved, Id(), 1);
   EXPECT_EQ(guide.GetMonitorIndex(), 1);
   EXPECT_EQ(guide.GetCurrentPanel(), 0);
   EXPECT_EQ(mPages[0]->loaded, "none");
-  ASSERT_EQ(mHost.SentOf(10518).size(), 1u);
-  EXPECT_EQ(mHost.SentOf(10518)[0].text, zttest::GuideHost::RightName());
+  ASSERT_EQ(mHost.SentOf(MCInfoMonitorDetails).size(), 1u);
+  EXPECT_EQ(mHost.SentOf(MCInfoMonitorDetails)[0].text, zttest::GuideHost::RightName());
   ZtDataBase* left = Preferences()->GetDB("MCMonitor1");
   ASSERT_NE(left, nullptr);
   EXPECT_STREQ(left->GetString("MonitorID", "").c_str(), "1");
@@ -287,7 +288,7 @@ TEST_F(MCGuideTest, MovingToAnotherDisplaySavesReloadsAndReturnsToTheFirstPage) 
 
   // 10058 moves as 1102 does; each display keeps its own data.
   mPages[0]->value = "right value";
-  zttest::GuideHost::Deliver(10058, Id(), 0);
+  zttest::GuideHost::Deliver(MCMonitorID, Id(), 0);
   EXPECT_EQ(mPages[0]->loaded, "left value");
   ZtDataBase* right = Preferences()->GetDB("MCMonitor2");
   ASSERT_NE(right, nullptr);
@@ -297,7 +298,7 @@ TEST_F(MCGuideTest, MovingToAnotherDisplaySavesReloadsAndReturnsToTheFirstPage) 
 }
 
 TEST_F(MCGuideTest, SettingsOfADisplayOutsideTheListAreAnIndexError) {
-  ScriptedGuide& guide = Start({10100});
+  ScriptedGuide& guide = Start({MCSettingsPanel});
   guide.SaveSettings();
   const ZtString before = Preferences()->WriteToString();
   guide.GetCalibrator().SetMonitorIndex(5);
@@ -307,20 +308,23 @@ TEST_F(MCGuideTest, SettingsOfADisplayOutsideTheListAreAnIndexError) {
 }
 
 TEST_F(MCGuideTest, MeasuringStartGoesToTheCalibrationOrTheBrightnessPage) {
-  const std::vector<long> pages = {10100, 10120, 10180};
+  const std::vector<long> pages = {MCSettingsPanel, MCBrightnessPanel, MCCalibrationPanel};
   struct Case {
     int mode;
     int guideType;
     int page;
   };
   const Case cases[] = {
-      {3, 10002, 2},  {4, 10002, 2},  {5, 10002, 2},  {6, 10002, 2},  {7, 10002, 2},  {8, 10002, 2},
-      {10, 10002, 2}, {13, 10002, 2}, {14, 10002, 2}, {15, 10002, 2}, {-1, 10002, 1}, {2, 10002, 1},
-      {9, 10002, 1},  {16, 10002, 1}, {17, 10002, 1}, {18, 10002, 1}, {2, 10018, 2},  {9, 10018, 2},
+      {3, MCGuideColorimeter, 2},  {4, MCGuideColorimeter, 2},  {5, MCGuideColorimeter, 2},
+      {6, MCGuideColorimeter, 2},  {7, MCGuideColorimeter, 2},  {8, MCGuideColorimeter, 2},
+      {10, MCGuideColorimeter, 2}, {13, MCGuideColorimeter, 2}, {14, MCGuideColorimeter, 2},
+      {15, MCGuideColorimeter, 2}, {-1, MCGuideColorimeter, 1}, {2, MCGuideColorimeter, 1},
+      {9, MCGuideColorimeter, 1},  {16, MCGuideColorimeter, 1}, {17, MCGuideColorimeter, 1},
+      {18, MCGuideColorimeter, 1}, {2, MCGuideMirtell, 2},      {9, MCGuideMirtell, 2},
   };
   for (const Case& c : cases) {
     ScriptedGuide& guide = StartWithMode(c.mode, c.guideType, pages);
-    zttest::GuideHost::Deliver(10063, Id());
+    zttest::GuideHost::Deliver(MCMeasuringStart, Id());
     EXPECT_EQ(guide.GetCurrentPanel(), c.page) << c.mode << " in " << c.guideType;
     guide.Delete();
     mGuide = nullptr;
@@ -328,20 +332,20 @@ TEST_F(MCGuideTest, MeasuringStartGoesToTheCalibrationOrTheBrightnessPage) {
 }
 
 TEST_F(MCGuideTest, MeasuringStartWithoutACalibrationPage) {
-  ScriptedGuide& guide = Start({10100, 10120, 10140}, 10018);
-  zttest::GuideHost::Deliver(10063, Id());
+  ScriptedGuide& guide = Start({MCSettingsPanel, MCBrightnessPanel, MCContrastPanel}, MCGuideMirtell);
+  zttest::GuideHost::Deliver(MCMeasuringStart, Id());
   EXPECT_EQ(guide.GetCurrentPanel(), 0);  // no page 10180
   guide.Delete();
   mGuide = nullptr;
   mPages.clear();
-  ScriptedGuide& other = Start({10100, 10140, 10120}, 10002);
-  zttest::GuideHost::Deliver(10063, Id());
+  ScriptedGuide& other = Start({MCSettingsPanel, MCContrastPanel, MCBrightnessPanel}, MCGuideColorimeter);
+  zttest::GuideHost::Deliver(MCMeasuringStart, Id());
   EXPECT_EQ(other.GetCurrentPanel(), 2);
   EXPECT_EQ(other.GetCalibrationMode(), -1);
 }
 
 TEST_F(MCGuideTest, CalibrationModeIsAskedOnceAndOnlyTheCurrentOneIsAccepted) {
-  ScriptedGuide& guide = StartWithMode(2, 10002, {10100, 10180});
+  ScriptedGuide& guide = StartWithMode(2, MCGuideColorimeter, {MCSettingsPanel, MCCalibrationPanel});
   EXPECT_EQ(guide.GetCalibrationMode(), 2);
   EXPECT_EQ(guide.GetCalibrationMode(), 2);
   EXPECT_EQ(mModePage->asked, 1);
@@ -362,7 +366,7 @@ TEST_F(MCGuideTest, DoCalibrationLoadsTheCurvesUnlessTheModeIsRemote) {
     bool loaded;
   };
   for (const Case c : {Case{2, true, true}, Case{16, true, false}, Case{2, false, false}}) {
-    ScriptedGuide& guide = StartWithMode(c.mode, 10002, {10100, 10180});
+    ScriptedGuide& guide = StartWithMode(c.mode, MCGuideColorimeter, {MCSettingsPanel, MCCalibrationPanel});
     guide.GetCalibrator().SetLinearGammaTable();
     guide.GetCalibrator().SetValid(c.valid);
     guide.DoCalibration();
@@ -376,40 +380,40 @@ TEST_F(MCGuideTest, DoCalibrationLoadsTheCurvesUnlessTheModeIsRemote) {
 }
 
 TEST_F(MCGuideTest, SupportHalvikForTheOEMGuideTypes) {
-  for (int type : {10014, 10015, 10016}) {
+  for (int type : {MCGuideHvInfo, MCGuideHvBasic, MCGuideHvPro}) {
     auto* guide = new MCGuide();
     guide->Init(type, 0);
     EXPECT_TRUE(guide->SupportHalvik()) << type;
     guide->Delete();
   }
   auto* guide = new MCGuide();
-  guide->Init(10013, 0);
-  EXPECT_EQ(guide->GetGuideType(), 10009);
+  guide->Init(MCGuideFendralNEC, 0);
+  EXPECT_EQ(guide->GetGuideType(), MCGuideFendral);
   EXPECT_FALSE(guide->SupportHalvik());
   guide->Delete();
 }
 
 TEST_F(MCGuideTest, CloseSavesClosesTheInstrumentAndTheWindow) {
   zttest::GuideHost::UseDevice("Virtual Device");
-  ScriptedGuide& guide = Start({10100, -10120});
+  ScriptedGuide& guide = Start({MCSettingsPanel, -MCBrightnessPanel});
   mPages[0]->value = "closed";
   ASSERT_NE(guide.GetDevice(true), nullptr);
   mHost.ClearSent();
-  zttest::GuideHost::Deliver(1101, Id());
+  zttest::GuideHost::Deliver(ZtClose, Id());
   mGuide = nullptr;  // released
   EXPECT_STREQ(Preferences()->GetString("MCMonitor1/Test/10100", "").c_str(), "closed");
   // The pages are removed from the window before it closes; nothing is sent
   // to every window (target 0) when the guide is destroyed.
-  EXPECT_EQ(Commands(), (std::vector<long>{10062, 1101}));
-  EXPECT_EQ(mHost.SentOf(10062)[0].target, mHost.SentOf(1101)[0].target);
-  EXPECT_NE(mHost.SentOf(1101)[0].target, 0);
+  EXPECT_EQ(Commands(), (std::vector<long>{MCRemovePanel, ZtClose}));
+  EXPECT_EQ(mHost.SentOf(MCRemovePanel)[0].target, mHost.SentOf(ZtClose)[0].target);
+  EXPECT_NE(mHost.SentOf(ZtClose)[0].target, 0);
   // The instrument was released: the manager opens it afresh.
   EXPECT_EQ(ZtCommObject::GetDiagnostic().find(ZtString("ScriptedGuide")), -1);
 }
 
 TEST_F(MCGuideTest, DeviceChoiceClosesOpensAndSelects) {
   zttest::GuideHost::UseDevice("Virtual Device");
-  ScriptedGuide& guide = Start({10100});
+  ScriptedGuide& guide = Start({MCSettingsPanel});
   ZtMeasDeviceMgr* manager = ZtMeasDeviceMgr::Instance();
   int torvik = -1;
   int virtualDevice = -1;
@@ -422,41 +426,41 @@ TEST_F(MCGuideTest, DeviceChoiceClosesOpensAndSelects) {
   ASSERT_GE(torvik, 0);
   ASSERT_GE(virtualDevice, 0);
 
-  zttest::GuideHost::Deliver(7002, Id(), -2);
+  zttest::GuideHost::Deliver(ZtMDSelectDevice, Id(), -2);
   ZtMeasDevice* opened = guide.GetDevice(false);
   ASSERT_NE(opened, nullptr);
-  zttest::GuideHost::Deliver(7002, Id(), -5);  // other negative data: nothing
+  zttest::GuideHost::Deliver(ZtMDSelectDevice, Id(), -5);  // other negative data: nothing
   EXPECT_EQ(guide.GetDevice(false), opened);
 
   // The current device again: no close, but the answer.
   mHost.ClearSent();
-  zttest::GuideHost::Deliver(7002, Id(), virtualDevice);
+  zttest::GuideHost::Deliver(ZtMDSelectDevice, Id(), virtualDevice);
   EXPECT_EQ(guide.GetDevice(false), opened);
   bool answered = false;
-  for (const Message& m : mHost.SentOf(7002)) {
+  for (const Message& m : mHost.SentOf(ZtMDSelectDevice)) {
     answered |= m.target == Id() && m.data == virtualDevice && m.text == "Virtual Device";
   }
   EXPECT_TRUE(answered);
 
-  zttest::GuideHost::Deliver(7002, Id(), torvik);
+  zttest::GuideHost::Deliver(ZtMDSelectDevice, Id(), torvik);
   EXPECT_EQ(guide.GetDevice(false), nullptr);
   EXPECT_STREQ(manager->GetDeviceName().c_str(), "TORVIK Test Meter");
 
-  zttest::GuideHost::Deliver(7002, Id(), -2);
+  zttest::GuideHost::Deliver(ZtMDSelectDevice, Id(), -2);
   ASSERT_NE(guide.GetDevice(false), nullptr);
-  zttest::GuideHost::Deliver(7002, Id(), -1);
+  zttest::GuideHost::Deliver(ZtMDSelectDevice, Id(), -1);
   EXPECT_EQ(guide.GetDevice(false), nullptr);
   EXPECT_EQ(mHost.Devices().Count("TORVIK Test Meter", "Delete"), 1);
 }
 
 TEST_F(MCGuideTest, DeviceCommandsPassTheParameterAfterTheFirstLineFeed) {
   zttest::GuideHost::UseDevice("TORVIK Test Meter");
-  ScriptedGuide& guide = Start({10100});
+  ScriptedGuide& guide = Start({MCSettingsPanel});
   mHost.ClearSent();
-  zttest::GuideHost::Deliver(7006, Id(), 0, "Echo\n1", 42);
-  ASSERT_EQ(mHost.SentOf(7006).size(), 1u);
-  EXPECT_EQ(mHost.SentOf(7006)[0].data, -1);  // no instrument open
-  EXPECT_EQ(mHost.SentOf(7006)[0].text, "");
+  zttest::GuideHost::Deliver(ZtMDDeviceCommand, Id(), 0, "Echo\n1", 42);
+  ASSERT_EQ(mHost.SentOf(ZtMDDeviceCommand).size(), 1u);
+  EXPECT_EQ(mHost.SentOf(ZtMDDeviceCommand)[0].data, -1);  // no instrument open
+  EXPECT_EQ(mHost.SentOf(ZtMDDeviceCommand)[0].text, "");
 
   ASSERT_NE(guide.GetDevice(true), nullptr);
   struct Case {
@@ -472,8 +476,8 @@ TEST_F(MCGuideTest, DeviceCommandsPassTheParameterAfterTheFirstLineFeed) {
   };
   for (const Case& c : cases) {
     mHost.ClearSent();
-    zttest::GuideHost::Deliver(7006, Id(), 0, c.text, 42);
-    const std::vector<Message> replies = mHost.SentOf(7006);
+    zttest::GuideHost::Deliver(ZtMDDeviceCommand, Id(), 0, c.text, 42);
+    const std::vector<Message> replies = mHost.SentOf(ZtMDDeviceCommand);
     ASSERT_EQ(replies.size(), 1u) << c.text;
     EXPECT_EQ(replies[0].data, 0);
     EXPECT_EQ(replies[0].target, Id());
@@ -482,16 +486,16 @@ TEST_F(MCGuideTest, DeviceCommandsPassTheParameterAfterTheFirstLineFeed) {
 }
 
 TEST_F(MCGuideTest, ControllersOfTheWrongVersionAreDeletedAndReported) {
-  ScriptedGuide& guide = Start({10100});
+  ScriptedGuide& guide = Start({MCSettingsPanel});
   mHost.Devices().Configure("ZtDDCDevice", "Version", "6");
   mHost.ClearSent();
   EXPECT_EQ(guide.GetDDCDevice(true), nullptr);
   EXPECT_EQ(mHost.Devices().Count("ZtDDCDevice", "Create"), 1);
   EXPECT_EQ(mHost.Devices().Count("ZtDDCDevice", "Delete"), 1);
-  const std::vector<Message> boxes = mHost.SentOf(1000);
+  const std::vector<Message> boxes = mHost.SentOf(ZtInfoBox);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].target, 0);
-  EXPECT_EQ(boxes[0].data, 10063);
+  EXPECT_EQ(boxes[0].data, MCMeasuringStart);
   EXPECT_EQ(boxes[0].text, "Version conflict: DDCDevice not supported!");
 
   // Each look-up tries again.
@@ -506,7 +510,7 @@ TEST_F(MCGuideTest, ControllersOfTheWrongVersionAreDeletedAndReported) {
 }
 
 TEST_F(MCGuideTest, ControllersAreLookedUpByTheConfiguredName) {
-  ScriptedGuide& guide = Start({10100});
+  ScriptedGuide& guide = Start({MCSettingsPanel});
   mHost.ClearSent();
   // Not registered: none, silently.
   EXPECT_EQ(guide.GetNECDevice(true), nullptr);
@@ -514,7 +518,7 @@ TEST_F(MCGuideTest, ControllersAreLookedUpByTheConfiguredName) {
   EXPECT_EQ(guide.GetSornDevice(true), nullptr);
   EXPECT_EQ(guide.GetAppleMonitorDevice(true), nullptr);
   EXPECT_EQ(guide.GetGenericMonitorDevice(true), nullptr);
-  EXPECT_TRUE(mHost.SentOf(1000).empty());
+  EXPECT_TRUE(mHost.SentOf(ZtInfoBox).empty());
 
   // Another class name from the global settings: the registered RKB class
   // stands in for the DDC/CI controller and answers the wrong version.
@@ -525,7 +529,7 @@ TEST_F(MCGuideTest, ControllersAreLookedUpByTheConfiguredName) {
 }
 
 TEST_F(MCGuideTest, DisabledRKBCalibrationLooksNothingUp) {
-  ScriptedGuide& guide = Start({10100});
+  ScriptedGuide& guide = Start({MCSettingsPanel});
   ZtGlobalData::SetBool("DisableRKBCalibration", true);
   EXPECT_EQ(guide.GetRKBDevice(true), nullptr);
   EXPECT_EQ(mHost.Devices().Count("ZtRKBDevice", "Create"), 0);
@@ -540,7 +544,7 @@ TEST_F(MCGuideTest, DisabledRKBCalibrationLooksNothingUp) {
 }
 
 TEST_F(MCGuideTest, TheGuideDeletesItsControllersWhenDestroyed) {
-  ScriptedGuide& guide = Start({10100});
+  ScriptedGuide& guide = Start({MCSettingsPanel});
   ASSERT_NE(guide.GetDDCDevice(true), nullptr);
   ASSERT_NE(guide.GetRKBDevice(true), nullptr);
   guide.Close();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "MCLib/MCFuncCalibration.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
@@ -163,7 +164,7 @@ TEST_F(MCProfilerOnlyCalibrationTest, FunctionCalibrationOnAFixedCardAimsAtWhatT
   EXPECT_EQ(settings.GetWhiteMode(), 0);
   EXPECT_LT(settings.GetWhiteXYZ().Distance(D50XYZ()), 1e-9);
   EXPECT_EQ(settings.GetBrightness(), 1.0);
-  EXPECT_EQ(mRig.Host().SentOf(1000).back().data, 10040);
+  EXPECT_EQ(mRig.Host().SentOf(ZtInfoBox).back().data, 10040);
   func->Delete();
 }
 

@@ -13,8 +13,8 @@
 #include "ZtIO/ZtBuffer.h"
 #include "ZtIO/ZtDebugOutputStream.h"
 #include "ZtIO/ZtDebugStreamOutput.h"
-#include "support/ZtTestKit.h"
 #include "ZtSystem/ZtSystem.h"
+#include "support/ZtTestKit.h"
 
 namespace ztdebug_test {
 
