@@ -191,7 +191,7 @@ inline constexpr long MCDeviceUVFilter = 10711;
 // Owner: threads (between a worker thread and its owner); codes 13000-13099
 inline constexpr long ZtThreadStopMssg = 13001;
 
-// Owner: test application library (tests/apps, its own requests); codes 2900-2999
+// Owner: tests (the test application library's requests, test choices); codes 2900-2999
 inline constexpr long ZtTestAsk = 2901;
 inline constexpr long ZtTestAnswered = 2902;
 inline constexpr long ZtTestGreet = 2903;
@@ -203,5 +203,7 @@ inline constexpr long ZtTestFileAnswer = 2908;
 inline constexpr long ZtTestAskChoice = 2909;
 inline constexpr long ZtTestChoiceAnswer = 2910;
 inline constexpr long ZtTestSendTranslated = 2911;
+inline constexpr long ZtTestChoiceAdd = 2920;
+inline constexpr long ZtTestChoiceSet = 2921;
 
 #endif
