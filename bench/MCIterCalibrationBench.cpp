@@ -12,11 +12,12 @@
 #include <fstream>
 #include <string>
 
-#include "ZtAppClasses/MCCalibrationBase.h"
-#include "ZtAppClasses/MCGuide.h"
-#include "ZtAppClasses/MCGuideMeasPanel.h"
+#include "MCLib/MCCalibrationBase.h"
+#include "MCLib/MCGuide.h"
+#include "MCLib/MCGuideMeasPanel.h"
 #include "ZtAppClasses/ZtCommObject.h"
 #include "ZtAppClasses/ZtMessage.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtDebug.h"
 #include "ZtData/ZtGlobalData.h"
 #include "ZtDevices/ZtMeasDeviceMgr.h"
@@ -31,7 +32,7 @@ long gReadings = 0;
 
 // The GUI: counts the readings (the first of the six lines of each).
 long CountingUI(long cmd, long, const char*, long data, long) {
-  if (cmd == 10500 && data == 0) ++gReadings;
+  if (cmd == MCMeasuredValues && data == 0) ++gReadings;
   return 0;
 }
 

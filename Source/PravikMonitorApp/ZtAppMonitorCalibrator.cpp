@@ -2,11 +2,12 @@
 
 #include <exception>
 
+#include "MCLib/MCGuide.h"
 #include "Platform/ZtMacTools.h"
-#include "ZtAppClasses/MCGuide.h"
 #include "ZtAppClasses/ZtAppEntry.h"
 #include "ZtAppClasses/ZtAppMeasDevice.h"
 #include "ZtAppClasses/ZtAppSplashDlg.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtError.h"
 #include "ZtData/ZtArray.h"
 #include "ZtData/ZtGlobalData.h"
@@ -22,34 +23,6 @@
 #include "ZtTools/ZtResourceMgr.h"
 
 namespace {
-
-enum : long {
-  kAutoGuideRequest = 4,
-  kAppStarted = 20,
-  kInfoBox = 1000,
-  kErrorBox = 1002,
-  kSplash = 1011,
-  kCloseAll = 1101,
-  kColorCalculator = 6000,
-  kColorDeltaMeasuring = 6010,
-  kGamutViewer = 11140,
-};
-
-// The guide types (the messages that open them).
-enum : long {
-  kGuideStandard = 10000,
-  kGuideFendralPro = 10013,
-  kGuideHvInfo = 10014,
-  kGuideHv = 10015,
-  kGuideHvReminder = 10016,
-  kGuideOrvane = 10017,
-  kGuideMirtell = 10018,
-  kGuideDicom = 10019,
-  kGuideFendralReminder = 10020,
-  kGuideTrqCalibrator = 10021,
-  kGuideTessmo = 10022,
-  kGuideAuto = 10050,
-};
 
 constexpr long kAppStartedData = 17041920;
 constexpr unsigned long kSplashMs = 5000;
@@ -134,7 +107,7 @@ ZtAppMonitorCalibrator::ZtAppMonitorCalibrator() = default;
 
 ZtAppMonitorCalibrator::~ZtAppMonitorCalibrator() {
   try {
-    CallApp(ZtMessage(kCloseAll, 0, 0, ZtString(), 0));
+    CallApp(ZtMessage(ZtClose, 0, 0, ZtString(), 0));
   } catch (...) {
     // Shut-down goes on whatever a window does on closing.
   }
@@ -165,11 +138,11 @@ void ZtAppMonitorCalibrator::Init(const ZtString& name) {
   try {
     ZtMonitorMgr::Update();
   } catch (const ZtError& e) {
-    SendUI(kErrorBox, 0, e.what());
+    SendUI(ZtErrorBox, 0, e.what());
   } catch (...) {
-    SendUI(kErrorBox, 0, "An error occured while updating the monitor manager.");
+    SendUI(ZtErrorBox, 0, "An error occured while updating the monitor manager.");
   }
-  SendUI(kAppStarted, kAppStartedData, "MonitorCalibratorApp");
+  SendUI(ZtAppVersion, kAppStartedData, "MonitorCalibratorApp");
 }
 
 void ZtAppMonitorCalibrator::AttachModules() {
@@ -186,75 +159,75 @@ void ZtAppMonitorCalibrator::AttachModules() {
 void ZtAppMonitorCalibrator::DoMessage(const ZtMessage& message) {
   const long cmd = message.GetCmd();
   switch (cmd) {
-    case kAutoGuideRequest:
-      OpenPlainGuide(kGuideStandard, 0);
+    case ZtOpenStandardGuide:
+      OpenPlainGuide(MCGuideStandard, 0);
       break;
-    case kSplash:
+    case ZtSplash:
       (new ZtAppSplashDlg(kSplashMs))->Init();
       break;
-    case kColorCalculator:
+    case ZtColorCalculator:
       NotAvailable("ZtAppColorCalcWindow");
-    case kColorDeltaMeasuring:
+    case ZtColorDeltaMeasuring:
       NotAvailable("ZtAppColorDeltaMeasWindow");
-    case kGamutViewer:
+    case ZtGamutViewer:
       NotAvailable("ZtGamutViewDlg");
-    case 10000:
+    case MCGuideStandard:
       OpenPlainGuide(cmd, 0);
       break;
-    case 10001:
-    case 10003:
-    case 10004:
-    case 10008:
+    case MCGuideSensor:
+    case MCGuideManualSensor:
+    case MCGuideAutoSensor:
+    case MCGuideManualSensorAdjusted:
       OpenPlainGuide(cmd, 0);
       ZtMeasDeviceMgr::Instance()->SetDevice(kFixedSensor);
       break;
-    case 10002:
-    case 10005:
-    case 10006:
-    case 10007:
-    case 10009:
-    case 10010:
-    case 10011:
-    case 10012:
+    case MCGuideColorimeter:
+    case MCGuideColorimeterCMY:
+    case MCGuideVostra:
+    case MCGuideColorimeterLUT:
+    case MCGuideFendral:
+    case MCGuideSorn:
+    case MCGuideMarqen:
+    case MCGuideMarqenBundle:
       OpenPlainGuide(cmd, 0);
       AnnounceDevice();
       break;
-    case kGuideFendralPro:
+    case MCGuideFendralNEC:
       OpenSwitchGuide("MCFendralProGuide", cmd, 0);
       SearchDevice();
       AnnounceDevice();
       break;
-    case kGuideHvInfo:
+    case MCGuideHvInfo:
       AnnounceDevice();
       ZtOpenMonitorGuides(message);
       break;
-    case kGuideHv:
-    case kGuideHvReminder:
+    case MCGuideHvBasic:
+    case MCGuideHvPro:
       AnnounceDevice();
       ZtOpenMonitorGuides(message);
-      SendUI(kGuideHvReminder, message.GetData(), ZtString(), message.GetData2());
+      SendUI(MCGuideHvPro, message.GetData(), ZtString(), message.GetData2());
       break;
-    case kGuideOrvane:
+    case MCGuideOrvane:
       OpenSwitchGuide("MCOrvaneGuide", cmd, 0);
       SearchDevice();
       AnnounceDevice();
       break;
-    case kGuideMirtell:
-    case kGuideTrqCalibrator:
-    case kGuideTessmo:
+    case MCGuideMirtell:
+    case MCGuideTrqCalibrator:
+    case MCGuideTessmo:
       SearchDevice();
       AnnounceDevice();
       ZtOpenMonitorGuides(message);
       break;
-    case kGuideDicom:
+    case MCGuideDicomDisplay:
       OpenSwitchGuide("MCDicomGuide", cmd, 0);
       SearchDevice();
       AnnounceDevice();
       break;
-    case kGuideFendralReminder:
+    case MCGuideXJReminder:
       OpenSwitchGuide("MCFendralReminderGuide", cmd, 0);
       break;
-    case kGuideAuto:
+    case MCGuideAuto:
       AnnounceDevice();
       ZtOpenMonitorGuides(message);
       break;
@@ -286,34 +259,34 @@ void ZtOpenMonitorGuides(const ZtMessage& message) {
   for (int i = 0; i < count; ++i) {
     bool once = false;
     switch (type) {
-      case kGuideHvInfo:
+      case MCGuideHvInfo:
         once = d > 0;
         OpenOwnInitGuide("MCHvInfoGuide", type, once ? static_cast<int>(d - 1) : i);
         break;
-      case kGuideHv:
-      case kGuideHvReminder:
+      case MCGuideHvBasic:
+      case MCGuideHvPro:
         once = d >= 1;
         OpenSwitchGuide("MCHvGuide", type, once ? static_cast<int>(d - 1) : i);
         break;
-      case kGuideOrvane:
+      case MCGuideOrvane:
         OpenSwitchGuide("MCOrvaneGuide", type, i);
         break;
-      case kGuideMirtell:
+      case MCGuideMirtell:
         once = true;
         OpenSwitchGuide("MCMirtellGuide", type, 0);
         break;
-      case kGuideDicom:
+      case MCGuideDicomDisplay:
         OpenSwitchGuide("MCDicomGuide", type, i);
         break;
-      case kGuideTrqCalibrator:
+      case MCGuideTrqCalibrator:
         once = true;
         OpenOwnInitGuide("MCTrqCalibratorGuide", type, 0);
         break;
-      case kGuideTessmo:
+      case MCGuideTessmo:
         once = true;
         OpenSwitchGuide("MCTessmoGuide", type, 0);
         break;
-      case kGuideAuto:
+      case MCGuideAuto:
         once = ZtGlobalData::GetBool("SingleMonitorCalibrationWindow", true);
         OpenSwitchGuide("MCAutoGuide", type, once ? 0 : i);
         break;
@@ -323,9 +296,9 @@ void ZtOpenMonitorGuides(const ZtMessage& message) {
     }
     if (once) break;
   }
-  if (type == kGuideHv || type == kGuideHvReminder) return;
+  if (type == MCGuideHvBasic || type == MCGuideHvPro) return;
   if (SetMacContrastEnhancement(0)) {
-    SendUI(kInfoBox, kContrastResetTextId,
+    SendUI(ZtInfoBox, kContrastResetTextId,
            "The 'contrast enhancement' was resetted. Please login and restart the application.");
   }
 }
@@ -351,7 +324,7 @@ long ZtMonitorAppInit(const char* appName) {
     application->Init(name);
     return 0;
   } catch (const ZtError& e) {
-    ZtAppEntry::CallUI(kErrorBox, 0, e.what(), 0, 0);
+    ZtAppEntry::CallUI(ZtErrorBox, 0, e.what(), 0, 0);
     return static_cast<long>(e.GetErr());
   }
 }

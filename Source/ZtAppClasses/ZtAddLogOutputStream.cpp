@@ -3,12 +3,11 @@
 #include <string>
 
 #include "ZtAppClasses/ZtCommObject.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtSystem/ZtSystem.h"
 
 namespace {
-
-constexpr long kAnnounce = 3000;
 
 // The sender of the stream's messages: the deliverable's CallUI.
 long SendToUI(const ZtMessage& message) {
@@ -23,7 +22,7 @@ ZtAddLogOutputStream::~ZtAddLogOutputStream() = default;
 void ZtAddLogOutputStream::Write(const void* bytes, unsigned long length, unsigned long* written) {
   if (!mActive) return;
   const ZtString text(static_cast<const char*>(bytes), static_cast<long>(length), false);
-  if (mAnnounce) SendToUI(ZtMessage(kAnnounce, 0, 0, ZtString(), 0));
+  if (mAnnounce) SendToUI(ZtMessage(ZtAnnounceLog, 0, 0, ZtString(), 0));
   SendToUI(ZtMessage(mCommand, static_cast<long>(mTarget), 0, text, 0));
   if (written) *written = length;
 }

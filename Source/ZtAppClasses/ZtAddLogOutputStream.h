@@ -1,6 +1,7 @@
 #ifndef ZTAPPCLASSES_ZTADDLOGOUTPUTSTREAM_H
 #define ZTAPPCLASSES_ZTADDLOGOUTPUTSTREAM_H
 
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtString.h"
 #include "ZtIO/ZtStream.h"
 
@@ -10,7 +11,7 @@
 class ZtAddLogOutputStream : public ZtStreamImplemented {
  public:
   ZtAddLogOutputStream(bool announce, int command, unsigned long target)
-      : mAnnounce(announce), mCommand(command == 0 ? 3001 : command), mTarget(target) {}
+      : mAnnounce(announce), mCommand(command == 0 ? ZtAddLog : command), mTarget(target) {}
   ~ZtAddLogOutputStream() override;
 
   void Activate(bool active) { mActive = active; }

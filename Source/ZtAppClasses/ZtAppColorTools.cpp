@@ -1,5 +1,6 @@
 #include "ZtAppClasses/ZtAppColorTools.h"
 
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorText.h"
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
@@ -10,8 +11,6 @@
 #include "ZtSystem/ZtMonitorMgr.h"
 
 namespace {
-
-enum : long { kConvertToMonitorColor = 2001, kConvertMonitorColor = 2002 };
 
 // The colour of the text; a type the reader does not know gives no values,
 // which is refused here rather than answered with an empty colour.
@@ -52,11 +51,11 @@ ZtVector ZtAppColorTools::ThroughDisplayProfile(const ZtVector& colour, int disp
 
 void ZtAppColorTools::DoMessage(const ZtMessage& message) {
   const long cmd = message.GetCmd();
-  if (cmd != kConvertToMonitorColor && cmd != kConvertMonitorColor) return;
+  if (cmd != ZtConvertToMonitorColor && cmd != ZtConvertMonitorColor) return;
   const int display = static_cast<int>(message.GetData2());
   ZtVector result;
   long answerData = 0;
-  if (cmd == kConvertToMonitorColor) {
+  if (cmd == ZtConvertToMonitorColor) {
     const ZtVector colour = ReadColour(static_cast<unsigned long>(message.GetData()), message.GetStr());
     result = ZtColorConversion(ZtSpace::RGB, ThroughDisplayProfile(colour, display, true));
     answerData = static_cast<long>(ZtSpace::RGB);

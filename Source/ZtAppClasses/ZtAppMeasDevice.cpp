@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtProcessRecord.h"
 #include "ZtDevices/ZtMeasDevice.h"
@@ -22,19 +23,6 @@ void ReleaseMadeByInstance(ZtProcessRelease& /*release*/) {
 }
 
 constinit ZtProcessRelease gMadeByInstanceRelease(&ReleaseMadeByInstance);
-
-constexpr long kSetUp = 7000;
-constexpr long kDeviceEntry = 7001;
-constexpr long kSelectDevice = 7002;
-constexpr long kCloseMenu = 7003;
-constexpr long kCorrectionEntry = 7004;
-constexpr long kSelectCorrection = 7005;
-constexpr long kConditionEntry = 7007;
-constexpr long kSelectCondition = 7008;
-constexpr long kDeviceConnected = 8027;
-constexpr long kDeviceSerial = 10709;
-constexpr long kDeviceFilter = 10711;
-constexpr long kInfoBox = 1000;
 
 constexpr long kCloseDevice = -1;
 constexpr long kOpenDevice = -2;
@@ -83,7 +71,7 @@ long ZtAppMeasDevice::Send(long cmd, long data, const ZtString& text, bool toIts
 void ZtAppMeasDevice::DoMessage(const ZtMessage& message) {
   const long data = message.GetData();
   switch (message.GetCmd()) {
-    case kSelectDevice:
+    case ZtMDSelectDevice:
       if (data == kCloseDevice) {
         CloseDevice();
       } else if (data == kOpenDevice) {
@@ -94,10 +82,10 @@ void ZtAppMeasDevice::DoMessage(const ZtMessage& message) {
         SelectDevice(static_cast<int>(data));
       }
       return;
-    case kCloseMenu:
+    case ZtCloseMeasDeviceMenu:
       Delete();
       return;
-    case kSelectCorrection:
+    case ZtMDSelectCorrection:
       if (data >= 0 && data < Manager().GetCorrectionCount()) {
         mCorrectionName = Manager().GetCorrectionName(static_cast<int>(data));
         Manager().SetCorrection(mCorrectionName);
@@ -107,7 +95,7 @@ void ZtAppMeasDevice::DoMessage(const ZtMessage& message) {
         Manager().SetCorrection(mCorrectionName);
       }
       return;
-    case kSelectCondition:
+    case ZtMDSelectCondition:
       SetMeasurementCondition(static_cast<int>(data));
       return;
     default:
@@ -116,7 +104,7 @@ void ZtAppMeasDevice::DoMessage(const ZtMessage& message) {
 }
 
 void ZtAppMeasDevice::Init(unsigned long value) {
-  Send(kSetUp, static_cast<long>(value), ZtString());
+  Send(ZtMDSetUp, static_cast<long>(value), ZtString());
   InitUI();
 }
 
@@ -124,43 +112,43 @@ void ZtAppMeasDevice::InitUI() {
   mDeviceList = Manager().GetDeviceNameList();
   bool matched = false;
   for (int i = 0; i < mDeviceList.GetCount(); ++i) {
-    Send(kDeviceEntry, i, mDeviceList[i]);
+    Send(ZtMDDeviceEntry, i, mDeviceList[i]);
     if (mDeviceList[i] == Manager().GetDeviceName()) {
       matched = true;
       mDeviceName = mDeviceList[i];
-      Send(kSelectDevice, i, mDeviceName);
+      Send(ZtMDSelectDevice, i, mDeviceName);
       UpdateMeasurementConditions();
     }
   }
   if (!matched && mDeviceList.GetCount() > 0) {
     mDeviceName = mDeviceList[0];
     Manager().SetDevice(mDeviceName);
-    Send(kSelectDevice, 0, mDeviceName);
+    Send(ZtMDSelectDevice, 0, mDeviceName);
   }
   UpdateCorrectionsUI();
 }
 
 void ZtAppMeasDevice::UpdateCorrectionsUI() {
-  Send(kCorrectionEntry, -1, ZtString());
+  Send(ZtMDCorrectionEntry, -1, ZtString());
   ZtMeasDeviceMgr& manager = Manager();
   mCorrectionNames.Clear();
   for (int i = 0; i < manager.GetCorrectionCount(); ++i) {
     mCorrectionNames.Insert(i, manager.GetCorrectionName(i));
-    Send(kCorrectionEntry, i, mCorrectionNames[i]);
+    Send(ZtMDCorrectionEntry, i, mCorrectionNames[i]);
   }
   const int current = mCorrectionNames.Find(manager.GetCorrection());
   if (current >= 0) {
     mCorrectionName = mCorrectionNames[current];
-    Send(kSelectCorrection, current, mCorrectionName);
+    Send(ZtMDSelectCorrection, current, mCorrectionName);
   } else if (mCorrectionNames.GetCount() > 0) {
     mCorrectionName = mCorrectionNames[0];
     manager.SetCorrection(mCorrectionName);
-    Send(kSelectCorrection, 0, mCorrectionName);
+    Send(ZtMDSelectCorrection, 0, mCorrectionName);
   }
 }
 
 void ZtAppMeasDevice::UpdateMeasurementConditions() {
-  Send(kConditionEntry, -1, ZtString());
+  Send(ZtMDConditionEntry, -1, ZtString());
 }
 
 void ZtAppMeasDevice::UpdateDeviceMgr() {
@@ -180,7 +168,7 @@ void ZtAppMeasDevice::SelectDevice(int index) {
   CloseDevice();
   mDeviceName = mDeviceList[index];
   Manager().SetDevice(mDeviceName);
-  Send(kSelectDevice, index, mDeviceName);
+  Send(ZtMDSelectDevice, index, mDeviceName);
   mCorrectionName = ZtString();
   UpdateCorrectionsUI();
   UpdateMeasurementConditions();
@@ -220,8 +208,8 @@ ZtAppMeasDeviceEx::~ZtAppMeasDeviceEx() {
 
 void ZtAppMeasDeviceEx::DoMessage(const ZtMessage& message) {
   ZtAppMeasDevice::DoMessage(message);
-  if (message.GetCmd() == kSelectDevice && message.GetData() == kCloseDevice)
-    Send(kDeviceConnected, 0, ZtString());
+  if (message.GetCmd() == ZtMDSelectDevice && message.GetData() == kCloseDevice)
+    Send(ZtMntrDeviceConnected, 0, ZtString());
 }
 
 void ZtAppMeasDeviceEx::UpdateMeasurementConditions() {
@@ -230,9 +218,9 @@ void ZtAppMeasDeviceEx::UpdateMeasurementConditions() {
   if (!device || Ask(device, "SupportsMeasurementConditions", 1000) != ZtString("1")) return;
   ZtArray<ZtString> names;
   Ask(device, "GetMeasurementConditionNames", 1000).Split(names, '\t');
-  for (int i = 0; i < names.GetCount(); ++i) Send(kConditionEntry, i, names[i]);
+  for (int i = 0; i < names.GetCount(); ++i) Send(ZtMDConditionEntry, i, names[i]);
   const int current = GetMeasurementCondition();
-  if (current >= 0 && current < names.GetCount()) Send(kSelectCondition, current, ZtString());
+  if (current >= 0 && current < names.GetCount()) Send(ZtMDSelectCondition, current, ZtString());
 }
 
 bool ZtAppMeasDeviceEx::OpenThroughManager(bool calibrate) {
@@ -258,11 +246,11 @@ bool ZtAppMeasDeviceEx::OpenThroughManager(bool calibrate) {
 
 bool ZtAppMeasDeviceEx::OpenDevice() {
   const bool open = OpenThroughManager(true);
-  Send(kDeviceConnected, open ? 1 : 0, open ? GetDeviceName() : ZtString());
+  Send(ZtMntrDeviceConnected, open ? 1 : 0, open ? GetDeviceName() : ZtString());
   if (open) {
-    Send(kInfoBox, 34, "Measuring device connected!");
+    Send(ZtInfoBox, 34, "Measuring device connected!");
   } else {
-    Send(kInfoBox, 8, kNoDeviceFound, false);
+    Send(ZtInfoBox, 8, kNoDeviceFound, false);
   }
   return open;
 }
@@ -270,9 +258,9 @@ bool ZtAppMeasDeviceEx::OpenDevice() {
 bool ZtAppMeasDeviceEx::ConnectDevice() {
   const bool open = OpenThroughManager(false);
   if (open) {
-    Send(kInfoBox, 409, "Device attached");
+    Send(ZtInfoBox, 409, "Device attached");
   } else {
-    Send(kInfoBox, 8, kNoDeviceFound);
+    Send(ZtInfoBox, 8, kNoDeviceFound);
   }
   return open;
 }
@@ -282,10 +270,10 @@ void ZtAppMeasDeviceEx::CloseDevice() {
   ZtMeasDevice* device = mDevice;
   mDevice = nullptr;
   Manager().CloseDevice(device);
-  Send(kInfoBox, 403, "Measuring device disconnected!");
+  Send(ZtInfoBox, 403, "Measuring device disconnected!");
 }
 
 void ZtAppMeasDeviceEx::UpdateDeviceInfos() {
-  Send(kDeviceSerial, 0, Ask(mDevice, "SerialNumber", 50));
-  Send(kDeviceFilter, 0, Ask(mDevice, "GetFilter", 20));
+  Send(MCDeviceSerial, 0, Ask(mDevice, "SerialNumber", 50));
+  Send(MCDeviceUVFilter, 0, Ask(mDevice, "GetFilter", 20));
 }

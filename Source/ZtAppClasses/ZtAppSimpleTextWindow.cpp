@@ -2,11 +2,7 @@
 
 #include <cstdint>
 
-namespace {
-
-enum : long { kOpenWindow = 4490, kSimpleText = 4491, kTitle = 1103, kClose = 1101 };
-
-}  // namespace
+#include "ZtAppClasses/ZtMessageCodes.h"
 
 ZtAppSimpleTextWindow::ZtAppSimpleTextWindow(const ZtString& title) : ZtCommObject(0, true), mTitle(title) {
   refID = static_cast<int64_t>(reinterpret_cast<intptr_t>(this));
@@ -15,29 +11,29 @@ ZtAppSimpleTextWindow::ZtAppSimpleTextWindow(const ZtString& title) : ZtCommObje
 ZtAppSimpleTextWindow::~ZtAppSimpleTextWindow() = default;
 
 void ZtAppSimpleTextWindow::Init() {
-  CallUI(ZtMessage(kOpenWindow, 0, GetRefID(), ZtString(), 0));
+  CallUI(ZtMessage(ZtOpenSimpleTextWindow, 0, GetRefID(), ZtString(), 0));
   InitUI();
 }
 
 void ZtAppSimpleTextWindow::InitUI() {
-  CallUI(ZtMessage(kTitle, GetRefID(), 0, mTitle, 0));
-  CallUI(ZtMessage(kSimpleText, GetRefID(), 0, mText, 0));
+  CallUI(ZtMessage(ZtWindowTitle, GetRefID(), 0, mTitle, 0));
+  CallUI(ZtMessage(ZtSimpleText, GetRefID(), 0, mText, 0));
 }
 
 void ZtAppSimpleTextWindow::SetText(const ZtString& text) {
   mText = text;
-  CallUI(ZtMessage(kSimpleText, GetRefID(), 0, mText, 0));
+  CallUI(ZtMessage(ZtSimpleText, GetRefID(), 0, mText, 0));
 }
 
 void ZtAppSimpleTextWindow::Close() {
-  CallUI(ZtMessage(kClose, GetRefID(), 0, ZtString(), 0));
+  CallUI(ZtMessage(ZtClose, GetRefID(), 0, ZtString(), 0));
   Delete();
 }
 
 void ZtAppSimpleTextWindow::DoMessage(const ZtMessage& message) {
-  if (message.GetCmd() == kSimpleText) {
+  if (message.GetCmd() == ZtSimpleText) {
     mText = message.GetStr();
-  } else if (message.GetCmd() == kClose) {
+  } else if (message.GetCmd() == ZtClose) {
     Close();
   }
 }

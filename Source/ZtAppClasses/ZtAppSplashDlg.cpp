@@ -2,13 +2,8 @@
 
 #include <cstdint>
 
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtSystem/ZtSystem.h"
-
-namespace {
-
-enum : long { kHeartbeat = 0, kShowSplash = 1011, kClose = 1101 };
-
-}  // namespace
 
 ZtAppSplashDlg::ZtAppSplashDlg(unsigned long ms) : ZtCommObject(0, true), mDuration(ms) {
   refID = static_cast<int64_t>(reinterpret_cast<intptr_t>(this));
@@ -17,17 +12,17 @@ ZtAppSplashDlg::ZtAppSplashDlg(unsigned long ms) : ZtCommObject(0, true), mDurat
 ZtAppSplashDlg::~ZtAppSplashDlg() = default;
 
 void ZtAppSplashDlg::Init() {
-  CallUI(ZtMessage(kShowSplash, 0, GetRefID(), ZtString(), 0));
+  CallUI(ZtMessage(ZtSplash, 0, GetRefID(), ZtString(), 0));
   mStartTick = static_cast<unsigned long>(ZtSystem::TickCount());
 }
 
 void ZtAppSplashDlg::Close() {
-  CallUI(ZtMessage(kClose, GetRefID(), 0, ZtString(), 0));
+  CallUI(ZtMessage(ZtClose, GetRefID(), 0, ZtString(), 0));
 }
 
 void ZtAppSplashDlg::DoMessage(const ZtMessage& message) {
-  const bool timedOut = message.GetCmd() == kHeartbeat && ZtSystem::TickCountSince(mStartTick) >= mDuration;
-  if (message.GetCmd() != kClose && !timedOut) return;
+  const bool timedOut = message.GetCmd() == ZtHeartbeat && ZtSystem::TickCountSince(mStartTick) >= mDuration;
+  if (message.GetCmd() != ZtClose && !timedOut) return;
   Close();
   Delete();
 }

@@ -6,9 +6,9 @@
 
 #include "ZtAppClasses/ZtAppEntry.h"
 #include "ZtAppClasses/ZtLanguage.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCharts/IT8FormatReader.h"
 #include "ZtCore/ZtDebug.h"
-#include "ZtCore/ZtDebugOutputStream.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtCore/ZtProcessRecord.h"
@@ -16,6 +16,8 @@
 #include "ZtICC/ZtICCProfileServices.h"
 #include "ZtIO/ZtASCII85Filter.h"
 #include "ZtIO/ZtBuffer.h"
+#include "ZtIO/ZtDebugOutputStream.h"
+#include "ZtIO/ZtDebugStreamOutput.h"
 #include "ZtIO/ZtFile.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtSystem/ZtSystem.h"
@@ -28,24 +30,6 @@ ApplicationStruct gApp{};
 
 const char kSeparator[] = "-------------------------------------------";  // 43 hyphens
 const char kDefaultHelpBase[] = "https://docs.orvane.example/pmwiki/pmwiki.php?n=OnlineDoku.";
-
-enum : long {
-  kHeartbeat = 0,
-  kQuit = 12,
-  kDiagnostics = 33,
-  kSaveSupportData = 34,
-  kOpenDebugLog = 35,
-  kAlert = 1001,
-  kWindowGeometry = 1005,
-  kPreferencesText = 1009,
-  kSavePreferences = 1012,
-  kPreferenceValue = 1013,
-  kTranslate = 1014,
-  kApplicationValue = 1016,
-  kGlobalValue = 1018,
-  kClose = 1101,
-  kHelpTopic = 1111,
-};
 
 // Reference-counted: the record holds one.
 void DropDebugStream(ZtDebugOutputStream* stream) {
@@ -170,7 +154,7 @@ long ZtApplication::MessageFunc(long cmd, long data2, const char* text, long dat
 void ZtApplication::ReportError(const ZtError& error, long target) {
   const unsigned long code = error.GetErr();
   const long data = code <= 9999 && code != ZtErr::Message ? 10000 + static_cast<long>(code) : 0;
-  CallUI(ZtMessage(kAlert, target, data, error.what(), static_cast<long>(code)));
+  CallUI(ZtMessage(ZtAlertBox, target, data, error.what(), static_cast<long>(code)));
 }
 
 void ZtApplication::ProcessMessage(ZtMessage& message) {
@@ -269,7 +253,7 @@ void ZtApplication::SavePreferences() {
     ZtSystem::CreateDirRecursive(ZtFileSpec(file.GetPath()));
     mPreferences->WriteToFile(file);
   } else if (mPreferencesMode == 1) {
-    CallUI(ZtMessage(kPreferencesText, 0, 0, mPreferences->WriteToString(), 0));
+    CallUI(ZtMessage(ZtPreferencesText, 0, 0, mPreferences->WriteToString(), 0));
   }
 }
 
@@ -277,7 +261,7 @@ void ZtApplication::SavePreferences() {
 
 ZtString ZtApplication::Translate(const ZtString& text) {
   mTranslation = text;
-  CallUI(ZtMessage(kTranslate, 0, 0, text, 0));
+  CallUI(ZtMessage(ZtTranslate, 0, 0, text, 0));
   return mTranslation;
 }
 
@@ -295,9 +279,9 @@ void ZtApplication::DoGUISettings(long mode, const ZtString& text) {
   if (mode == 0) {
     gui->SetString(key, value);
   } else if (mode > 0) {
-    CallUI(ZtMessage(kWindowGeometry, 0, 0, key + ZtString(" ") + gui->GetString(key, ZtString()), 0));
+    CallUI(ZtMessage(ZtWindowGeometry, 0, 0, key + ZtString(" ") + gui->GetString(key, ZtString()), 0));
   } else {
-    CallUI(ZtMessage(kWindowGeometry, 0, -1, gui->WriteToString(), 0));
+    CallUI(ZtMessage(ZtWindowGeometry, 0, -1, gui->WriteToString(), 0));
   }
 }
 
@@ -368,8 +352,8 @@ void ZtApplication::WriteSupportData(const ZtString& path) {
 // --- Standard messages ------------------------------------------------------------------------------
 
 void ZtApplication::CloseAndQuit() {
-  CallApp(ZtMessage(kClose, 0, 0, ZtString(), 0));
-  CallUI(ZtMessage(kQuit, 0, 0, ZtString(), 0));
+  CallApp(ZtMessage(ZtClose, 0, 0, ZtString(), 0));
+  CallUI(ZtMessage(ZtQuit, 0, 0, ZtString(), 0));
 }
 
 void ZtApplication::OpenHelp(const ZtString& topic) {
@@ -386,47 +370,47 @@ void ZtApplication::OpenHelp(const ZtString& topic) {
 
 void ZtApplication::DoMessage(const ZtMessage& message) {
   switch (message.GetCmd()) {
-    case kHeartbeat:
+    case ZtHeartbeat:
       if (mQuitRequested) CloseAndQuit();
       break;
-    case kQuit:
+    case ZtQuit:
       mQuitRequested = true;
       if (message.GetData() != 1) CloseAndQuit();
       break;
-    case kDiagnostics:
-      if (message.GetData() == 3) CallUI(ZtMessage(kDiagnostics, 0, 3, GetDiagnostic(), 0));
+    case ZtDiagnostics:
+      if (message.GetData() == 3) CallUI(ZtMessage(ZtDiagnostics, 0, 3, GetDiagnostic(), 0));
       break;
-    case kSaveSupportData:
+    case ZtSaveSupportData:
       WriteSupportData(message.str);
       break;
-    case kOpenDebugLog:
+    case ZtOpenDebugLog:
       ZtSystem::LaunchFile(ZtFileSpec(ZtGlobalData::GetString("DebugFile", ZtString())));
       break;
-    case kWindowGeometry:
+    case ZtWindowGeometry:
       DoGUISettings(message.GetData(), message.str);
       break;
-    case kPreferencesText:
+    case ZtPreferencesText:
       mPreferencesMode = 1;
       if (!mPreferences) mPreferences = new ZtDataBase();
       mPreferences->Clear();
       mPreferences->ReadFromString(message.str);
       break;
-    case kSavePreferences:
+    case ZtSavePreferences:
       SavePreferences();
       break;
-    case kPreferenceValue:
+    case ZtPreferenceValue:
       GetOrSetValue(message, GetPreferences());
       break;
-    case kApplicationValue:
+    case ZtApplicationValue:
       GetOrSetValue(message, &mApplicationData);
       break;
-    case kGlobalValue:
+    case ZtGlobalValue:
       GetOrSetValue(message, ZtGlobalData::DB());
       break;
-    case kTranslate:
+    case ZtTranslate:
       mTranslation = message.str;
       break;
-    case kHelpTopic:
+    case ZtHelpTopic:
       OpenHelp(message.str);
       break;
     default:

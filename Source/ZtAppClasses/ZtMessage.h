@@ -50,11 +50,6 @@ class ZtMessage {
   ZtString str;
 };
 
-// The message ids that the core itself uses.
-constexpr long ZtThreadStopMssg = 13001;
-constexpr long ZtAddLog = 3001;
-constexpr long ZtTranslationString = 3004;
-
 // A readable name of a message id for diagnostics ("ZtAddLog" for 3001); the
 // id in decimal when the table has no row for it.
 ZtString ZtGetMessageName(unsigned long id);

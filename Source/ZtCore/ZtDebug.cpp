@@ -4,56 +4,35 @@
 
 #include <cstdarg>
 #include <cstring>
-#include <mutex>
+#include <ctime>
 #include <string>
 
+#include "ZtCore/ZtByteOrder.h"
+#include "ZtCore/ZtDebugOutputPort.h"
+#include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
-#include "ZtCore/ZtProcessRecord.h"
 #include "ZtCore/ZtString.h"
-#include "ZtData/ZtDate.h"
-#include "ZtIO/ZtFile.h"
-#include "ZtIO/ZtFileLocation.h"
-#include "ZtIO/ZtStdStream.h"
-#include "ZtSystem/ZtSystem.h"
 
 std::atomic<int> gDebugLevel{0};
 std::atomic<bool> gDebugOutputWithDate{false};
 
 namespace {
 
-// Guards the output stream and the log-file name. Recursive: releasing a
-// stream under the lock may log, and that message is dropped, not deadlocked.
-constinit ZtProcessRecord<std::recursive_mutex> gOutputLock;
-
-std::recursive_mutex& OutputLock() {
-  return gOutputLock.Get();
-}
-
-// The output stream, one reference held; null while none is set.
-ZtStream* gOutput = nullptr;
-
-// Drops the reference to the output stream when the records are released.
-void ReleaseOutput(ZtProcessRelease& /*release*/) {
-  ZtSetDebugOutputImpl(nullptr);
-}
-
-constinit ZtProcessRelease gOutputRelease(&ReleaseOutput);
-
-// The default output stream is reference-counted: the record holds one.
-void DropStream(ZtStdErrStream* stream) {
-  stream->Delete();
-}
-
-constinit ZtProcessRecord<ZtStdErrStream, DropStream> gDefaultOutput;
+// Where messages go when not to standard error; installed by the stream layer.
+std::atomic<ZtDebugOutputPort*> gPort{nullptr};
 
 // Set while this thread writes a message: messages raised meanwhile (errors
 // of the clock or the stream log themselves) are dropped.
 thread_local bool tWriting = false;
 
-constinit ZtProcessRecord<ZtString> gOutputFileName;
-
-ZtString& OutputFileName() {
-  return gOutputFileName.Get();
+// The current local date and time in the date's text form ("2012-12-13
+// 14:05:09", month and day without leading zeros).
+std::string LocalDateText() {
+  const time_t now = std::time(nullptr);
+  tm local{};
+  if (now == static_cast<time_t>(-1) || !localtime_r(&now, &local)) ZT_THROW(ZtErr::UndefProc);
+  return ZtFormat("%d-%d-%d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                  local.tm_hour, local.tm_min, local.tm_sec);
 }
 
 // The whole message as one piece: a file output appends each write on its
@@ -61,10 +40,10 @@ ZtString& OutputFileName() {
 std::string ComposeMessage(const char* text, size_t length) {
   std::string message;
   if (gDebugOutputWithDate) {
-    const ZtString date = ZtSystem::GetDate().GetString();
-    message.reserve(length + static_cast<size_t>(date.length()) + 4);
+    const std::string date = LocalDateText();
+    message.reserve(length + date.size() + 4);
     message += '[';
-    message.append(date.c_str(), static_cast<size_t>(date.length()));
+    message += date;
     message += "] ";
   }
   message.append(text, length);
@@ -72,25 +51,17 @@ std::string ComposeMessage(const char* text, size_t length) {
   return message;
 }
 
-// The output stream, the default one when none is set; the caller holds the
-// lock.
-ZtStream* OutputLocked() {
-  if (!gOutput) {
-    gOutput = ZtGetDefaultOutputStream();
-    gOutput->NewRef();
-    gOutputRelease.Arm();
-  }
-  return gOutput;
-}
-
 void WriteAtLevel(int level, const char* text, size_t length) {
   if (level > gDebugLevel || !text || tWriting) return;
   tWriting = true;
   try {
     const std::string message = ComposeMessage(text, length);
-    const std::lock_guard<std::recursive_mutex> hold(OutputLock());
-    if (ZtStream* out = OutputLocked()) {
-      if (!message.empty()) out->Write(message.data(), static_cast<unsigned long>(message.size()), nullptr);
+    if (!message.empty()) {
+      if (ZtDebugOutputPort* port = gPort.load()) {
+        port->WriteLine(message.data(), static_cast<unsigned long>(message.size()));
+      } else {
+        ZtWriteConsoleText(stderr, message.data(), static_cast<unsigned long>(message.size()));
+      }
     }
   } catch (...) {
     // Debug output never throws to its caller.
@@ -99,6 +70,10 @@ void WriteAtLevel(int level, const char* text, size_t length) {
 }
 
 }  // namespace
+
+void ZtSetDebugOutputPort(ZtDebugOutputPort* port) {
+  gPort = port;
+}
 
 void ZtSetDebugLevelImpl(int level) {
   gDebugLevel = level;
@@ -114,45 +89,6 @@ void ZtSetDebugOutputWithDateImpl(bool withDate) {
 
 bool ZtGetDebugOutputWithDateImpl() {
   return gDebugOutputWithDate;
-}
-
-ZtStream* ZtGetDefaultOutputStream() {
-  // Lives to the end of the process, or until the records are released.
-  return &gDefaultOutput.Get();
-}
-
-ZtStream* ZtGetDebugOutputImpl() {
-  const std::lock_guard<std::recursive_mutex> hold(OutputLock());
-  return OutputLocked();
-}
-
-void ZtSetDebugOutputImpl(ZtStream* stream) {
-  ZtStream* previous = nullptr;
-  {
-    const std::lock_guard<std::recursive_mutex> hold(OutputLock());
-    if (stream == gOutput) return;
-    previous = gOutput;
-    gOutput = stream;
-    if (stream) gOutputRelease.Arm();
-  }
-  if (previous) previous->Delete();
-}
-
-void ZtSetDebugOutputFileImpl(const ZtString& path) {
-  // The name and the stream change together: no message lands between them.
-  const std::lock_guard<std::recursive_mutex> hold(OutputLock());
-  OutputFileName() = ZtString(path.c_str());  // a block of its own, not the caller's
-  if (path.isEmpty()) {
-    ZtSetDebugOutputImpl(nullptr);
-  } else {
-    ZtSetDebugOutputImpl(new ZtFlushFileStream(ZtFileSpec(path)));
-  }
-}
-
-ZtString ZtGetDebugOutputFileImpl() {
-  const std::lock_guard<std::recursive_mutex> hold(OutputLock());
-  // A copy of its own: the name's block is not shared with another thread.
-  return ZtString(OutputFileName().c_str());
 }
 
 void ZtDebugWriteImpl(int level, const char* text) {
@@ -171,6 +107,15 @@ void ZtDebugPrintfImpl(int level, const char* format, ...) {
   const std::string message = ZtFormatV(format, args);
   va_end(args);
   WriteAtLevel(level, message.c_str(), message.size());
+}
+
+unsigned long ZtWriteConsoleText(std::FILE* out, const void* src, unsigned long count) {
+  const ZtString lineEnd(ZtGetPlatform() == kZtPlatformModern ? "\n" : "\r");
+  const ZtString text = ZtString(src, static_cast<long>(count), true).adjustLineFeed(lineEnd);
+  // The converted text holds no 0 bytes: the line-end conversion drops them.
+  std::fwrite(text.c_str(), 1, std::strlen(text.c_str()), out);
+  std::fflush(out);
+  return static_cast<unsigned long>(text.length());
 }
 
 void ZtDebugBreakImpl() {}

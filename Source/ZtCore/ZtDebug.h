@@ -6,10 +6,10 @@
 // thread):
 // - the debug level and the date switch: atomics, read without a lock;
 // - the debug output (stream, log-file name, the default stream's first
-//   use): one recursive lock; each message is formatted first and then
-//   written whole with one write under the lock, so lines of two threads
-//   never interleave, and a switch of the log file waits for the message
-//   being written;
+//   use; ZtIO/ZtDebugStreamOutput): one recursive lock; each message is
+//   formatted first and then written whole with one write under the lock,
+//   so lines of two threads never interleave, and a switch of the log file
+//   waits for the message being written; the installed output port: atomic;
 // - the last-error record (ZtLastError): one lock, taken by the ZtError
 //   constructor to set it and by ZtLastErrorCopy to read it;
 // - the count of live ZtObjects and each object's reference count: atomics;
@@ -22,15 +22,16 @@
 // data base of ZtGlobalData belong to one thread at a time.
 
 #include <atomic>
+#include <cstdio>
 
-class ZtStream;
 class ZtString;
 
 // Process-wide, level-filtered debug output. Messages of a level up to the
 // debug level are written, each as one line, optionally prefixed with the
 // date ("[2012-12-13 14:05:09] "), to one output stream: standard error until
-// a stream or a log file is set. Debug output never throws to its caller.
-// Safe to use from several threads: every message is written whole.
+// a stream or a log file is set (ZtIO/ZtDebugStreamOutput.h). Debug output
+// never throws to its caller. Safe to use from several threads: every message
+// is written whole.
 
 // Messages of a level up to this value are written; -1 silences everything.
 extern std::atomic<int> gDebugLevel;
@@ -42,25 +43,16 @@ int ZtGetDebugLevelImpl();
 void ZtSetDebugOutputWithDateImpl(bool withDate);
 bool ZtGetDebugOutputWithDateImpl();
 
-// The output stream (borrowed). When none is set, the default stream
-// (standard error) becomes the output.
-ZtStream* ZtGetDebugOutputImpl();
-// stream becomes the output; the caller's reference passes to the debug
-// output, and the previous output loses the one it held. Null makes the
-// default stream the output again at the next message.
-void ZtSetDebugOutputImpl(ZtStream* stream);
-// The standard-error stream, made on first use; borrowed.
-ZtStream* ZtGetDefaultOutputStream();
-// Appends every later message to the file at path (opened and closed for
-// each write); an empty path goes back to the default stream.
-void ZtSetDebugOutputFileImpl(const ZtString& path);
-ZtString ZtGetDebugOutputFileImpl();
-
 // Writes one message; a line feed follows unless the text ends in one.
 // Messages raised in the same thread while it is written are dropped.
 void ZtDebugWriteImpl(int level, const char* text);
 void ZtDebugWriteImpl(int level, const ZtString& text);
 void ZtDebugPrintfImpl(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Writes count bytes as text to out, line ends made those of the platform,
+// and flushes; answers the converted length. The console streams write this
+// way, and so does the debug output while no stream is set.
+unsigned long ZtWriteConsoleText(std::FILE* out, const void* src, unsigned long count);
 
 // Hooks for debugging sessions; they do nothing.
 void ZtDebugBreakImpl();

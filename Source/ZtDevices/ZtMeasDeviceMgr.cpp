@@ -5,6 +5,7 @@
 
 #include "ZtAppClasses/ZtApplication.h"
 #include "ZtAppClasses/ZtCommObject.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
@@ -23,7 +24,6 @@ ZtMeasDeviceMgr* gInstance = nullptr;
 bool gFound = false;
 
 constexpr int kDebugLevel = 1;
-constexpr long kInfoBox = 1000;
 
 constexpr const char* kKeyDeviceName = "MeasureDeviceMgr/DeviceName";
 constexpr const char* kKeyCorrectionName = "MeasureDeviceMgr/CorrectionName";
@@ -84,7 +84,7 @@ long SendToGUI(long cmd, long data, const ZtString& text, bool toItself) {
 
 // An information box; returns when the user has confirmed it.
 void Prompt(long textId, const char* text) {
-  SendToGUI(kInfoBox, textId, text, true);
+  SendToGUI(ZtInfoBox, textId, text, true);
 }
 
 ZtDataBase* Preferences() {

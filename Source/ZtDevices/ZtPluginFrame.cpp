@@ -2,6 +2,7 @@
 
 #include "ZtAppClasses/ZtApplicationStruct.h"
 #include "ZtCore/ZtDebug.h"
+#include "ZtIO/ZtDebugStreamOutput.h"
 #include "ZtIO/ZtStream.h"
 
 ApplicationStruct* gApp = nullptr;

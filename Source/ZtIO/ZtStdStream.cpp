@@ -2,9 +2,8 @@
 
 #include <cstring>
 
-#include "ZtCore/ZtByteOrder.h"
+#include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
-#include "ZtCore/ZtString.h"
 
 // ---------------------------------------------------------------------------
 // ZtStdStream
@@ -23,14 +22,9 @@ long ZtStdStream::GetPosition() {
 
 void ZtStdStream::WriteText(std::FILE* out, const void* src, unsigned long count, unsigned long* written) {
   if (count > 0 && !src) ZT_THROW(ZtErr::ArgErr);
-  const ZtString lineEnd(ZtGetPlatform() == kZtPlatformModern ? "\n" : "\r");
-  const ZtString text = ZtString(src, static_cast<long>(count), true).adjustLineFeed(lineEnd);
-  const unsigned long n = static_cast<unsigned long>(text.length());
+  const unsigned long n = ZtWriteConsoleText(out, src, count);
   mPosition += static_cast<long>(n);
   if (written) *written += n;
-  // The converted text holds no 0 bytes: the line-end conversion drops them.
-  std::fwrite(text.c_str(), 1, std::strlen(text.c_str()), out);
-  std::fflush(out);
 }
 
 // ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "ZtCore/ZtError.h"
 #include "ZtCurves/ZtLinearization.h"
 #include "ZtGamut/ZtInvColorTrafo.h"
+#include "ZtIO/ZtDebugStreamOutput.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtAverageData.h"
 #include "ZtMath/ZtMatrix.h"

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <exception>
 
+#include "ZtAppClasses/ZtMessageCodes.h"
+
 namespace {
 
 // Strings share their text blocks without synchronisation: every text that

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "support/ZtExportedSymbols.h"
 #include "support/ZtGuiStandIn.h"
 #include "support/ZtTestKit.h"
@@ -71,28 +72,28 @@ TEST_F(PravikMonitorAppTest, StartsWithItsOwnPlugInsAndIgnoresPlantedOnes) {
   zttest::GuiStandIn gui(library);
   ASSERT_TRUE(gui.Loaded());
   ASSERT_EQ(gui.AppInit("Orvane3"), 0);
-  ASSERT_EQ(gui.ReceivedOf(20).size(), 1u);
-  EXPECT_EQ(gui.ReceivedOf(20)[0].text, "MonitorCalibratorApp");
-  EXPECT_TRUE(gui.ReceivedOf(1002).empty());
+  ASSERT_EQ(gui.ReceivedOf(ZtAppVersion).size(), 1u);
+  EXPECT_EQ(gui.ReceivedOf(ZtAppVersion)[0].text, "MonitorCalibratorApp");
+  EXPECT_TRUE(gui.ReceivedOf(ZtErrorBox).empty());
   EXPECT_EQ(gui.AppInit("Orvane3"), 0);  // a second start changes nothing
-  EXPECT_EQ(gui.ReceivedOf(20).size(), 1u);
+  EXPECT_EQ(gui.ReceivedOf(ZtAppVersion).size(), 1u);
 
   // The device choice lists what the library's own plug-ins registered.
   gui.Clear();
-  gui.CallApp(10050);
-  const std::vector<std::string> devices = Texts(gui.ReceivedOf(7001));
+  gui.CallApp(MCGuideAuto);
+  const std::vector<std::string> devices = Texts(gui.ReceivedOf(ZtMDDeviceEntry));
   EXPECT_TRUE(Contains(devices, "Virtual Device")) << ::testing::PrintToString(devices);
   EXPECT_FALSE(Contains(devices, "Test Calibrating Meter")) << ::testing::PrintToString(devices);
 
   // The splash opens and closes itself on the library's shut-down.
   gui.Clear();
-  gui.CallApp(1011);
-  ASSERT_EQ(gui.ReceivedOf(1011).size(), 1u);
-  const long splash = gui.ReceivedOf(1011)[0].data;
+  gui.CallApp(ZtSplash);
+  ASSERT_EQ(gui.ReceivedOf(ZtSplash).size(), 1u);
+  const long splash = gui.ReceivedOf(ZtSplash)[0].data;
   EXPECT_EQ(gui.AppDeInit(), 0);
-  ASSERT_EQ(gui.ReceivedOf(1101).size(), 1u);
-  EXPECT_EQ(gui.ReceivedOf(1101)[0].target, splash);
-  EXPECT_EQ(gui.CallApp(0), 1);  // no application object any more
+  ASSERT_EQ(gui.ReceivedOf(ZtClose).size(), 1u);
+  EXPECT_EQ(gui.ReceivedOf(ZtClose)[0].target, splash);
+  EXPECT_EQ(gui.CallApp(ZtHeartbeat), 1);  // no application object any more
 }
 
 TEST_F(PravikMonitorAppTest, BadInputEndsInAlertsNotInAStop) {
@@ -103,16 +104,16 @@ TEST_F(PravikMonitorAppTest, BadInputEndsInAlertsNotInAStop) {
 
   // A colour text that does not parse, addressed to any object.
   gui.Clear();
-  EXPECT_EQ(gui.CallApp(2001, 0x4C616220 /* 'Lab ' */, "fifty", 77, 0), 10);
-  ASSERT_EQ(gui.ReceivedOf(1001).size(), 1u);
-  EXPECT_EQ(gui.ReceivedOf(1001)[0].data, 10010);
-  EXPECT_TRUE(gui.ReceivedOf(2001).empty());
+  EXPECT_EQ(gui.CallApp(ZtConvertToMonitorColor, 0x4C616220 /* 'Lab ' */, "fifty", 77, 0), 10);
+  ASSERT_EQ(gui.ReceivedOf(ZtAlertBox).size(), 1u);
+  EXPECT_EQ(gui.ReceivedOf(ZtAlertBox)[0].data, 10010);
+  EXPECT_TRUE(gui.ReceivedOf(ZtConvertToMonitorColor).empty());
 
   // A well-formed one is answered for the same target.
   gui.Clear();
-  EXPECT_EQ(gui.CallApp(2001, 0x4C616220, "50 0 0", 77, 0), 0);
-  ASSERT_EQ(gui.ReceivedOf(2001).size(), 1u);
-  EXPECT_EQ(gui.ReceivedOf(2001)[0].target, 77);
+  EXPECT_EQ(gui.CallApp(ZtConvertToMonitorColor, 0x4C616220, "50 0 0", 77, 0), 0);
+  ASSERT_EQ(gui.ReceivedOf(ZtConvertToMonitorColor).size(), 1u);
+  EXPECT_EQ(gui.ReceivedOf(ZtConvertToMonitorColor)[0].target, 77);
 }
 
 }  // namespace pravikmonitorapp_test

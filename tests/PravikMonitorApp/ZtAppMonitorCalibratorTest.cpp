@@ -3,6 +3,7 @@
 // the library's six functions is in PravikMonitorAppTest.cpp.
 
 #include "PravikMonitorApp/ZtAppMonitorCalibrator.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -102,11 +103,11 @@ TEST_F(ZtAppMonitorCalibratorTest, EachHostStartsWithItsNameBlackListAndSettings
     EXPECT_EQ(BlackList(), c.patterns);
     EXPECT_EQ(ZtGlobalData::GetInt("TAVECVersion", -1), c.tavecVersion);
     // The start announces itself to the GUI.
-    const std::vector<Sent> started = SentOf(20);
+    const std::vector<Sent> started = SentOf(ZtAppVersion);
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].data, 17041920);
     EXPECT_EQ(started[0].text, "MonitorCalibratorApp");
-    EXPECT_TRUE(SentOf(1002).empty());
+    EXPECT_TRUE(SentOf(ZtErrorBox).empty());
     ZtAppEntry::AppDeInit();
     EXPECT_EQ(ZtApplication::Instance(), nullptr);
   }
@@ -119,7 +120,7 @@ TEST_F(ZtAppMonitorCalibratorTest, ASecondStartMakesNoSecondObject) {
   EXPECT_EQ(ZtMonitorAppInit("display"), 0);
   EXPECT_EQ(ZtApplication::Instance(), first);
   EXPECT_EQ(std::string(first->GetName().c_str()), "Orvane3");
-  EXPECT_TRUE(SentOf(20).empty());
+  EXPECT_TRUE(SentOf(ZtAppVersion).empty());
 }
 
 TEST_F(ZtAppMonitorCalibratorTest, SupportDataHoldsTheLogsOfItsHost) {
@@ -148,13 +149,13 @@ TEST_F(ZtAppMonitorCalibratorTest, SupportDataHoldsTheLogsOfItsHost) {
 
 TEST_F(ZtAppMonitorCalibratorTest, ShutDownClosesTheLibrarysWindows) {
   ASSERT_EQ(ZtMonitorAppInit("Orvane3"), 0);
-  EXPECT_EQ(ZtAppEntry::CallApp(1011, 0, "", 0, 0), 0);
-  const std::vector<Sent> shown = SentOf(1011);
+  EXPECT_EQ(ZtAppEntry::CallApp(ZtSplash, 0, "", 0, 0), 0);
+  const std::vector<Sent> shown = SentOf(ZtSplash);
   ASSERT_EQ(shown.size(), 1u);
   const long splash = shown[0].data;
   EXPECT_NE(std::string(ZtCommObject::GetDiagnostic().c_str()).find("ZtAppSplashDlg"), std::string::npos);
   ZtAppEntry::AppDeInit();
-  const std::vector<Sent> closed = SentOf(1101);
+  const std::vector<Sent> closed = SentOf(ZtClose);
   ASSERT_EQ(closed.size(), 1u);
   EXPECT_EQ(closed[0].target, splash);
   EXPECT_EQ(std::string(ZtCommObject::GetDiagnostic().c_str()).find("ZtAppSplashDlg"), std::string::npos);
@@ -170,15 +171,15 @@ TEST_F(ZtAppMonitorCalibratorTest, GuideTypesOpenTheirGuide) {
   std::filesystem::copy_file(stage / "Resources/MonitorRGB.txt", home.Path("Resources/MonitorRGB.txt"));
   ASSERT_EQ(ZtMonitorAppInit("Orvane3"), 0);
   gSent.clear();
-  EXPECT_EQ(ZtAppEntry::CallApp(10009, 0, "", 0, 0), 0);
-  const std::vector<Sent> windows = SentOf(10050);
+  EXPECT_EQ(ZtAppEntry::CallApp(MCGuideFendral, 0, "", 0, 0), 0);
+  const std::vector<Sent> windows = SentOf(MCCreateGuideWindow);
   ASSERT_EQ(windows.size(), 1u);
   EXPECT_EQ(windows[0].text, "0");
-  EXPECT_FALSE(SentOf(7000).empty());
+  EXPECT_FALSE(SentOf(ZtMDSetUp).empty());
   // Guides whose classes come later answer "ZtUndefProc" as an alert.
   gSent.clear();
-  EXPECT_EQ(ZtAppEntry::CallApp(10017, 0, "", 0, 0), static_cast<long>(ZtErr::UndefProc));
-  EXPECT_EQ(SentOf(1001).size(), 1u);
+  EXPECT_EQ(ZtAppEntry::CallApp(MCGuideOrvane, 0, "", 0, 0), static_cast<long>(ZtErr::UndefProc));
+  EXPECT_EQ(SentOf(ZtAlertBox).size(), 1u);
   gSent.clear();
   EXPECT_EQ(ZtAppEntry::CallApp(9999, 0, "", 0, 0), 0);
   EXPECT_TRUE(gSent.empty());

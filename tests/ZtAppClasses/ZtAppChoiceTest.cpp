@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtTools/ZtPreset.h"
 #include "support/ZtTestKit.h"
 #include "support/ZtUIRecorder.h"
@@ -13,14 +14,12 @@ namespace ztappchoice_test {
 
 using Msg = zttest::UIRecorder::Message;
 
-constexpr int kAdd = 4100;
-constexpr int kSet = 4101;
 constexpr int kExtra = 7;
 
 // A choice of its own items.
 class ColourChoice : public ZtAppChoice {
  public:
-  ColourChoice() : ZtAppChoice(kAdd, kSet, kExtra) { SetRefID(55); }
+  ColourChoice() : ZtAppChoice(ZtTestChoiceAdd, ZtTestChoiceSet, kExtra) { SetRefID(55); }
 
  protected:
   void AddItems() override {
@@ -34,7 +33,7 @@ void AddPreset(ZtPreset& preset, const char* id, const char* name) {
 }
 
 void Choose(const ZtAppChoice& choice, long index) {
-  ZtCommObject::ProcessObjectList(ZtMessage(kSet, choice.GetRefID(), index));
+  ZtCommObject::ProcessObjectList(ZtMessage(ZtTestChoiceSet, choice.GetRefID(), index));
 }
 
 class ZtAppChoiceTest : public zttest::QuietTest {
@@ -47,17 +46,17 @@ TEST_F(ZtAppChoiceTest, InitUIListsTheItemsAndClosesTheList) {
   EXPECT_EQ(choice.GetSelection(), -1);
   EXPECT_EQ(choice.GetSelectionString(), ZtString());
   choice.InitUI();
-  const std::vector<Msg> expected = {{kAdd, 55, 0, "red", kExtra},
-                                     {kAdd, 55, 1, "green", kExtra},
-                                     {kAdd, 55, 2, "blue", kExtra},
-                                     {kAdd, 55, -2, "3", kExtra}};
+  const std::vector<Msg> expected = {{ZtTestChoiceAdd, 55, 0, "red", kExtra},
+                                     {ZtTestChoiceAdd, 55, 1, "green", kExtra},
+                                     {ZtTestChoiceAdd, 55, 2, "blue", kExtra},
+                                     {ZtTestChoiceAdd, 55, -2, "3", kExtra}};
   EXPECT_EQ(ui.Sent(), expected);
 
   // A second fill starts from an empty list again.
   ui.Clear();
   choice.InitUI();
   EXPECT_EQ(ui.Sent().front().data, 0);
-  EXPECT_EQ(ui.Sent().back(), (Msg{kAdd, 55, -2, "3", kExtra}));
+  EXPECT_EQ(ui.Sent().back(), (Msg{ZtTestChoiceAdd, 55, -2, "3", kExtra}));
 }
 
 TEST_F(ZtAppChoiceTest, SelectingByIndexAndByText) {
@@ -66,18 +65,18 @@ TEST_F(ZtAppChoiceTest, SelectingByIndexAndByText) {
   ui.Clear();
 
   choice.SelectItem(2);
-  EXPECT_EQ(ui.Sent(), (std::vector<Msg>{{kSet, 55, 2, "blue", kExtra}}));
+  EXPECT_EQ(ui.Sent(), (std::vector<Msg>{{ZtTestChoiceSet, 55, 2, "blue", kExtra}}));
   EXPECT_EQ(choice.GetSelectionString(), ZtString("blue"));
 
   ui.Clear();
   choice.SelectString("green");
-  EXPECT_EQ(ui.Sent(), (std::vector<Msg>{{kSet, 55, 1, "green", kExtra}}));
+  EXPECT_EQ(ui.Sent(), (std::vector<Msg>{{ZtTestChoiceSet, 55, 1, "green", kExtra}}));
   EXPECT_EQ(choice.GetSelection(), 1);
 
   // A text that is not listed: the GUI hears -1, the selection stays.
   ui.Clear();
   choice.SelectString("purple");
-  EXPECT_EQ(ui.Sent(), (std::vector<Msg>{{kSet, 55, -1, "purple", kExtra}}));
+  EXPECT_EQ(ui.Sent(), (std::vector<Msg>{{ZtTestChoiceSet, 55, -1, "purple", kExtra}}));
   EXPECT_EQ(choice.GetSelection(), 1);
 
   // A negative index: no selection, nothing sent.
@@ -95,7 +94,7 @@ TEST_F(ZtAppChoiceTest, TheUsersChoiceIsTakenSilently) {
   Choose(choice, 2);
   EXPECT_EQ(choice.GetSelectionString(), ZtString("blue"));
   // Another command does not change it.
-  ZtCommObject::ProcessObjectList(ZtMessage(kAdd, 55, 0));
+  ZtCommObject::ProcessObjectList(ZtMessage(ZtTestChoiceAdd, 55, 0));
   EXPECT_EQ(choice.GetSelection(), 2);
   EXPECT_TRUE(ui.Sent().empty());
 }
@@ -106,13 +105,13 @@ TEST_F(ZtAppChoiceTest, PresetChoiceListsThePresetsAndSelectsTheirSelection) {
   AddPreset(preset, "p1", "Studio");
   AddPreset(preset, "p2", "Print room");
   preset.SetSelection(1);
-  ZtAppPresetChoice choice(preset, kAdd, kSet, kExtra);
+  ZtAppPresetChoice choice(preset, ZtTestChoiceAdd, ZtTestChoiceSet, kExtra);
   choice.InitUI();
-  const std::vector<Msg> expected = {{kAdd, 0, 0, "Office", kExtra},
-                                     {kAdd, 0, 1, "Studio", kExtra},
-                                     {kAdd, 0, 2, "Print room", kExtra},
-                                     {kAdd, 0, -2, "3", kExtra},
-                                     {kSet, 0, 1, "Studio", kExtra}};
+  const std::vector<Msg> expected = {{ZtTestChoiceAdd, 0, 0, "Office", kExtra},
+                                     {ZtTestChoiceAdd, 0, 1, "Studio", kExtra},
+                                     {ZtTestChoiceAdd, 0, 2, "Print room", kExtra},
+                                     {ZtTestChoiceAdd, 0, -2, "3", kExtra},
+                                     {ZtTestChoiceSet, 0, 1, "Studio", kExtra}};
   EXPECT_EQ(ui.Sent(), expected);
   EXPECT_EQ(preset.GetSelection(), 1);  // restored after listing
 
@@ -124,9 +123,9 @@ TEST_F(ZtAppChoiceTest, PresetChoiceListsThePresetsAndSelectsTheirSelection) {
 
 TEST_F(ZtAppChoiceTest, PresetChoiceOfAnEmptySetSelectsNothing) {
   ZtPreset preset;
-  ZtAppPresetChoice choice(preset, kAdd, kSet, kExtra);
+  ZtAppPresetChoice choice(preset, ZtTestChoiceAdd, ZtTestChoiceSet, kExtra);
   choice.InitUI();
-  EXPECT_EQ(ui.Sent(), (std::vector<Msg>{{kAdd, 0, -2, "0", kExtra}}));
+  EXPECT_EQ(ui.Sent(), (std::vector<Msg>{{ZtTestChoiceAdd, 0, -2, "0", kExtra}}));
   EXPECT_EQ(choice.GetSelection(), -1);
 }
 

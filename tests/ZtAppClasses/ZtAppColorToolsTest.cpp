@@ -2,6 +2,7 @@
 // without a profile; the profiled answers checked against lcms2.
 
 #include "ZtAppClasses/ZtAppColorTools.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -88,8 +89,8 @@ TEST_F(ZtAppColorToolsTest, ToDisplayRGBThroughTheProfileMatchesLcms) {
     const std::string text =
         std::to_string(lab[0]) + " " + std::to_string(lab[1]) + " " + std::to_string(lab[2]);
     // Addressed to some other object: the tools answer anyway, to that target.
-    const auto answer = Ask(2001, static_cast<long>(ZtSpace::Lab), 0, text.c_str(), 4242);
-    EXPECT_EQ(answer.cmd, 2001);
+    const auto answer = Ask(ZtConvertToMonitorColor, static_cast<long>(ZtSpace::Lab), 0, text.c_str(), 4242);
+    EXPECT_EQ(answer.cmd, ZtConvertToMonitorColor);
     EXPECT_EQ(answer.target, 4242);
     EXPECT_EQ(answer.data, static_cast<long>(ZtSig("RGB ")));
     EXPECT_EQ(answer.data2, 0);
@@ -101,7 +102,7 @@ TEST_F(ZtAppColorToolsTest, ToDisplayRGBThroughTheProfileMatchesLcms) {
 
 TEST_F(ZtAppColorToolsTest, FromDisplayRGBThroughTheProfileMatchesLcms) {
   const std::vector<double> rgb = {128, 64, 200};
-  const auto answer = Ask(2002, static_cast<long>(ZtSpace::Lab), 0, "128 64 200", 0);
+  const auto answer = Ask(ZtConvertMonitorColor, static_cast<long>(ZtSpace::Lab), 0, "128 64 200", 0);
   EXPECT_EQ(answer.data, static_cast<long>(ZtSpace::Lab));
   const std::vector<double> ours = Numbers(answer.text);
   const std::vector<double> theirs = LcmsRGBToLab(rgb);
@@ -109,18 +110,18 @@ TEST_F(ZtAppColorToolsTest, FromDisplayRGBThroughTheProfileMatchesLcms) {
 }
 
 TEST_F(ZtAppColorToolsTest, BadRequestsRaiseAndOthersAreIgnored) {
-  EXPECT_ZT_ERROR(
-      ZtCommObject::ProcessObjectList(ZtMessage(2001, 0, static_cast<long>(ZtSpace::Lab), "fifty", 0)),
-      ZtErr::WrongDataType);
-  EXPECT_ZT_ERROR(
-      ZtCommObject::ProcessObjectList(ZtMessage(2001, 0, static_cast<long>(ZtSig("????")), "1 2 3", 0)),
-      ZtErr::WrongDataType);
-  EXPECT_ZT_ERROR(
-      ZtCommObject::ProcessObjectList(ZtMessage(2002, 0, static_cast<long>(ZtSpace::Lab), "1 2", 0)),
-      ZtErr::BufferTooSmall);
-  EXPECT_ZT_ERROR(
-      ZtCommObject::ProcessObjectList(ZtMessage(2002, 0, static_cast<long>(ZtSpace::Lab), "1 2 3", 7)),
-      ZtErr::IndexError);
+  EXPECT_ZT_ERROR(ZtCommObject::ProcessObjectList(
+                      ZtMessage(ZtConvertToMonitorColor, 0, static_cast<long>(ZtSpace::Lab), "fifty", 0)),
+                  ZtErr::WrongDataType);
+  EXPECT_ZT_ERROR(ZtCommObject::ProcessObjectList(
+                      ZtMessage(ZtConvertToMonitorColor, 0, static_cast<long>(ZtSig("????")), "1 2 3", 0)),
+                  ZtErr::WrongDataType);
+  EXPECT_ZT_ERROR(ZtCommObject::ProcessObjectList(
+                      ZtMessage(ZtConvertMonitorColor, 0, static_cast<long>(ZtSpace::Lab), "1 2", 0)),
+                  ZtErr::BufferTooSmall);
+  EXPECT_ZT_ERROR(ZtCommObject::ProcessObjectList(
+                      ZtMessage(ZtConvertMonitorColor, 0, static_cast<long>(ZtSpace::Lab), "1 2 3", 7)),
+                  ZtErr::IndexError);
   ui.Clear();
   ZtCommObject::ProcessObjectList(ZtMessage(2003, 0, 0, "1 2 3", 0));
   EXPECT_TRUE(ui.Sent().empty());

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtData/ZtDataBase.h"
 #include "support/ZtExportedSymbols.h"
 #include "support/ZtGuiStandIn.h"
@@ -47,56 +48,56 @@ class ZtAppLibraryTest : public ::testing::Test {
 TEST_F(ZtAppLibraryTest, TheLibraryStartsAndTalksThroughItsSixFunctions) {
   zttest::GuiStandIn gui(library);
   ASSERT_TRUE(gui.Loaded());
-  EXPECT_EQ(gui.CallApp(2003), 1);  // no application object yet
+  EXPECT_EQ(gui.CallApp(ZtTestGreet), 1);  // no application object yet
   ASSERT_EQ(gui.AppInit("ZtTestApp"), 0);
 
   // Its string table comes from its own tree, not the working folder.
-  EXPECT_EQ(gui.CallApp(2003), 0);
-  ASSERT_EQ(gui.ReceivedOf(2004).size(), 1u);
-  EXPECT_EQ(gui.ReceivedOf(2004)[0].text, "Hello from the table");
+  EXPECT_EQ(gui.CallApp(ZtTestGreet), 0);
+  ASSERT_EQ(gui.ReceivedOf(ZtTestGreeting).size(), 1u);
+  EXPECT_EQ(gui.ReceivedOf(ZtTestGreeting)[0].text, "Hello from the table");
 
   // A question is answered before the library's CallUI returns.
   gui.AnswerQuestions(1);
-  EXPECT_EQ(gui.CallApp(2001), 0);
-  ASSERT_EQ(gui.ReceivedOf(1003).size(), 1u);
-  EXPECT_EQ(gui.ReceivedOf(1003)[0].text, "Continue?");
-  ASSERT_EQ(gui.ReceivedOf(2002).size(), 1u);
-  EXPECT_EQ(gui.ReceivedOf(2002)[0].data, 1);
+  EXPECT_EQ(gui.CallApp(ZtTestAsk), 0);
+  ASSERT_EQ(gui.ReceivedOf(ZtQuestion).size(), 1u);
+  EXPECT_EQ(gui.ReceivedOf(ZtQuestion)[0].text, "Continue?");
+  ASSERT_EQ(gui.ReceivedOf(ZtTestAnswered).size(), 1u);
+  EXPECT_EQ(gui.ReceivedOf(ZtTestAnswered)[0].data, 1);
 
   // The plug-ins beside the library load.
-  EXPECT_EQ(gui.CallApp(2005), 0);
-  ASSERT_EQ(gui.ReceivedOf(2006).size(), 1u);
-  EXPECT_EQ(gui.ReceivedOf(2006)[0].data, 2);
+  EXPECT_EQ(gui.CallApp(ZtTestLoadPlugins), 0);
+  ASSERT_EQ(gui.ReceivedOf(ZtTestPluginsLoaded).size(), 1u);
+  EXPECT_EQ(gui.ReceivedOf(ZtTestPluginsLoaded)[0].data, 2);
 
   // Standard messages reach the application object.
   gui.Clear();
-  gui.CallApp(1013, 1, "Language = ger");
-  gui.CallApp(1013, 0, "Language");
-  ASSERT_EQ(gui.ReceivedOf(1013).size(), 1u);
-  EXPECT_EQ(gui.ReceivedOf(1013)[0].text, "Language = ger");
-  gui.CallApp(12, 1);
-  EXPECT_TRUE(gui.Received().empty() || gui.ReceivedOf(12).empty());
+  gui.CallApp(ZtPreferenceValue, 1, "Language = ger");
+  gui.CallApp(ZtPreferenceValue, 0, "Language");
+  ASSERT_EQ(gui.ReceivedOf(ZtPreferenceValue).size(), 1u);
+  EXPECT_EQ(gui.ReceivedOf(ZtPreferenceValue)[0].text, "Language = ger");
+  gui.CallApp(ZtQuit, 1);
+  EXPECT_TRUE(gui.Received().empty() || gui.ReceivedOf(ZtQuit).empty());
   gui.Heartbeat();
-  EXPECT_EQ(gui.ReceivedOf(12).size(), 1u);
+  EXPECT_EQ(gui.ReceivedOf(ZtQuit).size(), 1u);
 
   // Without the GUI a question gets no answer.
   gui.Detach();
   gui.Clear();
-  gui.CallApp(2001);
+  gui.CallApp(ZtTestAsk);
   EXPECT_TRUE(gui.Received().empty());
   gui.Attach();
   gui.Detach();
   EXPECT_EQ(gui.AppDeInit(), 0);
-  EXPECT_EQ(gui.CallApp(2003), 1);
+  EXPECT_EQ(gui.CallApp(ZtTestGreet), 1);
 }
 
 TEST_F(ZtAppLibraryTest, TheStandInAnswersDialogsChoicesAndTranslations) {
   zttest::GuiStandIn gui(library);
   ASSERT_EQ(gui.AppInit("ZtTestApp"), 0);
-  gui.CallApp(2007);  // cancelled file dialog
+  gui.CallApp(ZtTestAskFile);  // cancelled file dialog
   gui.AnswerFileDialogs("/tmp/out.txt", 1);
-  gui.CallApp(2007);
-  const auto files = gui.ReceivedOf(2008);
+  gui.CallApp(ZtTestAskFile);
+  const auto files = gui.ReceivedOf(ZtTestFileAnswer);
   ASSERT_EQ(files.size(), 2u);
   EXPECT_EQ(files[0].data, 0);
   EXPECT_EQ(files[0].text, "");
@@ -105,17 +106,17 @@ TEST_F(ZtAppLibraryTest, TheStandInAnswersDialogsChoicesAndTranslations) {
   EXPECT_EQ(files[1].data2, 1);
 
   gui.AnswerChoices(2, "blue");
-  gui.CallApp(2009);
-  ASSERT_EQ(gui.ReceivedOf(1015).size(), 1u);
-  EXPECT_EQ(gui.ReceivedOf(1015)[0].data2, 1);  // the item selected at first
-  ASSERT_EQ(gui.ReceivedOf(2010).size(), 1u);
-  EXPECT_EQ(gui.ReceivedOf(2010)[0].text, "blue");
-  EXPECT_EQ(gui.ReceivedOf(2010)[0].data2, 2);
+  gui.CallApp(ZtTestAskChoice);
+  ASSERT_EQ(gui.ReceivedOf(ZtChoiceDialog).size(), 1u);
+  EXPECT_EQ(gui.ReceivedOf(ZtChoiceDialog)[0].data2, 1);  // the item selected at first
+  ASSERT_EQ(gui.ReceivedOf(ZtTestChoiceAnswer).size(), 1u);
+  EXPECT_EQ(gui.ReceivedOf(ZtTestChoiceAnswer)[0].text, "blue");
+  EXPECT_EQ(gui.ReceivedOf(ZtTestChoiceAnswer)[0].data2, 2);
 
   gui.Translate("Hello %1, %2", "Hallo %1 und %2");
-  gui.CallApp(2011);
+  gui.CallApp(ZtTestSendTranslated);
   ASSERT_EQ(gui.Delivered().size(), 1u);
-  EXPECT_EQ(gui.Delivered()[0].cmd, 4491);
+  EXPECT_EQ(gui.Delivered()[0].cmd, ZtSimpleText);
   EXPECT_EQ(gui.Delivered()[0].target, 5);
   EXPECT_EQ(gui.Delivered()[0].text, "Hallo World und you");
 }
@@ -124,9 +125,9 @@ TEST_F(ZtAppLibraryTest, HandlerErrorsReachTheGuiAsAlerts) {
   zttest::GuiStandIn gui(library);
   ASSERT_EQ(gui.AppInit("ZtTestApp"), 0);
   // Support data into a folder that does not exist: the write fails.
-  EXPECT_NE(gui.CallApp(34, 0, home.Path("missing/support.txt")), 0);
-  ASSERT_EQ(gui.ReceivedOf(1001).size(), 1u);
-  EXPECT_GT(gui.ReceivedOf(1001)[0].data, 10000);
+  EXPECT_NE(gui.CallApp(ZtSaveSupportData, 0, home.Path("missing/support.txt")), 0);
+  ASSERT_EQ(gui.ReceivedOf(ZtAlertBox).size(), 1u);
+  EXPECT_GT(gui.ReceivedOf(ZtAlertBox)[0].data, 10000);
   EXPECT_FALSE(fs::exists(home.Path("missing")));
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ZtAppClasses/ZtCommObject.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtDevices/ZtMeasDeviceMgr.h"
 #include "ZtDevices/ZtMeasureCorrection.h"
 #include "support/ZtDeviceHost.h"
@@ -34,7 +35,7 @@ class ZtAppMeasDeviceTest : public zttest::QuietTest {
   std::vector<Sent> SentTo(long target) const {
     std::vector<Sent> out;
     for (const auto& m : mHost.Sent()) {
-      if (m.target == target && m.cmd != 3001) out.push_back({m.cmd, m.data, m.text});
+      if (m.target == target && m.cmd != ZtAddLog) out.push_back({m.cmd, m.data, m.text});
     }
     return out;
   }
@@ -51,17 +52,17 @@ TEST_F(ZtAppMeasDeviceTest, InitShowsTheListsAndTheManagersChoice) {
   EXPECT_EQ(choice.GetRefID(), reinterpret_cast<long>(&choice));
   choice.Init(5);
   const std::vector<Sent> expected = {
-      {7000, 5, ""},
-      {7001, 0, "eye-one display 3"},
-      {7001, 1, "Spyder 4"},
-      {7001, 2, "Test Broken Meter"},
-      {7001, 3, kMeter},
-      {7002, 3, kMeter},
-      {7007, -1, ""},
-      {7001, 4, "Test Lumimeter"},
-      {7004, -1, ""},
-      {7004, 0, "No Correction"},
-      {7005, 0, "No Correction"},
+      {ZtMDSetUp, 5, ""},
+      {ZtMDDeviceEntry, 0, "eye-one display 3"},
+      {ZtMDDeviceEntry, 1, "Spyder 4"},
+      {ZtMDDeviceEntry, 2, "Test Broken Meter"},
+      {ZtMDDeviceEntry, 3, kMeter},
+      {ZtMDSelectDevice, 3, kMeter},
+      {ZtMDConditionEntry, -1, ""},
+      {ZtMDDeviceEntry, 4, "Test Lumimeter"},
+      {ZtMDCorrectionEntry, -1, ""},
+      {ZtMDCorrectionEntry, 0, "No Correction"},
+      {ZtMDSelectCorrection, 0, "No Correction"},
   };
   EXPECT_EQ(SentTo(choice.GetRefID()), expected);
   EXPECT_EQ(choice.GetDeviceName(), ZtString(kMeter));
@@ -88,9 +89,13 @@ TEST_F(ZtAppMeasDeviceTest, InitFallsBackToTheFirstEntries) {
   ZtAppMeasDevice choice;
   choice.InitUI();
   const std::vector<Sent> expected = {
-      {7001, 0, "Test Broken Meter"}, {7001, 1, kMeter}, {7001, 2, "Test Lumimeter"},
-      {7002, 0, "Test Broken Meter"}, {7004, -1, ""},    {7004, 0, "No Correction"},
-      {7005, 0, "No Correction"},
+      {ZtMDDeviceEntry, 0, "Test Broken Meter"},
+      {ZtMDDeviceEntry, 1, kMeter},
+      {ZtMDDeviceEntry, 2, "Test Lumimeter"},
+      {ZtMDSelectDevice, 0, "Test Broken Meter"},
+      {ZtMDCorrectionEntry, -1, ""},
+      {ZtMDCorrectionEntry, 0, "No Correction"},
+      {ZtMDSelectCorrection, 0, "No Correction"},
   };
   EXPECT_EQ(SentTo(choice.GetRefID()), expected);
   EXPECT_EQ(Mgr().GetDeviceName(), ZtString("Test Broken Meter"));
@@ -98,16 +103,17 @@ TEST_F(ZtAppMeasDeviceTest, InitFallsBackToTheFirstEntries) {
 
   // Selecting another device offers its corrections.
   mHost.ClearSent();
-  Deliver(choice, 7002, 2);
+  Deliver(choice, ZtMDSelectDevice, 2);
   EXPECT_EQ(Mgr().GetDeviceName(), ZtString("Test Lumimeter"));
-  const std::vector<Sent> selected = {{7002, 2, "Test Lumimeter"}, {7004, -1, ""},
-                                      {7004, 0, "No Correction"},  {7004, 1, "Office"},
-                                      {7005, 0, "No Correction"},  {7007, -1, ""}};
+  const std::vector<Sent> selected = {
+      {ZtMDSelectDevice, 2, "Test Lumimeter"},    {ZtMDCorrectionEntry, -1, ""},
+      {ZtMDCorrectionEntry, 0, "No Correction"},  {ZtMDCorrectionEntry, 1, "Office"},
+      {ZtMDSelectCorrection, 0, "No Correction"}, {ZtMDConditionEntry, -1, ""}};
   EXPECT_EQ(SentTo(choice.GetRefID()), selected);
-  Deliver(choice, 7005, 1);
+  Deliver(choice, ZtMDSelectCorrection, 1);
   EXPECT_EQ(Mgr().GetCorrection(), ZtString("Office"));
   EXPECT_EQ(choice.GetCorrectionName(), ZtString("Office"));
-  Deliver(choice, 7005, -1, "Typed");
+  Deliver(choice, ZtMDSelectCorrection, -1, "Typed");
   EXPECT_EQ(Mgr().GetCorrection(), ZtString("Typed"));
 }
 
@@ -116,9 +122,9 @@ TEST_F(ZtAppMeasDeviceTest, IndexesOutOfRangeAreIgnored) {
   ZtAppMeasDevice choice;
   choice.InitUI();
   mHost.ClearSent();
-  for (long data : {5L, 99L, -4L}) Deliver(choice, 7002, data);
-  Deliver(choice, 7005, 99);
-  Deliver(choice, 7005, -1, "");
+  for (long data : {5L, 99L, -4L}) Deliver(choice, ZtMDSelectDevice, data);
+  Deliver(choice, ZtMDSelectCorrection, 99);
+  Deliver(choice, ZtMDSelectCorrection, -1, "");
   EXPECT_TRUE(mHost.Sent().empty());
   EXPECT_EQ(Mgr().GetDeviceName(), ZtString(kMeter));
   EXPECT_EQ(Mgr().GetCorrection(), ZtString("No Correction"));
@@ -129,32 +135,33 @@ TEST_F(ZtAppMeasDeviceTest, OpensCalibratesAndReportsTheDevice) {
   ZtAppMeasDeviceEx choice;
   choice.InitUI();
   mHost.ClearSent();
-  Deliver(choice, 7002, -2);
+  Deliver(choice, ZtMDSelectDevice, -2);
   ASSERT_NE(choice.GetDevice(), nullptr);
   EXPECT_EQ(mHost.Count(kMeter, "Black"), 1);
   const std::vector<Sent> reported = {
-      {10709, 0, "SN-Test Calibrating Meter"},
-      {10711, 0, "UV"},
-      {8027, 1, kMeter},
-      {1000, 34, "Measuring device connected!"},
+      {MCDeviceSerial, 0, "SN-Test Calibrating Meter"},
+      {MCDeviceUVFilter, 0, "UV"},
+      {ZtMntrDeviceConnected, 1, kMeter},
+      {ZtInfoBox, 34, "Measuring device connected!"},
   };
   std::vector<Sent> sent = SentTo(choice.GetRefID());
   ASSERT_GE(sent.size(), reported.size());
   EXPECT_EQ(std::vector<Sent>(sent.end() - 4, sent.end()), reported);
-  ASSERT_FALSE(mHost.SentOf(3001).empty());
-  EXPECT_EQ(mHost.SentOf(3001).back().text, "Measuring device: Test Calibrating Meter\n");
-  EXPECT_EQ(mHost.SentOf(3001).back().target, 0);
+  ASSERT_FALSE(mHost.SentOf(ZtAddLog).empty());
+  EXPECT_EQ(mHost.SentOf(ZtAddLog).back().text, "Measuring device: Test Calibrating Meter\n");
+  EXPECT_EQ(mHost.SentOf(ZtAddLog).back().target, 0);
 
   // Selecting the device already selected sends nothing and keeps it open.
   mHost.ClearSent();
-  Deliver(choice, 7002, 3);
+  Deliver(choice, ZtMDSelectDevice, 3);
   EXPECT_TRUE(mHost.Sent().empty());
   EXPECT_EQ(mHost.Count(kMeter, "Close"), 0);
 
   // -1 releases the manager's opening.
-  Deliver(choice, 7002, -1);
+  Deliver(choice, ZtMDSelectDevice, -1);
   EXPECT_EQ(choice.GetDevice(), nullptr);
-  const std::vector<Sent> closed = {{1000, 403, "Measuring device disconnected!"}, {8027, 0, ""}};
+  const std::vector<Sent> closed = {{ZtInfoBox, 403, "Measuring device disconnected!"},
+                                    {ZtMntrDeviceConnected, 0, ""}};
   EXPECT_EQ(SentTo(choice.GetRefID()), closed);
 }
 
@@ -165,18 +172,19 @@ TEST_F(ZtAppMeasDeviceTest, AFailedOpeningIsReportedNotPassedOn) {
   mHost.ClearSent();
   EXPECT_FALSE(choice.OpenDevice());
   EXPECT_EQ(choice.GetDevice(), nullptr);
-  const std::vector<Sent> own = {{10709, 0, ""}, {10711, 0, ""}, {8027, 0, ""}};
+  const std::vector<Sent> own = {
+      {MCDeviceSerial, 0, ""}, {MCDeviceUVFilter, 0, ""}, {ZtMntrDeviceConnected, 0, ""}};
   std::vector<Sent> sent = SentTo(choice.GetRefID());
   ASSERT_GE(sent.size(), own.size());
   EXPECT_EQ(std::vector<Sent>(sent.end() - 3, sent.end()), own);
-  const std::vector<Sent> box = {{1000, 8, "No Measuring device found!"}};
+  const std::vector<Sent> box = {{ZtInfoBox, 8, "No Measuring device found!"}};
   EXPECT_EQ(SentTo(0), box);
 
   mHost.ClearSent();
   EXPECT_FALSE(choice.ConnectDevice());
   sent = SentTo(choice.GetRefID());
   ASSERT_FALSE(sent.empty());
-  EXPECT_EQ(sent.back(), (Sent{1000, 8, "No Measuring device found!"}));
+  EXPECT_EQ(sent.back(), (Sent{ZtInfoBox, 8, "No Measuring device found!"}));
 }
 
 TEST_F(ZtAppMeasDeviceTest, ConnectingDoesNotCalibrate) {
@@ -189,11 +197,11 @@ TEST_F(ZtAppMeasDeviceTest, ConnectingDoesNotCalibrate) {
     mHost.ClearSent();
     EXPECT_TRUE(choice.ConnectDevice());
     EXPECT_EQ(mHost.Count(kMeter, "Black"), 0);
-    EXPECT_TRUE(mHost.SentOf(8027).empty());
-    EXPECT_EQ(SentTo(id).back(), (Sent{1000, 409, "Device attached"}));
+    EXPECT_TRUE(mHost.SentOf(ZtMntrDeviceConnected).empty());
+    EXPECT_EQ(SentTo(id).back(), (Sent{ZtInfoBox, 409, "Device attached"}));
   }
   // Its end released its opening.
-  EXPECT_EQ(SentTo(id).back(), (Sent{1000, 403, "Measuring device disconnected!"}));
+  EXPECT_EQ(SentTo(id).back(), (Sent{ZtInfoBox, 403, "Measuring device disconnected!"}));
 }
 
 TEST_F(ZtAppMeasDeviceTest, ShowsAndSetsTheMeasurementConditions) {
@@ -202,10 +210,13 @@ TEST_F(ZtAppMeasDeviceTest, ShowsAndSetsTheMeasurementConditions) {
   choice.InitUI();
   mHost.ClearSent();
   choice.UpdateMeasurementConditions();
-  const std::vector<Sent> conditions = {
-      {7007, -1, ""}, {7007, 0, "M0"}, {7007, 1, "M1"}, {7007, 2, "M2"}, {7008, 1, ""}};
+  const std::vector<Sent> conditions = {{ZtMDConditionEntry, -1, ""},
+                                        {ZtMDConditionEntry, 0, "M0"},
+                                        {ZtMDConditionEntry, 1, "M1"},
+                                        {ZtMDConditionEntry, 2, "M2"},
+                                        {ZtMDSelectCondition, 1, ""}};
   EXPECT_EQ(SentTo(choice.GetRefID()), conditions);
-  Deliver(choice, 7008, 2);
+  Deliver(choice, ZtMDSelectCondition, 2);
   EXPECT_EQ(mHost.Count(kMeter, "Condition=2"), 1);
   EXPECT_EQ(choice.GetMeasurementCondition(), 2);
 }
@@ -214,7 +225,7 @@ TEST_F(ZtAppMeasDeviceTest, ShowsAndSetsTheMeasurementConditions) {
 TEST_F(ZtAppMeasDeviceTest, CloseMenuReleasesTheSharedObject) {
   ZtAppMeasDevice* shared = ZtAppMeasDevice::Instance();
   EXPECT_EQ(ZtAppMeasDevice::Instance(), shared);
-  Deliver(*shared, 7003, 0);
+  Deliver(*shared, ZtCloseMeasDeviceMenu, 0);
   ZtAppMeasDevice next;
   EXPECT_EQ(ZtAppMeasDevice::Instance(), &next);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "support/ZtTestKit.h"
 #include "support/ZtUIRecorder.h"
 
@@ -28,18 +29,20 @@ TEST_F(ZtAppSimpleTextWindowTest, ShowsTitleAndTextAndKeepsEdits) {
   window->SetText("first");
   ui.Clear();
   window->Init();
-  const std::vector<Msg> opened = {{4490, 0, id, "", 0}, {1103, id, 0, "Log", 0}, {4491, id, 0, "first", 0}};
+  const std::vector<Msg> opened = {{ZtOpenSimpleTextWindow, 0, id, "", 0},
+                                   {ZtWindowTitle, id, 0, "Log", 0},
+                                   {ZtSimpleText, id, 0, "first", 0}};
   EXPECT_EQ(ui.Sent(), opened);
 
   // The user's edit comes back and is kept, nothing is echoed.
   ui.Clear();
-  ZtCommObject::ProcessObjectList(ZtMessage(4491, id, 0, "edited"));
+  ZtCommObject::ProcessObjectList(ZtMessage(ZtSimpleText, id, 0, "edited"));
   EXPECT_EQ(window->GetText(), ZtString("edited"));
   EXPECT_TRUE(ui.Sent().empty());
 
   // Closed by the GUI: the window goes, and releases itself.
-  ZtCommObject::ProcessObjectList(ZtMessage(1101, id, 0));
-  EXPECT_EQ(ui.Sent(), (std::vector<Msg>{{1101, id, 0, "", 0}}));
+  ZtCommObject::ProcessObjectList(ZtMessage(ZtClose, id, 0));
+  EXPECT_EQ(ui.Sent(), (std::vector<Msg>{{ZtClose, id, 0, "", 0}}));
   EXPECT_FALSE(Registered("ZtAppSimpleTextWindow"));
 }
 
@@ -47,7 +50,7 @@ TEST_F(ZtAppSimpleTextWindowTest, CloseReleasesTheWindow) {
   auto* window = new ZtAppSimpleTextWindow("Log");
   const long id = window->GetRefID();
   window->SetText("shown");
-  EXPECT_EQ(ui.Sent(), (std::vector<Msg>{{4491, id, 0, "shown", 0}}));
+  EXPECT_EQ(ui.Sent(), (std::vector<Msg>{{ZtSimpleText, id, 0, "shown", 0}}));
   window->Close();
   EXPECT_FALSE(Registered("ZtAppSimpleTextWindow"));
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "support/ZtTestKit.h"
 #include "support/ZtUIRecorder.h"
 
@@ -23,7 +24,7 @@ bool Registered(const char* className) {
 }
 
 void Heartbeat() {
-  ZtCommObject::ProcessObjectList(ZtMessage(0, 0, 0));
+  ZtCommObject::ProcessObjectList(ZtMessage(ZtHeartbeat, 0, 0));
 }
 
 class ZtAppSplashDlgTest : public zttest::QuietTest {
@@ -38,7 +39,7 @@ TEST_F(ZtAppSplashDlgTest, ClosesItselfOnTheFirstHeartbeatAfterItsTime) {
   const long id = splash->GetRefID();
   EXPECT_EQ(id, reinterpret_cast<long>(splash));
   splash->Init();
-  EXPECT_EQ(ui.Sent(), (std::vector<Msg>{{1011, 0, id, "", 0}}));
+  EXPECT_EQ(ui.Sent(), (std::vector<Msg>{{ZtSplash, 0, id, "", 0}}));
 
   for (const uint64_t elapsed : {0u, 1u, 4999u}) {
     gNow = 10000 + elapsed;
@@ -49,7 +50,7 @@ TEST_F(ZtAppSplashDlgTest, ClosesItselfOnTheFirstHeartbeatAfterItsTime) {
   gNow = 15000;
   Heartbeat();
   EXPECT_FALSE(Registered("ZtAppSplashDlg"));
-  EXPECT_EQ(ui.Sent().back(), (Msg{1101, id, 0, "", 0}));
+  EXPECT_EQ(ui.Sent().back(), (Msg{ZtClose, id, 0, "", 0}));
 }
 
 TEST_F(ZtAppSplashDlgTest, TheCloseMessageEndsItEarly) {
@@ -57,9 +58,9 @@ TEST_F(ZtAppSplashDlgTest, TheCloseMessageEndsItEarly) {
   splash->Init();
   const long id = splash->GetRefID();
   // The library's shut-down closes every window with 1101 to all.
-  ZtCommObject::ProcessObjectList(ZtMessage(1101, 0, 0));
+  ZtCommObject::ProcessObjectList(ZtMessage(ZtClose, 0, 0));
   EXPECT_FALSE(Registered("ZtAppSplashDlg"));
-  EXPECT_EQ(ui.SentOf(1101), (std::vector<Msg>{{1101, id, 0, "", 0}}));
+  EXPECT_EQ(ui.SentOf(ZtClose), (std::vector<Msg>{{ZtClose, id, 0, "", 0}}));
 }
 
 }  // namespace ztappsplashdlg_test

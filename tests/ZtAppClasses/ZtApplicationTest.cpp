@@ -10,12 +10,14 @@
 
 #include "ZtAppClasses/ZtAddLogOutputStream.h"
 #include "ZtAppClasses/ZtAppEntry.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
-#include "ZtData/ZtGlobalData.h"
-#include "ZtSystem/ZtSystem.h"
 #include "ZtData/ZtDataBase.h"
+#include "ZtData/ZtGlobalData.h"
+#include "ZtIO/ZtDebugStreamOutput.h"
 #include "ZtMath/ZtMatrix.h"
+#include "ZtSystem/ZtSystem.h"
 #include "ZtTools/ZtModuleMgr.h"
 #include "ZtTools/ZtResourceMgr.h"
 #include "support/ZtTestKit.h"
@@ -40,7 +42,8 @@ std::string gTranslation;
 
 long RecordingUI(long cmd, long data2, const char* text, long data, long target) {
   gSent.push_back({cmd, data2, text ? text : "", data, target});
-  if (cmd == 1014 && !gTranslation.empty()) ZtAppEntry::CallApp(1014, 0, gTranslation.c_str(), 0, 0);
+  if (cmd == ZtTranslate && !gTranslation.empty())
+    ZtAppEntry::CallApp(ZtTranslate, 0, gTranslation.c_str(), 0, 0);
   return 0;
 }
 
@@ -112,7 +115,7 @@ TEST_F(ZtApplicationTest, HandlerErrorsBecomeResultsAndAlerts) {
     EXPECT_EQ(Send(c.command, c.code), c.result);
     ASSERT_EQ(gSent.size(), c.alert ? 1u : 0u);
     if (!c.alert) continue;
-    EXPECT_EQ(gSent[0].cmd, 1001);
+    EXPECT_EQ(gSent[0].cmd, ZtAlertBox);
     EXPECT_EQ(gSent[0].target, 0);
     EXPECT_EQ(gSent[0].data, c.alertData);
   }
@@ -168,32 +171,32 @@ TEST_F(ZtApplicationTest, InitLetsResourcesLoadMatrices) {
 }
 
 TEST_F(ZtApplicationTest, ValuesAreSetAndAnswered) {
-  Send(1013, 1, "Language = ger");
-  Send(1013, 1, "Flag");
-  Send(1013, 2, "Language = eng");  // other data: nothing
+  Send(ZtPreferenceValue, 1, "Language = ger");
+  Send(ZtPreferenceValue, 1, "Flag");
+  Send(ZtPreferenceValue, 2, "Language = eng");  // other data: nothing
   EXPECT_TRUE(gSent.empty());
-  Send(1013, 0, "Language");
-  Send(1013, 0, "Flag");
+  Send(ZtPreferenceValue, 0, "Language");
+  Send(ZtPreferenceValue, 0, "Flag");
   ASSERT_EQ(gSent.size(), 2u);
-  EXPECT_EQ(gSent[0].cmd, 1013);
+  EXPECT_EQ(gSent[0].cmd, ZtPreferenceValue);
   EXPECT_EQ(gSent[0].text, "Language = ger");
   EXPECT_EQ(gSent[1].text, "Flag = ");
-  Send(1016, 1, "Shipped = yes");
-  Send(1018, 1, "ZtTestGlobal = 5");
+  Send(ZtApplicationValue, 1, "Shipped = yes");
+  Send(ZtGlobalValue, 1, "ZtTestGlobal = 5");
   EXPECT_EQ(Str(app->GetApplicationData()->GetString("Shipped", "")), "yes");
   EXPECT_EQ(Str(ZtGlobalData::GetString("ZtTestGlobal", "")), "5");
   gSent.clear();
-  Send(1018, 0, "ZtTestGlobal");
-  EXPECT_EQ(gSent.at(0).cmd, 1018);
+  Send(ZtGlobalValue, 0, "ZtTestGlobal");
+  EXPECT_EQ(gSent.at(0).cmd, ZtGlobalValue);
   EXPECT_EQ(gSent.at(0).text, "ZtTestGlobal = 5");
 }
 
 TEST_F(ZtApplicationTest, WindowGeometryRoundTrips) {
-  Send(1005, 0, "MainWindow 10 20 300 400");
-  Send(1005, 1, "MainWindow");
-  Send(1005, 1, "Unknown");
-  Send(1005, -2, "MainWindow");  // other negative modes: nothing
-  Send(1005, -1, "");
+  Send(ZtWindowGeometry, 0, "MainWindow 10 20 300 400");
+  Send(ZtWindowGeometry, 1, "MainWindow");
+  Send(ZtWindowGeometry, 1, "Unknown");
+  Send(ZtWindowGeometry, -2, "MainWindow");  // other negative modes: nothing
+  Send(ZtWindowGeometry, -1, "");
   ASSERT_EQ(gSent.size(), 3u);
   EXPECT_EQ(gSent[0].text, "MainWindow 10 20 300 400");
   EXPECT_EQ(gSent[1].text, "Unknown ");
@@ -211,26 +214,26 @@ TEST_F(ZtApplicationTest, QuitClosesOnTheNextHeartbeat) {
    private:
     std::vector<long>& mLog;
   } window(closes);
-  Send(12, 1);
+  Send(ZtQuit, 1);
   EXPECT_TRUE(gSent.empty());
   EXPECT_TRUE(app->QuitRequested());
-  Send(0);
+  Send(ZtHeartbeat);
   ASSERT_EQ(gSent.size(), 1u);
-  EXPECT_EQ(gSent[0].cmd, 12);
+  EXPECT_EQ(gSent[0].cmd, ZtQuit);
   // The application object (the first slot) closes everything inside the
   // heartbeat's delivery.
-  EXPECT_EQ(closes, std::vector<long>({12, 1101, 0}));
+  EXPECT_EQ(closes, std::vector<long>({ZtQuit, ZtClose, ZtHeartbeat}));
   gSent.clear();
   closes.clear();
-  Send(12, 0);  // at once
+  Send(ZtQuit, 0);  // at once
   EXPECT_EQ(gSent.size(), 1u);
-  EXPECT_EQ(closes, std::vector<long>({1101, 12}));
+  EXPECT_EQ(closes, std::vector<long>({ZtClose, ZtQuit}));
 }
 
 TEST_F(ZtApplicationTest, DiagnosticsOnlyForDataThree) {
-  Send(33, 2);
+  Send(ZtDiagnostics, 2);
   EXPECT_TRUE(gSent.empty());
-  Send(33, 3);
+  Send(ZtDiagnostics, 3);
   ASSERT_EQ(gSent.size(), 1u);
   EXPECT_EQ(gSent[0].data, 3);
   EXPECT_NE(gSent[0].text.find("ZtCommObjects\n"), std::string::npos);
@@ -252,10 +255,10 @@ TEST_F(ZtApplicationTest, HelpTopicsOpenEncoded) {
   home.Set("PATH", home.Path("bin") + ":" + (path ? path : "/usr/bin:/bin"));
   home.Set("ZT_LAUNCH_RECORD", home.Path("launched"));
   ZtGlobalData::SetString("OnlineDokuBaseURL", "https://help.example/x?n=");
-  Send(1111, 0, "Getting Started\tNow\x01\x7f\xc3\xbc");
+  Send(ZtHelpTopic, 0, "Getting Started\tNow\x01\x7f\xc3\xbc");
   EXPECT_EQ(zttest::ReadFile(home.Path("launched")), "https://help.example/x?n=Getting%20Started%20Now");
   fs::remove(home.Path("launched"));
-  Send(1111, 0, "\x01\x02");  // nothing left: nothing opened
+  Send(ZtHelpTopic, 0, "\x01\x02");  // nothing left: nothing opened
   EXPECT_FALSE(fs::exists(home.Path("launched")));
 }
 
@@ -292,13 +295,13 @@ TEST_F(ZtApplicationTest, PreferencesLiveInAFileOrWithTheGUI) {
   app->SetPreferencesMode(1);
   app->SavePreferences();
   ASSERT_EQ(gSent.size(), 1u);
-  EXPECT_EQ(gSent[0].cmd, 1009);
+  EXPECT_EQ(gSent[0].cmd, ZtPreferencesText);
   EXPECT_NE(gSent[0].text.find("Key"), std::string::npos);
   zttest::WriteFile(file, "Key = FromFile\n");
   app->LoadPreferences();  // mode 1 does not touch the file
   EXPECT_EQ(Str(app->GetPreferences()->GetString("Key", "")), "Value");
 
-  Send(1009, 0, "Other = 1\n");
+  Send(ZtPreferencesText, 0, "Other = 1\n");
   EXPECT_EQ(Str(app->GetPreferences()->GetString("Other", "")), "1");
   EXPECT_FALSE(app->GetPreferences()->Exists("Key"));
 }
@@ -322,7 +325,7 @@ TEST_F(ZtApplicationTest, SupportDataIsAscii85OfTheDataBase) {
   app->GetPreferences()->SetString("Key", "Value");
   app->GetApplicationData()->SetString("Shipped", "yes");
   const std::string out = home.Path("support.txt");
-  EXPECT_EQ(Send(34, 0, out), 0);
+  EXPECT_EQ(Send(ZtSaveSupportData, 0, out), 0);
   const std::string encoded = zttest::ReadFile(out);
   ASSERT_GE(encoded.size(), 2u);
   EXPECT_EQ(encoded.substr(encoded.size() - 2), "~>");
@@ -341,8 +344,8 @@ TEST_F(ZtApplicationTest, SupportDataIsAscii85OfTheDataBase) {
   EXPECT_EQ(Str(support.GetString("ApplicationData.Shipped", "")), "yes");
   EXPECT_EQ(Str(support.GetString("System", "")), Str(ZtSystem::GetSystemVersionStr()));
 
-  const ZtError unwritable =
-      zttest::ErrorOf([&] { app->DoMessage(ZtMessage(34, 0, 0, home.Path("none/x.txt").c_str())); });
+  const ZtError unwritable = zttest::ErrorOf(
+      [&] { app->DoMessage(ZtMessage(ZtSaveSupportData, 0, 0, home.Path("none/x.txt").c_str())); });
   EXPECT_NE(unwritable.GetErr(), 0u);
   EXPECT_FALSE(fs::exists(home.Path("none")));
 }
@@ -384,8 +387,8 @@ TEST_F(ZtApplicationTest, LogStreamSendsLinesToTheGUI) {
   stream->SetPrefix("A");
   stream->Log("x\ny\n");
   ASSERT_EQ(gSent.size(), 2u);
-  EXPECT_EQ(gSent[0].cmd, 3000);
-  EXPECT_EQ(gSent[1].cmd, 3001);
+  EXPECT_EQ(gSent[0].cmd, ZtAnnounceLog);
+  EXPECT_EQ(gSent[1].cmd, ZtAddLog);
   EXPECT_EQ(gSent[1].target, 42);
   EXPECT_EQ(gSent[1].text, "Ax\nAy\n");
   gSent.clear();

@@ -9,6 +9,7 @@
 
 #include "ZtAppClasses/ZtAppEntry.h"
 #include "ZtAppClasses/ZtMessage.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtError.h"
 #include "support/ZtTestKit.h"
 
@@ -140,7 +141,7 @@ TEST_F(ZtCommObjectTest, SelfReleaseInsideDoMessage) {
     EXPECT_EQ(self.received.size(), 1u);  // still alive until the handler returns
     alive = ZtCommObject::IsRegistered(&self);
   };
-  ZtCommObject::ProcessObjectList(ZtMessage(1101, 0));
+  ZtCommObject::ProcessObjectList(ZtMessage(ZtClose, 0));
   EXPECT_TRUE(alive);
   EXPECT_EQ(order, std::vector<std::string>({"closing", "after"}));
   EXPECT_EQ(Registered(), 1);
@@ -173,8 +174,8 @@ TEST_F(ZtCommObjectTest, NestedDeliveriesAndHandlerErrors) {
 TEST_F(ZtCommObjectTest, CollectorsQueueOnlyTheirOwnMessages) {
   ZtMessageCollector collector;
   EXPECT_EQ(collector.GetRefID(), static_cast<long>(reinterpret_cast<intptr_t>(&collector)));
-  ZtCommObject::ProcessObjectList(ZtMessage(1006, 0, 1, "to all"));
-  ZtCommObject::ProcessObjectList(ZtMessage(1006, collector.GetRefID(), 1, "answer"));
+  ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, 0, 1, "to all"));
+  ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, collector.GetRefID(), 1, "answer"));
   ASSERT_EQ(collector.GetCount(), 1);
   EXPECT_EQ(std::string(collector.GetMessage(0).GetStr().c_str()), "answer");
   EXPECT_ZT_ERROR(collector.GetMessage(1), ZtErr::IndexError);
@@ -187,7 +188,7 @@ TEST_F(ZtCommObjectTest, CollectorsQueueOnlyTheirOwnMessages) {
 TEST_F(ZtCommObjectTest, WithoutAGUIARequestGetsNoAnswer) {
   ZtAppEntry::SetUICommFunc(nullptr);
   ZtMessageCollector collector;
-  EXPECT_EQ(collector.CallUI(ZtMessage(1003, 0, collector.GetRefID(), "Continue?")), 1);
+  EXPECT_EQ(collector.CallUI(ZtMessage(ZtQuestion, 0, collector.GetRefID(), "Continue?")), 1);
   EXPECT_EQ(collector.GetCount(), 0);
 }
 

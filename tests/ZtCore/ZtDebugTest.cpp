@@ -2,16 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
 #include <string>
 
-#include "ZtCore/ZtDebugOutputStream.h"
+#include "ZtCore/ZtDebugOutputPort.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtString.h"
 #include "ZtData/ZtDate.h"
 #include "ZtIO/ZtBuffer.h"
-#include "support/ZtTestKit.h"
+#include "ZtIO/ZtDebugOutputStream.h"
+#include "ZtIO/ZtDebugStreamOutput.h"
 #include "ZtSystem/ZtSystem.h"
+#include "support/ZtTestKit.h"
 
 namespace ztdebug_test {
 
@@ -152,6 +155,19 @@ TEST_F(ZtDebugTest, LogFileTakesEveryMessageUntilCleared) {
   EXPECT_EQ(ZtGetDebugOutputFileImpl(), "");
   EXPECT_EQ(ZtGetDebugOutputImpl(), ZtGetDefaultOutputStream());
   Capture();
+}
+
+// Before any stream is set up, messages go straight to standard error, line
+// ends converted as the console streams convert them.
+TEST_F(ZtDebugTest, WithoutAPortMessagesGoToStandardError) {
+  EXPECT_EXIT(
+      {
+        ZtSetDebugOutputPort(nullptr);
+        ZtDebugWriteImpl(0, "one\rtwo");
+        ZtDebugPrintfImpl(0, "n=%d\r\n", 3);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "^one\ntwo\nn=3\n$");
 }
 
 TEST_F(ZtDebugTest, DebugOutputStreamWritesMessages) {

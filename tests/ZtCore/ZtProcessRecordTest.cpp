@@ -9,6 +9,7 @@
 
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
+#include "ZtIO/ZtDebugStreamOutput.h"
 
 // ZtReleaseProcessRecords releases every record of the test program's copy of
 // the core, so each case runs it in a child process of its own (EXPECT_EXIT):

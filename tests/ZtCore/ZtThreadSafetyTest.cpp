@@ -16,6 +16,7 @@
 #include "ZtCore/ZtObject.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtGlobalData.h"
+#include "ZtIO/ZtDebugStreamOutput.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "support/ZtTestKit.h"
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ZtAppClasses/ZtApplication.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtDevices/ZtCorrectedMeasDevice.h"
@@ -87,7 +88,7 @@ class ZtMeasDeviceMgrTest : public zttest::QuietTest {
   }
   std::vector<std::pair<long, std::string>> Boxes() const {
     std::vector<std::pair<long, std::string>> boxes;
-    for (const auto& m : mHost.SentOf(1000)) boxes.emplace_back(m.data, m.text);
+    for (const auto& m : mHost.SentOf(ZtInfoBox)) boxes.emplace_back(m.data, m.text);
     return boxes;
   }
 
@@ -316,8 +317,8 @@ TEST_F(ZtMeasDeviceMgrTest, ASoftwareCorrectionIsAppliedAndRemoved) {
   Mgr().SetCorrection("Office");
   EXPECT_EQ(X(device), 100.0);
   EXPECT_EQ(Mgr().GetState(), ZtString("ok, software"));
-  ASSERT_FALSE(mHost.SentOf(3001).empty());
-  EXPECT_EQ(mHost.SentOf(3001).back().text,
+  ASSERT_FALSE(mHost.SentOf(ZtAddLog).empty());
+  EXPECT_EQ(mHost.SentOf(ZtAddLog).back().text,
             "ZtMeasDeviceMgr: Using device 'Test Calibrating Meter' with correction 'Office'\n");
 
   Mgr().SetCorrection("No Correction");

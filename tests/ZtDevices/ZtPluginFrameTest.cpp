@@ -10,6 +10,7 @@
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
 #include "ZtDevices/ZtMeasDevice.h"
+#include "ZtIO/ZtDebugStreamOutput.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtVector.h"
 #include "ZtTools/ZtModuleMgr.h"

@@ -13,6 +13,7 @@
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtDevices/ZtMeasDevice.h"
+#include "ZtIO/ZtDebugStreamOutput.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtVector.h"
 #include "ZtSystem/ZtGamma.h"

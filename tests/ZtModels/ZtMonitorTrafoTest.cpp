@@ -16,6 +16,7 @@
 #include "ZtCore/ZtDebug.h"
 #include "ZtCurves/ZtLinearization.h"
 #include "ZtGamut/ZtInvColorTrafo.h"
+#include "ZtIO/ZtDebugStreamOutput.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtModels/ZtCalcColorLinearization.h"
 #include "ZtModels/ZtRGBMinSqrCorrectionTrafo.h"

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "ZtAppClasses/ZtMessage.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtError.h"
 #include "support/ZtTestKit.h"
 

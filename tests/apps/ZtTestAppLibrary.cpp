@@ -7,28 +7,12 @@
 #include "ZtAppClasses/ZtAppEntry.h"
 #include "ZtAppClasses/ZtApplication.h"
 #include "ZtAppClasses/ZtLanguage.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtExport.h"
 #include "ZtTools/ZtModuleMgr.h"
 
 namespace {
-
-enum : long {
-  kAsk = 2001,
-  kAnswered = 2002,
-  kGreet = 2003,
-  kGreeting = 2004,
-  kLoadPlugins = 2005,
-  kPluginsLoaded = 2006,
-  kQuestion = 1003,
-  kSaveDialog = 1007,
-  kChoice = 1015,
-  kAskFile = 2007,
-  kFileAnswer = 2008,
-  kAskChoice = 2009,
-  kChoiceAnswer = 2010,
-  kSendTranslated = 2011,
-};
 
 // Sends a request through a collector and answers the GUI with what came
 // back: (data, data2, text) of the answer, or data -1 without one.
@@ -52,29 +36,30 @@ class TestApp : public ZtApplication {
 
   void DoMessage(const ZtMessage& message) override {
     switch (message.GetCmd()) {
-      case kAsk: {
+      case ZtTestAsk: {
         ZtMessageCollector collector;
-        CallUI(ZtMessage(kQuestion, 0, collector.GetRefID(), "Continue?"));
+        CallUI(ZtMessage(ZtQuestion, 0, collector.GetRefID(), "Continue?"));
         const long answer = collector.GetCount() > 0 ? collector.GetMessage(0).GetData() : -1;
-        CallUI(ZtMessage(kAnswered, 0, answer, "answered"));
+        CallUI(ZtMessage(ZtTestAnswered, 0, answer, "answered"));
         break;
       }
-      case kAskFile:
-        Relay(*this, kSaveDialog, "Save\tname.txt\tText (*.txt)|*.txt\t", 0, kFileAnswer);
+      case ZtTestAskFile:
+        Relay(*this, ZtSaveFileDialog, "Save\tname.txt\tText (*.txt)|*.txt\t", 0, ZtTestFileAnswer);
         break;
-      case kAskChoice:
-        Relay(*this, kChoice, "red\tgreen\tblue", 1, kChoiceAnswer);
+      case ZtTestAskChoice:
+        Relay(*this, ZtChoiceDialog, "red\tgreen\tblue", 1, ZtTestChoiceAnswer);
         break;
-      case kSendTranslated:
-        CallUI(ZtMessage(ZtTranslationString, 5, 4491, "Hello %1, %2\tWorld\tyou", 0));
+      case ZtTestSendTranslated:
+        CallUI(ZtMessage(ZtTranslationString, 5, ZtSimpleText, "Hello %1, %2\tWorld\tyou", 0));
         break;
-      case kGreet:
-        CallUI(ZtMessage(kGreeting, 0, 0, ZtLanguage::Instance()->GetString("Greeting", "Hello", false)));
+      case ZtTestGreet:
+        CallUI(
+            ZtMessage(ZtTestGreeting, 0, 0, ZtLanguage::Instance()->GetString("Greeting", "Hello", false)));
         break;
-      case kLoadPlugins: {
+      case ZtTestLoadPlugins: {
         ZtModuleMgr* modules = ZtModuleMgr::Instance();
         modules->LoadLibraries(ZtFileSpec(ZtMacGetModuleFolder() + ZtString("/PlugIns/")), 1);
-        CallUI(ZtMessage(kPluginsLoaded, 0, modules->GetObjCount(), ZtString()));
+        CallUI(ZtMessage(ZtTestPluginsLoaded, 0, modules->GetObjCount(), ZtString()));
         break;
       }
       default:
@@ -94,7 +79,7 @@ extern "C" ZT_EXPORT long AppInit(const char* name) {
     }
     return 0;
   } catch (const ZtError& e) {
-    ZtAppEntry::CallUI(1002, 0, e.what(), 0, 0);
+    ZtAppEntry::CallUI(ZtErrorBox, 0, e.what(), 0, 0);
     return static_cast<long>(e.GetErr());
   }
 }

@@ -10,10 +10,11 @@
 #include <filesystem>
 #include <string>
 
-#include "ZtAppClasses/MCCalibrationBase.h"
-#include "ZtAppClasses/MCGuide.h"
-#include "ZtAppClasses/MCGuideMeasPanel.h"
+#include "MCLib/MCCalibrationBase.h"
+#include "MCLib/MCGuide.h"
+#include "MCLib/MCGuideMeasPanel.h"
 #include "ZtAppClasses/ZtMessage.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtDevices/ZtMeasDeviceMgr.h"
 #include "ZtModels/MonitorCalibrator.h"
 #include "ZtSystem/ZtGamma.h"
@@ -106,7 +107,7 @@ class CalibrationRig {
   // Readings since the host began: the first of the six 10500 lines.
   int Readings() const {
     int count = 0;
-    for (const auto& m : mHost.SentOf(10500)) count += m.data == 0 ? 1 : 0;
+    for (const auto& m : mHost.SentOf(MCMeasuredValues)) count += m.data == 0 ? 1 : 0;
     return count;
   }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "support/ZtUIRecorder.h"
 
 namespace zttest {
@@ -72,7 +73,7 @@ class GuiStandIn {
     return mCallApp(cmd, data2, text.c_str(), data, target);
   }
   void Heartbeat(int count = 1) {
-    for (int i = 0; i < count; ++i) CallApp(0);
+    for (int i = 0; i < count; ++i) CallApp(ZtHeartbeat);
   }
 
   // --- The script --------------------------------------------------------------------------
@@ -129,18 +130,18 @@ class GuiStandIn {
   // GUI program does.
   long Answer(const Message& m) {
     switch (m.cmd) {
-      case 1003:
-      case 1004:
-        return CallApp(1006, mQuestionAnswer, std::string(), m.data);
-      case 1007:
-      case 1008:
-        return CallApp(1006, mFilePath.empty() ? 0 : 1, mFilePath, m.data, mFileType);
-      case 1014:
-        return CallApp(1014, 0, Translated(m.text));
-      case 1015:
-        return CallApp(1006, mChoiceIndex < 0 ? 0 : 1, mChoiceIndex < 0 ? std::string() : mChoiceItem, m.data,
-                       mChoiceIndex < 0 ? 0 : mChoiceIndex);
-      case 3004: {
+      case ZtQuestion:
+      case ZtQuestionOKCancel:
+        return CallApp(ZtAnswer, mQuestionAnswer, std::string(), m.data);
+      case ZtSaveFileDialog:
+      case ZtOpenFileDialog:
+        return CallApp(ZtAnswer, mFilePath.empty() ? 0 : 1, mFilePath, m.data, mFileType);
+      case ZtTranslate:
+        return CallApp(ZtTranslate, 0, Translated(m.text));
+      case ZtChoiceDialog:
+        return CallApp(ZtAnswer, mChoiceIndex < 0 ? 0 : 1, mChoiceIndex < 0 ? std::string() : mChoiceItem,
+                       m.data, mChoiceIndex < 0 ? 0 : mChoiceIndex);
+      case ZtTranslationString: {
         std::vector<std::string> fields;
         size_t start = 0;
         for (;;) {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "ZtAppClasses/MCGuideMeasPanelBase.h"
+#include "MCLib/MCGuideMeasPanelBase.h"
 #include "ZtAppClasses/ZtApplication.h"
 #include "ZtAppClasses/ZtCommObject.h"
 #include "ZtAppClasses/ZtMessage.h"

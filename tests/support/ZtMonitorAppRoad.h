@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCharts/IT8FormatReader.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtIO/ZtFileLocation.h"
@@ -265,47 +266,47 @@ class MonitorAppRoad {
   static void RunIn(GuiStandIn& gui, int speed, const std::string& name, int format, Run& result) {
     using Message = GuiStandIn::Message;
     if (gui.AppInit("Orvane3") != 0) result.alerts.push_back("AppInit failed");
-    gui.CallApp(10009);
-    const std::vector<Message> windows = gui.ReceivedOf(10050);
+    gui.CallApp(MCGuideFendral);
+    const std::vector<Message> windows = gui.ReceivedOf(MCCreateGuideWindow);
     if (windows.size() != 1 || windows[0].text != "0") {
       result.alerts.push_back("guide 10009 did not open one window on display 0");
       return;
     }
     const long guide = windows[0].data;
     long device = -1;
-    for (const Message& m : gui.ReceivedOf(7001)) {
+    for (const Message& m : gui.ReceivedOf(ZtMDDeviceEntry)) {
       if (m.target == guide && m.text == "Virtual Device") device = m.data;
     }
     if (device < 0) result.alerts.push_back("the Virtual Device is not offered");
-    gui.CallApp(7002, device, "", guide);
-    gui.CallApp(10102, 6500, "", guide);
-    gui.CallApp(10101, 2200, "", guide);
-    gui.CallApp(10106, 100, "", guide);
-    gui.CallApp(10111, 2, "", guide, speed);
-    gui.CallApp(10059, 10180, "", guide);
+    gui.CallApp(ZtMDSelectDevice, device, "", guide);
+    gui.CallApp(MCSettingsKelvin, 6500, "", guide);
+    gui.CallApp(MCSettingsGamma, 2200, "", guide);
+    gui.CallApp(MCSettingsLuminance, 100, "", guide);
+    gui.CallApp(MCSettingsSpecialOptions, 2, "", guide, speed);
+    gui.CallApp(MCGoToPanel, MCCalibrationPanel, "", guide);
     gui.Clear();
-    gui.CallApp(10183, 0, "", guide);
-    while (result.beats < kMaxBeats && gui.ReceivedOf(10185).empty()) {
+    gui.CallApp(MCAutoStartStop, 0, "", guide);
+    while (result.beats < kMaxBeats && gui.ReceivedOf(MCAutoSuccess).empty()) {
       gui.Heartbeat();
       ++result.beats;
     }
-    for (const Message& m : gui.ReceivedOf(1001)) result.alerts.push_back(m.text);
-    const std::vector<Message> done = gui.ReceivedOf(10185);
+    for (const Message& m : gui.ReceivedOf(ZtAlertBox)) result.alerts.push_back(m.text);
+    const std::vector<Message> done = gui.ReceivedOf(MCAutoSuccess);
     result.finished = !done.empty();
     if (!result.finished) return;
     result.success = done[0].data;
 
     gui.Clear();
-    gui.CallApp(7006, 0, "ReadingCount", guide);
-    const std::vector<Message> answers = gui.ReceivedOf(7006);
+    gui.CallApp(ZtMDDeviceCommand, 0, "ReadingCount", guide);
+    const std::vector<Message> answers = gui.ReceivedOf(ZtMDDeviceCommand);
     if (!answers.empty() && answers[0].data == 0) result.readings = std::atoi(answers[0].text.c_str());
 
     gui.Clear();
-    gui.CallApp(10202, 0, name, guide);
-    gui.CallApp(10210, format, "", guide);
-    if (gui.CallApp(10203, 2, "", guide) != 0) result.alerts.push_back("saving failed");
-    for (const Message& m : gui.ReceivedOf(1001)) result.alerts.push_back(m.text);
-    const std::vector<Message> saved = gui.ReceivedOf(10206);
+    gui.CallApp(MCProfileName, 0, name, guide);
+    gui.CallApp(MCSaveProfileFormat, format, "", guide);
+    if (gui.CallApp(MCSaveProfile, 2, "", guide) != 0) result.alerts.push_back("saving failed");
+    for (const Message& m : gui.ReceivedOf(ZtAlertBox)) result.alerts.push_back(m.text);
+    const std::vector<Message> saved = gui.ReceivedOf(MCSavedFullProfileName);
     if (saved.size() == 1) result.profilePath = saved[0].text;
 
     gui.Detach();  // SetUICommFunc(null)

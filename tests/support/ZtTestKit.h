@@ -30,6 +30,7 @@
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtString.h"
 #include "ZtIO/ZtBuffer.h"
+#include "ZtIO/ZtDebugStreamOutput.h"
 #include "ZtSystem/ZtSystem.h"
 #include "support/ZtTestPaths.h"
 

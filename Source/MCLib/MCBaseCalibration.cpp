@@ -1,0 +1,220 @@
+#include "MCLib/MCBaseCalibration.h"
+
+#include <cmath>
+
+#include "MCLib/MCGuideMeasPanelBase.h"
+#include "ZtAppClasses/ZtCommObject.h"
+#include "ZtAppClasses/ZtMessage.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtCharts/IT8FormatWriter.h"
+#include "ZtColor/ZtCIETrafo.h"
+#include "ZtColor/ZtColorLinearization.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtColor/ZtColors.h"
+#include "ZtCore/ZtByteOrder.h"
+#include "ZtCore/ZtDebug.h"
+#include "ZtCore/ZtError.h"
+#include "ZtICC/ZtICCProfileMntr.h"
+#include "ZtICC/ZtICCTypes.h"
+#include "ZtMath/ZtAverageData.h"
+#include "ZtModels/MonitorCalibrator.h"
+#include "ZtModels/ZtMonitorCalibrationSettings.h"
+#include "ZtModels/ZtMonitorTrafo.h"
+#include "ZtModels/ZtRGBXYZBaseTrafo.h"
+#include "ZtModels/ZtWhiteXYZTrafo.h"
+#include "ZtSystem/ZtGamma.h"
+#include "ZtSystem/ZtMonitorMgr.h"
+
+namespace {
+
+// A white patch or a model whose light sums (X + Y + Z) below this is no
+// usable measurement of a display.
+constexpr double kMinWhiteSum = 60.0;
+// The RGB distance within which a shown patch counts as white.
+constexpr double kWhiteDistance = 1.0;
+constexpr int kTRCSamples = 256;
+constexpr int kLUTGridPoints = 9;
+constexpr int kTargetPrecision = 5;
+
+// The measured XYZ of the column of rgb nearest to the device colour.
+ZtVector NearestXYZ(const ZtMatrix& rgb, const ZtMatrix& xyz, const ZtVector& device) {
+  ZtVector column = xyz.GetColVector(FindNextColVector(rgb, device, nullptr));
+  if (column.GetType() == 0) column.SetType(ZtSpace::XYZ);
+  return ZtCIEConversion(ZtSpace::XYZ, column);
+}
+
+// Releases a reference-counted object when the scope ends.
+template <class T>
+struct Released {
+  T* object;
+  ~Released() {
+    if (object) object->Delete();
+  }
+};
+
+}  // namespace
+
+MCBaseCalibration::MCBaseCalibration(ZtMonitorCalibrationSettings& settings, MonitorCalibrator& calibrator,
+                                     ZtMonitorTrafo& model, ZtCalibrationModes mode)
+    : mSettings(settings),
+      mCalibrator(calibrator),
+      mModel(model),
+      mModelRGB(3, 0, ZtSpace::RGB),
+      mModelXYZ(3, 0, ZtSpace::XYZ),
+      mTargetMode(mode) {}
+
+MCBaseCalibration::~MCBaseCalibration() = default;
+
+void MCBaseCalibration::LoadSettings(ZtDataBase&) {}
+
+void MCBaseCalibration::SaveSettings(ZtDataBase&) {}
+
+void MCBaseCalibration::Start() {
+  ZtDebugPrintfImpl(1, "Start Calibration\n");
+  ZtDebugPrintfImpl(1, "Platform = %lx\n", ZtGetPlatform());
+  ZtDebugPrintfImpl(1, "System-Version = %lx\n", ZtGetSystemVersion());
+  ZtMonitorMgr::Instance()->EnableSystemColorManagement(static_cast<int>(mCalibrator.GetMonitorIndex()),
+                                                        false);
+  InitData();
+  mCalibrator.SetValid(false);
+  mState = 0;
+  DoNextStep();
+}
+
+void MCBaseCalibration::Stop() {
+  if (mState > 0) mState = 0;
+  mCalibrator.SetValid(mState == -1);
+  ZtMonitorMgr::Instance()->EnableSystemColorManagement(static_cast<int>(mCalibrator.GetMonitorIndex()),
+                                                        true);
+}
+
+double MCBaseCalibration::GetProgress() {
+  if (mStepsDone < mStepsTotal) return static_cast<double>(mStepsDone) / static_cast<double>(mStepsTotal);
+  return 1.0;
+}
+
+void MCBaseCalibration::SetMeasPanel(MCGuideMeasPanelBase* page) {
+  // Not counted: the page owns its calibrator and clears this pointer before
+  // it goes, so the two form no reference cycle.
+  mPage = page;
+}
+
+void MCBaseCalibration::SetMonitorProfile(const ZtFileSpec& file, ZtProgress*) {
+  ZtMonitorMgr::SetIndexedMonitorProfile(file, mCalibrator.GetMonitorIndex());
+}
+
+void MCBaseCalibration::DrawColor(const ZtString& rgb) {
+  if (!mPage) ZT_THROW(ZtErr::UndefProc);
+  mPage->DrawColor(rgb);
+}
+
+void MCBaseCalibration::DrawColor(const ZtVector& rgb) {
+  if (!mPage) ZT_THROW(ZtErr::UndefProc);
+  mPage->DrawColor(rgb);
+}
+
+bool MCBaseCalibration::IsDrawing() {
+  return mPage && mPage->IsDrawing();
+}
+
+ZtVector MCBaseCalibration::MeasureXYZ() {
+  try {
+    if (!mPage) ZT_THROW(ZtErr::UndefProc);
+    const ZtVector rgb = mPage->GetColor();
+    const ZtVector xyz = mPage->MeasureXYZ();
+    ZtDebugPrintfImpl(1, "MeasureXYZ: RGB %s -> XYZ %s\n", rgb.GetString("%4.1f ").c_str(),
+                      xyz.GetString("%5.2f ").c_str());
+    if (rgb.Distance(WhiteRGB()) <= kWhiteDistance && xyz.Sum() < kMinWhiteSum)
+      ZT_THROW_MSG(ZtErr::IllegalMeasurementData, "the white patch measures too dark");
+    return xyz;
+  } catch (...) {
+    Stop();
+    if (mPage) mPage->Stop();
+    throw;
+  }
+}
+
+void MCBaseCalibration::CallUI(const ZtMessage& message) {
+  ZtCommObject sender(0, false);
+  sender.CallUI(message);
+}
+
+void MCBaseCalibration::SendStatus(long textId, const char* text) {
+  CallUI(ZtMessage(ZtInfoBox, mPage ? mPage->GetRefID() : -1, textId, ZtString(text)));
+}
+
+void MCBaseCalibration::DoNextStep() {
+  mStepIndex = 0;
+  ++mState;
+}
+
+void MCBaseCalibration::InitData() {
+  mStepsDone = 0;
+  mStepsTotal = 1;
+  mSpeed = mSettings.GetSpeed();
+}
+
+void MCBaseCalibration::CalcMonitorTrafo(const ZtMatrix& rgbIn, const ZtMatrix& xyzIn, bool calibrated,
+                                         bool optimize) {
+  // Copies first: the kept pairs are passed in again by SetProfileTrafo.
+  const ZtMatrix rgb = rgbIn, xyz = xyzIn;
+  const ZtVector black = NearestXYZ(rgb, xyz, BlackRGB());
+  const ZtVector white = NearestXYZ(rgb, xyz, WhiteRGB());
+  if (std::fabs(white.Sum() - black.Sum()) < kMinWhiteSum)
+    ZT_THROW_MSG(ZtErr::IllegalMeasurementData, "white and black of the display measure alike");
+  mModelRGB = rgb;
+  mModelXYZ = xyz;
+  mModelCalibrated = calibrated;
+  mModel.Init();
+  mModel.SetColors(rgb, xyz);
+  if (!calibrated) {
+    mModel.CalcCurve(rgb, xyz);
+  } else {
+    ZtRGBXYZCurveTrafo target(ZtSpace::RGB, ZtSpace::XYZ);
+    mCalibrator.CalcTargetTrafo(target, mModel, mSettings);
+    Released<ZtColorLinearization> curves{target.GetLinearization()};
+    mModel.SetCurve(curves.object->GetCurve(0));
+  }
+  if (optimize) mModel.OptimizeColorants(rgb, xyz, false);
+  mModel.CalcCorrection(rgb, xyz);
+}
+
+void MCBaseCalibration::SetProfileTRC(ZtICCProfileMntr& profile) {
+  ZtGamma* table = mCalibrator.GetGammaTable();
+  ZtColorLinearization* curves = mModel.GetCurveTrafo();
+  if (!table || table->Supported()) {
+    if (curves) profile.SetGamma(*curves);
+    if (table) profile.SetGammaTable(*table);
+    return;
+  }
+  // The card's curves cannot be replaced: each TRC takes the card's current
+  // curve in, and the profile's 'vcgt' stays linear.
+  const uint32_t signatures[3] = {ZtICCSig("rTRC"), ZtICCSig("gTRC"), ZtICCSig("bTRC")};
+  for (int c = 0; c < 3; ++c) {
+    ZtVector card;
+    table->GetCurve(c, card);
+    ZtCurveLinearization fitted;
+    fitted.CalcGammaCurve(card, kTRCSamples);
+    ZtVector trc(kTRCSamples, 0);
+    for (int i = 0; i < kTRCSamples; ++i) {
+      const double x = fitted.DeLinearize(i / double(kTRCSamples - 1));
+      trc[i] = curves ? curves->GetCurve(c).Linearize(x) : x;
+    }
+    profile.AddCurveTag(signatures[c], trc);
+  }
+  Released<ZtGamma> linear{ZtGamma::New()};
+  profile.SetGammaTable(*linear.object);
+}
+
+void MCBaseCalibration::SetProfileTrafo(ZtICCProfileMntr& profile, int adaptation, int flags) {
+  CalcMonitorTrafo(mModelRGB, mModelXYZ, mModelCalibrated, flags == 0);
+  IT8FormatMatrixWriter target(mModelRGB, mModelXYZ, ZtMatrix(), nullptr, kTargetPrecision);
+  profile.AddTextTag(ZtICCSig("targ"), target.Write2String());
+  SetProfileTRC(profile);
+  profile.SetColors(mModel, adaptation, true);
+  const ZtVector white = NearestXYZ(mModelRGB, mModelXYZ, WhiteRGB());
+  const ZtVector black = NearestXYZ(mModelRGB, mModelXYZ, BlackRGB());
+  ZtWhiteXYZTrafo toD50(white, D50XYZ(), ZtWhiteXYZTrafo::kWrongVonKries);
+  profile.AddColorantTag(ZtICCSig("bkpt"), toD50.Transform(black));
+  if (flags & 1) profile.FillLUTTags(mModel, kLUTGridPoints, adaptation);
+}

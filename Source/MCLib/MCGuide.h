@@ -1,0 +1,161 @@
+#ifndef MCLIB_MCGUIDE_H
+#define MCLIB_MCGUIDE_H
+
+#include "ZtAppClasses/ZtAppMeasDevice.h"
+#include "ZtAppClasses/ZtCommObject.h"
+#include "ZtCore/ZtString.h"
+#include "ZtData/ZtArray.h"
+#include "ZtModels/MonitorCalibrator.h"
+#include "ZtModels/ZtColorants.h"
+#include "ZtModels/ZtMonitorCalibrationSettings.h"
+#include "ZtModels/ZtMonitorTrafo.h"
+
+class MCEditCurvesDiagram;
+class MCGuideCalibrationPanel;
+class MCGuidePanel;
+class MCGuideSettings;
+class ZtAppleMonitorDevice;
+class ZtDDCDevice;
+class ZtEizoDevice;
+class ZtGenericMonitorDevice;
+class ZtMeasDevice;
+class ZtNECDevice;
+class ZtRKBDevice;
+class ZtSornDevice;
+
+// The controller of one calibration guide: one window of the GUI on one
+// display with an ordered sequence of pages. It owns the pages, the
+// calibration targets, the display's calibration model (which holds the
+// display index), the measured display model, the instrument and the display
+// controllers. Its communication id is its own address; the pages share it,
+// so a message to the guide window reaches the guide and every page.
+// Reference counted: Close() releases the creation reference.
+class MCGuide : public ZtCommObject {
+  ZT_DECLARE_CAST(MCGuide, ZtCommObject)
+
+ public:
+  // Calibration modes served by the NEC, Sorn, Eizo, DDC and RKB controllers.
+  static bool IsHardwareCalibrationMode(int mode);
+
+  MCGuide();
+  ~MCGuide() override;
+
+  // Messages of the guide window: 1101 close, 1102 and 10058 display moved,
+  // 7002 device choice, 7006 raw device command, 10056 next, 10057
+  // previous, 10059 a page by open command, 10063 start of measuring.
+  void DoMessage(const ZtMessage& message) override;
+
+  // Previous/next button states: 10053 or 10052, then 10055 or 10054.
+  virtual void UpdateUI();
+  // The guide window moved to another display: saves the old display's
+  // settings, loads the new one's and returns to page 0.
+  virtual void Switch2Monitor(long displayIndex);
+  // The open instrument; with open, opens one when none is (null when that
+  // fails; the failure is shown, not thrown).
+  virtual ZtMeasDevice* GetDevice(bool open);
+  virtual void CloseDevice();
+  // Loads the calibration page's curves (with the curve page's edits) into
+  // the display when the calibration model is valid.
+  virtual void DoCalibration();
+  // Only the current mode is accepted; another one is "ZtUndefProc".
+  virtual void SetCalibrationMode(int mode);
+  virtual bool TestCalibrationMode(int mode);
+  // The pages' settings in the display's "MCMonitor<id>" sub-data base.
+  // A display index outside the list is "ZtIndexError".
+  virtual void LoadSettings();
+  virtual void SaveSettings();
+  virtual bool SupportHalvik();
+  // The page sequence of the guide type; a type without one is "ZtUndefProc".
+  virtual void CreatePanels(int guideType);
+  // Adopts the page's reference; null is ignored.
+  virtual void AppendPanel(MCGuidePanel* page, bool enable);
+  virtual void DeletePanels();
+  virtual int GetNextPanel();
+  virtual int GetPrevPanel();
+  // Nothing outside the pages; a measuring page without an instrument keeps
+  // the current page.
+  virtual void Switch2Panel(int pageIndex);
+  // The first page with that open command; 0 when none has it.
+  virtual int OpenCmd2PanelID(long openCommand);
+
+  // Starts the guide: asks the GUI for the window (10050), builds the pages,
+  // loads their settings and shows the first page.
+  void Init(int guideType, long displayIndex);
+  // Restores the display's video-card table, saves, closes the instrument,
+  // asks the GUI to close the window and releases the guide's reference.
+  void Close();
+  int GetGuideType() const { return mGuideType; }
+  // -1 without a calibration page; asked from it once, then cached.
+  int GetCalibrationMode();
+  // Forgets the cached calibration mode.
+  void ResetCalibrationMode() { mCalibrationMode = -2; }
+
+  // Display controllers by the class names of the global settings, made
+  // whenever missing (the flag does not change that); null when no such class is registered or its interface
+  // version does not match (that is shown to the user).
+  ZtSornDevice* GetSornDevice(bool create = true);
+  ZtNECDevice* GetNECDevice(bool create = true);
+  ZtDDCDevice* GetDDCDevice(bool create = true);
+  ZtEizoDevice* GetEizoDevice(bool create = true);
+  ZtRKBDevice* GetRKBDevice(bool create = true);
+  ZtAppleMonitorDevice* GetAppleMonitorDevice(bool create = true);
+  ZtGenericMonitorDevice* GetGenericMonitorDevice(bool create = true);
+
+  ZtMonitorCalibrationSettings& GetSettings() { return mSettings; }
+  MonitorCalibrator& GetCalibrator() { return mCalibrator; }
+  ZtColorants& GetColorants() { return mColorants; }
+  ZtMonitorTrafo& GetMonitorTrafo() { return mMonitorTrafo; }
+  MCGuideCalibrationPanel* GetCalibrationPanel() const { return mCalibrationPanel; }
+  MCGuideSettings* GetSettingsPanel() const { return mSettingsPanel; }
+  MCEditCurvesDiagram* GetCurvesPanel() const { return mCurvesPanel; }
+  ZtAppMeasDevice& GetDeviceChoice() { return mDeviceChoice; }
+  int GetPanelCount() const { return mPanels.GetCount(); }
+  MCGuidePanel* GetPanel(int index) const { return mPanels[index]; }
+  int GetCurrentPanel() const { return mCurrentPanel; }
+  long GetMonitorIndex() { return mCalibrator.GetMonitorIndex(); }
+  ZtString GetCorrectionName() const { return mCorrectionName; }
+  void SetCorrectionName(const ZtString& name) { mCorrectionName = name; }
+
+ protected:
+  // A message to the GUI (target the guide id unless given).
+  long SendToGUI(long cmd, long data, const ZtString& text);
+  long SendToGUI(long cmd, long target, long data, const ZtString& text);
+  // 10518 with the display's EDID name, when the EDID can be read.
+  void SendMonitorDetails();
+  // The display's sub-data base of the preferences, made when missing; null
+  // without an application object. "ZtIndexError" for a display index
+  // outside the list.
+  ZtDataBase* MonitorSettings();
+  unsigned long MonitorID();
+  void HandleDeviceChoice(long data);
+  void HandleDeviceCommand(const ZtMessage& message);
+  void GoToMeasuringStart();
+  // Releases every page and clears the recorded page pointers.
+  void ReleasePanels();
+  // Frees every display controller through its own Delete.
+  void DeleteControllers();
+
+  int mGuideType = 0;
+  int mCurrentPanel = 0;
+  ZtArray<MCGuidePanel*> mPanels;
+  ZtAppMeasDevice mDeviceChoice;
+  int mCalibrationMode = -2;
+  MCEditCurvesDiagram* mCurvesPanel = nullptr;
+  MCGuideCalibrationPanel* mCalibrationPanel = nullptr;
+  MCGuideSettings* mSettingsPanel = nullptr;
+  ZtMonitorCalibrationSettings mSettings;
+  MonitorCalibrator mCalibrator;
+  ZtMonitorTrafo mMonitorTrafo;
+  ZtColorants mColorants;
+  ZtMeasDevice* mDevice = nullptr;
+  ZtSornDevice* mSornDevice = nullptr;
+  ZtNECDevice* mNECDevice = nullptr;
+  ZtDDCDevice* mDDCDevice = nullptr;
+  ZtEizoDevice* mEizoDevice = nullptr;
+  ZtRKBDevice* mRKBDevice = nullptr;
+  ZtAppleMonitorDevice* mAppleMonitorDevice = nullptr;
+  ZtGenericMonitorDevice* mGenericMonitorDevice = nullptr;
+  ZtString mCorrectionName;
+};
+
+#endif

@@ -1,0 +1,254 @@
+#include "MCLib/MCGuideCalibrationPanel.h"
+
+#include "MCLib/MCCalibrationBase.h"
+#include "MCLib/MCGuide.h"
+#include "ZtAppClasses/ZtMessage.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtCore/ZtDebug.h"
+#include "ZtCore/ZtError.h"
+#include "ZtData/ZtGlobalData.h"
+#include "ZtIO/ZtBuffer.h"
+#include "ZtIO/ZtDebugStreamOutput.h"
+#include "ZtSystem/ZtICCServices.h"
+#include "ZtTools/ZtProgress.h"
+
+namespace {
+
+constexpr unsigned long kCopyChunk = 1024;
+
+bool MeasuresWhiteFirst(int guideType) {
+  return guideType == MCGuideHvBasic || guideType == MCGuideHvPro;
+}
+
+}  // namespace
+
+MCGuideCalibrationPanel::MCGuideCalibrationPanel(MCGuide& guide, long id)
+    : MCGuideMeasPanelBase(guide, id, kOpenCommand, kDrawCommand) {}
+
+MCGuideCalibrationPanel::~MCGuideCalibrationPanel() {
+  SetCalibrator(nullptr);
+  if (mCapturing) EndDebugCapture();
+  if (mDebugCapture) mDebugCapture->Delete();
+}
+
+void MCGuideCalibrationPanel::CreateCalibrator(int mode, ZtSornDevice* sorn) {
+  MCGuide& guide = GetGuide();
+  MCCalibrationBase* calibrator = nullptr;
+  try {
+    calibrator =
+        NewCalibrator(static_cast<ZtCalibrationModes>(mode), guide.GetSettings(), guide.GetCalibrator(),
+                      guide.GetMonitorTrafo(), sorn, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  } catch (const ZtError& error) {
+    if (error.GetErr() != ZtErr::UndefProc) throw;
+    return;  // no calibrator for this mode in this library
+  }
+  SetCalibrator(calibrator);
+  calibrator->Delete();
+}
+
+void MCGuideCalibrationPanel::SetCalibrator(MCCalibrationBase* calibrator) {
+  if (calibrator == mCalibrator) return;
+  if (mCalibrator) {
+    mCalibrator->SetMeasPanel(nullptr);
+    mCalibrator->Delete();
+  }
+  mCalibrator = calibrator;
+  if (!calibrator) return;
+  calibrator->NewRef();
+  calibrator->SetMeasPanel(this);
+  calibrator->SetGuideType(GetGuide().GetGuideType());
+}
+
+void MCGuideCalibrationPanel::SendStatus(long textId, const char* text) {
+  SendToGUI(ZtInfoBox, textId, ZtString(text));
+}
+
+// --- Forwarders ---------------------------------------------------------------------------------
+
+void MCGuideCalibrationPanel::LoadSettings(ZtDataBase& db) {
+  if (mCalibrator) mCalibrator->LoadSettings(db);
+}
+
+void MCGuideCalibrationPanel::SaveSettings(ZtDataBase& db) {
+  if (mCalibrator) mCalibrator->SaveSettings(db);
+}
+
+int MCGuideCalibrationPanel::GetCalibrationMode() const {
+  return mCalibrator ? mCalibrator->GetCalibrationMode() : -1;
+}
+
+void MCGuideCalibrationPanel::CalcCalibration(ZtColorLinearization& lin) {
+  if (mCalibrator) mCalibrator->CalcCalibration(lin);
+}
+
+void MCGuideCalibrationPanel::SetProfileTrafo(ZtICCProfileMntr& profile, int adaptation, int flags) {
+  if (!mCalibrator) ZT_THROW(ZtErr::UndefProc);
+  mCalibrator->SetProfileTrafo(profile, adaptation, flags);
+}
+
+void MCGuideCalibrationPanel::SetMonitorProfile(const ZtFileSpec& file, ZtProgress* progress) {
+  if (!mCalibrator) ZT_THROW(ZtErr::UndefProc);
+  const bool simple = GetGuide().GetGuideType() == MCGuideFendral;
+  if (simple) {
+    SendStatus(295, "Activating Profile...");
+  } else {
+    SendStatus(245, "Updating monitor...");
+  }
+  mCalibrator->SetMonitorProfile(file, progress);
+  if (progress) progress->DoProgress(0.0);
+  if (simple) {
+    SendStatus(296, "Profile activated");
+  } else {
+    SendStatus(254, " ");
+  }
+}
+
+ZtString MCGuideCalibrationPanel::GetDebugInfo() {
+  return mDebugCapture ? mDebugCapture->GetString() : ZtString();
+}
+
+// --- Messages -----------------------------------------------------------------------------------
+
+void MCGuideCalibrationPanel::DoMessage(const ZtMessage& message) {
+  MCGuideMeasPanelBase::DoMessage(message);
+  if (!IsActive()) return;
+  switch (message.GetCmd()) {
+    case ZtHeartbeat:
+      if (message.GetData() == 0 && message.GetStr().isEmpty()) DoIdle();
+      return;
+    case MCAutoStartStop:
+      if (IsRunning()) {
+        Stop();
+      } else {
+        Start();
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void MCGuideCalibrationPanel::Activate() {
+  MCGuideMeasPanelBase::Activate();
+  SendStatus(28, "");
+  SendToGUI(MCAutoProgress, 0, ZtString());
+}
+
+// --- Running ------------------------------------------------------------------------------------
+
+void MCGuideCalibrationPanel::StartDebugCapture() {
+  if (ZtGlobalData::GetBool("DisableDebugOutputCaching", false)) return;
+  if (!mDebugCapture) mDebugCapture = new ZtBuffer();
+  mDebugCapture->Clear();
+  if (mCapturing) return;  // installed already
+  mCapturing = true;
+  // The debug output takes over one reference of each stream it is given.
+  mPreviousDebugOutput = ZtGetDebugOutputImpl();
+  if (mPreviousDebugOutput) mPreviousDebugOutput->NewRef();
+  mDebugCapture->NewRef();
+  ZtSetDebugOutputImpl(mDebugCapture);
+}
+
+void MCGuideCalibrationPanel::EndDebugCapture() {
+  mCapturing = false;
+  mDebugCapture->SetPosition(0, kZtSeekFromStart);
+  ZtStream* previous = mPreviousDebugOutput;
+  mPreviousDebugOutput = nullptr;
+  if (previous) {
+    char chunk[kCopyChunk];
+    unsigned long got = 0;
+    do {
+      mDebugCapture->Read(chunk, kCopyChunk, &got);
+      unsigned long written = 0;
+      if (got > 0) previous->Write(chunk, got, &written);
+    } while (got == kCopyChunk);
+  }
+  // Only when the capture is still the output: another part may have put its
+  // own output in place meanwhile.
+  if (ZtGetDebugOutputImpl() == mDebugCapture) {
+    ZtSetDebugOutputImpl(previous);
+  } else if (previous) {
+    previous->Delete();
+  }
+}
+
+void MCGuideCalibrationPanel::Start() {
+  if (!mCalibrator) ZT_THROW(ZtErr::UndefProc);
+  if (IsRunning() && mCalibrator->GetState() > 0) return;
+  SendToGUI(MCAutoStartStopName, 5, ZtString("Stop"));
+  MCGuideMeasPanelBase::Start();
+  StartDebugCapture();
+  mCalibrator->Start();
+  if (MeasuresWhiteFirst(GetGuide().GetGuideType())) {
+    DrawColor(ZtString("255 255 255"));
+    DoMeasurement();
+  }
+}
+
+void MCGuideCalibrationPanel::Stop() {
+  if (!IsRunning()) return;
+  MCGuideMeasPanelBase::Stop();
+  if (mCalibrator) mCalibrator->Stop();
+  if (mCapturing) EndDebugCapture();
+  SendToGUI(MCAutoStartStopName, 6, ZtString("Start"));
+  SendToGUI(MCAutoProgress, 0, ZtString());
+  if (mCalibrator && mCalibrator->GetState() == -1) return;
+  SendToGUI(ZtTranslationString, ZtInfoBox, ZtString("Calibration stopped."));
+  // Partial curves must not stay in the video card: the display gets back
+  // those of its profile. A display without a profile keeps what it has.
+  try {
+    ZtSetIndexedICCVideoCardTag(nullptr, GetGuide().GetMonitorIndex());
+  } catch (...) {
+  }
+}
+
+void MCGuideCalibrationPanel::DoIdle() {
+  if (!IsActive() || !IsRunning()) return;
+  if (!mCalibrator) ZT_THROW(ZtErr::UndefProc);
+  if (mCalibrator->GetState() < 1) return;
+  try {
+    mCalibrator->Continue();
+  } catch (...) {
+    // Whatever failed (a measurement, a model or a fit), the run ends here:
+    // otherwise every heartbeat would repeat the step and its alert.
+    Stop();
+    throw;
+  }
+  if (IsRunning())
+    SendToGUI(MCAutoProgress, static_cast<long>(mCalibrator->GetProgress() * 1000), ZtString());
+  const int state = mCalibrator->GetState();
+  if (state < 1) {
+    Stop();
+    DoCalibration();
+    SendToGUI(MCAutoSuccess, GetGuide().GetCalibrator().IsValid() ? 1 : 0, ZtString());
+    GetGuide().SaveSettings();
+  }
+  if (state == -1) ReportSuccess();
+}
+
+void MCGuideCalibrationPanel::ReportSuccess() {
+  DrawColor(ZtString("255 255 255"));
+  SendStatus(204, "The calibration was successful.");
+  MCGuide& guide = GetGuide();
+  const int type = guide.GetGuideType();
+  if (type == MCGuideFendral || type == MCGuideMirtell) {
+    guide.DoMessage(ZtMessage(MCNextPanel, guide.GetRefID(), 0, ZtString(), 0));
+  } else if (type == MCGuideHvBasic || type == MCGuideHvPro) {
+    guide.DoMessage(ZtMessage(MCGoToPanel, guide.GetRefID(), MCSaveProfilePanel, ZtString(), 0));
+  }
+}
+
+// --- The pages of each calibrator -----------------------------------------------------------------
+
+MCGuideIterCalibration::MCGuideIterCalibration(MCGuide& guide, long id) : MCGuideCalibrationPanel(guide, id) {
+  CreateCalibrator(kZtCalibrationIterative, nullptr);
+}
+
+MCGuideCalibration::MCGuideCalibration(MCGuide& guide, long id) : MCGuideCalibrationPanel(guide, id) {
+  CreateCalibrator(kZtCalibrationFunction, nullptr);
+}
+
+MCGuideIterCalibrationSorn::MCGuideIterCalibrationSorn(MCGuide& guide, long id, ZtSornDevice* controller)
+    : MCGuideCalibrationPanel(guide, id), mController(controller) {
+  CreateCalibrator(kZtCalibrationFullHWSorn, controller);
+}

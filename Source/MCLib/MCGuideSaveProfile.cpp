@@ -1,0 +1,451 @@
+#include "MCLib/MCGuideSaveProfile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "MCLib/MCGuide.h"
+#include "MCLib/MCGuideCalibrationPanel.h"
+#include "ZtAppClasses/ZtApplication.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtColor/ZtColorLinearization.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtCore/ZtError.h"
+#include "ZtCore/ZtFormat.h"
+#include "ZtData/ZtDataBase.h"
+#include "ZtData/ZtDate.h"
+#include "ZtData/ZtGlobalData.h"
+#include "ZtDevices/ZtJustDevice.h"
+#include "ZtDevices/ZtMeasDevice.h"
+#include "ZtDevices/ZtMeasDeviceMgr.h"
+#include "ZtICC/ZtICCProfileMntr.h"
+#include "ZtICC/ZtICCTextTag.h"
+#include "ZtICC/ZtICCTools.h"
+#include "ZtICC/ZtProfileListMgr.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "ZtMath/ZtEncryption.h"
+#include "ZtMath/ZtVector.h"
+#include "ZtSystem/ZtEDID.h"
+#include "ZtSystem/ZtGamma.h"
+#include "ZtSystem/ZtMonitorMgr.h"
+#include "ZtSystem/ZtSystem.h"
+#include "ZtTools/ZtModuleMgr.h"
+
+namespace {
+
+constexpr int kRemoteMode = 16;
+constexpr long kSavedTextId = 7;
+constexpr const char* kSaved = "ICC-Profile saved successfully!";
+constexpr const char* kBuildNr = "11804";
+
+bool IsOrvaneGuide(const MCGuide& guide) {
+  return guide.GetGuideType() == MCGuideOrvane;
+}
+
+// Tone-curve codes and the names they give a profile.
+struct ToneName {
+  double code;
+  const char* name;
+};
+constexpr ToneName kToneNames[] = {{-1, "-auto"},  {-2, "-L"},         {-4, "-sRGB"},    {-14, "-HDTV"},
+                                   {-16, "-NTSC"}, {-18, "-PALSECAM"}, {-20, "-REC709"}, {-22, "-CIELUT"}};
+
+ZtString ToZt(const std::string& s) {
+  return ZtString(s.c_str());
+}
+
+// The display's name from its EDID with blanks stripped around it and
+// underscores inside; empty without an EDID.
+ZtString MonitorNameOf(long display) {
+  unsigned char edid[256];
+  ZtInitEDID(edid);
+  if (!ZtMonitorMgr::Instance()->GetEDID(static_cast<int>(display), edid)) return ZtString();
+  std::string name = ZtGetEDIDName(edid).c_str();
+  const size_t first = name.find_first_not_of(' ');
+  if (first == std::string::npos) return ZtString();
+  name = name.substr(first, name.find_last_not_of(' ') - first + 1);
+  for (char& c : name) {
+    if (c == ' ') c = '_';
+  }
+  return ToZt(name);
+}
+
+// The name given the ICC extension: a name ending in "icc" or "icm" stays,
+// a three-letter extension is replaced, anything else gets ".icc".
+std::string WithICCExtension(const std::string& name) {
+  const size_t n = name.size();
+  if (n >= 3) {
+    const std::string last = name.substr(n - 3);
+    if (last == "icc" || last == "icm") return name;
+  }
+  if (n >= 4 && name[n - 4] == '.') return name.substr(0, n - 3) + "icc";
+  return name + ".icc";
+}
+
+void AddTextTag(ZtICCProfileMntr& profile, unsigned long signature, const ZtString& text) {
+  ZtICCTextTag* tag = new ZtICCTextTag(static_cast<icTagSignature>(signature));
+  tag->SetText(text);
+  profile.AddTag(tag);
+  tag->Delete();
+}
+
+void PutBigEndian(uint8_t* at, uint32_t value) {
+  at[0] = static_cast<uint8_t>(value >> 24);
+  at[1] = static_cast<uint8_t>(value >> 16);
+  at[2] = static_cast<uint8_t>(value >> 8);
+  at[3] = static_cast<uint8_t>(value);
+}
+
+// Releases a light-box controller through its own Delete.
+struct JustDeleter {
+  void operator()(ZtJustDevice* device) const { device->Delete(); }
+};
+
+}  // namespace
+
+// --- Default name --------------------------------------------------------------------------------
+
+ZtString MCDefaultProfileName(const ZtMonitorCalibrationSettings& settings, int guideType, int profileType,
+                              const ZtDate& date, const ZtString& monitorName) {
+  const bool orvane = guideType == MCGuideOrvane;
+  std::string name;
+  if (orvane) {
+    for (const char c : std::string(date.GetISOString().c_str())) {
+      if (c != ':') name += c;
+    }
+  } else {
+    name = ZtFormat("%02d.%02d.%02d", date.Day(), date.Month(), date.Year() % 100);
+  }
+  const int white = settings.GetWhiteMode();
+  if (white > 0) {
+    name += ZtFormat("-%dK", (white + 50) / 100 * 100);
+  } else {
+    name += white == 0 ? "-native" : "-custom";
+  }
+  const double tone = settings.GetCurveParam();
+  if (tone > 0) {
+    name += ZtFormat("-%d", static_cast<int>(std::trunc(tone * 10)));
+  } else {
+    for (const ToneName& t : kToneNames) {
+      if (std::fabs(t.code - tone) <= 0.1) {
+        name += t.name;
+        break;
+      }
+    }
+  }
+  if (settings.GetLuminance() <= 0) {
+    name += ZtFormat("-%.0f%%", settings.GetBrightness() * 100);
+  } else {
+    name += ZtFormat("-%3.0fcd", settings.GetLuminance());
+  }
+  if (profileType == 1) {
+    name += "-lut";
+  } else if (orvane) {
+    name += "-trc";
+  }
+  if (!orvane) return ToZt(name + ".icc");
+  if (!monitorName.isEmpty()) name = std::string(monitorName.c_str()) + "-" + name;
+  return ToZt(WithICCExtension(name));
+}
+
+// --- The page ------------------------------------------------------------------------------------
+
+MCGuideSaveProfile::MCGuideSaveProfile(MCGuide& guide, long id, int profileType)
+    : MCGuidePanel(guide, id, kOpenCommand, 0), mProfileType(profileType), mCreator(ZtSig("Vrtq")) {}
+
+MCGuideSaveProfile::~MCGuideSaveProfile() = default;
+
+ZtString MCGuideSaveProfile::GetDefaultProfileName() {
+  const ZtString monitor = IsOrvaneGuide(mGuide) ? MonitorNameOf(mGuide.GetMonitorIndex()) : ZtString();
+  return MCDefaultProfileName(mGuide.GetSettings(), mGuide.GetGuideType(), mProfileType, ZtSystem::GetDate(),
+                              monitor);
+}
+
+void MCGuideSaveProfile::DoMessage(const ZtMessage& message) {
+  switch (message.GetCmd()) {
+    case ZtAppVersion:
+      mVersionNumber = message.GetData();
+      mVersionText = message.GetStr();
+      break;
+    case MCProfileName:
+      mLanguage = static_cast<unsigned long>(message.GetData());
+      mProfileName = message.GetStr();
+      break;
+    case MCSaveProfile:
+      try {
+        DoSaveProfile(GetProfileSpec(message.GetData()));
+      } catch (const ZtError& e) {
+        ZT_THROW_MSG(e.GetErr(), "Save profile failed!");
+      }
+      break;
+    case MCSetProfileType:
+      mProfileType = static_cast<int>(message.GetData());
+      mProfileName = GetDefaultProfileName();
+      SendToGUI(MCProfileName, 0, mProfileName);
+      break;
+    case MCSetChromaticAdaptation:
+      mChromaticAdaptation = static_cast<int>(message.GetData());
+      break;
+    case MCSaveProfileCopyright:
+      mCopyright = message.GetStr().isEmpty() ? ZtString(kDefaultCopyright) : message.GetStr();
+      break;
+    case MCSaveProfileTextTag: {
+      const unsigned long signature = static_cast<unsigned long>(message.GetData());
+      bool replaced = false;
+      for (auto& entry : mTextTags) {
+        if (entry.first == signature) {
+          entry.second = message.GetStr();
+          replaced = true;
+        }
+      }
+      if (!replaced) mTextTags.emplace_back(signature, message.GetStr());
+      break;
+    }
+    case MCSaveProfileCreator:
+      mCreator = static_cast<unsigned long>(message.GetData());
+      break;
+    case MCSaveProfileFormat:
+      mProfileFormat = static_cast<int>(message.GetData());
+      break;
+    default:
+      break;
+  }
+}
+
+void MCGuideSaveProfile::Activate() {
+  MCGuidePanel::Activate();
+  SendToGUI(MCSetProfileType, mProfileType, ZtString());
+  SendToGUI(MCSetChromaticAdaptation, mChromaticAdaptation, ZtString());
+  SendToGUI(MCProfileName, 0, GetDefaultProfileName());
+  SendToGUI(MCSaveProfileFormat, mProfileFormat, ZtString());
+  SendToGUI(ZtEnableControl, MCSetChromaticAdaptation,
+            mGuide.GetSettings().GetWhiteMode() != 5000 ? "1" : "0");
+}
+
+void MCGuideSaveProfile::LoadSettings(ZtDataBase& db) {
+  mProfileFormat = db.GetInt("ProfileFormat", mProfileFormat);
+  mChromaticAdaptation = db.GetInt("ChromaticAdaption", mChromaticAdaptation);
+  mChromaticAdaptation = db.GetInt("ChromaticAdaptation", mChromaticAdaptation, true);
+  SendToGUI(MCSaveProfileFormat, mProfileFormat, ZtString());
+}
+
+void MCGuideSaveProfile::SaveSettings(ZtDataBase& db) {
+  db.SetInt("ChromaticAdaptation", mChromaticAdaptation);
+  db.SetInt("ProfileFormat", mProfileFormat);
+}
+
+ZtFileSpec MCGuideSaveProfile::GetProfileSpec(long location) const {
+  if (location < 0 || location > 3) ZT_THROW(ZtErr::ArgErr);
+  if (location == 3) return GetSaveICCProfileSpec(mProfileName, kZtFolderNone, nullptr);
+  // Names from the GUI or the display's EDID stay inside the profile folder.
+  const ZtString name = ZtFileSpec::LegalizeName(mProfileName);
+  constexpr ZtFolderType kFolders[] = {kZtFolderProfiles, kZtFolderLocalProfiles, kZtFolderUserProfiles};
+  return GetSaveICCProfileSpec(name, kFolders[location], nullptr);
+}
+
+// --- Saving --------------------------------------------------------------------------------------
+
+void MCGuideSaveProfile::DoSaveProfile(const ZtFileSpec& requested) {
+  const int mode = mGuide.GetCalibrationMode();
+  if (!mGuide.GetCalibrator().IsValid() && mode != kRemoteMode) {
+    DoUpdateProfile(requested);
+    return;
+  }
+  ZtICCProfileMntr* built = new ZtICCProfileMntr();
+  const std::unique_ptr<ZtICCProfileMntr, void (*)(ZtICCProfileMntr*)> profile(
+      built, [](ZtICCProfileMntr* p) { p->Delete(); });
+  MakeProfile(*profile);
+
+  ZtFileSpec file = requested;
+  const int guideType = mGuide.GetGuideType();
+  if (guideType == MCGuideFendral || guideType == MCGuideFendralNEC) file.SetUniqueName();
+  if (IsOrvaneGuide(mGuide) && ZtSystem::FileExists(file)) {
+    ZtMessageCollector answers;
+    CallUI(ZtMessage(ZtTranslationString, 0, ZtQuestion,
+                     "This file already exists! Do you want to overwrite it?", answers.GetRefID()));
+    // Only a yes overwrites: a dialog closed without an answer keeps the file.
+    const bool yes = answers.GetCount() > 0 && answers.GetMessage(answers.GetCount() - 1).GetData() == 1;
+    if (!yes) return;
+  }
+  profile->WriteFile(file, mProfileFormat, 0, true);
+  ZtProfileListMgr::Instance()->SetDirty(true);
+  if (mode != kRemoteMode) ZtMonitorMgr::SetIndexedMonitorProfile(file, mGuide.GetMonitorIndex());
+
+  SendToGUI(ZtInfoBox, kSavedTextId, kSaved);
+  SendToGUI(MCSavedFullProfileName, 0, file.GetFullName());
+  SendToGUI(MCProfileName, 0, file.GetBaseName());
+  mGuide.SaveSettings();
+  if (ZtApplication* application = ZtApplication::Instance()) application->SavePreferences();
+  if (guideType == MCGuideFendral) CallApp(ZtMessage(MCNextPanel, GetRefID(), 0, ZtString(), 0));
+  if (guideType == MCGuideMirtell)
+    CallApp(ZtMessage(MCGoToPanel, GetRefID(), MCSettingsPanel, ZtString(), 0));
+}
+
+void MCGuideSaveProfile::DoUpdateProfile(const ZtFileSpec& file) {
+  ZtGamma* gamma = mGuide.GetCalibrator().GetGammaTable();
+  if (gamma && gamma->Supported()) {
+    const long display = mGuide.GetMonitorIndex();
+    ZtFileSpec current;
+    ZtMonitorMgr::Instance()->GetSystemProfile(static_cast<int>(display), current);
+    ZtICCProfileMntr* read = new ZtICCProfileMntr();
+    const std::unique_ptr<ZtICCProfileMntr, void (*)(ZtICCProfileMntr*)> profile(
+        read, [](ZtICCProfileMntr* p) { p->Delete(); });
+    profile->ReadFile(current, ZtICCProfileBasic::kReadAll);
+    profile->AddDescriptionTag(mProfileName, mLanguage);
+    profile->SetGammaTable(*gamma);
+    profile->WriteFile(file, mProfileFormat, 0, true);
+    ZtMonitorMgr::SetIndexedMonitorProfile(file, display);
+    SendToGUI(ZtInfoBox, kSavedTextId, kSaved);
+    SendToGUI(MCSavedFullProfileName, 0, file.GetFullName());
+  }
+  const int guideType = mGuide.GetGuideType();
+  if (guideType == MCGuideFendral) CallApp(ZtMessage(MCNextPanel, GetRefID(), 0, ZtString(), 0));
+  if (guideType == MCGuideMirtell)
+    CallApp(ZtMessage(MCGoToPanel, GetRefID(), MCSettingsPanel, ZtString(), 0));
+}
+
+void MCGuideSaveProfile::MakeProfile(ZtICCProfileMntr& profile) {
+  MCGuideCalibrationPanel* calibration = mGuide.GetCalibrationPanel();
+  if (!calibration) ZT_THROW(ZtErr::UndefProc);
+  icHeader* header = profile.Header();
+  header->creator = static_cast<icSignature>(mCreator);
+  if (mProfileFormat > 3) header->version = 0x04200000;
+  profile.AddCopyrightTag(mCopyright, mLanguage);
+  profile.AddDescriptionTag(mProfileName, mLanguage);
+  calibration->SetProfileTrafo(profile, mChromaticAdaptation, mProfileType);
+  if (mGuide.GetCalibrationMode() != kRemoteMode) SaveEDIDInfo(profile);
+
+  ZtDataBase info;
+  SetProfileInfo(info, profile);
+  const int guideType = mGuide.GetGuideType();
+  ZtSetProfileInfoDB(profile, info, guideType == MCGuideHvBasic || guideType == MCGuideHvPro);
+
+  for (const auto& [signature, text] : mTextTags) AddTextTag(profile, signature, text);
+  ZtString debug = calibration->GetDebugInfo();
+  if (!debug.isEmpty()) {
+    ZtEncryption::AutoEncrypt(debug);
+    AddTextTag(profile, ZtSig("debg"), debug);
+  }
+}
+
+void MCGuideSaveProfile::SaveEDIDInfo(ZtICCProfileMntr& profile) {
+  unsigned char edid[256];
+  ZtInitEDID(edid);
+  if (!ZtMonitorMgr::Instance()->GetEDID(static_cast<int>(mGuide.GetMonitorIndex()), edid)) return;
+  icHeader* header = profile.Header();
+  header->manufacturer = static_cast<icSignature>(ZtGetEDIDVendorID(edid));
+  header->model = static_cast<uint32_t>(ZtGetEDIDProductID(edid));
+  uint8_t data[32] = {};
+  PutBigEndian(data, static_cast<uint32_t>(edid[8] * 256 + edid[9]));
+  PutBigEndian(data + 4, static_cast<uint32_t>(edid[10] + edid[11] * 256));
+  ZtICCTag* tag = new ZtICCTag(static_cast<icTagSignature>(ZtSig("mmod")));
+  tag->SetType(static_cast<icTagTypeSignature>(ZtSig("mmod")));
+  tag->SetData(data, sizeof data, kBigEndian);
+  profile.AddTag(tag);
+  tag->Delete();
+}
+
+// --- Profile information -------------------------------------------------------------------------
+
+ZtString MCGuideSaveProfile::MeasureInfo() {
+  ZtMeasDeviceMgr* devices = ZtMeasDeviceMgr::Instance();
+  ZtMeasDevice* device = mGuide.GetDevice(false);
+  std::string info = std::string("Device = ") + devices->GetDeviceRealName(device).c_str();
+  const ZtString correction = devices->GetCorrection();
+  if (!correction.isEmpty()) info += std::string(", Correction = ") + correction.c_str();
+  const ZtString state = devices->GetState();
+  if (!state.isEmpty()) info += std::string(" [") + state.c_str() + "]";
+  if (device) {
+    char answer[1000] = {};
+    device->ReadWrite("Name", "", answer, sizeof answer);
+    if (std::string(answer).find("TORVIK") != std::string::npos) {
+      char status[1000] = {};
+      device->ReadWrite("GetStatus", "", status, sizeof status);
+      std::string text = status;
+      for (size_t at = text.find('\t'); at != std::string::npos; at = text.find('\t', at + 2)) {
+        text.replace(at, 1, ", ");
+      }
+      info += ", " + text;
+    }
+  }
+  return ToZt(info);
+}
+
+void MCGuideSaveProfile::SetProfileInfo(ZtDataBase& db, ZtICCProfileMntr& profile) {
+  ZtMonitorCalibrationSettings& settings = mGuide.GetSettings();
+  if (!mVersionText.isEmpty()) db.SetString("Version", mVersionText);
+  if (mVersionNumber > 0) db.SetInt("VersionNumber", static_cast<int>(mVersionNumber));
+  db.SetString("BuildNr", kBuildNr);
+  db.SetInt("MonitorID", static_cast<int>(mGuide.GetMonitorIndex()));
+  db.SetInt("CalibrationMode", mGuide.GetCalibrationMode());
+  db.SetInt("CalibrationSpeed", settings.GetSpeed());
+  db.SetDouble("Brightness", settings.GetBrightness());
+  db.SetDouble("Luminance", settings.GetLuminance());
+  db.SetDouble("Gamma", settings.GetCurveParam());
+  if (settings.GetWhiteMode() > 0) {
+    db.SetString("Whitepoint", ZtFormat("%d K", settings.GetWhiteMode()).c_str());
+  } else {
+    db.SetString("Whitepoint", settings.GetWhiteXYZ().GetString());
+  }
+  db.SetInt("ChromaticAdaptation", mChromaticAdaptation);
+  db.SetDouble("BlackLuminance", settings.GetBlackXYZ()[1]);
+  db.SetString("MeasureInfo", MeasureInfo());
+  if (settings.GetHWCalibrated()) SetHWCalibrationInfo(db, profile);
+  if (IsOrvaneGuide(mGuide)) {
+    const double brightness = std::clamp(profile.GetAbsWhitePoint()[1] / 650.0 - 0.1, 0.02, 1.0);
+    db.SetDouble("LightBoxBrightness", brightness);
+    SetLightBox(brightness);
+  }
+  db.MergeDB(&settings.GetInfo(), false);
+}
+
+void MCGuideSaveProfile::SetHWCalibrationInfo(ZtDataBase& db, ZtICCProfileMntr&) {
+  ZtMonitorCalibrationSettings& settings = mGuide.GetSettings();
+  db.SetInt("HWStatus", settings.GetHWCalibrated() ? 1 : 0);
+  db.SetDouble("HWBrigthness", settings.GetHWBrightness());
+  ZtColorLinearization curves(ZtSpace::RGB);
+  settings.GetHWCalibration(curves);
+  db.SetString("HWLinearization", curves.GetString("%.5f "));
+  db.SetString("HWBacklightRGB", settings.GetHWWhiteRGB().GetString("%5.1f "));
+  db.SetBoolean("HWLuminanceStabilizer", settings.GetHWLuminanceStabilizer());
+  ZtString gamut;
+  const int emulation = settings.GetEmulationGamut(gamut);
+  if (emulation != 0) db.SetInt("HWEmulationMode", emulation);
+  db.SetString("HWEmulationGamut", gamut);
+  db.GetDB("HWMoreSettings", true)->MergeDB(&settings.GetHWMoreSettings(), false);
+}
+
+void MCGuideSaveProfile::SetLightBox(double brightness) {
+  try {
+    const ZtString name = ZtGlobalData::GetString("JustDeviceName", "ZtJustDevice");
+    ZtModuleMgr* modules = ZtModuleMgr::Instance();
+    if (modules->FindEntry(name) < 0) ZT_THROW(ZtErr::UndefProc);
+    auto* created = static_cast<ZtJustDevice*>(modules->CreateObj(name));
+    if (!created) ZT_THROW(ZtErr::UndefProc);
+    const std::unique_ptr<ZtJustDevice, JustDeleter> box(created);
+    box->OpenStream();
+    box->CheckConnection();
+    box->SetMode(1);
+    box->SetBrightness(brightness, brightness);
+    ZtApplication* application = ZtApplication::Instance();
+    const int prototypeFix =
+        application ? application->GetPreferences()->GetInt("LightboxPrototypeFix", 0) : 0;
+    if (prototypeFix != 1) box->SetMode(0);
+    box->CloseStream();
+  } catch (...) {
+    // The profile does not depend on the light box.
+  }
+}
+
+// --- Remote variant ------------------------------------------------------------------------------
+
+MCGuideSaveRemoteProfile::MCGuideSaveRemoteProfile(MCGuide& guide, long id, int profileType)
+    : MCGuideSaveProfile(guide, id, profileType) {}
+
+void MCGuideSaveRemoteProfile::SetProfileInfo(ZtDataBase& db, ZtICCProfileMntr& profile) {
+  MCGuideSaveProfile::SetProfileInfo(db, profile);
+  // The controller board's brightness and gains come with its interface's
+  // later operations; until then only the base keys are written.
+}

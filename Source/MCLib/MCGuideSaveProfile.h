@@ -1,0 +1,101 @@
+#ifndef MCLIB_MCGUIDESAVEPROFILE_H
+#define MCLIB_MCGUIDESAVEPROFILE_H
+
+#include <utility>
+#include <vector>
+
+#include "MCLib/MCGuidePanel.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtCore/ZtString.h"
+
+class ZtDataBase;
+class ZtDate;
+class ZtFileSpec;
+class ZtICCProfileMntr;
+class ZtMonitorCalibrationSettings;
+
+// The default profile name of the targets on a date: date, white, tone,
+// brightness and profile type ("03.05.12-6500K-sRGB-80%.icc"); guide type
+// 10017 takes the ISO date without colons and puts the display's name (from
+// its EDID, blanks made underscores) in front.
+ZtString MCDefaultProfileName(const ZtMonitorCalibrationSettings& settings, int guideType, int profileType,
+                              const ZtDate& date, const ZtString& monitorName);
+
+// The profile page at the end of a calibration: builds the display's ICC
+// profile from the calibration page's model and curves, writes it into a
+// profile folder in the chosen ICC version and makes it the display's
+// profile. Messages (page id 10200): 20 the application's version, 10202
+// the profile name (data: language code), 10203 save (data: location 0 the
+// profiles folder, 1 the all-users one, 2 the user's, 3 the name as a full
+// path), 10204 profile type, 10205 chromatic adaptation, 10207 copyright,
+// 10208 an extra text tag, 10209 creator, 10210 ICC version choice.
+class MCGuideSaveProfile : public MCGuidePanel {
+  ZT_DECLARE_CAST(MCGuideSaveProfile, MCGuidePanel)
+
+ public:
+  static constexpr long kOpenCommand = MCSaveProfilePanel;
+  static constexpr const char* kDefaultCopyright = "Copyright Zeltra. All rights reserved.";
+  // The profile type is 1 in guide type 10007, 0 elsewhere.
+  MCGuideSaveProfile(MCGuide& guide, long id, int profileType = 0);
+  ~MCGuideSaveProfile() override;
+
+  void DoMessage(const ZtMessage& message) override;
+  void Activate() override;
+  void LoadSettings(ZtDataBase& db) override;
+  void SaveSettings(ZtDataBase& db) override;
+
+  // The keys of the 'Info' tag (targets, mode, device, hardware calibration).
+  virtual void SetProfileInfo(ZtDataBase& db, ZtICCProfileMntr& profile);
+  virtual void SetHWCalibrationInfo(ZtDataBase& db, ZtICCProfileMntr& profile);
+  // Date, white, tone, brightness and type of the targets; in guide type
+  // 10017 the display's name in front and the ISO date.
+  virtual ZtString GetDefaultProfileName();
+  virtual void DoSaveProfile(const ZtFileSpec& file);
+  // Without a new calibration: the display's current profile with the
+  // current video-card table.
+  virtual void DoUpdateProfile(const ZtFileSpec& file);
+  // Header manufacturer and model and the 'mmod' tag from the EDID.
+  virtual void SaveEDIDInfo(ZtICCProfileMntr& profile);
+  virtual void MakeProfile(ZtICCProfileMntr& profile);
+
+  // The file to write: "ZtArgErr" for a location outside 0 to 3,
+  // "ZtFileAccessErr" when it cannot be written. In locations 0 to 2 the
+  // profile name is a plain file name there, whatever separators it holds.
+  ZtFileSpec GetProfileSpec(long location) const;
+
+  ZtString GetProfileName() const { return mProfileName; }
+  int GetProfileType() const { return mProfileType; }
+  int GetChromaticAdaptation() const { return mChromaticAdaptation; }
+  int GetProfileFormat() const { return mProfileFormat; }
+  ZtString GetCopyright() const { return mCopyright; }
+
+ protected:
+  // The light box beside the display set to match the profile's white
+  // (guide type 10017); every failure of the box is ignored.
+  void SetLightBox(double brightness);
+  ZtString MeasureInfo();
+
+  ZtString mProfileName = "Untitled.icc";
+  unsigned long mLanguage = 0;
+  ZtString mCopyright = kDefaultCopyright;
+  int mProfileType;
+  int mChromaticAdaptation = 2;
+  unsigned long mCreator;
+  int mProfileFormat = 0;
+  ZtString mVersionText;
+  long mVersionNumber = 0;
+  std::vector<std::pair<unsigned long, ZtString>> mTextTags;
+};
+
+// The profile page of the remote calibration (guide type 10022): the
+// information also records the controller board's settings.
+class MCGuideSaveRemoteProfile : public MCGuideSaveProfile {
+  ZT_DECLARE_CAST(MCGuideSaveRemoteProfile, MCGuideSaveProfile)
+
+ public:
+  MCGuideSaveRemoteProfile(MCGuide& guide, long id, int profileType = 0);
+
+  void SetProfileInfo(ZtDataBase& db, ZtICCProfileMntr& profile) override;
+};
+
+#endif

@@ -1,0 +1,655 @@
+#include "MCLib/MCGuideSettings.h"
+
+#include <cmath>
+
+#include "MCLib/MCGuide.h"
+#include "ZtAppClasses/ZtMessage.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtColor/ZtCIEBaseConversion.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtColor/ZtColors.h"
+#include "ZtColor/ZtSpectralConversion.h"
+#include "ZtColor/ZtSpectralTables.h"
+#include "ZtCore/ZtError.h"
+#include "ZtCore/ZtFormat.h"
+#include "ZtCore/ZtTemplates.h"
+#include "ZtCurves/ZtLinearization.h"
+#include "ZtICC/ZtICCProfile.h"
+#include "ZtICC/ZtICCTools.h"
+#include "ZtICC/ZtICCXYZTag.h"
+#include "ZtICC/ZtProfileListMgr.h"
+#include "ZtModels/ZtWhiteXYZTrafo.h"
+#include "ZtSystem/ZtSystem.h"
+
+namespace {
+
+// Data of the special-options message.
+constexpr long kSpeedData = 2;
+// Preset messages.
+constexpr long kPresetClear = -1;
+constexpr long kPresetSave = -2;
+constexpr long kPresetDelete = -3;
+
+constexpr int kLastCalibrationMode = 18;
+constexpr double kSpecialBlackLuminance = 0.05;
+// Targets taken from a profile without information record.
+constexpr double kProfileLuminance = 160.0;
+
+constexpr const char* kPresetCategory = "MonitorCalibrationPresets";
+
+bool IsRKBMode(int mode) {
+  return mode == 14 || mode == 15;
+}
+
+bool IsNECMode(int mode) {
+  return mode == 3 || mode == 6;
+}
+
+// Modes whose display options go through a display controller.
+bool HasControllerOptions(int mode) {
+  return IsNECMode(mode) || IsRKBMode(mode) || mode == 10 || mode == 13;
+}
+
+// The controller tools that open the display's controller and carry its
+// commands are not part of this library yet: every display option that needs
+// them counts as not supported.
+[[noreturn]] void ControllerToolsMissing() {
+  ZT_THROW(ZtErr::UndefProc);
+}
+
+const char* PresetFileOf(int guideType) {
+  switch (guideType) {
+    case MCGuideOrvane:
+      return "OrvPresets.txt";
+    case MCGuideMirtell:
+      return "MqPresets.txt";
+    case MCGuideDicomDisplay:
+      return "MedicalToolPresets.txt";
+    default:
+      return "";
+  }
+}
+
+unsigned long ReferenceCreatorOf(int guideType) {
+  switch (guideType) {
+    case MCGuideFendral:
+      return ZtICCSig("XJT ");
+    case MCGuideMirtell:
+      return ZtICCSig("Mqrl");
+    default:
+      return 0;
+  }
+}
+
+bool SameVector(const ZtVector& a, const ZtVector& b) {
+  if (a.GetDim() != b.GetDim()) return false;
+  for (int i = 0; i < a.GetDim(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+// Values for the white modes -1 (x, y), -2 (XYZ) and -3 (L*a*b*).
+int DefinitionSize(int mode) {
+  return mode == -1 ? 2 : 3;
+}
+
+ZtVector VectorFromText(const ZtString& text) {
+  ZtVector values;
+  values.SetString(text);
+  return values;
+}
+
+// The white of a definition, or an empty vector when the definition does
+// not fit the mode.
+ZtVector WhiteOfDefinition(int mode, const ZtVector& def) {
+  if (mode >= 0 || mode < -3 || def.GetDim() != DefinitionSize(mode)) return ZtVector();
+  switch (mode) {
+    case -1:
+      return ZtCIEBaseConversion::Yxy2XYZ(ZtVector(3, ZtSpace::Yxy, 100.0, def[0], def[1]));
+    case -2:
+      return ZtVector(3, ZtSpace::XYZ, def[0], def[1], def[2]);
+    default:
+      return ZtCIEBaseConversion::Lab2XYZ(ZtVector(3, ZtSpace::Lab, def[0], def[1], def[2]), D50XYZ());
+  }
+}
+
+// A white every target can be scaled by: finite, with a luminance.
+bool UsableWhite(const ZtVector& white) {
+  if (white.GetDim() != 3 || !(white[1] > 0)) return false;
+  return std::isfinite(white[0]) && std::isfinite(white[1]) && std::isfinite(white[2]);
+}
+
+ZtString DefinitionText(int mode, const ZtVector& def) {
+  if (mode == -3 || mode == -2) return def.GetString("%6.2f ");
+  if (mode == -1) return def.GetString("%6.4f ");
+  return def.GetString();
+}
+
+ZtString Text(const std::string& s) {
+  return ZtString(s.c_str());
+}
+
+}  // namespace
+
+// --- Construction -----------------------------------------------------------------------------
+
+MCGuideSettings::MCGuideSettings(MCGuide& guide, long id) : MCGuidePanel(guide, id, kOpenCommand, 0) {
+  LoadPresets();
+  const int type = guide.GetGuideType();
+  if (type == MCGuideHvInfo || type == MCGuideHvBasic || type == MCGuideHvPro) mPresets.SaveOnDelete(false);
+}
+
+MCGuideSettings::~MCGuideSettings() = default;
+
+// --- Pushing the targets ----------------------------------------------------------------------
+
+ZtVector MCGuideSettings::TargetWhite() const {
+  const ZtVector white = WhiteOfDefinition(mWhiteMode, mWhiteDef);
+  return UsableWhite(white) ? white : D50XYZ();
+}
+
+void MCGuideSettings::DoCalibration() {
+  ZtMonitorCalibrationSettings& settings = mGuide.GetSettings();
+  const ZtVector white = TargetWhite();
+  settings.SetWhiteMode(mWhiteMode);
+  settings.SetWhiteXYZ(white);
+  settings.SetCurveParam(mToneCurve > 0 ? mToneCurve / 1000.0 : static_cast<double>(mToneCurve));
+  settings.SetBlackXYZ(white * (mBlackLuminance / white[1]));
+  settings.SetEmulationGamut(mEmulationMode, mEmulationGamut);
+  if (mRelative) {
+    settings.SetBrightness(mBrightness);
+  } else {
+    settings.SetLuminance(mLuminance);
+  }
+  settings.SetHWLuminanceStabilizer(mStabilizer);
+}
+
+// Every change of a single target: the indicator when it may change, the
+// push unless the target does not reach the calibration settings, and
+// "Custom" in the preset list.
+void MCGuideSettings::Changed(bool special, bool push) {
+  if (special) UpdateSpecialOptionsMssg();
+  if (push) DoCalibration();
+  DoPreset(0);
+}
+
+// --- Messages ---------------------------------------------------------------------------------
+
+void MCGuideSettings::DoMessage(const ZtMessage& message) {
+  const long data = message.GetData();
+  const ZtString text = message.GetStr();
+  switch (message.GetCmd()) {
+    case MCSettingsGamma:
+      SetToneCurve(data);
+      return;
+    case MCSettingsKelvin:
+      SetWhite(data, text);
+      return;
+    case MCSettingsBrightness: {
+      const double brightness = data * 0.01;
+      if (brightness == mBrightness && mRelative) return;
+      mBrightness = brightness;
+      mRelative = true;
+      Changed(false, true);
+      return;
+    }
+    case MCSettingsLuminance: {
+      const double luminance = static_cast<double>(data);
+      if (luminance == mLuminance && !mRelative) return;
+      mLuminance = luminance;
+      mRelative = false;
+      Changed(false, true);
+      return;
+    }
+    case MCSettingsGamut: {
+      const ZtString gamut = text.isEmpty() ? mEmulationGamut : text;
+      if (data == mEmulationMode && gamut.cmp(mEmulationGamut) == 0) return;
+      mEmulationMode = static_cast<int>(data);
+      mEmulationGamut = gamut;
+      Changed(false, true);
+      return;
+    }
+    case MCSettingsBlackLuminance:
+      SetBlackLuminance(text);
+      return;
+    case MCSettingsSpecialOptions:
+      if (data == kSpeedData) mGuide.GetSettings().SetSpeed(static_cast<int>(message.GetData2()));
+      return;
+    case MCSettingsSetCalibrationMode:
+      mGuide.SetCalibrationMode(static_cast<int>(data));
+      return;
+    case MCSettingsSetRefProfile:
+      SetReferenceProfile(data, text);
+      return;
+    case MCSettingsSend:
+      UpdateUI(true);
+      return;
+    case MCSettingOSDLock:
+      DoOSDLock(static_cast<int>(data));
+      return;
+    case MCSettingsPreset:
+      HandlePreset(data, text);
+      return;
+    case MCSettingsParam:
+      SetParam(text);
+      return;
+    case MCSetChromaticAdaptation:
+      if (data == mAdaptation) return;
+      mAdaptation = static_cast<int>(data);
+      Changed(true, false);
+      return;
+    case MCSettingsStabilizer:
+      if ((data != 0) == mStabilizer) return;
+      mStabilizer = data != 0;
+      Changed(false, true);
+      return;
+    case MCSettingsReminder:
+      mReminder = data != 0;
+      SetCalibrationAlert(mReminder);
+      return;
+    case MCSettingsUniformity:
+      DoColorComp(static_cast<int>(data));
+      return;
+    default:
+      return;
+  }
+}
+
+void MCGuideSettings::SetToneCurve(long value) {
+  if (value == mToneCurve) return;
+  mToneCurve = static_cast<int>(value);
+  mGuide.GetSettings().SetCurveParam(mToneCurve > 0 ? mToneCurve / 1000.0 : static_cast<double>(mToneCurve));
+  Changed(false, true);
+}
+
+void MCGuideSettings::SetWhite(long mode, const ZtString& text) {
+  ZtVector def;
+  if (mode < 0) {
+    def = VectorFromText(text);
+    // A definition of the wrong size, or one whose white has no luminance
+    // (which would make the black target NaN), is not taken.
+    if (!UsableWhite(WhiteOfDefinition(static_cast<int>(mode), def))) return;
+  }
+  if (mode == mWhiteMode && SameVector(def, mWhiteDef)) return;
+  mWhiteMode = static_cast<int>(mode);
+  mWhiteDef = def;
+  Changed(true, true);
+}
+
+void MCGuideSettings::SetBlackLuminance(const ZtString& text) {
+  const double black = text.atof();
+  if (!std::isfinite(black) || black == mBlackLuminance) return;
+  mBlackLuminance = black;
+  Changed(true, true);
+}
+
+void MCGuideSettings::SetParam(const ZtString& text) {
+  const long tab = text.find('\t');
+  const ZtString key = tab < 0 ? text : text.substr(0, tab);
+  if (key.isEmpty()) return;
+  mParams.SetString(key, tab < 0 ? ZtString() : text.substr(tab + 1));
+}
+
+void MCGuideSettings::SetReferenceProfile(long action, const ZtString& name) {
+  if (!name.isEmpty()) mRefProfileName = name;
+  switch (action) {
+    case 1:
+    case 2:
+      mRefProfileEnabled = action == 1;
+      SettingsFromProfile(action == 1 ? 1 : 0);
+      DoPreset(0);
+      DoCalibration();
+      UpdateUI(action == 1);
+      return;
+    case 0:
+      mRefProfileEnabled = false;
+      mBlackLuminance = 0;
+      DoCalibration();
+      DoPreset(0);
+      UpdateUI(false);
+      return;
+    default:
+      return;
+  }
+}
+
+void MCGuideSettings::HandlePreset(long data, const ZtString& text) {
+  if (data == kPresetSave) {
+    SavePreset(text);
+    UpdatePresets();
+  } else if (data == kPresetDelete) {
+    DeletePreset(static_cast<int>(text.atol()));
+    UpdatePresets();
+  } else {
+    DoPreset(static_cast<int>(data));
+  }
+  DoCalibration();
+}
+
+// --- The GUI panel ----------------------------------------------------------------------------
+
+void MCGuideSettings::UpdateSpecialOptionsMssg() {
+  const bool special = (mAdaptation != 0 && mWhiteMode != 5000) || mBlackLuminance > kSpecialBlackLuminance;
+  SendToGUI(MCSettingsSpecialOptions, special ? 1 : 0, ZtString());
+}
+
+void MCGuideSettings::SendHardwareOptions(int mode) {
+  if (IsRKBMode(mode)) {
+    // The RKB displays keep their stabiliser on.
+    SendToGUI(MCSettingsStabilizer, 1, ZtString());
+    SendToGUI(ZtEnableControl, MCSettingsStabilizer, ZtString("0"));
+    SendToGUI(ZtEnableControl, MCSettingsReminder, ZtString("1"));
+    SendToGUI(MCSettingsReminder, mReminder ? 1 : 0, ZtString());
+  } else {
+    SendToGUI(MCSettingsStabilizer, mStabilizer ? 1 : 0, ZtString());
+    SendToGUI(ZtEnableControl, MCSettingsReminder, ZtString("0"));
+    SendToGUI(MCSettingsReminder, 0, ZtString());
+  }
+}
+
+void MCGuideSettings::UpdateUI(bool withProfileList) {
+  SendToGUI(MCSettingsGamma, mToneCurve, ZtString());
+  SendToGUI(MCSettingsKelvin, mWhiteMode, DefinitionText(mWhiteMode, mWhiteDef));
+  if (mRelative) {
+    SendToGUI(MCSettingsBrightness, static_cast<long>(mBrightness * 100), ZtString());
+  } else {
+    const long luminance = static_cast<long>(mLuminance);
+    SendToGUI(MCSettingsLuminance, luminance, Text(ZtFormat("%ld Cd/m2", luminance)));
+  }
+  SendToGUI(MCSettingsBlackLuminance, 0, Text(ZtFormat("%3.1f", mBlackLuminance)));
+  SendToGUI(MCSettingsGamut, mEmulationMode, mEmulationGamut);
+  SendToGUI(MCSetChromaticAdaptation, mAdaptation, ZtString());
+  UpdateSpecialOptionsMssg();
+  for (int mode = 0; mode <= kLastCalibrationMode; ++mode) {
+    SendToGUI(MCSettingsCalibrationModeEnable, mode, ZtString(mGuide.TestCalibrationMode(mode) ? "1" : "0"));
+  }
+  const int mode = mGuide.GetCalibrationMode();
+  if (mode >= 0) SendToGUI(MCSettingsSetCalibrationMode, mode, ZtString());
+  SendHardwareOptions(mode);
+  if (withProfileList) {
+    SendToGUI(MCSettingsAddRefProfile, -1, ZtString());
+    for (int i = 0; i < mProfileList.GetCount(); ++i) {
+      SendToGUI(MCSettingsAddRefProfile, i, mProfileList.GetProfile(i).GetName());
+    }
+  }
+  CallUI(ZtMessage(MCSettingsSetRefProfile, GetRefID(), mRefProfileEnabled ? 1 : 0, mRefProfileName,
+                   mProfileList.FindName(mRefProfileName)));
+  for (int i = 0; i < mParams.GetCount(); ++i) {
+    SendToGUI(MCSettingsParam, 0, mParams.GetIndexedName(i) + "\t" + mParams.GetIndexedValue(i));
+  }
+  CallUI(ZtMessage(MCSettingsSpecialOptions, GetRefID(), kSpeedData, ZtString(),
+                   mGuide.GetSettings().GetSpeed()));
+}
+
+// --- Display options --------------------------------------------------------------------------
+
+void MCGuideSettings::DoOSDLock(int value) {
+  const int mode = mGuide.GetCalibrationMode();
+  bool supported = false;
+  if (HasControllerOptions(mode)) {
+    try {
+      ControllerToolsMissing();
+    } catch (const ZtError&) {
+      // not supported: the lock keeps its stored value
+    }
+  } else {
+    mOSDLock = 0;
+  }
+  if (value >= 0) return;
+  SendToGUI(MCSettingOSDLock, mOSDLock, ZtString());
+  SendToGUI(ZtEnableControl, MCSettingOSDLock, ZtString(supported ? "1" : "0"));
+}
+
+void MCGuideSettings::DoColorComp(int value) {
+  int uniformity = 0;
+  if (IsNECMode(mGuide.GetCalibrationMode())) {
+    try {
+      ControllerToolsMissing();
+    } catch (const ZtError&) {
+      // no controller answered
+    }
+  }
+  if (value == 0) SendToGUI(MCSettingsUniformity, uniformity, ZtString());
+}
+
+void MCGuideSettings::SetCalibrationAlert(bool) {
+  if (!IsRKBMode(mGuide.GetCalibrationMode())) return;
+  try {
+    ControllerToolsMissing();
+  } catch (const ZtError&) {
+    // the display keeps its alert setting
+  }
+}
+
+// --- Settings ---------------------------------------------------------------------------------
+
+void MCGuideSettings::SaveSettings(ZtDataBase& db) {
+  db.SetInt("Kelvin", mWhiteMode);
+  db.SetString("WhiteDef", mWhiteDef.GetString());
+  db.SetInt("Gamma", mToneCurve);
+  db.SetDouble("Brightness", mBrightness);
+  db.SetDouble("Luminance", mLuminance);
+  db.SetDouble("BlackLuminance", mBlackLuminance);
+  db.SetInt("RelativeBrightness", mRelative ? 1 : 0);
+  db.SetInt("ChromaticAdaptation", mAdaptation);
+  db.SetString("RefProfileName", mRefProfileName);
+  db.SetBoolean("RefProfileEnabled", mRefProfileEnabled);
+  db.SetBoolean("LuminanceStabilizer", mStabilizer);
+  db.SetBoolean("CalibrationReminder", mReminder);
+  db.SetInt("OSDLock", mOSDLock);
+  db.SetInt("PresetIndex", mPresetIndex);
+  db.SetInt("EmulationGamutMode", mEmulationMode);
+  db.SetString("EmulationGamut", mEmulationGamut);
+  db.SetInt("Speed", mGuide.GetSettings().GetSpeed());
+  ZtDataBase* params = db.GetDB("Params", true);
+  params->Clear();
+  params->MergeDB(&mParams, true);
+}
+
+void MCGuideSettings::LoadSettings(ZtDataBase& db) {
+  mWhiteMode = db.GetInt("Kelvin", mWhiteMode, true);
+  mWhiteDef = VectorFromText(db.GetString("WhiteDef", mWhiteDef.GetString(), true));
+  mToneCurve = db.GetInt("Gamma", mToneCurve, true);
+  mBrightness = db.GetDouble("Brightness", mBrightness, true);
+  mLuminance = db.GetDouble("Luminance", mLuminance, true);
+  mBlackLuminance = db.GetDouble("BlackLuminance", mBlackLuminance, true);
+  mRelative = db.GetInt("RelativeBrightness", mRelative ? 1 : 0, true) != 0;
+  // The older key first; it is read, never written.
+  mAdaptation = db.GetInt("ChromaticAdaption", mAdaptation);
+  mAdaptation = db.GetInt("ChromaticAdaptation", mAdaptation, true);
+  mRefProfileName = db.GetString("RefProfileName", mRefProfileName, true);
+  mRefProfileEnabled = db.GetBoolean("RefProfileEnabled", mRefProfileEnabled, true);
+  mStabilizer = db.GetBoolean("LuminanceStabilizer", mStabilizer, true);
+  mOSDLock = db.GetInt("OSDLock", mOSDLock, true);
+  mReminder = db.GetBoolean("CalibrationReminder", mReminder);
+  mEmulationMode = db.GetInt("EmulationGamutMode", mEmulationMode);
+  mEmulationGamut = db.GetString("EmulationGamut", mEmulationGamut);
+  mPresetIndex = db.GetInt("PresetIndex", mPresetIndex);
+  ZtMonitorCalibrationSettings& settings = mGuide.GetSettings();
+  settings.SetSpeed(db.GetInt("Speed", settings.GetSpeed(), true));
+  mParams.Clear();
+  if (const ZtDataBase* params = db.GetDB("Params")) mParams = *params;
+  DoCalibration();
+}
+
+void MCGuideSettings::Activate() {
+  MCGuidePanel::Activate();
+  mProfileList.Clear();
+  ZtProfileListMgr::Instance()->AppendProfiles(&mProfileList, ZtICCSig("mntr"), 0, 0,
+                                               ReferenceCreatorOf(mGuide.GetGuideType()), 0, 0, 0, -1);
+  if (mProfileList.GetCount() > 0 && mRefProfileName.isEmpty()) {
+    mRefProfileName = mProfileList.GetProfile(0).GetName();
+  }
+  DoCalibration();
+  UpdateUI(true);
+  UpdatePresets();
+  DoPreset(mPresetIndex);
+}
+
+// --- Targets from a profile -------------------------------------------------------------------
+
+void MCGuideSettings::SettingsFromProfile(int takeMeasured) {
+  ZtFileSpec file(mRefProfileName);
+  if (mRefProfileName.isEmpty() || !ZtSystem::FileExists(file)) {
+    const int listed = mProfileList.FindName(mRefProfileName);
+    if (listed < 0) return;
+    file = mProfileList.GetProfile(listed);
+  }
+  // Held, so that an error of any step below gives the profile back.
+  ZtSmartPtr<ZtICCProfile> profile;
+  profile.Set(ZtICCProfile::NewFromFile(file), true);
+  mEmulationGamut = ZtString();
+  bool hasInfo = profile->GetTag(kZtInfoTagSignature, false) != nullptr;
+  if (hasInfo) {
+    try {
+      const ZtDataBase info = ZtGetProfileInfoDB(*profile, nullptr);
+      TakeProfileInfo(info);
+    } catch (const ZtError&) {
+      hasInfo = false;
+    }
+  }
+  if (!hasInfo) TakeProfileCurveAndWhite(*profile);
+  if (mEmulationGamut.isEmpty()) TakeEmulationGamut(*profile);
+  TakeMeasuredLuminance(*profile, takeMeasured == 1 || !hasInfo);
+}
+
+void MCGuideSettings::TakeProfileInfo(const ZtDataBase& info) {
+  const double current = mToneCurve > 0 ? mToneCurve / 1000.0 : static_cast<double>(mToneCurve);
+  double gamma = info.GetDouble("Gamma", current);
+  // A stored 2.4 is 2399.9999… in thousandths: half a millionth more keeps
+  // the truncation from losing one.
+  if (gamma > 0) gamma = gamma * 1000 + 5e-7;
+  if (std::isfinite(gamma) && std::fabs(gamma) < 1e9) mToneCurve = static_cast<int>(std::trunc(gamma));
+  mBrightness = info.GetDouble("Brightness", 0);
+  mLuminance = info.GetDouble("Luminance", mLuminance);
+  mAdaptation = info.GetInt("ChromaticAdaptation", mAdaptation);
+  mBlackLuminance = info.GetDouble("BlackLuminance", mBlackLuminance);
+  mEmulationMode = info.GetInt("EmulationGamutMode", mEmulationMode);
+  mEmulationGamut = info.GetString("EmulationGamut", mEmulationGamut);
+  mRelative = false;
+  const ZtString white = info.GetString("Whitepoint", ZtString());
+  if (white.isEmpty()) return;
+  if (white.ReadWord(1).cmp("K") == 0) {
+    mWhiteMode = static_cast<int>(white.ReadWord(0).atol());
+    mWhiteDef = ZtVector();
+  } else {
+    mWhiteMode = -2;
+    mWhiteDef = VectorFromText(white);
+  }
+}
+
+void MCGuideSettings::TakeProfileCurveAndWhite(ZtICCProfile& profile) {
+  if (profile.GetTag(ZtICCSig("rTRC"), true)) {
+    // Sampled and parametric curves alike: the red curve over 0 to 1.
+    ZtCurveLinearization red;
+    profile.InitCurveLinearizationFromTag(red, ZtICCSig("rTRC"));
+    ZtCurveLinearization fit;
+    // Long tables (parametric curves are sampled finely) are fitted from 256
+    // samples: the fit's cost grows with the square of its input.
+    const ZtVector samples = red.GetInterpolationCurve();
+    fit.CalcGammaCurve(samples.GetDim() > 256 ? samples.Resample(256) : samples, 256);
+    const double y = fit.Linearize(0.5);
+    // A curve whose middle is not inside (0, 1) has no gamma: the tone curve
+    // stays.
+    if (y > 0 && y < 1)
+      mToneCurve = static_cast<int>(std::trunc(10 * std::log(y) / std::log(0.5) + 0.5)) * 100;
+  }
+  const double temperature =
+      ZtSpectralConversion::XYZ2Temperature(profile.GetWhitePoint(false), Observer2Deg());
+  if (temperature > 0 && temperature < 1e6) {
+    mWhiteMode = (static_cast<int>(temperature) + 50) / 100 * 100;
+    mWhiteDef = ZtVector();
+  }
+  mBrightness = 0;
+  mLuminance = kProfileLuminance;
+  mAdaptation = 0;
+  mRelative = false;
+}
+
+void MCGuideSettings::TakeEmulationGamut(ZtICCProfile& profile) {
+  ZtVector red, green, blue;
+  try {
+    profile.GetColorants(red, green, blue);
+  } catch (const ZtError&) {
+    return;  // a profile without primaries emulates nothing
+  }
+  const ZtVector white = profile.GetWhitePoint(false);
+  ZtWhiteXYZTrafo adapt(D50XYZ(), white, ZtWhiteXYZTrafo::kBradford);
+  const ZtVector r = ZtCIEBaseConversion::XYZ2Yxy(adapt.Transform(red));
+  const ZtVector g = ZtCIEBaseConversion::XYZ2Yxy(adapt.Transform(green));
+  const ZtVector b = ZtCIEBaseConversion::XYZ2Yxy(adapt.Transform(blue));
+  const ZtVector w = ZtCIEBaseConversion::XYZ2Yxy(white);
+  mEmulationGamut = Text(ZtFormat("RGBWxy\t%6.4f\t%6.4f\t%6.4f\t%6.4f\t%6.4f\t%6.4f\t%6.4f\t%6.4f\tName\t%s",
+                                  r[1], r[2], g[1], g[2], b[1], b[2], w[1], w[2], mRefProfileName.c_str()));
+}
+
+void MCGuideSettings::TakeMeasuredLuminance(ZtICCProfile& profile, bool fromTags) {
+  auto* lumi = fromTags ? ZtCastTo<ZtICCXYZTag>(profile.GetTag(ZtICCSig("lumi"), true)) : nullptr;
+  if (lumi) {
+    mLuminance = lumi->GetColor()[1];
+    auto* black = ZtCastTo<ZtICCXYZTag>(profile.GetTag(ZtICCSig("bkpt"), true));
+    if (mLuminance > 0 && black) mBlackLuminance = black->GetColor()[1] * mLuminance;
+  }
+  // Without an absolute luminance the relative brightness applies.
+  mRelative = !(mLuminance > 0);
+}
+
+// --- Presets ----------------------------------------------------------------------------------
+
+void MCGuideSettings::LoadPresets() {
+  mPresets.Init(ZtString(kPresetCategory), ZtString(PresetFileOf(mGuide.GetGuideType())), true);
+}
+
+void MCGuideSettings::UpdatePresets() {
+  SendToGUI(MCSettingsPreset, kPresetClear, ZtString());
+  SendToGUI(MCSettingsPreset, 0, ZtString("Custom"));
+  const int count = mPresets.GetCount();
+  for (int k = 1; k <= count; ++k) SendToGUI(MCSettingsPreset, k, mPresets.GetName(k - 1));
+}
+
+void MCGuideSettings::DoPreset(int index) {
+  // A stored index whose preset was removed since shows "Custom".
+  if (index > mPresets.GetCount()) index = 0;
+  mPresetIndex = index;
+  if (index == 0) {
+    SendToGUI(MCSettingsPreset, 0, ZtString());
+    SendToGUI(MCSettingsPreset, kPresetDelete, ZtString("0"));
+    return;
+  }
+  if (index > 0) {
+    mPresets.SetSelection(index - 1);
+    ZtDataBase options;
+    mPresets.GetOptions(options);
+    LoadSettings(options);
+    mPresetIndex = index;
+    const bool readOnly = ZtPreset::IsReadOnly(&options);
+    SendToGUI(MCSettingsPreset, kPresetDelete, ZtString(readOnly ? "0" : "1"));
+  }
+  UpdateUI(false);
+  SendToGUI(MCSettingsPreset, index, ZtString());
+}
+
+void MCGuideSettings::SavePreset(const ZtString& name) {
+  if (name.isEmpty()) ZT_THROW(ZtErr::ArgErr);
+  ZtDataBase settings;
+  SaveSettings(settings);
+  mPresets.SetSelection(name);
+  for (int i = 0; i < settings.GetCount(); ++i) {
+    mPresets.SetOption(settings.GetIndexedName(i), settings.GetIndexedValue(i));
+  }
+  mPresets.Save(1);
+}
+
+void MCGuideSettings::DeletePreset(int index) {
+  if (index < 1 || index > mPresets.GetCount()) ZT_THROW(ZtErr::IndexError);
+  mPresets.SetSelection(index - 1);
+  mPresets.RmvSelection();
+}
+
+// --- The filtering variant --------------------------------------------------------------------
+
+long MCGuideSettingsFilterUICalls::CallUI(const ZtMessage& message) {
+  const ZtString text = Text(ZtFormat("%ld %s", message.GetData(), message.GetStr().c_str()));
+  return MCGuideSettings::CallUI(ZtMessage(MCSelectProfileSettings, GetRefID(), message.GetCmd(), text, 0));
+}

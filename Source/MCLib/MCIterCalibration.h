@@ -1,0 +1,90 @@
+#ifndef MCLIB_MCITERCALIBRATION_H
+#define MCLIB_MCITERCALIBRATION_H
+
+#include <vector>
+
+#include "MCLib/MCFuncCalibration.h"
+#include "ZtModels/ZtIterateRGB.h"
+
+// Iterative software calibration through the video card: eleven
+// characteristic patches give a first model; the white is searched, the
+// native black measured and, for a raised black target, the black searched;
+// then the gray levels are corrected one by one until each measures as its
+// target. The corrected levels become the three video-card curves, which are
+// uploaded; the display is finally measured through them with the profiling
+// patches.
+//
+// States: 1 characteristic patches, 4 white towards the target, 5 white at
+// the brightest of the target chromaticity, 2 native black, 3 black search,
+// 6 gray levels, 7 upload, 8 verification, 999 finished (-1 on the next
+// Continue).
+class MCIterCalibration : public MCFuncCalibration {
+  ZT_DECLARE_CAST(MCIterCalibration, MCFuncCalibration)
+
+ public:
+  MCIterCalibration(ZtMonitorCalibrationSettings& settings, MonitorCalibrator& calibrator,
+                    ZtMonitorTrafo& model, ZtCalibrationModes mode);
+
+  // The characteristic patches' XYZ; after a successful run also the gray
+  // levels and the verification. Stored gray data of the wrong shape ends
+  // the load silently.
+  void LoadSettings(ZtDataBase& db) override;
+  void SaveSettings(ZtDataBase& db) override;
+  void Continue() override;
+  ZtCalibrationModes GetCalibrationMode() override;
+  // Only after a successful run: curves through the corrected gray levels;
+  // the model is rebuilt from the verification.
+  void CalcCalibration(ZtColorLinearization& lin) override;
+  void DoNextStep() override;
+  // Gray levels by speed, characteristic patches, the verification patches
+  // from the resources folder (the reader's error when missing).
+  void InitData() override;
+
+  virtual void DoNativeBlack();
+  virtual void DoBlackIteration();
+  virtual void DoWhiteIteration(bool maxWhite);
+  virtual void DoGrayIteration();
+  virtual void DoMeasureLinear();
+  virtual void DoMeasureCalibrated();
+  // The target XYZ of every gray level from the target tone curve between
+  // the measured black and the target white.
+  virtual void CalcGrayTargetValues();
+  virtual void ApplyWhite(const ZtVector& rgb);
+  // Predicts the RGB of the levels not yet corrected from those that are.
+  virtual void UpdateGray();
+  virtual void DoUploadSWCalibration();
+
+  int GetGrayCount() const { return mGrayCount; }
+  int GetPass() const { return mPass; }
+  const ZtMatrix& GetNominalGray() const { return mNominalGray; }
+  const ZtMatrix& GetCurrentGray() const { return mCurrentGray; }
+  const ZtMatrix& GetGrayXYZ() const { return mGrayXYZ; }
+  const ZtVector& GetTargetWhite() const { return mTargetWhite; }
+  const ZtVector& GetNativeBlack() const { return mNativeBlack; }
+  const ZtMatrix& GetVerificationRGB() const { return mVerificationRGB; }
+  const ZtMatrix& GetVerificationXYZ() const { return mVerificationXYZ; }
+  ZtIterateRGB& GetIterator(int i) { return mIterators[static_cast<size_t>(i)]; }
+
+  // The settle time of the display before its white is measured again.
+  static constexpr long kWhiteSettleMs = 2000;
+
+ protected:
+  // The measured XYZ of the characteristic patch nearest to white.
+  ZtVector MeasuredPatchWhite() const;
+  void LoadGrayData(ZtDataBase& db);
+
+  int mGrayCount = 0;
+  ZtMatrix mNominalGray;
+  ZtMatrix mCurrentGray;
+  ZtMatrix mGrayXYZ;
+  ZtVector mTargetWhite;
+  ZtVector mNativeBlack;
+  std::vector<ZtIterateRGB> mIterators;
+  int mPass = 0;
+  double mStopThreshold = 1.0;
+  double mSkipLevel = 1.0;
+  ZtMatrix mVerificationRGB;
+  ZtMatrix mVerificationXYZ;
+};
+
+#endif

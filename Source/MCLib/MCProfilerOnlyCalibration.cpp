@@ -1,0 +1,100 @@
+#include "MCLib/MCProfilerOnlyCalibration.h"
+
+#include "ZtCharts/IT8FormatReader.h"
+#include "ZtColor/ZtColorLinearization.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtCore/ZtError.h"
+#include "ZtData/ZtDataBase.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "ZtModels/MonitorCalibrator.h"
+#include "ZtModels/ZtMonitorTrafo.h"
+#include "ZtSystem/ZtGamma.h"
+
+namespace {
+
+constexpr const char* kXYZKey = "MCProfiler/XYZValues";
+constexpr int kCalibrationSamples = 11;
+
+}  // namespace
+
+ZtMatrix MCProfilerOnlyCalibration::ReadMonitorRGB() {
+  // Only the installed copy: a file planted in the working folder of a host
+  // must not replace the patch set.
+  ZtMatrix rgb(3, 0, ZtSpace::RGB);
+  IT8Format2MatrixReader reader(rgb, ZtSpace::RGB, nullptr);
+  reader.ReadFromFile(ZtFileSpec("MonitorRGB.txt", kZtFolderResources));
+  rgb.SetType(ZtSpace::RGB);
+  return rgb;
+}
+
+ZtMatrix MCProfilerOnlyCalibration::ZeroXYZMatrix(int columns) {
+  ZtMatrix zeros(3, columns, ZtSpace::XYZ);
+  zeros.Fill(0.0);
+  return zeros;
+}
+
+void MCProfilerOnlyCalibration::InitData() {
+  MCBaseCalibration::InitData();
+  mPatchRGB = ReadMonitorRGB();
+  mPatchXYZ = ZeroXYZMatrix(mPatchRGB.Width());
+  mStepsTotal = static_cast<uint64_t>(mPatchRGB.Width());
+}
+
+void MCProfilerOnlyCalibration::Continue() {
+  if (mState <= 0) return;
+  if (mState == 1) {
+    DoMeasureColor();
+    return;
+  }
+  mState = -1;
+  Stop();
+}
+
+void MCProfilerOnlyCalibration::DoMeasureColor() {
+  DrawColor(mPatchRGB.GetColVector(mStepIndex));
+  if (IsDrawing()) return;
+  SendStatus(253, "Measuring colors for profiling...");
+  CountStep();
+  mPatchXYZ.SetColVector(mStepIndex, MeasureXYZ());
+  if (++mStepIndex >= mPatchRGB.Width()) DoNextStep();
+}
+
+void MCProfilerOnlyCalibration::LoadSettings(ZtDataBase& db) {
+  InitData();
+  const ZtString text = db.GetString(kXYZKey, ZtString());
+  if (text.isEmpty()) return;
+  ZtMatrix stored;
+  try {
+    stored.SetString(text);
+  } catch (const ZtError&) {
+    return;  // unreadable stored measurements are ignored like misshapen ones
+  }
+  if (stored.Height() == 3 && stored.Width() == mPatchRGB.Width() && stored.GetType() == ZtSpace::XYZ)
+    mPatchXYZ = stored;
+}
+
+void MCProfilerOnlyCalibration::SaveSettings(ZtDataBase& db) {
+  if (mState != -1) return;
+  db.SetString(kXYZKey, mPatchXYZ.GetString());
+}
+
+void MCProfilerOnlyCalibration::CalcCalibration(ZtColorLinearization& lin) {
+  ZtGamma* table = mCalibrator.GetGammaTable();
+  CalcMonitorTrafo(mPatchRGB, mPatchXYZ, false, false);
+  mCalibrator.SetValid(true);
+  if (!table || !table->Supported()) return;
+  table->Get();
+  for (int c = 0; c < 3; ++c) {
+    ZtVector curve;
+    table->GetCurve(c, curve);
+    lin.GetCurve(c).SetInterpolationCurve(curve);
+  }
+}
+
+void MCProfilerOnlyCalibration::CalcMeasCalibration(ZtColorLinearization& lin) {
+  CalcMonitorTrafo(mPatchRGB, mPatchXYZ, false, false);
+  mCalibrator.TrafoToLinearization(mModel, lin, mSettings, kCalibrationSamples);
+  mModel.SetCalibration(lin);
+  const ZtMatrix predicted = mModel.ConvertMatrix(ZtSpace::XYZ, mPatchRGB);
+  CalcMonitorTrafo(mPatchRGB, predicted, true, false);
+}

@@ -1,0 +1,209 @@
+#ifndef ZTAPPCLASSES_ZTMESSAGECODES_H
+#define ZTAPPCLASSES_ZTMESSAGECODES_H
+
+// The message codes (the command numbers of a ZtMessage) that the GUI and the
+// application libraries exchange, and those that the libraries' own objects
+// send one another: one name per code, grouped by the owner of each block of
+// codes. A new page, window or request adds its codes here, inside a block of
+// its owner. Where the diagnostics name table (ZtGetMessageName) has a row for
+// a code, the code carries that name.
+//
+// Each group opens with a line "Owner: <owner>; codes <first>-<last>, ..."
+// that names the blocks it holds; ZtMessageCodesTest reads this file and
+// checks that every code lies in its owner's blocks and that no two names
+// share a code, but for the one code the protocol gives two meanings (10050:
+// the automatic guide that the GUI asks for, and the guide window that a guide
+// asks the GUI to create).
+
+// Owner: application (the standard protocol); codes 0-1999, 3000-3099
+inline constexpr long ZtHeartbeat = 0;             // to library, every 250 ms
+inline constexpr long ZtEnableControl = 3;         // to GUI: data control, text "1" or "0"
+inline constexpr long ZtOpenStandardGuide = 4;     // to library: the guide of type 10000
+inline constexpr long ZtQuit = 12;                 // both: quit request, quit
+inline constexpr long ZtAppVersion = 20;           // both: data version number, text name
+inline constexpr long ZtDiagnostics = 33;          // both: data 3, the registry listing
+inline constexpr long ZtSaveSupportData = 34;      // to library: text the file's path
+inline constexpr long ZtOpenDebugLog = 35;         // to library
+inline constexpr long ZtInfoBox = 1000;            // to GUI: data text number, text
+inline constexpr long ZtAlertBox = 1001;           // to GUI: as 1000, data2 error code
+inline constexpr long ZtErrorBox = 1002;           // to GUI: as 1000
+inline constexpr long ZtQuestion = 1003;           // to GUI: Yes or No, answered by 1006
+inline constexpr long ZtQuestionOKCancel = 1004;   // to GUI: OK or Cancel, answered by 1006
+inline constexpr long ZtWindowGeometry = 1005;     // both
+inline constexpr long ZtAnswer = 1006;             // to the asker's collector
+inline constexpr long ZtSaveFileDialog = 1007;     // to GUI, answered by 1006
+inline constexpr long ZtOpenFileDialog = 1008;     // to GUI, answered by 1006
+inline constexpr long ZtPreferencesText = 1009;    // both: the preferences as text
+inline constexpr long ZtSplash = 1011;             // both: show the splash window
+inline constexpr long ZtSavePreferences = 1012;    // to library
+inline constexpr long ZtPreferenceValue = 1013;    // both: set, get and its answer
+inline constexpr long ZtTranslate = 1014;          // both: a text and its translation
+inline constexpr long ZtChoiceDialog = 1015;       // to GUI, answered by 1006
+inline constexpr long ZtApplicationValue = 1016;   // both: as 1013
+inline constexpr long ZtGlobalValue = 1018;        // both: as 1013
+inline constexpr long ZtClose = 1101;              // both: close the target's windows
+inline constexpr long ZtWindowMoved = 1102;        // to library: data the display index
+inline constexpr long ZtWindowTitle = 1103;        // to GUI: text the title
+inline constexpr long ZtHelpTopic = 1111;          // to library: text the topic
+inline constexpr long ZtAnnounceLog = 3000;        // to GUI: before a piece of log text
+inline constexpr long ZtAddLog = 3001;             // to GUI: text for the log view
+inline constexpr long ZtTranslationString = 3004;  // to GUI: translate, fill in, deliver as data
+
+// Owner: windows; codes 2001-2099, 4400-4999, 6000-6099, 11100-11199
+inline constexpr long ZtConvertToMonitorColor = 2001;
+inline constexpr long ZtConvertMonitorColor = 2002;
+inline constexpr long ZtOpenSimpleTextWindow = 4490;
+inline constexpr long ZtSimpleText = 4491;
+inline constexpr long ZtColorCalculator = 6000;      // to library: open the colour calculator
+inline constexpr long ZtColorDeltaMeasuring = 6010;  // to library: open the colour-difference window
+inline constexpr long ZtGamutViewer = 11140;         // to library: open the gamut viewer
+
+// Owner: devices (the measuring-device choice); codes 7000-7099, 8027-8027
+inline constexpr long ZtMDSetUp = 7000;
+inline constexpr long ZtMDDeviceEntry = 7001;
+inline constexpr long ZtMDSelectDevice = 7002;
+inline constexpr long ZtCloseMeasDeviceMenu = 7003;
+inline constexpr long ZtMDCorrectionEntry = 7004;
+inline constexpr long ZtMDSelectCorrection = 7005;
+inline constexpr long ZtMDDeviceCommand = 7006;  // both: a raw command and its reply
+inline constexpr long ZtMDConditionEntry = 7007;
+inline constexpr long ZtMDSelectCondition = 7008;
+inline constexpr long ZtMntrDeviceConnected = 8027;
+
+// Owner: guide (guide types, the guide window); codes 10000-10099
+inline constexpr long MCGuideStandard = 10000;
+inline constexpr long MCGuideSensor = 10001;
+inline constexpr long MCGuideColorimeter = 10002;
+inline constexpr long MCGuideManualSensor = 10003;
+inline constexpr long MCGuideAutoSensor = 10004;
+inline constexpr long MCGuideColorimeterCMY = 10005;
+inline constexpr long MCGuideVostra = 10006;
+inline constexpr long MCGuideColorimeterLUT = 10007;
+inline constexpr long MCGuideManualSensorAdjusted = 10008;
+inline constexpr long MCGuideFendral = 10009;
+inline constexpr long MCGuideSorn = 10010;
+inline constexpr long MCGuideMarqen = 10011;
+inline constexpr long MCGuideMarqenBundle = 10012;
+inline constexpr long MCGuideFendralNEC = 10013;
+inline constexpr long MCGuideHvInfo = 10014;
+inline constexpr long MCGuideHvBasic = 10015;
+inline constexpr long MCGuideHvPro = 10016;
+inline constexpr long MCGuideOrvane = 10017;  // also the GUI's start message
+inline constexpr long MCGuideMirtell = 10018;
+inline constexpr long MCGuideDicomDisplay = 10019;
+inline constexpr long MCGuideXJReminder = 10020;
+inline constexpr long MCGuideTrqCalibrator = 10021;
+inline constexpr long MCGuideTessmo = 10022;
+inline constexpr long MCGuideAuto = 10050;          // to library: open the automatic guide
+inline constexpr long MCCreateGuideWindow = 10050;  // to GUI: data the guide's id, text the display
+inline constexpr long MCEnablePanel = 10051;
+inline constexpr long MCPrevEnable = 10052;
+inline constexpr long MCPrevDisable = 10053;
+inline constexpr long MCNextEnable = 10054;
+inline constexpr long MCNextDisable = 10055;
+inline constexpr long MCNextPanel = 10056;
+inline constexpr long MCPrevPanel = 10057;
+inline constexpr long MCMonitorID = 10058;
+inline constexpr long MCGoToPanel = 10059;  // data a page's open command
+inline constexpr long MCRemovePanel = 10062;
+inline constexpr long MCMeasuringStart = 10063;
+
+// Owner: pages; codes 10100-10719
+// A block of 20 from each page's open command, which is also the page's id;
+// a measuring page's draw command shows a patch.
+inline constexpr long MCSettingsPanel = 10100;
+inline constexpr long MCSettingsGamma = 10101;
+inline constexpr long MCSettingsKelvin = 10102;
+inline constexpr long MCSettingsBrightness = 10103;
+inline constexpr long MCSettingsLuminance = 10106;
+inline constexpr long MCSettingsGamut = 10107;
+inline constexpr long MCSettingsBlackLuminance = 10108;
+inline constexpr long MCSettingsSpecialOptions = 10111;
+inline constexpr long MCSettingsSetCalibrationMode = 10112;
+inline constexpr long MCSettingsCalibrationModeEnable = 10113;
+inline constexpr long MCSettingsAddRefProfile = 10114;
+inline constexpr long MCSettingsSetRefProfile = 10115;
+inline constexpr long MCSettingsSend = 10116;
+inline constexpr long MCSettingOSDLock = 10117;
+inline constexpr long MCSettingsPreset = 10118;
+inline constexpr long MCSettingsParam = 10119;
+inline constexpr long MCBrightnessPanel = 10120;
+inline constexpr long MCBrightnessColor = 10123;
+inline constexpr long MCContrastPanel = 10140;
+inline constexpr long MCContrastColor = 10143;
+inline constexpr long MCWhitePointPanel = 10160;
+inline constexpr long MCWPColor = 10165;
+inline constexpr long MCCalibrationPanel = 10180;
+inline constexpr long MCAutoStartStopName = 10181;
+inline constexpr long MCAutoColor = 10182;
+inline constexpr long MCAutoStartStop = 10183;
+inline constexpr long MCAutoProgress = 10184;
+inline constexpr long MCAutoSuccess = 10185;
+inline constexpr long MCSaveProfilePanel = 10200;
+inline constexpr long MCProfileName = 10202;
+inline constexpr long MCSaveProfile = 10203;
+inline constexpr long MCSetProfileType = 10204;
+inline constexpr long MCSetChromaticAdaptation = 10205;  // also taken by the targets page
+inline constexpr long MCSavedFullProfileName = 10206;
+inline constexpr long MCSaveProfileCopyright = 10207;
+inline constexpr long MCSaveProfileTextTag = 10208;
+inline constexpr long MCSaveProfileCreator = 10209;
+inline constexpr long MCSaveProfileFormat = 10210;
+inline constexpr long MCTestPanel = 10220;
+inline constexpr long MCTestColor = 10222;
+inline constexpr long MCBrightnessPictPanel = 10240;
+inline constexpr long MCContrastPictPanel = 10260;
+inline constexpr long MCGammaManualPanel = 10280;
+inline constexpr long MCGamutPanel = 10300;
+inline constexpr long MCCurvesPanel = 10320;
+inline constexpr long MCPhosphorsPanel = 10340;
+inline constexpr long MCMeasGammaPanel = 10360;
+inline constexpr long MCMeasGammaColor = 10363;
+inline constexpr long MCCMYSetupPanel = 10380;
+inline constexpr long MCCMYSetupColor = 10383;
+inline constexpr long MCTestFendralPanel = 10400;
+inline constexpr long MCTestFendralColor = 10402;
+inline constexpr long MCInfoFendralPanel = 10420;
+inline constexpr long MCSelectProfilePanel = 10440;
+inline constexpr long MCSelectProfileSettings = 10444;
+inline constexpr long MCAmbientLightPanel = 10450;
+inline constexpr long MCCertificationPanel = 10480;
+inline constexpr long MCCertificationColor = 10483;
+inline constexpr long MCMeasuredValues = 10500;  // to GUI: the value lines of any measuring page
+inline constexpr long MCInfoPanel = 10510;
+inline constexpr long MCInfoMonitorDetails = 10518;
+inline constexpr long MCMeasurePanel = 10530;
+inline constexpr long MCMeasureColor = 10533;
+inline constexpr long MCFinetunePanel = 10540;
+inline constexpr long MCFinetuneColor = 10541;
+inline constexpr long MCTavecPanel = 10550;
+inline constexpr long MCLightBoxPanel = 10560;
+inline constexpr long MCDicomPanel = 10580;
+inline constexpr long MCSettingsStabilizer = 10600;  // the targets page's further settings
+inline constexpr long MCSettingsReminder = 10601;
+inline constexpr long MCSettingsUniformity = 10602;
+inline constexpr long MC3DLUTPanel = 10610;
+inline constexpr long MCMeasureCorrectionPanel = 10700;
+inline constexpr long MCMeasureCorrectionColor = 10701;
+inline constexpr long MCDeviceSerial = 10709;
+inline constexpr long MCDeviceUVFilter = 10711;
+
+// Owner: threads (between a worker thread and its owner); codes 13000-13099
+inline constexpr long ZtThreadStopMssg = 13001;
+
+// Owner: tests (the test application library's requests, test choices); codes 2900-2999
+inline constexpr long ZtTestAsk = 2901;
+inline constexpr long ZtTestAnswered = 2902;
+inline constexpr long ZtTestGreet = 2903;
+inline constexpr long ZtTestGreeting = 2904;
+inline constexpr long ZtTestLoadPlugins = 2905;
+inline constexpr long ZtTestPluginsLoaded = 2906;
+inline constexpr long ZtTestAskFile = 2907;
+inline constexpr long ZtTestFileAnswer = 2908;
+inline constexpr long ZtTestAskChoice = 2909;
+inline constexpr long ZtTestChoiceAnswer = 2910;
+inline constexpr long ZtTestSendTranslated = 2911;
+inline constexpr long ZtTestChoiceAdd = 2920;
+inline constexpr long ZtTestChoiceSet = 2921;
+
+#endif

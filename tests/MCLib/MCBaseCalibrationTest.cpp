@@ -1,0 +1,267 @@
+#include "MCLib/MCBaseCalibration.h"
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <string>
+#include <vector>
+
+#include "MCLib/MCIterCalibration.h"
+#include "MCLib/MCProfilerOnlyCalibration.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtAppClasses/ZtScaledProgress.h"
+#include "ZtColor/ZtColorLinearization.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtICC/ZtICCProfileMntr.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "support/ZtCalibrationRig.h"
+#include "support/ZtTestKit.h"
+
+namespace mcbasecalibration_test {
+
+// Reaches the step counters.
+class Probe : public MCProfilerOnlyCalibration {
+ public:
+  using MCProfilerOnlyCalibration::MCProfilerOnlyCalibration;
+  void SetSteps(uint64_t done, uint64_t total) {
+    mStepsDone = done;
+    mStepsTotal = total;
+  }
+};
+
+class Recorder : public ZtProgress {
+ public:
+  void DoProgress(double fraction) override { values.push_back(fraction); }
+  std::vector<double> values;
+};
+
+// A display too dark for a calibration: its white sums to about 45.
+const char kDarkDisplay[] =
+    "  RedPrimary = \"0.64 0.33\"\n  GreenPrimary = \"0.30 0.60\"\n  BluePrimary = \"0.15 0.06\"\n"
+    "  WhitePoint = \"0.3127 0.3290\"\n  Luminance = 15\n  Gamma = 2.2\n";
+
+class MCBaseCalibrationTest : public zttest::QuietTest {
+ protected:
+  Probe* NewProbe() {
+    Probe* probe = new Probe(mRig.Guide().GetSettings(), mRig.Guide().GetCalibrator(),
+                             mRig.Guide().GetMonitorTrafo(), kZtCalibrationProfileOnly);
+    return probe;
+  }
+
+  zttest::CalibrationRig mRig;
+};
+
+TEST_F(MCBaseCalibrationTest, ProgressIsDoneOverTotalUntilTheEnd) {
+  struct Case {
+    uint64_t done, total;
+    double progress;
+  };
+  const Case cases[] = {{0, 0, 1.0}, {5, 0, 1.0}, {0, 4, 0.0}, {1, 4, 0.25}, {4, 4, 1.0}, {9, 4, 1.0}};
+  Probe* probe = NewProbe();
+  for (const Case& c : cases) {
+    probe->SetSteps(c.done, c.total);
+    EXPECT_DOUBLE_EQ(probe->GetProgress(), c.progress) << c.done << "/" << c.total;
+  }
+  probe->Delete();
+}
+
+TEST_F(MCBaseCalibrationTest, MeasuringPageIsKeptWithoutReference) {
+  // The page owns its calibrator; a counted pointer back would be a cycle.
+  MCGuideMeasPanel& page = mRig.Page();
+  const long before = page.RefCount();
+  Probe* probe = NewProbe();
+  probe->SetMeasPanel(&page);
+  EXPECT_EQ(page.RefCount(), before);
+  probe->SetMeasPanel(nullptr);
+  EXPECT_EQ(page.RefCount(), before);
+  probe->SetMeasPanel(&page);
+  probe->Delete();
+  EXPECT_EQ(page.RefCount(), before);
+}
+
+TEST_F(MCBaseCalibrationTest, WithoutAPageNothingIsDrawnOrMeasured) {
+  Probe* probe = NewProbe();
+  EXPECT_ZT_ERROR(probe->DrawColor(ZtVector(3, ZtSpace::RGB, 1, 2, 3)), ZtErr::UndefProc);
+  EXPECT_ZT_ERROR(probe->DrawColor(ZtString("1 2 3")), ZtErr::UndefProc);
+  EXPECT_FALSE(probe->IsDrawing());
+  probe->Start();
+  ASSERT_EQ(probe->GetState(), 1);
+  EXPECT_ZT_ERROR(probe->MeasureXYZ(), ZtErr::UndefProc);
+  EXPECT_EQ(probe->GetState(), 0);
+  probe->Delete();
+}
+
+TEST_F(MCBaseCalibrationTest, MeasuresThroughThePageAndReportsStatus) {
+  MCCalibrationBase* calibrator = mRig.NewCalibratorFor(kZtCalibrationProfileOnly);
+  auto* base = dynamic_cast<MCBaseCalibration*>(calibrator);
+  base->DrawColor(ZtString("0 0 0"));
+  EXPECT_TRUE(base->IsDrawing());
+  mRig.Page().DoMessage(ZtMessage());
+  EXPECT_FALSE(base->IsDrawing());
+  EXPECT_NEAR(base->MeasureXYZ()[1], 0.2, 1e-3);
+  base->DrawColor(ZtVector(3, ZtSpace::RGB, 255, 255, 255));
+  EXPECT_NEAR(base->MeasureXYZ()[1], 120.2, 1e-3);  // 120 cd/m2 and the black of 0.2
+
+  base->SendStatus(253, "Measuring colors for profiling...");
+  const auto status = mRig.Host().SentOf(ZtInfoBox);
+  ASSERT_FALSE(status.empty());
+  EXPECT_EQ(status.back().target, mRig.Guide().GetRefID());
+  EXPECT_EQ(status.back().data, 253);
+  EXPECT_EQ(status.back().text, "Measuring colors for profiling...");
+  calibrator->Delete();
+}
+
+TEST_F(MCBaseCalibrationTest, ScaledProgressMapsOntoItsShare) {
+  Recorder target;
+  ZtScaledProgress scaled(0.25, 0.75, target);
+  for (double p : {0.0, 0.5, 1.0}) scaled.DoProgress(p);
+  EXPECT_EQ(target.values, (std::vector<double>{0.25, 0.5, 0.75}));
+}
+
+TEST_F(MCBaseCalibrationTest, ModelNeedsWhiteAndBlackApart) {
+  Probe* probe = NewProbe();
+  ZtMatrix rgb(3, 2, ZtSpace::RGB), xyz(3, 2, ZtSpace::XYZ);
+  rgb.SetColVector(1, ZtVector(3, ZtSpace::RGB, 255, 255, 255));
+  xyz.SetColVector(0, ZtVector(3, ZtSpace::XYZ, 1, 1, 1));
+  xyz.SetColVector(1, ZtVector(3, ZtSpace::XYZ, 20, 21, 21));  // sums 62 against 3
+  EXPECT_ZT_ERROR(probe->CalcMonitorTrafo(rgb, xyz, false, false), ZtErr::IllegalMeasurementData);
+  probe->Delete();
+}
+
+// A white that measures too dark stops the run and the page before the error
+// goes on.
+TEST(MCBaseCalibrationDarkTest, DarkWhiteStopsCalibratorAndPage) {
+  const zttest::ScopedDebugLevel quiet(-1);
+  zttest::CalibrationRig rig(kDarkDisplay);
+  MCCalibrationBase* calibrator = rig.NewCalibratorFor(kZtCalibrationIterative);
+  calibrator->Start();
+  rig.Page().Start();
+  ASSERT_TRUE(rig.Page().IsRunning());
+  // The first patch is white, which the page already shows: measured at once.
+  EXPECT_ZT_ERROR(calibrator->Continue(), ZtErr::IllegalMeasurementData);
+  EXPECT_EQ(calibrator->GetState(), 0);
+  EXPECT_FALSE(rig.Page().IsRunning());
+  EXPECT_FALSE(rig.Guide().GetCalibrator().IsValid());
+  calibrator->Delete();
+}
+
+// --- The display profile, read back by lcms2 ------------------------------------------------
+
+class MCProfileTrafoTest : public zttest::QuietTest {
+ protected:
+  void SetUp() override {
+    mCalibrator = mRig.NewCalibratorFor(kZtCalibrationProfileOnly);
+    mRig.Run(*mCalibrator);
+    ASSERT_EQ(mCalibrator->GetState(), -1);
+    // The guide takes the curves before the profile page fills the profile.
+    ZtColorLinearization curves(ZtSpace::RGB);
+    mCalibrator->CalcCalibration(curves);
+  }
+  void TearDown() override { mCalibrator->Delete(); }
+
+  // The profile of flags written to a file and opened by lcms2.
+  cmsHPROFILE Written(int flags) {
+    ZtICCProfileMntr* profile = new ZtICCProfileMntr();
+    mCalibrator->SetProfileTrafo(*profile, 2, flags);
+    const std::string path = mFolder.Path("display.icc");
+    profile->WriteFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kFormatKeep, 0, true);
+    profile->Delete();
+    return cmsOpenProfileFromFile(path.c_str(), "r");
+  }
+
+  zttest::CalibrationRig mRig;
+  zttest::TempFolder mFolder;
+  MCCalibrationBase* mCalibrator = nullptr;
+};
+
+TEST_F(MCProfileTrafoTest, MatrixProfilesCarryTheMeasurementsAndTheDisplay) {
+  const auto* calibrator = dynamic_cast<MCProfilerOnlyCalibration*>(mCalibrator);
+  const ZtMatrix& xyz = calibrator->GetPatchXYZ();
+  const int count = xyz.Width();
+  for (int flags : {0, 2}) {
+    cmsHPROFILE profile = Written(flags);
+    ASSERT_NE(profile, nullptr) << flags;
+    EXPECT_FALSE(cmsIsTag(profile, cmsSigAToB0Tag)) << flags;
+    EXPECT_TRUE(cmsIsTag(profile, cmsSigVcgtTag)) << flags;
+
+    // 'targ': the measured pairs as CGATS text that lcms2's parser reads.
+    auto* targ = static_cast<cmsMLU*>(cmsReadTag(profile, cmsSigCharTargetTag));
+    ASSERT_NE(targ, nullptr);
+    std::string text(cmsMLUgetASCII(targ, "en", "US", nullptr, 0), '\0');
+    cmsMLUgetASCII(targ, "en", "US", text.data(), static_cast<cmsUInt32Number>(text.size()));
+    text.resize(text.find('\0'));
+    cmsHANDLE it8 = cmsIT8LoadFromMem(nullptr, text.data(), static_cast<cmsUInt32Number>(text.size()));
+    ASSERT_NE(it8, nullptr);
+    EXPECT_EQ(cmsIT8GetPropertyDbl(it8, "NUMBER_OF_SETS"), count);
+    EXPECT_NEAR(cmsIT8GetDataRowColDbl(it8, count - 1, cmsIT8FindDataFormat(it8, "XYZ_Y")), xyz(1, count - 1),
+                1e-4);
+    EXPECT_EQ(cmsIT8GetDataRowColDbl(it8, count - 1, cmsIT8FindDataFormat(it8, "RGB_B")), 255.0);
+    cmsIT8Free(it8);
+
+    // White at D50, the black point adapted by XYZ scaling, a mid gray at
+    // the measured share of the white.
+    cmsHPROFILE xyzProfile = cmsCreateXYZProfile();
+    cmsHTRANSFORM toXYZ = cmsCreateTransform(profile, TYPE_RGB_DBL, xyzProfile, TYPE_XYZ_DBL,
+                                             INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+    ASSERT_NE(toXYZ, nullptr);
+    const double white[3] = {1, 1, 1};
+    cmsCIEXYZ out;
+    cmsDoTransform(toXYZ, white, &out, 1);
+    EXPECT_NEAR(out.X, 0.9642, 0.002);
+    EXPECT_NEAR(out.Y, 1.0, 0.002);
+    EXPECT_NEAR(out.Z, 0.8249, 0.002);
+    const double gray[3] = {170 / 255.0, 170 / 255.0, 170 / 255.0};
+    cmsDoTransform(toXYZ, gray, &out, 1);
+    const ZtVector measuredGray = mRig.Page().MeasureXYZ(ZtVector(3, ZtSpace::RGB, 170, 170, 170));
+    EXPECT_NEAR(out.Y, measuredGray[1] / xyz(1, count - 1), 0.01) << flags;
+    auto* black = static_cast<cmsCIEXYZ*>(cmsReadTag(profile, cmsSigMediaBlackPointTag));
+    ASSERT_NE(black, nullptr);
+    EXPECT_NEAR(black->Y, 0.2 / 120.2, 2e-4);
+    cmsDeleteTransform(toXYZ);
+    cmsCloseProfile(xyzProfile);
+    cmsCloseProfile(profile);
+  }
+}
+
+// A card that takes no curves: the profile's 'vcgt' is linear, so that
+// loading the profile changes nothing, and its TRCs still describe the
+// display.
+TEST(MCProfileTRCFixedCardTest, FixedCardGetsALinearVcgt) {
+  const zttest::ScopedDebugLevel quiet(-1);
+  zttest::CalibrationRig rig;
+  zttest::FixedCardCalibrator fixedCard;
+  MCCalibrationBase* calibrator = NewCalibrator(kZtCalibrationProfileOnly, rig.Guide().GetSettings(),
+                                                fixedCard, rig.Guide().GetMonitorTrafo(), nullptr, nullptr,
+                                                nullptr, nullptr, nullptr, nullptr, nullptr);
+  calibrator->SetMeasPanel(&rig.Page());
+  rig.Run(*calibrator);
+  ZtColorLinearization curves(ZtSpace::RGB);
+  calibrator->CalcCalibration(curves);
+  ZtICCProfileMntr* written = new ZtICCProfileMntr();
+  calibrator->SetProfileTrafo(*written, 2, 2);
+  zttest::TempFolder folder;
+  const std::string path = folder.Path("fixed.icc");
+  written->WriteFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kFormatKeep, 0, true);
+  written->Delete();
+
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  ASSERT_NE(profile, nullptr);
+  auto** vcgt = static_cast<cmsToneCurve**>(cmsReadTag(profile, cmsSigVcgtTag));
+  ASSERT_NE(vcgt, nullptr);
+  for (int c = 0; c < 3; ++c) {
+    for (float x : {0.1f, 0.5f, 0.9f}) EXPECT_NEAR(cmsEvalToneCurveFloat(vcgt[c], x), x, 1e-3) << c;
+  }
+  auto* red = static_cast<cmsToneCurve*>(cmsReadTag(profile, cmsSigRedTRCTag));
+  ASSERT_NE(red, nullptr);
+  EXPECT_NEAR(cmsEstimateGamma(red, 0.01), 2.2, 0.1);  // the display's own
+  cmsCloseProfile(profile);
+  calibrator->Delete();
+}
+
+TEST_F(MCProfileTrafoTest, LookupTablesAreNotThereYet) {
+  ZtICCProfileMntr* profile = new ZtICCProfileMntr();
+  EXPECT_ZT_ERROR(mCalibrator->SetProfileTrafo(*profile, 2, 1), ZtErr::UndefProc);
+  profile->Delete();
+}
+
+}  // namespace mcbasecalibration_test

@@ -1,0 +1,537 @@
+// The profile page: default names, where profiles go, the profile it writes
+// (read back by lcms2), its information tag and the overwrite question.
+
+#include "MCLib/MCGuideSaveProfile.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "MCLib/MCGuide.h"
+#include "MCLib/MCGuideCalibrationPanel.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtCore/ZtError.h"
+#include "ZtData/ZtDataBase.h"
+#include "ZtData/ZtDate.h"
+#include "ZtDevices/ZtJustDevice.h"
+#include "ZtICC/ZtICCProfileMntr.h"
+#include "ZtICC/ZtICCTag.h"
+#include "ZtICC/ZtICCTools.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "ZtMath/ZtVector.h"
+#include "ZtModels/ZtMonitorCalibrationSettings.h"
+#include "ZtSystem/ZtGamma.h"
+#include "ZtSystem/ZtMonitorMgr.h"
+#include "ZtTools/ZtModuleMgr.h"
+#include "support/ZtEDIDBuilder.h"
+#include "support/ZtSimulatedDisplays.h"
+#include "support/ZtTestKit.h"
+#include "support/ZtUIRecorder.h"
+
+namespace mcguidesaveprofile_test {
+
+namespace fs = std::filesystem;
+using Msg = zttest::UIRecorder::Message;
+
+// --- Default names ---------------------------------------------------------------------------------
+
+struct NameCase {
+  int guideType;
+  int white;
+  double tone;
+  double brightness;  // used when luminance is 0
+  double luminance;
+  int profileType;
+  const char* monitor;
+  const char* expected;
+};
+
+TEST(MCGuideSaveProfileNameTest, DefaultNamesFromTheTargets) {
+  ZtDate date;
+  date.SetDate(2012, 5, 3, 9, 7, 5);
+  const std::vector<NameCase> cases = {
+      {MCGuideOrvane, 6500, 2.2, 0, 120, 0, "My_Display",
+       "My_Display-2012-05-03T090705-6500K-22-120cd-trc.icc"},
+      {MCGuideFendral, 6500, -4, 0.8, 0, 0, "", "03.05.12-6500K-sRGB-80%.icc"},
+      {MCGuideFendral, 6449, 2.2, 0, 120, 0, "", "03.05.12-6400K-22-120cd.icc"},
+      {MCGuideFendral, 6450, 2.2, 0, 120, 0, "", "03.05.12-6500K-22-120cd.icc"},
+      {MCGuideFendral, 0, 1.8, 0, 80, 0, "", "03.05.12-native-18- 80cd.icc"},
+      {MCGuideFendral, -1, -2.05, 0, 100, 0, "", "03.05.12-custom-L-100cd.icc"},
+      {MCGuideFendral, 5000, -3, 0, 100, 0, "", "03.05.12-5000K-100cd.icc"},
+      {MCGuideFendral, 5000, -22, 0, 100, 2, "", "03.05.12-5000K-CIELUT-100cd.icc"},
+      {MCGuideColorimeterLUT, 6500, 2.2, 0, 100, 1, "", "03.05.12-6500K-22-100cd-lut.icc"},
+      {MCGuideOrvane, 6500, -14, 0, 100, 2, "", "2012-05-03T090705-6500K-HDTV-100cd-trc.icc"},
+  };
+  for (const NameCase& c : cases) {
+    ZtMonitorCalibrationSettings settings;
+    settings.SetWhiteMode(c.white);
+    settings.SetCurveParam(c.tone);
+    if (c.luminance > 0) {
+      settings.SetLuminance(c.luminance);
+    } else {
+      settings.SetBrightness(c.brightness);
+    }
+    EXPECT_EQ(
+        std::string(MCDefaultProfileName(settings, c.guideType, c.profileType, date, c.monitor).c_str()),
+        c.expected);
+  }
+}
+
+// --- A guide whose calibration page fills a fixed display profile -----------------------------------
+
+// The calibration page's part of the profile: an sRGB-like display of 120
+// cd/m², gamma 2.2 curves and a bent video-card table.
+class FakeCalibration : public MCGuideCalibrationPanel {
+ public:
+  FakeCalibration(MCGuide& guide, long id, int mode) : MCGuideCalibrationPanel(guide, id), mMode(mode) {}
+  int GetCalibrationMode() const override { return mMode; }
+  void SetProfileTrafo(ZtICCProfileMntr& profile, int adaptation, int type) override {
+    adaptations.push_back(adaptation);
+    types.push_back(type);
+    const double lum = whiteLuminance;
+    profile.SetWhite(ZtVector(3, ZtSpace::XYZ, 0.9642 * lum, lum, 0.8249 * lum), true);
+    profile.SetLumiTag(ZtVector(3, ZtSpace::XYZ, 0.9642 * lum, lum, 0.8249 * lum));
+    profile.SetColorants(ZtVector(3, ZtSpace::XYZ, 43.61, 22.25, 1.39),
+                         ZtVector(3, ZtSpace::XYZ, 38.51, 71.69, 9.71),
+                         ZtVector(3, ZtSpace::XYZ, 14.31, 6.06, 71.41));
+    profile.SetGamma(ZtVector(3, 0, 2.2, 2.2, 2.2));
+    ZtGamma* table = ZtGamma::New();
+    table->Fill(ZtVector(3, ZtSpace::RGB, 0.0, 0.0, 0.0), ZtVector(3, ZtSpace::RGB, 255.0, 240.0, 220.0),
+                ZtVector(3, 0, 1.0, 1.0, 1.0));
+    profile.SetGammaTable(*table);
+    table->Delete();
+  }
+  ZtString GetDebugInfo() override { return "iterations 3"; }
+
+  std::vector<int> adaptations;
+  std::vector<int> types;
+  double whiteLuminance = 120;
+
+ private:
+  int mMode;
+};
+
+class TestGuide : public MCGuide {
+ public:
+  explicit TestGuide(int mode) : mMode(mode) {}
+  void CreatePanels(int) override {
+    calibration = new FakeCalibration(*this, GetRefID(), mMode);
+    page = new MCGuideSaveProfile(*this, GetRefID(), 0);
+    AppendPanel(calibration, true);
+    AppendPanel(page, true);
+    mCalibrationPanel = calibration;
+  }
+  FakeCalibration* calibration = nullptr;
+  MCGuideSaveProfile* page = nullptr;
+
+ private:
+  int mMode;
+};
+
+// A light box registered in-process that records what it is told.
+std::vector<std::string> gBoxCalls;
+
+class RecordingBox final : public ZtJustDevice {
+ public:
+  void Delete() override {
+    gBoxCalls.push_back("Delete");
+    delete this;
+  }
+  long GetAPIVersion() override { return 2; }
+  void OpenStream() override { gBoxCalls.push_back("OpenStream"); }
+  void CloseStream() override { gBoxCalls.push_back("CloseStream"); }
+  void CheckConnection() override {
+    gBoxCalls.push_back("CheckConnection");
+    if (failing) ZT_THROW(ZtErr::MeasDeviceNotFound);
+  }
+  void Test() override {}
+  void ReadWrite(const char*, const char*, char*, long) override {}
+  void SetBrightness(double first, double second) override {
+    gBoxCalls.push_back("SetBrightness " + std::to_string(first) + " " + std::to_string(second));
+  }
+  void GetBrightness(double*, double*) override {}
+  void SetMode(int mode) override { gBoxCalls.push_back("SetMode " + std::to_string(mode)); }
+  void GetOperationHours(int*, int*) override {}
+
+  static bool failing;
+};
+bool RecordingBox::failing = false;
+
+void* NewBox(long) {
+  return new RecordingBox();
+}
+void DestroyBox(void* box) {
+  static_cast<RecordingBox*>(box)->Delete();
+}
+
+// Two simulated displays in a private home, the all-users profile folder
+// in it too, no X display.
+class MCGuideSaveProfileTest : public zttest::QuietTest {
+ protected:
+  void SetUp() override {
+    env.Set("ZT_LOCAL_PROFILES_DIR", displays.Home().Path("local-icc"));
+    fs::create_directories(displays.Home().Path("local-icc"));
+    gBoxCalls.clear();
+    RecordingBox::failing = false;
+  }
+  void TearDown() override {
+    for (TestGuide* guide : guides) guide->Close();
+    ZtModuleMgr::DeleteInstance();
+  }
+
+  TestGuide& Open(int guideType, int mode = 2, bool validCalibration = true) {
+    auto* guide = new TestGuide(mode);
+    guides.push_back(guide);
+    guide->Init(guideType, 0);
+    guide->GetCalibrator().SetValid(validCalibration);
+    ZtMonitorCalibrationSettings& targets = guide->GetSettings();
+    targets.SetWhiteMode(6500);
+    targets.SetCurveParam(2.2);
+    targets.SetLuminance(120);
+    ui.Clear();
+    return *guide;
+  }
+  void Send(TestGuide& guide, long cmd, long data, const std::string& text = "") {
+    ZtCommObject::ProcessObjectList(ZtMessage(cmd, guide.GetRefID(), data, text.c_str()));
+  }
+  std::string UserProfile(const std::string& name) const {
+    return displays.Home().Path("home/data/icc/" + name);
+  }
+  void SetEDID() {
+    zttest::EDIDBuilder builder;
+    builder.texts[0] = " My Display ";
+    const std::vector<uint8_t> block = builder.Build();
+    unsigned char edid[256] = {};
+    std::copy(block.begin(), block.end(), edid);
+    ASSERT_TRUE(ZtMonitorMgr::Instance()->SetEDID(0, edid));
+  }
+
+  zttest::SimulatedDisplays displays;
+  zttest::ScopedEnv env;
+  zttest::UIRecorder ui;
+  std::vector<TestGuide*> guides;
+};
+
+TEST_F(MCGuideSaveProfileTest, ProfileSpecOfEachLocation) {
+  TestGuide& guide = Open(MCGuideFendral);
+  MCGuideSaveProfile& page = *guide.page;
+  Send(guide, MCProfileName, 0, "../../outside/My Profile");
+  EXPECT_EQ(std::string(page.GetProfileSpec(0).GetFullName().c_str()),
+            displays.Home().Path("local-icc/.._.._outside_My Profile.icc"));
+  EXPECT_EQ(std::string(page.GetProfileSpec(1).GetFullName().c_str()),
+            displays.Home().Path("local-icc/.._.._outside_My Profile.icc"));
+  EXPECT_EQ(std::string(page.GetProfileSpec(2).GetFullName().c_str()),
+            UserProfile(".._.._outside_My Profile.icc"));
+  // Location 3 is a full path chosen by the user.
+  Send(guide, MCProfileName, 0, displays.Home().Path("chosen/p.icc"));
+  fs::create_directories(displays.Home().Path("chosen"));
+  EXPECT_EQ(std::string(page.GetProfileSpec(3).GetFullName().c_str()), displays.Home().Path("chosen/p.icc"));
+
+  EXPECT_ZT_ERROR(page.GetProfileSpec(-1), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(page.GetProfileSpec(4), ZtErr::ArgErr);
+  Send(guide, MCProfileName, 0, displays.Home().Path("missing-folder/p.icc"));
+  EXPECT_ZT_ERROR(page.GetProfileSpec(3), ZtErr::FileAccessErr);
+  // Through the message, the error keeps its code under the page's name.
+  const ZtError error = zttest::ErrorOf([&] { Send(guide, MCSaveProfile, 3); });
+  EXPECT_EQ(error.GetErr(), static_cast<unsigned long>(ZtErr::FileAccessErr));
+  EXPECT_STREQ(error.GetErrName(), "Save profile failed!");
+  EXPECT_ZT_ERROR(Send(guide, MCSaveProfile, 7), ZtErr::ArgErr);
+  EXPECT_FALSE(fs::exists(displays.Home().Path("missing-folder")));
+}
+
+struct ProfileRead {
+  bool opened = false;
+  double version = 0;
+  cmsCIEXYZ white{};
+  cmsCIEXYZ red{};
+  double gamma = 0;
+  bool vcgt = false;
+  double vcgtGreenTop = 0;
+  std::string info;
+  std::string description;
+  std::string copyright;
+};
+
+std::string TextTag(cmsHPROFILE profile, cmsTagSignature signature) {
+  const cmsUInt32Number size = cmsReadRawTag(profile, signature, nullptr, 0);
+  if (size <= 8) return std::string();
+  std::string raw(size, '\0');
+  cmsReadRawTag(profile, signature, raw.data(), size);
+  raw = raw.substr(8);
+  return raw.substr(0, raw.find('\0'));
+}
+
+std::string MLU(cmsHPROFILE profile, cmsInfoType type) {
+  char text[256] = {};
+  cmsGetProfileInfoASCII(profile, type, "en", "US", text, sizeof text);
+  return text;
+}
+
+ProfileRead ReadWithLcms(const std::string& path) {
+  ProfileRead r;
+  cmsHPROFILE p = cmsOpenProfileFromFile(path.c_str(), "r");
+  if (!p) return r;
+  r.opened = true;
+  r.version = cmsGetProfileVersion(p);
+  if (auto* w = static_cast<cmsCIEXYZ*>(cmsReadTag(p, cmsSigMediaWhitePointTag))) r.white = *w;
+  if (auto* c = static_cast<cmsCIEXYZ*>(cmsReadTag(p, cmsSigRedColorantTag))) r.red = *c;
+  if (auto* trc = static_cast<cmsToneCurve*>(cmsReadTag(p, cmsSigRedTRCTag)))
+    r.gamma = cmsEstimateGamma(trc, 0.01);
+  if (auto* vcgt = static_cast<cmsToneCurve**>(cmsReadTag(p, cmsSigVcgtTag))) {
+    r.vcgt = true;
+    r.vcgtGreenTop = cmsEvalToneCurveFloat(vcgt[1], 1.0f);
+  }
+  r.info = TextTag(p, static_cast<cmsTagSignature>(0x496E666F));  // 'Info'
+  r.description = MLU(p, cmsInfoDescription);
+  r.copyright = MLU(p, cmsInfoCopyright);
+  cmsCloseProfile(p);
+  return r;
+}
+
+std::vector<std::string> Keys(const ZtDataBase& db) {
+  std::vector<std::string> keys;
+  for (int i = 0; i < db.GetCount(); ++i) keys.push_back(db.GetIndexedName(i).c_str());
+  return keys;
+}
+
+TEST_F(MCGuideSaveProfileTest, SavesInstallsAndAnnouncesTheProfile) {
+  SetEDID();
+  TestGuide& guide = Open(MCGuideColorimeter);
+  Send(guide, 20, 3, "3.1.0");
+  Send(guide, MCProfileName, 0, "Office display");
+  Send(guide, MCSetChromaticAdaptation, 3, "");
+  Send(guide, MCSaveProfileCopyright, 0, "");
+  Send(guide, MCSaveProfileTextTag, static_cast<long>(ZtSig("targ")), "target text");
+  Send(guide, MCSaveProfileFormat, 2);
+  Send(guide, MCSaveProfile, 2);
+
+  const std::string path = UserProfile("Office display.icc");
+  ASSERT_TRUE(fs::exists(path));
+  const std::vector<Msg> expected = {{ZtInfoBox, guide.GetRefID(), 7, "ICC-Profile saved successfully!", 0},
+                                     {MCSavedFullProfileName, guide.GetRefID(), 0, path, 0},
+                                     {MCProfileName, guide.GetRefID(), 0, "Office display", 0}};
+  std::vector<Msg> announced;
+  for (const Msg& m : ui.Sent()) {
+    if (m.cmd == ZtInfoBox || m.cmd == MCSavedFullProfileName || m.cmd == MCProfileName)
+      announced.push_back(m);
+  }
+  EXPECT_EQ(announced, expected);
+  // The display's record names the file.
+  EXPECT_EQ(std::string(ZtMonitorMgr::GetIndexedMonitorProfile(0).GetNativeFullName().c_str()), path);
+  EXPECT_EQ(guide.calibration->adaptations, std::vector<int>{3});
+  EXPECT_EQ(guide.calibration->types, std::vector<int>{0});
+
+  // lcms2 reads what the calibration page and the page put in.
+  const ProfileRead read = ReadWithLcms(path);
+  ASSERT_TRUE(read.opened);
+  EXPECT_NEAR(read.version, 2.2, 1e-9);
+  EXPECT_NEAR(read.white.Y, 1.0, 1e-3);
+  EXPECT_NEAR(read.red.X, 0.4361, 1e-3);
+  EXPECT_NEAR(read.gamma, 2.2, 0.01);
+  EXPECT_TRUE(read.vcgt);
+  EXPECT_NEAR(read.vcgtGreenTop, 240.0 / 255.0, 2e-3);
+  EXPECT_EQ(read.description, "Office display");
+  EXPECT_EQ(read.copyright, MCGuideSaveProfile::kDefaultCopyright);
+
+  // Our reader: 'Info' keys in their order, the EDID's 'mmod', the extra tags.
+  ZtICCProfileMntr ours;
+  ours.ReadFile(ZtFileSpec(path.c_str()), ZtICCProfileBasic::kReadAll);
+  bool scrambled = true;
+  const ZtDataBase info = ZtGetProfileInfoDB(ours, &scrambled);
+  EXPECT_FALSE(scrambled);
+  EXPECT_EQ(Keys(info),
+            (std::vector<std::string>{"Version", "VersionNumber", "BuildNr", "MonitorID", "CalibrationMode",
+                                      "CalibrationSpeed", "Brightness", "Luminance", "Gamma", "Whitepoint",
+                                      "ChromaticAdaptation", "BlackLuminance", "MeasureInfo"}));
+  EXPECT_EQ(std::string(info.GetString("Whitepoint", "").c_str()), "6500 K");
+  EXPECT_EQ(info.GetDouble("Luminance", -1), 120);
+  EXPECT_EQ(info.GetDouble("Brightness", -1), 0);
+  EXPECT_EQ(info.GetInt("CalibrationMode", -1), 2);
+  EXPECT_EQ(info.GetInt("ChromaticAdaptation", -1), 3);
+  EXPECT_EQ(std::string(info.GetString("MeasureInfo", "").c_str()).rfind("Device = ", 0), 0u);
+  ZtICCTag* mmod = ours.GetTag(static_cast<icTagSignature>(ZtSig("mmod")), false);
+  ASSERT_NE(mmod, nullptr);
+  unsigned long length = 0;
+  const auto* data = static_cast<const unsigned char*>(mmod->GetData(length, kBigEndian));
+  ASSERT_EQ(length, 32u);
+  const std::vector<uint8_t> edid = zttest::EDIDBuilder().Build();
+  EXPECT_EQ(data[2] * 256 + data[3], edid[8] * 256 + edid[9]);
+  EXPECT_EQ(data[6] * 256 + data[7], edid[10] + edid[11] * 256);
+  for (unsigned long i = 8; i < 32; ++i) EXPECT_EQ(data[i], 0) << i;
+  EXPECT_EQ(ours.Header()->manufacturer, static_cast<icSignature>(edid[9] * 256 + edid[8]));
+  EXPECT_EQ(ours.Header()->creator, static_cast<icSignature>(ZtSig("Vrtq")));
+  EXPECT_NE(ours.GetTag(static_cast<icTagSignature>(ZtSig("targ")), false), nullptr);
+  EXPECT_NE(ours.GetTag(static_cast<icTagSignature>(ZtSig("debg")), false), nullptr);
+}
+
+TEST_F(MCGuideSaveProfileTest, TheFormatChoosesTheVersion) {
+  const std::vector<std::pair<int, double>> cases = {{0, 2.1}, {1, 2.1}, {2, 2.2},
+                                                     {3, 2.2}, {4, 4.2}, {5, 4.2}};
+  TestGuide& guide = Open(MCGuideColorimeter);
+  for (const auto& [format, version] : cases) {
+    SCOPED_TRACE(format);
+    const std::string name = "format" + std::to_string(format);
+    Send(guide, MCProfileName, 0, name);
+    Send(guide, MCSaveProfileFormat, format);
+    Send(guide, MCSaveProfile, 2);
+    const ProfileRead read = ReadWithLcms(UserProfile(name + ".icc"));
+    ASSERT_TRUE(read.opened);
+    EXPECT_NEAR(read.version, version, 1e-9);
+    EXPECT_NEAR(read.gamma, 2.2, 0.01);
+    EXPECT_TRUE(read.vcgt);
+    EXPECT_FALSE(read.info.empty());
+  }
+}
+
+TEST_F(MCGuideSaveProfileTest, WithoutEDIDOrInRemoteModeThereIsNoMmod) {
+  TestGuide& guide = Open(MCGuideColorimeter);
+  Send(guide, MCProfileName, 0, "plain");
+  Send(guide, MCSaveProfile, 2);
+  ZtICCProfileMntr read;
+  read.ReadFile(ZtFileSpec(UserProfile("plain.icc").c_str()), ZtICCProfileBasic::kReadAll);
+  EXPECT_EQ(read.GetTag(static_cast<icTagSignature>(ZtSig("mmod")), false), nullptr);
+
+  // Remote: written, not installed, no display identification.
+  SetEDID();
+  const ZtFileSpec before = ZtMonitorMgr::GetIndexedMonitorProfile(0);
+  TestGuide& remote = Open(MCGuideColorimeter, 16, false);
+  Send(remote, MCProfileName, 0, "remote");
+  Send(remote, MCSaveProfile, 2);
+  ZtICCProfileMntr written;
+  written.ReadFile(ZtFileSpec(UserProfile("remote.icc").c_str()), ZtICCProfileBasic::kReadAll);
+  EXPECT_EQ(written.GetTag(static_cast<icTagSignature>(ZtSig("mmod")), false), nullptr);
+  EXPECT_EQ(ZtMonitorMgr::GetIndexedMonitorProfile(0).GetNativeFullName(), before.GetNativeFullName());
+}
+
+// Guide type 10017 asks before it overwrites: only a yes does.
+TEST_F(MCGuideSaveProfileTest, OverwritingNeedsAYes) {
+  struct Case {
+    long answer;  // -1: the dialog closed without an answer
+    bool overwritten;
+  };
+  const std::vector<Case> cases = {{-1, false}, {0, false}, {1, true}};
+  TestGuide& guide = Open(MCGuideOrvane);
+  const std::string path = UserProfile("kept.icc");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    zttest::WriteFile(path, "old");
+    ui.onMessage = [&](const Msg& m) {
+      if (m.cmd == ZtTranslationString && m.data == ZtQuestion && c.answer >= 0) {
+        ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, m.data2, c.answer));
+      }
+    };
+    Send(guide, MCProfileName, 0, "kept");
+    Send(guide, MCSaveProfile, 2);
+    ui.onMessage = nullptr;
+    ASSERT_EQ(ui.SentOf(ZtTranslationString).size(), 1u);
+    EXPECT_EQ(ui.SentOf(ZtTranslationString)[0].text,
+              "This file already exists! Do you want to overwrite it?");
+    EXPECT_EQ(zttest::ReadFile(path) != "old", c.overwritten);
+    EXPECT_EQ(ui.SentOf(MCSavedFullProfileName).size(), c.overwritten ? 1u : 0u);
+    ui.Clear();
+  }
+}
+
+TEST_F(MCGuideSaveProfileTest, NoCalibrationUpdatesTheCurrentProfile) {
+  const char kSRGB[] = "/usr/share/color/icc/colord/sRGB.icc";
+  if (!fs::exists(kSRGB)) GTEST_SKIP() << "colord-data is not installed";
+  ZtMonitorMgr::Instance()->SetSystemProfile(0, ZtFileSpec(kSRGB));
+  TestGuide& guide = Open(MCGuideColorimeter, 2, false);
+  Send(guide, MCProfileName, 0, "updated");
+  Send(guide, MCSaveProfile, 2);
+  EXPECT_TRUE(guide.calibration->types.empty());  // nothing built
+  const ProfileRead read = ReadWithLcms(UserProfile("updated.icc"));
+  ASSERT_TRUE(read.opened);
+  EXPECT_EQ(read.description, "updated");
+  EXPECT_TRUE(read.vcgt);
+  EXPECT_EQ(ui.SentOf(MCSavedFullProfileName).size(), 1u);
+  EXPECT_TRUE(ui.SentOf(MCProfileName).empty());
+}
+
+TEST_F(MCGuideSaveProfileTest, MissingCalibrationPageIsUndefProc) {
+  TestGuide& guide = Open(MCGuideColorimeter);
+  ZtICCProfileMntr profile;
+  guide.page->MakeProfile(profile);  // with the page: fine
+  guide.DeletePanels();
+  auto* page = new MCGuideSaveProfile(guide, guide.GetRefID());
+  guide.AppendPanel(page, true);
+  EXPECT_ZT_ERROR(page->MakeProfile(profile), ZtErr::UndefProc);
+}
+
+// Guide type 10017 sets the light box beside the display to the profile's
+// white; a failing box changes nothing in the profile.
+TEST_F(MCGuideSaveProfileTest, LightBoxFollowsTheWhiteLuminance) {
+  ZtModuleMgr::Instance()->Register(NewBox, DestroyBox, "ZtJustDevice", "ZtMonitorDevice");
+  struct Case {
+    double luminance;
+    double brightness;
+  };
+  const std::vector<Case> cases = {{120, 120.0 / 650 - 0.1}, {30, 0.02}, {800, 1.0}};
+  TestGuide& guide = Open(MCGuideOrvane);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.luminance);
+    gBoxCalls.clear();
+    guide.calibration->whiteLuminance = c.luminance;
+    ZtICCProfileMntr profile;
+    guide.page->MakeProfile(profile);
+    const ZtDataBase info = ZtGetProfileInfoDB(profile, nullptr);
+    EXPECT_NEAR(info.GetDouble("LightBoxBrightness", -1), c.brightness, 1e-4);
+    ASSERT_EQ(gBoxCalls.size(), 7u);
+    EXPECT_EQ(gBoxCalls[3],
+              "SetBrightness " + std::to_string(c.brightness) + " " + std::to_string(c.brightness));
+    EXPECT_EQ(gBoxCalls[4], "SetMode 0");
+  }
+  EXPECT_NEAR(120.0 / 650 - 0.1, 0.0846, 1e-4);
+
+  RecordingBox::failing = true;
+  gBoxCalls.clear();
+  ZtICCProfileMntr profile;
+  guide.page->MakeProfile(profile);
+  // Released through its own Delete, which closes its stream.
+  EXPECT_EQ(gBoxCalls, (std::vector<std::string>{"OpenStream", "CheckConnection", "Delete"}));
+  EXPECT_TRUE(ZtGetProfileInfoDB(profile, nullptr).Exists("LightBoxBrightness"));
+}
+
+// In guide type 10017 the display's EDID name leads the default name,
+// blanks around it stripped and inner ones made underscores; 10204 sends it.
+TEST_F(MCGuideSaveProfileTest, OrvaneNamesStartWithTheDisplaysName) {
+  SetEDID();
+  TestGuide& guide = Open(MCGuideOrvane);
+  Send(guide, MCSetProfileType, 0);
+  ASSERT_EQ(ui.SentOf(MCProfileName).size(), 1u);
+  const std::string name = ui.SentOf(MCProfileName)[0].text;
+  EXPECT_EQ(name.rfind("My_Display-", 0), 0u) << name;
+  EXPECT_NE(name.find("-6500K-22-120cd-trc.icc"), std::string::npos) << name;
+  EXPECT_EQ(name.find(':'), std::string::npos) << name;
+  EXPECT_EQ(std::string(guide.page->GetProfileName().c_str()), name);
+}
+
+TEST_F(MCGuideSaveProfileTest, SettingsAndActivation) {
+  TestGuide& guide = Open(MCGuideColorimeter);
+  ZtDataBase db;
+  db.SetInt("ChromaticAdaption", 4);
+  db.SetInt("ProfileFormat", 5);
+  guide.page->LoadSettings(db);
+  EXPECT_EQ(guide.page->GetChromaticAdaptation(), 4);
+  EXPECT_EQ(guide.page->GetProfileFormat(), 5);
+  EXPECT_EQ(db.GetInt("ChromaticAdaptation", -1), 4);  // written back under the new key
+  EXPECT_FALSE(db.Exists("ProfileFormatX"));
+  EXPECT_EQ(ui.SentOf(MCSaveProfileFormat).back().data, 5);
+
+  ui.Clear();
+  guide.GetSettings().SetWhiteMode(5000);
+  guide.page->Activate();
+  std::vector<long> commands;
+  for (const Msg& m : ui.Sent()) commands.push_back(m.cmd);
+  EXPECT_EQ(commands, (std::vector<long>{MCSaveProfilePanel, MCSetProfileType, MCSetChromaticAdaptation,
+                                         MCProfileName, MCSaveProfileFormat, ZtEnableControl}));
+  EXPECT_EQ(ui.Sent().back().data, MCSetChromaticAdaptation);
+  EXPECT_EQ(ui.Sent().back().text, "0");  // no adaptation choice for a 5000 K white
+}
+
+}  // namespace mcguidesaveprofile_test

@@ -1,0 +1,299 @@
+// Targets taken from a reference profile: the information record, the tone
+// curve and media white of profiles without one, measured luminance and
+// black, the emulation gamut text, message 10115 and the reference list of
+// the page's activation; checked against lcms2 on Debian's display profiles.
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "MCLib/MCGuideSettings.h"
+#include "MCLib/MCGuideTestGuide.h"
+#include "ZtAppClasses/ZtMessage.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtColor/ZtColors.h"
+#include "ZtColor/ZtSpectralConversion.h"
+#include "ZtColor/ZtSpectralTables.h"
+#include "ZtData/ZtDataBase.h"
+#include "ZtICC/ZtICCProfileMntr.h"
+#include "ZtICC/ZtICCTools.h"
+#include "ZtICC/ZtProfileList.h"
+#include "ZtICC/ZtProfileListMgr.h"
+#include "support/ZtDeviceHost.h"
+#include "support/ZtSimulatedDisplays.h"
+#include "support/ZtTestKit.h"
+
+namespace mcguidesettingsprofile_test {
+
+namespace fs = std::filesystem;
+using mcguide_test::TestGuide;
+
+struct DisplayProfile {
+  double gamma = 2.2;
+  ZtVector white = D50XYZ();
+  const ZtDataBase* info = nullptr;
+  double luminance = 0;    // 'lumi' when above 0
+  double blackRatio = -1;  // 'bkpt' Y relative to the white when not negative
+  icSignature creator = ZtICCSig("Vrtq");
+};
+
+std::string WriteDisplayProfile(const std::string& path, const DisplayProfile& spec) {
+  fs::create_directories(fs::path(path).parent_path());
+  auto* profile = new ZtICCProfileMntr();
+  profile->Header()->creator = spec.creator;
+  profile->AddDescriptionTag(ZtString("Reference"), 0);
+  profile->SetWhite(spec.white, true);
+  profile->SetColorants(ZtVector(3, ZtSpace::XYZ, 43.6, 22.2, 1.4),
+                        ZtVector(3, ZtSpace::XYZ, 38.5, 71.7, 9.7),
+                        ZtVector(3, ZtSpace::XYZ, 14.3, 6.1, 71.4));
+  profile->SetGamma(ZtVector(3, 0, spec.gamma, spec.gamma, spec.gamma));
+  if (spec.luminance > 0) profile->SetLumiTag(ZtVector(3, ZtSpace::XYZ, 0.0, spec.luminance, 0.0));
+  if (spec.blackRatio >= 0) {
+    const double y = spec.blackRatio * 100;
+    profile->SetBlack(ZtVector(3, ZtSpace::XYZ, y, y, y));
+  }
+  if (spec.info) ZtSetProfileInfoDB(*profile, *spec.info, false);
+  profile->WriteFile(ZtFileSpec(ZtString(path.c_str())), 2, 0, false);
+  profile->Delete();
+  return path;
+}
+
+class MCGuideSettingsProfileTest : public zttest::QuietTest {
+ protected:
+  void SetUp() override {
+    mGuide = new TestGuide();
+    mPage = new MCGuideSettings(*mGuide, mGuide->GetRefID());
+  }
+  void TearDown() override {
+    mPage->Delete();
+    mGuide->Delete();
+  }
+  // The page takes its targets from the profile file at path.
+  void TakeFrom(const std::string& path, int takeMeasured) {
+    mPage->DoMessage(
+        ZtMessage(MCSettingsSetRefProfile, mGuide->GetRefID(), 3, zttest::Text(path), 0));  // the name only
+    mPage->SettingsFromProfile(takeMeasured);
+  }
+  std::string Path(const std::string& name) const { return mFolder.Path(name); }
+
+  zttest::DeviceHost mHost{{}};
+  zttest::SimulatedDisplays mDisplays;
+  zttest::TempFolder mFolder;
+  TestGuide* mGuide = nullptr;
+  MCGuideSettings* mPage = nullptr;
+};
+
+TEST_F(MCGuideSettingsProfileTest, TheInformationRecordGivesTheTargets) {
+  ZtDataBase info;
+  info.SetString("Whitepoint", "6500 K");
+  info.SetString("Gamma", "2.4");
+  info.SetString("Brightness", "0.9");
+  info.SetString("Luminance", "140");
+  info.SetString("ChromaticAdaptation", "3");
+  info.SetString("BlackLuminance", "0.4");
+  info.SetString("EmulationGamutMode", "2");
+  info.SetString("EmulationGamut", "RGBWxy\tsaved");
+  TakeFrom(WriteDisplayProfile(Path("info.icc"), {.info = &info, .luminance = 90, .blackRatio = 0.002}), 0);
+  EXPECT_EQ(mPage->GetWhiteMode(), 6500);
+  EXPECT_EQ(mPage->GetToneCurve(), 2400);  // not 2399
+  EXPECT_DOUBLE_EQ(mPage->GetBrightness(), 0.9);
+  EXPECT_DOUBLE_EQ(mPage->GetLuminance(), 140.0);  // measured tags not taken
+  EXPECT_EQ(mPage->GetChromaticAdaptation(), 3);
+  EXPECT_DOUBLE_EQ(mPage->GetBlackLuminance(), 0.4);
+  EXPECT_EQ(mPage->GetEmulationGamutMode(), 2);
+  EXPECT_EQ(zttest::Bytes(mPage->GetEmulationGamut()), "RGBWxy\tsaved");
+  EXPECT_FALSE(mPage->GetRelativeBrightness());
+
+  // With takeMeasured 1 the measured tags win.
+  TakeFrom(Path("info.icc"), 1);
+  EXPECT_DOUBLE_EQ(mPage->GetLuminance(), 90.0);
+  EXPECT_NEAR(mPage->GetBlackLuminance(), 0.18, 1e-3);
+}
+
+TEST_F(MCGuideSettingsProfileTest, AnXYZWhitepointAndAZeroLuminance) {
+  ZtDataBase info;
+  info.SetString("Whitepoint", "0.9505 1.0 1.089");
+  info.SetString("Luminance", "0");
+  info.SetString("Brightness", "0.75");
+  TakeFrom(WriteDisplayProfile(Path("xyz.icc"), {.info = &info}), 0);
+  EXPECT_EQ(mPage->GetWhiteMode(), -2);
+  ASSERT_EQ(mPage->GetWhiteDef().GetDim(), 3);
+  EXPECT_DOUBLE_EQ(mPage->GetWhiteDef()[2], 1.089);
+  EXPECT_TRUE(mPage->GetRelativeBrightness());
+  EXPECT_DOUBLE_EQ(mPage->GetBrightness(), 0.75);
+  EXPECT_EQ(mPage->GetToneCurve(), 1800);  // no Gamma: the current one
+  // The emulated gamut comes from the primaries when the record has none.
+  EXPECT_EQ(zttest::Bytes(mPage->GetEmulationGamut()).rfind("RGBWxy\t", 0), 0u);
+  EXPECT_NE(zttest::Bytes(mPage->GetEmulationGamut()).find("\tName\t" + Path("xyz.icc")), std::string::npos);
+}
+
+struct GammaCase {
+  double gamma;
+  int toneCurve;
+};
+
+class MCGuideSettingsGammaTest : public MCGuideSettingsProfileTest,
+                                 public ::testing::WithParamInterface<GammaCase> {};
+
+TEST_P(MCGuideSettingsGammaTest, TheRedCurveGivesTheToneCurveInTenths) {
+  TakeFrom(WriteDisplayProfile(Path("gamma.icc"), {.gamma = GetParam().gamma}), 0);
+  EXPECT_EQ(mPage->GetToneCurve(), GetParam().toneCurve);
+  EXPECT_DOUBLE_EQ(mPage->GetLuminance(), 160.0);
+  EXPECT_DOUBLE_EQ(mPage->GetBrightness(), 0.0);
+  EXPECT_EQ(mPage->GetChromaticAdaptation(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gammas, MCGuideSettingsGammaTest,
+                         ::testing::Values(GammaCase{2.2, 2200}, GammaCase{2.24, 2200}, GammaCase{2.26, 2300},
+                                           GammaCase{1.8, 1800}));
+
+class MCGuideSettingsMediaWhiteTest : public MCGuideSettingsProfileTest,
+                                      public ::testing::WithParamInterface<double> {};
+
+TEST_P(MCGuideSettingsMediaWhiteTest, TheMediaWhiteGivesTheWhiteInHundredKelvin) {
+  const double kelvin = GetParam();
+  const ZtVector white = ZtSpectralConversion::Temperatur2XYZ(kelvin, Observer2Deg());
+  const int measured = static_cast<int>(ZtSpectralConversion::XYZ2Temperature(white, Observer2Deg()));
+  ASSERT_EQ(measured, static_cast<int>(kelvin));  // the white is where the case says
+  TakeFrom(WriteDisplayProfile(Path("white.icc"), {.white = white}), 0);
+  EXPECT_EQ(mPage->GetWhiteMode(), (measured + 50) / 100 * 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kelvin, MCGuideSettingsMediaWhiteTest, ::testing::Values(6504.0, 5049.5, 5050.5));
+
+TEST_F(MCGuideSettingsProfileTest, MeasuredLuminanceAndBlackWithoutRecord) {
+  TakeFrom(WriteDisplayProfile(Path("lumi.icc"), {.luminance = 200, .blackRatio = 0.001}), 0);
+  EXPECT_DOUBLE_EQ(mPage->GetLuminance(), 200.0);
+  EXPECT_NEAR(mPage->GetBlackLuminance(), 0.2, 5e-3);
+  EXPECT_FALSE(mPage->GetRelativeBrightness());
+}
+
+TEST_F(MCGuideSettingsProfileTest, ACurveWithoutAGammaKeepsTheToneCurve) {
+  auto* profile = new ZtICCProfileMntr();
+  profile->SetWhite(D50XYZ(), true);
+  profile->SetColorants(ZtVector(3, ZtSpace::XYZ, 43.6, 22.2, 1.4),
+                        ZtVector(3, ZtSpace::XYZ, 38.5, 71.7, 9.7),
+                        ZtVector(3, ZtSpace::XYZ, 14.3, 6.1, 71.4));
+  ZtVector flat(16, 0);
+  for (int i = 0; i < 16; ++i) flat[i] = 1.0;
+  profile->AddCurveTag(ZtICCSig("rTRC"), flat);
+  profile->WriteFile(ZtFileSpec(zttest::Text(Path("flat.icc"))), 2, 0, false);
+  profile->Delete();
+  mPage->DoMessage(ZtMessage(MCSettingsGamma, mGuide->GetRefID(), 2000, ZtString(), 0));
+  TakeFrom(Path("flat.icc"), 0);
+  EXPECT_EQ(mPage->GetToneCurve(), 2000);
+  EXPECT_EQ(mPage->GetWhiteMode(), 5000);  // D50 media white
+}
+
+TEST_F(MCGuideSettingsProfileTest, MissingAndUnreadableReferences) {
+  mPage->DoMessage(ZtMessage(MCSettingsGamma, mGuide->GetRefID(), 2000, ZtString(), 0));
+  TakeFrom(Path("missing.icc"), 0);
+  EXPECT_EQ(mPage->GetToneCurve(), 2000);
+  EXPECT_DOUBLE_EQ(mPage->GetLuminance(), 120.0);
+  mFolder.WriteFile("broken.icc", "not a profile at all");
+  EXPECT_NE(zttest::ErrorCode([&] { TakeFrom(Path("broken.icc"), 0); }), 0u);
+  EXPECT_EQ(mPage->GetToneCurve(), 2000);
+  EXPECT_DOUBLE_EQ(mPage->GetLuminance(), 120.0);
+}
+
+TEST_F(MCGuideSettingsProfileTest, TheReferenceMessageEnablesAndDisables) {
+  ZtDataBase info;
+  info.SetString("Whitepoint", "6500 K");
+  info.SetString("BlackLuminance", "0.5");
+  const std::string path = WriteDisplayProfile(Path("ref.icc"), {.info = &info});
+  mHost.ClearSent();
+  mPage->DoMessage(ZtMessage(MCSettingsSetRefProfile, mGuide->GetRefID(), 1, zttest::Text(path), 0));
+  EXPECT_TRUE(mPage->GetRefProfileEnabled());
+  EXPECT_EQ(mPage->GetWhiteMode(), 6500);
+  EXPECT_EQ(mGuide->GetSettings().GetWhiteMode(), 6500);        // pushed
+  EXPECT_FALSE(mHost.SentOf(MCSettingsAddRefProfile).empty());  // with the reference list
+  EXPECT_EQ(mHost.SentOf(MCSettingsSetRefProfile).back().text, path);
+
+  mHost.ClearSent();
+  mPage->DoMessage(ZtMessage(MCSettingsSetRefProfile, mGuide->GetRefID(), 2, ZtString(), 0));
+  EXPECT_FALSE(mPage->GetRefProfileEnabled());
+  EXPECT_TRUE(mHost.SentOf(MCSettingsAddRefProfile).empty());
+  mPage->DoMessage(ZtMessage(MCSettingsSetRefProfile, mGuide->GetRefID(), 0, ZtString(), 0));
+  EXPECT_DOUBLE_EQ(mPage->GetBlackLuminance(), 0.0);
+  EXPECT_DOUBLE_EQ(mGuide->GetSettings().GetBlackXYZ()[1], 0.0);
+  EXPECT_EQ(zttest::Bytes(mPage->GetRefProfileName()), path);
+}
+
+// The page's reference list comes from the registry: display profiles, of
+// the guide's creator for types 10009 and 10018.
+TEST_F(MCGuideSettingsProfileTest, ActivationListsTheInstalledDisplayProfiles) {
+  ZtProfileList::ProfileFolders().Clear();
+  zttest::ScopedEnv env("XDG_DATA_DIRS", mFolder.Path("none"));
+  ZtProfileListMgr::DeleteInstance();
+  ZtList<ZtFileSpec> folders;
+  ZtFileSpec folder;
+  folder.SetPath(zttest::Text(Path("profiles")));
+  folders.AddBack(folder);
+  ZtProfileListMgr::Instance()->SetProfileFolders(folders);
+  WriteDisplayProfile(Path("profiles/b-simple.icc"), {.creator = ZtICCSig("XJT ")});
+  WriteDisplayProfile(Path("profiles/a-other.icc"), {});
+  WriteDisplayProfile(Path("profiles/c-simple.icc"), {.creator = ZtICCSig("XJT ")});
+
+  mGuide->SetGuideType(10009);
+  mHost.ClearSent();
+  mPage->Activate();
+  ASSERT_EQ(mPage->GetProfileList().GetCount(), 2);
+  EXPECT_EQ(zttest::Bytes(mPage->GetRefProfileName()), "b-simple.icc");
+  const std::vector<zttest::DeviceHost::Message> list = mHost.SentOf(MCSettingsAddRefProfile);
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[1].text, "b-simple.icc");
+  EXPECT_EQ(mHost.SentOf(MCSettingsSetRefProfile).back().data2, 0);
+  EXPECT_EQ(mHost.Sent().front().cmd, MCSettingsPanel);
+
+  mGuide->SetGuideType(10017);
+  mPage->Activate();
+  EXPECT_EQ(mPage->GetProfileList().GetCount(), 3);
+  EXPECT_EQ(zttest::Bytes(mPage->GetRefProfileName()), "b-simple.icc");  // kept
+  ZtProfileListMgr::DeleteInstance();
+  ZtProfileList::ProfileFolders().Clear();
+}
+
+// lcms2's view of Debian's display profiles without information record:
+// the white is lcms2's colour temperature of the media white, the tone curve
+// lcms2's estimated gamma of the red curve, each within one step of the
+// rounding (100 K, 0.1).
+TEST_F(MCGuideSettingsProfileTest, DebianDisplayProfilesAgreeWithLcms2) {
+  int checked = 0;
+  for (const auto& entry : fs::recursive_directory_iterator("/usr/share/color/icc")) {
+    if (!entry.is_regular_file()) continue;
+    const std::string path = entry.path().string();
+    cmsHPROFILE peer = cmsOpenProfileFromFile(path.c_str(), "r");
+    if (!peer) continue;
+    const bool display =
+        cmsGetDeviceClass(peer) == cmsSigDisplayClass && cmsGetColorSpace(peer) == cmsSigRgbData;
+    auto* red = static_cast<cmsToneCurve*>(cmsReadTag(peer, cmsSigRedTRCTag));
+    auto* white = static_cast<cmsCIEXYZ*>(cmsReadTag(peer, cmsSigMediaWhitePointTag));
+    const bool hasInfo = cmsIsTag(peer, static_cast<cmsTagSignature>(ZtICCSig("Info")));
+    if (!display || !red || !white || hasInfo) {
+      cmsCloseProfile(peer);
+      continue;
+    }
+    cmsCIExyY xyY;
+    cmsXYZ2xyY(&xyY, white);
+    double kelvin = 0;
+    const bool haveKelvin = cmsTempFromWhitePoint(&kelvin, &xyY);
+    const double gamma = cmsEstimateGamma(red, 0.01);
+    cmsCloseProfile(peer);
+    if (!haveKelvin || gamma <= 0) continue;
+
+    mPage->DoMessage(ZtMessage(MCSettingsGamma, mGuide->GetRefID(), 1000, ZtString(), 0));
+    TakeFrom(path, 0);
+    SCOPED_TRACE(path);
+    EXPECT_NEAR(mPage->GetWhiteMode(), std::round(kelvin / 100) * 100, 100.0);
+    EXPECT_NEAR(mPage->GetToneCurve(), std::round(gamma * 10) * 100, 100.0);
+    ++checked;
+  }
+  EXPECT_GT(checked, 10);
+}
+
+}  // namespace mcguidesettingsprofile_test
