@@ -17,18 +17,12 @@ std::string Buffer(ZtTextWriter& w) {
   return Bytes(w.ZtDocWriter::GetText());
 }
 
-void Table(ZtDocWriter& w, int columns, std::initializer_list<const char*> cells) {
-  w.BeginTable(columns);
-  for (const char* cell : cells) w.TableCell(cell);
-  w.EndTable();
-}
-
 class ZtTextWriterTest : public zttest::QuietTest {};
 
 TEST_F(ZtTextWriterTest, TableColumnsArePaddedWithBlanks) {
   ZtTextWriter w;
   w.Begin();
-  Table(w, 2, {"Name", "Value", "Gamma", "2.2"});
+  zttest::WriteTable(w, 2, {"Name", "Value", "Gamma", "2.2"});
   w.End();
   EXPECT_EQ(Buffer(w), "Name   Value\nGamma  2.2\n");
   EXPECT_EQ(Bytes(w.GetText()), "Name   Value\rGamma  2.2\r");
@@ -53,7 +47,7 @@ TEST_F(ZtTextWriterTest, TableLayoutCases) {
     SCOPED_TRACE(c.name);
     ZtTextWriter w;
     w.Begin();
-    Table(w, c.columns, c.cells);
+    zttest::WriteTable(w, c.columns, c.cells);
     EXPECT_EQ(Buffer(w), c.expected);
   }
 }

@@ -16,12 +16,6 @@ using zttest::Bytes;
 const char* const kHead =
     "<?xml version=\"1.0\" ?>\n<?xml-stylesheet href=\"report.xsl\" type=\"text/xsl\"?>\n<doc>\n";
 
-void Table(ZtDocWriter& w, int columns, std::initializer_list<const char*> cells) {
-  w.BeginTable(columns);
-  for (const char* cell : cells) w.TableCell(cell);
-  w.EndTable();
-}
-
 class ZtXMLWriterTest : public zttest::QuietTest {};
 
 TEST_F(ZtXMLWriterTest, OnlyTablesAreWritten) {
@@ -30,7 +24,7 @@ TEST_F(ZtXMLWriterTest, OnlyTablesAreWritten) {
   w.Headline("Headline");
   w.Text("A paragraph.\n");
   w.Link("target", "outside");
-  Table(w, 2, {"Gamma", "2.2", "White", "D65"});
+  zttest::WriteTable(w, 2, {"Gamma", "2.2", "White", "D65"});
   w.End();
   EXPECT_EQ(Bytes(w.GetText()), std::string(kHead) +
                                     "<Table columns=\"2\">\n<Entry key=\"Gamma\" val=\"2.2\"/>\n"
@@ -99,7 +93,7 @@ TEST_F(ZtXMLWriterTest, RowCases) {
     ZtXMLWriter w;
     w.Begin();
     c.options(w);
-    Table(w, c.columns, c.cells);
+    zttest::WriteTable(w, c.columns, c.cells);
     EXPECT_EQ(Bytes(w.GetText()), std::string(kHead) + c.table);
   }
 }
@@ -108,7 +102,7 @@ TEST_F(ZtXMLWriterTest, CellsOutsideATable) {
   ZtXMLWriter w;
   w.Begin();
   EXPECT_ZT_ERROR(w.BeginTableCell(), ZtErr::IndexError);
-  Table(w, 1, {"a"});
+  zttest::WriteTable(w, 1, {"a"});
   EXPECT_ZT_ERROR(w.TableCell("after the table"), ZtErr::IndexError);
   w.Text("dropped");
   w.EndTableCell();

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,13 @@ inline ZtVector RGB(double r, double g, double b) {
 // them, and characters that Mac Roman holds.
 inline const char* const kAwkwardCell = "a<b & \"c\" $0 $RowElementName";
 inline const char* const kAccents = "Gr\xc3\xbc\xc3\x9f\x65 \xc2\xb1 2 \xc2\xb5m, 90\xc2\xb0, caf\xc3\xa9";
+
+// A table of the given cells, row by row.
+inline void WriteTable(ZtDocWriter& w, int columns, std::initializer_list<const char*> cells) {
+  w.BeginTable(columns);
+  for (const char* cell : cells) w.TableCell(cell);
+  w.EndTable();
+}
 
 // A small report that reaches every operation the text, HTML and XML writers
 // express: headline, section with anchor, styled text, a link, a table of
