@@ -49,6 +49,9 @@ PACKAGES=(
   libmuparser-dev
   # test-only: dcmtk's dcmdspfn checks the DICOM grayscale display function
   dcmtk
+  # test-only: xmllint checks the XML and HTML reports (iconv, from libc-bin,
+  # reads the Mac Roman text reports back)
+  libxml2-utils
 )
 
 missing=()

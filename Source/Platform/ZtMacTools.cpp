@@ -347,8 +347,12 @@ std::FILE* ZtMacOpenFile(ZtFileSpec& spec, eZtFileAccess mode) {
           if (!file) close(fd);
         }
       }
-      if (!file)
-        ZT_THROW_MSG(ZtErr::FileNotOpen, (ZtString("FileNotOpen: (for writing)") + fullName).c_str());
+      if (!file) {
+        const int error = errno;
+        ZtString message;
+        message.printf("FileNotOpen (for writing, errno=%d): %s", error, fullName.c_str());
+        ZT_THROW_MSG(ZtErr::FileNotOpen, message.c_str());
+      }
       return file;
     }
     default:

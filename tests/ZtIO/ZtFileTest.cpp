@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <functional>
@@ -55,7 +56,7 @@ TEST_F(ZtFileTest, OpeningErrors) {
   ZtFile writer(SpecOf(noFolder), kZtWriteAccess);
   auto error = ErrorOf([&] { writer.Write("x", 1, nullptr); });
   EXPECT_EQ(error.first, ZtErr::FileNotOpen);
-  EXPECT_EQ(error.second, "FileNotOpen: (for writing)" + noFolder);
+  EXPECT_EQ(error.second, "FileNotOpen (for writing, errno=" + std::to_string(ENOENT) + "): " + noFolder);
 
   ZtFile badMode(SpecOf(mHome.Path("x.txt")), kZtReadAccess);
   error = ErrorOf([&] { badMode.Open(static_cast<eZtFileAccess>(7)); });

@@ -1,0 +1,164 @@
+#ifndef TESTS_SUPPORT_ZTDOCWRITERTESTKIT_H
+#define TESTS_SUPPORT_ZTDOCWRITERTESTKIT_H
+
+// Helpers of the document-writer tests: a report that uses every kind of
+// call, a writer that logs the calls it receives, and the outside checkers
+// of the written documents.
+
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "ZtColor/ZtColorType.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "ZtMath/ZtVector.h"
+#include "ZtTools/ZtDocWriter.h"
+#include "ZtTools/ZtNullWriter.h"
+#include "support/ZtTestKit.h"
+
+// An outside tool the test needs: in CI (CI=true) its absence fails the test,
+// on a developer's machine it skips it.
+#define ZT_REQUIRE_TOOL(tool)                                                                         \
+  do {                                                                                                \
+    if (!zttest::HaveTool(tool)) {                                                                    \
+      const char* ci = std::getenv("CI");                                                             \
+      if (ci && std::string(ci) == "true") FAIL() << tool << " is missing (scripts/install-deps.sh)"; \
+      GTEST_SKIP() << tool << " is not installed";                                                    \
+    }                                                                                                 \
+  } while (false)
+
+namespace zttest {
+
+inline ZtVector RGB(double r, double g, double b) {
+  return ZtVector(3, ZtSpace::RGB, r, g, b);
+}
+
+// Texts that break markup or substitution when a writer forgets to escape
+// them, and characters that Mac Roman holds.
+inline const char* const kAwkwardCell = "a<b & \"c\" $0 $RowElementName";
+inline const char* const kAccents = "Gr\xc3\xbc\xc3\x9f\x65 \xc2\xb1 2 \xc2\xb5m, 90\xc2\xb0, caf\xc3\xa9";
+
+// A table of the given cells, row by row.
+inline void WriteTable(ZtDocWriter& w, int columns, std::initializer_list<const char*> cells) {
+  w.BeginTable(columns);
+  for (const char* cell : cells) w.TableCell(cell);
+  w.EndTable();
+}
+
+// A small report that reaches every operation the text, HTML and XML writers
+// express: headline, section with anchor, styled text, a link, a table of
+// plain, coloured and recorded cells, an image, a page break and commands.
+inline void WriteSampleReport(ZtDocWriter& w) {
+  w.SetOption("Title", "Report <1> & \"all\"");
+  w.SetStyleOption("Note", "TextSize", "9");
+  w.SetStyleOption("Note", "Color", "RGB 0 0 255");
+  w.Begin();
+  w.Headline("Display check");
+  w.Section("White point & gamma", true);
+  w.Text("First line\nsecond line ");
+  w.TextEx(kAccents, "Style", "Note");
+  w.TextEx(" bold", "Bold", "1", "Font", "serif");
+  w.NewLine();
+  w.Link("White point & gamma", "back to <top>");
+  w.NewLine();
+  w.SaveState();
+  w.SetOption("CellAlign", "Left Right");
+  w.SetOption("TableName", "Results");
+  w.BeginTable(2);
+  w.TableCell("Name");
+  w.TableCell("Value");
+  w.TableCell(kAwkwardCell);
+  w.ColoredTableCell("2.2", ZtVector(), RGB(255, 255, 0));
+  w.ColoredTableCell("pass", RGB(0, 192, 0), RGB(255, 255, 255));
+  w.ColoredTableCell("white on navy", ZtVector(), RGB(0, 0, 128));
+  w.EndTable();
+  w.RestoreState();
+  w.ImageFile(ZtFileSpec("/tmp/pictures/a \"b\".png"), 120, 80, -1, -1, "");
+  w.NewPage(-1);
+  w.Cmd("Separator", "");
+  w.End();
+}
+
+// A writer that writes nothing and lists the calls it receives, with their
+// arguments as the writer sees them.
+class CallLog : public ZtNullWriter {
+ public:
+  std::vector<std::string> calls;
+
+  void Text(const ZtString& text) override { calls.push_back("Text(" + Bytes(text) + ")"); }
+  void SetOption(const ZtString& name, const ZtString& value) override {
+    ZtNullWriter::SetOption(name, value);
+    calls.push_back("SetOption(" + Bytes(name) + "," + Bytes(value) + ")");
+  }
+  void BeginTableCell() override { calls.push_back("BeginTableCell"); }
+  void EndTableCell() override { calls.push_back("EndTableCell"); }
+  void DrawText(const ZtString& text, double x, double y) override {
+    calls.push_back("DrawText(" + Bytes(text) + "," + Num(x) + "," + Num(y) + ")");
+  }
+  void Move(double x, double y) override { calls.push_back("Move(" + Num(x) + "," + Num(y) + ")"); }
+  void Link(const ZtString& target, const ZtString& text) override {
+    calls.push_back("Link(" + Bytes(target) + "," + Bytes(text) + ")");
+  }
+  void ImageFile(const ZtFileSpec& file, double width, double height, double x, double y,
+                 const ZtString& options) override {
+    calls.push_back("ImageFile(" + Bytes(file.GetFullName()) + "," + Num(width) + "," + Num(height) + "," +
+                    Num(x) + "," + Num(y) + "," + Bytes(options) + ")");
+  }
+
+ private:
+  static std::string Num(double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+  }
+};
+
+// python3's html.parser over a page: prints the structure problems it finds
+// (an end tag that closes no open element, elements left open) and then the
+// page's text content and every attribute value, one per line, as the
+// parser decodes them.
+inline const char* const kHTMLCheckScript = R"PY(
+import sys
+from html.parser import HTMLParser
+VOID = {"br", "meta", "col", "img", "hr"}
+class Check(HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.stack, self.problems, self.out = [], [], []
+    def handle_starttag(self, tag, attrs):
+        for name, value in attrs:
+            self.out.append("@%s=%s" % (name, value))
+        if tag not in VOID:
+            self.stack.append(tag)
+    def handle_endtag(self, tag):
+        if not self.stack or self.stack[-1] != tag:
+            self.problems.append("unexpected </%s> with open %s" % (tag, self.stack))
+        else:
+            self.stack.pop()
+    def handle_data(self, data):
+        self.out.append("#" + data)
+p = Check()
+p.feed(sys.stdin.buffer.read().decode("utf-8"))
+p.close()
+if p.stack:
+    p.problems.append("left open: %s" % p.stack)
+for problem in p.problems:
+    print("PROBLEM " + problem)
+print("\n".join(p.out))
+sys.exit(1 if p.problems else 0)
+)PY";
+
+// Runs the program named by the arguments and prints its standard error on
+// standard output, for tools that report problems there but still end with 0.
+inline const char* const kStderrOfScript = R"PY(
+import subprocess, sys
+r = subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=50)
+sys.stdout.write(r.stderr.decode("utf-8", "replace"))
+sys.exit(r.returncode)
+)PY";
+
+}  // namespace zttest
+
+#endif
