@@ -49,6 +49,10 @@ PACKAGES=(
   libmuparser-dev
   # test-only: dcmtk's dcmdspfn checks the DICOM grayscale display function
   dcmtk
+  # test-only: cjpeg makes JPEG files, exiftool writes and lists their
+  # Photoshop image resources
+  libjpeg-turbo-progs
+  libimage-exiftool-perl
 )
 
 missing=()
