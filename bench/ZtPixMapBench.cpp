@@ -40,6 +40,20 @@ void BM_Memcpy8(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy8)->Unit(benchmark::kMillisecond);
 
+// memcpy into a buffer allocated for each copy, as Copy allocates its own:
+// the fresh pages' first-touch faults are part of the cost.
+void BM_MemcpyIntoNewBuffer8(benchmark::State& state) {
+  std::vector<unsigned char> from(kSamples, 1);
+  for (auto _ : state) {
+    auto* to = new unsigned char[kSamples];
+    std::memcpy(to, from.data(), kSamples);
+    benchmark::DoNotOptimize(to);
+    delete[] to;
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSamples));
+}
+BENCHMARK(BM_MemcpyIntoNewBuffer8)->Unit(benchmark::kMillisecond);
+
 void BM_Copy8(benchmark::State& state) {
   ZtPixMap* source = MakeImage(ZtPixMap::kFormat8);
   ZtPixMap copy;
