@@ -87,7 +87,8 @@ ZtString ZtPhotoShopImageResource::ReadPascalString(ZtStream* stream, bool stric
   return ::ReadPascalString(stream, strict);
 }
 
-void ZtPhotoShopImageResource::ReadData(ZtStream* stream, unsigned long n, unsigned char* bytes, bool strict) {
+void ZtPhotoShopImageResource::ReadData(ZtStream* stream, unsigned long n, unsigned char* bytes,
+                                        bool strict) {
   if (!stream || (n > 0 && !bytes)) ZT_THROW(ZtErr::ArgErr);
   unsigned long got = 0;
   stream->Read(bytes, n, &got);
@@ -391,8 +392,12 @@ void ZtPhotoShopImageResource::SetDisplayInfoColor(DisplayInfo& info, const ZtVe
       info.colorSpace = kInfoRGB;
       PutWords(info, colour, lo, hi);
       return;
-    default:
-      SetDisplayInfoColor(info, ZtColorConversion(ZtSpace::CMYK, colour));
+    default: {
+      // A route that ends elsewhere must not bring the colour back here.
+      const ZtVector cmyk = ZtColorConversion(ZtSpace::CMYK, colour);
+      if (cmyk.GetType() != ZtSpace::CMYK) ZT_THROW(ZtErr::ArgErr);
+      SetDisplayInfoColor(info, cmyk);
+    }
   }
 }
 

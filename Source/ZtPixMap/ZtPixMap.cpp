@@ -130,7 +130,8 @@ void ZtPixMap::WriteFile(const ZtFileSpec&) {
 
 void ZtPixMap::ConvertPixMapFormat(int format) {
   if (!mPixMapData) return;
-  if (format == kFormatPlain) format = mFormat == kFormat16 || mFormat == kFormatTiff16 ? kFormat16 : kFormat8;
+  if (format == kFormatPlain)
+    format = mFormat == kFormat16 || mFormat == kFormatTiff16 ? kFormat16 : kFormat8;
   if (format == mFormat) return;
   const unsigned long samples = ImageBytes(mWidth, mHeight, mChannels, 1);
   if (mFormat == kFormat16 && format == kFormat8) {
@@ -187,7 +188,8 @@ void ZtPixMap::SetPixel(long x, long y, const ZtVector& color) {
     color.Copy2V8(bytes, ZtColorType::GetMinValues(mColorType, ZtColorType::kByte),
                   ZtColorType::GetMaxValues(mColorType, ZtColorType::kByte));
   } else if (mFormat == kFormat16) {
-    color.Copy2V16(reinterpret_cast<unsigned short*>(bytes), ZtColorType::GetMinValues(mColorType, ZtColorType::kWord),
+    color.Copy2V16(reinterpret_cast<unsigned short*>(bytes),
+                   ZtColorType::GetMinValues(mColorType, ZtColorType::kWord),
                    ZtColorType::GetMaxValues(mColorType, ZtColorType::kWord));
   } else {
     ZT_THROW(ZtErr::FormatErr);
@@ -200,7 +202,8 @@ void ZtPixMap::GetPixels8(long x, long y, long w, long h, unsigned char* dst) co
   if (rowSamples == 0 || h == 0) return;
   if (!dst) ZT_THROW(ZtErr::ArgErr);
   if (mFormat == kFormat8) {
-    for (long row = 0; row < h; ++row) std::memcpy(dst + row * rowSamples, PixelBytes(x, y + row), rowSamples);
+    for (long row = 0; row < h; ++row)
+      std::memcpy(dst + row * rowSamples, PixelBytes(x, y + row), rowSamples);
     return;
   }
   if (mFormat == kFormat16) {

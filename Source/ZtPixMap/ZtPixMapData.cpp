@@ -184,7 +184,8 @@ void ZtPixMap::Load(ZtDataBase& db) {
   if (encoding != kEncodingRaw && encoding != kEncodingHex) ZT_THROW(ZtErr::UndefProc);
   const auto channels = static_cast<unsigned long>(ZtColorType::GetDim(colorType));
   unsigned long n = 0;
-  if (!DataSize(static_cast<unsigned long>(width), static_cast<unsigned long>(height), channels, bytesPerSample, &n)) {
+  if (!DataSize(static_cast<unsigned long>(width), static_cast<unsigned long>(height), channels,
+                bytesPerSample, &n)) {
     ZT_THROW(ZtErr::FormatErr);
   }
   // Checked and decoded whole before anything of this image changes.
@@ -192,7 +193,8 @@ void ZtPixMap::Load(ZtDataBase& db) {
   if (encoding == kEncodingHex) {
     // A NUL is no hexadecimal digit (the decoder would stop at it).
     if (std::memchr(text.c_str(), 0, static_cast<size_t>(text.length()))) ZT_THROW(ZtErr::FormatErr);
-    if (text.length() % 2 != 0 || static_cast<unsigned long>(text.length() / 2) != n) ZT_THROW(ZtErr::FormatErr);
+    if (text.length() % 2 != 0 || static_cast<unsigned long>(text.length() / 2) != n)
+      ZT_THROW(ZtErr::FormatErr);
     bytes = text.Str2BinStr();
   }
   if (static_cast<unsigned long>(bytes.length()) != n) ZT_THROW(ZtErr::FormatErr);

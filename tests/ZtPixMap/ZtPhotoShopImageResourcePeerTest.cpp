@@ -46,7 +46,8 @@ std::vector<std::string> App13Payloads(const std::string& jpeg) {
       continue;
     }
     if (marker == 0xDA || marker == 0xD9) break;
-    const size_t length = (static_cast<unsigned char>(jpeg[pos + 2]) << 8) | static_cast<unsigned char>(jpeg[pos + 3]);
+    const size_t length =
+        (static_cast<unsigned char>(jpeg[pos + 2]) << 8) | static_cast<unsigned char>(jpeg[pos + 3]);
     if (length < 2 || pos + 2 + length > jpeg.size()) break;
     if (marker == 0xED) payloads.push_back(jpeg.substr(pos + 4, length - 2));
     pos += 2 + length;
@@ -113,7 +114,8 @@ class ZtPhotoShopImageResourcePeerTest : public zttest::QuietTest {};
 
 TEST_F(ZtPhotoShopImageResourcePeerTest, ExiftoolBlocksReadAndWriteBack) {
   const std::string missing = MissingTool({"cjpeg", "exiftool"});
-  if (!missing.empty() && InCI()) FAIL() << missing << " is missing (libjpeg-turbo-progs, libimage-exiftool-perl)";
+  if (!missing.empty() && InCI())
+    FAIL() << missing << " is missing (libjpeg-turbo-progs, libimage-exiftool-perl)";
   if (!missing.empty()) GTEST_SKIP() << missing << " is missing";
   zttest::TempFolder folder;
   const std::string ppm = folder.Path("in.ppm");
@@ -129,9 +131,9 @@ TEST_F(ZtPhotoShopImageResourcePeerTest, ExiftoolBlocksReadAndWriteBack) {
   zttest::WriteFile(jpg, WithApp13(zttest::ReadFile(jpg), zttest::Bytes(written->GetString())));
   written->Delete();
   const zttest::ToolResult edit =
-      zttest::RunTool({"exiftool", "-overwrite_original", "-Photoshop:XResolution=300", "-Photoshop:YResolution=150",
-                       "-Photoshop:CopyrightFlag=True", "-Photoshop:URL=http://example.org/orvane",
-                       "-IPTC:Keywords=calibration", jpg},
+      zttest::RunTool({"exiftool", "-overwrite_original", "-Photoshop:XResolution=300",
+                       "-Photoshop:YResolution=150", "-Photoshop:CopyrightFlag=True",
+                       "-Photoshop:URL=http://example.org/orvane", "-IPTC:Keywords=calibration", jpg},
                       "", 60);
   ASSERT_EQ(edit.exitCode, 0);
 

@@ -71,11 +71,12 @@ class ZtPhotoShopImageResourceTest : public zttest::QuietTest {};
 TEST_F(ZtPhotoShopImageResourceTest, WriteThenReadKeepsOddDataAndEvenNames) {
   Resource list;
   SetBlockData(list, list.AddBlock(1005, "ResolutionInfo"), std::string(16, '\x01'));
-  SetBlockData(list, list.AddBlock(1034, "Copyright Flag"), std::string(1, '\x01'));  // odd data
+  SetBlockData(list, list.AddBlock(1034, "Copyright Flag"), std::string(1, '\x01'));    // odd data
   SetBlockData(list, list.AddBlock(2000, "Path"), std::string("\0\x7f\x80\xff\0", 5));  // even name, odd data
-  list.AddBlock(1040, "");  // empty name and data
+  list.AddBlock(1040, "");                                                              // empty name and data
   const std::string bytes = Written(list);
-  EXPECT_EQ(bytes, Block(1005, "ResolutionInfo", std::string(16, '\x01')) + Block(1034, "Copyright Flag", "\x01") +
+  EXPECT_EQ(bytes, Block(1005, "ResolutionInfo", std::string(16, '\x01')) +
+                       Block(1034, "Copyright Flag", "\x01") +
                        Block(2000, "Path", std::string("\0\x7f\x80\xff\0", 5)) + Block(1040, "", ""));
   Resource back;
   ASSERT_EQ(ReadInto(back, bytes), 0u);
@@ -90,8 +91,8 @@ TEST_F(ZtPhotoShopImageResourceTest, WriteThenReadKeepsOddDataAndEvenNames) {
 }
 
 TEST_F(ZtPhotoShopImageResourceTest, EmptyAndForeignStreamsReadNothing) {
-  for (const std::string& bytes : {std::string(), std::string("8BI"), std::string("Photoshop 3.0"),
-                                   std::string("8bim\x03\xed\0\0")}) {
+  for (const std::string& bytes :
+       {std::string(), std::string("8BI"), std::string("Photoshop 3.0"), std::string("8bim\x03\xed\0\0")}) {
     Resource list;
     EXPECT_EQ(ReadInto(list, bytes), 0u) << bytes;
     EXPECT_EQ(list.GetCount(), 0) << bytes;
@@ -193,10 +194,10 @@ TEST_F(ZtPhotoShopImageResourceTest, SevenCharacterAlphaChannelName) {
   ASSERT_EQ(list.GetCount(), 2);
   EXPECT_EQ(list.GetID(0), 1006);
   EXPECT_EQ(std::string(list.GetName(0).c_str()), "Alpha Channel Names");
-  EXPECT_EQ(DataOf(list, 0), "\x07" "Alpha 1");
+  EXPECT_EQ(DataOf(list, 0), "\007Alpha 1");
   EXPECT_EQ(list.GetID(1), 1045);
   EXPECT_EQ(std::string(list.GetName(1).c_str()), "Alpha Channel Unicode Names");
-  EXPECT_EQ(DataOf(list, 1), std::string("\0\0\0\x09\xfe\xff\0A\0l\0p\0h\0a\0 \0" "1\0\0", 22));
+  EXPECT_EQ(DataOf(list, 1), std::string("\0\0\0\x09\xfe\xff\0A\0l\0p\0h\0a\0 \0001\0\0", 22));
   EXPECT_EQ(Names(list.GetAlphaChannelNames()), "Alpha 1|");
 }
 
@@ -218,8 +219,8 @@ TEST_F(ZtPhotoShopImageResourceTest, MalformedNameBlocksEndTheirLists) {
     const char* names;
   };
   const Case cases[] = {
-      {"ASCII name past the data", 1006, std::string("\x02" "ab\x05" "cd", 6), "ab|"},
-      {"ASCII names filling the data", 1006, std::string("\x01" "a\0", 3), "a||"},
+      {"ASCII name past the data", 1006, std::string("\002ab\005cd", 6), "ab|"},
+      {"ASCII names filling the data", 1006, std::string("\001a\0", 3), "a||"},
       {"Unicode count 0", 1045, std::string("\0\0\0\x02\0x\0\0\0\0\0\0\0y", 14), "x|"},
       {"Unicode name past the data", 1045, std::string("\0\0\0\x02\0x\0\0\0\0\0\x09\0y\0z", 16), "x|"},
       {"Unicode count without room", 1045, std::string("\0\0\0\x02\0x\0\0\xff\xff\xff\xff\0", 13), "x|"},
@@ -231,7 +232,9 @@ TEST_F(ZtPhotoShopImageResourceTest, MalformedNameBlocksEndTheirLists) {
         c.id == 1006 ? list.GetAlphaChannelNamesASCII() : list.GetAlphaChannelUnicodeNames();
     std::string text;
     for (int i = 0; i < names.GetCount(); ++i) {
-      text += (c.id == 1006 ? std::string(names[i].c_str()) : std::string(names[i].UTF16ToUTF8(kBigEndian).c_str())) + "|";
+      text += (c.id == 1006 ? std::string(names[i].c_str())
+                            : std::string(names[i].UTF16ToUTF8(kBigEndian).c_str())) +
+              "|";
     }
     EXPECT_EQ(text, c.names) << c.what;
   }
@@ -305,7 +308,8 @@ TEST_F(ZtPhotoShopImageResourceTest, DisplayInfoColours) {
     const ZtVector back = Resource::GetDisplayInfoColor(info);
     EXPECT_EQ(back.GetType(), c.colour.GetType());
     ASSERT_EQ(back.GetDim(), c.colour.GetDim());
-    for (int k = 0; k < back.GetDim(); ++k) EXPECT_NEAR(back[k], c.colour[k], 0.01) << c.space << " channel " << k;
+    for (int k = 0; k < back.GetDim(); ++k)
+      EXPECT_NEAR(back[k], c.colour[k], 0.01) << c.space << " channel " << k;
   }
   Resource::DisplayInfo unknown;
   unknown.colorSpace = 3;
@@ -319,6 +323,8 @@ TEST_F(ZtPhotoShopImageResourceTest, OtherColourTypesAreStoredAsCMYK) {
   EXPECT_LT(info.color[0], 1000);  // much cyan
   EXPECT_EQ(info.color[1], 65535);
   EXPECT_EQ(info.color[2], 65535);
+  // A colour without a route to CMYK.
+  EXPECT_ZT_ERROR(Resource::SetDisplayInfoColor(info, ZtVector(3, ZtSpace::NoSpace)), ZtErr::WrongDataType);
   // A colour whose dimension does not fit its type.
   EXPECT_ZT_ERROR(Resource::SetDisplayInfoColor(info, ZtVector(2, ZtSpace::RGB, 1, 2)), ZtErr::ArgErr);
 }

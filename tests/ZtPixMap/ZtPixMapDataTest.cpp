@@ -79,7 +79,8 @@ TEST_F(ZtPixMapFactoryTest, ModulesByFileKind) {
     EXPECT_STREQ(error.GetErrName(), m.module);
   }
   // No module for a kind, and none for a spec without a name.
-  for (const char* file : {"a.tga", "notes.txt", "a.icc"}) EXPECT_EQ(ZtPixMap::New(ZtFileSpec(file)), nullptr) << file;
+  for (const char* file : {"a.tga", "notes.txt", "a.icc"})
+    EXPECT_EQ(ZtPixMap::New(ZtFileSpec(file)), nullptr) << file;
   ZtFileSpec folder;
   folder.SetPath(ZtString("/tmp"));
   EXPECT_EQ(ZtPixMap::New(folder), nullptr);
@@ -88,8 +89,8 @@ TEST_F(ZtPixMapFactoryTest, ModulesByFileKind) {
 
 TEST(ZtPixMapFileKindTest, ImageFileKinds) {
   for (unsigned long kind = 0; kind <= 27; ++kind) {
-    const bool image = kind == 3 || kind == 5 || kind == 6 || kind == 7 || kind == 8 || kind == 9 || kind == 10 ||
-                       kind == 11 || kind == 17 || kind == 20;
+    const bool image = kind == 3 || kind == 5 || kind == 6 || kind == 7 || kind == 8 || kind == 9 ||
+                       kind == 10 || kind == 11 || kind == 17 || kind == 20;
     EXPECT_EQ(ZtPixMap::IsPixmapFile(kind), image) << kind;
   }
 }
@@ -305,7 +306,11 @@ TEST_F(ZtPixMapDataTest, BadDataBasesLeaveTheImageAsItWas) {
       {"one byte long", "Data", "007F80FF0A0102", ZtErr::FormatErr},
       {"odd digit count", "Data", "007F80FF0A010", ZtErr::FormatErr},
       {"bad digit", "Data", "007F80FG0A01", ZtErr::FormatErr},
-      {"NUL in the digits", "Data", std::string("007F80FF0A\0" "1", 12), ZtErr::FormatErr},
+      {"NUL in the digits", "Data",
+       std::string("007F80FF0A\0"
+                   "1",
+                   12),
+       ZtErr::FormatErr},
       {"no data", "Data", "", ZtErr::FormatErr},
       {"compression 2", "Compression", "2", ZtErr::UndefProc},
       {"compression -1", "Compression", "-1", ZtErr::UndefProc},

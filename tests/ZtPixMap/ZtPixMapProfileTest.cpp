@@ -44,7 +44,8 @@ std::vector<ProfileFile> InstalledProfiles() {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
       const std::string ext = entry.path().extension().string();
-      if (entry.is_regular_file() && (ext == ".icc" || ext == ".ICM")) files.push_back(Describe(entry.path().string()));
+      if (entry.is_regular_file() && (ext == ".icc" || ext == ".ICM"))
+        files.push_back(Describe(entry.path().string()));
     }
   }
   return files;
@@ -60,7 +61,8 @@ std::string LcmsSRGBAs(cmsProfileClassSignature deviceClass, const std::string& 
 }
 
 bool Embeds(uint32_t deviceClass) {
-  return deviceClass == ZtICCSig("mntr") || deviceClass == ZtICCSig("scnr") || deviceClass == ZtICCSig("prtr");
+  return deviceClass == ZtICCSig("mntr") || deviceClass == ZtICCSig("scnr") ||
+         deviceClass == ZtICCSig("prtr");
 }
 
 bool InCI() {
@@ -87,7 +89,8 @@ TEST_F(ZtPixMapProfileTest, EmbedsDisplayInputAndOutputProfilesOnly) {
   if (haveLinkicc) {
     const std::string link = folder.Path("link.icc");
     const std::string display = LcmsSRGBAs(cmsSigDisplayClass, folder.Path("display.icc"));
-    ASSERT_EQ(zttest::RunTool({"linkicc", "-o", link, display, folder.Path("output.icc")}, "", 60).exitCode, 0);
+    ASSERT_EQ(zttest::RunTool({"linkicc", "-o", link, display, folder.Path("output.icc")}, "", 60).exitCode,
+              0);
     ASSERT_EQ(Describe(link).deviceClass, ZtICCSig("link"));
     files.push_back(Describe(link));
   }
@@ -121,13 +124,15 @@ TEST_F(ZtPixMapProfileTest, EmbedsDisplayInputAndOutputProfilesOnly) {
 TEST_F(ZtPixMapProfileTest, AFileThatIsNoProfileLeavesTheImageUnchanged) {
   zttest::TempFolder folder;
   const std::string text = folder.WriteFile("notes.icc", std::string(200, 'x'));
-  const std::string cut = folder.WriteFile("cut.icc", zttest::ReadFile(LcmsSRGBAs(cmsSigDisplayClass, folder.Path("full.icc"))).substr(0, 200));
+  const std::string cut = folder.WriteFile(
+      "cut.icc", zttest::ReadFile(LcmsSRGBAs(cmsSigDisplayClass, folder.Path("full.icc"))).substr(0, 200));
   for (const std::string& path : {text, cut, folder.Path("missing.icc")}) {
     ZtPixMap map;
     map.Alloc(1, 1, ZtICCSig("RGB "), 1, 0, 7);
     auto* previous = new ZtICCProfile();
     map.SetProfile(previous, true);
-    const unsigned long error = zttest::ErrorCode([&] { map.ReadProfile(ZtFileSpec(ZtString(path.c_str()))); });
+    const unsigned long error =
+        zttest::ErrorCode([&] { map.ReadProfile(ZtFileSpec(ZtString(path.c_str()))); });
     EXPECT_NE(error, 0u) << path;
     EXPECT_EQ(map.GetProfile(), previous) << path;
     EXPECT_EQ(previous->RefCount(), 1) << path;

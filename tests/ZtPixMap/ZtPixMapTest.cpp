@@ -115,10 +115,10 @@ TEST_F(ZtPixMapTest, AllocWhoseSizeOverflowsIsRefusedBeforeTheOldDataGoes) {
   const struct {
     unsigned long width, height;
     int format;
-  } cases[] = {{ULONG_MAX / 2, 2, 1},               // width x height wraps
-               {1ul << 62, 1, 1},                   // x channels wraps
-               {1ul << 62, 1, 2},                   // x 2 wraps
-               {1ul << 32, 1ul << 31, 11}};         // every step wraps
+  } cases[] = {{ULONG_MAX / 2, 2, 1},        // width x height wraps
+               {1ul << 62, 1, 1},            // x channels wraps
+               {1ul << 62, 1, 2},            // x 2 wraps
+               {1ul << 32, 1ul << 31, 11}};  // every step wraps
   for (const auto& c : cases) {
     EXPECT_ZT_ERROR(map->Alloc(c.width, c.height, ZtSpace::CMYK, c.format, 0, 0), ZtErr::ArgErr) << c.width;
     EXPECT_EQ(map->GetWidth(), 2u);
@@ -219,7 +219,8 @@ TEST_F(ZtPixMapTest, PositionsInsideAndOutside) {
   } outside[] = {{3, 0}, {0, 2}, {-1, 0}, {0, -1}, {LONG_MAX, 0}, {LONG_MIN, LONG_MIN}};
   for (const auto& p : outside) {
     EXPECT_ZT_ERROR(map->GetPixel(p.x, p.y), ZtErr::IndexError) << p.x << "," << p.y;
-    EXPECT_ZT_ERROR(map->SetPixel(p.x, p.y, ZtVector(3, ZtSpace::RGB)), ZtErr::IndexError) << p.x << "," << p.y;
+    EXPECT_ZT_ERROR(map->SetPixel(p.x, p.y, ZtVector(3, ZtSpace::RGB)), ZtErr::IndexError)
+        << p.x << "," << p.y;
   }
   map->Delete();
 }
@@ -291,9 +292,13 @@ TEST_F(ZtPixMapTest, LabInSixteenBitsDoesNotScaleByteValuesBy257) {
 TEST_F(ZtPixMapTest, BlockCallsRefuseRectanglesOutsideBeforeCopying) {
   const struct {
     long x, y, w, h;
-  } cases[] = {{2, 0, 2, 1},  {0, 1, 1, 2},  {-1, 0, 1, 1},       {0, -1, 1, 1},          {0, 0, -1, 1},
-               {0, 0, 1, -1}, {0, 0, 4, 1},  {LONG_MAX, 0, 1, 1}, {1, 0, LONG_MAX, 1},    {0, 0, 1, LONG_MAX},
-               {3, 0, 1, 1},  {0, 2, 1, 1},  {LONG_MIN, 0, 2, 1}, {0, 0, LONG_MIN, LONG_MIN}};
+  } cases[] = {{2, 0, 2, 1},        {0, 1, 1, 2},
+               {-1, 0, 1, 1},       {0, -1, 1, 1},
+               {0, 0, -1, 1},       {0, 0, 1, -1},
+               {0, 0, 4, 1},        {LONG_MAX, 0, 1, 1},
+               {1, 0, LONG_MAX, 1}, {0, 0, 1, LONG_MAX},
+               {3, 0, 1, 1},        {0, 2, 1, 1},
+               {LONG_MIN, 0, 2, 1}, {0, 0, LONG_MIN, LONG_MIN}};
   for (int format : {1, 2}) {
     ZtPixMap* map = Ramp(3, 2);
     map->ConvertPixMapFormat(format);

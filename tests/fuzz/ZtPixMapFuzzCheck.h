@@ -43,7 +43,8 @@ inline std::string CheckResourceBytes(const uint8_t* data, size_t size) {
     if (e.GetErr() != ZtErr::FormatErr) problem = std::string("unexpected error ") + e.what();
   }
   in->Delete();
-  if (problem.empty() && (list->GetCount() < 1 || list->GetID(0) != 1)) problem = "the blocks before were lost";
+  if (problem.empty() && (list->GetCount() < 1 || list->GetID(0) != 1))
+    problem = "the blocks before were lost";
   if (problem.empty()) {
     const std::string once = WrittenResources(*list);
     auto* again = new ZtPhotoShopImageResource();
@@ -94,8 +95,9 @@ inline std::string CheckPixMapLoad(const uint8_t* data, size_t size) {
     map->Delete();
     return problem;
   }
-  const unsigned long n = map->GetWidth() * map->GetHeight() * map->GetChannels() *
-                          static_cast<unsigned long>(ZtPixMap::Format2BytesPerComponent(map->GetDataFormat()));
+  const unsigned long n =
+      map->GetWidth() * map->GetHeight() * map->GetChannels() *
+      static_cast<unsigned long>(ZtPixMap::Format2BytesPerComponent(map->GetDataFormat()));
   if (n > 0 && !map->GetPixMapData()) problem = "loaded image without data";
   if (problem.empty()) {
     ZtDataBase saved;
