@@ -242,14 +242,14 @@ char* PDFObj::GetText(char* buffer, int size) const {
   return buffer;
 }
 
-void PDFObj::SetText(const ZtString& text) { ResolvedOf(kPDFString).PointerValue<PDFString>()->SetText(text); }
+void PDFObj::SetText(const ZtString& text) const { ResolvedOf(kPDFString).PointerValue<PDFString>()->SetText(text); }
 
-void PDFObj::SetText(const char* text) {
+void PDFObj::SetText(const char* text) const {
   ResolvedOf(kPDFString).PointerValue<PDFString>()->SetText(ZtString(text));
   SetModified(true);
 }
 
-void PDFObj::SetHexFlag(bool hex) { ResolvedOf(kPDFString).PointerValue<PDFString>()->SetHex(hex); }
+void PDFObj::SetHexFlag(bool hex) const { ResolvedOf(kPDFString).PointerValue<PDFString>()->SetHex(hex); }
 
 bool PDFObj::GetHexFlag() const { return ResolvedOf(kPDFString).PointerValue<PDFString>()->GetHex(); }
 
@@ -266,7 +266,7 @@ int PDFObj::ArrayGetLength() const { return ResolvedOf(kPDFArray).PointerValue<P
 
 PDFObj PDFObj::ArrayGet(int i) const { return ResolvedOf(kPDFArray).PointerValue<PDFArray>()->Get(i); }
 
-void PDFObj::ArrayPut(int i, PDFObj v, bool destroyOld) {
+void PDFObj::ArrayPut(int i, PDFObj v, bool destroyOld) const {
   auto* array = ResolvedOf(kPDFArray).PointerValue<PDFArray>();
   PDFObj old = array->Get(i);
   if (old == v) return;
@@ -281,7 +281,7 @@ void PDFObj::ArrayPut(int i, PDFObj v, bool destroyOld) {
   SetModified(true);
 }
 
-void PDFObj::ArrayAppend(PDFObj v) {
+void PDFObj::ArrayAppend(PDFObj v) const {
   auto* array = ResolvedOf(kPDFArray).PointerValue<PDFArray>();
   v.CheckContainer();
   array->Append(v);
@@ -289,7 +289,7 @@ void PDFObj::ArrayAppend(PDFObj v) {
   SetModified(true);
 }
 
-void PDFObj::ArrayInsert(int i, PDFObj v) {
+void PDFObj::ArrayInsert(int i, PDFObj v) const {
   auto* array = ResolvedOf(kPDFArray).PointerValue<PDFArray>();
   v.CheckContainer();
   array->Insert(i, v);
@@ -297,7 +297,7 @@ void PDFObj::ArrayInsert(int i, PDFObj v) {
   SetModified(true);
 }
 
-void PDFObj::ArrayRemove(int i, bool destroy) {
+void PDFObj::ArrayRemove(int i, bool destroy) const {
   auto* array = ResolvedOf(kPDFArray).PointerValue<PDFArray>();
   if (i >= 0 && i < array->GetLength()) {
     PDFObj old = array->Get(i);
@@ -331,7 +331,7 @@ char* PDFObj::DictGetKey(int i) const { return ResolvedDict().PointerValue<PDFDi
 
 PDFObj PDFObj::DictGetValue(int i) const { return ResolvedDict().PointerValue<PDFDict>()->GetValue(i); }
 
-void PDFObj::DictPut(char* key, PDFObj v, bool destroyOld) {
+void PDFObj::DictPut(char* key, PDFObj v, bool destroyOld) const {
   auto* dict = ResolvedDict().PointerValue<PDFDict>();
   PDFObj old = dict->Get(key);
   if (old == v) return;
@@ -348,7 +348,7 @@ void PDFObj::DictPut(char* key, PDFObj v, bool destroyOld) {
   SetModified(true);
 }
 
-void PDFObj::DictRemove(char* key, bool destroy) {
+void PDFObj::DictRemove(char* key, bool destroy) const {
   auto* dict = ResolvedDict().PointerValue<PDFDict>();
   if (dict->Known(key)) {
     PDFObj old = dict->Get(key);
@@ -362,11 +362,11 @@ void PDFObj::DictRemove(char* key, bool destroy) {
   SetModified(true);
 }
 
-void PDFObj::DictRemoveIndexed(int i, bool destroy) { DictRemove(DictGetKey(i), destroy); }
+void PDFObj::DictRemoveIndexed(int i, bool destroy) const { DictRemove(DictGetKey(i), destroy); }
 
 char* PDFObj::DictFind(PDFObj v) const { return ResolvedDict().PointerValue<PDFDict>()->FindValue(v); }
 
-void PDFObj::DictSetKey(int i, char* key) { ResolvedDict().PointerValue<PDFDict>()->SetKey(i, key); }
+void PDFObj::DictSetKey(int i, char* key) const { ResolvedDict().PointerValue<PDFDict>()->SetKey(i, key); }
 
 int PDFObj::DictGetInt(char* key, int fallback) const {
   const PDFObj v = DictGet(key);
@@ -396,7 +396,7 @@ PDFObj PDFObj::GetContainer() const {
   return GetComplex()->GetContainer();
 }
 
-void PDFObj::SetContainer(PDFObj container) {
+void PDFObj::SetContainer(PDFObj container) const {
   const int type = GetType();
   if ((type == kPDFDict || type == kPDFArray) && GetComplex()) GetComplex()->SetContainer(container);
 }
@@ -406,7 +406,9 @@ void PDFObj::CheckContainer() const {
 }
 
 void PDFObj::FixContainer() const {
-  PDFObj v = Resolved();
+  // One step only: when an indirect object's value is itself a reference,
+  // what lies behind it belongs to that other object.
+  PDFObj v = Resolve();
   if (v.GetType() == kPDFStream) v = v.CheckedStream()->GetDict().Resolved();
   if (v.GetType() == kPDFDict && v.GetComplex()) {
     auto* dict = v.PointerValue<PDFDict>();

@@ -124,10 +124,10 @@ class PDFObj {
   ZtString GetText() const;
   char* GetText(char* buffer, int size) const;
   // Replaces the bytes; marks nothing.
-  void SetText(const ZtString& text);
+  void SetText(const ZtString& text) const;
   // Replaces the bytes and marks the value modified.
-  void SetText(const char* text);
-  void SetHexFlag(bool hex);
+  void SetText(const char* text) const;
+  void SetHexFlag(bool hex) const;
   bool GetHexFlag() const;
   int StringGetLength() const;
 
@@ -135,11 +135,11 @@ class PDFObj {
   int ArrayGetLength() const;
   // Null outside 0 to length - 1.
   PDFObj ArrayGet(int i) const;
-  void ArrayPut(int i, PDFObj v, bool destroyOld);
-  void ArrayAppend(PDFObj v);
+  void ArrayPut(int i, PDFObj v, bool destroyOld) const;
+  void ArrayAppend(PDFObj v) const;
   // Before element i; at or beyond the end it stores at i.
-  void ArrayInsert(int i, PDFObj v);
-  void ArrayRemove(int i, bool destroy);
+  void ArrayInsert(int i, PDFObj v) const;
+  void ArrayRemove(int i, bool destroy) const;
   // The first element v is Equal to, or -1.
   int ArrayFind(PDFObj v) const;
 
@@ -152,13 +152,13 @@ class PDFObj {
   char* DictGetKey(int i) const;
   PDFObj DictGetValue(int i) const;
   // Stores v under key; a direct null removes the entry.
-  void DictPut(char* key, PDFObj v, bool destroyOld);
-  void DictRemove(char* key, bool destroy);
-  void DictRemoveIndexed(int i, bool destroy);
+  void DictPut(char* key, PDFObj v, bool destroyOld) const;
+  void DictRemove(char* key, bool destroy) const;
+  void DictRemoveIndexed(int i, bool destroy) const;
   // The key of the first entry whose value v is Equal to, or null.
   char* DictFind(PDFObj v) const;
   // Not available: "ZtUndefProc" after the type check.
-  void DictSetKey(int i, char* key);
+  void DictSetKey(int i, char* key) const;
   // fallback when the entry is missing or null, else read as GetInt (and so on).
   int DictGetInt(char* key, int fallback) const;
   double DictGetFloat(char* key, double fallback) const;
@@ -167,17 +167,17 @@ class PDFObj {
 
   // Streams: the type check for 8; 15 when the stream object is missing.
   PDFObj StreamDict() const;
-  void StreamSetDict(PDFObj dictionary);
-  void StreamSetStream(ZtStream* data, bool adopt, bool encoded);
-  void StreamSetDecryptionParams(PDFObj reference);
+  void StreamSetDict(PDFObj dictionary) const;
+  void StreamSetStream(ZtStream* data, bool adopt, bool encoded) const;
+  void StreamSetDecryptionParams(PDFObj reference) const;
   // A new readable stream; the caller releases it with Delete.
-  ZtStream* StreamOpenStream(PDFStreamOpenMode mode);
-  void StreamWrite(ZtStream* out, bool encode);
+  ZtStream* StreamOpenStream(PDFStreamOpenMode mode) const;
+  void StreamWrite(ZtStream* out, bool encode) const;
   bool CanDecode() const;
 
   // The container of a dictionary or array handle (else null); not resolved.
   PDFObj GetContainer() const;
-  void SetContainer(PDFObj container);
+  void SetContainer(PDFObj container) const;
   // 9 for a dictionary or array that already sits in a container.
   void CheckContainer() const;
   // Makes this handle the container of the dictionaries and arrays directly

@@ -249,24 +249,24 @@ PDFObj PDFObj::NewStream(ZtStream* data, bool adopt, long position, bool encoded
 
 PDFObj PDFObj::StreamDict() const { return ResolvedOf(kPDFStream).CheckedStream()->GetDict(); }
 
-void PDFObj::StreamSetDict(PDFObj dictionary) { ResolvedOf(kPDFStream).CheckedStream()->SetDict(dictionary); }
+void PDFObj::StreamSetDict(PDFObj dictionary) const { ResolvedOf(kPDFStream).CheckedStream()->SetDict(dictionary); }
 
-void PDFObj::StreamSetStream(ZtStream* data, bool adopt, bool encoded) {
+void PDFObj::StreamSetStream(ZtStream* data, bool adopt, bool encoded) const {
   PDFStream* stream = ResolvedOf(kPDFStream).CheckedStream();
   if (!data) PDF_THROW(15, "pdfErrBadParm");
   stream->SetStream(data, adopt, encoded);
   stream->SetDecryptionParams(Null);
 }
 
-void PDFObj::StreamSetDecryptionParams(PDFObj reference) {
+void PDFObj::StreamSetDecryptionParams(PDFObj reference) const {
   ResolvedOf(kPDFStream).CheckedStream()->SetDecryptionParams(reference);
 }
 
-ZtStream* PDFObj::StreamOpenStream(PDFStreamOpenMode mode) {
+ZtStream* PDFObj::StreamOpenStream(PDFStreamOpenMode mode) const {
   return ResolvedOf(kPDFStream).CheckedStream()->GetStream(mode);
 }
 
-void PDFObj::StreamWrite(ZtStream* out, bool encode) {
+void PDFObj::StreamWrite(ZtStream* out, bool encode) const {
   PDFStream* stream = ResolvedOf(kPDFStream).CheckedStream();
   if (!out) PDF_THROW(15, "pdfErrBadParm");
   stream->WriteData(out, encode);
