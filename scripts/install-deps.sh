@@ -49,6 +49,8 @@ PACKAGES=(
   libmuparser-dev
   # test-only: dcmtk's dcmdspfn checks the DICOM grayscale display function
   dcmtk
+  # benchmarks only: libqpdf's object handles run beside the PDF values
+  libqpdf-dev
 )
 
 missing=()

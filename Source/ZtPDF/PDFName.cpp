@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
+#include <string_view>
+#include <unordered_map>
 
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
@@ -77,6 +80,10 @@ struct NameTable {
 
   void* const mutex;
   NameEntry* heads[kBuckets] = {};
+  // Every entry by its text, so that finding a name does not walk a bucket:
+  // names often share their first bytes ("F1", "F2" ...), which would put
+  // thousands of them into one list. The buckets keep the listing order.
+  std::unordered_map<std::string_view, NameEntry*> index;
   // Changed under the lock, read without it.
   std::atomic<int> count{0};
 };
@@ -137,17 +144,21 @@ char* Intern(const char* text, bool permanent) {
   if (!text) text = "";
   NameTable& table = gTable.Get();
   const TableLock hold(table);
+  const std::string_view key(text);
+  if (auto found = table.index.find(key); found != table.index.end()) return found->second->Text();
   NameEntry*& head = table.heads[static_cast<unsigned char>(text[0])];
-  for (NameEntry* entry = head; entry; entry = entry->next) {
-    if (std::strcmp(entry->Text(), text) == 0) return entry->Text();
-  }
-  const std::size_t length = std::strlen(text);
-  auto* entry = static_cast<NameEntry*>(gAllocate.load(std::memory_order_acquire)(sizeof(NameEntry) + length + 1));
+  auto* entry = static_cast<NameEntry*>(gAllocate.load(std::memory_order_acquire)(sizeof(NameEntry) + key.size() + 1));
   if (!entry) ZT_THROW(ZtErr::MemFullErr);
   entry->permanent = permanent;
   entry->previous = nullptr;
   entry->next = head;
-  std::memcpy(entry->Text(), text, length + 1);
+  std::memcpy(entry->Text(), text, key.size() + 1);
+  try {
+    table.index.emplace(std::string_view(entry->Text(), key.size()), entry);
+  } catch (const std::bad_alloc&) {
+    std::free(entry);
+    ZT_THROW(ZtErr::MemFullErr);
+  }
   if (head) head->previous = entry;
   head = entry;
   table.count.fetch_add(1, std::memory_order_relaxed);
@@ -214,6 +225,7 @@ void PDFClearNameList() {
         }
         kept = entry;
       } else {
+        table->index.erase(std::string_view(entry->Text()));
         std::free(entry);
         table->count.fetch_sub(1, std::memory_order_relaxed);
       }
