@@ -73,7 +73,8 @@ void BM_PDFKidsArray(benchmark::State& state) {
     }
     int found = 0;
     const PDFObj list = pages.DictGet(kidsKey);
-    for (int i = 0; i < list.ArrayGetLength(); ++i) found += list.ArrayGet(i).DictGet(type).IsName(page) ? 1 : 0;
+    for (int i = 0; i < list.ArrayGetLength(); ++i)
+      found += list.ArrayGet(i).DictGet(type).IsName(page) ? 1 : 0;
     if (found != kKids) state.SkipWithError("kids missing");
     doc->Delete();
   }
@@ -124,7 +125,8 @@ void BM_PDFResourceDict(benchmark::State& state) {
       fonts.DictPut(PDFString2Name(keys[i].c_str(), false), doc->NewInteger(false, i), true);
     }
     long sum = 0;
-    for (int i = 0; i < kResources; ++i) sum += fonts.DictGet(PDFString2Name(keys[i].c_str(), false)).GetInt();
+    for (int i = 0; i < kResources; ++i)
+      sum += fonts.DictGet(PDFString2Name(keys[i].c_str(), false)).GetInt();
     if (sum != static_cast<long>(kResources) * (kResources - 1) / 2) state.SkipWithError("keys missing");
     doc->Delete();
   }

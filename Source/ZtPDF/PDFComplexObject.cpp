@@ -5,11 +5,17 @@
 
 std::atomic<int> PDFComplexObject::gCount{0};
 
-PDFComplexObject::PDFComplexObject() { gCount.fetch_add(1, std::memory_order_relaxed); }
+PDFComplexObject::PDFComplexObject() {
+  gCount.fetch_add(1, std::memory_order_relaxed);
+}
 
-PDFComplexObject::~PDFComplexObject() { gCount.fetch_sub(1, std::memory_order_relaxed); }
+PDFComplexObject::~PDFComplexObject() {
+  gCount.fetch_sub(1, std::memory_order_relaxed);
+}
 
-void PDFComplexObject::ResetCounter() { gCount.store(0, std::memory_order_relaxed); }
+void PDFComplexObject::ResetCounter() {
+  gCount.store(0, std::memory_order_relaxed);
+}
 
 void PDFComplexObject::Dump(ZtStream& stream, int level) {
   stream << "Number of PDF Objects: " << gCount.load(std::memory_order_relaxed) << "\n";
@@ -76,7 +82,9 @@ char* PDFDict::FindValue(PDFObj v) const {
   return nullptr;
 }
 
-void PDFDict::SetKey(int /*i*/, char* /*key*/) { ZT_THROW(ZtErr::UndefProc); }
+void PDFDict::SetKey(int /*i*/, char* /*key*/) {
+  ZT_THROW(ZtErr::UndefProc);
+}
 
 PDFArray::PDFArray(int capacity) : mSlots(capacity > 0 ? capacity : 0) {}
 

@@ -23,7 +23,9 @@ PDFDocInterface* NewPDFDoc() {
 
 // The object table
 
-IndirectObjectTable::IndirectObjectTable() { Reset(); }
+IndirectObjectTable::IndirectObjectTable() {
+  Reset();
+}
 
 IndirectObjectTable::~IndirectObjectTable() {
   for (Entry*& page : mPages) {
@@ -96,24 +98,38 @@ void PDFDoc::Init() {
   DestroyDirect(mID);
 }
 
-void PDFDoc::Close() { Init(); }
+void PDFDoc::Close() {
+  Init();
+}
 
 PDFObj PDFDoc::Made(PDFObj value, bool indirect) {
   value.SetDocument(this);
   return indirect ? MakeIndirect(value, 0, 0) : value;
 }
 
-PDFObj PDFDoc::NewNull() { return PDFObj::NewNull(); }
+PDFObj PDFDoc::NewNull() {
+  return PDFObj::NewNull();
+}
 
-PDFObj PDFDoc::NewArray(bool indirect, int capacity) { return Made(PDFObj::NewArray(capacity), indirect); }
+PDFObj PDFDoc::NewArray(bool indirect, int capacity) {
+  return Made(PDFObj::NewArray(capacity), indirect);
+}
 
-PDFObj PDFDoc::NewBoolean(bool indirect, bool value) { return Made(PDFObj::NewBoolean(value), indirect); }
+PDFObj PDFDoc::NewBoolean(bool indirect, bool value) {
+  return Made(PDFObj::NewBoolean(value), indirect);
+}
 
-PDFObj PDFDoc::NewDict(bool indirect, int capacity) { return Made(PDFObj::NewDict(capacity), indirect); }
+PDFObj PDFDoc::NewDict(bool indirect, int capacity) {
+  return Made(PDFObj::NewDict(capacity), indirect);
+}
 
-PDFObj PDFDoc::NewInteger(bool indirect, int value) { return Made(PDFObj::NewInteger(value), indirect); }
+PDFObj PDFDoc::NewInteger(bool indirect, int value) {
+  return Made(PDFObj::NewInteger(value), indirect);
+}
 
-PDFObj PDFDoc::NewFloat(bool indirect, float value) { return Made(PDFObj::NewFloat(value), indirect); }
+PDFObj PDFDoc::NewFloat(bool indirect, float value) {
+  return Made(PDFObj::NewFloat(value), indirect);
+}
 
 PDFObj PDFDoc::NewString(bool indirect, const char* bytes, int length) {
   return Made(PDFObj::NewString(bytes, length), indirect);
@@ -159,8 +175,9 @@ void PDFDoc::DeleteObject(PDFObj obj, bool destroyDeep) {
   const int number = obj.GetObjNum();
   PDFObj value = Resolve(number);
   IndirectObjectTable::Entry& entry = mTable.Get(number);
-  entry.flags = static_cast<uint8_t>((entry.flags | IndirectObjectTable::kFree | IndirectObjectTable::kModified) &
-                                     ~IndirectObjectTable::kLoaded);
+  entry.flags =
+      static_cast<uint8_t>((entry.flags | IndirectObjectTable::kFree | IndirectObjectTable::kModified) &
+                           ~IndirectObjectTable::kLoaded);
   entry.generation += 1;
   entry.object = PDFObj::Null;
   if (number == mRoot) mRoot = 0;
@@ -196,8 +213,9 @@ PDFObj PDFDoc::MakeIndirect(PDFObj obj, int number, int generation) {
   IndirectObjectTable::Entry& entry = mTable.Get(number);
   entry.object = obj;
   entry.generation = generation;
-  entry.flags = static_cast<uint8_t>((entry.flags | IndirectObjectTable::kInUse | IndirectObjectTable::kLoaded) &
-                                     ~IndirectObjectTable::kFree);
+  entry.flags =
+      static_cast<uint8_t>((entry.flags | IndirectObjectTable::kInUse | IndirectObjectTable::kLoaded) &
+                           ~IndirectObjectTable::kFree);
   const PDFObj reference = MakeReference(number, generation);
   reference.FixContainer();
   return reference;
@@ -241,9 +259,13 @@ void PDFDoc::SetObjectModified(int number, bool modified) {
   }
 }
 
-bool PDFDoc::GetObjectModified(int number) { return mTable.Get(number).Has(IndirectObjectTable::kModified); }
+bool PDFDoc::GetObjectModified(int number) {
+  return mTable.Get(number).Has(IndirectObjectTable::kModified);
+}
 
-IndirectObjectTable::Entry& PDFDoc::GetEntry(int number) { return mTable.Get(number); }
+IndirectObjectTable::Entry& PDFDoc::GetEntry(int number) {
+  return mTable.Get(number);
+}
 
 ZtFilter* PDFDoc::CreateDecryptionFilterForObject(int /*number*/, int /*generation*/, bool /*forStream*/,
                                                   bool /*decode*/) {
@@ -278,7 +300,8 @@ PDFObj PDFDoc::CopyObject(PDFObj obj, bool deep, bool keepDirect, bool checkDefi
 void PDFDoc::CopyDict(PDFObj source, PDFObj target, bool deep) {
   CopyMap copies;
   for (int i = 0; i < source.DictGetLength(); ++i) {
-    target.DictPut(source.DictGetKey(i), CopyValue(source.DictGetValue(i), deep, false, false, copies), false);
+    target.DictPut(source.DictGetKey(i), CopyValue(source.DictGetValue(i), deep, false, false, copies),
+                   false);
   }
 }
 
@@ -307,8 +330,8 @@ PDFObj PDFDoc::CopyResolved(PDFObj value, bool deep, bool checkDefined, CopyMap&
       PDFObj dict = NewDict(false, value.DictGetLength());
       try {
         for (int i = 0; i < value.DictGetLength(); ++i) {
-          dict.DictPut(value.DictGetKey(i), CopyValue(value.DictGetValue(i), deep, false, checkDefined, copies),
-                       false);
+          dict.DictPut(value.DictGetKey(i),
+                       CopyValue(value.DictGetValue(i), deep, false, checkDefined, copies), false);
         }
       } catch (...) {
         dict.Destroy(true);

@@ -41,8 +41,8 @@ class PDFDocInterface {
   // encoded, lengthHint and copy) with dict (a new dictionary when dict is
   // none; a shallow copy of it with copyDict). A dictionary without "Length"
   // gets an indirect -1 there, filled in when the stream is written.
-  virtual PDFObj NewStream(bool indirect, ZtStream* data, bool adopt, long position, bool encoded, PDFObj dict,
-                           bool copyDict, PDFObj ignored, long lengthHint, bool copy) = 0;
+  virtual PDFObj NewStream(bool indirect, ZtStream* data, bool adopt, long position, bool encoded,
+                           PDFObj dict, bool copyDict, PDFObj ignored, long lengthHint, bool copy) = 0;
   virtual PDFObj NewInteger(bool indirect, int value) = 0;
   virtual PDFObj NewFloat(bool indirect, float value) = 0;
   virtual PDFObj NewString(bool indirect, const char* bytes, int length) = 0;
@@ -87,7 +87,8 @@ class PDFDocInterface {
   virtual int GetObjectCount() = 0;
 
   // The filter that decrypts one object's data, or none (nothing to decrypt).
-  virtual ZtFilter* CreateDecryptionFilterForObject(int number, int generation, bool forStream, bool decode) = 0;
+  virtual ZtFilter* CreateDecryptionFilterForObject(int number, int generation, bool forStream,
+                                                    bool decode) = 0;
   virtual bool IsUserAuthenticated() = 0;
   virtual ZtString GetPDFVersion() = 0;
   virtual void SetPDFVersion(const ZtString& version) = 0;

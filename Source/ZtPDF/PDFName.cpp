@@ -17,6 +17,7 @@ constinit PDFNameSlots gNames;
 
 namespace {
 
+// clang-format off
 constexpr const char* kPredefinedTexts[PDFN::kCount] = {
     "obj", "Type", "trailer", "XRef", "xref", "f", "n", "Prev", "Catalog", "startxref", "endobj",
     "Root", "Info", "<<", ">>", "[", "]", "stream", "endstream", "Filter", "Length", "R",
@@ -48,6 +49,7 @@ constexpr const char* kPredefinedTexts[PDFN::kCount] = {
     "Difference", "Exclusion", "Hue", "Color", "Luminosity", "BM", "Group", "Colorants",
     "NChannel", "_Zt_DCTQUALITY",
 };
+// clang-format on
 
 // One interned text: the bucket links and the text with its NUL right behind
 // the entry, in one allocation.
@@ -124,7 +126,9 @@ class NameTableRecord : private ZtProcessRelease {
 
 constinit NameTableRecord gTable;
 
-void* DefaultAllocate(std::size_t bytes) { return std::malloc(bytes); }
+void* DefaultAllocate(std::size_t bytes) {
+  return std::malloc(bytes);
+}
 
 constinit std::atomic<PDFNameAllocator> gAllocate{&DefaultAllocate};
 
@@ -147,7 +151,8 @@ char* Intern(const char* text, bool permanent) {
   const std::string_view key(text);
   if (auto found = table.index.find(key); found != table.index.end()) return found->second->Text();
   NameEntry*& head = table.heads[static_cast<unsigned char>(text[0])];
-  auto* entry = static_cast<NameEntry*>(gAllocate.load(std::memory_order_acquire)(sizeof(NameEntry) + key.size() + 1));
+  auto* entry =
+      static_cast<NameEntry*>(gAllocate.load(std::memory_order_acquire)(sizeof(NameEntry) + key.size() + 1));
   if (!entry) ZT_THROW(ZtErr::MemFullErr);
   entry->permanent = permanent;
   entry->previous = nullptr;
@@ -171,11 +176,17 @@ char* PDFString2Name(const unsigned char* text, bool permanent) {
   return Intern(reinterpret_cast<const char*>(text), permanent);
 }
 
-char* PDFString2Name(const char* text, bool permanent) { return Intern(text, permanent); }
+char* PDFString2Name(const char* text, bool permanent) {
+  return Intern(text, permanent);
+}
 
-char* PDFString2Name(const ZtString& text, bool permanent) { return Intern(text.c_str(), permanent); }
+char* PDFString2Name(const ZtString& text, bool permanent) {
+  return Intern(text.c_str(), permanent);
+}
 
-ZtString PDFName2String(char* name) { return ZtString(name); }
+ZtString PDFName2String(char* name) {
+  return ZtString(name);
+}
 
 const char* PDFName2String(char* name, char* buffer, int size) {
   if (!name) return "";
@@ -258,4 +269,6 @@ void PDFNameSlots::Clear() {
   for (std::atomic<char*>& slot : mSlots) slot.store(nullptr, std::memory_order_release);
 }
 
-const char* PDFNameSlots::Text(PDFN::Id id) { return kPredefinedTexts[id]; }
+const char* PDFNameSlots::Text(PDFN::Id id) {
+  return kPredefinedTexts[id];
+}

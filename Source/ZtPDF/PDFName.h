@@ -50,6 +50,7 @@ PDFNameAllocator PDFSetNameAllocator(PDFNameAllocator allocator);
 // keywords, macros of common headers or punctuation carry a spelled-out name
 // (PDFNameSlots::Text gives the PDF text of each).
 namespace PDFN {
+// clang-format off
 enum Id : int {
   obj, Type, trailer, XRef, xref, f, n, Prev, Catalog, startxref, endobj, Root, Info, DictBegin,
   DictEnd, ArrayBegin, ArrayEnd, stream, endstream, Filter, Length, R, ASCIIHexDecode, FlateDecode,
@@ -76,6 +77,7 @@ enum Id : int {
   Zt_DCTQUALITY,
   kCount
 };
+// clang-format on
 }  // namespace PDFN
 
 // The slots of the predefined names. A slot is read without a lock; an empty

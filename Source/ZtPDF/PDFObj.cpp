@@ -35,13 +35,21 @@ void ThrowPDF(int code, const ZtString& text, const char* file, int line, long o
   throw ZtError(ZtErr::PDFErr, name.c_str(), offset >= 0 ? detail.c_str() : nullptr, file, file ? line : 0);
 }
 
-PDFObj PDFObj::NewNull() { return Null; }
+PDFObj PDFObj::NewNull() {
+  return Null;
+}
 
-PDFObj PDFObj::NewBoolean(bool value) { return PDFObj(kPDFBool, value ? 1 : 0); }
+PDFObj PDFObj::NewBoolean(bool value) {
+  return PDFObj(kPDFBool, value ? 1 : 0);
+}
 
-PDFObj PDFObj::NewInteger(int value) { return PDFObj(kPDFInt, static_cast<uint32_t>(value)); }
+PDFObj PDFObj::NewInteger(int value) {
+  return PDFObj(kPDFInt, static_cast<uint32_t>(value));
+}
 
-PDFObj PDFObj::NewFloat(float value) { return PDFObj(kPDFReal, std::bit_cast<uint32_t>(value)); }
+PDFObj PDFObj::NewFloat(float value) {
+  return PDFObj(kPDFReal, std::bit_cast<uint32_t>(value));
+}
 
 PDFObj PDFObj::NewName(char* name, bool solidus) {
   if (!name) PDF_THROW(15, "pdfErrBadParm");
@@ -76,21 +84,34 @@ PDFObj PDFObj::NewReference(int number, int generation, PDFDocInterface* documen
   return reference;
 }
 
-PDFObj PDFObj::FromComplex(int type, PDFComplexObject* object) { return PDFObj(type, FromPointer(object)); }
+PDFObj PDFObj::FromComplex(int type, PDFComplexObject* object) {
+  return PDFObj(type, FromPointer(object));
+}
 
 const char* PDFObj::TypeName(int code) {
   switch (code) {
-    case kPDFNull: return "null";
-    case kPDFInt: return "int";
-    case kPDFReal: return "real";
-    case kPDFBool: return "bool";
-    case kPDFName: return "name";
-    case kPDFString: return "string";
-    case kPDFDict: return "dict";
-    case kPDFArray: return "array";
-    case kPDFStream: return "stream";
-    case kPDFRef: return "ref";
-    default: return "?";
+    case kPDFNull:
+      return "null";
+    case kPDFInt:
+      return "int";
+    case kPDFReal:
+      return "real";
+    case kPDFBool:
+      return "bool";
+    case kPDFName:
+      return "name";
+    case kPDFString:
+      return "string";
+    case kPDFDict:
+      return "dict";
+    case kPDFArray:
+      return "array";
+    case kPDFStream:
+      return "stream";
+    case kPDFRef:
+      return "ref";
+    default:
+      return "?";
   }
 }
 
@@ -242,16 +263,22 @@ char* PDFObj::GetText(char* buffer, int size) const {
   return buffer;
 }
 
-void PDFObj::SetText(const ZtString& text) const { ResolvedOf(kPDFString).PointerValue<PDFString>()->SetText(text); }
+void PDFObj::SetText(const ZtString& text) const {
+  ResolvedOf(kPDFString).PointerValue<PDFString>()->SetText(text);
+}
 
 void PDFObj::SetText(const char* text) const {
   ResolvedOf(kPDFString).PointerValue<PDFString>()->SetText(ZtString(text));
   SetModified(true);
 }
 
-void PDFObj::SetHexFlag(bool hex) const { ResolvedOf(kPDFString).PointerValue<PDFString>()->SetHex(hex); }
+void PDFObj::SetHexFlag(bool hex) const {
+  ResolvedOf(kPDFString).PointerValue<PDFString>()->SetHex(hex);
+}
 
-bool PDFObj::GetHexFlag() const { return ResolvedOf(kPDFString).PointerValue<PDFString>()->GetHex(); }
+bool PDFObj::GetHexFlag() const {
+  return ResolvedOf(kPDFString).PointerValue<PDFString>()->GetHex();
+}
 
 int PDFObj::StringGetLength() const {
   const PDFObj v = Resolved();
@@ -262,9 +289,13 @@ int PDFObj::StringGetLength() const {
 
 // Arrays
 
-int PDFObj::ArrayGetLength() const { return ResolvedOf(kPDFArray).PointerValue<PDFArray>()->GetLength(); }
+int PDFObj::ArrayGetLength() const {
+  return ResolvedOf(kPDFArray).PointerValue<PDFArray>()->GetLength();
+}
 
-PDFObj PDFObj::ArrayGet(int i) const { return ResolvedOf(kPDFArray).PointerValue<PDFArray>()->Get(i); }
+PDFObj PDFObj::ArrayGet(int i) const {
+  return ResolvedOf(kPDFArray).PointerValue<PDFArray>()->Get(i);
+}
 
 void PDFObj::ArrayPut(int i, PDFObj v, bool destroyOld) const {
   auto* array = ResolvedOf(kPDFArray).PointerValue<PDFArray>();
@@ -321,15 +352,25 @@ int PDFObj::ArrayFind(PDFObj v) const {
 
 // Dictionaries
 
-int PDFObj::DictGetLength() const { return ResolvedDict().PointerValue<PDFDict>()->GetLength(); }
+int PDFObj::DictGetLength() const {
+  return ResolvedDict().PointerValue<PDFDict>()->GetLength();
+}
 
-PDFObj PDFObj::DictGet(char* key) const { return ResolvedDict().PointerValue<PDFDict>()->Get(key); }
+PDFObj PDFObj::DictGet(char* key) const {
+  return ResolvedDict().PointerValue<PDFDict>()->Get(key);
+}
 
-bool PDFObj::DictKnown(char* key) const { return ResolvedDict().PointerValue<PDFDict>()->Known(key); }
+bool PDFObj::DictKnown(char* key) const {
+  return ResolvedDict().PointerValue<PDFDict>()->Known(key);
+}
 
-char* PDFObj::DictGetKey(int i) const { return ResolvedDict().PointerValue<PDFDict>()->GetKey(i); }
+char* PDFObj::DictGetKey(int i) const {
+  return ResolvedDict().PointerValue<PDFDict>()->GetKey(i);
+}
 
-PDFObj PDFObj::DictGetValue(int i) const { return ResolvedDict().PointerValue<PDFDict>()->GetValue(i); }
+PDFObj PDFObj::DictGetValue(int i) const {
+  return ResolvedDict().PointerValue<PDFDict>()->GetValue(i);
+}
 
 void PDFObj::DictPut(char* key, PDFObj v, bool destroyOld) const {
   auto* dict = ResolvedDict().PointerValue<PDFDict>();
@@ -362,11 +403,17 @@ void PDFObj::DictRemove(char* key, bool destroy) const {
   SetModified(true);
 }
 
-void PDFObj::DictRemoveIndexed(int i, bool destroy) const { DictRemove(DictGetKey(i), destroy); }
+void PDFObj::DictRemoveIndexed(int i, bool destroy) const {
+  DictRemove(DictGetKey(i), destroy);
+}
 
-char* PDFObj::DictFind(PDFObj v) const { return ResolvedDict().PointerValue<PDFDict>()->FindValue(v); }
+char* PDFObj::DictFind(PDFObj v) const {
+  return ResolvedDict().PointerValue<PDFDict>()->FindValue(v);
+}
 
-void PDFObj::DictSetKey(int i, char* key) const { ResolvedDict().PointerValue<PDFDict>()->SetKey(i, key); }
+void PDFObj::DictSetKey(int i, char* key) const {
+  ResolvedDict().PointerValue<PDFDict>()->SetKey(i, key);
+}
 
 int PDFObj::DictGetInt(char* key, int fallback) const {
   const PDFObj v = DictGet(key);
@@ -540,16 +587,33 @@ ZtString PDFObj::DisplayText() const {
 void PDFObj::ThrowTypeCheck(int expected) const {
   int code = 9;
   switch (static_cast<unsigned>(expected)) {
-    case kPDFBool: code = 1; break;
+    case kPDFBool:
+      code = 1;
+      break;
     case kPDFInt:
-    case kPDFReal: code = 2; break;
-    case kPDFName: code = 3; break;
-    case kPDFDict: code = 4; break;
-    case kPDFArray: code = 5; break;
-    case kPDFStream: code = 6; break;
-    case kPDFNull: code = 7; break;
-    case kPDFString: code = 8; break;
-    default: break;
+    case kPDFReal:
+      code = 2;
+      break;
+    case kPDFName:
+      code = 3;
+      break;
+    case kPDFDict:
+      code = 4;
+      break;
+    case kPDFArray:
+      code = 5;
+      break;
+    case kPDFStream:
+      code = 6;
+      break;
+    case kPDFNull:
+      code = 7;
+      break;
+    case kPDFString:
+      code = 8;
+      break;
+    default:
+      break;
   }
   ZtString text;
   text.printf("expected %s, not %s", TypeName(expected), TypeName(Resolved().GetType()));

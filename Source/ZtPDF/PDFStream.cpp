@@ -54,7 +54,9 @@ ZtStream* BuildEncodingChain(ZtStream* out, PDFObj filters, PDFObj /*dictionary*
   return out;
 }
 
-bool HasDecoder(char* /*name*/, PDFObj /*parameters*/) { return false; }
+bool HasDecoder(char* /*name*/, PDFObj /*parameters*/) {
+  return false;
+}
 
 // Releases a stream reference when the scope ends, unless handed on.
 class StreamHold {
@@ -247,9 +249,13 @@ PDFObj PDFObj::NewStream(ZtStream* data, bool adopt, long position, bool encoded
   return FromComplex(kPDFStream, stream);
 }
 
-PDFObj PDFObj::StreamDict() const { return ResolvedOf(kPDFStream).CheckedStream()->GetDict(); }
+PDFObj PDFObj::StreamDict() const {
+  return ResolvedOf(kPDFStream).CheckedStream()->GetDict();
+}
 
-void PDFObj::StreamSetDict(PDFObj dictionary) const { ResolvedOf(kPDFStream).CheckedStream()->SetDict(dictionary); }
+void PDFObj::StreamSetDict(PDFObj dictionary) const {
+  ResolvedOf(kPDFStream).CheckedStream()->SetDict(dictionary);
+}
 
 void PDFObj::StreamSetStream(ZtStream* data, bool adopt, bool encoded) const {
   PDFStream* stream = ResolvedOf(kPDFStream).CheckedStream();
@@ -272,4 +278,6 @@ void PDFObj::StreamWrite(ZtStream* out, bool encode) const {
   stream->WriteData(out, encode);
 }
 
-bool PDFObj::CanDecode() const { return ResolvedOf(kPDFStream).CheckedStream()->CanDecode(); }
+bool PDFObj::CanDecode() const {
+  return ResolvedOf(kPDFStream).CheckedStream()->CanDecode();
+}

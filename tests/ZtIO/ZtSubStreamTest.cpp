@@ -50,7 +50,10 @@ TEST(ZtSubStreamTest, PositionsCountWithinTheWindow) {
     long expected;
   };
   const Case cases[] = {
-      {3, kZtSeekFromEnd, 7}, {-3, kZtSeekFromEnd, 7}, {2, kZtSeekFromStart, 2}, {5, kZtSeekRelative, 7},
+      {3, kZtSeekFromEnd, 7},
+      {-3, kZtSeekFromEnd, 7},
+      {2, kZtSeekFromStart, 2},
+      {5, kZtSeekRelative, 7},
   };
   for (const Case& c : cases) {
     window.SetPosition(c.offset, c.mode);

@@ -16,13 +16,16 @@ using zttest::Name;
 
 class PDFDocTest : public zttest::PDFTest {};
 
-std::string PDFMessage(const ZtError& error) { return error.GetErrName(); }
+std::string PDFMessage(const ZtError& error) {
+  return error.GetErrName();
+}
 
 // Records what a walk shows: references by number, other values by type.
 class Recorder : public ObjEnum {
  public:
   bool Proc(PDFObj obj) override {
-    seen.push_back(obj.IsReference() ? "R" + std::to_string(obj.GetObjNum()) : PDFObj::TypeName(obj.GetType()));
+    seen.push_back(obj.IsReference() ? "R" + std::to_string(obj.GetObjNum())
+                                     : PDFObj::TypeName(obj.GetType()));
     return seen.size() < stopAfter;
   }
   std::vector<std::string> seen;
@@ -109,7 +112,8 @@ TEST_F(PDFDocTest, RootIsAReferenceOrNothing) {
 TEST_F(PDFDocTest, StreamsWithoutLengthGetAnIndirectPlaceholder) {
   PDFDoc* doc = NewDoc();
   ZtBuffer* data = new ZtBuffer("abc", 3);
-  const PDFObj stream = doc->NewStream(true, data, true, 0, false, PDFObj::Null, false, PDFObj::Null, -1, false);
+  const PDFObj stream =
+      doc->NewStream(true, data, true, 0, false, PDFObj::Null, false, PDFObj::Null, -1, false);
   EXPECT_EQ(stream.GetObjNum(), 1);
   const PDFObj length = stream.DictGet(N(PDFN::Length));
   ASSERT_TRUE(length.IsReference());
@@ -268,7 +272,8 @@ class GraphComparison {
     if (a.IsReference()) {
       auto [it, added] = mPairs.emplace(a.GetObjNum(), b.GetObjNum());
       if (!added) {
-        return it->second == b.GetObjNum() ? ::testing::AssertionSuccess() : Fail(path, "references pair up differently");
+        return it->second == b.GetObjNum() ? ::testing::AssertionSuccess()
+                                           : Fail(path, "references pair up differently");
       }
       a = a.Resolve();
       b = b.Resolve();
@@ -291,7 +296,8 @@ class GraphComparison {
         }
         return ::testing::AssertionSuccess();
       case kPDFString:
-        if (!(a.GetText() == b.GetText()) || a.GetHexFlag() != b.GetHexFlag()) return Fail(path, "strings differ");
+        if (!(a.GetText() == b.GetText()) || a.GetHexFlag() != b.GetHexFlag())
+          return Fail(path, "strings differ");
         if (a.GetComplex() == b.GetComplex()) return Fail(path, "string shared, not copied");
         return ::testing::AssertionSuccess();
       default:
@@ -312,16 +318,22 @@ class GraphComparison {
 PDFObj RandomValue(PDFDoc* doc, ZtRandom& random, std::vector<PDFObj>& indirect, int depth) {
   const int kind = static_cast<int>(random.Random() * (depth > 2 ? 6 : 9));
   switch (kind) {
-    case 0: return PDFObj::NewInteger(static_cast<int>(random.Random() * 2000) - 1000);
-    case 1: return PDFObj::NewFloat(static_cast<float>(random.Random() * 10 - 5));
-    case 2: return PDFObj::NewBoolean(random.Random() < 0.5);
-    case 3: return doc->NewName(false, Name(("K" + std::to_string(static_cast<int>(random.Random() * 20))).c_str()), true);
+    case 0:
+      return PDFObj::NewInteger(static_cast<int>(random.Random() * 2000) - 1000);
+    case 1:
+      return PDFObj::NewFloat(static_cast<float>(random.Random() * 10 - 5));
+    case 2:
+      return PDFObj::NewBoolean(random.Random() < 0.5);
+    case 3:
+      return doc->NewName(false, Name(("K" + std::to_string(static_cast<int>(random.Random() * 20))).c_str()),
+                          true);
     case 4: {
       PDFObj s = doc->NewString(false, std::string("a\0b", 3).c_str(), 3);
       s.SetHexFlag(random.Random() < 0.5);
       return s;
     }
-    case 5: return indirect[static_cast<size_t>(random.Random() * static_cast<double>(indirect.size()))];
+    case 5:
+      return indirect[static_cast<size_t>(random.Random() * static_cast<double>(indirect.size()))];
     case 6: {
       PDFObj array = doc->NewArray(false, 0);
       const int n = static_cast<int>(random.Random() * 5);
@@ -332,7 +344,8 @@ PDFObj RandomValue(PDFDoc* doc, ZtRandom& random, std::vector<PDFObj>& indirect,
       PDFObj dict = doc->NewDict(false, 0);
       const int n = static_cast<int>(random.Random() * 5);
       for (int i = 0; i < n; ++i) {
-        dict.DictPut(Name(("k" + std::to_string(i)).c_str()), RandomValue(doc, random, indirect, depth + 1), true);
+        dict.DictPut(Name(("k" + std::to_string(i)).c_str()), RandomValue(doc, random, indirect, depth + 1),
+                     true);
       }
       return dict;
     }
@@ -348,7 +361,8 @@ TEST_F(PDFDocTest, ADeepCopyIntoASecondDocumentComparesEqualNodeByNode) {
   for (int i = 0; i < kObjects; ++i) indirect.push_back(source->NewDict(true, 0));
   for (int i = 0; i < kObjects; ++i) {
     for (int k = 0; k < 4; ++k) {
-      indirect[i].DictPut(Name(("e" + std::to_string(k)).c_str()), RandomValue(source, random, indirect, 0), true);
+      indirect[i].DictPut(Name(("e" + std::to_string(k)).c_str()), RandomValue(source, random, indirect, 0),
+                          true);
     }
   }
   indirect[kObjects - 1].DictPut(Name("Back"), indirect[0], true);

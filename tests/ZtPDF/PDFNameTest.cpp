@@ -117,12 +117,24 @@ TEST(PDFNameTest, PredefinedSlotsHoldTheirTexts) {
     const char* text;
   };
   const Case cases[] = {
-      {PDFN::obj, "obj"},           {PDFN::DictBegin, "<<"},         {PDFN::ArrayEnd, "]"},
-      {PDFN::f, "f"},               {PDFN::F, "F"},                  {PDFN::q, "q"},
-      {PDFN::Q, "Q"},               {PDFN::D, "D"},                  {PDFN::fStar, "f*"},
-      {PDFN::and_, "and"},          {PDFN::None_, "None"},           {PDFN::Zero, "0"},
-      {PDFN::Quote, "'"},           {PDFN::DoubleQuote, "\""},       {PDFN::Zt_VALUES, "_Zt_VALUES"},
-      {PDFN::FFilter, "FFilter"},   {PDFN::FDecodeParms, "FDecodeParms"}, {PDFN::NChannel, "NChannel"},
+      {PDFN::obj, "obj"},
+      {PDFN::DictBegin, "<<"},
+      {PDFN::ArrayEnd, "]"},
+      {PDFN::f, "f"},
+      {PDFN::F, "F"},
+      {PDFN::q, "q"},
+      {PDFN::Q, "Q"},
+      {PDFN::D, "D"},
+      {PDFN::fStar, "f*"},
+      {PDFN::and_, "and"},
+      {PDFN::None_, "None"},
+      {PDFN::Zero, "0"},
+      {PDFN::Quote, "'"},
+      {PDFN::DoubleQuote, "\""},
+      {PDFN::Zt_VALUES, "_Zt_VALUES"},
+      {PDFN::FFilter, "FFilter"},
+      {PDFN::FDecodeParms, "FDecodeParms"},
+      {PDFN::NChannel, "NChannel"},
       {PDFN::Zt_DCTQUALITY, "_Zt_DCTQUALITY"},
   };
   for (const Case& c : cases) {
@@ -140,13 +152,16 @@ TEST(PDFNameTest, InitFillsEverySlotButTheQualityKey) {
   EmptyNameTable();
   PDFInitNames();
   EXPECT_EQ(PDFStringCount(), 273);
-  for (int id = 0; id < PDFN::Zt_DCTQUALITY; ++id) EXPECT_NE(gNames.Peek(static_cast<PDFN::Id>(id)), nullptr) << id;
+  for (int id = 0; id < PDFN::Zt_DCTQUALITY; ++id)
+    EXPECT_NE(gNames.Peek(static_cast<PDFN::Id>(id)), nullptr) << id;
   EXPECT_EQ(gNames.Peek(PDFN::Zt_DCTQUALITY), nullptr);
   gNames[PDFN::Zt_DCTQUALITY];
   EXPECT_EQ(PDFStringCount(), 274);
 }
 
-void* NoMemory(std::size_t) { return nullptr; }
+void* NoMemory(std::size_t) {
+  return nullptr;
+}
 
 TEST(PDFNameTest, RunningOutOfMemoryIsAnErrorNotASharedName) {
   char* known = PDFString2Name("KnownBefore", false);

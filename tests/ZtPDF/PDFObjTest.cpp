@@ -13,7 +13,9 @@ using zttest::Name;
 
 class PDFObjTest : public zttest::PDFTest {};
 
-std::string PDFMessage(const ZtError& error) { return error.GetErrName(); }
+std::string PDFMessage(const ZtError& error) {
+  return error.GetErrName();
+}
 
 TEST_F(PDFObjTest, NumbersReadAsIntAndFloat) {
   struct Case {
@@ -22,7 +24,7 @@ TEST_F(PDFObjTest, NumbersReadAsIntAndFloat) {
     float asFloat;
   };
   const Case cases[] = {
-      {PDFObj::NewFloat(2.5f), 3, 2.5f},   {PDFObj::NewFloat(2.4f), 2, 2.4f},
+      {PDFObj::NewFloat(2.5f), 3, 2.5f},    {PDFObj::NewFloat(2.4f), 2, 2.4f},
       {PDFObj::NewFloat(-2.4f), -1, -2.4f}, {PDFObj::NewFloat(-2.5f), -2, -2.5f},
       {PDFObj::NewInteger(-7), -7, -7.0f},  {PDFObj::NewFloat(0.49f), 0, 0.49f},
   };
@@ -59,8 +61,10 @@ TEST_F(PDFObjTest, TypeChecksMapExpectedTypesToCodes) {
     int expected;
     const char* text;
   };
-  const Case cases[] = {{kPDFDict, "expected dict, not int"},     {kPDFBool, "expected bool, not int"},
-                        {kPDFStream, "expected stream, not int"}, {-3, "expected ?, not int"},
+  const Case cases[] = {{kPDFDict, "expected dict, not int"},
+                        {kPDFBool, "expected bool, not int"},
+                        {kPDFStream, "expected stream, not int"},
+                        {-3, "expected ?, not int"},
                         {kPDFRef, "expected ref, not int"}};
   for (const Case& c : cases) {
     const ZtError error = zttest::ErrorOf([&] { number.ThrowTypeCheck(c.expected); });
@@ -84,7 +88,8 @@ TEST_F(PDFObjTest, ThrowPDFTexts) {
     EXPECT_EQ(error.GetErr(), ZtErr::PDFErr);
     EXPECT_EQ(PDFMessage(error), c.expected);
   }
-  const ZtError placed = zttest::ErrorOf([] { ThrowPDF(11, "Bad entry in xref table", "Source/ZtPDF/PDFDoc.cpp", 12, 345); });
+  const ZtError placed =
+      zttest::ErrorOf([] { ThrowPDF(11, "Bad entry in xref table", "Source/ZtPDF/PDFDoc.cpp", 12, 345); });
   EXPECT_EQ(PDFMessage(placed), "Bad entry in xref table");
   EXPECT_STREQ(placed.GetDetail(), "byte 345");
   EXPECT_STREQ(placed.GetFileName(), "PDFDoc.cpp");
@@ -96,7 +101,10 @@ TEST_F(PDFObjTest, DisplayTextShowsEachType) {
   std::string long150(150, 'x');
   PDFObj longText = PDFObj::NewString(long150.data(), 150);
   PDFObj exact101 = PDFObj::NewString(long150.data(), 101);
-  PDFObj binary = PDFObj::NewString("a\xc8" "b\0c", 5);
+  PDFObj binary = PDFObj::NewString(
+      "a\xc8"
+      "b\0c",
+      5);
   PDFObj empty = PDFObj::NewString("", 0);
   PDFObj dict = PDFObj::NewDict(0);
   dict.DictPut(N(PDFN::Type), PDFObj::NewName(N(PDFN::Page), true), false);
@@ -107,13 +115,20 @@ TEST_F(PDFObjTest, DisplayTextShowsEachType) {
     std::string expected;
   };
   const Case cases[] = {
-      {PDFObj::NewFloat(0.1f), "0.1"},   {PDFObj::NewFloat(1.5f), "1.5"},
-      {PDFObj::NewFloat(2.0f), "2"},     {PDFObj::NewFloat(-0.25f), "-0.25"},
-      {PDFObj::NewInteger(-12), "-12"},  {PDFObj::Null, "null"},
-      {PDFObj::NewBoolean(false), "false"}, {PDFObj::NewName(N(PDFN::Type), true), "Type"},
-      {text, "ab..."},                    {longText, std::string(101, 'x') + "..."},
-      {exact101, std::string(101, 'x')}, {binary, "a.b.c"},
-      {empty, ""},                        {dict, "Dict [1]"},
+      {PDFObj::NewFloat(0.1f), "0.1"},
+      {PDFObj::NewFloat(1.5f), "1.5"},
+      {PDFObj::NewFloat(2.0f), "2"},
+      {PDFObj::NewFloat(-0.25f), "-0.25"},
+      {PDFObj::NewInteger(-12), "-12"},
+      {PDFObj::Null, "null"},
+      {PDFObj::NewBoolean(false), "false"},
+      {PDFObj::NewName(N(PDFN::Type), true), "Type"},
+      {text, "ab..."},
+      {longText, std::string(101, 'x') + "..."},
+      {exact101, std::string(101, 'x')},
+      {binary, "a.b.c"},
+      {empty, ""},
+      {dict, "Dict [1]"},
       {array, "Array [1]"},
   };
   for (const Case& c : cases) EXPECT_EQ(zttest::Bytes(c.value.DisplayText()), c.expected);

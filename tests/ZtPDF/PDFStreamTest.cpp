@@ -17,7 +17,9 @@ using zttest::Name;
 
 class PDFStreamTest : public zttest::PDFTest {};
 
-std::string PDFMessage(const ZtError& error) { return error.GetErrName(); }
+std::string PDFMessage(const ZtError& error) {
+  return error.GetErrName();
+}
 
 std::string ReadAll(ZtStream* stream) {
   std::string out;
@@ -49,7 +51,8 @@ TEST_F(PDFStreamTest, SetUpWithCopyTakesLengthBytesAndLeavesTheSource) {
     long position;
     std::string expected;
   };
-  const Case cases[] = {{-2, 0, "0123456789"}, {3, -1, "234"}, {3, 1, "123"}, {0, 4, "456789"}, {-1, 8, "89"}};
+  const Case cases[] = {
+      {-2, 0, "0123456789"}, {3, -1, "234"}, {3, 1, "123"}, {0, 4, "456789"}, {-1, 8, "89"}};
   for (const Case& c : cases) {
     ZtBuffer* source = zttest::NewSource("0123456789");
     source->SetPosition(2, kZtSeekFromStart);
@@ -71,7 +74,8 @@ TEST_F(PDFStreamTest, SetUpWithCopyTakesLengthBytesAndLeavesTheSource) {
 TEST_F(PDFStreamTest, LengthMinusOneOpensTheDataItselfRewound) {
   PDFDoc* doc = NewDoc();
   ZtBuffer* data = zttest::NewSource("plain text");
-  const PDFObj stream = doc->NewStream(true, data, true, 0, false, PDFObj::Null, false, PDFObj::Null, -1, false);
+  const PDFObj stream =
+      doc->NewStream(true, data, true, 0, false, PDFObj::Null, false, PDFObj::Null, -1, false);
   EXPECT_TRUE(stream.DictGet(N(PDFN::Length)).IsInt(-1));
   ZtStream* first = stream.StreamOpenStream(PDFStreamOpenDecoded);
   EXPECT_EQ(first, data);
@@ -89,7 +93,8 @@ TEST_F(PDFStreamTest, ALengthOverAFileStopsThere) {
   const std::string path = folder.WriteFile("data.bin", "ab0123456789tail");
   PDFDoc* doc = NewDoc();
   auto* file = new ZtFile(ZtFileSpec(ZtString(path.c_str())), kZtReadAccess);
-  const PDFObj stream = doc->NewStream(true, file, true, 2, true, DictWithLength(doc, 5), false, PDFObj::Null, 5, false);
+  const PDFObj stream =
+      doc->NewStream(true, file, true, 2, true, DictWithLength(doc, 5), false, PDFObj::Null, 5, false);
   EXPECT_EQ(Open(stream, PDFStreamOpenDecoded), "01234");
   EXPECT_EQ(Open(stream, PDFStreamOpenEncoded), "01234");
   EXPECT_EQ(Open(stream, PDFStreamOpenAsHeld), "01234");
@@ -126,7 +131,8 @@ TEST_F(PDFStreamTest, ExternalFilesAreFollowedOnlyWhereTheDocumentAllowsThem) {
   PDFDoc* doc = NewDoc();
   PDFObj dict = DictWithLength(doc, 6);
   dict.DictPut(N(PDFN::F), doc->NewString(false, folder.Path("missing.txt").c_str(), -1), true);
-  PDFObj stream = doc->NewStream(true, zttest::NewSource("inline"), true, 0, true, dict, false, PDFObj::Null, -1, false);
+  PDFObj stream =
+      doc->NewStream(true, zttest::NewSource("inline"), true, 0, true, dict, false, PDFObj::Null, -1, false);
   EXPECT_ZT_ERROR(stream.StreamOpenStream(PDFStreamOpenAsHeld), ZtErr::FileNotOpen);
 }
 
@@ -134,8 +140,8 @@ TEST_F(PDFStreamTest, TheEncodedFormOfPlainDataFailsAndLeavesNothingOpen) {
   PDFDoc* doc = NewDoc();
   ZtBuffer* data = zttest::NewSource("plain");
   for (int length : {-1, 5}) {
-    const PDFObj stream =
-        doc->NewStream(true, data, false, 0, false, DictWithLength(doc, length), false, PDFObj::Null, -1, false);
+    const PDFObj stream = doc->NewStream(true, data, false, 0, false, DictWithLength(doc, length), false,
+                                         PDFObj::Null, -1, false);
     const long references = data->RefCount();
     const ZtError error = zttest::ErrorOf([&] { stream.StreamOpenStream(PDFStreamOpenEncoded); });
     EXPECT_EQ(PDFMessage(error), "pdfErrMethodNotImplemented");
@@ -147,10 +153,12 @@ TEST_F(PDFStreamTest, TheEncodedFormOfPlainDataFailsAndLeavesNothingOpen) {
 TEST_F(PDFStreamTest, DecryptionParametersMustBeAReference) {
   PDFDoc* doc = NewDoc();
   ZtBuffer* data = zttest::NewSource("secret");
-  PDFObj stream = doc->NewStream(true, data, false, 0, true, DictWithLength(doc, 6), false, PDFObj::Null, -1, false);
+  PDFObj stream =
+      doc->NewStream(true, data, false, 0, true, DictWithLength(doc, 6), false, PDFObj::Null, -1, false);
   stream.StreamSetDecryptionParams(doc->NewInteger(false, 3));
   const long references = data->RefCount();
-  EXPECT_EQ(PDFMessage(zttest::ErrorOf([&] { stream.StreamOpenStream(PDFStreamOpenAsHeld); })), "pdfErrInvalidObj");
+  EXPECT_EQ(PDFMessage(zttest::ErrorOf([&] { stream.StreamOpenStream(PDFStreamOpenAsHeld); })),
+            "pdfErrInvalidObj");
   EXPECT_EQ(data->RefCount(), references);
   // A reference: the document has no decryption set up, so no filter.
   stream.StreamSetDecryptionParams(stream);
@@ -171,8 +179,8 @@ TEST_F(PDFStreamTest, FiltersWithoutADecoderAreNamed) {
   PDFDoc* doc = NewDoc();
   PDFObj dict = DictWithLength(doc, 4);
   dict.DictPut(N(PDFN::Filter), doc->NewName(false, N(PDFN::FlateDecode), true), true);
-  PDFObj stream = doc->NewStream(true, zttest::NewSource(std::string("x\x9c\x03\x00", 4)), true, 0, true, dict, false,
-                                 PDFObj::Null, -1, false);
+  PDFObj stream = doc->NewStream(true, zttest::NewSource(std::string("x\x9c\x03\x00", 4)), true, 0, true,
+                                 dict, false, PDFObj::Null, -1, false);
   EXPECT_EQ(PDFMessage(zttest::ErrorOf([&] { stream.StreamOpenStream(PDFStreamOpenDecoded); })),
             "Filter not available: FlateDecode");
   EXPECT_EQ(Open(stream, PDFStreamOpenEncoded), std::string("x\x9c\x03\x00", 4));
@@ -183,8 +191,8 @@ TEST_F(PDFStreamTest, FiltersWithoutADecoderAreNamed) {
 
 TEST_F(PDFStreamTest, CanDecodeAsksForEveryFilter) {
   PDFDoc* doc = NewDoc();
-  const PDFObj stream =
-      doc->NewStream(true, zttest::NewSource(""), true, 0, true, PDFObj::Null, false, PDFObj::Null, -1, false);
+  const PDFObj stream = doc->NewStream(true, zttest::NewSource(""), true, 0, true, PDFObj::Null, false,
+                                       PDFObj::Null, -1, false);
   EXPECT_TRUE(stream.CanDecode());
   PDFObj one = doc->NewArray(false, 0);
   one.ArrayAppend(doc->NewName(false, N(PDFN::ASCIIHexDecode), true));
@@ -222,17 +230,19 @@ TEST_F(PDFStreamTest, BadSetUpAndMissingLength) {
             })),
             "pdfErrExpectedDict");
   PDFObj dict = doc->NewDict(false, 0);
-  EXPECT_EQ(PDFMessage(zttest::ErrorOf([&] {
-              PDFObj::NewStream(nullptr, false, 0, false, dict, PDFObj::Null, -1, false);
-            })),
+  EXPECT_EQ(PDFMessage(zttest::ErrorOf(
+                [&] { PDFObj::NewStream(nullptr, false, 0, false, dict, PDFObj::Null, -1, false); })),
             "pdfErrBadParm");
   EXPECT_EQ(PDFComplexObject::gCount.load(), live + 1);  // only the dictionary
   EXPECT_EQ(data->RefCount(), 1);
   PDFObj stream = PDFObj::NewStream(data, false, 0, false, dict, PDFObj::Null, -1, false);
-  EXPECT_EQ(PDFMessage(zttest::ErrorOf([&] { stream.StreamOpenStream(PDFStreamOpenAsHeld); })), "pdfErrExpectedNumber");
+  EXPECT_EQ(PDFMessage(zttest::ErrorOf([&] { stream.StreamOpenStream(PDFStreamOpenAsHeld); })),
+            "pdfErrExpectedNumber");
   stream.DictPut(N(PDFN::Length), doc->NewName(false, N(PDFN::Length), true), true);
-  EXPECT_EQ(PDFMessage(zttest::ErrorOf([&] { stream.StreamOpenStream(PDFStreamOpenAsHeld); })), "pdfErrExpectedNumber");
-  EXPECT_EQ(PDFMessage(zttest::ErrorOf([&] { stream.StreamSetStream(nullptr, false, false); })), "pdfErrBadParm");
+  EXPECT_EQ(PDFMessage(zttest::ErrorOf([&] { stream.StreamOpenStream(PDFStreamOpenAsHeld); })),
+            "pdfErrExpectedNumber");
+  EXPECT_EQ(PDFMessage(zttest::ErrorOf([&] { stream.StreamSetStream(nullptr, false, false); })),
+            "pdfErrBadParm");
   EXPECT_EQ(PDFMessage(zttest::ErrorOf([&] { stream.StreamWrite(nullptr, true); })), "pdfErrBadParm");
   EXPECT_EQ(zttest::Bytes(stream.DisplayText()), "Stream [1]");
   EXPECT_EQ(stream.GetResolved(kPDFDict), dict);
@@ -250,11 +260,12 @@ class EndCounter : public ZtNoFilter {
 
 TEST_F(PDFStreamTest, WritingCopiesTheHeldBytesAndEndsTheOutput) {
   PDFDoc* doc = NewDoc();
-  const PDFObj plain =
-      doc->NewStream(true, zttest::NewSource("plain bytes"), true, 0, false, PDFObj::Null, false, PDFObj::Null, -1, false);
-  const PDFObj held = doc->NewStream(true, zttest::NewSource("XXencodedYY"), true, 2, true, DictWithLength(doc, 7),
-                                     false, PDFObj::Null, -1, false);
-  for (const auto& [stream, expected] : {std::pair{plain, std::string("plain bytes")}, std::pair{held, std::string("encoded")}}) {
+  const PDFObj plain = doc->NewStream(true, zttest::NewSource("plain bytes"), true, 0, false, PDFObj::Null,
+                                      false, PDFObj::Null, -1, false);
+  const PDFObj held = doc->NewStream(true, zttest::NewSource("XXencodedYY"), true, 2, true,
+                                     DictWithLength(doc, 7), false, PDFObj::Null, -1, false);
+  for (const auto& [stream, expected] :
+       {std::pair{plain, std::string("plain bytes")}, std::pair{held, std::string("encoded")}}) {
     auto* out = new ZtBuffer;
     out->Open(kZtWriteAccess);
     auto* counter = new EndCounter;
@@ -269,7 +280,8 @@ TEST_F(PDFStreamTest, WritingCopiesTheHeldBytesAndEndsTheOutput) {
   PDFObj ref = plain;
   ref.DictPut(N(PDFN::Filter), doc->NewName(false, N(PDFN::FlateDecode), true), true);
   ZtBuffer out;
-  EXPECT_EQ(PDFMessage(zttest::ErrorOf([&] { ref.StreamWrite(&out, true); })), "Filter not available: FlateDecode");
+  EXPECT_EQ(PDFMessage(zttest::ErrorOf([&] { ref.StreamWrite(&out, true); })),
+            "Filter not available: FlateDecode");
   EXPECT_EQ(out.GetSize(), 0u);
 }
 
@@ -278,8 +290,8 @@ TEST_F(PDFStreamTest, CopiesKeepTheFormOfTheirBytes) {
   PDFDoc* target = NewDoc();
   PDFObj dict = source->NewDict(false, 0);
   dict.DictPut(N(PDFN::Filter), source->NewName(false, N(PDFN::FlateDecode), true), true);
-  const PDFObj plain =
-      source->NewStream(true, zttest::NewSource("to be encoded"), true, 0, false, dict, false, PDFObj::Null, -1, false);
+  const PDFObj plain = source->NewStream(true, zttest::NewSource("to be encoded"), true, 0, false, dict,
+                                         false, PDFObj::Null, -1, false);
   const PDFObj held = source->NewStream(true, zttest::NewSource("..held.."), true, 2, true,
                                         DictWithLength(source, 4), false, PDFObj::Null, -1, false);
   const PDFObj plainCopy = target->CopyObject(plain, true, false, false);

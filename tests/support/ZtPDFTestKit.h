@@ -38,9 +38,13 @@ class PDFTest : public ::testing::Test {
 };
 
 // The predefined name with id, filled on first use.
-inline char* N(PDFN::Id id) { return gNames[id]; }
+inline char* N(PDFN::Id id) {
+  return gNames[id];
+}
 // A name interned for the test (not permanent).
-inline char* Name(const char* text) { return PDFString2Name(text, false); }
+inline char* Name(const char* text) {
+  return PDFString2Name(text, false);
+}
 
 }  // namespace zttest
 
