@@ -302,6 +302,7 @@ void PDFObj::ArrayPut(int i, PDFObj v, bool destroyOld) const {
   PDFObj old = array->Get(i);
   if (old == v) return;
   v.CheckContainer();
+  CheckNotInside(v);
   if (destroyOld) {
     old.Destroy(true);
   } else {
@@ -315,6 +316,7 @@ void PDFObj::ArrayPut(int i, PDFObj v, bool destroyOld) const {
 void PDFObj::ArrayAppend(PDFObj v) const {
   auto* array = ResolvedOf(kPDFArray).PointerValue<PDFArray>();
   v.CheckContainer();
+  CheckNotInside(v);
   array->Append(v);
   v.SetContainer(*this);
   SetModified(true);
@@ -323,6 +325,7 @@ void PDFObj::ArrayAppend(PDFObj v) const {
 void PDFObj::ArrayInsert(int i, PDFObj v) const {
   auto* array = ResolvedOf(kPDFArray).PointerValue<PDFArray>();
   v.CheckContainer();
+  CheckNotInside(v);
   array->Insert(i, v);
   v.SetContainer(*this);
   SetModified(true);
@@ -377,6 +380,7 @@ void PDFObj::DictPut(char* key, PDFObj v, bool destroyOld) const {
   PDFObj old = dict->Get(key);
   if (old == v) return;
   v.CheckContainer();
+  CheckNotInside(v);
   if (old.Resolved().GetType() != kPDFNull) {
     if (destroyOld && !old.IsReference() && !old.Equal(v)) {
       old.Destroy(true);
@@ -450,6 +454,25 @@ void PDFObj::SetContainer(PDFObj container) const {
 
 void PDFObj::CheckContainer() const {
   if (!(GetContainer() == Null)) PDF_THROW(9, "pdfErrInvalidObj");
+}
+
+void PDFObj::CheckNotInside(PDFObj v) const {
+  const int type = v.GetType();
+  PDFComplexObject* stored = v.GetComplex();
+  if ((type != kPDFDict && type != kPDFArray) || !stored) return;
+  // Up the chain of containers from here: meeting v would make v hold itself,
+  // and every later walk up or down the values would never end.
+  PDFObj at = *this;
+  for (;;) {
+    const PDFObj value = at.IsReference() ? at.Resolve() : at;
+    if (value.GetComplex() == stored) PDF_THROW(9, "pdfErrInvalidObj");
+    if (at.IsReference()) return;
+    const int valueType = value.GetType();
+    if ((valueType != kPDFDict && valueType != kPDFArray) || !value.GetComplex()) return;
+    const PDFObj container = value.GetComplex()->GetContainer();
+    if (container == Null) return;
+    at = container;
+  }
 }
 
 void PDFObj::FixContainer() const {

@@ -225,6 +225,8 @@ class PDFObj {
   PDFObj ResolvedOf(int type) const;
   PDFObj ResolvedDict() const;
   PDFStream* CheckedStream() const;
+  // 9 when v is a dictionary or array that this handle lies inside (or is).
+  void CheckNotInside(PDFObj v) const;
 
   uint16_t mGeneration = 0;
   uint16_t mTypeWord = 0;

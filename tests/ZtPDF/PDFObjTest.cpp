@@ -233,6 +233,24 @@ TEST_F(PDFObjTest, DictPutOfNullRemovesAndASecondContainerIsRefused) {
   for (PDFObj* value : {&outer, &other, &list}) value->Destroy(true);
 }
 
+TEST_F(PDFObjTest, AContainerCannotBeStoredInsideItself) {
+  PDFDoc* doc = NewDoc();
+  PDFObj outer = doc->NewDict(false, 0);
+  PDFObj middle = doc->NewArray(false, 0);
+  PDFObj inner = doc->NewDict(false, 0);
+  outer.DictPut(Name("M"), middle, true);
+  middle.ArrayAppend(inner);
+  EXPECT_ZT_ERROR(outer.DictPut(Name("Self"), outer, true), ZtErr::PDFErr);
+  EXPECT_ZT_ERROR(inner.DictPut(Name("Up"), outer, true), ZtErr::PDFErr);
+  EXPECT_ZT_ERROR(middle.Resolved().ArrayInsert(0, outer), ZtErr::PDFErr);
+  const PDFObj indirect = doc->MakeIndirect(doc->NewArray(false, 0), 0, 0);
+  EXPECT_ZT_ERROR(indirect.ArrayPut(0, indirect.Resolved(), true), ZtErr::PDFErr);
+  EXPECT_EQ(outer.DictGetLength(), 1);
+  EXPECT_EQ(inner.DictGetLength(), 0);
+  outer.DictPut(Name("Sibling"), doc->NewArray(false, 0), true);  // storing elsewhere still works
+  outer.Destroy(true);
+}
+
 TEST_F(PDFObjTest, ModificationMarksClimbToTheIndirectObject) {
   PDFDoc* doc = NewDoc();
   const PDFObj page = doc->NewDict(true, 0);
