@@ -81,10 +81,8 @@ void PDFDoc::DestroyDirect(PDFObj& obj) {
 
 void PDFDoc::Init() {
   mUserAuthenticated = false;
-  // Info and Encrypt are references in every file that follows the format;
-  // a direct one is destroyed like a direct ID, so that nothing is left over.
-  DestroyDirect(mEncrypt);
-  DestroyDirect(mInfo);
+  mEncrypt = PDFObj::Null;
+  mInfo = PDFObj::Null;
   mRoot = 0;
   if (mSource) mSource->Delete();
   mSource = nullptr;
