@@ -56,6 +56,8 @@ PACKAGES=(
   # Photoshop image resources
   libjpeg-turbo-progs
   libimage-exiftool-perl
+  # benchmarks only: libqpdf's object handles run beside the PDF values
+  libqpdf-dev
 )
 
 missing=()

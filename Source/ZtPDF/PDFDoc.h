@@ -1,0 +1,253 @@
+#ifndef ZTPDF_PDFDOC_H
+#define ZTPDF_PDFDOC_H
+
+#include <cstdint>
+
+#include "ZtCore/ZtString.h"
+#include "ZtPDF/PDFObj.h"
+
+class ZtFilter;
+class ZtStream;
+
+// The callback of the document walks: Proc sees each value; false stops.
+class ObjEnum {
+ public:
+  virtual ~ObjEnum();
+  virtual bool Proc(PDFObj obj) = 0;
+};
+
+// A PDF document in memory: the table of numbered indirect objects, the
+// trailer-level objects (catalog, Info, Encrypt, ID) and the version. Every
+// value carries a pointer to its owning document, which resolves its
+// references, copies it and records its modifications.
+class PDFDocInterface {
+ public:
+  virtual ~PDFDocInterface();
+
+  // Close, then frees the document.
+  virtual void Delete() = 0;
+  // Back to the empty document: every object destroyed, count 1, no root,
+  // no Info, Encrypt or ID; version and modified flag are kept.
+  virtual void Init() = 0;
+  virtual void Close() = 0;
+
+  // Factories: the value owned by this document; with indirect set, a
+  // reference to it as a new indirect object.
+  virtual PDFObj NewNull() = 0;
+  virtual PDFObj NewArray(bool indirect, int capacity) = 0;
+  virtual PDFObj NewBoolean(bool indirect, bool value) = 0;
+  virtual PDFObj NewDict(bool indirect, int capacity) = 0;
+  // A stream over data (see PDFStream::Init for data, adopt, position,
+  // encoded, lengthHint and copy) with dict (a new dictionary when dict is
+  // none; a shallow copy of it with copyDict). A dictionary without "Length"
+  // gets an indirect -1 there, filled in when the stream is written.
+  virtual PDFObj NewStream(bool indirect, ZtStream* data, bool adopt, long position, bool encoded,
+                           PDFObj dict, bool copyDict, PDFObj ignored, long lengthHint, bool copy) = 0;
+  virtual PDFObj NewInteger(bool indirect, int value) = 0;
+  virtual PDFObj NewFloat(bool indirect, float value) = 0;
+  virtual PDFObj NewString(bool indirect, const char* bytes, int length) = 0;
+  virtual PDFObj NewString(bool indirect, const ZtString& text) = 0;
+  virtual PDFObj NewName(bool indirect, char* name, bool solidus) = 0;
+
+  // A reference frees its object's number (the generation grows by one) and
+  // destroys the object; any other value is only destroyed.
+  virtual void DeleteObject(PDFObj obj, bool destroyDeep) = 0;
+  // The Info dictionary, made as a new indirect object on first use.
+  virtual PDFObj GetInfo() = 0;
+  virtual PDFObj GetEncrypt() = 0;
+  // A reference to the catalog, or null.
+  virtual PDFObj GetRoot() = 0;
+  // 9 for a value that is no reference; the root is then unchanged.
+  virtual void SetRoot(PDFObj reference) = 0;
+  virtual PDFObj GetID() = 0;
+
+  // A copy of obj made in this document. deep follows references (indirect
+  // objects reached more than once are copied once, so cycles end);
+  // keepDirect keeps the copy of a referenced object direct; checkDefined
+  // raises "Object Nr. n" (23) for a reference to an undefined object.
+  virtual PDFObj CopyObject(PDFObj obj, bool deep, bool keepDirect, bool checkDefined) = 0;
+  virtual void CopyDict(PDFObj source, PDFObj target, bool deep) = 0;
+  // Makes obj an indirect object: number 0 takes the next number, another
+  // number is used as given with generation.
+  virtual PDFObj MakeIndirect(PDFObj obj, int number, int generation) = 0;
+  virtual PDFObj Resolve(int number) = 0;
+  // A reference when the number is in use (also after deletion), else null.
+  virtual PDFObj FindObject(int number) = 0;
+  virtual bool IsDefined(int number) = 0;
+  virtual void SetObject(PDFObj obj, int number) = 0;
+  // Counts the entries no walk from the root, Info or Encrypt reaches; with
+  // remove set they are deleted.
+  virtual int Optimize(bool remove) = 0;
+  virtual bool GetModified() = 0;
+  virtual void SetObjectModified(int number, bool modified) = 0;
+  virtual bool GetObjectModified(int number) = 0;
+  virtual int GetNumberOfUpdates() = 0;
+  // Proc with a reference to every defined, non-null object, by number.
+  virtual void EnumIndirect(ObjEnum* enumerator) = 0;
+  virtual int GetObjectCount() = 0;
+
+  // The filter that decrypts one object's data, or none (nothing to decrypt).
+  virtual ZtFilter* CreateDecryptionFilterForObject(int number, int generation, bool forStream,
+                                                    bool decode) = 0;
+  virtual bool IsUserAuthenticated() = 0;
+  virtual ZtString GetPDFVersion() = 0;
+  virtual void SetPDFVersion(const ZtString& version) = 0;
+
+  // Whether a stream whose "F" is a string reads the local file named there.
+  // Set for documents the system builds; a document read from a file clears
+  // it, so that a crafted file cannot make a later save copy a local file
+  // into its output: such a stream then uses its own data.
+  virtual bool GetExternalFilesAllowed() = 0;
+  virtual void SetExternalFilesAllowed(bool allowed) = 0;
+};
+
+// A new empty document: count 1, no root, version "1.4", external files
+// allowed. "ZtMemFullErr" when it cannot be allocated.
+PDFDocInterface* NewPDFDoc();
+
+// The numbered indirect objects in pages of 1024 entries, allocated when a
+// number in them is first looked up; at most 1024 pages, so object numbers
+// run from 0 to 1048575 (others raise PDF error 11 and allocate nothing).
+class IndirectObjectTable {
+ public:
+  enum Flags : uint8_t {
+    kInUse = 0x01,
+    kLoaded = 0x02,
+    kLocated = 0x04,
+    kFree = 0x08,
+    kModified = 0x10,
+    kReached = 0x20,
+    kVisited = 0x40,
+  };
+
+  struct Entry {
+    PDFObj object;
+    int32_t generation;
+    uint8_t flags;
+    // Offset in the file, index in an object stream, or the next free number.
+    int32_t location;
+    // The object stream holding the object, 0 for none.
+    int32_t objStm;
+
+    bool Has(uint8_t flag) const { return (flags & flag) != 0; }
+  };
+
+  static constexpr int kPageSize = 1024;
+  static constexpr int kMaxPages = 1024;
+  static constexpr int kMaxNumber = kPageSize * kMaxPages - 1;
+
+  IndirectObjectTable();
+  ~IndirectObjectTable();
+  IndirectObjectTable(const IndirectObjectTable&) = delete;
+  IndirectObjectTable& operator=(const IndirectObjectTable&) = delete;
+
+  // The entry of number, allocating pages up to it; count is not changed.
+  Entry& Get(int number);
+  // Frees the pages and makes the empty table (count 1, entry 0 free).
+  void Reset();
+
+  int count = 1;
+  int capacity = 0;
+
+ private:
+  Entry* mPages[kMaxPages] = {};
+};
+
+// The one document implementation.
+class PDFDoc : public PDFDocInterface {
+ public:
+  PDFDoc();
+  ~PDFDoc() override;
+
+  void Delete() override;
+  void Init() override;
+  void Close() override;
+
+  PDFObj NewNull() override;
+  PDFObj NewArray(bool indirect, int capacity) override;
+  PDFObj NewBoolean(bool indirect, bool value) override;
+  PDFObj NewDict(bool indirect, int capacity) override;
+  PDFObj NewStream(bool indirect, ZtStream* data, bool adopt, long position, bool encoded, PDFObj dict,
+                   bool copyDict, PDFObj ignored, long lengthHint, bool copy) override;
+  PDFObj NewInteger(bool indirect, int value) override;
+  PDFObj NewFloat(bool indirect, float value) override;
+  PDFObj NewString(bool indirect, const char* bytes, int length) override;
+  PDFObj NewString(bool indirect, const ZtString& text) override;
+  PDFObj NewName(bool indirect, char* name, bool solidus) override;
+
+  void DeleteObject(PDFObj obj, bool destroyDeep) override;
+  PDFObj GetInfo() override;
+  PDFObj GetEncrypt() override { return mEncrypt; }
+  PDFObj GetRoot() override;
+  void SetRoot(PDFObj reference) override;
+  PDFObj GetID() override { return mID; }
+
+  PDFObj CopyObject(PDFObj obj, bool deep, bool keepDirect, bool checkDefined) override;
+  void CopyDict(PDFObj source, PDFObj target, bool deep) override;
+  PDFObj MakeIndirect(PDFObj obj, int number, int generation) override;
+  PDFObj Resolve(int number) override;
+  PDFObj FindObject(int number) override;
+  bool IsDefined(int number) override;
+  void SetObject(PDFObj obj, int number) override;
+  int Optimize(bool remove) override;
+  bool GetModified() override { return mModified; }
+  void SetObjectModified(int number, bool modified) override;
+  bool GetObjectModified(int number) override;
+  int GetNumberOfUpdates() override { return static_cast<int>(mNumberOfUpdates); }
+  void EnumIndirect(ObjEnum* enumerator) override;
+  int GetObjectCount() override { return mTable.count; }
+
+  // No decryption is set up yet: no filter.
+  ZtFilter* CreateDecryptionFilterForObject(int number, int generation, bool forStream, bool decode) override;
+  bool IsUserAuthenticated() override { return mUserAuthenticated; }
+  ZtString GetPDFVersion() override { return mVersion; }
+  void SetPDFVersion(const ZtString& version) override { mVersion = version; }
+  bool GetExternalFilesAllowed() override { return mExternalFilesAllowed; }
+  void SetExternalFilesAllowed(bool allowed) override { mExternalFilesAllowed = allowed; }
+
+  // A reference with number, generation and this document; nothing checked.
+  PDFObj MakeReference(int number, int generation);
+  void SetModified(bool modified) { mModified = modified; }
+  // Clears the visited flag of every entry below count.
+  void PrepareWalkTree();
+  // Depth first, pre-order from root: Proc sees a container before its
+  // children; indirect objects once per walk (the caller clears the visited
+  // flags first), direct ones every time they are reached. False when a Proc
+  // stopped the walk.
+  bool WalkTree(PDFObj root, ObjEnum* enumerator);
+  // The table's entry of number (allocating its page), for readers and tests.
+  IndirectObjectTable::Entry& GetEntry(int number);
+  int GetTableCapacity() const { return mTable.capacity; }
+
+ private:
+  class CopyMap;
+
+  PDFObj Made(PDFObj value, bool indirect);
+  PDFObj CopyValue(PDFObj obj, bool deep, bool keepDirect, bool checkDefined, CopyMap& copies);
+  PDFObj CopyResolved(PDFObj value, bool deep, bool checkDefined, CopyMap& copies);
+  void DestroyDirect(PDFObj& obj);
+
+  ZtStream* mSource = nullptr;
+  IndirectObjectTable mTable;
+  int mRoot = 0;
+  bool mModified = false;
+  PDFObj mInfo;
+  PDFObj mEncrypt;
+  PDFObj mID;
+  unsigned mNumberOfUpdates = 0;
+  bool mUserAuthenticated = false;
+  ZtString mVersion;
+  bool mExternalFilesAllowed = true;
+};
+
+// Marks every indirect object it is shown as reached (for Optimize).
+class MarkUsed : public ObjEnum {
+ public:
+  explicit MarkUsed(PDFDoc* document) : mDocument(document) {}
+  bool Proc(PDFObj obj) override;
+
+ private:
+  PDFDoc* mDocument;
+};
+
+#endif
