@@ -3,7 +3,9 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtMath/ZtTrafoList.h"
 
-ZtColor2NormTrafo::ZtColor2NormTrafo(unsigned long colourType) { SetColorType(colourType); }
+ZtColor2NormTrafo::ZtColor2NormTrafo(unsigned long colourType) {
+  SetColorType(colourType);
+}
 
 ZtColor2NormTrafo::~ZtColor2NormTrafo() = default;
 
@@ -54,7 +56,8 @@ namespace {
 // and untyped ends need no converter.
 bool HasOwnRanges(unsigned long type) {
   const unsigned long spaceClass = ZtColorType::GetColorSpaceClass(type);
-  return spaceClass == ZtSpace::CIESpace || spaceClass == ZtSpace::DevSpace || spaceClass == ZtSpace::OtherSpace;
+  return spaceClass == ZtSpace::CIESpace || spaceClass == ZtSpace::DevSpace ||
+         spaceClass == ZtSpace::OtherSpace;
 }
 }  // namespace
 

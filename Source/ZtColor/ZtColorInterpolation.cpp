@@ -8,7 +8,8 @@
 int GetContraryPrimary(ZtTrafo* model, const ZtVector& colour) {
   if (!model) ZT_THROW(ZtErr::ArgErr);
   const unsigned long type = model->GetSrcType();
-  const ZtVector primaries[3] = {GetPrimaryColor(type, 0), GetPrimaryColor(type, 1), GetPrimaryColor(type, 2)};
+  const ZtVector primaries[3] = {GetPrimaryColor(type, 0), GetPrimaryColor(type, 1),
+                                 GetPrimaryColor(type, 2)};
   const ZtColorDifference difference(kZtDeltaAuto);
   double best = 1000000.0;
   int contrary = 0;

@@ -27,7 +27,9 @@ double Compress(double v, double posExp, double posHalf, double negExp, double n
 }
 }  // namespace
 
-ZtHueCorrection::ZtHueCorrection() { Init(); }
+ZtHueCorrection::ZtHueCorrection() {
+  Init();
+}
 
 ZtHueCorrection::~ZtHueCorrection() = default;
 
@@ -42,7 +44,9 @@ void ZtHueCorrection::Init() {
   mModelWhite /= mModelWhite[0];
 }
 
-unsigned long ZtHueCorrection::GetDstType(unsigned long) const { return ZtSpace::LCh; }
+unsigned long ZtHueCorrection::GetDstType(unsigned long) const {
+  return ZtSpace::LCh;
+}
 
 ZtVector ZtHueCorrection::Transform(const ZtVector& colour) {
   ZtVector y = ZtColorConversion(ZtSpace::LCh, colour);

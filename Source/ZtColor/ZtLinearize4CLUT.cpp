@@ -26,7 +26,10 @@ constexpr NodeRow kCMYKNodes[] = {
     {8, 8, {0, 26, 51, 77, 102, 179, 217, 255}, {0, 26, 51, 77, 102, 153, 204, 255}},
     {9, 9, {0, 26, 51, 77, 102, 140, 179, 217, 255}, {0, 26, 51, 77, 102, 153, 204, 230, 255}},
     {10, 10, {0, 13, 26, 51, 77, 102, 140, 179, 217, 255}, {0, 26, 51, 77, 102, 153, 179, 204, 230, 255}},
-    {11, 11, {0, 13, 26, 51, 77, 102, 140, 179, 217, 236, 255}, {0, 26, 51, 77, 102, 128, 153, 179, 204, 230, 255}},
+    {11,
+     11,
+     {0, 13, 26, 51, 77, 102, 140, 179, 217, 236, 255},
+     {0, 26, 51, 77, 102, 128, 153, 179, 204, 230, 255}},
 };
 
 ZtVector NodesOf(const double* k, int count) {
@@ -65,7 +68,9 @@ ZtLinearize4CLUT::ZtLinearize4CLUT(int gridPoints, unsigned long srcType, unsign
 
 ZtLinearize4CLUT::~ZtLinearize4CLUT() = default;
 
-int ZtLinearize4CLUT::GetSrcDim() const { return ZtColorType::GetDim(GetSrcType()); }
+int ZtLinearize4CLUT::GetSrcDim() const {
+  return ZtColorType::GetDim(GetSrcType());
+}
 
 const ZtVector& ZtLinearize4CLUT::GetNodes(int channel) const {
   if (channel < 3) return mColorNodes;

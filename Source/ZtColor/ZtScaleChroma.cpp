@@ -16,7 +16,9 @@ constexpr double kSmallestStep = 0.95;
 constexpr int kLimitPasses = 10;
 }  // namespace
 
-ZtScaleChroma::ZtScaleChroma() { Init(); }
+ZtScaleChroma::ZtScaleChroma() {
+  Init();
+}
 
 ZtScaleChroma::~ZtScaleChroma() = default;
 
@@ -40,13 +42,21 @@ void ZtScaleChroma::SetMode(int mode, bool limitChroma) {
   mLimitChroma = limitChroma;
 }
 
-void ZtScaleChroma::SetChromaScaling(const ZtVector& factors) { mChromaScaling = factors; }
+void ZtScaleChroma::SetChromaScaling(const ZtVector& factors) {
+  mChromaScaling = factors;
+}
 
-void ZtScaleChroma::SetChromaScaling(double factor) { mChromaScaling = ZtVector(1, 0, factor); }
+void ZtScaleChroma::SetChromaScaling(double factor) {
+  mChromaScaling = ZtVector(1, 0, factor);
+}
 
-void ZtScaleChroma::SetSrcChroma(const ZtVector& chroma) { mSrcChroma = chroma; }
+void ZtScaleChroma::SetSrcChroma(const ZtVector& chroma) {
+  mSrcChroma = chroma;
+}
 
-void ZtScaleChroma::SetSrcChroma(double chroma) { mSrcChroma = ZtVector(1, 0, chroma); }
+void ZtScaleChroma::SetSrcChroma(double chroma) {
+  mSrcChroma = ZtVector(1, 0, chroma);
+}
 
 double ZtScaleChroma::CalcFactor(double chroma, double hue) {
   if (mMode < 0 || mMode > 2) ZT_THROW(ZtErr::ArgErr);

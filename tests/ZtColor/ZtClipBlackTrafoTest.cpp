@@ -27,7 +27,9 @@ struct Case {
 // Whether a reference this far from the black must give full black, by the
 // rule itself: no lighter than the black, and lightness plus chroma
 // difference below 1.
-bool ExpectBlack(const Case& c) { return c.dL <= 0 && c.dL + std::sqrt(c.da * c.da + c.db * c.db) < 1; }
+bool ExpectBlack(const Case& c) {
+  return c.dL <= 0 && c.dL + std::sqrt(c.da * c.da + c.db * c.db) < 1;
+}
 
 class ZtClipBlackCases : public ::testing::TestWithParam<Case> {};
 

@@ -27,14 +27,15 @@ TEST_P(GetContraryPrimaryCases, NamesThePrimaryOppositeTheColour) {
   EXPECT_EQ(GetContraryPrimary(&model, ZtColorConversion(Lab, c.rgb)), c.primary);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Colours, GetContraryPrimaryCases,
-    ::testing::Values(ContraryCase{"Cyan", Vec({0, 255, 255}, RGB), 0},
-                      ContraryCase{"Magenta", Vec({255, 0, 255}, RGB), 1},
-                      ContraryCase{"Yellow", Vec({255, 255, 0}, RGB), 2},
-                      ContraryCase{"Teal", Vec({30, 140, 150}, RGB), 0},
-                      ContraryCase{"Orange", Vec({250, 160, 20}, RGB), 2}),
-    [](const ::testing::TestParamInfo<ContraryCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Colours, GetContraryPrimaryCases,
+                         ::testing::Values(ContraryCase{"Cyan", Vec({0, 255, 255}, RGB), 0},
+                                           ContraryCase{"Magenta", Vec({255, 0, 255}, RGB), 1},
+                                           ContraryCase{"Yellow", Vec({255, 255, 0}, RGB), 2},
+                                           ContraryCase{"Teal", Vec({30, 140, 150}, RGB), 0},
+                                           ContraryCase{"Orange", Vec({250, 160, 20}, RGB), 2}),
+                         [](const ::testing::TestParamInfo<ContraryCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // A model that answers Lab colours chosen per secondary: p1+p2 is (0, 255,
 // 255), p0+p2 (255, 0, 255), p0+p1 (255, 255, 0).

@@ -26,12 +26,17 @@ ZtVector AffineLab(double r, double g, double b) {
 
 // Lab to and from lcms2's 16-bit CLUT encoding over 0..1: L / 100 and
 // (a + 128) / 255.
-double EncodeLab(int channel, double v) { return channel == 0 ? v / 100 : (v + 128) / 255; }
-double DecodeLab(int channel, double e) { return channel == 0 ? e * 100 : e * 255 - 128; }
+double EncodeLab(int channel, double v) {
+  return channel == 0 ? v / 100 : (v + 128) / 255;
+}
+double DecodeLab(int channel, double e) {
+  return channel == 0 ? e * 100 : e * 255 - 128;
+}
 
 int SampleAffine(const cmsUInt16Number in[], cmsUInt16Number out[], void*) {
   const ZtVector lab = AffineLab(in[0] * 255.0 / 65535, in[1] * 255.0 / 65535, in[2] * 255.0 / 65535);
-  for (int c = 0; c < 3; ++c) out[c] = static_cast<cmsUInt16Number>(std::lround(EncodeLab(c, lab[c]) * 65535));
+  for (int c = 0; c < 3; ++c)
+    out[c] = static_cast<cmsUInt16Number>(std::lround(EncodeLab(c, lab[c]) * 65535));
   return 1;
 }
 
@@ -62,7 +67,8 @@ class LcmsAffineTable {
 };
 
 zttest::TypedTrafo* AffineModel() {
-  return new zttest::TypedTrafo(RGB, 3, Lab, 3, [](const ZtVector& v) { return AffineLab(v[0], v[1], v[2]); });
+  return new zttest::TypedTrafo(RGB, 3, Lab, 3,
+                                [](const ZtVector& v) { return AffineLab(v[0], v[1], v[2]); });
 }
 
 // The 16-bit encoding rounds each node by at most half a step (0.0008 in L,

@@ -30,22 +30,23 @@ TEST_P(ZtColorRangeInside, TestsTheRange) {
   EXPECT_EQ(range.IsInside(c.colour), c.inside);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ranges, ZtColorRangeInside,
-    ::testing::Values(
-        // Only channel 0 is tested, within 5.
-        InsideCase{"PerChannelInside", Vec({5, -1, -1}), Vec({54, 80, -80}, Lab), true},
-        InsideCase{"PerChannelOutside", Vec({5, -1, -1}), Vec({56, 0, 0}, Lab), false},
-        InsideCase{"PerChannelOnTheEdge", Vec({5, -1, -1}), Vec({45, 0, 0}, Lab), true},
-        InsideCase{"ZeroTolerance", Vec({5, 0, -1}), Vec({50, 0.001, 9}, Lab), false},
-        InsideCase{"NoChannels", Vec({5, 0, 0}), ZtVector(), true},
-        // One value: a Euclidean distance.
-        InsideCase{"DistanceOnTheEdge", Vec({5}), Vec({53, 4, 0}, Lab), true},
-        InsideCase{"DistanceBeyond", Vec({5}), Vec({53, 4, 0.1}, Lab), false},
-        // No range: the search colour itself only.
-        InsideCase{"EmptyEqual", ZtVector(), Vec({50, 0, 0}, Lab), true},
-        InsideCase{"EmptyNear", ZtVector(), Vec({50, 0, 1e-9}, Lab), false}),
-    [](const ::testing::TestParamInfo<InsideCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ranges, ZtColorRangeInside,
+                         ::testing::Values(
+                             // Only channel 0 is tested, within 5.
+                             InsideCase{"PerChannelInside", Vec({5, -1, -1}), Vec({54, 80, -80}, Lab), true},
+                             InsideCase{"PerChannelOutside", Vec({5, -1, -1}), Vec({56, 0, 0}, Lab), false},
+                             InsideCase{"PerChannelOnTheEdge", Vec({5, -1, -1}), Vec({45, 0, 0}, Lab), true},
+                             InsideCase{"ZeroTolerance", Vec({5, 0, -1}), Vec({50, 0.001, 9}, Lab), false},
+                             InsideCase{"NoChannels", Vec({5, 0, 0}), ZtVector(), true},
+                             // One value: a Euclidean distance.
+                             InsideCase{"DistanceOnTheEdge", Vec({5}), Vec({53, 4, 0}, Lab), true},
+                             InsideCase{"DistanceBeyond", Vec({5}), Vec({53, 4, 0.1}, Lab), false},
+                             // No range: the search colour itself only.
+                             InsideCase{"EmptyEqual", ZtVector(), Vec({50, 0, 0}, Lab), true},
+                             InsideCase{"EmptyNear", ZtVector(), Vec({50, 0, 1e-9}, Lab), false}),
+                         [](const ::testing::TestParamInfo<InsideCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(ZtColorRangeTrafo, ErasesInsideOrOutside) {
   ZtColorRangeTrafo range;

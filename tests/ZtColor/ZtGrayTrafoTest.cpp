@@ -38,14 +38,16 @@ TEST(ZtGray2AnyTrafo, PutsTheGrayIntoTheBlackChannelOfTheWhite) {
   EXPECT_TRUE(VectorNear(cmyk, Vec({0, 0, 0, 40}), 0));
   // And back.
   EXPECT_TRUE(VectorNear(ZtAny2GrayTrafo(CMYK).Transform(cmyk), Vec({40}), 0));
-  EXPECT_TRUE(VectorNear(ZtGray2AnyTrafo(MultiColor(5)).Transform(Vec({70}, GRAY)), Vec({0, 0, 0, 70, 0}), 0));
+  EXPECT_TRUE(
+      VectorNear(ZtGray2AnyTrafo(MultiColor(5)).Transform(Vec({70}, GRAY)), Vec({0, 0, 0, 70, 0}), 0));
   const ZtVector gray = Vec({40}, GRAY);
   EXPECT_TRUE(VectorNear(ZtGray2AnyTrafo(RGB).Transform(gray), ZtColorConversion(RGB, gray), 1e-12));
 }
 
 TEST(TrafoPreservesGray, HoldsForTheIdentityAtAnyTolerance) {
   ZtDefaultColorTrafo identity(RGB, RGB);
-  for (double tolerance : {0.0, 1e-9, 0.5}) EXPECT_TRUE(TrafoPreservesGray(&identity, tolerance)) << tolerance;
+  for (double tolerance : {0.0, 1e-9, 0.5})
+    EXPECT_TRUE(TrafoPreservesGray(&identity, tolerance)) << tolerance;
   EXPECT_FALSE(TrafoPreservesGray(nullptr, 1));
 }
 
@@ -63,7 +65,9 @@ TEST(TrafoPreservesGray, MeasuresTheDistanceFromTheDestinationAxis) {
   // A destination axis of no length (three inks have no fourth channel to
   // be black in): true, whatever comes out.
   ASSERT_EQ(GetWhite(MultiColor(3)).Distance(GetBlack(MultiColor(3), 2)), 0);
-  TypedTrafo toThreeInks(RGB, 3, MultiColor(3), 3, [](const ZtVector&) { return Vec({1, 2, 3}, MultiColor(3)); });
+  TypedTrafo toThreeInks(RGB, 3, MultiColor(3), 3, [](const ZtVector&) {
+    return Vec({1, 2, 3}, MultiColor(3));
+  });
   EXPECT_TRUE(TrafoPreservesGray(&toThreeInks, 0));
 }
 
@@ -89,7 +93,10 @@ TEST(TrafoToGrayTrafo, AddsNoFrontConverterToAGrayChain) {
 TEST(TrafoToGrayTrafo, AppendsTheGrayConverterOnlyWhenForcedOrPreserving) {
   const auto tinted = [] {
     auto* chain = new ZtTrafoList();
-    chain->AddBack(new TypedTrafo(RGB, 3, RGB, 3, [](const ZtVector& v) { return Vec({v[0] + 40, v[1], v[2]}, RGB); }),
+    chain->AddBack(new TypedTrafo(RGB, 3, RGB, 3,
+                                  [](const ZtVector& v) {
+                                    return Vec({v[0] + 40, v[1], v[2]}, RGB);
+                                  }),
                    true);
     return chain;
   };

@@ -24,7 +24,7 @@ using zttest::VectorNear;
 double ModelHue(const ZtVector& xyz) {
   const double m1[3][3] = {{0.2435, 0.8524, -0.0516}, {-0.3954, 1.1642, 0.0837}, {0, 0, 0.6225}};
   const double m2[3][3] = {{0.5967, 0.3654, 0}, {0.9553, -1.2836, 0}, {-0.0248, 0, 0.0483}};
-  const auto apply = [&](const double (&x)[3]) {
+  const auto apply = [&](const double(&x)[3]) {
     double cones[3], w[3];
     for (int i = 0; i < 3; ++i) cones[i] = m1[i][0] * x[0] + m1[i][1] * x[1] + m1[i][2] * x[2];
     for (int i = 0; i < 3; ++i) w[i] = m2[i][0] * cones[0] + m2[i][1] * cones[1] + m2[i][2] * cones[2];
@@ -35,12 +35,12 @@ double ModelHue(const ZtVector& xyz) {
   const auto w = apply({xyz[0], xyz[1], xyz[2]});
   const double p = w[1] - white[1];
   const double q = w[2] - white[2];
-  const double pc = p > 0 ? std::pow(p, 0.925) / (std::pow(p, 0.925) + 1.275)
-                  : p < 0 ? -std::pow(-p, 1.125) / (std::pow(-p, 1.125) + 0.825)
-                          : 0;
-  const double qc = q > 0 ? std::pow(q, 0.75) / (std::pow(q, 0.75) + 2.975)
-                  : q < 0 ? -std::pow(-q, 1.225) / (std::pow(-q, 1.225) + 0.675)
-                          : 0;
+  const double pc = p > 0   ? std::pow(p, 0.925) / (std::pow(p, 0.925) + 1.275)
+                    : p < 0 ? -std::pow(-p, 1.125) / (std::pow(-p, 1.125) + 0.825)
+                            : 0;
+  const double qc = q > 0   ? std::pow(q, 0.75) / (std::pow(q, 0.75) + 2.975)
+                    : q < 0 ? -std::pow(-q, 1.225) / (std::pow(-q, 1.225) + 0.675)
+                            : 0;
   return std::atan2(-20 * qc, pc) * 180 / std::numbers::pi;
 }
 
@@ -63,8 +63,9 @@ TEST_P(ZtHueCorrectionCases, TakesTheModelsHueAndKeepsLightnessAndChroma) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Colours, ZtHueCorrectionCases,
-                         ::testing::Values(Vec({50, 20, 30}, Lab), Vec({30, -40, 10}, Lab), Vec({70, 10, -50}, Lab),
-                                           Vec({60, -20, -30}, Lab), Vec({95, 10, 20}, Lab), Vec({5, 30, -5}, Lab),
+                         ::testing::Values(Vec({50, 20, 30}, Lab), Vec({30, -40, 10}, Lab),
+                                           Vec({70, 10, -50}, Lab), Vec({60, -20, -30}, Lab),
+                                           Vec({95, 10, 20}, Lab), Vec({5, 30, -5}, Lab),
                                            // Near the neutral axis (on it the hue means nothing).
                                            Vec({50, 2, -1}, Lab)));
 

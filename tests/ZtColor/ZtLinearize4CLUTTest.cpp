@@ -52,7 +52,8 @@ TEST_P(ZtLinearize4CLUTNodes, PlacesTheNodes) {
   EXPECT_TRUE(VectorNear(lin.GetNodes(4), EvenNodes(c.grid), 1e-12)) << "extra nodes";
 }
 
-const ZtVector k17 = Nodes255({0, 13, 26, 38.5, 51, 64, 77, 89.5, 102, 121, 140, 159.5, 179, 198, 217, 236, 255});
+const ZtVector k17 =
+    Nodes255({0, 13, 26, 38.5, 51, 64, 77, 89.5, 102, 121, 140, 159.5, 179, 198, 217, 236, 255});
 const ZtVector k17Black =
     Nodes255({0, 13, 26, 38.5, 51, 64, 77, 89.5, 102, 127.5, 153, 178.5, 204, 217, 230, 242.5, 255});
 const ZtVector k6 = Nodes255({0, 26, 51, 102, 179, 255});
@@ -60,28 +61,31 @@ const ZtVector k6Black = Nodes255({0, 51, 102, 153, 204, 255});
 const ZtVector k11 = Nodes255({0, 13, 26, 51, 77, 102, 140, 179, 217, 236, 255});
 const ZtVector k11Black = Nodes255({0, 26, 51, 77, 102, 128, 153, 179, 204, 230, 255});
 
-INSTANTIATE_TEST_SUITE_P(
-    Grids, ZtLinearize4CLUTNodes,
-    ::testing::Values(
-        // 17 points: the nine-point row with the midpoints filled in.
-        NodeCase{"CMYK17ToLab", 17, CMYK, Lab, k17, k17Black},
-        NodeCase{"CMYK6ToRGB", 6, CMYK, RGB, k6, k6Black},
-        NodeCase{"CMYK11ToLab", 11, CMYK, Lab, k11, k11Black},
-        NodeCase{"CMYK5ToLab", 5, CMYK, Lab, Nodes255({0, 51, 102, 179, 255}), Nodes255({0, 51, 102, 179, 255})},
-        // Ink destinations place black like the colours.
-        NodeCase{"CMYK6ToCMYK", 6, CMYK, CMYK, k6, k6}, NodeCase{"CMYK17ToGRAY", 17, CMYK, GRAY, k17, k17},
-        NodeCase{"CMYK11To6CLR", 11, CMYK, MultiColor(6), k11, k11},
-        // 12 to 16 points have no row: even, also for ink destinations.
-        NodeCase{"CMYK12", 12, CMYK, Lab, EvenNodes(12), EvenNodes(12)},
-        NodeCase{"CMYK14ToCMYK", 14, CMYK, CMYK, EvenNodes(14), EvenNodes(14)},
-        NodeCase{"CMYK16", 16, CMYK, Lab, EvenNodes(16), EvenNodes(16)},
-        NodeCase{"CMYK33", 33, CMYK, Lab, EvenNodes(33), EvenNodes(33)},
-        NodeCase{"CMYK2", 2, CMYK, Lab, EvenNodes(2), EvenNodes(2)},
-        // Only CMYK sources get the uneven rows.
-        NodeCase{"RGB17", 17, RGB, Lab, EvenNodes(17), EvenNodes(17)},
-        NodeCase{"SixColour9", 9, MultiColor(6), Lab, EvenNodes(9), EvenNodes(9)},
-        NodeCase{"CMY9ToCMYK", 9, CMY, CMYK, EvenNodes(9), EvenNodes(9)}),
-    [](const ::testing::TestParamInfo<NodeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Grids, ZtLinearize4CLUTNodes,
+                         ::testing::Values(
+                             // 17 points: the nine-point row with the midpoints filled in.
+                             NodeCase{"CMYK17ToLab", 17, CMYK, Lab, k17, k17Black},
+                             NodeCase{"CMYK6ToRGB", 6, CMYK, RGB, k6, k6Black},
+                             NodeCase{"CMYK11ToLab", 11, CMYK, Lab, k11, k11Black},
+                             NodeCase{"CMYK5ToLab", 5, CMYK, Lab, Nodes255({0, 51, 102, 179, 255}),
+                                      Nodes255({0, 51, 102, 179, 255})},
+                             // Ink destinations place black like the colours.
+                             NodeCase{"CMYK6ToCMYK", 6, CMYK, CMYK, k6, k6},
+                             NodeCase{"CMYK17ToGRAY", 17, CMYK, GRAY, k17, k17},
+                             NodeCase{"CMYK11To6CLR", 11, CMYK, MultiColor(6), k11, k11},
+                             // 12 to 16 points have no row: even, also for ink destinations.
+                             NodeCase{"CMYK12", 12, CMYK, Lab, EvenNodes(12), EvenNodes(12)},
+                             NodeCase{"CMYK14ToCMYK", 14, CMYK, CMYK, EvenNodes(14), EvenNodes(14)},
+                             NodeCase{"CMYK16", 16, CMYK, Lab, EvenNodes(16), EvenNodes(16)},
+                             NodeCase{"CMYK33", 33, CMYK, Lab, EvenNodes(33), EvenNodes(33)},
+                             NodeCase{"CMYK2", 2, CMYK, Lab, EvenNodes(2), EvenNodes(2)},
+                             // Only CMYK sources get the uneven rows.
+                             NodeCase{"RGB17", 17, RGB, Lab, EvenNodes(17), EvenNodes(17)},
+                             NodeCase{"SixColour9", 9, MultiColor(6), Lab, EvenNodes(9), EvenNodes(9)},
+                             NodeCase{"CMY9ToCMYK", 9, CMY, CMYK, EvenNodes(9), EvenNodes(9)}),
+                         [](const ::testing::TestParamInfo<NodeCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(ZtLinearize4CLUT, AnswersTheSourceTypeOnBothSides) {
   ZtLinearize4CLUT lin(9, CMYK, Lab);
@@ -151,15 +155,17 @@ TEST_P(ZtLinearize4CLUTBorders, EnclosesTheValue) {
   EXPECT_NEAR(upper[0], c.upper, 1e-12);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, ZtLinearize4CLUTBorders,
-    ::testing::Values(BorderCase{"Zero", 0, 0, 26 / 255.0},  // node 0 and node 1
-                      BorderCase{"Inside", 30 / 255.0, 26 / 255.0, 51 / 255.0},
-                      BorderCase{"OnInnerNode", 102 / 255.0, 102 / 255.0, 102 / 255.0},
-                      BorderCase{"One", 1, 1, 1},
-                      // Outside the nodes the value is its own border.
-                      BorderCase{"Below", -0.05, -0.05, 26 / 255.0}, BorderCase{"Above", 1.04, 1, 1.04}),
-    [](const ::testing::TestParamInfo<BorderCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, ZtLinearize4CLUTBorders,
+                         ::testing::Values(BorderCase{"Zero", 0, 0, 26 / 255.0},  // node 0 and node 1
+                                           BorderCase{"Inside", 30 / 255.0, 26 / 255.0, 51 / 255.0},
+                                           BorderCase{"OnInnerNode", 102 / 255.0, 102 / 255.0, 102 / 255.0},
+                                           BorderCase{"One", 1, 1, 1},
+                                           // Outside the nodes the value is its own border.
+                                           BorderCase{"Below", -0.05, -0.05, 26 / 255.0},
+                                           BorderCase{"Above", 1.04, 1, 1.04}),
+                         [](const ::testing::TestParamInfo<BorderCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 constexpr double kPct = 100.0 / 255;
 
@@ -191,8 +197,7 @@ TEST(ZtLinearize4CLUT, ScalesACurveSoThatNodesLandOnGridCoordinates) {
   EXPECT_NEAR(s[255], 1, 1e-12);
   // In between: linear in the curve's own value.
   const double t = 76 / 255.0;
-  const double expected =
-      (1 + (gamma(t) - gamma(51 / 255.0)) / (gamma(102 / 255.0) - gamma(51 / 255.0))) / 3;
+  const double expected = (1 + (gamma(t) - gamma(51 / 255.0)) / (gamma(102 / 255.0) - gamma(51 / 255.0))) / 3;
   EXPECT_NEAR(s[76], expected, 1e-9);
 }
 
@@ -247,8 +252,8 @@ TEST(ZtLinearize4CLUT, SamplesItsOwnMappingIntoALinearization) {
   for (int c = 0; c < 4; ++c) {
     ASSERT_EQ(there.GetCurve(c).GetInterpolationCurve().GetDim(), 256);
     // Sample i is the node mapping of i/255 itself.
-    EXPECT_NEAR(there.GetCurve(c).GetInterpolationCurve()[64], forward.GetNodes(c).InterpolateValue(64 / 255.0),
-                1e-12);
+    EXPECT_NEAR(there.GetCurve(c).GetInterpolationCurve()[64],
+                forward.GetNodes(c).InterpolateValue(64 / 255.0), 1e-12);
     // The virtual Transform: the inverse object gives the inverse curves.
     for (double x : {0.1, 0.5, 0.8})
       EXPECT_NEAR(back.GetCurve(c).Linearize(there.GetCurve(c).Linearize(x)), x, 2e-3) << c << " " << x;

@@ -40,8 +40,8 @@ TEST(ZtMergeColorTrafo, BlendsInTheMergeDestinationSpace) {
   const ZtVector a = ZtColorConversion(Lcs, kFirst);
   const ZtVector b = ZtColorConversion(Lcs, kSecond);
   EXPECT_EQ(out.GetType(), Lcs);
-  EXPECT_TRUE(VectorNear(out, Vec({0.75 * a[0] + 0.25 * b[0], 0.75 * a[1] + 0.25 * b[1], 0.75 * a[2] + 0.25 * b[2]}),
-                         1e-9));
+  EXPECT_TRUE(VectorNear(
+      out, Vec({0.75 * a[0] + 0.25 * b[0], 0.75 * a[1] + 0.25 * b[1], 0.75 * a[2] + 0.25 * b[2]}), 1e-9));
   // Blending in Lcs is not blending in Lab.
   EXPECT_FALSE(VectorNear(ZtColorConversion(Lab, out), Vec({55, 27.5, -7.5}), 0.1));
   // Set later, the same.

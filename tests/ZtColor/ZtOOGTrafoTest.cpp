@@ -153,6 +153,34 @@ class ZtOOGTrafoLcms : public ZtOOGTrafoTest {
   ZtOOGTrafo* mOOG = nullptr;
 };
 
+TEST_F(ZtOOGTrafoLcms, TheAdaptorSpeaksOurScales) {
+  // RGB 0..255 in, Lab out; sRGB's red in D50 Lab.
+  EXPECT_TRUE(VectorNear(mBackward->Transform(Vec({255, 255, 255}, RGB)), Vec({100, 0, 0}), 0.01));
+  EXPECT_TRUE(VectorNear(mBackward->Transform(Vec({255, 0, 0}, RGB)), Vec({54.29, 80.80, 69.89}), 0.05));
+  // Device results clipped into 0..255 when asked, not otherwise.
+  const ZtVector far = mForward->Transform(Vec({50, 100, -100}, Lab));
+  EXPECT_EQ(far.GetType(), RGB);
+  EXPECT_EQ(far.Min(), 0);
+  EXPECT_EQ(far.Max(), 255);
+  // XYZ on Y = 100; GRAY as ink coverage (0 white, 100 black).
+  cmsHPROFILE srgb = cmsOpenProfileFromFile(kSRGB, "r");
+  cmsHPROFILE xyz = cmsCreateXYZProfile();
+  cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
+  cmsHPROFILE gray = cmsCreateGrayProfile(cmsD50_xyY(), linear);
+  cmsFreeToneCurve(linear);
+  zttest::LcmsTrafo toXYZ(srgb, xyz, INTENT_RELATIVE_COLORIMETRIC, false);
+  zttest::LcmsTrafo grayToXYZ(gray, xyz, INTENT_RELATIVE_COLORIMETRIC, false);
+  cmsCloseProfile(srgb);
+  cmsCloseProfile(xyz);
+  cmsCloseProfile(gray);
+  ASSERT_TRUE(toXYZ.Ready() && grayToXYZ.Ready());
+  EXPECT_EQ(toXYZ.GetDstType(0), XYZ);
+  EXPECT_TRUE(VectorNear(toXYZ.Transform(Vec({255, 255, 255}, RGB)), Vec({96.42, 100, 82.49}), 0.01));
+  EXPECT_EQ(grayToXYZ.GetSrcType(), GRAY);
+  EXPECT_NEAR(grayToXYZ.Transform(Vec({0}, GRAY))[1], 100, 0.01);
+  EXPECT_NEAR(grayToXYZ.Transform(Vec({75}, GRAY))[1], 25, 0.01);
+}
+
 TEST_F(ZtOOGTrafoLcms, KeepsTheRGBOfColoursInsideSRGB) {
   EXPECT_EQ(mOOG->GetSrcType(), Lab);
   EXPECT_EQ(mOOG->GetDstType(0), RGB);

@@ -144,7 +144,9 @@ INSTANTIATE_TEST_SUITE_P(Types, ZtScaleChromaTypes,
                                            TypeCase{"LCh", LCh, 2, {1}}, TypeCase{"LChu", LChu, 2, {1}},
                                            TypeCase{"Lab", Lab, -1, {1, 2}}, TypeCase{"Lcs", Lcs, -1, {1, 2}},
                                            TypeCase{"Luv", Luv, -1, {1, 2}}),
-                         [](const ::testing::TestParamInfo<TypeCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TypeCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(ZtScaleChroma, TakesTheHueOfTheWorkingType) {
   // HSV: hue in channel 0; LCh: hue in channel 2. A factor table that is 1
@@ -158,7 +160,8 @@ TEST(ZtScaleChroma, TakesTheHueOfTheWorkingType) {
     const ZtVector y = ZtColorConversion(type, rgb);
     const double hue = type == HSV ? y[0] : y[2];
     const double chroma = y[1];
-    EXPECT_NEAR(scale.Transform(rgb)[1], chroma * (1 + 2 * hue / 360), 1e-9) << ZtColorType::GetName(type).c_str();
+    EXPECT_NEAR(scale.Transform(rgb)[1], chroma * (1 + 2 * hue / 360), 1e-9)
+        << ZtColorType::GetName(type).c_str();
   }
 }
 

@@ -30,8 +30,8 @@ class LcmsTrafo : public ZtTrafo {
     mSrc = SideOf(cmsGetColorSpace(input));
     mDst = SideOf(cmsGetColorSpace(output));
     if (!mSrc.type || !mDst.type) return;
-    mTransform = cmsCreateTransform(input, mSrc.format, output, mDst.format, static_cast<cmsUInt32Number>(intent),
-                                    flags);
+    mTransform = cmsCreateTransform(input, mSrc.format, output, mDst.format,
+                                    static_cast<cmsUInt32Number>(intent), flags);
   }
   ~LcmsTrafo() override {
     if (mTransform) cmsDeleteTransform(mTransform);
@@ -59,7 +59,8 @@ class LcmsTrafo : public ZtTrafo {
     for (int i = 0; i < dstDim; ++i) {
       double value = FromLcms(mDst.type, out[i]);
       if (mClipDevice && ZtColorType::IsDeviceSpace(mDst.type))
-        value = std::clamp(value, ZtColorType::GetMinValue(mDst.type, i), ZtColorType::GetMaxValue(mDst.type, i));
+        value =
+            std::clamp(value, ZtColorType::GetMinValue(mDst.type, i), ZtColorType::GetMaxValue(mDst.type, i));
       r[i] = value;
     }
     return r;

@@ -47,12 +47,12 @@ extern char** environ;
 
 // Ends the test when an outside tool or reference file it needs is missing:
 // a failure in CI, a skip on a developer's machine.
-#define ZT_REQUIRE_OUTSIDE(available, what)                  \
-  do {                                                       \
-    if (!(available)) {                                      \
+#define ZT_REQUIRE_OUTSIDE(available, what)                    \
+  do {                                                         \
+    if (!(available)) {                                        \
       if (::zttest::InCI()) FAIL() << (what) << " is missing"; \
-      GTEST_SKIP() << (what) << " is missing";               \
-    }                                                        \
+      GTEST_SKIP() << (what) << " is missing";                 \
+    }                                                          \
   } while (false)
 
 namespace zttest {
