@@ -118,6 +118,22 @@ class CountingTrafo : public ZtTrafo {
   std::function<ZtVector(const ZtVector&)> mFunction;
 };
 
+// The same with colour types: source type and destination type (answered
+// for any argument of GetDstType).
+class TypedTrafo : public CountingTrafo {
+ public:
+  TypedTrafo(unsigned long srcType, int srcDim, unsigned long dstType, int dstDim,
+             std::function<ZtVector(const ZtVector&)> f)
+      : CountingTrafo(srcDim, dstDim, std::move(f)), mSrcType(srcType), mDstType(dstType) {}
+
+  unsigned long GetSrcType() const override { return mSrcType; }
+  unsigned long GetDstType(unsigned long) const override { return mDstType; }
+
+ private:
+  unsigned long mSrcType;
+  unsigned long mDstType;
+};
+
 // An n x n matrix of type 0 from its elements, row by row.
 inline ZtMatrix Square(int n, std::initializer_list<double> values) {
   ZtMatrix m(n, n, 0);
