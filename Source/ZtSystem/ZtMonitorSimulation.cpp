@@ -40,8 +40,15 @@ ZtString Numbered(const char* key, int n) {
   return ZtString(ZtFormat("%s%d", key, n).c_str());
 }
 
+// Reads an optional file: a missing one (no controls written yet) is looked
+// for first, so that it leaves no error in the log.
 void ReadQuietly(ZtDataBase& db, const char* name) {
   const ZtFileSpec spec = SimulationFile(name);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(spec.GetFullName().c_str(), error)) {
+    db.Clear();
+    return;
+  }
   try {
     db.ReadFromFile(spec);
   } catch (const ZtError&) {

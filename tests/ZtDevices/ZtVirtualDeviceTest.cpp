@@ -185,6 +185,25 @@ TEST_F(ZtVirtualDeviceTest, LoadedTableMatchesLcmsAfterItsCurves) {
   EXPECT_LT(worst, 1e-3);
 }
 
+// The sRGB tone curve with a black of its own: black + white x f(level),
+// with f written out here (linear below 0.04045, a 2.4 power above).
+TEST_F(ZtVirtualDeviceTest, SRGBToneCurveOnTopOfItsBlack) {
+  Describe(Section(
+      "  RedPrimary = \"0.64 0.33\"\n  GreenPrimary = \"0.30 0.60\"\n  BluePrimary = \"0.15 0.06\"\n"
+      "  WhitePoint = \"0.3200 0.3360\"\n  Gamma = sRGB\n  Luminance = 119.9\n  Black = 0.1\n"));
+  ZtMeasDevice* device = NewDevice();
+  device->Open();
+  for (int level : {0, 5, 10, 11, 64, 128, 255}) {
+    const double c = level / 255.0;
+    const double f = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    const double Y = 0.1 + 119.9 * f;
+    const ZtVector xyz = Read(*device, level, level, level);
+    EXPECT_NEAR(xyz[1], Y, 1e-9) << level;
+    EXPECT_NEAR(xyz[0], Y * 0.32 / 0.336, 1e-9) << level;
+    EXPECT_NEAR(xyz[2], Y * (1 - 0.32 - 0.336) / 0.336, 1e-9) << level;
+  }
+}
+
 TEST_F(ZtVirtualDeviceTest, GrayRampThroughAGamma22Table) {
   Describe(GammaDisplay());
   ZtMonitorMgr::Instance()->Init();
@@ -326,7 +345,7 @@ TEST_F(ZtVirtualDeviceTest, BadInputIsRefusedAndNothingIsCounted) {
 TEST_F(ZtVirtualDeviceTest, ExportsOnlyTheEntryFunctions) {
   bool started = false;
   const std::vector<std::string> names = zttest::OwnExportedSymbols(ZT_VIRTUAL_DEVICE_PLUGIN, &started);
-  if (!started) GTEST_SKIP() << "nm could not be run";
+  if (!started) ZT_SKIP_WITHOUT_TOOL() << "nm could not be run";
   EXPECT_EQ(names, (std::vector<std::string>{"InitPlugin", "RegisterModules", "UnRegisterModules"}));
 }
 

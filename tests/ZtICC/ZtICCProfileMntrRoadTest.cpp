@@ -143,7 +143,7 @@ class ZtICCProfileMntrRoadTest : public zttest::QuietTest {
 };
 
 TEST_F(ZtICCProfileMntrRoadTest, DisplayIsCalibratedProfiledAndTheProfileHoldsIt) {
-  if (!std::filesystem::exists(kChart)) GTEST_SKIP() << "colord-data is not installed";
+  if (!std::filesystem::exists(kChart)) ZT_SKIP_WITHOUT_TOOL() << "colord-data is not installed";
   ZtInstallICCServices();
   SyntheticDisplay display;
   MonitorCalibrator calibrator;
