@@ -14,6 +14,7 @@
 #include "ZtData/ZtDataBase.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtSystem/ZtEDID.h"
+#include "ZtSystem/ZtSystem.h"
 
 namespace {
 
@@ -45,8 +46,7 @@ ZtString RecordKey(const ZtString& key) {
 // so that its absence logs no error) or they cannot be read.
 ZtDataBase ReadRecords() {
   ZtDataBase records;
-  std::error_code error;
-  if (!fs::is_regular_file(RecordSpec().GetFullName().c_str(), error)) return records;
+  if (!ZtSystem::FileExists(RecordSpec())) return records;
   try {
     records.ReadFromFile(RecordSpec());
   } catch (const ZtError&) {

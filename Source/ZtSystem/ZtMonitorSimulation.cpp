@@ -12,6 +12,7 @@
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtTrafo.h"
 #include "ZtMath/ZtVector.h"
+#include "ZtSystem/ZtSystem.h"
 
 const char* const kZtSimulatorEDID =
     "00FFFFFFFFFFFF0038A32C6601010101100E0103802B2078EE0555A6554B9B24145054BFEF80315945596159714F814F81808199"
@@ -44,8 +45,7 @@ ZtString Numbered(const char* key, int n) {
 // for first, so that it leaves no error in the log.
 void ReadQuietly(ZtDataBase& db, const char* name) {
   const ZtFileSpec spec = SimulationFile(name);
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(spec.GetFullName().c_str(), error)) {
+  if (!ZtSystem::FileExists(spec)) {
     db.Clear();
     return;
   }

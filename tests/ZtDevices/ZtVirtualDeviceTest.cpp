@@ -188,9 +188,9 @@ TEST_F(ZtVirtualDeviceTest, LoadedTableMatchesLcmsAfterItsCurves) {
 // The sRGB tone curve with a black of its own: black + white x f(level),
 // with f written out here (linear below 0.04045, a 2.4 power above).
 TEST_F(ZtVirtualDeviceTest, SRGBToneCurveOnTopOfItsBlack) {
-  Describe(Section(
-      "  RedPrimary = \"0.64 0.33\"\n  GreenPrimary = \"0.30 0.60\"\n  BluePrimary = \"0.15 0.06\"\n"
-      "  WhitePoint = \"0.3200 0.3360\"\n  Gamma = sRGB\n  Luminance = 119.9\n  Black = 0.1\n"));
+  Describe(
+      Section("  RedPrimary = \"0.64 0.33\"\n  GreenPrimary = \"0.30 0.60\"\n  BluePrimary = \"0.15 0.06\"\n"
+              "  WhitePoint = \"0.3200 0.3360\"\n  Gamma = sRGB\n  Luminance = 119.9\n  Black = 0.1\n"));
   ZtMeasDevice* device = NewDevice();
   device->Open();
   for (int level : {0, 5, 10, 11, 64, 128, 255}) {

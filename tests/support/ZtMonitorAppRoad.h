@@ -111,7 +111,8 @@ class MonitorAppRoad {
 
   // The peer's figures on a display, from its fewest readings to its most.
   static std::vector<RoadPeerFigures> PeerFigures(RoadDisplay display) {
-    if (display == RoadDisplay::kRealistic) return {{133, 0.48, 0.24, 0.23}, {234, 0.34, 0.17, -1}, {364, 0.31, 0.16, 0.10}};
+    if (display == RoadDisplay::kRealistic)
+      return {{133, 0.48, 0.24, 0.23}, {234, 0.34, 0.17, -1}, {364, 0.31, 0.16, 0.10}};
     return {{130, 0.75, 0.25, -1}, {533, 0.45, 0.19, -1}};
   }
 
@@ -119,8 +120,8 @@ class MonitorAppRoad {
   static std::string TargetText() {
     const ZtVector w = TargetWhite();
     char text[160];
-    std::snprintf(text, sizeof text, "%.0f K CIE daylight x %.4f y %.4f at %.0f cd/m2, gamma %.1f", kTargetKelvin,
-                  w[0] / w.Sum(), w[1] / w.Sum(), kTargetLuminance, kTargetGamma);
+    std::snprintf(text, sizeof text, "%.0f K CIE daylight x %.4f y %.4f at %.0f cd/m2, gamma %.1f",
+                  kTargetKelvin, w[0] / w.Sum(), w[1] / w.Sum(), kTargetLuminance, kTargetGamma);
     return text;
   }
 
@@ -154,8 +155,8 @@ class MonitorAppRoad {
               "  WhitePoint = \"0.3200 0.3360\"\n  Gamma = sRGB\n  Luminance = 119.9\n  Black = 0.1\n"
             : std::string("  Profile = \"") + kSRGB + "\"\n  Luminance = 120\n";
     WriteText(dataHome + "/Zeltra/MonitorSimulation.txt",
-              "Display0 = Screen\nRect0 = Screen/Rect\nScreen = \n{\n  Rect = \"0 0 1920 1080\"\n" + model + extra +
-                  "}\n");
+              "Display0 = Screen\nRect0 = Screen/Rect\nScreen = \n{\n  Rect = \"0 0 1920 1080\"\n" + model +
+                  extra + "}\n");
     fs::remove(dataHome + "/Zeltra/MonitorSimulationControls.txt");
   }
 
@@ -278,7 +279,8 @@ class MonitorAppRoad {
 
    private:
     static double Det(const double (&m)[3][3]) {
-      return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+      return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+             m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
              m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
     }
     double mPrimaries[3][3];
