@@ -1,7 +1,7 @@
 // The application road (support/ZtMonitorAppRoad.h of the tests) on the
-// realistic display at speeds 0 and 2, noise-free and with seeded noise: one full calibration and save
-// through the library's six functions per iteration, in a private home. Run
-// by hand (not by CI).
+// realistic display at speeds 0 and 2, noise-free and with seeded noise: one
+// full calibration and save through the library's six functions per
+// iteration, in a private home. Run by hand (not by CI).
 //
 // Counters: our readings and figures, computed as the peer tool computes
 // its own (ΔE*ab 1976 of each gray against its target, Lab relative to the
@@ -40,8 +40,9 @@ void BM_Road(benchmark::State& state) {
   const int speed = static_cast<int>(state.range(0));
   const bool noisy = state.range(1) != 0;
   const zttest::RoadDisplay display = zttest::RoadDisplay::kRealistic;
-  // The peer with about as many readings as ours: its fewest (quoted).
-  const zttest::RoadPeerFigures peer = Road::PeerFigures(display).front();
+  // The peer as the road test holds each speed to it: its 133 readings for
+  // speed 2, its 234 for speed 0 (quoted).
+  const zttest::RoadPeerFigures peer = Road::PeerFigures(display)[speed == 2 ? 0 : 1];
   const std::string root = PrivateHome();
   // Laid out once: the library stays mapped in this process after its first
   // run, so its file is never replaced while the benchmark runs.
@@ -65,7 +66,7 @@ void BM_Road(benchmark::State& state) {
   state.counters["gray_dE2000_mean"] = f.grayMean;
   state.counters["peer_gray_dE2000_mean"] = peer.grayMean;
   state.counters["white_dE2000"] = f.whiteDE;
-  state.counters["peer_white_dE2000"] = peer.white;
+  if (peer.white >= 0) state.counters["peer_white_dE2000"] = peer.white;
   state.counters["luminance_off"] = f.luminanceOff;
 }
 BENCHMARK(BM_Road)->Args({2, 0})->Args({2, 1})->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond);

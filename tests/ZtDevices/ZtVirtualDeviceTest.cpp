@@ -21,6 +21,7 @@
 #include "ZtTools/ZtModuleMgr.h"
 #include "support/ZtExportedSymbols.h"
 #include "support/ZtLcmsSimulatedProfileDisplay.h"
+#include "support/ZtSyntheticDisplay.h"
 #include "support/ZtTestKit.h"
 
 namespace ztvirtualdevice_test {
@@ -185,23 +186,26 @@ TEST_F(ZtVirtualDeviceTest, LoadedTableMatchesLcmsAfterItsCurves) {
   EXPECT_LT(worst, 1e-3);
 }
 
-// The sRGB tone curve with a black of its own: black + white x f(level),
-// with f written out here (linear below 0.04045, a 2.4 power above).
-TEST_F(ZtVirtualDeviceTest, SRGBToneCurveOnTopOfItsBlack) {
+// The sRGB tone curve over a black of its own: the road's realistic display,
+// described by keys, reads as the tests' own model of it.
+TEST_F(ZtVirtualDeviceTest, PlaysTheRealisticDisplay) {
   Describe(
       Section("  RedPrimary = \"0.64 0.33\"\n  GreenPrimary = \"0.30 0.60\"\n  BluePrimary = \"0.15 0.06\"\n"
               "  WhitePoint = \"0.3200 0.3360\"\n  Gamma = sRGB\n  Luminance = 119.9\n  Black = 0.1\n"));
   ZtMeasDevice* device = NewDevice();
   device->Open();
-  for (int level : {0, 5, 10, 11, 64, 128, 255}) {
-    const double c = level / 255.0;
-    const double f = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    const double Y = 0.1 + 119.9 * f;
-    const ZtVector xyz = Read(*device, level, level, level);
-    EXPECT_NEAR(xyz[1], Y, 1e-9) << level;
-    EXPECT_NEAR(xyz[0], Y * 0.32 / 0.336, 1e-9) << level;
-    EXPECT_NEAR(xyz[2], Y * (1 - 0.32 - 0.336) / 0.336, 1e-9) << level;
+  const zttest::SyntheticDisplay model;
+  // Levels on both sides of the tone curve's linear part (below 10.3).
+  const double patches[][3] = {{0, 0, 0},       {5, 5, 5},       {10, 10, 10}, {11, 11, 11},
+                               {128, 128, 128}, {255, 255, 255}, {255, 0, 0},  {7, 64, 200}};
+  for (const auto& p : patches) {
+    const ZtVector expected = model.Measure(ZtVector(3, ZtSpace::RGB, p[0], p[1], p[2]));
+    const ZtVector xyz = Read(*device, p[0], p[1], p[2]);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(xyz[i], expected[i], 1e-9 * (1 + expected[i])) << p[0] << " " << p[1] << " " << p[2];
   }
+  EXPECT_NEAR(Read(*device, 255, 255, 255)[1], 120.0, 1e-9);
+  EXPECT_NEAR(Read(*device, 0, 0, 0)[1], 0.1, 1e-12);
 }
 
 TEST_F(ZtVirtualDeviceTest, GrayRampThroughAGamma22Table) {

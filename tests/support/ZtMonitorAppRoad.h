@@ -16,8 +16,8 @@
 // a black.
 //
 // The caller points HOME and the XDG folders at a private place and leaves
-// DISPLAY unset. The figures come from this header's own model of the
-// display (written out here, or lcms2 over sRGB.icc) through the video-card
+// DISPLAY unset. The figures come from the tests' own model of the display
+// (support/ZtSyntheticDisplay.h, or lcms2 over sRGB.icc) through the video-card
 // table the run loaded, against targets computed here from their
 // definition: the 6500 K white of CIE daylight (lcms2) at 100 cd/m², the
 // black at that white's chromaticity at the display's own black level, and
@@ -48,6 +48,7 @@
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "support/ZtDisplayTestKit.h"
 #include "support/ZtGuiStandIn.h"
+#include "support/ZtSyntheticDisplay.h"
 
 namespace zttest {
 
@@ -240,54 +241,9 @@ class MonitorAppRoad {
     return ZtVector(3, ZtSpace::XYZ, x / y * Y, Y, (1 - x - y) / y * Y);
   }
 
-  // The realistic display, written out: XYZ = 120 x sum of T(c_i) P_i with
-  // T(c) = k + (1 - k) f_sRGB(c), k = 0.1 / 120, and the sRGB primaries
-  // scaled so that they add up to the white x 0.3200, y 0.3360, Y 1.
-  class RealisticDisplay {
-   public:
-    RealisticDisplay() {
-      const double xy[3][2] = {{0.64, 0.33}, {0.30, 0.60}, {0.15, 0.06}};
-      double m[3][3];
-      for (int c = 0; c < 3; ++c) {
-        m[0][c] = xy[c][0] / xy[c][1];
-        m[1][c] = 1.0;
-        m[2][c] = (1 - xy[c][0] - xy[c][1]) / xy[c][1];
-      }
-      const double w[3] = {0.32 / 0.336, 1.0, (1 - 0.32 - 0.336) / 0.336};
-      // Cramer's rule for the primaries' sizes s with m s = w.
-      const double det = Det(m);
-      for (int c = 0; c < 3; ++c) {
-        double mc[3][3];
-        for (int i = 0; i < 3; ++i) {
-          for (int j = 0; j < 3; ++j) mc[i][j] = j == c ? w[i] : m[i][j];
-        }
-        const double size = Det(mc) / det;
-        for (int i = 0; i < 3; ++i) mPrimaries[i][c] = m[i][c] * size;
-      }
-    }
-    ZtVector MeasureUnit(const double (&in)[3]) const {
-      constexpr double k = 0.1 / 120.0;
-      ZtVector xyz(3, ZtSpace::XYZ, 0.0, 0.0, 0.0);
-      for (int c = 0; c < 3; ++c) {
-        const double v = std::clamp(in[c], 0.0, 1.0);
-        const double f = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        const double t = k + (1 - k) * f;
-        for (int i = 0; i < 3; ++i) xyz[i] += 120.0 * t * mPrimaries[i][c];
-      }
-      return xyz;
-    }
-
-   private:
-    static double Det(const double (&m)[3][3]) {
-      return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-             m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-             m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-    }
-    double mPrimaries[3][3];
-  };
-
   // The display as the noise-free Virtual Device sees it, after the
-  // video-card table: the realistic display above, or sRGB.icc's relative
+  // video-card table: the realistic display (support/ZtSyntheticDisplay.h),
+  // or sRGB.icc's relative
   // colorimetry moved back from D50 to its own D65 white (Bradford, as the
   // profile's 'chad'), scaled to 120 cd/m² without a black.
   class Display {
@@ -323,10 +279,11 @@ class MonitorAppRoad {
 
    private:
     ZtVector Unit(const double (&in)[3]) const {
-      return mWhich == RoadDisplay::kRealistic ? mRealistic.MeasureUnit(in) : mSRGB.MeasureUnit(in);
+      if (mWhich == RoadDisplay::kSRGBProfile) return mSRGB.MeasureUnit(in);
+      return mRealistic.Measure(ZtVector(3, ZtSpace::RGB, 255 * in[0], 255 * in[1], 255 * in[2]));
     }
     RoadDisplay mWhich;
-    RealisticDisplay mRealistic;
+    SyntheticDisplay mRealistic;
     LcmsSRGBDisplay mSRGB{0.0};
     double mCard[3][256];
   };
