@@ -51,18 +51,20 @@ int main(int argc, char** argv) {
   }
   const Road::Figures f = road.Measure(display, run.profilePath);
   std::printf("Profile written and assigned to display 0:\n  %s\n", run.profilePath.c_str());
-  std::printf("Figures (targets: %s; dE2000 by lcms2, Lab relative to the target white):\n",
+  std::printf("Figures (targets: %s;\n         dE2000 by lcms2, Lab relative to the target white):\n",
               Road::TargetText().c_str());
-  std::printf("  readings                                       %d\n", run.readings);
-  std::printf("  17 grays to the target curve, dE2000 largest / mean  %.3f / %.3f\n", f.grayMax, f.grayMean);
-  std::printf("  17 grays to the target curve, dE76 mean             %.3f\n", f.grayDE76Mean);
-  std::printf("  white to the target white, dE2000                   %.3f\n", f.whiteDE);
-  std::printf("  white luminance                                     %.2f cd/m2\n", f.whiteY);
-  std::printf("  profile against the display (%s), dE2000 mean / largest  %.3f / %.3f\n", "MonitorRGB.txt",
+  std::printf("  %-68s %d\n", "readings", run.readings);
+  std::printf("  %-68s %.3f / %.3f\n", "17 grays to the target curve, dE2000 largest / mean", f.grayMax,
+              f.grayMean);
+  std::printf("  %-68s %.3f\n", "17 grays to the target curve, dE76 mean", f.grayDE76Mean);
+  std::printf("  %-68s %.3f\n", "white to the target white, dE2000", f.whiteDE);
+  std::printf("  %-68s %.2f cd/m2\n", "white luminance", f.whiteY);
+  std::printf("  %-68s %.3f / %.3f\n", "profile against the display on MonitorRGB.txt, dE2000 mean / largest",
               f.profileMean, f.profileMax);
-  std::printf("A peer calibrator on the same display (quoted, not run), 17 grays dE2000 largest / mean:\n");
+  std::printf("A peer calibrator on the same display (quoted, not run):\n");
   for (const zttest::RoadPeerFigures& p : Road::PeerFigures(display)) {
-    std::printf("  %4d readings  %.2f / %.2f", p.readings, p.grayMax, p.grayMean);
+    std::printf("  %4d readings: 17 grays dE2000 largest / mean %.2f / %.2f", p.readings, p.grayMax,
+                p.grayMean);
     if (p.white >= 0) std::printf(", white %.2f", p.white);
     std::printf("\n");
   }
