@@ -296,7 +296,20 @@ PeerWorst CompareWithLcms2(const std::string& path, int rendering, int peerInten
     if (*std::min_element(theirRGB, theirRGB + 3) < 0.02 || *std::max_element(theirRGB, theirRGB + 3) > 0.98)
       continue;
     const ZtVector ourRGB = OursToDevice(*toDevice, theirXYZ);
-    for (int k = 0; k < 3; ++k) worst.toDevice = std::max(worst.toDevice, std::abs(ourRGB[k] - theirRGB[k]));
+    double deviceError = 0.0;
+    for (int k = 0; k < 3; ++k) deviceError = std::max(deviceError, std::abs(ourRGB[k] - theirRGB[k]));
+    if (deviceError >= 2e-3) {
+      // Where a curve is flat (a clipped toe or shoulder, as in extended-range
+      // encodings) many device values give the same XYZ, and both answers are
+      // right: judge ours by the XYZ that lcms2 makes of it then.
+      const double ours[3] = {ourRGB[0], ourRGB[1], ourRGB[2]};
+      double backXYZ[3];
+      cmsDoTransform(forward, ours, backXYZ, 1);
+      double xyzError = 0.0;
+      for (int k = 0; k < 3; ++k) xyzError = std::max(xyzError, std::abs(backXYZ[k] - theirXYZ[k]));
+      if (xyzError < 2e-4) deviceError = xyzError;
+    }
+    worst.toDevice = std::max(worst.toDevice, deviceError);
   }
   if (forward) cmsDeleteTransform(forward);
   if (backward) cmsDeleteTransform(backward);
@@ -312,7 +325,8 @@ PeerWorst CompareWithLcms2(const std::string& path, int rendering, int peerInten
 // 1e-7, CIE-RGB and NTSC-RGB differ by 1.25e-3 where the model clips XYZ
 // below 0) and RGB within 2e-3 (0..1). The Cineon curves are flat in their
 // toe, where any of many RGB values is a right answer, so their device
-// direction is left out.
+// direction is left out; elsewhere an RGB answer in a flat stretch of a curve
+// (Ghostscript's e-sRGB clips a third of its range) counts by its XYZ.
 TEST(ZtICCTagPeerTest, MatrixTRCChainsGiveLcms2RelativeColorimetric) {
   const std::vector<std::string> paths = MatrixTRCProfiles();
   if (paths.empty()) ZT_SKIP_WITHOUT_TOOL() << "no matrix/TRC profiles installed";
