@@ -1,7 +1,7 @@
-// The application road (support/ZtMonitorAppRoad.h of the tests) at speeds
-// 0 and 2, noise-free and with seeded noise: one full calibration and save
-// through the library's six functions per iteration, in a private home. Run
-// by hand (not by CI).
+// The application road (support/ZtMonitorAppRoad.h of the tests) on the
+// realistic display at speeds 0 and 2, noise-free and with seeded noise: one
+// full calibration and save through the library's six functions per
+// iteration, in a private home. Run by hand (not by CI).
 //
 // Counters: our readings and figures, computed as the peer tool computes
 // its own (ΔE*ab 1976 of each gray against its target, Lab relative to the
@@ -36,40 +36,37 @@ std::string PrivateHome() {
   return root;
 }
 
-struct PeerFigures {
-  double readings;
-  double grayMax2000;
-  double grayMean2000;
-};
-
 void BM_Road(benchmark::State& state) {
   const int speed = static_cast<int>(state.range(0));
   const bool noisy = state.range(1) != 0;
-  // The peer at its low and high quality on this display (quoted).
-  const PeerFigures peer = speed == 2 ? PeerFigures{117, 0.75, 0.25} : PeerFigures{534, 0.45, 0.19};
+  const zttest::RoadDisplay display = zttest::RoadDisplay::kRealistic;
+  // The peer as the road test holds each speed to it: its 133 readings for
+  // speed 2, its 234 for speed 0 (quoted).
+  const zttest::RoadPeerFigures peer = Road::PeerFigures(display)[speed == 2 ? 0 : 1];
   const std::string root = PrivateHome();
   // Laid out once: the library stays mapped in this process after its first
   // run, so its file is never replaced while the benchmark runs.
   static const Road road(root + "/road", ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
   Road::Run run;
   for (auto _ : state) {
-    Road::Simulate(root + "/home/data", noisy ? "  Noise = 0.002\n  NoiseSeed = 7\n" : "");
+    Road::Simulate(root + "/home/data", display, noisy ? "  Noise = 0.002\n  NoiseSeed = 7\n" : "");
     run = road.Calibrate(speed, "Bench road", 2);
     if (!run.finished || run.success != 1) {
       state.SkipWithError("the calibration did not end successfully");
       return;
     }
   }
-  const Road::Figures f = road.Measure(run.profilePath);
+  const Road::Figures f = road.Measure(display, run.profilePath);
   state.counters["readings"] = run.readings;
   state.counters["peer_readings"] = peer.readings;
   state.counters["gray_dE76_mean"] = f.grayDE76Mean;
   state.counters["white_dE76"] = f.whiteDE76;
   state.counters["gray_dE2000_max"] = f.grayMax;
-  state.counters["peer_gray_dE2000_max"] = peer.grayMax2000;
+  state.counters["peer_gray_dE2000_max"] = peer.grayMax;
   state.counters["gray_dE2000_mean"] = f.grayMean;
-  state.counters["peer_gray_dE2000_mean"] = peer.grayMean2000;
+  state.counters["peer_gray_dE2000_mean"] = peer.grayMean;
   state.counters["white_dE2000"] = f.whiteDE;
+  if (peer.white >= 0) state.counters["peer_white_dE2000"] = peer.white;
   state.counters["luminance_off"] = f.luminanceOff;
 }
 BENCHMARK(BM_Road)->Args({2, 0})->Args({2, 1})->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond);

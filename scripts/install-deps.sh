@@ -8,6 +8,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain and build
   build-essential cmake ninja-build pkg-config
+  # nm (binutils) checks what a deliverable exports
+  binutils
   # compile cache (used by the build when present)
   ccache
   # display services: XRandR (display list, CRTC gamma)

@@ -14,6 +14,7 @@
 #include "ZtData/ZtDataBase.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtSystem/ZtEDID.h"
+#include "ZtSystem/ZtSystem.h"
 
 namespace {
 
@@ -41,14 +42,21 @@ ZtString RecordKey(const ZtString& key) {
   return key.isEmpty() ? ZtString("-") : key.replace("/", "_");
 }
 
-ZtString RecordedProfile(const ZtString& key) {
+// The records, empty when there are none yet (the file is looked for first,
+// so that its absence logs no error) or they cannot be read.
+ZtDataBase ReadRecords() {
   ZtDataBase records;
+  if (!ZtSystem::FileExists(RecordSpec())) return records;
   try {
     records.ReadFromFile(RecordSpec());
   } catch (const ZtError&) {
-    return ZtString();  // no records yet
+    records.Clear();
   }
-  return records.GetString(RecordKey(key), ZtString());
+  return records;
+}
+
+ZtString RecordedProfile(const ZtString& key) {
+  return ReadRecords().GetString(RecordKey(key), ZtString());
 }
 
 // A profile file below folder (and its sub-folders) with exactly these bytes.
@@ -124,13 +132,8 @@ ZtString ZtFindDisplayProfile(int index, const ZtString& key) {
 int ZtAssignDisplayProfile(int index, const ZtString& key, const ZtString& path) {
   const std::vector<unsigned char> bytes = ReadBytes(path.c_str());
   if (bytes.empty()) return EIO;
-  ZtDataBase records;
+  ZtDataBase records = ReadRecords();
   const ZtFileSpec spec = RecordSpec();
-  try {
-    records.ReadFromFile(spec);
-  } catch (const ZtError&) {
-    records.Clear();
-  }
   records.SetString(RecordKey(key), path);
   std::error_code error;
   fs::create_directories(spec.GetPath().c_str(), error);

@@ -12,6 +12,7 @@
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtTrafo.h"
 #include "ZtMath/ZtVector.h"
+#include "ZtSystem/ZtSystem.h"
 
 const char* const kZtSimulatorEDID =
     "00FFFFFFFFFFFF0038A32C6601010101100E0103802B2078EE0555A6554B9B24145054BFEF80315945596159714F814F81808199"
@@ -40,8 +41,14 @@ ZtString Numbered(const char* key, int n) {
   return ZtString(ZtFormat("%s%d", key, n).c_str());
 }
 
+// Reads an optional file: a missing one (no controls written yet) is looked
+// for first, so that it leaves no error in the log.
 void ReadQuietly(ZtDataBase& db, const char* name) {
   const ZtFileSpec spec = SimulationFile(name);
+  if (!ZtSystem::FileExists(spec)) {
+    db.Clear();
+    return;
+  }
   try {
     db.ReadFromFile(spec);
   } catch (const ZtError&) {

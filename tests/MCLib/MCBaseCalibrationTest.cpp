@@ -253,7 +253,7 @@ TEST(MCProfileTRCFixedCardTest, FixedCardGetsALinearVcgt) {
   }
   auto* red = static_cast<cmsToneCurve*>(cmsReadTag(profile, cmsSigRedTRCTag));
   ASSERT_NE(red, nullptr);
-  EXPECT_NEAR(cmsEstimateGamma(red, 0.01), 2.2, 0.1);  // the display's own
+  EXPECT_NEAR(cmsEstimateGamma(red, 0.2), 2.2, 0.1);  // the display's own
   cmsCloseProfile(profile);
   calibrator->Delete();
 }

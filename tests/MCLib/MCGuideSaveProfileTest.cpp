@@ -439,7 +439,7 @@ TEST_F(MCGuideSaveProfileTest, OverwritingNeedsAYes) {
 
 TEST_F(MCGuideSaveProfileTest, NoCalibrationUpdatesTheCurrentProfile) {
   const char kSRGB[] = "/usr/share/color/icc/colord/sRGB.icc";
-  if (!fs::exists(kSRGB)) GTEST_SKIP() << "colord-data is not installed";
+  if (!fs::exists(kSRGB)) ZT_SKIP_WITHOUT_TOOL() << "colord-data is not installed";
   ZtMonitorMgr::Instance()->SetSystemProfile(0, ZtFileSpec(kSRGB));
   TestGuide& guide = Open(MCGuideColorimeter, 2, false);
   Send(guide, MCProfileName, 0, "updated");

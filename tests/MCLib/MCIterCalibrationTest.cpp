@@ -117,7 +117,7 @@ TEST_F(MCIterCalibrationTest, SpeedChoosesTheGrayLevels) {
     MCIterCalibration* calibrator = NewIter(rig);
     calibrator->InitData();
     EXPECT_EQ(calibrator->GetGrayCount(), c.levels) << c.speed;
-    EXPECT_EQ(calibrator->GetStepsTotal(), static_cast<uint64_t>(11 + c.levels + 64)) << c.speed;
+    EXPECT_EQ(calibrator->GetStepsTotal(), static_cast<uint64_t>(11 + c.levels + zttest::CalibrationRig::ShippedPatchCount())) << c.speed;
     const ZtMatrix& nominal = calibrator->GetNominalGray();
     EXPECT_EQ(nominal(0, 0), 0.0);
     EXPECT_EQ(nominal(1, 1), 255.0);
@@ -260,7 +260,7 @@ TEST_F(MCIterCalibrationTest, SearchesThatDoNotConvergeEndAtTheirLimits) {
   EXPECT_EQ(LinesWith(mLog, "GrayIteration: 10: RGB").size(), static_cast<size_t>(corrected));
   EXPECT_TRUE(LinesWith(mLog, "GrayIteration: 11: RGB").empty());
   // Patches, white search, native black, white again, gray levels, verification.
-  EXPECT_EQ(rig.Readings(), 11 + 11 + 1 + 1 + 10 * corrected + 64);
+  EXPECT_EQ(rig.Readings(), 11 + 11 + 1 + 1 + 10 * corrected + zttest::CalibrationRig::ShippedPatchCount());
   calibrator->Delete();
 }
 

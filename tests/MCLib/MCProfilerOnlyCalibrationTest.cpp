@@ -125,7 +125,7 @@ TEST_F(MCProfilerOnlyCalibrationTest, PatchSetComesOnlyFromTheResourcesFolder) {
   const ScopedWorkingDir inside(cwd.Root());
   MCProfilerOnlyCalibration* profiler = NewProfiler();
   profiler->Start();
-  EXPECT_EQ(profiler->GetPatchRGB().Width(), 64);
+  EXPECT_EQ(profiler->GetPatchRGB().Width(), zttest::CalibrationRig::ShippedPatchCount());
   profiler->Stop();
 
   std::filesystem::remove(mRig.ResourcesFolder() + "/MonitorRGB.txt");

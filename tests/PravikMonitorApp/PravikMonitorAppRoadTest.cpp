@@ -1,13 +1,22 @@
 // The application road end to end, headless, through the library's six
 // entry functions (support/ZtMonitorAppRoad.h): guide 10009 on display 0
-// (the Virtual Device playing sRGB.icc at 120 cd/m²), the Virtual Device,
-// 6500 K, gamma 2.2, 100 cd/m² and a speed, the calibration on heartbeats,
-// the profile saved into the user's folder and installed, then shut-down.
+// (the Virtual Device playing the realistic display, then sRGB.icc), the
+// Virtual Device, 6500 K, gamma 2.2, 100 cd/m² and a speed, the calibration
+// on heartbeats, the profile saved into the user's folder and installed,
+// then shut-down.
 //
-// The figures are printed beside their targets (a peer tool's on this
-// display); a missed target fails, except where the calibration does not
-// reach it (the darkest grays): there what it reaches is held with a small
-// margin and the target still printed.
+// The figures are printed beside a peer calibrator's on the same display
+// and held against them; where the calibration's method does not reach a
+// peer's figure, what it reaches is held with a small margin and the peer's
+// figure still printed. The two causes, measured on the realistic display:
+// gray levels whose target has no XYZ component of 1 or more are not
+// iterated, and the curve that predicts them from black and the first
+// iterated level cannot follow the display's toe (gray 16 shows 0.50 cd/m²
+// at speed 2, 0.55 at speed 0, for a target of 0.32); and patches are shown
+// with whole RGB values while the search moves in fractions, so each
+// iterated level and the white keep the rounding of their last patch.
+// Speed 0 corrects more levels and so carries more of both: with every
+// level iterated and fractional patches, both speeds reach 0.11 / 0.07.
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -71,20 +80,23 @@ void CheckWithLcms(const std::string& path, double version) {
 }
 
 struct RoadCase {
+  zttest::RoadDisplay display;
   int speed;
   const char* noise;  // extra keys of the simulated display
   int format;
   double version;
-  bool figures;  // the noise-free runs are held against the targets
-  int readingsTarget;
-  double grayMaxTarget, grayMeanTarget;    // the peer's figures
-  double grayMaxReached, grayMeanReached;  // what the calibration reaches here
+  bool figures;                    // the noise-free runs are held against the targets
+  zttest::RoadPeerFigures target;  // the peer's figures this run is held against
+  // What the calibration reaches where it misses the peer (0: it does not
+  // miss), and the bounds of the profile check.
+  double grayMaxReached, grayMeanReached, whiteReached;
+  double profileMeanBound, profileMaxBound;
 };
 
 class PravikMonitorAppRoadTest : public zttest::QuietTest {
  protected:
   void SetUp() override {
-    if (!fs::exists(Road::kSRGB)) GTEST_SKIP() << "colord-data is not installed";
+    if (!fs::exists(Road::kSRGB)) ZT_SKIP_WITHOUT_TOOL() << "colord-data is not installed";
     env.Unset("DISPLAY");
     env.Unset("ZT_RESOURCES_DIR");
     // Plug-ins planted where the host starts are not loaded.
@@ -95,17 +107,49 @@ class PravikMonitorAppRoadTest : public zttest::QuietTest {
   zttest::TempHome home;
 };
 
+void PrintPeer(zttest::RoadDisplay display) {
+  std::printf("  peer on this display (quoted):\n");
+  for (const zttest::RoadPeerFigures& p : Road::PeerFigures(display)) {
+    std::printf("    %4d readings: 17 grays dE2000 largest %.2f, mean %.2f", p.readings, p.grayMax,
+                p.grayMean);
+    if (p.white >= 0) std::printf(", white %.2f", p.white);
+    std::printf("\n");
+  }
+}
+
+// A figure held against the peer's where it is reached, else against what
+// the calibration reaches (bound 0: the target is reached).
+void Held(const std::string& name, double value, double target, double reached) {
+  if (reached > 0) {
+    FigureBeyondReach(name, value, target, reached);
+  } else {
+    Figure(name, value, target);
+  }
+}
+
 TEST_F(PravikMonitorAppRoadTest, CalibratesProfilesAndInstallsThroughTheSixFunctions) {
+  using zttest::RoadDisplay;
+  // The peer on the realistic display: 133 readings for our speed 2, 234
+  // for speeds 1 and 0 (it quotes no white there: its 133-reading white).
+  const zttest::RoadPeerFigures peerFast = {133, 0.48, 0.24, 0.23};
+  const zttest::RoadPeerFigures peerFine = {234, 0.34, 0.17, 0.23};
   const std::vector<RoadCase> cases = {
-      {2, "", 2, 2.2, true, 130, 0.75, 0.25, 1.35, 0.28},
-      {0, "", 4, 4.2, true, 533, 0.45, 0.19, 1.35, 0.28},
-      {2, "  Noise = 0.002\n  NoiseSeed = 7\n", 2, 2.2, false, 0, 0, 0, 0, 0},
+      {RoadDisplay::kRealistic, 2, "", 2, 2.2, true, peerFast, 1.0, 0, 0.33, 0.2, 1.55},
+      {RoadDisplay::kRealistic, 1, "", 2, 2.2, true, peerFine, 1.3, 0.33, 0.33, 0.25, 1.85},
+      {RoadDisplay::kRealistic, 0, "", 4, 4.2, true, peerFine, 1.3, 0.33, 0.33, 0.25, 1.85},
+      {RoadDisplay::kRealistic, 2, "  Noise = 0.002\n  NoiseSeed = 7\n", 2, 2.2, false, {}, 0, 0, 0, 0, 0},
+      // sRGB.icc without a black, against the peer's figures there; the
+      // white is held to 0.3 (no peer figure).
+      {RoadDisplay::kSRGBProfile, 2, "", 2, 2.2, true, {130, 0.75, 0.25, 0.3}, 1.3, 0.32, 0, 0.15, 1.3},
+      {RoadDisplay::kSRGBProfile, 0, "", 4, 4.2, true, {533, 0.45, 0.19, 0.3}, 1.22, 0.3, 0, 0.17, 1.22},
   };
   const Road road(home.Path("road"), ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
+  int runNumber = 0;
   for (const RoadCase& c : cases) {
-    const std::string name = "Road speed " + std::to_string(c.speed) + (c.figures ? "" : " noisy");
-    SCOPED_TRACE(name);
-    Road::Simulate(home.Path("home/data"), c.noise);
+    const std::string name = "Road " + std::to_string(++runNumber) + " speed " + std::to_string(c.speed) +
+                             (c.figures ? "" : " noisy");
+    SCOPED_TRACE(name + " on the " + Road::Name(c.display));
+    Road::Simulate(home.Path("home/data"), c.display, c.noise);
     const Road::Run run = road.Calibrate(c.speed, name, c.format);
     for (const std::string& alert : run.alerts) ADD_FAILURE() << alert;
     ASSERT_TRUE(run.finished) << run.beats << " heartbeats";
@@ -119,21 +163,33 @@ TEST_F(PravikMonitorAppRoadTest, CalibratesProfilesAndInstallsThroughTheSixFunct
     CheckWithLcms(expected, c.version);
     if (!c.figures) continue;
 
-    const Road::Figures f = road.Measure(expected);
-    std::printf("%s (%d heartbeats):\n", name.c_str(), run.beats);
+    const Road::Figures f = road.Measure(c.display, expected);
+    std::printf("%s on the %s (%d heartbeats), targets: %s:\n", name.c_str(), Road::Name(c.display),
+                run.beats, Road::TargetText().c_str());
     for (size_t i = 0; i < f.grayDE.size(); ++i) {
       std::printf("    gray %5.1f  dE2000 %.3f  Y %8.4f, target %8.4f cd/m2\n", Road::GrayLevels()[i],
                   f.grayDE[i], f.grayY[i], f.targetY[i]);
     }
-    Figure("readings", run.readings, c.readingsTarget);
+    PrintPeer(c.display);
+    std::printf(
+        "  against the core's own target model: 17 grays dE2000 largest %.3f, mean %.3f, white %.3f\n",
+        f.coreGrayMax, f.coreGrayMean, f.coreWhiteDE);
+    Figure("readings", run.readings, c.target.readings);
     EXPECT_GT(run.readings, 0);
-    FigureBeyondReach("17 grays, dE2000 largest", f.grayMax, c.grayMaxTarget, c.grayMaxReached);
-    FigureBeyondReach("17 grays, dE2000 mean", f.grayMean, c.grayMeanTarget, c.grayMeanReached);
-    Figure("white dE2000 to the target white", f.whiteDE, 0.3);
+    Held("17 grays, dE2000 largest, to the target curve", f.grayMax, c.target.grayMax, c.grayMaxReached);
+    Held("17 grays, dE2000 mean, to the target curve", f.grayMean, c.target.grayMean, c.grayMeanReached);
+    Held("white dE2000 to the target white", f.whiteDE, c.target.white, c.whiteReached);
     Figure("white luminance off 100 cd/m2, %", f.luminanceOff, 1.0);
-    Figure("profile against the display, dE2000 mean", f.profileMean, 0.3);
-    Figure("profile against the display, dE2000 largest", f.profileMax, 1.3);
+    // The patch set holds near-black and low grays, where the profile
+    // misses most.
+    Figure("profile against the display, dE2000 mean", f.profileMean, c.profileMeanBound);
+    Figure("profile against the display, dE2000 largest", f.profileMax, c.profileMaxBound);
   }
+  // A successful run logs no error (optional files that are missing are
+  // looked for, not opened).
+  const std::string log = zttest::ReadFile(home.Path("home/data/Orvane3Log.txt"));
+  EXPECT_FALSE(log.empty());
+  EXPECT_EQ(log.find("Error:"), std::string::npos) << log;
 }
 
 }  // namespace pravikmonitorapproad_test

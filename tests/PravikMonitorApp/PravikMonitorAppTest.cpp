@@ -2,6 +2,7 @@
 // functions: loaded by path from a tree of its own (the Virtual Device in
 // "PlugIns" beside it) while the host runs in another working folder.
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -60,7 +61,7 @@ class PravikMonitorAppTest : public ::testing::Test {
 };
 
 TEST_F(PravikMonitorAppTest, OnlyTheSixFunctionsAreExported) {
-  if (!zttest::HaveTool("nm")) GTEST_SKIP() << "nm (binutils) is not installed";
+  if (!zttest::HaveTool("nm")) ZT_SKIP_WITHOUT_TOOL() << "nm (binutils) is not installed";
   bool started = false;
   const std::vector<std::string> names = zttest::OwnExportedSymbols(library, &started);
   ASSERT_TRUE(started);
@@ -94,6 +95,34 @@ TEST_F(PravikMonitorAppTest, StartsWithItsOwnPlugInsAndIgnoresPlantedOnes) {
   ASSERT_EQ(gui.ReceivedOf(ZtClose).size(), 1u);
   EXPECT_EQ(gui.ReceivedOf(ZtClose)[0].target, splash);
   EXPECT_EQ(gui.CallApp(ZtHeartbeat), 1);  // no application object any more
+}
+
+bool Mapped(const std::string& path) {
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (!handle) return false;
+  dlclose(handle);
+  return true;
+}
+
+// After its last dlclose neither the library nor the plug-in it loaded stays
+// in the process (no unique symbol pins them), three times over, so each
+// load starts afresh and each unload runs the library's unload path.
+TEST_F(PravikMonitorAppTest, UnloadsCompletelyOnEveryLastClose) {
+  const std::string plugin = home.Path("App/Frameworks/PlugIns/ZtVirtualDevice.so");
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    {
+      zttest::GuiStandIn gui(library);
+      ASSERT_TRUE(gui.Loaded());
+      ASSERT_EQ(gui.AppInit("Orvane3"), 0);
+      gui.CallApp(10050);  // the device choice: the plug-in is loaded
+      EXPECT_TRUE(Mapped(library));
+      EXPECT_TRUE(Mapped(plugin));
+      EXPECT_EQ(gui.AppDeInit(), 0);
+    }
+    EXPECT_FALSE(Mapped(library));
+    EXPECT_FALSE(Mapped(plugin));
+  }
 }
 
 TEST_F(PravikMonitorAppTest, BadInputEndsInAlertsNotInAStop) {

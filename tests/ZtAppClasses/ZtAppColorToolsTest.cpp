@@ -65,7 +65,7 @@ std::vector<double> LcmsRGBToLab(const std::vector<double>& rgb) {
 class ZtAppColorToolsTest : public zttest::QuietTest {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kSRGB)) GTEST_SKIP() << "colord-data is not installed";
+    if (!std::filesystem::exists(kSRGB)) ZT_SKIP_WITHOUT_TOOL() << "colord-data is not installed";
     ZtInstallICCServices();
     ZtMonitorMgr::Instance()->Init();  // again, with the profile services in place
     ZtMonitorMgr::Instance()->SetSystemProfile(0, ZtFileSpec(kSRGB));

@@ -134,7 +134,7 @@ TEST_F(ZtAppLibraryTest, HandlerErrorsReachTheGuiAsAlerts) {
 // The library exports the six entry functions and nothing else of its own
 // (the error type is shared by design).
 TEST_F(ZtAppLibraryTest, OnlyTheSixFunctionsAreExported) {
-  if (!zttest::HaveTool("nm")) GTEST_SKIP() << "nm (binutils) is not installed";
+  if (!zttest::HaveTool("nm")) ZT_SKIP_WITHOUT_TOOL() << "nm (binutils) is not installed";
   bool started = false;
   const std::vector<std::string> names = zttest::OwnExportedSymbols(library, &started);
   ASSERT_TRUE(started);

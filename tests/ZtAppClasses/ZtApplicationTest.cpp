@@ -329,7 +329,7 @@ TEST_F(ZtApplicationTest, SupportDataIsAscii85OfTheDataBase) {
   const std::string encoded = zttest::ReadFile(out);
   ASSERT_GE(encoded.size(), 2u);
   EXPECT_EQ(encoded.substr(encoded.size() - 2), "~>");
-  if (!zttest::HaveTool("python3")) GTEST_SKIP() << "python3 is not installed";
+  if (!zttest::HaveTool("python3")) ZT_SKIP_WITHOUT_TOOL() << "python3 is not installed";
   const zttest::ToolResult decoded = zttest::RunTool(
       {"python3", "-c",
        "import sys,base64; sys.stdout.buffer.write(base64.a85decode(sys.stdin.buffer.read(), adobe=True))"},

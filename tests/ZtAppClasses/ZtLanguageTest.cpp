@@ -84,7 +84,7 @@ TEST_F(ZtLanguageTest, TestLanguageEmptyTextsAndEncodings) {
 
 // glibc's iconv agrees with the table's conversions.
 TEST_F(ZtLanguageTest, EncodingsAgreeWithIconv) {
-  if (!zttest::HaveTool("iconv")) GTEST_SKIP() << "iconv is not installed";
+  if (!zttest::HaveTool("iconv")) ZT_SKIP_WITHOUT_TOOL() << "iconv is not installed";
   const std::string text =
       "Gr\xc3\xbc\xc3\x9f"
       "e \xc3\xa9\xc3\xa0 \xc3\x85ngstr\xc3\xb6m";

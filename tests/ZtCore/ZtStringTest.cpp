@@ -342,7 +342,7 @@ TEST_F(ZtStringTest, NumbersIgnoreTheProcessLocale) {
   const char* previous = std::setlocale(LC_NUMERIC, nullptr);
   std::string saved = previous ? previous : "C";
   if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) {
-    GTEST_SKIP() << "no locale with a decimal comma installed";
+    ZT_SKIP_WITHOUT_TOOL() << "no locale with a decimal comma installed";
   }
   ZtString s;
   EXPECT_EQ(Bytes(s.ftoa(0.5, nullptr)), "0.500000");

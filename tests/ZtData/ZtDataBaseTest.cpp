@@ -111,7 +111,7 @@ TEST(ZtDataBaseTest, SetDoubleWritesShortTextAndKeepsAnEqualOne) {
 // are written and read with a decimal point.
 TEST(ZtDataBaseTest, NumbersIgnoreTheProcessLocale) {
   const std::string previous = std::setlocale(LC_ALL, nullptr);
-  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale installed";
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) ZT_SKIP_WITHOUT_TOOL() << "no German locale installed";
   ZtDataBase db;
   db.SetDouble("d", 0.5, nullptr);
   db.SetString("t", "2.25");

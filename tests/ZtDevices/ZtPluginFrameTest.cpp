@@ -126,7 +126,7 @@ TEST_F(ZtPluginFrameTest, PluginDevicesAreMadeAndFreedByThePlugin) {
 TEST_F(ZtPluginFrameTest, PluginExportsOnlyTheEntryFunctions) {
   bool started = false;
   const std::vector<std::string> names = zttest::OwnExportedSymbols(PluginFile(), &started);
-  if (!started) GTEST_SKIP() << "nm could not be run";
+  if (!started) ZT_SKIP_WITHOUT_TOOL() << "nm could not be run";
   EXPECT_EQ(names, (std::vector<std::string>{"InitPlugin", "RegisterModules", "UnRegisterModules"}));
 }
 

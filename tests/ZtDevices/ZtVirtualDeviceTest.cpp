@@ -22,6 +22,7 @@
 #include "ZtTools/ZtModuleMgr.h"
 #include "support/ZtExportedSymbols.h"
 #include "support/ZtLcmsSimulatedProfileDisplay.h"
+#include "support/ZtSyntheticDisplay.h"
 #include "support/ZtTestKit.h"
 
 namespace ztvirtualdevice_test {
@@ -186,6 +187,28 @@ TEST_F(ZtVirtualDeviceTest, LoadedTableMatchesLcmsAfterItsCurves) {
   EXPECT_LT(worst, 1e-3);
 }
 
+// The sRGB tone curve over a black of its own: the road's realistic display,
+// described by keys, reads as the tests' own model of it.
+TEST_F(ZtVirtualDeviceTest, PlaysTheRealisticDisplay) {
+  Describe(
+      Section("  RedPrimary = \"0.64 0.33\"\n  GreenPrimary = \"0.30 0.60\"\n  BluePrimary = \"0.15 0.06\"\n"
+              "  WhitePoint = \"0.3200 0.3360\"\n  Gamma = sRGB\n  Luminance = 119.9\n  Black = 0.1\n"));
+  ZtMeasDevice* device = NewDevice();
+  device->Open();
+  const zttest::SyntheticDisplay model;
+  // Levels on both sides of the tone curve's linear part (below 10.3).
+  const double patches[][3] = {{0, 0, 0},       {5, 5, 5},       {10, 10, 10}, {11, 11, 11},
+                               {128, 128, 128}, {255, 255, 255}, {255, 0, 0},  {7, 64, 200}};
+  for (const auto& p : patches) {
+    const ZtVector expected = model.Measure(ZtVector(3, ZtSpace::RGB, p[0], p[1], p[2]));
+    const ZtVector xyz = Read(*device, p[0], p[1], p[2]);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(xyz[i], expected[i], 1e-9 * (1 + expected[i])) << p[0] << " " << p[1] << " " << p[2];
+  }
+  EXPECT_NEAR(Read(*device, 255, 255, 255)[1], 120.0, 1e-9);
+  EXPECT_NEAR(Read(*device, 0, 0, 0)[1], 0.1, 1e-12);
+}
+
 TEST_F(ZtVirtualDeviceTest, GrayRampThroughAGamma22Table) {
   Describe(GammaDisplay());
   ZtMonitorMgr::Instance()->Init();
@@ -327,7 +350,7 @@ TEST_F(ZtVirtualDeviceTest, BadInputIsRefusedAndNothingIsCounted) {
 TEST_F(ZtVirtualDeviceTest, ExportsOnlyTheEntryFunctions) {
   bool started = false;
   const std::vector<std::string> names = zttest::OwnExportedSymbols(ZT_VIRTUAL_DEVICE_PLUGIN, &started);
-  if (!started) GTEST_SKIP() << "nm could not be run";
+  if (!started) ZT_SKIP_WITHOUT_TOOL() << "nm could not be run";
   EXPECT_EQ(names, (std::vector<std::string>{"InitPlugin", "RegisterModules", "UnRegisterModules"}));
 }
 

@@ -282,7 +282,7 @@ TEST_F(ZtInvColorTrafoTest, BadInput) {
 // off; with a tighter limit the result agrees with lcms2's analytic inverse
 // within 1 unit.
 TEST_F(ZtInvColorTrafoTest, InvertsSRGBLikeLcms) {
-  if (!std::ifstream(kSRGBProfile)) GTEST_SKIP() << "no " << kSRGBProfile;
+  if (!std::ifstream(kSRGBProfile)) ZT_SKIP_WITHOUT_TOOL() << "no " << kSRGBProfile;
   auto* forward = new SRGBForward;
   ASSERT_TRUE(forward->Ok());
   for (double limit : {0.1, 0.01}) {

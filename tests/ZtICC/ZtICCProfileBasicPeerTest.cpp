@@ -210,7 +210,7 @@ std::string Hex(const std::string& bytes) {
 }
 
 TEST_F(ZtICCProfileBasicPeerTest, TheProfileIDIsTheMD5OfTheZeroedProfile) {
-  if (!zttest::HaveTool("python3")) GTEST_SKIP() << "python3 missing";
+  if (!zttest::HaveTool("python3")) ZT_SKIP_WITHOUT_TOOL() << "python3 missing";
   zttest::TempFolder folder;
   std::vector<std::string> files;
   std::vector<std::string> expected;

@@ -36,7 +36,6 @@
 #include "ZtICC/ZtICCGammaEntries.h"
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtICC/ZtICCProfileServices.h"
-#include "ZtICC/ZtICCSyntheticDisplay.h"
 #include "ZtICC/ZtICCTools.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtMatrix.h"
@@ -51,6 +50,7 @@
 #include "support/ZtDisplayTestKit.h"
 #include "support/ZtFigures.h"
 #include "support/ZtSimulatedDisplays.h"
+#include "support/ZtSyntheticDisplay.h"
 #include "support/ZtTestKit.h"
 
 namespace zticcprofilemntrroad_test {
@@ -58,7 +58,7 @@ namespace zticcprofilemntrroad_test {
 using zticc_test::CardEntries;
 using zticc_test::Entries;
 using zticc_test::GammaPtr;
-using zticc_test::SyntheticDisplay;
+using zttest::SyntheticDisplay;
 
 const char kChart[] = "/usr/share/colord/ti1/display-normal.ti1";
 constexpr int kDisplay = 0;
@@ -143,7 +143,7 @@ class ZtICCProfileMntrRoadTest : public zttest::QuietTest {
 };
 
 TEST_F(ZtICCProfileMntrRoadTest, DisplayIsCalibratedProfiledAndTheProfileHoldsIt) {
-  if (!std::filesystem::exists(kChart)) GTEST_SKIP() << "colord-data is not installed";
+  if (!std::filesystem::exists(kChart)) ZT_SKIP_WITHOUT_TOOL() << "colord-data is not installed";
   ZtInstallICCServices();
   SyntheticDisplay display;
   MonitorCalibrator calibrator;

@@ -20,19 +20,19 @@
 #include "ZtCurves/ZtLinearization.h"
 #include "ZtICC/ZtICCCurveTag.h"
 #include "ZtICC/ZtICCGammaEntries.h"
-#include "ZtICC/ZtICCSyntheticDisplay.h"
 #include "ZtICC/ZtICCXYZTag.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtVector.h"
 #include "ZtSystem/ZtGamma.h"
 #include "support/ZtSimulatedDisplays.h"
+#include "support/ZtSyntheticDisplay.h"
 #include "support/ZtTestKit.h"
 
 namespace zticcprofilemntr_test {
 
 using zticc_test::Entries;
 using zticc_test::GammaPtr;
-using zticc_test::SyntheticDisplay;
+using zttest::SyntheticDisplay;
 using XYZ = std::array<double, 3>;
 
 // One s15Fixed16 step, and a little for the rounding of two conversions.

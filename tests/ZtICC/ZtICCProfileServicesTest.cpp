@@ -95,7 +95,7 @@ TEST_F(ZtICCProfileServicesTest, TableOfADisplayIsReadFromItsVideoCard) {
 // colord's Bluish.icc carries a 'vcgt': through GetGammaTable it gives the
 // curves lcms2 reads from it.
 TEST_F(ZtICCProfileServicesTest, BluishVcgtGivesLcms2Curves) {
-  if (!std::filesystem::exists(kBluish)) GTEST_SKIP() << "colord-data is not installed";
+  if (!std::filesystem::exists(kBluish)) ZT_SKIP_WITHOUT_TOOL() << "colord-data is not installed";
   ZtICCProfile* profile = new ZtICCProfile();
   profile->ReadFile(ZtFileSpec(kBluish), ZtICCProfileBasic::kReadAll);
   ZtICCGammaTag* tag = ZtCastTo<ZtICCGammaTag>(profile->GetTag(ZtICCSig("vcgt"), true));
@@ -119,7 +119,7 @@ TEST_F(ZtICCProfileServicesTest, BluishVcgtGivesLcms2Curves) {
 }
 
 TEST_F(ZtICCProfileServicesTest, DisplayServicesLoadAProfilesVcgtIntoTheVideoCard) {
-  if (!std::filesystem::exists(kBluish)) GTEST_SKIP() << "colord-data is not installed";
+  if (!std::filesystem::exists(kBluish)) ZT_SKIP_WITHOUT_TOOL() << "colord-data is not installed";
   ZtInstallICCServices();
   ZtICCServices& services = ZtGetICCServices();
   std::vector<uint8_t> body;
@@ -150,7 +150,7 @@ TEST_F(ZtICCProfileServicesTest, DisplayServicesLoadAProfilesVcgtIntoTheVideoCar
 // With the profile services installed, a simulated display with sRGB.icc
 // gets working transforms both ways: white goes to D50 and back.
 TEST_F(ZtICCProfileServicesTest, MonitorTrafoOfASimulatedDisplayWorks) {
-  if (!std::filesystem::exists(kSRGB)) GTEST_SKIP() << "colord-data is not installed";
+  if (!std::filesystem::exists(kSRGB)) ZT_SKIP_WITHOUT_TOOL() << "colord-data is not installed";
   ZtInstallICCServices();
   ZtMonitorMgr* monitors = ZtMonitorMgr::Instance();
   monitors->SetSystemProfile(0, ZtFileSpec(kSRGB));

@@ -139,7 +139,7 @@ std::vector<std::string> MatrixTRCProfiles() {
 // Cineon curves).
 TEST(ZtICCTagPeerTest, DebianMatrixTRCTagsReadAsLcms2ReadsThem) {
   const std::vector<std::string> paths = MatrixTRCProfiles();
-  if (paths.empty()) GTEST_SKIP() << "no matrix/TRC profiles installed";
+  if (paths.empty()) ZT_SKIP_WITHOUT_TOOL() << "no matrix/TRC profiles installed";
   EXPECT_GE(paths.size(), 10u);
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
@@ -180,7 +180,7 @@ TEST(ZtICCTagPeerTest, DebianMatrixTRCTagsReadAsLcms2ReadsThem) {
 // give lcms2's relative colorimetric RGB to XYZ on a 17^3 grid within 1e-3.
 TEST(ZtICCTagPeerTest, ColorantsAndTRCsGiveLcms2RelativeXYZ) {
   const std::vector<std::string> paths = MatrixTRCProfiles();
-  if (paths.empty()) GTEST_SKIP() << "no matrix/TRC profiles installed";
+  if (paths.empty()) ZT_SKIP_WITHOUT_TOOL() << "no matrix/TRC profiles installed";
   cmsHPROFILE xyz = cmsCreateXYZProfile();
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
@@ -329,7 +329,7 @@ PeerWorst CompareWithLcms2(const std::string& path, int rendering, int peerInten
 // (Ghostscript's e-sRGB clips a third of its range) counts by its XYZ.
 TEST(ZtICCTagPeerTest, MatrixTRCChainsGiveLcms2RelativeColorimetric) {
   const std::vector<std::string> paths = MatrixTRCProfiles();
-  if (paths.empty()) GTEST_SKIP() << "no matrix/TRC profiles installed";
+  if (paths.empty()) ZT_SKIP_WITHOUT_TOOL() << "no matrix/TRC profiles installed";
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
     const PeerWorst worst = CompareWithLcms2(path, 1, INTENT_RELATIVE_COLORIMETRIC);
@@ -345,7 +345,7 @@ TEST(ZtICCTagPeerTest, MatrixTRCChainsGiveLcms2RelativeColorimetric) {
 // transforms is D50.
 TEST(ZtICCTagPeerTest, DisplayProfileGivesOneChainForAllIntents) {
   const std::string path = "/usr/share/color/icc/colord/sRGB.icc";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "colord-data is not installed";
+  if (!std::filesystem::exists(path)) ZT_SKIP_WITHOUT_TOOL() << "colord-data is not installed";
   const PeerWorst relative = CompareWithLcms2(path, 1, INTENT_RELATIVE_COLORIMETRIC);
   for (int intent : {0, 2, 3}) {
     SCOPED_TRACE(intent);
@@ -360,7 +360,7 @@ TEST(ZtICCTagPeerTest, DisplayProfileGivesOneChainForAllIntents) {
 // scales by the media white as lcms2's absolute colorimetric does.
 TEST(ZtICCTagPeerTest, AbsoluteIntentOfAnInputProfileGivesLcms2AbsoluteColorimetric) {
   const std::string source = "/usr/share/color/icc/sRGB.icc";
-  if (!std::filesystem::exists(source)) GTEST_SKIP() << "icc-profiles-free is not installed";
+  if (!std::filesystem::exists(source)) ZT_SKIP_WITHOUT_TOOL() << "icc-profiles-free is not installed";
   zttest::TempFolder folder;
   std::string bytes = zttest::ReadFile(source);
   bytes.replace(12, 4, "scnr");

@@ -329,7 +329,7 @@ TEST_F(ZtProfileListMgrTest, RegistersExactlyTheProfilesLcms2Opens) {
   std::vector<std::string> opened;
   int copied = 0;
   for (const char* root : {"/usr/share/color/icc"}) {
-    if (!fs::is_directory(root)) GTEST_SKIP() << "no profiles in " << root;
+    if (!fs::is_directory(root)) ZT_SKIP_WITHOUT_TOOL() << "no profiles in " << root;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
       if (!entry.is_regular_file()) continue;
       const std::string ext = entry.path().extension().string();

@@ -153,7 +153,7 @@ TEST_F(ZtFileTest, UnseekableFilesReportTheirCodes) {
 }
 
 TEST_F(ZtFileTest, ShortWriteFails) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  if (!std::filesystem::exists("/dev/full")) ZT_SKIP_WITHOUT_TOOL() << "no /dev/full";
   ZtFile file(SpecOf("/dev/full"), kZtWriteAccess);
   const std::string block(1 << 20, 'x');  // larger than any stdio buffer
   unsigned long written = 0;
@@ -162,7 +162,7 @@ TEST_F(ZtFileTest, ShortWriteFails) {
 }
 
 TEST_F(ZtFileTest, FailedFlushOnCloseIsAShortWrite) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  if (!std::filesystem::exists("/dev/full")) ZT_SKIP_WITHOUT_TOOL() << "no /dev/full";
   // A small write stays in the buffer; the disk-full error shows when it is
   // flushed, and must not pass for success.
   ZtFile file(SpecOf("/dev/full"), kZtWriteAccess);
@@ -306,7 +306,7 @@ int SniffedKind(const std::string& path) {
 }
 
 TEST_F(ZtFileTest, SniffingAgreesWithFileOnWrittenImages) {
-  if (MimeOf("/bin/sh").empty()) GTEST_SKIP() << "the file tool is missing";
+  if (MimeOf("/bin/sh").empty()) ZT_SKIP_WITHOUT_TOOL() << "the file tool is missing";
   const std::map<std::string, std::string> samples = {
       {"s.pdf", "%PDF-1.4\n1 0 obj\n<<>>\nendobj\ntrailer\n<<>>\n%%EOF\n"},
       {"s.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\1\0\0\0\1\x08\x02\0\0\0", 29)},
@@ -327,7 +327,7 @@ TEST_F(ZtFileTest, SniffingAgreesWithFileOnWrittenImages) {
 TEST_F(ZtFileTest, SniffingAgreesWithFileOnInstalledProfiles) {
   const std::string folder = "/usr/share/color/icc";
   if (MimeOf("/bin/sh").empty() || !std::filesystem::is_directory(folder)) {
-    GTEST_SKIP() << "the file tool or the installed profiles are missing";
+    ZT_SKIP_WITHOUT_TOOL() << "the file tool or the installed profiles are missing";
   }
   int profiles = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {

@@ -203,7 +203,7 @@ TEST(ZtXStreamTest, FormattedTextHasNoLengthLimitAndUsesTheCLocale) {
   const std::string big(10000, 'x');
   xs.Printf("%s%d", big.c_str(), 7);
   EXPECT_EQ(Contents(*out), "1.50|" + big + "7");
-  if (!german) GTEST_SKIP() << "no German locale installed";
+  if (!german) ZT_SKIP_WITHOUT_TOOL() << "no German locale installed";
 }
 
 TEST(ZtXStreamTest, SavedPositionsFormAStackOfTen) {

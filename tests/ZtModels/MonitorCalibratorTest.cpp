@@ -302,7 +302,7 @@ TEST(MonitorCalibratorTest, CIECAM02CurvesAreLcmsLightnessRuns) {
 // for a luminance range; the DICOM curve between a black of 0.5 and a white
 // of 250 cd/m² is the same curve, normalised.
 TEST(MonitorCalibratorTest, DICOMCurveAgreesWithDcmtk) {
-  if (!zttest::HaveTool("dcmdspfn")) GTEST_SKIP() << "dcmdspfn (dcmtk) is not installed";
+  if (!zttest::HaveTool("dcmdspfn")) ZT_SKIP_WITHOUT_TOOL() << "dcmdspfn (dcmtk) is not installed";
   zttest::TempFolder folder;
   const std::string out = folder.Path("gsdf.txt");
   ASSERT_EQ(zttest::RunTool({"dcmdspfn", "+Il", "0.5", "250", "+Og", out}, "", 30).exitCode, 0);

@@ -78,7 +78,7 @@ TEST(ZtDICOMConversionTest, ConcurrentCallsAgree) {
 // dcmtk's dcmdspfn states the JND index range of a luminance range in the
 // header of the curve it exports ("Barten JND index range : a - b (n)").
 TEST(ZtDICOMConversionTest, JNDRangeAgreesWithDcmtk) {
-  if (!zttest::HaveTool("dcmdspfn")) GTEST_SKIP() << "dcmdspfn (dcmtk) is not installed";
+  if (!zttest::HaveTool("dcmdspfn")) ZT_SKIP_WITHOUT_TOOL() << "dcmdspfn (dcmtk) is not installed";
   zttest::TempFolder folder;
   const std::string out = folder.Path("gsdf.txt");
   const struct { double low, high; } ranges[] = {{0.5, 250}, {0.1, 1000}, {1, 100}};

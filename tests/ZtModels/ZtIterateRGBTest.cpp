@@ -176,7 +176,7 @@ TEST_F(ZtIterateRGBTest, MaxRGBNeedsAPositiveTarget) {
 class ZtIterateRGBOnDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!mDisplay.Ready()) GTEST_SKIP() << "colord's sRGB profile is missing";
+    if (!mDisplay.Ready()) ZT_SKIP_WITHOUT_TOOL() << "colord's sRGB profile is missing";
     const ZtMatrix patches = Patches();
     mSearch.SetColors(patches, mDisplay.MeasureAll(patches));
   }

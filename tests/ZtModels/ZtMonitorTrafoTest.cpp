@@ -55,7 +55,7 @@ ZtMatrix ChromaticPatches(int n) {
 class ZtMonitorTrafoTest : public zttest::QuietTest {
  protected:
   void SetUp() override {
-    if (!display.Ready()) GTEST_SKIP() << "no sRGB profile at " << kSRGBProfile;
+    if (!display.Ready()) ZT_SKIP_WITHOUT_TOOL() << "no sRGB profile at " << kSRGBProfile;
   }
 
   // Primaries, black, white and curves from the chart, without correction.

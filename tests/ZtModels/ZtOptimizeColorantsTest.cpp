@@ -217,7 +217,7 @@ TEST(ZtOptimizeColorantsTest, FitRecoversPerturbedPrimariesAndKeepsWhiteAndBlack
 TEST(ZtOptimizeColorantsTest, FitRecoversTheColorantsOfColordsProfilesMeasuredByLcms2) {
   for (const char* path :
        {"/usr/share/color/icc/colord/sRGB.icc", "/usr/share/color/icc/colord/AdobeRGB1998.icc"}) {
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << "colord-data is not installed";
+    if (!std::filesystem::exists(path)) ZT_SKIP_WITHOUT_TOOL() << "colord-data is not installed";
     cmsHPROFILE profile = cmsOpenProfileFromFile(path, "r");
     ASSERT_NE(profile, nullptr) << path;
     cmsHPROFILE xyzProfile = cmsCreateXYZProfile();

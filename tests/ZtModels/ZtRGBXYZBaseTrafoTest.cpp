@@ -388,7 +388,7 @@ TEST(ZtRGBXYZBaseTrafoTest, CurveModelReproducesColordProfiles) {
     SCOPED_TRACE(c.file);
     LcmsRGB lcms;
     lcms.profile = cmsOpenProfileFromFile(c.file, "r");
-    if (!lcms.profile) GTEST_SKIP() << "colord-data is not installed";
+    if (!lcms.profile) ZT_SKIP_WITHOUT_TOOL() << "colord-data is not installed";
     lcms.Open();
     ZtRGBXYZCurveTrafo model(ZtSpace::RGB, ZtSpace::XYZ);
     ZtCurveLinearization curve;

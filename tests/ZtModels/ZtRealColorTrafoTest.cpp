@@ -69,7 +69,7 @@ class ColordObserver {
 };
 
 TEST(ZtRealColorTrafoTest, LocusVerticesLieOnColordsSpectralLocusInWavelengthOrder) {
-  if (!std::filesystem::exists(kCIE1931)) GTEST_SKIP() << "colord-data is not installed";
+  if (!std::filesystem::exists(kCIE1931)) ZT_SKIP_WITHOUT_TOOL() << "colord-data is not installed";
   const ColordObserver observer;
   ASSERT_TRUE(observer.Loaded());
   const ZtRealColorTrafo real;

@@ -224,7 +224,7 @@ TEST_F(ZtSystemFilesTest, TrashFileMovesIntoTheFreedesktopTrash) {
   EXPECT_EQ(info.rfind("[Trash Info]\nPath=", 0), 0u) << info;
   EXPECT_NE(info.find("/docs/a%20b.txt\nDeletionDate="), std::string::npos) << info;
 
-  if (!zttest::HaveTool("trash-list")) GTEST_SKIP() << "trash-cli is not installed";
+  if (!zttest::HaveTool("trash-list")) ZT_SKIP_WITHOUT_TOOL() << "trash-cli is not installed";
   const zttest::ToolResult listed = zttest::RunTool({"trash-list"}, std::string(), 30);
   ASSERT_EQ(listed.exitCode, 0);
   int count = 0;

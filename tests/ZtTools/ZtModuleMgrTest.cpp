@@ -277,7 +277,7 @@ TEST(ZtApplicationStructTest, FieldsInTheirBindingOrder) {
 // The test plug-ins export nothing but the entry functions (and the error
 // type, which every deliverable shares).
 TEST(ZtPluginExportsTest, OnlyTheEntryFunctionsAreExported) {
-  if (!zttest::HaveTool("nm")) GTEST_SKIP() << "nm (binutils) is not installed";
+  if (!zttest::HaveTool("nm")) ZT_SKIP_WITHOUT_TOOL() << "nm (binutils) is not installed";
   const std::vector<std::pair<std::string, std::vector<std::string>>> plugins = {
       {"ZtTestShapesPlugin", {"InitPlugin", "RegisterModules", "UnRegisterModules"}},
       {"ZtTestFailingPlugin", {"RegisterModules"}},

@@ -8,6 +8,7 @@
 // ZT_VIRTUAL_DEVICE_PLUGIN (the plug-in's path).
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "MCLib/MCCalibrationBase.h"
@@ -78,6 +79,19 @@ class CalibrationRig {
     mEnv.Set("ZT_RESOURCES_DIR", folder);
   }
   std::string ResourcesFolder() const { return mHost.Home().Path("Resources"); }
+
+  // The number of patches of the shipped patch set (its NUMBER_OF_SETS).
+  static int ShippedPatchCount() {
+    std::ifstream in(std::filesystem::path(GuideHost::ShippedResources()) / "MonitorRGB.txt");
+    std::string word;
+    while (in >> word) {
+      if (word != "NUMBER_OF_SETS") continue;
+      int count = 0;
+      in >> count;
+      return count;
+    }
+    return 0;
+  }
 
   // A calibrator of the mode on the guide's objects, with the page set.
   MCCalibrationBase* NewCalibratorFor(ZtCalibrationModes mode) {

@@ -5,14 +5,25 @@
 // functions, shared by the road test, the road benchmark and the main job's
 // demonstration: the GUI stand-in loads PravikMonitorApp from a tree laid
 // out under a root folder (the Virtual Device in "PlugIns" beside it, the
-// patch set in Resources), the Virtual Device plays sRGB.icc at 120 cd/m²
-// on simulated display 0, and a run opens guide 10009, chooses the Virtual
+// patch set in Resources), the Virtual Device plays one of two displays on
+// simulated display 0, and a run opens guide 10009, chooses the Virtual
 // Device, sets 6500 K, gamma 2.2 and 100 cd/m² and a speed, calibrates on
 // heartbeats and saves the profile into the user's folder.
 //
+// The two displays: the realistic one (the sRGB primaries and tone curve
+// over a black of 0.1 cd/m² at the white's chromaticity x 0.3200,
+// y 0.3360, white 120.0 cd/m²), and colord's sRGB.icc at 120 cd/m² without
+// a black.
+//
 // The caller points HOME and the XDG folders at a private place and leaves
-// DISPLAY unset. The figures come from lcms2 over sRGB.icc through the
-// video-card table the run loaded, against the core's target model.
+// DISPLAY unset. The figures come from the tests' own model of the display
+// (support/ZtSyntheticDisplay.h, or lcms2 over sRGB.icc) through the video-card
+// table the run loaded, against targets computed here from their
+// definition: the 6500 K white of CIE daylight (lcms2) at 100 cd/m², the
+// black at that white's chromaticity at the display's own black level, and
+// between them the gamma 2.2 curve, XYZ(g) = black + (white - black) x
+// (g / 255)^2.2; Lab relative to the target white, ΔE2000 by lcms2. The
+// core's own target model is a second, printed figure.
 
 #include <lcms2.h>
 #include <unistd.h>
@@ -38,14 +49,28 @@
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "support/ZtDisplayTestKit.h"
 #include "support/ZtGuiStandIn.h"
+#include "support/ZtSyntheticDisplay.h"
 
 namespace zttest {
+
+// The displays the road can play.
+enum class RoadDisplay { kRealistic, kSRGBProfile };
+
+// A peer calibrator's figures on a display (quoted; the peer is not run).
+struct RoadPeerFigures {
+  int readings;
+  double grayMax;   // ΔE2000 of the 17 grays against the target curve, largest
+  double grayMean;  // and mean
+  double white;     // ΔE2000 of the white to the target white; < 0: not quoted
+};
 
 class MonitorAppRoad {
  public:
   static constexpr const char* kSRGB = LcmsSRGBDisplay::kProfile;
-  static constexpr double kWhiteY = LcmsSRGBDisplay::kWhiteY;
   static constexpr int kMaxBeats = 5000;
+  static constexpr double kTargetKelvin = 6500;
+  static constexpr double kTargetGamma = 2.2;
+  static constexpr double kTargetLuminance = 100;
 
   struct Run {
     bool finished = false;
@@ -57,14 +82,17 @@ class MonitorAppRoad {
   };
 
   struct Figures {
-    double grayMax = 0;       // ΔE2000 of the 17 grays, largest
+    double grayMax = 0;       // ΔE2000 of the 17 grays to the target curve, largest
     double grayMean = 0;      // and mean
     double whiteDE = 0;       // ΔE2000 of the white to the target white
     double whiteY = 0;        // the white's luminance, cd/m²
     double luminanceOff = 0;  // |Y - 100| of the white, cd/m² (= % of 100)
     double grayDE76Mean = 0;  // ΔE*ab of the 17 grays, mean
     double whiteDE76 = 0;     // ΔE*ab of the white to the target white at the measured Y
-    double profileMean = 0;   // the written profile against the display, ΔE2000
+    double coreGrayMax = 0;   // the same against the core's own target model
+    double coreGrayMean = 0;
+    double coreWhiteDE = 0;
+    double profileMean = 0;  // the written profile against the display, ΔE2000
     double profileMax = 0;
     std::vector<double> grayDE;  // per gray
     std::vector<double> grayY;   // measured and target luminance per gray
@@ -76,6 +104,27 @@ class MonitorAppRoad {
     std::vector<double> levels;
     for (int i = 0; i <= 16; ++i) levels.push_back(std::min(255.0, 16.0 * i));
     return levels;
+  }
+
+  static const char* Name(RoadDisplay display) {
+    return display == RoadDisplay::kRealistic ? "realistic display (black 0.1, white 120.0 cd/m2)"
+                                              : "sRGB.icc at 120 cd/m2, no black";
+  }
+
+  // The peer's figures on a display, from its fewest readings to its most.
+  static std::vector<RoadPeerFigures> PeerFigures(RoadDisplay display) {
+    if (display == RoadDisplay::kRealistic)
+      return {{133, 0.48, 0.24, 0.23}, {234, 0.34, 0.17, -1}, {364, 0.31, 0.16, 0.10}};
+    return {{130, 0.75, 0.25, -1}, {533, 0.45, 0.19, -1}};
+  }
+
+  // What the target white is, for the printed figures.
+  static std::string TargetText() {
+    const ZtVector w = TargetWhite();
+    char text[160];
+    std::snprintf(text, sizeof text, "%.0f K CIE daylight x %.4f y %.4f at %.0f cd/m2, gamma %.1f",
+                  kTargetKelvin, w[0] / w.Sum(), w[1] / w.Sum(), kTargetLuminance, kTargetGamma);
+    return text;
   }
 
   // Lays out root/App with the library, the Virtual Device and the patch
@@ -99,13 +148,17 @@ class MonitorAppRoad {
 
   // Display 0 of the monitor simulation in dataHome (the XDG data folder),
   // with extra keys (noise); the card starts linear.
-  static void Simulate(const std::string& dataHome, const std::string& extra) {
+  static void Simulate(const std::string& dataHome, RoadDisplay display, const std::string& extra) {
     namespace fs = std::filesystem;
     fs::create_directories(dataHome + "/Zeltra");
+    const std::string model =
+        display == RoadDisplay::kRealistic
+            ? "  RedPrimary = \"0.64 0.33\"\n  GreenPrimary = \"0.30 0.60\"\n  BluePrimary = \"0.15 0.06\"\n"
+              "  WhitePoint = \"0.3200 0.3360\"\n  Gamma = sRGB\n  Luminance = 119.9\n  Black = 0.1\n"
+            : std::string("  Profile = \"") + kSRGB + "\"\n  Luminance = 120\n";
     WriteText(dataHome + "/Zeltra/MonitorSimulation.txt",
-              std::string("Display0 = Screen\nRect0 = Screen/Rect\nScreen = \n{\n  Rect = \"0 0 1920 1080\"\n"
-                          "  Profile = \"") +
-                  kSRGB + "\"\n  Luminance = 120\n" + extra + "}\n");
+              "Display0 = Screen\nRect0 = Screen/Rect\nScreen = \n{\n  Rect = \"0 0 1920 1080\"\n" + model +
+                  extra + "}\n");
     fs::remove(dataHome + "/Zeltra/MonitorSimulationControls.txt");
   }
 
@@ -122,63 +175,81 @@ class MonitorAppRoad {
     return result;
   }
 
+  // The target white: CIE daylight of the target temperature (lcms2) at the
+  // target luminance.
+  static ZtVector TargetWhite() {
+    cmsCIExyY xyY;
+    cmsWhitePointFromTemp(&xyY, kTargetKelvin);
+    return FromChromaticity(xyY.x, xyY.y, kTargetLuminance);
+  }
+
+  // The target of a gray level on a display of that native black: the black
+  // at the target white's chromaticity at the native black's level (least
+  // squares), the gamma curve from there to the white.
+  static ZtVector TargetGray(double level, const ZtVector& nativeBlack) {
+    const ZtVector white = TargetWhite();
+    const double s = (nativeBlack[0] * white[0] + nativeBlack[1] * white[1] + nativeBlack[2] * white[2]) /
+                     (white[0] * white[0] + white[1] * white[1] + white[2] * white[2]);
+    const double t = std::pow(level / 255.0, kTargetGamma);
+    ZtVector xyz(3, ZtSpace::XYZ, 0.0, 0.0, 0.0);
+    for (int i = 0; i < 3; ++i) xyz[i] = s * white[i] + (white[i] - s * white[i]) * t;
+    return xyz;
+  }
+
   // The figures of the display as the run left it (its card table read
   // through this process's own display manager).
-  Figures Measure(const std::string& profilePath) const {
+  Figures Measure(RoadDisplay which, const std::string& profilePath) const {
     ZtMonitorMgr::Instance()->Init();
-    Display display;
+    Display display(which);
     display.LoadCard();
     const ZtMatrix rgb = ReadPatches(mPatches);
     Figures f;
-    ZtMatrix measured(3, rgb.Width(), ZtSpace::XYZ);
-    for (int i = 0; i < rgb.Width(); ++i) measured.SetColVector(i, display.Native(rgb.GetColVector(i)));
-    ZtMonitorTrafo native;
-    native.Init();
-    native.SetColors(rgb, measured);
-    native.CalcCurve(rgb, measured);
-    native.OptimizeColorants(rgb, measured, false);
-    native.CalcCorrection(rgb, measured);
-    ZtMonitorCalibrationSettings settings;
-    settings.SetWhiteMode(6500);
-    settings.SetCurveParam(2.2);
-    settings.SetLuminance(100);
-    MonitorCalibrator calibrator;
-    ZtRGBXYZCurveTrafo target(0, 0);
-    calibrator.CalcTargetTrafo(target, native, settings);
-    const ZtVector targetWhite = target.Convert(ZtSpace::XYZ, Gray(255));
+    const ZtVector targetWhite = TargetWhite();
+    const ZtVector nativeBlack = display.Native(Gray(0));
+    const ZtRGBXYZCurveTrafo core = CoreTarget(display, rgb);
+    const ZtVector coreWhite = core.Convert(ZtSpace::XYZ, Gray(255));
 
     const std::vector<double> levels = GrayLevels();
     const double n = static_cast<double>(levels.size());
     for (double level : levels) {
       const ZtVector m = display.ThroughCard(Gray(level));
-      const ZtVector t = target.Convert(ZtSpace::XYZ, Gray(level));
-      const double e = DeltaE(m, t, targetWhite, true);
+      const ZtVector t = TargetGray(level, nativeBlack);
+      const double e = DeltaE2000(m, t, targetWhite);
       f.grayDE.push_back(e);
       f.grayY.push_back(m[1]);
       f.targetY.push_back(t[1]);
       f.grayMax = std::max(f.grayMax, e);
       f.grayMean += e / n;
-      f.grayDE76Mean += DeltaE(m, t, targetWhite, false) / n;
+      f.grayDE76Mean += DeltaE76(m, t, targetWhite) / n;
+      const double c = DeltaE2000(m, core.Convert(ZtSpace::XYZ, Gray(level)), coreWhite);
+      f.coreGrayMax = std::max(f.coreGrayMax, c);
+      f.coreGrayMean += c / n;
     }
     const ZtVector white = display.ThroughCard(Gray(255));
-    f.whiteDE = DeltaE(white, targetWhite, targetWhite, true);
+    f.whiteDE = DeltaE2000(white, targetWhite, targetWhite);
+    f.coreWhiteDE = DeltaE2000(white, coreWhite, coreWhite);
     f.whiteY = white[1];
-    f.luminanceOff = std::fabs(white[1] - 100.0);
+    f.luminanceOff = std::fabs(white[1] - kTargetLuminance);
     ZtVector scaledTarget = targetWhite;
     scaledTarget *= white[1] / targetWhite[1];
-    f.whiteDE76 = DeltaE(white, scaledTarget, scaledTarget, false);
+    f.whiteDE76 = DeltaE76(white, scaledTarget, scaledTarget);
     if (!profilePath.empty()) ProfileAgainstDisplay(display, rgb, profilePath, f);
     return f;
   }
 
  private:
-  // The display as the noise-free Virtual Device sees it: sRGB.icc's
-  // relative colorimetry moved back from D50 to its own D65 white
-  // (Bradford, as the profile's 'chad'), scaled to 120 cd/m² without a
-  // black, after the video-card table.
+  static ZtVector FromChromaticity(double x, double y, double Y) {
+    return ZtVector(3, ZtSpace::XYZ, x / y * Y, Y, (1 - x - y) / y * Y);
+  }
+
+  // The display as the noise-free Virtual Device sees it, after the
+  // video-card table: the realistic display (support/ZtSyntheticDisplay.h),
+  // or sRGB.icc's relative
+  // colorimetry moved back from D50 to its own D65 white (Bradford, as the
+  // profile's 'chad'), scaled to 120 cd/m² without a black.
   class Display {
    public:
-    Display() {
+    explicit Display(RoadDisplay which) : mWhich(which) {
       for (int c = 0; c < 3; ++c) {
         for (int i = 0; i < 256; ++i) mCard[c][i] = i / 255.0;
       }
@@ -193,7 +264,10 @@ class MonitorAppRoad {
       }
       gamma->Delete();
     }
-    ZtVector Native(const ZtVector& rgb) const { return mDisplay.Measure(rgb); }
+    ZtVector Native(const ZtVector& rgb) const {
+      const double in[3] = {rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0};
+      return Unit(in);
+    }
     ZtVector ThroughCard(const ZtVector& rgb) const {
       double in[3];
       for (int c = 0; c < 3; ++c) {
@@ -201,20 +275,42 @@ class MonitorAppRoad {
         const int i = std::min(254, static_cast<int>(x));
         in[c] = mCard[c][i] + (mCard[c][i + 1] - mCard[c][i]) * (x - i);
       }
-      return mDisplay.MeasureUnit(in);
+      return Unit(in);
     }
 
    private:
-    LcmsSRGBDisplay mDisplay{0.0};
+    ZtVector Unit(const double (&in)[3]) const {
+      if (mWhich == RoadDisplay::kSRGBProfile) return mSRGB.MeasureUnit(in);
+      return mRealistic.Measure(ZtVector(3, ZtSpace::RGB, 255 * in[0], 255 * in[1], 255 * in[2]));
+    }
+    RoadDisplay mWhich;
+    SyntheticDisplay mRealistic;
+    LcmsSRGBDisplay mSRGB{0.0};
     double mCard[3][256];
   };
 
-  static ZtVector Gray(double level) { return ZtVector(3, ZtSpace::RGB, level, level, level); }
-
-  static void Replace(const std::string& from, const std::string& to) {
-    std::filesystem::remove(to);
-    std::filesystem::copy_file(from, to);
+  // The core's own target model on a model the core fits to the display's
+  // native readings of the patch set: a second figure only.
+  static ZtRGBXYZCurveTrafo CoreTarget(const Display& display, const ZtMatrix& rgb) {
+    ZtMatrix measured(3, rgb.Width(), ZtSpace::XYZ);
+    for (int i = 0; i < rgb.Width(); ++i) measured.SetColVector(i, display.Native(rgb.GetColVector(i)));
+    ZtMonitorTrafo native;
+    native.Init();
+    native.SetColors(rgb, measured);
+    native.CalcCurve(rgb, measured);
+    native.OptimizeColorants(rgb, measured, false);
+    native.CalcCorrection(rgb, measured);
+    ZtMonitorCalibrationSettings settings;
+    settings.SetWhiteMode(static_cast<int>(kTargetKelvin));
+    settings.SetCurveParam(kTargetGamma);
+    settings.SetLuminance(kTargetLuminance);
+    MonitorCalibrator calibrator;
+    ZtRGBXYZCurveTrafo target(0, 0);
+    calibrator.CalcTargetTrafo(target, native, settings);
+    return target;
   }
+
+  static ZtVector Gray(double level) { return ZtVector(3, ZtSpace::RGB, level, level, level); }
 
   static void WriteText(const std::string& path, const std::string& text) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -228,11 +324,6 @@ class MonitorAppRoad {
     IT8Format2MatrixReader reader(rgb, ZtSpace::RGB, nullptr);
     reader.ReadFromFile(ZtFileSpec(ZtString(file.c_str())));
     return rgb;
-  }
-
-  // ΔE2000 (or ΔE*ab) of two absolute colours, Lab relative to white.
-  static double DeltaE(const ZtVector& a, const ZtVector& b, const ZtVector& white, bool de2000) {
-    return de2000 ? DeltaE2000(a, b, white) : DeltaE76(a, b, white);
   }
 
   // The profile's relative colorimetry (lcms2) against the display through

@@ -384,6 +384,21 @@ inline std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
+// A test whose outside tool (a program, a package's files, a locale, a
+// server) is missing skips on a developer's machine; in CI (CI=true) it
+// fails, so CI cannot pass without its checks. Streams a reason like
+// GTEST_SKIP: ZT_SKIP_WITHOUT_TOOL() << "colord-data is not installed";
+inline bool InCI() {
+  const char* ci = std::getenv("CI");
+  return ci && std::string(ci) == "true";
+}
+inline ::testing::TestPartResult::Type MissingToolResult() {
+  return InCI() ? ::testing::TestPartResult::kFatalFailure : ::testing::TestPartResult::kSkip;
+}
+#define ZT_SKIP_WITHOUT_TOOL()                                                                         \
+  return GTEST_MESSAGE_AT_(__FILE__, __LINE__, "an outside tool the test needs is missing (CI fails)", \
+                           ::zttest::MissingToolResult())
+
 // Whether a program can be found on PATH.
 inline bool HaveTool(const std::string& name) {
   const char* path = std::getenv("PATH");

@@ -139,7 +139,7 @@ inline const bool kXServerRegistered = (::testing::AddGlobalTestEnvironment(new 
 #define ZT_REQUIRE_X_SERVER()                                          \
   do {                                                                 \
     if (::zttest::XServer::Display().empty()) {                        \
-      GTEST_SKIP() << "no X server: " << ::zttest::XServer::Missing(); \
+      ZT_SKIP_WITHOUT_TOOL() << "no X server: " << ::zttest::XServer::Missing(); \
     }                                                                  \
   } while (0)
 

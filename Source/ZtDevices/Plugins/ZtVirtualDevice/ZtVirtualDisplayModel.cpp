@@ -100,6 +100,15 @@ std::array<double, 3> FromXY(const std::vector<double>& xy, const char* key) {
   return {xy[0] / xy[1], 1.0, (1.0 - xy[0] - xy[1]) / xy[1]};
 }
 
+// The sRGB tone curve as a parametric curve of type 3: (a x + b)^g from d
+// on, c x below.
+const std::vector<double> kSRGBToneCurve = {2.4, 1.0 / 1.055, 0.055 / 1.055, 1.0 / 12.92, 0.04045};
+
+// "Gamma" names the sRGB tone curve instead of giving exponents.
+bool IsSRGBToneCurve(const ZtDataBase& section) {
+  return section.Exists("Gamma") && section.GetString("Gamma", ZtString()) == "sRGB";
+}
+
 // The display section of the description at that index, and its name.
 const ZtDataBase& FindSection(const ZtDataBase& description, int display, ZtString& name) {
   if (display >= 0 && display < kMaxDisplays) {
@@ -194,6 +203,10 @@ void ZtVirtualDisplayModel::LoadPrimaries(const ZtDataBase& section) {
   for (int c = 0; c < 3; ++c) {
     const double s = inverse[c][0] * white[0] + inverse[c][1] * white[1] + inverse[c][2] * white[2];
     for (int i = 0; i < 3; ++i) mPrimaries[i][c] = primaries[i][c] * s;
+  }
+  if (IsSRGBToneCurve(section)) {
+    for (auto& tone : mTone) tone.SetParametric(3, kSRGBToneCurve);
+    return;
   }
   const std::vector<double> gamma = Required(section, "Gamma", 1, 3);
   for (int c = 0; c < 3; ++c) mTone[c].SetGamma(gamma[gamma.size() == 1 ? 0 : c]);

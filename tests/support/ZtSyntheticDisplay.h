@@ -1,9 +1,11 @@
-#ifndef TESTS_ZTICC_ZTICCSYNTHETICDISPLAY_H
-#define TESTS_ZTICC_ZTICCSYNTHETICDISPLAY_H
+#ifndef TESTS_SUPPORT_ZTSYNTHETICDISPLAY_H
+#define TESTS_SUPPORT_ZTSYNTHETICDISPLAY_H
 
-// A noiseless synthetic display for the display-profile tests: sRGB primaries
-// and tone curve, white at x, y = 0.3200, 0.3360 and 120 cd/m², and a black
-// of 0.1 cd/m² (at the white's chromaticity) added to every patch. It can be
+// A noiseless synthetic display, as real displays are, for the display-profile
+// tests and the application road: sRGB primaries and tone curve, a black of
+// 0.1 cd/m² and a white of 120.0 cd/m², both at x, y = 0.3200, 0.3360:
+// XYZ(r, g, b) = 120 x sum of T(c_i) P_i with T(c) = k + (1 - k) f_sRGB(c),
+// k = 0.1 / 120, the primaries P_i adding up to the white at Y 1. It can be
 // seen through a video-card table (three channels of 16-bit entries, used as
 // they are: no requantising), as a calibrated display is measured.
 
@@ -15,7 +17,7 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtMath/ZtVector.h"
 
-namespace zticc_test {
+namespace zttest {
 
 class SyntheticDisplay : public ZtColorTrafo {
  public:
@@ -26,7 +28,8 @@ class SyntheticDisplay : public ZtColorTrafo {
 
   SyntheticDisplay() : ZtColorTrafo(ZtSpace::RGB, ZtSpace::XYZ) {
     const double xy[3][2] = {{0.64, 0.33}, {0.30, 0.60}, {0.15, 0.06}};
-    const ZtVector white = AtChromaticity(kWhiteLuminance);
+    // The primaries make the light above the black.
+    const ZtVector white = AtChromaticity(kWhiteLuminance - kBlackLuminance);
     double p[3][3];  // primaries at Y = 1, one per column
     for (int c = 0; c < 3; ++c) {
       p[0][c] = xy[c][0] / xy[c][1];
@@ -64,7 +67,8 @@ class SyntheticDisplay : public ZtColorTrafo {
 
   ZtVector Measure(const ZtVector& rgb) const { return RGB2XYZ(rgb); }
 
-  // The display white without black, or the black alone.
+  // Light of the white's chromaticity at that luminance (the black alone
+  // at kBlackLuminance).
   static ZtVector AtChromaticity(double luminance) {
     return ZtVector(3, ZtSpace::XYZ, kWhiteX / kWhiteY * luminance, luminance,
                     (1 - kWhiteX - kWhiteY) / kWhiteY * luminance);
@@ -99,6 +103,6 @@ class SyntheticDisplay : public ZtColorTrafo {
   std::vector<unsigned short> mCard;
 };
 
-}  // namespace zticc_test
+}  // namespace zttest
 
 #endif
