@@ -131,7 +131,7 @@ class ZtOOGTrafoLcms : public ZtOOGTrafoTest {
  protected:
   void SetUp() override {
     ZtOOGTrafoTest::SetUp();
-    ZT_REQUIRE_OUTSIDE(std::filesystem::exists(kSRGB), std::string(kSRGB) + " (icc-profiles-free)");
+    if (!std::filesystem::exists(kSRGB)) ZT_SKIP_WITHOUT_TOOL() << kSRGB << " is missing (icc-profiles-free)";
     cmsHPROFILE srgb = cmsOpenProfileFromFile(kSRGB, "r");
     cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
     mForward = new zttest::LcmsTrafo(lab, srgb, INTENT_RELATIVE_COLORIMETRIC, true);

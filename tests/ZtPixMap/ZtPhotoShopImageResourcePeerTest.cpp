@@ -27,12 +27,6 @@ std::string MissingTool(const std::vector<std::string>& tools) {
   return std::string();
 }
 
-// In CI a missing outside tool fails the test; elsewhere it skips it.
-bool InCI() {
-  const char* ci = std::getenv("CI");
-  return ci && std::string(ci) == "true";
-}
-
 // The payloads of the APP13 segments of a JPEG file, by a walk over its
 // markers up to the start of the scan.
 std::vector<std::string> App13Payloads(const std::string& jpeg) {
@@ -114,9 +108,8 @@ class ZtPhotoShopImageResourcePeerTest : public zttest::QuietTest {};
 
 TEST_F(ZtPhotoShopImageResourcePeerTest, ExiftoolBlocksReadAndWriteBack) {
   const std::string missing = MissingTool({"cjpeg", "exiftool"});
-  if (!missing.empty() && InCI())
-    FAIL() << missing << " is missing (libjpeg-turbo-progs, libimage-exiftool-perl)";
-  if (!missing.empty()) GTEST_SKIP() << missing << " is missing";
+  if (!missing.empty())
+    ZT_SKIP_WITHOUT_TOOL() << missing << " is missing (libjpeg-turbo-progs, libimage-exiftool-perl)";
   zttest::TempFolder folder;
   const std::string ppm = folder.Path("in.ppm");
   const std::string jpg = folder.Path("out.jpg");

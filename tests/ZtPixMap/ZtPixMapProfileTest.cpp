@@ -65,19 +65,13 @@ bool Embeds(uint32_t deviceClass) {
          deviceClass == ZtICCSig("prtr");
 }
 
-bool InCI() {
-  const char* ci = std::getenv("CI");
-  return ci && std::string(ci) == "true";
-}
-
 class ZtPixMapProfileTest : public zttest::QuietTest {};
 
 TEST_F(ZtPixMapProfileTest, EmbedsDisplayInputAndOutputProfilesOnly) {
   const bool haveLinkicc = zttest::HaveTool("linkicc");
-  if (!haveLinkicc && InCI()) FAIL() << "linkicc is missing (liblcms2-utils)";
+  if (!haveLinkicc && zttest::InCI()) ZT_SKIP_WITHOUT_TOOL() << "linkicc is missing (liblcms2-utils)";
   std::vector<ProfileFile> files = InstalledProfiles();
-  if (files.empty() && InCI()) FAIL() << "icc-profiles-free and colord-data are missing";
-  if (files.empty()) GTEST_SKIP() << "icc-profiles-free and colord-data are missing";
+  if (files.empty()) ZT_SKIP_WITHOUT_TOOL() << "icc-profiles-free and colord-data are missing";
 
   zttest::TempFolder folder;
   files.push_back(Describe(LcmsSRGBAs(cmsSigInputClass, folder.Path("input.icc"))));

@@ -46,16 +46,6 @@ extern char** environ;
 #define ASSERT_ZT_ERROR(statement, code) \
   ASSERT_TRUE(::zttest::RaisesZtError([&] { statement; }, #statement, static_cast<unsigned long>(code)))
 
-// Ends the test when an outside tool or reference file it needs is missing:
-// a failure in CI, a skip on a developer's machine.
-#define ZT_REQUIRE_OUTSIDE(available, what)                    \
-  do {                                                         \
-    if (!(available)) {                                        \
-      if (::zttest::InCI()) FAIL() << (what) << " is missing"; \
-      GTEST_SKIP() << (what) << " is missing";                 \
-    }                                                          \
-  } while (false)
-
 namespace zttest {
 
 // The code of the ZtError that f raises; 0 when it raises none.
@@ -412,13 +402,6 @@ inline bool HaveTool(const std::string& name) {
     start = end + 1;
   }
   return false;
-}
-
-// Whether the tests run in CI (CI=true), where a missing outside tool or
-// reference file fails a test instead of skipping it.
-inline bool InCI() {
-  const char* ci = std::getenv("CI");
-  return ci && std::string(ci) == "true";
 }
 
 // A small fixture of the test folder: tests/<Folder>/fixtures/name.
