@@ -23,6 +23,8 @@ class ZtColorLinearization : public ZtVectorLinearization {
 
  private:
   ZtVector Map(const ZtVector& colour, bool backward) const;
+  bool MapsInOnePass(const ZtVector& colour) const;
+  ZtVector MapInOnePass(const ZtVector& colour, bool backward) const;
 
   unsigned long mType = 0;
 };

@@ -152,7 +152,8 @@ void ZtRGBXYZMatrixBPCTrafo::Setup(const ZtMatrix& rgb, const ZtMatrix& xyz) {
 }
 
 ZtVector ZtRGBXYZMatrixBPCTrafo::RGB2XYZ(const ZtVector& rgb) const {
-  ZtVector x = mRGB2XYZ * TypedAs(rgb, 0);
+  // The product takes the matrix's type, whatever the colour's.
+  ZtVector x = mRGB2XYZ * rgb;
   x += mScaledBlack;
   x.SetType(ZtSpace::XYZ);
   return ZtXYZTrafoBase::CompensateBlack(x, mScaledBlack, mBlack, mWhite);

@@ -198,33 +198,49 @@ ZtVector ZtXYZTrafoBase::Transform(const ZtVector& colour) {
   return CompensateBlack(c, mNeutralDstBlack, mDstBlack, mDstWhite);
 }
 
-ZtVector ZtXYZTrafoBase::CompensateBlack(ZtVector colour, ZtVector fromBlack, ZtVector toBlack,
-                                         ZtVector white) {
-  colour = ZtToXYZ(colour);
-  fromBlack = ZtToXYZ(fromBlack);
-  toBlack = ZtToXYZ(toBlack);
-  white = ZtToXYZ(white);
+namespace {
 
-  const double fromSum = fromBlack.Sum();
-  const double whiteSum = white.Sum();
-  double m = std::max(toBlack.Sum(), fromSum);
+// XYZ already, or untyped and so taken as XYZ, with three values.
+bool IsPlainXYZ(const ZtVector& v) {
+  return v.GetDim() == 3 && (v.GetType() == ZtSpace::XYZ || v.GetType() == 0);
+}
+
+// The weight of the black shift for a colour of size (X + Y + Z) colourSum.
+double BlackShiftWeight(double colourSum, double fromSum, double toSum, double whiteSum) {
+  double m = std::max(toSum, fromSum);
   if (!(m >= 0.0)) m = 0.0;  // negative or not a number
   double f = 0.5 / (m / whiteSum + 0.01);
   f = std::isnan(f) ? 10.0 : std::clamp(f, 10.0, 50.0);
-  const double t = (colour.Sum() - fromSum) * f / (whiteSum - fromSum);
+  const double t = (colourSum - fromSum) * f / (whiteSum - fromSum);
+  if (t < 0.0) return 1.0;
+  if (t < 1.0) return (1.0 - t) * (1.0 - t);
+  return 0.0;
+}
 
-  double weight = 0.0;
-  if (t < 0.0)
-    weight = 1.0;
-  else if (t < 1.0)
-    weight = (1.0 - t) * (1.0 - t);
-  if (weight == 0.0) return colour;
+}  // namespace
 
-  ZtVector shift = toBlack;
-  shift -= fromBlack;
+ZtVector ZtXYZTrafoBase::CompensateBlack(const ZtVector& colour, const ZtVector& fromBlack, const ZtVector& toBlack,
+                                         const ZtVector& white) {
+  // Three XYZ values each (the display models' case): no conversions and no
+  // copies beyond the result.
+  if (IsPlainXYZ(colour) && IsPlainXYZ(fromBlack) && IsPlainXYZ(toBlack) && IsPlainXYZ(white)) {
+    const double weight = BlackShiftWeight(colour.Sum(), fromBlack.Sum(), toBlack.Sum(), white.Sum());
+    ZtVector result(3, ZtSpace::XYZ, colour.Value(0), colour.Value(1), colour.Value(2));
+    if (weight == 0.0) return result;
+    for (int i = 0; i < 3; ++i) result.Value(i) += (toBlack.Value(i) - fromBlack.Value(i)) * weight;
+    return result;
+  }
+  ZtVector c = ZtToXYZ(colour);
+  const ZtVector from = ZtToXYZ(fromBlack);
+  const ZtVector to = ZtToXYZ(toBlack);
+  const ZtVector w = ZtToXYZ(white);
+  const double weight = BlackShiftWeight(c.Sum(), from.Sum(), to.Sum(), w.Sum());
+  if (weight == 0.0) return c;
+  ZtVector shift = to;
+  shift -= from;
   shift *= weight;
-  colour += shift;
-  return colour;
+  c += shift;
+  return c;
 }
 
 ZtVector ZtDummyXYZTrafo::Transform(const ZtVector& colour) {

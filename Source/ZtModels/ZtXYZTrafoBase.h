@@ -68,7 +68,8 @@ class ZtXYZTrafoBase : public ZtColorTypeTrafo {
   // Soft black-point shift: colour moved by toBlack - fromBlack in full at
   // and below fromBlack, fading out quadratically over the darkest 2 % to
   // 10 % of the range up to white. Any CIE input; the result is XYZ.
-  static ZtVector CompensateBlack(ZtVector colour, ZtVector fromBlack, ZtVector toBlack, ZtVector white);
+  static ZtVector CompensateBlack(const ZtVector& colour, const ZtVector& fromBlack, const ZtVector& toBlack,
+                                  const ZtVector& white);
 
  private:
   ZtVector mSrcBlack;
