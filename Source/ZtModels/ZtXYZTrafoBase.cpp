@@ -8,6 +8,7 @@
 #include "ZtColor/ZtCIETrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
+#include "ZtCore/ZtError.h"
 
 namespace {
 
@@ -205,42 +206,46 @@ bool IsPlainXYZ(const ZtVector& v) {
   return v.GetDim() == 3 && (v.GetType() == ZtSpace::XYZ || v.GetType() == 0);
 }
 
-// The weight of the black shift for a colour of size (X + Y + Z) colourSum.
-double BlackShiftWeight(double colourSum, double fromSum, double toSum, double whiteSum) {
+}  // namespace
+
+void ZtBlackShift::Set(const ZtVector& fromBlack, const ZtVector& toBlack, const ZtVector& white) {
+  if (!IsPlainXYZ(fromBlack) || !IsPlainXYZ(toBlack) || !IsPlainXYZ(white)) ZT_THROW(ZtErr::WrongDataType);
+  for (int i = 0; i < 3; ++i) mShift[i] = toBlack.Value(i) - fromBlack.Value(i);
+  SetSizes(fromBlack.Sum(), toBlack.Sum(), white.Sum());
+}
+
+void ZtBlackShift::SetSizes(double fromSum, double toSum, double whiteSum) {
   double m = std::max(toSum, fromSum);
   if (!(m >= 0.0)) m = 0.0;  // negative or not a number
   double f = 0.5 / (m / whiteSum + 0.01);
   f = std::isnan(f) ? 10.0 : std::clamp(f, 10.0, 50.0);
-  const double t = (colourSum - fromSum) * f / (whiteSum - fromSum);
-  if (t < 0.0) return 1.0;
-  if (t < 1.0) return (1.0 - t) * (1.0 - t);
-  return 0.0;
+  mFromSum = fromSum;
+  mFactor = f;
+  mRange = whiteSum - fromSum;
 }
-
-}  // namespace
 
 ZtVector ZtXYZTrafoBase::CompensateBlack(const ZtVector& colour, const ZtVector& fromBlack, const ZtVector& toBlack,
                                          const ZtVector& white) {
-  // Three XYZ values each (the display models' case): no conversions and no
-  // copies beyond the result.
-  if (IsPlainXYZ(colour) && IsPlainXYZ(fromBlack) && IsPlainXYZ(toBlack) && IsPlainXYZ(white)) {
-    const double weight = BlackShiftWeight(colour.Sum(), fromBlack.Sum(), toBlack.Sum(), white.Sum());
-    ZtVector result(3, ZtSpace::XYZ, colour.Value(0), colour.Value(1), colour.Value(2));
-    if (weight == 0.0) return result;
-    for (int i = 0; i < 3; ++i) result.Value(i) += (toBlack.Value(i) - fromBlack.Value(i)) * weight;
-    return result;
-  }
-  ZtVector c = ZtToXYZ(colour);
+  const ZtVector c = ZtToXYZ(colour);
   const ZtVector from = ZtToXYZ(fromBlack);
   const ZtVector to = ZtToXYZ(toBlack);
   const ZtVector w = ZtToXYZ(white);
-  const double weight = BlackShiftWeight(c.Sum(), from.Sum(), to.Sum(), w.Sum());
+  // Three XYZ values each (the display models' case) shift in place.
+  if (IsPlainXYZ(c) && IsPlainXYZ(from) && IsPlainXYZ(to) && IsPlainXYZ(w)) {
+    double xyz[3] = {c.Value(0), c.Value(1), c.Value(2)};
+    ZtBlackShift(from, to, w).Apply(xyz);
+    return ZtVector(3, ZtSpace::XYZ, xyz[0], xyz[1], xyz[2]);
+  }
+  ZtBlackShift fading;
+  fading.SetSizes(from.Sum(), to.Sum(), w.Sum());
+  const double weight = fading.Weight(c.Sum());
   if (weight == 0.0) return c;
   ZtVector shift = to;
   shift -= from;
   shift *= weight;
-  c += shift;
-  return c;
+  ZtVector result = c;
+  result += shift;
+  return result;
 }
 
 ZtVector ZtDummyXYZTrafo::Transform(const ZtVector& colour) {
