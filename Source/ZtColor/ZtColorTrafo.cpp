@@ -100,11 +100,23 @@ ZtVector ZtColorTrafo::Convert(unsigned long type, const ZtVector& colour) const
   unsigned long target = type ? type : GetDstType(0);
   if (!target) target = GetSrcType();
   if (!target || colour.GetType() == target) return colour;
-  ZtVector c = colour;
-  if (ZtColorType::GetColorSpaceClass(c.GetType()) == NoSpace) c.SetType(GetSrcType());
-  if (IsNormalised(c.GetType())) return Norm2Any(c, target);
-  if (IsNormalised(target)) return Any2Norm(c);
-  for (int step = 0; step < kMaxSteps && c.GetType() != target; ++step) c = NextStep(target, c);
+  int step = 0;
+  ZtVector c;
+  // A display model's own steps, the commonest conversions of all, are the
+  // routes' first steps; they are taken without asking the route.
+  if (colour.GetType() == RGB && target == XYZ) {
+    c = RGB2XYZ(colour);
+    ++step;
+  } else if (colour.GetType() == XYZ && target == RGB) {
+    c = XYZ2RGB(colour);
+    ++step;
+  } else {
+    c = colour;
+    if (ZtColorType::GetColorSpaceClass(c.GetType()) == NoSpace) c.SetType(GetSrcType());
+    if (IsNormalised(c.GetType())) return Norm2Any(c, target);
+    if (IsNormalised(target)) return Any2Norm(c);
+  }
+  for (; step < kMaxSteps && c.GetType() != target; ++step) c = NextStep(target, c);
   if (c.GetType() != target) ZT_THROW(ZtErr::WrongDataType);
   return c;
 }

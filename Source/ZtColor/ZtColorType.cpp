@@ -273,8 +273,9 @@ bool ZtColorType::CompatibleColorSpace(unsigned long a, unsigned long b) {
 }
 
 bool ZtColorType::IsCIESpace(unsigned long code) {
-  return code == CIESpace || OneOf(code, {XYZ, XYZN, Yxy, Yuv, Lab, LabX, Luv, LCh, LChu, Jab, JCh, Lcs, Lcsh,
-                                          Kelvin, Remission, Transmission, Emission, Density});
+  // The listed CIE types (XYZ to Lcsh, Kelvin and the spectral types) are
+  // exactly the codes of class CIESpace, the class code itself included.
+  return Lookup(code).cls == CIESpace;
 }
 
 bool ZtColorType::IsCIEWhiteBasedSpace(unsigned long code) {
