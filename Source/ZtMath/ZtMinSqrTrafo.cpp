@@ -55,13 +55,16 @@ ZtVector ZtMinSqrTrafo::Transform(const ZtVector& v) {
   const double* a = mCoefficients.Buffer();
   if (count < 1 || count != mCoefficients.Width() || rows < 1 || rows > 4 || !a)
     return mCoefficients * (count < 0 ? expansion->Transform(v) : ZtVector(count, 0, terms));
-  ZtVector r(rows, mCoefficients.GetType());
-  for (int row = 0; row < rows; ++row) {
-    const double* aRow = a + static_cast<long>(row) * count;
-    double sum = 0;
-    for (int c = 0; c < count; ++c) sum += aRow[c] * terms[c];
-    r.Value(row) = sum;
+  // The rows are summed side by side: each sum keeps its order, and the
+  // independent sums overlap instead of waiting on one another.
+  double sums[4] = {0, 0, 0, 0};
+  for (int c = 0; c < count; ++c) {
+    const double t = terms[c];
+    for (int row = 0; row < 4; ++row)
+      if (row < rows) sums[row] += a[static_cast<long>(row) * count + c] * t;
   }
+  ZtVector r(rows, mCoefficients.GetType());
+  for (int row = 0; row < rows; ++row) r.Value(row) = sums[row];
   return r;
 }
 

@@ -67,11 +67,11 @@ class ZtVector : public ZtVectorData {
   ZtVector(const ZtVector& other)
       : ZtVectorData(), mStorage(other.mStorage), mType(other.mType), mDim(other.mDim) {
     if (mStorage) ++mStorage->mRefCount;
-    for (int i = 0; i < 4; ++i) mInline[i] = other.mInline[i];
+    CopyInline(other.mInline, other.mDim);
   }
   ZtVector(ZtVector&& other) noexcept
       : ZtVectorData(), mStorage(other.mStorage), mType(other.mType), mDim(other.mDim) {
-    for (int i = 0; i < 4; ++i) mInline[i] = other.mInline[i];
+    CopyInline(other.mInline, other.mDim);
     other.mStorage = nullptr;
     other.mDim = 0;
   }
@@ -247,7 +247,7 @@ class ZtVector : public ZtVectorData {
   void TakeInline(const ZtVector& other) {
     mType = other.mType;
     mDim = other.mDim;
-    for (int i = 0; i < 4; ++i) mInline[i] = other.mInline[i];
+    CopyInline(other.mInline, other.mDim);
   }
   ZtVector& AssignGeneral(const ZtVector& other);
   ZtVector& MoveGeneral(ZtVector& other) noexcept;
