@@ -114,14 +114,14 @@ class ZtVector : public ZtVectorData {
   // (An index below the dimension of a colour is below 4; the test says so
   // again for the compiler's bounds checks of constant indices.)
   double operator[](int i) const {
-    if (static_cast<unsigned>(i) < static_cast<unsigned>(mDim)) {
+    if (i >= 0 && i < mDim) {
       if (mStorage) return mStorage->Values()[i];
       if (mDim <= 4 && i < 4) return mInline[i];
     }
     return CheckedAt(i);
   }
   double& operator[](int i) {
-    if (static_cast<unsigned>(i) < static_cast<unsigned>(mDim)) {
+    if (i >= 0 && i < mDim) {
       if (!mStorage) {
         if (mDim <= 4 && i < 4) return mInline[i];
       } else if (mStorage->mRefCount == 1) {
