@@ -101,8 +101,14 @@ ZtVector ZtMonitorTrafo::RGB2XYZ(const ZtVector& rgb) const {
   if (mCalibration) v = mCalibration->Transform(v);
   if (mCorrection) v = mCorrection->Transform(v);
   if (mCurve) v = mCurve->Transform(v);
-  if (mMatrix) v = mMatrix->Transform(TypedAs(v, ZtSpace::RGB));
-  return v;
+  if (!mMatrix) return v;
+  v = TypedAs(v, ZtSpace::RGB);
+  // An RGB colour is the primaries' own step; other types are routed.
+  if (v.GetType() == ZtSpace::RGB) {
+    ZtVector xyz = mMatrix->RGB2XYZ(v);
+    if (xyz.GetType() == ZtSpace::XYZ) return xyz;
+  }
+  return mMatrix->Transform(v);
 }
 
 ZtVector ZtMonitorTrafo::XYZ2RGB(const ZtVector& xyz) const {

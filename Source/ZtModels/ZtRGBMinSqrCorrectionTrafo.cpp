@@ -43,8 +43,7 @@ int ZtRGBCorrectionParamTrafo::ExpandInto(const ZtVector& rgb, double* params, i
 ZtRGBMinSqrCorrectionTrafo::~ZtRGBMinSqrCorrectionTrafo() = default;
 
 ZtVector ZtRGBMinSqrCorrectionTrafo::Transform(const ZtVector& v) {
-  ZtVector corrected = v;
-  corrected += ZtMinSqrTrafo::Transform(v);
+  ZtVector corrected = v + ZtMinSqrTrafo::Transform(v);
   corrected.SetType(v.GetType());
   return corrected;
 }
