@@ -19,7 +19,8 @@ ZtVector ZtColorLinearization::Map(const ZtVector& colour, bool backward) const 
   const int dim = colour.GetDim();
   // At least one value per curve: a shorter colour fails in the curves.
   if (type == mType && mTypeOnePassChannels) {
-    if (dim == mTypeOnePassChannels && GetDim() <= dim) return MapInOnePass(colour, backward, mTypeMin, mTypeMax);
+    if (dim == mTypeOnePassChannels && GetDim() <= dim)
+      return MapInOnePass(colour, backward, mTypeMin, mTypeMax);
   } else if (const int channels = OnePassChannels(type)) {
     if (dim == channels && GetDim() <= dim) {
       double min[kMaxNormChannels], max[kMaxNormChannels];
@@ -47,7 +48,8 @@ ZtVector ZtColorLinearization::DeLinearize(const ZtVector& colour) const {
 // curve) normalise, pass the curves and spread over the type's ranges again
 // channel by channel.
 int ZtColorLinearization::OnePassChannels(unsigned long type) {
-  if (!ZtColorType::IsColorSpace(type) || ZtColorType::GetColorSpaceClass(type) == ZtSpace::NormSpace) return 0;
+  if (!ZtColorType::IsColorSpace(type) || ZtColorType::GetColorSpaceClass(type) == ZtSpace::NormSpace)
+    return 0;
   const int dim = ZtColorType::GetDim(type);
   return dim >= 1 && dim <= kMaxNormChannels ? dim : 0;
 }

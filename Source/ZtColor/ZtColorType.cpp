@@ -97,7 +97,8 @@ constexpr int kTypeCount = static_cast<int>(std::size(kTypes));
 constexpr std::array<const TypeEntry*, kTypeCount> SortedByCode() {
   std::array<const TypeEntry*, kTypeCount> sorted{};
   for (int i = 0; i < kTypeCount; ++i) sorted[i] = &kTypes[i];
-  std::sort(sorted.begin(), sorted.end(), [](const TypeEntry* a, const TypeEntry* b) { return a->code < b->code; });
+  std::sort(sorted.begin(), sorted.end(),
+            [](const TypeEntry* a, const TypeEntry* b) { return a->code < b->code; });
   return sorted;
 }
 constexpr std::array<const TypeEntry*, kTypeCount> kSortedTypes = SortedByCode();

@@ -171,7 +171,8 @@ ZtVector ZtRGBXYZMatrixBPCTrafo::RGB2XYZ(const ZtVector& rgb) const {
 ZtVector ZtRGBXYZMatrixBPCTrafo::XYZ2RGB(const ZtVector& xyz) const {
   if (xyz.GetDim() != 3) {
     // Refused on the way (a dimension error), as any colour that is not XYZ.
-    const ZtVector x = ZtXYZTrafoBase::CompensateBlack(TypedAs(xyz, ZtSpace::XYZ), mBlack, mScaledBlack, mWhite);
+    const ZtVector x =
+        ZtXYZTrafoBase::CompensateBlack(TypedAs(xyz, ZtSpace::XYZ), mBlack, mScaledBlack, mWhite);
     return TypedAs(mXYZ2RGB * Minus(TypedAs(x, 0), TypedAs(mScaledBlack, 0)), ZtSpace::RGB);
   }
   // Whatever its type, the colour's values are taken as XYZ.

@@ -224,8 +224,8 @@ void ZtBlackShift::SetSizes(double fromSum, double toSum, double whiteSum) {
   mRange = whiteSum - fromSum;
 }
 
-ZtVector ZtXYZTrafoBase::CompensateBlack(const ZtVector& colour, const ZtVector& fromBlack, const ZtVector& toBlack,
-                                         const ZtVector& white) {
+ZtVector ZtXYZTrafoBase::CompensateBlack(const ZtVector& colour, const ZtVector& fromBlack,
+                                         const ZtVector& toBlack, const ZtVector& white) {
   const ZtVector c = ZtToXYZ(colour);
   const ZtVector from = ZtToXYZ(fromBlack);
   const ZtVector to = ZtToXYZ(toBlack);

@@ -136,7 +136,8 @@ TEST_F(ZtRGBMinSqrCorrectionTrafoTest, TheCorrectionIsTheCoefficientsTimesTheTer
   terms.SetSrcData(src);
   const ZtMatrix coefficients = fit.GetSrc2ParamMatrix();
   for (int i = 0; i < 256; ++i) {
-    const ZtVector rgb = RGB(std::fmod(37.0 * i, 256), std::fmod(101.0 * i + 3, 256), std::fmod(7.0 * i + 50, 256));
+    const ZtVector rgb =
+        RGB(std::fmod(37.0 * i, 256), std::fmod(101.0 * i + 3, 256), std::fmod(7.0 * i + 50, 256));
     const ZtVector t = terms.Transform(rgb);
     const ZtVector got = fit.Transform(rgb);
     // The product summed from 0 in column order, as ZtMatrix forms it.

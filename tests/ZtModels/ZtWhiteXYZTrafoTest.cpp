@@ -280,7 +280,8 @@ TEST(ZtWhiteXYZTrafoTest, AMatrixOfManyColoursReportsItsProgress) {
   const ZtMatrix colours = SpreadColours(300000, ZtSpace::XYZ);
   trafo.TransformMatrix(colours, &progress);
   ASSERT_FALSE(progress.fractions.empty());
-  for (size_t i = 1; i < progress.fractions.size(); ++i) EXPECT_GT(progress.fractions[i], progress.fractions[i - 1]);
+  for (size_t i = 1; i < progress.fractions.size(); ++i)
+    EXPECT_GT(progress.fractions[i], progress.fractions[i - 1]);
   EXPECT_GT(progress.fractions.front(), 0.0);
   EXPECT_LT(progress.fractions.back(), 1.0);
   // Nothing is heard while the clock stands still.

@@ -177,7 +177,8 @@ TEST(ZtXYZTrafoBaseTest, DummyRenderingOnlyConvertsToXYZ) {
 // held to 10..50 (10 when not a number), m the larger black size (0 below 0),
 // t = (|colour| - |from|) f / (|white| - |from|), weight 1 below t = 0,
 // (1 - t)^2 up to t = 1, then 0; |v| = X + Y + Z.
-double DocumentedWeight(const ZtVector& colour, const ZtVector& from, const ZtVector& to, const ZtVector& white) {
+double DocumentedWeight(const ZtVector& colour, const ZtVector& from, const ZtVector& to,
+                        const ZtVector& white) {
   auto size = [](const ZtVector& v) { return v[0] + v[1] + v[2]; };
   double m = std::max(size(to), size(from));
   if (!(m >= 0)) m = 0;
@@ -220,7 +221,8 @@ class ZtXYZTrafoBaseErrorTest : public zttest::QuietTest {};
 TEST_F(ZtXYZTrafoBaseErrorTest, BlackShiftTakesOnlyThreeXYZValues) {
   EXPECT_ZT_ERROR(ZtBlackShift(ZtVector(3, ZtSpace::Lab, 1.0, 0.0, 0.0), XYZ(0, 0, 0), D50XYZ()),
                   ZtErr::WrongDataType);
-  EXPECT_ZT_ERROR(ZtBlackShift(XYZ(0, 0, 0), ZtVector(4, 0, 1.0, 1.0, 1.0, 1.0), D50XYZ()), ZtErr::WrongDataType);
+  EXPECT_ZT_ERROR(ZtBlackShift(XYZ(0, 0, 0), ZtVector(4, 0, 1.0, 1.0, 1.0, 1.0), D50XYZ()),
+                  ZtErr::WrongDataType);
   // Untyped values are XYZ.
   ZtBlackShift(ZtVector(3, 0, 1.0, 1.0, 1.0), XYZ(0, 0, 0), D50XYZ());
 }
@@ -234,7 +236,8 @@ TEST_F(ZtXYZTrafoBaseErrorTest, CompensateBlackConvertsOtherTypesAndRefusesOther
   // take; a bright one needs none and comes back as it is.
   EXPECT_ZT_ERROR(ZtXYZTrafoBase::CompensateBlack(ZtVector(4, 0, 0.1, 0.1, 0.1, 0.1), from, to, D50XYZ()),
                   ZtErr::DimMismatch);
-  const ZtVector bright = ZtXYZTrafoBase::CompensateBlack(ZtVector(4, 0, 50.0, 50.0, 50.0, 1.0), from, to, D50XYZ());
+  const ZtVector bright =
+      ZtXYZTrafoBase::CompensateBlack(ZtVector(4, 0, 50.0, 50.0, 50.0, 1.0), from, to, D50XYZ());
   EXPECT_EQ(bright.GetDim(), 4);
   EXPECT_EQ(bright.GetType(), ZtSpace::XYZ);
   EXPECT_EQ(bright[3], 1.0);
