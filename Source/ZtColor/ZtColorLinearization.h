@@ -22,9 +22,19 @@ class ZtColorLinearization : public ZtVectorLinearization {
   ZtVector DeLinearize(const ZtVector& colour) const override;
 
  private:
+  // The most channels of a normalised type.
+  static constexpr int kMaxNormChannels = 15;
+
   ZtVector Map(const ZtVector& colour, bool backward) const;
+  // The channel count of a type whose colours map in one pass, else 0.
+  static int OnePassChannels(unsigned long type);
+  ZtVector MapInOnePass(const ZtVector& colour, bool backward, const double* min, const double* max) const;
 
   unsigned long mType = 0;
+  // What Map asks of the linearization's own type, answered when it is set.
+  int mTypeOnePassChannels = 0;
+  double mTypeMin[kMaxNormChannels] = {};
+  double mTypeMax[kMaxNormChannels] = {};
 };
 
 #endif

@@ -16,6 +16,8 @@ using namespace ZtSpace;
 
 constexpr int kMaxSteps = 100;
 constexpr double kRGBToInk = 0.39215686274509803;  // 100 / 255
+// The most channels a known colour type has (the spectral types).
+constexpr int kMaxRangeChannels = 36;
 
 bool IsMultiColor(unsigned long t) {
   return ZtColorType::IsMultiColorSpace(t);
@@ -98,11 +100,23 @@ ZtVector ZtColorTrafo::Convert(unsigned long type, const ZtVector& colour) const
   unsigned long target = type ? type : GetDstType(0);
   if (!target) target = GetSrcType();
   if (!target || colour.GetType() == target) return colour;
-  ZtVector c = colour;
-  if (ZtColorType::GetColorSpaceClass(c.GetType()) == NoSpace) c.SetType(GetSrcType());
-  if (IsNormalised(c.GetType())) return Norm2Any(c, target);
-  if (IsNormalised(target)) return Any2Norm(c);
-  for (int step = 0; step < kMaxSteps && c.GetType() != target; ++step) c = NextStep(target, c);
+  int step = 0;
+  ZtVector c;
+  // A display model's own steps, the commonest conversions of all, are the
+  // routes' first steps; they are taken without asking the route.
+  if (colour.GetType() == RGB && target == XYZ) {
+    c = RGB2XYZ(colour);
+    ++step;
+  } else if (colour.GetType() == XYZ && target == RGB) {
+    c = XYZ2RGB(colour);
+    ++step;
+  } else {
+    c = colour;
+    if (ZtColorType::GetColorSpaceClass(c.GetType()) == NoSpace) c.SetType(GetSrcType());
+    if (IsNormalised(c.GetType())) return Norm2Any(c, target);
+    if (IsNormalised(target)) return Any2Norm(c);
+  }
+  for (; step < kMaxSteps && c.GetType() != target; ++step) c = NextStep(target, c);
   if (c.GetType() != target) ZT_THROW(ZtErr::WrongDataType);
   return c;
 }
@@ -385,23 +399,27 @@ ZtVector ZtColorTrafo::Norm2Any(const ZtVector& colour, unsigned long type) {
   if (!ZtColorType::IsColorSpace(type) || type == NormSpace) return Retyped(colour, type);
   const int dim = ZtColorType::GetDim(type);
   ZtVector r(dim, type);
-  for (int i = 0; i < dim; ++i) {
-    const double min = ZtColorType::GetMinValue(type, i);
-    const double max = ZtColorType::GetMaxValue(type, i);
-    r[i] = i < colour.GetDim() ? min + colour[i] * (max - min) : 0;
-  }
+  // The ranges of every channel come from one look-up of the type; the
+  // known types have at most 36 channels.
+  double min[kMaxRangeChannels], max[kMaxRangeChannels];
+  if (dim > kMaxRangeChannels) ZT_THROW(ZtErr::DimMismatch);
+  ZtColorType::GetMinMaxValues(type, dim, min, max);
+  const int given = colour.GetDim();
+  for (int i = 0; i < dim; ++i) r.Value(i) = i < given ? min[i] + colour[i] * (max[i] - min[i]) : 0;
   return r;
 }
 
 ZtVector ZtColorTrafo::Any2Norm(const ZtVector& colour) {
   const unsigned long type = colour.GetType();
   ZtVector r = colour;
-  r.SetType(ZtColorType::Dim2NormSpace(colour.GetDim()));
+  const int dim = colour.GetDim();
+  r.SetType(ZtColorType::Dim2NormSpace(dim));
   if (ZtColorType::IsColorSpace(type) && !IsNormalised(type)) {
-    for (int i = 0; i < r.GetDim(); ++i) {
-      const double min = ZtColorType::GetMinValue(type, i);
-      r[i] = (colour[i] - min) / (ZtColorType::GetMaxValue(type, i) - min);
-    }
+    // At most 15 channels: Dim2NormSpace refuses more.
+    double min[15], max[15];
+    ZtColorType::GetMinMaxValues(type, dim, min, max);
+    r.Clone();
+    for (int i = 0; i < dim; ++i) r.Value(i) = (colour[i] - min[i]) / (max[i] - min[i]);
   }
   return r;
 }

@@ -1,8 +1,10 @@
 #include "ZtColor/ZtColorType.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
@@ -30,7 +32,7 @@ constexpr double kLab16 = 127.99609375;  // 128 - 256/65536
 constexpr double kXYZ8 = 199.21875;      // 200 - 200/256
 constexpr double kXYZ16 = 199.9969482421875;
 
-const TypeEntry kTypes[] = {
+constexpr TypeEntry kTypes[] = {
     {XYZ, 3, 1, 3, {0, 0, 0}, {200, 200, 200}, {kXYZ8, kXYZ8, kXYZ8}, {kXYZ16, kXYZ16, kXYZ16}, 200},
     {XYZN, 3, 1, 3, {0, 0, 0}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, 1},
     {Yxy, 3, 1, 3, {0, 0, 0}, {200, 1, 1}, {200, 1, 1}, {200, 1, 1}, 200},
@@ -68,14 +70,18 @@ const TypeEntry kTypes[] = {
 
 // The class codes, the two families and every unlisted code share these
 // ranges; only the class differs.
-const TypeEntry kClassEntry = {0, 3, 0, 1, {0}, {100}, {100}, {100}, 100};
-const TypeEntry kMultiColorEntry = {0, 0, 2, 1, {0}, {100}, {100}, {100}, 100};
-const TypeEntry kNormEntry = {0, 0, 3, 1, {0}, {1}, {1}, {1}, 1};
+constexpr TypeEntry kClassEntry = {0, 3, 0, 1, {0}, {100}, {100}, {100}, 100};
+constexpr TypeEntry kMultiColorEntry = {0, 0, 2, 1, {0}, {100}, {100}, {100}, 100};
+constexpr TypeEntry kNormEntry = {0, 0, 3, 1, {0}, {1}, {1}, {1}, 1};
 
-// The channel count of a multi-colour or normalised code, else 0.
+// The channel count of a multi-colour or normalised code, else 0. The
+// multi-colour codes share their last three bytes ("CLR") and spell the count
+// in the first as a hexadecimal digit, 1 to F.
 int MultiColorCount(unsigned long code) {
-  for (int n = 1; n <= 15; ++n)
-    if (code == MultiColor(n)) return n;
+  if ((code & 0xFFFFFFul) != (MultiColor(1) & 0xFFFFFFul)) return 0;
+  const unsigned long digit = code >> 24;
+  if (digit >= '1' && digit <= '9') return static_cast<int>(digit - '0');
+  if (digit >= 'A' && digit <= 'F') return static_cast<int>(digit - 'A' + 10);
   return 0;
 }
 
@@ -84,10 +90,23 @@ int NormCount(unsigned long code) {
   return code > Norm(0) && n <= 15 ? static_cast<int>(n) : 0;
 }
 
+constexpr int kTypeCount = static_cast<int>(std::size(kTypes));
+
+// The listed entries ordered by code, for a binary search: every colour
+// conversion asks about its types, so the look-up must cost a few compares.
+constexpr std::array<const TypeEntry*, kTypeCount> SortedByCode() {
+  std::array<const TypeEntry*, kTypeCount> sorted{};
+  for (int i = 0; i < kTypeCount; ++i) sorted[i] = &kTypes[i];
+  std::sort(sorted.begin(), sorted.end(),
+            [](const TypeEntry* a, const TypeEntry* b) { return a->code < b->code; });
+  return sorted;
+}
+constexpr std::array<const TypeEntry*, kTypeCount> kSortedTypes = SortedByCode();
+
 const TypeEntry* FindListed(unsigned long code) {
-  for (const TypeEntry& e : kTypes)
-    if (e.code == code) return &e;
-  return nullptr;
+  const auto it = std::lower_bound(kSortedTypes.begin(), kSortedTypes.end(), code,
+                                   [](const TypeEntry* e, unsigned long c) { return e->code < c; });
+  return it != kSortedTypes.end() && (*it)->code == code ? *it : nullptr;
 }
 
 // The entry describing a code and its channel count.
@@ -255,8 +274,9 @@ bool ZtColorType::CompatibleColorSpace(unsigned long a, unsigned long b) {
 }
 
 bool ZtColorType::IsCIESpace(unsigned long code) {
-  return code == CIESpace || OneOf(code, {XYZ, XYZN, Yxy, Yuv, Lab, LabX, Luv, LCh, LChu, Jab, JCh, Lcs, Lcsh,
-                                          Kelvin, Remission, Transmission, Emission, Density});
+  // The listed CIE types (XYZ to Lcsh, Kelvin and the spectral types) are
+  // exactly the codes of class CIESpace, the class code itself included.
+  return Lookup(code).cls == CIESpace;
 }
 
 bool ZtColorType::IsCIEWhiteBasedSpace(unsigned long code) {
@@ -337,6 +357,15 @@ double ZtColorType::GetWordMaxValue(unsigned long code, int channel) {
 
 double ZtColorType::GetRange(unsigned long code) {
   return Lookup(code).entry->range;
+}
+
+void ZtColorType::GetMinMaxValues(unsigned long code, int count, double* min, double* max) {
+  const TypeEntry& e = *Lookup(code).entry;
+  for (int i = 0; i < count; ++i) {
+    const int listed = ListedChannel(e, i);
+    min[i] = e.min[listed];
+    max[i] = e.max[listed];
+  }
 }
 
 ZtVector ZtColorType::GetMinValues(unsigned long code, int form) {

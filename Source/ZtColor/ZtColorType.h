@@ -95,6 +95,9 @@ class ZtColorType {
   static double GetWordMinValue(unsigned long code, int channel);
   static double GetWordMaxValue(unsigned long code, int channel);
   static double GetRange(unsigned long code);
+  // GetMinValue and GetMaxValue of channels 0 to count - 1 with one look-up
+  // of the code, for conversions of whole colours.
+  static void GetMinMaxValues(unsigned long code, int count, double* min, double* max);
   // A vector of the code's type and dimension; a form other than 0, 1 or 2
   // throws "ZtArgErr".
   static ZtVector GetMinValues(unsigned long code, int form);

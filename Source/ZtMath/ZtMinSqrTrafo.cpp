@@ -8,6 +8,9 @@
 
 namespace {
 
+// The most terms of an expansion that are kept on the stack.
+constexpr int kMaxBufferedTerms = 32;
+
 constexpr double kPseudoInverseCutOff = 1e-6;
 
 // The parameter matrix: column j is the expansion of source column j.
@@ -42,7 +45,27 @@ void ZtMinSqrTrafo::SetSrc2Param(ZtSrc2ParamTrafo* expansion, bool adopt) {
 
 ZtVector ZtMinSqrTrafo::Transform(const ZtVector& v) {
   if (mSrcDim == 0) ZT_THROW(ZtErr::UndefProc);
-  return mCoefficients * Expansion()->Transform(v);
+  ZtSrc2ParamTrafo* expansion = Expansion();
+  // An expansion that writes its terms straight into a buffer spares the
+  // vector of terms; the product is the one ZtMatrix forms, summed from 0 in
+  // column order.
+  double terms[kMaxBufferedTerms];
+  const int count = expansion->ExpandInto(v, terms, kMaxBufferedTerms);
+  const int rows = mCoefficients.Height();
+  const double* a = mCoefficients.Buffer();
+  if (count < 1 || count != mCoefficients.Width() || rows < 1 || rows > 4 || !a)
+    return mCoefficients * (count < 0 ? expansion->Transform(v) : ZtVector(count, 0, terms));
+  // The rows are summed side by side: each sum keeps its order, and the
+  // independent sums overlap instead of waiting on one another.
+  double sums[4] = {0, 0, 0, 0};
+  for (int c = 0; c < count; ++c) {
+    const double t = terms[c];
+    for (int row = 0; row < 4; ++row)
+      if (row < rows) sums[row] += a[static_cast<long>(row) * count + c] * t;
+  }
+  ZtVector r(rows, mCoefficients.GetType());
+  for (int row = 0; row < rows; ++row) r.Value(row) = sums[row];
+  return r;
 }
 
 void ZtMinSqrTrafo::CalcTrafo(const ZtMatrix& src, const ZtMatrix& dst, const ZtMatrix& weights) {

@@ -21,6 +21,10 @@ class ZtSrc2ParamTrafo : public ZtTrafo {
   // Takes the range, dimension and type of the samples (one per column) and
   // the parameter count of column 0. Unchanged when it throws.
   virtual void SetSrcData(const ZtMatrix& samples);
+  // The parameters of Transform written into params, without a vector, by
+  // the expansions that can (their count; the same errors as Transform); -1
+  // from those that cannot, or when more than room parameters would follow.
+  virtual int ExpandInto(const ZtVector& /*v*/, double* /*params*/, int /*room*/) const { return -1; }
 
  protected:
   // (v - minimum) / (maximum - minimum); a range of one value is ZtArgErr.

@@ -137,23 +137,15 @@ void ZtVector::SetDimType(int n, unsigned long type) {
 
 // --- Element access --------------------------------------------------------------
 
-double ZtVector::operator[](int i) const {
+double ZtVector::CheckedAt(int i) const {
   CheckIndex(i);
   CheckStorage();
   return Data()[i];
 }
 
-double& ZtVector::operator[](int i) {
+double& ZtVector::WritableAt(int i) {
   CheckIndex(i);
   return WritableData()[i];
-}
-
-double ZtVector::operator()(int i) const {
-  return (*this)[i];
-}
-
-double& ZtVector::operator()(int i) {
-  return (*this)[i];
 }
 
 void ZtVector::GetData(double* out) const {
@@ -190,7 +182,7 @@ void ZtVector::ResolveNonEmptyRange(int& first, int& last) const {
   if (first > last) ZT_THROW(ZtErr::IndexError);
 }
 
-double ZtVector::Sum(int first, int last) const {
+double ZtVector::SumRange(int first, int last) const {
   if (mDim == 0) return 0;
   ResolveRange(first, last);
   double sum = 0;

@@ -67,11 +67,11 @@ class ZtVector : public ZtVectorData {
   ZtVector(const ZtVector& other)
       : ZtVectorData(), mStorage(other.mStorage), mType(other.mType), mDim(other.mDim) {
     if (mStorage) ++mStorage->mRefCount;
-    for (int i = 0; i < 4; ++i) mInline[i] = other.mInline[i];
+    CopyInline(other.mInline, other.mDim);
   }
   ZtVector(ZtVector&& other) noexcept
       : ZtVectorData(), mStorage(other.mStorage), mType(other.mType), mDim(other.mDim) {
-    for (int i = 0; i < 4; ++i) mInline[i] = other.mInline[i];
+    CopyInline(other.mInline, other.mDim);
     other.mStorage = nullptr;
     other.mDim = 0;
   }
@@ -108,11 +108,30 @@ class ZtVector : public ZtVectorData {
   void SetDimType(int n, unsigned long type);
 
   // --- Element access -------------------------------------------------------
-  // Tested access; the writable forms unshare the block first.
-  double operator[](int i) const;
-  double& operator[](int i);
-  double operator()(int i) const final;
-  double& operator()(int i) final;
+  // Tested access; the writable forms unshare the block first. The common
+  // cases (an index in range of a colour, or of a block this vector alone
+  // holds) are answered inline: colours are read in every inner loop.
+  // (An index below the dimension of a colour is below 4; the test says so
+  // again for the compiler's bounds checks of constant indices.)
+  double operator[](int i) const {
+    if (i >= 0 && i < mDim) {
+      if (mStorage) return mStorage->Values()[i];
+      if (mDim <= 4 && i < 4) return mInline[i];
+    }
+    return CheckedAt(i);
+  }
+  double& operator[](int i) {
+    if (i >= 0 && i < mDim) {
+      if (!mStorage) {
+        if (mDim <= 4 && i < 4) return mInline[i];
+      } else if (mStorage->mRefCount == 1) {
+        return mStorage->Values()[i];
+      }
+    }
+    return WritableAt(i);
+  }
+  double operator()(int i) const final { return (*this)[i]; }
+  double& operator()(int i) final { return (*this)[i]; }
   // Untested access for inner loops; writing through it changes every vector
   // that shares the block, so a writer calls Clone() first.
   double& Value(int i) { return Data()[i]; }
@@ -125,7 +144,15 @@ class ZtVector : public ZtVectorData {
   void SetValues(int count, ...) override;
 
   // --- Ranges ---------------------------------------------------------------
-  double Sum(int first = -1, int last = -1) const;
+  double Sum(int first = -1, int last = -1) const {
+    // A whole colour is summed inline, in index order like every range.
+    if (first < 0 && last < 0 && !mStorage && mDim <= 4) {
+      double sum = 0;
+      for (int i = 0; i < mDim; ++i) sum += mInline[i];
+      return sum;
+    }
+    return SumRange(first, last);
+  }
   double AbsSum(int first = -1, int last = -1) const;
   double LengthSqr(int first = -1, int last = -1) const;
   double Length(int first = -1, int last = -1) const;
@@ -195,6 +222,12 @@ class ZtVector : public ZtVectorData {
   friend ZtVector MulElems(const ZtVector& a, const ZtVector& b);
   friend ZtVector DivElems(const ZtVector& a, const ZtVector& b);
 
+  // The checked paths of operator[] behind the inline cases: they raise the
+  // index and storage errors, and unshare a shared block for writing.
+  double CheckedAt(int i) const;
+  double& WritableAt(int i);
+  double SumRange(int first, int last) const;
+
   double* Data() { return mStorage ? mStorage->Values() : mInline; }
   const double* Data() const { return mStorage ? mStorage->Values() : mInline; }
   // The values for writing: the block made private first.
@@ -214,7 +247,7 @@ class ZtVector : public ZtVectorData {
   void TakeInline(const ZtVector& other) {
     mType = other.mType;
     mDim = other.mDim;
-    for (int i = 0; i < 4; ++i) mInline[i] = other.mInline[i];
+    CopyInline(other.mInline, other.mDim);
   }
   ZtVector& AssignGeneral(const ZtVector& other);
   ZtVector& MoveGeneral(ZtVector& other) noexcept;

@@ -98,12 +98,25 @@ ZtMonitorTrafo::~ZtMonitorTrafo() {
 }
 
 ZtVector ZtMonitorTrafo::RGB2XYZ(const ZtVector& rgb) const {
-  ZtVector v = TypedAs(rgb, ZtSpace::RGB);
-  if (mCalibration) v = mCalibration->Transform(v);
+  // The calibration reads a typed colour itself; only an untyped one is
+  // copied to be read as RGB.
+  ZtVector v;
+  if (!mCalibration)
+    v = TypedAs(rgb, ZtSpace::RGB);
+  else if (rgb.GetType() != 0)
+    v = mCalibration->Transform(rgb);
+  else
+    v = mCalibration->Transform(TypedAs(rgb, ZtSpace::RGB));
   if (mCorrection) v = mCorrection->Transform(v);
   if (mCurve) v = mCurve->Transform(v);
-  if (mMatrix) v = mMatrix->Transform(TypedAs(v, ZtSpace::RGB));
-  return v;
+  if (!mMatrix) return v;
+  if (v.GetType() == 0) v.SetType(ZtSpace::RGB);
+  // An RGB colour is the primaries' own step; other types are routed.
+  if (v.GetType() == ZtSpace::RGB) {
+    ZtVector xyz = mMatrix->RGB2XYZ(v);
+    if (xyz.GetType() == ZtSpace::XYZ) return xyz;
+  }
+  return mMatrix->Transform(v);
 }
 
 ZtVector ZtMonitorTrafo::XYZ2RGB(const ZtVector& xyz) const {

@@ -8,21 +8,28 @@
 ZtRGBCorrectionParamTrafo::~ZtRGBCorrectionParamTrafo() = default;
 
 ZtVector ZtRGBCorrectionParamTrafo::Transform(const ZtVector& rgb) {
+  double terms[2 * kTermsPerSet];
+  const int count = ExpandInto(rgb, terms, 2 * kTermsPerSet);
+  return ZtVector(count, 0, terms);
+}
+
+int ZtRGBCorrectionParamTrafo::ExpandInto(const ZtVector& rgb, double* params, int room) const {
   // Without a range every normalised value would be 0 / 0.
   CheckRange();
+  const bool secondSet = mSampleCount >= kSamplesFor24Terms;
+  const int count = secondSet ? 2 * kTermsPerSet : kTermsPerSet;
+  if (count > room) return -1;
   const double range = mMax - mMin;
   double u[3];
   for (int k = 0; k < 3; ++k) u[k] = (rgb[k] - mMin) / range;
-  const bool secondSet = mSampleCount >= kSamplesFor24Terms;
   const double spread = (std::max({rgb[0], rgb[1], rgb[2]}) - std::min({rgb[0], rgb[1], rgb[2]})) / range;
 
-  ZtVector terms(secondSet ? 24 : 12);
   int t = 0;
   auto appendFour = [&](double w, double ub, double uc) {
-    terms[t++] = w * ub * uc * spread;
-    terms[t++] = w * ub * (1 - uc) * spread;
-    terms[t++] = w * (1 - ub) * uc * spread;
-    terms[t++] = w * (1 - ub) * (1 - uc) * spread;
+    params[t++] = w * ub * uc * spread;
+    params[t++] = w * ub * (1 - uc) * spread;
+    params[t++] = w * (1 - ub) * uc * spread;
+    params[t++] = w * (1 - ub) * (1 - uc) * spread;
   };
   for (int a = 0; a < 3; ++a) {
     const double ua = u[a], ub = u[(a + 1) % 3], uc = u[(a + 2) % 3];
@@ -30,14 +37,13 @@ ZtVector ZtRGBCorrectionParamTrafo::Transform(const ZtVector& rgb) {
     appendFour(w, ub, uc);
     if (secondSet) appendFour(w * (2 * ua - 1), ub, uc);
   }
-  return terms;
+  return count;
 }
 
 ZtRGBMinSqrCorrectionTrafo::~ZtRGBMinSqrCorrectionTrafo() = default;
 
 ZtVector ZtRGBMinSqrCorrectionTrafo::Transform(const ZtVector& v) {
-  ZtVector corrected = v;
-  corrected += ZtMinSqrTrafo::Transform(v);
+  ZtVector corrected = v + ZtMinSqrTrafo::Transform(v);
   corrected.SetType(v.GetType());
   return corrected;
 }

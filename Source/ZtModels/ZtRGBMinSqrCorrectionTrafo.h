@@ -19,9 +19,11 @@ class ZtRGBCorrectionParamTrafo : public ZtPolynomSrc2ParamTrafo {
   // 12 terms, or 24 after a fit of 50 or more samples. Source data of one
   // value only (no range) throws "ZtArgErr".
   ZtVector Transform(const ZtVector& rgb) override;
+  int ExpandInto(const ZtVector& rgb, double* params, int room) const override;
 
   // The sample count from which the second set of terms is used.
   static constexpr int kSamplesFor24Terms = 50;
+  static constexpr int kTermsPerSet = 12;
 };
 
 // An additive least-squares correction of RGB: rgb + K x terms(rgb), with K

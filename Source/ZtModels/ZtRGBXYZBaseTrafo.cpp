@@ -42,6 +42,15 @@ void FitPrimaries(ZtVector& red, ZtVector& green, ZtVector& blue, const ZtVector
   blue = Typed(Plus(b, black), ZtSpace::XYZ);
 }
 
+// The colour limited to 0..max, or the colour itself when there is no limit:
+// only a limited colour is copied.
+const ZtVector& Limited(const ZtVector& colour, bool limit, double max, ZtVector& copy) {
+  if (!limit) return colour;
+  copy = colour;
+  copy.Limit(0.0, max);
+  return copy;
+}
+
 }  // namespace
 
 ZtRGBXYZBaseTrafo::ZtRGBXYZBaseTrafo(unsigned long srcType, unsigned long dstType)
@@ -89,20 +98,20 @@ ZtVector ZtRGBXYZBaseTrafo::Convert(unsigned long type, const ZtVector& colour) 
 
 ZtVector ZtRGBXYZBaseTrafo::RGB2XYZ(const ZtVector& rgb) const {
   if (!mTrafo) ZT_THROW(ZtErr::UndefProc);
-  ZtVector in = rgb;
-  if (mClipRGB) in.Limit(0.0, kMaxRGB);
-  ZtVector xyz = mTrafo->RGB2XYZ(in);
+  ZtVector copy;
+  ZtVector xyz = mTrafo->RGB2XYZ(Limited(rgb, mClipRGB, kMaxRGB, copy));
   if (mClipXYZ) xyz.Limit(0.0, kMaxXYZ);
-  return Typed(xyz, ZtSpace::XYZ);
+  xyz.SetType(ZtSpace::XYZ);
+  return xyz;
 }
 
 ZtVector ZtRGBXYZBaseTrafo::XYZ2RGB(const ZtVector& xyz) const {
   if (!mTrafo) ZT_THROW(ZtErr::UndefProc);
-  ZtVector in = xyz;
-  if (mClipXYZ) in.Limit(0.0, kMaxXYZ);
-  ZtVector rgb = mTrafo->XYZ2RGB(in);
+  ZtVector copy;
+  ZtVector rgb = mTrafo->XYZ2RGB(Limited(xyz, mClipXYZ, kMaxXYZ, copy));
   if (mClipRGB) rgb.Limit(0.0, kMaxRGB);
-  return Typed(rgb, ZtSpace::RGB);
+  rgb.SetType(ZtSpace::RGB);
+  return rgb;
 }
 
 void ZtRGBXYZBaseTrafo::SetTrafo(ZtRGBXYZTrafo* trafo, bool adopt) {
@@ -291,6 +300,8 @@ ZtRGBXYZCurveTrafo::ZtRGBXYZCurveTrafo(unsigned long srcType, unsigned long dstT
 }
 
 ZtVector ZtRGBXYZCurveTrafo::RGB2XYZ(const ZtVector& rgb) const {
+  // Only a colour of another type is copied to be read as RGB.
+  if (rgb.GetType() == ZtSpace::RGB) return ZtRGBXYZBaseTrafo::RGB2XYZ(mCurves.Linearize(rgb));
   return ZtRGBXYZBaseTrafo::RGB2XYZ(mCurves.Linearize(Typed(rgb, ZtSpace::RGB)));
 }
 

@@ -139,28 +139,48 @@ ZtRGBXYZTrafo* ZtRGBXYZMatrixOffsetTrafo::Copy() const {
   return new ZtRGBXYZMatrixOffsetTrafo(*this);
 }
 
-ZtRGBXYZMatrixBPCTrafo::ZtRGBXYZMatrixBPCTrafo() : mScaledBlack(ZeroXYZ()) {}
+ZtRGBXYZMatrixBPCTrafo::ZtRGBXYZMatrixBPCTrafo()
+    : mScaledBlack(ZeroXYZ()),
+      mToMeasuredBlack(mScaledBlack, mBlack, mWhite),
+      mToScaledBlack(mBlack, mScaledBlack, mWhite) {}
 
 void ZtRGBXYZMatrixBPCTrafo::Setup(const ZtMatrix& rgb, const ZtMatrix& xyz) {
   const Patches p = FindPatches(rgb, xyz);
   const ZtVector white = WhiteOf(p.red, p.green, p.blue, p.black);
   const ZtVector scaledBlack = TypedAs(Times(white, p.black.Sum() / white.Sum()), ZtSpace::XYZ);
   SetMatrices(p, scaledBlack, white);
+  const ZtBlackShift toMeasured(scaledBlack, p.black, white);
+  const ZtBlackShift toScaled(p.black, scaledBlack, white);
   mBlack = p.black;
   mWhite = white;
   mScaledBlack = scaledBlack;
+  mToMeasuredBlack = toMeasured;
+  mToScaledBlack = toScaled;
 }
 
 ZtVector ZtRGBXYZMatrixBPCTrafo::RGB2XYZ(const ZtVector& rgb) const {
-  ZtVector x = mRGB2XYZ * TypedAs(rgb, 0);
-  x += mScaledBlack;
-  x.SetType(ZtSpace::XYZ);
-  return ZtXYZTrafoBase::CompensateBlack(x, mScaledBlack, mBlack, mWhite);
+  // The product takes the matrix's type, whatever the colour's; a colour of
+  // other than three values throws there.
+  const ZtVector x = mRGB2XYZ * rgb;
+  double xyz[3];
+  for (int i = 0; i < 3; ++i) xyz[i] = x.Value(i) + mScaledBlack.Value(i);
+  mToMeasuredBlack.Apply(xyz);
+  return ZtVector(3, ZtSpace::XYZ, xyz[0], xyz[1], xyz[2]);
 }
 
 ZtVector ZtRGBXYZMatrixBPCTrafo::XYZ2RGB(const ZtVector& xyz) const {
-  ZtVector x = ZtXYZTrafoBase::CompensateBlack(TypedAs(xyz, ZtSpace::XYZ), mBlack, mScaledBlack, mWhite);
-  return TypedAs(mXYZ2RGB * Minus(TypedAs(x, 0), TypedAs(mScaledBlack, 0)), ZtSpace::RGB);
+  if (xyz.GetDim() != 3) {
+    // Refused on the way (a dimension error), as any colour that is not XYZ.
+    const ZtVector x =
+        ZtXYZTrafoBase::CompensateBlack(TypedAs(xyz, ZtSpace::XYZ), mBlack, mScaledBlack, mWhite);
+    return TypedAs(mXYZ2RGB * Minus(TypedAs(x, 0), TypedAs(mScaledBlack, 0)), ZtSpace::RGB);
+  }
+  // Whatever its type, the colour's values are taken as XYZ.
+  double v[3] = {xyz.Value(0), xyz.Value(1), xyz.Value(2)};
+  mToScaledBlack.Apply(v);
+  const ZtVector offset(3, 0, v[0] - mScaledBlack.Value(0), v[1] - mScaledBlack.Value(1),
+                        v[2] - mScaledBlack.Value(2));
+  return TypedAs(mXYZ2RGB * offset, ZtSpace::RGB);
 }
 
 ZtRGBXYZTrafo* ZtRGBXYZMatrixBPCTrafo::Copy() const {

@@ -4,6 +4,7 @@
 #include "ZtCore/ZtObject.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtVector.h"
+#include "ZtModels/ZtXYZTrafoBase.h"
 
 // The linear part of a display model: set up from the patches of full red,
 // green, blue and black (device RGB columns and their XYZ columns, in the same
@@ -72,6 +73,10 @@ class ZtRGBXYZMatrixBPCTrafo : public ZtRGBXYZMatrixOffsetTrafo {
 
  private:
   ZtVector mScaledBlack;
+  // The blending of the measured black near black, both ways, formed with
+  // the blacks and the white.
+  ZtBlackShift mToMeasuredBlack;
+  ZtBlackShift mToScaledBlack;
 };
 
 // Rescales red, green and blue in place so that they add up to white, each

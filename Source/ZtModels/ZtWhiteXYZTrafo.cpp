@@ -8,6 +8,8 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtError.h"
+#include "ZtSystem/ZtSystem.h"
+#include "ZtTools/ZtProgress.h"
 
 namespace {
 
@@ -49,9 +51,23 @@ const ZtMatrix& ConeMatrix(ZtWhiteXYZTrafo::AdaptationType type) {
   ZT_THROW(ZtErr::UnexpectedErr);
 }
 
+constexpr double kMaxXYZ = 200.0;
+
 void ClipXYZ(ZtVector& c) {
-  c.Limit(0.0, 200.0);
+  c.Limit(0.0, kMaxXYZ);
 }
+
+// ZtVector::Limit(0, 200) on one value: a value that is not a number stays.
+double ClipXYZ(double x) {
+  if (0.0 > x) return 0.0;
+  if (kMaxXYZ < x) return kMaxXYZ;
+  return x;
+}
+
+// Progress is reported when more than this many milliseconds have passed,
+// looked at after every block of this many columns.
+constexpr unsigned long kProgressIntervalMs = 200;
+constexpr int kProgressBlock = 1 << 16;
 
 }  // namespace
 
@@ -136,6 +152,41 @@ ZtVector ZtWhiteXYZTrafo::Transform(const ZtVector& colour) {
   c.SetType(ZtSpace::XYZ);
   if (mClipXYZ) ClipXYZ(c);
   return c;
+}
+
+ZtMatrix ZtWhiteXYZTrafo::TransformMatrix(const ZtMatrix& colours, ZtProgress* progress) {
+  const int n = colours.Width();
+  const unsigned long type = colours.GetType();
+  if (n < 1 || colours.Height() != 3 || (type != ZtSpace::XYZ && type != 0) || !colours.Buffer())
+    return ZtXYZTrafoBase::TransformMatrix(colours, progress);
+  if (IsDirty()) Setup();
+  ZtMatrix result(3, n, ZtSpace::XYZ);
+  // Rows of the row-major matrices: X, Y and Z of every column.
+  const double* in[3] = {colours.Buffer(), colours.Buffer() + n, colours.Buffer() + 2L * n};
+  double* out[3] = {&result.Value(0, 0), &result.Value(1, 0), &result.Value(2, 0)};
+  const double* a = mMatrix.Buffer();
+  const bool clip = mClipXYZ;
+  unsigned long start = ZtSystem::TickCount();
+  for (int first = 0; first < n; first += kProgressBlock) {
+    if (progress && first > 0 && ZtSystem::TickCountSince(start) > kProgressIntervalMs) {
+      progress->DoProgress(static_cast<double>(first) / (n - 1));
+      start = ZtSystem::TickCount();
+    }
+    const int end = std::min(n, first + kProgressBlock);
+    for (int i = first; i < end; ++i) {
+      double x = in[0][i], y = in[1][i], z = in[2][i];
+      if (clip) {
+        x = ClipXYZ(x);
+        y = ClipXYZ(y);
+        z = ClipXYZ(z);
+      }
+      for (int r = 0; r < 3; ++r) {
+        const double v = 0.0 + a[3 * r] * x + a[3 * r + 1] * y + a[3 * r + 2] * z;
+        out[r][i] = clip ? ClipXYZ(v) : v;
+      }
+    }
+  }
+  return result;
 }
 
 double ZtWhiteXYZTrafo::GetAdaptationError(const ZtMatrix& src, const ZtMatrix& dst) {

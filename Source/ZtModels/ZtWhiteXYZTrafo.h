@@ -42,6 +42,10 @@ class ZtWhiteXYZTrafo : public ZtXYZTrafoBase {
   void Setup() override;
   ZtMatrix GetXYZMatrix();
   ZtVector Transform(const ZtVector& colour) override;
+  // Columns of three XYZ (or untyped) values go through the matrix in one
+  // loop, with the same arithmetic as Transform; other colours take the
+  // general path.
+  ZtMatrix TransformMatrix(const ZtMatrix& colours, ZtProgress* progress) override;
 
   // The largest absolute XYZ component difference between dst and src
   // adapted by this transform (one colour per column).

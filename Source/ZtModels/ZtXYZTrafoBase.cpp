@@ -8,6 +8,7 @@
 #include "ZtColor/ZtCIETrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
+#include "ZtCore/ZtError.h"
 
 namespace {
 
@@ -198,33 +199,53 @@ ZtVector ZtXYZTrafoBase::Transform(const ZtVector& colour) {
   return CompensateBlack(c, mNeutralDstBlack, mDstBlack, mDstWhite);
 }
 
-ZtVector ZtXYZTrafoBase::CompensateBlack(ZtVector colour, ZtVector fromBlack, ZtVector toBlack,
-                                         ZtVector white) {
-  colour = ZtToXYZ(colour);
-  fromBlack = ZtToXYZ(fromBlack);
-  toBlack = ZtToXYZ(toBlack);
-  white = ZtToXYZ(white);
+namespace {
 
-  const double fromSum = fromBlack.Sum();
-  const double whiteSum = white.Sum();
-  double m = std::max(toBlack.Sum(), fromSum);
+// XYZ already, or untyped and so taken as XYZ, with three values.
+bool IsPlainXYZ(const ZtVector& v) {
+  return v.GetDim() == 3 && (v.GetType() == ZtSpace::XYZ || v.GetType() == 0);
+}
+
+}  // namespace
+
+void ZtBlackShift::Set(const ZtVector& fromBlack, const ZtVector& toBlack, const ZtVector& white) {
+  if (!IsPlainXYZ(fromBlack) || !IsPlainXYZ(toBlack) || !IsPlainXYZ(white)) ZT_THROW(ZtErr::WrongDataType);
+  for (int i = 0; i < 3; ++i) mShift[i] = toBlack.Value(i) - fromBlack.Value(i);
+  SetSizes(fromBlack.Sum(), toBlack.Sum(), white.Sum());
+}
+
+void ZtBlackShift::SetSizes(double fromSum, double toSum, double whiteSum) {
+  double m = std::max(toSum, fromSum);
   if (!(m >= 0.0)) m = 0.0;  // negative or not a number
   double f = 0.5 / (m / whiteSum + 0.01);
   f = std::isnan(f) ? 10.0 : std::clamp(f, 10.0, 50.0);
-  const double t = (colour.Sum() - fromSum) * f / (whiteSum - fromSum);
+  mFromSum = fromSum;
+  mFactor = f;
+  mRange = whiteSum - fromSum;
+}
 
-  double weight = 0.0;
-  if (t < 0.0)
-    weight = 1.0;
-  else if (t < 1.0)
-    weight = (1.0 - t) * (1.0 - t);
-  if (weight == 0.0) return colour;
-
-  ZtVector shift = toBlack;
-  shift -= fromBlack;
+ZtVector ZtXYZTrafoBase::CompensateBlack(const ZtVector& colour, const ZtVector& fromBlack,
+                                         const ZtVector& toBlack, const ZtVector& white) {
+  const ZtVector c = ZtToXYZ(colour);
+  const ZtVector from = ZtToXYZ(fromBlack);
+  const ZtVector to = ZtToXYZ(toBlack);
+  const ZtVector w = ZtToXYZ(white);
+  // Three XYZ values each (the display models' case) shift in place.
+  if (IsPlainXYZ(c) && IsPlainXYZ(from) && IsPlainXYZ(to) && IsPlainXYZ(w)) {
+    double xyz[3] = {c.Value(0), c.Value(1), c.Value(2)};
+    ZtBlackShift(from, to, w).Apply(xyz);
+    return ZtVector(3, ZtSpace::XYZ, xyz[0], xyz[1], xyz[2]);
+  }
+  ZtBlackShift fading;
+  fading.SetSizes(from.Sum(), to.Sum(), w.Sum());
+  const double weight = fading.Weight(c.Sum());
+  if (weight == 0.0) return c;
+  ZtVector shift = to;
+  shift -= from;
   shift *= weight;
-  colour += shift;
-  return colour;
+  ZtVector result = c;
+  result += shift;
+  return result;
 }
 
 ZtVector ZtDummyXYZTrafo::Transform(const ZtVector& colour) {

@@ -68,7 +68,8 @@ class ZtXYZTrafoBase : public ZtColorTypeTrafo {
   // Soft black-point shift: colour moved by toBlack - fromBlack in full at
   // and below fromBlack, fading out quadratically over the darkest 2 % to
   // 10 % of the range up to white. Any CIE input; the result is XYZ.
-  static ZtVector CompensateBlack(ZtVector colour, ZtVector fromBlack, ZtVector toBlack, ZtVector white);
+  static ZtVector CompensateBlack(const ZtVector& colour, const ZtVector& fromBlack, const ZtVector& toBlack,
+                                  const ZtVector& white);
 
  private:
   ZtVector mSrcBlack;
@@ -79,6 +80,43 @@ class ZtXYZTrafoBase : public ZtColorTypeTrafo {
   ZtVector mDstWhite;
   bool mDirty = true;
   long mOptions = 0;
+};
+
+// ZtXYZTrafoBase::CompensateBlack for fixed blacks and white of three XYZ
+// values each, its constants formed once: a transform that shifts every
+// colour by the same blacks holds one.
+class ZtBlackShift {
+ public:
+  // No shift (equal blacks) until Set.
+  ZtBlackShift() = default;
+  ZtBlackShift(const ZtVector& fromBlack, const ZtVector& toBlack, const ZtVector& white) {
+    Set(fromBlack, toBlack, white);
+  }
+  // Blacks or a white other than three XYZ (or untyped) values throw
+  // "ZtWrongDataType".
+  void Set(const ZtVector& fromBlack, const ZtVector& toBlack, const ZtVector& white);
+  // The fading from the sizes (X + Y + Z) of the blacks and the white alone;
+  // the shift stays as it was.
+  void SetSizes(double fromSum, double toSum, double whiteSum);
+  // Shifts the three XYZ values in place.
+  void Apply(double* xyz) const {
+    const double weight = Weight(0.0 + xyz[0] + xyz[1] + xyz[2]);
+    if (weight == 0.0) return;
+    for (int i = 0; i < 3; ++i) xyz[i] += mShift[i] * weight;
+  }
+  // The share of the shift a colour of size (X + Y + Z) colourSum gets.
+  double Weight(double colourSum) const {
+    const double t = (colourSum - mFromSum) * mFactor / mRange;
+    if (t < 0.0) return 1.0;
+    if (t < 1.0) return (1.0 - t) * (1.0 - t);
+    return 0.0;
+  }
+
+ private:
+  double mShift[3] = {0, 0, 0};  // toBlack - fromBlack
+  double mFromSum = 0;
+  double mFactor = 10;  // how many times steeper than over the whole range the shift fades
+  double mRange = 1;    // white's size less fromBlack's
 };
 
 // The rendering that changes nothing: its input converted to XYZ.

@@ -4,11 +4,14 @@
 #include <lcms2.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
+#include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtColor/ZtSpectralConversion.h"
+#include "ZtCurves/ZtLinearization.h"
 #include "support/ZtTestKit.h"
 
 namespace ztcolorlinearization_test {
@@ -79,6 +82,74 @@ TEST(ZtColorLinearizationTest, GammaAndTableCurvesAgreeWithLcms) {
   }
   cmsFreeToneCurve(gamma);
   cmsFreeToneCurve(tabulated);
+}
+
+// What the curves do to a typed colour: its values brought to 0..1 by the
+// ranges of its type, curve i on value i, the result spread over the ranges
+// of the type again.
+ZtVector ThroughNormalisedCurves(const ZtColorLinearization& lin, const ZtVector& colour, bool backward) {
+  const ZtVector normalised = ZtColorTrafo::Any2Norm(colour);
+  ZtVector curved = normalised;
+  for (int i = 0; i < lin.GetDim(); ++i) {
+    const ZtCurveLinearization& curve = lin.GetCurve(i);
+    curved[i] = backward ? curve.DeLinearize(normalised[i]) : curve.Linearize(normalised[i]);
+  }
+  return ZtColorTrafo::Norm2Any(curved, colour.GetType());
+}
+
+TEST(ZtColorLinearizationTest, TypedColoursGetExactlyTheNormalisedCurves) {
+  ZtVector table(256, 0);
+  for (int i = 0; i < 256; ++i) table[i] = std::pow(i / 255.0, 2.4);
+  struct Case {
+    unsigned long linType;
+    int curves;    // -1: one per channel of the type
+    double curve;  // a gamma or a curve code; 0: the table
+    unsigned long colourType;
+    int values;
+  };
+  const Case cases[] = {
+      {RGB, -1, 2.2, RGB, 3},                      // the linearization's own type
+      {RGB, -1, 0, CMY, 3},                        // another type of the same size
+      {CMYK, -1, -4, CMYK, 4},                     // the sRGB curve code
+      {Lab, -1, 0.45, Lab, 3},                     // ranges below 0
+      {LabX, -1, 1.8, LabX, 4},                    // LabX's own channel rule
+      {GRAY, -1, 2.0, GRAY, 1},                    // one channel
+      {MultiColor(6), -1, 3.0, MultiColor(6), 6},  // more values than a colour holds inline
+      {RGB, 2, 2.2, RGB, 3},                       // fewer curves than values: the last passes
+      {RGB, -1, 2.2, RGB, 4},                      // more values than the type has
+      {RGB, -1, 2.2, Norm(3), 3},                  // a normalised colour
+  };
+  std::mt19937 random(41);
+  std::uniform_real_distribution<double> share(-0.2, 1.2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << ZtColorType::GetName(c.colourType).c_str() << " on "
+                                    << ZtColorType::GetName(c.linType).c_str() << ", " << c.values
+                                    << " values");
+    ZtColorLinearization lin(c.linType);
+    if (c.curves >= 0) lin.SetDim(c.curves);
+    for (int i = 0; i < lin.GetDim(); ++i) {
+      if (c.curve == 0)
+        lin.GetCurve(i).SetInterpolationCurve(table);
+      else
+        lin.GetCurve(i).SetCurve(c.curve);
+    }
+    for (int n = 0; n < 200; ++n) {
+      ZtVector colour(c.values, c.colourType);
+      for (int i = 0; i < c.values; ++i) {
+        const double lo = ZtColorType::GetMinValue(c.colourType, i),
+                     hi = ZtColorType::GetMaxValue(c.colourType, i);
+        colour[i] = lo + share(random) * (hi - lo);
+      }
+      for (bool backward : {false, true}) {
+        const ZtVector got = backward ? lin.DeLinearize(colour) : lin.Linearize(colour);
+        const ZtVector expected = ThroughNormalisedCurves(lin, colour, backward);
+        ASSERT_EQ(got.GetType(), expected.GetType());
+        ASSERT_EQ(got.GetDim(), expected.GetDim());
+        for (int i = 0; i < got.GetDim(); ++i)
+          ASSERT_EQ(got[i], expected[i]) << "value " << i << " backward " << backward;
+      }
+    }
+  }
 }
 
 }  // namespace ztcolorlinearization_test

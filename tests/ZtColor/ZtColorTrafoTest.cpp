@@ -105,6 +105,27 @@ TEST(ZtColorTrafoTest, TypicalRoutesGoThroughTheVirtualSteps) {
   ExpectColor(trafo.Convert(RGB, xyz), RGB, {200, 100, 50}, 1e-9);
 }
 
+// A model whose RGB2XYZ answers in Lab and whose XYZ2RGB answers in HSV: the
+// route goes on from there.
+class OtherTypesModel : public ZtColorTrafo {
+ public:
+  OtherTypesModel() : ZtColorTrafo(RGB, XYZ) {}
+  ZtVector RGB2XYZ(const ZtVector& rgb) const override { return Convert(Lab, ZtColorTrafo::RGB2XYZ(rgb)); }
+  ZtVector XYZ2RGB(const ZtVector& xyz) const override { return RGB2HSV(ZtColorTrafo::XYZ2RGB(xyz)); }
+};
+
+TEST(ZtColorTrafoTest, AModelsOwnStepsAnsweringInAnotherTypeAreRoutedOn) {
+  const OtherTypesModel model;
+  const ZtColorTrafo builtIn(RGB, XYZ);
+  const ZtVector rgb = ZtColor(RGB, 200, 100, 50);
+  const ZtVector xyz = builtIn.RGB2XYZ(rgb);
+  const ZtVector viaLab = model.Convert(XYZ, rgb);
+  EXPECT_EQ(viaLab.GetType(), XYZ);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(viaLab[i], xyz[i], 1e-9);
+  const ZtVector viaHSV = model.Convert(RGB, xyz);
+  ExpectColor(viaHSV, RGB, {200, 100, 50}, 1e-9);
+}
+
 TEST(ZtColorTrafoTest, TargetsAndUntypedColours) {
   const ZtColorTrafo none(0, 0);
   const ZtVector v = ZtColor(RGB, 300, -5, 7);

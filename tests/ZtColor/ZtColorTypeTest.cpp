@@ -560,4 +560,43 @@ TEST(ZtColorTypeTest, ChannelNames) {
         << std::hex << c.code << " " << std::dec << c.channel;
 }
 
+TEST(ZtColorTypeTest, RangesOfWholeColoursAreTheChannelRanges) {
+  constexpr int kChannels = 40;
+  for (const TypeRow& row : Table()) {
+    SCOPED_TRACE(row.name);
+    double min[kChannels], max[kChannels];
+    ZtColorType::GetMinMaxValues(row.code, kChannels, min, max);
+    for (int i = 0; i < kChannels; ++i) {
+      if (i < row.dim) {
+        EXPECT_EQ(min[i], Listed(row.min, i)) << i;
+        EXPECT_EQ(max[i], Listed(row.max, i)) << i;
+      }
+      // Past the dimension the channel rule of the single look-ups holds.
+      EXPECT_EQ(min[i], ZtColorType::GetMinValue(row.code, i)) << i;
+      EXPECT_EQ(max[i], ZtColorType::GetMaxValue(row.code, i)) << i;
+    }
+  }
+  // LabX: lightness ranges past the fourth channel.
+  double min[6], max[6];
+  ZtColorType::GetMinMaxValues(LabX, 6, min, max);
+  EXPECT_EQ(min[2], -128);
+  EXPECT_EQ(min[5], 0);
+  EXPECT_EQ(max[5], 100);
+}
+
+TEST(ZtColorTypeTest, CodesBesideTheMultiColourFamilyAreUnknown) {
+  // Neighbours of "1CLR" to "FCLR" in the first byte, one with another last
+  // byte and one with bits above the four characters.
+  for (unsigned long code : {ZtSig("0CLR"), ZtSig(":CLR"), ZtSig("@CLR"), ZtSig("GCLR"), ZtSig("aCLR"),
+                             ZtSig("1CLr"), (1ul << 32) | MultiColor(3)}) {
+    SCOPED_TRACE(testing::Message() << std::hex << code);
+    EXPECT_FALSE(ZtColorType::IsMultiColorSpace(code));
+    EXPECT_FALSE(ZtColorType::IsColorSpace(code));
+    EXPECT_EQ(ZtColorType::GetColorSpaceClass(code), 0u);
+    EXPECT_EQ(ZtColorType::GetDim(code), 3);
+  }
+  EXPECT_EQ(ZtColorType::GetDim(ZtSig("9CLR")), 9);
+  EXPECT_EQ(ZtColorType::GetDim(ZtSig("ACLR")), 10);
+}
+
 }  // namespace ztcolortype_test

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "ZtCore/ZtString.h"
 #include "ZtIO/ZtBuffer.h"
@@ -110,6 +111,38 @@ TEST(ZtVectorTest, AssignmentSharesAndReleases) {
   EXPECT_EQ(c, a);
   EXPECT_NE(c.Buffer(), a.Buffer());
   EXPECT_EQ(c.GetType(), kXYZ);
+}
+
+TEST(ZtVectorTest, ColoursOfEverySizeCopyAndMoveWithAllTheirValues) {
+  for (int dim = 0; dim <= 4; ++dim) {
+    ZtVector colour(dim, kLab);
+    for (int i = 0; i < dim; ++i) colour[i] = 10.0 * (i + 1);
+    ZtVector copied(colour);
+    ZtVector assigned(4, 0, 9.0, 9.0, 9.0, 9.0);
+    assigned = colour;
+    ZtVector moveSource(colour);
+    ZtVector moved(std::move(moveSource));
+    ZtVector moveAssigned(2, 0, 5.0, 5.0);
+    ZtVector moveAssignSource(colour);
+    moveAssigned = std::move(moveAssignSource);
+    for (const ZtVector* v : {&copied, &assigned, &moved, &moveAssigned}) {
+      EXPECT_EQ(*v, colour) << dim;
+      EXPECT_EQ(v->GetType(), kLab) << dim;
+      EXPECT_TRUE(HoldsInline(*v)) << dim;
+    }
+  }
+}
+
+TEST(ZtVectorTest, WritingIntoABlockHeldAloneKeepsTheBlock) {
+  ZtVector v = Ten();
+  const double* block = v.Buffer();
+  v[9] = 42;
+  v(0) = -1;
+  EXPECT_EQ(v.Buffer(), block);
+  EXPECT_EQ(v[9], 42);
+  EXPECT_EQ(v[0], -1);
+  EXPECT_ZT_ERROR(v[10], ZtErr::IndexError);
+  EXPECT_ZT_ERROR(static_cast<const ZtVector&>(v)[-1], ZtErr::IndexError);
 }
 
 TEST(ZtVectorTest, ElementAccessIsTested) {

@@ -107,4 +107,46 @@ TEST_F(ZtRGBMinSqrCorrectionTrafoTest, MatricesOfDifferentShapesAreArgumentError
   EXPECT_ZT_ERROR(fit.Transform(RGB(1, 2, 3)), ZtErr::UndefProc);
 }
 
+TEST_F(ZtRGBCorrectionParamTrafoTest, TermsWrittenIntoABufferAreTheTermsOfTransform) {
+  for (int samples : {30, 60}) {
+    ZtRGBCorrectionParamTrafo terms;
+    terms.SetSrcData(Samples(samples));
+    const ZtVector rgb = RGB(51, 153, 200);
+    const ZtVector expected = terms.Transform(rgb);
+    double buffer[24];
+    ASSERT_EQ(terms.ExpandInto(rgb, buffer, 24), expected.GetDim());
+    for (int k = 0; k < expected.GetDim(); ++k) EXPECT_EQ(buffer[k], expected[k]) << samples << " " << k;
+    // Too little room: no terms, and the caller falls back on Transform.
+    EXPECT_EQ(terms.ExpandInto(rgb, buffer, expected.GetDim() - 1), -1);
+  }
+  ZtRGBCorrectionParamTrafo terms;
+  double buffer[24];
+  terms.SetSrcData(Samples(30));
+  EXPECT_ZT_ERROR(terms.ExpandInto(ZtVector(2, ZtSpace::RGB, 1.0, 2.0), buffer, 24), ZtErr::IndexError);
+}
+
+TEST_F(ZtRGBMinSqrCorrectionTrafoTest, TheCorrectionIsTheCoefficientsTimesTheTermsAddedToTheInput) {
+  const ZtMatrix src = Samples(60);
+  ZtMatrix dst(src);
+  for (int i = 0; i < src.Width(); ++i) dst(1, i) += 0.02 * src(0, i) - 0.01 * src(2, i);
+  ZtRGBMinSqrCorrectionTrafo fit;
+  fit.SetSrc2Param(new ZtRGBCorrectionParamTrafo, true);
+  fit.CalcTrafo(src, dst, ZtMatrix());
+  ZtRGBCorrectionParamTrafo terms;
+  terms.SetSrcData(src);
+  const ZtMatrix coefficients = fit.GetSrc2ParamMatrix();
+  for (int i = 0; i < 256; ++i) {
+    const ZtVector rgb =
+        RGB(std::fmod(37.0 * i, 256), std::fmod(101.0 * i + 3, 256), std::fmod(7.0 * i + 50, 256));
+    const ZtVector t = terms.Transform(rgb);
+    const ZtVector got = fit.Transform(rgb);
+    // The product summed from 0 in column order, as ZtMatrix forms it.
+    for (int r = 0; r < 3; ++r) {
+      double sum = 0;
+      for (int c = 0; c < t.GetDim(); ++c) sum += coefficients(r, c) * t[c];
+      ASSERT_EQ(got[r], rgb[r] + sum) << i << " " << r;
+    }
+  }
+}
+
 }  // namespace ztrgbminsqrcorrectiontrafo_test

@@ -4,9 +4,14 @@
 #include <lcms2.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
 
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
+#include "ZtTools/ZtProgress.h"
 #include "support/ZtTestKit.h"
 
 namespace ztwhitexyztrafo_test {
@@ -196,6 +201,94 @@ TEST(ZtWhiteXYZTrafoTest, SetBestAdaptationKeepsTheFirstOnTiesAndIgnoresAnEmptyL
     candidates.Insert(candidates.GetCount(), t);
   trafo.SetBestAdaptation(src, src, candidates);
   EXPECT_EQ(trafo.GetAdaptation(), ZtWhiteXYZTrafo::kWrongVonKries);
+}
+
+// Colours spread over -20..220 (clipping bites on both sides), with equal
+// neighbours, a colour that is not a number and both signs of zero.
+ZtMatrix SpreadColours(int count, unsigned long type) {
+  std::mt19937 random(41);
+  std::uniform_real_distribution<double> value(-20, 220);
+  ZtMatrix m(3, count, type);
+  for (int i = 0; i < count; ++i)
+    for (int r = 0; r < 3; ++r) m(r, i) = value(random);
+  for (int r = 0; r < 3; ++r) m(r, 8) = m(r, 7);
+  m(0, 9) = std::nan("");
+  m(0, 10) = -0.0;
+  m(0, 11) = 0.0;
+  return m;
+}
+
+bool SameBits(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST(ZtWhiteXYZTrafoTest, AMatrixOfColoursGivesEachColumnExactlyAsTransformDoes) {
+  for (int type = ZtWhiteXYZTrafo::kWrongVonKries; type <= ZtWhiteXYZTrafo::kUnknownAdaptation; ++type)
+    for (bool clip : {false, true})
+      for (unsigned long colourType : {ZtSpace::XYZ, 0ul, ZtSpace::Lab}) {
+        SCOPED_TRACE(testing::Message() << "type " << type << " clip " << clip << " colours " << colourType);
+        ZtWhiteXYZTrafo trafo(kD65, kD50, static_cast<Type>(type));
+        trafo.SetXYZClipping(clip);
+        const ZtMatrix colours = SpreadColours(2000, colourType);
+        const ZtMatrix adapted = trafo.TransformMatrix(colours, nullptr);
+        EXPECT_EQ(adapted.GetType(), ZtSpace::XYZ);
+        ASSERT_EQ(adapted.Height(), 3);
+        ASSERT_EQ(adapted.Width(), colours.Width());
+        int differing = 0;
+        for (int i = 0; i < colours.Width(); ++i) {
+          const ZtVector one = trafo.Transform(colours.GetColVector(i));
+          for (int r = 0; r < 3; ++r) differing += !SameBits(adapted(r, i), one[r]);
+        }
+        EXPECT_EQ(differing, 0);
+      }
+}
+
+class ZtWhiteXYZTrafoErrorTest : public zttest::QuietTest {};
+
+TEST_F(ZtWhiteXYZTrafoErrorTest, AMatrixOfColoursIsRefusedWhereTransformRefusesItsColumns) {
+  ZtWhiteXYZTrafo trafo(kD65, kD50, ZtWhiteXYZTrafo::kBradford);
+  EXPECT_EQ(trafo.TransformMatrix(ZtMatrix(3, 0, ZtSpace::XYZ), nullptr).Width(), 0);
+  ZtMatrix four(4, 5, ZtSpace::XYZ);
+  four.Fill(1);
+  EXPECT_ZT_ERROR(trafo.TransformMatrix(four, nullptr), ZtErr::DimMismatch);
+  // A white that cannot be adapted from fails on the matrix as on one colour.
+  trafo.Init(XYZ(0, 0, 0), kD50, ZtWhiteXYZTrafo::kBradford);
+  EXPECT_ZT_ERROR(trafo.TransformMatrix(SpreadColours(20, ZtSpace::XYZ), nullptr), ZtErr::ArgErr);
+}
+
+// A clock under the test's control: every read advances it by a set step.
+uint64_t gNow = 0;
+uint64_t gStep = 0;
+uint64_t SteppingClock() {
+  const uint64_t now = gNow;
+  gNow += gStep;
+  return now;
+}
+
+class RecordingProgress : public ZtProgress {
+ public:
+  void DoProgress(double fraction) override { fractions.push_back(fraction); }
+  std::vector<double> fractions;
+};
+
+TEST(ZtWhiteXYZTrafoTest, AMatrixOfManyColoursReportsItsProgress) {
+  gNow = 1000;
+  gStep = 300;  // every look at the clock finds more than 200 ms gone
+  const zttest::ScopedTickSource clock(SteppingClock);
+  ZtWhiteXYZTrafo trafo(kD65, kD50, ZtWhiteXYZTrafo::kBradford);
+  RecordingProgress progress;
+  const ZtMatrix colours = SpreadColours(300000, ZtSpace::XYZ);
+  trafo.TransformMatrix(colours, &progress);
+  ASSERT_FALSE(progress.fractions.empty());
+  for (size_t i = 1; i < progress.fractions.size(); ++i)
+    EXPECT_GT(progress.fractions[i], progress.fractions[i - 1]);
+  EXPECT_GT(progress.fractions.front(), 0.0);
+  EXPECT_LT(progress.fractions.back(), 1.0);
+  // Nothing is heard while the clock stands still.
+  gStep = 0;
+  progress.fractions.clear();
+  trafo.TransformMatrix(colours, &progress);
+  EXPECT_TRUE(progress.fractions.empty());
 }
 
 }  // namespace ztwhitexyztrafo_test

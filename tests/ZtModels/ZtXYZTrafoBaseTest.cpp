@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
 
 #include "ZtColor/ZtCIETrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
+#include "support/ZtTestKit.h"
 
 namespace ztxyztrafobase_test {
 
@@ -168,6 +171,76 @@ TEST(ZtXYZTrafoBaseTest, DummyRenderingOnlyConvertsToXYZ) {
   trafo.Init(XYZ(1, 1, 1), XYZ(90, 100, 80), ZeroXYZ(), D50XYZ());
   const ZtVector lab(3, ZtSpace::Lab, 30, 10, 10);
   ExpectNear(trafo.Transform(lab), ZtCIEConversion(ZtSpace::XYZ, lab), 1e-12);
+}
+
+// The fading of the black shift as documented: f = 0.5 / (m / |white| + 0.01)
+// held to 10..50 (10 when not a number), m the larger black size (0 below 0),
+// t = (|colour| - |from|) f / (|white| - |from|), weight 1 below t = 0,
+// (1 - t)^2 up to t = 1, then 0; |v| = X + Y + Z.
+double DocumentedWeight(const ZtVector& colour, const ZtVector& from, const ZtVector& to,
+                        const ZtVector& white) {
+  auto size = [](const ZtVector& v) { return v[0] + v[1] + v[2]; };
+  double m = std::max(size(to), size(from));
+  if (!(m >= 0)) m = 0;
+  double f = 0.5 / (m / size(white) + 0.01);
+  f = std::isnan(f) ? 10 : std::min(50.0, std::max(10.0, f));
+  const double t = (size(colour) - size(from)) * f / (size(white) - size(from));
+  return t < 0 ? 1 : t < 1 ? (1 - t) * (1 - t) : 0;
+}
+
+TEST(ZtXYZTrafoBaseTest, BlackShiftOfFixedBlacksIsCompensateBlack) {
+  const ZtVector white = XYZ(95, 100, 108);
+  const ZtVector blacks[][2] = {{XYZ(0.4, 0.42, 0.45), XYZ(0.1, 0.1, 0.2)},
+                                {XYZ(0.1, 0.1, 0.2), XYZ(4, 4.2, 4.5)},  // lifting the black
+                                {XYZ(0, 0, 0), XYZ(0, 0, 0)},
+                                {XYZ(-1, -1, -1), XYZ(0.2, 0.2, 0.2)}};
+  std::mt19937 random(41);
+  std::uniform_real_distribution<double> value(-1, 12);
+  for (const auto& pair : blacks) {
+    const ZtBlackShift shift(pair[0], pair[1], white);
+    for (int n = 0; n < 500; ++n) {
+      const ZtVector colour = XYZ(value(random), value(random), value(random));
+      double shifted[3] = {colour[0], colour[1], colour[2]};
+      shift.Apply(shifted);
+      const ZtVector compensated = ZtXYZTrafoBase::CompensateBlack(colour, pair[0], pair[1], white);
+      const double weight = DocumentedWeight(colour, pair[0], pair[1], white);
+      for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(shifted[i], compensated[i]) << n << " " << i;
+        ASSERT_NEAR(shifted[i], colour[i] + weight * (pair[1][i] - pair[0][i]), 1e-12) << n << " " << i;
+      }
+    }
+  }
+  double unchanged[3] = {0.1, 0.2, 0.3};
+  ZtBlackShift().Apply(unchanged);
+  EXPECT_EQ(unchanged[0], 0.1);
+  EXPECT_EQ(unchanged[2], 0.3);
+}
+
+class ZtXYZTrafoBaseErrorTest : public zttest::QuietTest {};
+
+TEST_F(ZtXYZTrafoBaseErrorTest, BlackShiftTakesOnlyThreeXYZValues) {
+  EXPECT_ZT_ERROR(ZtBlackShift(ZtVector(3, ZtSpace::Lab, 1.0, 0.0, 0.0), XYZ(0, 0, 0), D50XYZ()),
+                  ZtErr::WrongDataType);
+  EXPECT_ZT_ERROR(ZtBlackShift(XYZ(0, 0, 0), ZtVector(4, 0, 1.0, 1.0, 1.0, 1.0), D50XYZ()),
+                  ZtErr::WrongDataType);
+  // Untyped values are XYZ.
+  ZtBlackShift(ZtVector(3, 0, 1.0, 1.0, 1.0), XYZ(0, 0, 0), D50XYZ());
+}
+
+TEST_F(ZtXYZTrafoBaseErrorTest, CompensateBlackConvertsOtherTypesAndRefusesOtherSizes) {
+  const ZtVector from = XYZ(1, 1.1, 0.9), to = XYZ(0.2, 0.2, 0.3);
+  const ZtVector lab(3, ZtSpace::Lab, 8, 2, -3);
+  ExpectNear(ZtXYZTrafoBase::CompensateBlack(lab, from, to, D50XYZ()),
+             ZtXYZTrafoBase::CompensateBlack(ZtToXYZ(lab), from, to, D50XYZ()), 0.0);
+  // Four untyped values: a dark colour gets a shift of three, which it cannot
+  // take; a bright one needs none and comes back as it is.
+  EXPECT_ZT_ERROR(ZtXYZTrafoBase::CompensateBlack(ZtVector(4, 0, 0.1, 0.1, 0.1, 0.1), from, to, D50XYZ()),
+                  ZtErr::DimMismatch);
+  const ZtVector bright =
+      ZtXYZTrafoBase::CompensateBlack(ZtVector(4, 0, 50.0, 50.0, 50.0, 1.0), from, to, D50XYZ());
+  EXPECT_EQ(bright.GetDim(), 4);
+  EXPECT_EQ(bright.GetType(), ZtSpace::XYZ);
+  EXPECT_EQ(bright[3], 1.0);
 }
 
 }  // namespace ztxyztrafobase_test
