@@ -259,6 +259,23 @@ bool ZtDDCController::SupportsCurves(unsigned long word) {
 
 // --- Packets ----------------------------------------------------------------------------------
 
+bool ZtDDCController::ReplyCheck::Matches(const unsigned char* p, long n) const {
+  if (length >= 0 ? n != length : n < minLength) return false;
+  if (opcode >= 0 && p[0] != opcode) return false;
+  if (offset >= 0 && n >= 3 && ((static_cast<long>(p[1]) << 8) | p[2]) != offset) return false;
+  // Get VCP: result 0 (supported) or 1 (unsupported) for the code asked for.
+  if (vcpCode >= 0 && (p[1] > 1 || p[2] != vcpCode)) return false;
+  return true;
+}
+
+ZtDDCController::ReplyCheck ZtDDCController::TableReplyCheck(long replyBytes, long offset) {
+  ReplyCheck check;
+  check.length = replyBytes - 3;  // less source, length byte and checksum
+  check.opcode = kTableReply;
+  check.offset = offset;
+  return check;
+}
+
 void ZtDDCController::SetPacket(std::initializer_list<unsigned char> payload) {
   mPacket[0] = 0x6E;
   mPacket[1] = 0x51;
@@ -324,7 +341,9 @@ bool ZtDDCController::TrySendReadBuf(long replyLength, long waitMs, const ReplyC
       continue;
     }
     long n = 0;
-    if (ZtCheckDDCReply(mReply, replyLength, &n) == ZtDDCReplyStatus::kGood && check(mReply + 2, n)) return true;
+    if (ZtCheckDDCReply(mReply, replyLength, &n) == ZtDDCReplyStatus::kGood && check.Matches(mReply + 2, n)) {
+      return true;
+    }
     // Busy, corrupted or cut short: nothing of it is used.
     badReply = true;
   }
@@ -341,9 +360,11 @@ void ZtDDCController::SendReadBuf(long replyLength, long waitMs, const ReplyChec
 void ZtDDCController::GetVCPFeature(unsigned char code, unsigned long& current, unsigned long& maximum) {
   SetPacket({0x01, code});
   // Result 0 (supported) or 1 (unsupported) for the code asked for.
-  SendReadBuf(35, 100, [code](const unsigned char* p, long n) {
-    return n == 8 && p[0] == kVCPReply && p[1] <= 1 && p[2] == code;
-  });
+  ReplyCheck check;
+  check.length = 8;
+  check.opcode = kVCPReply;
+  check.vcpCode = code;
+  SendReadBuf(35, 100, check);
   if (mReply[3] == 1) {
     maximum = 0;
     current = 0;
@@ -457,7 +478,9 @@ const char* ZtDDCController::GetCapabilityStr() {
   for (int request = 0; request < 100 && emptyInRow < 5; ++request) {
     const unsigned long offset = text.size();
     SetPacket({0xF3, static_cast<unsigned char>((offset >> 8) & 0xFF), static_cast<unsigned char>(offset & 0xFF)});
-    SendReadBuf(35, 100, [](const unsigned char*, long n) { return n >= 3; });
+    ReplyCheck check;
+    check.minLength = 3;
+    SendReadBuf(35, 100, check);
     const long n = mReply[1] & 0x7F;
     const bool accepted = mReply[2] == kCapabilityReply &&
                           ((static_cast<unsigned long>(mReply[3]) << 8) | mReply[4]) == offset;
@@ -581,10 +604,7 @@ void ZtDDCController::SetRGBCalibrationSorn(ZtTrafo& calibration, ZtProgress* pr
       AppendPacket(block, 16);
       SendBuf(100);
       SetPacket({0xE2, kSornTable, static_cast<unsigned char>(offset >> 8), static_cast<unsigned char>(offset & 0xFF)});
-      verified = TrySendReadBuf(kSornReplyBytes, 100,
-                                [offset](const unsigned char* p, long n) {
-                                  return n == 19 && p[0] == kTableReply && ((p[1] << 8) | p[2]) == offset;
-                                }) &&
+      verified = TrySendReadBuf(kSornReplyBytes, 100, TableReplyCheck(kSornReplyBytes, offset)) &&
                  std::memcmp(mReply + 5, block, 16) == 0;
     }
     if (!verified) ZT_THROW_MSG(ZtErr::IOErr, ZtFormat("LUT write error (offset %ld)", offset).c_str());
@@ -667,8 +687,9 @@ void ZtDDCController::SetRGBCalibrationLacie(ZtTrafo& calibration, ZtProgress* p
         SendBuf(100);
         if (attempt > 0) ZtSystem::Delay(200);
         SetPacket({0xE2, kLacieTable, 0x02, ch, 0x00, 0x07, 0x00, static_cast<unsigned char>(entry)});
-        verified = TrySendReadBuf(2 * count + 4, 100,
-                                  [count](const unsigned char*, long n) { return n == 2 * count + 1; }) &&
+        ReplyCheck check;
+        check.length = 2 * count + 1;
+        verified = TrySendReadBuf(2 * count + 4, 100, check) &&
                    std::memcmp(mReply + 3, entries, static_cast<size_t>(2 * count)) == 0;
       }
       if (!verified) ZT_THROW_MSG(ZtErr::IOErr, ZtFormat("LUT write error (offset %d)", entry).c_str());
@@ -689,16 +710,13 @@ void ZtDDCController::SetRGBCalibrationLacie(ZtTrafo& calibration, ZtProgress* p
 
 namespace {
 
-bool IsMatrixReply(const unsigned char* p, long n) {
-  return n == 21 && p[0] == kTableReply && p[1] == 0 && p[2] == 0;
-}
 
 }  // namespace
 
 void ZtDDCController::GetMatrix(double* m) {
   if (GetModelType(0) != 3) ZT_THROW(ZtErr::UndefProc);
   SetPacket({0xE2, kMatrixTable, 0x00, 0x00});
-  SendReadBuf(kMatrixReplyBytes, 100, IsMatrixReply);
+  SendReadBuf(kMatrixReplyBytes, 100, TableReplyCheck(kMatrixReplyBytes, 0));
   for (int i = 0; i < 9; ++i) {
     const unsigned int w = mReply[5 + 2 * i] | (static_cast<unsigned int>(mReply[6 + 2 * i]) << 8);
     m[(i % 3) * 3 + i / 3] = DecodeMatrixElement(w);
@@ -719,7 +737,10 @@ void ZtDDCController::SetMatrix(const double* m) {
     AppendPacket(data, 18);
     SendBuf(500);
     SetPacket({0xE2, kMatrixTable, 0x00, 0x00});
-    if (TrySendReadBuf(kMatrixReplyBytes, 100, IsMatrixReply) && std::memcmp(mReply + 5, data, 18) == 0) return;
+    if (TrySendReadBuf(kMatrixReplyBytes, 100, TableReplyCheck(kMatrixReplyBytes, 0)) &&
+        std::memcmp(mReply + 5, data, 18) == 0) {
+      return;
+    }
   }
   ZT_THROW_MSG(ZtErr::IOErr, "Matrix write error");
 }
@@ -728,9 +749,7 @@ void ZtDDCController::SetMatrix(const double* m) {
 
 void ZtDDCController::ReadTableBlock(unsigned char table, long offset, long replyLength, long waitMs) {
   SetPacket({0xE2, table, static_cast<unsigned char>(offset >> 8), static_cast<unsigned char>(offset & 0xFF)});
-  SendReadBuf(replyLength, waitMs, [offset, replyLength](const unsigned char* p, long n) {
-    return n == replyLength - 3 && p[0] == kTableReply && ((p[1] << 8) | p[2]) == offset;
-  });
+  SendReadBuf(replyLength, waitMs, TableReplyCheck(replyLength, offset));
 }
 
 ZtString ZtDDCController::ReadCurves(ZtProgress* progress) {
@@ -839,7 +858,7 @@ void ZtDDCController::SendRaw(const char* in, char* out, long size) {
     if (out && size > 0) out[0] = '\0';
     return;
   }
-  SendReadBuf(count, 100, [](const unsigned char*, long) { return true; });
+  SendReadBuf(count, 100, ReplyCheck());
   ZtString hex;
   hex.Bin2Str(mReply, count);
   std::memcpy(out, hex.c_str(), static_cast<size_t>(2 * count + 1));

@@ -10,7 +10,7 @@
 // check is a failed try.
 
 #include <cstdint>
-#include <functional>
+#include <initializer_list>
 
 #include "ZtCore/ZtString.h"
 #include "ZtData/ZtListOfLong.h"
@@ -71,8 +71,17 @@ class ZtDDCController : public ZtDDCDevice {
  protected:
   // What a reply's payload (its n bytes from the opcode on) must hold for the
   // operation; the frame is checked before.
-  using ReplyCheck = std::function<bool(const unsigned char* payload, long n)>;
+  struct ReplyCheck {
+    long length = -1;     // n; -1: at least minLength
+    long minLength = 1;
+    int opcode = -1;      // -1: any
+    long offset = -1;     // payload bytes 1-2, high first; -1: any
+    int vcpCode = -1;     // Get VCP: result 0 or 1 for this code; -1: none
+    bool Matches(const unsigned char* payload, long n) const;
+  };
 
+  // A table reply of replyBytes bytes in all: 0xE4 and the offset.
+  static ReplyCheck TableReplyCheck(long replyBytes, long offset);
   // Brightness code, settle time and gain scale of the connected display.
   void InitModel();
   // Sends the packet in the packet buffer (length byte and checksum filled

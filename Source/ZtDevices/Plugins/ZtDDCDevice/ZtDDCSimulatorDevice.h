@@ -12,7 +12,8 @@
 
 class ZtDDCSimulatorDevice : public ZtDDCController {
  public:
-  ZtDDCSimulatorDevice() = default;
+  // Before a connection, reads go to the display without a "DDCPort".
+  ZtDDCSimulatorDevice() { mSimulation.SetPortInfo("DDCPort", -1); }
 
   static void* New(long);
 
