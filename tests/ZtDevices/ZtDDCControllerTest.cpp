@@ -221,11 +221,11 @@ TEST_F(ZtDDCControllerTest, ModelTableByDisplay) {
     bool gains;
     uint8_t brightnessCode;
   } cases[] = {
-      {ddct::kPlain, 0, false, true, 0x10},       {ddct::kType1, 1, false, true, 0x10},
-      {{"LCA", 0x24B7}, 1, false, true, 0x10},    {{"IOD", 0x18C2}, 1, false, true, 0x10},
-      {ddct::kType2, 2, true, false, 0x13},       {ddct::kType3, 3, true, false, 0x10},
-      {{"TQX", 0x582E}, 3, true, false, 0x10},    {{"NRV", 0x5710}, 0, false, true, 0x10},
-      {ddct::kType4, 4, true, false, 0x10},       {{"JEN", 0x50C6}, 0, false, false, 0x10},
+      {ddct::kPlain, 0, false, true, 0x10},     {ddct::kType1, 1, false, true, 0x10},
+      {{"LCA", 0x24B7}, 1, false, true, 0x10},  {{"IOD", 0x18C2}, 1, false, true, 0x10},
+      {ddct::kType2, 2, true, false, 0x13},     {ddct::kType3, 3, true, false, 0x10},
+      {{"TQX", 0x582E}, 3, true, false, 0x10},  {{"NRV", 0x5710}, 0, false, true, 0x10},
+      {ddct::kType4, 4, true, false, 0x10},     {{"JEN", 0x50C6}, 0, false, false, 0x10},
       {{"WKC", 0x0024}, 0, false, false, 0x10},
   };
   peer.SetVCP(0x10, 50, 100);
@@ -414,7 +414,8 @@ TEST_F(ZtDDCControllerTest, UploadsRecoverFromIgnoredWritesAndFailAfterTheLastAt
     ASSERT_EQ(fresh.ConnectMonitor(0, 0), 0);
     display.AddFault({FaultKind::kIgnoreWrite, 0, 0, c.ignored});
     const ZtError e = zttest::ErrorOf([&] { fresh.SetRGBCalibration(trafo, nullptr); });
-    const int firstWrites = display.Count({0xE7, c.model.product == ddct::kType2.product ? uint8_t{0xE0} : uint8_t{0x75}});
+    const int firstWrites =
+        display.Count({0xE7, c.model.product == ddct::kType2.product ? uint8_t{0xE0} : uint8_t{0x75}});
     if (c.error) {
       EXPECT_EQ(e.GetErr(), ZtErr::IOErr);
       EXPECT_STREQ(e.GetErrName(), c.error);
@@ -584,9 +585,9 @@ TEST_F(ZtDDCControllerTest, RepliesAreCheckedBeforeUse) {
   struct Operation {
     const char* name;
     ddct::Model model;
-    uint8_t opcode;          // of the request whose reply is spoilt
+    uint8_t opcode;               // of the request whose reply is spoilt
     std::vector<uint8_t> prefix;  // of the requests counted
-    int replyBytes;          // of the whole reply
+    int replyBytes;               // of the whole reply
   };
   const Operation operations[] = {
       {"Get VCP", ddct::kPlain, 0x01, {0x01}, 11},
@@ -615,8 +616,10 @@ TEST_F(ZtDDCControllerTest, RepliesAreCheckedBeforeUse) {
         zttest::DDCDisplayPeer display(ddct::EDIDOf(op.model));
         display.SetVCP(0x10, 20, 80);
         display.capability = "(prot(monitor) type(lcd) vcp(10 12 16 18 1A))";
-        for (size_t i = 0; i < display.sornTable.size(); ++i) display.sornTable[i] = static_cast<uint8_t>(i % 3);
-        for (size_t i = 0; i < display.trqTable.size(); ++i) display.trqTable[i] = static_cast<uint8_t>(i % 5);
+        for (size_t i = 0; i < display.sornTable.size(); ++i)
+          display.sornTable[i] = static_cast<uint8_t>(i % 3);
+        for (size_t i = 0; i < display.trqTable.size(); ++i)
+          display.trqTable[i] = static_cast<uint8_t>(i % 5);
         for (size_t i = 0; i < 18; ++i) display.matrix[i] = static_cast<uint8_t>(i % 2 ? 0x10 : 0x00);
         mPeers.peers[0] = &display;
         Controller fresh;
@@ -676,8 +679,10 @@ TEST_F(ZtDDCControllerTest, ReadBacksOfTheUploadsAreChecked) {
     display.AddFault({FaultKind::kNull, 0xE2, 0, 1});
     FunctionTrafo trafo([](int, double level) { return level; });
     fresh.SetRGBCalibration(trafo, nullptr);
-    const std::vector<uint8_t> write = sorn ? std::vector<uint8_t>{0xE7, 0xE0} : std::vector<uint8_t>{0xE7, 0x75};
-    const std::vector<uint8_t> read = sorn ? std::vector<uint8_t>{0xE2, 0xE0} : std::vector<uint8_t>{0xE2, 0x75};
+    const std::vector<uint8_t> write =
+        sorn ? std::vector<uint8_t>{0xE7, 0xE0} : std::vector<uint8_t>{0xE7, 0x75};
+    const std::vector<uint8_t> read =
+        sorn ? std::vector<uint8_t>{0xE2, 0xE0} : std::vector<uint8_t>{0xE2, 0x75};
     EXPECT_EQ(display.Count(write), (sorn ? 96 : 111) + 1);
     // Five corrupted reads fail the first attempt; then a NULL answer and a
     // good one.

@@ -30,7 +30,8 @@ std::string After(const std::string& line, const std::string& label) {
 }
 
 Decoded EdidDecode(const zttest::TempFolder& folder, const unsigned char* block) {
-  const std::string path = folder.WriteFile("edid.bin", std::string(reinterpret_cast<const char*>(block), 128));
+  const std::string path =
+      folder.WriteFile("edid.bin", std::string(reinterpret_cast<const char*>(block), 128));
   const zttest::ToolResult tool = zttest::RunTool({"edid-decode", path}, "", 30);
   EXPECT_TRUE(tool.started && !tool.timedOut);
   Decoded d;
@@ -101,8 +102,9 @@ TEST_F(ZtDDCDevicePluginTest, EDIDsAgreeWithEdidDecode) {
     unsigned long type;  // 0: none
   } rows[] = {
       {nullptr, 0, true, 0},  // the built-in EDID
-      {"SAM", 0x0338, true, 1}, {"IOD", 0x1882, false, 1}, {"VNK", 0xDA61, true, 2}, {"NRV", 0x582D, true, 3},
-      {"TQX", 0x5624, true, 3}, {"LCA", 0x24C3, true, 4},  {"JEN", 0x2401, false, 0}, {"QRS", 0xBEEF, true, 0},
+      {"SAM", 0x0338, true, 1},  {"IOD", 0x1882, false, 1}, {"VNK", 0xDA61, true, 2},
+      {"NRV", 0x582D, true, 3},  {"TQX", 0x5624, true, 3},  {"LCA", 0x24C3, true, 4},
+      {"JEN", 0x2401, false, 0}, {"QRS", 0xBEEF, true, 0},
   };
   zttest::TempFolder folder;
   for (const Row& row : rows) {

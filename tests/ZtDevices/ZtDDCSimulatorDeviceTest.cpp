@@ -84,8 +84,9 @@ class ZtDDCSimulatorDeviceTest : public zttest::QuietTest {
 
   // Display A on port 0 with the extra keys; display B has no port.
   void Describe(const std::string& extra) {
-    mHome.WriteFile("home/data/Zeltra/MonitorSimulation.txt",
-                    "Display0 = A\nA = \n{\n  DDCPort = 0\n" + extra + "}\nDisplay1 = B\nB = \n{\n  Name = b\n}\n");
+    mHome.WriteFile(
+        "home/data/Zeltra/MonitorSimulation.txt",
+        "Display0 = A\nA = \n{\n  DDCPort = 0\n" + extra + "}\nDisplay1 = B\nB = \n{\n  Name = b\n}\n");
   }
   std::string Key(const char* key) const {
     ZtMonitorSimulation simulation;
@@ -231,8 +232,8 @@ TEST_F(ZtDDCSimulatorDeviceTest, MatrixAndBacklightByModelType) {
 
 TEST_F(ZtDDCSimulatorDeviceTest, OtherCommandsLeaveTheAnswerAlone) {
   ASSERT_EQ(sim.ConnectMonitor(0, 0), 0);
-  for (const char* key : {"Version", "LastError", "GetCurves", "SaveSettings", "ResetOnError", "GetStabilizer",
-                          "SetEmulationGamma", "NoSuchKey"}) {
+  for (const char* key : {"Version", "LastError", "GetCurves", "SaveSettings", "ResetOnError",
+                          "GetStabilizer", "SetEmulationGamma", "NoSuchKey"}) {
     EXPECT_EQ(Command(key, "1"), "untouched") << key;
   }
   EXPECT_ZT_ERROR(sim.ReadWrite(nullptr, nullptr, nullptr, 0), ZtErr::ArgErr);

@@ -131,7 +131,9 @@ class TestDDCController final : public ZtDDCDevice {
   void SetBlueGain(double v) override { Report(kName, "SetBlueGain " + std::to_string(v)); }
   bool SupportsGains() override { return Record("SupportsGains", true); }
   bool SupportsCurves(unsigned long) override { return Record("SupportsCurves", false); }
-  void SetRGBCurve(double gamma, ZtProgress*) override { Report(kName, "SetRGBCurve " + std::to_string(gamma)); }
+  void SetRGBCurve(double gamma, ZtProgress*) override {
+    Report(kName, "SetRGBCurve " + std::to_string(gamma));
+  }
   void SetRGBCalibration(ZtTrafo&, ZtProgress*) override { Report(kName, "SetRGBCalibration"); }
   void InitCalibrationMode(double b, ZtProgress*) override {
     Report(kName, "InitCalibrationMode " + std::to_string(b));

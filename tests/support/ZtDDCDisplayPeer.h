@@ -69,7 +69,9 @@ class DDCDisplayPeer {
   std::vector<uint8_t> matrix = std::vector<uint8_t>(18, 0);
   uint64_t replyDelayMs = 40;
 
-  void SetVCP(uint8_t code, unsigned long current, unsigned long maximum) { vcp[code] = VCP{current, maximum}; }
+  void SetVCP(uint8_t code, unsigned long current, unsigned long maximum) {
+    vcp[code] = VCP{current, maximum};
+  }
   void AddFault(const Fault& fault) { mFaults.push_back(fault); }
 
   // --- What happened --------------------------------------------------------------------
@@ -84,7 +86,8 @@ class DDCDisplayPeer {
   int Count(std::vector<uint8_t> prefix) const {
     int n = 0;
     for (const Request& r : requests) {
-      if (r.payload.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), r.payload.begin())) ++n;
+      if (r.payload.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), r.payload.begin()))
+        ++n;
     }
     return n;
   }
@@ -170,10 +173,12 @@ class DDCDisplayPeer {
         if (fault.kind == FaultKind::kNull) reply = Frame({});
         if (fault.kind == FaultKind::kCorrupt && static_cast<size_t>(fault.byte) < reply.size())
           reply[static_cast<size_t>(fault.byte)] ^= 0x5A;
-        if (fault.kind == FaultKind::kCut) reply.resize(std::min(reply.size(), static_cast<size_t>(fault.byte)));
+        if (fault.kind == FaultKind::kCut)
+          reply.resize(std::min(reply.size(), static_cast<size_t>(fault.byte)));
       }
     }
-    for (long i = 0; i < count && static_cast<size_t>(i) < reply.size(); ++i) buffer[i] = reply[static_cast<size_t>(i)];
+    for (long i = 0; i < count && static_cast<size_t>(i) < reply.size(); ++i)
+      buffer[i] = reply[static_cast<size_t>(i)];
     return 0;
   }
 
@@ -216,8 +221,9 @@ class DDCDisplayPeer {
       const auto it = vcp.find(p[1]);
       if (it == vcp.end()) return Frame({0x02, 0x01, p[1], 0x00, 0, 0, 0, 0});
       const VCP& v = it->second;
-      return Frame({0x02, 0x00, p[1], 0x00, static_cast<uint8_t>(v.maximum >> 8), static_cast<uint8_t>(v.maximum),
-                    static_cast<uint8_t>(v.current >> 8), static_cast<uint8_t>(v.current)});
+      return Frame({0x02, 0x00, p[1], 0x00, static_cast<uint8_t>(v.maximum >> 8),
+                    static_cast<uint8_t>(v.maximum), static_cast<uint8_t>(v.current >> 8),
+                    static_cast<uint8_t>(v.current)});
     }
     if (opcode == 0x03 && p.size() == 4) {
       vcp[p[1]].current = Word(p, 2);

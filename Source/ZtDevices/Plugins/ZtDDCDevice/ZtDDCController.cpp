@@ -49,7 +49,8 @@ constexpr long kMatrixReplyBytes = 24;  // E4, 0, 0, 18 data bytes
 // EDID bytes 9, 8, 11, 10 from the high byte down.
 constexpr unsigned long Word(const char (&id)[4], unsigned long product) {
   const unsigned long code = (static_cast<unsigned long>(id[0] - '@') << 10) |
-                             (static_cast<unsigned long>(id[1] - '@') << 5) | static_cast<unsigned long>(id[2] - '@');
+                             (static_cast<unsigned long>(id[1] - '@') << 5) |
+                             static_cast<unsigned long>(id[2] - '@');
   return ((code & 0xFF) << 24) | ((code >> 8) << 16) | (product & 0xFFFF);
 }
 
@@ -322,7 +323,8 @@ void ZtDDCController::SendBuf(long settleMs) {
 
 bool ZtDDCController::TrySendReadBuf(long replyLength, long waitMs, const ReplyCheck& check) {
   if (!mDDC) ZT_THROW(ZtErr::UnexpectedErr);
-  if (mPacketLength > kMaxPacket || replyLength > static_cast<long>(kMaxPacket)) ZT_THROW(ZtErr::BufferTooSmall);
+  if (mPacketLength > kMaxPacket || replyLength > static_cast<long>(kMaxPacket))
+    ZT_THROW(ZtErr::BufferTooSmall);
   FinishPacket(mPacket, mPacketLength);
   int result = 0;
   bool badReply = false;
@@ -381,7 +383,8 @@ void ZtDDCController::SetVCPFeature(unsigned char code, unsigned long value, lon
     GetVCPFeature(code, current, maximum);
     if (current == value) return;
   }
-  SetPacket({0x03, code, static_cast<unsigned char>((value >> 8) & 0xFF), static_cast<unsigned char>(value & 0xFF)});
+  SetPacket({0x03, code, static_cast<unsigned char>((value >> 8) & 0xFF),
+             static_cast<unsigned char>(value & 0xFF)});
   SendBuf(settleMs);
 }
 
@@ -477,13 +480,14 @@ const char* ZtDDCController::GetCapabilityStr() {
   int emptyInRow = 0;
   for (int request = 0; request < 100 && emptyInRow < 5; ++request) {
     const unsigned long offset = text.size();
-    SetPacket({0xF3, static_cast<unsigned char>((offset >> 8) & 0xFF), static_cast<unsigned char>(offset & 0xFF)});
+    SetPacket(
+        {0xF3, static_cast<unsigned char>((offset >> 8) & 0xFF), static_cast<unsigned char>(offset & 0xFF)});
     ReplyCheck check;
     check.minLength = 3;
     SendReadBuf(35, 100, check);
     const long n = mReply[1] & 0x7F;
-    const bool accepted = mReply[2] == kCapabilityReply &&
-                          ((static_cast<unsigned long>(mReply[3]) << 8) | mReply[4]) == offset;
+    const bool accepted =
+        mReply[2] == kCapabilityReply && ((static_cast<unsigned long>(mReply[3]) << 8) | mReply[4]) == offset;
     if (!accepted) {
       ++emptyInRow;
       continue;
@@ -600,10 +604,12 @@ void ZtDDCController::SetRGBCalibrationSorn(ZtTrafo& calibration, ZtProgress* pr
     const unsigned char* block = table + offset;
     bool verified = false;
     for (int attempt = 0; attempt < 20 && !verified; ++attempt) {
-      SetPacket({0xE7, kSornTable, static_cast<unsigned char>(offset >> 8), static_cast<unsigned char>(offset & 0xFF)});
+      SetPacket({0xE7, kSornTable, static_cast<unsigned char>(offset >> 8),
+                 static_cast<unsigned char>(offset & 0xFF)});
       AppendPacket(block, 16);
       SendBuf(100);
-      SetPacket({0xE2, kSornTable, static_cast<unsigned char>(offset >> 8), static_cast<unsigned char>(offset & 0xFF)});
+      SetPacket({0xE2, kSornTable, static_cast<unsigned char>(offset >> 8),
+                 static_cast<unsigned char>(offset & 0xFF)});
       verified = TrySendReadBuf(kSornReplyBytes, 100, TableReplyCheck(kSornReplyBytes, offset)) &&
                  std::memcmp(mReply + 5, block, 16) == 0;
     }
@@ -646,7 +652,8 @@ void ZtDDCController::SetRGBCalibrationTrq(ZtTrafo& calibration, ZtProgress* pro
   SetVCPFeature(0xE2, ModeValue(), 500, true);
   mLastProgress = ZtSystem::TickCount();
   for (long offset = 0; offset < 4608; offset += 24) {
-    SetPacket({0xE7, kTrqTable, static_cast<unsigned char>(offset >> 8), static_cast<unsigned char>(offset & 0xFF)});
+    SetPacket({0xE7, kTrqTable, static_cast<unsigned char>(offset >> 8),
+               static_cast<unsigned char>(offset & 0xFF)});
     AppendPacket(table + offset, 24);
     SendBuf(60);
     ReportProgress(progress, static_cast<double>(offset) / 4608.0);
@@ -708,10 +715,7 @@ void ZtDDCController::SetRGBCalibrationLacie(ZtTrafo& calibration, ZtProgress* p
 
 // --- Matrix -----------------------------------------------------------------------------------
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 void ZtDDCController::GetMatrix(double* m) {
   if (GetModelType(0) != 3) ZT_THROW(ZtErr::UndefProc);
@@ -748,7 +752,8 @@ void ZtDDCController::SetMatrix(const double* m) {
 // --- Table read-back --------------------------------------------------------------------------
 
 void ZtDDCController::ReadTableBlock(unsigned char table, long offset, long replyLength, long waitMs) {
-  SetPacket({0xE2, table, static_cast<unsigned char>(offset >> 8), static_cast<unsigned char>(offset & 0xFF)});
+  SetPacket(
+      {0xE2, table, static_cast<unsigned char>(offset >> 8), static_cast<unsigned char>(offset & 0xFF)});
   SendReadBuf(replyLength, waitMs, TableReplyCheck(replyLength, offset));
 }
 
@@ -812,7 +817,8 @@ ZtListOfLong ZtDDCController::GetLegalPortList() {
     }
   }
   if (mLegalPorts.GetCount() == 0) {
-    ZT_THROW_MSG(ZtErr::IOErr, ZtFormat("DDCDevice: No legal ports found, port count %ld", GetMaxPorts()).c_str());
+    ZT_THROW_MSG(ZtErr::IOErr,
+                 ZtFormat("DDCDevice: No legal ports found, port count %ld", GetMaxPorts()).c_str());
   }
   return mLegalPorts;
 }
@@ -879,7 +885,8 @@ void ZtDDCController::SetBacklight(const char* in) {
   double rgb[3] = {0, 0, 0};
   if (ReadNumbers(in, rgb, 3) != 3) ZT_THROW(ZtErr::ArgErr);
   SetBrightness(std::max({rgb[0], rgb[1], rgb[2]}));
-  const ZtVector yxy = ZtColorConversion(ZtSpace::Yxy, ZtVector(3, ZtSpace::RGB, rgb[0] * 255, rgb[1] * 255, rgb[2] * 255));
+  const ZtVector yxy =
+      ZtColorConversion(ZtSpace::Yxy, ZtVector(3, ZtSpace::RGB, rgb[0] * 255, rgb[1] * 255, rgb[2] * 255));
   const auto thousandths = [](double v) {
     const double t = std::trunc(v * 1000.0);
     return t > 0 ? static_cast<unsigned long>(std::min(t, 65535.0)) : 0UL;
@@ -909,8 +916,8 @@ char* ZtDDCController::ReadWrite(const char* key, const char* in, char* out, lon
     unsigned long current = 0;
     unsigned long maximum = 0;
     GetVCPFeature(static_cast<unsigned char>(code & 0xFF), current, maximum);
-    ZtMeasDeviceAnswer(ZtFormat("VCP(%ld) : value = %lu, maxValue = %lu", code, current, maximum).c_str(), out,
-                       size);
+    ZtMeasDeviceAnswer(ZtFormat("VCP(%ld) : value = %lu, maxValue = %lu", code, current, maximum).c_str(),
+                       out, size);
   } else if (k == "Send") {
     SendRaw(in, out, size);
   } else if (k == "GetCurves") {

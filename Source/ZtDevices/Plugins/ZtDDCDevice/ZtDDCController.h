@@ -72,11 +72,11 @@ class ZtDDCController : public ZtDDCDevice {
   // What a reply's payload (its n bytes from the opcode on) must hold for the
   // operation; the frame is checked before.
   struct ReplyCheck {
-    long length = -1;     // n; -1: at least minLength
+    long length = -1;  // n; -1: at least minLength
     long minLength = 1;
-    int opcode = -1;      // -1: any
-    long offset = -1;     // payload bytes 1-2, high first; -1: any
-    int vcpCode = -1;     // Get VCP: result 0 or 1 for this code; -1: none
+    int opcode = -1;   // -1: any
+    long offset = -1;  // payload bytes 1-2, high first; -1: any
+    int vcpCode = -1;  // Get VCP: result 0 or 1 for this code; -1: none
     bool Matches(const unsigned char* payload, long n) const;
   };
 
@@ -134,6 +134,5 @@ class ZtDDCController : public ZtDDCDevice {
 
   static ZtListOfLong mLegalPorts;
 };
-
 
 #endif

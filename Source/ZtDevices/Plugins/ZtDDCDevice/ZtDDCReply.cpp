@@ -9,7 +9,8 @@ constexpr long kMaxPayload = 32;
 }  // namespace
 
 ZtDDCReplyStatus ZtCheckDDCReply(const unsigned char* reply, long count, long* payloadLength) {
-  if (!reply || count < 3 || reply[0] != kDisplaySource || (reply[1] & 0x80) == 0) return ZtDDCReplyStatus::kBad;
+  if (!reply || count < 3 || reply[0] != kDisplaySource || (reply[1] & 0x80) == 0)
+    return ZtDDCReplyStatus::kBad;
   const long n = reply[1] & 0x7F;
   // The whole frame, checksum included, must have been read.
   if (n > kMaxPayload || n + 3 > count) return ZtDDCReplyStatus::kBad;

@@ -127,8 +127,10 @@ void ZtDDCSimulatorDevice::Test() {
 }
 
 void ZtDDCSimulatorDevice::GetVCPFeature(unsigned char code, unsigned long& current, unsigned long& maximum) {
-  current = static_cast<unsigned long>(std::atol(mSimulation.GetString(VCPKey("VCPVAL", code), "0", -1).c_str()));
-  maximum = static_cast<unsigned long>(std::atol(mSimulation.GetString(VCPKey("VCPMAX", code), "1024", -1).c_str()));
+  current =
+      static_cast<unsigned long>(std::atol(mSimulation.GetString(VCPKey("VCPVAL", code), "0", -1).c_str()));
+  maximum = static_cast<unsigned long>(
+      std::atol(mSimulation.GetString(VCPKey("VCPMAX", code), "1024", -1).c_str()));
 }
 
 void ZtDDCSimulatorDevice::SetVCPFeature(unsigned char code, unsigned long value, long, bool) {
