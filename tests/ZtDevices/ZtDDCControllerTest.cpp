@@ -282,6 +282,83 @@ TEST_F(ZtDDCControllerTest, ConnectingToADisplayWithoutABusAnswersTheChannelsRes
   EXPECT_NE(ddc.ConnectMonitor(7, 0), 0);  // beyond the display list
 }
 
+// The VCP writes of the calibration state, in order, per kind of display.
+TEST_F(ZtDDCControllerTest, CalibrationStateByModelType) {
+  using Writes = std::vector<std::pair<int, unsigned long>>;
+  struct Case {
+    const char* name;
+    ddct::Model model;
+    const char* mode;
+    Writes writes;
+    int matrixWrites;
+  } cases[] = {
+      {"type 1",
+       ddct::kType1,
+       "0",
+       {{0x08, 1},
+        {0xE7, 0},
+        {0x14, 11},
+        {0x16, 125},
+        {0x18, 125},
+        {0x1A, 125},
+        {0x10, 80},
+        {0x12, 50},
+        {0x16, 127},
+        {0x18, 127},
+        {0x1A, 127}},
+       0},
+      {"type 2",
+       ddct::kType2,
+       "0",
+       {{0xE7, 1}, {0x13, 80}, {0x12, 50}, {0x16, 127}, {0x18, 127}, {0x1A, 127}},
+       0},
+      {"type 3",
+       ddct::kType3,
+       "0",
+       {{0xF7, 3}, {0xF6, 3}, {0x10, 80}, {0x16, 127}, {0x18, 127}, {0x1A, 127}},
+       0},
+      {"type 3 emulating",
+       ddct::kType3,
+       "1",
+       {{0xF7, 4}, {0xF6, 4}, {0x10, 80}, {0x16, 127}, {0x18, 127}, {0x1A, 127}},
+       1},
+      {"type 4",
+       ddct::kType4,
+       "0",
+       {{0x16, 125}, {0x18, 125}, {0x1A, 125}, {0x10, 80}, {0x12, 50}, {0x16, 127}, {0x18, 127}, {0x1A, 127}},
+       0},
+      {"brightness only", {"JEN", 0x2401}, "0", {{0x10, 80}}, 0},
+      {"other", ddct::kPlain, "0", {{0x10, 80}, {0x12, 50}, {0x16, 255}, {0x18, 255}, {0x1A, 255}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zttest::DDCDisplayPeer display(ddct::EDIDOf(c.model));
+    for (uint8_t code : {0x10, 0x13}) display.SetVCP(code, 50, 100);
+    display.SetVCP(0x12, 10, 100);
+    for (uint8_t code : {0x16, 0x18, 0x1A}) display.SetVCP(code, 100, 255);
+    mPeers.peers[0] = &display;
+    Controller fresh;
+    ASSERT_EQ(fresh.ConnectMonitor(0, 0), 0);
+    fresh.ReadWrite("SetMode", c.mode, nullptr, 0);
+    ddct::Progress progress;
+    fresh.InitCalibrationMode(0.8, &progress);
+    Writes writes;
+    for (const auto& r : display.requests) {
+      if (r.payload[0] == 0x03) writes.emplace_back(r.payload[1], (r.payload[2] << 8) | r.payload[3]);
+    }
+    EXPECT_EQ(writes, c.writes);
+    EXPECT_EQ(display.Count({0xE7, 0xEA}), c.matrixWrites);
+    EXPECT_EQ(progress.values, std::vector<double>{1.0});
+    // A negative brightness leaves brightness alone.
+    display.requests.clear();
+    fresh.InitCalibrationMode(-1.0, nullptr);
+    EXPECT_EQ(
+        display.Count({0x03, static_cast<uint8_t>(c.model.product == ddct::kType2.product ? 0x13 : 0x10)}),
+        0);
+  }
+  mPeers.peers[0] = &peer;
+}
+
 TEST_F(ZtDDCControllerTest, TablesAndMatrixOnlyOnTheirTypes) {
   Connect(ddct::kType1);
   FunctionTrafo identity([](int, double level) { return level; });
@@ -666,27 +743,35 @@ TEST_F(ZtDDCControllerTest, RepliesAreCheckedBeforeUse) {
 }
 
 TEST_F(ZtDDCControllerTest, ReadBacksOfTheUploadsAreChecked) {
-  // A corrupted read-back is a failed attempt: the block is written again.
+  // A spoilt read-back, five times over, fails the attempt: the block is
+  // written again and then verified.
+  struct Spoil {
+    FaultKind kind;
+    int byte;
+  } spoils[] = {
+      {FaultKind::kCorrupt, 6}, {FaultKind::kCorrupt, 17}, {FaultKind::kCut, 8}, {FaultKind::kNull, 0}};
   for (const ddct::Model& model : {ddct::kType2, ddct::kType4}) {
-    SCOPED_TRACE(model.vendor);
-    zttest::DDCDisplayPeer display(ddct::EDIDOf(model));
-    display.SetVCP(0x10, 50, 100);
-    mPeers.peers[0] = &display;
-    Controller fresh;
-    ASSERT_EQ(fresh.ConnectMonitor(0, 0), 0);
-    const bool sorn = model.product == ddct::kType2.product;
-    display.AddFault({FaultKind::kCorrupt, 0xE2, 6, 5});
-    display.AddFault({FaultKind::kNull, 0xE2, 0, 1});
-    FunctionTrafo trafo([](int, double level) { return level; });
-    fresh.SetRGBCalibration(trafo, nullptr);
-    const std::vector<uint8_t> write =
-        sorn ? std::vector<uint8_t>{0xE7, 0xE0} : std::vector<uint8_t>{0xE7, 0x75};
-    const std::vector<uint8_t> read =
-        sorn ? std::vector<uint8_t>{0xE2, 0xE0} : std::vector<uint8_t>{0xE2, 0x75};
-    EXPECT_EQ(display.Count(write), (sorn ? 96 : 111) + 1);
-    // Five corrupted reads fail the first attempt; then a NULL answer and a
-    // good one.
-    EXPECT_EQ(display.Count(read), (sorn ? 96 : 111) + 6);
+    for (const Spoil& spoil : spoils) {
+      SCOPED_TRACE(std::string(model.vendor) + " byte " + std::to_string(spoil.byte));
+      zttest::DDCDisplayPeer display(ddct::EDIDOf(model));
+      display.SetVCP(0x10, 50, 100);
+      mPeers.peers[0] = &display;
+      Controller fresh;
+      ASSERT_EQ(fresh.ConnectMonitor(0, 0), 0);
+      const bool sorn = model.product == ddct::kType2.product;
+      display.AddFault({spoil.kind, 0xE2, spoil.byte, 5});
+      FunctionTrafo trafo([](int, double level) { return level; });
+      fresh.SetRGBCalibration(trafo, nullptr);
+      const uint8_t table = sorn ? 0xE0 : 0x75;
+      EXPECT_EQ(display.Count({0xE7, table}), (sorn ? 96 : 111) + 1);
+      EXPECT_EQ(display.Count({0xE2, table}), (sorn ? 96 : 111) + 5);
+      for (size_t i = 0; i < 1536; ++i) {
+        const std::vector<uint8_t>& stored = sorn ? display.sornTable : display.lacieTable;
+        const long level = static_cast<long>(i % 512) / 2;
+        const long v = sorn ? level * 1023 / 255 : level * 4095 / 255;
+        ASSERT_EQ(stored[i], i % 2 ? (v & 0xFF) : (v >> 8)) << i;
+      }
+    }
   }
   mPeers.peers[0] = &peer;
 }
