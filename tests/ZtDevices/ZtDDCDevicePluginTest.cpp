@@ -2,7 +2,6 @@
 // exports, and the simulator reached by the position of its operations.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,40 +10,11 @@
 #include "ZtTools/ZtModuleMgr.h"
 #include "support/ZtDeviceHost.h"
 #include "support/ZtEDIDBuilder.h"
+#include "support/ZtEdidDecode.h"
 #include "support/ZtExportedSymbols.h"
 #include "support/ZtTestKit.h"
 
 namespace ztddcdeviceplugin_test {
-
-// What edid-decode says of a base block.
-struct Decoded {
-  std::string manufacturer;
-  long model = -1;
-  bool digital = false;
-  bool checksumValid = false;
-};
-
-std::string After(const std::string& line, const std::string& label) {
-  const size_t at = line.find(label);
-  return at == std::string::npos ? std::string() : line.substr(at + label.size());
-}
-
-Decoded EdidDecode(const zttest::TempFolder& folder, const unsigned char* block) {
-  const std::string path =
-      folder.WriteFile("edid.bin", std::string(reinterpret_cast<const char*>(block), 128));
-  const zttest::ToolResult tool = zttest::RunTool({"edid-decode", path}, "", 30);
-  EXPECT_TRUE(tool.started && !tool.timedOut);
-  Decoded d;
-  std::istringstream lines(tool.out);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (!After(line, "Manufacturer: ").empty()) d.manufacturer = After(line, "Manufacturer: ");
-    if (!After(line, "Model: ").empty()) d.model = std::stol(After(line, "Model: "), nullptr, 0);
-    if (line.find("Digital display") != std::string::npos) d.digital = true;
-    if (line.rfind("Checksum: ", 0) == 0) d.checksumValid = line.find("should be") == std::string::npos;
-  }
-  return d;
-}
 
 // The three letters of the manufacturer in a vendor/product word.
 std::string Letters(unsigned long word) {
@@ -125,7 +95,7 @@ TEST_F(ZtDDCDevicePluginTest, EDIDsAgreeWithEdidDecode) {
     ASSERT_EQ(sim->ConnectMonitor(0, 0), 0);
     unsigned char edid[128] = {};
     ASSERT_EQ(sim->ReadEDID(edid), 0);
-    const Decoded d = EdidDecode(folder, edid);
+    const zttest::EdidDecoded d = zttest::EdidDecode(folder, edid);
     EXPECT_TRUE(d.checksumValid);
     const unsigned long word = sim->GetVendorProductID();
     EXPECT_EQ(d.manufacturer, Letters(word));

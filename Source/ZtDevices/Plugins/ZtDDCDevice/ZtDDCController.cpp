@@ -751,10 +751,18 @@ void ZtDDCController::SetMatrix(const double* m) {
 
 // --- Table read-back --------------------------------------------------------------------------
 
-void ZtDDCController::ReadTableBlock(unsigned char table, long offset, long replyLength, long waitMs) {
-  SetPacket(
-      {0xE2, table, static_cast<unsigned char>(offset >> 8), static_cast<unsigned char>(offset & 0xFF)});
-  SendReadBuf(replyLength, waitMs, TableReplyCheck(replyLength, offset));
+void ZtDDCController::ReadTable(unsigned char table, unsigned char* bytes, long size, long replyBytes,
+                                long waitMs, ZtProgress* progress) {
+  // Each reply carries E4 and the offset before its data.
+  const long block = replyBytes - 6;
+  mLastProgress = ZtSystem::TickCount();
+  for (long offset = 0; offset < size; offset += block) {
+    SetPacket(
+        {0xE2, table, static_cast<unsigned char>(offset >> 8), static_cast<unsigned char>(offset & 0xFF)});
+    SendReadBuf(replyBytes, waitMs, TableReplyCheck(replyBytes, offset));
+    std::memcpy(bytes + offset, mReply + 5, static_cast<size_t>(block));
+    ReportProgress(progress, static_cast<double>(offset) / static_cast<double>(size));
+  }
 }
 
 ZtString ZtDDCController::ReadCurves(ZtProgress* progress) {
@@ -770,12 +778,7 @@ ZtString ZtDDCController::ReadCurves(ZtProgress* progress) {
 
 ZtString ZtDDCController::ReadCurvesSorn(ZtProgress* progress) {
   unsigned char table[1536] = {};
-  mLastProgress = ZtSystem::TickCount();
-  for (long offset = 0; offset < 1536; offset += 16) {
-    ReadTableBlock(kSornTable, offset, kSornReplyBytes, 100);
-    std::memcpy(table + offset, mReply + 5, 16);
-    ReportProgress(progress, static_cast<double>(offset) / 1536.0);
-  }
+  ReadTable(kSornTable, table, sizeof table, kSornReplyBytes, 100, progress);
   std::string text;
   for (int i = 0; i < 256; ++i) {
     int v[3];
@@ -787,12 +790,7 @@ ZtString ZtDDCController::ReadCurvesSorn(ZtProgress* progress) {
 
 ZtString ZtDDCController::ReadCurvesTrq(ZtProgress* progress) {
   unsigned char table[4608] = {};
-  mLastProgress = ZtSystem::TickCount();
-  for (long offset = 0; offset < 4608; offset += 24) {
-    ReadTableBlock(kTrqTable, offset, kTrqReplyBytes, 60);
-    std::memcpy(table + offset, mReply + 5, 24);
-    ReportProgress(progress, static_cast<double>(offset) / 4608.0);
-  }
+  ReadTable(kTrqTable, table, sizeof table, kTrqReplyBytes, 60, progress);
   std::string text;
   for (int k = 0; k < 512; ++k) {
     int even[3];

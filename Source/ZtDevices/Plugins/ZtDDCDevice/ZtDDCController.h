@@ -110,7 +110,10 @@ class ZtDDCController : public ZtDDCDevice {
   double GetGain(unsigned char code);
   void SetGain(unsigned char code, const char* name, double value);
   void SetFraction(unsigned char code, const char* name, double value, long settleMs);
-  void ReadTableBlock(unsigned char table, long offset, long replyLength, long waitMs);
+  // Reads a whole table of size bytes in blocks, each reply of replyBytes
+  // bytes checked, with progress.
+  void ReadTable(unsigned char table, unsigned char* bytes, long size, long replyBytes, long waitMs,
+                 ZtProgress* progress);
   // Reports progress when more than 200 ms passed since the last report.
   void ReportProgress(ZtProgress* progress, double fraction);
   // The ReadWrite commands that need a display of a model type.
