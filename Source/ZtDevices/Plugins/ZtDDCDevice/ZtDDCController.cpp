@@ -1,6 +1,7 @@
 #include "ZtDDCController.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -135,11 +136,17 @@ void RequireOut(char* out, long size, long minimum) {
   if (!out || size < minimum) ZT_THROW(ZtErr::ArgErr);
 }
 
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+// The 256-entry tables of 16-bit entries, big-endian, a channel after the
+// other (512 bytes each), of 0 to top.
+void FillWordTable(ZtTrafo& calibration, double top, unsigned char (&table)[1536]) {
+  for (int i = 0; i < 256; ++i) {
+    const ZtVector rgb = Calibrated(calibration, i);
+    for (int c = 0; c < 3; ++c) {
+      const unsigned long v = TableEntry(rgb[c], top);
+      table[512 * c + 2 * i] = static_cast<unsigned char>(v >> 8);
+      table[512 * c + 2 * i + 1] = static_cast<unsigned char>(v & 0xFF);
+    }
+  }
 }
 
 }  // namespace
@@ -591,14 +598,7 @@ void ZtDDCController::SetRGBCalibration(ZtTrafo& calibration, ZtProgress* progre
 
 void ZtDDCController::SetRGBCalibrationSorn(ZtTrafo& calibration, ZtProgress* progress) {
   unsigned char table[1536] = {};
-  for (int i = 0; i < 256; ++i) {
-    const ZtVector rgb = Calibrated(calibration, i);
-    for (int c = 0; c < 3; ++c) {
-      const unsigned long v = TableEntry(rgb[c], 1023.0);
-      table[512 * c + 2 * i] = static_cast<unsigned char>(v >> 8);
-      table[512 * c + 2 * i + 1] = static_cast<unsigned char>(v & 0xFF);
-    }
-  }
+  FillWordTable(calibration, 1023.0, table);
   mLastProgress = ZtSystem::TickCount();
   for (long offset = 0; offset < 1536; offset += 16) {
     const unsigned char* block = table + offset;
@@ -667,14 +667,7 @@ void ZtDDCController::SetRGBCalibrationTrq(ZtTrafo& calibration, ZtProgress* pro
 void ZtDDCController::SetRGBCalibrationLacie(ZtTrafo& calibration, ZtProgress* progress) {
   const double brightness = GetBrightness();
   unsigned char table[1536] = {};
-  for (int i = 0; i < 256; ++i) {
-    const ZtVector rgb = Calibrated(calibration, i);
-    for (int c = 0; c < 3; ++c) {
-      const unsigned long v = TableEntry(rgb[c], 4095.0);
-      table[512 * c + 2 * i] = static_cast<unsigned char>(v >> 8);
-      table[512 * c + 2 * i + 1] = static_cast<unsigned char>(v & 0xFF);
-    }
-  }
+  FillWordTable(calibration, 4095.0, table);
   SetVCPFeature(0xE1, 0x34, 500, true);
   SetVCPFeature(0xE3, 0, 500, true);
   mLastProgress = ZtSystem::TickCount();
@@ -843,13 +836,11 @@ void ZtDDCController::SendRaw(const char* in, char* out, long size) {
   if (bytes > static_cast<long>(kMaxPacket)) ZT_THROW(ZtErr::BufferTooSmall);
   // Address, source, length byte and the checksum's place at the least.
   if (bytes < 4) ZT_THROW(ZtErr::ArgErr);
-  unsigned char packet[kMaxPacket];
-  for (long i = 0; i < bytes; ++i) {
-    const int high = HexDigitValue(start[2 * i]);
-    const int low = HexDigitValue(start[2 * i + 1]);
-    if (high < 0 || low < 0) ZT_THROW(ZtErr::ArgErr);
-    packet[i] = static_cast<unsigned char>((high << 4) | low);
+  for (long i = 0; i < digits; ++i) {
+    if (!std::isxdigit(static_cast<unsigned char>(start[i]))) ZT_THROW(ZtErr::ArgErr);
   }
+  unsigned char packet[kMaxPacket];
+  ZtString(std::string(start, static_cast<size_t>(digits)).c_str()).Str2Bin(packet, nullptr);
   const long count = std::strtol(p, nullptr, 10);
   if (count >= 1) {
     if (count > static_cast<long>(kMaxPacket)) ZT_THROW(ZtErr::BufferTooSmall);
