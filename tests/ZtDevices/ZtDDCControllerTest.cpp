@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -197,6 +198,21 @@ TEST_F(ZtDDCControllerTest, GainScaleHalvesTheMaximumOfType1) {
   ddc.SetBrightness(0.255);
   EXPECT_EQ(peer.Writes(0x10), std::vector<unsigned long>{25});
   EXPECT_EQ(zttest::ScopedSleep::Total() - before, 100u + 50u + 500u);
+}
+
+TEST_F(ZtDDCControllerTest, Type4BrightnessIsReadAgainUntilPlausible) {
+  Connect(ddct::kType4);
+  struct Case {
+    unsigned long current;
+    int reads;
+    double answer;
+  } cases[] = {{0, 6, 0.0}, {150, 6, 1.5}, {40, 1, 0.4}};
+  for (const Case& c : cases) {
+    peer.SetVCP(0x10, c.current, 100);
+    peer.requests.clear();
+    EXPECT_EQ(ddc.GetBrightness(), c.answer) << c.current;
+    EXPECT_EQ(peer.Count({0x01, 0x10}), c.reads) << c.current;
+  }
 }
 
 TEST_F(ZtDDCControllerTest, Type3ContrastChangesOnlyInMode2) {
@@ -408,6 +424,10 @@ TEST_F(ZtDDCControllerTest, Type3UploadPacksEntryPairsInto192Packets) {
   EXPECT_EQ(peer.Writes(0xF8), std::vector<unsigned long>{4});
   ASSERT_FALSE(progress.values.empty());
   EXPECT_EQ(progress.values.back(), 1.0);
+  // A packet's 60 ms wait is four ticks of 1/60 s (67 ms): a report after
+  // every third packet (more than 200 ms), and the final 1.0.
+  EXPECT_EQ(progress.values.size(), 192u / 3 + 1);
+  EXPECT_TRUE(std::is_sorted(progress.values.begin(), progress.values.end()));
 
   // Read back, every entry as the definition gives it.
   const std::string curves = ddc.ReadCurves(nullptr).c_str();
