@@ -18,8 +18,9 @@ bool IsTruthKey(const char* key) {
   return false;
 }
 
-// Copies the last error's text, cut to the buffer, and clears the record.
-void AnswerLastError(char* out, long size) {
+}  // namespace
+
+void ZtMeasDeviceAnswerLastError(char* out, long size) {
   // The terminator goes into the buffer's last byte: a buffer of no bytes
   // has none.
   if (!out || size < 1) ZT_THROW(ZtErr::ArgErr);
@@ -28,8 +29,6 @@ void AnswerLastError(char* out, long size) {
   out[size - 1] = '\0';
   ZtLastError() = ZtError();
 }
-
-}  // namespace
 
 void ZtMeasDeviceAnswer(const char* text, char* out, long size) {
   const size_t length = std::strlen(text);
@@ -61,7 +60,7 @@ void ZtMeasDevice::WhiteCalibration() {}
 void ZtMeasDevice::ReadWrite(const char* key, const char*, char* out, long size) {
   if (!key) ZT_THROW(ZtErr::ArgErr);
   if (std::strcmp(key, "LastError") == 0) {
-    AnswerLastError(out, size);
+    ZtMeasDeviceAnswerLastError(out, size);
   } else if (IsTruthKey(key)) {
     ZtMeasDeviceAnswer("0", out, size);
   } else if (std::strcmp(key, "Version") == 0) {

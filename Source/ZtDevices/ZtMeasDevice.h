@@ -49,5 +49,9 @@ class ZtMeasDevice {
 // Copies text and its terminator into out; "ZtArgErr" for a null out or a
 // buffer without room for both (nothing written then).
 void ZtMeasDeviceAnswer(const char* text, char* out, long size);
+// Copies the last error's text into out, cut to size bytes with a NUL in the
+// last one, and clears the record; "ZtArgErr" for a null out or a size
+// below 1 (nothing written then).
+void ZtMeasDeviceAnswerLastError(char* out, long size);
 
 #endif

@@ -27,7 +27,7 @@ const char* const kZtSimulatorCapability =
     "06 07) 8A 8C 9B 9C 9D 9E 9F A0 A8 B0 B4 B6 E3 F6 FA FB FF) vcp_p02(36 38 39 40 41 50 51 52 53 56 5F "
     "68(01 04 06 "
     "07 08 09)) asset_eep(40) mpu_ver(1.00.00) c_tmp_ofst(BB8) gamma_table(size(300) r_ofs(0 )g_ofs(100) "
-    "b_ofs(200))";
+    "b_ofs(200)))";
 
 namespace {
 

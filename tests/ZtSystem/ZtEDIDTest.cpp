@@ -12,6 +12,7 @@
 #include "ZtMath/ZtVector.h"
 #include "ZtSystem/ZtMonitorSimulation.h"
 #include "support/ZtEDIDBuilder.h"
+#include "support/ZtEdidDecode.h"
 #include "support/ZtTestKit.h"
 
 namespace ztedid_test {
@@ -29,47 +30,6 @@ Block SimulatorEDID() {
   std::vector<uint8_t> v(static_cast<size_t>(hex.BinSize()));
   hex.Str2Bin(v.data(), nullptr);
   return Block(v);
-}
-
-// What edid-decode says about a base block: manufacturer, model, name,
-// serial and the four chromaticities.
-struct Decoded {
-  std::string manufacturer;
-  long model = -1;
-  std::string name;
-  std::string serial;
-  std::vector<double> chroma;  // red x y, green x y, blue x y, white x y
-};
-
-std::string After(const std::string& line, const std::string& label) {
-  const size_t at = line.find(label);
-  return at == std::string::npos ? std::string() : line.substr(at + label.size());
-}
-
-Decoded EdidDecode(const zttest::TempFolder& folder, const unsigned char* block) {
-  const std::string path =
-      folder.WriteFile("edid.bin", std::string(reinterpret_cast<const char*>(block), 128));
-  const zttest::ToolResult tool = zttest::RunTool({"edid-decode", path}, "", 30);
-  EXPECT_TRUE(tool.started && !tool.timedOut);
-  Decoded d;
-  std::istringstream lines(tool.out);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (!After(line, "Manufacturer: ").empty()) d.manufacturer = After(line, "Manufacturer: ");
-    if (!After(line, "Model: ").empty()) d.model = std::stol(After(line, "Model: "), nullptr, 0);
-    if (!After(line, "Display Product Name: '").empty()) d.name = After(line, "Display Product Name: '");
-    if (!After(line, "Display Product Serial Number: '").empty())
-      d.serial = After(line, "Display Product Serial Number: '");
-    for (const char* label : {"Red  : ", "Green: ", "Blue : ", "White: "}) {
-      const std::string xy = After(line, label);
-      if (xy.empty()) continue;
-      d.chroma.push_back(std::stod(xy));
-      d.chroma.push_back(std::stod(xy.substr(xy.find(',') + 1)));
-    }
-  }
-  if (!d.name.empty()) d.name.pop_back();  // the closing quote
-  if (!d.serial.empty()) d.serial.pop_back();
-  return d;
 }
 
 // The PnP letters of a vendor id in our byte order.
@@ -190,7 +150,7 @@ TEST(ZtEDIDTest, EdidDecodeAgreesOnBuiltInAndGeneratedBlocks) {
   blocks.emplace_back(builder.Build());
 
   for (const ztedid_test::Block& b : blocks) {
-    const ztedid_test::Decoded d = ztedid_test::EdidDecode(folder, b.bytes);
+    const zttest::EdidDecoded d = zttest::EdidDecode(folder, b.bytes);
     EXPECT_EQ(d.manufacturer, ztedid_test::VendorLetters(ZtGetEDIDVendorID(b.bytes)));
     EXPECT_EQ(d.model, ZtGetEDIDProductID(b.bytes));
     EXPECT_EQ(d.name, ZtGetEDIDName(b.bytes).c_str());
