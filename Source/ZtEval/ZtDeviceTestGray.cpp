@@ -93,9 +93,9 @@ double ZtEvalGamma(double level, double sum, double blackSum, double whiteSum) {
 }
 
 void ZtDeviceTestGray::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) {
-  const ZtVector white = ZtEvalXYZ(mgr, WhiteRGB());
   ZtTrafo* profile = mgr.GetDev2CIETrafo();
   if (!profile) ZT_THROW(ZtErr::ArgErr);
+  const ZtVector white = ZtEvalXYZ(mgr, WhiteRGB());
   const bool tavec3 = mgr.GetTAVECVersion() >= 3;
 
   std::vector<Step> steps(kSteps);
