@@ -59,7 +59,7 @@ TEST(ZtDeviceTestGammaTest, HalfLevelsThatDoNotRiseAboveBlackLeaveTheCellEmpty) 
   ASSERT_GE(blue, 0);
   EXPECT_EQ(rig.log.calls[gray + 1], "cell:");
   EXPECT_EQ(rig.log.calls[blue + 1], "cell:");
-  EXPECT_EQ(rig.log.All().find("nan"), std::string::npos);
+  EXPECT_FALSE(rig.log.PrintsInvalidNumber());
 }
 
 TEST(ZtDeviceTestLinearityTest, AdditiveDisplayMatchesAndCrosstalkShows) {

@@ -162,7 +162,7 @@ TEST(ZtDeviceTestGrayTest, StepsNotAboveBlackLeaveTheirGammaEmpty) {
     const double y = rgb[0] < 40 ? 0.1 : 100 * std::pow(rgb[0] / 255, 2.2) + 0.1;
     return XYZ(0.9642 * y, y, 0.8249 * y);
   });
-  for (const std::string& cell : rig.log.Starting("cell:")) EXPECT_EQ(cell.find("nan"), std::string::npos) << cell;
+  EXPECT_FALSE(rig.log.PrintsInvalidNumber()) << rig.log.All();
   // Steps 1 to 3 have no gamma; the average of the others is still near 2.2.
   const int average = rig.log.IndexOf("cell:Average");
   ASSERT_GE(average, 0);

@@ -108,7 +108,7 @@ TEST(ZtDeviceTestWhiteTest, WhiteWithoutLuminanceStoresNothing) {
   EXPECT_EQ(run.mgr.GetValue("WhiteDeltaE", -7.0), -7.0);
   EXPECT_TRUE(run.log.Has("text:The white of the display could not be measured."));
   EXPECT_EQ(run.log.Count("table:"), 0);
-  EXPECT_EQ(run.log.All().find("nan"), std::string::npos);
+  EXPECT_FALSE(run.log.PrintsInvalidNumber());
 }
 
 TEST(ZtDeviceTestBlackTest, ReportsLuminanceAndChroma) {

@@ -9,6 +9,7 @@
 
 #include <lcms2.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -108,6 +109,18 @@ class ReportLog : public ZtNullWriter {
     for (size_t i = 0; i < calls.size(); ++i)
       if (calls[i] == call) return static_cast<int>(i);
     return -1;
+  }
+
+  // Whether a call prints "nan" or "inf" as a number (not inside a word).
+  bool PrintsInvalidNumber() const {
+    for (const std::string& c : calls) {
+      for (const char* bad : {"nan", "inf"}) {
+        for (size_t at = c.find(bad); at != std::string::npos; at = c.find(bad, at + 1)) {
+          if (at == 0 || !std::isalpha(static_cast<unsigned char>(c[at - 1]))) return true;
+        }
+      }
+    }
+    return false;
   }
 
   static std::string Color(const ZtVector& c) {
