@@ -23,7 +23,9 @@ const char* const kSeparator = ";";
 struct LogScale {
   double logMin = -2, logMax = 2, low = 0.01, high = 100;
 
-  double Y(double luminance) const { return (std::log10(luminance) - logMin) / (logMax - logMin) * kGraphSize; }
+  double Y(double luminance) const {
+    return (std::log10(luminance) - logMin) / (logMax - logMin) * kGraphSize;
+  }
 };
 
 LogScale ScaleOf(double lMin, double lMax) {
@@ -89,10 +91,11 @@ void ZtDeviceTestGSDF::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) 
   writer.EndTable();
   writer.Text("\n");
   const char* verdict =
-      kMax > 100  ? "The maximum contrast of this monitor complies with the requirements for a type A device."
-      : kMax > 40 ? "The maximum contrast of this monitor complies with the requirements for a type B device."
-                  : "The maximum contrast of this monitor does not comply with the requirements for a type A or "
-                    "B device.";
+      kMax > 100 ? "The maximum contrast of this monitor complies with the requirements for a type A device."
+      : kMax > 40
+          ? "The maximum contrast of this monitor complies with the requirements for a type B device."
+          : "The maximum contrast of this monitor does not comply with the requirements for a type A or "
+            "B device.";
   writer.Text(ZtEvalText(verdict) + "\n\n");
   writer.NewPage(283);
 
@@ -141,7 +144,8 @@ void ZtDeviceTestGSDF::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) 
       jndDeviation.AddValue(std::fabs(dJND));
       const int ddl = j * 255 / (count - 1);
       const ZtVector shade = colors.GetColVector(j);
-      writer.ColoredTableCell(ZtEvalNumber("%.0f", static_cast<double>(j * 100 / (count - 1))), ZtVector(), shade);
+      writer.ColoredTableCell(ZtEvalNumber("%.0f", static_cast<double>(j * 100 / (count - 1))), ZtVector(),
+                              shade);
       writer.ColoredTableCell(ZtEvalNumber("%.0f", static_cast<double>(ddl)), ZtVector(), shade);
       writer.TableCell(ZtEvalNumber("%5.2f", lc));
       writer.TableCell(ZtEvalNumber("%5.2f", lm));

@@ -100,7 +100,8 @@ void ZtDeviceTestGamma::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int /*mod
   ZtEvalHeaderCell(writer, ZtEvalText("Gamma"));
 
   const ZtVector gray = ZtEvalXYZ(mgr, GrayRGB());
-  const double grayGamma = ZtEvalGamma(GrayRGB().Sum() / WhiteRGB().Sum(), gray.Sum(), black.Sum(), white.Sum());
+  const double grayGamma =
+      ZtEvalGamma(GrayRGB().Sum() / WhiteRGB().Sum(), gray.Sum(), black.Sum(), white.Sum());
   writer.ColoredTableCell(ZtEvalText("Gray"), ZtVector(), GrayRGB());
   writer.TableCell(GammaCell(grayGamma));
 
@@ -183,9 +184,10 @@ void ZtDeviceTestVCGT::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) 
   writer.SaveState();
   writer.Section(ZtEvalText("Tone values"), true);
   writer.Text("\n");
-  writer.Text(ZtEvalText("This tests checks the calibration curves of the graphic card. Through the calibration "
-                         "of a display tone values can be lost.A display for the printing industry should show "
-                         "at least 95% of the incoming tone values."));
+  writer.Text(
+      ZtEvalText("This tests checks the calibration curves of the graphic card. Through the calibration "
+                 "of a display tone values can be lost.A display for the printing industry should show "
+                 "at least 95% of the incoming tone values."));
   writer.Text("\n\n");
   if (unreadable) {
     writer.Text(ZtEvalText("The video card's gamma table could not be read."));

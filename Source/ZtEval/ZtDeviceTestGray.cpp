@@ -110,7 +110,8 @@ void ZtDeviceTestGray::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) 
     s.dL = s.lch[0] - predicted[0];
   }
   const double blackSum = steps[0].xyz.Sum();
-  for (int j = 1; j < kSteps - 1; ++j) steps[j].gamma = ZtEvalGamma(j / 20.0, steps[j].xyz.Sum(), blackSum, white.Sum());
+  for (int j = 1; j < kSteps - 1; ++j)
+    steps[j].gamma = ZtEvalGamma(j / 20.0, steps[j].xyz.Sum(), blackSum, white.Sum());
 
   const Results r = Evaluate(steps, white, tavec3);
   mgr.SetValue("GrayChromaAvg", r.avgChroma);
@@ -128,17 +129,21 @@ void ZtDeviceTestGray::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) 
   writer.SaveState();
   writer.Section(ZtEvalText("Gray balance"), true);
   writer.Text("\n");
-  writer.Text(ZtEvalText("Average and maximum calculation will respect measurements with 1% minimum luminance only.") +
-              " " + ZtEvalText("The L-deviation shows the difference between the profile and measurement value."));
+  writer.Text(
+      ZtEvalText(
+          "Average and maximum calculation will respect measurements with 1% minimum luminance only.") +
+      " " + ZtEvalText("The L-deviation shows the difference between the profile and measurement value."));
   writer.Text("\n");
   if (mgr.GetCertMode() == kFograCert) {
-    writer.Text(ZtEvalFormat("The maximum allowed deviations to comply with this test are an average of DeltaC "
-                             "%3.1f, a range of DeltaC %3.1f and a maximum L-deviation of %3.1f.",
-                             avgLimit, rangeLimit, mgr.GetLimit("GrayBalanceLMaxLimit", -1)));
+    writer.Text(
+        ZtEvalFormat("The maximum allowed deviations to comply with this test are an average of DeltaC "
+                     "%3.1f, a range of DeltaC %3.1f and a maximum L-deviation of %3.1f.",
+                     avgLimit, rangeLimit, mgr.GetLimit("GrayBalanceLMaxLimit", -1)));
   } else {
-    writer.Text(ZtEvalFormat("The maximum allowed deviations to comply with this test are an average of DeltaC "
-                             "%3.1f and a range of DeltaC %3.1f.",
-                             avgLimit, rangeLimit));
+    writer.Text(
+        ZtEvalFormat("The maximum allowed deviations to comply with this test are an average of DeltaC "
+                     "%3.1f and a range of DeltaC %3.1f.",
+                     avgLimit, rangeLimit));
   }
   writer.Text("\n\n");
 

@@ -45,8 +45,8 @@ struct Tolerance {
 
 // In the order the limits are written.
 const Tolerance kTolerances[] = {
-    {"GrayChromaAvgLimit", 1.0, 1.0},  {"GrayChromaRangeLimit", 2.0, 2.0}, {"GrayBalanceLMaxLimit", 2.3, -1.0},
-    {"WhiteDeltaELimit", 2.0, 2.0},    {"GamutdEAvgLimit", 4.0, 4.0},      {"ProfiledEAvgLimit", 2.0, 3.0},
+    {"GrayChromaAvgLimit", 1.0, 1.0}, {"GrayChromaRangeLimit", 2.0, 2.0}, {"GrayBalanceLMaxLimit", 2.3, -1.0},
+    {"WhiteDeltaELimit", 2.0, 2.0},   {"GamutdEAvgLimit", 4.0, 4.0},      {"ProfiledEAvgLimit", 2.0, 3.0},
     {"ProfiledEMaxLimit", 4.0, 6.0},
 };
 
@@ -207,8 +207,8 @@ int ZtDeviceTestMgr::CalcAssumedAdaptation() {
   return best;
 }
 
-ZtVector ZtDeviceTestMgr::SamplesToErrorV(int adaptation, int colorDifference, ZtTrafo* dev2cie, ZtMatrix device,
-                                          ZtMatrix measured, const ZtVector& white) {
+ZtVector ZtDeviceTestMgr::SamplesToErrorV(int adaptation, int colorDifference, ZtTrafo* dev2cie,
+                                          ZtMatrix device, ZtMatrix measured, const ZtVector& white) {
   if (!dev2cie) return ZtVector();
   if (measured.GetType() == 0) measured.SetType(ZtSpace::XYZ);
   ZtWhiteXYZTrafo adapt(white, D50XYZ(), static_cast<ZtWhiteXYZTrafo::AdaptationType>(adaptation));

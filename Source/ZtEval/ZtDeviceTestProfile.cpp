@@ -70,15 +70,17 @@ void ZtDeviceTestProfile::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mod
   writer.Section(ZtEvalText("Profile Quality"), true);
   writer.Text("\n");
   if (tavec3) {
-    writer.Text(ZtEvalFormat("This test displays and measures RGB values and compares them with the transformation "
-                             "of the profile. The maximum allowed deviations to comply with this test are an average "
-                             "of %3.1f %s and a maximum of %3.1f %s.",
-                             avgLimit, name.c_str(), maxLimit, name.c_str()));
+    writer.Text(
+        ZtEvalFormat("This test displays and measures RGB values and compares them with the transformation "
+                     "of the profile. The maximum allowed deviations to comply with this test are an average "
+                     "of %3.1f %s and a maximum of %3.1f %s.",
+                     avgLimit, name.c_str(), maxLimit, name.c_str()));
   } else {
-    writer.Text(ZtEvalFormat("This test displays and measures RGB values and compares them with the transformation "
-                             "of the profile. The maximum allowed deviations to comply with this test are an average "
-                             "of DeltaE %3.1f and a maximum of DeltaE %3.1f.",
-                             avgLimit, maxLimit));
+    writer.Text(
+        ZtEvalFormat("This test displays and measures RGB values and compares them with the transformation "
+                     "of the profile. The maximum allowed deviations to comply with this test are an average "
+                     "of DeltaE %3.1f and a maximum of DeltaE %3.1f.",
+                     avgLimit, maxLimit));
   }
   writer.Text("\n\n");
 
@@ -140,7 +142,10 @@ void ZtDeviceTestProfile::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mod
       const double d76 = difference76.Delta(predicted, actual);
       writer.ColoredTableCell(ZtEvalValues("%3.0f ", rgb), ZtVector(), rgb);
       if (tavec3 && cie2dev) {
-        ZtVector show = ZtColorConversion(ZtSpace::RGB, cie2dev->Transform(actual));
+        // The transform takes the measured colour in the space it declares.
+        const unsigned long pcs = cie2dev->GetSrcType();
+        ZtVector show = ZtColorConversion(ZtSpace::RGB,
+                                          cie2dev->Transform(pcs ? ZtColorConversion(pcs, actual) : actual));
         ClipZtColor(show, 0);
         writer.ColoredTableCell(ZtEvalValues("%6.1f ", actual), ZtVector(), show);
       } else {
@@ -182,8 +187,9 @@ void ZtDeviceTestListMeasurements::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer
   writer.NewPage(283);
   writer.Section(ZtEvalText("Measurement Data"), true);
   writer.Text("\n");
-  writer.Text(ZtEvalText("This table lists all RGB measurements. The XYZ values represent the values from the "
-                         "measurement device."));
+  writer.Text(
+      ZtEvalText("This table lists all RGB measurements. The XYZ values represent the values from the "
+                 "measurement device."));
   writer.Text("\n\n");
   writer.SetOption("CellWidths", "120 120 5 120 120");
   writer.BeginTable(5);

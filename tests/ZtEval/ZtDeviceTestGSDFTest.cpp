@@ -85,10 +85,12 @@ TEST(ZtDeviceTestGSDFTest, ContrastClasses) {
       {1, 101, "The maximum contrast of this monitor complies with the requirements for a type A device."},
       {1, 100, "The maximum contrast of this monitor complies with the requirements for a type B device."},
       {1, 41, "The maximum contrast of this monitor complies with the requirements for a type B device."},
-      {1, 40, "The maximum contrast of this monitor does not comply with the requirements for a type A or B "
-              "device."},
-      {0, 100, "The maximum contrast of this monitor does not comply with the requirements for a type A or B "
-               "device."},
+      {1, 40,
+       "The maximum contrast of this monitor does not comply with the requirements for a type A or B "
+       "device."},
+      {0, 100,
+       "The maximum contrast of this monitor does not comply with the requirements for a type A or B "
+       "device."},
   };
   for (const auto& c : cases) {
     GSDFRig rig(GrayDisplay(c.black, c.white), 0);
@@ -240,7 +242,8 @@ TEST(ZtDeviceTestGSDFTest, CalculatedLuminancesAgreeWithDcmtk) {
       if (std::sscanf(line.c_str(), "%d %lf", &ddl, &luminance) == 2) targets.push_back(luminance);
     }
     ASSERT_EQ(static_cast<int>(targets.size()), c.shades);
-    const std::vector<std::string> lines = Lines(zttest::Bytes(rig.mgr.GetValue("DicomExportCsv", ZtString())));
+    const std::vector<std::string> lines =
+        Lines(zttest::Bytes(rig.mgr.GetValue("DicomExportCsv", ZtString())));
     ASSERT_EQ(static_cast<int>(lines.size()), c.shades + 1);
     for (int j = 0; j < c.shades; ++j) {
       std::string fields = lines[j + 1];

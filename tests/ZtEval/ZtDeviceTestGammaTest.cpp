@@ -39,8 +39,8 @@ TEST(ZtDeviceTestGammaTest, GammaOfGrayAndPrimaries) {
   }
   // Requested in the order white, black, gray, then full and half of each primary.
   const ZtMatrix ref = rig.mgr.GetRefColors();
-  const double order[][3] = {{255, 255, 255}, {0, 0, 0},   {128, 128, 128}, {255, 0, 0}, {127.5, 0, 0},
-                             {0, 255, 0},     {0, 127.5, 0}, {0, 0, 255},   {0, 0, 127.5}};
+  const double order[][3] = {{255, 255, 255}, {0, 0, 0},     {128, 128, 128}, {255, 0, 0},  {127.5, 0, 0},
+                             {0, 255, 0},     {0, 127.5, 0}, {0, 0, 255},     {0, 0, 127.5}};
   ASSERT_EQ(ref.Width(), 9);
   for (int i = 0; i < 9; ++i)
     for (int c = 0; c < 3; ++c) EXPECT_EQ(ref(c, i), order[i][c]) << i;
@@ -80,7 +80,8 @@ TEST(ZtDeviceTestLinearityTest, AdditiveDisplayMatchesAndCrosstalkShows) {
 
   // A white brighter than the sum of its channels.
   Rig crosstalk(new ZtDeviceTestLinearity, [&](const ZtVector& rgb) {
-    return rgb[0] == 255 && rgb[1] == 255 && rgb[2] == 255 ? display.Measure(rgb) * 1.1 : display.Measure(rgb);
+    return rgb[0] == 255 && rgb[1] == 255 && rgb[2] == 255 ? display.Measure(rgb) * 1.1
+                                                           : display.Measure(rgb);
   });
   const auto c2 = crosstalk.log.Starting("cell:");
   EXPECT_GT(std::atof(c2[3].substr(5).c_str()), 2.0);
@@ -100,7 +101,7 @@ TEST(ZtDeviceTestVCGTTest, ToneValuesOfTheLoadedTable) {
     const char* quality;
     const char* color;
   } cases[] = {
-      {0, false, 765, "100.0", "RGB 0 192 0"}, {1, false, 764, " 99.9", "RGB 0 192 0"},
+      {0, false, 765, "100.0", "RGB 0 192 0"},    {1, false, 764, " 99.9", "RGB 0 192 0"},
       {25, false, 740, " 96.7", "RGB 255 192 0"}, {65, false, 700, " 91.5", "RGB 192 0 0"},
       {0, true, 0, "  0.0", "RGB 192 0 0"},
   };

@@ -36,10 +36,11 @@ struct GrayRig {
           const double l = LOf(y) - (found == deviations.end() ? 0 : found->second);
           return XYZ(96.42 * YOf(l), 100 * YOf(l), 82.49 * YOf(l));
         }) {
-    if (!measure) measure = [](const ZtVector& rgb) {
-      const double y = 100 * std::pow(rgb[0] / 255, 2.2);
-      return XYZ(0.9642 * y, y, 0.8249 * y);
-    };
+    if (!measure)
+      measure = [](const ZtVector& rgb) {
+        const double y = 100 * std::pow(rgb[0] / 255, 2.2);
+        return XYZ(0.9642 * y, y, 0.8249 * y);
+      };
     mgr.InitTolerances(cert);
     mgr.AddTest(new ZtDeviceTestGray, true);
     mgr.SetDev2CIETrafo(&profile);
@@ -69,7 +70,8 @@ TEST(ZtDeviceTestGrayTest, RampAndLMaxTakesTheSignOfTheLastCountedStep) {
   // The ramp: the truncated levels, in order after the white (step 20).
   const ZtMatrix ref = rig.mgr.GetRefColors();
   ASSERT_EQ(ref.Width(), 21);
-  const int levels[] = {0, 12, 25, 38, 51, 63, 76, 89, 102, 114, 127, 140, 153, 165, 178, 191, 204, 216, 229, 242};
+  const int levels[] = {0,   12,  25,  38,  51,  63,  76,  89,  102, 114,
+                        127, 140, 153, 165, 178, 191, 204, 216, 229, 242};
   for (int j = 0; j < 20; ++j) EXPECT_EQ(ref(0, j + 1), levels[j]) << j;
   // Full table: 7 columns, gammas of 2.2, the deviation of step 8 green.
   EXPECT_TRUE(rig.log.Has("table:7"));
@@ -132,7 +134,8 @@ TEST(ZtDeviceTestGrayTest, GrayAtTheLimitUnderBothModes) {
   const int at = general.log.IndexOf("cell:Maximum L-Deviation");
   EXPECT_EQ(general.log.calls[at + 1], "cell:2.3|0 192 0|255 255 255");
   GrayRig strict({{10, 2.4}}, 0, kFograCert);
-  EXPECT_EQ(strict.log.calls[strict.log.IndexOf("cell:Maximum L-Deviation") + 1], "cell:2.4|192 0 0|255 255 255");
+  EXPECT_EQ(strict.log.calls[strict.log.IndexOf("cell:Maximum L-Deviation") + 1],
+            "cell:2.4|192 0 0|255 255 255");
   EXPECT_TRUE(strict.log.Has(
       "text:The maximum allowed deviations to comply with this test are an average of DeltaC 1.0, a range of "
       "DeltaC 2.0 and a maximum L-deviation of 2.3."));

@@ -51,7 +51,8 @@ TEST(ZtMinMaxTest, MedianOfThree) {
   const struct {
     double a, b, c, expected;
   } cases[] = {{5, 0, 10, 5}, {-1, 0, 10, 0}, {11, 0, 10, 10}, {3, 7, 1, 3}, {2, 2, 2, 2}};
-  for (const auto& c : cases) EXPECT_EQ(ZtMinMax(c.a, c.b, c.c), c.expected) << c.a << " " << c.b << " " << c.c;
+  for (const auto& c : cases)
+    EXPECT_EQ(ZtMinMax(c.a, c.b, c.c), c.expected) << c.a << " " << c.b << " " << c.c;
 }
 
 TEST(ZtDeviceTestMgrTest, TolerancesByCertificationModeAndTAVECVersion) {
@@ -64,7 +65,7 @@ TEST(ZtDeviceTestMgrTest, TolerancesByCertificationModeAndTAVECVersion) {
     int version;
     CertModes mode;
     const std::vector<double>& limits;
-  } cases[] = {{3, kPelmCert, general}, {3, kFograCert, strict}, {4, kFograCert, strict},
+  } cases[] = {{3, kPelmCert, general}, {3, kFograCert, strict},  {4, kFograCert, strict},
                {2, kPelmCert, general}, {2, kFograCert, general}, {1, kFograCert, general}};
   for (const auto& c : cases) {
     zttest::ScopedTAVEC tavec(c.version);
@@ -72,7 +73,8 @@ TEST(ZtDeviceTestMgrTest, TolerancesByCertificationModeAndTAVECVersion) {
     mgr.InitTolerances(c.mode);
     EXPECT_EQ(mgr.GetCertMode(), c.mode);
     EXPECT_EQ(mgr.GetTAVECVersion(), c.version);
-    for (int k = 0; k < 7; ++k) EXPECT_EQ(mgr.GetLimit(keys[k], -99), c.limits[k]) << keys[k] << " v" << c.version;
+    for (int k = 0; k < 7; ++k)
+      EXPECT_EQ(mgr.GetLimit(keys[k], -99), c.limits[k]) << keys[k] << " v" << c.version;
   }
   // Back to the general table from mode 1 under version 3.
   ZtDeviceTestMgr mgr;
@@ -327,7 +329,8 @@ TEST(ZtDeviceTestMgrTest, ErrorVectorAgainstLcms2BradfordAndVonKries) {
   }
   const cmsMAT3 hpe = {{{0.38971, 0.68898, -0.07868}, {-0.22981, 1.18340, 0.04641}, {0, 0, 1}}};
   for (int type : {ZtWhiteXYZTrafo::kBradford, ZtWhiteXYZTrafo::kVonKries}) {
-    const ZtVector errors = ZtDeviceTestMgr::SamplesToErrorV(type, kZtDeltaE76, profile, device, measured, white);
+    const ZtVector errors =
+        ZtDeviceTestMgr::SamplesToErrorV(type, kZtDeltaE76, profile, device, measured, white);
     ASSERT_EQ(errors.GetDim(), 5);
     for (int i = 0; i < 5; ++i) {
       const ZtVector p = profile->Transform(patches[i]);
@@ -353,9 +356,12 @@ TEST(ZtDeviceTestMgrTest, ErrorVectorAgainstLcms2BradfordAndVonKries) {
           _cmsMAT3inverse(&copy, &inv);
           return inv;
         }();
-        adapted.X = inverse.v[0].n[0] * scaled[0] + inverse.v[0].n[1] * scaled[1] + inverse.v[0].n[2] * scaled[2];
-        adapted.Y = inverse.v[1].n[0] * scaled[0] + inverse.v[1].n[1] * scaled[1] + inverse.v[1].n[2] * scaled[2];
-        adapted.Z = inverse.v[2].n[0] * scaled[0] + inverse.v[2].n[1] * scaled[1] + inverse.v[2].n[2] * scaled[2];
+        adapted.X =
+            inverse.v[0].n[0] * scaled[0] + inverse.v[0].n[1] * scaled[1] + inverse.v[0].n[2] * scaled[2];
+        adapted.Y =
+            inverse.v[1].n[0] * scaled[0] + inverse.v[1].n[1] * scaled[1] + inverse.v[1].n[2] * scaled[2];
+        adapted.Z =
+            inverse.v[2].n[0] * scaled[0] + inverse.v[2].n[1] * scaled[1] + inverse.v[2].n[2] * scaled[2];
       }
       cmsXYZ2Lab(cmsD50_XYZ(), &actual, &adapted);
       EXPECT_NEAR(errors[i], cmsDeltaE(&predicted, &actual), 0.02) << "type " << type << " patch " << i;

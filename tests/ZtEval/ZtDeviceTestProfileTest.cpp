@@ -62,7 +62,9 @@ TEST(ZtDeviceTestProfileTest, AdaptationSentenceOnlyFrom200KelvinAway) {
     double kelvin;
     bool sentence;
     double measuredLow, measuredHigh;
-  } cases[] = {{5040, false, 5000, 5049}, {5141, false, 5139.5, 5145}, {5152, true, 5150, 5152},
+  } cases[] = {{5040, false, 5000, 5049},
+               {5141, false, 5139.5, 5145},
+               {5152, true, 5150, 5152},
                {6500, true, 6450, 6550}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kelvin);
@@ -90,7 +92,8 @@ TEST(ZtDeviceTestProfileTest, SummaryAndFullTables) {
   EXPECT_TRUE(summary.log.Has("page:113"));
   EXPECT_TRUE(summary.log.Has(
       "text:This test displays and measures RGB values and compares them with the transformation of the "
-      "profile. The maximum allowed deviations to comply with this test are an average of 3.0 DeltaE-2000 and a "
+      "profile. The maximum allowed deviations to comply with this test are an average of 3.0 DeltaE-2000 "
+      "and a "
       "maximum of 6.0 DeltaE-2000."));
 
   ProfileRig full(6500, 1);

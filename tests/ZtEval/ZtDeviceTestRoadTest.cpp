@@ -215,15 +215,18 @@ cmsCIELab AdaptedLab(const ZtVector& xyz, const ZtVector& white, int type) {
   } else {
     const double identity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     const double hpe[3][3] = {{0.38971, 0.68898, -0.07868}, {-0.22981, 1.18340, 0.04641}, {0, 0, 1}};
-    const double cat02[3][3] = {{0.7328, 0.4296, -0.1624}, {-0.7036, 1.6975, 0.0061}, {0.0030, 0.0136, 0.9834}};
+    const double cat02[3][3] = {
+        {0.7328, 0.4296, -0.1624}, {-0.7036, 1.6975, 0.0061}, {0.0030, 0.0136, 0.9834}};
     const double(&m)[3][3] = type == 1 ? hpe : type == 4 ? cat02 : identity;
     auto cone = [&](const cmsCIEXYZ& v, int k) { return m[k][0] * v.X + m[k][1] * v.Y + m[k][2] * v.Z; };
-    const zttest::Matrix3 forward{{{m[0][0], m[0][1], m[0][2]}, {m[1][0], m[1][1], m[1][2]}, {m[2][0], m[2][1], m[2][2]}}};
+    const zttest::Matrix3 forward{
+        {{m[0][0], m[0][1], m[0][2]}, {m[1][0], m[1][1], m[1][2]}, {m[2][0], m[2][1], m[2][2]}}};
     const zttest::Matrix3 inverse = zttest::Inverse(forward);
     double scaled[3];
     for (int k = 0; k < 3; ++k) scaled[k] = cone(c, k) * cone(*cmsD50_XYZ(), k) / cone(w, k);
     double out[3];
-    for (int i = 0; i < 3; ++i) out[i] = inverse[i][0] * scaled[0] + inverse[i][1] * scaled[1] + inverse[i][2] * scaled[2];
+    for (int i = 0; i < 3; ++i)
+      out[i] = inverse[i][0] * scaled[0] + inverse[i][1] * scaled[1] + inverse[i][2] * scaled[2];
     adapted = {out[0], out[1], out[2]};
   }
   cmsCIELab lab;
@@ -243,7 +246,8 @@ int AssumedAdaptation(const Reference& ref, const ZtMatrix& colors) {
     double sum = 0, max = 0;
     for (int i = 0; i < colors.Width(); ++i) {
       const cmsCIELab predicted = ref.Predicted(colors(0, i), colors(1, i), colors(2, i));
-      const cmsCIELab actual = AdaptedLab(ref.Reading(colors(0, i), colors(1, i), colors(2, i)), ref.white, type);
+      const cmsCIELab actual =
+          AdaptedLab(ref.Reading(colors(0, i), colors(1, i), colors(2, i)), ref.white, type);
       const double d = cmsDeltaE(&predicted, &actual);
       sum += d;
       max = std::max(max, d);
@@ -260,10 +264,10 @@ int AssumedAdaptation(const Reference& ref, const ZtMatrix& colors) {
 // The chart's ΔE2000 mean and maximum: the profile's Lab against the
 // reading made relative to the measured white and moved to D50.
 std::pair<double, double> ProfileOf(const Reference& ref, int adaptation) {
-  cmsHANDLE it8 = cmsIT8LoadFromFile(nullptr, (std::filesystem::path(zttest::FixtureDir()) /
-                                               "../../../data/MonitorRGB-Test.txt")
-                                                  .lexically_normal()
-                                                  .c_str());
+  cmsHANDLE it8 = cmsIT8LoadFromFile(
+      nullptr, (std::filesystem::path(zttest::FixtureDir()) / "../../../data/MonitorRGB-Test.txt")
+                   .lexically_normal()
+                   .c_str());
   EXPECT_NE(it8, nullptr);
   if (!it8) return {0, 0};
   const int n = static_cast<int>(cmsIT8GetPropertyDbl(it8, "NUMBER_OF_SETS"));
@@ -304,8 +308,8 @@ TEST_F(Road, BothDisplaysAgreeWithLcms2) {
     // Our colour temperature becomes XYZ through the daylight spectrum summed
     // over our observer's 10 nm bands (5000 K lands on the ICC D50 white);
     // lcms2's formula puts the same temperature 0.07 to 0.08 ΔE2000 away.
-    zttest::FigureNear("WhiteDeltaE (display " + std::to_string(display) + ")", mgr.GetValue("WhiteDeltaE", -1.0),
-                       WhiteOf(ref), 0.1);
+    zttest::FigureNear("WhiteDeltaE (display " + std::to_string(display) + ")",
+                       mgr.GetValue("WhiteDeltaE", -1.0), WhiteOf(ref), 0.1);
     const GrayFigures gray = GrayOf(ref);
     EXPECT_NEAR(mgr.GetValue("GrayChromaAvg", -1.0), gray.avgChroma, 0.01);
     EXPECT_NEAR(mgr.GetValue("GrayChromaRange", -1.0), gray.range, 0.01);
@@ -325,8 +329,8 @@ TEST_F(Road, BothDisplaysAgreeWithLcms2) {
     // display's is named.
     const std::string text = zttest::Bytes(mText.GetText());
     const std::string html = zttest::Bytes(mHTML.GetText());
-    for (const char* section : {"Whitepoint", "Blackpoint", "Gray balance", "Gamma", "Linearity", "Tone values",
-                                "Profile Quality"}) {
+    for (const char* section : {"Whitepoint", "Blackpoint", "Gray balance", "Gamma", "Linearity",
+                                "Tone values", "Profile Quality"}) {
       EXPECT_NE(text.find(section), std::string::npos) << section;
       EXPECT_NE(html.find(section), std::string::npos) << section;
     }
@@ -351,8 +355,8 @@ TEST_F(Road, SRGBDisplayIsWithinTheProfile) {
   RunAll(mgr, 0);
   const Reference ref(mgr, ProfilePath(0));
   const auto [avg, max] = ProfileOf(ref, AssumedAdaptation(ref, mgr.GetRefColors()));
-  zttest::FigureNear("sRGB display: ProfiledEAvg (lcms2 ΔE2000 mean)", mgr.GetValue("ProfiledEAvg", -1.0), avg,
-                     0.05);
+  zttest::FigureNear("sRGB display: ProfiledEAvg (lcms2 ΔE2000 mean)", mgr.GetValue("ProfiledEAvg", -1.0),
+                     avg, 0.05);
   zttest::FigureNear("sRGB display: ProfiledEMax (lcms2 ΔE2000 max)", mgr.GetValue("ProfiledEMax", -1.0), max,
                      0.05);
   EXPECT_LT(max, 1.0);

@@ -33,15 +33,17 @@ class UnreadableTable : public zttest::QuietTest {
     for (int c = 0; c < 3; ++c)
       for (int i = 0; i < 256; ++i) identity.push_back(static_cast<unsigned short>(i * 257));
     ASSERT_TRUE(zttest::SetCrtcGamma(zttest::XorgDummy::kLeftOutput, identity));
-    ASSERT_EQ(zttest::RunTool({"xrandr", "--output", zttest::XorgDummy::kRightOutput, "--off"}, "", 30).exitCode,
-              0);
+    ASSERT_EQ(
+        zttest::RunTool({"xrandr", "--output", zttest::XorgDummy::kRightOutput, "--off"}, "", 30).exitCode,
+        0);
     std::unique_ptr<ZtGamma, void (*)(ZtGamma*)> gamma(ZtGamma::New(), [](ZtGamma* g) { g->Delete(); });
     gamma->SetMonitorIndex(1);
     ASSERT_ZT_ERROR(gamma->Get(), ZtErr::VideocardHasNoGammaTable);
   }
   void TearDown() override {
     zttest::RunTool(
-        {"xrandr", "--output", zttest::XorgDummy::kRightOutput, "--mode", "1280x1024", "--pos", "1920x0"}, "", 30);
+        {"xrandr", "--output", zttest::XorgDummy::kRightOutput, "--mode", "1280x1024", "--pos", "1920x0"}, "",
+        30);
     ZtMonitorMgr::Instance()->Init();
   }
 
