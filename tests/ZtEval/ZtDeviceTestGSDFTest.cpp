@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -220,7 +221,12 @@ TEST(ZtDeviceTestGSDFTest, ToneValueLine) {
 // dcmtk's dcmdspfn exports the standard's target luminances for N levels
 // between a minimum and a maximum luminance: the calculated column.
 TEST(ZtDeviceTestGSDFTest, CalculatedLuminancesAgreeWithDcmtk) {
-  ZT_REQUIRE_TOOL("dcmdspfn");
+  if (!zttest::HaveTool("dcmdspfn")) {
+    // In CI (CI=true) a missing checker fails the test; elsewhere it skips.
+    const char* ci = std::getenv("CI");
+    if (ci && std::string(ci) == "true") FAIL() << "dcmdspfn (dcmtk) is missing (scripts/install-deps.sh)";
+    GTEST_SKIP() << "dcmdspfn (dcmtk) is not installed";
+  }
   const struct {
     double black, white;
     int shades;

@@ -18,6 +18,17 @@
 #include "ZtTools/ZtNullWriter.h"
 #include "support/ZtTestKit.h"
 
+// An outside tool the test needs: in CI (CI=true) its absence fails the test,
+// on a developer's machine it skips it.
+#define ZT_REQUIRE_TOOL(tool)                                                                         \
+  do {                                                                                                \
+    if (!zttest::HaveTool(tool)) {                                                                    \
+      const char* ci = std::getenv("CI");                                                             \
+      if (ci && std::string(ci) == "true") FAIL() << tool << " is missing (scripts/install-deps.sh)"; \
+      GTEST_SKIP() << tool << " is not installed";                                                    \
+    }                                                                                                 \
+  } while (false)
+
 namespace zttest {
 
 inline ZtVector RGB(double r, double g, double b) {

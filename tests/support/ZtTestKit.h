@@ -394,15 +394,4 @@ inline std::string Fixture(const std::string& name) { return std::string(Fixture
 
 }  // namespace zttest
 
-// An outside tool the test needs: in CI (CI=true) its absence fails the test,
-// on a developer's machine it skips it.
-#define ZT_REQUIRE_TOOL(tool)                                                                         \
-  do {                                                                                                \
-    if (!zttest::HaveTool(tool)) {                                                                    \
-      const char* ci = std::getenv("CI");                                                             \
-      if (ci && std::string(ci) == "true") FAIL() << tool << " is missing (scripts/install-deps.sh)"; \
-      GTEST_SKIP() << tool << " is not installed";                                                    \
-    }                                                                                                 \
-  } while (false)
-
 #endif
