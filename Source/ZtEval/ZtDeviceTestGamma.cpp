@@ -1,0 +1,212 @@
+#include "ZtEval/ZtDeviceTestGamma.h"
+
+#include <cmath>
+
+#include "ZtColor/ZtColorDifference.h"
+#include "ZtColor/ZtColorLinearization.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtColor/ZtColors.h"
+#include "ZtCore/ZtError.h"
+#include "ZtEval/ZtDeviceTestGray.h"
+#include "ZtEval/ZtDeviceTestReport.h"
+#include "ZtSystem/ZtGamma.h"
+#include "ZtTools/ZtDocWriter.h"
+
+namespace {
+
+constexpr double kHalf = 127.5;
+// Tone values: green from 99 % of 765 on, red below 95 %.
+constexpr double kToneGood = 757.35;
+constexpr double kToneBad = 726.75;
+constexpr double kAllToneValues = 765.0;
+
+ZtString GammaCell(double gamma) {
+  return std::isnan(gamma) ? ZtString() : ZtEvalNumber("%5.2f", gamma);
+}
+
+void WriteToneDiagram(ZtDocWriter& writer, ZtColorLinearization& curves) {
+  writer.SetOption("LineWidth", "0.8");
+  writer.BeginGraphic(256, 256, -1, -4);
+  writer.SetOption("Color", "RGB 242 242 242");
+  writer.FillRect(0, 0, 256, 256);
+  writer.SetOption("Color", "RGB 192 192 192");
+  for (const double at : {64.0, 192.0}) {
+    writer.Move(at, 0);
+    writer.Line(at, 256);
+  }
+  for (const double at : {64.0, 192.0}) {
+    writer.Move(0, at);
+    writer.Line(256, at);
+  }
+  writer.SetOption("Color", "RGB 128 128 128");
+  writer.Move(128, 0);
+  writer.Line(128, 256);
+  writer.Move(0, 128);
+  writer.Line(256, 128);
+  const bool identity = curves.isUnit(1e-8);
+  const char* const channelColors[] = {"RGB 255 0 0", "RGB 0 255 0", "RGB 0 0 255"};
+  for (int i = 0; i < 3; ++i) {
+    writer.SetOption("Color", identity ? "RGB 128 128 128" : channelColors[i]);
+    writer.Move(0, 0);
+    for (int j = 1; j <= 256; ++j) {
+      const double in = 255.0 * j / 256.0;
+      const ZtVector v = curves.Transform(ZtEvalRGB(in, in, in));
+      writer.Line(j, v[i] * 256.0 / 255.0);
+    }
+  }
+  writer.SetOption("Color", "RGB 0 0 0");
+  writer.DrawRect(0, 0, 256, 256);
+  writer.EndGraphic(2);
+  writer.Text("\n");
+}
+
+}  // namespace
+
+int ZtEvalToneValues(int monitorIndex, ZtColorLinearization* curves) {
+  ZtGamma* gamma = ZtGamma::New();
+  if (!gamma) return 0;
+  int count = 0;
+  try {
+    gamma->SetMonitorIndex(monitorIndex);
+    gamma->Get();
+    for (int c = 0; c < 3; ++c) {
+      ZtVector curve;
+      gamma->GetCurve(c, curve);
+      if (curves) curves->GetCurve(c).SetInterpolationCurve(curve);
+      const ZtVector levels = curve.Resample(256) * 255.0;
+      for (int j = 0; j < 255; ++j) {
+        if (static_cast<long>(levels[j] + 0.5) != static_cast<long>(levels[j + 1] + 0.5)) ++count;
+      }
+    }
+  } catch (const ZtError&) {
+    gamma->Delete();
+    return -1;
+  }
+  gamma->Delete();
+  return count;
+}
+
+void ZtDeviceTestGamma::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int /*mode*/) {
+  const ZtVector white = ZtEvalXYZ(mgr, WhiteRGB());
+  const ZtVector black = ZtEvalXYZ(mgr, BlackRGB());
+
+  writer.SaveState();
+  writer.NewPage(283);
+  writer.Section(ZtEvalText("Gamma"), true);
+  writer.Text("\n");
+  writer.SetOption("CellWidths", "200 200");
+  writer.BeginTable(2);
+  ZtEvalHeaderCell(writer, ZtEvalText("Color"));
+  ZtEvalHeaderCell(writer, ZtEvalText("Gamma"));
+
+  const ZtVector gray = ZtEvalXYZ(mgr, GrayRGB());
+  const double grayGamma =
+      ZtEvalGamma(GrayRGB().Sum() / WhiteRGB().Sum(), gray.Sum(), black.Sum(), white.Sum());
+  writer.ColoredTableCell(ZtEvalText("Gray"), ZtVector(), GrayRGB());
+  writer.TableCell(GammaCell(grayGamma));
+
+  const char* const names[] = {"Red", "Green", "Blue"};
+  for (int c = 0; c < 3; ++c) {
+    ZtVector full = ZtEvalRGB(0, 0, 0);
+    full[c] = 255;
+    ZtVector half = ZtEvalRGB(0, 0, 0);
+    half[c] = kHalf;
+    const ZtVector fullXYZ = ZtEvalXYZ(mgr, full);
+    const ZtVector halfXYZ = ZtEvalXYZ(mgr, half);
+    writer.ColoredTableCell(ZtEvalText(names[c]), ZtVector(), full);
+    writer.TableCell(GammaCell(ZtEvalGamma(0.5, halfXYZ.Sum(), black.Sum(), fullXYZ.Sum())));
+  }
+  writer.EndTable();
+  writer.Text("\n\n");
+  writer.RestoreState();
+}
+
+void ZtDeviceTestLinearity::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int /*mode*/) {
+  const double h = kHalf;
+  const ZtVector W = ZtEvalXYZ(mgr, ZtEvalRGB(255, 255, 255));
+  const ZtVector R = ZtEvalXYZ(mgr, ZtEvalRGB(255, 0, 0));
+  const ZtVector G = ZtEvalXYZ(mgr, ZtEvalRGB(0, 255, 0));
+  const ZtVector B = ZtEvalXYZ(mgr, ZtEvalRGB(0, 0, 255));
+  struct Mixture {
+    const char* name;
+    ZtVector device;
+    ZtVector measured;
+    ZtVector predicted;
+  };
+  Mixture rows[11] = {
+      {"White", ZtEvalRGB(255, 255, 255), W, R + G + B},
+      {"Cyan", ZtEvalRGB(0, 255, 255), {}, G + B},
+      {"Magenta", ZtEvalRGB(255, 0, 255), {}, R + B},
+      {"Yellow", ZtEvalRGB(255, 255, 0), {}, R + G},
+  };
+  for (int i = 1; i < 4; ++i) rows[i].measured = ZtEvalXYZ(mgr, rows[i].device);
+  const ZtVector R2 = ZtEvalXYZ(mgr, ZtEvalRGB(h, 0, 0));
+  const ZtVector G2 = ZtEvalXYZ(mgr, ZtEvalRGB(0, h, 0));
+  const ZtVector B2 = ZtEvalXYZ(mgr, ZtEvalRGB(0, 0, h));
+  rows[4] = {"Gray", ZtEvalRGB(h, h, h), {}, R2 + G2 + B2};
+  rows[5] = {"Dark Cyan", ZtEvalRGB(0, h, h), {}, G2 + B2};
+  rows[6] = {"Dark Magenta", ZtEvalRGB(h, 0, h), {}, R2 + B2};
+  rows[7] = {"Dark Yellow", ZtEvalRGB(h, h, 0), {}, R2 + G2};
+  rows[8] = {"Light Cyan", ZtEvalRGB(h, 255, 255), {}, R2 + G + B};
+  rows[9] = {"Light Magenta", ZtEvalRGB(255, h, 255), {}, R + G2 + B};
+  rows[10] = {"Light Yellow", ZtEvalRGB(255, 255, h), {}, R + G + B2};
+  for (int i = 4; i < 11; ++i) rows[i].measured = ZtEvalXYZ(mgr, rows[i].device);
+
+  writer.SaveState();
+  writer.NewPage(283);
+  writer.Section(ZtEvalText("Linearity"), true);
+  writer.Text("\n");
+  writer.Text(ZtEvalText("This tests how good the monitor matches a pure additive color system."));
+  writer.Text("\n\n");
+  writer.SetOption("CellWidths", "200 200");
+  writer.BeginTable(2);
+  ZtEvalHeaderCell(writer, ZtEvalText("Color"));
+  ZtEvalHeaderCell(writer, ZtEvalText(GetColorDiffName().c_str()));
+  const ZtColorDifference difference(GetColorDiffPolicy());
+  for (const Mixture& row : rows) {
+    writer.ColoredTableCell(ZtEvalText(row.name), ZtVector(), row.device);
+    writer.TableCell(ZtEvalNumber("%5.1f", difference.Delta(row.predicted, row.measured)));
+  }
+  writer.EndTable();
+  writer.Text("\n\n");
+  writer.RestoreState();
+}
+
+void ZtDeviceTestVCGT::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) {
+  ZtColorLinearization curves(ZtSpace::RGB);
+  const int read = ZtEvalToneValues(mgr.GetMonitorIndex(), &curves);
+  // A table that cannot be read keeps no tone value that we know of.
+  const bool unreadable = read < 0;
+  const int count = unreadable ? 0 : read;
+  mgr.SetValue("ToneValues", count);
+
+  if (mode == 1) writer.NewPage(566);
+  writer.SaveState();
+  writer.Section(ZtEvalText("Tone values"), true);
+  writer.Text("\n");
+  writer.Text(
+      ZtEvalText("This tests checks the calibration curves of the graphic card. Through the calibration "
+                 "of a display tone values can be lost.A display for the printing industry should show "
+                 "at least 95% of the incoming tone values."));
+  writer.Text("\n\n");
+  if (unreadable) {
+    writer.Text(ZtEvalText("The video card's gamma table could not be read."));
+    writer.Text("\n\n");
+  } else if (mode == 1) {
+    WriteToneDiagram(writer, curves);
+  }
+
+  const int version = mgr.GetTAVECVersion();
+  if (version >= 3) {
+    writer.SetOption("Color", ZtEvalColorOption(mgr.GetOKColor(count, kToneGood, kToneBad)));
+  } else if (version == 2) {
+    writer.SetOption("Color", ZtEvalColorOption(mgr.GetOKColor(count >= 727)));
+    mgr.SetValue("ToneValuesMinLimit", kToneBad);
+  }
+  const double quality = count / kAllToneValues * 100.0;
+  mgr.SetValue("ToneValuesQuality", quality);
+  writer.Text(ZtEvalText("Tone values") + ZtEvalNumber(" = %5.1f%%\n", quality));
+  writer.SetOption("Color", "RGB 0 0 0");
+  writer.Text("\n\n");
+  writer.RestoreState();
+}

@@ -1,0 +1,78 @@
+#include "ZtEval/ZtDeviceTestReport.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdarg>
+#include <string>
+
+#include "ZtAppClasses/ZtLanguage.h"
+#include "ZtColor/ZtCIETrafo.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtColor/ZtColors.h"
+#include "ZtCore/ZtFormat.h"
+#include "ZtEval/ZtDeviceTestMgr.h"
+#include "ZtTools/ZtDocWriter.h"
+
+namespace {
+
+// The conversion letters of a printf format, in order ("%%" left out).
+std::string Conversions(const char* format) {
+  std::string letters;
+  for (const char* p = format; *p; ++p) {
+    if (*p != '%') continue;
+    ++p;
+    if (*p == '%') continue;
+    while (*p && !std::isalpha(static_cast<unsigned char>(*p))) ++p;
+    if (!*p) break;
+    letters += *p;
+  }
+  return letters;
+}
+
+}  // namespace
+
+ZtString ZtEvalText(const char* english) {
+  return ZtLanguage::Instance()->GetString(english, english, false);
+}
+
+ZtString ZtEvalFormat(const char* english, ...) {
+  ZtString format = ZtEvalText(english);
+  if (Conversions(format.c_str()) != Conversions(english)) format = english;
+  va_list args;
+  va_start(args, english);
+  const std::string text = ZtFormatV(format.c_str(), args);
+  va_end(args);
+  return ZtString(text.c_str());
+}
+
+ZtString ZtEvalNumber(const char* format, double value) {
+  return ZtString(ZtFormat(format, value).c_str());
+}
+
+ZtString ZtEvalValues(const char* format, const ZtVector& values) {
+  std::string text;
+  for (int i = 0; i < values.GetDim(); ++i) text += ZtFormat(format, values[i]);
+  return ZtString(text.c_str());
+}
+
+void ZtEvalHeaderCell(ZtDocWriter& writer, const ZtString& text) {
+  writer.ColoredTableCell(text, WhiteRGB(), GrayRGB());
+}
+
+void ZtEvalVerdictCell(ZtDocWriter& writer, const ZtString& text, const ZtVector& verdict) {
+  writer.ColoredTableCell(text, verdict, WhiteRGB());
+}
+
+ZtString ZtEvalColorOption(const ZtVector& rgb) {
+  return ZtString(ZtFormat("RGB %d %d %d", static_cast<int>(std::lround(rgb[0])),
+                           static_cast<int>(std::lround(rgb[1])), static_cast<int>(std::lround(rgb[2])))
+                      .c_str());
+}
+
+ZtVector ZtEvalXYZ(ZtDeviceTestMgr& mgr, const ZtVector& device) {
+  return ZtCIEConversion(ZtSpace::XYZ, mgr.GetMeasurement(device));
+}
+
+ZtVector ZtEvalRGB(double r, double g, double b) {
+  return ZtVector(3, ZtSpace::RGB, r, g, b);
+}

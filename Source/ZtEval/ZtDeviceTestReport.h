@@ -1,0 +1,38 @@
+#ifndef ZTEVAL_ZTDEVICETESTREPORT_H
+#define ZTEVAL_ZTDEVICETESTREPORT_H
+
+// What the display tests share in writing their report sections: texts
+// translated through the string tables (the English text is key and
+// default), numbers in the C locale, header and verdict cells, and the
+// measurement of a device colour as XYZ.
+
+#include "ZtCore/ZtString.h"
+#include "ZtMath/ZtVector.h"
+
+class ZtDeviceTestMgr;
+class ZtDocWriter;
+
+// The translation of an English text.
+ZtString ZtEvalText(const char* english);
+// The translation of an English printf format, formatted in the C locale. A
+// translation whose conversions differ from the English ones is not used:
+// the arguments are made for the English format.
+ZtString ZtEvalFormat(const char* english, ...) __attribute__((format(printf, 1, 2)));
+// A number (or each value of a vector, one after the other) in the C locale.
+ZtString ZtEvalNumber(const char* format, double value);
+ZtString ZtEvalValues(const char* format, const ZtVector& values);
+
+// White text on a gray (128, 128, 128) cell.
+void ZtEvalHeaderCell(ZtDocWriter& writer, const ZtString& text);
+// Text in a verdict colour on a white cell.
+void ZtEvalVerdictCell(ZtDocWriter& writer, const ZtString& text, const ZtVector& verdict);
+// The "Color" option of a writer for an RGB colour, "RGB r g b" in whole numbers.
+ZtString ZtEvalColorOption(const ZtVector& rgb);
+
+// The manager's measurement of a device colour as XYZ; a colour that was
+// never collected raises the conversion's error.
+ZtVector ZtEvalXYZ(ZtDeviceTestMgr& mgr, const ZtVector& device);
+// An RGB device colour.
+ZtVector ZtEvalRGB(double r, double g, double b);
+
+#endif

@@ -1,0 +1,141 @@
+#include "ZtEval/ZtDeviceTestWhite.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ZtColor/ZtColorType.h"
+#include "support/ZtDeviceTestKit.h"
+#include "support/ZtTestKit.h"
+
+namespace ztdevicetestwhite_test {
+
+using zttest::RGB;
+using zttest::XYZ;
+
+// One white or black test run on a model display into a report log.
+struct WhiteRun {
+  WhiteRun(ZtDeviceTest* test, const std::function<ZtVector(const ZtVector&)>& measure, int mode = 1,
+           CertModes cert = kPelmCert, const char* referenceWhite = nullptr) {
+    mgr.InitTolerances(cert);
+    if (referenceWhite) mgr.SetOption("ReferenceWhite", referenceWhite);
+    mgr.SetMonitorIndex(9);  // no such display: no profile white
+    // The black test alone would not collect the white the manager needs.
+    if (ZtCastTo<ZtDeviceTestBlack>(test)) mgr.AddTest(new ZtDeviceTestWhite, true);
+    mgr.AddTest(test, true);
+    zttest::MeasureWith(mgr, measure);
+    mgr.Run(log, mode);
+  }
+  ZtDeviceTestMgr mgr;
+  zttest::ReportLog log;
+};
+
+TEST(ZtDeviceTestWhiteTest, AssumedTargets) {
+  const struct {
+    double measured, target;
+  } cases[] = {{5750, 5800}, {5650, 5500}, {6260, 6500}, {6240, 6000},
+               {5700, 5500}, {5900, 6000}, {5701, 5800}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ZtDeviceTestWhite::AssumedTargetKelvin(c.measured), c.target) << c.measured;
+}
+
+TEST(ZtDeviceTestWhiteTest, DistanceToTheAssumedTargetAgainstLcms2) {
+  // A 5750 K display: the assumed target is 5800 K, whose Lab relative to
+  // the measured white lcms2 computes from the daylight white of 5800 K.
+  zttest::ModelDisplay display(5750, 110);
+  WhiteRun run(new ZtDeviceTestWhite, [&](const ZtVector& rgb) { return display.Measure(rgb); });
+  const ZtVector white = display.White();
+  const cmsCIEXYZ target = zttest::DaylightWhite(5800);
+  // Our target is the colour temperature converted by our own CIE tables;
+  // lcms2's daylight white of the same temperature is within a few hundredths.
+  const double expected =
+      zttest::DeltaE76(XYZ(target.X * white[1], white[1], target.Z * white[1]), white, white);
+  EXPECT_NEAR(run.mgr.GetValue("WhiteDeltaE", -1.0), expected, 0.1);
+  EXPECT_GT(expected, 0.5);
+  const std::string all = run.log.All();
+  EXPECT_NE(all.find("cell:5800.0 K"), std::string::npos) << all;
+  EXPECT_TRUE(run.log.Has("cell:110.0 Cd/m2")) << all;
+  // The colour temperature as lcms2 finds it, to the kelvin.
+  const int at = run.log.IndexOf("cell:Next Temperature:");
+  ASSERT_GE(at, 0);
+  EXPECT_NEAR(std::atof(run.log.calls[at + 1].substr(5).c_str()), zttest::LcmsKelvin(white), 1.0);
+  EXPECT_TRUE(run.log.Has(
+      "text:The whitepoint should be as close as possible to the black body curve and the calibration "
+      "target.The maximum allowed distance to the target whitepoint is 2.0 DeltaE-76."));
+  EXPECT_NE(all.find("section:Whitepoint"), std::string::npos);
+  EXPECT_EQ(run.log.Count("option:TableBorder"), 0);
+}
+
+TEST(ZtDeviceTestWhiteTest, OnTargetIsGreenAboveTheLimitRed) {
+  const struct {
+    double kelvin;
+    const char* reference;
+    const char* verdict;
+  } cases[] = {{6500, "6500", "0 192 0"}, {5000, "6500", "192 0 0"}};
+  for (const auto& c : cases) {
+    zttest::ModelDisplay display(c.kelvin, 100);
+    WhiteRun run(
+        new ZtDeviceTestWhite, [&](const ZtVector& rgb) { return display.Measure(rgb); }, 0, kPelmCert,
+        c.reference);
+    const double deltaE = run.mgr.GetValue("WhiteDeltaE", -1.0);
+    const auto cells = run.log.Starting("cell:");
+    ASSERT_FALSE(cells.empty());
+    EXPECT_NE(cells.back().find("|" + std::string(c.verdict) + "|255 255 255"), std::string::npos)
+        << cells.back();
+    EXPECT_TRUE(run.log.Has("option:TableBorder=0"));
+    if (c.kelvin == 6500) {
+      EXPECT_LT(deltaE, 0.5);
+    } else {
+      EXPECT_GT(deltaE, 2.0);
+    }
+  }
+}
+
+TEST(ZtDeviceTestWhiteTest, CertificationModeOneAddsDeltaE76AndOlderVersionsTheirSentence) {
+  zttest::ModelDisplay display(6000, 100);
+  {
+    WhiteRun run(
+        new ZtDeviceTestWhite, [&](const ZtVector& rgb) { return display.Measure(rgb); }, 1, kFograCert,
+        "6500");
+    const auto cells = run.log.Starting("cell:");
+    EXPECT_NE(cells.back().find("DeltaE-76"), std::string::npos);
+    EXPECT_EQ(cells[cells.size() - 2], "cell:");
+  }
+  zttest::ScopedTAVEC tavec(2);
+  WhiteRun run(
+      new ZtDeviceTestWhite, [&](const ZtVector& rgb) { return display.Measure(rgb); }, 1, kFograCert,
+      "6500");
+  EXPECT_TRUE(run.log.Has(
+      "text:The whitepoint should be as close as possible to the black body curve and the calibration "
+      "target.The maximum allowed distance to the target whitepoint is DeltaE 2.0."));
+  EXPECT_EQ(run.log.Starting("cell:").size(), 12u);
+}
+
+TEST(ZtDeviceTestWhiteTest, WhiteWithoutLuminanceStoresNothing) {
+  WhiteRun run(new ZtDeviceTestWhite, [](const ZtVector&) { return XYZ(0, 0, 0); });
+  EXPECT_EQ(run.mgr.GetValue("WhiteDeltaE", -7.0), -7.0);
+  EXPECT_TRUE(run.log.Has("text:The white of the display could not be measured."));
+  EXPECT_EQ(run.log.Count("table:"), 0);
+  EXPECT_FALSE(run.log.PrintsInvalidNumber());
+}
+
+TEST(ZtDeviceTestBlackTest, ReportsLuminanceAndChroma) {
+  zttest::ModelDisplay display(6500, 100, 0.5);
+  WhiteRun run(
+      new ZtDeviceTestBlack, [&](const ZtVector& rgb) { return display.Measure(rgb); }, 0);
+  EXPECT_TRUE(run.log.Has("cell:  0.5 Cd/m2"));
+  // A black of the white's chromaticity has no chroma relative to the white.
+  EXPECT_TRUE(run.log.Has("cell:  0.0 Chroma (Lab)"));
+  EXPECT_TRUE(run.log.Has("page:141"));
+  {
+    zttest::ScopedTAVEC tavec(2);
+    WhiteRun older(
+        new ZtDeviceTestBlack, [&](const ZtVector& rgb) { return display.Measure(rgb); }, 0);
+    EXPECT_TRUE(older.log.Has("page:-1"));
+    WhiteRun full(
+        new ZtDeviceTestBlack, [&](const ZtVector& rgb) { return display.Measure(rgb); }, 1);
+    EXPECT_EQ(full.log.Count("page:"), 1);  // the white test's
+  }
+}
+
+}  // namespace ztdevicetestwhite_test
