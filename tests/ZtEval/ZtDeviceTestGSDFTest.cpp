@@ -221,12 +221,7 @@ TEST(ZtDeviceTestGSDFTest, ToneValueLine) {
 // dcmtk's dcmdspfn exports the standard's target luminances for N levels
 // between a minimum and a maximum luminance: the calculated column.
 TEST(ZtDeviceTestGSDFTest, CalculatedLuminancesAgreeWithDcmtk) {
-  if (!zttest::HaveTool("dcmdspfn")) {
-    // In CI (CI=true) a missing checker fails the test; elsewhere it skips.
-    const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "dcmdspfn (dcmtk) is missing (scripts/install-deps.sh)";
-    GTEST_SKIP() << "dcmdspfn (dcmtk) is not installed";
-  }
+  if (!zttest::HaveTool("dcmdspfn")) ZT_SKIP_WITHOUT_TOOL() << "dcmdspfn (dcmtk) is missing (scripts/install-deps.sh)";
   const struct {
     double black, white;
     int shades;
