@@ -201,6 +201,60 @@ TEST_F(IT8FormatWriterTest, RewritingIsStable) {
   EXPECT_EQ(zttest::Bytes(db.GetString("ORIGINATOR", "")), "say \"x\" c:\\dir");
 }
 
+// Every header key the reader takes comes back as the same key with the same
+// value: keys quoted over line ends, with blanks or a leading '#' or quote,
+// nested keys ("a/b" and an empty last key "a//"), and keys that are words
+// the reader acts on ("BEGIN_DATA/" stores under BEGIN_DATA).
+TEST_F(IT8FormatWriterTest, HeaderKeysReadBackAsTheSameKeys) {
+  struct Case {
+    const char* line;   // as it stands in the file
+    const char* path;   // the data-base path it is read into
+    const char* value;
+  };
+  const Case cases[] = {
+      {"\"\nBEGIN_DATA\"", "\nBEGIN_DATA", ""},
+      {"\"\nBEGIN_DATA_FORMAT\" \"v\"", "\nBEGIN_DATA_FORMAT", "v"},
+      {"\"two words\" 1", "two words", "1"},
+      {"\"#not a comment\" 2", "#not a comment", "2"},
+      {"\"\\\"quoted\" 3", "\"quoted", "3"},
+      {"\"back\\\\slash\\x\" 4", "back\\slash\\x", "4"},
+      {"a/b 5", "a/b", "5"},
+      {"a//c 6", "a//c", "6"},
+      {"e// 7", "e//", "7"},
+      {"BEGIN_DATA/ 8", "BEGIN_DATA", "8"},
+      {"ZtORIENTATION/ 9", "ZtORIENTATION", "9"},
+      {"KEYWORD/ 10", "KEYWORD", "10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string text = std::string("CGATS.17\n") + c.line +
+                             "\nBEGIN_DATA_FORMAT\nGRAY\nEND_DATA_FORMAT\nBEGIN_DATA\n2\nEND_DATA\n";
+    ZtDataBase read;
+    const std::string written = Rewrite(text, read);
+    ASSERT_TRUE(read.Exists(c.path));
+    EXPECT_EQ(zttest::Bytes(read.GetString(c.path, "-")), c.value);
+    ZtDataBase back;
+    ZtMatrix m;
+    IT8Format2MatrixReader reader(m, 0, &back);
+    ASSERT_EQ(zttest::ErrorCode([&] { reader.ReadFromString(zttest::Text(written)); }), 0ul) << written;
+    EXPECT_EQ(m.Width(), 1);
+    EXPECT_EQ(zttest::Bytes(back.GetString(c.path, "-")), c.value) << written;
+  }
+}
+
+// A key that holds a line end is written in quotes, so the word after the
+// line end stays inside it.
+TEST_F(IT8FormatWriterTest, KeysWithLineEndsAreQuoted) {
+  ZtDataBase db;
+  FixedHeader(db);
+  db.SetString("\nBEGIN_DATA", "");
+  db.SetString("x\ny", "v");
+  db.SetString("a/b", "c");
+  const std::string text = Write(Colours(ZtSpace::GRAY, 1, 1, 1), ZtMatrix(), ZtMatrix(), &db);
+  EXPECT_NE(text.find("\n\"\nBEGIN_DATA\"\n\"x\ny\"\t\"v\"\na/b\t\"c\"\nNUMBER_OF_FIELDS"), std::string::npos)
+      << text;
+}
+
 TEST_F(IT8FormatWriterTest, MainSetWithoutColourSpaceIsRefused) {
   zttest::TempFolder folder;
   const std::string path = folder.Path("out.txt");
