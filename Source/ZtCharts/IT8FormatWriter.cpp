@@ -71,6 +71,14 @@ ZtString TextOf(const std::string& s) {
   return ZtString(s.data(), static_cast<long>(s.size()), false);
 }
 
+// The reader refuses a token or the rest of a header line of
+// kMaxTokenLength characters or more; the writer refuses to write one, as a
+// text read from Latin-1 grows when it becomes UTF-8.
+ZtString Readable(const ZtString& text, long before = 0) {
+  if (text.length() + before >= IT8FormatReader::kMaxTokenLength) ZT_THROW(ZtErr::BufferTooSmall);
+  return text;
+}
+
 // Words the reader acts on in the header whether quoted or not.
 bool IsHeaderWord(const ZtString& word) {
   for (const char* w : {"BEGIN_DATA", "BEGIN_DATA_FORMAT", "IS12642", "CGATS.17"}) {
@@ -226,7 +234,7 @@ void IT8FormatMatrixWriter::WriteHeaderEntries(ZtXStream& out) const {
     if (name == "KEYWORD") {
       for (int k = 0; sub && k < sub->GetCount(); ++k) {
         const ZtString keyword = sub->GetIndexedValue(k);
-        if (!keyword.isEmpty()) out.WriteStr("KEYWORD\t" + keyword.QuoteString() + "\n");
+        if (!keyword.isEmpty()) out.WriteStr("KEYWORD\t" + Readable(keyword.QuoteString()) + "\n");
       }
       if (!value.isEmpty()) WriteHeaderLine(out, name, value);
       continue;
@@ -241,28 +249,41 @@ void IT8FormatMatrixWriter::WriteHeaderEntries(ZtXStream& out) const {
     } else {
       WriteHeaderLine(out, name, value);
     }
-    if (sub) WriteNestedEntries(out, name, *sub, 1);
+    if (sub) WriteNestedEntries(out, name, *sub);
   }
 }
 
 // Nested entries are written with their key paths ("a/b"), as the reader
-// stores keys that hold "/"; a base nested too deep for the data base to
-// hold is left out.
-void IT8FormatMatrixWriter::WriteNestedEntries(ZtXStream& out, const ZtString& path, const ZtDataBase& level,
-                                               int depth) const {
-  if (depth >= ZtDataBase::kMaxDepth) return;
-  for (int i = 0; i < level.GetCount(); ++i) {
-    const ZtString entryPath = path + "/" + level.GetIndexedName(i);
-    const ZtString value = level.GetIndexedValue(i);
-    const ZtDataBase* sub = level.GetIndexedDB(i);
+// stores keys that hold "/", depth first in their order. A path too long for
+// the reader to take back raises "ZtBufferTooSmall" (also a base that holds
+// itself, whose path grows without end).
+void IT8FormatMatrixWriter::WriteNestedEntries(ZtXStream& out, const ZtString& path, const ZtDataBase& base) {
+  struct Level {
+    const ZtDataBase* base;
+    int next;
+    ZtString path;
+  };
+  std::vector<Level> levels{{&base, 0, path}};
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.next >= level.base->GetCount()) {
+      levels.pop_back();
+      continue;
+    }
+    const int i = level.next++;
+    const ZtString entryPath = level.path + "/" + level.base->GetIndexedName(i);
+    Readable(entryPath);
+    const ZtString value = level.base->GetIndexedValue(i);
+    const ZtDataBase* sub = level.base->GetIndexedDB(i);
     if (!value.isEmpty() || !sub || sub->GetCount() == 0) WriteHeaderLine(out, entryPath, value);
-    if (sub) WriteNestedEntries(out, entryPath, *sub, depth + 1);
+    if (sub) levels.push_back({sub, 0, entryPath});
   }
 }
 
 void IT8FormatMatrixWriter::WriteHeaderLine(ZtXStream& out, const ZtString& path, const ZtString& value) {
-  ZtString line = HeaderKeyText(path);
-  if (!value.isEmpty()) line << "\t" << value.QuoteString();
+  ZtString line = Readable(HeaderKeyText(path));
+  // After a key in quotes the TAB belongs to the rest of the line.
+  if (!value.isEmpty()) line << "\t" << Readable(value.QuoteString(), line[0L] == '"' ? 1 : 0);
   out.WriteStr(line + "\n");
 }
 
@@ -272,7 +293,7 @@ ZtString IT8FormatMatrixWriter::GetString(long index) const {
   for (const char* sample : mSampleColumns) {
     ZtString value = mHeader->GetString(ZtFormat("%s/%ld", sample, index).c_str(), ZtString());
     if (value.isEmpty()) value.ltoa(index);
-    line << (NeedsQuotes(value) ? value.QuoteString() : value) << "\t";
+    line << Readable(NeedsQuotes(value) ? value.QuoteString() : value) << "\t";
   }
   line << VectorToString(mMain.GetColVector(column));
   // Sets without a colour type have no columns in the data format.

@@ -70,7 +70,7 @@ class IT8FormatMatrixWriter : public IT8FormatWriter {
   // The header data base's entries, nested ones by their key paths, each in
   // a form that reads back as the same key and value.
   void WriteHeaderEntries(ZtXStream& out) const;
-  void WriteNestedEntries(ZtXStream& out, const ZtString& path, const ZtDataBase& level, int depth) const;
+  static void WriteNestedEntries(ZtXStream& out, const ZtString& path, const ZtDataBase& base);
   static void WriteHeaderLine(ZtXStream& out, const ZtString& path, const ZtString& value);
 
   ZtMatrix mMain;

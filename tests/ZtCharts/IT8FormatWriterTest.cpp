@@ -255,6 +255,30 @@ TEST_F(IT8FormatWriterTest, KeysWithLineEndsAreQuoted) {
       << text;
 }
 
+// The reader takes the rest of a header line below 9999 characters; the
+// writer writes what fits and refuses the rest (a Latin-1 text read in grows
+// as UTF-8) rather than write a file that does not read.
+TEST_F(IT8FormatWriterTest, HeaderValuesTooLongToReadBackAreRefused) {
+  const auto text = [](size_t length) {
+    ZtDataBase db;
+    FixedHeader(db);
+    db.SetString("K", zttest::Text(std::string(length, 'v')));
+    return Write(Colours(ZtSpace::GRAY, 1, 1, 1), ZtMatrix(), ZtMatrix(), &db);
+  };
+  ZtDataBase back;
+  Rewrite(text(9996), back);
+  EXPECT_EQ(back.GetString("K", "").length(), 9996);
+  EXPECT_ZT_ERROR(text(9997), ZtErr::BufferTooSmall);
+  const std::string tooLong = "CGATS.17\nK \"" + std::string(9997, 'v') +
+                              "\"\nBEGIN_DATA_FORMAT\nGRAY\nEND_DATA_FORMAT\nBEGIN_DATA\n1\nEND_DATA\n";
+  EXPECT_ZT_ERROR(Rewrite(tooLong, back), ZtErr::BufferTooSmall);
+
+  const std::string latin1 = "CGATS.17\nK \"" + std::string(6000, '\xe9') +
+                             "\"\nBEGIN_DATA_FORMAT\nGRAY\nEND_DATA_FORMAT\nBEGIN_DATA\n1\nEND_DATA\n";
+  EXPECT_ZT_ERROR(Rewrite(latin1, back), ZtErr::BufferTooSmall);
+  EXPECT_EQ(back.GetString("K", "").length(), 12000);
+}
+
 TEST_F(IT8FormatWriterTest, MainSetWithoutColourSpaceIsRefused) {
   zttest::TempFolder folder;
   const std::string path = folder.Path("out.txt");

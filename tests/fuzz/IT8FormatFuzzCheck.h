@@ -48,18 +48,33 @@ inline bool IgnoringCase(const ZtString& name, const char* word) {
   return name.cmpIgnoreCase(word) == 0;
 }
 
-// Header entries by key path; an entry that only holds nested ones is no
-// entry of its own.
-using Entries = std::map<std::vector<std::string>, std::string>;
+// Header entries by key path (keys joined by "/", which no key holds); an
+// entry that only holds nested ones is no entry of its own. Depth first
+// without recursion: a key with many "/" nests thousands of levels deep.
+using Entries = std::map<std::string, std::string>;
 
-inline void Flatten(const ZtDataBase& level, const std::vector<std::string>& path, Entries& out) {
-  for (int i = 0; i < level.GetCount(); ++i) {
-    std::vector<std::string> key = path;
-    key.push_back(Bytes(level.GetIndexedName(i)));
-    const ZtDataBase* sub = level.GetIndexedDB(i);
-    const std::string value = Bytes(level.GetIndexedValue(i));
-    if (!value.empty() || !sub || sub->GetCount() == 0) out[key] = value;
-    if (sub) Flatten(*sub, key, out);
+inline void Flatten(const ZtDataBase& base, const std::string& prefix, Entries& out) {
+  struct Level {
+    const ZtDataBase* base;
+    int next;
+    size_t pathLength;
+  };
+  std::string path = prefix;
+  std::vector<Level> levels{{&base, 0, path.size()}};
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.next >= level.base->GetCount()) {
+      levels.pop_back();
+      continue;
+    }
+    const int i = level.next++;
+    path.resize(level.pathLength);
+    if (levels.size() > 1 || !prefix.empty()) path += '/';
+    path += Bytes(level.base->GetIndexedName(i));
+    const ZtDataBase* sub = level.base->GetIndexedDB(i);
+    const std::string value = Bytes(level.base->GetIndexedValue(i));
+    if (!value.empty() || !sub || sub->GetCount() == 0) out[path] = value;
+    if (sub) levels.push_back({sub, 0, path.size()});
   }
 }
 
@@ -87,18 +102,18 @@ inline Entries ExpectedHeader(const ZtDataBase& read) {
       int n = 0;
       for (int k = 0; sub && k < sub->GetCount(); ++k) {
         const std::string keyword = Bytes(sub->GetIndexedValue(k));
-        if (!keyword.empty()) out[{"KEYWORD", std::to_string(n++)}] = keyword;
+        if (!keyword.empty()) out["KEYWORD/" + std::to_string(n++)] = keyword;
       }
-      if (!value.empty()) out[{"KEYWORD"}] = value;
+      if (!value.empty()) out["KEYWORD"] = value;
       continue;
     }
     const long rowLength = read.GetIndexedValue(i).atol();
     if (IgnoringCase(name, "LGOROWLENGTH") && rowLength != 0) {
-      out[{"LGOROWLENGTH"}] = std::to_string(rowLength);
+      out["LGOROWLENGTH"] = std::to_string(rowLength);
     } else if (!value.empty() || !sub || sub->GetCount() == 0) {
-      out[{Bytes(name)}] = value;
+      out[Bytes(name)] = value;
     }
-    if (sub) Flatten(*sub, {Bytes(name)}, out);
+    if (sub) Flatten(*sub, Bytes(name), out);
   }
   return out;
 }
@@ -106,9 +121,10 @@ inline Entries ExpectedHeader(const ZtDataBase& read) {
 // The header read back, without what the writer adds of its own.
 inline Entries RewrittenHeader(const ZtDataBase& back, const ZtDataBase& read) {
   Entries out;
-  Flatten(back, {}, out);
+  Flatten(back, "", out);
   for (auto it = out.begin(); it != out.end();) {
-    const ZtString top(it->first[0].data(), static_cast<long>(it->first[0].size()), false);
+    const std::string first = it->first.substr(0, it->first.find('/'));
+    const ZtString top(first.data(), static_cast<long>(first.size()), false);
     const bool added = (top == "ORIGINATOR" || top == "FILE_DESCRIPTOR" || top == "CREATED") && !read.Exists(top);
     it = added || IsDataKey(top) ? out.erase(it) : std::next(it);
   }
@@ -153,6 +169,20 @@ inline bool SameValues(const ZtMatrix& written, const ZtMatrix& back) {
   return true;
 }
 
+// A value read from Latin-1 grows as UTF-8; in quotes it may no longer fit
+// in what the reader takes (a token or the rest of a line below 9999
+// characters, a TAB included after a quoted key). The writer refuses it.
+inline bool HoldsTooLongAValue(const ZtDataBase& info) {
+  Entries all;
+  Flatten(info, "", all);
+  for (const auto& [path, value] : all) {
+    size_t quoted = value.size() + 2;
+    for (char c : value) quoted += c == '"' || c == '\\' ? 1 : 0;
+    if (quoted + 1 >= static_cast<size_t>(IT8FormatReader::kMaxTokenLength)) return true;
+  }
+  return false;
+}
+
 inline void CheckRewrite(const ZtMatrix& m, const ZtDataBase& info, Outcome& outcome) {
   if (m.Width() == 0) return;
   ZtString text;
@@ -160,6 +190,7 @@ inline void CheckRewrite(const ZtMatrix& m, const ZtDataBase& info, Outcome& out
     IT8FormatMatrixWriter writer(m, ZtMatrix(), ZtMatrix(), &info, 5);
     text = writer.Write2String();
   } catch (const ZtError& error) {
+    if (error.GetErr() == ZtErr::BufferTooSmall && HoldsTooLongAValue(info)) return;
     outcome.fault = std::string("a set that reads is not written: ") + error.what();
     return;
   }
