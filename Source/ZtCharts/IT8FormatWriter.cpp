@@ -96,7 +96,8 @@ ZtString QuoteKey(const ZtString& key) {
   const long n = key.length();
   std::string quoted = "\"";
   for (long i = 0; i < n; ++i) {
-    const bool escaped = text[i] == '"' || (text[i] == '\\' && (i + 1 == n || text[i + 1] == '"' || text[i + 1] == '\\'));
+    const bool escaped =
+        text[i] == '"' || (text[i] == '\\' && (i + 1 == n || text[i + 1] == '"' || text[i + 1] == '\\'));
     if (escaped) quoted += '\\';
     quoted += text[i];
   }

@@ -207,8 +207,8 @@ TEST_F(IT8FormatWriterTest, RewritingIsStable) {
 // the reader acts on ("BEGIN_DATA/" stores under BEGIN_DATA).
 TEST_F(IT8FormatWriterTest, HeaderKeysReadBackAsTheSameKeys) {
   struct Case {
-    const char* line;   // as it stands in the file
-    const char* path;   // the data-base path it is read into
+    const char* line;  // as it stands in the file
+    const char* path;  // the data-base path it is read into
     const char* value;
   };
   const Case cases[] = {

@@ -81,8 +81,8 @@ inline void Flatten(const ZtDataBase& base, const std::string& prefix, Entries& 
 // Top-level keys the writer makes from the data itself or leaves out.
 inline bool IsDataKey(const ZtString& name) {
   if (name.isEmpty() || name[0L] == '.') return true;
-  for (const char* key :
-       {"CGATS.17", "IS12642", "SAMPLE_ID", "SAMPLE_NAME", "SAMPLE_LOC", "NUMBER_OF_FIELDS", "NUMBER_OF_SETS"}) {
+  for (const char* key : {"CGATS.17", "IS12642", "SAMPLE_ID", "SAMPLE_NAME", "SAMPLE_LOC", "NUMBER_OF_FIELDS",
+                          "NUMBER_OF_SETS"}) {
     if (IgnoringCase(name, key)) return true;
   }
   return false;
@@ -125,7 +125,8 @@ inline Entries RewrittenHeader(const ZtDataBase& back, const ZtDataBase& read) {
   for (auto it = out.begin(); it != out.end();) {
     const std::string first = it->first.substr(0, it->first.find('/'));
     const ZtString top(first.data(), static_cast<long>(first.size()), false);
-    const bool added = (top == "ORIGINATOR" || top == "FILE_DESCRIPTOR" || top == "CREATED") && !read.Exists(top);
+    const bool added =
+        (top == "ORIGINATOR" || top == "FILE_DESCRIPTOR" || top == "CREATED") && !read.Exists(top);
     it = added || IsDataKey(top) ? out.erase(it) : std::next(it);
   }
   return out;
