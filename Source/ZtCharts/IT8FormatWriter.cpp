@@ -109,8 +109,9 @@ ZtString QuoteKey(const ZtString& key) {
 // trailing "/" keeps an empty last key ("a//" is "" under "a") and makes a
 // word the reader acts on a plain key ("BEGIN_DATA/" is the key BEGIN_DATA);
 // a key with blanks, line ends or a leading quote or '#' goes in quotes.
-ZtString HeaderKeyText(ZtString path) {
-  if (path.isEmpty() || path[path.length() - 1] == '/' || IsHeaderWord(path)) path << "/";
+ZtString HeaderKeyText(const ZtString& key) {
+  ZtString path = key;
+  if (path.isEmpty() || key[key.length() - 1] == '/' || IsHeaderWord(path)) path << "/";
   return ReadsBare(path) ? path : QuoteKey(path);
 }
 
@@ -282,9 +283,10 @@ void IT8FormatMatrixWriter::WriteNestedEntries(ZtXStream& out, const ZtString& p
 }
 
 void IT8FormatMatrixWriter::WriteHeaderLine(ZtXStream& out, const ZtString& path, const ZtString& value) {
-  ZtString line = Readable(HeaderKeyText(path));
+  const ZtString key = Readable(HeaderKeyText(path));
+  ZtString line = key;
   // After a key in quotes the TAB belongs to the rest of the line.
-  if (!value.isEmpty()) line << "\t" << Readable(value.QuoteString(), line[0L] == '"' ? 1 : 0);
+  if (!value.isEmpty()) line << "\t" << Readable(value.QuoteString(), key[0L] == '"' ? 1 : 0);
   out.WriteStr(line + "\n");
 }
 

@@ -204,12 +204,14 @@ TEST_F(IT8FormatWriterTest, RewritingIsStable) {
 // Every header key the reader takes comes back as the same key with the same
 // value: keys quoted over line ends, with blanks or a leading '#' or quote,
 // nested keys ("a/b" and an empty last key "a//"), and keys that are words
-// the reader acts on ("BEGIN_DATA/" stores under BEGIN_DATA).
+// the reader acts on ("BEGIN_DATA/" stores under BEGIN_DATA), and a key that
+// holds a NUL byte.
 TEST_F(IT8FormatWriterTest, HeaderKeysReadBackAsTheSameKeys) {
+  using namespace std::literals;
   struct Case {
-    const char* line;  // as it stands in the file
-    const char* path;  // the data-base path it is read into
-    const char* value;
+    std::string line;  // as it stands in the file
+    std::string path;  // the data-base path it is read into
+    std::string value;
   };
   const Case cases[] = {
       {"\"\nBEGIN_DATA\"", "\nBEGIN_DATA", ""},
@@ -224,21 +226,23 @@ TEST_F(IT8FormatWriterTest, HeaderKeysReadBackAsTheSameKeys) {
       {"BEGIN_DATA/ 8", "BEGIN_DATA", "8"},
       {"ZtORIENTATION/ 9", "ZtORIENTATION", "9"},
       {"KEYWORD/ 10", "KEYWORD", "10"},
+      {"\"nul\0inside\" 11"s, "nul\0inside"s, "11"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    const std::string text = std::string("CGATS.17\n") + c.line +
-                             "\nBEGIN_DATA_FORMAT\nGRAY\nEND_DATA_FORMAT\nBEGIN_DATA\n2\nEND_DATA\n";
+    const ZtString path = zttest::Text(c.path);
+    const std::string text =
+        "CGATS.17\n" + c.line + "\nBEGIN_DATA_FORMAT\nGRAY\nEND_DATA_FORMAT\nBEGIN_DATA\n2\nEND_DATA\n";
     ZtDataBase read;
     const std::string written = Rewrite(text, read);
-    ASSERT_TRUE(read.Exists(c.path));
-    EXPECT_EQ(zttest::Bytes(read.GetString(c.path, "-")), c.value);
+    ASSERT_TRUE(read.Exists(path));
+    EXPECT_EQ(zttest::Bytes(read.GetString(path, "-")), c.value);
     ZtDataBase back;
     ZtMatrix m;
     IT8Format2MatrixReader reader(m, 0, &back);
     ASSERT_EQ(zttest::ErrorCode([&] { reader.ReadFromString(zttest::Text(written)); }), 0ul) << written;
     EXPECT_EQ(m.Width(), 1);
-    EXPECT_EQ(zttest::Bytes(back.GetString(c.path, "-")), c.value) << written;
+    EXPECT_EQ(zttest::Bytes(back.GetString(path, "-")), c.value) << written;
   }
 }
 
