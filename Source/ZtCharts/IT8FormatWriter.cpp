@@ -44,20 +44,75 @@ bool HasFineValues(unsigned long space) {
   return false;
 }
 
-// A sample value is written in quotes when the reader would otherwise split
-// it, take it for a comment or for the end of the data.
-bool NeedsQuotes(const ZtString& value) {
-  if (value.isEmpty() || value.cmpIgnoreCase("END_DATA") == 0) return true;
-  const char* text = value.c_str();
-  for (long i = 0; i < value.length(); ++i) {
-    const char c = text[i];
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0' || c == '"' || c == '#') return true;
+bool IsSeparator(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0';
+}
+
+// A word written bare reads back as itself when it has no separator and
+// opens neither a quoted text nor a comment.
+bool ReadsBare(const ZtString& word) {
+  if (word.isEmpty() || word[0L] == '"' || word[0L] == '#') return false;
+  const char* text = word.c_str();
+  for (long i = 0; i < word.length(); ++i) {
+    if (IsSeparator(text[i])) return false;
   }
-  return false;
+  return true;
+}
+
+// A sample value is written in quotes when the reader would otherwise split
+// it, take it for a comment or for the end of the data, and also when it
+// holds a quote or '#' anywhere, which other readers take for one.
+bool NeedsQuotes(const ZtString& value) {
+  if (!ReadsBare(value) || value.cmpIgnoreCase("END_DATA") == 0) return true;
+  return value.containsChar("\"#") >= 0;
 }
 
 ZtString TextOf(const std::string& s) {
   return ZtString(s.data(), static_cast<long>(s.size()), false);
+}
+
+// The reader refuses a token or the rest of a header line of
+// kMaxTokenLength characters or more; the writer refuses to write one, as a
+// text read from Latin-1 grows when it becomes UTF-8.
+ZtString Readable(const ZtString& text, long before = 0) {
+  if (text.length() + before >= IT8FormatReader::kMaxTokenLength) ZT_THROW(ZtErr::BufferTooSmall);
+  return text;
+}
+
+// Words the reader acts on in the header whether quoted or not.
+bool IsHeaderWord(const ZtString& word) {
+  for (const char* w : {"BEGIN_DATA", "BEGIN_DATA_FORMAT", "IS12642", "CGATS.17"}) {
+    if (word.cmpIgnoreCase(w) == 0) return true;
+  }
+  return word == "KEYWORD" || word == "ZtORIENTATION";
+}
+
+// A key in quotes as the reader takes it back: it reads a backslash as an
+// escape only before a quote, another backslash or the closing quote, so only
+// these get one, and the quoted key is never longer than the text it was
+// read from.
+ZtString QuoteKey(const ZtString& key) {
+  const char* text = key.c_str();
+  const long n = key.length();
+  std::string quoted = "\"";
+  for (long i = 0; i < n; ++i) {
+    const bool escaped =
+        text[i] == '"' || (text[i] == '\\' && (i + 1 == n || text[i + 1] == '"' || text[i + 1] == '\\'));
+    if (escaped) quoted += '\\';
+    quoted += text[i];
+  }
+  quoted += '"';
+  return TextOf(quoted);
+}
+
+// The text of a header key path that reads back as the same path: a
+// trailing "/" keeps an empty last key ("a//" is "" under "a") and makes a
+// word the reader acts on a plain key ("BEGIN_DATA/" is the key BEGIN_DATA);
+// a key with blanks, line ends or a leading quote or '#' goes in quotes.
+ZtString HeaderKeyText(const ZtString& key) {
+  ZtString path = key;
+  if (path.isEmpty() || key[key.length() - 1] == '/' || IsHeaderWord(path)) path << "/";
+  return ReadsBare(path) ? path : QuoteKey(path);
 }
 
 }  // namespace
@@ -177,12 +232,13 @@ void IT8FormatMatrixWriter::WriteHeaderEntries(ZtXStream& out) const {
   for (int i = 0; i < mHeader->GetCount(); ++i) {
     const ZtString name = mHeader->GetIndexedName(i);
     const ZtString value = mHeader->GetIndexedValue(i);
+    const ZtDataBase* sub = mHeader->GetIndexedDB(i);
     if (name == "KEYWORD") {
-      const ZtDataBase* keywords = mHeader->GetIndexedDB(i);
-      for (int k = 0; keywords && k < keywords->GetCount(); ++k) {
-        const ZtString keyword = keywords->GetIndexedValue(k);
-        if (!keyword.isEmpty()) out.WriteStr("KEYWORD\t" + keyword.QuoteString() + "\n");
+      for (int k = 0; sub && k < sub->GetCount(); ++k) {
+        const ZtString keyword = sub->GetIndexedValue(k);
+        if (!keyword.isEmpty()) out.WriteStr("KEYWORD\t" + Readable(keyword.QuoteString()) + "\n");
       }
+      if (!value.isEmpty()) WriteHeaderLine(out, name, value);
       continue;
     }
     if (IsSkippedHeaderKey(name)) continue;
@@ -190,12 +246,48 @@ void IT8FormatMatrixWriter::WriteHeaderEntries(ZtXStream& out) const {
     if (name.cmpIgnoreCase("LGOROWLENGTH") == 0 && rowLength != 0) {
       out.Printf("LGOROWLENGTH\t%ld\n", std::labs(rowLength));
       if (rowLength < 0) out.Printf("ZtORIENTATION\t%ld\n", rowLength);
+    } else if (value.isEmpty() && sub && sub->GetCount() > 0) {
+      // The lines of the nested entries make this one.
+    } else {
+      WriteHeaderLine(out, name, value);
+    }
+    if (sub) WriteNestedEntries(out, name, *sub);
+  }
+}
+
+// Nested entries are written with their key paths ("a/b"), as the reader
+// stores keys that hold "/", depth first in their order. A path too long for
+// the reader to take back raises "ZtBufferTooSmall" (also a base that holds
+// itself, whose path grows without end).
+void IT8FormatMatrixWriter::WriteNestedEntries(ZtXStream& out, const ZtString& path, const ZtDataBase& base) {
+  struct Level {
+    const ZtDataBase* base;
+    int next;
+    ZtString path;
+  };
+  std::vector<Level> levels{{&base, 0, path}};
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.next >= level.base->GetCount()) {
+      levels.pop_back();
       continue;
     }
-    ZtString line = name;
-    if (!value.isEmpty()) line << "\t" << value.QuoteString();
-    out.WriteStr(line + "\n");
+    const int i = level.next++;
+    const ZtString entryPath = level.path + "/" + level.base->GetIndexedName(i);
+    Readable(entryPath);
+    const ZtString value = level.base->GetIndexedValue(i);
+    const ZtDataBase* sub = level.base->GetIndexedDB(i);
+    if (!value.isEmpty() || !sub || sub->GetCount() == 0) WriteHeaderLine(out, entryPath, value);
+    if (sub) levels.push_back({sub, 0, entryPath});
   }
+}
+
+void IT8FormatMatrixWriter::WriteHeaderLine(ZtXStream& out, const ZtString& path, const ZtString& value) {
+  const ZtString key = Readable(HeaderKeyText(path));
+  ZtString line = key;
+  // After a key in quotes the TAB belongs to the rest of the line.
+  if (!value.isEmpty()) line << "\t" << Readable(value.QuoteString(), key[0L] == '"' ? 1 : 0);
+  out.WriteStr(line + "\n");
 }
 
 ZtString IT8FormatMatrixWriter::GetString(long index) const {
@@ -204,7 +296,7 @@ ZtString IT8FormatMatrixWriter::GetString(long index) const {
   for (const char* sample : mSampleColumns) {
     ZtString value = mHeader->GetString(ZtFormat("%s/%ld", sample, index).c_str(), ZtString());
     if (value.isEmpty()) value.ltoa(index);
-    line << (NeedsQuotes(value) ? value.QuoteString() : value) << "\t";
+    line << Readable(NeedsQuotes(value) ? value.QuoteString() : value) << "\t";
   }
   line << VectorToString(mMain.GetColVector(column));
   // Sets without a colour type have no columns in the data format.

@@ -67,7 +67,11 @@ class IT8FormatMatrixWriter : public IT8FormatWriter {
   unsigned long GetOptionalColorSpace(int i) const override;
 
  private:
+  // The header data base's entries, nested ones by their key paths, each in
+  // a form that reads back as the same key and value.
   void WriteHeaderEntries(ZtXStream& out) const;
+  static void WriteNestedEntries(ZtXStream& out, const ZtString& path, const ZtDataBase& base);
+  static void WriteHeaderLine(ZtXStream& out, const ZtString& path, const ZtString& value);
 
   ZtMatrix mMain;
   ZtMatrix mSecond;

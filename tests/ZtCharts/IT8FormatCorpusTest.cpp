@@ -2,7 +2,7 @@
 // ordinary test: the cases of tests/fuzz/it8-corpus and Debian's measurement
 // files. A ZtError is an accepted answer to damaged text; anything else
 // (another exception, a crash, a hang, a part of a colour left in a matrix,
-// a written set that does not read back) is a fault.
+// a written set that does not read back the same) is a fault.
 
 #include <gtest/gtest.h>
 

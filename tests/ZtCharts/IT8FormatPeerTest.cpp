@@ -177,6 +177,46 @@ TEST_F(IT8FormatPeerTest, DebianFilesReadAsLcms2ReadsThem) {
   }
 }
 
+bool Lcms2Loads(const std::string& text) {
+  cmsSetLogErrorHandler(nullptr);
+  cmsHANDLE handle = cmsIT8LoadFromMem(nullptr, text.data(), static_cast<cmsUInt32Number>(text.size()));
+  if (handle) cmsIT8Free(handle);
+  return handle != nullptr;
+}
+
+// A header key in quotes that runs over a line end and holds a word of the
+// format: lcms2 ends quoted texts at the line end and refuses these bytes (it
+// takes the same file without that line); our reader takes the quoted key
+// whole, and what we write for it reads back with the same key and set.
+TEST_F(IT8FormatPeerTest, QuotedKeyOverALineEnd) {
+  const std::string body =
+      "NUMBER_OF_FIELDS 2\nBEGIN_DATA_FORMAT\nSAMPLE_ID GRAY\nEND_DATA_FORMAT\nNUMBER_OF_SETS 1\n"
+      "BEGIN_DATA\np 2\nEND_DATA\n";
+  ASSERT_TRUE(Lcms2Loads("CGATS.17\n" + body));
+  for (const std::string key : {"\nBEGIN_DATA", "\nBEGIN_DATA_FORMAT"}) {
+    SCOPED_TRACE(key);
+    const std::string text = "CGATS.17\n\"" + key + "\"\n" + body;
+    EXPECT_FALSE(Lcms2Loads(text));
+
+    ZtMatrix m;
+    ZtDataBase info;
+    IT8Format2MatrixReader reader(m, 0, &info);
+    reader.ReadFromString(zttest::Text(text));
+    ASSERT_EQ(m.Width(), 1);
+    EXPECT_TRUE(info.Exists(key.c_str()));
+
+    ZtMatrix back;
+    ZtDataBase backInfo;
+    IT8Format2MatrixReader again(back, 0, &backInfo);
+    again.ReadFromString(IT8FormatMatrixWriter(m, ZtMatrix(), ZtMatrix(), &info, 5).Write2String());
+    ASSERT_EQ(back.Width(), 1);
+    EXPECT_EQ(back.GetType(), ZtSpace::GRAY);
+    EXPECT_DOUBLE_EQ(back.Value(0, 0), 2.0);
+    EXPECT_TRUE(backInfo.Exists(key.c_str()));
+    EXPECT_EQ(zttest::Bytes(backInfo.GetString("SAMPLE_ID/0", "")), "p");
+  }
+}
+
 // What we write from each file (its first two sets, as a chart writes them)
 // is read by lcms2 with the same counts and values.
 TEST_F(IT8FormatPeerTest, Lcms2ReadsWhatWeWrite) {

@@ -201,6 +201,88 @@ TEST_F(IT8FormatWriterTest, RewritingIsStable) {
   EXPECT_EQ(zttest::Bytes(db.GetString("ORIGINATOR", "")), "say \"x\" c:\\dir");
 }
 
+// Every header key the reader takes comes back as the same key with the same
+// value: keys quoted over line ends, with blanks or a leading '#' or quote,
+// nested keys ("a/b" and an empty last key "a//"), and keys that are words
+// the reader acts on ("BEGIN_DATA/" stores under BEGIN_DATA), and a key that
+// holds a NUL byte.
+TEST_F(IT8FormatWriterTest, HeaderKeysReadBackAsTheSameKeys) {
+  using namespace std::literals;
+  struct Case {
+    std::string line;  // as it stands in the file
+    std::string path;  // the data-base path it is read into
+    std::string value;
+  };
+  const Case cases[] = {
+      {"\"\nBEGIN_DATA\"", "\nBEGIN_DATA", ""},
+      {"\"\nBEGIN_DATA_FORMAT\" \"v\"", "\nBEGIN_DATA_FORMAT", "v"},
+      {"\"two words\" 1", "two words", "1"},
+      {"\"#not a comment\" 2", "#not a comment", "2"},
+      {"\"\\\"quoted\" 3", "\"quoted", "3"},
+      {"\"back\\\\slash\\x\" 4", "back\\slash\\x", "4"},
+      {"a/b 5", "a/b", "5"},
+      {"a//c 6", "a//c", "6"},
+      {"e// 7", "e//", "7"},
+      {"BEGIN_DATA/ 8", "BEGIN_DATA", "8"},
+      {"ZtORIENTATION/ 9", "ZtORIENTATION", "9"},
+      {"KEYWORD/ 10", "KEYWORD", "10"},
+      {"\"nul\0inside\" 11"s, "nul\0inside"s, "11"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const ZtString path = zttest::Text(c.path);
+    const std::string text =
+        "CGATS.17\n" + c.line + "\nBEGIN_DATA_FORMAT\nGRAY\nEND_DATA_FORMAT\nBEGIN_DATA\n2\nEND_DATA\n";
+    ZtDataBase read;
+    const std::string written = Rewrite(text, read);
+    ASSERT_TRUE(read.Exists(path));
+    EXPECT_EQ(zttest::Bytes(read.GetString(path, "-")), c.value);
+    ZtDataBase back;
+    ZtMatrix m;
+    IT8Format2MatrixReader reader(m, 0, &back);
+    ASSERT_EQ(zttest::ErrorCode([&] { reader.ReadFromString(zttest::Text(written)); }), 0ul) << written;
+    EXPECT_EQ(m.Width(), 1);
+    EXPECT_EQ(zttest::Bytes(back.GetString(path, "-")), c.value) << written;
+  }
+}
+
+// A key that holds a line end is written in quotes, so the word after the
+// line end stays inside it.
+TEST_F(IT8FormatWriterTest, KeysWithLineEndsAreQuoted) {
+  ZtDataBase db;
+  FixedHeader(db);
+  db.SetString("\nBEGIN_DATA", "");
+  db.SetString("x\ny", "v");
+  db.SetString("a/b", "c");
+  const std::string text = Write(Colours(ZtSpace::GRAY, 1, 1, 1), ZtMatrix(), ZtMatrix(), &db);
+  EXPECT_NE(text.find("\n\"\nBEGIN_DATA\"\n\"x\ny\"\t\"v\"\na/b\t\"c\"\nNUMBER_OF_FIELDS"), std::string::npos)
+      << text;
+}
+
+// The reader takes the rest of a header line below 9999 characters; the
+// writer writes what fits and refuses the rest (a Latin-1 text read in grows
+// as UTF-8) rather than write a file that does not read.
+TEST_F(IT8FormatWriterTest, HeaderValuesTooLongToReadBackAreRefused) {
+  const auto text = [](size_t length) {
+    ZtDataBase db;
+    FixedHeader(db);
+    db.SetString("K", zttest::Text(std::string(length, 'v')));
+    return Write(Colours(ZtSpace::GRAY, 1, 1, 1), ZtMatrix(), ZtMatrix(), &db);
+  };
+  ZtDataBase back;
+  Rewrite(text(9996), back);
+  EXPECT_EQ(back.GetString("K", "").length(), 9996);
+  EXPECT_ZT_ERROR(text(9997), ZtErr::BufferTooSmall);
+  const std::string tooLong = "CGATS.17\nK \"" + std::string(9997, 'v') +
+                              "\"\nBEGIN_DATA_FORMAT\nGRAY\nEND_DATA_FORMAT\nBEGIN_DATA\n1\nEND_DATA\n";
+  EXPECT_ZT_ERROR(Rewrite(tooLong, back), ZtErr::BufferTooSmall);
+
+  const std::string latin1 = "CGATS.17\nK \"" + std::string(6000, '\xe9') +
+                             "\"\nBEGIN_DATA_FORMAT\nGRAY\nEND_DATA_FORMAT\nBEGIN_DATA\n1\nEND_DATA\n";
+  EXPECT_ZT_ERROR(Rewrite(latin1, back), ZtErr::BufferTooSmall);
+  EXPECT_EQ(back.GetString("K", "").length(), 12000);
+}
+
 TEST_F(IT8FormatWriterTest, MainSetWithoutColourSpaceIsRefused) {
   zttest::TempFolder folder;
   const std::string path = folder.Path("out.txt");

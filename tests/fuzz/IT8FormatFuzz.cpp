@@ -1,6 +1,6 @@
 // libFuzzer target for the IT8/CGATS readers and writer: any bytes must read
 // or raise a ZtError, and a set that reads must be written in a form that
-// reads back with the same count and type.
+// reads back with the same count, type, values, header and sample texts.
 //
 // Seeds: tests/fuzz/it8-corpus and Debian's measurement files, e.g.
 //   IT8FormatFuzz -max_len=16384 <work folder> it8-corpus/ /usr/share/color/icc/ /usr/share/colord/
