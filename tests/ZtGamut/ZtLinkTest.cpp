@@ -19,6 +19,10 @@ namespace ztlink_test {
 
 using namespace ZtSpace;
 
+// Errors are expected here; they stay out of the log.
+class ZtLinkTest : public zttest::QuietTest {};
+class ZtLinkSplitTest : public zttest::QuietTest {};
+
 // --- Grid sizes -----------------------------------------------------------------
 
 struct GridSizeCase {
@@ -43,19 +47,19 @@ INSTANTIATE_TEST_SUITE_P(Table, ZtLinkGridSize,
                                            GridSizeCase{12, -2, 3}, GridSizeCase{10, 0, 2}, GridSizeCase{0, 0, 2},
                                            GridSizeCase{-1, -1, 2}, GridSizeCase{3, 20, 20}, GridSizeCase{3, 1, 1}));
 
-TEST(ZtLinkTest, SelectorBelowMinusTwoIsRefused) {
+TEST_F(ZtLinkTest, SelectorBelowMinusTwoIsRefused) {
   EXPECT_ZT_ERROR(ZtLink::GetGridSize(3, -3), ZtErr::ArgErr);
   EXPECT_ZT_ERROR(ZtLink::GetGridSize(0, -100), ZtErr::ArgErr);
 }
 
-TEST(ZtLinkTest, BestGridSizeIsTheNextSupportedSize) {
+TEST_F(ZtLinkTest, BestGridSizeIsTheNextSupportedSize) {
   const std::vector<std::pair<int, int>> cases = {{-5, -5}, {0, 0},   {1, 2},   {2, 2},   {3, 3},  {4, 5},
                                                   {5, 5},   {6, 9},   {9, 9},   {10, 17}, {17, 17}, {18, 33},
                                                   {33, 33}, {34, 65}, {65, 65}, {100, 65}};
   for (const auto& [wanted, size] : cases) EXPECT_EQ(ZtLink::BestGridSize(wanted), size) << wanted;
 }
 
-TEST(ZtLinkTest, GridOrderGivesTwoToTheOrderPlusOne) {
+TEST_F(ZtLinkTest, GridOrderGivesTwoToTheOrderPlusOne) {
   const std::vector<std::pair<int, int>> cases = {{1, 3}, {2, 5}, {3, 9}, {4, 17}, {5, 33}, {6, 65}, {0, 0}, {-2, -2}};
   for (const auto& [order, size] : cases) EXPECT_EQ(ZtLink::GridOrder2GridSize(order), size) << order;
   EXPECT_ZT_ERROR(ZtLink::GridOrder2GridSize(31), ZtErr::ArgErr);
@@ -134,7 +138,7 @@ struct Split {
   void Run(ZtTrafo& chain, int selector) { ZtLink::SeparateLinearization(chain, in, core, out, selector); }
 };
 
-TEST(ZtLinkSplitTest, CurveMatrixCurveSplitsIntoItsThreeParts) {
+TEST_F(ZtLinkSplitTest, CurveMatrixCurveSplitsIntoItsThreeParts) {
   ZtTrafo* first = new ChannelCurve(RGB, 2.2);
   ZtTrafo* matrix = RGBMatrix();
   ZtTrafo* last = new ChannelCurve(RGB, 0.45);
@@ -151,7 +155,7 @@ TEST(ZtLinkSplitTest, CurveMatrixCurveSplitsIntoItsThreeParts) {
   EXPECT_EQ(s.out.Back(), last);
 }
 
-TEST(ZtLinkSplitTest, AChannelWiseChainBecomesInputCurves) {
+TEST_F(ZtLinkSplitTest, AChannelWiseChainBecomesInputCurves) {
   ZtTrafo* a = new ChannelCurve(RGB, 2.2);
   ZtTrafo* b = new ChannelCurve(RGB, 1.2);
   // A nested chain is flattened into its members.
@@ -170,7 +174,7 @@ TEST(ZtLinkSplitTest, AChannelWiseChainBecomesInputCurves) {
 
 // Curves made for a 17-point table stay curves only where their nodes are
 // nodes of the new grid.
-TEST(ZtLinkSplitTest, TableCurvesAreTakenOnlyForGridsThatHoldTheirNodes) {
+TEST_F(ZtLinkSplitTest, TableCurvesAreTakenOnlyForGridsThatHoldTheirNodes) {
   const std::vector<std::pair<int, bool>> cases = {{33, true}, {17, true}, {9, false}, {10, false}, {65, true}};
   for (const auto& [grid, taken] : cases) {
     ZtTrafo* curve = new ChannelCurve(RGB, 2.2, 17);
@@ -182,7 +186,7 @@ TEST(ZtLinkSplitTest, TableCurvesAreTakenOnlyForGridsThatHoldTheirNodes) {
   }
 }
 
-TEST(ZtLinkSplitTest, InkSourcesGetTheGridPlacementPairOnlyWithoutTableCurves) {
+TEST_F(ZtLinkSplitTest, InkSourcesGetTheGridPlacementPairOnlyWithoutTableCurves) {
   struct Case {
     const char* name;
     int curveGrid;  // -1: no leading curve
@@ -202,7 +206,7 @@ TEST(ZtLinkSplitTest, InkSourcesGetTheGridPlacementPairOnlyWithoutTableCurves) {
   }
 }
 
-TEST(ZtLinkSplitTest, ABadSelectorLeavesTheListsAlone) {
+TEST_F(ZtLinkSplitTest, ABadSelectorLeavesTheListsAlone) {
   ZtTrafoList chain(new ChannelCurve(RGB, 2.2), nullptr, nullptr, nullptr, nullptr, nullptr, true);
   Split s;
   s.in.AddBack(new ChannelMix(RGB), true);
@@ -213,7 +217,7 @@ TEST(ZtLinkSplitTest, ABadSelectorLeavesTheListsAlone) {
   EXPECT_EQ(s.out.Size(), 1);
 }
 
-TEST(ZtLinkSplitTest, ReferencesAreReturnedAfterTheSplit) {
+TEST_F(ZtLinkSplitTest, ReferencesAreReturnedAfterTheSplit) {
   ZtTrafo* curve = new ChannelCurve(RGB, 2.2);
   ZtTrafo* mix = new ChannelMix(RGB);
   {
@@ -285,7 +289,7 @@ class ChainGenerator {
   ZtRandom mRandom;
 };
 
-TEST(ZtLinkSplitTest, GeneratedChainsConvertAlikeAfterTheSplit) {
+TEST_F(ZtLinkSplitTest, GeneratedChainsConvertAlikeAfterTheSplit) {
   int inkChains = 0;
   for (int seed = 1; seed <= 60; ++seed) {
     ChainGenerator gen(seed);
