@@ -318,7 +318,7 @@ void ZtLinkGeneric::CalcWordGradations(int length, uint16_t* curves, int channel
                                        void* context) {
   CheckCurveBuffer(curves, channels);
   if (length < 1) return;
-  uint16_t codes[kMaxProcCodes];
+  uint16_t codes[kMaxProcCodes] = {};
   RampCodes ramp(length);
   for (int i = 0; i < length; ++i) {
     std::fill_n(codes, channels, ramp.Next());
@@ -329,8 +329,8 @@ void ZtLinkGeneric::CalcWordGradations(int length, uint16_t* curves, int channel
 
 void ZtLinkGeneric::CalcByte2WordGradations(uint16_t* tables, int channels, ZtLinkProc8To16 proc, void* context) {
   CheckCurveBuffer(tables, channels);
-  uint8_t in[kMaxProcCodes];
-  uint16_t out[kMaxProcCodes];
+  uint8_t in[kMaxProcCodes] = {};
+  uint16_t out[kMaxProcCodes] = {};
   for (int j = 0; j < kByteCodes; ++j) {
     std::fill_n(in, channels, static_cast<uint8_t>(j));
     if (proc) {
@@ -346,8 +346,8 @@ void ZtLinkGeneric::CalcWord2ByteGradations(int length, uint8_t* tables, int cha
                                             void* context) {
   CheckCurveBuffer(tables, channels);
   if (length < 1) return;
-  uint16_t in[kMaxProcCodes];
-  uint8_t out[kMaxProcCodes];
+  uint16_t in[kMaxProcCodes] = {};
+  uint8_t out[kMaxProcCodes] = {};
   RampCodes ramp(length);
   for (int i = 0; i < length; ++i) {
     const uint16_t code = ramp.Next();
@@ -379,8 +379,8 @@ void ZtLinkGeneric::CalcWordCLut(ZtLinkProc16 proc, void* context, ZtProgress* p
   // The grid indices run like an odometer, the last channel fastest, so the
   // points are visited and written in grid order.
   int indices[kMaxSrcDim] = {};
-  uint16_t in[kMaxProcCodes];
-  uint16_t out[kMaxProcCodes];
+  uint16_t in[kMaxProcCodes] = {};
+  uint16_t out[kMaxProcCodes] = {};
   std::fill_n(in, mSrcDim, nodeCodes[0]);
   uint16_t* dst = mWordCLut.data();
   const double last = points > 1 ? static_cast<double>(points - 1) : 1.0;
@@ -412,8 +412,8 @@ size_t ZtLinkGeneric::GridPointNumber(const int* indices) const {
 
 void ZtLinkGeneric::CalcWordCLutValue(const int* indices, ZtLinkProc16 proc, void* context) {
   if (!proc) return;
-  uint16_t in[kMaxProcCodes];
-  uint16_t out[kMaxProcCodes];
+  uint16_t in[kMaxProcCodes] = {};
+  uint16_t out[kMaxProcCodes] = {};
   for (int c = 0; c < mSrcDim; ++c) in[c] = NodeCode(indices[c], mGridSize);
   CheckProcResult(proc(in, out, context));
   std::copy_n(out, mDstDim, mWordCLut.data() + GridPointNumber(indices) * mDstDim);
