@@ -91,8 +91,8 @@ int ZtLink::GridOrder2GridSize(int order) {
   return static_cast<int>(size);
 }
 
-void ZtLink::SeparateLinearization(ZtTrafo& trafo, ZtTrafoList& inCurves, ZtTrafoList& core, ZtTrafoList& outCurves,
-                                   int gridSelector) {
+void ZtLink::SeparateLinearization(ZtTrafo& trafo, ZtTrafoList& inCurves, ZtTrafoList& core,
+                                   ZtTrafoList& outCurves, int gridSelector) {
   const unsigned long src = trafo.GetSrcType();
   const unsigned long dst = trafo.GetDstType(0);
   const int grid = GetGridSize(trafo.GetSrcDim(), gridSelector);

@@ -327,7 +327,8 @@ void ZtLinkGeneric::CalcWordGradations(int length, uint16_t* curves, int channel
   }
 }
 
-void ZtLinkGeneric::CalcByte2WordGradations(uint16_t* tables, int channels, ZtLinkProc8To16 proc, void* context) {
+void ZtLinkGeneric::CalcByte2WordGradations(uint16_t* tables, int channels, ZtLinkProc8To16 proc,
+                                            void* context) {
   CheckCurveBuffer(tables, channels);
   uint8_t in[kMaxProcCodes] = {};
   uint16_t out[kMaxProcCodes] = {};
@@ -371,7 +372,8 @@ void ZtLinkGeneric::CalcWordCLut(ZtLinkProc16 proc, void* context, ZtProgress* p
   if (!proc) return;
   uint64_t start = progress ? ZtSystem::TickCount() : 0;
   size_t points = 0;
-  if (mGridSize < kMinGridSize || !CountPoints(mSrcDim, mDstDim, mGridSize, points) || points * mDstDim != mWordCLut.size())
+  if (mGridSize < kMinGridSize || !CountPoints(mSrcDim, mDstDim, mGridSize, points) ||
+      points * mDstDim != mWordCLut.size())
     ZT_THROW(ZtErr::ArgErr);
   uint16_t nodeCodes[kMaxGridSize];
   for (int j = 0; j < mGridSize; ++j) nodeCodes[j] = NodeCode(j, mGridSize);
@@ -439,7 +441,8 @@ void ZtLinkGeneric::CalcByte2WordFromCurves() {
   if (mInLutSize == 0) return;
   for (int c = 0; c < mSrcDim; ++c) {
     const uint16_t* curve = mInLuts.data() + static_cast<size_t>(c) * mInLutSize;
-    for (int i = 0; i < kByteCodes; ++i) mByte2WordLuts[c * kByteCodes + i] = curve[i * (mInLutSize - 1) / 255];
+    for (int i = 0; i < kByteCodes; ++i)
+      mByte2WordLuts[c * kByteCodes + i] = curve[i * (mInLutSize - 1) / 255];
   }
 }
 

@@ -80,7 +80,8 @@ class ZtLinkGeneric {
 
   // channels curves of length entries, channel after channel; a null buffer
   // or more than 40 channels: "ZtArgErr"; a length below 1 does nothing.
-  static void CalcWordGradations(int length, uint16_t* curves, int channels, ZtLinkProc16 proc, void* context);
+  static void CalcWordGradations(int length, uint16_t* curves, int channels, ZtLinkProc16 proc,
+                                 void* context);
   // channels tables of 256 entries for the 8-bit codes 0..255.
   static void CalcByte2WordGradations(uint16_t* tables, int channels, ZtLinkProc8To16 proc, void* context);
   static void CalcWord2ByteGradations(int length, uint8_t* tables, int channels, ZtLinkProc16To8 proc,

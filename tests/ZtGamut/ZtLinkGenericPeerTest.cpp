@@ -124,7 +124,8 @@ TEST(ZtLinkGenericPeerTest, PythonStructParsesAWrittenBlock) {
   for (const Case& c : {Case{3, 4, 17, true}, Case{1, 1, 2, false}, Case{2, 3, 33, true}}) {
     ZtLinkGeneric link;
     link.Init(c.n, c.m, c.grid);
-    link.Build(c.curves ? Curve : nullptr, nullptr, Pattern, c.curves ? Curve : nullptr, nullptr, nullptr, nullptr);
+    link.Build(c.curves ? Curve : nullptr, nullptr, Pattern, c.curves ? Curve : nullptr, nullptr, nullptr,
+               nullptr);
     ZtBuffer buffer;
     link.Write(buffer);
     unsigned long size = 0;
@@ -135,7 +136,8 @@ TEST(ZtLinkGenericPeerTest, PythonStructParsesAWrittenBlock) {
     std::istringstream out(run.out);
     std::string startOk, endOk;
     long g, n, m, fin, fout, inLen, outLen, gridBytes, curve1, out1, consumed, length, total;
-    ASSERT_TRUE(out >> startOk >> endOk >> g >> n >> m >> fin >> fout >> inLen >> outLen >> gridBytes >> curve1 >> out1);
+    ASSERT_TRUE(out >> startOk >> endOk >> g >> n >> m >> fin >> fout >> inLen >> outLen >> gridBytes >>
+                curve1 >> out1);
     std::vector<long> first(static_cast<size_t>(c.m));
     for (long& v : first) ASSERT_TRUE(out >> v);
     ASSERT_TRUE(out >> consumed >> length >> total);

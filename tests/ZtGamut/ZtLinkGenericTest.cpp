@@ -16,7 +16,9 @@ namespace ztlinkgeneric_test {
 
 // The 8-bit code of a 16-bit code by its definition: 255 above 65397, else
 // (code + 128) / 257 rounded down.
-uint8_t EightBitOf(uint16_t code) { return code > 65397 ? 255 : static_cast<uint8_t>((code + 128) / 257); }
+uint8_t EightBitOf(uint16_t code) {
+  return code > 65397 ? 255 : static_cast<uint8_t>((code + 128) / 257);
+}
 
 // Grid: output channel k = the input code of channel k mod n, plus k (a code
 // that tells the channels apart); with no inputs, 1000 + k.
@@ -64,8 +66,12 @@ unsigned long FailingCurve(uint16_t* in, uint16_t* out, void* context) {
   return 0;
 }
 
-unsigned long FailingIn8(uint8_t*, uint16_t*, void*) { return 78; }
-unsigned long FailingOut8(uint16_t*, uint8_t*, void*) { return 79; }
+unsigned long FailingIn8(uint8_t*, uint16_t*, void*) {
+  return 78;
+}
+unsigned long FailingOut8(uint16_t*, uint8_t*, void*) {
+  return 79;
+}
 
 unsigned long Constant(uint16_t*, uint16_t* out, void*) {
   for (int k = 0; k < 4; ++k) out[k] = 4242;
@@ -77,7 +83,8 @@ ZtLinkGeneric BuiltLink(int grid, bool curves) {
   static int dims[2] = {3, 4};
   ZtLinkGeneric link;
   link.Init(3, 4, grid);
-  link.Build(curves ? HalfCurve : nullptr, nullptr, GridEcho, curves ? HalfCurve : nullptr, nullptr, dims, nullptr);
+  link.Build(curves ? HalfCurve : nullptr, nullptr, GridEcho, curves ? HalfCurve : nullptr, nullptr, dims,
+             nullptr);
   return link;
 }
 
@@ -220,7 +227,8 @@ TEST_F(ZtLinkGenericTest, EightBitTablesFollowTheCurvesWithoutProcedures) {
   ZtLinkGeneric link = BuiltLink(3, true);
   const std::vector<std::pair<int, int>> entries = {{0, 0}, {1, 16}, {2, 32}, {128, 2055}, {255, 4095}};
   for (const auto& [i, entry] : entries)
-    for (int c = 0; c < 3; ++c) EXPECT_EQ(link.Byte2WordLuts()[c * 256 + i], link.InLuts()[c * 4096 + entry]) << i;
+    for (int c = 0; c < 3; ++c)
+      EXPECT_EQ(link.Byte2WordLuts()[c * 256 + i], link.InLuts()[c * 4096 + entry]) << i;
   for (size_t k = 0; k < link.OutLuts().size(); ++k)
     ASSERT_EQ(link.Word2ByteLuts()[k], EightBitOf(link.OutLuts()[k])) << k;
   const std::vector<uint8_t> word2Byte = link.Word2ByteLuts();
@@ -272,8 +280,8 @@ TEST_F(ZtLinkGenericTest, AGridProcedureFailingAtTheFifthPoint) {
   link.Build(HalfCurve, nullptr, Constant, HalfCurve, nullptr, nullptr, nullptr);
   ASSERT_TRUE(link.HasInLuts());
   FailAt fail{5};
-  const ZtError error =
-      zttest::ErrorOf([&] { link.Build(HalfCurve, nullptr, FailingGrid, HalfCurve, nullptr, &fail, nullptr); });
+  const ZtError error = zttest::ErrorOf(
+      [&] { link.Build(HalfCurve, nullptr, FailingGrid, HalfCurve, nullptr, &fail, nullptr); });
   EXPECT_EQ(error.GetErr(), 77u);
   EXPECT_STREQ(error.GetErrName(), "err");
   EXPECT_FALSE(link.HasInLuts());
@@ -299,7 +307,8 @@ TEST_F(ZtLinkGenericTest, AFailingCurveOrTableProcedureRaisesItsCode) {
     link.Init(3, 4, 2);
     link.Build(HalfCurve, nullptr, nullptr, HalfCurve, nullptr, nullptr, nullptr);
     FailAt fail{3};
-    const ZtError error = zttest::ErrorOf([&] { link.Build(c.inCurve, c.in8, nullptr, c.outCurve, c.out8, &fail, nullptr); });
+    const ZtError error =
+        zttest::ErrorOf([&] { link.Build(c.inCurve, c.in8, nullptr, c.outCurve, c.out8, &fail, nullptr); });
     EXPECT_EQ(error.GetErr(), c.code) << c.stage;
     EXPECT_STREQ(error.GetErrName(), "err") << c.stage;
     EXPECT_FALSE(link.HasInLuts()) << c.stage;
@@ -337,7 +346,9 @@ struct Recorder : ZtProgress {
 
 uint64_t gClock = 0;
 uint64_t gClockStep = 0;
-uint64_t SteppingClock() { return gClock += gClockStep; }
+uint64_t SteppingClock() {
+  return gClock += gClockStep;
+}
 
 TEST_F(ZtLinkGenericTest, ProgressAtMostOnceASecondAndOnceAtTheEnd) {
   int dims[2] = {3, 4};
@@ -357,7 +368,8 @@ TEST_F(ZtLinkGenericTest, ProgressAtMostOnceASecondAndOnceAtTheEnd) {
     link.Build(nullptr, nullptr, GridEcho, nullptr, nullptr, dims, &progress);
     ASSERT_EQ(progress.reports.size(), c.reports) << c.step;
     EXPECT_EQ(progress.reports.back(), 1.0);
-    for (size_t i = 1; i < progress.reports.size(); ++i) EXPECT_GT(progress.reports[i], progress.reports[i - 1]);
+    for (size_t i = 1; i < progress.reports.size(); ++i)
+      EXPECT_GT(progress.reports[i], progress.reports[i - 1]);
   }
 }
 
@@ -383,9 +395,10 @@ TEST_F(ZtLinkGenericTest, SetUpOutsideTheLimitsIsRefusedBeforeAnythingChanges) {
     int srcDim, dstDim, selector;
     unsigned long code;
   };
-  for (const Case& c : {Case{3, 4, 1, ZtErr::ArgErr}, Case{3, 4, 66, ZtErr::ArgErr}, Case{17, 4, 2, ZtErr::ArgErr},
-                        Case{3, 37, 2, ZtErr::ArgErr}, Case{-1, 4, 2, ZtErr::ArgErr}, Case{3, 0, 2, ZtErr::ArgErr},
-                        Case{3, 4, -3, ZtErr::ArgErr}, Case{16, 36, 65, ZtErr::MemFullErr}}) {
+  for (const Case& c :
+       {Case{3, 4, 1, ZtErr::ArgErr}, Case{3, 4, 66, ZtErr::ArgErr}, Case{17, 4, 2, ZtErr::ArgErr},
+        Case{3, 37, 2, ZtErr::ArgErr}, Case{-1, 4, 2, ZtErr::ArgErr}, Case{3, 0, 2, ZtErr::ArgErr},
+        Case{3, 4, -3, ZtErr::ArgErr}, Case{16, 36, 65, ZtErr::MemFullErr}}) {
     ZtLinkGeneric link = BuiltLink(3, true);
     const ZtLinkGeneric before(link);
     EXPECT_ZT_ERROR(link.Init(c.srcDim, c.dstDim, c.selector), c.code)
@@ -455,13 +468,15 @@ TEST_F(ZtLinkGenericTest, WrittenLinksReadBackEqual) {
     ReadBlock(back, BlockOf(link));
     ExpectSameLink(back, link);
     for (int c = 0; c < link.GetSrcDim(); ++c)
-      for (int j = 0; j < link.GetGridSize(); ++j) EXPECT_EQ(back.GetGridOffset(c, j), link.GetGridOffset(c, j));
+      for (int j = 0; j < link.GetGridSize(); ++j)
+        EXPECT_EQ(back.GetGridOffset(c, j), link.GetGridOffset(c, j));
   }
 }
 
 // Word k of the block (the seven words after the start tag are 1 to 6).
 void SetWord(std::string& block, size_t offset, int64_t value) {
-  for (int i = 0; i < 8; ++i) block[offset + i] = static_cast<char>((static_cast<uint64_t>(value) >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 8; ++i)
+    block[offset + i] = static_cast<char>((static_cast<uint64_t>(value) >> (8 * i)) & 0xFF);
 }
 
 // A damaged block fails with ZtFormatErr and leaves the link as it was.
@@ -523,7 +538,8 @@ TEST_F(ZtLinkGenericTest, HostileSizesAreRefusedBeforeAllocation) {
   struct Header {
     int64_t grid, n, m;
   };
-  for (const Header& h : {Header{65, 16, 36}, Header{65, 12, 36}, Header{1, 3, 3}, Header{0, 3, 3}, Header{-2, 3, 3}}) {
+  for (const Header& h :
+       {Header{65, 16, 36}, Header{65, 12, 36}, Header{1, 3, 3}, Header{0, 3, 3}, Header{-2, 3, 3}}) {
     std::string block(56, '\0');
     SetWord(block, 0, 0x4C474E42);
     SetWord(block, 8, h.grid);

@@ -35,17 +35,19 @@ class ZtLinkGridSize : public ::testing::TestWithParam<GridSizeCase> {};
 
 TEST_P(ZtLinkGridSize, FollowsChannelsAndQuality) {
   const GridSizeCase& c = GetParam();
-  EXPECT_EQ(ZtLink::GetGridSize(c.channels, c.selector), c.size) << c.channels << " channels, selector " << c.selector;
+  EXPECT_EQ(ZtLink::GetGridSize(c.channels, c.selector), c.size)
+      << c.channels << " channels, selector " << c.selector;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ZtLinkGridSize,
-                         ::testing::Values(GridSizeCase{1, -1, 33}, GridSizeCase{2, 0, 33}, GridSizeCase{3, -1, 9},
-                                           GridSizeCase{3, 0, 17}, GridSizeCase{3, -2, 33}, GridSizeCase{4, -1, 5},
-                                           GridSizeCase{4, 0, 9}, GridSizeCase{4, -2, 17}, GridSizeCase{5, -1, 3},
-                                           GridSizeCase{5, 0, 9}, GridSizeCase{6, 0, 5}, GridSizeCase{7, -2, 5},
-                                           GridSizeCase{8, -1, 2}, GridSizeCase{8, 0, 3}, GridSizeCase{9, -2, 3},
-                                           GridSizeCase{12, -2, 3}, GridSizeCase{10, 0, 2}, GridSizeCase{0, 0, 2},
-                                           GridSizeCase{-1, -1, 2}, GridSizeCase{3, 20, 20}, GridSizeCase{3, 1, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ZtLinkGridSize,
+    ::testing::Values(GridSizeCase{1, -1, 33}, GridSizeCase{2, 0, 33}, GridSizeCase{3, -1, 9},
+                      GridSizeCase{3, 0, 17}, GridSizeCase{3, -2, 33}, GridSizeCase{4, -1, 5},
+                      GridSizeCase{4, 0, 9}, GridSizeCase{4, -2, 17}, GridSizeCase{5, -1, 3},
+                      GridSizeCase{5, 0, 9}, GridSizeCase{6, 0, 5}, GridSizeCase{7, -2, 5},
+                      GridSizeCase{8, -1, 2}, GridSizeCase{8, 0, 3}, GridSizeCase{9, -2, 3},
+                      GridSizeCase{12, -2, 3}, GridSizeCase{10, 0, 2}, GridSizeCase{0, 0, 2},
+                      GridSizeCase{-1, -1, 2}, GridSizeCase{3, 20, 20}, GridSizeCase{3, 1, 1}));
 
 TEST_F(ZtLinkTest, SelectorBelowMinusTwoIsRefused) {
   EXPECT_ZT_ERROR(ZtLink::GetGridSize(3, -3), ZtErr::ArgErr);
@@ -53,14 +55,15 @@ TEST_F(ZtLinkTest, SelectorBelowMinusTwoIsRefused) {
 }
 
 TEST_F(ZtLinkTest, BestGridSizeIsTheNextSupportedSize) {
-  const std::vector<std::pair<int, int>> cases = {{-5, -5}, {0, 0},   {1, 2},   {2, 2},   {3, 3},  {4, 5},
+  const std::vector<std::pair<int, int>> cases = {{-5, -5}, {0, 0},   {1, 2},   {2, 2},   {3, 3},   {4, 5},
                                                   {5, 5},   {6, 9},   {9, 9},   {10, 17}, {17, 17}, {18, 33},
                                                   {33, 33}, {34, 65}, {65, 65}, {100, 65}};
   for (const auto& [wanted, size] : cases) EXPECT_EQ(ZtLink::BestGridSize(wanted), size) << wanted;
 }
 
 TEST_F(ZtLinkTest, GridOrderGivesTwoToTheOrderPlusOne) {
-  const std::vector<std::pair<int, int>> cases = {{1, 3}, {2, 5}, {3, 9}, {4, 17}, {5, 33}, {6, 65}, {0, 0}, {-2, -2}};
+  const std::vector<std::pair<int, int>> cases = {{1, 3},  {2, 5},  {3, 9}, {4, 17},
+                                                  {5, 33}, {6, 65}, {0, 0}, {-2, -2}};
   for (const auto& [order, size] : cases) EXPECT_EQ(ZtLink::GridOrder2GridSize(order), size) << order;
   EXPECT_ZT_ERROR(ZtLink::GridOrder2GridSize(31), ZtErr::ArgErr);
 }
@@ -175,7 +178,8 @@ TEST_F(ZtLinkSplitTest, AChannelWiseChainBecomesInputCurves) {
 // Curves made for a 17-point table stay curves only where their nodes are
 // nodes of the new grid.
 TEST_F(ZtLinkSplitTest, TableCurvesAreTakenOnlyForGridsThatHoldTheirNodes) {
-  const std::vector<std::pair<int, bool>> cases = {{33, true}, {17, true}, {9, false}, {10, false}, {65, true}};
+  const std::vector<std::pair<int, bool>> cases = {
+      {33, true}, {17, true}, {9, false}, {10, false}, {65, true}};
   for (const auto& [grid, taken] : cases) {
     ZtTrafo* curve = new ChannelCurve(RGB, 2.2, 17);
     ZtTrafoList chain(curve, new ChannelMix(RGB), nullptr, nullptr, nullptr, nullptr, true);
@@ -201,7 +205,8 @@ TEST_F(ZtLinkSplitTest, InkSourcesGetTheGridPlacementPairOnlyWithoutTableCurves)
     s.Run(chain, 17);
     ASSERT_GT(s.in.Size() + s.core.Size(), 0) << c.name;
     EXPECT_EQ(s.in.Size() > 0 && Is<ZtDeLinearize4CLUT>(s.in.Back()), c.pair) << c.name;
-    EXPECT_EQ(Is<ZtLinearize4CLUT>(s.core.Front()) && !Is<ZtDeLinearize4CLUT>(s.core.Front()), c.pair) << c.name;
+    EXPECT_EQ(Is<ZtLinearize4CLUT>(s.core.Front()) && !Is<ZtDeLinearize4CLUT>(s.core.Front()), c.pair)
+        << c.name;
     EXPECT_EQ(s.out.Size(), 0) << c.name;
   }
 }
@@ -307,7 +312,8 @@ TEST_F(ZtLinkSplitTest, GeneratedChainsConvertAlikeAfterTheSplit) {
       ASSERT_EQ(got.GetDim(), want.GetDim()) << "seed " << seed;
       for (int c = 0; c < want.GetDim(); ++c)
         ASSERT_NEAR(got[c], want[c], 1e-6 * (1 + std::fabs(want[c])))
-            << "seed " << seed << ", selector " << selector << ", channel " << c << ", members " << chain->Size();
+            << "seed " << seed << ", selector " << selector << ", channel " << c << ", members "
+            << chain->Size();
     }
     composed.Clear();
     chain->Delete();

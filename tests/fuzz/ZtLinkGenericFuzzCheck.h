@@ -23,9 +23,10 @@ struct Outcome {
 };
 
 inline bool SameLink(const ZtLinkGeneric& a, const ZtLinkGeneric& b) {
-  return a.GetGridSize() == b.GetGridSize() && a.GetSrcDim() == b.GetSrcDim() && a.GetDstDim() == b.GetDstDim() &&
-         a.HasInLuts() == b.HasInLuts() && a.HasOutLuts() == b.HasOutLuts() && a.InLuts() == b.InLuts() &&
-         a.OutLuts() == b.OutLuts() && a.WordCLut() == b.WordCLut() && a.Byte2WordLuts() == b.Byte2WordLuts() &&
+  return a.GetGridSize() == b.GetGridSize() && a.GetSrcDim() == b.GetSrcDim() &&
+         a.GetDstDim() == b.GetDstDim() && a.HasInLuts() == b.HasInLuts() &&
+         a.HasOutLuts() == b.HasOutLuts() && a.InLuts() == b.InLuts() && a.OutLuts() == b.OutLuts() &&
+         a.WordCLut() == b.WordCLut() && a.Byte2WordLuts() == b.Byte2WordLuts() &&
          a.Word2ByteLuts() == b.Word2ByteLuts();
 }
 
