@@ -1,0 +1,17 @@
+// libFuzzer target for the link-block reader: any bytes must read or raise a
+// ZtError, a failed read must leave the link alone, and a link that reads
+// must be written back as the bytes it came from.
+//
+// Seeds: tests/fuzz/link-corpus, e.g.
+//   ZtLinkGenericFuzz -max_len=65536 <work folder> link-corpus/
+
+#include <cstdlib>
+
+#include "ZtCore/ZtDebug.h"
+#include "fuzz/ZtLinkGenericFuzzCheck.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  gDebugLevel = -1;  // errors are expected here; keep the output quiet
+  if (!linkfuzz::CheckLinkBytes(data, size).fault.empty()) std::abort();
+  return 0;
+}
