@@ -131,7 +131,7 @@ TEST(ZtLinkGenericPeerTest, PythonStructParsesAWrittenBlock) {
     unsigned long size = 0;
     const char* bytes = buffer.GetBuffer(&size);
     const zttest::ToolResult run = zttest::RunTool({"python3", "-c", script}, std::string(bytes, size), 60);
-    ZT_REQUIRE_OUTSIDE(run.started, "python3");
+    if (!run.started) ZT_SKIP_WITHOUT_TOOL() << "python3 is missing";
     ASSERT_EQ(run.exitCode, 0) << run.out;
     std::istringstream out(run.out);
     std::string startOk, endOk;
