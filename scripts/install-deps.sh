@@ -52,6 +52,11 @@ PACKAGES=(
   # test-only: xmllint checks the XML and HTML reports (iconv, from libc-bin,
   # reads the Mac Roman text reports back)
   libxml2-utils
+  # the PDF stream filters: zlib, libjpeg-turbo (API 62), OpenJPEG (build)
+  zlib1g-dev libjpeg62-turbo-dev libopenjp2-7-dev
+  # test-only: zlib-flate (qpdf), djpeg, opj_compress/opj_decompress, tiffcp
+  # and libtiff's raw strip reader check the PDF stream filters
+  qpdf libjpeg-turbo-progs libopenjp2-tools libtiff-tools libtiff-dev
 )
 
 missing=()
