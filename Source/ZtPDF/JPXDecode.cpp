@@ -471,6 +471,10 @@ void JPXEncode::Finish() {
     parameters.tcp_rates[0] = 10.0f;
     parameters.cp_disto_alloc = 1;
     parameters.tcp_mct = mColorType == ZtSpace::RGB ? 1 : 0;
+    // Each resolution level halves the image; a small image has fewer.
+    int levels = 1;
+    while (levels < parameters.numresolution && (std::min(mWidth, mHeight) >> levels) > 0) ++levels;
+    parameters.numresolution = levels;
     JPXDecoding encoding;
     encoding.codec = opj_create_compress(OPJ_CODEC_JP2);
     if (!encoding.codec) ZT_THROW(ZtErr::MemFullErr);
