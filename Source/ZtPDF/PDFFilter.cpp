@@ -187,9 +187,19 @@ void FlateEncode::End() {
 
 LZWDecode::~LZWDecode() = default;
 
-void LZWDecode::Attach(ZtStream* s, bool adopt) { ZtFilter::Attach(s, adopt); }
+void LZWDecode::Attach(ZtStream* s, bool adopt) {
+  ZtFilter::Attach(s, adopt);
+  // The tables stay and the codes go on in the new stream.
+  if (mInitialised) {
+    mBits.SetStream(mStream, false);
+    mEnded = false;
+  }
+}
 
-void LZWDecode::Detach() { ZtFilter::Detach(); }
+void LZWDecode::Detach() {
+  mBits.SetStream(nullptr, false);
+  ZtFilter::Detach();
+}
 
 void LZWDecode::SetEarlyChange(int earlyChange) { mEarlyChange = earlyChange; }
 
@@ -436,6 +446,7 @@ ZtJpegErrorManager* NewErrorManager() {
 // Reads the stream; a ZtError of the stream counts as nothing read.
 unsigned long ReadQuietly(ZtStream* stream, void* dst, unsigned long count) {
   unsigned long got = 0;
+  if (!stream) return 0;
   try {
     stream->Read(dst, count, &got);
   } catch (const ZtError&) {
@@ -446,6 +457,7 @@ unsigned long ReadQuietly(ZtStream* stream, void* dst, unsigned long count) {
 
 bool WriteQuietly(ZtStream* stream, const void* src, unsigned long count) {
   unsigned long written = 0;
+  if (!stream) return false;
   try {
     stream->Write(src, count, &written);
   } catch (const ZtError&) {
@@ -514,7 +526,12 @@ void TermDestination(j_compress_ptr cinfo) {
 
 DCTDecode::~DCTDecode() { EndJPEG(); }
 
-void DCTDecode::Attach(ZtStream* s, bool adopt) { ZtFilter::Attach(s, adopt); }
+void DCTDecode::Attach(ZtStream* s, bool adopt) {
+  ZtFilter::Attach(s, adopt);
+  // A decoder already set up reads on from the new stream, never from the
+  // one just released.
+  if (mSource) mSource->stream = mStream;
+}
 
 void DCTDecode::Detach() {
   const bool finished = EndJPEG();
@@ -669,7 +686,10 @@ void DCTEncode::Init(int width, int height, int components, unsigned long colorT
   mQuality = quality;
 }
 
-void DCTEncode::Attach(ZtStream* s, bool adopt) { ZtFilter::Attach(s, adopt); }
+void DCTEncode::Attach(ZtStream* s, bool adopt) {
+  ZtFilter::Attach(s, adopt);
+  if (mCinfo && mCinfo->dest) reinterpret_cast<ZtJpegDestinationManager*>(mCinfo->dest)->stream = mStream;
+}
 
 void DCTEncode::Detach() {
   const bool finished = EndJPEG();

@@ -167,6 +167,26 @@ TEST_F(DCTFilterTest, AnInlineImageLeavesTheFollowingBytesUnread) {
   }
 }
 
+TEST_F(DCTFilterTest, ADecoderReattachedMidwayReadsOnFromTheNewStream) {
+  ZT_REQUIRE_TOOL("cjpeg");
+  const std::string jpeg = CJpeg({}, PNM(16, 16, 1, Samples(16, 16, 1)));
+  const std::string whole = DecodeDCT(jpeg);
+  // The first stream holds the header and a little more; the new one the
+  // rest. The first is released at the switch.
+  DCTDecode decoder;
+  decoder.SetInlineData(true);
+  decoder.Attach(NewSource(jpeg.substr(0, 400)), true);
+  std::string decoded(16, '\0');
+  decoder.Read(decoded.data(), 16, nullptr);
+  ZtBuffer* rest = NewSource(jpeg);
+  rest->SetPosition(decoder.GetAttachedStream()->GetPosition(), kZtSeekFromStart);
+  decoder.Attach(rest, true);
+  std::string tail(whole.size(), '\0');
+  unsigned long got = 0;
+  decoder.Read(tail.data(), static_cast<unsigned long>(tail.size()), &got);
+  EXPECT_EQ(decoded + tail.substr(0, got), whole);
+}
+
 TEST_F(DCTFilterTest, TruncatedDataRaiseTheJPEGErrorAndAreNotPadded) {
   ZT_REQUIRE_TOOL("cjpeg");
   const std::string jpeg = CJpeg({}, PNM(64, 64, 3, Samples(64, 64, 3)));

@@ -325,6 +325,27 @@ TEST(LZWDecodeTest, AChainThatNeverEndsRaisesDecodeErr) {
   EXPECT_ZT_ERROR(DecodeAll(decoder, PackCodes(codes)), ZtErr::DecodeErr);
 }
 
+TEST(LZWDecodeTest, AReattachedDecoderReadsTheNewStreamAndReleasesTheOld) {
+  ZtBuffer* first = NewSource(PackCodes({{256, 9}, {65, 9}, {66, 9}, {67, 9}}));
+  ZtBuffer* second = NewSource(PackCodes({{68, 9}, {69, 9}}));
+  LZWDecode decoder;
+  decoder.Attach(first, false);
+  char bytes[8] = {};
+  unsigned long got = 0;
+  decoder.Read(bytes, 3, &got);
+  EXPECT_EQ(std::string(bytes, got), "ABC");
+  decoder.Detach();
+  EXPECT_EQ(first->RefCount(), 1);
+  // The tables are kept: the codes go on where the first stream ended.
+  decoder.Attach(second, false);
+  decoder.Read(bytes, 8, &got);
+  EXPECT_EQ(std::string(bytes, got), "DE");
+  decoder.Detach();
+  EXPECT_EQ(second->RefCount(), 1);
+  first->Delete();
+  second->Delete();
+}
+
 TEST(LZWDecodeTest, ReadingWithoutAStreamRaisesArgErr) {
   LZWDecode decoder;
   char byte = 0;
