@@ -50,6 +50,11 @@ void PDFDecodedBytes::Append(const unsigned char* bytes, size_t n) {
   mSize += n;
 }
 
+unsigned char* PDFDecodedBytes::Extend(size_t n) {
+  if (mBytes.size() < mSize + n) mBytes.resize((mSize + n) * 2);
+  return mBytes.data() + mSize;
+}
+
 unsigned long PDFDecodedBytes::Take(void* dst, unsigned long offset, unsigned long count) {
   const size_t held = mSize > mPosition ? mSize - mPosition : 0;
   const size_t n = held < count ? held : count;
@@ -91,7 +96,6 @@ void FlateDecode::Refill() {
   if (!mZ || !mStream) ZT_THROW(ZtErr::ArgErr);
   mOut.Reset(0);
   unsigned char chunk[kFlateInputChunk];
-  unsigned char area[kFlateInflateArea];
   const unsigned long chunkSize = mInline ? 1 : kFlateInputChunk;
   while (mOut.Size() == 0) {
     unsigned long got = 0;
@@ -100,14 +104,15 @@ void FlateDecode::Refill() {
     mZ->next_in = chunk;
     mZ->avail_in = static_cast<uInt>(got);
     do {
-      mZ->next_out = area;
-      mZ->avail_out = sizeof area;
+      // Inflated straight into the decoded bytes, an area at a time.
+      mZ->next_out = mOut.Extend(kFlateInflateArea);
+      mZ->avail_out = static_cast<uInt>(kFlateInflateArea);
       const int result = inflate(mZ, Z_NO_FLUSH);
       // A stream-state error (the data ended before) ends this refill; the
       // rest of the attached stream is read and ignored by later refills.
       if (result == Z_STREAM_ERROR) return;
       if (result == Z_NEED_DICT || result == Z_DATA_ERROR || result == Z_MEM_ERROR) ZT_THROW(ZtErr::GeneralErr);
-      mOut.Append(area, sizeof area - mZ->avail_out);
+      mOut.SetSize(mOut.Size() + kFlateInflateArea - mZ->avail_out);
     } while (mZ->avail_out == 0);
   }
 }

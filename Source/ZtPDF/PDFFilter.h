@@ -22,6 +22,9 @@ class PDFDecodedBytes {
   // Empties the bytes and gives room for n at Data().
   unsigned char* Reset(size_t n);
   void Append(const unsigned char* bytes, size_t n);
+  // Room for n more bytes after those held; the caller writes there and
+  // then sets the size.
+  unsigned char* Extend(size_t n);
   // Keeps only the first n bytes (after writing into Data()).
   void SetSize(size_t n) { mSize = n; }
   size_t Size() const { return mSize; }
