@@ -12,6 +12,7 @@
 
 #include "ZtColor/ZtColorType.h"
 #include "support/ZtDocWriterTestKit.h"
+#include "support/ZtPDFFilterTestKit.h"
 #include "support/ZtStreamTestKit.h"
 
 using namespace std::string_literals;
@@ -29,18 +30,6 @@ std::vector<unsigned> ComponentSamples(int width, int height, int components, in
       for (int c = 0; c < components; ++c)
         samples.push_back(static_cast<unsigned>((x * 37 + y * 11 + c * 1000 + x * y) % (max + 1)));
   return samples;
-}
-
-// A binary PNM file of those samples (two bytes, big-endian, above 255).
-std::string PNM(int width, int height, int components, int bits, const std::vector<unsigned>& samples) {
-  const unsigned max = (1u << bits) - 1u;
-  std::string file = (components == 1 ? "P5\n"s : "P6\n"s) + std::to_string(width) + " " + std::to_string(height) +
-                     "\n" + std::to_string(max) + "\n";
-  for (unsigned v : samples) {
-    if (max > 255) file += static_cast<char>(v >> 8);
-    file += static_cast<char>(v & 0xFF);
-  }
-  return file;
 }
 
 // A file opj_compress writes (losslessly, its default) from a PNM file.
@@ -99,7 +88,7 @@ TEST_F(JPXFilterTest, DecodesOpjCompressFilesToTheirSamples) {
                                          {3, 16, "jp2"}}) {
     const int width = 67, height = 33;
     const std::vector<unsigned> samples = ComponentSamples(width, height, c.components, c.bits);
-    const std::string file = OpjCompress(PNM(width, height, c.components, c.bits, samples), c.components, c.extension);
+    const std::string file = OpjCompress(zttest::PNMFile(width, height, c.components, c.bits, samples), c.components, c.extension);
     // The target, from the format's definition: 16 bits as two bytes, most
     // significant first; 8 bits as they are; any other precision p scaled to
     // 8 bits, v x 255 / (2^p - 1) rounded to the nearest.
@@ -169,10 +158,7 @@ TEST_F(JPXFilterTest, WritesJP2FilesOfTheFourColourTypesThatOpenJPEGReads) {
     unsigned long got = 0;
     decoder.Read(decoded.data(), static_cast<unsigned long>(decoded.size()), &got);
     ASSERT_EQ(got, samples.size());
-    double total = 0;
-    for (size_t i = 0; i < samples.size(); ++i)
-      total += std::abs(static_cast<unsigned char>(decoded[i]) - static_cast<unsigned char>(samples[i]));
-    EXPECT_LT(total / static_cast<double>(samples.size()), 6.0) << c.components;
+    EXPECT_LT(zttest::MeanDifference(decoded.substr(0, got), samples), 6.0) << c.components;
   }
 }
 

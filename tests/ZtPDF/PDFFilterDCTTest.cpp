@@ -10,12 +10,14 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtPDF/PDFFilter.h"
 #include "support/ZtDocWriterTestKit.h"
+#include "support/ZtPDFFilterTestKit.h"
 #include "support/ZtStreamTestKit.h"
 
 using namespace std::string_literals;
 
 namespace pdffilterdct_test {
 using zttest::NewSource;
+using zttest::PNMSamples;
 using zttest::RunTool;
 
 // Interleaved samples of a smooth image with some detail.
@@ -28,18 +30,9 @@ std::string Samples(int width, int height, int components) {
 }
 
 std::string PNM(int width, int height, int components, const std::string& samples) {
-  return (components == 1 ? "P5\n"s : "P6\n"s) + std::to_string(width) + " " + std::to_string(height) + "\n255\n" +
-         samples;
-}
-
-// The samples of a binary PNM file (its header skipped).
-std::string PNMSamples(const std::string& pnm) {
-  size_t at = 0;
-  for (int fields = 0; fields < 4; ++fields) {
-    while (at < pnm.size() && isspace(static_cast<unsigned char>(pnm[at]))) ++at;
-    while (at < pnm.size() && !isspace(static_cast<unsigned char>(pnm[at]))) ++at;
-  }
-  return pnm.substr(at + 1);
+  std::vector<unsigned> values;
+  for (unsigned char v : samples) values.push_back(v);
+  return zttest::PNMFile(width, height, components, 8, values);
 }
 
 std::string CJpeg(const std::vector<std::string>& options, const std::string& pnm) {
@@ -292,11 +285,7 @@ TEST_F(DCTFilterTest, EncodedImagesDecodeCloseToTheirSamples) {
     const std::string samples = Samples(40, 24, c.components);
     const std::string jpeg = EncodeDCT(40, 24, c.components, c.type, samples);
     const std::string decoded = DecodeDCT(jpeg);
-    ASSERT_EQ(decoded.size(), samples.size());
-    double total = 0;
-    for (size_t i = 0; i < samples.size(); ++i)
-      total += std::abs(static_cast<unsigned char>(decoded[i]) - static_cast<unsigned char>(samples[i]));
-    EXPECT_LT(total / static_cast<double>(samples.size()), 4.0) << c.components;
+    EXPECT_LT(zttest::MeanDifference(decoded, samples), 4.0) << c.components;
     // And libjpeg's own decoder reads the grey and RGB files to the same samples.
     if (c.components != 4) {
       const zttest::ToolResult reference = RunTool({"djpeg", "-pnm"}, jpeg, 60);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ZtPDFFilterTestKit.h"
 #include "support/ZtStreamTestKit.h"
 
 using namespace std::string_literals;
@@ -19,28 +20,8 @@ using namespace std::string_literals;
 namespace pdffilter_test {
 using zttest::DecodeAll;
 using zttest::EncodeAll;
+using zttest::MixedBytes;
 using zttest::NewSource;
-
-// Bytes of mixed kinds: runs, text and noise, so that every compressor has
-// something to find and something it cannot.
-std::string MixedBytes(size_t n, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string bytes;
-  while (bytes.size() < n) {
-    switch (random() % 3) {
-      case 0:
-        bytes.append(random() % 40 + 1, static_cast<char>(random()));
-        break;
-      case 1:
-        bytes += "the quick brown fox ";
-        break;
-      default:
-        for (int i = 0; i < 17; ++i) bytes += static_cast<char>(random());
-    }
-  }
-  bytes.resize(n);
-  return bytes;
-}
 
 // zlib's own compression, in its zlib (15), raw (-15) or gzip (31) form.
 std::string ZlibCompress(const std::string& bytes, int windowBits) {

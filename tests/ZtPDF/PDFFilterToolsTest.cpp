@@ -12,6 +12,7 @@
 
 #include "ZtPDF/PDFFilter.h"
 #include "support/ZtDocWriterTestKit.h"
+#include "support/ZtPDFFilterTestKit.h"
 #include "support/ZtStreamTestKit.h"
 
 namespace pdffiltertools_test {
@@ -19,26 +20,12 @@ using zttest::DecodeAll;
 using zttest::EncodeAll;
 using zttest::RunTool;
 
-std::string GeneratedData(size_t n, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string bytes;
-  while (bytes.size() < n) {
-    const unsigned kind = random() % 4;
-    if (kind == 0) bytes.append(random() % 300 + 1, static_cast<char>(random()));
-    if (kind == 1) bytes += "stream of a report page: 12.5 0 0 12.5 72 720 Tm (Gamma 2.2) Tj\n";
-    if (kind >= 2)
-      for (int i = 0; i < 50; ++i) bytes += static_cast<char>(random());
-  }
-  bytes.resize(n);
-  return bytes;
-}
-
 class PDFFilterToolsTest : public zttest::QuietTest {};
 
 TEST_F(PDFFilterToolsTest, ZlibFlateReadsWhatFlateEncodeWritesAndTheOtherWayRound) {
   ZT_REQUIRE_TOOL("zlib-flate");
   for (size_t size : {size_t{0}, size_t{1}, size_t{1023}, size_t{1024}, size_t{250000}}) {
-    const std::string data = GeneratedData(size, static_cast<unsigned>(size) + 1);
+    const std::string data = zttest::MixedBytes(size, static_cast<unsigned>(size) + 1);
     FlateEncode encoder;
     const zttest::ToolResult decoded = RunTool({"zlib-flate", "-uncompress"}, EncodeAll(encoder, data), 60);
     EXPECT_EQ(decoded.exitCode, 0) << size;
