@@ -605,7 +605,10 @@ void DCTDecode::FillBuffer() {
   const size_t rowSize = static_cast<size_t>(mCinfo->output_width) * static_cast<size_t>(mCinfo->output_components);
   unsigned char* row = mRow.Reset(rowSize);
   if (mRows >= mCinfo->output_height) return;
-  if (!ReadScanline(row)) ThrowJpegError();
+  if (mFailed || !ReadScanline(row)) {
+    mFailed = true;
+    ThrowJpegError();
+  }
   mRow.SetSize(rowSize);
   ++mRows;
 }
@@ -665,9 +668,10 @@ bool DCTDecode::FinishDecompress() {
 bool DCTDecode::EndJPEG() {
   bool finished = true;
   if (mCinfo && mError) {
-    finished = FinishDecompress();
+    if (!mFailed) finished = FinishDecompress();
     jpeg_destroy_decompress(mCinfo);
   }
+  mFailed = false;
   delete mCinfo;
   delete mSource;
   delete mError;
@@ -789,7 +793,10 @@ void DCTEncode::Write(const void* src, unsigned long count, unsigned long* writt
     left -= n;
     if (mRowFill == mRow.size()) {
       mRowFill = 0;
-      if (!WriteScanline()) ThrowJpegError();
+      if (mFailed || !WriteScanline()) {
+        mFailed = true;
+        ThrowJpegError();
+      }
     }
   }
   if (written) *written = count;
@@ -804,9 +811,11 @@ bool DCTEncode::FinishCompress() {
 bool DCTEncode::EndJPEG() {
   bool finished = true;
   if (mCinfo && mError) {
-    finished = FinishCompress();
+    // After a failed row the data are incomplete; the error was raised then.
+    if (!mFailed) finished = FinishCompress();
     jpeg_destroy_compress(mCinfo);
   }
+  mFailed = false;
   delete mCinfo;
   delete mError;
   mCinfo = nullptr;

@@ -243,6 +243,8 @@ class DCTDecode : public ZtFilter {
   ZtJpegSourceManager* mSource = nullptr;
   PDFDecodedBytes mRow;
   unsigned long mRows = 0;
+  // A row failed: the library's state is not to be trusted further.
+  bool mFailed = false;
   bool mSaveMarkers = false;
   bool mInline = false;
 };
@@ -283,6 +285,8 @@ class DCTEncode : public ZtFilter {
   int mQuality = 90;
   std::vector<unsigned char> mRow;
   size_t mRowFill = 0;
+  // A row failed: nothing more goes to the library; ending only frees it.
+  bool mFailed = false;
 };
 
 #endif

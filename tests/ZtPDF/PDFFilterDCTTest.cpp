@@ -192,6 +192,25 @@ TEST_F(DCTFilterTest, TruncatedDataRaiseTheJPEGErrorAndAreNotPadded) {
   EXPECT_STREQ(garbage.GetErrName(), "JPEG error");
 }
 
+TEST_F(DCTFilterTest, AfterAFailedRowEveryReadFailsAndTheEndFreesTheDecoder) {
+  ZT_REQUIRE_TOOL("cjpeg");
+  const std::string jpeg = CJpeg({}, PNM(64, 64, 3, Samples(64, 64, 3)));
+  DCTDecode decoder;
+  decoder.Attach(NewSource(jpeg.substr(0, jpeg.size() / 2)), true);
+  std::string samples(64 * 64 * 3, '\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_STREQ(zttest::ErrorOf([&] { decoder.Read(samples.data(), 64 * 64 * 3, nullptr); }).GetErrName(),
+                 "JPEG error")
+        << attempt;
+  }
+  decoder.Detach();
+  // Attached anew, it decodes a whole file.
+  decoder.Attach(NewSource(jpeg), true);
+  unsigned long got = 0;
+  decoder.Read(samples.data(), 64 * 64 * 3, &got);
+  EXPECT_EQ(got, 64u * 64u * 3u);
+}
+
 TEST_F(DCTFilterTest, SetUpWithoutAStreamRaisesArgErr) {
   DCTDecode decoder;
   char byte = 0;
