@@ -7,6 +7,7 @@
 // raises a ZtError, and never crashes, hangs or throws anything else.
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,6 +37,32 @@ inline unsigned long ReadAll(ZtFilter& decoder) {
   } while (got == block.size() && total < kReadLimit);
   return total;
 }
+
+// The samples an image header in data declares: the first JPEG 2000 size
+// segment (FF51) or JPEG frame header (FFC0 to FFC2). 0 when none is found.
+// OpenJPEG and libjpeg allocate a whole image (or its coefficients) from
+// these figures before reading the data, so a few bytes can ask for
+// gigabytes; the fuzz target leaves such claims alone.
+inline uint64_t DeclaredSamples(const uint8_t* data, size_t size, bool jpeg2000) {
+  auto at = [&](size_t i, int n) {
+    uint64_t v = 0;
+    for (int k = 0; k < n; ++k) v = v << 8 | (i + k < size ? data[i + k] : 0);
+    return v;
+  };
+  for (size_t i = 0; i + 1 < size; ++i) {
+    if (data[i] != 0xFF) continue;
+    if (jpeg2000 && data[i + 1] == 0x51) {
+      const uint64_t width = at(i + 6, 4) - std::min(at(i + 6, 4), at(i + 14, 4));
+      const uint64_t height = at(i + 10, 4) - std::min(at(i + 10, 4), at(i + 18, 4));
+      return width * height * at(i + 38, 2);
+    }
+    if (!jpeg2000 && data[i + 1] >= 0xC0 && data[i + 1] <= 0xC2) return at(i + 5, 2) * at(i + 7, 2) * at(i + 9, 1);
+  }
+  return 0;
+}
+
+// Larger claims than this are not decoded by the fuzz target.
+constexpr uint64_t kSampleBudget = uint64_t{1} << 26;
 
 struct Ignore : MarkerProcessor {
   void ProcessMarker(int, unsigned int, const unsigned char*) override {}
@@ -112,8 +139,11 @@ inline void Decode(int selector, const uint8_t* payload, size_t size, uint8_t op
 // the decoder, the second holds its options.
 inline std::string CheckFilterBytes(const uint8_t* data, size_t size) {
   if (size < 2) return "";
+  const int selector = data[0] % kSelectors;
+  if ((selector == kDCT || selector == kJPX) && DeclaredSamples(data + 2, size - 2, selector == kJPX) > kSampleBudget)
+    return "";
   try {
-    Decode(data[0] % kSelectors, data + 2, size - 2, data[1]);
+    Decode(selector, data + 2, size - 2, data[1]);
   } catch (const ZtError&) {
   } catch (...) {
     return "an exception other than ZtError";
