@@ -200,17 +200,11 @@ TEST_F(JPXFilterTest, BadInputRaisesClearErrors) {
     std::string bytes;
     unsigned long code;
   };
-  // A code stream whose size header declares 2^32 - 1 square samples of
-  // 16384 components: no sample buffer holds them.
-  std::string huge = "\xFF\x4F\xFF\x51"s;
-  const std::string siz = "\x00\x00\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x00\x00\x00\x00\x00\x00\x00\x00"
-                          "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x00\x00\x00\x00\x00\x00\x00\x00\x40\x00"s;
-  std::string components;
-  for (int c = 0; c < 16384; ++c) components += "\x07\x01\x01"s;
-  const size_t length = 2 + siz.size() + components.size();
-  huge += static_cast<char>(length >> 8);
-  huge += static_cast<char>(length & 0xFF);
-  huge += siz + components;
+  // Our file's code stream with a size header that declares an image of
+  // (2^32 - 1) x (2^32 - 1) samples in one tile: OpenJPEG takes the header,
+  // no sample buffer holds the image.
+  std::string huge = good.substr(good.find("\xFF\x4F\xFF\x51"s));
+  for (size_t field : {8u, 12u, 24u, 28u}) huge.replace(field, 4, "\xFF\xFF\xFF\xFF"s);
   const std::vector<Case> cases = {
       {"empty", "", ZtErr::GeneralErr},
       {"PNG", "\x89PNG\r\n\x1A\n"s + std::string(100, '\0'), ZtErr::GeneralErr},
