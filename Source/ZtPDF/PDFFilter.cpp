@@ -45,6 +45,7 @@ unsigned char* PDFDecodedBytes::Reset(size_t n) {
 }
 
 void PDFDecodedBytes::Append(const unsigned char* bytes, size_t n) {
+  if (n == 0) return;
   if (mBytes.size() < mSize + n) mBytes.resize((mSize + n) * 2);
   std::memcpy(mBytes.data() + mSize, bytes, n);
   mSize += n;
