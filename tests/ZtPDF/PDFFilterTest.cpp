@@ -248,8 +248,9 @@ TEST(LZWDecodeTest, DecodesWhatTheEncoderWritesForEitherEarlyChange) {
 }
 
 TEST(LZWDecodeTest, EarlyChangeZeroReadsNineBitCodesOneCodeLonger) {
-  // 254 distinct pairs: the 255th code is the first at which the widths of
-  // the two settings differ (10 bits with EarlyChange 1, still 9 with 0).
+  // Mostly distinct byte pairs, so the table grows past 511 entries: the
+  // 255th code after the clear code is the first whose width the two
+  // settings differ on (10 bits with EarlyChange 1, still 9 with 0).
   std::string data;
   for (int i = 0; i < 300; ++i) {
     data += static_cast<char>(i & 0xFF);
