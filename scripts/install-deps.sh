@@ -60,6 +60,11 @@ PACKAGES=(
   libimage-exiftool-perl
   # benchmarks only: libqpdf's object handles run beside the PDF values
   libqpdf-dev
+  # the PDF stream filters: zlib, libjpeg-turbo (API 62), OpenJPEG (build)
+  zlib1g-dev libjpeg62-turbo-dev libopenjp2-7-dev
+  # test-only: zlib-flate (qpdf), djpeg, opj_compress/opj_decompress, tiffcp
+  # and libtiff's raw strip reader check the PDF stream filters
+  qpdf libopenjp2-tools libtiff-tools libtiff-dev
 )
 
 missing=()
