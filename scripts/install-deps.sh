@@ -12,6 +12,8 @@ PACKAGES=(
   binutils
   # compile cache (used by the build when present)
   ccache
+  # JPEG files: libjpeg-turbo's version-62 interface
+  libjpeg62-turbo-dev
   # display services: XRandR (display list, CRTC gamma)
   libxrandr-dev
   # runtime: the system's sRGB profile, the default display profile
@@ -58,6 +60,10 @@ PACKAGES=(
   # Photoshop image resources
   libjpeg-turbo-progs
   libimage-exiftool-perl
+  # test-only: ImageMagick reads and writes JPEG files beside ours (CMYK);
+  # libgs-common's CMYK profile is a large embedded profile
+  imagemagick
+  libgs-common
   # benchmarks only: libqpdf's object handles run beside the PDF values
   libqpdf-dev
 )
