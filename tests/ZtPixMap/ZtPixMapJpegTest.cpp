@@ -460,4 +460,77 @@ TEST_F(ZtPixMapJpegTest, APP1BlocksKeepTheirOrderAndOversizedBlocksAreLeftOut) {
   EXPECT_LT(app13At, app1At);
 }
 
+// Bad files: the read fails with a clear error and the image keeps its
+// previous pixels; a file that ends inside the scan is refused rather than
+// filled with gray.
+TEST_F(ZtPixMapJpegTest, BadFilesRaiseAndKeepThePreviousImage) {
+  const std::string plain = PlainJpeg();
+  std::string badTables = plain;
+  const size_t dht = badTables.find("\xFF\xC4");
+  ASSERT_NE(dht, std::string::npos);
+  badTables.replace(dht + 5, 16, std::string(16, '\xFF'));  // code counts that overflow
+  const std::string shortResource =
+      zttest::Segment(kAPP13, kPhotoshopHeader + std::string("8BIM\x03\xED\0\0\0\0\0\x64" "abcd", 16));
+  const struct {
+    const char* what;
+    std::string bytes;
+    unsigned long code;
+    const char* name;
+  } cases[] = {
+      {"empty file", "", ZtErr::FormatErr, "JPEG error"},
+      {"not a JPEG", "P5\n1 1\n255\n\x80", ZtErr::FormatErr, "JPEG error"},
+      {"header only", plain.substr(0, 20), ZtErr::FormatErr, "JPEG error"},
+      {"cut inside the scan", plain.substr(0, plain.size() - 40), ZtErr::FormatErr, "JPEG error"},
+      {"broken Huffman table", badTables, ZtErr::FormatErr, "JPEG error"},
+      {"resource block cut short", zttest::WithSegmentsAfterSOI(plain, shortResource), ZtErr::FormatErr,
+       "FormatErr"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto image = BlockImage(ZtSpace::GRAY, 8, 4);
+    const std::string before = Samples(*image);
+    mFolder.WriteFile("bad.jpg", c.bytes);
+    const ZtError error = zttest::ErrorOf([&] { image->ReadFile(Spec("bad.jpg")); });
+    EXPECT_EQ(error.GetErr(), c.code);
+    EXPECT_STREQ(error.GetErrName(), c.name);
+    EXPECT_EQ(image->GetWidth(), 8u);
+    EXPECT_EQ(image->GetType(), ZtSpace::GRAY);
+    EXPECT_EQ(Samples(*image), before);
+  }
+  ZtPixMapJpeg image;
+  EXPECT_ZT_ERROR(image.ReadFile(Spec("missing.jpg")), ZtErr::FileNotOpen);
+  EXPECT_ZT_ERROR(image.ReadFile(ZtFileSpec(ZtString(mFolder.Root().c_str()))), ZtErr::FormatErr);
+}
+
+TEST_F(ZtPixMapJpegTest, WritingOtherColourTypesFailsBeforeAnyFileIsMade) {
+  for (unsigned long type : {ZtSpace::Lab, ZtSpace::XYZ, ZtColorType::Dim2InkSpace(6)}) {
+    SCOPED_TRACE(ZtColorType::GetName(type).c_str());
+    ZtPixMapJpeg image;
+    image.Alloc(4, 4, type, ZtPixMap::kFormat8, 0, 0);
+    EXPECT_ZT_ERROR(image.WriteFile(Spec("never.jpg")), ZtErr::WrongDataType);
+    EXPECT_FALSE(std::filesystem::exists(mFolder.Path("never.jpg")));
+  }
+  auto image = BlockImage(ZtSpace::RGB, 16, 16);
+  EXPECT_ZT_ERROR(image->WriteFile(Spec("no-such-folder/out.jpg")), ZtErr::FileNotOpen);
+}
+
+// libjpeg's errors while writing come back as "JPEG error" and the target
+// keeps its old content; nothing is left beside it.
+TEST_F(ZtPixMapJpegTest, FailedWritesLeaveTheTargetAsItWas) {
+  ZtPixMapJpeg tooWide;
+  tooWide.Alloc(70000, 1, ZtSpace::GRAY, ZtPixMap::kFormat8, 0, 0);
+  ZtPixMapJpeg empty;
+  empty.Alloc(0, 0, ZtSpace::RGB, ZtPixMap::kFormat8, 0, 0);
+  for (ZtPixMapJpeg* image : {&tooWide, &empty}) {
+    mFolder.WriteFile("target.jpg", "old content");
+    const ZtError error = zttest::ErrorOf([&] { image->WriteFile(Spec("target.jpg")); });
+    EXPECT_EQ(error.GetErr(), ZtErr::FormatErr);
+    EXPECT_STREQ(error.GetErrName(), "JPEG error");
+    EXPECT_EQ(zttest::ReadFile(mFolder.Path("target.jpg")), "old content");
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(mFolder.Root())) ++files;
+    EXPECT_EQ(files, 1);
+  }
+}
+
 }  // namespace ztpixmapjpeg_test
