@@ -49,10 +49,17 @@ struct JpegErrorManager {
   void (*emitMessage)(j_common_ptr, int);
 };
 
-// A file that ends inside the scan is refused rather than filled with gray.
+// Scan data that ends early or does not decode is refused rather than
+// filled with gray: libjpeg only warns about it. Other warnings (extra
+// bytes before a marker, for instance) leave the pixels intact.
+bool IsDataLost(int code) {
+  return code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE ||
+         code == JWRN_ARITH_BAD_CODE;
+}
+
 void EmitMessage(j_common_ptr cinfo, int level) {
   auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
-  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) my_error_exit(cinfo);
+  if (level < 0 && IsDataLost(cinfo->err->msg_code)) my_error_exit(cinfo);
   err->emitMessage(cinfo, level);
 }
 

@@ -469,6 +469,13 @@ TEST_F(ZtPixMapJpegTest, BadFilesRaiseAndKeepThePreviousImage) {
   const size_t dht = badTables.find("\xFF\xC4");
   ASSERT_NE(dht, std::string::npos);
   badTables.replace(dht + 5, 16, std::string(16, '\xFF'));  // code counts that overflow
+  // Frames that claim 65500 x 65500 pixels over the scan of a small file.
+  std::string hugeClaim = plain;
+  const size_t sof = hugeClaim.find("\xFF\xC0");
+  ASSERT_NE(sof, std::string::npos);
+  hugeClaim.replace(sof + 5, 4, "\xFF\xDC\xFF\xDC");
+  std::string hugeProgressive = hugeClaim;
+  hugeProgressive[sof + 1] = '\xC2';
   const std::string shortResource =
       zttest::Segment(kAPP13, kPhotoshopHeader + std::string("8BIM\x03\xED\0\0\0\0\0\x64" "abcd", 16));
   const struct {
@@ -482,6 +489,8 @@ TEST_F(ZtPixMapJpegTest, BadFilesRaiseAndKeepThePreviousImage) {
       {"header only", plain.substr(0, 20), ZtErr::FormatErr, "JPEG error"},
       {"cut inside the scan", plain.substr(0, plain.size() - 40), ZtErr::FormatErr, "JPEG error"},
       {"broken Huffman table", badTables, ZtErr::FormatErr, "JPEG error"},
+      {"scan far shorter than the frame", hugeClaim, ZtErr::FormatErr, "JPEG error"},
+      {"progressive frame beyond the work memory", hugeProgressive, ZtErr::FormatErr, "JPEG error"},
       {"resource block cut short", zttest::WithSegmentsAfterSOI(plain, shortResource), ZtErr::FormatErr,
        "FormatErr"},
   };
