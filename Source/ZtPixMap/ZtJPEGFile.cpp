@@ -41,7 +41,8 @@ class ByteReader {
   void CopyUntilFF(std::string* out) {
     while (mPos < mEnd || Fill()) {
       const void* ff = std::memchr(mBlock + mPos, 0xFF, mEnd - mPos);
-      const unsigned long stop = ff ? static_cast<unsigned long>(static_cast<const unsigned char*>(ff) - mBlock) : mEnd;
+      const unsigned long stop =
+          ff ? static_cast<unsigned long>(static_cast<const unsigned char*>(ff) - mBlock) : mEnd;
       if (out) out->append(reinterpret_cast<const char*>(mBlock + mPos), stop - mPos);
       mPos = stop;
       if (ff) return;
@@ -94,7 +95,12 @@ void ZtJPEGFile::ReadFile(const ZtFileSpec& spec) {
     bool more = false;
     while ((more = reader->Next(byte)) && byte == 0xFF)
       if (hasBuffer) bytes.push_back(static_cast<char>(0xFF));
-    if (!more) break;
+    if (!more) {
+      // 0xFF bytes at the very end stay with the segment they follow, so
+      // that what is written reads back the same.
+      if (hasBuffer) bytes.push_back(static_cast<char>(0xFF));
+      break;
+    }
     if (byte == 0x00 || IsRestart(byte)) {
       if (hasBuffer) {
         bytes.push_back(static_cast<char>(0xFF));
@@ -110,7 +116,8 @@ void ZtJPEGFile::ReadFile(const ZtFileSpec& spec) {
     const size_t before = bytes.size();
     reader->Copy(2, bytes);
     if (bytes.size() - before < 2) continue;
-    const long length = static_cast<unsigned char>(bytes[before]) << 8 | static_cast<unsigned char>(bytes[before + 1]);
+    const long length =
+        static_cast<unsigned char>(bytes[before]) << 8 | static_cast<unsigned char>(bytes[before + 1]);
     reader->Copy(length < 2 ? -1 : length - 2, bytes);
   }
   finishSegment();

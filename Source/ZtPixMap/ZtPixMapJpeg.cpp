@@ -1,5 +1,6 @@
 #include "ZtPixMap/ZtPixMapJpeg.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
@@ -7,7 +8,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <strings.h>
 #include <vector>
 
 // clang-format off
@@ -423,11 +423,12 @@ void ZtPixMapJpeg::DecompressProfile(jpeg_decompress_struct* cinfo, const ZtFile
 void ZtPixMapJpeg::ReadPhotoShopImageResource(jpeg_decompress_struct* cinfo) {
   std::vector<unsigned char> bytes;
   for (jpeg_saved_marker_ptr m = cinfo->marker_list; m; m = m->next) {
-    if (m->marker != kApp13 || m->data_length <= 9 || strncasecmp(reinterpret_cast<const char*>(m->data), "Photoshop ", 10) != 0)
+    if (m->marker != kApp13 || m->data_length <= 9 ||
+        strncasecmp(reinterpret_cast<const char*>(m->data), "Photoshop ", 10) != 0)
       continue;
     unsigned long start = 0;
     while (start < m->data_length && m->data[start] != 0) ++start;
-    start += 1;                // the zero byte
+    start += 1;                   // the zero byte
     if (start % 2 == 1) ++start;  // the identification is padded to even length
     if (start < m->data_length) bytes.insert(bytes.end(), m->data + start, m->data + m->data_length);
   }
@@ -497,7 +498,8 @@ void ZtPixMapJpeg::WriteFile(const ZtFileSpec& spec) {
   double hRes = 0;
   double vRes = 0;
   // Negated so that NaN counts as different.
-  if (list->GetRes(&hRes, &vRes) && !(hRes == GetHRes() && vRes == GetVRes())) list->SetRes(GetHRes(), GetVRes());
+  if (list->GetRes(&hRes, &vRes) && !(hRes == GetHRes() && vRes == GetVRes()))
+    list->SetRes(GetHRes(), GetVRes());
   WritePhotoShopImageResource(cinfo);
   for (int i = 0; i < GetDataCount(); ++i) {
     const int marker = Tag2JPEGMarker(GetTag(i));
@@ -542,7 +544,8 @@ void ZtPixMapJpeg::CreatePhotoShopImageResource() {
   if (GetPhotoShopImageResource()) return;
   auto* list = new ZtPhotoShopImageResource();
   const unsigned char flag = 1;
-  list->SetData(list->AddBlock(ZtPhotoShopImageResource::kCopyrightFlag, ZtString("Copyright Flag")), 1, &flag);
+  list->SetData(list->AddBlock(ZtPhotoShopImageResource::kCopyrightFlag, ZtString("Copyright Flag")), 1,
+                &flag);
   SetPhotoShopImageResource(list, true);
 }
 

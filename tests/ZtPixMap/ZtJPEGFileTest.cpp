@@ -19,11 +19,10 @@ using zttest::Segment;
 
 // SOI, APP0, a scan with stuffed bytes, a restart marker and fill bytes,
 // and EOI: well-formed segments of every kind the reader tells apart.
-const std::string kSegments = std::string("\xFF\xD8", 2) + Segment(0xE0, std::string("JFIF\0\1\1\0\0\1\0\1\0\0", 14)) +
-                              Segment(0xDB, std::string(65, '\x01')) +
-                              std::string("\xFF\xDA\0\x08\x01\x01\0\0\x3F\0", 10) +
-                              std::string("\x12\xFF\x00\x34\xFF\xD0\x56\xFF\xFF\xFF\x00\x78", 12) +
-                              std::string("\xFF\xD9", 2);
+const std::string kSegments =
+    std::string("\xFF\xD8", 2) + Segment(0xE0, std::string("JFIF\0\1\1\0\0\1\0\1\0\0", 14)) +
+    Segment(0xDB, std::string(65, '\x01')) + std::string("\xFF\xDA\0\x08\x01\x01\0\0\x3F\0", 10) +
+    std::string("\x12\xFF\x00\x34\xFF\xD0\x56\xFF\xFF\xFF\x00\x78", 12) + std::string("\xFF\xD9", 2);
 
 class ZtJPEGFileTest : public zttest::QuietTest {
  protected:
@@ -67,6 +66,16 @@ TEST_F(ZtJPEGFileTest, ShortLengthTakesTheRestOfTheFile) {
   std::string listing;
   EXPECT_EQ(Rewritten(bytes, &listing), bytes);
   EXPECT_EQ(listing, "0: d8 0\n1: e1 8\n");
+}
+
+// 0xFF bytes that end the file stay with the segment before them: the file
+// written reads back to the same segments (a fuzz finding: one was lost on
+// every rewrite).
+TEST_F(ZtJPEGFileTest, FillBytesAtTheEndStayWithTheLastSegment) {
+  const std::string bytes = std::string("\xFF\xD8", 2) + Segment(0xE1, "abc") + "\xFF\xFF";
+  const std::string once = Rewritten(bytes);
+  EXPECT_EQ(once, bytes);
+  EXPECT_EQ(Rewritten(once), once);
 }
 
 TEST_F(ZtJPEGFileTest, ProfilesGoInAndOutWithoutTouchingTheScan) {

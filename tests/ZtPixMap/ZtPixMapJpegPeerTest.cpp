@@ -55,7 +55,8 @@ std::string PnmSamples(const std::string& pnm) {
 
 // A smooth test picture as a PGM (channels 1) or PPM (channels 3).
 std::string Pnm(int channels, int width, int height) {
-  std::string pnm = (channels == 1 ? "P5\n" : "P6\n") + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+  std::string pnm =
+      (channels == 1 ? "P5\n" : "P6\n") + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
       for (int c = 0; c < channels; ++c) pnm += static_cast<char>((x * 7 + y * 3 + c * 80) % 256);
@@ -112,7 +113,8 @@ void WriteYCCK(const std::string& path, int width, int height) {
   while (cinfo.next_scanline < cinfo.image_height) {
     for (int x = 0; x < width; ++x)
       for (int c = 0; c < 4; ++c)
-        row[static_cast<size_t>(x * 4 + c)] = static_cast<unsigned char>(255 - (x * 5 + cinfo.next_scanline * 3 + c * 60) % 256);
+        row[static_cast<size_t>(x * 4 + c)] =
+            static_cast<unsigned char>(255 - (x * 5 + cinfo.next_scanline * 3 + c * 60) % 256);
     JSAMPROW rows = row.data();
     jpeg_write_scanlines(&cinfo, &rows, 1);
   }
@@ -165,8 +167,8 @@ TEST_F(ZtPixMapJpegPeerTest, OtherWritersFilesReadToTheDecodersSamples) {
 
   // ImageMagick's Adobe CMYK and a YCCK file from libjpeg, against
   // ImageMagick's ink values.
-  const auto made = RunTool({kMagick, "-size", "45x30", "gradient:red-blue", "-colorspace", "CMYK", "-quality",
-                             "92", Path("adobe-cmyk.jpg")});
+  const auto made = RunTool({kMagick, "-size", "45x30", "gradient:red-blue", "-colorspace", "CMYK",
+                             "-quality", "92", Path("adobe-cmyk.jpg")});
   ASSERT_EQ(made.exitCode, 0);
   WriteYCCK(Path("ycck.jpg"), 45, 30);
   for (const char* name : {"adobe-cmyk.jpg", "ycck.jpg"}) {
@@ -184,7 +186,9 @@ TEST_F(ZtPixMapJpegPeerTest, OurFilesDecodeElsewhereToOurSamples) {
     unsigned long type;
     const char* layout;
     int quality;
-  } cases[] = {{ZtSpace::GRAY, "gray", 100}, {ZtSpace::RGB, "rgb", 90}, {ZtSpace::CMYK, "cmyk", 100},
+  } cases[] = {{ZtSpace::GRAY, "gray", 100},
+               {ZtSpace::RGB, "rgb", 90},
+               {ZtSpace::CMYK, "cmyk", 100},
                {ZtSpace::CMYK, "cmyk", 75}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.layout << " quality " << c.quality);
@@ -222,7 +226,8 @@ TEST_F(ZtPixMapJpegPeerTest, ExiftoolSeesOurSegmentsInOrder) {
   std::vector<std::string> chunks;
   for (const std::string& line : zttest::SplitLines(listed.out)) {
     if (line.rfind("JPEG ", 0) == 0) order.push_back(line.substr(5, line.find(' ', 5) - 5));
-    if (line.find("ICC_Profile chunk") != std::string::npos) chunks.push_back(line.substr(line.find("chunk")));
+    if (line.find("ICC_Profile chunk") != std::string::npos)
+      chunks.push_back(line.substr(line.find("chunk")));
   }
   // The profile writer gives every tag its own data, so this profile takes
   // more chunks here than in libgs-common's file, which shares tag data.
@@ -235,7 +240,8 @@ TEST_F(ZtPixMapJpegPeerTest, ExiftoolSeesOurSegmentsInOrder) {
   }
   for (const char* marker : {"APP13", "APP1", "DQT"}) expected.push_back(marker);
   ASSERT_GE(order.size(), expected.size()) << listed.out;
-  EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + static_cast<long>(expected.size())), expected);
+  EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + static_cast<long>(expected.size())),
+            expected);
   EXPECT_EQ(chunks, expectedChunks);
   EXPECT_NE(listed.out.find("Tag 0x040a, Name=\"Copyright Flag\" (1 bytes)"), std::string::npos);
 
@@ -254,14 +260,16 @@ TEST_F(ZtPixMapJpegPeerTest, ProfilesEmbeddedByExiftoolReadBackWhole) {
   const struct {
     const char* profile;
     const char* file;
-  } cases[] = {{kSRGB, "rgb.jpg"}, {"/usr/share/color/icc/ghostscript/a98.icc", "rgb.jpg"}, {kDefaultCMYK, "cmyk.jpg"}};
+  } cases[] = {{kSRGB, "rgb.jpg"},
+               {"/usr/share/color/icc/ghostscript/a98.icc", "rgb.jpg"},
+               {kDefaultCMYK, "cmyk.jpg"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.profile);
     const std::string given = zttest::ReadFile(c.profile);
     if (given.empty()) ZT_SKIP_WITHOUT_TOOL() << c.profile << " is missing";
     std::remove(Path("tagged.jpg").c_str());
-    const auto tagged = RunTool({"exiftool", std::string("-icc_profile<=") + c.profile, "-o", Path("tagged.jpg"),
-                                 Path(c.file)});
+    const auto tagged = RunTool(
+        {"exiftool", std::string("-icc_profile<=") + c.profile, "-o", Path("tagged.jpg"), Path(c.file)});
     ASSERT_EQ(tagged.exitCode, 0);
     auto image = Read("tagged.jpg");
     ASSERT_NE(image->GetProfile(), nullptr);
@@ -304,7 +312,8 @@ TEST_F(ZtPixMapJpegPeerTest, JpgiccConvertsThroughOurEmbeddedProfile) {
     image->WriteFile(Spec("bare.jpg"));
     image->SetProfile(profile, false);
     image->WriteFile(Spec("tagged.jpg"));
-    profile->WriteFile(ZtFileSpec(ZtString(Path("given.icc").c_str())), ZtICCProfileBasic::kFormatKeep, 0, true);
+    profile->WriteFile(ZtFileSpec(ZtString(Path("given.icc").c_str())), ZtICCProfileBasic::kFormatKeep, 0,
+                       true);
     const auto embedded = RunTool({"jpgicc", Path("tagged.jpg"), Path("embedded.jpg")});
     const auto given = RunTool({"jpgicc", "-i" + Path("given.icc"), Path("bare.jpg"), Path("given.jpg")});
     const auto ignored = RunTool({"jpgicc", "-n", Path("tagged.jpg"), Path("ignored.jpg")});
@@ -327,8 +336,8 @@ TEST_F(ZtPixMapJpegPeerTest, SegmentFileSwapsTheProfileAndKeepsTheScan) {
   const auto made = RunTool({"cjpeg", "-restart", "2", "-progressive"}, Pnm(3, 90, 70));
   ASSERT_EQ(made.exitCode, 0);
   mFolder.WriteFile("plain.jpg", made.out);
-  const auto tagged = RunTool({"exiftool", std::string("-icc_profile<=") + kSRGB, "-o", Path("old.jpg"),
-                               Path("plain.jpg")});
+  const auto tagged =
+      RunTool({"exiftool", std::string("-icc_profile<=") + kSRGB, "-o", Path("old.jpg"), Path("plain.jpg")});
   ASSERT_EQ(tagged.exitCode, 0);
   auto newProfile = ProfileFile("/usr/share/color/icc/ghostscript/a98.icc");
   if (!newProfile) ZT_SKIP_WITHOUT_TOOL() << "libgs-common's a98.icc is missing";

@@ -154,7 +154,8 @@ TEST_F(ZtPixMapJpegTest, RoundTripsKeepSamplesAndComplementGrayAndCMYKInTheFile)
     ASSERT_EQ(read.size(), original.size());
     int worst = 0;
     for (size_t i = 0; i < read.size(); ++i)
-      worst = std::max(worst, std::abs(static_cast<unsigned char>(read[i]) - static_cast<unsigned char>(original[i])));
+      worst = std::max(
+          worst, std::abs(static_cast<unsigned char>(read[i]) - static_cast<unsigned char>(original[i])));
     // RGB passes through YCbCr, which rounds by one step at most.
     EXPECT_LE(worst, c.type == ZtSpace::RGB ? 1 : 0);
 
@@ -172,8 +173,10 @@ TEST_F(ZtPixMapJpegTest, WritingLeavesTheImageAsItWas) {
   const struct {
     unsigned long type;
     int format;
-  } cases[] = {{ZtSpace::CMYK, ZtPixMap::kFormat8}, {ZtSpace::GRAY, ZtPixMap::kFormat8},
-               {ZtSpace::RGB, ZtPixMap::kFormat16}, {ZtSpace::GRAY, ZtPixMap::kFormat16}};
+  } cases[] = {{ZtSpace::CMYK, ZtPixMap::kFormat8},
+               {ZtSpace::GRAY, ZtPixMap::kFormat8},
+               {ZtSpace::RGB, ZtPixMap::kFormat16},
+               {ZtSpace::GRAY, ZtPixMap::kFormat16}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << ZtColorType::GetName(c.type).c_str() << " format " << c.format);
     auto image = BlockImage(c.type, 32, 16);
@@ -477,7 +480,9 @@ TEST_F(ZtPixMapJpegTest, BadFilesRaiseAndKeepThePreviousImage) {
   std::string hugeProgressive = hugeClaim;
   hugeProgressive[sof + 1] = '\xC2';
   const std::string shortResource =
-      zttest::Segment(kAPP13, kPhotoshopHeader + std::string("8BIM\x03\xED\0\0\0\0\0\x64" "abcd", 16));
+      zttest::Segment(kAPP13, kPhotoshopHeader + std::string("8BIM\x03\xED\0\0\0\0\0\x64"
+                                                             "abcd",
+                                                             16));
   const struct {
     const char* what;
     std::string bytes;

@@ -62,13 +62,15 @@ inline std::string CheckJpegRead(const std::string& path) {
   if (image->GetPixMapFormat() != ZtPixMap::kFormat8) problem = "read image not in format 1";
   if (problem.empty() && pixels > 0 && !image->GetPixMapData()) problem = "read image without data";
   const unsigned long type = image->GetType();
-  if (problem.empty() && pixels <= 4096 && (type == ZtSpace::GRAY || type == ZtSpace::RGB || type == ZtSpace::CMYK)) {
+  if (problem.empty() && pixels <= 4096 &&
+      (type == ZtSpace::GRAY || type == ZtSpace::RGB || type == ZtSpace::CMYK)) {
     const std::string copy = path + ".out.jpg";
     try {
       image->WriteFile(ZtFileSpec(ZtString(copy.c_str())));
       auto* back = new ZtPixMapJpeg();
       back->ReadFile(ZtFileSpec(ZtString(copy.c_str())));
-      if (back->GetWidth() != image->GetWidth() || back->GetHeight() != image->GetHeight() || back->GetType() != type)
+      if (back->GetWidth() != image->GetWidth() || back->GetHeight() != image->GetHeight() ||
+          back->GetType() != type)
         problem = "written image reads back with another size or type";
       back->Delete();
     } catch (const ZtError& e) {
@@ -92,7 +94,8 @@ inline std::string CheckJpegSegments(const std::string& path) {
     const std::string once = FileBytes(copy);
     ZtJPEGFile second;
     second.ReadFile(ZtFileSpec(ZtString(copy.c_str())));
-    if (second.Segments().GetCount() != first.Segments().GetCount()) problem = "segments differ when read again";
+    if (second.Segments().GetCount() != first.Segments().GetCount())
+      problem = "segments differ when read again";
     second.WriteFile(ZtFileSpec(ZtString(copy.c_str())));
     if (problem.empty() && FileBytes(copy) != once) problem = "written segments do not write the same again";
   } catch (const ZtError& e) {

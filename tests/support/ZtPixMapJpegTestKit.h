@@ -21,7 +21,8 @@ namespace zttest {
 // An image of 16 x 16 blocks of one value per channel each: blocks that
 // line up with the JPEG blocks and chroma subsampling, so that quality 100
 // brings the samples back.
-inline ZtSmartPtr<ZtPixMapJpeg> BlockImage(unsigned long colorType, unsigned long width, unsigned long height) {
+inline ZtSmartPtr<ZtPixMapJpeg> BlockImage(unsigned long colorType, unsigned long width,
+                                           unsigned long height) {
   ZtSmartPtr<ZtPixMapJpeg> image;
   image.Set(new ZtPixMapJpeg(), true);
   image->Alloc(width, height, colorType, ZtPixMap::kFormat8, 0, 0);
@@ -39,8 +40,9 @@ inline ZtSmartPtr<ZtPixMapJpeg> BlockImage(unsigned long colorType, unsigned lon
 }
 
 inline std::string Samples(const ZtPixMap& image) {
-  const unsigned long n = image.GetWidth() * image.GetHeight() * image.GetChannels() *
-                          static_cast<unsigned long>(ZtPixMap::Format2BytesPerComponent(image.GetPixMapFormat()));
+  const unsigned long n =
+      image.GetWidth() * image.GetHeight() * image.GetChannels() *
+      static_cast<unsigned long>(ZtPixMap::Format2BytesPerComponent(image.GetPixMapFormat()));
   const auto* bytes = static_cast<const char*>(image.GetPixMapData());
   return bytes ? std::string(bytes, n) : std::string();
 }
