@@ -4,7 +4,7 @@
 // start included); and the segment file swapping the embedded profile of a
 // 20 MB JPEG beside jpegtran -copy all (a lossless rewrite of the same file)
 // and exiftool putting the profile in. Rates are Mpixel/s (MB/s for the
-// profile swap).
+// profile swap), all by wall-clock time since the tools run as processes.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -196,6 +196,33 @@ void BM_LibjpegRead(benchmark::State& state, const char* file) {
   SetMegapixelRate(state);
 }
 
+// libjpeg decoding every row into one row buffer, as djpeg does: the
+// difference to BM_LibjpegRead is the cost of the whole-image buffer
+// (fresh pages touched once), which every reader into memory pays.
+void BM_LibjpegDecodeOnly(benchmark::State& state, const char* file) {
+  Prepare();
+  for (auto _ : state) {
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    FILE* in = std::fopen(PathOf(file).c_str(), "rb");
+    jpeg_stdio_src(&cinfo, in);
+    jpeg_read_header(&cinfo, TRUE);
+    jpeg_start_decompress(&cinfo);
+    std::vector<unsigned char> row(cinfo.output_width * static_cast<unsigned long>(cinfo.output_components));
+    while (cinfo.output_scanline < cinfo.output_height) {
+      JSAMPROW rows = row.data();
+      jpeg_read_scanlines(&cinfo, &rows, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    std::fclose(in);
+    benchmark::DoNotOptimize(row.data());
+  }
+  SetMegapixelRate(state);
+}
+
 void BM_Djpeg(benchmark::State& state, const char* file) {
   Prepare();
   for (auto _ : state)
@@ -203,13 +230,15 @@ void BM_Djpeg(benchmark::State& state, const char* file) {
   SetMegapixelRate(state);
 }
 
-BENCHMARK_CAPTURE(BM_ZtRead, RGB, "rgb.jpg")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LibjpegRead, RGB, "rgb.jpg")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Djpeg, RGB, "rgb.jpg")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ZtRead, CMYK, "cmyk.jpg")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LibjpegRead, CMYK, "cmyk.jpg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZtRead, RGB, "rgb.jpg")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_LibjpegRead, RGB, "rgb.jpg")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_LibjpegDecodeOnly, RGB, "rgb.jpg")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Djpeg, RGB, "rgb.jpg")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ZtRead, CMYK, "cmyk.jpg")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_LibjpegRead, CMYK, "cmyk.jpg")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_LibjpegDecodeOnly, CMYK, "cmyk.jpg")->Unit(benchmark::kMillisecond)->UseRealTime();
 // djpeg has no CMYK output: it also converts to RGB for its PPM.
-BENCHMARK_CAPTURE(BM_Djpeg, CMYK, "cmyk.jpg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Djpeg, CMYK, "cmyk.jpg")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- Writing -----------------------------------------------------------------------
 
@@ -242,12 +271,12 @@ void BM_Cjpeg(benchmark::State& state) {
   SetMegapixelRate(state);
 }
 
-BENCHMARK_CAPTURE(BM_ZtWrite, RGB, ZtSpace::RGB)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LibjpegWrite, RGB, ZtSpace::RGB)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Cjpeg)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ZtWrite, CMYK, ZtSpace::CMYK)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZtWrite, RGB, ZtSpace::RGB)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_LibjpegWrite, RGB, ZtSpace::RGB)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Cjpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ZtWrite, CMYK, ZtSpace::CMYK)->Unit(benchmark::kMillisecond)->UseRealTime();
 // cjpeg reads no CMYK input: libjpeg alone is the peer here.
-BENCHMARK_CAPTURE(BM_LibjpegWrite, CMYK, ZtSpace::CMYK)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibjpegWrite, CMYK, ZtSpace::CMYK)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- Profile swap without recompression -------------------------------------------
 
@@ -300,8 +329,8 @@ void BM_ExiftoolSetProfile(benchmark::State& state) {
   SetFileRate(state);
 }
 
-BENCHMARK(BM_ZtJPEGFileSwapProfile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JpegtranCopyAll)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExiftoolSetProfile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZtJPEGFileSwapProfile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JpegtranCopyAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExiftoolSetProfile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

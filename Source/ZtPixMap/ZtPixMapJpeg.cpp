@@ -3,6 +3,7 @@
 #include <strings.h>
 #include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,6 +69,18 @@ void InitErrorManager(JpegErrorManager* err) {
   err->pub.error_exit = my_error_exit;
   err->emitMessage = err->pub.emit_message;
   err->pub.emit_message = EmitMessage;
+}
+
+// dst = 255 - src for n bytes (dst may be src), eight at a time.
+void Complement(const unsigned char* src, unsigned char* dst, unsigned long n) {
+  unsigned long i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, src + i, 8);
+    word = ~word;
+    std::memcpy(dst + i, &word, 8);
+  }
+  for (; i < n; ++i) dst[i] = static_cast<unsigned char>(255 - src[i]);
 }
 
 // --- libjpeg calls ----------------------------------------------------------------
@@ -162,7 +175,7 @@ bool JpegWriteRows(jpeg_compress_struct* cinfo, const unsigned char* data, unsig
     const unsigned char* src = data + static_cast<unsigned long>(cinfo->next_scanline) * rowBytes;
     JSAMPROW row = const_cast<unsigned char*>(src);
     if (complement) {
-      for (unsigned long i = 0; i < rowBytes; ++i) scratch[i] = static_cast<unsigned char>(255 - src[i]);
+      Complement(src, scratch, rowBytes);
       row = scratch;
     }
     jpeg_write_scanlines(cinfo, &row, 1);
@@ -222,10 +235,6 @@ struct CompressSession {
 
 bool IsComplemented(unsigned long colorType) {
   return colorType != ZtSpace::RGB && colorType != ZtSpace::Lab;
-}
-
-void Complement(unsigned char* bytes, unsigned long n) {
-  for (unsigned long i = 0; i < n; ++i) bytes[i] = static_cast<unsigned char>(255 - bytes[i]);
 }
 
 // Decodes every row into a new pixel buffer; null after a libjpeg error.
@@ -329,13 +338,15 @@ void ZtPixMapJpeg::ConvertPixMapFormat(int format) {
   if (!data || format == current) return;
   const unsigned long samples = GetWidth() * GetHeight() * GetChannels();
   if (current == kFormatJpeg8 && format <= kFormat16) {
-    if (IsComplemented(GetType())) Complement(static_cast<unsigned char*>(data), samples);
+    if (IsComplemented(GetType()))
+      Complement(static_cast<unsigned char*>(data), static_cast<unsigned char*>(data), samples);
     SetPixMapData(data, kFormat8);
     ZtPixMap::ConvertPixMapFormat(format);
   } else if (current <= 9 && format == kFormatJpeg8) {
     ZtPixMap::ConvertPixMapFormat(kFormat8);
     data = GetPixMapData();
-    if (IsComplemented(GetType())) Complement(static_cast<unsigned char*>(data), samples);
+    if (IsComplemented(GetType()))
+      Complement(static_cast<unsigned char*>(data), static_cast<unsigned char*>(data), samples);
     SetPixMapData(data, kFormatJpeg8);
   } else {
     ZtPixMap::ConvertPixMapFormat(format);
