@@ -158,31 +158,45 @@ void ZtJPEGFile::RemoveICCProfile() {
   }
 }
 
-void ZtJPEGFile::AddICCProfile(ZtICCProfile* profile) {
-  if (!profile) ZT_THROW(ZtErr::ArgErr);
+std::vector<std::string> ZtJPEGFile::ICCProfileChunks(ZtICCProfile& profile) {
   ZtSmartPtr<ZtBuffer> serialised;
   serialised.Set(new ZtBuffer(), true);
   serialised->Open(kZtReadWriteAccess);
-  profile->WriteStream(*serialised, ZtICCProfileBasic::kFormatKeep, 0, true);
+  profile.WriteStream(*serialised, ZtICCProfileBasic::kFormatKeep, 0, true);
   unsigned long n = 0;
   const char* bytes = serialised->GetBuffer(&n);
-  if (!bytes || n == 0) return;
+  std::vector<std::string> chunks;
+  if (!bytes || n == 0) return chunks;
   const unsigned long count = (n + kMaxICCChunk - 1) / kMaxICCChunk;
+  // The count is one byte: a larger profile cannot be embedded.
   if (count > kMaxICCChunks) ZT_THROW(ZtErr::ArgErr);
-  if (mSegments.GetCount() == 0) ZT_THROW(ZtErr::IndexError);
   for (unsigned long sequence = 1, offset = 0; offset < n; ++sequence) {
-    const unsigned long chunk = n - offset < kMaxICCChunk ? n - offset : kMaxICCChunk;
-    std::string segmentBytes;
-    segmentBytes.push_back(static_cast<char>((chunk + 16) >> 8));
-    segmentBytes.push_back(static_cast<char>((chunk + 16) & 0xFF));
-    segmentBytes.append("ICC_PROFILE", 12);
-    segmentBytes.push_back(static_cast<char>(sequence));
-    segmentBytes.push_back(static_cast<char>(count));
-    segmentBytes.append(bytes + offset, chunk);
+    const unsigned long size = n - offset < kMaxICCChunk ? n - offset : kMaxICCChunk;
+    std::string chunk("ICC_PROFILE", 12);
+    chunk.push_back(static_cast<char>(sequence));
+    chunk.push_back(static_cast<char>(count));
+    chunk.append(bytes + offset, size);
+    chunks.push_back(std::move(chunk));
+    offset += size;
+  }
+  return chunks;
+}
+
+void ZtJPEGFile::AddICCProfile(ZtICCProfile* profile) {
+  if (!profile) ZT_THROW(ZtErr::ArgErr);
+  const std::vector<std::string> chunks = ICCProfileChunks(*profile);
+  if (chunks.empty()) return;
+  if (mSegments.GetCount() == 0) ZT_THROW(ZtErr::IndexError);
+  for (size_t i = 0; i < chunks.size(); ++i) {
+    // The length field counts itself.
+    const unsigned long length = chunks[i].size() + 2;
+    std::string bytes;
+    bytes.push_back(static_cast<char>(length >> 8));
+    bytes.push_back(static_cast<char>(length & 0xFF));
+    bytes += chunks[i];
     Segment segment;
     segment.marker = kApp2;
-    segment.data.Set(new ZtBuffer(segmentBytes.data(), segmentBytes.size()), true);
-    mSegments.Insert(static_cast<int>(sequence), segment);
-    offset += chunk;
+    segment.data.Set(new ZtBuffer(bytes.data(), bytes.size()), true);
+    mSegments.Insert(static_cast<int>(i + 1), segment);
   }
 }

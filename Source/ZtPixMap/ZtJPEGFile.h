@@ -1,6 +1,9 @@
 #ifndef ZTPIXMAP_ZTJPEGFILE_H
 #define ZTPIXMAP_ZTJPEGFILE_H
 
+#include <string>
+#include <vector>
+
 #include "ZtCore/ZtTemplates.h"
 #include "ZtData/ZtList.h"
 #include "ZtIO/ZtBuffer.h"
@@ -39,6 +42,13 @@ class ZtJPEGFile {
   // empty list raises "ZtIndexError", a profile too large for 255 chunks
   // "ZtArgErr". Chunks already there stay (RemoveICCProfile first).
   void AddICCProfile(ZtICCProfile* profile);
+
+  // The payloads of the APP2 segments that carry the profile, in sequence
+  // order: "ICC_PROFILE", a zero byte, the sequence number from 1 and the
+  // count, then the next at most 65519 bytes of the profile as written
+  // (version kept, tags sorted). None for an empty serialisation;
+  // "ZtArgErr" for a profile that needs more than 255 chunks.
+  static std::vector<std::string> ICCProfileChunks(ZtICCProfile& profile);
 
   ZtList<Segment>& Segments() { return mSegments; }
   const ZtList<Segment>& Segments() const { return mSegments; }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 // clang-format off
@@ -22,6 +23,7 @@
 #include "ZtIO/ZtBuffer.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtIO/ZtFileReplacement.h"
+#include "ZtPixMap/ZtJPEGFile.h"
 #include "ZtPixMap/ZtPhotoShopImageResource.h"
 
 namespace {
@@ -527,27 +529,15 @@ void ZtPixMapJpeg::WriteFile(const ZtFileSpec& spec) {
 void ZtPixMapJpeg::CompressProfile(jpeg_compress_struct* cinfo) {
   ZtICCProfile* profile = GetProfile();
   if (!cinfo || !profile || ZtColorType::IsMultiColorSpace(profile->GetDCS())) return;
-  std::vector<unsigned char> bytes;
+  std::vector<std::string> chunks;
   try {
-    ZtSmartPtr<ZtBuffer> buffer;
-    buffer.Set(new ZtBuffer(), true);
-    buffer->Open(kZtReadWriteAccess);
-    profile->WriteStream(*buffer, ZtICCProfileBasic::kFormatKeep, 0, true);
-    bytes = BytesOf(*buffer);
+    chunks = ZtJPEGFile::ICCProfileChunks(*profile);
   } catch (const ZtError&) {
-    return;
+    return;  // not serialisable, or too large for 255 chunks: not embedded
   }
-  const unsigned long count = (bytes.size() + kMaxICCChunk - 1) / kMaxICCChunk;
-  std::vector<unsigned char> segment;
-  for (unsigned long sequence = 1, offset = 0; offset < bytes.size(); ++sequence) {
-    const unsigned long chunk = std::min<unsigned long>(bytes.size() - offset, kMaxICCChunk);
-    segment.assign({'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0});
-    segment.push_back(static_cast<unsigned char>(sequence));
-    segment.push_back(static_cast<unsigned char>(count));
-    segment.insert(segment.end(), bytes.begin() + static_cast<long>(offset),
-                   bytes.begin() + static_cast<long>(offset + chunk));
-    if (!JpegWriteMarker(cinfo, kApp2, segment.data(), segment.size())) RaiseJpegError();
-    offset += chunk;
+  for (const std::string& chunk : chunks) {
+    if (!JpegWriteMarker(cinfo, kApp2, reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size()))
+      RaiseJpegError();
   }
 }
 

@@ -28,9 +28,9 @@ class ZtPixMapJpeg : public ZtPixMap {
 
  public:
   enum : int { kDefaultQuality = 90 };
-  // Payload limits of one marker segment, of one ICC chunk and of the
-  // resource list part of one APP13 segment.
-  enum : unsigned long { kMaxMarkerBytes = 65533, kMaxICCChunk = 65519, kMaxResourceChunk = 32000 };
+  // Payload limits of one marker segment and of the resource list part of
+  // one APP13 segment.
+  enum : unsigned long { kMaxMarkerBytes = 65533, kMaxResourceChunk = 32000 };
 
   ZtPixMapJpeg();
   ~ZtPixMapJpeg() override;

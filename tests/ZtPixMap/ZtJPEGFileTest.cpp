@@ -131,6 +131,14 @@ TEST_F(ZtJPEGFileTest, Errors) {
   EXPECT_ZT_ERROR(file.ReadFile(Spec("missing.jpg")), ZtErr::FileNotOpen);
   EXPECT_ZT_ERROR(file.AddICCProfile(zttest::ProfileOfSize(1000)), ZtErr::IndexError);
   EXPECT_EQ(file.Segments().GetCount(), 0);
+  // The chunk count is one byte: a profile of more than 255 chunks does not
+  // go in (its count would wrap).
+  mFolder.WriteFile("in.jpg", kSegments);
+  testing::internal::CaptureStdout();
+  file.ReadFile(Spec("in.jpg"));
+  testing::internal::GetCapturedStdout();
+  EXPECT_ZT_ERROR(file.AddICCProfile(zttest::ProfileOfSize(255 * 65519 + 4)), ZtErr::ArgErr);
+  EXPECT_EQ(file.Segments().GetCount(), 5);
 }
 
 }  // namespace ztjpegfile_test

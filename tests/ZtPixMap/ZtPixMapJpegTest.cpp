@@ -326,6 +326,18 @@ TEST_F(ZtPixMapJpegTest, ProfilesAreCutIntoChunksOf65519Bytes) {
   }
 }
 
+// A profile of more than 255 chunks cannot be embedded (the count is one
+// byte): the image is written without it rather than with a wrapped count.
+TEST_F(ZtPixMapJpegTest, ProfilesBeyond255ChunksAreLeftOut) {
+  auto image = BlockImage(ZtSpace::RGB, 16, 16);
+  image->SetProfile(zttest::ProfileOfSize(255 * 65519 + 4), false);
+  const std::string bytes = Written(*image);
+  EXPECT_TRUE(PayloadsOf(JpegSegments(bytes), kAPP2).empty());
+  auto back = ReadBytes(bytes);
+  EXPECT_EQ(back->GetProfile(), nullptr);
+  EXPECT_EQ(back->GetWidth(), 16u);
+}
+
 // Chunks are put together by sequence number; any inconsistency leaves the
 // image without a profile, and the pixels are read all the same.
 TEST_F(ZtPixMapJpegTest, ChunksAreCheckedBeforeTheyAreJoined) {
