@@ -117,6 +117,8 @@ TEST_F(ZtPixMapJpegTest, RegistersItsFactoryUnderPixMapJpeg) {
   ZtPixMap* byName = ZtPixMap::New(Spec("photo.jpg"));
   EXPECT_NE(ZtCastTo<ZtPixMapJpeg>(byName), nullptr);
   if (byName) byName->Delete();
+  ZtModuleMgr::UnRegisterObjectFunc(gRegistration.create, nullptr, "PixMapJpeg", "ZtPixMap");
+  EXPECT_ZT_ERROR(ZtPixMap::New(Spec("photo.jpg")), ZtErr::CreateObjectErr);
 }
 
 // GRAY and CMYK go into the file complemented (0 = black or full ink) and
