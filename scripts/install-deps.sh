@@ -58,9 +58,14 @@ PACKAGES=(
   # Photoshop image resources
   libjpeg-turbo-progs
   libimage-exiftool-perl
+  # test-only: ImageMagick reads and writes JPEG files beside ours (CMYK);
+  # libgs-common's CMYK profile is a large embedded profile
+  imagemagick
+  libgs-common
   # benchmarks only: libqpdf's object handles run beside the PDF values
   libqpdf-dev
-  # the PDF stream filters: zlib, libjpeg-turbo (API 62), OpenJPEG (build)
+  # the PDF stream filters and the JPEG image module: zlib, libjpeg-turbo
+  # (API 62), OpenJPEG (build)
   zlib1g-dev libjpeg62-turbo-dev libopenjp2-7-dev
   # test-only: zlib-flate (qpdf), djpeg, opj_compress/opj_decompress, tiffcp
   # and libtiff's raw strip reader check the PDF stream filters
