@@ -36,7 +36,8 @@ void ZtBlackCompensationTrafo::MapXYZ(double* xyz) const {
 ZtVector ZtBlackCompensationTrafo::Transform(const ZtVector& colour) {
   const ZtVector c = ZtToXYZ(colour);
   if (IsDirty()) Setup();
-  double xyz[3] = {c[0], c[1], c[2]};
+  double xyz[3];
+  ZtGetXYZValues(c, xyz);
   MapXYZ(xyz);
   return ZtVector(3, ZtSpace::XYZ, xyz[0], xyz[1], xyz[2]);
 }

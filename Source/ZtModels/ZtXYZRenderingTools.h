@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ZtColor/ZtColorType.h"
+#include "ZtCore/ZtError.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtVector.h"
 #include "ZtSystem/ZtSystem.h"
@@ -32,6 +33,13 @@ struct ZtChannelScale {
     for (int i = 0; i < 3; ++i) c[i] = Apply(i, c[i]);
   }
 };
+
+// The three values of a colour already converted to XYZ; another number of
+// values (an untyped vector of four, say) throws "ZtDimMismatch".
+inline void ZtGetXYZValues(const ZtVector& xyz, double* out) {
+  if (xyz.GetDim() != 3) ZT_THROW(ZtErr::DimMismatch);
+  for (int i = 0; i < 3; ++i) out[i] = xyz.Value(i);
+}
 
 // Whether a matrix holds plain XYZ colours (three rows, typed XYZ or untyped)
 // that a rendering can map column by column on raw values.
