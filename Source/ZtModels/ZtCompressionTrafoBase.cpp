@@ -14,8 +14,10 @@ const ZtVector& WorkingBlack(bool neutral, const ZtVector& real, const ZtVector&
   return neutral ? neutralBlack : real;
 }
 
-// sign(u) |u|^p.
+// sign(u) |u|^p; a medium without black has the power 1, which needs no
+// call of pow (the costliest step of the absolute compression).
 double SignedPow(double u, double p) {
+  if (p == 1.0) return u;
   return u < 0 ? -std::pow(-u, p) : std::pow(u, p);
 }
 

@@ -21,7 +21,8 @@ ZtVector XYZ(double x, double y, double z) {
 
 // The per-channel scaling between luminance-neutral blacks, written out from
 // its definition: black_n = white * (black.Y / white.Y).
-ZtVector Scaled(const ZtVector& c, const ZtVector& sb, const ZtVector& sw, const ZtVector& db, const ZtVector& dw) {
+ZtVector Scaled(const ZtVector& c, const ZtVector& sb, const ZtVector& sw, const ZtVector& db,
+                const ZtVector& dw) {
   ZtVector out = XYZ(0, 0, 0);
   for (int i = 0; i < 3; ++i) {
     const double ns = sw[i] * sb[1] / sw[1], nd = dw[i] * db[1] / dw[1];
@@ -36,8 +37,8 @@ const ZtVector kDstBlack = XYZ(0.3, 0.34, 0.32);
 const ZtVector kDstWhite = D50XYZ();
 
 TEST(ZtBlackCompensationTrafoTest, ZeroBlacksAndEqualWhitesLeaveEveryColourAsItIs) {
-  const ZtVector colours[] = {XYZ(0, 0, 0), XYZ(0.2, 0.1, 0.3), XYZ(41, 50, 20), D50XYZ(), XYZ(120, 110, 90),
-                              ZtVector(3, ZtSpace::Lab, 30, 40, -20)};
+  const ZtVector colours[] = {XYZ(0, 0, 0), XYZ(0.2, 0.1, 0.3), XYZ(41, 50, 20),
+                              D50XYZ(),     XYZ(120, 110, 90),  ZtVector(3, ZtSpace::Lab, 30, 40, -20)};
   for (long options : {0L, 1L}) {
     ZtBlackCompensationTrafo trafo(options);
     trafo.Init(ZeroXYZ(), kSrcWhite, ZeroXYZ(), kSrcWhite);
@@ -64,7 +65,8 @@ TEST(ZtBlackCompensationTrafoTest, OptionBitZeroPutsTheSourceBlackExactlyOnTheDe
     ZtBlackCompensationTrafo trafo(c.options);
     trafo.Init(c.srcBlack, kSrcWhite, c.dstBlack, kDstWhite);
     const ZtVector out = trafo.Transform(c.srcBlack);
-    EXPECT_EQ(VectorNear(out, c.dstBlack, 1e-9), c.blackOnBlack) << c.options << " " << out.GetString().c_str();
+    EXPECT_EQ(VectorNear(out, c.dstBlack, 1e-9), c.blackOnBlack)
+        << c.options << " " << out.GetString().c_str();
     EXPECT_TRUE(VectorNear(trafo.Transform(kSrcWhite), kDstWhite, 1e-9)) << c.options;
     EXPECT_EQ(out.GetType(), ZtSpace::XYZ);
   }

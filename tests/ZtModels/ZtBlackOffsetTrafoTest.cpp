@@ -31,9 +31,11 @@ const ZtVector kDstBlack = XYZ(0.3, 0.34, 0.32);
 
 TEST(ZtBlackOffsetTrafoTest, DefaultPrimariesZeroBlacksAndEqualWhitesAreTheIdentity) {
   ZtBlackOffsetTrafo trafo;
-  const ZtVector colours[] = {XYZ(0, 0, 0), XYZ(41, 50, 20), XYZ(10, 5, 70), ZtVector(3, ZtSpace::Lab, 60, -30, 20)};
+  const ZtVector colours[] = {XYZ(0, 0, 0), XYZ(41, 50, 20), XYZ(10, 5, 70),
+                              ZtVector(3, ZtSpace::Lab, 60, -30, 20)};
   for (const ZtVector& c : colours)
-    EXPECT_TRUE(VectorNear(trafo.Transform(c), ZtCIEConversion(ZtSpace::XYZ, c), 1e-9)) << c.GetString().c_str();
+    EXPECT_TRUE(VectorNear(trafo.Transform(c), ZtCIEConversion(ZtSpace::XYZ, c), 1e-9))
+        << c.GetString().c_str();
 }
 
 TEST(ZtBlackOffsetTrafoTest, MovesBlackAndWhiteAndKeepsGreysAndPrimaryDirections) {
@@ -42,7 +44,8 @@ TEST(ZtBlackOffsetTrafoTest, MovesBlackAndWhiteAndKeepsGreysAndPrimaryDirections
   EXPECT_TRUE(VectorNear(trafo.Transform(kSrcBlack), kDstBlack, 1e-9));
   EXPECT_TRUE(VectorNear(trafo.Transform(kSrcWhite), D50XYZ(), 1e-9));
   for (double f : {0.1, 0.5, 0.9})
-    EXPECT_TRUE(VectorNear(trafo.Transform(Mix(kSrcBlack, kSrcWhite, f)), Mix(kDstBlack, D50XYZ(), f), 1e-9)) << f;
+    EXPECT_TRUE(VectorNear(trafo.Transform(Mix(kSrcBlack, kSrcWhite, f)), Mix(kDstBlack, D50XYZ(), f), 1e-9))
+        << f;
   // A colour on the line from the source black through a primary lands on the
   // line from the destination black through the same primary.
   const ZtVector primaries[] = {RedRGB(), GreenRGB(), BlueRGB()};

@@ -54,7 +54,8 @@ TEST(ZtBrightenerCorrectionTrafoTest, TargetWhiteLosesHalfOfItsBlueAtMostFiveUni
   for (const Case& c : cases) {
     ZtBrightenerCorrectionTrafo trafo;
     trafo.SetWhitepoint(WhiteWithB(c.b), c.strength);
-    EXPECT_NEAR(ZtColorConversion(ZtSpace::Lab, trafo.GetDstWhite())[2], c.target, 1e-9) << c.b << " " << c.strength;
+    EXPECT_NEAR(ZtColorConversion(ZtSpace::Lab, trafo.GetDstWhite())[2], c.target, 1e-9)
+        << c.b << " " << c.strength;
     EXPECT_TRUE(VectorNear(trafo.GetSrcWhite(), WhiteWithB(c.b), 1e-12));
     EXPECT_EQ(trafo.GetCorrection().GetDim(), 0);
     EXPECT_EQ(trafo.GetDstType(ZtSpace::Remission), ZtSpace::XYZ);
@@ -67,13 +68,13 @@ TEST(ZtBrightenerCorrectionTrafoTest, StrengthZeroAndWhitesWithoutBlueChangeNoth
     ZtVector white;
     double strength;
   };
-  const Case cases[] = {
-      {WhiteWithB(-12), 0}, {BrightenedPaper(), 0}, {PlainPaper(), 1}, {WhiteWithB(4), 1}};
+  const Case cases[] = {{WhiteWithB(-12), 0}, {BrightenedPaper(), 0}, {PlainPaper(), 1}, {WhiteWithB(4), 1}};
   for (const Case& c : cases) {
     ZtBrightenerCorrectionTrafo trafo;
     trafo.SetWhitepoint(c.white, c.strength);
     for (const ZtVector& colour : colours)
-      EXPECT_TRUE(VectorNear(trafo.Transform(colour), colour, 1e-9)) << c.white.GetType() << " " << c.strength;
+      EXPECT_TRUE(VectorNear(trafo.Transform(colour), colour, 1e-9))
+          << c.white.GetType() << " " << c.strength;
     if (c.white.GetType() == ZtSpace::Remission) {
       EXPECT_TRUE(VectorNear(trafo.GetCorrection(), EqualSpectrum(ZtSpace::Remission, 1), 1e-12));
       EXPECT_TRUE(VectorNear(trafo.Transform(Sample(0.8)), Sample(0.8), 1e-12));

@@ -51,7 +51,7 @@ constexpr int kCompressionCodes[] = {0, 2, 13, 14, 15, 16, 26, 27, 28, 30};
 // The y of a cubic Bezier curve at a given x: of the parameters where x(t)
 // reaches it, the one nearest to 1/2, found by scanning and bisection.
 double BezierY(const double (&px)[4], const double (&py)[4], double x) {
-  auto at = [](const double (&p)[4], double t) {
+  auto at = [](const double(&p)[4], double t) {
     const double u = 1 - t;
     return u * u * u * p[0] + 3 * t * u * u * p[1] + 3 * t * t * u * p[2] + t * t * t * p[3];
   };
@@ -167,7 +167,8 @@ ZtVector ConeCompression(const ZtVector& c, const Media& m, const ZtMatrix& inve
 }
 
 ZtVector PerceptualCompression(const ZtVector& c, const Media& m) {
-  const double q = (1 + 2.5 * Sum(m.srcBlack) / Sum(m.srcWhite)) / (1 + 2.5 * Sum(m.dstBlack) / Sum(m.dstWhite));
+  const double q =
+      (1 + 2.5 * Sum(m.srcBlack) / Sum(m.srcWhite)) / (1 + 2.5 * Sum(m.dstBlack) / Sum(m.dstWhite));
   const double y = std::pow(0.3, q);
   const double a = (0.3 - 1) * y / (0.3 * (y - 1));  // the symmetric curve through (0.3, 0.3^q)
   return ConeCompression(c, m, !XYZ2CAT02(), [a](double* r) {
@@ -187,8 +188,8 @@ ZtVector TestCompression(const ZtVector& c, const Media& m) {
   });
 }
 
-const ZtVector kColours[] = {XYZ(3, 3.2, 2.8),  XYZ(10, 8, 25),   XYZ(20, 21, 22),
-                             XYZ(45, 30, 12),   XYZ(60, 70, 40),  XYZ(88, 93, 100)};
+const ZtVector kColours[] = {XYZ(3, 3.2, 2.8), XYZ(10, 8, 25),  XYZ(20, 21, 22),
+                             XYZ(45, 30, 12),  XYZ(60, 70, 40), XYZ(88, 93, 100)};
 
 TEST(ZtCompressionTrafoBaseTest, EqualMediaLeaveColoursBetweenBlackAndWhiteAsTheyAre) {
   const Media equal = {XYZ(1.0, 1.1, 0.9), D50XYZ(), XYZ(1.0, 1.1, 0.9), D50XYZ()};
@@ -196,7 +197,8 @@ TEST(ZtCompressionTrafoBaseTest, EqualMediaLeaveColoursBetweenBlackAndWhiteAsThe
     for (long options : {0L, 1L}) {
       auto trafo = Make(code, options, equal);
       for (const ZtVector& c : kColours)
-        EXPECT_TRUE(VectorNear(trafo->Transform(c), c, 1e-9)) << code << " options " << options << " " << c[1];
+        EXPECT_TRUE(VectorNear(trafo->Transform(c), c, 1e-9))
+            << code << " options " << options << " " << c[1];
     }
   }
 }
@@ -206,9 +208,9 @@ TEST(ZtCompressionTrafoBaseTest, BlackAndWhiteLandOnTheDestinationsWithAndWithou
     int code;
     bool black, white;  // maps the source black (white) onto the destination's
   };
-  const Case cases[] = {{0, true, true},   {2, true, true},  {14, true, true},  {15, true, true},
-                        {16, true, true},  {26, true, false}, {27, false, true}, {28, true, true},
-                        {30, true, true}};
+  const Case cases[] = {{0, true, true},   {2, true, true},  {14, true, true},
+                        {15, true, true},  {16, true, true}, {26, true, false},
+                        {27, false, true}, {28, true, true}, {30, true, true}};
   for (const Case& c : cases) {
     for (long options : {0L, 1L}) {
       auto trafo = Make(c.code, options, kMedia);
@@ -230,16 +232,17 @@ TEST(ZtCompressionTrafoBaseTest, MinimumCompressionShiftsOnlyNearBlackAndWhite) 
     double d, blackShare, whiteShare;
   };
   const Case cases[] = {
-      {26, -0.5, 1 / 1.25, 0}, {26, 0, 1, 0},  {26, 0.05, 0.5, 0}, {26, 0.1, 0, 0},     {26, 0.5, 0, 0},
-      {26, 2, 0, 0},           {27, 0, 0, 0},  {27, 0.6, 0, 0},    {27, 0.8, 0, 0.375}, {27, 1, 0, 1},
-      {27, 2, 0, 2},           {28, 0.05, 0.5, 0}, {28, 2, 0, 2},  {28, 0.3, 0, 0},
+      {26, -0.5, 1 / 1.25, 0}, {26, 0, 1, 0},      {26, 0.05, 0.5, 0}, {26, 0.1, 0, 0},     {26, 0.5, 0, 0},
+      {26, 2, 0, 0},           {27, 0, 0, 0},      {27, 0.6, 0, 0},    {27, 0.8, 0, 0.375}, {27, 1, 0, 1},
+      {27, 2, 0, 2},           {28, 0.05, 0.5, 0}, {28, 2, 0, 2},      {28, 0.3, 0, 0},
   };
   for (const Case& c : cases) {
     auto trafo = Make(c.code, 0, m);
     const ZtVector in = Mix(m.srcBlack, m.srcWhite, c.d);
     ZtVector expected = in;
     for (int i = 0; i < 3; ++i)
-      expected[i] += c.blackShare * (m.dstBlack[i] - m.srcBlack[i]) + c.whiteShare * (m.dstWhite[i] - m.srcWhite[i]);
+      expected[i] +=
+          c.blackShare * (m.dstBlack[i] - m.srcBlack[i]) + c.whiteShare * (m.dstWhite[i] - m.srcWhite[i]);
     EXPECT_TRUE(VectorNear(trafo->Transform(in), expected, 1e-9)) << c.code << " d " << c.d;
   }
   // With neutral blacks the source black is first moved onto the grey axis,
@@ -255,10 +258,18 @@ TEST(ZtCompressionTrafoBaseTest, AbsoluteCompressionBendsEndsOverHeldFractionsOf
     bool blackRaised, blackCut, whiteRaised, whiteCut;  // of the fractions in every channel
   };
   const Case cases[] = {
-      {"black raised to 1/12, white raised to 0.2", {XYZ(0.8, 0.85, 0.7), D50XYZ(), XYZ(0.6, 0.62, 0.5), XYZ(95, 99, 82)},
-       true, false, true, false},
-      {"black cut to 1/6, white cut to 0.4", {XYZ(33.7, 35, 28.9), D50XYZ(), XYZ(0.3, 0.3, 0.25), XYZ(55, 57, 47)},
-       false, true, false, true},
+      {"black raised to 1/12, white raised to 0.2",
+       {XYZ(0.8, 0.85, 0.7), D50XYZ(), XYZ(0.6, 0.62, 0.5), XYZ(95, 99, 82)},
+       true,
+       false,
+       true,
+       false},
+      {"black cut to 1/6, white cut to 0.4",
+       {XYZ(33.7, 35, 28.9), D50XYZ(), XYZ(0.3, 0.3, 0.25), XYZ(55, 57, 47)},
+       false,
+       true,
+       false,
+       true},
       {"real media", kMedia, false, false, false, false},
   };
   for (const Case& c : cases) {
@@ -277,16 +288,19 @@ TEST(ZtCompressionTrafoBaseTest, AbsoluteCompressionBendsEndsOverHeldFractionsOf
     const double tolerance = 1e-5;
     for (double f : {-0.05, 0.01, 0.05, 0.15, 0.3, 0.5, 0.7, 0.85, 0.97, 1.1}) {
       const ZtVector in = Mix(c.media.srcBlack, c.media.srcWhite, f);
-      EXPECT_TRUE(VectorNear(trafo->Transform(in), AbsoluteCompression(in, c.media), tolerance)) << c.what << " " << f;
+      EXPECT_TRUE(VectorNear(trafo->Transform(in), AbsoluteCompression(in, c.media), tolerance))
+          << c.what << " " << f;
     }
     for (const ZtVector& in : kColours)
-      EXPECT_TRUE(VectorNear(trafo->Transform(in), AbsoluteCompression(in, c.media), tolerance)) << c.what << " " << in[1];
+      EXPECT_TRUE(VectorNear(trafo->Transform(in), AbsoluteCompression(in, c.media), tolerance))
+          << c.what << " " << in[1];
   }
 }
 
 TEST(ZtCompressionTrafoBaseTest, RelativeCompressionCurvesTheRangeAndIsLinearOutsideIt) {
   for (const ZtVector& in : kColours) {
-    EXPECT_TRUE(VectorNear(Make(15, 0, kMedia)->Transform(in), RelativeCompression(in, kMedia), 1e-7)) << in[1];
+    EXPECT_TRUE(VectorNear(Make(15, 0, kMedia)->Transform(in), RelativeCompression(in, kMedia), 1e-7))
+        << in[1];
   }
   // Outside the source range, and exactly on its ends (strict tests), the
   // linear map.
@@ -328,7 +342,8 @@ TEST(ZtCompressionTrafoBaseTest, PerceptualCompressionOfEqualBlackRatiosIsLinear
   ZtPercCompressionTrafo trafo(1);
   trafo.Init(m.srcBlack, m.srcWhite, m.dstBlack, m.dstWhite);
   for (double f : {0.0, 0.2, 0.7, 1.0})
-    EXPECT_TRUE(VectorNear(trafo.Transform(Mix(srcBlack, m.srcWhite, f)), Mix(dstBlack, D50XYZ(), f), 1e-9)) << f;
+    EXPECT_TRUE(VectorNear(trafo.Transform(Mix(srcBlack, m.srcWhite, f)), Mix(dstBlack, D50XYZ(), f), 1e-9))
+        << f;
   for (double r : {-0.5, 0.0, 0.3, 0.9, 1.5}) EXPECT_NEAR(trafo.GetCurve().x2factor(r), 1.0, 1e-12) << r;
 }
 
@@ -340,7 +355,8 @@ TEST(ZtCompressionTrafoBaseTest, MatricesOfXYZGiveWhatEachColourGives) {
     const ZtMatrix out = trafo->TransformMatrix(colours, nullptr);
     ASSERT_EQ(out.Width(), 6);
     EXPECT_EQ(out.GetType(), ZtSpace::XYZ);
-    for (int k = 0; k < 6; ++k) EXPECT_TRUE(VectorNear(out.GetColVector(k), trafo->Transform(kColours[k]), 0)) << code;
+    for (int k = 0; k < 6; ++k)
+      EXPECT_TRUE(VectorNear(out.GetColVector(k), trafo->Transform(kColours[k]), 0)) << code;
   }
 }
 
@@ -352,10 +368,21 @@ TEST(ZtCompressionTrafoBaseTest, AWhiteChannelOnItsBlackGivesFiniteResults) {
       auto trafo = Make(code, options, flat);
       for (const ZtVector& c : {XYZ(40, 50, 3), XYZ(0, 0, 0), XYZ(90, 100, 0)}) {
         const ZtVector out = trafo->Transform(c);
-        for (int i = 0; i < 3; ++i) EXPECT_TRUE(std::isfinite(out[i])) << code << " options " << options << " " << i;
+        for (int i = 0; i < 3; ++i)
+          EXPECT_TRUE(std::isfinite(out[i])) << code << " options " << options << " " << i;
       }
     }
   }
+}
+
+class ZtCompressionTrafoBaseErrorTest : public zttest::QuietTest {};
+
+TEST_F(ZtCompressionTrafoBaseErrorTest, UntypedColoursOfAnotherSizeAreRefused) {
+  // Untyped values count as XYZ; four of them are no XYZ colour.
+  const ZtVector four(4, 0, 20.0, 21.0, 22.0, 1.0);
+  for (int code : kCompressionCodes)
+    EXPECT_ZT_ERROR(Make(code, 1, kMedia)->Transform(four), ZtErr::DimMismatch) << code;
+  EXPECT_ZT_ERROR(Make(10, 1, kMedia)->Transform(four), ZtErr::DimMismatch);
 }
 
 }  // namespace ztcompressiontrafobase_test

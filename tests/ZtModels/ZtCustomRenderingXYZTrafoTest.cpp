@@ -65,7 +65,7 @@ TEST_F(ZtCustomRenderingXYZTrafoTest, SettingsChooseTheTargetWhite) {
     ZtVector target;
   };
   const Case cases[] = {
-      {21, nullptr, 0, 0, midpoint},           // no settings at all
+      {21, nullptr, 0, 0, midpoint},             // no settings at all
       {23, "CustomIntent2", 1, 1.0, kSrcWhite},  // the identity
       {23, "CustomIntent2", 1, 0.5, half},
       {25, "CustomIntent4", 0, 0.25, quarter},

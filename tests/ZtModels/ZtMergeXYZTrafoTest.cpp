@@ -32,11 +32,12 @@ TEST(ZtMergeXYZTrafoTest, MixesTheTwoResultsByTheWeight) {
     double weight, scale;  // the result is xyz times scale
   };
   const Case cases[] = {
-      {true, true, 0, 0.5},  {true, true, 1, 1.0},   {true, true, 0.25, 0.625},
+      {true, true, 0, 0.5},  {true, true, 1, 1.0},    {true, true, 0.25, 0.625},
       {false, true, 0.3, 1}, {true, false, 0.3, 0.5},
   };
   for (const Case& c : cases) {
-    ZtMergeXYZTrafo merged(c.first ? Halving() : nullptr, c.second ? new ZtDummyXYZTrafo : nullptr, true, c.weight);
+    ZtMergeXYZTrafo merged(c.first ? Halving() : nullptr, c.second ? new ZtDummyXYZTrafo : nullptr, true,
+                           c.weight);
     ZtVector expected = xyz;
     expected *= c.scale;
     const ZtVector out = merged.Transform(lab);
@@ -57,7 +58,8 @@ TEST(ZtMergeXYZTrafoTest, PointsGoToBothRenderingsAndReferencesFollowTheAdoptFla
     EXPECT_EQ(first->RefCount(), 2);
     EXPECT_EQ(second->RefCount(), 2);
     merged.Init(XYZ(1, 1, 1), XYZ(80, 90, 70), XYZ(0.5, 0.5, 0.5), XYZ(40, 45, 35));
-    for (ZtXYZTrafoBase* member : {static_cast<ZtXYZTrafoBase*>(first), static_cast<ZtXYZTrafoBase*>(second)}) {
+    for (ZtXYZTrafoBase* member :
+         {static_cast<ZtXYZTrafoBase*>(first), static_cast<ZtXYZTrafoBase*>(second)}) {
       EXPECT_TRUE(VectorNear(member->GetSrcBlack(), XYZ(1, 1, 1), 0));
       EXPECT_TRUE(VectorNear(member->GetDstWhite(), XYZ(40, 45, 35), 0));
     }
@@ -80,9 +82,7 @@ TEST(ZtMergeXYZTrafoTest, AMemberAlreadyDestroyedIsLoggedNotThrown) {
   };
   Released released;
   zttest::DebugCapture log;
-  {
-    ZtMergeXYZTrafo merged(nullptr, &released, false, 0.5);
-  }
+  { ZtMergeXYZTrafo merged(nullptr, &released, false, 0.5); }
   EXPECT_EQ(released.deletes, 0);
   EXPECT_NE(log.Text().find("ZtPtrInvalid"), std::string::npos) << log.Text();
 }

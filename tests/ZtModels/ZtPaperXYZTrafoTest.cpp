@@ -28,7 +28,8 @@ ZtVector NeutralBlack(const ZtVector& black, const ZtVector& white) {
 // channel between neutral black and white, weight w = (1 - (1 - s)^2)(1 - m^2)
 // with s = max r - min r and m = max r (both held to 0..1), result
 // w c + (1 - w) (linear black-to-black, white-to-white map).
-ZtVector Expected(const ZtVector& c, const ZtVector& sb, const ZtVector& sw, const ZtVector& db, const ZtVector& dw) {
+ZtVector Expected(const ZtVector& c, const ZtVector& sb, const ZtVector& sw, const ZtVector& db,
+                  const ZtVector& dw) {
   const ZtVector nsb = NeutralBlack(sb, sw), ndb = NeutralBlack(db, dw);
   double r[3];
   for (int i = 0; i < 3; ++i) r[i] = (c[i] - nsb[i]) / (sw[i] - nsb[i]);
@@ -49,13 +50,15 @@ TEST(ZtPaperXYZTrafoTest, WhiteGoesToWhiteAndNeutralBlackToNeutralBlack) {
   ZtPaperXYZTrafo trafo;
   trafo.Init(kSrcBlack, kSrcWhite, kDstBlack, kDstWhite);
   EXPECT_TRUE(VectorNear(trafo.Transform(kSrcWhite), kDstWhite, 1e-12));
-  EXPECT_TRUE(VectorNear(trafo.Transform(NeutralBlack(kSrcBlack, kSrcWhite)), NeutralBlack(kDstBlack, kDstWhite), 1e-12));
+  EXPECT_TRUE(VectorNear(trafo.Transform(NeutralBlack(kSrcBlack, kSrcWhite)),
+                         NeutralBlack(kDstBlack, kDstWhite), 1e-12));
 }
 
 TEST(ZtPaperXYZTrafoTest, DarkSaturatedColoursKeepMoreOfTheirSourceXYZ) {
   ZtPaperXYZTrafo trafo;
   trafo.Init(kSrcBlack, kSrcWhite, kDstBlack, kDstWhite);
-  const ZtVector colours[] = {XYZ(20, 21, 23), XYZ(12, 6, 30), XYZ(4, 2, 20), XYZ(30, 40, 1), XYZ(80, 85, 40)};
+  const ZtVector colours[] = {XYZ(20, 21, 23), XYZ(12, 6, 30), XYZ(4, 2, 20), XYZ(30, 40, 1),
+                              XYZ(80, 85, 40)};
   for (const ZtVector& c : colours)
     EXPECT_TRUE(VectorNear(trafo.Transform(c), Expected(c, kSrcBlack, kSrcWhite, kDstBlack, kDstWhite), 1e-9))
         << c.GetString().c_str();

@@ -24,7 +24,8 @@ ZtVector XYZ(double x, double y, double z) {
 
 TEST(ZtXYZLinearBlackWhiteTrafoTest, ICC4PerceptualBlackGoesToZeroAndBack) {
   // lcms2's version 4 perceptual black, on the scale of white Y = 1.
-  const ZtVector lcmsBlack = XYZ(100 * cmsPERCEPTUAL_BLACK_X, 100 * cmsPERCEPTUAL_BLACK_Y, 100 * cmsPERCEPTUAL_BLACK_Z);
+  const ZtVector lcmsBlack =
+      XYZ(100 * cmsPERCEPTUAL_BLACK_X, 100 * cmsPERCEPTUAL_BLACK_Y, 100 * cmsPERCEPTUAL_BLACK_Z);
   EXPECT_TRUE(VectorNear(ICC4PerceptualBlackPointXYZ(), lcmsBlack, 1e-12));
   ZtICC4ToZeroPerceptualBlackPointTrafo toZero;
   ZtZeroToICC4PerceptualBlackPointTrafo fromZero;
@@ -38,7 +39,8 @@ TEST(ZtXYZLinearBlackWhiteTrafoTest, ICC4PerceptualBlackGoesToZeroAndBack) {
       {&fromZero, ZeroXYZ(), lcmsBlack},
       {&fromZero, D50XYZ(), D50XYZ()},
   };
-  for (const Case& c : cases) EXPECT_TRUE(VectorNear(c.trafo->Transform(c.in), c.out, 1e-12)) << c.in.GetString().c_str();
+  for (const Case& c : cases)
+    EXPECT_TRUE(VectorNear(c.trafo->Transform(c.in), c.out, 1e-12)) << c.in.GetString().c_str();
   const ZtVector grey = XYZ(30, 31, 27);
   EXPECT_TRUE(VectorNear(fromZero.Transform(toZero.Transform(grey)), grey, 1e-12));
 }
@@ -83,7 +85,8 @@ TEST(ZtXYZLinearBlackWhiteTrafoTest, MatchesLcmsBlackPointCompensation) {
   double worst = 0;
   for (int k = 0; k < 200; ++k) {
     double in[3] = {unit(random), unit(random), unit(random)};
-    if (k < 8) for (int c = 0; c < 3; ++c) in[c] = (k >> c) & 1;  // the corners, black and white among them
+    if (k < 8)
+      for (int c = 0; c < 3; ++c) in[c] = (k >> c) & 1;  // the corners, black and white among them
     cmsCIEXYZ a, b;
     cmsDoTransform(plain, in, &a, 1);
     cmsDoTransform(compensated, in, &b, 1);

@@ -33,8 +33,9 @@ inline cmsHPROFILE LcmsLiftedBlackProfile(double lift) {
 // A relative colorimetric transform from an RGB profile to lcms2's XYZ
 // profile in the given formats, with black-point compensation when asked and
 // without lcms2's optimisations when asked; deleted by the caller.
-inline cmsHTRANSFORM LcmsRGBToXYZTransform(cmsHPROFILE rgb, cmsUInt32Number inFormat, cmsUInt32Number outFormat,
-                                           bool blackPointCompensation, bool optimise) {
+inline cmsHTRANSFORM LcmsRGBToXYZTransform(cmsHPROFILE rgb, cmsUInt32Number inFormat,
+                                           cmsUInt32Number outFormat, bool blackPointCompensation,
+                                           bool optimise) {
   cmsHPROFILE xyz = cmsCreateXYZProfile();
   cmsUInt32Number flags = cmsFLAGS_NOCACHE;
   if (blackPointCompensation) flags |= cmsFLAGS_BLACKPOINTCOMPENSATION;
