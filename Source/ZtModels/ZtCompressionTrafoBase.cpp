@@ -62,10 +62,7 @@ void ZtCompressionTrafoBase::Setup() {
 ZtVector ZtCompressionTrafoBase::Transform(const ZtVector& colour) {
   const ZtVector c = ZtToXYZ(colour);
   if (IsDirty()) Setup();
-  double xyz[3];
-  ZtGetXYZValues(c, xyz);
-  MapXYZ(xyz);
-  return ZtVector(3, ZtSpace::XYZ, xyz[0], xyz[1], xyz[2]);
+  return ZtMapXYZColour(c, [this](double* xyz) { MapXYZ(xyz); });
 }
 
 ZtMatrix ZtCompressionTrafoBase::TransformMatrix(const ZtMatrix& colours, ZtProgress* progress) {

@@ -41,6 +41,16 @@ inline void ZtGetXYZValues(const ZtVector& xyz, double* out) {
   for (int i = 0; i < 3; ++i) out[i] = xyz.Value(i);
 }
 
+// A colour already converted to XYZ mapped through map(double* xyz) on its
+// three raw values; the result is typed XYZ.
+template <class Map>
+ZtVector ZtMapXYZColour(const ZtVector& xyz, Map&& map) {
+  double v[3];
+  ZtGetXYZValues(xyz, v);
+  map(v);
+  return ZtVector(3, ZtSpace::XYZ, v[0], v[1], v[2]);
+}
+
 // Whether a matrix holds plain XYZ colours (three rows, typed XYZ or untyped)
 // that a rendering can map column by column on raw values.
 inline bool ZtIsXYZColumns(const ZtMatrix& colours) {
