@@ -1,5 +1,7 @@
 #include "ZtModels/ZtBlackCompensationTrafo.h"
 
+#include "ZtModels/ZtXYZRenderingTools.h"
+
 #include "ZtColor/ZtColorType.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #ifndef ZTMODELS_ZTBLACKCOMPENSATIONTRAFO_H
 #define ZTMODELS_ZTBLACKCOMPENSATIONTRAFO_H
 
-#include "ZtModels/ZtXYZRenderingTools.h"
+#include "ZtModels/ZtChannelScale.h"
 #include "ZtModels/ZtXYZTrafoBase.h"
 
 // Black-point compensation: each XYZ channel scaled linearly between the

@@ -1,5 +1,7 @@
 #include "ZtModels/ZtCompressionTrafoBase.h"
 
+#include "ZtModels/ZtXYZRenderingTools.h"
+
 #include <cmath>
 
 #include "ZtColor/ZtCIEBaseConversion.h"

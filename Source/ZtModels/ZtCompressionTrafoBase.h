@@ -3,7 +3,7 @@
 
 #include "ZtCurves/ZtSmoothCurve.h"
 #include "ZtCurves/ZtSymmetricCurve.h"
-#include "ZtModels/ZtXYZRenderingTools.h"
+#include "ZtModels/ZtChannelScale.h"
 #include "ZtModels/ZtXYZTrafoBase.h"
 
 // Base of the renderings that compress the dynamic range of a source medium

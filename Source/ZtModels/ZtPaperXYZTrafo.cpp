@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ZtModels/ZtXYZRenderingTools.h"
+#include "ZtModels/ZtChannelScale.h"
 
 namespace {
 
