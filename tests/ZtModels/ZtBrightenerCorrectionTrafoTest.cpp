@@ -9,6 +9,7 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtColor/ZtSpectralConversion.h"
+#include "ZtMath/ZtMatrix.h"
 #include "support/ZtMathTestKit.h"
 #include "support/ZtTestKit.h"
 
@@ -102,6 +103,11 @@ TEST(ZtBrightenerCorrectionTrafoTest, BlueColoursMoveTowardsTheTargetWhiteByThei
   for (const ZtVector& c : colours)
     EXPECT_TRUE(VectorNear(trafo.Transform(c), expected(c), 1e-9)) << c[0] << " " << c[1] << " " << c[2];
   EXPECT_TRUE(VectorNear(trafo.Transform(XYZ(30, 30, 0)), XYZ(30, 30, 0), 0)) << "Z = 0: weight 0";
+  // A matrix of XYZ gets the weights too, not the bare adaptation matrix.
+  ZtMatrix m(3, 5, ZtSpace::XYZ);
+  for (int k = 0; k < 5; ++k) m.SetColVector(k, colours[k]);
+  const ZtMatrix out = trafo.TransformMatrix(m, nullptr);
+  for (int k = 0; k < 5; ++k) EXPECT_TRUE(VectorNear(out.GetColVector(k), expected(colours[k]), 1e-9)) << k;
 }
 
 TEST(ZtBrightenerCorrectionTrafoTest, SpectralWhiteFlattensTheFluorescencePeakOfSpectra) {
