@@ -9,6 +9,12 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtError.h"
+#include "ZtModels/ZtBlackCompensationTrafo.h"
+#include "ZtModels/ZtBrightenerCorrectionTrafo.h"
+#include "ZtModels/ZtCompressionTrafoBase.h"
+#include "ZtModels/ZtCustomRenderingXYZTrafo.h"
+#include "ZtModels/ZtWhiteXYZTrafo.h"
+#include "ZtModels/ZtWhiteYTrafo.h"
 
 namespace {
 
@@ -250,4 +256,44 @@ ZtVector ZtXYZTrafoBase::CompensateBlack(const ZtVector& colour, const ZtVector&
 
 ZtVector ZtDummyXYZTrafo::Transform(const ZtVector& colour) {
   return ZtToXYZ(colour);
+}
+
+ZtXYZTrafoBase* ZtXYZTrafoBase::New(int code, long options) {
+  switch (code) {
+    case 0:   // Perceptual
+    case 13:  // GamutCompression
+    case 14:  // PerceptualCompression
+      return new ZtPercCompressionTrafo(options);
+    case 1:   // RelativeColorimetric
+    case 11:  // AbsolutePerceptual
+    case 17:  // ZtRelative
+      return new ZtWhiteXYZTrafo(D50XYZ(), D50XYZ(), ZtWhiteXYZTrafo::kWrongVonKries);
+    case 2:   // Saturation
+    case 16:  // AbsoluteCompression
+      return new ZtAbsCompressionTrafo(options);
+    case 10:  // BlackCompensation
+      return new ZtBlackCompensationTrafo(options);
+    case 12:  // AbsLightenerCompensation
+      return new ZtBrightenerCorrectionTrafo();
+    case 15:  // RelativeCompression
+      return new ZtRelCompressionTrafo(options);
+    case 19:  // RelativeLightness
+      return new ZtWhiteYTrafo();
+    case 21:  // CustomRendering1 to 5
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+      return new ZtCustomRenderingXYZTrafo(options, code);
+    case 26:  // MinimumBlackCompression
+      return new ZtMinCompressionTrafo(options, true, false);
+    case 27:  // MinimumWhiteCompression
+      return new ZtMinCompressionTrafo(options, false, true);
+    case 28:  // MinimumCompression
+      return new ZtMinCompressionTrafo(options, true, true);
+    case 30:  // ZtTestCompression
+      return new ZtTestCompressionTrafo(options);
+    default:  // AbsoluteColorimetric, ZtAbsolute and every code without a rendering
+      return new ZtDummyXYZTrafo(0);
+  }
 }

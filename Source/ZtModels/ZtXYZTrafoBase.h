@@ -37,6 +37,12 @@ class ZtXYZTrafoBase : public ZtColorTypeTrafo {
  public:
   explicit ZtXYZTrafoBase(long options);
 
+  // The rendering of an intent code with one reference for the caller
+  // (released with Delete), its points still the defaults. Never fails: a
+  // code without a rendering of its own gets the do-nothing rendering with
+  // options 0.
+  static ZtXYZTrafoBase* New(int code, long options);
+
   unsigned long GetSrcType() const override;
   unsigned long GetDstType(unsigned long srcType) const override;
   ZtVector Transform(const ZtVector& colour) override;

@@ -6,10 +6,14 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 
 #include "ZtColor/ZtCIETrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
+#include "ZtData/ZtGlobalData.h"
+#include "ZtModels/ZtCompressionTrafoBase.h"
+#include "ZtModels/ZtCustomRenderingXYZTrafo.h"
 #include "support/ZtTestKit.h"
 
 namespace ztxyztrafobase_test {
@@ -241,6 +245,99 @@ TEST_F(ZtXYZTrafoBaseErrorTest, CompensateBlackConvertsOtherTypesAndRefusesOther
   EXPECT_EQ(bright.GetDim(), 4);
   EXPECT_EQ(bright.GetType(), ZtSpace::XYZ);
   EXPECT_EQ(bright[3], 1.0);
+}
+
+struct FactoryRow {
+  int code;
+  const char* type;
+  long options;  // made with options 1
+};
+
+const FactoryRow kFactory[] = {
+    {0, "ZtPercCompressionTrafo", 1},
+    {1, "ZtWhiteXYZTrafo", 0},
+    {2, "ZtAbsCompressionTrafo", 1},
+    {3, "ZtDummyXYZTrafo", 0},
+    {10, "ZtBlackCompensationTrafo", 1},
+    {11, "ZtWhiteXYZTrafo", 0},
+    {12, "ZtBrightenerCorrectionTrafo", 0},
+    {13, "ZtPercCompressionTrafo", 1},
+    {14, "ZtPercCompressionTrafo", 1},
+    {15, "ZtRelCompressionTrafo", 1},
+    {16, "ZtAbsCompressionTrafo", 1},
+    {17, "ZtWhiteXYZTrafo", 0},
+    {18, "ZtDummyXYZTrafo", 0},
+    {19, "ZtWhiteYTrafo", 0},
+    {21, "ZtCustomRenderingXYZTrafo", 1},
+    {22, "ZtCustomRenderingXYZTrafo", 1},
+    {23, "ZtCustomRenderingXYZTrafo", 1},
+    {24, "ZtCustomRenderingXYZTrafo", 1},
+    {25, "ZtCustomRenderingXYZTrafo", 1},
+    {26, "ZtMinCompressionTrafo", 1},
+    {27, "ZtMinCompressionTrafo", 1},
+    {28, "ZtMinCompressionTrafo", 1},
+    {30, "ZtTestCompressionTrafo", 1},
+    // Codes without a rendering of their own.
+    {4, "ZtDummyXYZTrafo", 0},
+    {9, "ZtDummyXYZTrafo", 0},
+    {20, "ZtDummyXYZTrafo", 0},
+    {29, "ZtDummyXYZTrafo", 0},
+    {31, "ZtDummyXYZTrafo", 0},
+    {99, "ZtDummyXYZTrafo", 0},
+    {-5, "ZtDummyXYZTrafo", 0},
+};
+
+TEST_F(ZtXYZTrafoBaseErrorTest, FactoryMakesTheRenderingOfEveryCode) {
+  const ZtVector lab(3, ZtSpace::Lab, 40, 10, -20);
+  for (const FactoryRow& row : kFactory) {
+    SCOPED_TRACE(row.code);
+    ZtXYZTrafoBase* t = ZtXYZTrafoBase::New(row.code, 1);
+    ASSERT_NE(t, nullptr);
+    EXPECT_STREQ(t->GetTypeName(), row.type);
+    EXPECT_EQ(t->GetOptions(), row.options);
+    EXPECT_EQ(t->RefCount(), 1);
+    EXPECT_EQ(t->GetDstType(ZtSpace::Remission), ZtSpace::XYZ) << "no spectral white yet";
+    // Default points, D50 to D50: every rendering leaves colours as they are.
+    ExpectNear(t->Transform(lab), ZtCIEConversion(ZtSpace::XYZ, lab), 1e-9);
+    t->Delete();
+  }
+  // The custom renderings stored their default settings.
+  for (int n = 0; n < 5; ++n) ZtGlobalData::Remove(("CustomIntent" + std::to_string(n)).c_str());
+}
+
+TEST_F(ZtXYZTrafoBaseErrorTest, FactorySetsTheSwitchesAndCodesItsRenderingsNeed) {
+  struct Switches {
+    int code;
+    bool black, white;
+  };
+  for (const Switches& s : {Switches{26, true, false}, Switches{27, false, true}, Switches{28, true, true}}) {
+    ZtXYZTrafoBase* t = ZtXYZTrafoBase::New(s.code, 0);
+    auto* min = ZtCastTo<ZtMinCompressionTrafo>(t);
+    ASSERT_NE(min, nullptr) << s.code;
+    EXPECT_EQ(min->GetBlackSwitch(), s.black) << s.code;
+    EXPECT_EQ(min->GetWhiteSwitch(), s.white) << s.code;
+    EXPECT_EQ(min->GetOptions(), 0);
+    t->Delete();
+  }
+  for (int code = 21; code <= 25; ++code) {
+    ZtXYZTrafoBase* t = ZtXYZTrafoBase::New(code, 1);
+    auto* custom = ZtCastTo<ZtCustomRenderingXYZTrafo>(t);
+    ASSERT_NE(custom, nullptr) << code;
+    EXPECT_EQ(custom->GetCode(), code);
+    EXPECT_EQ(custom->GetMode(), -1);
+    t->Delete();
+  }
+}
+
+TEST_F(ZtXYZTrafoBaseErrorTest, AColourWithoutAPathToXYZFailsWithTheConversionsError) {
+  const ZtVector cmyk(4, ZtSpace::CMYK, 10.0, 20.0, 30.0, 5.0);
+  const unsigned long expected = zttest::ErrorCode([&] { ZtCIEConversion(ZtSpace::XYZ, cmyk); });
+  ASSERT_NE(expected, 0u);
+  for (const FactoryRow& row : kFactory) {
+    ZtXYZTrafoBase* t = ZtXYZTrafoBase::New(row.code, 1);
+    EXPECT_EQ(zttest::ErrorCode([&] { t->Transform(cmyk); }), expected) << row.code;
+    t->Delete();
+  }
 }
 
 }  // namespace ztxyztrafobase_test
