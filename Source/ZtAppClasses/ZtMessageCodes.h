@@ -205,6 +205,8 @@ inline constexpr long ZtTestFileAnswer = 2908;
 inline constexpr long ZtTestAskChoice = 2909;
 inline constexpr long ZtTestChoiceAnswer = 2910;
 inline constexpr long ZtTestSendTranslated = 2911;
+inline constexpr long ZtTestScriptRun = 2912;      // to the scripted library: send the queued requests
+inline constexpr long ZtTestUpdateUI = 2913;       // to GUI: let the toolkit process its events now
 inline constexpr long ZtTestChoiceAdd = 2920;
 inline constexpr long ZtTestChoiceSet = 2921;
 
