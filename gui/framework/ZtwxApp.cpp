@@ -115,6 +115,19 @@ void ZtwxApp::MacOpenFile(const wxString& path) {
 }
 
 bool ZtwxApp::OnExceptionInMainLoop() {
+  ReportCurrentError();
+  return true;
+}
+
+void ZtwxApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const {
+  try {
+    wxApp::CallEventHandler(handler, functor, event);
+  } catch (...) {
+    const_cast<ZtwxApp*>(this)->ReportCurrentError();
+  }
+}
+
+void ZtwxApp::ReportCurrentError() {
   ZtString text;
   try {
     throw;
@@ -127,7 +140,6 @@ bool ZtwxApp::OnExceptionInMainLoop() {
   }
   while (wxIsBusy()) wxEndBusyCursor();
   ShowMessageBox(nullptr, text, ZtString(), ZtErrorBox, wxDefaultPosition, false);
-  return true;
 }
 
 void ZtwxApp::DoMessage(const ZtMessage& message) {

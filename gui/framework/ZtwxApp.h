@@ -34,6 +34,9 @@ class ZtwxApp : public wxApp, public ZtCommObject {
   // An error that escapes a toolkit event handler: shown in the error box,
   // the busy cursor restored, and the program goes on.
   bool OnExceptionInMainLoop() override;
+  // Every toolkit event handler runs here: an error it throws is reported
+  // as above, and the event counts as handled.
+  void CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const override;
 
   virtual void OnTimer(wxTimerEvent& event);
   virtual void InitLanguage();
@@ -53,6 +56,8 @@ class ZtwxApp : public wxApp, public ZtCommObject {
   // Stops the heartbeat for a modal step and restarts it afterwards.
   class HeartbeatPause;
 
+  // Shows the error being handled (inside a catch) and restores the cursor.
+  void ReportCurrentError();
   void ReplyFile(const ZtMessage& message, wxWindow* parent);
   void ReplyChoice(const ZtMessage& message);
 

@@ -25,8 +25,11 @@
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/timer.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
+#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -165,21 +168,99 @@ inline bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 10
   }
 }
 
+// Where the key "click" of a DialogAnswer clicks: the centre of a control of
+// a top-level window, found by the toolkit (inside the dialog's modal loop)
+// once the window exists.
+class ClickPoint {
+ public:
+  static void Locate(const std::string& title, long windowId) {
+    Point().set = false;
+    const int generation = ++Point().generation;
+    const wxLongLong deadline = wxGetLocalTimeMillis() + 10000;
+    wxTheApp->CallAfter([title, windowId, generation, deadline] { Find(title, windowId, generation, deadline); });
+  }
+  // Waits for the point (up to 10 s); false when it was not found.
+  static bool Get(int& x, int& y) {
+    for (int i = 0; i < 1000 && !Point().set; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    x = Point().x;
+    y = Point().y;
+    return Point().set;
+  }
+
+ private:
+  struct Where {
+    std::atomic<int> x{0};
+    std::atomic<int> y{0};
+    std::atomic<bool> set{false};
+    std::atomic<int> generation{0};
+  };
+  static Where& Point() {
+    static Where where;
+    return where;
+  }
+  // Looks again at every turn of the event loop until the deadline, unless a
+  // later Locate took over.
+  static void Find(const std::string& title, long windowId, int generation, wxLongLong deadline) {
+    if (generation != Point().generation) return;
+    for (wxWindow* top : wxTopLevelWindows) {
+      if (top->GetLabel().ToStdString() != title || !top->IsShown()) continue;
+      if (wxWindow* control = top->FindWindow(windowId)) {
+        const wxRect rect = control->GetScreenRect();
+        Point().x = rect.x + std::min(rect.width / 2, 8);
+        Point().y = rect.y + rect.height / 2;
+        Point().set = true;
+        return;
+      }
+    }
+    if (wxGetLocalTimeMillis() < deadline) {
+      wxTheApp->CallAfter([title, windowId, generation, deadline] {
+        wxMilliSleep(5);
+        Find(title, windowId, generation, deadline);
+      });
+    }
+  }
+};
+
 // xdotool waits for a visible window whose title matches (a regular
 // expression), activates it and types keys, from a second thread; Wait()
 // joins it and tells whether xdotool succeeded.
 class DialogAnswer {
  public:
-  DialogAnswer(const std::string& title, std::vector<std::string> keys, int delayMs = 300) {
-    mThread = std::thread([this, title, keys, delayMs] {
-      std::vector<std::string> argv{"xdotool", "search", "--sync", "--onlyvisible", "--name", title};
-      const ToolResult found = RunTool(argv, std::string(), 20);
-      std::string id = found.out.substr(0, found.out.find('\n'));
-      if (id.empty()) return;
-      RunTool({"xdotool", "windowactivate", "--sync", id}, std::string(), 10);
+  // waitSeconds bounds the wait for the window (a test that expects none
+  // keeps it short).
+  DialogAnswer(const std::string& title, std::vector<std::string> keys, int delayMs = 300, int waitSeconds = 30) {
+    mThread = std::thread([this, title, keys, delayMs, waitSeconds] {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
+      // The window may still be mapping, or a toolkit window of the same
+      // title may come and go: search again until one takes the focus.
+      bool active = false;
+      while (!active && std::chrono::steady_clock::now() < deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::seconds>(deadline - std::chrono::steady_clock::now());
+        const ToolResult found = RunTool({"xdotool", "search", "--sync", "--onlyvisible", "--name", title},
+                                         std::string(), std::max(1, static_cast<int>(left.count())));
+        std::vector<std::string> ids;
+        for (size_t start = 0; start < found.out.size();) {
+          const size_t end = found.out.find('\n', start);
+          ids.push_back(found.out.substr(start, end == std::string::npos ? std::string::npos : end - start));
+          start = end == std::string::npos ? found.out.size() : end + 1;
+        }
+        for (auto id = ids.rbegin(); id != ids.rend() && !active; ++id) {
+          active = !id->empty() && RunTool({"xdotool", "windowactivate", "--sync", *id}, std::string(), 5).exitCode == 0;
+        }
+        if (!active) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+      if (!active) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
       for (const std::string& key : keys) {
-        if (key.rfind("type:", 0) == 0) {
+        if (key == "click") {
+          int x = 0;
+          int y = 0;
+          mOK = ClickPoint::Get(x, y) &&
+                RunTool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"},
+                        std::string(), 10)
+                        .exitCode == 0;
+          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        } else if (key.rfind("type:", 0) == 0) {
           mOK = RunTool({"xdotool", "type", "--delay", "20", key.substr(5)}, std::string(), 20).exitCode == 0;
         } else if (key.rfind("sleep:", 0) == 0) {
           std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(key.substr(6))));
