@@ -18,6 +18,7 @@ wxBEGIN_EVENT_TABLE(ZtwxInfoWin, wxTopLevelWindow)
   EVT_BUTTON(ZtwxInfoWin::kCloseId, ZtwxInfoWin::OnCloseBtn)
   EVT_CLOSE(ZtwxInfoWin::OnClose)
   EVT_TIMER(wxID_ANY, ZtwxInfoWin::OnTimer)
+  EVT_SIZE(ZtwxInfoWin::OnSize)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -68,8 +69,10 @@ wxSizer* ZtwxInfoWin::createDialog(wxWindow* parent, bool fit, bool setSizer) {
   auto* picture = new wxStaticBitmap(parent, static_cast<wxWindowID>(kBitmapId), wxBitmap());
   top->Add(picture, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
   auto* column = new wxBoxSizer(wxVERTICAL);
-  auto* text = new wxStaticText(parent, static_cast<wxWindowID>(kTextId), wxString(), wxDefaultPosition,
-                                wxSize(200, -1), 0);
+  // The text is at least 200 pixels wide and grows with a longer notice (a
+  // fixed width would cut it).
+  auto* text = new wxStaticText(parent, static_cast<wxWindowID>(kTextId), wxString());
+  column->Add(200, 0);
   column->Add(text, 1, wxEXPAND | wxALL, 5);
   auto* close = new wxButton(parent, static_cast<wxWindowID>(kCloseId), "Close");
   column->Add(close, 0, wxALL | wxALIGN_RIGHT, 5);
@@ -84,11 +87,26 @@ wxSizer* ZtwxInfoWin::createDialog(wxWindow* parent, bool fit, bool setSizer) {
 void ZtwxInfoWin::ShowInfo(const ZtString& text, long time) {
   ZtwxItem(this, kTextId).SetText(text, 0);
   Fit();
+  PlaceTopRight();
+  if (!IsShown()) Show(true);
+  // A negative time keeps the notice until Close, also against the time-out
+  // of an earlier notice.
+  if (time >= 0) {
+    mTimer.StartOnce(time == 0 ? kDefaultMs : static_cast<int>(time));
+  } else {
+    mTimer.Stop();
+  }
+}
+
+void ZtwxInfoWin::PlaceTopRight() {
   const wxRect area = MainClientArea();
   const wxSize size = GetSize();
   Move(area.GetLeft() + area.GetWidth() - size.GetWidth() - 6, area.GetTop() + 5);
-  if (!IsShown()) Show(true);
-  if (time >= 0) mTimer.StartOnce(time == 0 ? kDefaultMs : static_cast<int>(time));
+}
+
+void ZtwxInfoWin::OnSize(wxSizeEvent& event) {
+  event.Skip();
+  if (IsShown()) PlaceTopRight();
 }
 
 void ZtwxInfoWin::SetBitMap(const wxBitmap& bitmap) {

@@ -38,9 +38,13 @@ class ZtwxInfoWin : public wxTopLevelWindow {
   void OnTimer(wxTimerEvent& event);
   void OnCloseBtn(wxCommandEvent& event);
   void OnClose(wxCloseEvent& event);
+  // The toolkit may settle the size after showing: the window keeps its
+  // place at the top right.
+  void OnSize(wxSizeEvent& event);
 
  private:
   ZtwxInfoWin();
+  void PlaceTopRight();
 
   wxTimer mTimer;
   static ZtwxInfoWin* mInstance;
