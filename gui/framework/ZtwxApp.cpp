@@ -37,20 +37,6 @@ ZtString DecimalKey(long id) {
   return ZtString(ZtFormat("%ld", id).c_str());
 }
 
-// The fields of a request text, every tab a separator (empty fields kept).
-std::vector<ZtString> Fields(const ZtString& text) {
-  std::vector<ZtString> fields;
-  const std::string s(text.c_str(), static_cast<size_t>(text.length()));
-  size_t start = 0;
-  for (;;) {
-    const size_t tab = s.find('\t', start);
-    fields.emplace_back(s.substr(start, tab == std::string::npos ? std::string::npos : tab - start).c_str());
-    if (tab == std::string::npos) break;
-    start = tab + 1;
-  }
-  return fields;
-}
-
 void Reply(long target, long data, const ZtString& text, long data2) {
   ::CallApp(ZtAnswer, data2, text.c_str(), data, target);
 }
@@ -256,7 +242,8 @@ void ZtwxApp::ReplyFile(const ZtMessage& message, wxWindow* parent) {
 void ZtwxApp::ReplyChoice(const ZtMessage& message) {
   ZtArray<ZtString> options;
   if (!message.GetStr().isEmpty()) {
-    for (const ZtString& option : Fields(message.GetStr())) options.Insert(options.GetCount(), Translate(option, option));
+    for (const ZtString& option : ZtwxSplitFields(message.GetStr(), "\t"))
+      options.Insert(options.GetCount(), Translate(option, option));
   }
   // Without options the dialog offers nothing to confirm: the answer is a cancel.
   if (options.GetCount() == 0) {
@@ -296,26 +283,17 @@ ZtString ZtwxFillPlaceholders(const ZtString& text, const ZtArray<ZtString>& arg
 
 void ZtwxApp::DoStdTranslation(const ZtMessage& message, const ZtString& separator) {
   ZtString translated;
-  const std::string text(message.GetStr().c_str(), static_cast<size_t>(message.GetStr().length()));
-  const std::string sep(separator.c_str(), static_cast<size_t>(separator.length()));
-  if (!text.empty() && !sep.empty()) {
-    std::vector<std::string> parts;
-    for (size_t start = 0;;) {
-      const size_t at = text.find(sep, start);
-      parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-      if (at == std::string::npos) break;
-      start = at + sep.size();
-    }
-    const ZtString first(parts[0].c_str());
-    translated = message.GetData2() != 0 ? Translate(DecimalKey(message.GetData2()), first) : Translate(first, first);
+  const ZtString text = message.GetStr();
+  if (!text.isEmpty()) {
+    const std::vector<ZtString> parts = ZtwxSplitFields(text, separator);
+    translated = message.GetData2() != 0 ? Translate(DecimalKey(message.GetData2()), parts[0])
+                                         : Translate(parts[0], parts[0]);
     ZtArray<ZtString> args;
-    for (size_t i = 1; i < parts.size(); ++i) args.Insert(args.GetCount(), ZtString(parts[i].c_str()));
+    for (size_t i = 1; i < parts.size(); ++i) args.Insert(args.GetCount(), parts[i]);
     translated = ZtwxFillPlaceholders(translated, args);
-  } else if (!text.empty()) {
-    translated = message.GetData2() != 0 ? Translate(DecimalKey(message.GetData2()), message.GetStr())
-                                         : Translate(message.GetStr(), message.GetStr());
   }
-  ZtCommObject::ProcessObjectList(ZtMessage(message.GetData(), message.GetTarget(), message.GetData2(), translated, 0));
+  ZtCommObject::ProcessObjectList(
+      ZtMessage(message.GetData(), message.GetTarget(), message.GetData2(), translated, 0));
 }
 
 bool ZtwxUpdateUI() {

@@ -21,17 +21,10 @@ int ZtwxMessageDialog(wxWindow* parent, const ZtString& text, const ZtString& ti
 }
 
 wxFileDialog* ZtwxSelectFileDialog(bool save, const ZtString& request, wxWindow* parent) {
-  std::vector<std::string> fields;
-  const std::string text(request.c_str(), static_cast<size_t>(request.length()));
-  for (size_t start = 0;;) {
-    const size_t tab = text.find('\t', start);
-    fields.push_back(text.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-    if (tab == std::string::npos) break;
-    start = tab + 1;
-  }
+  std::vector<ZtString> fields = ZtwxSplitFields(request, "\t");
   if (fields.size() > 4) fields.clear();
   fields.resize(4);
-  const auto field = [&fields](int i) { return ZtStringTowxString(ZtString(fields[static_cast<size_t>(i)].c_str())); };
+  const auto field = [&fields](int i) { return ZtStringTowxString(fields[static_cast<size_t>(i)]); };
   const long style = save ? (wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxSTAY_ON_TOP) : (wxFD_OPEN | wxSTAY_ON_TOP);
   return new wxFileDialog(parent, field(0), field(3), field(1), field(2).empty() ? wxString(wxFileSelectorDefaultWildcardStr) : field(2), style,
                           wxDefaultPosition, wxDefaultSize, "filedlg");

@@ -18,6 +18,8 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include <string>
+
 #include "ZtAppClasses/ZtLanguage.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtIO/ZtFileLocation.h"
@@ -59,6 +61,20 @@ ZtString ZtwxFilePath2ZtString(const wxString& path) {
   ZtFileSpec spec;
   spec.SetNativeFullName(wxStringToZtString(path));
   return spec.GetFullName();
+}
+
+std::vector<ZtString> ZtwxSplitFields(const ZtString& text, const ZtString& separator) {
+  const std::string s(text.c_str(), static_cast<size_t>(text.length()));
+  const std::string sep(separator.c_str(), static_cast<size_t>(separator.length()));
+  std::vector<ZtString> fields;
+  for (size_t start = 0;;) {
+    const size_t at = sep.empty() ? std::string::npos : s.find(sep, start);
+    const std::string field = s.substr(start, at == std::string::npos ? std::string::npos : at - start);
+    fields.emplace_back(field.data(), static_cast<long>(field.size()), false);
+    if (at == std::string::npos) break;
+    start = at + sep.size();
+  }
+  return fields;
 }
 
 void ZtwxItem::Init() {

@@ -3,6 +3,8 @@
 
 #include <wx/string.h>
 
+#include <vector>
+
 #include "ZtCore/ZtString.h"
 
 class wxButton;
@@ -98,5 +100,8 @@ wxString ZtStringTowxString(const ZtString& text);
 ZtString wxStringToZtString(const wxString& text);
 // The library's form of a native file path.
 ZtString ZtwxFilePath2ZtString(const wxString& path);
+// The fields of a request text cut at every separator, empty ones kept (one
+// field for a text without separator).
+std::vector<ZtString> ZtwxSplitFields(const ZtString& text, const ZtString& separator);
 
 #endif

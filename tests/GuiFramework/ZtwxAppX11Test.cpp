@@ -227,17 +227,17 @@ TEST_F(ZtwxAppTest, ChoicesReplyWithTheOptionAndItsIndex) {
     long index;
   };
   const ChoiceCase cases[] = {
-      {5, {"Return"}, 1, "red", 0},   // outside the options: the first
-      {1, {"Return"}, 1, "Green", 1},  // translated option, as shown
-      {0, {"click", "Return"}, 1, "blue", 2},
-      {2, {"Escape"}, 0, "", 0},
+      {5, {"click:5100"}, 1, "red", 0},   // outside the options: the first
+      {1, {"click:5100"}, 1, "Green", 1},  // translated option, as shown
+      {0, {"click:1002", "click:5100"}, 1, "blue", 2},
+      {2, {"click:1002", "click:5101"}, 0, "", 0},  // chosen, then cancelled
   };
   zttest::ScriptedLibrary library;
   for (const ChoiceCase& c : cases) {
     SCOPED_TRACE(c.preselected);
     library.Clear();
     library.Push(ZtChoiceDialog, 77, "red\tgreen\tblue", 0, c.preselected);
-    if (c.keys[0] == "click") zttest::ClickPoint::Locate("test box", 1002);  // the third option
+    zttest::ClickPoint::Locate("test box", {1002, wxID_OK, wxID_CANCEL});  // the third option, OK, Cancel
     zttest::DialogAnswer answer("^test box$", c.keys);
     library.Run();
     EXPECT_TRUE(answer.Wait());
@@ -388,8 +388,8 @@ TEST_F(ZtwxAppTest, TheTestLibraryGetsTheStandInsRepliesFromTheDialogs) {
       EXPECT_TRUE(answer.Wait());
     }
     {
-      zttest::ClickPoint::Locate("test box", 1002);
-      zttest::DialogAnswer answer("^test box$", {"click", "Return"});
+      zttest::ClickPoint::Locate("test box", {1002, wxID_OK});
+      zttest::DialogAnswer answer("^test box$", {"click:1002", "click:5100"});
       CallApp(ZtTestAskChoice, 0, "", 0, 0);
       EXPECT_TRUE(answer.Wait());
     }

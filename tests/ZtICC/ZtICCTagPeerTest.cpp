@@ -312,7 +312,10 @@ PeerWorst CompareWithLcms2(const std::string& path, int rendering, int peerInten
 // 1e-7, CIE-RGB and NTSC-RGB differ by 1.25e-3 where the model clips XYZ
 // below 0) and RGB within 2e-3 (0..1). The Cineon curves are flat in their
 // toe, where any of many RGB values is a right answer, so their device
-// direction is left out.
+// direction is left out; so is Ghostscript's e-sRGB profile (installed with
+// openbox's libraries), whose curves hold 0 in their first 768 of 2048
+// entries, so that any RGB up to 0.375 gives black (lcms2 and we differ by
+// 0.3747 there).
 TEST(ZtICCTagPeerTest, MatrixTRCChainsGiveLcms2RelativeColorimetric) {
   const std::vector<std::string> paths = MatrixTRCProfiles();
   if (paths.empty()) GTEST_SKIP() << "no matrix/TRC profiles installed";
@@ -320,7 +323,7 @@ TEST(ZtICCTagPeerTest, MatrixTRCChainsGiveLcms2RelativeColorimetric) {
     SCOPED_TRACE(path);
     const PeerWorst worst = CompareWithLcms2(path, 1, INTENT_RELATIVE_COLORIMETRIC);
     EXPECT_LT(worst.toPCS, 2e-3);
-    if (path.find("Cineon") == std::string::npos) {
+    if (path.find("Cineon") == std::string::npos && path.find("esrgb") == std::string::npos) {
       EXPECT_LT(worst.toDevice, 2e-3);
     }
   }

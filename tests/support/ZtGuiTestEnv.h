@@ -168,29 +168,40 @@ inline bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 10
   }
 }
 
-// Where the key "click" of a DialogAnswer clicks: the centre of a control of
+// Where the keys "click:<window id>" of a DialogAnswer click: the controls of
 // a top-level window, found by the toolkit (inside the dialog's modal loop)
-// once the window exists.
+// once the window is shown, as offsets from the window's client area, so
+// that a window manager's late move does not matter.
 class ClickPoint {
  public:
-  static void Locate(const std::string& title, long windowId) {
-    Point().set = false;
-    const int generation = ++Point().generation;
+  static constexpr int kMaxControls = 4;
+
+  static void Locate(const std::string& title, std::vector<long> windowIds) {
+    Where& w = Point();
+    w.set = false;
+    for (int i = 0; i < kMaxControls; ++i) w.ids[i] = i < static_cast<int>(windowIds.size()) ? windowIds[static_cast<size_t>(i)] : 0;
+    const int generation = ++w.generation;
     const wxLongLong deadline = wxGetLocalTimeMillis() + 10000;
-    wxTheApp->CallAfter([title, windowId, generation, deadline] { Find(title, windowId, generation, deadline); });
+    wxTheApp->CallAfter([title, generation, deadline] { Find(title, generation, deadline); });
   }
-  // Waits for the point (up to 10 s); false when it was not found.
-  static bool Get(int& x, int& y) {
+  // Waits for the points (up to 10 s); false when the control was not found.
+  static bool Get(long windowId, int& x, int& y) {
     for (int i = 0; i < 1000 && !Point().set; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    x = Point().x;
-    y = Point().y;
-    return Point().set;
+    if (!Point().set) return false;
+    for (int i = 0; i < kMaxControls; ++i) {
+      if (Point().ids[i] != windowId) continue;
+      x = Point().x[i];
+      y = Point().y[i];
+      return true;
+    }
+    return false;
   }
 
  private:
   struct Where {
-    std::atomic<int> x{0};
-    std::atomic<int> y{0};
+    std::atomic<long> ids[kMaxControls] = {};
+    std::atomic<int> x[kMaxControls] = {};
+    std::atomic<int> y[kMaxControls] = {};
     std::atomic<bool> set{false};
     std::atomic<int> generation{0};
   };
@@ -200,30 +211,41 @@ class ClickPoint {
   }
   // Looks again at every turn of the event loop until the deadline, unless a
   // later Locate took over.
-  static void Find(const std::string& title, long windowId, int generation, wxLongLong deadline) {
-    if (generation != Point().generation) return;
+  static void Find(const std::string& title, int generation, wxLongLong deadline) {
+    Where& w = Point();
+    if (generation != w.generation) return;
     for (wxWindow* top : wxTopLevelWindows) {
       if (top->GetLabel().ToStdString() != title || !top->IsShown()) continue;
-      if (wxWindow* control = top->FindWindow(windowId)) {
+      bool all = true;
+      for (int i = 0; i < kMaxControls && w.ids[i] != 0; ++i) {
+        wxWindow* control = top->FindWindow(w.ids[i]);
+        if (!control) {
+          all = false;
+          break;
+        }
         const wxRect rect = control->GetScreenRect();
-        Point().x = rect.x + std::min(rect.width / 2, 8);
-        Point().y = rect.y + rect.height / 2;
-        Point().set = true;
+        const wxPoint offset = top->ScreenToClient(rect.GetPosition());
+        w.x[i] = offset.x + std::min(rect.width / 2, 8);
+        w.y[i] = offset.y + rect.height / 2;
+      }
+      if (all) {
+        w.set = true;
         return;
       }
     }
     if (wxGetLocalTimeMillis() < deadline) {
-      wxTheApp->CallAfter([title, windowId, generation, deadline] {
+      wxTheApp->CallAfter([title, generation, deadline] {
         wxMilliSleep(5);
-        Find(title, windowId, generation, deadline);
+        Find(title, generation, deadline);
       });
     }
   }
 };
 
 // xdotool waits for a visible window whose title matches (a regular
-// expression), activates it and types keys, from a second thread; Wait()
-// joins it and tells whether xdotool succeeded.
+// expression), activates it and types keys ("type:<text>", "sleep:<ms>",
+// "click:<window id>" or a key name), from a second thread; Wait() joins it
+// and tells whether xdotool succeeded.
 class DialogAnswer {
  public:
   // waitSeconds bounds the wait for the window (a test that expects none
@@ -234,6 +256,7 @@ class DialogAnswer {
       // The window may still be mapping, or a toolkit window of the same
       // title may come and go: search again until one takes the focus.
       bool active = false;
+      std::string window;
       while (!active && std::chrono::steady_clock::now() < deadline) {
         const auto left = std::chrono::duration_cast<std::chrono::seconds>(deadline - std::chrono::steady_clock::now());
         const ToolResult found = RunTool({"xdotool", "search", "--sync", "--onlyvisible", "--name", title},
@@ -246,17 +269,19 @@ class DialogAnswer {
         }
         for (auto id = ids.rbegin(); id != ids.rend() && !active; ++id) {
           active = !id->empty() && RunTool({"xdotool", "windowactivate", "--sync", *id}, std::string(), 5).exitCode == 0;
+          if (active) window = *id;
         }
         if (!active) std::this_thread::sleep_for(std::chrono::milliseconds(200));
       }
       if (!active) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
       for (const std::string& key : keys) {
-        if (key == "click") {
+        if (key.rfind("click:", 0) == 0) {
           int x = 0;
           int y = 0;
-          mOK = ClickPoint::Get(x, y) &&
-                RunTool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"},
+          mOK = ClickPoint::Get(std::stol(key.substr(6)), x, y) &&
+                RunTool({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y), "click",
+                         "1"},
                         std::string(), 10)
                         .exitCode == 0;
           std::this_thread::sleep_for(std::chrono::milliseconds(200));
