@@ -190,6 +190,10 @@ TEST_F(ZtwxAppTest, FileDialogsReplyWithThePathAndFilter) {
   const FileCase cases[] = {
       {"save as proposed", ZtSaveFileDialog, report, {"Return"}, 1, "Report.pdf", 0},
       {"cancelled", ZtSaveFileDialog, report, {"Escape"}, 0, "", 0},
+      // The filter list (bottom right) offers the three filters in order; the
+      // second, HTML, replies filter index 1. Then Save.
+      {"HTML filter", ZtSaveFileDialog, report, {"corner:93,75", "Down", "Return", "sleep:300", "corner:51,29"}, 1,
+       "Report.pdf", 1},  // the toolkit keeps the typed name
       // An existing file: the dialog asks first; cancelling the question and
       // then the dialog replies cancel.
       {"replace asked", ZtSaveFileDialog, report,

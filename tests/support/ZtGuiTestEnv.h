@@ -244,7 +244,7 @@ class ClickPoint {
 
 // xdotool waits for a visible window whose title matches (a regular
 // expression), activates it and types keys ("type:<text>", "sleep:<ms>",
-// "click:<window id>" or a key name), from a second thread; Wait() joins it
+// "click:<window id>", "corner:<dx>,<dy>" or a key name), from a second thread; Wait() joins it
 // and tells whether xdotool succeeded.
 class DialogAnswer {
  public:
@@ -276,7 +276,25 @@ class DialogAnswer {
       if (!active) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
       for (const std::string& key : keys) {
-        if (key.rfind("click:", 0) == 0) {
+        if (key.rfind("corner:", 0) == 0) {
+          // A click at an offset from the window's bottom-right corner (for
+          // the toolkit's own dialogs, whose controls the test cannot find).
+          const std::string geometry = RunTool({"xdotool", "getwindowgeometry", window}, std::string(), 10).out;
+          const size_t at = geometry.find("Geometry: ");
+          const size_t comma = key.find(',');
+          if (at == std::string::npos || comma == std::string::npos) {
+            mOK = false;
+            continue;
+          }
+          const int width = std::stoi(geometry.substr(at + 10));
+          const int height = std::stoi(geometry.substr(geometry.find('x', at) + 1));
+          const int x = width - std::stoi(key.substr(7, comma - 7));
+          const int y = height - std::stoi(key.substr(comma + 1));
+          mOK = RunTool({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"},
+                        std::string(), 10)
+                    .exitCode == 0;
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        } else if (key.rfind("click:", 0) == 0) {
           int x = 0;
           int y = 0;
           mOK = ClickPoint::Get(std::stol(key.substr(6)), x, y) &&
