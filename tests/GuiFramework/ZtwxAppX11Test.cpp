@@ -1,6 +1,7 @@
 #include "framework/ZtwxApp.h"
 
 #include <gtest/gtest.h>
+#include <wx/filedlg.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
@@ -15,6 +16,7 @@
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtError.h"
 #include "ZtData/ZtDataBase.h"
+#include "framework/ZtwxDialogs.h"
 #include "framework/ZtwxLink.h"
 #include "support/ZtGuiStandIn.h"
 #include "support/ZtGuiTestEnv.h"
@@ -217,6 +219,40 @@ TEST_F(ZtwxAppTest, FileDialogsReplyWithThePathAndFilter) {
     EXPECT_EQ(replies[0].data, c.data);
     EXPECT_EQ(replies[0].text, c.data ? folder + "/" + c.file : std::string());
     EXPECT_EQ(replies[0].data2, c.filter);
+  }
+}
+
+// A file request's fields as the dialog takes them.
+struct RequestCase {
+  const char* request;
+  const char* message;
+  const char* file;
+  const char* wildcard;  // empty: the toolkit's "all files"
+  const char* folder;
+};
+
+TEST_F(ZtwxAppTest, FileRequestsFillTheDialog) {
+  ZT_REQUIRE_GUI();
+  const RequestCase cases[] = {
+      {"Prompt\tname.txt", "Prompt", "name.txt", "", ""},
+      {"Prompt", "Prompt", "", "", ""},
+      {"Prompt\tn.txt\tText (*.txt)|*.txt\t/tmp", "Prompt", "n.txt", "Text (*.txt)|*.txt", "/tmp"},
+      {"Prompt\tn.txt\tText (*.txt)|*.txt\t/tmp\textra", "", "", "", ""},  // more than four: none used
+  };
+  for (const RequestCase& c : cases) {
+    SCOPED_TRACE(c.request);
+    for (bool save : {true, false}) {
+      wxFileDialog* dialog = ZtwxSelectFileDialog(save, c.request, nullptr);
+      EXPECT_EQ(dialog->GetMessage(), c.message);
+      EXPECT_EQ(dialog->GetFilename(), c.file);
+      EXPECT_EQ(dialog->GetWildcard(), *c.wildcard ? wxString(c.wildcard) : wxString(wxFileSelectorDefaultWildcardStr));
+      if (*c.folder) {
+        EXPECT_EQ(dialog->GetDirectory(), c.folder);
+      }
+      EXPECT_EQ(dialog->HasFlag(wxFD_OVERWRITE_PROMPT), save);
+      EXPECT_EQ(dialog->HasFlag(wxFD_SAVE), save);
+      dialog->Destroy();
+    }
   }
 }
 
