@@ -25,3 +25,18 @@ function(zt_add_app_library name)
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so"
                         LIBRARY_OUTPUT_DIRECTORY ${ZT_FRAMEWORKS_DIR})
 endfunction()
+
+# zt_add_gui_program(<name> <sources>...): a program over the GUI framework.
+# Its own hidden copy of the core is pointed at the forwarders
+# (ZtwxInstallForwarders); the program exports those five functions only.
+function(zt_add_gui_program name)
+  add_executable(${name} ${ARGN})
+  zt_make_gui_program(${name})
+endfunction()
+
+# Links an executable target as a GUI program (also for test programs).
+function(zt_make_gui_program name)
+  target_link_libraries(${name} PRIVATE ZtGuiFramework)
+  target_link_options(${name} PRIVATE -Wl,--dynamic-list=${ZT_GUI_EXPORTS})
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${ZT_GUI_EXPORTS})
+endfunction()

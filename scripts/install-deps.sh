@@ -34,6 +34,8 @@ PACKAGES=(
   edid-decode
   # a locale with a decimal comma, to test that numbers ignore the locale
   locales
+  # the GUI toolkit (build): wxWidgets 3.2 over GTK 3
+  libwxgtk3.2-dev
   # X client libraries: keyboard state, bell, screen saver and DPMS (build)
   libx11-dev
   libxext-dev
@@ -44,6 +46,8 @@ PACKAGES=(
   xvfb
   xauth
   xdotool
+  # a window manager for the GUI tests (stay-on-top, placement, focus)
+  openbox
   xsel
   x11-xserver-utils
   # trash-list checks the trash; muparser checks the formula evaluator (tests only)

@@ -7,6 +7,7 @@
 #include "Platform/ZtI2CBus.h"
 #include "Platform/ZtXConnection.h"
 #include "ZtCore/ZtError.h"
+#include "ZtData/ZtGlobalData.h"
 #include "ZtSystem/ZtMonitorSimulation.h"
 
 // Last: Xlib defines macros (None, Success ...) that clash with our names.
@@ -103,6 +104,9 @@ std::vector<ZtDisplayInfo> SimulatedDisplays(int maxCount) {
 }  // namespace
 
 std::vector<ZtDisplayInfo> ZtListDisplays(int maxCount) {
+  // With "MonitorSimulation" on the simulated displays hold even under X, so
+  // that a GUI on a virtual server sees (and calibrates) them.
+  if (ZtGlobalData::GetBool("MonitorSimulation", false)) return SimulatedDisplays(maxCount);
   ZtXConnection x;
   if (x) return XDisplays(x, maxCount);
   return SimulatedDisplays(maxCount);

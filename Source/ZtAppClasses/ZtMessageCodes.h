@@ -19,6 +19,7 @@
 inline constexpr long ZtHeartbeat = 0;             // to library, every 250 ms
 inline constexpr long ZtEnableControl = 3;         // to GUI: data control, text "1" or "0"
 inline constexpr long ZtOpenStandardGuide = 4;     // to library: the guide of type 10000
+inline constexpr long ZtOpenDocument = 6;          // to library: text a document's path
 inline constexpr long ZtQuit = 12;                 // both: quit request, quit
 inline constexpr long ZtAppVersion = 20;           // both: data version number, text name
 inline constexpr long ZtDiagnostics = 33;          // both: data 3, the registry listing
@@ -40,6 +41,7 @@ inline constexpr long ZtPreferenceValue = 1013;    // both: set, get and its ans
 inline constexpr long ZtTranslate = 1014;          // both: a text and its translation
 inline constexpr long ZtChoiceDialog = 1015;       // to GUI, answered by 1006
 inline constexpr long ZtApplicationValue = 1016;   // both: as 1013
+inline constexpr long ZtInfoNotice = 1017;         // to GUI: data text number, text; a passing notice
 inline constexpr long ZtGlobalValue = 1018;        // both: as 1013
 inline constexpr long ZtClose = 1101;              // both: close the target's windows
 inline constexpr long ZtWindowMoved = 1102;        // to library: data the display index
@@ -203,6 +205,8 @@ inline constexpr long ZtTestFileAnswer = 2908;
 inline constexpr long ZtTestAskChoice = 2909;
 inline constexpr long ZtTestChoiceAnswer = 2910;
 inline constexpr long ZtTestSendTranslated = 2911;
+inline constexpr long ZtTestScriptRun = 2912;      // to the scripted library: send the queued requests
+inline constexpr long ZtTestUpdateUI = 2913;       // to GUI: let the toolkit process its events now
 inline constexpr long ZtTestChoiceAdd = 2920;
 inline constexpr long ZtTestChoiceSet = 2921;
 

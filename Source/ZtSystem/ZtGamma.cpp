@@ -7,6 +7,7 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtString.h"
+#include "ZtData/ZtGlobalData.h"
 #include "ZtMath/ZtTrafo.h"
 #include "ZtMath/ZtValueConversion.h"
 #include "ZtMath/ZtVector.h"
@@ -23,6 +24,12 @@ constexpr long kHeaderBytes = 10;
 constexpr long kMinRecord = 12;
 constexpr long kFormulaBytes = 40;
 const char* const kSimulationKey = "VideoCardGamma";
+
+// With "MonitorSimulation" on the tables live in the simulation, X or not
+// (the display list then names simulated displays too).
+bool SimulationOn() {
+  return ZtGlobalData::GetBool("MonitorSimulation", false);
+}
 
 // Reading and writing record fields at a byte offset, in host order and in
 // big-endian order; every access is bounds-checked by the callers' length
@@ -293,7 +300,8 @@ void ZtMacCMGamma::FromChannels(const std::vector<uint16_t>& entries) {
 void ZtMacCMGamma::Get() {
   const unsigned long id = ZtMonitorMgr::Instance()->GetMonitorID(GetMonitorIndex());
   std::vector<uint16_t> entries;
-  const ZtXRandRGamma::Result result = ZtXRandRGamma::Read(id, entries);
+  const ZtXRandRGamma::Result result =
+      SimulationOn() ? ZtXRandRGamma::kNoDisplay : ZtXRandRGamma::Read(id, entries);
   if (result == ZtXRandRGamma::kFailed) ZT_THROW(ZtErr::VideocardHasNoGammaTable);
   if (result == ZtXRandRGamma::kOK) {
     FromChannels(entries);
@@ -314,7 +322,8 @@ void ZtMacCMGamma::Set() {
   const unsigned long id = ZtMonitorMgr::Instance()->GetMonitorID(GetMonitorIndex());
   std::vector<uint16_t> entries;
   ToChannels(entries);
-  const ZtXRandRGamma::Result result = ZtXRandRGamma::Write(id, entries);
+  const ZtXRandRGamma::Result result =
+      SimulationOn() ? ZtXRandRGamma::kNoDisplay : ZtXRandRGamma::Write(id, entries);
   if (result == ZtXRandRGamma::kFailed) ZT_THROW(ZtErr::VideocardHasNoGammaTable);
   if (result == ZtXRandRGamma::kOK) return;
   long length = 0;

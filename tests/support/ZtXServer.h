@@ -35,6 +35,9 @@ class XServer : public ::testing::Environment {
   static const std::string& Display() { return State().display; }
   // Why there is no server: empty while one runs.
   static const std::string& Missing() { return State().missing; }
+  // The screen the server starts with ("1024x768x24" unless a program's
+  // support header sets another before the tests run).
+  static void SetScreen(const std::string& screen) { State().screen = screen; }
 
   void SetUp() override {
     if (!HaveTool("Xvfb")) {
@@ -62,6 +65,7 @@ class XServer : public ::testing::Environment {
     pid_t pid = -1;
     std::string display;
     std::string missing = "the X server has not started";
+    std::string screen = "1024x768x24";
     std::unique_ptr<ScopedEnv> env;
   };
   static Server& State() {
@@ -91,8 +95,7 @@ class XServer : public ::testing::Environment {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> argv{"Xvfb", "-displayfd",  "3",         "-screen",
-                                  "0",    "1024x768x24", "-nolisten", "tcp"};
+    std::vector<std::string> argv{"Xvfb", "-displayfd", "3", "-screen", "0", s.screen, "-nolisten", "tcp"};
     std::vector<char*> args;
     for (std::string& a : argv) args.push_back(a.data());
     args.push_back(nullptr);

@@ -1,0 +1,64 @@
+#include "framework/ZtwxDialogs.h"
+
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/ZtwxItem.h"
+
+wxBEGIN_EVENT_TABLE(ZtwxRadioBoxDialog, wxDialog)
+  EVT_RADIOBUTTON(wxID_ANY, ZtwxRadioBoxDialog::OnDialogEvent)
+wxEND_EVENT_TABLE()
+
+int ZtwxMessageDialog(wxWindow* parent, const ZtString& text, const ZtString& title, long style,
+                      const wxPoint& position) {
+  wxMessageDialog dialog(parent, ZtStringTowxString(text), ZtStringTowxString(title), style, position);
+  return dialog.ShowModal();
+}
+
+wxFileDialog* ZtwxSelectFileDialog(bool save, const ZtString& request, wxWindow* parent) {
+  std::vector<ZtString> fields = ZtwxSplitFields(request, "\t");
+  if (fields.size() > 4) fields.clear();
+  fields.resize(4);
+  const auto field = [&fields](int i) { return ZtStringTowxString(fields[static_cast<size_t>(i)]); };
+  const long style = save ? (wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxSTAY_ON_TOP) : (wxFD_OPEN | wxSTAY_ON_TOP);
+  return new wxFileDialog(parent, field(0), field(3), field(1), field(2).empty() ? wxString(wxFileSelectorDefaultWildcardStr) : field(2), style,
+                          wxDefaultPosition, wxDefaultSize, "filedlg");
+}
+
+ZtwxRadioBoxDialog::ZtwxRadioBoxDialog(const ZtArray<ZtString>& options, const ZtString& title, int selected,
+                                       const wxSize& size, const wxPoint& position)
+    : wxDialog(nullptr, wxID_ANY, ZtStringTowxString(title), position, size, wxDEFAULT_DIALOG_STYLE),
+      mSelected(selected < 0 || selected >= options.GetCount() ? 0 : selected) {
+  DoCreateRadioBoxSizer(this, options);
+}
+
+void ZtwxRadioBoxDialog::DoCreateRadioBoxSizer(wxWindow* parent, const ZtArray<ZtString>& options) {
+  if (options.GetCount() == 0) return;
+  auto* dialogSizer = new wxBoxSizer(wxVERTICAL);
+  auto* column = new wxBoxSizer(wxVERTICAL);
+  wxSizer* buttons = CreateStdDialogButtonSizer(wxOK | wxCANCEL);
+  for (int i = 0; i < options.GetCount(); ++i) {
+    auto* button = new wxRadioButton(parent, static_cast<wxWindowID>(kFirstOptionId + i),
+                                     ZtStringTowxString(options[i]), wxDefaultPosition, wxDefaultSize, 0);
+    if (i == mSelected) {
+      button->SetValue(true);
+      mResultValue = i;
+      mResultText = wxStringToZtString(button->GetLabelText());
+    }
+    column->Add(button, 0, wxEXPAND | wxALL, 5);
+  }
+  dialogSizer->Add(column, 1, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);
+  if (buttons) dialogSizer->Add(buttons, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);
+  parent->SetSizer(dialogSizer);
+  dialogSizer->SetSizeHints(parent);
+}
+
+void ZtwxRadioBoxDialog::OnDialogEvent(wxCommandEvent& event) {
+  mResultValue = static_cast<int>(event.GetId() - kFirstOptionId);
+  mResultText = ZtwxItem(this, event.GetId()).GetText();
+}

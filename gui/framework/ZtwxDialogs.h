@@ -1,0 +1,49 @@
+#ifndef GUI_FRAMEWORK_ZTWXDIALOGS_H
+#define GUI_FRAMEWORK_ZTWXDIALOGS_H
+
+#include <wx/dialog.h>
+
+#include "ZtCore/ZtString.h"
+#include "ZtData/ZtArray.h"
+
+class wxFileDialog;
+class wxSizer;
+class wxWindow;
+
+// The standard dialogs of the library's requests: a modal message box, a
+// file dialog built from a request text, and a modal choice among options.
+
+// Shows a modal message box; the id of the button that closed it.
+int ZtwxMessageDialog(wxWindow* parent, const ZtString& text, const ZtString& title, long style,
+                      const wxPoint& position);
+
+// A new file dialog (the caller shows and destroys it) from a request of up to
+// four tab-separated fields: message, default file name, wildcard, default
+// folder. A request of more fields uses none of them. A save dialog asks
+// before replacing a file.
+wxFileDialog* ZtwxSelectFileDialog(bool save, const ZtString& request, wxWindow* parent);
+
+// A modal choice among options (already translated), one radio button each
+// (window ids 1000 + i), with OK and Cancel. A preselected index outside the
+// options selects the first.
+class ZtwxRadioBoxDialog : public wxDialog {
+ public:
+  static constexpr long kFirstOptionId = 1000;
+
+  ZtwxRadioBoxDialog(const ZtArray<ZtString>& options, const ZtString& title, int selected, const wxSize& size,
+                     const wxPoint& position);
+
+  virtual void DoCreateRadioBoxSizer(wxWindow* parent, const ZtArray<ZtString>& options);
+  virtual void OnDialogEvent(wxCommandEvent& event);
+  virtual int GetResultValue() const { return mResultValue; }
+  virtual ZtString GetResultText() const { return mResultText; }
+
+ private:
+  int mSelected = 0;
+  int mResultValue = 0;
+  ZtString mResultText;
+
+  wxDECLARE_EVENT_TABLE();
+};
+
+#endif

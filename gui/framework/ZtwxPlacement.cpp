@@ -1,0 +1,110 @@
+#include "framework/ZtwxPlacement.h"
+
+#include <algorithm>
+
+#include <wx/accel.h>
+#include <wx/fontenum.h>
+#include <wx/gdicmn.h>
+#include <wx/window.h>
+
+#include "ZtSystem/ZtMonitorMgr.h"
+#include "ZtSystem/ZtRect.h"
+
+namespace {
+
+bool InsideScreen(int x, int y, int width, int height) {
+  return x > 0 && x < width && y > 0 && y < height;
+}
+
+bool DisplayRect(int display, ZtRect& rect) {
+  ZtMonitorMgr* monitors = ZtMonitorMgr::Instance();
+  if (!monitors || display < 0 || display >= monitors->GetCount()) return false;
+  monitors->GetRect(display, rect);
+  return true;
+}
+
+}  // namespace
+
+void ZtwxSetSizeAndPosition(wxWindow* window, int x, int y, int width, int height) {
+  if (!window || width <= 0 || height <= 0) return;
+  int sw = 0;
+  int sh = 0;
+  wxDisplaySize(&sw, &sh);
+  height = std::min(height, sh - 40);
+  width = std::min(width, sw);
+  y = std::max(y, 20);
+  if (InsideScreen(x, y, sw, sh) || InsideScreen(x + width, y + height, sw, sh) ||
+      InsideScreen(x, y + height, sw, sh)) {
+    window->SetSize(x, y, width, height, wxSIZE_AUTO);
+  }
+}
+
+void ZtwxMoveToMonitorFullScreen(wxWindow* window, int display) {
+  ZtRect rect;
+  if (!window || !DisplayRect(display, rect)) return;
+  window->Move(rect.Left(), rect.Top());
+  window->SetSize(rect.Right() - rect.Left(), rect.Bottom() - rect.Top());
+}
+
+void ZtwxMoveToMonitor(wxWindow* window, int display) {
+  ZtRect rect;
+  if (!window || !DisplayRect(display, rect)) return;
+  const wxSize size = window->GetSize();
+  window->Move((rect.Left() + rect.Right() - size.GetWidth()) / 2,
+               (rect.Top() + rect.Bottom() - size.GetHeight()) / 2);
+}
+
+int wxWindowToMonitorID(wxWindow* window) {
+  if (!window) return 0;
+  const wxSize size = window->GetSize();
+  const wxPoint centre = window->ClientToScreen(wxPoint(size.GetWidth() / 2, size.GetHeight() / 2));
+  return ZtMonitorMgr::Instance()->FindMonitorFromPoint(ZtPoint(centre.x, centre.y));
+}
+
+wxFont AdjustFont(const wxFont& font, int percent, int pointSize, int family, int style, int weight,
+                  bool underlined, const wxString& faceName) {
+  wxFont result = font.IsOk() ? font
+                              : wxFont(12, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+                                       wxString(), wxFONTENCODING_DEFAULT);
+  if (percent == 0) percent = 100;
+  if (percent != 100 || pointSize != 0) {
+    const int base = pointSize != 0 ? pointSize : result.GetPointSize();
+    if (base >= 1) result.SetPointSize((base * percent + 50) / 100);
+  }
+  if (family != 0) result.SetFamily(static_cast<wxFontFamily>(family));
+  if (style != 0) result.SetStyle(static_cast<wxFontStyle>(style));
+  if (weight != 0) result.SetWeight(static_cast<wxFontWeight>(weight));
+  if (!faceName.empty()) result.SetFaceName(faceName);
+  result.SetUnderlined(underlined);
+  return result;
+}
+
+void AdjustWindowFont(wxWindow* window, int percent, int pointSize, int family, int style, int weight,
+                      bool underlined, const wxString& faceName) {
+  if (!window) return;
+  window->SetFont(AdjustFont(window->GetFont(), percent, pointSize, family, style, weight, underlined, faceName));
+}
+
+void SetMonospacedFont(wxWindow* window, int pointSize) {
+  // "Monaco" is rarely installed here: a fixed-pitch face takes its place.
+  if (wxFontEnumerator::IsValidFacename("Monaco")) {
+    AdjustWindowFont(window, 100, pointSize, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+                     "Monaco");
+  } else {
+    AdjustWindowFont(window, 100, pointSize, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+                     wxString());
+  }
+}
+
+void ZtwxInitAccelerator(wxWindow* window, wxAcceleratorEntry* entries, int count) {
+  if (!entries || count <= 0) return;
+  wxAcceleratorTable table(count, entries);
+  if (window && table.IsOk()) window->SetAcceleratorTable(table);
+}
+
+void ZtwxInitAccelerator(wxWindow* window) {
+  wxAcceleratorEntry entries[2];
+  entries[0].Set(wxACCEL_NORMAL, WXK_F1, kZtwxHelpCommand);
+  entries[1].Set(wxACCEL_CMD, static_cast<int>('W'), kZtwxCloseCommand);
+  ZtwxInitAccelerator(window, entries, 2);
+}

@@ -1,0 +1,42 @@
+#ifndef GUI_FRAMEWORK_ZTWXPLACEMENT_H
+#define GUI_FRAMEWORK_ZTWXPLACEMENT_H
+
+#include <wx/font.h>
+#include <wx/string.h>
+
+class wxAcceleratorEntry;
+class wxWindow;
+
+// Window placement on the displays of the display list (ZtMonitorMgr), fonts
+// derived from a window's font, and the standard keyboard shortcuts.
+
+// The commands of the standard shortcuts: F1 asks for help, Command+W (Ctrl
+// here) closes the window.
+inline constexpr int kZtwxHelpCommand = 5009;
+inline constexpr int kZtwxCloseCommand = 1101;
+
+// Applies a stored geometry (height at most the screen's less 40, width at
+// most the screen's, y at least 20) when one of its top-left, bottom-right or
+// bottom-left corners lies inside the main screen; otherwise nothing.
+void ZtwxSetSizeAndPosition(wxWindow* window, int x, int y, int width, int height);
+// Covers display index; nothing for an index outside the display list.
+void ZtwxMoveToMonitorFullScreen(wxWindow* window, int display);
+// Centres the window on display index, keeping its size.
+void ZtwxMoveToMonitor(wxWindow* window, int display);
+// The display that holds the window's centre; 0 when none does.
+int wxWindowToMonitorID(wxWindow* window);
+
+// A copy of font with its size scaled by percent (0 counts as 100) from
+// pointSize or, when that is 0, its own size, and a non-zero family, style,
+// weight or non-empty face put in; an invalid font starts as 12 points.
+wxFont AdjustFont(const wxFont& font, int percent, int pointSize, int family, int style, int weight,
+                  bool underlined, const wxString& faceName);
+void AdjustWindowFont(wxWindow* window, int percent, int pointSize, int family, int style, int weight,
+                      bool underlined, const wxString& faceName);
+// "Monaco" at pointSize, or a fixed-pitch face where it is not installed.
+void SetMonospacedFont(wxWindow* window, int pointSize);
+
+void ZtwxInitAccelerator(wxWindow* window, wxAcceleratorEntry* entries, int count);
+void ZtwxInitAccelerator(wxWindow* window);
+
+#endif

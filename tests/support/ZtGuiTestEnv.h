@@ -1,0 +1,444 @@
+#ifndef TESTS_SUPPORT_ZTGUITESTENV_H
+#define TESTS_SUPPORT_ZTGUITESTENV_H
+
+// The GUI test environment of one program (files named *X11Test.cpp that
+// drive real windows): Xvfb with one wide screen (3200 x 1200 x 24) and the
+// openbox window manager, two simulated displays on it ("Left" 1920 x 1200
+// at 0, 0 and "Right" 1280 x 1024 at 1920, 0) with "MonitorSimulation" on,
+// in a private home, and the toolkit started once with a ZtwxApp whose
+// forwarders the program's core calls. A toolkit assertion fails the running
+// test. Test cases begin with ZT_REQUIRE_GUI(): without Xvfb, openbox or
+// xdotool they skip on a developer's machine and fail in CI (CI=true).
+//
+// Helpers: RunEventsUntil (the toolkit's events until a condition holds),
+// DialogAnswer (xdotool answers a window by its title from a second thread
+// while the test's thread shows it modally) and ScriptedLibrary (the scripted
+// application library in ../Frameworks of a temporary application layout,
+// loaded through ZtLoadAPP).
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
+
+#include <atomic>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ZtAppClasses/ZtCommObject.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtData/ZtGlobalData.h"
+#include "ZtSystem/ZtLibrary.h"
+#include "ZtSystem/ZtMonitorMgr.h"
+#include "framework/ZtwxApp.h"
+#include "framework/ZtwxLink.h"
+#include "support/ZtTestKit.h"
+#include "support/ZtXServer.h"
+
+namespace zttest {
+
+inline const bool kGuiScreenSet = (XServer::SetScreen("3200x1200x24"), true);
+
+class GuiEnvironment : public ::testing::Environment {
+ public:
+  // Why the GUI cannot run: empty when it runs.
+  static const std::string& Missing() { return State().missing; }
+  static const TempHome& Home() { return *State().home; }
+
+  void SetUp() override {
+    Gui& g = State();
+    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop"}) {
+      if (!HaveTool(tool)) {
+        g.missing = std::string(tool) + " is not installed (scripts/install-deps.sh installs it)";
+        return;
+      }
+    }
+    if (XServer::Display().empty()) {
+      g.missing = "no X server: " + XServer::Missing();
+      return;
+    }
+    g.home = std::make_unique<TempHome>();
+    g.home->WriteFile("home/data/Zeltra/MonitorSimulation.txt",
+                      "Display0 = Left\nDisplay1 = Right\nRect0 = Left/Rect\nRect1 = Right/Rect\n"
+                      "Left = \n{\n  Rect = \"0 0 1920 1200\"\n}\n"
+                      "Right = \n{\n  Rect = \"1920 0 1280 1024\"\n}\n");
+    ZtGlobalData::SetBool("MonitorSimulation", true);
+    ZtMonitorMgr::Instance()->Init();
+    if (!StartWindowManager()) {
+      g.missing = "openbox did not start";
+      return;
+    }
+    wxSetAssertHandler(&GuiEnvironment::OnAssert);
+    wxApp::SetInstance(new ZtwxApp());
+    static int argc = 1;
+    static char name[] = "GuiTests";
+    static char* argv[] = {name, nullptr};
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+      g.missing = "the toolkit did not start";
+      return;
+    }
+    ZtwxInstallForwarders();
+    g.missing.clear();
+  }
+
+  void TearDown() override {
+    Gui& g = State();
+    if (g.missing.empty()) {
+      wxTheApp->OnExit();
+      wxEntryCleanup();
+    }
+    ZtCommObject::SetCallFunctions(nullptr, nullptr);
+    if (g.wm > 0) {
+      kill(g.wm, SIGTERM);
+      waitpid(g.wm, nullptr, 0);
+      g.wm = -1;
+    }
+    ZtGlobalData::SetBool("MonitorSimulation", false);
+    g.home.reset();
+  }
+
+ private:
+  struct Gui {
+    std::string missing = "the GUI environment has not started";
+    std::unique_ptr<TempHome> home;
+    pid_t wm = -1;
+  };
+  static Gui& State() {
+    static Gui gui;
+    return gui;
+  }
+
+  static void OnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                       const wxString& msg) {
+    ADD_FAILURE() << "toolkit assertion " << cond.ToStdString() << " in " << func.ToStdString() << " ("
+                  << file.ToStdString() << ":" << line << "): " << msg.ToStdString();
+  }
+
+  // openbox, ready once it has named itself on the root window.
+  static bool StartWindowManager() {
+    Gui& g = State();
+    std::vector<std::string> argv{"openbox", "--sm-disable"};
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawnp(&g.wm, "openbox", &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      g.wm = -1;
+      return false;
+    }
+    for (int i = 0; i < 200; ++i) {
+      const ToolResult check = RunTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, std::string(), 10);
+      if (check.out.find("window id") != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+};
+
+inline const bool kGuiEnvironmentRegistered = (::testing::AddGlobalTestEnvironment(new GuiEnvironment()), true);
+
+// Lets the toolkit process events until done() holds or timeoutMs passed;
+// whether done() held.
+inline bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    wxTheApp->ProcessPendingEvents();
+    wxYield();
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    wxMilliSleep(5);
+  }
+}
+
+// Where the keys "click:<window id>" of a DialogAnswer click: the controls of
+// a top-level window, found by the toolkit (inside the dialog's modal loop)
+// once the window is shown, as offsets from the window's client area, so
+// that a window manager's late move does not matter.
+class ClickPoint {
+ public:
+  static constexpr int kMaxControls = 4;
+
+  static void Locate(const std::string& title, std::vector<long> windowIds) {
+    Where& w = Point();
+    w.set = false;
+    for (int i = 0; i < kMaxControls; ++i) w.ids[i] = i < static_cast<int>(windowIds.size()) ? windowIds[static_cast<size_t>(i)] : 0;
+    const int generation = ++w.generation;
+    const wxLongLong deadline = wxGetLocalTimeMillis() + 10000;
+    wxTheApp->CallAfter([title, generation, deadline] { Find(title, generation, deadline); });
+  }
+  // Waits for the points (up to 10 s); false when the control was not found.
+  static bool Get(long windowId, int& x, int& y) {
+    for (int i = 0; i < 1000 && !Point().set; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!Point().set) return false;
+    for (int i = 0; i < kMaxControls; ++i) {
+      if (Point().ids[i] != windowId) continue;
+      x = Point().x[i];
+      y = Point().y[i];
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  struct Where {
+    std::atomic<long> ids[kMaxControls] = {};
+    std::atomic<int> x[kMaxControls] = {};
+    std::atomic<int> y[kMaxControls] = {};
+    std::atomic<bool> set{false};
+    std::atomic<int> generation{0};
+  };
+  static Where& Point() {
+    static Where where;
+    return where;
+  }
+  // Looks again at every turn of the event loop until the deadline, unless a
+  // later Locate took over.
+  static void Find(const std::string& title, int generation, wxLongLong deadline) {
+    Where& w = Point();
+    if (generation != w.generation) return;
+    for (wxWindow* top : wxTopLevelWindows) {
+      if (top->GetLabel().ToStdString() != title || !top->IsShown()) continue;
+      bool all = true;
+      for (int i = 0; i < kMaxControls && w.ids[i] != 0; ++i) {
+        wxWindow* control = top->FindWindow(w.ids[i]);
+        if (!control) {
+          all = false;
+          break;
+        }
+        const wxRect rect = control->GetScreenRect();
+        const wxPoint offset = top->ScreenToClient(rect.GetPosition());
+        w.x[i] = offset.x + std::min(rect.width / 2, 8);
+        w.y[i] = offset.y + rect.height / 2;
+      }
+      if (all) {
+        w.set = true;
+        return;
+      }
+    }
+    if (wxGetLocalTimeMillis() < deadline) {
+      wxTheApp->CallAfter([title, generation, deadline] {
+        wxMilliSleep(5);
+        Find(title, generation, deadline);
+      });
+    }
+  }
+};
+
+// xdotool waits for a visible window whose title matches (a regular
+// expression), activates it and types keys ("type:<text>", "sleep:<ms>",
+// "click:<window id>", "corner:<dx>,<dy>" or a key name), from a second thread; Wait() joins it
+// and tells whether xdotool succeeded.
+class DialogAnswer {
+ public:
+  // waitSeconds bounds the wait for the window (a test that expects none
+  // keeps it short).
+  DialogAnswer(const std::string& title, std::vector<std::string> keys, int delayMs = 300, int waitSeconds = 30) {
+    mThread = std::thread([this, title, keys, delayMs, waitSeconds] {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
+      // The window may still be mapping, or a toolkit window of the same
+      // title may come and go: search again until one takes the focus.
+      bool active = false;
+      std::string window;
+      while (!active && std::chrono::steady_clock::now() < deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::seconds>(deadline - std::chrono::steady_clock::now());
+        const ToolResult found = RunTool({"xdotool", "search", "--sync", "--onlyvisible", "--name", title},
+                                         std::string(), std::max(1, static_cast<int>(left.count())));
+        std::vector<std::string> ids;
+        for (size_t start = 0; start < found.out.size();) {
+          const size_t end = found.out.find('\n', start);
+          ids.push_back(found.out.substr(start, end == std::string::npos ? std::string::npos : end - start));
+          start = end == std::string::npos ? found.out.size() : end + 1;
+        }
+        for (auto id = ids.rbegin(); id != ids.rend() && !active; ++id) {
+          active = !id->empty() && RunTool({"xdotool", "windowactivate", "--sync", *id}, std::string(), 5).exitCode == 0;
+          if (active) window = *id;
+        }
+        if (!active) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+      if (!active) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+      for (const std::string& key : keys) {
+        if (key.rfind("corner:", 0) == 0) {
+          // A click at an offset from the window's bottom-right corner (for
+          // the toolkit's own dialogs, whose controls the test cannot find).
+          const std::string geometry = RunTool({"xdotool", "getwindowgeometry", window}, std::string(), 10).out;
+          const size_t at = geometry.find("Geometry: ");
+          const size_t comma = key.find(',');
+          if (at == std::string::npos || comma == std::string::npos) {
+            mOK = false;
+            continue;
+          }
+          const int width = std::stoi(geometry.substr(at + 10));
+          const int height = std::stoi(geometry.substr(geometry.find('x', at) + 1));
+          const int x = width - std::stoi(key.substr(7, comma - 7));
+          const int y = height - std::stoi(key.substr(comma + 1));
+          mOK = RunTool({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"},
+                        std::string(), 10)
+                    .exitCode == 0;
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        } else if (key.rfind("click:", 0) == 0) {
+          int x = 0;
+          int y = 0;
+          mOK = ClickPoint::Get(std::stol(key.substr(6)), x, y) &&
+                RunTool({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y), "click",
+                         "1"},
+                        std::string(), 10)
+                        .exitCode == 0;
+          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        } else if (key.rfind("type:", 0) == 0) {
+          mOK = RunTool({"xdotool", "type", "--delay", "20", key.substr(5)}, std::string(), 20).exitCode == 0;
+        } else if (key.rfind("sleep:", 0) == 0) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(key.substr(6))));
+        } else {
+          mOK = RunTool({"xdotool", "key", "--clearmodifiers", key}, std::string(), 10).exitCode == 0;
+        }
+      }
+    });
+  }
+  ~DialogAnswer() { Wait(); }
+  DialogAnswer(const DialogAnswer&) = delete;
+  DialogAnswer& operator=(const DialogAnswer&) = delete;
+
+  bool Wait() {
+    if (mThread.joinable()) mThread.join();
+    return mOK;
+  }
+
+ private:
+  std::thread mThread;
+  bool mOK = false;
+};
+
+// One call the program made into the scripted library.
+struct LibraryCall {
+  long command;
+  long data2;
+  long data;
+  long target;
+  std::string text;
+};
+
+// The scripted application library (tests/apps/ZtScriptedAppLibrary.cpp,
+// built as name) in ../Frameworks of a temporary application layout, the
+// working folder being its bin/ while the object lives; loaded with
+// ZtLoadAPP and the program's message function installed (unless told not
+// to). Unloaded at the end.
+class ScriptedLibrary {
+ public:
+  explicit ScriptedLibrary(const std::string& name = "ZtScriptedAppLibrary", bool attach = true) {
+    std::filesystem::create_directories(mLayout.Path("bin"));
+    std::filesystem::create_directories(mLayout.Path("Frameworks"));
+    std::filesystem::copy_file(std::string(ZT_SCRIPTED_LIBRARY_DIR) + "/" + name + ".so",
+                               mLayout.Path("Frameworks/" + name + ".so"));
+    mPreviousFolder = std::filesystem::current_path();
+    std::filesystem::current_path(mLayout.Path("bin"));
+    mLibrary = ZtLoadAPP(("../Frameworks/" + name + ".so").c_str());
+    if (!mLibrary) return;
+    mPush = Resolve<void (*)(long, long, const char*, long, long)>("ScriptPush");
+    mCount = Resolve<int (*)()>("ScriptCallCount");
+    mCall = Resolve<void (*)(int, long*, char*, long)>("ScriptCall");
+    mReentered = Resolve<int (*)()>("ScriptReentered");
+    mClear = Resolve<void (*)()>("ScriptClear");
+    mClear();
+    if (attach) SetUICommFunc(&ZtwxCommFunc);
+  }
+  ~ScriptedLibrary() {
+    if (mLibrary) {
+      SetUICommFunc(nullptr);
+      ZtUnLoadAPP(mLibrary);
+    }
+    std::filesystem::current_path(mPreviousFolder);
+  }
+  ScriptedLibrary(const ScriptedLibrary&) = delete;
+  ScriptedLibrary& operator=(const ScriptedLibrary&) = delete;
+
+  ZtLibrary* Library() const { return mLibrary; }
+  const TempFolder& Layout() const { return mLayout; }
+
+  // Queues a request that the library sends at the next Run().
+  void Push(long command, long data = 0, const char* text = "", long target = 0, long data2 = 0) {
+    mPush(command, data2, text, data, target);
+  }
+  // The program asks the library to send its queued requests.
+  long Run() { return CallApp(ZtTestScriptRun, 0, "", 0, 0); }
+
+  std::vector<LibraryCall> Calls() const {
+    std::vector<LibraryCall> calls;
+    for (int i = 0; i < mCount(); ++i) {
+      long values[4];
+      char text[4096];
+      mCall(i, values, text, sizeof text);
+      calls.push_back(LibraryCall{values[0], values[1], values[2], values[3], text});
+    }
+    return calls;
+  }
+  // The calls with one command.
+  std::vector<LibraryCall> CallsOf(long command) const {
+    std::vector<LibraryCall> found;
+    for (const LibraryCall& c : Calls())
+      if (c.command == command) found.push_back(c);
+    return found;
+  }
+  int Reentered() const { return mReentered(); }
+  void Clear() { mClear(); }
+
+ private:
+  template <class F>
+  F Resolve(const char* name) {
+    auto f = reinterpret_cast<F>(mLibrary->ResolveSymbol(name));
+    if (!f) ADD_FAILURE() << "the scripted library lacks " << name;
+    return f;
+  }
+
+  TempFolder mLayout;
+  std::filesystem::path mPreviousFolder;
+  ZtLibrary* mLibrary = nullptr;
+  void (*mPush)(long, long, const char*, long, long) = nullptr;
+  int (*mCount)() = nullptr;
+  void (*mCall)(int, long*, char*, long) = nullptr;
+  int (*mReentered)() = nullptr;
+  void (*mClear)() = nullptr;
+};
+
+}  // namespace zttest
+
+// Skips (on a developer's machine) or fails (in CI) a test when the GUI
+// environment could not start, saying why.
+#define ZT_REQUIRE_GUI()                                                            \
+  do {                                                                              \
+    if (!::zttest::GuiEnvironment::Missing().empty()) {                             \
+      const char* ci = std::getenv("CI");                                           \
+      if (ci && std::string(ci) == "true") FAIL() << ::zttest::GuiEnvironment::Missing(); \
+      GTEST_SKIP() << ::zttest::GuiEnvironment::Missing();                          \
+    }                                                                               \
+  } while (0)
+
+// An outside tool a GUI test needs: fails in CI, skips elsewhere.
+#define ZT_REQUIRE_GUI_TOOL(tool)                                                        \
+  do {                                                                                   \
+    if (!::zttest::HaveTool(tool)) {                                                     \
+      const char* ci = std::getenv("CI");                                                \
+      if (ci && std::string(ci) == "true") FAIL() << tool << " is missing (scripts/install-deps.sh)"; \
+      GTEST_SKIP() << tool << " is not installed";                                       \
+    }                                                                                    \
+  } while (0)
+
+#endif
