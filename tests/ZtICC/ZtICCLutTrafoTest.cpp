@@ -63,11 +63,11 @@ TEST_F(ZtICCLutTrafoTest, IdentityTablesGiveNoTransform) {
 TEST_F(ZtICCLutTrafoTest, ColourTypeRulesOfTheReaders) {
   // lut16 output table holding 0xFF00 at its end.
   ZtICCLutTag* out16 = Curves16({0, 65535}, {0, 0xFF00});
-  ZtICCLutLinTrafo* lab = out16->GetLutOutputTrafo(ZtSpace::Lab);
+  // With 'Lab ' 0xFF00 reads as 1.0: the table is the identity.
+  EXPECT_EQ(out16->GetLutOutputTrafo(ZtSpace::Lab), nullptr);
   ZtICCLutLinTrafo* plain = out16->GetLutOutputTrafo(0);
-  EXPECT_NEAR(Eval(*lab, 1.0), 1.0, 1e-12);
+  ASSERT_NE(plain, nullptr);
   EXPECT_NEAR(Eval(*plain, 1.0), 0.99610894941634243, 1e-12);
-  lab->Delete();
   plain->Delete();
   out16->Delete();
 
@@ -77,6 +77,8 @@ TEST_F(ZtICCLutTrafoTest, ColourTypeRulesOfTheReaders) {
   ZtICCLutTag* in16 = Curves16(squares, {0, 65535});
   ZtICCLutLinTrafo* labIn = in16->GetLutInputTrafo(ZtSpace::Lab);
   ZtICCLutLinTrafo* plainIn = in16->GetLutInputTrafo(0);
+  ASSERT_NE(labIn, nullptr);
+  ASSERT_NE(plainIn, nullptr);
   const double atEnd = 256.0 / 257.0;
   EXPECT_NEAR(Eval(*labIn, 1.0), atEnd * atEnd, 2 * kStep);
   EXPECT_NEAR(Eval(*labIn, 0.5), 0.25 * atEnd * atEnd, 2 * kStep);
@@ -97,11 +99,13 @@ TEST_F(ZtICCLutTrafoTest, ColourTypeRulesOfTheReaders) {
   p.out = p.in;
   ZtICCLutTag* lut8 = LutTagFromBlock(zticc_test::Lut8Block(p), "mft1");
   ZtICCLutLinTrafo* out8 = lut8->GetLutOutputTrafo(ZtSpace::Lab);
+  ASSERT_NE(out8, nullptr);
   const ZtVector top = out8->Transform(ZtVector(3, 0, 1.0, 1.0, 1.0));
   EXPECT_NEAR(top[0], 1.0, 1e-12);
   EXPECT_NEAR(top[1], 0.99610894941634243, 1e-12);
   EXPECT_NEAR(top[2], 0.99610894941634243, 1e-12);
   ZtICCLutLinTrafo* in8 = lut8->GetLutInputTrafo(ZtSpace::Lab);
+  ASSERT_NE(in8, nullptr);
   const ZtVector mid = in8->Transform(ZtVector(3, 0, 100 / 255.0, 1.0, 1.0));
   EXPECT_NEAR(mid[0], 50 / 255.0, 1e-12);
   EXPECT_NEAR(mid[1], 1.0, 1e-12);
