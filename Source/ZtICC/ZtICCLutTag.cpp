@@ -276,35 +276,33 @@ void ZtICCLutTag::SetLutVector(long node, const ZtVector& v) {
   for (int c = 0; c < layout.outputs; ++c) WriteEntry(data, layout, offset + width * c, v[c], 1.0);
 }
 
-void ZtICCLutTag::SetInVector(int entry, const ZtVector& v, unsigned long srcType, unsigned long dstType) {
+unsigned long ZtICCLutTag::TableOffset(const Layout& layout, bool input, int channel, long entry) {
+  const unsigned long width = layout.lut16 ? 2 : 1;
+  const unsigned long start = input ? layout.inTables : layout.outTables;
+  const long entries = input ? layout.inEntries : layout.outEntries;
+  return start + width * (static_cast<unsigned long>(channel) * entries + entry);
+}
+
+void ZtICCLutTag::SetEntries(bool input, int entry, const ZtVector& v, bool lab) {
   if (!IsLutType()) return;
   Layout layout;
   unsigned char* data = CheckedBlock(layout);
-  CheckEntry(entry, layout.inEntries);
-  if (v.GetDim() != layout.inputs) ZT_THROW(ZtErr::DimMismatch);
-  const bool lab = LabRuleApplies(srcType, srcType, dstType);
-  const unsigned long width = layout.lut16 ? 2 : 1;
-  for (int c = 0; c < layout.inputs; ++c) {
-    const double divisor = lab && LabChannel(layout.lut16, c) ? kLabInDivisor : 1.0;
-    const unsigned long offset = layout.inTables + width * (static_cast<unsigned long>(c) * layout.inEntries + entry);
-    WriteEntry(data, layout, offset, v[c], divisor);
+  CheckEntry(entry, input ? layout.inEntries : layout.outEntries);
+  const int channels = input ? layout.inputs : layout.outputs;
+  if (v.GetDim() != channels) ZT_THROW(ZtErr::DimMismatch);
+  const double labDivisor = input ? kLabInDivisor : kLabOutDivisor;
+  for (int c = 0; c < channels; ++c) {
+    const double divisor = lab && LabChannel(layout.lut16, c) ? labDivisor : 1.0;
+    WriteEntry(data, layout, TableOffset(layout, input, c, entry), v[c], divisor);
   }
 }
 
+void ZtICCLutTag::SetInVector(int entry, const ZtVector& v, unsigned long srcType, unsigned long dstType) {
+  SetEntries(true, entry, v, LabRuleApplies(srcType, srcType, dstType));
+}
+
 void ZtICCLutTag::SetOutVector(int entry, const ZtVector& v, unsigned long srcType, unsigned long dstType) {
-  if (!IsLutType()) return;
-  Layout layout;
-  unsigned char* data = CheckedBlock(layout);
-  CheckEntry(entry, layout.outEntries);
-  if (v.GetDim() != layout.outputs) ZT_THROW(ZtErr::DimMismatch);
-  const bool lab = LabRuleApplies(dstType, srcType, dstType);
-  const unsigned long width = layout.lut16 ? 2 : 1;
-  for (int c = 0; c < layout.outputs; ++c) {
-    const double divisor = lab && LabChannel(layout.lut16, c) ? kLabOutDivisor : 1.0;
-    const unsigned long offset =
-        layout.outTables + width * (static_cast<unsigned long>(c) * layout.outEntries + entry);
-    WriteEntry(data, layout, offset, v[c], divisor);
-  }
+  SetEntries(false, entry, v, LabRuleApplies(dstType, srcType, dstType));
 }
 
 void ZtICCLutTag::CheckData() {
@@ -313,29 +311,24 @@ void ZtICCLutTag::CheckData() {
   CheckedBlock(layout);
 }
 
-ZtVector ZtICCLutTag::GetInTable(int channel) {
+ZtVector ZtICCLutTag::Table(bool input, int channel) {
   if (!IsLutType()) ZT_THROW(ZtErr::InvalidICCTag);
   Layout layout;
   const unsigned char* data = CheckedBlock(layout);
-  if (channel < 0 || channel >= layout.inputs) ZT_THROW(ZtErr::IndexError);
-  const unsigned long width = layout.lut16 ? 2 : 1;
-  const unsigned long start = layout.inTables + width * static_cast<unsigned long>(channel) * layout.inEntries;
-  ZtVector samples(static_cast<int>(layout.inEntries));
-  for (long k = 0; k < layout.inEntries; ++k) samples[static_cast<int>(k)] = ReadEntry(data, layout, start + width * k);
+  if (channel < 0 || channel >= (input ? layout.inputs : layout.outputs)) ZT_THROW(ZtErr::IndexError);
+  const long entries = input ? layout.inEntries : layout.outEntries;
+  ZtVector samples(static_cast<int>(entries));
+  for (long k = 0; k < entries; ++k)
+    samples[static_cast<int>(k)] = ReadEntry(data, layout, TableOffset(layout, input, channel, k));
   return samples;
 }
 
+ZtVector ZtICCLutTag::GetInTable(int channel) {
+  return Table(true, channel);
+}
+
 ZtVector ZtICCLutTag::GetOutTable(int channel) {
-  if (!IsLutType()) ZT_THROW(ZtErr::InvalidICCTag);
-  Layout layout;
-  const unsigned char* data = CheckedBlock(layout);
-  if (channel < 0 || channel >= layout.outputs) ZT_THROW(ZtErr::IndexError);
-  const unsigned long width = layout.lut16 ? 2 : 1;
-  const unsigned long start = layout.outTables + width * static_cast<unsigned long>(channel) * layout.outEntries;
-  ZtVector samples(static_cast<int>(layout.outEntries));
-  for (long k = 0; k < layout.outEntries; ++k)
-    samples[static_cast<int>(k)] = ReadEntry(data, layout, start + width * k);
-  return samples;
+  return Table(false, channel);
 }
 
 ZtMatrix ZtICCLutTag::GetMatrix() {
@@ -429,54 +422,51 @@ void ZtICCLutTag::InitLut(unsigned long srcType, unsigned long dstType) {
 
 // --- Raw entries ---------------------------------------------------------------------------
 
-void ZtICCLutTag::GetInBytes(int entry, unsigned char* dst) {
-  if (GetType() != kLut8) ZT_THROW(ZtErr::InvalidICCTag);
+template <class T>
+void ZtICCLutTag::CopyEntries(icTagTypeSignature type, bool input, int entry, T* dst) {
+  if (GetType() != type) ZT_THROW(ZtErr::InvalidICCTag);
   Layout layout;
   const unsigned char* data = CheckedBlock(layout);
-  CheckEntry(entry, layout.inEntries);
-  for (int c = 0; c < layout.inputs; ++c) dst[c] = data[layout.inTables + c * kLut8Entries + entry];
+  CheckEntry(entry, input ? layout.inEntries : layout.outEntries);
+  const int channels = input ? layout.inputs : layout.outputs;
+  for (int c = 0; c < channels; ++c) {
+    const unsigned long offset = TableOffset(layout, input, c, entry);
+    dst[c] = static_cast<T>(layout.lut16 ? Load16(data + offset) : data[offset]);
+  }
+}
+
+template <class T>
+void ZtICCLutTag::CopyNode(icTagTypeSignature type, int node, T* dst) {
+  if (GetType() != type) ZT_THROW(ZtErr::InvalidICCTag);
+  Layout layout;
+  const unsigned char* data = CheckedBlock(layout);
+  const unsigned long offset = CheckedNodeOffset(layout, node);
+  for (int c = 0; c < layout.outputs; ++c)
+    dst[c] = static_cast<T>(layout.lut16 ? Load16(data + offset + 2 * c) : data[offset + c]);
+}
+
+void ZtICCLutTag::GetInBytes(int entry, unsigned char* dst) {
+  CopyEntries(kLut8, true, entry, dst);
 }
 
 void ZtICCLutTag::GetOutBytes(int entry, unsigned char* dst) {
-  if (GetType() != kLut8) ZT_THROW(ZtErr::InvalidICCTag);
-  Layout layout;
-  const unsigned char* data = CheckedBlock(layout);
-  CheckEntry(entry, layout.outEntries);
-  for (int c = 0; c < layout.outputs; ++c) dst[c] = data[layout.outTables + c * kLut8Entries + entry];
+  CopyEntries(kLut8, false, entry, dst);
 }
 
 void ZtICCLutTag::GetLutBytes(int node, unsigned char* dst) {
-  if (GetType() != kLut8) ZT_THROW(ZtErr::InvalidICCTag);
-  Layout layout;
-  const unsigned char* data = CheckedBlock(layout);
-  const unsigned long offset = CheckedNodeOffset(layout, node);
-  for (int c = 0; c < layout.outputs; ++c) dst[c] = data[offset + c];
+  CopyNode(kLut8, node, dst);
 }
 
 void ZtICCLutTag::GetInWords(int entry, unsigned short* dst) {
-  if (GetType() != kLut16) ZT_THROW(ZtErr::InvalidICCTag);
-  Layout layout;
-  const unsigned char* data = CheckedBlock(layout);
-  CheckEntry(entry, layout.inEntries);
-  for (int c = 0; c < layout.inputs; ++c)
-    dst[c] = Load16(data + layout.inTables + 2 * (static_cast<unsigned long>(c) * layout.inEntries + entry));
+  CopyEntries(kLut16, true, entry, dst);
 }
 
 void ZtICCLutTag::GetOutWords(int entry, unsigned short* dst) {
-  if (GetType() != kLut16) ZT_THROW(ZtErr::InvalidICCTag);
-  Layout layout;
-  const unsigned char* data = CheckedBlock(layout);
-  CheckEntry(entry, layout.outEntries);
-  for (int c = 0; c < layout.outputs; ++c)
-    dst[c] = Load16(data + layout.outTables + 2 * (static_cast<unsigned long>(c) * layout.outEntries + entry));
+  CopyEntries(kLut16, false, entry, dst);
 }
 
 void ZtICCLutTag::GetLutWords(int node, unsigned short* dst) {
-  if (GetType() != kLut16) ZT_THROW(ZtErr::InvalidICCTag);
-  Layout layout;
-  const unsigned char* data = CheckedBlock(layout);
-  const unsigned long offset = CheckedNodeOffset(layout, node);
-  for (int c = 0; c < layout.outputs; ++c) dst[c] = Load16(data + offset + 2 * c);
+  CopyNode(kLut16, node, dst);
 }
 
 // --- Byte order, text ----------------------------------------------------------------------
@@ -519,7 +509,7 @@ void ZtICCLutTag::Dump(ZtXStream& stream) {
   for (long k = 0; k < layout.inEntries; ++k) {
     stream.Printf("%ld", k);
     for (int c = 0; c < layout.inputs; ++c)
-      stream.Printf("\t%d", raw(layout.inTables + width * (static_cast<unsigned long>(c) * layout.inEntries + k)));
+      stream.Printf("\t%d", raw(TableOffset(layout, true, c, k)));
     stream.WriteString("\n");
   }
   stream.WriteString("\nLUT:\n");
@@ -536,7 +526,7 @@ void ZtICCLutTag::Dump(ZtXStream& stream) {
   for (long k = 0; k < layout.outEntries; ++k) {
     stream.Printf("%ld", k);
     for (int c = 0; c < layout.outputs; ++c)
-      stream.Printf("\t%d", raw(layout.outTables + width * (static_cast<unsigned long>(c) * layout.outEntries + k)));
+      stream.Printf("\t%d", raw(TableOffset(layout, false, c, k)));
     stream.WriteString("\n");
   }
 }

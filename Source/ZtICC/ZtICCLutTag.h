@@ -149,6 +149,16 @@ class ZtICCLutTag : public ZtICCTag {
   double ReadEntry(const unsigned char* data, const Layout& layout, unsigned long offset) const;
   void WriteEntry(unsigned char* data, const Layout& layout, unsigned long offset, double v, double divisor);
   void CheckEntry(int entry, long count) const;
+  // Where entry k of input (or output) table c lies.
+  static unsigned long TableOffset(const Layout& layout, bool input, int channel, long entry);
+  // The entry of every input (output) table, with the Lab rule or not.
+  void SetEntries(bool input, int entry, const ZtVector& v, bool lab);
+  ZtVector Table(bool input, int channel);
+  // Raw entries of every table, or a node's values, for a tag of the type.
+  template <class T>
+  void CopyEntries(icTagTypeSignature type, bool input, int entry, T* dst);
+  template <class T>
+  void CopyNode(icTagTypeSignature type, int node, T* dst);
   unsigned long CheckedNodeOffset(const Layout& layout, long node) const;
 
   CheckKey mCheckedFor;
