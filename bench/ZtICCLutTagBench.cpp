@@ -131,7 +131,8 @@ void BM_ParseDisplayProfile_Lcms2(benchmark::State& state) {
     cmsHPROFILE profile = cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
     const cmsInt32Number count = cmsGetTagCount(profile);
     for (cmsInt32Number i = 0; i < count; ++i)
-      benchmark::DoNotOptimize(cmsReadTag(profile, cmsGetTagSignature(profile, static_cast<cmsUInt32Number>(i))));
+      benchmark::DoNotOptimize(
+          cmsReadTag(profile, cmsGetTagSignature(profile, static_cast<cmsUInt32Number>(i))));
     cmsCloseProfile(profile);
   }
   state.counters["bytes"] = static_cast<double>(bytes.size());
@@ -218,7 +219,8 @@ void RunLcms2(benchmark::State& state, const std::string& bytes, int inputs, boo
     for (long i = 0; i < kColours; ++i) {
       if (sixteen) {
         cmsUInt16Number in[4], out[4];
-        for (int k = 0; k < inputs; ++k) in[k] = static_cast<cmsUInt16Number>(std::lround(Input(i, k) * 65535));
+        for (int k = 0; k < inputs; ++k)
+          in[k] = static_cast<cmsUInt16Number>(std::lround(Input(i, k) * 65535));
         cmsPipelineEval16(in, out, lut);
         sum += out[0];
       } else {

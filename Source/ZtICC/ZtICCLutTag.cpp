@@ -508,8 +508,7 @@ void ZtICCLutTag::Dump(ZtXStream& stream) {
   stream.WriteString("\nInputCurves:\n");
   for (long k = 0; k < layout.inEntries; ++k) {
     stream.Printf("%ld", k);
-    for (int c = 0; c < layout.inputs; ++c)
-      stream.Printf("\t%d", raw(TableOffset(layout, true, c, k)));
+    for (int c = 0; c < layout.inputs; ++c) stream.Printf("\t%d", raw(TableOffset(layout, true, c, k)));
     stream.WriteString("\n");
   }
   stream.WriteString("\nLUT:\n");
@@ -525,8 +524,7 @@ void ZtICCLutTag::Dump(ZtXStream& stream) {
   stream.WriteString("\nOutputCurves:\n");
   for (long k = 0; k < layout.outEntries; ++k) {
     stream.Printf("%ld", k);
-    for (int c = 0; c < layout.outputs; ++c)
-      stream.Printf("\t%d", raw(TableOffset(layout, false, c, k)));
+    for (int c = 0; c < layout.outputs; ++c) stream.Printf("\t%d", raw(TableOffset(layout, false, c, k)));
     stream.WriteString("\n");
   }
 }

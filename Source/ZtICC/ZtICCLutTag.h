@@ -126,7 +126,7 @@ class ZtICCLutTag : public ZtICCTag {
     long inEntries = 0;
     long outEntries = 0;
     int64_t nodes = 0;
-    unsigned long inTables = 0;   // byte offsets
+    unsigned long inTables = 0;  // byte offsets
     unsigned long clut = 0;
     unsigned long outTables = 0;
   };

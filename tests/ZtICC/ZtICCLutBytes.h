@@ -49,7 +49,8 @@ inline std::string Lut8Block(const LutParts& p) {
 // n entries rising from 0 to top.
 inline std::vector<uint16_t> Ramp(int n, int top) {
   std::vector<uint16_t> r;
-  for (int k = 0; k < n; ++k) r.push_back(static_cast<uint16_t>((static_cast<long>(top) * k + (n - 1) / 2) / (n - 1)));
+  for (int k = 0; k < n; ++k)
+    r.push_back(static_cast<uint16_t>((static_cast<long>(top) * k + (n - 1) / 2) / (n - 1)));
   return r;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ZtColor/ZtColorType.h"
+#include "ZtCurves/ZtLutTrafo.h"
 #include "ZtICC/ZtICCLutTag.h"
 #include "ZtICC/ZtICCLutTrafo.h"
 #include "ZtICC/ZtICCProfile.h"
@@ -22,7 +23,6 @@
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtNumericTools.h"
 #include "ZtMath/ZtTrafoList.h"
-#include "ZtCurves/ZtLutTrafo.h"
 #include "support/ZtFigures.h"
 #include "support/ZtTestKit.h"
 
@@ -171,7 +171,8 @@ TEST(ZtICCLutTagPeerTest, DebianLutTagsEvaluateAsLcms2Pipelines) {
                          "/usr/share/color/icc/ghostscript/ps_cmyk.icc",
                          "/usr/share/color/icc/ghostscript/gray_to_k.icc"};
   for (const char* file : files) {
-    if (!std::filesystem::exists(file)) ZT_SKIP_WITHOUT_TOOL() << file << " (icc-profiles-free, libgs-common)";
+    if (!std::filesystem::exists(file))
+      ZT_SKIP_WITHOUT_TOOL() << file << " (icc-profiles-free, libgs-common)";
   }
   cmsSetLogErrorHandler([](cmsContext, cmsUInt32Number, const char*) {});
   int tags = 0;
@@ -188,7 +189,8 @@ TEST(ZtICCLutTagPeerTest, DebianLutTagsEvaluateAsLcms2Pipelines) {
       auto* pipeline = static_cast<cmsPipeline*>(cmsReadTag(peer, static_cast<cmsTagSignature>(signature)));
       ASSERT_NE(pipeline, nullptr) << file;
       const Worst worst = CompareWithLcms2(*tag, pipeline, 10000);
-      const std::string what = std::filesystem::path(file).filename().string() + " " + zticc_test::Be32(signature);
+      const std::string what =
+          std::filesystem::path(file).filename().string() + " " + zticc_test::Be32(signature);
       // Read alike: with lcms2's rounding between stages and its four-input
       // interpolation our stages give lcms2's values (lcms2 interpolates in
       // 16-bit fixed point, one more rounding in the CLUT and in the output
@@ -215,7 +217,8 @@ class Lcms2SRGBToLab : public ZtTrafo {
   Lcms2SRGBToLab() {
     cmsHPROFILE srgb = cmsOpenProfileFromFile(kSRGB, "r");
     cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-    mTransform = cmsCreateTransform(srgb, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_PERCEPTUAL, cmsFLAGS_NOOPTIMIZE);
+    mTransform =
+        cmsCreateTransform(srgb, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_PERCEPTUAL, cmsFLAGS_NOOPTIMIZE);
     cmsCloseProfile(srgb);
     cmsCloseProfile(lab);
   }
@@ -284,7 +287,8 @@ TEST(ZtICCLutTagPeerTest, ALut16FilledFromLcms2ReadsAsThatTransform) {
     for (int k = 0; k < 3; ++k) worstPeer = std::max(worstPeer, std::fabs(out[k] - expected[k]));
   }
   cmsCloseProfile(peer);
-  zttest::Figure("lcms2 reading our lut16: largest difference at the nodes (16-bit steps)", worstPeer / kStep, 2.0);
+  zttest::Figure("lcms2 reading our lut16: largest difference at the nodes (16-bit steps)", worstPeer / kStep,
+                 2.0);
 
   // Our reader: the same bytes written again, and the tag's stages read
   // with the Lab rule give the transform back.
@@ -305,8 +309,8 @@ TEST(ZtICCLutTagPeerTest, ALut16FilledFromLcms2ReadsAsThatTransform) {
     const ZtVector got = chain->Transform(v);
     for (int k = 0; k < 3; ++k) worstOurs = std::max(worstOurs, std::fabs(got[k] - expected[k]));
   }
-  zttest::Figure("our stages reading the lut16: largest difference at the nodes (16-bit steps)", worstOurs / kStep,
-                 2.0);
+  zttest::Figure("our stages reading the lut16: largest difference at the nodes (16-bit steps)",
+                 worstOurs / kStep, 2.0);
   chain->Delete();
   back->Delete();
 }

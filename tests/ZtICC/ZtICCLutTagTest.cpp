@@ -139,8 +139,7 @@ TEST_F(ZtICCLutTagTest, InitLutGivesIdentityTablesClutAndMatrix) {
     }
   }
   const std::string bytes = DataBytes(*tag, kBigEndian);
-  for (int k = 0; k < 9; ++k)
-    EXPECT_EQ(zticc_test::Read32(bytes, 4 + 4 * k), k % 4 == 0 ? 65536u : 0u) << k;
+  for (int k = 0; k < 9; ++k) EXPECT_EQ(zticc_test::Read32(bytes, 4 + 4 * k), k % 4 == 0 ? 65536u : 0u) << k;
   tag->Delete();
 
   // More outputs than inputs: the further outputs are 0.
@@ -323,7 +322,8 @@ TEST_F(ZtICCLutTagTest, SwapDataConvertsTheNumbersAndTwiceRestores) {
   ZtICCLutTag* small = LutTagFromBlock(block);
   small->SwapData();
   std::string expected = block;
-  for (int k = 4; k < 40; k += 4) std::swap(expected[k], expected[k + 3]), std::swap(expected[k + 1], expected[k + 2]);
+  for (int k = 4; k < 40; k += 4)
+    std::swap(expected[k], expected[k + 3]), std::swap(expected[k + 1], expected[k + 2]);
   for (int k = 40; k < 48; k += 2) std::swap(expected[k], expected[k + 1]);
   unsigned long length = 0;
   const char* raw = static_cast<const char*>(small->GetData(length, small->GetDataOrder()));

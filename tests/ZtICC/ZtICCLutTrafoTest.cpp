@@ -73,7 +73,8 @@ TEST_F(ZtICCLutTrafoTest, ColourTypeRulesOfTheReaders) {
 
   // lut16 input table of L*: read at x·256/257.
   std::vector<uint16_t> squares;
-  for (int k = 0; k < 257; ++k) squares.push_back(static_cast<uint16_t>(std::lround(65535.0 * k * k / (256.0 * 256.0))));
+  for (int k = 0; k < 257; ++k)
+    squares.push_back(static_cast<uint16_t>(std::lround(65535.0 * k * k / (256.0 * 256.0))));
   ZtICCLutTag* in16 = Curves16(squares, {0, 65535});
   ZtICCLutLinTrafo* labIn = in16->GetLutInputTrafo(ZtSpace::Lab);
   ZtICCLutLinTrafo* plainIn = in16->GetLutInputTrafo(0);
@@ -170,7 +171,8 @@ TEST_F(ZtICCLutTrafoTest, ChannelWisePropertyOfTheClut) {
     if (c.nudge) tag->SetLutVector(5, ZtVector(3, 0, 1.0, 0.0, 1.0 - kStep));
     ZtICCLutLutTrafo* clut = tag->GetLutLutTrafo(1);
     EXPECT_EQ(clut->CalcChannelWiseProperty(3), c.expected) << c.what;
-    EXPECT_EQ(std::string(clut->GetProperty(kZtTrafoPropChannelWise).c_str()), c.expected ? "1" : "") << c.what;
+    EXPECT_EQ(std::string(clut->GetProperty(kZtTrafoPropChannelWise).c_str()), c.expected ? "1" : "")
+        << c.what;
     clut->Delete();
     tag->Delete();
   }
@@ -277,7 +279,8 @@ class MixTrafo : public ZtTrafo {
     double sum = 0;
     for (int k = 0; k < v.GetDim(); ++k) sum += v[k];
     ZtVector out(mOutputs);
-    for (int k = 0; k < mOutputs; ++k) out[k] = 0.5 * v[k % v.GetDim()] + 0.5 * sum / v.GetDim() * (k + 1) / mOutputs;
+    for (int k = 0; k < mOutputs; ++k)
+      out[k] = 0.5 * v[k % v.GetDim()] + 0.5 * sum / v.GetDim() * (k + 1) / mOutputs;
     return out;
   }
 
@@ -297,8 +300,8 @@ TEST_F(ZtICCLutTrafoTest, ALut16FilledFromTransformsReadsBackAsThem) {
                         {ZtSpace::RGB, ZtSpace::Lab, 3, 3},
                         {ZtSpace::CMYK, ZtSpace::GRAY, 4, 1}};
   for (const Case& c : cases) {
-    const std::string what = std::string(ZtColorType::GetName(c.src).c_str()) + " to " +
-                             ZtColorType::GetName(c.dst).c_str();
+    const std::string what =
+        std::string(ZtColorType::GetName(c.src).c_str()) + " to " + ZtColorType::GetName(c.dst).c_str();
     auto* tag = new ZtICCLutTag(ZtICCSig("mft2"), ZtICCSig("A2B0"));
     tag->NewLut16Data(c.inputs, c.outputs, 1024, 1024, 5);
     tag->InitLut(c.src, c.dst);
