@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ZtICC/ZtICCLutTag.h"
@@ -111,6 +112,13 @@ const std::string& DisplayProfile() {
   return bytes;
 }
 
+ZtICCProfile* ProfileFrom(const std::string& bytes) {
+  auto* profile = new ZtICCProfile();
+  ZtBuffer in(bytes.data(), static_cast<unsigned long>(bytes.size()));
+  profile->ReadStream(in, ZtICCProfileBasic::kReadAll);
+  return profile;
+}
+
 void BM_ParseDisplayProfile_Ours(benchmark::State& state) {
   const std::string& bytes = DisplayProfile();
   ZtBuffer* in = new ZtBuffer(bytes.data(), static_cast<unsigned long>(bytes.size()));
@@ -122,6 +130,17 @@ void BM_ParseDisplayProfile_Ours(benchmark::State& state) {
   }
   in->Delete();
   state.counters["bytes"] = static_cast<double>(bytes.size());
+  // What the profile holds, as our reader sees it.
+  ZtICCProfile* profile = ProfileFrom(bytes);
+  std::string label;
+  const std::pair<const char*, icTagSignature> tables[] = {{"A2B0", ZtICCSig("A2B0")},
+                                                           {"B2A0", ZtICCSig("B2A0")}};
+  for (const auto& [name, signature] : tables) {
+    if (auto* tag = ZtCastTo<ZtICCLutTag>(profile->GetTag(signature, false)))
+      label += std::string(name) + " " + tag->GetInfo().c_str() + "; ";
+  }
+  profile->Delete();
+  state.SetLabel(label);
 }
 BENCHMARK(BM_ParseDisplayProfile_Ours)->Unit(benchmark::kMicrosecond);
 
@@ -169,13 +188,6 @@ ZtTrafoList* OurStages(ZtICCProfile& profile) {
   chain->AddBack(tag->GetLutLutTrafo(inputs == 4 ? 2 : 1), true);
   if (ZtTrafo* output = tag->GetLutOutputTrafo(0)) chain->AddBack(output, true);
   return chain;
-}
-
-ZtICCProfile* ProfileFrom(const std::string& bytes) {
-  auto* profile = new ZtICCProfile();
-  ZtBuffer in(bytes.data(), static_cast<unsigned long>(bytes.size()));
-  profile->ReadStream(in, ZtICCProfileBasic::kReadAll);
-  return profile;
 }
 
 std::string FileBytes(const char* path) {
