@@ -156,9 +156,9 @@ bool ZtICCLutTag::CalcLayout(bool lut16, const unsigned char* data, unsigned lon
   return true;
 }
 
-unsigned char* ZtICCLutTag::CheckedBlock(Layout& layout) {
+const ZtICCLutTag::Layout& ZtICCLutTag::CheckedBlock(unsigned char*& data) {
   unsigned long length = 0;
-  unsigned char* data = static_cast<unsigned char*>(GetData(length, HostOrder()));
+  data = static_cast<unsigned char*>(GetData(length, HostOrder()));
   if (!data || length == 0) ZT_THROW(ZtErr::PtrInvalid);
   CheckKey key;
   key.data = data;
@@ -174,8 +174,7 @@ unsigned char* ZtICCLutTag::CheckedBlock(Layout& layout) {
     mCheckedFor = key;
   }
   if (!mCheckedConsistent) ZT_THROW(ZtErr::InvalidICCTag);
-  layout = mCheckedLayout;
-  return data;
+  return mCheckedLayout;
 }
 
 double ZtICCLutTag::ReadEntry(const unsigned char* data, const Layout& layout, unsigned long offset) const {
@@ -257,8 +256,8 @@ unsigned long ZtICCLutTag::GetDstType(const ZtICCProfileBasic* profile) const {
 
 ZtVector ZtICCLutTag::GetLutVector(long node) {
   if (!IsLutType()) return ZtVector();
-  Layout layout;
-  const unsigned char* data = CheckedBlock(layout);
+  unsigned char* data = nullptr;
+  const Layout& layout = CheckedBlock(data);
   const unsigned long offset = CheckedNodeOffset(layout, node);
   const unsigned long width = layout.lut16 ? 2 : 1;
   ZtVector v(layout.outputs, ZtSpace::NormSpace);
@@ -268,8 +267,8 @@ ZtVector ZtICCLutTag::GetLutVector(long node) {
 
 void ZtICCLutTag::SetLutVector(long node, const ZtVector& v) {
   if (!IsLutType()) return;
-  Layout layout;
-  unsigned char* data = CheckedBlock(layout);
+  unsigned char* data = nullptr;
+  const Layout& layout = CheckedBlock(data);
   const unsigned long offset = CheckedNodeOffset(layout, node);
   if (v.GetDim() != layout.outputs) ZT_THROW(ZtErr::DimMismatch);
   const unsigned long width = layout.lut16 ? 2 : 1;
@@ -285,8 +284,8 @@ unsigned long ZtICCLutTag::TableOffset(const Layout& layout, bool input, int cha
 
 void ZtICCLutTag::SetEntries(bool input, int entry, const ZtVector& v, bool lab) {
   if (!IsLutType()) return;
-  Layout layout;
-  unsigned char* data = CheckedBlock(layout);
+  unsigned char* data = nullptr;
+  const Layout& layout = CheckedBlock(data);
   CheckEntry(entry, input ? layout.inEntries : layout.outEntries);
   const int channels = input ? layout.inputs : layout.outputs;
   if (v.GetDim() != channels) ZT_THROW(ZtErr::DimMismatch);
@@ -307,14 +306,14 @@ void ZtICCLutTag::SetOutVector(int entry, const ZtVector& v, unsigned long srcTy
 
 void ZtICCLutTag::CheckData() {
   if (!IsLutType()) ZT_THROW(ZtErr::InvalidICCTag);
-  Layout layout;
-  CheckedBlock(layout);
+  unsigned char* data = nullptr;
+  CheckedBlock(data);
 }
 
 ZtVector ZtICCLutTag::Table(bool input, int channel) {
   if (!IsLutType()) ZT_THROW(ZtErr::InvalidICCTag);
-  Layout layout;
-  const unsigned char* data = CheckedBlock(layout);
+  unsigned char* data = nullptr;
+  const Layout& layout = CheckedBlock(data);
   if (channel < 0 || channel >= (input ? layout.inputs : layout.outputs)) ZT_THROW(ZtErr::IndexError);
   const long entries = input ? layout.inEntries : layout.outEntries;
   ZtVector samples(static_cast<int>(entries));
@@ -333,8 +332,8 @@ ZtVector ZtICCLutTag::GetOutTable(int channel) {
 
 ZtMatrix ZtICCLutTag::GetMatrix() {
   if (!IsLutType()) ZT_THROW(ZtErr::InvalidICCTag);
-  Layout layout;
-  const unsigned char* data = CheckedBlock(layout);
+  unsigned char* data = nullptr;
+  CheckedBlock(data);
   ZtMatrix matrix(3, 3);
   for (int k = 0; k < 9; ++k)
     matrix(k / 3, k % 3) = fixedlong2double(static_cast<int32_t>(Load32(data + kMatrixOffset + 4 * k)));
@@ -379,8 +378,8 @@ void ZtICCLutTag::FillLutLut(ZtTrafo* trafo, ZtProgress* progress) {
   int grid = 0;
   int64_t nodes = 1;
   if (IsLutType() && RawData()) {
-    Layout layout;
-    CheckedBlock(layout);
+    unsigned char* data = nullptr;
+    const Layout& layout = CheckedBlock(data);
     inputs = layout.inputs;
     grid = layout.grid;
     nodes = layout.nodes;
@@ -400,8 +399,8 @@ void ZtICCLutTag::FillLutLut(ZtTrafo* trafo, ZtProgress* progress) {
 void ZtICCLutTag::FillMatrix(const ZtMatrixData& matrix) {
   if (matrix.Height() != 3 || matrix.Width() != 3) ZT_THROW(ZtErr::DimMismatch);
   if (!IsLutType()) return;
-  Layout layout;
-  unsigned char* data = CheckedBlock(layout);
+  unsigned char* data = nullptr;
+  CheckedBlock(data);
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 3; ++c)
       Store32(data + kMatrixOffset + 4 * (r * 3 + c), static_cast<uint32_t>(double2fixedlong(matrix(r, c))));
@@ -425,8 +424,8 @@ void ZtICCLutTag::InitLut(unsigned long srcType, unsigned long dstType) {
 template <class T>
 void ZtICCLutTag::CopyEntries(icTagTypeSignature type, bool input, int entry, T* dst) {
   if (GetType() != type) ZT_THROW(ZtErr::InvalidICCTag);
-  Layout layout;
-  const unsigned char* data = CheckedBlock(layout);
+  unsigned char* data = nullptr;
+  const Layout& layout = CheckedBlock(data);
   CheckEntry(entry, input ? layout.inEntries : layout.outEntries);
   const int channels = input ? layout.inputs : layout.outputs;
   for (int c = 0; c < channels; ++c) {
@@ -438,8 +437,8 @@ void ZtICCLutTag::CopyEntries(icTagTypeSignature type, bool input, int entry, T*
 template <class T>
 void ZtICCLutTag::CopyNode(icTagTypeSignature type, int node, T* dst) {
   if (GetType() != type) ZT_THROW(ZtErr::InvalidICCTag);
-  Layout layout;
-  const unsigned char* data = CheckedBlock(layout);
+  unsigned char* data = nullptr;
+  const Layout& layout = CheckedBlock(data);
   const unsigned long offset = CheckedNodeOffset(layout, node);
   for (int c = 0; c < layout.outputs; ++c)
     dst[c] = static_cast<T>(layout.lut16 ? Load16(data + offset + 2 * c) : data[offset + c]);
@@ -491,8 +490,8 @@ ZtString ZtICCLutTag::GetInfo() {
 
 void ZtICCLutTag::Dump(ZtXStream& stream) {
   if (!IsLutType()) return;
-  Layout layout;
-  const unsigned char* data = CheckedBlock(layout);
+  unsigned char* data = nullptr;
+  const Layout& layout = CheckedBlock(data);
   stream.Printf("Input channels:     \t%d\n", layout.inputs);
   stream.Printf("Output channels:    \t%d\n", layout.outputs);
   stream.Printf("Input curve length: \t%ld\n", layout.inEntries);

@@ -143,7 +143,8 @@ class ZtICCLutTag : public ZtICCTag {
   bool IsLut16() const;
   // The block in host order, checked against its counts: "ZtPtrInvalid"
   // without data, "ZtInvalidICCTag" when inconsistent.
-  unsigned char* CheckedBlock(Layout& layout);
+  // The layout is the tag's own until the next call.
+  const Layout& CheckedBlock(unsigned char*& data);
   static bool CalcLayout(bool lut16, const unsigned char* data, unsigned long length, Layout& layout);
   // The value at entry k of the n entries of table c (or node values).
   double ReadEntry(const unsigned char* data, const Layout& layout, unsigned long offset) const;
