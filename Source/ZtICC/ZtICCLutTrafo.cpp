@@ -196,9 +196,12 @@ void ZtICCLinTrafo::SetTags(ZtArray<ZtICCTag*> tags) {
 
 namespace {
 
-// Releases the transform when a ZtError leaves the set-up.
-template <class Trafo, class F>
-Trafo* MadeWith(Trafo* trafo, F&& setUp) {
+// A new transform of the lut8 or the lut16 class for the tag's type, set up;
+// released when a ZtError leaves the set-up.
+template <class Base, class Lut8, class Lut16, class F>
+Base* MadeFor(const ZtICCLutTag& tag, F&& setUp) {
+  CheckLutType(tag);
+  Base* trafo = tag.GetType() == kLut8 ? static_cast<Base*>(new Lut8()) : static_cast<Base*>(new Lut16());
   try {
     setUp(*trafo);
   } catch (...) {
@@ -208,39 +211,40 @@ Trafo* MadeWith(Trafo* trafo, F&& setUp) {
   return trafo;
 }
 
-}  // namespace
-
-ZtICCLutLinTrafo* ZtICCLutTag::GetLutInputTrafo(unsigned long colourType) {
-  CheckLutType(*this);
-  ZtICCLutLinTrafo* made = GetType() == kLut8 ? static_cast<ZtICCLutLinTrafo*>(new ZtICCLut8InputTrafo())
-                                              : static_cast<ZtICCLutLinTrafo*>(new ZtICCLut16InputTrafo());
-  MadeWith(made, [&](ZtICCLutLinTrafo& t) { t.SetTag(*this, colourType); });
+// The curves of the tag's tables; null when all are identities.
+template <class Lut8, class Lut16>
+ZtICCLutLinTrafo* CurvesFor(ZtICCLutTag& tag, unsigned long colourType) {
+  ZtICCLutLinTrafo* made =
+      MadeFor<ZtICCLutLinTrafo, Lut8, Lut16>(tag, [&](ZtICCLutLinTrafo& t) { t.SetTag(tag, colourType); });
   if (made->isUnit(0)) {
     made->Delete();
     return nullptr;
   }
-  ZtString grid;
-  grid.ltoa(GetGridSize());
-  made->SetProperty(kZtTrafoPropCurvePoints, grid);
+  return made;
+}
+
+}  // namespace
+
+ZtICCLutLinTrafo* ZtICCLutTag::GetLutInputTrafo(unsigned long colourType) {
+  ZtICCLutLinTrafo* made = CurvesFor<ZtICCLut8InputTrafo, ZtICCLut16InputTrafo>(*this, colourType);
+  if (made) {
+    ZtString grid;
+    grid.ltoa(GetGridSize());
+    made->SetProperty(kZtTrafoPropCurvePoints, grid);
+  }
   return made;
 }
 
 ZtICCLutLutTrafo* ZtICCLutTag::GetLutLutTrafo(int method) {
-  CheckLutType(*this);
-  ZtICCLutLutTrafo* made = GetType() == kLut8 ? static_cast<ZtICCLutLutTrafo*>(new ZtICCLut8LutTrafo())
-                                              : static_cast<ZtICCLutLutTrafo*>(new ZtICCLut16LutTrafo());
-  return MadeWith(made, [&](ZtICCLutLutTrafo& t) {
+  return MadeFor<ZtICCLutLutTrafo, ZtICCLut8LutTrafo, ZtICCLut16LutTrafo>(*this, [&](ZtICCLutLutTrafo& t) {
     t.SetTag(*this);
     t.SetInterpolationMethod(method);
   });
 }
 
 ZtICCLutMatrixTrafo* ZtICCLutTag::GetLutMatrixTrafo() {
-  CheckLutType(*this);
-  ZtICCLutMatrixTrafo* made = GetType() == kLut8
-                                  ? static_cast<ZtICCLutMatrixTrafo*>(new ZtICCLut8MatrixTrafo())
-                                  : static_cast<ZtICCLutMatrixTrafo*>(new ZtICCLut16MatrixTrafo());
-  MadeWith(made, [&](ZtICCLutMatrixTrafo& t) { t.SetTag(*this); });
+  ZtICCLutMatrixTrafo* made = MadeFor<ZtICCLutMatrixTrafo, ZtICCLut8MatrixTrafo, ZtICCLut16MatrixTrafo>(
+      *this, [&](ZtICCLutMatrixTrafo& t) { t.SetTag(*this); });
   if (made->isUnit()) {
     made->Delete();
     return nullptr;
@@ -249,13 +253,5 @@ ZtICCLutMatrixTrafo* ZtICCLutTag::GetLutMatrixTrafo() {
 }
 
 ZtICCLutLinTrafo* ZtICCLutTag::GetLutOutputTrafo(unsigned long colourType) {
-  CheckLutType(*this);
-  ZtICCLutLinTrafo* made = GetType() == kLut8 ? static_cast<ZtICCLutLinTrafo*>(new ZtICCLut8OutputTrafo())
-                                              : static_cast<ZtICCLutLinTrafo*>(new ZtICCLut16OutputTrafo());
-  MadeWith(made, [&](ZtICCLutLinTrafo& t) { t.SetTag(*this, colourType); });
-  if (made->isUnit(0)) {
-    made->Delete();
-    return nullptr;
-  }
-  return made;
+  return CurvesFor<ZtICCLut8OutputTrafo, ZtICCLut16OutputTrafo>(*this, colourType);
 }

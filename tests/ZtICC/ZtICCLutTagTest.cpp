@@ -48,28 +48,28 @@ ZtICCLutTag* NewLut8(int i, int o, int g) {
   return tag;
 }
 
+// The raw entries (or node values) a getter copies, count of them.
+template <class T>
+std::vector<T> Raw(ZtICCLutTag& tag, void (ZtICCLutTag::*get)(int, T*), int count, int index) {
+  std::vector<T> values(static_cast<size_t>(count));
+  (tag.*get)(index, values.data());
+  return values;
+}
+
 std::vector<unsigned short> InWords(ZtICCLutTag& tag, int entry) {
-  std::vector<unsigned short> w(static_cast<size_t>(tag.GetInDim()));
-  tag.GetInWords(entry, w.data());
-  return w;
+  return Raw(tag, &ZtICCLutTag::GetInWords, tag.GetInDim(), entry);
 }
 
 std::vector<unsigned short> OutWords(ZtICCLutTag& tag, int entry) {
-  std::vector<unsigned short> w(static_cast<size_t>(tag.GetOutDim()));
-  tag.GetOutWords(entry, w.data());
-  return w;
+  return Raw(tag, &ZtICCLutTag::GetOutWords, tag.GetOutDim(), entry);
 }
 
 std::vector<unsigned char> InBytes(ZtICCLutTag& tag, int entry) {
-  std::vector<unsigned char> b(static_cast<size_t>(tag.GetInDim()));
-  tag.GetInBytes(entry, b.data());
-  return b;
+  return Raw(tag, &ZtICCLutTag::GetInBytes, tag.GetInDim(), entry);
 }
 
 std::vector<unsigned char> OutBytes(ZtICCLutTag& tag, int entry) {
-  std::vector<unsigned char> b(static_cast<size_t>(tag.GetOutDim()));
-  tag.GetOutBytes(entry, b.data());
-  return b;
+  return Raw(tag, &ZtICCLutTag::GetOutBytes, tag.GetOutDim(), entry);
 }
 
 std::string DataBytes(ZtICCTag& tag, eEndian order) {
