@@ -41,6 +41,12 @@ inline uint32_t Number32(const unsigned char* p, eEndian order) {
   return order == HostOrder() ? v : SwapLong(v);
 }
 
+// A 16-bit number held in the given order.
+inline uint16_t Number16(const unsigned char* p, eEndian order) {
+  const uint16_t v = Load16(p);
+  return order == HostOrder() ? v : static_cast<uint16_t>((v >> 8) | (v << 8));
+}
+
 inline void Swap32At(unsigned char* p) {
   Store32(p, SwapLong(Load32(p)));
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ZtCore/ZtError.h"
+#include "ZtCurves/ZtLinearization.h"
 #include "ZtICC/ZtICCBytes.h"
 #include "ZtIO/ZtXStream.h"
 #include "ZtMath/ZtValueConversion.h"
@@ -17,6 +18,7 @@ namespace {
 constexpr unsigned long kCountLength = 4;
 constexpr unsigned long kParamsOffset = 4;
 constexpr int kLargestFunctionType = 4;
+constexpr int kParametricSamples = 32768;
 
 // The data in host order; "ZtMissingICCTagData" without data and
 // "ZtInvalidICCTag" when it cannot hold its leading 4 bytes.
@@ -161,4 +163,21 @@ void ZtICCGammaTag::SetGammaTable(int display) {
   gamma->SetMonitorIndex(display);
   gamma->Get();
   SetGammaTable(*gamma);
+}
+
+bool ZtCurveFromICCTag(ZtICCTag* tag, ZtCurveLinearization& curve) {
+  if (ZtICCCurveTag* sampled = ZtCastTo<ZtICCCurveTag>(tag)) {
+    ZtVector samples;
+    sampled->GetCurve(samples, 0.0, 1.0);
+    curve.SetInterpolationCurve(samples);
+    return true;
+  }
+  if (ZtICCParametricCurveTag* parametric = ZtCastTo<ZtICCParametricCurveTag>(tag)) {
+    int type = 0;
+    ZtVector params;
+    parametric->GetParams(type, params);
+    curve.CalcParametricCurve(type, params, kParametricSamples);
+    return true;
+  }
+  return false;
 }

@@ -3,6 +3,7 @@
 
 #include "ZtICC/ZtICCTag.h"
 
+class ZtCurveLinearization;
 class ZtGamma;
 class ZtVector;
 
@@ -64,5 +65,11 @@ class ZtICCGammaTag : public ZtICCTag {
   // object, "ZtVideocardHasNoGammaTable" when the display has no table.
   void SetGammaTable(int display);
 };
+
+// The curve a 'curv' tag (its samples scaled to 0..1; one entry a gamma, none
+// the identity) or a 'para' tag (its function sampled at 32,768 points over
+// 0..1) describes. False, with the curve unchanged, for any other tag and for
+// null; the tags' own errors pass through.
+bool ZtCurveFromICCTag(ZtICCTag* tag, ZtCurveLinearization& curve);
 
 #endif

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kParametricSamples = 32768;
 constexpr unsigned long kCopyBlock = 1024;
 
 // Hands a new tag to the profile, which takes its own reference.
@@ -277,20 +276,7 @@ void ZtICCProfile::InitGrayTRCTrafo(ZtColorLinearization& linearization) const {
 
 void ZtICCProfile::InitCurveLinearizationFromTag(ZtCurveLinearization& curve, unsigned long signature) const {
   ZtICCTag* tag = GetTag(static_cast<icTagSignature>(signature), true);
-  if (ZtICCCurveTag* sampled = ZtCastTo<ZtICCCurveTag>(tag)) {
-    ZtVector samples;
-    sampled->GetCurve(samples, 0.0, 1.0);
-    curve.SetInterpolationCurve(samples);
-    return;
-  }
-  if (ZtICCParametricCurveTag* parametric = ZtCastTo<ZtICCParametricCurveTag>(tag)) {
-    int type = 0;
-    ZtVector params;
-    parametric->GetParams(type, params);
-    curve.CalcParametricCurve(type, params, kParametricSamples);
-    return;
-  }
-  ZT_THROW(ZtErr::MissingICCTag);
+  if (!ZtCurveFromICCTag(tag, curve)) ZT_THROW(ZtErr::MissingICCTag);
 }
 
 // --- Table choice ----------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "ZtCore/ZtMemory.h"
 #include "ZtCore/ZtString.h"
 #include "ZtICC/ZtICCCurveTag.h"
+#include "ZtICC/ZtICCLutTag.h"
 #include "ZtICC/ZtICCTextTag.h"
 #include "ZtICC/ZtICCXYZTag.h"
 #include "ZtIO/ZtBuffer.h"
@@ -27,6 +28,11 @@ ZtICCTag* CreateTag(icTagTypeSignature, icTagSignature signature) {
   return new Tag(signature);
 }
 
+// The lookup-table tag serves two types and keeps the one it is made for.
+ZtICCTag* CreateLutTag(icTagTypeSignature type, icTagSignature signature) {
+  return new ZtICCLutTag(type, signature);
+}
+
 // The classes of the library are listed here rather than registered from
 // their own files: in the static core library an object file that nothing
 // refers to is left out of a program, and its tags would silently stay raw.
@@ -40,6 +46,8 @@ std::vector<Registration>& TypeRegistry() {
       {ZtICCSig("curv"), CreateTag<ZtICCCurveTag>},
       {ZtICCSig("para"), CreateTag<ZtICCParametricCurveTag>},
       {ZtICCSig("vcgt"), CreateTag<ZtICCGammaTag>},
+      {ZtICCSig("mft1"), CreateLutTag},
+      {ZtICCSig("mft2"), CreateLutTag},
   };
   return registry;
 }

@@ -51,6 +51,18 @@ const std::map<std::string, int> kExpectedLevels = {
     {"xyz-under-12.icc", 3},
     {"chad-under-36.icc", 3},
     {"vcgt-short.icc", 3},
+    // Lookup-table tags: damaged blocks read; their stages raise the error.
+    {"lut16-valid.icc", 3},
+    {"lut8-valid.icc", 3},
+    {"lut16-counts-past-data.icc", 3},
+    {"lut16-grid-0.icc", 3},
+    {"lut16-grid-1.icc", 3},
+    {"lut16-entries-0.icc", 3},
+    {"lut16-entries-1.icc", 3},
+    {"lut16-entries-65535.icc", 3},
+    {"lut16-15-inputs.icc", 3},
+    {"lut16-47-bytes.icc", 3},
+    {"lut8-43-bytes.icc", 3},
     {"header-text.icc", 0},
     {"header-text-bad-date.icc", 0},
 };

@@ -13,6 +13,8 @@
 
 #include "ZtCore/ZtError.h"
 #include "ZtICC/ZtICCCurveTag.h"
+#include "ZtICC/ZtICCLutTag.h"
+#include "ZtICC/ZtICCLutTrafo.h"
 #include "ZtICC/ZtICCProfileBasic.h"
 #include "ZtICC/ZtICCTag.h"
 #include "ZtICC/ZtICCTextTag.h"
@@ -31,6 +33,57 @@ inline void DumpTag(ZtICCTag& tag) {
   out->Open(kZtWriteAccess);
   ZtXStream stream(out, true);
   tag.Dump(stream);
+}
+
+// A transform made by a tag's factory, released at the end of the scope.
+using TrafoHolder = std::unique_ptr<ZtTrafo, void (*)(ZtTrafo*)>;
+inline TrafoHolder Held(ZtTrafo* trafo) {
+  return TrafoHolder(trafo, [](ZtTrafo* t) {
+    if (t) t->Delete();
+  });
+}
+
+// The four stages of a lookup-table tag, each made and evaluated at corners
+// of the unit cube (at most 17 of them: many inputs make many corners); a
+// ZtError of any stage is an accepted answer.
+inline void EvaluateLutStages(ZtICCLutTag& tag) {
+  const int inputs = tag.GetInDim();
+  const int outputs = tag.GetOutDim();
+  const long corners = inputs > 0 && inputs < 16 ? 1L << inputs : 1;
+  auto corner = [&](long q, int dim) {
+    ZtVector v(dim);
+    for (int k = 0; k < dim; ++k) {
+      const int shift = dim - 1 - k;
+      v[k] = shift < 63 && ((q >> shift) & 1) ? 1.0 : 0.0;
+    }
+    return v;
+  };
+  auto atCorners = [&](ZtTrafo* trafo, int dim) {
+    if (!trafo) return;
+    for (long q = 0; q < corners && q < 16; ++q) trafo->Transform(corner(q, dim));
+    trafo->Transform(corner(corners - 1, dim));
+  };
+  try {
+    TrafoHolder matrix = Held(tag.GetLutMatrixTrafo());
+    atCorners(matrix.get(), 3);
+  } catch (const ZtError&) {
+  }
+  try {
+    TrafoHolder input = Held(tag.GetLutInputTrafo(0));
+    atCorners(input.get(), inputs);
+  } catch (const ZtError&) {
+  }
+  try {
+    TrafoHolder clut = Held(tag.GetLutLutTrafo(inputs == 4 ? 2 : 1));
+    atCorners(clut.get(), inputs);
+    clut->GetProperty(kZtTrafoPropChannelWise);
+  } catch (const ZtError&) {
+  }
+  try {
+    TrafoHolder output = Held(tag.GetLutOutputTrafo(0));
+    atCorners(output.get(), outputs);
+  } catch (const ZtError&) {
+  }
 }
 
 // Every getter and text form of the tag; a ZtError is an accepted answer.
@@ -55,6 +108,8 @@ inline void ReadTexts(ZtICCTag& tag) {
       curve->GetCurve(values, 0.0, 1.0);
     } else if (auto* para = ZtCastTo<ZtICCParametricCurveTag>(&tag)) {
       para->GetParams(type, values);
+    } else if (auto* lut = ZtCastTo<ZtICCLutTag>(&tag)) {
+      EvaluateLutStages(*lut);
     } else if (auto* vcgt = ZtCastTo<ZtICCGammaTag>(&tag)) {
       // Into a gamma object of its own: nothing reaches a video card.
       const std::unique_ptr<ZtGamma, void (*)(ZtGamma*)> gamma(ZtGamma::New(),
