@@ -65,9 +65,8 @@ PACKAGES=(
   libjpeg-turbo-progs
   libimage-exiftool-perl
   # test-only: ImageMagick reads and writes JPEG files beside ours (CMYK);
-  # libgs-common's CMYK profile is a large embedded profile
+  # libgs-common (above) gives a large CMYK profile to embed
   imagemagick
-  libgs-common
   # benchmarks only: libqpdf's object handles run beside the PDF values
   libqpdf-dev
   # the PDF stream filters and the JPEG image module: zlib, libjpeg-turbo
