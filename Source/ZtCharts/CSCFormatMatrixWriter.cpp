@@ -55,7 +55,8 @@ void CSCFormatMatrixWriter::Write2Stream(ZtStream& stream) {
   if (ZtColorType::IsCIESpace(device.GetType()) && ZtColorType::IsDeviceSpace(measured.GetType())) {
     std::swap(device, measured);
   }
-  if (ZtColorType::IsSpectralSpace(measured.GetType())) measured = ZtColorConversionMatrix(ZtSpace::Lab, measured);
+  if (ZtColorType::IsSpectralSpace(measured.GetType()))
+    measured = ZtColorConversionMatrix(ZtSpace::Lab, measured);
   const char* deviceNames = DeviceNames(device.GetType());
   const char* measuredNames = MeasuredNames(measured.GetType());
   if (deviceNames && measuredNames && device.Width() != measured.Width()) ZT_THROW(ZtErr::DimMismatch);
@@ -94,7 +95,5 @@ ZtString CSCFormatMatrixWriter::Write2String() {
   ZtBuffer buffer;
   buffer.Open(kZtWriteAccess);
   Write2Stream(buffer);
-  unsigned long size = 0;
-  const char* bytes = buffer.GetBuffer(&size);
-  return ZtString(bytes, static_cast<long>(size), false);
+  return buffer.GetString();
 }

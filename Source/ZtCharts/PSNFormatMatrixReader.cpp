@@ -93,7 +93,8 @@ void PSNFormatMatrixReader::ReadFromString(const ZtString& text) {
         state = State::Keyword;
         break;
       case State::Patch:
-        if (space == 0 || dim == 0 || patches == 0) ZT_THROW_DETAIL(ZtErr::FormatErr, "patch before its count or colour space");
+        if (space == 0 || dim == 0 || patches == 0)
+          ZT_THROW_DETAIL(ZtErr::FormatErr, "patch before its count or colour space");
         if (mDevice.Width() == 0) {
           if (!TextCanHold(patches, dim + 1L, length)) ZT_THROW_DETAIL(ZtErr::FormatErr, "patch count");
           mDevice = ZtMatrix(dim, static_cast<int>(patches), space);
@@ -102,7 +103,8 @@ void PSNFormatMatrixReader::ReadFromString(const ZtString& text) {
         }
         if (t > 0) {
           const long rows = mDevice.Height();
-          if (j >= rows * mDevice.Width()) ZT_THROW_DETAIL(ZtErr::FormatErr, "more patch values than announced");
+          if (j >= rows * mDevice.Width())
+            ZT_THROW_DETAIL(ZtErr::FormatErr, "more patch values than announced");
           mDevice.Value(static_cast<int>(j % rows), static_cast<int>(j / rows)) = token.atof();
           ++j;
         }

@@ -62,10 +62,9 @@ struct KnownStripSize {
 
 // Strip lengths of the chart sizes in common use.
 constexpr KnownStripSize kKnownStripSizes[] = {
-    {0, 1},      {1, 1},      {2, 1},      {3, 1},      {41, -41},   {42, -42},   {45, -45},
-    {46, -23},   {47, -47},   {54, -27},   {62, -31},   {72, -24},   {90, -30},   {224, 16},
-    {288, 18},   {323, 17},   {364, 52},   {728, 52},   {450, 25},   {500, 25},   {750, 25},
-    {1275, 25},  {1757, 33},  {2200, 50},  {2214, 27},  {150, -25},  {300, -25},
+    {0, 1},    {1, 1},    {2, 1},    {3, 1},     {41, -41},  {42, -42},  {45, -45},  {46, -23},  {47, -47},
+    {54, -27}, {62, -31}, {72, -24}, {90, -30},  {224, 16},  {288, 18},  {323, 17},  {364, 52},  {728, 52},
+    {450, 25}, {500, 25}, {750, 25}, {1275, 25}, {1757, 33}, {2200, 50}, {2214, 27}, {150, -25}, {300, -25},
 };
 
 int ComputedStripSize(int n) {
@@ -295,7 +294,8 @@ void ZtColorChart::WriteToICCFile(const ZtFileSpec&) {
 
 void ZtColorChart::UpdateChannelInfo() {
   const ZtMatrix device = GetMatrix(ZtSpace::DevSpace);
-  ZtUpdateMCChannelInfo(&mInfo, device, GetMatrix(ZtSpace::CIESpace), kZtMCChannelHidden | kZtMCChannelOverwrite);
+  ZtUpdateMCChannelInfo(&mInfo, device, GetMatrix(ZtSpace::CIESpace),
+                        kZtMCChannelHidden | kZtMCChannelOverwrite);
   if (device.Height() > 4) NameChannelsFromFileName(device.Height());
 }
 
@@ -306,7 +306,8 @@ void ZtColorChart::NameChannelsFromFileName(int channels) {
   for (int k = 0; 4 + k < channels && p + 4 + k < name.length(); ++k) {
     ZtString ink;
     ZtVector colour;
-    if (InkOfLetter(name[p + 4 + k], ink, colour)) ZtSetMCChannelInfo(&mInfo, 4 + k, ink, colour, kZtMCChannelHidden);
+    if (InkOfLetter(name[p + 4 + k], ink, colour))
+      ZtSetMCChannelInfo(&mInfo, 4 + k, ink, colour, kZtMCChannelHidden);
   }
 }
 

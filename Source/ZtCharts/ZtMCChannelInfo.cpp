@@ -56,7 +56,8 @@ int FindPatch(const ZtMatrix& device, const ZtVector& value) {
 
 }  // namespace
 
-void ZtSetMCChannelInfo(ZtDataBase* db, int channel, const ZtString& name, const ZtVector& colour, long flags) {
+void ZtSetMCChannelInfo(ZtDataBase* db, int channel, const ZtString& name, const ZtVector& colour,
+                        long flags) {
   if (!db) ZT_THROW(ZtErr::ArgErr);
   const ZtString key = ChannelKey(channel, (flags & kZtMCChannelHidden) != 0);
   if (name.isEmpty()) {

@@ -20,7 +20,8 @@ enum : long {
 
 // Stores the entry of a channel; an empty name removes the key; an existing
 // key stays unless kZtMCChannelOverwrite. A null data base: "ZtArgErr".
-void ZtSetMCChannelInfo(ZtDataBase* db, int channel, const ZtString& name, const ZtVector& colour, long flags);
+void ZtSetMCChannelInfo(ZtDataBase* db, int channel, const ZtString& name, const ZtVector& colour,
+                        long flags);
 // The name of the visible entry, else of the hidden one; empty without either.
 ZtString ZtGetMCChannelName(const ZtDataBase* db, int channel);
 // The colour of that entry, typed by its type name; empty without an entry.

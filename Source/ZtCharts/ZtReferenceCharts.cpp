@@ -33,16 +33,40 @@ const Levels kK6 = {90, 50, 30, 10, 7, 3};
 // Near-neutral CMY of decreasing weight.
 const double kN6[6][3] = {{100, 85, 85}, {80, 65, 65}, {60, 45, 45}, {40, 27, 27}, {20, 12, 12}, {10, 6, 6}};
 
-const char* const kChartNames[] = {
-    "CMYK-500",           "CMYK-224",           "CMYK-Large",           "RGB-756",
-    "RGB-Large",          "CMY-756",            "CMY-Large",            "RGB-Random",
-    "CMYK-Random",        "Lab-Random",         "CMYK-ECI-Base",        "ECI-2002",
-    "IT8.7-3",            "Gray-21",            "ECI-Gray",             "CMYK-InterpolationChart",
-    "RGB-Surface-Grid-2", "RGB-Surface-Grid-5", "RGB-Surface-Grid-9",   "RGB-Surface-Grid-17",
-    "CMYK-256",           "MediaWedge-V2",      "MediaWedge-V3",        "Lab-756",
-    "Lab-2652",           "RGB-Grid-17",        "MultiChannel-5",       "MultiChannel-6",
-    "MultiChannel-7",     "MultiChannel-8",     "IT8.7-4",              "5CLRTestGrid",
-    "6CLRTestGrid",       "7CLRTestGrid"};
+const char* const kChartNames[] = {"CMYK-500",
+                                   "CMYK-224",
+                                   "CMYK-Large",
+                                   "RGB-756",
+                                   "RGB-Large",
+                                   "CMY-756",
+                                   "CMY-Large",
+                                   "RGB-Random",
+                                   "CMYK-Random",
+                                   "Lab-Random",
+                                   "CMYK-ECI-Base",
+                                   "ECI-2002",
+                                   "IT8.7-3",
+                                   "Gray-21",
+                                   "ECI-Gray",
+                                   "CMYK-InterpolationChart",
+                                   "RGB-Surface-Grid-2",
+                                   "RGB-Surface-Grid-5",
+                                   "RGB-Surface-Grid-9",
+                                   "RGB-Surface-Grid-17",
+                                   "CMYK-256",
+                                   "MediaWedge-V2",
+                                   "MediaWedge-V3",
+                                   "Lab-756",
+                                   "Lab-2652",
+                                   "RGB-Grid-17",
+                                   "MultiChannel-5",
+                                   "MultiChannel-6",
+                                   "MultiChannel-7",
+                                   "MultiChannel-8",
+                                   "IT8.7-4",
+                                   "5CLRTestGrid",
+                                   "6CLRTestGrid",
+                                   "7CLRTestGrid"};
 constexpr int kChartCount = sizeof(kChartNames) / sizeof(kChartNames[0]);
 
 // Patches collected one after another, made into a matrix at the end.
@@ -50,7 +74,9 @@ class Patches {
  public:
   explicit Patches(unsigned long type) : mType(type), mDim(ZtColorType::GetDim(type)) {}
 
-  void Add(std::initializer_list<double> values) { mValues.insert(mValues.end(), values.begin(), values.end()); }
+  void Add(std::initializer_list<double> values) {
+    mValues.insert(mValues.end(), values.begin(), values.end());
+  }
   void Add(const ZtVector& colour) {
     for (int k = 0; k < mDim; ++k) mValues.push_back(colour[k]);
   }
@@ -97,7 +123,8 @@ class FixedCMYK {
 ZtMatrix CMYK500() {
   FixedCMYK chart(500);
   for (int b = 0; b < 10; ++b) {
-    for (int j = 0; j < 25; ++j) chart.Set(25 * b + j, kL5[b % 5], kL5[4 - j % 5], kL5[j / 5], b < 5 ? 0 : 20);
+    for (int j = 0; j < 25; ++j)
+      chart.Set(25 * b + j, kL5[b % 5], kL5[4 - j % 5], kL5[j / 5], b < 5 ? 0 : 20);
   }
   for (int e = 0; e < 8; ++e) {
     const int start = 250 + 25 * e;
@@ -122,7 +149,8 @@ ZtMatrix CMYK500() {
 ZtMatrix CMYK224() {
   FixedCMYK chart(224);
   for (int e = 0; e < 8; ++e) {
-    for (int i = 0; i < 16; ++i) chart.Set(16 * e + i, kL4[e % 4], kL4[3 - i % 4], kL4[i / 4], e < 4 ? 0 : 40);
+    for (int i = 0; i < 16; ++i)
+      chart.Set(16 * e + i, kL4[e % 4], kL4[3 - i % 4], kL4[i / 4], e < 4 ? 0 : 40);
   }
   for (int e = 0; e < 6; ++e) {
     for (int i = 0; i < 9; ++i) {
@@ -392,13 +420,14 @@ ZtMatrix ZtRGBGrid17() {
 ZtMatrix ZtMultiChannel(int n) {
   const unsigned long type = ZtColorType::Dim2InkSpace(n);
   if (type == 0) ZT_THROW(ZtErr::ArgErr);
-  const double factors[] = {0,    0.02, 0.03, 0.05, 0.07, 0.1,  0.15, 0.2, 0.25, 0.3, 0.35, 0.4, 0.45,
-                            0.5,  0.55, 0.6,  0.65, 0.7,  0.75, 0.8,  0.85, 0.9, 0.95, 0.98, 1};
+  const double factors[] = {0,   0.02, 0.03, 0.05, 0.07, 0.1,  0.15, 0.2,  0.25, 0.3,  0.35, 0.4, 0.45,
+                            0.5, 0.55, 0.6,  0.65, 0.7,  0.75, 0.8,  0.85, 0.9,  0.95, 0.98, 1};
   std::vector<ZtVector> bases;
   for (int i = 0; i < n; ++i) bases.push_back(GetPrimaryColor(type, i));
   bases.push_back(GetBlack(type, 1));
   bases.push_back(GetBlack(type, 3));
-  for (const ZtVector* rgb : {&RedRGB(), &GreenRGB(), &BlueRGB()}) bases.push_back(ZtColorConversion(type, *rgb));
+  for (const ZtVector* rgb : {&RedRGB(), &GreenRGB(), &BlueRGB()})
+    bases.push_back(ZtColorConversion(type, *rgb));
   Patches patches(type);
   for (const ZtVector& base : bases) {
     for (double f : factors) patches.Add(base * f);

@@ -38,23 +38,56 @@ TEST(CSCFormatMatrixReaderTest, ColumnsAreFoundByName) {
     int count;
   } cases[] = {
       // CMYK without black comes back as RGB: (100 - c) 2.55.
-      {"CMYK without black", "% Cyan;Magenta;Yellow;Black;L;a;b\n10.00;20.00;30.00;0.00;50.00;1.00;2.00\n",
-       ZtSpace::RGB, {229.5, 204.0, 178.5}, ZtSpace::Lab, {50, 1, 2}, 1},
-      {"measured first", "% L;a;b;Cyan;Magenta;Yellow;Black\n50.00;1.00;2.00;10.00;20.00;30.00;0.00\n",
-       ZtSpace::RGB, {229.5, 204.0, 178.5}, ZtSpace::Lab, {50, 1, 2}, 1},
+      {"CMYK without black",
+       "% Cyan;Magenta;Yellow;Black;L;a;b\n10.00;20.00;30.00;0.00;50.00;1.00;2.00\n",
+       ZtSpace::RGB,
+       {229.5, 204.0, 178.5},
+       ZtSpace::Lab,
+       {50, 1, 2},
+       1},
+      {"measured first",
+       "% L;a;b;Cyan;Magenta;Yellow;Black\n50.00;1.00;2.00;10.00;20.00;30.00;0.00\n",
+       ZtSpace::RGB,
+       {229.5, 204.0, 178.5},
+       ZtSpace::Lab,
+       {50, 1, 2},
+       1},
       {"CMYK with black, XYZ, any case, CR line ends",
        "% CSC gammut file\r% cyan;MAGENTA;yellow;black;x;y;z\r1;2;3;4;5;6;7\r8;9;10;0.005;11;12;13\r",
-       ZtSpace::CMYK, {1, 2, 3, 4}, ZtSpace::XYZ, {5, 6, 7}, 2},
-      {"black within 0.01", "% Cyan;Magenta;Yellow;Black;L;a;b\r\n0;0;0;0.01;1;2;3\r\n", ZtSpace::RGB,
-       {255, 255, 255}, ZtSpace::Lab, {1, 2, 3}, 1},
-      {"RGB with an unknown column", "% Red;Green;Blue;Weight;X;Y;Z\n10;20;30;99;1;2;3\n", ZtSpace::RGB,
-       {10, 20, 30}, ZtSpace::XYZ, {1, 2, 3}, 1},
+       ZtSpace::CMYK,
+       {1, 2, 3, 4},
+       ZtSpace::XYZ,
+       {5, 6, 7},
+       2},
+      {"black within 0.01",
+       "% Cyan;Magenta;Yellow;Black;L;a;b\r\n0;0;0;0.01;1;2;3\r\n",
+       ZtSpace::RGB,
+       {255, 255, 255},
+       ZtSpace::Lab,
+       {1, 2, 3},
+       1},
+      {"RGB with an unknown column",
+       "% Red;Green;Blue;Weight;X;Y;Z\n10;20;30;99;1;2;3\n",
+       ZtSpace::RGB,
+       {10, 20, 30},
+       ZtSpace::XYZ,
+       {1, 2, 3},
+       1},
       {"a later repeat of a name wins", "% Red;Green;Blue;Red\n1;2;3;4\n", ZtSpace::RGB, {4, 2, 3}, 0, {}, 1},
       {"lines before the header and short lines skipped",
-       "1;2;3\n%\n% comment\n% Red;Green;Blue\n\n5;6\n% 7;8;9\n7;8;9\n10;11;12;13\n", ZtSpace::RGB, {7, 8, 9}, 0,
-       {}, 2},
-      {"an incomplete set is forgotten", "% Cyan;Magenta;Yellow;L;a;b\n1;2;3;4;5;6\n", 0, {}, ZtSpace::Lab,
-       {4, 5, 6}, 1},
+       "1;2;3\n%\n% comment\n% Red;Green;Blue\n\n5;6\n% 7;8;9\n7;8;9\n10;11;12;13\n",
+       ZtSpace::RGB,
+       {7, 8, 9},
+       0,
+       {},
+       2},
+      {"an incomplete set is forgotten",
+       "% Cyan;Magenta;Yellow;L;a;b\n1;2;3;4;5;6\n",
+       0,
+       {},
+       ZtSpace::Lab,
+       {4, 5, 6},
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -64,7 +97,8 @@ TEST(CSCFormatMatrixReaderTest, ColumnsAreFoundByName) {
     if (c.device) {
       ASSERT_EQ(r.device.Width(), c.count);
       EXPECT_TRUE(VectorNear(r.device.GetColVector(0),
-                             ZtVector(static_cast<int>(c.deviceFirst.size()), 0, c.deviceFirst.data()), 1e-12));
+                             ZtVector(static_cast<int>(c.deviceFirst.size()), 0, c.deviceFirst.data()),
+                             1e-12));
     }
     if (c.measured) {
       ASSERT_EQ(r.measured.Width(), c.count);
@@ -114,7 +148,8 @@ TEST(CSCFormatMatrixReaderTest, ReadsFilesAndReportsMissingOnes) {
   CSCFormatMatrixReader reader(r.device, r.measured);
   reader.ReadFromFile(ZtFileSpec(path.c_str()));
   EXPECT_EQ(r.device.Width(), 1);
-  EXPECT_NE(zttest::ErrorCode([&] { reader.ReadFromFile(ZtFileSpec(folder.Path("none.csc").c_str())); }), 0ul);
+  EXPECT_NE(zttest::ErrorCode([&] { reader.ReadFromFile(ZtFileSpec(folder.Path("none.csc").c_str())); }),
+            0ul);
 }
 
 }  // namespace cscformatmatrixreader_test

@@ -47,7 +47,8 @@ TEST(CSCFormatMatrixWriterTest, WritesTheFormatByteForByte) {
        Set(ZtSpace::XYZ, {10, 20, 30, -1, -2, -3}),
        "% Cyan;Magenta;Yellow;Black;X;Y;Z\n1.00;2.00;3.00;4.00;10.00;20.00;30.00\n"
        "5.00;6.00;7.00;8.13;-1.00;-2.00;-3.00\n"},
-      {"device only", Set(ZtSpace::CMYK, {1, 2, 3, 4}), ZtMatrix(), "% Cyan;Magenta;Yellow;Black\n1.00;2.00;3.00;4.00\n"},
+      {"device only", Set(ZtSpace::CMYK, {1, 2, 3, 4}), ZtMatrix(),
+       "% Cyan;Magenta;Yellow;Black\n1.00;2.00;3.00;4.00\n"},
       {"Lab and XYZ", Set(ZtSpace::Lab, {50, 1, 2}), Set(ZtSpace::XYZ, {3, 4, 5}),
        "% L;a;b;X;Y;Z\n50.00;1.00;2.00;3.00;4.00;5.00\n"},
       {"a measured set of another type writes no columns", Set(ZtSpace::RGB, {0, 0, 0}),

@@ -56,14 +56,25 @@ TEST(PSNFormatMatrixReaderTest, Variants) {
     int labCount;
   } cases[] = {
       {"RGB stays on 0..255, without measurements",
-       "numPatches 1\nPatchesColorspace 1380401696\nPatchesA x 255 128 0\n", ZtSpace::RGB, {255, 128, 0}, 0},
+       "numPatches 1\nPatchesColorspace 1380401696\nPatchesA x 255 128 0\n",
+       ZtSpace::RGB,
+       {255, 128, 0},
+       0},
       {"TABs, CR LF, other keywords ignored",
-       "Title\tchart\r\nnumPatches\t1\r\nPatchesColorspace\t1196573017\r\nPatchesX\t-\t51\r\n", ZtSpace::GRAY, {20}, 0},
+       "Title\tchart\r\nnumPatches\t1\r\nPatchesColorspace\t1196573017\r\nPatchesX\t-\t51\r\n",
+       ZtSpace::GRAY,
+       {20},
+       0},
       {"numbers that do not parse are 0; the sizes as announced",
-       "numPatches 3 PatchesColorspace 1380401696 Patches0 a b 7 c", ZtSpace::RGB, {0, 7, 0, 0, 0, 0, 0, 0, 0}, 0},
+       "numPatches 3 PatchesColorspace 1380401696 Patches0 a b 7 c",
+       ZtSpace::RGB,
+       {0, 7, 0, 0, 0, 0, 0, 0, 0},
+       0},
       {"measured values may follow fewer than announced",
-       "numPatches 1 PatchesColorspace 1380401696 Patches0 0 1 2 3 numAcquiredPatches 2 50 1 2", ZtSpace::RGB,
-       {1, 2, 3}, 2},
+       "numPatches 1 PatchesColorspace 1380401696 Patches0 0 1 2 3 numAcquiredPatches 2 50 1 2",
+       ZtSpace::RGB,
+       {1, 2, 3},
+       2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -72,7 +83,8 @@ TEST(PSNFormatMatrixReaderTest, Variants) {
     ASSERT_EQ(r.device.Width() * r.device.Height(), static_cast<int>(c.values.size()));
     for (size_t i = 0; i < c.values.size(); ++i) {
       const int rows = r.device.Height();
-      EXPECT_NEAR(r.device.Value(static_cast<int>(i) % rows, static_cast<int>(i) / rows), c.values[i], 1e-12) << i;
+      EXPECT_NEAR(r.device.Value(static_cast<int>(i) % rows, static_cast<int>(i) / rows), c.values[i], 1e-12)
+          << i;
     }
     EXPECT_EQ(r.lab.Width(), c.labCount);
   }

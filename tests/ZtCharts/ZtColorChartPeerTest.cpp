@@ -15,30 +15,14 @@
 #include "ZtCharts/IT8FormatReader.h"
 #include "ZtCharts/ZtColorChart.h"
 #include "ZtColor/ZtColorType.h"
+#include "support/ZtChartsTestKit.h"
 #include "support/ZtTestKit.h"
 
 namespace ztcolorchartpeer_test {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> DebianMeasurementFiles() {
-  std::vector<fs::path> files;
-  const std::pair<const char*, std::vector<std::string>> places[] = {
-      {"/usr/share/color/icc", {".ti3"}},
-      {"/usr/share/colord", {".ti1", ".cmf", ".sp"}},
-  };
-  for (const auto& [folder, extensions] : places) {
-    std::error_code error;
-    for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
-      const std::string extension = entry.path().extension().string();
-      if (entry.is_regular_file() && std::find(extensions.begin(), extensions.end(), extension) != extensions.end()) {
-        files.push_back(entry.path());
-      }
-    }
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
+using zttest::DebianMeasurementFiles;
 
 class Peer {
  public:

@@ -137,7 +137,8 @@ std::string SpectralText(double value, const char* illumination) {
     fields += " SPECTRAL_NM_" + std::to_string(nm);
     row += " " + std::to_string(value);
   }
-  return std::string("CGATS.17\n") + (illumination ? std::string("ILLUMINATION_NAME \"") + illumination + "\"\n" : "") +
+  return std::string("CGATS.17\n") +
+         (illumination ? std::string("ILLUMINATION_NAME \"") + illumination + "\"\n" : "") +
          "BEGIN_DATA_FORMAT\n" + fields + "\nEND_DATA_FORMAT\nBEGIN_DATA\n" + row + "\nEND_DATA\n";
 }
 
@@ -148,8 +149,8 @@ TEST_F(ZtColorChartTest, SpectralDataInPercentOrEmission) {
     unsigned long type;
     double read;
   } cases[] = {
-      {80, nullptr, ZtSpace::Remission, 0.8},   {5, nullptr, ZtSpace::Remission, 5},
-      {5.5, "D50", ZtSpace::Remission, 0.055},  {0.5, nullptr, ZtSpace::Remission, 0.5},
+      {80, nullptr, ZtSpace::Remission, 0.8},  {5, nullptr, ZtSpace::Remission, 5},
+      {5.5, "D50", ZtSpace::Remission, 0.055}, {0.5, nullptr, ZtSpace::Remission, 0.5},
       {80, "Emission", ZtSpace::Emission, 80},
   };
   for (const auto& c : cases) {
@@ -178,7 +179,8 @@ TEST_F(ZtColorChartTest, ATypeThatFailsIsLeftOutAndLogged) {
   EXPECT_EQ(Types(*chart), (std::vector<unsigned long>{ZtSpace::RGB}));
   EXPECT_NE(log.Text().find("Lab"), std::string::npos) << log.Text();
   // Text without a colour space at all reaches the caller.
-  EXPECT_ZT_ERROR(chart->ReadFromString(Text("CGATS.17\nBEGIN_DATA_FORMAT\nNAME\nEND_DATA_FORMAT\nBEGIN_DATA\nx\nEND_DATA\n")),
+  EXPECT_ZT_ERROR(chart->ReadFromString(
+                      Text("CGATS.17\nBEGIN_DATA_FORMAT\nNAME\nEND_DATA_FORMAT\nBEGIN_DATA\nx\nEND_DATA\n")),
                   ZtErr::FormatErr);
 }
 
@@ -229,7 +231,8 @@ TEST_F(ZtColorChartTest, FileKinds) {
   commas->SetMatrix(Filled(ZtSpace::XYZ, 2, 1), false);
   commas->ReadFromFile(ZtFileSpec(folder.Path("chart.txt").c_str()));
   EXPECT_EQ(commas->GetMatrixCount(), 3);
-  EXPECT_NE(zttest::ErrorCode([&] { commas->ReadFromFile(ZtFileSpec(folder.Path("none.txt").c_str())); }), 0ul);
+  EXPECT_NE(zttest::ErrorCode([&] { commas->ReadFromFile(ZtFileSpec(folder.Path("none.txt").c_str())); }),
+            0ul);
 }
 
 TEST_F(ZtColorChartTest, WritingKeepsAtMostThreeSets) {
@@ -257,8 +260,10 @@ std::string SevenInkText(bool withPureOrange) {
   const unsigned long type = ZtSpace::MultiColor(7);
   std::string text = "CGATS.17\nBEGIN_DATA_FORMAT\n";
   for (int k = 0; k < 7; ++k) text += Bytes(GetIT8ChannelName(type, k)) + " ";
-  text += withPureOrange ? "XYZ_X XYZ_Y XYZ_Z\nEND_DATA_FORMAT\nBEGIN_DATA\n" : "\nEND_DATA_FORMAT\nBEGIN_DATA\n";
-  text += withPureOrange ? "0 0 0 0 0 0 0 90 92 80\n0 0 0 0 100 0 0 60 40 10\n" : "0 0 0 0 0 0 0\n0 0 0 0 100 0 0\n";
+  text +=
+      withPureOrange ? "XYZ_X XYZ_Y XYZ_Z\nEND_DATA_FORMAT\nBEGIN_DATA\n" : "\nEND_DATA_FORMAT\nBEGIN_DATA\n";
+  text += withPureOrange ? "0 0 0 0 0 0 0 90 92 80\n0 0 0 0 100 0 0 60 40 10\n"
+                         : "0 0 0 0 0 0 0\n0 0 0 0 100 0 0\n";
   return text + "END_DATA\n";
 }
 
@@ -303,10 +308,10 @@ TEST_F(ZtColorChartTest, StripSizes) {
     int n;
     int strip;
   } cases[] = {
-      {0, 1},     {1, 1},      {3, 1},      {24, -8},   {25, -25},   {22, -11},  {30, -15},   {33, -11},
-      {35, -18},  {46, -23},   {60, -20},   {64, -16},  {65, -22},   {80, -20},  {85, -17},   {87, -22},
-      {100, -25}, {150, -25},  {154, 11},   {157, 12},  {224, 16},   {450, 25},  {1485, 33},  {1757, 33},
-      {2214, 27}, {728, 52},   {10000, 100},
+      {0, 1},    {1, 1},     {3, 1},     {24, -8},   {25, -25}, {22, -11},    {30, -15},
+      {33, -11}, {35, -18},  {46, -23},  {60, -20},  {64, -16}, {65, -22},    {80, -20},
+      {85, -17}, {87, -22},  {100, -25}, {150, -25}, {154, 11}, {157, 12},    {224, 16},
+      {450, 25}, {1485, 33}, {1757, 33}, {2214, 27}, {728, 52}, {10000, 100},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ZtColorChart::GetStripSize(c.n), c.strip) << c.n;
@@ -337,7 +342,8 @@ TEST_F(ZtColorChartTest, LayoutSizesAndPositions) {
     int strip;
     int first;
     int second;
-  } positions[] = {{0, 224, 16, 0, 0}, {17, 224, 16, 1, 1}, {223, 224, 0, 13, 15}, {9, 24, 0, 1, 1}, {23, 24, -8, 7, 2}};
+  } positions[] = {
+      {0, 224, 16, 0, 0}, {17, 224, 16, 1, 1}, {223, 224, 0, 13, 15}, {9, 24, 0, 1, 1}, {23, 24, -8, 7, 2}};
   for (const auto& c : positions) {
     SCOPED_TRACE(testing::Message() << c.index << " of " << c.n);
     int first = -1;

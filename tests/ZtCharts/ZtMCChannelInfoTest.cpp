@@ -94,7 +94,8 @@ TEST(ZtMCChannelInfoTest, UpdateTakesChannelColoursRelativeToPaper) {
     EXPECT_EQ(colour.GetType(), ZtSpace::XYZ);
     // Stored with six decimals.
     EXPECT_TRUE(VectorNear(colour, expected, 1e-6));
-    EXPECT_EQ(Bytes(ZtGetMCChannelName(&db, i)), Bytes(ZtColor2Name(ZtVector(3, ZtSpace::XYZ, colour[0], colour[1], colour[2]))));
+    EXPECT_EQ(Bytes(ZtGetMCChannelName(&db, i)),
+              Bytes(ZtColor2Name(ZtVector(3, ZtSpace::XYZ, colour[0], colour[1], colour[2]))));
   }
   // A stored colour stays without the overwrite flag; with it, it is recomputed.
   ZtSetMCChannelInfo(&db, 0, "Mine", kOrange, kZtMCChannelOverwrite);

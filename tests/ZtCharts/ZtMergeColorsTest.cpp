@@ -27,8 +27,8 @@ TEST(ZtMergeColorsTest, ShapedFactors) {
     double f;
     double used;
   } cases[] = {
-      {0, 0.25, 0.25},  {1, 0.25, 0.125}, {1, 0.75, 0.875}, {1, 0.5, 0.5},
-      {2, 0.5, 0.25},   {3, 0.5, 0.75},   {7, 0.3, 0.3},
+      {0, 0.25, 0.25}, {1, 0.25, 0.125}, {1, 0.75, 0.875}, {1, 0.5, 0.5},
+      {2, 0.5, 0.25},  {3, 0.5, 0.75},   {7, 0.3, 0.3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "shape " << c.shape << " f " << c.f);
@@ -53,13 +53,16 @@ TEST(ZtMergeColorsTest, InkColoursKeepTheirGrayComponent) {
   const ZtVector to = CMYK(80, 20, 30, 0);
   const double q = (52 + 0.5 * (20 - 52)) / 41.5;
   const double shift = 35 * (q - 1);
-  EXPECT_TRUE(VectorNear(ZtMergeColors(from, to, 0.5, 0), CMYK(60 + shift, 35 + shift, 45 + shift, 10 * q), 1e-9));
+  EXPECT_TRUE(
+      VectorNear(ZtMergeColors(from, to, 0.5, 0), CMYK(60 + shift, 35 + shift, 45 + shift, 10 * q), 1e-9));
   // The ends are limited to 0..100 (q is 1 there).
   EXPECT_TRUE(VectorNear(ZtMergeColors(CMYK(120, 50, 60, 10), to, 0, 0), CMYK(100, 50, 60, 10), 1e-12));
   EXPECT_TRUE(VectorNear(ZtMergeColors(from, CMYK(80, 20, 30, 130), 1, 0), CMYK(80, 20, 30, 100), 1e-9));
   // No common CMY part and no black: the plain blend, not limited.
-  EXPECT_TRUE(VectorNear(ZtMergeColors(CMYK(120, 0, 0, 0), CMYK(0, 50, 0, 0), 0.5, 0), CMYK(60, 25, 0, 0), 1e-12));
-  EXPECT_TRUE(VectorNear(ZtMergeColors(CMYK(-20, 0, 50, 0), CMYK(-20, 0, 50, 0), 0.5, 0), CMYK(-20, 0, 50, 0), 1e-12));
+  EXPECT_TRUE(
+      VectorNear(ZtMergeColors(CMYK(120, 0, 0, 0), CMYK(0, 50, 0, 0), 0.5, 0), CMYK(60, 25, 0, 0), 1e-12));
+  EXPECT_TRUE(VectorNear(ZtMergeColors(CMYK(-20, 0, 50, 0), CMYK(-20, 0, 50, 0), 0.5, 0), CMYK(-20, 0, 50, 0),
+                         1e-12));
 }
 
 TEST(ZtMergeColorsTest, MoveToBorder) {
@@ -114,7 +117,10 @@ TEST(ZtMergeColorsTest, TooFewColumnsForTheCorners) {
   const struct {
     unsigned long type;
     int count;
-  } cases[] = {{ZtSpace::CMYK, 20}, {ZtSpace::CMYK, 31}, {ZtSpace::RGB, 15}, {ZtSpace::MultiColor(15), 65535},
+  } cases[] = {{ZtSpace::CMYK, 20},
+               {ZtSpace::CMYK, 31},
+               {ZtSpace::RGB, 15},
+               {ZtSpace::MultiColor(15), 65535},
                {ZtSpace::Remission, 1000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.count);

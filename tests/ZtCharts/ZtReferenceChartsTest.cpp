@@ -59,12 +59,17 @@ const ChartCase kCharts[] = {
     {26, "RGB-Grid-17", ZtSpace::RGB, 5508, {0, 0, 0}, {255, 255, 252}},
     {27, "MultiChannel-5", ZtSpace::MultiColor(5), 450, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}},
     {28, "MultiChannel-6", ZtSpace::MultiColor(6), 750, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
-    {29, "MultiChannel-7", ZtSpace::MultiColor(7), 1275, std::vector<double>(7, 0), std::vector<double>(7, 0)},
-    {30, "MultiChannel-8", ZtSpace::MultiColor(8), 2200, std::vector<double>(8, 0), std::vector<double>(8, 0)},
+    {29, "MultiChannel-7", ZtSpace::MultiColor(7), 1275, std::vector<double>(7, 0),
+     std::vector<double>(7, 0)},
+    {30, "MultiChannel-8", ZtSpace::MultiColor(8), 2200, std::vector<double>(8, 0),
+     std::vector<double>(8, 0)},
     {31, "IT8.7-4", ZtSpace::CMYK, 1617, {0, 0, 0, 0}, {100, 100, 0, 10}},
-    {32, "5CLRTestGrid", ZtSpace::MultiColor(5), 7776, std::vector<double>(5, 0), std::vector<double>(5, 100)},
-    {33, "6CLRTestGrid", ZtSpace::MultiColor(6), 9600, std::vector<double>(6, 0), std::vector<double>(6, 100)},
-    {34, "7CLRTestGrid", ZtSpace::MultiColor(7), 16200, std::vector<double>(7, 0), std::vector<double>(7, 100)},
+    {32, "5CLRTestGrid", ZtSpace::MultiColor(5), 7776, std::vector<double>(5, 0),
+     std::vector<double>(5, 100)},
+    {33, "6CLRTestGrid", ZtSpace::MultiColor(6), 9600, std::vector<double>(6, 0),
+     std::vector<double>(6, 100)},
+    {34, "7CLRTestGrid", ZtSpace::MultiColor(7), 16200, std::vector<double>(7, 0),
+     std::vector<double>(7, 100)},
 };
 
 void ExpectPatch(const ZtMatrix& m, int column, const std::vector<double>& expected, unsigned long type) {
@@ -215,7 +220,8 @@ TEST(ZtReferenceChartsTest, GeneratedChartsFollowTheirRules) {
   const ZtMatrix lab = ZtLabRef(9);
   ASSERT_EQ(lab.Width(), 756);
   // The last plane (L* 100) sits at tile row 2, tile column 2.
-  EXPECT_TRUE(VectorNear(lab.GetColVector(2 * 9 + 2 * 3 * 81), ZtVector(3, ZtSpace::Lab, 100.0, -128.0, 127.0), 1e-12));
+  EXPECT_TRUE(VectorNear(lab.GetColVector(2 * 9 + 2 * 3 * 81),
+                         ZtVector(3, ZtSpace::Lab, 100.0, -128.0, 127.0), 1e-12));
 
   const ZtMatrix multi = ZtMultiChannel(5);
   ASSERT_EQ(multi.Width(), 450);
@@ -239,7 +245,8 @@ TEST(ZtReferenceChartsTest, GeneratedChartsFollowTheirRules) {
 
   const ZtMatrix rgb756 = ZtRGBRef756();
   // Row 9, column 10: R = level[1 + 3], G = level[0], B = level[1].
-  EXPECT_TRUE(VectorNear(rgb756.GetColVector(27 * 9 + 10), ZtVector(3, 0, 4 * 255.0 / 8, 0.0, 255.0 / 8), 1e-12));
+  EXPECT_TRUE(
+      VectorNear(rgb756.GetColVector(27 * 9 + 10), ZtVector(3, 0, 4 * 255.0 / 8, 0.0, 255.0 / 8), 1e-12));
 
   const ZtMatrix chart14 = ZtGetReference(14, nullptr);
   EXPECT_EQ(chart14.Value(0, 7), 35);

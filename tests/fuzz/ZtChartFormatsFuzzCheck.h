@@ -98,7 +98,8 @@ inline void CheckChart(const ZtString& text, Outcome& outcome) {
     return;
   }
   for (int i = 0; i < chart->GetMatrixCount() && outcome.fault.empty(); ++i) {
-    if (!HoldsWholeColours(chart->GetIndexedMatrix(i))) outcome.fault = "a chart set holds a part of a colour";
+    if (!HoldsWholeColours(chart->GetIndexedMatrix(i)))
+      outcome.fault = "a chart set holds a part of a colour";
     if (chart->GetIndexedMatrix(i).Width() > 0) ++outcome.setsRead;
   }
   if (outcome.fault.empty() && chart->GetMatrixCount() > 0 && chart->GetMatrixCount() <= 3 &&
@@ -108,9 +109,11 @@ inline void CheckChart(const ZtString& text, Outcome& outcome) {
       // The writer keeps the sets of the first set's count.
       const int width = chart->GetIndexedMatrix(0).Width();
       int written = 0;
-      for (int i = 0; i < chart->GetMatrixCount(); ++i) written += chart->GetIndexedMatrix(i).Width() == width;
+      for (int i = 0; i < chart->GetMatrixCount(); ++i)
+        written += chart->GetIndexedMatrix(i).Width() == width;
       bool same = back->GetMatrixCount() == written;
-      for (int i = 0; same && i < back->GetMatrixCount(); ++i) same = back->GetIndexedMatrix(i).Width() == width;
+      for (int i = 0; same && i < back->GetMatrixCount(); ++i)
+        same = back->GetIndexedMatrix(i).Width() == width;
       if (!same) outcome.fault = "a chart reads back with other sets or counts";
     } catch (const ZtError& error) {
       // Values grown too long for a token are refused by the writer.
