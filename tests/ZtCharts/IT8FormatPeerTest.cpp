@@ -17,30 +17,14 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtIO/ZtFileLocation.h"
+#include "support/ZtChartsTestKit.h"
 #include "support/ZtTestKit.h"
 
 namespace it8formatpeer_test {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> DebianMeasurementFiles() {
-  std::vector<fs::path> files;
-  const std::pair<const char*, std::vector<std::string>> places[] = {
-      {"/usr/share/color/icc", {".ti3"}},
-      {"/usr/share/colord", {".ti1", ".cmf", ".sp"}},
-  };
-  for (const auto& [folder, extensions] : places) {
-    std::error_code error;
-    for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
-      const std::string extension = entry.path().extension().string();
-      for (const std::string& wanted : extensions) {
-        if (entry.is_regular_file() && extension == wanted) files.push_back(entry.path());
-      }
-    }
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
+using zttest::DebianMeasurementFiles;
 
 // lcms2's view of the first table of a file.
 class Peer {
