@@ -12,6 +12,8 @@ PACKAGES=(
   binutils
   # compile cache (used by the build when present)
   ccache
+  # TIFF files (the pixel map's TIFF module)
+  libtiff-dev
   # display services: XRandR (display list, CRTC gamma)
   libxrandr-dev
   # runtime: the system's sRGB profile, the default display profile
@@ -58,6 +60,9 @@ PACKAGES=(
   # Photoshop image resources
   libjpeg-turbo-progs
   libimage-exiftool-perl
+  # test-only: libtiff's tools and ImageMagick make and check TIFF files
+  libtiff-tools
+  imagemagick
   # benchmarks only: libqpdf's object handles run beside the PDF values
   libqpdf-dev
 )
