@@ -33,7 +33,8 @@ struct ZtTiffReadState {
                               uint32_t h, unsigned char* const* planes, tmsize_t rowBytes);
 
   TIFFRGBAImage image{};  // first, so that libtiff's routines take the state
-  bool begun = false;
+  bool begun = false;  // by TIFFRGBAImageBegin, ended by TIFFRGBAImageEnd
+  bool ready = false;  // set up for reading, by libtiff or by SetUpNChannelState
   GetRoutine get = nullptr;
   PutRoutine put = nullptr;
   unsigned long channels = 0;     // samples a pixel in the raster
@@ -44,13 +45,11 @@ struct ZtTiffReadState {
 
 namespace {
 
-const char* const kSource = "Source/ZtPixMap/ZtPixMapTiff";
-
 // The result code of a file the readers refuse or cannot decode.
 constexpr int kDecodeFailed = 16;
 
 [[noreturn]] void RaiseCode(int code) {
-  ZtRaise(static_cast<unsigned long>(code), kSource, __LINE__);
+  ZT_THROW(static_cast<unsigned long>(code));
 }
 
 // The destination of image row y in the raster, honouring the vertical flip.
@@ -247,8 +246,7 @@ void ConvertSamples(T* data, unsigned long pixels, unsigned long channels, unsig
   } else if (type == ZtSpace::CMYK) {
     photometric = PHOTOMETRIC_SEPARATED;
   } else if (type == ZtSpace::Lab) {
-    // ICC Lab already holds a and b offset by half the range.
-    if (photometric != PHOTOMETRIC_ICCLAB && channels >= 3) {
+    if (channels >= 3) {
       for (unsigned long p = 0; p < pixels; ++p) {
         data[p * channels + 1] = static_cast<T>(data[p * channels + 1] + kHalf);
         data[p * channels + 2] = static_cast<T>(data[p * channels + 2] + kHalf);
@@ -263,6 +261,65 @@ void ConvertSamples(T* data, unsigned long pixels, unsigned long channels, unsig
     }
     photometric = PHOTOMETRIC_SEPARATED;
   }
+}
+
+// libtiff's RGBA reader has put routines for 8-bit separations and 3-sample
+// Lab only; 16-bit separations, separations of fewer than four or of other
+// depths, Lab with extra samples and 16-bit gray and RGB are the N-channel
+// reader's own. For those the state is set up here, as TIFFRGBAImageBegin
+// would, with the fields the N-channel reader uses.
+bool SetUpNChannelState(TIFF* tif, TIFFRGBAImage& image) {
+  image = TIFFRGBAImage{};
+  uint16_t photometric = 0;
+  if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)) return false;
+  uint16_t bits = 1;
+  uint16_t samples = 1;
+  uint16_t extra = 0;
+  uint16_t* extraKinds = nullptr;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extra, &extraKinds);
+  const int colorSamples = static_cast<int>(samples) - static_cast<int>(extra);
+  bool nChannel = false;
+  switch (photometric) {
+    case PHOTOMETRIC_MINISWHITE:
+    case PHOTOMETRIC_MINISBLACK:
+    case PHOTOMETRIC_RGB:
+      nChannel = bits == 16 || (bits == 8 && extra > 0);
+      break;
+    case PHOTOMETRIC_SEPARATED:
+      nChannel = colorSamples >= 1;
+      break;
+    case PHOTOMETRIC_CIELAB:
+      nChannel = colorSamples == 3;
+      break;
+    default:
+      break;
+  }
+  if (!nChannel) return false;
+  uint16_t planar = PLANARCONFIG_CONTIG;
+  uint16_t orientation = ORIENTATION_TOPLEFT;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+  image.tif = tif;
+  image.stoponerr = 0;
+  image.isContig = planar == PLANARCONFIG_CONTIG;
+  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &image.width);
+  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &image.height);
+  image.bitspersample = bits;
+  image.samplesperpixel = samples;
+  image.orientation = orientation;
+  image.req_orientation = ORIENTATION_TOPLEFT;
+  image.photometric = photometric;
+  return true;
+}
+
+// Bytes of one value of a counted tag as libtiff passes it (1 or 4 for the
+// IPTC tag, by the libtiff version).
+unsigned long ValueBytes(TIFF* tif, uint32_t tag) {
+  const TIFFField* field = TIFFFieldWithTag(tif, tag);
+  const int size = field ? TIFFFieldSetGetSize(field) : 1;
+  return size == 2 || size == 4 || size == 8 ? static_cast<unsigned long>(size) : 1;
 }
 
 // A checked product for raster sizes; false when it does not fit.
@@ -337,7 +394,7 @@ void ZtPixMapTiff::ResetTiffError() {
 }
 
 void ZtPixMapTiff::RaiseTiffError() const {
-  if (mHasTiffError) ZtRaiseMessage(ZtErr::IOErr, mTiffError.c_str(), kSource, __LINE__);
+  if (mHasTiffError) ZT_THROW_MSG(ZtErr::IOErr, mTiffError.c_str());
 }
 
 // --- Sample order ----------------------------------------------------------------------
@@ -431,8 +488,10 @@ int ZtPixMapTiff::PickColorType(bool& streamable) {
     default:
       return ZtErr::WrongDataType;
   }
-  // A separation of more inks than a colour type holds.
-  if (type == 0 || ZtColorType::GetDim(type) > image.samplesperpixel) return ZtErr::WrongDataType;
+  // A separation of more inks than a colour type holds, or Lab without its
+  // three samples.
+  if (type == 0) return ZtErr::WrongDataType;
+  if (!mUseRGBAReader && ZtColorType::GetDim(type) > image.samplesperpixel) return ZtErr::WrongDataType;
   SetParams(image.width, image.height, type, bits == 16 ? kFormatTiff16 : kFormatTiff8);
   return 0;
 }
@@ -442,8 +501,10 @@ void ZtPixMapTiff::ReadResolution() {
   if (!TIFFGetField(mTiff, TIFFTAG_RESOLUTIONUNIT, &unit)) unit = 1;
   float x = 0;
   float y = 0;
-  const bool hasX = TIFFGetField(mTiff, TIFFTAG_XRESOLUTION, &x) != 0;
-  const bool hasY = TIFFGetField(mTiff, TIFFTAG_YRESOLUTION, &y) != 0;
+  // libtiff writes both tags when either is set, the missing one as 0: a
+  // resolution of 0 counts as absent.
+  const bool hasX = TIFFGetField(mTiff, TIFFTAG_XRESOLUTION, &x) != 0 && x > 0;
+  const bool hasY = TIFFGetField(mTiff, TIFFTAG_YRESOLUTION, &y) != 0 && y > 0;
   const double scale = unit == RESUNIT_CENTIMETER ? 2.54 : 1.0;
   SetHRes(hasX ? x * scale : 0);
   // Without YResolution the vertical resolution is the horizontal one as
@@ -483,9 +544,10 @@ void ZtPixMapTiff::ReadSideData(const ZtFileSpec& spec) {
     uint32_t n = 0;
     void* data = nullptr;
     if (!TIFFGetField(mTiff, static_cast<uint32_t>(row.tag), &n, &data) || !data) continue;
-    unsigned long size = n;
-    // The IPTC tag counts 4-byte values.
-    if (row.tag == TIFFTAG_RICHTIFFIPTC && !Product(n, 4, size)) continue;
+    // The count is in the tag's own values (the IPTC tag's may be 4-byte
+    // values): the bytes are the ones libtiff holds, never more.
+    unsigned long size = 0;
+    if (!Product(n, ValueBytes(mTiff, static_cast<uint32_t>(row.tag)), size)) continue;
     SetMetaData(row.key, MetaData(new ZtBuffer(data, size), true));
   }
 }
@@ -503,14 +565,17 @@ void ZtPixMapTiff::BeginRead(const ZtFileSpec& spec) {
     } else {
       mRGBAImage = new ZtTiffReadState();
       char message[1024] = {0};
-      if (!TIFFRGBAImageBegin(&mRGBAImage->image, mTiff, 0, message)) {
-        code = kDecodeFailed;
-      } else {
+      if (TIFFRGBAImageBegin(&mRGBAImage->image, mTiff, 0, message)) {
         mRGBAImage->begun = true;
         code = PickColorType(streamable);
+      } else if (SetUpNChannelState(mTiff, mRGBAImage->image)) {
+        code = PickColorType(streamable);
+      } else {
+        code = kDecodeFailed;
       }
     }
     if (code == 0) {
+      mRGBAImage->ready = true;
       TIFFRGBAImage& image = mRGBAImage->image;
       uint16_t planar = PLANARCONFIG_CONTIG;
       TIFFGetFieldDefaulted(mTiff, TIFFTAG_PLANARCONFIG, &planar);
@@ -586,7 +651,8 @@ int ZtPixMapTiff::ReadWithNChannelReader() {
 void ZtPixMapTiff::DoRead() {
   int code = kDecodeFailed;
   try {
-    if (mRGBAImage && mRGBAImage->begun) code = mUseRGBAReader ? ReadWithRGBAReader() : ReadWithNChannelReader();
+    if (mRGBAImage && mRGBAImage->ready && (mRGBAImage->begun || !mUseRGBAReader))
+      code = mUseRGBAReader ? ReadWithRGBAReader() : ReadWithNChannelReader();
   } catch (...) {
     ClearData();
     EndRead();
@@ -786,10 +852,12 @@ void ZtPixMapTiff::WriteSideData() {
       const char* bytes = value.GetBuffer()->GetBuffer(&capacity);
       if (!bytes || size == 0) continue;
       if (row.tag == TIFFTAG_RICHTIFFIPTC) {
-        // Counted in 4-byte values: padded with zero bytes to a multiple of 4.
+        // Padded with zero bytes to a multiple of 4, counted in the tag's
+        // values.
         std::vector<uint32_t> words((size + 3) / 4, 0);
         std::memcpy(words.data(), bytes, size);
-        TIFFSetField(mTiff, TIFFTAG_RICHTIFFIPTC, static_cast<uint32_t>(words.size()), words.data());
+        const unsigned long count = words.size() * 4 / ValueBytes(mTiff, TIFFTAG_RICHTIFFIPTC);
+        TIFFSetField(mTiff, TIFFTAG_RICHTIFFIPTC, static_cast<uint32_t>(count), words.data());
       } else {
         TIFFSetField(mTiff, static_cast<uint32_t>(row.tag), static_cast<uint32_t>(size), bytes);
       }
@@ -820,7 +888,7 @@ void ZtPixMapTiff::BeginWrite(const ZtFileSpec& spec) {
   ConvertPixMapFormat(format == kFormat16 || format == kFormatTiff16 ? kFormatTiff16 : kFormatTiff8);
   mTiff = Open(path, "w");
   if (!mTiff) {
-    if (mHasTiffError) ZtRaiseMessage(ZtErr::FileNotOpen, mTiffError.c_str(), kSource, __LINE__);
+    if (mHasTiffError) ZT_THROW_MSG(ZtErr::FileNotOpen, mTiffError.c_str());
     RaiseCode(ZtErr::FileNotOpen);
   }
   mWriting = true;
@@ -869,7 +937,7 @@ int ZtPixMapTiff::WriteStrip(unsigned char* data, int length) {
   if (!data || length < size) ZT_THROW(ZtErr::ArgErr);
   const tmsize_t written = TIFFWriteEncodedStrip(mTiff, strip, data, size);
   if (written != size) {
-    if (mHasTiffError) ZtRaiseDetail(ZtErr::FileWriteFailed, mTiffError.c_str(), kSource, __LINE__);
+    if (mHasTiffError) ZT_THROW_DETAIL(ZtErr::FileWriteFailed, mTiffError.c_str());
     ZT_THROW(ZtErr::FileWriteFailed);
   }
   mCurrentRow += static_cast<int>(rows);
@@ -884,7 +952,7 @@ void ZtPixMapTiff::EndWrite() {
   const bool flushed = TIFFFlush(tif) != 0;
   TIFFClose(tif);
   RaiseTiffError();
-  if (!flushed) ZtRaise(ZtErr::IOErr, kSource, __LINE__);
+  if (!flushed) ZT_THROW(ZtErr::IOErr);
 }
 
 void ZtPixMapTiff::WriteFile(const ZtFileSpec& spec) {
