@@ -106,14 +106,31 @@ bool AllocBuffers(ZtTiffReadState* state, tmsize_t size, std::vector<std::vector
   return true;
 }
 
+// Whether decoded rows of rowBytes hold `pixels` whole pixels of the state's
+// samples and `rows` of them fit in a buffer of size bytes (they do not for
+// subsampled or packed layouts): the put routines read that much.
+bool RowsHoldPixels(ZtTiffReadState* state, tmsize_t rowBytes, uint32_t pixels, tmsize_t size, uint32_t rows) {
+  const size_t samples = state->image.isContig ? state->image.samplesperpixel : 1;
+  const double need = static_cast<double>(pixels) * static_cast<double>(samples * state->bytesPerSample);
+  if (rowBytes > 0 && static_cast<double>(rowBytes) >= need &&
+      static_cast<double>(rowBytes) * rows <= static_cast<double>(size) && samples * state->bytesPerSample > 0 &&
+      state->image.samplesperpixel >= state->channels) {
+    return true;
+  }
+  TIFFErrorExtR(state->image.tif, TIFFFileName(state->image.tif), "Sorry, can not handle this sample layout");
+  return false;
+}
+
 int GetStrips(ZtTiffReadState* state, unsigned char* raster) {
   TIFF* tif = state->image.tif;
   std::vector<std::vector<unsigned char>> buffers;
-  if (!AllocBuffers(state, TIFFStripSize(tif), buffers, "No space for strip buffer")) return 0;
+  const tmsize_t size = TIFFStripSize(tif);
+  if (!AllocBuffers(state, size, buffers, "No space for strip buffer")) return 0;
   uint32_t rowsPerStrip = 0;
   TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
   if (rowsPerStrip == 0) rowsPerStrip = 1;
   const tmsize_t scanline = TIFFScanlineSize(tif);
+  if (!RowsHoldPixels(state, scanline, state->image.width, size, std::min(rowsPerStrip, state->image.height))) return 0;
   const uint32_t height = state->image.height;
   const uint32_t offset = static_cast<uint32_t>(state->image.row_offset);
   std::vector<unsigned char*> planes(buffers.size());
@@ -122,7 +139,7 @@ int GetStrips(ZtTiffReadState* state, unsigned char* raster) {
     const uint32_t rows = std::min(rowsPerStrip - inStrip, height - row);
     for (size_t p = 0; p < buffers.size(); ++p) {
       const uint32_t strip = TIFFComputeStrip(tif, row + offset, static_cast<uint16_t>(p));
-      const tmsize_t want = (static_cast<tmsize_t>(inStrip) + rows) * scanline;
+      const tmsize_t want = std::min((static_cast<tmsize_t>(inStrip) + rows) * scanline, size);
       if (TIFFReadEncodedStrip(tif, strip, buffers[p].data(), want) == -1 && state->image.stoponerr) return 0;
       planes[p] = buffers[p].data() + static_cast<size_t>(inStrip) * static_cast<size_t>(scanline);
     }
@@ -142,6 +159,7 @@ int GetTiles(ZtTiffReadState* state, unsigned char* raster) {
   TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileLength);
   if (tileWidth == 0 || tileLength == 0) return 0;
   const tmsize_t tileRow = TIFFTileRowSize(tif);
+  if (!RowsHoldPixels(state, tileRow, tileWidth, TIFFTileSize(tif), tileLength)) return 0;
   const size_t pixelBytes = state->bytesPerSample * (state->image.isContig ? state->image.samplesperpixel : 1);
   const uint32_t width = state->image.width;
   const uint32_t height = state->image.height;
@@ -733,7 +751,12 @@ void ZtPixMapTiff::StripToPlain(unsigned char* data, unsigned long count, int by
 
 void ZtPixMapTiff::ReadStrip(ZtBuffer& buffer) {
   if (!mTiff || mWriting) ZT_THROW(ZtErr::FileNotOpen);
-  if (mSeparate || TIFFIsTiled(mTiff)) RaiseCode(ZtErr::WrongDataType);
+  // Strips of whole pixels of 8 or 16 bits that hold the colour samples
+  // (not palette indices): anything else has no plain form strip by strip.
+  if (mSeparate || TIFFIsTiled(mTiff) || (mFileBitsPerSample != 8 && mFileBitsPerSample != 16) ||
+      static_cast<unsigned long>(mFileSamplesPerPixel) < GetChannels()) {
+    RaiseCode(ZtErr::WrongDataType);
+  }
   const unsigned long rowsPerStrip = static_cast<unsigned long>(GetRowsPerStrip());
   const tmsize_t stripSize = TIFFStripSize(mTiff);
   if (stripSize <= 0) RaiseCode(ZtErr::MemFullErr);
@@ -750,12 +773,12 @@ void ZtPixMapTiff::ReadStrip(ZtBuffer& buffer) {
   const tmsize_t want = TIFFScanlineSize(mTiff) * static_cast<tmsize_t>(rows + row % rowsPerStrip);
   unsigned long size = 0;
   auto* bytes = reinterpret_cast<unsigned char*>(const_cast<char*>(buffer.GetBuffer(&size)));
-  const bool hadError = mHasTiffError;
+  ResetTiffError();
   const tmsize_t got = TIFFReadEncodedStrip(mTiff, strip, bytes, std::min(want, stripSize));
   mCurrentRow += static_cast<int>(rows);
   if (got < 0) {
     buffer.SetSize(0);
-    if (!hadError) RaiseTiffError();
+    RaiseTiffError();
     return;
   }
   const unsigned long pixelBytes = static_cast<unsigned long>(bytesPerSample * mFileSamplesPerPixel);

@@ -426,6 +426,14 @@ TEST_F(ZtPixMapTiffTest, PaletteReadsAsRGBAndIsNotStreamable) {
   ZtPixMapTiff refused;
   EXPECT_ZT_ERROR(refused.ReadFile(Spec(Write("palette16.tif", wide))), 16);
   EXPECT_EQ(refused.GetPixMapData(), nullptr);
+
+  // Indices are no colours: strip by strip a palette file is refused rather
+  // than spread over three samples a pixel.
+  ZtPixMapTiff strips;
+  strips.BeginRead(Spec(folder.Path("palette.tif")));
+  ZtBuffer strip;
+  EXPECT_ZT_ERROR(strips.ReadStrip(strip), ZtErr::WrongDataType);
+  strips.EndRead();
 }
 
 TEST_F(ZtPixMapTiffTest, StripFilesOfDirectTypesStream) {
