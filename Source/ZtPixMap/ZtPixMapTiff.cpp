@@ -47,6 +47,9 @@ namespace {
 
 // The result code of a file the readers refuse or cannot decode.
 constexpr int kDecodeFailed = 16;
+// The PhotometricInterpretation value between YCbCr and CIE Lab that TIFF
+// leaves unassigned.
+constexpr uint16_t kUnassignedPhotometric = 7;
 
 [[noreturn]] void RaiseCode(int code) {
   ZT_THROW(static_cast<unsigned long>(code));
@@ -369,6 +372,9 @@ ZtPixMapTiff::ZtPixMapTiff() {
 
 ZtPixMapTiff::~ZtPixMapTiff() {
   EndRead();
+  // A file left open for writing is closed without raising.
+  if (mTiff) TIFFClose(mTiff);
+  mTiff = nullptr;
   ClearData();
 }
 
@@ -580,6 +586,13 @@ void ZtPixMapTiff::BeginRead(const ZtFileSpec& spec) {
     mTiff = Open(std::string(spec.GetNativeFullName().c_str()), "r");
     if (!mTiff) {
       code = ZtErr::FileNotOpen;
+    } else if (uint16_t photometric = 0; TIFFGetField(mTiff, TIFFTAG_PHOTOMETRIC, &photometric) &&
+               (photometric == PHOTOMETRIC_MASK || photometric == kUnassignedPhotometric ||
+                photometric > PHOTOMETRIC_ICCLAB)) {
+      // Masks, the unassigned value 7 and the interpretations past ICC Lab
+      // (ITU Lab, colour filter arrays, LogL, LogLuv) are none of the
+      // module's colour types, whether libtiff's reader takes them or not.
+      code = ZtErr::WrongDataType;
     } else {
       mRGBAImage = new ZtTiffReadState();
       char message[1024] = {0};
@@ -609,13 +622,11 @@ void ZtPixMapTiff::BeginRead(const ZtFileSpec& spec) {
       ReadSideData(spec);
     }
   } catch (...) {
-    ClearData();
-    EndRead();
+    AbandonRead();
     throw;
   }
   if (mHasTiffError || code != 0) {
-    ClearData();
-    EndRead();
+    AbandonRead();
     RaiseTiffError();
     RaiseCode(code);
   }
@@ -645,8 +656,21 @@ int ZtPixMapTiff::ReadWithRGBAReader() {
     auto* words = reinterpret_cast<uint32_t*>(raster);
     for (unsigned long i = 0; i < pixels; ++i) words[i] = __builtin_bswap32(words[i]);
   }
+  // The first `channels` bytes of each pixel, moved together in place.
   const unsigned long channels = GetChannels();
-  for (unsigned long i = 0; i < pixels; ++i) std::memmove(raster + i * channels, raster + i * 4, channels);
+  unsigned char* out = raster;
+  const unsigned char* in = raster;
+  if (channels == 3) {
+    for (unsigned long i = 0; i < pixels; ++i, in += 4, out += 3) {
+      out[0] = in[0];
+      out[1] = in[1];
+      out[2] = in[2];
+    }
+  } else {
+    for (unsigned long i = 0; i < pixels; ++i, in += 4, out += channels) {
+      for (unsigned long c = 0; c < channels; ++c) out[c] = in[c];
+    }
+  }
   return 0;
 }
 
@@ -672,17 +696,20 @@ void ZtPixMapTiff::DoRead() {
     if (mRGBAImage && mRGBAImage->ready && (mRGBAImage->begun || !mUseRGBAReader))
       code = mUseRGBAReader ? ReadWithRGBAReader() : ReadWithNChannelReader();
   } catch (...) {
-    ClearData();
-    EndRead();
+    AbandonRead();
     throw;
   }
   if (mHasTiffError || code != 0) {
-    ClearData();
-    EndRead();
+    AbandonRead();
     RaiseTiffError();
     RaiseCode(code);
   }
   ConvertPixMapFormat(kFormatPlain);
+}
+
+void ZtPixMapTiff::AbandonRead() {
+  ClearData();
+  EndRead();
 }
 
 void ZtPixMapTiff::EndRead() {

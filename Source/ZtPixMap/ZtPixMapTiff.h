@@ -114,6 +114,8 @@ class ZtPixMapTiff : public ZtPixMap {
   // Opens the file with this object's handlers.
   TIFF* Open(const std::string& path, const char* mode);
   void ResetTiffError();
+  // A read that failed: the image cleared, the file released.
+  void AbandonRead();
   // Raises the recorded libtiff error (43) when there is one.
   void RaiseTiffError() const;
   // Sets colour type, reader and streaming from the photometric table; the

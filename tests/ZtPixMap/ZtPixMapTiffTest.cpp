@@ -458,20 +458,40 @@ struct ResolutionCase {
 class ZtPixMapTiffResolutionTest : public ZtPixMapTiffTest,
                                    public ::testing::WithParamInterface<ResolutionCase> {};
 
+// The offset of the first directory entry of the tag in a little-endian
+// file; 0 when there is none.
+size_t EntryOf(const std::string& file, uint16_t tag) {
+  auto u16 = [&](size_t at) {
+    return static_cast<uint16_t>(static_cast<unsigned char>(file[at]) | static_cast<unsigned char>(file[at + 1]) << 8);
+  };
+  if (file.compare(0, 2, "II") != 0) return 0;
+  const size_t ifd = u16(4) | static_cast<size_t>(u16(6)) << 16;
+  for (uint16_t i = 0; i < u16(ifd); ++i) {
+    const size_t at = ifd + 2 + 12 * static_cast<size_t>(i);
+    if (u16(at) == tag) return at;
+  }
+  return 0;
+}
+
+void PutLE(std::string& file, size_t at, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) file[at + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
 // libtiff writes X and Y resolution together: a file without one is made by
 // renaming its directory entry to a private tag that readers skip.
 void DropTag(std::string& file, uint16_t tag) {
-  ASSERT_EQ(file.compare(0, 2, "II"), 0);
-  auto u16 = [&](size_t at) { return static_cast<uint16_t>(static_cast<unsigned char>(file[at]) | static_cast<unsigned char>(file[at + 1]) << 8); };
-  const size_t ifd = u16(4) | static_cast<size_t>(u16(6)) << 16;
-  const uint16_t entries = u16(ifd);
-  for (uint16_t i = 0; i < entries; ++i) {
-    const size_t at = ifd + 2 + 12 * static_cast<size_t>(i);
-    if (u16(at) == tag) {
-      file[at] = static_cast<char>(0xE8);  // 65000
-      file[at + 1] = static_cast<char>(0xFD);
-    }
-  }
+  const size_t at = EntryOf(file, tag);
+  ASSERT_NE(at, 0u);
+  PutLE(file, at, 65000, 2);
+}
+
+// The tag's entry becomes one LONG value.
+void SetLongEntry(std::string& file, uint16_t tag, uint32_t value) {
+  const size_t at = EntryOf(file, tag);
+  ASSERT_NE(at, 0u);
+  PutLE(file, at + 2, TIFF_LONG, 2);
+  PutLE(file, at + 4, 1, 4);
+  PutLE(file, at + 8, value, 4);
 }
 
 TEST_P(ZtPixMapTiffResolutionTest, ReadsDotsPerInch) {
@@ -583,6 +603,21 @@ TEST_F(ZtPixMapTiffTest, ReadStripDropsExtraSamplesAndComplementsBlackIsZero) {
   map.ReadStrip(strip);
   EXPECT_EQ(strip.GetSize(), 0u);
   map.EndRead();
+
+  // Six inks: the fifth and sixth complemented, as the whole-file read has
+  // them.
+  zttest::TiffSpec inks;
+  inks.width = 2;
+  inks.height = 1;
+  inks.photometric = PHOTOMETRIC_SEPARATED;
+  inks.samples = 6;
+  inks.data = {1, 2, 3, 4, 5, 6, 10, 20, 30, 40, 50, 60};
+  ZtPixMapTiff six;
+  six.BeginRead(Spec(Write("inks.tif", inks)));
+  six.ReadStrip(strip);
+  bytes = reinterpret_cast<const unsigned char*>(strip.GetBuffer(&capacity));
+  EXPECT_EQ(Bytes(bytes, bytes + strip.GetSize()), (Bytes{1, 2, 3, 4, 250, 249, 10, 20, 30, 40, 205, 195}));
+  six.EndRead();
 }
 
 // --- Side data ------------------------------------------------------------------------------------
@@ -800,25 +835,33 @@ TEST_P(ZtPixMapTiffRefusedTest, RefusesWithCodeAndClearsTheImage) {
 INSTANTIATE_TEST_SUITE_P(
     Files, ZtPixMapTiffRefusedTest,
     ::testing::Values(RefusedCase{"ycbcr", PHOTOMETRIC_YCBCR, 8, 3, ZtErr::WrongDataType},
-                      RefusedCase{"mask", PHOTOMETRIC_MASK, 1, 1, 16},
+                      RefusedCase{"mask", PHOTOMETRIC_MASK, 1, 1, ZtErr::WrongDataType},
+                      RefusedCase{"itulab", PHOTOMETRIC_ITULAB, 8, 3, ZtErr::WrongDataType},
+                      RefusedCase{"icclab", PHOTOMETRIC_ICCLAB, 8, 3, 16},
                       RefusedCase{"cmyk4bit", PHOTOMETRIC_SEPARATED, 4, 4, ZtErr::MemFullErr},
                       RefusedCase{"rgb12bit", PHOTOMETRIC_RGB, 12, 3, 16}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
+// A 1048576 x 1048576 image of six 16-bit inks (12 TB) in one strip: the
+// directory of a small file with its size entries made LONG and large.
 TEST_F(ZtPixMapTiffTest, RasterThatDoesNotFitRaisesMemFull) {
-  TIFF* tif = TIFFOpen(folder.Path("huge.tif").c_str(), "w");
-  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 0xFFFFFFF0u);
-  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 0xFFFFFFF0u);
-  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 16);
-  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 6);
-  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
-  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1u);
-  TIFFWriteDirectory(tif);
-  TIFFClose(tif);
+  zttest::TiffSpec spec;
+  spec.width = 16;
+  spec.height = 16;
+  spec.photometric = PHOTOMETRIC_SEPARATED;
+  spec.bits = 16;
+  spec.samples = 6;
+  spec.rowsPerStrip = 16;
+  zttest::FillTiffPattern(spec);
+  std::string bytes = zttest::ReadFile(Write("small.tif", spec));
+  SetLongEntry(bytes, TIFFTAG_IMAGEWIDTH, 0x100000);
+  SetLongEntry(bytes, TIFFTAG_IMAGELENGTH, 0x100000);
+  SetLongEntry(bytes, TIFFTAG_ROWSPERSTRIP, 0xFFFFFFFF);
   ZtPixMapTiff map;
-  const ZtError error = zttest::ErrorOf([&] { map.ReadFile(Spec(folder.Path("huge.tif"))); });
-  EXPECT_TRUE(error.GetErr() == ZtErr::MemFullErr || error.GetErr() == ZtErr::IOErr) << error.what();
+  const ZtError error = zttest::ErrorOf([&] { map.ReadFile(Spec(folder.WriteFile("huge.tif", bytes))); });
+  EXPECT_EQ(error.GetErr(), ZtErr::MemFullErr) << error.what();
   EXPECT_EQ(map.GetPixMapData(), nullptr);
+  EXPECT_EQ(map.GetWidth(), 0u);
 }
 
 TEST_F(ZtPixMapTiffTest, WriteErrors) {
