@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,20 @@ void BM_LibtiffReadRGBAImage(benchmark::State& state) {
   Rate(state);
 }
 
+// The same with a raster allocated for every image, as a reader that hands
+// the image to its caller must.
+void BM_LibtiffReadRGBAImageNewRaster(benchmark::State& state) {
+  const std::string path = FileOf(static_cast<Kind>(state.range(0)), Compression(state));
+  for (auto _ : state) {
+    std::unique_ptr<uint32_t[]> raster(new uint32_t[static_cast<size_t>(kPixels)]);
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    TIFFReadRGBAImageOriented(tif, kWidth, kHeight, raster.get(), ORIENTATION_TOPLEFT, 0);
+    TIFFClose(tif);
+    benchmark::DoNotOptimize(raster.get());
+  }
+  Rate(state);
+}
+
 void BM_LibtiffReadEncodedStrip(benchmark::State& state) {
   const std::string path = FileOf(static_cast<Kind>(state.range(0)), Compression(state));
   for (auto _ : state) {
@@ -268,6 +283,7 @@ void Cases(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_OursReadFile)->Apply(Cases);
 BENCHMARK(BM_LibtiffReadRGBAImage)->Apply(Cases);
+BENCHMARK(BM_LibtiffReadRGBAImageNewRaster)->Apply(Cases);
 BENCHMARK(BM_OursReadStrips)->Apply(Cases);
 BENCHMARK(BM_LibtiffReadEncodedStrip)->Apply(Cases);
 BENCHMARK(BM_OursWriteFile)->Apply(Cases);
