@@ -117,7 +117,8 @@ std::string FileOf(Kind kind, uint16_t compression) {
   static std::string made[3][2];
   std::string& path = made[kind][compression == COMPRESSION_LZW];
   if (path.empty()) {
-    path = TheFolder().path + "/" + kLayouts[kind].name + (compression == COMPRESSION_LZW ? "-lzw" : "-none") + ".tif";
+    path = TheFolder().path + "/" + kLayouts[kind].name +
+           (compression == COMPRESSION_LZW ? "-lzw" : "-none") + ".tif";
     WriteWithLibtiff(path, kind, compression);
   }
   return path;
@@ -128,7 +129,8 @@ ZtFileSpec Spec(const std::string& path) {
 }
 
 void Rate(benchmark::State& state) {
-  state.counters["px/s"] = benchmark::Counter(static_cast<double>(kPixels), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["px/s"] =
+      benchmark::Counter(static_cast<double>(kPixels), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 uint16_t Compression(const benchmark::State& state) {

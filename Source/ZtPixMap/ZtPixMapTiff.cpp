@@ -33,11 +33,11 @@ struct ZtTiffReadState {
                               uint32_t h, unsigned char* const* planes, tmsize_t rowBytes);
 
   TIFFRGBAImage image{};  // first, so that libtiff's routines take the state
-  bool begun = false;  // by TIFFRGBAImageBegin, ended by TIFFRGBAImageEnd
-  bool ready = false;  // set up for reading, by libtiff or by SetUpNChannelState
+  bool begun = false;     // by TIFFRGBAImageBegin, ended by TIFFRGBAImageEnd
+  bool ready = false;     // set up for reading, by libtiff or by SetUpNChannelState
   GetRoutine get = nullptr;
   PutRoutine put = nullptr;
-  unsigned long channels = 0;     // samples a pixel in the raster
+  unsigned long channels = 0;  // samples a pixel in the raster
   unsigned long bytesPerSample = 1;
   bool flipVertical = false;
   bool flipHorizontal = false;
@@ -78,8 +78,8 @@ void PutContig(ZtTiffReadState* state, unsigned char* raster, uint32_t x, uint32
   }
 }
 
-void PutSeparate(ZtTiffReadState* state, unsigned char* raster, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
-                 unsigned char* const* planes, tmsize_t rowBytes) {
+void PutSeparate(ZtTiffReadState* state, unsigned char* raster, uint32_t x, uint32_t y, uint32_t w,
+                 uint32_t h, unsigned char* const* planes, tmsize_t rowBytes) {
   const size_t bps = state->bytesPerSample;
   const size_t channels = state->channels;
   for (uint32_t row = 0; row < h; ++row) {
@@ -112,12 +112,13 @@ bool AllocBuffers(ZtTiffReadState* state, tmsize_t size, std::vector<std::vector
 // Whether decoded rows of rowBytes hold `pixels` whole pixels of the state's
 // samples and `rows` of them fit in a buffer of size bytes (they do not for
 // subsampled or packed layouts): the put routines read that much.
-bool RowsHoldPixels(ZtTiffReadState* state, tmsize_t rowBytes, uint32_t pixels, tmsize_t size, uint32_t rows) {
+bool RowsHoldPixels(ZtTiffReadState* state, tmsize_t rowBytes, uint32_t pixels, tmsize_t size,
+                    uint32_t rows) {
   const size_t samples = state->image.isContig ? state->image.samplesperpixel : 1;
   const double need = static_cast<double>(pixels) * static_cast<double>(samples * state->bytesPerSample);
   if (rowBytes > 0 && static_cast<double>(rowBytes) >= need &&
-      static_cast<double>(rowBytes) * rows <= static_cast<double>(size) && samples * state->bytesPerSample > 0 &&
-      state->image.samplesperpixel >= state->channels) {
+      static_cast<double>(rowBytes) * rows <= static_cast<double>(size) &&
+      samples * state->bytesPerSample > 0 && state->image.samplesperpixel >= state->channels) {
     return true;
   }
   TIFFErrorExtR(state->image.tif, TIFFFileName(state->image.tif), "Sorry, can not handle this sample layout");
@@ -133,7 +134,8 @@ int GetStrips(ZtTiffReadState* state, unsigned char* raster) {
   TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
   if (rowsPerStrip == 0) rowsPerStrip = 1;
   const tmsize_t scanline = TIFFScanlineSize(tif);
-  if (!RowsHoldPixels(state, scanline, state->image.width, size, std::min(rowsPerStrip, state->image.height))) return 0;
+  if (!RowsHoldPixels(state, scanline, state->image.width, size, std::min(rowsPerStrip, state->image.height)))
+    return 0;
   const uint32_t height = state->image.height;
   const uint32_t offset = static_cast<uint32_t>(state->image.row_offset);
   std::vector<unsigned char*> planes(buffers.size());
@@ -163,7 +165,8 @@ int GetTiles(ZtTiffReadState* state, unsigned char* raster) {
   if (tileWidth == 0 || tileLength == 0) return 0;
   const tmsize_t tileRow = TIFFTileRowSize(tif);
   if (!RowsHoldPixels(state, tileRow, tileWidth, TIFFTileSize(tif), tileLength)) return 0;
-  const size_t pixelBytes = state->bytesPerSample * (state->image.isContig ? state->image.samplesperpixel : 1);
+  const size_t pixelBytes =
+      state->bytesPerSample * (state->image.isContig ? state->image.samplesperpixel : 1);
   const uint32_t width = state->image.width;
   const uint32_t height = state->image.height;
   const uint32_t rowOffset = static_cast<uint32_t>(state->image.row_offset);
@@ -176,8 +179,8 @@ int GetTiles(ZtTiffReadState* state, unsigned char* raster) {
       const uint32_t inTileCol = (col + colOffset) % tileWidth;
       const uint32_t cols = std::min(tileWidth - inTileCol, width - col);
       for (size_t p = 0; p < buffers.size(); ++p) {
-        if (TIFFReadTile(tif, buffers[p].data(), col + colOffset, row + rowOffset, 0, static_cast<uint16_t>(p)) ==
-                -1 &&
+        if (TIFFReadTile(tif, buffers[p].data(), col + colOffset, row + rowOffset, 0,
+                         static_cast<uint16_t>(p)) == -1 &&
             state->image.stoponerr) {
           return 0;
         }
@@ -253,7 +256,8 @@ bool IsOtherInkSpace(unsigned long type) {
 }
 
 template <class T>
-void ConvertSamples(T* data, unsigned long pixels, unsigned long channels, unsigned long type, int& photometric) {
+void ConvertSamples(T* data, unsigned long pixels, unsigned long channels, unsigned long type,
+                    int& photometric) {
   constexpr T kMax = std::numeric_limits<T>::max();
   constexpr T kHalf = static_cast<T>(kMax / 2 + 1);
   if (type == ZtSpace::GRAY) {
@@ -277,7 +281,8 @@ void ConvertSamples(T* data, unsigned long pixels, unsigned long channels, unsig
   } else if (IsOtherInkSpace(type)) {
     if (channels > 4) {
       for (unsigned long p = 0; p < pixels; ++p) {
-        for (unsigned long c = 4; c < channels; ++c) data[p * channels + c] = static_cast<T>(kMax - data[p * channels + c]);
+        for (unsigned long c = 4; c < channels; ++c)
+          data[p * channels + c] = static_cast<T>(kMax - data[p * channels + c]);
       }
     }
     photometric = PHOTOMETRIC_SEPARATED;
@@ -562,7 +567,8 @@ void ZtPixMapTiff::ReadSideData(const ZtFileSpec& spec) {
   for (const MetaTag& row : kMetaTags) {
     if (!row.bytes) {
       char* text = nullptr;
-      if (TIFFGetField(mTiff, static_cast<uint32_t>(row.tag), &text) && text) SetMetaData(row.key, MetaData(ZtString(text)));
+      if (TIFFGetField(mTiff, static_cast<uint32_t>(row.tag), &text) && text)
+        SetMetaData(row.key, MetaData(ZtString(text)));
       continue;
     }
     uint32_t n = 0;
@@ -586,7 +592,8 @@ void ZtPixMapTiff::BeginRead(const ZtFileSpec& spec) {
     mTiff = Open(std::string(spec.GetNativeFullName().c_str()), "r");
     if (!mTiff) {
       code = ZtErr::FileNotOpen;
-    } else if (uint16_t photometric = 0; TIFFGetField(mTiff, TIFFTAG_PHOTOMETRIC, &photometric) &&
+    } else if (uint16_t photometric = 0;
+               TIFFGetField(mTiff, TIFFTAG_PHOTOMETRIC, &photometric) &&
                (photometric == PHOTOMETRIC_MASK || photometric == kUnassignedPhotometric ||
                 photometric > PHOTOMETRIC_ICCLAB)) {
       // Masks, the unassigned value 7 and the interpretations past ICC Lab
@@ -687,7 +694,8 @@ int ZtPixMapTiff::ReadWithNChannelReader() {
   }
   if (!GetPixMapData()) return ZtErr::MemFullErr;
   mRGBAImage->put = mRGBAImage->image.isContig ? PutContig : PutSeparate;
-  return TIFFRGBAImageGet_NChannel(mRGBAImage, static_cast<unsigned char*>(GetPixMapData())) ? 0 : kDecodeFailed;
+  return TIFFRGBAImageGet_NChannel(mRGBAImage, static_cast<unsigned char*>(GetPixMapData())) ? 0
+                                                                                             : kDecodeFailed;
 }
 
 void ZtPixMapTiff::DoRead() {
@@ -770,7 +778,8 @@ void ZtPixMapTiff::StripToPlain(unsigned char* data, unsigned long count, int by
   // Palette indices and Lab stay as they are in the file.
   if (GetType() == ZtSpace::Lab) return;
   if (bytesPerSample == 2) {
-    ConvertSamples(reinterpret_cast<unsigned short*>(data), count / channels, channels, GetType(), photometric);
+    ConvertSamples(reinterpret_cast<unsigned short*>(data), count / channels, channels, GetType(),
+                   photometric);
   } else {
     ConvertSamples(data, count / channels, channels, GetType(), photometric);
   }
@@ -787,14 +796,16 @@ void ZtPixMapTiff::ReadStrip(ZtBuffer& buffer) {
   const unsigned long rowsPerStrip = static_cast<unsigned long>(GetRowsPerStrip());
   const tmsize_t stripSize = TIFFStripSize(mTiff);
   if (stripSize <= 0) RaiseCode(ZtErr::MemFullErr);
-  if (buffer.GetBufferSize() < static_cast<unsigned long>(stripSize)) buffer.ReSizeBuffer(static_cast<unsigned long>(stripSize));
+  if (buffer.GetBufferSize() < static_cast<unsigned long>(stripSize))
+    buffer.ReSizeBuffer(static_cast<unsigned long>(stripSize));
   const int bytesPerSample = mFileBitsPerSample == 16 ? 2 : 1;
   const unsigned long current = static_cast<unsigned long>(mCurrentRow);
   if (current >= GetHeight()) {
     buffer.SetSize(0);
     return;
   }
-  const unsigned long row = current + static_cast<unsigned long>(mRGBAImage ? mRGBAImage->image.row_offset : 0);
+  const unsigned long row =
+      current + static_cast<unsigned long>(mRGBAImage ? mRGBAImage->image.row_offset : 0);
   const uint32_t strip = TIFFComputeStrip(mTiff, static_cast<uint32_t>(row), 0);
   const unsigned long rows = RowsOfStrip(row, rowsPerStrip);
   const tmsize_t want = TIFFScanlineSize(mTiff) * static_cast<tmsize_t>(rows + row % rowsPerStrip);
@@ -955,7 +966,8 @@ void ZtPixMapTiff::BeginWrite(const ZtFileSpec& spec) {
     TIFFSetField(mTiff, TIFFTAG_RESOLUTIONUNIT, static_cast<uint16_t>(RESUNIT_INCH));
     TIFFSetField(mTiff, TIFFTAG_XRESOLUTION, GetHRes() > 0 ? static_cast<float>(GetHRes()) : 72.0f);
     TIFFSetField(mTiff, TIFFTAG_YRESOLUTION, GetVRes() > 0 ? static_cast<float>(GetVRes()) : 72.0f);
-    if (GetCompression() == COMPRESSION_LZW) TIFFSetField(mTiff, TIFFTAG_COMPRESSION, static_cast<uint16_t>(COMPRESSION_LZW));
+    if (GetCompression() == COMPRESSION_LZW)
+      TIFFSetField(mTiff, TIFFTAG_COMPRESSION, static_cast<uint16_t>(COMPRESSION_LZW));
     WriteSideData();
     RaiseTiffError();
   } catch (...) {

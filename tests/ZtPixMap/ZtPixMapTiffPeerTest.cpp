@@ -31,8 +31,9 @@ ZtFileSpec Spec(const std::string& path) {
 
 // The image's samples as bytes (16-bit samples in machine order).
 Bytes Samples(const ZtPixMap& map) {
-  const unsigned long n = map.GetWidth() * map.GetHeight() * map.GetChannels() *
-                          static_cast<unsigned long>(ZtPixMap::Format2BytesPerComponent(map.GetPixMapFormat()));
+  const unsigned long n =
+      map.GetWidth() * map.GetHeight() * map.GetChannels() *
+      static_cast<unsigned long>(ZtPixMap::Format2BytesPerComponent(map.GetPixMapFormat()));
   const auto* data = static_cast<const unsigned char*>(map.GetPixMapData());
   return data ? Bytes(data, data + n) : Bytes();
 }
@@ -60,9 +61,9 @@ std::string MissingTool(const std::vector<std::string>& tools) {
   return std::string();
 }
 
-#define ZT_NEED_TOOLS(...)                                                   \
-  do {                                                                       \
-    const std::string missing = MissingTool({__VA_ARGS__});                  \
+#define ZT_NEED_TOOLS(...)                                                    \
+  do {                                                                        \
+    const std::string missing = MissingTool({__VA_ARGS__});                   \
     if (!missing.empty()) ZT_SKIP_WITHOUT_TOOL() << missing << " is missing"; \
   } while (0)
 
@@ -108,7 +109,8 @@ class ZtPixMapTiffPeerTest : public zttest::QuietTest {
 
   const std::string kXmp =
       "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
-      "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'><dc:format>image/tiff</dc:format>"
+      "<rdf:Description rdf:about='' "
+      "xmlns:dc='http://purl.org/dc/elements/1.1/'><dc:format>image/tiff</dc:format>"
       "</rdf:Description></rdf:RDF></x:xmpmeta>";
   // IPTC record 2, dataset 5 (object name) "Orvane": 11 bytes.
   const std::string kIptc = std::string("\x1c\x02\x05\x00\x06", 5) + "Orvane";
@@ -152,10 +154,10 @@ TEST_F(ZtPixMapTiffPeerTest, TiffdumpAndTiffinfoShowOurTags) {
   EXPECT_EQ(dump.find("34665"), std::string::npos);
 
   const std::string info = RunChecked({"tiffinfo", path}).out;
-  for (const char* line : {"Image Width: 16 Image Length: 9", "Resolution: 300, 200 pixels/inch",
-                           "Compression Scheme: LZW", "Photometric Interpretation: RGB color",
-                           "Artist: Ada Artist", "Copyright: (c) Orvane tests", "ImageDescription: a test pattern",
-                           "Software: Orvane", "Planar Configuration: single image plane"}) {
+  for (const char* line :
+       {"Image Width: 16 Image Length: 9", "Resolution: 300, 200 pixels/inch", "Compression Scheme: LZW",
+        "Photometric Interpretation: RGB color", "Artist: Ada Artist", "Copyright: (c) Orvane tests",
+        "ImageDescription: a test pattern", "Software: Orvane", "Planar Configuration: single image plane"}) {
     EXPECT_NE(info.find(line), std::string::npos) << line << "\n" << info;
   }
 }
@@ -168,15 +170,16 @@ TEST_F(ZtPixMapTiffPeerTest, ExiftoolReadsOurSideData) {
   ASSERT_GT(profile.size(), 128u);
   EXPECT_TRUE(RunChecked({"exiftool", "-b", "-ICC_Profile", path}).out == profile);
   EXPECT_EQ(RunChecked({"exiftool", "-b", "-XMP", path}).out, kXmp);
-  const std::string tags = RunChecked({"exiftool", "-s", "-s", "-G1", "-Artist", "-Copyright", "-ImageDescription",
-                                "-Software", "-IPTC:ObjectName", "-Photoshop:XResolution",
-                                "-Photoshop:YResolution", "-Photoshop:CopyrightFlag", "-XMP-dc:Format", path})
-                               .out;
-  for (const char* line : {"[IFD0] Artist: Ada Artist", "[IFD0] Copyright: (c) Orvane tests",
-                           "[IFD0] ImageDescription: a test pattern", "[IFD0] Software: Orvane",
-                           "[IPTC] ObjectName: Orvane", "[Photoshop] XResolution: 300",
-                           "[Photoshop] YResolution: 200", "[Photoshop] CopyrightFlag: True",
-                           "[XMP-dc] Format: image/tiff"}) {
+  const std::string tags =
+      RunChecked({"exiftool", "-s", "-s", "-G1", "-Artist", "-Copyright", "-ImageDescription", "-Software",
+                  "-IPTC:ObjectName", "-Photoshop:XResolution", "-Photoshop:YResolution",
+                  "-Photoshop:CopyrightFlag", "-XMP-dc:Format", path})
+          .out;
+  for (const char* line :
+       {"[IFD0] Artist: Ada Artist", "[IFD0] Copyright: (c) Orvane tests",
+        "[IFD0] ImageDescription: a test pattern", "[IFD0] Software: Orvane", "[IPTC] ObjectName: Orvane",
+        "[Photoshop] XResolution: 300", "[Photoshop] YResolution: 200", "[Photoshop] CopyrightFlag: True",
+        "[XMP-dc] Format: image/tiff"}) {
     EXPECT_NE(tags.find(line), std::string::npos) << line << "\n" << tags;
   }
 }
@@ -202,7 +205,8 @@ TEST_F(ZtPixMapTiffPeerTest, TificcConvertsThroughOurProfile) {
   white.Alloc(2, 1, ZtSpace::RGB, ZtPixMap::kFormat8, 0, 255);
   white.SetProfile(ZtICCProfile::NewFromFile(Spec(kAdobeRGB)), true);
   white.WriteFile(Spec(folder.Path("white.tif")));
-  EXPECT_EQ(RunChecked({"tificc", "-o*Lab", folder.Path("white.tif"), folder.Path("whitelab.tif")}).exitCode, 0);
+  EXPECT_EQ(RunChecked({"tificc", "-o*Lab", folder.Path("white.tif"), folder.Path("whitelab.tif")}).exitCode,
+            0);
   ZtPixMapTiff lab;
   lab.ReadFile(Spec(folder.Path("whitelab.tif")));
   ASSERT_EQ(lab.GetType(), ZtSpace::Lab);
@@ -211,15 +215,18 @@ TEST_F(ZtPixMapTiffPeerTest, TificcConvertsThroughOurProfile) {
 
 // --- tiffcp variants and libtiff's converters -------------------------------------------------------
 
-
 TEST_F(ZtPixMapTiffPeerTest, TiffcpVariantsReadToTheSameSamples) {
   ZT_NEED_TOOLS("tiffcp");
   for (int format : {ZtPixMap::kFormat8, ZtPixMap::kFormat16}) {
     const std::string path = WriteOurs("ours.tif", format);
     const Bytes ours = Read(path);
     ASSERT_FALSE(ours.empty());
-    std::vector<std::vector<std::string>> variants = {
-        {"-t", "-w", "16", "-l", "16"}, {"-c", "none"}, {"-c", "packbits"}, {"-c", "zip"}, {"-c", "lzw:2"}, {"-r", "1"}};
+    std::vector<std::vector<std::string>> variants = {{"-t", "-w", "16", "-l", "16"},
+                                                      {"-c", "none"},
+                                                      {"-c", "packbits"},
+                                                      {"-c", "zip"},
+                                                      {"-c", "lzw:2"},
+                                                      {"-r", "1"}};
     // tiffcp separates planes of 8-bit samples only.
     if (format == ZtPixMap::kFormat8) {
       variants.push_back({"-p", "separate"});
@@ -300,7 +307,8 @@ TEST_F(ZtPixMapTiffPeerTest, GrayRGBAndPaletteEqualTiff2rgbaAndPal2rgb) {
   };
   const zttest::TiffRead grayRGB = viaTiff2rgba(grayPath);
   Bytes expected;
-  for (size_t i = 0; i < grayRGB.data.size(); i += 3) expected.push_back(static_cast<unsigned char>(255 - grayRGB.data[i]));
+  for (size_t i = 0; i < grayRGB.data.size(); i += 3)
+    expected.push_back(static_cast<unsigned char>(255 - grayRGB.data[i]));
   EXPECT_EQ(Read(grayPath), expected);
   EXPECT_EQ(Read(rgbPath), viaTiff2rgba(rgbPath).data);
   EXPECT_EQ(Read(palettePath), viaTiff2rgba(palettePath).data);
@@ -309,7 +317,8 @@ TEST_F(ZtPixMapTiffPeerTest, GrayRGBAndPaletteEqualTiff2rgbaAndPal2rgb) {
   zttest::TiffSpec palette8 = gray;
   palette8.photometric = PHOTOMETRIC_PALETTE;
   palette8.colormap.assign(3 * 256, 0);
-  for (size_t i = 0; i < palette8.colormap.size(); ++i) palette8.colormap[i] = static_cast<uint16_t>((i * 97 % 256) * 257);
+  for (size_t i = 0; i < palette8.colormap.size(); ++i)
+    palette8.colormap[i] = static_cast<uint16_t>((i * 97 % 256) * 257);
   const std::string palette8Path = folder.Path("palette8.tif");
   ASSERT_TRUE(zttest::WriteTiff(palette8Path, palette8));
   const std::string palRGB = folder.Path("palrgb.tif");
@@ -332,10 +341,20 @@ TEST_F(ZtPixMapTiffPeerTest, ImageMagickFilesReadToItsSamplesAndOursOpenUnchange
   ZT_NEED_TOOLS("convert", "compare");
   const std::vector<MagickCase> cases = {
       {"rgb16", {"-size", "17x5", "gradient:red-blue", "-depth", "16"}, "rgb", ZtSpace::RGB, true},
-      {"lab8", {"-size", "17x5", "gradient:red-blue", "-colorspace", "Lab", "-depth", "8"}, "", ZtSpace::Lab, true},
-      {"lab16", {"-size", "17x5", "gradient:yellow-blue", "-colorspace", "Lab", "-depth", "16"}, "", ZtSpace::Lab,
+      {"lab8",
+       {"-size", "17x5", "gradient:red-blue", "-colorspace", "Lab", "-depth", "8"},
+       "",
+       ZtSpace::Lab,
        true},
-      {"cmyk8", {"-size", "17x5", "gradient:red-blue", "-colorspace", "CMYK", "-depth", "8"}, "cmyk", ZtSpace::CMYK,
+      {"lab16",
+       {"-size", "17x5", "gradient:yellow-blue", "-colorspace", "Lab", "-depth", "16"},
+       "",
+       ZtSpace::Lab,
+       true},
+      {"cmyk8",
+       {"-size", "17x5", "gradient:red-blue", "-colorspace", "CMYK", "-depth", "8"},
+       "cmyk",
+       ZtSpace::CMYK,
        true},
       {"graywhite",
        {"-size", "17x5", "gradient:white-black", "-colorspace", "Gray", "-depth", "8", "-define",
@@ -344,13 +363,16 @@ TEST_F(ZtPixMapTiffPeerTest, ImageMagickFilesReadToItsSamplesAndOursOpenUnchange
        ZtSpace::GRAY,
        true},
       {"rgba8",
-       {"-size", "17x5", "gradient:red-blue", "-alpha", "set", "-channel", "A", "-fx", "0.2+0.04*i", "+channel",
-        "-depth", "8"},
+       {"-size", "17x5", "gradient:red-blue", "-alpha", "set", "-channel", "A", "-fx", "0.2+0.04*i",
+        "+channel", "-depth", "8"},
        "rgb",
        ZtSpace::RGB,
        false},
-      {"palette", {"-size", "17x5", "gradient:red-blue", "-colors", "6", "-type", "Palette", "-depth", "8"}, "rgb",
-       ZtSpace::RGB, true},
+      {"palette",
+       {"-size", "17x5", "gradient:red-blue", "-colors", "6", "-type", "Palette", "-depth", "8"},
+       "rgb",
+       ZtSpace::RGB,
+       true},
   };
   for (const MagickCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -381,5 +403,7 @@ TEST_F(ZtPixMapTiffPeerTest, ImageMagickFilesReadToItsSamplesAndOursOpenUnchange
     }
   }
 }
+
+#undef ZT_NEED_TOOLS
 
 }  // namespace ztpixmaptiffpeer_test

@@ -164,7 +164,8 @@ TEST_P(ZtPixMapTiffGrayTest, ReadsAsPlainGrayAndWritesWhiteIsZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, ZtPixMapTiffGrayTest,
-                         ::testing::Values(GrayCase{8, PHOTOMETRIC_MINISBLACK}, GrayCase{8, PHOTOMETRIC_MINISWHITE},
+                         ::testing::Values(GrayCase{8, PHOTOMETRIC_MINISBLACK},
+                                           GrayCase{8, PHOTOMETRIC_MINISWHITE},
                                            GrayCase{16, PHOTOMETRIC_MINISBLACK},
                                            GrayCase{16, PHOTOMETRIC_MINISWHITE}));
 
@@ -383,20 +384,18 @@ TEST_P(ZtPixMapTiffOrientationTest, DeliversTopLeft) {
   const bool flipH = c.orientation == ORIENTATION_TOPRIGHT || c.orientation == ORIENTATION_BOTRIGHT;
   Bytes expected;
   for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 3; ++x) expected.push_back(static_cast<unsigned char>(stored[flipV ? 1 - y : y][flipH ? 2 - x : x]));
+    for (int x = 0; x < 3; ++x)
+      expected.push_back(static_cast<unsigned char>(stored[flipV ? 1 - y : y][flipH ? 2 - x : x]));
   map.ConvertPixMapFormat(ZtPixMap::kFormat8);
   EXPECT_EQ(Bytes8(map), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Orientations, ZtPixMapTiffOrientationTest,
-                         ::testing::Values(OrientationCase{ORIENTATION_TOPLEFT, 8},
-                                           OrientationCase{ORIENTATION_TOPRIGHT, 8},
-                                           OrientationCase{ORIENTATION_BOTLEFT, 8},
-                                           OrientationCase{ORIENTATION_BOTRIGHT, 8},
-                                           OrientationCase{ORIENTATION_TOPLEFT, 16},
-                                           OrientationCase{ORIENTATION_TOPRIGHT, 16},
-                                           OrientationCase{ORIENTATION_BOTLEFT, 16},
-                                           OrientationCase{ORIENTATION_BOTRIGHT, 16}));
+INSTANTIATE_TEST_SUITE_P(
+    Orientations, ZtPixMapTiffOrientationTest,
+    ::testing::Values(OrientationCase{ORIENTATION_TOPLEFT, 8}, OrientationCase{ORIENTATION_TOPRIGHT, 8},
+                      OrientationCase{ORIENTATION_BOTLEFT, 8}, OrientationCase{ORIENTATION_BOTRIGHT, 8},
+                      OrientationCase{ORIENTATION_TOPLEFT, 16}, OrientationCase{ORIENTATION_TOPRIGHT, 16},
+                      OrientationCase{ORIENTATION_BOTLEFT, 16}, OrientationCase{ORIENTATION_BOTRIGHT, 16}));
 
 // --- Palette and streaming ---------------------------------------------------------------------
 
@@ -462,7 +461,8 @@ class ZtPixMapTiffResolutionTest : public ZtPixMapTiffTest,
 // file; 0 when there is none.
 size_t EntryOf(const std::string& file, uint16_t tag) {
   auto u16 = [&](size_t at) {
-    return static_cast<uint16_t>(static_cast<unsigned char>(file[at]) | static_cast<unsigned char>(file[at + 1]) << 8);
+    return static_cast<uint16_t>(static_cast<unsigned char>(file[at]) |
+                                 static_cast<unsigned char>(file[at + 1]) << 8);
   };
   if (file.compare(0, 2, "II") != 0) return 0;
   const size_t ifd = u16(4) | static_cast<size_t>(u16(6)) << 16;
@@ -474,7 +474,8 @@ size_t EntryOf(const std::string& file, uint16_t tag) {
 }
 
 void PutLE(std::string& file, size_t at, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) file[at + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  for (int i = 0; i < bytes; ++i)
+    file[at + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 // libtiff writes X and Y resolution together: a file without one is made by
@@ -639,10 +640,12 @@ TEST_F(ZtPixMapTiffTest, MetadataProfileAndResourcesRoundTrip) {
   map.SetHRes(300);
   map.SetVRes(200);
   for (const auto& row : ZtPixMapTiff::kMetaTags) {
-    if (!row.bytes) map.SetMetaData(row.key, ZtPixMap::MetaData(ZtString((std::string("text of ") + row.key).c_str())));
+    if (!row.bytes)
+      map.SetMetaData(row.key, ZtPixMap::MetaData(ZtString((std::string("text of ") + row.key).c_str())));
   }
   map.SetMetaData("XMP", ZtPixMap::MetaData(NewBuffer("<x:xmpmeta>metadata</x:xmpmeta>"), true));
-  map.SetMetaData("RICHTIFFIPTC", ZtPixMap::MetaData(NewBuffer(std::string("\x1c\x02\x00\x00\x01", 5)), true));
+  map.SetMetaData("RICHTIFFIPTC",
+                  ZtPixMap::MetaData(NewBuffer(std::string("\x1c\x02\x00\x00\x01", 5)), true));
   map.AddData(0, NewBuffer("Exif\0\0MM"), true);
   ZtICCProfile* profile = ZtICCProfile::NewFromFile(Spec("/usr/share/color/icc/sRGB.icc"));
   map.SetProfile(profile, true);
@@ -662,12 +665,14 @@ TEST_F(ZtPixMapTiffTest, MetadataProfileAndResourcesRoundTrip) {
   back.ReadFile(Spec(path));
   for (const auto& row : ZtPixMapTiff::kMetaTags) {
     if (!row.bytes) {
-      EXPECT_STREQ(back.GetMetaData(row.key).GetString().c_str(), (std::string("text of ") + row.key).c_str());
+      EXPECT_STREQ(back.GetMetaData(row.key).GetString().c_str(),
+                   (std::string("text of ") + row.key).c_str());
     }
   }
   EXPECT_EQ(BufferBytes(back.GetMetaData("XMP").GetBuffer()), "<x:xmpmeta>metadata</x:xmpmeta>");
   // Padded to whole 4-byte values.
-  EXPECT_EQ(BufferBytes(back.GetMetaData("RICHTIFFIPTC").GetBuffer()), std::string("\x1c\x02\x00\x00\x01\0\0\0", 8));
+  EXPECT_EQ(BufferBytes(back.GetMetaData("RICHTIFFIPTC").GetBuffer()),
+            std::string("\x1c\x02\x00\x00\x01\0\0\0", 8));
   EXPECT_EQ(back.GetDataCount(), 0);
   ASSERT_NE(back.GetProfile(), nullptr);
   EXPECT_STREQ(back.GetProfile()->GetDataSource().c_str(), path.c_str());

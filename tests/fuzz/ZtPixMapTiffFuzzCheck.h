@@ -91,7 +91,8 @@ inline std::string CheckTiffFile(const std::string& path) {
         problem = "ReadStrip did not move on";
         break;
       }
-      const unsigned long bytes = map->GetChannels() * (map->GetPixMapFormat() == ZtPixMap::kFormatTiff16 ? 2 : 1) *
+      const unsigned long bytes = map->GetChannels() *
+                                  (map->GetPixMapFormat() == ZtPixMap::kFormatTiff16 ? 2 : 1) *
                                   map->GetWidth() * static_cast<unsigned long>(map->GetCurrentRow() - before);
       if (strip.GetSize() > bytes) {
         problem = "strip larger than its rows";
@@ -119,7 +120,8 @@ inline std::string CheckTiffInput(const uint8_t* data, size_t size) {
     written += static_cast<size_t>(n);
   }
   close(fd);
-  const std::string problem = written == size ? CheckTiffFile(path) : std::string("temporary file not written");
+  const std::string problem =
+      written == size ? CheckTiffFile(path) : std::string("temporary file not written");
   unlink(path.c_str());
   return problem;
 }

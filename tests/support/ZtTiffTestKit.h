@@ -24,18 +24,20 @@ struct TiffSpec {
   uint16_t extraSamples = 0;  // the last ones, unassociated alpha
   uint16_t planar = PLANARCONFIG_CONTIG;
   uint16_t compression = COMPRESSION_NONE;
-  uint16_t orientation = 0;   // 0: no tag
-  uint32_t rowsPerStrip = 0;  // 0: no tag (one strip)
-  uint32_t tileSize = 0;      // square tiles of this size (a multiple of 16), else strips
+  uint16_t orientation = 0;     // 0: no tag
+  uint32_t rowsPerStrip = 0;    // 0: no tag (one strip)
+  uint32_t tileSize = 0;        // square tiles of this size (a multiple of 16), else strips
   uint16_t resolutionUnit = 0;  // 0: no tag
   float xResolution = 0;        // 0: no tag
   float yResolution = 0;
-  std::vector<uint16_t> colormap;  // 3 x 2^bits entries for palette files
+  std::vector<uint16_t> colormap;   // 3 x 2^bits entries for palette files
   std::vector<unsigned char> data;  // width x height x samples, interleaved
 };
 
 // Bytes of one sample.
-inline size_t TiffSampleBytes(const TiffSpec& spec) { return spec.bits == 16 ? 2 : 1; }
+inline size_t TiffSampleBytes(const TiffSpec& spec) {
+  return spec.bits == 16 ? 2 : 1;
+}
 
 // The sample s of pixel (x, y) as stored in data (8 or 16 bits).
 inline unsigned TiffSample(const TiffSpec& spec, const std::vector<unsigned char>& data, size_t x, size_t y,
@@ -93,7 +95,8 @@ inline bool WriteTiff(const std::string& path, const TiffSpec& spec) {
   const size_t planes = separate ? spec.samples : 1;
   // The samples of plane p (all of them when contiguous) of pixel (x, y).
   auto copyPixel = [&](unsigned char* out, size_t x, size_t y, size_t p) {
-    const unsigned char* in = spec.data.data() + ((y * spec.width + x) * spec.samples + (separate ? p : 0)) * bps;
+    const unsigned char* in =
+        spec.data.data() + ((y * spec.width + x) * spec.samples + (separate ? p : 0)) * bps;
     std::memcpy(out, in, pixelBytes);
   };
   bool ok = true;
