@@ -632,11 +632,7 @@ void ZtPixMapTiff::BeginRead(const ZtFileSpec& spec) {
     AbandonRead();
     throw;
   }
-  if (mHasTiffError || code != 0) {
-    AbandonRead();
-    RaiseTiffError();
-    RaiseCode(code);
-  }
+  CheckRead(code);
   if (!TIFFIsTiled(mTiff)) Options().SetBoolean("SupportsStreaming", streamable && !mSeparate);
 }
 
@@ -707,17 +703,20 @@ void ZtPixMapTiff::DoRead() {
     AbandonRead();
     throw;
   }
-  if (mHasTiffError || code != 0) {
-    AbandonRead();
-    RaiseTiffError();
-    RaiseCode(code);
-  }
+  CheckRead(code);
   ConvertPixMapFormat(kFormatPlain);
 }
 
 void ZtPixMapTiff::AbandonRead() {
   ClearData();
   EndRead();
+}
+
+void ZtPixMapTiff::CheckRead(int code) {
+  if (!mHasTiffError && code == 0) return;
+  AbandonRead();
+  RaiseTiffError();
+  RaiseCode(code);
 }
 
 void ZtPixMapTiff::EndRead() {

@@ -116,6 +116,9 @@ class ZtPixMapTiff : public ZtPixMap {
   void ResetTiffError();
   // A read that failed: the image cleared, the file released.
   void AbandonRead();
+  // After a step of reading: a recorded libtiff error (43), else a result
+  // code other than 0, abandons the read and raises.
+  void CheckRead(int code);
   // Raises the recorded libtiff error (43) when there is one.
   void RaiseTiffError() const;
   // Sets colour type, reader and streaming from the photometric table; the
