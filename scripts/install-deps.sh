@@ -12,6 +12,8 @@ PACKAGES=(
   binutils
   # compile cache (used by the build when present)
   ccache
+  # TIFF files (the pixel map's TIFF module)
+  libtiff-dev
   # display services: XRandR (display list, CRTC gamma)
   libxrandr-dev
   # runtime: the system's sRGB profile, the default display profile
@@ -64,7 +66,7 @@ PACKAGES=(
   # Photoshop image resources
   libjpeg-turbo-progs
   libimage-exiftool-perl
-  # test-only: ImageMagick reads and writes JPEG files beside ours (CMYK);
+  # test-only: ImageMagick reads and writes JPEG and TIFF files beside ours;
   # libgs-common (above) gives a large CMYK profile to embed
   imagemagick
   # benchmarks only: libqpdf's object handles run beside the PDF values
@@ -74,7 +76,7 @@ PACKAGES=(
   zlib1g-dev libjpeg62-turbo-dev libopenjp2-7-dev
   # test-only: zlib-flate (qpdf), djpeg, opj_compress/opj_decompress, tiffcp
   # and libtiff's raw strip reader check the PDF stream filters
-  qpdf libopenjp2-tools libtiff-tools libtiff-dev
+  qpdf libopenjp2-tools libtiff-tools
 )
 
 missing=()
