@@ -24,6 +24,9 @@ PACKAGES=(
   # colord's CIE tables and reference profiles
   liblcms2-dev liblcms2-utils
   colord-data
+  # test-only: Ghostscript's default_cmyk.icc, a CMYK profile for the
+  # sampled-link benchmark
+  libgs-common
   # nanoflann: checks the k-d tree searches (tests and benchmarks only)
   libnanoflann-dev
   # test-only: Xorg with the dummy video driver (outputs with gamma tables)
