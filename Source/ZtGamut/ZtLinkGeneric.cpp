@@ -555,72 +555,70 @@ void ZtLinkGeneric::Match8To16bit(long count, const uint8_t* in, uint16_t* out, 
   MatchPlanes8To16bit(count, src.planes, dst.planes, src.steps, dst.steps, progress);
 }
 
+namespace {
+
+template <class TIn, class TOut>
+using KernelOf = void (ZtLinkGeneric::*)(long, const TIn* const*, TOut* const*, const long*, const long*,
+                                         ZtProgress*) const;
+
+// The kernel choice of the planar entry points, each kernel called through
+// its virtual operation. A fixed kernel (three or four inputs, at most eight
+// outputs, an ordered grid) comes first; otherwise the shift form for
+// ordered grids and the division form for the rest, the black form from four
+// inputs on. The 8 -> 16 entry point passes its division-form kernels for
+// the shift-form ones, having none of its own.
+template <class TIn, class TOut>
+void ChooseKernel(const ZtLinkGeneric& link, long count, const TIn* const* in, TOut* const* out,
+                  const long* inSteps, const long* outSteps, ZtProgress* progress, int inBits, int outBits,
+                  KernelOf<TIn, TOut> generic, KernelOf<TIn, TOut> genericOrder, KernelOf<TIn, TOut> black,
+                  KernelOf<TIn, TOut> blackOrder) {
+  const int n = link.GetSrcDim();
+  const bool ordered = link.GetGridOrder() >= 1 || link.GetGridSize() == 2;
+  if (ordered && link.GetDstDim() <= 8 && (n == 3 || n == 4)) {
+    const auto inPlanes = reinterpret_cast<const void* const*>(in);
+    const auto outPlanes = reinterpret_cast<void* const*>(out);
+    if (n == 3) {
+      link.MatchPlanes3x1To8(count, inPlanes, outPlanes, inSteps, outSteps, inBits, outBits, progress);
+    } else {
+      link.MatchPlanes4x1To8Black(count, inPlanes, outPlanes, inSteps, outSteps, inBits, outBits, progress);
+    }
+    return;
+  }
+  KernelOf<TIn, TOut> kernel;
+  if (n >= 4) {
+    kernel = ordered ? blackOrder : black;
+  } else {
+    kernel = ordered ? genericOrder : generic;
+  }
+  (link.*kernel)(count, in, out, inSteps, outSteps, progress);
+}
+
+}  // namespace
+
 void ZtLinkGeneric::MatchPlanes16bit(long count, const uint16_t* const* inPlanes, uint16_t* const* outPlanes,
                                      const long* inSteps, const long* outSteps, ZtProgress* progress) const {
-  const int n = mSrcDim;
-  const bool fixed = IsOrderedGrid() && mDstDim <= 8;
-  if (fixed && (n == 3 || n == 4)) {
-    const auto in = reinterpret_cast<const void* const*>(inPlanes);
-    const auto out = reinterpret_cast<void* const*>(outPlanes);
-    if (n == 3) {
-      MatchPlanes3x1To8(count, in, out, inSteps, outSteps, 16, 16, progress);
-    } else {
-      MatchPlanes4x1To8Black(count, in, out, inSteps, outSteps, 16, 16, progress);
-    }
-  } else if (n >= 4) {
-    if (IsOrderedGrid()) {
-      MatchPlanesGenericOrder16bitBlack(count, inPlanes, outPlanes, inSteps, outSteps, progress);
-    } else {
-      MatchPlanesGeneric16bitBlack(count, inPlanes, outPlanes, inSteps, outSteps, progress);
-    }
-  } else if (IsOrderedGrid()) {
-    MatchPlanesGenericOrder16bit(count, inPlanes, outPlanes, inSteps, outSteps, progress);
-  } else {
-    MatchPlanesGeneric16bit(count, inPlanes, outPlanes, inSteps, outSteps, progress);
-  }
+  ChooseKernel<uint16_t, uint16_t>(*this, count, inPlanes, outPlanes, inSteps, outSteps, progress, 16, 16,
+                                   &ZtLinkGeneric::MatchPlanesGeneric16bit,
+                                   &ZtLinkGeneric::MatchPlanesGenericOrder16bit,
+                                   &ZtLinkGeneric::MatchPlanesGeneric16bitBlack,
+                                   &ZtLinkGeneric::MatchPlanesGenericOrder16bitBlack);
 }
 
 void ZtLinkGeneric::MatchPlanes8bit(long count, const uint8_t* const* inPlanes, uint8_t* const* outPlanes,
                                     const long* inSteps, const long* outSteps, ZtProgress* progress) const {
-  const int n = mSrcDim;
-  const bool fixed = IsOrderedGrid() && mDstDim <= 8;
-  if (fixed && (n == 3 || n == 4)) {
-    const auto in = reinterpret_cast<const void* const*>(inPlanes);
-    const auto out = reinterpret_cast<void* const*>(outPlanes);
-    if (n == 3) {
-      MatchPlanes3x1To8(count, in, out, inSteps, outSteps, 8, 8, progress);
-    } else {
-      MatchPlanes4x1To8Black(count, in, out, inSteps, outSteps, 8, 8, progress);
-    }
-  } else if (n >= 4) {
-    if (IsOrderedGrid()) {
-      MatchPlanesGenericOrder8bitBlack(count, inPlanes, outPlanes, inSteps, outSteps, progress);
-    } else {
-      MatchPlanesGeneric8bitBlack(count, inPlanes, outPlanes, inSteps, outSteps, progress);
-    }
-  } else if (IsOrderedGrid()) {
-    MatchPlanesGenericOrder8bit(count, inPlanes, outPlanes, inSteps, outSteps, progress);
-  } else {
-    MatchPlanesGeneric8bit(count, inPlanes, outPlanes, inSteps, outSteps, progress);
-  }
+  ChooseKernel<uint8_t, uint8_t>(*this, count, inPlanes, outPlanes, inSteps, outSteps, progress, 8, 8,
+                                 &ZtLinkGeneric::MatchPlanesGeneric8bit, &ZtLinkGeneric::MatchPlanesGenericOrder8bit,
+                                 &ZtLinkGeneric::MatchPlanesGeneric8bitBlack,
+                                 &ZtLinkGeneric::MatchPlanesGenericOrder8bitBlack);
 }
 
 void ZtLinkGeneric::MatchPlanes8To16bit(long count, const uint8_t* const* inPlanes, uint16_t* const* outPlanes,
                                         const long* inSteps, const long* outSteps, ZtProgress* progress) const {
-  const int n = mSrcDim;
-  if (IsOrderedGrid() && mDstDim <= 8 && (n == 3 || n == 4)) {
-    const auto in = reinterpret_cast<const void* const*>(inPlanes);
-    const auto out = reinterpret_cast<void* const*>(outPlanes);
-    if (n == 3) {
-      MatchPlanes3x1To8(count, in, out, inSteps, outSteps, 8, 16, progress);
-    } else {
-      MatchPlanes4x1To8Black(count, in, out, inSteps, outSteps, 8, 16, progress);
-    }
-  } else if (n >= 4) {
-    MatchPlanesGeneric8To16bitBlack(count, inPlanes, outPlanes, inSteps, outSteps, progress);
-  } else {
-    MatchPlanesGeneric8To16bit(count, inPlanes, outPlanes, inSteps, outSteps, progress);
-  }
+  ChooseKernel<uint8_t, uint16_t>(*this, count, inPlanes, outPlanes, inSteps, outSteps, progress, 8, 16,
+                                  &ZtLinkGeneric::MatchPlanesGeneric8To16bit,
+                                  &ZtLinkGeneric::MatchPlanesGeneric8To16bit,
+                                  &ZtLinkGeneric::MatchPlanesGeneric8To16bitBlack,
+                                  &ZtLinkGeneric::MatchPlanesGeneric8To16bitBlack);
 }
 
 void ZtLinkGeneric::MatchPlanesGeneric8bit(long count, const uint8_t* const* inPlanes, uint8_t* const* outPlanes,

@@ -272,17 +272,11 @@ TEST_F(ZtLinkGenericTrafoTest, AChainMatchesEightBitPixelsThroughItsLinks) {
 
 // --- The transform block ---------------------------------------------------------
 
-std::string BlockOf(const ZtLinkGenericTrafo& t) {
+// What a transform or a link writes.
+template <class T>
+std::string BlockOf(const T& object) {
   ZtBuffer buffer;
-  t.Write(buffer);
-  unsigned long size = 0;
-  const char* bytes = buffer.GetBuffer(&size);
-  return std::string(bytes, size);
-}
-
-std::string LinkBlockOf(const ZtLinkGeneric& link) {
-  ZtBuffer buffer;
-  link.Write(buffer);
+  object.Write(buffer);
   unsigned long size = 0;
   const char* bytes = buffer.GetBuffer(&size);
   return std::string(bytes, size);
@@ -295,7 +289,7 @@ TEST_F(ZtLinkGenericTrafoTest, TheTransformBlock) {
   ZtLinkGenericTrafo link;
   link.Init(nullptr, &core, nullptr, labMin, labMax, labMin, labMax, 5, nullptr);
   const std::string block = BlockOf(link);
-  const std::string linkBlock = LinkBlockOf(link.GetLink());
+  const std::string linkBlock = BlockOf(link.GetLink());
   ASSERT_EQ(block.substr(0, 8), std::string("BEGT\0\0\0\0", 8));
   EXPECT_EQ(block.substr(8, linkBlock.size()), linkBlock);
   const std::string minText = "DIM  3\nTYPE 1281450528\nBEGIN_DATA\n0.000000\t-128.000000\t-128.000000\t\nEND_DATA\n";
@@ -335,7 +329,7 @@ TEST_F(ZtLinkGenericTrafoTest, DamagedTransformBlocksAreRefused) {
   link.Init(nullptr, &core, nullptr, Rgb(0, 0, 0), Rgb(255, 255, 255), Rgb(0, 0, 0), Rgb(255, 255, 255), 3,
             nullptr);
   const std::string good = BlockOf(link);
-  const size_t linkEnd = 8 + LinkBlockOf(link.GetLink()).size();
+  const size_t linkEnd = 8 + BlockOf(link.GetLink()).size();
   const size_t firstVector = good.find("DIM", linkEnd);
   std::string otherDim = good;
   otherDim.replace(firstVector, 6, "DIM  2");

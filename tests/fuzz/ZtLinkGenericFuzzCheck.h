@@ -38,9 +38,11 @@ inline bool SameLink(const ZtLinkGeneric& a, const ZtLinkGeneric& b) {
          a.Word2ByteLuts() == b.Word2ByteLuts();
 }
 
-inline std::string Written(const ZtLinkGeneric& link) {
+// What a link or a transform writes.
+template <class T>
+std::string Written(const T& object) {
   ZtBuffer buffer;
-  link.Write(buffer);
+  object.Write(buffer);
   unsigned long size = 0;
   const char* bytes = buffer.GetBuffer(&size);
   return std::string(bytes, size);
@@ -95,14 +97,6 @@ inline Outcome CheckLinkBytes(const uint8_t* data, size_t size) {
   return outcome;
 }
 
-inline std::string TrafoWritten(const ZtLinkGenericTrafo& trafo) {
-  ZtBuffer buffer;
-  trafo.Write(buffer);
-  unsigned long size = 0;
-  const char* bytes = buffer.GetBuffer(&size);
-  return std::string(bytes, size);
-}
-
 // A transform with a built 2 -> 3 link to read into.
 inline void SetUpTarget(ZtLinkGenericTrafo& trafo) {
   trafo.InitColorBounds(ZtSpace::RGB, ZtSpace::RGB);
@@ -138,12 +132,12 @@ inline Outcome CheckTrafoBytes(const uint8_t* data, size_t size) {
   Outcome outcome;
   ZtLinkGenericTrafo trafo;
   SetUpTarget(trafo);
-  const std::string before = TrafoWritten(trafo);
+  const std::string before = Written(trafo);
   ZtBuffer buffer(data, size);
   try {
     trafo.Read(buffer);
   } catch (const ZtError&) {
-    if (TrafoWritten(trafo) != before || trafo.GetMatchMode() != 8 || trafo.GetSrcMin8().GetDim() != 3)
+    if (Written(trafo) != before || trafo.GetMatchMode() != 8 || trafo.GetSrcMin8().GetDim() != 3)
       outcome.fault = "a failed transform read changed the transform";
     return outcome;
   }
@@ -165,7 +159,7 @@ inline Outcome CheckTrafoBytes(const uint8_t* data, size_t size) {
     outcome.fault = std::string("a transform that reads does not convert: ") + error.what();
     return outcome;
   }
-  const std::string written = TrafoWritten(trafo);
+  const std::string written = Written(trafo);
   ZtLinkGenericTrafo again;
   try {
     ZtBuffer back(written.data(), written.size());
@@ -174,7 +168,7 @@ inline Outcome CheckTrafoBytes(const uint8_t* data, size_t size) {
     outcome.fault = std::string("what we write does not read: ") + error.what();
     return outcome;
   }
-  if (TrafoWritten(again) != written) outcome.fault = "read back the transform writes other bytes";
+  if (Written(again) != written) outcome.fault = "read back the transform writes other bytes";
   return outcome;
 }
 
