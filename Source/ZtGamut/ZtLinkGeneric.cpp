@@ -473,6 +473,19 @@ namespace {
 
 using ztlinkkernel::Kernel;
 
+// Three and four outputs (RGB, CMYK) get kernels of their own size too.
+template <class TIn, class TOut, bool kShift, bool kBlack, int kN>
+void RunSized(const ZtLinkView& v, long count, const TIn* const* in, TOut* const* out, const long* inSteps,
+              const long* outSteps, ZtProgress* progress) {
+  if (v.dstDim == 3) {
+    Kernel<TIn, TOut, kShift, kBlack, kN, 3>(v).Run(count, in, out, inSteps, outSteps, progress);
+  } else if (v.dstDim == 4) {
+    Kernel<TIn, TOut, kShift, kBlack, kN, 4>(v).Run(count, in, out, inSteps, outSteps, progress);
+  } else {
+    Kernel<TIn, TOut, kShift, kBlack, kN>(v).Run(count, in, out, inSteps, outSteps, progress);
+  }
+}
+
 // Runs one kernel form. A shift-form kernel on a grid without an order (two
 // points, or a size that is not 2^k + 1) locates its cells in the division
 // form: the shift of a two-point grid would scale every result by
@@ -489,11 +502,11 @@ void RunKernel(const ZtLinkView& v, long count, const TIn* const* in, TOut* cons
   if constexpr (kBlack) {
     if (v.srcDim < 4) ZT_THROW_MSG(ZtErr::ArgErr, "the black form needs four inputs");
     if (v.srcDim == 4) {
-      Kernel<TIn, TOut, kShift, true, 4>(v).Run(count, in, out, inSteps, outSteps, progress);
+      RunSized<TIn, TOut, kShift, true, 4>(v, count, in, out, inSteps, outSteps, progress);
       return;
     }
   } else if (v.srcDim == 3) {
-    Kernel<TIn, TOut, kShift, false, 3>(v).Run(count, in, out, inSteps, outSteps, progress);
+    RunSized<TIn, TOut, kShift, false, 3>(v, count, in, out, inSteps, outSteps, progress);
     return;
   }
   Kernel<TIn, TOut, kShift, kBlack, 0>(v).Run(count, in, out, inSteps, outSteps, progress);

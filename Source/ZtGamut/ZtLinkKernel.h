@@ -136,21 +136,12 @@ inline void Order(int n, const uint32_t* f, int* pi) {
   }
 }
 
-// Three channels ordered by comparisons, as the fixed kernels do.
-inline void Order3(const uint32_t* f, int* pi) {
-  int a = 0, b = 1, c = 2;
-  if (f[a] < f[b]) std::swap(a, b);
-  if (f[b] < f[c]) std::swap(b, c);
-  if (f[a] < f[b]) std::swap(a, b);
-  pi[0] = a;
-  pi[1] = b;
-  pi[2] = c;
-}
-
-template <class TIn, class TOut, bool kShift, bool kBlack, int kN>
+// kN and kM fix the input and output counts at compile time (0: the link's),
+// so the common sizes get their loops unrolled.
+template <class TIn, class TOut, bool kShift, bool kBlack, int kN, int kM = 0>
 class Kernel {
  public:
-  Kernel(const ZtLinkView& v) : mView(v), mCells(v), mN(kN > 0 ? kN : v.srcDim), mM(v.dstDim) {}
+  Kernel(const ZtLinkView& v) : mView(v), mCells(v), mN(kN > 0 ? kN : v.srcDim), mM(kM > 0 ? kM : v.dstDim) {}
 
   void Run(long count, const TIn* const* inPlanes, TOut* const* outPlanes, const long* inSteps,
            const long* outSteps, ZtProgress* progress) const {
@@ -159,8 +150,8 @@ class Kernel {
     TOut* out[kMaxOut];
     long inStep[kMaxIn];
     long outStep[kMaxOut];
-    const int n = mN;
-    const int m = mM;
+    const int n = kN > 0 ? kN : mN;
+    const int m = kM > 0 ? kM : mM;
     for (int c = 0; c < n; ++c) {
       in[c] = inPlanes[c];
       inStep[c] = inSteps[c];
@@ -212,7 +203,8 @@ class Kernel {
   // before its first output is written.
   void Compute(const TIn* const* in, TOut* const* out, TIn* raw) const {
     const ZtLinkView& v = mView;
-    const int n = mN;
+    const int n = kN > 0 ? kN : mN;
+    const int m = kM > 0 ? kM : mM;
     uint32_t f[kSlots] = {};
     int64_t base = 0;
     for (int c = 0; c < n; ++c) {
@@ -225,7 +217,7 @@ class Kernel {
     MakeSimplex(f, base, s);
     const uint16_t* clut = v.clut;
     const int64_t upperStep = kBlack ? v.gridStrides[3] : 0;
-    for (int o = 0; o < mM; ++o) {
+    for (int o = 0; o < m; ++o) {
       uint32_t sum = 0;
       for (int j = 0; j < s.vertices; ++j) sum += s.lower[j] * clut[s.offset[j] + o];
       if (kBlack && s.hasUpper)
@@ -235,15 +227,15 @@ class Kernel {
   }
 
   void MakeSimplex(const uint32_t* f, int64_t base, Simplex& s) const {
-    const int n = mN;
+    const int n = kN > 0 ? kN : mN;
     const uint32_t step = mCells.step;
     const int64_t* strides = mView.gridStrides;
-    int pi[kSlots] = {};
-    if constexpr (!kBlack && kN == 3) {
-      Order3(f, pi);
-    } else {
-      Order<kBlack>(n, f, pi);
+    if constexpr ((!kBlack && kN == 3) || (kBlack && kN == 4)) {
+      MakeSimplex3(f, base, s);
+      return;
     }
+    int pi[kSlots] = {};
+    Order<kBlack>(n, f, pi);
     // The simplex runs over all channels, or over all but black.
     const int k = kBlack ? n - 1 : n;
     s.vertices = k + 1;
@@ -265,6 +257,43 @@ class Kernel {
         const uint32_t u = black == step ? w : mCells.Scale(w * black);
         s.upper[j] = u;
         s.lower[j] = w - u;
+      }
+    }
+  }
+
+  // The simplex over channels 0 to 2 without branches on the fractions: the
+  // path through the cell runs from the base corner along the channel of the
+  // largest fraction first and reaches the far corner last, so only the
+  // channels of the largest and the smallest fraction choose vertices. Ties
+  // pick either channel; the vertex between equal fractions weighs 0. With
+  // black, channel 3 is blended linearly: floor(w * fK / S) of each weight
+  // goes to the upper black plane (all of it when fK = S, none when 0).
+  void MakeSimplex3(const uint32_t* f, int64_t base, Simplex& s) const {
+    const int64_t* strides = mView.gridStrides;
+    const uint32_t f0 = f[0], f1 = f[1], f2 = f[2];
+    // The first channel of the largest fraction and the last of the smallest.
+    const int top = f0 >= f1 ? (f0 >= f2 ? 0 : 2) : (f1 >= f2 ? 1 : 2);
+    const int bottom = f2 <= f1 ? (f2 <= f0 ? 2 : 0) : (f1 <= f0 ? 1 : 0);
+    const uint32_t high = f[top];
+    const uint32_t low = f[bottom];
+    const uint32_t middle = f0 + f1 + f2 - high - low;
+    const int64_t all = strides[0] + strides[1] + strides[2];
+    s.vertices = 4;
+    s.lower[0] = mCells.step - high;
+    s.lower[1] = high - middle;
+    s.lower[2] = middle - low;
+    s.lower[3] = low;
+    s.offset[0] = base;
+    s.offset[1] = base + strides[top];
+    s.offset[2] = base + all - strides[bottom];
+    s.offset[3] = base + all;
+    if constexpr (kBlack) {
+      const uint32_t black = f[3];
+      s.hasUpper = true;
+      for (int j = 0; j < 4; ++j) {
+        const uint32_t u = mCells.Scale(s.lower[j] * black);
+        s.upper[j] = u;
+        s.lower[j] -= u;
       }
     }
   }
