@@ -193,6 +193,53 @@ class Kernel {
  private:
   // Per-channel scratch: exactly kN entries when the size is fixed.
   static constexpr int kSlots = kN > 0 ? kN : kMaxIn;
+  // Three inputs in one simplex, or three and black, onto a fixed number of
+  // outputs: weights and vertices stay in registers, and no branch depends
+  // on the fractions. The path through the cell runs from the base corner
+  // along the channel of the largest fraction first and reaches the far
+  // corner last, so only the channels of the largest and the smallest
+  // fraction choose vertices; ties pick either (the vertex between equal
+  // fractions weighs 0). Black takes floor(w * fK / S) of each weight to the
+  // upper black plane: all of it when fK = S, none when fK = 0.
+  static constexpr bool kFast = kM > 0 && ((!kBlack && kN == 3) || (kBlack && kN == 4));
+
+  void ComputeFast(const TIn* const* in, TOut* const* out, TIn* raw) const {
+    const ZtLinkView& v = mView;
+    uint32_t f[kSlots];
+    int64_t base = 0;
+    for (int c = 0; c < kN; ++c) {
+      raw[c] = *in[c];
+      uint32_t cell;
+      mCells.Locate(Sample<TIn>::In(v, c, raw[c]), cell, f[c]);
+      base += v.gridOffsets[c][cell];
+    }
+    const int64_t* strides = v.gridStrides;
+    const uint32_t f0 = f[0], f1 = f[1], f2 = f[2];
+    const int top = f0 >= f1 ? (f0 >= f2 ? 0 : 2) : (f1 >= f2 ? 1 : 2);
+    const int bottom = f2 <= f1 ? (f2 <= f0 ? 2 : 0) : (f1 <= f0 ? 1 : 0);
+    const uint32_t high = f[top];
+    const uint32_t low = f[bottom];
+    const uint32_t middle = f0 + f1 + f2 - high - low;
+    const int64_t all = strides[0] + strides[1] + strides[2];
+    uint32_t w[4] = {mCells.step - high, high - middle, middle - low, low};
+    const uint16_t* c0 = v.clut + base;
+    const uint16_t* c1 = c0 + strides[top];
+    const uint16_t* c2 = c0 + all - strides[bottom];
+    const uint16_t* c3 = c0 + all;
+    uint32_t u[4] = {0, 0, 0, 0};
+    if constexpr (kBlack) {
+      for (int j = 0; j < 4; ++j) {
+        u[j] = mCells.Scale(w[j] * f[3]);
+        w[j] -= u[j];
+      }
+    }
+    const int64_t up = kBlack ? strides[3] : 0;
+    for (int o = 0; o < kM; ++o) {
+      uint32_t sum = w[0] * c0[o] + w[1] * c1[o] + w[2] * c2[o] + w[3] * c3[o];
+      if constexpr (kBlack) sum += u[0] * c0[up + o] + u[1] * c1[up + o] + u[2] * c2[up + o] + u[3] * c3[up + o];
+      *out[o] = Sample<TOut>::Out(v, o, mCells.Scale(sum));
+    }
+  }
 
   static void Report(ZtProgress* progress, long p, long count) {
     if (progress && (p & 0xFFFF) == 0xFFFF)
@@ -202,6 +249,10 @@ class Kernel {
   // Reads every input sample first, so a pixel converted in place is whole
   // before its first output is written.
   void Compute(const TIn* const* in, TOut* const* out, TIn* raw) const {
+    if constexpr (kFast) {
+      ComputeFast(in, out, raw);
+      return;
+    }
     const ZtLinkView& v = mView;
     const int n = kN > 0 ? kN : mN;
     const int m = kM > 0 ? kM : mM;
@@ -230,10 +281,6 @@ class Kernel {
     const int n = kN > 0 ? kN : mN;
     const uint32_t step = mCells.step;
     const int64_t* strides = mView.gridStrides;
-    if constexpr ((!kBlack && kN == 3) || (kBlack && kN == 4)) {
-      MakeSimplex3(f, base, s);
-      return;
-    }
     int pi[kSlots] = {};
     Order<kBlack>(n, f, pi);
     // The simplex runs over all channels, or over all but black.
@@ -257,43 +304,6 @@ class Kernel {
         const uint32_t u = black == step ? w : mCells.Scale(w * black);
         s.upper[j] = u;
         s.lower[j] = w - u;
-      }
-    }
-  }
-
-  // The simplex over channels 0 to 2 without branches on the fractions: the
-  // path through the cell runs from the base corner along the channel of the
-  // largest fraction first and reaches the far corner last, so only the
-  // channels of the largest and the smallest fraction choose vertices. Ties
-  // pick either channel; the vertex between equal fractions weighs 0. With
-  // black, channel 3 is blended linearly: floor(w * fK / S) of each weight
-  // goes to the upper black plane (all of it when fK = S, none when 0).
-  void MakeSimplex3(const uint32_t* f, int64_t base, Simplex& s) const {
-    const int64_t* strides = mView.gridStrides;
-    const uint32_t f0 = f[0], f1 = f[1], f2 = f[2];
-    // The first channel of the largest fraction and the last of the smallest.
-    const int top = f0 >= f1 ? (f0 >= f2 ? 0 : 2) : (f1 >= f2 ? 1 : 2);
-    const int bottom = f2 <= f1 ? (f2 <= f0 ? 2 : 0) : (f1 <= f0 ? 1 : 0);
-    const uint32_t high = f[top];
-    const uint32_t low = f[bottom];
-    const uint32_t middle = f0 + f1 + f2 - high - low;
-    const int64_t all = strides[0] + strides[1] + strides[2];
-    s.vertices = 4;
-    s.lower[0] = mCells.step - high;
-    s.lower[1] = high - middle;
-    s.lower[2] = middle - low;
-    s.lower[3] = low;
-    s.offset[0] = base;
-    s.offset[1] = base + strides[top];
-    s.offset[2] = base + all - strides[bottom];
-    s.offset[3] = base + all;
-    if constexpr (kBlack) {
-      const uint32_t black = f[3];
-      s.hasUpper = true;
-      for (int j = 0; j < 4; ++j) {
-        const uint32_t u = mCells.Scale(s.lower[j] * black);
-        s.upper[j] = u;
-        s.lower[j] -= u;
       }
     }
   }
