@@ -51,7 +51,8 @@ class ZtLinkGeneric {
   // 0..16, dstDim outside 1..36. A grid too large to allocate: "ZtMemFullErr".
   virtual void Init(int srcDim, int dstDim, int gridSelector);
   // Takes other's curves and tables; its grid when gridSize equals other's,
-  // else the grid resampled onto gridSize. other must not be this link.
+  // else the grid resampled onto gridSize (other's grid converted without
+  // its curves at the new node codes). other may be this link.
   virtual void Init(const ZtLinkGeneric& other, int gridSize);
   void InitInLuts(int srcDim);
   void InitOutLuts(int dstDim);

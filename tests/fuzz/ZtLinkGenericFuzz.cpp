@@ -4,7 +4,7 @@
 // came from, and a transform that reads must convert and write back stably.
 //
 // Seeds: tests/fuzz/link-corpus, e.g.
-//   ZtLinkGenericFuzz -max_len=65536 <work folder> link-corpus/
+//   ZtLinkGenericFuzz -max_len=80000 <work folder> link-corpus/
 
 #include <cstdlib>
 
