@@ -10,6 +10,7 @@
 #include "ZtIO/ZtBuffer.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtTrafoList.h"
+#include "fuzz/ZtLinkGenericFuzzCheck.h"
 #include "support/ZtTestKit.h"
 
 namespace ztlinkgenerictrafo_test {
@@ -275,11 +276,7 @@ TEST_F(ZtLinkGenericTrafoTest, AChainMatchesEightBitPixelsThroughItsLinks) {
 // What a transform or a link writes.
 template <class T>
 std::string BlockOf(const T& object) {
-  ZtBuffer buffer;
-  object.Write(buffer);
-  unsigned long size = 0;
-  const char* bytes = buffer.GetBuffer(&size);
-  return std::string(bytes, size);
+  return linkfuzz::Written(object);
 }
 
 TEST_F(ZtLinkGenericTrafoTest, TheTransformBlock) {

@@ -48,6 +48,18 @@ std::string Written(const T& object) {
   return std::string(bytes, size);
 }
 
+// Reads what we wrote into object; the fault when it does not read.
+template <class T>
+std::string ReadBack(const std::string& written, T& object) {
+  try {
+    ZtBuffer back(written.data(), written.size());
+    object.Read(back);
+  } catch (const ZtError& error) {
+    return std::string("what we write does not read: ") + error.what();
+  }
+  return std::string();
+}
+
 inline bool TablesFitHeader(const ZtLinkGeneric& link) {
   const size_t n = static_cast<size_t>(link.GetSrcDim());
   const size_t m = static_cast<size_t>(link.GetDstDim());
@@ -86,14 +98,8 @@ inline Outcome CheckLinkBytes(const uint8_t* data, size_t size) {
     return outcome;
   }
   ZtLinkGeneric again;
-  try {
-    ZtBuffer back(written.data(), written.size());
-    again.Read(back);
-  } catch (const ZtError& error) {
-    outcome.fault = std::string("what we write does not read: ") + error.what();
-    return outcome;
-  }
-  if (!SameLink(again, link)) outcome.fault = "read back the link differs";
+  outcome.fault = ReadBack(written, again);
+  if (outcome.fault.empty() && !SameLink(again, link)) outcome.fault = "read back the link differs";
   return outcome;
 }
 
@@ -161,14 +167,9 @@ inline Outcome CheckTrafoBytes(const uint8_t* data, size_t size) {
   }
   const std::string written = Written(trafo);
   ZtLinkGenericTrafo again;
-  try {
-    ZtBuffer back(written.data(), written.size());
-    again.Read(back);
-  } catch (const ZtError& error) {
-    outcome.fault = std::string("what we write does not read: ") + error.what();
-    return outcome;
-  }
-  if (Written(again) != written) outcome.fault = "read back the transform writes other bytes";
+  outcome.fault = ReadBack(written, again);
+  if (outcome.fault.empty() && Written(again) != written)
+    outcome.fault = "read back the transform writes other bytes";
   return outcome;
 }
 
