@@ -37,7 +37,9 @@ const char* const kCMYK = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
 enum class Pair { kRGB, kCMYK };
 enum class Bits { k8, k816, k16 };
 
-int Inputs(Pair p) { return p == Pair::kRGB ? 3 : 4; }
+int Inputs(Pair p) {
+  return p == Pair::kRGB ? 3 : 4;
+}
 
 // Our links, built once each.
 const ZtLinkGenericTrafo* Link(Pair pair, int grid) {
@@ -48,8 +50,8 @@ const ZtLinkGenericTrafo* Link(Pair pair, int grid) {
   if (pair == Pair::kRGB) {
     ZtICCProfile* from = ZtICCProfile::NewFromFile(ZtFileSpec(ZtString(kSRGB)));
     ZtICCProfile* to = ZtICCProfile::NewFromFile(ZtFileSpec(ZtString(kAdobe)));
-    ZtTrafoList chain(from->GetDCS2PCSTrafo(1, ZtICCProfile::kUnsampled), to->GetPCS2DCSTrafo(1), nullptr, nullptr,
-                      nullptr, nullptr, true);
+    ZtTrafoList chain(from->GetDCS2PCSTrafo(1, ZtICCProfile::kUnsampled), to->GetPCS2DCSTrafo(1), nullptr,
+                      nullptr, nullptr, nullptr, true);
     from->Delete();
     to->Delete();
     slot->Init(chain, grid, nullptr);
@@ -152,8 +154,8 @@ void RunLcms(benchmark::State& state, Pair pair, bool planar, bool runs) {
   cmsHPROFILE from = cmsOpenProfileFromFile(pair == Pair::kRGB ? kSRGB : kCMYK, "r");
   cmsHPROFILE to = cmsOpenProfileFromFile(pair == Pair::kRGB ? kAdobe : kSRGB, "r");
   cmsHTRANSFORM transform =
-      cmsCreateTransform(from, LcmsFormat(pair, sixteen, planar, true), to, LcmsFormat(pair, sixteen, planar, false),
-                         INTENT_RELATIVE_COLORIMETRIC, 0);
+      cmsCreateTransform(from, LcmsFormat(pair, sixteen, planar, true), to,
+                         LcmsFormat(pair, sixteen, planar, false), INTENT_RELATIVE_COLORIMETRIC, 0);
   cmsCloseProfile(from);
   cmsCloseProfile(to);
   if (!transform) {

@@ -610,34 +610,34 @@ void ChooseKernel(const ZtLinkGeneric& link, long count, const TIn* const* in, T
 
 void ZtLinkGeneric::MatchPlanes16bit(long count, const uint16_t* const* inPlanes, uint16_t* const* outPlanes,
                                      const long* inSteps, const long* outSteps, ZtProgress* progress) const {
-  ChooseKernel<uint16_t, uint16_t>(*this, count, inPlanes, outPlanes, inSteps, outSteps, progress, 16, 16,
-                                   &ZtLinkGeneric::MatchPlanesGeneric16bit,
-                                   &ZtLinkGeneric::MatchPlanesGenericOrder16bit,
-                                   &ZtLinkGeneric::MatchPlanesGeneric16bitBlack,
-                                   &ZtLinkGeneric::MatchPlanesGenericOrder16bitBlack);
+  ChooseKernel<uint16_t, uint16_t>(
+      *this, count, inPlanes, outPlanes, inSteps, outSteps, progress, 16, 16,
+      &ZtLinkGeneric::MatchPlanesGeneric16bit, &ZtLinkGeneric::MatchPlanesGenericOrder16bit,
+      &ZtLinkGeneric::MatchPlanesGeneric16bitBlack, &ZtLinkGeneric::MatchPlanesGenericOrder16bitBlack);
 }
 
 void ZtLinkGeneric::MatchPlanes8bit(long count, const uint8_t* const* inPlanes, uint8_t* const* outPlanes,
                                     const long* inSteps, const long* outSteps, ZtProgress* progress) const {
-  ChooseKernel<uint8_t, uint8_t>(*this, count, inPlanes, outPlanes, inSteps, outSteps, progress, 8, 8,
-                                 &ZtLinkGeneric::MatchPlanesGeneric8bit, &ZtLinkGeneric::MatchPlanesGenericOrder8bit,
-                                 &ZtLinkGeneric::MatchPlanesGeneric8bitBlack,
-                                 &ZtLinkGeneric::MatchPlanesGenericOrder8bitBlack);
+  ChooseKernel<uint8_t, uint8_t>(
+      *this, count, inPlanes, outPlanes, inSteps, outSteps, progress, 8, 8,
+      &ZtLinkGeneric::MatchPlanesGeneric8bit, &ZtLinkGeneric::MatchPlanesGenericOrder8bit,
+      &ZtLinkGeneric::MatchPlanesGeneric8bitBlack, &ZtLinkGeneric::MatchPlanesGenericOrder8bitBlack);
 }
 
-void ZtLinkGeneric::MatchPlanes8To16bit(long count, const uint8_t* const* inPlanes, uint16_t* const* outPlanes,
-                                        const long* inSteps, const long* outSteps, ZtProgress* progress) const {
-  ChooseKernel<uint8_t, uint16_t>(*this, count, inPlanes, outPlanes, inSteps, outSteps, progress, 8, 16,
-                                  &ZtLinkGeneric::MatchPlanesGeneric8To16bit,
-                                  &ZtLinkGeneric::MatchPlanesGeneric8To16bit,
-                                  &ZtLinkGeneric::MatchPlanesGeneric8To16bitBlack,
-                                  &ZtLinkGeneric::MatchPlanesGeneric8To16bitBlack);
+void ZtLinkGeneric::MatchPlanes8To16bit(long count, const uint8_t* const* inPlanes,
+                                        uint16_t* const* outPlanes, const long* inSteps, const long* outSteps,
+                                        ZtProgress* progress) const {
+  ChooseKernel<uint8_t, uint16_t>(
+      *this, count, inPlanes, outPlanes, inSteps, outSteps, progress, 8, 16,
+      &ZtLinkGeneric::MatchPlanesGeneric8To16bit, &ZtLinkGeneric::MatchPlanesGeneric8To16bit,
+      &ZtLinkGeneric::MatchPlanesGeneric8To16bitBlack, &ZtLinkGeneric::MatchPlanesGeneric8To16bitBlack);
 }
 
-void ZtLinkGeneric::MatchPlanesGeneric8bit(long count, const uint8_t* const* inPlanes, uint8_t* const* outPlanes,
-                                           const long* inSteps, const long* outSteps,
-                                           ZtProgress* progress) const {
-  RunKernel<uint8_t, uint8_t, false, false>(View(true), count, inPlanes, outPlanes, inSteps, outSteps, progress);
+void ZtLinkGeneric::MatchPlanesGeneric8bit(long count, const uint8_t* const* inPlanes,
+                                           uint8_t* const* outPlanes, const long* inSteps,
+                                           const long* outSteps, ZtProgress* progress) const {
+  RunKernel<uint8_t, uint8_t, false, false>(View(true), count, inPlanes, outPlanes, inSteps, outSteps,
+                                            progress);
 }
 
 void ZtLinkGeneric::MatchPlanesGeneric16bit(long count, const uint16_t* const* inPlanes,
@@ -664,13 +664,15 @@ void ZtLinkGeneric::MatchPlanesGenericOrder16bit(long count, const uint16_t* con
 void ZtLinkGeneric::MatchPlanesGenericOrder8bit(long count, const uint8_t* const* inPlanes,
                                                 uint8_t* const* outPlanes, const long* inSteps,
                                                 const long* outSteps, ZtProgress* progress) const {
-  RunKernel<uint8_t, uint8_t, true, false>(View(true), count, inPlanes, outPlanes, inSteps, outSteps, progress);
+  RunKernel<uint8_t, uint8_t, true, false>(View(true), count, inPlanes, outPlanes, inSteps, outSteps,
+                                           progress);
 }
 
 void ZtLinkGeneric::MatchPlanesGeneric8bitBlack(long count, const uint8_t* const* inPlanes,
                                                 uint8_t* const* outPlanes, const long* inSteps,
                                                 const long* outSteps, ZtProgress* progress) const {
-  RunKernel<uint8_t, uint8_t, false, true>(View(true), count, inPlanes, outPlanes, inSteps, outSteps, progress);
+  RunKernel<uint8_t, uint8_t, false, true>(View(true), count, inPlanes, outPlanes, inSteps, outSteps,
+                                           progress);
 }
 
 void ZtLinkGeneric::MatchPlanesGeneric16bitBlack(long count, const uint16_t* const* inPlanes,
@@ -697,7 +699,8 @@ void ZtLinkGeneric::MatchPlanesGenericOrder16bitBlack(long count, const uint16_t
 void ZtLinkGeneric::MatchPlanesGenericOrder8bitBlack(long count, const uint8_t* const* inPlanes,
                                                      uint8_t* const* outPlanes, const long* inSteps,
                                                      const long* outSteps, ZtProgress* progress) const {
-  RunKernel<uint8_t, uint8_t, true, true>(View(true), count, inPlanes, outPlanes, inSteps, outSteps, progress);
+  RunKernel<uint8_t, uint8_t, true, true>(View(true), count, inPlanes, outPlanes, inSteps, outSteps,
+                                          progress);
 }
 
 template <class TIn, class TOut>

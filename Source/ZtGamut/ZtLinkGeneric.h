@@ -140,8 +140,9 @@ class ZtLinkGeneric {
   // 3 interpolated linearly between two simplices over the other inputs.
   virtual void MatchPlanesGeneric8bit(long count, const uint8_t* const* inPlanes, uint8_t* const* outPlanes,
                                       const long* inSteps, const long* outSteps, ZtProgress* progress) const;
-  virtual void MatchPlanesGeneric16bit(long count, const uint16_t* const* inPlanes, uint16_t* const* outPlanes,
-                                       const long* inSteps, const long* outSteps, ZtProgress* progress) const;
+  virtual void MatchPlanesGeneric16bit(long count, const uint16_t* const* inPlanes,
+                                       uint16_t* const* outPlanes, const long* inSteps, const long* outSteps,
+                                       ZtProgress* progress) const;
   virtual void MatchPlanesGeneric8To16bit(long count, const uint8_t* const* inPlanes,
                                           uint16_t* const* outPlanes, const long* inSteps,
                                           const long* outSteps, ZtProgress* progress) const;

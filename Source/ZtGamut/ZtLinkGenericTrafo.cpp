@@ -98,8 +98,8 @@ ZtVector ZtLinkGenericTrafo::Transform(const ZtVector& v) {
   return result;
 }
 
-void ZtLinkGenericTrafo::Match8(long count, unsigned char* src, unsigned char* dst, int srcExtra, int dstExtra,
-                                ZtProgress* progress) const {
+void ZtLinkGenericTrafo::Match8(long count, unsigned char* src, unsigned char* dst, int srcExtra,
+                                int dstExtra, ZtProgress* progress) const {
   mLink.Match8bit(count, src, dst, srcExtra, dstExtra, progress);
 }
 
@@ -108,8 +108,9 @@ void ZtLinkGenericTrafo::Match16(long count, unsigned short* src, unsigned short
   mLink.Match16bit(count, src, dst, srcExtra, dstExtra, progress);
 }
 
-void ZtLinkGenericTrafo::MatchPlanes16(long count, const uint16_t* const* inPlanes, uint16_t* const* outPlanes,
-                                       const long* inSteps, const long* outSteps, ZtProgress* progress) const {
+void ZtLinkGenericTrafo::MatchPlanes16(long count, const uint16_t* const* inPlanes,
+                                       uint16_t* const* outPlanes, const long* inSteps, const long* outSteps,
+                                       ZtProgress* progress) const {
   mLink.MatchPlanes16bit(count, inPlanes, outPlanes, inSteps, outSteps, progress);
 }
 

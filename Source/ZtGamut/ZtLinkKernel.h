@@ -44,9 +44,9 @@ constexpr int kByteCodes = 256;
 // S = ceil(65535 / (G - 1)) keeps both ends and the middle of a two-point grid.
 template <bool kShift>
 struct Cells {
-  uint32_t step;   // S: fraction units per cell
-  uint32_t mask;   // shift form: S - 1
-  int shift;       // shift form: 16 - k
+  uint32_t step;      // S: fraction units per cell
+  uint32_t mask;      // shift form: S - 1
+  int shift;          // shift form: 16 - k
   uint32_t lastCell;  // division form: G - 2
   explicit Cells(const ZtLinkView& v) {
     if constexpr (kShift) {
@@ -90,7 +90,8 @@ template <>
 struct Sample<uint8_t> {
   static uint32_t In(const ZtLinkView& v, int c, uint8_t s) { return v.byte2WordLuts[c * kByteCodes + s]; }
   static uint8_t Out(const ZtLinkView& v, int o, uint32_t r) {
-    return v.hasOutLuts ? v.word2ByteLuts[o * kCurveLength + (r >> kCurveShift)] : static_cast<uint8_t>(r >> 8);
+    return v.hasOutLuts ? v.word2ByteLuts[o * kCurveLength + (r >> kCurveShift)]
+                        : static_cast<uint8_t>(r >> 8);
   }
 };
 template <>
@@ -236,7 +237,8 @@ class Kernel {
     const int64_t up = kBlack ? strides[3] : 0;
     for (int o = 0; o < kM; ++o) {
       uint32_t sum = w[0] * c0[o] + w[1] * c1[o] + w[2] * c2[o] + w[3] * c3[o];
-      if constexpr (kBlack) sum += u[0] * c0[up + o] + u[1] * c1[up + o] + u[2] * c2[up + o] + u[3] * c3[up + o];
+      if constexpr (kBlack)
+        sum += u[0] * c0[up + o] + u[1] * c1[up + o] + u[2] * c2[up + o] + u[3] * c3[up + o];
       *out[o] = Sample<TOut>::Out(v, o, mCells.Scale(sum));
     }
   }

@@ -139,8 +139,8 @@ unsigned long RandomCodes16To8(uint16_t*, uint8_t* out, void* context) {
 ZtLinkGeneric RandomLink(int n, int m, int grid, bool curves, std::mt19937& rng) {
   ZtLinkGeneric link;
   link.Init(n, m, grid);
-  link.Build(curves ? RandomCodes16 : nullptr, RandomCodes8To16, RandomCodes16, curves ? RandomCodes16 : nullptr,
-             RandomCodes16To8, &rng, nullptr);
+  link.Build(curves ? RandomCodes16 : nullptr, RandomCodes8To16, RandomCodes16,
+             curves ? RandomCodes16 : nullptr, RandomCodes16To8, &rng, nullptr);
   return link;
 }
 
@@ -182,10 +182,12 @@ struct Planes {
   T Get(int c, long p) const { return buffers[c][p * steps[c]]; }
 };
 
-using PlanarRun = std::function<void(const ZtLinkGeneric&, long, const void* const*, void* const*, const long*,
-                                      const long*, ZtProgress*)>;
+using PlanarRun = std::function<void(const ZtLinkGeneric&, long, const void* const*, void* const*,
+                                     const long*, const long*, ZtProgress*)>;
 
-bool Ordered(const ZtLinkGeneric& l) { return l.GetGridOrder() >= 1 || l.GetGridSize() == 2; }
+bool Ordered(const ZtLinkGeneric& l) {
+  return l.GetGridOrder() >= 1 || l.GetGridSize() == 2;
+}
 
 using LinkTest = std::function<bool(const ZtLinkGeneric&)>;
 
@@ -200,7 +202,9 @@ struct KernelCase {
   LinkTest division = [](const ZtLinkGeneric&) { return false; };
 };
 
-bool Always(const ZtLinkGeneric&) { return true; }
+bool Always(const ZtLinkGeneric&) {
+  return true;
+}
 // The 8 -> 16 entry point leaves the division form only for a fixed kernel.
 bool DivisionFor816(const ZtLinkGeneric& l) {
   return !(Ordered(l) && l.GetDstDim() <= 8 && (l.GetSrcDim() == 3 || l.GetSrcDim() == 4));
@@ -216,11 +220,12 @@ PlanarRun Typed(void (ZtLinkGeneric::*kernel)(long, const TIn* const*, TOut* con
   };
 }
 
-PlanarRun Fixed(void (ZtLinkGeneric::*kernel)(long, const void* const*, void* const*, const long*, const long*,
-                                              int, int, ZtProgress*) const,
+PlanarRun Fixed(void (ZtLinkGeneric::*kernel)(long, const void* const*, void* const*, const long*,
+                                              const long*, int, int, ZtProgress*) const,
                 int inBits, int outBits) {
   return [=](const ZtLinkGeneric& l, long count, const void* const* in, void* const* out, const long* is,
-             const long* os, ZtProgress* progress) { (l.*kernel)(count, in, out, is, os, inBits, outBits, progress); };
+             const long* os,
+             ZtProgress* progress) { (l.*kernel)(count, in, out, is, os, inBits, outBits, progress); };
 }
 
 std::vector<KernelCase> AllKernels() {
@@ -249,7 +254,8 @@ std::vector<KernelCase> AllKernels() {
   for (int inBits : {8, 16}) {
     for (int outBits : {8, 16}) {
       cases.push_back({"3x1To8", inBits, outBits, fixed3, Fixed(&L::MatchPlanes3x1To8, inBits, outBits)});
-      cases.push_back({"4x1To8Black", inBits, outBits, fixed4, Fixed(&L::MatchPlanes4x1To8Black, inBits, outBits)});
+      cases.push_back(
+          {"4x1To8Black", inBits, outBits, fixed4, Fixed(&L::MatchPlanes4x1To8Black, inBits, outBits)});
     }
   }
   return cases;
@@ -257,12 +263,12 @@ std::vector<KernelCase> AllKernels() {
 
 // The 4x1To8 kernel interpolates all four inputs in one simplex: its own
 // reference is the three-input rule grown to four channels.
-std::vector<uint32_t> ReferenceFourSimplex(const ZtLinkGeneric& link, const std::vector<uint32_t>& raw, int inBits,
-                                           int outBits);
+std::vector<uint32_t> ReferenceFourSimplex(const ZtLinkGeneric& link, const std::vector<uint32_t>& raw,
+                                           int inBits, int outBits);
 
 template <class TIn, class TOut>
-void ExpectKernelMatches(const ZtLinkGeneric& link, const KernelCase& kernel, const std::vector<uint32_t>& pixels,
-                         const std::string& what) {
+void ExpectKernelMatches(const ZtLinkGeneric& link, const KernelCase& kernel,
+                         const std::vector<uint32_t>& pixels, const std::string& what) {
   const int n = link.GetSrcDim();
   const int m = link.GetDstDim();
   const long count = static_cast<long>(pixels.size()) / n;
@@ -277,23 +283,28 @@ void ExpectKernelMatches(const ZtLinkGeneric& link, const KernelCase& kernel, co
   for (long p = 0; p < count; ++p) {
     const std::vector<uint32_t> raw(pixels.begin() + p * n, pixels.begin() + (p + 1) * n);
     const bool division = kernel.division(link);
-    const std::vector<uint32_t> want = Reference(link, raw, kernel.inBits, kernel.outBits, true, false, division);
+    const std::vector<uint32_t> want =
+        Reference(link, raw, kernel.inBits, kernel.outBits, true, false, division);
     ASSERT_EQ(Reference(link, raw, kernel.inBits, kernel.outBits, true, true, division), want)
         << "ties matter " << what;
     for (int o = 0; o < m; ++o) {
       ASSERT_EQ(out.Get(o, p), want[o]) << kernel.name << " " << what << " pixel " << p << " output " << o;
-      for (long gap = 1; gap < out.steps[o] && p * out.steps[o] + gap < static_cast<long>(out.buffers[o].size());
-           ++gap)
-        ASSERT_EQ(out.buffers[o][p * out.steps[o] + gap], sentinel) << kernel.name << " wrote between samples";
+      for (long gap = 1;
+           gap < out.steps[o] && p * out.steps[o] + gap < static_cast<long>(out.buffers[o].size()); ++gap)
+        ASSERT_EQ(out.buffers[o][p * out.steps[o] + gap], sentinel)
+            << kernel.name << " wrote between samples";
     }
   }
 }
 
 void RunKernelCase(const ZtLinkGeneric& link, const KernelCase& kernel, const std::vector<uint32_t>& pixels,
                    const std::string& what) {
-  if (kernel.inBits == 8 && kernel.outBits == 8) ExpectKernelMatches<uint8_t, uint8_t>(link, kernel, pixels, what);
-  if (kernel.inBits == 8 && kernel.outBits == 16) ExpectKernelMatches<uint8_t, uint16_t>(link, kernel, pixels, what);
-  if (kernel.inBits == 16 && kernel.outBits == 8) ExpectKernelMatches<uint16_t, uint8_t>(link, kernel, pixels, what);
+  if (kernel.inBits == 8 && kernel.outBits == 8)
+    ExpectKernelMatches<uint8_t, uint8_t>(link, kernel, pixels, what);
+  if (kernel.inBits == 8 && kernel.outBits == 16)
+    ExpectKernelMatches<uint8_t, uint16_t>(link, kernel, pixels, what);
+  if (kernel.inBits == 16 && kernel.outBits == 8)
+    ExpectKernelMatches<uint16_t, uint8_t>(link, kernel, pixels, what);
   if (kernel.inBits == 16 && kernel.outBits == 16)
     ExpectKernelMatches<uint16_t, uint16_t>(link, kernel, pixels, what);
 }
@@ -319,8 +330,8 @@ TEST(ZtLinkGenericMatchTest, EveryKernelEqualsTheReferenceOnRandomLinks) {
           for (bool runs : {false, true}) {
             const uint32_t maxCode = kernel.inBits == 8 ? 255 : 65535;
             const std::vector<uint32_t> pixels = RandomPixels(97, n, maxCode, runs, rng);
-            const std::string what = std::to_string(n) + "->" + std::to_string(m) + " on " + std::to_string(grid) +
-                                     (runs ? ", runs" : ", random");
+            const std::string what = std::to_string(n) + "->" + std::to_string(m) + " on " +
+                                     std::to_string(grid) + (runs ? ", runs" : ", random");
             RunKernelCase(link, kernel, pixels, what);
             if (testing::Test::HasFatalFailure()) return;
             ++checked;
@@ -397,7 +408,8 @@ TEST(ZtLinkGenericMatchTest, InterleavedWithExtraSamplesAndInPlace) {
   struct Case {
     int n, m, grid;
   };
-  for (const Case& c : {Case{3, 3, 17}, Case{4, 3, 9}, Case{3, 10, 33}, Case{1, 2, 2}, Case{5, 4, 3}, Case{2, 6, 10}}) {
+  for (const Case& c :
+       {Case{3, 3, 17}, Case{4, 3, 9}, Case{3, 10, 33}, Case{1, 2, 2}, Case{5, 4, 3}, Case{2, 6, 10}}) {
     const ZtLinkGeneric link = RandomLink(c.n, c.m, c.grid, true, rng);
     const long count = 150;
     for (bool runs : {false, true}) {
@@ -492,15 +504,15 @@ TEST(ZtLinkGenericMatchTest, CellLocationAtTheEndsOfTheGrid) {
     uint32_t step;
   };
   const Case cases[] = {
-      {33, 65535, 31, 2048, 2048},  // shift form: the last grid point exactly
-      {33, 65534, 31, 2046, 2048},
-      {4, 65535, 2, 21845, 21845},  // division form, G - 1 divides 65535
-      {10, 65535, 8, 7279, 7282},   // just short of the last grid point
+      {33, 65535, 31, 2048, 2048},                               // shift form: the last grid point exactly
+      {33, 65534, 31, 2046, 2048}, {4, 65535, 2, 21845, 21845},  // division form, G - 1 divides 65535
+      {10, 65535, 8, 7279, 7282},                                // just short of the last grid point
       {10, 7282, 1, 0, 7282},
   };
   for (const Case& c : cases) {
     const ZtLinkGeneric link = OneChannelLink(c.points, grid);
-    const uint64_t sum = uint64_t{c.step - c.fraction} * grid(c.cell) + uint64_t{c.fraction} * grid(c.cell + 1);
+    const uint64_t sum =
+        uint64_t{c.step - c.fraction} * grid(c.cell) + uint64_t{c.fraction} * grid(c.cell + 1);
     EXPECT_EQ(Match1(link, c.code), sum / c.step) << c.points << " points, code " << c.code;
   }
   EXPECT_EQ(Match1(OneChannelLink(33, grid), 65535), grid(32));
@@ -525,12 +537,13 @@ TEST(ZtLinkGenericMatchTest, ATwoPointIdentityKeepsItsCodes) {
   // Three inputs on two points (the fixed kernel): the identity cube.
   ZtLinkGeneric cube;
   cube.Init(3, 3, 2);
-  cube.Build(nullptr, nullptr,
-             [](uint16_t* in, uint16_t* out, void*) -> unsigned long {
-               std::copy_n(in, 3, out);
-               return 0;
-             },
-             nullptr, nullptr, nullptr, nullptr);
+  cube.Build(
+      nullptr, nullptr,
+      [](uint16_t* in, uint16_t* out, void*) -> unsigned long {
+        std::copy_n(in, 3, out);
+        return 0;
+      },
+      nullptr, nullptr, nullptr, nullptr);
   const uint16_t in[3] = {65535, 32768, 0};
   uint16_t out[3] = {};
   cube.Match16bit(1, in, out, 0, 0, nullptr);
@@ -585,11 +598,11 @@ TEST(ZtLinkGenericMatchTest, BlackAtAGridPlaneTakesThatPlaneAlone) {
 class RecordingLink : public ZtLinkGeneric {
  public:
   mutable std::vector<std::string> calls;
-#define ZT_RECORD_TYPED(Name, TIn, TOut)                                                               \
-  void Name(long count, const TIn* const* in, TOut* const* out, const long* is, const long* os,      \
-            ZtProgress* progress) const override {                                                   \
-    calls.push_back(#Name);                                                                          \
-    ZtLinkGeneric::Name(count, in, out, is, os, progress);                                           \
+#define ZT_RECORD_TYPED(Name, TIn, TOut)                                                        \
+  void Name(long count, const TIn* const* in, TOut* const* out, const long* is, const long* os, \
+            ZtProgress* progress) const override {                                              \
+    calls.push_back(#Name);                                                                     \
+    ZtLinkGeneric::Name(count, in, out, is, os, progress);                                      \
   }
   ZT_RECORD_TYPED(MatchPlanesGeneric8bit, uint8_t, uint8_t)
   ZT_RECORD_TYPED(MatchPlanesGeneric16bit, uint16_t, uint16_t)
@@ -602,11 +615,11 @@ class RecordingLink : public ZtLinkGeneric {
   ZT_RECORD_TYPED(MatchPlanesGenericOrder16bitBlack, uint16_t, uint16_t)
   ZT_RECORD_TYPED(MatchPlanesGenericOrder8bitBlack, uint8_t, uint8_t)
 #undef ZT_RECORD_TYPED
-#define ZT_RECORD_FIXED(Name)                                                                          \
+#define ZT_RECORD_FIXED(Name)                                                                            \
   void Name(long count, const void* const* in, void* const* out, const long* is, const long* os, int ib, \
-            int ob, ZtProgress* progress) const override {                                           \
-    calls.push_back(std::string(#Name) + "(" + std::to_string(ib) + "," + std::to_string(ob) + ")"); \
-    ZtLinkGeneric::Name(count, in, out, is, os, ib, ob, progress);                                   \
+            int ob, ZtProgress* progress) const override {                                               \
+    calls.push_back(std::string(#Name) + "(" + std::to_string(ib) + "," + std::to_string(ob) + ")");     \
+    ZtLinkGeneric::Name(count, in, out, is, os, ib, ob, progress);                                       \
   }
   ZT_RECORD_FIXED(MatchPlanes3x1To8)
   ZT_RECORD_FIXED(MatchPlanes4x1To8)
@@ -629,13 +642,16 @@ TEST(ZtLinkGenericMatchTest, TheEntryPointsChooseTheirKernel) {
       {3, 8, 17, "MatchPlanes3x1To8(16,16)", "MatchPlanes3x1To8(8,8)", "MatchPlanes3x1To8(8,16)"},
       {3, 3, 2, "MatchPlanes3x1To8(16,16)", "MatchPlanes3x1To8(8,8)", "MatchPlanes3x1To8(8,16)"},
       {3, 9, 17, "MatchPlanesGenericOrder16bit", "MatchPlanesGenericOrder8bit", "MatchPlanesGeneric8To16bit"},
-      {4, 3, 10, "MatchPlanesGeneric16bitBlack", "MatchPlanesGeneric8bitBlack", "MatchPlanesGeneric8To16bitBlack"},
-      {4, 3, 9, "MatchPlanes4x1To8Black(16,16)", "MatchPlanes4x1To8Black(8,8)", "MatchPlanes4x1To8Black(8,16)"},
+      {4, 3, 10, "MatchPlanesGeneric16bitBlack", "MatchPlanesGeneric8bitBlack",
+       "MatchPlanesGeneric8To16bitBlack"},
+      {4, 3, 9, "MatchPlanes4x1To8Black(16,16)", "MatchPlanes4x1To8Black(8,8)",
+       "MatchPlanes4x1To8Black(8,16)"},
       {4, 9, 9, "MatchPlanesGenericOrder16bitBlack", "MatchPlanesGenericOrder8bitBlack",
        "MatchPlanesGeneric8To16bitBlack"},
       {5, 2, 3, "MatchPlanesGenericOrder16bitBlack", "MatchPlanesGenericOrder8bitBlack",
        "MatchPlanesGeneric8To16bitBlack"},
-      {5, 2, 6, "MatchPlanesGeneric16bitBlack", "MatchPlanesGeneric8bitBlack", "MatchPlanesGeneric8To16bitBlack"},
+      {5, 2, 6, "MatchPlanesGeneric16bitBlack", "MatchPlanesGeneric8bitBlack",
+       "MatchPlanesGeneric8To16bitBlack"},
   };
   for (const Case& c : cases) {
     RecordingLink link;
@@ -668,10 +684,12 @@ TEST(ZtLinkGenericMatchTest, ALinkWithoutTablesIsRefusedEvenForNoPixels) {
     EXPECT_ZT_ERROR(empty.Match16bit(count, w, w, 0, 0, nullptr), ZtErr::PtrInvalid);
     EXPECT_ZT_ERROR(empty.Match8bit(count, b, b, 0, 0, nullptr), ZtErr::PtrInvalid);
     EXPECT_ZT_ERROR(empty.Match8To16bit(count, b, w, 0, 0, nullptr), ZtErr::PtrInvalid);
-    EXPECT_ZT_ERROR(empty.MatchPlanesGeneric16bit(count, wIn, wOut, steps, steps, nullptr), ZtErr::PtrInvalid);
+    EXPECT_ZT_ERROR(empty.MatchPlanesGeneric16bit(count, wIn, wOut, steps, steps, nullptr),
+                    ZtErr::PtrInvalid);
     EXPECT_ZT_ERROR(empty.MatchPlanesGenericOrder8bitBlack(count, bIn, bOut, steps, steps, nullptr),
                     ZtErr::PtrInvalid);
-    EXPECT_ZT_ERROR(empty.MatchPlanes3x1To8(count, vIn, vOut, steps, steps, 8, 8, nullptr), ZtErr::PtrInvalid);
+    EXPECT_ZT_ERROR(empty.MatchPlanes3x1To8(count, vIn, vOut, steps, steps, 8, 8, nullptr),
+                    ZtErr::PtrInvalid);
     EXPECT_ZT_ERROR(empty.MatchPlanes4x1To8Black(count, vIn, vOut, steps, steps, 16, 16, nullptr),
                     ZtErr::PtrInvalid);
   }
@@ -699,7 +717,8 @@ TEST(ZtLinkGenericMatchTest, FixedKernelsRefuseMoreThanEightOutputs) {
   const long steps[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
   EXPECT_ZT_ERROR(link3.MatchPlanes3x1To8(1, in, out.data(), steps, steps, 16, 16, nullptr), ZtErr::ArgErr);
   EXPECT_ZT_ERROR(link4.MatchPlanes4x1To8(1, in, out.data(), steps, steps, 16, 16, nullptr), ZtErr::ArgErr);
-  EXPECT_ZT_ERROR(link4.MatchPlanes4x1To8Black(1, in, out.data(), steps, steps, 8, 8, nullptr), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(link4.MatchPlanes4x1To8Black(1, in, out.data(), steps, steps, 8, 8, nullptr),
+                  ZtErr::ArgErr);
 }
 
 // --- Reuse and progress ---------------------------------------------------------------------
@@ -775,7 +794,8 @@ TEST(ZtLinkGenericMatchTest, ACopyOntoAnotherGridSize) {
   struct Case {
     int n, m, from, to;
   };
-  for (const Case& c : {Case{3, 3, 33, 17}, Case{3, 4, 9, 10}, Case{4, 3, 9, 5}, Case{1, 2, 2, 33}, Case{2, 9, 10, 3}}) {
+  for (const Case& c :
+       {Case{3, 3, 33, 17}, Case{3, 4, 9, 10}, Case{4, 3, 9, 5}, Case{1, 2, 2, 33}, Case{2, 9, 10, 3}}) {
     const ZtLinkGeneric source = RandomLink(c.n, c.m, c.from, true, rng);
     ZtLinkGeneric copy;
     copy.Init(source, c.to);

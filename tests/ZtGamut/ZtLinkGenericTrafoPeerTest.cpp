@@ -94,7 +94,8 @@ std::vector<double> ExactBlackForm(const ZtLinkGeneric& link, const uint16_t* in
   for (int o = 0; o < link.GetDstDim(); ++o) {
     double sum = 0;
     for (int j = 0; j < 4; ++j)
-      sum += w[j] * ((1 - black) * link.WordCLut()[v[j] + o] + black * link.WordCLut()[v[j] + link.GetGridStride(3) + o]);
+      sum += w[j] * ((1 - black) * link.WordCLut()[v[j] + o] +
+                     black * link.WordCLut()[v[j] + link.GetGridStride(3) + o]);
     out[o] = sum / step;
   }
   return out;
@@ -119,13 +120,13 @@ TEST(ZtLinkGenericTrafoPeerTest, TheSameGridAgreesWithAnLcms2Pipeline) {
     link.Build(nullptr, nullptr, SmoothGrid, nullptr, nullptr, dims, nullptr);
 
     GridCargo cargo{&link, c.n == 4};
-    cmsStage* stage = cmsStageAllocCLut16bit(nullptr, static_cast<cmsUInt32Number>(c.grid),
-                                             static_cast<cmsUInt32Number>(c.n), static_cast<cmsUInt32Number>(c.m),
-                                             nullptr);
+    cmsStage* stage =
+        cmsStageAllocCLut16bit(nullptr, static_cast<cmsUInt32Number>(c.grid),
+                               static_cast<cmsUInt32Number>(c.n), static_cast<cmsUInt32Number>(c.m), nullptr);
     ASSERT_NE(stage, nullptr);
     ASSERT_TRUE(cmsStageSampleCLut16bit(stage, FromOurGrid, &cargo, 0));
-    cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, static_cast<cmsUInt32Number>(c.n),
-                                             static_cast<cmsUInt32Number>(c.m));
+    cmsPipeline* pipeline =
+        cmsPipelineAlloc(nullptr, static_cast<cmsUInt32Number>(c.n), static_cast<cmsUInt32Number>(c.m));
     ASSERT_TRUE(cmsPipelineInsertStage(pipeline, cmsAT_END, stage));
 
     int worst = 0;
@@ -191,8 +192,8 @@ TEST(ZtLinkGenericTrafoPeerTest, ALinkOfSRGBToLabStaysNearTheDirectTransform) {
       worst = std::max(worst, e);
       sum += e;
     }
-    std::printf("sRGB -> Lab link of %d points: mean dE2000 %.4f, worst %.4f (limit %.1f)\n", c.grid, sum / count,
-                worst, c.limit);
+    std::printf("sRGB -> Lab link of %d points: mean dE2000 %.4f, worst %.4f (limit %.1f)\n", c.grid,
+                sum / count, worst, c.limit);
     EXPECT_LT(worst, c.limit) << c.grid;
   }
   cmsCloseProfile(srgb);
@@ -213,8 +214,8 @@ TEST(ZtLinkGenericTrafoPeerTest, AMatrixTRCChainLinkAgreesWithLcms2EightBit) {
     ZT_SKIP_WITHOUT_TOOL() << "icc-profiles-free is not installed";
   ZtICCProfile* from = ZtICCProfile::NewFromFile(ZtFileSpec(zttest::Text(kSRGB)));
   ZtICCProfile* to = ZtICCProfile::NewFromFile(ZtFileSpec(zttest::Text(kAdobe)));
-  ZtTrafoList chain(from->GetDCS2PCSTrafo(1, ZtICCProfile::kUnsampled), to->GetPCS2DCSTrafo(1), nullptr, nullptr,
-                    nullptr, nullptr, true);
+  ZtTrafoList chain(from->GetDCS2PCSTrafo(1, ZtICCProfile::kUnsampled), to->GetPCS2DCSTrafo(1), nullptr,
+                    nullptr, nullptr, nullptr, true);
   from->Delete();
   to->Delete();
 
@@ -243,7 +244,8 @@ TEST(ZtLinkGenericTrafoPeerTest, AMatrixTRCChainLinkAgreesWithLcms2EightBit) {
       if (theirs[i] >= kToe) worstAboveToe = std::max(worstAboveToe, std::abs(ours[i] - theirs[i]));
     }
     std::printf(
-        "sRGB -> Adobe RGB link of %d points: %ld of %d codes differ, worst by %d (target 1), from code %d on by "
+        "sRGB -> Adobe RGB link of %d points: %ld of %d codes differ, worst by %d (target 1), from code %d "
+        "on by "
         "%d\n",
         grid, off, count * 3, worst, kToe, worstAboveToe);
     EXPECT_LE(worst, grid == 17 ? 7 : 5) << grid;

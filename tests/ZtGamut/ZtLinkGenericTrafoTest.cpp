@@ -41,8 +41,12 @@ class Affine : public ZtTrafo {
   double mScale, mOffset;
 };
 
-ZtVector Rgb(double r, double g, double b) { return ZtVector(3, ZtSpace::RGB, r, g, b); }
-ZtVector Cmyk(double c, double m, double y, double k) { return ZtVector(4, ZtSpace::CMYK, c, m, y, k); }
+ZtVector Rgb(double r, double g, double b) {
+  return ZtVector(3, ZtSpace::RGB, r, g, b);
+}
+ZtVector Cmyk(double c, double m, double y, double k) {
+  return ZtVector(4, ZtSpace::CMYK, c, m, y, k);
+}
 
 class ZtLinkGenericTrafoTest : public zttest::QuietTest {};
 
@@ -51,8 +55,8 @@ class ZtLinkGenericTrafoTest : public zttest::QuietTest {};
 TEST_F(ZtLinkGenericTrafoTest, WhiteThroughAnIdentityLink) {
   Affine identity(3, 3, ZtSpace::RGB, ZtSpace::RGB);
   ZtLinkGenericTrafo link;
-  link.Init(nullptr, &identity, nullptr, Rgb(0, 0, 0), Rgb(255, 255, 255), Rgb(0, 0, 0), Rgb(255, 255, 255), 17,
-            nullptr);
+  link.Init(nullptr, &identity, nullptr, Rgb(0, 0, 0), Rgb(255, 255, 255), Rgb(0, 0, 0), Rgb(255, 255, 255),
+            17, nullptr);
   EXPECT_EQ(link.GetLink().GetGridSize(), 17);
   for (int mode : {16, 8, 816}) {
     link.SetMatchMode(mode);
@@ -77,8 +81,8 @@ TEST_F(ZtLinkGenericTrafoTest, TheStagesHoldTheirTransforms) {
   Affine core(3, 4, ZtSpace::RGB, ZtSpace::CMYK, 100.0 / 255.0);
   Affine dst(4, 4, ZtSpace::CMYK, ZtSpace::CMYK, 1.0, 10.0);
   ZtLinkGenericTrafo link;
-  link.Init(&src, &core, &dst, Rgb(0, 0, 0), Rgb(255, 255, 255), Cmyk(0, 0, 0, 0), Cmyk(100, 100, 100, 100), 9,
-            nullptr);
+  link.Init(&src, &core, &dst, Rgb(0, 0, 0), Rgb(255, 255, 255), Cmyk(0, 0, 0, 0), Cmyk(100, 100, 100, 100),
+            9, nullptr);
   EXPECT_EQ(link.GetSrcDim(), 3);
   EXPECT_EQ(link.GetDstDim(0), 4);
   EXPECT_EQ(link.GetSrcType(), ZtSpace::RGB);
@@ -115,8 +119,9 @@ TEST_F(ZtLinkGenericTrafoTest, MissingStages) {
   EXPECT_TRUE(onlyDst.GetLink().HasInLuts());
   std::vector<uint16_t> ramp(4096);
   for (int i = 0; i < 4096; ++i) ramp[i] = static_cast<uint16_t>(static_cast<long>(i) * 65535 / 4095);
-  EXPECT_EQ(std::vector<uint16_t>(onlyDst.GetLink().InLuts().begin(), onlyDst.GetLink().InLuts().begin() + 4096),
-            ramp);
+  EXPECT_EQ(
+      std::vector<uint16_t>(onlyDst.GetLink().InLuts().begin(), onlyDst.GetLink().InLuts().begin() + 4096),
+      ramp);
 }
 
 // InitLink and BuildLink without a core keep the grid that SetLutOutValue
@@ -151,8 +156,8 @@ TEST_F(ZtLinkGenericTrafoTest, GridPointsByHand) {
 TEST_F(ZtLinkGenericTrafoTest, BadSetUpIsRefusedBeforeAnythingChanges) {
   Affine identity(3, 3, ZtSpace::RGB, ZtSpace::RGB);
   ZtLinkGenericTrafo link;
-  link.Init(nullptr, &identity, nullptr, Rgb(0, 0, 0), Rgb(255, 255, 255), Rgb(0, 0, 0), Rgb(255, 255, 255), 5,
-            nullptr);
+  link.Init(nullptr, &identity, nullptr, Rgb(0, 0, 0), Rgb(255, 255, 255), Rgb(0, 0, 0), Rgb(255, 255, 255),
+            5, nullptr);
   const std::vector<uint16_t> grid = link.GetLink().WordCLut();
   Affine cmyk(4, 3, ZtSpace::CMYK, ZtSpace::RGB);
   Affine none(0, 3, ZtSpace::RGB, ZtSpace::RGB);
@@ -167,12 +172,12 @@ TEST_F(ZtLinkGenericTrafoTest, BadSetUpIsRefusedBeforeAnythingChanges) {
     unsigned long code;
   };
   const Case cases[] = {
-      {nullptr, &r0, &r1, ZtErr::ArgErr},       // no transform at all
-      {&none, &r0, &r1, ZtErr::DimMismatch},    // no inputs
-      {&noOut, &r0, &r1, ZtErr::DimMismatch},   // no outputs
-      {&cmyk, &r0, &r1, ZtErr::DimMismatch},    // bounds of 3 for a 4-channel core
-      {&cmyk, &k4, &r1, ZtErr::DimMismatch},    // maximum of another size
-      {&cmyk, &k4, &k4max, 0},                  // fits
+      {nullptr, &r0, &r1, ZtErr::ArgErr},      // no transform at all
+      {&none, &r0, &r1, ZtErr::DimMismatch},   // no inputs
+      {&noOut, &r0, &r1, ZtErr::DimMismatch},  // no outputs
+      {&cmyk, &r0, &r1, ZtErr::DimMismatch},   // bounds of 3 for a 4-channel core
+      {&cmyk, &k4, &r1, ZtErr::DimMismatch},   // maximum of another size
+      {&cmyk, &k4, &k4max, 0},                 // fits
   };
   for (const Case& c : cases) {
     if (c.code == 0) continue;
@@ -222,7 +227,8 @@ TEST_F(ZtLinkGenericTrafoTest, OneTransformForms) {
   Affine core(3, 3, ZtSpace::RGB, ZtSpace::RGB, 1.0);
   Affine dst(3, 3, ZtSpace::RGB, ZtSpace::RGB, 1.5);
   ZtLinkGenericTrafo fine;
-  fine.Init(&src, &core, &dst, Rgb(0, 0, 0), Rgb(255, 255, 255), Rgb(0, 0, 0), Rgb(255, 255, 255), 33, nullptr);
+  fine.Init(&src, &core, &dst, Rgb(0, 0, 0), Rgb(255, 255, 255), Rgb(0, 0, 0), Rgb(255, 255, 255), 33,
+            nullptr);
   fine.SetMatchMode(8);
   ZtLinkGenericTrafo coarse;
   coarse.Init(fine, 17, nullptr);
@@ -253,8 +259,8 @@ TEST_F(ZtLinkGenericTrafoTest, AChainMatchesEightBitPixelsThroughItsLinks) {
   auto* second = new ZtLinkGenericTrafo();
   first->Init(nullptr, &half, nullptr, Rgb(0, 0, 0), Rgb(255, 255, 255), Rgb(0, 0, 0), Rgb(255, 255, 255), 17,
               nullptr);
-  second->Init(nullptr, &twice, nullptr, Rgb(0, 0, 0), Rgb(255, 255, 255), Rgb(0, 0, 0), Rgb(255, 255, 255), 17,
-               nullptr);
+  second->Init(nullptr, &twice, nullptr, Rgb(0, 0, 0), Rgb(255, 255, 255), Rgb(0, 0, 0), Rgb(255, 255, 255),
+               17, nullptr);
   ZtTrafoList chain(first, second, nullptr, nullptr, nullptr, nullptr, true);
   ASSERT_TRUE(chain.CanMatch8());
   unsigned char pixels[2 * 4] = {200, 100, 0, 9, 10, 20, 30, 9};
@@ -289,9 +295,12 @@ TEST_F(ZtLinkGenericTrafoTest, TheTransformBlock) {
   const std::string linkBlock = BlockOf(link.GetLink());
   ASSERT_EQ(block.substr(0, 8), std::string("BEGT\0\0\0\0", 8));
   EXPECT_EQ(block.substr(8, linkBlock.size()), linkBlock);
-  const std::string minText = "DIM  3\nTYPE 1281450528\nBEGIN_DATA\n0.000000\t-128.000000\t-128.000000\t\nEND_DATA\n";
-  const std::string maxText = "DIM  3\nTYPE 1281450528\nBEGIN_DATA\n100.000000\t127.500000\t127.123457\t\nEND_DATA\n";
-  EXPECT_EQ(block.substr(8 + linkBlock.size()), minText + maxText + minText + maxText + std::string("EEGT\0\0\0\0", 8));
+  const std::string minText =
+      "DIM  3\nTYPE 1281450528\nBEGIN_DATA\n0.000000\t-128.000000\t-128.000000\t\nEND_DATA\n";
+  const std::string maxText =
+      "DIM  3\nTYPE 1281450528\nBEGIN_DATA\n100.000000\t127.500000\t127.123457\t\nEND_DATA\n";
+  EXPECT_EQ(block.substr(8 + linkBlock.size()),
+            minText + maxText + minText + maxText + std::string("EEGT\0\0\0\0", 8));
 
   // Read back: the stored dimensions, types and six-decimal bounds; the
   // 8-bit bounds and match mode set before stay.
@@ -316,7 +325,8 @@ TEST_F(ZtLinkGenericTrafoTest, TheTransformBlock) {
   ZtLinkGenericTrafo fromFile;
   fromFile.Read(spec);
   EXPECT_EQ(BlockOf(fromFile), block);
-  EXPECT_NE(zttest::ErrorCode([&] { fromFile.Read(ZtFileSpec(zttest::Text(folder.Path("missing.bin")))); }), 0u);
+  EXPECT_NE(zttest::ErrorCode([&] { fromFile.Read(ZtFileSpec(zttest::Text(folder.Path("missing.bin")))); }),
+            0u);
 }
 
 // Damaged blocks: "ZtFormatErr", and the transform as it was.
@@ -350,8 +360,8 @@ TEST_F(ZtLinkGenericTrafoTest, DamagedTransformBlocksAreRefused) {
   };
   for (const Case& c : cases) {
     ZtLinkGenericTrafo target;
-    target.Init(nullptr, &core, nullptr, Rgb(0, 0, 0), Rgb(255, 255, 255), Rgb(0, 0, 0), Rgb(255, 255, 255), 2,
-                nullptr);
+    target.Init(nullptr, &core, nullptr, Rgb(0, 0, 0), Rgb(255, 255, 255), Rgb(0, 0, 0), Rgb(255, 255, 255),
+                2, nullptr);
     const std::string before = BlockOf(target);
     ZtBuffer buffer(c.bytes.data(), c.bytes.size());
     EXPECT_ZT_ERROR(target.Read(buffer), ZtErr::FormatErr) << c.what;

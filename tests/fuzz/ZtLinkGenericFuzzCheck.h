@@ -17,10 +17,10 @@
 #include <cstdint>
 #include <string>
 
+#include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
 #include "ZtGamut/ZtLinkGeneric.h"
 #include "ZtGamut/ZtLinkGenericTrafo.h"
-#include "ZtColor/ZtColorType.h"
 #include "ZtIO/ZtBuffer.h"
 
 namespace linkfuzz {
