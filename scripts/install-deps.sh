@@ -26,7 +26,8 @@ PACKAGES=(
   # colord's CIE tables and reference profiles
   liblcms2-dev liblcms2-utils
   colord-data
-  # test-only: Ghostscript's ICC profiles (lut8 and lut16 tags, CMYK tables)
+  # test-only: Ghostscript's ICC profiles (lut8 and lut16 tags, CMYK tables;
+  # default_cmyk.icc also for the sampled-link benchmark)
   libgs-common
   # nanoflann: checks the k-d tree searches (tests and benchmarks only)
   libnanoflann-dev

@@ -9,6 +9,7 @@
 
 #include "ZtCore/ZtError.h"
 #include "ZtGamut/ZtLink.h"
+#include "ZtGamut/ZtLinkKernel.h"
 #include "ZtIO/ZtStream.h"
 #include "ZtMath/ZtValueConversion.h"
 #include "ZtSystem/ZtSystem.h"
@@ -249,7 +250,12 @@ void ZtLinkGeneric::CalcGridOffsets() {
 }
 
 void ZtLinkGeneric::Init(const ZtLinkGeneric& other, int gridSize) {
-  if (gridSize != other.mGridSize) ZT_THROW(ZtErr::UndefProc);
+  if (&other == this) {
+    // Resampling reads the source grid while the new one is filled.
+    const ZtLinkGeneric source(other);
+    Init(source, gridSize);
+    return;
+  }
   InitInLuts(other);
   InitOutLuts(other);
   InitCLUT(other, gridSize);
@@ -276,8 +282,18 @@ void ZtLinkGeneric::InitOutLuts(const ZtLinkGeneric& other) {
 }
 
 void ZtLinkGeneric::InitCLUT(const ZtLinkGeneric& other, int gridSize) {
-  // Resampling onto another grid belongs to the pixel matcher.
-  if (gridSize != other.mGridSize) ZT_THROW(ZtErr::UndefProc);
+  if (gridSize != other.mGridSize) {
+    if (&other == this) {
+      const ZtLinkGeneric source(other);
+      InitCLUT(source, gridSize);
+      return;
+    }
+    // The source must be matchable before the new grid replaces anything.
+    other.View(false);
+    InitCLUT(other.mSrcDim, other.mDstDim, gridSize);
+    CalcWordCLut(ZtLUTMatchProc16, const_cast<ZtLinkGeneric*>(&other), nullptr);
+    return;
+  }
   CopyTable(mWordCLut, other.mWordCLut);
   mGridSize = other.mGridSize;
   mGridOrder = other.mGridOrder;
@@ -449,6 +465,327 @@ void ZtLinkGeneric::CalcByte2WordFromCurves() {
 void ZtLinkGeneric::CalcWord2ByteFromCurves() {
   for (size_t k = 0; k < mWord2ByteLuts.size() && k < mOutLuts.size(); ++k)
     mWord2ByteLuts[k] = ushort2uchar(mOutLuts[k]);
+}
+
+// --- Pixel matching -----------------------------------------------------------
+
+namespace {
+
+using ztlinkkernel::Kernel;
+
+// Three and four outputs (RGB, CMYK) get kernels of their own size too.
+template <class TIn, class TOut, bool kShift, bool kBlack, int kN>
+void RunSized(const ZtLinkView& v, long count, const TIn* const* in, TOut* const* out, const long* inSteps,
+              const long* outSteps, ZtProgress* progress) {
+  if (v.dstDim == 3) {
+    Kernel<TIn, TOut, kShift, kBlack, kN, 3>(v).Run(count, in, out, inSteps, outSteps, progress);
+  } else if (v.dstDim == 4) {
+    Kernel<TIn, TOut, kShift, kBlack, kN, 4>(v).Run(count, in, out, inSteps, outSteps, progress);
+  } else {
+    Kernel<TIn, TOut, kShift, kBlack, kN>(v).Run(count, in, out, inSteps, outSteps, progress);
+  }
+}
+
+// Runs one kernel form. A shift-form kernel on a grid without an order (two
+// points, or a size that is not 2^k + 1) locates its cells in the division
+// form: the shift of a two-point grid would scale every result by
+// 65535/65536. Three and four inputs get kernels of their own size.
+template <class TIn, class TOut, bool kShift, bool kBlack>
+void RunKernel(const ZtLinkView& v, long count, const TIn* const* in, TOut* const* out, const long* inSteps,
+               const long* outSteps, ZtProgress* progress) {
+  if constexpr (kShift) {
+    if (v.gridOrder < 1) {
+      RunKernel<TIn, TOut, false, kBlack>(v, count, in, out, inSteps, outSteps, progress);
+      return;
+    }
+  }
+  if constexpr (kBlack) {
+    if (v.srcDim < 4) ZT_THROW_MSG(ZtErr::ArgErr, "the black form needs four inputs");
+    if (v.srcDim == 4) {
+      RunSized<TIn, TOut, kShift, true, 4>(v, count, in, out, inSteps, outSteps, progress);
+      return;
+    }
+  } else if (v.srcDim == 3) {
+    RunSized<TIn, TOut, kShift, false, 3>(v, count, in, out, inSteps, outSteps, progress);
+    return;
+  }
+  Kernel<TIn, TOut, kShift, kBlack, 0>(v).Run(count, in, out, inSteps, outSteps, progress);
+}
+
+// Interleaved pixels as planes: channel c of pixel 0 at buffer + c, the next
+// pixel a whole pixel (channels and extra samples) further on.
+template <class T>
+struct Interleaved {
+  T* planes[ztlinkkernel::kMaxOut];
+  long steps[ztlinkkernel::kMaxOut];
+  Interleaved(T* buffer, int channels, int extra) {
+    for (int c = 0; c < channels; ++c) {
+      planes[c] = buffer ? buffer + c : nullptr;
+      steps[c] = channels + extra;
+    }
+  }
+};
+
+}  // namespace
+
+ZtLinkView ZtLinkGeneric::View(bool withCurves) const {
+  if (mInLutSize == 0 || mOutLutSize == 0 || mWordCLut.empty()) ZT_THROW(ZtErr::PtrInvalid);
+  ZtLinkView v;
+  v.srcDim = mSrcDim;
+  v.dstDim = mDstDim;
+  v.gridSize = mGridSize;
+  v.gridOrder = mGridOrder;
+  v.hasInLuts = withCurves && mHasInLuts;
+  v.hasOutLuts = withCurves && mHasOutLuts;
+  v.inLuts = mInLuts.data();
+  v.outLuts = mOutLuts.data();
+  v.clut = mWordCLut.data();
+  v.byte2WordLuts = mByte2WordLuts.data();
+  v.word2ByteLuts = mWord2ByteLuts.data();
+  v.gridOffsets = mGridOffsets;
+  v.gridStrides = mGridStrides;
+  return v;
+}
+
+void ZtLinkGeneric::Match16bit(long count, const uint16_t* in, uint16_t* out, int inExtra, int outExtra,
+                               ZtProgress* progress) const {
+  const Interleaved<const uint16_t> src(in, mSrcDim, inExtra);
+  const Interleaved<uint16_t> dst(out, mDstDim, outExtra);
+  MatchPlanes16bit(count, src.planes, dst.planes, src.steps, dst.steps, progress);
+}
+
+void ZtLinkGeneric::Match8bit(long count, const uint8_t* in, uint8_t* out, int inExtra, int outExtra,
+                              ZtProgress* progress) const {
+  const Interleaved<const uint8_t> src(in, mSrcDim, inExtra);
+  const Interleaved<uint8_t> dst(out, mDstDim, outExtra);
+  MatchPlanes8bit(count, src.planes, dst.planes, src.steps, dst.steps, progress);
+}
+
+void ZtLinkGeneric::Match8To16bit(long count, const uint8_t* in, uint16_t* out, int inExtra, int outExtra,
+                                  ZtProgress* progress) const {
+  const Interleaved<const uint8_t> src(in, mSrcDim, inExtra);
+  const Interleaved<uint16_t> dst(out, mDstDim, outExtra);
+  MatchPlanes8To16bit(count, src.planes, dst.planes, src.steps, dst.steps, progress);
+}
+
+namespace {
+
+template <class TIn, class TOut>
+using KernelOf = void (ZtLinkGeneric::*)(long, const TIn* const*, TOut* const*, const long*, const long*,
+                                         ZtProgress*) const;
+
+// The kernel choice of the planar entry points, each kernel called through
+// its virtual operation. A fixed kernel (three or four inputs, at most eight
+// outputs, an ordered grid) comes first; otherwise the shift form for
+// ordered grids and the division form for the rest, the black form from four
+// inputs on. The 8 -> 16 entry point passes its division-form kernels for
+// the shift-form ones, having none of its own.
+template <class TIn, class TOut>
+void ChooseKernel(const ZtLinkGeneric& link, long count, const TIn* const* in, TOut* const* out,
+                  const long* inSteps, const long* outSteps, ZtProgress* progress, int inBits, int outBits,
+                  KernelOf<TIn, TOut> generic, KernelOf<TIn, TOut> genericOrder, KernelOf<TIn, TOut> black,
+                  KernelOf<TIn, TOut> blackOrder) {
+  const int n = link.GetSrcDim();
+  const bool ordered = link.GetGridOrder() >= 1 || link.GetGridSize() == 2;
+  if (ordered && link.GetDstDim() <= 8 && (n == 3 || n == 4)) {
+    const auto inPlanes = reinterpret_cast<const void* const*>(in);
+    const auto outPlanes = reinterpret_cast<void* const*>(out);
+    if (n == 3) {
+      link.MatchPlanes3x1To8(count, inPlanes, outPlanes, inSteps, outSteps, inBits, outBits, progress);
+    } else {
+      link.MatchPlanes4x1To8Black(count, inPlanes, outPlanes, inSteps, outSteps, inBits, outBits, progress);
+    }
+    return;
+  }
+  KernelOf<TIn, TOut> kernel;
+  if (n >= 4) {
+    kernel = ordered ? blackOrder : black;
+  } else {
+    kernel = ordered ? genericOrder : generic;
+  }
+  (link.*kernel)(count, in, out, inSteps, outSteps, progress);
+}
+
+}  // namespace
+
+void ZtLinkGeneric::MatchPlanes16bit(long count, const uint16_t* const* inPlanes, uint16_t* const* outPlanes,
+                                     const long* inSteps, const long* outSteps, ZtProgress* progress) const {
+  ChooseKernel<uint16_t, uint16_t>(
+      *this, count, inPlanes, outPlanes, inSteps, outSteps, progress, 16, 16,
+      &ZtLinkGeneric::MatchPlanesGeneric16bit, &ZtLinkGeneric::MatchPlanesGenericOrder16bit,
+      &ZtLinkGeneric::MatchPlanesGeneric16bitBlack, &ZtLinkGeneric::MatchPlanesGenericOrder16bitBlack);
+}
+
+void ZtLinkGeneric::MatchPlanes8bit(long count, const uint8_t* const* inPlanes, uint8_t* const* outPlanes,
+                                    const long* inSteps, const long* outSteps, ZtProgress* progress) const {
+  ChooseKernel<uint8_t, uint8_t>(
+      *this, count, inPlanes, outPlanes, inSteps, outSteps, progress, 8, 8,
+      &ZtLinkGeneric::MatchPlanesGeneric8bit, &ZtLinkGeneric::MatchPlanesGenericOrder8bit,
+      &ZtLinkGeneric::MatchPlanesGeneric8bitBlack, &ZtLinkGeneric::MatchPlanesGenericOrder8bitBlack);
+}
+
+void ZtLinkGeneric::MatchPlanes8To16bit(long count, const uint8_t* const* inPlanes,
+                                        uint16_t* const* outPlanes, const long* inSteps, const long* outSteps,
+                                        ZtProgress* progress) const {
+  ChooseKernel<uint8_t, uint16_t>(
+      *this, count, inPlanes, outPlanes, inSteps, outSteps, progress, 8, 16,
+      &ZtLinkGeneric::MatchPlanesGeneric8To16bit, &ZtLinkGeneric::MatchPlanesGeneric8To16bit,
+      &ZtLinkGeneric::MatchPlanesGeneric8To16bitBlack, &ZtLinkGeneric::MatchPlanesGeneric8To16bitBlack);
+}
+
+void ZtLinkGeneric::MatchPlanesGeneric8bit(long count, const uint8_t* const* inPlanes,
+                                           uint8_t* const* outPlanes, const long* inSteps,
+                                           const long* outSteps, ZtProgress* progress) const {
+  RunKernel<uint8_t, uint8_t, false, false>(View(true), count, inPlanes, outPlanes, inSteps, outSteps,
+                                            progress);
+}
+
+void ZtLinkGeneric::MatchPlanesGeneric16bit(long count, const uint16_t* const* inPlanes,
+                                            uint16_t* const* outPlanes, const long* inSteps,
+                                            const long* outSteps, ZtProgress* progress) const {
+  RunKernel<uint16_t, uint16_t, false, false>(View(true), count, inPlanes, outPlanes, inSteps, outSteps,
+                                              progress);
+}
+
+void ZtLinkGeneric::MatchPlanesGeneric8To16bit(long count, const uint8_t* const* inPlanes,
+                                               uint16_t* const* outPlanes, const long* inSteps,
+                                               const long* outSteps, ZtProgress* progress) const {
+  RunKernel<uint8_t, uint16_t, false, false>(View(true), count, inPlanes, outPlanes, inSteps, outSteps,
+                                             progress);
+}
+
+void ZtLinkGeneric::MatchPlanesGenericOrder16bit(long count, const uint16_t* const* inPlanes,
+                                                 uint16_t* const* outPlanes, const long* inSteps,
+                                                 const long* outSteps, ZtProgress* progress) const {
+  RunKernel<uint16_t, uint16_t, true, false>(View(true), count, inPlanes, outPlanes, inSteps, outSteps,
+                                             progress);
+}
+
+void ZtLinkGeneric::MatchPlanesGenericOrder8bit(long count, const uint8_t* const* inPlanes,
+                                                uint8_t* const* outPlanes, const long* inSteps,
+                                                const long* outSteps, ZtProgress* progress) const {
+  RunKernel<uint8_t, uint8_t, true, false>(View(true), count, inPlanes, outPlanes, inSteps, outSteps,
+                                           progress);
+}
+
+void ZtLinkGeneric::MatchPlanesGeneric8bitBlack(long count, const uint8_t* const* inPlanes,
+                                                uint8_t* const* outPlanes, const long* inSteps,
+                                                const long* outSteps, ZtProgress* progress) const {
+  RunKernel<uint8_t, uint8_t, false, true>(View(true), count, inPlanes, outPlanes, inSteps, outSteps,
+                                           progress);
+}
+
+void ZtLinkGeneric::MatchPlanesGeneric16bitBlack(long count, const uint16_t* const* inPlanes,
+                                                 uint16_t* const* outPlanes, const long* inSteps,
+                                                 const long* outSteps, ZtProgress* progress) const {
+  RunKernel<uint16_t, uint16_t, false, true>(View(true), count, inPlanes, outPlanes, inSteps, outSteps,
+                                             progress);
+}
+
+void ZtLinkGeneric::MatchPlanesGeneric8To16bitBlack(long count, const uint8_t* const* inPlanes,
+                                                    uint16_t* const* outPlanes, const long* inSteps,
+                                                    const long* outSteps, ZtProgress* progress) const {
+  RunKernel<uint8_t, uint16_t, false, true>(View(true), count, inPlanes, outPlanes, inSteps, outSteps,
+                                            progress);
+}
+
+void ZtLinkGeneric::MatchPlanesGenericOrder16bitBlack(long count, const uint16_t* const* inPlanes,
+                                                      uint16_t* const* outPlanes, const long* inSteps,
+                                                      const long* outSteps, ZtProgress* progress) const {
+  RunKernel<uint16_t, uint16_t, true, true>(View(true), count, inPlanes, outPlanes, inSteps, outSteps,
+                                            progress);
+}
+
+void ZtLinkGeneric::MatchPlanesGenericOrder8bitBlack(long count, const uint8_t* const* inPlanes,
+                                                     uint8_t* const* outPlanes, const long* inSteps,
+                                                     const long* outSteps, ZtProgress* progress) const {
+  RunKernel<uint8_t, uint8_t, true, true>(View(true), count, inPlanes, outPlanes, inSteps, outSteps,
+                                          progress);
+}
+
+template <class TIn, class TOut>
+void ZtLinkGeneric::RunFixed(int inputs, bool black, long count, const void* const* inPlanes,
+                             void* const* outPlanes, const long* inSteps, const long* outSteps,
+                             ZtProgress* progress) const {
+  ZtLinkView v = View(true);
+  // Writing nothing and returning would look like success.
+  if (mDstDim > 8) ZT_THROW_MSG(ZtErr::ArgErr, "a fixed kernel serves at most eight outputs");
+  if (mSrcDim < inputs) ZT_THROW_MSG(ZtErr::ArgErr, "the link has fewer inputs than the kernel reads");
+  v.srcDim = inputs;
+  const auto in = reinterpret_cast<const TIn* const*>(inPlanes);
+  const auto out = reinterpret_cast<TOut* const*>(outPlanes);
+  if (black) {
+    RunKernel<TIn, TOut, true, true>(v, count, in, out, inSteps, outSteps, progress);
+  } else {
+    RunKernel<TIn, TOut, true, false>(v, count, in, out, inSteps, outSteps, progress);
+  }
+}
+
+namespace {
+
+// The four sample-width pairs of the fixed kernels.
+template <class F>
+void ByWidths(int inBits, int outBits, F&& run) {
+  if (inBits == 8) {
+    if (outBits == 8) {
+      run(uint8_t{}, uint8_t{});
+    } else {
+      run(uint8_t{}, uint16_t{});
+    }
+  } else if (outBits == 8) {
+    run(uint16_t{}, uint8_t{});
+  } else {
+    run(uint16_t{}, uint16_t{});
+  }
+}
+
+}  // namespace
+
+void ZtLinkGeneric::MatchPlanes3x1To8(long count, const void* const* inPlanes, void* const* outPlanes,
+                                      const long* inSteps, const long* outSteps, int inBits, int outBits,
+                                      ZtProgress* progress) const {
+  ByWidths(inBits, outBits, [&](auto i, auto o) {
+    RunFixed<decltype(i), decltype(o)>(3, false, count, inPlanes, outPlanes, inSteps, outSteps, progress);
+  });
+}
+
+void ZtLinkGeneric::MatchPlanes4x1To8(long count, const void* const* inPlanes, void* const* outPlanes,
+                                      const long* inSteps, const long* outSteps, int inBits, int outBits,
+                                      ZtProgress* progress) const {
+  ByWidths(inBits, outBits, [&](auto i, auto o) {
+    RunFixed<decltype(i), decltype(o)>(4, false, count, inPlanes, outPlanes, inSteps, outSteps, progress);
+  });
+}
+
+void ZtLinkGeneric::MatchPlanes4x1To8Black(long count, const void* const* inPlanes, void* const* outPlanes,
+                                           const long* inSteps, const long* outSteps, int inBits, int outBits,
+                                           ZtProgress* progress) const {
+  ByWidths(inBits, outBits, [&](auto i, auto o) {
+    RunFixed<decltype(i), decltype(o)>(4, true, count, inPlanes, outPlanes, inSteps, outSteps, progress);
+  });
+}
+
+unsigned long ZtLinkGeneric::ZtLUTMatchProc16(uint16_t* in, uint16_t* out, void* context) {
+  if (!in || !out || !context) return static_cast<unsigned long>(ZtErr::ArgErr);
+  const auto* link = static_cast<const ZtLinkGeneric*>(context);
+  // The source's curves are left out through the view rather than by
+  // switching its flags, so the source stays untouched.
+  const ZtLinkView v = link->View(false);
+  const Interleaved<const uint16_t> src(in, v.srcDim, 0);
+  const Interleaved<uint16_t> dst(out, v.dstDim, 0);
+  const bool ordered = link->IsOrderedGrid();
+  if (v.srcDim >= 4) {
+    if (ordered) {
+      RunKernel<uint16_t, uint16_t, true, true>(v, 1, src.planes, dst.planes, src.steps, dst.steps, nullptr);
+    } else {
+      RunKernel<uint16_t, uint16_t, false, true>(v, 1, src.planes, dst.planes, src.steps, dst.steps, nullptr);
+    }
+  } else if (ordered) {
+    RunKernel<uint16_t, uint16_t, true, false>(v, 1, src.planes, dst.planes, src.steps, dst.steps, nullptr);
+  } else {
+    RunKernel<uint16_t, uint16_t, false, false>(v, 1, src.planes, dst.planes, src.steps, dst.steps, nullptr);
+  }
+  return 0;
 }
 
 // --- The link block -----------------------------------------------------------

@@ -7,6 +7,7 @@
 
 class ZtProgress;
 class ZtStream;
+struct ZtLinkView;
 
 // Sampling procedures: in holds one code per channel of the stage's input,
 // out receives one per channel of its output; 0 on success, else an error
@@ -50,14 +51,16 @@ class ZtLinkGeneric {
   // 0..16, dstDim outside 1..36. A grid too large to allocate: "ZtMemFullErr".
   virtual void Init(int srcDim, int dstDim, int gridSelector);
   // Takes other's curves and tables; its grid when gridSize equals other's,
-  // else the grid resampled onto gridSize. other must not be this link.
+  // else the grid resampled onto gridSize (other's grid converted without
+  // its curves at the new node codes). other may be this link.
   virtual void Init(const ZtLinkGeneric& other, int gridSize);
   void InitInLuts(int srcDim);
   void InitOutLuts(int dstDim);
   void InitCLUT(int srcDim, int dstDim, int gridSelector);
   void InitInLuts(const ZtLinkGeneric& other);
   void InitOutLuts(const ZtLinkGeneric& other);
-  // Resampling onto another grid size is not available yet: "ZtUndefProc".
+  // On other's grid size a copy of its grid; on another size other's grid
+  // converted (without its curves) at the new node codes.
   void InitCLUT(const ZtLinkGeneric& other, int gridSize);
 
   virtual int GetSrcDim() const { return mSrcDim; }
@@ -77,6 +80,28 @@ class ZtLinkGeneric {
   // leaves both cleared.
   virtual void Build(ZtLinkProc16 inCurve, ZtLinkProc8To16 in8, ZtLinkProc16 grid, ZtLinkProc16 outCurve,
                      ZtLinkProc16To8 out8, void* context, ZtProgress* progress);
+
+  // --- Pixel matching ---------------------------------------------------------
+  // Interleaved pixels: n (m) samples per pixel followed by inExtra (outExtra)
+  // samples that are neither read nor written. in and out may be the same
+  // buffer with equal pixel sizes. Planar pixels: one pointer per channel,
+  // the next pixel's sample steps samples further on. A pixel equal to the
+  // one before it takes its result; progress hears p / (count - 1) after
+  // every computed pixel p whose low 16 bits are all set. A link without
+  // tables: "ZtPtrInvalid", whatever the count; a count below 1 does nothing.
+  // Several threads may match with one link at once.
+  virtual void Match16bit(long count, const uint16_t* in, uint16_t* out, int inExtra, int outExtra,
+                          ZtProgress* progress) const;
+  virtual void MatchPlanes16bit(long count, const uint16_t* const* inPlanes, uint16_t* const* outPlanes,
+                                const long* inSteps, const long* outSteps, ZtProgress* progress) const;
+  virtual void Match8bit(long count, const uint8_t* in, uint8_t* out, int inExtra, int outExtra,
+                         ZtProgress* progress) const;
+  virtual void MatchPlanes8bit(long count, const uint8_t* const* inPlanes, uint8_t* const* outPlanes,
+                               const long* inSteps, const long* outSteps, ZtProgress* progress) const;
+  virtual void Match8To16bit(long count, const uint8_t* in, uint16_t* out, int inExtra, int outExtra,
+                             ZtProgress* progress) const;
+  virtual void MatchPlanes8To16bit(long count, const uint8_t* const* inPlanes, uint16_t* const* outPlanes,
+                                   const long* inSteps, const long* outSteps, ZtProgress* progress) const;
 
   // channels curves of length entries, channel after channel; a null buffer
   // or more than 40 channels: "ZtArgErr"; a length below 1 does nothing.
@@ -109,6 +134,56 @@ class ZtLinkGeneric {
   virtual void Write(ZtStream& stream) const;
   virtual void Read(ZtStream& stream);
 
+  // The kernels the planar entry points choose from. Division form: any
+  // grid; shift form: grids of 2^k + 1 points (two-point grids are located
+  // in the division form). Simplex over all inputs, or the black form: input
+  // 3 interpolated linearly between two simplices over the other inputs.
+  virtual void MatchPlanesGeneric8bit(long count, const uint8_t* const* inPlanes, uint8_t* const* outPlanes,
+                                      const long* inSteps, const long* outSteps, ZtProgress* progress) const;
+  virtual void MatchPlanesGeneric16bit(long count, const uint16_t* const* inPlanes,
+                                       uint16_t* const* outPlanes, const long* inSteps, const long* outSteps,
+                                       ZtProgress* progress) const;
+  virtual void MatchPlanesGeneric8To16bit(long count, const uint8_t* const* inPlanes,
+                                          uint16_t* const* outPlanes, const long* inSteps,
+                                          const long* outSteps, ZtProgress* progress) const;
+  virtual void MatchPlanesGenericOrder16bit(long count, const uint16_t* const* inPlanes,
+                                            uint16_t* const* outPlanes, const long* inSteps,
+                                            const long* outSteps, ZtProgress* progress) const;
+  virtual void MatchPlanesGenericOrder8bit(long count, const uint8_t* const* inPlanes,
+                                           uint8_t* const* outPlanes, const long* inSteps,
+                                           const long* outSteps, ZtProgress* progress) const;
+  // Fixed kernels for three or four inputs and up to eight outputs (more:
+  // "ZtArgErr"); inBits (outBits) 8 means 8-bit samples, anything else 16.
+  // They read three or four input planes whatever the link's input count.
+  virtual void MatchPlanes3x1To8(long count, const void* const* inPlanes, void* const* outPlanes,
+                                 const long* inSteps, const long* outSteps, int inBits, int outBits,
+                                 ZtProgress* progress) const;
+  virtual void MatchPlanes4x1To8(long count, const void* const* inPlanes, void* const* outPlanes,
+                                 const long* inSteps, const long* outSteps, int inBits, int outBits,
+                                 ZtProgress* progress) const;
+  virtual void MatchPlanesGeneric8bitBlack(long count, const uint8_t* const* inPlanes,
+                                           uint8_t* const* outPlanes, const long* inSteps,
+                                           const long* outSteps, ZtProgress* progress) const;
+  virtual void MatchPlanesGeneric16bitBlack(long count, const uint16_t* const* inPlanes,
+                                            uint16_t* const* outPlanes, const long* inSteps,
+                                            const long* outSteps, ZtProgress* progress) const;
+  virtual void MatchPlanesGeneric8To16bitBlack(long count, const uint8_t* const* inPlanes,
+                                               uint16_t* const* outPlanes, const long* inSteps,
+                                               const long* outSteps, ZtProgress* progress) const;
+  virtual void MatchPlanesGenericOrder16bitBlack(long count, const uint16_t* const* inPlanes,
+                                                 uint16_t* const* outPlanes, const long* inSteps,
+                                                 const long* outSteps, ZtProgress* progress) const;
+  virtual void MatchPlanesGenericOrder8bitBlack(long count, const uint8_t* const* inPlanes,
+                                                uint8_t* const* outPlanes, const long* inSteps,
+                                                const long* outSteps, ZtProgress* progress) const;
+  virtual void MatchPlanes4x1To8Black(long count, const void* const* inPlanes, void* const* outPlanes,
+                                      const long* inSteps, const long* outSteps, int inBits, int outBits,
+                                      ZtProgress* progress) const;
+
+  // A 16-to-16 sampling procedure whose context is a ZtLinkGeneric: one pixel
+  // through that link's grid alone, without its curves. 3 for a null pointer.
+  static unsigned long ZtLUTMatchProc16(uint16_t* in, uint16_t* out, void* context);
+
   // The tables, for the matcher and for tests.
   const std::vector<uint16_t>& InLuts() const { return mInLuts; }
   const std::vector<uint16_t>& OutLuts() const { return mOutLuts; }
@@ -131,6 +206,12 @@ class ZtLinkGeneric {
   void CalcByte2WordFromCurves();
   void CalcWord2ByteFromCurves();
   void ReadBlock(ZtStream& stream);
+  // The tables as the kernels read them; "ZtPtrInvalid" for a link without.
+  ZtLinkView View(bool withCurves) const;
+  bool IsOrderedGrid() const { return mGridOrder >= 1 || mGridSize == 2; }
+  template <class TIn, class TOut>
+  void RunFixed(int inputs, bool black, long count, const void* const* inPlanes, void* const* outPlanes,
+                const long* inSteps, const long* outSteps, ZtProgress* progress) const;
   void Swap(ZtLinkGeneric& other) noexcept;
 
   int mGridSize = 0;

@@ -20,7 +20,9 @@ const fs::path kCorpus = fs::path(ZT_TEST_FIXTURES).parent_path().parent_path() 
 
 class ZtLinkGenericCorpusTest : public zttest::QuietTest {};
 
-// Files named "valid-…" read; "bad-…" never do.
+// Files named "valid-…" read as a link block, "trafo-valid-…" as a
+// transform block; "bad-…" and "trafo-bad-…" never do. Every file goes to
+// both readers.
 TEST_F(ZtLinkGenericCorpusTest, EverySeedReadsOrRaisesAZtError) {
   ASSERT_TRUE(fs::is_directory(kCorpus)) << kCorpus;
   int files = 0;
@@ -31,10 +33,17 @@ TEST_F(ZtLinkGenericCorpusTest, EverySeedReadsOrRaisesAZtError) {
     const linkfuzz::Outcome outcome =
         linkfuzz::CheckLinkBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     EXPECT_EQ(outcome.fault, "") << name;
+    const linkfuzz::Outcome trafo =
+        linkfuzz::CheckTrafoBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    EXPECT_EQ(trafo.fault, "") << name << " as a transform block";
     if (name.rfind("valid-", 0) == 0) {
       EXPECT_TRUE(outcome.read) << name;
     } else if (name.rfind("bad-", 0) == 0) {
       EXPECT_FALSE(outcome.read) << name;
+    } else if (name.rfind("trafo-valid-", 0) == 0) {
+      EXPECT_TRUE(trafo.read) << name;
+    } else if (name.rfind("trafo-bad-", 0) == 0) {
+      EXPECT_FALSE(trafo.read) << name;
     }
   }
   EXPECT_GE(files, 19);

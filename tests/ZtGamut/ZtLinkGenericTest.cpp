@@ -425,9 +425,6 @@ TEST_F(ZtLinkGenericTest, CopiesHaveEqualTablesAndFlags) {
   const uint16_t values[4] = {1, 2, 3, 4};
   assigned.SetWordCLutValue(point, values);
   EXPECT_NE(assigned.WordCLut()[0], link.WordCLut()[0]);
-  // Onto another grid size the grid has to be resampled: not yet available.
-  ZtLinkGeneric other;
-  EXPECT_ZT_ERROR(other.Init(link, 9), ZtErr::UndefProc);
 }
 
 // --- The link block -----------------------------------------------------------
