@@ -32,6 +32,8 @@ PACKAGES=(
   xserver-xorg-video-dummy
   x11-utils
   edid-decode
+  # test-only: a light box as its own process (pyserial on a socat pty pair)
+  socat python3-serial
   # a locale with a decimal comma, to test that numbers ignore the locale
   locales
   # X client libraries: keyboard state, bell, screen saver and DPMS (build)
