@@ -183,7 +183,8 @@ TEST_F(VXSerialMacOSXTest, SttyAgrees) {
     const zttest::ToolResult r = zttest::RunTool({"stty", "-F", mPty.SlavePath(), "-a"}, "", 20);
     ASSERT_EQ(r.exitCode, 0);
     const std::string text = " " + r.out;
-    for (const std::string& flag : c.flags) EXPECT_NE(text.find(flag), std::string::npos) << flag << "\n" << text;
+    for (const std::string& flag : c.flags)
+      EXPECT_NE(text.find(flag), std::string::npos) << flag << "\n" << text;
   }
 }
 

@@ -109,10 +109,8 @@ TEST_F(ZtJustControllerTest, BadStatusRepliesAreIOErrors) {
     bool hours;
   } cases[] = {
       {"..............<h075100", false, false},  // digits complete, nothing after them
-      {"<h075100>....<b0123400", true, false},
-      {"<x075100><y0123400056>", false, false},
-      {"<h07a100><b01234x0056>", false, false},
-      {".<b0123400056><h075100", false, true},
+      {"<h075100>....<b0123400", true, false},  {"<x075100><y0123400056>", false, false},
+      {"<h07a100><b01234x0056>", false, false}, {".<b0123400056><h075100", false, true},
   };
   Open();
   for (const auto& c : cases) {
@@ -236,9 +234,9 @@ TEST_F(ZtJustControllerTest, LastErrorIsReadOnceAndMustFit) {
 TEST_F(ZtJustControllerTest, TestRunsItsSequence) {
   mDevice.Test();
   EXPECT_EQ(mBox.Commands(),
-            (std::vector<std::string>{"<T>", "<T>", "<R>", "<S>", "<S>", "<H000100>", "<H100100>", "<H050100>",
-                                      "<H040100>", "<H030100>", "<H020100>", "<H010100>", "<H000100>",
-                                      "<H050050>", "<H100050>", "<H100100>", "<N>"}));
+            (std::vector<std::string>{"<T>", "<T>", "<R>", "<S>", "<S>", "<H000100>", "<H100100>",
+                                      "<H050100>", "<H040100>", "<H030100>", "<H020100>", "<H010100>",
+                                      "<H000100>", "<H050050>", "<H100050>", "<H100100>", "<N>"}));
   EXPECT_ZT_ERROR(mDevice.CheckConnection(), ZtErr::IOErr);  // closed at the end
 }
 

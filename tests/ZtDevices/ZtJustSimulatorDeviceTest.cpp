@@ -33,7 +33,8 @@ std::vector<unsigned short> Card() {
 void LoadCalibration() {
   ZtGamma* gamma = ZtGamma::New();
   gamma->Get();
-  gamma->Fill(ZtVector(3, 0, 0.0, 0.0, 0.0), ZtVector(3, 0, 250.0, 245.0, 255.0), ZtVector(3, 0, 1.8, 2.0, 2.2));
+  gamma->Fill(ZtVector(3, 0, 0.0, 0.0, 0.0), ZtVector(3, 0, 250.0, 245.0, 255.0),
+              ZtVector(3, 0, 1.8, 2.0, 2.2));
   gamma->Set();
   gamma->Delete();
 }

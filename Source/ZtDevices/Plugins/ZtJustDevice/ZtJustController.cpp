@@ -105,10 +105,10 @@ void ZtJustController::Test() {
   GetOperationHours(&hours[0], &hours[1]);
   double levels[2] = {0, 0};
   GetBrightness(&levels[0], &levels[1]);
-  ZtDebugPrintfImpl(1, "ZtJustDevice: %d and %d hours, brightness %.2f and %.2f\n", hours[0], hours[1], levels[0],
-          levels[1]);
-  static constexpr double kPairs[][2] = {{0, 1},   {1, 1},     {0.5, 1}, {0.4, 1}, {0.3, 1}, {0.2, 1},
-                                         {0.1, 1}, {0, 1},     {0.5, 0.5}, {1, 0.5}, {1, 1}};
+  ZtDebugPrintfImpl(1, "ZtJustDevice: %d and %d hours, brightness %.2f and %.2f\n", hours[0], hours[1],
+                    levels[0], levels[1]);
+  static constexpr double kPairs[][2] = {{0, 1},   {1, 1}, {0.5, 1},   {0.4, 1}, {0.3, 1}, {0.2, 1},
+                                         {0.1, 1}, {0, 1}, {0.5, 0.5}, {1, 0.5}, {1, 1}};
   for (const auto& pair : kPairs) SetBrightness(pair[0], pair[1]);
   SetMode(0);
   CloseStream();

@@ -28,10 +28,10 @@ SearchRoots& Roots() {
 // The termios constant of a baud rate; B0 for a rate the terminal lacks.
 speed_t SpeedOf(long baud) {
   static const std::pair<long, speed_t> kSpeeds[] = {
-      {50, B50},         {75, B75},         {110, B110},       {134, B134},       {150, B150},
-      {200, B200},       {300, B300},       {600, B600},       {1200, B1200},     {1800, B1800},
-      {2400, B2400},     {4800, B4800},     {9600, B9600},     {19200, B19200},   {38400, B38400},
-      {57600, B57600},   {115200, B115200}, {230400, B230400}, {460800, B460800}, {500000, B500000},
+      {50, B50},         {75, B75},         {110, B110},        {134, B134},       {150, B150},
+      {200, B200},       {300, B300},       {600, B600},        {1200, B1200},     {1800, B1800},
+      {2400, B2400},     {4800, B4800},     {9600, B9600},      {19200, B19200},   {38400, B38400},
+      {57600, B57600},   {115200, B115200}, {230400, B230400},  {460800, B460800}, {500000, B500000},
       {576000, B576000}, {921600, B921600}, {1000000, B1000000}};
   for (const auto& [rate, speed] : kSpeeds) {
     if (rate == baud) return speed;
@@ -113,13 +113,15 @@ struct termios VXSerialMacOSX::RawSettings() const {
   t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   // Binary data passes unchanged: no CR/NL translation, no stripping, no
   // XON/XOFF characters taken out of the stream.
-  t.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | ISTRIP | IXON | IXOFF | IXANY | BRKINT | PARMRK);
+  t.c_iflag &=
+      ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | ISTRIP | IXON | IXOFF | IXANY | BRKINT | PARMRK);
   t.c_cc[VMIN] = 0;
   t.c_cc[VTIME] = 10;
   return t;
 }
 
-long VXSerialMacOSX::SetPortOptions(const VXSerialPortInfoRecord* options, const VXXSerialPortNameRecord* name) {
+long VXSerialMacOSX::SetPortOptions(const VXSerialPortInfoRecord* options,
+                                    const VXXSerialPortNameRecord* name) {
   if (!options || !name) return kNullArgument;
   if (mFd < 0) {
     // Nothing to apply yet: the next opening uses them.
@@ -188,7 +190,8 @@ long VXSerialMacOSX::GetSerialInfo(void* buffer, unsigned long* length, long tic
   return status;
 }
 
-void VXSerialMacOSX::SetSearchRoots(const std::string& ttyClass, const std::string& byId, const std::string& dev) {
+void VXSerialMacOSX::SetSearchRoots(const std::string& ttyClass, const std::string& byId,
+                                    const std::string& dev) {
   const SearchRoots system;
   Roots().ttyClass = ttyClass.empty() ? system.ttyClass : ttyClass;
   Roots().byId = byId.empty() ? system.byId : byId;

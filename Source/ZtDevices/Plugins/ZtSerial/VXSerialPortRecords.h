@@ -8,11 +8,11 @@
 #include <string>
 
 struct VXSerialPortInfoRecord {
-  long baudRate = 0;         // bits per second, input and output
-  uint8_t dataBits = 8;      // 6, 7 or 8; any other value: 5-bit characters
-  uint8_t parity = 0;        // 0 none, 1 odd, 2 even; other values: none
-  uint8_t stopBits = 1;      // 2: two stop bits; any other value: one
-  uint8_t flowControl = 0;   // nonzero: RTS/CTS handshake
+  long baudRate = 0;        // bits per second, input and output
+  uint8_t dataBits = 8;     // 6, 7 or 8; any other value: 5-bit characters
+  uint8_t parity = 0;       // 0 none, 1 odd, 2 even; other values: none
+  uint8_t stopBits = 1;     // 2: two stop bits; any other value: one
+  uint8_t flowControl = 0;  // nonzero: RTS/CTS handshake
 };
 
 // Three length-prefixed strings of 64 bytes each (a length byte, then up to

@@ -18,7 +18,8 @@ ZtSerialStream::~ZtSerialStream() {
   }
 }
 
-void ZtSerialStream::SetSerialPort(const VXSerialPortInfoRecord& options, const VXXSerialPortNameRecord& name) {
+void ZtSerialStream::SetSerialPort(const VXSerialPortInfoRecord& options,
+                                   const VXXSerialPortNameRecord& name) {
   if (mPort) {
     Close();
     delete mPort;
