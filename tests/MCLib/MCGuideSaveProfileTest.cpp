@@ -29,6 +29,7 @@
 #include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtTools/ZtModuleMgr.h"
+#include "support/ZtDeviceTestKit.h"
 #include "support/ZtEDIDBuilder.h"
 #include "support/ZtSimulatedDisplays.h"
 #include "support/ZtTestKit.h"
@@ -503,17 +504,6 @@ TEST_F(MCGuideSaveProfileTest, LightBoxFollowsTheWhiteLuminance) {
 // leaves the calibration in it as it found it.
 std::vector<unsigned short> gDimmedCard;
 
-std::vector<unsigned short> CardTable() {
-  ZtGamma* gamma = ZtGamma::New();
-  gamma->Get();
-  std::vector<unsigned short> entries;
-  for (int c = 0; c < 3; ++c) {
-    for (int i = 0; i < gamma->ValueCount(); ++i) entries.push_back(gamma->GetValue(c, i));
-  }
-  gamma->Delete();
-  return entries;
-}
-
 class ProbeBox final : public ZtJustDevice {
  public:
   ProbeBox() : mInner(static_cast<ZtJustDevice*>(ZtModuleMgr::Instance()->CreateObj("ZtJustSimulatorDevice"))) {}
@@ -531,7 +521,7 @@ class ProbeBox final : public ZtJustDevice {
   }
   void SetBrightness(double first, double second) override {
     mInner->SetBrightness(first, second);
-    gDimmedCard = CardTable();
+    gDimmedCard = zttest::VideoCardTable();
   }
   void GetBrightness(double* first, double* second) override { mInner->GetBrightness(first, second); }
   void SetMode(int mode) override { mInner->SetMode(mode); }
@@ -549,13 +539,8 @@ TEST_F(MCGuideSaveProfileTest, LightBoxSimulatorLeavesTheCardAsItFoundIt) {
   ZtModuleMgr::Instance()->Register([](long) -> void* { return static_cast<ZtJustDevice*>(new ProbeBox()); },
                                     [](void* box) { static_cast<ZtJustDevice*>(box)->Delete(); }, "ZtJustProbe",
                                     "ZtMonitorDevice");
-  // A calibration in the card.
-  ZtGamma* gamma = ZtGamma::New();
-  gamma->Get();
-  gamma->Fill(ZtVector(3, 0, 0.0, 0.0, 0.0), ZtVector(3, 0, 250.0, 245.0, 255.0), ZtVector(3, 0, 1.8, 2.0, 2.2));
-  gamma->Set();
-  gamma->Delete();
-  const std::vector<unsigned short> calibration = CardTable();
+  zttest::LoadCalibrationCurves();
+  const std::vector<unsigned short> calibration = zttest::VideoCardTable();
   gDimmedCard.clear();
 
   for (const char* name : {"ZtJustSimulatorDevice", "ZtJustProbe"}) {
@@ -565,7 +550,7 @@ TEST_F(MCGuideSaveProfileTest, LightBoxSimulatorLeavesTheCardAsItFoundIt) {
     guide.calibration->whiteLuminance = 120;
     ZtICCProfileMntr profile;
     guide.page->MakeProfile(profile);
-    EXPECT_EQ(CardTable(), calibration);
+    EXPECT_EQ(zttest::VideoCardTable(), calibration);
   }
   ZtGlobalData::SetString("JustDeviceName", "ZtJustDevice");
   // While the step ran, white stood at the box's brightness in every channel.

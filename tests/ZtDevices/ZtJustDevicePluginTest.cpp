@@ -11,22 +11,11 @@
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtTools/ZtModuleMgr.h"
 #include "support/ZtDeviceHost.h"
+#include "support/ZtDeviceTestKit.h"
 #include "support/ZtExportedSymbols.h"
 #include "support/ZtTestKit.h"
 
 namespace ztjustdeviceplugin_test {
-
-// Display 0's card table as this program reads it, channel after channel.
-std::vector<unsigned short> Card() {
-  ZtGamma* gamma = ZtGamma::New();
-  gamma->Get();
-  std::vector<unsigned short> entries;
-  for (int c = 0; c < 3; ++c) {
-    for (int i = 0; i < gamma->ValueCount(); ++i) entries.push_back(gamma->GetValue(c, i));
-  }
-  gamma->Delete();
-  return entries;
-}
 
 class ZtJustDevicePluginTest : public zttest::QuietTest {
  protected:
@@ -71,14 +60,14 @@ TEST_F(ZtJustDevicePluginTest, SimulatorRestoresTheCardWhenDeleted) {
   mHost.Home().WriteFile("home/data/Zeltra/MonitorSimulation.txt",
                          "Display0 = A\nA = \n{\n  Rect = \"0 0 1920 1080\"\n}\n");
   ZtMonitorMgr::Instance()->Init();
-  const std::vector<unsigned short> before = Card();
+  const std::vector<unsigned short> before = zttest::VideoCardTable();
   ZtJustDevice* box = Create("ZtJustSimulatorDevice");
   box->SetBrightness(0.25, 0.25);
-  const std::vector<unsigned short> dimmed = Card();
+  const std::vector<unsigned short> dimmed = zttest::VideoCardTable();
   ASSERT_FALSE(dimmed.empty());
   EXPECT_NEAR(dimmed.back(), 0.25 * 65535, 1.0);
   box->Delete();
-  EXPECT_EQ(Card(), before);
+  EXPECT_EQ(zttest::VideoCardTable(), before);
 }
 
 }  // namespace ztjustdeviceplugin_test

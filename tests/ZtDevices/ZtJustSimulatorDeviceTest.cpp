@@ -12,32 +12,11 @@
 #include "ZtMath/ZtVector.h"
 #include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtMonitorMgr.h"
+#include "support/ZtDeviceTestKit.h"
 #include "support/ZtSimulatedDisplays.h"
 #include "support/ZtTestKit.h"
 
 namespace ztjustsimulatordevice_test {
-
-// Display 0's card table, channel after channel.
-std::vector<unsigned short> Card() {
-  ZtGamma* gamma = ZtGamma::New();
-  gamma->Get();
-  std::vector<unsigned short> entries;
-  for (int c = 0; c < 3; ++c) {
-    for (int i = 0; i < gamma->ValueCount(); ++i) entries.push_back(gamma->GetValue(c, i));
-  }
-  gamma->Delete();
-  return entries;
-}
-
-// A calibration in the card: gamma 1.8, 2.0 and 2.2 curves.
-void LoadCalibration() {
-  ZtGamma* gamma = ZtGamma::New();
-  gamma->Get();
-  gamma->Fill(ZtVector(3, 0, 0.0, 0.0, 0.0), ZtVector(3, 0, 250.0, 245.0, 255.0),
-              ZtVector(3, 0, 1.8, 2.0, 2.2));
-  gamma->Set();
-  gamma->Delete();
-}
 
 class ZtJustSimulatorDeviceTest : public zttest::QuietTest {
  protected:
@@ -53,7 +32,7 @@ TEST_F(ZtJustSimulatorDeviceTest, DimsTheCardAndStoresWholeLevels) {
   EXPECT_EQ(first, 0.0);
   EXPECT_EQ(second, 1.0);
   // A straight line from black to 40 % of white in every channel.
-  const std::vector<unsigned short> card = Card();
+  const std::vector<unsigned short> card = zttest::VideoCardTable();
   const size_t n = card.size() / 3;
   ASSERT_GT(n, 1u);
   for (size_t c = 0; c < 3; ++c) {
@@ -67,30 +46,30 @@ TEST_F(ZtJustSimulatorDeviceTest, DimsTheCardAndStoresWholeLevels) {
 }
 
 TEST_F(ZtJustSimulatorDeviceTest, DeleteLoadsBackTheTableItFound) {
-  LoadCalibration();
-  const std::vector<unsigned short> calibration = Card();
+  zttest::LoadCalibrationCurves();
+  const std::vector<unsigned short> calibration = zttest::VideoCardTable();
   auto* box = new ZtJustSimulatorDevice();
   box->SetBrightness(0.4, 0.4);
   box->SetBrightness(0.7, 0.7);
-  EXPECT_NE(Card(), calibration);
+  EXPECT_NE(zttest::VideoCardTable(), calibration);
   box->Delete();
-  EXPECT_EQ(Card(), calibration);
+  EXPECT_EQ(zttest::VideoCardTable(), calibration);
   // A simulator that changed nothing leaves the card alone.
   box = new ZtJustSimulatorDevice();
   box->Delete();
-  EXPECT_EQ(Card(), calibration);
+  EXPECT_EQ(zttest::VideoCardTable(), calibration);
 }
 
 TEST_F(ZtJustSimulatorDeviceTest, TestRunsAndTheCardComesBack) {
-  LoadCalibration();
-  const std::vector<unsigned short> calibration = Card();
+  zttest::LoadCalibrationCurves();
+  const std::vector<unsigned short> calibration = zttest::VideoCardTable();
   auto* box = new ZtJustSimulatorDevice();
   box->Test();
   double first = 0;
   box->GetBrightness(&first, nullptr);
   EXPECT_EQ(first, 1.0);
   box->Delete();
-  EXPECT_EQ(Card(), calibration);
+  EXPECT_EQ(zttest::VideoCardTable(), calibration);
 }
 
 TEST_F(ZtJustSimulatorDeviceTest, InterfaceVersionModesAndKeys) {
