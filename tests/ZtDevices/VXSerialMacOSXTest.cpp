@@ -14,14 +14,6 @@
 
 namespace vxserialmacosx_test {
 
-VXXSerialPortNameRecord Port(const std::string& path, const std::string& name = "port") {
-  VXXSerialPortNameRecord record;
-  VXSetPortField(record.portName, name);
-  VXSetPortField(record.devicePath, path);
-  VXSetPortField(record.openPath, path);
-  return record;
-}
-
 VXSerialPortInfoRecord Options(long baud, int data, int parity, int stop, int flow = 0) {
   VXSerialPortInfoRecord options;
   options.baudRate = baud;
@@ -81,7 +73,7 @@ TEST_F(VXSerialMacOSXTest, OptionsBecomeTheLineSettings) {
   zttest::ScopedSerialCalls replaced(calls);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options.baudRate);
-    VXSerialMacOSX port(c.options, Port(mPty.SlavePath()));
+    VXSerialMacOSX port(c.options, zttest::SerialPortRecord(mPty.SlavePath()));
     ASSERT_EQ(port.InitSerialComm(), 0);
     EXPECT_EQ(gApplied.c_cflag & CSIZE, c.size);
     EXPECT_EQ(gApplied.c_cflag & (PARENB | PARODD), c.parity);
@@ -105,7 +97,7 @@ TEST_F(VXSerialMacOSXTest, OptionsBecomeTheLineSettings) {
 
 TEST_F(VXSerialMacOSXTest, CloseRestoresTheSavedSettings) {
   const termios before = SettingsOf(mPty.SlavePath());
-  VXSerialMacOSX port(Options(19200, 8, 0, 1), Port(mPty.SlavePath()));
+  VXSerialMacOSX port(Options(19200, 8, 0, 1), zttest::SerialPortRecord(mPty.SlavePath()));
   ASSERT_EQ(port.InitSerialComm(), 0);
   EXPECT_EQ(port.CloseSerialComm(), 0);
   EXPECT_EQ(port.CloseSerialComm(), 0);
@@ -124,17 +116,17 @@ TEST_F(VXSerialMacOSXTest, SetPortOptionsReopensOnlyForAnotherPort) {
   calls.open = CountingOpen;
   zttest::ScopedSerialCalls replaced(calls);
   gOpens = 0;
-  VXSerialMacOSX port(Options(19200, 8, 0, 1), Port(mPty.SlavePath()));
+  VXSerialMacOSX port(Options(19200, 8, 0, 1), zttest::SerialPortRecord(mPty.SlavePath()));
   ASSERT_EQ(port.InitSerialComm(), 0);
   const VXSerialPortInfoRecord slower = Options(9600, 7, 0, 1);
-  const VXXSerialPortNameRecord same = Port(mPty.SlavePath(), "another name");
+  const VXXSerialPortNameRecord same = zttest::SerialPortRecord(mPty.SlavePath(), "another name");
   EXPECT_EQ(port.SetPortOptions(&slower, &same), 0);
   EXPECT_EQ(gOpens, 1);
   const termios changed = SettingsOf(mPty.SlavePath());
   EXPECT_EQ(cfgetospeed(&changed), B9600);
   EXPECT_EQ(changed.c_lflag & ICANON, 0u);
 
-  const VXXSerialPortNameRecord another = Port(other.SlavePath());
+  const VXXSerialPortNameRecord another = zttest::SerialPortRecord(other.SlavePath());
   EXPECT_EQ(port.SetPortOptions(&slower, &another), 0);
   EXPECT_EQ(gOpens, 2);
   const termios moved = SettingsOf(other.SlavePath());
@@ -147,7 +139,7 @@ TEST_F(VXSerialMacOSXTest, SetPortOptionsReopensOnlyForAnotherPort) {
 }
 
 TEST_F(VXSerialMacOSXTest, StatusesOfMisuse) {
-  VXSerialMacOSX port(Options(19200, 8, 0, 1), Port(mPty.SlavePath()));
+  VXSerialMacOSX port(Options(19200, 8, 0, 1), zttest::SerialPortRecord(mPty.SlavePath()));
   char buffer[4] = {};
   unsigned long length = 4;
   EXPECT_EQ(port.SendSerialInfo(buffer, 4), VXXSerialCommunicator::kPortClosed);
@@ -156,7 +148,7 @@ TEST_F(VXSerialMacOSXTest, StatusesOfMisuse) {
   EXPECT_EQ(port.SendSerialInfo(buffer, 0), VXXSerialCommunicator::kNullArgument);
   EXPECT_EQ(port.GetSerialInfo(buffer, nullptr, 10), VXXSerialCommunicator::kNullArgument);
   EXPECT_EQ(port.GetSerialInfo(nullptr, &length, 10), VXXSerialCommunicator::kNullArgument);
-  VXSerialMacOSX odd(Options(12345, 8, 0, 1), Port(mPty.SlavePath()));
+  VXSerialMacOSX odd(Options(12345, 8, 0, 1), zttest::SerialPortRecord(mPty.SlavePath()));
   EXPECT_EQ(odd.InitSerialComm(), EINVAL);
 }
 
@@ -178,7 +170,7 @@ TEST_F(VXSerialMacOSXTest, SttyAgrees) {
       {Options(19200, 8, 0, 2), {" cstopb", "-parenb"}},
   };
   for (const auto& c : cases) {
-    VXSerialMacOSX port(c.options, Port(mPty.SlavePath()));
+    VXSerialMacOSX port(c.options, zttest::SerialPortRecord(mPty.SlavePath()));
     ASSERT_EQ(port.InitSerialComm(), 0);
     const zttest::ToolResult r = zttest::RunTool({"stty", "-F", mPty.SlavePath(), "-a"}, "", 20);
     ASSERT_EQ(r.exitCode, 0);
@@ -233,7 +225,7 @@ TEST_F(VXSerialMacOSXTest, PathThatDoesNotFitSkipsThePort) {
 
 TEST_F(VXSerialMacOSXTest, NoSerialDevicesLeaveTheListAsItWas) {
   zttest::SerialPortTree tree;
-  std::vector<VXXSerialPortNameRecord> list{Port("/dev/ttyX", "kept")};
+  std::vector<VXXSerialPortNameRecord> list{zttest::SerialPortRecord("/dev/ttyX", "kept")};
   EXPECT_EQ(VXSerialMacOSX::FindReadySerialPorts(list, false), 0);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(VXPortFieldText(list[0].portName), "kept");
@@ -244,13 +236,14 @@ TEST_F(VXSerialMacOSXTest, NoSerialDevicesLeaveTheListAsItWas) {
 }
 
 TEST(VXSerialPortRecordsTest, EqualWhenBothPathsAreEqual) {
-  EXPECT_TRUE(PortRecordsEqual(Port("/dev/a", "x"), Port("/dev/a", "y")));
-  VXXSerialPortNameRecord other = Port("/dev/a");
+  EXPECT_TRUE(
+      PortRecordsEqual(zttest::SerialPortRecord("/dev/a", "x"), zttest::SerialPortRecord("/dev/a", "y")));
+  VXXSerialPortNameRecord other = zttest::SerialPortRecord("/dev/a");
   VXSetPortField(other.openPath, "/dev/b");
-  EXPECT_FALSE(PortRecordsEqual(Port("/dev/a"), other));
-  EXPECT_FALSE(PortRecordsEqual(Port("/dev/a"), Port("/dev/ab")));
+  EXPECT_FALSE(PortRecordsEqual(zttest::SerialPortRecord("/dev/a"), other));
+  EXPECT_FALSE(PortRecordsEqual(zttest::SerialPortRecord("/dev/a"), zttest::SerialPortRecord("/dev/ab")));
   // A text beyond 63 characters is not stored.
-  VXXSerialPortNameRecord record = Port("/dev/a");
+  VXXSerialPortNameRecord record = zttest::SerialPortRecord("/dev/a");
   EXPECT_FALSE(VXSetPortField(record.devicePath, std::string(64, 'p')));
   EXPECT_EQ(VXPortFieldText(record.devicePath), "/dev/a");
 }

@@ -14,14 +14,6 @@
 
 namespace ztserialstream_test {
 
-VXXSerialPortNameRecord Port(const std::string& path) {
-  VXXSerialPortNameRecord record;
-  VXSetPortField(record.portName, "port");
-  VXSetPortField(record.devicePath, path);
-  VXSetPortField(record.openPath, path);
-  return record;
-}
-
 VXSerialPortInfoRecord Options() {
   VXSerialPortInfoRecord options;
   options.baudRate = 19200;
@@ -88,7 +80,7 @@ class ZtSerialStreamTest : public zttest::QuietTest {
 
   // The stream on the pty's slave, opened, with the calls as given.
   void OpenOn(const std::string& path) {
-    mStream->SetSerialPort(Options(), Port(path));
+    mStream->SetSerialPort(Options(), zttest::SerialPortRecord(path));
     mStream->Open(kZtReadWriteAccess);
   }
 
@@ -185,7 +177,7 @@ TEST_F(ZtSerialStreamTest, OpeningAndClosingTwiceActsOnce) {
     return close(fd);
   };
   zttest::ScopedSerialCalls replaced(calls);
-  mStream->SetSerialPort(Options(), Port(mPty.SlavePath()));
+  mStream->SetSerialPort(Options(), zttest::SerialPortRecord(mPty.SlavePath()));
   EXPECT_FALSE(mStream->IsOpen());
   for (int round = 0; round < 2; ++round) {
     mStream->Open(kZtReadWriteAccess);
@@ -205,7 +197,7 @@ TEST_F(ZtSerialStreamTest, WithoutPortOrNotOpenIsFileNotOpen) {
   EXPECT_ZT_ERROR(mStream->GetSerialPort(nullptr, nullptr), ZtErr::FileNotOpen);
   EXPECT_ZT_ERROR(mStream->Read(buffer, 4, nullptr), ZtErr::FileNotOpen);
   EXPECT_ZT_ERROR(mStream->Write(buffer, 4, nullptr), ZtErr::FileNotOpen);
-  mStream->SetSerialPort(Options(), Port(mPty.SlavePath()));
+  mStream->SetSerialPort(Options(), zttest::SerialPortRecord(mPty.SlavePath()));
   EXPECT_ZT_ERROR(mStream->Read(buffer, 4, nullptr), ZtErr::FileNotOpen);
   EXPECT_ZT_ERROR(mStream->Write(buffer, 4, nullptr), ZtErr::FileNotOpen);
   VXXSerialPortNameRecord name;
@@ -214,7 +206,7 @@ TEST_F(ZtSerialStreamTest, WithoutPortOrNotOpenIsFileNotOpen) {
 }
 
 TEST_F(ZtSerialStreamTest, EmptyDevicePathGivesTheOpensErrno) {
-  mStream->SetSerialPort(Options(), Port(""));
+  mStream->SetSerialPort(Options(), zttest::SerialPortRecord(""));
   const ZtError e = zttest::ErrorOf([&] { mStream->Open(kZtReadWriteAccess); });
   EXPECT_EQ(e.GetErr(), static_cast<unsigned long>(ENOENT));
   EXPECT_NE(std::string(e.what()).find("err"), std::string::npos) << e.what();

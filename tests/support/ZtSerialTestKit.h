@@ -31,6 +31,15 @@
 
 namespace zttest {
 
+// A name record whose device and open path are path.
+inline VXXSerialPortNameRecord SerialPortRecord(const std::string& path, const std::string& name = "port") {
+  VXXSerialPortNameRecord record;
+  VXSetPortField(record.portName, name);
+  VXSetPortField(record.devicePath, path);
+  VXSetPortField(record.openPath, path);
+  return record;
+}
+
 class PtyPair {
  public:
   PtyPair() {
