@@ -37,6 +37,8 @@ PACKAGES=(
   xserver-xorg-video-dummy
   x11-utils
   edid-decode
+  # test-only: a light box as its own process (pyserial on a socat pty pair)
+  socat python3-serial
   # a locale with a decimal comma, to test that numbers ignore the locale
   locales
   # the GUI toolkit (build): wxWidgets 3.2 over GTK 3

@@ -18,6 +18,7 @@
 #include "ZtCore/ZtError.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtDate.h"
+#include "ZtData/ZtGlobalData.h"
 #include "ZtDevices/ZtJustDevice.h"
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtICC/ZtICCTag.h"
@@ -28,6 +29,7 @@
 #include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtTools/ZtModuleMgr.h"
+#include "support/ZtDeviceTestKit.h"
 #include "support/ZtEDIDBuilder.h"
 #include "support/ZtSimulatedDisplays.h"
 #include "support/ZtTestKit.h"
@@ -495,6 +497,67 @@ TEST_F(MCGuideSaveProfileTest, LightBoxFollowsTheWhiteLuminance) {
   // Released through its own Delete, which closes its stream.
   EXPECT_EQ(gBoxCalls, (std::vector<std::string>{"OpenStream", "CheckConnection", "Delete"}));
   EXPECT_TRUE(ZtGetProfileInfoDB(profile, nullptr).Exists("LightBoxBrightness"));
+}
+
+// The light box's simulator from its plug-in, behind a probe that reads the
+// card after the brightness is set: the step dims display 0's card and
+// leaves the calibration in it as it found it.
+std::vector<unsigned short> gDimmedCard;
+
+class ProbeBox final : public ZtJustDevice {
+ public:
+  ProbeBox() : mInner(static_cast<ZtJustDevice*>(ZtModuleMgr::Instance()->CreateObj("ZtJustSimulatorDevice"))) {}
+  void Delete() override {
+    mInner->Delete();
+    delete this;
+  }
+  long GetAPIVersion() override { return mInner->GetAPIVersion(); }
+  void OpenStream() override { mInner->OpenStream(); }
+  void CloseStream() override { mInner->CloseStream(); }
+  void CheckConnection() override { mInner->CheckConnection(); }
+  void Test() override { mInner->Test(); }
+  void ReadWrite(const char* key, const char* in, char* out, long size) override {
+    mInner->ReadWrite(key, in, out, size);
+  }
+  void SetBrightness(double first, double second) override {
+    mInner->SetBrightness(first, second);
+    gDimmedCard = zttest::VideoCardTable();
+  }
+  void GetBrightness(double* first, double* second) override { mInner->GetBrightness(first, second); }
+  void SetMode(int mode) override { mInner->SetMode(mode); }
+  void GetOperationHours(int* first, int* second) override { mInner->GetOperationHours(first, second); }
+
+ private:
+  ZtJustDevice* mInner;
+};
+
+TEST_F(MCGuideSaveProfileTest, LightBoxSimulatorLeavesTheCardAsItFoundIt) {
+  const std::string plugins = displays.Home().Path("PlugIns");
+  fs::create_directories(plugins);
+  fs::copy_file(ZT_JUST_DEVICE_PLUGIN, plugins + "/" + fs::path(ZT_JUST_DEVICE_PLUGIN).filename().string());
+  ZtModuleMgr::Instance()->LoadLibraries(ZtFileSpec(ZtString((plugins + "/").c_str())), 1);
+  ZtModuleMgr::Instance()->Register([](long) -> void* { return static_cast<ZtJustDevice*>(new ProbeBox()); },
+                                    [](void* box) { static_cast<ZtJustDevice*>(box)->Delete(); }, "ZtJustProbe",
+                                    "ZtMonitorDevice");
+  zttest::LoadCalibrationCurves();
+  const std::vector<unsigned short> calibration = zttest::VideoCardTable();
+  gDimmedCard.clear();
+
+  for (const char* name : {"ZtJustSimulatorDevice", "ZtJustProbe"}) {
+    SCOPED_TRACE(name);
+    ZtGlobalData::SetString("JustDeviceName", name);
+    TestGuide& guide = Open(MCGuideOrvane);
+    guide.calibration->whiteLuminance = 120;
+    ZtICCProfileMntr profile;
+    guide.page->MakeProfile(profile);
+    EXPECT_EQ(zttest::VideoCardTable(), calibration);
+  }
+  ZtGlobalData::SetString("JustDeviceName", "ZtJustDevice");
+  // While the step ran, white stood at the box's brightness in every channel.
+  const double brightness = 120.0 / 650 - 0.1;
+  ASSERT_EQ(gDimmedCard.size(), calibration.size());
+  const size_t n = gDimmedCard.size() / 3;
+  for (size_t c = 0; c < 3; ++c) EXPECT_NEAR(gDimmedCard[c * n + n - 1], brightness * 65535, 1.0) << c;
 }
 
 // In guide type 10017 the display's EDID name leads the default name,

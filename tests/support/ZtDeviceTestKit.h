@@ -252,6 +252,28 @@ inline void LoadVideoCardTable(int display, int lostRed, bool flat = false) {
   gamma->Set();
 }
 
+// A display's video-card table as read back, channel after channel.
+inline std::vector<unsigned short> VideoCardTable(int display = 0) {
+  std::unique_ptr<ZtGamma, void (*)(ZtGamma*)> gamma(ZtGamma::New(), [](ZtGamma* g) { g->Delete(); });
+  gamma->SetMonitorIndex(display);
+  gamma->Get();
+  std::vector<unsigned short> entries;
+  for (int c = 0; c < 3; ++c) {
+    for (int i = 0; i < gamma->ValueCount(); ++i) entries.push_back(gamma->GetValue(c, i));
+  }
+  return entries;
+}
+
+// A calibration in display 0's video card: curves of gamma 1.8, 2.0 and 2.2
+// up to 250, 245 and 255.
+inline void LoadCalibrationCurves() {
+  std::unique_ptr<ZtGamma, void (*)(ZtGamma*)> gamma(ZtGamma::New(), [](ZtGamma* g) { g->Delete(); });
+  gamma->Get();
+  gamma->Fill(ZtVector(3, 0, 0.0, 0.0, 0.0), ZtVector(3, 0, 250.0, 245.0, 255.0),
+              ZtVector(3, 0, 1.8, 2.0, 2.2));
+  gamma->Set();
+}
+
 }  // namespace zttest
 
 #endif
