@@ -10,7 +10,10 @@ namespace ztlutsrc2paramtrafo_test {
 
 ZtMatrix CornerSamples() {
   ZtMatrix m(3, 2, ZtSpace::RGB);
-  for (int i = 0; i < 3; ++i) m(i, 1) = 255;
+  for (int i = 0; i < 3; ++i) {
+    m(i, 0) = 0;
+    m(i, 1) = 255;
+  }
   return m;
 }
 
