@@ -39,7 +39,7 @@ void ZtGammaToLinearization(ZtColorLinearization& lin, ZtGamma& gamma) {
 
 void ZtTrafoToLinearization(ZtColorLinearization& lin, ZtTrafo& trafo) {
   const unsigned long type = trafo.GetSrcType();
-  if (trafo.GetDstType(0) != type || !ZtColorType::IsColorSpace(type)) ZT_THROW(ZtErr::ArgErr);
+  if (trafo.GetDstType(0) != type || !ZtColorType::IsDeviceSpace(type)) ZT_THROW(ZtErr::ArgErr);
   const ZtVector min = ZtColorType::GetMinValues(type, ZtColorType::kFloat);
   const ZtVector max = ZtColorType::GetMaxValues(type, ZtColorType::kFloat);
   const int dim = trafo.GetSrcDim() > 0 ? trafo.GetSrcDim() : min.GetDim();
