@@ -157,12 +157,14 @@ ZtVector ZtTR015Curve::YtoTarget(double y, double /*tv*/, const ZtVector& solid,
   const ZtVector p = ZtColorConversion(ZtSpace::XYZ, paper);
   const ZtVector& d50 = D50XYZ();
   ZtVector target(3, ZtSpace::XYZ);
-  for (int i = 0; i < 3; ++i) target[i] = y / p[kY] * p[i];
+  target[kY] = y;
+  // X and Z leave the D50 gray of luminance y by the paper's own departure
+  // from it, scaled linearly from the full departure at the paper's
+  // luminance to none at the solid's.
   for (int i : {0, 2}) {
     const double r = d50[i] / d50[kY];
     const double q = (p[i] - r * p[kY]) / ((p[kY] - s[kY]) * r);
-    target[i] = (q + 1) * target[i] - r * s[kY] * q;
+    target[i] = (q + 1) * r * y - r * s[kY] * q;
   }
-  target[kY] = y;
   return target;
 }

@@ -68,7 +68,8 @@ class ZtTR015Curve : public ZtGrayBalanceCurveBase {
   double TVCMYtoY(double tv, double yCMYSolid, double yPaper) override;
   double TVBlacktoY(double tv, double yKSolid, double yPaper) override;
   double CyanToMagentaYellow(double c) override;
-  // The paper scaled to y, its X and Z corrected towards the D50 ratios.
+  // The XYZ of luminance y: the paper at the paper's luminance, a gray of
+  // the D50 chromaticity at the solid's, linear in y between.
   ZtVector YtoTarget(double y, double tv, const ZtVector& solid, const ZtVector& paper) override;
 };
 
