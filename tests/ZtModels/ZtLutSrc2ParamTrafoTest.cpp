@@ -48,6 +48,22 @@ TEST(ZtLutSrc2ParamTrafoTest, NodesHoldTheExpansionAndQueriesAreItsOwn) {
   EXPECT_GT(off, 1e-3);
 }
 
+// The buffer path that fits use gives the table's own lookup, inside the
+// grid and clamped outside it; colours of another type take the vector path.
+TEST(ZtLutSrc2ParamTrafoTest, BufferedTermsEqualTheTableLookup) {
+  ZtLutSrc2ParamTrafo table(Expansion(5), true, 7);
+  double terms[100];
+  const ZtVector colours[] = {ZtVector(3, ZtSpace::RGB, 12.5, 200.0, 99.0), ZtVector(3, ZtSpace::RGB, 255.0, 0.0, 128.0),
+                              ZtVector(3, ZtSpace::RGB, 300.0, -5.0, 60.0), ZtVector(3, ZtSpace::RGB, 36.4, 72.9, 109.3)};
+  for (const ZtVector& c : colours) {
+    const ZtVector expected = table.Transform(c);
+    ASSERT_EQ(table.ExpandInto(c, terms, 100), expected.GetDim());
+    for (int k = 0; k < expected.GetDim(); ++k) EXPECT_NEAR(terms[k], expected[k], 1e-12) << c[0] << ' ' << k;
+  }
+  EXPECT_EQ(table.ExpandInto(colours[0], terms, 55), -1);
+  EXPECT_EQ(table.ExpandInto(ZtVector(3, ZtSpace::CMY, 1.0, 2.0, 3.0), terms, 100), -1);
+}
+
 TEST(ZtLutSrc2ParamTrafoTest, RefusalsReleaseAnAdoptedExpansion) {
   EXPECT_ZT_ERROR(ZtLutSrc2ParamTrafo(nullptr, true, 9), ZtErr::PtrInvalid);
   for (int grid : {1, 0, 300}) {
