@@ -44,9 +44,13 @@ double Distance(const ZtVector& a, const ZtVector& b) {
 
 }  // namespace
 
-unsigned long ZtDeviceCompression::GetDstType(unsigned long) const { return ZtSpace::RGB; }
+unsigned long ZtDeviceCompression::GetDstType(unsigned long) const {
+  return ZtSpace::RGB;
+}
 
-void ZtDeviceCompression::SetTrafo(ZtTrafo* trafo, bool adopt) { ZtStoreCounted(mTrafo, trafo, adopt); }
+void ZtDeviceCompression::SetTrafo(ZtTrafo* trafo, bool adopt) {
+  ZtStoreCounted(mTrafo, trafo, adopt);
+}
 
 void ZtDeviceCompression::GetRefColors(const ZtVector& colour, ZtVector& fullValue, ZtVector& gray,
                                        ZtVector& saturated, ZtVector& black) {

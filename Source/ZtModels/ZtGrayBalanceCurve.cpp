@@ -33,10 +33,10 @@ double G7Luminance(double tv, double ySolid, double yPaper, const G7Constants& k
   return yPaper - (yPaper - ySolid) * s / 100;
 }
 
-constexpr double kG7Cyan[] = {0,    1.96, 3.92, 5.88, 7.84, 10.2, 14.9, 20.0, 25.1, 30.2, 34.9, 40.0, 45.1,
+constexpr double kG7Cyan[] = {0,    1.96, 3.92, 5.88, 7.84, 10.2, 14.9, 20.0, 25.1, 30.2, 34.9,  40.0, 45.1,
                               49.8, 54.9, 60.0, 65.1, 69.8, 74.9, 80.0, 85.1, 89.8, 94.9, 98.04, 100.0};
-constexpr double kG7MagentaYellow[] = {0,     1.38,  2.77,  4.15,  5.61,  7.41,  11.0,  14.9,  18.8,
-                                       22.91, 26.78, 30.98, 35.48, 39.89, 44.71, 49.8,  54.9,  60.16,
+constexpr double kG7MagentaYellow[] = {0,     1.38,  2.77,  4.15,  5.61,  7.41,  11.0, 14.9, 18.8,
+                                       22.91, 26.78, 30.98, 35.48, 39.89, 44.71, 49.8, 54.9, 60.16,
                                        66.07, 71.77, 78.06, 84.61, 92.2,  96.86, 100.0};
 static_assert(std::size(kG7Cyan) == std::size(kG7MagentaYellow));
 constexpr int kG7TableSamples = 256;
@@ -129,7 +129,9 @@ double ZtG7Curve::TVBlacktoY(double tv, double yKSolid, double yPaper) {
   return G7Luminance(tv, yKSolid, yPaper, kG7Black);
 }
 
-double ZtG7Curve::CyanToMagentaYellow(double c) { return 100 * G7GrayBalanceTable().Linearize(c / 100); }
+double ZtG7Curve::CyanToMagentaYellow(double c) {
+  return 100 * G7GrayBalanceTable().Linearize(c / 100);
+}
 
 ZtVector ZtG7Curve::YtoTarget(double y, double tv, const ZtVector& /*solid*/, const ZtVector& paper) {
   ZtVector lab = ZtColorConversion(ZtSpace::Lab, paper);
@@ -150,7 +152,9 @@ double ZtTR015Curve::TVBlacktoY(double tv, double yKSolid, double yPaper) {
   return TR015Luminance(tv, yKSolid, yPaper, kTR015Black);
 }
 
-double ZtTR015Curve::CyanToMagentaYellow(double c) { return 0.747 * c - 0.00041 * c * c + 0.0000294 * c * c * c; }
+double ZtTR015Curve::CyanToMagentaYellow(double c) {
+  return 0.747 * c - 0.00041 * c * c + 0.0000294 * c * c * c;
+}
 
 ZtVector ZtTR015Curve::YtoTarget(double y, double /*tv*/, const ZtVector& solid, const ZtVector& paper) {
   const ZtVector s = ZtColorConversion(ZtSpace::XYZ, solid);

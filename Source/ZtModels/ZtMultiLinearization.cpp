@@ -11,15 +11,25 @@ struct ZtMultiLinearization::Channel {
   ZtVector atHi;  // and at its maximum
 };
 
-int ZtMultiLinearization::GetSrcDim() const { return mReference ? mReference->GetSrcDim() : 0; }
+int ZtMultiLinearization::GetSrcDim() const {
+  return mReference ? mReference->GetSrcDim() : 0;
+}
 
-int ZtMultiLinearization::GetDstDim(int) const { return GetSrcDim(); }
+int ZtMultiLinearization::GetDstDim(int) const {
+  return GetSrcDim();
+}
 
-unsigned long ZtMultiLinearization::GetSrcType() const { return mReference ? mReference->GetSrcType() : 0; }
+unsigned long ZtMultiLinearization::GetSrcType() const {
+  return mReference ? mReference->GetSrcType() : 0;
+}
 
-unsigned long ZtMultiLinearization::GetDstType(unsigned long) const { return GetSrcType(); }
+unsigned long ZtMultiLinearization::GetDstType(unsigned long) const {
+  return GetSrcType();
+}
 
-void ZtMultiLinearization::SetTrafo(ZtTrafo* reference, bool adopt) { ZtStoreCounted(mReference, reference, adopt); }
+void ZtMultiLinearization::SetTrafo(ZtTrafo* reference, bool adopt) {
+  ZtStoreCounted(mReference, reference, adopt);
+}
 
 void ZtMultiLinearization::SetColorDifference(eZtColorDifference mode) {
   if (mode >= 0) mDifference.SetType(mode);

@@ -2,9 +2,13 @@
 
 #include "ZtColor/ZtColorType.h"
 
-int ZtSpectralDecompositionTrafo::GetSrcDim() const { return ZtColorType::GetDim(mBasis.GetType()); }
+int ZtSpectralDecompositionTrafo::GetSrcDim() const {
+  return ZtColorType::GetDim(mBasis.GetType());
+}
 
-int ZtSpectralDecompositionTrafo::GetDstDim(int) const { return mBasis.Width(); }
+int ZtSpectralDecompositionTrafo::GetDstDim(int) const {
+  return mBasis.Width();
+}
 
 unsigned long ZtSpectralDecompositionTrafo::GetDstType(unsigned long) const {
   return ZtColorType::Dim2NormSpace(mBasis.Width());

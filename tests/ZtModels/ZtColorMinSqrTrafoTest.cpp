@@ -46,17 +46,17 @@ TEST(ZtColorMinSqrTrafoTest, OrderFollowsSamplesAndDimension) {
     int samples;
     int order;
   } cases[] = {
-      {3, 9, 1},       // a = 0: nothing fits, order 1
-      {3, 39, 1},      // a = 3 below the 4 terms of order 1
-      {3, 40, 2},      // only order 1 fits: one more
-      {3, 100, 3},     // orders 1 and 2 fit (c = 2): order 3
-      {3, 199, 3},     // still c = 2
-      {3, 200, 3},     // order 3 fits itself
-      {3, 1200, 5},    // up to order 7 fits: capped at 5
-      {1, 5000, 5},    // one channel, many orders fit
-      {4, 3300, 4},    // four channels capped at 4
-      {5, 10000, 4},   // five channels capped at 4
-      {6, 17160, 3},   // six channels, orders up to 7 fit: capped at 3
+      {3, 9, 1},      // a = 0: nothing fits, order 1
+      {3, 39, 1},     // a = 3 below the 4 terms of order 1
+      {3, 40, 2},     // only order 1 fits: one more
+      {3, 100, 3},    // orders 1 and 2 fit (c = 2): order 3
+      {3, 199, 3},    // still c = 2
+      {3, 200, 3},    // order 3 fits itself
+      {3, 1200, 5},   // up to order 7 fits: capped at 5
+      {1, 5000, 5},   // one channel, many orders fit
+      {4, 3300, 4},   // four channels capped at 4
+      {5, 10000, 4},  // five channels capped at 4
+      {6, 17160, 3},  // six channels, orders up to 7 fit: capped at 3
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ExpectedOrder(c.channels, c.samples), c.order) << c.channels << " x " << c.samples;
@@ -122,7 +122,8 @@ TEST(ZtColorMinSqrTrafoTest, CoefficientsAgreeWithEigen) {
     Eigen::VectorXd b(src.Width());
     for (int j = 0; j < src.Width(); ++j) b(j) = dst(i, j);
     const Eigen::VectorXd c = qr.solve(b);
-    for (int k = 0; k < params; ++k) EXPECT_NEAR(coefficients(i, k), c(k), 1e-6 * (1 + std::fabs(c(k)))) << i << ' ' << k;
+    for (int k = 0; k < params; ++k)
+      EXPECT_NEAR(coefficients(i, k), c(k), 1e-6 * (1 + std::fabs(c(k)))) << i << ' ' << k;
   }
 }
 

@@ -12,7 +12,9 @@
 
 namespace ztdevicecompression_test {
 
-ZtVector RGB(double r, double g, double b) { return ZtVector(3, ZtSpace::RGB, r, g, b); }
+ZtVector RGB(double r, double g, double b) {
+  return ZtVector(3, ZtSpace::RGB, r, g, b);
+}
 
 // A device that only knows lightness: every colour is a D50 gray of the
 // channels' mean.

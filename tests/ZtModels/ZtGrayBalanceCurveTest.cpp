@@ -24,8 +24,12 @@ CurvePtr MakeCurve(bool g7) {
                      : static_cast<ZtGrayBalanceCurveBase*>(new ZtTR015Curve()));
 }
 
-ZtVector Lab(double l, double a, double b) { return ZtVector(3, ZtSpace::Lab, l, a, b); }
-ZtVector XYZOf(const ZtVector& c) { return ZtColorConversion(ZtSpace::XYZ, c); }
+ZtVector Lab(double l, double a, double b) {
+  return ZtVector(3, ZtSpace::Lab, l, a, b);
+}
+ZtVector XYZOf(const ZtVector& c) {
+  return ZtColorConversion(ZtSpace::XYZ, c);
+}
 
 // A slightly bluish paper, a CMY solid and a black solid.
 const ZtVector kPaper = Lab(95, 1, -4);
@@ -60,12 +64,13 @@ TEST(ZtGrayBalanceCurveTest, CyanToMagentaYellow) {
     double expected;
     double tolerance;
   } cases[] = {
-      {g7.get(), 0, 0, 0.05},          {g7.get(), 100, 100, 0.05},
-      {g7.get(), 49.8, 39.89, 0.3},    {g7.get(), 20.0, 14.9, 0.3},  // table pairs, through the smoothing
-      {tr015.get(), 0, 0, 1e-12},      {tr015.get(), 100, 100, 1e-9},
-      {tr015.get(), 50, 40.0, 1e-9},   // 0.747 * 50 - 0.00041 * 2500 + 0.0000294 * 125000
+      {g7.get(), 0, 0, 0.05},        {g7.get(), 100, 100, 0.05},
+      {g7.get(), 49.8, 39.89, 0.3},  {g7.get(), 20.0, 14.9, 0.3},  // table pairs, through the smoothing
+      {tr015.get(), 0, 0, 1e-12},    {tr015.get(), 100, 100, 1e-9},
+      {tr015.get(), 50, 40.0, 1e-9},  // 0.747 * 50 - 0.00041 * 2500 + 0.0000294 * 125000
   };
-  for (const auto& c : cases) EXPECT_NEAR(c.curve->CyanToMagentaYellow(c.cyan), c.expected, c.tolerance) << c.cyan;
+  for (const auto& c : cases)
+    EXPECT_NEAR(c.curve->CyanToMagentaYellow(c.cyan), c.expected, c.tolerance) << c.cyan;
   const ZtVector triplet = tr015->TVtoCMYTriplet(50);
   EXPECT_EQ(triplet.GetType(), ZtSpace::CMY);
   EXPECT_EQ(triplet[0], 50);

@@ -36,7 +36,8 @@ TEST(ZtLutSrc2ParamTrafoTest, NodesHoldTheExpansionAndQueriesAreItsOwn) {
       const ZtVector expected = expansion->Transform(node);
       const ZtVector got = table.Transform(node);
       ASSERT_EQ(got.GetDim(), expected.GetDim());
-      for (int k = 0; k < got.GetDim(); ++k) EXPECT_NEAR(got[k], expected[k], 1e-9) << r << ' ' << b << ' ' << k;
+      for (int k = 0; k < got.GetDim(); ++k)
+        EXPECT_NEAR(got[k], expected[k], 1e-9) << r << ' ' << b << ' ' << k;
     }
   }
   // Between nodes the table interpolates: the squared and cubic terms are off.
@@ -53,8 +54,9 @@ TEST(ZtLutSrc2ParamTrafoTest, NodesHoldTheExpansionAndQueriesAreItsOwn) {
 TEST(ZtLutSrc2ParamTrafoTest, BufferedTermsEqualTheTableLookup) {
   ZtLutSrc2ParamTrafo table(Expansion(5), true, 7);
   double terms[100];
-  const ZtVector colours[] = {ZtVector(3, ZtSpace::RGB, 12.5, 200.0, 99.0), ZtVector(3, ZtSpace::RGB, 255.0, 0.0, 128.0),
-                              ZtVector(3, ZtSpace::RGB, 300.0, -5.0, 60.0), ZtVector(3, ZtSpace::RGB, 36.4, 72.9, 109.3)};
+  const ZtVector colours[] = {
+      ZtVector(3, ZtSpace::RGB, 12.5, 200.0, 99.0), ZtVector(3, ZtSpace::RGB, 255.0, 0.0, 128.0),
+      ZtVector(3, ZtSpace::RGB, 300.0, -5.0, 60.0), ZtVector(3, ZtSpace::RGB, 36.4, 72.9, 109.3)};
   for (const ZtVector& c : colours) {
     const ZtVector expected = table.Transform(c);
     ASSERT_EQ(table.ExpandInto(c, terms, 100), expected.GetDim());

@@ -35,8 +35,10 @@ ZtMatrix ColordObserver() {
     if (key == "SPECTRAL_START_NM") words >> start;
     if (key == "SPECTRAL_END_NM") words >> end;
     if (key == "SPECTRAL_BANDS") words >> bands;
-    if (key == "BEGIN_DATA") data = true;
-    else if (key == "END_DATA") data = false;
+    if (key == "BEGIN_DATA")
+      data = true;
+    else if (key == "END_DATA")
+      data = false;
     else if (data) {
       std::vector<double> row;
       double v = 0;
@@ -73,7 +75,8 @@ ZtVector Spectrum(double (*f)(double nm)) {
 // equal-energy spectrum each of them measures.
 TEST(ZtMeasureTrafoTest, ColordObserverAsFilterGivesTheBuiltInObserversXYZ) {
   const ZtMatrix colord = ColordObserver();
-  if (colord.Width() == 0) ZT_SKIP_WITHOUT_TOOL() << "colord-data's " << kColordCMF << " is missing or unreadable";
+  if (colord.Width() == 0)
+    ZT_SKIP_WITHOUT_TOOL() << "colord-data's " << kColordCMF << " is missing or unreadable";
   ZtMeasureTrafo meter;
   EXPECT_EQ(meter.GetSrcType(), ZtSpace::Emission);
   EXPECT_EQ(meter.GetDstType(0), ZtSpace::XYZ);

@@ -12,7 +12,9 @@
 
 namespace ztmultilinearization_test {
 
-ZtVector RGB(double r, double g, double b) { return ZtVector(3, ZtSpace::RGB, r, g, b); }
+ZtVector RGB(double r, double g, double b) {
+  return ZtVector(3, ZtSpace::RGB, r, g, b);
+}
 
 // RGB to Lab through the built-in gamma-2.0 display, counting its calls; with
 // blindBlue the blue channel has no effect.
@@ -51,7 +53,8 @@ TEST(ZtMultiLinearizationTest, ChannelsAtTheirEndsMapToThemselves) {
   EXPECT_EQ(lin.forward.GetDstDim(3), 3);
   EXPECT_EQ(lin.forward.GetSrcType(), ZtSpace::RGB);
   EXPECT_EQ(lin.forward.GetDstType(0), ZtSpace::RGB);
-  const ZtVector cases[] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(0, 255, 0), RGB(255, 0, 128), RGB(0, 90, 255)};
+  const ZtVector cases[] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(0, 255, 0), RGB(255, 0, 128),
+                            RGB(0, 90, 255)};
   for (const ZtVector& c : cases) {
     const ZtVector out = lin.forward.Transform(c);
     EXPECT_EQ(out.GetType(), ZtSpace::RGB);
@@ -121,8 +124,10 @@ TEST(ZtMultiLinearizationTest, InverseUndoesForwardOnRandomColours) {
   const double coupledError = LargestRoundTripError(display);
   display->Delete();
   EXPECT_LT(coupledError, 10.0);
-  std::printf("inverse after forward, largest error of 255: separable %.4f (bound %.4f), Lab display %.4f (bound 10)\n",
-              separableError, 255.0 / 512, coupledError);
+  std::printf(
+      "inverse after forward, largest error of 255: separable %.4f (bound %.4f), Lab display %.4f (bound "
+      "10)\n",
+      separableError, 255.0 / 512, coupledError);
 }
 
 TEST(ZtMultiLinearizationTest, InverseTakesAtMostTenStepsAndStopsAtASolution) {

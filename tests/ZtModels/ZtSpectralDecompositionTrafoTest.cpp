@@ -32,7 +32,8 @@ TEST(ZtSpectralDecompositionTrafoTest, BasisColumnsAndMixturesDecompose) {
   } cases[] = {{{1, 0, 0}}, {{0, 1, 0}}, {{0, 0, 1}}, {{0.3, 0.5, 0.2}}, {{2, -0.5, 0}}};
   for (const auto& c : cases) {
     ZtVector spectrum(36, ZtSpace::Emission);
-    for (int i = 0; i < 36; ++i) spectrum[i] = c.w[0] * basis(i, 0) + c.w[1] * basis(i, 1) + c.w[2] * basis(i, 2);
+    for (int i = 0; i < 36; ++i)
+      spectrum[i] = c.w[0] * basis(i, 0) + c.w[1] * basis(i, 1) + c.w[2] * basis(i, 2);
     const ZtVector weights = split.Transform(spectrum);
     EXPECT_EQ(weights.GetType(), ZtSpace::Norm(3));
     ASSERT_EQ(weights.GetDim(), 3);

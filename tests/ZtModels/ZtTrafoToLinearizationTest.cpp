@@ -101,7 +101,8 @@ TEST(ZtTrafoToLinearizationTest, LcmsGammaConversionGivesThePowerCurves) {
   double worst = 0;
   for (int c = 0; c < 3; ++c) {
     const ZtVector curve = lin.GetCurve(c).GetInterpolationCurve();
-    for (int e = 0; e < 256; ++e) worst = std::max(worst, std::fabs(curve[e] - std::pow(e / 255.0, 2.2 / 1.8)));
+    for (int e = 0; e < 256; ++e)
+      worst = std::max(worst, std::fabs(curve[e] - std::pow(e / 255.0, 2.2 / 1.8)));
   }
   // lcms2's double transforms of two matrix/TRC profiles are exact to about
   // 1e-6; the tolerance leaves room for its curve tables.
@@ -115,7 +116,8 @@ TEST(ZtGammaToLinearizationTest, TheCardsCurvesOfTheSimulatedDisplay) {
   const double gamma[3] = {1.4, 1.0, 0.8};
   {
     GammaPtr loaded(ZtGamma::New());
-    loaded->Fill(ZtVector(3, ZtSpace::RGB, min[0], min[1], min[2]), ZtVector(3, ZtSpace::RGB, max[0], max[1], max[2]),
+    loaded->Fill(ZtVector(3, ZtSpace::RGB, min[0], min[1], min[2]),
+                 ZtVector(3, ZtSpace::RGB, max[0], max[1], max[2]),
                  ZtVector(3, 0, gamma[0], gamma[1], gamma[2]));
     loaded->Set();
   }
@@ -146,7 +148,8 @@ TEST(CalcSrc2DstLinearizationTest, SameTransformGivesTheIdentity) {
   EXPECT_EQ(lin.GetSrcType(), ZtSpace::RGB);
   ASSERT_EQ(lin.GetDim(), 3);
   for (int c = 0; c < 3; ++c)
-    for (int i = 0; i <= 20; ++i) EXPECT_NEAR(lin.GetCurve(c).Linearize(i / 20.0), i / 20.0, 0.01) << c << ' ' << i;
+    for (int i = 0; i <= 20; ++i)
+      EXPECT_NEAR(lin.GetCurve(c).Linearize(i / 20.0), i / 20.0, 0.01) << c << ' ' << i;
 }
 
 TEST(CalcSrc2DstLinearizationTest, DifferentSourceTypesAreRefused) {
