@@ -67,6 +67,12 @@ TEST(ZtLutSrc2ParamTrafoTest, BufferedTermsEqualTheTableLookup) {
 }
 
 TEST(ZtLutSrc2ParamTrafoTest, RefusalsReleaseAnAdoptedExpansion) {
+  {
+    // The sampling chain and the expansion go with the table.
+    const int live = ZtObject::gCount.load();
+    { ZtLutSrc2ParamTrafo table(Expansion(2), true, 3); }
+    EXPECT_EQ(ZtObject::gCount.load(), live);
+  }
   EXPECT_ZT_ERROR(ZtLutSrc2ParamTrafo(nullptr, true, 9), ZtErr::PtrInvalid);
   for (int grid : {1, 0, 300}) {
     const int live = ZtObject::gCount.load();

@@ -13,6 +13,7 @@
 #include "ZtMath/ZtMatrix.h"
 #include "ZtSystem/ZtGamma.h"
 #include "support/ZtDisplayTestKit.h"
+#include "support/ZtFigures.h"
 #include "support/ZtLcmsTrafo.h"
 #include "support/ZtSimulatedDisplays.h"
 #include "support/ZtTestKit.h"
@@ -104,9 +105,9 @@ TEST(ZtTrafoToLinearizationTest, LcmsGammaConversionGivesThePowerCurves) {
     for (int e = 0; e < 256; ++e)
       worst = std::max(worst, std::fabs(curve[e] - std::pow(e / 255.0, 2.2 / 1.8)));
   }
-  // lcms2's double transforms of two matrix/TRC profiles are exact to about
-  // 1e-6; the tolerance leaves room for its curve tables.
-  EXPECT_LT(worst, 1e-3);
+  // lcms2 evaluates the two gamma curves in double precision; what is left
+  // is its curve evaluation and the 256-step ramp.
+  zttest::Figure("largest difference from x^(2.2/1.8)", worst, 1e-6);
 }
 
 TEST(ZtGammaToLinearizationTest, TheCardsCurvesOfTheSimulatedDisplay) {
