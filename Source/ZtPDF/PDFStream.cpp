@@ -10,52 +10,18 @@
 #include "ZtIO/ZtSubStream.h"
 #include "ZtPDF/PDFDoc.h"
 #include "ZtPDF/PDFName.h"
+#include "ZtPDF/PDFTools.h"
 
 namespace {
 
 constexpr unsigned long kCopyBlock = 1024;
 
-// The filter chains are not built here yet: no filter name has a decoder or
-// an encoder. Filters given as null (or an empty array) mean no filter;
-// otherwise the first name says which filter is missing.
-[[noreturn]] void ThrowFilterNotAvailable(char* name) {
-  PDF_THROW(17, ZtString("Filter not available: ") + PDFName2String(name));
-}
-
-// The filter names of a Filter entry: null, a name or an array of names
-// (3 for an element that is no name, 14 for anything else).
-template <class Visit>
-void ForEachFilter(PDFObj filters, Visit visit) {
-  const PDFObj f = filters.Resolved();
-  switch (f.GetType()) {
-    case kPDFNull:
-      return;
-    case kPDFName:
-      visit(f.GetName());
-      return;
-    case kPDFArray:
-      for (int i = 0; i < f.ArrayGetLength(); ++i) visit(f.ArrayGet(i).GetName());
-      return;
-    default:
-      PDF_THROW(14, "pdfErrBadFilterName");
-  }
-}
-
-// The decoding chain over source for filters; takes over the reference to
-// source when it succeeds, leaves it to the caller when it fails.
-ZtStream* BuildDecodingChain(ZtStream* source, PDFObj filters, PDFObj /*parameters*/) {
-  ForEachFilter(filters, ThrowFilterNotAvailable);
-  return source;
-}
-
-// The encoding chain in front of out; the same rule for the reference.
-ZtStream* BuildEncodingChain(ZtStream* out, PDFObj filters, PDFObj /*dictionary*/) {
-  ForEachFilter(filters, ThrowFilterNotAvailable);
-  return out;
-}
-
-bool HasDecoder(char* /*name*/, PDFObj /*parameters*/) {
-  return false;
+// Whether a decoder exists for one filter entry.
+bool HasDecoder(char* name, PDFObj parameters) {
+  ZtFilter* decoder = PDFTools::GetDecoder(name, parameters, nullptr, false, false, false);
+  if (!decoder) return false;
+  decoder->Delete();
+  return true;
 }
 
 // Releases a stream reference when the scope ends, unless handed on.
@@ -182,9 +148,9 @@ ZtStream* PDFStream::GetStream(PDFStreamOpenMode mode) {
   bool external = false;
   StreamHold result(OpenHeld(dict, external));
   if (mode == PDFStreamOpenDecoded && mEncoded) {
-    const PDFObj filters = dict.DictGet(gNames[external ? PDFN::FFilter : PDFN::Filter]);
+    const PDFObj filters = PDFTools::DictGetInline(dict, gNames[external ? PDFN::FFilter : PDFN::Filter], false);
     const PDFObj parameters = dict.DictGet(gNames[external ? PDFN::FDecodeParms : PDFN::DecodeParms]);
-    result.Reset(BuildDecodingChain(result.Get(), filters, parameters));
+    result.Reset(PDFTools::BuildDecodingStream(result.Get(), filters, parameters, false));
   } else if (mode == PDFStreamOpenEncoded && !mEncoded) {
     PDF_THROW(17, "pdfErrMethodNotImplemented");
   }
@@ -198,7 +164,7 @@ void PDFStream::WriteData(ZtStream* out, bool encode) {
   PDFStreamOpenMode mode = encode ? PDFStreamOpenEncoded : PDFStreamOpenDecoded;
   if (encode && !mEncoded) {
     const PDFObj dict = CheckedDict(mDictionary);
-    target.Reset(BuildEncodingChain(out, dict.DictGet(gNames[PDFN::Filter]), dict));
+    target.Reset(PDFTools::BuildEncodingStream(out, PDFTools::DictGetInline(dict, gNames[PDFN::Filter], false), dict));
     mode = PDFStreamOpenDecoded;
   } else if (!encode && !mEncoded) {
     mode = PDFStreamOpenEncoded;
@@ -212,7 +178,7 @@ void PDFStream::WriteData(ZtStream* out, bool encode) {
 
 bool PDFStream::CanDecode() const {
   const PDFObj dict = CheckedDict(mDictionary);
-  const PDFObj filters = dict.DictGet(gNames[PDFN::Filter]).Resolved();
+  const PDFObj filters = PDFTools::DictGetInline(dict, gNames[PDFN::Filter], false).Resolved();
   const PDFObj parameters = dict.DictGet(gNames[PDFN::DecodeParms]).Resolved();
   if (filters.GetType() == kPDFNull) return true;
   if (filters.GetType() == kPDFName) {
