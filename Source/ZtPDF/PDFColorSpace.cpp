@@ -5,8 +5,8 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtString.h"
 #include "ZtData/ZtArray.h"
-#include "ZtIO/ZtStream.h"
 #include "ZtPDF/PDFName.h"
+#include "ZtPDF/PDFStreamHold.h"
 #include "ZtPDF/PDFTools.h"
 
 namespace {
@@ -210,20 +210,12 @@ ZtString PDFTools::GetIndexedLookupStr(PDFObj colorSpace) {
     return bytes;
   }
   if (lookup.GetType() != kPDFStream) return ZtString();
-  ZtStream* opened = lookup.StreamOpenStream(PDFStreamOpenDecoded);
-  try {
-    std::vector<char> bytes(static_cast<size_t>(needed));
-    unsigned long got = 0;
-    opened->Read(bytes.data(), static_cast<unsigned long>(needed), &got);
-    if (got != static_cast<unsigned long>(needed)) {
-      ThrowPDF(18, "Indexed color space: lookup stream too short", nullptr, 0);
-    }
-    opened->Delete();
-    return ZtString(bytes.data(), needed, true);
-  } catch (...) {
-    opened->Delete();
-    throw;
-  }
+  PDFStreamHold opened(lookup.StreamOpenStream(PDFStreamOpenDecoded));
+  std::vector<char> bytes(static_cast<size_t>(needed));
+  unsigned long got = 0;
+  opened.Get()->Read(bytes.data(), static_cast<unsigned long>(needed), &got);
+  if (got != static_cast<unsigned long>(needed)) ThrowPDF(18, "Indexed color space: lookup stream too short", nullptr, 0);
+  return ZtString(bytes.data(), needed, true);
 }
 
 ZtString PDFTools::ColorSpace2Text(PDFObj colorSpace) {

@@ -10,6 +10,7 @@
 #include "ZtIO/ZtSubStream.h"
 #include "ZtPDF/PDFDoc.h"
 #include "ZtPDF/PDFName.h"
+#include "ZtPDF/PDFStreamHold.h"
 #include "ZtPDF/PDFTools.h"
 
 namespace {
@@ -23,28 +24,6 @@ bool HasDecoder(char* name, PDFObj parameters) {
   decoder->Delete();
   return true;
 }
-
-// Releases a stream reference when the scope ends, unless handed on.
-class StreamHold {
- public:
-  explicit StreamHold(ZtStream* stream) : mStream(stream) {}
-  ~StreamHold() {
-    if (mStream) mStream->Delete();
-  }
-  StreamHold(const StreamHold&) = delete;
-  StreamHold& operator=(const StreamHold&) = delete;
-
-  ZtStream* Get() const { return mStream; }
-  void Reset(ZtStream* stream) { mStream = stream; }
-  ZtStream* Release() {
-    ZtStream* stream = mStream;
-    mStream = nullptr;
-    return stream;
-  }
-
- private:
-  ZtStream* mStream;
-};
 
 PDFObj CheckedDict(PDFObj dictionary) {
   const PDFObj dict = dictionary.Resolved();
@@ -76,7 +55,7 @@ void PDFStream::Init(ZtStream* data, bool adopt, long position, bool encoded, PD
     const int count = length.Resolved().GetType() == kPDFNull ? 0 : length.GetInt();
     auto* buffer = new (std::nothrow) ZtBuffer();
     if (!buffer) ZT_THROW(ZtErr::MemFullErr);
-    StreamHold hold(buffer);
+    PDFStreamHold hold(buffer);
     buffer->Open(kZtReadWriteAccess);
     if (position == -1) {
       ZtCopyStream(*data, *buffer, count, kCopyBlock);
@@ -125,12 +104,12 @@ ZtStream* PDFStream::OpenHeld(PDFObj dict, bool& external) {
   PDFDocInterface* document = mDictionary.GetDocument();
   if (file.GetType() == kPDFString && document && document->GetExternalFilesAllowed()) {
     auto* opened = new ZtFile(ZtFileSpec(file.GetText()), kZtReadAccess);
-    StreamHold hold(opened);
+    PDFStreamHold hold(opened);
     opened->Open(kZtReadAccess);
     external = true;
     return hold.Release();
   }
-  StreamHold window(new ZtSubStream(mData, mPosition, length));
+  PDFStreamHold window(new ZtSubStream(mData, mPosition, length));
   if (PDFDocInterface* keys = mDecryption.GetDocument()) {
     if (!mDecryption.IsReference()) PDF_THROW(9, "pdfErrInvalidObj");
     ZtFilter* decrypt =
@@ -146,7 +125,7 @@ ZtStream* PDFStream::OpenHeld(PDFObj dict, bool& external) {
 ZtStream* PDFStream::GetStream(PDFStreamOpenMode mode) {
   const PDFObj dict = CheckedDict(mDictionary);
   bool external = false;
-  StreamHold result(OpenHeld(dict, external));
+  PDFStreamHold result(OpenHeld(dict, external));
   if (mode == PDFStreamOpenDecoded && mEncoded) {
     const PDFObj filters = PDFTools::DictGetInline(dict, gNames[external ? PDFN::FFilter : PDFN::Filter], false);
     const PDFObj parameters = dict.DictGet(gNames[external ? PDFN::FDecodeParms : PDFN::DecodeParms]);
@@ -160,7 +139,7 @@ ZtStream* PDFStream::GetStream(PDFStreamOpenMode mode) {
 void PDFStream::WriteData(ZtStream* out, bool encode) {
   if (!out) PDF_THROW(15, "pdfErrBadParm");
   out->NewRef();
-  StreamHold target(out);
+  PDFStreamHold target(out);
   PDFStreamOpenMode mode = encode ? PDFStreamOpenEncoded : PDFStreamOpenDecoded;
   if (encode && !mEncoded) {
     const PDFObj dict = CheckedDict(mDictionary);
@@ -170,7 +149,7 @@ void PDFStream::WriteData(ZtStream* out, bool encode) {
     mode = PDFStreamOpenEncoded;
   }
   {
-    StreamHold source(GetStream(mode));
+    PDFStreamHold source(GetStream(mode));
     ZtCopyStream(*source.Get(), *target.Get(), 0, kCopyBlock);
   }
   if (auto* filter = ZtCastTo<ZtFilter>(target.Get())) filter->End();

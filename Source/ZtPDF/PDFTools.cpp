@@ -10,6 +10,7 @@
 #include "ZtPDF/JPXDecode.h"
 #include "ZtPDF/PDFFilter.h"
 #include "ZtPDF/PDFName.h"
+#include "ZtPDF/PDFStreamHold.h"
 
 namespace {
 
@@ -59,21 +60,6 @@ char* ExpandedValue(char* name) {
 [[noreturn]] void ThrowFilterNotAvailable(char* name) {
   ThrowPDF(17, ZtString("Filter not available: ") + PDFName2String(name), nullptr, 0);
 }
-
-// Releases a stream reference when the scope ends, unless handed on.
-class Held {
- public:
-  explicit Held(ZtStream* stream) : mStream(stream) {}
-  ~Held() {
-    if (mStream) mStream->Delete();
-  }
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  ZtStream* Release() { return std::exchange(mStream, nullptr); }
-
- private:
-  ZtStream* mStream;
-};
 
 // An integer entry of a parameter dictionary: only an integer counts.
 int IntParameter(PDFObj parameters, PDFN::Id key, int fallback) {
@@ -225,7 +211,7 @@ ZtFilter* PDFTools::GetDecoder(char* name, PDFObj decodeParms, ZtStream* source,
                                bool inlineData) {
   ZtFilter* decoder = GetDecoder(name, throwIfMissing);
   if (!decoder) return nullptr;
-  Held made(decoder);
+  PDFStreamHold made(decoder);
   if (inlineData) {
     if (auto* flate = ZtCastTo<FlateDecode>(decoder)) flate->SetInlineData(true);
     if (auto* dct = ZtCastTo<DCTDecode>(decoder)) dct->SetInlineData(true);
@@ -247,7 +233,7 @@ ZtFilter* PDFTools::GetDecoder(char* name, PDFObj decodeParms, ZtStream* source,
         new PredictorDecode(IntParameter(parameters, PDFN::Predictor, 1), IntParameter(parameters, PDFN::Colors, 1),
                             IntParameter(parameters, PDFN::Columns, 1),
                             IntParameter(parameters, PDFN::BitsPerComponent, 8));
-    Held madeTop(predictor);
+    PDFStreamHold madeTop(predictor);
     predictor->Attach(decoder, true);
     made.Release();
     top = predictor;
@@ -271,7 +257,7 @@ ZtStream* PDFTools::BuildDecodingStream(ZtStream* source, PDFObj filter, PDFObj 
 ZtStream* PDFTools::BuildEncodingStream(ZtStream* destination, PDFObj filter, PDFObj streamDict) {
   return BuildChain(destination, filter, [&](char* name, int, int, ZtStream* current) -> ZtStream* {
     ZtFilter* encoder = GetEncoder(name, true);
-    Held made(encoder);
+    PDFStreamHold made(encoder);
     if (name == gNames[PDFN::DCTDecode]) PrepareDCTEncode(static_cast<DCTEncode*>(encoder), streamDict);
     if (name == gNames[PDFN::JPXDecode]) PrepareJPXEncode(static_cast<JPXEncode*>(encoder), streamDict);
     if (current) {

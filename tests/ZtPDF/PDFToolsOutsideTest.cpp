@@ -62,14 +62,7 @@ std::string ThroughEncodingChain(const std::string& bytes, PDFObj filter, ZtStre
 
 std::string Decoded(const std::string& bytes, PDFObj filter, PDFObj parameters) {
   ZtStream* top = PDFTools::BuildDecodingStream(zttest::NewSource(bytes), filter, parameters, false);
-  std::string out;
-  char chunk[4096];
-  unsigned long got = 0;
-  do {
-    got = 0;
-    top->Read(chunk, sizeof chunk, &got);
-    out.append(chunk, got);
-  } while (got == sizeof chunk);
+  std::string out = zttest::ReadToEnd(*top);
   top->Delete();
   return out;
 }

@@ -27,18 +27,6 @@ using zttest::Name;
 
 class PDFToolsTest : public zttest::PDFTest {};
 
-std::string ReadAll(ZtStream* stream) {
-  std::string out;
-  char chunk[500];
-  unsigned long got = 0;
-  do {
-    got = 0;
-    stream->Read(chunk, sizeof chunk, &got);
-    out.append(chunk, got);
-  } while (got == sizeof chunk);
-  return out;
-}
-
 std::string Zlib(const std::string& bytes) {
   uLongf size = compressBound(static_cast<uLong>(bytes.size()));
   std::string out(size, '\0');
@@ -72,7 +60,7 @@ PDFObj NameArray(PDFDoc* doc, std::initializer_list<char*> names) {
 // Decodes bytes through the chain of filter and parameters.
 std::string DecodeThrough(const std::string& bytes, PDFObj filter, PDFObj parameters) {
   ZtStream* top = PDFTools::BuildDecodingStream(zttest::NewSource(bytes), filter, parameters, false);
-  std::string out = ReadAll(top);
+  std::string out = zttest::ReadToEnd(*top, 500);
   top->Delete();
   return out;
 }
@@ -462,7 +450,7 @@ TEST_F(PDFToolsTest, StreamValuesDecodeAndEncodeThroughTheirFilters) {
                                      PDFObj::Null, -1, false);
   EXPECT_TRUE(held.CanDecode());
   ZtStream* opened = held.StreamOpenStream(PDFStreamOpenDecoded);
-  EXPECT_TRUE(ReadAll(opened) == data);
+  EXPECT_TRUE(zttest::ReadToEnd(*opened, 500) == data);
   opened->Delete();
 
   // Plain data written encoded through [/AHx /Fl].

@@ -22,11 +22,9 @@
 #include "ZtPDF/PDFComplexObject.h"
 #include "ZtPDF/PDFName.h"
 #include "ZtPDF/PDFTools.h"
+#include "fuzz/ZtPDFFilterFuzzCheck.h"
 
 namespace ztpdfchainfuzz {
-
-// Decoded bytes read beyond this are not looked at.
-constexpr unsigned long kReadLimit = 1ul << 22;
 
 // The filter names a header byte picks; DCT and JPEG 2000 have a fuzz
 // target of their own and are left out.
@@ -47,18 +45,6 @@ inline PDFObj Parameters(const uint8_t* p) {
   if (p[0] & 64) dict.DictPut(gNames[PDFN::EarlyChange], PDFObj::NewInteger(p[2] >> 7), true);
   if (p[0] & 128) dict.DictPut(gNames[PDFN::Predictor], PDFObj::NewFloat(12.0f), true);
   return dict;
-}
-
-inline unsigned long ReadAll(ZtStream& top) {
-  std::vector<char> block(65536);
-  unsigned long total = 0;
-  unsigned long got = 0;
-  do {
-    got = 0;
-    top.Read(block.data(), static_cast<unsigned long>(block.size()), &got);
-    total += got;
-  } while (got == block.size() && total < kReadLimit);
-  return total;
 }
 
 // Header: byte 0 the shape (a name, or an array of 1 to 3; parameters as
@@ -95,7 +81,8 @@ inline void DecodeThroughChain(const uint8_t* data, size_t size) {
     throw;
   }
   try {
-    ReadAll(*top);
+    // Every chain built here has a filter on top.
+    ztpdffilterfuzz::ReadAll(*ZtCastTo<ZtFilter>(top));
   } catch (...) {
     top->Delete();
     stream.Destroy(true);
