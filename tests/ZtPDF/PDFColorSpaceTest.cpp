@@ -120,7 +120,10 @@ TEST_F(PDFColorSpaceTest, UnlistedSpacesAndBadParts) {
       {"ICCBased without N", ICCBased(PDFObj::Null), "pdfErrExpectedNumber"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Message(zttest::ErrorOf([&] { PDFTools::ChannelsOfCS(c.cs); })), c.channelsError) << c.what;
+    const ZtError error = zttest::ErrorOf([&] { PDFTools::ChannelsOfCS(c.cs); });
+    EXPECT_EQ(Message(error), c.channelsError) << c.what;
+    // A PDF error, also for "ZtUndefProc".
+    EXPECT_EQ(error.GetErr(), static_cast<unsigned long>(ZtErr::PDFErr)) << c.what;
   }
   EXPECT_EQ(PDFTools::Obj2ColorSpace(PDFObj::Null, 0), 0u);
   EXPECT_EQ(PDFTools::Obj2ColorSpace(Array({Nm(Name("Fancy"))}), 0), 0u);
@@ -217,6 +220,9 @@ TEST_F(PDFColorSpaceTest, IndexedLookupBytes) {
               PDFTools::GetIndexedLookupStr(indexed(PDFObj::NewInteger(255), doc->NewString(true, bytes767.c_str(), 767)));
             })),
             "Indexed color space: lookup string too short");
+  const ZtString exact =
+      PDFTools::GetIndexedLookupStr(indexed(PDFObj::NewInteger(255), doc->NewString(true, bytes768.c_str(), 768)));
+  EXPECT_EQ(std::string(exact.c_str(), exact.length()), bytes768);
   const ZtString whole =
       PDFTools::GetIndexedLookupStr(indexed(PDFObj::NewInteger(255), doc->NewString(true, (bytes768 + "zz").c_str(), 770)));
   EXPECT_EQ(whole.length(), 770);  // all of a long string
