@@ -42,8 +42,8 @@ const ChainInput& Input() {
     in.plain.resize(kPlainSize);
     uLongf size = compressBound(static_cast<uLong>(in.plain.size()));
     in.compressed.resize(size);
-    compress(reinterpret_cast<Bytef*>(in.compressed.data()), &size, reinterpret_cast<const Bytef*>(in.plain.data()),
-             static_cast<uLong>(in.plain.size()));
+    compress(reinterpret_cast<Bytef*>(in.compressed.data()), &size,
+             reinterpret_cast<const Bytef*>(in.plain.data()), static_cast<uLong>(in.plain.size()));
     in.compressed.resize(size);
     auto* out = new ZtBuffer;
     out->Open(kZtReadWriteAccess);
@@ -98,7 +98,8 @@ void BM_ZlibUncompressFlatePart(benchmark::State& state) {
 
 // One mode of each family: separable with a plain product, separable with a
 // branch and a root, non-separable, and a name outside the table.
-void BM_CalcTransparency(benchmark::State& state, const char* mode, const char* backdrop, const char* source) {
+void BM_CalcTransparency(benchmark::State& state, const char* mode, const char* backdrop,
+                         const char* source) {
   const ZtString modeText(mode);
   const ZtString backdropText(backdrop);
   const ZtString sourceText(source);
@@ -106,7 +107,8 @@ void BM_CalcTransparency(benchmark::State& state, const char* mode, const char* 
     ZtString result = PDFTools::CalcTransparency(modeText, 0.75, backdropText, sourceText);
     benchmark::DoNotOptimize(result);
   }
-  state.counters["calls/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["calls/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 }  // namespace

@@ -34,8 +34,8 @@ enum class Blend {
 };
 
 constexpr const char* kBlendNames[] = {
-    "Normal",    "Multiply",  "Screen",     "Overlay",   "Darken", "Lighten", "ColorDodge", "ColorBurn",
-    "HardLight", "SoftLight", "Difference", "Exclusion", "Hue",    "Saturation", "Color", "Luminosity",
+    "Normal",    "Multiply",  "Screen",     "Overlay",   "Darken", "Lighten",    "ColorDodge", "ColorBurn",
+    "HardLight", "SoftLight", "Difference", "Exclusion", "Hue",    "Saturation", "Color",      "Luminosity",
 };
 
 Blend BlendOf(const ZtString& mode) {
@@ -178,7 +178,7 @@ Triple NonSeparable(Blend mode, const Triple& cb, const Triple& cs) {
 }  // namespace
 
 ZtString PDFTools::CalcTransparency(const ZtString& mode, double opacity, const ZtString& backdrop,
-                                   const ZtString& source) {
+                                    const ZtString& source) {
   Colour cb = ReadColour(backdrop);
   Colour cs = ReadColour(source);
   if (cb.type != cs.type) ZT_THROW(ZtErr::UndefProc);

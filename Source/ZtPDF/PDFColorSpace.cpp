@@ -47,7 +47,8 @@ ZtString NumbersOf(PDFObj array, int count) {
 
 PDFObj PDFTools::StripCSArray(PDFObj colorSpace) {
   const PDFObj cs = colorSpace.Resolved();
-  if (cs.GetType() == kPDFArray && cs.ArrayGetLength() == 1 && cs.ArrayGet(0).Resolved().GetType() == kPDFName) {
+  if (cs.GetType() == kPDFArray && cs.ArrayGetLength() == 1 &&
+      cs.ArrayGet(0).Resolved().GetType() == kPDFName) {
     return cs.ArrayGet(0);
   }
   return colorSpace;
@@ -189,7 +190,8 @@ char* PDFTools::GetSimpleCS(PDFObj colorSpace) {
   } else {
     name = cs.GetName();
   }
-  return Is(name, PDFN::DeviceCMYK) || Is(name, PDFN::DeviceGray) || Is(name, PDFN::DeviceRGB) ? name : nullptr;
+  return Is(name, PDFN::DeviceCMYK) || Is(name, PDFN::DeviceGray) || Is(name, PDFN::DeviceRGB) ? name
+                                                                                               : nullptr;
 }
 
 char* PDFTools::GetCSName(PDFObj colorSpace) {
@@ -214,7 +216,8 @@ ZtString PDFTools::GetIndexedLookupStr(PDFObj colorSpace) {
   std::vector<char> bytes(static_cast<size_t>(needed));
   unsigned long got = 0;
   opened.Get()->Read(bytes.data(), static_cast<unsigned long>(needed), &got);
-  if (got != static_cast<unsigned long>(needed)) ThrowPDF(18, "Indexed color space: lookup stream too short", nullptr, 0);
+  if (got != static_cast<unsigned long>(needed))
+    ThrowPDF(18, "Indexed color space: lookup stream too short", nullptr, 0);
   return ZtString(bytes.data(), needed, true);
 }
 
@@ -244,7 +247,8 @@ ZtString PDFTools::ColorSpace2Text(PDFObj colorSpace, int depth) {
     channels.printf(" (%d channels", ICCComponents(cs));
     text = text + channels;
     const PDFObj alternate = cs.ArrayGet(1).DictGet(gNames[PDFN::Alternate]);
-    if (alternate.Resolved().GetType() != kPDFNull) text = text + ", " + ColorSpace2Text(alternate, depth + 1);
+    if (alternate.Resolved().GetType() != kPDFNull)
+      text = text + ", " + ColorSpace2Text(alternate, depth + 1);
     text = text + ")";
   } else if (Is(family, PDFN::DeviceN)) {
     const PDFObj colorants = cs.ArrayGet(1).Resolved();
@@ -257,8 +261,9 @@ ZtString PDFTools::ColorSpace2Text(PDFObj colorSpace, int depth) {
     if (cs.ArrayGetLength() > 4) {
       text = text + ", attributes";
       const PDFObj attributes = cs.ArrayGet(4).Resolved();
-      const PDFObj subtype =
-          attributes.GetType() == kPDFDict ? attributes.DictGet(gNames[PDFN::Subtype]).Resolved() : PDFObj::Null;
+      const PDFObj subtype = attributes.GetType() == kPDFDict
+                                 ? attributes.DictGet(gNames[PDFN::Subtype]).Resolved()
+                                 : PDFObj::Null;
       if (subtype.GetType() != kPDFNull) text = text + " " + PDFName2String(subtype.GetName());
     }
     text = text + ")";

@@ -14,7 +14,8 @@ unsigned long ColorTypeOfSpace(PDFObj colorSpace) {
   const unsigned long type = PDFTools::Obj2ColorSpace(colorSpace, 0);
   if (type != 0) return type;
   const PDFObj cs = colorSpace.Resolved();
-  if (cs.GetType() == kPDFArray && cs.ArrayGet(0).Resolved().IsName(gNames[PDFN::CalRGB])) return ZtSpace::RGB;
+  if (cs.GetType() == kPDFArray && cs.ArrayGet(0).Resolved().IsName(gNames[PDFN::CalRGB]))
+    return ZtSpace::RGB;
   return 0;
 }
 

@@ -127,7 +127,8 @@ ZtStream* PDFStream::GetStream(PDFStreamOpenMode mode) {
   bool external = false;
   PDFStreamHold result(OpenHeld(dict, external));
   if (mode == PDFStreamOpenDecoded && mEncoded) {
-    const PDFObj filters = PDFTools::DictGetInline(dict, gNames[external ? PDFN::FFilter : PDFN::Filter], false);
+    const PDFObj filters =
+        PDFTools::DictGetInline(dict, gNames[external ? PDFN::FFilter : PDFN::Filter], false);
     const PDFObj parameters = dict.DictGet(gNames[external ? PDFN::FDecodeParms : PDFN::DecodeParms]);
     result.Reset(PDFTools::BuildDecodingStream(result.Get(), filters, parameters, false));
   } else if (mode == PDFStreamOpenEncoded && !mEncoded) {
@@ -143,7 +144,8 @@ void PDFStream::WriteData(ZtStream* out, bool encode) {
   PDFStreamOpenMode mode = encode ? PDFStreamOpenEncoded : PDFStreamOpenDecoded;
   if (encode && !mEncoded) {
     const PDFObj dict = CheckedDict(mDictionary);
-    target.Reset(PDFTools::BuildEncodingStream(out, PDFTools::DictGetInline(dict, gNames[PDFN::Filter], false), dict));
+    target.Reset(
+        PDFTools::BuildEncodingStream(out, PDFTools::DictGetInline(dict, gNames[PDFN::Filter], false), dict));
     mode = PDFStreamOpenDecoded;
   } else if (!encode && !mEncoded) {
     mode = PDFStreamOpenEncoded;

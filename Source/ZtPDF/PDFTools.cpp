@@ -17,26 +17,16 @@ namespace {
 // The abbreviated key and value names of inline images, first match wins.
 // The slots are read on each use (PDFClearNameList may empty them).
 constexpr std::pair<PDFN::Id, PDFN::Id> kInlineAbbreviations[] = {
-    {PDFN::FlateDecode, PDFN::Fl},
-    {PDFN::BitsPerComponent, PDFN::BPC},
-    {PDFN::ColorSpace, PDFN::CS},
-    {PDFN::Decode, PDFN::D},
-    {PDFN::DecodeParms, PDFN::DP},
-    {PDFN::Filter, PDFN::F},
-    {PDFN::Height, PDFN::H},
-    {PDFN::ImageMask, PDFN::IM},
-    {PDFN::Interpolate, PDFN::I},
-    {PDFN::Width, PDFN::W},
-    {PDFN::DeviceGray, PDFN::G},
-    {PDFN::DeviceRGB, PDFN::RGB},
-    {PDFN::DeviceCMYK, PDFN::CMYK},
-    {PDFN::Indexed, PDFN::I},
-    {PDFN::ASCIIHexDecode, PDFN::AHx},
-    {PDFN::ASCII85Decode, PDFN::A85},
-    {PDFN::LZWDecode, PDFN::LZW},
-    {PDFN::RunLengthDecode, PDFN::RL},
-    {PDFN::CCITTFaxDecode, PDFN::CCF},
-    {PDFN::DCTDecode, PDFN::DCT},
+    {PDFN::FlateDecode, PDFN::Fl},     {PDFN::BitsPerComponent, PDFN::BPC},
+    {PDFN::ColorSpace, PDFN::CS},      {PDFN::Decode, PDFN::D},
+    {PDFN::DecodeParms, PDFN::DP},     {PDFN::Filter, PDFN::F},
+    {PDFN::Height, PDFN::H},           {PDFN::ImageMask, PDFN::IM},
+    {PDFN::Interpolate, PDFN::I},      {PDFN::Width, PDFN::W},
+    {PDFN::DeviceGray, PDFN::G},       {PDFN::DeviceRGB, PDFN::RGB},
+    {PDFN::DeviceCMYK, PDFN::CMYK},    {PDFN::Indexed, PDFN::I},
+    {PDFN::ASCIIHexDecode, PDFN::AHx}, {PDFN::ASCII85Decode, PDFN::A85},
+    {PDFN::LZWDecode, PDFN::LZW},      {PDFN::RunLengthDecode, PDFN::RL},
+    {PDFN::CCITTFaxDecode, PDFN::CCF}, {PDFN::DCTDecode, PDFN::DCT},
 };
 
 // The abbreviation of a key, or null.
@@ -207,8 +197,8 @@ ZtFilter* PDFTools::GetEncoder(char* name, bool throwIfMissing) {
   return nullptr;
 }
 
-ZtFilter* PDFTools::GetDecoder(char* name, PDFObj decodeParms, ZtStream* source, bool adopt, bool throwIfMissing,
-                               bool inlineData) {
+ZtFilter* PDFTools::GetDecoder(char* name, PDFObj decodeParms, ZtStream* source, bool adopt,
+                               bool throwIfMissing, bool inlineData) {
   ZtFilter* decoder = GetDecoder(name, throwIfMissing);
   if (!decoder) return nullptr;
   PDFStreamHold made(decoder);
@@ -229,10 +219,9 @@ ZtFilter* PDFTools::GetDecoder(char* name, PDFObj decodeParms, ZtStream* source,
         static_cast<LZWDecode*>(decoder)->SetEarlyChange(earlyChange.GetInt());
       }
     }
-    auto* predictor =
-        new PredictorDecode(IntParameter(parameters, PDFN::Predictor, 1), IntParameter(parameters, PDFN::Colors, 1),
-                            IntParameter(parameters, PDFN::Columns, 1),
-                            IntParameter(parameters, PDFN::BitsPerComponent, 8));
+    auto* predictor = new PredictorDecode(
+        IntParameter(parameters, PDFN::Predictor, 1), IntParameter(parameters, PDFN::Colors, 1),
+        IntParameter(parameters, PDFN::Columns, 1), IntParameter(parameters, PDFN::BitsPerComponent, 8));
     PDFStreamHold madeTop(predictor);
     predictor->Attach(decoder, true);
     made.Release();
@@ -245,11 +234,12 @@ ZtFilter* PDFTools::GetDecoder(char* name, PDFObj decodeParms, ZtStream* source,
   return top;
 }
 
-ZtStream* PDFTools::BuildDecodingStream(ZtStream* source, PDFObj filter, PDFObj decodeParms, bool inlineData) {
+ZtStream* PDFTools::BuildDecodingStream(ZtStream* source, PDFObj filter, PDFObj decodeParms,
+                                        bool inlineData) {
   return BuildChain(source, filter, [&](char* name, int i, int count, ZtStream* current) -> ZtStream* {
     // A single name takes element 0 of a parameter array, or the parameters.
     const PDFObj parameters = filter.Resolved().GetType() == kPDFName ? ParametersOf(decodeParms, 0, 1)
-                                                                       : ParametersOf(decodeParms, i, count);
+                                                                      : ParametersOf(decodeParms, i, count);
     return GetDecoder(name, parameters, current, true, true, inlineData);
   });
 }

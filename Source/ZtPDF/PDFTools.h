@@ -41,8 +41,8 @@ class PDFTools {
   // and attached to source when not null (adopt as for ZtFilter::Attach);
   // Flate and LZW get a predictor filter on top whenever the dictionary has
   // an entry. On an error the caller keeps its reference to source.
-  static ZtFilter* GetDecoder(char* name, PDFObj decodeParms, ZtStream* source, bool adopt, bool throwIfMissing,
-                              bool inlineData);
+  static ZtFilter* GetDecoder(char* name, PDFObj decodeParms, ZtStream* source, bool adopt,
+                              bool throwIfMissing, bool inlineData);
   // The top of the decoding chain of a Filter entry (null, a name or an
   // array, the first name applied first) over source. The caller's reference
   // to source passes to the chain and one reference to the top comes back

@@ -23,7 +23,8 @@ TEST_F(PDFChainCorpusTest, EverySeedDecodesOrRaisesAZtError) {
   for (const auto& entry : std::filesystem::directory_iterator(kChainCorpus)) {
     ++files;
     const std::string bytes = zttest::ReadFile(entry.path());
-    EXPECT_EQ(ztpdfchainfuzz::CheckChainBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), "")
+    EXPECT_EQ(ztpdfchainfuzz::CheckChainBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+              "")
         << entry.path().filename();
   }
   EXPECT_GE(files, 10);

@@ -40,8 +40,8 @@ class PDFColorSpaceTest : public zttest::PDFTest {
     PDFObj dict = doc->NewDict(false, 0);
     dict.DictPut(N(PDFN::N), n, true);
     if (alternate.GetType() != kPDFNull) dict.DictPut(N(PDFN::Alternate), alternate, true);
-    const PDFObj stream = doc->NewStream(true, zttest::NewSource(""), true, 0, false, dict, false, PDFObj::Null,
-                                         -1, false);
+    const PDFObj stream =
+        doc->NewStream(true, zttest::NewSource(""), true, 0, false, dict, false, PDFObj::Null, -1, false);
     return Array({Nm(N(PDFN::ICCBased)), stream});
   }
   PDFObj DeviceN(int count) {
@@ -86,8 +86,8 @@ TEST_F(PDFColorSpaceTest, TypesChannelsAndKindsOfEachFamily) {
       {"ICCBased N 2", ICCBased(PDFObj::NewInteger(2)), 0, 2, true, false},
       {"ICCBased N 3, Alternate DeviceCMYK", ICCBased(PDFObj::NewInteger(3), Nm(N(PDFN::DeviceCMYK))),
        ZtSpace::CMYK, 3, true, false},
-      {"Indexed", Array({Nm(N(PDFN::Indexed)), Nm(N(PDFN::DeviceRGB)), PDFObj::NewInteger(1), PDFObj::Null}), 0, 1,
-       false, false},
+      {"Indexed", Array({Nm(N(PDFN::Indexed)), Nm(N(PDFN::DeviceRGB)), PDFObj::NewInteger(1), PDFObj::Null}),
+       0, 1, false, false},
       {"Separation Gold", Separation("Gold"), ZtSpace::Norm(1), 1, false, true},
       {"DeviceN of 4", DeviceN(4), ZtSpace::CMYK, 4, false, true},
       {"DeviceN of 5", DeviceN(5), ZtSpace::MultiColor(5), 5, false, true},
@@ -143,7 +143,8 @@ TEST_F(PDFColorSpaceTest, SpacesThatReferToThemselvesStopAfter101Levels) {
   EXPECT_EQ(Message(zttest::ErrorOf([&] { PDFTools::ColorSpace2Text(loop); })), "Invalid colorspace");
   // 100 levels below the caller still answer.
   EXPECT_EQ(Message(zttest::ErrorOf([&] { PDFTools::Obj2ColorSpace(loop, 100); })), "Invalid colorspace");
-  EXPECT_EQ(PDFTools::Obj2ColorSpace(ICCBased(PDFObj::NewInteger(3), Nm(N(PDFN::DeviceGray))), 99), ZtSpace::GRAY);
+  EXPECT_EQ(PDFTools::Obj2ColorSpace(ICCBased(PDFObj::NewInteger(3), Nm(N(PDFN::DeviceGray))), 99),
+            ZtSpace::GRAY);
   EXPECT_EQ(Message(zttest::ErrorOf([&] { PDFTools::Obj2ColorSpace(Nm(N(PDFN::DeviceGray)), 101); })),
             "Invalid colorspace");
 
@@ -181,11 +182,13 @@ TEST_F(PDFColorSpaceTest, ChannelNamesAndColourants) {
   EXPECT_EQ(PDFTools::FindChannel(Separation("Gold"), Name("Silver")), -1);
   EXPECT_EQ(PDFTools::FindChannel(orange, Name("Orange")), 1);
   EXPECT_EQ(PDFTools::FindChannel(orange, Name("Gold")), -1);
-  EXPECT_EQ(PDFTools::FindChannel(Array({Nm(N(PDFN::DeviceN)), Names({}), Nm(N(PDFN::DeviceCMYK))}), Name("Cyan")),
-            -1);
+  EXPECT_EQ(
+      PDFTools::FindChannel(Array({Nm(N(PDFN::DeviceN)), Names({}), Nm(N(PDFN::DeviceCMYK))}), Name("Cyan")),
+      -1);
 
   int positions[4] = {};
-  const PDFObj cyanGoldBlack = Array({Nm(N(PDFN::DeviceN)), Names({"Cyan", "Gold", "Black"}), Nm(N(PDFN::DeviceCMYK))});
+  const PDFObj cyanGoldBlack =
+      Array({Nm(N(PDFN::DeviceN)), Names({"Cyan", "Gold", "Black"}), Nm(N(PDFN::DeviceCMYK))});
   EXPECT_EQ(PDFTools::GetCMYKChannels(cyanGoldBlack, positions), 2);
   EXPECT_EQ(positions[0], 0);
   EXPECT_EQ(positions[1], -1);
@@ -203,7 +206,8 @@ TEST_F(PDFColorSpaceTest, SimpleSpacesAndFamilyNames) {
   EXPECT_EQ(PDFTools::GetSimpleCS(Array({Nm(N(PDFN::DeviceRGB)), PDFObj::Null})), nullptr);
   EXPECT_EQ(PDFTools::GetCSName(Separation("Gold")), N(PDFN::Separation));
   EXPECT_EQ(PDFTools::GetCSName(Nm(N(PDFN::DeviceRGB))), N(PDFN::DeviceRGB));
-  EXPECT_EQ(Message(zttest::ErrorOf([&] { PDFTools::GetCSName(PDFObj::NewInteger(1)); })), "pdfErrExpectedName");
+  EXPECT_EQ(Message(zttest::ErrorOf([&] { PDFTools::GetCSName(PDFObj::NewInteger(1)); })),
+            "pdfErrExpectedName");
   const PDFObj one = Array({Nm(N(PDFN::DeviceRGB))});
   EXPECT_TRUE(PDFTools::StripCSArray(one).IsName(N(PDFN::DeviceRGB)));
   const PDFObj gold = Separation("Gold");
@@ -217,26 +221,30 @@ TEST_F(PDFColorSpaceTest, IndexedLookupBytes) {
   const std::string bytes767(767, 'x');
   const std::string bytes768 = bytes767 + "y";
   EXPECT_EQ(Message(zttest::ErrorOf([&] {
-              PDFTools::GetIndexedLookupStr(indexed(PDFObj::NewInteger(255), doc->NewString(true, bytes767.c_str(), 767)));
+              PDFTools::GetIndexedLookupStr(
+                  indexed(PDFObj::NewInteger(255), doc->NewString(true, bytes767.c_str(), 767)));
             })),
             "Indexed color space: lookup string too short");
-  const ZtString exact =
-      PDFTools::GetIndexedLookupStr(indexed(PDFObj::NewInteger(255), doc->NewString(true, bytes768.c_str(), 768)));
+  const ZtString exact = PDFTools::GetIndexedLookupStr(
+      indexed(PDFObj::NewInteger(255), doc->NewString(true, bytes768.c_str(), 768)));
   EXPECT_EQ(std::string(exact.c_str(), exact.length()), bytes768);
-  const ZtString whole =
-      PDFTools::GetIndexedLookupStr(indexed(PDFObj::NewInteger(255), doc->NewString(true, (bytes768 + "zz").c_str(), 770)));
+  const ZtString whole = PDFTools::GetIndexedLookupStr(
+      indexed(PDFObj::NewInteger(255), doc->NewString(true, (bytes768 + "zz").c_str(), 770)));
   EXPECT_EQ(whole.length(), 770);  // all of a long string
 
   // A lookup stream: the bytes it decodes to, exactly as many as needed.
   auto lookupStream = [&](const std::string& data) {
     PDFObj dict = doc->NewDict(false, 0);
     dict.DictPut(N(PDFN::Length), PDFObj::NewInteger(-1), true);
-    return doc->NewStream(true, zttest::NewSource(data), true, 0, false, dict, false, PDFObj::Null, -1, false);
+    return doc->NewStream(true, zttest::NewSource(data), true, 0, false, dict, false, PDFObj::Null, -1,
+                          false);
   };
-  const ZtString fromStream = PDFTools::GetIndexedLookupStr(indexed(PDFObj::NewInteger(1), lookupStream("abcdefgh")));
+  const ZtString fromStream =
+      PDFTools::GetIndexedLookupStr(indexed(PDFObj::NewInteger(1), lookupStream("abcdefgh")));
   EXPECT_EQ(std::string(fromStream.c_str(), fromStream.length()), "abcdef");
-  EXPECT_EQ(Message(zttest::ErrorOf(
-                [&] { PDFTools::GetIndexedLookupStr(indexed(PDFObj::NewInteger(1), lookupStream("abcde"))); })),
+  EXPECT_EQ(Message(zttest::ErrorOf([&] {
+              PDFTools::GetIndexedLookupStr(indexed(PDFObj::NewInteger(1), lookupStream("abcde")));
+            })),
             "Indexed color space: lookup stream too short");
   EXPECT_EQ(PDFTools::GetIndexedLookupStr(indexed(PDFObj::NewInteger(1), PDFObj::Null)).length(), 0);
   // hival outside 0 to 255 fails before anything is sized by it.
@@ -251,15 +259,16 @@ TEST_F(PDFColorSpaceTest, IndexedLookupBytes) {
 
 TEST_F(PDFColorSpaceTest, Descriptions) {
   PDFObj lab = doc->NewDict(true, 0);
-  lab.DictPut(N(PDFN::WhitePoint), Array({PDFObj::NewFloat(0.9505f), PDFObj::NewInteger(1), PDFObj::NewFloat(1.089f)}),
-              true);
+  lab.DictPut(N(PDFN::WhitePoint),
+              Array({PDFObj::NewFloat(0.9505f), PDFObj::NewInteger(1), PDFObj::NewFloat(1.089f)}), true);
   PDFObj labFull = doc->NewDict(true, 0);
-  labFull.DictPut(N(PDFN::WhitePoint), Array({PDFObj::NewInteger(1), PDFObj::NewInteger(1), PDFObj::NewInteger(1)}),
-                  true);
-  labFull.DictPut(N(PDFN::BlackPoint), Array({PDFObj::NewInteger(0), PDFObj::NewInteger(0), PDFObj::NewInteger(0)}),
-                  true);
-  labFull.DictPut(N(PDFN::Range), Array({PDFObj::NewInteger(-100), PDFObj::NewInteger(100), PDFObj::NewInteger(-50),
-                                         PDFObj::NewInteger(50)}),
+  labFull.DictPut(N(PDFN::WhitePoint),
+                  Array({PDFObj::NewInteger(1), PDFObj::NewInteger(1), PDFObj::NewInteger(1)}), true);
+  labFull.DictPut(N(PDFN::BlackPoint),
+                  Array({PDFObj::NewInteger(0), PDFObj::NewInteger(0), PDFObj::NewInteger(0)}), true);
+  labFull.DictPut(N(PDFN::Range),
+                  Array({PDFObj::NewInteger(-100), PDFObj::NewInteger(100), PDFObj::NewInteger(-50),
+                         PDFObj::NewInteger(50)}),
                   true);
   PDFObj nChannel = doc->NewDict(true, 0);
   nChannel.DictPut(N(PDFN::Subtype), Nm(N(PDFN::NChannel)), true);
@@ -275,13 +284,15 @@ TEST_F(PDFColorSpaceTest, Descriptions) {
        "Indexed (DeviceRGB)"},
       {ICCBased(PDFObj::NewInteger(4), Nm(N(PDFN::DeviceCMYK))), "ICCBased (4 channels, DeviceCMYK)"},
       {ICCBased(PDFObj::NewInteger(3)), "ICCBased (3 channels)"},
-      {Array({Nm(N(PDFN::DeviceN)), Names({"Cyan", "Orange"}), Nm(N(PDFN::DeviceCMYK)), PDFObj::Null, nChannel}),
+      {Array({Nm(N(PDFN::DeviceN)), Names({"Cyan", "Orange"}), Nm(N(PDFN::DeviceCMYK)), PDFObj::Null,
+              nChannel}),
        "DeviceN (Cyan+Orange, DeviceCMYK, attributes NChannel)"},
       {Array({Nm(N(PDFN::DeviceN)), Names({"Cyan", "Orange"}), Nm(N(PDFN::DeviceCMYK)), PDFObj::Null}),
        "DeviceN (Cyan+Orange, DeviceCMYK)"},
       {Separation("Gold"), "Separation (Gold, DeviceCMYK)"},
       {Array({Nm(N(PDFN::Lab)), lab}), "Lab (WhitePoint [0.9505 1 1.089])"},
-      {Array({Nm(N(PDFN::Lab)), labFull}), "Lab (WhitePoint [1 1 1], BlackPoint [0 0 0], Range [-100 100 -50 50])"},
+      {Array({Nm(N(PDFN::Lab)), labFull}),
+       "Lab (WhitePoint [1 1 1], BlackPoint [0 0 0], Range [-100 100 -50 50])"},
   };
   for (const Case& c : cases) EXPECT_STREQ(PDFTools::ColorSpace2Text(c.cs).c_str(), c.text);
 }

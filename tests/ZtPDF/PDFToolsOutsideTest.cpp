@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <string>
@@ -124,8 +124,8 @@ TEST_F(PDFToolsOutsideTest, QpdfDecodesWhatTheChainsEncode) {
   // Rows of 20 RGB pixels under the five PNG predictors.
   const std::string image = zttest::MixedBytes(60 * 200, 9);
   ZtBuffer predictedOut;
-  const std::string predictedBytes = ThroughEncodingChain(PNGPredicted(image, 60, 3), flate, &predictedOut,
-                                                          predictedOut);
+  const std::string predictedBytes =
+      ThroughEncodingChain(PNGPredicted(image, 60, 3), flate, &predictedOut, predictedOut);
   PDFObj pngParameters = doc->NewDict(true, 0);
   pngParameters.DictPut(N(PDFN::Predictor), PDFObj::NewInteger(15), true);
   pngParameters.DictPut(N(PDFN::Colors), PDFObj::NewInteger(3), true);
@@ -144,7 +144,8 @@ TEST_F(PDFToolsOutsideTest, QpdfDecodesWhatTheChainsEncode) {
       {"Flate with a PNG predictor",
        "/Filter /FlateDecode /DecodeParms << /Predictor 15 /Colors 3 /Columns 20 >>", predictedBytes, image},
   };
-  std::vector<std::string> bodies = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"};
+  std::vector<std::string> bodies = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                     "<< /Type /Pages /Kids [] /Count 0 >>"};
   for (const Case& c : cases) bodies.push_back(StreamBody(c.entries, c.encoded));
   zttest::TempFolder folder;
   const std::string path = folder.Path("chains.pdf");
@@ -165,7 +166,8 @@ TEST_F(PDFToolsOutsideTest, QpdfDecodesWhatTheChainsEncode) {
   // by the dictionary lookup, as stream values do.
   PDFObj dict = doc->NewDict(true, 0);
   dict.DictPut(N(PDFN::Filter), names({PDFN::AHx, PDFN::Fl}), true);
-  EXPECT_TRUE(Decoded(hexFlateBytes, PDFTools::DictGetInline(dict, N(PDFN::Filter), false), PDFObj::Null) == data);
+  EXPECT_TRUE(Decoded(hexFlateBytes, PDFTools::DictGetInline(dict, N(PDFN::Filter), false), PDFObj::Null) ==
+              data);
   EXPECT_TRUE(Decoded(a85FlateBytes, names({PDFN::ASCII85Decode, PDFN::FlateDecode}), PDFObj::Null) == data);
   EXPECT_TRUE(Decoded(predictedBytes, flate, pngParameters) == image);
 }
@@ -200,9 +202,7 @@ RGB8 PixelAt(const std::string& ppm, int width, int x, int y) {
 // 187.7 93.9 0.0). Hue takes the source's spread and the backdrop's
 // saturation, Saturation the other way round.
 bool PopplerSetSatExact(const std::string& mode, const RGB8& backdrop, const RGB8& source) {
-  auto spread = [](const RGB8& c) {
-    return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
-  };
+  auto spread = [](const RGB8& c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); };
   auto midAboveMin = [](const RGB8& c) {
     int v[3] = {c.r, c.g, c.b};
     std::sort(v, v + 3);
@@ -215,9 +215,9 @@ bool PopplerSetSatExact(const std::string& mode, const RGB8& backdrop, const RGB
 
 TEST_F(PDFToolsOutsideTest, PopplerPaintsEveryBlendModeAsCalcTransparencyComputesIt) {
   if (!zttest::HaveTool("pdftoppm")) ZT_SKIP_WITHOUT_TOOL() << "pdftoppm (poppler-utils) is not installed";
-  const char* modes[] = {"Normal",    "Multiply",  "Screen",     "Overlay",   "Darken", "Lighten",
-                         "ColorDodge", "ColorBurn", "HardLight", "SoftLight", "Difference", "Exclusion",
-                         "Hue",       "Saturation", "Color",     "Luminosity"};
+  const char* modes[] = {"Normal",     "Multiply",   "Screen",    "Overlay",   "Darken",     "Lighten",
+                         "ColorDodge", "ColorBurn",  "HardLight", "SoftLight", "Difference", "Exclusion",
+                         "Hue",        "Saturation", "Color",     "Luminosity"};
   struct Row {
     RGB8 backdrop;
     RGB8 source;
@@ -248,10 +248,10 @@ TEST_F(PDFToolsOutsideTest, PopplerPaintsEveryBlendModeAsCalcTransparencyCompute
       const std::string state = "G" + std::to_string(r) + "_" + std::to_string(m);
       char opacity[16];
       std::snprintf(opacity, sizeof opacity, "%.3f", rows[r].opacity);
-      states += "/" + state + " << /Type /ExtGState /BM /" + modes[m] + " /ca " + opacity + " /CA " + opacity +
-                " >> ";
-      const std::string box = std::to_string(m * kCell) + " " + std::to_string(height - (r + 1) * kCell) + " " +
-                              std::to_string(kCell) + " " + std::to_string(kCell) + " re f\n";
+      states += "/" + state + " << /Type /ExtGState /BM /" + modes[m] + " /ca " + opacity + " /CA " +
+                opacity + " >> ";
+      const std::string box = std::to_string(m * kCell) + " " + std::to_string(height - (r + 1) * kCell) +
+                              " " + std::to_string(kCell) + " " + std::to_string(kCell) + " re f\n";
       content += "q " + rows[r].backdrop.Operands() + " rg " + box + "/" + state + " gs " +
                  rows[r].source.Operands() + " rg " + box + "Q\n";
     }
@@ -277,16 +277,16 @@ TEST_F(PDFToolsOutsideTest, PopplerPaintsEveryBlendModeAsCalcTransparencyCompute
   int nonSeparableCompared = 0;
   for (int r = 0; r < rowCount; ++r) {
     for (int m = 0; m < modeCount; ++m) {
-      const ZtString computed =
-          PDFTools::CalcTransparency(modes[m], rows[r].opacity, rows[r].backdrop.Text().c_str(), rows[r].source.Text().c_str());
+      const ZtString computed = PDFTools::CalcTransparency(
+          modes[m], rows[r].opacity, rows[r].backdrop.Text().c_str(), rows[r].source.Text().c_str());
       const double expected[3] = {computed.ReadWord(1).atof(), computed.ReadWord(2).atof(),
                                   computed.ReadWord(3).atof()};
       const RGB8 painted = PixelAt(ppm, width, m * kCell + kCell / 2, r * kCell + kCell / 2);
       const int got[3] = {painted.r, painted.g, painted.b};
       if (!PopplerSetSatExact(modes[m], rows[r].backdrop, rows[r].source)) {
         ++apart;
-        std::printf("%s, row %d: pdftoppm %d %d %d beside ours %s (its SetSat product wraps at 8 bits)\n", modes[m],
-                    r, got[0], got[1], got[2], computed.c_str());
+        std::printf("%s, row %d: pdftoppm %d %d %d beside ours %s (its SetSat product wraps at 8 bits)\n",
+                    modes[m], r, got[0], got[1], got[2], computed.c_str());
         continue;
       }
       if (std::string(modes[m]) == "Hue" || std::string(modes[m]) == "Saturation") ++nonSeparableCompared;
@@ -299,8 +299,9 @@ TEST_F(PDFToolsOutsideTest, PopplerPaintsEveryBlendModeAsCalcTransparencyCompute
       }
     }
   }
-  std::printf("largest difference to pdftoppm over %d cells: %d of 255 (%d Hue or Saturation cells set apart)\n",
-              rowCount * modeCount - apart, worst, apart);
+  std::printf(
+      "largest difference to pdftoppm over %d cells: %d of 255 (%d Hue or Saturation cells set apart)\n",
+      rowCount * modeCount - apart, worst, apart);
   // The last rows keep both modes within poppler's exact range.
   EXPECT_GE(nonSeparableCompared, 4);
 }

@@ -30,8 +30,8 @@ class PDFToolsTest : public zttest::PDFTest {};
 std::string Zlib(const std::string& bytes) {
   uLongf size = compressBound(static_cast<uLong>(bytes.size()));
   std::string out(size, '\0');
-  EXPECT_EQ(compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
-                     static_cast<uLong>(bytes.size())),
+  EXPECT_EQ(compress(reinterpret_cast<Bytef*>(out.data()), &size,
+                     reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uLong>(bytes.size())),
             Z_OK);
   out.resize(size);
   return out;
@@ -80,9 +80,9 @@ std::string EncodeThrough(const std::string& bytes, PDFObj filter, PDFObj dict) 
 }
 
 TEST_F(PDFToolsTest, TypeNames) {
-  const std::pair<int, const char*> cases[] = {{0, "null"},  {1, "int"},   {2, "real"},    {3, "bool"},
-                                               {4, "name"},  {5, "string"}, {6, "dict"},   {7, "array"},
-                                               {8, "stream"}, {15, "ref"},  {9, "unknown"}, {-1, "unknown"}};
+  const std::pair<int, const char*> cases[] = {{0, "null"},   {1, "int"},    {2, "real"},    {3, "bool"},
+                                               {4, "name"},   {5, "string"}, {6, "dict"},    {7, "array"},
+                                               {8, "stream"}, {15, "ref"},   {9, "unknown"}, {-1, "unknown"}};
   for (const auto& [type, name] : cases) EXPECT_STREQ(PDFTools::GetTypeName(type).c_str(), name) << type;
 }
 
@@ -152,10 +152,11 @@ TEST_F(PDFToolsTest, DecodersAndEncodersByName) {
     bool encoder;
   };
   const Case cases[] = {
-      {PDFN::ASCIIHexDecode, true, true}, {PDFN::ASCII85Decode, true, false}, {PDFN::FlateDecode, true, true},
-      {PDFN::LZWDecode, true, false},     {PDFN::DCTDecode, true, true},      {PDFN::RunLengthDecode, true, false},
-      {PDFN::JPXDecode, true, true},      {PDFN::CCITTFaxDecode, false, false}, {PDFN::Crypt, false, false},
-      {PDFN::Fl, false, false},
+      {PDFN::ASCIIHexDecode, true, true}, {PDFN::ASCII85Decode, true, false},
+      {PDFN::FlateDecode, true, true},    {PDFN::LZWDecode, true, false},
+      {PDFN::DCTDecode, true, true},      {PDFN::RunLengthDecode, true, false},
+      {PDFN::JPXDecode, true, true},      {PDFN::CCITTFaxDecode, false, false},
+      {PDFN::Crypt, false, false},        {PDFN::Fl, false, false},
   };
   for (const Case& c : cases) {
     const std::string text = PDFNameSlots::Text(c.name);
@@ -198,14 +199,16 @@ TEST_F(PDFToolsTest, WhereTheParametersGoAndWhenAPredictorIsAdded) {
     const char* what;
     PDFObj filter;
     PDFObj parameters;
-    bool topPredictor;     // the top is a predictor filter
-    bool belowPredictor;   // for two filters: the first (lower) one has a predictor
+    bool topPredictor;    // the top is a predictor filter
+    bool belowPredictor;  // for two filters: the first (lower) one has a predictor
   };
   const Case cases[] = {
-      {"Predictor 1 still adds a predictor", PDFObj::NewName(N(PDFN::FlateDecode), true), params(1), true, false},
+      {"Predictor 1 still adds a predictor", PDFObj::NewName(N(PDFN::FlateDecode), true), params(1), true,
+       false},
       {"empty parameters add none", PDFObj::NewName(N(PDFN::FlateDecode), true), params(0), false, false},
       {"no parameters add none", PDFObj::NewName(N(PDFN::FlateDecode), true), PDFObj::Null, false, false},
-      {"a name takes element 0 of an array", PDFObj::NewName(N(PDFN::FlateDecode), true), shortParms, true, false},
+      {"a name takes element 0 of an array", PDFObj::NewName(N(PDFN::FlateDecode), true), shortParms, true,
+       false},
       {"one dictionary for one filter in an array", flateAlone, params(12), true, false},
       {"one dictionary for two filters goes to neither", flateFlate, params(12), false, false},
       {"filters past a short array get none", flateFlate, shortParms, false, true},
@@ -228,7 +231,12 @@ TEST_F(PDFToolsTest, WhereTheParametersGoAndWhenAPredictorIsAdded) {
 TEST_F(PDFToolsTest, PredictorParametersCountOnlyAsIntegers) {
   PDFDoc* doc = NewDoc();
   // Two rows of three bytes under the PNG Up predictor.
-  const std::string rows = std::string("\x02" "abc" "\x02" "\x01\x01\x01", 8);
+  const std::string rows = std::string(
+      "\x02"
+      "abc"
+      "\x02"
+      "\x01\x01\x01",
+      8);
   const std::string encoded = Zlib(rows);
   PDFObj parameters = doc->NewDict(true, 0);
   parameters.DictPut(N(PDFN::Predictor), PDFObj::NewInteger(12), true);
@@ -268,8 +276,8 @@ TEST_F(PDFToolsTest, ChainsDecodeInArrayOrderAndEncodeTheOtherWayRound) {
   RunLengthEncode runLength;
   const PDFObj a85Flate = NameArray(doc, {N(PDFN::ASCII85Decode), N(PDFN::FlateDecode)});
   EXPECT_TRUE(DecodeThrough(zttest::EncodeAll(a85, Zlib(data)), a85Flate, PDFObj::Null) == data);
-  EXPECT_TRUE(DecodeThrough(zttest::EncodeAll(runLength, data), PDFObj::NewName(N(PDFN::RunLengthDecode), true),
-                            PDFObj::Null) == data);
+  EXPECT_TRUE(DecodeThrough(zttest::EncodeAll(runLength, data),
+                            PDFObj::NewName(N(PDFN::RunLengthDecode), true), PDFObj::Null) == data);
 }
 
 TEST_F(PDFToolsTest, ReferencesPassToTheChainAndAreReleasedWithIt) {
@@ -288,9 +296,8 @@ TEST_F(PDFToolsTest, ReferencesPassToTheChainAndAreReleasedWithIt) {
   // top frees everything down to the source.
   freed = false;
   source = new WatchedBuffer(&freed, "6869>");
-  ZtStream* top =
-      PDFTools::BuildDecodingStream(source, NameArray(doc, {N(PDFN::ASCIIHexDecode), N(PDFN::ASCIIHexDecode)}),
-                                    PDFObj::Null, false);
+  ZtStream* top = PDFTools::BuildDecodingStream(
+      source, NameArray(doc, {N(PDFN::ASCIIHexDecode), N(PDFN::ASCIIHexDecode)}), PDFObj::Null, false);
   EXPECT_EQ(source->RefCount(), 1);
   EXPECT_EQ(top->RefCount(), 1);
   top->Delete();
@@ -298,8 +305,8 @@ TEST_F(PDFToolsTest, ReferencesPassToTheChainAndAreReleasedWithIt) {
 
   freed = false;
   auto* destination = new WatchedBuffer(&freed);
-  top = PDFTools::BuildEncodingStream(destination, NameArray(doc, {N(PDFN::ASCIIHexDecode), N(PDFN::FlateDecode)}),
-                                      PDFObj::Null);
+  top = PDFTools::BuildEncodingStream(
+      destination, NameArray(doc, {N(PDFN::ASCIIHexDecode), N(PDFN::FlateDecode)}), PDFObj::Null);
   EXPECT_EQ(destination->RefCount(), 1);
   top->Delete();
   EXPECT_TRUE(freed);
@@ -337,14 +344,16 @@ TEST_F(PDFToolsTest, BadChainsFailAndLeaveTheCallerItsReference) {
     bool freed = false;
     auto* stream = new WatchedBuffer(&freed);
     if (c.decoding) {
-      EXPECT_EQ(zttest::ErrorOf([&] { PDFTools::BuildDecodingStream(stream, c.filter, c.parameters, false); })
-                    .GetErrName(),
+      EXPECT_EQ(zttest::ErrorOf([&] {
+                  PDFTools::BuildDecodingStream(stream, c.filter, c.parameters, false);
+                }).GetErrName(),
                 c.message);
       EXPECT_EQ(stream->RefCount(), 1) << c.message;
     }
     if (c.encoding) {
-      EXPECT_EQ(zttest::ErrorOf([&] { PDFTools::BuildEncodingStream(stream, c.filter, PDFObj::Null); })
-                    .GetErrName(),
+      EXPECT_EQ(zttest::ErrorOf([&] {
+                  PDFTools::BuildEncodingStream(stream, c.filter, PDFObj::Null);
+                }).GetErrName(),
                 c.message);
       EXPECT_EQ(stream->RefCount(), 1) << c.message;
     }
@@ -362,7 +371,8 @@ TEST_F(PDFToolsTest, BadChainsFailAndLeaveTheCallerItsReference) {
   EXPECT_ZT_ERROR(PDFTools::BuildDecodingStream(source, hexFlate, secondHasNoColors, false), ZtErr::ArgErr);
   EXPECT_EQ(source->RefCount(), 1);
   source->NewRef();
-  EXPECT_ZT_ERROR(PDFTools::GetDecoder(N(PDFN::FlateDecode), noColors, source, true, true, false), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(PDFTools::GetDecoder(N(PDFN::FlateDecode), noColors, source, true, true, false),
+                  ZtErr::ArgErr);
   EXPECT_EQ(source->RefCount(), 2);
   source->Delete();
   source->Delete();
@@ -375,8 +385,8 @@ TEST_F(PDFToolsTest, InlineFlateDataLeaveWhatFollowsUnread) {
   for (bool inlineData : {true, false}) {
     auto* source = zttest::NewSource(compressed + "\nEI Q");
     source->NewRef();
-    ZtStream* top =
-        PDFTools::BuildDecodingStream(source, PDFObj::NewName(N(PDFN::FlateDecode), true), PDFObj::Null, inlineData);
+    ZtStream* top = PDFTools::BuildDecodingStream(source, PDFObj::NewName(N(PDFN::FlateDecode), true),
+                                                  PDFObj::Null, inlineData);
     std::string decoded(data.size(), '\0');
     unsigned long got = 0;
     top->Read(decoded.data(), static_cast<unsigned long>(decoded.size()), &got);

@@ -28,9 +28,9 @@ namespace ztpdfchainfuzz {
 
 // The filter names a header byte picks; DCT and JPEG 2000 have a fuzz
 // target of their own and are left out.
-constexpr PDFN::Id kFilters[] = {PDFN::ASCIIHexDecode, PDFN::AHx,         PDFN::ASCII85Decode,   PDFN::A85,
-                                 PDFN::FlateDecode,    PDFN::Fl,          PDFN::LZWDecode,       PDFN::LZW,
-                                 PDFN::RunLengthDecode, PDFN::RL,         PDFN::CCITTFaxDecode,  PDFN::Crypt};
+constexpr PDFN::Id kFilters[] = {PDFN::ASCIIHexDecode,  PDFN::AHx, PDFN::ASCII85Decode,  PDFN::A85,
+                                 PDFN::FlateDecode,     PDFN::Fl,  PDFN::LZWDecode,      PDFN::LZW,
+                                 PDFN::RunLengthDecode, PDFN::RL,  PDFN::CCITTFaxDecode, PDFN::Crypt};
 
 // A parameter dictionary from four header bytes: which entries it has and
 // their values (Predictor, Colors, Columns, BitsPerComponent, EarlyChange),
