@@ -80,6 +80,8 @@ PACKAGES=(
   # test-only: zlib-flate (qpdf), djpeg, opj_compress/opj_decompress, tiffcp
   # and libtiff's raw strip reader check the PDF stream filters
   qpdf libopenjp2-tools libtiff-tools
+  # test-only: pdftoppm renders the blend modes that the PDF tools compute
+  poppler-utils
 )
 
 missing=()

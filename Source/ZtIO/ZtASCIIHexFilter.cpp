@@ -56,6 +56,8 @@ void ASCIIHexEncode::Write(const void* src, unsigned long count, unsigned long* 
 
 void ASCIIHexEncode::End() {
   Attached(mStream).Write(">", 1, nullptr);
+  // In a chain the filters beneath finish their data too.
+  ZtFilter::End();
 }
 
 // ---------------------------------------------------------------------------

@@ -4,7 +4,8 @@
 #include "ZtIO/ZtFilter.h"
 
 // Writes each byte as two lower-case hexadecimal digits to the attached
-// stream, lines of 80 digits; End() writes the end marker ">".
+// stream, lines of 80 digits; End() writes the end marker ">", then ends an
+// attached filter.
 class ASCIIHexEncode : public ZtFilter {
   ZT_DECLARE_CAST(ASCIIHexEncode, ZtFilter)
 

@@ -186,6 +186,8 @@ void FlateEncode::End() {
   mZ->next_in = nullptr;
   mZ->avail_in = 0;
   Deflate(Z_FINISH);
+  // In a chain the filters beneath finish their data too.
+  ZtFilter::End();
 }
 
 // ---------------------------------------------------------------------------

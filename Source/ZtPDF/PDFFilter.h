@@ -92,8 +92,8 @@ class FlateEncode : public ZtFilter {
   void Attach(ZtStream* s, bool adopt) override;
   // Frees the deflate state.
   void Detach() override;
-  // Writes the rest of the compressed data and zlib's check value; does not
-  // end the attached stream.
+  // Writes the rest of the compressed data and zlib's check value, then
+  // ends an attached filter.
   void End() override;
 
  private:

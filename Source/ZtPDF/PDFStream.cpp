@@ -10,75 +10,20 @@
 #include "ZtIO/ZtSubStream.h"
 #include "ZtPDF/PDFDoc.h"
 #include "ZtPDF/PDFName.h"
+#include "ZtPDF/PDFStreamHold.h"
+#include "ZtPDF/PDFTools.h"
 
 namespace {
 
 constexpr unsigned long kCopyBlock = 1024;
 
-// The filter chains are not built here yet: no filter name has a decoder or
-// an encoder. Filters given as null (or an empty array) mean no filter;
-// otherwise the first name says which filter is missing.
-[[noreturn]] void ThrowFilterNotAvailable(char* name) {
-  PDF_THROW(17, ZtString("Filter not available: ") + PDFName2String(name));
+// Whether a decoder exists for one filter entry.
+bool HasDecoder(char* name, PDFObj parameters) {
+  ZtFilter* decoder = PDFTools::GetDecoder(name, parameters, nullptr, false, false, false);
+  if (!decoder) return false;
+  decoder->Delete();
+  return true;
 }
-
-// The filter names of a Filter entry: null, a name or an array of names
-// (3 for an element that is no name, 14 for anything else).
-template <class Visit>
-void ForEachFilter(PDFObj filters, Visit visit) {
-  const PDFObj f = filters.Resolved();
-  switch (f.GetType()) {
-    case kPDFNull:
-      return;
-    case kPDFName:
-      visit(f.GetName());
-      return;
-    case kPDFArray:
-      for (int i = 0; i < f.ArrayGetLength(); ++i) visit(f.ArrayGet(i).GetName());
-      return;
-    default:
-      PDF_THROW(14, "pdfErrBadFilterName");
-  }
-}
-
-// The decoding chain over source for filters; takes over the reference to
-// source when it succeeds, leaves it to the caller when it fails.
-ZtStream* BuildDecodingChain(ZtStream* source, PDFObj filters, PDFObj /*parameters*/) {
-  ForEachFilter(filters, ThrowFilterNotAvailable);
-  return source;
-}
-
-// The encoding chain in front of out; the same rule for the reference.
-ZtStream* BuildEncodingChain(ZtStream* out, PDFObj filters, PDFObj /*dictionary*/) {
-  ForEachFilter(filters, ThrowFilterNotAvailable);
-  return out;
-}
-
-bool HasDecoder(char* /*name*/, PDFObj /*parameters*/) {
-  return false;
-}
-
-// Releases a stream reference when the scope ends, unless handed on.
-class StreamHold {
- public:
-  explicit StreamHold(ZtStream* stream) : mStream(stream) {}
-  ~StreamHold() {
-    if (mStream) mStream->Delete();
-  }
-  StreamHold(const StreamHold&) = delete;
-  StreamHold& operator=(const StreamHold&) = delete;
-
-  ZtStream* Get() const { return mStream; }
-  void Reset(ZtStream* stream) { mStream = stream; }
-  ZtStream* Release() {
-    ZtStream* stream = mStream;
-    mStream = nullptr;
-    return stream;
-  }
-
- private:
-  ZtStream* mStream;
-};
 
 PDFObj CheckedDict(PDFObj dictionary) {
   const PDFObj dict = dictionary.Resolved();
@@ -110,7 +55,7 @@ void PDFStream::Init(ZtStream* data, bool adopt, long position, bool encoded, PD
     const int count = length.Resolved().GetType() == kPDFNull ? 0 : length.GetInt();
     auto* buffer = new (std::nothrow) ZtBuffer();
     if (!buffer) ZT_THROW(ZtErr::MemFullErr);
-    StreamHold hold(buffer);
+    PDFStreamHold hold(buffer);
     buffer->Open(kZtReadWriteAccess);
     if (position == -1) {
       ZtCopyStream(*data, *buffer, count, kCopyBlock);
@@ -159,12 +104,12 @@ ZtStream* PDFStream::OpenHeld(PDFObj dict, bool& external) {
   PDFDocInterface* document = mDictionary.GetDocument();
   if (file.GetType() == kPDFString && document && document->GetExternalFilesAllowed()) {
     auto* opened = new ZtFile(ZtFileSpec(file.GetText()), kZtReadAccess);
-    StreamHold hold(opened);
+    PDFStreamHold hold(opened);
     opened->Open(kZtReadAccess);
     external = true;
     return hold.Release();
   }
-  StreamHold window(new ZtSubStream(mData, mPosition, length));
+  PDFStreamHold window(new ZtSubStream(mData, mPosition, length));
   if (PDFDocInterface* keys = mDecryption.GetDocument()) {
     if (!mDecryption.IsReference()) PDF_THROW(9, "pdfErrInvalidObj");
     ZtFilter* decrypt =
@@ -180,11 +125,12 @@ ZtStream* PDFStream::OpenHeld(PDFObj dict, bool& external) {
 ZtStream* PDFStream::GetStream(PDFStreamOpenMode mode) {
   const PDFObj dict = CheckedDict(mDictionary);
   bool external = false;
-  StreamHold result(OpenHeld(dict, external));
+  PDFStreamHold result(OpenHeld(dict, external));
   if (mode == PDFStreamOpenDecoded && mEncoded) {
-    const PDFObj filters = dict.DictGet(gNames[external ? PDFN::FFilter : PDFN::Filter]);
+    const PDFObj filters =
+        PDFTools::DictGetInline(dict, gNames[external ? PDFN::FFilter : PDFN::Filter], false);
     const PDFObj parameters = dict.DictGet(gNames[external ? PDFN::FDecodeParms : PDFN::DecodeParms]);
-    result.Reset(BuildDecodingChain(result.Get(), filters, parameters));
+    result.Reset(PDFTools::BuildDecodingStream(result.Get(), filters, parameters, false));
   } else if (mode == PDFStreamOpenEncoded && !mEncoded) {
     PDF_THROW(17, "pdfErrMethodNotImplemented");
   }
@@ -194,17 +140,18 @@ ZtStream* PDFStream::GetStream(PDFStreamOpenMode mode) {
 void PDFStream::WriteData(ZtStream* out, bool encode) {
   if (!out) PDF_THROW(15, "pdfErrBadParm");
   out->NewRef();
-  StreamHold target(out);
+  PDFStreamHold target(out);
   PDFStreamOpenMode mode = encode ? PDFStreamOpenEncoded : PDFStreamOpenDecoded;
   if (encode && !mEncoded) {
     const PDFObj dict = CheckedDict(mDictionary);
-    target.Reset(BuildEncodingChain(out, dict.DictGet(gNames[PDFN::Filter]), dict));
+    target.Reset(
+        PDFTools::BuildEncodingStream(out, PDFTools::DictGetInline(dict, gNames[PDFN::Filter], false), dict));
     mode = PDFStreamOpenDecoded;
   } else if (!encode && !mEncoded) {
     mode = PDFStreamOpenEncoded;
   }
   {
-    StreamHold source(GetStream(mode));
+    PDFStreamHold source(GetStream(mode));
     ZtCopyStream(*source.Get(), *target.Get(), 0, kCopyBlock);
   }
   if (auto* filter = ZtCastTo<ZtFilter>(target.Get())) filter->End();
@@ -212,7 +159,7 @@ void PDFStream::WriteData(ZtStream* out, bool encode) {
 
 bool PDFStream::CanDecode() const {
   const PDFObj dict = CheckedDict(mDictionary);
-  const PDFObj filters = dict.DictGet(gNames[PDFN::Filter]).Resolved();
+  const PDFObj filters = PDFTools::DictGetInline(dict, gNames[PDFN::Filter], false).Resolved();
   const PDFObj parameters = dict.DictGet(gNames[PDFN::DecodeParms]).Resolved();
   if (filters.GetType() == kPDFNull) return true;
   if (filters.GetType() == kPDFName) {

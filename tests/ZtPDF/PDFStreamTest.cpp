@@ -178,11 +178,11 @@ TEST_F(PDFStreamTest, DecryptionParametersMustBeAReference) {
 TEST_F(PDFStreamTest, FiltersWithoutADecoderAreNamed) {
   PDFDoc* doc = NewDoc();
   PDFObj dict = DictWithLength(doc, 4);
-  dict.DictPut(N(PDFN::Filter), doc->NewName(false, N(PDFN::FlateDecode), true), true);
+  dict.DictPut(N(PDFN::Filter), doc->NewName(false, N(PDFN::CCITTFaxDecode), true), true);
   PDFObj stream = doc->NewStream(true, zttest::NewSource(std::string("x\x9c\x03\x00", 4)), true, 0, true,
                                  dict, false, PDFObj::Null, -1, false);
   EXPECT_EQ(PDFMessage(zttest::ErrorOf([&] { stream.StreamOpenStream(PDFStreamOpenDecoded); })),
-            "Filter not available: FlateDecode");
+            "Filter not available: CCITTFaxDecode");
   EXPECT_EQ(Open(stream, PDFStreamOpenEncoded), std::string("x\x9c\x03\x00", 4));
   // An empty filter array decodes nothing.
   stream.DictPut(N(PDFN::Filter), doc->NewArray(false, 0), true);
@@ -196,6 +196,9 @@ TEST_F(PDFStreamTest, CanDecodeAsksForEveryFilter) {
   EXPECT_TRUE(stream.CanDecode());
   PDFObj one = doc->NewArray(false, 0);
   one.ArrayAppend(doc->NewName(false, N(PDFN::ASCIIHexDecode), true));
+  PDFObj oneMissing = doc->NewArray(false, 0);
+  oneMissing.ArrayAppend(doc->NewName(false, N(PDFN::ASCIIHexDecode), true));
+  oneMissing.ArrayAppend(doc->NewName(false, N(PDFN::Crypt), true));
   PDFObj withNumber = doc->NewArray(false, 0);
   withNumber.ArrayAppend(PDFObj::NewInteger(2));
   struct Case {
@@ -204,8 +207,10 @@ TEST_F(PDFStreamTest, CanDecodeAsksForEveryFilter) {
     const char* message;
   };
   const Case cases[] = {
-      {doc->NewName(false, N(PDFN::FlateDecode), true), 0, ""},
-      {one, 0, ""},
+      {doc->NewName(false, N(PDFN::FlateDecode), true), 1, ""},
+      {doc->NewName(false, N(PDFN::CCITTFaxDecode), true), 0, ""},
+      {one, 1, ""},
+      {oneMissing, 0, ""},
       {doc->NewArray(false, 0), 1, ""},
       {PDFObj::NewInteger(1), -1, "pdfErrBadFilterName"},
       {withNumber, -1, "pdfErrExpectedName"},
@@ -276,12 +281,12 @@ TEST_F(PDFStreamTest, WritingCopiesTheHeldBytesAndEndsTheOutput) {
     EXPECT_EQ(counter->RefCount(), 1);
     counter->Delete();
   }
-  // Plain data under a filter this library cannot encode yet.
+  // Plain data under a filter that has no encoder.
   PDFObj ref = plain;
-  ref.DictPut(N(PDFN::Filter), doc->NewName(false, N(PDFN::FlateDecode), true), true);
+  ref.DictPut(N(PDFN::Filter), doc->NewName(false, N(PDFN::ASCII85Decode), true), true);
   ZtBuffer out;
   EXPECT_EQ(PDFMessage(zttest::ErrorOf([&] { ref.StreamWrite(&out, true); })),
-            "Filter not available: FlateDecode");
+            "Filter not available: ASCII85Decode");
   EXPECT_EQ(out.GetSize(), 0u);
 }
 

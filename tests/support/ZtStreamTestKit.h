@@ -54,6 +54,20 @@ inline std::string DecodeAll(ZtFilter& decoder, const std::string& text, unsigne
   return out;
 }
 
+// Everything a stream delivers, read in blocks of `block` bytes until a
+// short read.
+inline std::string ReadToEnd(ZtStream& stream, unsigned long block = 4096) {
+  std::string out;
+  std::vector<char> chunk(block);
+  unsigned long got = 0;
+  do {
+    got = 0;
+    stream.Read(chunk.data(), block, &got);
+    out.append(chunk.data(), got);
+  } while (got == block);
+  return out;
+}
+
 inline std::string ToHex(const std::string& bytes) {
   static const char kDigits[] = "0123456789abcdef";
   std::string hex;
