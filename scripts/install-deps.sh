@@ -77,6 +77,10 @@ PACKAGES=(
   # test-only: zlib-flate (qpdf), djpeg, opj_compress/opj_decompress, tiffcp
   # and libtiff's raw strip reader check the PDF stream filters
   qpdf libopenjp2-tools libtiff-tools
+  # the USB-serial framework's USB access (build)
+  libusb-1.0-0-dev
+  # test-only: umockdev plays a USB device to the libusb backend
+  umockdev
 )
 
 missing=()
