@@ -21,6 +21,15 @@ enum : uint8_t {
   kSetBaudRate = 0x1E,
 };
 constexpr unsigned long kOpenSettleMs = 500;
+
+// Waits between two polls of the bridge. ZtSystem::Delay sleeps whole ticks
+// of 1/60 s, so the shortest wait lasts one tick; the patience of a transfer
+// counts the milliseconds that passed, so that a time-out stays a time.
+unsigned long PollWait(unsigned long patience) {
+  constexpr unsigned long kTickMs = (1000 + 59) / 60;
+  ZtSystem::Delay(1);
+  return patience > kTickMs ? patience - kTickMs : 0;
+}
 }  // namespace
 
 TnCp2101::TnCp2101() : usbWrapper(std::make_unique<Rv_USB_Wrapper>(kVendorID, kProductID)) {
@@ -120,8 +129,7 @@ int TnCp2101::SendData(const char* buffer, int length, int index, unsigned long 
     Serial_Status_Response status;
     if (F_MCCI_GET_COMM_STATUS(&status, index) != kZtUSBSuccess) return -3;
     if (status.ulAmountInOutQueue != 0) {
-      ZtSystem::Delay(1);
-      --patience;
+      patience = PollWait(patience);
       continue;
     }
     const unsigned long chunk = std::min<unsigned long>(properties.ulMaxTxQueue, remaining);
@@ -147,8 +155,7 @@ int TnCp2101::WaitForDrain(int index, unsigned long timeout) {
     }
     if (result != kZtUSBSuccess || status.ulAmountInOutQueue == 0) return result;
     if (patience == 0) return -4;
-    ZtSystem::Delay(1);
-    --patience;
+    patience = PollWait(patience);
   }
 }
 
@@ -166,11 +173,10 @@ int TnCp2101::ReadData(char* buffer, unsigned long* length, int index, unsigned 
     if (n > 0) {
       got += n;
       wanted -= n;
-      patience = timeout;
+      patience = timeout - 1;
     } else {
-      ZtSystem::Delay(1);
+      patience = PollWait(patience);
     }
-    --patience;
   }
   if (wanted != 0) {
     *length = got;
