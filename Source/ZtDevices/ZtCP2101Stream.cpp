@@ -30,7 +30,12 @@ void Bind(F*& function, const char* name) {
 
 void ZtCP2101Stream::LoadLibrary() {
   if (gLibrary) return;
-  gLibrary = ZtLibrary::New(ZtString("Cp2101Bridge.framework"), 0);
+  {
+    // The bridge library is optional: without it the board is searched on
+    // the serial ports, so its absence is no error.
+    ZtErrorLogPause quiet;
+    gLibrary = ZtLibrary::New(ZtString("Cp2101Bridge.framework"), 0);
+  }
   if (!gLibrary) return;
   Bind(gBridge.initTnCp2101, "initTnCp2101");
   Bind(gBridge.releaseTnCp2101, "releaseTnCp2101");
