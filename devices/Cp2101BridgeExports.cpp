@@ -21,7 +21,9 @@ CP2101_EXPORT void releaseTnCp2101() {
   myUSBInterface = nullptr;
 }
 
-CP2101_EXPORT int monitorCount() { return myUSBInterface ? myUSBInterface->MonitorCount() : 0; }
+CP2101_EXPORT int monitorCount() {
+  return myUSBInterface ? myUSBInterface->MonitorCount() : 0;
+}
 
 CP2101_EXPORT long OpenMonitor(short index) {
   return myUSBInterface ? myUSBInterface->OpenMonitor(index) : long(kZtUSBNoDevice);

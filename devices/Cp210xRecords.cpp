@@ -4,7 +4,9 @@
 #include <cstring>
 
 namespace {
-uint16_t Get16(const uint8_t* wire) { return uint16_t(wire[0] | (wire[1] << 8)); }
+uint16_t Get16(const uint8_t* wire) {
+  return uint16_t(wire[0] | (wire[1] << 8));
+}
 }  // namespace
 
 uint32_t Cp210xGet32(const uint8_t* wire) {
@@ -20,8 +22,8 @@ bool Cp210xDecodeProperties(const uint8_t* wire, size_t size, Communication_Prop
   Communication_Properties_Response& r = *record;
   r.wLength = Get16(wire);
   r.bcdVersion = Get16(wire + 2);
-  uint32_t* const nine[] = {&r.ulServiceMask,    &r.reserved1,          &r.ulMaxTxQueue,
-                            &r.ulMaxRxQueue,     &r.ulMaxBaud,          &r.ulProvSubType,
+  uint32_t* const nine[] = {&r.ulServiceMask,      &r.reserved1,        &r.ulMaxTxQueue,
+                            &r.ulMaxRxQueue,       &r.ulMaxBaud,        &r.ulProvSubType,
                             &r.ulProvCapabilities, &r.ulSettableParams, &r.ulSettableBaud};
   for (size_t i = 0; i < 9; ++i) *nine[i] = Cp210xGet32(wire + 4 + 4 * i);
   r.wSettableData = Get16(wire + 40);

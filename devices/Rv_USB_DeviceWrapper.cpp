@@ -31,8 +31,12 @@ Rv_USB_DeviceWrapper::~Rv_USB_DeviceWrapper() {
   mDevice->Close();
 }
 
-uint16_t Rv_USB_DeviceWrapper::VendorID() const { return mDevice->VendorID(); }
-uint16_t Rv_USB_DeviceWrapper::ProductID() const { return mDevice->ProductID(); }
+uint16_t Rv_USB_DeviceWrapper::VendorID() const {
+  return mDevice->VendorID();
+}
+uint16_t Rv_USB_DeviceWrapper::ProductID() const {
+  return mDevice->ProductID();
+}
 
 int Rv_USB_DeviceWrapper::ConfigureDevice() {
   if (mDevice->ConfigurationCount() <= 0) {
@@ -78,7 +82,8 @@ Rv_USB_InterfaceWrapper* Rv_USB_DeviceWrapper::InterfaceAtIndex(unsigned index) 
   return index < mInterfaces.size() ? mInterfaces[index].get() : nullptr;
 }
 
-int Rv_USB_DeviceWrapper::ReadBulkAtIndex(unsigned index, void* buffer, unsigned int* size, unsigned long timeout) {
+int Rv_USB_DeviceWrapper::ReadBulkAtIndex(unsigned index, void* buffer, unsigned int* size,
+                                          unsigned long timeout) {
   Rv_USB_InterfaceWrapper* interface = InterfaceAtIndex(index);
   return interface ? interface->ReadBulk(buffer, size, timeout) : -1;
 }

@@ -43,7 +43,8 @@ class Rv_USB_DeviceWrapper {
   bool IsAlive() const { return mDevice->IsAlive(); }
 
  private:
-  explicit Rv_USB_DeviceWrapper(const ZtUSBDeviceRef& device) : mDevice(device), mLocationID(device->Location()) {}
+  explicit Rv_USB_DeviceWrapper(const ZtUSBDeviceRef& device)
+      : mDevice(device), mLocationID(device->Location()) {}
 
   ZtUSBDeviceRef mDevice;
   std::vector<std::unique_ptr<Rv_USB_InterfaceWrapper>> mInterfaces;

@@ -55,9 +55,10 @@ int Rv_USB_InterfaceWrapper::WriteBulk(const void* buffer, unsigned long size, u
                                unsigned(timeout));
 }
 
-int Rv_USB_InterfaceWrapper::ReadIntoPadding(Rv_USB_PipeProperty& pipe, unsigned long timeout, uint32_t* got) {
-  return mDevice->BulkTransfer(uint8_t(pipe.number | 0x80), pipe.paddingBuf, Rv_USB_PipeProperty::kPaddingSize, got,
-                               unsigned(timeout));
+int Rv_USB_InterfaceWrapper::ReadIntoPadding(Rv_USB_PipeProperty& pipe, unsigned long timeout,
+                                             uint32_t* got) {
+  return mDevice->BulkTransfer(uint8_t(pipe.number | 0x80), pipe.paddingBuf,
+                               Rv_USB_PipeProperty::kPaddingSize, got, unsigned(timeout));
 }
 
 int Rv_USB_InterfaceWrapper::ReadBulk(void* buffer, unsigned int* size, unsigned long timeout) {
@@ -88,8 +89,8 @@ int Rv_USB_InterfaceWrapper::ReadBulk(void* buffer, unsigned int* size, unsigned
   const uint32_t rest = wanted - whole;
   if (whole != 0) {
     uint32_t got = 0;
-    const int status = mDevice->BulkTransfer(uint8_t(pipe->number | 0x80), destination + delivered, whole, &got,
-                                             unsigned(timeout));
+    const int status = mDevice->BulkTransfer(uint8_t(pipe->number | 0x80), destination + delivered, whole,
+                                             &got, unsigned(timeout));
     if (got > 0 && got < whole) {
       uint32_t none = 0;
       mDevice->BulkTransfer(uint8_t(pipe->number | 0x80), destination + delivered + got, 0, &none, 1);

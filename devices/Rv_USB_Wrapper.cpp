@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-Rv_USB_Wrapper::Rv_USB_Wrapper(unsigned long vendor, unsigned long product, Rv_USB_Listener* listener) :
-    mVendor(vendor), mProduct(product), mListener(listener) {
+Rv_USB_Wrapper::Rv_USB_Wrapper(unsigned long vendor, unsigned long product, Rv_USB_Listener* listener)
+    : mVendor(vendor), mProduct(product), mListener(listener) {
   mDevices.reserve(1);
   InitializeDeviceMatching();
 }
@@ -22,7 +22,8 @@ void Rv_USB_Wrapper::HandleEvents() {
 }
 
 int Rv_USB_Wrapper::DeviceAdded() {
-  const std::vector<ZtUSBDeviceRef> present = ZtUSBCurrentBackend().Devices(uint16_t(mVendor), uint16_t(mProduct));
+  const std::vector<ZtUSBDeviceRef> present =
+      ZtUSBCurrentBackend().Devices(uint16_t(mVendor), uint16_t(mProduct));
   for (const ZtUSBDeviceRef& device : present) {
     const bool known = std::any_of(mDevices.begin(), mDevices.end(), [&](const auto& wrapper) {
       return wrapper->LocationID() == device->Location();
@@ -38,7 +39,8 @@ int Rv_USB_Wrapper::DeviceAdded() {
 
 int Rv_USB_Wrapper::DeviceRemoved() {
   if (mDevices.empty()) return 0;
-  const std::vector<ZtUSBDeviceRef> present = ZtUSBCurrentBackend().Devices(uint16_t(mVendor), uint16_t(mProduct));
+  const std::vector<ZtUSBDeviceRef> present =
+      ZtUSBCurrentBackend().Devices(uint16_t(mVendor), uint16_t(mProduct));
   // A wrapper is gone when its location is no longer listed or its device no
   // longer answers (unplugged and plugged in again at the same port).
   std::vector<Rv_USB_DeviceWrapper*> gone;

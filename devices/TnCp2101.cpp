@@ -110,7 +110,8 @@ int TnCp2101::F_MCCI_GET_PROPS(Communication_Properties_Response* properties, in
 
 int TnCp2101::F_MCCI_GET_COMM_STATUS(Serial_Status_Response* status, int index) {
   uint8_t wire[kCp210xStatusLength] = {};
-  const int result = Request(index, kDeviceToHost, kGetCommStatus, 0, kCp210xStatusLength, wire, kCp210xStatusLength);
+  const int result =
+      Request(index, kDeviceToHost, kGetCommStatus, 0, kCp210xStatusLength, wire, kCp210xStatusLength);
   if (result == kZtUSBSuccess) Cp210xDecodeStatus(wire, sizeof wire, status);
   return result;
 }
@@ -195,11 +196,17 @@ long TnCp2101::OpenMonitor(short index) {
   return status;
 }
 
-void TnCp2101::CloseMonitor(short index) { ZtUSBLog("Entered CloseMonitor, index %d", index); }
+void TnCp2101::CloseMonitor(short index) {
+  ZtUSBLog("Entered CloseMonitor, index %d", index);
+}
 
-long TnCp2101::SetBaud(unsigned long baud, short index) { return F_MCCI_SET_BAUDRATE(baud, index); }
+long TnCp2101::SetBaud(unsigned long baud, short index) {
+  return F_MCCI_SET_BAUDRATE(baud, index);
+}
 
-long TnCp2101::GetBaud(unsigned long* baud, short index) { return F_MCCI_GET_BAUDRATE(baud, index); }
+long TnCp2101::GetBaud(unsigned long* baud, short index) {
+  return F_MCCI_GET_BAUDRATE(baud, index);
+}
 
 int TnCp2101::MonitorCount() {
   ZtUSBLog("Entered monitorCount");

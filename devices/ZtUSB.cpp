@@ -12,7 +12,9 @@ ZtUSBBackend* gInstalled = nullptr;
 ZtUSBLogSink gSink = nullptr;
 }  // namespace
 
-ZtUSBBackend& ZtUSBCurrentBackend() { return gInstalled ? *gInstalled : ZtUSBLibusbBackend(); }
+ZtUSBBackend& ZtUSBCurrentBackend() {
+  return gInstalled ? *gInstalled : ZtUSBLibusbBackend();
+}
 
 ZtUSBBackend* ZtUSBSetBackend(ZtUSBBackend* backend) {
   ZtUSBBackend* previous = gInstalled;

@@ -22,7 +22,12 @@ enum ZtUSBStatus : int {
 };
 
 // Transfer type codes of an endpoint (the low two bits of its attributes).
-enum ZtUSBTransferType : int { kZtUSBControl = 0, kZtUSBIsochronous = 1, kZtUSBBulk = 2, kZtUSBInterrupt = 3 };
+enum ZtUSBTransferType : int {
+  kZtUSBControl = 0,
+  kZtUSBIsochronous = 1,
+  kZtUSBBulk = 2,
+  kZtUSBInterrupt = 3
+};
 
 struct ZtUSBEndpoint {
   uint8_t address = 0;  // bit 7 set for an input endpoint
@@ -71,7 +76,8 @@ class ZtUSBDevice {
   virtual void ReleaseInterface(uint8_t number) = 0;
   virtual int ControlRequest(ZtUSBDeviceRequest* request, unsigned timeoutMs) = 0;
   // done receives the bytes moved, also when the status is a failure.
-  virtual int BulkTransfer(uint8_t endpoint, void* data, uint32_t size, uint32_t* done, unsigned timeoutMs) = 0;
+  virtual int BulkTransfer(uint8_t endpoint, void* data, uint32_t size, uint32_t* done,
+                           unsigned timeoutMs) = 0;
   virtual int ClearStall(uint8_t endpoint) = 0;
   // True while the device still answers on its bus.
   virtual bool IsAlive() = 0;

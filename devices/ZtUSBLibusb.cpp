@@ -9,12 +9,18 @@ namespace {
 
 int StatusOf(int libusbError) {
   switch (libusbError) {
-    case LIBUSB_SUCCESS: return kZtUSBSuccess;
-    case LIBUSB_ERROR_NO_DEVICE: return kZtUSBNoDevice;
-    case LIBUSB_ERROR_BUSY: return kZtUSBExclusiveAccess;
-    case LIBUSB_ERROR_TIMEOUT: return kZtUSBTimeout;
-    case LIBUSB_ERROR_PIPE: return kZtUSBPipeStalled;
-    default: return kZtUSBError;
+    case LIBUSB_SUCCESS:
+      return kZtUSBSuccess;
+    case LIBUSB_ERROR_NO_DEVICE:
+      return kZtUSBNoDevice;
+    case LIBUSB_ERROR_BUSY:
+      return kZtUSBExclusiveAccess;
+    case LIBUSB_ERROR_TIMEOUT:
+      return kZtUSBTimeout;
+    case LIBUSB_ERROR_PIPE:
+      return kZtUSBPipeStalled;
+    default:
+      return kZtUSBError;
   }
 }
 
@@ -102,9 +108,9 @@ class LibusbDevice : public ZtUSBDevice {
   }
   int ControlRequest(ZtUSBDeviceRequest* request, unsigned timeoutMs) override {
     if (!mHandle) return kZtUSBNotOpen;
-    const int result = libusb_control_transfer(mHandle, request->requestType, request->request, request->value,
-                                               request->index, static_cast<unsigned char*>(request->data),
-                                               request->length, timeoutMs);
+    const int result = libusb_control_transfer(
+        mHandle, request->requestType, request->request, request->value, request->index,
+        static_cast<unsigned char*>(request->data), request->length, timeoutMs);
     request->done = result > 0 ? uint32_t(result) : 0;
     return result < 0 ? StatusOf(result) : kZtUSBSuccess;
   }
@@ -112,8 +118,8 @@ class LibusbDevice : public ZtUSBDevice {
     *done = 0;
     if (!mHandle) return kZtUSBNotOpen;
     int moved = 0;
-    const int status =
-        libusb_bulk_transfer(mHandle, endpoint, static_cast<unsigned char*>(data), int(size), &moved, timeoutMs);
+    const int status = libusb_bulk_transfer(mHandle, endpoint, static_cast<unsigned char*>(data), int(size),
+                                            &moved, timeoutMs);
     *done = uint32_t(moved);
     return StatusOf(status);
   }

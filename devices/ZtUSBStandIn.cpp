@@ -57,11 +57,13 @@ int ZtUSBStandInDevice::ClearStall(uint8_t endpoint) {
 std::vector<ZtUSBDeviceRef> ZtUSBStandIn::Devices(uint16_t vendor, uint16_t product) {
   std::vector<ZtUSBDeviceRef> found;
   for (const auto& device : devices)
-    if (!device->Removed() && device->VendorID() == vendor && device->ProductID() == product) found.push_back(device);
+    if (!device->Removed() && device->VendorID() == vendor && device->ProductID() == product)
+      found.push_back(device);
   return found;
 }
 
-std::shared_ptr<ZtUSBStandInDevice> ZtUSBStandIn::Attach(uint16_t vendor, uint16_t product, uint32_t location) {
+std::shared_ptr<ZtUSBStandInDevice> ZtUSBStandIn::Attach(uint16_t vendor, uint16_t product,
+                                                         uint32_t location) {
   if (location == 0) location = 0x01100000 + uint32_t(devices.size()) * 0x00100000;
   devices.push_back(std::make_shared<ZtUSBStandInDevice>(vendor, product, location));
   return devices.back();

@@ -21,8 +21,8 @@ class ZtUSBStandInDevice : public ZtUSBDevice {
   // *done gets the bytes moved; returns the status.
   using BulkResponder = std::function<int(uint8_t endpoint, void* data, uint32_t size, uint32_t* done)>;
 
-  ZtUSBStandInDevice(uint16_t vendor, uint16_t product, uint32_t location) :
-      mVendor(vendor), mProduct(product), mLocation(location) {}
+  ZtUSBStandInDevice(uint16_t vendor, uint16_t product, uint32_t location)
+      : mVendor(vendor), mProduct(product), mLocation(location) {}
 
   uint16_t VendorID() override { return mVendor; }
   uint16_t ProductID() override { return mProduct; }

@@ -49,9 +49,13 @@ void ZtCP2101Stream::LoadLibrary() {
   if (gBridge.initTnCp2101) gBridge.initTnCp2101();
 }
 
-ZtLibrary* ZtCP2101Stream::GetLibrary() { return gLibrary; }
+ZtLibrary* ZtCP2101Stream::GetLibrary() {
+  return gLibrary;
+}
 
-ZtCP2101Stream::~ZtCP2101Stream() { Disconnect(); }
+ZtCP2101Stream::~ZtCP2101Stream() {
+  Disconnect();
+}
 
 void ZtCP2101Stream::Connect(int index, unsigned long baud) {
   Disconnect();
@@ -86,12 +90,14 @@ void ZtCP2101Stream::Read(void* dst, unsigned long count, unsigned long* got) {
 }
 
 void ZtCP2101Stream::Write(const void* src, unsigned long count, unsigned long* written) {
-  const int result = gBridge.sendData
-      ? gBridge.sendData(static_cast<char*>(const_cast<void*>(src)), int(count), mIndex, mTimeOut)
-      : -1;
+  const int result = gBridge.sendData ? gBridge.sendData(static_cast<char*>(const_cast<void*>(src)),
+                                                         int(count), mIndex, mTimeOut)
+                                      : -1;
   if (written) *written = result == 0 ? count : 0;
 }
 
 void ZtCP2101Stream::SetPosition(long, eZtFileSeekMode) {}
 
-long ZtCP2101Stream::GetPosition() { return 0; }
+long ZtCP2101Stream::GetPosition() {
+  return 0;
+}

@@ -51,8 +51,10 @@ void Step(ZtCP2101Stream& stream, const std::string& step) {
     std::printf("index %d\n", stream.BridgeIndex());
   } else if (verb == "log") {
     ZtLibrary* library = ZtCP2101Stream::GetLibrary();
-    auto log = library ? reinterpret_cast<const char* (*)()>(library->ResolveSymbol(ZtString("ZtTestCp2101BridgeLog")))
-                       : nullptr;
+    auto log =
+        library
+            ? reinterpret_cast<const char* (*)()>(library->ResolveSymbol(ZtString("ZtTestCp2101BridgeLog")))
+            : nullptr;
     std::printf("%s", log ? log() : "no log\n");
   }
 }

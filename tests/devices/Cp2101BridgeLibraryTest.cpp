@@ -13,9 +13,10 @@ TEST(Cp2101BridgeLibraryTest, ExportsTheBridgeFunctionsOnly) {
   std::vector<std::string> names = zttest::OwnExportedSymbols(ZT_CP2101_BRIDGE, &started);
   ASSERT_TRUE(started);
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"CloseMonitor", "GetBaud", "OpenMonitor", "SetBaud", "initTnCp2101",
-                                             "monitorCount", "myUSBInterface", "purgeDeviceAtIndex", "readData",
-                                             "releaseTnCp2101", "resetDeviceAtIndex", "sendData"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"CloseMonitor", "GetBaud", "OpenMonitor", "SetBaud", "initTnCp2101",
+                                      "monitorCount", "myUSBInterface", "purgeDeviceAtIndex", "readData",
+                                      "releaseTnCp2101", "resetDeviceAtIndex", "sendData"}));
 }
 
 TEST(Cp2101BridgeLibraryTest, AnswersNoDeviceWithoutBridges) {

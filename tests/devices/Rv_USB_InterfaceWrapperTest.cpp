@@ -12,7 +12,8 @@ struct CountingDevice {
   CountingDevice() {
     device = standIn.Attach(0x1234, 0x5678);
     ZtUSBInterfaceInfo interface;
-    interface.endpoints = {{0x02, kZtUSBBulk, 64, 0}, {0x83, kZtUSBBulk, 64, 0}, {0x84, kZtUSBInterrupt, 8, 1}};
+    interface.endpoints = {
+        {0x02, kZtUSBBulk, 64, 0}, {0x83, kZtUSBBulk, 64, 0}, {0x84, kZtUSBInterrupt, 8, 1}};
     device->interfaces = {interface};
     device->onBulk = [this](uint8_t endpoint, void* data, uint32_t size, uint32_t* done) {
       if (!(endpoint & 0x80)) {
@@ -66,8 +67,8 @@ TEST(Rv_USB_InterfaceWrapperTest, DescribesPipesAndClearsStalls) {
   EXPECT_EQ(interface->Pipe(2).direction, 1);
   EXPECT_EQ(interface->Pipe(3).transferType, kZtUSBInterrupt);
   EXPECT_EQ(interface->Pipe(3).interval, 1);
-  EXPECT_EQ(d.device->log, (std::vector<std::string>{"set-config 1", "claim 0", "clear-stall 2", "clear-stall 131",
-                                                     "clear-stall 132"}));
+  EXPECT_EQ(d.device->log, (std::vector<std::string>{"set-config 1", "claim 0", "clear-stall 2",
+                                                     "clear-stall 131", "clear-stall 132"}));
 }
 
 // Reads on a 64-byte pipe: the transfers made and the bytes delivered.

@@ -5,7 +5,9 @@
 namespace rv_usb_wrapper_test {
 
 struct Recorder : Rv_USB_Listener {
-  void AddedDevice(Rv_USB_DeviceWrapper* device) override { events.push_back("added " + Hex(device->LocationID())); }
+  void AddedDevice(Rv_USB_DeviceWrapper* device) override {
+    events.push_back("added " + Hex(device->LocationID()));
+  }
   void RemovedDevice(Rv_USB_DeviceWrapper* device) override {
     events.push_back("removed " + Hex(device->LocationID()));
   }
@@ -17,7 +19,8 @@ struct Recorder : Rv_USB_Listener {
   std::vector<std::string> events;
 };
 
-std::shared_ptr<ZtUSBStandInDevice> AttachWithInterface(ZtUSBStandIn& standIn, uint16_t product, uint32_t location) {
+std::shared_ptr<ZtUSBStandInDevice> AttachWithInterface(ZtUSBStandIn& standIn, uint16_t product,
+                                                        uint32_t location) {
   auto device = standIn.Attach(0x10C4, product, location);
   ZtUSBInterfaceInfo interface;
   interface.endpoints = {{0x01, kZtUSBBulk, 64, 0}, {0x81, kZtUSBBulk, 64, 0}};

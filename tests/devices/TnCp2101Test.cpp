@@ -147,7 +147,8 @@ TEST_F(TnCp2101Test, SendFailures) {
       {"GET_PROPS fails", [](auto& b) { b.failRequest[0x0F] = kZtUSBPipeStalled; }, -3, false},
       {"GET_COMM_STATUS fails", [](auto& b) { b.failRequest[0x10] = kZtUSBPipeStalled; }, -3, false},
       {"bulk write fails", [](auto& b) { b.bulkOutStatus = kZtUSBTimeout; }, -4, false},
-      {"queue never empties before the write", [](auto& b) { b.outQueue = 1, b.drainPerPoll = 0; }, -4, false},
+      {"queue never empties before the write", [](auto& b) { b.outQueue = 1, b.drainPerPoll = 0; }, -4,
+       false},
       {"queue never drains after the write", [](auto& b) { b.drainPerPoll = 0; }, -4, false},
       {"transmit queue of 0", [](auto& b) { b.maxTxQueue = 0; }, -4, false},
       {"removed while draining", [](auto& b) { b.removeAtStatusQuery = 2; }, -1, true},
@@ -190,7 +191,8 @@ TEST_F(TnCp2101Test, ReadShortOrFailing) {
     int emptyReadStatus;
     unsigned long length;
   };
-  const Case cases[] = {{"following reads bring nothing", kZtUSBSuccess, 3}, {"following read fails", kZtUSBTimeout, 0}};
+  const Case cases[] = {{"following reads bring nothing", kZtUSBSuccess, 3},
+                        {"following read fails", kZtUSBTimeout, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     bridge->toHost = {{'x', 'y', 'z'}};
@@ -239,7 +241,8 @@ TEST_F(TnCp2101Test, FlowRoundTripsInLittleEndian) {
   EXPECT_EQ(cp->F_MCCI_SET_FLOW(&flow, 0), 0);
   ASSERT_EQ(bridge->requests.size(), 1u);
   EXPECT_EQ(bridge->requests[0].request, 0x13);
-  EXPECT_EQ(bridge->requests[0].data, (std::vector<uint8_t>{1, 0, 0, 0, 0x40, 0, 0, 0, 0x80, 0, 0, 0, 4, 3, 2, 1}));
+  EXPECT_EQ(bridge->requests[0].data,
+            (std::vector<uint8_t>{1, 0, 0, 0, 0x40, 0, 0, 0, 0x80, 0, 0, 0, 4, 3, 2, 1}));
 }
 
 // An index without a bridge addresses no device: every request answers the

@@ -54,8 +54,9 @@ extern "C" __attribute__((visibility("default"))) const char* ZtTestCp2101Bridge
     for (const zttest::CP210xRequest& request : bridge.requests) {
       char code[32];
       if (request.request == 0x1E && request.data.size() == 4)
-        snprintf(code, sizeof code, " %02x=%u", request.request,
-                 unsigned(request.data[0] | request.data[1] << 8 | request.data[2] << 16 | request.data[3] << 24));
+        snprintf(
+            code, sizeof code, " %02x=%u", request.request,
+            unsigned(request.data[0] | request.data[1] << 8 | request.data[2] << 16 | request.data[3] << 24));
       else
         snprintf(code, sizeof code, " %02x", request.request);
       s.log += code;

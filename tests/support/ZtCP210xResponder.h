@@ -65,15 +65,27 @@ inline int CP210xAnswer(CP210xBridge& bridge, ZtUSBDeviceRequest* request) {
     bridge.device->Remove();
     return kZtUSBNoDevice;
   }
-  if (auto fail = bridge.failRequest.find(request->request); fail != bridge.failRequest.end()) return fail->second;
+  if (auto fail = bridge.failRequest.find(request->request); fail != bridge.failRequest.end())
+    return fail->second;
   switch (request->request) {
-    case 0x00: bridge.enabled = request->value == 1; return kZtUSBSuccess;
+    case 0x00:
+      bridge.enabled = request->value == 1;
+      return kZtUSBSuccess;
     case 0x11:
     case 0x12:
-    case 0x13: return kZtUSBSuccess;
-    case 0x1E: bridge.baud = data[0] | (data[1] << 8) | (data[2] << 16) | (uint32_t(data[3]) << 24); return kZtUSBSuccess;
-    case 0x1D: PutLE32(bridge.baud, data); request->done = 4; return kZtUSBSuccess;
-    case 0x14: std::memset(data, 0, 16); request->done = 16; return kZtUSBSuccess;
+    case 0x13:
+      return kZtUSBSuccess;
+    case 0x1E:
+      bridge.baud = data[0] | (data[1] << 8) | (data[2] << 16) | (uint32_t(data[3]) << 24);
+      return kZtUSBSuccess;
+    case 0x1D:
+      PutLE32(bridge.baud, data);
+      request->done = 4;
+      return kZtUSBSuccess;
+    case 0x14:
+      std::memset(data, 0, 16);
+      request->done = 16;
+      return kZtUSBSuccess;
     case 0x0F: {
       // The real chip answers its 66-byte record, not the 256 asked for.
       std::memset(data, 0, request->length);
@@ -91,7 +103,8 @@ inline int CP210xAnswer(CP210xBridge& bridge, ZtUSBDeviceRequest* request) {
       request->done = 19;
       return kZtUSBSuccess;
     }
-    default: return kZtUSBPipeStalled;
+    default:
+      return kZtUSBPipeStalled;
   }
 }
 
