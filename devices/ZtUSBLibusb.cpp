@@ -1,7 +1,9 @@
-// The libusb-1.0 backend of the USB layer. Devices are found by a fresh
-// enumeration at each look-up, so arrivals and removals show at the next call
-// on the caller's thread.
+// The libusb-1.0 backend of the USB layer. Arrivals and removals show at the
+// next look-up on the caller's thread: through the library's hotplug events
+// where it has them, else by a fresh enumeration at each look-up.
 #include <libusb.h>
+
+#include <map>
 
 #include "ZtUSB.h"
 
@@ -144,15 +146,60 @@ class LibusbDevice : public ZtUSBDevice {
 class LibusbBackend : public ZtUSBBackend {
  public:
   ~LibusbBackend() override {
-    if (mContext) libusb_exit(mContext);
+    if (!mContext) return;
+    if (mHotplug) libusb_hotplug_deregister_callback(mContext, mHotplugHandle);
+    mCache.clear();
+    libusb_exit(mContext);
   }
+
   std::vector<ZtUSBDeviceRef> Devices(uint16_t vendor, uint16_t product) override {
-    std::vector<ZtUSBDeviceRef> found;
     // A machine without USB access lists nothing.
-    if (!mContext && libusb_init(&mContext) != 0) {
-      mContext = nullptr;
-      return found;
+    if (!Start()) return {};
+    // Where the library watches for arrivals and removals, the list is read
+    // again only after one; the events are taken here, on the caller's
+    // thread. Elsewhere it is read at each look-up.
+    if (mHotplug) {
+      timeval zero{0, 0};
+      libusb_handle_events_timeout_completed(mContext, &zero, nullptr);
     }
+    const uint32_t key = uint32_t(vendor) << 16 | product;
+    auto cached = mCache.find(key);
+    if (mHotplug && cached != mCache.end() && cached->second.generation == mGeneration)
+      return cached->second.devices;
+    std::vector<ZtUSBDeviceRef> found = Enumerate(vendor, product);
+    mCache[key] = {mGeneration, found};
+    return found;
+  }
+
+ private:
+  struct Listing {
+    unsigned generation = 0;
+    std::vector<ZtUSBDeviceRef> devices;
+  };
+
+  bool Start() {
+    if (mContext) return true;
+    if (mFailed || libusb_init(&mContext) != 0) {
+      mContext = nullptr;
+      mFailed = true;
+      return false;
+    }
+    if (libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG)) {
+      const int events = LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED | LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT;
+      mHotplug = libusb_hotplug_register_callback(mContext, events, 0, LIBUSB_HOTPLUG_MATCH_ANY,
+                                                  LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
+                                                  &Changed, this, &mHotplugHandle) == LIBUSB_SUCCESS;
+    }
+    return true;
+  }
+
+  static int LIBUSB_CALL Changed(libusb_context*, libusb_device*, libusb_hotplug_event, void* self) {
+    ++static_cast<LibusbBackend*>(self)->mGeneration;
+    return 0;  // stay registered
+  }
+
+  std::vector<ZtUSBDeviceRef> Enumerate(uint16_t vendor, uint16_t product) {
+    std::vector<ZtUSBDeviceRef> found;
     libusb_device** list = nullptr;
     const ssize_t count = libusb_get_device_list(mContext, &list);
     for (ssize_t i = 0; i < count; ++i) {
@@ -165,8 +212,12 @@ class LibusbBackend : public ZtUSBBackend {
     return found;
   }
 
- private:
   libusb_context* mContext = nullptr;
+  bool mFailed = false;
+  bool mHotplug = false;
+  libusb_hotplug_callback_handle mHotplugHandle = 0;
+  unsigned mGeneration = 0;
+  std::map<uint32_t, Listing> mCache;
 };
 
 }  // namespace

@@ -70,6 +70,14 @@ TEST_F(ZtCP2101StreamTest, ConnectBeyondTheBridgesOpensNothing) {
             "0: 0f sent=\n");
 }
 
+TEST_F(ZtCP2101StreamTest, BridgeThatDoesNotOpenIsNotFound) {
+  Layout(true);
+  EXPECT_EQ(Probe({"load", "connect:0:115200", "log"}, "1", "enable"),
+            "library yes\n"
+            "error 9 index -1\n"
+            "0: 0f 1e=115200 1e=38400 1d 00 sent=\n");
+}
+
 TEST_F(ZtCP2101StreamTest, ConnectingAgainClosesThePreviousBridge) {
   Layout(true);
   EXPECT_EQ(Probe({"load", "connect:0:9600", "connect:1:19200", "log"}, "2"),

@@ -2,9 +2,9 @@
 // library's functions over the USB stand-in with CP210x responders, installed
 // when the library loads. ZT_TEST_CP210X_BRIDGES sets how many bridges are
 // attached (1 by default); ZT_TEST_CP210X_FAULT=bulk-out makes the bulk
-// writes fail. Waits return at once. "ZtTestCp2101BridgeLog" answers the
-// requests the bridges received, one line per bridge ("<bridge>: <request
-// code>[=<baud>] ..."), and the bytes they were sent.
+// writes fail, ZT_TEST_CP210X_FAULT=enable the enable request. Waits return at once. "ZtTestCp2101BridgeLog"
+// answers the requests the bridges received, one line per bridge ("<bridge>: <request code>[=<baud>] ..."),
+// and the bytes they were sent.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +24,7 @@ struct StandIn {
     for (int i = 0; i < bridges; ++i) {
       attached.push_back(zttest::AttachCP210x(standIn));
       if (fault && std::strcmp(fault, "bulk-out") == 0) attached.back()->bulkOutStatus = kZtUSBTimeout;
+      if (fault && std::strcmp(fault, "enable") == 0) attached.back()->failRequest[0x00] = kZtUSBPipeStalled;
       attached.back()->toHost = {{'O', 'K', '\r'}};
     }
     ZtUSBSetBackend(&standIn);
