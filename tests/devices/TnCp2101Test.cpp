@@ -232,6 +232,26 @@ TEST_F(TnCp2101Test, GetRequestsConvertOnlyOnSuccess) {
   EXPECT_EQ(status.ulAmountInOutQueue, 0x01020304u);
 }
 
+// A reply shorter than the record's numbers is a failure, not a record of
+// stale values: a short comm status must not end the drain wait.
+TEST_F(TnCp2101Test, ShortReplyIsAFailure) {
+  auto full = bridge->device->onControl;
+  bridge->device->onControl = [full](ZtUSBDeviceRequest* request) {
+    const int status = full(request);
+    if (request->request == 0x10 || request->request == 0x1D) request->done = 2;
+    return status;
+  };
+  Serial_Status_Response status;
+  status.ulAmountInOutQueue = 9;
+  unsigned long baud = 13;
+  EXPECT_EQ(cp->F_MCCI_GET_COMM_STATUS(&status, 0), kZtUSBError);
+  EXPECT_EQ(cp->F_MCCI_GET_BAUDRATE(&baud, 0), kZtUSBError);
+  EXPECT_EQ(status.ulAmountInOutQueue, 9u);
+  EXPECT_EQ(baud, 13u);
+  EXPECT_EQ(cp->SendData("abc", 3, 0, 20), -3);
+  EXPECT_TRUE(bridge->writes.empty());
+}
+
 TEST_F(TnCp2101Test, FlowRoundTripsInLittleEndian) {
   Flow_Control_State_Response flow;
   flow.ulControlHandshake = 0x01;
