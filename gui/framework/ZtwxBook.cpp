@@ -3,6 +3,8 @@
 #include <wx/dcclient.h>
 #include <wx/notebook.h>
 
+#include "framework/ZtwxColorPane.h"
+
 wxIMPLEMENT_DYNAMIC_CLASS(ZtwxBook, wxControl);
 
 wxBEGIN_EVENT_TABLE(ZtwxBook, wxBookCtrlBase)
@@ -40,6 +42,7 @@ bool ZtwxBook::DeleteAllPages() {
 }
 
 bool ZtwxBook::InsertPage(size_t index, wxWindow* page, const wxString& text, bool select, int imageId) {
+  if (!page || index > GetPageCount()) return false;
   if (!wxBookCtrlBase::InsertPage(index, page, text, select, imageId)) return false;
   mTexts.insert(mTexts.begin() + static_cast<std::ptrdiff_t>(index), text);
   if (m_selection != wxNOT_FOUND && static_cast<size_t>(m_selection) >= index) ++m_selection;
@@ -124,6 +127,7 @@ void ZtwxPaintedBook::OnPaintEvent(wxPaintEvent& event) {
   }
   wxPaintDC dc(this);
   PrepareDC(dc);
+  ZtwxCrispDC(dc);
   const wxSize area = dc.GetSize();
   dc.DrawBitmap(mPicture, (area.x - mPicture.GetWidth()) / 2, (area.y - mPicture.GetHeight()) / 2, false);
 }

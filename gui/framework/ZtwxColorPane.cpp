@@ -1,6 +1,7 @@
 #include "framework/ZtwxColorPane.h"
 
 #include <wx/dcclient.h>
+#include <wx/graphics.h>
 
 #include <cstdio>
 
@@ -18,6 +19,10 @@ wxColour LowBits(int red, int green, int blue) {
 
 bool ZtwxReadColorText(const ZtString& text, int& red, int& green, int& blue) {
   return std::sscanf(text.c_str(), "%d%d%d", &red, &green, &blue) == 3;
+}
+
+void ZtwxCrispDC(wxDC& dc) {
+  if (wxGraphicsContext* context = dc.GetGraphicsContext()) context->SetAntialiasMode(wxANTIALIAS_NONE);
 }
 
 void ZtwxDrawFramedOval(wxDC& dc, const wxSize& size, const wxColour& frame, int frameWidth, const wxColour& fill) {
@@ -56,6 +61,7 @@ void ZtwxColorPane::SetCenterColor(const ZtString& text) {
 void ZtwxColorPane::OnPaint(wxPaintEvent&) {
   wxPaintDC dc(this);
   PrepareDC(dc);
+  ZtwxCrispDC(dc);
   const wxSize size = GetSize();
   const int w = size.x;
   const int h = size.y;
@@ -122,6 +128,7 @@ void ZtwxMeasurePane::SetPanelImage(const wxImage& image) {
 void ZtwxMeasurePane::OnPaint(wxPaintEvent&) {
   wxPaintDC dc(this);
   PrepareDC(dc);
+  ZtwxCrispDC(dc);
   const wxSize size = GetSize();
   const int w = size.x;
   const int h = size.y;

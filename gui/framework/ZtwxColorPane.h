@@ -66,6 +66,9 @@ class ZtwxMeasurePane : public wxWindow {
 
 // Reads "r g b" (three integers); false unless exactly three were read.
 bool ZtwxReadColorText(const ZtString& text, int& red, int& green, int& blue);
+// Turns off smoothing: the panes draw exact pixels (patches are measured,
+// pictures compared).
+void ZtwxCrispDC(wxDC& dc);
 // An oval inside a frame of frameWidth pixels, as the panes draw it.
 void ZtwxDrawFramedOval(wxDC& dc, const wxSize& size, const wxColour& frame, int frameWidth, const wxColour& fill);
 

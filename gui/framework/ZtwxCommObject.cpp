@@ -66,8 +66,8 @@ void ZtwxCommObject::RestorePosition() {
 void ZtwxCommObject::DoGUIsettings(const ZtString& name, const ZtString& values) {
   wxWindow* window = GetWindow();
   if (!window) return;
-  const wxScopedCharBuffer own = window->GetName().utf8_str();
-  if (ZtString(own.data()) != name) return;
+  const wxString own = window->GetName();
+  if (ZtString(own.utf8_str().data()) != name) return;
   long pos = 0;
   const int x = ReadGeometryNumber(values, pos);
   const int y = ReadGeometryNumber(values, pos);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ZtCore/ZtString.h"
+#include "framework/ZtwxColorPane.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ void ZtwxFinetuneCurvesPane::SetCurve(int index, const ZtString& text) {
 void ZtwxFinetuneCurvesPane::OnPaint(wxPaintEvent&) {
   wxPaintDC dc(this);
   PrepareDC(dc);
+  ZtwxCrispDC(dc);
   const wxSize size = GetSize();
   const int w = RasterSize(size.x);
   const int h = RasterSize(size.y);
@@ -79,6 +81,7 @@ ZtwxGradientPane::ZtwxGradientPane(wxWindow* parent, wxWindowID id, const wxSize
 void ZtwxGradientPane::OnPaint(wxPaintEvent&) {
   wxPaintDC dc(this);
   PrepareDC(dc);
+  ZtwxCrispDC(dc);
   const int h = RasterSize(GetSize().y);
   const wxSize area = dc.GetSize();
   const int side = h / 21;
@@ -124,6 +127,7 @@ void ZtwxImagePane::OnPaint(wxPaintEvent& event) {
   }
   wxPaintDC dc(this);
   PrepareDC(dc);
+  ZtwxCrispDC(dc);
   SetSize(mX + mWidth, mY + mHeight);
   dc.DrawBitmap(wxBitmap(mImage.Scale(mWidth, mHeight, wxIMAGE_QUALITY_NORMAL)), mX, mY, false);
 }

@@ -1,5 +1,7 @@
 #include "framework/ZtwxFrame.h"
 
+#include <wx/app.h>
+
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "framework/ZtwxPlacement.h"
 
@@ -22,6 +24,8 @@ void WindowMessage(Window* window, const ZtMessage& message) {
 
 template <class Window>
 void CloseWindow(Window* window) {
+  // A second close request before the toolkit deletes the window: nothing.
+  if (wxPendingDelete.Member(window)) return;
   if (window->ZtwxWinBase::SavesPositionFlag()) window->SavePosition();
   window->Destroy();
 }

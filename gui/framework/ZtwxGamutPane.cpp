@@ -9,6 +9,7 @@
 
 #include "ZtCore/ZtString.h"
 #include "framework/ZtwxApp.h"
+#include "framework/ZtwxColorPane.h"
 
 wxBEGIN_EVENT_TABLE(ZtwxGamutPane, wxWindow)
   EVT_PAINT(ZtwxGamutPane::OnPaint)
@@ -42,6 +43,7 @@ void ZtwxGamutPane::OnPaint(wxPaintEvent& event) {
   {
     wxPaintDC dc(this);
     PrepareDC(dc);
+    ZtwxCrispDC(dc);
     const wxSize area = dc.GetSize();
     const int w = area.x;
     const int h = area.y;

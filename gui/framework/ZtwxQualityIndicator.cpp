@@ -4,6 +4,8 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include "framework/ZtwxColorPane.h"
+
 wxBEGIN_EVENT_TABLE(ZtwxQualityIndicator, wxWindow)
   EVT_PAINT(ZtwxQualityIndicator::OnPaint)
 wxEND_EVENT_TABLE()
@@ -71,6 +73,7 @@ void ZtwxQualityIndicator::OnPaint(wxPaintEvent& event) {
   {
     wxPaintDC dc(this);
     PrepareDC(dc);
+    ZtwxCrispDC(dc);
     if (mBackground.IsOk()) dc.DrawBitmap(mBackground, 0, 0, true);
     if (mForeground.IsOk()) dc.DrawBitmap(mForeground, MarkerX(), mY, true);
   }
