@@ -45,12 +45,18 @@ void ZtwxFinetuneCurvesPane::OnPaint(wxPaintEvent&) {
   const int rowStep = h / 8;
   const int columnStep = w / 8;
   const wxColour grey(192, 192, 192);
+  // Square ends: a wide line must not reach past the raster's edge.
+  const auto rasterPen = [&grey](int k) {
+    wxPen pen(grey, k == 4 ? 3 : 1);
+    pen.SetCap(wxCAP_BUTT);
+    return pen;
+  };
   for (int k = 7; k >= 1; --k) {
-    dc.SetPen(wxPen(grey, k == 4 ? 3 : 1));
+    dc.SetPen(rasterPen(k));
     dc.DrawLine(1, k * rowStep, w - 1, k * rowStep);
   }
   for (int k = 1; k <= 7; ++k) {
-    dc.SetPen(wxPen(grey, k == 4 ? 3 : 1));
+    dc.SetPen(rasterPen(k));
     dc.DrawLine(k * columnStep - 1, 1, k * columnStep - 1, h - 1);
   }
   const wxColour colours[3] = {wxColour(255, 0, 0), wxColour(0, 255, 0), wxColour(0, 0, 255)};

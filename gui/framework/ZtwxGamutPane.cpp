@@ -35,6 +35,9 @@ void ZtwxGamutPane::SetGamutAB(const ZtString& text) {
 void ZtwxGamutPane::LoadBackgroundImage(const wxString& path) {
   mBackground = wxImage();
   if (!wxFileName::FileExists(path)) return;
+  // The picture may be of any type the toolkit reads: all its readers.
+  static const bool handlers = (wxInitAllImageHandlers(), true);
+  (void)handlers;
   const wxLogNull quiet;
   mBackground.LoadFile(path, wxBITMAP_TYPE_ANY);
 }

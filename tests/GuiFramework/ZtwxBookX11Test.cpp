@@ -22,7 +22,7 @@ class BookFixture : public ::testing::Test {
     ZT_REQUIRE_GUI();
     mFrame = new wxFrame(nullptr, wxID_ANY, "Book", wxPoint(100, 100), wxSize(400, 300));
     mBook = new ZtwxBook(mFrame, 10156, wxDefaultPosition, wxSize(300, 200), 0x200000);
-    mFrame->Show();
+    ASSERT_TRUE(zttest::ShowSettled(mFrame));
   }
   void TearDown() override {
     if (mFrame) mFrame->Destroy();
@@ -171,10 +171,9 @@ TEST_F(BookFixture, APaintedBookCentresItsPicture) {
   picture.SetRGB(wxRect(0, 0, 20, 10), 200, 30, 40);
   book->SetPicture(wxBitmap(picture));
   book->Refresh();
-  wxRect rect(book->GetScreenPosition(), book->GetSize());
-  zttest::ScreenPixels shot(rect);
+  zttest::ScreenPixels shot(wxRect(book->GetScreenPosition(), book->GetSize()));
   ASSERT_TRUE(zttest::RunEventsUntil([&] {
-    shot = zttest::ScreenPixels(rect);
+    shot = zttest::ScreenPixels(wxRect(book->GetScreenPosition(), book->GetSize()));
     return shot.At(50, 40) == "200 30 40";
   }, 5000)) << shot.At(50, 40);
   // (100 - 20) / 2 = 40 to 59, (80 - 10) / 2 = 35 to 44.

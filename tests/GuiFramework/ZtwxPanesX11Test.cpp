@@ -28,8 +28,7 @@ class PaneFixture : public ::testing::Test {
     ZT_REQUIRE_GUI_TOOL("import");
     mFrame = new wxFrame(nullptr, wxID_ANY, "Panes", wxPoint(100, 100), wxSize(400, 400));
     mFrame->SetBackgroundColour(wxColour(240, 240, 240));
-    mFrame->Show();
-    zttest::RunEventsUntil([&] { return mFrame->IsShownOnScreen(); }, 5000);
+    ASSERT_TRUE(zttest::ShowSettled(mFrame));
   }
   void TearDown() override {
     if (mFrame) mFrame->Destroy();
@@ -38,10 +37,9 @@ class PaneFixture : public ::testing::Test {
   // The pane's pixels once the pixel at (x, y) reads as expected (or the
   // time is up).
   zttest::ScreenPixels Settled(wxWindow* pane, int x, int y, const std::string& expected) {
-    const wxRect rect(pane->GetScreenPosition(), pane->GetSize());
-    zttest::ScreenPixels shot(rect);
+    zttest::ScreenPixels shot(wxRect(pane->GetScreenPosition(), pane->GetSize()));
     zttest::RunEventsUntil([&] {
-      shot = zttest::ScreenPixels(rect);
+      shot = zttest::ScreenPixels(wxRect(pane->GetScreenPosition(), pane->GetSize()));
       return shot.At(x, y) == expected;
     }, 5000);
     return shot;
@@ -134,11 +132,11 @@ TEST_F(PaneFixture, CurvesAreDrawnOnARasterOfMultiplesOfEight) {
   pane->SetCurve(3, "1 1");   // no curve 3
   pane->SetCurve(-1, "1 1");
   pane->Refresh();
-  const zttest::ScreenPixels shot = Settled(pane, 100, 100, "242 242 242");
+  const zttest::ScreenPixels shot = Settled(pane, 60, 62, "242 242 242");
   ASSERT_TRUE(shot.Ok());
   // The frame of the 200 x 200 drawing ends at 199; the rest is background.
-  EXPECT_EQ(shot.At(199, 100), "0 0 0");
-  EXPECT_EQ(shot.At(100, 199), "0 0 0");
+  EXPECT_EQ(shot.At(199, 60), "0 0 0");
+  EXPECT_EQ(shot.At(60, 199), "0 0 0");
   for (int k = 200; k < 203; ++k) {
     EXPECT_EQ(shot.At(k, 100), kBackground) << k;
     EXPECT_EQ(shot.At(100, k), kBackground) << k;

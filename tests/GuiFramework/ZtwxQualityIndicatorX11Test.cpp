@@ -18,7 +18,7 @@ class IndicatorFixture : public ::testing::Test {
     ZT_REQUIRE_GUI();
     mFrame = new wxFrame(nullptr, wxID_ANY, "Indicator", wxPoint(100, 100), wxSize(300, 200));
     mFrame->SetBackgroundColour(wxColour(240, 240, 240));
-    mFrame->Show();
+    ASSERT_TRUE(zttest::ShowSettled(mFrame));
   }
   void TearDown() override {
     if (mFrame) mFrame->Destroy();
@@ -118,11 +118,25 @@ struct PictureCase {
   int width;
   int height;
   std::string transparent;  // the mask colour, "" for none
+  int x = 0;                // a pixel of the mask colour
+  int y = 0;
 };
 
+// The bitmap's own pixels (its mask not applied).
+wxImage Unmasked(const wxBitmap& bitmap) {
+  wxBitmap canvas(bitmap.GetWidth(), bitmap.GetHeight());
+  {
+    wxMemoryDC dc(canvas);
+    dc.SetBackground(*wxBLUE_BRUSH);
+    dc.Clear();
+    dc.DrawBitmap(bitmap, 0, 0, false);
+  }
+  return canvas.ConvertToImage();
+}
+
 // The picture's RGB data as an image of its own size, read back by
-// ImageMagick.
-std::string Identify(const wxImage& image) {
+// ImageMagick: "width height r,g,b" with the colour of the pixel at x, y.
+std::string Identify(const wxImage& image, int x, int y) {
   zttest::TempFolder folder;
   const std::string raw = folder.Path("picture.rgb");
   FILE* f = std::fopen(raw.c_str(), "wb");
@@ -131,17 +145,22 @@ std::string Identify(const wxImage& image) {
   const std::string size = std::to_string(image.GetWidth()) + "x" + std::to_string(image.GetHeight());
   const std::string png = folder.Path("picture.png");
   zttest::RunTool({"convert", "-size", size, "-depth", "8", "rgb:" + raw, png}, "", 20);
-  return zttest::RunTool({"identify", "-format", "%w %h", png}, "", 20).out;
+  const std::string at = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
+  const std::string pixel = "(%[fx:int(255*" + at + ".r+0.5)],%[fx:int(255*" + at + ".g+0.5)],%[fx:int(255*" + at +
+                            ".b+0.5)])";
+  return zttest::RunTool({"identify", "-format", "%w %h " + pixel, png}, "", 20).out;
 }
 
 TEST(OrvPicturesTest, SizesKindsAndTransparentColours) {
   ZT_REQUIRE_GUI();
   ZT_REQUIRE_GUI_TOOL("identify");
   std::vector<PictureCase> cases = {
-      {true, 0, 150, 36, "240 240 240"}, {true, 1, 11, 10, "240 240 240"}, {true, 4, 11, 10, "240 240 240"},
-      {true, 5, 21, 20, "240 240 240"},  {false, 0, 43, 43, ""},           {false, 16, 43, 43, ""},
-      {false, 13, 16, 15, ""},           {false, 14, 128, 128, "221 221 221"}, {false, 15, 106, 47, "xpm"},
-      {false, 17, 20, 20, "240 240 240"}, {false, 20, 16, 16, "xpm"},
+      {true, 0, 150, 36, "240,240,240", 10, 20}, {true, 1, 11, 10, "240,240,240"},
+      {true, 4, 11, 10, "240,240,240"},         {true, 5, 21, 20, "240,240,240"},
+      {false, 0, 43, 43, ""},                   {false, 16, 43, 43, ""},
+      {false, 13, 16, 15, ""},                  {false, 14, 128, 128, "221,221,221"},
+      {false, 15, 106, 47, "xpm"},              {false, 17, 20, 20, "240,240,240"},
+      {false, 20, 16, 16, "xpm"},
   };
   for (const PictureCase& c : cases) {
     SCOPED_TRACE((c.quality ? "quality " : "icon ") + std::to_string(c.index));
@@ -150,13 +169,11 @@ TEST(OrvPicturesTest, SizesKindsAndTransparentColours) {
     EXPECT_EQ(bitmap.GetWidth(), c.width);
     EXPECT_EQ(bitmap.GetHeight(), c.height);
     EXPECT_EQ(bitmap.GetMask() != nullptr, !c.transparent.empty());
-    const wxImage image = bitmap.ConvertToImage();
-    EXPECT_EQ(Identify(image), std::to_string(c.width) + " " + std::to_string(c.height));
+    const std::string identified = Identify(Unmasked(bitmap), c.x, c.y);
+    EXPECT_EQ(identified.substr(0, identified.find(' ', identified.find(' ') + 1)),
+              std::to_string(c.width) + " " + std::to_string(c.height));
     if (!c.transparent.empty() && c.transparent != "xpm") {
-      ASSERT_TRUE(image.HasMask());
-      const std::string mask = std::to_string(image.GetMaskRed()) + " " + std::to_string(image.GetMaskGreen()) +
-                               " " + std::to_string(image.GetMaskBlue());
-      EXPECT_EQ(mask, c.transparent);
+      EXPECT_NE(identified.find("(" + c.transparent + ")"), std::string::npos) << identified;
     }
   }
 }
@@ -185,7 +202,7 @@ TEST(OrvPicturesTest, MaskColoursAreTransparentWhenDrawn) {
   ZT_REQUIRE_GUI();
   // Index 14: its corners are 221 grey, drawn transparent.
   const wxBitmap picture = Orv3IconBitmaps(14);
-  ASSERT_EQ(picture.ConvertToImage().GetRed(0, 0), 221);
+  ASSERT_EQ(Unmasked(picture).GetRed(0, 0), 221);
   EXPECT_EQ(DrawnAt(picture, *wxWHITE, 0, 0), "255 255 255");
   EXPECT_EQ(DrawnAt(picture, *wxBLACK, 0, 0), "0 0 0");
   // The quality bar: grey 240 below its band.

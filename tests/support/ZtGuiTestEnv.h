@@ -168,6 +168,25 @@ inline bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 10
   }
 }
 
+// Shows a top-level window and waits until it is on the screen and the
+// window manager has stopped moving it (its place unchanged over 100 ms),
+// so that screen coordinates read from the toolkit hold.
+inline bool ShowSettled(wxTopLevelWindow* window) {
+  window->Show();
+  wxPoint last(-100000, -100000);
+  auto since = std::chrono::steady_clock::now();
+  return RunEventsUntil([&] {
+    if (!window->IsShownOnScreen()) return false;
+    const wxPoint now = window->GetScreenPosition();
+    if (now != last) {
+      last = now;
+      since = std::chrono::steady_clock::now();
+      return false;
+    }
+    return std::chrono::steady_clock::now() - since > std::chrono::milliseconds(100);
+  }, 10000);
+}
+
 // Where the keys "click:<window id>" of a DialogAnswer click: the controls of
 // a top-level window, found by the toolkit (inside the dialog's modal loop)
 // once the window is shown, as offsets from the window's client area, so
