@@ -8,17 +8,15 @@
 #include "ZtCore/ZtString.h"
 #include "framework/ZtwxApp.h"
 
-namespace {
-
-wxColour LowBits(int red, int green, int blue) {
-  return wxColour(static_cast<unsigned char>(red & 0xFF), static_cast<unsigned char>(green & 0xFF),
-                  static_cast<unsigned char>(blue & 0xFF), 255);
-}
-
-}  // namespace
-
-bool ZtwxReadColorText(const ZtString& text, int& red, int& green, int& blue) {
-  return std::sscanf(text.c_str(), "%d%d%d", &red, &green, &blue) == 3;
+bool ZtwxColorFromText(const ZtString& text, wxColour& colour, int& first) {
+  int red = 0;
+  int green = 0;
+  int blue = 0;
+  if (std::sscanf(text.c_str(), "%d%d%d", &red, &green, &blue) != 3) return false;
+  colour = wxColour(static_cast<unsigned char>(red & 0xFF), static_cast<unsigned char>(green & 0xFF),
+                    static_cast<unsigned char>(blue & 0xFF), 255);
+  first = red;
+  return true;
 }
 
 void ZtwxCrispDC(wxDC& dc) {
@@ -52,10 +50,9 @@ void ZtwxColorPane::SetCenterColor(const wxColour& colour) {
 }
 
 void ZtwxColorPane::SetCenterColor(const ZtString& text) {
-  int red = 0;
-  int green = 0;
-  int blue = 0;
-  if (ZtwxReadColorText(text, red, green, blue)) SetCenterColor(LowBits(red, green, blue));
+  wxColour colour;
+  int first = 0;
+  if (ZtwxColorFromText(text, colour, first)) SetCenterColor(colour);
 }
 
 void ZtwxColorPane::OnPaint(wxPaintEvent&) {
@@ -113,12 +110,12 @@ void ZtwxMeasurePane::SetColor(const wxColour& colour) {
 }
 
 void ZtwxMeasurePane::SetColor(const ZtString& text) {
-  int red = 0;
-  int green = 0;
-  int blue = 0;
-  if (!ZtwxReadColorText(text, red, green, blue)) return;
-  mSplit = red < 0 ? red : 0;
-  SetColor(LowBits(red, green, blue));
+  wxColour colour;
+  int first = 0;
+  if (!ZtwxColorFromText(text, colour, first)) return;
+  // A negative first number is a code: -1 shows black over white.
+  mSplit = first < 0 ? first : 0;
+  SetColor(colour);
 }
 
 void ZtwxMeasurePane::SetPanelImage(const wxImage& image) {

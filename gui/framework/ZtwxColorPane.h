@@ -64,8 +64,10 @@ class ZtwxMeasurePane : public wxWindow {
   wxDECLARE_EVENT_TABLE();
 };
 
-// Reads "r g b" (three integers); false unless exactly three were read.
-bool ZtwxReadColorText(const ZtString& text, int& red, int& green, int& blue);
+// Reads "r g b" (three integers) into an opaque colour of the low eight bits
+// of each, and the first number as it stands; false (nothing changed)
+// unless exactly three were read.
+bool ZtwxColorFromText(const ZtString& text, wxColour& colour, int& first);
 // Turns off smoothing: the panes draw exact pixels (patches are measured,
 // pictures compared).
 void ZtwxCrispDC(wxDC& dc);

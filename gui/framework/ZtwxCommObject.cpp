@@ -96,22 +96,15 @@ void ZtwxCommObject::TranslateItem(int windowId) {
 // --- ZtwxWinBase --------------------------------------------------------------------------------
 
 void ZtwxWinBase::DoMessage(const ZtMessage& message) {
+  if (ZtwxIsStandardRequest(message.GetCmd())) {
+    // Requests to 0 are the application object's.
+    if (message.GetTarget() != 0) DoStdMessage(message, GetWindow());
+    return;
+  }
   switch (message.GetCmd()) {
     case ZtQuit:
     case ZtClose:
       DoClose();
-      break;
-    case ZtInfoBox:
-    case ZtAlertBox:
-    case ZtErrorBox:
-    case ZtQuestion:
-    case ZtQuestionOKCancel:
-    case ZtSaveFileDialog:
-    case ZtOpenFileDialog:
-    case ZtChoiceDialog:
-    case ZtInfoNotice:
-      // Requests to 0 are the application object's.
-      if (message.GetTarget() != 0) DoStdMessage(message, GetWindow());
       break;
     case ZtTranslationString:
       if (ZtwxApp* app = ZtwxApp::Instance()) app->DoStdTranslation(message, ZtString("\t"));

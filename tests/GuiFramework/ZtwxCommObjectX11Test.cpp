@@ -32,6 +32,19 @@ class Frame : public ZtwxFrame {
   bool* mDestroyed;
 };
 
+// The same over the plain top-level window.
+class Dialog : public ZtwxDialog {
+ public:
+  Dialog(long id, const wxString& title, bool* destroyed)
+      : ZtwxDialog(id, nullptr, wxID_ANY, title, wxPoint(200, 200), wxSize(300, 200)), mDestroyed(destroyed) {
+    new wxPanel(this, wxID_ANY);
+  }
+  ~Dialog() override { *mDestroyed = true; }
+
+ private:
+  bool* mDestroyed;
+};
+
 // Records what reaches one id.
 class Recorder : public ZtCommObject {
  public:
@@ -68,18 +81,25 @@ void ShowAndWait(wxTopLevelWindow* window) {
 
 struct CloseCase {
   long id;
+  bool dialog;
   bool closesAtOnce;
 };
 
 TEST(ZtwxCommObjectTest, TheCloseBoxAsksTheLibraryUnlessTheIdIsZero) {
   ZT_REQUIRE_GUI();
   ZT_REQUIRE_GUI_TOOL("wmctrl");
-  for (const CloseCase& c : {CloseCase{7, false}, CloseCase{0, true}}) {
-    SCOPED_TRACE(c.id);
+  for (const CloseCase& c : {CloseCase{7, false, false}, CloseCase{0, false, true}, CloseCase{7, true, false},
+                            CloseCase{0, true, true}}) {
+    const std::string title = std::string(c.dialog ? "Dialog " : "Frame ") + std::to_string(c.id);
+    SCOPED_TRACE(title);
     zttest::ScriptedLibrary library;
     bool destroyed = false;
-    const std::string title = "Closing " + std::to_string(c.id);
-    auto* frame = new Frame(c.id, title, &destroyed);
+    wxTopLevelWindow* frame = nullptr;
+    if (c.dialog) {
+      frame = new Dialog(c.id, title, &destroyed);
+    } else {
+      frame = new Frame(c.id, title, &destroyed);
+    }
     ShowAndWait(frame);
     // The window manager's close request, as the close box sends it.
     EXPECT_EQ(zttest::RunTool({"wmctrl", "-c", title}, "", 10).exitCode, 0);
