@@ -36,8 +36,8 @@ class ZtwxColorPane : public wxWindow {
 // whose first number is -1 shows black over white instead.
 class ZtwxMeasurePane : public wxWindow {
  public:
-  ZtwxMeasurePane(wxWindow* parent, wxWindowID id, const wxSize& size, const wxColour& frameColour, int frameWidth,
-                  int shape);
+  ZtwxMeasurePane(wxWindow* parent, wxWindowID id, const wxSize& size, const wxColour& frameColour,
+                  int frameWidth, int shape);
 
   // The colour is on the screen when this returns.
   void SetColor(const wxColour& colour);
@@ -72,6 +72,7 @@ bool ZtwxColorFromText(const ZtString& text, wxColour& colour, int& first);
 // pictures compared).
 void ZtwxCrispDC(wxDC& dc);
 // An oval inside a frame of frameWidth pixels, as the panes draw it.
-void ZtwxDrawFramedOval(wxDC& dc, const wxSize& size, const wxColour& frame, int frameWidth, const wxColour& fill);
+void ZtwxDrawFramedOval(wxDC& dc, const wxSize& size, const wxColour& frame, int frameWidth,
+                        const wxColour& fill);
 
 #endif

@@ -39,7 +39,7 @@ class ZtwxCommObject : public ZtCommObject {
   virtual void TranslateItem(int windowId);
   virtual wxWindow* GetWindow() = 0;
 
- // Whether moves, resizes and closing store the geometry.
+  // Whether moves, resizes and closing store the geometry.
   bool SavesPositionFlag() const { return mSavePosition; }
 
  private:

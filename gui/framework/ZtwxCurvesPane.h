@@ -31,8 +31,8 @@ class ZtwxFinetuneCurvesPane : public wxWindow {
 // A ladder of 22 grey squares, black at the bottom, along the right edge.
 class ZtwxGradientPane : public wxWindow {
  public:
-  ZtwxGradientPane(wxWindow* parent, wxWindowID id, const wxSize& size, const wxColour& lineColour, int lineWidth,
-                   const wxColour& fillColour);
+  ZtwxGradientPane(wxWindow* parent, wxWindowID id, const wxSize& size, const wxColour& lineColour,
+                   int lineWidth, const wxColour& fillColour);
 
   void OnPaint(wxPaintEvent& event);
 

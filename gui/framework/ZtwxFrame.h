@@ -10,9 +10,9 @@
 // Ctrl+W (close) installed.
 class ZtwxFrame : public wxFrame, public ZtwxWinBase {
  public:
-  ZtwxFrame(long commId, wxWindow* parent, int id, const wxString& title, const wxPoint& position = wxDefaultPosition,
-            const wxSize& size = wxDefaultSize, long style = wxDEFAULT_FRAME_STYLE,
-            const wxString& name = wxFrameNameStr);
+  ZtwxFrame(long commId, wxWindow* parent, int id, const wxString& title,
+            const wxPoint& position = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+            long style = wxDEFAULT_FRAME_STYLE, const wxString& name = wxFrameNameStr);
 
   void DoMessage(const ZtMessage& message) override;
   void DoClose() override;
@@ -29,9 +29,9 @@ class ZtwxFrame : public wxFrame, public ZtwxWinBase {
 // The same endpoint over a plain top-level window.
 class ZtwxDialog : public wxTopLevelWindow, public ZtwxWinBase {
  public:
-  ZtwxDialog(long commId, wxWindow* parent, int id, const wxString& title, const wxPoint& position = wxDefaultPosition,
-             const wxSize& size = wxDefaultSize, long style = wxDEFAULT_FRAME_STYLE,
-             const wxString& name = wxFrameNameStr);
+  ZtwxDialog(long commId, wxWindow* parent, int id, const wxString& title,
+             const wxPoint& position = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+             long style = wxDEFAULT_FRAME_STYLE, const wxString& name = wxFrameNameStr);
 
   void DoMessage(const ZtMessage& message) override;
   void DoClose() override;

@@ -10,7 +10,8 @@ class ZtwxQualityIndicator : public wxWindow {
  public:
   ZtwxQualityIndicator(wxWindow* parent, wxWindowID id, const wxString& foregroundFile,
                        const wxString& backgroundFile, const wxPoint& position = wxDefaultPosition,
-                       const wxSize& size = wxDefaultSize, long style = 0, const wxString& name = "staticBitmap");
+                       const wxSize& size = wxDefaultSize, long style = 0,
+                       const wxString& name = "staticBitmap");
 
   // An empty name keeps the bitmap; a file that cannot be read leaves none.
   void setBackgroundBmpStr(const wxString& name);

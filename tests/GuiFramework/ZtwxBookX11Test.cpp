@@ -28,7 +28,9 @@ class BookFixture : public ::testing::Test {
     if (mFrame) mFrame->Destroy();
     zttest::RunEventsUntil([] { return true; });
   }
-  wxWindow* Page(const char* name) { return new wxPanel(mBook, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, name); }
+  wxWindow* Page(const char* name) {
+    return new wxPanel(mBook, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, name);
+  }
   std::string Shown() const {
     std::string shown;
     for (size_t i = 0; i < mBook->GetPageCount(); ++i)
@@ -96,12 +98,12 @@ TEST_F(BookFixture, RemovingPagesMovesTheSelection) {
     std::string shown;
   };
   const Case cases[] = {
-      {2, 1, 1, 0, "a"},     // the selected page of two: page 0
-      {2, 0, 0, 0, "b"},     // the other page, now at 0
-      {1, 0, 0, -1, ""},     // the only page
-      {3, 0, 2, 0, "a"},     // above the selection: unchanged
-      {3, 2, 2, 1, "b"},     // the selected last page: the one before
-      {3, 2, 0, 1, "c"},     // below the selection: same page, one less
+      {2, 1, 1, 0, "a"},  // the selected page of two: page 0
+      {2, 0, 0, 0, "b"},  // the other page, now at 0
+      {1, 0, 0, -1, ""},  // the only page
+      {3, 0, 2, 0, "a"},  // above the selection: unchanged
+      {3, 2, 2, 1, "b"},  // the selected last page: the one before
+      {3, 2, 0, 1, "c"},  // below the selection: same page, one less
   };
   const char* names[] = {"a", "b", "c"};
   for (const Case& c : cases) {
@@ -172,10 +174,13 @@ TEST_F(BookFixture, APaintedBookCentresItsPicture) {
   book->SetPicture(wxBitmap(picture));
   book->Refresh();
   zttest::ScreenPixels shot(wxRect(book->GetScreenPosition(), book->GetSize()));
-  ASSERT_TRUE(zttest::RunEventsUntil([&] {
-    shot = zttest::ScreenPixels(wxRect(book->GetScreenPosition(), book->GetSize()));
-    return shot.At(50, 40) == "200 30 40";
-  }, 5000)) << shot.At(50, 40);
+  ASSERT_TRUE(zttest::RunEventsUntil(
+      [&] {
+        shot = zttest::ScreenPixels(wxRect(book->GetScreenPosition(), book->GetSize()));
+        return shot.At(50, 40) == "200 30 40";
+      },
+      5000))
+      << shot.At(50, 40);
   // (100 - 20) / 2 = 40 to 59, (80 - 10) / 2 = 35 to 44.
   EXPECT_EQ(shot.At(40, 35), "200 30 40");
   EXPECT_EQ(shot.At(59, 44), "200 30 40");

@@ -20,7 +20,8 @@ namespace ztwxcommobject_test {
 class Frame : public ZtwxFrame {
  public:
   Frame(long id, const wxString& title, bool* destroyed = nullptr, const wxString& name = "endpoint")
-      : ZtwxFrame(id, nullptr, wxID_ANY, title, wxPoint(200, 200), wxSize(300, 200), wxDEFAULT_FRAME_STYLE, name),
+      : ZtwxFrame(id, nullptr, wxID_ANY, title, wxPoint(200, 200), wxSize(300, 200), wxDEFAULT_FRAME_STYLE,
+                  name),
         mDestroyed(destroyed) {
     new wxPanel(this, wxID_ANY);
   }
@@ -89,7 +90,7 @@ TEST(ZtwxCommObjectTest, TheCloseBoxAsksTheLibraryUnlessTheIdIsZero) {
   ZT_REQUIRE_GUI();
   ZT_REQUIRE_GUI_TOOL("wmctrl");
   for (const CloseCase& c : {CloseCase{7, false, false}, CloseCase{0, false, true}, CloseCase{7, true, false},
-                            CloseCase{0, true, true}}) {
+                             CloseCase{0, true, true}}) {
     const std::string title = std::string(c.dialog ? "Dialog " : "Frame ") + std::to_string(c.id);
     SCOPED_TRACE(title);
     zttest::ScriptedLibrary library;
@@ -160,12 +161,16 @@ TEST(ZtwxCommObjectTest, TitlesFollowMessage1103) {
     EXPECT_EQ(frame->GetTitle().ToStdString(), t.text);
     // The window manager sees it too.
     std::string shown;
-    EXPECT_TRUE(zttest::RunEventsUntil([&] {
-      shown = zttest::RunTool({"xprop", "-id", id, "_NET_WM_NAME"}, "", 10).out;
-      // xprop prints an empty title as nothing after " = ".
-      const std::string value = shown.substr(shown.find(" = ") == std::string::npos ? 0 : shown.find(" = ") + 3);
-      return value == (t.text.empty() ? "\n" : "\"" + t.text + "\"\n");
-    }, 5000)) << shown;
+    EXPECT_TRUE(zttest::RunEventsUntil(
+        [&] {
+          shown = zttest::RunTool({"xprop", "-id", id, "_NET_WM_NAME"}, "", 10).out;
+          // xprop prints an empty title as nothing after " = ".
+          const std::string value =
+              shown.substr(shown.find(" = ") == std::string::npos ? 0 : shown.find(" = ") + 3);
+          return value == (t.text.empty() ? "\n" : "\"" + t.text + "\"\n");
+        },
+        5000))
+        << shown;
   }
   frame->DoClose();
 }
@@ -188,7 +193,8 @@ TEST(ZtwxCommObjectTest, AQuestionToTheWindowsIdBelongsToTheWindow) {
   library.Push(ZtQuestion, 55, "Go on?", 7);
   library.Run();
   answer.join();
-  const std::string hex = transient.substr(transient.find("0x") == std::string::npos ? 0 : transient.find("0x"));
+  const std::string hex =
+      transient.substr(transient.find("0x") == std::string::npos ? 0 : transient.find("0x"));
   EXPECT_EQ(std::stoul(hex, nullptr, 16), std::stoul(frameId)) << transient;
   auto answers = library.CallsOf(ZtAnswer);
   ASSERT_EQ(answers.size(), 1u);
@@ -275,14 +281,15 @@ TEST(ZtwxCommObjectTest, GeometryTextsApplyOnlyToTheirWindowAndOnlyWhenComplete)
   };
   const Case cases[] = {
       {"Placed-Window 300 240 420 310", wxRect(300, 240, 420, 310)},
-      {"Other-Window 50 60 500 400", wxRect(300, 240, 420, 310)},  // another name
-      {"Placed-Window 80 90", wxRect(300, 240, 420, 310)},         // width and height 0
-      {"Placed-Window 100 120 x 300", wxRect(300, 240, 420, 310)}, // width not a number
+      {"Other-Window 50 60 500 400", wxRect(300, 240, 420, 310)},   // another name
+      {"Placed-Window 80 90", wxRect(300, 240, 420, 310)},          // width and height 0
+      {"Placed-Window 100 120 x 300", wxRect(300, 240, 420, 310)},  // width not a number
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     frame->DoMessage(ZtMessage(ZtWindowGeometry, 0, 0, c.text.c_str()));
-    EXPECT_TRUE(zttest::RunEventsUntil([&] { return frame->GetRect() == c.expected; }, 3000)) << frame->GetRect().x;
+    EXPECT_TRUE(zttest::RunEventsUntil([&] { return frame->GetRect() == c.expected; }, 3000))
+        << frame->GetRect().x;
   }
   frame->DoClose();
 }
@@ -314,9 +321,10 @@ TEST(ZtwxCommObjectTest, AMovedWindowNamesItsDisplay) {
   ZT_REQUIRE_GUI();
   zttest::ScriptedLibrary library;
   auto* frame = new Frame(0, "Moving");
-  ShowAndWait(frame);
+  ASSERT_TRUE(zttest::ShowSettled(frame));
   frame->Move(2200, 300);  // on the right display (from x 1920)
-  zttest::RunEventsUntil([&] { return frame->GetPosition().x >= 1920; }, 3000);
+  // Where the server has the window, not where the toolkit asked it to go.
+  ASSERT_TRUE(zttest::RunEventsUntil([&] { return frame->ClientToScreen(wxPoint(0, 0)).x >= 1920; }, 10000));
   ZtWindowMovedMessageToApp(frame, 12);
   ZtWindowMovedMessageToApp(nullptr, 12);
   const auto moved = library.CallsOf(ZtWindowMoved);

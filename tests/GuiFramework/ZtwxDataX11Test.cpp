@@ -22,11 +22,11 @@ TEST(ZtwxDataTest, TheValueIsWhatFollowsTheFirstSeparator) {
   zttest::ScriptedLibrary library;
   library.AnswerOn(ZtPreferenceValue);
   const Answer answers[] = {
-      {"Key = 0", "0"},                // not the default
-      {"Key = a = b", "a = b"},        // only the first " = " separates
-      {"Other = value", "value"},      // the key of the answer is not compared
-      {"Key = ", "fallback"},          // empty value
-      {"Key", "fallback"},             // no separator
+      {"Key = 0", "0"},            // not the default
+      {"Key = a = b", "a = b"},    // only the first " = " separates
+      {"Other = value", "value"},  // the key of the answer is not compared
+      {"Key = ", "fallback"},      // empty value
+      {"Key", "fallback"},         // no separator
       {" = starts with it", "fallback"},
   };
   ZtwxPrefs prefs;

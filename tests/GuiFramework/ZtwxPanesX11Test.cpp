@@ -38,10 +38,12 @@ class PaneFixture : public ::testing::Test {
   // time is up).
   zttest::ScreenPixels Settled(wxWindow* pane, int x, int y, const std::string& expected) {
     zttest::ScreenPixels shot(wxRect(pane->GetScreenPosition(), pane->GetSize()));
-    zttest::RunEventsUntil([&] {
-      shot = zttest::ScreenPixels(wxRect(pane->GetScreenPosition(), pane->GetSize()));
-      return shot.At(x, y) == expected;
-    }, 5000);
+    zttest::RunEventsUntil(
+        [&] {
+          shot = zttest::ScreenPixels(wxRect(pane->GetScreenPosition(), pane->GetSize()));
+          return shot.At(x, y) == expected;
+        },
+        5000);
     return shot;
   }
 
@@ -61,9 +63,9 @@ TEST_F(PaneFixture, TheMeasurePaneShowsItsColourBeforeSetColorReturns) {
       {"10 20 30", Rgb(10, 20, 30), Rgb(10, 20, 30), 0},
       {"-1 0 0", Rgb(0, 0, 0), Rgb(255, 255, 255), -1},  // the black-and-white split
       {"0 0 0", Rgb(0, 0, 0), Rgb(0, 0, 0), 0},
-      {"-2 5 6", Rgb(254, 5, 6), Rgb(254, 5, 6), -2},    // no split: a colour
+      {"-2 5 6", Rgb(254, 5, 6), Rgb(254, 5, 6), -2},  // no split: a colour
       {"300 20 30", Rgb(44, 20, 30), Rgb(44, 20, 30), 0},
-      {"10 20", Rgb(44, 20, 30), Rgb(44, 20, 30), 0},    // two numbers: unchanged
+      {"10 20", Rgb(44, 20, 30), Rgb(44, 20, 30), 0},  // two numbers: unchanged
       {"", Rgb(44, 20, 30), Rgb(44, 20, 30), 0},
   };
   const wxRect rect(pane->GetScreenPosition(), pane->GetSize());
@@ -92,20 +94,24 @@ TEST_F(PaneFixture, TheMeasurePaneOvalLeavesItsCorners) {
 }
 
 TEST_F(PaneFixture, AColourPaneOnePixelHighIsALineOfTheFrameColour) {
-  auto* line = new ZtwxColorPane(mFrame, wxID_ANY, wxSize(40, 1), wxColour(200, 0, 0), wxColour(0, 0, 200), 1, 0);
+  auto* line =
+      new ZtwxColorPane(mFrame, wxID_ANY, wxSize(40, 1), wxColour(200, 0, 0), wxColour(0, 0, 200), 1, 0);
   const zttest::ScreenPixels shot = Settled(line, 20, 0, "200 0 0");
   EXPECT_EQ(shot.At(0, 0), "200 0 0");
   EXPECT_EQ(shot.At(39, 0), "200 0 0");
 }
 
 TEST_F(PaneFixture, AColourPaneTakesColourTextsOfThreeIntegersOnly) {
-  auto* pane = new ZtwxColorPane(mFrame, wxID_ANY, wxSize(40, 30), wxColour(0, 0, 0), wxColour(0, 0, 200), 1, 0);
+  auto* pane =
+      new ZtwxColorPane(mFrame, wxID_ANY, wxSize(40, 30), wxColour(0, 0, 0), wxColour(0, 0, 200), 1, 0);
   Settled(pane, 20, 15, "0 0 200");
   struct Case {
     std::string text;
     std::string expected;
   };
-  const Case cases[] = {{"10 20 30", Rgb(10, 20, 30)}, {"256 -1 7", Rgb(0, 255, 7)}, {"1 2", Rgb(0, 255, 7)},
+  const Case cases[] = {{"10 20 30", Rgb(10, 20, 30)},
+                        {"256 -1 7", Rgb(0, 255, 7)},
+                        {"1 2", Rgb(0, 255, 7)},
                         {"red", Rgb(0, 255, 7)}};
   const wxRect rect(pane->GetScreenPosition(), pane->GetSize());
   for (const Case& c : cases) {
@@ -114,7 +120,8 @@ TEST_F(PaneFixture, AColourPaneTakesColourTextsOfThreeIntegersOnly) {
     EXPECT_EQ(zttest::ScreenPixels(rect).At(20, 15), c.expected);
   }
   // Style 1: the upper-left half in the centre colour, the lower-right in the frame colour.
-  auto* halves = new ZtwxColorPane(mFrame, wxID_ANY, wxSize(40, 40), wxColour(0, 150, 0), wxColour(150, 0, 0), 3, 1);
+  auto* halves =
+      new ZtwxColorPane(mFrame, wxID_ANY, wxSize(40, 40), wxColour(0, 150, 0), wxColour(150, 0, 0), 3, 1);
   halves->Move(100, 0);
   const zttest::ScreenPixels shot = Settled(halves, 5, 5, "150 0 0");
   EXPECT_EQ(shot.At(34, 34), "0 150 0");
@@ -126,10 +133,11 @@ int CurveRow(double v, int h) {
 }
 
 TEST_F(PaneFixture, CurvesAreDrawnOnARasterOfMultiplesOfEight) {
-  auto* pane = new ZtwxFinetuneCurvesPane(mFrame, 10014, wxSize(203, 203), wxColour(1, 2, 3), 5, wxColour(4, 5, 6));
+  auto* pane =
+      new ZtwxFinetuneCurvesPane(mFrame, 10014, wxSize(203, 203), wxColour(1, 2, 3), 5, wxColour(4, 5, 6));
   pane->SetCurve(0, "0 1");
-  pane->SetCurve(1, "0.5");   // one value: not drawn
-  pane->SetCurve(3, "1 1");   // no curve 3
+  pane->SetCurve(1, "0.5");  // one value: not drawn
+  pane->SetCurve(3, "1 1");  // no curve 3
   pane->SetCurve(-1, "1 1");
   pane->Refresh();
   const zttest::ScreenPixels shot = Settled(pane, 60, 62, "242 242 242");

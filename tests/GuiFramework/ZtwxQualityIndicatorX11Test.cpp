@@ -80,10 +80,12 @@ TEST_F(IndicatorFixture, TheMarkerIsDrawnWhereItBelongs) {
     indicator->setValue(value);
     const int centre = MarkerX(value, 200, 150, 11) + 5;
     zttest::ScreenPixels shot(rect);
-    zttest::RunEventsUntil([&] {
-      shot = zttest::ScreenPixels(rect);
-      return shot.At(centre, 10).rfind("1", 0) == 0;  // a red core of about 185
-    }, 5000);
+    zttest::RunEventsUntil(
+        [&] {
+          shot = zttest::ScreenPixels(rect);
+          return shot.At(centre, 10).rfind("1", 0) == 0;  // a red core of about 185
+        },
+        5000);
     const std::string core = shot.At(centre, 10);
     EXPECT_GT(std::stoi(core), 120) << core;
     EXPECT_EQ(core.substr(core.find(' ')), " 0 0") << core;
@@ -96,8 +98,8 @@ TEST_F(IndicatorFixture, BitmapFilesThatCannotBeReadLeaveNone) {
   zttest::TempFolder folder;
   const std::string file = folder.Path("marker.png");
   ASSERT_EQ(zttest::RunTool({"convert", "-size", "7x9", "xc:rgb(1,2,3)", file}, "", 20).exitCode, 0);
-  auto* indicator = new ZtwxQualityIndicator(mFrame, wxID_ANY, file, folder.Path("missing.png"), wxPoint(0, 5),
-                                             wxSize(150, 25));
+  auto* indicator = new ZtwxQualityIndicator(mFrame, wxID_ANY, file, folder.Path("missing.png"),
+                                             wxPoint(0, 5), wxSize(150, 25));
   indicator->setMaxValue(150);
   indicator->setValue(150);
   // Marker 7 wide from the file; no background: the window's width.
@@ -146,8 +148,8 @@ std::string Identify(const wxImage& image, int x, int y) {
   const std::string png = folder.Path("picture.png");
   zttest::RunTool({"convert", "-size", size, "-depth", "8", "rgb:" + raw, png}, "", 20);
   const std::string at = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
-  const std::string pixel = "(%[fx:int(255*" + at + ".r+0.5)],%[fx:int(255*" + at + ".g+0.5)],%[fx:int(255*" + at +
-                            ".b+0.5)])";
+  const std::string pixel =
+      "(%[fx:int(255*" + at + ".r+0.5)],%[fx:int(255*" + at + ".g+0.5)],%[fx:int(255*" + at + ".b+0.5)])";
   return zttest::RunTool({"identify", "-format", "%w %h " + pixel, png}, "", 20).out;
 }
 
@@ -155,11 +157,16 @@ TEST(OrvPicturesTest, SizesKindsAndTransparentColours) {
   ZT_REQUIRE_GUI();
   ZT_REQUIRE_GUI_TOOL("identify");
   std::vector<PictureCase> cases = {
-      {true, 0, 150, 36, "240,240,240", 10, 20}, {true, 1, 11, 10, "240,240,240"},
-      {true, 4, 11, 10, "240,240,240"},         {true, 5, 21, 20, "240,240,240"},
-      {false, 0, 43, 43, ""},                   {false, 16, 43, 43, ""},
-      {false, 13, 16, 15, ""},                  {false, 14, 128, 128, "221,221,221"},
-      {false, 15, 106, 47, "xpm"},              {false, 17, 20, 20, "240,240,240"},
+      {true, 0, 150, 36, "240,240,240", 10, 20},
+      {true, 1, 11, 10, "240,240,240"},
+      {true, 4, 11, 10, "240,240,240"},
+      {true, 5, 21, 20, "240,240,240"},
+      {false, 0, 43, 43, ""},
+      {false, 16, 43, 43, ""},
+      {false, 13, 16, 15, ""},
+      {false, 14, 128, 128, "221,221,221"},
+      {false, 15, 106, 47, "xpm"},
+      {false, 17, 20, 20, "240,240,240"},
       {false, 20, 16, 16, "xpm"},
   };
   for (const PictureCase& c : cases) {
@@ -180,8 +187,10 @@ TEST(OrvPicturesTest, SizesKindsAndTransparentColours) {
 
 TEST(OrvPicturesTest, IndexesBeyondTheTablesGiveTheNullBitmap) {
   ZT_REQUIRE_GUI();
-  for (unsigned long index : {6ul, static_cast<unsigned long>(-1)}) EXPECT_FALSE(QualityIndicatorBitmapsFunc(index).IsOk());
-  for (unsigned long index : {21ul, 22ul, static_cast<unsigned long>(-1)}) EXPECT_FALSE(Orv3IconBitmaps(index).IsOk());
+  for (unsigned long index : {6ul, static_cast<unsigned long>(-1)})
+    EXPECT_FALSE(QualityIndicatorBitmapsFunc(index).IsOk());
+  for (unsigned long index : {21ul, 22ul, static_cast<unsigned long>(-1)})
+    EXPECT_FALSE(Orv3IconBitmaps(index).IsOk());
 }
 
 // Drawn on white and on black: transparent pixels show the background.
