@@ -53,6 +53,8 @@ PACKAGES=(
   xvfb
   xauth
   xdotool
+  # wmctrl asks a window to close as the close box does (tests only)
+  wmctrl
   # a window manager for the GUI tests (stay-on-top, placement, focus)
   openbox
   xsel

@@ -128,8 +128,8 @@ void ZtwxApp::ReportCurrentError() {
   ShowMessageBox(nullptr, text, ZtString(), ZtErrorBox, wxDefaultPosition, false);
 }
 
-void ZtwxApp::DoMessage(const ZtMessage& message) {
-  switch (message.GetCmd()) {
+bool ZtwxIsStandardRequest(long command) {
+  switch (command) {
     case ZtInfoBox:
     case ZtAlertBox:
     case ZtErrorBox:
@@ -139,8 +139,19 @@ void ZtwxApp::DoMessage(const ZtMessage& message) {
     case ZtOpenFileDialog:
     case ZtChoiceDialog:
     case ZtInfoNotice:
-      if (message.GetTarget() == 0) DoStdMessage(message, nullptr);
-      break;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void ZtwxApp::DoMessage(const ZtMessage& message) {
+  // Requests to 0 are the application object's; a window answers its own.
+  if (ZtwxIsStandardRequest(message.GetCmd())) {
+    if (message.GetTarget() == 0) DoStdMessage(message, nullptr);
+    return;
+  }
+  switch (message.GetCmd()) {
     case ZtTranslate: {
       const ZtString text = message.GetStr();
       const ZtString translated = Translate(text, text);

@@ -67,6 +67,11 @@ class ZtwxApp : public wxApp, public ZtCommObject {
   wxDECLARE_EVENT_TABLE();
 };
 
+// Whether the command is a standard request (a box, a question, a file or
+// choice dialog, a notice), shown by the application object when sent to 0
+// and by the window it is sent to otherwise.
+bool ZtwxIsStandardRequest(long command);
+
 // Lets the toolkit process pending events once; false without yielding when
 // it runs already.
 bool ZtwxUpdateUI();

@@ -32,6 +32,9 @@ std::vector<Call> gScript;
 [[maybe_unused]] int gWaiting = 0;
 [[maybe_unused]] int gReentered = 0;
 [[maybe_unused]] std::string gAppName;
+// A command whose arrival plays the queued script too (0: none), so that a
+// test can answer a request inside the call that brought it.
+[[maybe_unused]] long gTrigger = 0;
 
 [[maybe_unused]] long SendUI(long command, long data2, const char* text, long data, long target) {
   if (!gUI) return 1;
@@ -83,7 +86,7 @@ ZT_EXPORT long CallApp(long command, long data2, const char* text, long data, lo
   const bool answer = command == ZtAnswer || command == ZtTranslate;
   if (gDepth > 0 && (gWaiting == 0 || !answer)) ++gReentered;
   gCalls.push_back(Call{command, data2, text ? text : "(null)", data, target});
-  if (command != ZtTestScriptRun) return 0;
+  if (command != ZtTestScriptRun && (gTrigger == 0 || command != gTrigger)) return 0;
   ++gDepth;
   std::vector<Call> script;
   script.swap(gScript);
@@ -113,6 +116,9 @@ ZT_EXPORT void ScriptCall(int index, long* values, char* buffer, long size) {
   std::strncpy(buffer, c.text.c_str(), static_cast<size_t>(size - 1));
   buffer[size - 1] = '\0';
 }
+ZT_EXPORT void ScriptAnswerOn(long command) {
+  gTrigger = command;
+}
 ZT_EXPORT int ScriptReentered() {
   return gReentered;
 }
@@ -120,6 +126,7 @@ ZT_EXPORT void ScriptClear() {
   gCalls.clear();
   gScript.clear();
   gReentered = 0;
+  gTrigger = 0;
 }
 ZT_EXPORT const char* ScriptAppName() {
   return gAppName.c_str();

@@ -168,6 +168,25 @@ inline bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 10
   }
 }
 
+// Shows a top-level window and waits until it is on the screen and the
+// window manager has stopped moving it (its place unchanged over 100 ms),
+// so that screen coordinates read from the toolkit hold.
+inline bool ShowSettled(wxTopLevelWindow* window) {
+  window->Show();
+  wxPoint last(-100000, -100000);
+  auto since = std::chrono::steady_clock::now();
+  return RunEventsUntil([&] {
+    if (!window->IsShownOnScreen()) return false;
+    const wxPoint now = window->GetScreenPosition();
+    if (now != last) {
+      last = now;
+      since = std::chrono::steady_clock::now();
+      return false;
+    }
+    return std::chrono::steady_clock::now() - since > std::chrono::milliseconds(100);
+  }, 10000);
+}
+
 // Where the keys "click:<window id>" of a DialogAnswer click: the controls of
 // a top-level window, found by the toolkit (inside the dialog's modal loop)
 // once the window is shown, as offsets from the window's client area, so
@@ -357,6 +376,7 @@ class ScriptedLibrary {
     mCall = Resolve<void (*)(int, long*, char*, long)>("ScriptCall");
     mReentered = Resolve<int (*)()>("ScriptReentered");
     mClear = Resolve<void (*)()>("ScriptClear");
+    mAnswerOn = Resolve<void (*)(long)>("ScriptAnswerOn");
     mClear();
     if (attach) SetUICommFunc(&ZtwxCommFunc);
   }
@@ -398,6 +418,9 @@ class ScriptedLibrary {
     return found;
   }
   int Reentered() const { return mReentered(); }
+  // The queued requests are also sent when the program calls with command
+  // (inside that call, as the library answers a read).
+  void AnswerOn(long command) { mAnswerOn(command); }
   void Clear() { mClear(); }
 
  private:
@@ -416,6 +439,33 @@ class ScriptedLibrary {
   void (*mCall)(int, long*, char*, long) = nullptr;
   int (*mReentered)() = nullptr;
   void (*mClear)() = nullptr;
+  void (*mAnswerOn)(long) = nullptr;
+};
+
+// The screen's pixels inside a rectangle (screen coordinates), read back by
+// ImageMagick's import from the root window; empty when import failed.
+class ScreenPixels {
+ public:
+  explicit ScreenPixels(const wxRect& rect) : mRect(rect) {
+    const std::string crop = std::to_string(rect.width) + "x" + std::to_string(rect.height) + "+" +
+                             std::to_string(rect.x) + "+" + std::to_string(rect.y);
+    const ToolResult shot =
+        RunTool({"import", "-window", "root", "-crop", crop, "-depth", "8", "rgb:-"}, std::string(), 30);
+    if (shot.exitCode == 0 && shot.out.size() == static_cast<size_t>(rect.width) * rect.height * 3) mRGB = shot.out;
+  }
+  bool Ok() const { return !mRGB.empty(); }
+  // "r g b" of the pixel at x, y of the rectangle; "" outside.
+  std::string At(int x, int y) const {
+    if (!Ok() || x < 0 || y < 0 || x >= mRect.width || y >= mRect.height) return std::string();
+    const size_t at = (static_cast<size_t>(y) * mRect.width + x) * 3;
+    return std::to_string(static_cast<unsigned char>(mRGB[at])) + " " +
+           std::to_string(static_cast<unsigned char>(mRGB[at + 1])) + " " +
+           std::to_string(static_cast<unsigned char>(mRGB[at + 2]));
+  }
+
+ private:
+  wxRect mRect;
+  std::string mRGB;
 };
 
 }  // namespace zttest

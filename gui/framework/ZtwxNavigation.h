@@ -1,0 +1,42 @@
+#ifndef GUI_FRAMEWORK_ZTWXNAVIGATION_H
+#define GUI_FRAMEWORK_ZTWXNAVIGATION_H
+
+#include <wx/colour.h>
+
+class wxWindow;
+class wxZtOrvPanel;
+
+// One navigation entry: the button the user clicks (its key) and the text
+// beside it.
+struct ZtwxNavigationTriggers {
+  int triggerId = 0;
+  int labelId = 0;
+  int spare = -1;
+  wxZtOrvPanel* panel = nullptr;
+};
+
+// Shows the label of the current navigation entry of a window in bold and
+// all others in normal weight; the entries name the window's controls by id.
+class ZtwxNavigation {
+ public:
+  static constexpr int kMaxEntries = 30;
+
+  explicit ZtwxNavigation(wxWindow* parent) : mParent(parent) {}
+
+  // An entry beyond the 30th is not stored.
+  void NewTrigger(const ZtwxNavigationTriggers& entry);
+  // Highlights the entries of triggerId when the parent has such a window;
+  // the parent is laid out again in any case.
+  void SetText(int triggerId);
+
+ private:
+  wxWindow* mParent;
+  int mCount = 0;
+  ZtwxNavigationTriggers mEntries[kMaxEntries] = {};
+  int mHighlightWeight = 92;
+  int mNormalWeight = 90;
+  wxColour mHighlightColour = wxColour(0, 0, 0, 255);
+  wxColour mNormalColour = wxColour(0, 0, 0, 255);
+};
+
+#endif

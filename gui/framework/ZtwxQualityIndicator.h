@@ -1,0 +1,47 @@
+#ifndef GUI_FRAMEWORK_ZTWXQUALITYINDICATOR_H
+#define GUI_FRAMEWORK_ZTWXQUALITYINDICATOR_H
+
+#include <wx/bitmap.h>
+#include <wx/window.h>
+
+// A gauge of two bitmaps: a marker (foreground) placed along a scale
+// (background) in proportion to value / maximum, kept inside the scale.
+class ZtwxQualityIndicator : public wxWindow {
+ public:
+  ZtwxQualityIndicator(wxWindow* parent, wxWindowID id, const wxString& foregroundFile,
+                       const wxString& backgroundFile, const wxPoint& position = wxDefaultPosition,
+                       const wxSize& size = wxDefaultSize, long style = 0,
+                       const wxString& name = "staticBitmap");
+
+  // An empty name keeps the bitmap; a file that cannot be read leaves none.
+  void setBackgroundBmpStr(const wxString& name);
+  void setForegroundBmpStr(const wxString& name);
+  void setBackgroundBmp(const wxBitmap& bitmap);
+  void setForegroundBmp(const wxBitmap& bitmap);
+  // The marker's top edge is y.
+  void setPosition(int x, int y);
+  // The value at the right end of the scale; a maximum of 0 or below is
+  // ignored (the marker place divides by it).
+  void setMaxValue(int maximum);
+  // Repaints.
+  void setValue(int value);
+
+  // Where the marker's left edge goes for the current value.
+  int MarkerX() const;
+
+  void OnPaint(wxPaintEvent& event);
+
+ private:
+  static wxBitmap LoadBitmap(const wxString& name);
+
+  int mX;
+  int mY;
+  wxBitmap mForeground;
+  wxBitmap mBackground;
+  int mValue = 0;
+  int mMaximum = 100;
+
+  wxDECLARE_EVENT_TABLE();
+};
+
+#endif
