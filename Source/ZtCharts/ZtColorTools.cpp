@@ -19,7 +19,9 @@
 
 namespace ztcolortools_detail {
 
+// Writes through Value, so the target's storage is made its own first.
 void CopyColumn(const ZtMatrix& from, int fromCol, ZtMatrix& to, int toCol) {
+  to.Clone();
   for (int r = 0; r < from.Height(); ++r) to.Value(r, toCol) = from.Value(r, fromCol);
 }
 
@@ -112,7 +114,7 @@ void ZtReorderColors(ZtMatrix& device, ZtMatrix& data, const ZtMatrix& reference
     const int k = FindNextColVector(work, wanted, &d);
     if (k >= 0 && d <= tolerance) {
       ztcolortools_detail::CopyColumn(data, k, result, i);
-      work.Value(0, k) = DBL_MAX;
+      work(0, k) = DBL_MAX;
       continue;
     }
     int first = -1;
@@ -356,9 +358,9 @@ void ZtExtractData(ZtMatrix& device, ZtMatrix& data, unsigned long target) {
     CopyColumn(device, c, device, kept);
     CopyColumn(data, c, data, kept);
     if (neutralGray) {
-      device.Value(0, kept) = ZtColorConversion(ZtSpace::GRAY, device.GetColVector(kept))[0];
+      device(0, kept) = ZtColorConversion(ZtSpace::GRAY, device.GetColVector(kept))[0];
     } else if (blackGray) {
-      device.Value(0, kept) = device.Value(3, kept);
+      device(0, kept) = device(3, kept);
     }
     ++kept;
   }
@@ -379,6 +381,7 @@ void ZtFilterData(ZtMatrix& device, ZtMatrix& data, const ZtVector& weights) {
   device.SetSize(device.Height(), kept);
   data.SetSize(data.Height(), kept);
   int rows = 0;
+  device.Clone();
   for (int r = 0; r < device.Height(); ++r) {
     if (weights[r] != 0) continue;
     for (int c = 0; c < kept; ++c) device.Value(rows, c) = device.Value(r, c);

@@ -78,6 +78,7 @@ void ZtExtractColors::AdaptReference(ZtMatrix& reference, ZtMatrix& samples) {
   FindBlackWhite(reference, referenceBlack, referenceWhite);
   FindBlackWhite(samples, samplesBlack, samplesWhite);
   ZtWhiteXYZTrafo adapt(referenceWhite, samplesWhite, ZtWhiteXYZTrafo::kWrongVonKries);
+  reference.Clone();
   for (int c = 0; c < reference.Width(); ++c) {
     ZtVector adapted = adapt.Transform(reference.GetColVector(c));
     for (int r = 0; r < reference.Height(); ++r) reference.Value(r, c) = adapted[r];

@@ -24,10 +24,12 @@ ZtMatrix SortedByLightness(const ZtMatrix& m) {
 }
 
 void CopyColumn(const ZtMatrix& from, int fromCol, ZtMatrix& to, int toCol) {
+  to.Clone();
   for (int r = 0; r < from.Height(); ++r) to.Value(r, toCol) = from.Value(r, fromCol);
 }
 
 void SwapColumns(ZtMatrix& m, int a, int b) {
+  m.Clone();
   for (int r = 0; r < m.Height(); ++r) std::swap(m.Value(r, a), m.Value(r, b));
 }
 
