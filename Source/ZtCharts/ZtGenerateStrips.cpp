@@ -23,11 +23,6 @@ ZtMatrix SortedByLightness(const ZtMatrix& m) {
   return sorted;
 }
 
-void CopyColumn(const ZtMatrix& from, int fromCol, ZtMatrix& to, int toCol) {
-  to.Clone();
-  for (int r = 0; r < from.Height(); ++r) to.Value(r, toCol) = from.Value(r, fromCol);
-}
-
 void SwapColumns(ZtMatrix& m, int a, int b) {
   m.Clone();
   for (int r = 0; r < m.Height(); ++r) std::swap(m.Value(r, a), m.Value(r, b));
@@ -45,9 +40,9 @@ void ZtGenerateStrips::GenerateStrips() {
   ZtMatrix result(mChart.Height(), n, mChart.GetType());
   for (int k = 0; k < strips; ++k) {
     ZtMatrix strip(mChart.Height(), length, mChart.GetType());
-    for (int i = 0; i < length; ++i) CopyColumn(sorted, k + i * strips, strip, i);
+    for (int i = 0; i < length; ++i) strip.SetColVector(i, sorted.GetColVector(k + i * strips));
     const ZtMatrix ordered = GenerateOneStrip(strip, k);
-    for (int i = 0; i < length; ++i) CopyColumn(ordered, i, result, k * length + i);
+    for (int i = 0; i < length; ++i) result.SetColVector(k * length + i, ordered.GetColVector(i));
   }
   mChart = std::move(result);
 }
@@ -62,9 +57,9 @@ ZtMatrix ZtGenerateStrips::GenerateOneStrip(const ZtMatrix& strip, int) {
   // neighbours start far apart in lightness; the darkest closes the strip.
   int next = 1;
   for (int start = 0; start < 3; ++start) {
-    for (int pos = start; pos <= m - 2 && next < m; pos += 3) CopyColumn(sorted, next++, out, pos);
+    for (int pos = start; pos <= m - 2 && next < m; pos += 3) out.SetColVector(pos, sorted.GetColVector(next++));
   }
-  CopyColumn(sorted, 0, out, m - 1);
+  out.SetColVector(m - 1, sorted.GetColVector(0));
 
   const ZtColorDifference delta(kZtDeltaSort);
   auto d = [&](int a, int b) { return delta.Delta(out.GetColVector(a), out.GetColVector(b)); };

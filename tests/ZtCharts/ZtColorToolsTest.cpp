@@ -12,21 +12,11 @@
 
 namespace ztcolortools_test {
 
-using Columns = std::vector<std::vector<double>>;
+using Columns = zttest::ColumnList;
+using zttest::ColumnsOf;
 
-ZtMatrix Chart(unsigned long type, const Columns& columns, int rows = -1) {
-  if (rows < 0) rows = columns.empty() ? 0 : static_cast<int>(columns[0].size());
-  ZtMatrix m(rows, static_cast<int>(columns.size()), type);
-  for (size_t c = 0; c < columns.size(); ++c)
-    for (int r = 0; r < rows; ++r) m(r, static_cast<int>(c)) = columns[c][r];
-  return m;
-}
-
-Columns ColumnsOf(const ZtMatrix& m) {
-  Columns out(m.Width(), std::vector<double>(m.Height()));
-  for (int c = 0; c < m.Width(); ++c)
-    for (int r = 0; r < m.Height(); ++r) out[c][r] = m(r, c);
-  return out;
+ZtMatrix Chart(unsigned long type, const Columns& columns) {
+  return zttest::ColumnMatrix(type, columns);
 }
 
 std::vector<int> IntsOf(const ZtArray<int>& a) {
@@ -226,8 +216,7 @@ TEST(ZtCompareColorsTest, Cases) {
       {"reversed ramp", GrayRamp({20, 40, 60, 80}), GrayRamp({80, 60, 40, 20}), 0},
       {"one against one", GrayRamp({50}), GrayRamp({50}), 0},
       {"10 against 11", GrayRamp({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), GrayRamp({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), 0},
-      {"not a colour space", ZtMatrix(GrayRamp({20, 80})).operator=(Chart(0, {{20, 0, 0}, {80, 0, 0}})),
-       GrayRamp({20, 80}), 0},
+      {"not a colour space", Chart(0, {{20, 0, 0}, {80, 0, 0}}), GrayRamp({20, 80}), 0},
       {"all steps the same way", GrayRamp({10, 30, 90}), GrayRamp({20, 40, 95}), -1},
   };
   for (const Case& c : cases) {

@@ -7,24 +7,19 @@
 #include <vector>
 
 #include "ZtColor/ZtColorType.h"
+#include "support/ZtMathTestKit.h"
 #include "support/ZtTestKit.h"
 
 namespace ztextractcolors_test {
 
-using Colors = std::vector<std::vector<double>>;
+using Colors = zttest::ColumnList;
 
 ZtMatrix Chart(unsigned long type, const Colors& colors) {
-  ZtMatrix m(3, static_cast<int>(colors.size()), type);
-  for (size_t c = 0; c < colors.size(); ++c)
-    for (int r = 0; r < 3; ++r) m(r, static_cast<int>(c)) = colors[c][r];
-  return m;
+  return zttest::ColumnMatrix(type, colors);
 }
 
 Colors ColorsOf(const ZtMatrix& m) {
-  Colors out(m.Width(), std::vector<double>(m.Height()));
-  for (int c = 0; c < m.Width(); ++c)
-    for (int r = 0; r < m.Height(); ++r) out[c][r] = m(r, c);
-  return out;
+  return zttest::ColumnsOf(m);
 }
 
 ZtMatrix Readings(int n) {

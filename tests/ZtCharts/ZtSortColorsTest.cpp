@@ -8,25 +8,16 @@
 
 #include "ZtColor/ZtColorType.h"
 #include "ZtMath/ZtMatrix.h"
+#include "support/ZtMathTestKit.h"
 #include "support/ZtTestKit.h"
 
 namespace ztsortcolors_test {
 
-using Columns = std::vector<std::vector<double>>;
+using Columns = zttest::ColumnList;
+using zttest::ColumnsOf;
 
 ZtMatrix Chart(unsigned long type, const Columns& columns) {
-  const int rows = columns.empty() ? 0 : static_cast<int>(columns[0].size());
-  ZtMatrix m(rows, static_cast<int>(columns.size()), type);
-  for (size_t c = 0; c < columns.size(); ++c)
-    for (int r = 0; r < rows; ++r) m(r, static_cast<int>(c)) = columns[c][r];
-  return m;
-}
-
-Columns ColumnsOf(const ZtMatrix& m) {
-  Columns out(m.Width(), std::vector<double>(m.Height()));
-  for (int c = 0; c < m.Width(); ++c)
-    for (int r = 0; r < m.Height(); ++r) out[c][r] = m(r, c);
-  return out;
+  return zttest::ColumnMatrix(type, columns);
 }
 
 // Each column tagged by its number in an extra last row, so a test can read
