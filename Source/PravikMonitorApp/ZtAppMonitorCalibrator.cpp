@@ -8,6 +8,7 @@
 #include "ZtAppClasses/ZtAppMeasDevice.h"
 #include "ZtAppClasses/ZtAppSplashDlg.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtCharts/ZtColorTools.h"
 #include "ZtCore/ZtError.h"
 #include "ZtData/ZtArray.h"
 #include "ZtData/ZtGlobalData.h"
@@ -307,6 +308,9 @@ void ZtOpenMonitorGuides(const ZtMessage& message) {
 
 long ZtMonitorAppInit(const char* appName) {
   ZtString name(appName ? appName : "");
+  // This library's copy of the chart tools accepts a black patch by its low
+  // chroma relative to the found inks too.
+  ZtSetExtraBlackAcceptance(true);
   ZtList<ZtString>& blackList = ZtModuleMgr::Instance()->BlackList();
   if (name == ZtAppMonitorCalibrator::kDisplayHost) {
     blackList.AddBack(ZtAppMonitorCalibrator::kDisplayPortFixPattern);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ZtAppClasses/ZtAppEntry.h"
+#include "ZtCharts/ZtColorTools.h"
 #include "ZtCore/ZtError.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtGlobalData.h"
@@ -111,6 +112,14 @@ TEST_F(ZtAppMonitorCalibratorTest, EachHostStartsWithItsNameBlackListAndSettings
     ZtAppEntry::AppDeInit();
     EXPECT_EQ(ZtApplication::Instance(), nullptr);
   }
+}
+
+TEST_F(ZtAppMonitorCalibratorTest, StartSwitchesOnTheExtraBlackAcceptance) {
+  ZtSetExtraBlackAcceptance(false);
+  ASSERT_EQ(ZtMonitorAppInit("Orvane3"), 0);
+  EXPECT_TRUE(ZtGetExtraBlackAcceptance());
+  ZtAppEntry::AppDeInit();
+  ZtSetExtraBlackAcceptance(false);
 }
 
 TEST_F(ZtAppMonitorCalibratorTest, ASecondStartMakesNoSecondObject) {

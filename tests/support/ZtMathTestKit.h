@@ -57,6 +57,26 @@ inline ZtMatrix Mat(int rows, int columns, std::initializer_list<double> values,
   return m;
 }
 
+// A colour set as a list of colours, one per column of a matrix.
+using ColumnList = std::vector<std::vector<double>>;
+
+// A matrix of the type with one column per colour (all of one length).
+inline ZtMatrix ColumnMatrix(unsigned long type, const ColumnList& columns) {
+  const int rows = columns.empty() ? 0 : static_cast<int>(columns[0].size());
+  ZtMatrix m(rows, static_cast<int>(columns.size()), type);
+  for (size_t c = 0; c < columns.size(); ++c)
+    for (int r = 0; r < rows; ++r) m(r, static_cast<int>(c)) = columns[c][r];
+  return m;
+}
+
+// The columns of a matrix as a list of colours.
+inline ColumnList ColumnsOf(const ZtMatrix& m) {
+  ColumnList out(m.Width(), std::vector<double>(m.Height()));
+  for (int c = 0; c < m.Width(); ++c)
+    for (int r = 0; r < m.Height(); ++r) out[c][r] = m(r, c);
+  return out;
+}
+
 // Equal dimensions and every value within tol.
 inline ::testing::AssertionResult VectorNear(const ZtVector& actual, const ZtVector& expected, double tol) {
   if (actual.GetDim() != expected.GetDim())
