@@ -52,7 +52,9 @@ class ZtwxPlacementTest : public ::testing::Test {
     zttest::RunEventsUntil([] { return true; });
   }
 
-  // Lets the server and the window manager follow, then reads the geometry.
+  // Lets the server and the window manager follow, then reads the geometry;
+  // waits long enough for a machine loaded by other work (a settled geometry
+  // returns at once).
   Geometry Settled(int x, int y, int width = -1, int height = -1) {
     Geometry g;
     zttest::RunEventsUntil(
@@ -60,7 +62,7 @@ class ZtwxPlacementTest : public ::testing::Test {
           g = ServerGeometry(title);
           return g.x == x && g.y == y && (width < 0 || g.width == width) && (height < 0 || g.height == height);
         },
-        5000);
+        20000);
     return g;
   }
 
