@@ -8,6 +8,7 @@
 #include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCurves/ZtLinearization.h"
+#include "ZtICC/ZtICC4LutTrafo.h"
 #include "ZtICC/ZtICCCurveTag.h"
 #include "ZtICC/ZtICCTextTag.h"
 #include "ZtICC/ZtICCXYZTag.h"
@@ -209,8 +210,17 @@ ZtColorLinearization* ZtICCProfile::GetGrayTRCTrafo() const {
   return linearization;
 }
 
-ZtGrayTRCTrafo* ZtICCProfile::GetGrayPCSTrafo(bool) const {
-  NotYetBuildable("GetGrayPCSTrafo");
+ZtGrayTRCTrafo* ZtICCProfile::GetGrayPCSTrafo(bool toPCS) const {
+  auto* trafo = new ZtGrayTRCTrafo();
+  try {
+    InitGrayTRCTrafo(*trafo->GetLin());
+  } catch (...) {
+    trafo->Delete();
+    throw;
+  }
+  trafo->SetSrcType(toPCS ? ZtSpace::GRAY : GetPCS());
+  trafo->SetDstType(toPCS ? GetPCS() : ZtSpace::GRAY);
+  return trafo;
 }
 
 ZtTrafoList* ZtICCProfile::GetColorantsRGBToXYZ(int intent) const {
