@@ -132,13 +132,9 @@ const ZtICC4LutTag::Layout& ZtICC4LutTag::CheckedLayout() {
   mCheckedFor = CheckKey();
   Layout layout;
   CheckBody(body, length, GetDataOrder(), layout);
-  // The curve sets, walked curve by curve.
-  for (int which = kACurves; which <= kMCurves; ++which) {
-    unsigned long pos = layout.offsets[which];
-    if (pos == 0) continue;
-    pos -= kElementHeader;
-    for (int k = CountCurves(which); k > 0; --k) pos += kElementHeader + CurveDataLength(body + pos, length - pos);
-  }
+  // The curve sets are walked, curve by curve, where they are read
+  // (ReadCurveTags): a set may be shorter than its channel count says, as
+  // Set writes an empty one.
   if (layout.offsets[kMatrix] && length - (layout.offsets[kMatrix] - kElementHeader) < kMatrixBytes) {
     ZT_THROW(ZtErr::InvalidICCTag);
   }
