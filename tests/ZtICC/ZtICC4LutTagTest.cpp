@@ -340,7 +340,9 @@ TEST(ZtICC4LutTag, DamagedBodiesAreInvalidAndStayUnchanged) {
     ZtTrafoList list;
     EXPECT_ZT_ERROR(tag->AddTrafos(&list, 1), ZtErr::InvalidICCTag);
     EXPECT_EQ(list.Size(), 0);
-    if (!c.curvesOnly) EXPECT_EQ(tag->GetDataOrder(), kBigEndian);
+    if (!c.curvesOnly) {
+      EXPECT_EQ(tag->GetDataOrder(), kBigEndian);
+    }
     EXPECT_EQ(zticc_test::FileData(*tag.tag), c.body);
   }
 }
