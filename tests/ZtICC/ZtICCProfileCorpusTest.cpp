@@ -63,6 +63,17 @@ const std::map<std::string, int> kExpectedLevels = {
     {"lut16-15-inputs.icc", 3},
     {"lut16-47-bytes.icc", 3},
     {"lut8-43-bytes.icc", 3},
+    // Version 4 tables: damaged bodies read; their accessors raise the error.
+    {"lut4-mab-16bit.icc", 3},
+    {"lut4-mba-8bit.icc", 3},
+    {"lut4-mab-b-curves-only.icc", 3},
+    {"lut4-offset-past-data.icc", 3},
+    {"lut4-curve-past-element.icc", 3},
+    {"lut4-grid-0.icc", 3},
+    {"lut4-grid-1.icc", 3},
+    {"lut4-grid-16x255.icc", 3},
+    {"lut4-para-type-5.icc", 3},
+    {"lut4-precision-3.icc", 3},
     {"header-text.icc", 0},
     {"header-text-bad-date.icc", 0},
 };
