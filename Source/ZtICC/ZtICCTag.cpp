@@ -7,6 +7,7 @@
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtMemory.h"
 #include "ZtCore/ZtString.h"
+#include "ZtICC/ZtColorantTableTag.h"
 #include "ZtICC/ZtICC4LutTag.h"
 #include "ZtICC/ZtICCCurveTag.h"
 #include "ZtICC/ZtICCLutTag.h"
@@ -55,6 +56,7 @@ std::vector<Registration>& TypeRegistry() {
       {ZtICCSig("mft2"), CreateLutTag},
       {ZtICCSig("mAB "), CreateLut4Tag},
       {ZtICCSig("mBA "), CreateLut4Tag},
+      {ZtICCSig("clrt"), CreateTag<ZtColorantTableTag>},
   };
   return registry;
 }

@@ -74,6 +74,9 @@ const std::map<std::string, int> kExpectedLevels = {
     {"lut4-grid-16x255.icc", 3},
     {"lut4-para-type-5.icc", 3},
     {"lut4-precision-3.icc", 3},
+    {"clrt-valid.icc", 3},
+    {"clrt-count-11.icc", 3},
+    {"clrt-count-2e31.icc", 3},
     {"header-text.icc", 0},
     {"header-text-bad-date.icc", 0},
 };
