@@ -10,6 +10,7 @@
 #include "ZtICC/ZtColorantTableTag.h"
 #include "ZtICC/ZtICC4LutTag.h"
 #include "ZtICC/ZtICCCurveTag.h"
+#include "ZtICC/ZtICCSequenceTag.h"
 #include "ZtICC/ZtICCLutTag.h"
 #include "ZtICC/ZtICCTextTag.h"
 #include "ZtICC/ZtICCXYZTag.h"
@@ -57,6 +58,9 @@ std::vector<Registration>& TypeRegistry() {
       {ZtICCSig("mAB "), CreateLut4Tag},
       {ZtICCSig("mBA "), CreateLut4Tag},
       {ZtICCSig("clrt"), CreateTag<ZtColorantTableTag>},
+      // A 'pseq' read from a file stays a plain tag: ours only writes the
+      // empty sequence.
+      {ZtICCSig("psid"), CreateTag<ZtICCSequenceIdentifierTag>},
   };
   return registry;
 }
