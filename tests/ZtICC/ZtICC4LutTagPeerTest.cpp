@@ -21,6 +21,8 @@
 #include "ZtICC/ZtICC4LutTag.h"
 #include "ZtICC/ZtICC4LutTrafo.h"
 #include "ZtICC/ZtICCProfile.h"
+#include "ZtICC/ZtICCSequenceTag.h"
+#include "ZtICC/ZtICCTextTag.h"
 #include "ZtICC/ZtICCTestBytes.h"
 #include "ZtIO/ZtBuffer.h"
 #include "ZtIO/ZtFileLocation.h"
@@ -258,7 +260,30 @@ TEST(ZtICC4LutTagPeerTest, LinkiccVersion4LinkEvaluatesAndRebuilds) {
     ZT_SKIP_WITHOUT_TOOL() << "linkicc (liblcms2-utils) is missing";
   }
   ASSERT_EQ(result.exitCode, 0) << result.out;
-  CheckAgainstLcms2(zttest::ReadFile(link), "linkicc");
+  const std::string bytes = zttest::ReadFile(link);
+  CheckAgainstLcms2(bytes, "linkicc");
+
+  // Its 'psid' as lcms2 reads it.
+  ZtICCProfile* profile = new ZtICCProfile();
+  ReadBytes(*profile, bytes);
+  auto* psid = ZtCastTo<ZtICCSequenceIdentifierTag>(profile->GetTag(ZtICCSig("psid"), false));
+  ASSERT_NE(psid, nullptr);
+  cmsHPROFILE peer = cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
+  auto* sequence = static_cast<cmsSEQ*>(cmsReadTag(peer, cmsSigProfileSequenceIdTag));
+  ASSERT_NE(sequence, nullptr);
+  ASSERT_EQ(psid->GetProfileCount(), static_cast<int>(sequence->n));
+  EXPECT_GE(psid->GetProfileCount(), 2);
+  for (int i = 0; i < psid->GetProfileCount(); ++i) {
+    unsigned char id[16];
+    psid->GetProfileID(i, id);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(id), 16),
+              std::string(reinterpret_cast<const char*>(sequence->seq[i].ProfileID.ID8), 16));
+    char text[256] = {};
+    cmsMLUgetASCII(sequence->seq[i].Description, cmsNoLanguage, cmsNoCountry, text, sizeof text);
+    EXPECT_EQ(std::string(psid->GetProfileDesc(i)->GetText().c_str()), text) << i;
+  }
+  cmsCloseProfile(peer);
+  profile->Delete();
 }
 
 // Debian's gray profiles: our gray transform to and from the profile's own
