@@ -84,7 +84,8 @@ void BM_ParseLinkiccLink_Lcms2(benchmark::State& state) {
     cmsHPROFILE profile = cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
     const cmsInt32Number count = cmsGetTagCount(profile);
     for (cmsInt32Number i = 0; i < count; ++i)
-      benchmark::DoNotOptimize(cmsReadTag(profile, cmsGetTagSignature(profile, static_cast<cmsUInt32Number>(i))));
+      benchmark::DoNotOptimize(
+          cmsReadTag(profile, cmsGetTagSignature(profile, static_cast<cmsUInt32Number>(i))));
     cmsCloseProfile(profile);
   }
   state.counters["bytes"] = static_cast<double>(bytes.size());
@@ -116,7 +117,8 @@ void BM_Mab33_1M_Ours(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(sum);
   }
-  state.SetLabel("grid " + std::to_string(tag->GetGridPoints(0)) + ", " + std::to_string(chain->Size()) + " members");
+  state.SetLabel("grid " + std::to_string(tag->GetGridPoints(0)) + ", " + std::to_string(chain->Size()) +
+                 " members");
   chain->Delete();
   profile->Delete();
 }

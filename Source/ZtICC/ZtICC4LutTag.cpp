@@ -116,7 +116,8 @@ void ZtICC4LutTag::CheckBody(const unsigned char* body, unsigned long length, eE
     const unsigned long offset = Number32(body + kOffsetField[which], order);
     layout.offsets[which] = offset;
     if (offset == 0) continue;
-    if (offset < kElementHeader + kBodyHeader || offset - kElementHeader > length) ZT_THROW(ZtErr::InvalidICCTag);
+    if (offset < kElementHeader + kBodyHeader || offset - kElementHeader > length)
+      ZT_THROW(ZtErr::InvalidICCTag);
   }
 }
 
@@ -141,11 +142,13 @@ const ZtICC4LutTag::Layout& ZtICC4LutTag::CheckedLayout() {
   if (layout.offsets[kCLUT]) {
     const unsigned long pos = layout.offsets[kCLUT] - kElementHeader;
     if (length - pos < kCLUTHeader) ZT_THROW(ZtErr::InvalidICCTag);
-    if (layout.inputs < 1 || layout.inputs > kMaxGridInputs || layout.outputs < 1) ZT_THROW(ZtErr::InvalidICCTag);
+    if (layout.inputs < 1 || layout.inputs > kMaxGridInputs || layout.outputs < 1)
+      ZT_THROW(ZtErr::InvalidICCTag);
     layout.precision = body[pos + 16];
     if (layout.precision != 1 && layout.precision != 2) ZT_THROW(ZtErr::InvalidICCTag);
     // Counted against the room left, so that no product can overflow.
-    const uint64_t room = (length - pos - kCLUTHeader) / (static_cast<uint64_t>(layout.precision) * layout.outputs);
+    const uint64_t room =
+        (length - pos - kCLUTHeader) / (static_cast<uint64_t>(layout.precision) * layout.outputs);
     uint64_t nodes = 1;
     for (int k = 0; k < layout.inputs; ++k) {
       layout.grid[k] = body[pos + k];
@@ -217,7 +220,8 @@ ZtArray<ZtICCTag*> ZtICC4LutTag::GetCurves(int which) {
   const unsigned char* element = GetDataPtr(which);
   if (!element) return curves;
   const auto* body = static_cast<const unsigned char*>(RawData());
-  ReadCurveTags(element, RawLength() - static_cast<unsigned long>(element - body), CountCurves(which), curves);
+  ReadCurveTags(element, RawLength() - static_cast<unsigned long>(element - body), CountCurves(which),
+                curves);
   return curves;
 }
 
@@ -335,8 +339,9 @@ void ZtICC4LutTag::AddTrafos(ZtTrafoList* list, int method) {
 
 // --- Building -------------------------------------------------------------------------------
 
-void ZtICC4LutTag::Set(int inputs, int outputs, const ZtArray<ZtICCTag*>* aCurves, const ZtArray<ZtICCTag*>* bCurves,
-                       const ZtArray<ZtICCTag*>* mCurves, const ZtArray<long>* matrix, const ZtCLUT* clut) {
+void ZtICC4LutTag::Set(int inputs, int outputs, const ZtArray<ZtICCTag*>* aCurves,
+                       const ZtArray<ZtICCTag*>* bCurves, const ZtArray<ZtICCTag*>* mCurves,
+                       const ZtArray<long>* matrix, const ZtCLUT* clut) {
   if (inputs < 0 || inputs > 255 || outputs < 0 || outputs > 255) ZT_THROW(ZtErr::ArgErr);
   if (matrix && matrix->GetCount() < 12) ZT_THROW(ZtErr::IndexError);
   uint64_t clutBytes = 0;
@@ -374,7 +379,8 @@ void ZtICC4LutTag::Set(int inputs, int outputs, const ZtArray<ZtICCTag*>* aCurve
   std::vector<unsigned char> body(static_cast<size_t>(total), 0);
   body[0] = static_cast<unsigned char>(inputs);
   body[1] = static_cast<unsigned char>(outputs);
-  for (int which = 0; which < kElementCount; ++which) Store32(&body[kOffsetField[which]], static_cast<uint32_t>(offsets[which]));
+  for (int which = 0; which < kElementCount; ++which)
+    Store32(&body[kOffsetField[which]], static_cast<uint32_t>(offsets[which]));
   for (int which = kACurves; which <= kMCurves; ++which) {
     if (!sets[which]) continue;
     unsigned long pos = offsets[which] - kElementHeader;
@@ -386,11 +392,13 @@ void ZtICC4LutTag::Set(int inputs, int outputs, const ZtArray<ZtICCTag*>* aCurve
   }
   if (matrix) {
     unsigned char* p = &body[offsets[kMatrix] - kElementHeader];
-    for (int i = 0; i < 12; ++i) Store32(p + 4 * i, static_cast<uint32_t>(static_cast<int32_t>((*matrix)[i])));
+    for (int i = 0; i < 12; ++i)
+      Store32(p + 4 * i, static_cast<uint32_t>(static_cast<int32_t>((*matrix)[i])));
   }
   if (clut) {
     unsigned char* p = &body[offsets[kCLUT] - kElementHeader];
-    for (int k = 0; k < kMaxGridInputs; ++k) p[k] = k < clut->GetInDim() ? static_cast<unsigned char>(clut->GetGridPoints(k)) : 0;
+    for (int k = 0; k < kMaxGridInputs; ++k)
+      p[k] = k < clut->GetInDim() ? static_cast<unsigned char>(clut->GetGridPoints(k)) : 0;
     p[16] = static_cast<unsigned char>(clut->GetPrecision());
     if (clutBytes > 0) std::memcpy(p + kCLUTHeader, clut->GetData(), static_cast<size_t>(clutBytes));
   }

@@ -66,7 +66,8 @@ ZtVector ZtICC4LutMatrixTrafo::Transform(const ZtVector& v) {
 // --- Lab normalisation ------------------------------------------------------------------------
 
 ZtAdaptICC4LabNorm::ZtAdaptICC4LabNorm(bool toTable)
-    : ZtColorTrafo(ZtSpace::Norm(3), ZtSpace::Norm(3)), mFactor(toTable ? kToTableFactor : kFromTableFactor) {}
+    : ZtColorTrafo(ZtSpace::Norm(3), ZtSpace::Norm(3)),
+      mFactor(toTable ? kToTableFactor : kFromTableFactor) {}
 
 ZtVector ZtAdaptICC4LabNorm::Transform(const ZtVector& v) {
   ZtVector r(v);

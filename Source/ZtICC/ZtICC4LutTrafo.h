@@ -10,7 +10,6 @@
 #include "ZtICC/ZtICC4LutTag.h"
 #include "ZtMath/ZtVector.h"
 
-
 // The transforms over the elements of a version 4 lookup-table tag and the
 // gray tone curve, on normalised values 0..1.
 

@@ -39,7 +39,8 @@ std::vector<Position> CheckedPositions(const unsigned char* data, unsigned long 
     if (offset < kElementHeader || size < kEntryHeader || offset - kElementHeader + size > length) {
       ZT_THROW(ZtErr::InvalidICCTag);
     }
-    positions.push_back({static_cast<unsigned long>(offset - kElementHeader), static_cast<unsigned long>(size)});
+    positions.push_back(
+        {static_cast<unsigned long>(offset - kElementHeader), static_cast<unsigned long>(size)});
   }
   return positions;
 }
@@ -134,7 +135,8 @@ void ZtICCSequenceIdentifierTag::Commit() {
   unsigned long total = 4;
   for (int i = 0; i < mCount; ++i) {
     unsigned long length = 0;
-    const auto* body = static_cast<const char*>(mEntries[static_cast<size_t>(i)].description->GetData(length, host));
+    const auto* body =
+        static_cast<const char*>(mEntries[static_cast<size_t>(i)].description->GetData(length, host));
     bodies.emplace_back(body ? std::string(body, length) : std::string());
     total += 8 + ((kEntryHeader + length + 3) & ~3ul);
   }

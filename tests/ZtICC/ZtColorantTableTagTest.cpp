@@ -22,7 +22,8 @@ using zticc_test::Be16;
 using zticc_test::Be32;
 
 // A 'clrt' data block as a file holds it.
-std::string ClrtData(uint32_t count, const std::vector<std::pair<std::string, std::array<uint16_t, 3>>>& entries) {
+std::string ClrtData(uint32_t count,
+                     const std::vector<std::pair<std::string, std::array<uint16_t, 3>>>& entries) {
   std::string data = Be32(count);
   for (const auto& [name, codes] : entries) {
     std::string field = name.substr(0, 32);
@@ -76,7 +77,8 @@ TEST(ZtColorantTableTag, IndexOutsideTheTableLeavesTheDataUnchanged) {
   for (int index : {-1, 1}) {
     EXPECT_ZT_ERROR(tag.SetColorantName(index, "x"), ZtErr::IndexError);
     EXPECT_ZT_ERROR(tag.GetColorantName(index), ZtErr::IndexError);
-    EXPECT_ZT_ERROR(tag.SetColorantValue(index, ZtVector(3, ZtSpace::Lab, 50.0, 0.0, 0.0)), ZtErr::IndexError);
+    EXPECT_ZT_ERROR(tag.SetColorantValue(index, ZtVector(3, ZtSpace::Lab, 50.0, 0.0, 0.0)),
+                    ZtErr::IndexError);
     EXPECT_ZT_ERROR(tag.GetColorantValue(index, ZtSpace::Lab), ZtErr::IndexError);
   }
   EXPECT_EQ(zticc_test::FileData(tag), before);

@@ -22,7 +22,8 @@ inline std::string CurvElement(const std::vector<uint16_t>& entries) {
 // Parameters as s15Fixed16 numbers.
 inline std::string ParaElement(uint16_t type, const std::vector<double>& params) {
   std::string e = Be32(ZtICCSig("para")) + Be32(0) + Be16(type) + Be16(0);
-  for (double p : params) e += Be32(static_cast<uint32_t>(static_cast<int32_t>(p * 65536.0 + (p < 0 ? -0.5 : 0.5))));
+  for (double p : params)
+    e += Be32(static_cast<uint32_t>(static_cast<int32_t>(p * 65536.0 + (p < 0 ? -0.5 : 0.5))));
   return e;
 }
 
@@ -55,12 +56,14 @@ inline std::string Lut4Body(const Lut4Parts& parts) {
 
 inline std::string MatrixElement(const std::vector<double>& numbers) {
   std::string e;
-  for (double v : numbers) e += Be32(static_cast<uint32_t>(static_cast<int32_t>(v * 65536.0 + (v < 0 ? -0.5 : 0.5))));
+  for (double v : numbers)
+    e += Be32(static_cast<uint32_t>(static_cast<int32_t>(v * 65536.0 + (v < 0 ? -0.5 : 0.5))));
   return e;
 }
 
 // Grid counts, precision, and the entries (bytes or big-endian words).
-inline std::string CLUTElement(const std::vector<int>& grid, int precision, const std::vector<uint16_t>& entries) {
+inline std::string CLUTElement(const std::vector<int>& grid, int precision,
+                               const std::vector<uint16_t>& entries) {
   std::string e(20, '\0');
   for (size_t k = 0; k < grid.size() && k < 16; ++k) e[k] = static_cast<char>(grid[k]);
   e[16] = static_cast<char>(precision);

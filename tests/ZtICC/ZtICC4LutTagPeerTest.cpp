@@ -22,8 +22,8 @@
 #include "ZtICC/ZtICC4LutTrafo.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCSequenceTag.h"
-#include "ZtICC/ZtICCTextTag.h"
 #include "ZtICC/ZtICCTestBytes.h"
+#include "ZtICC/ZtICCTextTag.h"
 #include "ZtIO/ZtBuffer.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtTrafoList.h"
@@ -51,7 +51,8 @@ cmsStage* Curves(cmsContext ctx, int variant) {
   const cmsFloat64Number srgb[] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
   const cmsUInt16Number table[] = {0, 9000, 30000, 52000, 65535};
   cmsToneCurve* curves[3] = {cmsBuildGamma(ctx, variant ? 1.0 / 0.8 : 1.8),
-                             cmsBuildParametricToneCurve(ctx, 4, srgb), cmsBuildTabulatedToneCurve16(ctx, 5, table)};
+                             cmsBuildParametricToneCurve(ctx, 4, srgb),
+                             cmsBuildTabulatedToneCurve16(ctx, 5, table)};
   cmsStage* stage = cmsStageAllocToneCurves(ctx, 3, curves);
   cmsFreeToneCurveTriple(curves);
   return stage;
@@ -63,7 +64,8 @@ cmsStage* Table(cmsContext ctx, int grid) {
     for (int g = 0; g < grid; ++g) {
       for (int b = 0; b < grid; ++b) {
         const double x = r / (grid - 1.0), y = g / (grid - 1.0), z = b / (grid - 1.0);
-        for (double v : {0.6 * x + 0.3 * y * y + 0.1 * z, y * (0.5 + 0.5 * x), std::sqrt(z) * 0.9 + 0.1 * x * y}) {
+        for (double v :
+             {0.6 * x + 0.3 * y * y + 0.1 * z, y * (0.5 + 0.5 * x), std::sqrt(z) * 0.9 + 0.1 * x * y}) {
           values.push_back(static_cast<cmsUInt16Number>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)));
         }
       }
@@ -86,10 +88,12 @@ std::string LcmsV4Profile(bool eightBit) {
   cmsSetColorSpace(h, cmsSigRgbData);
   cmsSetPCS(h, cmsSigXYZData);
   cmsPipeline* a2b = cmsPipelineAlloc(nullptr, 3, 3);
-  for (cmsStage* s : {Curves(nullptr, 0), Table(nullptr, 9), Curves(nullptr, 1), Matrix(nullptr), Curves(nullptr, 1)})
+  for (cmsStage* s :
+       {Curves(nullptr, 0), Table(nullptr, 9), Curves(nullptr, 1), Matrix(nullptr), Curves(nullptr, 1)})
     cmsPipelineInsertStage(a2b, cmsAT_END, s);
   cmsPipeline* b2a = cmsPipelineAlloc(nullptr, 3, 3);
-  for (cmsStage* s : {Curves(nullptr, 1), Matrix(nullptr), Curves(nullptr, 0), Table(nullptr, 5), Curves(nullptr, 0)})
+  for (cmsStage* s :
+       {Curves(nullptr, 1), Matrix(nullptr), Curves(nullptr, 0), Table(nullptr, 5), Curves(nullptr, 0)})
     cmsPipelineInsertStage(b2a, cmsAT_END, s);
   cmsPipelineSetSaveAs8bitsFlag(a2b, eightBit);
   cmsPipelineSetSaveAs8bitsFlag(b2a, eightBit);
@@ -199,7 +203,8 @@ void CheckAgainstLcms2(const std::string& bytes, const std::string& what) {
   // Rebuilt tags replace the read ones at the end of the list: the
   // signatures are taken first.
   std::vector<icTagSignature> signatures;
-  for (int i = 0; i < profile->GetTagCount(); ++i) signatures.push_back(profile->GetIndexedTag(i)->GetSignature());
+  for (int i = 0; i < profile->GetTagCount(); ++i)
+    signatures.push_back(profile->GetIndexedTag(i)->GetSignature());
   int checked = 0;
   for (icTagSignature signature : signatures) {
     auto* tag = ZtCastTo<ZtICC4LutTag>(profile->GetTag(signature, false));
@@ -207,7 +212,8 @@ void CheckAgainstLcms2(const std::string& bytes, const std::string& what) {
     ++checked;
     const std::string name = what + " " + SigText(tag->GetSignature());
     SCOPED_TRACE(name);
-    auto* pipeline = static_cast<cmsPipeline*>(cmsReadTag(peer, static_cast<cmsTagSignature>(tag->GetSignature())));
+    auto* pipeline =
+        static_cast<cmsPipeline*>(cmsReadTag(peer, static_cast<cmsTagSignature>(tag->GetSignature())));
     ASSERT_NE(pipeline, nullptr);
     const Worst worst = WorstAgainstLcms2(*tag, pipeline, 20000);
     if (what == "linkicc") {
@@ -217,7 +223,8 @@ void CheckAgainstLcms2(const std::string& bytes, const std::string& what) {
     }
 
     ZtICC4LutTag* made = Rebuilt(*tag);
-    for (int which = 0; which < 5; ++which) EXPECT_EQ(ElementBytes(*made, which), ElementBytes(*tag, which)) << which;
+    for (int which = 0; which < 5; ++which)
+      EXPECT_EQ(ElementBytes(*made, which), ElementBytes(*tag, which)) << which;
     profile->AddTag(made);
     made->Delete();
   }
@@ -235,7 +242,8 @@ void CheckAgainstLcms2(const std::string& bytes, const std::string& what) {
   for (int i = 0; i < reread->GetTagCount(); ++i) {
     auto* tag = ZtCastTo<ZtICC4LutTag>(reread->GetIndexedTag(i));
     if (!tag) continue;
-    auto* pipeline = static_cast<cmsPipeline*>(cmsReadTag(back, static_cast<cmsTagSignature>(tag->GetSignature())));
+    auto* pipeline =
+        static_cast<cmsPipeline*>(cmsReadTag(back, static_cast<cmsTagSignature>(tag->GetSignature())));
     ASSERT_NE(pipeline, nullptr);
     EXPECT_LE(WorstAgainstLcms2(*tag, pipeline, 2000).plain, kReached);
     ZtICCTag* original = profile->GetTag(tag->GetSignature(), false);
@@ -248,7 +256,8 @@ void CheckAgainstLcms2(const std::string& bytes, const std::string& what) {
 }
 
 TEST(ZtICC4LutTagPeerTest, LcmsFullPipelinesEvaluateAndRebuild) {
-  for (bool eightBit : {false, true}) CheckAgainstLcms2(LcmsV4Profile(eightBit), eightBit ? "8-bit" : "16-bit");
+  for (bool eightBit : {false, true})
+    CheckAgainstLcms2(LcmsV4Profile(eightBit), eightBit ? "8-bit" : "16-bit");
 }
 
 TEST(ZtICC4LutTagPeerTest, LinkiccVersion4LinkEvaluatesAndRebuilds) {
@@ -304,8 +313,10 @@ TEST(ZtICC4LutTagPeerTest, DebianGrayProfilesMapAsLcms2Does) {
     cmsHPROFILE gray = cmsOpenProfileFromFile(file, "r");
     cmsHPROFILE pcs = lab ? cmsCreateLab4Profile(nullptr) : cmsCreateXYZProfile();
     const cmsUInt32Number format = lab ? TYPE_Lab_DBL : TYPE_XYZ_DBL;
-    cmsHTRANSFORM forward = cmsCreateTransform(gray, TYPE_GRAY_DBL, pcs, format, INTENT_RELATIVE_COLORIMETRIC, 0);
-    cmsHTRANSFORM backward = cmsCreateTransform(pcs, format, gray, TYPE_GRAY_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    cmsHTRANSFORM forward =
+        cmsCreateTransform(gray, TYPE_GRAY_DBL, pcs, format, INTENT_RELATIVE_COLORIMETRIC, 0);
+    cmsHTRANSFORM backward =
+        cmsCreateTransform(pcs, format, gray, TYPE_GRAY_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
     double worstPCS = 0, worstGray = 0;
     for (int k = 0; k <= 100; ++k) {
       // lcms2's gray is the tone curve's input: 0 black, 1 white.
@@ -316,8 +327,8 @@ TEST(ZtICC4LutTagPeerTest, DebianGrayProfilesMapAsLcms2Does) {
       const ZtVector ours = toPCS->Transform(ZtVector(1, ZtSpace::Norm(1), 1.0 - g));
       worstPCS = std::max(worstPCS, std::fabs(ours.Value(lab ? 0 : 1) - peerValue));
 
-      const ZtVector pcsColour = lab ? ZtVector(3, ZtSpace::Lab, k, 0, 0)
-                                     : ZtVector(3, ZtSpace::XYZ, 0.9642 * k, k, 0.8249 * k);
+      const ZtVector pcsColour =
+          lab ? ZtVector(3, ZtSpace::Lab, k, 0, 0) : ZtVector(3, ZtSpace::XYZ, 0.9642 * k, k, 0.8249 * k);
       cmsFloat64Number in[3] = {pcsColour.Value(0), pcsColour.Value(1), pcsColour.Value(2)};
       if (!lab) {
         for (double& v : in) v /= 100;
@@ -325,7 +336,8 @@ TEST(ZtICC4LutTagPeerTest, DebianGrayProfilesMapAsLcms2Does) {
       cmsFloat64Number peerGray = 0;
       cmsDoTransform(backward, in, &peerGray, 1);
       const ZtVector back = fromPCS->Transform(pcsColour);
-      worstGray = std::max(worstGray, std::fabs((1.0 - ZtColorTrafo::Any2Norm(back).Value(0)) - peerGray) * 100);
+      worstGray =
+          std::max(worstGray, std::fabs((1.0 - ZtColorTrafo::Any2Norm(back).Value(0)) - peerGray) * 100);
     }
     const std::string name = std::string(file) + (lab ? " L*" : " Y");
     zttest::Figure(name + " from gray (0..100)", worstPCS, 0.05);

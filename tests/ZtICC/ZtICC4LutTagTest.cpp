@@ -56,7 +56,8 @@ std::string Identity3Curves() {
 Lut4Parts FullParts() {
   Lut4Parts p;
   p.aCurves = CurvElement({0, 32768, 65535}) + ParaElement(0, {2.2}) + CurvElement({});
-  p.bCurves = ParaElement(3, {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045}) + CurvElement({}) + CurvElement({});
+  p.bCurves =
+      ParaElement(3, {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045}) + CurvElement({}) + CurvElement({});
   p.mCurves = Identity3Curves();
   p.matrix = MatrixElement({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
   p.clut = CLUTElement({2, 2, 2}, 1, zticc_test::IdentityCube(1));
@@ -77,8 +78,9 @@ std::vector<std::string> MemberNames(ZtICC4LutTag& tag) {
 
 TEST(ZtICC4LutTag, MembersFollowEachTypesOrderAndMCurvesAreNotChannelWise) {
   TagRef ab(ReadLut4(kMAB, Lut4Body(FullParts())));
-  EXPECT_EQ(MemberNames(*ab.tag), (std::vector<std::string>{"ZtICCLinTrafo", "ZtICC4LutLutTrafo", "ZtICCLinTrafo",
-                                                            "ZtICC4LutMatrixTrafo", "ZtICCLinTrafo"}));
+  EXPECT_EQ(MemberNames(*ab.tag),
+            (std::vector<std::string>{"ZtICCLinTrafo", "ZtICC4LutLutTrafo", "ZtICCLinTrafo",
+                                      "ZtICC4LutMatrixTrafo", "ZtICCLinTrafo"}));
   ZtTrafoList list;
   ab->AddTrafos(&list, 1);
   EXPECT_EQ(list.GetTrafo(2)->GetProperty(kZtTrafoPropChannelWise), ZtString("0"));
@@ -90,8 +92,9 @@ TEST(ZtICC4LutTag, MembersFollowEachTypesOrderAndMCurvesAreNotChannelWise) {
   ReleaseCurves(a);
 
   TagRef ba(ReadLut4(kMBA, Lut4Body(FullParts())));
-  EXPECT_EQ(MemberNames(*ba.tag), (std::vector<std::string>{"ZtICCLinTrafo", "ZtICC4LutMatrixTrafo", "ZtICCLinTrafo",
-                                                            "ZtICC4LutLutTrafo", "ZtICCLinTrafo"}));
+  EXPECT_EQ(MemberNames(*ba.tag),
+            (std::vector<std::string>{"ZtICCLinTrafo", "ZtICC4LutMatrixTrafo", "ZtICCLinTrafo",
+                                      "ZtICC4LutLutTrafo", "ZtICCLinTrafo"}));
 }
 
 TEST(ZtICC4LutTag, OnlyBCurvesGiveOneMember) {
@@ -408,7 +411,8 @@ TEST(ZtGrayTRCTrafo, IdentityCurveToAndFromThePCS) {
   fromXYZ->Delete();
 
   ZtGrayTRCTrafo* fromLab = gray(ZtSpace::Lab, ZtSpace::GRAY);
-  EXPECT_NEAR(ZtColorTrafo::Any2Norm(fromLab->Transform(ZtVector(3, ZtSpace::Lab, 25, 0, 0))).Value(0), 0.75, 1e-9);
+  EXPECT_NEAR(ZtColorTrafo::Any2Norm(fromLab->Transform(ZtVector(3, ZtSpace::Lab, 25, 0, 0))).Value(0), 0.75,
+              1e-9);
   fromLab->Delete();
 }
 

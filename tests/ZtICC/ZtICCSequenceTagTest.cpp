@@ -112,8 +112,7 @@ TEST(ZtICCSequenceTag, DumpPrintsLowerCaseIDs) {
   psid.AddProfile(source);
   source->Delete();
   const std::string dump = zticc_test::DumpOf(psid);
-  EXPECT_EQ(dump.substr(0, 71),
-            "Number of profiles identifiers: 1\nid: a0a1a2a3a4a5a6a7a8a9aaabacadaeaf\n");
+  EXPECT_EQ(dump.substr(0, 71), "Number of profiles identifiers: 1\nid: a0a1a2a3a4a5a6a7a8a9aaabacadaeaf\n");
   EXPECT_NE(dump.find("description: "), std::string::npos);
 }
 

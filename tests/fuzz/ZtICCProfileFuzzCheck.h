@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "ZtCore/ZtError.h"
 #include "ZtColor/ZtCLUT.h"
+#include "ZtCore/ZtError.h"
 #include "ZtICC/ZtICC4LutTag.h"
 #include "ZtICC/ZtICCCurveTag.h"
 #include "ZtICC/ZtICCLutTag.h"
