@@ -177,9 +177,18 @@ void ZtICCSequenceIdentifierTag::SetData(const void* bytes, unsigned long length
   Update();
 }
 
+// Damaged data read from a file is kept as it is, undecoded (count 0), like
+// the other tag types whose getters raise the error: the profile still
+// reads and writes it back unchanged. Update raises the error.
 void ZtICCSequenceIdentifierTag::Read(ZtStream& stream, int option) {
   ZtICCTag::Read(stream, option);
-  Update();
+  mCount = 0;
+  try {
+    const ZtErrorLogPause quiet;
+    Update();
+  } catch (const ZtError&) {
+    mCount = 0;
+  }
 }
 
 // Swapped in a copy, so that an entry whose description cannot be swapped

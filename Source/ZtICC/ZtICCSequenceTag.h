@@ -31,7 +31,8 @@ class ZtICCSequenceDescTag : public ZtICCTag {
 // It holds at most 10 entries: an eleventh raises "ZtArgErr" and leaves the
 // tag unchanged. Data whose count is above 10, or whose positions and sizes
 // lie outside it, raises "ZtInvalidICCTag": SetData and SwapData then leave
-// the tag as it was.
+// the tag as it was; Read keeps such data undecoded (count 0), and Update
+// raises the error.
 class ZtICCSequenceIdentifierTag : public ZtICCTag {
   ZT_DECLARE_CAST(ZtICCSequenceIdentifierTag, ZtICCTag)
 

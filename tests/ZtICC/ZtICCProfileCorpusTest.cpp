@@ -77,6 +77,10 @@ const std::map<std::string, int> kExpectedLevels = {
     {"clrt-valid.icc", 3},
     {"clrt-count-11.icc", 3},
     {"clrt-count-2e31.icc", 3},
+    {"psid-valid.icc", 3},
+    {"psid-count-11.icc", 3},
+    {"psid-count-2e31.icc", 3},
+    {"psid-offset-past-data.icc", 3},
     {"header-text.icc", 0},
     {"header-text-bad-date.icc", 0},
 };

@@ -130,8 +130,8 @@ TEST(ZtICCSequenceTag, AnEleventhEntryIsRefused) {
   EXPECT_ZT_ERROR(psid.GetProfileDesc(10), ZtErr::IndexError);
 }
 
-// Counts above 10 and positions outside the data: SetData and reading
-// refuse them; SetData leaves the tag as it was.
+// Counts above 10 and positions outside the data: SetData, Update and the
+// swap refuse them and leave the tag as it was.
 TEST(ZtICCSequenceTag, DamagedDataIsInvalid) {
   ZtICCSequenceIdentifierTag good(ZtICCSig("psid"));
   good.Init();
@@ -170,8 +170,11 @@ TEST(ZtICCSequenceTag, DamagedDataIsInvalid) {
     ZtICCSequenceIdentifierTag read(ZtICCSig("psid"));
     read.SetTagSize(static_cast<unsigned long>(element.size()));
     ZtBuffer stream(element.data(), static_cast<unsigned long>(element.size()));
-    EXPECT_ZT_ERROR(read.Read(stream, 0), ZtErr::InvalidICCTag);
+    read.Read(stream, 0);  // kept undecoded, as read
+    EXPECT_EQ(read.GetProfileCount(), 0);
+    EXPECT_ZT_ERROR(read.Update(), ZtErr::InvalidICCTag);
     EXPECT_ZT_ERROR(read.SwapData(), ZtErr::InvalidICCTag);
+    EXPECT_EQ(FileData(read), c.data);
   }
 }
 
