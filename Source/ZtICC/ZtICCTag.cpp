@@ -10,10 +10,11 @@
 #include "ZtICC/ZtColorantTableTag.h"
 #include "ZtICC/ZtICC4LutTag.h"
 #include "ZtICC/ZtICCCurveTag.h"
-#include "ZtICC/ZtICCSequenceTag.h"
 #include "ZtICC/ZtICCLutTag.h"
+#include "ZtICC/ZtICCSequenceTag.h"
 #include "ZtICC/ZtICCTextTag.h"
 #include "ZtICC/ZtICCXYZTag.h"
+#include "ZtICC/ZtNamedColor2TypeTag.h"
 #include "ZtIO/ZtBuffer.h"
 #include "ZtIO/ZtStream.h"
 
@@ -58,6 +59,7 @@ std::vector<Registration>& TypeRegistry() {
       {ZtICCSig("mAB "), CreateLut4Tag},
       {ZtICCSig("mBA "), CreateLut4Tag},
       {ZtICCSig("clrt"), CreateTag<ZtColorantTableTag>},
+      {ZtICCSig("ncl2"), CreateTag<ZtNamedColor2TypeTag>},
       // A 'pseq' read from a file stays a plain tag: ours only writes the
       // empty sequence.
       {ZtICCSig("psid"), CreateTag<ZtICCSequenceIdentifierTag>},

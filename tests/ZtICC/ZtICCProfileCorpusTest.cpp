@@ -81,6 +81,9 @@ const std::map<std::string, int> kExpectedLevels = {
     {"psid-count-11.icc", 3},
     {"psid-count-2e31.icc", 3},
     {"psid-offset-past-data.icc", 3},
+    {"ncl2-valid.icc", 3},
+    {"ncl2-count-2e31.icc", 3},
+    {"ncl2-m-2e31.icc", 3},
     {"header-text.icc", 0},
     {"header-text-bad-date.icc", 0},
 };

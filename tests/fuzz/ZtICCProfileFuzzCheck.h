@@ -13,7 +13,9 @@
 
 #include "ZtColor/ZtCLUT.h"
 #include "ZtCore/ZtError.h"
+#include "ZtCharts/ZtColorChart.h"
 #include "ZtICC/ZtICC4LutTag.h"
+#include "ZtICC/ZtNamedColor2TypeTag.h"
 #include "ZtICC/ZtICCCurveTag.h"
 #include "ZtICC/ZtICCLutTag.h"
 #include "ZtICC/ZtICCLutTrafo.h"
@@ -146,6 +148,10 @@ inline void ReadTexts(ZtICCTag& tag) {
       EvaluateLutStages(*lut);
     } else if (auto* lut4 = ZtCastTo<ZtICC4LutTag>(&tag)) {
       EvaluateLut4(*lut4);
+    } else if (auto* named = ZtCastTo<ZtNamedColor2TypeTag>(&tag)) {
+      const std::unique_ptr<ZtColorChart, void (*)(ZtColorChart*)> chart(new ZtColorChart(),
+                                                                         [](ZtColorChart* c) { c->Delete(); });
+      named->GetColors(*chart);
     } else if (auto* vcgt = ZtCastTo<ZtICCGammaTag>(&tag)) {
       // Into a gamma object of its own: nothing reaches a video card.
       const std::unique_ptr<ZtGamma, void (*)(ZtGamma*)> gamma(ZtGamma::New(),
