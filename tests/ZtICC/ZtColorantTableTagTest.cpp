@@ -113,10 +113,7 @@ TEST(ZtColorantTableTag, Lcms2ReadsOursAndWeReadLcms2s) {
   tag->SetColorantValue(1, ZtVector(3, ZtSpace::Lab, 48.0, 74.0, -3.0));
   profile.AddTag(tag);
   tag->Delete();
-  ZtBuffer out;
-  out.Open(kZtWriteAccess);
-  profile.WriteStream(out, ZtICCProfileBasic::kFormatVersion4, 0, false);
-  const std::string bytes = zticc_test::Contents(out);
+  const std::string bytes = zticc_test::WrittenProfile(profile, ZtICCProfileBasic::kFormatVersion4);
 
   cmsHPROFILE peer = cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
   ASSERT_NE(peer, nullptr);

@@ -184,13 +184,6 @@ void ReadBytes(ZtICCProfile& profile, const std::string& bytes) {
   profile.ReadStream(in, ZtICCProfileBasic::kReadAll);
 }
 
-std::string Written(ZtICCProfile& profile) {
-  ZtBuffer out;
-  out.Open(kZtWriteAccess);
-  profile.WriteStream(out, 0, 0, false);
-  return zticc_test::Contents(out);
-}
-
 // Our tags of a profile against lcms2's pipelines of them; each element of
 // the rebuilt tag is lcms2's byte for byte; the profile we write with the
 // rebuilt tags opens in lcms2 (every tag) as the same pipelines and reads
@@ -230,7 +223,7 @@ void CheckAgainstLcms2(const std::string& bytes, const std::string& what) {
   }
   EXPECT_GT(checked, 0);
 
-  const std::string ours = Written(*profile);
+  const std::string ours = zticc_test::WrittenProfile(*profile, 0);
   cmsHPROFILE back = cmsOpenProfileFromMem(ours.data(), static_cast<cmsUInt32Number>(ours.size()));
   ASSERT_NE(back, nullptr);
   for (cmsInt32Number i = 0; i < cmsGetTagCount(back); ++i) {

@@ -192,10 +192,7 @@ TEST(ZtICCSequenceTag, Lcms2ReadsOurIdentifiers) {
   profile.AddTag(psid);
   psid->Delete();
   source->Delete();
-  ZtBuffer out;
-  out.Open(kZtWriteAccess);
-  profile.WriteStream(out, ZtICCProfileBasic::kFormatVersion4, 0, false);
-  const std::string bytes = zticc_test::Contents(out);
+  const std::string bytes = zticc_test::WrittenProfile(profile, ZtICCProfileBasic::kFormatVersion4);
 
   cmsHPROFILE peer = cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
   ASSERT_NE(peer, nullptr);

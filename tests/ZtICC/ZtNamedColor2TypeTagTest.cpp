@@ -136,10 +136,7 @@ TEST(ZtNamedColor2TypeTag, Lcms2ReadsOursAndTheReaderSetsTheSpaces) {
   tag->SetColors(*chart.chart);
   profile.AddTag(tag);
   tag->Delete();
-  ZtBuffer out;
-  out.Open(kZtWriteAccess);
-  profile.WriteStream(out, ZtICCProfileBasic::kFormatVersion4, 0, false);
-  const std::string bytes = zticc_test::Contents(out);
+  const std::string bytes = zticc_test::WrittenProfile(profile, ZtICCProfileBasic::kFormatVersion4);
 
   cmsHPROFILE peer = cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
   ASSERT_NE(peer, nullptr);
