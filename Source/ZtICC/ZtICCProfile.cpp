@@ -8,6 +8,7 @@
 #include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCurves/ZtLinearization.h"
+#include "ZtICC/ZtICC4LutTrafo.h"
 #include "ZtICC/ZtICCCurveTag.h"
 #include "ZtICC/ZtICCTextTag.h"
 #include "ZtICC/ZtICCXYZTag.h"
@@ -209,8 +210,17 @@ ZtColorLinearization* ZtICCProfile::GetGrayTRCTrafo() const {
   return linearization;
 }
 
-ZtGrayTRCTrafo* ZtICCProfile::GetGrayPCSTrafo(bool) const {
-  NotYetBuildable("GetGrayPCSTrafo");
+ZtGrayTRCTrafo* ZtICCProfile::GetGrayPCSTrafo(bool toPCS) const {
+  auto* trafo = new ZtGrayTRCTrafo();
+  try {
+    InitGrayTRCTrafo(*trafo->GetLin());
+  } catch (...) {
+    trafo->Delete();
+    throw;
+  }
+  trafo->SetSrcType(toPCS ? ZtSpace::GRAY : GetPCS());
+  trafo->SetDstType(toPCS ? GetPCS() : ZtSpace::GRAY);
+  return trafo;
 }
 
 ZtTrafoList* ZtICCProfile::GetColorantsRGBToXYZ(int intent) const {
@@ -364,15 +374,14 @@ ZtTrafo* ZtICCProfile::GetDCS2PCSDataTrafo(int, int, ZtProgress*) const {
 ZtTrafo* ZtICCProfile::GetDCS2PCSPercTrafo(int intent) const {
   if (HasTag(ZtICCSig("A2B0"))) return GetLutTrafo(ZtICCSig("A2B0"));
   if (GetDCS() == ZtICCSig("RGB ")) return GetColorantsRGBToXYZ(intent);
-  // Gray profiles: GetGrayPCSTrafo(true) once its transform class exists.
-  if (GetDCS() == ZtICCSig("GRAY")) NotYetBuildable("gray profile transform");
+  if (GetDCS() == ZtICCSig("GRAY")) return GetGrayPCSTrafo(true);
   ZT_THROW(ZtErr::MissingICCTag);
 }
 
 ZtTrafo* ZtICCProfile::GetPCS2DCSPercTrafo(int intent) const {
   if (HasTag(ZtICCSig("B2A0"))) return GetLutTrafo(ZtICCSig("B2A0"));
   if (GetDCS() == ZtICCSig("RGB ")) return GetColorantsXYZToRGB(intent);
-  if (GetDCS() == ZtICCSig("GRAY")) NotYetBuildable("gray profile transform");
+  if (GetDCS() == ZtICCSig("GRAY")) return GetGrayPCSTrafo(false);
   ZT_THROW(ZtErr::MissingICCTag);
 }
 

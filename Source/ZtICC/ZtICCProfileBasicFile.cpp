@@ -5,11 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtByteOrder.h"
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
 #include "ZtICC/ZtICCProfileBasic.h"
 #include "ZtICC/ZtICCTag.h"
+#include "ZtICC/ZtNamedColor2TypeTag.h"
 #include "ZtIO/ZtFile.h"
 #include "ZtIO/ZtFileReplacement.h"
 #include "ZtMath/ZtMD5.h"
@@ -153,6 +155,11 @@ void ZtICCProfileBasic::ReadTagTable(ZtStream& stream, long start, unsigned long
     ZtICCTag* tag = ZtICCTag::New(type, signature);
     // A raw tag shows the element's type even before its data is read.
     if (tag->GetType() == ZtICCSig("bina")) tag->SetType(type);
+    // A named-colour list decodes in the header's spaces; a connection space
+    // not of three channels leaves it with its own ('Lab ').
+    if (auto* named = ZtCastTo<ZtNamedColor2TypeTag>(tag)) {
+      if (ZtColorType::GetDim(mHeader.pcs) == 3) named->SetTypes(mHeader.colorSpace, mHeader.pcs);
+    }
     tag->SetOffset(offset);
     tag->SetTagSize(BigEndian32(entry + 8));
     try {

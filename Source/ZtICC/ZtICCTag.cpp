@@ -7,10 +7,14 @@
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtMemory.h"
 #include "ZtCore/ZtString.h"
+#include "ZtICC/ZtColorantTableTag.h"
+#include "ZtICC/ZtICC4LutTag.h"
 #include "ZtICC/ZtICCCurveTag.h"
 #include "ZtICC/ZtICCLutTag.h"
+#include "ZtICC/ZtICCSequenceTag.h"
 #include "ZtICC/ZtICCTextTag.h"
 #include "ZtICC/ZtICCXYZTag.h"
+#include "ZtICC/ZtNamedColor2TypeTag.h"
 #include "ZtIO/ZtBuffer.h"
 #include "ZtIO/ZtStream.h"
 
@@ -33,6 +37,10 @@ ZtICCTag* CreateLutTag(icTagTypeSignature type, icTagSignature signature) {
   return new ZtICCLutTag(type, signature);
 }
 
+ZtICCTag* CreateLut4Tag(icTagTypeSignature type, icTagSignature signature) {
+  return new ZtICC4LutTag(type, signature);
+}
+
 // The classes of the library are listed here rather than registered from
 // their own files: in the static core library an object file that nothing
 // refers to is left out of a program, and its tags would silently stay raw.
@@ -48,6 +56,13 @@ std::vector<Registration>& TypeRegistry() {
       {ZtICCSig("vcgt"), CreateTag<ZtICCGammaTag>},
       {ZtICCSig("mft1"), CreateLutTag},
       {ZtICCSig("mft2"), CreateLutTag},
+      {ZtICCSig("mAB "), CreateLut4Tag},
+      {ZtICCSig("mBA "), CreateLut4Tag},
+      {ZtICCSig("clrt"), CreateTag<ZtColorantTableTag>},
+      {ZtICCSig("ncl2"), CreateTag<ZtNamedColor2TypeTag>},
+      // A 'pseq' read from a file stays a plain tag: ours only writes the
+      // empty sequence.
+      {ZtICCSig("psid"), CreateTag<ZtICCSequenceIdentifierTag>},
   };
   return registry;
 }

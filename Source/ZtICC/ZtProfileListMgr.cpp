@@ -1,6 +1,7 @@
 #include "ZtICC/ZtProfileListMgr.h"
 
 #include <cstring>
+#include <vector>
 
 #include "ZtCore/ZtError.h"
 #include "ZtICC/ZtICCProfile.h"
@@ -18,8 +19,8 @@ constexpr unsigned long kDropSameProfileLinks = 4;
 constexpr unsigned long kAllowSameName = 8;
 constexpr unsigned long kKeepFromSource = 0x20;
 constexpr unsigned long kDropFromSource = 0x40;
-constexpr unsigned long kSequenceOptions =
-    kKeepSameProfileLinks | kDropSameProfileLinks | kKeepFromSource | kDropFromSource;
+constexpr unsigned long kLinkOptions = kKeepSameProfileLinks | kDropSameProfileLinks;
+constexpr unsigned long kSourceOptions = kKeepFromSource | kDropFromSource;
 
 // Bytes left out when a description is compared with a file name: blank and
 // punctuation, and the two bytes of the UTF-8 section sign.
@@ -49,6 +50,32 @@ void ReadHeader(ZtProfileListMgr::Profile& record, const ZtFileSpec& file, ZtICC
   std::memcpy(fresh.header, scratch.Header(), sizeof fresh.header);
   std::memcpy(fresh.profileID, scratch.Header()->profileID, sizeof fresh.profileID);
   record = fresh;
+}
+
+// The description text of an entry; empty when it has none or it cannot
+// be read.
+ZtString EntryDescription(const ZtICCSequenceIdentifierTag& psid, int index) {
+  try {
+    const ZtErrorLogPause quiet;
+    return psid.GetProfileDesc(index)->GetText();
+  } catch (const ZtError&) {
+    return ZtString();
+  }
+}
+
+// A link from a profile to itself: two entries with equal non-zero IDs, or
+// else two equal descriptions.
+bool JoinsEqualProfiles(const ZtICCSequenceIdentifierTag* psid) {
+  if (!psid || psid->GetProfileCount() != 2) return false;
+  unsigned char first[16], second[16];
+  psid->GetProfileID(0, first);
+  psid->GetProfileID(1, second);
+  if (!ZtProfileListMgr::ProfileIDIsZero(first) && !ZtProfileListMgr::ProfileIDIsZero(second) &&
+      std::memcmp(first, second, 16) == 0)
+    return true;
+  const ZtString a = EntryDescription(*psid, 0);
+  const ZtString b = EntryDescription(*psid, 1);
+  return !a.isEmpty() && !b.isEmpty() && a == b;
 }
 
 bool Accepts(unsigned long filter, unsigned long value) {
@@ -194,7 +221,7 @@ void ZtProfileListMgr::GetProfileID(int i, unsigned char* id) {
 
 ZtICCSequenceIdentifierTag* ZtProfileListMgr::GetICCSequenceIdentifierTag(int i) {
   ReadProfile(i);
-  ZT_THROW(ZtErr::UndefProc);
+  return static_cast<ZtICCSequenceIdentifierTag*>(mProfiles[i].sequenceIdentifier);
 }
 
 void ZtProfileListMgr::ReadProfile(int i) {
@@ -217,6 +244,7 @@ void ZtProfileListMgr::ReadProfile(int i) {
     record.description = localized->GetText();
   }
   record.characterizationName = CharacterizationName(*scratch);
+  record.sequenceIdentifier = ZtCastTo<ZtICCSequenceIdentifierTag>(scratch->GetTag(ZtICCSig("psid"), false));
   record.read = true;
   scratch->Delete();
 }
@@ -355,19 +383,51 @@ void ZtProfileListMgr::AppendProfiles(ZtProfileList* list, unsigned long deviceC
   if (!model) model = mDefaultModel;
   if (!options) options = mDefaultOptions;
   if (sourceIndex == -1) sourceIndex = mDefaultSourceIndex;
-  // The sequence options compare profile-sequence tags, which are not read yet.
-  if (options & kSequenceOptions) ZT_THROW(ZtErr::UndefProc);
+  // The matches are collected first: an error of the walk (a missing source
+  // profile) leaves the list unchanged.
+  std::vector<ZtFileSpec> matches;
   for (int i = 0; i < mProfiles.GetCount(); ++i) {
     const Profile& record = mProfiles[i];
-    if (Accepts(deviceClass, HeaderField(record, kDeviceClassOffset)) &&
-        Accepts(colorSpace, HeaderField(record, kColorSpaceOffset)) &&
-        Accepts(pcs, HeaderField(record, kPCSOffset)) &&
-        Accepts(creator, HeaderField(record, kCreatorOffset)) &&
-        Accepts(manufacturer, HeaderField(record, kManufacturerOffset)) &&
-        Accepts(model, HeaderField(record, kModelOffset))) {
-      list->AddProfile(record.file, (options & kAllowSameName) != 0);
+    if (!Accepts(deviceClass, HeaderField(record, kDeviceClassOffset)) ||
+        !Accepts(colorSpace, HeaderField(record, kColorSpaceOffset)) ||
+        !Accepts(pcs, HeaderField(record, kPCSOffset)) ||
+        !Accepts(creator, HeaderField(record, kCreatorOffset)) ||
+        !Accepts(manufacturer, HeaderField(record, kManufacturerOffset)) ||
+        !Accepts(model, HeaderField(record, kModelOffset))) {
+      continue;
     }
+    if ((options & kLinkOptions) && HeaderField(record, kDeviceClassOffset) == ZtICCSig("link")) {
+      ReadProfile(i);
+      const bool joins =
+          JoinsEqualProfiles(static_cast<ZtICCSequenceIdentifierTag*>(mProfiles[i].sequenceIdentifier));
+      if ((options & kKeepSameProfileLinks) && !joins) continue;
+      if ((options & kDropSameProfileLinks) && joins) continue;
+    }
+    if (options & kSourceOptions) {
+      const bool from = ComesFromSource(i, sourceIndex);
+      if ((options & kKeepFromSource) && !from) continue;
+      if ((options & kDropFromSource) && from) continue;
+    }
+    matches.push_back(mProfiles[i].file);
   }
+  for (const ZtFileSpec& file : matches) list->AddProfile(file, (options & kAllowSameName) != 0);
+}
+
+// Profile i was made from the source profile: its 'psid' has two entries and
+// the first names the source by ID (when not zero) or by description. The
+// source index is looked at only then ("ZtIndexError" when it is bad).
+bool ZtProfileListMgr::ComesFromSource(int i, int sourceIndex) {
+  ReadProfile(i);
+  const ZtICCSequenceIdentifierTag* psid =
+      static_cast<ZtICCSequenceIdentifierTag*>(mProfiles[i].sequenceIdentifier);
+  if (!psid || psid->GetProfileCount() != 2) return false;
+  ReadProfile(sourceIndex);
+  const Profile& source = mProfiles[sourceIndex];
+  unsigned char first[16];
+  psid->GetProfileID(0, first);
+  if (!ZtProfileListMgr::ProfileIDIsZero(first)) return std::memcmp(first, source.profileID, 16) == 0;
+  const ZtString description = EntryDescription(*psid, 0);
+  return !description.isEmpty() && description == source.description;
 }
 
 ZtStream& ZtProfileListMgr::Dump(ZtStream& stream) {

@@ -2,10 +2,11 @@
 #define ZTICC_ZTPROFILELISTMGR_H
 
 #include "ZtCore/ZtString.h"
+#include "ZtCore/ZtTemplates.h"
 #include "ZtData/ZtList.h"
+#include "ZtICC/ZtICCSequenceTag.h"
 #include "ZtIO/ZtFileLocation.h"
 
-class ZtICCSequenceIdentifierTag;
 class ZtProfileList;
 class ZtStream;
 
@@ -27,7 +28,9 @@ class ZtProfileListMgr {
     ZtString description;
     ZtString characterizationName;
     bool failed = false;  // the whole file could not be read; not tried again
-    ZtICCSequenceIdentifierTag* sequenceIdentifier = nullptr;
+    // The profile's 'psid' tag, one reference held by the record (copies
+    // share it); null when absent.
+    ZtSmartPtr<ZtICCSequenceIdentifierTag> sequenceIdentifier;
   };
 
   ZtProfileListMgr();
@@ -100,6 +103,7 @@ class ZtProfileListMgr {
   ZtStream& Dump(ZtStream& stream);
 
  private:
+  bool ComesFromSource(int i, int sourceIndex);
   int IndexOfName(const ZtString& name) const;
   void SortScratch(ZtProfileList& list) const;
   bool DiffersFrom(const ZtList<Profile>& previous) const;

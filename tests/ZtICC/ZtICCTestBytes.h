@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ZtCore/ZtString.h"
+#include "ZtICC/ZtICCProfileBasic.h"
 #include "ZtICC/ZtICCTag.h"
 #include "ZtICC/ZtICCTypes.h"
 #include "ZtIO/ZtBuffer.h"
@@ -115,6 +116,14 @@ inline std::string Element(ZtICCTag& tag) {
   ZtBuffer out;
   out.Open(kZtWriteAccess);
   tag.Write(out, 0);
+  return Contents(out);
+}
+
+// The profile as our writer writes it in the format.
+inline std::string WrittenProfile(ZtICCProfileBasic& profile, int format) {
+  ZtBuffer out;
+  out.Open(kZtWriteAccess);
+  profile.WriteStream(out, format, 0, false);
   return Contents(out);
 }
 

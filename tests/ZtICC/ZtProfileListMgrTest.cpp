@@ -13,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCProfileBasic.h"
 #include "ZtICC/ZtICCProfileFiles.h"
+#include "ZtICC/ZtICCSequenceTag.h"
+#include "ZtICC/ZtICCTextTag.h"
 #include "ZtICC/ZtProfileList.h"
 #include "ZtIO/ZtBuffer.h"
 #include "ZtSystem/ZtSystem.h"
@@ -202,7 +205,8 @@ TEST_F(ZtProfileListMgrTest, BadIndexesRaiseIndexError) {
   EXPECT_ZT_ERROR(mMgr.GetProfileID(5, id), ZtErr::IndexError);
   EXPECT_ZT_ERROR(mMgr.RemoveProfile(1), ZtErr::IndexError);
   EXPECT_ZT_ERROR(mMgr.ReadProfile(1), ZtErr::IndexError);
-  EXPECT_ZT_ERROR(mMgr.GetICCSequenceIdentifierTag(0), ZtErr::UndefProc);
+  EXPECT_EQ(mMgr.GetICCSequenceIdentifierTag(0), nullptr);  // no 'psid'
+  EXPECT_ZT_ERROR(mMgr.GetICCSequenceIdentifierTag(1), ZtErr::IndexError);
 }
 
 TEST_F(ZtProfileListMgrTest, ResolvesAndMapsFilesByName) {
@@ -269,9 +273,104 @@ TEST_F(ZtProfileListMgrTest, AppendsFilteredProfilesToALists) {
   EXPECT_EQ(zttest::Bytes(list.GetProfile(0).GetFullName()), mHome.Path("own2/mine.icc"));
 
   mMgr.AppendProfiles(nullptr, 0, 0, 0, 0, 0, 0, 0, -1);
-  for (unsigned long option : {2ul, 4ul, 0x20ul, 0x40ul}) {
-    EXPECT_ZT_ERROR(mMgr.AppendProfiles(&list, 0, 0, 0, 0, 0, 0, option, 0), ZtErr::UndefProc) << option;
+}
+
+// A profile of the class whose 'psid' names the given entries: an ID of 16
+// bytes of idByte (0: all zero) and a description each.
+struct SequenceEntry {
+  unsigned char idByte;
+  const char* description;
+};
+
+std::string WriteSequenceProfile(const std::string& path, unsigned long deviceClass,
+                                 const std::vector<SequenceEntry>& entries,
+                                 const unsigned char* firstID = nullptr) {
+  fs::create_directories(fs::path(path).parent_path());
+  auto* profile = new ZtICCProfile();
+  profile->Header()->deviceClass = deviceClass;
+  profile->Header()->colorSpace = ZtICCSig("RGB ");
+  profile->Header()->pcs = deviceClass == ZtICCSig("link") ? ZtICCSig("RGB ") : ZtICCSig("XYZ ");
+  profile->AddDescriptionTag(ZtString(fs::path(path).stem().c_str()), 0);
+  auto* psid = new ZtICCSequenceIdentifierTag(ZtICCSig("psid"));
+  psid->Init();
+  for (size_t k = 0; k < entries.size(); ++k) {
+    unsigned char id[16];
+    std::memset(id, entries[k].idByte, sizeof id);
+    if (k == 0 && firstID) std::memcpy(id, firstID, sizeof id);
+    if (id[0] == 0 && !firstID) {
+      psid->AddProfileByDescription(entries[k].description);
+      continue;
+    }
+    ZtICCProfileBasic source;
+    source.SetProfileID(id);
+    auto* desc = new ZtICCMLUCTag(ZtICCSig("desc"));
+    desc->SetText(entries[k].description, 0);
+    source.AddTag(desc);
+    desc->Delete();
+    psid->AddProfile(&source);
   }
+  profile->AddTag(psid);
+  psid->Delete();
+  profile->WriteFile(Spec(path), 4, 0, false);
+  profile->Delete();
+  return path;
+}
+
+// The sequence options: links that join a profile to itself (by ID or by
+// description), profiles made from a source profile (by its ID or its
+// description).
+TEST_F(ZtProfileListMgrTest, SequenceOptionsReadTheProfileSequenceIdentifiers) {
+  const unsigned long link = ZtICCSig("link");
+  const unsigned long mntr = ZtICCSig("mntr");
+  Own("src.icc", {.description = "Source", .format = 4});
+  Own("other.icc", {.description = "Other"});
+  WriteSequenceProfile(mHome.Path("own1/self-id.icc"), link, {{7, "A"}, {7, "B"}});
+  WriteSequenceProfile(mHome.Path("own1/self-desc.icc"), link, {{0, "Same"}, {0, "Same"}});
+  WriteSequenceProfile(mHome.Path("own1/cross.icc"), link, {{7, "A"}, {8, "B"}});
+  WriteSequenceProfile(mHome.Path("own1/three.icc"), link, {{7, "A"}, {7, "A"}, {7, "A"}});
+  WriteProfileFile(mHome.Path("own1/nopsid.icc"), {.deviceClass = link});
+  WriteSequenceProfile(mHome.Path("own1/from-src-desc.icc"), mntr, {{0, "Source"}, {0, "Display"}});
+  WriteSequenceProfile(mHome.Path("own1/from-other.icc"), mntr, {{0, "Other"}, {0, "Display"}});
+  ASSERT_EQ(mMgr.GetCount(), 9);
+  const int source = mMgr.FindProfileByName("src.icc");
+  ASSERT_GE(source, 0);
+  unsigned char sourceID[16];
+  mMgr.GetProfileID(source, sourceID);
+  ASSERT_FALSE(ZtProfileListMgr::ProfileIDIsZero(sourceID));
+  WriteSequenceProfile(mHome.Path("own1/from-src-id.icc"), mntr, {{1, "Renamed"}, {0, "Display"}}, sourceID);
+  mMgr.SetDirty(true);
+  ASSERT_EQ(mMgr.GetCount(), 10);
+  const int fromSource = mMgr.FindProfileByName("src.icc");
+
+  const struct {
+    unsigned long deviceClass;
+    unsigned long option;
+    std::vector<std::string> names;
+  } cases[] = {
+      {link, 2, {"self-desc.icc", "self-id.icc"}},
+      {link, 4, {"cross.icc", "nopsid.icc", "three.icc"}},
+      {mntr, 0x20, {"from-src-desc.icc", "from-src-id.icc"}},
+      {mntr, 0x40, {"from-other.icc", "other.icc", "src.icc"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    ZtProfileList list;
+    mMgr.AppendProfiles(&list, c.deviceClass, 0, 0, 0, 0, 0, c.option, fromSource);
+    EXPECT_EQ(Names(list), c.names);
+  }
+
+  // The registry keeps the tag of a read profile.
+  const int selfID = mMgr.FindProfileByName("self-id.icc");
+  ZtICCSequenceIdentifierTag* psid = mMgr.GetICCSequenceIdentifierTag(selfID);
+  ASSERT_NE(psid, nullptr);
+  EXPECT_EQ(psid->GetProfileCount(), 2);
+  EXPECT_EQ(mMgr.GetICCSequenceIdentifierTag(fromSource), nullptr);
+
+  // A bad source index fails at the first two-entry 'psid', list unchanged.
+  ZtProfileList list;
+  list.AddProfile(Spec(mHome.Path("own1/other.icc")), false);
+  EXPECT_ZT_ERROR(mMgr.AppendProfiles(&list, mntr, 0, 0, 0, 0, 0, 0x20, 99), ZtErr::IndexError);
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"other.icc"}));
 }
 
 uint64_t gNow = 1000;

@@ -11,7 +11,11 @@
 #include <memory>
 #include <string>
 
+#include "ZtColor/ZtCLUT.h"
 #include "ZtCore/ZtError.h"
+#include "ZtCharts/ZtColorChart.h"
+#include "ZtICC/ZtICC4LutTag.h"
+#include "ZtICC/ZtNamedColor2TypeTag.h"
 #include "ZtICC/ZtICCCurveTag.h"
 #include "ZtICC/ZtICCLutTag.h"
 #include "ZtICC/ZtICCLutTrafo.h"
@@ -22,6 +26,7 @@
 #include "ZtIO/ZtBuffer.h"
 #include "ZtIO/ZtXStream.h"
 #include "ZtMath/ZtMatrix.h"
+#include "ZtMath/ZtTrafoList.h"
 #include "ZtMath/ZtVector.h"
 #include "ZtSystem/ZtGamma.h"
 
@@ -86,6 +91,37 @@ inline void EvaluateLutStages(ZtICCLutTag& tag) {
   }
 }
 
+// A version 4 table: its curve sets, matrix and CLUT, and its members
+// evaluated at (at most 17) corners of the unit cube; a ZtError of any
+// step is an accepted answer.
+inline void EvaluateLut4(ZtICC4LutTag& tag) {
+  for (int which = 0; which < 3; ++which) {
+    try {
+      ZtArray<ZtICCTag*> curves = tag.GetCurves(which);
+      for (int i = 0; i < curves.GetCount(); ++i) curves[i]->Delete();
+    } catch (const ZtError&) {
+    }
+  }
+  try {
+    tag.GetMatrix();
+    const ZtCLUT clut = tag.GetCLUT();
+    if (clut.GetInDim() > 0) tag.GetLutVector(clut.CalcTableSize() - 1);
+  } catch (const ZtError&) {
+  }
+  try {
+    ZtTrafoList list;
+    tag.AddTrafos(&list, 1);
+    const int inputs = tag.GetInputChannels();
+    const long corners = inputs > 0 && inputs < 16 ? 1L << inputs : 1;
+    for (long q = 0; q < corners && q < 17; ++q) {
+      ZtVector v(inputs);
+      for (int k = 0; k < inputs; ++k) v[k] = ((q >> (inputs - 1 - k)) & 1) ? 1.0 : 0.0;
+      list.Transform(v);
+    }
+  } catch (const ZtError&) {
+  }
+}
+
 // Every getter and text form of the tag; a ZtError is an accepted answer.
 inline void ReadTexts(ZtICCTag& tag) {
   try {
@@ -110,6 +146,12 @@ inline void ReadTexts(ZtICCTag& tag) {
       para->GetParams(type, values);
     } else if (auto* lut = ZtCastTo<ZtICCLutTag>(&tag)) {
       EvaluateLutStages(*lut);
+    } else if (auto* lut4 = ZtCastTo<ZtICC4LutTag>(&tag)) {
+      EvaluateLut4(*lut4);
+    } else if (auto* named = ZtCastTo<ZtNamedColor2TypeTag>(&tag)) {
+      const std::unique_ptr<ZtColorChart, void (*)(ZtColorChart*)> chart(new ZtColorChart(),
+                                                                         [](ZtColorChart* c) { c->Delete(); });
+      named->GetColors(*chart);
     } else if (auto* vcgt = ZtCastTo<ZtICCGammaTag>(&tag)) {
       // Into a gamma object of its own: nothing reaches a video card.
       const std::unique_ptr<ZtGamma, void (*)(ZtGamma*)> gamma(ZtGamma::New(),
