@@ -199,6 +199,7 @@ class ClickPoint {
     Where& w = Point();
     w.set = false;
     for (int i = 0; i < kMaxControls; ++i) w.ids[i] = i < static_cast<int>(windowIds.size()) ? windowIds[static_cast<size_t>(i)] : 0;
+    w.seenSince = -1;
     const int generation = ++w.generation;
     const wxLongLong deadline = wxGetLocalTimeMillis() + 10000;
     wxTheApp->CallAfter([title, generation, deadline] { Find(title, generation, deadline); });
@@ -223,7 +224,15 @@ class ClickPoint {
     std::atomic<int> y[kMaxControls] = {};
     std::atomic<bool> set{false};
     std::atomic<int> generation{0};
+    // Toolkit thread only: the points of the previous look and since when
+    // they have stayed the same.
+    int seenX[kMaxControls] = {};
+    int seenY[kMaxControls] = {};
+    wxLongLong seenSince = -1;
   };
+  // How long the points must stay the same before they count: a dialog may
+  // still be laid out again just after it is shown.
+  static constexpr int kSettleMs = 200;
   static Where& Point() {
     static Where where;
     return where;
@@ -236,6 +245,7 @@ class ClickPoint {
     for (wxWindow* top : wxTopLevelWindows) {
       if (top->GetLabel().ToStdString() != title || !top->IsShown()) continue;
       bool all = true;
+      bool same = w.seenSince >= 0;
       for (int i = 0; i < kMaxControls && w.ids[i] != 0; ++i) {
         wxWindow* control = top->FindWindow(w.ids[i]);
         if (!control) {
@@ -244,12 +254,24 @@ class ClickPoint {
         }
         const wxRect rect = control->GetScreenRect();
         const wxPoint offset = top->ScreenToClient(rect.GetPosition());
-        w.x[i] = offset.x + std::min(rect.width / 2, 8);
-        w.y[i] = offset.y + rect.height / 2;
+        const int x = offset.x + std::min(rect.width / 2, 8);
+        const int y = offset.y + rect.height / 2;
+        same = same && x == w.seenX[i] && y == w.seenY[i];
+        w.seenX[i] = x;
+        w.seenY[i] = y;
       }
       if (all) {
-        w.set = true;
-        return;
+        const wxLongLong now = wxGetLocalTimeMillis();
+        if (!same) w.seenSince = now;
+        if (same && now - w.seenSince >= kSettleMs) {
+          for (int i = 0; i < kMaxControls && w.ids[i] != 0; ++i) {
+            w.x[i] = w.seenX[i];
+            w.y[i] = w.seenY[i];
+          }
+          w.set = true;
+          return;
+        }
+        break;
       }
     }
     if (wxGetLocalTimeMillis() < deadline) {
