@@ -58,7 +58,7 @@ cmsStage* Curves(cmsContext ctx, int variant) {
   return stage;
 }
 
-cmsStage* Table(cmsContext ctx, int grid) {
+std::vector<cmsUInt16Number> TableValues(int grid) {
   std::vector<cmsUInt16Number> values;
   for (int r = 0; r < grid; ++r) {
     for (int g = 0; g < grid; ++g) {
@@ -71,6 +71,11 @@ cmsStage* Table(cmsContext ctx, int grid) {
       }
     }
   }
+  return values;
+}
+
+cmsStage* Table(cmsContext ctx, int grid) {
+  const std::vector<cmsUInt16Number> values = TableValues(grid);
   return cmsStageAllocCLut16bit(ctx, static_cast<cmsUInt32Number>(grid), 3, 3, values.data());
 }
 
@@ -78,6 +83,57 @@ cmsStage* Matrix(cmsContext ctx) {
   const cmsFloat64Number m[] = {0.5, 0.25, 0, 0, 0.75, 0.125, 0.1, 0, 0.6};
   const cmsFloat64Number offset[] = {0.125, 0.0625, 0.25};
   return cmsStageAllocMatrix(ctx, 3, 3, m, offset);
+}
+
+// The pipelines of LcmsV4Profile as the file stores them, evaluated by
+// lcms2 wholly in floating point: CLUT nodes and curve tables as float
+// stages, parameters and matrix entries rounded to s15Fixed16 as the file
+// holds them, 8-bit nodes widened as x * 257. lcms2's pipelines read from a
+// file take each 16-bit table and curve through 16-bit inputs (their float
+// evaluation rounds the input to 16 bits and interpolates in fixed point);
+// this twin shows how far that rounding alone moves lcms2's own answers.
+double Fixed16(double x) {
+  return std::round(x * 65536) / 65536;
+}
+
+cmsStage* TwinCurves(int variant) {
+  const cmsFloat64Number gamma[] = {Fixed16(variant ? 1.0 / 0.8 : 1.8)};
+  const cmsFloat64Number srgb[] = {Fixed16(2.4), Fixed16(1 / 1.055), Fixed16(0.055 / 1.055),
+                                   Fixed16(1 / 12.92), Fixed16(0.04045)};
+  const cmsFloat32Number table[] = {0, 9000.0f / 65535, 30000.0f / 65535, 52000.0f / 65535, 1};
+  cmsToneCurve* curves[3] = {cmsBuildParametricToneCurve(nullptr, 1, gamma),
+                             cmsBuildParametricToneCurve(nullptr, 4, srgb),
+                             cmsBuildTabulatedToneCurveFloat(nullptr, 5, table)};
+  cmsStage* stage = cmsStageAllocToneCurves(nullptr, 3, curves);
+  cmsFreeToneCurveTriple(curves);
+  return stage;
+}
+
+cmsStage* TwinTable(int grid, bool eightBit) {
+  std::vector<cmsFloat32Number> values;
+  for (cmsUInt16Number v : TableValues(grid)) {
+    // An 8-bit table holds lcms2's rounding of the 16-bit node.
+    const unsigned stored = eightBit ? ((v * 65281u + 8388608u) >> 24) * 257u : v;
+    values.push_back(static_cast<cmsFloat32Number>(stored / 65535.0));
+  }
+  return cmsStageAllocCLutFloat(nullptr, static_cast<cmsUInt32Number>(grid), 3, 3, values.data());
+}
+
+cmsStage* TwinMatrix() {
+  const cmsFloat64Number m[] = {0.5, 0.25, 0, 0, 0.75, 0.125, Fixed16(0.1), 0, Fixed16(0.6)};
+  const cmsFloat64Number offset[] = {0.125, 0.0625, 0.25};
+  return cmsStageAllocMatrix(nullptr, 3, 3, m, offset);
+}
+
+cmsPipeline* FloatTwin(bool a2b, bool eightBit) {
+  cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, 3, 3);
+  const std::vector<cmsStage*> stages =
+      a2b ? std::vector<cmsStage*>{TwinCurves(0), TwinTable(9, eightBit), TwinCurves(1), TwinMatrix(),
+                                   TwinCurves(1)}
+          : std::vector<cmsStage*>{TwinCurves(1), TwinMatrix(), TwinCurves(0), TwinTable(5, eightBit),
+                                   TwinCurves(0)};
+  for (cmsStage* s : stages) cmsPipelineInsertStage(pipeline, cmsAT_END, s);
+  return pipeline;
 }
 
 // A version 4 profile with a full 'mAB ' as A2B0 and a full 'mBA ' as B2A0.
@@ -138,9 +194,27 @@ Worst WorstAgainstLcms2(ZtICC4LutTag& tag, cmsPipeline* pipeline, int samples) {
   return worst;
 }
 
-// What our members reach against lcms2's float pipelines of the test's
-// steep tables and curves: up to 4.52 steps (the CLUT alone 2.07). The
-// cause is not established yet; linkicc's link stays within 2 steps.
+// The largest difference, in 16-bit steps, between two lcms2 pipelines.
+double WorstBetween(cmsPipeline* a, cmsPipeline* b, int samples) {
+  std::mt19937 random(57);
+  std::uniform_real_distribution<float> unit(0, 1);
+  double worst = 0;
+  for (int s = 0; s < samples; ++s) {
+    cmsFloat32Number in[3], outA[3], outB[3];
+    for (int k = 0; k < 3; ++k) in[k] = s < 8 ? static_cast<float>((s >> k) & 1) : unit(random);
+    cmsPipelineEvalFloat(in, outA, a);
+    cmsPipelineEvalFloat(in, outB, b);
+    for (int k = 0; k < 3; ++k) worst = std::max(worst, std::fabs(double{outA[k]} - outB[k]) / kStep);
+  }
+  return worst;
+}
+
+// What our members reach against lcms2's pipelines read from the file: up
+// to 4.52 steps over the test's steep tables and curves. That is lcms2's
+// own rounding: its pipelines take every 16-bit table and curve through
+// 16-bit inputs, and the same stages evaluated in float by lcms2 (the float
+// twin) lie as far from them, while ours stay within a small fraction of a
+// step of the twin. linkicc's link stays within 2 steps.
 constexpr double kReached = 4.7;
 
 // The bytes of one element of a tag (data as a file holds it).
@@ -184,11 +258,19 @@ void ReadBytes(ZtICCProfile& profile, const std::string& bytes) {
   profile.ReadStream(in, ZtICCProfileBasic::kReadAll);
 }
 
+cmsPipeline* LcmsV4Twin(icTagSignature signature, bool eightBit) {
+  return FloatTwin(signature == static_cast<icTagSignature>(cmsSigAToB0Tag), eightBit);
+}
+
 // Our tags of a profile against lcms2's pipelines of them; each element of
 // the rebuilt tag is lcms2's byte for byte; the profile we write with the
 // rebuilt tags opens in lcms2 (every tag) as the same pipelines and reads
 // back through our reader unchanged.
-void CheckAgainstLcms2(const std::string& bytes, const std::string& what) {
+// twin, where given, answers lcms2's float evaluation of a tag's stages.
+using TwinOf = cmsPipeline* (*)(icTagSignature signature, bool eightBit);
+
+void CheckAgainstLcms2(const std::string& bytes, const std::string& what, TwinOf twin = nullptr,
+                       bool eightBit = false) {
   cmsHPROFILE peer = cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
   ASSERT_NE(peer, nullptr);
   ZtICCProfile* profile = new ZtICCProfile();
@@ -209,10 +291,16 @@ void CheckAgainstLcms2(const std::string& bytes, const std::string& what) {
         static_cast<cmsPipeline*>(cmsReadTag(peer, static_cast<cmsTagSignature>(tag->GetSignature())));
     ASSERT_NE(pipeline, nullptr);
     const Worst worst = WorstAgainstLcms2(*tag, pipeline, 20000);
-    if (what == "linkicc") {
+    if (!twin) {
       zttest::Figure(name + " against lcms2 (16-bit steps)", worst.plain, 2.0);
     } else {
       zttest::FigureBeyondReach(name + " against lcms2 (16-bit steps)", worst.plain, 2.0, kReached);
+      cmsPipeline* floatTwin = twin(tag->GetSignature(), eightBit);
+      zttest::Figure(name + " against lcms2 in float (16-bit steps)",
+                     WorstAgainstLcms2(*tag, floatTwin, 20000).plain, 0.05);
+      zttest::Figure(name + " lcms2 from file against lcms2 in float",
+                     WorstBetween(pipeline, floatTwin, 20000), kReached);
+      cmsPipelineFree(floatTwin);
     }
 
     ZtICC4LutTag* made = Rebuilt(*tag);
@@ -250,7 +338,7 @@ void CheckAgainstLcms2(const std::string& bytes, const std::string& what) {
 
 TEST(ZtICC4LutTagPeerTest, LcmsFullPipelinesEvaluateAndRebuild) {
   for (bool eightBit : {false, true})
-    CheckAgainstLcms2(LcmsV4Profile(eightBit), eightBit ? "8-bit" : "16-bit");
+    CheckAgainstLcms2(LcmsV4Profile(eightBit), eightBit ? "8-bit" : "16-bit", LcmsV4Twin, eightBit);
 }
 
 TEST(ZtICC4LutTagPeerTest, LinkiccVersion4LinkEvaluatesAndRebuilds) {
