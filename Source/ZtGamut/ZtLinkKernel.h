@@ -8,7 +8,10 @@
 // Every sum fits in 32 bits: the vertex weights of a pixel add up to the step
 // S <= 65535 and every grid value is at most 65535, so S * 65535 < 2^32.
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "ZtTools/ZtProgress.h"
@@ -142,10 +145,12 @@ inline void Order(int n, const uint32_t* f, int* pi) {
 template <class TIn, class TOut, bool kShift, bool kBlack, int kN, int kM = 0>
 class Kernel {
  public:
-  Kernel(const ZtLinkView& v) : mView(v), mCells(v), mN(kN > 0 ? kN : v.srcDim), mM(kM > 0 ? kM : v.dstDim) {}
+  Kernel(const ZtLinkView& v) : mView(v), mCells(v), mN(kN > 0 ? kN : v.srcDim), mM(kM > 0 ? kM : v.dstDim) {
+    if constexpr (kFast) PrepareSimplexTable();
+  }
 
   void Run(long count, const TIn* const* inPlanes, TOut* const* outPlanes, const long* inSteps,
-           const long* outSteps, ZtProgress* progress) const {
+           const long* outSteps, ZtProgress* progress) {
     if (count < 1) return;
     const TIn* in[kMaxIn];
     TOut* out[kMaxOut];
@@ -160,6 +165,9 @@ class Kernel {
     for (int o = 0; o < m; ++o) {
       out[o] = outPlanes[o];
       outStep[o] = outSteps[o];
+    }
+    if constexpr (kByteCells) {
+      if (count >= kByteCellsFrom) PrepareByteCells();
     }
     TIn raw[kMaxIn];
     Compute(in, out, raw);
@@ -204,42 +212,113 @@ class Kernel {
   // upper black plane: all of it when fK = S, none when fK = 0.
   static constexpr bool kFast = kM > 0 && ((!kBlack && kN == 3) || (kBlack && kN == 4));
 
-  void ComputeFast(const TIn* const* in, TOut* const* out, TIn* raw) const {
-    const ZtLinkView& v = mView;
-    uint32_t f[kSlots];
-    int64_t base = 0;
-    for (int c = 0; c < kN; ++c) {
-      raw[c] = *in[c];
-      uint32_t cell;
-      mCells.Locate(Sample<TIn>::In(v, c, raw[c]), cell, f[c]);
-      base += v.gridOffsets[c][cell];
+  // 8-bit inputs of the fixed sizes look up each channel's cell offset and
+  // fraction (input curve and cell location together) in a table of the 256
+  // codes, once a run is long enough to pay for filling it.
+  static constexpr bool kByteCells = kFast && sizeof(TIn) == 1;
+  static constexpr long kByteCellsFrom = 4096;
+  struct ByteCell {
+    int32_t offset;  // filled only when every grid offset fits
+    uint32_t fraction;
+  };
+  struct NoByteCells {};
+  using ByteCells = std::conditional_t<kByteCells, ByteCell[kSlots][kByteCodes], NoByteCells>;
+
+  void PrepareByteCells() {
+    if constexpr (kByteCells) {
+      // Channel 0 has the largest stride; stride times points is the grid's
+      // size, which bounds every offset.
+      if (mView.gridStrides[0] * mView.gridSize > INT32_MAX) return;
+      for (int c = 0; c < kN; ++c) {
+        for (int code = 0; code < kByteCodes; ++code) {
+          uint32_t cell;
+          mCells.Locate(Sample<TIn>::In(mView, c, static_cast<TIn>(code)), cell,
+                        mByteCells[c][code].fraction);
+          mByteCells[c][code].offset = static_cast<int32_t>(mView.gridOffsets[c][cell]);
+        }
+      }
+      mByteCellsReady = true;
     }
-    const int64_t* strides = v.gridStrides;
-    const uint32_t f0 = f[0], f1 = f[1], f2 = f[2];
-    const int top = f0 >= f1 ? (f0 >= f2 ? 0 : 2) : (f1 >= f2 ? 1 : 2);
-    const int bottom = f2 <= f1 ? (f2 <= f0 ? 2 : 0) : (f1 <= f0 ? 1 : 0);
-    const uint32_t high = f[top];
-    const uint32_t low = f[bottom];
-    const uint32_t middle = f0 + f1 + f2 - high - low;
-    const int64_t all = strides[0] + strides[1] + strides[2];
-    uint32_t w[4] = {mCells.step - high, high - middle, middle - low, low};
-    const uint16_t* c0 = v.clut + base;
-    const uint16_t* c1 = c0 + strides[top];
-    const uint16_t* c2 = c0 + all - strides[bottom];
-    const uint16_t* c3 = c0 + all;
-    uint32_t u[4] = {0, 0, 0, 0};
-    if constexpr (kBlack) {
-      for (int j = 0; j < 4; ++j) {
-        u[j] = mCells.Scale(w[j] * f[3]);
-        w[j] -= u[j];
+  }
+
+  // The simplex's inner vertices by the order of the first three fractions:
+  // index bit 0 is f0 >= f1, bit 1 f1 >= f2, bit 2 f0 >= f2. The second
+  // vertex lies one step along the channel of the largest fraction, the
+  // third one step short of the far corner along the channel of the
+  // smallest; looking them up keeps the choice free of branches.
+  void PrepareSimplexTable() {
+    const int64_t* strides = mView.gridStrides;
+    mAll = strides[0] + strides[1] + strides[2];
+    for (unsigned which = 0; which < 8; ++which) {
+      const bool a = which & 1, b = which & 2, c = which & 4;
+      const int top = a && c ? 0 : (!a && b ? 1 : 2);
+      const int bottom = b ? (c ? 2 : 0) : (a ? 1 : 0);
+      mSecond[which] = strides[top];
+      mThird[which] = mAll - strides[bottom];
+    }
+  }
+
+  // One channel's cell offset and fraction.
+  void LocateChannel(int c, TIn code, int64_t& base, uint32_t& fraction) const {
+    if constexpr (kByteCells) {
+      if (mByteCellsReady) {
+        const ByteCell& cell = mByteCells[c][code];
+        base += cell.offset;
+        fraction = cell.fraction;
+        return;
       }
     }
-    const int64_t up = kBlack ? strides[3] : 0;
+    uint32_t cell;
+    mCells.Locate(Sample<TIn>::In(mView, c, code), cell, fraction);
+    base += mView.gridOffsets[c][cell];
+  }
+
+  void ComputeFast(const TIn* const* in, TOut* const* out, TIn* raw) const {
+    const ZtLinkView& v = mView;
+    for (int c = 0; c < kN; ++c) raw[c] = *in[c];
+    int64_t base = 0;
+    uint32_t f0, f1, f2, f3 = 0;
+    LocateChannel(0, raw[0], base, f0);
+    LocateChannel(1, raw[1], base, f1);
+    LocateChannel(2, raw[2], base, f2);
+    if constexpr (kBlack) LocateChannel(3, raw[3], base, f3);
+    const unsigned which = static_cast<unsigned>(f0 >= f1) | static_cast<unsigned>(f1 >= f2) << 1 |
+                           static_cast<unsigned>(f0 >= f2) << 2;
+    const uint32_t high = std::max(std::max(f0, f1), f2);
+    const uint32_t low = std::min(std::min(f0, f1), f2);
+    const uint32_t middle = f0 + f1 + f2 - high - low;
+    uint32_t w0 = mCells.step - high, w1 = high - middle, w2 = middle - low, w3 = low;
+    const uint16_t* c0 = v.clut + base;
+    const uint16_t* c1 = c0 + mSecond[which];
+    const uint16_t* c2 = c0 + mThird[which];
+    const uint16_t* c3 = c0 + mAll;
+    uint32_t u0 = 0, u1 = 0, u2 = 0, u3 = 0;
+    if constexpr (kBlack) {
+      u0 = mCells.Scale(w0 * f3);
+      u1 = mCells.Scale(w1 * f3);
+      u2 = mCells.Scale(w2 * f3);
+      u3 = mCells.Scale(w3 * f3);
+      w0 -= u0;
+      w1 -= u1;
+      w2 -= u2;
+      w3 -= u3;
+    }
+    const int64_t up = kBlack ? v.gridStrides[3] : 0;
+    uint32_t result[kM];
     for (int o = 0; o < kM; ++o) {
-      uint32_t sum = w[0] * c0[o] + w[1] * c1[o] + w[2] * c2[o] + w[3] * c3[o];
-      if constexpr (kBlack)
-        sum += u[0] * c0[up + o] + u[1] * c1[up + o] + u[2] * c2[up + o] + u[3] * c3[up + o];
-      *out[o] = Sample<TOut>::Out(v, o, mCells.Scale(sum));
+      uint32_t sum = w0 * c0[o] + w1 * c1[o] + w2 * c2[o] + w3 * c3[o];
+      if constexpr (kBlack) sum += u0 * c0[up + o] + u1 * c1[up + o] + u2 * c2[up + o] + u3 * c3[up + o];
+      result[o] = mCells.Scale(sum);
+    }
+    // The view's fields are read before the first store: a byte store may
+    // alias anything, which would make the compiler read them again.
+    if (v.hasOutLuts) {
+      TOut value[kM];
+      for (int o = 0; o < kM; ++o) value[o] = Sample<TOut>::Out(v, o, result[o]);
+      for (int o = 0; o < kM; ++o) *out[o] = value[o];
+    } else {
+      for (int o = 0; o < kM; ++o)
+        *out[o] = static_cast<TOut>(sizeof(TOut) == 1 ? result[o] >> 8 : result[o]);
     }
   }
 
@@ -314,6 +393,11 @@ class Kernel {
   Cells<kShift> mCells;
   int mN;
   int mM;
+  int64_t mAll = 0;
+  int64_t mSecond[8] = {};
+  int64_t mThird[8] = {};
+  bool mByteCellsReady = false;
+  [[no_unique_address]] ByteCells mByteCells;
 };
 
 }  // namespace ztlinkkernel

@@ -312,7 +312,7 @@ void RunKernelCase(const ZtLinkGeneric& link, const KernelCase& kernel, const st
 // Links of 1 to 5 inputs and 1 to 12 outputs on grids of 2, 3, 9, 10, 17 and
 // 33 points (those whose grid stays below 100000 points), with and without
 // curves, through every kernel that serves them, on random and run-heavy
-// pixels.
+// pixels (some runs long enough for the kernels' table of byte codes).
 TEST(ZtLinkGenericMatchTest, EveryKernelEqualsTheReferenceOnRandomLinks) {
   std::mt19937 rng(4401);
   const std::vector<KernelCase> kernels = AllKernels();
@@ -329,7 +329,12 @@ TEST(ZtLinkGenericMatchTest, EveryKernelEqualsTheReferenceOnRandomLinks) {
           if (!kernel.serves(link)) continue;
           for (bool runs : {false, true}) {
             const uint32_t maxCode = kernel.inBits == 8 ? 255 : 65535;
-            const std::vector<uint32_t> pixels = RandomPixels(97, n, maxCode, runs, rng);
+            // Long 8-bit runs of three and four inputs take each channel's
+            // cell from a table of the 256 codes.
+            // (both cell-location forms, with and without curves).
+            const bool fixedSize = (n == 3 || n == 4) && (m == 3 || m == 4) && (grid == 10 || grid == 17);
+            const long count = kernel.inBits == 8 && !runs && fixedSize ? 4100 : 97;
+            const std::vector<uint32_t> pixels = RandomPixels(count, n, maxCode, runs, rng);
             const std::string what = std::to_string(n) + "->" + std::to_string(m) + " on " +
                                      std::to_string(grid) + (runs ? ", runs" : ", random");
             RunKernelCase(link, kernel, pixels, what);
