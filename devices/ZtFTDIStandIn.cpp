@@ -34,7 +34,7 @@ class StandInPort : public ZtFTDIPort {
       return kFTIOError;
     }
     uint32_t wanted = size;
-    if (mDevice->shortReads > 0 && wanted > 0) {
+    if (mDevice->shortReads > 0 && wanted > 0 && wanted == mDevice->shortReadSize) {
       --mDevice->shortReads;
       --wanted;
     }

@@ -32,7 +32,8 @@ class ZtFTDIStandInDevice {
   int failWrites = 0;   // the next this many write calls fail
   int shortWrites = 0;  // the next this many writes take one byte less
   int failReads = 0;    // the next this many read calls fail
-  int shortReads = 0;   // the next this many reads give one byte less
+  int shortReads = 0;   // the next this many reads of shortReadSize bytes
+  uint32_t shortReadSize = 0;  // give one byte less
   // At most this many bytes reach the host per poll (0: all at once).
   size_t bytesPerPoll = 0;
 
