@@ -32,7 +32,9 @@ bool ReleaseMutex(void* handle) {
   return true;
 }
 
-bool CloseHandle(void* handle) { return handle == &ProcessLock(); }
+bool CloseHandle(void* handle) {
+  return handle == &ProcessLock();
+}
 
 void Sleep(unsigned long ms) {
   if (gClock.sleep) return gClock.sleep(ms);
@@ -45,7 +47,8 @@ void Sleep(unsigned long ms) {
 unsigned long GetTickCount() {
   if (gClock.tickCount) return gClock.tickCount();
   using namespace std::chrono;
-  return static_cast<unsigned long>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+  return static_cast<unsigned long>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 BrilloxClock SetBrilloxClock(BrilloxClock clock) {

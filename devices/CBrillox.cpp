@@ -122,7 +122,9 @@ int Retried(Call call) {
   return status < 0 ? call() : status;
 }
 
-bool TimePassed(unsigned long since, unsigned long limit) { return GetTickCount() - since >= limit; }
+bool TimePassed(unsigned long since, unsigned long limit) {
+  return GetTickCount() - since >= limit;
+}
 
 }  // namespace
 
@@ -131,7 +133,9 @@ int CBrillox::OSHostByteOrder() {
   return std::endian::native == std::endian::little ? 1 : 2;
 }
 
-void CBrillox::SetHostByteOrderOverride(int order) { gByteOrderOverride.store(order); }
+void CBrillox::SetHostByteOrderOverride(int order) {
+  gByteOrderOverride.store(order);
+}
 
 void CBrillox::vBigEndianSwap16BitInPlace(void* field) {
   if (OSHostByteOrder() != 2) return;
@@ -237,8 +241,8 @@ int CBrillox::iInitCOMPort(const OPENCOMPARAMS* params, const char* description)
   vClosePort();
   mPort = new (std::nothrow) BrilloxPort;
   if (!mPort) return -3;
-  mPort->handle = FT_W32_CreateFile(description, kFTGenericRead | kFTGenericWrite, 0, nullptr, kFTOpenExisting,
-                                    kFTOpenByDescription, nullptr);
+  mPort->handle = FT_W32_CreateFile(description, kFTGenericRead | kFTGenericWrite, 0, nullptr,
+                                    kFTOpenExisting, kFTOpenByDescription, nullptr);
   if (!mPort->handle) {
     vClosePort();
     return -4;
@@ -383,7 +387,8 @@ int CBrillox::iReceive(void* reply, unsigned long timeoutMs) {
   }
 }
 
-int CBrillox::iSendReceive(void* packet, void* reply, unsigned long sendTimeout, unsigned long receiveTimeout) {
+int CBrillox::iSendReceive(void* packet, void* reply, unsigned long sendTimeout,
+                           unsigned long receiveTimeout) {
   if (!mPort) return -7;
   iPurgeComm();
   const int status = iSend(packet, sendTimeout);
@@ -439,16 +444,21 @@ int CBrillox::iKV27ChangeActiveInternalCalibration(uint8_t index) {
   return Exchange(kChangeActiveInternalCalibration, &index, 1, nullptr, 0);
 }
 
-int CBrillox::iKV27ResetZeroAdjust() { return Exchange(kResetZeroAdjust, nullptr, 0, nullptr, 0); }
+int CBrillox::iKV27ResetZeroAdjust() {
+  return Exchange(kResetZeroAdjust, nullptr, 0, nullptr, 0);
+}
+
+int CBrillox::Start(uint8_t command, const KV27_MEASURE_PARAMS* params, uint8_t* started) {
+  const uint8_t payload[3] = {params->gain, params->averaging, params->sensitivity};
+  return Exchange(command, payload, 3, started, 1);
+}
 
 int CBrillox::iStartMeasurement(const KV27_MEASURE_PARAMS* params, uint8_t* started) {
-  const uint8_t payload[3] = {params->gain, params->averaging, params->sensitivity};
-  return Exchange(kStartMeasurement, payload, 3, started, 1);
+  return Start(kStartMeasurement, params, started);
 }
 
 int CBrillox::iStartZeroAdjustMeasurement(const KV27_MEASURE_PARAMS* params, uint8_t* started) {
-  const uint8_t payload[3] = {params->gain, params->averaging, params->sensitivity};
-  return Exchange(kStartZeroAdjust, payload, 3, started, 1);
+  return Start(kStartZeroAdjust, params, started);
 }
 
 int CBrillox::iKV27ReadGainRelations(KV27_GAIN_RELATIONS* relations) {
@@ -516,7 +526,8 @@ int CBrillox::iChangeExtendedUserCalibration(KV27_EXTENDED_USER_CALIBRATION* rec
   uint8_t payload[63];
   EncodeUserCalibration(record->name, record->value, record->matrix, slot, read, request);
   request[62] = record->extra;
-  const int status = Exchange(kChangeExtendedUserCalibration, request, sizeof request, payload, sizeof payload);
+  const int status =
+      Exchange(kChangeExtendedUserCalibration, request, sizeof request, payload, sizeof payload);
   if (status != 0) return status;
   DecodeUserCalibration(payload, record->name, &record->value, record->matrix);
   record->extra = payload[62];
@@ -638,9 +649,13 @@ int CBrillox::TestStatusBit(int bit, unsigned int* set) {
   return status;
 }
 
-int CBrillox::iKV27TestLASERState(unsigned int* on) { return TestStatusBit(8, on); }
+int CBrillox::iKV27TestLASERState(unsigned int* on) {
+  return TestStatusBit(8, on);
+}
 
-int CBrillox::iKV27TestLASERAvailable(unsigned int* available) { return TestStatusBit(10, available); }
+int CBrillox::iKV27TestLASERAvailable(unsigned int* available) {
+  return TestStatusBit(10, available);
+}
 
 int CBrillox::iKV27LoadUserCalibration(const KV27_USER_CALIBRATION* record, uint8_t slot) {
   KV27_USER_CALIBRATION copy = *record;

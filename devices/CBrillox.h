@@ -178,7 +178,8 @@ class CBrillox {
   // One command exchange under the lock: sends the payload, checks the echo
   // and the reply's payload length, and copies the reply's payload.
   int Exchange(uint8_t command, const uint8_t* payload, int length, uint8_t* replyPayload, int replyLength);
-  int GetAllResultsRetried(KV27_INTERNAL_STATE* state);
+  // Starts a measurement (0x0D) or a zero adjust (0x13) at the settings.
+  int Start(uint8_t command, const KV27_MEASURE_PARAMS* params, uint8_t* started);
   int WaitUntilReady(unsigned long started);
   int TestStatusBit(int bit, unsigned int* set);
 

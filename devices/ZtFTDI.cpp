@@ -16,7 +16,9 @@ ZtFTDIBackend* gInstalled = nullptr;
 std::mutex gListMutex;
 std::vector<ZtFTDIDeviceInfo> gList;
 
-ZtFTDIPort* PortOf(FT_HANDLE handle) { return static_cast<ZtFTDIPort*>(handle); }
+ZtFTDIPort* PortOf(FT_HANDLE handle) {
+  return static_cast<ZtFTDIPort*>(handle);
+}
 
 void CopyText(const std::string& text, char* out, size_t capacity) {
   if (!out) return;
@@ -27,7 +29,9 @@ void CopyText(const std::string& text, char* out, size_t capacity) {
 
 }  // namespace
 
-ZtFTDIBackend& ZtFTDICurrentBackend() { return gInstalled ? *gInstalled : ZtFTDILibftdiBackend(); }
+ZtFTDIBackend& ZtFTDICurrentBackend() {
+  return gInstalled ? *gInstalled : ZtFTDILibftdiBackend();
+}
 
 ZtFTDIBackend* ZtFTDISetBackend(ZtFTDIBackend* backend) {
   ZtFTDIBackend* previous = gInstalled;

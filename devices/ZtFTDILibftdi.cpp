@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "ZtFTDI.h"
+#include "ZtUSBLocation.h"
 
 namespace {
 
@@ -26,14 +27,6 @@ struct ListDeleter {
 };
 using DeviceList = std::unique_ptr<ftdi_device_list, ListDeleter>;
 
-uint32_t LocationOf(libusb_device* device) {
-  uint8_t ports[8];
-  const int depth = libusb_get_port_numbers(device, ports, sizeof ports);
-  uint32_t location = uint32_t(libusb_get_bus_number(device)) << 24;
-  for (int i = 0; i < depth && i < 6; ++i) location |= uint32_t(ports[i] & 0xf) << (20 - 4 * i);
-  return location;
-}
-
 // Reads one device's identity; its strings need the device opened briefly,
 // and a device that cannot be opened is listed without them.
 ZtFTDIDeviceInfo InfoOf(ftdi_context* context, libusb_device* device) {
@@ -43,7 +36,7 @@ ZtFTDIDeviceInfo InfoOf(ftdi_context* context, libusb_device* device) {
     info.id = uint32_t(descriptor.idVendor) << 16 | descriptor.idProduct;
     info.type = descriptor.bcdDevice;
   }
-  info.location = LocationOf(device);
+  info.location = ZtUSBLocationOf(device);
   char description[128] = "";
   char serial[64] = "";
   if (ftdi_usb_get_strings(context, device, nullptr, 0, description, sizeof description, serial,
@@ -70,8 +63,8 @@ class LibftdiPort : public ZtFTDIPort {
                                             int(chunk.size()), &moved, std::max(waitMs, 1u));
     for (int at = 0; at < moved; at += packet) {
       const int end = std::min(moved, at + packet);
-      if (end - at > kModemStatusBytes) arrived->insert(arrived->end(), chunk.begin() + at + kModemStatusBytes,
-                                                        chunk.begin() + end);
+      if (end - at > kModemStatusBytes)
+        arrived->insert(arrived->end(), chunk.begin() + at + kModemStatusBytes, chunk.begin() + end);
     }
     return status == 0 || status == LIBUSB_ERROR_TIMEOUT ? kFTOk : kFTIOError;
   }
@@ -99,7 +92,9 @@ class LibftdiPort : public ZtFTDIPort {
   FT_STATUS ApplyLine(const ZtFTDILine& line) override {
     ftdi_context* context = mContext.get();
     const ftdi_bits_type bits = line.byteSize == 7 ? BITS_7 : BITS_8;
-    const ftdi_stopbits_type stop = line.stopBits == 2 ? STOP_BIT_2 : line.stopBits == 1 ? STOP_BIT_15 : STOP_BIT_1;
+    const ftdi_stopbits_type stop = line.stopBits == 2   ? STOP_BIT_2
+                                    : line.stopBits == 1 ? STOP_BIT_15
+                                                         : STOP_BIT_1;
     const ftdi_parity_type parity = ftdi_parity_type(std::min<int>(line.parity, SPACE));
     int flow = SIO_DISABLE_FLOW_CTRL;
     if (line.ctsFlow)
@@ -108,14 +103,16 @@ class LibftdiPort : public ZtFTDIPort {
       flow = SIO_DTR_DSR_HS;
     else if (line.xonXoff)
       flow = SIO_XON_XOFF_HS;
-    if (ftdi_set_baudrate(context, int(line.baud)) < 0 || ftdi_set_line_property(context, bits, stop, parity) < 0 ||
-        ftdi_setflowctrl(context, flow) < 0 || ftdi_setdtr_rts(context, line.dtr, line.rts) < 0)
+    if (ftdi_set_baudrate(context, int(line.baud)) < 0 ||
+        ftdi_set_line_property(context, bits, stop, parity) < 0 || ftdi_setflowctrl(context, flow) < 0 ||
+        ftdi_setdtr_rts(context, line.dtr, line.rts) < 0)
       return kFTIOError;
     return kFTOk;
   }
 
   FT_STATUS ApplyLatency(uint8_t milliseconds) override {
-    return ftdi_set_latency_timer(mContext.get(), std::max<uint8_t>(milliseconds, 1)) == 0 ? kFTOk : kFTIOError;
+    return ftdi_set_latency_timer(mContext.get(), std::max<uint8_t>(milliseconds, 1)) == 0 ? kFTOk
+                                                                                           : kFTIOError;
   }
 
  private:

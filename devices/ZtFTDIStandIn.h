@@ -25,14 +25,16 @@ class ZtFTDIStandInDevice {
   Responder onWrite;
 
   // Bytes the device sends to the host.
-  void SendToHost(const std::vector<uint8_t>& bytes) { toHost.insert(toHost.end(), bytes.begin(), bytes.end()); }
+  void SendToHost(const std::vector<uint8_t>& bytes) {
+    toHost.insert(toHost.end(), bytes.begin(), bytes.end());
+  }
 
   // The script of faults.
   bool refuseOpen = false;
-  int failWrites = 0;   // the next this many write calls fail
-  int shortWrites = 0;  // the next this many writes take one byte less
-  int failReads = 0;    // the next this many read calls fail
-  int shortReads = 0;   // the next this many reads of shortReadSize bytes
+  int failWrites = 0;          // the next this many write calls fail
+  int shortWrites = 0;         // the next this many writes take one byte less
+  int failReads = 0;           // the next this many read calls fail
+  int shortReads = 0;          // the next this many reads of shortReadSize bytes
   uint32_t shortReadSize = 0;  // give one byte less
   // At most this many bytes reach the host per poll (0: all at once).
   size_t bytesPerPoll = 0;
@@ -61,8 +63,8 @@ class ZtFTDIStandIn : public ZtFTDIBackend {
   std::shared_ptr<ZtFTDIStandInDevice> Attach(const std::string& description, const std::string& serial = "");
 
   std::vector<std::shared_ptr<ZtFTDIStandInDevice>> devices;
-  FT_STATUS listStatus = kFTOk;    // what building the list answers
-  int failEntry = -1;              // a list entry that cannot be read
+  FT_STATUS listStatus = kFTOk;  // what building the list answers
+  int failEntry = -1;            // a list entry that cannot be read
   // Called where a poll finds nothing and the real bridge would wait up to
   // that many milliseconds (tests advance their clock here); none: no wait.
   std::function<void(unsigned ms)> idleWait;

@@ -36,7 +36,9 @@ bool LockIsFree() {
   return done.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
 }
 
-uint32_t Swap32(uint32_t value) { return __builtin_bswap32(value); }
+uint32_t Swap32(uint32_t value) {
+  return __builtin_bswap32(value);
+}
 uint32_t BitsOf(float value) {
   uint32_t bits;
   std::memcpy(&bits, &value, 4);
@@ -84,7 +86,8 @@ TEST_F(BrilloxTest, FramesMatchAnIndependentScript) {
   std::mt19937 random(86);
   std::string input;
   for (int i = 0; i < 200; ++i) {
-    uint8_t packet[CBrillox::kPacketSize] = {0xEE, 0x00, 0xFE, uint8_t(random()), 0xEE, uint8_t(random() % 256)};
+    uint8_t packet[CBrillox::kPacketSize] = {
+        0xEE, 0x00, 0xFE, uint8_t(random()), 0xEE, uint8_t(random() % 256)};
     input += std::to_string(packet[3]);
     for (int b = 0; b < packet[5]; ++b) {
       packet[6 + b] = uint8_t(random());
@@ -116,7 +119,8 @@ TEST_F(BrilloxTest, FramesMatchAnIndependentScript) {
 TEST_F(BrilloxTest, OpenSetsUpTheChannelAndIdentifiesTheDevice) {
   ASSERT_EQ(brillox.iKV27OpenUSBPort("TORVIK"), 0);
   const std::vector<std::string> setUp(Log().begin(), Log().begin() + 4);
-  EXPECT_EQ(setUp, (std::vector<std::string>{"open", "timeouts 1 0 1 20 0", "line 117647 8N1 dtr rts", "latency 5"}));
+  EXPECT_EQ(setUp, (std::vector<std::string>{"open", "timeouts 1 0 1 20 0", "line 117647 8N1 dtr rts",
+                                             "latency 5"}));
   // Every exchange starts from a purged channel.
   EXPECT_EQ(Log()[4], "purge rx tx");
   EXPECT_EQ(simulator->commands, (Bytes{0xFF, 0xF1, 0xFD}));
@@ -329,7 +333,8 @@ TEST_F(BrilloxTest, EveryCommandOnAClosedObjectAnswersMinus7) {
       [&] { return brillox.iSendReceive(packet, reply, 1000, 3000); },
   };
   for (int round = 0; round < 2; ++round) {
-    for (size_t i = 0; i < calls.size(); ++i) EXPECT_EQ(calls[i](), -7) << "call " << i << ", round " << round;
+    for (size_t i = 0; i < calls.size(); ++i)
+      EXPECT_EQ(calls[i](), -7) << "call " << i << ", round " << round;
     EXPECT_TRUE(simulator->commands.empty());
     EXPECT_TRUE(Log().empty());
     // Once more after an open and a close.
@@ -387,6 +392,7 @@ TEST_F(BrilloxTest, MeasureFailures) {
   EXPECT_GE(Now() - before, 20000u);
   EXPECT_LT(Now() - before, 20100u);
   EXPECT_EQ(simulator->Count(0x07), 0);
+  EXPECT_TRUE(LockIsFree());
   EXPECT_EQ(brillox.iKV27ZeroAdjustSingleSetting(&params), -53);
 
   simulator->readyAfterPolls = 1;
@@ -394,6 +400,7 @@ TEST_F(BrilloxTest, MeasureFailures) {
   EXPECT_EQ(brillox.iMeasure(&params, &state), -52);
   EXPECT_EQ(brillox.iKV27ZeroAdjustSingleSetting(&params), -52);
   EXPECT_EQ(brillox.iKV27StartOnlyZeroAdjustSingleSetting(&params), -52);
+  EXPECT_TRUE(LockIsFree());
   simulator->starts = true;
 
   // Each step is retried once.
@@ -497,7 +504,7 @@ TEST_F(BrilloxTest, UserCalibrationsAreWrittenAndReadBack) {
   EXPECT_EQ(request.size(), 68u);
   EXPECT_EQ(request[6], 1);
   EXPECT_EQ(request[7], 12);
-  EXPECT_EQ(request[8 + 19], 0);  // the name's last byte goes as NUL
+  EXPECT_EQ(request[8 + 19], 0);    // the name's last byte goes as NUL
   EXPECT_EQ(record.name[19], 'A');  // the caller's record stays as it was
 
   KV27_USER_CALIBRATION back{};
@@ -526,7 +533,8 @@ TEST_F(BrilloxTest, CalibrationSelection) {
   Open();
   KV27_CHANGE_ACTIVE_COMBICAL combi{1, 256};
   ASSERT_EQ(brillox.iKV27ChangeActiveCombiCal(&combi), 0);
-  EXPECT_EQ(Bytes(simulator->requests.back().begin() + 6, simulator->requests.back().end()), (Bytes{1, 0x00, 0x01}));
+  EXPECT_EQ(Bytes(simulator->requests.back().begin() + 6, simulator->requests.back().end()),
+            (Bytes{1, 0x00, 0x01}));
   KV27_CHANGE_ACTIVE_COMBICAL query{0, 0};
   ASSERT_EQ(brillox.iKV27ChangeActiveCombiCal(&query), 0);
   EXPECT_EQ(query.number, 256);
@@ -604,11 +612,13 @@ TEST_F(BrilloxTest, ByteOrder) {
   for (long field = 28; field < 68; field += 4) {
     Bytes expected(littleRequest.begin() + field, littleRequest.begin() + field + 4);
     std::reverse(expected.begin(), expected.end());
-    EXPECT_EQ(Bytes(bigRequest.begin() + field, bigRequest.begin() + field + 4), expected) << "byte " << field;
+    EXPECT_EQ(Bytes(bigRequest.begin() + field, bigRequest.begin() + field + 4), expected)
+        << "byte " << field;
   }
   KV27_CHANGE_ACTIVE_COMBICAL combi{1, 0x0203};
   ASSERT_EQ(brillox.iKV27ChangeActiveCombiCal(&combi), 0);
-  EXPECT_EQ(Bytes(simulator->requests.back().begin() + 6, simulator->requests.back().end()), (Bytes{1, 0x02, 0x03}));
+  EXPECT_EQ(Bytes(simulator->requests.back().begin() + 6, simulator->requests.back().end()),
+            (Bytes{1, 0x02, 0x03}));
 }
 
 // Two threads of commands: a request and its reply are never split by the

@@ -20,7 +20,8 @@ TEST(ZtFTDITest, LibftdiFindsNoInstrumentHere) {
   EXPECT_EQ(FT_CreateDeviceInfoList(&entries), kFTOk);
   for (uint32_t i = 0; i < entries; ++i) {
     char description[64] = "";
-    EXPECT_EQ(FT_GetDeviceInfoDetail(i, nullptr, nullptr, nullptr, nullptr, nullptr, description, nullptr), kFTOk);
+    EXPECT_EQ(FT_GetDeviceInfoDetail(i, nullptr, nullptr, nullptr, nullptr, nullptr, description, nullptr),
+              kFTOk);
   }
   EXPECT_EQ(FT_GetDeviceInfoDetail(entries, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
             kFTDeviceNotFound);

@@ -26,6 +26,9 @@ namespace zttest {
 inline std::string CheckTORVIKReplies(const uint8_t* data, size_t size) {
   ZtFTDIScopedStandIn scoped;
   ScopedBrilloxClock clock(scoped.standIn);
+  // A silent device costs the class its whole time-out in idle polls; longer
+  // steps of the clock keep those few.
+  scoped.standIn.idleWait = [](unsigned ms) { ScopedBrilloxClock::Now() += 100 * ms; };
   auto device = scoped.standIn.Attach("TORVIK");
   size_t at = 0;
   device->onWrite = [&](const uint8_t*, size_t) {

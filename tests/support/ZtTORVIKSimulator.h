@@ -104,8 +104,8 @@ struct TORVIKSimulator {
 
   // What came in.
   std::vector<uint8_t> commands;
-  std::vector<std::vector<uint8_t>> requests;  // whole packets
-  int badRequests = 0;                         // frames that were not right
+  std::vector<std::vector<uint8_t>> requests;        // whole packets
+  int badRequests = 0;                               // frames that were not right
   std::vector<std::array<uint8_t, 3>> measurements;  // gain, averaging, sensitivity
   std::vector<std::array<uint8_t, 3>> zeroAdjusts;
   int zeroResets = 0;
@@ -124,7 +124,8 @@ struct TORVIKSimulator {
   float Signal(int channel) const {
     const float gain = std::ldexp(1.0f, int(lastParams.gain) - 7);
     const float sensitivity = lastParams.sensitivity ? 1.0f : 1.0f / 16;
-    return light[size_t(channel)] * gain * sensitivity + darkSignal / float(std::max<int>(lastParams.averaging, 1));
+    return light[size_t(channel)] * gain * sensitivity +
+           darkSignal / float(std::max<int>(lastParams.averaging, 1));
   }
 
   uint32_t StatusWord() const {
@@ -161,8 +162,8 @@ struct TORVIKSimulator {
     return out;
   }
 
-  std::vector<uint8_t> Slot(std::map<uint8_t, std::vector<uint8_t>>& slots, const std::vector<uint8_t>& request,
-                            size_t size) {
+  std::vector<uint8_t> Slot(std::map<uint8_t, std::vector<uint8_t>>& slots,
+                            const std::vector<uint8_t>& request, size_t size) {
     const uint8_t slot = request[1];
     if (request[0] == 1) slots[slot].assign(request.begin() + 2, request.end());
     std::vector<uint8_t> stored = slots.count(slot) ? slots[slot] : std::vector<uint8_t>(size - 2, 0);
@@ -203,9 +204,12 @@ struct TORVIKSimulator {
         return true;
       case 0x15: {
         const uint8_t kind = request.at(0), index = request.at(1);
-        if (kind == 0 && index < 8) *out = Calibration(index, internalNames[index]);
-        else if (kind == 1 && index < 30) *out = Calibration(index, userNames[index]);
-        else return false;
+        if (kind == 0 && index < 8)
+          *out = Calibration(index, internalNames[index]);
+        else if (kind == 1 && index < 30)
+          *out = Calibration(index, userNames[index]);
+        else
+          return false;
         return true;
       }
       case 0x17:
@@ -237,7 +241,8 @@ struct TORVIKSimulator {
         PutLE32(*out, 0xBBBBBBBB);
         return true;
       case 0xFD:
-        for (size_t i = 0; i < serialReplyLength; ++i) out->push_back(i < serial.size() ? uint8_t(serial[i]) : 0);
+        for (size_t i = 0; i < serialReplyLength; ++i)
+          out->push_back(i < serial.size() ? uint8_t(serial[i]) : 0);
         return true;
       case 0xFF:
         PutLE32(*out, model << 4 | version);
@@ -325,7 +330,7 @@ struct TORVIKSimulator {
 
 // Attaches a TORVIK (USB description "TORVIK") to the stand-in.
 inline std::shared_ptr<TORVIKSimulator> AttachTORVIK(ZtFTDIStandIn& standIn,
-                                                      const std::string& description = "TORVIK") {
+                                                     const std::string& description = "TORVIK") {
   auto simulator = std::make_shared<TORVIKSimulator>();
   for (int i = 0; i < 8; ++i) simulator->internalNames[size_t(i)] = "Internal " + std::to_string(i);
   for (int i = 0; i < 30; ++i) simulator->userNames[size_t(i)] = "User " + std::to_string(i);
