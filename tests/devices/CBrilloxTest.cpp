@@ -140,6 +140,21 @@ TEST_F(BrilloxTest, OpenSetsUpTheChannelAndIdentifiesTheDevice) {
   EXPECT_TRUE(LockIsFree());
 }
 
+// A channel set up without the lock (iInitCOMPort alone) is closed, with its
+// settings written back, when the object goes.
+TEST_F(BrilloxTest, DestructionClosesAChannelOpenedWithoutTheLock) {
+  {
+    CBrillox other;
+    OPENCOMPARAMS params{};
+    params.baudRate = 9600;
+    params.byteSize = 8;
+    ASSERT_EQ(other.iInitCOMPort(&params, "TORVIK"), 0);
+    EXPECT_TRUE(simulator->device->open);
+  }
+  EXPECT_FALSE(simulator->device->open);
+  EXPECT_EQ(Log().back(), "close");
+}
+
 struct Identification {
   uint32_t model;
   uint32_t version;
