@@ -6,6 +6,7 @@
 #include <map>
 
 #include "ZtUSB.h"
+#include "ZtUSBLocation.h"
 
 namespace {
 
@@ -26,14 +27,6 @@ int StatusOf(int libusbError) {
   }
 }
 
-uint32_t LocationOf(libusb_device* device) {
-  uint8_t ports[8];
-  const int depth = libusb_get_port_numbers(device, ports, sizeof ports);
-  uint32_t location = uint32_t(libusb_get_bus_number(device)) << 24;
-  for (int i = 0; i < depth && i < 6; ++i) location |= uint32_t(ports[i] & 0xf) << (20 - 4 * i);
-  return location;
-}
-
 class LibusbDevice : public ZtUSBDevice {
  public:
   explicit LibusbDevice(libusb_device* device) : mDevice(libusb_ref_device(device)) {
@@ -42,7 +35,7 @@ class LibusbDevice : public ZtUSBDevice {
     mVendor = descriptor.idVendor;
     mProduct = descriptor.idProduct;
     mConfigurations = descriptor.bNumConfigurations;
-    mLocation = LocationOf(device);
+    mLocation = ZtUSBLocationOf(device);
   }
   ~LibusbDevice() override {
     Close();

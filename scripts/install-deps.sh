@@ -86,6 +86,8 @@ PACKAGES=(
   poppler-utils
   # the USB-serial framework's USB access (build)
   libusb-1.0-0-dev
+  # the colorimeter's FTDI USB-serial channel (build)
+  libftdi1-dev
   # test-only: umockdev plays a USB device to the libusb backend
   umockdev
 )
