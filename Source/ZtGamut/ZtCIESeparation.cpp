@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ZtCharts/ZtColorTools.h"
 #include "ZtColor/ZtColorInterpolation.h"
@@ -89,6 +90,12 @@ void ZtCIESeparationBase::AddDevColor(ZtTrafo* device, ZtVector devColor, double
 
 ZtVector ZtCIESeparationBase::Gathered(int i, unsigned long type) const {
   return ZtColorConversion(type, mCIEColors.GetColVector(i));
+}
+
+std::vector<ZtVector> ZtCIESeparationBase::AllGathered(unsigned long type) const {
+  std::vector<ZtVector> colours(GatheredCount());
+  for (int i = 0; i < GatheredCount(); ++i) colours[i] = Gathered(i, type);
+  return colours;
 }
 
 void ZtCIESeparationBase::KeepWhiteBlackIn(unsigned long type) {
@@ -207,9 +214,10 @@ ZtVector ZtCIESeparation2::WeighInks(const ZtVector& colour, Bend bend) {
 
   const int n = GatheredCount();
   const int b = mBlackChannel;
+  const std::vector<ZtVector> gathered = AllGathered(ZtSpace::Lcsh);
   for (int i = 0; i < n; ++i) {
     if (i == b) continue;
-    const ZtVector p = Gathered(i, ZtSpace::Lcsh);
+    const ZtVector& p = gathered[i];
     // Lightness: a tent from the black through the ink's lightness to the white.
     double fL = 0;
     if (xL >= p[0] && whiteL > xL)
@@ -230,7 +238,7 @@ ZtVector ZtCIESeparation2::WeighInks(const ZtVector& colour, Bend bend) {
     double fH = 1;
     for (int j = 0; j < n && fH > 0; ++j) {
       if (j == i || j == b) continue;
-      const double qH = Gathered(j, ZtSpace::Lcsh)[2];
+      const double qH = gathered[j][2];
       const double dPQ = HueDistance(p[2], qH), dXP = HueDistance(xH, p[2]), dXQ = HueDistance(xH, qH);
       if (dXP < dPQ && dXQ < dPQ)
         fH = std::min(fH, dXQ / dPQ);
@@ -284,13 +292,14 @@ ZtVector ZtCIESeparation3::Transform(const ZtVector& colour) {
   const ZtVector w = mWhite;
   const ZtVector toBlack = mBlack - w;
   const ZtVector toX = x - w;
+  const std::vector<ZtVector> gathered = AllGathered(ZtSpace::Lcs);
   for (int i = 0; i < n; ++i) {
     if (i == b) continue;
-    const ZtVector toP = Gathered(i, ZtSpace::Lcs) - w;
+    const ZtVector toP = gathered[i] - w;
     double f = 1;
     for (int j = 0; j < n && f > 0; ++j) {
       if (j == i || j == b) continue;
-      const ZtVector toQ = Gathered(j, ZtSpace::Lcs) - w;
+      const ZtVector toQ = gathered[j] - w;
       // The input's coordinates in the tetrahedron white, P, Q, black.
       ZtMatrix m(3, 3);
       m.SetColVector(0, toP);

@@ -1,6 +1,8 @@
 #ifndef ZTGAMUT_ZTCIESEPARATION_H
 #define ZTGAMUT_ZTCIESEPARATION_H
 
+#include <vector>
+
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorTypeTrafo.h"
 #include "ZtCore/ZtTemplates.h"
@@ -47,8 +49,9 @@ class ZtCIESeparationBase : public ZtColorTypeTrafo {
  protected:
   unsigned long DeviceType() const { return mDevColors.GetType(); }
   int GatheredCount() const { return mCIEColors.Width(); }
-  // Gathered colour i in the type.
+  // Gathered colour i, or all of them, in the type.
   ZtVector Gathered(int i, unsigned long type) const;
+  std::vector<ZtVector> AllGathered(unsigned long type) const;
   // The black channel's amount for input lightness L and squared chroma:
   // full below the black, falling to 0 at the white, lessened by chroma.
   void ApplyBlackRule(ZtVector& out, double L, double chromaSqr) const;

@@ -64,6 +64,13 @@ TEST(ZtGamutTest, GridSizesSelectSamplesAndGridLines) {
   }
 }
 
+TEST(ZtGamutTest, AnswersAsAPlainObject) {
+  ZtGamut gamut;
+  EXPECT_STREQ(gamut.GetTypeName(), "ZtObject");
+  EXPECT_EQ(gamut.Cast("ZtGamut"), nullptr);
+  EXPECT_EQ(gamut.RefCount(), 1);
+}
+
 TEST(ZtGamutTest, PropertiesFollowThePoints) {
   ZtGamut gamut(zttest::ColumnMatrix(Lab, {{10, -4, 3}, {30, 8, -1}, {20, 0, 9}, {90, 2, 1}}));
   EXPECT_TRUE(VectorNear(gamut.GetMinimum(), Vec({10, -4, -1}), 0));
