@@ -88,6 +88,12 @@ void ZtCIESeparationBase::AddDevColor(ZtTrafo* device, ZtVector devColor, double
   mCIEColors.SetColVector(n, c);
 }
 
+void ZtCIESeparationBase::GatherPrimaries(ZtTrafo* device) {
+  if (!device) return;
+  const unsigned long type = device->GetSrcType();
+  for (int k = 0; k < device->GetSrcDim(); ++k) AddDevColor(device, GetPrimaryColor(type, k), 0, 1);
+}
+
 ZtVector ZtCIESeparationBase::Gathered(int i, unsigned long type) const {
   return ZtColorConversion(type, mCIEColors.GetColVector(i));
 }
@@ -197,9 +203,7 @@ ZtCIESeparation2::~ZtCIESeparation2() = default;
 
 void ZtCIESeparation2::Setup(ZtTrafo* device) {
   ZtCIESeparationBase::Setup(device);
-  if (!device) return;
-  const unsigned long type = device->GetSrcType();
-  for (int k = 0; k < device->GetSrcDim(); ++k) AddDevColor(device, GetPrimaryColor(type, k), 0, 1);
+  GatherPrimaries(device);
 }
 
 ZtVector ZtCIESeparation2::Transform(const ZtVector& colour) { return WeighInks(colour, Bend::kind2); }
@@ -276,9 +280,7 @@ ZtCIESeparation3::~ZtCIESeparation3() = default;
 
 void ZtCIESeparation3::Setup(ZtTrafo* device) {
   ZtCIESeparationBase::Setup(device);
-  if (!device) return;
-  const unsigned long type = device->GetSrcType();
-  for (int k = 0; k < device->GetSrcDim(); ++k) AddDevColor(device, GetPrimaryColor(type, k), 0, 1);
+  GatherPrimaries(device);
 }
 
 ZtVector ZtCIESeparation3::Transform(const ZtVector& colour) {

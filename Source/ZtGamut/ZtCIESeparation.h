@@ -49,6 +49,9 @@ class ZtCIESeparationBase : public ZtColorTypeTrafo {
  protected:
   unsigned long DeviceType() const { return mDevColors.GetType(); }
   int GatheredCount() const { return mCIEColors.Width(); }
+  // Every primary of the device, in channel order, so that gathered colour
+  // k is primary k (nothing without a device).
+  void GatherPrimaries(ZtTrafo* device);
   // Gathered colour i, or all of them, in the type.
   ZtVector Gathered(int i, unsigned long type) const;
   std::vector<ZtVector> AllGathered(unsigned long type) const;
