@@ -71,10 +71,18 @@ void Volume(benchmark::State& state, const char* path) {
   for (auto _ : state) benchmark::DoNotOptimize(hull.GamutVolume(nullptr, nullptr, nullptr, nullptr));
 }
 
-void BM_CalcGamutPoints_sRGB(benchmark::State& state) { BuildHull(state, kSRGB); }
-void BM_CalcGamutPoints_AdobeRGB(benchmark::State& state) { BuildHull(state, kAdobeRGB); }
-void BM_GamutVolume_sRGB(benchmark::State& state) { Volume(state, kSRGB); }
-void BM_GamutVolume_AdobeRGB(benchmark::State& state) { Volume(state, kAdobeRGB); }
+void BM_CalcGamutPoints_sRGB(benchmark::State& state) {
+  BuildHull(state, kSRGB);
+}
+void BM_CalcGamutPoints_AdobeRGB(benchmark::State& state) {
+  BuildHull(state, kAdobeRGB);
+}
+void BM_GamutVolume_sRGB(benchmark::State& state) {
+  Volume(state, kSRGB);
+}
+void BM_GamutVolume_AdobeRGB(benchmark::State& state) {
+  Volume(state, kAdobeRGB);
+}
 BENCHMARK(BM_CalcGamutPoints_sRGB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalcGamutPoints_AdobeRGB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GamutVolume_sRGB)->Unit(benchmark::kMillisecond);

@@ -21,7 +21,9 @@ constexpr double kSmoothCurves = 0.5;
 constexpr double kExtraInkDistance = 10.0;
 constexpr double kInterpolationWidth = 20.0;
 
-double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+double Clamp01(double v) {
+  return std::clamp(v, 0.0, 1.0);
+}
 
 // The hue distance on the circle, 0 to 180 degrees.
 double HueDistance(double a, double e) {
@@ -63,7 +65,8 @@ void ZtCIESeparationBase::Setup(ZtTrafo* device) {
   ZtCalcColorLinearization::Smooth(mCurves, kSmoothCurves);
 }
 
-void ZtCIESeparationBase::AddDevColor(ZtTrafo* device, ZtVector devColor, double minDistance, double abScale) {
+void ZtCIESeparationBase::AddDevColor(ZtTrafo* device, ZtVector devColor, double minDistance,
+                                      double abScale) {
   if (!device) ZT_THROW(ZtErr::ArgErr);
   const ZtVector d = ZtColorConversion(device->GetSrcType(), devColor);
   ZtVector c = ZtColorConversion(ZtSpace::Lab, device->Transform(d));
@@ -206,7 +209,9 @@ void ZtCIESeparation2::Setup(ZtTrafo* device) {
   GatherPrimaries(device);
 }
 
-ZtVector ZtCIESeparation2::Transform(const ZtVector& colour) { return WeighInks(colour, Bend::kind2); }
+ZtVector ZtCIESeparation2::Transform(const ZtVector& colour) {
+  return WeighInks(colour, Bend::kind2);
+}
 
 ZtVector ZtCIESeparation2::WeighInks(const ZtVector& colour, Bend bend) {
   ZtVector out = GetWhite(DeviceType());
@@ -270,7 +275,9 @@ ZtCIESeparation4::ZtCIESeparation4() = default;
 
 ZtCIESeparation4::~ZtCIESeparation4() = default;
 
-ZtVector ZtCIESeparation4::Transform(const ZtVector& colour) { return WeighInks(colour, Bend::kind4); }
+ZtVector ZtCIESeparation4::Transform(const ZtVector& colour) {
+  return WeighInks(colour, Bend::kind4);
+}
 
 // --- Kind 3 ----------------------------------------------------------------
 
@@ -349,6 +356,10 @@ unsigned long ZtCIESeparation::GetDstType(unsigned long srcType) const {
   return mSeparation->GetDstType(srcType);
 }
 
-ZtVector ZtCIESeparation::Transform(const ZtVector& colour) { return mSeparation->Transform(colour); }
+ZtVector ZtCIESeparation::Transform(const ZtVector& colour) {
+  return mSeparation->Transform(colour);
+}
 
-void ZtCIESeparation::Setup(ZtTrafo* device) { mSeparation->Setup(device); }
+void ZtCIESeparation::Setup(ZtTrafo* device) {
+  mSeparation->Setup(device);
+}

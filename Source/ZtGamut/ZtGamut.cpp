@@ -27,8 +27,12 @@ constexpr int kHueSectors = 16;
 constexpr int kCrossSectionPoints = 32;
 constexpr int kChromaTableSize = 17;
 
-unsigned long CartesianOf(unsigned long type) { return ZtColorType::GetCartesianSystem(type, ZtSpace::Lab); }
-unsigned long PolarOf(unsigned long type) { return ZtColorType::GetPolarSystem(type, ZtSpace::LCh); }
+unsigned long CartesianOf(unsigned long type) {
+  return ZtColorType::GetCartesianSystem(type, ZtSpace::Lab);
+}
+unsigned long PolarOf(unsigned long type) {
+  return ZtColorType::GetPolarSystem(type, ZtSpace::LCh);
+}
 
 // The horizontal direction of a hue, in the cartesian type: the polar
 // colour (L, 100, hue) converted, its lightness channel set to 0.
@@ -52,13 +56,17 @@ ZtVector FacePoint(int face, double a, double b, const ZtVector& lower, const Zt
   return p;
 }
 
-bool FarApart(const ZtVector& a, const ZtVector& b) { return a.DistanceSqr(b) > 0.01; }
+bool FarApart(const ZtVector& a, const ZtVector& b) {
+  return a.DistanceSqr(b) > 0.01;
+}
 
 }  // namespace
 
 ZtGamut::ZtGamut() = default;
 
-ZtGamut::ZtGamut(const ZtMatrix& points) : mPoints(points) { CalcProperties(); }
+ZtGamut::ZtGamut(const ZtMatrix& points) : mPoints(points) {
+  CalcProperties();
+}
 
 ZtGamut::~ZtGamut() = default;
 
@@ -458,7 +466,8 @@ void ZtGamut::CalcChromaCompression(ZtGamut& destination, unsigned long type, Zt
     if (hue < 0) hue += 2 * std::numbers::pi;
     entries.push_back({hue, cd, std::clamp((1 + cs) / (1 + cd), 0.8, 1.25)});
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.hue < b.hue; });
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Entry& a, const Entry& b) { return a.hue < b.hue; });
   entries.push_back({entries[0].hue + 2 * std::numbers::pi, entries[0].chroma, entries[0].ratio});
 
   const int n = static_cast<int>(entries.size());

@@ -84,8 +84,8 @@ double FindDCSBoundary(ZtTrafo& trafo, const ZtVector& start, const ZtVector& di
   };
 
   // Probes along both sides; the most central output gives t_in.
-  static const double kProbes[] = {0,     0.25,  0.5, 1,  2,  4,  8,  16,  32,  64,
-                                   128,   -0.25, -0.5, -1, -2, -4, -8, -16, -32, -64};
+  static const double kProbes[] = {0,   0.25,  0.5,  1,  2,  4,  8,  16,  32,  64,
+                                   128, -0.25, -0.5, -1, -2, -4, -8, -16, -32, -64};
   double lo = mid, hi = mid, tIn = 0, bestScore = 1000000.0;
   bool first = true;
   for (double t : kProbes) {
@@ -131,7 +131,9 @@ unsigned long ZtGamutTrafoTrafo::GetSrcType() const {
   return ZtSpace::Lab;
 }
 
-unsigned long ZtGamutTrafoTrafo::GetDstType(unsigned long) const { return ZtSpace::GRAY; }
+unsigned long ZtGamutTrafoTrafo::GetDstType(unsigned long) const {
+  return ZtSpace::GRAY;
+}
 
 ZtVector ZtGamutTrafoTrafo::Transform(const ZtVector& colour) {
   ZtVector r = colour;

@@ -29,7 +29,9 @@ const std::vector<double> kOrange = {65, 50, 70};
 const std::vector<double> kGreen = {55, -65, 25};
 const std::vector<double> kPaper = {96, 0, -2};
 
-ZtVector LabOf(const std::vector<double>& lab) { return ZtVector(3, Lab, lab[0], lab[1], lab[2]); }
+ZtVector LabOf(const std::vector<double>& lab) {
+  return ZtVector(3, Lab, lab[0], lab[1], lab[2]);
+}
 
 // Neugebauer-style mixing: each ink filters the paper's XYZ by its own
 // full-coverage ratio, in proportion to its amount. Inks in the given order;
@@ -51,7 +53,9 @@ std::unique_ptr<TypedTrafo> InkModel(const std::vector<std::vector<double>>& ink
   });
 }
 
-std::unique_ptr<TypedTrafo> SixInks() { return InkModel({kCyan, kMagenta, kYellow, kBlack, kOrange, kGreen}); }
+std::unique_ptr<TypedTrafo> SixInks() {
+  return InkModel({kCyan, kMagenta, kYellow, kBlack, kOrange, kGreen});
+}
 
 TEST(ZtCIESeparationTest, KindsOutsideOneToFourAreKindTwo) {
   struct Case {
@@ -110,7 +114,8 @@ TEST(ZtCIESeparationTest, SetupGathersThePrimariesWhiteBlackAndCurves) {
   EXPECT_EQ(separation.GetCIEColors().GetType(), Lab);
   for (int k = 0; k < 6; ++k) {
     EXPECT_TRUE(VectorNear(separation.GetDevColors().GetColVector(k), GetPrimaryColor(type, k), 0)) << k;
-    EXPECT_TRUE(VectorNear(separation.GetCIEColors().GetColVector(k), inks->Transform(GetPrimaryColor(type, k)), 1e-9));
+    EXPECT_TRUE(VectorNear(separation.GetCIEColors().GetColVector(k),
+                           inks->Transform(GetPrimaryColor(type, k)), 1e-9));
   }
   EXPECT_TRUE(VectorNear(separation.GetWhiteColor(), LabOf(kPaper), 1e-9));
   EXPECT_TRUE(VectorNear(separation.GetBlackColor(), inks->Transform(GetBlack(type, 1)), 1e-9));
@@ -224,10 +229,11 @@ TEST(ZtCIESeparationTest, AddDevColorKeepsOnlyColoursFarEnoughOutside) {
     double minDistance;
     int count;  // gathered afterwards
   };
-  for (const Case& c : {Case{"the first always", ink({100}), 10, 1}, Case{"distance 0 always", ink({100}), 0, 2},
-                        Case{"far outside", ink({0, 100}), 10, 3}, Case{"far outside", ink({0, 0, 100}), 10, 4},
-                        Case{"far outside", ink({}), 10, 5}, Case{"far outside", ink({0, 0, 0, 100}), 10, 6},
-                        Case{"inside", ink({30, 30, 30}), 10, 6}, Case{"inside, distance 0", ink({30, 30, 30}), 0, 7}}) {
+  for (const Case& c :
+       {Case{"the first always", ink({100}), 10, 1}, Case{"distance 0 always", ink({100}), 0, 2},
+        Case{"far outside", ink({0, 100}), 10, 3}, Case{"far outside", ink({0, 0, 100}), 10, 4},
+        Case{"far outside", ink({}), 10, 5}, Case{"far outside", ink({0, 0, 0, 100}), 10, 6},
+        Case{"inside", ink({30, 30, 30}), 10, 6}, Case{"inside, distance 0", ink({30, 30, 30}), 0, 7}}) {
     separation.AddDevColor(inks.get(), c.colour, c.minDistance, 1);
     EXPECT_EQ(separation.GetCIEColors().Width(), c.count) << c.what;
     EXPECT_EQ(separation.GetDevColors().Width(), c.count) << c.what;
@@ -235,7 +241,8 @@ TEST(ZtCIESeparationTest, AddDevColorKeepsOnlyColoursFarEnoughOutside) {
   // abScale scales a and b of the gathered colour.
   separation.AddDevColor(inks.get(), ink({0, 0, 0, 0, 100}), 0, 0.5);
   const ZtVector orange = inks->Transform(ink({0, 0, 0, 0, 100}));
-  EXPECT_TRUE(VectorNear(separation.GetCIEColors().GetColVector(7), Vec({orange[0], orange[1] / 2, orange[2] / 2}), 1e-9));
+  EXPECT_TRUE(VectorNear(separation.GetCIEColors().GetColVector(7),
+                         Vec({orange[0], orange[1] / 2, orange[2] / 2}), 1e-9));
 }
 
 TEST(ZtCIESeparationTest, GatheredColoursBeyondTheDeviceChannelsAreAnIndexError) {
@@ -275,7 +282,8 @@ TEST(ZtCIESeparationTest, KindOneGathersMixturesAndThinsTheExtraInks) {
     EXPECT_NEAR(raw[5], 0, 1e-9) << L;
   }
   // Only the strongest extra ink keeps an amount.
-  for (const auto& lab : {kOrange, kGreen, std::vector<double>{60, 20, 50}, std::vector<double>{50, -40, 30}}) {
+  for (const auto& lab :
+       {kOrange, kGreen, std::vector<double>{60, 20, 50}, std::vector<double>{50, -40, 30}}) {
     const ZtVector raw = Raw(separation, handle.Transform(LabOf(lab)));
     EXPECT_TRUE(raw[4] < 1e-9 || raw[5] < 1e-9) << raw[4] << " " << raw[5];
   }
@@ -299,7 +307,8 @@ TEST(ZtCIESeparationTest, KindThreeAndFourFindTheInksOfTheirOwnColours) {
     ZtCIESeparation handle(kind);
     handle.Setup(inks.get());
     for (int i : {0, 1, 2, 4, 5}) {
-      const ZtVector raw = Raw(*handle.GetSeparation(), handle.Transform(inks->Transform(GetPrimaryColor(type, i))));
+      const ZtVector raw =
+          Raw(*handle.GetSeparation(), handle.Transform(inks->Transform(GetPrimaryColor(type, i))));
       EXPECT_NEAR(raw[i], 100, 1e-6) << kind << " " << i;
     }
   }

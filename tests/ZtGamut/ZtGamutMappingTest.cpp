@@ -98,8 +98,9 @@ TEST(ZtGamutMappingTest, GamutCheckGivesHowFarTheTwoTransformsMovedAColour) {
     TypedTrafo* second;
     double moved;
   };
-  for (const Case& c : {Case{"none", nullptr, nullptr, 0}, Case{"only a second", nullptr, Shift(0, 4), 4},
-                        Case{"only a first", Shift(3, 0), nullptr, 3}, Case{"both", Shift(3, 0), Shift(0, 4), 5}}) {
+  for (const Case& c :
+       {Case{"none", nullptr, nullptr, 0}, Case{"only a second", nullptr, Shift(0, 4), 4},
+        Case{"only a first", Shift(3, 0), nullptr, 3}, Case{"both", Shift(3, 0), Shift(0, 4), 5}}) {
     ZtGamutTrafoTrafo check;
     check.InitTrafo(c.first, c.second, true);
     const ZtVector r = check.Transform(Vec({50, 10, -20}, Lab));
@@ -186,9 +187,11 @@ TEST(ZtGamutMappingTest, CompressionTakesBlackAndWhiteFromTheHulls) {
   auto* rendering = dynamic_cast<ZtXYZTrafoBase*>(compression.GetCompression());
   ASSERT_NE(rendering, nullptr);
   EXPECT_EQ(rendering->GetOptions(), 1) << "a three-channel device";
-  EXPECT_TRUE(VectorNear(ZtToXYZ(rendering->GetSrcBlack()), ZtToXYZ(ZtColorConversion(Lab, BlackRGB())), 1e-9));
+  EXPECT_TRUE(
+      VectorNear(ZtToXYZ(rendering->GetSrcBlack()), ZtToXYZ(ZtColorConversion(Lab, BlackRGB())), 1e-9));
   EXPECT_TRUE(VectorNear(ZtToXYZ(rendering->GetDstBlack()), ZtToXYZ(dstBlack), 1e-9));
-  EXPECT_TRUE(VectorNear(ZtToXYZ(rendering->GetSrcWhite()), ZtToXYZ(ZtColorConversion(Lab, WhiteRGB())), 1e-9));
+  EXPECT_TRUE(
+      VectorNear(ZtToXYZ(rendering->GetSrcWhite()), ZtToXYZ(ZtColorConversion(Lab, WhiteRGB())), 1e-9));
   source->Delete();
   destination->Delete();
 }
@@ -206,10 +209,10 @@ TEST(ZtGamutMappingTest, ChromaScalingFollowsIntentAndScale) {
     double scale;
     bool chromaMember;
   };
-  for (const Case& c : {Case{"intent 1, scale 1", source, 1, 1.0, false},
-                        Case{"intent 1, scale 0.8", source, 1, 0.8, true},
-                        Case{"intent 13, both hulls", source, 13, 1.0, true},
-                        Case{"intent 13, a two-channel source", twoInks, 13, 0.8, false}}) {
+  for (const Case& c :
+       {Case{"intent 1, scale 1", source, 1, 1.0, false}, Case{"intent 1, scale 0.8", source, 1, 0.8, true},
+        Case{"intent 13, both hulls", source, 13, 1.0, true},
+        Case{"intent 13, a two-channel source", twoInks, 13, 0.8, false}}) {
     ZtCompressionTrafo compression;
     compression.InitTrafo(c.source, destination, c.intent, c.scale, ZtVector(), ZtVector());
     ZtTrafo* chroma = compression.GetChromaScaling();

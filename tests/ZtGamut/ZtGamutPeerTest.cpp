@@ -43,7 +43,8 @@ std::unique_ptr<zttest::LcmsTrafo> ToLab(const char* path) {
   ProfilePtr device = OpenProfile(path);
   if (!device) return nullptr;
   ProfilePtr lab(cmsCreateLab4Profile(nullptr));
-  auto trafo = std::make_unique<zttest::LcmsTrafo>(device.get(), lab.get(), INTENT_RELATIVE_COLORIMETRIC, false);
+  auto trafo =
+      std::make_unique<zttest::LcmsTrafo>(device.get(), lab.get(), INTENT_RELATIVE_COLORIMETRIC, false);
   if (!trafo->Ready()) return nullptr;
   return trafo;
 }
@@ -142,8 +143,8 @@ TEST(ZtGamutPeerTest, KindTwoSeparatesForLcms2sCMYKPrinter) {
     const cmsCIELab a{target[0], target[1], target[2]}, b{reached[0], reached[1], reached[2]};
     zttest::Figure("kind 2 on default_cmyk.icc: dE2000 of primary " + std::to_string(i),
                    cmsCIE2000DeltaE(&a, &b, 1, 1, 1), 6);
-    const ZtVector raw =
-        base.GetCurves().DeLinearize(separation.Transform(printer->Transform(GetPrimaryColor(ZtSpace::CMYK, i))));
+    const ZtVector raw = base.GetCurves().DeLinearize(
+        separation.Transform(printer->Transform(GetPrimaryColor(ZtSpace::CMYK, i))));
     for (int j = 0; j < 3; ++j) EXPECT_NEAR(raw[j], i == j ? 100 : 0, 1e-6) << i << " " << j;
   }
 

@@ -146,11 +146,12 @@ TEST(ZtGamutTest, BorderPointHitsTheBoxExactly) {
   auto box = BoxDevice();
   ZtGamut gamut;
   gamut.CalcGamutPoints(box.get(), 0);
-  for (const RayCase& c : {RayCase{{50, 0, 0}, {0, 1, 0}, {50, 50, 0}}, RayCase{{50, 0, 0}, {0, 1, 1}, {50, 50, 50}},
-                           RayCase{{50, 0, 0}, {1, 0, 0}, {100, 0, 0}}, RayCase{{50, 0, 0}, {-1, 0, 0}, {0, 0, 0}},
-                           RayCase{{20, 10, -10}, {0, -3, 1}, {20, -50, 10}},
-                           // A centre outside: the farthest crossing along the direction.
-                           RayCase{{50, -80, 0}, {0, 1, 0}, {50, 50, 0}}}) {
+  for (const RayCase& c :
+       {RayCase{{50, 0, 0}, {0, 1, 0}, {50, 50, 0}}, RayCase{{50, 0, 0}, {0, 1, 1}, {50, 50, 50}},
+        RayCase{{50, 0, 0}, {1, 0, 0}, {100, 0, 0}}, RayCase{{50, 0, 0}, {-1, 0, 0}, {0, 0, 0}},
+        RayCase{{20, 10, -10}, {0, -3, 1}, {20, -50, 10}},
+        // A centre outside: the farthest crossing along the direction.
+        RayCase{{50, -80, 0}, {0, 1, 0}, {50, 50, 0}}}) {
     const ZtVector centre = zttest::ColumnMatrix(Lab, {c.centre}).GetColVector(0);
     const ZtVector direction = zttest::ColumnMatrix(Lab, {c.direction}).GetColVector(0);
     const ZtVector border = gamut.BorderPoint(centre, direction);
@@ -216,9 +217,11 @@ TEST(ZtGamutTest, BorderDistanceIsSignedFromTheBorder) {
            DistanceCase{"inside", {50, 0, -20}, {50, 0, 0}, -30, {50, 0, -50}},
            DistanceCase{"empty centre", {50, 20, 0}, {}, -30, {50, 50, 0}},
        }) {
-    const ZtVector centre = c.centre.empty() ? ZtVector() : zttest::ColumnMatrix(Lab, {c.centre}).GetColVector(0);
+    const ZtVector centre =
+        c.centre.empty() ? ZtVector() : zttest::ColumnMatrix(Lab, {c.centre}).GetColVector(0);
     ZtVector border;
-    const double d = gamut.CalcBorderDistance(zttest::ColumnMatrix(Lab, {c.colour}).GetColVector(0), centre, &border);
+    const double d =
+        gamut.CalcBorderDistance(zttest::ColumnMatrix(Lab, {c.colour}).GetColVector(0), centre, &border);
     EXPECT_NEAR(d, c.distance, 1e-9) << c.what;
     EXPECT_FALSE(std::signbit(d) && c.distance == 0) << c.what << ": on the border counts as outside";
     EXPECT_TRUE(VectorNear(border, zttest::ColumnMatrix(Lab, {c.border}).GetColVector(0), 1e-9)) << c.what;
