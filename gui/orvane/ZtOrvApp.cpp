@@ -4,6 +4,8 @@
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 
+#include <cstdio>
+
 #include "Platform/ZtMacTools.h"
 #include "ZtAppClasses/ZtLanguage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
@@ -18,7 +20,10 @@
 
 namespace {
 
+// A start-up failure: the box, and the same line on standard error for a
+// start from a terminal or a script.
 void ErrorBox(const ZtString& text) {
+  std::fprintf(stderr, "Orvane: %s\n", text.c_str());
   ZtwxMessageDialog(nullptr, text, "Error", wxOK | wxICON_ERROR, wxDefaultPosition);
 }
 
