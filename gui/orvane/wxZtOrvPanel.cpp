@@ -80,7 +80,10 @@ bool ZtwxOrvPutIntoList(wxChoice* choice, const ZtString& text) {
   const int found = choice->FindString(item, false);
   if (found != wxNOT_FOUND) {
     choice->SetSelection(found);
-    return true;
+    // Values put in earlier sit above the separator: still not predefined, so
+    // that every page's run on the same message gives the same answer.
+    const int separator = choice->FindString("---", false);
+    return separator == wxNOT_FOUND || found > separator;
   }
   if (choice->FindString("---", false) == wxNOT_FOUND) choice->Insert("---", 0);
   choice->Insert(item, 0);

@@ -85,7 +85,8 @@ class wxZtOrvPanel : public wxPanel, public ZtCommObject {
 
 // A choice's selected item when the text is there (case ignored); else a
 // "---" separator at the top (unless the choice holds one) and the text
-// above it, selected. Whether the text was there; nothing for a null choice.
+// above it, selected. Whether the text is one of the list's own items (found
+// below the separator, or in a list without one); false for a null choice.
 bool ZtwxOrvPutIntoList(wxChoice* choice, const ZtString& text);
 
 #endif
