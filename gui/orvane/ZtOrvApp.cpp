@@ -73,7 +73,8 @@ bool ZtOrvApp::OnInit() {
   AppInit(kApplicationName);
   const long started = CallApp(ZtMessage(MCGuideOrvane, 0, 0, ZtString(), 0));
   if (started != 0) {
-    ErrorBox(ZtString(ZtFormat("Application start failed [error: %ld] - terminating program.", started).c_str()));
+    ErrorBox(
+        ZtString(ZtFormat("Application start failed [error: %ld] - terminating program.", started).c_str()));
     OnExit();
     return false;
   }

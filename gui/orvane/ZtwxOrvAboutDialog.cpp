@@ -42,13 +42,11 @@ wxBitmap ZtwxOrvAboutPicture() {
 
 // --- ZtwxOrvAboutDialog ------------------------------------------------------------------------
 
-wxBEGIN_EVENT_TABLE(ZtwxOrvAboutDialog, ZtwxDialog)
-  EVT_BUTTON(10123, ZtwxOrvAboutDialog::OnCloseBtn)
-  EVT_BUTTON(10128, ZtwxOrvAboutDialog::OnCloseBtn)
-  EVT_CLOSE(ZtwxOrvAboutDialog::OnClose)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(ZtwxOrvAboutDialog, ZtwxDialog) EVT_BUTTON(10123, ZtwxOrvAboutDialog::OnCloseBtn)
+    EVT_BUTTON(10128, ZtwxOrvAboutDialog::OnCloseBtn) EVT_CLOSE(ZtwxOrvAboutDialog::OnClose)
+        wxEND_EVENT_TABLE()
 
-ZtwxOrvAboutDialog::ZtwxOrvAboutDialog(wxWindow* parent, long refId, bool* aboutOpen)
+            ZtwxOrvAboutDialog::ZtwxOrvAboutDialog(wxWindow* parent, long refId, bool* aboutOpen)
     : ZtwxDialog(refId, parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                  wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "dialog"),
       mParent(parent ? parent : GetParent()),
@@ -95,7 +93,8 @@ void ZtwxOrvAboutDialog::OnClose(wxCloseEvent&) {
 // --- ZtwxOrvSplash -----------------------------------------------------------------------------
 
 ZtwxOrvSplash::ZtwxOrvSplash(wxWindow* parent, long refId, const wxPoint& position, const wxSize& size)
-    : ZtwxDialog(refId, parent, wxID_ANY, wxString(), position, size, wxBORDER_NONE | wxSTAY_ON_TOP, "dialog"),
+    : ZtwxDialog(refId, parent, wxID_ANY, wxString(), position, size, wxBORDER_NONE | wxSTAY_ON_TOP,
+                 "dialog"),
       mParent(parent ? parent : GetParent()) {
   new wxStaticBitmap(this, 10000, ZtwxOrvAboutPicture(), wxDefaultPosition, wxDefaultSize, 0, "staticBitmap");
   wxOrvSplashDialog(this, true, true);

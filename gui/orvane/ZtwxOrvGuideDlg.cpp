@@ -80,16 +80,12 @@ class BusyWhileIdle {
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(ZtwxOrvGuideDlg, ZtwxFrame)
-  EVT_MENU(kAboutItem, ZtwxOrvGuideDlg::OnAbout)
-  EVT_MENU_RANGE(1, 11999, ZtwxOrvGuideDlg::OnMenuEvent)
-  EVT_BUTTON(wxID_ANY, ZtwxOrvGuideDlg::OnButton)
-  EVT_TEXT(wxID_ANY, ZtwxOrvGuideDlg::OnTextInput)
-  EVT_MOVE(ZtwxOrvGuideDlg::OnMove)
-  EVT_CLOSE(ZtwxOrvGuideDlg::OnClose)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(ZtwxOrvGuideDlg, ZtwxFrame) EVT_MENU(kAboutItem, ZtwxOrvGuideDlg::OnAbout)
+    EVT_MENU_RANGE(1, 11999, ZtwxOrvGuideDlg::OnMenuEvent) EVT_BUTTON(wxID_ANY, ZtwxOrvGuideDlg::OnButton)
+        EVT_TEXT(wxID_ANY, ZtwxOrvGuideDlg::OnTextInput) EVT_MOVE(ZtwxOrvGuideDlg::OnMove)
+            EVT_CLOSE(ZtwxOrvGuideDlg::OnClose) wxEND_EVENT_TABLE()
 
-ZtwxOrvGuideDlg::ZtwxOrvGuideDlg(wxWindow* parent, long refId)
+                ZtwxOrvGuideDlg::ZtwxOrvGuideDlg(wxWindow* parent, long refId)
     : ZtwxFrame(refId, parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                 wxDEFAULT_FRAME_STYLE & ~wxCLIP_CHILDREN, "frame") {
   mDisplayIndex = wxWindowToMonitorID(this);
@@ -136,7 +132,9 @@ ZtwxOrvGuideDlg::~ZtwxOrvGuideDlg() {
 
 void ZtwxOrvGuideDlg::CreatePanels() {
   const long id = GetRefID();
-  const auto entry = [](int trigger, int label) { return ZtwxNavigationTriggers{trigger, label, -1, nullptr}; };
+  const auto entry = [](int trigger, int label) {
+    return ZtwxNavigationTriggers{trigger, label, -1, nullptr};
+  };
   AddPanel(new wxZtOrvStartDialog(mBook, id), "Startup", entry(10140, 10141));
   AddPanel(new wxZtOrvSetupEMDialog(mBook, id), "Easy Mode Settings", entry(10142, 10143));
   AddPanel(new wxZtOrvSetupEM2Dialog(mBook, id), "DDC Easy Mode Settings");
@@ -169,7 +167,8 @@ int ZtwxOrvGuideDlg::AddPanel(wxZtOrvPanel* panel, const ZtString& pageText) {
   return 0;
 }
 
-int ZtwxOrvGuideDlg::AddPanel(wxZtOrvPanel* panel, const ZtString& pageText, ZtwxNavigationTriggers triggers) {
+int ZtwxOrvGuideDlg::AddPanel(wxZtOrvPanel* panel, const ZtString& pageText,
+                              ZtwxNavigationTriggers triggers) {
   if (AddPanel(panel, pageText) != 0) return -1;
   triggers.panel = panel;
   if (mNavigation) mNavigation->NewTrigger(triggers);
@@ -296,7 +295,8 @@ void ZtwxOrvGuideDlg::OnButton(wxCommandEvent& event) {
       case 10142:
         Switch2Panel(MCSettingsPanel);
         Highlight(10142);
-        DoChangeSelection(mStartMode == MCSettingsPanel ? kDDCEasyModePage : kEasyModePage, MCSettingsPanel, 0, 0);
+        DoChangeSelection(mStartMode == MCSettingsPanel ? kDDCEasyModePage : kEasyModePage, MCSettingsPanel,
+                          0, 0);
         break;
       case 10144:
         SetInformationText("Contrast Info", "25");
@@ -421,10 +421,10 @@ void ZtwxOrvGuideDlg::OnMove(wxMoveEvent& event) {
 
 void ZtwxOrvGuideDlg::OnClose(wxCloseEvent& event) {
   if (mProfileCreated && !mProfileSaved) {
-    const int answer =
-        ZtwxMessageDialog(nullptr,
-                          Translate("361", "The calibration profile is not saved! Do you really want to quit the program?"),
-                          Translate("362", "Question"), wxYES_NO | wxICON_QUESTION, wxDefaultPosition);
+    const int answer = ZtwxMessageDialog(
+        nullptr,
+        Translate("361", "The calibration profile is not saved! Do you really want to quit the program?"),
+        Translate("362", "Question"), wxYES_NO | wxICON_QUESTION, wxDefaultPosition);
     if (answer != wxID_YES) {
       if (event.CanVeto()) event.Veto();
       return;

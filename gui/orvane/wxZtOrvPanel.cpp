@@ -34,7 +34,7 @@ struct ModeToggle {
   bool inAllModes;
 };
 constexpr ModeToggle kModeToggles[] = {
-    {10066, 0, true}, {10067, 1, true}, {10068, 2, true},  {10069, 3, true},  {10042, 5, true},
+    {10066, 0, true}, {10067, 1, true}, {10068, 2, true},  {10069, 3, true},   {10042, 5, true},
     {10043, 6, true}, {10044, 7, true}, {10184, 9, false}, {10185, 10, false},
 };
 
@@ -91,12 +91,10 @@ bool ZtwxOrvPutIntoList(wxChoice* choice, const ZtString& text) {
   return false;
 }
 
-wxBEGIN_EVENT_TABLE(wxZtOrvPanel, wxPanel)
-  EVT_BUTTON(wxID_ANY, wxZtOrvPanel::OnButton)
-  EVT_RADIOBUTTON(wxID_ANY, wxZtOrvPanel::OnButton)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(wxZtOrvPanel, wxPanel) EVT_BUTTON(wxID_ANY, wxZtOrvPanel::OnButton)
+    EVT_RADIOBUTTON(wxID_ANY, wxZtOrvPanel::OnButton) wxEND_EVENT_TABLE()
 
-wxZtOrvPanel::wxZtOrvPanel(wxWindow* parent, long refId)
+        wxZtOrvPanel::wxZtOrvPanel(wxWindow* parent, long refId)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxPanelNameStr),
       ZtCommObject(refId, true) {}
 
@@ -238,8 +236,8 @@ void wxZtOrvPanel::SavePreset() {
     errorText = "A preset with this name exists already and can not be overwritten!";
   }
   if (errorKey) {
-    ZtwxMessageDialog(nullptr, Translate(errorKey, errorText), Translate("ErrorStr", "Error"), wxOK | wxICON_ERROR,
-                      wxDefaultPosition);
+    ZtwxMessageDialog(nullptr, Translate(errorKey, errorText), Translate("ErrorStr", "Error"),
+                      wxOK | wxICON_ERROR, wxDefaultPosition);
     return;
   }
   Send(MCSettingsPreset, -2, name);

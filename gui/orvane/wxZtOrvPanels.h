@@ -6,10 +6,10 @@
 // The guide window's 22 pages, in book order. Each is a page of the panel
 // base; a page with controls and messages of its own gets a file pair of
 // its own.
-#define ZT_ORV_PANEL(name)                                                  \
-  class name : public wxZtOrvPanel {                                        \
-   public:                                                                  \
-    name(wxWindow* parent, long refId) : wxZtOrvPanel(parent, refId) {}     \
+#define ZT_ORV_PANEL(name)                                              \
+  class name : public wxZtOrvPanel {                                    \
+   public:                                                              \
+    name(wxWindow* parent, long refId) : wxZtOrvPanel(parent, refId) {} \
   };
 
 ZT_ORV_PANEL(wxZtOrvStartDialog)

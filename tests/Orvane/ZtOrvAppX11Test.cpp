@@ -43,7 +43,8 @@ class OrvaneRun {
                     mRoot.Path("App/Frameworks/PravikMonitorApp.so"));
     }
     for (const char* picture : {"OrvAbout.jpg", "OrvVonrik.png"}) {
-      fs::copy_file(std::string(ZT_ORVANE_DATA_DIR) + "/" + picture, mRoot.Path(std::string("App/Resources/") + picture));
+      fs::copy_file(std::string(ZT_ORVANE_DATA_DIR) + "/" + picture,
+                    mRoot.Path(std::string("App/Resources/") + picture));
     }
     mRoot.WriteFile("script/script", script);
     // The child reads the settings of the test's home: the simulated displays.
@@ -60,7 +61,9 @@ class OrvaneRun {
   OrvaneRun& operator=(const OrvaneRun&) = delete;
 
   std::string Path(const std::string& relative) const { return mRoot.Path(relative); }
-  void WriteResource(const std::string& name, const std::string& text) { mRoot.WriteFile("App/Resources/" + name, text); }
+  void WriteResource(const std::string& name, const std::string& text) {
+    mRoot.WriteFile("App/Resources/" + name, text);
+  }
 
   bool Start(const std::vector<std::string>& arguments = {}) {
     std::vector<std::string> argv{mRoot.Path("App/bin/Orvane")};
@@ -133,7 +136,8 @@ class OrvaneRun {
     std::istringstream in(found.out);
     for (std::string id; in >> id;) {
       // Only managed top-level windows (the frame and dialogs).
-      if (zttest::RunTool({"xprop", "-id", id, "WM_STATE"}, std::string(), 10).out.find("Normal") != std::string::npos)
+      if (zttest::RunTool({"xprop", "-id", id, "WM_STATE"}, std::string(), 10).out.find("Normal") !=
+          std::string::npos)
         ids.push_back(id);
     }
     return ids;
@@ -166,7 +170,8 @@ Geometry WindowGeometry(const std::string& id) {
     const size_t at = info.find(label);
     return at == std::string::npos ? -1 : std::stoi(info.substr(at + label.size()));
   };
-  return Geometry{value("Absolute upper-left X:"), value("Absolute upper-left Y:"), value("Width:"), value("Height:")};
+  return Geometry{value("Absolute upper-left X:"), value("Absolute upper-left Y:"), value("Width:"),
+                  value("Height:")};
 }
 
 std::string Property(const std::string& id, const std::string& name) {
@@ -175,7 +180,8 @@ std::string Property(const std::string& id, const std::string& name) {
 
 // The calls of the log from the first that begins with first.
 std::vector<std::string> From(const std::vector<std::string>& log, const std::string& first) {
-  auto at = std::find_if(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(first, 0) == 0; });
+  auto at =
+      std::find_if(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(first, 0) == 0; });
   return std::vector<std::string>(at, log.end());
 }
 
@@ -199,8 +205,8 @@ TEST(ZtOrvAppTest, StartsShowsTheGuideAfterTheSplashAndShutsDownInOrder) {
   EXPECT_EQ(log[1], "AppInit Orvane3");
   EXPECT_EQ(log[2], "CallApp 10017 0 0 0 ");
   const std::vector<std::string> guide(log.begin() + 3, log.begin() + 7);
-  EXPECT_EQ(guide, (std::vector<std::string>{"CallApp 1102 0 42 0 ", "CallApp 10064 7 0 0 ", "CallApp 10112 -3 0 0 ",
-                                              "CallApp 6000 42 0 0 "}));
+  EXPECT_EQ(guide, (std::vector<std::string>{"CallApp 1102 0 42 0 ", "CallApp 10064 7 0 0 ",
+                                             "CallApp 10112 -3 0 0 ", "CallApp 6000 42 0 0 "}));
   // A document on the command line arrives after the start, as an absolute path.
   const std::string document = "CallApp 6 0 0 0 " + fs::current_path().string() + "/relative-profile.icc";
   EXPECT_TRUE(OrvaneRun::Until([&] { return run.LogHas(document); })) << document;
@@ -278,7 +284,8 @@ TEST(ZtOrvAppTest, AFailedStartShowsItsNumberAndShutsDownInOrder) {
   const int status = run.WaitExit();
   EXPECT_NE(status, 0);
   EXPECT_NE(status, -1);
-  EXPECT_NE(run.Output().find("Application start failed [error: 5] - terminating program."), std::string::npos)
+  EXPECT_NE(run.Output().find("Application start failed [error: 5] - terminating program."),
+            std::string::npos)
       << run.Output();
   EXPECT_EQ(From(run.Log(), "CallApp 10017"),
             (std::vector<std::string>{"CallApp 10017 0 0 0 ", "SetUICommFunc", "AppDeInit", "unload"}));

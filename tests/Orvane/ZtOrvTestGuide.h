@@ -55,8 +55,8 @@ class TestGuide {
     std::vector<std::string> sent;
     for (const LibraryCall& c : library.Calls()) {
       if (c.command == ZtHeartbeat) continue;
-      sent.push_back(std::to_string(c.command) + " " + std::to_string(c.target) + " " + std::to_string(c.data) + " " +
-                     c.text);
+      sent.push_back(std::to_string(c.command) + " " + std::to_string(c.target) + " " +
+                     std::to_string(c.data) + " " + c.text);
     }
     return sent;
   }

@@ -22,7 +22,8 @@ class PictureFolder {
     std::filesystem::create_directories(mLayout.Path("bin"));
     std::filesystem::create_directories(mLayout.Path("Resources"));
     if (withPicture) {
-      std::filesystem::copy_file(std::string(ZT_ORVANE_DATA_DIR) + "/OrvAbout.jpg", mLayout.Path("Resources/OrvAbout.jpg"));
+      std::filesystem::copy_file(std::string(ZT_ORVANE_DATA_DIR) + "/OrvAbout.jpg",
+                                 mLayout.Path("Resources/OrvAbout.jpg"));
     }
     std::filesystem::current_path(mLayout.Path("bin"));
   }

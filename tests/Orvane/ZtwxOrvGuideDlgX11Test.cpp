@@ -108,8 +108,8 @@ TEST(ZtwxOrvGuideDlgTest, GamutViewAndSpotColorAreAskedForOnceThenReused) {
   guide.Deliver(ZtColorDeltaMeasuring, 66, "", 0);
   EXPECT_EQ(guide.window->SpotColorId(), 66);
   zttest::TestGuide::Fire(guide.window, 10168);
-  EXPECT_EQ(guide.Sent(), (Sent{"7006 0 0 SetLaser\n1", "7006 0 0 SetSensorActive\n1", "1112 66 0 InitOpenDevice",
-                               "1112 66 2 SetDeviceMode"}));
+  EXPECT_EQ(guide.Sent(), (Sent{"7006 0 0 SetLaser\n1", "7006 0 0 SetSensorActive\n1",
+                                "1112 66 0 InitOpenDevice", "1112 66 2 SetDeviceMode"}));
   EXPECT_EQ(guide.window->CurrentPage(), 19);
 }
 
@@ -119,7 +119,7 @@ TEST(ZtwxOrvGuideDlgTest, SetLaserSwitchesOnForTheMeasuringPagesOnly) {
   const struct {
     unsigned page;
     const char* value;
-  } cases[] = {{0, "0"}, {8, "0"}, {9, "1"}, {12, "1"}, {13, "1"}, {14, "1"},
+  } cases[] = {{0, "0"},  {8, "0"},  {9, "1"},  {12, "1"}, {13, "1"}, {14, "1"},
                {18, "1"}, {19, "1"}, {20, "0"}, {21, "0"}, {40, "0"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.page);
@@ -212,7 +212,8 @@ TEST(ZtwxOrvGuideDlgTest, ExtraWidthGoesToTheBookColumnAndExtraHeightToRowOne) {
       zttest::RunTool({"xdotool", "search", "--name", "Probe Display <SN-98>"}, std::string(), 10).out;
   ASSERT_FALSE(id.empty());
   const std::string xid = id.substr(0, id.find('\n'));
-  EXPECT_NE(zttest::RunTool({"xprop", "-id", xid, "_NET_WM_NAME"}, std::string(), 10).out.find("\"  - Probe Display <SN-98>\""),
+  EXPECT_NE(zttest::RunTool({"xprop", "-id", xid, "_NET_WM_NAME"}, std::string(), 10)
+                .out.find("\"  - Probe Display <SN-98>\""),
             std::string::npos);
   const auto rect = [&](int windowId) { return guide.window->FindWindow(windowId)->GetScreenRect(); };
   const wxRect book = rect(10156);
@@ -221,20 +222,24 @@ TEST(ZtwxOrvGuideDlgTest, ExtraWidthGoesToTheBookColumnAndExtraHeightToRowOne) {
   const wxRect logo = rect(10171);
   const auto xwininfoSize = [&] {
     const std::string out = zttest::RunTool({"xwininfo", "-id", xid}, std::string(), 10).out;
-    return wxSize(std::stoi(out.substr(out.find("Width:") + 6)), std::stoi(out.substr(out.find("Height:") + 7)));
+    return wxSize(std::stoi(out.substr(out.find("Width:") + 6)),
+                  std::stoi(out.substr(out.find("Height:") + 7)));
   };
   // The X window grows by what the client area grows (the menu bar aside).
   const wxSize before = xwininfoSize();
   const wxSize size = guide.window->GetClientSize();
   guide.window->SetClientSize(size.x + 200, size.y + 100);
-  ASSERT_TRUE(zttest::RunEventsUntil([&] { return xwininfoSize() == wxSize(before.x + 200, before.y + 100); }))
-      << xwininfoSize().x << " x " << xwininfoSize().y;
+  ASSERT_TRUE(zttest::RunEventsUntil([&] {
+    return xwininfoSize() == wxSize(before.x + 200, before.y + 100);
+  })) << xwininfoSize().x
+      << " x " << xwininfoSize().y;
   zttest::RunEventsUntil([&] { return rect(10156).width == book.width + 200; }, 3000);
   EXPECT_EQ(rect(10156).width, book.width + 200);
   EXPECT_EQ(rect(10156).height, book.height + 100);
   EXPECT_EQ(rect(10172).width, info.width + 200);
   EXPECT_EQ(rect(10172).height, info.height);
-  EXPECT_EQ(rect(10141).x - guide.window->GetScreenPosition().x, start.x - guide.window->GetScreenPosition().x);
+  EXPECT_EQ(rect(10141).x - guide.window->GetScreenPosition().x,
+            start.x - guide.window->GetScreenPosition().x);
   EXPECT_EQ(rect(10141).width, start.width);
   EXPECT_EQ(rect(10171).y - logo.y, 100);
 }
@@ -245,12 +250,13 @@ TEST(ZtwxOrvGuideDlgTest, WindowOnTopSetsAndClearsTheAboveState) {
   guide.window->mDisplayName = "OnTop Probe";
   guide.window->UpdateWindowTitle();
   ASSERT_TRUE(zttest::ShowSettled(guide.window));
-  const std::string id = zttest::RunTool({"xdotool", "search", "--name", "OnTop Probe"}, std::string(), 10).out;
+  const std::string id =
+      zttest::RunTool({"xdotool", "search", "--name", "OnTop Probe"}, std::string(), 10).out;
   ASSERT_FALSE(id.empty());
   const std::string xid = id.substr(0, id.find('\n'));
   const auto above = [&] {
-    return zttest::RunTool({"xprop", "-id", xid, "_NET_WM_STATE"}, std::string(), 10).out.find("_NET_WM_STATE_ABOVE") !=
-           std::string::npos;
+    return zttest::RunTool({"xprop", "-id", xid, "_NET_WM_STATE"}, std::string(), 10)
+               .out.find("_NET_WM_STATE_ABOVE") != std::string::npos;
   };
   auto* panel = dynamic_cast<wxZtOrvPanel*>(guide.window->Book()->GetPage(9));
   ASSERT_NE(panel, nullptr);

@@ -71,7 +71,9 @@ struct Fixture {
   wxChoice* Choice(int id) const { return dynamic_cast<wxChoice*>(guide.window->FindWindow(id)); }
   wxString Text(int id) const { return guide.window->FindWindow(id)->GetLabel(); }
   wxString Field(int id) const { return dynamic_cast<wxTextCtrl*>(guide.window->FindWindow(id))->GetValue(); }
-  bool Checked(int id) const { return dynamic_cast<wxRadioButton*>(guide.window->FindWindow(id))->GetValue(); }
+  bool Checked(int id) const {
+    return dynamic_cast<wxRadioButton*>(guide.window->FindWindow(id))->GetValue();
+  }
   bool Enabled(int id) const { return guide.window->FindWindow(id)->IsEnabled(); }
   // The user picks an item of a list.
   void Pick(int id, const wxString& item) {
@@ -80,7 +82,9 @@ struct Fixture {
     zttest::TestGuide::Fire(guide.window, id, wxEVT_CHOICE);
   }
   // The user types into a field (the text event follows).
-  void Type(int id, const wxString& text) { dynamic_cast<wxTextCtrl*>(guide.window->FindWindow(id))->SetValue(text); }
+  void Type(int id, const wxString& text) {
+    dynamic_cast<wxTextCtrl*>(guide.window->FindWindow(id))->SetValue(text);
+  }
   void Check(int id) {
     dynamic_cast<wxRadioButton*>(guide.window->FindWindow(id))->SetValue(true);
     zttest::TestGuide::Fire(guide.window, id, wxEVT_RADIOBUTTON);
@@ -135,10 +139,10 @@ TEST(wxZtOrvPanelTest, ModeAndTestTogglesAskTheLibraryThenShowTheirPage) {
     std::string laser;
     int page;
   } cases[] = {
-      {10066, "10100 0 0 ", off, 1},        {10067, "10100 0 0 ", off, 2}, {10068, "10470 0 0 ", off, 3},
-      {10069, "", off, 4},  // Reference Mode sends nothing of its own
-      {10042, "10059 42 10220 ", on, 12},   {10043, "10059 42 10550 ", on, 13},
-      {10044, "10059 42 10480 ", on, 14},   {10184, "10059 42 10120 ", off, 5},
+      {10066, "10100 0 0 ", off, 1},      {10067, "10100 0 0 ", off, 2},
+      {10068, "10470 0 0 ", off, 3},      {10069, "", off, 4},  // Reference Mode sends nothing of its own
+      {10042, "10059 42 10220 ", on, 12}, {10043, "10059 42 10550 ", on, 13},
+      {10044, "10059 42 10480 ", on, 14}, {10184, "10059 42 10120 ", off, 5},
       {10185, "10059 42 10140 ", off, 6},
   };
   for (const auto& c : cases) {
@@ -255,17 +259,33 @@ TEST(wxZtOrvPanelTest, TargetValuesToTheLibrary) {
   EXPECT_EQ(sent([&] { f.Check(10070); }), Sent{});
   EXPECT_FALSE(f.Enabled(10073));
   EXPECT_EQ(sent([&] { f.Pick(10071, "5500"); }), (Sent{"10102 42 5500 "}));
-  EXPECT_EQ(sent([&] { f.Check(10072); f.Type(10073, "6200"); }), (Sent{"10102 42 6200 "}));
+  EXPECT_EQ(sent([&] {
+              f.Check(10072);
+              f.Type(10073, "6200");
+            }),
+            (Sent{"10102 42 6200 "}));
   EXPECT_EQ(sent([&] { f.Type(10073, "6300"); }), (Sent{"10102 42 6300 "}));
-  EXPECT_EQ(sent([&] { f.Check(10074); f.Type(10075, "0.31 0.33"); }).back(), "10102 42 -1 0.31 0.33");
-  EXPECT_EQ(sent([&] { f.Check(10081); f.Type(10082, "15"); }).back(), "10106 42 20 ");
+  EXPECT_EQ(sent([&] {
+              f.Check(10074);
+              f.Type(10075, "0.31 0.33");
+            }).back(),
+            "10102 42 -1 0.31 0.33");
+  EXPECT_EQ(sent([&] {
+              f.Check(10081);
+              f.Type(10082, "15");
+            }).back(),
+            "10106 42 20 ");
   EXPECT_EQ(sent([&] { f.Type(10082, "120.5"); }), (Sent{"10106 42 121 "}));
   EXPECT_EQ(sent([&] { f.Check(10080); }), (Sent{"10103 42 100 "}));
   EXPECT_FALSE(f.Enabled(10082));
   EXPECT_EQ(sent([&] { f.Pick(10222, "Maximum"); }), (Sent{"10103 42 100 "}));
   EXPECT_EQ(sent([&] { f.Pick(10222, "120"); }), (Sent{"10106 42 120 "}));
   EXPECT_EQ(sent([&] { f.Check(10083); }), (Sent{"10108 42 0 -1"}));
-  EXPECT_EQ(sent([&] { f.Check(10084); f.Type(10085, "0.3"); }).back(), "10108 42 0 0.3");
+  EXPECT_EQ(sent([&] {
+              f.Check(10084);
+              f.Type(10085, "0.3");
+            }).back(),
+            "10108 42 0 0.3");
 }
 
 TEST(wxZtOrvPanelTest, ASeparatorOrATextWithoutANumberSendsNoTarget) {

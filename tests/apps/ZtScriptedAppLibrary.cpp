@@ -198,8 +198,8 @@ ZT_EXPORT long CallApp(long command, long data2, const char* text, long data, lo
       SendInbox();
       return 0;
     }
-    Log("CallApp " + std::to_string(command) + " " + std::to_string(data) + " " + std::to_string(target) + " " +
-        std::to_string(data2) + " " + (text ? text : ""));
+    Log("CallApp " + std::to_string(command) + " " + std::to_string(data) + " " + std::to_string(target) +
+        " " + std::to_string(data2) + " " + (text ? text : ""));
     return PlayAnswers(command);
   }
   if (command != ZtTestScriptRun && (gTrigger == 0 || command != gTrigger)) return 0;

@@ -25,7 +25,8 @@ wxSizer* wxOrvAboutDialog(wxWindow* parent, bool callFit, bool setSizer) {
   auto* column = new wxBoxSizer(wxVERTICAL);
   column->Add(new wxStaticText(parent, 10124, "Orvane", wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT), 0,
               wxALIGN_RIGHT | wxALL, 5);
-  column->Add(new wxStaticLine(parent, 10041, wxDefaultPosition, wxSize(20, -1), wxLI_HORIZONTAL), 0, wxEXPAND, 0);
+  column->Add(new wxStaticLine(parent, 10041, wxDefaultPosition, wxSize(20, -1), wxLI_HORIZONTAL), 0,
+              wxEXPAND, 0);
   column->AddStretchSpacer(1);
   column->Add(new wxButton(parent, 10128, "Close"), 0, wxEXPAND | wxALL, 5);
   top->Add(column, 0, wxEXPAND | wxALL, 5);

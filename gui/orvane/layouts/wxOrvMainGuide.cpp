@@ -22,16 +22,21 @@ struct Entry {
 
 // The "Profiling" column: button, then text.
 const Entry kProfiling[] = {
-    {10140, 10141, "Start", 0},      {10142, 10143, "Setup", 1},         {10144, 10145, "Brightness / \nContrast", 3},
-    {10146, 10147, "Gamma", 2},      {10148, 10149, "Whitepoint", 4},    {10150, 10151, "Calibration", 5},
-    {10152, 10153, "Finetuning", 6}, {10154, 10155, "Save Profile", 7},
+    {10140, 10141, "Start", 0},
+    {10142, 10143, "Setup", 1},
+    {10144, 10145, "Brightness / \nContrast", 3},
+    {10146, 10147, "Gamma", 2},
+    {10148, 10149, "Whitepoint", 4},
+    {10150, 10151, "Calibration", 5},
+    {10152, 10153, "Finetuning", 6},
+    {10154, 10155, "Save Profile", 7},
 };
 
 // The "Tools" column: text, then button.
 const Entry kTools[] = {
-    {10158, 10157, "Test Profile", 8},           {10160, 10159, "xy-Gamut", 9},
-    {10162, 10161, "Select Profile", 10},        {10164, 10163, "Colorspace Simulation", 9},
-    {10166, 10165, "Edit Whitepoint", 11},       {10168, 10167, "Spot Color /\nColor Differences", 12},
+    {10158, 10157, "Test Profile", 8},     {10160, 10159, "xy-Gamut", 9},
+    {10162, 10161, "Select Profile", 10},  {10164, 10163, "Colorspace Simulation", 9},
+    {10166, 10165, "Edit Whitepoint", 11}, {10168, 10167, "Spot Color /\nColor Differences", 12},
     {10170, 10169, "Lightbox", 16},
 };
 
@@ -50,8 +55,8 @@ wxStaticText* Heading(wxWindow* parent, int id, const char* text) {
 }
 
 wxBitmapButton* NavigationButton(wxWindow* parent, const Entry& entry) {
-  return new wxBitmapButton(parent, entry.button, Orv3IconBitmaps(entry.icon), wxDefaultPosition, wxDefaultSize,
-                            wxBU_AUTODRAW);
+  return new wxBitmapButton(parent, entry.button, Orv3IconBitmaps(entry.icon), wxDefaultPosition,
+                            wxDefaultSize, wxBU_AUTODRAW);
 }
 
 wxSizer* ProfilingColumn(wxWindow* parent) {
@@ -81,8 +86,8 @@ wxSizer* ToolsColumn(wxWindow* parent) {
     box->Add(new wxStaticText(parent, entry.label, entry.text, wxDefaultPosition, size, wxALIGN_RIGHT), 1,
              wxALIGN_CENTER_VERTICAL | wxALL, 5);
     grid->Add(box, 0, wxEXPAND, 0);
-    grid->Add(NavigationButton(parent, entry), 0, wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM,
-              5);
+    grid->Add(NavigationButton(parent, entry), 0,
+              wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 5);
   }
   // The grid fills the group, so its right-aligned items sit at the right edge.
   group->Add(grid, 1, 0, 0);
@@ -92,7 +97,8 @@ wxSizer* ToolsColumn(wxWindow* parent) {
 wxSizer* BookColumn(wxWindow* parent) {
   auto* group = new wxStaticBoxSizer(wxHORIZONTAL, parent, wxString());
   auto* book = new ZtwxBook(parent, 10156, wxDefaultPosition, wxDefaultSize, wxNO_BORDER);
-  auto* placeholder = new wxPanel(book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
+  auto* placeholder =
+      new wxPanel(book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
   wxOrvDummyDialog(placeholder, false, true);
   book->AddPage(placeholder, "Seite", false);
   group->Add(book, 1, wxEXPAND, 5);
@@ -126,7 +132,10 @@ wxSizer* Calculator(wxWindow* parent) {
     const char* text;
     int field;
     int width;
-  } rows[] = {{10173, "K", 10174, 80}, {10175, "RGB", 10176, -1}, {10177, "XYZ", 10178, 80}, {10179, "Yxy", 10180, 80}};
+  } rows[] = {{10173, "K", 10174, 80},
+              {10175, "RGB", 10176, -1},
+              {10177, "XYZ", 10178, 80},
+              {10179, "Yxy", 10180, 80}};
   for (const auto& row : rows) {
     grid->Add(new wxStaticText(parent, row.label, row.text), 0,
               wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | wxLEFT | wxTOP | wxBOTTOM, 5);
@@ -147,7 +156,8 @@ wxSizer* wxOrvMainGuide(wxWindow* parent, bool callFit, bool setSizer) {
   // Row 0: the two headings around a spacer.
   top->Add(Heading(parent, 10138, "Profiling"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxTOP, 5);
   top->Add(550, 5, 0, wxALIGN_CENTER, 5);
-  top->Add(Heading(parent, 10139, "Tools"), 0, wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxTOP, 5);
+  top->Add(Heading(parent, 10139, "Tools"), 0,
+           wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxTOP, 5);
   // Row 1: the navigation columns around the book.
   top->Add(ProfilingColumn(parent), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
   top->Add(BookColumn(parent), 1, wxEXPAND, 5);
