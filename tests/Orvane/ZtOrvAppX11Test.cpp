@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtData/ZtGlobalData.h"
 #include "support/ZtExportedSymbols.h"
 #include "support/ZtGuiTestEnv.h"
@@ -185,9 +186,22 @@ std::vector<std::string> From(const std::vector<std::string>& log, const std::st
   return std::vector<std::string>(at, log.end());
 }
 
-const char* const kStartScript =
-    "10017 send 10050 42 0 1\n"
-    "1011 send 1011 77 0 \n";
+// A call as the stand-in logs it (second data 0) and a request line of its
+// script and inbox files.
+std::string Called(long command, long data, long target, const std::string& text = "") {
+  return "CallApp " + std::to_string(command) + " " + std::to_string(data) + " " + std::to_string(target) +
+         " 0 " + text;
+}
+std::string Request(long command, long data, long target, const std::string& text = "") {
+  return std::to_string(command) + " " + std::to_string(data) + " " + std::to_string(target) + " " + text +
+         "\n";
+}
+
+// The start answered as the library does: the guide window (id 42) on
+// display 1 inside 10017, the splash (id 77) inside 1011.
+const std::string kStartScript = std::to_string(MCGuideOrvane) + " send " +
+                                 Request(MCCreateGuideWindow, 42, 0, "1") + std::to_string(ZtSplash) +
+                                 " send " + Request(ZtSplash, 77, 0);
 
 TEST(ZtOrvAppTest, StartsShowsTheGuideAfterTheSplashAndShutsDownInOrder) {
   ZT_REQUIRE_GUI();
@@ -196,22 +210,24 @@ TEST(ZtOrvAppTest, StartsShowsTheGuideAfterTheSplashAndShutsDownInOrder) {
   run.WriteResource("OrvaneStrings-UTF8.txt",
                     "AppName = \n{\n  eng = \"Orvane\"\n}\nAppVersion = \n{\n  eng = \"3.0\"\n}\n");
   ASSERT_TRUE(run.Start({"relative-profile.icc"}));
-  ASSERT_TRUE(OrvaneRun::Until([&] { return run.LogHas("CallApp 1011 0 0 0 "); })) << run.Output();
+  ASSERT_TRUE(OrvaneRun::Until([&] { return run.LogHas(Called(ZtSplash, 0, 0)); })) << run.Output();
   // The start, in order: message function, AppInit, 10017 (whose call made
   // the guide window: its 1102, the modes and the calculator), 1011.
   const auto log = run.Log();
   ASSERT_GE(log.size(), 4u);
   EXPECT_EQ(log[0], "SetUICommFunc");
   EXPECT_EQ(log[1], "AppInit Orvane3");
-  EXPECT_EQ(log[2], "CallApp 10017 0 0 0 ");
+  EXPECT_EQ(log[2], Called(MCGuideOrvane, 0, 0));
   const std::vector<std::string> guide(log.begin() + 3, log.begin() + 7);
-  EXPECT_EQ(guide, (std::vector<std::string>{"CallApp 1102 0 42 0 ", "CallApp 10064 7 0 0 ",
-                                             "CallApp 10112 -3 0 0 ", "CallApp 6000 42 0 0 "}));
+  EXPECT_EQ(guide, (std::vector<std::string>{
+                       Called(ZtWindowMoved, 0, 42), Called(MCUpdateCalibrationModes, 7, 0),
+                       Called(MCSettingsSetCalibrationMode, -3, 0), Called(ZtColorCalculator, 42, 0)}));
   // A document on the command line arrives after the start, as an absolute path.
-  const std::string document = "CallApp 6 0 0 0 " + fs::current_path().string() + "/relative-profile.icc";
+  const std::string document =
+      Called(ZtOpenDocument, 0, 0, fs::current_path().string() + "/relative-profile.icc");
   EXPECT_TRUE(OrvaneRun::Until([&] { return run.LogHas(document); })) << document;
   const auto later = run.Log();
-  EXPECT_LT(std::find(later.begin(), later.end(), "CallApp 1011 0 0 0 "),
+  EXPECT_LT(std::find(later.begin(), later.end(), Called(ZtSplash, 0, 0)),
             std::find(later.begin(), later.end(), document));
 
   // The splash alone is up (centred on display 0), the guide hidden.
@@ -219,7 +235,7 @@ TEST(ZtOrvAppTest, StartsShowsTheGuideAfterTheSplashAndShutsDownInOrder) {
   const Geometry splash = WindowGeometry(run.VisibleWindows()[0]);
   EXPECT_EQ(splash.x + splash.width / 2, 960);
   // The stand-in's 1101 ends the splash: the guide shows on display 1.
-  ASSERT_TRUE(run.Send("1101 0 77 \n"));
+  ASSERT_TRUE(run.Send(Request(ZtClose, 0, 77)));
   std::string guideId;
   ASSERT_TRUE(OrvaneRun::Until([&] {
     const auto windows = run.VisibleWindows();
@@ -234,7 +250,7 @@ TEST(ZtOrvAppTest, StartsShowsTheGuideAfterTheSplashAndShutsDownInOrder) {
       << Property(guideId, "_NET_WM_NAME");
 
   // Two About requests: one About window.
-  ASSERT_TRUE(run.Send("1010 0 0 \n1010 0 0 \n"));
+  ASSERT_TRUE(run.Send(Request(ZtAboutWindow, 0, 0) + Request(ZtAboutWindow, 0, 0)));
   ASSERT_TRUE(OrvaneRun::Until([&] { return run.VisibleWindows().size() == 2; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const auto windows = run.VisibleWindows();
@@ -277,7 +293,7 @@ TEST(ZtOrvAppTest, WithoutTheLibraryTheBoxAndAnEndWithoutReadingTheStringTables)
 
 TEST(ZtOrvAppTest, AFailedStartShowsItsNumberAndShutsDownInOrder) {
   ZT_REQUIRE_GUI();
-  OrvaneRun run("10017 return 5\n");
+  OrvaneRun run(std::to_string(MCGuideOrvane) + " return 5\n");
   zttest::DialogAnswer answer("^Error$", {"Return"});
   ASSERT_TRUE(run.Start());
   EXPECT_TRUE(answer.Wait());
@@ -287,8 +303,8 @@ TEST(ZtOrvAppTest, AFailedStartShowsItsNumberAndShutsDownInOrder) {
   EXPECT_NE(run.Output().find("Application start failed [error: 5] - terminating program."),
             std::string::npos)
       << run.Output();
-  EXPECT_EQ(From(run.Log(), "CallApp 10017"),
-            (std::vector<std::string>{"CallApp 10017 0 0 0 ", "SetUICommFunc", "AppDeInit", "unload"}));
+  EXPECT_EQ(From(run.Log(), Called(MCGuideOrvane, 0, 0)),
+            (std::vector<std::string>{Called(MCGuideOrvane, 0, 0), "SetUICommFunc", "AppDeInit", "unload"}));
 }
 
 TEST(ZtOrvAppTest, UnreadableStringTablesAreReportedAndTheStartGoesOn) {
@@ -299,11 +315,11 @@ TEST(ZtOrvAppTest, UnreadableStringTablesAreReportedAndTheStartGoesOn) {
   zttest::DialogAnswer answer("^Error$", {"Return"});
   ASSERT_TRUE(run.Start());
   EXPECT_TRUE(answer.Wait());
-  ASSERT_TRUE(OrvaneRun::Until([&] { return run.LogHas("CallApp 1011 0 0 0 "); })) << run.Output();
+  ASSERT_TRUE(OrvaneRun::Until([&] { return run.LogHas(Called(ZtSplash, 0, 0)); })) << run.Output();
   EXPECT_NE(run.Output().find("Language support not loaded"), std::string::npos) << run.Output();
   EXPECT_TRUE(run.LogHas("AppInit Orvane3"));
   // The library's quit ends the program normally.
-  ASSERT_TRUE(run.Send("12 0 0 \n"));
+  ASSERT_TRUE(run.Send(Request(ZtQuit, 0, 0)));
   EXPECT_EQ(run.WaitExit(), 0) << run.Output();
   EXPECT_EQ(run.Log().back(), "unload");
 }

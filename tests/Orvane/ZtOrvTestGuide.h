@@ -72,6 +72,11 @@ class TestGuide {
   ZtwxOrvGuideDlg* window = nullptr;
 };
 
+// A library call as TestGuide::Sent writes it.
+inline std::string M(long command, long target, long data, const std::string& text = "") {
+  return std::to_string(command) + " " + std::to_string(target) + " " + std::to_string(data) + " " + text;
+}
+
 }  // namespace zttest
 
 #endif

@@ -15,13 +15,17 @@
 
 namespace ztwxorvguidedlg_test {
 
+using zttest::M;
+
 using Sent = std::vector<std::string>;
-const std::string kLaserOff[] = {"7006 0 0 SetLaser\n0", "7006 0 0 SetSensorActive\n0"};
+const std::string kLaserOff[] = {M(ZtMDDeviceCommand, 0, 0, "SetLaser\n0"),
+                                 M(ZtMDDeviceCommand, 0, 0, "SetSensorActive\n0")};
 
 TEST(ZtwxOrvGuideDlgTest, ConstructionTellsTheLibraryAndHoldsTheTwentyTwoPagesHidden) {
   ZT_REQUIRE_GUI();
   zttest::TestGuide guide(false);
-  EXPECT_EQ(guide.Sent(), (Sent{"1102 42 0 ", "10064 0 7 ", "10112 0 -3 ", "6000 0 42 "}));
+  EXPECT_EQ(guide.Sent(), (Sent{M(ZtWindowMoved, 42, 0), M(MCUpdateCalibrationModes, 0, 7),
+                                M(MCSettingsSetCalibrationMode, 0, -3), M(ZtColorCalculator, 0, 42)}));
   ZtwxBook* book = guide.window->Book();
   ASSERT_NE(book, nullptr);
   ASSERT_EQ(book->GetPageCount(), 22u);
@@ -60,20 +64,20 @@ struct ClickCase {
 
 TEST(ZtwxOrvGuideDlgTest, NavigationClicks) {
   ZT_REQUIRE_GUI();
-  const std::string page = "10059 42 ";
+  const auto page = [](long command) { return M(MCGoToPanel, 42, command); };
   const ClickCase cases[] = {
       // Start: the page asked twice, the laser switched off between.
-      {10140, 0, {page + "10100 ", kLaserOff[0], kLaserOff[1], page + "10100 "}, 0},
+      {10140, 0, {page(MCSettingsPanel), kLaserOff[0], kLaserOff[1], page(MCSettingsPanel)}, 0},
       // Setup: page 2 after start mode 10100, else page 1.
-      {10142, 0, {page + "10100 ", page + "10100 ", kLaserOff[0], kLaserOff[1]}, 1},
-      {10142, 10100, {page + "10100 ", page + "10100 ", kLaserOff[0], kLaserOff[1]}, 2},
+      {10142, 0, {page(MCSettingsPanel), page(MCSettingsPanel), kLaserOff[0], kLaserOff[1]}, 1},
+      {10142, MCSettingsPanel, {page(MCSettingsPanel), page(MCSettingsPanel), kLaserOff[0], kLaserOff[1]}, 2},
       // Entries that only ask the library leave the page to its answer.
-      {10144, 0, {page + "10120 "}, -1},
-      {10146, 0, {page + "10360 "}, -1},
-      {10148, 0, {page + "10160 "}, -1},
-      {10158, 0, {page + "10220 "}, -1},
-      {10170, 0, {page + "10560 "}, -1},
-      {10164, 0, {kLaserOff[0], kLaserOff[1], page + "10610 "}, 21},
+      {10144, 0, {page(MCBrightnessPanel)}, -1},
+      {10146, 0, {page(MCMeasGammaPanel)}, -1},
+      {10148, 0, {page(MCWhitePointPanel)}, -1},
+      {10158, 0, {page(MCTestPanel)}, -1},
+      {10170, 0, {page(MCLightBoxPanel)}, -1},
+      {10164, 0, {kLaserOff[0], kLaserOff[1], page(MC3DLUTPanel)}, 21},
       // The logo asks the program (not the library) for the About window.
       {10171, 0, {}, -1},
   };
@@ -91,7 +95,7 @@ TEST(ZtwxOrvGuideDlgTest, GamutViewAndSpotColorAreAskedForOnceThenReused) {
   ZT_REQUIRE_GUI();
   zttest::TestGuide guide;
   zttest::TestGuide::Fire(guide.window, 10160);
-  EXPECT_EQ(guide.Sent(), (Sent{"11140 0 0 "}));
+  EXPECT_EQ(guide.Sent(), (Sent{M(ZtGamutViewer, 0, 0)}));
   guide.Deliver(ZtGamutViewer, 55, "", 0);
   EXPECT_EQ(guide.window->GamutViewId(), 55);
   EXPECT_EQ(guide.window->CurrentPage(), 15);
@@ -104,12 +108,16 @@ TEST(ZtwxOrvGuideDlgTest, GamutViewAndSpotColorAreAskedForOnceThenReused) {
 
   guide.library.Clear();
   zttest::TestGuide::Fire(guide.window, 10168);
-  EXPECT_EQ(guide.Sent(), (Sent{"6010 0 0 ", "1112 0 0 InitOpenDevice", "1112 0 2 SetDeviceMode"}));
+  EXPECT_EQ(guide.Sent(),
+            (Sent{M(ZtColorDeltaMeasuring, 0, 0), M(ZtNamedDeviceCommand, 0, 0, "InitOpenDevice"),
+                  M(ZtNamedDeviceCommand, 0, 2, "SetDeviceMode")}));
   guide.Deliver(ZtColorDeltaMeasuring, 66, "", 0);
   EXPECT_EQ(guide.window->SpotColorId(), 66);
   zttest::TestGuide::Fire(guide.window, 10168);
-  EXPECT_EQ(guide.Sent(), (Sent{"7006 0 0 SetLaser\n1", "7006 0 0 SetSensorActive\n1",
-                                "1112 66 0 InitOpenDevice", "1112 66 2 SetDeviceMode"}));
+  EXPECT_EQ(guide.Sent(),
+            (Sent{M(ZtMDDeviceCommand, 0, 0, "SetLaser\n1"), M(ZtMDDeviceCommand, 0, 0, "SetSensorActive\n1"),
+                  M(ZtNamedDeviceCommand, 66, 0, "InitOpenDevice"),
+                  M(ZtNamedDeviceCommand, 66, 2, "SetDeviceMode")}));
   EXPECT_EQ(guide.window->CurrentPage(), 19);
 }
 
@@ -125,8 +133,8 @@ TEST(ZtwxOrvGuideDlgTest, SetLaserSwitchesOnForTheMeasuringPagesOnly) {
     SCOPED_TRACE(c.page);
     guide.library.Clear();
     EXPECT_EQ(guide.window->SetLaser(c.page), std::string(c.value) == "1");
-    EXPECT_EQ(guide.Sent(), (Sent{std::string("7006 0 0 SetLaser\n") + c.value,
-                                  std::string("7006 0 0 SetSensorActive\n") + c.value}));
+    EXPECT_EQ(guide.Sent(), (Sent{std::string(M(ZtMDDeviceCommand, 0, 0, "SetLaser\n")) + c.value,
+                                  std::string(M(ZtMDDeviceCommand, 0, 0, "SetSensorActive\n")) + c.value}));
   }
 }
 
@@ -138,7 +146,8 @@ TEST(ZtwxOrvGuideDlgTest, APageBeyondTheBookChangesNothingButTheMessagesGo) {
   guide.window->DoChangeSelection(22, 10116, 42, 0);
   EXPECT_EQ(guide.window->CurrentPage(), 3);
   EXPECT_EQ(guide.window->Book()->GetSelection(), 3);
-  EXPECT_EQ(guide.Sent(), (Sent{"10116 42 0 ", "10059 42 10116 ", kLaserOff[0], kLaserOff[1]}));
+  EXPECT_EQ(guide.Sent(),
+            (Sent{M(MCSettingsSend, 42, 0), M(MCGoToPanel, 42, MCSettingsSend), kLaserOff[0], kLaserOff[1]}));
   EXPECT_FALSE(guide.window->IsShown());
 }
 

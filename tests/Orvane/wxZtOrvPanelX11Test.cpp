@@ -17,6 +17,8 @@
 
 namespace wxztorvpanel_test {
 
+using zttest::M;
+
 using Sent = std::vector<std::string>;
 
 // A page holding the controls that the settings pages bring: the mode and
@@ -131,19 +133,23 @@ TEST(wxZtOrvPanelTest, TheModeMaskShowsTheToggles) {
 
 TEST(wxZtOrvPanelTest, ModeAndTestTogglesAskTheLibraryThenShowTheirPage) {
   ZT_REQUIRE_GUI();
-  const std::string off = "7006 0 0 SetLaser\n0";
-  const std::string on = "7006 0 0 SetLaser\n1";
+  const std::string off = M(ZtMDDeviceCommand, 0, 0, "SetLaser\n0");
+  const std::string on = M(ZtMDDeviceCommand, 0, 0, "SetLaser\n1");
   const struct {
     int id;
     std::string first;  // the first message ("" none but the laser)
     std::string laser;
     int page;
   } cases[] = {
-      {10066, "10100 0 0 ", off, 1},      {10067, "10100 0 0 ", off, 2},
-      {10068, "10470 0 0 ", off, 3},      {10069, "", off, 4},  // Reference Mode sends nothing of its own
-      {10042, "10059 42 10220 ", on, 12}, {10043, "10059 42 10550 ", on, 13},
-      {10044, "10059 42 10480 ", on, 14}, {10184, "10059 42 10120 ", off, 5},
-      {10185, "10059 42 10140 ", off, 6},
+      {10066, M(MCSettingsPanel, 0, 0), off, 1},
+      {10067, M(MCSettingsPanel, 0, 0), off, 2},
+      {10068, M(MCSettingsAdvanced, 0, 0), off, 3},
+      {10069, "", off, 4},  // Reference Mode sends nothing of its own
+      {10042, M(MCGoToPanel, 42, MCTestPanel), on, 12},
+      {10043, M(MCGoToPanel, 42, MCTavecPanel), on, 13},
+      {10044, M(MCGoToPanel, 42, MCCertificationPanel), on, 14},
+      {10184, M(MCGoToPanel, 42, MCBrightnessPanel), off, 5},
+      {10185, M(MCGoToPanel, 42, MCContrastPanel), off, 6},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
@@ -152,7 +158,7 @@ TEST(wxZtOrvPanelTest, ModeAndTestTogglesAskTheLibraryThenShowTheirPage) {
     Sent expected;
     if (!c.first.empty()) expected.push_back(c.first);
     expected.push_back(c.laser);
-    expected.push_back("7006 0 0 SetSensorActive\n" + c.laser.substr(c.laser.size() - 1));
+    expected.push_back(M(ZtMDDeviceCommand, 0, 0, "SetSensorActive\n") + c.laser.substr(c.laser.size() - 1));
     EXPECT_EQ(f.guide.Sent(), expected);
     EXPECT_EQ(f.guide.window->CurrentPage(), c.page);
   }
@@ -177,7 +183,7 @@ TEST(wxZtOrvPanelTest, TheDeviceListTakesANameOnceAndSelectsByIndexOrName) {
   EXPECT_EQ(f.Choice(10106)->GetSelection(), wxNOT_FOUND);
   EXPECT_TRUE(f.guide.Sent().empty());
   f.Pick(10106, "TORVIK");
-  EXPECT_EQ(f.guide.Sent(), (Sent{"7002 42 1 TORVIK"}));
+  EXPECT_EQ(f.guide.Sent(), (Sent{M(ZtMDSelectDevice, 42, 1, "TORVIK")}));
 }
 
 TEST(wxZtOrvPanelTest, TargetValuesFromTheLibraryReachEveryControlAndEchoNothing) {
@@ -250,42 +256,42 @@ TEST(wxZtOrvPanelTest, TargetValuesToTheLibrary) {
     act();
     return f.guide.Sent();
   };
-  EXPECT_EQ(sent([&] { f.Pick(10086, "2.2"); }), (Sent{"10101 42 2200 "}));
-  EXPECT_EQ(sent([&] { f.Pick(10086, "L*"); }), (Sent{"10101 42 -2 "}));
-  EXPECT_EQ(sent([&] { f.Pick(10086, "HDTV"); }), (Sent{"10101 42 -14 "}));
-  EXPECT_EQ(sent([&] { f.Pick(10220, "sRGB"); }), (Sent{"10101 42 -4 "}));
-  EXPECT_EQ(sent([&] { f.Pick(10218, "9300"); }), (Sent{"10102 42 9300 "}));
+  EXPECT_EQ(sent([&] { f.Pick(10086, "2.2"); }), (Sent{M(MCSettingsGamma, 42, 2200)}));
+  EXPECT_EQ(sent([&] { f.Pick(10086, "L*"); }), (Sent{M(MCSettingsGamma, 42, -2)}));
+  EXPECT_EQ(sent([&] { f.Pick(10086, "HDTV"); }), (Sent{M(MCSettingsGamma, 42, -14)}));
+  EXPECT_EQ(sent([&] { f.Pick(10220, "sRGB"); }), (Sent{M(MCSettingsGamma, 42, -4)}));
+  EXPECT_EQ(sent([&] { f.Pick(10218, "9300"); }), (Sent{M(MCSettingsKelvin, 42, 9300)}));
   // Predefined without a chosen value sends nothing; a chosen one its kelvin.
   EXPECT_EQ(sent([&] { f.Check(10070); }), Sent{});
   EXPECT_FALSE(f.Enabled(10073));
-  EXPECT_EQ(sent([&] { f.Pick(10071, "5500"); }), (Sent{"10102 42 5500 "}));
+  EXPECT_EQ(sent([&] { f.Pick(10071, "5500"); }), (Sent{M(MCSettingsKelvin, 42, 5500)}));
   EXPECT_EQ(sent([&] {
               f.Check(10072);
               f.Type(10073, "6200");
             }),
-            (Sent{"10102 42 6200 "}));
-  EXPECT_EQ(sent([&] { f.Type(10073, "6300"); }), (Sent{"10102 42 6300 "}));
+            (Sent{M(MCSettingsKelvin, 42, 6200)}));
+  EXPECT_EQ(sent([&] { f.Type(10073, "6300"); }), (Sent{M(MCSettingsKelvin, 42, 6300)}));
   EXPECT_EQ(sent([&] {
               f.Check(10074);
               f.Type(10075, "0.31 0.33");
             }).back(),
-            "10102 42 -1 0.31 0.33");
+            M(MCSettingsKelvin, 42, -1, "0.31 0.33"));
   EXPECT_EQ(sent([&] {
               f.Check(10081);
               f.Type(10082, "15");
             }).back(),
-            "10106 42 20 ");
-  EXPECT_EQ(sent([&] { f.Type(10082, "120.5"); }), (Sent{"10106 42 121 "}));
-  EXPECT_EQ(sent([&] { f.Check(10080); }), (Sent{"10103 42 100 "}));
+            M(MCSettingsLuminance, 42, 20));
+  EXPECT_EQ(sent([&] { f.Type(10082, "120.5"); }), (Sent{M(MCSettingsLuminance, 42, 121)}));
+  EXPECT_EQ(sent([&] { f.Check(10080); }), (Sent{M(MCSettingsBrightness, 42, 100)}));
   EXPECT_FALSE(f.Enabled(10082));
-  EXPECT_EQ(sent([&] { f.Pick(10222, "Maximum"); }), (Sent{"10103 42 100 "}));
-  EXPECT_EQ(sent([&] { f.Pick(10222, "120"); }), (Sent{"10106 42 120 "}));
-  EXPECT_EQ(sent([&] { f.Check(10083); }), (Sent{"10108 42 0 -1"}));
+  EXPECT_EQ(sent([&] { f.Pick(10222, "Maximum"); }), (Sent{M(MCSettingsBrightness, 42, 100)}));
+  EXPECT_EQ(sent([&] { f.Pick(10222, "120"); }), (Sent{M(MCSettingsLuminance, 42, 120)}));
+  EXPECT_EQ(sent([&] { f.Check(10083); }), (Sent{M(MCSettingsBlackLuminance, 42, 0, "-1")}));
   EXPECT_EQ(sent([&] {
               f.Check(10084);
               f.Type(10085, "0.3");
             }).back(),
-            "10108 42 0 0.3");
+            M(MCSettingsBlackLuminance, 42, 0, "0.3"));
 }
 
 TEST(wxZtOrvPanelTest, ASeparatorOrATextWithoutANumberSendsNoTarget) {
@@ -326,10 +332,10 @@ TEST(wxZtOrvPanelTest, PresetNamesThatAreEmptyOrTakenAreRefused) {
   f.Type(10087, "Home");
   f.guide.library.Clear();
   zttest::TestGuide::Fire(f.guide.window, 10088);
-  EXPECT_EQ(f.guide.Sent(), (Sent{"10118 42 -2 Home"}));
+  EXPECT_EQ(f.guide.Sent(), (Sent{M(MCSettingsPreset, 42, -2, "Home")}));
   f.guide.library.Clear();
   f.Pick(10056, "Custom");
-  EXPECT_EQ(f.guide.Sent(), (Sent{"10118 42 0 "}));
+  EXPECT_EQ(f.guide.Sent(), (Sent{M(MCSettingsPreset, 42, 0)}));
 }
 
 TEST(wxZtOrvPanelTest, ADeletionAnsweredNoSendsNothing) {
