@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 
 #include <string>
@@ -119,6 +120,29 @@ TEST(ZtwxOrvGuideDlgTest, GamutViewAndSpotColorAreAskedForOnceThenReused) {
                   M(ZtNamedDeviceCommand, 66, 0, "InitOpenDevice"),
                   M(ZtNamedDeviceCommand, 66, 2, "SetDeviceMode")}));
   EXPECT_EQ(guide.window->CurrentPage(), 19);
+}
+
+TEST(ZtwxOrvGuideDlgTest, MenuItems) {
+  ZT_REQUIRE_GUI();
+  const struct {
+    int item;
+    Sent sent;
+  } cases[] = {
+      {5006, {M(ZtQuit, 0, 0)}},  // the quit item, in the Help menu here
+      {5014, {}},                 // About: the program's own window, not the library's
+      {MCGamutPanel, {M(MCGamutPanel, 42, 0)}},
+      {12000, {}},  // beyond the items the guide passes on
+  };
+  zttest::TestGuide guide;
+  ASSERT_NE(guide.window->GetMenuBar()->FindItem(5006), nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    guide.library.Clear();
+    wxCommandEvent event(wxEVT_MENU, c.item);
+    event.SetEventObject(guide.window);
+    guide.window->ProcessWindowEvent(event);
+    EXPECT_EQ(guide.Sent(), c.sent);
+  }
 }
 
 TEST(ZtwxOrvGuideDlgTest, SetLaserSwitchesOnForTheMeasuringPagesOnly) {
