@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# The main job. The GUI program does not exist yet: until it does, this builds
-# the calibration application library, the simulated instrument and the
-# headless driver that plays the GUI's side, then calibrates and profiles the
-# simulated display with them. Nothing else is built (the tests:
-# scripts/test.sh; the benchmarks: see the README).
-# Usage: scripts/run.sh [build-dir]   (default: build)
+# The main job. This builds the GUI program Orvane, the calibration
+# application library, the simulated instrument and the headless driver that
+# plays the GUI's side, then calibrates and profiles the simulated display
+# headless with them. The GUI cannot calibrate yet (the library's start of the
+# product's guide is still missing), so the headless job is what runs, with
+# --headless or without it. Nothing else is built (the tests: scripts/test.sh;
+# the benchmarks: see the README).
+# Usage: scripts/run.sh [--headless] [build-dir]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+if [ "${1:-}" = "--headless" ]; then
+  shift
+fi
 
 echo "== Checking the Debian packages the build needs"
 bash scripts/install-deps.sh
@@ -18,13 +24,13 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
 # The driver depends on the deliverables it loads, so this builds exactly
 # them, the core library they link and the driver.
-echo "== Building the calibration library, the Virtual Device and the driver"
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target PravikMonitorAppRoad
+echo "== Building Orvane, the calibration library, the Virtual Device and the driver"
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target Orvane PravikMonitorAppRoad
 
 echo
 echo "Built:"
-for deliverable in Frameworks/PravikMonitorApp.so Frameworks/PlugIns/ZtVirtualDevice.so \
-  Resources/MonitorRGB.txt; do
+for deliverable in bin/Orvane Frameworks/PravikMonitorApp.so Frameworks/PlugIns/ZtVirtualDevice.so \
+  Resources/MonitorRGB.txt Resources/OrvAbout.jpg Resources/OrvVonrik.png; do
   echo "  $BUILD_DIR/stage/$deliverable"
 done
 
@@ -34,4 +40,6 @@ echo
 echo "== Calibrating and profiling the simulated display"
 "$BUILD_DIR/tests/apps/PravikMonitorAppRoad" "$BUILD_DIR/road"
 echo
-echo "The GUI program is not built yet. Run the tests with: bash scripts/test.sh"
+echo "The GUI program is $BUILD_DIR/stage/bin/Orvane (start it on an X display; until the"
+echo "library opens the product's guide it ends with \"Application start failed\")."
+echo "Run the tests with: bash scripts/test.sh"

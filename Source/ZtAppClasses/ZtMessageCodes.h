@@ -35,6 +35,7 @@ inline constexpr long ZtAnswer = 1006;             // to the asker's collector
 inline constexpr long ZtSaveFileDialog = 1007;     // to GUI, answered by 1006
 inline constexpr long ZtOpenFileDialog = 1008;     // to GUI, answered by 1006
 inline constexpr long ZtPreferencesText = 1009;    // both: the preferences as text
+inline constexpr long ZtAboutWindow = 1010;        // to GUI: open the About window (one at a time)
 inline constexpr long ZtSplash = 1011;             // both: show the splash window
 inline constexpr long ZtSavePreferences = 1012;    // to library
 inline constexpr long ZtPreferenceValue = 1013;    // both: set, get and its answer
@@ -47,6 +48,7 @@ inline constexpr long ZtClose = 1101;              // both: close the target's w
 inline constexpr long ZtWindowMoved = 1102;        // to library: data the display index
 inline constexpr long ZtWindowTitle = 1103;        // to GUI: text the title
 inline constexpr long ZtHelpTopic = 1111;          // to library: text the topic
+inline constexpr long ZtNamedDeviceCommand = 1112; // to a window: text a device command's name
 inline constexpr long ZtAnnounceLog = 3000;        // to GUI: before a piece of log text
 inline constexpr long ZtAddLog = 3001;             // to GUI: text for the log view
 inline constexpr long ZtTranslationString = 3004;  // to GUI: translate, fill in, deliver as data
@@ -109,6 +111,7 @@ inline constexpr long MCMonitorID = 10058;
 inline constexpr long MCGoToPanel = 10059;  // data a page's open command
 inline constexpr long MCRemovePanel = 10062;
 inline constexpr long MCMeasuringStart = 10063;
+inline constexpr long MCUpdateCalibrationModes = 10064;  // to library: data 7, recompute the modes
 
 // Owner: pages; codes 10100-10719
 // A block of 20 from each page's open command, which is also the page's id;
@@ -169,6 +172,7 @@ inline constexpr long MCInfoFendralPanel = 10420;
 inline constexpr long MCSelectProfilePanel = 10440;
 inline constexpr long MCSelectProfileSettings = 10444;
 inline constexpr long MCAmbientLightPanel = 10450;
+inline constexpr long MCSettingsAdvanced = 10470;  // the Advanced Mode settings
 inline constexpr long MCCertificationPanel = 10480;
 inline constexpr long MCCertificationColor = 10483;
 inline constexpr long MCMeasuredValues = 10500;  // to GUI: the value lines of any measuring page

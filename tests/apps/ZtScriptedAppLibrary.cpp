@@ -6,7 +6,21 @@
 // but an answer. Built once whole and once without each entry function (the
 // macro ZT_OMIT_<name>), for the loading cases. No copy of the core: the
 // program's side alone is under test.
+//
+// A program run as its own process drives it through files in the folder
+// ZT_SCRIPT_DIR names (when set): every entry call is written to "log", one
+// line each ("AppInit <name>", "SetUICommFunc", "AppDeInit", "CallApp
+// <command> <data> <target> <data2> <text>" with line feeds as "\\n", heartbeats
+// left out, and "unload" when the library is unloaded); "script", read at
+// AppInit, answers calls ("<command> return <value>"; "<command> send
+// <command> <data> <target> <text>": sent inside that call, in order); and
+// the requests of "inbox" ("<command> <data> <target> <text>" per line) are
+// sent at the next heartbeat, the file deleted first.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +58,95 @@ std::vector<Call> gScript;
   return result;
 }
 
+// --- Process mode ------------------------------------------------------------------------------
+struct Answer {
+  long trigger;
+  bool returns;
+  long value;
+  Call send;
+};
+std::vector<Answer> gAnswers;
+
+std::string ScriptDir() {
+  const char* dir = std::getenv("ZT_SCRIPT_DIR");
+  return dir ? dir : "";
+}
+
+[[maybe_unused]] void Log(const std::string& line) {
+  const std::string dir = ScriptDir();
+  if (dir.empty()) return;
+  std::string escaped;
+  for (char c : line) escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
+  std::ofstream(dir + "/log", std::ios::app) << escaped << "\n";
+}
+
+// "<command> <data> <target> <text>" (the text may hold blanks).
+Call ParseRequest(std::istringstream& in) {
+  Call c{0, 0, "", 0, 0};
+  in >> c.command >> c.data >> c.target;
+  std::getline(in, c.text);
+  if (!c.text.empty() && c.text[0] == ' ') c.text.erase(0, 1);
+  return c;
+}
+
+[[maybe_unused]] void ReadScript() {
+  gAnswers.clear();
+  const std::string dir = ScriptDir();
+  if (dir.empty()) return;
+  std::ifstream file(dir + "/script");
+  std::string line;
+  while (std::getline(file, line)) {
+    std::istringstream in(line);
+    Answer a{0, false, 0, Call{0, 0, "", 0, 0}};
+    std::string verb;
+    if (!(in >> a.trigger >> verb)) continue;
+    if (verb == "return") {
+      a.returns = true;
+      in >> a.value;
+    } else if (verb == "send") {
+      a.send = ParseRequest(in);
+    } else {
+      continue;
+    }
+    gAnswers.push_back(a);
+  }
+}
+
+[[maybe_unused]] void SendInbox() {
+  const std::string dir = ScriptDir();
+  if (dir.empty()) return;
+  const std::string path = dir + "/inbox";
+  std::ifstream file(path);
+  if (!file) return;
+  std::vector<Call> requests;
+  std::string line;
+  while (std::getline(file, line)) {
+    std::istringstream in(line);
+    requests.push_back(ParseRequest(in));
+  }
+  file.close();
+  std::remove(path.c_str());
+  for (const Call& r : requests) SendUI(r.command, r.data2, r.text.c_str(), r.data, r.target);
+}
+
+// Plays the script's answers to a call; its return value.
+[[maybe_unused]] long PlayAnswers(long command) {
+  long result = 0;
+  for (const Answer& a : gAnswers) {
+    if (a.trigger != command) continue;
+    if (a.returns) {
+      result = a.value;
+    } else {
+      SendUI(a.send.command, a.send.data2, a.send.text.c_str(), a.send.data, a.send.target);
+    }
+  }
+  return result;
+}
+
+__attribute__((destructor)) void LogUnload() {
+  Log("unload");
+}
+
 }  // namespace
 
 extern "C" {
@@ -51,18 +154,22 @@ extern "C" {
 #ifndef ZT_OMIT_AppInit
 ZT_EXPORT long AppInit(const char* name) {
   gAppName = name ? name : "";
+  Log("AppInit " + gAppName);
+  ReadScript();
   return 0;
 }
 #endif
 
 #ifndef ZT_OMIT_AppDeInit
 ZT_EXPORT long AppDeInit() {
+  Log("AppDeInit");
   return 0;
 }
 #endif
 
 #ifndef ZT_OMIT_SetUICommFunc
 ZT_EXPORT CommFunc SetUICommFunc(CommFunc f) {
+  Log("SetUICommFunc");
   const CommFunc previous = gUI;
   gUI = f;
   return previous;
@@ -86,6 +193,15 @@ ZT_EXPORT long CallApp(long command, long data2, const char* text, long data, lo
   const bool answer = command == ZtAnswer || command == ZtTranslate;
   if (gDepth > 0 && (gWaiting == 0 || !answer)) ++gReentered;
   gCalls.push_back(Call{command, data2, text ? text : "(null)", data, target});
+  if (!ScriptDir().empty()) {
+    if (command == ZtHeartbeat) {
+      SendInbox();
+      return 0;
+    }
+    Log("CallApp " + std::to_string(command) + " " + std::to_string(data) + " " + std::to_string(target) +
+        " " + std::to_string(data2) + " " + (text ? text : ""));
+    return PlayAnswers(command);
+  }
   if (command != ZtTestScriptRun && (gTrigger == 0 || command != gTrigger)) return 0;
   ++gDepth;
   std::vector<Call> script;

@@ -1,0 +1,113 @@
+#include "ZtwxOrvAboutDialog.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/dcmemory.h>
+#include <wx/filefn.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/statbmp.h>
+
+#include "ZtAppClasses/ZtLanguage.h"
+#include "framework/ZtwxItem.h"
+#include "wxOrvAboutDialog.h"
+
+namespace {
+
+constexpr const char* kPictureFile = "../Resources/OrvAbout.jpg";
+const wxColour kBackground(240, 240, 240);
+
+// A window's parent for enabling and showing, unless it is being destroyed
+// itself (the guide window closing with the About window open).
+wxWindow* LiveParent(const wxWeakRef<wxWindow>& parent) {
+  wxWindow* window = parent.get();
+  return window && !window->IsBeingDeleted() ? window : nullptr;
+}
+
+}  // namespace
+
+wxBitmap ZtwxOrvAboutPicture() {
+  if (wxFileExists(kPictureFile)) {
+    const wxLogNull quiet;
+    wxImage image;
+    if (image.LoadFile(kPictureFile, wxBITMAP_TYPE_JPEG) && image.IsOk()) return wxBitmap(image);
+  }
+  wxBitmap blank(400, 240);
+  wxMemoryDC dc(blank);
+  dc.SetBackground(wxBrush(kBackground));
+  dc.Clear();
+  dc.SelectObject(wxNullBitmap);
+  return blank;
+}
+
+// --- ZtwxOrvAboutDialog ------------------------------------------------------------------------
+
+wxBEGIN_EVENT_TABLE(ZtwxOrvAboutDialog, ZtwxDialog) EVT_BUTTON(10123, ZtwxOrvAboutDialog::OnCloseBtn)
+    EVT_BUTTON(10128, ZtwxOrvAboutDialog::OnCloseBtn) EVT_CLOSE(ZtwxOrvAboutDialog::OnClose)
+        wxEND_EVENT_TABLE()
+
+            ZtwxOrvAboutDialog::ZtwxOrvAboutDialog(wxWindow* parent, long refId, bool* aboutOpen)
+    : ZtwxDialog(refId, parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                 wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "dialog"),
+      mParent(parent ? parent : GetParent()),
+      mAboutOpen(aboutOpen) {
+  new wxBitmapButton(this, 10123, ZtwxOrvAboutPicture(), wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW,
+                     wxDefaultValidator, "button");
+  SetBackgroundColour(kBackground);
+  wxOrvAboutDialog(this, true, true);
+  ZtLanguage* language = ZtLanguage::Instance();
+  const ZtString line = language->GetString("AppName", ZtString(), true) + ZtString(" ") +
+                        language->GetString("AppVersion", ZtString(), true) + ZtString(" Build ") +
+                        language->GetString("AppBuild", "11804", true);
+  ZtwxItem(this, 10124).SetText(line, 0);
+  ZtwxItem(this, 10128).SetText("Close", "dAboutCloseBtn");
+  if (wxWindow* owner = LiveParent(mParent)) {
+    owner->Disable();
+    if (mAboutOpen) *mAboutOpen = true;
+  }
+  Fit();
+}
+
+ZtwxOrvAboutDialog::~ZtwxOrvAboutDialog() {
+  if (mParent.get()) {
+    if (wxWindow* owner = LiveParent(mParent)) {
+      owner->Enable();
+      owner->Show();
+    }
+    if (mAboutOpen) *mAboutOpen = false;
+  }
+}
+
+void ZtwxOrvAboutDialog::DoMessage(const ZtMessage& message) {
+  ZtwxDialog::DoMessage(message);
+}
+
+void ZtwxOrvAboutDialog::OnCloseBtn(wxCommandEvent&) {
+  Destroy();
+}
+
+void ZtwxOrvAboutDialog::OnClose(wxCloseEvent&) {
+  Destroy();
+}
+
+// --- ZtwxOrvSplash -----------------------------------------------------------------------------
+
+ZtwxOrvSplash::ZtwxOrvSplash(wxWindow* parent, long refId, const wxPoint& position, const wxSize& size)
+    : ZtwxDialog(refId, parent, wxID_ANY, wxString(), position, size, wxBORDER_NONE | wxSTAY_ON_TOP,
+                 "dialog"),
+      mParent(parent ? parent : GetParent()) {
+  new wxStaticBitmap(this, 10000, ZtwxOrvAboutPicture(), wxDefaultPosition, wxDefaultSize, 0, "staticBitmap");
+  wxOrvSplashDialog(this, true, true);
+  SetBackgroundColour(kBackground);
+  if (wxWindow* owner = LiveParent(mParent)) {
+    owner->Disable();
+    owner->Hide();
+  }
+}
+
+ZtwxOrvSplash::~ZtwxOrvSplash() {
+  if (wxWindow* owner = LiveParent(mParent)) {
+    owner->Enable();
+    owner->Show();
+  }
+}

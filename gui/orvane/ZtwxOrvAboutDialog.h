@@ -1,0 +1,49 @@
+#ifndef GUI_ORVANE_ZTWXORVABOUTDIALOG_H
+#define GUI_ORVANE_ZTWXORVABOUTDIALOG_H
+
+#include <wx/bitmap.h>
+#include <wx/weakref.h>
+
+#include "framework/ZtwxFrame.h"
+
+class wxCloseEvent;
+class wxCommandEvent;
+
+// The product picture of the About and splash windows (JPEG, read relative
+// to the working folder, the program's bin/). A missing or unreadable file
+// gives a blank area of the picture's usual size, without an error.
+wxBitmap ZtwxOrvAboutPicture();
+
+// The About window: the picture (a click closes it), the name, version and
+// build line and a Close button. While it is open its parent is disabled
+// and the application's About-open flag is set; closing enables the parent
+// again and clears the flag. It closes without asking the library.
+class ZtwxOrvAboutDialog : public ZtwxDialog {
+ public:
+  ZtwxOrvAboutDialog(wxWindow* parent, long refId, bool* aboutOpen);
+  ~ZtwxOrvAboutDialog() override;
+
+  void DoMessage(const ZtMessage& message) override;
+  virtual void OnCloseBtn(wxCommandEvent& event);
+  void OnClose(wxCloseEvent& event) override;
+
+ private:
+  wxWeakRef<wxWindow> mParent;
+  bool* mAboutOpen;
+
+  wxDECLARE_EVENT_TABLE();
+};
+
+// The splash window: the picture, borderless and on top; its parent is
+// hidden and disabled until the window is destroyed (the library's 1101 to
+// its id after the splash time).
+class ZtwxOrvSplash : public ZtwxDialog {
+ public:
+  ZtwxOrvSplash(wxWindow* parent, long refId, const wxPoint& position, const wxSize& size);
+  ~ZtwxOrvSplash() override;
+
+ private:
+  wxWeakRef<wxWindow> mParent;
+};
+
+#endif

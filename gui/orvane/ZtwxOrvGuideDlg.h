@@ -1,0 +1,115 @@
+#ifndef GUI_ORVANE_ZTWXORVGUIDEDLG_H
+#define GUI_ORVANE_ZTWXORVGUIDEDLG_H
+
+#include "ZtCore/ZtString.h"
+#include "framework/ZtwxFrame.h"
+#include "framework/ZtwxNavigation.h"
+
+class ZtwxBook;
+class wxCloseEvent;
+class wxCommandEvent;
+class wxMoveEvent;
+class wxZtOrvPanel;
+
+// The program's main window, the GUI side of one calibration guide of the
+// library: the "Profiling" navigation column, a book of 22 pages (one panel
+// each, all registered under the guide's id), the "Tools" column, the logo,
+// the information text and the colour calculator, with a Help menu. It is
+// built hidden; the splash window shows it when it ends.
+//
+// Every page change switches the instrument's positioning laser and sensor
+// (7006) for the page; navigation clicks ask the library for its page
+// (10059), whose answer selects the book page.
+class ZtwxOrvGuideDlg : public ZtwxFrame {
+ public:
+  // Book pages by index.
+  enum Page : unsigned {
+    kStartPage = 0,
+    kEasyModePage = 1,
+    kDDCEasyModePage = 2,
+    kAdvancedModePage = 3,
+    kRemoteModePage = 4,
+    kBrightnessPage = 5,
+    kContrastPage = 6,
+    kGammaPage = 7,
+    kWhitepointPage = 8,
+    kCalibrationPage = 9,
+    kFinetuningPage = 10,
+    kSavePage = 11,
+    kTestProfilePage = 12,
+    kTestTAVECPage = 13,
+    kTestSWOPPage = 14,
+    kGamutViewPage = 15,
+    kSelectProfilePage = 16,
+    kGamutProjectionPage = 17,
+    kEditWhitepointPage = 18,
+    kSpotColorPage = 19,
+    kLightboxPage = 20,
+    kColorspaceSimulationPage = 21,
+    kPageCount = 22
+  };
+  static constexpr int kAllCalibrationModes = 2047;
+
+  ZtwxOrvGuideDlg(wxWindow* parent, long refId);
+  ~ZtwxOrvGuideDlg() override;
+
+  int AddPanel(wxZtOrvPanel* panel, const ZtString& pageText);
+  int AddPanel(wxZtOrvPanel* panel, const ZtString& pageText, ZtwxNavigationTriggers triggers);
+  void Switch2Panel(long command);
+  void DoChangeSelection(unsigned page, long command, long target, int raise);
+  bool SetLaser(unsigned page);
+  void UpdateUI();
+  void EnableCalculator(bool enable);
+  void UpdateCalibrationModes();
+  void UpdateWindowTitle();
+  void MoveToMonitor(int display);
+  // The texts of the window and its pages in the current language.
+  virtual void DoTranslation();
+
+  void DoMessage(const ZtMessage& message) override;
+  virtual void OnAbout(wxCommandEvent& event);
+  virtual void OnMenuEvent(wxCommandEvent& event);
+  virtual void OnButton(wxCommandEvent& event);
+  virtual void OnTextInput(wxCommandEvent& event);
+  void OnMove(wxMoveEvent& event) override;
+  void OnClose(wxCloseEvent& event) override;
+
+  ZtwxBook* Book() const { return mBook; }
+  int CurrentPage() const { return mCurrentPage; }
+  long CurrentPanelCommand() const { return mCurrentPanelCommand; }
+  long GamutViewId() const { return mGamutViewId; }
+  long SpotColorId() const { return mSpotColorId; }
+  int DisplayIndex() const { return mDisplayIndex; }
+
+  // Written by the pages, read here and by other pages.
+  int mCalibrationModeMask = kAllCalibrationModes;
+  int mStartMode = 0;
+  bool mMeasuring = false;
+  bool mProfileCreated = false;
+  bool mProfileSaved = false;
+  ZtString mDisplayName;
+  ZtString mDisplaySerial;
+  ZtString mSavedProfilePath;
+
+ private:
+  void CreatePanels();
+  void SetInformationText(const ZtString& text, const ZtString& key);
+  void Highlight(int triggerId);
+  void SaveSupportData();
+  void ShowGamutView();
+  void ShowSpotColor();
+
+  int mUpdateDepth = 0;
+  int mCurrentPage = -1;
+  long mCurrentPanelCommand = 0;
+  long mGamutViewId = 0;
+  long mSpotColorId = 0;
+  ZtwxNavigation* mNavigation = nullptr;
+  ZtwxBook* mBook = nullptr;
+  bool mReady = false;
+  int mDisplayIndex = 0;
+
+  wxDECLARE_EVENT_TABLE();
+};
+
+#endif

@@ -1,0 +1,178 @@
+#include "wxOrvMainGuide.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/font.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "OrvPictures.h"
+#include "framework/ZtwxBook.h"
+
+namespace {
+
+struct Entry {
+  int button;
+  int label;
+  const char* text;
+  unsigned long icon;
+};
+
+// The "Profiling" column: button, then text.
+const Entry kProfiling[] = {
+    {10140, 10141, "Start", 0},
+    {10142, 10143, "Setup", 1},
+    {10144, 10145, "Brightness / \nContrast", 3},
+    {10146, 10147, "Gamma", 2},
+    {10148, 10149, "Whitepoint", 4},
+    {10150, 10151, "Calibration", 5},
+    {10152, 10153, "Finetuning", 6},
+    {10154, 10155, "Save Profile", 7},
+};
+
+// The "Tools" column: text, then button.
+const Entry kTools[] = {
+    {10158, 10157, "Test Profile", 8},     {10160, 10159, "xy-Gamut", 9},
+    {10162, 10161, "Select Profile", 10},  {10164, 10163, "Colorspace Simulation", 9},
+    {10166, 10165, "Edit Whitepoint", 11}, {10168, 10167, "Spot Color /\nColor Differences", 12},
+    {10170, 10169, "Lightbox", 16},
+};
+
+wxSizer* Finish(wxWindow* parent, wxSizer* top, bool callFit, bool setSizer) {
+  if (setSizer) {
+    parent->SetSizer(top);
+    if (callFit) top->SetSizeHints(parent);
+  }
+  return top;
+}
+
+wxStaticText* Heading(wxWindow* parent, int id, const char* text) {
+  auto* heading = new wxStaticText(parent, id, text);
+  heading->SetFont(wxFont(9, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
+  return heading;
+}
+
+wxBitmapButton* NavigationButton(wxWindow* parent, const Entry& entry) {
+  return new wxBitmapButton(parent, entry.button, Orv3IconBitmaps(entry.icon), wxDefaultPosition,
+                            wxDefaultSize, wxBU_AUTODRAW);
+}
+
+wxSizer* ProfilingColumn(wxWindow* parent) {
+  auto* group = new wxStaticBoxSizer(wxHORIZONTAL, parent, wxString());
+  auto* grid = new wxFlexGridSizer(2, 0, 0);
+  grid->AddGrowableCol(1);
+  for (const Entry& entry : kProfiling) {
+    const int border = entry.button == 10154 ? wxLEFT | wxRIGHT : wxLEFT | wxRIGHT | wxBOTTOM;
+    grid->Add(NavigationButton(parent, entry), 0, wxALIGN_CENTER_VERTICAL | border, 5);
+    auto* box = new wxBoxSizer(wxHORIZONTAL);
+    const wxSize size = entry.label == 10141 ? wxSize(125, -1) : wxDefaultSize;
+    box->Add(new wxStaticText(parent, entry.label, entry.text, wxDefaultPosition, size), 1,
+             wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    grid->Add(box, 0, wxEXPAND, 0);
+  }
+  group->Add(grid, 1, wxEXPAND, 0);
+  return group;
+}
+
+wxSizer* ToolsColumn(wxWindow* parent) {
+  auto* group = new wxStaticBoxSizer(wxHORIZONTAL, parent, wxString());
+  auto* grid = new wxFlexGridSizer(2, 0, 0);
+  grid->AddGrowableCol(0);
+  for (const Entry& entry : kTools) {
+    auto* box = new wxBoxSizer(wxHORIZONTAL);
+    const wxSize size = entry.label == 10157 ? wxSize(125, -1) : wxDefaultSize;
+    box->Add(new wxStaticText(parent, entry.label, entry.text, wxDefaultPosition, size, wxALIGN_RIGHT), 1,
+             wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    grid->Add(box, 0, wxEXPAND, 0);
+    grid->Add(NavigationButton(parent, entry), 0,
+              wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+  }
+  // The grid fills the group, so its right-aligned items sit at the right edge.
+  group->Add(grid, 1, 0, 0);
+  return group;
+}
+
+wxSizer* BookColumn(wxWindow* parent) {
+  auto* group = new wxStaticBoxSizer(wxHORIZONTAL, parent, wxString());
+  auto* book = new ZtwxBook(parent, 10156, wxDefaultPosition, wxDefaultSize, wxNO_BORDER);
+  auto* placeholder =
+      new wxPanel(book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
+  wxOrvDummyDialog(placeholder, false, true);
+  book->AddPage(placeholder, "Seite", false);
+  group->Add(book, 1, wxEXPAND, 5);
+  return group;
+}
+
+wxSizer* LogoBox(wxWindow* parent) {
+  auto* group = new wxStaticBoxSizer(wxHORIZONTAL, parent, wxString());
+  group->Add(10, 10, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+  if (wxWindow* logo = parent->FindWindow(10171)) group->Add(logo, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+  group->Add(10, 10, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+  return group;
+}
+
+wxSizer* InformationBox(wxWindow* parent) {
+  auto* group = new wxStaticBoxSizer(wxHORIZONTAL, parent, wxString());
+  auto* text = new wxTextCtrl(parent, 10172, wxString(), wxDefaultPosition, wxSize(-1, 40),
+                              wxTE_MULTILINE | wxTE_READONLY | wxNO_BORDER);
+  group->Add(text, 1, wxEXPAND | wxALL, 5);
+  return group;
+}
+
+wxSizer* Calculator(wxWindow* parent) {
+  auto* group = new wxStaticBoxSizer(wxVERTICAL, parent, wxString());
+  auto* box = new wxBoxSizer(wxHORIZONTAL);
+  auto* grid = new wxFlexGridSizer(2, 5, 0);
+  grid->AddGrowableCol(1);
+  const wxFont fieldFont(12, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+  const struct {
+    int label;
+    const char* text;
+    int field;
+    int width;
+  } rows[] = {{10173, "K", 10174, 80},
+              {10175, "RGB", 10176, -1},
+              {10177, "XYZ", 10178, 80},
+              {10179, "Yxy", 10180, 80}};
+  for (const auto& row : rows) {
+    grid->Add(new wxStaticText(parent, row.label, row.text), 0,
+              wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | wxLEFT | wxTOP | wxBOTTOM, 5);
+    auto* field = new wxTextCtrl(parent, row.field, wxString(), wxDefaultPosition, wxSize(row.width, -1));
+    field->SetFont(fieldFont);
+    // Expanding fields fill their cell; no alignment applies.
+    grid->Add(field, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+  }
+  box->Add(grid, 1, wxALIGN_CENTER_VERTICAL, 0);
+  group->Add(box, 1, wxEXPAND, 0);
+  return group;
+}
+
+}  // namespace
+
+wxSizer* wxOrvMainGuide(wxWindow* parent, bool callFit, bool setSizer) {
+  auto* top = new wxFlexGridSizer(3, 0, 0);
+  // Row 0: the two headings around a spacer.
+  top->Add(Heading(parent, 10138, "Profiling"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxTOP, 5);
+  top->Add(550, 5, 0, wxALIGN_CENTER, 5);
+  top->Add(Heading(parent, 10139, "Tools"), 0,
+           wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxTOP, 5);
+  // Row 1: the navigation columns around the book.
+  top->Add(ProfilingColumn(parent), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+  top->Add(BookColumn(parent), 1, wxEXPAND, 5);
+  top->Add(ToolsColumn(parent), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+  // Row 2: the logo, the information text and the calculator.
+  top->Add(LogoBox(parent), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+  top->Add(InformationBox(parent), 0, wxEXPAND | wxBOTTOM, 5);
+  top->Add(Calculator(parent), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+  top->AddGrowableCol(1);
+  top->AddGrowableRow(1);
+  return Finish(parent, top, callFit, setSizer);
+}
+
+wxSizer* wxOrvDummyDialog(wxWindow* parent, bool callFit, bool setSizer) {
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(200, 200, 0, wxALL, 5);
+  return Finish(parent, top, callFit, setSizer);
+}

@@ -1,0 +1,545 @@
+#include "wxZtOrvPanel.h"
+
+#include <wx/choice.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "ZtAppClasses/ZtLanguage.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtCore/ZtFormat.h"
+#include "ZtwxOrvGuideDlg.h"
+#include "framework/ZtwxDialogs.h"
+#include "framework/ZtwxItem.h"
+
+namespace {
+
+// Controls of the targets.
+constexpr int kWhiteRadios[] = {10070, 10072, 10074, 10076, 10078};
+constexpr int kWhiteFields[] = {10071, 10073, 10075, 10077, 10079};
+constexpr int kWhiteLabels[] = {10059, 10223, 10092, 10028};
+constexpr int kGammaLabels[] = {10061, 10224, 10094, 10026};
+constexpr int kLuminanceLabels[] = {10063, 10225, 10096, 10030};
+constexpr int kBlackLabels[] = {10065, 10226, 10098, 10032};
+
+// The mode and test toggles with the bit of the mask that shows each.
+struct ModeToggle {
+  int id;
+  int bit;
+  bool inAllModes;
+};
+constexpr ModeToggle kModeToggles[] = {
+    {10066, 0, true}, {10067, 1, true}, {10068, 2, true},  {10069, 3, true},   {10042, 5, true},
+    {10043, 6, true}, {10044, 7, true}, {10184, 9, false}, {10185, 10, false},
+};
+
+ZtString Translate(const char* key, const char* def) {
+  return ZtLanguage::Instance()->GetString(key, def, true);
+}
+
+// The number a text begins with (blanks skipped); false when it begins
+// with none, as a separator "---" or "Auto" does.
+bool LeadingNumber(const ZtString& text, double* value) {
+  const char* start = text.c_str();
+  char* end = nullptr;
+  *value = std::strtod(start, &end);
+  return end != start;
+}
+
+bool LeadingInteger(const ZtString& text, long* value) {
+  const char* start = text.c_str();
+  char* end = nullptr;
+  *value = std::strtol(start, &end, 10);
+  return end != start;
+}
+
+// Luminance as sent: at least 20 cd/m2, halves rounded up.
+long LuminanceData(double value) {
+  if (value <= 20) value = 20;
+  return static_cast<long>(std::floor(value + 0.5));
+}
+
+void SetLabels(wxWindow* scope, const int (&ids)[4], const ZtString& text) {
+  for (int id : ids) ZtwxItem(scope, id).SetText(text, 0);
+}
+
+bool Selected(wxWindow* scope, int radioId) {
+  return ZtwxItem(scope, radioId).GetValue() > 0;
+}
+
+}  // namespace
+
+bool ZtwxOrvPutIntoList(wxChoice* choice, const ZtString& text) {
+  if (!choice) return false;
+  const wxString item = ZtStringTowxString(text);
+  const int found = choice->FindString(item, false);
+  if (found != wxNOT_FOUND) {
+    choice->SetSelection(found);
+    // Values put in earlier sit above the separator: still not predefined, so
+    // that every page's run on the same message gives the same answer.
+    const int separator = choice->FindString("---", false);
+    return separator == wxNOT_FOUND || found > separator;
+  }
+  if (choice->FindString("---", false) == wxNOT_FOUND) choice->Insert("---", 0);
+  choice->Insert(item, 0);
+  choice->SetSelection(0);
+  return false;
+}
+
+wxBEGIN_EVENT_TABLE(wxZtOrvPanel, wxPanel) EVT_BUTTON(wxID_ANY, wxZtOrvPanel::OnButton)
+    EVT_RADIOBUTTON(wxID_ANY, wxZtOrvPanel::OnButton) wxEND_EVENT_TABLE()
+
+        wxZtOrvPanel::wxZtOrvPanel(wxWindow* parent, long refId)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxPanelNameStr),
+      ZtCommObject(refId, true) {}
+
+wxZtOrvPanel::~wxZtOrvPanel() {
+  Unregister();
+}
+
+wxWindow* wxZtOrvPanel::Scope() {
+  return mGuide ? static_cast<wxWindow*>(mGuide) : this;
+}
+
+wxChoice* wxZtOrvPanel::FindChoice(int id) {
+  return dynamic_cast<wxChoice*>(Scope()->FindWindow(id));
+}
+
+void wxZtOrvPanel::Send(long command, long data, const ZtString& text) {
+  CallApp(ZtMessage(command, GetRefID(), data, text, 0));
+}
+
+void wxZtOrvPanel::ShowPage(unsigned index) {
+  if (mGuide) mGuide->DoChangeSelection(index, 0, 0, 0);
+}
+
+bool wxZtOrvPanel::Show(bool show) {
+  if (show && mGuide) {
+    const int mask = mGuide->mCalibrationModeMask;
+    for (const ModeToggle& toggle : kModeToggles) {
+      ZtwxItem item(this, toggle.id);
+      if (mask == ZtwxOrvGuideDlg::kAllCalibrationModes) {
+        if (toggle.inAllModes) item.Show(true);
+      } else {
+        item.Show((mask & (1 << toggle.bit)) != 0);
+      }
+    }
+    if (wxSizer* sizer = GetSizer()) sizer->Layout();
+  }
+  return wxPanel::Show(show);
+}
+
+long wxZtOrvPanel::WindowOnTop(bool on) {
+  wxWindow* top = wxGetTopLevelParent(this);
+  if (!top) return 0;
+  long style = wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER;
+  if (on) style |= wxSTAY_ON_TOP;
+  top->SetWindowStyleFlag(style);
+  Refresh(true);
+  return top->GetWindowStyleFlag();
+}
+
+void wxZtOrvPanel::DoMessage(const ZtMessage& message) {
+  switch (message.GetCmd()) {
+    case ZtMDDeviceEntry:
+      SetDeviceName2List(Scope(), message);
+      break;
+    case ZtMDSelectDevice:
+      SelectDevice(message);
+      break;
+    case MCSettingsGamma:
+      SetGammaValues(Scope(), message);
+      break;
+    case MCSettingsKelvin:
+      SetWhitepointValues(Scope(), message);
+      break;
+    case MCSettingsBrightness:
+    case MCSettingsLuminance:
+      SetLuminanceValues(Scope(), message);
+      break;
+    case MCSettingsBlackLuminance:
+      SetBlackLuminanceValues(message);
+      break;
+    default:
+      break;
+  }
+}
+
+// --- Devices -----------------------------------------------------------------------------------
+
+void wxZtOrvPanel::SetDeviceName2List(wxWindow* window, const ZtMessage& message) {
+  const ZtString name = ZtLanguage::Instance()->GetString(message.GetStr(), message.GetStr(), false);
+  auto* devices = dynamic_cast<wxChoice*>(window->FindWindow(10106));
+  if (devices && devices->FindString(ZtStringTowxString(name), false) != wxNOT_FOUND) return;
+  ZtwxItem(window, 10106).SetIndexedText(static_cast<int>(message.GetData()), name, 0);
+}
+
+void wxZtOrvPanel::SelectDevice(const ZtMessage& message) {
+  wxChoice* devices = FindChoice(10106);
+  if (!devices) return;
+  const long index = message.GetData();
+  if (index < static_cast<long>(devices->GetCount())) {
+    if (index >= -1) devices->SetSelection(static_cast<int>(index));
+    return;
+  }
+  const int found = devices->FindString(ZtStringTowxString(message.GetStr()), true);
+  if (found != wxNOT_FOUND) devices->SetSelection(found);
+}
+
+void wxZtOrvPanel::SelectDeviceByUser() {
+  wxChoice* devices = FindChoice(10106);
+  if (!devices) return;
+  const wxBusyCursor busy;
+  const int index = devices->GetSelection();
+  Send(ZtMDSelectDevice, index, wxStringToZtString(devices->GetStringSelection()));
+}
+
+// --- Presets -----------------------------------------------------------------------------------
+
+void wxZtOrvPanel::SelectPreset(int choiceId) {
+  if (wxChoice* presets = FindChoice(choiceId)) Send(MCSettingsPreset, presets->GetSelection(), ZtString());
+}
+
+void wxZtOrvPanel::DeletePreset() {
+  wxChoice* presets = FindChoice(10056);
+  if (!presets) return;
+  const int index = presets->GetSelection();
+  if (index == wxNOT_FOUND) return;
+  const ZtString name = wxStringToZtString(presets->GetString(static_cast<unsigned>(index)));
+  const ZtString question = Translate("PresetDeleteStr", "Do you really want to delete this preset") +
+                            ZtString("? < ") + name + ZtString(" >");
+  const int answer = ZtwxMessageDialog(nullptr, question, Translate("QuestionStr", "Question"),
+                                       wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, wxDefaultPosition);
+  if (answer != wxID_YES) return;
+  Send(MCSettingsPreset, -3, ZtString(ZtFormat("%d", index).c_str()));
+  // The GUI's own pages disable their Delete buttons on this.
+  CallUI(ZtMessage(MCSettingsPreset, GetRefID(), -3, "0", 0));
+  UpdateWindowUI();
+}
+
+void wxZtOrvPanel::SavePreset() {
+  wxChoice* presets = FindChoice(10056);
+  if (!presets) return;
+  const ZtString name = ZtwxItem(Scope(), 10087).GetText();
+  const char* errorKey = nullptr;
+  const char* errorText = nullptr;
+  if (name.isEmpty()) {
+    errorKey = "PresetNameEmptyStr";
+    errorText = "The new preset name is empty!";
+  } else if (presets->FindString(ZtStringTowxString(name), false) != wxNOT_FOUND) {
+    errorKey = "PresetNameDoubleStr";
+    errorText = "A preset with this name exists already and can not be overwritten!";
+  }
+  if (errorKey) {
+    ZtwxMessageDialog(nullptr, Translate(errorKey, errorText), Translate("ErrorStr", "Error"),
+                      wxOK | wxICON_ERROR, wxDefaultPosition);
+    return;
+  }
+  Send(MCSettingsPreset, -2, name);
+}
+
+// --- Buttons -----------------------------------------------------------------------------------
+
+void wxZtOrvPanel::EnableWhitePointField(int radioId) {
+  for (int field : kWhiteFields) ZtwxItem(Scope(), field).Enable(field == radioId + 1);
+}
+
+void wxZtOrvPanel::OnButton(wxCommandEvent& event) {
+  const int id = event.GetId();
+  wxWindow* scope = Scope();
+  switch (id) {
+    case 10042:
+      Send(MCGoToPanel, MCTestPanel, ZtString());
+      ShowPage(ZtwxOrvGuideDlg::kTestProfilePage);
+      break;
+    case 10043:
+      Send(MCGoToPanel, MCTavecPanel, ZtString());
+      ShowPage(ZtwxOrvGuideDlg::kTestTAVECPage);
+      break;
+    case 10044:
+      Send(MCGoToPanel, MCCertificationPanel, ZtString());
+      ShowPage(ZtwxOrvGuideDlg::kTestSWOPPage);
+      break;
+    case 10056:
+    case 10214:
+      SelectPreset(id);
+      break;
+    case 10057:
+    case 10215:
+      DeletePreset();
+      break;
+    case 10066:
+    case 10067:
+      CallApp(ZtMessage(MCSettingsPanel, 0, 0, ZtString(), 0));
+      ShowPage(id == 10066 ? ZtwxOrvGuideDlg::kEasyModePage : ZtwxOrvGuideDlg::kDDCEasyModePage);
+      break;
+    case 10068:
+      CallApp(ZtMessage(MCSettingsAdvanced, 0, 0, ZtString(), 0));
+      ShowPage(ZtwxOrvGuideDlg::kAdvancedModePage);
+      break;
+    case 10069:
+      ShowPage(ZtwxOrvGuideDlg::kRemoteModePage);
+      break;
+    case 10070:
+    case 10072:
+    case 10074:
+    case 10076:
+    case 10078:
+      EnableWhitePointField(id);
+      SendWhitePoint(id);
+      break;
+    case 10071:
+    case 10073:
+    case 10075:
+    case 10077:
+    case 10079:
+    case 10218:
+      SendWhitePoint(id);
+      break;
+    case 10080:
+    case 10081:
+      ZtwxItem(scope, 10082).Enable(id == 10081);
+      SendLuminance(id);
+      break;
+    case 10082:
+    case 10222:
+      SendLuminance(id);
+      break;
+    case 10083:
+    case 10084:
+      ZtwxItem(scope, 10085).Enable(id == 10084);
+      SendBlackLuminance();
+      break;
+    case 10085:
+      SendBlackLuminance();
+      break;
+    case 10086:
+    case 10220:
+      SendGamma(id);
+      break;
+    case 10088:
+      SavePreset();
+      break;
+    case 10106:
+      SelectDeviceByUser();
+      break;
+    case 10136:
+    case 10137:
+      ShowPage(id == 10136 ? ZtwxOrvGuideDlg::kGamutViewPage : ZtwxOrvGuideDlg::kGamutProjectionPage);
+      ZtwxItem(scope, 10172).SetText("Gamut View", "61");
+      break;
+    case 10184:
+      Send(MCGoToPanel, MCBrightnessPanel, ZtString());
+      ShowPage(ZtwxOrvGuideDlg::kBrightnessPage);
+      ZtwxItem(scope, 10172).SetText("Brightness", "26");
+      break;
+    case 10185:
+      Send(MCGoToPanel, MCContrastPanel, ZtString());
+      ShowPage(ZtwxOrvGuideDlg::kContrastPage);
+      ZtwxItem(scope, 10172).SetText("Contrast", "25");
+      break;
+    default:
+      event.Skip();
+      break;
+  }
+}
+
+// --- Targets from the library ------------------------------------------------------------------
+
+void wxZtOrvPanel::SetGammaValues(wxWindow* guide, const ZtMessage& message) {
+  auto* curves = dynamic_cast<wxChoice*>(guide->FindWindow(10086));
+  const int n = curves ? static_cast<int>(curves->GetCount()) : 0;
+  const auto select = [&](int index) {
+    if (curves && index >= 0 && index < n) curves->SetSelection(index);
+  };
+  // Without the Advanced Mode list the labels show the value's own text.
+  const auto selectedText = [&](const ZtString& own) {
+    return curves ? wxStringToZtString(curves->GetStringSelection()) : own;
+  };
+  ZtString text;
+  switch (message.GetData()) {
+    case -1:
+      select(n - 4);
+      text = "auto";
+      break;
+    case -2:
+      select(n - 3);
+      text = "L*";
+      break;
+    case -4:
+      select(n - 2);
+      text = "sRGB";
+      break;
+    case -14:
+      select(n - 1);
+      text = "HDTV";
+      break;
+    case 0:
+      select(n - 3);
+      text = selectedText("L*");
+      break;
+    default: {
+      const ZtString value(ZtFormat("%3.1f", static_cast<double>(message.GetData()) / 1000.0).c_str());
+      ZtwxOrvPutIntoList(curves, value);
+      text = selectedText(value);
+      break;
+    }
+  }
+  if (text.isEmpty()) return;
+  ZtwxOrvPutIntoList(dynamic_cast<wxChoice*>(guide->FindWindow(10220)), text);
+  SetLabels(guide, kGammaLabels, text);
+  ZtwxItem(guide, 10012).SetText(ZtString(" ") + text, 0);
+}
+
+void wxZtOrvPanel::SetWhitepointValues(wxWindow* guide, const ZtMessage& message) {
+  const long data = message.GetData();
+  if (data < -3 || data > 0) {
+    const long kelvin = std::clamp(data, 2000L, 9500L);
+    const ZtString k(ZtFormat("%ld", kelvin).c_str());
+    auto* predefined = dynamic_cast<wxChoice*>(guide->FindWindow(10071));
+    auto* ddc = dynamic_cast<wxChoice*>(guide->FindWindow(10218));
+    bool found = false;
+    if (predefined) found = ZtwxOrvPutIntoList(predefined, k);
+    if (ddc) found = ZtwxOrvPutIntoList(ddc, k);
+    const bool custom = !found;
+    if (!custom) ZtwxItem(guide, 10070).SetValue(1);
+    ZtwxItem(guide, 10071).Enable(!custom);
+    if (custom) ZtwxItem(guide, 10072).SetValue(1);
+    ZtwxItem(guide, 10073).Enable(custom);
+    ZtwxItem(guide, 10073).SetText(k, 0);
+    ZtwxItem(guide, 10074).Enable(true);
+    ZtwxItem(guide, 10078).Enable(true);
+    ZtwxItem(guide, 10075).Enable(false);
+    ZtwxItem(guide, 10079).Enable(false);
+    SetLabels(guide, kWhiteLabels, k + ZtString(" K"));
+    return;
+  }
+  const ZtString text = message.GetStr();
+  if (data != 0) {
+    // -1 chromaticity (10074, 10075), -2 XYZ (10076, 10077), -3 Lab (10078, 10079).
+    const int radio = kWhiteRadios[-data + 1];
+    ZtwxItem(guide, radio + 1).SetText(text, 0);
+    ZtwxItem(guide, radio).SetValue(1);
+  }
+  SetLabels(guide, kWhiteLabels, text);
+}
+
+void wxZtOrvPanel::SetLuminanceValues(wxWindow* guide, const ZtMessage& message) {
+  if (message.GetCmd() == MCSettingsBrightness) {
+    ZtwxItem(guide, 10080).SetValue(1);
+    for (int id : kLuminanceLabels) ZtwxItem(guide, id).SetText("maximum", "77");
+    if (auto* list = dynamic_cast<wxChoice*>(guide->FindWindow(10222)); list && list->GetCount() > 0) {
+      list->SetSelection(static_cast<int>(list->GetCount()) - 1);
+    }
+    return;
+  }
+  const ZtString t(ZtFormat("%ld", message.GetData()).c_str());
+  ZtwxItem(guide, 10080).SetValue(0);
+  ZtwxItem(guide, 10081).Enable(true);
+  ZtwxItem(guide, 10082).Enable(true);
+  ZtwxItem(guide, 10081).SetValue(1);
+  ZtwxItem(guide, 10082).SetText(t, 0);
+  SetLabels(guide, kLuminanceLabels, t);
+  ZtwxOrvPutIntoList(dynamic_cast<wxChoice*>(guide->FindWindow(10222)), t);
+}
+
+void wxZtOrvPanel::SetBlackLuminanceValues(const ZtMessage& message) {
+  wxWindow* guide = Scope();
+  const ZtString text = message.GetStr();
+  if (text.atol() < 0) {
+    ZtwxItem(guide, 10085).Enable(false);
+    ZtwxItem(guide, 10083).SetValue(1);
+    ZtwxItem(guide, 10084).SetValue(0);
+    for (int id : kBlackLabels) ZtwxItem(guide, id).SetText("Lowest Black", "345");
+    return;
+  }
+  ZtwxItem(guide, 10083).SetValue(0);
+  ZtwxItem(guide, 10084).SetValue(1);
+  ZtwxItem(guide, 10084).Enable(true);
+  ZtwxItem(guide, 10085).Enable(true);
+  ZtwxItem(guide, 10085).SetText(text, 0);
+  SetLabels(guide, kBlackLabels, text);
+}
+
+// --- Targets to the library --------------------------------------------------------------------
+
+void wxZtOrvPanel::SendGamma(int id) {
+  if (IsProcessing() || id == 0) return;
+  wxChoice* curves = FindChoice(id);
+  if (!curves) return;
+  const int s = curves->GetSelection();
+  const int n = static_cast<int>(curves->GetCount());
+  long data = 0;
+  if (id == 10086 && s >= 0 && s >= n - 4) {
+    constexpr long kCodes[] = {-1, -2, -4, -14};
+    data = kCodes[s - (n - 4)];
+  } else if (id == 10220 && s == wxNOT_FOUND) {
+    data = -1;
+  } else if (id == 10220 && s >= 0 && s >= n - 2) {
+    data = s == n - 2 ? -2 : -4;
+  } else {
+    // A separator or a text without a number is no tone curve: nothing.
+    double gamma = 0;
+    if (!LeadingNumber(wxStringToZtString(curves->GetStringSelection()), &gamma)) return;
+    data = static_cast<long>(gamma * 1000.0);
+  }
+  Send(MCSettingsGamma, data, ZtString());
+}
+
+void wxZtOrvPanel::SendWhitePoint(int id) {
+  if (IsProcessing() || id == 0) return;
+  wxWindow* scope = Scope();
+  long kelvin = 0;
+  // A separator or a text without a number is no white point: nothing.
+  if (id == 10218) {
+    if (LeadingInteger(ZtwxItem(scope, 10218).GetText(), &kelvin)) Send(MCSettingsKelvin, kelvin, ZtString());
+  } else if (Selected(scope, 10070)) {
+    if (LeadingInteger(ZtwxItem(scope, 10071).GetText(), &kelvin)) Send(MCSettingsKelvin, kelvin, ZtString());
+  } else if (Selected(scope, 10072)) {
+    if (LeadingInteger(ZtwxItem(scope, 10073).GetText(), &kelvin)) Send(MCSettingsKelvin, kelvin, ZtString());
+  } else if (Selected(scope, 10074)) {
+    Send(MCSettingsKelvin, -1, ZtwxItem(scope, 10075).GetText());
+  } else if (Selected(scope, 10076)) {
+    Send(MCSettingsKelvin, -2, ZtwxItem(scope, 10077).GetText());
+  } else if (Selected(scope, 10078)) {
+    Send(MCSettingsKelvin, -3, ZtwxItem(scope, 10079).GetText());
+  }
+}
+
+void wxZtOrvPanel::SendLuminance(int id) {
+  if (IsProcessing() || id == 0) return;
+  wxWindow* scope = Scope();
+  double value = 0;
+  if (id == 10222) {
+    wxChoice* list = FindChoice(10222);
+    if (!list || list->GetSelection() == wxNOT_FOUND) return;
+    const ZtString text = wxStringToZtString(list->GetStringSelection());
+    if (text == "---") return;
+    if (list->GetSelection() == static_cast<int>(list->GetCount()) - 1) {
+      Send(MCSettingsBrightness, 100, ZtString());
+      return;
+    }
+    LeadingNumber(text, &value);
+    Send(MCSettingsLuminance, LuminanceData(value), ZtString());
+  } else if (Selected(scope, 10080)) {
+    Send(MCSettingsBrightness, 100, ZtString());
+  } else if (Selected(scope, 10081)) {
+    LeadingNumber(ZtwxItem(scope, 10082).GetText(), &value);
+    Send(MCSettingsLuminance, LuminanceData(value), ZtString());
+  }
+}
+
+void wxZtOrvPanel::SendBlackLuminance() {
+  if (IsProcessing()) return;
+  wxWindow* scope = Scope();
+  if (Selected(scope, 10083)) {
+    Send(MCSettingsBlackLuminance, 0, "-1");
+  } else if (Selected(scope, 10084)) {
+    Send(MCSettingsBlackLuminance, 0, ZtwxItem(scope, 10085).GetText());
+  }
+}

@@ -1,0 +1,40 @@
+#ifndef GUI_ORVANE_WXZTORVPANELS_H
+#define GUI_ORVANE_WXZTORVPANELS_H
+
+#include "wxZtOrvPanel.h"
+
+// The guide window's 22 pages, in book order. Each is a page of the panel
+// base; a page with controls and messages of its own gets a file pair of
+// its own.
+#define ZT_ORV_PANEL(name)                                              \
+  class name : public wxZtOrvPanel {                                    \
+   public:                                                              \
+    name(wxWindow* parent, long refId) : wxZtOrvPanel(parent, refId) {} \
+  };
+
+ZT_ORV_PANEL(wxZtOrvStartDialog)
+ZT_ORV_PANEL(wxZtOrvSetupEMDialog)
+ZT_ORV_PANEL(wxZtOrvSetupEM2Dialog)
+ZT_ORV_PANEL(wxZtOrvSetupAMDialog)
+ZT_ORV_PANEL(wxZtOrvSetupRMDialog)
+ZT_ORV_PANEL(wxZtOrvBrightnessDialog)
+ZT_ORV_PANEL(wxZtOrvContrastDialog)
+ZT_ORV_PANEL(wxZtOrvGammaDialog)
+ZT_ORV_PANEL(wxZtOrvWhitepointDialog)
+ZT_ORV_PANEL(wxZtOrvCalibrationDialog)
+ZT_ORV_PANEL(wxZtOrvFinetuningDialog)
+ZT_ORV_PANEL(wxZtOrvSaveDialog)
+ZT_ORV_PANEL(wxZtOrvTestProfileDialog)
+ZT_ORV_PANEL(wxZtOrvTestTAVECDialog)
+ZT_ORV_PANEL(wxZtOrvTestSWOPDialog)
+ZT_ORV_PANEL(wxZtGamutPanel)
+ZT_ORV_PANEL(wxZtOrvSelectProfileDialog)
+ZT_ORV_PANEL(wxZtOrvGamutDialog)
+ZT_ORV_PANEL(wxZtOrvWPEditDialog)
+ZT_ORV_PANEL(wxZtOrvColorDeltaDlg)
+ZT_ORV_PANEL(wxZtOrvLightboxDlg)
+ZT_ORV_PANEL(wxZtOrv3DLUTPanel)
+
+#undef ZT_ORV_PANEL
+
+#endif

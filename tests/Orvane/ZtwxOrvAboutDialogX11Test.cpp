@@ -1,0 +1,120 @@
+#include "ZtwxOrvAboutDialog.h"
+
+#include <gtest/gtest.h>
+#include <wx/bmpbuttn.h>
+#include <wx/frame.h>
+#include <wx/statbmp.h>
+
+#include <filesystem>
+#include <string>
+
+#include "ZtAppClasses/ZtCommObject.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
+#include "support/ZtGuiTestEnv.h"
+
+namespace ztwxorvaboutdialog_test {
+
+// A working folder bin/ of a temporary layout, with or without the picture
+// in ../Resources, for the scope.
+class PictureFolder {
+ public:
+  explicit PictureFolder(bool withPicture) : mPrevious(std::filesystem::current_path()) {
+    std::filesystem::create_directories(mLayout.Path("bin"));
+    std::filesystem::create_directories(mLayout.Path("Resources"));
+    if (withPicture) {
+      std::filesystem::copy_file(std::string(ZT_ORVANE_DATA_DIR) + "/OrvAbout.jpg",
+                                 mLayout.Path("Resources/OrvAbout.jpg"));
+    }
+    std::filesystem::current_path(mLayout.Path("bin"));
+  }
+  ~PictureFolder() { std::filesystem::current_path(mPrevious); }
+  PictureFolder(const PictureFolder&) = delete;
+  PictureFolder& operator=(const PictureFolder&) = delete;
+
+ private:
+  zttest::TempFolder mLayout;
+  std::filesystem::path mPrevious;
+};
+
+bool Gone(wxWindow* window) {
+  return zttest::RunEventsUntil([&] { return !wxPendingDelete.Member(window); });
+}
+
+TEST(ZtwxOrvAboutDialogTest, TheLineTheFlagAndAPictureClickThatCloses) {
+  ZT_REQUIRE_GUI();
+  const PictureFolder folder(true);
+  auto* guide = new wxFrame(nullptr, wxID_ANY, "guide");
+  guide->Show();
+  bool open = false;
+  auto* about = new ZtwxOrvAboutDialog(guide, 0, &open);
+  // No name, version or build in the tables: a blank, " Build " and 11804.
+  EXPECT_EQ(about->FindWindow(10124)->GetLabel(), "  Build 11804");
+  EXPECT_EQ(about->FindWindow(10128)->GetLabel(), "Close");
+  EXPECT_TRUE(open);
+  EXPECT_FALSE(guide->IsEnabled());
+  const wxBitmap picture = dynamic_cast<wxBitmapButton*>(about->FindWindow(10123))->GetBitmapLabel();
+  EXPECT_EQ(picture.GetSize(), wxSize(400, 240));
+  about->Show();
+  wxCommandEvent click(wxEVT_BUTTON, 10123);
+  click.SetEventObject(about->FindWindow(10123));
+  about->FindWindow(10123)->ProcessWindowEvent(click);
+  EXPECT_TRUE(Gone(about));
+  EXPECT_FALSE(open);
+  EXPECT_TRUE(guide->IsEnabled());
+  guide->Destroy();
+  Gone(guide);
+}
+
+TEST(ZtwxOrvAboutDialogTest, AMissingPictureLeavesABlankAreaAndTheWindowWorks) {
+  ZT_REQUIRE_GUI();
+  const PictureFolder folder(false);
+  auto* guide = new wxFrame(nullptr, wxID_ANY, "guide");
+  bool open = false;
+  auto* about = new ZtwxOrvAboutDialog(guide, 0, &open);
+  const wxBitmap picture = dynamic_cast<wxBitmapButton*>(about->FindWindow(10123))->GetBitmapLabel();
+  EXPECT_EQ(picture.GetSize(), wxSize(400, 240));
+  about->Show();
+  // The library's close message closes it like its buttons.
+  ZtCommObject::ProcessObjectList(ZtMessage(ZtClose, 0, 0, ZtString(), 0));
+  EXPECT_TRUE(Gone(about));
+  EXPECT_FALSE(open);
+  EXPECT_TRUE(guide->IsEnabled());
+  guide->Destroy();
+  Gone(guide);
+}
+
+TEST(ZtwxOrvAboutDialogTest, WithoutAParentNothingIsDisabledAndTheFlagStaysClear) {
+  ZT_REQUIRE_GUI();
+  const PictureFolder folder(true);
+  bool open = false;
+  auto* about = new ZtwxOrvAboutDialog(nullptr, 0, &open);
+  EXPECT_FALSE(open);
+  about->Destroy();
+  EXPECT_TRUE(Gone(about));
+  EXPECT_FALSE(open);
+}
+
+TEST(ZtwxOrvAboutDialogTest, TheSplashHidesAndDisablesItsParentUntilItsCloseMessage) {
+  ZT_REQUIRE_GUI();
+  const PictureFolder folder(true);
+  auto* guide = new wxFrame(nullptr, wxID_ANY, "guide");
+  guide->Show();
+  auto* splash = new ZtwxOrvSplash(guide, 77, wxDefaultPosition, wxDefaultSize);
+  EXPECT_FALSE(guide->IsShown());
+  EXPECT_FALSE(guide->IsEnabled());
+  EXPECT_EQ(splash->GetClientSize(), wxSize(400, 240));
+  EXPECT_NE(splash->GetWindowStyleFlag() & wxSTAY_ON_TOP, 0);
+  splash->Show();
+  // A message to another id leaves it up.
+  ZtCommObject::ProcessObjectList(ZtMessage(ZtClose, 78, 0, ZtString(), 0));
+  zttest::RunEventsUntil([] { return false; }, 100);
+  EXPECT_FALSE(wxPendingDelete.Member(splash));
+  ZtCommObject::ProcessObjectList(ZtMessage(ZtClose, 77, 0, ZtString(), 0));
+  EXPECT_TRUE(Gone(splash));
+  EXPECT_TRUE(guide->IsShown());
+  EXPECT_TRUE(guide->IsEnabled());
+  guide->Destroy();
+  Gone(guide);
+}
+
+}  // namespace ztwxorvaboutdialog_test

@@ -1,0 +1,302 @@
+#include "ZtwxOrvGuideDlg.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+
+#include <string>
+#include <vector>
+
+#include "Orvane/ZtOrvTestGuide.h"
+#include "framework/ZtwxBook.h"
+#include "support/ZtGuiTestEnv.h"
+#include "wxOrvMainGuide.h"
+#include "wxZtOrvPanel.h"
+
+namespace ztwxorvguidedlg_test {
+
+using zttest::M;
+
+using Sent = std::vector<std::string>;
+const std::string kLaserOff[] = {M(ZtMDDeviceCommand, 0, 0, "SetLaser\n0"),
+                                 M(ZtMDDeviceCommand, 0, 0, "SetSensorActive\n0")};
+
+TEST(ZtwxOrvGuideDlgTest, ConstructionTellsTheLibraryAndHoldsTheTwentyTwoPagesHidden) {
+  ZT_REQUIRE_GUI();
+  zttest::TestGuide guide(false);
+  EXPECT_EQ(guide.Sent(), (Sent{M(ZtWindowMoved, 42, 0), M(MCUpdateCalibrationModes, 0, 7),
+                                M(MCSettingsSetCalibrationMode, 0, -3), M(ZtColorCalculator, 0, 42)}));
+  ZtwxBook* book = guide.window->Book();
+  ASSERT_NE(book, nullptr);
+  ASSERT_EQ(book->GetPageCount(), 22u);
+  EXPECT_EQ(book->GetPageText(0), "Startup");
+  EXPECT_EQ(book->GetPageText(15), "Gamut View");
+  EXPECT_EQ(book->GetPageText(21), "Colorspace Simulation");
+  EXPECT_EQ(book->GetSelection(), 0);
+  EXPECT_EQ(guide.window->CurrentPage(), -1);
+  EXPECT_FALSE(guide.window->IsShown());
+  // Every page is an endpoint under the guide's id, with the guide as its own.
+  for (size_t i = 0; i < book->GetPageCount(); ++i) {
+    auto* panel = dynamic_cast<wxZtOrvPanel*>(book->GetPage(i));
+    ASSERT_NE(panel, nullptr) << i;
+    EXPECT_EQ(panel->GetRefID(), 42);
+    EXPECT_EQ(panel->GetGuide(), guide.window);
+  }
+}
+
+TEST(ZtwxOrvGuideDlgTest, TheLayoutLeavesOnePlaceholderPage) {
+  ZT_REQUIRE_GUI();
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "layout");
+  wxOrvMainGuide(frame, false, true);
+  auto* book = dynamic_cast<ZtwxBook*>(frame->FindWindow(10156));
+  ASSERT_NE(book, nullptr);
+  ASSERT_EQ(book->GetPageCount(), 1u);
+  EXPECT_EQ(book->GetPageText(0), "Seite");
+  zttest::TestGuide::DestroyWindow(frame);
+}
+
+struct ClickCase {
+  int id;
+  int startMode;
+  Sent sent;
+  int page;  // the current page afterwards (-1: none chosen)
+};
+
+TEST(ZtwxOrvGuideDlgTest, NavigationClicks) {
+  ZT_REQUIRE_GUI();
+  const auto page = [](long command) { return M(MCGoToPanel, 42, command); };
+  const ClickCase cases[] = {
+      // Start: the page asked twice, the laser switched off between.
+      {10140, 0, {page(MCSettingsPanel), kLaserOff[0], kLaserOff[1], page(MCSettingsPanel)}, 0},
+      // Setup: page 2 after start mode 10100, else page 1.
+      {10142, 0, {page(MCSettingsPanel), page(MCSettingsPanel), kLaserOff[0], kLaserOff[1]}, 1},
+      {10142, MCSettingsPanel, {page(MCSettingsPanel), page(MCSettingsPanel), kLaserOff[0], kLaserOff[1]}, 2},
+      // Entries that only ask the library leave the page to its answer.
+      {10144, 0, {page(MCBrightnessPanel)}, -1},
+      {10146, 0, {page(MCMeasGammaPanel)}, -1},
+      {10148, 0, {page(MCWhitePointPanel)}, -1},
+      {10158, 0, {page(MCTestPanel)}, -1},
+      {10170, 0, {page(MCLightBoxPanel)}, -1},
+      {10164, 0, {kLaserOff[0], kLaserOff[1], page(MC3DLUTPanel)}, 21},
+      // The logo asks the program (not the library) for the About window.
+      {10171, 0, {}, -1},
+  };
+  for (const ClickCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    zttest::TestGuide guide;
+    guide.window->mStartMode = c.startMode;
+    zttest::TestGuide::Fire(guide.window, c.id);
+    EXPECT_EQ(guide.Sent(), c.sent);
+    EXPECT_EQ(guide.window->CurrentPage(), c.page);
+  }
+}
+
+TEST(ZtwxOrvGuideDlgTest, GamutViewAndSpotColorAreAskedForOnceThenReused) {
+  ZT_REQUIRE_GUI();
+  zttest::TestGuide guide;
+  zttest::TestGuide::Fire(guide.window, 10160);
+  EXPECT_EQ(guide.Sent(), (Sent{M(ZtGamutViewer, 0, 0)}));
+  guide.Deliver(ZtGamutViewer, 55, "", 0);
+  EXPECT_EQ(guide.window->GamutViewId(), 55);
+  EXPECT_EQ(guide.window->CurrentPage(), 15);
+  guide.library.Clear();
+  guide.window->DoChangeSelection(0, 0, 0, 0);
+  guide.library.Clear();
+  zttest::TestGuide::Fire(guide.window, 10160);
+  EXPECT_EQ(guide.Sent(), (Sent{kLaserOff[0], kLaserOff[1]}));
+  EXPECT_EQ(guide.window->CurrentPage(), 15);
+
+  guide.library.Clear();
+  zttest::TestGuide::Fire(guide.window, 10168);
+  EXPECT_EQ(guide.Sent(),
+            (Sent{M(ZtColorDeltaMeasuring, 0, 0), M(ZtNamedDeviceCommand, 0, 0, "InitOpenDevice"),
+                  M(ZtNamedDeviceCommand, 0, 2, "SetDeviceMode")}));
+  guide.Deliver(ZtColorDeltaMeasuring, 66, "", 0);
+  EXPECT_EQ(guide.window->SpotColorId(), 66);
+  zttest::TestGuide::Fire(guide.window, 10168);
+  EXPECT_EQ(guide.Sent(),
+            (Sent{M(ZtMDDeviceCommand, 0, 0, "SetLaser\n1"), M(ZtMDDeviceCommand, 0, 0, "SetSensorActive\n1"),
+                  M(ZtNamedDeviceCommand, 66, 0, "InitOpenDevice"),
+                  M(ZtNamedDeviceCommand, 66, 2, "SetDeviceMode")}));
+  EXPECT_EQ(guide.window->CurrentPage(), 19);
+}
+
+TEST(ZtwxOrvGuideDlgTest, MenuItems) {
+  ZT_REQUIRE_GUI();
+  const struct {
+    int item;
+    Sent sent;
+  } cases[] = {
+      {5006, {M(ZtQuit, 0, 0)}},  // the quit item, in the Help menu here
+      {5014, {}},                 // About: the program's own window, not the library's
+      {MCGamutPanel, {M(MCGamutPanel, 42, 0)}},
+      {12000, {}},  // beyond the items the guide passes on
+  };
+  zttest::TestGuide guide;
+  ASSERT_NE(guide.window->GetMenuBar()->FindItem(5006), nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    guide.library.Clear();
+    wxCommandEvent event(wxEVT_MENU, c.item);
+    event.SetEventObject(guide.window);
+    guide.window->ProcessWindowEvent(event);
+    EXPECT_EQ(guide.Sent(), c.sent);
+  }
+}
+
+TEST(ZtwxOrvGuideDlgTest, SetLaserSwitchesOnForTheMeasuringPagesOnly) {
+  ZT_REQUIRE_GUI();
+  zttest::TestGuide guide;
+  const struct {
+    unsigned page;
+    const char* value;
+  } cases[] = {{0, "0"},  {8, "0"},  {9, "1"},  {12, "1"}, {13, "1"}, {14, "1"},
+               {18, "1"}, {19, "1"}, {20, "0"}, {21, "0"}, {40, "0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    guide.library.Clear();
+    EXPECT_EQ(guide.window->SetLaser(c.page), std::string(c.value) == "1");
+    EXPECT_EQ(guide.Sent(), (Sent{std::string(M(ZtMDDeviceCommand, 0, 0, "SetLaser\n")) + c.value,
+                                  std::string(M(ZtMDDeviceCommand, 0, 0, "SetSensorActive\n")) + c.value}));
+  }
+}
+
+TEST(ZtwxOrvGuideDlgTest, APageBeyondTheBookChangesNothingButTheMessagesGo) {
+  ZT_REQUIRE_GUI();
+  zttest::TestGuide guide;
+  guide.window->DoChangeSelection(3, 0, 0, 0);
+  guide.library.Clear();
+  guide.window->DoChangeSelection(22, 10116, 42, 0);
+  EXPECT_EQ(guide.window->CurrentPage(), 3);
+  EXPECT_EQ(guide.window->Book()->GetSelection(), 3);
+  EXPECT_EQ(guide.Sent(),
+            (Sent{M(MCSettingsSend, 42, 0), M(MCGoToPanel, 42, MCSettingsSend), kLaserOff[0], kLaserOff[1]}));
+  EXPECT_FALSE(guide.window->IsShown());
+}
+
+TEST(ZtwxOrvGuideDlgTest, MoveToMonitorCentresOnAValidDisplayOnly) {
+  ZT_REQUIRE_GUI();
+  zttest::TestGuide guide;
+  guide.window->SetMinSize(wxSize(100, 100));
+  guide.window->SetSize(1000, 600);
+  guide.window->MoveToMonitor(0);
+  EXPECT_EQ(guide.window->GetPosition(), wxPoint(460, 300));
+  for (int bad : {-1, 2, 99}) {
+    guide.window->MoveToMonitor(bad);
+    EXPECT_EQ(guide.window->GetPosition(), wxPoint(460, 300)) << bad;
+  }
+  guide.window->MoveToMonitor(1);
+  EXPECT_EQ(guide.window->GetPosition(), wxPoint(1920 + 140, 212));
+}
+
+TEST(ZtwxOrvGuideDlgTest, AMoveToTheOtherDisplayRecomputesTheModesOnce) {
+  ZT_REQUIRE_GUI();
+  zttest::TestGuide guide;
+  guide.window->MoveToMonitor(0);
+  ASSERT_TRUE(zttest::ShowSettled(guide.window));
+  const auto settleAt = [&](int x) {
+    guide.library.Clear();
+    guide.window->Move(x, 100);
+    return zttest::RunEventsUntil([&] {
+      return guide.window->GetScreenPosition().x == x && !guide.library.CallsOf(ZtWindowMoved).empty();
+    });
+  };
+  ASSERT_TRUE(settleAt(2000));
+  zttest::RunEventsUntil([] { return false; }, 300);
+  EXPECT_EQ(guide.library.CallsOf(MCUpdateCalibrationModes).size(), 1u);
+  EXPECT_EQ(guide.library.CallsOf(ZtWindowMoved).back().data, 1);
+  EXPECT_EQ(guide.window->DisplayIndex(), 1);
+  ASSERT_TRUE(settleAt(2100));
+  zttest::RunEventsUntil([] { return false; }, 300);
+  EXPECT_TRUE(guide.library.CallsOf(MCUpdateCalibrationModes).empty());
+}
+
+TEST(ZtwxOrvGuideDlgTest, ClosingWithAnUnsavedProfileAsksAndNoKeepsTheWindow) {
+  ZT_REQUIRE_GUI();
+  zttest::TestGuide guide;
+  guide.window->mProfileCreated = true;
+  {
+    zttest::DialogAnswer answer("^Question$", {"Escape"});
+    guide.window->Close();
+    EXPECT_TRUE(answer.Wait());
+  }
+  zttest::RunEventsUntil([] { return false; }, 200);
+  EXPECT_FALSE(wxPendingDelete.Member(guide.window));
+  // Saved: closing quits at once (the window closes on the program's quit).
+  guide.window->mProfileSaved = true;
+  zttest::DialogAnswer unexpected("^Question$", {"Escape"}, 100, 2);
+  guide.window->Close();
+  EXPECT_FALSE(unexpected.Wait());
+  EXPECT_TRUE(wxPendingDelete.Member(guide.window));
+  zttest::RunEventsUntil([&] { return !wxPendingDelete.Member(guide.window); });
+  guide.window = nullptr;
+}
+
+TEST(ZtwxOrvGuideDlgTest, ExtraWidthGoesToTheBookColumnAndExtraHeightToRowOne) {
+  ZT_REQUIRE_GUI();
+  zttest::TestGuide guide;
+  guide.window->mDisplayName = "Probe Display";
+  guide.window->mDisplaySerial = "SN-98";
+  guide.window->UpdateWindowTitle();
+  guide.window->MoveToMonitor(0);
+  ASSERT_TRUE(zttest::ShowSettled(guide.window));
+  const std::string id =
+      zttest::RunTool({"xdotool", "search", "--name", "Probe Display <SN-98>"}, std::string(), 10).out;
+  ASSERT_FALSE(id.empty());
+  const std::string xid = id.substr(0, id.find('\n'));
+  EXPECT_NE(zttest::RunTool({"xprop", "-id", xid, "_NET_WM_NAME"}, std::string(), 10)
+                .out.find("\"  - Probe Display <SN-98>\""),
+            std::string::npos);
+  const auto rect = [&](int windowId) { return guide.window->FindWindow(windowId)->GetScreenRect(); };
+  const wxRect book = rect(10156);
+  const wxRect info = rect(10172);
+  const wxRect start = rect(10141);
+  const wxRect logo = rect(10171);
+  const auto xwininfoSize = [&] {
+    const std::string out = zttest::RunTool({"xwininfo", "-id", xid}, std::string(), 10).out;
+    return wxSize(std::stoi(out.substr(out.find("Width:") + 6)),
+                  std::stoi(out.substr(out.find("Height:") + 7)));
+  };
+  // The X window grows by what the client area grows (the menu bar aside).
+  const wxSize before = xwininfoSize();
+  const wxSize size = guide.window->GetClientSize();
+  guide.window->SetClientSize(size.x + 200, size.y + 100);
+  ASSERT_TRUE(zttest::RunEventsUntil([&] {
+    return xwininfoSize() == wxSize(before.x + 200, before.y + 100);
+  })) << xwininfoSize().x
+      << " x " << xwininfoSize().y;
+  zttest::RunEventsUntil([&] { return rect(10156).width == book.width + 200; }, 3000);
+  EXPECT_EQ(rect(10156).width, book.width + 200);
+  EXPECT_EQ(rect(10156).height, book.height + 100);
+  EXPECT_EQ(rect(10172).width, info.width + 200);
+  EXPECT_EQ(rect(10172).height, info.height);
+  EXPECT_EQ(rect(10141).x - guide.window->GetScreenPosition().x,
+            start.x - guide.window->GetScreenPosition().x);
+  EXPECT_EQ(rect(10141).width, start.width);
+  EXPECT_EQ(rect(10171).y - logo.y, 100);
+}
+
+TEST(ZtwxOrvGuideDlgTest, WindowOnTopSetsAndClearsTheAboveState) {
+  ZT_REQUIRE_GUI();
+  zttest::TestGuide guide;
+  guide.window->mDisplayName = "OnTop Probe";
+  guide.window->UpdateWindowTitle();
+  ASSERT_TRUE(zttest::ShowSettled(guide.window));
+  const std::string id =
+      zttest::RunTool({"xdotool", "search", "--name", "OnTop Probe"}, std::string(), 10).out;
+  ASSERT_FALSE(id.empty());
+  const std::string xid = id.substr(0, id.find('\n'));
+  const auto above = [&] {
+    return zttest::RunTool({"xprop", "-id", xid, "_NET_WM_STATE"}, std::string(), 10)
+               .out.find("_NET_WM_STATE_ABOVE") != std::string::npos;
+  };
+  auto* panel = dynamic_cast<wxZtOrvPanel*>(guide.window->Book()->GetPage(9));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_NE(panel->WindowOnTop(true) & wxSTAY_ON_TOP, 0);
+  EXPECT_TRUE(zttest::RunEventsUntil(above, 5000));
+  EXPECT_EQ(panel->WindowOnTop(false) & wxSTAY_ON_TOP, 0);
+  EXPECT_TRUE(zttest::RunEventsUntil([&] { return !above(); }, 5000));
+}
+
+}  // namespace ztwxorvguidedlg_test
