@@ -1,0 +1,335 @@
+// lcms2 against our profile transforms: Debian's profiles and version 4
+// profiles lcms2 writes, taken to Lab relative colorimetrically by both; the
+// black points of black point compensation against lcms2's detection.
+
+#include <lcms2.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ZtColor/ZtColorTrafo.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtColor/ZtColors.h"
+#include "ZtICC/ZtICCProfile.h"
+#include "ZtICC/ZtICCTools.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "ZtMath/ZtTrafo.h"
+#include "support/ZtFigures.h"
+#include "support/ZtLcmsTrafo.h"
+#include "support/ZtTestKit.h"
+
+namespace zticcprofilepeer_test {
+
+constexpr const char* kIcc = "/usr/share/color/icc/";
+constexpr const char* kColord = "/usr/share/color/icc/colord/";
+constexpr const char* kGhostscript = "/usr/share/color/icc/ghostscript/";
+
+struct LcmsProfile {
+  explicit LcmsProfile(cmsHPROFILE p) : h(p) {}
+  ~LcmsProfile() {
+    if (h) cmsCloseProfile(h);
+  }
+  LcmsProfile(const LcmsProfile&) = delete;
+  LcmsProfile& operator=(const LcmsProfile&) = delete;
+  cmsHPROFILE h;
+};
+
+struct OurProfile {
+  explicit OurProfile(const std::string& path)
+      : p(ZtICCProfile::NewFromFile(ZtFileSpec(ZtString(path.c_str())))) {}
+  ~OurProfile() { p->Delete(); }
+  OurProfile(const OurProfile&) = delete;
+  OurProfile& operator=(const OurProfile&) = delete;
+  ZtICCProfile* operator->() const { return p; }
+  ZtICCProfile* p;
+};
+
+struct OwnedTrafo {
+  explicit OwnedTrafo(ZtTrafo* trafo) : t(trafo) {}
+  ~OwnedTrafo() {
+    if (t) t->Delete();
+  }
+  OwnedTrafo(const OwnedTrafo&) = delete;
+  OwnedTrafo& operator=(const OwnedTrafo&) = delete;
+  ZtTrafo* t;
+};
+
+double DeltaE2000(const ZtVector& a, const ZtVector& b) {
+  const cmsCIELab la = {a[0], a[1], a[2]};
+  const cmsCIELab lb = {b[0], b[1], b[2]};
+  return cmsCIE2000DeltaE(&la, &lb, 1, 1, 1);
+}
+
+// Device colours of the type: the 17-point grid (9 points for four channels)
+// and random colours, on the type's own scale.
+std::vector<ZtVector> DeviceSamples(unsigned long type, int randomCount) {
+  const int dim = ZtColorType::GetDim(type);
+  const int steps = dim > 3 ? 9 : 17;
+  std::vector<ZtVector> samples;
+  int total = 1;
+  for (int i = 0; i < dim; ++i) total *= steps;
+  for (int k = 0; k < total; ++k) {
+    ZtVector v(dim, type);
+    int rest = k;
+    for (int c = dim - 1; c >= 0; --c) {
+      const double lo = ZtColorType::GetMinValue(type, c), hi = ZtColorType::GetMaxValue(type, c);
+      v[c] = lo + (hi - lo) * (rest % steps) / (steps - 1);
+      rest /= steps;
+    }
+    samples.push_back(v);
+  }
+  std::mt19937 random(58);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int k = 0; k < randomCount; ++k) {
+    ZtVector v(dim, type);
+    for (int c = 0; c < dim; ++c) {
+      const double lo = ZtColorType::GetMinValue(type, c), hi = ZtColorType::GetMaxValue(type, c);
+      v[c] = lo + (hi - lo) * unit(random);
+    }
+    samples.push_back(v);
+  }
+  return samples;
+}
+
+// The largest ΔE2000 between our relative device-to-Lab transform and
+// lcms2's over the samples.
+double WorstDeviceToLab(const std::string& path, int intent) {
+  OurProfile ours(path);
+  LcmsProfile theirs(cmsOpenProfileFromFile(path.c_str(), "r"));
+  LcmsProfile lab(cmsCreateLab4Profile(cmsD50_xyY()));
+  zttest::LcmsTrafo peer(theirs.h, lab.h, intent, false);
+  EXPECT_TRUE(peer.Ready()) << path;
+  if (!peer.Ready()) return 1e9;
+  OwnedTrafo trafo(ours->GetDCS2PCSTrafo(intent, ZtICCProfile::kUnsampled));
+  double worst = 0.0;
+  for (const ZtVector& device : DeviceSamples(peer.GetSrcType(), 500)) {
+    const ZtVector mine = ZtColorConversion(ZtSpace::Lab, trafo.t->Transform(device));
+    worst = std::max(worst, DeltaE2000(mine, peer.Transform(device)));
+  }
+  return worst;
+}
+
+bool Exists(const std::string& path) {
+  return std::filesystem::exists(path);
+}
+
+TEST(ZtICCProfilePeerTest, DeviceToLabAgreesWithLcms2) {
+  cmsSetLogErrorHandler([](cmsContext, cmsUInt32Number, const char*) {});
+  struct Case {
+    std::string path;
+    double limit;
+  };
+  const std::string icc = kIcc, colord = kColord, gs = kGhostscript;
+  const Case cases[] = {
+      {icc + "sRGB.icc", 0.1},
+      {icc + "compatibleWithAdobeRGB1998.icc", 0.1},
+      {colord + "AdobeRGB1998.icc", 0.1},
+      {colord + "BestRGB.icc", 0.1},
+      {icc + "Gray.icc", 0.1},
+      {icc + "Gray-CIE_L.icc", 0.1},
+      {icc + "LCMSLABI.ICM", 0.5},
+      {icc + "ITULab.icc", 0.5},
+      {colord + "Bluish.icc", 0.5},
+      {colord + "DonRGB4.icc", 0.1},
+      {gs + "default_cmyk.icc", 0.5},
+      {gs + "default_gray.icc", 0.1},
+      {gs + "ps_gray.icc", 0.1},
+      {gs + "lab.icc", 0.5},
+      {gs + "esrgb.icc", 0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (!Exists(c.path)) {
+      ZT_SKIP_WITHOUT_TOOL() << c.path << " (icc-profiles-free, colord-data, libgs-common)";
+    }
+    const double worst = WorstDeviceToLab(c.path, 1);
+    std::printf("%-50s worst dE2000 %.4f\n", c.path.c_str(), worst);
+    EXPECT_LE(worst, c.limit);
+  }
+}
+
+// lcms2's float pipeline of an A2B tag; its XYZ comes on lcms2's float
+// scale of the 16-bit encoding (1.0 is 65535 / 32768).
+ZtVector EvalA2B(cmsHPROFILE profile, cmsTagSignature signature, const ZtVector& device) {
+  auto* pipeline = static_cast<cmsPipeline*>(cmsReadTag(profile, signature));
+  cmsFloat32Number in[4] = {0, 0, 0, 0}, out[3] = {0, 0, 0};
+  for (int i = 0; i < device.GetDim(); ++i) {
+    const double lo = ZtColorType::GetMinValue(device.GetType(), i);
+    const double hi = ZtColorType::GetMaxValue(device.GetType(), i);
+    in[i] = static_cast<cmsFloat32Number>((device[i] - lo) / (hi - lo));
+  }
+  cmsPipelineEvalFloat(in, out, pipeline);
+  constexpr double kXYZScale = 100.0 * 65535.0 / 32768.0;
+  return ZtVector(3, ZtSpace::XYZ, out[0] * kXYZScale, out[1] * kXYZScale, out[2] * kXYZScale);
+}
+
+// The version 4 perceptual black mapped to zero, channel by channel between
+// the reference black (0.3357, 0.3479, 0.2869 on Y = 100, rounded in the
+// encoding to the values below) and D50.
+ZtVector FromICC4PerceptualBlack(const ZtVector& xyz) {
+  const double black[3] = {0.336, 0.34731, 0.287};
+  const double white[3] = {96.42, 100.0, 82.49};
+  ZtVector r(3, ZtSpace::XYZ);
+  for (int i = 0; i < 3; ++i) r[i] = (xyz[i] - black[i]) / (white[i] - black[i]) * white[i];
+  return r;
+}
+
+// The 4-input table of ps_cmyk.icc (a 5-point lut16) is interpolated
+// linearly along its last input by our ink method and along its first by
+// lcms2: between the nodes the two part by up to 25 ΔE on so coarse a grid,
+// on the nodes (where both give the node's value) they agree.
+TEST(ZtICCProfilePeerTest, Version4PerceptualTablesMapTheirBlackToZero) {
+  const std::string path = std::string(kGhostscript) + "ps_cmyk.icc";
+  if (!Exists(path)) {
+    ZT_SKIP_WITHOUT_TOOL() << path << " (libgs-common)";
+  }
+  OurProfile ours(path);
+  ASSERT_TRUE(ours->IsVersion4());
+  LcmsProfile theirs(cmsOpenProfileFromFile(path.c_str(), "r"));
+  auto worstOver = [&](ZtTrafo& trafo, const std::vector<ZtVector>& samples) {
+    double worst = 0.0;
+    for (const ZtVector& device : samples) {
+      const ZtVector expected =
+          ZtColorConversion(ZtSpace::Lab, FromICC4PerceptualBlack(EvalA2B(theirs.h, cmsSigAToB0Tag, device)));
+      worst = std::max(worst, DeltaE2000(ZtColorConversion(ZtSpace::Lab, trafo.Transform(device)), expected));
+    }
+    return worst;
+  };
+  std::vector<ZtVector> nodes, between;
+  for (const ZtVector& v : DeviceSamples(ZtSpace::CMYK, 500)) {
+    bool onNode = true;
+    for (int c = 0; c < 4; ++c) onNode = onNode && std::fmod(v[c], 25.0) == 0.0;
+    (onNode ? nodes : between).push_back(v);
+  }
+  // Relative without 'A2B1' falls back to the perceptual table, black mapping
+  // and all.
+  for (int intent : {0, 1}) {
+    OwnedTrafo trafo(ours->GetDCS2PCSTrafo(intent, ZtICCProfile::kUnsampled));
+    const std::string name = "ps_cmyk.icc intent " + std::to_string(intent) + " ΔE2000";
+    zttest::Figure(name + " on the nodes", worstOver(*trafo.t, nodes), 0.5);
+    zttest::FigureBeyondReach(name + " between", worstOver(*trafo.t, between), 0.5, 26.0);
+  }
+}
+
+// lcms2's black of black point compensation as L*.
+double LcmsBlackL(cmsHPROFILE profile, int intent, bool destination) {
+  cmsCIEXYZ black = {0, 0, 0};
+  if (destination)
+    cmsDetectDestinationBlackPoint(&black, profile, static_cast<cmsUInt32Number>(intent), 0);
+  else
+    cmsDetectBlackPoint(&black, profile, static_cast<cmsUInt32Number>(intent), 0);
+  cmsCIELab lab;
+  cmsXYZ2Lab(cmsD50_XYZ(), &lab, &black);
+  return lab.L;
+}
+
+// A version 2 CMYK printer profile with Lab tables whose black is raised to
+// L* black: ink coverage darkens L* from 100 to that black, C, M and Y add
+// chroma; towards the device the tables print gray with K alone, clipping
+// L* below the black.
+struct RaisedBlackModel {
+  double black;
+  static cmsInt32Number ToLab(const cmsUInt16Number in[], cmsUInt16Number out[], void* cargo) {
+    const double lowest = static_cast<RaisedBlackModel*>(cargo)->black;
+    double ink[4];
+    for (int i = 0; i < 4; ++i) ink[i] = in[i] / 65535.0;
+    const double paper = (1 - 0.8 * ink[0]) * (1 - 0.7 * ink[1]) * (1 - 0.2 * ink[2]) * (1 - ink[3]);
+    cmsCIELab lab = {lowest + (100 - lowest) * paper, 40 * (ink[1] - ink[0]) * (1 - ink[3]),
+                     40 * (ink[2] - 0.5 * ink[0] - 0.5 * ink[1]) * (1 - ink[3])};
+    cmsFloat2LabEncodedV2(out, &lab);
+    return 1;
+  }
+  static cmsInt32Number ToDevice(const cmsUInt16Number in[], cmsUInt16Number out[], void* cargo) {
+    const double lowest = static_cast<RaisedBlackModel*>(cargo)->black;
+    cmsCIELab lab;
+    cmsLabEncoded2FloatV2(&lab, in);
+    const double k = std::clamp(1 - (lab.L - lowest) / (100 - lowest), 0.0, 1.0);
+    out[0] = out[1] = out[2] = 0;
+    out[3] = static_cast<cmsUInt16Number>(std::lround(k * 65535));
+    return 1;
+  }
+};
+
+std::string WriteRaisedBlackProfile(const std::string& path, double black) {
+  RaisedBlackModel model{black};
+  cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+  cmsSetProfileVersion(profile, 2.1);
+  cmsSetDeviceClass(profile, cmsSigOutputClass);
+  cmsSetColorSpace(profile, cmsSigCmykData);
+  cmsSetPCS(profile, cmsSigLabData);
+  cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+  cmsPipeline* forward = cmsPipelineAlloc(nullptr, 4, 3);
+  cmsStage* forwardClut = cmsStageAllocCLut16bit(nullptr, 9, 4, 3, nullptr);
+  cmsStageSampleCLut16bit(forwardClut, RaisedBlackModel::ToLab, &model, 0);
+  cmsPipelineInsertStage(forward, cmsAT_END, forwardClut);
+  cmsPipeline* backward = cmsPipelineAlloc(nullptr, 3, 4);
+  cmsStage* backwardClut = cmsStageAllocCLut16bit(nullptr, 33, 3, 4, nullptr);
+  cmsStageSampleCLut16bit(backwardClut, RaisedBlackModel::ToDevice, &model, 0);
+  cmsPipelineInsertStage(backward, cmsAT_END, backwardClut);
+  for (cmsTagSignature tag : {cmsSigAToB0Tag, cmsSigAToB1Tag}) cmsWriteTag(profile, tag, forward);
+  for (cmsTagSignature tag : {cmsSigBToA0Tag, cmsSigBToA1Tag}) cmsWriteTag(profile, tag, backward);
+  cmsSaveProfileToFile(profile, path.c_str());
+  cmsPipelineFree(forward);
+  cmsPipelineFree(backward);
+  cmsCloseProfile(profile);
+  return path;
+}
+
+// Relative colorimetric (intent 1) both detections agree with lcms2's.
+// Perceptual (intent 0) differs by design, each cause measured below:
+// - the source black of a CMYK printer comes from the perceptual table's
+//   darkest ink, where lcms2 takes all four inks at 100 % for intents other
+//   than relative (our forward transform of that colour gives lcms2's L*);
+// - the destination black starts from L* 0 for intents other than 1 and is
+//   answered as that start where the round trip is straight (black8, black15:
+//   lcms2 answers its source black instead, as the figures show) or where the
+//   fitted root lies above max(2, 2 x 0), which lcms2 does not check.
+TEST(ZtICCProfilePeerTest, BlackPointsAgreeWithLcms2Detection) {
+  cmsSetLogErrorHandler([](cmsContext, cmsUInt32Number, const char*) {});
+  const std::string cmyk = std::string(kGhostscript) + "default_cmyk.icc";
+  if (!Exists(cmyk)) {
+    ZT_SKIP_WITHOUT_TOOL() << cmyk << " (libgs-common)";
+  }
+  zttest::TempFolder folder;
+  const std::vector<std::string> files = {cmyk, WriteRaisedBlackProfile(folder.Path("black8.icc"), 8.0),
+                                          WriteRaisedBlackProfile(folder.Path("black15.icc"), 15.0)};
+  for (const std::string& file : files) {
+    OurProfile ours(file);
+    LcmsProfile theirs(cmsOpenProfileFromFile(file.c_str(), "r"));
+    ASSERT_NE(theirs.h, nullptr) << file;
+    const std::string name = std::filesystem::path(file).filename().string();
+    const bool fullInkDiffers = file == cmyk;
+    for (int intent : {0, 1}) {
+      const std::string what = name + " intent " + std::to_string(intent);
+      const double source = ours->CalcSrcBlackPointAdobe(intent, nullptr)[0];
+      const double lcmsSource = LcmsBlackL(theirs.h, intent, false);
+      const double destination = ours->CalcDstBlackPointAdobe(intent, nullptr)[0];
+      const double lcmsDestination = LcmsBlackL(theirs.h, intent, true);
+      if (intent == 0 && fullInkDiffers) {
+        zttest::FigureBeyondReach(what + " source black L*, |ours - lcms2|", std::fabs(source - lcmsSource), 0.5,
+                                  5.0);
+        OwnedTrafo forward(ours->GetDCS2PCSTrafo(0, ZtICCProfile::kUnsampled));
+        const ZtVector fullInk(4, ZtSpace::CMYK, 100.0, 100.0, 100.0, 100.0);
+        EXPECT_NEAR(ZtColorConversion(ZtSpace::Lab, forward.t->Transform(fullInk))[0], lcmsSource, 0.5);
+      } else {
+        zttest::FigureNear(what + " source black L*", source, lcmsSource, 0.5);
+      }
+      if (intent == 0) {
+        zttest::FigureBeyondReach(what + " destination black L*, |ours - lcms2|",
+                                  std::fabs(destination - lcmsDestination), 0.5, 16.5);
+        EXPECT_EQ(destination, 0.0);
+      } else {
+        zttest::FigureNear(what + " destination black L*", destination, lcmsDestination, 0.5);
+      }
+    }
+  }
+}
+
+}  // namespace zticcprofilepeer_test
