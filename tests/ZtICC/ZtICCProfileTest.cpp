@@ -8,6 +8,7 @@
 
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
+#include "ZtColor/ZtOOGTrafo.h"
 #include "ZtCurves/ZtLinearization.h"
 #include "ZtICC/ZtICCCurveTag.h"
 #include "ZtICC/ZtICCTestBytes.h"
@@ -199,8 +200,8 @@ TEST(ZtICCProfileTest, AbsoluteWhiteTakesTheLuminanceTag) {
 TEST(ZtICCProfileTest, BlackPointFromTheTagOrZero) {
   ZtICCProfile* profile = new ZtICCProfile();
   ExpectXYZ(profile->GetBlackPoint(false), 0.0, 0.0, 0.0, 0.0);
-  // Detection evaluates the tables, which the library cannot do yet.
-  EXPECT_ZT_ERROR(profile->GetBlackPoint(true), ZtErr::UndefProc);
+  // Detection through a profile without transforms falls back to zero.
+  ExpectXYZ(profile->GetBlackPoint(true), 0.0, 0.0, 0.0, 0.0);
   AddXYZ(*profile, "bkpt", XYZ(0.002, 0.0021, 0.0017));
   ExpectXYZ(profile->GetBlackPoint(true), 0.2, 0.21, 0.17, 1e-3);
   profile->Delete();
@@ -303,7 +304,9 @@ TEST(ZtICCProfileTest, MatrixTRCDisplayProfileUsesOneChainForIntentsZeroToTwo) {
     SCOPED_TRACE(c.intent);
     EXPECT_EQ(NameOf(profile->GetDCS2PCSTrafo(c.intent, ZtICCProfile::kUnsampled)), c.forward);
     if (c.intent & 64) {
-      EXPECT_ZT_ERROR(profile->GetPCS2DCSTrafo(c.intent), ZtErr::UndefProc);
+      ZtTrafo* warning = profile->GetPCS2DCSTrafo(c.intent);
+      EXPECT_NE(dynamic_cast<ZtOOGTrafo*>(warning), nullptr);
+      warning->Delete();
     } else {
       EXPECT_EQ(NameOf(profile->GetPCS2DCSTrafo(c.intent)), c.backward);
     }
@@ -328,9 +331,8 @@ TEST(ZtICCProfileTest, TransformFailures) {
   profile->mNullColorants = true;
   EXPECT_ZT_ERROR(profile->GetDCS2PCSTrafo(0, -3), ZtErr::TrafoCreationErr);
   profile->mNullColorants = false;
-  // Sampling into a link and the extended renderings come with later parts.
-  EXPECT_ZT_ERROR(profile->GetDCS2PCSTrafo(1, 17), ZtErr::UndefProc);
-  EXPECT_ZT_ERROR(profile->GetDCS2PCSTrafo(10, -3), ZtErr::UndefProc);
+  // -3 is the unsampled chain; the grid selectors below it are refused.
+  EXPECT_ZT_ERROR(profile->GetDCS2PCSTrafo(1, -4), ZtErr::ArgErr);
   profile->Header()->colorSpace = ZtICCSig("CMYK");
   EXPECT_ZT_ERROR(profile->GetDCS2PCSTrafo(0, -3), ZtErr::MissingICCTag);
   EXPECT_ZT_ERROR(profile->GetPCS2DCSTrafo(1), ZtErr::MissingICCTag);
