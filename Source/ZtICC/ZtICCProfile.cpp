@@ -348,7 +348,7 @@ ZtTrafoList* ZtICCProfile::GetLutTrafo(icTagSignature signature) const {
   const unsigned long source = toPCS ? GetDCS() : GetPCS();
   const unsigned long destination = toPCS ? GetPCS() : GetDCS();
   const int method = TableMethod(source, destination, GetDeviceClass());
-  ZtICCTag* tag = GetTag(signature, true);
+  ZtICCTag* tag = CheckedTag(signature);
   ZtICC4LutTag* v4 = ZtCastTo<ZtICC4LutTag>(tag);
   ZtICCLutTag* lut = v4 ? nullptr : ZtCastTo<ZtICCLutTag>(tag);
   if (!v4 && !lut) ZT_THROW(ZtErr::MissingICCTag);
@@ -399,6 +399,19 @@ void ZtICCProfile::InitCurveLinearizationFromTag(ZtCurveLinearization& curve, un
 }
 
 // --- Table choice ----------------------------------------------------------------------
+
+// A table tag whose body does not fit its own counts counts as missing, as
+// any tag that fails its check.
+ZtICCTag* ZtICCProfile::CheckedTag(icTagSignature signature) const {
+  ZtICCTag* tag = GetTag(signature, true);
+  try {
+    if (ZtICCLutTag* lut = ZtCastTo<ZtICCLutTag>(tag)) lut->CheckData();
+    if (ZtICC4LutTag* v4 = ZtCastTo<ZtICC4LutTag>(tag)) v4->GetGridPoints(0);
+  } catch (const ZtError&) {
+    return nullptr;
+  }
+  return tag;
+}
 
 int ZtICCProfile::EffectiveIntent(int intent) const {
   intent &= ~kGamutWarning;
@@ -482,7 +495,7 @@ ZtTrafo* ZtICCProfile::GetDCS2PCSTrafo(int intent, int grid) const {
 // above what the table's grid rounds up to becomes the table's grid.
 int ZtICCProfile::FittedGrid(int number, int grid) const {
   const int channels = ZtColorType::GetDim(GetDCS());
-  const int points = TableGridPoints(GetTag(GetDCS2PCSTag(number), true), channels);
+  const int points = TableGridPoints(CheckedTag(GetDCS2PCSTag(number)), channels);
   if (points > 0 && ZtLink::BestGridSize(points) < ZtLink::GetGridSize(channels, grid)) return points;
   return grid;
 }

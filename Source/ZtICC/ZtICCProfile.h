@@ -106,7 +106,9 @@ class ZtICCProfile : public ZtICCProfileBasic {
  protected:
   // The header's rendering intent in place of 20, without the warning bit.
   int EffectiveIntent(int intent) const;
-  bool HasTag(icTagSignature signature) const { return GetTag(signature, true) != nullptr; }
+  bool HasTag(icTagSignature signature) const { return CheckedTag(signature) != nullptr; }
+  // The checked lookup; a lookup table also has to pass its body check.
+  ZtICCTag* CheckedTag(icTagSignature signature) const;
   // Whether absolute renderings scale by the media white: device data
   // against a CIE connection space.
   bool ScalesByMediaWhite() const;

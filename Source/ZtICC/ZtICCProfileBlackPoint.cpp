@@ -146,7 +146,7 @@ ZtVector ZtICCProfile::CalcSrcBlackPointAdobe(int intent, ZtVector* device) cons
 }
 
 ZtVector ZtICCProfile::CalcDstBlackPointAdobe(int intent, ZtVector* device) const {
-  if (!GetTag(GetDCS2PCSTag(intent), true)) return CalcSrcBlackPointAdobe(intent, device);
+  if (!CheckedTag(GetDCS2PCSTag(intent))) return CalcSrcBlackPointAdobe(intent, device);
   if (!ZtColorType::IsCIESpace(GetPCS())) return ZeroXYZ();
   const ZtVector initial = intent == 1 ? CalcSrcBlackPointAdobe(1, device) : LabBlack(0.0);
 
