@@ -11,6 +11,7 @@
 #include "ZtColor/ZtOOGTrafo.h"
 #include "ZtCurves/ZtLinearization.h"
 #include "ZtICC/ZtICCCurveTag.h"
+#include "ZtICC/ZtICCLutTag.h"
 #include "ZtICC/ZtICCTestBytes.h"
 #include "ZtICC/ZtICCTextTag.h"
 #include "ZtICC/ZtICCXYZTag.h"
@@ -36,11 +37,15 @@ void AddXYZ(ZtICCProfile& profile, const char* signature, const ZtVector& value)
   tag->Delete();
 }
 
-// A raw tag of the type under the signature, as a file would carry it.
+// A tag of the type under the signature, as a file would carry it: a small
+// consistent lut16 for 'mft2', four zero bytes for any other type.
 void AddRaw(ZtICCProfile& profile, const char* signature, const char* type) {
   ZtICCTag* tag = ZtICCTag::New(zttest::Text(type).ToSig(), zttest::Text(signature).ToSig());
   tag->SetType(zttest::Text(type).ToSig());
-  tag->SetData("\0\0\0\0", 4, kBigEndian);
+  if (auto* lut = ZtCastTo<ZtICCLutTag>(tag); lut && tag->GetType() == ZtICCSig("mft2"))
+    lut->NewLut16Data(3, 3, 2, 2, 2);
+  else
+    tag->SetData("\0\0\0\0", 4, kBigEndian);
   profile.AddTag(tag);
   tag->Delete();
 }
