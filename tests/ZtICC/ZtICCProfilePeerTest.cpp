@@ -268,11 +268,16 @@ std::string WriteRaisedBlackProfile(const std::string& path, double black) {
   cmsPipeline* forward = cmsPipelineAlloc(nullptr, 4, 3);
   cmsStage* forwardClut = cmsStageAllocCLut16bit(nullptr, 9, 4, 3, nullptr);
   cmsStageSampleCLut16bit(forwardClut, RaisedBlackModel::ToLab, &model, 0);
+  // 'mAB ' and 'mBA ' take a CLUT between curve sets: identity curves.
+  cmsPipelineInsertStage(forward, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
   cmsPipelineInsertStage(forward, cmsAT_END, forwardClut);
+  cmsPipelineInsertStage(forward, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
   cmsPipeline* backward = cmsPipelineAlloc(nullptr, 3, 4);
   cmsStage* backwardClut = cmsStageAllocCLut16bit(nullptr, 33, 3, 4, nullptr);
   cmsStageSampleCLut16bit(backwardClut, RaisedBlackModel::ToDevice, &model, 0);
+  cmsPipelineInsertStage(backward, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
   cmsPipelineInsertStage(backward, cmsAT_END, backwardClut);
+  cmsPipelineInsertStage(backward, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
   for (cmsTagSignature tag : {cmsSigAToB0Tag, cmsSigAToB1Tag}) cmsWriteTag(profile, tag, forward);
   for (cmsTagSignature tag : {cmsSigBToA0Tag, cmsSigBToA1Tag}) cmsWriteTag(profile, tag, backward);
   cmsSaveProfileToFile(profile, path.c_str());
@@ -330,6 +335,127 @@ TEST(ZtICCProfilePeerTest, BlackPointsAgreeWithLcms2Detection) {
       }
     }
   }
+}
+
+// A version 4 RGB display profile whose 'A2B0'/'A2B1' ('mAB ') and
+// 'B2A0'/'B2A1' ('mBA ') tables lcms2 samples from its sRGB profile on a
+// 17-point grid, written by lcms2.
+struct TransformCargo {
+  cmsHTRANSFORM transform;
+};
+
+cmsInt32Number SampleTransform(const cmsFloat32Number in[], cmsFloat32Number out[], void* cargo) {
+  cmsDoTransform(static_cast<TransformCargo*>(cargo)->transform, in, out, 1);
+  return 1;
+}
+
+// Device to lcms2's float pipeline encoding of Lab (L/100, (a+128)/255).
+cmsInt32Number EncodeLab(const cmsFloat32Number in[], cmsFloat32Number out[], void* cargo) {
+  cmsFloat32Number lab[3];
+  SampleTransform(in, lab, cargo);
+  out[0] = lab[0] / 100.0f;
+  out[1] = (lab[1] + 128.0f) / 255.0f;
+  out[2] = (lab[2] + 128.0f) / 255.0f;
+  return 1;
+}
+
+cmsInt32Number DecodeLab(const cmsFloat32Number in[], cmsFloat32Number out[], void* cargo) {
+  const cmsFloat32Number lab[3] = {in[0] * 100.0f, in[1] * 255.0f - 128.0f, in[2] * 255.0f - 128.0f};
+  return SampleTransform(lab, out, cargo);
+}
+
+// The tables hold 16-bit values; the samplers work in floats.
+template <cmsInt32Number (*Sample)(const cmsFloat32Number[], cmsFloat32Number[], void*)>
+cmsInt32Number Sample16(const cmsUInt16Number in[], cmsUInt16Number out[], void* cargo) {
+  cmsFloat32Number inF[3], outF[3];
+  for (int i = 0; i < 3; ++i) inF[i] = in[i] / 65535.0f;
+  Sample(inF, outF, cargo);
+  for (int i = 0; i < 3; ++i)
+    out[i] = static_cast<cmsUInt16Number>(std::lround(std::clamp(outF[i], 0.0f, 1.0f) * 65535.0f));
+  return 1;
+}
+
+std::string WriteTableDisplayProfile(const std::string& path) {
+  LcmsProfile srgb(cmsCreate_sRGBProfile());
+  LcmsProfile lab(cmsCreateLab4Profile(nullptr));
+  TransformCargo toLab{cmsCreateTransform(srgb.h, TYPE_RGB_FLT, lab.h, TYPE_Lab_FLT, 1, cmsFLAGS_NOCACHE)};
+  TransformCargo toRGB{cmsCreateTransform(lab.h, TYPE_Lab_FLT, srgb.h, TYPE_RGB_FLT, 1, cmsFLAGS_NOCACHE)};
+  cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+  cmsSetProfileVersion(profile, 4.3);
+  cmsSetDeviceClass(profile, cmsSigDisplayClass);
+  cmsSetColorSpace(profile, cmsSigRgbData);
+  cmsSetPCS(profile, cmsSigLabData);
+  cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+  cmsPipeline* forward = cmsPipelineAlloc(nullptr, 3, 3);
+  cmsStage* forwardClut = cmsStageAllocCLut16bit(nullptr, 17, 3, 3, nullptr);
+  cmsStageSampleCLut16bit(forwardClut, Sample16<EncodeLab>, &toLab, 0);
+  // 'mAB ' and 'mBA ' take a CLUT between curve sets: identity curves.
+  cmsPipelineInsertStage(forward, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
+  cmsPipelineInsertStage(forward, cmsAT_END, forwardClut);
+  cmsPipelineInsertStage(forward, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
+  cmsPipeline* backward = cmsPipelineAlloc(nullptr, 3, 3);
+  cmsStage* backwardClut = cmsStageAllocCLut16bit(nullptr, 33, 3, 3, nullptr);
+  cmsStageSampleCLut16bit(backwardClut, Sample16<DecodeLab>, &toRGB, 0);
+  cmsPipelineInsertStage(backward, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
+  cmsPipelineInsertStage(backward, cmsAT_END, backwardClut);
+  cmsPipelineInsertStage(backward, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
+  for (cmsTagSignature tag : {cmsSigAToB0Tag, cmsSigAToB1Tag}) cmsWriteTag(profile, tag, forward);
+  for (cmsTagSignature tag : {cmsSigBToA0Tag, cmsSigBToA1Tag}) cmsWriteTag(profile, tag, backward);
+  cmsSaveProfileToFile(profile, path.c_str());
+  cmsPipelineFree(forward);
+  cmsPipelineFree(backward);
+  cmsCloseProfile(profile);
+  cmsDeleteTransform(toLab.transform);
+  cmsDeleteTransform(toRGB.transform);
+  return path;
+}
+
+// Towards the device the Lab-encoding test cannot tell: the table's white
+// clips to device white whether or not a* and b* are adapted, so the tie
+// leaves the adaptation out and the neutrals come out about 1/255 of a* and
+// b* off (0.85 ΔE at worst). With a* and b* handed over in the version 4
+// encoding the chain reaches lcms2's figures.
+TEST(ZtICCProfilePeerTest, Version4TableProfilesAgreeWithLcms2BothWays) {
+  cmsSetLogErrorHandler([](cmsContext, cmsUInt32Number, const char*) {});
+  zttest::TempFolder folder;
+  const std::string path = WriteTableDisplayProfile(folder.Path("table.icc"));
+  OurProfile ours(path);
+  ASSERT_TRUE(ours->IsVersion4());
+  ASSERT_EQ(ours->GetTag(ZtICCSig("A2B1"), true)->GetType(), ZtICCSig("mAB "));
+  ASSERT_EQ(ours->GetTag(ZtICCSig("B2A1"), true)->GetType(), ZtICCSig("mBA "));
+  zttest::Figure("lcms2-written version 4 tables, device to Lab, worst ΔE2000", WorstDeviceToLab(path, 1), 0.5);
+
+  // Lab to the device: both devices' colours judged through lcms2's forward,
+  // on colours inside the device gamut (lcms2's images of device colours)
+  // and on any colours.
+  LcmsProfile theirs(cmsOpenProfileFromFile(path.c_str(), "r"));
+  LcmsProfile lab(cmsCreateLab4Profile(cmsD50_xyY()));
+  zttest::LcmsTrafo toDevice(lab.h, theirs.h, 1, true);
+  zttest::LcmsTrafo toLab(theirs.h, lab.h, 1, false);
+  OwnedTrafo backward(ours->GetPCS2DCSTrafo(1));
+  // adapted: a* and b* handed over in the version 4 encoding, as the
+  // adaptation member would.
+  auto worstOver = [&](const std::vector<ZtVector>& colours, bool adapted) {
+    double worst = 0.0;
+    for (const ZtVector& colour : colours) {
+      ZtVector input = colour;
+      for (int i = 1; i < 3 && adapted; ++i) input[i] = (input[i] + 128.0) * 256.0 / 255.0 - 128.0;
+      const ZtVector mine = backward.t->Transform(input);
+      worst = std::max(worst, DeltaE2000(toLab.Transform(mine), toLab.Transform(toDevice.Transform(colour))));
+    }
+    return worst;
+  };
+  std::vector<ZtVector> inside, any;
+  for (const ZtVector& device : DeviceSamples(ZtSpace::RGB, 500)) inside.push_back(toLab.Transform(device));
+  std::mt19937 random(58);
+  std::uniform_real_distribution<double> lightness(5.0, 95.0), chroma(-60.0, 60.0);
+  for (int k = 0; k < 500; ++k) any.push_back(ZtVector(3, ZtSpace::Lab, lightness(random), chroma(random), chroma(random)));
+  zttest::FigureBeyondReach("lcms2-written version 4 tables, Lab to device in gamut, worst ΔE2000",
+                            worstOver(inside, false), 0.5, 0.9);
+  zttest::FigureBeyondReach("lcms2-written version 4 tables, Lab to device, worst ΔE2000", worstOver(any, false),
+                            0.5, 0.9);
+  zttest::Figure("the same in gamut, a* and b* in the version 4 encoding", worstOver(inside, true), 0.5);
+  zttest::Figure("the same, a* and b* in the version 4 encoding", worstOver(any, true), 0.5);
 }
 
 }  // namespace zticcprofilepeer_test
