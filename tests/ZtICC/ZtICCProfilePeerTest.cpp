@@ -18,6 +18,7 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtICC/ZtICCProfile.h"
+#include "ZtICC/ZtICCProfileServices.h"
 #include "ZtICC/ZtICCTools.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtTrafo.h"
@@ -268,16 +269,11 @@ std::string WriteRaisedBlackProfile(const std::string& path, double black) {
   cmsPipeline* forward = cmsPipelineAlloc(nullptr, 4, 3);
   cmsStage* forwardClut = cmsStageAllocCLut16bit(nullptr, 9, 4, 3, nullptr);
   cmsStageSampleCLut16bit(forwardClut, RaisedBlackModel::ToLab, &model, 0);
-  // 'mAB ' and 'mBA ' take a CLUT between curve sets: identity curves.
-  cmsPipelineInsertStage(forward, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
   cmsPipelineInsertStage(forward, cmsAT_END, forwardClut);
-  cmsPipelineInsertStage(forward, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
   cmsPipeline* backward = cmsPipelineAlloc(nullptr, 3, 4);
   cmsStage* backwardClut = cmsStageAllocCLut16bit(nullptr, 33, 3, 4, nullptr);
   cmsStageSampleCLut16bit(backwardClut, RaisedBlackModel::ToDevice, &model, 0);
-  cmsPipelineInsertStage(backward, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
   cmsPipelineInsertStage(backward, cmsAT_END, backwardClut);
-  cmsPipelineInsertStage(backward, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
   for (cmsTagSignature tag : {cmsSigAToB0Tag, cmsSigAToB1Tag}) cmsWriteTag(profile, tag, forward);
   for (cmsTagSignature tag : {cmsSigBToA0Tag, cmsSigBToA1Tag}) cmsWriteTag(profile, tag, backward);
   cmsSaveProfileToFile(profile, path.c_str());
@@ -456,6 +452,85 @@ TEST(ZtICCProfilePeerTest, Version4TableProfilesAgreeWithLcms2BothWays) {
                             0.5, 0.9);
   zttest::Figure("the same in gamut, a* and b* in the version 4 encoding", worstOver(inside, true), 0.5);
   zttest::Figure("the same, a* and b* in the version 4 encoding", worstOver(any, true), 0.5);
+}
+
+TEST(ZtICCProfilePeerTest, DisplayManagerTransformReadsTableProfiles) {
+  cmsSetLogErrorHandler([](cmsContext, cmsUInt32Number, const char*) {});
+  zttest::TempFolder folder;
+  const std::string path = WriteTableDisplayProfile(folder.Path("table.icc"));
+  ZtICCProfileServices services;
+  ZtTrafo* forward = services.NewDisplayTrafo(ZtFileSpec(path.c_str()), false);
+  OwnedTrafo forwardOwner(forward);
+  ZtTrafo* backward = services.NewDisplayTrafo(ZtFileSpec(path.c_str()), true);
+  OwnedTrafo backwardOwner(backward);
+  LcmsProfile theirs(cmsOpenProfileFromFile(path.c_str(), "r"));
+  LcmsProfile lab(cmsCreateLab4Profile(cmsD50_xyY()));
+  zttest::LcmsTrafo toLab(theirs.h, lab.h, 1, false);
+  for (const ZtVector& rgb : {ZtVector(3, ZtSpace::RGB, 200.0, 30.0, 90.0), ZtVector(3, ZtSpace::RGB, 12.0, 250.0, 128.0)}) {
+    const ZtVector pcs = forward->Transform(rgb);
+    EXPECT_LE(DeltaE2000(ZtColorConversion(ZtSpace::Lab, pcs), toLab.Transform(rgb)), 0.5);
+    const ZtVector back = backward->Transform(pcs);
+    EXPECT_LE(DeltaE2000(toLab.Transform(back), toLab.Transform(rgb)), 1.0);
+  }
+}
+
+TEST(ZtICCProfilePeerTest, GamutWarningMarksColoursOutsideACMYKGamut) {
+  zttest::TempFolder folder;
+  const std::string path = WriteRaisedBlackProfile(folder.Path("black8.icc"), 8.0);
+  OurProfile ours(path);
+  const ZtVector marking = ZtColorConversion(ZtSpace::CMYK, ZtVector(3, ZtSpace::RGB, 255.0, 0.0, 255.0));
+  for (int intent : {1, 1 + ZtICCProfile::kGamutWarning}) {
+    SCOPED_TRACE(intent);
+    OwnedTrafo trafo(ours->GetPCS2DCSTrafo(intent));
+    const bool warns = intent & ZtICCProfile::kGamutWarning;
+    // A gray inside the gamut prints as K alone either way.
+    const ZtVector gray = trafo.t->Transform(ZtVector(3, ZtSpace::Lab, 50.0, 0.0, 0.0));
+    EXPECT_NEAR(gray[0], 0.0, 1e-6);
+    EXPECT_GT(gray[3], 40.0);
+    // A saturated red the K-only tables cannot reach.
+    const ZtVector red = trafo.t->Transform(ZtVector(3, ZtSpace::Lab, 50.0, 70.0, 50.0));
+    for (int i = 0; i < 4; ++i) {
+      if (warns)
+        EXPECT_NEAR(red[i], marking[i], 1e-9) << i;
+      else
+        EXPECT_NEAR(red[i], gray[i], 1e-3) << i;
+    }
+  }
+}
+
+// lcms2 reads the gray profile made of colord's sRGB.icc and takes gray to
+// Lab as our own transform of that profile does; the file reads back through
+// our reader unchanged.
+TEST(ZtICCProfilePeerTest, GrayProfileOfSRGBOpensInLcms2) {
+  cmsSetLogErrorHandler([](cmsContext, cmsUInt32Number, const char*) {});
+  const std::string srgb = std::string(kColord) + "sRGB.icc";
+  if (!Exists(srgb)) {
+    ZT_SKIP_WITHOUT_TOOL() << srgb << " (colord-data)";
+  }
+  zttest::TempFolder folder;
+  const std::string path = folder.Path("gray.icc");
+  {
+    OurProfile profile(srgb);
+    ZtProfileToGrayProfile(*profile.p);
+    profile->WriteFile(ZtFileSpec(path.c_str()), 4, 0, false);
+  }
+  OurProfile ours(path);
+  EXPECT_EQ(ours->GetDCS(), ZtICCSig("GRAY"));
+  OurProfile again(path);
+  EXPECT_TRUE(CompareProfiles(ours.p, again.p, true));
+  LcmsProfile theirs(cmsOpenProfileFromFile(path.c_str(), "r"));
+  ASSERT_NE(theirs.h, nullptr);
+  LcmsProfile lab(cmsCreateLab4Profile(cmsD50_xyY()));
+  zttest::LcmsTrafo peer(theirs.h, lab.h, 1, false);
+  ASSERT_TRUE(peer.Ready());
+  OwnedTrafo trafo(ours->GetDCS2PCSTrafo(1, ZtICCProfile::kUnsampled));
+  double worst = 0.0;
+  for (int k = 0; k <= 20; ++k) {
+    const ZtVector gray(1, ZtSpace::GRAY, 5.0 * k);
+    const double mine = ZtColorConversion(ZtSpace::Lab, trafo.t->Transform(gray))[0];
+    worst = std::max(worst, std::fabs(mine - peer.Transform(gray)[0]));
+  }
+  zttest::Figure("gray profile of sRGB.icc, lcms2 against ours, worst ΔL*", worst, 0.5);
 }
 
 }  // namespace zticcprofilepeer_test
