@@ -258,14 +258,26 @@ struct RaisedBlackModel {
   }
 };
 
-std::string WriteRaisedBlackProfile(const std::string& path, double black) {
-  RaisedBlackModel model{black};
+// Writes a profile with a Lab PCS and D50 white whose A2B0/A2B1 tables are
+// the forward pipeline and B2A0/B2A1 the backward one (both freed).
+void SaveTableProfile(const std::string& path, double version, cmsProfileClassSignature deviceClass,
+                      cmsColorSpaceSignature space, cmsPipeline* forward, cmsPipeline* backward) {
   cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
-  cmsSetProfileVersion(profile, 2.1);
-  cmsSetDeviceClass(profile, cmsSigOutputClass);
-  cmsSetColorSpace(profile, cmsSigCmykData);
+  cmsSetProfileVersion(profile, version);
+  cmsSetDeviceClass(profile, deviceClass);
+  cmsSetColorSpace(profile, space);
   cmsSetPCS(profile, cmsSigLabData);
   cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+  for (cmsTagSignature tag : {cmsSigAToB0Tag, cmsSigAToB1Tag}) cmsWriteTag(profile, tag, forward);
+  for (cmsTagSignature tag : {cmsSigBToA0Tag, cmsSigBToA1Tag}) cmsWriteTag(profile, tag, backward);
+  cmsSaveProfileToFile(profile, path.c_str());
+  cmsPipelineFree(forward);
+  cmsPipelineFree(backward);
+  cmsCloseProfile(profile);
+}
+
+std::string WriteRaisedBlackProfile(const std::string& path, double black) {
+  RaisedBlackModel model{black};
   cmsPipeline* forward = cmsPipelineAlloc(nullptr, 4, 3);
   cmsStage* forwardClut = cmsStageAllocCLut16bit(nullptr, 9, 4, 3, nullptr);
   cmsStageSampleCLut16bit(forwardClut, RaisedBlackModel::ToLab, &model, 0);
@@ -274,12 +286,7 @@ std::string WriteRaisedBlackProfile(const std::string& path, double black) {
   cmsStage* backwardClut = cmsStageAllocCLut16bit(nullptr, 33, 3, 4, nullptr);
   cmsStageSampleCLut16bit(backwardClut, RaisedBlackModel::ToDevice, &model, 0);
   cmsPipelineInsertStage(backward, cmsAT_END, backwardClut);
-  for (cmsTagSignature tag : {cmsSigAToB0Tag, cmsSigAToB1Tag}) cmsWriteTag(profile, tag, forward);
-  for (cmsTagSignature tag : {cmsSigBToA0Tag, cmsSigBToA1Tag}) cmsWriteTag(profile, tag, backward);
-  cmsSaveProfileToFile(profile, path.c_str());
-  cmsPipelineFree(forward);
-  cmsPipelineFree(backward);
-  cmsCloseProfile(profile);
+  SaveTableProfile(path, 2.1, cmsSigOutputClass, cmsSigCmykData, forward, backward);
   return path;
 }
 
@@ -376,12 +383,6 @@ std::string WriteTableDisplayProfile(const std::string& path) {
   LcmsProfile lab(cmsCreateLab4Profile(nullptr));
   TransformCargo toLab{cmsCreateTransform(srgb.h, TYPE_RGB_FLT, lab.h, TYPE_Lab_FLT, 1, cmsFLAGS_NOCACHE)};
   TransformCargo toRGB{cmsCreateTransform(lab.h, TYPE_Lab_FLT, srgb.h, TYPE_RGB_FLT, 1, cmsFLAGS_NOCACHE)};
-  cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
-  cmsSetProfileVersion(profile, 4.3);
-  cmsSetDeviceClass(profile, cmsSigDisplayClass);
-  cmsSetColorSpace(profile, cmsSigRgbData);
-  cmsSetPCS(profile, cmsSigLabData);
-  cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
   cmsPipeline* forward = cmsPipelineAlloc(nullptr, 3, 3);
   cmsStage* forwardClut = cmsStageAllocCLut16bit(nullptr, 17, 3, 3, nullptr);
   cmsStageSampleCLut16bit(forwardClut, Sample16<EncodeLab>, &toLab, 0);
@@ -395,12 +396,7 @@ std::string WriteTableDisplayProfile(const std::string& path) {
   cmsPipelineInsertStage(backward, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
   cmsPipelineInsertStage(backward, cmsAT_END, backwardClut);
   cmsPipelineInsertStage(backward, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
-  for (cmsTagSignature tag : {cmsSigAToB0Tag, cmsSigAToB1Tag}) cmsWriteTag(profile, tag, forward);
-  for (cmsTagSignature tag : {cmsSigBToA0Tag, cmsSigBToA1Tag}) cmsWriteTag(profile, tag, backward);
-  cmsSaveProfileToFile(profile, path.c_str());
-  cmsPipelineFree(forward);
-  cmsPipelineFree(backward);
-  cmsCloseProfile(profile);
+  SaveTableProfile(path, 4.3, cmsSigDisplayClass, cmsSigRgbData, forward, backward);
   cmsDeleteTransform(toLab.transform);
   cmsDeleteTransform(toRGB.transform);
   return path;
