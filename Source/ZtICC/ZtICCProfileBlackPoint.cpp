@@ -10,6 +10,7 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtError.h"
+#include "ZtCore/ZtTemplates.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtMath/ZtTrafoList.h"
 
@@ -20,16 +21,12 @@ constexpr double kStraightThreshold = 0.2;  // share of the L* range above the d
 constexpr double kStraightTolerance = 4.0;  // L* units off the identity
 constexpr int kSamples = 101;               // L* = 0, 1, ..., 100
 
-// A transform the caller made, released when the scope ends.
-struct Owned {
-  explicit Owned(ZtTrafo* trafo) : t(trafo) {}
-  ~Owned() {
-    if (t) t->Delete();
-  }
-  Owned(const Owned&) = delete;
-  Owned& operator=(const Owned&) = delete;
-  ZtTrafo* t;
-};
+// A new transform, released when the holder goes.
+ZtSmartPtr<ZtTrafo> Held(ZtTrafo* trafo) {
+  ZtSmartPtr<ZtTrafo> holder;
+  holder.Set(trafo, true);
+  return holder;
+}
 
 ZtVector LabBlack(double lightness) {
   return ZtVector(3, ZtSpace::Lab, lightness, 0.0, 0.0);
@@ -105,9 +102,9 @@ bool QuadraticRoot(const double* y, int first, int last, double& root) {
 ZtVector ZtICCProfile::CalcPCSBlackPoint(int toDevice, int toPCS) const {
   if (!ZtColorType::IsCIESpace(GetPCS())) return ZeroXYZ();
   try {
-    Owned back(GetPCS2DCSTrafo(toDevice));
-    Owned forward(GetDCS2PCSTrafo(toPCS, kUnsampled));
-    return forward.t->Transform(back.t->Transform(ZeroXYZ()));
+    const ZtSmartPtr<ZtTrafo> back = Held(GetPCS2DCSTrafo(toDevice));
+    const ZtSmartPtr<ZtTrafo> forward = Held(GetDCS2PCSTrafo(toPCS, kUnsampled));
+    return forward->Transform(back->Transform(ZeroXYZ()));
   } catch (...) {
     return ZeroXYZ();
   }
@@ -116,8 +113,7 @@ ZtVector ZtICCProfile::CalcPCSBlackPoint(int toDevice, int toPCS) const {
 ZtVector ZtICCProfile::CalcDCSBlackPoint(int intent) const {
   if (!ZtColorType::IsCIESpace(GetPCS())) return ZeroXYZ();
   try {
-    Owned back(GetPCS2DCSTrafo(intent));
-    return back.t->Transform(ZeroXYZ());
+    return Held(GetPCS2DCSTrafo(intent))->Transform(ZeroXYZ());
   } catch (...) {
     return GetBlack(GetDCS(), 1);
   }
@@ -130,14 +126,12 @@ ZtVector ZtICCProfile::CalcSrcBlackPointAdobe(int intent, ZtVector* device) cons
     ZtVector ink;
     if (GetDeviceClass() == ZtICCSig("prtr") && GetDCS() == ZtICCSig("CMYK")) {
       // The darkest ink the perceptual table separates black into.
-      Owned back(GetPCS2DCSTrafo(0));
-      ink = back.t->Transform(ZeroXYZ());
+      ink = Held(GetPCS2DCSTrafo(0))->Transform(ZeroXYZ());
     } else {
       ink = GetBlack(GetDCS(), 1);
     }
     if (device) *device = ink;
-    Owned forward(GetDCS2PCSTrafo(intent, kUnsampled));
-    black = forward.t->Transform(ink);
+    black = Held(GetDCS2PCSTrafo(intent, kUnsampled))->Transform(ink);
   } catch (...) {
     black = ZeroXYZ();
   }
@@ -150,8 +144,9 @@ ZtVector ZtICCProfile::CalcDstBlackPointAdobe(int intent, ZtVector* device) cons
   if (!ZtColorType::IsCIESpace(GetPCS())) return ZeroXYZ();
   const ZtVector initial = intent == 1 ? CalcSrcBlackPointAdobe(1, device) : LabBlack(0.0);
 
-  Owned chain(new ZtTrafoList());
-  ZtTrafoList& roundTrip = static_cast<ZtTrafoList&>(*chain.t);
+  ZtSmartPtr<ZtTrafoList> chain;
+  chain.Set(new ZtTrafoList(), true);
+  ZtTrafoList& roundTrip = *chain;
   ZtTrafo* toDevice = GetPCS2DCSTrafo(intent);
   roundTrip.AddBack(toDevice, true);
   roundTrip.AddFront(new ZtDefaultColorTrafo(ZtSpace::Lab, toDevice->GetSrcType()), true);
