@@ -70,8 +70,9 @@ bool IsPerceptualTable(icTagSignature signature) {
 }
 
 // The interpolation of a table over its source type: ink spaces, device to
-// device and printer tables interpolate by simplexes (2), XYZ input
-// trilinearly (1), everything else by the plain cube method (0).
+// device and printer tables by simplexes with the fourth coordinate linear
+// (2), XYZ input by simplexes along the sorted coordinates (1), everything
+// else multilinearly (0).
 int TableMethod(unsigned long source, unsigned long destination, unsigned long deviceClass) {
   const bool deviceSource = ZtColorType::IsDeviceSpace(source);
   if (ZtColorType::IsInkSpace(source) || (deviceSource && ZtColorType::IsDeviceSpace(destination)) ||
