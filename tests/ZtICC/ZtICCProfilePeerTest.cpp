@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "ZtCharts/ZtMCChannelInfo.h"
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
+#include "ZtData/ZtDataBase.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCProfileServices.h"
 #include "ZtICC/ZtICCTools.h"
@@ -527,6 +529,42 @@ TEST(ZtICCProfilePeerTest, GrayProfileOfSRGBOpensInLcms2) {
     worst = std::max(worst, std::fabs(mine - peer.Transform(gray)[0]));
   }
   zttest::Figure("gray profile of sRGB.icc, lcms2 against ours, worst ΔL*", worst, 0.5);
+}
+
+// A 'clrt' that lcms2 writes: the names and Lab colours of its entries come
+// back through the colorant tools and into a chart's channel information.
+// The values are written in the version 4 16-bit Lab encoding; the
+// colorant-table tag decodes a* and b* over 256 units instead of 255, which
+// moves them by up to 0.75 (0.62 and 0.73 here), the cause of the tolerance.
+TEST(ZtICCProfilePeerTest, ColorantInfoOfAnLcms2WrittenColorantTable) {
+  zttest::TempFolder folder;
+  const std::string path = WriteRaisedBlackProfile(folder.Path("clrt.icc"), 8.0);
+  {
+    cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+    cmsNAMEDCOLORLIST* list = cmsAllocNamedColorList(nullptr, 2, 4, "", "");
+    const cmsCIELab teal = {55.0, -30.0, -10.0}, orange = {70.0, 30.0, 60.0};
+    cmsUInt16Number pcs[3];
+    cmsFloat2LabEncoded(pcs, &teal);
+    cmsAppendNamedColor(list, "Teal", pcs, nullptr);
+    cmsFloat2LabEncoded(pcs, &orange);
+    cmsAppendNamedColor(list, "Orange", pcs, nullptr);
+    cmsWriteTag(profile, cmsSigColorantTableTag, list);
+    cmsFreeNamedColorList(list);
+    const std::string written = folder.Path("clrt2.icc");
+    cmsSaveProfileToFile(profile, written.c_str());
+    cmsCloseProfile(profile);
+    std::filesystem::rename(written, path);
+  }
+  OurProfile ours(path);
+  ZtDataBase info;
+  ASSERT_EQ(ZtGetColorantInfo(info, *ours.p, false), 2);
+  EXPECT_EQ(zttest::Bytes(ZtGetMCChannelName(&info, 1)), "Orange");
+  const ZtVector orange = ZtGetMCChannelColor(&info, 1);
+  ASSERT_EQ(orange.GetDim(), 3);
+  EXPECT_NEAR(orange[0], 70.0, 0.01);
+  EXPECT_NEAR(orange[1], 30.0, 0.75);
+  EXPECT_NEAR(orange[2], 60.0, 0.75);
+  EXPECT_EQ(zttest::Bytes(ZtGetColorantName(*ours.p, 0, false)), "Teal");
 }
 
 }  // namespace zticcprofilepeer_test
