@@ -6,6 +6,7 @@
 // (and ours beside the peer's) see the same colours; and the loop that runs
 // them through a display model.
 
+#include <random>
 #include <vector>
 
 #include "ZtColor/ZtColorType.h"
@@ -34,6 +35,23 @@ double SumOfRGB2XYZ(const Model& model, const std::vector<double>& in, long coun
   for (long i = 0; i < count; ++i)
     sum += model.RGB2XYZ(ZtVector(3, ZtSpace::RGB, in[3 * i], in[3 * i + 1], in[3 * i + 2]))[1];
   return sum;
+}
+
+// `count` pixels of `channels` channels, interleaved, random (mt19937 with
+// the seed): each pixel on its own, or in runs of 1 to 64 equal pixels.
+template <class T>
+std::vector<T> RandomPixels(long count, int channels, bool runs, unsigned seed) {
+  std::vector<T> pixels(static_cast<size_t>(count) * channels);
+  std::mt19937 rng(seed);
+  long p = 0;
+  while (p < count) {
+    T pixel[16];
+    for (int c = 0; c < channels; ++c) pixel[c] = static_cast<T>(rng());
+    const long length = runs ? 1 + static_cast<long>(rng() % 64) : 1;
+    for (long i = 0; i < length && p < count; ++i, ++p)
+      for (int c = 0; c < channels; ++c) pixels[p * channels + c] = pixel[c];
+  }
+  return pixels;
 }
 
 }  // namespace ztbench

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "ZtBenchInputs.h"
 #include "ZtGamut/ZtLinkGenericTrafo.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtIO/ZtFileLocation.h"
@@ -71,17 +72,7 @@ template <class T>
 const std::vector<T>& Pixels(int channels, bool runs) {
   static std::map<std::pair<int, bool>, std::vector<T>> made;
   auto& pixels = made[{channels, runs}];
-  if (!pixels.empty()) return pixels;
-  pixels.resize(static_cast<size_t>(kPixels) * channels);
-  std::mt19937 rng(44);
-  long p = 0;
-  while (p < kPixels) {
-    T pixel[4];
-    for (int c = 0; c < channels; ++c) pixel[c] = static_cast<T>(rng());
-    const long length = runs ? 1 + static_cast<long>(rng() % 64) : 1;
-    for (long i = 0; i < length && p < kPixels; ++i, ++p)
-      for (int c = 0; c < channels; ++c) pixels[p * channels + c] = pixel[c];
-  }
+  if (pixels.empty()) pixels = ztbench::RandomPixels<T>(kPixels, channels, runs, 44);
   return pixels;
 }
 

@@ -2,21 +2,34 @@
 
 #include <cstring>
 
+#include "ZtColor/ZtColor2NormTrafo.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
+#include "ZtColor/ZtOOGTrafo.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCurves/ZtLinearization.h"
+#include "ZtGamut/ZtLink.h"
+#include "ZtGamut/ZtLinkGenericTrafo.h"
 #include "ZtICC/ZtICC4LutTrafo.h"
 #include "ZtICC/ZtICCCurveTag.h"
+#include "ZtICC/ZtICCLutTag.h"
+#include "ZtICC/ZtICCLutTrafo.h"
 #include "ZtICC/ZtICCTextTag.h"
+#include "ZtICC/ZtICCTools.h"
 #include "ZtICC/ZtICCXYZTag.h"
 #include "ZtIO/ZtBuffer.h"
 #include "ZtIO/ZtFile.h"
+#include "ZtMath/ZtAverageData.h"
+#include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtTrafoList.h"
+#include "ZtTools/ZtProgress.h"
+#include "ZtColor/ZtCIETrafo.h"
 #include "ZtModels/ZtRGBXYZBaseTrafo.h"
 #include "ZtModels/ZtWhiteXYZTrafo.h"
+#include "ZtModels/ZtXYZLinearBlackWhiteTrafo.h"
+#include "ZtModels/ZtXYZTrafoBase.h"
 
 namespace {
 
@@ -45,10 +58,96 @@ ZtICCXYZTag* XYZTag(const ZtICCProfileBasic& profile, icTagSignature signature) 
   return ZtCastTo<ZtICCXYZTag>(profile.GetTag(signature, true));
 }
 
-// Rejects a transform the builders cannot make yet: its building blocks come
-// with later parts of the library.
-[[noreturn]] void NotYetBuildable(const char* what) {
-  ZT_THROW_MSG(ZtErr::UndefProc, what);
+bool IsA2BSignature(icTagSignature signature) {
+  return signature == ZtICCSig("A2B0") || signature == ZtICCSig("A2B1") || signature == ZtICCSig("A2B2");
+}
+
+// The perceptual and saturation tables, whose version 4 form maps the black
+// to the reference black of the version 4 perceptual rendering.
+bool IsPerceptualTable(icTagSignature signature) {
+  return signature == ZtICCSig("A2B0") || signature == ZtICCSig("A2B2") || signature == ZtICCSig("B2A0") ||
+         signature == ZtICCSig("B2A2");
+}
+
+// The interpolation of a table over its source type: ink spaces, device to
+// device and printer tables by simplexes with the fourth coordinate linear
+// (2), XYZ input by simplexes along the sorted coordinates (1), everything
+// else multilinearly (0).
+int TableMethod(unsigned long source, unsigned long destination, unsigned long deviceClass) {
+  const bool deviceSource = ZtColorType::IsDeviceSpace(source);
+  if (ZtColorType::IsInkSpace(source) || (deviceSource && ZtColorType::IsDeviceSpace(destination)) ||
+      (deviceSource && deviceClass == ZtICCSig("prtr")))
+    return 2;
+  return source == ZtSpace::XYZ ? 1 : 0;
+}
+
+double SquaredDistance(const ZtVector& a, const ZtVector& b) {
+  double sum = 0.0;
+  const int n = std::min(a.GetDim(), b.GetDim());
+  for (int i = 0; i < n; ++i) sum += (a.Value(i) - b.Value(i)) * (a.Value(i) - b.Value(i));
+  return sum;
+}
+
+// Whether a version 4 table with Lab input reads its input in the version 4
+// Lab encoding: the Lab white, normalised as this system does and then
+// adapted, lands nearer the table's white than unadapted.
+bool NeedsICC4LabInput(ZtTrafoList& tables, unsigned long destination) {
+  ZtColor2NormTrafo labNorm(ZtSpace::Lab);
+  ZtAdaptICC4LabNorm adapt(true);
+  ZtColor2NormTrafo destinationNorm(destination);
+  const ZtVector plain = labNorm.Transform(WhiteLab());
+  const ZtVector adapted = adapt.Transform(plain);
+  const ZtVector reference = destinationNorm.Transform(ZtColorConversion(destination, WhiteLab()));
+  return SquaredDistance(reference, tables.Transform(plain)) > SquaredDistance(reference, tables.Transform(adapted));
+}
+
+// The members of a lut8/lut16 tag; identity stages are left out.
+void AddLutMembers(ZtTrafoList& chain, ZtICCLutTag& tag, unsigned long source, unsigned long destination,
+                   int method) {
+  const bool labToLab = source == ZtSpace::Lab && destination == ZtSpace::Lab;
+  if (source == ZtSpace::XYZ) chain.AddBack(tag.GetLutMatrixTrafo(), true);
+  chain.AddBack(tag.GetLutInputTrafo(labToLab ? 0 : source), true);
+  chain.AddBack(tag.GetLutLutTrafo(method), true);
+  chain.AddBack(tag.GetLutOutputTrafo(labToLab ? 0 : destination), true);
+}
+
+// The members of a version 4 tag, between the Lab encodings where needed.
+void AddICC4Members(ZtTrafoList& chain, ZtICC4LutTag& tag, unsigned long source, unsigned long destination,
+                    int method) {
+  ZtSmartPtr<ZtTrafoList> tables;
+  tables.Set(new ZtTrafoList(), true);
+  tag.AddTrafos(tables, method);
+  if (source == ZtSpace::Lab && NeedsICC4LabInput(*tables, destination))
+    chain.AddBack(new ZtAdaptICC4LabNorm(true), true);
+  for (int i = 0; i < tables->Size(); ++i) chain.AddBack(tables->GetTrafo(i), false);
+  if (destination == ZtSpace::Lab) chain.AddBack(new ZtAdaptICC4LabNorm(false), true);
+}
+
+// The grid-point count of the table an intent uses: the byte at offset 2 of
+// a lut8/lut16 body, the largest count over the device inputs of a version 4
+// CLUT; 0 for anything else.
+int TableGridPoints(ZtICCTag* tag, int channels) {
+  if (ZtICC4LutTag* v4 = ZtCastTo<ZtICC4LutTag>(tag)) {
+    int most = 0;
+    for (int input = 0; input < channels; ++input) most = std::max(most, v4->GetGridPoints(input));
+    return most;
+  }
+  ZtICCLutTag* lut = ZtCastTo<ZtICCLutTag>(tag);
+  if (!lut || (lut->GetType() != ZtICCSig("mft1") && lut->GetType() != ZtICCSig("mft2"))) return 0;
+  return lut->GetGridSize();
+}
+
+// A new chain the caller owns, released when filling it fails.
+template <class Fill>
+ZtTrafoList* NewChain(Fill fill) {
+  ZtTrafoList* chain = new ZtTrafoList();
+  try {
+    fill(*chain);
+  } catch (...) {
+    chain->Delete();
+    throw;
+  }
+  return chain;
 }
 
 }  // namespace
@@ -179,24 +278,6 @@ ZtVector ZtICCProfile::GetAbsWhitePoint() const {
   return absolute;
 }
 
-// Black-point detection evaluates the profile's tables with the table chains
-// and the XYZ renderings, which this library does not have yet.
-ZtVector ZtICCProfile::CalcPCSBlackPoint(int, int) const {
-  NotYetBuildable("CalcPCSBlackPoint");
-}
-
-ZtVector ZtICCProfile::CalcDCSBlackPoint(int) const {
-  NotYetBuildable("CalcDCSBlackPoint");
-}
-
-ZtVector ZtICCProfile::CalcSrcBlackPointAdobe(int, ZtVector*) const {
-  NotYetBuildable("CalcSrcBlackPointAdobe");
-}
-
-ZtVector ZtICCProfile::CalcDstBlackPointAdobe(int, ZtVector*) const {
-  NotYetBuildable("CalcDstBlackPointAdobe");
-}
-
 // --- Curves and models -------------------------------------------------------------------
 
 ZtColorLinearization* ZtICCProfile::GetGrayTRCTrafo() const {
@@ -259,8 +340,37 @@ ZtTrafoList* ZtICCProfile::ColorantsChain(int intent, bool toPCS) const {
   return chain;
 }
 
-ZtTrafoList* ZtICCProfile::GetLutTrafo(icTagSignature) const {
-  NotYetBuildable("GetLutTrafo");
+// The chain over one table tag: the incoming colour converted to the
+// table's source type, normalised, through the table's stages and back to its
+// destination type, with the version 4 perceptual black moved to and from
+// zero on the CIE side of perceptual and saturation tables.
+ZtTrafoList* ZtICCProfile::GetLutTrafo(icTagSignature signature) const {
+  const bool toPCS = IsA2BSignature(signature);
+  const unsigned long source = toPCS ? GetDCS() : GetPCS();
+  const unsigned long destination = toPCS ? GetPCS() : GetDCS();
+  const int method = TableMethod(source, destination, GetDeviceClass());
+  ZtICCTag* tag = CheckedTag(signature);
+  ZtICC4LutTag* v4 = ZtCastTo<ZtICC4LutTag>(tag);
+  ZtICCLutTag* lut = v4 ? nullptr : ZtCastTo<ZtICCLutTag>(tag);
+  if (!v4 && !lut) ZT_THROW(ZtErr::MissingICCTag);
+  const bool v4Black = IsPerceptualTable(signature) && IsVersion4();
+  return NewChain([&](ZtTrafoList& chain) {
+    chain.AddBack(new ZtDefaultColorTrafo(source, source), true);
+    if (v4Black && ZtColorType::IsCIESpace(source)) {
+      chain.AddBack(new ZtZeroToICC4PerceptualBlackPointTrafo(), true);
+      chain.AddBack(new ZtDefaultColorTrafo(0, source), true);
+    }
+    chain.AddBack(new ZtColor2NormTrafo(source), true);
+    if (v4)
+      AddICC4Members(chain, *v4, source, destination, method);
+    else
+      AddLutMembers(chain, *lut, source, destination, method);
+    chain.AddBack(new ZtNorm2ColorTrafo(destination), true);
+    if (v4Black && ZtColorType::IsCIESpace(destination)) {
+      chain.AddBack(new ZtICC4ToZeroPerceptualBlackPointTrafo(), true);
+      chain.AddBack(new ZtDefaultColorTrafo(0, destination), true);
+    }
+  });
 }
 
 void ZtICCProfile::InitColorantsTrafo(ZtRGBXYZMatrixTrafo& model, int intent) const {
@@ -290,6 +400,19 @@ void ZtICCProfile::InitCurveLinearizationFromTag(ZtCurveLinearization& curve, un
 }
 
 // --- Table choice ----------------------------------------------------------------------
+
+// A table tag whose body does not fit its own counts counts as missing, as
+// any tag that fails its check.
+ZtICCTag* ZtICCProfile::CheckedTag(icTagSignature signature) const {
+  ZtICCTag* tag = GetTag(signature, true);
+  try {
+    if (ZtICCLutTag* lut = ZtCastTo<ZtICCLutTag>(tag)) lut->CheckData();
+    if (ZtICC4LutTag* v4 = ZtCastTo<ZtICC4LutTag>(tag)) v4->GetGridPoints(0);
+  } catch (const ZtError&) {
+    return nullptr;
+  }
+  return tag;
+}
 
 int ZtICCProfile::EffectiveIntent(int intent) const {
   intent &= ~kGamutWarning;
@@ -354,21 +477,81 @@ ZtTrafo* ZtICCProfile::BuildForIntent(int number, bool toPCS) const {
 }
 
 ZtTrafo* ZtICCProfile::GetDCS2PCSTrafo(int intent, int grid) const {
-  // Sampling into a grid link needs the device-link tables of a later part
-  // of the library; only the unsampled chain is built.
-  if (grid != kUnsampled) NotYetBuildable("GetDCS2PCSTrafo with a grid");
-  return BuildForIntent(EffectiveIntent(intent), true);
+  const int number = EffectiveIntent(intent);
+  ZtTrafo* chain = BuildForIntent(number, true);
+  if (grid == kUnsampled) return chain;
+  auto* link = new ZtLinkGenericTrafo();
+  try {
+    link->Init(*chain, FittedGrid(number, grid), nullptr);
+  } catch (...) {
+    link->Delete();
+    chain->Delete();
+    throw;
+  }
+  chain->Delete();
+  return link;
+}
+
+// Sampling finer than the profile's own table gains nothing: a caller's grid
+// above what the table's grid rounds up to becomes the table's grid.
+int ZtICCProfile::FittedGrid(int number, int grid) const {
+  const int channels = ZtColorType::GetDim(GetDCS());
+  const int points = TableGridPoints(CheckedTag(GetDCS2PCSTag(number)), channels);
+  if (points > 0 && ZtLink::BestGridSize(points) < ZtLink::GetGridSize(channels, grid)) return points;
+  return grid;
 }
 
 ZtTrafo* ZtICCProfile::GetPCS2DCSTrafo(int intent) const {
-  // The gamut-warning wrapper needs the out-of-gamut transform of a later
-  // part of the library.
-  if (intent & kGamutWarning) NotYetBuildable("GetPCS2DCSTrafo with the gamut warning");
-  return BuildForIntent(EffectiveIntent(intent), false);
+  const int number = EffectiveIntent(intent);
+  ZtTrafo* chain = BuildForIntent(number, false);
+  if (!(intent & kGamutWarning)) return chain;
+  ZtTrafo* back = nullptr;
+  try {
+    back = GetDCS2PCSTrafo(number, kUnsampled);
+  } catch (...) {
+    chain->Delete();
+    throw;
+  }
+  return new ZtOOGTrafo(chain, back, true);
 }
 
-ZtTrafo* ZtICCProfile::GetDCS2PCSDataTrafo(int, int, ZtProgress*) const {
-  NotYetBuildable("GetDCS2PCSDataTrafo");
+// The profiling data rendered for the intent (absolute data unless the
+// intent is 3) and in Lab, ready for a measurement model.
+void ZtICCProfile::PrepareProfilingData(int intent, const ZtMatrix& device, ZtMatrix& measured) const {
+  if (intent != 3) {
+    ZtSmartPtr<ZtXYZTrafoBase> rendering;
+    rendering.Set(ZtXYZTrafoBase::New(intent, 1), true);
+    const int whiteColumn = FindNextColVector(device, GetWhite(device.GetType()), nullptr);
+    rendering->Init(GetBlackPoint(false), measured.GetColVector(whiteColumn), ZeroXYZ(), D50XYZ());
+    for (int c = 0; c < measured.Width(); ++c)
+      measured.SetColVector(c, rendering->Transform(measured.GetColVector(c)));
+  }
+  measured = ZtCIEConversionMatrix(ZtSpace::Lab, measured);
+}
+
+// The measurement model that interpolates the profiling data; none can be
+// built from the data here yet (the scattered-data models live with the
+// colour measurement tools), so the caller falls back to the tables.
+ZtTrafo* ZtICCProfile::NewProfilingDataModel(const ZtMatrix&, const ZtMatrix&, int, ZtProgress*) const {
+  ZT_THROW_MSG(ZtErr::UndefProc, "no measurement model for profiling data");
+}
+
+ZtTrafo* ZtICCProfile::GetDCS2PCSDataTrafo(int intent, int method, ZtProgress* progress) const {
+  ZtTrafo* model = nullptr;
+  try {
+    const ZtMatrix device = GetProfilingDCSData(*this, nullptr);
+    ZtMatrix measured = GetProfilingPCSData(*this, nullptr);
+    if (device.Width() > 0 && measured.Width() == device.Width()) {
+      PrepareProfilingData(intent, device, measured);
+      model = NewProfilingDataModel(device, measured, method, progress);
+    }
+  } catch (...) {
+    // Profiling data that cannot be used leaves the tables.
+    model = nullptr;
+  }
+  if (!model) model = GetDCS2PCSTrafo(intent, kUnsampled);
+  if (progress) progress->DoProgress(1.0);
+  return model;
 }
 
 ZtTrafo* ZtICCProfile::GetDCS2PCSPercTrafo(int intent) const {
@@ -431,14 +614,55 @@ ZtTrafo* ZtICCProfile::GetPCS2DCSAbsTrafo(int intent) const {
   return chain;
 }
 
+// The extended renderings: the XYZ rendering of the number between the
+// profile's tables and the connection space. Renderings 10 to 12 start from
+// perceptual or relative tables; every other number works on the absolute
+// data with the media white and the profile's own PCS black.
+ZtXYZTrafoBase* ZtICCProfile::NewRendering(int intent, bool toPCS, ZtTrafo*& tables) const {
+  ZtVector srcBlack = ZeroXYZ(), srcWhite = D50XYZ(), dstBlack = ZeroXYZ(), dstWhite = D50XYZ();
+  // The points first: detecting a black builds transforms of its own.
+  if (intent == 10) {
+    if (toPCS)
+      srcBlack = CalcSrcBlackPointAdobe(1, nullptr);
+    else
+      dstBlack = CalcDstBlackPointAdobe(1, nullptr);
+  } else if (intent == 11 || intent == 12) {
+    (toPCS ? dstWhite : srcWhite) = GetWhitePoint(true);
+  } else {
+    (toPCS ? srcBlack : dstBlack) = CalcPCSBlackPoint(0, 3);
+    (toPCS ? srcWhite : dstWhite) = GetWhitePoint(true);
+  }
+  if (intent == 10 || intent == 12)
+    tables = toPCS ? GetDCS2PCSRelTrafo(intent) : GetPCS2DCSRelTrafo(intent);
+  else if (intent == 11)
+    tables = toPCS ? GetDCS2PCSPercTrafo(intent) : GetPCS2DCSPercTrafo(intent);
+  else
+    tables = toPCS ? GetDCS2PCSAbsTrafo(intent) : GetPCS2DCSAbsTrafo(intent);
+  ZtXYZTrafoBase* rendering = ZtXYZTrafoBase::New(intent, 1);
+  try {
+    rendering->Init(srcBlack, srcWhite, dstBlack, dstWhite);
+  } catch (...) {
+    rendering->Delete();
+    if (tables) tables->Delete();
+    throw;
+  }
+  return rendering;
+}
+
 ZtTrafo* ZtICCProfile::GetDCS2PCSOtherTrafo(int intent) const {
   if (!ZtColorType::IsCIESpace(GetPCS())) return GetDCS2PCSPercTrafo(intent);
-  NotYetBuildable("GetDCS2PCSOtherTrafo");
+  ZtTrafo* tables = nullptr;
+  ZtXYZTrafoBase* rendering = NewRendering(intent, true, tables);
+  const unsigned long renderedType = rendering->GetDstType(ZtSpace::XYZ);
+  return new ZtTrafoList(tables, rendering, new ZtDefaultColorTrafo(renderedType, GetPCS()), nullptr, nullptr,
+                         nullptr, true);
 }
 
 ZtTrafo* ZtICCProfile::GetPCS2DCSOtherTrafo(int intent) const {
   if (!ZtColorType::IsCIESpace(GetPCS())) return GetPCS2DCSPercTrafo(intent);
-  NotYetBuildable("GetPCS2DCSOtherTrafo");
+  ZtTrafo* tables = nullptr;
+  ZtXYZTrafoBase* rendering = NewRendering(intent, false, tables);
+  return new ZtTrafoList(rendering, tables, nullptr, nullptr, nullptr, nullptr, true);
 }
 
 ZtICCProfile* ZtICCProfile::NewFromFile(const ZtFileSpec& file) {

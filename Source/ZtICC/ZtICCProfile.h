@@ -8,10 +8,12 @@ class ZtColorLinearization;
 class ZtCurveLinearization;
 class ZtFileSpec;
 class ZtGrayTRCTrafo;
+class ZtMatrix;
 class ZtProgress;
 class ZtRGBXYZMatrixTrafo;
 class ZtTrafo;
 class ZtTrafoList;
+class ZtXYZTrafoBase;
 
 // The profile class that the system evaluates profiles through: device-to-PCS
 // and PCS-to-device transforms by rendering number, the table-tag choice,
@@ -23,10 +25,7 @@ class ZtTrafoList;
 // transform returned is new and owned by the caller. XYZ values are on the
 // scale Y = 100 (the tags hold Y = 1; 'lumi' holds cd/m² and is not scaled).
 //
-// Operations whose building blocks the library does not have yet raise
-// "ZtUndefProc": table chains, gray profiles, profiling-data transforms, the
-// extended renderings, sampled links and black-point detection (see
-// ZtICCProfile.cpp).
+// Black-point detection lives in ZtICCProfileBlackPoint.cpp.
 class ZtICCProfile : public ZtICCProfileBasic {
   ZT_DECLARE_CAST(ZtICCProfile, ZtICCProfileBasic)
 
@@ -107,7 +106,9 @@ class ZtICCProfile : public ZtICCProfileBasic {
  protected:
   // The header's rendering intent in place of 20, without the warning bit.
   int EffectiveIntent(int intent) const;
-  bool HasTag(icTagSignature signature) const { return GetTag(signature, true) != nullptr; }
+  bool HasTag(icTagSignature signature) const { return CheckedTag(signature) != nullptr; }
+  // The checked lookup; a lookup table also has to pass its body check.
+  ZtICCTag* CheckedTag(icTagSignature signature) const;
   // Whether absolute renderings scale by the media white: device data
   // against a CIE connection space.
   bool ScalesByMediaWhite() const;
@@ -117,6 +118,14 @@ class ZtICCProfile : public ZtICCProfileBasic {
   // resolved) in either direction; "ZtTrafoCreationErr" when it gives none.
   ZtTrafo* BuildForIntent(int number, bool toPCS) const;
   ZtTrafoList* ColorantsChain(int intent, bool toPCS) const;
+  // The grid a sampled device-to-PCS transform of the rendering uses.
+  int FittedGrid(int number, int grid) const;
+  // The XYZ rendering of an extended rendering number, set up with its
+  // points, and (out) the table chain it works on.
+  ZtXYZTrafoBase* NewRendering(int intent, bool toPCS, ZtTrafo*& tables) const;
+  void PrepareProfilingData(int intent, const ZtMatrix& device, ZtMatrix& measured) const;
+  ZtTrafo* NewProfilingDataModel(const ZtMatrix& device, const ZtMatrix& measured, int method,
+                                 ZtProgress* progress) const;
 };
 
 #endif

@@ -2,15 +2,25 @@
 
 #include <cstring>
 
+#include "ZtCharts/IT8FormatReader.h"
+#include "ZtCharts/ZtMCChannelInfo.h"
+#include "ZtColor/ZtCIETrafo.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtColor/ZtColors.h"
+#include "ZtCore/ZtByteOrder.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtString.h"
 #include "ZtCore/ZtTemplates.h"
 #include "ZtData/ZtDataBase.h"
+#include "ZtICC/ZtColorantTableTag.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCTag.h"
 #include "ZtICC/ZtICCXYZTag.h"
 #include "ZtIO/ZtBuffer.h"
 #include "ZtMath/ZtEncryption.h"
+#include "ZtMath/ZtMatrix.h"
+#include "ZtMath/ZtTrafo.h"
+#include "ZtMath/ZtTrafoTools.h"
 #include "ZtMath/ZtVector.h"
 #include "ZtSystem/ZtSystem.h"
 
@@ -42,9 +52,7 @@ bool SameTagData(ZtICCTag& a, ZtICCTag& b) {
   return lengthA == 0 || std::memcmp(dataA, dataB, lengthA) == 0;
 }
 
-[[noreturn]] void NotYetBuildable(const char* what) {
-  ZT_THROW_MSG(ZtErr::UndefProc, what);
-}
+constexpr int kGrayCurvePoints = 256;
 
 }  // namespace
 
@@ -146,22 +154,112 @@ ZtICCProfile* GetProfileFromTag(const ZtICCProfile& profile, icTagSignature sign
 
 // --- Colorants and gray curves -------------------------------------------------------
 
-ZtString ZtGetColorantName(const ZtICCProfile&, int, bool) {
-  NotYetBuildable("ZtGetColorantName needs the colorant-table tags");
+// --- Colorants -----------------------------------------------------------------------
+
+namespace {
+
+ZtColorantTableTag* ColorantTable(const ZtICCProfile& profile, bool outputSide) {
+  return ZtCastTo<ZtColorantTableTag>(profile.GetTag(ZtICCSig(outputSide ? "clot" : "clrt"), true));
 }
 
-ZtVector ZtGetColorant(const ZtICCProfile&, int, bool) {
-  NotYetBuildable("ZtGetColorant needs the colorant-table tags");
+bool IsDeviceLink(const ZtICCProfile& profile) {
+  return profile.GetDeviceClass() == ZtICCSig("link");
 }
 
-int ZtGetColorantInfo(ZtDataBase&, const ZtICCProfile&, bool) {
-  NotYetBuildable("ZtGetColorantInfo needs the colorant-table tags");
+}  // namespace
+
+ZtString ZtGetColorantName(const ZtICCProfile& profile, int channel, bool outputSide) {
+  ZtColorantTableTag* table = ColorantTable(profile, outputSide);
+  if (table && channel >= 0 && channel < table->GetColorantCount()) return table->GetColorantName(channel);
+  return ZtColorType::GetChannelName(outputSide ? profile.GetPCS() : profile.GetDCS(), channel, 0);
 }
 
-void ZtCalcProfilekTRC(ZtICCProfile&, ZtTrafo*) {
-  NotYetBuildable("ZtCalcProfilekTRC needs the profiles' gray transforms");
+ZtVector ZtGetColorant(const ZtICCProfile& profile, int channel, bool outputSide) {
+  ZtColorantTableTag* table = ColorantTable(profile, outputSide);
+  if (table && channel >= 0 && channel < table->GetColorantCount())
+    return table->GetColorantValue(channel, IsDeviceLink(profile) ? ZtSpace::Lab : profile.GetPCS());
+  const bool pcsSide = outputSide && IsDeviceLink(profile);
+  return GetPrimaryColor(pcsSide ? profile.GetPCS() : profile.GetDCS(), channel);
 }
 
-void ZtProfileToGrayProfile(ZtICCProfile&) {
-  NotYetBuildable("ZtProfileToGrayProfile needs the profiles' gray transforms");
+int ZtGetColorantInfo(ZtDataBase& target, const ZtICCProfile& profile, bool outputSide) {
+  ZtColorantTableTag* table = ColorantTable(profile, outputSide);
+  if (!table) return 0;
+  const int count = table->GetColorantCount();
+  for (int c = 0; c < count; ++c)
+    ZtSetMCChannelInfo(&target, c, ZtGetColorantName(profile, c, outputSide),
+                       ZtGetColorant(profile, c, outputSide), 0);
+  return count;
+}
+
+// --- Gray tone curve ---------------------------------------------------------------------
+
+void ZtCalcProfilekTRC(ZtICCProfile& profile, ZtTrafo* trafo) {
+  ZtSmartPtr<ZtTrafo> own;
+  if (!trafo) {
+    own.Set(profile.GetDCS2PCSTrafo(14, ZtICCProfile::kUnsampled), true);
+    trafo = own;
+    if (!trafo) return;
+  }
+  const unsigned long source = trafo->GetSrcType();
+  const ZtVector curve =
+      ZtTrafoTools::CalcTrafoCurve(*trafo, GetBlack(source, 2), GetWhite(source), kGrayCurvePoints);
+  profile.AddCurveTag(ZtICCSig("kTRC"), curve);
+}
+
+void ZtProfileToGrayProfile(ZtICCProfile& profile) {
+  if (profile.GetDCS() == ZtICCSig("GRAY")) return;
+  ZtCalcProfilekTRC(profile, nullptr);
+  constexpr icTagSignature kColorTags[] = {
+      ZtICCSig("rXYZ"), ZtICCSig("gXYZ"), ZtICCSig("bXYZ"), ZtICCSig("rTRC"), ZtICCSig("gTRC"),
+      ZtICCSig("bTRC"), ZtICCSig("A2B0"), ZtICCSig("A2B1"), ZtICCSig("A2B2"), ZtICCSig("B2A0"),
+      ZtICCSig("B2A1"), ZtICCSig("B2A2"), ZtICCSig("gamt")};
+  for (icTagSignature signature : kColorTags) profile.DeleteTag(signature);
+  profile.Header()->colorSpace = ZtICCSig("GRAY");
+}
+
+// --- Profiling data -------------------------------------------------------------------------
+
+namespace {
+
+// The CGATS text of the first of the tags the profile has; empty without.
+ZtString ProfilingText(const ZtICCProfile& profile, icTagSignature first, icTagSignature second) {
+  ZtICCTag* tag = profile.GetTag(first, true);
+  if (!tag) tag = profile.GetTag(second, true);
+  if (!tag) return ZtString();
+  unsigned long length = 0;
+  const char* data = static_cast<const char*>(tag->GetData(length, static_cast<eEndian>(ZtGetEndian())));
+  if (!data) return ZtString();
+  return ZtString(data, static_cast<long>(strnlen(data, length)), false);
+}
+
+ZtMatrix ReadColumns(const ZtString& text, unsigned long space, ZtDataBase* keywords) {
+  ZtMatrix columns;
+  IT8Format2MatrixReader reader(columns, space, keywords);
+  reader.ReadFromString(text);
+  return columns;
+}
+
+}  // namespace
+
+ZtMatrix GetProfilingDCSData(const ZtICCProfile& profile, ZtDataBase* keywords) {
+  const ZtString text = ProfilingText(profile, ZtICCSig("targ"), ZtICCSig("DevD"));
+  if (text.isEmpty()) return ZtMatrix();
+  const unsigned long dcs = profile.GetDCS();
+  if (ZtColorType::IsCIESpace(dcs)) return ZtCIEConversionMatrix(dcs, ReadColumns(text, ZtSpace::CIESpace, keywords));
+  return ReadColumns(text, dcs, keywords);
+}
+
+ZtMatrix GetProfilingPCSData(const ZtICCProfile& profile, ZtDataBase* keywords) {
+  const ZtString text = ProfilingText(profile, ZtICCSig("targ"), ZtICCSig("CIED"));
+  if (text.isEmpty()) return ZtMatrix();
+  const unsigned long pcs = profile.GetPCS();
+  if (ZtColorType::IsCIESpace(pcs) || profile.GetDCS() == pcs) return ReadColumns(text, ZtSpace::CIESpace, keywords);
+  // A device link with device output: its own columns when the text has them.
+  IT8FormatInfoReader info(nullptr);
+  info.ReadFromString(text);
+  const ZtArray<unsigned long> found = info.GetFoundTypes();
+  for (int i = 0; i < found.GetCount(); ++i)
+    if (found[i] == pcs) return ReadColumns(text, pcs, keywords);
+  return ReadColumns(text, ZtSpace::CIESpace, keywords);
 }

@@ -6,6 +6,7 @@
 
 class ZtDataBase;
 class ZtICCProfile;
+class ZtMatrix;
 class ZtString;
 class ZtTrafo;
 class ZtVector;
@@ -16,10 +17,6 @@ class ZtVector;
 // calls. Loading a profile's 'vcgt' into a video card is
 // ZtSetIndexedICCVideoCardTag (ZtSystem/ZtICCServices.h), which reads the
 // profile through ZtInstallICCServices.
-//
-// Colorant names and colours and the gray tone curve are declared here and
-// raise "ZtUndefProc" until the colorant-table tags and the profiles' gray
-// transforms exist.
 
 // The 'Info' tag's signature.
 constexpr icTagSignature kZtInfoTagSignature = ZtICCSig("Info");
@@ -54,11 +51,31 @@ void SetProfileAsTag(ZtICCProfile& profile, icTagSignature signature, ZtICCProfi
 // null without the tag. Data that is no profile raises the reader's error.
 ZtICCProfile* GetProfileFromTag(const ZtICCProfile& profile, icTagSignature signature);
 
-// "ZtUndefProc" for now.
+// The name of a channel from the colorant table ('clot' on the output side,
+// else 'clrt'); a channel the table does not have, or no table: the channel
+// name of the PCS (output side) or the device space.
 ZtString ZtGetColorantName(const ZtICCProfile& profile, int channel, bool outputSide);
+// The table's colour of the channel (Lab for a device link, else the PCS);
+// otherwise the primary of the device space (of the PCS for a device link's
+// output side).
 ZtVector ZtGetColorant(const ZtICCProfile& profile, int channel, bool outputSide);
+// Every entry of the side's table stored as channel information; the count,
+// 0 without a table (target untouched).
 int ZtGetColorantInfo(ZtDataBase& target, const ZtICCProfile& profile, bool outputSide);
+// 'kTRC' sampled at 256 points along the gray axis of the transform (null:
+// the profile's own device-to-PCS transform of rendering 14). A given
+// transform stays the caller's.
 void ZtCalcProfilekTRC(ZtICCProfile& profile, ZtTrafo* trafo);
+// Turns a colour profile into a gray one: 'kTRC' from its own transform, the
+// colorant, tone-curve, table and 'gamt' tags removed, the data colour space
+// 'GRAY'. A gray profile is left alone; a transform error leaves the profile
+// unchanged.
 void ZtProfileToGrayProfile(ZtICCProfile& profile);
+
+// The profiling data a profile carries ('targ', else 'DevD' / 'CIED'), one
+// colour per column: device values, measured values; empty without. The
+// CGATS keywords go into keywords when it is given.
+ZtMatrix GetProfilingDCSData(const ZtICCProfile& profile, ZtDataBase* keywords);
+ZtMatrix GetProfilingPCSData(const ZtICCProfile& profile, ZtDataBase* keywords);
 
 #endif

@@ -12,6 +12,9 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtData/ZtDataBase.h"
+#include "ZtICC/ZtICCLutTag.h"
+#include "ZtICC/ZtICCProfile.h"
+#include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtEncryption.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtTrafoList.h"
@@ -374,21 +377,55 @@ TEST_F(ZtMeasureCorrectionTest, ProfileXYZNeedsAnXYZProfile) {
   c.SetValue(i, "ProfileXYZ", "/usr/share/color/icc/sRGB.icc");
   EXPECT_ZT_ERROR(c.CalcTrafo(i)->Delete(), ZtErr::WrongDataType);
 
-  // An XYZ profile made of table tags, written by lcms2: its transform is
-  // the identity, or, while table transforms cannot be built, "ZtUndefProc".
-  const std::string path = mHome.Path("xyz.icc");
+}
+
+// A version 2 abstract XYZ profile whose lut16 table scales X by the factor
+// (its matrix), written by our own writer.
+std::string WriteXYZScalingProfile(const std::string& path, double factor) {
+  auto* profile = new ZtICCProfile();
+  profile->Header()->deviceClass = ZtICCSig("abst");
+  profile->Header()->colorSpace = ZtICCSig("XYZ ");
+  profile->Header()->pcs = ZtICCSig("XYZ ");
+  auto* table = new ZtICCLutTag(ZtICCSig("mft2"), ZtICCSig("A2B0"));
+  table->NewLut16Data(3, 3, 2, 2, 2);
+  table->InitLut(ZtSpace::XYZ, ZtSpace::XYZ);
+  ZtMatrix matrix(3, 3);
+  for (int i = 0; i < 3; ++i) matrix(i, i) = 1.0;
+  matrix(0, 0) = factor;
+  table->FillMatrix(matrix);
+  profile->AddTag(table);
+  table->Delete();
+  profile->WriteFile(ZtFileSpec(path.c_str()), 2, 0, false);
+  profile->Delete();
+  return path;
+}
+
+TEST_F(ZtMeasureCorrectionTest, ProfileXYZAppliesXYZTableProfiles) {
+  ZtMeasureCorrection& c = Corrections();
+  const int i = c.NewCorrection("Profile");
+  // lcms2's XYZ profile and Debian's LCMSXYZI.ICM (lut16) are identities;
+  // the abstract profile scales X by 1.02.
+  const std::string lcmsXYZ = mHome.Path("xyz.icc");
   cmsHPROFILE xyz = cmsCreateXYZProfile();
-  ASSERT_TRUE(cmsSaveProfileToFile(xyz, path.c_str()));
+  ASSERT_TRUE(cmsSaveProfileToFile(xyz, lcmsXYZ.c_str()));
   cmsCloseProfile(xyz);
-  c.SetValue(i, "ProfileXYZ", path.c_str());
-  ZtTrafoList* list = nullptr;
-  const unsigned long code = zttest::ErrorCode([&] { list = c.CalcTrafo(i); });
-  if (list) {
+  const std::string debian = "/usr/share/color/icc/LCMSXYZI.ICM";
+  if (!std::filesystem::exists(debian)) {
+    ZT_SKIP_WITHOUT_TOOL() << debian << " (icc-profiles-free)";
+  }
+  const struct {
+    std::string path;
+    double xFactor;
+  } cases[] = {{lcmsXYZ, 1.0}, {debian, 1.0}, {WriteXYZScalingProfile(mHome.Path("scale.icc"), 1.02), 1.02}};
+  for (const auto& p : cases) {
+    SCOPED_TRACE(p.path);
+    c.SetValue(i, "ProfileXYZ", p.path.c_str());
+    ZtTrafoList* list = c.CalcTrafo(i);
     const ZtVector out = list->Transform(ZtVector(3, ZtSpace::XYZ, 20, 30, 40));
-    EXPECT_NEAR(out[1], 30, 0.1);
     list->Delete();
-  } else {
-    EXPECT_EQ(code, static_cast<unsigned long>(ZtErr::UndefProc));
+    EXPECT_NEAR(out[0], 20 * p.xFactor, 0.1);
+    EXPECT_NEAR(out[1], 30, 0.1);
+    EXPECT_NEAR(out[2], 40, 0.1);
   }
 }
 

@@ -8,8 +8,10 @@
 
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
+#include "ZtColor/ZtOOGTrafo.h"
 #include "ZtCurves/ZtLinearization.h"
 #include "ZtICC/ZtICCCurveTag.h"
+#include "ZtICC/ZtICCLutTag.h"
 #include "ZtICC/ZtICCTestBytes.h"
 #include "ZtICC/ZtICCTextTag.h"
 #include "ZtICC/ZtICCXYZTag.h"
@@ -35,11 +37,15 @@ void AddXYZ(ZtICCProfile& profile, const char* signature, const ZtVector& value)
   tag->Delete();
 }
 
-// A raw tag of the type under the signature, as a file would carry it.
+// A tag of the type under the signature, as a file would carry it: a small
+// consistent lut16 for 'mft2', four zero bytes for any other type.
 void AddRaw(ZtICCProfile& profile, const char* signature, const char* type) {
   ZtICCTag* tag = ZtICCTag::New(zttest::Text(type).ToSig(), zttest::Text(signature).ToSig());
   tag->SetType(zttest::Text(type).ToSig());
-  tag->SetData("\0\0\0\0", 4, kBigEndian);
+  if (auto* lut = ZtCastTo<ZtICCLutTag>(tag); lut && tag->GetType() == ZtICCSig("mft2"))
+    lut->NewLut16Data(3, 3, 2, 2, 2);
+  else
+    tag->SetData("\0\0\0\0", 4, kBigEndian);
   profile.AddTag(tag);
   tag->Delete();
 }
@@ -199,8 +205,8 @@ TEST(ZtICCProfileTest, AbsoluteWhiteTakesTheLuminanceTag) {
 TEST(ZtICCProfileTest, BlackPointFromTheTagOrZero) {
   ZtICCProfile* profile = new ZtICCProfile();
   ExpectXYZ(profile->GetBlackPoint(false), 0.0, 0.0, 0.0, 0.0);
-  // Detection evaluates the tables, which the library cannot do yet.
-  EXPECT_ZT_ERROR(profile->GetBlackPoint(true), ZtErr::UndefProc);
+  // Detection through a profile without transforms falls back to zero.
+  ExpectXYZ(profile->GetBlackPoint(true), 0.0, 0.0, 0.0, 0.0);
   AddXYZ(*profile, "bkpt", XYZ(0.002, 0.0021, 0.0017));
   ExpectXYZ(profile->GetBlackPoint(true), 0.2, 0.21, 0.17, 1e-3);
   profile->Delete();
@@ -303,7 +309,9 @@ TEST(ZtICCProfileTest, MatrixTRCDisplayProfileUsesOneChainForIntentsZeroToTwo) {
     SCOPED_TRACE(c.intent);
     EXPECT_EQ(NameOf(profile->GetDCS2PCSTrafo(c.intent, ZtICCProfile::kUnsampled)), c.forward);
     if (c.intent & 64) {
-      EXPECT_ZT_ERROR(profile->GetPCS2DCSTrafo(c.intent), ZtErr::UndefProc);
+      ZtTrafo* warning = profile->GetPCS2DCSTrafo(c.intent);
+      EXPECT_NE(dynamic_cast<ZtOOGTrafo*>(warning), nullptr);
+      warning->Delete();
     } else {
       EXPECT_EQ(NameOf(profile->GetPCS2DCSTrafo(c.intent)), c.backward);
     }
@@ -328,9 +336,8 @@ TEST(ZtICCProfileTest, TransformFailures) {
   profile->mNullColorants = true;
   EXPECT_ZT_ERROR(profile->GetDCS2PCSTrafo(0, -3), ZtErr::TrafoCreationErr);
   profile->mNullColorants = false;
-  // Sampling into a link and the extended renderings come with later parts.
-  EXPECT_ZT_ERROR(profile->GetDCS2PCSTrafo(1, 17), ZtErr::UndefProc);
-  EXPECT_ZT_ERROR(profile->GetDCS2PCSTrafo(10, -3), ZtErr::UndefProc);
+  // -3 is the unsampled chain; the grid selectors below it are refused.
+  EXPECT_ZT_ERROR(profile->GetDCS2PCSTrafo(1, -4), ZtErr::ArgErr);
   profile->Header()->colorSpace = ZtICCSig("CMYK");
   EXPECT_ZT_ERROR(profile->GetDCS2PCSTrafo(0, -3), ZtErr::MissingICCTag);
   EXPECT_ZT_ERROR(profile->GetPCS2DCSTrafo(1), ZtErr::MissingICCTag);

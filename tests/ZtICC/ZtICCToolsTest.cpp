@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +16,9 @@
 #include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtString.h"
 #include "ZtData/ZtDataBase.h"
+#include "ZtCharts/ZtMCChannelInfo.h"
+#include "ZtCurves/ZtLinearization.h"
+#include "ZtICC/ZtColorantTableTag.h"
 #include "ZtICC/ZtICCCurveTag.h"
 #include "ZtICC/ZtICCGammaEntries.h"
 #include "ZtICC/ZtICCProfileMntr.h"
@@ -372,14 +376,107 @@ TEST(ZtICCToolsTest, DataThatIsNoProfileRaisesTheReadError) {
   }
 }
 
-TEST(ZtICCToolsTest, ToolsOfLaterPartsRaiseUndefProc) {
-  ProfilePtr profile = SmallDisplayProfile();
+// --- Colorants and the gray curve ----------------------------------------------------------
+
+// A CMYK printer profile with a Lab PCS and, when given, a 'clrt' table.
+ProfilePtr CMYKProfile(const std::vector<const char*>& colorants) {
+  auto* profile = new ZtICCProfile();
+  ProfilePtr owner(profile);
+  profile->Header()->deviceClass = ZtICCSig("prtr");
+  profile->Header()->colorSpace = ZtICCSig("CMYK");
+  profile->Header()->pcs = ZtICCSig("Lab ");
+  if (!colorants.empty()) {
+    auto* table = new ZtColorantTableTag(ZtICCSig("clrt"));
+    table->SetColorantCount(static_cast<int>(colorants.size()));
+    for (int i = 0; i < static_cast<int>(colorants.size()); ++i) {
+      table->SetColorantName(i, colorants[static_cast<size_t>(i)]);
+      table->SetColorantValue(i, ZtVector(3, ZtSpace::Lab, 50.0 + i, -10.0 * i, 5.0 * i));
+    }
+    profile->AddTag(table);
+    table->Delete();
+  }
+  return owner;
+}
+
+TEST(ZtICCToolsTest, ColorantsFallBackToTheColourTypeWithoutATable) {
+  ProfilePtr profile = CMYKProfile({});
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_EQ(zttest::Bytes(ZtGetColorantName(*profile, c, false)), zttest::Bytes(ZtColorType::GetChannelName(ZtSpace::CMYK, c, 0)));
+    const ZtVector primary = GetPrimaryColor(ZtSpace::CMYK, c);
+    const ZtVector colour = ZtGetColorant(*profile, c, false);
+    EXPECT_EQ(colour.GetType(), ZtSpace::CMYK);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(colour[i], primary[i]);
+  }
+  // The output side of a profile that is no device link: the PCS's names
+  // and the device primaries.
+  EXPECT_EQ(zttest::Bytes(ZtGetColorantName(*profile, 0, true)), zttest::Bytes(ZtColorType::GetChannelName(ZtSpace::Lab, 0, 0)));
+  EXPECT_EQ(ZtGetColorant(*profile, 0, true).GetType(), ZtSpace::CMYK);
   ZtDataBase target;
-  EXPECT_ZT_ERROR(ZtGetColorantName(*profile, 0, false), ZtErr::UndefProc);
-  EXPECT_ZT_ERROR(ZtGetColorant(*profile, 0, false), ZtErr::UndefProc);
-  EXPECT_ZT_ERROR(ZtGetColorantInfo(target, *profile, false), ZtErr::UndefProc);
-  EXPECT_ZT_ERROR(ZtCalcProfilekTRC(*profile, nullptr), ZtErr::UndefProc);
-  EXPECT_ZT_ERROR(ZtProfileToGrayProfile(*profile), ZtErr::UndefProc);
+  target.SetString("kept", "1");
+  EXPECT_EQ(ZtGetColorantInfo(target, *profile, false), 0);
+  EXPECT_EQ(Dump(target), Dump([] {
+              ZtDataBase kept;
+              kept.SetString("kept", "1");
+              return kept;
+            }()));
+}
+
+TEST(ZtICCToolsTest, ColorantsComeFromTheTableUpToItsCount) {
+  ProfilePtr profile = CMYKProfile({"Cyan ink", "Magenta ink"});
+  EXPECT_EQ(zttest::Bytes(ZtGetColorantName(*profile, 1, false)), "Magenta ink");
+  const ZtVector magenta = ZtGetColorant(*profile, 1, false);
+  EXPECT_EQ(magenta.GetType(), ZtSpace::Lab);
+  EXPECT_NEAR(magenta[0], 51.0, 0.01);
+  EXPECT_NEAR(magenta[1], -10.0, 0.01);
+  // Index at or above the table's count: the colour type's name and primary.
+  EXPECT_EQ(zttest::Bytes(ZtGetColorantName(*profile, 2, false)), zttest::Bytes(ZtColorType::GetChannelName(ZtSpace::CMYK, 2, 0)));
+  EXPECT_EQ(ZtGetColorant(*profile, 2, false).GetType(), ZtSpace::CMYK);
+
+  ZtDataBase target;
+  EXPECT_EQ(ZtGetColorantInfo(target, *profile, false), 2);
+  EXPECT_EQ(zttest::Bytes(ZtGetMCChannelName(&target, 0)), "Cyan ink");
+  const ZtVector stored = ZtGetMCChannelColor(&target, 1);
+  ASSERT_EQ(stored.GetDim(), 3);
+  EXPECT_NEAR(stored[0], 51.0, 0.01);
+  // A device link's table colours are Lab; its output side falls back to
+  // the PCS's primaries.
+  profile->Header()->deviceClass = ZtICCSig("link");
+  profile->Header()->pcs = ZtICCSig("RGB ");
+  EXPECT_EQ(ZtGetColorant(*profile, 0, false).GetType(), ZtSpace::Lab);
+  EXPECT_EQ(ZtGetColorant(*profile, 0, true).GetType(), ZtSpace::RGB);
+}
+
+TEST(ZtICCToolsTest, GrayCurveFollowsTheGivenTransformOrTheProfilesOwn) {
+  ProfilePtr profile = SmallDisplayProfile();
+  ZtCalcProfilekTRC(*profile, nullptr);
+  ZtCurveLinearization curve;
+  profile->InitCurveLinearizationFromTag(curve, ZtICCSig("kTRC"));
+  // The display's gray is the gamma 2.2 of its curves.
+  for (double x : {0.25, 0.5, 0.75}) EXPECT_NEAR(curve.Linearize(x), std::pow(x, 2.2), 2e-3) << x;
+}
+
+TEST(ZtICCToolsTest, ProfileToGrayKeepsTheRestAndDropsTheColourTags) {
+  ProfilePtr profile = SmallDisplayProfile();
+  ZtProfileToGrayProfile(*profile);
+  EXPECT_EQ(profile->GetDCS(), ZtICCSig("GRAY"));
+  EXPECT_EQ(profile->GetPCS(), ZtICCSig("XYZ "));
+  for (const char* kept : {"wtpt", "desc", "cprt", "kTRC", "vcgt"})
+    EXPECT_NE(profile->GetTag(Text(kept).ToSig(), true), nullptr) << kept;
+  for (const char* gone : {"rXYZ", "gXYZ", "bXYZ", "rTRC", "gTRC", "bTRC"})
+    EXPECT_EQ(profile->GetTag(Text(gone).ToSig(), false), nullptr) << gone;
+  // Gray already: nothing changes.
+  const int tags = profile->GetTagCount();
+  ZtProfileToGrayProfile(*profile);
+  EXPECT_EQ(profile->GetTagCount(), tags);
+}
+
+TEST(ZtICCToolsTest, ProfileToGrayWithoutATransformChangesNothing) {
+  ProfilePtr profile = CMYKProfile({});
+  profile->AddCurveTag(ZtICCSig("rTRC"), ZtVector(1, 0, 2.2));
+  EXPECT_ZT_ERROR(ZtProfileToGrayProfile(*profile), ZtErr::MissingICCTag);
+  EXPECT_EQ(profile->GetDCS(), ZtICCSig("CMYK"));
+  EXPECT_NE(profile->GetTag(ZtICCSig("rTRC"), false), nullptr);
+  EXPECT_EQ(profile->GetTag(ZtICCSig("kTRC"), false), nullptr);
 }
 
 // --- The video card --------------------------------------------------------------------------

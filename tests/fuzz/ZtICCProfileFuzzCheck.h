@@ -3,8 +3,10 @@
 
 // What the profile fuzz target and its corpus test ask of any bytes: the
 // reader at every level, the getters and text forms of every tag class and
-// the header-text parser either work or raise a ZtError, and a profile that
-// reads is written by us in a form we read back with the same tags.
+// the header-text parser either work or raise a ZtError, a profile's
+// transforms, black points and colorant names either work or raise one, and
+// a profile that reads is written by us in a form we read back with the same
+// tags.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +21,10 @@
 #include "ZtICC/ZtICCCurveTag.h"
 #include "ZtICC/ZtICCLutTag.h"
 #include "ZtICC/ZtICCLutTrafo.h"
+#include "ZtColor/ZtColors.h"
+#include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCProfileBasic.h"
+#include "ZtICC/ZtICCTools.h"
 #include "ZtICC/ZtICCTag.h"
 #include "ZtICC/ZtICCTextTag.h"
 #include "ZtICC/ZtICCXYZTag.h"
@@ -173,6 +178,45 @@ inline void ReadTexts(ZtICCTag& tag) {
   }
 }
 
+// The profile's transforms by intent, evaluated at the ends of their source
+// ranges, and its black points and colorant names; a ZtError of any step is
+// an accepted answer.
+inline void EvaluateProfileTrafos(const uint8_t* data, size_t size) {
+  ZtBuffer in(data, static_cast<unsigned long>(size));
+  ZtICCProfile* profile = new ZtICCProfile();
+  const std::unique_ptr<ZtICCProfile, void (*)(ZtICCProfile*)> owner(profile,
+                                                                     [](ZtICCProfile* p) { p->Delete(); });
+  try {
+    profile->ReadStream(in, 2);
+  } catch (const ZtError&) {
+    return;
+  }
+  for (int intent : {0, 1, 3, 10, 1 + ZtICCProfile::kGamutWarning}) {
+    try {
+      TrafoHolder forward = Held(profile->GetDCS2PCSTrafo(intent, ZtICCProfile::kUnsampled));
+      forward->Transform(GetMinColor(forward->GetSrcType()));
+      forward->Transform(GetMaxColor(forward->GetSrcType()));
+    } catch (const ZtError&) {
+    }
+    try {
+      TrafoHolder backward = Held(profile->GetPCS2DCSTrafo(intent));
+      backward->Transform(D50XYZ());
+      backward->Transform(ZeroXYZ());
+    } catch (const ZtError&) {
+    }
+  }
+  try {
+    profile->CalcSrcBlackPointAdobe(1, nullptr);
+    profile->CalcDstBlackPointAdobe(1, nullptr);
+  } catch (const ZtError&) {
+  }
+  try {
+    ZtGetColorantName(*profile, 0, false);
+    ZtGetColorant(*profile, 0, true);
+  } catch (const ZtError&) {
+  }
+}
+
 inline std::string WrittenBytes(ZtICCProfileBasic& profile, int format) {
   ZtBuffer out;
   out.Open(kZtWriteAccess);
@@ -211,6 +255,7 @@ inline Outcome CheckProfileBytes(const uint8_t* data, size_t size) {
     } catch (const ZtError&) {
     }
     for (int i = 0; i < profile.GetTagCount(); ++i) ReadTexts(*profile.GetIndexedTag(i));
+    EvaluateProfileTrafos(data, size);
     // Writing converts the description of a version 2 profile from 'mluc'
     // to 'desc': a text that cannot be read raises its error there.
     std::string written;
