@@ -81,6 +81,20 @@ class ZtPixMap : public ZtObject {
   // Image file kinds: Photoshop, PICT, JPEG, TIFF, PNG, TGA, Scitex CT, GIF,
   // PPM, JPEG 2000.
   static bool IsPixmapFile(unsigned long fileType);
+  // Filter kernels: 255 weights, w[0] for the centre and w[d] for distance d
+  // on both sides; each returns the kernel length (the index of the first
+  // zero weight, 255 without one). Gaussian: sigma = max(radius, 0.1), scale
+  // 1000 / sigma limited to 1..100, w[d] = scale x exp(-d^2 / (2 sigma^2)).
+  // Triangle: R = floor(max(radius, 0.1)), w[d] = R - d.
+  static unsigned long CalcGaussianBlurWeights(unsigned long* w, double radius);
+  static unsigned long CalcWeightedAverageWeights(unsigned long* w, double radius);
+  // Convolves the n samples of src with the kernel of length k into dst;
+  // samples beyond the ends are left out and the weights renormalised.
+  static void Blur1D(unsigned long* dst, const unsigned long* src, unsigned long n, const unsigned long* w,
+                     unsigned long k);
+  // Blur1D with the triangle kernel of radius r, by running sums in O(n).
+  static void Blur1DWeightedAverageFast(unsigned long* dst, const unsigned long* src, unsigned long n,
+                                        unsigned long r);
   // A new, empty image of the module for the file's kind (one reference for
   // the caller); null for a spec without name or a kind without module;
   // "ZtCreateObjectErr" named after the module when none is registered.
@@ -190,6 +204,10 @@ class ZtPixMap : public ZtObject {
                                  long otherChannel);
 
  protected:
+  // Bytes of width x height pixels of the channel count at the sample width;
+  // "ZtArgErr" when the product does not fit.
+  static unsigned long ImageBytes(unsigned long width, unsigned long height, unsigned long channels,
+                                  unsigned long bytesPerSample);
   // Bytes of one row and of the whole buffer at the current format.
   unsigned long RowBytes() const;
   unsigned long DataBytes() const;
