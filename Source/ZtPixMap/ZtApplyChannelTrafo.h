@@ -15,6 +15,8 @@ class ZtApplyChannelTrafo : public ZtTrafo {
       : mAmount(amount), mMode(mode), mParams(params) {}
   ~ZtApplyChannelTrafo() override;
 
+  static bool KnownMode(int mode) { return mode >= 0 && mode <= 3; }
+
   int GetSrcDim() const override { return 1; }
   int GetDstDim(int) const override { return 1; }
   ZtVector Transform(const ZtVector& v) override;

@@ -20,6 +20,8 @@ class ZtMergeChannelTrafo : public ZtTrafo {
       : mAmount(amount), mMode(mode), mParams(params) {}
   ~ZtMergeChannelTrafo() override;
 
+  static bool KnownMode(int mode) { return mode >= 0 && mode <= kSharpen; }
+
   int GetSrcDim() const override { return 2; }
   int GetDstDim(int) const override { return 1; }
   ZtVector Transform(const ZtVector& v) override;

@@ -409,6 +409,9 @@ void ZtPixMap::MergeChannelTrafo(const ZtPixMap& other, ZtLinkGenericTrafo& link
 }
 
 void ZtPixMap::ApplyChannel(long channel, double amount, int mode, const ZtVector& params) {
+  // Checked before the link is built: the link reports errors of the
+  // transforms it samples under a code of its own.
+  if (!ZtApplyChannelTrafo::KnownMode(mode)) ZT_THROW(ZtErr::ArgErr);
   ZtApplyChannelTrafo operation(amount, mode, params);
   ZtLinkGenericTrafo link;
   link.Init(&operation, nullptr, nullptr, Bounds(1, 0), Bounds(1, 1), Bounds(1, 0), Bounds(1, 1), 2, nullptr);
@@ -417,6 +420,7 @@ void ZtPixMap::ApplyChannel(long channel, double amount, int mode, const ZtVecto
 
 void ZtPixMap::MergeChannel(const ZtPixMap& other, long channel, long otherChannel, double amount, int mode,
                             const ZtVector& params) {
+  if (!ZtMergeChannelTrafo::KnownMode(mode)) ZT_THROW(ZtErr::ArgErr);
   ZtMergeChannelTrafo blend(amount, mode, params);
   ZtLinkGenericTrafo link;
   link.Init(nullptr, &blend, nullptr, Bounds(2, 0), Bounds(2, 1), Bounds(1, 0), Bounds(1, 1), 65, nullptr);
