@@ -153,26 +153,59 @@ class ZtPixMap : public ZtObject {
   // Embeds a display, input or output profile read from the file; any other
   // class is dropped. Read errors pass on with the image unchanged.
   virtual void ReadProfile(const ZtFileSpec& file);
-  // Geometry and filters.
+  // Draws source with its top-left pixel at (x, y), pixel by pixel through
+  // GetPixel and SetPixel (so this image ends plain). Modes on the source
+  // converted to this image's type: 0 replace, 1 minimum, 2 maximum, 3 mean,
+  // 4 only channels above 0, 5 only where this image is at 0; on this image
+  // by the source's gray: 6 multiply, 7 multiply by the complement, 8 darken
+  // (the black channel only where there is one); any other mode stores the
+  // source pixel as it is.
   virtual void PastePixmap(long x, long y, const ZtPixMap& source, int mode);
+  // Makes this image the w x h cut-out of source from (x, y), cut to the
+  // source; resolution, profile and side data stay. Negative values raise
+  // "ZtArgErr" and a format without sample size "ZtFormatErr", both before
+  // anything changes.
   virtual void Set(const ZtPixMap& source, long x, long y, long w, long h);
   // Makes this image a copy of source (data, resolution, a matching profile,
   // data blocks, metadata, the shared Photoshop list).
   virtual void Copy(const ZtPixMap& source);
+  // Filters work in place on the plain format. Blur modes: 1 Gaussian, 3
+  // and 4 triangle (4 by running sums), 5 a Gaussian widened for small
+  // radii, 0 and 2 mode 5 below radius 2 and else the triangle of 2.3 times
+  // the radius; other modes and kernels shorter than 2 do nothing.
   virtual void Blur(double radius, int mode);
+  // The 5 x 5 kernel over 8-bit samples, edges repeated, the sum divided by
+  // divisor (unless 0) and limited to 0..255; images of width or height up
+  // to 4 stay.
   virtual void ApplyMatrix(long kernel[5][5], long divisor);
+  // Unsharp mask: amount x (sample - blurred) added where the difference
+  // reaches twice threshold (full-range units), ramped in from threshold.
   virtual void Sharpen(double radius, double amount, double threshold, int mode);
+  // A channel operation (ZtApplyChannelTrafo) or blend (ZtMergeChannelTrafo)
+  // sampled into a link; an unknown mode raises "ZtArgErr" before anything
+  // changes. Channel -1 applies to every channel.
   virtual void ApplyChannel(long channel, double amount, int mode, const ZtVector& params);
   virtual void MergeChannel(const ZtPixMap& other, long channel, long otherChannel, double amount, int mode,
                             const ZtVector& params);
+  // Resamples to width x height by a method 0..7 (see ZtRescale1D), rows
+  // then columns, clamped; nothing happens at the current size. The
+  // in-place form converts to the plain format first; the source must be in
+  // format 1 or 2. Failures leave the image as it was.
   virtual void Rescale(unsigned long width, unsigned long height, int method);
   virtual void Rescale(const ZtPixMap& source, unsigned long width, unsigned long height, int method);
+  // Whole pixels move; a format without sample size raises "ZtFormatErr".
+  // Mirrors keep the format; Rotate180 brings module formats to format 2;
+  // transposition (and with it Rotate90, counter-clockwise, and Rotate270)
+  // converts them to their plain format.
   virtual void MirrorVertical();
   virtual void MirrorHorizontal();
   virtual void SwapRowsColumns();
   virtual void Rotate90();
   virtual void Rotate180();
   virtual void Rotate270();
+  // The sharpening amount in percent at which about 1 % of the sampled
+  // samples of the channel would clip; 101 when none differs from its
+  // blurred value. A channel outside the image raises "ZtIndexError".
   virtual double CalcAutoSharpness(long channel, double radius, double threshold);
   // Borrowed.
   virtual ZtPhotoShopImageResource* GetPhotoShopImageResource() const { return mPhotoShopImageResource; }
@@ -198,8 +231,15 @@ class ZtPixMap : public ZtObject {
   // Replaces size, colour type, format and data; a failed load changes
   // nothing.
   virtual void Load(ZtDataBase& db);
+  // Each pixel's first samples through the link, in place; a link of more
+  // inputs or outputs than channels raises "ZtFormatErr".
   virtual void ApplyTrafo(ZtLinkGenericTrafo& link);
+  // One channel (every channel for a negative one) through a 1 -> 1 link.
   virtual void ApplyChannelTrafo(ZtLinkGenericTrafo& link, long channel);
+  // The channel becomes the 2 -> 1 link's value for (its sample, the other
+  // image's sample of otherChannel); this image takes the other's format.
+  // The other image must have at least this image's pixels
+  // ("ZtDimMismatch"); channels outside either image raise "ZtIndexError".
   virtual void MergeChannelTrafo(const ZtPixMap& other, ZtLinkGenericTrafo& link, long channel,
                                  long otherChannel);
 

@@ -74,7 +74,8 @@ void BlurPlanes(T* data, unsigned long width, unsigned long height, unsigned lon
 // channel to histogram; returns the number of samples that differ.
 template <class T>
 long SampleSharpness(const T* data, unsigned long width, unsigned long height, unsigned long channels,
-                     const unsigned long* w, unsigned long k, unsigned long threshold, unsigned long* histogram) {
+                     const unsigned long* w, unsigned long k, unsigned long threshold,
+                     unsigned long* histogram) {
   std::vector<unsigned long> in(std::max(width, height));
   std::vector<unsigned long> blurred(in.size());
   const unsigned long row = width * channels;
@@ -204,11 +205,10 @@ void ZtPixMap::Blur1DWeightedAverageFast(unsigned long* dst, const unsigned long
   }
 }
 
-long ZtMaxSharpnessPercentage(unsigned long* histogram, const unsigned long* samples, const unsigned long* blurred,
-                              unsigned long n, unsigned long threshold) {
-  const unsigned long maximum = std::all_of(samples, samples + n, [](unsigned long s) { return s <= 255; })
-                                    ? 255
-                                    : 65535;
+long ZtMaxSharpnessPercentage(unsigned long* histogram, const unsigned long* samples,
+                              const unsigned long* blurred, unsigned long n, unsigned long threshold) {
+  const unsigned long maximum =
+      std::all_of(samples, samples + n, [](unsigned long s) { return s <= 255; }) ? 255 : 65535;
   long differing = 0;
   for (unsigned long i = 0; i < n; ++i) {
     const unsigned long o = samples[i];
@@ -243,7 +243,8 @@ void ZtPixMap::Blur(double radius, int mode) {
   }
   if (mode != 1 && mode != 3 && mode != 4) return;
   unsigned long w[kKernelSize];
-  const unsigned long k = mode == 1 ? CalcGaussianBlurWeights(w, radius) : CalcWeightedAverageWeights(w, radius);
+  const unsigned long k =
+      mode == 1 ? CalcGaussianBlurWeights(w, radius) : CalcWeightedAverageWeights(w, radius);
   if (k < 2) return;
   ConvertPixMapFormat(kFormatPlain);
   if (mFormat != kFormat8 && mFormat != kFormat16) ZT_THROW(ZtErr::FormatErr);
@@ -329,7 +330,8 @@ void ZtPixMap::ApplyMatrix(long kernel[5][5], long divisor) {
             sum += kernel[r][col] * row[std::clamp(x - 2 + col, 0L, width - 1) * channels + c];
         }
         if (divisor != 0) sum /= divisor;
-        out[static_cast<unsigned long>(x * channels + c)] = static_cast<unsigned char>(std::clamp(sum, 0L, 255L));
+        out[static_cast<unsigned long>(x * channels + c)] =
+            static_cast<unsigned char>(std::clamp(sum, 0L, 255L));
       }
     }
     SetPixels8(0, y, width, 1, out.data());
@@ -397,12 +399,14 @@ void ZtPixMap::MergeChannelTrafo(const ZtPixMap& other, ZtLinkGenericTrafo& link
   const long inSteps[2] = {static_cast<long>(mChannels), static_cast<long>(other.GetChannels())};
   const long outSteps[1] = {static_cast<long>(mChannels)};
   if (format == kFormat8) {
-    const uint8_t* in[2] = {mPixMapData + channel, static_cast<const uint8_t*>(other.GetPixMapData()) + otherChannel};
+    const uint8_t* in[2] = {mPixMapData + channel,
+                            static_cast<const uint8_t*>(other.GetPixMapData()) + otherChannel};
     uint8_t* out[1] = {mPixMapData + channel};
     link.MatchPlanes8(n, in, out, inSteps, outSteps, nullptr);
   } else {
     auto* words = reinterpret_cast<uint16_t*>(mPixMapData);
-    const uint16_t* in[2] = {words + channel, static_cast<const uint16_t*>(other.GetPixMapData()) + otherChannel};
+    const uint16_t* in[2] = {words + channel,
+                             static_cast<const uint16_t*>(other.GetPixMapData()) + otherChannel};
     uint16_t* out[1] = {words + channel};
     link.MatchPlanes16(n, in, out, inSteps, outSteps, nullptr);
   }

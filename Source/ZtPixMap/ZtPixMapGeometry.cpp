@@ -178,7 +178,8 @@ void ReadLine(const T* samples, unsigned long count, unsigned long stride, long*
 
 template <class T>
 void WriteLine(T* samples, unsigned long count, unsigned long stride, const long* line, long maximum) {
-  for (unsigned long k = 0; k < count; ++k) samples[k * stride] = static_cast<T>(std::clamp(line[k], 0L, maximum));
+  for (unsigned long k = 0; k < count; ++k)
+    samples[k * stride] = static_cast<T>(std::clamp(line[k], 0L, maximum));
 }
 
 // Resamples the channels of the source (width sw, height sh) into result,
@@ -312,8 +313,8 @@ void ZtPixMap::Rescale(const ZtPixMap& source, unsigned long width, unsigned lon
   std::unique_ptr<long[]> second(new long[line]);
   std::unique_ptr<unsigned char[]> result(static_cast<unsigned char*>(AllocPixMapData(resultBytes)));
   if (format == kFormat8) {
-    RescaleSamples(static_cast<const unsigned char*>(src), sw, sh, channels, result.get(), width, height, method,
-                   first.get(), second.get());
+    RescaleSamples(static_cast<const unsigned char*>(src), sw, sh, channels, result.get(), width, height,
+                   method, first.get(), second.get());
   } else {
     RescaleSamples(static_cast<const unsigned short*>(src), sw, sh, channels,
                    reinterpret_cast<unsigned short*>(result.get()), width, height, method, first.get(),

@@ -36,9 +36,14 @@ std::string Raw(const ZtPixMap& map) {
 
 std::string Magick(const ZtPixMap& map, const std::vector<std::string>& ops) {
   const bool wide = map.GetPixMapFormat() == ZtPixMap::kFormat16;
-  std::vector<std::string> argv = {
-      kMagick, "-endian", "LSB", "-size", std::to_string(map.GetWidth()) + "x" + std::to_string(map.GetHeight()),
-      "-depth", wide ? "16" : "8", "rgb:-"};
+  std::vector<std::string> argv = {kMagick,
+                                   "-endian",
+                                   "LSB",
+                                   "-size",
+                                   std::to_string(map.GetWidth()) + "x" + std::to_string(map.GetHeight()),
+                                   "-depth",
+                                   wide ? "16" : "8",
+                                   "rgb:-"};
   argv.insert(argv.end(), ops.begin(), ops.end());
   argv.push_back("rgb:-");
   const zttest::ToolResult result = zttest::RunTool(argv, Raw(map), 60);
@@ -118,8 +123,8 @@ TEST(ZtPixMapFiltersPeerTest, BlurBesideImageMagick) {
         map.Blur(radius, 1);
         const int worst = WorstInside(Raw(map), theirs, 64, 48, 12, wide);
         const int allowed = wide ? 4 * 257 : 4;
-        std::printf("Blur(%g, 1), %d bits, beside %s %s: worst %d codes inside\n", radius, wide ? 16 : 8, op, sigma,
-                    worst);
+        std::printf("Blur(%g, 1), %d bits, beside %s %s: worst %d codes inside\n", radius, wide ? 16 : 8, op,
+                    sigma, worst);
         EXPECT_LE(worst, allowed) << radius << " " << op;
       }
     }
@@ -207,8 +212,8 @@ TEST(ZtPixMapFiltersPeerTest, ApplyTrafoBesideLcms2) {
     ZT_SKIP_WITHOUT_TOOL() << "icc-profiles-free is not installed";
   ZtICCProfile* from = ZtICCProfile::NewFromFile(ZtFileSpec(zttest::Text(kSRGB)));
   ZtICCProfile* to = ZtICCProfile::NewFromFile(ZtFileSpec(zttest::Text(kAdobe)));
-  ZtTrafoList chain(from->GetDCS2PCSTrafo(1, ZtICCProfile::kUnsampled), to->GetPCS2DCSTrafo(1), nullptr, nullptr,
-                    nullptr, nullptr, true);
+  ZtTrafoList chain(from->GetDCS2PCSTrafo(1, ZtICCProfile::kUnsampled), to->GetPCS2DCSTrafo(1), nullptr,
+                    nullptr, nullptr, nullptr, true);
   from->Delete();
   to->Delete();
   ZtLinkGenericTrafo link;
@@ -217,15 +222,16 @@ TEST(ZtPixMapFiltersPeerTest, ApplyTrafoBesideLcms2) {
   cmsHPROFILE b = cmsOpenProfileFromFile(kAdobe.c_str(), "r");
   for (int format : {ZtPixMap::kFormat8, ZtPixMap::kFormat16}) {
     const bool wide = format == ZtPixMap::kFormat16;
-    cmsHTRANSFORM peer = cmsCreateTransform(a, wide ? TYPE_RGB_16 : TYPE_RGB_8, b, wide ? TYPE_RGB_16 : TYPE_RGB_8,
-                                            INTENT_RELATIVE_COLORIMETRIC, 0);
+    cmsHTRANSFORM peer = cmsCreateTransform(a, wide ? TYPE_RGB_16 : TYPE_RGB_8, b,
+                                            wide ? TYPE_RGB_16 : TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC, 0);
     ASSERT_NE(peer, nullptr);
     ZtPixMap map;
     map.Alloc(128, 96, ZtSpace::RGB, format, 0, 0);
     std::mt19937 rng(15);
     const size_t samples = 128 * 96 * 3;
     for (size_t i = 0; i < samples; ++i) {
-      const unsigned v = i < 256 * 3 ? static_cast<unsigned>(i / 3) * (wide ? 257 : 1) : rng() % (wide ? 65536 : 256);
+      const unsigned v =
+          i < 256 * 3 ? static_cast<unsigned>(i / 3) * (wide ? 257 : 1) : rng() % (wide ? 65536 : 256);
       if (wide) {
         static_cast<unsigned short*>(map.GetPixMapData())[i] = static_cast<unsigned short>(v);
       } else {
@@ -247,8 +253,9 @@ TEST(ZtPixMapFiltersPeerTest, ApplyTrafoBesideLcms2) {
       if (Sample(theirs, i, wide) >= toe) worstAboveToe = std::max(worstAboveToe, d);
     }
     const int unit = wide ? 257 : 1;
-    std::printf("ApplyTrafo sRGB -> Adobe RGB, %d bits: worst %.2f codes of 255 (target 2), from code 24 on %.2f\n",
-                wide ? 16 : 8, worst / double(unit), worstAboveToe / double(unit));
+    std::printf(
+        "ApplyTrafo sRGB -> Adobe RGB, %d bits: worst %.2f codes of 255 (target 2), from code 24 on %.2f\n",
+        wide ? 16 : 8, worst / double(unit), worstAboveToe / double(unit));
     EXPECT_LE(worstAboveToe, 2 * unit) << format;
     EXPECT_LE(worst, 6 * unit) << format;
     cmsDeleteTransform(peer);

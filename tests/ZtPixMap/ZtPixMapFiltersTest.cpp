@@ -61,11 +61,9 @@ TEST_F(ZtPixMapFiltersTest, KernelWeightsAndLengths) {
     unsigned long length;
   };
   const std::vector<Case> cases = {
-      {true, 1, {100, 60, 13, 1, 0}, 4},
-      {true, 0.05, {100, 0}, 1},
+      {true, 1, {100, 60, 13, 1, 0}, 4}, {true, 0.05, {100, 0}, 1},
       {true, 20, {50, 49}, 56},  // scale 1000 / 20; zero once exp < 1 / 50
-      {false, 3.9, {3, 2, 1, 0}, 3},
-      {false, 0.5, {0}, 0},
+      {false, 3.9, {3, 2, 1, 0}, 3},     {false, 0.5, {0}, 0},
       {false, 1000, {255, 254}, 255},  // cut to the kernel's size
       {false, std::nan(""), {0}, 0},
   };
@@ -120,13 +118,10 @@ TEST_F(ZtPixMapFiltersTest, BlurModesPickTheirKernels) {
     int sameMode;
   };
   const std::vector<Case> cases = {
-      {1.5, 0, 1.5, 1},
-      {1.5, 2, 1.5, 1},
+      {1.5, 0, 1.5, 1},    {1.5, 2, 1.5, 1},
       {2, 0, 4.6, 3},  // triangle R = 4
-      {2, 0, 4, 4},
-      {0.5, 5, (0.5 - 0.1) * (1 - 0.33) / 0.9 + 0.33, 1},
-      {0.05, 5, 0.165, 1},
-      {3, 5, 3, 1},
+      {2, 0, 4, 4},        {0.5, 5, (0.5 - 0.1) * (1 - 0.33) / 0.9 + 0.33, 1},
+      {0.05, 5, 0.165, 1}, {3, 5, 3, 1},
   };
   for (const Case& c : cases) {
     ZtPixMap a;
@@ -147,12 +142,12 @@ TEST_F(ZtPixMapFiltersTest, BlurBlursRowsThenColumns) {
   ZtPixMap map;
   map.Alloc(5, 5, ZtSpace::GRAY, ZtPixMap::kFormat16, 0, 0);
   static_cast<unsigned short*>(map.GetPixMapData())[12] = 16000;  // the centre
-  map.Blur(2, 3);  // weights 2, 1
+  map.Blur(2, 3);                                                 // weights 2, 1
   const auto* got = static_cast<const unsigned short*>(map.GetPixMapData());
   // Rows: 4000, 8000, 4000 in the middle row; columns: each of those
   // spread the same way.
-  const unsigned short expected[25] = {0, 0,    0,    0,    0, 0, 1000, 2000, 1000, 0, 0, 2000, 4000,
-                                       2000, 0, 0, 1000, 2000, 1000, 0, 0, 0, 0, 0, 0};
+  const unsigned short expected[25] = {0,    0, 0, 0,    0,    0,    1000, 2000, 1000, 0, 0, 2000, 4000,
+                                       2000, 0, 0, 1000, 2000, 1000, 0,    0,    0,    0, 0, 0};
   for (int i = 0; i < 25; ++i) EXPECT_EQ(got[i], expected[i]) << i;
   EXPECT_EQ(map.GetPixMapFormat(), ZtPixMap::kFormat16);
 }
@@ -212,12 +207,12 @@ TEST_F(ZtPixMapFiltersTest, MaxSharpnessPercentageCountsHeadroom) {
     int bin;  // -1: not counted
   };
   const std::vector<Case> cases = {
-      {{250}, {240}, 0, 50},      // d 10, headroom 5
-      {{20}, {30}, 0, 100},       // below: headroom 20 of d 10, capped
-      {{5}, {25}, 0, 25},         // below: headroom 5 of d 20
-      {{250}, {240}, 11, 100},    // under the threshold
-      {{250}, {250}, 0, -1},      // equal: skipped
-      {{60000}, {59000}, 0, 100}, // 16-bit maximum: headroom 5535
+      {{250}, {240}, 0, 50},       // d 10, headroom 5
+      {{20}, {30}, 0, 100},        // below: headroom 20 of d 10, capped
+      {{5}, {25}, 0, 25},          // below: headroom 5 of d 20
+      {{250}, {240}, 11, 100},     // under the threshold
+      {{250}, {250}, 0, -1},       // equal: skipped
+      {{60000}, {59000}, 0, 100},  // 16-bit maximum: headroom 5535
   };
   for (const Case& c : cases) {
     unsigned long histogram[101] = {};
@@ -270,7 +265,8 @@ TEST_F(ZtPixMapFiltersTest, AutoSharpnessSamplesRowsAndColumns) {
     Random(map, w, h, ZtSpace::RGB, static_cast<unsigned>(w + h));
     // A dark, smooth image with a few bright sparks: small percentages.
     auto* data = static_cast<unsigned char*>(map.GetPixMapData());
-    for (unsigned long i = 0; i < w * h * 3; ++i) data[i] = static_cast<unsigned char>(data[i] % 40 + (i % 97 == 0 ? 200 : 0));
+    for (unsigned long i = 0; i < w * h * 3; ++i)
+      data[i] = static_cast<unsigned char>(data[i] % 40 + (i % 97 == 0 ? 200 : 0));
     for (long channel : {0l, 2l}) {
       const double expected = AutoSharpnessByDefinition(map, channel, 1.5, 0.02);
       EXPECT_EQ(map.CalcAutoSharpness(channel, 1.5, 0.02), expected) << w << "x" << h << " " << channel;
@@ -283,7 +279,8 @@ TEST_F(ZtPixMapFiltersTest, AutoSharpnessOfUniformAndOfBadInput) {
   map.Alloc(20, 20, ZtSpace::RGB, ZtPixMap::kFormat8, 0, 77);
   EXPECT_EQ(map.CalcAutoSharpness(1, 2, 0), 101);
   EXPECT_EQ(map.CalcAutoSharpness(1, 0.05, 0), 0);  // kernel of length 1
-  for (long channel : {-1l, 3l, 1000l}) EXPECT_ZT_ERROR(map.CalcAutoSharpness(channel, 2, 0), ZtErr::IndexError);
+  for (long channel : {-1l, 3l, 1000l})
+    EXPECT_ZT_ERROR(map.CalcAutoSharpness(channel, 2, 0), ZtErr::IndexError);
 }
 
 // --- ApplyMatrix -----------------------------------------------------------------------------
@@ -354,20 +351,21 @@ TEST_F(ZtPixMapFiltersTest, ChannelOperationsAndBlendModes) {
     double expected;
   };
   for (const Merge& c : std::vector<Merge>{
-           {0, 0.2, 0.7, 0, 0.7},    {1, 0.2, 0.7, 0, 0.2},   {2, 0.2, 0.7, 0, 0.7},
-           {3, 0.2, 0.5, 0, 0.1},    {4, 0.2, 0.5, 0, 0.6},   {5, 0.2, 0.5, 0, 0.4},
-           {5, 0.6, 0.5, 0, 1},      {5, 0, 0.5, 0, 0},       {6, 0.8, 0.5, 0, 0.6},
-           {6, 0.2, 0.5, 0, 0},      {6, 0.2, 0, 0, 0},       {7, 0.2, 0.5, 0.1, 0.8},
-           {7, 0.6, 0.5, 0, 1},      {8, 0.2, 0.5, 0, 0.3},   {8, 0.7, 0.5, 0, 0},
-           {9, 0.6, 0.7, 0, 0.3},    {10, 0.2, 0.5, 0, 0.2},  {10, 0.75, 0.5, 0, 0.75},
-           {11, 0.2, 0.75, 0, 0.6},  {11, 0.2, 0.25, 0, 0.1}, {12, 0.25, 1, 0, 0.5},
-           {12, 0.5, 0, 0, 0.25},    {13, 0.5, 0.25, 0, 0},   {13, 0.5, 0.75, 0, 1},
-           {13, 0.5, 0, 0, 0},       {13, 0.5, 1, 0, 1},      {14, 0.5, 0.75, 0, 1},
-           {15, 0.2, 0.7, 0, 0.5},   {16, 0.5, 0.5, 0, 0.5},  {17, 0.5, 0.45, 0.1, 0.5},
+           {0, 0.2, 0.7, 0, 0.7},     {1, 0.2, 0.7, 0, 0.2},     {2, 0.2, 0.7, 0, 0.7},
+           {3, 0.2, 0.5, 0, 0.1},     {4, 0.2, 0.5, 0, 0.6},     {5, 0.2, 0.5, 0, 0.4},
+           {5, 0.6, 0.5, 0, 1},       {5, 0, 0.5, 0, 0},         {6, 0.8, 0.5, 0, 0.6},
+           {6, 0.2, 0.5, 0, 0},       {6, 0.2, 0, 0, 0},         {7, 0.2, 0.5, 0.1, 0.8},
+           {7, 0.6, 0.5, 0, 1},       {8, 0.2, 0.5, 0, 0.3},     {8, 0.7, 0.5, 0, 0},
+           {9, 0.6, 0.7, 0, 0.3},     {10, 0.2, 0.5, 0, 0.2},    {10, 0.75, 0.5, 0, 0.75},
+           {11, 0.2, 0.75, 0, 0.6},   {11, 0.2, 0.25, 0, 0.1},   {12, 0.25, 1, 0, 0.5},
+           {12, 0.5, 0, 0, 0.25},     {13, 0.5, 0.25, 0, 0},     {13, 0.5, 0.75, 0, 1},
+           {13, 0.5, 0, 0, 0},        {13, 0.5, 1, 0, 1},        {14, 0.5, 0.75, 0, 1},
+           {15, 0.2, 0.7, 0, 0.5},    {16, 0.5, 0.5, 0, 0.5},    {17, 0.5, 0.45, 0.1, 0.5},
            {17, 0.5, 0.35, 0.1, 0.6}, {17, 0.5, 0.65, 0.1, 0.4}, {17, 0.5, 0.2, 0.1, 0.8},
        }) {
     ZtMergeChannelTrafo t(1, c.mode, ZtVector(1, 0, c.p));
-    EXPECT_NEAR(t.Transform(ZtVector(2, 0, c.a, c.s))[0], c.expected, 1e-12) << c.mode << " " << c.a << " " << c.s;
+    EXPECT_NEAR(t.Transform(ZtVector(2, 0, c.a, c.s))[0], c.expected, 1e-12)
+        << c.mode << " " << c.a << " " << c.s;
   }
   ZtMergeChannelTrafo half(0.5, 0, ZtVector());
   EXPECT_NEAR(half.Transform(ZtVector(2, 0, 0.2, 0.6))[0], 0.4, 1e-12);
@@ -431,12 +429,13 @@ TEST_F(ZtPixMapFiltersTest, LinksAndChannelsAreCheckedBeforeAnySampleChanges) {
                 ZtVector(1, 0, 1.0), 2, nullptr);
   ZtMergeChannelTrafo blend(1, 3, ZtVector());
   ZtLinkGenericTrafo twoToOne;
-  twoToOne.Init(nullptr, &blend, nullptr, ZtVector(2, 0, 0.0, 0.0), ZtVector(2, 0, 1.0, 1.0), ZtVector(1, 0, 0.0),
-                ZtVector(1, 0, 1.0), 9, nullptr);
+  twoToOne.Init(nullptr, &blend, nullptr, ZtVector(2, 0, 0.0, 0.0), ZtVector(2, 0, 1.0, 1.0),
+                ZtVector(1, 0, 0.0), ZtVector(1, 0, 1.0), 9, nullptr);
   Identity3 identity3;
   ZtLinkGenericTrafo threeToThree;
-  threeToThree.Init(nullptr, &identity3, nullptr, ZtVector(3, 0, 0.0, 0.0, 0.0), ZtVector(3, 0, 1.0, 1.0, 1.0),
-                    ZtVector(3, 0, 0.0, 0.0, 0.0), ZtVector(3, 0, 1.0, 1.0, 1.0), 5, nullptr);
+  threeToThree.Init(nullptr, &identity3, nullptr, ZtVector(3, 0, 0.0, 0.0, 0.0),
+                    ZtVector(3, 0, 1.0, 1.0, 1.0), ZtVector(3, 0, 0.0, 0.0, 0.0),
+                    ZtVector(3, 0, 1.0, 1.0, 1.0), 5, nullptr);
 
   ZtPixMap map;
   Random(map, 4, 4, ZtSpace::RGB, 5);
@@ -455,15 +454,19 @@ TEST_F(ZtPixMapFiltersTest, LinksAndChannelsAreCheckedBeforeAnySampleChanges) {
       {"three-input channel link", [&] { map.ApplyChannelTrafo(threeToThree, 0); }, ZtErr::FormatErr},
       {"channel 3 of RGB", [&] { map.ApplyChannelTrafo(oneToOne, 3); }, ZtErr::IndexError},
       {"RGB link on gray", [&] { gray.ApplyTrafo(threeToThree); }, ZtErr::FormatErr},
-      {"empty link", [&] {
+      {"empty link",
+       [&] {
          ZtLinkGenericTrafo empty;
          map.ApplyTrafo(empty);
-       }, ZtErr::FormatErr},
+       },
+       ZtErr::FormatErr},
       {"merge with one-input link", [&] { map.MergeChannelTrafo(map, oneToOne, 0, 0); }, ZtErr::FormatErr},
       {"merge channel 3", [&] { map.MergeChannelTrafo(gray, twoToOne, 3, 0); }, ZtErr::IndexError},
       {"merge channel -1", [&] { map.MergeChannelTrafo(gray, twoToOne, -1, 0); }, ZtErr::IndexError},
-      {"merge other channel 1 of gray", [&] { map.MergeChannelTrafo(gray, twoToOne, 0, 1); }, ZtErr::IndexError},
-      {"merge with fewer pixels", [&] { map.MergeChannelTrafo(smaller, twoToOne, 0, 0); }, ZtErr::DimMismatch},
+      {"merge other channel 1 of gray", [&] { map.MergeChannelTrafo(gray, twoToOne, 0, 1); },
+       ZtErr::IndexError},
+      {"merge with fewer pixels", [&] { map.MergeChannelTrafo(smaller, twoToOne, 0, 0); },
+       ZtErr::DimMismatch},
       {"apply mode 4", [&] { map.ApplyChannel(0, 1, 4, ZtVector()); }, ZtErr::ArgErr},
       {"merge mode 18", [&] { map.MergeChannel(gray, 0, 0, 1, 18, ZtVector()); }, ZtErr::ArgErr},
       {"merge mode -1", [&] { map.MergeChannel(gray, 0, 0, 1, -1, ZtVector()); }, ZtErr::ArgErr},
@@ -480,8 +483,8 @@ TEST_F(ZtPixMapFiltersTest, ApplyTrafoLeavesTheChannelsBeyondTheLink) {
   // rest stays.
   ZtMergeChannelTrafo replace(1, 0, ZtVector());
   ZtLinkGenericTrafo link;
-  link.Init(nullptr, &replace, nullptr, ZtVector(2, 0, 0.0, 0.0), ZtVector(2, 0, 1.0, 1.0), ZtVector(1, 0, 0.0),
-            ZtVector(1, 0, 1.0), 9, nullptr);
+  link.Init(nullptr, &replace, nullptr, ZtVector(2, 0, 0.0, 0.0), ZtVector(2, 0, 1.0, 1.0),
+            ZtVector(1, 0, 0.0), ZtVector(1, 0, 1.0), 9, nullptr);
   ZtPixMap map;
   Random(map, 5, 3, ZtSpace::CMYK, 8);
   const Bytes before = Samples8(map);

@@ -68,9 +68,11 @@ void Smooth(ZtPixMap& map, unsigned long w, unsigned long h, int format) {
         const double v = 0.5 + 0.45 * std::sin(x * 0.21 + c) * std::cos(y * 0.17 - c * 0.5);
         const auto code = static_cast<unsigned long>(std::lround(v * top));
         if (format == ZtPixMap::kFormat16) {
-          static_cast<unsigned short*>(map.GetPixMapData())[(y * w + x) * 3 + c] = static_cast<unsigned short>(code);
+          static_cast<unsigned short*>(map.GetPixMapData())[(y * w + x) * 3 + c] =
+              static_cast<unsigned short>(code);
         } else {
-          static_cast<unsigned char*>(map.GetPixMapData())[(y * w + x) * 3 + c] = static_cast<unsigned char>(code);
+          static_cast<unsigned char*>(map.GetPixMapData())[(y * w + x) * 3 + c] =
+              static_cast<unsigned char>(code);
         }
       }
     }
@@ -166,7 +168,8 @@ std::vector<long> Resample(const std::vector<long>& src, long n, int method) {
         out = q == 0 ? src[0] : q >= a ? src.back() : r == 0 ? s[1] : ((n - r) * s[1] + r * s[2]) / n;
       } else if (method == 3) {
         const long f = 31 * r / n;
-        out = ((f * f - 31 * f) * (s[0] + s[3]) + (1922 - 31 * f - f * f) * s[1] + (93 * f - f * f) * s[2]) / 1922;
+        out = ((f * f - 31 * f) * (s[0] + s[3]) + (1922 - 31 * f - f * f) * s[1] + (93 * f - f * f) * s[2]) /
+              1922;
       } else {
         out = Cubic(method, 15 * r / n, s);
       }
@@ -206,9 +209,11 @@ std::vector<long> ResampleImage(const std::vector<double>& src, long w, long h, 
   for (long k = 0; k < c; ++k)
     for (long y = 0; y < h; ++y) {
       std::vector<long> line;
-      for (long x = 0; x < w; ++x) line.push_back(static_cast<long>(src[static_cast<size_t>((y * w + x) * c + k)]));
+      for (long x = 0; x < w; ++x)
+        line.push_back(static_cast<long>(src[static_cast<size_t>((y * w + x) * c + k)]));
       const std::vector<long> out = Resample(line, nw, method);
-      for (long x = 0; x < nw; ++x) rows[static_cast<size_t>((y * nw + x) * c + k)] = std::clamp(out[x], 0L, top);
+      for (long x = 0; x < nw; ++x)
+        rows[static_cast<size_t>((y * nw + x) * c + k)] = std::clamp(out[x], 0L, top);
     }
   std::vector<long> result(static_cast<size_t>(nw * nh * c));
   for (long k = 0; k < c; ++k)
@@ -216,7 +221,8 @@ std::vector<long> ResampleImage(const std::vector<double>& src, long w, long h, 
       std::vector<long> line;
       for (long y = 0; y < h; ++y) line.push_back(rows[static_cast<size_t>((y * nw + x) * c + k)]);
       const std::vector<long> out = Resample(line, nh, method);
-      for (long y = 0; y < nh; ++y) result[static_cast<size_t>((y * nw + x) * c + k)] = std::clamp(out[y], 0L, top);
+      for (long y = 0; y < nh; ++y)
+        result[static_cast<size_t>((y * nw + x) * c + k)] = std::clamp(out[y], 0L, top);
     }
   return result;
 }
@@ -229,8 +235,9 @@ TEST(ZtPixMapGeometryPeerTest, RescaleFollowsTheLineResamplersDefinition) {
         ZtPixMap map;
         Random(map, 29, 23, ZtSpace::RGB, format, static_cast<unsigned>(method * 10 + nw));
         const bool wide = format == ZtPixMap::kFormat16;
-        const std::vector<long> expected = ResampleImage(Values(Raw(map), wide), 29, 23, 3, static_cast<long>(nw),
-                                                         static_cast<long>(nh), method, wide ? 65535 : 255);
+        const std::vector<long> expected =
+            ResampleImage(Values(Raw(map), wide), 29, 23, 3, static_cast<long>(nw), static_cast<long>(nh),
+                          method, wide ? 65535 : 255);
         map.Rescale(nw, nh, method);
         const std::vector<double> got = Values(Raw(map), wide);
         ASSERT_EQ(got.size(), expected.size());
@@ -256,8 +263,9 @@ TEST(ZtPixMapGeometryPeerTest, RescaleBesideImageMagicksFilters) {
   // holds the smooth methods near 36 dB. Reducing, the cubic methods take
   // four samples where ImageMagick widens its filter.
   const std::vector<Case> cases = {
-      {0, "Catrom", "Catrom", 34, 41},  {1, "Point", "Point", 60, 26},       {2, "Triangle", "Box", 34, 37},
-      {3, "Quadratic", "Triangle", 34, 32}, {4, "Spline", "Spline", 34, 38}, {6, "Mitchell", "Mitchell", 34, 40},
+      {0, "Catrom", "Catrom", 34, 41}, {1, "Point", "Point", 60, 26},
+      {2, "Triangle", "Box", 34, 37},  {3, "Quadratic", "Triangle", 34, 32},
+      {4, "Spline", "Spline", 34, 38}, {6, "Mitchell", "Mitchell", 34, 40},
   };
   for (const Case& c : cases) {
     for (int format : {ZtPixMap::kFormat8, ZtPixMap::kFormat16}) {
@@ -269,8 +277,8 @@ TEST(ZtPixMapGeometryPeerTest, RescaleBesideImageMagicksFilters) {
         map.Rescale(w, h, c.method);
         const double psnr = Psnr(Raw(map), theirs, format == ZtPixMap::kFormat16);
         std::printf("Rescale method %d %s to %lux%lu, %d bits, beside -filter %s: PSNR %.1f dB\n", c.method,
-                    up ? "up" : "down", w, h, format == ZtPixMap::kFormat16 ? 16 : 8, up ? c.enlarging : c.reducing,
-                    psnr);
+                    up ? "up" : "down", w, h, format == ZtPixMap::kFormat16 ? 16 : 8,
+                    up ? c.enlarging : c.reducing, psnr);
         EXPECT_GE(psnr, up ? c.psnrUp : c.psnrDown) << c.method << " " << (up ? "up" : "down");
       }
     }

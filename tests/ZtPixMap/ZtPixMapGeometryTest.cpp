@@ -38,7 +38,8 @@ void Fill(ZtPixMap& map, unsigned long w, unsigned long h, unsigned long type, c
 void Coordinates(ZtPixMap& map, unsigned long w, unsigned long h) {
   Bytes samples;
   for (unsigned long y = 0; y < h; ++y)
-    for (unsigned long x = 0; x < w; ++x) samples.insert(samples.end(), {(unsigned char)x, (unsigned char)y, 7});
+    for (unsigned long x = 0; x < w; ++x)
+      samples.insert(samples.end(), {(unsigned char)x, (unsigned char)y, 7});
   Fill(map, w, h, ZtSpace::RGB, samples);
 }
 
@@ -173,9 +174,12 @@ TEST_F(ZtPixMapGeometryTest, TranspositionSwapsTheResolutions) {
 
 TEST_F(ZtPixMapGeometryTest, FormatsWithoutSampleSizeAreRefused) {
   const std::vector<std::function<void(ZtPixMap&)>> ops = {
-      [](ZtPixMap& m) { m.MirrorHorizontal(); }, [](ZtPixMap& m) { m.MirrorVertical(); },
-      [](ZtPixMap& m) { m.SwapRowsColumns(); },  [](ZtPixMap& m) { m.Rotate90(); },
-      [](ZtPixMap& m) { m.Rotate180(); },        [](ZtPixMap& m) { m.Rotate270(); },
+      [](ZtPixMap& m) { m.MirrorHorizontal(); },
+      [](ZtPixMap& m) { m.MirrorVertical(); },
+      [](ZtPixMap& m) { m.SwapRowsColumns(); },
+      [](ZtPixMap& m) { m.Rotate90(); },
+      [](ZtPixMap& m) { m.Rotate180(); },
+      [](ZtPixMap& m) { m.Rotate270(); },
       [](ZtPixMap& m) {
         ZtPixMap cut;
         cut.Set(m, 0, 0, 1, 1);
@@ -347,7 +351,8 @@ TEST_F(ZtPixMapGeometryTest, SetRefusesNegativeRectanglesBeforeAnythingChanges) 
   for (const auto& r : rects) {
     ZtPixMap target;
     Coordinates(target, 2, 1);
-    EXPECT_ZT_ERROR(target.Set(source, r[0], r[1], r[2], r[3]), ZtErr::ArgErr) << r[0] << r[1] << r[2] << r[3];
+    EXPECT_ZT_ERROR(target.Set(source, r[0], r[1], r[2], r[3]), ZtErr::ArgErr)
+        << r[0] << r[1] << r[2] << r[3];
     EXPECT_EQ(target.GetWidth(), 2u);
     EXPECT_EQ(Samples8(target), (Bytes{0, 0, 7, 1, 0, 7}));
   }
@@ -369,7 +374,8 @@ TEST_F(ZtPixMapGeometryTest, PasteAtNegativePositionsCoversTheCorner) {
     }
   }
   // Past the far edges or far beyond the near ones: nothing.
-  for (auto [x, y] : {std::pair{10L, 0L}, std::pair{0L, 10L}, std::pair{-4L, 0L}, std::pair{LONG_MIN, LONG_MIN}}) {
+  for (auto [x, y] :
+       {std::pair{10L, 0L}, std::pair{0L, 10L}, std::pair{-4L, 0L}, std::pair{LONG_MIN, LONG_MIN}}) {
     ZtPixMap untouched;
     untouched.Alloc(10, 10, ZtSpace::RGB, ZtPixMap::kFormat8, 0, 0);
     untouched.PastePixmap(x, y, source, 0);
@@ -388,10 +394,9 @@ TEST_F(ZtPixMapGeometryTest, PasteModesCombineWithTheDestination) {
     int expected;
   };
   const std::vector<Case> cases = {
-      {0, 51, 204, 51},  {1, 51, 204, 51},   {2, 51, 204, 204}, {3, 50, 100, 75},
-      {4, 0, 204, 204},  {4, 51, 204, 51},   {5, 51, 0, 51},    {5, 51, 204, 204},
-      {6, 255, 102, 102}, {6, 0, 102, 0},    {7, 0, 102, 102},  {7, 255, 102, 0},
-      {8, 0, 102, 102},  {8, 255, 102, 255}, {8, 51, 0, 51},
+      {0, 51, 204, 51}, {1, 51, 204, 51}, {2, 51, 204, 204}, {3, 50, 100, 75},   {4, 0, 204, 204},
+      {4, 51, 204, 51}, {5, 51, 0, 51},   {5, 51, 204, 204}, {6, 255, 102, 102}, {6, 0, 102, 0},
+      {7, 0, 102, 102}, {7, 255, 102, 0}, {8, 0, 102, 102},  {8, 255, 102, 255}, {8, 51, 0, 51},
   };
   for (const Case& c : cases) {
     ZtPixMap target;
@@ -399,7 +404,8 @@ TEST_F(ZtPixMapGeometryTest, PasteModesCombineWithTheDestination) {
     ZtPixMap source;
     Fill(source, 1, 1, ZtSpace::GRAY, Bytes{c.s});
     target.PastePixmap(0, 0, source, c.mode);
-    EXPECT_NEAR(Samples8(target)[0], c.expected, 1) << "mode " << c.mode << " s " << int(c.s) << " d " << int(c.d);
+    EXPECT_NEAR(Samples8(target)[0], c.expected, 1)
+        << "mode " << c.mode << " s " << int(c.s) << " d " << int(c.d);
   }
 }
 
