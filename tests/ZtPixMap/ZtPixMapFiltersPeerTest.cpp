@@ -16,39 +16,24 @@
 
 #include "ZtColor/ZtColorType.h"
 #include "ZtGamut/ZtLinkGenericTrafo.h"
-#include "ZtICC/ZtICCProfile.h"
-#include "ZtIO/ZtFileLocation.h"
-#include "ZtMath/ZtTrafoList.h"
 #include "ZtPixMap/ZtPixMap.h"
+#include "support/ZtPixMapPeerKit.h"
 #include "support/ZtTestKit.h"
 
 namespace ztpixmapfilterspeer_test {
 
-const char* const kMagick = "convert-im6.q16";
-const std::string kSRGB = "/usr/share/color/icc/sRGB.icc";
-const std::string kAdobe = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
+using zttest::kAdobeRGBProfile;
+using zttest::kMagick6;
+using zttest::kSRGBProfile;
 
 std::string Raw(const ZtPixMap& map) {
-  const size_t bytes = map.GetWidth() * map.GetHeight() * map.GetChannels() *
-                       (map.GetPixMapFormat() == ZtPixMap::kFormat16 ? 2 : 1);
-  return std::string(static_cast<const char*>(map.GetPixMapData()), bytes);
+  return zttest::RawSamples(map);
 }
 
 std::string Magick(const ZtPixMap& map, const std::vector<std::string>& ops) {
-  const bool wide = map.GetPixMapFormat() == ZtPixMap::kFormat16;
-  std::vector<std::string> argv = {kMagick,
-                                   "-endian",
-                                   "LSB",
-                                   "-size",
-                                   std::to_string(map.GetWidth()) + "x" + std::to_string(map.GetHeight()),
-                                   "-depth",
-                                   wide ? "16" : "8",
-                                   "rgb:-"};
-  argv.insert(argv.end(), ops.begin(), ops.end());
-  argv.push_back("rgb:-");
-  const zttest::ToolResult result = zttest::RunTool(argv, Raw(map), 60);
-  EXPECT_EQ(result.exitCode, 0);
-  return result.out;
+  const std::string out = zttest::MagickRaw(map, ops);
+  EXPECT_FALSE(out.empty()) << "ImageMagick failed";
+  return out;
 }
 
 int Sample(const std::string& raw, size_t i, bool wide) {
@@ -107,7 +92,7 @@ std::string KernelText(const std::vector<unsigned long>& w, bool vertical) {
 }
 
 TEST(ZtPixMapFiltersPeerTest, BlurBesideImageMagick) {
-  if (!zttest::HaveTool(kMagick)) ZT_SKIP_WITHOUT_TOOL() << "ImageMagick 6 is not installed";
+  if (!zttest::HaveTool(kMagick6)) ZT_SKIP_WITHOUT_TOOL() << "ImageMagick 6 is not installed";
   for (int format : {ZtPixMap::kFormat8, ZtPixMap::kFormat16}) {
     const bool wide = format == ZtPixMap::kFormat16;
     // The Gaussian of mode 1 beside ImageMagick's Gaussians of the same
@@ -149,7 +134,7 @@ TEST(ZtPixMapFiltersPeerTest, BlurBesideImageMagick) {
 }
 
 TEST(ZtPixMapFiltersPeerTest, SharpenBesideImageMagicksUnsharp) {
-  if (!zttest::HaveTool(kMagick)) ZT_SKIP_WITHOUT_TOOL() << "ImageMagick 6 is not installed";
+  if (!zttest::HaveTool(kMagick6)) ZT_SKIP_WITHOUT_TOOL() << "ImageMagick 6 is not installed";
   for (int format : {ZtPixMap::kFormat8, ZtPixMap::kFormat16}) {
     const bool wide = format == ZtPixMap::kFormat16;
     for (double amount : {0.5, 1.5}) {
@@ -170,7 +155,7 @@ TEST(ZtPixMapFiltersPeerTest, SharpenBesideImageMagicksUnsharp) {
 }
 
 TEST(ZtPixMapFiltersPeerTest, ApplyMatrixBesideImageMagicksConvolution) {
-  if (!zttest::HaveTool(kMagick)) ZT_SKIP_WITHOUT_TOOL() << "ImageMagick 6 is not installed";
+  if (!zttest::HaveTool(kMagick6)) ZT_SKIP_WITHOUT_TOOL() << "ImageMagick 6 is not installed";
   struct Case {
     long kernel[5][5];
     long divisor;
@@ -208,18 +193,12 @@ TEST(ZtPixMapFiltersPeerTest, ApplyMatrixBesideImageMagicksConvolution) {
 }
 
 TEST(ZtPixMapFiltersPeerTest, ApplyTrafoBesideLcms2) {
-  if (!std::filesystem::exists(kSRGB) || !std::filesystem::exists(kAdobe))
+  if (!std::filesystem::exists(kSRGBProfile) || !std::filesystem::exists(kAdobeRGBProfile))
     ZT_SKIP_WITHOUT_TOOL() << "icc-profiles-free is not installed";
-  ZtICCProfile* from = ZtICCProfile::NewFromFile(ZtFileSpec(zttest::Text(kSRGB)));
-  ZtICCProfile* to = ZtICCProfile::NewFromFile(ZtFileSpec(zttest::Text(kAdobe)));
-  ZtTrafoList chain(from->GetDCS2PCSTrafo(1, ZtICCProfile::kUnsampled), to->GetPCS2DCSTrafo(1), nullptr,
-                    nullptr, nullptr, nullptr, true);
-  from->Delete();
-  to->Delete();
   ZtLinkGenericTrafo link;
-  link.Init(chain, 33, nullptr);
-  cmsHPROFILE a = cmsOpenProfileFromFile(kSRGB.c_str(), "r");
-  cmsHPROFILE b = cmsOpenProfileFromFile(kAdobe.c_str(), "r");
+  zttest::SRGBToAdobeRGBLink(link, 33);
+  cmsHPROFILE a = cmsOpenProfileFromFile(kSRGBProfile.c_str(), "r");
+  cmsHPROFILE b = cmsOpenProfileFromFile(kAdobeRGBProfile.c_str(), "r");
   for (int format : {ZtPixMap::kFormat8, ZtPixMap::kFormat16}) {
     const bool wide = format == ZtPixMap::kFormat16;
     cmsHTRANSFORM peer = cmsCreateTransform(a, wide ? TYPE_RGB_16 : TYPE_RGB_8, b,

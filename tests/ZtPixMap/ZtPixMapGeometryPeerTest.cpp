@@ -17,37 +17,21 @@
 
 #include "ZtColor/ZtColorType.h"
 #include "ZtPixMap/ZtPixMap.h"
+#include "support/ZtPixMapPeerKit.h"
 #include "support/ZtTestKit.h"
 
 namespace ztpixmapgeometrypeer_test {
 
-// ImageMagick 6 under its own name: "convert" may be something else on PATH.
-const char* const kMagick = "convert-im6.q16";
+using zttest::kMagick6;
 
-// The image's samples as raw bytes (16-bit samples in machine order).
 std::string Raw(const ZtPixMap& map) {
-  const size_t bytes = map.GetWidth() * map.GetHeight() * map.GetChannels() *
-                       (map.GetPixMapFormat() == ZtPixMap::kFormat16 ? 2 : 1);
-  return std::string(static_cast<const char*>(map.GetPixMapData()), bytes);
+  return zttest::RawSamples(map);
 }
 
-// ImageMagick's result of the operations on the image's raw samples.
 std::string Magick(const ZtPixMap& map, const std::vector<std::string>& ops) {
-  const bool wide = map.GetPixMapFormat() == ZtPixMap::kFormat16;
-  const std::string kind = map.GetChannels() == 1 ? "gray:" : "rgb:";
-  std::vector<std::string> argv = {kMagick,
-                                   "-endian",
-                                   "LSB",
-                                   "-size",
-                                   std::to_string(map.GetWidth()) + "x" + std::to_string(map.GetHeight()),
-                                   "-depth",
-                                   wide ? "16" : "8",
-                                   kind + "-"};
-  argv.insert(argv.end(), ops.begin(), ops.end());
-  argv.push_back(kind + "-");
-  const zttest::ToolResult result = zttest::RunTool(argv, Raw(map), 60);
-  EXPECT_EQ(result.exitCode, 0);
-  return result.out;
+  const std::string out = zttest::MagickRaw(map, ops);
+  EXPECT_FALSE(out.empty()) << "ImageMagick failed";
+  return out;
 }
 
 void Random(ZtPixMap& map, unsigned long w, unsigned long h, unsigned long type, int format, unsigned seed) {
@@ -105,7 +89,7 @@ double Psnr(const std::string& ours, const std::string& theirs, bool wide) {
 }
 
 TEST(ZtPixMapGeometryPeerTest, TurnsAndMirrorsMatchImageMagick) {
-  if (!zttest::HaveTool(kMagick)) ZT_SKIP_WITHOUT_TOOL() << "ImageMagick 6 is not installed";
+  if (!zttest::HaveTool(kMagick6)) ZT_SKIP_WITHOUT_TOOL() << "ImageMagick 6 is not installed";
   struct Op {
     const char* name;
     std::function<void(ZtPixMap&)> ours;
@@ -250,7 +234,7 @@ TEST(ZtPixMapGeometryPeerTest, RescaleFollowsTheLineResamplersDefinition) {
 }
 
 TEST(ZtPixMapGeometryPeerTest, RescaleBesideImageMagicksFilters) {
-  if (!zttest::HaveTool(kMagick)) ZT_SKIP_WITHOUT_TOOL() << "ImageMagick 6 is not installed";
+  if (!zttest::HaveTool(kMagick6)) ZT_SKIP_WITHOUT_TOOL() << "ImageMagick 6 is not installed";
   struct Case {
     int method;
     const char* enlarging;
