@@ -26,15 +26,8 @@ using zttest::kAdobeRGBProfile;
 using zttest::kMagick6;
 using zttest::kSRGBProfile;
 
-std::string Raw(const ZtPixMap& map) {
-  return zttest::RawSamples(map);
-}
-
-std::string Magick(const ZtPixMap& map, const std::vector<std::string>& ops) {
-  const std::string out = zttest::MagickRaw(map, ops);
-  EXPECT_FALSE(out.empty()) << "ImageMagick failed";
-  return out;
-}
+using zttest::MagickRaw;
+using zttest::RawSamples;
 
 int Sample(const std::string& raw, size_t i, bool wide) {
   if (!wide) return static_cast<unsigned char>(raw[i]);
@@ -104,9 +97,9 @@ TEST(ZtPixMapFiltersPeerTest, BlurBesideImageMagick) {
         Picture(map, 64, 48, format, 11);
         char sigma[32];
         std::snprintf(sigma, sizeof sigma, "0x%g", radius);
-        const std::string theirs = Magick(map, {op, sigma});
+        const std::string theirs = MagickRaw(map, {op, sigma});
         map.Blur(radius, 1);
-        const int worst = WorstInside(Raw(map), theirs, 64, 48, 12, wide);
+        const int worst = WorstInside(RawSamples(map), theirs, 64, 48, 12, wide);
         const int allowed = wide ? 4 * 257 : 4;
         std::printf("Blur(%g, 1), %d bits, beside %s %s: worst %d codes inside\n", radius, wide ? 16 : 8, op,
                     sigma, worst);
@@ -123,11 +116,11 @@ TEST(ZtPixMapFiltersPeerTest, BlurBesideImageMagick) {
         unsigned long w[255];
         const unsigned long k = ZtPixMap::CalcWeightedAverageWeights(w, radius);
         const std::vector<unsigned long> weights(w, w + k);
-        const std::string theirs =
-            Magick(map, {"-define", "convolve:scale=!", "-morphology", "Convolve", KernelText(weights, false),
-                         "-morphology", "Convolve", KernelText(weights, true)});
+        const std::string theirs = MagickRaw(
+            map, {"-define", "convolve:scale=!", "-morphology", "Convolve", KernelText(weights, false),
+                  "-morphology", "Convolve", KernelText(weights, true)});
         map.Blur(radius, mode);
-        EXPECT_LE(WorstInside(Raw(map), theirs, 64, 48, k, wide), 2) << mode << " " << radius;
+        EXPECT_LE(WorstInside(RawSamples(map), theirs, 64, 48, k, wide), 2) << mode << " " << radius;
       }
     }
   }
@@ -142,9 +135,9 @@ TEST(ZtPixMapFiltersPeerTest, SharpenBesideImageMagicksUnsharp) {
       Picture(map, 64, 48, format, 13);
       char unsharp[64];
       std::snprintf(unsharp, sizeof unsharp, "0x1.5+%g+0", amount);
-      const std::string theirs = Magick(map, {"-unsharp", unsharp});
+      const std::string theirs = MagickRaw(map, {"-unsharp", unsharp});
       map.Sharpen(1.5, amount, 0, 1);
-      const int worst = WorstInside(Raw(map), theirs, 64, 48, 12, wide);
+      const int worst = WorstInside(RawSamples(map), theirs, 64, 48, 12, wide);
       std::printf("Sharpen(1.5, %g, 0, 1), %d bits, beside -unsharp %s: worst %d codes inside\n", amount,
                   wide ? 16 : 8, unsharp, worst);
       // The blur's differences, amplified by 1 + amount, and the link's
@@ -181,13 +174,14 @@ TEST(ZtPixMapFiltersPeerTest, ApplyMatrixBesideImageMagicksConvolution) {
       char scale[64];
       std::snprintf(scale, sizeof scale, "convolve:scale=%.17g", 1.0 / static_cast<double>(c.divisor));
       const std::string theirs =
-          Magick(eight, {"-virtual-pixel", "Edge", "-define", scale, "-morphology", "Convolve", text});
+          MagickRaw(eight, {"-virtual-pixel", "Edge", "-define", scale, "-morphology", "Convolve", text});
       long kernel[5][5];
       std::memcpy(kernel, c.kernel, sizeof kernel);
       map.ApplyMatrix(kernel, c.divisor);
       // Format 2 keeps 8-bit precision: compare its high bytes.
       map.ConvertPixMapFormat(ZtPixMap::kFormat8);
-      EXPECT_LE(WorstInside(Raw(map), theirs, 41, 29, 0, false), 1) << c.divisor << " format " << format;
+      EXPECT_LE(WorstInside(RawSamples(map), theirs, 41, 29, 0, false), 1)
+          << c.divisor << " format " << format;
     }
   }
 }
@@ -217,10 +211,10 @@ TEST(ZtPixMapFiltersPeerTest, ApplyTrafoBesideLcms2) {
         static_cast<unsigned char*>(map.GetPixMapData())[i] = static_cast<unsigned char>(v);
       }
     }
-    std::string theirs(Raw(map).size(), '\0');
+    std::string theirs(RawSamples(map).size(), '\0');
     cmsDoTransform(peer, map.GetPixMapData(), theirs.data(), 128 * 96);
     map.ApplyTrafo(link);
-    const std::string ours = Raw(map);
+    const std::string ours = RawSamples(map);
     // The link follows the 1/2.2 toe of Adobe RGB linearly between its
     // points: in the darkest codes lcms2's own curve is steeper.
     const int toe = wide ? 24 * 257 : 24;

@@ -24,21 +24,14 @@ namespace ztpixmapgeometrypeer_test {
 
 using zttest::kMagick6;
 
-std::string Raw(const ZtPixMap& map) {
-  return zttest::RawSamples(map);
-}
-
-std::string Magick(const ZtPixMap& map, const std::vector<std::string>& ops) {
-  const std::string out = zttest::MagickRaw(map, ops);
-  EXPECT_FALSE(out.empty()) << "ImageMagick failed";
-  return out;
-}
+using zttest::MagickRaw;
+using zttest::RawSamples;
 
 void Random(ZtPixMap& map, unsigned long w, unsigned long h, unsigned long type, int format, unsigned seed) {
   map.Alloc(w, h, type, format, 0, 0);
   std::mt19937 rng(seed);
   auto* data = static_cast<unsigned char*>(map.GetPixMapData());
-  const size_t bytes = Raw(map).size();
+  const size_t bytes = RawSamples(map).size();
   for (size_t i = 0; i < bytes; ++i) data[i] = static_cast<unsigned char>(rng());
 }
 
@@ -110,9 +103,10 @@ TEST(ZtPixMapGeometryPeerTest, TurnsAndMirrorsMatchImageMagick) {
       for (unsigned long type : {ZtSpace::RGB, ZtSpace::GRAY}) {
         ZtPixMap map;
         Random(map, 37, 23, type, format, ++seed);
-        const std::string theirs = Magick(map, op.theirs);
+        const std::string theirs = MagickRaw(map, op.theirs);
         op.ours(map);
-        EXPECT_EQ(Raw(map), theirs) << op.name << " format " << format << " channels " << map.GetChannels();
+        EXPECT_EQ(RawSamples(map), theirs)
+            << op.name << " format " << format << " channels " << map.GetChannels();
       }
     }
   }
@@ -220,10 +214,10 @@ TEST(ZtPixMapGeometryPeerTest, RescaleFollowsTheLineResamplersDefinition) {
         Random(map, 29, 23, ZtSpace::RGB, format, static_cast<unsigned>(method * 10 + nw));
         const bool wide = format == ZtPixMap::kFormat16;
         const std::vector<long> expected =
-            ResampleImage(Values(Raw(map), wide), 29, 23, 3, static_cast<long>(nw), static_cast<long>(nh),
-                          method, wide ? 65535 : 255);
+            ResampleImage(Values(RawSamples(map), wide), 29, 23, 3, static_cast<long>(nw),
+                          static_cast<long>(nh), method, wide ? 65535 : 255);
         map.Rescale(nw, nh, method);
-        const std::vector<double> got = Values(Raw(map), wide);
+        const std::vector<double> got = Values(RawSamples(map), wide);
         ASSERT_EQ(got.size(), expected.size());
         size_t wrong = 0;
         for (size_t i = 0; i < got.size(); ++i) wrong += got[i] != static_cast<double>(expected[i]);
@@ -256,10 +250,10 @@ TEST(ZtPixMapGeometryPeerTest, RescaleBesideImageMagicksFilters) {
       for (auto [w, h, up] : {std::tuple{96ul, 70ul, true}, std::tuple{29ul, 19ul, false}}) {
         ZtPixMap map;
         Smooth(map, 48, 35, format);
-        const std::string theirs = Magick(map, {"-filter", up ? c.enlarging : c.reducing, "-resize",
-                                                std::to_string(w) + "x" + std::to_string(h) + "!"});
+        const std::string theirs = MagickRaw(map, {"-filter", up ? c.enlarging : c.reducing, "-resize",
+                                                   std::to_string(w) + "x" + std::to_string(h) + "!"});
         map.Rescale(w, h, c.method);
-        const double psnr = Psnr(Raw(map), theirs, format == ZtPixMap::kFormat16);
+        const double psnr = Psnr(RawSamples(map), theirs, format == ZtPixMap::kFormat16);
         std::printf("Rescale method %d %s to %lux%lu, %d bits, beside -filter %s: PSNR %.1f dB\n", c.method,
                     up ? "up" : "down", w, h, format == ZtPixMap::kFormat16 ? 16 : 8,
                     up ? c.enlarging : c.reducing, psnr);

@@ -30,7 +30,7 @@ inline std::string RawSamples(const ZtPixMap& map) {
 }
 
 // ImageMagick's result of the operations on the image's raw samples (gray
-// or RGB, 8 or 16 bits); empty when it failed.
+// or RGB, 8 or 16 bits); a failed run fails the test and gives nothing.
 inline std::string MagickRaw(const ZtPixMap& map, const std::vector<std::string>& ops) {
   const bool wide = map.GetPixMapFormat() == ZtPixMap::kFormat16;
   const std::string kind = map.GetChannels() == 1 ? "gray:" : "rgb:";
@@ -45,7 +45,9 @@ inline std::string MagickRaw(const ZtPixMap& map, const std::vector<std::string>
   argv.insert(argv.end(), ops.begin(), ops.end());
   argv.push_back(kind + "-");
   const ToolResult result = RunTool(argv, RawSamples(map), 60);
-  return result.exitCode == 0 ? result.out : std::string();
+  if (result.exitCode == 0) return result.out;
+  ADD_FAILURE() << "ImageMagick failed with " << result.exitCode;
+  return std::string();
 }
 
 // The relative-colorimetric sRGB to Adobe RGB link of our profile
