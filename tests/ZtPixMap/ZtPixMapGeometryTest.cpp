@@ -441,6 +441,14 @@ TEST_F(ZtPixMapGeometryTest, PasteConvertsTheSourceColour) {
   Fill(source, 1, 1, ZtSpace::GRAY, Bytes{0});  // no ink: white
   target.PastePixmap(1, 0, source, 0);
   EXPECT_EQ(Samples8(target), (Bytes{0, 0, 0, 255, 255, 255}));
+  // Modes outside the table store the source pixel unconverted: of another
+  // dimension, the pixel write refuses it.
+  EXPECT_ZT_ERROR(target.PastePixmap(0, 0, source, 9), ZtErr::ArgErr);
+  EXPECT_EQ(Samples8(target), (Bytes{0, 0, 0, 255, 255, 255}));
+  ZtPixMap rgb;
+  Fill(rgb, 1, 1, ZtSpace::RGB, Bytes{1, 2, 3});
+  target.PastePixmap(0, 0, rgb, -1);
+  EXPECT_EQ(Samples8(target), (Bytes{1, 2, 3, 255, 255, 255}));
 }
 
 }  // namespace ztpixmapgeometry_test
