@@ -20,12 +20,6 @@ unsigned long CheckedProduct(unsigned long a, unsigned long b) {
   return product;
 }
 
-// Bytes of width x height pixels of the channel count at the sample width.
-unsigned long ImageBytes(unsigned long width, unsigned long height, unsigned long channels,
-                         unsigned long bytesPerSample) {
-  return CheckedProduct(CheckedProduct(CheckedProduct(width, height), channels), bytesPerSample);
-}
-
 // The sample width Alloc counts with: two bytes for formats 2 and 11, one for
 // every other code.
 unsigned long AllocSampleBytes(int format) {
@@ -35,6 +29,11 @@ unsigned long AllocSampleBytes(int format) {
 }  // namespace
 
 // --- Static helpers ------------------------------------------------------------------
+
+unsigned long ZtPixMap::ImageBytes(unsigned long width, unsigned long height, unsigned long channels,
+                                   unsigned long bytesPerSample) {
+  return CheckedProduct(CheckedProduct(CheckedProduct(width, height), channels), bytesPerSample);
+}
 
 int ZtPixMap::Format2BytesPerComponent(int format) {
   switch (format) {
@@ -298,64 +297,4 @@ void ZtPixMap::SetPhotoShopImageResource(ZtPhotoShopImageResource* list, bool ad
   ZtPhotoShopImageResource* old = mPhotoShopImageResource;
   mPhotoShopImageResource = list;
   if (old) old->Delete();
-}
-
-// --- Geometry and filters: not built yet ----------------------------------------------------
-
-void ZtPixMap::PastePixmap(long, long, const ZtPixMap&, int) {
-  ZT_THROW(ZtErr::UndefProc);
-}
-void ZtPixMap::Set(const ZtPixMap&, long, long, long, long) {
-  ZT_THROW(ZtErr::UndefProc);
-}
-void ZtPixMap::Blur(double, int) {
-  ZT_THROW(ZtErr::UndefProc);
-}
-void ZtPixMap::ApplyMatrix(long[5][5], long) {
-  ZT_THROW(ZtErr::UndefProc);
-}
-void ZtPixMap::Sharpen(double, double, double, int) {
-  ZT_THROW(ZtErr::UndefProc);
-}
-void ZtPixMap::ApplyChannel(long, double, int, const ZtVector&) {
-  ZT_THROW(ZtErr::UndefProc);
-}
-void ZtPixMap::MergeChannel(const ZtPixMap&, long, long, double, int, const ZtVector&) {
-  ZT_THROW(ZtErr::UndefProc);
-}
-void ZtPixMap::Rescale(unsigned long, unsigned long, int) {
-  ZT_THROW(ZtErr::UndefProc);
-}
-void ZtPixMap::Rescale(const ZtPixMap&, unsigned long, unsigned long, int) {
-  ZT_THROW(ZtErr::UndefProc);
-}
-void ZtPixMap::MirrorVertical() {
-  ZT_THROW(ZtErr::UndefProc);
-}
-void ZtPixMap::MirrorHorizontal() {
-  ZT_THROW(ZtErr::UndefProc);
-}
-void ZtPixMap::SwapRowsColumns() {
-  ZT_THROW(ZtErr::UndefProc);
-}
-void ZtPixMap::Rotate90() {
-  ZT_THROW(ZtErr::UndefProc);
-}
-void ZtPixMap::Rotate180() {
-  ZT_THROW(ZtErr::UndefProc);
-}
-void ZtPixMap::Rotate270() {
-  ZT_THROW(ZtErr::UndefProc);
-}
-double ZtPixMap::CalcAutoSharpness(long, double, double) {
-  ZT_THROW(ZtErr::UndefProc);
-}
-void ZtPixMap::ApplyTrafo(ZtLinkGenericTrafo&) {
-  ZT_THROW(ZtErr::UndefProc);
-}
-void ZtPixMap::ApplyChannelTrafo(ZtLinkGenericTrafo&, long) {
-  ZT_THROW(ZtErr::UndefProc);
-}
-void ZtPixMap::MergeChannelTrafo(const ZtPixMap&, ZtLinkGenericTrafo&, long, long) {
-  ZT_THROW(ZtErr::UndefProc);
 }

@@ -81,6 +81,20 @@ class ZtPixMap : public ZtObject {
   // Image file kinds: Photoshop, PICT, JPEG, TIFF, PNG, TGA, Scitex CT, GIF,
   // PPM, JPEG 2000.
   static bool IsPixmapFile(unsigned long fileType);
+  // Filter kernels: 255 weights, w[0] for the centre and w[d] for distance d
+  // on both sides; each returns the kernel length (the index of the first
+  // zero weight, 255 without one). Gaussian: sigma = max(radius, 0.1), scale
+  // 1000 / sigma limited to 1..100, w[d] = scale x exp(-d^2 / (2 sigma^2)).
+  // Triangle: R = floor(max(radius, 0.1)), w[d] = R - d.
+  static unsigned long CalcGaussianBlurWeights(unsigned long* w, double radius);
+  static unsigned long CalcWeightedAverageWeights(unsigned long* w, double radius);
+  // Convolves the n samples of src with the kernel of length k into dst;
+  // samples beyond the ends are left out and the weights renormalised.
+  static void Blur1D(unsigned long* dst, const unsigned long* src, unsigned long n, const unsigned long* w,
+                     unsigned long k);
+  // Blur1D with the triangle kernel of radius r, by running sums in O(n).
+  static void Blur1DWeightedAverageFast(unsigned long* dst, const unsigned long* src, unsigned long n,
+                                        unsigned long r);
   // A new, empty image of the module for the file's kind (one reference for
   // the caller); null for a spec without name or a kind without module;
   // "ZtCreateObjectErr" named after the module when none is registered.
@@ -139,26 +153,59 @@ class ZtPixMap : public ZtObject {
   // Embeds a display, input or output profile read from the file; any other
   // class is dropped. Read errors pass on with the image unchanged.
   virtual void ReadProfile(const ZtFileSpec& file);
-  // Geometry and filters.
+  // Draws source with its top-left pixel at (x, y), pixel by pixel through
+  // GetPixel and SetPixel (so this image ends plain). Modes on the source
+  // converted to this image's type: 0 replace, 1 minimum, 2 maximum, 3 mean,
+  // 4 only channels above 0, 5 only where this image is at 0; on this image
+  // by the source's gray: 6 multiply, 7 multiply by the complement, 8 darken
+  // (the black channel only where there is one); any other mode stores the
+  // source pixel as it is.
   virtual void PastePixmap(long x, long y, const ZtPixMap& source, int mode);
+  // Makes this image the w x h cut-out of source from (x, y), cut to the
+  // source; resolution, profile and side data stay. Negative values raise
+  // "ZtArgErr" and a format without sample size "ZtFormatErr", both before
+  // anything changes.
   virtual void Set(const ZtPixMap& source, long x, long y, long w, long h);
   // Makes this image a copy of source (data, resolution, a matching profile,
   // data blocks, metadata, the shared Photoshop list).
   virtual void Copy(const ZtPixMap& source);
+  // Filters work in place on the plain format. Blur modes: 1 Gaussian, 3
+  // and 4 triangle (4 by running sums), 5 a Gaussian widened for small
+  // radii, 0 and 2 mode 5 below radius 2 and else the triangle of 2.3 times
+  // the radius; other modes and kernels shorter than 2 do nothing.
   virtual void Blur(double radius, int mode);
+  // The 5 x 5 kernel over 8-bit samples, edges repeated, the sum divided by
+  // divisor (unless 0) and limited to 0..255; images of width or height up
+  // to 4 stay.
   virtual void ApplyMatrix(long kernel[5][5], long divisor);
+  // Unsharp mask: amount x (sample - blurred) added where the difference
+  // reaches twice threshold (full-range units), ramped in from threshold.
   virtual void Sharpen(double radius, double amount, double threshold, int mode);
+  // A channel operation (ZtApplyChannelTrafo) or blend (ZtMergeChannelTrafo)
+  // sampled into a link; an unknown mode raises "ZtArgErr" before anything
+  // changes. Channel -1 applies to every channel.
   virtual void ApplyChannel(long channel, double amount, int mode, const ZtVector& params);
   virtual void MergeChannel(const ZtPixMap& other, long channel, long otherChannel, double amount, int mode,
                             const ZtVector& params);
+  // Resamples to width x height by a method 0..7 (see ZtRescale1D), rows
+  // then columns, clamped; nothing happens at the current size. The
+  // in-place form converts to the plain format first; the source must be in
+  // format 1 or 2. Failures leave the image as it was.
   virtual void Rescale(unsigned long width, unsigned long height, int method);
   virtual void Rescale(const ZtPixMap& source, unsigned long width, unsigned long height, int method);
+  // Whole pixels move; a format without sample size raises "ZtFormatErr".
+  // Mirrors keep the format; Rotate180 brings module formats to format 2;
+  // transposition (and with it Rotate90, counter-clockwise, and Rotate270)
+  // converts them to their plain format.
   virtual void MirrorVertical();
   virtual void MirrorHorizontal();
   virtual void SwapRowsColumns();
   virtual void Rotate90();
   virtual void Rotate180();
   virtual void Rotate270();
+  // The sharpening amount in percent at which about 1 % of the sampled
+  // samples of the channel would clip; 101 when none differs from its
+  // blurred value. A channel outside the image raises "ZtIndexError".
   virtual double CalcAutoSharpness(long channel, double radius, double threshold);
   // Borrowed.
   virtual ZtPhotoShopImageResource* GetPhotoShopImageResource() const { return mPhotoShopImageResource; }
@@ -184,12 +231,23 @@ class ZtPixMap : public ZtObject {
   // Replaces size, colour type, format and data; a failed load changes
   // nothing.
   virtual void Load(ZtDataBase& db);
+  // Each pixel's first samples through the link, in place; a link of more
+  // inputs or outputs than channels raises "ZtFormatErr".
   virtual void ApplyTrafo(ZtLinkGenericTrafo& link);
+  // One channel (every channel for a negative one) through a 1 -> 1 link.
   virtual void ApplyChannelTrafo(ZtLinkGenericTrafo& link, long channel);
+  // The channel becomes the 2 -> 1 link's value for (its sample, the other
+  // image's sample of otherChannel); this image takes the other's format.
+  // The other image must have at least this image's pixels
+  // ("ZtDimMismatch"); channels outside either image raise "ZtIndexError".
   virtual void MergeChannelTrafo(const ZtPixMap& other, ZtLinkGenericTrafo& link, long channel,
                                  long otherChannel);
 
  protected:
+  // Bytes of width x height pixels of the channel count at the sample width;
+  // "ZtArgErr" when the product does not fit.
+  static unsigned long ImageBytes(unsigned long width, unsigned long height, unsigned long channels,
+                                  unsigned long bytesPerSample);
   // Bytes of one row and of the whole buffer at the current format.
   unsigned long RowBytes() const;
   unsigned long DataBytes() const;

@@ -414,30 +414,4 @@ TEST_F(ZtPixMapTest, ProfileReferences) {
   profile->Delete();
 }
 
-TEST_F(ZtPixMapTest, GeometryAndFiltersAreNotBuiltYet) {
-  ZtPixMap* map = Ramp(2, 2);
-  ZtPixMap other;
-  long kernel[5][5] = {};
-  const std::vector<std::function<void()>> calls = {
-      [&] { map->PastePixmap(0, 0, other, 0); },
-      [&] { map->Set(other, 0, 0, 1, 1); },
-      [&] { map->Blur(1, 0); },
-      [&] { map->ApplyMatrix(kernel, 1); },
-      [&] { map->Sharpen(1, 1, 0, 0); },
-      [&] { map->ApplyChannel(0, 1, 0, ZtVector()); },
-      [&] { map->MergeChannel(other, 0, 0, 1, 0, ZtVector()); },
-      [&] { map->Rescale(1, 1, 0); },
-      [&] { map->Rescale(other, 1, 1, 0); },
-      [&] { map->MirrorVertical(); },
-      [&] { map->MirrorHorizontal(); },
-      [&] { map->SwapRowsColumns(); },
-      [&] { map->Rotate90(); },
-      [&] { map->Rotate180(); },
-      [&] { map->Rotate270(); },
-      [&] { map->CalcAutoSharpness(0, 1, 0); },
-  };
-  for (size_t i = 0; i < calls.size(); ++i) EXPECT_ZT_ERROR(calls[i](), ZtErr::UndefProc) << i;
-  map->Delete();
-}
-
 }  // namespace ztpixmap_test
