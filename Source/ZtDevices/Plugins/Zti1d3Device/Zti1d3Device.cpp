@@ -138,7 +138,7 @@ void Zti1d3Device::MeasureAmbient() {
 }
 
 void Zti1d3Device::InitCalibrations() {
-  if (mList) return;
+  if (mListFetched) return;
   const Zti1d3Calls& sdk = Zti1d3SDK();
   ZtVendorCall(sdk.i1d3SetSupportFilePath, kZti1d3NotBound, mHandle, SupportFolder().c_str());
   int count = 0;
@@ -147,6 +147,7 @@ void Zti1d3Device::InitCalibrations() {
   if (status != 0) ThrowStatus(ZtErr::UnexpectedErr, "eye-one display 3 error=%d", status);
   mList = list;
   mCount = list ? count : 0;
+  mListFetched = true;
 }
 
 bool Zti1d3Device::GetTechnologyString(int code, char* text, long size) {

@@ -64,6 +64,8 @@ class Zti1d3Device : public ZtMeasDevice {
   i1d3Handle mHandle = nullptr;
   i1d3CALIBRATION_ENTRY** mList = nullptr;
   int mCount = 0;
+  // Also an empty list counts as fetched.
+  bool mListFetched = false;
   i1d3CALIBRATION_ENTRY* mCurrent = nullptr;
 };
 
