@@ -275,6 +275,12 @@ class SimulatedMunki {
   SimulatedMunki(const SimulatedMunki&) = delete;
   SimulatedMunki& operator=(const SimulatedMunki&) = delete;
 
+  int Count(const std::string& entry) const {
+    int n = 0;
+    for (const std::string& e : log) n += e == entry;
+    return n;
+  }
+
   int connected = 0;
   std::map<std::string, std::string> options;
   std::map<std::string, int> failingOptions;
