@@ -1,6 +1,7 @@
 #include "ZtOptixDevice.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -29,7 +30,8 @@ double NumberAfter(const std::string& reply, char letter) {
   const char* start = reply.c_str() + at + 1;
   char* end = nullptr;
   const double value = std::strtod(start, &end);
-  if (end == start) ZT_THROW(ZtErr::IllegalMeasurementData);
+  // "inf" and "nan" read as numbers too, but are no reading.
+  if (end == start || !std::isfinite(value)) ZT_THROW(ZtErr::IllegalMeasurementData);
   return value;
 }
 

@@ -36,7 +36,8 @@ class ZtOptixDevice : public ZtMeasDevice {
   static void RegisterModule(ZtPluginRegisterFunc registerFunc);
 
   // The Yxy value of a reply: the number right after the first 'Y', 'x' and
-  // 'y'; "ZtIllegalMeasurementData" when one is missing.
+  // 'y'; "ZtIllegalMeasurementData" when one is missing or not a finite
+  // number.
   static ZtVector ParseReading(const char* reply, int length);
 
  protected:
