@@ -9,6 +9,7 @@
 #include "ZtMath/ZtVector.h"
 #include "ZtMunkiDevice.h"
 #include "support/ZtScopedSleep.h"
+#include "support/ZtInstrumentTestKit.h"
 #include "support/ZtTestKit.h"
 #include "support/ZtVendorSDKSimulators.h"
 
@@ -19,11 +20,6 @@ class ZtMunkiDeviceTest : public zttest::QuietTest {
   ZtMunkiDeviceTest() {
     ZtMunkiDevice::centerInited = false;
     ZtMunkiDevice::centerEnable = false;
-  }
-  static std::string Answer(ZtMunkiDevice& device, const char* key, const char* in = nullptr, long size = 100) {
-    char out[100] = "untouched";
-    device.ReadWrite(key, in, out, size);
-    return out;
   }
 
   zttest::ScopedSleep mSleep;
@@ -36,18 +32,18 @@ TEST_F(ZtMunkiDeviceTest, ModesAndAnswers) {
   EXPECT_EQ(device.GetMode(), ZtMeasDevice::kEmission);
   device.SetMode(ZtMeasDevice::kAmbient);
   EXPECT_EQ(device.GetMode(), ZtMeasDevice::kAmbient);
-  EXPECT_EQ(Answer(device, "SupportsMode", "4"), "0");
-  EXPECT_EQ(Answer(device, "SupportsMode", "2"), "1");
-  EXPECT_EQ(Answer(device, "Name"), "ColorMunki");
-  EXPECT_EQ(Answer(device, "NeedsWhiteCalibration"), "1");
-  EXPECT_EQ(Answer(device, "NeedsBlackCalibration"), "0");
-  EXPECT_EQ(Answer(device, "Calibrated"), "0");
-  EXPECT_EQ(Answer(device, "Button"), "0");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "SupportsMode", "4"), "0");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "SupportsMode", "2"), "1");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "Name"), "ColorMunki");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "NeedsWhiteCalibration"), "1");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "NeedsBlackCalibration"), "0");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "Calibrated"), "0");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "Button"), "0");
   sdk.button = 1000;
-  EXPECT_EQ(Answer(device, "Button"), "1");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "Button"), "1");
   sdk.options["SerialNumber"] = "CM-42";
-  EXPECT_EQ(Answer(device, "SerialNumber"), "CM-42");
-  EXPECT_ZT_ERROR(Answer(device, "SerialNumber", nullptr, 5), ZtErr::BufferTooSmall);
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "SerialNumber"), "CM-42");
+  EXPECT_ZT_ERROR(zttest::InstrumentAnswer(device, "SerialNumber", nullptr, 5), ZtErr::BufferTooSmall);
 }
 
 TEST_F(ZtMunkiDeviceTest, OpenErrors) {
@@ -138,7 +134,7 @@ TEST_F(ZtMunkiDeviceTest, FailedMeasurementKeepsTheLastValue) {
   device.Open();
   ZtVector data;
   device.Measure(data);
-  sdk.triggerResult = 6;
+  sdk.triggerResults = {6};
   const ZtError error = zttest::ErrorOf([&] { device.Measure(data); });
   EXPECT_EQ(error.GetErr(), ZtErr::IllegalMeasurementData);
   EXPECT_STREQ(error.GetErrName(), "ColorMunki error=6");
@@ -182,23 +178,16 @@ TEST_F(ZtMunkiDeviceTest, ResetSetsTheResetOption) {
 TEST_F(ZtMunkiDeviceTest, BufferChecks) {
   zttest::SimulatedMunki sdk;
   ZtMunkiDevice device;
-  char out[100];
-  struct Case {
-    const char* key;
-    const char* in;
-    char* out;
-    long size;
-    unsigned long code;
-  } cases[] = {
-      {"Name", nullptr, out, 49, ZtErr::BufferTooSmall},   {"Name", nullptr, nullptr, 100, ZtErr::ArgErr},
-      {"SupportsMode", "2", out, 4, ZtErr::BufferTooSmall}, {"SupportsMode", nullptr, out, 100, ZtErr::ArgErr},
-      {"Button", nullptr, out, 1, ZtErr::BufferTooSmall},   {"Calibrated", nullptr, out, 1, ZtErr::BufferTooSmall},
-      {"SerialNumber", nullptr, nullptr, 100, ZtErr::ArgErr}, {nullptr, nullptr, out, 100, ZtErr::ArgErr},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.key ? c.key : "(null)");
-    EXPECT_ZT_ERROR(device.ReadWrite(c.key, c.in, c.out, c.size), c.code);
-  }
+  zttest::ExpectReadWriteFailures(device, {
+      {"Name", nullptr, 49, ZtErr::BufferTooSmall},
+      {"Name", nullptr, 100, ZtErr::ArgErr, true},
+      {"SupportsMode", "2", 4, ZtErr::BufferTooSmall},
+      {"SupportsMode", nullptr, 100, ZtErr::ArgErr},
+      {"Button", nullptr, 1, ZtErr::BufferTooSmall},
+      {"Calibrated", nullptr, 1, ZtErr::BufferTooSmall},
+      {"SerialNumber", nullptr, 100, ZtErr::ArgErr, true},
+      {nullptr, nullptr, 100, ZtErr::ArgErr},
+  });
 }
 
 }  // namespace ztmunkidevice_test

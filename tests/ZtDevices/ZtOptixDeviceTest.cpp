@@ -10,6 +10,7 @@
 #include "ZtCore/ZtError.h"
 #include "ZtMath/ZtVector.h"
 #include "ZtOptixDevice.h"
+#include "support/ZtInstrumentTestKit.h"
 #include "support/ZtTestKit.h"
 #include "support/ZtVendorSDKSimulators.h"
 
@@ -17,11 +18,6 @@ namespace ztoptixdevice_test {
 
 class ZtOptixDeviceTest : public zttest::QuietTest {
  protected:
-  static std::string Answer(ZtOptixDevice& device, const char* key, const char* in = nullptr, long size = 100) {
-    char out[100] = "untouched";
-    device.ReadWrite(key, in, out, size);
-    return out;
-  }
 
   zttest::SimulatedXds mXds;
 };
@@ -36,8 +32,8 @@ TEST_F(ZtOptixDeviceTest, OpenConnectsAndSetsTheMonitorType) {
   ZtOptixCRTDevice crt;
   crt.Open();
   EXPECT_EQ(mXds.Sent().back(), "0116CF");
-  EXPECT_EQ(Answer(crt, "Name"), "DTP94-CRT mode");
-  EXPECT_EQ(Answer(lcd, "Name"), "DTP94-LCD mode");
+  EXPECT_EQ(zttest::InstrumentAnswer(crt, "Name"), "DTP94-CRT mode");
+  EXPECT_EQ(zttest::InstrumentAnswer(lcd, "Name"), "DTP94-LCD mode");
 }
 
 TEST_F(ZtOptixDeviceTest, WithoutTheFrameworkOpenFailsAfterThreeAttempts) {
@@ -100,31 +96,23 @@ TEST_F(ZtOptixDeviceTest, ModesAndCalibration) {
   EXPECT_EQ(mXds.Sent().back(), "CO");
   mXds.replies["CO"].ok = false;
   EXPECT_ZT_ERROR(device.BlackCalibration(), ZtErr::CalibrationFailed);
-  EXPECT_EQ(Answer(device, "SupportsMode", "2"), "1");
-  EXPECT_EQ(Answer(device, "SupportsMode", "4"), "0");
-  EXPECT_EQ(Answer(device, "NeedsBlackCalibration"), "1");
-  EXPECT_EQ(Answer(device, "NeedsWhiteCalibration"), "0");
-  EXPECT_EQ(Answer(device, "Version"), "11780");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "SupportsMode", "2"), "1");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "SupportsMode", "4"), "0");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "NeedsBlackCalibration"), "1");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "NeedsWhiteCalibration"), "0");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "Version"), "11780");
 }
 
 TEST_F(ZtOptixDeviceTest, BufferChecks) {
   ZtOptixDevice device;
-  char out[100];
-  struct Case {
-    const char* key;
-    const char* in;
-    char* out;
-    long size;
-    unsigned long code;
-  } cases[] = {
-      {"Name", nullptr, out, 19, ZtErr::BufferTooSmall},    {"Name", nullptr, nullptr, 100, ZtErr::ArgErr},
-      {"SupportsMode", "2", out, 4, ZtErr::BufferTooSmall}, {"SupportsMode", nullptr, out, 100, ZtErr::ArgErr},
-      {"SupportsMode", "2", nullptr, 100, ZtErr::ArgErr},   {nullptr, nullptr, out, 100, ZtErr::ArgErr},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.key ? c.key : "(null)");
-    EXPECT_ZT_ERROR(device.ReadWrite(c.key, c.in, c.out, c.size), c.code);
-  }
+  zttest::ExpectReadWriteFailures(device, {
+      {"Name", nullptr, 19, ZtErr::BufferTooSmall},
+      {"Name", nullptr, 100, ZtErr::ArgErr, true},
+      {"SupportsMode", "2", 4, ZtErr::BufferTooSmall},
+      {"SupportsMode", nullptr, 100, ZtErr::ArgErr},
+      {"SupportsMode", "2", 100, ZtErr::ArgErr, true},
+      {nullptr, nullptr, 100, ZtErr::ArgErr},
+  });
 }
 
 }  // namespace ztoptixdevice_test

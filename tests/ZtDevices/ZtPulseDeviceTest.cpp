@@ -9,6 +9,7 @@
 #include "ZtCore/ZtError.h"
 #include "ZtMath/ZtVector.h"
 #include "ZtPulseDevice.h"
+#include "support/ZtInstrumentTestKit.h"
 #include "support/ZtTestKit.h"
 #include "support/ZtVendorSDKSimulators.h"
 
@@ -27,11 +28,6 @@ std::string Record(unsigned first, unsigned step = 0) {
 
 class ZtPulseDeviceTest : public zttest::QuietTest {
  protected:
-  std::string Answer(const char* key, const char* in = nullptr, long size = 100) {
-    char out[100] = "untouched";
-    mDevice.ReadWrite(key, in, out, size);
-    return out;
-  }
 
   zttest::SimulatedXds mXds;
   ZtPulseDevice mDevice;
@@ -60,9 +56,9 @@ TEST_F(ZtPulseDeviceTest, ModeStartsAtOneAndTakesOneOrFive) {
   mDevice.SetMode(ZtMeasDevice::kScanReflectance);
   EXPECT_EQ(mDevice.GetMode(), ZtMeasDevice::kScanReflectance);
   EXPECT_ZT_ERROR(mDevice.SetMode(ZtMeasDevice::kEmission), ZtErr::IllegalMeasureMode);
-  EXPECT_EQ(Answer("SupportsMode", "5"), "1");
-  EXPECT_EQ(Answer("SupportsMode", "2"), "0");
-  EXPECT_EQ(Answer("Name"), "Pulse");
+  EXPECT_EQ(zttest::InstrumentAnswer(mDevice, "SupportsMode", "5"), "1");
+  EXPECT_EQ(zttest::InstrumentAnswer(mDevice, "SupportsMode", "2"), "0");
+  EXPECT_EQ(zttest::InstrumentAnswer(mDevice, "Name"), "Pulse");
 }
 
 TEST_F(ZtPulseDeviceTest, RecordOfHalfScaleIsOneEverywhere) {
@@ -90,7 +86,7 @@ TEST_F(ZtPulseDeviceTest, MeasureReadsTheNextSpot) {
   mXds.Answer("00201GM", Record(0x8000), 1);
   mDevice.Open();
   mXds.SendEvents({"GM1"});
-  EXPECT_EQ(Answer("Spots"), "1");
+  EXPECT_EQ(zttest::InstrumentAnswer(mDevice, "Spots"), "1");
   ZtVector data;
   mDevice.Measure(data);
   EXPECT_EQ(mXds.Sent().back(), "00101GM");
@@ -98,7 +94,7 @@ TEST_F(ZtPulseDeviceTest, MeasureReadsTheNextSpot) {
   EXPECT_DOUBLE_EQ(data[10], 0.5);
   mDevice.GetData(data);
   EXPECT_EQ(data.GetDim(), 0);
-  EXPECT_EQ(Answer("Spots"), "0");
+  EXPECT_EQ(zttest::InstrumentAnswer(mDevice, "Spots"), "0");
   // All read: the instrument is asked to measure first; its status 1 means
   // no data.
   EXPECT_ZT_ERROR(mDevice.Measure(data), ZtErr::NoMeasurementData);
@@ -113,9 +109,9 @@ TEST_F(ZtPulseDeviceTest, EventsSetFlagsCountsAndTheDefinition) {
   const std::vector<int> results =
       mXds.SendEvents({"TS12", "TS3", "GM7", "STtarget one", "TS", "GM", "TS1000", "TS-1", "XX5"});
   EXPECT_EQ(results, std::vector<int>(9, 1));
-  EXPECT_EQ(Answer("Strips"), " 3 12");
-  EXPECT_EQ(Answer("Spots"), "7");
-  EXPECT_EQ(Answer("SendTargetDefinition"), "target one");
+  EXPECT_EQ(zttest::InstrumentAnswer(mDevice, "Strips"), " 3 12");
+  EXPECT_EQ(zttest::InstrumentAnswer(mDevice, "Spots"), "7");
+  EXPECT_EQ(zttest::InstrumentAnswer(mDevice, "SendTargetDefinition"), "target one");
   EXPECT_EQ(mXds.Sent().back(), "000FCF");  // answered from the event, nothing sent
 }
 
@@ -136,8 +132,8 @@ TEST_F(ZtPulseDeviceTest, EventsFromAnotherThreadWhileReading) {
     mDevice.ReadWrite("SendTargetDefinition", nullptr, out, sizeof(out));
   }
   framework.join();
-  EXPECT_EQ(Answer("Spots"), "199");
-  EXPECT_EQ(Answer("SendTargetDefinition"), "definition 199");
+  EXPECT_EQ(zttest::InstrumentAnswer(mDevice, "Spots"), "199");
+  EXPECT_EQ(zttest::InstrumentAnswer(mDevice, "SendTargetDefinition"), "definition 199");
 }
 
 TEST_F(ZtPulseDeviceTest, SyncTakesStripsAndSpotsFromTheInstrument) {
@@ -145,13 +141,13 @@ TEST_F(ZtPulseDeviceTest, SyncTakesStripsAndSpotsFromTheInstrument) {
   mXds.SendEvents({"TS5"});
   mXds.Answer("01TT", "3\r\n12,7\t 999");
   mXds.Answer("00GM", "4");
-  EXPECT_EQ(Answer("Sync"), "");
-  EXPECT_EQ(Answer("Strips"), " 3 7 12 999");
-  EXPECT_EQ(Answer("Spots"), "4");
+  EXPECT_EQ(zttest::InstrumentAnswer(mDevice, "Sync"), "");
+  EXPECT_EQ(zttest::InstrumentAnswer(mDevice, "Strips"), " 3 7 12 999");
+  EXPECT_EQ(zttest::InstrumentAnswer(mDevice, "Spots"), "4");
   for (const char* reply : {"3 1000", "12 -1", "3 x"}) {
     SCOPED_TRACE(reply);
     mXds.Answer("01TT", reply);
-    EXPECT_ZT_ERROR(Answer("Sync"), ZtErr::IndexError);
+    EXPECT_ZT_ERROR(zttest::InstrumentAnswer(mDevice, "Sync"), ZtErr::IndexError);
   }
 }
 
@@ -159,8 +155,8 @@ TEST_F(ZtPulseDeviceTest, StripDataHandsOutOneSpectrumPerRecord) {
   mDevice.Open();
   mXds.SendEvents({"TS12", "TS3"});
   mXds.Answer("01201TS", Record(0x8000) + Record(0x4000) + Record(0x2000));
-  EXPECT_EQ(Answer("GetStripData", "12"), "");
-  EXPECT_EQ(Answer("Strips"), " 3");
+  EXPECT_EQ(zttest::InstrumentAnswer(mDevice, "GetStripData", "12"), "");
+  EXPECT_EQ(zttest::InstrumentAnswer(mDevice, "Strips"), " 3");
   const double expected[] = {1.0, 0.5, 0.25};
   for (double value : expected) {
     ZtVector data;
@@ -171,21 +167,21 @@ TEST_F(ZtPulseDeviceTest, StripDataHandsOutOneSpectrumPerRecord) {
   ZtVector past;
   mDevice.GetData(past);
   EXPECT_EQ(past.GetDim(), 0);
-  EXPECT_ZT_ERROR(Answer("GetStripData", "1000"), ZtErr::IndexError);
+  EXPECT_ZT_ERROR(zttest::InstrumentAnswer(mDevice, "GetStripData", "1000"), ZtErr::IndexError);
   EXPECT_ZT_ERROR(mDevice.GetStripData(-1), ZtErr::IndexError);
 }
 
 TEST_F(ZtPulseDeviceTest, TargetDefinitionAskedOnceWhenTheInstrumentHasNone) {
   mDevice.Open();
   mXds.Answer("ST", "", 4);
-  EXPECT_EQ(Answer("SendTargetDefinition"), "");
-  EXPECT_EQ(Answer("SendTargetDefinition"), "");
+  EXPECT_EQ(zttest::InstrumentAnswer(mDevice, "SendTargetDefinition"), "");
+  EXPECT_EQ(zttest::InstrumentAnswer(mDevice, "SendTargetDefinition"), "");
   int asked = 0;
   for (const std::string& command : mXds.Sent()) asked += command == "ST";
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(Answer("ClearStripData"), "");
+  EXPECT_EQ(zttest::InstrumentAnswer(mDevice, "ClearStripData"), "");
   mXds.Answer("ST", "chart A");
-  EXPECT_EQ(Answer("SendTargetDefinition"), "chart A");
+  EXPECT_EQ(zttest::InstrumentAnswer(mDevice, "SendTargetDefinition"), "chart A");
 }
 
 TEST_F(ZtPulseDeviceTest, CommandKeysSendTheirCommands) {
@@ -194,15 +190,15 @@ TEST_F(ZtPulseDeviceTest, CommandKeysSendTheirCommands) {
   mXds.Answer("3GI", "info");
   mXds.Answer("01BA", "80%");
   mXds.Answer("CS", "ready");
-  EXPECT_EQ(Answer("SerialNumber", "7"), "PU123");
-  EXPECT_EQ(Answer("GetInformation", "3"), "info");
-  EXPECT_EQ(Answer("BatteryStatus", "1"), "80%");
-  EXPECT_EQ(Answer("Status"), "ready");
-  EXPECT_ZT_ERROR(Answer("SerialNumber", "7", 5), ZtErr::BufferTooSmall);
+  EXPECT_EQ(zttest::InstrumentAnswer(mDevice, "SerialNumber", "7"), "PU123");
+  EXPECT_EQ(zttest::InstrumentAnswer(mDevice, "GetInformation", "3"), "info");
+  EXPECT_EQ(zttest::InstrumentAnswer(mDevice, "BatteryStatus", "1"), "80%");
+  EXPECT_EQ(zttest::InstrumentAnswer(mDevice, "Status"), "ready");
+  EXPECT_ZT_ERROR(zttest::InstrumentAnswer(mDevice, "SerialNumber", "7", 5), ZtErr::BufferTooSmall);
   mXds.SendEvents({"GM3"});
-  EXPECT_EQ(Answer("ClearSpotData"), "");
-  EXPECT_EQ(Answer("Spots"), "0");
-  EXPECT_EQ(Answer("Version"), "11780");
+  EXPECT_EQ(zttest::InstrumentAnswer(mDevice, "ClearSpotData"), "");
+  EXPECT_EQ(zttest::InstrumentAnswer(mDevice, "Spots"), "0");
+  EXPECT_EQ(zttest::InstrumentAnswer(mDevice, "Version"), "11780");
 }
 
 // The reply is cut so that its terminator fits.
@@ -238,23 +234,16 @@ TEST_F(ZtPulseDeviceTest, ExchangeFailures) {
 }
 
 TEST_F(ZtPulseDeviceTest, BufferChecks) {
-  char out[100];
-  struct Case {
-    const char* key;
-    const char* in;
-    char* out;
-    long size;
-    unsigned long code;
-  } cases[] = {
-      {"Name", nullptr, out, 19, ZtErr::BufferTooSmall},    {"Name", nullptr, nullptr, 100, ZtErr::ArgErr},
-      {"SupportsMode", "1", out, 4, ZtErr::BufferTooSmall}, {"SupportsMode", nullptr, out, 100, ZtErr::ArgErr},
-      {"Status", nullptr, nullptr, 100, ZtErr::ArgErr},     {"Strips", nullptr, nullptr, 100, ZtErr::ArgErr},
-      {"Sync", nullptr, nullptr, 100, ZtErr::ArgErr},       {nullptr, nullptr, out, 100, ZtErr::ArgErr},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.key ? c.key : "(null)");
-    EXPECT_ZT_ERROR(mDevice.ReadWrite(c.key, c.in, c.out, c.size), c.code);
-  }
+  zttest::ExpectReadWriteFailures(mDevice, {
+      {"Name", nullptr, 19, ZtErr::BufferTooSmall},
+      {"Name", nullptr, 100, ZtErr::ArgErr, true},
+      {"SupportsMode", "1", 4, ZtErr::BufferTooSmall},
+      {"SupportsMode", nullptr, 100, ZtErr::ArgErr},
+      {"Status", nullptr, 100, ZtErr::ArgErr, true},
+      {"Strips", nullptr, 100, ZtErr::ArgErr, true},
+      {"Sync", nullptr, 100, ZtErr::ArgErr, true},
+      {nullptr, nullptr, 100, ZtErr::ArgErr},
+  });
   EXPECT_TRUE(mXds.Sent().empty());
 }
 

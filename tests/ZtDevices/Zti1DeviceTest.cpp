@@ -12,6 +12,7 @@
 #include "ZtMath/ZtVector.h"
 #include "Zti1Device.h"
 #include "support/ZtScopedSleep.h"
+#include "support/ZtInstrumentTestKit.h"
 #include "support/ZtTestKit.h"
 #include "support/ZtVendorSDKSimulators.h"
 
@@ -24,11 +25,6 @@ class Zti1DeviceTest : public zttest::QuietTest {
     mSdk.options["AvailableMeasurementModes"] = modes;
   }
   void AttachPro() { Attach("EyeOnePro", "SingleReflectance;SingleEmission;SingleAmbientLight;ScanningReflectance"); }
-  static std::string Answer(Zti1Device& device, const char* key, const char* in = nullptr, long size = 100) {
-    char out[100] = "untouched";
-    device.ReadWrite(key, in, out, size);
-    return out;
-  }
 
   zttest::ScopedSleep mSleep;
   zttest::Simulatedi1C mSdk;
@@ -53,12 +49,12 @@ TEST_F(Zti1DeviceTest, InstrumentTypeDecidesNameAndModes) {
     Attach(c.type, c.modes);
     Zti1Device device;
     device.Open();
-    EXPECT_EQ(Answer(device, "Name"), c.name);
+    EXPECT_EQ(zttest::InstrumentAnswer(device, "Name"), c.name);
     std::string supported;
-    for (const char* mode : {"1", "2", "3", "4", "5"}) supported += Answer(device, "SupportsMode", mode);
+    for (const char* mode : {"1", "2", "3", "4", "5"}) supported += zttest::InstrumentAnswer(device, "SupportsMode", mode);
     EXPECT_EQ(supported, c.supported);
-    EXPECT_EQ(Answer(device, "NeedsWhiteCalibration"), c.needsWhite);
-    EXPECT_EQ(Answer(device, "NeedsBlackCalibration"), c.needsBlack);
+    EXPECT_EQ(zttest::InstrumentAnswer(device, "NeedsWhiteCalibration"), c.needsWhite);
+    EXPECT_EQ(zttest::InstrumentAnswer(device, "NeedsBlackCalibration"), c.needsBlack);
   }
 }
 
@@ -78,9 +74,9 @@ TEST_F(Zti1DeviceTest, CRTModeSetsTheScreenTypeAndOnlyEmission) {
   device.Open();
   device.SetMode(ZtMeasDevice::kEmission);
   EXPECT_EQ(mSdk.options["ScreenType"], "CRT");
-  EXPECT_EQ(Answer(device, "CRT-Mode"), "1");
-  EXPECT_EQ(Answer(device, "SupportsMode", "1"), "0");
-  EXPECT_EQ(Answer(device, "SupportsMode", "2"), "1");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "CRT-Mode"), "1");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "SupportsMode", "1"), "0");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "SupportsMode", "2"), "1");
 }
 
 TEST_F(Zti1DeviceTest, ModeFailures) {
@@ -111,12 +107,12 @@ TEST_F(Zti1DeviceTest, EmissionCalibrationFirstCalibratesAmbientOnce) {
       "ScreenType=LCD", "PatchIntensity=Auto", "Calibrate:SingleEmission"};
   EXPECT_EQ(mSdk.log, expected);
   EXPECT_EQ(zttest::ScopedSleep::Total(), 500u);
-  EXPECT_EQ(Answer(device, "Calibrated"), "1");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "Calibrated"), "1");
   mSdk.log.clear();
   device.BlackCalibration();
   EXPECT_TRUE(mSdk.log.empty());
   device.SetMode(ZtMeasDevice::kAmbient);
-  EXPECT_EQ(Answer(device, "Calibrated"), "1");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "Calibrated"), "1");
 }
 
 // A failed calibration leaves the mode uncalibrated and is tried again.
@@ -130,13 +126,13 @@ TEST_F(Zti1DeviceTest, FailedCalibrationIsNotCountedAndTriedAgain) {
   const ZtError error = zttest::ErrorOf([&] { device.WhiteCalibration(); });
   EXPECT_EQ(error.GetErr(), ZtErr::CalibrationFailed);
   EXPECT_STREQ(error.GetErrName(), "eye-one error=9, tile dirty");
-  EXPECT_EQ(Answer(device, "Calibrated"), "0");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "Calibrated"), "0");
   mSdk.calibrationResults = {41};
   const ZtError plain = zttest::ErrorOf([&] { device.WhiteCalibration(); });
   EXPECT_STREQ(plain.GetErrName(), "eye-one error=41");
   device.WhiteCalibration();
   EXPECT_EQ(mSdk.Count("Calibrate:SingleReflectance"), 3);
-  EXPECT_EQ(Answer(device, "Calibrated"), "1");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "Calibrated"), "1");
 }
 
 // The ambient pre-calibration's result is not used: emission fails alone.
@@ -146,7 +142,7 @@ TEST_F(Zti1DeviceTest, FailedEmissionCalibrationKeepsTheAmbientOne) {
   device.Open();
   mSdk.calibrationResults = {5, 7};
   EXPECT_ZT_ERROR(device.WhiteCalibration(), ZtErr::CalibrationFailed);
-  EXPECT_EQ(Answer(device, "Calibrated"), "0");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "Calibrated"), "0");
   mSdk.log.clear();
   device.WhiteCalibration();
   EXPECT_EQ(mSdk.log, (std::vector<std::string>{"Calibrate:SingleEmission"}));
@@ -258,40 +254,33 @@ TEST_F(Zti1DeviceTest, KeysFromOptions) {
   } filters[] = {{"2", "UV"}, {"1", "None"}, {"0", "Undefined"}};
   for (const Case& c : filters) {
     mSdk.options["PhysicalFilter"] = c.filter;
-    EXPECT_EQ(Answer(device, "GetFilter"), c.answer);
+    EXPECT_EQ(zttest::InstrumentAnswer(device, "GetFilter"), c.answer);
   }
   mSdk.options["SerialNumber"] = "123456";
-  EXPECT_EQ(Answer(device, "SerialNumber"), "123456");
-  EXPECT_EQ(Answer(device, "RevisionVersion"), "");
-  EXPECT_ZT_ERROR(Answer(device, "SerialNumber", nullptr, 6), ZtErr::BufferTooSmall);
-  EXPECT_EQ(Answer(device, "Button"), "0");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "SerialNumber"), "123456");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "RevisionVersion"), "");
+  EXPECT_ZT_ERROR(zttest::InstrumentAnswer(device, "SerialNumber", nullptr, 6), ZtErr::BufferTooSmall);
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "Button"), "0");
   mSdk.key = 1;
-  EXPECT_EQ(Answer(device, "Button"), "1");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "Button"), "1");
 }
 
 TEST_F(Zti1DeviceTest, BufferChecks) {
   AttachPro();
   Zti1Device device;
   device.Open();
-  char out[100];
-  struct Case {
-    const char* key;
-    const char* in;
-    char* out;
-    long size;
-    unsigned long code;
-  } cases[] = {
-      {"Name", nullptr, out, 49, ZtErr::BufferTooSmall},   {"Name", nullptr, nullptr, 100, ZtErr::ArgErr},
-      {"SupportsMode", "2", out, 4, ZtErr::BufferTooSmall}, {"SupportsMode", nullptr, out, 100, ZtErr::ArgErr},
-      {"CRT-Mode", nullptr, out, 1, ZtErr::BufferTooSmall}, {"Calibrated", nullptr, out, 1, ZtErr::BufferTooSmall},
-      {"Button", nullptr, nullptr, 100, ZtErr::ArgErr},     {"GetFilter", nullptr, out, 1, ZtErr::BufferTooSmall},
-      {"NeedsWhiteCalibration", nullptr, nullptr, 100, ZtErr::ArgErr},
-      {nullptr, nullptr, out, 100, ZtErr::ArgErr},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.key ? c.key : "(null)");
-    EXPECT_ZT_ERROR(device.ReadWrite(c.key, c.in, c.out, c.size), c.code);
-  }
+  zttest::ExpectReadWriteFailures(device, {
+      {"Name", nullptr, 49, ZtErr::BufferTooSmall},
+      {"Name", nullptr, 100, ZtErr::ArgErr, true},
+      {"SupportsMode", "2", 4, ZtErr::BufferTooSmall},
+      {"SupportsMode", nullptr, 100, ZtErr::ArgErr},
+      {"CRT-Mode", nullptr, 1, ZtErr::BufferTooSmall},
+      {"Calibrated", nullptr, 1, ZtErr::BufferTooSmall},
+      {"Button", nullptr, 100, ZtErr::ArgErr, true},
+      {"GetFilter", nullptr, 1, ZtErr::BufferTooSmall},
+      {"NeedsWhiteCalibration", nullptr, 100, ZtErr::ArgErr, true},
+      {nullptr, nullptr, 100, ZtErr::ArgErr},
+  });
 }
 
 }  // namespace zti1device_test

@@ -9,6 +9,7 @@
 #include "ZtCore/ZtError.h"
 #include "ZtMath/ZtVector.h"
 #include "Zti1d3Device.h"
+#include "support/ZtInstrumentTestKit.h"
 #include "support/ZtTestKit.h"
 #include "support/ZtVendorSDKSimulators.h"
 
@@ -22,11 +23,6 @@ class Zti1d3DeviceTest : public zttest::QuietTest {
   }
   ~Zti1d3DeviceTest() override { Zti1d3Device::SetSupportFolder(ZtString()); }
 
-  std::string Answer(Zti1d3Device& device, const char* key, const char* in = nullptr, long size = 100) {
-    char out[100] = "untouched";
-    device.ReadWrite(key, in, out, size);
-    return out;
-  }
   void WriteTechnologies(const std::string& text) { mFolder.WriteFile("support/TechnologyStrings.txt", text); }
 
   zttest::TempFolder mFolder;
@@ -39,11 +35,11 @@ TEST_F(Zti1d3DeviceTest, ModesAreEmissionAndAmbient) {
   EXPECT_ZT_ERROR(device.SetMode(ZtMeasDevice::kSingleReflectance), ZtErr::IllegalMeasureMode);
   device.SetMode(ZtMeasDevice::kAmbient);
   EXPECT_EQ(device.GetMode(), ZtMeasDevice::kAmbient);
-  EXPECT_EQ(Answer(device, "SupportsMode", "4"), "1");
-  EXPECT_EQ(Answer(device, "SupportsMode", "2"), "1");
-  EXPECT_EQ(Answer(device, "SupportsMode", "5"), "0");
-  EXPECT_EQ(Answer(device, "Name"), "eye-one display 3");
-  EXPECT_EQ(Answer(device, "SupportsDeviceCalibrations"), "1");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "SupportsMode", "4"), "1");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "SupportsMode", "2"), "1");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "SupportsMode", "5"), "0");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "Name"), "eye-one display 3");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "SupportsDeviceCalibrations"), "1");
 }
 
 TEST_F(Zti1d3DeviceTest, OpenTwiceOpensOnceAndFetchesTheListOnce) {
@@ -166,23 +162,23 @@ TEST_F(Zti1d3DeviceTest, CalibrationNamesTakeTechnologyTexts) {
   mSdk.current = 2;
   Zti1d3Device device;
   device.Open();
-  EXPECT_EQ(Answer(device, "GetDeviceCalibrationNames"), "Wide gamut CCFL\tFactory\tLED backlit LCD");
-  EXPECT_EQ(Answer(device, "GetDeviceCalibration"), "LED backlit LCD");
-  EXPECT_EQ(Answer(device, "GetDeviceCalibrationName"), "LED backlit LCD");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "GetDeviceCalibrationNames"), "Wide gamut CCFL\tFactory\tLED backlit LCD");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "GetDeviceCalibration"), "LED backlit LCD");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "GetDeviceCalibrationName"), "LED backlit LCD");
   device.ReadWrite("SetDeviceCalibration", "Factory", nullptr, 0);
   EXPECT_EQ(mSdk.current, 1);
   device.ReadWrite("SetDeviceCalibration", "No such display", nullptr, 0);
   EXPECT_EQ(mSdk.current, 1);
   // The names' own length decides: a buffer one byte short is too small.
-  EXPECT_ZT_ERROR(Answer(device, "GetDeviceCalibration", nullptr, 7), ZtErr::BufferTooSmall);
-  EXPECT_ZT_ERROR(Answer(device, "GetDeviceCalibrationNames", nullptr, 20), ZtErr::BufferTooSmall);
+  EXPECT_ZT_ERROR(zttest::InstrumentAnswer(device, "GetDeviceCalibration", nullptr, 7), ZtErr::BufferTooSmall);
+  EXPECT_ZT_ERROR(zttest::InstrumentAnswer(device, "GetDeviceCalibrationNames", nullptr, 20), ZtErr::BufferTooSmall);
 }
 
 TEST_F(Zti1d3DeviceTest, WithoutTheFileEntriesKeepTheirOwnNames) {
   mSdk.entries = {{3, "Generic", 14}, {3, "Phosphor", 99}};
   Zti1d3Device device;
   device.Open();
-  EXPECT_EQ(Answer(device, "GetDeviceCalibrationNames"), "Generic\tPhosphor");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "GetDeviceCalibrationNames"), "Generic\tPhosphor");
   char text[8] = "keep";
   EXPECT_FALSE(device.GetTechnologyString(14, text, sizeof(text)));
   EXPECT_STREQ(text, "keep");
@@ -214,48 +210,38 @@ TEST_F(Zti1d3DeviceTest, CalibrationCommandsFail) {
   mSdk.entries = {{1, "Factory", 0}};
   Zti1d3Device device;
   // No device open: out untouched.
-  EXPECT_EQ(Answer(device, "GetDeviceCalibration"), "untouched");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "GetDeviceCalibration"), "untouched");
   device.Open();
   mSdk.getStatus = 3;
-  EXPECT_ZT_ERROR(Answer(device, "GetDeviceCalibration"), ZtErr::UnexpectedErr);
+  EXPECT_ZT_ERROR(zttest::InstrumentAnswer(device, "GetDeviceCalibration"), ZtErr::UnexpectedErr);
   mSdk.getStatus = 0;
-  EXPECT_ZT_ERROR(Answer(device, "GetDeviceCalibration"), ZtErr::UnexpectedErr);  // no current entry
+  EXPECT_ZT_ERROR(zttest::InstrumentAnswer(device, "GetDeviceCalibration"), ZtErr::UnexpectedErr);  // no current entry
   mSdk.setStatus = 4;
   EXPECT_ZT_ERROR(device.ReadWrite("SetDeviceCalibration", "Factory", nullptr, 0), ZtErr::UnexpectedErr);
 }
 
 TEST_F(Zti1d3DeviceTest, SerialNumberNeedsTwentyTwoBytes) {
   Zti1d3Device device;
-  EXPECT_EQ(Answer(device, "SerialNumber", nullptr, 22), "untouched");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "SerialNumber", nullptr, 22), "untouched");
   device.Open();
-  EXPECT_EQ(Answer(device, "SerialNumber", nullptr, 22), "I1D3-0000012345678901");
-  EXPECT_ZT_ERROR(Answer(device, "SerialNumber", nullptr, 21), ZtErr::BufferTooSmall);
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "SerialNumber", nullptr, 22), "I1D3-0000012345678901");
+  EXPECT_ZT_ERROR(zttest::InstrumentAnswer(device, "SerialNumber", nullptr, 21), ZtErr::BufferTooSmall);
 }
 
 TEST_F(Zti1d3DeviceTest, BufferChecks) {
   Zti1d3Device device;
-  struct Case {
-    const char* key;
-    const char* in;
-    char* out;
-    long size;
-    unsigned long code;
-  } cases[] = {
-      {"Name", nullptr, nullptr, 100, ZtErr::ArgErr},
-      {"Name", nullptr, reinterpret_cast<char*>(1), 49, ZtErr::BufferTooSmall},
-      {"SupportsMode", "2", reinterpret_cast<char*>(1), 1, ZtErr::BufferTooSmall},
-      {"SupportsMode", nullptr, reinterpret_cast<char*>(1), 100, ZtErr::ArgErr},
-      {"SupportsMode", "2", nullptr, 100, ZtErr::ArgErr},
-      {"SerialNumber", nullptr, nullptr, 100, ZtErr::ArgErr},
-      {"SupportsDeviceCalibrations", nullptr, reinterpret_cast<char*>(1), 1, ZtErr::ArgErr},
-      {"GetDeviceCalibration", nullptr, nullptr, 100, ZtErr::ArgErr},
-      {"GetDeviceCalibrationNames", nullptr, nullptr, 100, ZtErr::ArgErr},
-      {nullptr, nullptr, nullptr, 100, ZtErr::ArgErr},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.key ? c.key : "(null)");
-    EXPECT_ZT_ERROR(device.ReadWrite(c.key, c.in, c.out, c.size), c.code);
-  }
+  zttest::ExpectReadWriteFailures(device, {
+      {"Name", nullptr, 100, ZtErr::ArgErr, true},
+      {"Name", nullptr, 49, ZtErr::BufferTooSmall},
+      {"SupportsMode", "2", 1, ZtErr::BufferTooSmall},
+      {"SupportsMode", nullptr, 100, ZtErr::ArgErr},
+      {"SupportsMode", "2", 100, ZtErr::ArgErr, true},
+      {"SerialNumber", nullptr, 100, ZtErr::ArgErr, true},
+      {"SupportsDeviceCalibrations", nullptr, 1, ZtErr::ArgErr},
+      {"GetDeviceCalibration", nullptr, 100, ZtErr::ArgErr, true},
+      {"GetDeviceCalibrationNames", nullptr, 100, ZtErr::ArgErr, true},
+      {nullptr, nullptr, 100, ZtErr::ArgErr, true},
+  });
 }
 
 }  // namespace zti1d3device_test

@@ -129,38 +129,67 @@ class Simulatedi1d3 {
   std::vector<i1d3CALIBRATION_ENTRY*> mPointers;
 };
 
+// What the option-driven frameworks (eye-one, ColorMunki) share: named
+// options, a log of what was set and called, options that fail on demand
+// and calibration results in turn.
+class ScriptedOptions {
+ public:
+  int SetOption(const char* name, const char* value) {
+    log.push_back(std::string(name) + "=" + value);
+    const auto failing = failingOptions.find(std::string(name) + "=" + value);
+    if (failing != failingOptions.end()) return failing->second;
+    options[name] = value;
+    return 0;
+  }
+  const char* GetOption(const char* name) const {
+    const auto found = options.find(name);
+    return found == options.end() ? nullptr : found->second.c_str();
+  }
+  // Logged with the measurement mode it calibrates.
+  int Calibrate() {
+    log.push_back("Calibrate:" + options["MeasurementMode"]);
+    return Next(calibrationResults);
+  }
+  int Trigger() {
+    log.push_back("Trigger");
+    return Next(triggerResults);
+  }
+  // How often an entry ("MeasurementMode=SingleEmission", "Calibrate:<mode>",
+  // "Trigger") is in the log.
+  int Count(const std::string& entry) const {
+    int n = 0;
+    for (const std::string& e : log) n += e == entry;
+    return n;
+  }
+
+  int connected = 0;
+  std::map<std::string, std::string> options;
+  // "name=value" → the result of setting it.
+  std::map<std::string, int> failingOptions;
+  std::deque<int> calibrationResults;
+  std::deque<int> triggerResults;
+  std::vector<std::string> log;
+
+ private:
+  static int Next(std::deque<int>& results) {
+    if (results.empty()) return 0;
+    const int result = results.front();
+    results.pop_front();
+    return result;
+  }
+};
+
 // --- eye-one -----------------------------------------------------------------------------
 
-class Simulatedi1C {
+class Simulatedi1C : public ScriptedOptions {
  public:
   Simulatedi1C() {
     SimulatorOf<Simulatedi1C>() = this;
     mCalls.I1_IsConnected = [] { return Sim().connected; };
-    mCalls.I1_GetOption = [](const char* name) -> const char* {
-      const auto found = Sim().options.find(name);
-      return found == Sim().options.end() ? nullptr : found->second.c_str();
-    };
-    mCalls.I1_SetOption = [](const char* name, const char* value) {
-      Sim().log.push_back(std::string(name) + "=" + value);
-      const auto failing = Sim().failingOptions.find(std::string(name) + "=" + value);
-      if (failing != Sim().failingOptions.end()) return failing->second;
-      Sim().options[name] = value;
-      return 0;
-    };
-    mCalls.I1_Calibrate = [] {
-      Sim().log.push_back("Calibrate:" + Sim().options["MeasurementMode"]);
-      if (Sim().calibrationResults.empty()) return 0;
-      const int result = Sim().calibrationResults.front();
-      Sim().calibrationResults.pop_front();
-      return result;
-    };
-    mCalls.I1_TriggerMeasurement = [] {
-      Sim().log.push_back("Trigger");
-      if (Sim().triggerResults.empty()) return 0;
-      const int result = Sim().triggerResults.front();
-      Sim().triggerResults.pop_front();
-      return result;
-    };
+    mCalls.I1_GetOption = [](const char* name) { return Sim().GetOption(name); };
+    mCalls.I1_SetOption = [](const char* name, const char* value) { return Sim().SetOption(name, value); };
+    mCalls.I1_Calibrate = [] { return Sim().Calibrate(); };
+    mCalls.I1_TriggerMeasurement = [] { return Sim().Trigger(); };
     mCalls.I1_GetTriStimulus = [](float* values, int) {
       for (int i = 0; i < 3; ++i) values[i] = Sim().xyY[i];
       return 0;
@@ -180,25 +209,10 @@ class Simulatedi1C {
   Simulatedi1C(const Simulatedi1C&) = delete;
   Simulatedi1C& operator=(const Simulatedi1C&) = delete;
 
-  // How often an entry ("MeasurementMode=SingleEmission", "Calibrate:<mode>",
-  // "Trigger") is in the log.
-  int Count(const std::string& entry) const {
-    int n = 0;
-    for (const std::string& e : log) n += e == entry;
-    return n;
-  }
-
-  int connected = 0;
-  std::map<std::string, std::string> options;
-  // "name=value" → the result of setting it.
-  std::map<std::string, int> failingOptions;
-  std::deque<int> calibrationResults;
-  std::deque<int> triggerResults;
   float xyY[3] = {0.3127f, 0.3290f, 12.5f};
   double spectrumBase = 0.5;
   int samples = 0;
   int key = 4;
-  std::vector<std::string> log;
 
  private:
   static Simulatedi1C& Sim() { return *SimulatorOf<Simulatedi1C>(); }
@@ -207,30 +221,15 @@ class Simulatedi1C {
 
 // --- ColorMunki and the device centre --------------------------------------------------
 
-class SimulatedMunki {
+class SimulatedMunki : public ScriptedOptions {
  public:
   explicit SimulatedMunki(bool withCenter = false) {
     SimulatorOf<SimulatedMunki>() = this;
     mCalls.MUNKI_IsConnected = [] { return Sim().connected; };
-    mCalls.MUNKI_SetOption = [](const char* name, const char* value) {
-      Sim().log.push_back(std::string(name) + "=" + value);
-      const auto failing = Sim().failingOptions.find(std::string(name) + "=" + value);
-      if (failing != Sim().failingOptions.end()) return failing->second;
-      Sim().options[name] = value;
-      return 0;
-    };
-    mCalls.MUNKI_GetOption = [](const char* name) -> const char* {
-      const auto found = Sim().options.find(name);
-      return found == Sim().options.end() ? nullptr : found->second.c_str();
-    };
-    mCalls.MUNKI_Calibrate = [] {
-      Sim().log.push_back("Calibrate:" + Sim().options["MeasurementMode"]);
-      if (Sim().calibrationResults.empty()) return 0;
-      const int result = Sim().calibrationResults.front();
-      Sim().calibrationResults.pop_front();
-      return result;
-    };
-    mCalls.MUNKI_TriggerMeasurement = [] { return Sim().log.push_back("Trigger"), Sim().triggerResult; };
+    mCalls.MUNKI_SetOption = [](const char* name, const char* value) { return Sim().SetOption(name, value); };
+    mCalls.MUNKI_GetOption = [](const char* name) { return Sim().GetOption(name); };
+    mCalls.MUNKI_Calibrate = [] { return Sim().Calibrate(); };
+    mCalls.MUNKI_TriggerMeasurement = [] { return Sim().Trigger(); };
     mCalls.MUNKI_GetSpectrum = [](float* values, int) {
       for (int i = 0; i < 36; ++i) values[i] = static_cast<float>(i);
       return 0;
@@ -275,21 +274,9 @@ class SimulatedMunki {
   SimulatedMunki(const SimulatedMunki&) = delete;
   SimulatedMunki& operator=(const SimulatedMunki&) = delete;
 
-  int Count(const std::string& entry) const {
-    int n = 0;
-    for (const std::string& e : log) n += e == entry;
-    return n;
-  }
-
-  int connected = 0;
-  std::map<std::string, std::string> options;
-  std::map<std::string, int> failingOptions;
-  std::deque<int> calibrationResults;
-  int triggerResult = 0;
   int sensor = 2000;
   int button = 1001;
   bool centerEnabled = true;
-  std::vector<std::string> log;
   std::vector<std::string> centerLog;
 
  private:

@@ -25,10 +25,6 @@ constexpr long kCalibrationWait = 250;
 // The sensor head is not where the mode needs it.
 constexpr unsigned long kPositionError = 70;
 
-bool Is(const char* key, const char* name) {
-  return std::strcmp(key, name) == 0;
-}
-
 const ZtMunkiCalls& SDK() {
   return ZtMunkiSDK();
 }
@@ -190,9 +186,7 @@ void ZtMunkiDevice::CalibrateMode() {
     DoOpen();
   }
   if (result == 0) return;
-  std::string name = ZtFormat("ColorMunki error=%d", result);
-  const std::string lastError = result == kErrorWithText ? Option("LastError") : std::string();
-  if (!lastError.empty()) name += ", " + lastError;
+  const std::string name = ZtVendorErrorText("ColorMunki error=%d", result, kErrorWithText, Option("LastError"));
   ZT_THROW_MSG(ZtErr::CalibrationFailed, name.c_str());
 }
 
@@ -232,21 +226,21 @@ void ZtMunkiDevice::GetData(ZtVectorData& data) {
 
 void ZtMunkiDevice::ReadWrite(const char* key, const char* in, char* out, long size) {
   if (!key) ZT_THROW(ZtErr::ArgErr);
-  if (Is(key, "Name")) return ZtInstrumentAnswer(kName, out, size, 50);
-  if (Is(key, "SupportsMode")) {
+  if (ZtIsKey(key, "Name")) return ZtInstrumentAnswer(kName, out, size, 50);
+  if (ZtIsKey(key, "SupportsMode")) {
     ZtInstrumentCheckBuffer(out, size, 5);
     if (!in) ZT_THROW(ZtErr::ArgErr);
     return ZtInstrumentAnswer(std::atoi(in) == kEmission ? "1" : "0", out, size);
   }
-  if (Is(key, "NeedsWhiteCalibration")) return ZtInstrumentAnswer("1", out, size);
-  if (Is(key, "NeedsBlackCalibration")) return ZtInstrumentAnswer("0", out, size);
-  if (Is(key, "Button")) {
+  if (ZtIsKey(key, "NeedsWhiteCalibration")) return ZtInstrumentAnswer("1", out, size);
+  if (ZtIsKey(key, "NeedsBlackCalibration")) return ZtInstrumentAnswer("0", out, size);
+  if (ZtIsKey(key, "Button")) {
     ZtInstrumentCheckBuffer(out, size, 2);
     const int state = ZtVendorCall(SDK().MUNKI_ButtonPressed, kZtMunkiNotBound);
     return ZtInstrumentAnswer(state == kButtonNotPressed ? "0" : "1", out, size);
   }
-  if (Is(key, "Calibrated")) return ZtInstrumentAnswer("0", out, size, 2);
-  if (Is(key, "SerialNumber")) {
+  if (ZtIsKey(key, "Calibrated")) return ZtInstrumentAnswer("0", out, size, 2);
+  if (ZtIsKey(key, "SerialNumber")) {
     if (!out) ZT_THROW(ZtErr::ArgErr);
     return ZtInstrumentAnswer(Option("SerialNumber").c_str(), out, size);
   }

@@ -19,10 +19,6 @@ constexpr int kMessageTimeout = 5000;
 constexpr int kMeasureTimeout = 10000;
 constexpr int kReplyCapacity = 1024;
 
-bool Is(const char* key, const char* name) {
-  return std::strcmp(key, name) == 0;
-}
-
 // The decimal number right after the first occurrence of letter.
 double NumberAfter(const std::string& reply, char letter) {
   const size_t at = reply.find(letter);
@@ -99,15 +95,15 @@ void ZtOptixDevice::GetData(ZtVectorData& data) {
 
 void ZtOptixDevice::ReadWrite(const char* key, const char* in, char* out, long size) {
   if (!key) ZT_THROW(ZtErr::ArgErr);
-  if (Is(key, "Name")) return ZtInstrumentAnswer(mMonitorType == kCRT ? "DTP94-CRT mode" : "DTP94-LCD mode", out, size, 20);
-  if (Is(key, "SupportsMode")) {
+  if (ZtIsKey(key, "Name")) return ZtInstrumentAnswer(mMonitorType == kCRT ? "DTP94-CRT mode" : "DTP94-LCD mode", out, size, 20);
+  if (ZtIsKey(key, "SupportsMode")) {
     ZtInstrumentCheckBuffer(out, size, 5);
     if (!in) ZT_THROW(ZtErr::ArgErr);
     return ZtInstrumentAnswer(std::atoi(in) == kEmission ? "1" : "0", out, size);
   }
-  if (Is(key, "NeedsWhiteCalibration")) return ZtInstrumentAnswer("0", out, size);
-  if (Is(key, "NeedsBlackCalibration")) return ZtInstrumentAnswer("1", out, size);
-  if (Is(key, "Version")) return ZtInstrumentAnswer(kZtXdsPluginVersion, out, size);
+  if (ZtIsKey(key, "NeedsWhiteCalibration")) return ZtInstrumentAnswer("0", out, size);
+  if (ZtIsKey(key, "NeedsBlackCalibration")) return ZtInstrumentAnswer("1", out, size);
+  if (ZtIsKey(key, "Version")) return ZtInstrumentAnswer(kZtXdsPluginVersion, out, size);
   ZtMeasDevice::ReadWrite(key, in, out, size);
 }
 

@@ -25,10 +25,6 @@ constexpr unsigned long kLargestStatus = 0xFFFF;
 // The longest event message taken.
 constexpr unsigned long kEventLimit = 99;
 
-bool Is(const char* key, const char* name) {
-  return std::strcmp(key, name) == 0;
-}
-
 // A whole decimal number: its value, or false.
 bool WholeNumber(const std::string& text, long& value) {
   if (text.empty()) return false;
@@ -255,41 +251,41 @@ void ZtPulseDevice::AnswerTargetDefinition(char* out, long size) {
 void ZtPulseDevice::ReadWrite(const char* key, const char* in, char* out, long size) {
   if (!key) ZT_THROW(ZtErr::ArgErr);
   const std::string input = in ? in : "";
-  if (Is(key, "Name")) return ZtInstrumentAnswer("Pulse", out, size, 20);
-  if (Is(key, "SupportsMode")) {
+  if (ZtIsKey(key, "Name")) return ZtInstrumentAnswer("Pulse", out, size, 20);
+  if (ZtIsKey(key, "SupportsMode")) {
     ZtInstrumentCheckBuffer(out, size, 5);
     if (!in) ZT_THROW(ZtErr::ArgErr);
     const int mode = std::atoi(in);
     return ZtInstrumentAnswer(mode == kSingleReflectance || mode == kScanReflectance ? "1" : "0", out, size);
   }
-  if (Is(key, "NeedsWhiteCalibration")) return ZtInstrumentAnswer("1", out, size);
-  if (Is(key, "NeedsBlackCalibration")) return ZtInstrumentAnswer("0", out, size);
-  if (Is(key, "Version")) return ZtInstrumentAnswer(kZtXdsPluginVersion, out, size);
-  if (Is(key, "Strips")) return ZtInstrumentAnswer(Strips().c_str(), out, size);
-  if (Is(key, "Spots"))
+  if (ZtIsKey(key, "NeedsWhiteCalibration")) return ZtInstrumentAnswer("1", out, size);
+  if (ZtIsKey(key, "NeedsBlackCalibration")) return ZtInstrumentAnswer("0", out, size);
+  if (ZtIsKey(key, "Version")) return ZtInstrumentAnswer(kZtXdsPluginVersion, out, size);
+  if (ZtIsKey(key, "Strips")) return ZtInstrumentAnswer(Strips().c_str(), out, size);
+  if (ZtIsKey(key, "Spots"))
     return ZtInstrumentAnswer(ZtFormat("%d", mSpotsStored.load() - mSpotsRead.load()).c_str(), out, size);
-  const bool exchanging = Is(key, "SerialNumber") || Is(key, "GetInformation") || Is(key, "BatteryStatus") ||
-                          Is(key, "Status") || Is(key, "Sync") || Is(key, "GetStripData") ||
-                          Is(key, "SendTargetDefinition") || Is(key, "ClearStripData") ||
-                          Is(key, "ClearSpotData") || Is(key, "SendReceive");
+  const bool exchanging = ZtIsKey(key, "SerialNumber") || ZtIsKey(key, "GetInformation") || ZtIsKey(key, "BatteryStatus") ||
+                          ZtIsKey(key, "Status") || ZtIsKey(key, "Sync") || ZtIsKey(key, "GetStripData") ||
+                          ZtIsKey(key, "SendTargetDefinition") || ZtIsKey(key, "ClearStripData") ||
+                          ZtIsKey(key, "ClearSpotData") || ZtIsKey(key, "SendReceive");
   if (!exchanging) return ZtMeasDevice::ReadWrite(key, in, out, size);
   // Every answer goes into out: checked before anything is sent.
   if (!out) ZT_THROW(ZtErr::ArgErr);
-  if (Is(key, "SerialNumber")) return AnswerReply("0" + input + "SN", out, size);
-  if (Is(key, "GetInformation")) return AnswerReply(input + "GI", out, size);
-  if (Is(key, "BatteryStatus")) return AnswerReply("0" + input + "BA", out, size);
-  if (Is(key, "Status")) return AnswerReply("CS", out, size);
-  if (Is(key, "SendTargetDefinition")) return AnswerTargetDefinition(out, size);
+  if (ZtIsKey(key, "SerialNumber")) return AnswerReply("0" + input + "SN", out, size);
+  if (ZtIsKey(key, "GetInformation")) return AnswerReply(input + "GI", out, size);
+  if (ZtIsKey(key, "BatteryStatus")) return AnswerReply("0" + input + "BA", out, size);
+  if (ZtIsKey(key, "Status")) return AnswerReply("CS", out, size);
+  if (ZtIsKey(key, "SendTargetDefinition")) return AnswerTargetDefinition(out, size);
   int status = 0;
-  if (Is(key, "Sync")) {
+  if (ZtIsKey(key, "Sync")) {
     Sync();
-  } else if (Is(key, "GetStripData")) {
+  } else if (ZtIsKey(key, "GetStripData")) {
     GetStripData(StripNumber(input));
-  } else if (Is(key, "ClearStripData")) {
+  } else if (ZtIsKey(key, "ClearStripData")) {
     SendReceive("01CD", status, true);
     ClearStripFlags();
     SetTargetDefinition(std::string());
-  } else if (Is(key, "ClearSpotData")) {
+  } else if (ZtIsKey(key, "ClearSpotData")) {
     SendReceive("02CD", status, true);
     mSpotsStored.store(0);
     mSpotsRead.store(0);

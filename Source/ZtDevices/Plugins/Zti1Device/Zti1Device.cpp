@@ -28,10 +28,6 @@ constexpr int kSpectrumSize = 36;
 // The wait after each calibration, in milliseconds.
 constexpr long kCalibrationWait = 250;
 
-bool Is(const char* key, const char* name) {
-  return std::strcmp(key, name) == 0;
-}
-
 const Zti1CCalls& SDK() {
   return Zti1CSDK();
 }
@@ -152,9 +148,7 @@ void Zti1Device::Calibrate(unsigned flag) {
     mFlags |= flag;
     return;
   }
-  std::string name = ZtFormat("eye-one error=%d", result);
-  const std::string lastError = result == kErrorWithText ? Option("LastError") : std::string();
-  if (!lastError.empty()) name += ", " + lastError;
+  const std::string name = ZtVendorErrorText("eye-one error=%d", result, kErrorWithText, Option("LastError"));
   ZT_THROW_MSG(ZtErr::CalibrationFailed, name.c_str());
 }
 
@@ -320,22 +314,22 @@ const char* Zti1Device::Name() const {
 
 void Zti1Device::ReadWrite(const char* key, const char* in, char* out, long size) {
   if (!key) ZT_THROW(ZtErr::ArgErr);
-  if (Is(key, "Name")) return ZtInstrumentAnswer(Name(), out, size, 50);
-  if (Is(key, "SupportsMode")) {
+  if (ZtIsKey(key, "Name")) return ZtInstrumentAnswer(Name(), out, size, 50);
+  if (ZtIsKey(key, "SupportsMode")) {
     ZtInstrumentCheckBuffer(out, size, 5);
     if (!in) ZT_THROW(ZtErr::ArgErr);
     return ZtInstrumentAnswer(Supports(std::atoi(in)) ? "1" : "0", out, size);
   }
-  if (Is(key, "NeedsWhiteCalibration")) return ZtInstrumentAnswer(mType == kPro ? "1" : "0", out, size);
-  if (Is(key, "NeedsBlackCalibration"))
+  if (ZtIsKey(key, "NeedsWhiteCalibration")) return ZtInstrumentAnswer(mType == kPro ? "1" : "0", out, size);
+  if (ZtIsKey(key, "NeedsBlackCalibration"))
     return ZtInstrumentAnswer(mType == kMonitor || mType == kDisplay ? "1" : "0", out, size);
-  if (Is(key, "CRT-Mode")) return ZtInstrumentAnswer((mFlags & kCRT) ? "1" : "0", out, size, 2);
-  if (Is(key, "Button")) {
+  if (ZtIsKey(key, "CRT-Mode")) return ZtInstrumentAnswer((mFlags & kCRT) ? "1" : "0", out, size, 2);
+  if (ZtIsKey(key, "Button")) {
     ZtInstrumentCheckBuffer(out, size, 2);
     const int state = ZtVendorCall(SDK().I1_KeyPressed, kZti1CNotBound);
     return ZtInstrumentAnswer(state == kKeyNotPressed ? "0" : "1", out, size);
   }
-  if (Is(key, "Calibrated")) {
+  if (ZtIsKey(key, "Calibrated")) {
     unsigned flag = 0;
     if (mMode == kSingleReflectance) flag = kReflectanceCalibrated;
     if (mMode == kEmission) flag = kEmissionCalibrated;
@@ -343,11 +337,11 @@ void Zti1Device::ReadWrite(const char* key, const char* in, char* out, long size
     if (mMode == kScanReflectance) flag = kScanCalibrated;
     return ZtInstrumentAnswer(flag && (mFlags & flag) ? "1" : "0", out, size, 2);
   }
-  if (Is(key, "SerialNumber") || Is(key, "RevisionVersion")) {
+  if (ZtIsKey(key, "SerialNumber") || ZtIsKey(key, "RevisionVersion")) {
     if (!out) ZT_THROW(ZtErr::ArgErr);
     return ZtInstrumentAnswer(Option(key).c_str(), out, size);
   }
-  if (Is(key, "GetFilter")) {
+  if (ZtIsKey(key, "GetFilter")) {
     ZtInstrumentCheckBuffer(out, size, 2);
     const std::string filter = Option("PhysicalFilter");
     return ZtInstrumentAnswer(filter == "2" ? "UV" : filter == "1" ? "None" : "Undefined", out, size);

@@ -26,10 +26,6 @@ ZtString& SupportFolderOverride() {
   return folder;
 }
 
-bool Is(const char* key, const char* name) {
-  return std::strcmp(key, name) == 0;
-}
-
 [[noreturn]] void ThrowStatus(unsigned long code, const char* format, int status) {
   ZT_THROW_MSG(code, ZtFormat(format, status).c_str());
 }
@@ -205,14 +201,14 @@ void Zti1d3Device::AnswerCalibrationNames(char* out, long size) {
 
 void Zti1d3Device::ReadWrite(const char* key, const char* in, char* out, long size) {
   if (!key) ZT_THROW(ZtErr::ArgErr);
-  if (Is(key, "Name")) return ZtInstrumentAnswer(kName, out, size, 50);
-  if (Is(key, "SupportsMode")) {
+  if (ZtIsKey(key, "Name")) return ZtInstrumentAnswer(kName, out, size, 50);
+  if (ZtIsKey(key, "SupportsMode")) {
     ZtInstrumentCheckBuffer(out, size, 2);
     if (!in) ZT_THROW(ZtErr::ArgErr);
     const int mode = std::atoi(in);
     return ZtInstrumentAnswer(mode == kEmission || mode == kAmbient ? "1" : "0", out, size);
   }
-  if (Is(key, "SerialNumber")) {
+  if (ZtIsKey(key, "SerialNumber")) {
     ZtInstrumentCheckBuffer(out, size, 22);
     if (!mConnected) return;
     // The SDK writes up to 22 bytes; the answer is cut and terminated within.
@@ -221,14 +217,14 @@ void Zti1d3Device::ReadWrite(const char* key, const char* in, char* out, long si
     serial[21] = '\0';
     return ZtInstrumentAnswer(serial, out, size);
   }
-  if (Is(key, "SupportsDeviceCalibrations")) {
+  if (ZtIsKey(key, "SupportsDeviceCalibrations")) {
     if (!out || size < 2) ZT_THROW(ZtErr::ArgErr);
     return ZtInstrumentAnswer("1", out, size);
   }
-  if (Is(key, "GetDeviceCalibration") || Is(key, "GetDeviceCalibrationName"))
+  if (ZtIsKey(key, "GetDeviceCalibration") || ZtIsKey(key, "GetDeviceCalibrationName"))
     return AnswerCurrentCalibration(out, size);
-  if (Is(key, "SetDeviceCalibration")) return SelectCalibration(in);
-  if (Is(key, "GetDeviceCalibrationNames")) return AnswerCalibrationNames(out, size);
+  if (ZtIsKey(key, "SetDeviceCalibration")) return SelectCalibration(in);
+  if (ZtIsKey(key, "GetDeviceCalibrationNames")) return AnswerCalibrationNames(out, size);
   ZtMeasDevice::ReadWrite(key, in, out, size);
 }
 
