@@ -8,8 +8,8 @@
 #include "ZtCore/ZtError.h"
 #include "ZtMath/ZtVector.h"
 #include "ZtMunkiDevice.h"
-#include "support/ZtScopedSleep.h"
 #include "support/ZtInstrumentTestKit.h"
+#include "support/ZtScopedSleep.h"
 #include "support/ZtTestKit.h"
 #include "support/ZtVendorSDKSimulators.h"
 
@@ -66,9 +66,9 @@ TEST_F(ZtMunkiDeviceTest, CalibrationOrderAmbientReopenEmissionThenNothing) {
   device.Open();
   sdk.log.clear();
   device.WhiteCalibration();
-  const std::vector<std::string> expected = {
-      "MeasurementMode=SingleAmbientLight", "Calibrate:SingleAmbientLight", "MeasurementMode=SingleEmission",
-      "MeasurementMode=SingleEmission", "Calibrate:SingleEmission"};
+  const std::vector<std::string> expected = {"MeasurementMode=SingleAmbientLight",
+                                             "Calibrate:SingleAmbientLight", "MeasurementMode=SingleEmission",
+                                             "MeasurementMode=SingleEmission", "Calibrate:SingleEmission"};
   EXPECT_EQ(sdk.log, expected);
   EXPECT_EQ(zttest::ScopedSleep::Total(), 500u);
   sdk.log.clear();
@@ -88,7 +88,8 @@ TEST_F(ZtMunkiDeviceTest, FailedCalibrationIsTriedAgain) {
   EXPECT_STREQ(error.GetErrName(), "ColorMunki error=9, sensor not at calibration tile");
   sdk.log.clear();
   device.WhiteCalibration();
-  EXPECT_EQ(sdk.log, (std::vector<std::string>{"MeasurementMode=SingleEmission", "Calibrate:SingleEmission"}));
+  EXPECT_EQ(sdk.log,
+            (std::vector<std::string>{"MeasurementMode=SingleEmission", "Calibrate:SingleEmission"}));
   device.SetMode(ZtMeasDevice::kAmbient);
   sdk.log.clear();
   device.WhiteCalibration();  // ambient was calibrated on the way
@@ -155,9 +156,9 @@ TEST_F(ZtMunkiDeviceTest, DeviceCentreLetsTheInstrumentGoWhileOpen) {
   zttest::SimulatedMunki sdk(true);
   ZtMunkiDevice device;
   EXPECT_TRUE(ZtMunkiDevice::centerInited);
-  EXPECT_EQ(sdk.centerLog, (std::vector<std::string>{"RegisterSourceName MunkiDevice",
-                                                      "RegisterDeviceObserver ColorMunki",
-                                                      "RegisterCommandObserver ColorMunki"}));
+  EXPECT_EQ(sdk.centerLog,
+            (std::vector<std::string>{"RegisterSourceName MunkiDevice", "RegisterDeviceObserver ColorMunki",
+                                      "RegisterCommandObserver ColorMunki"}));
   sdk.centerLog.clear();
   device.Open();
   EXPECT_FALSE(sdk.centerEnabled);
@@ -179,15 +180,15 @@ TEST_F(ZtMunkiDeviceTest, BufferChecks) {
   zttest::SimulatedMunki sdk;
   ZtMunkiDevice device;
   zttest::ExpectReadWriteFailures(device, {
-      {"Name", nullptr, 49, ZtErr::BufferTooSmall},
-      {"Name", nullptr, 100, ZtErr::ArgErr, true},
-      {"SupportsMode", "2", 4, ZtErr::BufferTooSmall},
-      {"SupportsMode", nullptr, 100, ZtErr::ArgErr},
-      {"Button", nullptr, 1, ZtErr::BufferTooSmall},
-      {"Calibrated", nullptr, 1, ZtErr::BufferTooSmall},
-      {"SerialNumber", nullptr, 100, ZtErr::ArgErr, true},
-      {nullptr, nullptr, 100, ZtErr::ArgErr},
-  });
+                                              {"Name", nullptr, 49, ZtErr::BufferTooSmall},
+                                              {"Name", nullptr, 100, ZtErr::ArgErr, true},
+                                              {"SupportsMode", "2", 4, ZtErr::BufferTooSmall},
+                                              {"SupportsMode", nullptr, 100, ZtErr::ArgErr},
+                                              {"Button", nullptr, 1, ZtErr::BufferTooSmall},
+                                              {"Calibrated", nullptr, 1, ZtErr::BufferTooSmall},
+                                              {"SerialNumber", nullptr, 100, ZtErr::ArgErr, true},
+                                              {nullptr, nullptr, 100, ZtErr::ArgErr},
+                                          });
 }
 
 }  // namespace ztmunkidevice_test

@@ -18,7 +18,6 @@ namespace ztoptixdevice_test {
 
 class ZtOptixDeviceTest : public zttest::QuietTest {
  protected:
-
   zttest::SimulatedXds mXds;
 };
 
@@ -106,13 +105,13 @@ TEST_F(ZtOptixDeviceTest, ModesAndCalibration) {
 TEST_F(ZtOptixDeviceTest, BufferChecks) {
   ZtOptixDevice device;
   zttest::ExpectReadWriteFailures(device, {
-      {"Name", nullptr, 19, ZtErr::BufferTooSmall},
-      {"Name", nullptr, 100, ZtErr::ArgErr, true},
-      {"SupportsMode", "2", 4, ZtErr::BufferTooSmall},
-      {"SupportsMode", nullptr, 100, ZtErr::ArgErr},
-      {"SupportsMode", "2", 100, ZtErr::ArgErr, true},
-      {nullptr, nullptr, 100, ZtErr::ArgErr},
-  });
+                                              {"Name", nullptr, 19, ZtErr::BufferTooSmall},
+                                              {"Name", nullptr, 100, ZtErr::ArgErr, true},
+                                              {"SupportsMode", "2", 4, ZtErr::BufferTooSmall},
+                                              {"SupportsMode", nullptr, 100, ZtErr::ArgErr},
+                                              {"SupportsMode", "2", 100, ZtErr::ArgErr, true},
+                                              {nullptr, nullptr, 100, ZtErr::ArgErr},
+                                          });
 }
 
 }  // namespace ztoptixdevice_test

@@ -28,7 +28,6 @@ std::string Record(unsigned first, unsigned step = 0) {
 
 class ZtPulseDeviceTest : public zttest::QuietTest {
  protected:
-
   zttest::SimulatedXds mXds;
   ZtPulseDevice mDevice;
 };
@@ -235,15 +234,15 @@ TEST_F(ZtPulseDeviceTest, ExchangeFailures) {
 
 TEST_F(ZtPulseDeviceTest, BufferChecks) {
   zttest::ExpectReadWriteFailures(mDevice, {
-      {"Name", nullptr, 19, ZtErr::BufferTooSmall},
-      {"Name", nullptr, 100, ZtErr::ArgErr, true},
-      {"SupportsMode", "1", 4, ZtErr::BufferTooSmall},
-      {"SupportsMode", nullptr, 100, ZtErr::ArgErr},
-      {"Status", nullptr, 100, ZtErr::ArgErr, true},
-      {"Strips", nullptr, 100, ZtErr::ArgErr, true},
-      {"Sync", nullptr, 100, ZtErr::ArgErr, true},
-      {nullptr, nullptr, 100, ZtErr::ArgErr},
-  });
+                                               {"Name", nullptr, 19, ZtErr::BufferTooSmall},
+                                               {"Name", nullptr, 100, ZtErr::ArgErr, true},
+                                               {"SupportsMode", "1", 4, ZtErr::BufferTooSmall},
+                                               {"SupportsMode", nullptr, 100, ZtErr::ArgErr},
+                                               {"Status", nullptr, 100, ZtErr::ArgErr, true},
+                                               {"Strips", nullptr, 100, ZtErr::ArgErr, true},
+                                               {"Sync", nullptr, 100, ZtErr::ArgErr, true},
+                                               {nullptr, nullptr, 100, ZtErr::ArgErr},
+                                           });
   EXPECT_TRUE(mXds.Sent().empty());
 }
 

@@ -72,7 +72,8 @@ TEST_F(ZtVendorPluginsTest, RunWithANullRegistrationFunction) {
     void* library = dlopen(plugin.path, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
     auto init = reinterpret_cast<void (*)(ApplicationStruct*)>(dlsym(library, "InitPlugin"));
-    auto registerModules = reinterpret_cast<void (*)(ZtPluginRegisterFunc)>(dlsym(library, "RegisterModules"));
+    auto registerModules =
+        reinterpret_cast<void (*)(ZtPluginRegisterFunc)>(dlsym(library, "RegisterModules"));
     auto unregister = reinterpret_cast<void (*)()>(dlsym(library, "UnRegisterModules"));
     ASSERT_TRUE(init && registerModules && unregister);
     init(nullptr);

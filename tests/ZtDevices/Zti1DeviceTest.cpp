@@ -11,8 +11,8 @@
 #include "ZtCore/ZtError.h"
 #include "ZtMath/ZtVector.h"
 #include "Zti1Device.h"
-#include "support/ZtScopedSleep.h"
 #include "support/ZtInstrumentTestKit.h"
+#include "support/ZtScopedSleep.h"
 #include "support/ZtTestKit.h"
 #include "support/ZtVendorSDKSimulators.h"
 
@@ -24,7 +24,9 @@ class Zti1DeviceTest : public zttest::QuietTest {
     mSdk.options["DeviceType"] = type;
     mSdk.options["AvailableMeasurementModes"] = modes;
   }
-  void AttachPro() { Attach("EyeOnePro", "SingleReflectance;SingleEmission;SingleAmbientLight;ScanningReflectance"); }
+  void AttachPro() {
+    Attach("EyeOnePro", "SingleReflectance;SingleEmission;SingleAmbientLight;ScanningReflectance");
+  }
 
   zttest::ScopedSleep mSleep;
   zttest::Simulatedi1C mSdk;
@@ -51,7 +53,8 @@ TEST_F(Zti1DeviceTest, InstrumentTypeDecidesNameAndModes) {
     device.Open();
     EXPECT_EQ(zttest::InstrumentAnswer(device, "Name"), c.name);
     std::string supported;
-    for (const char* mode : {"1", "2", "3", "4", "5"}) supported += zttest::InstrumentAnswer(device, "SupportsMode", mode);
+    for (const char* mode : {"1", "2", "3", "4", "5"})
+      supported += zttest::InstrumentAnswer(device, "SupportsMode", mode);
     EXPECT_EQ(supported, c.supported);
     EXPECT_EQ(zttest::InstrumentAnswer(device, "NeedsWhiteCalibration"), c.needsWhite);
     EXPECT_EQ(zttest::InstrumentAnswer(device, "NeedsBlackCalibration"), c.needsBlack);
@@ -102,9 +105,12 @@ TEST_F(Zti1DeviceTest, EmissionCalibrationFirstCalibratesAmbientOnce) {
   device.SetMode(ZtMeasDevice::kEmission);
   mSdk.log.clear();
   device.WhiteCalibration();
-  const std::vector<std::string> expected = {
-      "MeasurementMode=SingleAmbientLight", "Calibrate:SingleAmbientLight", "MeasurementMode=SingleEmission",
-      "ScreenType=LCD", "PatchIntensity=Auto", "Calibrate:SingleEmission"};
+  const std::vector<std::string> expected = {"MeasurementMode=SingleAmbientLight",
+                                             "Calibrate:SingleAmbientLight",
+                                             "MeasurementMode=SingleEmission",
+                                             "ScreenType=LCD",
+                                             "PatchIntensity=Auto",
+                                             "Calibrate:SingleEmission"};
   EXPECT_EQ(mSdk.log, expected);
   EXPECT_EQ(zttest::ScopedSleep::Total(), 500u);
   EXPECT_EQ(zttest::InstrumentAnswer(device, "Calibrated"), "1");
@@ -270,17 +276,17 @@ TEST_F(Zti1DeviceTest, BufferChecks) {
   Zti1Device device;
   device.Open();
   zttest::ExpectReadWriteFailures(device, {
-      {"Name", nullptr, 49, ZtErr::BufferTooSmall},
-      {"Name", nullptr, 100, ZtErr::ArgErr, true},
-      {"SupportsMode", "2", 4, ZtErr::BufferTooSmall},
-      {"SupportsMode", nullptr, 100, ZtErr::ArgErr},
-      {"CRT-Mode", nullptr, 1, ZtErr::BufferTooSmall},
-      {"Calibrated", nullptr, 1, ZtErr::BufferTooSmall},
-      {"Button", nullptr, 100, ZtErr::ArgErr, true},
-      {"GetFilter", nullptr, 1, ZtErr::BufferTooSmall},
-      {"NeedsWhiteCalibration", nullptr, 100, ZtErr::ArgErr, true},
-      {nullptr, nullptr, 100, ZtErr::ArgErr},
-  });
+                                              {"Name", nullptr, 49, ZtErr::BufferTooSmall},
+                                              {"Name", nullptr, 100, ZtErr::ArgErr, true},
+                                              {"SupportsMode", "2", 4, ZtErr::BufferTooSmall},
+                                              {"SupportsMode", nullptr, 100, ZtErr::ArgErr},
+                                              {"CRT-Mode", nullptr, 1, ZtErr::BufferTooSmall},
+                                              {"Calibrated", nullptr, 1, ZtErr::BufferTooSmall},
+                                              {"Button", nullptr, 100, ZtErr::ArgErr, true},
+                                              {"GetFilter", nullptr, 1, ZtErr::BufferTooSmall},
+                                              {"NeedsWhiteCalibration", nullptr, 100, ZtErr::ArgErr, true},
+                                              {nullptr, nullptr, 100, ZtErr::ArgErr},
+                                          });
 }
 
 }  // namespace zti1device_test

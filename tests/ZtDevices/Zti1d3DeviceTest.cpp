@@ -23,7 +23,9 @@ class Zti1d3DeviceTest : public zttest::QuietTest {
   }
   ~Zti1d3DeviceTest() override { Zti1d3Device::SetSupportFolder(ZtString()); }
 
-  void WriteTechnologies(const std::string& text) { mFolder.WriteFile("support/TechnologyStrings.txt", text); }
+  void WriteTechnologies(const std::string& text) {
+    mFolder.WriteFile("support/TechnologyStrings.txt", text);
+  }
 
   zttest::TempFolder mFolder;
   zttest::Simulatedi1d3 mSdk;
@@ -162,7 +164,8 @@ TEST_F(Zti1d3DeviceTest, CalibrationNamesTakeTechnologyTexts) {
   mSdk.current = 2;
   Zti1d3Device device;
   device.Open();
-  EXPECT_EQ(zttest::InstrumentAnswer(device, "GetDeviceCalibrationNames"), "Wide gamut CCFL\tFactory\tLED backlit LCD");
+  EXPECT_EQ(zttest::InstrumentAnswer(device, "GetDeviceCalibrationNames"),
+            "Wide gamut CCFL\tFactory\tLED backlit LCD");
   EXPECT_EQ(zttest::InstrumentAnswer(device, "GetDeviceCalibration"), "LED backlit LCD");
   EXPECT_EQ(zttest::InstrumentAnswer(device, "GetDeviceCalibrationName"), "LED backlit LCD");
   device.ReadWrite("SetDeviceCalibration", "Factory", nullptr, 0);
@@ -170,8 +173,10 @@ TEST_F(Zti1d3DeviceTest, CalibrationNamesTakeTechnologyTexts) {
   device.ReadWrite("SetDeviceCalibration", "No such display", nullptr, 0);
   EXPECT_EQ(mSdk.current, 1);
   // The names' own length decides: a buffer one byte short is too small.
-  EXPECT_ZT_ERROR(zttest::InstrumentAnswer(device, "GetDeviceCalibration", nullptr, 7), ZtErr::BufferTooSmall);
-  EXPECT_ZT_ERROR(zttest::InstrumentAnswer(device, "GetDeviceCalibrationNames", nullptr, 20), ZtErr::BufferTooSmall);
+  EXPECT_ZT_ERROR(zttest::InstrumentAnswer(device, "GetDeviceCalibration", nullptr, 7),
+                  ZtErr::BufferTooSmall);
+  EXPECT_ZT_ERROR(zttest::InstrumentAnswer(device, "GetDeviceCalibrationNames", nullptr, 20),
+                  ZtErr::BufferTooSmall);
 }
 
 TEST_F(Zti1d3DeviceTest, WithoutTheFileEntriesKeepTheirOwnNames) {
@@ -215,7 +220,8 @@ TEST_F(Zti1d3DeviceTest, CalibrationCommandsFail) {
   mSdk.getStatus = 3;
   EXPECT_ZT_ERROR(zttest::InstrumentAnswer(device, "GetDeviceCalibration"), ZtErr::UnexpectedErr);
   mSdk.getStatus = 0;
-  EXPECT_ZT_ERROR(zttest::InstrumentAnswer(device, "GetDeviceCalibration"), ZtErr::UnexpectedErr);  // no current entry
+  EXPECT_ZT_ERROR(zttest::InstrumentAnswer(device, "GetDeviceCalibration"),
+                  ZtErr::UnexpectedErr);  // no current entry
   mSdk.setStatus = 4;
   EXPECT_ZT_ERROR(device.ReadWrite("SetDeviceCalibration", "Factory", nullptr, 0), ZtErr::UnexpectedErr);
 }
@@ -230,18 +236,19 @@ TEST_F(Zti1d3DeviceTest, SerialNumberNeedsTwentyTwoBytes) {
 
 TEST_F(Zti1d3DeviceTest, BufferChecks) {
   Zti1d3Device device;
-  zttest::ExpectReadWriteFailures(device, {
-      {"Name", nullptr, 100, ZtErr::ArgErr, true},
-      {"Name", nullptr, 49, ZtErr::BufferTooSmall},
-      {"SupportsMode", "2", 1, ZtErr::BufferTooSmall},
-      {"SupportsMode", nullptr, 100, ZtErr::ArgErr},
-      {"SupportsMode", "2", 100, ZtErr::ArgErr, true},
-      {"SerialNumber", nullptr, 100, ZtErr::ArgErr, true},
-      {"SupportsDeviceCalibrations", nullptr, 1, ZtErr::ArgErr},
-      {"GetDeviceCalibration", nullptr, 100, ZtErr::ArgErr, true},
-      {"GetDeviceCalibrationNames", nullptr, 100, ZtErr::ArgErr, true},
-      {nullptr, nullptr, 100, ZtErr::ArgErr, true},
-  });
+  zttest::ExpectReadWriteFailures(device,
+                                  {
+                                      {"Name", nullptr, 100, ZtErr::ArgErr, true},
+                                      {"Name", nullptr, 49, ZtErr::BufferTooSmall},
+                                      {"SupportsMode", "2", 1, ZtErr::BufferTooSmall},
+                                      {"SupportsMode", nullptr, 100, ZtErr::ArgErr},
+                                      {"SupportsMode", "2", 100, ZtErr::ArgErr, true},
+                                      {"SerialNumber", nullptr, 100, ZtErr::ArgErr, true},
+                                      {"SupportsDeviceCalibrations", nullptr, 1, ZtErr::ArgErr},
+                                      {"GetDeviceCalibration", nullptr, 100, ZtErr::ArgErr, true},
+                                      {"GetDeviceCalibrationNames", nullptr, 100, ZtErr::ArgErr, true},
+                                      {nullptr, nullptr, 100, ZtErr::ArgErr, true},
+                                  });
 }
 
 }  // namespace zti1d3device_test

@@ -38,7 +38,8 @@ inline std::string CheckXdsReply(const uint8_t* data, size_t size) {
   SimulatedXds xds;
   ZtPulseDevice pulse;
   try {
-    const ZtVector spectrum = pulse.String2Vector(ZtString(bytes.data(), static_cast<long>(bytes.size()), true));
+    const ZtVector spectrum =
+        pulse.String2Vector(ZtString(bytes.data(), static_cast<long>(bytes.size()), true));
     if (size < 62 || spectrum.GetDim() != 36) problem = "a spectrum from a short record";
     for (int i = 0; i < spectrum.GetDim(); ++i) {
       if (!(spectrum[i] >= 0 && spectrum[i] < 2)) problem = "a reflectance outside 0 to 2";
@@ -62,7 +63,8 @@ inline std::string CheckXdsReply(const uint8_t* data, size_t size) {
       start = next == std::string::npos ? strips.size() : next;
     }
   } catch (const ZtError& e) {
-    if (e.GetErr() != ZtErr::IndexError && e.GetErr() != ZtErr::BufferTooSmall) problem = "sync: unexpected error";
+    if (e.GetErr() != ZtErr::IndexError && e.GetErr() != ZtErr::BufferTooSmall)
+      problem = "sync: unexpected error";
   }
   const _tagEventstruct event{2, bytes.data(), static_cast<unsigned long>(bytes.size())};
   try {

@@ -69,9 +69,10 @@ ZT_EXPORT bool SetMsgTimeout(XdsHandle, int) {
   return true;
 }
 
-ZT_EXPORT bool SendAndReceive(XdsHandle, const char* command, int length, int, int, char* reply, int capacity, int,
-                              int* replyLength, unsigned long* status) {
-  const char* answer = std::strncmp(command, "0301RM", static_cast<size_t>(length)) == 0 ? "Y12.5 x0.3127 y0.3290" : "";
+ZT_EXPORT bool SendAndReceive(XdsHandle, const char* command, int length, int, int, char* reply, int capacity,
+                              int, int* replyLength, unsigned long* status) {
+  const char* answer =
+      std::strncmp(command, "0301RM", static_cast<size_t>(length)) == 0 ? "Y12.5 x0.3127 y0.3290" : "";
   const int n = static_cast<int>(std::strlen(answer));
   if (n > capacity) return false;
   std::memcpy(reply, answer, static_cast<size_t>(n));

@@ -56,7 +56,9 @@ class Simulatedi1d3 {
       return Sim().openStatus;
     };
     mCalls.i1d3DeviceClose = [](i1d3Handle) { return ++Sim().closes, 0; };
-    mCalls.i1d3SetSupportFilePath = [](i1d3Handle, const char* folder) { return Sim().supportPath = folder, 0; };
+    mCalls.i1d3SetSupportFilePath = [](i1d3Handle, const char* folder) {
+      return Sim().supportPath = folder, 0;
+    };
     mCalls.i1d3GetCalibrationList = [](i1d3Handle, int* count, i1d3CALIBRATION_ENTRY*** list) {
       ++Sim().listFetches;
       Sim().Build();
@@ -312,8 +314,8 @@ class SimulatedXds {
     mCalls.Disconnect = [](XdsHandle) { return ++Sim().disconnects, true; };
     mCalls.DestroyConnection = [](XdsHandle) {};
     mCalls.SetMsgTimeout = [](XdsHandle, int ms) { return Sim().timeout = ms, true; };
-    mCalls.SendAndReceive = [](XdsHandle, const char* command, int length, int, int, char* reply, int capacity,
-                               int, int* replyLength, unsigned long* status) {
+    mCalls.SendAndReceive = [](XdsHandle, const char* command, int length, int, int, char* reply,
+                               int capacity, int, int* replyLength, unsigned long* status) {
       const std::string text(command, static_cast<size_t>(length));
       std::lock_guard<std::mutex> lock(Sim().mLock);
       Sim().sent.push_back(text);

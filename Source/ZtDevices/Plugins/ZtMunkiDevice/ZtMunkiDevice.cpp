@@ -186,7 +186,8 @@ void ZtMunkiDevice::CalibrateMode() {
     DoOpen();
   }
   if (result == 0) return;
-  const std::string name = ZtVendorErrorText("ColorMunki error=%d", result, kErrorWithText, Option("LastError"));
+  const std::string name =
+      ZtVendorErrorText("ColorMunki error=%d", result, kErrorWithText, Option("LastError"));
   ZT_THROW_MSG(ZtErr::CalibrationFailed, name.c_str());
 }
 

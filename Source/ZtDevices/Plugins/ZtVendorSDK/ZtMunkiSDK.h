@@ -33,10 +33,11 @@ struct XRDeviceCalls {
   XRDeviceCenterRef (*XRDeviceCenterGetDistributedCenter)() = nullptr;
   XRConstStringRef (*XRConstStringCreateWithCString)(const char* text) = nullptr;
   void (*XRDeviceCenterRegisterSourceName)(XRDeviceCenterRef center, XRConstStringRef name) = nullptr;
-  void (*XRDeviceCenterRegisterDeviceObserver)(XRDeviceCenterRef center, void* observer, XRConstStringRef device,
-                                               XRDeviceCallback callback) = nullptr;
-  void (*XRDeviceCenterRegisterCommandObserver)(XRDeviceCenterRef center, void* observer, XRConstStringRef device,
-                                                XRCommandCallback callback, int flags) = nullptr;
+  void (*XRDeviceCenterRegisterDeviceObserver)(XRDeviceCenterRef center, void* observer,
+                                               XRConstStringRef device, XRDeviceCallback callback) = nullptr;
+  void (*XRDeviceCenterRegisterCommandObserver)(XRDeviceCenterRef center, void* observer,
+                                                XRConstStringRef device, XRCommandCallback callback,
+                                                int flags) = nullptr;
   void (*XRDeviceCenterUnregisterCommandObserver)(XRDeviceCenterRef center, void* observer,
                                                   XRConstStringRef device) = nullptr;
   XRDeviceRef (*XRDeviceCenterGetDeviceByName)(XRDeviceCenterRef center, XRConstStringRef name) = nullptr;

@@ -24,7 +24,8 @@ struct XdsCalls {
   bool (*Connect)(XdsHandle handle) = nullptr;
   bool (*Disconnect)(XdsHandle handle) = nullptr;
   bool (*SetMsgTerminator)(XdsHandle handle, char terminator) = nullptr;
-  XdsHandle (*CreateUSBConnection)(unsigned short product, const char* serial, int length, int length2) = nullptr;
+  XdsHandle (*CreateUSBConnection)(unsigned short product, const char* serial, int length,
+                                   int length2) = nullptr;
   void (*DestroyConnection)(XdsHandle handle) = nullptr;
   // true when the exchange worked; status receives the instrument's result.
   bool (*SendAndReceive)(XdsHandle handle, const char* command, int commandLength, int a, int b, char* reply,
@@ -52,7 +53,8 @@ XdsHandle CreateUSBConnection(unsigned short product, const char* serial, int le
 void DestroyConnection(XdsHandle handle);
 bool SendAndReceive(XdsHandle handle, const char* command, int commandLength, int a, int b, char* reply,
                     int replyCapacity, int timeoutMs, int* replyLength, unsigned long* status);
-XdsListenerId RegisterListener(XdsHandle handle, int eventMask, XdsDispatcher dispatcher, void* listener, int flags);
+XdsListenerId RegisterListener(XdsHandle handle, int eventMask, XdsDispatcher dispatcher, void* listener,
+                               int flags);
 bool UnregisterListener(XdsHandle handle, XdsListenerId id);
 bool SetMsgTimeout(XdsHandle handle, int ms);
 }  // namespace Xds

@@ -8,8 +8,8 @@ using i1d3Handle = void*;
 
 // One of the instrument's display corrections.
 struct i1d3CALIBRATION_ENTRY {
-  int kind;                 // 3: named by its display technology
-  const char* name;         // zero-terminated
+  int kind;          // 3: named by its display technology
+  const char* name;  // zero-terminated
   unsigned short technology;
 };
 

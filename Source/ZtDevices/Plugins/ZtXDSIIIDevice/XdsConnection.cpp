@@ -26,8 +26,8 @@ bool XdsConnection::Disconnect() {
 
 bool XdsConnection::SendAndReceive(const char* command, int commandLength, char* reply, int replyCapacity,
                                    int timeoutMs, int* replyLength, unsigned long* status) {
-  return Xds::SendAndReceive(mHandle, command, commandLength, 0, 1, reply, replyCapacity, timeoutMs, replyLength,
-                             status);
+  return Xds::SendAndReceive(mHandle, command, commandLength, 0, 1, reply, replyCapacity, timeoutMs,
+                             replyLength, status);
 }
 
 bool XdsConnection::SetMsgTimeout(int ms) {

@@ -95,7 +95,8 @@ void ZtOptixDevice::GetData(ZtVectorData& data) {
 
 void ZtOptixDevice::ReadWrite(const char* key, const char* in, char* out, long size) {
   if (!key) ZT_THROW(ZtErr::ArgErr);
-  if (ZtIsKey(key, "Name")) return ZtInstrumentAnswer(mMonitorType == kCRT ? "DTP94-CRT mode" : "DTP94-LCD mode", out, size, 20);
+  if (ZtIsKey(key, "Name"))
+    return ZtInstrumentAnswer(mMonitorType == kCRT ? "DTP94-CRT mode" : "DTP94-LCD mode", out, size, 20);
   if (ZtIsKey(key, "SupportsMode")) {
     ZtInstrumentCheckBuffer(out, size, 5);
     if (!in) ZT_THROW(ZtErr::ArgErr);

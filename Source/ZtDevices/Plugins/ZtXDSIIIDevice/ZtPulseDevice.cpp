@@ -97,7 +97,8 @@ void ZtPulseDevice::Open() {
   if (!connected) ZT_THROW(ZtErr::MeasDeviceNotFound);
   int status = 0;
   SendReceive("RI", status, true);
-  for (const char* command : {"0318CF", "011BCF", "0022CF", "0105CF", "000FCF"}) SendReceive(command, status, false);
+  for (const char* command : {"0318CF", "011BCF", "0022CF", "0105CF", "000FCF"})
+    SendReceive(command, status, false);
   if (!mListener) mListener = std::make_unique<ZtXdsListener>(this);
   mConnection.Register(kEventMask, mListener.get());
 }
@@ -264,10 +265,11 @@ void ZtPulseDevice::ReadWrite(const char* key, const char* in, char* out, long s
   if (ZtIsKey(key, "Strips")) return ZtInstrumentAnswer(Strips().c_str(), out, size);
   if (ZtIsKey(key, "Spots"))
     return ZtInstrumentAnswer(ZtFormat("%d", mSpotsStored.load() - mSpotsRead.load()).c_str(), out, size);
-  const bool exchanging = ZtIsKey(key, "SerialNumber") || ZtIsKey(key, "GetInformation") || ZtIsKey(key, "BatteryStatus") ||
-                          ZtIsKey(key, "Status") || ZtIsKey(key, "Sync") || ZtIsKey(key, "GetStripData") ||
-                          ZtIsKey(key, "SendTargetDefinition") || ZtIsKey(key, "ClearStripData") ||
-                          ZtIsKey(key, "ClearSpotData") || ZtIsKey(key, "SendReceive");
+  const bool exchanging = ZtIsKey(key, "SerialNumber") || ZtIsKey(key, "GetInformation") ||
+                          ZtIsKey(key, "BatteryStatus") || ZtIsKey(key, "Status") || ZtIsKey(key, "Sync") ||
+                          ZtIsKey(key, "GetStripData") || ZtIsKey(key, "SendTargetDefinition") ||
+                          ZtIsKey(key, "ClearStripData") || ZtIsKey(key, "ClearSpotData") ||
+                          ZtIsKey(key, "SendReceive");
   if (!exchanging) return ZtMeasDevice::ReadWrite(key, in, out, size);
   // Every answer goes into out: checked before anything is sent.
   if (!out) ZT_THROW(ZtErr::ArgErr);

@@ -15,8 +15,8 @@
 #include "ZtCore/ZtFormat.h"
 #include "ZtInstrumentAnswer.h"
 #include "ZtSystem/ZtSystem.h"
-#include "Zti1CSDK.h"
 #include "ZtVendorFramework.h"
+#include "Zti1CSDK.h"
 
 namespace {
 
@@ -207,7 +207,8 @@ void Zti1Device::Measure(ZtVectorData& data) {
     mScan.SetSize(std::max(mScan.Height(), reference.GetDim()), mScanPosition + 1);
     mScan.SetColVector(mScanPosition, reference);
     ++mScanPosition;
-    ZtDebugPrintfImpl(1, "Zti1Device::Measure: Preparing reference data for scan index: %d, dim: %d, color: %s",
+    ZtDebugPrintfImpl(1,
+                      "Zti1Device::Measure: Preparing reference data for scan index: %d, dim: %d, color: %s",
                       mScanPosition - 1, reference.GetDim(), reference.GetString().c_str());
   } catch (...) {
     mScanPosition = 0;
