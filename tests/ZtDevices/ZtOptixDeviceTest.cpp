@@ -35,6 +35,14 @@ TEST_F(ZtOptixDeviceTest, OpenConnectsAndSetsTheMonitorType) {
   EXPECT_EQ(zttest::InstrumentAnswer(lcd, "Name"), "DTP94-LCD mode");
 }
 
+TEST_F(ZtOptixDeviceTest, NothingIsSentWithoutAConnection) {
+  ZtOptixDevice device;
+  ZtVector data;
+  EXPECT_ZT_ERROR(device.Measure(data), ZtErr::MeasDeviceNotFound);
+  device.BlackCalibration();
+  EXPECT_TRUE(mXds.Sent().empty());
+}
+
 TEST_F(ZtOptixDeviceTest, WithoutTheFrameworkOpenFailsAfterThreeAttempts) {
   mXds.connectWorks = false;
   ZtOptixDevice device;

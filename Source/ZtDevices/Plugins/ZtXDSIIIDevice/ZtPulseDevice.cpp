@@ -135,7 +135,7 @@ void ZtPulseDevice::Measure(ZtVectorData&) {
 void ZtPulseDevice::GetStripData(int strip) {
   if (strip < 0 || strip >= kStrips) ZT_THROW(ZtErr::IndexError);
   int status = 0;
-  const ZtString reply = SendReceive(ZtString(ZtFormat("%03d01TS", strip).c_str()), status, false);
+  const ZtString reply = SendReceive(ZtString(ZtFormat("%03d01TS", strip).c_str()), status, true);
   const int records = static_cast<int>(reply.length() / kRecordSize);
   ZtMatrix data(kSpectrumSize, records, ZtSpace::Remission);
   for (int i = 0; i < records; ++i) {

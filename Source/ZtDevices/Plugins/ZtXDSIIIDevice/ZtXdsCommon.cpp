@@ -8,6 +8,8 @@
 
 bool ZtXdsExchange(XdsConnection& connection, const char* command, int replyCapacity, int timeoutMs,
                    std::string* reply, unsigned long* status) {
+  // Nothing goes to the framework without a connection to send it on.
+  if (!connection.IsConnected()) return false;
   std::vector<char> buffer(static_cast<size_t>(replyCapacity), '\0');
   int length = 0;
   unsigned long result = 0;

@@ -10,7 +10,7 @@ constexpr const char* kZtXdsPluginVersion = "11780";
 
 // One command exchange: reply (when given) receives the reply bytes, at most
 // replyCapacity of them, status (when given) the instrument's result. False
-// when the exchange failed.
+// when the exchange failed or there is no connection.
 bool ZtXdsExchange(XdsConnection& connection, const char* command, int replyCapacity, int timeoutMs,
                    std::string* reply, unsigned long* status);
 
