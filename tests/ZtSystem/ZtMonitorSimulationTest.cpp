@@ -169,8 +169,9 @@ TEST_F(ZtMonitorSimulationTest, DeviceDataBaseIsACopyOfTheSection) {
 TEST_F(ZtMonitorSimulationTest, WithoutPortKeyTheFirstDisplayIsMeant) {
   Describe(ztmonitorsimulation_test::kDescription);
   ZtMonitorSimulation sim;
+  // Display 0's section is missing, so display 1 is the first.
+  EXPECT_STREQ(sim.GetString("Brightness", "1.0", -1).c_str(), "0.5");
   sim.SetString("Hue", "0.250000", -1);
-  EXPECT_STREQ(sim.GetString("Hue", "1.0", 0).c_str(), "0.250000");
+  EXPECT_STREQ(sim.GetString("Hue", "1.0", 1).c_str(), "0.250000");
   EXPECT_STREQ(sim.GetString("Hue", "1.0", -1).c_str(), "0.250000");
-  EXPECT_STREQ(sim.GetString("Hue", "1.0", 1).c_str(), "1.0");
 }
