@@ -18,6 +18,7 @@ class ZtSornSimulatorDevice : public ZtSornController {
 
   static void* New(long);
   static void Delete(void* device);
+  using ZtSornController::Delete;
 
   int GetAPIVersion() override { return kAPIVersion; }
   void OpenStream() override { mOpen = true; }
