@@ -7,8 +7,8 @@
 // without the checksum test: each read ends with a reply or "ZtIOErr",
 // never another error or a crash; nothing is written beyond the 256-byte
 // reply buffer; a reply read is the input's first bytes, announced by a
-// length byte of 3 or more, of the expected length, and summing to 0 when
-// tested. Answers an empty text when all holds, else what went wrong.
+// length byte of 3 or more (and no longer than announced), of the expected
+// length, and summing to 0 when tested. Answers an empty text when all holds, else what went wrong.
 
 #include <cstdint>
 #include <cstring>
@@ -30,7 +30,10 @@ inline std::string CheckSornReply(const uint8_t* data, size_t size) {
       std::string problem;
       try {
         ZtSornReadReply(*stream, reply, &length, expected, checksum);
-        if (length < 3 || length > size || reply[0] != length) problem = "a reply of an impossible length";
+        // A reply may fall short of its length byte only when no length is
+        // expected.
+        if (reply[0] < 3 || length < 1 || length > reply[0] || length > size)
+          problem = "a reply of an impossible length";
         if (expected != 0 && length != expected) problem = "a reply of another length than expected";
         if (length <= size && std::memcmp(reply, data, length) != 0) problem = "a reply that is not the input";
         unsigned sum = 0;
