@@ -58,7 +58,7 @@ TEST_F(ZtSornControllerPeerTest, BoardFindsEveryChecksumRight) {
   for (const std::string& line : lines) EXPECT_EQ(line.substr(0, 3), "ok ") << line;
   EXPECT_EQ(lines[0], "ok 040304F5");
   EXPECT_EQ(lines[1], "ok 04031DDC");
-  EXPECT_EQ(lines[11].substr(0, 11), "ok 0E020200");  // the first block
+  EXPECT_EQ(lines[11].substr(0, 11), "ok 0E020200");   // the first block
   EXPECT_EQ(lines[202].substr(0, 11), "ok 0E0207F8");  // the last
 }
 

@@ -352,7 +352,8 @@ TEST_F(ZtSornControllerTest, GettersReadTheirControls) {
   EXPECT_DOUBLE_EQ(mDevice.GetRedGain(), 0.01);
   EXPECT_DOUBLE_EQ(mDevice.GetGreenGain(), 0.02);
   EXPECT_DOUBLE_EQ(mDevice.GetBlueGain(), 2.55);
-  EXPECT_EQ(mBoard.Log(), Read(4) + Read(16) + Read(17) + Read(21) + Read(22) + Read(26) + Read(27) + Read(28));
+  EXPECT_EQ(mBoard.Log(),
+            Read(4) + Read(16) + Read(17) + Read(21) + Read(22) + Read(26) + Read(27) + Read(28));
 }
 
 TEST_F(ZtSornControllerTest, BrightnessWaitsLessOnType1) {
@@ -376,7 +377,8 @@ TEST_F(ZtSornControllerTest, ModesByBoardType) {
     device.OpenStream();
     mBoard.ClearLog();
     device.SetCalibrationMode();
-    EXPECT_EQ(mBoard.Log(), Write(1, c.calibration) + Write(17, 50) + Write(26, 50) + Write(27, 50) + Write(28, 50));
+    EXPECT_EQ(mBoard.Log(),
+              Write(1, c.calibration) + Write(17, 50) + Write(26, 50) + Write(27, 50) + Write(28, 50));
     mBoard.ClearLog();
     device.SetNormalMode();
     device.Reset();
@@ -388,7 +390,8 @@ TEST_F(ZtSornControllerTest, BacklightOfType4InTwelveBits) {
   Open(18);
   EXPECT_TRUE(mDevice.SupportsBacklight());
   mDevice.SetBacklight(1.0, 0.5, 0.0);
-  EXPECT_EQ(mBoard.Log(), Write(39, 15) + Write(38, 255) + Write(41, 7) + Write(40, 255) + Write(43, 0) + Write(42, 0));
+  EXPECT_EQ(mBoard.Log(),
+            Write(39, 15) + Write(38, 255) + Write(41, 7) + Write(40, 255) + Write(43, 0) + Write(42, 0));
 }
 
 // Type 5: the brightness of the largest, then the white's chromaticity
@@ -397,7 +400,8 @@ TEST_F(ZtSornControllerTest, BacklightOfType5AsBrightnessAndWhite) {
   Open(16);
   EXPECT_TRUE(mDevice.SupportsBacklight());
   mDevice.SetBacklight(0.8, 0.8, 0.8);
-  EXPECT_EQ(mBoard.Log(), Write(16, 80) + Req(115200, {4, 42, 0x01, 0x59}) + Req(115200, {4, 43, 0x01, 0x66}));
+  EXPECT_EQ(mBoard.Log(),
+            Write(16, 80) + Req(115200, {4, 42, 0x01, 0x59}) + Req(115200, {4, 43, 0x01, 0x66}));
   EXPECT_EQ(ScopedSleep::Log(), (std::vector<unsigned long>{50, 500, 3000, 50, 500, 50, 500, 2000}));
 }
 
@@ -464,7 +468,9 @@ TEST_F(ZtSornControllerTest, IdentityUploadToType7) {
 // a level far above the range 0x1xxx).
 TEST_F(ZtSornControllerTest, UploadClampsIntoTheRange) {
   Open(18);  // type 4: up to 1023
-  Curves wild([](int channel, double level) { return channel == 0 ? -1.0 : channel == 1 ? level * 2 : level; });
+  Curves wild([](int channel, double level) {
+    return channel == 0 ? -1.0 : channel == 1 ? level * 2 : level;
+  });
   mDevice.SetRGBCalibration(wild, nullptr);
   EXPECT_EQ(Curve(0x200, 512), std::vector<uint8_t>(512, 0));
   EXPECT_EQ(Curve(0x400, 512), ExpectedChannel([](double x) { return x * 2; }, 1023));
@@ -673,7 +679,8 @@ TEST_F(ZtSornControllerTest, BacklightText) {
   mDevice.ReadWrite("SetBacklight", "1.0 0.5", nullptr, 0);
   EXPECT_EQ(mBoard.Log(), "");
   mDevice.ReadWrite("SetBacklight", "1.0 0.5 0.0", nullptr, 0);
-  EXPECT_EQ(mBoard.Log(), Write(39, 15) + Write(38, 255) + Write(41, 7) + Write(40, 255) + Write(43, 0) + Write(42, 0));
+  EXPECT_EQ(mBoard.Log(),
+            Write(39, 15) + Write(38, 255) + Write(41, 7) + Write(40, 255) + Write(43, 0) + Write(42, 0));
 }
 
 }  // namespace ztsorncontroller_test

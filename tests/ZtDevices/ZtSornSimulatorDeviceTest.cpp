@@ -81,7 +81,8 @@ TEST_F(ZtSornSimulatorDeviceTest, SettersStoreFixedNotation) {
       {"Saturation", &ZtSornSimulatorDevice::SetSaturation, &ZtSornSimulatorDevice::GetSaturation, 0.1,
        "0.100000"},
       {"RedGain", &ZtSornSimulatorDevice::SetRedGain, &ZtSornSimulatorDevice::GetRedGain, 0.2, "0.200000"},
-      {"GreenGain", &ZtSornSimulatorDevice::SetGreenGain, &ZtSornSimulatorDevice::GetGreenGain, 0.3, "0.300000"},
+      {"GreenGain", &ZtSornSimulatorDevice::SetGreenGain, &ZtSornSimulatorDevice::GetGreenGain, 0.3,
+       "0.300000"},
       {"BlueGain", &ZtSornSimulatorDevice::SetBlueGain, &ZtSornSimulatorDevice::GetBlueGain, 0.4, "0.400000"},
   };
   for (const auto& c : cases) {

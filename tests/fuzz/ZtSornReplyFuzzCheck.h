@@ -35,7 +35,8 @@ inline std::string CheckSornReply(const uint8_t* data, size_t size) {
         if (reply[0] < 3 || length < 1 || length > reply[0] || length > size)
           problem = "a reply of an impossible length";
         if (expected != 0 && length != expected) problem = "a reply of another length than expected";
-        if (length <= size && std::memcmp(reply, data, length) != 0) problem = "a reply that is not the input";
+        if (length <= size && std::memcmp(reply, data, length) != 0)
+          problem = "a reply that is not the input";
         unsigned sum = 0;
         for (unsigned long i = 0; i < length && i < sizeof reply; ++i) sum += reply[i];
         if (checksum && sum % 256 != 0) problem = "a reply with a wrong checksum";

@@ -50,7 +50,8 @@ struct StandIn {
     bridge.toHost.clear();
     zttest::CP210xBridge* state = &bridge;
     auto bulk = bridge.device->onBulk;
-    bridge.device->onBulk = [bulk, board, state](uint8_t endpoint, void* data, uint32_t size, uint32_t* done) {
+    bridge.device->onBulk = [bulk, board, state](uint8_t endpoint, void* data, uint32_t size,
+                                                 uint32_t* done) {
       const int status = bulk(endpoint, data, size, done);
       if (!(endpoint & 0x80) && status == kZtUSBSuccess) {
         const std::string reply = board->Feed(static_cast<uint8_t*>(data), *done, state->baud);

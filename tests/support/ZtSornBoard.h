@@ -27,13 +27,13 @@ class SornBoard {
  public:
   enum class Fault {
     kNone,
-    kSilent,          // answers nothing
-    kBadChecksum,     // the reply's checksum is off by one
-    kWrongLength,     // one byte more than the protocol's reply
-    kShortReply,      // the reply's last byte is missing
-    kOtherAddress,    // control reads answer the address below
-    kLengthByte,      // the reply's length byte is faultLengthByte
-    kJunkThenReply,   // a bad reply followed by junk bytes
+    kSilent,         // answers nothing
+    kBadChecksum,    // the reply's checksum is off by one
+    kWrongLength,    // one byte more than the protocol's reply
+    kShortReply,     // the reply's last byte is missing
+    kOtherAddress,   // control reads answer the address below
+    kLengthByte,     // the reply's length byte is faultLengthByte
+    kJunkThenReply,  // a bad reply followed by junk bytes
   };
 
   SornBoard() {
@@ -53,7 +53,7 @@ class SornBoard {
   std::vector<uint8_t> curves = std::vector<uint8_t>(65536, 0);
   unsigned long baud = 115200;  // 0: answers at any rate
   Fault fault = Fault::kNone;
-  int faultCount = -1;          // faulty replies left; -1: every reply
+  int faultCount = -1;  // faulty replies left; -1: every reply
   uint8_t faultLengthByte = 0;
   bool ignoreTypeReads = false;  // no reply to reads of control 29
   std::vector<SornRequest> requests;

@@ -492,8 +492,9 @@ void ZtSornController::SetRGBCalibration(ZtTrafo& calibration, ZtProgress* progr
   for (unsigned long offset = 0; offset < kTableSize; offset += kBlockBytes) {
     const unsigned int address = (mBaseAddr + offset) & 0xFFFF;
     const unsigned char* block = table + offset;
-    SetRequest({kWriteBlock, static_cast<unsigned char>(address >> 8), static_cast<unsigned char>(address & 0xFF),
-                4, block[0], block[1], block[2], block[3], block[4], block[5], block[6], block[7]});
+    SetRequest({kWriteBlock, static_cast<unsigned char>(address >> 8),
+                static_cast<unsigned char>(address & 0xFF), 4, block[0], block[1], block[2], block[3],
+                block[4], block[5], block[6], block[7]});
     if (type == 1) {
       // These boards acknowledge a block four times and take no repeats.
       Send();
@@ -520,8 +521,8 @@ void ZtSornController::ReadRGBCurves(ZtProgress* progress) {
     uint64_t last = ZtSystem::TickCount();
     for (unsigned long offset = 0; offset < kTableSize; offset += kBlockBytes) {
       const unsigned int address = (mBaseAddr + offset) & 0xFFFF;
-      SetRequest({kReadBlock, static_cast<unsigned char>(address >> 8), static_cast<unsigned char>(address & 0xFF),
-                  static_cast<unsigned char>(kBlockBytes)});
+      SetRequest({kReadBlock, static_cast<unsigned char>(address >> 8),
+                  static_cast<unsigned char>(address & 0xFF), static_cast<unsigned char>(kBlockBytes)});
       SendReceive(9);
       ReportProgress(progress, static_cast<double>(offset) / kTableSize, last);
     }
