@@ -116,13 +116,11 @@ int ZtSornController::ProbeBoard() {
 
 void ZtSornController::OpenStream() {
   if (mSerial || mCP2101) return;
-  const BaudOrder order = OrderBaudRates();
-  if (ZtGetPlatform() == kZtPlatformModern && ZtCP2101Stream::GetLibrary() && OpenCP2101(order)) return;
-  if (!mSerial) FindSerialPort();
-  if (!mSerial) {
-    mLinkSetting = order.fallback;
-    ZT_THROW(ZtErr::NotFound);
-  }
+  if (ZtGetPlatform() == kZtPlatformModern && ZtCP2101Stream::GetLibrary() && OpenCP2101(OrderBaudRates()))
+    return;
+  // Sets the serial stream, or leaves the link setting at the fallback and
+  // raises "ZtNotFound".
+  FindSerialPort();
 }
 
 bool ZtSornController::OpenCP2101(const BaudOrder& order) {
