@@ -70,6 +70,18 @@ TEST_F(ZtSornControllerCP2101Test, SlowBoardThroughTheBridge) {
             "slept 250\n");  // three tries of 50 ms at 115200, then 50 ms before each reply
 }
 
+// A spoilt reply with junk behind it costs one more try over the bridge (the
+// receive side is emptied in between; the bridge library also purges its
+// input before each send).
+TEST_F(ZtSornControllerCP2101Test, FailedTryEmptiesTheBridge) {
+  Layout(true);
+  EXPECT_EQ(Probe({"load", "open", "board"}, "115200", "junk-once"),
+            "library yes\n"
+            "open 115200 type 5\n"
+            "115200:040304F5\n115200:040304F5\n"
+            "115200:04031DDC\n");
+}
+
 // Without the bridge library, or with a bridge whose board is silent, the
 // board is searched on the serial ports.
 TEST_F(ZtSornControllerCP2101Test, FallsBackToTheSerialPorts) {

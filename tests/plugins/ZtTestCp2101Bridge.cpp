@@ -7,7 +7,8 @@
 // and the bytes they were sent. ZT_TEST_CP210X_PEER=sorn puts a Sorn
 // controller board (support/ZtSornBoard.h) behind each bridge instead of the
 // fixed "OK\r": its rate ZT_TEST_SORN_BAUD (115200 by default),
-// ZT_TEST_SORN_FAULT=silent keeps it quiet; "ZtTestSornBoardLog" answers the
+// ZT_TEST_SORN_FAULT=silent keeps it quiet, =junk-once spoils its first reply
+// and sends junk after it; "ZtTestSornBoardLog" answers the
 // requests the boards received.
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,10 @@ struct StandIn {
     board->baud = baud ? std::strtoul(baud, nullptr, 10) : 115200;
     const char* fault = std::getenv("ZT_TEST_SORN_FAULT");
     if (fault && std::strcmp(fault, "silent") == 0) board->fault = zttest::SornBoard::Fault::kSilent;
+    if (fault && std::strcmp(fault, "junk-once") == 0) {
+      board->fault = zttest::SornBoard::Fault::kJunkThenReply;
+      board->faultCount = 1;
+    }
     boards.push_back(board);
     bridge.toHost.clear();
     zttest::CP210xBridge* state = &bridge;
