@@ -65,7 +65,9 @@ ZtString FindSection(const ZtDataBase& description, int display, const ZtString&
     if (name.isEmpty()) continue;
     const ZtDataBase* section = description.GetDB(name);
     if (!section) continue;
-    if (display == -1 && (portKey.isEmpty() || section->GetInt(portKey, -1) != portNumber)) continue;
+    // Without a port key (the controller-board simulator sets none) display
+    // -1 is the first described display.
+    if (display == -1 && !portKey.isEmpty() && section->GetInt(portKey, -1) != portNumber) continue;
     return name;
   }
   ZT_THROW(ZtErr::IOErr);

@@ -35,7 +35,8 @@ class ZtMonitorSimulation {
   static void Save(const ZtDataBase& controls);
 
   // display: 0, 1 or 2, or -1 for the display whose section holds the port
-  // number under the port key. "ZtIOErr" when no described display matches.
+  // number under the port key (the first described display when no port key
+  // is set). "ZtIOErr" when no described display matches.
   // The description's value, else the controls file's, else def.
   ZtString GetString(const ZtString& key, const ZtString& def, int display) const;
   // Sets the value in the controls file (section made when missing) and

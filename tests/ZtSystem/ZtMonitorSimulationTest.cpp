@@ -163,3 +163,15 @@ TEST_F(ZtMonitorSimulationTest, DeviceDataBaseIsACopyOfTheSection) {
   db->Delete();
   EXPECT_EQ(sim.GetDeviceDB(0), nullptr);
 }
+
+// The controller-board simulator sets no port key: display -1 is then the
+// first described display, for reading and writing alike.
+TEST_F(ZtMonitorSimulationTest, WithoutPortKeyTheFirstDisplayIsMeant) {
+  Describe(ztmonitorsimulation_test::kDescription);
+  ZtMonitorSimulation sim;
+  // Display 0's section is missing, so display 1 is the first.
+  EXPECT_STREQ(sim.GetString("Brightness", "1.0", -1).c_str(), "0.5");
+  sim.SetString("Hue", "0.250000", -1);
+  EXPECT_STREQ(sim.GetString("Hue", "1.0", 1).c_str(), "0.250000");
+  EXPECT_STREQ(sim.GetString("Hue", "1.0", -1).c_str(), "0.250000");
+}

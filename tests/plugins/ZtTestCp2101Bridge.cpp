@@ -4,7 +4,12 @@
 // attached (1 by default); ZT_TEST_CP210X_FAULT=bulk-out makes the bulk
 // writes fail, ZT_TEST_CP210X_FAULT=enable the enable request. Waits return at once. "ZtTestCp2101BridgeLog"
 // answers the requests the bridges received, one line per bridge ("<bridge>: <request code>[=<baud>] ..."),
-// and the bytes they were sent.
+// and the bytes they were sent. ZT_TEST_CP210X_PEER=sorn puts a Sorn
+// controller board (support/ZtSornBoard.h) behind each bridge instead of the
+// fixed "OK\r": its rate ZT_TEST_SORN_BAUD (115200 by default),
+// ZT_TEST_SORN_FAULT=silent keeps it quiet, =junk-once spoils its first reply
+// and sends junk after it; "ZtTestSornBoardLog" answers the
+// requests the boards received.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +18,7 @@
 #include "ZtSystem/ZtSystem.h"
 #include "ZtUSBStandIn.h"
 #include "support/ZtCP210xResponder.h"
+#include "support/ZtSornBoard.h"
 
 namespace {
 
@@ -26,14 +32,43 @@ struct StandIn {
       if (fault && std::strcmp(fault, "bulk-out") == 0) attached.back()->bulkOutStatus = kZtUSBTimeout;
       if (fault && std::strcmp(fault, "enable") == 0) attached.back()->failRequest[0x00] = kZtUSBPipeStalled;
       attached.back()->toHost = {{'O', 'K', '\r'}};
+      const char* peer = std::getenv("ZT_TEST_CP210X_PEER");
+      if (peer && std::strcmp(peer, "sorn") == 0) AttachBoard(*attached.back());
     }
     ZtUSBSetBackend(&standIn);
     ZtSystem::SetSleepFunc([](unsigned long) {});
   }
   ~StandIn() { ZtUSBSetBackend(nullptr); }
 
+  // The board answers what the bridge passes on, at the bridge's rate.
+  void AttachBoard(zttest::CP210xBridge& bridge) {
+    auto board = std::make_shared<zttest::SornBoard>();
+    const char* baud = std::getenv("ZT_TEST_SORN_BAUD");
+    board->baud = baud ? std::strtoul(baud, nullptr, 10) : 115200;
+    const char* fault = std::getenv("ZT_TEST_SORN_FAULT");
+    if (fault && std::strcmp(fault, "silent") == 0) board->fault = zttest::SornBoard::Fault::kSilent;
+    if (fault && std::strcmp(fault, "junk-once") == 0) {
+      board->fault = zttest::SornBoard::Fault::kJunkThenReply;
+      board->faultCount = 1;
+    }
+    boards.push_back(board);
+    bridge.toHost.clear();
+    zttest::CP210xBridge* state = &bridge;
+    auto bulk = bridge.device->onBulk;
+    bridge.device->onBulk = [bulk, board, state](uint8_t endpoint, void* data, uint32_t size,
+                                                 uint32_t* done) {
+      const int status = bulk(endpoint, data, size, done);
+      if (!(endpoint & 0x80) && status == kZtUSBSuccess) {
+        const std::string reply = board->Feed(static_cast<uint8_t*>(data), *done, state->baud);
+        if (!reply.empty()) state->toHost.emplace_back(reply.begin(), reply.end());
+      }
+      return status;
+    };
+  }
+
   ZtUSBStandIn standIn;
   std::vector<std::shared_ptr<zttest::CP210xBridge>> attached;
+  std::vector<std::shared_ptr<zttest::SornBoard>> boards;
   std::string log;
 };
 
@@ -64,5 +99,12 @@ extern "C" __attribute__((visibility("default"))) const char* ZtTestCp2101Bridge
     }
     s.log += " sent=" + std::string(bridge.received.begin(), bridge.received.end()) + "\n";
   }
+  return s.log.c_str();
+}
+
+extern "C" __attribute__((visibility("default"))) const char* ZtTestSornBoardLog() {
+  StandIn& s = Bridges();
+  s.log.clear();
+  for (const auto& board : s.boards) s.log += board->Log();
   return s.log.c_str();
 }
