@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "ZtCore/ZtError.h"
@@ -296,34 +297,41 @@ void PDFDoc::WriteName(ZtStream* out, char* name, bool solidus) {
   // In full: names longer than any buffer must not be cut, or two keys
   // could become one.
   const ZtString text = PDFName2String(name);
-  ZtString escaped;
+  static const char kDigits[] = "0123456789abcdef";
+  std::string escaped;
+  escaped.reserve(static_cast<size_t>(text.length()));
   for (long i = 0; i < text.length(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 33 || byte > 126 || IsNameDelimiter(byte)) {
-      ZtString hex;
-      escaped += hex.printf("#%02x", byte);
+      escaped += '#';
+      escaped += kDigits[byte >> 4];
+      escaped += kDigits[byte & 15];
     } else {
       escaped += static_cast<char>(byte);
     }
   }
-  ZtWriteString(out, escaped);
+  out->Write(escaped.data(), escaped.size(), nullptr);
 }
 
 void PDFDoc::WriteString(ZtStream* out, PDFObj string, bool escapeNul) {
-  ZtString bytes = string.GetText();
+  ZtString held = string.GetText();
   if (mWriteEncryption && mWriting >= 0) {
     if (ZtFilter* encrypt = CreateDecryptionFilterForObject(mWriting, mTable.Get(mWriting).generation, false, false)) {
       PDFStreamHold hold(encrypt);
       ZtBuffer encrypted;
       encrypted.Open(kZtReadWriteAccess);
       encrypt->Attach(&encrypted, false);
-      encrypt->Write(bytes.c_str(), static_cast<unsigned long>(bytes.length()), nullptr);
+      encrypt->Write(held.c_str(), static_cast<unsigned long>(held.length()), nullptr);
       encrypt->End();
       encrypt->Detach();
-      bytes = encrypted.GetString();
+      held = encrypted.GetString();
     }
   }
-  ZtString text(bytes.length() * 2 + 2, true);
+  // Read through a const string: the writable index would copy the block as
+  // a text and lose everything after a NUL byte.
+  const ZtString& bytes = held;
+  std::string text;
+  text.reserve(static_cast<size_t>(bytes.length()) * 2 + 2);
   if (string.GetHexFlag()) {
     text += '<';
     static const char kDigits[] = "0123456789abcdef";
@@ -366,7 +374,7 @@ void PDFDoc::WriteString(ZtStream* out, PDFObj string, bool escapeNul) {
     }
     text += ')';
   }
-  ZtWriteString(out, text);
+  out->Write(text.data(), text.size(), nullptr);
 }
 
 void PDFDoc::WriteArray(ZtStream* out, PDFObj array, bool compact, int indent, bool escapeNul) {
