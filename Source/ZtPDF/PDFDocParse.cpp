@@ -518,6 +518,8 @@ void PDFDoc::ReadEasy(ZtStream* stream) {
     PDFObj token;
     long start = 0;
     try {
+      // Ending here is how the reading ends: nothing to log.
+      ZtErrorLogPause quiet;
       token = ReadObjectAt(stream, true, nullptr, 0, &start);
     } catch (const ZtError&) {
       return;  // the end of the data, or damage no object can be read past
