@@ -3,6 +3,7 @@
 // colour texts and text annotations.
 
 #include <climits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -132,12 +133,15 @@ void PDFTools::CollectPagesRecursive(PDFObj node, ZtList<PDFObj>& pages) {
   char* pagesType = gNames[PDFN::Pages];
   char* pageType = gNames[PDFN::Page];
   // An explicit stack of (Kids array, next index): a deep tree cannot
-  // exhaust the call stack, and the node budget ends a Kids loop.
+  // exhaust the call stack. A Kids array is entered once, and at most the
+  // document's object count of them, so a Kids loop ends.
   int budget = WalkBound(node);
   std::vector<std::pair<PDFObj, int>> stack;
+  std::set<const void*> entered;
   auto enter = [&](PDFObj at) {
     const PDFObj kids = at.DictGet(kidsKey).Resolved();
-    if (kids.GetType() == kPDFArray && budget-- > 0) stack.emplace_back(kids, 0);
+    if (kids.GetType() != kPDFArray || budget-- <= 0 || !entered.insert(kids.GetComplex()).second) return;
+    stack.emplace_back(kids, 0);
   };
   enter(node);
   while (!stack.empty()) {
