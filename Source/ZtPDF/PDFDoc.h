@@ -131,7 +131,8 @@ class PDFDocInterface {
   virtual PDFObj Text2Object(const ZtString& text) = 0;
   // The tolerant reader: every indirect object of the stream from its start,
   // without cross-reference data; stream lengths are found from
-  // "endstream". The document keeps its own reference on the stream.
+  // "endstream". The document keeps its own reference on the stream and no
+  // longer allows external files.
   virtual void ReadEasy(ZtStream* stream) = 0;
 };
 

@@ -508,6 +508,9 @@ void PDFDoc::ReadEasy(ZtStream* stream) {
   if (mSource) mSource->Delete();
   mSource = stream;
   stream->SetPosition(0, kZtSeekFromStart);
+  // What was read from outside must not make a later save copy local files
+  // into its output.
+  mExternalFilesAllowed = false;
   mVersion = "1.4";
   mRoot = 0;
   std::vector<PDFObj> pending;

@@ -119,6 +119,8 @@ TEST_F(PDFPageToolsTest, FileSpecificationsFollowLocalFilesOnlyWhenAllowed) {
                            ") /F (/no/such/file) >> endobj 3 0 obj << /EF << /F 4 0 R >> >> endobj "
                            "4 0 obj << >> stream\nembedded\nendstream endobj 5 0 obj (plain) endobj";
   PDFDoc* doc = Read(NewDoc(), text);
+  EXPECT_FALSE(doc->GetExternalFilesAllowed());  // read from outside
+  doc->SetExternalFilesAllowed(true);
   auto content = [](ZtStream* stream) {
     if (!stream) return std::string("(none)");
     const std::string bytes = zttest::Bytes(ZtReadString(stream));
