@@ -41,6 +41,37 @@ inline void ReadTokens(PDFDoc* doc, const uint8_t* data, size_t size) {
   }
 }
 
+// Whether a value holds a keyword (a name without solidus). Keywords have
+// no escapes in PDF syntax: one made of delimiters, which only damaged data
+// give, cannot be written so that it reads back the same.
+inline bool HoldsKeyword(PDFObj value) {
+  const PDFObj v = value.IsReference() ? PDFObj::Null : value;
+  switch (v.GetType()) {
+    case kPDFName:
+      return !v.GetSolidus();
+    case kPDFArray:
+      for (int i = 0; i < v.ArrayGetLength(); ++i) {
+        if (HoldsKeyword(v.ArrayGet(i))) return true;
+      }
+      return false;
+    case kPDFDict:
+    case kPDFStream:
+      for (int i = 0; i < v.DictGetLength(); ++i) {
+        if (HoldsKeyword(v.DictGetValue(i))) return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+inline bool HoldsKeyword(PDFDocInterface* doc) {
+  for (int i = 1; i < doc->GetObjectCount(); ++i) {
+    if (HoldsKeyword(doc->Resolve(i))) return true;
+  }
+  return false;
+}
+
 // The writer's text of every object of a document, in number order.
 inline std::string ObjectsText(PDFDocInterface* doc) {
   std::string text;
@@ -82,7 +113,7 @@ inline std::string ReadWholeFile(const uint8_t* data, size_t size) {
       wrote = true;
     } catch (const ZtError&) {
     }
-    if (wrote && read) {
+    if (wrote && read && !HoldsKeyword(doc)) {
       // What was read whole and written reads back to the same objects.
       const std::string before = ObjectsText(doc);
       PDFDocInterface* again = NewPDFDoc();
