@@ -378,7 +378,13 @@ PDFObj PDFDoc::ReadContainer(ZtStream* stream, bool /*opensDictionary*/, int dep
         for (size_t i = 0; i < items.size(); i += 2) {
           PDFObj value = items[i + 1];
           items[i + 1] = PDFObj::Null;
-          dict.DictPut(items[i].GetName(), value, true);
+          // A repeated key keeps its last value. The earlier one is freed
+          // here: DictPut keeps an old value that is Equal to the new one
+          // (two strings of the same bytes) and it would be lost.
+          char* key = items[i].GetName();
+          PDFObj old = dict.DictGet(key);
+          dict.DictPut(key, value, false);
+          if (old.GetComplex() && old.GetComplex() != value.GetComplex()) old.Destroy(true);
         }
         return dict;
       }

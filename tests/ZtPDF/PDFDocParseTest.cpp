@@ -75,6 +75,7 @@ TEST_F(PDFDocParseTest, TokensBecomeValues) {
       {"[ 1.6 0 R ]", "[ 2 0 R]"},
       {"<< /A null >>", "<<\n>>"},
       {"<< /A 1 /A 2 >>", "<<\n\t/A 2\n>>"},
+      {"<< /S (x) /S (x) >>", "<<\n\t/S (x)\n>>"},  // the first (x) is freed too
       {"[ /A 1 >>", "<<\n\t/A 1\n>>"},
       {"<< /A 1 ]", "[ /A 1]"},
       {"<</Type/Page/Kids[3 0 R]>>", "<<\n\t/Type /Page\n\t/Kids [ 3 0 R]\n>>"},
