@@ -158,6 +158,7 @@ TEST_F(PDFDocParseTest, ParserErrorsCarryTheOffsetOfTheBadToken) {
       {"<< /A 1 /B >>", "Unexpected >>", "byte 11"},
       {"  [ (x) 0 R ]", "pdfErrExpectedNumber", "byte 4"},
       {"<< 1 2 >>", "pdfErrExpectedName", "byte 3"},
+      {"[ 99999999999 0 R ]", "pdfErrExpectedNumber", "byte 2"},  // a real beyond the int range
       {"[ 1 2", "Unexpected EOF while trying to read an object", "byte 5"},
       {"", "Unexpected EOF while trying to read an object", "byte 0"},
       {"/A#4", "PDF error 20", "byte 0"},
@@ -223,8 +224,15 @@ struct Easy {
   PDFDoc* doc;
   void Read(const std::string& text) {
     auto* data = new ZtBuffer(text.data(), text.size());
-    doc->ReadEasy(data);
-    data->Delete();  // the document keeps its own reference
+    try {
+      doc->ReadEasy(data);
+    } catch (...) {
+      data->Delete();
+      throw;
+    }
+    // The document holds a reference of its own.
+    EXPECT_EQ(data->RefCount(), 2);
+    data->Delete();
   }
 };
 
