@@ -139,7 +139,10 @@ inline std::string CheckObjectBytes(const uint8_t* data, size_t size) {
     PDFDocInterface* doc = NewPDFDoc();
     try {
       PDFObj obj = doc->Text2Object(ZtString(data, static_cast<long>(size), true));
-      doc->Object2Text(obj);
+      try {
+        doc->Object2Text(obj);  // a real beyond the float range has no text
+      } catch (const ZtError&) {
+      }
       obj.Destroy(true);
     } catch (const ZtError&) {
     }
