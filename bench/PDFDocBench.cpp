@@ -56,7 +56,8 @@ PDFDocInterface* OurDocument(size_t pageBytes, bool flate) {
     page.DictPut(gNames[PDFN::Parent], pages, true);
     const std::string content = PageContent(i, pageBytes);
     page.DictPut(gNames[PDFN::Contents],
-                 PDFTools::NewStreamFromMemory(doc, content.data(), static_cast<int>(content.size()), flate), true);
+                 PDFTools::NewStreamFromMemory(doc, content.data(), static_cast<int>(content.size()), flate),
+                 true);
     kids.ArrayAppend(page);
   }
   pages.DictPut(gNames[PDFN::Kids], kids, true);
@@ -70,8 +71,8 @@ std::unique_ptr<QPDF> QpdfDocument(size_t pageBytes) {
   pdf->emptyPDF();
   QPDFPageDocumentHelper pages(*pdf);
   for (int i = 0; i < kPages; ++i) {
-    QPDFObjectHandle page = pdf->makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /Page /MediaBox [0 0 612 792] /Resources << >> >>"));
+    QPDFObjectHandle page = pdf->makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] /Resources << >> >>"));
     page.replaceKey("/Contents", QPDFObjectHandle::newStream(pdf.get(), PageContent(i, pageBytes)));
     pages.addPage(page, false);
   }
@@ -130,8 +131,8 @@ const std::string& QdfPath() {
     writer.write();
     std::shared_ptr<Buffer> qdf = writer.getBufferSharedPointer();
     std::string file = "/tmp/zt-pdfdoc-bench-qdf.pdf";
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(qdf->getBuffer()),
-                                                static_cast<std::streamsize>(qdf->getSize()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(qdf->getBuffer()), static_cast<std::streamsize>(qdf->getSize()));
     return file;
   }();
   return path;

@@ -2,10 +2,10 @@
 // source texts) and the tolerant reader that reads a whole file as a
 // sequence of objects.
 
+#include <strings.h>
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 #include "ZtCore/ZtError.h"
@@ -282,8 +282,8 @@ bool PDFDoc::ReadToken(ZtStream* stream, PDFObj& result, int expected, bool must
   const size_t point = bytes.find('.');
   if (point != std::string::npos) {
     const std::string before = bytes.substr(0, point);
-    if ((before.empty() || before == "-" || IsInteger(ZtString(before.c_str()), nullptr)) && IsDigits(bytes, point + 1) &&
-        bytes.find('\0') == std::string::npos) {
+    if ((before.empty() || before == "-" || IsInteger(ZtString(before.c_str()), nullptr)) &&
+        IsDigits(bytes, point + 1) && bytes.find('\0') == std::string::npos) {
       if (expected != 0 && expected != kPDFReal) mismatch("Unexpected number object");
       const double value = ZtString(bytes.c_str()).atof();
       result = NewFloat(false, static_cast<float>(value));
@@ -299,7 +299,8 @@ bool PDFDoc::ReadToken(ZtStream* stream, PDFObj& result, int expected, bool must
     return true;
   }
   if (expected != 0 && expected != kPDFName) mismatch("Unexpected name object");
-  result = NewName(false, PDFString2Name(reinterpret_cast<const unsigned char*>(bytes.c_str()), false), false);
+  result =
+      NewName(false, PDFString2Name(reinterpret_cast<const unsigned char*>(bytes.c_str()), false), false);
   if (bytes == "stream" && ender == '\r') {
     if (Next(stream, c) && c != '\n') StepBack(stream);
   }

@@ -236,7 +236,8 @@ ZtString PDFDoc::Object2Text(PDFObj obj) {
   return buffer.GetString();
 }
 
-void PDFDoc::WriteValue(ZtStream* out, PDFObj obj, bool compact, int indent, bool escapeNul, long* lengthSpaces) {
+void PDFDoc::WriteValue(ZtStream* out, PDFObj obj, bool compact, int indent, bool escapeNul,
+                        long* lengthSpaces) {
   switch (obj.GetType()) {
     case kPDFNull:
       Printf(out, "null");
@@ -316,7 +317,8 @@ void PDFDoc::WriteName(ZtStream* out, char* name, bool solidus) {
 void PDFDoc::WriteString(ZtStream* out, PDFObj string, bool escapeNul) {
   ZtString held = string.GetText();
   if (mWriteEncryption && mWriting >= 0) {
-    if (ZtFilter* encrypt = CreateDecryptionFilterForObject(mWriting, mTable.Get(mWriting).generation, false, false)) {
+    if (ZtFilter* encrypt =
+            CreateDecryptionFilterForObject(mWriting, mTable.Get(mWriting).generation, false, false)) {
       PDFStreamHold hold(encrypt);
       ZtBuffer encrypted;
       encrypted.Open(kZtReadWriteAccess);
@@ -391,7 +393,8 @@ void PDFDoc::WriteArray(ZtStream* out, PDFObj array, bool compact, int indent, b
   Putc(out, ']');
 }
 
-void PDFDoc::WriteDict(ZtStream* out, PDFObj dict, bool compact, int indent, bool escapeNul, long* lengthSpaces) {
+void PDFDoc::WriteDict(ZtStream* out, PDFObj dict, bool compact, int indent, bool escapeNul,
+                       long* lengthSpaces) {
   Printf(out, "<<");
   if (!compact) Putc(out, '\n');
   char* lengthKey = gNames[PDFN::Length];

@@ -10,8 +10,8 @@
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
-#include "ZtData/ZtList.h"
 #include "ZtData/ZtDate.h"
+#include "ZtData/ZtList.h"
 #include "ZtIO/ZtBuffer.h"
 #include "ZtIO/ZtFile.h"
 #include "ZtIO/ZtFileLocation.h"
@@ -63,10 +63,11 @@ PDFObj PDFTools::DictGetCheck(PDFObj dict, char* key, int type) {
   if (found == type) return entry;
   ZtString text;
   if (found == kPDFNull) {
-    text.printf("Entry \"%s\" not found or null - expected: %s", PDFName2String(key).c_str(), PDFObj::TypeName(type));
-  } else {
-    text.printf("Entry \"%s\" has type %s - expected: %s", PDFName2String(key).c_str(), PDFObj::TypeName(found),
+    text.printf("Entry \"%s\" not found or null - expected: %s", PDFName2String(key).c_str(),
                 PDFObj::TypeName(type));
+  } else {
+    text.printf("Entry \"%s\" has type %s - expected: %s", PDFName2String(key).c_str(),
+                PDFObj::TypeName(found), PDFObj::TypeName(type));
   }
   ThrowPDF(10, text, nullptr, 0);
 }
@@ -196,7 +197,8 @@ ZtStream* PDFTools::StreamFromURL(PDFObj fileSpec) {
   const PDFObj name = fileSpec.DictGet(gNames[PDFN::F]).Resolved();
   if (name.GetType() == kPDFString) location.SetFullName(name.GetText());
   const PDFObj mac = fileSpec.DictGet(Key("Mac")).Resolved();
-  if (!ZtSystem::FileExists(location) && mac.GetType() == kPDFString) location.SetNativeFullName(mac.GetText());
+  if (!ZtSystem::FileExists(location) && mac.GetType() == kPDFString)
+    location.SetNativeFullName(mac.GetText());
   const PDFObj unix = fileSpec.DictGet(Key("Unix")).Resolved();
   if (!ZtSystem::FileExists(location) && unix.GetType() == kPDFString) location.SetFullName(unix.GetText());
   if (!ZtSystem::FileExists(location)) return nullptr;

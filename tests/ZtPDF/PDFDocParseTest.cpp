@@ -117,11 +117,16 @@ TEST_F(PDFDocParseTest, TheTokenizerChecksTheExpectedType) {
     const char* message;  // null: accepted
   };
   const Case cases[] = {
-      {"(s)", kPDFInt, "Unexpected string object"}, {"<41>", kPDFString, nullptr},
-      {"/N", kPDFReal, "Unexpected name object"},   {"kw", kPDFName, nullptr},
-      {"12", kPDFReal, nullptr},                    {"12", kPDFBool, "Unexpected number object"},
-      {"1.5", kPDFInt, "Unexpected number object"}, {"true", kPDFInt, "Unexpected boolean object"},
-      {"null", kPDFName, "Unexpected null object"}, {"kw", kPDFString, "Unexpected name object"},
+      {"(s)", kPDFInt, "Unexpected string object"},
+      {"<41>", kPDFString, nullptr},
+      {"/N", kPDFReal, "Unexpected name object"},
+      {"kw", kPDFName, nullptr},
+      {"12", kPDFReal, nullptr},
+      {"12", kPDFBool, "Unexpected number object"},
+      {"1.5", kPDFInt, "Unexpected number object"},
+      {"true", kPDFInt, "Unexpected boolean object"},
+      {"null", kPDFName, "Unexpected null object"},
+      {"kw", kPDFString, "Unexpected name object"},
   };
   for (const Case& c : cases) {
     ZtBuffer data(c.text, std::char_traits<char>::length(c.text));
@@ -238,8 +243,9 @@ struct Easy {
 
 TEST_F(PDFDocParseTest, ReadEasyRegistersObjectsAndFindsTheCatalog) {
   PDFDoc* doc = NewDoc();
-  Easy{doc}.Read("%PDF-1.7\n%\xe2\xe3\xcf\xd3\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
-                 "2 0 obj << /Type /Pages /Kids [] /Count 0 >> endobj\n");
+  Easy{doc}.Read(
+      "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+      "2 0 obj << /Type /Pages /Kids [] /Count 0 >> endobj\n");
   EXPECT_EQ(doc->GetObjectCount(), 3);
   EXPECT_EQ(doc->GetRoot().GetObjNum(), 1);
   EXPECT_EQ(doc->GetPDFVersion(), ZtString("1.4"));
@@ -257,11 +263,12 @@ TEST_F(PDFDocParseTest, ReadEasyCases) {
 
   // The later of two definitions; a trailer's Root wins over a catalog
   // found before, and a catalog after it changes nothing.
-  Easy{doc}.Read("5 0 obj (first) endobj 1 0 obj << /Type /Catalog >> endobj 5 0 obj (second) endobj\n"
-                 "2 0 obj << /Type /Catalog >> endobj\n"
-                 "xref\n0 1\n0000000000 65535 f \n5 2\n0000000010 00000 n \n0000000020 00000 n \n"
-                 "trailer << /Size 6 /Root 2 0 R /Info 5 0 R >>\nstartxref\n123\n%%EOF\n"
-                 "3 0 obj << /Type /Catalog >> endobj");
+  Easy{doc}.Read(
+      "5 0 obj (first) endobj 1 0 obj << /Type /Catalog >> endobj 5 0 obj (second) endobj\n"
+      "2 0 obj << /Type /Catalog >> endobj\n"
+      "xref\n0 1\n0000000000 65535 f \n5 2\n0000000010 00000 n \n0000000020 00000 n \n"
+      "trailer << /Size 6 /Root 2 0 R /Info 5 0 R >>\nstartxref\n123\n%%EOF\n"
+      "3 0 obj << /Type /Catalog >> endobj");
   EXPECT_EQ(zttest::Bytes(doc->Resolve(5).GetText()), "second");
   EXPECT_EQ(doc->GetRoot().GetObjNum(), 2);
   EXPECT_EQ(doc->GetObjectCount(), 6);
@@ -305,10 +312,11 @@ TEST_F(PDFDocParseTest, ReadEasyErrors) {
 
 TEST_F(PDFDocParseTest, ReadEasySkipsTablesOfSeveralSubsections) {
   PDFDoc* doc = NewDoc();
-  Easy{doc}.Read("1 0 obj << /Type /Catalog >> endobj\n"
-                 "xref\n0 2\n0000000000 65535 f \n0000000009 00000 n \n7 1\n0000000050 00000 n \n"
-                 "trailer\n<< /Size 8 /Root 1 0 R >>\nstartxref\n40\n%%EOF\n"
-                 "xref\r\ntrailer\n<< /Size 8 /Root 1 0 R /Prev 40 >>\n");
+  Easy{doc}.Read(
+      "1 0 obj << /Type /Catalog >> endobj\n"
+      "xref\n0 2\n0000000000 65535 f \n0000000009 00000 n \n7 1\n0000000050 00000 n \n"
+      "trailer\n<< /Size 8 /Root 1 0 R >>\nstartxref\n40\n%%EOF\n"
+      "xref\r\ntrailer\n<< /Size 8 /Root 1 0 R /Prev 40 >>\n");
   EXPECT_EQ(doc->GetRoot().GetObjNum(), 1);
 }
 

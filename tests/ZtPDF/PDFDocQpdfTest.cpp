@@ -35,8 +35,8 @@ class PDFDocQpdfTest : public zttest::PDFTest {
   std::unique_ptr<zttest::ScopedDebugLevel> quiet;
 };
 
-#define REQUIRE_PDF_TOOLS()                                               \
-  if (!zttest::HavePdfTools() || !zttest::HaveTool("python3"))            \
+#define REQUIRE_PDF_TOOLS()                                    \
+  if (!zttest::HavePdfTools() || !zttest::HaveTool("python3")) \
   ZT_SKIP_WITHOUT_TOOL() << "qpdf, poppler-utils or python3 is missing"
 
 std::string Saved(PDFDocInterface* doc) {
@@ -65,11 +65,12 @@ PDFDoc* SampleDocument(PDFDoc* doc) {
   page.DictPut(N(PDFN::Type), obj("/Page"), true);
   page.DictPut(N(PDFN::Parent), pages, true);
   const std::string content = "BT /F1 24 Tf 72 700 Td (Hello qpdf) Tj ET";
-  page.DictPut(N(PDFN::Contents), PDFTools::NewStreamFromMemory(doc, content.data(), static_cast<int>(content.size()), true),
+  page.DictPut(N(PDFN::Contents),
+               PDFTools::NewStreamFromMemory(doc, content.data(), static_cast<int>(content.size()), true),
                true);
   PDFObj fonts = PDFTools::FindResourceDict(page, Name("Font"), true);
-  fonts.DictPut(Name("F1"), doc->MakeIndirect(obj("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"), 0, 0),
-                true);
+  fonts.DictPut(Name("F1"),
+                doc->MakeIndirect(obj("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"), 0, 0), true);
   // Values that need care.
   PDFObj values = doc->NewDict(false, 6);
   values.DictPut(Name("A B"), doc->NewInteger(false, 1), true);
@@ -120,7 +121,8 @@ print("objects", len(a), "differences", len(bad))
 )";
 
 // qpdf --json of both files (streams inline), compared by the script.
-std::string CompareObjects(const std::string& reference, const std::string& ours, bool recoveredLength = false) {
+std::string CompareObjects(const std::string& reference, const std::string& ours,
+                           bool recoveredLength = false) {
   zttest::TempFolder folder;
   auto json = [&](const std::string& pdf, const std::string& name) {
     const std::string path = folder.WriteFile(name + ".pdf", pdf);
@@ -128,7 +130,8 @@ std::string CompareObjects(const std::string& reference, const std::string& ours
         RunTool({"qpdf", "--json=2", "--json-key=qpdf", "--json-stream-data=inline", path}, "", 60);
     return folder.WriteFile(name + ".json", result.out);
   };
-  std::vector<std::string> argv = {"python3", "-c", kCompareScript, json(reference, "reference"), json(ours, "ours")};
+  std::vector<std::string> argv = {"python3", "-c", kCompareScript, json(reference, "reference"),
+                                   json(ours, "ours")};
   if (recoveredLength) argv.push_back("eol");
   const zttest::ToolResult compared = RunTool(argv, "", 60);
   return compared.out;
@@ -154,14 +157,18 @@ TEST_F(PDFDocQpdfTest, SavedFilesCheckCleanAndOffsetsAgree) {
   const size_t table = pdf.rfind("xref\r\n0 ");
   int number = 0;
   int listed = 0;
-  for (size_t at = pdf.find("\r\n", table + 6) + 2; pdf.compare(at + 17, 1, "f") == 0 || pdf.compare(at + 17, 1, "n") == 0;
-       at += 20, ++number) {
+  for (size_t at = pdf.find("\r\n", table + 6) + 2;
+       pdf.compare(at + 17, 1, "f") == 0 || pdf.compare(at + 17, 1, "n") == 0; at += 20, ++number) {
     if (pdf[at + 17] != 'n') continue;
     const long offset = std::stol(pdf.substr(at, 10));
-    EXPECT_EQ(pdf.compare(static_cast<size_t>(offset), std::to_string(number).size() + 6, std::to_string(number) + " 0 obj"), 0);
-    EXPECT_NE(xref.out.find(std::to_string(number) + "/0: uncompressed; offset = " + std::to_string(offset) + "\n"),
-              std::string::npos)
-        << number << "\n" << xref.out;
+    EXPECT_EQ(pdf.compare(static_cast<size_t>(offset), std::to_string(number).size() + 6,
+                          std::to_string(number) + " 0 obj"),
+              0);
+    EXPECT_NE(
+        xref.out.find(std::to_string(number) + "/0: uncompressed; offset = " + std::to_string(offset) + "\n"),
+        std::string::npos)
+        << number << "\n"
+        << xref.out;
     ++listed;
   }
   EXPECT_EQ(listed, 6);
@@ -238,7 +245,8 @@ TEST_F(PDFDocQpdfTest, DamagedCopiesReadToTheObjectsQpdfRecovers) {
   // first "/Length" value replaced by a larger number.
   std::string damaged = qdf;
   const size_t table = damaged.rfind("xref\n");
-  for (size_t at = damaged.find(" 00000 n", table); at != std::string::npos; at = damaged.find(" 00000 n", at + 8)) {
+  for (size_t at = damaged.find(" 00000 n", table); at != std::string::npos;
+       at = damaged.find(" 00000 n", at + 8)) {
     char moved[32];
     std::snprintf(moved, sizeof moved, "%010ld", std::stol(damaged.substr(at - 10, 10)) + 3);
     damaged.replace(at - 10, 10, moved);

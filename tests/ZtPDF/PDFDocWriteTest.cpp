@@ -56,7 +56,8 @@ TEST_F(PDFDocWriteTest, TheLengthObjectHoldsTheBytesBetweenStreamAndEndstream) {
   PDFDoc* doc = NewDoc();
   const std::string data = "0 0 m 10 10 l S";
   ZtBuffer source(data.data(), data.size());
-  const PDFObj stream = doc->NewStream(true, &source, false, 0, false, PDFObj::Null, false, PDFObj::Null, -1, true);
+  const PDFObj stream =
+      doc->NewStream(true, &source, false, 0, false, PDFObj::Null, false, PDFObj::Null, -1, true);
   const PDFObj length = stream.DictGet(N(PDFN::Length));
   ASSERT_TRUE(length.IsReference());
   EXPECT_EQ(length.GetObjNum(), stream.GetObjNum() + 1);
@@ -160,7 +161,8 @@ TEST_F(PDFDocWriteTest, NestedDictionariesAndTheCompactForm) {
   array.ArrayAppend(doc->NewInteger(false, 2));
   outer.DictPut(Name("A"), array, true);
   outer.DictPut(Name("I"), doc->NewInteger(false, 5), true);
-  EXPECT_EQ(zttest::Bytes(doc->Object2Text(outer)), "<<\n\t/D <<\n\t\t/K 1\n\t>>\n\t/A [ 1 /N (s) 2]\n\t/I 5\n>>");
+  EXPECT_EQ(zttest::Bytes(doc->Object2Text(outer)),
+            "<<\n\t/D <<\n\t\t/K 1\n\t>>\n\t/A [ 1 /N (s) 2]\n\t/I 5\n>>");
   ZtBuffer compact;
   compact.Open(kZtWriteAccess);
   doc->WriteObject(&compact, outer, true, 0, false);
@@ -195,8 +197,9 @@ TEST_F(PDFDocWriteTest, AnIncrementalUpdateListsOnlyWhatChanged) {
   const long before = file.GetPosition();
   doc->Save(&file, true, false, false);
   std::string update = zttest::Bytes(file.GetString()).substr(static_cast<size_t>(before));
-  EXPECT_EQ(update, kBinaryComment + "xref\r\ntrailer\n<<\n/Size 7\n/Root 1 0 R\n/Prev " + std::to_string(firstXRef) +
-                        "\n>>\n\nstartxref\n" + std::to_string(before + 7) + "\n%%EOF\n");
+  EXPECT_EQ(update, kBinaryComment + "xref\r\ntrailer\n<<\n/Size 7\n/Root 1 0 R\n/Prev " +
+                        std::to_string(firstXRef) + "\n>>\n\nstartxref\n" + std::to_string(before + 7) +
+                        "\n%%EOF\n");
   EXPECT_EQ(doc->GetLastXRefOffset(), before + 7);
 
   // A deleted object: one free line with the next generation.

@@ -25,7 +25,8 @@ TEST_F(PDFObjectCorpusTest, EverySeedReadsOrRaisesAZtError) {
   for (const auto& entry : std::filesystem::directory_iterator(kObjectCorpus)) {
     ++files;
     const std::string bytes = zttest::ReadFile(entry.path());
-    EXPECT_EQ(ztpdfobjectfuzz::CheckObjectBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), "")
+    EXPECT_EQ(ztpdfobjectfuzz::CheckObjectBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+              "")
         << entry.path().filename();
   }
   EXPECT_GE(files, 10);

@@ -94,7 +94,8 @@ TEST_F(PDFPageToolsTest, InheritedEntriesAndResources) {
   EXPECT_TRUE(doc->GetObjectModified(2));
 
   // A tree without Resources: they are made in the page itself.
-  PDFDoc* bare = Read(NewDoc(), "1 0 obj << /Type /Page /Parent 2 0 R >> endobj 2 0 obj << /Type /Pages >> endobj");
+  PDFDoc* bare =
+      Read(NewDoc(), "1 0 obj << /Type /Page /Parent 2 0 R >> endobj 2 0 obj << /Type /Pages >> endobj");
   PDFTools::FindResourceDict(bare->FindObject(1), Name("Font"), true);
   EXPECT_EQ(bare->Resolve(1).DictGet(N(PDFN::Resources)).DictGet(Name("Font")).GetType(), kPDFDict);
   EXPECT_EQ(bare->Resolve(2).DictGet(N(PDFN::Resources)), PDFObj::Null);
@@ -205,7 +206,10 @@ TEST_F(PDFPageToolsTest, ColourTexts) {
 TEST_F(PDFPageToolsTest, AnnotationsWithPopups) {
   PDFDoc* doc = Read(NewDoc(), "1 0 obj << /Type /Page >> endobj");
   const PDFObj page = doc->FindObject(1);
-  PDFTools::AddAnnotation(page, 10, 20, "Ann", "Gr\xc3\xbc\xc3\x9f" "e", ZtVector(3, ZtSpace::RGB, 255, 0, 51));
+  PDFTools::AddAnnotation(page, 10, 20, "Ann",
+                          "Gr\xc3\xbc\xc3\x9f"
+                          "e",
+                          ZtVector(3, ZtSpace::RGB, 255, 0, 51));
   PDFObj annots = page.DictGet(Name("Annots"));
   ASSERT_EQ(annots.ArrayGetLength(), 2);
   const PDFObj annotation = annots.ArrayGet(0);

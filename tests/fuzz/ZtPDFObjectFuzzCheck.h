@@ -34,7 +34,8 @@ inline void ReadTokens(PDFDoc* doc, const uint8_t* data, size_t size) {
       token.Destroy(true);
     } else {
       bool found = false;
-      PDFObj obj = i % 3 == 1 ? doc->ReadObject(&buffer, false, &found) : doc->ReadDirectObject(&buffer, true);
+      PDFObj obj =
+          i % 3 == 1 ? doc->ReadObject(&buffer, false, &found) : doc->ReadDirectObject(&buffer, true);
       obj.Destroy(true);
       if (i % 3 == 1 && !found) return;
     }

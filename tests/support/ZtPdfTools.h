@@ -19,8 +19,8 @@ inline bool HavePdfTools() {
 }
 
 // Runs tool with arguments, then the path of a file holding pdf.
-inline ToolResult RunOnPdf(const std::string& tool, const std::vector<std::string>& arguments, const std::string& pdf,
-                           int timeoutSeconds = 60) {
+inline ToolResult RunOnPdf(const std::string& tool, const std::vector<std::string>& arguments,
+                           const std::string& pdf, int timeoutSeconds = 60) {
   TempFolder folder;
   const std::string path = folder.WriteFile("in.pdf", pdf);
   std::vector<std::string> argv = {tool};
