@@ -84,6 +84,8 @@ PACKAGES=(
   qpdf libopenjp2-tools libtiff-tools
   # test-only: pdftoppm renders the blend modes that the PDF tools compute
   poppler-utils
+  # test-only: Ghostscript's pdfwrite makes PDF files for the PDF parser
+  ghostscript
   # the USB-serial framework's USB access (build)
   libusb-1.0-0-dev
   # the colorimeter's FTDI USB-serial channel (build)

@@ -81,9 +81,12 @@ void PDFDoc::DestroyDirect(PDFObj& obj) {
 
 void PDFDoc::Init() {
   mUserAuthenticated = false;
-  mEncrypt = PDFObj::Null;
-  mInfo = PDFObj::Null;
+  // A direct Info or Encrypt (taken from a trailer) belongs to the document.
+  DestroyDirect(mEncrypt);
+  DestroyDirect(mInfo);
   mRoot = 0;
+  mLastXRef = -1;
+  mWriting = -1;
   if (mSource) mSource->Delete();
   mSource = nullptr;
   for (int number = 1; number < mTable.capacity; ++number) {
@@ -185,6 +188,11 @@ void PDFDoc::DeleteObject(PDFObj obj, bool destroyDeep) {
 PDFObj PDFDoc::GetInfo() {
   if (mInfo.Resolved().GetType() == kPDFNull) mInfo = NewDict(true, 0);
   return mInfo;
+}
+
+void PDFDoc::SetID(PDFObj id) {
+  if (!(mID == id)) DestroyDirect(mID);
+  mID = id;
 }
 
 PDFObj PDFDoc::GetRoot() {

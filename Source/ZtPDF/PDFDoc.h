@@ -99,6 +99,41 @@ class PDFDocInterface {
   // into its output: such a stream then uses its own data.
   virtual bool GetExternalFilesAllowed() = 0;
   virtual void SetExternalFilesAllowed(bool allowed) = 0;
+
+  // --- Writing ----------------------------------------------------------------
+
+  // Writes the document to out: a complete file, or with incremental an
+  // update appended to the file it was read from (only when a previous
+  // cross-reference offset is known). keepModified leaves the objects'
+  // modified flags set; decrypt writes without the write-side encryption.
+  virtual void Save(ZtStream* out, bool incremental, bool keepModified, bool decrypt) = 0;
+  // One value in PDF syntax: compact drops line ends and tabs, indent is the
+  // tab depth of a dictionary's entries, escapeNul writes NUL bytes of
+  // literal strings as \000.
+  virtual void WriteObject(ZtStream* out, PDFObj obj, bool compact, int indent, bool escapeNul) = 0;
+  // The value (a reference resolved first) as PDF text.
+  virtual ZtString Object2Text(PDFObj obj) = 0;
+
+  // --- Parsing ----------------------------------------------------------------
+
+  // The next complete object: arrays, dictionaries and references built.
+  // found (when not null) is false when the data ended first (only without
+  // mustExist; the result is then null).
+  virtual PDFObj ReadObject(ZtStream* stream, bool mustExist, bool* found) = 0;
+  // The next complete object; a dictionary followed by "stream" becomes a
+  // stream object (copyData copies its bytes into memory).
+  virtual PDFObj ReadDirectObject(ZtStream* stream, bool copyData) = 0;
+  // Reads the token after dict: "stream" gives a stream object over the
+  // following bytes (findEnd finds their length before "endstream"), any
+  // other token gives dict back.
+  virtual PDFObj CheckStream(ZtStream* stream, PDFObj dict, bool copyData, bool findEnd) = 0;
+  // The first object of a PDF source text.
+  virtual PDFObj Text2Object(const ZtString& text) = 0;
+  // The tolerant reader: every indirect object of the stream from its start,
+  // without cross-reference data; stream lengths are found from
+  // "endstream". The document keeps its own reference on the stream and no
+  // longer allows external files.
+  virtual void ReadEasy(ZtStream* stream) = 0;
 };
 
 // A new empty document: count 1, no root, version "1.4", external files
@@ -205,6 +240,42 @@ class PDFDoc : public PDFDocInterface {
   bool GetExternalFilesAllowed() override { return mExternalFilesAllowed; }
   void SetExternalFilesAllowed(bool allowed) override { mExternalFilesAllowed = allowed; }
 
+  void Save(ZtStream* out, bool incremental, bool keepModified, bool decrypt) override;
+  // The file itself, with the write-side encryption as it stands.
+  void Save(ZtStream* out, bool incremental, bool keepModified);
+  void WriteObject(ZtStream* out, PDFObj obj, bool compact, int indent, bool escapeNul) override;
+  ZtString Object2Text(PDFObj obj) override;
+  // printf-style text written to out; nothing for a null stream.
+  static void Printf(ZtStream* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+  static void Putc(ZtStream* out, int c);
+
+  PDFObj ReadObject(ZtStream* stream, bool mustExist, bool* found) override;
+  // The tokenizer: the next token's value into result, checked against
+  // expected (0 any, else the PDFObj type code: 1 integer, 2 number, 3
+  // boolean, 4 name or keyword, 5 string). False only when the data end
+  // before a token and mustExist is clear (result unchanged).
+  bool ReadObject(ZtStream* stream, PDFObj& result, int expected, bool mustExist);
+  PDFObj ReadDirectObject(ZtStream* stream, bool copyData) override;
+  PDFObj CheckStream(ZtStream* stream, PDFObj dict, bool copyData, bool findEnd) override;
+  PDFObj Text2Object(const ZtString& text) override;
+  void ReadEasy(ZtStream* stream) override;
+  // An optional "-" and decimal digits only (the empty text too, value then
+  // untouched); the value wraps in 32 bits and is stored when value is set.
+  static bool IsInteger(const ZtString& text, int* value);
+  // Arrays and dictionaries nest at most this deep in parsed text.
+  static constexpr int kMaxNesting = 512;
+
+  // The write-side encryption: strings and streams are encrypted when saved.
+  bool GetWriteEncryption() const { return mWriteEncryption; }
+  void SetWriteEncryption(bool encrypt) { mWriteEncryption = encrypt; }
+  // The offset of the last cross-reference section, -1 when none is known
+  // (incremental saves need one).
+  long GetLastXRefOffset() const { return mLastXRef; }
+  void SetLastXRefOffset(long offset) { mLastXRef = offset; }
+  // The file identifier as read (the document takes over a direct value).
+  void SetID(PDFObj id);
+  void SetEncrypt(PDFObj encrypt) { mEncrypt = encrypt; }
+
   // A reference with number, generation and this document; nothing checked.
   PDFObj MakeReference(int number, int generation);
   void SetModified(bool modified) { mModified = modified; }
@@ -227,6 +298,26 @@ class PDFDoc : public PDFDocInterface {
   PDFObj CopyResolved(PDFObj value, bool deep, bool checkDefined, CopyMap& copies);
   void DestroyDirect(PDFObj& obj);
 
+  // Writer
+  struct SaveState;
+  void WriteValue(ZtStream* out, PDFObj obj, bool compact, int indent, bool escapeNul, long* lengthSpaces);
+  void WriteReal(ZtStream* out, PDFObj real);
+  void WriteName(ZtStream* out, char* name, bool solidus);
+  void WriteString(ZtStream* out, PDFObj string, bool escapeNul);
+  void WriteDict(ZtStream* out, PDFObj dict, bool compact, int indent, bool escapeNul, long* lengthSpaces);
+  void WriteArray(ZtStream* out, PDFObj array, bool compact, int indent, bool escapeNul);
+  void WriteStream(ZtStream* out, PDFObj stream, bool compact, int indent, bool escapeNul);
+  void WriteObjects(ZtStream* out, SaveState& state, bool incremental, bool keepModified);
+  void WriteXRef(ZtStream* out, SaveState& state, bool keepModified);
+  void WriteTrailer(ZtStream* out, SaveState& state, bool incremental);
+
+  // Parser
+  PDFObj ReadObjectAt(ZtStream* stream, bool mustExist, bool* found, int depth, long* start);
+  PDFObj ReadContainer(ZtStream* stream, bool dictionary, int depth);
+  bool ReadToken(ZtStream* stream, PDFObj& result, int expected, bool mustExist);
+  void ReadEasyTrailer(ZtStream* stream);
+  void RegisterEasyObject(PDFObj object, int number, int generation);
+
   ZtStream* mSource = nullptr;
   IndirectObjectTable mTable;
   int mRoot = 0;
@@ -238,6 +329,12 @@ class PDFDoc : public PDFDocInterface {
   bool mUserAuthenticated = false;
   ZtString mVersion;
   bool mExternalFilesAllowed = true;
+  bool mWriteEncryption = false;
+  long mLastXRef = -1;
+  // The number of the object being written, -1 outside the objects.
+  int mWriting = -1;
+  // Where the tokenizer's last token began.
+  long mTokenStart = 0;
 };
 
 // Marks every indirect object it is shown as reached (for Optimize).

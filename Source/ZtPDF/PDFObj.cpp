@@ -126,7 +126,12 @@ void PDFObj::SetRealDecimals(int decimals) {
 int PDFObj::GetInt() const {
   const PDFObj v = Resolved();
   if (v.GetType() == kPDFInt) return v.IntValue();
-  if (v.GetType() == kPDFReal) return static_cast<int>(static_cast<double>(v.FloatValue()) + 0.5);
+  if (v.GetType() == kPDFReal) {
+    // A real beyond the int range (or not finite) has no integer value; the
+    // conversion would be undefined.
+    const double rounded = static_cast<double>(v.FloatValue()) + 0.5;
+    if (rounded > -2147483649.0 && rounded < 2147483648.0) return static_cast<int>(rounded);
+  }
   PDF_THROW(2, "pdfErrExpectedNumber");
 }
 

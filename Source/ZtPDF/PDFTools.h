@@ -5,11 +5,16 @@
 
 class DCTEncode;
 class JPXEncode;
+class PDFDocInterface;
+class ZtDate;
+class ZtVector;
 class ZtFilter;
 class ZtStream;
 class ZtString;
 template <class T>
 class ZtArray;
+template <class T>
+class ZtList;
 
 // Tools over PDF values: the filter chains of stream dictionaries (with the
 // abbreviated names of inline images), what a colour space is, and the
@@ -97,6 +102,52 @@ class PDFTools {
                                    const ZtString& source);
   // The ICC number of a rendering-intent name; 1 for any other name.
   static int RenderingIntentToInt(char* name);
+
+  // --- Dictionaries, resources and pages --------------------------------------
+
+  // The entry under key as stored, when it resolves to type; else PDF error
+  // 10 naming the key, the type found and the type expected.
+  static PDFObj DictGetCheck(PDFObj dict, char* key, int type);
+  // The entry of dict or of its nearest ancestor along Parent that has the
+  // key; null when none has. The walk takes at most the document's object
+  // count of steps, so a Parent loop ends. "ZtArgErr" without a document.
+  static PDFObj DictGetInherited(PDFObj dict, char* key);
+  // The resource dictionary of one category (Font, XObject ...) that applies
+  // to a page or page-tree node; with create, missing dictionaries are made
+  // (Resources in the node itself).
+  static PDFObj FindResourceDict(PDFObj node, char* category, bool create);
+  // The Resources dictionary that applies to a node (the last Resources
+  // value met when none is a dictionary).
+  static PDFObj FindResourceDict(PDFObj node);
+  // Appends the document's pages in page order. "ZtArgErr" without a
+  // document.
+  static void GetPages(PDFDocInterface* doc, ZtList<PDFObj>& pages);
+  // Appends the pages below one page-tree node, depth first; at most the
+  // document's object count of nodes is visited, so a Kids loop ends.
+  static void CollectPagesRecursive(PDFObj node, ZtList<PDFObj>& pages);
+  // A new indirect stream holding a copy of the bytes ("Length" -1 until it
+  // is written); with flate its Filter is FlateDecode. "ZtArgErr" without a
+  // document.
+  static PDFObj NewStreamFromMemory(PDFDocInterface* doc, const void* bytes, int count, bool flate);
+  // A readable stream (one reference for the caller) of a file
+  // specification: its embedded file's data, or, while the document allows
+  // external files, the local file that F, Mac or Unix names; null when there
+  // is none. A plain string raises the dictionary type error.
+  static ZtStream* StreamFromURL(PDFObj fileSpec);
+  // True when word occurs in the stream from its position on; the stream
+  // then stands just after it.
+  static bool FindWordInStream(ZtStream* stream, const ZtString& word);
+  // A date from "D:YYYYMMDDHHmmSS" with an optional zone (Z, +HH'mm',
+  // -HH'mm'); the fields present are read, the rest stay at 0-1-1 00:00:00.
+  static ZtDate PDFDate2Date(const ZtString& text);
+  // A colour from "RGB r g b" or "CMYK c m y k" (missing values 0);
+  // "ZtUndefProc" for another first word.
+  static ZtVector Str2Vector(const ZtString& text);
+  // A text annotation with its popup on a page at x, y: author, text and
+  // colour. Texts that are not ASCII are stored as UTF-16BE with a byte
+  // order mark.
+  static void AddAnnotation(PDFObj page, double x, double y, const ZtString& author, const ZtString& text,
+                            const ZtVector& colour);
 
  private:
   static ZtString ColorSpace2Text(PDFObj colorSpace, int depth);

@@ -1,0 +1,292 @@
+// What the writer saves and the tolerant reader reads, checked by qpdf,
+// poppler and Ghostscript: files check clean, offsets agree, values read
+// back as set, updates chain, and files of other writers (qpdf's QDF form,
+// damaged copies, Ghostscript's pdfwrite) read to the objects qpdf sees.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ZtData/ZtList.h"
+#include "ZtIO/ZtBuffer.h"
+#include "ZtPDF/PDFDoc.h"
+#include "ZtPDF/PDFTools.h"
+#include "support/ZtPDFTestKit.h"
+#include "support/ZtPdfTools.h"
+
+namespace pdfdocqpdf_test {
+using zttest::N;
+using zttest::Name;
+using zttest::RunTool;
+
+class PDFDocQpdfTest : public zttest::PDFTest {
+ protected:
+  void SetUp() override {
+    PDFTest::SetUp();
+    quiet = std::make_unique<zttest::ScopedDebugLevel>(-1);
+  }
+  void TearDown() override {
+    quiet.reset();
+    PDFTest::TearDown();
+  }
+  std::unique_ptr<zttest::ScopedDebugLevel> quiet;
+};
+
+#define REQUIRE_PDF_TOOLS()                                    \
+  if (!zttest::HavePdfTools() || !zttest::HaveTool("python3")) \
+  ZT_SKIP_WITHOUT_TOOL() << "qpdf, poppler-utils or python3 is missing"
+
+std::string Saved(PDFDocInterface* doc) {
+  ZtBuffer buffer;
+  buffer.Open(kZtWriteAccess);
+  doc->Save(&buffer, false, false, false);
+  return zttest::Bytes(buffer.GetString());
+}
+
+// A one-page document with a Flate content stream that shows text, an Info
+// dictionary, and values that need escapes: names, strings, reals.
+PDFDoc* SampleDocument(PDFDoc* doc) {
+  auto obj = [&](const std::string& text) { return doc->Text2Object(zttest::Text(text)); };
+  const PDFObj catalog = doc->NewDict(true, 3);
+  doc->SetRoot(catalog);
+  const PDFObj pages = doc->NewDict(true, 3);
+  catalog.DictPut(N(PDFN::Type), obj("/Catalog"), true);
+  catalog.DictPut(N(PDFN::Pages), pages, true);
+  pages.DictPut(N(PDFN::Type), obj("/Pages"), true);
+  pages.DictPut(N(PDFN::MediaBox), obj("[0 0 612 792]"), true);
+  const PDFObj page = doc->NewDict(true, 4);
+  PDFObj kids = doc->NewArray(false, 1);
+  kids.ArrayAppend(page);
+  pages.DictPut(N(PDFN::Kids), kids, true);
+  pages.DictPut(N(PDFN::Count), doc->NewInteger(false, 1), true);
+  page.DictPut(N(PDFN::Type), obj("/Page"), true);
+  page.DictPut(N(PDFN::Parent), pages, true);
+  const std::string content = "BT /F1 24 Tf 72 700 Td (Hello qpdf) Tj ET";
+  page.DictPut(N(PDFN::Contents),
+               PDFTools::NewStreamFromMemory(doc, content.data(), static_cast<int>(content.size()), true),
+               true);
+  PDFObj fonts = PDFTools::FindResourceDict(page, Name("Font"), true);
+  fonts.DictPut(Name("F1"),
+                doc->MakeIndirect(obj("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"), 0, 0), true);
+  // Values that need care.
+  PDFObj values = doc->NewDict(false, 6);
+  values.DictPut(Name("A B"), doc->NewInteger(false, 1), true);
+  values.DictPut(Name("x(y)"), doc->NewName(false, Name("caf\xe9"), true), true);
+  values.DictPut(Name("S"), doc->NewString(false, "a(b)\\c\td\xe9\xff", 10), true);
+  PDFObj hex = doc->NewString(false, "\x0a\xff", 2);
+  hex.SetHexFlag(true);
+  values.DictPut(Name("H"), hex, true);
+  PDFObj reals = doc->NewArray(false, 4);
+  for (float r : {1.5f, -2.25f, 100.0f, 0.125f}) reals.ArrayAppend(doc->NewFloat(false, r));
+  values.DictPut(Name("R"), reals, true);
+  catalog.DictPut(Name("Values"), values, true);
+  doc->GetInfo().DictPut(Name("Title"), doc->NewString(false, ZtString("Sample")), true);
+  return doc;
+}
+
+// Compares the objects of two files as qpdf --json shows them (stream
+// dictionaries without /Length, stream data inline); prints the differences.
+const char* const kCompareScript = R"(
+import base64, json, sys
+# With a second argument "eol", one line end at the end of stream data does
+# not count: qpdf's recovery of a wrong Length keeps the line end before
+# "endstream", which the data do not include.
+eol = len(sys.argv) > 3
+def objects(path):
+    out = {}
+    # qpdf writes the bytes of names as they are, not always UTF-8
+    text = open(path, encoding="utf-8", errors="surrogateescape").read()
+    for part in json.loads(text)["qpdf"][1:]:
+        for key, value in part.items():
+            if not key.startswith("obj:"):
+                continue
+            if "stream" in value:
+                d = dict(value["stream"]["dict"])
+                d.pop("/Length", None)
+                data = base64.b64decode(value["stream"].get("data") or "")
+                if eol and data.endswith(b"\n"):
+                    data = data[:-1]
+                out[key] = ("stream", d, data)
+            else:
+                out[key] = ("value", value.get("value"))
+    return out
+a, b = objects(sys.argv[1]), objects(sys.argv[2])
+bad = [k for k in a if a[k] != b.get(k)] + [k for k in b if k not in a]
+for k in bad:
+    print(k, a.get(k), "|", b.get(k))
+print("objects", len(a), "differences", len(bad))
+)";
+
+// qpdf --json of both files (streams inline), compared by the script.
+std::string CompareObjects(const std::string& reference, const std::string& ours,
+                           bool recoveredLength = false) {
+  zttest::TempFolder folder;
+  auto json = [&](const std::string& pdf, const std::string& name) {
+    const std::string path = folder.WriteFile(name + ".pdf", pdf);
+    const zttest::ToolResult result =
+        RunTool({"qpdf", "--json=2", "--json-key=qpdf", "--json-stream-data=inline", path}, "", 60);
+    return folder.WriteFile(name + ".json", result.out);
+  };
+  std::vector<std::string> argv = {"python3", "-c", kCompareScript, json(reference, "reference"),
+                                   json(ours, "ours")};
+  if (recoveredLength) argv.push_back("eol");
+  const zttest::ToolResult compared = RunTool(argv, "", 60);
+  return compared.out;
+}
+
+// The tolerant reader's document of pdf, saved again.
+std::string ReadEasyAndSave(PDFDoc* doc, const std::string& pdf) {
+  auto* data = new ZtBuffer(pdf.data(), pdf.size());
+  doc->ReadEasy(data);
+  data->Delete();
+  return Saved(doc);
+}
+
+TEST_F(PDFDocQpdfTest, SavedFilesCheckCleanAndOffsetsAgree) {
+  REQUIRE_PDF_TOOLS();
+  const std::string pdf = Saved(SampleDocument(NewDoc()));
+  const zttest::ToolResult check = zttest::QpdfCheck(pdf);
+  EXPECT_EQ(check.exitCode, 0) << check.out;
+  EXPECT_NE(check.out.find("No syntax or stream encoding errors"), std::string::npos) << check.out;
+
+  // Every in-use line of our table is where qpdf finds the object.
+  const zttest::ToolResult xref = zttest::QpdfShowXRef(pdf);
+  const size_t table = pdf.rfind("xref\r\n0 ");
+  int number = 0;
+  int listed = 0;
+  for (size_t at = pdf.find("\r\n", table + 6) + 2;
+       pdf.compare(at + 17, 1, "f") == 0 || pdf.compare(at + 17, 1, "n") == 0; at += 20, ++number) {
+    if (pdf[at + 17] != 'n') continue;
+    const long offset = std::stol(pdf.substr(at, 10));
+    EXPECT_EQ(pdf.compare(static_cast<size_t>(offset), std::to_string(number).size() + 6,
+                          std::to_string(number) + " 0 obj"),
+              0);
+    EXPECT_NE(
+        xref.out.find(std::to_string(number) + "/0: uncompressed; offset = " + std::to_string(offset) + "\n"),
+        std::string::npos)
+        << number << "\n"
+        << xref.out;
+    ++listed;
+  }
+  EXPECT_EQ(listed, 6);
+
+  const std::vector<std::string> info = zttest::SplitLines(zttest::PdfInfo(pdf).out);
+  auto field = [&](const std::string& name) {
+    for (const std::string& line : info) {
+      if (line.rfind(name + ":", 0) == 0) return line.substr(line.find_first_not_of(' ', name.size() + 1));
+    }
+    return std::string("(missing)");
+  };
+  EXPECT_EQ(field("Pages"), "1");
+  EXPECT_EQ(field("Title"), "Sample");
+  EXPECT_EQ(field("PDF version"), "1.4");
+  EXPECT_NE(zttest::PdfToText(pdf).out.find("Hello qpdf"), std::string::npos);
+}
+
+TEST_F(PDFDocQpdfTest, EscapedValuesReadBackAsSet) {
+  REQUIRE_PDF_TOOLS();
+  const std::string pdf = Saved(SampleDocument(NewDoc()));
+  const zttest::ToolResult json = zttest::QpdfJson(pdf);
+  ASSERT_EQ(json.exitCode, 0);
+  for (const char* expected :
+       {"\"/A B\": 1", "\"/x(y)\": \"/caf\xe9\"", "\"/H\": \"b:0aff\"",
+        // a ( b ) \ c TAB d, then E9 and FF as PDFDocEncoding text
+        "\"/S\": \"u:a(b)\\\\c\\td\xc3\xa9\xc3\xbf\"", "1.5,", "-2.25,", "100,", "0.125"}) {
+    EXPECT_NE(json.out.find(expected), std::string::npos) << expected << "\n" << json.out.substr(0, 3000);
+  }
+}
+
+TEST_F(PDFDocQpdfTest, AnUpdateAppendedToAQdfFileChecksClean) {
+  REQUIRE_PDF_TOOLS();
+  const std::string qdf = zttest::QpdfRewrite(Saved(SampleDocument(NewDoc())), {"--qdf"});
+  ASSERT_FALSE(qdf.empty());
+  PDFDoc* doc = NewDoc();
+  auto* file = new ZtBuffer();
+  file->Open(kZtReadWriteAccess);
+  file->Write(qdf.data(), qdf.size(), nullptr);
+  doc->ReadEasy(file);
+  const long qdfXRef = std::stol(qdf.substr(qdf.rfind("startxref") + 10));
+  doc->SetLastXRefOffset(qdfXRef);
+  doc->GetRoot().DictPut(Name("Updated"), doc->NewString(false, ZtString("yes")), true);
+  file->SetPosition(0, kZtSeekFromEnd);
+  doc->Save(file, true, false, false);
+  doc->GetRoot().DictPut(Name("Second"), doc->NewInteger(false, 2), true);
+  file->SetPosition(0, kZtSeekFromEnd);
+  doc->Save(file, true, false, false);
+  const std::string updated = zttest::Bytes(file->GetString());
+  file->Delete();
+
+  EXPECT_EQ(updated.compare(0, qdf.size(), qdf), 0);
+  const zttest::ToolResult check = zttest::QpdfCheck(updated);
+  EXPECT_EQ(check.exitCode, 0) << check.out;
+  const zttest::ToolResult catalog = zttest::QpdfShowObject(updated, doc->GetRoot().GetObjNum());
+  EXPECT_NE(catalog.out.find("/Updated (yes)"), std::string::npos) << catalog.out;
+  EXPECT_NE(catalog.out.find("/Second 2"), std::string::npos) << catalog.out;
+  // qpdf follows the chain of /Prev links back to the QDF table.
+  EXPECT_NE(updated.find("/Prev " + std::to_string(qdfXRef) + "\n"), std::string::npos);
+}
+
+TEST_F(PDFDocQpdfTest, ReadEasyOfQdfFilesGivesTheObjectsQpdfShows) {
+  REQUIRE_PDF_TOOLS();
+  const std::string qdf = zttest::QpdfRewrite(Saved(SampleDocument(NewDoc())), {"--qdf"});
+  ASSERT_FALSE(qdf.empty());
+  const std::string compared = CompareObjects(qdf, ReadEasyAndSave(NewDoc(), qdf));
+  EXPECT_NE(compared.find("differences 0"), std::string::npos) << compared;
+}
+
+TEST_F(PDFDocQpdfTest, DamagedCopiesReadToTheObjectsQpdfRecovers) {
+  REQUIRE_PDF_TOOLS();
+  const std::string qdf = zttest::QpdfRewrite(Saved(SampleDocument(NewDoc())), {"--qdf"});
+  ASSERT_FALSE(qdf.empty());
+  // Wrong offsets: every table line moved by 3 bytes; a wrong Length: the
+  // first "/Length" value replaced by a larger number.
+  std::string damaged = qdf;
+  const size_t table = damaged.rfind("xref\n");
+  for (size_t at = damaged.find(" 00000 n", table); at != std::string::npos;
+       at = damaged.find(" 00000 n", at + 8)) {
+    char moved[32];
+    std::snprintf(moved, sizeof moved, "%010ld", std::stol(damaged.substr(at - 10, 10)) + 3);
+    damaged.replace(at - 10, 10, moved);
+  }
+  // The Length object of the first stream says 999.
+  const size_t length = damaged.find("/Length ");
+  ASSERT_NE(length, std::string::npos);
+  const std::string lengthObject = "\n" + std::to_string(std::stol(damaged.substr(length + 8))) + " 0 obj\n";
+  const size_t value = damaged.find(lengthObject) + lengthObject.size();
+  damaged.replace(value, damaged.find('\n', value) - value, "999");
+  const zttest::ToolResult check = zttest::QpdfCheck(damaged);
+  EXPECT_EQ(check.exitCode, 3) << check.out;  // recovered with warnings
+
+  const std::string ours = ReadEasyAndSave(NewDoc(), damaged);
+  EXPECT_EQ(zttest::QpdfCheck(ours).exitCode, 0);
+  const std::string compared = CompareObjects(damaged, ours, true);
+  EXPECT_NE(compared.find("differences 0"), std::string::npos) << compared;
+}
+
+TEST_F(PDFDocQpdfTest, GhostscriptFilesReadToTheObjectsQpdfShows) {
+  REQUIRE_PDF_TOOLS();
+  if (!zttest::HaveTool("gs")) ZT_SKIP_WITHOUT_TOOL() << "ghostscript is missing";
+  zttest::TempFolder folder;
+  const std::string path = folder.Path("gs.pdf");
+  const zttest::ToolResult made =
+      RunTool({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pdfwrite", "-o", path, "-c",
+               "/Helvetica findfont 20 scalefont setfont 72 700 moveto (Page one) show showpage "
+               "72 700 moveto (Page two) show showpage"},
+              "", 120);
+  ASSERT_EQ(made.exitCode, 0);
+  const std::string gs = zttest::ReadFile(path);
+  PDFDoc* doc = NewDoc();
+  const std::string ours = ReadEasyAndSave(doc, gs);
+  ZtList<PDFObj> pages;
+  PDFTools::GetPages(doc, pages);
+  EXPECT_EQ(pages.GetCount(), 2);
+  EXPECT_EQ(zttest::QpdfCheck(ours).exitCode, 0);
+  const std::string compared = CompareObjects(gs, ours);
+  EXPECT_NE(compared.find("differences 0"), std::string::npos) << compared;
+  EXPECT_NE(zttest::PdfToText(ours).out.find("Page two"), std::string::npos);
+}
+
+}  // namespace pdfdocqpdf_test

@@ -1,0 +1,85 @@
+#ifndef TESTS_SUPPORT_ZTPDFTOOLS_H
+#define TESTS_SUPPORT_ZTPDFTOOLS_H
+
+// The kit's one way to ask qpdf and poppler about PDF bytes: the bytes go
+// into a temporary file and the tool runs on it through RunTool (no shell,
+// time-limited). qpdf exits with 0 for a clean file, 3 for one it read with
+// warnings and 2 for errors.
+
+#include <string>
+#include <vector>
+
+#include "support/ZtTestKit.h"
+
+namespace zttest {
+
+// Whether qpdf and poppler's tools are there (see ZT_SKIP_WITHOUT_TOOL).
+inline bool HavePdfTools() {
+  return HaveTool("qpdf") && HaveTool("pdftotext") && HaveTool("pdfinfo");
+}
+
+// Runs tool with arguments, then the path of a file holding pdf.
+inline ToolResult RunOnPdf(const std::string& tool, const std::vector<std::string>& arguments,
+                           const std::string& pdf, int timeoutSeconds = 60) {
+  TempFolder folder;
+  const std::string path = folder.WriteFile("in.pdf", pdf);
+  std::vector<std::string> argv = {tool};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  argv.push_back(path);
+  return RunTool(argv, std::string(), timeoutSeconds);
+}
+
+// qpdf --check: exit code 0 and "No syntax or stream encoding errors" for a
+// clean file.
+inline ToolResult QpdfCheck(const std::string& pdf) {
+  return RunOnPdf("qpdf", {"--check"}, pdf);
+}
+
+// qpdf --json (version 2) of the file, objects included.
+inline ToolResult QpdfJson(const std::string& pdf) {
+  return RunOnPdf("qpdf", {"--json=2", "--json-key=qpdf"}, pdf);
+}
+
+// qpdf --show-object=number (stream data with --filtered-stream-data when
+// data is set).
+inline ToolResult QpdfShowObject(const std::string& pdf, int number, bool data = false) {
+  std::vector<std::string> arguments = {"--show-object=" + std::to_string(number)};
+  if (data) arguments.push_back("--filtered-stream-data");
+  return RunOnPdf("qpdf", arguments, pdf);
+}
+
+// qpdf --show-xref: a line "n/g: uncompressed; offset = o" per object.
+inline ToolResult QpdfShowXRef(const std::string& pdf) {
+  return RunOnPdf("qpdf", {"--show-xref"}, pdf);
+}
+
+// The file qpdf writes from pdf with arguments ("--qdf" and the like); empty
+// when qpdf failed (exit code 2 or no output).
+inline std::string QpdfRewrite(const std::string& pdf, const std::vector<std::string>& arguments) {
+  TempFolder folder;
+  const std::string in = folder.WriteFile("in.pdf", pdf);
+  const std::string out = folder.Path("out.pdf");
+  std::vector<std::string> argv = {"qpdf"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  argv.push_back(in);
+  argv.push_back(out);
+  const ToolResult result = RunTool(argv, std::string(), 120);
+  if (!result.started || result.exitCode == 2 || result.exitCode < 0) return std::string();
+  return ReadFile(out);
+}
+
+// pdftotext's text of the file ("-" writes it to standard output).
+inline ToolResult PdfToText(const std::string& pdf) {
+  TempFolder folder;
+  const std::string path = folder.WriteFile("in.pdf", pdf);
+  return RunTool({"pdftotext", "-layout", path, "-"}, std::string(), 60);
+}
+
+// pdfinfo's lines ("Pages:", "PDF version:" ...).
+inline ToolResult PdfInfo(const std::string& pdf) {
+  return RunOnPdf("pdfinfo", {}, pdf);
+}
+
+}  // namespace zttest
+
+#endif
