@@ -168,7 +168,10 @@ void ZtKV027Device::ReadWrite(const char* key, const char* in, char* out, long s
     return Answer(std::atoi(in) == kEmission ? "1" : "0", out, size, 2);
   }
   if (Is(key, "NeedsBlackCalibration")) return Answer("1", out, size, 2);
-  if (Is(key, "SupportsDeviceCalibrations")) return ZtMeasDeviceAnswer("1", out, size);
+  if (Is(key, "SupportsDeviceCalibrations")) {
+    if (!out || size < 2) ZT_THROW(ZtErr::ArgErr);
+    return Answer("1", out, size);
+  }
   if (Is(key, "GetDeviceCalibrationName")) return AnswerCalibrationName(out, size);
   if (Is(key, "GetDeviceCalibration")) {
     if (!out) ZT_THROW(ZtErr::ArgErr);
