@@ -90,7 +90,8 @@ int intTORVIKmeasext(KV27_INTERNAL_STATE* state, TORVIK_MEASUREMENT* result) {
 // The headroom of the last measurement: full scale over its largest channel
 // signal, in 32-bit floats.
 float Headroom() {
-  const float largest = std::fmax(std::fmax(strResults.values[1], strResults.values[2]), strResults.values[3]);
+  const float largest =
+      std::fmax(std::fmax(strResults.values[1], strResults.values[2]), strResults.values[3]);
   return kFullScale / largest;
 }
 
@@ -189,7 +190,8 @@ void intTORVIKXYZtoRGB(const float* xyz, int* rgb) {
 }
 
 uint16_t CombiNumber(uint16_t index) {
-  return index < kBuiltInCount ? kBuiltInNumbers[index] : uint16_t(kFirstUserNumber + (index - kBuiltInCount));
+  return index < kBuiltInCount ? kBuiltInNumbers[index]
+                               : uint16_t(kFirstUserNumber + (index - kBuiltInCount));
 }
 
 uint16_t APIIndex(uint16_t number) {

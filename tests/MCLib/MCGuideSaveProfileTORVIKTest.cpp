@@ -41,7 +41,8 @@ TEST(MCGuideSaveProfileTORVIKTest, MeasureInfoCarriesTheInstrumentsStatus) {
   zttest::StderrCapture libraryLog;
   zttest::ScopedDebugLevel quiet(-1);
   zttest::GuideHost host;
-  ZtModuleMgr::Instance()->Register(ZtKV027Device::New, ZtMeasDevice::Delete, "TORVIK", kZtMeasDeviceCategory);
+  ZtModuleMgr::Instance()->Register(ZtKV027Device::New, ZtMeasDevice::Delete, "TORVIK",
+                                    kZtMeasDeviceCategory);
   zttest::GuideHost::UseDevice("TORVIK");
 
   auto* guide = new InfoGuide();

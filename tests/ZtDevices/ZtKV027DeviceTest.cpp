@@ -71,7 +71,7 @@ class ZtKV027DeviceTest : public ::testing::Test {
 struct KeyCase {
   const char* key;
   const char* in;
-  long size;       // 0 with out: no buffer at all
+  long size;  // 0 with out: no buffer at all
   bool out;
   unsigned long code;  // 0: answers
   const char* answer;
@@ -105,7 +105,8 @@ TEST_F(ZtKV027DeviceTest, FixedKeysCheckTheBufferFirst) {
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + (c.in ? c.in : "-") + " " + std::to_string(c.size));
     std::vector<char> out(64, '#');
-    const ZtError e = zttest::ErrorOf([&] { device.ReadWrite(c.key, c.in, c.out ? out.data() : nullptr, c.size); });
+    const ZtError e =
+        zttest::ErrorOf([&] { device.ReadWrite(c.key, c.in, c.out ? out.data() : nullptr, c.size); });
     EXPECT_EQ(e.GetErr(), c.code);
     if (c.code == 0) {
       EXPECT_STREQ(out.data(), c.answer);
@@ -127,7 +128,8 @@ TEST_F(ZtKV027DeviceTest, DeviceKeysWithoutTheDevice) {
   device.ReadWrite("SetLaser", "1", nullptr, 0);
   EXPECT_TRUE(simulator->commands.empty());
   zttest::ScopedDebugLevel quiet(-1);
-  for (const char* key : {"GetStatus", "GetDeviceCalibrationName", "GetDeviceCalibrationNames", "GetDeviceCalibration"}) {
+  for (const char* key :
+       {"GetStatus", "GetDeviceCalibrationName", "GetDeviceCalibrationNames", "GetDeviceCalibration"}) {
     EXPECT_ZT_ERROR(device.ReadWrite(key, nullptr, nullptr, 100), ZtErr::ArgErr) << key;
     char out[1] = {'#'};
     EXPECT_ZT_ERROR(device.ReadWrite(key, nullptr, out, 0), ZtErr::BufferTooSmall) << key;
@@ -173,7 +175,8 @@ TEST_F(ZtKV027DeviceTest, CalibrationNamesListThirtyFour) {
   // The text and its terminator must fit.
   EXPECT_EQ(Ask(device, "GetDeviceCalibrationNames", nullptr, long(joined.size() + 1)), joined);
   zttest::ScopedDebugLevel quiet(-1);
-  EXPECT_ZT_ERROR(Ask(device, "GetDeviceCalibrationNames", nullptr, long(joined.size())), ZtErr::BufferTooSmall);
+  EXPECT_ZT_ERROR(Ask(device, "GetDeviceCalibrationNames", nullptr, long(joined.size())),
+                  ZtErr::BufferTooSmall);
 }
 
 TEST_F(ZtKV027DeviceTest, StatusNamesSerialTemperatureAndCalibration) {
@@ -184,7 +187,8 @@ TEST_F(ZtKV027DeviceTest, StatusNamesSerialTemperatureAndCalibration) {
   device.ReadWrite("SetDeviceCalibration", "3", nullptr, 0);
   ZtVector none;
   device.Measure(none);
-  EXPECT_EQ(Ask(device, "GetStatus"), "Serial = KV27000012345\tTemperature = 27.500000\tDeviceCalibration = 3");
+  EXPECT_EQ(Ask(device, "GetStatus"),
+            "Serial = KV27000012345\tTemperature = 27.500000\tDeviceCalibration = 3");
   zttest::ScopedDebugLevel quiet(-1);
   EXPECT_ZT_ERROR(Ask(device, "GetStatus", nullptr, 10), ZtErr::BufferTooSmall);
 }
@@ -241,8 +245,9 @@ TEST_F(ZtKV027DeviceTest, OpensOnceForTheWholeClass) {
   EXPECT_FALSE(ZtKV027Device::IsConnected());
   EXPECT_FALSE(simulator->device->open);
   EXPECT_FALSE(simulator->laserOn);
-  EXPECT_EQ(ClassLines(debug), (std::vector<std::string>{"TORVIK::Open\n", "TORVIK connected\n", "TORVIK::Open\n",
-                                                         "TORVIK already open\n", "TORVIK closed\n"}));
+  EXPECT_EQ(ClassLines(debug),
+            (std::vector<std::string>{"TORVIK::Open\n", "TORVIK connected\n", "TORVIK::Open\n",
+                                      "TORVIK already open\n", "TORVIK closed\n"}));
   device.Close();
   EXPECT_EQ(ClassLines(debug).size(), 5u) << "closing a closed device does nothing";
 }
@@ -352,7 +357,8 @@ bool Listed(ZtMeasDeviceMgr& manager, const char* name) {
 
 TEST_F(ZtKV027DeviceTest, TheDeviceManagerOpensZeroAdjustsAndMeasures) {
   zttest::DeviceHost host({});
-  ZtModuleMgr::Instance()->Register(ZtKV027Device::New, ZtMeasDevice::Delete, "TORVIK", kZtMeasDeviceCategory);
+  ZtModuleMgr::Instance()->Register(ZtKV027Device::New, ZtMeasDevice::Delete, "TORVIK",
+                                    kZtMeasDeviceCategory);
   ZtMeasDeviceMgr& manager = *ZtMeasDeviceMgr::Instance();
   manager.SetModes(Wanted(ZtMeasDevice::kSingleReflectance));
   EXPECT_FALSE(Listed(manager, "TORVIK"));

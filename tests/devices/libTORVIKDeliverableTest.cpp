@@ -18,12 +18,27 @@ TEST(LibTORVIKDeliverableTest, ExportsTheTwentyOneFunctionsOnly) {
   std::vector<std::string> names = zttest::OwnExportedSymbols(ZT_LIBTORVIK, &started);
   ASSERT_TRUE(started) << "nm could not be run";
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{
-                       "TORVIKautocal", "TORVIKautomeas", "TORVIKcal", "TORVIKclose", "TORVIKgetapiversion",
-                       "TORVIKgetcurrentdevicecal", "TORVIKgetcurrentsystemcal", "TORVIKgetdevicecalname",
-                       "TORVIKgetfirmwareversion", "TORVIKgetserial", "TORVIKgetsystemcalname", "TORVIKgettemp",
-                       "TORVIKhint", "TORVIKloaddevicecal", "TORVIKmeas", "TORVIKopen", "TORVIKretrievedevicecal",
-                       "TORVIKselectdevicecal", "TORVIKselectsystemcal", "TORVIKsetlaser", "TORVIKsetprecision"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"TORVIKautocal",
+                                             "TORVIKautomeas",
+                                             "TORVIKcal",
+                                             "TORVIKclose",
+                                             "TORVIKgetapiversion",
+                                             "TORVIKgetcurrentdevicecal",
+                                             "TORVIKgetcurrentsystemcal",
+                                             "TORVIKgetdevicecalname",
+                                             "TORVIKgetfirmwareversion",
+                                             "TORVIKgetserial",
+                                             "TORVIKgetsystemcalname",
+                                             "TORVIKgettemp",
+                                             "TORVIKhint",
+                                             "TORVIKloaddevicecal",
+                                             "TORVIKmeas",
+                                             "TORVIKopen",
+                                             "TORVIKretrievedevicecal",
+                                             "TORVIKselectdevicecal",
+                                             "TORVIKselectsystemcal",
+                                             "TORVIKsetlaser",
+                                             "TORVIKsetprecision"}));
 }
 
 // Freshly loaded, the library is silent until the first open; with no

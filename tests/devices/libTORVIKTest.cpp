@@ -164,7 +164,8 @@ TEST_F(LibTORVIKTest, NullArgumentsAnswerMinusOne) {
 
 TEST_F(LibTORVIKTest, SelectingSendsTheCombinedCalibrationNumber) {
   Open();
-  const std::vector<std::pair<uint16_t, uint16_t>> cases = {{0, 1}, {1, 4}, {2, 5}, {3, 6}, {4, 256}, {9, 261}};
+  const std::vector<std::pair<uint16_t, uint16_t>> cases = {{0, 1}, {1, 4},   {2, 5},
+                                                            {3, 6}, {4, 256}, {9, 261}};
   for (const auto& [index, number] : cases) {
     err.Clear();
     EXPECT_EQ(TORVIKselectdevicecal(index), 0);
@@ -180,8 +181,8 @@ TEST_F(LibTORVIKTest, SelectingSendsTheCombinedCalibrationNumber) {
 
 TEST_F(LibTORVIKTest, TheReportedNumberReadsBackAsAnAPIIndex) {
   Open();
-  const std::vector<std::pair<uint16_t, uint16_t>> cases = {{5, 2}, {256, 4}, {2, 0}, {0, 0}, {3, 0},
-                                                            {4, 1}, {6, 3}, {7, 4}, {8, 65292}, {263, 11}};
+  const std::vector<std::pair<uint16_t, uint16_t>> cases = {{5, 2}, {256, 4}, {2, 0}, {0, 0},     {3, 0},
+                                                            {4, 1}, {6, 3},   {7, 4}, {8, 65292}, {263, 11}};
   for (const auto& [number, index] : cases) {
     simulator->combi = number;
     uint16_t read = 999;
@@ -404,8 +405,9 @@ TEST_F(LibTORVIKTest, AutoRangingLogsItsResult) {
 
 // --- Zero adjust --------------------------------------------------------------------
 
-const std::vector<Setting> kZeroAdjusts = {{12, 4, 1}, {11, 4, 1}, {10, 8, 1}, {9, 8, 1}, {8, 8, 1}, {7, 8, 1},
-                                           {9, 8, 0},  {8, 8, 0},  {7, 8, 0},  {6, 8, 0}, {5, 8, 0}};
+const std::vector<Setting> kZeroAdjusts = {{12, 4, 1}, {11, 4, 1}, {10, 8, 1}, {9, 8, 1},
+                                           {8, 8, 1},  {7, 8, 1},  {9, 8, 0},  {8, 8, 0},
+                                           {7, 8, 0},  {6, 8, 0},  {5, 8, 0}};
 
 std::string ZeroAdjustLog(const std::vector<Setting>& settings) {
   std::string log = "TORVIKautocal: calibrate device.\n";
@@ -524,8 +526,7 @@ TEST_F(LibTORVIKTest, IdentityAndFixedAnswers) {
   EXPECT_EQ(TORVIKgetsystemcalname(0, systemName), 0);
   EXPECT_STREQ(systemName, "-1");
   EXPECT_EQ(simulator->commands, std::vector<uint8_t>{0xFD});
-  EXPECT_EQ(err.Text(),
-            "TORVIKgetserial.\nTORVIKgetapiversion: 1.0.2.\nTORVIKgetfirmwareversion.\n");
+  EXPECT_EQ(err.Text(), "TORVIKgetserial.\nTORVIKgetapiversion: 1.0.2.\nTORVIKgetfirmwareversion.\n");
 
   Fail(0xFD);
   std::strcpy(serial, "kept");

@@ -42,7 +42,8 @@ class DeviceHost {
 
   // frameworks: libraries the plug-ins link, copied into the folder above
   // "PlugIns" (the application's Frameworks folder).
-  explicit DeviceHost(const std::vector<std::string>& plugins, const std::vector<std::string>& frameworks = {}) {
+  explicit DeviceHost(const std::vector<std::string>& plugins,
+                      const std::vector<std::string>& frameworks = {}) {
     Current() = this;
     mEnv.Unset("DISPLAY");
     // The plug-ins' own debug output (their raised errors) goes to memory.

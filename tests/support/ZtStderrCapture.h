@@ -42,7 +42,8 @@ class StderrCapture {
     if (!mFile) return text;
     char chunk[4096];
     off_t at = 0;
-    for (ssize_t got; (got = pread(fileno(mFile), chunk, sizeof chunk, at)) > 0; at += got) text.append(chunk, size_t(got));
+    for (ssize_t got; (got = pread(fileno(mFile), chunk, sizeof chunk, at)) > 0; at += got)
+      text.append(chunk, size_t(got));
     return text;
   }
 

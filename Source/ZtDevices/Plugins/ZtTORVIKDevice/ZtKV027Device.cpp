@@ -95,7 +95,8 @@ void ZtKV027Device::Measure(ZtVectorData& data) {
     const ZtVector expected(data);
     if (ZtColorType::IsColorSpace(expected.GetType())) {
       const ZtVector xyz = ZtColorConversion(ZtSpace::XYZ, expected);
-      const float hint[3] = {static_cast<float>(xyz[0]), static_cast<float>(xyz[1]), static_cast<float>(xyz[2])};
+      const float hint[3] = {static_cast<float>(xyz[0]), static_cast<float>(xyz[1]),
+                             static_cast<float>(xyz[2])};
       mRecord.X = hint[0];
       mRecord.Y = hint[1];
       mRecord.Z = hint[2];
@@ -155,8 +156,8 @@ void ZtKV027Device::AnswerStatus(char* out, long size) {
   result = TORVIKgettemp(&celsius);
   if (result != 0) ThrowCommandFailed("::TORVIKgettemp() = %d\n", result);
   const uint16_t index = CurrentCalibration("::TORVIKgetcurrentdevicecal() = %d\n");
-  Answer(ZtFormat("Serial = %s\tTemperature = %f\tDeviceCalibration = %d", serial, static_cast<double>(celsius),
-                  index),
+  Answer(ZtFormat("Serial = %s\tTemperature = %f\tDeviceCalibration = %d", serial,
+                  static_cast<double>(celsius), index),
          out, size);
 }
 
