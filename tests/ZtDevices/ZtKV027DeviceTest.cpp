@@ -310,6 +310,21 @@ TEST_F(ZtKV027DeviceTest, MeasureHintsAColourAndKeepsTheReading) {
   EXPECT_EQ(reading[1], double(43.5f));
   EXPECT_EQ(reading[2], double(38.9f));
 
+  // A colour that cannot be converted: the hint is dropped, the measurement
+  // goes on.
+  const double spectrum[3] = {0.2, 0.4, 0.6};
+  const ZtVector emission(3, ZtSpace::Emission, spectrum);
+  ASSERT_TRUE(ZtColorType::IsColorSpace(emission.GetType()));
+  zttest::ScopedDebugLevel quiet(-1);
+  ASSERT_NE(zttest::ErrorOf([&] { ZtColorConversion(ZtSpace::XYZ, emission); }).GetErr(), 0u);
+  simulator->xyz = {4.5f, 5.5f, 6.5f};
+  ZtVector data = emission;
+  err.Clear();
+  device.Measure(data);
+  EXPECT_EQ(err.Text().find("TORVIKhint"), std::string::npos);
+  device.GetData(reading);
+  EXPECT_EQ(reading[2], 6.5);
+
   // Without a colour, or with values of no colour space: no hint.
   simulator->xyz = {1.5f, 2.5f, 3.5f};
   const double values[3] = {1, 2, 3};

@@ -525,8 +525,10 @@ TEST_F(LibTORVIKTest, IdentityAndFixedAnswers) {
   EXPECT_EQ(system, 0);
   EXPECT_EQ(TORVIKgetsystemcalname(0, systemName), 0);
   EXPECT_STREQ(systemName, "-1");
+  TORVIKsetprecision(1);
   EXPECT_EQ(simulator->commands, std::vector<uint8_t>{0xFD});
-  EXPECT_EQ(err.Text(), "TORVIKgetserial.\nTORVIKgetapiversion: 1.0.2.\nTORVIKgetfirmwareversion.\n");
+  EXPECT_EQ(err.Text(), "TORVIKgetserial.\nTORVIKgetapiversion: 1.0.2.\nTORVIKgetfirmwareversion.\n"
+            "TORVIKsetprecision: setting precision to 1.\n");
 
   Fail(0xFD);
   std::strcpy(serial, "kept");
