@@ -32,6 +32,11 @@ const char* const WideCCFL[4] = {"Wide Gamut CCFL", "sRGB Like Gamut LCD", "Wide
 constexpr uint16_t kBuiltInNumbers[4] = {1, 4, 5, 6};
 constexpr int kBuiltInCount = 4;
 constexpr uint16_t kFirstUserNumber = 256;
+// The highest API index whose slot (index + 4) a command's byte can carry;
+// above it the slot, user index and number would wrap around to other
+// calibrations.
+constexpr uint16_t kLastIndex = 251;
+constexpr int kOutOfRange = -1;
 
 // The library's state: made when the library is loaded; the device is
 // closed by its destructor at process exit.
@@ -297,6 +302,10 @@ int32_t TORVIKautomeas(TORVIK_MEASUREMENT* result) {
 
 int32_t TORVIKselectdevicecal(uint16_t index) {
   return Guarded([index] {
+    if (index > kLastIndex) {
+      Log("TORVIKselectdevicecal: error %d.\n", kOutOfRange);
+      return kOutOfRange;
+    }
     KV27_CHANGE_ACTIVE_COMBICAL combi{1, CombiNumber(index)};
     Log("TORVIKselectdevicecal: %d.\n", combi.number);
     const int status = gDevice.iKV27ChangeActiveCombiCal(&combi);
@@ -331,6 +340,10 @@ int32_t TORVIKgetdevicecalname(uint16_t index, char* name) {
     }
     const int user = index - kBuiltInCount;
     Log("TORVIKgetdevicecalname: %d.\n", user);
+    if (index > kLastIndex) {
+      Log("TORVIKgetdevicecalname: error %d.\n", kOutOfRange);
+      return kOutOfRange;
+    }
     KV27_ACTIVE_CALIBRATION calibration{};
     const int status = gDevice.iGetCalibName(1, uint8_t(user), &calibration);
     if (status != 0) {
@@ -347,7 +360,7 @@ int32_t TORVIKloaddevicecal(uint16_t index, KV27_EXTENDED_USER_CALIBRATION* cali
   if (!calibration) return -1;
   return Guarded([index, calibration] {
     // The built-in calibrations and the first user slot are not written.
-    if (index <= kBuiltInCount) {
+    if (index <= kBuiltInCount || index > kLastIndex) {
       Log("TORVIKloaddevicecal: error index %d out of range!\n", index);
       return -1;
     }
@@ -362,6 +375,10 @@ int32_t TORVIKloaddevicecal(uint16_t index, KV27_EXTENDED_USER_CALIBRATION* cali
 int32_t TORVIKretrievedevicecal(uint16_t index, KV27_EXTENDED_USER_CALIBRATION* calibration) {
   if (!calibration) return -1;
   return Guarded([index, calibration] {
+    if (index > kLastIndex) {
+      Log("TORVIKretrievedevicecal: error %d.\n", kOutOfRange);
+      return kOutOfRange;
+    }
     const uint8_t slot = RetrieveSlot(index);
     Log("TORVIKretrievedevicecal: index %d.\n", slot);
     // Read into a copy, so that a failure leaves the caller's record as it was.

@@ -302,6 +302,43 @@ TEST_F(LibTORVIKTest, RetrievingReadsTheSlotOfTheIndex) {
   EXPECT_EQ(err.Text(), "TORVIKretrievedevicecal: index 9.\nTORVIKretrievedevicecal: error -27.\n");
 }
 
+// Indexes whose slot would not fit the command's byte are refused rather
+// than wrapped around onto another calibration.
+TEST_F(LibTORVIKTest, IndexesBeyondTheLastSlotAreRefused) {
+  Open();
+  KV27_EXTENDED_USER_CALIBRATION record{};
+  std::strcpy(record.name, "Mine");
+  char name[kTORVIKCalibrationNameSize] = "kept";
+  const uint16_t combi = simulator->combi;
+  struct Case {
+    std::function<int32_t(uint16_t)> call;
+    const char* line;
+  };
+  const std::vector<Case> cases = {
+      {[&](uint16_t i) { return TORVIKselectdevicecal(i); }, "TORVIKselectdevicecal: error -1.\n"},
+      {[&](uint16_t i) { return TORVIKgetdevicecalname(i, name); }, "TORVIKgetdevicecalname: error -1.\n"},
+      {[&](uint16_t i) { return TORVIKloaddevicecal(i, &record); }, "out of range!\n"},
+      {[&](uint16_t i) { return TORVIKretrievedevicecal(i, &record); },
+       "TORVIKretrievedevicecal: error -1.\n"},
+  };
+  for (uint16_t index : {252, 255, 260, 65535}) {
+    for (const Case& c : cases) {
+      err.Clear();
+      EXPECT_EQ(c.call(index), -1) << index;
+      EXPECT_NE(err.Text().find(c.line), std::string::npos) << err.Text();
+    }
+  }
+  EXPECT_TRUE(simulator->commands.empty());
+  EXPECT_TRUE(simulator->extendedSlots.empty());
+  EXPECT_EQ(simulator->combi, combi);
+  EXPECT_STREQ(name, "kept");
+  // The last index that fits: slot 255, user calibration 247, number 503.
+  EXPECT_EQ(TORVIKloaddevicecal(251, &record), 0);
+  EXPECT_EQ(simulator->extendedSlots.count(255), 1u);
+  EXPECT_EQ(TORVIKselectdevicecal(251), 0);
+  EXPECT_EQ(simulator->combi, 503);
+}
+
 // --- Measuring ----------------------------------------------------------------------
 
 TEST_F(LibTORVIKTest, MeasuresAtTheGivenSettings) {
@@ -527,7 +564,8 @@ TEST_F(LibTORVIKTest, IdentityAndFixedAnswers) {
   EXPECT_STREQ(systemName, "-1");
   TORVIKsetprecision(1);
   EXPECT_EQ(simulator->commands, std::vector<uint8_t>{0xFD});
-  EXPECT_EQ(err.Text(), "TORVIKgetserial.\nTORVIKgetapiversion: 1.0.2.\nTORVIKgetfirmwareversion.\n"
+  EXPECT_EQ(err.Text(),
+            "TORVIKgetserial.\nTORVIKgetapiversion: 1.0.2.\nTORVIKgetfirmwareversion.\n"
             "TORVIKsetprecision: setting precision to 1.\n");
 
   Fail(0xFD);
