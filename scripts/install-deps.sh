@@ -8,7 +8,7 @@ set -euo pipefail
 PACKAGES=(
   # toolchain and build
   build-essential cmake ninja-build pkg-config
-  # nm (binutils) checks what a deliverable exports
+  # nm (binutils) checks what a deliverable exports, readelf its run path
   binutils
   # compile cache (used by the build when present)
   ccache

@@ -40,7 +40,10 @@ class DeviceHost {
     return std::string(PluginDir()) + "/ZtTestCorrectionDevicesPlugin.so";
   }
 
-  explicit DeviceHost(const std::vector<std::string>& plugins) {
+  // frameworks: libraries the plug-ins link, copied into the folder above
+  // "PlugIns" (the application's Frameworks folder).
+  explicit DeviceHost(const std::vector<std::string>& plugins,
+                      const std::vector<std::string>& frameworks = {}) {
     Current() = this;
     mEnv.Unset("DISPLAY");
     // The plug-ins' own debug output (their raised errors) goes to memory.
@@ -48,6 +51,9 @@ class DeviceHost {
     ZtModuleMgr::SetApplicationStruct(&mRecord);
     const std::string folder = mHome.Path("PlugIns");
     std::filesystem::create_directories(folder);
+    for (const std::string& library : frameworks) {
+      std::filesystem::copy_file(library, mHome.Path(std::filesystem::path(library).filename().string()));
+    }
     for (const std::string& plugin : plugins) {
       std::filesystem::copy_file(plugin, folder + "/" + std::filesystem::path(plugin).filename().string());
     }
