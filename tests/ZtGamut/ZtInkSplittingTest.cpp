@@ -101,7 +101,8 @@ TEST_F(ZtInkSplittingTest, CurvesOfALightAndADarkInk) {
   EXPECT_NEAR(first[peak], 0.6, 1e-4);
   EXPECT_EQ(first[0], 0);
   EXPECT_NEAR(first[255], 0.2, 1e-12);
-  for (int k = 0; k < 256; k += 15) EXPECT_NEAR(first[k], u * k / 255.0 + w * std::pow(k / 255.0, 2), 1e-12) << k;
+  for (int k = 0; k < 256; k += 15)
+    EXPECT_NEAR(first[k], u * k / 255.0 + w * std::pow(k / 255.0, 2), 1e-12) << k;
 
   // The second ink sets in at x = 0.3, reaches 1 at full input and dips a
   // little below 0 before it sets in.
@@ -131,8 +132,8 @@ TEST_F(ZtInkSplittingTest, CurvesStartAtZero) {
   struct Case {
     double p1, p2, p3, p4;
   };
-  for (const Case& c : {Case{0, 100, 60, 20}, Case{30, 100, 60, 20}, Case{99, 50, 100, 100}, Case{10, 0, 40, 0},
-                        Case{50, 100, 1, 1}, Case{70, 80, 30, 0}}) {
+  for (const Case& c : {Case{0, 100, 60, 20}, Case{30, 100, 60, 20}, Case{99, 50, 100, 100},
+                        Case{10, 0, 40, 0}, Case{50, 100, 1, 1}, Case{70, 80, 30, 0}}) {
     ZtInkSplitting split;
     split.Init(4, 6);
     split.CalcCurves(0, 4, c.p1, c.p2, c.p3, c.p4);
@@ -155,10 +156,10 @@ TEST_F(ZtInkSplittingTest, BadParametersChangeNoCurve) {
       {0, 4, 30, 100, 60, 100.5, ZtErr::ArgErr},
       {0, 4, 30, 100, 60, NAN, ZtErr::ArgErr},
       // Accepted ranges whose samples would not be finite numbers.
-      {0, 4, 30, 100, 40, 60, ZtErr::ArgErr},  // p4 above p3
-      {0, 4, 30, 100, 0, 0, ZtErr::ArgErr},    // p3 = 0
-      {0, 4, 100, 100, 60, 20, ZtErr::ArgErr}, // p1 = 100
-      {0, 4, 80, 100, 50, 0, ZtErr::ArgErr},   // 1 - d A falls through 0
+      {0, 4, 30, 100, 40, 60, ZtErr::ArgErr},   // p4 above p3
+      {0, 4, 30, 100, 0, 0, ZtErr::ArgErr},     // p3 = 0
+      {0, 4, 100, 100, 60, 20, ZtErr::ArgErr},  // p1 = 100
+      {0, 4, 80, 100, 50, 0, ZtErr::ArgErr},    // 1 - d A falls through 0
       // A channel outside the curve set: checked before the first curve.
       {0, 6, 30, 100, 60, 20, ZtErr::IndexError},
       {6, 0, 30, 100, 60, 20, ZtErr::IndexError},

@@ -131,7 +131,8 @@ std::vector<ClassCase> CMYKCases() {
   cases.push_back({"OptimizeCMYK", [] { return new ZtInvColorTrafoOptimizeCMYK; },
                    [=](std::mt19937& r) {
                      auto withGray = [&](double spread, double k) {
-                       ZtVector c = CMYKv(30 + spread * ink(r), 30 + spread * ink(r), 30 + spread * ink(r), k);
+                       ZtVector c =
+                           CMYKv(30 + spread * ink(r), 30 + spread * ink(r), 30 + spread * ink(r), k);
                        c[std::uniform_int_distribution<int>(0, 2)(r)] = 30;
                        return c;
                      };
@@ -139,7 +140,8 @@ std::vector<ClassCase> CMYKCases() {
                      return Trial{ref, withGray(0.35, 0.7 * ink(r))};
                    },
                    [](const Trial&, const ZtVector& f) {
-                     if (f[3] <= 0 || f[3] >= 100 || std::fabs(f.Min(0, 2) - 30) <= 1e-9) return std::string();
+                     if (f[3] <= 0 || f[3] >= 100 || std::fabs(f.Min(0, 2) - 30) <= 1e-9)
+                       return std::string();
                      return "smallest of C, M, Y " + std::to_string(f.Min(0, 2));
                    }});
   cases.push_back({"Channels (magenta, yellow)",
@@ -168,13 +170,15 @@ std::vector<ClassCase> CMYKCases() {
                    },
                    [](const Trial& t, const ZtVector& f) {
                      const double sum = t.reference[0] + t.reference[1] + t.reference[2];
-                     if (std::fabs(f[0] + f[1] + f[2] - sum) > 1e-9) return "C + M + Y " + std::to_string(f.Sum(0, 2));
+                     if (std::fabs(f[0] + f[1] + f[2] - sum) > 1e-9)
+                       return "C + M + Y " + std::to_string(f.Sum(0, 2));
                      return Exact("black", f[3], t.reference[3]);
                    }});
   cases.push_back({"KeepSeparation", [] { return new ZtInvColorTrafoKeepSeparation; },
                    [=](std::mt19937& r) {
                      // The share s of black in the gray part g: CMY keep g (1 - s) of it.
-                     const ZtVector ref = CMYKv(20 + ink(r) * 0.8, 20 + ink(r) * 0.8, 20 + ink(r) * 0.8, ink(r));
+                     const ZtVector ref =
+                         CMYKv(20 + ink(r) * 0.8, 20 + ink(r) * 0.8, 20 + ink(r) * 0.8, ink(r));
                      const double s = BlackShare(ref);
                      const ZtVector p(3, CMY, ink(r), ink(r), ink(r));
                      const double g = p.Min(), k = g * s;
@@ -182,21 +186,23 @@ std::vector<ClassCase> CMYKCases() {
                    },
                    [](const Trial& t, const ZtVector& f) {
                      const double share = BlackShare(f);
-                     if (share < 0 || std::fabs(share - BlackShare(t.reference)) <= 1e-9) return std::string();
+                     if (share < 0 || std::fabs(share - BlackShare(t.reference)) <= 1e-9)
+                       return std::string();
                      return "black share " + std::to_string(share) + " instead of " +
                             std::to_string(BlackShare(t.reference));
                    }});
-  cases.push_back({"BlackAmount 0.5", [] { return new ZtInvColorTrafoBlackAmount(0.5); },
-                   [=](std::mt19937& r) {
-                     const ZtVector q(3, CMY, ink(r), ink(r), ink(r));
-                     return Trial{CMYKv(50, 50, 50, 50), separation.CalcCMY2CMYK(q, 0.5 * separation.MaxK(q))};
-                   },
-                   [](const Trial&, const ZtVector&) { return std::string(); },
-                   // Measured: 2 of 500 stop at 0.16 and 0.26, targets whose
-                   // separated cyan or yellow lies at 99 to 100, where the
-                   // separation clamps the ink to 100 and the mapping from the
-                   // parameters turns flat.
-                   0.01, 0.3});
+  cases.push_back(
+      {"BlackAmount 0.5", [] { return new ZtInvColorTrafoBlackAmount(0.5); },
+       [=](std::mt19937& r) {
+         const ZtVector q(3, CMY, ink(r), ink(r), ink(r));
+         return Trial{CMYKv(50, 50, 50, 50), separation.CalcCMY2CMYK(q, 0.5 * separation.MaxK(q))};
+       },
+       [](const Trial&, const ZtVector&) { return std::string(); },
+       // Measured: 2 of 500 stop at 0.16 and 0.26, targets whose
+       // separated cyan or yellow lies at 99 to 100, where the
+       // separation clamps the ink to 100 and the mapping from the
+       // parameters turns flat.
+       0.01, 0.3});
   cases.push_back({"PreferBlack", [] { return new ZtInvColorTrafoPreferBlack(20, 80, 0, 100); },
                    [=](std::mt19937& r) {
                      const ZtVector q(3, CMY, ink(r), ink(r), ink(r));
@@ -205,9 +211,11 @@ std::vector<ClassCase> CMYKCases() {
                      return Trial{CMYKv(50, 50, 50, 40), separation.CalcCMY2CMYK(q, k)};
                    },
                    [](const Trial&, const ZtVector&) { return std::string(); }});
-  cases.push_back({"Separation", [] { return new ZtInvColorTrafoSeparation(new ZtColorSeparationBase(0, CMYK), true); },
+  cases.push_back({"Separation",
+                   [] { return new ZtInvColorTrafoSeparation(new ZtColorSeparationBase(0, CMYK), true); },
                    [=](std::mt19937& r) {
-                     return Trial{CMYKv(50, 50, 50, 50), separation.Convert(CMYK, ZtVector(3, CMY, ink(r), ink(r), ink(r)))};
+                     return Trial{CMYKv(50, 50, 50, 50),
+                                  separation.Convert(CMYK, ZtVector(3, CMY, ink(r), ink(r), ink(r)))};
                    },
                    [](const Trial&, const ZtVector&) { return std::string(); }});
   return cases;
@@ -216,18 +224,19 @@ std::vector<ClassCase> CMYKCases() {
 std::vector<ClassCase> RGBCases() {
   auto level = [](std::mt19937& r) { return std::uniform_real_distribution<double>(0, 255)(r); };
   std::vector<ClassCase> cases;
-  cases.push_back({"Channels (green, blue)",
-                   [] {
-                     auto* inv = new ZtInvColorTrafoChannels;
-                     inv->AddVariableChannel(1);
-                     inv->AddVariableChannel(2);
-                     return inv;
-                   },
-                   [=](std::mt19937& r) {
-                     const double red = level(r);
-                     return Trial{ZtVector(3, RGB, red, 128.0, 128.0), ZtVector(3, RGB, red, level(r), level(r))};
-                   },
-                   [](const Trial& t, const ZtVector& f) { return Exact("red", f[0], t.reference[0]); }});
+  cases.push_back(
+      {"Channels (green, blue)",
+       [] {
+         auto* inv = new ZtInvColorTrafoChannels;
+         inv->AddVariableChannel(1);
+         inv->AddVariableChannel(2);
+         return inv;
+       },
+       [=](std::mt19937& r) {
+         const double red = level(r);
+         return Trial{ZtVector(3, RGB, red, 128.0, 128.0), ZtVector(3, RGB, red, level(r), level(r))};
+       },
+       [](const Trial& t, const ZtVector& f) { return Exact("red", f[0], t.reference[0]); }});
   cases.push_back({"BalanceColorants", [] { return new ZtInvColorTrafoBalanceColorants(false); },
                    [=](std::mt19937& r) {
                      const ZtVector ref(3, RGB, level(r), level(r), level(r));
@@ -241,7 +250,8 @@ std::vector<ClassCase> RGBCases() {
                    },
                    [](const Trial& t, const ZtVector& f) {
                      if (f.Min() < 0 || f.Max() > 255) return std::string("outside 0..255");
-                     if (std::fabs(f.Sum() - t.reference.Sum()) > 1e-9) return "R + G + B " + std::to_string(f.Sum());
+                     if (std::fabs(f.Sum() - t.reference.Sum()) > 1e-9)
+                       return "R + G + B " + std::to_string(f.Sum());
                      return std::string();
                    }});
   return cases;
@@ -271,8 +281,8 @@ void RunCases(zttest::LcmsTrafo* device, const std::vector<ClassCase>& cases, co
         worstMissed = std::max(worstMissed, inv->GetError());
       }
     }
-    std::printf("  %s, %s: %d of %d within the limit, %d broke the invariant\n", profile, c.name.c_str(), reached,
-                kTargets, broken);
+    std::printf("  %s, %s: %d of %d within the limit, %d broke the invariant\n", profile, c.name.c_str(),
+                reached, kTargets, broken);
     EXPECT_EQ(broken, 0) << c.name;
     const std::string name = std::string(profile) + " " + c.name;
     const double missed = 1.0 - double(reached) / kTargets;
@@ -331,7 +341,8 @@ class PipelineForward : public ZtTrafo {
   unsigned long GetSrcType() const override { return CMYK; }
   unsigned long GetDstType(unsigned long) const override { return Lab; }
   ZtVector Transform(const ZtVector& v) override {
-    const cmsFloat32Number in[4] = {float(v[0] / 100), float(v[1] / 100), float(v[2] / 100), float(v[3] / 100)};
+    const cmsFloat32Number in[4] = {float(v[0] / 100), float(v[1] / 100), float(v[2] / 100),
+                                    float(v[3] / 100)};
     cmsFloat32Number out[3];
     cmsPipelineEvalFloat(in, out, mLut);
     return ToLab(out);
@@ -359,7 +370,8 @@ TEST_F(ZtParametricInvColorTrafoPeerTest, OptimizeCMYAgreesWithLcms2sReverseEval
   // The decoding agrees with lcms2's own transform of the profile.
   zttest::LcmsTrafo* device = NewToLab(kDefaultCMYK);
   ASSERT_NE(device, nullptr);
-  for (const ZtVector& c : {CMYKv(0, 0, 0, 0), CMYKv(100, 0, 0, 0), CMYKv(20, 70, 40, 30), CMYKv(0, 0, 0, 100)})
+  for (const ZtVector& c :
+       {CMYKv(0, 0, 0, 0), CMYKv(100, 0, 0, 0), CMYKv(20, 70, 40, 30), CMYKv(0, 0, 0, 100)})
     EXPECT_LE(DeltaE(forward->Transform(c), device->Transform(c)), 0.05) << c[0] << " " << c[3];
   device->Delete();
 
@@ -399,8 +411,8 @@ TEST_F(ZtParametricInvColorTrafoPeerTest, OptimizeCMYAgreesWithLcms2sReverseEval
       for (int j = 0; j < 3; ++j) worstCMY = std::max(worstCMY, std::fabs(found[j] - lcms[j]));
     }
     const std::string at = " (limit " + std::to_string(limit).substr(0, 4) + ")";
-    std::printf("  lcms2 ended above dE 0.1 on %d of %d targets; compared on the other %d\n", lcmsMissed, kTargets,
-                compared);
+    std::printf("  lcms2 ended above dE 0.1 on %d of %d targets; compared on the other %d\n", lcmsMissed,
+                kTargets, compared);
     zttest::Figure("OptimizeCMY on A2B1: largest dE76 to the target" + at, worstOurs, limit + 0.002);
     zttest::Figure("cmsPipelineEvalReverseFloat where it converged: largest dE76" + at, worstLcms, 0.1);
     // The inks agree as far as the table's slope lets a colour error of the

@@ -29,8 +29,8 @@ class LinearInks : public ZtTrafo {
   unsigned long GetSrcType() const override { return mType; }
   unsigned long GetDstType(unsigned long) const override { return Lab; }
   ZtVector Transform(const ZtVector& v) override {
-    static const double kInk[6][3] = {{0.25, 0.5, 0.3},  {0.3, -0.6, 0.1},  {0.1, 0.1, -0.7},
-                                      {0.6, 0.0, 0.0},   {0.15, -0.4, -0.5}, {0.35, 0.5, -0.2}};
+    static const double kInk[6][3] = {{0.25, 0.5, 0.3}, {0.3, -0.6, 0.1},   {0.1, 0.1, -0.7},
+                                      {0.6, 0.0, 0.0},  {0.15, -0.4, -0.5}, {0.35, 0.5, -0.2}};
     ZtVector lab(3, Lab, 100.0, 0.0, 0.0);
     for (int i = 0; i < mDim && i < 6; ++i)
       for (int j = 0; j < 3; ++j) lab[j] -= kInk[i][j] * v[i];
@@ -257,7 +257,8 @@ TEST_F(ZtParametricInvColorTrafoTest, MappingsHoldTheirInvariants) {
   ZtInvColorTrafoNoBlack noBlack;
   ZtInvColorTrafoOptimizeBlack black;
   ZtInvColorTrafoKeepSeparation keep;
-  for (ZtParametricInvColorTrafo* inv : std::vector<ZtParametricInvColorTrafo*>{&cmy, &noBlack, &black, &keep}) {
+  for (ZtParametricInvColorTrafo* inv :
+       std::vector<ZtParametricInvColorTrafo*>{&cmy, &noBlack, &black, &keep}) {
     inv->SetRefTrafo(new LinearInks(CMYK, 4), true);
     inv->SetRefColor(ref);
   }
@@ -269,7 +270,8 @@ TEST_F(ZtParametricInvColorTrafoTest, MappingsHoldTheirInvariants) {
   // The reference's gray part is 40 of CMY and 20 of black: a third of the
   // parameters' common part (30) goes into black.
   EXPECT_TRUE(zttest::VectorNear(keep.Param2Color(p), CMYKv(20, 50, 80, 10), 1e-12));
-  EXPECT_TRUE(zttest::VectorNear(keep.Color2Param(CMYKv(20, 50, 80, 10)), ZtVector(3, CMY, 30.0, 60.0, 90.0), 1e-12));
+  EXPECT_TRUE(
+      zttest::VectorNear(keep.Color2Param(CMYKv(20, 50, 80, 10)), ZtVector(3, CMY, 30.0, 60.0, 90.0), 1e-12));
   EXPECT_EQ(keep.AdjustParam(ZtVector(3, 0, -1.0, 150.0, 250.0))[1], 150);
   EXPECT_EQ(keep.AdjustParam(ZtVector(3, 0, -1.0, 150.0, 250.0))[2], 200);
 }
@@ -278,7 +280,8 @@ TEST_F(ZtParametricInvColorTrafoTest, KeepSeparationWithoutGrayOrBlackGivesNoBla
   ZtInvColorTrafoKeepSeparation keep;
   keep.SetRefTrafo(new LinearInks(CMYK, 4), true);
   keep.SetRefColor(CMYKv(20, 0, 30, 0));
-  EXPECT_TRUE(zttest::VectorNear(keep.Param2Color(ZtVector(3, 0, 50.0, 60.0, 70.0)), CMYKv(50, 60, 70, 0), 0));
+  EXPECT_TRUE(
+      zttest::VectorNear(keep.Param2Color(ZtVector(3, 0, 50.0, 60.0, 70.0)), CMYKv(50, 60, 70, 0), 0));
 }
 
 TEST_F(ZtParametricInvColorTrafoTest, ChannelsListAndSearch) {
@@ -330,7 +333,8 @@ TEST_F(ZtParametricInvColorTrafoTest, BalanceColorantsLimits) {
     inv.SetRefTrafo(new LinearInks(c.ref.GetType(), c.ref.GetDim()), true);
     inv.SetRefColor(c.ref);
     const ZtVector adjusted = inv.AdjustParam(c.in);
-    EXPECT_TRUE(zttest::VectorNear(adjusted, c.out, 1e-12)) << c.in[0] << " " << c.in[1] << " on " << c.ref.GetDim();
+    EXPECT_TRUE(zttest::VectorNear(adjusted, c.out, 1e-12))
+        << c.in[0] << " " << c.in[1] << " on " << c.ref.GetDim();
     const ZtVector colour = inv.Param2Color(adjusted);
     EXPECT_DOUBLE_EQ(colour.Sum(0, 2), c.ref.Sum(0, 2));
     if (c.ref.GetDim() > 3) {
@@ -373,7 +377,8 @@ TEST_F(ZtParametricInvColorTrafoTest, OptimizeCMYKMovesTheGrayPartIntoBlack) {
   inv.SetRefTrafo(new LinearInks(CMYK, 4), true);
   inv.SetSearchStart(CMYKv(20, 30, 40, 50));
   // From -(20 + 50) to 200 - (40 + 50).
-  EXPECT_TRUE(zttest::VectorNear(inv.AdjustParam(ZtVector(3, 0, -80.0, 0.0, 120.0)), ZtVector(3, 0, -70.0, 0.0, 110.0), 0));
+  EXPECT_TRUE(zttest::VectorNear(inv.AdjustParam(ZtVector(3, 0, -80.0, 0.0, 120.0)),
+                                 ZtVector(3, 0, -70.0, 0.0, 110.0), 0));
 }
 
 TEST_F(ZtParametricInvColorTrafoTest, OptimizeCMYKStartsFromThePreviousStart) {
@@ -416,7 +421,8 @@ TEST_F(ZtParametricInvColorTrafoTest, BlackAmountAndPreferBlack) {
   // A three-channel reference takes the parameters as they are.
   ZtInvColorTrafoPreferBlack cmy(0, 100, 0, 100);
   cmy.SetRefTrafo(new LinearInks(CMY, 3), true);
-  EXPECT_TRUE(zttest::VectorNear(cmy.Param2Color(ZtVector(3, 0, 1.0, 2.0, 3.0)), ZtVector(3, CMY, 1.0, 2.0, 3.0), 0));
+  EXPECT_TRUE(
+      zttest::VectorNear(cmy.Param2Color(ZtVector(3, 0, 1.0, 2.0, 3.0)), ZtVector(3, CMY, 1.0, 2.0, 3.0), 0));
 
   // Black 5 under a gray part of 45 is raised to the preferred minimum 30,
   // then kept between the separation's smallest and largest black for the CMY.
@@ -476,7 +482,8 @@ TEST_F(ZtParametricInvColorTrafoTest, ExtraInksBoundToTheTargetsSplit) {
   };
   // A reference given as a CMYK colour: ink 4 held below the bound, ink 5
   // raised to the split; given in the device type: nothing bound.
-  for (const Case& c : {Case{CMYK, ZtParametricInvColorTrafo::ExtraInkBound(s[4]), s[5]}, Case{MultiColor(6), 90, 0}}) {
+  for (const Case& c :
+       {Case{CMYK, ZtParametricInvColorTrafo::ExtraInkBound(s[4]), s[5]}, Case{MultiColor(6), 90, 0}}) {
     inv.SetReference(ZtVector(4, c.refType, 1.0, 2.0, 3.0, 4.0), device);
     inv.SetTargetColor(target);
     const ZtVector& r = inv.GetClippedRefColor();
