@@ -164,12 +164,12 @@ void BM_BalanceColorants_10000(benchmark::State& state) {
   });
 }
 
-// lcms2 on the NoBlack and Channels jobs: CMY for a target and a given black.
-std::vector<Job> ReverseJobs(TableForward& forward) {
-  return Jobs(forward, [](std::mt19937& r, ZtVector& ref, ZtVector& device) {
-    ref = ZtVector();
-    device = CMYKv(Ink(r), Ink(r), Ink(r), 0.5 * Ink(r));
-  });
+// The job lcms2 does too: CMY for a target and a given black, the reference
+// holding that black.
+void MakeCMYWithBlack(std::mt19937& r, ZtVector& ref, ZtVector& device) {
+  const double k = 0.5 * Ink(r);
+  ref = CMYKv(50, 50, 50, k);
+  device = CMYKv(Ink(r), Ink(r), Ink(r), k);
 }
 
 long gStageEvaluations = 0;
@@ -204,7 +204,7 @@ void BM_Lcms2_EvalReverseFloat_CMYWithBlack_10000(benchmark::State& state) {
     return;
   }
   TableForward forward(table.lut);
-  const std::vector<Job> jobs = ReverseJobs(forward);
+  const std::vector<Job> jobs = Jobs(forward, MakeCMYWithBlack);
   long colours = 0, missed = 0;
   for (auto _ : state) {
     for (const Job& job : jobs) {
@@ -225,31 +225,10 @@ void BM_Lcms2_EvalReverseFloat_CMYWithBlack_10000(benchmark::State& state) {
   state.counters["missed"] = double(missed) / double(colours);
 }
 
-// Our NoBlack-like job on the same targets as lcms2: CMY with the black of
-// the reference.
+// Our search on lcms2's jobs.
 void BM_OptimizeCMY_SameJobsAsLcms2_10000(benchmark::State& state) {
-  const Table& table = TheTable();
-  if (!table.lut) {
-    state.SkipWithError("default_cmyk.icc missing");
-    return;
-  }
-  auto* forward = new TableForward(table.lut);
-  const std::vector<Job> jobs = ReverseJobs(*forward);
-  forward->evaluations = 0;
   ZtInvColorTrafoOptimizeCMY inv;
-  inv.SetRefTrafo(forward, true);
-  long colours = 0, missed = 0;
-  for (auto _ : state) {
-    for (const Job& job : jobs) {
-      inv.SetRefColor(CMYKv(50, 50, 50, job.black));
-      benchmark::DoNotOptimize(inv.Transform(job.target));
-      missed += inv.GetError() > inv.GetMaxError();
-    }
-    colours += kColours;
-  }
-  state.counters["colours/s"] = benchmark::Counter(double(colours), benchmark::Counter::kIsRate);
-  state.counters["evals/colour"] = double(forward->evaluations) / double(colours);
-  state.counters["missed"] = double(missed) / double(colours);
+  RunSearches(state, inv, MakeCMYWithBlack);
 }
 
 BENCHMARK(BM_Channels_MagentaYellow_10000)->Unit(benchmark::kMillisecond);

@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <random>
@@ -33,22 +32,15 @@ const char* const kDefaultCMYK = "/usr/share/color/icc/ghostscript/default_cmyk.
 const char* const kSRGB = "/usr/share/color/icc/colord/sRGB.icc";
 constexpr int kTargets = 500;
 
-struct ProfileCloser {
-  void operator()(void* p) const { cmsCloseProfile(p); }
-};
-using ProfilePtr = std::unique_ptr<void, ProfileCloser>;
-
-ProfilePtr OpenProfile(const char* path) {
-  if (!std::filesystem::exists(path)) return ProfilePtr();
-  return ProfilePtr(cmsOpenProfileFromFile(path, "r"));
-}
+using zttest::LcmsProfilePtr;
+using zttest::OpenLcmsProfile;
 
 // A device profile to lcms2's Lab, relative colorimetric, as a counted
 // transform (null when the profile is missing).
 zttest::LcmsTrafo* NewToLab(const char* path) {
-  ProfilePtr device = OpenProfile(path);
+  LcmsProfilePtr device = OpenLcmsProfile(path);
   if (!device) return nullptr;
-  ProfilePtr lab(cmsCreateLab4Profile(nullptr));
+  LcmsProfilePtr lab(cmsCreateLab4Profile(nullptr));
   auto* trafo = new zttest::LcmsTrafo(device.get(), lab.get(), INTENT_RELATIVE_COLORIMETRIC, false);
   if (!trafo->Ready()) {
     trafo->Delete();
@@ -362,7 +354,7 @@ class PipelineForward : public ZtTrafo {
 };
 
 TEST_F(ZtParametricInvColorTrafoPeerTest, OptimizeCMYAgreesWithLcms2sReverseEvaluation) {
-  ProfilePtr profile = OpenProfile(kDefaultCMYK);
+  LcmsProfilePtr profile = OpenLcmsProfile(kDefaultCMYK);
   if (!profile) ZT_SKIP_WITHOUT_TOOL() << "libgs-common's default_cmyk.icc is needed";
   auto* lut = static_cast<cmsPipeline*>(cmsReadTag(profile.get(), cmsSigAToB1Tag));
   ASSERT_NE(lut, nullptr);

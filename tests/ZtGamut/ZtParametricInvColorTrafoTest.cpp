@@ -53,18 +53,13 @@ class RGBIdentity : public ZtTrafo {
 };
 
 // Adds a constant to channel 0.
-class Shift0 : public ZtTrafo {
- public:
-  explicit Shift0(double by) : mBy(by) {}
-  ZtVector Transform(const ZtVector& v) override {
+zttest::CountingTrafo* NewShift0(double by) {
+  return new zttest::CountingTrafo(4, 4, [by](const ZtVector& v) {
     ZtVector r = v;
-    r[0] += mBy;
+    r[0] += by;
     return r;
-  }
-
- private:
-  double mBy;
-};
+  });
+}
 
 // Opens the protected state of a parametric inverse and records the
 // parameters of every call of the error function, as handed in.
@@ -98,15 +93,6 @@ class Probe : public Base {
     return starts;
   }
   mutable std::vector<ZtVector> mTrials;
-};
-
-class ScopedInvColorFlags {
- public:
-  explicit ScopedInvColorFlags(int flags) : mOld(gInvColorFlags.load()) { gInvColorFlags = flags; }
-  ~ScopedInvColorFlags() { gInvColorFlags = mOld; }
-
- private:
-  int mOld;
 };
 
 ZtVector CMYKv(double c, double m, double y, double k) {
@@ -182,7 +168,7 @@ TEST_F(ZtParametricInvColorTrafoTest, MaxErrorOfAMillionSkipsTheSearch) {
 }
 
 TEST_F(ZtParametricInvColorTrafoTest, CoarsePassThatReachesTheLimitEndsTheSearch) {
-  ScopedInvColorFlags flags(1);
+  ASSERT_EQ(gInvColorFlags.load() & 1, 1) << "the coarse pass is on by default";
   Probe<ZtInvColorTrafoOptimizeCMY> inv;
   auto* forward = new LinearInks(CMYK, 4);
   inv.SetRefTrafo(forward, true);
@@ -194,7 +180,7 @@ TEST_F(ZtParametricInvColorTrafoTest, CoarsePassThatReachesTheLimitEndsTheSearch
 }
 
 TEST_F(ZtParametricInvColorTrafoTest, FinePassStartsAtFiveTimesTheCoarseError) {
-  ScopedInvColorFlags flags(1);
+  ASSERT_EQ(gInvColorFlags.load() & 1, 1) << "the coarse pass is on by default";
   Probe<ZtInvColorTrafoOptimizeCMY> inv;
   inv.SetRefTrafo(new RGBIdentity, true);
   inv.SetRefColor(ZtVector(3, RGB, 100.0, 100.0, 100.0));
@@ -228,7 +214,7 @@ TEST_F(ZtParametricInvColorTrafoTest, ClippedParametersAreRewritten) {
     ZtInvColorTrafoOptimizeCMY inv;
     inv.SetRefTrafo(new LinearInks(CMYK, 4), true);
     inv.SetRefColor(CMYKv(0, 0, 0, 0));
-    inv.SetClipColorTrafo(new Shift0(c.shift), true);
+    inv.SetClipColorTrafo(NewShift0(c.shift), true);
     inv.SetTargetColor(ZtVector(3, Lab, 50.0, 0.0, 0.0));
     ZtVector diff, params(3, 0, 50.0, 60.0, 170.0);
     inv.CalcError(diff, params);
