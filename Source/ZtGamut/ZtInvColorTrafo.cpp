@@ -134,17 +134,10 @@ double ZtInvColorTrafo::FinePassStep(double coarseError, double maxDelta) {
   return 5 * coarseError <= maxDelta * 0.5 ? 5 * coarseError : maxDelta * 0.5;
 }
 
-ZtVector ZtInvColorTrafo::Transform(const ZtVector& colour) {
-  const double minDelta = GetMinDelta(), maxDelta = GetMaxDelta(), rho = GetRho();
+double ZtInvColorTrafo::RunSearch(ZtVector& x, double minDelta, double maxDelta, double rho) {
   ZtMinimizeHookePlus search;
   search.SetMinDelta(minDelta);
   search.SetErrorLimit(mMaxError);
-
-  SetTargetColor(colour);
-  mSearchStart = CalcStartColor();
-  mInkReference = mSearchStart;
-  ZtVector result = mSearchStart;
-
   double error = kNoSearchError;
   if (kNoSearchError > mMaxError) {
     bool done = false;
@@ -152,15 +145,24 @@ ZtVector ZtInvColorTrafo::Transform(const ZtVector& colour) {
       // Coarse pass: the step shrinks twice as fast.
       search.SetRho(rho * rho);
       search.SetMaxDelta(maxDelta);
-      error = search.MinimizeError(*this, result);
+      error = search.MinimizeError(*this, x);
       done = error <= mMaxError;
     }
     if (!done) {
       search.SetRho(rho);
       search.SetMaxDelta(FinePassStep(error, maxDelta));
-      error = search.MinimizeError(*this, result);
+      error = search.MinimizeError(*this, x);
     }
   }
-  mError = error;
+  return error;
+}
+
+ZtVector ZtInvColorTrafo::Transform(const ZtVector& colour) {
+  const double minDelta = GetMinDelta(), maxDelta = GetMaxDelta(), rho = GetRho();
+  SetTargetColor(colour);
+  mSearchStart = CalcStartColor();
+  mInkReference = mSearchStart;
+  ZtVector result = mSearchStart;
+  mError = RunSearch(result, minDelta, maxDelta, rho);
   return AdjustColor(result);
 }

@@ -68,6 +68,10 @@ class ZtInvColorTrafo : public ZtInvTrafo, public ZtErrorFunc {
  protected:
   // The first step of the fine pass after a coarse pass with that error.
   static double FinePassStep(double coarseError, double maxDelta);
+  // The coarse and fine passes from x (left at the best point found) with
+  // this object's error function; answers the last error, kNoSearchError
+  // when the maximum error allows no search.
+  double RunSearch(ZtVector& x, double minDelta, double maxDelta, double rho);
   double InkRangePenalty(const ZtVector& device) const;
 
   ZtColorDifference mColorDifference{kZtDeltaAuto};

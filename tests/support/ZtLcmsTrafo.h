@@ -11,12 +11,26 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
 
 #include "ZtColor/ZtColorType.h"
 #include "ZtMath/ZtTrafo.h"
 #include "ZtMath/ZtVector.h"
 
 namespace zttest {
+
+// An lcms2 profile closed with its holder.
+struct LcmsProfileCloser {
+  void operator()(void* p) const { cmsCloseProfile(p); }
+};
+using LcmsProfilePtr = std::unique_ptr<void, LcmsProfileCloser>;
+
+// The profile of a file; empty when the file is missing or lcms2 refuses it.
+inline LcmsProfilePtr OpenLcmsProfile(const char* path) {
+  if (!std::filesystem::exists(path)) return LcmsProfilePtr();
+  return LcmsProfilePtr(cmsOpenProfileFromFile(path, "r"));
+}
 
 class LcmsTrafo : public ZtTrafo {
  public:
