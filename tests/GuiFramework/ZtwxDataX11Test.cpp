@@ -116,21 +116,23 @@ TEST_F(LandedLibrary, EachProxyReadsBackWhatItWrote) {
 TEST_F(LandedLibrary, AWindowsGeometryIsStoredAndRestoredByTheLibrary) {
   auto* first = new ZtwxFrame(0, nullptr, wxID_ANY, "Stored geometry", wxPoint(100, 100), wxSize(300, 200),
                               wxDEFAULT_FRAME_STYLE, "Geometry-Test");
-  first->Show();
+  // Both windows are shown once the window manager has placed them: a late
+  // placement would move them after the geometry was set.
+  ASSERT_TRUE(zttest::ShowSettled(first));
   first->RestorePosition();  // nothing stored yet; from now on moves are stored
   EXPECT_TRUE(first->SavesPositionFlag());
   first->SetSize(360, 280, 420, 330);
-  zttest::RunEventsUntil([&] { return first->GetRect() == wxRect(360, 280, 420, 330); }, 3000);
+  ASSERT_TRUE(zttest::RunEventsUntil([&] { return first->GetRect() == wxRect(360, 280, 420, 330); }, 10000));
   first->SavePosition();
   const wxRect stored = first->GetRect();
   first->DoClose();
   zttest::RunEventsUntil([] { return true; });
   auto* second = new ZtwxFrame(0, nullptr, wxID_ANY, "Restored geometry", wxPoint(50, 50), wxSize(200, 150),
                                wxDEFAULT_FRAME_STYLE, "Geometry-Test");
-  second->Show();
+  ASSERT_TRUE(zttest::ShowSettled(second));
   EXPECT_FALSE(second->SavesPositionFlag());
   second->RestorePosition();
-  EXPECT_TRUE(zttest::RunEventsUntil([&] { return second->GetRect() == stored; }, 3000))
+  EXPECT_TRUE(zttest::RunEventsUntil([&] { return second->GetRect() == stored; }, 10000))
       << second->GetRect().x << " " << second->GetRect().y << " " << second->GetRect().width << " "
       << second->GetRect().height;
   second->DoClose();
