@@ -8,6 +8,7 @@
 #include <wx/tglbtn.h>
 
 #include "OrvLayoutShared.h"
+#include "ZtAppClasses/ZtLanguage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "framework/ZtwxItem.h"
 #include "wxOrvSetupEM2Dialog.h"
@@ -17,6 +18,13 @@ namespace {
 
 void EnableBox(wxSizer* sizer, bool enable) {
   if (auto* group = dynamic_cast<wxStaticBoxSizer*>(sizer)) group->GetStaticBox()->Enable(enable);
+}
+
+// A caption in the current language. A missing key is not added here: the
+// guide's texts add these keys with their own wording afterwards (key "11"
+// is the navigation's "White-Point" too).
+void SetCaption(wxWindow* panel, int id, const char* text, const char* key) {
+  ZtwxItem(panel, id).SetText(ZtLanguage::Instance()->GetString(key, text, false), 0);
 }
 
 }  // namespace
@@ -35,10 +43,10 @@ wxBEGIN_EVENT_TABLE(wxZtOrvSetupEM2Dialog, wxZtOrvPanel) EVT_CHOICE(wxID_ANY, wx
   mCustomSizer = orvSettingsEM2CustomSizer;
   EnableRadioBox(kPresetRadio);
   ZtwxOrvSetModeToggleTexts(this);
-  ZtwxItem(this, 10058).SetText("Whitepoint Kelvin", "11");
-  ZtwxItem(this, 10060).SetText("Gamma", "10");
-  ZtwxItem(this, 10062).SetText("Luminance (cd/m2)", "305");
-  ZtwxItem(this, 10064).SetText("Black Luminance (cd/m2)", "279");
+  SetCaption(this, 10058, "Whitepoint Kelvin", "11");
+  SetCaption(this, 10060, "Gamma", "10");
+  SetCaption(this, 10062, "Luminance (cd/m2)", "305");
+  SetCaption(this, 10064, "Black Luminance (cd/m2)", "279");
 }
 
 bool wxZtOrvSetupEM2Dialog::Show(bool show) {
