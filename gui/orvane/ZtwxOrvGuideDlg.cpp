@@ -110,19 +110,25 @@ struct TextEntry {
   int item;
   const char* key;
   const char* text;
+  int page;  // the book page to search (-1: the whole window)
 };
 constexpr TextEntry Text(int id, const char* key, const char* text) {
-  return TextEntry{id, nullptr, -1, key, text};
+  return TextEntry{id, nullptr, -1, key, text, -1};
 }
 constexpr TextEntry Box(wxSizer** sizer, const char* key, const char* text) {
-  return TextEntry{0, sizer, -1, key, text};
+  return TextEntry{0, sizer, -1, key, text, -1};
 }
 constexpr TextEntry Item(int id, int item, const char* key, const char* text) {
-  return TextEntry{id, nullptr, item, key, text};
+  return TextEntry{id, nullptr, item, key, text, -1};
+}
+// A control whose id two pages share, on one page.
+constexpr TextEntry PageText(int page, int id, const char* key, const char* text) {
+  return TextEntry{id, nullptr, -1, key, text, page};
 }
 
-// In the order applied (the first window of an id wins; window 2 is the
-// "Start" button of the white point and gamma pages alike).
+// In the order applied (the first window of an id wins, but for window 2,
+// the "Start" button of the white point and the gamma page alike, which each
+// page gets).
 const TextEntry kTexts[] = {
     // Navigation labels.
     Text(10138, "dMainProfilingText", "Profiling"),
@@ -154,12 +160,12 @@ const TextEntry kTexts[] = {
     Box(&orvStartupDeviceSizer, "orvStartupDeviceSizer", "Device selection"),
     Box(&dStartupCorrectionSizer, "dStartupCorrectionSizer", "Correction for Wide-Gamut-Displays"),
     // White point page.
-    Text(2, "6", "Start"),
+    PageText(ZtwxOrvGuideDlg::kWhitepointPage, 2, "6", "Start"),
     Box(&orvWPRGBQualitySizer, "348", "White-Point Quality"),
     Box(&orvWPLuminanceQualitySizer, "340", "Luminance Quality"),
     Box(&orvWPLastResultSizer, "200", "Start"),
     // Gamma page.
-    Text(2, "6", "Start"),
+    PageText(ZtwxOrvGuideDlg::kGammaPage, 2, "6", "Start"),
     Box(&orvGammaQualitySizer, "10", "Gamma"),
     Text(10011, "350", "Target value"),
     Text(10009, "349", "Actual value"),
@@ -531,6 +537,11 @@ void ZtwxOrvGuideDlg::DoTranslation() {
     ZtwxItem item;
     if (entry.sizer) {
       item.Init(*entry.sizer);
+    } else if (entry.page >= 0) {
+      wxWindow* page = mBook && static_cast<size_t>(entry.page) < mBook->GetPageCount()
+                           ? mBook->GetPage(static_cast<size_t>(entry.page))
+                           : nullptr;
+      item.Init(page, entry.id);
     } else {
       item.Init(this, entry.id);
     }

@@ -2,6 +2,7 @@
 // the keys they leave in the tables, translations, and the shipped table.
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 
@@ -16,6 +17,7 @@
 #include "ZtAppClasses/ZtLanguage.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtwxOrvGuideDlg.h"
+#include "framework/ZtwxBook.h"
 #include "framework/ZtwxItem.h"
 #include "support/ZtGuiTestEnv.h"
 
@@ -254,18 +256,24 @@ TEST(ZtwxOrvGuideDlgTextsTest, AfterwardsTheTablesHoldEveryKeyOfTheTexts) {
 
 TEST(ZtwxOrvGuideDlgTextsTest, TranslationsReplaceTheDefaultsAndOneKeyServesBothBoxes) {
   ZT_REQUIRE_GUI();
-  zttest::ScopedStringTables tables(zttest::TableEntry("200", "Last reading") +
-                                    zttest::TableEntry("18", "Targets") +
-                                    zttest::TableEntry("orvStartupDeviceSizer", "Instrument"));
+  zttest::ScopedStringTables tables(
+      zttest::TableEntry("200", "Last reading") + zttest::TableEntry("18", "Targets") +
+      zttest::TableEntry("orvStartupDeviceSizer", "Instrument") + zttest::TableEntry("6", "Go"));
   zttest::TestGuide guide;
   EXPECT_EQ(Label(guide.window, 10143), "Targets");
+  EXPECT_EQ(Label(guide.window, 10141), "Go");
   EXPECT_EQ(Str(ZtwxItem(orvStartupDeviceSizer).GetText()), "Instrument");
   // The white point and light box pages' boxes, both under key "200".
   auto* whiteBox = new wxStaticBoxSizer(wxVERTICAL, guide.window, "white");
   auto* lightBox = new wxStaticBoxSizer(wxVERTICAL, guide.window, "light");
   orvWPLastResultSizer = whiteBox;
   dLightboxMeasurementSizer = lightBox;
+  // Window 2, the "Start" button of the white point and the gamma pages.
+  auto* whiteStart = new wxButton(guide.window->Book()->GetPage(ZtwxOrvGuideDlg::kWhitepointPage), 2, "x");
+  auto* gammaStart = new wxButton(guide.window->Book()->GetPage(ZtwxOrvGuideDlg::kGammaPage), 2, "y");
   guide.window->DoTranslation();
+  EXPECT_EQ(whiteStart->GetLabel(), "Go");
+  EXPECT_EQ(gammaStart->GetLabel(), "Go");
   orvWPLastResultSizer = nullptr;
   dLightboxMeasurementSizer = nullptr;
   EXPECT_EQ(whiteBox->GetStaticBox()->GetLabel(), "Last reading");

@@ -180,6 +180,7 @@ TEST(wxZtOrvStartDialogTest, AvailabilityFollowsTheBoardType) {
       {"VonrikBoardType", 0, 3, "0", {}, {10099, 10100}},
       {"VonrikBoardType", 0, 2, "0", {10104}, {10101, 10102, 10103}},
       {"VonrikBoardType", 0, 0, "0", {10101, 10102, 10103}, {10104}},
+      {"VonrikBoardType", 6, 7, "0", {10100, 10104}, {}},  // other data: nothing changes
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.method) + " " + c.flag + " board " + std::to_string(c.boardType));
