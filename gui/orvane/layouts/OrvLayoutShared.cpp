@@ -1,6 +1,7 @@
 #include "OrvLayoutShared.h"
 
 #include <wx/sizer.h>
+#include <wx/statline.h>
 #include <wx/tglbtn.h>
 
 wxSizer* orvStartupMethodSizer = nullptr;
@@ -51,7 +52,10 @@ wxSizer* OrvFinishLayout(wxWindow* parent, wxSizer* top, bool callFit, bool setS
   return top;
 }
 
-wxSizer* OrvModeToggles(wxWindow* parent) {
+wxSizer* OrvAddModeToggles(wxWindow* parent, wxSizer* top) {
+  top->AddStretchSpacer(1);
+  top->Add(new wxStaticLine(parent, 10041, wxDefaultPosition, wxSize(20, -1), wxLI_HORIZONTAL), 0,
+           wxEXPAND | wxLEFT | wxRIGHT, 5);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   const struct {
     int id;
@@ -61,5 +65,6 @@ wxSizer* OrvModeToggles(wxWindow* parent) {
   for (const auto& toggle : toggles) {
     row->Add(new wxToggleButton(parent, toggle.id, toggle.text), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   }
+  top->Add(row, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
   return row;
 }

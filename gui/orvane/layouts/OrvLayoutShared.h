@@ -14,9 +14,10 @@ class wxWindow;
 // hints apply); answers the sizer either way.
 wxSizer* OrvFinishLayout(wxWindow* parent, wxSizer* top, bool callFit, bool setSizer);
 
-// The four mode toggles of the settings pages, 10066 "Easy Mode 1" to 10069
-// "Reference Mode", in a row.
-wxSizer* OrvModeToggles(wxWindow* parent);
+// The foot of the settings pages, added to their top sizer: a stretching
+// space, the line 10041 and the four mode toggles, 10066 "Easy Mode 1" to
+// 10069 "Reference Mode", in a row, whose sizer is answered.
+wxSizer* OrvAddModeToggles(wxWindow* parent, wxSizer* top);
 
 // Start page.
 extern wxSizer* orvStartupMethodSizer;

@@ -5,7 +5,6 @@
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
-#include <wx/statline.h>
 #include <wx/stattext.h>
 
 #include <initializer_list>
@@ -59,10 +58,6 @@ wxSizer* wxOrvSetupEM2Dialog(wxWindow* parent, bool callFit, bool setSizer) {
   top->Add(CustomGroup(parent), 0, wxEXPAND | wxALL, 5);
   orvSetupEM2PreferenceSizer = OrvPreferencesGroup(parent, {10223, 10224, 10225, 10226});
   top->Add(orvSetupEM2PreferenceSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
-  top->AddStretchSpacer(1);
-  top->Add(new wxStaticLine(parent, 10041, wxDefaultPosition, wxSize(20, -1), wxLI_HORIZONTAL), 0,
-           wxEXPAND | wxLEFT | wxRIGHT, 5);
-  orvSetupEM2NavigationSizer = OrvModeToggles(parent);
-  top->Add(orvSetupEM2NavigationSizer, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+  orvSetupEM2NavigationSizer = OrvAddModeToggles(parent, top);
   return OrvFinishLayout(parent, top, callFit, setSizer);
 }

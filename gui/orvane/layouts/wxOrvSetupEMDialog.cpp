@@ -4,7 +4,6 @@
 #include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
-#include <wx/statline.h>
 #include <wx/stattext.h>
 
 #include "OrvLayoutShared.h"
@@ -37,10 +36,6 @@ wxSizer* wxOrvSetupEMDialog(wxWindow* parent, bool callFit, bool setSizer) {
   top->Add(preset, 0, wxEXPAND | wxALL, 5);
   orvSetupPreferenceSizer = OrvPreferencesGroup(parent, {10059, 10061, 10063, 10065});
   top->Add(orvSetupPreferenceSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
-  top->AddStretchSpacer(1);
-  top->Add(new wxStaticLine(parent, 10041, wxDefaultPosition, wxSize(20, -1), wxLI_HORIZONTAL), 0,
-           wxEXPAND | wxLEFT | wxRIGHT, 5);
-  orvSetupEMNavigationSizer = OrvModeToggles(parent);
-  top->Add(orvSetupEMNavigationSizer, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+  orvSetupEMNavigationSizer = OrvAddModeToggles(parent, top);
   return OrvFinishLayout(parent, top, callFit, setSizer);
 }
