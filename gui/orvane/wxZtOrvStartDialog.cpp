@@ -128,6 +128,7 @@ wxBEGIN_EVENT_TABLE(wxZtOrvStartDialog, wxZtOrvPanel) EVT_CHOICE(wxID_ANY, wxZtO
         wxZtOrvStartDialog::wxZtOrvStartDialog(wxWindow* parent, long refId)
     : wxZtOrvPanel(parent, refId) {
   wxOrvStartupDialog(this, false, true);
+  mCorrectionSizer = dStartupCorrectionSizer;
   Init();
 }
 
@@ -408,7 +409,7 @@ void wxZtOrvStartDialog::AutoSelectCorrectionByName(const ZtString& displayName)
   } else {
     choice.Enable(false);
   }
-  if (dStartupCorrectionSizer) dStartupCorrectionSizer->Layout();
+  if (mCorrectionSizer) mCorrectionSizer->Layout();
 }
 
 void wxZtOrvStartDialog::SendParams() {

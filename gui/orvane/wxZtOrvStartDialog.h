@@ -5,6 +5,8 @@
 #include "ZtData/ZtList.h"
 #include "wxZtOrvPanel.h"
 
+class wxSizer;
+
 // The selected measuring device and its corrections as the start page keeps
 // them.
 struct MeasDeviceInfo {
@@ -77,6 +79,8 @@ class wxZtOrvStartDialog : public wxZtOrvPanel {
   void EnableCorrectionChoice();
   bool CorrectionTicked();
 
+  // This page's correction group (the layout's global follows the newest page).
+  wxSizer* mCorrectionSizer = nullptr;
   bool mMethodChosen = false;
   int mBoardType = 0;
   MeasDeviceInfo mDevice;
