@@ -31,6 +31,7 @@
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
+#include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtData/ZtDataBase.h"
@@ -290,6 +291,12 @@ int MCGuide::GetCalibrationMode() {
 }
 
 void MCGuide::SetCalibrationMode(int mode) {
+  if (mode == kFirstAvailableMode) {
+    // The guide window asks for the first available mode each time it opens
+    // or changes display; a plain guide has only its current mode.
+    ZtDebugPrintfImpl(2, "MCGuide: first available calibration mode asked, current mode kept\n");
+    return;
+  }
   if (mode != GetCalibrationMode()) ZT_THROW(ZtErr::UndefProc);
 }
 

@@ -58,6 +58,9 @@ class MCGuide : public ZtCommObject {
   // the display when the calibration model is valid.
   virtual void DoCalibration();
   // Only the current mode is accepted; another one is "ZtUndefProc".
+  // kFirstAvailableMode (the guide window's request on opening) keeps the
+  // current mode.
+  static constexpr int kFirstAvailableMode = -3;
   virtual void SetCalibrationMode(int mode);
   virtual bool TestCalibrationMode(int mode);
   // The pages' settings in the display's "MCMonitor<id>" sub-data base.

@@ -59,6 +59,7 @@ inline constexpr long ZtConvertMonitorColor = 2002;
 inline constexpr long ZtOpenSimpleTextWindow = 4490;
 inline constexpr long ZtSimpleText = 4491;
 inline constexpr long ZtColorCalculator = 6000;      // to library: open the colour calculator
+inline constexpr long ZtColorCalculatorStr = 6001;   // both: data a colour-space code, text the value
 inline constexpr long ZtColorDeltaMeasuring = 6010;  // to library: open the colour-difference window
 inline constexpr long ZtGamutViewer = 11140;         // to library: open the gamut viewer
 
@@ -109,6 +110,7 @@ inline constexpr long MCNextPanel = 10056;
 inline constexpr long MCPrevPanel = 10057;
 inline constexpr long MCMonitorID = 10058;
 inline constexpr long MCGoToPanel = 10059;  // data a page's open command
+inline constexpr long MCSetMonitorInfo = 10060;
 inline constexpr long MCRemovePanel = 10062;
 inline constexpr long MCMeasuringStart = 10063;
 inline constexpr long MCUpdateCalibrationModes = 10064;  // to library: data 7, recompute the modes

@@ -12,9 +12,12 @@
 #include <wx/utils.h>
 
 #include <memory>
+#include <string>
 
+#include "OrvLayoutShared.h"
 #include "ZtAppClasses/ZtLanguage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtCore/ZtFormat.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtSystem/ZtRect.h"
 #include "framework/ZtwxBook.h"
@@ -38,6 +41,289 @@ ZtString Translate(const char* key, const char* def) {
 
 wxString WxText(const ZtString& text) {
   return ZtStringTowxString(text);
+}
+
+// A colour space as the library codes it: four letters, the first in the
+// most significant byte.
+constexpr long SpaceCode(const char (&letters)[5]) {
+  return (static_cast<long>(letters[0]) << 24) | (static_cast<long>(letters[1]) << 16) |
+         (static_cast<long>(letters[2]) << 8) | static_cast<long>(letters[3]);
+}
+constexpr long kKelvinCode = SpaceCode("kelv");
+constexpr long kRGBCode = SpaceCode("RGB ");
+constexpr long kXYZCode = SpaceCode("XYZ ");
+constexpr long kYxyCode = SpaceCode("Yxy ");
+constexpr int kCalculatorLength = 23;
+
+struct CalculatorField {
+  int id;
+  long code;
+};
+constexpr CalculatorField kCalculator[] = {
+    {10174, kKelvinCode}, {10176, kRGBCode}, {10178, kXYZCode}, {10180, kYxyCode}};
+
+// The opening messages of the library's pages (and of its spot-colour and
+// gamut windows): the information text (none: unchanged), the navigation
+// entry highlighted and the book page shown (no entry: no page).
+struct PageMessage {
+  long command;
+  const char* text;
+  const char* key;
+  int highlight;
+  unsigned page;
+};
+constexpr PageMessage kPageMessages[] = {
+    {ZtColorDeltaMeasuring, nullptr, nullptr, 10168, ZtwxOrvGuideDlg::kSpotColorPage},
+    {MCSettingsPanel, "Welcome Info", "315", 0, 0},
+    {MCBrightnessPanel, "Brightness Info", "26", 10144, ZtwxOrvGuideDlg::kBrightnessPage},
+    {MCContrastPanel, "Contrast Info", "25", 10144, ZtwxOrvGuideDlg::kContrastPage},
+    {MCWhitePointPanel, "Whitepoint Info", "27", 10148, ZtwxOrvGuideDlg::kWhitepointPage},
+    {MCCalibrationPanel, "Calibration Info", "28", 10150, ZtwxOrvGuideDlg::kCalibrationPage},
+    {MCSaveProfilePanel, "Save Profile Info", "29", 10154, ZtwxOrvGuideDlg::kSavePage},
+    {MCTestPanel, "Profile Test Info", "23", 10158, ZtwxOrvGuideDlg::kTestProfilePage},
+    {MCGamutPanel, "Gamut Info", "63", 10160, ZtwxOrvGuideDlg::kGamutViewPage},
+    {MCCurvesPanel, "Finetuning Info", "64", 10152, ZtwxOrvGuideDlg::kFinetuningPage},
+    {MCMeasGammaPanel, "Gamma Info", "69", 10146, ZtwxOrvGuideDlg::kGammaPage},
+    {MCSelectProfilePanel, "Select Profile Info", "254", 10162, ZtwxOrvGuideDlg::kSelectProfilePage},
+    // The page follows the start mode (DDC Easy Mode or Easy Mode).
+    {MCSettingsAdvanced, "Settings Info", "24", 10142, ZtwxOrvGuideDlg::kEasyModePage},
+    {MCFinetunePanel, "Edit Whitepoint Info", "313", 10166, ZtwxOrvGuideDlg::kEditWhitepointPage},
+    {MCLightBoxPanel, "LightBox Info", "LightBox Info", 10170, ZtwxOrvGuideDlg::kLightboxPage},
+    {MC3DLUTPanel, "Colorspace Simulation Info", "Colorspace Simulation Info", 0, 0},
+    {ZtGamutViewer, "Gamut Info", "63", 10160, ZtwxOrvGuideDlg::kGamutViewPage},
+};
+
+// Information messages that show nothing, and the instrument prompts that
+// keep their box.
+constexpr const char* kLightboxNotFound = "Lightbox not found!";
+constexpr const char* kInstrumentPrompts[] = {
+    "Please turn the TORVIK into emissive measurement position.",
+    "Please set the TORVIK into calibration position.",
+    "Please turn the colormunki into emissive measurement position.",
+};
+
+// One fixed text: a control by window id (or the group box of a layout's
+// named sizer, or item of a choice), its language key and default wording.
+struct TextEntry {
+  int id;
+  wxSizer** sizer;
+  int item;
+  const char* key;
+  const char* text;
+  int page;  // the book page to search (-1: the whole window)
+};
+constexpr TextEntry Text(int id, const char* key, const char* text) {
+  return TextEntry{id, nullptr, -1, key, text, -1};
+}
+constexpr TextEntry Box(wxSizer** sizer, const char* key, const char* text) {
+  return TextEntry{0, sizer, -1, key, text, -1};
+}
+constexpr TextEntry Item(int id, int item, const char* key, const char* text) {
+  return TextEntry{id, nullptr, item, key, text, -1};
+}
+// A control whose id two pages share, on one page.
+constexpr TextEntry PageText(int page, int id, const char* key, const char* text) {
+  return TextEntry{id, nullptr, -1, key, text, page};
+}
+
+// In the order applied (the first window of an id wins, but for window 2,
+// the "Start" button of the white point and the gamma page alike, which each
+// page gets).
+const TextEntry kTexts[] = {
+    // Navigation labels.
+    Text(10138, "dMainProfilingText", "Profiling"),
+    Text(10139, "dMainToolsText", "Tools"),
+    Text(10141, "6", "Start"),
+    Text(10143, "18", "Settings"),
+    Text(10145, "orvMainBrightnessContrastText", "Brightness / \nContrast"),
+    Text(10147, "10", "Gamma"),
+    Text(10149, "11", "White-Point"),
+    Text(10151, "21", "Calibration"),
+    Text(10153, "306", "Finetuning"),
+    Text(10155, "22", "Save Profile"),
+    Text(10157, "206", "Test Profile"),
+    Text(10159, "61", "a*b*-Gamut"),
+    Text(10161, "255", "Select Profile"),
+    Text(10165, "orvMainWPEditText", "Edit Whitepoint"),
+    Text(10167, "orvMainSpotColorText", "Spot Color /\nColor Differences"),
+    Text(10169, "orvMainLightboxText", "Lightbox"),
+    Text(10163, "orvMain3DLUTText", "Colorspace Simulation"),
+    // Start page.
+    Box(&orvStartupMethodSizer, "orvStartupMethodSizer", "Measurement method"),
+    Text(10099, "orvStartupHardwareRadio", "USB Hardware calibration (Kestova displays)"),
+    Text(10100, "orvStartupHardwareDDCRadio", "DDC/ci Hardware calibration (Kestova displays)"),
+    Text(10101, "orvStartupFactoryRadio", "Factory calibration (Dorniva displays)"),
+    Text(10102, "orvStartupSCforTFTRadio", "Software calibration on TFT displays"),
+    Text(10103, "orvStartupSCforCRTRadio", "Software calibration on CRT displays"),
+    Text(10104, "283", "Profiling"),
+    Text(10105, "dUpdateCalibrationModeBtn", "Update"),
+    Box(&orvStartupDeviceSizer, "orvStartupDeviceSizer", "Device selection"),
+    Box(&dStartupCorrectionSizer, "dStartupCorrectionSizer", "Correction for Wide-Gamut-Displays"),
+    // White point page.
+    PageText(ZtwxOrvGuideDlg::kWhitepointPage, 2, "6", "Start"),
+    Box(&orvWPRGBQualitySizer, "348", "White-Point Quality"),
+    Box(&orvWPLuminanceQualitySizer, "340", "Luminance Quality"),
+    Box(&orvWPLastResultSizer, "200", "Start"),
+    // Gamma page.
+    PageText(ZtwxOrvGuideDlg::kGammaPage, 2, "6", "Start"),
+    Box(&orvGammaQualitySizer, "10", "Gamma"),
+    Text(10011, "350", "Target value"),
+    Text(10009, "349", "Actual value"),
+    // Finetuning page.
+    Text(10020, "307", "Red"),
+    Text(10021, "308", "Green"),
+    Text(10022, "309", "Blue"),
+    Text(10023, "201", "Reset"),
+    // Calibration page.
+    Text(10025, "10", "Gamma"),
+    Text(10027, "11", "White-Point"),
+    Text(10029, "71", "Luminance"),
+    Text(10031, "277", "Blackpoint"),
+    Text(10034, "6", "Start"),
+    Box(&orvCalibrationInfoSizer, "341", "Information"),
+    // Save profile page.
+    Box(&orvSaveProfiletypeSizer, "orvSaveProfiletypeSizer", "Profiletype"),
+    Text(10129, "202", "Matrix"),
+    Text(10130, "203", "LUT"),
+    Text(10131, "324", "Primaries"),
+    Box(&orvSaveProfilenameSizer, "orvSaveProfilenameSizer", "Profile Name"),
+    Box(&orvSaveChromaAdaptionSizer, "248", "Chromatic Adaption"),
+    Text(10134, "301", "Save"),
+    // Test profile page.
+    Text(10038, "301", "Save"),
+    Text(10040, "6", "Start"),
+    Box(&orvTestProfileCalibrationSizer, "205", "Calibration"),
+    Box(&orvTestProfileSummarySizer, "206", "Profiletest"),
+    // SWOP test page.
+    Box(&dSWOPResultsTextCtrl, "dSWOPResultsTextCtrl", "Results"),
+    Text(10053, "80", "Back"),
+    Text(10052, "301", "Save"),
+    Text(10055, "6", "Start"),
+    // Advanced Mode settings page, first part.
+    Text(10070, "57", "Predefined (K)"),
+    Text(10072, "58", "Custom (K)"),
+    Text(10074, "316", "xy"),
+    Text(10078, "317", "Lab (D50)"),
+    Text(10080, "77", "Maximum"),
+    // Easy Mode settings page.
+    Box(&orvSetupEMPresetSizer, "335", "Preset"),
+    Text(10057, "359", "Delete"),
+    Box(&orvSetupPreferenceSizer, "343", "Preferences"),
+    Text(10058, "11", "White-Point (K)"),
+    Text(10060, "10", "Gamma"),
+    Text(10062, "orvSetupPresetLuminanceLabel", "Luminance (cd/m2)"),
+    Text(10064, "279", "Black Luminance (cd/m2)"),
+    // Advanced Mode settings page, second part.
+    Text(10084, "58", "Custom"),
+    Text(10083, "345", "Lowest Black"),
+    Text(10088, "301", "Save"),
+    Text(10081, "78", "Absolute"),
+    Box(&orvSettingsAMGammaSizer, "10", "Gamma"),
+    Box(&orvSettingsAMWPSizer, "11", "White-Point"),
+    Box(&orvSettingsAMLuminanceSizer, "71", "Luminance"),
+    Box(&orvSettingsAMBLSizer, "277", "Black-Point"),
+    Box(&orvSettingsAMSavePresetSizer, "orvSettingsAMSavePresetSizer", "Save Preset"),
+    // DDC Easy Mode settings page.
+    Box(&orvSetupEM2PresetSizer, "335", "Preset"),
+    Text(10215, "359", "Delete"),
+    Box(&orvSettingsEM2CustomSizer, "orvSettingsEM2CustomSizer", "Individual Setup"),
+    Text(10217, "11", "White-Point (K)"),
+    Text(10219, "10", "Gamma"),
+    Text(10221, "305", "Luminance (cd/m2)"),
+    Box(&orvSetupEM2PreferenceSizer, "343", "Preferences"),
+    // Remote Mode settings page.
+    Text(10090, "339", "Open"),
+    Text(10091, "11", "White-Point Kelvin"),
+    Text(10093, "10", "Gamma"),
+    Text(10095, "305", "Luminance (cd/m2)"),
+    Text(10097, "279", "Black Luminance (cd/m2)"),
+    Box(&orvRemoteReferenceSizer, "347", "Remote Reference"),
+    Box(&orvSetupRMPreferenceSizer, "343", "Preferences"),
+    // Gamut view page: the rendering intents of the three profile slots.
+    Text(10279, "dGamutProjectionChkBx", "GamutProjection"),
+    Item(10283, 0, "389", "Perceptual"),
+    Item(10283, 1, "390", "Relative Colorimetric"),
+    Item(10283, 2, "75", "Saturation"),
+    Item(10283, 3, "391", "Absolute Colorimetric"),
+    Item(10287, 0, "389", "Perceptual"),
+    Item(10287, 1, "390", "Relative Colorimetric"),
+    Item(10287, 2, "75", "Saturation"),
+    Item(10287, 3, "391", "Absolute Colorimetric"),
+    Item(10291, 0, "389", "Perceptual"),
+    Item(10291, 1, "390", "Relative Colorimetric"),
+    Item(10291, 2, "75", "Saturation"),
+    Item(10291, 3, "391", "Absolute Colorimetric"),
+    // Select profile page.
+    Box(&orvSelectProfileSizer, "255", "Select Profile"),
+    Box(&dSelectProfileInfoSizer, "dSelectProfileInfoSizer", "Profile Information"),
+    Text(10122, "256", "Activate"),
+    Text(10111, "dSelectProfileWPKelvinLabel", "Whitepoint"),
+    Text(10113, "dSelectProfileGammaLabel", "Gamma"),
+    Text(10115, "dSelectProfileLuminanceLabel", "Luminance"),
+    Text(10117, "dSelectProfileBlackLuminance", "Black Luminance"),
+    Text(10119, "dSelectProfileCreationDateLabel", "Creation Date"),
+    // Edit white point page.
+    Text(10188, "orvWPEditShowFloaterCheckBox", "Show as floating window"),
+    Text(10204, "orvWPEditResetButton", "Reset"),
+    Text(10212, "orvWPEditMeasureButton", "Measure"),
+    Text(10211, "orvWPEditCalibrateButton", "Calibrate"),
+    Text(10205, "dEditWPXYZText", "XYZ:"),
+    Text(10207, "dLuminanceText", "Luminance (Cd/m2):"),
+    Text(10209, "dTemperatureText", "Temperature:"),
+    Box(&orvWPEditLastResultSizer, "orvWPEditLastResultSizer", "Last Measurement"),
+    // Spot colour page.
+    Box(&orvSpotcolorCustomColorSizer, "orvSpotcolorCustomColorSizer", "Display Color"),
+    Box(&OrvWhiteXYZSizer, "OrvWhiteXYZSizer", "White XYZ"),
+    Box(&orvSpotcolorColorValuesSizer, "orvSpotcolorColorValuesSizer", "Color Values"),
+    Box(&orvSpotcolorColorDeltaSizer, "orvSpotcolorColorDeltaSizer", "Color Difference"),
+    Text(10244, "dColorDeltaMeasureWhiteBtn", "Measure"),
+    Text(10245, "dColorDeltaReferenceLabel", "Reference"),
+    Text(10246, "dColorDeltaMeasurementLabel", "Sample"),
+    Text(10253, "dColorDeltaMeasureTargetBtn", "Measure"),
+    Text(10254, "dColorDeltaMeasureSampleBtn", "Measure"),
+    Text(10233, "dColorDeltaRedLabel", "R"),
+    Text(10235, "dColorDeltaGreenLabel", "G"),
+    Text(10237, "dColorDeltaBlueLabel", "B"),
+    Text(10239, "dColorDeltaCustomRGBLabel", "RGB"),
+    Text(10241, "dColorDeltaCustomLabLabel", "Lab"),
+    Text(10247, "dColorDeltaXYZLabel", "XYZ"),
+    Text(10250, "dColorDeltaLabLabel", "Lab"),
+    // Light box page.
+    Text(10259, "dLightboxTitle", "Lightbox Luminance and Whitepoint"),
+    Box(&dLightboxMeasurementSizer, "200", "Last Measurement"),
+    Text(10260, "dLightboxXYZLabel", "XYZ:"),
+    Text(10262, "dLighboxXYZApplyBtn", "Apply"),
+    Text(10263, "dLightboxIlluminanceLabel", "Illuminance:"),
+    Text(10265, "dTemperatureText", "Temperature:"),
+    Text(10267, "Emission", "Emission"),
+    Text(10268, "Ambient", "Ambient"),
+    Text(10269, "304", "Measure"),
+    Box(&dLightBoxManualSizer, "dLightBoxManualSizer", "Manual Adjustment"),
+    Text(10270, "orvWPEditShowFloaterCheckBox", "Show as floating window"),
+    Text(10272, "dSaveToProfileBtn", "Save to Profile"),
+    Text(10273, "dRestoreFromProfileBtn", "Restore from Profile"),
+    // Colorspace simulation page.
+    Text(10295, "d3DLUTApplyButton", "Activate Simulation Profile"),
+    Box(&dCurrentMonitorProfileSizer, "dCurrentMonitorProfileSizer", "Current Monitor Profile"),
+    Box(&d3DLUTProfileSizer, "d3DLUTProfileSizer", "Select Simulation Profile"),
+};
+
+// The text without the characters chars at either end.
+ZtString Strip(const ZtString& text, const char* chars) {
+  const std::string s(text.c_str(), static_cast<size_t>(text.length()));
+  const size_t first = s.find_first_not_of(chars);
+  if (first == std::string::npos) return ZtString();
+  const size_t last = s.find_last_not_of(chars);
+  const std::string kept = s.substr(first, last - first + 1);
+  return ZtString(kept.data(), static_cast<long>(kept.size()), false);
+}
+
+// Stripped of line ends, tabs and blanks at both ends, then of every line
+// feed left: the welcome text's comparable form.
+ZtString Squeezed(const ZtString& text) {
+  std::string s = Strip(text, "\n\r\t ").c_str();
+  std::erase(s, '\n');
+  return ZtString(s.data(), static_cast<long>(s.size()), false);
 }
 
 // The logo; a missing file gives an empty picture without an error.
@@ -247,15 +533,50 @@ void ZtwxOrvGuideDlg::MoveToMonitor(int display) {
 }
 
 void ZtwxOrvGuideDlg::DoTranslation() {
-  // The window's fixed texts keep the layout's wording until their table
-  // is set here.
+  for (const TextEntry& entry : kTexts) {
+    ZtwxItem item;
+    if (entry.sizer) {
+      item.Init(*entry.sizer);
+    } else if (entry.page >= 0) {
+      wxWindow* page = mBook && static_cast<size_t>(entry.page) < mBook->GetPageCount()
+                           ? mBook->GetPage(static_cast<size_t>(entry.page))
+                           : nullptr;
+      item.Init(page, entry.id);
+    } else {
+      item.Init(this, entry.id);
+    }
+    if (entry.item >= 0) {
+      item.SetIndexedText(entry.item, entry.text, ZtString(entry.key));
+    } else {
+      item.SetText(entry.text, ZtString(entry.key));
+    }
+  }
 }
 
 void ZtwxOrvGuideDlg::DoMessage(const ZtMessage& message) {
+  ShowLibraryPage(message.GetCmd());
+  KeepWelcomeText();
   switch (message.GetCmd()) {
+    case ZtInfoBox:
+      InformationMessage(message);
+      break;
+    case ZtColorCalculatorStr:
+      if (!mMeasuring) CalculatorValue(message.GetData(), message.GetStr());
+      break;
     case ZtColorDeltaMeasuring:
       mSpotColorId = message.GetData();
       DoChangeSelection(kSpotColorPage, 0, 0, 0);
+      break;
+    case MCSetMonitorInfo:
+      break;
+    case MCSavedFullProfileName:
+      mSavedProfilePath = message.GetStr();
+      break;
+    case MCSettingsAdvanced:
+      DoChangeSelection(kAdvancedModePage, MCSettingsSend, GetRefID(), 0);
+      break;
+    case MCMeasuredValues:
+      if (!mMeasuring) MeasuredValue(message.GetData(), message.GetStr());
       break;
     case ZtGamutViewer:
       mGamutViewId = message.GetData();
@@ -263,6 +584,87 @@ void ZtwxOrvGuideDlg::DoMessage(const ZtMessage& message) {
       break;
     default:
       ZtwxFrame::DoMessage(message);
+      break;
+  }
+}
+
+void ZtwxOrvGuideDlg::ShowLibraryPage(long command) {
+  for (const PageMessage& entry : kPageMessages) {
+    if (entry.command != command) continue;
+    if (entry.text) SetInformationText(entry.text, entry.key);
+    if (entry.highlight == 0) return;
+    Highlight(entry.highlight);
+    unsigned page = entry.page;
+    if (command == MCSettingsAdvanced)
+      page = mStartMode == MCSettingsPanel ? kDDCEasyModePage : kEasyModePage;
+    DoChangeSelection(page, 0, 0, 0);
+    return;
+  }
+}
+
+void ZtwxOrvGuideDlg::KeepWelcomeText() {
+  if (!mBook || mBook->GetSelection() != static_cast<int>(kStartPage)) return;
+  ZtwxItem info(this, 10172);
+  const ZtString welcome = Squeezed(Translate("315", "Welcome Info"));
+  if (Squeezed(info.GetText()).cmpIgnoreCase(welcome) != 0) info.SetText(welcome, 0);
+}
+
+void ZtwxOrvGuideDlg::InformationMessage(const ZtMessage& message) {
+  const ZtString text = message.GetStr();
+  if (text.cmpIgnoreCase(kLightboxNotFound) == 0) return;
+  for (const char* prompt : kInstrumentPrompts) {
+    if (text.cmpIgnoreCase(prompt) != 0) continue;
+    ZtwxFrame::DoMessage(message);
+    CallApp(ZtMessage(ZtMDDeviceCommand, 0, 0, "SetLaser\n1", 0));
+    CallApp(ZtMessage(ZtMDDeviceCommand, 0, 0, "SetSensorActive\n1", 0));
+    return;
+  }
+  const long data = message.GetData();
+  if (data >= 86 && data <= 88) return;
+  ZtwxItem(this, 10172).SetText(text, static_cast<int>(data));
+  UpdateUI();
+}
+
+void ZtwxOrvGuideDlg::CalculatorValue(long code, const ZtString& text) {
+  const auto word = [&](int index) { return text.ReadWord(index).atof(); };
+  int field = 0;
+  ZtString shown;
+  if (code == kKelvinCode) {
+    field = 10174;
+    shown = text.ReadWord(0);
+  } else if (code == kRGBCode || code == kXYZCode) {
+    field = code == kRGBCode ? 10176 : 10178;
+    shown = ZtFormat("%5.1f %5.1f %5.1f", word(0), word(1), word(2)).c_str();
+  } else if (code == kYxyCode) {
+    field = 10180;
+    shown = ZtFormat("%5.1f %5.3f %5.3f", word(0), word(1), word(2)).c_str();
+  } else {
+    return;
+  }
+  auto* value = dynamic_cast<wxTextCtrl*>(FindWindow(field));
+  if (!value) return;
+  value->SetMaxLength(kCalculatorLength);
+  // No text event: the answer must not go back to the library.
+  value->ChangeValue(WxText(shown));
+}
+
+void ZtwxOrvGuideDlg::MeasuredValue(long kind, const ZtString& text) {
+  const auto real = [&](int index) { return text.ReadWord(index).atof(); };
+  const auto whole = [&](int index) { return text.ReadWord(index).atol(); };
+  switch (kind) {
+    case 0:
+      ZtwxItem(this, 10176).SetText(ZtFormat("%5ld %5ld %5ld", whole(0), whole(1), whole(2)).c_str(), 0);
+      break;
+    case 1:
+      ZtwxItem(this, 10178).SetText(ZtFormat("%5.1f %5.1f %5.1f", real(0), real(1), real(2)).c_str(), 0);
+      break;
+    case 4:
+      ZtwxItem(this, 10180).SetText(ZtFormat("%5.1f %5.3f %5.3f", real(0), real(1), real(2)).c_str(), 0);
+      break;
+    case 5:
+      ZtwxItem(this, 10174).SetText(ZtFormat("%5ld", Strip(text, " ").atol()).c_str(), 0);
+      break;
+    default:
       break;
   }
 }
@@ -403,6 +805,13 @@ void ZtwxOrvGuideDlg::SaveSupportData() {
 }
 
 void ZtwxOrvGuideDlg::OnTextInput(wxCommandEvent& event) {
+  // A value the library's message writes is no user input.
+  if (IsProcessing()) return;
+  for (const CalculatorField& field : kCalculator) {
+    if (field.id != event.GetId()) continue;
+    CallApp(ZtMessage(ZtColorCalculatorStr, GetRefID(), field.code, ZtwxItem(this, field.id).GetText(), 0));
+    return;
+  }
   event.Skip();
 }
 

@@ -63,16 +63,29 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   void UpdateCalibrationModes();
   void UpdateWindowTitle();
   void MoveToMonitor(int display);
-  // The texts of the window and its pages in the current language.
+  // The fixed texts of the window and all its pages in the current
+  // language, each by its language key with the default wording (a missing
+  // key is added to the tables); missing controls are skipped.
   virtual void DoTranslation();
 
+  // A library page's opening message shows its information text and book
+  // page; on the start page the welcome text stays; information messages
+  // (1000) go to the information text, but for the instrument prompts,
+  // which keep their box and switch the laser back on; the calculator shows
+  // the library's values (not while measuring).
   void DoMessage(const ZtMessage& message) override;
   virtual void OnAbout(wxCommandEvent& event);
   virtual void OnMenuEvent(wxCommandEvent& event);
   virtual void OnButton(wxCommandEvent& event);
+  // A calculator field the user edits: its text to the library (6001).
   virtual void OnTextInput(wxCommandEvent& event);
   void OnMove(wxMoveEvent& event) override;
   void OnClose(wxCloseEvent& event) override;
+
+  // A page that changes navigation entries during a click: the update
+  // depth that UpdateUI follows.
+  void RaiseUpdateDepth() { ++mUpdateDepth; }
+  void LowerUpdateDepth() { --mUpdateDepth; }
 
   ZtwxBook* Book() const { return mBook; }
   int CurrentPage() const { return mCurrentPage; }
@@ -94,6 +107,11 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
  private:
   void CreatePanels();
   void SetInformationText(const ZtString& text, const ZtString& key);
+  void ShowLibraryPage(long command);
+  void KeepWelcomeText();
+  void InformationMessage(const ZtMessage& message);
+  void CalculatorValue(long code, const ZtString& text);
+  void MeasuredValue(long kind, const ZtString& text);
   void Highlight(int triggerId);
   void SaveSupportData();
   void ShowGamutView();

@@ -2,19 +2,19 @@
 #define GUI_ORVANE_WXZTORVPANELS_H
 
 #include "wxZtOrvPanel.h"
+#include "wxZtOrvSetupEM2Dialog.h"
+#include "wxZtOrvSetupEMDialog.h"
+#include "wxZtOrvStartDialog.h"
 
-// The guide window's 22 pages, in book order. Each is a page of the panel
-// base; a page with controls and messages of its own gets a file pair of
-// its own.
+// The guide window's 22 pages. The pages with controls and messages of
+// their own have a file pair each; the others are bare pages of the panel
+// base.
 #define ZT_ORV_PANEL(name)                                              \
   class name : public wxZtOrvPanel {                                    \
    public:                                                              \
     name(wxWindow* parent, long refId) : wxZtOrvPanel(parent, refId) {} \
   };
 
-ZT_ORV_PANEL(wxZtOrvStartDialog)
-ZT_ORV_PANEL(wxZtOrvSetupEMDialog)
-ZT_ORV_PANEL(wxZtOrvSetupEM2Dialog)
 ZT_ORV_PANEL(wxZtOrvSetupAMDialog)
 ZT_ORV_PANEL(wxZtOrvSetupRMDialog)
 ZT_ORV_PANEL(wxZtOrvBrightnessDialog)

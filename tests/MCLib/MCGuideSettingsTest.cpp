@@ -211,6 +211,16 @@ TEST_F(MCGuideSettingsTest, WhiteDefinitionsAreShownInTheirModesFormat) {
   EXPECT_TRUE(mHost.SentOf(MCSettingsAddRefProfile).empty());
 }
 
+// The guide window asks for the first available mode (-3) whenever it opens:
+// a plain guide keeps its mode, quietly; another mode is still refused.
+TEST_F(MCGuideSettingsTest, TheWindowsFirstModeRequestKeepsThePlainGuidesMode) {
+  mGuide->SetMode(2);
+  EXPECT_NO_THROW(Send(MCSettingsSetCalibrationMode, MCGuide::kFirstAvailableMode));
+  EXPECT_EQ(mGuide->GetCalibrationMode(), 2);
+  EXPECT_TRUE(mHost.Sent().empty());
+  EXPECT_ZT_ERROR(Send(MCSettingsSetCalibrationMode, 5), ZtErr::UndefProc);
+}
+
 TEST_F(MCGuideSettingsTest, TheRKBModesShowTheStabiliserOnAndLocked) {
   mGuide->SetMode(14);
   Send(MCSettingsReminder, 1);

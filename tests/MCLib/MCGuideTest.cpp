@@ -357,6 +357,11 @@ TEST_F(MCGuideTest, CalibrationModeIsAskedOnceAndOnlyTheCurrentOneIsAccepted) {
   EXPECT_FALSE(guide.TestCalibrationMode(2));
   guide.SetCalibrationMode(3);
   EXPECT_ZT_ERROR(guide.SetCalibrationMode(2), ZtErr::UndefProc);
+  // The guide window asks for the first available mode whenever it opens:
+  // the mode stays, without an error (no alert reaches the user).
+  EXPECT_NO_THROW(guide.SetCalibrationMode(MCGuide::kFirstAvailableMode));
+  EXPECT_EQ(guide.GetCalibrationMode(), 3);
+  EXPECT_EQ(mModePage->asked, 2);
 }
 
 TEST_F(MCGuideTest, DoCalibrationLoadsTheCurvesUnlessTheModeIsRemote) {

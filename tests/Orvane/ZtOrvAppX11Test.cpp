@@ -324,6 +324,35 @@ TEST(ZtOrvAppTest, UnreadableStringTablesAreReportedAndTheStartGoesOn) {
   EXPECT_EQ(run.Log().back(), "unload");
 }
 
+// The program with its shipped string table: the guide window takes the
+// library's calculator value without sending it back, and an instrument
+// prompt keeps its box, then switches the positioning laser on again.
+TEST(ZtOrvAppTest, TheGuideWindowAnswersTheLibrarysMessagesInTheProgram) {
+  ZT_REQUIRE_GUI();
+  OrvaneRun run(kStartScript);
+  fs::copy_file(std::string(ZT_ORVANE_DATA_DIR) + "/OrvaneStrings-UTF8.txt",
+                run.Path("App/Resources/OrvaneStrings-UTF8.txt"));
+  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(OrvaneRun::Until([&] { return run.LogHas(Called(ZtSplash, 0, 0)); })) << run.Output();
+  const long rgb = ('R' << 24) | ('G' << 16) | ('B' << 8) | ' ';
+  ASSERT_TRUE(run.Send(Request(ZtColorCalculatorStr, rgb, 42, "255 128 0")));
+  {
+    zttest::DialogAnswer answer("^Information$", {"Return"});
+    ASSERT_TRUE(run.Send(Request(ZtInfoBox, 87, 42, "Please set the TORVIK into calibration position.")));
+    EXPECT_TRUE(answer.Wait());
+  }
+  const std::string laser = Called(ZtMDDeviceCommand, 0, 0, "SetLaser\\n1");
+  const std::string sensor = Called(ZtMDDeviceCommand, 0, 0, "SetSensorActive\\n1");
+  ASSERT_TRUE(OrvaneRun::Until([&] { return run.LogHas(sensor); })) << run.Output();
+  const auto log = run.Log();
+  EXPECT_EQ(std::find(log.begin(), log.end(), laser) + 1, std::find(log.begin(), log.end(), sensor));
+  EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& line) {
+    return line.rfind("CallApp " + std::to_string(ZtColorCalculatorStr) + " ", 0) == 0;
+  }));
+  ASSERT_TRUE(run.Send(Request(ZtQuit, 0, 0)));
+  EXPECT_EQ(run.WaitExit(), 0) << run.Output();
+}
+
 TEST(ZtOrvAppTest, ExportsTheFiveForwardersOnly) {
   bool started = false;
   std::vector<std::string> names = zttest::OwnExportedSymbols(ZT_ORVANE_PROGRAM, &started);

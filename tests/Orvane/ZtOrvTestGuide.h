@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "ZtAppClasses/ZtLanguage.h"
 #include "ZtwxOrvGuideDlg.h"
 #include "support/ZtGuiTestEnv.h"
+#include "support/ZtTestKit.h"
 
 namespace zttest {
 
@@ -71,6 +73,32 @@ class TestGuide {
   ScriptedLibrary library;
   ZtwxOrvGuideDlg* window = nullptr;
 };
+
+// The program's string tables for a scope, loaded as the program loads them
+// from a temporary resources folder: "OrvaneStrings-UTF8.txt" holds the
+// given table text (none: empty tables). The language starts afresh and is
+// dropped again at the end, with the keys its lookups added.
+class ScopedStringTables {
+ public:
+  explicit ScopedStringTables(const std::string& orvaneStrings = std::string()) {
+    if (!orvaneStrings.empty()) mFolder.WriteFile("OrvaneStrings-UTF8.txt", orvaneStrings);
+    mEnv.Set("ZT_RESOURCES_DIR", mFolder.Root());
+    ZtLanguage::Delete();
+    ZtLanguage::Instance()->Load("ZtStrings-UTF8.txt", "OrvaneStrings-UTF8.txt", ZtString(), true);
+  }
+  ~ScopedStringTables() { ZtLanguage::Delete(); }
+  ScopedStringTables(const ScopedStringTables&) = delete;
+  ScopedStringTables& operator=(const ScopedStringTables&) = delete;
+
+ private:
+  TempFolder mFolder;
+  ScopedEnv mEnv;
+};
+
+// One string-table entry in the tables' text form.
+inline std::string TableEntry(const std::string& key, const std::string& english) {
+  return "\"" + key + "\" = \n{\n  eng = \"" + english + "\"\n}\n";
+}
 
 // A library call as TestGuide::Sent writes it.
 inline std::string M(long command, long target, long data, const std::string& text = "") {

@@ -104,7 +104,8 @@ TEST(ZtwxOrvGuideDlgTest, GamutViewAndSpotColorAreAskedForOnceThenReused) {
   guide.window->DoChangeSelection(0, 0, 0, 0);
   guide.library.Clear();
   zttest::TestGuide::Fire(guide.window, 10160);
-  EXPECT_EQ(guide.Sent(), (Sent{kLaserOff[0], kLaserOff[1]}));
+  // The page is selected for the message and again for the window's id.
+  EXPECT_EQ(guide.Sent(), (Sent{kLaserOff[0], kLaserOff[1], kLaserOff[0], kLaserOff[1]}));
   EXPECT_EQ(guide.window->CurrentPage(), 15);
 
   guide.library.Clear();
@@ -117,6 +118,7 @@ TEST(ZtwxOrvGuideDlgTest, GamutViewAndSpotColorAreAskedForOnceThenReused) {
   zttest::TestGuide::Fire(guide.window, 10168);
   EXPECT_EQ(guide.Sent(),
             (Sent{M(ZtMDDeviceCommand, 0, 0, "SetLaser\n1"), M(ZtMDDeviceCommand, 0, 0, "SetSensorActive\n1"),
+                  M(ZtMDDeviceCommand, 0, 0, "SetLaser\n1"), M(ZtMDDeviceCommand, 0, 0, "SetSensorActive\n1"),
                   M(ZtNamedDeviceCommand, 66, 0, "InitOpenDevice"),
                   M(ZtNamedDeviceCommand, 66, 2, "SetDeviceMode")}));
   EXPECT_EQ(guide.window->CurrentPage(), 19);

@@ -21,42 +21,31 @@ using zttest::M;
 
 using Sent = std::vector<std::string>;
 
-// A page holding the controls that the settings pages bring: the mode and
-// test toggles, the device and preset lists, the targets' radio buttons,
-// lists, fields and labels. Like those pages, it hands its list and text
-// events to the base's OnButton.
+// A page holding the Advanced Mode controls of the targets (radio buttons,
+// lists, fields and labels), its own mode and test toggles and the preset
+// name field; the device list, the preset list, the DDC Easy Mode lists and
+// the Easy Mode labels are the guide's own pages'. Like the settings pages,
+// it hands its list and text events to the base's OnButton.
 class FixturePanel : public wxZtOrvPanel {
  public:
   FixturePanel(wxWindow* parent, long refId) : wxZtOrvPanel(parent, refId) {
     for (int id : {10066, 10067, 10068, 10069, 10042, 10043, 10044, 10184, 10185})
       new wxToggleButton(this, id, std::to_string(id));
-    new wxChoice(this, 10106);
-    auto* presets = new wxChoice(this, 10056);
-    presets->Append("Custom");
-    presets->Append("Office");
-    presets->SetSelection(1);
     new wxTextCtrl(this, 10087, wxString());
     new wxButton(this, 10088, "Save");
-    new wxButton(this, 10057, "Delete");
     new wxRadioButton(this, 10070, "Predefined (K)", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     for (int id : {10072, 10074, 10076, 10078}) new wxRadioButton(this, id, std::to_string(id));
     auto* kelvin = new wxChoice(this, 10071);
     for (const char* k : {"5000", "5500", "6500", "7500", "9300", "9500"}) kelvin->Append(k);
-    auto* ddcKelvin = new wxChoice(this, 10218);
-    for (const char* k : {"5000", "6500", "9300"}) ddcKelvin->Append(k);
     for (int id : {10073, 10075, 10077, 10079, 10082, 10085}) new wxTextCtrl(this, id, wxString());
     auto* gamma = new wxChoice(this, 10086);
     for (int g = 16; g <= 32; ++g) gamma->Append(wxString::Format("%d.%d", g / 10, g % 10));
     for (const char* g : {"Auto", "L*", "sRGB", "HDTV"}) gamma->Append(g);
-    auto* ddcGamma = new wxChoice(this, 10220);
-    for (const char* g : {"1.8", "2.2", "L*", "sRGB"}) ddcGamma->Append(g);
     new wxRadioButton(this, 10080, "Maximum", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     new wxRadioButton(this, 10081, "Absolute (cd/m2)");
-    auto* luminance = new wxChoice(this, 10222);
-    for (const char* l : {"80", "100", "120", "Maximum"}) luminance->Append(l);
     new wxRadioButton(this, 10083, "Lowest Black", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     new wxRadioButton(this, 10084, "Most neutral");
-    for (int id : {10059, 10061, 10063, 10065, 10012}) new wxStaticText(this, id, "label");
+    new wxStaticText(this, 10012, "label");
     Bind(wxEVT_CHOICE, &FixturePanel::OnButton, this);
     Bind(wxEVT_TEXT, &FixturePanel::OnButton, this);
     Bind(wxEVT_TOGGLEBUTTON, &FixturePanel::OnButton, this);
@@ -69,6 +58,13 @@ struct Fixture {
     panel = new FixturePanel(guide.window->Book(), zttest::TestGuide::kId);
     guide.window->AddPanel(panel, "Fixture");
     guide.library.Clear();
+  }
+  // The library's preset list: "Custom" and "Office", the latter selected.
+  void Presets() {
+    guide.Deliver(MCSettingsPreset, -1);
+    guide.Deliver(MCSettingsPreset, 0, "Custom");
+    guide.Deliver(MCSettingsPreset, 1, "Office");
+    guide.Deliver(MCSettingsPreset, 1);
   }
   wxChoice* Choice(int id) const { return dynamic_cast<wxChoice*>(guide.window->FindWindow(id)); }
   wxString Text(int id) const { return guide.window->FindWindow(id)->GetLabel(); }
@@ -123,11 +119,11 @@ TEST(wxZtOrvPanelTest, TheModeMaskShowsTheToggles) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mask);
-    for (int id : toggles) f.guide.window->FindWindow(id)->Hide();
+    for (int id : toggles) f.panel->FindWindow(id)->Hide();
     f.guide.window->mCalibrationModeMask = c.mask;
     f.panel->Show(true);
     for (size_t i = 0; i < std::size(toggles); ++i)
-      EXPECT_EQ(f.guide.window->FindWindow(toggles[i])->IsShown(), c.shown[i]) << toggles[i];
+      EXPECT_EQ(f.panel->FindWindow(toggles[i])->IsShown(), c.shown[i]) << toggles[i];
   }
 }
 
@@ -234,7 +230,8 @@ TEST(wxZtOrvPanelTest, TargetValuesFromTheLibraryReachEveryControlAndEchoNothing
   f.guide.Deliver(MCSettingsBrightness, 100);
   EXPECT_TRUE(f.Checked(10080));
   EXPECT_EQ(f.Choice(10222)->GetStringSelection(), "Maximum");
-  EXPECT_EQ(f.Text(10063), "maximum");
+  // Key "77" holds "Maximum" since the guide's texts added it.
+  EXPECT_EQ(f.Text(10063), "Maximum");
 
   f.guide.Deliver(MCSettingsBlackLuminance, 0, "-1");
   EXPECT_TRUE(f.Checked(10083));
@@ -259,8 +256,10 @@ TEST(wxZtOrvPanelTest, TargetValuesToTheLibrary) {
   EXPECT_EQ(sent([&] { f.Pick(10086, "2.2"); }), (Sent{M(MCSettingsGamma, 42, 2200)}));
   EXPECT_EQ(sent([&] { f.Pick(10086, "L*"); }), (Sent{M(MCSettingsGamma, 42, -2)}));
   EXPECT_EQ(sent([&] { f.Pick(10086, "HDTV"); }), (Sent{M(MCSettingsGamma, 42, -14)}));
-  EXPECT_EQ(sent([&] { f.Pick(10220, "sRGB"); }), (Sent{M(MCSettingsGamma, 42, -4)}));
-  EXPECT_EQ(sent([&] { f.Pick(10218, "9300"); }), (Sent{M(MCSettingsKelvin, 42, 9300)}));
+  // The DDC Easy Mode page's lists: the page applies the targets (10116).
+  const std::string apply = M(MCSettingsSend, 42, 0);
+  EXPECT_EQ(sent([&] { f.Pick(10220, "sRGB"); }), (Sent{M(MCSettingsGamma, 42, -4), apply}));
+  EXPECT_EQ(sent([&] { f.Pick(10218, "5800"); }), (Sent{M(MCSettingsKelvin, 42, 5800), apply}));
   // Predefined without a chosen value sends nothing; a chosen one its kelvin.
   EXPECT_EQ(sent([&] { f.Check(10070); }), Sent{});
   EXPECT_FALSE(f.Enabled(10073));
@@ -284,8 +283,8 @@ TEST(wxZtOrvPanelTest, TargetValuesToTheLibrary) {
   EXPECT_EQ(sent([&] { f.Type(10082, "120.5"); }), (Sent{M(MCSettingsLuminance, 42, 121)}));
   EXPECT_EQ(sent([&] { f.Check(10080); }), (Sent{M(MCSettingsBrightness, 42, 100)}));
   EXPECT_FALSE(f.Enabled(10082));
-  EXPECT_EQ(sent([&] { f.Pick(10222, "Maximum"); }), (Sent{M(MCSettingsBrightness, 42, 100)}));
-  EXPECT_EQ(sent([&] { f.Pick(10222, "120"); }), (Sent{M(MCSettingsLuminance, 42, 120)}));
+  EXPECT_EQ(sent([&] { f.Pick(10222, "Maximum"); }), (Sent{M(MCSettingsBrightness, 42, 100), apply}));
+  EXPECT_EQ(sent([&] { f.Pick(10222, "120"); }), (Sent{M(MCSettingsLuminance, 42, 120), apply}));
   EXPECT_EQ(sent([&] { f.Check(10083); }), (Sent{M(MCSettingsBlackLuminance, 42, 0, "-1")}));
   EXPECT_EQ(sent([&] {
               f.Check(10084);
@@ -307,9 +306,11 @@ TEST(wxZtOrvPanelTest, ASeparatorOrATextWithoutANumberSendsNoTarget) {
     return f.guide.Sent();
   };
   EXPECT_EQ(sent([&] { f.Pick(10086, "---"); }), Sent{});
-  EXPECT_EQ(sent([&] { f.Pick(10220, "---"); }), Sent{});
-  EXPECT_EQ(sent([&] { f.Pick(10218, "---"); }), Sent{});
-  EXPECT_EQ(sent([&] { f.Pick(10222, "---"); }), Sent{});
+  // The DDC Easy Mode lists: only the page's 10116.
+  const Sent applyOnly{M(MCSettingsSend, 42, 0)};
+  EXPECT_EQ(sent([&] { f.Pick(10220, "---"); }), applyOnly);
+  EXPECT_EQ(sent([&] { f.Pick(10218, "---"); }), applyOnly);
+  EXPECT_EQ(sent([&] { f.Pick(10222, "---"); }), applyOnly);
   f.Check(10070);
   EXPECT_EQ(sent([&] { f.Pick(10071, "---"); }), Sent{});
   f.Check(10072);
@@ -320,6 +321,7 @@ TEST(wxZtOrvPanelTest, ASeparatorOrATextWithoutANumberSendsNoTarget) {
 TEST(wxZtOrvPanelTest, PresetNamesThatAreEmptyOrTakenAreRefused) {
   ZT_REQUIRE_GUI();
   Fixture f;
+  f.Presets();
   for (const char* name : {"", "office", "OFFICE"}) {
     SCOPED_TRACE(name);
     f.Type(10087, name);
@@ -341,6 +343,7 @@ TEST(wxZtOrvPanelTest, PresetNamesThatAreEmptyOrTakenAreRefused) {
 TEST(wxZtOrvPanelTest, ADeletionAnsweredNoSendsNothing) {
   ZT_REQUIRE_GUI();
   Fixture f;
+  f.Presets();
   zttest::DialogAnswer answer("^Question$", {"Escape"});
   zttest::TestGuide::Fire(f.guide.window, 10057);
   EXPECT_TRUE(answer.Wait());

@@ -5,17 +5,7 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 
-namespace {
-
-wxSizer* Finish(wxWindow* parent, wxSizer* top, bool callFit, bool setSizer) {
-  if (setSizer) {
-    parent->SetSizer(top);
-    if (callFit) top->SetSizeHints(parent);
-  }
-  return top;
-}
-
-}  // namespace
+#include "OrvLayoutShared.h"
 
 wxSizer* wxOrvAboutDialog(wxWindow* parent, bool callFit, bool setSizer) {
   auto* top = new wxBoxSizer(wxHORIZONTAL);
@@ -30,11 +20,11 @@ wxSizer* wxOrvAboutDialog(wxWindow* parent, bool callFit, bool setSizer) {
   column->AddStretchSpacer(1);
   column->Add(new wxButton(parent, 10128, "Close"), 0, wxEXPAND | wxALL, 5);
   top->Add(column, 0, wxEXPAND | wxALL, 5);
-  return Finish(parent, top, callFit, setSizer);
+  return OrvFinishLayout(parent, top, callFit, setSizer);
 }
 
 wxSizer* wxOrvSplashDialog(wxWindow* parent, bool callFit, bool setSizer) {
   auto* top = new wxBoxSizer(wxVERTICAL);
   if (wxWindow* picture = parent->FindWindow(10000)) top->Add(picture, 0, wxALIGN_CENTER_HORIZONTAL, 0);
-  return Finish(parent, top, callFit, setSizer);
+  return OrvFinishLayout(parent, top, callFit, setSizer);
 }

@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "OrvLayoutShared.h"
 #include "OrvPictures.h"
 #include "framework/ZtwxBook.h"
 
@@ -39,14 +40,6 @@ const Entry kTools[] = {
     {10166, 10165, "Edit Whitepoint", 11}, {10168, 10167, "Spot Color /\nColor Differences", 12},
     {10170, 10169, "Lightbox", 16},
 };
-
-wxSizer* Finish(wxWindow* parent, wxSizer* top, bool callFit, bool setSizer) {
-  if (setSizer) {
-    parent->SetSizer(top);
-    if (callFit) top->SetSizeHints(parent);
-  }
-  return top;
-}
 
 wxStaticText* Heading(wxWindow* parent, int id, const char* text) {
   auto* heading = new wxStaticText(parent, id, text);
@@ -168,11 +161,11 @@ wxSizer* wxOrvMainGuide(wxWindow* parent, bool callFit, bool setSizer) {
   top->Add(Calculator(parent), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
   top->AddGrowableCol(1);
   top->AddGrowableRow(1);
-  return Finish(parent, top, callFit, setSizer);
+  return OrvFinishLayout(parent, top, callFit, setSizer);
 }
 
 wxSizer* wxOrvDummyDialog(wxWindow* parent, bool callFit, bool setSizer) {
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(200, 200, 0, wxALL, 5);
-  return Finish(parent, top, callFit, setSizer);
+  return OrvFinishLayout(parent, top, callFit, setSizer);
 }

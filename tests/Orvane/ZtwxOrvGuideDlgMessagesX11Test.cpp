@@ -1,0 +1,297 @@
+// The guide window's own handling of the library's messages: page messages,
+// the welcome text, information messages and the colour calculator.
+
+#include <gtest/gtest.h>
+#include <wx/font.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+
+#include <string>
+#include <vector>
+
+#include "Orvane/ZtOrvTestGuide.h"
+#include "ZtwxOrvGuideDlg.h"
+#include "framework/ZtwxBook.h"
+#include "support/ZtGuiTestEnv.h"
+
+namespace ztwxorvguidedlgmessages_test {
+
+using zttest::M;
+using Sent = std::vector<std::string>;
+
+constexpr long kRGB = ('R' << 24) | ('G' << 16) | ('B' << 8) | ' ';
+constexpr long kXYZ = ('X' << 24) | ('Y' << 16) | ('Z' << 8) | ' ';
+constexpr long kYxy = ('Y' << 24) | ('x' << 16) | ('y' << 8) | ' ';
+constexpr long kKelvin = 1801809014;  // "kelv"
+constexpr long kLab = ('L' << 24) | ('a' << 16) | ('b' << 8) | ' ';
+
+Sent Laser(const char* value) {
+  return {M(ZtMDDeviceCommand, 0, 0, std::string("SetLaser\n") + value),
+          M(ZtMDDeviceCommand, 0, 0, std::string("SetSensorActive\n") + value)};
+}
+
+Sent Twice(const Sent& pair) {
+  Sent both = pair;
+  both.insert(both.end(), pair.begin(), pair.end());
+  return both;
+}
+
+struct Guide : zttest::TestGuide {
+  wxString Field(int id) const { return dynamic_cast<wxTextCtrl*>(window->FindWindow(id))->GetValue(); }
+  void SetField(int id, const wxString& text) const {
+    dynamic_cast<wxTextCtrl*>(window->FindWindow(id))->ChangeValue(text);
+  }
+  // The navigation labels shown in bold.
+  std::vector<int> Highlighted() const {
+    std::vector<int> bold;
+    for (int label = 10141; label <= 10169; label += 2) {
+      wxWindow* text = window->FindWindow(label);
+      if (text && text->GetFont().GetWeight() == wxFONTWEIGHT_BOLD) bold.push_back(label);
+    }
+    return bold;
+  }
+  // Leaves the start page (whose welcome text would replace the others).
+  void AwayFromStart() {
+    window->DoChangeSelection(ZtwxOrvGuideDlg::kAdvancedModePage, 0, 0, 0);
+    library.Clear();
+  }
+};
+
+struct PageCase {
+  long command;
+  const char* info;
+  int label;  // the highlighted navigation label
+  int page;
+  const char* laser;
+};
+
+TEST(ZtwxOrvGuideDlgMessagesTest, APageMessageShowsItsTextHighlightAndPage) {
+  ZT_REQUIRE_GUI();
+  const PageCase cases[] = {
+      {MCBrightnessPanel, "Brightness Info", 10145, 5, "0"},
+      {MCContrastPanel, "Contrast Info", 10145, 6, "0"},
+      {MCWhitePointPanel, "Whitepoint Info", 10149, 8, "0"},
+      {MCCalibrationPanel, "Calibration Info", 10151, 9, "1"},
+      {MCSaveProfilePanel, "Save Profile Info", 10155, 11, "0"},
+      {MCTestPanel, "Profile Test Info", 10157, 12, "1"},
+      {MCGamutPanel, "Gamut Info", 10159, 15, "0"},
+      {MCCurvesPanel, "Finetuning Info", 10153, 10, "0"},
+      {MCMeasGammaPanel, "Gamma Info", 10147, 7, "0"},
+      {MCSelectProfilePanel, "Select Profile Info", 10161, 16, "0"},
+      {MCFinetunePanel, "Edit Whitepoint Info", 10165, 18, "1"},
+      {MCLightBoxPanel, "LightBox Info", 10169, 20, "0"},
+  };
+  Guide guide;
+  for (const PageCase& c : cases) {
+    SCOPED_TRACE(c.command);
+    guide.AwayFromStart();
+    guide.Deliver(c.command, 0);
+    EXPECT_EQ(guide.window->CurrentPage(), c.page);
+    EXPECT_EQ(guide.Field(10172), c.info);
+    EXPECT_EQ(guide.Highlighted(), std::vector<int>{c.label});
+  }
+  // The same for the last one's messages, as the library saw them.
+  guide.AwayFromStart();
+  guide.library.Push(MCCalibrationPanel, 0, "", 42);
+  guide.library.Run();
+  EXPECT_EQ(guide.Sent(), (Sent{M(ZtTestScriptRun, 0, 0), Laser("1")[0], Laser("1")[1]}));
+}
+
+TEST(ZtwxOrvGuideDlgMessagesTest, PagesWithoutAPageShowOnlyTheirText) {
+  ZT_REQUIRE_GUI();
+  Guide guide;
+  guide.AwayFromStart();
+  guide.Deliver(MC3DLUTPanel, 0);
+  EXPECT_EQ(guide.Field(10172), "Colorspace Simulation Info");
+  EXPECT_EQ(guide.window->CurrentPage(), 3);
+  guide.Deliver(MCSettingsPanel, 0);
+  EXPECT_EQ(guide.Field(10172), "Welcome Info");
+  EXPECT_EQ(guide.window->CurrentPage(), 3);
+  EXPECT_TRUE(guide.Sent().empty());
+}
+
+TEST(ZtwxOrvGuideDlgMessagesTest, SpotColorAndGamutWindowsSelectTheirPageTwice) {
+  ZT_REQUIRE_GUI();
+  const struct {
+    long command;
+    int page;
+    const char* laser;
+    int label;
+  } cases[] = {{ZtColorDeltaMeasuring, 19, "1", 10167}, {ZtGamutViewer, 15, "0", 10159}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    Guide guide;
+    guide.library.Push(c.command, 77, "", 0);
+    guide.library.Run();
+    EXPECT_EQ(guide.Sent(), (Sent{M(ZtTestScriptRun, 0, 0), Laser(c.laser)[0], Laser(c.laser)[1],
+                                  Laser(c.laser)[0], Laser(c.laser)[1]}));
+    EXPECT_EQ(guide.window->CurrentPage(), c.page);
+    EXPECT_EQ(guide.Highlighted(), std::vector<int>{c.label});
+  }
+}
+
+TEST(ZtwxOrvGuideDlgMessagesTest, AdvancedSettingsShowTheSettingsPageThenPageThree) {
+  ZT_REQUIRE_GUI();
+  const struct {
+    int startMode;
+    unsigned shownPage;  // the settings page shown on the way
+    int pressed;         // the toggle it pressed on showing
+    const char* info;    // its text, set when it showed
+  } cases[] = {{0, 1, 10066, "Easy Mode Setup"}, {MCSettingsPanel, 2, 10067, "DDC Easy Mode Setup"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.startMode);
+    Guide guide;
+    guide.window->mStartMode = c.startMode;
+    guide.Deliver(MCSettingsAdvanced, 0, "", 0);
+    EXPECT_EQ(guide.window->CurrentPage(), 3);
+    EXPECT_EQ(guide.Field(10172), c.info);
+    EXPECT_EQ(guide.Highlighted(), std::vector<int>{10143});
+    auto* toggle =
+        dynamic_cast<wxToggleButton*>(guide.window->Book()->GetPage(c.shownPage)->FindWindow(c.pressed));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(toggle->GetValue());
+    EXPECT_FALSE(toggle->IsEnabled());
+  }
+  Guide guide;
+  guide.library.Push(MCSettingsAdvanced, 0, "", 0);
+  guide.library.Run();
+  Sent expected{M(ZtTestScriptRun, 0, 0)};
+  for (const std::string& s : Laser("0")) expected.push_back(s);
+  expected.push_back(M(MCSettingsSend, 42, 0));
+  expected.push_back(M(MCGoToPanel, 42, MCSettingsSend));
+  for (const std::string& s : Laser("0")) expected.push_back(s);
+  EXPECT_EQ(guide.Sent(), expected);
+}
+
+TEST(ZtwxOrvGuideDlgMessagesTest, InformationMessagesGoToTheInformationText) {
+  ZT_REQUIRE_GUI();
+  const struct {
+    long data;
+    const char* text;
+    const char* shown;  // the information text afterwards
+  } cases[] = {
+      {0, "Measuring white", "Measuring white"},
+      {-1, "A key of its own", "A key of its own"},
+      {4711, "Text under key 4711", "Text under key 4711"},
+      {0, "Lightbox not found!", "before"},
+      {3, "LIGHTBOX NOT FOUND!", "before"},
+      {86, "Searching", "before"},
+      {87, "Please place the sensor", "before"},
+      {88, "Anything", "before"},
+      {85, "Eighty-five", "Eighty-five"},
+  };
+  Guide guide;
+  guide.AwayFromStart();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    guide.SetField(10172, "before");
+    // A message box would block here: the window shows none.
+    guide.Deliver(ZtInfoBox, c.data, c.text);
+    EXPECT_EQ(guide.Field(10172), c.shown);
+    EXPECT_TRUE(guide.Sent().empty());
+  }
+}
+
+TEST(ZtwxOrvGuideDlgMessagesTest, AnInstrumentPromptKeepsItsBoxThenSwitchesTheLaserOn) {
+  ZT_REQUIRE_GUI();
+  Guide guide;
+  guide.AwayFromStart();
+  guide.SetField(10172, "before");
+  {
+    zttest::DialogAnswer answer("^Information$", {"Return"});
+    guide.library.Push(ZtInfoBox, 87, "please set the TORVIK into calibration position.", 42);
+    guide.library.Run();
+    EXPECT_TRUE(answer.Wait());
+  }
+  EXPECT_EQ(guide.Sent(), (Sent{M(ZtTestScriptRun, 0, 0), Laser("1")[0], Laser("1")[1]}));
+  EXPECT_EQ(guide.Field(10172), "before");
+}
+
+TEST(ZtwxOrvGuideDlgMessagesTest, TheStartPageKeepsTheWelcomeTextAfterAnyMessage) {
+  ZT_REQUIRE_GUI();
+  const struct {
+    long command;
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {MCSetMonitorInfo, "Something else", "Welcome Info"},
+      {4711, "Something else", "Welcome Info"},
+      {MCSavedFullProfileName, "  WELCOME INFO\n", "  WELCOME INFO\n"},  // the same, blanks and case aside
+  };
+  Guide guide;
+  guide.window->DoChangeSelection(0, 0, 0, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    guide.SetField(10172, c.before);
+    guide.Deliver(c.command, 0, "");
+    EXPECT_EQ(guide.Field(10172), c.after);
+  }
+  // An information message's own text shows, until the next message.
+  guide.Deliver(ZtInfoBox, 0, "Measuring");
+  EXPECT_EQ(guide.Field(10172), "Measuring");
+  EXPECT_EQ(guide.window->mSavedProfilePath, "");
+  guide.Deliver(MCSavedFullProfileName, 0, "/tmp/p.icc");
+  EXPECT_EQ(guide.window->mSavedProfilePath, "/tmp/p.icc");
+  EXPECT_EQ(guide.Field(10172), "Welcome Info");
+}
+
+struct ValueCase {
+  long command;
+  long data;
+  const char* text;
+  int field;  // 0: no field changes
+  const char* shown;
+};
+
+TEST(ZtwxOrvGuideDlgMessagesTest, TheCalculatorShowsTheLibrarysValuesWithoutEcho) {
+  ZT_REQUIRE_GUI();
+  const ValueCase cases[] = {
+      {ZtColorCalculatorStr, kRGB, "255 128 0", 10176, "255.0 128.0   0.0"},
+      {ZtColorCalculatorStr, kXYZ, "95.047 100 108.883", 10178, " 95.0 100.0 108.9"},
+      {ZtColorCalculatorStr, kYxy, "100 0.3127 0.329", 10180, "100.0 0.313 0.329"},
+      {ZtColorCalculatorStr, kKelvin, "6500 K", 10174, "6500"},
+      {ZtColorCalculatorStr, kRGB, "255", 10176, "255.0   0.0   0.0"},  // missing words read as 0
+      {ZtColorCalculatorStr, kLab, "50 10 10", 0, ""},
+      {MCMeasuredValues, 0, "255 128 0", 10176, "  255   128     0"},
+      {MCMeasuredValues, 1, "95.047 100 108.883", 10178, " 95.0 100.0 108.9"},
+      {MCMeasuredValues, 4, "100 0.3127 0.329", 10180, "100.0 0.313 0.329"},
+      {MCMeasuredValues, 5, "  6504 ", 10174, " 6504"},
+      {MCMeasuredValues, 2, "1 2 3", 0, ""},
+      {MCMeasuredValues, 3, "1 2 3", 0, ""},
+  };
+  const int fields[] = {10174, 10176, 10178, 10180};
+  Guide guide;
+  for (const ValueCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.command) + " " + c.text);
+    for (int field : fields) guide.SetField(field, "x");
+    guide.Deliver(c.command, c.data, c.text);
+    for (int field : fields) EXPECT_EQ(guide.Field(field), field == c.field ? c.shown : "x") << field;
+    EXPECT_TRUE(guide.Sent().empty());
+    // While measuring, the calculator keeps its values.
+    guide.window->mMeasuring = true;
+    for (int field : fields) guide.SetField(field, "x");
+    guide.Deliver(c.command, c.data, c.text);
+    for (int field : fields) EXPECT_EQ(guide.Field(field), "x") << field;
+    guide.window->mMeasuring = false;
+  }
+}
+
+TEST(ZtwxOrvGuideDlgMessagesTest, AValueTypedIntoTheCalculatorGoesToTheLibrary) {
+  ZT_REQUIRE_GUI();
+  const struct {
+    int field;
+    long code;
+  } cases[] = {{10174, kKelvin}, {10176, kRGB}, {10178, kXYZ}, {10180, kYxy}};
+  Guide guide;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    guide.library.Clear();
+    dynamic_cast<wxTextCtrl*>(guide.window->FindWindow(c.field))->SetValue("10 20 30");
+    EXPECT_EQ(guide.Sent(), (Sent{M(ZtColorCalculatorStr, 42, c.code, "10 20 30")}));
+  }
+  guide.library.Clear();
+  dynamic_cast<wxTextCtrl*>(guide.window->FindWindow(10172))->SetValue("not the calculator");
+  EXPECT_TRUE(guide.Sent().empty());
+}
+
+}  // namespace ztwxorvguidedlgmessages_test

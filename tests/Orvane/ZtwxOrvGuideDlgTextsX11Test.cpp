@@ -1,0 +1,319 @@
+// The guide window's fixed texts: their defaults with empty string tables,
+// the keys they leave in the tables, translations, and the shipped table.
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "OrvLayoutShared.h"
+#include "Orvane/ZtOrvTestGuide.h"
+#include "ZtAppClasses/ZtLanguage.h"
+#include "ZtData/ZtDataBase.h"
+#include "ZtwxOrvGuideDlg.h"
+#include "framework/ZtwxBook.h"
+#include "framework/ZtwxItem.h"
+#include "support/ZtGuiTestEnv.h"
+
+namespace ztwxorvguidedlgtexts_test {
+
+// Every key of the guide window's texts table with its wording (the first
+// default where a key has several; "200" as shipped).
+const std::pair<const char*, const char*> kTextKeys[] = {
+    {"dMainProfilingText", "Profiling"},
+    {"dMainToolsText", "Tools"},
+    {"6", "Start"},
+    {"18", "Settings"},
+    {"orvMainBrightnessContrastText", "Brightness / \nContrast"},
+    {"10", "Gamma"},
+    {"11", "White-Point"},
+    {"21", "Calibration"},
+    {"306", "Finetuning"},
+    {"22", "Save Profile"},
+    {"206", "Test Profile"},
+    {"61", "a*b*-Gamut"},
+    {"255", "Select Profile"},
+    {"orvMainWPEditText", "Edit Whitepoint"},
+    {"orvMainSpotColorText", "Spot Color /\nColor Differences"},
+    {"orvMainLightboxText", "Lightbox"},
+    {"orvMain3DLUTText", "Colorspace Simulation"},
+    {"orvStartupMethodSizer", "Measurement method"},
+    {"orvStartupHardwareRadio", "USB Hardware calibration (Kestova displays)"},
+    {"orvStartupHardwareDDCRadio", "DDC/ci Hardware calibration (Kestova displays)"},
+    {"orvStartupFactoryRadio", "Factory calibration (Dorniva displays)"},
+    {"orvStartupSCforTFTRadio", "Software calibration on TFT displays"},
+    {"orvStartupSCforCRTRadio", "Software calibration on CRT displays"},
+    {"283", "Profiling"},
+    {"dUpdateCalibrationModeBtn", "Update"},
+    {"orvStartupDeviceSizer", "Device selection"},
+    {"dStartupCorrectionSizer", "Correction for Wide-Gamut-Displays"},
+    {"348", "White-Point Quality"},
+    {"340", "Luminance Quality"},
+    {"200", "Last Measurement"},
+    {"350", "Target value"},
+    {"349", "Actual value"},
+    {"307", "Red"},
+    {"308", "Green"},
+    {"309", "Blue"},
+    {"201", "Reset"},
+    {"71", "Luminance"},
+    {"277", "Blackpoint"},
+    {"341", "Information"},
+    {"orvSaveProfiletypeSizer", "Profiletype"},
+    {"202", "Matrix"},
+    {"203", "LUT"},
+    {"324", "Primaries"},
+    {"orvSaveProfilenameSizer", "Profile Name"},
+    {"248", "Chromatic Adaption"},
+    {"301", "Save"},
+    {"205", "Calibration"},
+    {"dSWOPResultsTextCtrl", "Results"},
+    {"80", "Back"},
+    {"57", "Predefined (K)"},
+    {"58", "Custom (K)"},
+    {"316", "xy"},
+    {"317", "Lab (D50)"},
+    {"77", "Maximum"},
+    {"335", "Preset"},
+    {"359", "Delete"},
+    {"343", "Preferences"},
+    {"orvSetupPresetLuminanceLabel", "Luminance (cd/m2)"},
+    {"279", "Black Luminance (cd/m2)"},
+    {"345", "Lowest Black"},
+    {"78", "Absolute"},
+    {"orvSettingsAMSavePresetSizer", "Save Preset"},
+    {"orvSettingsEM2CustomSizer", "Individual Setup"},
+    {"305", "Luminance (cd/m2)"},
+    {"339", "Open"},
+    {"347", "Remote Reference"},
+    {"dGamutProjectionChkBx", "GamutProjection"},
+    {"389", "Perceptual"},
+    {"390", "Relative Colorimetric"},
+    {"75", "Saturation"},
+    {"391", "Absolute Colorimetric"},
+    {"dSelectProfileInfoSizer", "Profile Information"},
+    {"256", "Activate"},
+    {"dSelectProfileWPKelvinLabel", "Whitepoint"},
+    {"dSelectProfileGammaLabel", "Gamma"},
+    {"dSelectProfileLuminanceLabel", "Luminance"},
+    {"dSelectProfileBlackLuminance", "Black Luminance"},
+    {"dSelectProfileCreationDateLabel", "Creation Date"},
+    {"orvWPEditShowFloaterCheckBox", "Show as floating window"},
+    {"orvWPEditResetButton", "Reset"},
+    {"orvWPEditMeasureButton", "Measure"},
+    {"orvWPEditCalibrateButton", "Calibrate"},
+    {"dEditWPXYZText", "XYZ:"},
+    {"dLuminanceText", "Luminance (Cd/m2):"},
+    {"dTemperatureText", "Temperature:"},
+    {"orvWPEditLastResultSizer", "Last Measurement"},
+    {"orvSpotcolorCustomColorSizer", "Display Color"},
+    {"OrvWhiteXYZSizer", "White XYZ"},
+    {"orvSpotcolorColorValuesSizer", "Color Values"},
+    {"orvSpotcolorColorDeltaSizer", "Color Difference"},
+    {"dColorDeltaMeasureWhiteBtn", "Measure"},
+    {"dColorDeltaReferenceLabel", "Reference"},
+    {"dColorDeltaMeasurementLabel", "Sample"},
+    {"dColorDeltaMeasureTargetBtn", "Measure"},
+    {"dColorDeltaMeasureSampleBtn", "Measure"},
+    {"dColorDeltaRedLabel", "R"},
+    {"dColorDeltaGreenLabel", "G"},
+    {"dColorDeltaBlueLabel", "B"},
+    {"dColorDeltaCustomRGBLabel", "RGB"},
+    {"dColorDeltaCustomLabLabel", "Lab"},
+    {"dColorDeltaXYZLabel", "XYZ"},
+    {"dColorDeltaLabLabel", "Lab"},
+    {"dLightboxTitle", "Lightbox Luminance and Whitepoint"},
+    {"dLightboxXYZLabel", "XYZ:"},
+    {"dLighboxXYZApplyBtn", "Apply"},
+    {"dLightboxIlluminanceLabel", "Illuminance:"},
+    {"Emission", "Emission"},
+    {"Ambient", "Ambient"},
+    {"304", "Measure"},
+    {"dLightBoxManualSizer", "Manual Adjustment"},
+    {"dSaveToProfileBtn", "Save to Profile"},
+    {"dRestoreFromProfileBtn", "Restore from Profile"},
+    {"d3DLUTApplyButton", "Activate Simulation Profile"},
+    {"dCurrentMonitorProfileSizer", "Current Monitor Profile"},
+    {"d3DLUTProfileSizer", "Select Simulation Profile"},
+};
+
+// The pages' own keys and the entries the program's other pages use.
+const std::pair<const char*, const char*> kOtherKeys[] = {
+    {"315", "Welcome Info"},
+    {"26", "Brightness Info"},
+    {"25", "Contrast Info"},
+    {"27", "Whitepoint Info"},
+    {"28", "Calibration Info"},
+    {"29", "Save Profile Info"},
+    {"23", "Profile Test Info"},
+    {"63", "Gamut Info"},
+    {"64", "Finetuning Info"},
+    {"69", "Gamma Info"},
+    {"254", "Select Profile Info"},
+    {"24", "Settings Info"},
+    {"313", "Edit Whitepoint Info"},
+    {"LightBox Info", "LightBox Info"},
+    {"Colorspace Simulation Info", "Colorspace Simulation Info"},
+    {"SpotColorInfo", "Spot colors"},
+    {"55", "About"},
+    {"Save support data", "Save support data"},
+    {"Quit", "Quit"},
+    {"361", "The calibration profile is not saved! Do you really want to quit the program?"},
+    {"362", "Question"},
+    {"SDFileDlgText", "Select a file"},
+    {"SDFileDlgFilename", "SupportData"},
+    {"SDFileDlgWildcard", "Text Files(*.txt)|*.txt"},
+    {"QuestionStr", "Question"},
+    {"PresetDeleteStr", "Do you really want to delete this preset"},
+    {"PresetNameEmptyStr", "The new preset name is empty!"},
+    {"PresetNameDoubleStr", "A preset with this name exists already and can not be overwritten!"},
+    {"ErrorStr", "Error"},
+    {"Device not connected!", "Device not connected!"},
+    {"336", "Easy Mode"},
+    {"orvSetupEM2Button", "Easy Mode 2"},
+    {"337", "Advanced Mode"},
+    {"338", "Reference Mode"},
+    {"EMInfo", "Easy Mode Setup"},
+    {"EM2Info", "DDC Easy Mode Setup"},
+    // Our own lists and the other pages' entries: wording of our choice.
+    {"Wide Gamut Optimizations", nullptr},
+    {"Wide Gamut EDID Name Mask", nullptr},
+    {"326", nullptr},
+    {"352", nullptr},
+};
+
+std::string Str(const ZtString& text) {
+  return std::string(text.c_str(), static_cast<size_t>(text.length()));
+}
+
+// The key's text in the tables; "<none>" without one.
+std::string Lookup(const char* key) {
+  return Str(ZtLanguage::Instance()->GetString(key, "<none>", false));
+}
+
+std::string Label(wxWindow* window, int id) {
+  return Str(ZtwxItem(window, id).GetText());
+}
+
+TEST(ZtwxOrvGuideDlgTextsTest, WithEmptyTablesEveryControlShowsTheTablesDefault) {
+  ZT_REQUIRE_GUI();
+  zttest::ScopedStringTables empty;
+  zttest::TestGuide guide;
+  wxWindow* w = guide.window;
+  const std::pair<int, const char*> cases[] = {
+      // Where the table's default differs from the layout's text.
+      {10143, "Settings"},
+      {10149, "White-Point"},
+      {10159, "a*b*-Gamut"},
+      {10138, "Profiling"},
+      {10145, "Brightness / \nContrast"},
+      {10163, "Colorspace Simulation"},
+      {10099, "USB Hardware calibration (Kestova displays)"},
+      {10104, "Profiling"},
+      {10105, "Update"},
+      {10057, "Delete"},
+      {10215, "Delete"},
+      {10221, "Luminance (cd/m2)"},
+      {10062, "Luminance (cd/m2)"},
+      // Key "11" holds the navigation's wording from its first use on.
+      {10217, "White-Point"},
+      {10058, "White-Point"},
+  };
+  for (const auto& [id, text] : cases) EXPECT_EQ(Label(w, id), text) << id;
+  const std::pair<wxSizer*, const char*> boxes[] = {
+      {orvStartupMethodSizer, "Measurement method"},
+      {orvStartupDeviceSizer, "Device selection"},
+      {dStartupCorrectionSizer, "Correction for Wide-Gamut-Displays"},
+      {orvSetupEMPresetSizer, "Preset"},
+      {orvSetupPreferenceSizer, "Preferences"},
+      {orvSetupEM2PresetSizer, "Preset"},
+      {orvSettingsEM2CustomSizer, "Individual Setup"},
+      {orvSetupEM2PreferenceSizer, "Preferences"},
+  };
+  for (const auto& [sizer, text] : boxes) {
+    ASSERT_NE(sizer, nullptr) << text;
+    EXPECT_EQ(Str(ZtwxItem(sizer).GetText()), text);
+  }
+}
+
+TEST(ZtwxOrvGuideDlgTextsTest, AfterwardsTheTablesHoldEveryKeyOfTheTexts) {
+  ZT_REQUIRE_GUI();
+  zttest::ScopedStringTables empty;
+  for (const auto& [key, text] : kTextKeys) ASSERT_EQ(Lookup(key), "<none>") << key;
+  zttest::TestGuide guide;
+  std::vector<std::string> missing;
+  for (const auto& [key, text] : kTextKeys) {
+    if (Lookup(key) == "<none>") missing.push_back(key);
+  }
+  EXPECT_TRUE(missing.empty()) << missing.size() << " keys missing, the first " << missing.front();
+}
+
+TEST(ZtwxOrvGuideDlgTextsTest, TranslationsReplaceTheDefaultsAndOneKeyServesBothBoxes) {
+  ZT_REQUIRE_GUI();
+  zttest::ScopedStringTables tables(
+      zttest::TableEntry("200", "Last reading") + zttest::TableEntry("18", "Targets") +
+      zttest::TableEntry("orvStartupDeviceSizer", "Instrument") + zttest::TableEntry("6", "Go"));
+  zttest::TestGuide guide;
+  EXPECT_EQ(Label(guide.window, 10143), "Targets");
+  EXPECT_EQ(Label(guide.window, 10141), "Go");
+  EXPECT_EQ(Str(ZtwxItem(orvStartupDeviceSizer).GetText()), "Instrument");
+  // The white point and light box pages' boxes, both under key "200".
+  auto* whiteBox = new wxStaticBoxSizer(wxVERTICAL, guide.window, "white");
+  auto* lightBox = new wxStaticBoxSizer(wxVERTICAL, guide.window, "light");
+  orvWPLastResultSizer = whiteBox;
+  dLightboxMeasurementSizer = lightBox;
+  // Window 2, the "Start" button of the white point and the gamma pages.
+  auto* whiteStart = new wxButton(guide.window->Book()->GetPage(ZtwxOrvGuideDlg::kWhitepointPage), 2, "x");
+  auto* gammaStart = new wxButton(guide.window->Book()->GetPage(ZtwxOrvGuideDlg::kGammaPage), 2, "y");
+  guide.window->DoTranslation();
+  EXPECT_EQ(whiteStart->GetLabel(), "Go");
+  EXPECT_EQ(gammaStart->GetLabel(), "Go");
+  orvWPLastResultSizer = nullptr;
+  dLightboxMeasurementSizer = nullptr;
+  EXPECT_EQ(whiteBox->GetStaticBox()->GetLabel(), "Last reading");
+  EXPECT_EQ(lightBox->GetStaticBox()->GetLabel(), "Last reading");
+  delete whiteBox;
+  delete lightBox;
+}
+
+TEST(ZtwxOrvGuideDlgTextsTest, TheShippedTableParsesAndHoldsTheSameKeys) {
+  ZT_REQUIRE_GUI();
+  const std::string shipped = zttest::ReadFile(std::string(ZT_ORVANE_DATA_DIR) + "/OrvaneStrings-UTF8.txt");
+  ASSERT_FALSE(shipped.empty());
+  zttest::ScopedStringTables tables(shipped);
+  std::set<std::string> expected;
+  for (const auto& [key, text] : kTextKeys) {
+    expected.insert(key);
+    std::string found = Lookup(key);
+    std::replace(found.begin(), found.end(), '\r', '\n');  // the tables' line ends
+    EXPECT_EQ(found, text) << key;
+  }
+  for (const auto& [key, text] : kOtherKeys) {
+    expected.insert(key);
+    if (text) {
+      EXPECT_EQ(Lookup(key), text) << key;
+    }
+  }
+  expected.insert("77");
+  ZtDataBase* db = ZtLanguage::Instance()->CustomTable().DB();
+  std::set<std::string> keys;
+  for (int i = 0; i < db->GetCount(); ++i) keys.insert(Str(db->GetIndexedName(i)));
+  EXPECT_EQ(keys, expected);
+  // Our lists: one wildcard pattern for each correction.
+  ZtArray<ZtString> corrections;
+  ZtArray<ZtString> patterns;
+  ZtLanguage::Instance()->GetString("Wide Gamut Optimizations", "", false).Split(corrections, ',');
+  ZtLanguage::Instance()->GetString("Wide Gamut EDID Name Mask", "", false).Split(patterns, ',');
+  EXPECT_GT(corrections.GetCount(), 1);
+  EXPECT_EQ(corrections.GetCount(), patterns.GetCount());
+  // Two integer conversions in the patch counter.
+  EXPECT_EQ(Lookup("326"), "Patch %d of %d");
+}
+
+}  // namespace ztwxorvguidedlgtexts_test
