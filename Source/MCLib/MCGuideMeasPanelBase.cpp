@@ -1,5 +1,6 @@
 #include "MCLib/MCGuideMeasPanelBase.h"
 
+#include <cmath>
 #include <exception>
 
 #include "MCLib/MCGuide.h"
@@ -80,6 +81,13 @@ bool IsDeviceNotFound(const std::exception_ptr& error) {
 }
 
 }  // namespace
+
+long MCGuideMeasPanelBase::MessageValue(double value) {
+  // Beyond ±2^62 a long cannot hold every value; no indicator comes near.
+  constexpr double kLimit = 4611686018427387904.0;
+  if (!std::isfinite(value) || value >= kLimit || value <= -kLimit) return 0;
+  return static_cast<long>(value);
+}
 
 MCGuideMeasPanelBase::MCGuideMeasPanelBase(MCGuide& guide, long id, long openCommand, long drawCommand)
     : MCGuidePanel(guide, id, openCommand, 0), mDrawCommand(drawCommand), mColor(WhiteRGB()) {}

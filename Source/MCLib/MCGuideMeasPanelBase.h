@@ -69,6 +69,11 @@ class MCGuideMeasPanelBase : public MCGuidePanel {
   // The display index of the last instrument test; -1 before any.
   static long gLastMonitorIndex;
 
+  // A value as message data: truncated toward zero; 0 for a value that is
+  // not finite or lies beyond the range of long, which a plain conversion
+  // leaves undefined. Indicators are sent as MessageValue(value * 100).
+  static long MessageValue(double value);
+
  protected:
   void SetDeviceUse(int use) { mDeviceUseOfPage = use; }
 
