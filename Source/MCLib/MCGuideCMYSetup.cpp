@@ -11,6 +11,14 @@ namespace {
 constexpr int kStartButton = 6;
 constexpr int kStopButton = 5;
 constexpr int kFirstSecondary = 4;
+// A running state that measures nothing: a channel outside 0 to 2.
+constexpr int kNoSecondary = 7;
+
+// The state of a channel's secondary. A channel outside 0 to 2 must not
+// land on the states of the primaries, which would measure them again.
+int SecondaryState(int channel) {
+  return channel >= 0 && channel <= 2 ? kFirstSecondary + channel : kNoSecondary;
+}
 
 ZtVector RGB(double r, double g, double b) {
   return ZtVector(3, ZtSpace::RGB, r, g, b);
@@ -41,7 +49,7 @@ void MCGuideCMYSetup::DoMessage(const ZtMessage& message) {
       return;
     case MCCMYSetupSetChannel:
       mChannel = static_cast<int>(message.GetData());
-      if (mState >= kFirstSecondary) mState = kFirstSecondary + mChannel;
+      if (mState >= kFirstSecondary) mState = SecondaryState(mChannel);
       return;
     default:
       return;
@@ -85,7 +93,7 @@ void MCGuideCMYSetup::DoIdle() {
       return;
     case 3:
       mQuality.SetBlue(MeasureXYZ(RGB(0, 0, 255)));
-      mState = kFirstSecondary + mChannel;
+      mState = SecondaryState(mChannel);
       return;
     case 4:
       mQuality.TestCyan(MeasureXYZ(RGB(0, 255, 255)));
