@@ -34,6 +34,7 @@ class PageRig : public zttest::QuietTest {
   // open, the sent messages cleared.
   template <class Page>
   Page& Show(int guideType = MCGuideColorimeter, const char* device = kTestMeter) {
+    guide->CloseDevice();
     zttest::GuideHost::UseDevice(device);
     guide->SetGuideType(guideType);
     auto* page = new Page(*guide, guide->GetRefID());
