@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr int kStartButton = 6;
-constexpr int kStopButton = 5;
 constexpr unsigned long kReadingPause = 1000;
 // The light box needs this long after it was switched on, and after each
 // change of brightness, before it shines steadily.
@@ -134,11 +132,7 @@ void MCGuideAmbientLight::DoMessage(const ZtMessage& message) {
       DoIdle();
       return;
     case MCAmbientLightStartStop:
-      if (IsRunning()) {
-        Stop();
-      } else {
-        Start();
-      }
+      ToggleRunning();
       return;
     default:
       return;
@@ -147,7 +141,7 @@ void MCGuideAmbientLight::DoMessage(const ZtMessage& message) {
 
 void MCGuideAmbientLight::Start() {
   mStarted = 1;
-  SendToGUI(MCAmbientLightStartStopName, kStopButton, ZtString("Stop"));
+  SendRunButton(MCAmbientLightStartStopName, true);
   SendToGUI(ZtInfoBox, 263, ZtString());
   MCGuideMeasPanelBase::Start();
 }
@@ -155,7 +149,7 @@ void MCGuideAmbientLight::Start() {
 void MCGuideAmbientLight::Stop() {
   if (mStarted == 0) return;
   mStarted = 0;
-  SendToGUI(MCAmbientLightStartStopName, kStartButton, ZtString("Start"));
+  SendRunButton(MCAmbientLightStartStopName, false);
   MCGuideMeasPanelBase::Stop();
 }
 
@@ -167,7 +161,8 @@ void MCGuideAmbientLight::DoIdle() {
   const Reading reading = Read(*device, ZtMeasDevice::kAmbient, GetColor());
   SendToGUI(MCAmbientLightSpectrum, 0, SpectrumText(reading));
   SendToGUI(MCAmbientLightKelvin, MessageValue(reading.kelvin), KelvinText(reading.kelvin));
-  SendToGUI(MCAmbientLightKelvinQuality, MessageValue((reading.kelvin - 5000.0) / 2500.0 * 100.0), ZtString());
+  SendToGUI(MCAmbientLightKelvinQuality, MessageValue((reading.kelvin - 5000.0) / 2500.0 * 100.0),
+            ZtString());
   const double lux = reading.xyz[1];
   SendToGUI(MCAmbientLightLuminance, MessageValue(lux), ValueText("%5.0f Lux", lux));
   SendToGUI(MCAmbientLightLuminanceQuality, MessageValue(LuxQuality(lux) * 100.0), ZtString());
@@ -179,7 +174,8 @@ void MCGuideAmbientLight::DoIdle() {
 // --- Light box ------------------------------------------------------------------------------------
 
 MCGuideLightBox::MCGuideLightBox(MCGuide& guide, long id)
-    : MCGuideMeasPanelBase(guide, id, kOpenCommand, kDrawCommand), mTargetLuminance(100.0 * std::numbers::pi) {
+    : MCGuideMeasPanelBase(guide, id, kOpenCommand, kDrawCommand),
+      mTargetLuminance(100.0 * std::numbers::pi) {
   SetDeviceUse(kAmbient);
 }
 
@@ -218,11 +214,7 @@ void MCGuideLightBox::DoMessage(const ZtMessage& message) {
   if (!IsActive()) return;
   switch (message.GetCmd()) {
     case MCLightBoxStartStop:
-      if (IsRunning()) {
-        Stop();
-      } else {
-        Start();
-      }
+      ToggleRunning();
       return;
     case MCLightBoxMeasure:
       MeasureAmbientXYZ();
@@ -272,7 +264,7 @@ void MCGuideLightBox::DeActivate() {
 void MCGuideLightBox::Start() {
   mState = 1;
   mStep = 0;
-  SendToGUI(MCLightBoxStartStopName, kStopButton, ZtString("Stop"));
+  SendRunButton(MCLightBoxStartStopName, true);
   SendToGUI(MCLightboxProgress, 0, ZtString());
   MCGuideMeasPanelBase::Start();
 }
@@ -280,7 +272,7 @@ void MCGuideLightBox::Start() {
 void MCGuideLightBox::Stop() {
   if (mState == 0) return;
   mState = 0;
-  SendToGUI(MCLightBoxStartStopName, kStartButton, ZtString("Start"));
+  SendRunButton(MCLightBoxStartStopName, false);
   SendToGUI(ZtInfoBox, 0, ZtString());
   SendToGUI(MCLightboxProgress, 0, ZtString());
   MCGuideMeasPanelBase::Stop();

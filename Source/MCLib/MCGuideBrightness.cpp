@@ -9,8 +9,6 @@
 namespace {
 
 constexpr double kTolerance = 0.2;
-constexpr int kStartButton = 6;
-constexpr int kStopButton = 5;
 
 // Every value of the history lies strictly inside the tolerance; a value
 // that is not a number never does.
@@ -25,11 +23,6 @@ ZtVector History(int size) {
   ZtVector history(size);
   history.Fill(-1.0);
   return history;
-}
-
-// The guide types whose measuring pages take one white reading at the start.
-bool MeasuresWhiteAtStart(int guideType) {
-  return guideType == MCGuideHvBasic || guideType == MCGuideHvPro;
 }
 
 }  // namespace
@@ -47,11 +40,7 @@ void MCGuideBrightness::DoMessage(const ZtMessage& message) {
       DoIdle();
       return;
     case MCBrightnessStartStop:
-      if (IsRunning()) {
-        Stop();
-      } else {
-        Start();
-      }
+      ToggleRunning();
       return;
     default:
       return;
@@ -70,7 +59,7 @@ void MCGuideBrightness::Start() {
   mCount = 0;
   mHistory = History(kHistory);
   mSettled = false;
-  SendToGUI(MCBrightnessStartStopName, kStopButton, ZtString("Stop"));
+  SendRunButton(MCBrightnessStartStopName, true);
   SendToGUI(ZtInfoBox, 26, ZtString());
   MCGuideMeasPanelBase::Start();
 }
@@ -78,7 +67,7 @@ void MCGuideBrightness::Start() {
 void MCGuideBrightness::Stop() {
   if (mState == 0) return;
   mState = 0;
-  SendToGUI(MCBrightnessStartStopName, kStartButton, ZtString("Start"));
+  SendRunButton(MCBrightnessStartStopName, false);
   MCGuideMeasPanelBase::Stop();
 }
 
@@ -117,10 +106,12 @@ void MCGuideBrightness::Evaluate() {
   SendToGUI(MCBrightnessQuality, MessageValue(q * 100.0), ZtString());
   mSettled = Settled(mHistory);
   if (q < -kTolerance) {
-    SendToGUI(ZtInfoBox, 240,
-              ZtString("Too dark, increase the brightness to get accurately shaded colors in the black area."));
+    SendToGUI(
+        ZtInfoBox, 240,
+        ZtString("Too dark, increase the brightness to get accurately shaded colors in the black area."));
   } else if (q > kTolerance) {
-    SendToGUI(ZtInfoBox, 241, ZtString("Too bright, decrease the brightness to avoid a greyish black point."));
+    SendToGUI(ZtInfoBox, 241,
+              ZtString("Too bright, decrease the brightness to avoid a greyish black point."));
   } else if (!std::isfinite(q)) {
     // No rating: no advice either.
   } else if (mGuide.GetGuideType() == MCGuideFendral) {
@@ -145,11 +136,7 @@ void MCGuideContrast::DoMessage(const ZtMessage& message) {
       DoIdle();
       return;
     case MCContrastStartStop:
-      if (IsRunning()) {
-        Stop();
-      } else {
-        Start();
-      }
+      ToggleRunning();
       return;
     default:
       return;
@@ -163,16 +150,16 @@ void MCGuideContrast::Start() {
   mCount = 0;
   mHistory = History(kHistory);
   mSettled = false;
-  SendToGUI(MCContrastStartStopName, kStopButton, ZtString("Stop"));
+  SendRunButton(MCContrastStartStopName, true);
   SendToGUI(ZtInfoBox, 25, ZtString());
   MCGuideMeasPanelBase::Start();
-  if (MeasuresWhiteAtStart(mGuide.GetGuideType())) MeasureXYZ(WhiteRGB());
+  MeasureStartWhite();
 }
 
 void MCGuideContrast::Stop() {
   if (mState == 0) return;
   mState = 0;
-  SendToGUI(MCContrastStartStopName, kStartButton, ZtString("Start"));
+  SendRunButton(MCContrastStartStopName, false);
   MCGuideMeasPanelBase::Stop();
 }
 

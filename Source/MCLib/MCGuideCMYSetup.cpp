@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int kStartButton = 6;
-constexpr int kStopButton = 5;
 constexpr int kFirstSecondary = 4;
 // A running state that measures nothing: a channel outside 0 to 2.
 constexpr int kNoSecondary = 7;
@@ -22,10 +20,6 @@ int SecondaryState(int channel) {
 
 ZtVector RGB(double r, double g, double b) {
   return ZtVector(3, ZtSpace::RGB, r, g, b);
-}
-
-bool MeasuresWhiteAtStart(int guideType) {
-  return guideType == MCGuideHvBasic || guideType == MCGuideHvPro;
 }
 
 }  // namespace
@@ -41,11 +35,7 @@ void MCGuideCMYSetup::DoMessage(const ZtMessage& message) {
       DoIdle();
       return;
     case MCCMYSetupStartStop:
-      if (mState != 0) {
-        Stop();
-      } else {
-        Start();
-      }
+      ToggleRunning();
       return;
     case MCCMYSetupSetChannel:
       mChannel = static_cast<int>(message.GetData());
@@ -62,17 +52,17 @@ void MCGuideCMYSetup::Start() {
                      ZtString("Please reset the hue and saturation settings of red, green and blue.")));
     mFirstStart = false;
   }
-  SendToGUI(MCCMYSetupStartStopName, kStopButton, ZtString("Stop"));
+  SendRunButton(MCCMYSetupStartStopName, true);
   mState = 1;
   mGuide.GetCalibrator().SetLinearGammaTable();
   MCGuideMeasPanelBase::Start();
-  if (MeasuresWhiteAtStart(mGuide.GetGuideType())) MeasureXYZ(WhiteRGB());
+  MeasureStartWhite();
 }
 
 void MCGuideCMYSetup::Stop() {
   if (mState == 0) return;
   mState = 0;
-  SendToGUI(MCCMYSetupStartStopName, kStartButton, ZtString("Start"));
+  SendRunButton(MCCMYSetupStartStopName, false);
   MCGuideMeasPanelBase::Stop();
 }
 

@@ -145,6 +145,27 @@ void MCGuideMeasPanelBase::Stop() {
   mRunning = false;
 }
 
+void MCGuideMeasPanelBase::ToggleRunning() {
+  if (mRunning) {
+    Stop();
+  } else {
+    Start();
+  }
+}
+
+void MCGuideMeasPanelBase::SendRunButton(long command, bool running) {
+  if (running) {
+    SendToGUI(command, 5, ZtString("Stop"));
+  } else {
+    SendToGUI(command, 6, ZtString("Start"));
+  }
+}
+
+void MCGuideMeasPanelBase::MeasureStartWhite() {
+  const int type = mGuide.GetGuideType();
+  if (type == MCGuideHvBasic || type == MCGuideHvPro) MeasureXYZ(ZtString("255 255 255"));
+}
+
 void MCGuideMeasPanelBase::DrawColor(const ZtString& text) {
   if (mDrawCommand == 0) return;
   const ZtVector rgb = ZtString2ZtColor(ZtSpace::RGB, text);

@@ -76,6 +76,14 @@ class MCGuideMeasPanelBase : public MCGuidePanel {
 
  protected:
   void SetDeviceUse(int use) { mDeviceUseOfPage = use; }
+  // The start/stop button: Stop() when running, else Start().
+  void ToggleRunning();
+  // The label of the start/stop button (command): data 5 "Stop" once
+  // running, 6 "Start" once stopped.
+  void SendRunButton(long command, bool running);
+  // Guide types 10015 and 10016 measure white once when a page starts; the
+  // reading is not used.
+  void MeasureStartWhite();
 
   int mDeviceUseOfPage = kEmission;
   long mDrawCommand;

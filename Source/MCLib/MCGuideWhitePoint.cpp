@@ -15,8 +15,6 @@
 namespace {
 
 constexpr double kTolerance = 0.05;
-constexpr int kStartButton = 6;
-constexpr int kStopButton = 5;
 constexpr long kFineId = 210;
 constexpr const char* kFine = "The white point setting is fine. Please continue with the next step.";
 constexpr long kAdjustId = 27;
@@ -61,10 +59,6 @@ ZtVector NominalXYZ(const ZtVector& rgb) {
   return ZtColorConversion(ZtSpace::XYZ, rgb);
 }
 
-bool MeasuresWhiteAtStart(int guideType) {
-  return guideType == MCGuideHvBasic || guideType == MCGuideHvPro;
-}
-
 }  // namespace
 
 // --- Software page ------------------------------------------------------------------------------
@@ -85,11 +79,7 @@ void MCGuideWhitePoint::DoMessage(const ZtMessage& message) {
       DoIdle();
       return;
     case MCWPStartStop:
-      if (mState != 0) {
-        Stop();
-      } else {
-        Start();
-      }
+      ToggleRunning();
       return;
     case MCWPTestMode:
       mTestFlags = static_cast<int>(message.GetData());
@@ -112,16 +102,16 @@ void MCGuideWhitePoint::Start() {
   mCount = 0;
   mHistory.Fill(-1.0);
   mSettled = false;
-  SendToGUI(MCWPStartStopName, kStopButton, ZtString("Stop"));
+  SendRunButton(MCWPStartStopName, true);
   SendToGUI(ZtInfoBox, kAdjustId, ZtString());
   MCGuideMeasPanelBase::Start();
-  if (MeasuresWhiteAtStart(mGuide.GetGuideType())) MeasureXYZ(WhiteRGB());
+  MeasureStartWhite();
 }
 
 void MCGuideWhitePoint::Stop() {
   if (mState == 0) return;
   mState = 0;
-  SendToGUI(MCWPStartStopName, kStartButton, ZtString("Start"));
+  SendRunButton(MCWPStartStopName, false);
   MCGuideMeasPanelBase::Stop();
 }
 
@@ -202,19 +192,11 @@ void MCGuideHWCalWhitePoint::DoMessage(const ZtMessage& message) {
       DoIdle();
       return;
     case MCWPStartStop:
-      if (mState != 0) {
-        Stop();
-      } else {
-        Start();
-      }
+      ToggleRunning();
       return;
     default:
       return;
   }
-}
-
-void MCGuideHWCalWhitePoint::Activate() {
-  MCGuideMeasPanelBase::Activate();
 }
 
 ZtSornDevice* MCGuideHWCalWhitePoint::Board() {
@@ -230,7 +212,7 @@ void MCGuideHWCalWhitePoint::Start() {
   mSettled = false;
   mState = 1;
   InitHW();
-  SendToGUI(MCWPStartStopName, kStopButton, ZtString("Stop"));
+  SendRunButton(MCWPStartStopName, true);
   SendToGUI(ZtInfoBox, kAdjustId, ZtString());
   MCGuideMeasPanelBase::Start();
 }
@@ -238,7 +220,7 @@ void MCGuideHWCalWhitePoint::Start() {
 void MCGuideHWCalWhitePoint::Stop() {
   if (mState == 0) return;
   mState = 0;
-  SendToGUI(MCWPStartStopName, kStartButton, ZtString("Start"));
+  SendRunButton(MCWPStartStopName, false);
   MCGuideMeasPanelBase::Stop();
 }
 

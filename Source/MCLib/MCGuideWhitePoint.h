@@ -79,7 +79,6 @@ class MCGuideHWCalWhitePoint : public MCGuideMeasPanelBase {
 
   // Heartbeats and the start/stop button (10166), while active.
   void DoMessage(const ZtMessage& message) override;
-  void Activate() override;
   // Initialises the board (see InitHW); its failure is thrown.
   void Start() override;
   // Only while measuring.

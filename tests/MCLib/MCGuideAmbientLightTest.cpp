@@ -55,8 +55,8 @@ TEST_F(MCGuideAmbientLightTest, LuxIndicator) {
     double lux;
     long indicator;
   };
-  const std::vector<Case> cases = {{0, -100}, {15, -55}, {30, -10}, {55, 0}, {80, 10}, {305, 100}, {306, 100},
-                                   {500, 178}};
+  const std::vector<Case> cases = {{0, -100}, {15, -55},  {30, -10},  {55, 0},
+                                   {80, 10},  {305, 100}, {306, 100}, {500, 178}};
   for (const Case& c : cases) {
     EXPECT_EQ(MCGuideMeasPanelBase::MessageValue(MCGuideAmbientLight::LuxQuality(c.lux) * 100), c.indicator)
         << c.lux;
@@ -79,9 +79,9 @@ TEST_F(MCGuideAmbientLightTest, AReadingInAmbientModeWithItsIndicators) {
   for (const Message& m : host.Sent()) {
     if (m.cmd != ZtHeartbeat) commands.push_back(m.cmd);
   }
-  EXPECT_EQ(commands, (std::vector<long>{MCAmbientLightSpectrum, MCAmbientLightKelvin, MCAmbientLightKelvinQuality,
-                                         MCAmbientLightLuminance, MCAmbientLightLuminanceQuality,
-                                         MCAmbientLightXYZ}));
+  EXPECT_EQ(commands,
+            (std::vector<long>{MCAmbientLightSpectrum, MCAmbientLightKelvin, MCAmbientLightKelvinQuality,
+                               MCAmbientLightLuminance, MCAmbientLightLuminanceQuality, MCAmbientLightXYZ}));
   EXPECT_EQ(TextsOf(MCAmbientLightSpectrum), std::vector<std::string>{""});
   // D50 is about 5000 K.
   const long kelvin = DataOf(MCAmbientLightKelvin)[0];
@@ -200,9 +200,9 @@ class MCGuideLightBoxTest : public MCGuideAmbientLightTest {
     RecordingBox::brightness.clear();
     gBoxVersion = 2;
     gBoxFails = false;
-    ZtModuleMgr::Instance()->Register([](long) -> void* { return static_cast<ZtJustDevice*>(new RecordingBox()); },
-                                      [](void* box) { static_cast<ZtJustDevice*>(box)->Delete(); },
-                                      "ZtRecordingBox", "ZtMonitorDevice");
+    ZtModuleMgr::Instance()->Register(
+        [](long) -> void* { return static_cast<ZtJustDevice*>(new RecordingBox()); },
+        [](void* box) { static_cast<ZtJustDevice*>(box)->Delete(); }, "ZtRecordingBox", "ZtMonitorDevice");
     UseBox("ZtRecordingBox");
   }
   ~MCGuideLightBoxTest() override { ZtGlobalData::SetString("JustDeviceName", "ZtJustDevice"); }
@@ -275,6 +275,28 @@ TEST_F(MCGuideLightBoxTest, ActivationOpensTheBoxAndFallsBackToHalfBrightness) {
   EXPECT_EQ(gBoxCalls, (std::vector<std::string>{"CloseStream", "Delete"}));
 }
 
+TEST_F(MCGuideLightBoxTest, DestroyingThePageClosesTheBox) {
+  Show<MCGuideLightBox>();
+  gBoxCalls.clear();
+  guide->DeletePanels();
+  EXPECT_EQ(gBoxCalls, (std::vector<std::string>{"SetMode 0", "CloseStream", "Delete"}));
+}
+
+// A light-box reading that is no number: the values are sent as 0.
+TEST_F(MCGuideLightBoxTest, ANaNReadingSendsZero) {
+  host.Devices().Configure(kAmbientMeter, "XYZ", "nan nan nan");
+  MCGuideLightBox& page = Show<MCGuideLightBox>(MCGuideColorimeter, kAmbientMeter);
+  Send(MCLightBoxMeasure);
+  EXPECT_EQ(DataOf(MCLightBoxKelvin), std::vector<long>{0});
+  EXPECT_EQ(TextsOf(MCLightBoxKelvin), std::vector<std::string>{"-"});
+  EXPECT_EQ(DataOf(MCLightBoxLuminance), std::vector<long>{0});
+  EXPECT_EQ(TextsOf(MCLightBoxLuminance), std::vector<std::string>{"  nan Lux"});
+  page.DeActivate();
+  host.ClearSent();
+  Send(MCLightBoxMeasure);  // only while active
+  EXPECT_TRUE(host.SentOf(MCLightBoxLuminance).empty());
+}
+
 // A box of interface version 1 keeps no hours: nothing is asked or sent,
 // and it is no failure.
 TEST_F(MCGuideLightBoxTest, VersionOneBoxHasNoHours) {
@@ -328,9 +350,11 @@ TEST_F(MCGuideLightBoxTest, RequestsAreDelayedAndLimited) {
     double requested;
     double sent;
   };
-  const std::vector<Case> cases = {
-      {-1, "735", 0.1, 0.1}, {-1, "65", 0.0, 0.0}, {0, "1.7", 1.7, 1.0}, {-1, "20", -45 / 6700.0, 0.0},
-      {0, "0.25", 0.25, 0.25}};
+  const std::vector<Case> cases = {{-1, "735", 0.1, 0.1},
+                                   {-1, "65", 0.0, 0.0},
+                                   {0, "1.7", 1.7, 1.0},
+                                   {-1, "20", -45 / 6700.0, 0.0},
+                                   {0, "0.25", 0.25, 0.25}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     page.SetLBBrightness(0.5);

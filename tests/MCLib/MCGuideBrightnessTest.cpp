@@ -162,7 +162,8 @@ TEST_F(MCGuideContrastTest, SettlesAfterTwoRatingsAndStops) {
     Beat(3);
     EXPECT_TRUE(host.SentOf(MCContrastQuality).empty());
     Beat();
-    EXPECT_EQ(TextsOf(MCContrastColor), (std::vector<std::string>{"255 255 255", c.gray, "255 255 255", c.gray}));
+    EXPECT_EQ(TextsOf(MCContrastColor),
+              (std::vector<std::string>{"255 255 255", c.gray, "255 255 255", c.gray}));
     EXPECT_EQ(DataOf(MCContrastQuality), std::vector<long>{0});
     EXPECT_EQ(Statuses(), std::vector<long>{2});
     EXPECT_EQ(page.IsRunning(), !c.stops);

@@ -107,7 +107,8 @@ TEST_F(MCGuideCMYSetupTest, HueIndicator) {
     double hue;  // degrees from the reference
     long indicator;
   };
-  const std::vector<Case> cases = {{0, 0}, {5, 50}, {-5, -50}, {10.001, 100}, {200, -100}, {-200, 100}, {NAN, 0}};
+  const std::vector<Case> cases = {{0, 0},      {5, 50},     {-5, -50}, {10.001, 100},
+                                   {200, -100}, {-200, 100}, {NAN, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hue);
     ScriptedCMYSetup& page = Show<ScriptedCMYSetup>();

@@ -38,7 +38,8 @@ class MCGuideWhitePointTest : public PageRig {
   std::vector<long> Channels() const {
     std::vector<long> values;
     for (const Message& m : host.Sent()) {
-      if (m.cmd == MCWPRedQuality || m.cmd == MCWPGreenQuality || m.cmd == MCWPBlueQuality) values.push_back(m.data);
+      if (m.cmd == MCWPRedQuality || m.cmd == MCWPGreenQuality || m.cmd == MCWPBlueQuality)
+        values.push_back(m.data);
     }
     return values;
   }
@@ -53,7 +54,11 @@ TEST_F(MCGuideWhitePointTest, TestFlagsChooseWhatIsMeasured) {
   };
   const std::vector<Case> cases = {
       {0, 7, {"255 0 0", "0 255 0", "0 0 255", "128 128 128", "255 255 255", "255 255 255"}, 6},
-      {1, 8, {"255 0 0", "0 255 0", "0 0 255", "128 128 128", "242 242 242", "255 255 255", "242 242 242", "255 255 255"}, 5},
+      {1,
+       8,
+       {"255 0 0", "0 255 0", "0 0 255", "128 128 128", "242 242 242", "255 255 255", "242 242 242",
+        "255 255 255"},
+       5},
       {2, 7, {"255 255 255", "255 255 255"}, 6},
       {3, 7, {"242 242 242", "255 255 255", "242 242 242"}, 6},
   };
@@ -127,7 +132,8 @@ TEST_F(MCGuideWhitePointTest, LuminanceIndicatorAndANaNRating) {
     double measured;
     long indicator;
   };
-  const std::vector<Case> cases = {{0, 300, 0}, {100, 104, 40}, {100, 95.5, -45}, {100, 300, 100}, {100, NAN, 0}};
+  const std::vector<Case> cases = {
+      {0, 300, 0}, {100, 104, 40}, {100, 95.5, -45}, {100, 300, 100}, {100, NAN, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.measured);
     guide->GetSettings().SetLuminance(c.target);
@@ -166,7 +172,8 @@ TEST_F(MCGuideWhitePointTest, TheUserReachesFineFromABluishWhite) {
     const size_t before = host.SentOf(MCWPRedQuality).size();
     Beat();
     if (host.SentOf(MCWPRedQuality).size() == before) continue;
-    const long indicators[3] = {host.SentOf(MCWPRedQuality).back().data, host.SentOf(MCWPGreenQuality).back().data,
+    const long indicators[3] = {host.SentOf(MCWPRedQuality).back().data,
+                                host.SentOf(MCWPGreenQuality).back().data,
                                 host.SentOf(MCWPBlueQuality).back().data};
     for (int c = 0; c < 3; ++c) {
       gains[c] -= 0.2 * indicators[c] / 100.0;
@@ -200,8 +207,9 @@ class MCGuideHWCalWhitePointTest : public PageRig {
   void UseBoardSimulator() {
     const std::string plugins = host.Home().Path("BoardPlugIns");
     std::filesystem::create_directories(plugins);
-    std::filesystem::copy_file(ZT_SORN_DEVICE_PLUGIN,
-                               plugins + "/" + std::filesystem::path(ZT_SORN_DEVICE_PLUGIN).filename().string());
+    std::filesystem::copy_file(
+        ZT_SORN_DEVICE_PLUGIN,
+        plugins + "/" + std::filesystem::path(ZT_SORN_DEVICE_PLUGIN).filename().string());
     ZtModuleMgr::Instance()->LoadLibraries(ZtFileSpec(ZtString((plugins + "/").c_str())), 1);
     name.Use("ZtSornSimulatorDevice");
   }
@@ -217,7 +225,8 @@ class MCGuideHWCalWhitePointTest : public PageRig {
 
 TEST_F(MCGuideHWCalWhitePointTest, WithoutABoardItMeasuresAndRates) {
   Turn("BlueGain", 1.3);  // far from the target: the page keeps measuring
-  MCGuideHWCalWhitePoint& page = Show<MCGuideHWCalWhitePoint>(MCGuideColorimeter, mcguide_test::kVirtualDevice);
+  MCGuideHWCalWhitePoint& page =
+      Show<MCGuideHWCalWhitePoint>(MCGuideColorimeter, mcguide_test::kVirtualDevice);
   Send(MCWPStartStop);
   EXPECT_EQ(Statuses(), std::vector<long>{27});
   Beat(2);
@@ -231,9 +240,9 @@ TEST_F(MCGuideHWCalWhitePointTest, WithoutABoardItMeasuresAndRates) {
 }
 
 TEST_F(MCGuideHWCalWhitePointTest, ABoardFailingAtTheStartStopsThePage) {
-  ZtModuleMgr::Instance()->Register([](long) -> void* { return static_cast<ZtSornDevice*>(new FailingBoard()); },
-                                    [](void* board) { static_cast<ZtSornDevice*>(board)->Delete(); },
-                                    "ZtFailingBoard", "ZtMonitorDevice");
+  ZtModuleMgr::Instance()->Register(
+      [](long) -> void* { return static_cast<ZtSornDevice*>(new FailingBoard()); },
+      [](void* board) { static_cast<ZtSornDevice*>(board)->Delete(); }, "ZtFailingBoard", "ZtMonitorDevice");
   name.Use("ZtFailingBoard");
   MCGuideHWCalWhitePoint& page = Show<MCGuideHWCalWhitePoint>();
   EXPECT_ZT_ERROR(page.Start(), ZtErr::MonitorNotFound);
@@ -261,7 +270,8 @@ TEST_F(MCGuideHWCalWhitePointTest, OptimizeSplitsDrivesIntoBacklightAndGains) {
     SCOPED_TRACE(c.boardBrightness);
     Turn("Brightness", c.boardBrightness);
     guide->GetSettings().SetLuminance(c.targetLuminance);
-    MCGuideHWCalWhitePoint& page = Show<MCGuideHWCalWhitePoint>(MCGuideColorimeter, mcguide_test::kVirtualDevice);
+    MCGuideHWCalWhitePoint& page =
+        Show<MCGuideHWCalWhitePoint>(MCGuideColorimeter, mcguide_test::kVirtualDevice);
     page.Start();
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(page.GetDrive(i), (1 + c.boardBrightness) * 0.5, 1e-9);
     ZtVector white(3, ZtSpace::XYZ, 96.42, 100.0, 82.49);
@@ -285,7 +295,8 @@ TEST_F(MCGuideHWCalWhitePointTest, SettlesUnequalGainsThroughTheBoard) {
   UseBoardSimulator();
   Turn("Brightness", 1.0);
   guide->GetSettings().SetWhiteMode(4000);
-  MCGuideHWCalWhitePoint& page = Show<MCGuideHWCalWhitePoint>(MCGuideColorimeter, mcguide_test::kVirtualDevice);
+  MCGuideHWCalWhitePoint& page =
+      Show<MCGuideHWCalWhitePoint>(MCGuideColorimeter, mcguide_test::kVirtualDevice);
   page.Start();
   int beats = 0;
   for (; beats < 100 && page.IsRunning(); ++beats) Beat();
