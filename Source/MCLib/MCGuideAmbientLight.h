@@ -3,31 +3,131 @@
 
 #include "MCLib/MCGuideMeasPanelBase.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtMath/ZtVector.h"
+
+class ZtJustDevice;
+
+// The light box of the "JustDeviceName" setting (default "ZtJustDevice"),
+// made by the module manager and owned by the caller (freed through its own
+// Delete); "ZtUndefProc" when the manager knows no such class. The one way
+// the library makes a light box.
+ZtJustDevice* MCNewLightBox();
 
 // The ambient light and light box pages: they measure with the instrument in
-// its ambient position and show no patches.
-// Pages without the operations of their own yet: the page base's behaviour
-// with their open and draw commands.
+// its ambient position and show no patches. Values that are not finite are
+// sent as message data 0.
+//
+// The ambient page reads the room light about once a second while running
+// (instrument mode 4) and shows its colour temperature and illuminance,
+// each with an indicator of how far it lies from 5000 K and from the band of
+// 30 to 80 lux.
 class MCGuideAmbientLight : public MCGuideMeasPanelBase {
   ZT_DECLARE_CAST(MCGuideAmbientLight, MCGuideMeasPanelBase)
 
  public:
   static constexpr long kOpenCommand = MCAmbientLightPanel;
   static constexpr long kDrawCommand = 0;
-  MCGuideAmbientLight(MCGuide& guide, long id) : MCGuideMeasPanelBase(guide, id, kOpenCommand, kDrawCommand) {
-    SetDeviceUse(kAmbient);
-  }
+
+  MCGuideAmbientLight(MCGuide& guide, long id);
+
+  // Heartbeats and the start/stop button (10452), while active.
+  void DoMessage(const ZtMessage& message) override;
+  void Start() override;
+  // Only while started.
+  void Stop() override;
+  // A reading when more than a second has passed since the last; nothing
+  // without an instrument.
+  virtual void DoIdle();
+
+  // The illuminance indicator: -0.1 … 0.1 inside 30 … 80 lux, -1 at 0 lux,
+  // growing without limit above.
+  static double LuxQuality(double lux);
+
+  bool IsStarted() const { return mStarted != 0; }
+
+ protected:
+  int mStarted = 0;
+  unsigned long mLastReading = 0;
 };
 
+// The light-box page drives the viewing light box beside the display: it
+// opens the box when shown, sets its brightness on request (applied 2 s
+// after the last request, so that a slider can be dragged), finds the
+// brightness of a target luminance by a damped bisection over eleven
+// readings and keeps that brightness in the 'Info' tag of the display's
+// profile ("LightBoxBrightness").
 class MCGuideLightBox : public MCGuideMeasPanelBase {
   ZT_DECLARE_CAST(MCGuideLightBox, MCGuideMeasPanelBase)
 
  public:
   static constexpr long kOpenCommand = MCLightBoxPanel;
   static constexpr long kDrawCommand = 0;
-  MCGuideLightBox(MCGuide& guide, long id) : MCGuideMeasPanelBase(guide, id, kOpenCommand, kDrawCommand) {
-    SetDeviceUse(kAmbient);
-  }
+  static constexpr int kLastStep = 10;
+  static constexpr unsigned long kRequestPause = 2000;
+
+  MCGuideLightBox(MCGuide& guide, long id);
+  ~MCGuideLightBox() override;
+
+  // The light-box requests (10570, 10572 to 10575) whether active or not;
+  // the start/stop button (10562), a reading (10563) and heartbeats while
+  // active.
+  void DoMessage(const ZtMessage& message) override;
+  // The base's activation, then the box opened and its hours sent; a failure
+  // tells the user "Lightbox not found!" and the page stays.
+  void Activate() override;
+  // Closes the box, then the base's deactivation.
+  void DeActivate() override;
+  void Start() override;
+  // Only while running.
+  void Stop() override;
+
+  // Limited to 0 … 1; nothing when the box has that brightness already;
+  // "ZtUnexpectedErr" without a box.
+  virtual void SetLBBrightness(double brightness);
+  // One step of the bisection; the eleventh stops the page.
+  virtual void DoOptimizeBrightness();
+  // One reading in the page's mode, reported to the GUI; "ZtMeasDeviceNotFound"
+  // without an instrument.
+  virtual ZtVector MeasureAmbientXYZ();
+  // The box's operating hours (10572), when it keeps them.
+  virtual void SendLightBoxInfo();
+  // Makes the box when the page holds none ("ZtUndefProc" when it cannot be
+  // made), connects it and sets its stored brightness (0.5 without one);
+  // a box already held is only reopened.
+  virtual void OpenLightBox();
+  virtual void CloseLightBox();
+  // The brightness for a luminance: (L - 65) / 6.7 / 1000, unlimited.
+  virtual double GetBrightnessFromLuminance(double luminance);
+  // The brightness stored in the display's profile; "ZtNotFound" without one.
+  virtual void LoadFromProfile();
+  // Stores the brightness in the display's profile, keeping every other key
+  // of its 'Info' record; a record that does not parse is the reader's error
+  // and the profile stays as it was.
+  virtual void SaveToProfile();
+
+  int GetState() const { return mState; }
+  int GetStep() const { return mStep; }
+  double GetBrightness() const { return mBrightness; }
+  double GetRequestedBrightness() const { return mRequested; }
+  double GetTargetLuminance() const { return mTargetLuminance; }
+  int GetMeasuringMode() const { return mMode; }
+  bool HasLightBox() const { return mBox != nullptr; }
+
+ protected:
+  void HandleRequest(const ZtMessage& message);
+  void ApplyPendingRequest();
+
+  int mState = 0;
+  int mStep = 0;
+  ZtJustDevice* mBox = nullptr;
+  double mTargetLuminance;
+  int mMode = 4;
+  double mBrightness = 0.0;
+  double mRequested = 0.0;
+  unsigned long mRequestTime = 0;
+  // The bracket of the bisection.
+  double mLower = 0.0;
+  double mUpper = 1.0;
 };
 
 #endif

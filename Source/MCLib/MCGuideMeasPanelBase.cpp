@@ -1,5 +1,6 @@
 #include "MCLib/MCGuideMeasPanelBase.h"
 
+#include <cmath>
 #include <exception>
 
 #include "MCLib/MCGuide.h"
@@ -81,6 +82,13 @@ bool IsDeviceNotFound(const std::exception_ptr& error) {
 
 }  // namespace
 
+long MCGuideMeasPanelBase::MessageValue(double value) {
+  // Beyond ±2^62 a long cannot hold every value; no indicator comes near.
+  constexpr double kLimit = 4611686018427387904.0;
+  if (!std::isfinite(value) || value >= kLimit || value <= -kLimit) return 0;
+  return static_cast<long>(value);
+}
+
 MCGuideMeasPanelBase::MCGuideMeasPanelBase(MCGuide& guide, long id, long openCommand, long drawCommand)
     : MCGuidePanel(guide, id, openCommand, 0), mDrawCommand(drawCommand), mColor(WhiteRGB()) {}
 
@@ -135,6 +143,27 @@ void MCGuideMeasPanelBase::Start() {
 void MCGuideMeasPanelBase::Stop() {
   ZtSystem::SystemActive(false);
   mRunning = false;
+}
+
+void MCGuideMeasPanelBase::ToggleRunning() {
+  if (mRunning) {
+    Stop();
+  } else {
+    Start();
+  }
+}
+
+void MCGuideMeasPanelBase::SendRunButton(long command, bool running) {
+  if (running) {
+    SendToGUI(command, 5, ZtString("Stop"));
+  } else {
+    SendToGUI(command, 6, ZtString("Start"));
+  }
+}
+
+void MCGuideMeasPanelBase::MeasureStartWhite() {
+  const int type = mGuide.GetGuideType();
+  if (type == MCGuideHvBasic || type == MCGuideHvPro) MeasureXYZ(ZtString("255 255 255"));
 }
 
 void MCGuideMeasPanelBase::DrawColor(const ZtString& text) {

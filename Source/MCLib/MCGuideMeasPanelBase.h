@@ -69,8 +69,21 @@ class MCGuideMeasPanelBase : public MCGuidePanel {
   // The display index of the last instrument test; -1 before any.
   static long gLastMonitorIndex;
 
+  // A value as message data: truncated toward zero; 0 for a value that is
+  // not finite or lies beyond the range of long, which a plain conversion
+  // leaves undefined. Indicators are sent as MessageValue(value * 100).
+  static long MessageValue(double value);
+
  protected:
   void SetDeviceUse(int use) { mDeviceUseOfPage = use; }
+  // The start/stop button: Stop() when running, else Start().
+  void ToggleRunning();
+  // The label of the start/stop button (command): data 5 "Stop" once
+  // running, 6 "Start" once stopped.
+  void SendRunButton(long command, bool running);
+  // Guide types 10015 and 10016 measure white once when a page starts; the
+  // reading is not used.
+  void MeasureStartWhite();
 
   int mDeviceUseOfPage = kEmission;
   long mDrawCommand;

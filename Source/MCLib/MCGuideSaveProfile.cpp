@@ -7,6 +7,7 @@
 #include <string>
 
 #include "MCLib/MCGuide.h"
+#include "MCLib/MCGuideAmbientLight.h"
 #include "MCLib/MCGuideCalibrationPanel.h"
 #include "ZtAppClasses/ZtApplication.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
@@ -419,12 +420,7 @@ void MCGuideSaveProfile::SetHWCalibrationInfo(ZtDataBase& db, ZtICCProfileMntr&)
 
 void MCGuideSaveProfile::SetLightBox(double brightness) {
   try {
-    const ZtString name = ZtGlobalData::GetString("JustDeviceName", "ZtJustDevice");
-    ZtModuleMgr* modules = ZtModuleMgr::Instance();
-    if (modules->FindEntry(name) < 0) ZT_THROW(ZtErr::UndefProc);
-    auto* created = static_cast<ZtJustDevice*>(modules->CreateObj(name));
-    if (!created) ZT_THROW(ZtErr::UndefProc);
-    const std::unique_ptr<ZtJustDevice, JustDeleter> box(created);
+    const std::unique_ptr<ZtJustDevice, JustDeleter> box(MCNewLightBox());
     box->OpenStream();
     box->CheckConnection();
     box->SetMode(1);

@@ -51,11 +51,12 @@ class MCGuideMeasPanelBaseTest : public zttest::QuietTest {
     for (const Message& m : mHost.SentOf(MCBrightnessColor)) texts.push_back(m.text);
     return texts;
   }
-  // The information boxes of the placement step (target 0).
+  // The information boxes of the placement step (target 0); the light box
+  // page's own report of a missing light box is not one of them.
   std::vector<std::string> Placements() const {
     std::vector<std::string> texts;
     for (const Message& m : mHost.SentOf(ZtInfoBox)) {
-      if (m.target == 0) texts.push_back(m.text);
+      if (m.target == 0 && m.text != "Lightbox not found!") texts.push_back(m.text);
     }
     return texts;
   }

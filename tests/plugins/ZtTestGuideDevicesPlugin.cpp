@@ -1,7 +1,8 @@
 // Devices of the calibration-guide tests, on the device plug-in frame: an
 // instrument whose readings can fail (the guide's reopen-and-retry) and
 // whose name gives the device manager's TORVIK placement texts; an
-// instrument named "eye-one display 2" with its CRT mode; and display
+// instrument named "eye-one display 2" with its CRT mode; an ambient-light
+// meter ("Ambient Test Meter") that answers scripted XYZ; and display
 // controllers registered as "ZtDDCDevice" and "ZtRKBDevice" that answer a
 // configurable interface version. Each reports what is done to it to the
 // host ("TestEvent", "<name>:<event>") and asks the host for its settings
@@ -76,6 +77,45 @@ class GuideMeter : public ZtMeasDevice {
  private:
   const char* mName;
   int mReadings = 0;
+  ZtVector mLast = ZtVector(3, ZtSpace::XYZ, 0.0, 0.0, 0.0);
+};
+
+// An ambient-light meter: every reading answers the XYZ of its "XYZ" setting
+// (three numbers, "nan" allowed; default "0 0 0") and reports the mode it
+// was taken in ("Measure <mode>"); its mode starts as emission and each
+// change is reported ("SetMode <mode>").
+class AmbientMeter : public ZtMeasDevice {
+ public:
+  void Open() override {}
+  void Close() override {}
+  void SetMode(Modes mode) override {
+    mMode = mode;
+    Report(kName, "SetMode " + std::to_string(mode));
+  }
+  Modes GetMode() override { return mMode; }
+  void Measure(ZtVectorData&) override {
+    Report(kName, "Measure " + std::to_string(mMode));
+    const std::string text = Config(kName, "XYZ", "0 0 0");
+    double xyz[3] = {0, 0, 0};
+    const char* p = text.c_str();
+    for (double& v : xyz) {
+      char* end = nullptr;
+      v = std::strtod(p, &end);
+      p = end;
+    }
+    mLast = ZtVector(3, ZtSpace::XYZ, xyz[0], xyz[1], xyz[2]);
+  }
+  void GetData(ZtVectorData& data) override { data = mLast; }
+  void ReadWrite(const char* key, const char* in, char* out, long size) override {
+    const std::string k = key ? key : "";
+    if (k == "Name") return ZtMeasDeviceAnswer(kName, out, size);
+    if (k == "SupportsMode") return ZtMeasDeviceAnswer("1", out, size);
+    ZtMeasDevice::ReadWrite(key, in, out, size);
+  }
+
+ private:
+  static constexpr const char* kName = "Ambient Test Meter";
+  Modes mMode = kEmission;
   ZtVector mLast = ZtVector(3, ZtSpace::XYZ, 0.0, 0.0, 0.0);
 };
 
@@ -176,6 +216,9 @@ void* NewTORVIKMeter(long) {
 void* NewEyeOneDisplay2(long) {
   return static_cast<ZtMeasDevice*>(new GuideMeter("eye-one display 2"));
 }
+void* NewAmbientMeter(long) {
+  return static_cast<ZtMeasDevice*>(new AmbientMeter());
+}
 void* NewDDC(long) {
   return static_cast<ZtDDCDevice*>(new TestDDCController());
 }
@@ -199,6 +242,8 @@ extern "C" ZT_EXPORT void RegisterModules(ZtPluginRegisterFunc registerFunc) {
   ZtRegisterModule(registerFunc, NewTORVIKMeter, ZtMeasDevice::Delete, "TORVIK Test Meter",
                    kZtMeasDeviceCategory);
   ZtRegisterModule(registerFunc, NewEyeOneDisplay2, ZtMeasDevice::Delete, "eye-one display 2",
+                   kZtMeasDeviceCategory);
+  ZtRegisterModule(registerFunc, NewAmbientMeter, ZtMeasDevice::Delete, "Ambient Test Meter",
                    kZtMeasDeviceCategory);
   ZtRegisterModule(registerFunc, NewDDC, DeleteDDC, "ZtDDCDevice", "ZtMonitorDevice");
   ZtRegisterModule(registerFunc, NewRKB, DeleteRKB, "ZtRKBDevice", "ZtMonitorDevice");

@@ -1,0 +1,397 @@
+#include "MCLib/MCGuideAmbientLight.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <numbers>
+#include <string>
+
+#include "MCLib/MCGuide.h"
+#include "ZtAppClasses/ZtApplication.h"
+#include "ZtAppClasses/ZtMessage.h"
+#include "ZtColor/ZtCIETrafo.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtColor/ZtSpectralConversion.h"
+#include "ZtCore/ZtError.h"
+#include "ZtCore/ZtFormat.h"
+#include "ZtData/ZtDataBase.h"
+#include "ZtData/ZtGlobalData.h"
+#include "ZtDevices/ZtJustDevice.h"
+#include "ZtDevices/ZtMeasDevice.h"
+#include "ZtICC/ZtICCProfile.h"
+#include "ZtICC/ZtICCTools.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "ZtSystem/ZtMonitorMgr.h"
+#include "ZtSystem/ZtSystem.h"
+#include "ZtTools/ZtModuleMgr.h"
+
+namespace {
+
+constexpr unsigned long kReadingPause = 1000;
+// The light box needs this long after it was switched on, and after each
+// change of brightness, before it shines steadily.
+constexpr long kWarmUpMilliseconds = 3000;
+constexpr long kSettleMilliseconds = 1000;
+constexpr const char* kBrightnessKey = "LightBoxBrightness";
+
+struct BoxDeleter {
+  void operator()(ZtJustDevice* box) const { box->Delete(); }
+};
+
+// Each component with format, joined without separator.
+ZtString Join(const ZtVector& v, const char* format) {
+  std::string text;
+  for (int i = 0; i < v.GetDim(); ++i) text += ZtFormat(format, v[i]);
+  return ZtString(text.c_str());
+}
+
+// One reading of the instrument in a mode, its own mode restored after.
+struct Reading {
+  ZtVector raw;
+  ZtVector xyz;
+  double kelvin = 0.0;
+};
+
+Reading Read(ZtMeasDevice& device, int mode, const ZtVector& colour) {
+  Reading reading;
+  const ZtMeasDevice::Modes remembered = device.GetMode();
+  device.SetMode(static_cast<ZtMeasDevice::Modes>(mode));
+  try {
+    ZtVector expected = colour;
+    device.Measure(expected);
+    device.GetData(reading.raw);
+  } catch (...) {
+    device.SetMode(remembered);
+    throw;
+  }
+  device.SetMode(remembered);
+  reading.xyz = ZtCIEConversion(ZtSpace::XYZ, reading.raw);
+  reading.kelvin = ZtSpectralConversion::XYZ2Temperature(reading.xyz, Observer2Deg());
+  return reading;
+}
+
+ZtString SpectrumText(const Reading& reading) {
+  return reading.raw.GetType() == ZtSpace::Emission ? Join(reading.raw, "%5.2f ") : ZtString();
+}
+
+ZtString KelvinText(double kelvin) {
+  return kelvin > 0.0 ? ZtString(ZtFormat("%5.0f K", kelvin).c_str()) : ZtString("-");
+}
+
+ZtString ValueText(const char* format, double value) {
+  return ZtString(ZtFormat(format, value).c_str());
+}
+
+// A decimal number and nothing else; false for any other text.
+bool ParseNumber(const ZtString& text, double& value) {
+  const char* begin = text.c_str();
+  char* end = nullptr;
+  value = std::strtod(begin, &end);
+  if (end == begin) return false;
+  while (*end == ' ') ++end;
+  return *end == '\0' && std::isfinite(value);
+}
+
+// The current profile of the guide's display.
+ZtFileSpec DisplayProfile(MCGuide& guide) {
+  ZtFileSpec file;
+  ZtMonitorMgr::Instance()->GetSystemProfile(static_cast<int>(guide.GetCalibrator().GetMonitorIndex()), file);
+  return file;
+}
+
+}  // namespace
+
+ZtJustDevice* MCNewLightBox() {
+  const ZtString name = ZtGlobalData::GetString("JustDeviceName", "ZtJustDevice");
+  ZtModuleMgr* modules = ZtModuleMgr::Instance();
+  if (modules->FindEntry(name) < 0) ZT_THROW(ZtErr::UndefProc);
+  auto* box = static_cast<ZtJustDevice*>(modules->CreateObj(name));
+  if (!box) ZT_THROW(ZtErr::UndefProc);
+  return box;
+}
+
+// --- Ambient light --------------------------------------------------------------------------------
+
+MCGuideAmbientLight::MCGuideAmbientLight(MCGuide& guide, long id)
+    : MCGuideMeasPanelBase(guide, id, kOpenCommand, kDrawCommand) {
+  SetDeviceUse(kAmbient);
+}
+
+double MCGuideAmbientLight::LuxQuality(double lux) {
+  if (lux < 30.0) return lux * 0.03 - 1.0;
+  if (lux < 80.0) return (lux - 30.0) * 0.004 - 0.1;
+  return (lux - 80.0) * 0.004 + 0.1;
+}
+
+void MCGuideAmbientLight::DoMessage(const ZtMessage& message) {
+  MCGuideMeasPanelBase::DoMessage(message);
+  if (!IsActive()) return;
+  switch (message.GetCmd()) {
+    case ZtHeartbeat:
+      DoIdle();
+      return;
+    case MCAmbientLightStartStop:
+      ToggleRunning();
+      return;
+    default:
+      return;
+  }
+}
+
+void MCGuideAmbientLight::Start() {
+  mStarted = 1;
+  SendRunButton(MCAmbientLightStartStopName, true);
+  SendToGUI(ZtInfoBox, 263, ZtString());
+  MCGuideMeasPanelBase::Start();
+}
+
+void MCGuideAmbientLight::Stop() {
+  if (mStarted == 0) return;
+  mStarted = 0;
+  SendRunButton(MCAmbientLightStartStopName, false);
+  MCGuideMeasPanelBase::Stop();
+}
+
+void MCGuideAmbientLight::DoIdle() {
+  if (mStarted == 0) return;
+  ZtMeasDevice* device = OpenDevice();
+  if (!device) return;
+  if (mLastReading != 0 && ZtSystem::TickCountSince(mLastReading) <= kReadingPause) return;
+  const Reading reading = Read(*device, ZtMeasDevice::kAmbient, GetColor());
+  SendToGUI(MCAmbientLightSpectrum, 0, SpectrumText(reading));
+  SendToGUI(MCAmbientLightKelvin, MessageValue(reading.kelvin), KelvinText(reading.kelvin));
+  SendToGUI(MCAmbientLightKelvinQuality, MessageValue((reading.kelvin - 5000.0) / 2500.0 * 100.0),
+            ZtString());
+  const double lux = reading.xyz[1];
+  SendToGUI(MCAmbientLightLuminance, MessageValue(lux), ValueText("%5.0f Lux", lux));
+  SendToGUI(MCAmbientLightLuminanceQuality, MessageValue(LuxQuality(lux) * 100.0), ZtString());
+  SendToGUI(MCAmbientLightXYZ, 0, Join(reading.xyz, "%5.2f "));
+  // Never 0, which would mean "no reading yet".
+  mLastReading = std::max(static_cast<unsigned long>(ZtSystem::TickCount()), 1UL);
+}
+
+// --- Light box ------------------------------------------------------------------------------------
+
+MCGuideLightBox::MCGuideLightBox(MCGuide& guide, long id)
+    : MCGuideMeasPanelBase(guide, id, kOpenCommand, kDrawCommand),
+      mTargetLuminance(100.0 * std::numbers::pi) {
+  SetDeviceUse(kAmbient);
+}
+
+MCGuideLightBox::~MCGuideLightBox() {
+  try {
+    CloseLightBox();
+  } catch (...) {
+    // The box goes with the page whatever it answers.
+  }
+}
+
+void MCGuideLightBox::DoMessage(const ZtMessage& message) {
+  MCGuideMeasPanelBase::DoMessage(message);
+  const long data = message.GetData();
+  switch (message.GetCmd()) {
+    case MCLightBoxTargetLuminance:
+      mTargetLuminance = static_cast<double>(data);
+      mMode = message.GetStr().cmp("Cd/m2") == 0 ? ZtMeasDevice::kEmission : ZtMeasDevice::kAmbient;
+      return;
+    case MCLightboxInfo:
+      OpenLightBox();
+      SendLightBoxInfo();
+      return;
+    case MCLightBoxSetBrightness:
+      HandleRequest(message);
+      return;
+    case MCLightBoxLoad:
+      if (data == 1) LoadFromProfile();
+      return;
+    case MCLightBoxSave:
+      if (data == 1) SaveToProfile();
+      return;
+    default:
+      break;
+  }
+  if (!IsActive()) return;
+  switch (message.GetCmd()) {
+    case MCLightBoxStartStop:
+      ToggleRunning();
+      return;
+    case MCLightBoxMeasure:
+      MeasureAmbientXYZ();
+      return;
+    case ZtHeartbeat:
+      if (IsRunning() && mState == 1) {
+        DoOptimizeBrightness();
+      } else {
+        ApplyPendingRequest();
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void MCGuideLightBox::HandleRequest(const ZtMessage& message) {
+  double value = 0.0;
+  if (!ParseNumber(message.GetStr(), value)) return;
+  mRequested = message.GetData() == -1 ? GetBrightnessFromLuminance(value) : value;
+  // Never 0, which means "nothing pending".
+  mRequestTime = std::max(static_cast<unsigned long>(ZtSystem::TickCount()), 1UL);
+}
+
+void MCGuideLightBox::ApplyPendingRequest() {
+  if (mRequested == mBrightness || mRequestTime == 0) return;
+  if (ZtSystem::TickCountSince(mRequestTime) <= kRequestPause) return;
+  mRequestTime = 0;
+  SetLBBrightness(mRequested);
+}
+
+void MCGuideLightBox::Activate() {
+  MCGuideMeasPanelBase::Activate();
+  try {
+    OpenLightBox();
+    SendLightBoxInfo();
+  } catch (...) {
+    CallUI(ZtMessage(ZtInfoBox, 0, 0, ZtString("Lightbox not found!")));
+  }
+}
+
+void MCGuideLightBox::DeActivate() {
+  CloseLightBox();
+  MCGuideMeasPanelBase::DeActivate();
+}
+
+void MCGuideLightBox::Start() {
+  mState = 1;
+  mStep = 0;
+  SendRunButton(MCLightBoxStartStopName, true);
+  SendToGUI(MCLightboxProgress, 0, ZtString());
+  MCGuideMeasPanelBase::Start();
+}
+
+void MCGuideLightBox::Stop() {
+  if (mState == 0) return;
+  mState = 0;
+  SendRunButton(MCLightBoxStartStopName, false);
+  SendToGUI(ZtInfoBox, 0, ZtString());
+  SendToGUI(MCLightboxProgress, 0, ZtString());
+  MCGuideMeasPanelBase::Stop();
+}
+
+void MCGuideLightBox::SetLBBrightness(double brightness) {
+  // A luminance below the box's range gives a negative value, one above it
+  // more than full: the box takes 0 to 1 only.
+  const double b = std::clamp(brightness, 0.0, 1.0);
+  if (b == mBrightness) return;
+  if (!mBox) ZT_THROW(ZtErr::UnexpectedErr);
+  mBox->SetBrightness(b, b);
+  mBrightness = b;
+  SendToGUI(MCLightBoxSetBrightness, 0, ValueText("%f", b));
+}
+
+void MCGuideLightBox::DoOptimizeBrightness() {
+  if (mStep == 0) {
+    SendToGUI(ZtInfoBox, 249, ZtString("Optimizing the luminance..."));
+    mLower = 0.0;
+    mUpper = 1.0;
+  }
+  SendToGUI(MCLightboxProgress, mStep * 100 + 50, ZtString());
+  const double b = std::max((mLower + mUpper) * 0.5, 0.01);
+  SetLBBrightness(b);
+  ZtSystem::Delay(kSettleMilliseconds);
+  const double y = MeasureAmbientXYZ()[1];
+  // The bounds move only 80 % of the way to the tried value, so that one
+  // noisy reading cannot close the bracket on a wrong value.
+  if (mTargetLuminance <= y) {
+    mUpper = 0.8 * b + 0.2 * mUpper;
+  } else {
+    mLower = 0.8 * b + 0.2 * mLower;
+  }
+  mStep += 1;
+  if (mStep > kLastStep) {
+    SetLBBrightness(b);
+    ZtSystem::Delay(kSettleMilliseconds);
+    Stop();
+  }
+}
+
+ZtVector MCGuideLightBox::MeasureAmbientXYZ() {
+  ZtMeasDevice* device = OpenDevice();
+  if (!device) ZT_THROW(ZtErr::MeasDeviceNotFound);
+  const Reading reading = Read(*device, mMode, GetColor());
+  SendToGUI(MCLightBoxSpectrum, 0, SpectrumText(reading));
+  SendToGUI(MCLightBoxKelvin, MessageValue(reading.kelvin), KelvinText(reading.kelvin));
+  const double y = reading.xyz[1];
+  const char* unit = mMode == ZtMeasDevice::kEmission ? "%5.0f Cd/m2" : "%5.0f Lux";
+  SendToGUI(MCLightBoxLuminance, MessageValue(y), ValueText(unit, y));
+  SendToGUI(MCLightBoxXYZ, 0, Join(reading.xyz, "%5.2f "));
+  return reading.xyz;
+}
+
+void MCGuideLightBox::SendLightBoxInfo() {
+  // Boxes of interface version 1 keep no operating hours.
+  if (!mBox || mBox->GetAPIVersion() < ZtJustDevice::kAPIVersion) return;
+  int hours = 0;
+  int other = 0;
+  mBox->GetOperationHours(&hours, &other);
+  SendToGUI(MCLightboxInfo, 0, ZtString(ZtFormat("%d", hours).c_str()));
+}
+
+void MCGuideLightBox::OpenLightBox() {
+  if (mBox) {
+    mBox->OpenStream();
+    return;
+  }
+  mBox = MCNewLightBox();
+  mBox->OpenStream();
+  mBox->CheckConnection();
+  mBox->SetMode(1);
+  try {
+    LoadFromProfile();
+  } catch (...) {
+    SetLBBrightness(0.5);
+  }
+  ZtSystem::Delay(kWarmUpMilliseconds);
+}
+
+void MCGuideLightBox::CloseLightBox() {
+  if (!mBox) return;
+  const std::unique_ptr<ZtJustDevice, BoxDeleter> box(mBox);
+  mBox = nullptr;
+  ZtApplication* application = ZtApplication::Instance();
+  const int prototypeFix = application ? application->GetPreferences()->GetInt("LightboxPrototypeFix", 0) : 0;
+  // The prototype boxes go dark in their normal mode.
+  if (prototypeFix != 1) {
+    try {
+      box->SetMode(0);
+    } catch (...) {
+    }
+  }
+  box->CloseStream();
+}
+
+double MCGuideLightBox::GetBrightnessFromLuminance(double luminance) {
+  return (luminance - 65.0) / 6.7 / 1000.0;
+}
+
+void MCGuideLightBox::LoadFromProfile() {
+  ZtICCProfile profile;
+  profile.ReadFile(DisplayProfile(mGuide), ZtICCProfileBasic::kReadAll);
+  if (!profile.GetTag(kZtInfoTagSignature, false)) ZT_THROW(ZtErr::NotFound);
+  ZtDataBase info;
+  info.ReadFromString(profile.GetText(kZtInfoTagSignature));
+  const double brightness = info.GetDouble(kBrightnessKey, -1.0);
+  if (!(brightness >= 0.0)) ZT_THROW(ZtErr::NotFound);
+  SetLBBrightness(brightness);
+}
+
+void MCGuideLightBox::SaveToProfile() {
+  const ZtFileSpec file = DisplayProfile(mGuide);
+  ZtICCProfile profile;
+  profile.ReadFile(file, ZtICCProfileBasic::kReadAll);
+  ZtDataBase info;
+  if (profile.GetTag(kZtInfoTagSignature, false)) info.ReadFromString(profile.GetText(kZtInfoTagSignature));
+  info.SetDouble(kBrightnessKey, mBrightness);
+  ZtSetProfileInfoDB(profile, info, false);
+  profile.WriteFile(file, ZtICCProfileBasic::kFormatKeep, 0, false);
+}

@@ -1,0 +1,539 @@
+#include "MCLib/MCGuideAmbientLight.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "MCLib/MCGuidePageRig.h"
+#include "ZtAppClasses/ZtApplication.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtCore/ZtError.h"
+#include "ZtData/ZtDataBase.h"
+#include "ZtData/ZtGlobalData.h"
+#include "ZtDevices/ZtJustDevice.h"
+#include "ZtICC/ZtICCProfile.h"
+#include "ZtICC/ZtICCTools.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "ZtMath/ZtVector.h"
+#include "ZtSystem/ZtMonitorMgr.h"
+#include "ZtSystem/ZtSystem.h"
+#include "ZtTools/ZtModuleMgr.h"
+#include "support/ZtScopedSleep.h"
+#include "support/ZtTestKit.h"
+
+namespace mcguideambientlight_test {
+
+namespace fs = std::filesystem;
+using mcguide_test::kAmbientMeter;
+using mcguide_test::PageRig;
+
+// A test clock: TickCount answers gNow.
+uint64_t gNow = 5000;
+uint64_t Now() {
+  return gNow;
+}
+
+class MCGuideAmbientLightTest : public PageRig {
+ protected:
+  MCGuideAmbientLightTest() : clock(&Now) { gNow = 5000; }
+  std::vector<std::string> MeterEvents() const {
+    std::vector<std::string> events;
+    const std::string prefix = std::string(kAmbientMeter) + ":";
+    for (const std::string& e : host.Devices().Events()) {
+      if (e.rfind(prefix, 0) == 0) events.push_back(e.substr(prefix.size()));
+    }
+    return events;
+  }
+  zttest::ScopedTickSource clock;
+};
+
+TEST_F(MCGuideAmbientLightTest, LuxIndicator) {
+  struct Case {
+    double lux;
+    long indicator;
+  };
+  const std::vector<Case> cases = {{0, -100}, {15, -55},  {30, -10},  {55, 0},
+                                   {80, 10},  {305, 100}, {306, 100}, {500, 178}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(MCGuideMeasPanelBase::MessageValue(MCGuideAmbientLight::LuxQuality(c.lux) * 100), c.indicator)
+        << c.lux;
+  }
+  EXPECT_GT(MCGuideAmbientLight::LuxQuality(306), 1.0);
+}
+
+// One reading: in ambient mode, the instrument's mode restored after, the
+// seven messages in order.
+TEST_F(MCGuideAmbientLightTest, AReadingInAmbientModeWithItsIndicators) {
+  host.Devices().Configure(kAmbientMeter, "XYZ", "96.42 100 82.49");
+  Show<MCGuideAmbientLight>(MCGuideColorimeter, kAmbientMeter);
+  Send(MCAmbientLightStartStop);
+  EXPECT_EQ(TextsOf(MCAmbientLightStartStopName), std::vector<std::string>{"Stop"});
+  EXPECT_EQ(Statuses(), std::vector<long>{263});
+  host.ClearSent();
+  const size_t eventsBefore = MeterEvents().size();
+  Beat();
+  std::vector<long> commands;
+  for (const Message& m : host.Sent()) {
+    if (m.cmd != ZtHeartbeat) commands.push_back(m.cmd);
+  }
+  EXPECT_EQ(commands,
+            (std::vector<long>{MCAmbientLightSpectrum, MCAmbientLightKelvin, MCAmbientLightKelvinQuality,
+                               MCAmbientLightLuminance, MCAmbientLightLuminanceQuality, MCAmbientLightXYZ}));
+  EXPECT_EQ(TextsOf(MCAmbientLightSpectrum), std::vector<std::string>{""});
+  // D50 is about 5000 K.
+  const long kelvin = DataOf(MCAmbientLightKelvin)[0];
+  EXPECT_NEAR(kelvin, 5000, 10);
+  const std::string kelvinText = TextsOf(MCAmbientLightKelvin)[0];
+  EXPECT_NEAR(std::atof(kelvinText.c_str()), kelvin, 1.0) << kelvinText;
+  EXPECT_EQ(kelvinText.size(), 7u);
+  EXPECT_EQ(kelvinText.substr(5), " K");
+  EXPECT_NEAR(DataOf(MCAmbientLightKelvinQuality)[0], (kelvin - 5000) / 25, 1);
+  EXPECT_EQ(DataOf(MCAmbientLightLuminance), std::vector<long>{100});
+  EXPECT_EQ(TextsOf(MCAmbientLightLuminance), std::vector<std::string>{"  100 Lux"});
+  EXPECT_EQ(DataOf(MCAmbientLightLuminanceQuality), std::vector<long>{18});
+  EXPECT_EQ(TextsOf(MCAmbientLightXYZ), std::vector<std::string>{"96.42 100.00 82.49 "});
+  const std::vector<std::string> events = MeterEvents();
+  EXPECT_EQ(std::vector<std::string>(events.begin() + static_cast<long>(eventsBefore), events.end()),
+            (std::vector<std::string>{"SetMode 4", "Measure 4", "SetMode 2"}));
+}
+
+// No temperature (0, also for a reading that is no number): "-" and the
+// indicator of 0 K; a reading that is no number sends 0 for every value.
+TEST_F(MCGuideAmbientLightTest, DarkAndNaNReadings) {
+  struct Case {
+    const char* xyz;
+    long kelvinQuality;
+  };
+  const std::vector<Case> cases = {{"0 0 0", -200}, {"nan nan nan", -200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xyz);
+    host.Devices().Configure(kAmbientMeter, "XYZ", c.xyz);
+    MCGuideAmbientLight& page = Show<MCGuideAmbientLight>(MCGuideColorimeter, kAmbientMeter);
+    page.Start();
+    host.ClearSent();
+    gNow += 5000;
+    Beat();
+    EXPECT_EQ(TextsOf(MCAmbientLightKelvin), std::vector<std::string>{"-"});
+    EXPECT_EQ(DataOf(MCAmbientLightKelvin), std::vector<long>{0});
+    EXPECT_EQ(DataOf(MCAmbientLightKelvinQuality), std::vector<long>{c.kelvinQuality});
+    EXPECT_EQ(DataOf(MCAmbientLightLuminance), std::vector<long>{0});
+    page.DeActivate();
+  }
+  EXPECT_EQ(DataOf(MCAmbientLightLuminanceQuality), std::vector<long>{0});
+  EXPECT_EQ(TextsOf(MCAmbientLightXYZ), std::vector<std::string>{"  nan   nan   nan "});
+}
+
+// About one reading a second: the first at once, then only after more than
+// 1000 ms.
+TEST_F(MCGuideAmbientLightTest, ReadsAboutOnceASecond) {
+  MCGuideAmbientLight& page = Show<MCGuideAmbientLight>(MCGuideColorimeter, kAmbientMeter);
+  page.Start();
+  Beat();
+  gNow += 1000;
+  Beat();
+  gNow += 1;
+  Beat();
+  Beat();
+  EXPECT_EQ(DataOf(MCAmbientLightLuminance).size(), 2u);
+  page.Stop();
+  EXPECT_FALSE(page.IsRunning());
+  host.ClearSent();
+  gNow += 5000;
+  Beat();
+  page.Stop();
+  EXPECT_TRUE(host.Sent().empty());
+}
+
+TEST_F(MCGuideAmbientLightTest, WithoutAnInstrumentNothingIsRead) {
+  MCGuideAmbientLight& page = Show<MCGuideAmbientLight>(MCGuideColorimeter, "No Such Meter");
+  page.Start();
+  Beat();
+  EXPECT_TRUE(host.SentOf(MCAmbientLightLuminance).empty());
+  EXPECT_TRUE(MeterEvents().empty());
+}
+
+// --- Light box ---------------------------------------------------------------------------------
+
+// A light box registered in-process: it records what it is told, answers
+// the interface version of gBoxVersion and fails on demand.
+std::vector<std::string> gBoxCalls;
+long gBoxVersion = 2;
+bool gBoxFails = false;
+
+class RecordingBox final : public ZtJustDevice {
+ public:
+  void Delete() override {
+    gBoxCalls.push_back("Delete");
+    delete this;
+  }
+  long GetAPIVersion() override { return gBoxVersion; }
+  void OpenStream() override { gBoxCalls.push_back("OpenStream"); }
+  void CloseStream() override { gBoxCalls.push_back("CloseStream"); }
+  void CheckConnection() override {
+    gBoxCalls.push_back("CheckConnection");
+    if (gBoxFails) ZT_THROW(ZtErr::IOErr);
+  }
+  void Test() override {}
+  void ReadWrite(const char*, const char*, char*, long) override {}
+  void SetBrightness(double first, double second) override {
+    gBoxCalls.push_back("SetBrightness " + std::to_string(first) + " " + std::to_string(second));
+    brightness.push_back(first);
+  }
+  void GetBrightness(double*, double*) override {}
+  void SetMode(int mode) override { gBoxCalls.push_back("SetMode " + std::to_string(mode)); }
+  void GetOperationHours(int* first, int* second) override {
+    gBoxCalls.push_back("GetOperationHours");
+    *first = 1234;
+    *second = 7;
+  }
+  static std::vector<double> brightness;
+};
+std::vector<double> RecordingBox::brightness;
+
+class MCGuideLightBoxTest : public MCGuideAmbientLightTest {
+ protected:
+  MCGuideLightBoxTest() {
+    gBoxCalls.clear();
+    RecordingBox::brightness.clear();
+    gBoxVersion = 2;
+    gBoxFails = false;
+    ZtModuleMgr::Instance()->Register(
+        [](long) -> void* { return static_cast<ZtJustDevice*>(new RecordingBox()); },
+        [](void* box) { static_cast<ZtJustDevice*>(box)->Delete(); }, "ZtRecordingBox", "ZtMonitorDevice");
+    UseBox("ZtRecordingBox");
+  }
+  ~MCGuideLightBoxTest() override { ZtGlobalData::SetString("JustDeviceName", "ZtJustDevice"); }
+  static void UseBox(const char* name) { ZtGlobalData::SetString("JustDeviceName", name); }
+
+  // A display profile for display 0 in the user's profile folder, holding
+  // the 'Info' record as plain text (or text as it stands).
+  std::string AssignProfile(const std::string& infoText) {
+    const std::string path = host.Home().Path("home/data/icc/Display.icc");
+    fs::create_directories(fs::path(path).parent_path());
+    ZtICCProfile profile;
+    profile.AddDescriptionTag("Display", 0);
+    if (!infoText.empty()) profile.AddTextTag(kZtInfoTagSignature, ZtString(infoText.c_str()));
+    profile.WriteFile(ZtFileSpec(path.c_str()), ZtICCProfileBasic::kFormatVersion2, 0, true);
+    ZtMonitorMgr::Instance()->SetSystemProfile(0, ZtFileSpec(path.c_str()));
+    return path;
+  }
+  static std::string InfoText(double brightness) {
+    ZtDataBase info;
+    info.SetString("Owner", "Design studio");
+    info.SetInt("HWStatus", 1);
+    info.GetDB("Targets", true)->SetDouble("Gamma", 2.2);
+    if (brightness >= 0) info.SetDouble("LightBoxBrightness", brightness);
+    return info.WriteToString().c_str();
+  }
+  static ZtDataBase ReadInfo(const std::string& path) {
+    ZtICCProfile profile;
+    profile.ReadFile(ZtFileSpec(path.c_str()), ZtICCProfileBasic::kReadAll);
+    ZtDataBase info;
+    info.ReadFromString(profile.GetText(kZtInfoTagSignature));
+    return info;
+  }
+
+  zttest::ScopedSleep sleep;
+};
+
+TEST_F(MCGuideLightBoxTest, BrightnessFromLuminance) {
+  MCGuideLightBox& page = Show<MCGuideLightBox>();
+  struct Case {
+    double luminance;
+    double brightness;
+  };
+  for (const Case& c : std::vector<Case>{{65, 0.0}, {735, 0.1}, {0, -65 / 6700.0}, {6765, 1.0}}) {
+    EXPECT_NEAR(page.GetBrightnessFromLuminance(c.luminance), c.brightness, 1e-12) << c.luminance;
+  }
+}
+
+// Activation opens a new box: connection, mode 1, the stored brightness or
+// 0.5 without one, three seconds to warm up, then its operating hours.
+TEST_F(MCGuideLightBoxTest, ActivationOpensTheBoxAndFallsBackToHalfBrightness) {
+  MCGuideLightBox& page = Show<MCGuideLightBox>();
+  EXPECT_EQ(gBoxCalls, (std::vector<std::string>{"OpenStream", "CheckConnection", "SetMode 1",
+                                                 "SetBrightness 0.500000 0.500000", "GetOperationHours"}));
+  EXPECT_EQ(zttest::ScopedSleep::Log(), std::vector<unsigned long>{3000});
+  EXPECT_DOUBLE_EQ(page.GetBrightness(), 0.5);
+  host.ClearSent();
+  gBoxCalls.clear();
+  Send(MCLightboxInfo);
+  EXPECT_EQ(gBoxCalls, (std::vector<std::string>{"OpenStream", "GetOperationHours"}));
+  EXPECT_EQ(TextsOf(MCLightboxInfo), std::vector<std::string>{"1234"});
+  // Closing: normal mode, unless the prototype fix is on.
+  gBoxCalls.clear();
+  page.DeActivate();
+  EXPECT_EQ(gBoxCalls, (std::vector<std::string>{"SetMode 0", "CloseStream", "Delete"}));
+  EXPECT_FALSE(page.HasLightBox());
+  ZtApplication::Instance()->GetPreferences()->SetInt("LightboxPrototypeFix", 1);
+  page.Activate();
+  gBoxCalls.clear();
+  page.DeActivate();
+  EXPECT_EQ(gBoxCalls, (std::vector<std::string>{"CloseStream", "Delete"}));
+}
+
+TEST_F(MCGuideLightBoxTest, DestroyingThePageClosesTheBox) {
+  Show<MCGuideLightBox>();
+  gBoxCalls.clear();
+  guide->DeletePanels();
+  EXPECT_EQ(gBoxCalls, (std::vector<std::string>{"SetMode 0", "CloseStream", "Delete"}));
+}
+
+// A light-box reading that is no number: the values are sent as 0.
+TEST_F(MCGuideLightBoxTest, ANaNReadingSendsZero) {
+  host.Devices().Configure(kAmbientMeter, "XYZ", "nan nan nan");
+  MCGuideLightBox& page = Show<MCGuideLightBox>(MCGuideColorimeter, kAmbientMeter);
+  Send(MCLightBoxMeasure);
+  EXPECT_EQ(DataOf(MCLightBoxKelvin), std::vector<long>{0});
+  EXPECT_EQ(TextsOf(MCLightBoxKelvin), std::vector<std::string>{"-"});
+  EXPECT_EQ(DataOf(MCLightBoxLuminance), std::vector<long>{0});
+  EXPECT_EQ(TextsOf(MCLightBoxLuminance), std::vector<std::string>{"  nan Lux"});
+  page.DeActivate();
+  host.ClearSent();
+  Send(MCLightBoxMeasure);  // only while active
+  EXPECT_TRUE(host.SentOf(MCLightBoxLuminance).empty());
+}
+
+// A box of interface version 1 keeps no hours: nothing is asked or sent,
+// and it is no failure.
+TEST_F(MCGuideLightBoxTest, VersionOneBoxHasNoHours) {
+  gBoxVersion = 1;
+  MCGuideLightBox& page = Show<MCGuideLightBox>();
+  EXPECT_TRUE(page.HasLightBox());
+  EXPECT_EQ(std::count(gBoxCalls.begin(), gBoxCalls.end(), "GetOperationHours"), 0);
+  Send(MCLightboxInfo);
+  EXPECT_TRUE(host.SentOf(MCLightboxInfo).empty());
+  EXPECT_TRUE(host.SentOf(ZtInfoBox).empty());
+}
+
+TEST_F(MCGuideLightBoxTest, NoBoxAtActivationIsReportedAndThePageStays) {
+  struct Case {
+    const char* name;
+    bool fails;
+  };
+  for (const Case& c : std::vector<Case>{{"NoSuchBox", false}, {"ZtRecordingBox", true}}) {
+    SCOPED_TRACE(c.name);
+    UseBox(c.name);
+    gBoxFails = c.fails;
+    MCGuideLightBox& page = *new MCGuideLightBox(*guide, guide->GetRefID());
+    guide->AppendPanel(&page, true);
+    host.ClearSent();
+    page.Activate();
+    std::vector<Message> boxes;
+    for (const Message& m : host.SentOf(ZtInfoBox)) {
+      if (m.text == "Lightbox not found!") boxes.push_back(m);
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].target, 0);
+    EXPECT_EQ(boxes[0].data, 0);
+    EXPECT_EQ(boxes[0].text, "Lightbox not found!");
+    EXPECT_TRUE(page.IsActive());
+    page.DeActivate();
+  }
+  UseBox("NoSuchBox");
+  MCGuideLightBox& page = Show<MCGuideLightBox>();
+  EXPECT_ZT_ERROR(page.OpenLightBox(), ZtErr::UndefProc);
+  EXPECT_ZT_ERROR(page.SetLBBrightness(0.5), ZtErr::UnexpectedErr);
+}
+
+// GUI brightness requests wait until 2 s have passed since the last one;
+// a luminance request (data -1) is turned into a brightness; the box gets
+// 0 … 1 only.
+TEST_F(MCGuideLightBoxTest, RequestsAreDelayedAndLimited) {
+  MCGuideLightBox& page = Show<MCGuideLightBox>();
+  struct Case {
+    long data;
+    const char* text;
+    double requested;
+    double sent;
+  };
+  const std::vector<Case> cases = {{-1, "735", 0.1, 0.1},
+                                   {-1, "65", 0.0, 0.0},
+                                   {0, "1.7", 1.7, 1.0},
+                                   {-1, "20", -45 / 6700.0, 0.0},
+                                   {0, "0.25", 0.25, 0.25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    page.SetLBBrightness(0.5);
+    RecordingBox::brightness.clear();
+    host.ClearSent();
+    Send(MCLightBoxSetBrightness, c.data, c.text);
+    EXPECT_NEAR(page.GetRequestedBrightness(), c.requested, 1e-12);
+    gNow += 1000;
+    Beat();
+    Send(MCLightBoxSetBrightness, c.data, c.text);  // the slider moved again
+    gNow += 2000;
+    Beat();
+    EXPECT_TRUE(RecordingBox::brightness.empty());
+    gNow += 1;
+    Beat();
+    Beat();
+    EXPECT_EQ(RecordingBox::brightness, std::vector<double>{c.sent});
+    EXPECT_EQ(TextsOf(MCLightBoxSetBrightness), std::vector<std::string>{std::to_string(c.sent)});
+  }
+  // Not a number: no request.
+  page.SetLBBrightness(0.5);
+  RecordingBox::brightness.clear();
+  Send(MCLightBoxSetBrightness, 0, "bright");
+  gNow += 5000;
+  Beat();
+  EXPECT_TRUE(RecordingBox::brightness.empty());
+}
+
+// The bisection against a scripted ambient meter: a target above every
+// reading raises the brightness from 0.5, one below lowers it (never under
+// 0.01); eleven steps, the last brightness stays, then the page stops.
+TEST_F(MCGuideLightBoxTest, BisectionTriesHalfFirstAndKeepsTheLastValue) {
+  host.Devices().Configure(kAmbientMeter, "XYZ", "90 100 80");
+  struct Case {
+    long target;
+    bool up;
+  };
+  for (const Case& c : std::vector<Case>{{1000, true}, {0, false}}) {
+    SCOPED_TRACE(c.target);
+    MCGuideLightBox& page = Show<MCGuideLightBox>(MCGuideColorimeter, kAmbientMeter);
+    Send(MCLightBoxTargetLuminance, c.target, "Lux");
+    EXPECT_EQ(page.GetMeasuringMode(), 4);
+    page.SetLBBrightness(0.2);  // not the first value tried
+    RecordingBox::brightness.clear();
+    zttest::ScopedSleep::Clear();
+    Send(MCLightBoxStartStop);
+    Beat(11);
+    EXPECT_FALSE(page.IsRunning());
+    // Eleven readings; a value equal to the last one is not sent again.
+    EXPECT_EQ(TextsOf(MCLightBoxLuminance).size(), 11u);
+    const std::vector<double>& tried = RecordingBox::brightness;
+    ASSERT_GE(tried.size(), 2u);
+    EXPECT_EQ(tried.size() == 11u, c.up);
+    EXPECT_DOUBLE_EQ(tried[0], 0.5);
+    for (size_t i = 1; i < tried.size(); ++i) {
+      EXPECT_EQ(tried[i] > tried[i - 1], c.up) << i;
+      EXPECT_GE(tried[i], 0.01);
+    }
+    if (!c.up) {
+      EXPECT_DOUBLE_EQ(tried.back(), 0.01);
+    }
+    EXPECT_DOUBLE_EQ(page.GetBrightness(), tried.back());
+    std::vector<long> progress = DataOf(MCLightboxProgress);
+    EXPECT_EQ(progress.front(), 0);
+    EXPECT_EQ(progress[1], 50);
+    EXPECT_EQ(progress[11], 1050);
+    EXPECT_EQ(progress.back(), 0);
+    EXPECT_EQ(zttest::ScopedSleep::Log(), std::vector<unsigned long>(12, 1000));
+    EXPECT_EQ(Statuses().back(), 0);
+    EXPECT_EQ(TextsOf(MCLightBoxLuminance).back(), "  100 Lux");
+    page.DeActivate();
+  }
+}
+
+TEST_F(MCGuideLightBoxTest, TargetUnitSelectsTheMode) {
+  MCGuideLightBox& page = Show<MCGuideLightBox>();
+  EXPECT_NEAR(page.GetTargetLuminance(), 314.159265, 1e-6);
+  struct Case {
+    const char* unit;
+    int mode;
+  };
+  for (const Case& c : std::vector<Case>{{"Cd/m2", 2}, {"", 4}, {"cd/m2", 4}, {"Lux", 4}}) {
+    Send(MCLightBoxTargetLuminance, 80, c.unit);
+    EXPECT_EQ(page.GetMeasuringMode(), c.mode) << c.unit;
+    EXPECT_EQ(page.GetTargetLuminance(), 80);
+  }
+  // Without an instrument a light-box reading is an error.
+  host.ClearSent();
+  MCGuideLightBox& other = Show<MCGuideLightBox>(MCGuideColorimeter, "No Such Meter");
+  EXPECT_ZT_ERROR(other.MeasureAmbientXYZ(), ZtErr::MeasDeviceNotFound);
+}
+
+// Closed loop on the simulated display: the light-box simulator dims the
+// card of display 0, so the Virtual Device's readings of white in emission
+// mode follow the brightness. The bisection ends within the last bracket
+// of the brightness that gives the target on an sRGB tone curve at
+// 120 cd/m².
+TEST_F(MCGuideLightBoxTest, ReachesATargetLuminanceOnTheSimulatedDisplay) {
+  const std::string plugins = host.Home().Path("BoxPlugIns");
+  fs::create_directories(plugins);
+  fs::copy_file(ZT_JUST_DEVICE_PLUGIN, plugins + "/" + fs::path(ZT_JUST_DEVICE_PLUGIN).filename().string());
+  ZtModuleMgr::Instance()->LoadLibraries(ZtFileSpec(ZtString((plugins + "/").c_str())), 1);
+  UseBox("ZtJustSimulatorDevice");
+  MCGuideLightBox& page = Show<MCGuideLightBox>(MCGuideColorimeter, mcguide_test::kVirtualDevice);
+  ASSERT_TRUE(page.HasLightBox());
+  const double target = 50;
+  Send(MCLightBoxTargetLuminance, static_cast<long>(target), "Cd/m2");
+  Send(MCLightBoxStartStop);
+  Beat(11);
+  ASSERT_FALSE(page.IsRunning());
+  // The brightness b of 50 cd/m²: 120 × sRGB(b) = 50.
+  const double linear = target / zttest::GuideHost::kLeftLuminance;
+  const double expected = linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+  // The bracket narrows to 0.6 of its width per step: 0.6^10 at the last.
+  const double lastBracket = std::pow(0.6, 10);
+  EXPECT_NEAR(page.GetBrightness(), expected, lastBracket);
+  const std::string last = TextsOf(MCLightBoxLuminance).back();
+  EXPECT_NEAR(std::atof(last.c_str()), target, 1.0) << last;
+  EXPECT_NE(last.find("Cd/m2"), std::string::npos);
+  std::printf("light box: brightness %.4f for %.0f cd/m2 (from the tone curve %.4f), reading \"%s\"\n",
+              page.GetBrightness(), target, expected, last.c_str());
+  page.DeActivate();
+}
+
+TEST_F(MCGuideLightBoxTest, LoadsTheStoredBrightness) {
+  struct Case {
+    std::string info;
+    long error;  // 0: loaded
+    double brightness;
+  };
+  const std::vector<Case> cases = {
+      {InfoText(0.3), 0, 0.3}, {InfoText(-1), ZtErr::NotFound, 0}, {"", ZtErr::NotFound, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.info);
+    AssignProfile(c.info);
+    MCGuideLightBox& page = Show<MCGuideLightBox>();
+    EXPECT_DOUBLE_EQ(page.GetBrightness(), c.error == 0 ? c.brightness : 0.5);  // at the first opening
+    page.SetLBBrightness(0.7);
+    if (c.error == 0) {
+      page.LoadFromProfile();
+      EXPECT_DOUBLE_EQ(page.GetBrightness(), c.brightness);
+    } else {
+      EXPECT_ZT_ERROR(page.LoadFromProfile(), c.error);
+    }
+    page.SetLBBrightness(0.7);
+    Send(MCLightBoxLoad, 2);
+    Send(MCLightBoxLoad, 0);
+    EXPECT_DOUBLE_EQ(page.GetBrightness(), 0.7);
+    page.DeActivate();
+  }
+}
+
+// Saving keeps every other key of the 'Info' record; a record that does not
+// parse is the reader's error and the file stays as it was.
+TEST_F(MCGuideLightBoxTest, SavesTheBrightnessKeepingTheOtherKeys) {
+  const std::string path = AssignProfile(InfoText(0.9));
+  MCGuideLightBox& page = Show<MCGuideLightBox>();
+  page.SetLBBrightness(0.25);
+  Send(MCLightBoxSave, 0);
+  EXPECT_DOUBLE_EQ(ReadInfo(path).GetDouble("LightBoxBrightness", -1), 0.9);
+  Send(MCLightBoxSave, 1);
+  const ZtDataBase info = ReadInfo(path);
+  EXPECT_DOUBLE_EQ(info.GetDouble("LightBoxBrightness", -1), 0.25);
+  EXPECT_EQ(std::string(info.GetString("Owner", "").c_str()), "Design studio");
+  EXPECT_EQ(info.GetInt("HWStatus", 0), 1);
+  EXPECT_DOUBLE_EQ(info.GetDouble("Targets/Gamma", 0), 2.2);
+  ZtICCProfile profile;
+  profile.ReadFile(ZtFileSpec(path.c_str()), ZtICCProfileBasic::kReadAll);
+  EXPECT_EQ(std::string(profile.GetDescription().c_str()), "Display");
+
+  // A profile without the record gets one.
+  const std::string bare = AssignProfile("");
+  page.SaveToProfile();
+  EXPECT_DOUBLE_EQ(ReadInfo(bare).GetDouble("LightBoxBrightness", -1), 0.25);
+
+  const std::string broken = AssignProfile("Owner studio\r");
+  const std::string before = zttest::ReadFile(broken);
+  EXPECT_ZT_ERROR(page.SaveToProfile(), ZtErr::FormatErr);
+  EXPECT_EQ(zttest::ReadFile(broken), before);
+}
+
+}  // namespace mcguideambientlight_test
