@@ -110,6 +110,12 @@ ZtTrafo* DeviceLinkTrafo(ZtColorantTableTag* table, unsigned long colorType, int
   return made;
 }
 
+// A record that names no profile at all gives none; errors of reading a
+// named file pass on.
+ZtICCProfile* NewProfileOf(const ZtICCProfileRec& record) {
+  return record.Valid() ? record.NewProfile() : nullptr;
+}
+
 }  // namespace
 
 PDFObj PDFTools::ColorSpace2Obj(unsigned long colorType) {
@@ -126,7 +132,7 @@ PDFObj PDFTools::ColorSpace2Obj(unsigned long colorType) {
 }
 
 PDFObj PDFTools::MakeICCBased(PDFDocInterface* doc, ZtICCProfileRec& record, unsigned long expectedType) {
-  Released<ZtICCProfile> profile(record.NewProfile());
+  Released<ZtICCProfile> profile(NewProfileOf(record));
   if (!profile.get()) return PDFObj::Null;
   if (profile->GetDeviceClass() == ZtICCSig("link")) return PDFObj::Null;
   const unsigned long space = profile->GetDCS();
@@ -204,7 +210,7 @@ PDFObj PDFTools::MakeDeviceN(ZtTrafo* trafo, unsigned long srcType, unsigned lon
 PDFObj PDFTools::MakeDeviceN(ZtICCProfileRec& record, unsigned long colorType, PDFDocInterface* doc,
                              ZtReport* report) {
   const int channels = ZtColorType::GetDim(colorType);
-  Released<ZtICCProfile> profile(record.NewProfile());
+  Released<ZtICCProfile> profile(NewProfileOf(record));
   if (!profile.get()) return PDFObj::Null;
 
   Released<ZtTrafo> trafo(nullptr);
