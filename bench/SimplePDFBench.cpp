@@ -50,7 +50,8 @@ std::vector<std::string> ImageSamples() {
   std::vector<std::string> images;
   for (int k = 0; k < kImages; ++k) {
     std::string samples(kImageSize * kImageSize * 3, '\0');
-    for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<char>((i / 3 + k * 17 + (i % 3) * 40) % 256);
+    for (size_t i = 0; i < samples.size(); ++i)
+      samples[i] = static_cast<char>((i / 3 + k * 17 + (i % 3) * 40) % 256);
     images.push_back(std::move(samples));
   }
   return images;
@@ -102,14 +103,14 @@ void BM_QpdfReport100Pages(benchmark::State& state) {
     pdf.emptyPDF();
     QPDFObjectHandle info = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Title (Report) >>"));
     pdf.getTrailer().replaceKey("/Info", info);
-    QPDFObjectHandle font =
-        pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+    QPDFObjectHandle font = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
     QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
     for (int k = 0; k < kImages; ++k) {
       QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf, Images()[k]);
-      image.replaceDict(QPDFObjectHandle::parse("<< /Type /XObject /Subtype /Image /BitsPerComponent 8 /Width " +
-                                                std::to_string(kImageSize) + " /Height " +
-                                                std::to_string(kImageSize) + " /ColorSpace /DeviceRGB >>"));
+      image.replaceDict(QPDFObjectHandle::parse(
+          "<< /Type /XObject /Subtype /Image /BitsPerComponent 8 /Width " + std::to_string(kImageSize) +
+          " /Height " + std::to_string(kImageSize) + " /ColorSpace /DeviceRGB >>"));
       xobjects.replaceKey("/Image" + std::to_string(k), image);
     }
     QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
@@ -118,7 +119,8 @@ void BM_QpdfReport100Pages(benchmark::State& state) {
     resources.replaceKey("/XObject", xobjects);
     QPDFPageDocumentHelper pages(pdf);
     for (int page = 0; page < kPages; ++page) {
-      QPDFObjectHandle dict = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
+      QPDFObjectHandle dict =
+          pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
       dict.replaceKey("/Resources", resources);
       dict.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, PageContent(page)));
       pages.addPage(dict, false);
@@ -160,8 +162,8 @@ void BM_Lcms2Sample7Colour(benchmark::State& state) {
   const cmsUInt32Number format = COLORSPACE_SH(PT_MCH7) | CHANNELS_SH(7) | BYTES_SH(2);
   std::vector<unsigned char> samples(2187 * 3);
   for (auto _ : state) {
-    cmsHTRANSFORM transform =
-        cmsCreateTransform(profile, format, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+    cmsHTRANSFORM transform = cmsCreateTransform(profile, format, lab, TYPE_Lab_DBL,
+                                                 INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
     for (long index = 0; index < 2187; ++index) {
       cmsUInt16Number in[7];
       long rest = index;

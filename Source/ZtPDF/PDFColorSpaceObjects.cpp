@@ -157,8 +157,8 @@ PDFObj PDFTools::MakeICCBased(PDFDocInterface* doc, ZtICCProfileRec& record, uns
   return result;
 }
 
-PDFObj PDFTools::MakeDeviceN(ZtTrafo* trafo, unsigned long srcType, unsigned long dstType, PDFDocInterface* doc,
-                             PDFObj names, int gridPoints) {
+PDFObj PDFTools::MakeDeviceN(ZtTrafo* trafo, unsigned long srcType, unsigned long dstType,
+                             PDFDocInterface* doc, PDFObj names, int gridPoints) {
   const int n = ZtColorType::GetDim(srcType);
   const int m = ZtColorType::GetDim(dstType);
   const int g = gridPoints != 0 ? gridPoints : (n < 10 ? 3 : 2);
@@ -196,9 +196,9 @@ PDFObj PDFTools::MakeDeviceN(ZtTrafo* trafo, unsigned long srcType, unsigned lon
   hold.Release();
   function.DictPut(gNames[PDFN::FunctionType], doc->NewInteger(false, 0), true);
   function.DictPut(gNames[PDFN::Domain], UnitPairs(doc, n), true);
-  function.DictPut(gNames[PDFN::Range],
-                   dstType == ZtSpace::Lab ? doc->Text2Object("[0 100 -128 127 -128 127]") : UnitPairs(doc, m),
-                   true);
+  function.DictPut(
+      gNames[PDFN::Range],
+      dstType == ZtSpace::Lab ? doc->Text2Object("[0 100 -128 127 -128 127]") : UnitPairs(doc, m), true);
   PDFObj size = doc->NewArray(false, n);
   for (int k = 0; k < n; ++k) size.ArrayAppend(doc->NewInteger(false, g));
   function.DictPut(gNames[PDFN::Size], size, true);
@@ -242,7 +242,8 @@ PDFObj PDFTools::MakeDeviceN(ZtICCProfileRec& record, unsigned long colorType, P
       }
     }
     names = doc->NewArray(false, channels);
-    for (const ZtString& text : texts) names.ArrayAppend(doc->NewName(false, PDFString2Name(text, false), true));
+    for (const ZtString& text : texts)
+      names.ArrayAppend(doc->NewName(false, PDFString2Name(text, false), true));
   }
   try {
     return MakeDeviceN(trafo.get(), colorType, ZtSpace::Lab, doc, names, 0);

@@ -111,8 +111,8 @@ class PDFTools {
   // first input varying fastest, one byte per output. The alternate is
   // dstType's device space or Lab. "ZtArgErr", before anything is made, for
   // a grid whose samples would pass 16 MB.
-  static PDFObj MakeDeviceN(ZtTrafo* trafo, unsigned long srcType, unsigned long dstType, PDFDocInterface* doc,
-                            PDFObj names, int gridPoints);
+  static PDFObj MakeDeviceN(ZtTrafo* trafo, unsigned long srcType, unsigned long dstType,
+                            PDFDocInterface* doc, PDFObj names, int gridPoints);
   // The DeviceN space of an N-colour (or 'CMY ') profile, named by its
   // colorant table ("Channel 1" ... without one), sampled into Lab; null
   // without profile. A device link maps through its colorants: the

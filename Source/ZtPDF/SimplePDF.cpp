@@ -110,7 +110,8 @@ PDFObj SimplePDF::GetPageTree() {
 PDFObj SimplePDF::NewTextStream(const ZtString& text, PDFObj dict) {
   auto* data = new ZtBuffer(text.c_str(), static_cast<unsigned long>(text.length()));
   PDFStreamHold hold(data);
-  const PDFObj stream = mDoc->NewStream(true, data, true, 0, false, dict, false, PDFObj::Null, text.length(), false);
+  const PDFObj stream =
+      mDoc->NewStream(true, data, true, 0, false, dict, false, PDFObj::Null, text.length(), false);
   hold.Release();
   return stream;
 }
@@ -162,7 +163,8 @@ PDFObj SimplePDF::GetResource(const ZtString& category, const ZtString& name) {
   return dict.DictGet(PDFString2Name(name, false));
 }
 
-PDFObj SimplePDF::AddImage(const ZtFileSpec& file, ZtPixMap* pixmap, const ZtString& colorSpaceName, int mode) {
+PDFObj SimplePDF::AddImage(const ZtFileSpec& file, ZtPixMap* pixmap, const ZtString& colorSpaceName,
+                           int mode) {
   if (!pixmap) ZT_THROW(ZtErr::ArgErr);
   const unsigned long type = pixmap->GetType();
 
@@ -180,8 +182,8 @@ PDFObj SimplePDF::AddImage(const ZtFileSpec& file, ZtPixMap* pixmap, const ZtStr
     ZT_THROW(ZtErr::UndefProc);
   }
 
-  const ImageEncoding encoding = ChooseEncoding(mode, file.GetType() == kZtFileTypeJPEG, type,
-                                                pixmap->GetWidth() * pixmap->GetHeight());
+  const ImageEncoding encoding =
+      ChooseEncoding(mode, file.GetType() == kZtFileTypeJPEG, type, pixmap->GetWidth() * pixmap->GetHeight());
   PDFStreamHold data(nullptr);
   if (encoding == ImageEncoding::kJPEGFile) {
     data.Reset(new ZtFile(file, kZtReadAccess));
@@ -193,7 +195,8 @@ PDFObj SimplePDF::AddImage(const ZtFileSpec& file, ZtPixMap* pixmap, const ZtStr
   }
 
   const char* filter = encoding == ImageEncoding::kFlate ? "/Filter [/FlateDecode]" : "/Filter [/DCTDecode]";
-  PDFObj dict = NewObj(false, ZtString("<< /Type /XObject /Subtype /Image ") + filter + " /BitsPerComponent 8>>");
+  PDFObj dict =
+      NewObj(false, ZtString("<< /Type /XObject /Subtype /Image ") + filter + " /BitsPerComponent 8>>");
   dict.DictPut(gNames[PDFN::Length], mDoc->NewInteger(false, -1), true);
   dict.DictPut(gNames[PDFN::Width], mDoc->NewInteger(false, static_cast<int>(pixmap->GetWidth())), true);
   dict.DictPut(gNames[PDFN::Height], mDoc->NewInteger(false, static_cast<int>(pixmap->GetHeight())), true);
@@ -278,7 +281,8 @@ void SimplePDF::AddBookmark(const ZtString& title, int page, int left, int top) 
   }
   root.DictPut(gNames[PDFN::Last], item, true);
   if (IsNull(root.DictGet(gNames[PDFN::First]))) root.DictPut(gNames[PDFN::First], item, true);
-  root.DictPut(gNames[PDFN::Count], mDoc->NewInteger(false, root.DictGetInt(gNames[PDFN::Count], 0) + 1), true);
+  root.DictPut(gNames[PDFN::Count], mDoc->NewInteger(false, root.DictGetInt(gNames[PDFN::Count], 0) + 1),
+               true);
 }
 
 PDFObj SimplePDF::NewObj(bool indirect, const ZtString& text) {

@@ -52,9 +52,12 @@ class Profiles {
     five = zttest::WriteNColorProfile(mFolder.Path("five.icc"), 5, {names.begin(), names.begin() + 5});
     six = zttest::WriteNColorProfile(mFolder.Path("six.icc"), 6, {});
     seven = zttest::WriteNColorProfile(mFolder.Path("seven.icc"), 7, names);
-    sevenShortTable = zttest::WriteNColorProfile(mFolder.Path("seven3.icc"), 7, {names.begin(), names.begin() + 3});
-    link = zttest::WriteDeviceLink(mFolder.Path("link.icc"), {"Cyan", "Magenta", "Gelb", "Schwarz", "Orange"});
-    linkOtherFirst = zttest::WriteDeviceLink(mFolder.Path("link2.icc"), {"Cyan 2", "Magenta", "Gelb", "Schwarz", "Orange"});
+    sevenShortTable =
+        zttest::WriteNColorProfile(mFolder.Path("seven3.icc"), 7, {names.begin(), names.begin() + 3});
+    link =
+        zttest::WriteDeviceLink(mFolder.Path("link.icc"), {"Cyan", "Magenta", "Gelb", "Schwarz", "Orange"});
+    linkOtherFirst = zttest::WriteDeviceLink(mFolder.Path("link2.icc"),
+                                             {"Cyan 2", "Magenta", "Gelb", "Schwarz", "Orange"});
     linkWithoutTable = zttest::WriteDeviceLink(mFolder.Path("link3.icc"), {});
   }
   zttest::TempFolder mFolder;
@@ -165,8 +168,8 @@ TEST_F(PDFColorSpaceObjectsTest, LabSamplesFollowTheByteRule) {
   SequenceTrafo trafo(lab);
   const PDFObj space = PDFTools::MakeDeviceN(&trafo, ZtSpace::MultiColor(1), ZtSpace::Lab, doc,
                                              PDFObj::NewName(Name("Spot"), true), 5);
-  const std::vector<unsigned char> expected = {255, 0, 255, 128, 128, 0, 0, 255, 255,
-                                               255, 128, 128, 254, 128, 128};
+  const std::vector<unsigned char> expected = {255, 0,   255, 128, 128, 0,   0,  255,
+                                               255, 255, 128, 128, 254, 128, 128};
   EXPECT_EQ(Samples(space), expected);
   EXPECT_EQ(Text(doc, space.ArrayGet(2)).substr(0, 6), "[ /Lab");
   EXPECT_EQ(Text(doc, space.ArrayGet(3).DictGet(N(PDFN::Range))), "[ 0 100 -128 127 -128 127]");
@@ -184,8 +187,8 @@ TEST_F(PDFColorSpaceObjectsTest, SeparationOnlyForOneInputWithASingleName) {
   EXPECT_TRUE(separation.ArrayGet(0).IsName(N(PDFN::Separation)));
   EXPECT_TRUE(separation.ArrayGet(2).IsName(N(PDFN::DeviceRGB)));
   EXPECT_EQ(Text(doc, separation.ArrayGet(3).DictGet(N(PDFN::Range))), "[ 0 1 0 1 0 1]");
-  const PDFObj deviceN =
-      PDFTools::MakeDeviceN(nullptr, ZtSpace::MultiColor(1), ZtSpace::RGB, doc, doc->Text2Object("[/Spot]"), 2);
+  const PDFObj deviceN = PDFTools::MakeDeviceN(nullptr, ZtSpace::MultiColor(1), ZtSpace::RGB, doc,
+                                               doc->Text2Object("[/Spot]"), 2);
   EXPECT_TRUE(deviceN.ArrayGet(0).IsName(N(PDFN::DeviceN)));
   EXPECT_EQ(Text(doc, deviceN.ArrayGet(1)), "[ /Spot]");
   EXPECT_EQ(Samples(deviceN).size(), 6u);
@@ -230,7 +233,8 @@ TEST_F(PDFColorSpaceObjectsTest, GridsBeyondSixteenMegabytesAreRefusedFirst) {
   PDFDoc* doc = NewDoc();
   const int objects = doc->GetObjectCount();
   const PDFObj names = PDFObj::NewName(Name("A"), true);
-  EXPECT_ZT_ERROR(PDFTools::MakeDeviceN(nullptr, ZtSpace::CMYK, ZtSpace::Lab, doc, names, 100), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(PDFTools::MakeDeviceN(nullptr, ZtSpace::CMYK, ZtSpace::Lab, doc, names, 100),
+                  ZtErr::ArgErr);
   EXPECT_ZT_ERROR(PDFTools::MakeDeviceN(nullptr, ZtSpace::MultiColor(15), ZtSpace::Lab, doc, names, 65535),
                   ZtErr::ArgErr);
   EXPECT_ZT_ERROR(PDFTools::MakeDeviceN(nullptr, ZtSpace::CMYK, ZtSpace::Lab, doc, names, -3), ZtErr::ArgErr);
@@ -243,11 +247,13 @@ TEST_F(PDFColorSpaceObjectsTest, GridsBeyondSixteenMegabytesAreRefusedFirst) {
 
 // lcms2's relative colorimetric Lab of the grid points of a profile, as the
 // bytes of the Lab range.
-std::vector<unsigned char> LcmsSamples(const std::string& path, int inputs, cmsUInt32Number format, int grid) {
+std::vector<unsigned char> LcmsSamples(const std::string& path, int inputs, cmsUInt32Number format,
+                                       int grid) {
   cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
   cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-  cmsHTRANSFORM transform = cmsCreateTransform(profile, format, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC,
-                                               cmsFLAGS_NOCACHE | cmsFLAGS_NOOPTIMIZE);
+  cmsHTRANSFORM transform =
+      cmsCreateTransform(profile, format, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC,
+                         cmsFLAGS_NOCACHE | cmsFLAGS_NOOPTIMIZE);
   std::vector<unsigned char> bytes;
   if (transform) {
     long total = 1;

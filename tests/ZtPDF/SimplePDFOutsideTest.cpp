@@ -32,22 +32,12 @@ using zttest::N;
 // data), so our writer gives back its bytes unchanged.
 const char* const kSRGB = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
 
-#define REQUIRE_POPPLER_AND_QPDF()                                                                \
+#define REQUIRE_POPPLER_AND_QPDF()                                                                  \
   if (!zttest::HavePdfTools() || !zttest::HaveTool("pdfimages") || !zttest::HaveTool("pdftoppm") || \
-      !zttest::HaveTool("zlib-flate") || !std::filesystem::exists(kSRGB))                          \
+      !zttest::HaveTool("zlib-flate") || !std::filesystem::exists(kSRGB))                           \
   ZT_SKIP_WITHOUT_TOOL() << "qpdf, poppler-utils or icc-profiles-free is missing"
 
 class SimplePDFOutsideTest : public zttest::PDFTest {};
-
-ZtSmartPtr<ZtPixMap> Pixmap(unsigned long type, unsigned long width, unsigned long height) {
-  ZtSmartPtr<ZtPixMap> image;
-  image.Set(new ZtPixMap(), true);
-  image->Alloc(width, height, type, ZtPixMap::kFormat8, 0, 0);
-  auto* bytes = static_cast<unsigned char*>(image->GetPixMapData());
-  const unsigned long count = width * height * image->GetChannels();
-  for (unsigned long i = 0; i < count; ++i) bytes[i] = static_cast<unsigned char>((i * 13 + i / 5) % 256);
-  return image;
-}
 
 // The value of one of pdfinfo's "Key: value" lines.
 std::string InfoField(const std::string& out, const std::string& key) {
@@ -58,13 +48,6 @@ std::string InfoField(const std::string& out, const std::string& key) {
     return start == std::string::npos ? std::string() : line.substr(start);
   }
   return std::string();
-}
-
-std::string Saved(SimplePDF& pdf) {
-  ZtBuffer buffer;
-  buffer.Open(kZtWriteAccess);
-  pdf.GetDoc()->Save(&buffer, false, true, false);
-  return zttest::Bytes(buffer.GetString());
 }
 
 // pdfimages -list: the encoding ("image", "jpeg" ...) of each image object.
@@ -99,7 +82,9 @@ TEST_F(SimplePDFOutsideTest, ReportShapedDocumentPassesQpdfAndPoppler) {
   SimplePDF pdf;
   pdf.Init();
   PDFDocInterface* doc = pdf.GetDoc();
-  const std::string title = "Pr\xC3\xBC" "fbericht \xE2\x80\x93 Monitor \xCE\xA9";
+  const std::string title =
+      "Pr\xC3\xBC"
+      "fbericht \xE2\x80\x93 Monitor \xCE\xA9";
   pdf.SetInfo("Title", title.c_str());
   pdf.SetInfo("Author", "Zo\xC3\xAB");
   pdf.SetInfo("Creator", "Orvane");
@@ -127,7 +112,7 @@ TEST_F(SimplePDFOutsideTest, ReportShapedDocumentPassesQpdfAndPoppler) {
   std::map<int, std::string> expected;
   for (size_t i = 0; i < std::size(images); ++i) {
     const Image& c = images[i];
-    ZtSmartPtr<ZtPixMap> pixmap = Pixmap(c.type, c.size, c.size);
+    ZtSmartPtr<ZtPixMap> pixmap = zttest::PatternPixmap(c.type, c.size, c.size);
     const PDFObj image =
         pdf.AddImage(c.jpeg ? jpegFile : tiffFile, static_cast<ZtPixMap*>(pixmap), c.colorSpace, c.mode);
     pdf.AddResource("XObject", ("Image" + std::to_string(i)).c_str(), image);
@@ -138,15 +123,17 @@ TEST_F(SimplePDFOutsideTest, ReportShapedDocumentPassesQpdfAndPoppler) {
     std::string content = "BT /F1 12 Tf 20 270 Td (Page " + std::to_string(page + 1) + ") Tj ET\n";
     content += "BT /F2 10 Tf 20 250 Td (Report) Tj ET\nq 1 0 0 1 20 200 cm /Fm1 Do Q\n";
     for (int i = page * 2; i < page * 2 + 2; ++i) {
-      content += "q 40 0 0 40 " + std::to_string(20 + 50 * (i % 2)) + " 100 cm /Image" + std::to_string(i) + " Do Q\n";
+      content += "q 40 0 0 40 " + std::to_string(20 + 50 * (i % 2)) + " 100 cm /Image" + std::to_string(i) +
+                 " Do Q\n";
     }
     pdf.AddPage(content.c_str());
   }
   pdf.AddLink(0, 20, 200, 120, 220, 2, 0, 300);
   pdf.AddLink(0, 20, 100, 60, 140, 1, 0, 300);
-  for (int page = 0; page < 3; ++page) pdf.AddBookmark(("Seite " + std::to_string(page + 1)).c_str(), page, 0, 300);
+  for (int page = 0; page < 3; ++page)
+    pdf.AddBookmark(("Seite " + std::to_string(page + 1)).c_str(), page, 0, 300);
   doc->GetRoot().DictPut(zttest::Name("PageMode"), pdf.NewObj(false, "/UseOutlines"), true);
-  const std::string file = Saved(pdf);
+  const std::string file = zttest::SavedPDF(pdf.GetDoc());
 
   const zttest::ToolResult check = zttest::QpdfCheck(file);
   EXPECT_EQ(check.exitCode, 0) << check.out;
@@ -166,7 +153,8 @@ TEST_F(SimplePDFOutsideTest, ReportShapedDocumentPassesQpdfAndPoppler) {
   const zttest::ToolResult profile = zttest::RunTool({"zlib-flate", "-uncompress"}, raw.out);
   ASSERT_EQ(profile.exitCode, 0);
   EXPECT_TRUE(profile.out == zttest::ReadFile(kSRGB)) << "profile of " << profile.out.size() << " bytes";
-  cmsHPROFILE opened = cmsOpenProfileFromMem(profile.out.data(), static_cast<cmsUInt32Number>(profile.out.size()));
+  cmsHPROFILE opened =
+      cmsOpenProfileFromMem(profile.out.data(), static_cast<cmsUInt32Number>(profile.out.size()));
   EXPECT_NE(opened, nullptr);
   if (opened) cmsCloseProfile(opened);
 }
@@ -184,7 +172,8 @@ TEST_F(SimplePDFOutsideTest, FlateImagePixelsComeBackFromQpdfAndPdftoppm) {
   for (unsigned long y = 0; y < size; ++y) {
     for (unsigned long x = 0; x < size; ++x) {
       const unsigned long block = (y / 8) * 4 + x / 8;
-      for (unsigned long c = 0; c < 3; ++c) samples[(y * size + x) * 3 + c] = static_cast<unsigned char>((block * 53 + c * 91) % 256);
+      for (unsigned long c = 0; c < 3; ++c)
+        samples[(y * size + x) * 3 + c] = static_cast<unsigned char>((block * 53 + c * 91) % 256);
     }
   }
   SimplePDF pdf;
@@ -193,7 +182,7 @@ TEST_F(SimplePDFOutsideTest, FlateImagePixelsComeBackFromQpdfAndPdftoppm) {
   const PDFObj image = pdf.AddImage(ZtFileSpec(ZtString("image.tif")), static_cast<ZtPixMap*>(pixmap), "", 0);
   pdf.AddResource("XObject", "Image0", image);
   pdf.AddPage("q 32 0 0 32 0 0 cm /Image0 Do Q");
-  const std::string file = Saved(pdf);
+  const std::string file = zttest::SavedPDF(pdf.GetDoc());
   const std::string expected(reinterpret_cast<const char*>(samples), size * size * 3);
 
   const zttest::ToolResult decoded = zttest::RunOnPdf(

@@ -32,25 +32,6 @@ std::string Text(PDFObj string) {
   return zttest::Bytes(string.GetText());
 }
 
-// An image of type, every pixel different, so that a lost or reordered
-// sample shows.
-ZtSmartPtr<ZtPixMap> Pixmap(unsigned long type, unsigned long width, unsigned long height) {
-  ZtSmartPtr<ZtPixMap> image;
-  image.Set(new ZtPixMap(), true);
-  image->Alloc(width, height, type, ZtPixMap::kFormat8, 0, 0);
-  auto* bytes = static_cast<unsigned char*>(image->GetPixMapData());
-  const unsigned long count = width * height * image->GetChannels();
-  for (unsigned long i = 0; i < count; ++i) bytes[i] = static_cast<unsigned char>((i * 7 + i / 3) % 251);
-  return image;
-}
-
-std::string Saved(PDFDocInterface* doc) {
-  ZtBuffer buffer;
-  buffer.Open(kZtWriteAccess);
-  doc->Save(&buffer, false, true, false);
-  return zttest::Bytes(buffer.GetString());
-}
-
 TEST_F(SimplePDFTest, InitMakesTheCatalogAndACreationDateOfFourteenDigits) {
   SimplePDF pdf;
   pdf.Init();
@@ -78,7 +59,9 @@ TEST_F(SimplePDFTest, InfoTextsOutsideASCIIBecomeUTF16WhileBookmarksKeepLatin1) 
   };
   const Case cases[] = {
       {"Report", "Report"},
-      {"Pr\xC3\xBC" "fung", std::string("\xFE\xFF\0P\0r\0\xFC\0f\0u\0n\0g", 16)},
+      {"Pr\xC3\xBC"
+       "fung",
+       std::string("\xFE\xFF\0P\0r\0\xFC\0f\0u\0n\0g", 16)},
       {"\xE2\x82\xAC", std::string("\xFE\xFF\x20\xAC", 4)},
   };
   for (const Case& c : cases) {
@@ -89,9 +72,14 @@ TEST_F(SimplePDFTest, InfoTextsOutsideASCIIBecomeUTF16WhileBookmarksKeepLatin1) 
   pdf.SetInfo("Title", "");
   EXPECT_EQ(info.DictGetLength(), 0);
   pdf.AddPage("");
-  pdf.AddBookmark("Pr\xC3\xBC" "fung", 0, 0, 800);
+  pdf.AddBookmark(
+      "Pr\xC3\xBC"
+      "fung",
+      0, 0, 800);
   const PDFObj item = pdf.GetDoc()->GetRoot().DictGet(N(PDFN::Outlines)).DictGet(N(PDFN::First));
-  EXPECT_EQ(Text(item.DictGet(N(PDFN::Title))), "Pr\xFC" "fung");
+  EXPECT_EQ(Text(item.DictGet(N(PDFN::Title))),
+            "Pr\xFC"
+            "fung");
 }
 
 TEST_F(SimplePDFTest, PagesAreNumberedInCreationOrderAndCounted) {
@@ -151,7 +139,6 @@ TEST_F(SimplePDFTest, ResourcesShareOneDictionaryPerCategoryOnThePageTree) {
 TEST_F(SimplePDFTest, ImageModesChooseTheEncoding) {
   zttest::TempFolder folder;
   const std::string jpegPath = folder.Path("photo.jpg");
-  ZtSmartPtr<ZtPixMap> rgb = Pixmap(ZtSpace::RGB, 16, 16);
   {
     ZtPixMapJpeg jpeg;
     jpeg.Alloc(16, 16, ZtSpace::RGB, ZtPixMap::kFormat8, 0, 90);
@@ -184,8 +171,9 @@ TEST_F(SimplePDFTest, ImageModesChooseTheEncoding) {
   for (const Case& c : cases) {
     SimplePDF pdf;
     pdf.Init();
-    ZtSmartPtr<ZtPixMap> image = Pixmap(c.type, c.width, c.height);
-    const PDFObj stream = pdf.AddImage(c.jpeg ? jpegFile : tiffFile, static_cast<ZtPixMap*>(image), "", c.mode);
+    ZtSmartPtr<ZtPixMap> image = zttest::PatternPixmap(c.type, c.width, c.height);
+    const PDFObj stream =
+        pdf.AddImage(c.jpeg ? jpegFile : tiffFile, static_cast<ZtPixMap*>(image), "", c.mode);
     const std::string label = std::to_string(c.mode) + (c.jpeg ? " jpeg " : " ") + std::to_string(c.width);
     ASSERT_TRUE(stream.IsReference()) << label;
     const PDFObj filter = stream.DictGet(N(PDFN::Filter));
@@ -201,20 +189,21 @@ TEST_F(SimplePDFTest, ImageModesChooseTheEncoding) {
       EXPECT_EQ(space.GetName(), PDFTools::ColorSpace2Obj(c.type).GetName()) << label;
     }
   }
-  EXPECT_EQ(rgb->GetWidth(), 16u);
 }
 
 TEST_F(SimplePDFTest, ImageColourSpacesByNameAndItsRefusals) {
   SimplePDF pdf;
   pdf.Init();
   const ZtFileSpec file(ZtString("image.tif"));
-  ZtSmartPtr<ZtPixMap> cmy = Pixmap(ZtSpace::CMY, 4, 4);
+  ZtSmartPtr<ZtPixMap> cmy = zttest::PatternPixmap(ZtSpace::CMY, 4, 4);
   EXPECT_ZT_ERROR(pdf.AddImage(file, nullptr, "", 0), ZtErr::ArgErr);
   pdf.GetPageTree();
   const int objects = pdf.GetDoc()->GetObjectCount();
   EXPECT_ZT_ERROR(pdf.AddImage(file, static_cast<ZtPixMap*>(cmy), "", 0), ZtErr::UndefProc);
   // The type error of the lookup in missing ColorSpace resources.
-  EXPECT_STREQ(zttest::ErrorOf([&] { pdf.AddImage(file, static_cast<ZtPixMap*>(cmy), "CS0", 0); }).GetErrName(), "expected dict, not null");
+  EXPECT_STREQ(
+      zttest::ErrorOf([&] { pdf.AddImage(file, static_cast<ZtPixMap*>(cmy), "CS0", 0); }).GetErrName(),
+      "expected dict, not null");
   EXPECT_EQ(pdf.GetDoc()->GetObjectCount(), objects);
 
   const PDFObj space = pdf.NewObj(true, "[/ICCBased << /N 3 >>]");
@@ -354,7 +343,7 @@ TEST_F(SimplePDFTest, HexadecimalTextBreaksAfterEveryFortyBytes) {
 }
 
 TEST_F(SimplePDFTest, ImageSamplesAreInterleavedRowsFromTheTop) {
-  ZtSmartPtr<ZtPixMap> image = Pixmap(ZtSpace::RGB, 3, 2);
+  ZtSmartPtr<ZtPixMap> image = zttest::PatternPixmap(ZtSpace::RGB, 3, 2);
   ZtBuffer buffer;
   SimplePDF::Image2Buffer(*static_cast<ZtPixMap*>(image), &buffer);
   EXPECT_EQ(zttest::Bytes(buffer.GetString()),

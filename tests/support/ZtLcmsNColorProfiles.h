@@ -57,7 +57,8 @@ inline cmsColorSpaceSignature NColorSpace(int inks) {
 
 // A colorant table of the first count inks, their solid Lab colours.
 inline void WriteColorants(cmsHPROFILE profile, cmsTagSignature tag, const std::vector<std::string>& names) {
-  cmsNAMEDCOLORLIST* list = cmsAllocNamedColorList(nullptr, static_cast<cmsUInt32Number>(names.size()), 4, "", "");
+  cmsNAMEDCOLORLIST* list =
+      cmsAllocNamedColorList(nullptr, static_cast<cmsUInt32Number>(names.size()), 4, "", "");
   for (size_t i = 0; i < names.size(); ++i) {
     double amounts[7] = {};
     amounts[i] = 1;
@@ -73,7 +74,8 @@ inline void WriteColorants(cmsHPROFILE profile, cmsTagSignature tag, const std::
 // A version 2 output profile of inks colourants whose A2B0 table samples
 // the ink mixing on a grid of 5 (so 0, 0.5 and 1 are nodes); with names, a
 // 'clrt' of that many entries.
-inline std::string WriteNColorProfile(const std::string& path, int inks, const std::vector<std::string>& names) {
+inline std::string WriteNColorProfile(const std::string& path, int inks,
+                                      const std::vector<std::string>& names) {
   cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
   cmsSetProfileVersion(profile, 2.1);
   cmsSetDeviceClass(profile, cmsSigOutputClass);
