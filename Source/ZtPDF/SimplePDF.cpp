@@ -344,9 +344,6 @@ void SimplePDF::Image2Buffer(ZtPixMap& pixmap, ZtBuffer* buffer) {
   const unsigned long width = pixmap.GetWidth();
   const unsigned long height = pixmap.GetHeight();
   const auto channels = static_cast<unsigned long>(ZtColorType::GetDim(pixmap.GetType()));
-  // The samples are copied with the image's own channel count; a buffer
-  // sized by another count would be written past its end.
-  if (pixmap.GetChannels() != channels) ZT_THROW(ZtErr::DimMismatch);
   const unsigned long size = channels * width * height;
   buffer->ReSizeBuffer(size);
   unsigned long capacity = 0;

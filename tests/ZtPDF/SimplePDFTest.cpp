@@ -304,6 +304,11 @@ TEST_F(SimplePDFTest, ObjectsFromSourceTextAndFromAWholeFile) {
   const PDFObj page = pages.DictGet(N(PDFN::Kids)).ArrayGet(0);
   EXPECT_EQ(page.DictGet(N(PDFN::Parent)), pages);
   EXPECT_EQ(page.DictGet(N(PDFN::Contents)).Resolved().GetType(), kPDFStream);
+  // The flag is not looked at for a whole file: the copy is a reference.
+  const PDFObj again = pdf.NewObj(true, zttest::Text(file));
+  EXPECT_TRUE(again.IsReference());
+  EXPECT_EQ(pdf.GetDoc()->GetObjectCount(), before + 8);
+  EXPECT_NE(again, copy);
   // The copy outlives the file's document.
   ZtStream* data = page.DictGet(N(PDFN::Contents)).StreamOpenStream(PDFStreamOpenDecoded);
   char bytes[8] = {};
