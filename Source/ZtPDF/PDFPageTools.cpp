@@ -40,15 +40,6 @@ int WalkBound(PDFObj node) {
   return document ? document->GetObjectCount() + 1 : INT_MAX;
 }
 
-// A text as a PDF text string: ASCII as it is, anything else as UTF-16BE
-// with the byte order mark, which viewers read unambiguously.
-ZtString PDFTextString(const ZtString& text) {
-  for (long i = 0; i < text.length(); ++i) {
-    if (static_cast<unsigned char>(text[i]) > 127) return text.UTF8ToUTF16(kBigEndian, true);
-  }
-  return text;
-}
-
 PDFObj RealArray(PDFDocInterface* doc, std::initializer_list<double> values) {
   PDFObj array = doc->NewArray(false, static_cast<int>(values.size()));
   for (double value : values) array.ArrayAppend(doc->NewFloat(false, static_cast<float>(value)));
@@ -56,6 +47,13 @@ PDFObj RealArray(PDFDocInterface* doc, std::initializer_list<double> values) {
 }
 
 }  // namespace
+
+ZtString PDFTools::TextString(const ZtString& text) {
+  for (long i = 0; i < text.length(); ++i) {
+    if (static_cast<unsigned char>(text[i]) > 127) return text.UTF8ToUTF16(kBigEndian, true);
+  }
+  return text;
+}
 
 PDFObj PDFTools::DictGetCheck(PDFObj dict, char* key, int type) {
   const PDFObj entry = dict.DictGet(key);
@@ -289,13 +287,13 @@ void PDFTools::AddAnnotation(PDFObj page, double x, double y, const ZtString& au
   const PDFObj annotation = doc->NewDict(true, 10);
   const ZtVector rgb = ZtColorConversion(ZtSpace::RGB, colour);
   annotation.DictPut(Key("C"), RealArray(doc, {rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0}), true);
-  annotation.DictPut(gNames[PDFN::Contents], doc->NewString(false, PDFTextString(text)), true);
+  annotation.DictPut(gNames[PDFN::Contents], doc->NewString(false, PDFTools::TextString(text)), true);
   annotation.DictPut(gNames[PDFN::F], doc->NewInteger(false, 28), true);
   annotation.DictPut(gNames[PDFN::Name], doc->NewName(false, Key("Comment"), true), true);
   annotation.DictPut(Key("P"), page, true);
   annotation.DictPut(Key("Subj"), doc->NewString(false, ZtString("Notiz")), true);
   annotation.DictPut(gNames[PDFN::Subtype], doc->NewName(false, Key("Text"), true), true);
-  annotation.DictPut(Key("T"), doc->NewString(false, PDFTextString(author)), true);
+  annotation.DictPut(Key("T"), doc->NewString(false, PDFTools::TextString(author)), true);
   annotation.DictPut(gNames[PDFN::Type], doc->NewName(false, annotType, true), true);
   annotation.DictPut(Key("Rect"), RealArray(doc, {x, y, x + 20, y + 18}), true);
 

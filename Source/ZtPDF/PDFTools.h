@@ -7,6 +7,9 @@ class DCTEncode;
 class JPXEncode;
 class PDFDocInterface;
 class ZtDate;
+class ZtICCProfileRec;
+class ZtReport;
+class ZtTrafo;
 class ZtVector;
 class ZtFilter;
 class ZtStream;
@@ -91,6 +94,34 @@ class PDFTools {
   // A one-line description, e.g. "ICCBased (4 channels, DeviceCMYK)".
   static ZtString ColorSpace2Text(PDFObj colorSpace);
 
+  // --- Colour-space objects ---------------------------------------------------
+
+  // /DeviceGray, /DeviceRGB or /DeviceCMYK for 'GRAY', 'RGB ', 'CMYK'; null
+  // for every other type.
+  static PDFObj ColorSpace2Obj(unsigned long colorType);
+  // [/ICCBased stream] (indirect) holding a copy of the profile, with N,
+  // Alternate and Filter /FlateDecode; null without profile, for a device
+  // link, for a data colour space other than GRAY, RGB and CMYK, or one
+  // that differs from expectedType (0 accepts any).
+  static PDFObj MakeICCBased(PDFDocInterface* doc, ZtICCProfileRec& profile, unsigned long expectedType);
+  // [/DeviceN names alternate function] (indirect; /Separation for one
+  // input and a single name) whose tint transform samples trafo (may be
+  // null: the default conversion alone; only used) from srcType to dstType
+  // on a grid of gridPoints per input (0: 3 below ten inputs, else 2), the
+  // first input varying fastest, one byte per output. The alternate is
+  // dstType's device space or Lab. "ZtArgErr", before anything is made, for
+  // a grid whose samples would pass 16 MB.
+  static PDFObj MakeDeviceN(ZtTrafo* trafo, unsigned long srcType, unsigned long dstType,
+                            PDFDocInterface* doc, PDFObj names, int gridPoints);
+  // The DeviceN space of an N-colour (or 'CMY ') profile, named by its
+  // colorant table ("Channel 1" ... without one), sampled into Lab; null
+  // without profile. A device link maps through its colorants: the
+  // default conversion when the first four are process colours, ink mixing
+  // otherwise; without table the report (may be null) gets a warning.
+  // "ZtIndexError" for a colorant table shorter than the channels.
+  static PDFObj MakeDeviceN(ZtICCProfileRec& profile, unsigned long colorType, PDFDocInterface* doc,
+                            ZtReport* report);
+
   // --- Transparency -----------------------------------------------------------
 
   // The colour of source painted with a blend mode and opacity over an
@@ -104,6 +135,10 @@ class PDFTools {
   static int RenderingIntentToInt(char* name);
 
   // --- Dictionaries, resources and pages --------------------------------------
+
+  // A UTF-8 text as a PDF text string: ASCII as it is, anything else as
+  // UTF-16BE with the byte order mark, which every viewer reads the same way.
+  static ZtString TextString(const ZtString& text);
 
   // The entry under key as stored, when it resolves to type; else PDF error
   // 10 naming the key, the type found and the type expected.

@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "ZtCore/ZtTemplates.h"
+#include "ZtIO/ZtBuffer.h"
 #include "ZtPDF/PDFComplexObject.h"
 #include "ZtPDF/PDFDoc.h"
 #include "ZtPDF/PDFName.h"
+#include "ZtPixMap/ZtPixMap.h"
 #include "support/ZtTestKit.h"
 
 namespace zttest {
@@ -44,6 +48,27 @@ inline char* N(PDFN::Id id) {
 // A name interned for the test (not permanent).
 inline char* Name(const char* text) {
   return PDFString2Name(text, false);
+}
+
+// A complete file of the document, saved into memory as the report writer
+// saves it.
+inline std::string SavedPDF(PDFDocInterface* doc) {
+  ZtBuffer buffer;
+  buffer.Open(kZtWriteAccess);
+  doc->Save(&buffer, false, true, false);
+  return Bytes(buffer.GetString());
+}
+
+// An 8-bit image of type whose samples all differ from their neighbours, so
+// that a lost or reordered sample shows.
+inline ZtSmartPtr<ZtPixMap> PatternPixmap(unsigned long type, unsigned long width, unsigned long height) {
+  ZtSmartPtr<ZtPixMap> image;
+  image.Set(new ZtPixMap(), true);
+  image->Alloc(width, height, type, ZtPixMap::kFormat8, 0, 0);
+  auto* bytes = static_cast<unsigned char*>(image->GetPixMapData());
+  const unsigned long count = width * height * image->GetChannels();
+  for (unsigned long i = 0; i < count; ++i) bytes[i] = static_cast<unsigned char>((i * 7 + i / 3) % 251);
+  return image;
 }
 
 }  // namespace zttest
