@@ -42,13 +42,19 @@ class ZtwxPlacementTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!zttest::GuiEnvironment::Missing().empty()) return;
+    MakeFrame();
+  }
+  void TearDown() override { DestroyFrame(); }
+
+  void MakeFrame() {
     frame = new wxFrame(nullptr, wxID_ANY, title, wxPoint(50, 60), wxSize(400, 300), wxBORDER_NONE);
     new wxPanel(frame);
     frame->Show();
     zttest::RunEventsUntil([this] { return ServerGeometry(title).width == 400; }, 5000);
   }
-  void TearDown() override {
+  void DestroyFrame() {
     if (frame) frame->Destroy();
+    frame = nullptr;
     zttest::RunEventsUntil([] { return true; });
   }
 
@@ -60,7 +66,8 @@ class ZtwxPlacementTest : public ::testing::Test {
     zttest::RunEventsUntil(
         [&] {
           g = ServerGeometry(title);
-          return g.x == x && g.y == y && (width < 0 || g.width == width) && (height < 0 || g.height == height);
+          return g.x == x && g.y == y && (width < 0 || g.width == width) &&
+                 (height < 0 || g.height == height);
         },
         20000);
     return g;
@@ -119,11 +126,17 @@ TEST_F(ZtwxPlacementTest, StoredGeometriesApplyOnlyWhenPlausible) {
       {"y 0 becomes 20", 100, 0, 500, 400, {100, 20, 500, 400}},
       {"too high", 100, 30, 500, 5000, {100, 30, 500, 1160}},
       {"only the bottom left inside", -300, 100, 500, 400, {-300, 100, 500, 400}},
-      {"on a display that is gone", 4000, 2000, 500, 400, {-300, 100, 500, 400}},
-      {"no width", 10, 10, 0, 400, {-300, 100, 500, 400}},
+      // Refused: the window keeps the place it was made at.
+      {"on a display that is gone", 4000, 2000, 500, 400, {50, 60, 400, 300}},
+      {"no width", 10, 10, 0, 400, {50, 60, 400, 300}},
   };
   for (const StoredCase& c : cases) {
     SCOPED_TRACE(c.name);
+    // A stored geometry is applied to a window just made, as a window
+    // restoring its place is; a window the previous case had made as tall
+    // as the screen sometimes kept that height under load.
+    DestroyFrame();
+    MakeFrame();
     ZtwxSetSizeAndPosition(frame, c.x, c.y, c.width, c.height);
     const Geometry g = Settled(c.expected.x, c.expected.y, c.expected.width, c.expected.height);
     EXPECT_EQ(g.x, c.expected.x);
@@ -181,12 +194,14 @@ TEST_F(ZtwxPlacementTest, FontsScaleAndChange) {
       {13, 50, 10, 5},  {13, 0, 9, 9},    {7, 33, 0, 2},
   };
   for (const FontCase& c : cases) {
-    SCOPED_TRACE(std::to_string(c.size) + " " + std::to_string(c.percent) + " " + std::to_string(c.pointSize));
+    SCOPED_TRACE(std::to_string(c.size) + " " + std::to_string(c.percent) + " " +
+                 std::to_string(c.pointSize));
     const wxFont base(wxFontInfo(c.size));
-    EXPECT_EQ(AdjustFont(base, c.percent, c.pointSize, 0, 0, 0, false, wxString()).GetPointSize(), c.expected);
+    EXPECT_EQ(AdjustFont(base, c.percent, c.pointSize, 0, 0, 0, false, wxString()).GetPointSize(),
+              c.expected);
   }
-  const wxFont changed = AdjustFont(wxNullFont, 150, 0, wxFONTFAMILY_SWISS, wxFONTSTYLE_ITALIC, wxFONTWEIGHT_BOLD,
-                                    true, wxString());
+  const wxFont changed = AdjustFont(wxNullFont, 150, 0, wxFONTFAMILY_SWISS, wxFONTSTYLE_ITALIC,
+                                    wxFONTWEIGHT_BOLD, true, wxString());
   EXPECT_EQ(changed.GetPointSize(), 18);  // an invalid font starts from 12 points
   EXPECT_EQ(changed.GetStyle(), wxFONTSTYLE_ITALIC);
   EXPECT_EQ(changed.GetWeight(), wxFONTWEIGHT_BOLD);
@@ -209,8 +224,8 @@ TEST_F(ZtwxPlacementTest, StandardShortcutsReachTheWindow) {
   frame->SetFocus();
   for (const char* key : {"F1", "ctrl+w"}) {
     const size_t before = commands.size();
-    ASSERT_EQ(zttest::RunTool({"xdotool", "search", "--name", "^" + title + "$", "windowactivate", "--sync", "key",
-                               "--clearmodifiers", key},
+    ASSERT_EQ(zttest::RunTool({"xdotool", "search", "--name", "^" + title + "$", "windowactivate", "--sync",
+                               "key", "--clearmodifiers", key},
                               std::string(), 10)
                   .exitCode,
               0);
@@ -228,7 +243,8 @@ TEST_F(ZtwxPlacementTest, TheOwnerDrawnButtonQueuesItsClick) {
   ASSERT_TRUE(button->Create(frame->GetChildren().front(), 4242, wxPoint(10, 10), wxSize(120, 50)));
   button->SetLabel("Go");
   std::vector<int> clicks;
-  frame->GetChildren().front()->Bind(wxEVT_BUTTON, [&clicks](wxCommandEvent& e) { clicks.push_back(e.GetId()); });
+  frame->GetChildren().front()->Bind(wxEVT_BUTTON,
+                                     [&clicks](wxCommandEvent& e) { clicks.push_back(e.GetId()); });
   const auto mouse = [button](wxEventType type) {
     wxMouseEvent event(type);
     event.SetEventObject(button);
@@ -264,8 +280,9 @@ TEST_F(ZtwxPlacementTest, TheOwnerDrawnButtonQueuesItsClick) {
   // A real click through the X server.
   frame->Raise();
   const wxPoint centre = button->GetScreenRect().GetPosition() + wxPoint(60, 25);
-  zttest::RunTool({"xdotool", "mousemove", "--sync", std::to_string(centre.x), std::to_string(centre.y), "click", "1"},
-                  std::string(), 10);
+  zttest::RunTool(
+      {"xdotool", "mousemove", "--sync", std::to_string(centre.x), std::to_string(centre.y), "click", "1"},
+      std::string(), 10);
   EXPECT_TRUE(zttest::RunEventsUntil([&clicks] { return clicks.size() == 2; }, 5000));
 }
 
