@@ -51,7 +51,8 @@ struct Spyder3Peer {
   uint16_t channel1 = 0;
   std::vector<uint8_t> controlWrites;
 
-  // Faults. The statuses a request code answers, in turn, before it works;
+  // Faults. The statuses a request code answers, in turn, before it works
+  // (kZtUSBSuccess: that request works);
   // the bytes it answers in place of the length asked; the statuses of the
   // next bulk reads (no bytes); per measurement transfer (0 the first reply,
   // 1 to 9 the counts), empty reads before it and a shorter reply.
@@ -114,7 +115,7 @@ struct Spyder3Peer {
     if (faults != requestFaults.end() && !faults->second.empty()) {
       const int status = faults->second.front();
       faults->second.pop_front();
-      return status;
+      if (status != kZtUSBSuccess) return status;
     }
     auto* data = static_cast<uint8_t*>(request->data);
     uint32_t done = request->length;

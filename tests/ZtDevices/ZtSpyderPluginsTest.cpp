@@ -1,0 +1,84 @@
+// The Spyder plug-ins as a host loads them on a machine without a Spyder and
+// without the vendor libraries: the Spyder 3 over the real libusb backend.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <string>
+#include <vector>
+
+#include "ZtCore/ZtError.h"
+#include "ZtDevices/ZtMeasDevice.h"
+#include "ZtDevices/ZtPluginFrame.h"
+#include "ZtTools/ZtModuleMgr.h"
+#include "support/ZtDeviceHost.h"
+#include "support/ZtExportedSymbols.h"
+#include "support/ZtTestKit.h"
+
+namespace ztspyderplugins_test {
+
+struct Plugin {
+  const char* path;
+  std::vector<std::string> names;
+};
+
+const std::vector<Plugin>& Plugins() {
+  static const std::vector<Plugin> plugins = {
+      {ZT_SPYDER_DEVICE_PLUGIN, {"Spyder 3", "Spyder 2 LCD", "Spyder 2 CRT"}},
+      {ZT_SPYDER4_DEVICE_PLUGIN, {"Spyder 4"}},
+  };
+  return plugins;
+}
+
+class ZtSpyderPluginsTest : public zttest::QuietTest {};
+
+TEST_F(ZtSpyderPluginsTest, RegisterInOrderNameThemselvesAndReportNoInstrument) {
+  for (const Plugin& plugin : Plugins()) {
+    SCOPED_TRACE(plugin.path);
+    zttest::DeviceHost host({plugin.path});
+    ZtModuleMgr* mgr = ZtModuleMgr::Instance();
+    const int first = mgr->FindEntry(ZtString(plugin.names[0].c_str()));
+    ASSERT_GE(first, 0);
+    for (size_t i = 0; i < plugin.names.size(); ++i) {
+      SCOPED_TRACE(plugin.names[i]);
+      const ZtString name(plugin.names[i].c_str());
+      EXPECT_EQ(mgr->FindEntry(name), first + static_cast<int>(i));
+      EXPECT_STREQ(mgr->GetObjType(first + static_cast<int>(i)).c_str(), "ZtMeasDevice");
+      auto* device = static_cast<ZtMeasDevice*>(mgr->CreateObj(name));
+      ASSERT_NE(device, nullptr);
+      char answer[64] = {};
+      device->ReadWrite("Name", nullptr, answer, sizeof(answer));
+      EXPECT_EQ(std::string(answer), plugin.names[i]);
+      EXPECT_ZT_ERROR(device->Open(), ZtErr::MeasDeviceNotFound);
+      mgr->DeleteObj(name, device);
+    }
+  }
+}
+
+TEST_F(ZtSpyderPluginsTest, ExportOnlyTheEntryFunctions) {
+  for (const Plugin& plugin : Plugins()) {
+    SCOPED_TRACE(plugin.path);
+    bool started = false;
+    const std::vector<std::string> names = zttest::OwnExportedSymbols(plugin.path, &started);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(names, (std::vector<std::string>{"InitPlugin", "RegisterModules", "UnRegisterModules"}));
+  }
+}
+
+TEST_F(ZtSpyderPluginsTest, RunWithANullRegistrationFunction) {
+  for (const Plugin& plugin : Plugins()) {
+    SCOPED_TRACE(plugin.path);
+    void* library = dlopen(plugin.path, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto init = reinterpret_cast<void (*)(ApplicationStruct*)>(dlsym(library, "InitPlugin"));
+    auto registerModules = reinterpret_cast<void (*)(ZtPluginRegisterFunc)>(dlsym(library, "RegisterModules"));
+    auto unregister = reinterpret_cast<void (*)()>(dlsym(library, "UnRegisterModules"));
+    ASSERT_TRUE(init && registerModules && unregister);
+    init(nullptr);
+    registerModules(nullptr);
+    unregister();
+    EXPECT_EQ(dlclose(library), 0);
+  }
+}
+
+}  // namespace ztspyderplugins_test
