@@ -1,7 +1,9 @@
 #include "ZtSpyder3Driver.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 #include "ZtUSB.h"
@@ -368,6 +370,16 @@ float CalcLevel2(const float d[kTableSize], float x, float y, float z, int first
          k[7] * y * y + k[8] * z * z;
 }
 
+// A value in thousandths, truncated. Tables from a damaged EEPROM can make
+// it not a number or beyond int: those give 0 and the nearest int.
+int Thousandths(float value) {
+  const float scaled = 1000.0f * value;
+  if (std::isnan(scaled)) return 0;
+  if (scaled >= 2147483647.0f) return std::numeric_limits<int>::max();
+  if (scaled <= -2147483648.0f) return std::numeric_limits<int>::min();
+  return int(scaled);
+}
+
 }  // namespace
 
 namespace spyder3 {
@@ -507,9 +519,9 @@ int S3_GetXYZEx(unsigned short time, int* X, int* Y, int* Z, int level2) {
     y = y2;
     z = z2;
   }
-  *X = int(1000.0f * x);
-  *Y = int(1000.0f * y);
-  *Z = int(1000.0f * z);
+  *X = Thousandths(x);
+  *Y = Thousandths(y);
+  *Z = Thousandths(z);
   SetEntryError(0);
   return 1;
 }
