@@ -173,7 +173,8 @@ bool ReadReply(uint8_t reply[8], unsigned timeoutMs, int missingError) {
 
 // A measurement of time sixtieths of a second (microseconds when
 // inMicroseconds): the counts and periods of the eight channels.
-bool getCounts(uint32_t time, uint32_t counts[8], uint32_t periods[8], bool inMicroseconds) {
+// The measuring time in microseconds, 24 bits.
+uint32_t Microseconds(uint32_t time, bool inMicroseconds) {
   uint32_t us = time;
   if (!inMicroseconds) {
     double wanted = double(time) * 1000000.0 / 60.0;
@@ -181,12 +182,21 @@ bool getCounts(uint32_t time, uint32_t counts[8], uint32_t periods[8], bool inMi
     if (wanted > 4294967295.0) wanted = 4294967295.0;
     us = uint32_t(wanted);
   }
-  if (us > kMaxMeasureTime) us = kMaxMeasureTime;
+  return us > kMaxMeasureTime ? kMaxMeasureTime : us;
+}
+
+// The time goes out as the upper 16 bits (swapped) in the value and the low
+// 8 bits in the index: setup bytes 2 to 5 are the time big-endian and 0.
+bool SendStartMeasurement(uint32_t us) {
   uint8_t zeros[8] = {};
   uint32_t done = 0;
-  if (!SendVendorRequest(kVendorOut, kStartMeasurement, swap16(uint16_t(us >> 8)), uint16_t(us & 0xFF), 8, zeros,
-                         &done))
-    return false;
+  return SendVendorRequest(kVendorOut, kStartMeasurement, swap16(uint16_t(us >> 8)), uint16_t(us & 0xFF), 8, zeros,
+                           &done);
+}
+
+bool getCounts(uint32_t time, uint32_t counts[8], uint32_t periods[8], bool inMicroseconds) {
+  const uint32_t us = Microseconds(time, inMicroseconds);
+  if (!SendStartMeasurement(us)) return false;
   uint8_t status[8];
   if (!ReadReply(status, kBaseTimeout + us / 1000, kS3FirstReplyMissing)) return false;
   uint8_t block[72];
@@ -454,6 +464,19 @@ unsigned CalculateLux(unsigned gain, unsigned integration, unsigned channel0, un
   unsigned long temp = positive > negative ? positive - negative : 0;
   temp += 1ul << (kLuxScale - 1);
   return unsigned(temp >> kLuxScale);
+}
+
+int OpenDevice() {
+  if (gS3.device) return 1;
+  return ::OpenDevice() ? 1 : 0;
+}
+
+int StartMeasurement(unsigned short time) {
+  if (!gS3.device) {
+    SetTransferError(kS3NotInitialized, 0);
+    return 0;
+  }
+  return SendStartMeasurement(Microseconds(time, false)) ? 1 : 0;
 }
 
 }  // namespace spyder3

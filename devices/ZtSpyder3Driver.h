@@ -67,6 +67,12 @@ int ReadEEPROMEx(uint16_t address, uint16_t length, uint8_t* buffer);
 // sensors 0 to 7, 24-bit little-endian) as the eight output channels: times
 // scaled to microseconds, period 2147483647 where no pulse was counted.
 void DecodeCounts(const uint8_t block[72], uint32_t counts[8], uint32_t periods[8]);
+// Finds, opens and configures the device without reading it (closed by
+// S3_Shutdown); 1 when it is open.
+int OpenDevice();
+// The start-measurement request alone, for time sixtieths of a second, on
+// the device OpenDevice opened.
+int StartMeasurement(unsigned short time);
 // The integer lux calculation of the TSL2560/TSL2561 light-to-digital
 // converter, with the coefficients of the packages other than CS (the
 // sensor this device carries; package is not used otherwise).
