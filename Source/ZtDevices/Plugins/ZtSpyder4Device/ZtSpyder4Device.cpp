@@ -89,20 +89,10 @@ void ZtSpyder4Device::Measure(ZtVectorData& data) {
 
 void ZtSpyder4Device::MeasureEmission(ZtVectorData& data) {
   Calibration();
-  const double smallest = ZtSpyderSmallestXYZ(data);
-  const auto time = static_cast<unsigned short>(static_cast<int>(mBase * ZtSpyderExposureFactor(smallest, 3)));
-  const ZtDccmtrCalls& sdk = ZtDccmtrSDK();
-  int X = 0;
-  int Y = 0;
-  int Z = 0;
-  if (ZtVendorCall(sdk.DC_GetXYZ, kZtDccmtrNotBound, time, &X, &Y, &Z) != 1)
-    ZT_THROW(ZtErr::MeasureCommunicationError);
-  if (ZtSpyderRepeatsEmptyReading(X, Y, Z, smallest)) {
-    ZtSystem::Delay(1000);
-    if (ZtVendorCall(sdk.DC_GetXYZ, kZtDccmtrNotBound, time, &X, &Y, &Z) != 1)
+  mLast = ZtSpyderMeasureEmission(data, mBase, [](unsigned short time, int* X, int* Y, int* Z) {
+    if (ZtVendorCall(ZtDccmtrSDK().DC_GetXYZ, kZtDccmtrNotBound, time, X, Y, Z) != 1)
       ZT_THROW(ZtErr::MeasureCommunicationError);
-  }
-  mLast = ZtSpyderReading(X, Y, Z);
+  });
 }
 
 void ZtSpyder4Device::MeasureAmbient(ZtVectorData&) {

@@ -76,17 +76,9 @@ void ZtMeasDeviceSpyder3::Measure(ZtVectorData& data) {
 }
 
 void ZtMeasDeviceSpyder3::MeasureEmission(ZtVectorData& data) {
-  const double smallest = ZtSpyderSmallestXYZ(data);
-  const auto time = static_cast<unsigned short>(static_cast<int>(mBase * ZtSpyderExposureFactor(smallest, 3)));
-  int X = 0;
-  int Y = 0;
-  int Z = 0;
-  Check(S3_GetXYZ(time, &X, &Y, &Z), ZtErr::MeasureCommunicationError);
-  if (ZtSpyderRepeatsEmptyReading(X, Y, Z, smallest)) {
-    ZtSystem::Delay(1000);
-    Check(S3_GetXYZ(time, &X, &Y, &Z), ZtErr::MeasureCommunicationError);
-  }
-  mLast = ZtSpyderReading(X, Y, Z);
+  mLast = ZtSpyderMeasureEmission(data, mBase, [](unsigned short time, int* X, int* Y, int* Z) {
+    Check(S3_GetXYZ(time, X, Y, Z), ZtErr::MeasureCommunicationError);
+  });
 }
 
 void ZtMeasDeviceSpyder3::MeasureAmbient(ZtVectorData&) {

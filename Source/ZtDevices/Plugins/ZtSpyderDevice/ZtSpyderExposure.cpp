@@ -4,6 +4,7 @@
 
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
+#include "ZtSystem/ZtSystem.h"
 
 double ZtSpyderSmallestXYZ(const ZtVectorData& expected) {
   if (expected.GetDim() < 1) return 0;
@@ -15,8 +16,18 @@ double ZtSpyderExposureFactor(double smallest, double maxFactor) {
   return std::clamp(5 - 0.5 * smallest, 1.0, maxFactor);
 }
 
-bool ZtSpyderRepeatsEmptyReading(int X, int Y, int Z, double smallest) {
-  return (X < 1 || Y < 1 || Z < 1) && smallest > 0.1;
+ZtVector ZtSpyderMeasureEmission(const ZtVectorData& expected, int base, ZtSpyderReadXYZ read) {
+  const double smallest = ZtSpyderSmallestXYZ(expected);
+  const auto time = static_cast<unsigned short>(static_cast<int>(base * ZtSpyderExposureFactor(smallest, 3)));
+  int X = 0;
+  int Y = 0;
+  int Z = 0;
+  read(time, &X, &Y, &Z);
+  if ((X < 1 || Y < 1 || Z < 1) && smallest > 0.1) {
+    ZtSystem::Delay(1000);
+    read(time, &X, &Y, &Z);
+  }
+  return ZtSpyderReading(X, Y, Z);
 }
 
 ZtVector ZtSpyderReading(int X, int Y, int Z) {
