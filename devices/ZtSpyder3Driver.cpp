@@ -320,7 +320,10 @@ bool RawDeviceAdded(const ZtUSBDeviceRef& device) {
   return false;
 }
 
+void CloseDevice();
+
 bool OpenDevice() {
+  CloseDevice();
   gS3.retries = kFirstRetries + 1;
   SetTransferError(kNoDeviceFound, 1);
   for (const ZtUSBDeviceRef& device : ZtUSBCurrentBackend().Devices(kVendor, kProduct)) {
