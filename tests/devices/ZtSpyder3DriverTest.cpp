@@ -3,6 +3,7 @@
 // sensor, and the faults of the device and its replies.
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,21 @@ TEST_F(ZtSpyder3DriverTest, XYZOfACountsBlockThroughBothLevels) {
   EXPECT_NEAR(X, 12950, 1);
   EXPECT_NEAR(Y, 23000, 1);
   EXPECT_NEAR(Z, 12000, 1);
+}
+
+// Tables from a damaged EEPROM: readings beyond int saturate, one that is
+// not a number reads 0.
+TEST_F(ZtSpyder3DriverTest, ReadingsBeyondIntSaturate) {
+  auto peer = Attach();
+  std::array<float, 27> c{};
+  c[0] = 1e30f, c[9] = -1e30f, c[18] = std::numeric_limits<float>::quiet_NaN();
+  peer->SetTable(256, c);
+  ASSERT_EQ(Start(), 1);
+  int X = 0, Y = 0, Z = 1;
+  ASSERT_EQ(S3_GetXYZEx(60, &X, &Y, &Z, 0), 1);
+  EXPECT_EQ(X, std::numeric_limits<int>::max());
+  EXPECT_EQ(Y, std::numeric_limits<int>::min());
+  EXPECT_EQ(Z, 0);
 }
 
 // Sensor 0 feeds channels 0 and 1; times scale by 65/8 (truncating); a
