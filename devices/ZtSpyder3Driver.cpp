@@ -108,7 +108,8 @@ uint16_t swap16(uint16_t value) {
 }
 
 uint32_t swap32II(const uint8_t* bigEndian) {
-  return uint32_t(bigEndian[0]) << 24 | uint32_t(bigEndian[1]) << 16 | uint32_t(bigEndian[2]) << 8 | bigEndian[3];
+  return uint32_t(bigEndian[0]) << 24 | uint32_t(bigEndian[1]) << 16 | uint32_t(bigEndian[2]) << 8 |
+         bigEndian[3];
 }
 
 float FloatOf(const uint8_t* bigEndian) {
@@ -139,8 +140,8 @@ bool Transact(Attempt attempt, bool bulk) {
   }
 }
 
-bool SendVendorRequest(uint8_t type, uint8_t code, uint16_t value, uint16_t index, uint16_t length, void* data,
-                       uint32_t* done) {
+bool SendVendorRequest(uint8_t type, uint8_t code, uint16_t value, uint16_t index, uint16_t length,
+                       void* data, uint32_t* done) {
   ZtUSBDeviceRequest request{type, code, value, index, length, data, 0};
   if (!Transact([&] { return gS3.device->ControlRequest(&request, kBaseTimeout); }, false)) return false;
   *done = request.done;
@@ -190,8 +191,8 @@ uint32_t Microseconds(uint32_t time, bool inMicroseconds) {
 bool SendStartMeasurement(uint32_t us) {
   uint8_t zeros[8] = {};
   uint32_t done = 0;
-  return SendVendorRequest(kVendorOut, kStartMeasurement, swap16(uint16_t(us >> 8)), uint16_t(us & 0xFF), 8, zeros,
-                           &done);
+  return SendVendorRequest(kVendorOut, kStartMeasurement, swap16(uint16_t(us >> 8)), uint16_t(us & 0xFF), 8,
+                           zeros, &done);
 }
 
 bool getCounts(uint32_t time, uint32_t counts[8], uint32_t periods[8], bool inMicroseconds) {
@@ -366,8 +367,9 @@ bool ReadAmbientLightLevel(unsigned short* lux) {
   if (!ReadLightRegister(kLightTiming, &timing, 1) || !ReadLightRegister(kLightChannel0, channel0, 2) ||
       !ReadLightRegister(kLightChannel1, channel1, 2))
     return false;
-  *lux = uint16_t(spyder3::CalculateLux((timing >> 4) & 1, timing & 3, unsigned(channel0[0] << 8 | channel0[1]),
-                                        unsigned(channel1[0] << 8 | channel1[1]), 0));
+  *lux =
+      uint16_t(spyder3::CalculateLux((timing >> 4) & 1, timing & 3, unsigned(channel0[0] << 8 | channel0[1]),
+                                     unsigned(channel1[0] << 8 | channel1[1]), 0));
   return true;
 }
 

@@ -6,8 +6,8 @@
 
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
-#include "ZtMeasDeviceSpyder3.h"
 #include "ZtMath/ZtVector.h"
+#include "ZtMeasDeviceSpyder3.h"
 #include "support/ZtInstrumentTestKit.h"
 #include "support/ZtScopedSleep.h"
 #include "support/ZtSpyder3Responder.h"
@@ -55,7 +55,8 @@ TEST_F(ZtMeasDeviceSpyder3Test, DarkColoursMeasureUpToThreeSeconds) {
     double smallest;
     uint32_t us;
   };
-  for (const Case& c : {Case{0, 3000000}, Case{4, 3000000}, Case{5, 2500000}, Case{7, 1500000}, Case{8, 1000000}}) {
+  for (const Case& c :
+       {Case{0, 3000000}, Case{4, 3000000}, Case{5, 2500000}, Case{7, 1500000}, Case{8, 1000000}}) {
     SCOPED_TRACE(c.smallest);
     ZtVector expected = Expected(c.smallest);
     mDevice.Measure(expected);
@@ -148,7 +149,11 @@ TEST_F(ZtMeasDeviceSpyder3Test, MeasuringFailuresOfAnOpenDevice) {
     const char* text;
   };
   const std::vector<Case> cases = {
-      {"no first reply", [&] { mPeer->emptyReads = {{0, 5}}; }, ZtMeasDevice::kEmission, "lastError -78911"},
+      {"no first reply",
+       [&] {
+         mPeer->emptyReads = {{0, 5}};
+       },
+       ZtMeasDevice::kEmission, "lastError -78911"},
       {"stalled start", [&] { mPeer->requestFaults[0xC1] = {kZtUSBPipeStalled}; }, ZtMeasDevice::kEmission,
        "lastError 749, sysError 1"},
       {"repeat fails",
@@ -160,7 +165,10 @@ TEST_F(ZtMeasDeviceSpyder3Test, MeasuringFailuresOfAnOpenDevice) {
       {"sensor on", [&] { mPeer->requestFaults[0xF3] = {kZtUSBPipeStalled}; }, ZtMeasDevice::kAmbient,
        "lastError 749"},
       {"sensor read", [&] { mPeer->replyLength[0xF1] = 1; }, ZtMeasDevice::kAmbient, "lastError 65540"},
-      {"sensor off", [&] { mPeer->requestFaults[0xF3] = {kZtUSBSuccess, kZtUSBPipeStalled}; },
+      {"sensor off",
+       [&] {
+         mPeer->requestFaults[0xF3] = {kZtUSBSuccess, kZtUSBPipeStalled};
+       },
        ZtMeasDevice::kAmbient, "lastError 749"},
   };
   for (const Case& c : cases) {

@@ -4,8 +4,8 @@
 
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
-#include "ZtMeasDeviceSpyder.h"
 #include "ZtMath/ZtVector.h"
+#include "ZtMeasDeviceSpyder.h"
 #include "support/ZtInstrumentTestKit.h"
 #include "support/ZtSpyderSimulators.h"
 #include "support/ZtTestKit.h"
@@ -70,9 +70,9 @@ TEST_F(ZtMeasDeviceSpyderTest, RefreshRateGivesTheMeasuringPeriod) {
     device.BlackCalibration();
     ZtVector expected = Expected(50);
     device.Measure(expected);
-    EXPECT_EQ(mSim.log, (std::vector<std::string>{"CV_GetRefreshRate",
-                                                  "CV_UseCalibration " + std::to_string(c.displayType),
-                                                  c.measure}));
+    EXPECT_EQ(mSim.log,
+              (std::vector<std::string>{"CV_GetRefreshRate",
+                                        "CV_UseCalibration " + std::to_string(c.displayType), c.measure}));
   }
 }
 

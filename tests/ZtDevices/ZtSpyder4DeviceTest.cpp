@@ -75,7 +75,8 @@ TEST_F(ZtSpyder4DeviceTest, DeviceCalibrations) {
   EXPECT_EQ(zttest::InstrumentAnswer(mDevice, "GetDeviceCalibration"), "7");
   mSim.results["DC_UseCalibration"] = {0};
   EXPECT_ZT_ERROR(mDevice.ReadWrite("SetDeviceCalibration", "2", nullptr, 0), ZtErr::CalibrationFailed);
-  const std::string names = "DC_TOKYOBLUE\tDC_STANDARD\tDC_NG_CCFL\tDC_WG_CCFL\tDC_NG_WLED\tDC_WG_RGBLED\tDC_NG_CCFL2";
+  const std::string names =
+      "DC_TOKYOBLUE\tDC_STANDARD\tDC_NG_CCFL\tDC_WG_CCFL\tDC_NG_WLED\tDC_WG_RGBLED\tDC_NG_CCFL2";
   EXPECT_EQ(zttest::InstrumentAnswer(mDevice, "GetDeviceCalibrationNames"), names);
   // A text that does not fit with its terminator: nothing written.
   char out[100] = "untouched";
@@ -123,10 +124,8 @@ TEST_F(ZtSpyder4DeviceTest, EmissionTimesAndRepeats) {
     double X;
   };
   const std::vector<Case> cases = {
-      {8, 1, {"DC_GetXYZ 60"}, {}, 10},
-      {0, 1, {"DC_GetXYZ 180"}, {}, 0},
-      {5, 1, {"DC_GetXYZ 150"}, {}, 10},
-      {50, 2, {"DC_GetXYZ 60", "DC_GetXYZ 60"}, {1000}, 10},
+      {8, 1, {"DC_GetXYZ 60"}, {}, 10},   {0, 1, {"DC_GetXYZ 180"}, {}, 0},
+      {5, 1, {"DC_GetXYZ 150"}, {}, 10},  {50, 2, {"DC_GetXYZ 60", "DC_GetXYZ 60"}, {1000}, 10},
       {0.1, 1, {"DC_GetXYZ 180"}, {}, 0},
   };
   for (const Case& c : cases) {
@@ -190,20 +189,21 @@ TEST_F(ZtSpyder4DeviceTest, Answers) {
   EXPECT_EQ(zttest::InstrumentAnswer(mDevice, "NeedsBlackCalibration"), "0");
   EXPECT_EQ(zttest::InstrumentAnswer(mDevice, "SupportsDeviceCalibrations"), "1");
   EXPECT_EQ(zttest::InstrumentAnswer(mDevice, "SerialNumber"), "S4-0042");
-  zttest::ExpectReadWriteFailures(mDevice, {
-                                               {nullptr, nullptr, 100, ZtErr::ArgErr},
-                                               {"Name", nullptr, 49, ZtErr::BufferTooSmall},
-                                               {"Name", nullptr, 100, ZtErr::ArgErr, true},
-                                               {"SupportsMode", "4", 4, ZtErr::BufferTooSmall},
-                                               {"SupportsMode", nullptr, 100, ZtErr::ArgErr},
-                                               {"SupportsDeviceCalibrations", nullptr, 1, ZtErr::ArgErr},
-                                               {"SupportsDeviceCalibrations", nullptr, 100, ZtErr::ArgErr, true},
-                                               {"GetDeviceCalibration", nullptr, 100, ZtErr::ArgErr, true},
-                                               {"GetDeviceCalibrationName", nullptr, 5, ZtErr::BufferTooSmall},
-                                               {"GetDeviceCalibrationNames", nullptr, 100, ZtErr::ArgErr, true},
-                                               {"SerialNumber", nullptr, 7, ZtErr::BufferTooSmall},
-                                               {"SerialNumber", nullptr, 100, ZtErr::ArgErr, true},
-                                           });
+  zttest::ExpectReadWriteFailures(mDevice,
+                                  {
+                                      {nullptr, nullptr, 100, ZtErr::ArgErr},
+                                      {"Name", nullptr, 49, ZtErr::BufferTooSmall},
+                                      {"Name", nullptr, 100, ZtErr::ArgErr, true},
+                                      {"SupportsMode", "4", 4, ZtErr::BufferTooSmall},
+                                      {"SupportsMode", nullptr, 100, ZtErr::ArgErr},
+                                      {"SupportsDeviceCalibrations", nullptr, 1, ZtErr::ArgErr},
+                                      {"SupportsDeviceCalibrations", nullptr, 100, ZtErr::ArgErr, true},
+                                      {"GetDeviceCalibration", nullptr, 100, ZtErr::ArgErr, true},
+                                      {"GetDeviceCalibrationName", nullptr, 5, ZtErr::BufferTooSmall},
+                                      {"GetDeviceCalibrationNames", nullptr, 100, ZtErr::ArgErr, true},
+                                      {"SerialNumber", nullptr, 7, ZtErr::BufferTooSmall},
+                                      {"SerialNumber", nullptr, 100, ZtErr::ArgErr, true},
+                                  });
 }
 
 }  // namespace ztspyder4device_test

@@ -55,7 +55,8 @@ int Bridge() {
 int Spyder3() {
   ZtUSBSetLogSink([](const char* line) { std::fprintf(stderr, "%s\n", line); });
   const std::vector<ZtUSBDeviceRef> devices = ZtUSBCurrentBackend().Devices(0x085C, 0x0300);
-  std::printf("spyder3 %zu subclass %d\n", devices.size(), devices.empty() ? -1 : devices[0]->DeviceSubClass());
+  std::printf("spyder3 %zu subclass %d\n", devices.size(),
+              devices.empty() ? -1 : devices[0]->DeviceSubClass());
   const int opened = spyder3::OpenDevice();
   std::printf("open %d\n", opened);
   if (opened) std::printf("start %d\n", spyder3::StartMeasurement(60));

@@ -80,8 +80,8 @@ TEST_F(ZtSpyder3DriverTest, StartupReadsTheEEPROMAndRunsATestMeasurement) {
     }
   }
   const std::vector<std::pair<int, int>> expected = {
-      {5, 1},    {6, 1},    {16, 36},  {52, 36},  {88, 36},  {128, 36}, {164, 36}, {200, 36},
-      {256, 36}, {292, 36}, {328, 36}, {384, 36}, {420, 36}, {456, 36}, {0xF0, 4}, {0xF4, 4},
+      {5, 1},    {6, 1},     {16, 36},   {52, 36},  {88, 36},   {128, 36}, {164, 36}, {200, 36},
+      {256, 36}, {292, 36},  {328, 36},  {384, 36}, {420, 36},  {456, 36}, {0xF0, 4}, {0xF4, 4},
       {0xF8, 4}, {0x1FC, 4}, {0x16C, 4}, {0x70, 4}, {0x174, 4}, {8, 8}};
   EXPECT_EQ(reads, expected);
   ASSERT_EQ(peer->measureTimes, std::vector<uint32_t>{500});
@@ -138,14 +138,16 @@ TEST_F(ZtSpyder3DriverTest, MeasuringTimeInMicroseconds) {
     uint32_t us;
     uint8_t setup[4];
   };
-  for (const Case& c : {Case{60, 1000000, {0x0F, 0x42, 0x40, 0x00}}, Case{180, 3000000, {0x2D, 0xC6, 0xC0, 0x00}},
-                        Case{1, 16666, {0x00, 0x41, 0x1A, 0x00}}, Case{1200, 0xFFFFFF, {0xFF, 0xFF, 0xFF, 0x00}}}) {
+  for (const Case& c :
+       {Case{60, 1000000, {0x0F, 0x42, 0x40, 0x00}}, Case{180, 3000000, {0x2D, 0xC6, 0xC0, 0x00}},
+        Case{1, 16666, {0x00, 0x41, 0x1A, 0x00}}, Case{1200, 0xFFFFFF, {0xFF, 0xFF, 0xFF, 0x00}}}) {
     SCOPED_TRACE(c.sixtieths);
     int X = 0, Y = 0, Z = 0;
     ASSERT_EQ(S3_GetXYZ(c.sixtieths, &X, &Y, &Z), 1);
     EXPECT_EQ(peer->measureTimes.back(), c.us);
     const zttest::Spyder3Request& r = peer->requests.back();
-    const uint8_t setup[4] = {uint8_t(r.value), uint8_t(r.value >> 8), uint8_t(r.index), uint8_t(r.index >> 8)};
+    const uint8_t setup[4] = {uint8_t(r.value), uint8_t(r.value >> 8), uint8_t(r.index),
+                              uint8_t(r.index >> 8)};
     EXPECT_EQ(std::vector<uint8_t>(setup, setup + 4), std::vector<uint8_t>(c.setup, c.setup + 4));
   }
 }
@@ -225,7 +227,8 @@ TEST(ZtSpyder3DecodeTest, ChannelMapAndScaling) {
   uint32_t counts[8];
   uint32_t periods[8];
   spyder3::DecodeCounts(block.data(), counts, periods);
-  EXPECT_EQ(std::vector<uint32_t>(counts, counts + 8), (std::vector<uint32_t>{10, 10, 11, 12, 15, 0, 17, 14}));
+  EXPECT_EQ(std::vector<uint32_t>(counts, counts + 8),
+            (std::vector<uint32_t>{10, 10, 11, 12, 15, 0, 17, 14}));
   // end × 65 / 8 − start × 65 / 8: (9 + 16 p) × 65 / 8 − 8.
   EXPECT_EQ(std::vector<uint32_t>(periods, periods + 8),
             (std::vector<uint32_t>{65, 65, 195, 136314863, 715, 2147483647, 975, 585}));
@@ -242,9 +245,12 @@ TEST_F(ZtSpyder3DriverTest, MissingAndShortMeasurementReplies) {
     int error;
   };
   const Case cases[] = {
-      {"four empty first replies", 0, 4, 8, 0},  {"five empty first replies", 0, 5, 8, kS3FirstReplyMissing},
-      {"short first reply", 0, 0, 5, kS3ReplyShort}, {"four empty counts reads", 3, 4, 8, 0},
-      {"five empty counts reads", 3, 5, 8, kS3CountsMissing}, {"short last counts", 9, 0, 7, kS3ReplyShort},
+      {"four empty first replies", 0, 4, 8, 0},
+      {"five empty first replies", 0, 5, 8, kS3FirstReplyMissing},
+      {"short first reply", 0, 0, 5, kS3ReplyShort},
+      {"four empty counts reads", 3, 4, 8, 0},
+      {"five empty counts reads", 3, 5, 8, kS3CountsMissing},
+      {"short last counts", 9, 0, 7, kS3ReplyShort},
   };
   auto peer = Attach();
   peer->SetXYZ(10, 20, 40);
@@ -310,8 +316,8 @@ TEST_F(ZtSpyder3DriverTest, DevicesThatCannotBeOpened) {
   const Case cases[] = {
       {"no device", [](zttest::Spyder3Peer& p) { p.device->Remove(); }, 0},
       {"another sub-class", [](zttest::Spyder3Peer& p) { p.device->deviceSubClass = 1; }, 0},
-      {"held by another program", [](zttest::Spyder3Peer& p) { p.device->openStatus = kZtUSBExclusiveAccess; },
-       5},
+      {"held by another program",
+       [](zttest::Spyder3Peer& p) { p.device->openStatus = kZtUSBExclusiveAccess; }, 5},
       {"interface held", [](zttest::Spyder3Peer& p) { p.device->claimStatus = kZtUSBExclusiveAccess; }, 5},
       {"no vendor interface", [](zttest::Spyder3Peer& p) { p.device->interfaces[0].interfaceClass = 3; }, 0},
       {"no endpoint", [](zttest::Spyder3Peer& p) { p.device->interfaces[0].endpoints.clear(); }, 0},

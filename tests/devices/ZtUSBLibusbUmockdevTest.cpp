@@ -46,8 +46,8 @@ std::string Testbed() {
 // A Spyder 3: device sub-class 0, one configuration with the vendor
 // interface 0 (class 0xFF, sub-class 0) and its bulk-in endpoint 0x81.
 std::vector<uint8_t> Spyder3Descriptors() {
-  return {18, 1, 0x10, 0x01, 0, 0, 0, 64,   0x5C, 0x08, 0x00, 0x03, 0x00, 0x01, 1, 2, 0, 1, 9, 2, 25, 0,
-          1,  1, 0,    0x80, 50, 9, 4, 0,   0,    1,    0xFF, 0,    0,    0,    7, 5, 0x81, 2, 64, 0, 0};
+  return {18, 1, 0x10, 0x01, 0,  0, 0, 64, 0x5C, 0x08, 0x00, 0x03, 0x00, 0x01, 1, 2, 0,    1, 9,  2, 25, 0,
+          1,  1, 0,    0x80, 50, 9, 4, 0,  0,    1,    0xFF, 0,    0,    0,    7, 5, 0x81, 2, 64, 0, 0};
 }
 
 std::string Spyder3Testbed() {

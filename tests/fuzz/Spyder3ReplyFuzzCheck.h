@@ -52,7 +52,7 @@ inline std::string CheckSpyder3Replies(const uint8_t* data, size_t size) {
   const S3BeepHook beep = S3_SetBeepHook(nullptr);
   const S3SleepHook sleep = S3_SetSleepHook([](unsigned) {});
 
-  static const std::set<int> kErrors = {kS3NotInitialized, kS3BadArgument,    kS3LightSensorFailed,
+  static const std::set<int> kErrors = {kS3NotInitialized,  kS3BadArgument,       kS3LightSensorFailed,
                                         kS3DeviceNotOpened, kS3FirstReplyMissing, kS3ReplyShort,
                                         kS3CountsMissing};
   std::string problem;
@@ -60,9 +60,11 @@ inline std::string CheckSpyder3Replies(const uint8_t* data, size_t size) {
     if (result == 1) return;
     int sysError = 0;
     const int error = S3_GetLastError(&sysError);
-    const bool known = result == 0 && (kErrors.count(error) || (sysError == 1 && error > 0 && error <= 0x3FFF));
-    if (!known) problem += std::string(what) + " answered " + std::to_string(result) + " with " +
-                           std::to_string(error) + "; ";
+    const bool known =
+        result == 0 && (kErrors.count(error) || (sysError == 1 && error > 0 && error <= 0x3FFF));
+    if (!known)
+      problem +=
+          std::string(what) + " answered " + std::to_string(result) + " with " + std::to_string(error) + "; ";
   };
   S3Info info{};
   check("startup", S3_Startup(&info));

@@ -78,7 +78,9 @@ struct Spyder3Peer {
       for (int b = 0; b < 4; ++b) eeprom[address + 4 * i + b] = uint8_t(bits >> (24 - 8 * b));
     }
   }
-  void SetTable(uint16_t address, const std::array<float, 27>& table) { SetFloats(address, table.data(), 27); }
+  void SetTable(uint16_t address, const std::array<float, 27>& table) {
+    SetFloats(address, table.data(), 27);
+  }
   // X, Y and Z (cd/m²) as the default set-2 tables read them.
   void SetXYZ(double X, double Y, double Z) {
     frequencies = {X / kSpyder3Set2Gain, Y / kSpyder3Set2Gain, Z / kSpyder3Set2Gain, 0, 0, 0, 0, 0};
@@ -110,7 +112,8 @@ struct Spyder3Peer {
   }
 
   int Answer(ZtUSBDeviceRequest* request) {
-    requests.push_back({request->requestType, request->request, request->value, request->index, request->length});
+    requests.push_back(
+        {request->requestType, request->request, request->value, request->index, request->length});
     auto faults = requestFaults.find(request->request);
     if (faults != requestFaults.end() && !faults->second.empty()) {
       const int status = faults->second.front();

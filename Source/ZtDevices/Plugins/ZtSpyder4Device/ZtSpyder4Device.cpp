@@ -18,7 +18,7 @@
 namespace {
 
 constexpr const char* kName = "Spyder 4";
-constexpr const char* kCalibrationNames[] = {"DC_TOKYOBLUE", "DC_STANDARD",  "DC_NG_CCFL",  "DC_WG_CCFL",
+constexpr const char* kCalibrationNames[] = {"DC_TOKYOBLUE", "DC_STANDARD",  "DC_NG_CCFL", "DC_WG_CCFL",
                                              "DC_NG_WLED",   "DC_WG_RGBLED", "DC_NG_CCFL2"};
 constexpr int kCalibrationCount = 7;
 constexpr int kLastSelectable = 7;

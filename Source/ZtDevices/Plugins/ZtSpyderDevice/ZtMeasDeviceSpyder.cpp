@@ -96,7 +96,8 @@ void ZtMeasDeviceSpyder::GetData(ZtVectorData& data) {
 
 void ZtMeasDeviceSpyder::ReadWrite(const char* key, const char* in, char* out, long size) {
   if (!key) ZT_THROW(ZtErr::ArgErr);
-  if (ZtIsKey(key, "Name")) return ZtInstrumentAnswer(mDisplayType == kCRT ? kCRTName : kLCDName, out, size, 50);
+  if (ZtIsKey(key, "Name"))
+    return ZtInstrumentAnswer(mDisplayType == kCRT ? kCRTName : kLCDName, out, size, 50);
   if (ZtIsKey(key, "SupportsMode")) {
     ZtInstrumentCheckBuffer(out, size, 5);
     if (!in) ZT_THROW(ZtErr::ArgErr);
