@@ -60,6 +60,8 @@ class ZtUSBDevice {
   virtual ~ZtUSBDevice() = default;
   virtual uint16_t VendorID() = 0;
   virtual uint16_t ProductID() = 0;
+  // The device descriptor's sub-class.
+  virtual uint8_t DeviceSubClass() = 0;
   // Bus number and port path packed into one number, as it was when the device
   // was found.
   virtual uint32_t Location() = 0;

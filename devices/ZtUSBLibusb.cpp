@@ -34,6 +34,7 @@ class LibusbDevice : public ZtUSBDevice {
     libusb_get_device_descriptor(device, &descriptor);
     mVendor = descriptor.idVendor;
     mProduct = descriptor.idProduct;
+    mSubClass = descriptor.bDeviceSubClass;
     mConfigurations = descriptor.bNumConfigurations;
     mLocation = ZtUSBLocationOf(device);
   }
@@ -44,6 +45,7 @@ class LibusbDevice : public ZtUSBDevice {
 
   uint16_t VendorID() override { return mVendor; }
   uint16_t ProductID() override { return mProduct; }
+  uint8_t DeviceSubClass() override { return mSubClass; }
   uint32_t Location() override { return mLocation; }
   int Open() override {
     if (mHandle) return kZtUSBSuccess;
@@ -132,6 +134,7 @@ class LibusbDevice : public ZtUSBDevice {
   libusb_device_handle* mHandle = nullptr;
   uint16_t mVendor = 0;
   uint16_t mProduct = 0;
+  uint8_t mSubClass = 0;
   int mConfigurations = 0;
   uint32_t mLocation = 0;
 };

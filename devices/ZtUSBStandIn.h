@@ -26,6 +26,7 @@ class ZtUSBStandInDevice : public ZtUSBDevice {
 
   uint16_t VendorID() override { return mVendor; }
   uint16_t ProductID() override { return mProduct; }
+  uint8_t DeviceSubClass() override { return deviceSubClass; }
   uint32_t Location() override { return mLocation; }
   int Open() override;
   void Close() override { mOpen = false; }
@@ -46,6 +47,7 @@ class ZtUSBStandInDevice : public ZtUSBDevice {
 
   // The script.
   std::vector<ZtUSBInterfaceInfo> interfaces;
+  uint8_t deviceSubClass = 0;
   int configurationCount = 1;
   uint8_t configurationValue = 1;
   int openStatus = kZtUSBSuccess;

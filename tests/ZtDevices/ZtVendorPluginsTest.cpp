@@ -30,6 +30,10 @@ const std::vector<Plugin>& Plugins() {
       {ZT_I1_DEVICE_PLUGIN, {"eye-one", "eye-one-CRT mode"}},
       {ZT_MUNKI_DEVICE_PLUGIN, {"ColorMunki"}},
       {ZT_XDSIII_DEVICE_PLUGIN, {"DTP94-LCD mode", "DTP94-CRT mode", "Pulse"}},
+      // The Spyder 3 over the real libusb backend, the Spyder 2 and 4
+      // without their vendor libraries.
+      {ZT_SPYDER_DEVICE_PLUGIN, {"Spyder 3", "Spyder 2 LCD", "Spyder 2 CRT"}},
+      {ZT_SPYDER4_DEVICE_PLUGIN, {"Spyder 4"}},
   };
   return plugins;
 }

@@ -3,14 +3,20 @@
 // transfer of 115200 ("ctrl <result>"); this shows whether the emulation
 // completes transfers at all. "count": the device wrappers over our libusb
 // backend, without a transfer ("count <devices>"). "bridge": the bridge class
-// over our libusb backend ("count <bridges>", "setbaud <status>").
+// over our libusb backend ("count <bridges>", "setbaud <status>"). "spyder3":
+// the Spyder 3 driver over our libusb backend: the devices found with their
+// sub-class ("spyder3 <devices> subclass <n>"), the driver's opening
+// ("open <result>") and one start-measurement request of 60 sixtieths
+// ("start <result>").
 #include <libusb.h>
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "Rv_USB_Wrapper.h"
 #include "TnCp2101.h"
+#include "ZtSpyder3Driver.h"
 #include "ZtUSB.h"
 
 namespace {
@@ -46,10 +52,23 @@ int Bridge() {
   return 0;
 }
 
+int Spyder3() {
+  ZtUSBSetLogSink([](const char* line) { std::fprintf(stderr, "%s\n", line); });
+  const std::vector<ZtUSBDeviceRef> devices = ZtUSBCurrentBackend().Devices(0x085C, 0x0300);
+  std::printf("spyder3 %zu subclass %d\n", devices.size(),
+              devices.empty() ? -1 : devices[0]->DeviceSubClass());
+  const int opened = spyder3::OpenDevice();
+  std::printf("open %d\n", opened);
+  if (opened) std::printf("start %d\n", spyder3::StartMeasurement(60));
+  S3_Shutdown();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "raw") == 0) return Raw();
   if (argc > 1 && std::strcmp(argv[1], "count") == 0) return Count();
+  if (argc > 1 && std::strcmp(argv[1], "spyder3") == 0) return Spyder3();
   return Bridge();
 }

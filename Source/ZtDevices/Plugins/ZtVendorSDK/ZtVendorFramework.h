@@ -37,6 +37,10 @@ class ZtVendorFramework {
   ZtLibrary* mLibrary = nullptr;
 };
 
+// The path of a vendor library that sits in the running program's own
+// folder ("<program folder>/<fileName>"), for ZtVendorFramework.
+ZtString ZtVendorLibraryBesideProgram(const char* fileName);
+
 // Calls a bound function, or answers failed when it is not bound.
 template <typename R, typename... P, typename... A>
 R ZtVendorCall(R (*function)(P...), R failed, A... args) {
