@@ -31,6 +31,7 @@
 #include "ZtDevices/ZtEizoDevice.h"
 #include "ZtDevices/ZtGenericMonitorDevice.h"
 #include "ZtDevices/ZtNECDevice.h"
+#include "ZtDevices/ZtPluginFrame.h"
 #include "ZtDevices/ZtRKBDevice.h"
 #include "ZtDevices/ZtSornDevice.h"
 #include "ZtMath/ZtTrafo.h"
@@ -226,7 +227,8 @@ class DDCDouble final : public ZtDDCDevice, public Recorder {
   }
 };
 
-class NECDouble final : public ZtNECDevice, public Recorder {
+// Not final: a test may nest calls into its Open.
+class NECDouble : public ZtNECDevice, public Recorder {
  public:
   // A version other than kAPIVersion makes a double of an older plug-in.
   explicit NECDouble(const char* name = "ZtNECDevice", int version = kAPIVersion)
@@ -317,8 +319,10 @@ class NECDouble final : public ZtNECDevice, public Recorder {
   }
   void ReadWrite(const char* key, const char* in, char* out, long size) override { Command(key, in, out, size); }
 
+ protected:
+  virtual ~NECDouble() = default;
+
  private:
-  ~NECDouble() = default;
   int mVersion;
 };
 
