@@ -109,7 +109,8 @@ const unsigned char (&EDIDBlock(const unsigned char* edid))[256] {
 
 MCIterCalibrationHWSupport::MCIterCalibrationHWSupport(ZtMonitorCalibrationSettings& settings,
                                                        MonitorCalibrator& calibrator, ZtMonitorTrafo& model,
-                                                       ZtCalibrationModes mode, const MCHWControllers& controllers)
+                                                       ZtCalibrationModes mode,
+                                                       const MCHWControllers& controllers)
     : MCIterCalibration(settings, calibrator, model, mode), mControllers(controllers) {}
 
 long MCIterCalibrationHWSupport::MonitorIndex() {
@@ -354,26 +355,10 @@ void MCIterCalibrationHWSupport::ParseProfileSettings(const ZtFileSpec& file, MC
   ZtDataBase info;
   info.ReadFromString(text);
 
+  // Start values: what the last run put into the display.
   mSettings.GetHWCalibration(settings.curves);
-  const ZtString curves = info.GetString("HWLinearization", ZtString());
-  if (!curves.isEmpty()) {
-    settings.curves.SetType(profile->GetDCS());
-    settings.curves.SetString(curves);
-  }
-  settings.brightness = info.GetDouble("HWBrigthness", 0.0);
-  ZtVector backlight;
-  const ZtString backlightText = info.GetString("HWBacklightRGB", ZtString());
-  if (!backlightText.isEmpty()) backlight.SetString(backlightText);
-  if (backlight.GetDim() == 3) {
-    backlight.SetType(ZtSpace::RGB);
-    settings.backlight = backlight;
-  } else {
-    settings.backlight = WhiteRGB255();
-  }
-  settings.stabilizer = info.GetBoolean("HWLuminanceStabilizer", false);
-  settings.mode = info.GetString("HWMoreSettings/Mode", ZtString());
-  settings.matrix = info.GetString("HWMoreSettings/Matrix", ZtString());
-  settings.gamma = info.GetString("Gamma", ZtString());
+  settings.backlight = mSettings.GetHWWhiteRGB();
+  settings.Read(info, profile->GetDCS());
 }
 
 // --- NEC family (to come) ---------------------------------------------------------------------

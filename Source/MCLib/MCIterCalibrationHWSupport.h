@@ -3,9 +3,8 @@
 
 #include <cstdint>
 
+#include "MCLib/MCHWProfileSettings.h"
 #include "MCLib/MCIterCalibration.h"
-#include "ZtColor/ZtColorLinearization.h"
-#include "ZtCore/ZtString.h"
 
 // The display controllers a hardware calibrator may talk to, in family
 // order. The guide owns them; a calibrator gets exactly one and never frees
@@ -18,17 +17,6 @@ struct MCHWControllers {
   ZtRKBDevice* rkb = nullptr;
   ZtAppleMonitorDevice* apple = nullptr;
   ZtGenericMonitorDevice* generic = nullptr;
-};
-
-// The hardware settings a saved display profile carries in its 'Info' tag.
-struct MCHWProfileSettings {
-  ZtColorLinearization curves;  // "HWLinearization", else the settings' hardware curves
-  double brightness = 0.0;      // "HWBrigthness" (sic, as stored)
-  ZtVector backlight;           // "HWBacklightRGB", RGB 0 to 255
-  bool stabilizer = false;      // "HWLuminanceStabilizer"
-  ZtString mode;                // "HWMoreSettings/Mode"
-  ZtString matrix;              // "HWMoreSettings/Matrix"
-  ZtString gamma;               // "Gamma"
 };
 
 // The iterative calibrator with everything that talks to a display
@@ -48,7 +36,8 @@ class MCIterCalibrationHWSupport : public MCIterCalibration {
 
  public:
   MCIterCalibrationHWSupport(ZtMonitorCalibrationSettings& settings, MonitorCalibrator& calibrator,
-                             ZtMonitorTrafo& model, ZtCalibrationModes mode, const MCHWControllers& controllers);
+                             ZtMonitorTrafo& model, ZtCalibrationModes mode,
+                             const MCHWControllers& controllers);
 
   // The attached family's mode; -1 without a controller.
   ZtCalibrationModes GetCalibrationMode() override;
@@ -172,7 +161,8 @@ class MCIterCalibrationHWSupport : public MCIterCalibration {
   // in the upper half, the product code in the lower.
   static constexpr uint32_t VendorProduct(const char (&letters)[4], uint32_t product) {
     const uint32_t id = (static_cast<uint32_t>(letters[0] - '@') << 10) |
-                        (static_cast<uint32_t>(letters[1] - '@') << 5) | static_cast<uint32_t>(letters[2] - '@');
+                        (static_cast<uint32_t>(letters[1] - '@') << 5) |
+                        static_cast<uint32_t>(letters[2] - '@');
     const uint32_t stored = ((id & 0xFF) << 8) | (id >> 8);
     return (stored << 16) | (product & 0xFFFF);
   }

@@ -76,7 +76,8 @@ int ZtAppMCTools::OpenNECDevice(ZtNECDevice* controller, long index, long* port)
 
 int ZtAppMCTools::GetDDCEDID(ZtDDCDevice* controller, long index, unsigned char* edid) {
   return ReadThrough(
-      gDDCCache, controller, index, edid, [&] { return controller->ConnectMonitor(static_cast<int>(index), 0); },
+      gDDCCache, controller, index, edid,
+      [&] { return controller->ConnectMonitor(static_cast<int>(index), 0); },
       [&] { return controller->ReadEDID(edid); }, [&] { controller->Disconnect(); });
 }
 

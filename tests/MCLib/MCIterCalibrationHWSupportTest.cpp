@@ -113,11 +113,12 @@ ZtDataBase HardwareRecord() {
 // Writes a display profile with the record as its 'Info' (none: no tag).
 std::string WriteProfile(const zttest::TempFolder& folder, const std::string& name, const ZtDataBase* info,
                          bool scramble = false) {
-  std::unique_ptr<ZtICCProfileMntr, void (*)(ZtICCProfileMntr*)> profile(new ZtICCProfileMntr(),
-                                                                        [](ZtICCProfileMntr* p) { p->Delete(); });
+  std::unique_ptr<ZtICCProfileMntr, void (*)(ZtICCProfileMntr*)> profile(
+      new ZtICCProfileMntr(), [](ZtICCProfileMntr* p) { p->Delete(); });
   profile->AddDescriptionTag(ZtString(name.c_str()), 0);
   profile->SetWhite(D50XYZ(), true);
-  profile->SetColorants(ZtVector(3, ZtSpace::XYZ, 43.6, 22.2, 1.4), ZtVector(3, ZtSpace::XYZ, 38.5, 71.7, 9.7),
+  profile->SetColorants(ZtVector(3, ZtSpace::XYZ, 43.6, 22.2, 1.4),
+                        ZtVector(3, ZtSpace::XYZ, 38.5, 71.7, 9.7),
                         ZtVector(3, ZtSpace::XYZ, 14.3, 6.1, 71.4));
   profile->SetGamma(ZtVector(3, 0, 2.2, 2.2, 2.2));
   if (info) ZtSetProfileInfoDB(*profile, *info, scramble);
@@ -128,9 +129,9 @@ std::string WriteProfile(const zttest::TempFolder& folder, const std::string& na
 
 // The families, by the one controller attached.
 enum Family { kNEC, kDDC, kSorn, kEizo, kRKB, kApple, kGeneric, kNone };
-const char* const kControllerNames[] = {"ZtNECDevice",  "ZtDDCDevice",         "ZtSornDevice",
-                                        "ZtEizoDevice", "ZtRKBDevice",         "ZtAppleMonitorDevice",
-                                        "ZtGenericMonitorDevice", ""};
+const char* const kControllerNames[] = {
+    "ZtNECDevice", "ZtDDCDevice",          "ZtSornDevice",           "ZtEizoDevice",
+    "ZtRKBDevice", "ZtAppleMonitorDevice", "ZtGenericMonitorDevice", ""};
 
 // Records the progress values as they change, as lines among the events.
 class JournalProgress : public ZtProgress {
@@ -158,7 +159,9 @@ class MCIterCalibrationHWSupportTest : public zttest::QuietTest {
     for (Probe* probe : mProbes) probe->Delete();
   }
 
-  static std::string ControllersPlugin() { return std::string(zttest::PluginDir()) + "/ZtTestControllersPlugin.so"; }
+  static std::string ControllersPlugin() {
+    return std::string(zttest::PluginDir()) + "/ZtTestControllersPlugin.so";
+  }
   static void ResetCaches() {
     MCCalibrationBase::ClearCalibrationModeCache(7);
     ZtAppMCTools::ClearEDIDCaches();
@@ -168,14 +171,29 @@ class MCIterCalibrationHWSupportTest : public zttest::QuietTest {
     MCGuide& guide = mRig.Guide();
     MCHWControllers c;
     switch (family) {
-      case kNEC: c.nec = guide.GetNECDevice(true); break;
-      case kDDC: c.ddc = guide.GetDDCDevice(true); break;
-      case kSorn: c.sorn = guide.GetSornDevice(true); break;
-      case kEizo: c.eizo = guide.GetEizoDevice(true); break;
-      case kRKB: c.rkb = guide.GetRKBDevice(true); break;
-      case kApple: c.apple = guide.GetAppleMonitorDevice(true); break;
-      case kGeneric: c.generic = guide.GetGenericMonitorDevice(true); break;
-      case kNone: break;
+      case kNEC:
+        c.nec = guide.GetNECDevice(true);
+        break;
+      case kDDC:
+        c.ddc = guide.GetDDCDevice(true);
+        break;
+      case kSorn:
+        c.sorn = guide.GetSornDevice(true);
+        break;
+      case kEizo:
+        c.eizo = guide.GetEizoDevice(true);
+        break;
+      case kRKB:
+        c.rkb = guide.GetRKBDevice(true);
+        break;
+      case kApple:
+        c.apple = guide.GetAppleMonitorDevice(true);
+        break;
+      case kGeneric:
+        c.generic = guide.GetGenericMonitorDevice(true);
+        break;
+      case kNone:
+        break;
     }
     return c;
   }
@@ -360,7 +378,10 @@ TEST_F(MCIterCalibrationHWSupportTest, TheWhiteGoesToTheDisplayWhereTheControlle
     bool display;  // the display made the white, the video card passes white
   };
   const std::vector<Case> cases = {
-      {"NEC backlight", kNEC, {{"SupportsBacklight", "1"}}, "SupportsBacklight; SetBacklightRGB " + fractions,
+      {"NEC backlight",
+       kNEC,
+       {{"SupportsBacklight", "1"}},
+       "SupportsBacklight; SetBacklightRGB " + fractions,
        true},
       {"NEC without backlight", kNEC, {}, "SupportsBacklight", false},
       {"DDC backlight",
@@ -380,7 +401,11 @@ TEST_F(MCIterCalibrationHWSupportTest, TheWhiteGoesToTheDisplayWhereTheControlle
        false},
       {"Eizo gains", kEizo, {{"SupportsGains", "1"}}, "SupportsGains; SetGains " + fractions, true},
       {"Eizo without gains", kEizo, {}, "SupportsGains", false},
-      {"Sorn backlight", kSorn, {{"SupportsBacklight", "1"}}, "SupportsBacklight; SetBacklight " + fractions, true},
+      {"Sorn backlight",
+       kSorn,
+       {{"SupportsBacklight", "1"}},
+       "SupportsBacklight; SetBacklight " + fractions,
+       true},
       {"generic gains", kGeneric, {{"SupportsGains", "1"}}, "SupportsGains; SetGains " + fractions, true},
       {"generic without gains", kGeneric, {}, "SupportsGains", false},
       {"RKB", kRKB, {}, "", false},
@@ -417,22 +442,22 @@ struct Model {
 // manufacturer ids, and neighbours that are not supported.
 const std::vector<Model>& Models() {
   static const std::vector<Model> models = {
-      {"LCA", 0x24B2, true, true},   {"LCA", 0x24B3, true, true},   {"LCA", 0x24C0, true, true},
-      {"LCA", 0x24C3, true, true},   {"LCA", 0x2602, true, true},   {"WKC", 0x0024, true, true},
-      {"JEN", 0x2401, true, true},   {"JEN", 0x50C6, true, true},   {"IOD", 0x1882, true, true},
-      {"IOD", 0x18C2, true, true},   {"VNK", 0xDA52, true, true},   {"VNK", 0xDA55, true, true},
-      {"VNK", 0xDA61, true, true},   {"TQX", 0x5623, true, true},   {"TQX", 0x5624, true, true},
-      {"TQX", 0x5711, true, true},   {"TQX", 0x5714, true, true},   {"TQX", 0x582B, true, true},
-      {"TQX", 0x582E, true, true},   {"NRV", 0x5623, true, true},   {"NRV", 0x5712, true, true},
-      {"NRV", 0x582D, true, true},   {"LCA", 0x19C0, false, true},  {"LCA", 0x19C1, false, true},
-      {"LCA", 0x20C1, false, true},  {"LCA", 0x21C0, false, true},  {"LCA", 0x21C1, false, true},
-      {"LCA", 0x26E0, false, true},  {"LCA", 0x26E2, false, true},  {"LCA", 0x26F0, false, true},
-      {"LCA", 0x26F2, false, true},  {"SAM", 0x026A, false, true},  {"SAM", 0x026B, false, true},
-      {"SAM", 0x031C, false, true},  {"SAM", 0x031D, false, true},  {"SAM", 0x0338, false, true},
-      {"SAM", 0x0339, false, true},  {"LCA", 0x24B4, true, false},  {"LCA", 0x24C4, true, false},
-      {"LCA", 0x20C0, true, false},  {"SAM", 0x026C, true, false},  {"TQX", 0x5625, true, false},
-      {"TQX", 0x5710, true, false},  {"NRV", 0x582F, true, false},  {"JEN", 0x2402, true, false},
-      {"VNK", 0xDA53, true, false},  {"AAA", 0x24C0, true, false},
+      {"LCA", 0x24B2, true, true},  {"LCA", 0x24B3, true, true},  {"LCA", 0x24C0, true, true},
+      {"LCA", 0x24C3, true, true},  {"LCA", 0x2602, true, true},  {"WKC", 0x0024, true, true},
+      {"JEN", 0x2401, true, true},  {"JEN", 0x50C6, true, true},  {"IOD", 0x1882, true, true},
+      {"IOD", 0x18C2, true, true},  {"VNK", 0xDA52, true, true},  {"VNK", 0xDA55, true, true},
+      {"VNK", 0xDA61, true, true},  {"TQX", 0x5623, true, true},  {"TQX", 0x5624, true, true},
+      {"TQX", 0x5711, true, true},  {"TQX", 0x5714, true, true},  {"TQX", 0x582B, true, true},
+      {"TQX", 0x582E, true, true},  {"NRV", 0x5623, true, true},  {"NRV", 0x5712, true, true},
+      {"NRV", 0x582D, true, true},  {"LCA", 0x19C0, false, true}, {"LCA", 0x19C1, false, true},
+      {"LCA", 0x20C1, false, true}, {"LCA", 0x21C0, false, true}, {"LCA", 0x21C1, false, true},
+      {"LCA", 0x26E0, false, true}, {"LCA", 0x26E2, false, true}, {"LCA", 0x26F0, false, true},
+      {"LCA", 0x26F2, false, true}, {"SAM", 0x026A, false, true}, {"SAM", 0x026B, false, true},
+      {"SAM", 0x031C, false, true}, {"SAM", 0x031D, false, true}, {"SAM", 0x0338, false, true},
+      {"SAM", 0x0339, false, true}, {"LCA", 0x24B4, true, false}, {"LCA", 0x24C4, true, false},
+      {"LCA", 0x20C0, true, false}, {"SAM", 0x026C, true, false}, {"TQX", 0x5625, true, false},
+      {"TQX", 0x5710, true, false}, {"NRV", 0x582F, true, false}, {"JEN", 0x2402, true, false},
+      {"VNK", 0xDA53, true, false}, {"AAA", 0x24C0, true, false},
   };
   return models;
 }
@@ -490,7 +515,8 @@ TEST_F(MCIterCalibrationHWSupportTest, TheSecondModeQueryTakesTheDisplayManagers
   p->SetGuideType(MCGuideFendralNEC);
   EXPECT_EQ(p->GetCalibrationMode(), -1);
   p->SetGuideType(MCGuideOrvane);
-  EXPECT_EQ(Outcome([&] { return Num(p->GetCalibrationMode()); }), "SupportsCurves " + CodeOf("SAM", 0x026A) + " => 13");
+  EXPECT_EQ(Outcome([&] { return Num(p->GetCalibrationMode()); }),
+            "SupportsCurves " + CodeOf("SAM", 0x026A) + " => 13");
   EXPECT_EQ(MCCalibrationBase::CachedEDIDStates()[0], 2);
   unsigned char kept[256] = {};
   ASSERT_TRUE(ZtMonitorMgr::Instance()->GetEDID(0, kept));
@@ -502,12 +528,14 @@ TEST_F(MCIterCalibrationHWSupportTest, TheSecondModeQueryTakesTheDisplayManagers
   std::copy(lca.begin(), lca.end(), other);
   ASSERT_TRUE(ZtMonitorMgr::Instance()->SetEDID(0, other));
   Configure(kDDC, "SupportsCurves", "1");
-  EXPECT_EQ(Outcome([&] { return Num(p->GetCalibrationMode()); }), "SupportsCurves " + CodeOf("LCA", 0x24C0) + " => 10");
+  EXPECT_EQ(Outcome([&] { return Num(p->GetCalibrationMode()); }),
+            "SupportsCurves " + CodeOf("LCA", 0x24C0) + " => 10");
 
   // Cleared states read over the controller again (its tools keep the
   // first EDID).
   MCCalibrationBase::ClearCalibrationModeCache(2);
-  EXPECT_EQ(Outcome([&] { return Num(p->GetCalibrationMode()); }), "SupportsCurves " + CodeOf("SAM", 0x026A) + " => 10");
+  EXPECT_EQ(Outcome([&] { return Num(p->GetCalibrationMode()); }),
+            "SupportsCurves " + CodeOf("SAM", 0x026A) + " => 10");
 }
 
 TEST_F(MCIterCalibrationHWSupportTest, DisplaysFromIndexThreeAreNotMarkedAndComeFromTheToolsCache) {
@@ -516,9 +544,11 @@ TEST_F(MCIterCalibrationHWSupportTest, DisplaysFromIndexThreeAreNotMarkedAndCome
   Probe* p = NewProbe(kDDC, &third);
   EXPECT_EQ(Outcome([&] { return Num(p->GetCalibrationMode()); }),
             "ConnectMonitor 3 0; ReadEDID; Disconnect; SupportsCurves " + CodeOf("JEN", 0x2401) + " => 13");
-  for (int i = 0; i < MCCalibrationBase::kCachedDisplays; ++i) EXPECT_EQ(MCCalibrationBase::CachedEDIDStates()[i], 0);
+  for (int i = 0; i < MCCalibrationBase::kCachedDisplays; ++i)
+    EXPECT_EQ(MCCalibrationBase::CachedEDIDStates()[i], 0);
   Configure(kDDC, "EDID", EDIDOf("AAA", 0x0001));
-  EXPECT_EQ(Outcome([&] { return Num(p->GetCalibrationMode()); }), "SupportsCurves " + CodeOf("JEN", 0x2401) + " => 13");
+  EXPECT_EQ(Outcome([&] { return Num(p->GetCalibrationMode()); }),
+            "SupportsCurves " + CodeOf("JEN", 0x2401) + " => 13");
 }
 
 TEST_F(MCIterCalibrationHWSupportTest, AnEDIDThatCannotBeReadGivesNoMode) {
@@ -594,8 +624,8 @@ TEST_F(MCIterCalibrationHWSupportTest, LcmsReadsTheInfoKeysOfTheFixtureProfile) 
   cmsReadRawTag(profile, info, raw.data(), size);
   cmsCloseProfile(profile);
   EXPECT_EQ(raw.substr(0, 4), "text");
-  for (const char* key : {"HWBrigthness", "HWLinearization", "HWBacklightRGB", "HWMoreSettings", "Mode",
-                          "Matrix", "Gamma"}) {
+  for (const char* key :
+       {"HWBrigthness", "HWLinearization", "HWBacklightRGB", "HWMoreSettings", "Mode", "Matrix", "Gamma"}) {
     EXPECT_NE(raw.find(key), std::string::npos) << key;
   }
 }
@@ -613,26 +643,27 @@ TEST_F(MCIterCalibrationHWSupportTest, ProfileSettingsGoToATqDisplayInOrderWithP
   JournalProgress progress([this](const std::string& line) { Mark(line); });
 
   p->SetMonitorProfile(ZtFileSpec(ZtString(path.c_str())), &progress);
-  EXPECT_EQ(Journal(), (Lines{"ConnectMonitor 0 0",
-                              "GetVendorProductID",
-                              "SetVCPFeature fc 0 100 forced",
-                              "progress 0.1",
-                              "ReadWrite SetMode 1",
-                              "InitCalibrationMode 0.800",
-                              "progress 0.5",
-                              "ReadWrite GetMatrix",
-                              "ReadWrite SetMatrix 0.9000 0.0000 0.0000 0.0000 1.0000 0.0000 0.0000 0.0000 1.0000",
-                              "ReadWrite SetEmulationGamma 2.2",
-                              "ReadWrite SupportsBacklight",
-                              "wait 2000",
-                              "progress 0.6",
-                              "ReadWrite SetBacklight 1.000 0.800 0.600",
-                              "progress 0.7",
-                              "wait 2000",
-                              "SupportsCurves 0",
-                              "SetRGBCalibration 64.0 96.0 128.0",
-                              "progress 1.0",
-                              "SetVCPFeature fc 0 100 forced"}));
+  EXPECT_EQ(Journal(),
+            (Lines{"ConnectMonitor 0 0",
+                   "GetVendorProductID",
+                   "SetVCPFeature fc 0 100 forced",
+                   "progress 0.1",
+                   "ReadWrite SetMode 1",
+                   "InitCalibrationMode 0.800",
+                   "progress 0.5",
+                   "ReadWrite GetMatrix",
+                   "ReadWrite SetMatrix 0.9000 0.0000 0.0000 0.0000 1.0000 0.0000 0.0000 0.0000 1.0000",
+                   "ReadWrite SetEmulationGamma 2.2",
+                   "ReadWrite SupportsBacklight",
+                   "wait 2000",
+                   "progress 0.6",
+                   "ReadWrite SetBacklight 1.000 0.800 0.600",
+                   "progress 0.7",
+                   "wait 2000",
+                   "SupportsCurves 0",
+                   "SetRGBCalibration 64.0 96.0 128.0",
+                   "progress 1.0",
+                   "SetVCPFeature fc 0 100 forced"}));
   // The file became the display's profile first.
   EXPECT_EQ(std::string(ZtMonitorMgr::GetIndexedMonitorProfile(0).GetFullName().c_str()), path);
   EXPECT_TRUE(Boxes().empty());
@@ -650,8 +681,8 @@ TEST_F(MCIterCalibrationHWSupportTest, WithoutModeAndMatrixTheGainsCarryTheWhite
   EXPECT_EQ(Journal(),
             (Lines{"ConnectMonitor 0 0", "GetVendorProductID", "progress 0.1", "InitCalibrationMode 0.800",
                    "progress 0.5", "ReadWrite GetMatrix", "ReadWrite SupportsBacklight", "SupportsGains",
-                   "SetRedGain 1.000", "progress 0.6", "SetGreenGain 0.800", "progress 0.7", "SetBlueGain 0.600",
-                   "SupportsCurves 0", "progress 1.0"}));
+                   "SetRedGain 1.000", "progress 0.6", "SetGreenGain 0.800", "progress 0.7",
+                   "SetBlueGain 0.600", "SupportsCurves 0", "progress 1.0"}));
 }
 
 TEST_F(MCIterCalibrationHWSupportTest, ABacklightOfOtherThanThreeValuesIsWhite) {
@@ -737,7 +768,8 @@ TEST_F(MCIterCalibrationHWSupportTest, ControllerErrorsOfTheProfileSequenceReach
     SCOPED_TRACE(key);
     Configure(kDDC, key, key == "ConnectMonitor" ? "1" : "2");
     Probe* p = NewProbe(kDDC);
-    EXPECT_EQ(zttest::ErrorCode([&] { p->SetMonitorProfile(ZtFileSpec(ZtString(path.c_str())), nullptr); }), code);
+    EXPECT_EQ(zttest::ErrorCode([&] { p->SetMonitorProfile(ZtFileSpec(ZtString(path.c_str())), nullptr); }),
+              code);
     Configure(kDDC, key, "");
   }
 }
@@ -762,7 +794,9 @@ class MCIterCalibrationHWSupportSimulatorTest : public zttest::QuietTest {
     MCCalibrationBase::ClearCalibrationModeCache(7);
     ZtAppMCTools::ClearEDIDCaches();
   }
-  ~MCIterCalibrationHWSupportSimulatorTest() override { ZtGlobalData::SetString("DDCDeviceName", "ZtDDCDevice"); }
+  ~MCIterCalibrationHWSupportSimulatorTest() override {
+    ZtGlobalData::SetString("DDCDeviceName", "ZtDDCDevice");
+  }
 
   // A calibrator of the guide type on the simulated display of the model.
   static int ModeOf(const std::string& vendor, uint16_t product, int guideType) {
@@ -789,10 +823,10 @@ TEST_F(MCIterCalibrationHWSupportSimulatorTest, ModesOfTheSimulatedModels) {
     int mode;
   };
   const std::vector<Case> cases = {
-      {"LCA", 0x24C0, MCGuideOrvane, 10},      {"LCA", 0x24C0, MCGuideFendral, 10},
-      {"SAM", 0x026A, MCGuideOrvane, 13},      {"SAM", 0x026A, MCGuideFendralNEC, -1},
+      {"LCA", 0x24C0, MCGuideOrvane, 10},     {"LCA", 0x24C0, MCGuideFendral, 10},
+      {"SAM", 0x026A, MCGuideOrvane, 13},     {"SAM", 0x026A, MCGuideFendralNEC, -1},
       {"TQX", 0x5711, MCGuideFendralNEC, 10}, {"NRV", 0x5711, MCGuideFendralNEC, 10},
-      {"WKC", 0x0024, MCGuideStandard, 13},    {"ZTL", 0x1234, MCGuideOrvane, -1},
+      {"WKC", 0x0024, MCGuideStandard, 13},   {"ZTL", 0x1234, MCGuideOrvane, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.vendor) + " " + Num(c.product) + " in " + Num(c.guideType));

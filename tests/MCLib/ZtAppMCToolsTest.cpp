@@ -47,12 +47,17 @@ struct Kind {
 std::vector<Kind> Kinds() {
   return {
       {"ZtDDCDevice",
-       [](void* c, long i, unsigned char* e) { return ZtAppMCTools::GetDDCEDID(static_cast<ZtDDCDevice*>(c), i, e); },
+       [](void* c, long i, unsigned char* e) {
+         return ZtAppMCTools::GetDDCEDID(static_cast<ZtDDCDevice*>(c), i, e);
+       },
        [](long i) {
-         return std::vector<std::string>{"ConnectMonitor " + std::to_string(i) + " 0", "ReadEDID", "Disconnect"};
+         return std::vector<std::string>{"ConnectMonitor " + std::to_string(i) + " 0", "ReadEDID",
+                                         "Disconnect"};
        }},
       {"ZtNECDevice",
-       [](void* c, long i, unsigned char* e) { return ZtAppMCTools::GetNECEDID(static_cast<ZtNECDevice*>(c), i, e); },
+       [](void* c, long i, unsigned char* e) {
+         return ZtAppMCTools::GetNECEDID(static_cast<ZtNECDevice*>(c), i, e);
+       },
        [](long i) {
          return std::vector<std::string>{"Open " + std::to_string(i) + " 0", "ReadEDID", "Close"};
        }},

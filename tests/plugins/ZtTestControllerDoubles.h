@@ -181,7 +181,8 @@ class DDCDouble final : public ZtDDCDevice, public Recorder {
     Call("GetVendorProductID");
     unsigned char e[256] = {};
     CopyEDID(e);
-    return (static_cast<unsigned long>(e[8] | (e[9] << 8)) << 16) | static_cast<unsigned long>(e[10] | (e[11] << 8));
+    return (static_cast<unsigned long>(e[8] | (e[9] << 8)) << 16) |
+           static_cast<unsigned long>(e[10] | (e[11] << 8));
   }
   const char* GetName() override {
     Call("GetName");
@@ -209,8 +210,12 @@ class DDCDouble final : public ZtDDCDevice, public Recorder {
     Command(key, in, out, size);
     return out;
   }
-  void SetRGBCalibrationSorn(ZtTrafo& curves, ZtProgress*) override { Call("SetRGBCalibrationSorn", MidGray(curves)); }
-  void SetRGBCalibrationTrq(ZtTrafo& curves, ZtProgress*) override { Call("SetRGBCalibrationTrq", MidGray(curves)); }
+  void SetRGBCalibrationSorn(ZtTrafo& curves, ZtProgress*) override {
+    Call("SetRGBCalibrationSorn", MidGray(curves));
+  }
+  void SetRGBCalibrationTrq(ZtTrafo& curves, ZtProgress*) override {
+    Call("SetRGBCalibrationTrq", MidGray(curves));
+  }
   void SetRGBCalibrationLacie(ZtTrafo& curves, ZtProgress*) override {
     Call("SetRGBCalibrationLacie", MidGray(curves));
   }
@@ -317,7 +322,9 @@ class NECDouble : public ZtNECDevice, public Recorder {
     Call("SupportsControl", control);
     return Bool("SupportsControl " + control, false);
   }
-  void ReadWrite(const char* key, const char* in, char* out, long size) override { Command(key, in, out, size); }
+  void ReadWrite(const char* key, const char* in, char* out, long size) override {
+    Command(key, in, out, size);
+  }
 
  protected:
   virtual ~NECDouble() = default;
@@ -363,7 +370,9 @@ class EizoDouble final : public ZtEizoDevice, public Recorder {
     Call("SupportsGains");
     return Bool("SupportsGains", false);
   }
-  void SetGains(double r, double g, double b) override { Call("SetGains", Num(r) + " " + Num(g) + " " + Num(b)); }
+  void SetGains(double r, double g, double b) override {
+    Call("SetGains", Num(r) + " " + Num(g) + " " + Num(b));
+  }
   void SaveSettings() override { Call("SaveSettings"); }
 
  private:
@@ -400,7 +409,9 @@ class RKBDouble final : public ZtRKBDevice, public Recorder {
     Call("InitCalibrationMode", Num(brightness));
     Done(progress);
   }
-  void ReadWrite(const char* key, const char* in, char* out, long size) override { Command(key, in, out, size); }
+  void ReadWrite(const char* key, const char* in, char* out, long size) override {
+    Command(key, in, out, size);
+  }
 
  private:
   ~RKBDouble() = default;
@@ -459,7 +470,9 @@ class GenericDouble final : public ZtGenericMonitorDevice, public Recorder {
     Call("SupportsGains");
     return Bool("SupportsGains", false);
   }
-  void SetGains(double r, double g, double b) override { Call("SetGains", Num(r) + " " + Num(g) + " " + Num(b)); }
+  void SetGains(double r, double g, double b) override {
+    Call("SetGains", Num(r) + " " + Num(g) + " " + Num(b));
+  }
   bool SupportsCalibration() override {
     Call("SupportsCalibration");
     return Bool("SupportsCalibration", true);
@@ -531,7 +544,9 @@ class SornDouble final : public ZtSornDevice, public Recorder {
     Done(progress);
   }
   void Test() override { Call("Test"); }
-  void ReadWrite(const char* key, const char* in, char* out, long size) override { Command(key, in, out, size); }
+  void ReadWrite(const char* key, const char* in, char* out, long size) override {
+    Command(key, in, out, size);
+  }
   unsigned char ReadControl(unsigned char address) override {
     Call("ReadControl", Hex(address));
     return static_cast<unsigned char>(Long("ReadControl " + Hex(address), 0));
