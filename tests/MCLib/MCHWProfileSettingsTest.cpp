@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "fuzz/MCHWProfileSettingsFuzzCheck.h"
@@ -15,13 +13,6 @@ namespace mchwprofilesettings_test {
 // tests/fuzz/hwsettings-corpus, beside this folder's fixtures.
 const std::filesystem::path kCorpus =
     std::filesystem::path(ZT_TEST_FIXTURES).parent_path().parent_path() / "fuzz" / "hwsettings-corpus";
-
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // The fuzz target's seed corpus and findings run here without the fuzzer:
 // a ZtError is an accepted answer to a malformed record; anything else (a
@@ -35,7 +26,7 @@ TEST(MCHWProfileSettingsTest, EveryCorpusRecordReadsOrRaisesAZtError) {
     SCOPED_TRACE(entry.path().filename().string());
     ++files;
     bool settingsRead = false;
-    EXPECT_TRUE(mchwprofilesettingsfuzz::Check(ReadBytes(entry.path()), &settingsRead));
+    EXPECT_TRUE(mchwprofilesettingsfuzz::Check(zttest::ReadFile(entry.path().string()), &settingsRead));
     read += settingsRead ? 1 : 0;
   }
   EXPECT_GE(files, 10);

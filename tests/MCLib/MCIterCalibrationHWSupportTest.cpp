@@ -798,17 +798,24 @@ class MCIterCalibrationHWSupportSimulatorTest : public zttest::QuietTest {
     ZtGlobalData::SetString("DDCDeviceName", "ZtDDCDevice");
   }
 
+  // A calibrator of the rig's guide with its simulated DDC/CI controller.
+  static Probe* SimulatorProbe(zttest::CalibrationRig& rig, int guideType) {
+    MCHWControllers c;
+    c.ddc = rig.Guide().GetDDCDevice(true);
+    if (!c.ddc) return nullptr;
+    MCGuide& g = rig.Guide();
+    Probe* p = new Probe(g.GetSettings(), g.GetCalibrator(), g.GetMonitorTrafo(), kZtCalibrationFullHWDDC, c);
+    p->SetGuideType(guideType);
+    return p;
+  }
+
   // A calibrator of the guide type on the simulated display of the model.
   static int ModeOf(const std::string& vendor, uint16_t product, int guideType) {
     MCCalibrationBase::ClearCalibrationModeCache(7);
     ZtAppMCTools::ClearEDIDCaches();
     zttest::CalibrationRig rig(SimulatedDisplay(vendor, product), {ZT_DDC_DEVICE_PLUGIN});
-    MCHWControllers c;
-    c.ddc = rig.Guide().GetDDCDevice(true);
-    if (!c.ddc) return -99;
-    MCGuide& g = rig.Guide();
-    Probe* p = new Probe(g.GetSettings(), g.GetCalibrator(), g.GetMonitorTrafo(), kZtCalibrationFullHWDDC, c);
-    p->SetGuideType(guideType);
+    Probe* p = SimulatorProbe(rig, guideType);
+    if (!p) return -99;
     const int mode = p->GetCalibrationMode();
     p->Delete();
     return mode;
@@ -836,12 +843,8 @@ TEST_F(MCIterCalibrationHWSupportSimulatorTest, ModesOfTheSimulatedModels) {
 
 TEST_F(MCIterCalibrationHWSupportSimulatorTest, ProfileSettingsLandInTheSimulatedDisplay) {
   zttest::CalibrationRig rig(SimulatedDisplay("TQX", 0x5623), {ZT_DDC_DEVICE_PLUGIN});
-  MCHWControllers c;
-  c.ddc = rig.Guide().GetDDCDevice(true);
-  ASSERT_NE(c.ddc, nullptr);
-  MCGuide& g = rig.Guide();
-  Probe* p = new Probe(g.GetSettings(), g.GetCalibrator(), g.GetMonitorTrafo(), kZtCalibrationFullHWDDC, c);
-  p->SetGuideType(MCGuideOrvane);
+  Probe* p = SimulatorProbe(rig, MCGuideOrvane);
+  ASSERT_NE(p, nullptr);
   zttest::TempFolder folder;
   const ZtDataBase record = HardwareRecord();
   const std::string path = WriteProfile(folder, "simulated", &record);
