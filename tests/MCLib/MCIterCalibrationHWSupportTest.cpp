@@ -712,7 +712,8 @@ TEST_F(MCIterCalibrationHWSupportTest, UnreadableSettingsAreToldAndTheDisplayKee
   ZtDataBase broken = HardwareRecord();
   broken.SetString("HWLinearization", "0 nothing");
   const std::string badCurves = WriteProfile(mFolder, "badcurves", &broken);
-  for (const std::string& path : {noInfo, badCurves}) {
+  const std::string notAProfile = mFolder.WriteFile("text.icc", "HWBrigthness = 0.5\n");
+  for (const std::string& path : {noInfo, badCurves, notAProfile}) {
     SCOPED_TRACE(path);
     mRig.Host().ClearSent();
     Probe* p = NewProbe(kDDC);
