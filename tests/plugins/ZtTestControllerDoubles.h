@@ -117,14 +117,29 @@ class Recorder {
   const char* mName;
 };
 
-class DDCDouble final : public ZtDDCDevice, public Recorder {
+// A double of one interface: freed through its Delete, answering its
+// version (the interface's unless the double is of another plug-in version).
+template <class Interface>
+class ControllerDouble : public Interface, public Recorder {
  public:
-  explicit DDCDouble(const char* name = "ZtDDCDevice") : Recorder(name) {}
+  explicit ControllerDouble(const char* name, int version = Interface::kAPIVersion)
+      : Recorder(name), mVersion(version) {}
   void Delete() override {
     Report(Name(), "Delete");
     delete this;
   }
-  int GetAPIVersion() override { return Version(kAPIVersion); }
+  int GetAPIVersion() override { return Version(mVersion); }
+
+ protected:
+  virtual ~ControllerDouble() = default;
+
+ private:
+  int mVersion;
+};
+
+class DDCDouble final : public ControllerDouble<ZtDDCDevice> {
+ public:
+  explicit DDCDouble(const char* name = "ZtDDCDevice") : ControllerDouble(name) {}
   int ConnectMonitor(int port, int bus) override {
     Call("ConnectMonitor", std::to_string(port) + " " + std::to_string(bus));
     return static_cast<int>(Long("ConnectMonitor", 0));
@@ -233,16 +248,11 @@ class DDCDouble final : public ZtDDCDevice, public Recorder {
 };
 
 // Not final: a test may nest calls into its Open.
-class NECDouble : public ZtNECDevice, public Recorder {
+class NECDouble : public ControllerDouble<ZtNECDevice> {
  public:
   // A version other than kAPIVersion makes a double of an older plug-in.
   explicit NECDouble(const char* name = "ZtNECDevice", int version = kAPIVersion)
-      : Recorder(name), mVersion(version) {}
-  void Delete() override {
-    Report(Name(), "Delete");
-    delete this;
-  }
-  int GetAPIVersion() override { return Version(mVersion); }
+      : ControllerDouble(name, version) {}
   int Open(int index, int reserved) override {
     Call("Open", std::to_string(index) + " " + std::to_string(reserved));
     return static_cast<int>(Long("Open", 0));
@@ -327,20 +337,12 @@ class NECDouble : public ZtNECDevice, public Recorder {
   }
 
  protected:
-  virtual ~NECDouble() = default;
-
- private:
-  int mVersion;
+  ~NECDouble() override = default;
 };
 
-class EizoDouble final : public ZtEizoDevice, public Recorder {
+class EizoDouble final : public ControllerDouble<ZtEizoDevice> {
  public:
-  EizoDouble() : Recorder("ZtEizoDevice") {}
-  void Delete() override {
-    Report(Name(), "Delete");
-    delete this;
-  }
-  int GetAPIVersion() override { return Version(kAPIVersion); }
+  EizoDouble() : ControllerDouble("ZtEizoDevice") {}
   int Open(long id) override {
     Call("Open", std::to_string(id));
     return static_cast<int>(Long("Open", 0));
@@ -376,17 +378,12 @@ class EizoDouble final : public ZtEizoDevice, public Recorder {
   void SaveSettings() override { Call("SaveSettings"); }
 
  private:
-  ~EizoDouble() = default;
+  ~EizoDouble() override = default;
 };
 
-class RKBDouble final : public ZtRKBDevice, public Recorder {
+class RKBDouble final : public ControllerDouble<ZtRKBDevice> {
  public:
-  RKBDouble() : Recorder("ZtRKBDevice") {}
-  void Delete() override {
-    Report(Name(), "Delete");
-    delete this;
-  }
-  int GetAPIVersion() override { return Version(kAPIVersion); }
+  RKBDouble() : ControllerDouble("ZtRKBDevice") {}
   int Open(int index) override {
     Call("Open", std::to_string(index));
     return static_cast<int>(Long("Open", 0));
@@ -414,17 +411,12 @@ class RKBDouble final : public ZtRKBDevice, public Recorder {
   }
 
  private:
-  ~RKBDouble() = default;
+  ~RKBDouble() override = default;
 };
 
-class AppleDouble final : public ZtAppleMonitorDevice, public Recorder {
+class AppleDouble final : public ControllerDouble<ZtAppleMonitorDevice> {
  public:
-  AppleDouble() : Recorder("ZtAppleMonitorDevice") {}
-  void Delete() override {
-    Report(Name(), "Delete");
-    delete this;
-  }
-  int GetAPIVersion() override { return Version(kAPIVersion); }
+  AppleDouble() : ControllerDouble("ZtAppleMonitorDevice") {}
   void Open(long id) override { Call("Open", std::to_string(id)); }
   void Close() override { Call("Close"); }
   void SetBrightness(double v) override { Call("SetBrightness", Num(v)); }
@@ -434,17 +426,12 @@ class AppleDouble final : public ZtAppleMonitorDevice, public Recorder {
   }
 
  private:
-  ~AppleDouble() = default;
+  ~AppleDouble() override = default;
 };
 
-class GenericDouble final : public ZtGenericMonitorDevice, public Recorder {
+class GenericDouble final : public ControllerDouble<ZtGenericMonitorDevice> {
  public:
-  GenericDouble() : Recorder("ZtGenericMonitorDevice") {}
-  void Delete() override {
-    Report(Name(), "Delete");
-    delete this;
-  }
-  int GetAPIVersion() override { return Version(kAPIVersion); }
+  GenericDouble() : ControllerDouble("ZtGenericMonitorDevice") {}
   int Open(long id) override {
     Call("Open", std::to_string(id));
     return static_cast<int>(Long("Open", 0));
@@ -483,17 +470,12 @@ class GenericDouble final : public ZtGenericMonitorDevice, public Recorder {
   }
 
  private:
-  ~GenericDouble() = default;
+  ~GenericDouble() override = default;
 };
 
-class SornDouble final : public ZtSornDevice, public Recorder {
+class SornDouble final : public ControllerDouble<ZtSornDevice> {
  public:
-  SornDouble() : Recorder("ZtSornDevice") {}
-  void Delete() override {
-    Report(Name(), "Delete");
-    delete this;
-  }
-  int GetAPIVersion() override { return Version(kAPIVersion); }
+  SornDouble() : ControllerDouble("ZtSornDevice") {}
   void OpenStream() override { Call("OpenStream"); }
   void CloseStream() override { Call("CloseStream"); }
   void Reset() override { Call("Reset"); }
