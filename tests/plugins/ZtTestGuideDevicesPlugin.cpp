@@ -7,6 +7,12 @@
 // configurable interface version. Each reports what is done to it to the
 // host ("TestEvent", "<name>:<event>") and asks the host for its settings
 // ("TestConfig", "<name>:<key>"; an empty answer keeps the default).
+// instrument named "eye-one display 2" with its CRT mode; and the recording
+// display controllers of ZtTestControllerDoubles.h registered as
+// "ZtDDCDevice" and "ZtRKBDevice" (their interface version configurable).
+// Each reports what is done to it to the host ("TestEvent",
+// "<name>:<event>") and asks the host for its settings ("TestConfig",
+// "<name>:<key>"; an empty answer keeps the default).
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -20,6 +26,7 @@
 #include "ZtDevices/ZtPluginFrame.h"
 #include "ZtDevices/ZtRKBDevice.h"
 #include "ZtMath/ZtVector.h"
+#include "ZtTestControllerDoubles.h"
 
 namespace {
 
@@ -247,6 +254,11 @@ extern "C" ZT_EXPORT void RegisterModules(ZtPluginRegisterFunc registerFunc) {
                    kZtMeasDeviceCategory);
   ZtRegisterModule(registerFunc, NewDDC, DeleteDDC, "ZtDDCDevice", "ZtMonitorDevice");
   ZtRegisterModule(registerFunc, NewRKB, DeleteRKB, "ZtRKBDevice", "ZtMonitorDevice");
+  using namespace zttestcontrollers;
+  ZtRegisterModule(registerFunc, New<ZtDDCDevice, DDCDouble>, Free<ZtDDCDevice>, "ZtDDCDevice",
+                   kZtMonitorDeviceCategory);
+  ZtRegisterModule(registerFunc, New<ZtRKBDevice, RKBDouble>, Free<ZtRKBDevice>, "ZtRKBDevice",
+                   kZtMonitorDeviceCategory);
 }
 
 extern "C" ZT_EXPORT void UnRegisterModules() {}

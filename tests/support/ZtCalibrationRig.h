@@ -2,18 +2,21 @@
 #define TESTS_SUPPORT_ZTCALIBRATIONRIG_H
 
 // Everything a calibrator runs on in-process: the guide host (support/
-// ZtGuideHost.h) with only the Virtual Device plug-in, looking at one
-// simulated display, a guide with a measuring page on it and the shipped
+// ZtGuideHost.h) with the Virtual Device plug-in (and the further plug-ins
+// a test names, such as display controllers), looking at one simulated
+// display, a guide with a measuring page on it and the shipped
 // "MonitorRGB.txt" in a temporary resources folder. No X display. Needs
 // ZT_VIRTUAL_DEVICE_PLUGIN (the plug-in's path).
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "MCLib/MCCalibrationBase.h"
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCGuideMeasPanel.h"
+#include "MCLib/MCIterCalibrationHWSupport.h"
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtDevices/ZtMeasDeviceMgr.h"
@@ -52,8 +55,11 @@ inline const char* UnevenDisplay() {
 
 class CalibrationRig {
  public:
-  explicit CalibrationRig(const char* display = PlainDisplay())
-      : mHost({ZT_VIRTUAL_DEVICE_PLUGIN}, std::string("Display0 = Screen\nRect0 = Screen/Rect\nScreen = \n{\n"
+  // display: the lines of the display's section; plugins: paths of further
+  // plug-ins.
+  explicit CalibrationRig(const std::string& display = PlainDisplay(),
+                          const std::vector<std::string>& plugins = {})
+      : mHost(WithVirtualDevice(plugins), std::string("Display0 = Screen\nRect0 = Screen/Rect\nScreen = \n{\n"
                                                       "  Rect = \"0 0 1920 1080\"\n") +
                                               display + "}\n") {
     InstallResources(mHost.Home().Path("Resources"));
@@ -94,10 +100,12 @@ class CalibrationRig {
   }
 
   // A calibrator of the mode on the guide's objects, with the page set.
-  MCCalibrationBase* NewCalibratorFor(ZtCalibrationModes mode) {
+  // A calibrator of the mode on the guide's objects, with the page set and
+  // the display controllers given.
+  MCCalibrationBase* NewCalibratorFor(ZtCalibrationModes mode, const MCHWControllers& c = MCHWControllers()) {
     MCCalibrationBase* calibrator =
-        NewCalibrator(mode, mGuide->GetSettings(), mGuide->GetCalibrator(), mGuide->GetMonitorTrafo(),
-                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        NewCalibrator(mode, mGuide->GetSettings(), mGuide->GetCalibrator(), mGuide->GetMonitorTrafo(), c.sorn,
+                      c.nec, c.eizo, c.apple, c.ddc, c.rkb, c.generic);
     calibrator->SetMeasPanel(mPage);
     return calibrator;
   }
@@ -126,10 +134,16 @@ class CalibrationRig {
   }
 
   DeviceHost& Host() { return mHost.Devices(); }
+  GuideHost& Guides() { return mHost; }
   MCGuide& Guide() { return *mGuide; }
   MCGuideMeasPanel& Page() { return *mPage; }
 
  private:
+  static std::vector<std::string> WithVirtualDevice(std::vector<std::string> plugins) {
+    plugins.insert(plugins.begin(), ZT_VIRTUAL_DEVICE_PLUGIN);
+    return plugins;
+  }
+
   GuideHost mHost;
   ScopedEnv mEnv;
   MCGuide* mGuide = nullptr;

@@ -1,6 +1,7 @@
 #ifndef TESTS_SUPPORT_ZTSCOPEDSLEEP_H
 #define TESTS_SUPPORT_ZTSCOPEDSLEEP_H
 
+#include <functional>
 #include <vector>
 
 #include "ZtSystem/ZtSystem.h"
@@ -8,11 +9,16 @@
 namespace zttest {
 
 // Replaces the sleep behind ZtSystem::Delay until the end of the scope and
-// adds up what was asked for; Log() keeps each wait in turn.
+// adds up what was asked for; Log() keeps each wait in turn, and OnSleep(),
+// when set, hears of each wait as it happens (to place it among other
+// recorded events).
 class ScopedSleep {
  public:
   ScopedSleep() : mPrevious(ZtSystem::SetSleepFunc(&ScopedSleep::Record)) { Clear(); }
-  ~ScopedSleep() { ZtSystem::SetSleepFunc(mPrevious); }
+  ~ScopedSleep() {
+    ZtSystem::SetSleepFunc(mPrevious);
+    OnSleep() = nullptr;
+  }
   ScopedSleep(const ScopedSleep&) = delete;
   ScopedSleep& operator=(const ScopedSleep&) = delete;
 
@@ -26,6 +32,10 @@ class ScopedSleep {
     static std::vector<unsigned long> log;
     return log;
   }
+  static std::function<void(unsigned long)>& OnSleep() {
+    static std::function<void(unsigned long)> observer;
+    return observer;
+  }
   static void Clear() {
     Total() = 0;
     Log().clear();
@@ -35,6 +45,7 @@ class ScopedSleep {
   static void Record(unsigned long ms) {
     Total() += ms;
     Log().push_back(ms);
+    if (OnSleep()) OnSleep()(ms);
   }
   ZtSystem::SleepFunc mPrevious;
 };
