@@ -99,6 +99,27 @@ class AmbientMeter : public ZtMeasDevice {
     Report(kName, "Measure " + std::to_string(mMode));
     const std::string text = Config(kName, "XYZ", "0 0 0");
     double xyz[3] = {0, 0, 0};
+    const char* p = text.c_str();
+    for (double& v : xyz) {
+      char* end = nullptr;
+      v = std::strtod(p, &end);
+      p = end;
+    }
+    mLast = ZtVector(3, ZtSpace::XYZ, xyz[0], xyz[1], xyz[2]);
+  }
+  void GetData(ZtVectorData& data) override { data = mLast; }
+  void ReadWrite(const char* key, const char* in, char* out, long size) override {
+    const std::string k = key ? key : "";
+    if (k == "Name") return ZtMeasDeviceAnswer(kName, out, size);
+    if (k == "SupportsMode") return ZtMeasDeviceAnswer("1", out, size);
+    ZtMeasDevice::ReadWrite(key, in, out, size);
+  }
+
+ private:
+  static constexpr const char* kName = "Ambient Test Meter";
+  Modes mMode = kEmission;
+  ZtVector mLast = ZtVector(3, ZtSpace::XYZ, 0.0, 0.0, 0.0);
+};
 
 void* NewTORVIKMeter(long) {
   return static_cast<ZtMeasDevice*>(new GuideMeter("TORVIK Test Meter"));
