@@ -16,6 +16,7 @@
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
+#include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtError.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtGlobalData.h"
