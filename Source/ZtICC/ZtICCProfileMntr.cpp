@@ -14,6 +14,7 @@
 #include "ZtCurves/ZtLinearization.h"
 #include "ZtGamut/ZtInvColorTrafo.h"
 #include "ZtICC/ZtICCCurveTag.h"
+#include "ZtICC/ZtICCLutFill.h"
 #include "ZtICC/ZtICCLutTag.h"
 #include "ZtICC/ZtICCLutTrafo.h"
 #include "ZtICC/ZtICCXYZTag.h"
@@ -91,25 +92,6 @@ ZtSmartPtr<ZtWhiteXYZTrafo> WhiteToD50(const ZtVector& white, int adaptation) {
   toD50.Set(new ZtWhiteXYZTrafo(D50XYZ(), D50XYZ(), ZtWhiteXYZTrafo::kWrongVonKries), true);
   toD50->Init(white, D50XYZ(), AdaptationOf(adaptation));
   return toD50;
-}
-
-ZtSmartPtr<ZtICCLutTag> NewLut16(icTagSignature signature, int inputEntries, int outputEntries,
-                                 int gridPoints, unsigned long srcType, unsigned long dstType) {
-  ZtSmartPtr<ZtICCLutTag> tag;
-  tag.Set(new ZtICCLutTag(ZtICCSig("mft2"), signature), true);
-  tag->NewLut16Data(ZtColorType::GetDim(srcType), ZtColorType::GetDim(dstType), inputEntries, outputEntries,
-                    gridPoints);
-  tag->InitLut(srcType, dstType);
-  return tag;
-}
-
-// A chain that reads and writes normalised values; members are held, not
-// taken over.
-void FillGrid(ZtICCLutTag& tag, std::initializer_list<ZtTrafo*> members) {
-  ZtTrafoList chain;
-  for (ZtTrafo* member : members) chain.AddBack(member, false);
-  ZtColor2NormTrafoList(chain);
-  tag.FillLutLut(&chain, nullptr);
 }
 
 ZtSmartPtr<ZtColorLinearization> CopyOf(const ZtColorLinearization& curves) {
@@ -313,21 +295,21 @@ void ZtICCProfileMntr::FillLUTTags(ZtMonitorTrafo& model, int gridPoints, int ad
 void ZtICCProfileMntr::FillA2B1Tag(ZtMonitorTrafo& model, int gridPoints, int adaptation) {
   const ZtVector white = CheckedWhiteXYZ(model.Convert(ZtSpace::XYZ, WhiteRGB()));
   ZtSmartPtr<ZtWhiteXYZTrafo> toD50 = WhiteToD50(white, adaptation);
-  ZtSmartPtr<ZtICCLutTag> tag =
-      NewLut16(ZtICCSig("A2B1"), kTableEntries, kTableEntries, gridPoints, ZtSpace::RGB, ZtSpace::XYZ);
+  ZtSmartPtr<ZtICCLutTag> tag = ZtNewLut16Tag(ZtICCSig("A2B1"), 3, 3, kTableEntries, kTableEntries,
+                                              gridPoints, ZtSpace::RGB, ZtSpace::XYZ);
   ZtSmartPtr<ZtColorLinearization> curves = GridCurves(model, gridPoints);
   tag->FillInLut(curves, ZtSpace::RGB, ZtSpace::XYZ);
   curves->Invert();
   ZtDefaultColorTrafo rgbStage(ZtSpace::RGB, ZtSpace::RGB);
   ZtDefaultColorTrafo xyzStage(0, ZtSpace::XYZ);
-  FillGrid(*tag, {&rgbStage, curves, &model, toD50, &xyzStage});
+  ZtFillLutGrid(*tag, {&rgbStage, curves, &model, toD50, &xyzStage}, nullptr);
   AddTag(tag);
 }
 
 void ZtICCProfileMntr::FillB2A1Tag(ZtMonitorTrafo& model, int gridPoints, int adaptation) {
   const ZtVector white = CheckedWhiteXYZ(model.Convert(ZtSpace::XYZ, WhiteRGB()));
-  ZtSmartPtr<ZtICCLutTag> tag =
-      NewLut16(ZtICCSig("B2A1"), kPCSInputEntries, kTableEntries, gridPoints, ZtSpace::XYZ, ZtSpace::RGB);
+  ZtSmartPtr<ZtICCLutTag> tag = ZtNewLut16Tag(ZtICCSig("B2A1"), 3, 3, kPCSInputEntries, kTableEntries,
+                                              gridPoints, ZtSpace::XYZ, ZtSpace::RGB);
   ZtSmartPtr<ZtWhiteXYZTrafo> toD50 = WhiteToD50(white, adaptation);
   ZtVector red = toD50->Transform(ToXYZ(model.Convert(ZtSpace::XYZ, RedRGB())));
   ZtVector green = toD50->Transform(ToXYZ(model.Convert(ZtSpace::XYZ, GreenRGB())));
@@ -365,7 +347,7 @@ void ZtICCProfileMntr::FillB2A1Tag(ZtMonitorTrafo& model, int gridPoints, int ad
     curves->Invert();
     tag->FillInLut(curves, ZtSpace::XYZ, ZtSpace::RGB);
   }
-  if (ZtTrafo* stage = model.GetLinRGB2RGBTrafo()) FillGrid(*tag, {stage});
+  if (ZtTrafo* stage = model.GetLinRGB2RGBTrafo()) ZtFillLutGrid(*tag, {stage}, nullptr);
   if (ZtSmartPtr<ZtColorLinearization> calibration = InverseCalibration(model))
     tag->FillOutLut(calibration, ZtSpace::XYZ, ZtSpace::RGB);
   AddTag(tag);
@@ -376,8 +358,8 @@ void ZtICCProfileMntr::FillA2B0Tag(ZtMonitorTrafo& model, int gridPoints, int ad
   ZtRGBXYZMatrixTrafo primaries(0, 0);
   ZtVector red, green, blue;
   if (D50Primaries(model, adaptation, red, green, blue)) primaries.SetColorants(red, green, blue);
-  ZtSmartPtr<ZtICCLutTag> tag =
-      NewLut16(ZtICCSig("A2B0"), kTableEntries, kTableEntries, gridPoints, ZtSpace::RGB, ZtSpace::XYZ);
+  ZtSmartPtr<ZtICCLutTag> tag = ZtNewLut16Tag(ZtICCSig("A2B0"), 3, 3, kTableEntries, kTableEntries,
+                                              gridPoints, ZtSpace::RGB, ZtSpace::XYZ);
   ZtSmartPtr<ZtColorLinearization> curves = GridCurves(model, gridPoints);
   tag->FillInLut(curves, ZtSpace::RGB, ZtSpace::XYZ);
   // The grid reads normalised values: the inverse curves act on them untyped.
@@ -406,8 +388,8 @@ void ZtICCProfileMntr::FillA2B0Tag(ZtMonitorTrafo& model, int gridPoints, int ad
 void ZtICCProfileMntr::B2A1ToB2A0Tag(ZtMonitorTrafo& model, int adaptation) {
   ZtICCLutTag* relative = ZtCastTo<ZtICCLutTag>(GetTag(ZtICCSig("B2A1"), true));
   if (!relative) ZT_THROW_MSG(ZtErr::MissingICCTag, "B2A0 is made from B2A1");
-  ZtSmartPtr<ZtICCLutTag> tag = NewLut16(ZtICCSig("B2A0"), kPCSInputEntries, kTableEntries,
-                                         relative->GetGridSize(), ZtSpace::XYZ, ZtSpace::RGB);
+  ZtSmartPtr<ZtICCLutTag> tag = ZtNewLut16Tag(ZtICCSig("B2A0"), 3, 3, kPCSInputEntries, kTableEntries,
+                                              relative->GetGridSize(), ZtSpace::XYZ, ZtSpace::RGB);
   const ZtMatrix matrix = RelativeInputMatrix(model, adaptation);
   if (model.GetMatrixTrafo()) tag->FillMatrix(matrix);
   ZtTrafoList inputs;
@@ -436,15 +418,15 @@ void ZtICCProfileMntr::B2A1ToB2A0Tag(ZtMonitorTrafo& model, int adaptation) {
 }
 
 void ZtICCProfileMntr::FillB2A0Tag(ZtMonitorTrafo& model, int gridPoints, int adaptation) {
-  ZtSmartPtr<ZtICCLutTag> tag =
-      NewLut16(ZtICCSig("B2A0"), kPCSInputEntries, kTableEntries, gridPoints, ZtSpace::XYZ, ZtSpace::RGB);
+  ZtSmartPtr<ZtICCLutTag> tag = ZtNewLut16Tag(ZtICCSig("B2A0"), 3, 3, kPCSInputEntries, kTableEntries,
+                                              gridPoints, ZtSpace::XYZ, ZtSpace::RGB);
   if (model.GetMatrixTrafo()) tag->FillMatrix(RelativeInputMatrix(model, adaptation));
   if (const ZtColorLinearization* stage = model.GetCurveTrafo()) {
     ZtSmartPtr<ZtColorLinearization> curves = CopyOf(*stage);
     curves->Invert();
     tag->FillInLut(curves, ZtSpace::XYZ, ZtSpace::RGB);
   }
-  if (ZtTrafo* stage = model.GetLinRGB2RGBTrafo()) FillGrid(*tag, {stage});
+  if (ZtTrafo* stage = model.GetLinRGB2RGBTrafo()) ZtFillLutGrid(*tag, {stage}, nullptr);
   if (ZtSmartPtr<ZtColorLinearization> calibration = InverseCalibration(model))
     tag->FillOutLut(calibration, ZtSpace::XYZ, ZtSpace::RGB);
   AddTag(tag);
@@ -455,10 +437,8 @@ void ZtICCProfileMntr::FillLut(ZtTrafo& trafo, icTagSignature signature, int inp
   if (trafo.GetSrcDim() != 3) ZT_THROW_MSG(ZtErr::DimMismatch, "a lookup table from three channels");
   const unsigned long srcType = trafo.GetSrcType();
   if (trafo.GetDstDim(3) != 3) ZT_THROW_MSG(ZtErr::DimMismatch, "a lookup table to three channels");
-  ZtSmartPtr<ZtICCLutTag> tag;
-  tag.Set(new ZtICCLutTag(ZtICCSig("mft2"), signature), true);
-  tag->NewLut16Data(3, 3, inputEntries, outputEntries, gridPoints);
-  tag->InitLut(srcType, trafo.GetDstType(srcType));
-  FillGrid(*tag, {&trafo});
+  ZtSmartPtr<ZtICCLutTag> tag = ZtNewLut16Tag(signature, 3, 3, inputEntries, outputEntries, gridPoints,
+                                              srcType, trafo.GetDstType(srcType));
+  ZtFillLutGrid(*tag, {&trafo}, nullptr);
   AddTag(tag);
 }
