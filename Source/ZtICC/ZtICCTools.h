@@ -6,6 +6,7 @@
 
 class ZtDataBase;
 class ZtICCProfile;
+class ZtICCProfileLink;
 class ZtMatrix;
 class ZtString;
 class ZtTrafo;
@@ -77,5 +78,23 @@ void ZtProfileToGrayProfile(ZtICCProfile& profile);
 // CGATS keywords go into keywords when it is given.
 ZtMatrix GetProfilingDCSData(const ZtICCProfile& profile, ZtDataBase* keywords);
 ZtMatrix GetProfilingPCSData(const ZtICCProfile& profile, ZtDataBase* keywords);
+
+// DWS grid files: g^3 numbers as text (the first input varying fastest),
+// each three 10-bit codes of the output (bits 20..29, 10..19, 0..9; Lab on
+// the scales 1020, 1024, 1024, other types 1023).
+//
+// A device link (data 'RGB ', PCS the output type) with one lut16 'A2B0' of
+// g points, g^3 <= token count + 1; tokens beyond g^3 are not read. A grid
+// below 2 or above 255 points (too few or too many tokens): "ZtFormatErr"
+// before any table is made. A token that is no number reads as 0, one
+// beyond the range of long saturates. The caller owns the link's reference.
+ZtICCProfileLink* DWS2ICCProfile(const ZtFileSpec& grid, unsigned long outputType);
+// The same written as a profile file described by the file's name.
+void DWS2ICC(const ZtFileSpec& grid, const ZtFileSpec& profile, unsigned long outputType);
+// The profile's device-to-PCS transform of the intent sampled on a grid of
+// gridPoints (below 1: the grid of its table for the intent, else 33); an
+// XYZ PCS is written as Lab on the 1023 scale. Codes beyond 1023 are written
+// as 1023.
+void ICC2DWS(const ZtFileSpec& profile, const ZtFileSpec& grid, int intent, int gridPoints);
 
 #endif
