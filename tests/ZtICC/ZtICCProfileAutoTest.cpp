@@ -76,6 +76,9 @@ TEST(ZtICCProfileAutoTest, SmallCountsGiveTwoPointTablesAndNoTypesAnError) {
   ZtDefaultColorTrafo untyped(0, 0);
   EXPECT_ZT_ERROR(untouched->Fill(nullptr, nullptr, nullptr, 9, 256, 256, nullptr), ZtErr::ArgErr);
   EXPECT_ZT_ERROR(untouched->Fill(&untyped, nullptr, nullptr, 9, 256, 256, nullptr), ZtErr::ArgErr);
+  // The split form has no lower bound: a grid of 1 is the table's error.
+  ZtDefaultColorTrafo rgbToLab(ZtSpace::RGB, ZtSpace::Lab);
+  EXPECT_ZT_ERROR(untouched->Fill(rgbToLab, 1, 256, 256, nullptr), ZtErr::ArgErr);
   EXPECT_EQ(untouched->GetTagCount(), 0);
   EXPECT_EQ(untouched->Header()->deviceClass, before.deviceClass);
   EXPECT_EQ(untouched->Header()->colorSpace, before.colorSpace);

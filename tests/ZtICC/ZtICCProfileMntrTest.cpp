@@ -21,6 +21,7 @@
 #include "ZtICC/ZtICCCurveTag.h"
 #include "ZtICC/ZtICCGammaEntries.h"
 #include "ZtICC/ZtICCLutTag.h"
+#include "ZtICC/ZtICCTools.h"
 #include "ZtICC/ZtICCXYZTag.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtVector.h"
@@ -553,16 +554,15 @@ TEST(ZtICCProfileMntrTest, FillLUTTagsWritesFourTablesLcms2Evaluates) {
     cmsDeleteTransform(back);
     cmsCloseProfile(lab);
 
-    // Our own reader gives back the tables unchanged.
+    // Every tag reads in lcms2, and our reader gives the profile back
+    // unchanged.
+    for (cmsInt32Number i = 0; i < cmsGetTagCount(peer.Handle()); ++i) {
+      const cmsTagSignature signature = cmsGetTagSignature(peer.Handle(), i);
+      EXPECT_NE(cmsReadTag(peer.Handle(), signature), nullptr) << std::hex << signature;
+    }
     ProfilePtr reread = NewProfile();
     reread->ReadFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kReadAll);
-    for (const char* name : {"A2B1", "B2A1", "A2B0", "B2A0"}) {
-      const icTagSignature sig = zttest::Text(name).ToSig();
-      ZtICCTag* mine = profile->GetTag(sig, true);
-      ZtICCTag* theirs = reread->GetTag(sig, true);
-      ASSERT_NE(theirs, nullptr) << name;
-      EXPECT_EQ(mine->GetSize(), theirs->GetSize()) << name;
-    }
+    EXPECT_TRUE(CompareProfiles(profile.get(), reread.get(), false));
   }
 }
 
