@@ -152,6 +152,14 @@ ZtSmartPtr<ZtColorLinearization> InverseCalibration(const ZtMonitorTrafo& model)
   return inverse;
 }
 
+// The device side of a table towards the device: the correction undone in
+// the grid, the calibration undone in the output tables.
+void FillDeviceStages(ZtICCLutTag& tag, const ZtMonitorTrafo& model) {
+  if (ZtTrafo* stage = model.GetLinRGB2RGBTrafo()) ZtFillLutGrid(tag, {stage}, nullptr);
+  if (ZtSmartPtr<ZtColorLinearization> calibration = InverseCalibration(model))
+    tag.FillOutLut(calibration, ZtSpace::XYZ, ZtSpace::RGB);
+}
+
 }  // namespace
 
 ZtICCProfileMntr::ZtICCProfileMntr() {
@@ -347,9 +355,7 @@ void ZtICCProfileMntr::FillB2A1Tag(ZtMonitorTrafo& model, int gridPoints, int ad
     curves->Invert();
     tag->FillInLut(curves, ZtSpace::XYZ, ZtSpace::RGB);
   }
-  if (ZtTrafo* stage = model.GetLinRGB2RGBTrafo()) ZtFillLutGrid(*tag, {stage}, nullptr);
-  if (ZtSmartPtr<ZtColorLinearization> calibration = InverseCalibration(model))
-    tag->FillOutLut(calibration, ZtSpace::XYZ, ZtSpace::RGB);
+  FillDeviceStages(*tag, model);
   AddTag(tag);
 }
 
@@ -426,9 +432,7 @@ void ZtICCProfileMntr::FillB2A0Tag(ZtMonitorTrafo& model, int gridPoints, int ad
     curves->Invert();
     tag->FillInLut(curves, ZtSpace::XYZ, ZtSpace::RGB);
   }
-  if (ZtTrafo* stage = model.GetLinRGB2RGBTrafo()) ZtFillLutGrid(*tag, {stage}, nullptr);
-  if (ZtSmartPtr<ZtColorLinearization> calibration = InverseCalibration(model))
-    tag->FillOutLut(calibration, ZtSpace::XYZ, ZtSpace::RGB);
+  FillDeviceStages(*tag, model);
   AddTag(tag);
 }
 

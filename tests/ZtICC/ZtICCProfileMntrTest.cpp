@@ -659,6 +659,26 @@ TEST(ZtICCProfileMntrTest, Version4BlackMappingOnlyWhenTheVersionIsSetFirst) {
   EXPECT_GT(relativeBlack[1], 1e-4);
 }
 
+// The direct B2A0 needs no B2A1: its own grid, the plain inverted curves
+// (no black offset), the matrix of the adapted primaries.
+TEST(ZtICCProfileMntrTest, DirectB2A0StandsOnItsOwn) {
+  ZtMonitorTrafo model;
+  model.SetCurve(2.2);
+  model.SetBlack(ZtVector(3, ZtSpace::XYZ, 0.48, 0.5, 0.41));
+  ProfilePtr profile = NewProfile();
+  profile->FillB2A0Tag(model, 5, 2);
+  ZtICCLutTag* tag = LutTag(*profile, "B2A0");
+  ASSERT_NE(tag, nullptr);
+  EXPECT_EQ(tag->GetGridSize(), 5);
+  EXPECT_EQ(profile->GetTag(ZtICCSig("B2A1"), false), nullptr);
+  EXPECT_NEAR(tag->GetInTable(0)[2048], std::pow(2048 / 4095.0, 1 / 2.2), 1e-3);
+  // D50 (encoded) through the matrix is linear RGB 1.
+  const ZtMatrix m = tag->GetMatrix();
+  const ZtVector d50(3, 0, 96.42 / 199.997, 100 / 199.997, 82.49 / 199.997);
+  const ZtVector rgb = m * d50;
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(rgb[k], 1.0, 2e-3) << k;
+}
+
 TEST(ZtICCProfileMntrTest, FillLutSamplesAThreeChannelTransform) {
   const SyntheticDisplay display;
   ProfilePtr profile = NewProfile();
