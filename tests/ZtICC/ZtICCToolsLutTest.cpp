@@ -171,6 +171,61 @@ TEST(ZtICCToolsLutTest, RelativeLightnessWhite) {
   under->Delete();
 }
 
+// A printer whose paper is darker than the source white: the target white
+// lies on the printer's boundary along the source white.
+TEST(ZtICCToolsLutTest, RelativeLightnessWhiteOnAPrintersBoundary) {
+  if (!std::filesystem::exists(kSRGB)) ZT_SKIP_WITHOUT_TOOL() << "icc-profiles-free is not installed";
+  Profile source, printer;
+  source->ReadFile(ZtFileSpec(ZtString(kSRGB)), ZtICCProfileBasic::kReadAll);
+  printer->Header()->deviceClass = ZtICCSig("prtr");
+  printer->Header()->colorSpace = ZtICCSig("CMYK");
+  printer->Header()->pcs = ZtICCSig("Lab ");
+  // Relative to the paper (Y 100 in the tables, 85 absolute, 'wtpt'), ink
+  // coverage (the channels' sum) darkens Y linearly; the separation spreads
+  // it evenly over C, M and Y.
+  class Ink : public ZtColorTrafo {
+   public:
+    Ink() : ZtColorTrafo(ZtSpace::CMYK, ZtSpace::Lab) {}
+    ZtVector Transform(const ZtVector& cmyk) override {
+      const double cover = std::min(1.0, (cmyk[0] + cmyk[1] + cmyk[2] + cmyk[3]) / 100);
+      const double y = 100 * (1 - 0.9 * cover);
+      return ZtColorConversion(ZtSpace::Lab, ZtVector(3, ZtSpace::XYZ, 0.9642 * y, y, 0.8249 * y));
+    }
+  };
+  class Separation : public ZtColorTrafo {
+   public:
+    Separation() : ZtColorTrafo(ZtSpace::Lab, ZtSpace::CMYK) {}
+    ZtVector Transform(const ZtVector& lab) override {
+      const double y = ZtColorConversion(ZtSpace::XYZ, lab)[1];
+      const double k = (1 - y / 100) / 0.9 * 100;
+      return ZtVector(4, ZtSpace::CMYK, k / 3, k / 3, k / 3, 0.0);
+    }
+  };
+  Ink ink;
+  Separation separation;
+  for (const char* name : {"A2B1", "A2B0"}) {
+    ZtSmartPtr<ZtICCLutTag> tag =
+        ZtNewLut16Tag(zttest::Text(name).ToSig(), 4, 3, 256, 256, 5, ZtSpace::CMYK, ZtSpace::Lab);
+    ZtFillLutGrid(*tag, {&ink}, nullptr);
+    printer->AddTag(tag);
+  }
+  for (const char* name : {"B2A1", "B2A0"}) {
+    ZtSmartPtr<ZtICCLutTag> tag =
+        ZtNewLut16Tag(zttest::Text(name).ToSig(), 3, 4, 256, 256, 17, ZtSpace::Lab, ZtSpace::CMYK);
+    ZtFillLutGrid(*tag, {&separation}, nullptr);
+    printer->AddTag(tag);
+  }
+  printer->AddColorantTag(ZtICCSig("wtpt"), ZtVector(3, ZtSpace::XYZ, 0.9642 * 85, 85.0, 0.8249 * 85));
+  ZtWhiteXYZTrafo* mapping = CalcSrcToDstPCS(*source.p, *printer.p, 19);
+  ASSERT_NE(mapping, nullptr);
+  const ZtVector white = ZtColorConversion(ZtSpace::XYZ, source->GetWhitePoint(true));
+  const ZtVector target = mapping->Transform(white);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(target[k] / white[k], target[1] / white[1], 1e-6) << k;
+  // The paper: the lightest colour the printer has, Y 85 of 100.
+  EXPECT_NEAR(target[1] / white[1], 0.85, 0.02);
+  mapping->Delete();
+}
+
 TEST(ZtICCToolsLutTest, ColourDataFromChartFilesAndProfiles) {
   if (!std::filesystem::exists(kSRGB) || !std::filesystem::exists(kFogra39))
     ZT_SKIP_WITHOUT_TOOL() << "icc-profiles-free is not installed";
