@@ -86,7 +86,10 @@ TEST(ZtICCProfileLinkTest, LinkOfTwoProfilesMatchesLinkicc) {
   ASSERT_NE(peerLink, nullptr);
   ASSERT_NE(adobe, nullptr);
   EXPECT_EQ(cmsGetDeviceClass(ourLink), cmsSigLinkClass);
-  EXPECT_NE(cmsReadTag(ourLink, cmsSigAToB0Tag), nullptr);
+  for (cmsInt32Number i = 0; i < cmsGetTagCount(ourLink); ++i) {
+    const cmsTagSignature signature = cmsGetTagSignature(ourLink, i);
+    EXPECT_NE(cmsReadTag(ourLink, signature), nullptr) << std::hex << signature;
+  }
   EXPECT_NE(cmsReadTag(ourLink, cmsSigProfileSequenceIdTag), nullptr);
   cmsHTRANSFORM throughOurs = cmsCreateTransform(ourLink, TYPE_RGB_DBL, nullptr, TYPE_RGB_DBL,
                                                  INTENT_PERCEPTUAL, cmsFLAGS_NOOPTIMIZE);

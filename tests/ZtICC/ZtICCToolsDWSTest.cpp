@@ -170,6 +170,13 @@ TEST(ZtICCToolsDWSTest, ProfileToGridAndBackWithinOneCode) {
   char description[64] = {};
   cmsGetProfileInfoASCII(peer, cmsInfoDescription, "en", "US", description, sizeof description);
   EXPECT_STREQ(description, "link.icc");
+  for (cmsInt32Number i = 0; i < cmsGetTagCount(peer); ++i) {
+    const cmsTagSignature signature = cmsGetTagSignature(peer, i);
+    // lcms2 reads no empty 'pseq' (it allocates no sequence of 0 profiles).
+    if (signature != cmsSigProfileSequenceDescTag) {
+      EXPECT_NE(cmsReadTag(peer, signature), nullptr) << std::hex << signature;
+    }
+  }
   cmsCloseProfile(peer);
 
   // The link's table at the grid's nodes gives the same codes.
