@@ -659,6 +659,31 @@ TEST(ZtICCProfileMntrTest, Version4BlackMappingOnlyWhenTheVersionIsSetFirst) {
   EXPECT_GT(relativeBlack[1], 1e-4);
 }
 
+// The model applies its calibration first on the way to XYZ, so the tables
+// towards the device end in its inverse: a calibration of gamma 2 gives
+// square-root output tables.
+TEST(ZtICCProfileMntrTest, DeviceTablesEndInTheInverseCalibration) {
+  ZtMonitorTrafo model;
+  model.SetCalibration(ZtVector(3, 0, 2.0, 2.0, 2.0));
+  ProfilePtr profile = NewProfile();
+  profile->FillLUTTags(model, 17, 2);
+  profile->FillB2A0Tag(model, 17, 2);
+  for (const char* name : {"B2A1", "B2A0"}) {
+    auto* tag = ZtCastTo<ZtICCLutTag>(profile->GetTag(zttest::Text(name).ToSig(), true));
+    const ZtVector table = tag->GetOutTable(1);
+    EXPECT_NEAR(table[64], std::sqrt(64 / 255.0), 2e-3) << name;
+  }
+  // And back: the calibration sits in A2B1's grid (17 points here), in
+  // B2A1's output tables.
+  ZtTrafo* forward = profile->GetDCS2PCSTrafo(1, ZtICCProfile::kUnsampled);
+  ZtTrafo* back = profile->GetPCS2DCSTrafo(1);
+  const ZtVector rgb(3, ZtSpace::RGB, 128.0, 64.0, 200.0);
+  const ZtVector again = ZtColorConversion(ZtSpace::RGB, back->Transform(forward->Transform(rgb)));
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(again[k], rgb[k], 1.5) << k;
+  forward->Delete();
+  back->Delete();
+}
+
 // The direct B2A0 needs no B2A1: its own grid, the plain inverted curves
 // (no black offset), the matrix of the adapted primaries.
 TEST(ZtICCProfileMntrTest, DirectB2A0StandsOnItsOwn) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
@@ -105,6 +106,23 @@ TEST(ZtICCToolsLutTest, CurvesActInFrontOfTheInputAndBehindTheOutput) {
   profile->AddCurveTag(ZtICCSig("rTRC"), ZtVector(1, 0, 2.2));
   ApplyCurveToLUTTag(*profile.p, ZtICCSig("rTRC"), true, two);
   ApplyCurveToLUTTag(*profile.p, ZtICCSig("B2A0"), true, two);
+}
+
+// The Lab side of a table is read and written with the same Lab rule:
+// identity curves leave its output tables as they were.
+TEST(ZtICCToolsLutTest, LabSideKeepsItsTablesUnderIdentityCurves) {
+  Profile profile;
+  profile->Header()->deviceClass = ZtICCSig("mntr");
+  profile->Header()->colorSpace = ZtICCSig("RGB ");
+  profile->Header()->pcs = ZtICCSig("Lab ");
+  profile->AddTag(ZtNewLut16Tag(ZtICCSig("A2B0"), 3, 3, 256, 256, 2, ZtSpace::RGB, ZtSpace::Lab));
+  std::vector<unsigned short> before(3), after(3);
+  profile.Tag("A2B0")->GetOutWords(200, before.data());
+  ZtVectorLinearization identity;
+  identity.SetDim(3);
+  ApplyCurveToLUTTag(*profile.p, ZtICCSig("A2B0"), false, identity);
+  profile.Tag("A2B0")->GetOutWords(200, after.data());
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(after[c], before[c], 1) << c;
 }
 
 // A2B0 and B2A0 from one display model carry RGB through XYZ and back.
