@@ -12,10 +12,16 @@
 #include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
+#include "ZtICC/ZtICCProfileAuto.h"
+#include "ZtICC/ZtICCTools.h"
+#include "ZtICC/ZtNamedColor2TypeTag.h"
 #include "ZtIO/ZtFile.h"
 #include "ZtIO/ZtStream.h"
 
 namespace {
+
+// The notice of named-colour profiles written from charts.
+constexpr char kChartCopyright[] = "No copyright, use freely";
 
 // Reflectance with a larger value than this is given in percent.
 constexpr double kPercentReflectance = 5;
@@ -263,8 +269,19 @@ void ZtColorChart::ReadMatrix(const ZtString& text, unsigned long type, bool wit
   SetMatrix(m, false);
 }
 
-void ZtColorChart::ReadFromICCFile(const ZtFileSpec&) {
-  ZT_THROW(ZtErr::UndefProc);
+void ZtColorChart::ReadFromICCFile(const ZtFileSpec& spec) {
+  ZtSmartPtr<ZtICCProfile> profile;
+  profile.Set(new ZtICCProfile(), true);
+  profile->ReadFile(spec, ZtICCProfileBasic::kReadAll);
+  if (profile->GetDeviceClass() == ZtICCSig("nmcl")) {
+    if (auto* named = ZtCastTo<ZtNamedColor2TypeTag>(profile->GetTag(ZtICCSig("ncl2"), true)))
+      named->GetColors(*this);
+    return;
+  }
+  const ZtMatrix device = GetProfilingDCSData(*profile, &mInfo);
+  const ZtMatrix measured = GetProfilingPCSData(*profile, &mInfo);
+  if (device.Width() > 0) SetMatrix(device, false);
+  if (measured.Width() > 0) SetMatrix(measured, false);
 }
 
 ZtString ZtColorChart::WriteToString() const {
@@ -288,8 +305,14 @@ void ZtColorChart::WriteToFile(const ZtFileSpec& spec) {
   mFileSpec = spec;
 }
 
-void ZtColorChart::WriteToICCFile(const ZtFileSpec&) {
-  ZT_THROW(ZtErr::UndefProc);
+void ZtColorChart::WriteToICCFile(const ZtFileSpec& spec) {
+  ZtSmartPtr<ZtICCProfileAuto> profile;
+  profile.Set(new ZtICCProfileAuto(), true);
+  profile->SetColors(*this);
+  profile->AddCopyrightTag(ZtString(kChartCopyright), 0);
+  profile->AddDescriptionTag(spec.GetName(), 0);
+  profile->WriteFile(spec, ZtICCProfileBasic::kFormatKeep, 0, true);
+  mFileSpec = spec;
 }
 
 void ZtColorChart::UpdateChannelInfo() {

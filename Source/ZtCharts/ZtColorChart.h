@@ -61,16 +61,19 @@ class ZtColorChart : public ZtObject {
   void SetMatrix(const ZtMatrix& matrix, bool replaceClass);
 
   // By the file's kind: text (IT8/CGATS), CSV, CSC, PSN; the information is
-  // cleared first, sets already present stay. Another kind: "ZtFormatErr";
-  // profiles: "ZtUndefProc" (not available yet).
+  // cleared first, sets already present stay. Another kind: "ZtFormatErr".
   void ReadFromFile(const ZtFileSpec& spec);
   // IT8/CGATS text: one set per colour type found; a type that fails to read
   // is left out (and logged), the keywords are stored once.
   void ReadFromString(const ZtString& text);
+  // A named-colour profile's colours, else the profiling data a profile
+  // carries (its keywords into the information).
   void ReadFromICCFile(const ZtFileSpec& spec);
   // IT8/CGATS text of the first three sets; more sets: "ZtUndefProc".
   ZtString WriteToString() const;
   void WriteToFile(const ZtFileSpec& spec);
+  // A named-colour profile of the device and measured sets, described by
+  // the file's name.
   void WriteToICCFile(const ZtFileSpec& spec);
 
   // Channel names and colours of the device set from the measured set, and

@@ -1,21 +1,39 @@
 #include "ZtICC/ZtICCProfileMntr.h"
 
+#include <cmath>
+#include <initializer_list>
+
+#include "ZtColor/ZtColor2NormTrafo.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
+#include "ZtColor/ZtLinearize4CLUT.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtTemplates.h"
 #include "ZtCurves/ZtLinearization.h"
+#include "ZtGamut/ZtInvColorTrafo.h"
 #include "ZtICC/ZtICCCurveTag.h"
+#include "ZtICC/ZtICCLutFill.h"
+#include "ZtICC/ZtICCLutTag.h"
+#include "ZtICC/ZtICCLutTrafo.h"
 #include "ZtICC/ZtICCXYZTag.h"
 #include "ZtMath/ZtMatrix.h"
+#include "ZtMath/ZtMatrixTrafo.h"
+#include "ZtMath/ZtTrafoList.h"
+#include "ZtModels/ZtMonitorTrafo.h"
+#include "ZtModels/ZtRGBMinSqrCorrectionTrafo.h"
+#include "ZtModels/ZtRGBXYZBaseTrafo.h"
 #include "ZtModels/ZtRGBXYZTrafo.h"
 #include "ZtModels/ZtWhiteXYZTrafo.h"
+#include "ZtModels/ZtXYZLinearBlackWhiteTrafo.h"
 
 namespace {
 
 constexpr int kCurveSamples = 256;
+constexpr int kTableEntries = 256;
+constexpr int kPCSInputEntries = 4096;
+constexpr double kDefaultGamma = 2.0;
 const icTagSignature kTRCTags[3] = {ZtICCSig("rTRC"), ZtICCSig("gTRC"), ZtICCSig("bTRC")};
 
 ZtVector ToXYZ(const ZtVector& color) {
@@ -55,8 +73,91 @@ void CalcD50Colorants(ZtVector& red, ZtVector& green, ZtVector& blue, ZtVector& 
   Scale2White(red, green, blue, D50XYZ());
 }
 
-[[noreturn]] void NoLookupTables(const char* what) {
-  ZT_THROW_MSG(ZtErr::UndefProc, what);
+ZtMatrix ColumnsOf(const ZtVector& red, const ZtVector& green, const ZtVector& blue) {
+  ZtMatrix columns(3, 3);
+  columns.SetColVector(0, ToXYZ(red));
+  columns.SetColVector(1, ToXYZ(green));
+  columns.SetColVector(2, ToXYZ(blue));
+  return columns;
+}
+
+// The lut16 matrix works on encoded XYZ (about XYZ / 200): the inverse of
+// the colorant columns in those units gives linear RGB 0..1.
+ZtMatrix EncodedXYZToLinearRGB(const ZtVector& red, const ZtVector& green, const ZtVector& blue) {
+  return (ColumnsOf(red, green, blue) * (1.0 / 200.0)).Inv(true);
+}
+
+ZtSmartPtr<ZtWhiteXYZTrafo> WhiteToD50(const ZtVector& white, int adaptation) {
+  ZtSmartPtr<ZtWhiteXYZTrafo> toD50;
+  toD50.Set(new ZtWhiteXYZTrafo(D50XYZ(), D50XYZ(), ZtWhiteXYZTrafo::kWrongVonKries), true);
+  toD50->Init(white, D50XYZ(), AdaptationOf(adaptation));
+  return toD50;
+}
+
+ZtSmartPtr<ZtColorLinearization> CopyOf(const ZtColorLinearization& curves) {
+  ZtSmartPtr<ZtColorLinearization> copy;
+  copy.Set(new ZtColorLinearization(curves), true);
+  return copy;
+}
+
+// The model's tone curves, or gamma 2.0 without them, reshaped so that the
+// grid's even nodes fall on equal steps of the curves' output.
+ZtSmartPtr<ZtColorLinearization> GridCurves(const ZtMonitorTrafo& model, int gridPoints) {
+  ZtSmartPtr<ZtColorLinearization> curves;
+  if (model.GetCurveTrafo()) {
+    curves = CopyOf(*model.GetCurveTrafo());
+  } else {
+    curves.Set(new ZtColorLinearization(ZtSpace::RGB), true);
+    for (int c = 0; c < 3; ++c) curves->GetCurve(c).SetCurve(kDefaultGamma);
+  }
+  ZtLinearize4CLUT(gridPoints, ZtSpace::RGB, ZtSpace::XYZ).ScaleLinearization2Grid(*curves);
+  return curves;
+}
+
+// The matrix stage's colorants adapted to D50 and scaled to it (black left
+// out), the display's relative primaries.
+bool D50Primaries(const ZtMonitorTrafo& model, int adaptation, ZtVector& red, ZtVector& green,
+                  ZtVector& blue) {
+  const ZtRGBXYZMatrixTrafo* stage = model.GetMatrixTrafo();
+  if (!stage) return false;
+  red = stage->Convert(ZtSpace::XYZ, RedRGB());
+  green = stage->Convert(ZtSpace::XYZ, GreenRGB());
+  blue = stage->Convert(ZtSpace::XYZ, BlueRGB());
+  ZtVector black = stage->Convert(ZtSpace::XYZ, BlackRGB());
+  const ZtVector white = CheckedWhiteXYZ(stage->Convert(ZtSpace::XYZ, WhiteRGB()));
+  CalcD50Colorants(red, green, blue, black, white, adaptation);
+  return true;
+}
+
+// The matrix from encoded D50 XYZ to the relative linear RGB of the matrix
+// stage, the unit matrix without one.
+ZtMatrix RelativeInputMatrix(const ZtMonitorTrafo& model, int adaptation) {
+  ZtVector red, green, blue;
+  if (!D50Primaries(model, adaptation, red, green, blue)) {
+    ZtMatrix unit(3, 3);
+    unit.Unit();
+    return unit;
+  }
+  return EncodedXYZToLinearRGB(red, green, blue);
+}
+
+// The calibration stage undone: the model applies it first on the way to
+// XYZ, so a table towards the device applies its inverse last.
+ZtSmartPtr<ZtColorLinearization> InverseCalibration(const ZtMonitorTrafo& model) {
+  ZtSmartPtr<ZtColorLinearization> inverse;
+  if (model.GetCalibrationTrafo()) {
+    inverse = CopyOf(*model.GetCalibrationTrafo());
+    inverse->Invert();
+  }
+  return inverse;
+}
+
+// The device side of a table towards the device: the correction undone in
+// the grid, the calibration undone in the output tables.
+void FillDeviceStages(ZtICCLutTag& tag, const ZtMonitorTrafo& model) {
+  if (ZtTrafo* stage = model.GetLinRGB2RGBTrafo()) ZtFillLutGrid(tag, {stage}, nullptr);
+  if (ZtSmartPtr<ZtColorLinearization> calibration = InverseCalibration(model))
+    tag.FillOutLut(calibration, ZtSpace::XYZ, ZtSpace::RGB);
 }
 
 }  // namespace
@@ -192,30 +293,156 @@ void ZtICCProfileMntr::GetGammaTable(ZtGamma& table) {
 
 // --- Lookup tables ---------------------------------------------------------------------------
 
-void ZtICCProfileMntr::FillLUTTags(ZtMonitorTrafo&, int, int) {
-  NoLookupTables("FillLUTTags needs the lut16 tags");
+void ZtICCProfileMntr::FillLUTTags(ZtMonitorTrafo& model, int gridPoints, int adaptation) {
+  FillA2B1Tag(model, gridPoints, adaptation);
+  FillB2A1Tag(model, gridPoints, adaptation);
+  FillA2B0Tag(model, gridPoints, adaptation);
+  B2A1ToB2A0Tag(model, adaptation);
 }
 
-void ZtICCProfileMntr::FillA2B1Tag(ZtMonitorTrafo&, int, int) {
-  NoLookupTables("FillA2B1Tag needs the lut16 tags");
+void ZtICCProfileMntr::FillA2B1Tag(ZtMonitorTrafo& model, int gridPoints, int adaptation) {
+  const ZtVector white = CheckedWhiteXYZ(model.Convert(ZtSpace::XYZ, WhiteRGB()));
+  ZtSmartPtr<ZtWhiteXYZTrafo> toD50 = WhiteToD50(white, adaptation);
+  ZtSmartPtr<ZtICCLutTag> tag = ZtNewLut16Tag(ZtICCSig("A2B1"), 3, 3, kTableEntries, kTableEntries,
+                                              gridPoints, ZtSpace::RGB, ZtSpace::XYZ);
+  ZtSmartPtr<ZtColorLinearization> curves = GridCurves(model, gridPoints);
+  tag->FillInLut(curves, ZtSpace::RGB, ZtSpace::XYZ);
+  curves->Invert();
+  ZtDefaultColorTrafo rgbStage(ZtSpace::RGB, ZtSpace::RGB);
+  ZtDefaultColorTrafo xyzStage(0, ZtSpace::XYZ);
+  ZtFillLutGrid(*tag, {&rgbStage, curves, &model, toD50, &xyzStage}, nullptr);
+  AddTag(tag);
 }
 
-void ZtICCProfileMntr::FillB2A1Tag(ZtMonitorTrafo&, int, int) {
-  NoLookupTables("FillB2A1Tag needs the lut16 tags");
+void ZtICCProfileMntr::FillB2A1Tag(ZtMonitorTrafo& model, int gridPoints, int adaptation) {
+  const ZtVector white = CheckedWhiteXYZ(model.Convert(ZtSpace::XYZ, WhiteRGB()));
+  ZtSmartPtr<ZtICCLutTag> tag = ZtNewLut16Tag(ZtICCSig("B2A1"), 3, 3, kPCSInputEntries, kTableEntries,
+                                              gridPoints, ZtSpace::XYZ, ZtSpace::RGB);
+  ZtSmartPtr<ZtWhiteXYZTrafo> toD50 = WhiteToD50(white, adaptation);
+  ZtVector red = toD50->Transform(ToXYZ(model.Convert(ZtSpace::XYZ, RedRGB())));
+  ZtVector green = toD50->Transform(ToXYZ(model.Convert(ZtSpace::XYZ, GreenRGB())));
+  ZtVector blue = toD50->Transform(ToXYZ(model.Convert(ZtSpace::XYZ, BlueRGB())));
+  const ZtVector black = toD50->Transform(ToXYZ(model.Convert(ZtSpace::XYZ, BlackRGB())));
+  ZtVector blackFreeWhite = D50XYZ();
+  for (int k = 0; k < 3; ++k) {
+    red[k] -= black[k];
+    green[k] -= black[k];
+    blue[k] -= black[k];
+    blackFreeWhite[k] -= black[k];
+  }
+  Scale2White(red, green, blue, blackFreeWhite);
+  // The black as an offset of every channel: XYZ = [R G B] (c + o), so the
+  // primaries scaled by 1 + o and the curves by (c + o) / (1 + o) reach
+  // black and white exactly.
+  const ZtVector offset = ColumnsOf(red, green, blue).Inv(true) * ToXYZ(black);
+  for (int k = 0; k < 3; ++k) {
+    red[k] *= 1 + offset[0];
+    green[k] *= 1 + offset[1];
+    blue[k] *= 1 + offset[2];
+  }
+  tag->FillMatrix(EncodedXYZToLinearRGB(red, green, blue));
+  if (const ZtColorLinearization* stage = model.GetCurveTrafo()) {
+    ZtSmartPtr<ZtColorLinearization> curves = CopyOf(*stage);
+    if (std::fabs(offset[0]) + std::fabs(offset[1]) + std::fabs(offset[2]) > 0) {
+      for (int c = 0; c < 3 && c < curves->GetDim(); ++c) {
+        ZtCurveLinearization& curve = curves->GetCurve(c);
+        curve.ReSample(kPCSInputEntries);
+        ZtVector samples = curve.GetInterpolationCurve();
+        for (int i = 0; i < samples.GetDim(); ++i) samples[i] = (samples[i] + offset[c]) / (1 + offset[c]);
+        curve.SetInterpolationCurve(samples);
+      }
+    }
+    curves->Invert();
+    tag->FillInLut(curves, ZtSpace::XYZ, ZtSpace::RGB);
+  }
+  FillDeviceStages(*tag, model);
+  AddTag(tag);
 }
 
-void ZtICCProfileMntr::FillA2B0Tag(ZtMonitorTrafo&, int, int) {
-  NoLookupTables("FillA2B0Tag needs the lut16 tags");
+void ZtICCProfileMntr::FillA2B0Tag(ZtMonitorTrafo& model, int gridPoints, int adaptation) {
+  // The primaries without black: the perceptual table maps black to zero.
+  ZtRGBXYZMatrixTrafo primaries(0, 0);
+  ZtVector red, green, blue;
+  if (D50Primaries(model, adaptation, red, green, blue)) primaries.SetColorants(red, green, blue);
+  ZtSmartPtr<ZtICCLutTag> tag = ZtNewLut16Tag(ZtICCSig("A2B0"), 3, 3, kTableEntries, kTableEntries,
+                                              gridPoints, ZtSpace::RGB, ZtSpace::XYZ);
+  ZtSmartPtr<ZtColorLinearization> curves = GridCurves(model, gridPoints);
+  tag->FillInLut(curves, ZtSpace::RGB, ZtSpace::XYZ);
+  // The grid reads normalised values: the inverse curves act on them untyped.
+  ZtSmartPtr<ZtVectorLinearization> inverse;
+  inverse.Set(new ZtVectorLinearization(*curves), true);
+  inverse->Invert();
+  ZtDefaultColorTrafo xyzStage(0, ZtSpace::XYZ);
+  ZtTrafoList chain;
+  for (ZtTrafo* stage :
+       std::initializer_list<ZtTrafo*>{model.GetCalibrationTrafo(), model.GetRGB2LinRGBTrafo(),
+                                       model.GetCurveTrafo(), &primaries, &xyzStage}) {
+    chain.AddBack(stage, false);
+  }
+  ZtColor2NormTrafoList(chain);
+  chain.AddFront(inverse, false);
+  tag->FillLutLut(&chain, nullptr);
+  if (IsVersion4()) {
+    ZtTrafoList toReferenceBlack(new ZtNorm2ColorTrafo(ZtSpace::XYZ),
+                                 new ZtZeroToICC4PerceptualBlackPointTrafo(),
+                                 new ZtColor2NormTrafo(ZtSpace::XYZ), nullptr, nullptr, nullptr, true);
+    tag->FillOutLut(&toReferenceBlack, ZtSpace::RGB, ZtSpace::XYZ);
+  }
+  AddTag(tag);
 }
 
-void ZtICCProfileMntr::B2A1ToB2A0Tag(ZtMonitorTrafo&, int) {
-  NoLookupTables("B2A1ToB2A0Tag needs the lut16 tags");
+void ZtICCProfileMntr::B2A1ToB2A0Tag(ZtMonitorTrafo& model, int adaptation) {
+  ZtICCLutTag* relative = ZtCastTo<ZtICCLutTag>(GetTag(ZtICCSig("B2A1"), true));
+  if (!relative) ZT_THROW_MSG(ZtErr::MissingICCTag, "B2A0 is made from B2A1");
+  ZtSmartPtr<ZtICCLutTag> tag = ZtNewLut16Tag(ZtICCSig("B2A0"), 3, 3, kPCSInputEntries, kTableEntries,
+                                              relative->GetGridSize(), ZtSpace::XYZ, ZtSpace::RGB);
+  const ZtMatrix matrix = RelativeInputMatrix(model, adaptation);
+  if (model.GetMatrixTrafo()) tag->FillMatrix(matrix);
+  ZtTrafoList inputs;
+  if (IsVersion4()) {
+    // Back to encoded XYZ, the version 4 reference black to zero, and
+    // through the matrix again.
+    inputs.AddBack(new ZtMatrixTrafo(matrix.Inv(true)), true);
+    inputs.AddBack(new ZtNorm2ColorTrafo(ZtSpace::XYZ), true);
+    inputs.AddBack(new ZtICC4ToZeroPerceptualBlackPointTrafo(), true);
+    inputs.AddBack(new ZtColor2NormTrafo(ZtSpace::XYZ), true);
+    inputs.AddBack(new ZtMatrixTrafo(matrix), true);
+  }
+  if (const ZtColorLinearization* stage = model.GetCurveTrafo()) {
+    ZtSmartPtr<ZtColorLinearization> curves = CopyOf(*stage);
+    curves->Invert();
+    inputs.AddBack(curves, false);
+  }
+  if (inputs.Size() > 0) tag->FillInLut(&inputs, ZtSpace::XYZ, ZtSpace::RGB);
+  ZtSmartPtr<ZtTrafo> grid;
+  grid.Set(relative->GetLutLutTrafo(0), true);
+  if (grid) tag->FillLutLut(grid, nullptr);
+  ZtSmartPtr<ZtTrafo> outputs;
+  outputs.Set(relative->GetLutOutputTrafo(ZtSpace::RGB), true);
+  tag->FillOutLut(outputs, ZtSpace::XYZ, ZtSpace::RGB);
+  AddTag(tag);
 }
 
-void ZtICCProfileMntr::FillB2A0Tag(ZtMonitorTrafo&, int, int) {
-  NoLookupTables("FillB2A0Tag needs the lut16 tags");
+void ZtICCProfileMntr::FillB2A0Tag(ZtMonitorTrafo& model, int gridPoints, int adaptation) {
+  ZtSmartPtr<ZtICCLutTag> tag = ZtNewLut16Tag(ZtICCSig("B2A0"), 3, 3, kPCSInputEntries, kTableEntries,
+                                              gridPoints, ZtSpace::XYZ, ZtSpace::RGB);
+  if (model.GetMatrixTrafo()) tag->FillMatrix(RelativeInputMatrix(model, adaptation));
+  if (const ZtColorLinearization* stage = model.GetCurveTrafo()) {
+    ZtSmartPtr<ZtColorLinearization> curves = CopyOf(*stage);
+    curves->Invert();
+    tag->FillInLut(curves, ZtSpace::XYZ, ZtSpace::RGB);
+  }
+  FillDeviceStages(*tag, model);
+  AddTag(tag);
 }
 
-void ZtICCProfileMntr::FillLut(ZtTrafo&, icTagSignature, int, int, int) {
-  NoLookupTables("FillLut needs the lut16 tags");
+void ZtICCProfileMntr::FillLut(ZtTrafo& trafo, icTagSignature signature, int inputEntries, int outputEntries,
+                               int gridPoints) {
+  if (trafo.GetSrcDim() != 3) ZT_THROW_MSG(ZtErr::DimMismatch, "a lookup table from three channels");
+  const unsigned long srcType = trafo.GetSrcType();
+  if (trafo.GetDstDim(3) != 3) ZT_THROW_MSG(ZtErr::DimMismatch, "a lookup table to three channels");
+  ZtSmartPtr<ZtICCLutTag> tag = ZtNewLut16Tag(signature, 3, 3, inputEntries, outputEntries, gridPoints,
+                                              srcType, trafo.GetDstType(srcType));
+  ZtFillLutGrid(*tag, {&trafo}, nullptr);
+  AddTag(tag);
 }

@@ -18,9 +18,9 @@ class ZtVector;
 // 1 von Kries, 2 Bradford, 3 LMS, 4 CAT02, 5 the system's own) and the
 // colorants scaled so that they add up to D50; 'lumi' keeps cd/m².
 //
-// Set the header's version before filling tags: 'lumi' differs in version 4.
-// The lookup-table fills are declared and raise "ZtUndefProc" until the
-// system has lut16 tags.
+// Set the header's version before filling tags: 'lumi' differs in version 4,
+// and so do the perceptual tables, which map black to the version 4
+// reference black only when the version is already set.
 class ZtICCProfileMntr : public ZtICCProfile {
   ZT_DECLARE_CAST(ZtICCProfileMntr, ZtICCProfile)
 
@@ -58,13 +58,22 @@ class ZtICCProfileMntr : public ZtICCProfile {
   // The 'vcgt' table into table; "ZtMissingICCTag" without one.
   void GetGammaTable(ZtGamma& table);
 
-  // Lookup tables: "ZtUndefProc" for now.
+  // Lookup tables (lut16, 3 in, 3 out). FillLUTTags writes A2B1, B2A1, A2B0
+  // and B2A0 (the last on B2A1's grid and output tables). A2B1 samples the
+  // whole model through the tone curves as input tables (gamma 2.0 without a
+  // curve stage); B2A1 inverts matrix, curves (the black folded into them as
+  // an offset), correction and calibration stage by stage; A2B0 maps black
+  // to zero (version 4: to the reference black). A model white of Y 0 or
+  // below: "ZtArgErr" before the tag is made. B2A1ToB2A0Tag without 'B2A1':
+  // "ZtMissingICCTag".
   void FillLUTTags(ZtMonitorTrafo& model, int gridPoints, int adaptation);
   void FillA2B1Tag(ZtMonitorTrafo& model, int gridPoints, int adaptation);
   void FillB2A1Tag(ZtMonitorTrafo& model, int gridPoints, int adaptation);
   void FillA2B0Tag(ZtMonitorTrafo& model, int gridPoints, int adaptation);
   void B2A1ToB2A0Tag(ZtMonitorTrafo& model, int adaptation);
   void FillB2A0Tag(ZtMonitorTrafo& model, int gridPoints, int adaptation);
+  // One table sampled from a 3-to-3 transform (identity input and output
+  // tables); "ZtDimMismatch" for other dimensions, no tag then.
   void FillLut(ZtTrafo& trafo, icTagSignature signature, int inputEntries, int outputEntries, int gridPoints);
 };
 

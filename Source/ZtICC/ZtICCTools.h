@@ -4,12 +4,18 @@
 #include "ZtICC/ZtICCTypes.h"
 #include "ZtIO/ZtFileLocation.h"
 
+class ZtCIETrafo;
 class ZtDataBase;
 class ZtICCProfile;
+class ZtICCLutTag;
+class ZtICCProfileLink;
 class ZtMatrix;
 class ZtString;
 class ZtTrafo;
+class ZtRGBXYZCurveTrafo;
 class ZtVector;
+class ZtVectorLinearization;
+class ZtWhiteXYZTrafo;
 
 // Tools that work on whole profiles: the application's information record in
 // the private 'Info' tag, the file a profile is saved under, comparing two
@@ -77,5 +83,60 @@ void ZtProfileToGrayProfile(ZtICCProfile& profile);
 // CGATS keywords go into keywords when it is given.
 ZtMatrix GetProfilingDCSData(const ZtICCProfile& profile, ZtDataBase* keywords);
 ZtMatrix GetProfilingPCSData(const ZtICCProfile& profile, ZtDataBase* keywords);
+
+// DWS grid files: g^3 numbers as text (the first input varying fastest),
+// each three 10-bit codes of the output (bits 20..29, 10..19, 0..9; Lab on
+// the scales 1020, 1024, 1024, other types 1023).
+//
+// A device link (data 'RGB ', PCS the output type) with one lut16 'A2B0' of
+// g points, g^3 <= token count + 1; tokens beyond g^3 are not read. A grid
+// below 2 or above 255 points (too few or too many tokens): "ZtFormatErr"
+// before any table is made. A token that is no number reads as 0, one
+// beyond the range of long saturates. The caller owns the link's reference.
+ZtICCProfileLink* DWS2ICCProfile(const ZtFileSpec& grid, unsigned long outputType);
+// The same written as a profile file described by the file's name.
+void DWS2ICC(const ZtFileSpec& grid, const ZtFileSpec& profile, unsigned long outputType);
+// The profile's device-to-PCS transform of the intent sampled on a grid of
+// gridPoints (below 1: the grid of its table for the intent, else 33); an
+// XYZ PCS is written as Lab on the 1023 scale. Codes beyond 1023 are written
+// as 1023.
+void ICC2DWS(const ZtFileSpec& profile, const ZtFileSpec& grid, int intent, int gridPoints);
+
+// --- Lookup-table curves and colour data ---
+
+// The curves act in front of the input tables (inputSide) or behind the
+// output tables of the profile's lut8/lut16 tag, on as many channels as the
+// side has (tables of at least 256 points); a missing tag or another kind of
+// tag: nothing. Fewer curves than channels: "ZtIndexError".
+void ApplyCurveToLUTTag(ZtICCProfile& profile, icTagSignature signature, bool inputSide,
+                        ZtVectorLinearization& curves);
+// Per channel: a lower limit of 0 or more lifts what lies below it to it,
+// a negative one sets what lies below its magnitude to 0; an upper limit up
+// to 1 caps what lies above it, one above 1 takes what lies above 2 - upper
+// to 1; the identity between. Applied as ApplyCurveToLUTTag.
+void ClipICCLutCurve(ZtICCProfile& profile, icTagSignature signature, bool inputSide, const ZtVector& lower,
+                     const ZtVector& upper);
+// A new lut16 from an RGB display model (the caller owns the reference):
+// 'A2B0' to 'A2B2' RGB to XYZ (the curves as input tables, a 2-point grid of
+// the primaries), every other signature XYZ to RGB (the inverse matrix and
+// curves, 1024 input entries).
+ZtICCLutTag* ZtRGBXYZTrafoToLUTTag(ZtRGBXYZCurveTrafo& model, icTagSignature signature);
+// The white mapping of the relative-lightness intent (19) between two
+// profiles of CIE PCS (null otherwise): the source white scaled onto the
+// display's or printer's boundary along itself, or under the destination
+// white. The caller owns the reference.
+ZtWhiteXYZTrafo* CalcSrcToDstPCS(ZtICCProfile& source, ZtICCProfile& destination, int intent);
+// The colours of the selector (a type, 1 any CIE, 2 any device, 0 any) a
+// chart file or profile holds; a profile without as many colours as the
+// device values is evaluated at them (absolute colorimetric). The chart's
+// keywords go into keywords (cleared first). No such file: empty.
+ZtMatrix ZtFileToColorData(const ZtFileSpec& file, unsigned long selector, const ZtMatrix& deviceValues,
+                           ZtDataBase* keywords);
+// Appends the file's device and measured colours (a profile without device
+// data: the predefined chart of its colour space, evaluated through it);
+// with trafo the measured colours go to Lab through it, and measured sets of
+// different types both to Lab. Unequal counts: "ZtArgErr"; other device
+// type than device's: "ZtWrongDataType".
+void MergeColorData(ZtMatrix& device, ZtMatrix& measured, const ZtFileSpec& file, ZtCIETrafo* trafo);
 
 #endif

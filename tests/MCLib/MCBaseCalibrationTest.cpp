@@ -12,6 +12,7 @@
 #include "ZtAppClasses/ZtScaledProgress.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
+#include "ZtICC/ZtICCLutTag.h"
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "support/ZtCalibrationRig.h"
@@ -258,10 +259,46 @@ TEST(MCProfileTRCFixedCardTest, FixedCardGetsALinearVcgt) {
   calibrator->Delete();
 }
 
-TEST_F(MCProfileTrafoTest, LookupTablesAreNotThereYet) {
+// Flag 1 adds the four lookup tables at 9 points; lcms2 reads them and its
+// relative colorimetric path (now through A2B1) keeps the display's white
+// at D50 and a mid gray at the matrix/TRC profile's colour.
+TEST_F(MCProfileTrafoTest, FlagOneAddsTheFourLookupTables) {
+  cmsHPROFILE matrix = Written(2);
+  ASSERT_NE(matrix, nullptr);
   ZtICCProfileMntr* profile = new ZtICCProfileMntr();
-  EXPECT_ZT_ERROR(mCalibrator->SetProfileTrafo(*profile, 2, 1), ZtErr::UndefProc);
+  mCalibrator->SetProfileTrafo(*profile, 2, 1);
+  for (const char* name : {"A2B1", "B2A1", "A2B0", "B2A0"}) {
+    auto* tag = ZtCastTo<ZtICCLutTag>(profile->GetTag(zttest::Text(name).ToSig(), true));
+    ASSERT_NE(tag, nullptr) << name;
+    EXPECT_EQ(tag->GetGridSize(), 9) << name;
+  }
+  const std::string path = mFolder.Path("tables.icc");
+  profile->WriteFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kFormatKeep, 0, true);
   profile->Delete();
+  cmsHPROFILE tables = cmsOpenProfileFromFile(path.c_str(), "r");
+  ASSERT_NE(tables, nullptr);
+  EXPECT_TRUE(cmsIsTag(tables, cmsSigAToB1Tag));
+  cmsHPROFILE xyzProfile = cmsCreateXYZProfile();
+  cmsHTRANSFORM throughTables = cmsCreateTransform(tables, TYPE_RGB_DBL, xyzProfile, TYPE_XYZ_DBL,
+                                                   INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+  cmsHTRANSFORM throughMatrix = cmsCreateTransform(matrix, TYPE_RGB_DBL, xyzProfile, TYPE_XYZ_DBL,
+                                                   INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+  ASSERT_NE(throughTables, nullptr);
+  ASSERT_NE(throughMatrix, nullptr);
+  for (const double v : {1.0, 0.5}) {
+    const double rgb[3] = {v, v, v};
+    cmsCIEXYZ a, b;
+    cmsDoTransform(throughTables, rgb, &a, 1);
+    cmsDoTransform(throughMatrix, rgb, &b, 1);
+    EXPECT_NEAR(a.X, b.X, 0.005) << v;
+    EXPECT_NEAR(a.Y, b.Y, 0.005) << v;
+    EXPECT_NEAR(a.Z, b.Z, 0.005) << v;
+  }
+  cmsDeleteTransform(throughTables);
+  cmsDeleteTransform(throughMatrix);
+  cmsCloseProfile(xyzProfile);
+  cmsCloseProfile(tables);
+  cmsCloseProfile(matrix);
 }
 
 }  // namespace mcbasecalibration_test

@@ -1,6 +1,9 @@
 #include "ZtCharts/ZtColorChart.h"
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -203,7 +206,7 @@ TEST_F(ZtColorChartTest, FileKinds) {
       {"patches.psn", "numPatches 1 PatchesColorspace 1380401696 Patches0 0 1 2 3", {ZtSpace::RGB}, 0},
       {"picture.png", kRGBLab, {}, ZtErr::FormatErr},
       {"noextension", kRGBLab, {}, ZtErr::FormatErr},
-      {"profile.icc", kRGBLab, {}, ZtErr::UndefProc},
+      {"profile.icc", kRGBLab, {}, ZtErr::FormatErr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -247,12 +250,72 @@ TEST_F(ZtColorChartTest, WritingKeepsAtMostThreeSets) {
   EXPECT_EQ(Types(*back), Types(*chart));
   EXPECT_EQ(Bytes(back->GetInfo("SCAN", "")), "1");
   EXPECT_EQ(Bytes(back->GetInfo("SAMPLE_ID/1", "")), "A2");
-  EXPECT_ZT_ERROR(chart->WriteToFile(ZtFileSpec(folder.Path("out.icc").c_str())), ZtErr::UndefProc);
+  // As a named-colour profile: lcms2 reads the names and the Lab colours,
+  // and the chart reads them back.
+  const std::string profilePath = folder.Path("out.icc");
+  chart->WriteToFile(ZtFileSpec(profilePath.c_str()));
+  EXPECT_EQ(Bytes(chart->GetFileSpec().GetFullName()), profilePath);
+  cmsHPROFILE peer = cmsOpenProfileFromFile(profilePath.c_str(), "r");
+  ASSERT_NE(peer, nullptr);
+  EXPECT_EQ(cmsGetDeviceClass(peer), cmsSigNamedColorClass);
+  EXPECT_EQ(cmsGetColorSpace(peer), cmsSigRgbData);
+  EXPECT_EQ(cmsGetPCS(peer), cmsSigLabData);
+  auto* list = static_cast<cmsNAMEDCOLORLIST*>(cmsReadTag(peer, cmsSigNamedColor2Tag));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(cmsNamedColorCount(list), 2u);
+  char name[cmsMAX_PATH];
+  cmsUInt16Number pcs[3], device[cmsMAXCHANNELS];
+  ASSERT_TRUE(cmsNamedColorInfo(list, 1, name, nullptr, nullptr, pcs, device));
+  EXPECT_STREQ(name, "A2");
+  cmsCIELab lab;
+  cmsLabEncoded2FloatV2(&lab, pcs);  // a version 2 profile: the v2 Lab encoding
+  EXPECT_NEAR(lab.L, 30, 0.01);
+  EXPECT_NEAR(lab.a, 68, 0.01);
+  EXPECT_NEAR(lab.b, -112, 0.01);
+  EXPECT_EQ(device[2], 65535);
+  cmsCloseProfile(peer);
+  Chart fromProfile;
+  fromProfile->ReadFromFile(ZtFileSpec(profilePath.c_str()));
+  EXPECT_EQ(Types(*fromProfile), Types(*chart));
+  EXPECT_NEAR(fromProfile->GetMatrix(ZtSpace::Lab).Value(2, 1), -112, 0.01);
   chart->SetMatrix(Filled(ZtSpace::XYZ, 2, 1), false);
   EXPECT_EQ(zttest::ErrorCode([&] { chart->WriteToString(); }), 0ul);
   chart->SetMatrix(Filled(ZtSpace::Remission, 2, 0.5), false);
   EXPECT_ZT_ERROR(chart->WriteToString(), ZtErr::UndefProc);
   EXPECT_ZT_ERROR(chart->WriteToFile(ZtFileSpec(folder.Path("four.txt").c_str())), ZtErr::UndefProc);
+}
+
+// A profile whose 'targ' lcms2 wrote from FOGRA39L's text gives back the
+// chart's patches.
+TEST_F(ZtColorChartTest, ProfileCarryingItsTargetGivesBackThePatches) {
+  const char kFogra[] = "/usr/share/color/icc/FOGRA39L.ti3";
+  if (!std::filesystem::exists(kFogra)) ZT_SKIP_WITHOUT_TOOL() << "icc-profiles-free is not installed";
+  zttest::TempFolder folder;
+  const std::string text = zttest::ReadFile(kFogra);
+  const std::string path = folder.Path("fogra.icc");
+  {
+    cmsHPROFILE profile = cmsCreateLab4Profile(nullptr);
+    cmsSetDeviceClass(profile, cmsSigOutputClass);
+    cmsSetColorSpace(profile, cmsSigCmykData);
+    cmsMLU* targ = cmsMLUalloc(nullptr, 1);
+    cmsMLUsetASCII(targ, "en", "US", text.c_str());
+    ASSERT_TRUE(cmsWriteTag(profile, cmsSigCharTargetTag, targ));
+    ASSERT_TRUE(cmsSaveProfileToFile(profile, path.c_str()));
+    cmsMLUfree(targ);
+    cmsCloseProfile(profile);
+  }
+  Chart fromProfile;
+  fromProfile->ReadFromFile(ZtFileSpec(path.c_str()));
+  Chart fromText;
+  fromText->ReadFromFile(ZtFileSpec(kFogra));
+  for (const unsigned long type : {ZtSpace::CMYK, ZtSpace::Lab}) {
+    SCOPED_TRACE(type);
+    const ZtMatrix ours = fromProfile->GetMatrix(type), expected = fromText->GetMatrix(type);
+    ASSERT_EQ(ours.Width(), 1617);
+    ASSERT_EQ(expected.Width(), 1617);
+    for (const int i : {0, 8, 800, 1616}) EXPECT_EQ(ours.GetColVector(i), expected.GetColVector(i)) << i;
+  }
+  EXPECT_EQ(Bytes(fromProfile->GetInfo("DESCRIPTOR", "")), "FOGRA39L");
 }
 
 // Seven inks named by the file: "…CMYKOGV…".

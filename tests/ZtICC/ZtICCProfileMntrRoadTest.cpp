@@ -307,4 +307,103 @@ TEST_F(ZtICCProfileMntrRoadTest, DisplayIsCalibratedProfiledAndTheProfileHoldsIt
   }
 }
 
+// The display's own profile with the four lookup tables at 9 points, as the
+// profile page writes it with tables: lcms2 evaluates its relative
+// colorimetric path (A2B1) against the same profile's matrix/TRC on a 17^3
+// grid and against the 128 measured patches, and goes back through B2A1.
+TEST_F(ZtICCProfileMntrRoadTest, TableProfileMeetsItsMatrixAndTheMeasurements) {
+  if (!std::filesystem::exists(kChart)) ZT_SKIP_WITHOUT_TOOL() << "colord-data is not installed";
+  SyntheticDisplay display;
+  const ZtMatrix patches = ChartPatches();
+  ASSERT_EQ(patches.Width(), 128);
+  std::vector<ZtVector> measured;
+  for (int i = 0; i < patches.Width(); ++i) measured.push_back(display.Measure(patches.GetColVector(i)));
+  const ZtMatrix patchXYZ = Columns(measured, ZtSpace::XYZ);
+  ZtMonitorTrafo model;
+  BuildModel(model, patches, patchXYZ);
+  const ZtVector white = display.Measure(Gray(255));
+  const zttest::TempHome& home = mDisplays.Home();
+  for (const uint32_t version : {0x02100000u, 0x04200000u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << version);
+    std::printf("Table profile, version %x:\n", version >> 24);
+    const std::string matrixPath = home.Path("matrix.icc"), tablePath = home.Path("table.icc");
+    for (const bool tables : {false, true}) {
+      ZtICCProfileMntr* profile = new ZtICCProfileMntr();
+      profile->Header()->version = version;
+      profile->AddDescriptionTag(ZtString("Synthetic display"), 0);
+      profile->SetColors(model, 2, true);
+      profile->SetGamma(*model.GetCurveTrafo());
+      if (tables) profile->FillLUTTags(model, 9, 2);
+      profile->WriteFile(ZtFileSpec(zttest::Text(tables ? tablePath : matrixPath)),
+                         ZtICCProfileBasic::kFormatKeep, 0, true);
+      profile->Delete();
+    }
+    cmsHPROFILE withTables = cmsOpenProfileFromFile(tablePath.c_str(), "r");
+    cmsHPROFILE matrixOnly = cmsOpenProfileFromFile(matrixPath.c_str(), "r");
+    ASSERT_NE(withTables, nullptr);
+    ASSERT_NE(matrixOnly, nullptr);
+    ASSERT_TRUE(cmsIsTag(withTables, cmsSigAToB1Tag));
+    cmsHPROFILE lab = cmsCreateLab4Profile(cmsD50_xyY());
+    cmsHTRANSFORM tableToLab = cmsCreateTransform(withTables, TYPE_RGB_DBL, lab, TYPE_Lab_DBL,
+                                                  INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+    cmsHTRANSFORM matrixToLab = cmsCreateTransform(matrixOnly, TYPE_RGB_DBL, lab, TYPE_Lab_DBL,
+                                                   INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+    cmsHTRANSFORM labToTable = cmsCreateTransform(lab, TYPE_Lab_DBL, withTables, TYPE_RGB_DBL,
+                                                  INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+    ASSERT_NE(tableToLab, nullptr);
+    ASSERT_NE(matrixToLab, nullptr);
+    ASSERT_NE(labToTable, nullptr);
+
+    std::vector<double> gridDeltaE, displayDeltaE;
+    double roundTrip = 0;
+    for (int i = 0; i < 17 * 17 * 17; ++i) {
+      const double in[3] = {std::min(1.0, (i / 289) / 16.0), std::min(1.0, (i / 17 % 17) / 16.0),
+                            std::min(1.0, (i % 17) / 16.0)};
+      cmsCIELab a, b;
+      cmsDoTransform(tableToLab, in, &a, 1);
+      cmsDoTransform(matrixToLab, in, &b, 1);
+      gridDeltaE.push_back(cmsCIE2000DeltaE(&a, &b, 1, 1, 1));
+      const ZtVector rgb(3, ZtSpace::RGB, in[0] * 255, in[1] * 255, in[2] * 255);
+      const cmsCIELab shown = zttest::LabAdaptedToD50(display.Measure(rgb), white);
+      displayDeltaE.push_back(cmsCIE2000DeltaE(&a, &shown, 1, 1, 1));
+      // Back through B2A1, away from the darkest steps of the inverse
+      // curves (the black offset sits between their first entries).
+      double out[3];
+      cmsDoTransform(labToTable, &a, out, 1);
+      for (int k = 0; k < 3; ++k) {
+        if (in[k] >= 2 / 16.0) roundTrip = std::max(roundTrip, std::fabs(out[k] - in[k]) * 255);
+      }
+    }
+    const Stats grid = Over(static_cast<int>(gridDeltaE.size()), [&](int i) { return gridDeltaE[i]; });
+    // The matrix/TRC cannot hold the display's black offset: in the dark
+    // blues and near black it is itself 0.4 to 0.63 off the display, where
+    // the table stays within 0.07 (the figure below); the two differ by up
+    // to 0.67 there.
+    FigureBeyondReach("A2B1 against the matrix/TRC, 17^3 grid, dE2000 largest", grid.max, 0.5, 0.72);
+    const Stats shown = Over(static_cast<int>(displayDeltaE.size()), [&](int i) { return displayDeltaE[i]; });
+    Figure("A2B1 against the display itself, 17^3 grid, dE2000 largest", shown.max, 0.5);
+
+    std::vector<double> patchDeltaE;
+    for (int i = 0; i < patches.Width(); ++i) {
+      const ZtVector rgb = patches.GetColVector(i);
+      const double in[3] = {rgb[0] / 255, rgb[1] / 255, rgb[2] / 255};
+      cmsCIELab predicted;
+      cmsDoTransform(tableToLab, in, &predicted, 1);
+      const cmsCIELab measuredLab = zttest::LabAdaptedToD50(patchXYZ.GetColVector(i), white);
+      patchDeltaE.push_back(cmsCIE2000DeltaE(&predicted, &measuredLab, 1, 1, 1));
+    }
+    const Stats self = Over(static_cast<int>(patchDeltaE.size()), [&](int i) { return patchDeltaE[i]; });
+    Figure("A2B1 against the 128 measured patches, dE2000 largest", self.max, 0.97);
+    Figure("A2B1 against the 128 measured patches, dE2000 mean", self.mean, 0.23);
+    Figure("A2B1 then B2A1, channels from 32 up, largest difference of 255", roundTrip, 0.5);
+
+    cmsDeleteTransform(tableToLab);
+    cmsDeleteTransform(matrixToLab);
+    cmsDeleteTransform(labToTable);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(withTables);
+    cmsCloseProfile(matrixOnly);
+  }
+}
+
 }  // namespace zticcprofilemntrroad_test

@@ -20,10 +20,14 @@
 #include "ZtCurves/ZtLinearization.h"
 #include "ZtICC/ZtICCCurveTag.h"
 #include "ZtICC/ZtICCGammaEntries.h"
+#include "ZtICC/ZtICCLutTag.h"
+#include "ZtICC/ZtICCTools.h"
 #include "ZtICC/ZtICCXYZTag.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtVector.h"
+#include "ZtModels/ZtMonitorTrafo.h"
 #include "ZtSystem/ZtGamma.h"
+#include "support/ZtDisplayTestKit.h"
 #include "support/ZtSimulatedDisplays.h"
 #include "support/ZtSyntheticDisplay.h"
 #include "support/ZtTestKit.h"
@@ -444,17 +448,309 @@ TEST(ZtICCProfileMntrTest, WholeDisplayProfileListsEveryTagAndCarriesTheID) {
   }
 }
 
-TEST(ZtICCProfileMntrTest, LookupTableFillsRaiseUndefProc) {
+// --- Lookup tables -----------------------------------------------------------------------
+
+// A monitor model of the synthetic display, built from a 5 x 5 x 5 grid of
+// patches as the calibrator builds its own (with the correction stage).
+void BuildModel(ZtMonitorTrafo& model, const SyntheticDisplay& display) {
+  const int n = 5;
+  ZtMatrix rgb(3, n * n * n, ZtSpace::RGB), xyz(3, n * n * n, ZtSpace::XYZ);
+  for (int i = 0; i < n * n * n; ++i) {
+    const ZtVector colour(3, ZtSpace::RGB, 255.0 * (i / (n * n)) / (n - 1), 255.0 * (i / n % n) / (n - 1),
+                          255.0 * (i % n) / (n - 1));
+    rgb.SetColVector(i, colour);
+    xyz.SetColVector(i, display.Measure(colour));
+  }
+  model.Init();
+  model.SetColors(rgb, xyz);
+  model.CalcCurve(rgb, xyz);
+  model.CalcCorrection(rgb, xyz);
+}
+
+ZtICCLutTag* LutTag(const ZtICCProfileMntr& profile, const char (&signature)[5]) {
+  return ZtCastTo<ZtICCLutTag>(profile.GetTag(ZtICCSig(signature), true));
+}
+
+// The model's colour Bradford-adapted from its white to D50, as lcms2 Lab.
+cmsCIELab ModelLab(const ZtMonitorTrafo& model, const ZtVector& rgb) {
+  const ZtVector white = model.Convert(ZtSpace::XYZ, WhiteRGB());
+  return zttest::LabAdaptedToD50(model.Convert(ZtSpace::XYZ, rgb), white);
+}
+
+// FillLUTTags at 9 points: four lut16 tables of 9^3 nodes, B2A0 on B2A1's
+// grid; lcms2 opens the file, its relative colorimetric path (A2B1) meets
+// the model, and A2B1 then B2A1 comes back to the device colour.
+TEST(ZtICCProfileMntrTest, FillLUTTagsWritesFourTablesLcms2Evaluates) {
+  zttest::TempFolder folder;
+  const SyntheticDisplay display;
+  ZtMonitorTrafo model;
+  BuildModel(model, display);
+  ASSERT_NE(model.GetLinRGB2RGBTrafo(), nullptr);
+  for (const uint32_t version : {0x02100000u, 0x04200000u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << version);
+    ProfilePtr profile = NewProfile();
+    profile->Header()->version = version;
+    profile->SetColors(model, 2, true);
+    profile->SetGamma(*model.GetCurveTrafo());
+    profile->FillLUTTags(model, 9, 2);
+    for (const char* name : {"A2B1", "B2A1", "A2B0", "B2A0"}) {
+      auto* tag = ZtCastTo<ZtICCLutTag>(profile->GetTag(zttest::Text(name).ToSig(), true));
+      ASSERT_NE(tag, nullptr) << name;
+      EXPECT_EQ(tag->GetType(), ZtICCSig("mft2")) << name;
+      EXPECT_EQ(tag->GetGridSize(), 9) << name;
+      EXPECT_EQ(tag->GetInDim(), 3) << name;
+      EXPECT_EQ(tag->GetOutDim(), 3) << name;
+    }
+    EXPECT_EQ(LutTag(*profile, "B2A1")->GetInLutLen(), 4096);
+    EXPECT_EQ(LutTag(*profile, "B2A0")->GetInLutLen(), 4096);
+    EXPECT_EQ(LutTag(*profile, "A2B1")->GetInLutLen(), 256);
+    // B2A0 shares B2A1's grid and output tables.
+    ZtICCLutTag* b2a1 = LutTag(*profile, "B2A1");
+    ZtICCLutTag* b2a0 = LutTag(*profile, "B2A0");
+    for (const long node : {0L, 100L, 364L, 728L}) {
+      const ZtVector a = b2a1->GetLutVector(node), b = b2a0->GetLutVector(node);
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(a[k], b[k]) << node;
+    }
+    const std::string path = folder.Path("lut.icc");
+    profile->WriteFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kFormatKeep, 0, true);
+
+    PeerProfile peer(path);
+    ASSERT_TRUE(peer.IsOpen());
+    for (cmsTagSignature s : {cmsSigAToB0Tag, cmsSigAToB1Tag, cmsSigBToA0Tag, cmsSigBToA1Tag})
+      EXPECT_NE(cmsReadTag(peer.Handle(), s), nullptr) << std::hex << s;
+    cmsHPROFILE lab = cmsCreateLab4Profile(cmsD50_xyY());
+    cmsHTRANSFORM toLab = cmsCreateTransform(peer.Handle(), TYPE_RGB_DBL, lab, TYPE_Lab_DBL,
+                                             INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+    cmsHTRANSFORM back = cmsCreateTransform(lab, TYPE_Lab_DBL, peer.Handle(), TYPE_RGB_DBL,
+                                            INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+    ASSERT_NE(toLab, nullptr);
+    ASSERT_NE(back, nullptr);
+    double largest = 0, largestRGB = 0, largestZero = 0;
+    for (const double r : {0.0, 40.0, 128.0, 200.0, 255.0}) {
+      for (const double g : {0.0, 90.0, 255.0}) {
+        for (const double b : {0.0, 60.0, 170.0, 255.0}) {
+          const double in[3] = {r / 255, g / 255, b / 255};
+          cmsCIELab predicted;
+          cmsDoTransform(toLab, in, &predicted, 1);
+          const cmsCIELab expected = ModelLab(model, ZtVector(3, ZtSpace::RGB, r, g, b));
+          largest = std::max(largest, cmsCIE2000DeltaE(&predicted, &expected, 1, 1, 1));
+          double out[3];
+          cmsDoTransform(back, &predicted, out, 1);
+          for (int k = 0; k < 3; ++k) {
+            double& worst = in[k] == 0 ? largestZero : largestRGB;
+            worst = std::max(worst, std::fabs(out[k] - in[k]) * 255);
+          }
+        }
+      }
+    }
+    EXPECT_LT(largest, 0.5);
+    // A 9-point grid over the correction's inverse: within 0.3 of 255. A
+    // channel at 0 lands just below the display's black offset, between
+    // input-table entries 3 and 4 of 4096, where the inverse curve rises
+    // steeply from 0 to about 4.5: it comes back as 1 to 2.5.
+    EXPECT_LT(largestRGB, 0.3);
+    EXPECT_LT(largestZero, 3.0);
+    cmsDeleteTransform(toLab);
+    cmsDeleteTransform(back);
+    cmsCloseProfile(lab);
+
+    // Every tag reads in lcms2, and our reader gives the profile back
+    // unchanged.
+    for (cmsInt32Number i = 0; i < cmsGetTagCount(peer.Handle()); ++i) {
+      const cmsTagSignature signature = cmsGetTagSignature(peer.Handle(), i);
+      EXPECT_NE(cmsReadTag(peer.Handle(), signature), nullptr) << std::hex << signature;
+    }
+    ProfilePtr reread = NewProfile();
+    reread->ReadFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kReadAll);
+    EXPECT_TRUE(CompareProfiles(profile.get(), reread.get(), false));
+  }
+}
+
+// Input tables of the tone curves reshaped for the grid: a fresh model's
+// gamma 2.0 passes the nodes at k / 8 and between them runs linear in the
+// curve's value; the grid and the model still agree through the table.
+TEST(ZtICCProfileMntrTest, A2B1InputTablesAreTheCurvesReshapedForTheGrid) {
+  ZtMonitorTrafo model;  // D50 primaries, zero black, gamma 2.0
   ProfilePtr profile = NewProfile();
-  ZtMonitorTrafo* model = nullptr;  // never reached: the fills do not exist yet
-  SyntheticDisplay display;
-  EXPECT_ZT_ERROR(profile->FillLUTTags(*model, 9, 2), ZtErr::UndefProc);
-  EXPECT_ZT_ERROR(profile->FillA2B1Tag(*model, 9, 2), ZtErr::UndefProc);
-  EXPECT_ZT_ERROR(profile->FillB2A1Tag(*model, 9, 2), ZtErr::UndefProc);
-  EXPECT_ZT_ERROR(profile->FillA2B0Tag(*model, 9, 2), ZtErr::UndefProc);
-  EXPECT_ZT_ERROR(profile->B2A1ToB2A0Tag(*model, 2), ZtErr::UndefProc);
-  EXPECT_ZT_ERROR(profile->FillB2A0Tag(*model, 9, 2), ZtErr::UndefProc);
-  EXPECT_ZT_ERROR(profile->FillLut(display, ZtICCSig("A2B0"), 256, 256, 9), ZtErr::UndefProc);
+  profile->FillA2B1Tag(model, 9, 2);
+  ZtICCLutTag* tag = LutTag(*profile, "A2B1");
+  ASSERT_NE(tag, nullptr);
+  const ZtVector table = tag->GetInTable(0);
+  ASSERT_EQ(table.GetDim(), 256);
+  // Entry 144 is x = 144/255; it lies in cell [4/8, 5/8].
+  const double x = 144.0 / 255, a = 0.5, b = 0.625;
+  const double expected = a + (x * x - a * a) / (b * b - a * a) / 8;
+  EXPECT_NEAR(table[144], expected, 2e-4);
+  EXPECT_NEAR(table[0], 0.0, 1e-6);
+  EXPECT_NEAR(table[255], 1.0, 1e-6);
+  EXPECT_GT(std::fabs(table[144] - x), 2e-3);  // not the identity
+  ZtTrafo* lut = profile->GetDCS2PCSTrafo(1, ZtICCProfile::kUnsampled);
+  ASSERT_NE(lut, nullptr);
+  for (const double v : {0.0, 30.0, 128.0, 255.0}) {
+    const ZtVector rgb(3, ZtSpace::RGB, v, 255 - v, v / 2);
+    const ZtVector ours = ZtColorConversion(ZtSpace::XYZ, lut->Transform(rgb));
+    const ZtVector theirs = model.Convert(ZtSpace::XYZ, rgb);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(ours[k], theirs[k], 0.2) << v;
+  }
+  lut->Delete();
+}
+
+// B2A1's input tables: the inverted tone curves, with the black folded in
+// as an offset (c + o) / (1 + o); a black of exactly 0 gives the plain
+// inverse of the curves.
+TEST(ZtICCProfileMntrTest, B2A1InputCurvesCarryTheBlackOffset) {
+  for (const double blackY : {0.0, 0.5}) {
+    SCOPED_TRACE(blackY);
+    ZtMonitorTrafo model;
+    model.SetCurve(2.2);
+    model.SetBlack(ZtVector(3, ZtSpace::XYZ, 0.9642 * blackY, blackY, 0.8249 * blackY));
+    ProfilePtr profile = NewProfile();
+    profile->FillB2A1Tag(model, 9, 2);
+    ZtICCLutTag* tag = LutTag(*profile, "B2A1");
+    ASSERT_NE(tag, nullptr);
+    const ZtVector table = tag->GetInTable(1);
+    ASSERT_EQ(table.GetDim(), 4096);
+    // A neutral black: the offset is the same on every channel, o = K / (W - K)
+    // in luminance.
+    const ZtVector white = model.Convert(ZtSpace::XYZ, WhiteRGB());
+    const double o = blackY / (white[1] - blackY);
+    for (const int entry : {410, 2048, 3686}) {
+      const double y = entry / 4095.0;
+      // The device value whose (c^2.2 + o) / (1 + o) is y.
+      const double expected = std::pow(std::max(0.0, y * (1 + o) - o), 1 / 2.2);
+      EXPECT_NEAR(table[entry], expected, 2e-3) << entry;
+    }
+    if (blackY == 0) {
+      EXPECT_NEAR(table[2048], std::pow(2048 / 4095.0, 1 / 2.2), 1e-3);
+    }
+  }
+}
+
+// The perceptual tables of a version 4 profile map black onto the reference
+// black through A2B0's output tables and back through B2A0's input tables;
+// the version set after the fill changes nothing in them.
+TEST(ZtICCProfileMntrTest, Version4BlackMappingOnlyWhenTheVersionIsSetFirst) {
+  const SyntheticDisplay display;
+  ZtMonitorTrafo model;
+  BuildModel(model, display);
+  ProfilePtr first = NewProfile();
+  first->Header()->version = 0x04200000;
+  first->FillLUTTags(model, 5, 2);
+  ProfilePtr after = NewProfile();
+  after->FillLUTTags(model, 5, 2);
+  after->Header()->version = 0x04200000;
+  const ZtVector mapped = LutTag(*first, "A2B0")->GetOutTable(1);
+  const ZtVector plain = LutTag(*after, "A2B0")->GetOutTable(1);
+  EXPECT_NEAR(plain[0], 0.0, 1e-6);
+  EXPECT_NEAR(plain[255], 1.0, 1e-6);
+  // Y' = K + Y (1 - K / 100) with the reference black's K = 0.34731 on
+  // Y = 100, encoded as Y / 199.997.
+  for (const int entry : {0, 128, 255}) {
+    const double y = entry / 255.0 * 199.997;
+    EXPECT_NEAR(mapped[entry], (0.34731 + y * (1 - 0.0034731)) / 199.997, 2e-5) << entry;
+  }
+  const ZtVector inMapped = LutTag(*first, "B2A0")->GetInTable(0);
+  const ZtVector inPlain = LutTag(*after, "B2A0")->GetInTable(0);
+  EXPECT_GT(std::fabs(inMapped[10] - inPlain[10]), 1e-3);
+  // The v2 A2B0 maps the display's black to zero: its first node is black.
+  const ZtVector blackNode = LutTag(*after, "A2B0")->GetLutVector(0);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(blackNode[k], 0.0, 1e-4);
+  const ZtVector relativeBlack = LutTag(*after, "A2B1")->GetLutVector(0);
+  EXPECT_GT(relativeBlack[1], 1e-4);
+}
+
+// The model applies its calibration first on the way to XYZ, so the tables
+// towards the device end in its inverse: a calibration of gamma 2 gives
+// square-root output tables.
+TEST(ZtICCProfileMntrTest, DeviceTablesEndInTheInverseCalibration) {
+  ZtMonitorTrafo model;
+  model.SetCalibration(ZtVector(3, 0, 2.0, 2.0, 2.0));
+  ProfilePtr profile = NewProfile();
+  profile->FillLUTTags(model, 17, 2);
+  profile->FillB2A0Tag(model, 17, 2);
+  for (const char* name : {"B2A1", "B2A0"}) {
+    auto* tag = ZtCastTo<ZtICCLutTag>(profile->GetTag(zttest::Text(name).ToSig(), true));
+    const ZtVector table = tag->GetOutTable(1);
+    EXPECT_NEAR(table[64], std::sqrt(64 / 255.0), 2e-3) << name;
+  }
+  // And back: the calibration sits in A2B1's grid (17 points here), in
+  // B2A1's output tables.
+  ZtTrafo* forward = profile->GetDCS2PCSTrafo(1, ZtICCProfile::kUnsampled);
+  ZtTrafo* back = profile->GetPCS2DCSTrafo(1);
+  const ZtVector rgb(3, ZtSpace::RGB, 128.0, 64.0, 200.0);
+  const ZtVector again = ZtColorConversion(ZtSpace::RGB, back->Transform(forward->Transform(rgb)));
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(again[k], rgb[k], 1.5) << k;
+  forward->Delete();
+  back->Delete();
+}
+
+// The direct B2A0 needs no B2A1: its own grid, the plain inverted curves
+// (no black offset), the matrix of the adapted primaries.
+TEST(ZtICCProfileMntrTest, DirectB2A0StandsOnItsOwn) {
+  ZtMonitorTrafo model;
+  model.SetCurve(2.2);
+  model.SetBlack(ZtVector(3, ZtSpace::XYZ, 0.48, 0.5, 0.41));
+  ProfilePtr profile = NewProfile();
+  profile->FillB2A0Tag(model, 5, 2);
+  ZtICCLutTag* tag = LutTag(*profile, "B2A0");
+  ASSERT_NE(tag, nullptr);
+  EXPECT_EQ(tag->GetGridSize(), 5);
+  EXPECT_EQ(profile->GetTag(ZtICCSig("B2A1"), false), nullptr);
+  EXPECT_NEAR(tag->GetInTable(0)[2048], std::pow(2048 / 4095.0, 1 / 2.2), 1e-3);
+  // D50 (encoded) through the matrix is linear RGB 1.
+  const ZtMatrix m = tag->GetMatrix();
+  const ZtVector d50(3, 0, 96.42 / 199.997, 100 / 199.997, 82.49 / 199.997);
+  const ZtVector rgb = m * d50;
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(rgb[k], 1.0, 2e-3) << k;
+}
+
+TEST(ZtICCProfileMntrTest, FillLutSamplesAThreeChannelTransform) {
+  const SyntheticDisplay display;
+  ProfilePtr profile = NewProfile();
+  profile->FillLut(const_cast<SyntheticDisplay&>(display), ZtICCSig("A2B2"), 256, 256, 5);
+  ZtICCLutTag* tag = LutTag(*profile, "A2B2");
+  ASSERT_NE(tag, nullptr);
+  EXPECT_EQ(tag->GetGridSize(), 5);
+  // Node (1, 2, 3) of 5 is RGB (63.75, 127.5, 191.25); XYZ encoded / 199.997.
+  const long node = 1 * 25 + 2 * 5 + 3;
+  const ZtVector xyz = display.Measure(ZtVector(3, ZtSpace::RGB, 63.75, 127.5, 191.25));
+  const ZtVector stored = tag->GetLutVector(node);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(stored[k], xyz[k] / 199.997, 2e-5) << k;
+  EXPECT_NEAR(tag->GetInTable(0)[100], 100 / 255.0, 1e-4);  // identity tables
+}
+
+// The failures of the fills: no tag is added.
+TEST(ZtICCProfileMntrTest, LookupTableFillsRefuseWhatTheyCannotHold) {
+  class FourToThree : public ZtTrafo {
+   public:
+    int GetSrcDim() const override { return 4; }
+    int GetDstDim(int) const override { return 3; }
+    ZtVector Transform(const ZtVector&) override { return ZtVector(3); }
+  };
+  class ThreeToFour : public ZtTrafo {
+   public:
+    int GetSrcDim() const override { return 3; }
+    int GetDstDim(int) const override { return 4; }
+    ZtVector Transform(const ZtVector&) override { return ZtVector(4); }
+  };
+  ProfilePtr profile = NewProfile();
+  FourToThree fourToThree;
+  ThreeToFour threeToFour;
+  EXPECT_ZT_ERROR(profile->FillLut(fourToThree, ZtICCSig("A2B0"), 256, 256, 9), ZtErr::DimMismatch);
+  EXPECT_ZT_ERROR(profile->FillLut(threeToFour, ZtICCSig("A2B0"), 256, 256, 9), ZtErr::DimMismatch);
+  ZtMonitorTrafo model;
+  EXPECT_ZT_ERROR(profile->B2A1ToB2A0Tag(model, 2), ZtErr::MissingICCTag);
+  // A model white without luminance.
+  model.SetColorants(ZtVector(3, ZtSpace::XYZ, 1.0, -1.0, 0.0), ZtVector(3, ZtSpace::XYZ, 0.0, -1.0, 1.0),
+                     ZtVector(3, ZtSpace::XYZ, 1.0, -1.0, 1.0));
+  EXPECT_ZT_ERROR(profile->FillA2B1Tag(model, 9, 2), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(profile->FillB2A1Tag(model, 9, 2), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(profile->FillA2B0Tag(model, 9, 2), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(profile->FillLUTTags(model, 9, 2), ZtErr::ArgErr);
+  EXPECT_EQ(profile->GetTagCount(), 0);
+  // A grid below 2 is the table's own "ZtArgErr".
+  ZtMonitorTrafo fresh;
+  EXPECT_ZT_ERROR(profile->FillA2B1Tag(fresh, 1, 2), ZtErr::ArgErr);
   EXPECT_EQ(profile->GetTagCount(), 0);
 }
 

@@ -22,6 +22,7 @@
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCProfileServices.h"
 #include "ZtICC/ZtICCTools.h"
+#include "ZtICC/ZtICCTag.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtTrafo.h"
 #include "support/ZtFigures.h"

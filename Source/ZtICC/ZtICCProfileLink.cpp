@@ -1,0 +1,128 @@
+#include "ZtICC/ZtICCProfileLink.h"
+
+#include "ZtColor/ZtColorLinearization.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtCore/ZtError.h"
+#include "ZtCore/ZtString.h"
+#include "ZtGamut/ZtLink.h"
+#include "ZtICC/ZtICCLutFill.h"
+#include "ZtICC/ZtICCSequenceTag.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "ZtMath/ZtMatrix.h"
+#include "ZtMath/ZtTrafoList.h"
+#include "ZtModels/ZtCalcColorLinearization.h"
+#include "ZtModels/ZtTrafoToLinearization.h"
+#include "ZtSystem/ZtSystem.h"
+#include "ZtTools/ZtProgress.h"
+
+namespace {
+
+constexpr int kLinkTableEntries = 256;
+constexpr double kMinSlope = 0.1;
+constexpr double kMaxSlope = 10.0;
+
+void SetTypes(ZtICCProfile& profile, unsigned long srcType, unsigned long dstType) {
+  profile.Header()->colorSpace = static_cast<uint32_t>(srcType);
+  profile.Header()->pcs = static_cast<uint32_t>(dstType);
+}
+
+bool LinearizesBetween(unsigned long srcType, unsigned long dstType) {
+  return srcType == dstType && ZtColorType::IsDeviceSpace(srcType);
+}
+
+}  // namespace
+
+ZtICCProfileLink::ZtICCProfileLink() {
+  Header()->deviceClass = ZtICCSig("link");
+}
+
+ZtICCProfileLink::~ZtICCProfileLink() = default;
+
+void ZtICCProfileLink::Fill(ZtTrafo& trafo, int inputEntries, int outputEntries, int gridPoints,
+                            ZtProgress* progress) {
+  const unsigned long srcType = trafo.GetSrcType();
+  const unsigned long dstType = trafo.GetDstType(srcType);
+  const int srcDim = trafo.GetSrcDim();
+  ZtSmartPtr<ZtICCLutTag> tag = ZtNewLut16Tag(ZtICCSig("A2B0"), srcDim, trafo.GetDstDim(srcDim), inputEntries,
+                                              outputEntries, gridPoints, srcType, dstType);
+  ZtFillLutGrid(*tag, {&trafo}, progress);
+  SetTypes(*this, srcType, dstType);
+  AddTag(tag);
+}
+
+void ZtICCProfileLink::AddSequenceDescTag() {
+  ZtSmartPtr<ZtICCSequenceDescTag> tag;
+  tag.Set(new ZtICCSequenceDescTag(ZtICCSig("pseq")), true);
+  AddTag(tag);
+}
+
+void ZtICCProfileLink::AddProfileSequenceIdentifierTag(ZtICCProfile* first, ZtICCProfile* second,
+                                                       ZtICCProfile* third) {
+  if (!first && !second && !third) return;
+  ZtSmartPtr<ZtICCSequenceIdentifierTag> tag;
+  tag.Set(new ZtICCSequenceIdentifierTag(ZtICCSig("psid")), true);
+  tag->Init();
+  for (ZtICCProfile* profile : {first, second, third}) {
+    if (profile) tag->AddProfile(profile);
+  }
+  AddTag(tag);
+}
+
+void ZtICCProfileLink::AddProfileSequenceIdentifierTagNames(const ZtString& first, const ZtString& second,
+                                                            const ZtString& third) {
+  ZtSmartPtr<ZtICCSequenceIdentifierTag> tag;
+  for (const ZtString* path : {&first, &second, &third}) {
+    const ZtFileSpec spec(*path);
+    if (path->isEmpty() || !spec.IsFile() || !ZtSystem::FileExists(spec)) continue;
+    if (!tag) {
+      tag.Set(new ZtICCSequenceIdentifierTag(ZtICCSig("psid")), true);
+      tag->Init();
+    }
+    tag->AddProfileByDescription(spec.GetName());
+  }
+  if (tag) AddTag(tag);
+}
+
+// --- Device links -------------------------------------------------------------------------
+
+ZtICCDeviceProfileLink::ZtICCDeviceProfileLink() = default;
+
+ZtICCDeviceProfileLink::~ZtICCDeviceProfileLink() = default;
+
+void ZtICCDeviceProfileLink::Fill(const ZtMatrix& source, const ZtMatrix& destination, ZtColorException*, int,
+                                  bool, ZtProgress*) {
+  if (source.Width() != destination.Width()) ZT_THROW_MSG(ZtErr::ArgErr, "colour pairs of unequal counts");
+  // The grid needs an interpolating model of the pairs, which the system
+  // does not have yet.
+  ZT_THROW_MSG(ZtErr::UndefProc, "no interpolating model of colour pairs");
+}
+
+void ZtICCDeviceProfileLink::Fill(ZtTrafo& trafo, int gridPoints, bool linearize, ZtProgress* progress) {
+  ZtSubProgress steps(progress, 0, 1);
+  const unsigned long srcType = trafo.GetSrcType();
+  const unsigned long dstType = trafo.GetDstType(srcType);
+  ZtTrafoList inputs, grid, outputs;
+  ZtLink::SeparateLinearization(trafo, inputs, grid, outputs, gridPoints);
+  if (linearize && LinearizesBetween(srcType, dstType)) {
+    // The grid then ends in equal steps of the output's own curves, which
+    // the output tables undo.
+    ZtSmartPtr<ZtColorLinearization> curves;
+    curves.Set(new ZtColorLinearization(), true);
+    ZtColorTrafoToLinearization(*curves, trafo, ZtVector());
+    ZtCalcColorLinearization::LimitSlope(*curves, kMinSlope, kMaxSlope);
+    ZtSmartPtr<ZtColorLinearization> inverse;
+    inverse.Set(new ZtColorLinearization(*curves), true);
+    inverse->Invert();
+    grid.AddBack(curves, false);
+    outputs.AddFront(inverse, false);
+  }
+  const int srcDim = trafo.GetSrcDim();
+  ZtSmartPtr<ZtICCLutTag> tag =
+      ZtNewLut16Tag(ZtICCSig("A2B0"), srcDim, trafo.GetDstDim(srcDim), kLinkTableEntries, kLinkTableEntries,
+                    gridPoints, srcType, dstType);
+  ZtFillLutInput(*tag, inputs, srcType, dstType);
+  ZtFillLutGrid(*tag, grid, &steps);
+  ZtFillLutOutput(*tag, outputs, srcType, dstType);
+  SetTypes(*this, srcType, dstType);
+  AddTag(tag);
+}
