@@ -1,7 +1,10 @@
 #ifndef GUI_ORVANE_WXZTORVPANELS_H
 #define GUI_ORVANE_WXZTORVPANELS_H
 
+#include "wxZtOrvColorDeltaDlg.h"
+#include "wxZtOrvLightboxDlg.h"
 #include "wxZtOrvPanel.h"
+#include "wxZtOrvWPEditDialog.h"
 
 // The guide window's 22 pages, in book order. Each is a page of the panel
 // base; a page with controls and messages of its own gets a file pair of
@@ -30,9 +33,6 @@ ZT_ORV_PANEL(wxZtOrvTestSWOPDialog)
 ZT_ORV_PANEL(wxZtGamutPanel)
 ZT_ORV_PANEL(wxZtOrvSelectProfileDialog)
 ZT_ORV_PANEL(wxZtOrvGamutDialog)
-ZT_ORV_PANEL(wxZtOrvWPEditDialog)
-ZT_ORV_PANEL(wxZtOrvColorDeltaDlg)
-ZT_ORV_PANEL(wxZtOrvLightboxDlg)
 ZT_ORV_PANEL(wxZtOrv3DLUTPanel)
 
 #undef ZT_ORV_PANEL

@@ -1,0 +1,88 @@
+#include "wxZtOrvFullscreenWindow.h"
+
+#include <wx/checkbox.h>
+#include <wx/dcclient.h>
+#include <wx/radiobut.h>
+
+#include "ZtSystem/ZtSystem.h"
+#include "framework/ZtwxPlacement.h"
+
+wxBEGIN_EVENT_TABLE(wxZtOrvFullscreenWindow, wxTopLevelWindow)
+  EVT_KEY_UP(wxZtOrvFullscreenWindow::OnKeyUp)
+  EVT_LEFT_DCLICK(wxZtOrvFullscreenWindow::OnMouseDoubleClick)
+  EVT_PAINT(wxZtOrvFullscreenWindow::OnPaint)
+wxEND_EVENT_TABLE()
+
+wxZtOrvFullscreenWindow::wxZtOrvFullscreenWindow(wxWindow* parent) {
+  // Made hidden: the toolkit shows a top-level window only when asked.
+  Create(parent, wxID_ANY, "Fullscreen window", wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, "frame");
+}
+
+void wxZtOrvFullscreenWindow::OnKeyUp(wxKeyEvent& event) {
+  if (event.GetKeyCode() != WXK_ESCAPE) {
+    event.Skip();
+    return;
+  }
+  Leave();
+}
+
+void wxZtOrvFullscreenWindow::OnMouseDoubleClick(wxMouseEvent&) {
+  Leave();
+}
+
+void wxZtOrvFullscreenWindow::Leave() {
+  Hide();
+  if (mCallback) mCallback();
+}
+
+void wxZtOrvFullscreenWindow::OnPaint(wxPaintEvent&) {
+  wxPaintDC dc(this);
+  if (!mColor.IsOk()) return;
+  const wxSize size = GetClientSize();
+  dc.SetBrush(wxBrush(mColor, wxBRUSHSTYLE_SOLID));
+  dc.DrawRectangle(0, 0, size.GetWidth(), size.GetHeight());
+}
+
+// --- The floaters' control -------------------------------------------------------------------
+
+wxZtOrvFullscreenControl::wxZtOrvFullscreenControl(wxWindow* floater, Ids ids,
+                                                   wxZtOrvFullscreenWindow::Callback callback)
+    : mFloater(floater), mIds(ids), mWindow(new wxZtOrvFullscreenWindow(floater)) {
+  mWindow->mCallback = callback;
+}
+
+void wxZtOrvFullscreenControl::SetBackground() {
+  if (!mWindow) return;
+  auto* white = dynamic_cast<wxRadioButton*>(mFloater->FindWindow(mIds.white));
+  const unsigned char grey = white && white->GetValue() ? 255 : 127;
+  mWindow->mColor = wxColour(grey, grey, grey);
+  mWindow->Refresh(true);
+  mWindow->Update();
+}
+
+void wxZtOrvFullscreenControl::SetFullscreen(bool on, int display) {
+  if (auto* box = dynamic_cast<wxCheckBox*>(mFloater->FindWindow(mIds.check))) box->SetValue(on);
+  SetBackground();
+  if (!mWindow) return;
+  if (on) {
+    ZtwxMoveToMonitor(mWindow, display);
+    mWindow->Show();
+    mWindow->ShowFullScreen(true, wxFULLSCREEN_ALL);
+    // There is no system menu bar here; its state is kept for those who read it.
+    ZtSystem::ShowMenuBar(false);
+    mWindow->Refresh(true);
+    mFloater->Raise();
+  } else {
+    mWindow->Hide();
+    ZtSystem::ShowMenuBar(true);
+  }
+}
+
+void wxZtOrvFullscreenControl::ClearCheckBox(int checkId) {
+  for (wxWindow* top : wxTopLevelWindows) {
+    if (auto* box = dynamic_cast<wxCheckBox*>(top->FindWindow(checkId))) {
+      box->SetValue(false);
+      return;
+    }
+  }
+}
