@@ -1,7 +1,10 @@
 #ifndef GUI_ORVANE_WXZTORVLIGHTBOXDLG_H
 #define GUI_ORVANE_WXZTORVLIGHTBOXDLG_H
 
+// The weak reference needs the window class (and the standard traits it
+// pulls in) first.
 #include <wx/window.h>
+
 #include <wx/weakref.h>
 
 #include "ZtCore/ZtString.h"

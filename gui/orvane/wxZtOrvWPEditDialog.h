@@ -1,7 +1,10 @@
 #ifndef GUI_ORVANE_WXZTORVWPEDITDIALOG_H
 #define GUI_ORVANE_WXZTORVWPEDITDIALOG_H
 
+// The weak reference needs the window class (and the standard traits it
+// pulls in) first.
 #include <wx/window.h>
+
 #include <wx/weakref.h>
 
 #include "framework/ZtwxFrame.h"
