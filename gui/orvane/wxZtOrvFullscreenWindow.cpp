@@ -16,6 +16,8 @@ wxEND_EVENT_TABLE()
 wxZtOrvFullscreenWindow::wxZtOrvFullscreenWindow(wxWindow* parent) {
   // Made hidden: the toolkit shows a top-level window only when asked.
   Create(parent, wxID_ANY, "Fullscreen window", wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, "frame");
+  // Without a control inside, the window itself must take the keys.
+  SetCanFocus(true);
 }
 
 void wxZtOrvFullscreenWindow::OnKeyUp(wxKeyEvent& event) {
@@ -65,9 +67,16 @@ void wxZtOrvFullscreenControl::SetFullscreen(bool on, int display) {
   SetBackground();
   if (!mWindow) return;
   if (on) {
+    // The window was hidden in full-screen mode; the toolkit here does not
+    // take it full screen again unless that mode ended first. A late notice
+    // of the window manager can also leave a hidden window counted as shown,
+    // which Show would then not map: it is hidden once more first.
+    if (mWindow->IsFullScreen()) mWindow->ShowFullScreen(false);
+    if (mWindow->IsShown()) mWindow->Hide();
     ZtwxMoveToMonitor(mWindow, display);
     mWindow->Show();
     mWindow->ShowFullScreen(true, wxFULLSCREEN_ALL);
+    mWindow->SetFocus();
     // There is no system menu bar here; its state is kept for those who read it.
     ZtSystem::ShowMenuBar(false);
     mWindow->Refresh(true);

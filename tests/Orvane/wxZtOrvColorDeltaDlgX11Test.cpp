@@ -171,9 +171,9 @@ TEST(wxZtOrvColorDeltaDlgTest, SlidersAndTypedColoursAskForTheConversionOnTheGui
   EXPECT_EQ(converted(ZtConvertToMonitorColor), (Sent{"77 " + lab + " 0 50 10 -10"}));
 
   // On the second display both conversions name it.
-  f.guide.window->SetPosition(wxPoint(2000, 100));
-  zttest::ShowSettled(f.guide.window);
-  ASSERT_EQ(f.guide.window->DisplayIndex(), 1);
+  ASSERT_TRUE(zttest::ShowSettled(f.guide.window));
+  f.guide.window->Move(2000, 100);
+  ASSERT_TRUE(zttest::RunEventsUntil([&] { return f.guide.window->DisplayIndex() == 1; }, 5000));
   f.guide.library.Clear();
   zttest::MoveSlider(f.page, 10234, 0);
   zttest::TypeInto(f.page, 10242, "60 0 0");
@@ -258,11 +258,13 @@ TEST(wxZtOrvColorDeltaDlgTest, TheWhiteIsMeasuredOnAWhitePatchAndTheColourRestor
   zttest::TypeInto(f.page, 10240, "10 20 30");
   zttest::RunEventsUntil([] { return false; }, 100);
   PatchProbe probe(f.page->FindWindow(10230));
+  const wxRect r = f.page->FindWindow(10230)->GetScreenRect();
+  ASSERT_GT(r.width, 2) << r.x << " " << r.y << " " << r.height;
   ASSERT_EQ(probe.Centre(), "10 20 30");
   // While measuring, the library reports the white it measured.
+  f.guide.library.Clear();
   f.guide.library.AnswerOn(ZtColorDeltaDoMeasure);
   f.guide.library.Push(ZtColorDeltaWhiteBase, 0, "95.0 100.0 108.9", kWindowId);
-  f.guide.library.Clear();
   const zttest::ScopedSleep sleep;
   zttest::TestGuide::Fire(f.page, 10244);
   EXPECT_EQ(zttest::ScopedSleep::Log(), (std::vector<unsigned long>{1000}));

@@ -40,24 +40,38 @@ Floater WhitePointFloater(zttest::TestGuide& guide) {
 // full screen ("" when it does not).
 std::string FullscreenOnScreen() {
   std::string window;
-  zttest::RunEventsUntil(
+  const bool full = zttest::RunEventsUntil(
       [&] {
         window = zttest::VisibleWindow(kTitle);
         return !window.empty() &&
                zttest::WindowState(window).find("_NET_WM_STATE_FULLSCREEN") != std::string::npos;
       },
       10000);
-  return window;
+  return full ? window : std::string();
 }
 
-// The colour the screen shows at the full-screen window's centre, once it
-// is the expected one (or the last one read).
-std::string ColourAtCentre(const std::string& window, const std::string& expected) {
+// A point of the full-screen window (relative to it) that the floater,
+// which stays above it, does not cover.
+wxPoint Uncovered(const std::string& window, wxWindow* floater) {
   const wxRect r = zttest::XWindowRect(window);
+  wxRect above = floater->GetScreenRect();
+  above.Inflate(40);
+  for (const wxPoint& p : {wxPoint(r.width / 2, r.height / 2), wxPoint(30, 30), wxPoint(r.width - 30, 30),
+                           wxPoint(30, r.height - 30), wxPoint(r.width - 30, r.height - 30)}) {
+    if (!above.Contains(wxPoint(r.x + p.x, r.y + p.y))) return p;
+  }
+  return wxPoint(r.width / 2, r.height / 2);
+}
+
+// The colour the screen shows in the full-screen window beside the floater,
+// once it is the expected one (or the last one read).
+std::string ColourShown(const std::string& window, wxWindow* floater, const std::string& expected) {
+  const wxRect r = zttest::XWindowRect(window);
+  const wxPoint p = Uncovered(window, floater);
   std::string seen;
   zttest::RunEventsUntil(
       [&] {
-        seen = zttest::ScreenPixels(wxRect(r.x + r.width / 2, r.y + r.height / 2, 1, 1)).At(0, 0);
+        seen = zttest::ScreenPixels(wxRect(r.x + p.x, r.y + p.y, 1, 1)).At(0, 0);
         return seen == expected;
       },
       5000);
@@ -69,8 +83,10 @@ void Select(wxWindow* floater, int radio) {
   zttest::TestGuide::Fire(floater, radio, wxEVT_RADIOBUTTON);
 }
 
-bool Hidden(wxWindow* window) {
-  return zttest::RunEventsUntil([&] { return !window->IsShown(); }, 5000);
+// Whether the full-screen window has left the screen (as the X server
+// tells: the toolkit may still count it as shown after a late notice).
+bool Hidden() {
+  return zttest::RunEventsUntil([&] { return zttest::VisibleWindow(kTitle).empty(); }, 5000);
 }
 
 TEST(wxZtOrvFullscreenWindowTest, EachFloaterFillsTheScreenWithWhiteOrGrey) {
@@ -86,13 +102,13 @@ TEST(wxZtOrvFullscreenWindowTest, EachFloaterFillsTheScreenWithWhiteOrGrey) {
     const std::string window = FullscreenOnScreen();
     ASSERT_FALSE(window.empty());
     EXPECT_FALSE(zttest::MenuBarShown());
-    EXPECT_EQ(ColourAtCentre(window, "255 255 255"), "255 255 255");
+    EXPECT_EQ(ColourShown(window, f.window, "255 255 255"), "255 255 255");
     Select(f.window, f.ids.gray);
-    EXPECT_EQ(ColourAtCentre(window, "127 127 127"), "127 127 127");
+    EXPECT_EQ(ColourShown(window, f.window, "127 127 127"), "127 127 127");
     Select(f.window, f.ids.white);
-    EXPECT_EQ(ColourAtCentre(window, "255 255 255"), "255 255 255");
+    EXPECT_EQ(ColourShown(window, f.window, "255 255 255"), "255 255 255");
     zttest::SetCheck(f.window, f.ids.check, false);
-    EXPECT_TRUE(Hidden(f.fullscreen));
+    EXPECT_TRUE(Hidden());
     EXPECT_TRUE(zttest::MenuBarShown());
   }
 }
@@ -116,12 +132,16 @@ TEST(wxZtOrvFullscreenWindowTest, EscapeOrADoubleClickEndsFullScreenOtherKeysDoN
     const std::string window = FullscreenOnScreen();
     ASSERT_FALSE(window.empty());
     ASSERT_EQ(zttest::RunTool({"xdotool", "windowactivate", "--sync", window}, "", 10).exitCode, 0);
-    ASSERT_EQ(zttest::RunTool({"xdotool", "mousemove", "--window", window, "400", "300"}, "", 10).exitCode, 0);
+    const wxPoint p = Uncovered(window, f.window);
+    ASSERT_EQ(zttest::RunTool({"xdotool", "mousemove", "--window", window, std::to_string(p.x), std::to_string(p.y)},
+                              "", 10)
+                  .exitCode,
+              0);
     std::vector<std::string> argv{"xdotool"};
     argv.insert(argv.end(), c.action.begin(), c.action.end());
     ASSERT_EQ(zttest::RunTool(argv, "", 10).exitCode, 0);
     if (c.ends) {
-      EXPECT_TRUE(Hidden(f.fullscreen));
+      EXPECT_TRUE(Hidden());
       EXPECT_FALSE(zttest::Checked(f.window, f.ids.check));
       EXPECT_TRUE(zttest::MenuBarShown());
     } else {
@@ -129,7 +149,7 @@ TEST(wxZtOrvFullscreenWindowTest, EscapeOrADoubleClickEndsFullScreenOtherKeysDoN
       EXPECT_TRUE(f.fullscreen->IsShown());
       EXPECT_TRUE(zttest::Checked(f.window, f.ids.check));
       zttest::SetCheck(f.window, f.ids.check, false);
-      EXPECT_TRUE(Hidden(f.fullscreen));
+      EXPECT_TRUE(Hidden());
     }
   }
 }
@@ -149,8 +169,15 @@ TEST(wxZtOrvFullscreenWindowTest, FullScreenGoesToTheFloatersDisplay) {
       << covered.x << " " << covered.y << " " << covered.width << " " << covered.height;
   // The floater stays usable above it.
   EXPECT_TRUE(f.window->IsShown());
+  EXPECT_TRUE(zttest::Checked(f.window, f.ids.check));
+  EXPECT_TRUE(f.fullscreen->IsShown());
   zttest::SetCheck(f.window, f.ids.check, false);
-  EXPECT_TRUE(Hidden(f.fullscreen));
+  EXPECT_TRUE(Hidden());
+  // And again: the same window comes back.
+  zttest::SetCheck(f.window, f.ids.check, true);
+  EXPECT_FALSE(FullscreenOnScreen().empty());
+  zttest::SetCheck(f.window, f.ids.check, false);
+  EXPECT_TRUE(Hidden());
 }
 
 }  // namespace wxztorvfullscreenwindow_test

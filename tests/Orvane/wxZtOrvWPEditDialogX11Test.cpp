@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -132,7 +133,9 @@ TEST(wxZtOrvWPEditDialogTest, TheFloaterCopiesToneAndLuminanceButNotKelvin) {
   EXPECT_EQ(zttest::SliderValue(floater, 10201), -2);
   EXPECT_EQ(zttest::Label(floater, 10203), "-2%");
   ASSERT_NE(dWPEditFloaterPanel, nullptr);
-  EXPECT_EQ(floater->GetSize().GetWidth(), dWPEditFloaterPanel->GetSize().GetWidth());
+  // The page's slider group sets the width (a narrower group leaves the floater at its least).
+  EXPECT_EQ(floater->GetSize().GetWidth(),
+            std::max(dWPEditFloaterPanel->GetSize().GetWidth(), floater->GetMinSize().GetWidth()));
   // The next value reaches both.
   f.guide.Deliver(MCFinetuneKelvinEdit, -90);
   EXPECT_EQ(zttest::SliderValue(floater, 10191), -9);

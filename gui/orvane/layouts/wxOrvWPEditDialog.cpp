@@ -119,7 +119,7 @@ wxSizer* wxOrvWPEditDialog(wxWindow* parent, bool callFit, bool setSizer) {
 
 wxSizer* wxOrvWPEditFloatingDialog(wxWindow* parent, bool callFit, bool setSizer) {
   auto* top = new wxBoxSizer(wxVERTICAL);
-  top->Add(SliderGroup(parent), 0, wxEXPAND | wxALL, 5);
+  top->Add(SliderGroup(parent), 0, wxEXPAND, 0);
   top->Add(ResetButton(parent), 0, wxALIGN_RIGHT | wxALL, 5);
   top->Add(FullscreenRow(parent), 0, wxEXPAND, 0);
   return Finish(parent, top, callFit, setSizer);
