@@ -27,12 +27,14 @@ struct Floater {
 Floater LightboxFloater(zttest::TestGuide& guide) {
   auto* page = zttest::GuidePage<wxZtOrvLightboxDlg>(guide, ZtwxOrvGuideDlg::kLightboxPage);
   zttest::SetCheck(page, 10270, true);
+  zttest::ShowSettled(page->Floater());
   return {page->Floater(), page->Floater()->FullscreenWindow(), wxZtOrvLightboxFloaterDialog::kFullscreenIds};
 }
 
 Floater WhitePointFloater(zttest::TestGuide& guide) {
   auto* page = zttest::GuidePage<wxZtOrvWPEditDialog>(guide, ZtwxOrvGuideDlg::kEditWhitepointPage);
   zttest::SetCheck(page, 10188, true);
+  zttest::ShowSettled(page->Floater());
   return {page->Floater(), page->Floater()->FullscreenWindow(), wxZtOrvWPEditFloaterDialog::kFullscreenIds};
 }
 
@@ -66,11 +68,11 @@ wxPoint Uncovered(const std::string& window, wxWindow* floater) {
 // The colour the screen shows in the full-screen window beside the floater,
 // once it is the expected one (or the last one read).
 std::string ColourShown(const std::string& window, wxWindow* floater, const std::string& expected) {
-  const wxRect r = zttest::XWindowRect(window);
-  const wxPoint p = Uncovered(window, floater);
   std::string seen;
   zttest::RunEventsUntil(
       [&] {
+        const wxRect r = zttest::XWindowRect(window);
+        const wxPoint p = Uncovered(window, floater);
         seen = zttest::ScreenPixels(wxRect(r.x + p.x, r.y + p.y, 1, 1)).At(0, 0);
         return seen == expected;
       },
