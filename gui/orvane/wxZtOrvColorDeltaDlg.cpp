@@ -39,9 +39,11 @@ ZtString Formatted(const char* format, const double (&v)[3]) {
 wxZtOrvColorDeltaDlg::wxZtOrvColorDeltaDlg(wxWindow* parent, long commId)
     : wxZtOrvPanel(parent, commId),
       mDisplayPane(new ZtwxColorPane(this, 10230, wxDefaultSize, wxColour(128, 128, 128), *wxWHITE, 5, 0)),
-      mReferencePane(new ZtwxColorPane(this, 10231, wxSize(-1, 100), wxColour(200, 200, 200), *wxWHITE, 1, 0)),
+      mReferencePane(
+          new ZtwxColorPane(this, 10231, wxSize(-1, 100), wxColour(200, 200, 200), *wxWHITE, 1, 0)),
       mSamplePane(new ZtwxColorPane(this, 10232, wxSize(-1, 100), wxColour(200, 200, 200), *wxWHITE, 1, 0)) {
-  for (ZtwxColorPane* pane : {mDisplayPane, mReferencePane, mSamplePane}) pane->SetCenterColor(ZtString(kWhite));
+  for (ZtwxColorPane* pane : {mDisplayPane, mReferencePane, mSamplePane})
+    pane->SetCenterColor(ZtString(kWhite));
   wxOrvSpotcolorDialog(this, true, true);
   ZtwxItem(this, kRGBField).SetText(kWhite, 0);
   ZtwxItem(this, kLabField).SetText("100.0 0.0 0.0", 0);
@@ -154,7 +156,8 @@ void wxZtOrvColorDeltaDlg::OnDialogEvent(wxCommandEvent& event) {
     case 10236:
     case 10238: {
       const ZtString rgb(ZtFormat("%d %d %d", ZtwxItem(this, kSliders[0]).GetValue(),
-                                  ZtwxItem(this, kSliders[1]).GetValue(), ZtwxItem(this, kSliders[2]).GetValue())
+                                  ZtwxItem(this, kSliders[1]).GetValue(),
+                                  ZtwxItem(this, kSliders[2]).GetValue())
                              .c_str());
       mDisplayPane->SetCenterColor(rgb);
       mOwnWrite = true;

@@ -7,15 +7,14 @@
 #include "ZtSystem/ZtSystem.h"
 #include "framework/ZtwxPlacement.h"
 
-wxBEGIN_EVENT_TABLE(wxZtOrvFullscreenWindow, wxTopLevelWindow)
-  EVT_KEY_UP(wxZtOrvFullscreenWindow::OnKeyUp)
-  EVT_LEFT_DCLICK(wxZtOrvFullscreenWindow::OnMouseDoubleClick)
-  EVT_PAINT(wxZtOrvFullscreenWindow::OnPaint)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(wxZtOrvFullscreenWindow, wxTopLevelWindow) EVT_KEY_UP(wxZtOrvFullscreenWindow::OnKeyUp)
+    EVT_LEFT_DCLICK(wxZtOrvFullscreenWindow::OnMouseDoubleClick) EVT_PAINT(wxZtOrvFullscreenWindow::OnPaint)
+        wxEND_EVENT_TABLE()
 
-wxZtOrvFullscreenWindow::wxZtOrvFullscreenWindow(wxWindow* parent) {
+            wxZtOrvFullscreenWindow::wxZtOrvFullscreenWindow(wxWindow* parent) {
   // Made hidden: the toolkit shows a top-level window only when asked.
-  Create(parent, wxID_ANY, "Fullscreen window", wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, "frame");
+  Create(parent, wxID_ANY, "Fullscreen window", wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
+         "frame");
   // Without a control inside, the window itself must take the keys.
   SetCanFocus(true);
 }

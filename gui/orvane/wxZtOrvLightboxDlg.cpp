@@ -34,7 +34,8 @@ void ShowLevel(wxWindow* scope, const ZtString& level) {
 
 wxZtOrvLightboxDlg::wxZtOrvLightboxDlg(wxWindow* parent, long commId) : wxZtOrvPanel(parent, commId) {
   wxOrvLightboxDialog(this, true, true);
-  for (const wxEventTypeTag<wxCommandEvent>& type : {wxEVT_TEXT, wxEVT_SLIDER, wxEVT_BUTTON, wxEVT_RADIOBUTTON, wxEVT_CHECKBOX})
+  for (const wxEventTypeTag<wxCommandEvent>& type :
+       {wxEVT_TEXT, wxEVT_SLIDER, wxEVT_BUTTON, wxEVT_RADIOBUTTON, wxEVT_CHECKBOX})
     Bind(type, &wxZtOrvLightboxDlg::OnDialogEvent, this);
 }
 
@@ -131,7 +132,7 @@ wxZtOrvLightboxFloaterDialog* wxZtOrvLightboxFloaterDialog::mStaticPtr = nullptr
 wxZtOrvLightboxFloaterDialog::wxZtOrvLightboxFloaterDialog(wxWindow* parent, long commId, wxCheckBox* showBox)
     : ZtwxDialog(commId, parent, wxID_ANY,
                  ZtStringTowxString(ZtLanguage::Instance()->GetString("Lightbox Floating Window",
-                                                                       "Lightbox Floating Window", true)),
+                                                                      "Lightbox Floating Window", true)),
                  wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSTAY_ON_TOP | wxSYSTEM_MENU | wxCLOSE_BOX,
                  "dialog"),
       mShowBox(showBox),

@@ -104,7 +104,8 @@ wxZtOrvWPEditDialog::wxZtOrvWPEditDialog(wxWindow* parent, long commId) : wxZtOr
   new ZtwxMeasurePane(this, 10187, wxDefaultSize, wxColour(128, 128, 128), 5, 1);
   wxOrvWPEditDialog(this, false, true);
   SetKeyedTexts(this);
-  for (const wxEventTypeTag<wxCommandEvent>& type : {wxEVT_BUTTON, wxEVT_SLIDER, wxEVT_CHECKBOX, wxEVT_RADIOBUTTON})
+  for (const wxEventTypeTag<wxCommandEvent>& type :
+       {wxEVT_BUTTON, wxEVT_SLIDER, wxEVT_CHECKBOX, wxEVT_RADIOBUTTON})
     Bind(type, &wxZtOrvWPEditDialog::OnDialog, this);
 }
 
@@ -191,7 +192,8 @@ wxZtOrvWPEditFloaterDialog::wxZtOrvWPEditFloaterDialog(wxWindow* parent, long co
   mStaticPtr = this;
   SetFullscreen(false, 0);
   if (wxSizer* sizer = GetSizer()) sizer->SetSizeHints(this);
-  for (const wxEventTypeTag<wxCommandEvent>& type : {wxEVT_BUTTON, wxEVT_SLIDER, wxEVT_CHECKBOX, wxEVT_RADIOBUTTON})
+  for (const wxEventTypeTag<wxCommandEvent>& type :
+       {wxEVT_BUTTON, wxEVT_SLIDER, wxEVT_CHECKBOX, wxEVT_RADIOBUTTON})
     Bind(type, &wxZtOrvWPEditFloaterDialog::OnDialog, this);
 }
 

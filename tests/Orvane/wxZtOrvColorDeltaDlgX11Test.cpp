@@ -34,7 +34,9 @@ struct Fixture {
     guide.Deliver(ZtColorDeltaMeasuring, kWindowId);
   }
   // The library sends to its window.
-  void Deliver(long command, long data, const char* text = "") { guide.Deliver(command, data, text, kWindowId); }
+  void Deliver(long command, long data, const char* text = "") {
+    guide.Deliver(command, data, text, kWindowId);
+  }
   Sent SentOf(long command) const {
     Sent sent;
     for (const std::string& s : guide.Sent())
@@ -42,7 +44,8 @@ struct Fixture {
     return sent;
   }
   std::vector<int> Sliders() const {
-    return {zttest::SliderValue(page, 10234), zttest::SliderValue(page, 10236), zttest::SliderValue(page, 10238)};
+    return {zttest::SliderValue(page, 10234), zttest::SliderValue(page, 10236),
+            zttest::SliderValue(page, 10238)};
   }
   std::string Text(int id) const { return zttest::Label(page, id); }
 
@@ -102,8 +105,8 @@ TEST(wxZtOrvColorDeltaDlgTest, AnRGBAnswerSetsTheFieldTheSlidersInRangeAndSendsN
   } cases[] = {
       {kRGB, "127.6 0 255", "128   0 255 ", {127, 0, 255}},
       {kRGB, "300 20 -4", "300  20  -4 ", {255, 20, 255}},  // out of range: those sliders stay
-      {kRGB, "1 2", "", {255, 255, 255}},                    // two values: nothing
-      {kLab, "10 20 30", "", {255, 255, 255}},               // another space: ignored
+      {kRGB, "1 2", "", {255, 255, 255}},                   // two values: nothing
+      {kLab, "10 20 30", "", {255, 255, 255}},              // another space: ignored
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -138,8 +141,8 @@ TEST(wxZtOrvColorDeltaDlgTest, SlidersAndTypedColoursAskForTheConversionOnTheGui
     const auto calls = f.guide.library.CallsOf(command);
     std::vector<std::string> seen;
     for (const zttest::LibraryCall& c : calls)
-      seen.push_back(std::to_string(c.target) + " " + std::to_string(c.data) + " " + std::to_string(c.data2) + " " +
-                     c.text);
+      seen.push_back(std::to_string(c.target) + " " + std::to_string(c.data) + " " + std::to_string(c.data2) +
+                     " " + c.text);
     return seen;
   };
   const std::string lab = std::to_string(kLab);
@@ -224,7 +227,8 @@ TEST(wxZtOrvColorDeltaDlgTest, MeasuredColoursAndDifferencesGoToTheirControls) {
   EXPECT_TRUE(f.SentOf(ZtColorDeltaWhiteBase).empty());
   // The user's white base is.
   zttest::TypeInto(f.page, 10243, "96.4 100 82.5");
-  EXPECT_EQ(f.SentOf(ZtColorDeltaWhiteBase), (Sent{M(ZtColorDeltaWhiteBase, kWindowId, kXYZ, "96.4 100 82.5")}));
+  EXPECT_EQ(f.SentOf(ZtColorDeltaWhiteBase),
+            (Sent{M(ZtColorDeltaWhiteBase, kWindowId, kXYZ, "96.4 100 82.5")}));
   f.guide.library.Clear();
   zttest::TestGuide::Fire(f.page, 10253);
   zttest::TestGuide::Fire(f.page, 10254);
@@ -268,7 +272,8 @@ TEST(wxZtOrvColorDeltaDlgTest, TheWhiteIsMeasuredOnAWhitePatchAndTheColourRestor
   const zttest::ScopedSleep sleep;
   zttest::TestGuide::Fire(f.page, 10244);
   EXPECT_EQ(zttest::ScopedSleep::Log(), (std::vector<unsigned long>{1000}));
-  EXPECT_EQ(f.SentOf(ZtColorDeltaDoMeasure), (Sent{M(ZtColorDeltaDoMeasure, kWindowId, ZtColorDeltaWhiteBase)}));
+  EXPECT_EQ(f.SentOf(ZtColorDeltaDoMeasure),
+            (Sent{M(ZtColorDeltaDoMeasure, kWindowId, ZtColorDeltaWhiteBase)}));
   EXPECT_EQ(probe.seen, "255 255 255");
   EXPECT_EQ(f.Text(10243), "95.0 100.0 108.9");
   EXPECT_EQ(f.SentOf(ZtColorDeltaWhiteBase), Sent{});

@@ -94,7 +94,8 @@ bool Hidden() {
 TEST(wxZtOrvFullscreenWindowTest, EachFloaterFillsTheScreenWithWhiteOrGrey) {
   ZT_REQUIRE_GUI();
   ZT_REQUIRE_GUI_TOOL("import");
-  for (const auto& make : std::vector<std::function<Floater(zttest::TestGuide&)>>{LightboxFloater, WhitePointFloater}) {
+  for (const auto& make :
+       std::vector<std::function<Floater(zttest::TestGuide&)>>{LightboxFloater, WhitePointFloater}) {
     zttest::TestGuide guide;
     const Floater f = make(guide);
     ASSERT_NE(f.fullscreen, nullptr);
@@ -135,10 +136,11 @@ TEST(wxZtOrvFullscreenWindowTest, EscapeOrADoubleClickEndsFullScreenOtherKeysDoN
     ASSERT_FALSE(window.empty());
     ASSERT_EQ(zttest::RunTool({"xdotool", "windowactivate", "--sync", window}, "", 10).exitCode, 0);
     const wxPoint p = Uncovered(window, f.window);
-    ASSERT_EQ(zttest::RunTool({"xdotool", "mousemove", "--window", window, std::to_string(p.x), std::to_string(p.y)},
-                              "", 10)
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        zttest::RunTool(
+            {"xdotool", "mousemove", "--window", window, std::to_string(p.x), std::to_string(p.y)}, "", 10)
+            .exitCode,
+        0);
     std::vector<std::string> argv{"xdotool"};
     argv.insert(argv.end(), c.action.begin(), c.action.end());
     ASSERT_EQ(zttest::RunTool(argv, "", 10).exitCode, 0);

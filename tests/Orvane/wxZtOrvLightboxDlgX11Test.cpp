@@ -80,8 +80,8 @@ TEST(wxZtOrvLightboxDlgTest, ApplySendsTheTargetsShowsTheCalibrationPageAndSends
     f.guide.Deliver(MCLightBoxLuminance, 0, c.level);
     zttest::TestGuide::Fire(f.page, 10262);
     EXPECT_EQ(f.Calls(), (Sent{M(MCSettingsKelvin, 42, -2, "96.42 100.00 82.49 "),
-                              M(MCSettingsLuminance, 42, c.luminance), M(MCGoToPanel, 42, MCCalibrationPanel),
-                              M(MCSettingsSend, 42, 0)}));
+                               M(MCSettingsLuminance, 42, c.luminance),
+                               M(MCGoToPanel, 42, MCCalibrationPanel), M(MCSettingsSend, 42, 0)}));
     EXPECT_EQ(f.guide.window->CurrentPage(), static_cast<int>(ZtwxOrvGuideDlg::kCalibrationPage));
   }
 }

@@ -93,8 +93,10 @@ TEST(wxZtOrvWPEditDialogTest, ButtonsMeasurementsAndTheirEnabling) {
     const char* text;
     int button;
     bool enabled;
-  } enables[] = {{MCFinetuneApply, "0", 10211, false}, {MCFinetuneApply, "1", 10211, true},
-                 {MCFinetuneRevert, "0", 10204, false}, {MCFinetuneRevert, "2", 10204, true}};
+  } enables[] = {{MCFinetuneApply, "0", 10211, false},
+                 {MCFinetuneApply, "1", 10211, true},
+                 {MCFinetuneRevert, "0", 10204, false},
+                 {MCFinetuneRevert, "2", 10204, true}};
   for (const auto& e : enables) {
     SCOPED_TRACE(e.control);
     f.guide.Deliver(ZtEnableControl, e.control, e.text);
@@ -109,7 +111,8 @@ TEST(wxZtOrvWPEditDialogTest, ButtonsMeasurementsAndTheirEnabling) {
     SCOPED_TRACE(m.slot);
     for (int id : {10206, 10208, 10210}) f.page->FindWindow(id)->SetLabel("-");
     f.guide.Deliver(MCFinetuneMeasureData, m.slot, "42.0");
-    for (int id : {10206, 10208, 10210}) EXPECT_EQ(zttest::Label(f.page, id), id == m.field ? "42.0" : "-") << id;
+    for (int id : {10206, 10208, 10210})
+      EXPECT_EQ(zttest::Label(f.page, id), id == m.field ? "42.0" : "-") << id;
   }
 }
 

@@ -73,8 +73,8 @@ wxSizer* AdjustmentGroup(wxWindow* parent) {
 
 wxSizer* wxOrvLightboxDialog(wxWindow* parent, bool callFit, bool setSizer) {
   auto* top = new wxBoxSizer(wxVERTICAL);
-  top->Add(new wxStaticText(parent, 10259, "Lightbox Luminance and Whitepoint", wxDefaultPosition, wxDefaultSize,
-                            wxALIGN_CENTRE),
+  top->Add(new wxStaticText(parent, 10259, "Lightbox Luminance and Whitepoint", wxDefaultPosition,
+                            wxDefaultSize, wxALIGN_CENTRE),
            0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
   top->Add(20, 20, 0, 0, 0);
   top->Add(MeasurementGroup(parent), 0, wxEXPAND | wxALL, 5);

@@ -31,15 +31,15 @@ wxSizer* DisplayColorGroup(wxWindow* parent) {
     const char* text;
   } rows[] = {{10233, 10234, "R"}, {10235, 10236, "G"}, {10237, 10238, "B"}};
   for (const auto& row : rows) {
-    grid->Add(new wxStaticText(parent, row.label, row.text, wxDefaultPosition, wxSize(25, -1), wxALIGN_RIGHT), 0,
-              wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    grid->Add(new wxStaticText(parent, row.label, row.text, wxDefaultPosition, wxSize(25, -1), wxALIGN_RIGHT),
+              0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     grid->Add(new wxSlider(parent, row.slider, 255, 0, 255, wxDefaultPosition, wxSize(100, -1),
                            wxSL_HORIZONTAL | wxSL_AUTOTICKS),
               0, wxEXPAND | wxALL, 5);
   }
   grid->Add(new wxStaticText(parent, 10239, "RGB"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  grid->Add(new wxTextCtrl(parent, 10240, "255 255 255", wxDefaultPosition, wxSize(80, -1)), 0, wxEXPAND | wxALL,
-            5);
+  grid->Add(new wxTextCtrl(parent, 10240, "255 255 255", wxDefaultPosition, wxSize(80, -1)), 0,
+            wxEXPAND | wxALL, 5);
   grid->Add(new wxStaticText(parent, 10241, "Lab"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   grid->Add(new wxTextCtrl(parent, 10242, "100.0 0.0 0.0", wxDefaultPosition, wxSize(80, -1)), 0,
             wxEXPAND | wxALL, 5);
@@ -86,7 +86,8 @@ wxSizer* DifferenceGroup(wxWindow* parent) {
   const struct {
     int id;
     const char* text;
-  } cells[] = {{10255, "0.0 dE (76)"}, {10256, "0.0 dE (2000)"}, {10257, "0.0 dE (94)"}, {10258, "0.0 dE (Raw)"}};
+  } cells[] = {
+      {10255, "0.0 dE (76)"}, {10256, "0.0 dE (2000)"}, {10257, "0.0 dE (94)"}, {10258, "0.0 dE (Raw)"}};
   for (const auto& cell : cells) grid->Add(new wxStaticText(parent, cell.id, cell.text), 0, wxALL, 5);
   group->Add(grid, 1, wxEXPAND, 0);
   return group;

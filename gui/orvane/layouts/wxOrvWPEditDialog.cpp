@@ -74,10 +74,12 @@ wxSizer* MeasurementGroup(wxWindow* parent) {
     const char* text;
     int value;
     int width;
-  } rows[] = {{10205, "XYZ:", 10206, 120}, {10207, "Luminance (Cd/m2):", 10208, -1}, {10209, "Temperature:", 10210, -1}};
+  } rows[] = {{10205, "XYZ:", 10206, 120},
+              {10207, "Luminance (Cd/m2):", 10208, -1},
+              {10209, "Temperature:", 10210, -1}};
   for (const auto& row : rows) {
-    grid->Add(new wxStaticText(parent, row.label, row.text, wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT), 0,
-              wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    grid->Add(new wxStaticText(parent, row.label, row.text, wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT),
+              0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL, 5);
     grid->Add(new wxStaticText(parent, row.value, wxString(), wxDefaultPosition, wxSize(row.width, -1)), 0,
               wxALIGN_CENTER_VERTICAL | wxALL, 5);
   }
