@@ -44,25 +44,47 @@ void wxZtOrvFullscreenWindow::OnPaint(wxPaintEvent&) {
   dc.DrawRectangle(0, 0, size.GetWidth(), size.GetHeight());
 }
 
-// --- The floaters' control -------------------------------------------------------------------
+// --- The floaters ------------------------------------------------------------------------------
 
-wxZtOrvFullscreenControl::wxZtOrvFullscreenControl(wxWindow* floater, Ids ids,
-                                                   wxZtOrvFullscreenWindow::Callback callback)
-    : mFloater(floater), mIds(ids), mWindow(new wxZtOrvFullscreenWindow(floater)) {
+wxZtOrvFloaterDialog::wxZtOrvFloaterDialog(wxWindow* parent, long commId, const wxString& title,
+                                           wxCheckBox* showBox, FullscreenIds ids,
+                                           wxZtOrvFullscreenWindow::Callback callback)
+    : ZtwxDialog(commId, parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
+                 wxCAPTION | wxSTAY_ON_TOP | wxSYSTEM_MENU | wxCLOSE_BOX, "dialog"),
+      mShowBox(showBox),
+      mIds(ids),
+      mWindow(new wxZtOrvFullscreenWindow(this)) {
   mWindow->mCallback = callback;
 }
 
-void wxZtOrvFullscreenControl::SetBackground() {
+void wxZtOrvFloaterDialog::OnClose(wxCloseEvent& event) {
+  Hide();
+  if (mShowBox) mShowBox->SetValue(false);
+  if (event.CanVeto()) event.Veto();
+}
+
+bool wxZtOrvFloaterDialog::FullscreenEvent(int id, bool checked) {
+  if (id == mIds.check) {
+    SetFullscreen(checked, wxWindowToMonitorID(this));
+  } else if (id == mIds.white || id == mIds.gray) {
+    SetBackground();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void wxZtOrvFloaterDialog::SetBackground() {
   if (!mWindow) return;
-  auto* white = dynamic_cast<wxRadioButton*>(mFloater->FindWindow(mIds.white));
+  auto* white = dynamic_cast<wxRadioButton*>(FindWindow(mIds.white));
   const unsigned char grey = white && white->GetValue() ? 255 : 127;
   mWindow->mColor = wxColour(grey, grey, grey);
   mWindow->Refresh(true);
   mWindow->Update();
 }
 
-void wxZtOrvFullscreenControl::SetFullscreen(bool on, int display) {
-  if (auto* box = dynamic_cast<wxCheckBox*>(mFloater->FindWindow(mIds.check))) box->SetValue(on);
+void wxZtOrvFloaterDialog::SetFullscreen(bool on, int display) {
+  if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(mIds.check))) box->SetValue(on);
   SetBackground();
   if (!mWindow) return;
   if (on) {
@@ -79,18 +101,19 @@ void wxZtOrvFullscreenControl::SetFullscreen(bool on, int display) {
     // There is no system menu bar here; its state is kept for those who read it.
     ZtSystem::ShowMenuBar(false);
     mWindow->Refresh(true);
-    mFloater->Raise();
+    Raise();
   } else {
     mWindow->Hide();
     ZtSystem::ShowMenuBar(true);
   }
 }
 
-void wxZtOrvFullscreenControl::ClearCheckBox(int checkId) {
+void wxZtOrvFloaterDialog::EndFullscreen(wxZtOrvFloaterDialog* latest, int checkId) {
   for (wxWindow* top : wxTopLevelWindows) {
     if (auto* box = dynamic_cast<wxCheckBox*>(top->FindWindow(checkId))) {
       box->SetValue(false);
-      return;
+      break;
     }
   }
+  if (latest) latest->SetFullscreen(false, 0);
 }

@@ -4,6 +4,10 @@
 #include <wx/colour.h>
 #include <wx/toplevel.h>
 
+#include "framework/ZtwxFrame.h"
+
+class wxCheckBox;
+class wxCloseEvent;
 class wxKeyEvent;
 class wxMouseEvent;
 class wxPaintEvent;
@@ -32,19 +36,25 @@ class wxZtOrvFullscreenWindow : public wxTopLevelWindow {
   wxDECLARE_EVENT_TABLE();
 };
 
-// The full-screen control a floater holds: its full-screen window (a child
-// of the floater), the "Show fullscreen" check box and the "white" and
-// "gray" radio buttons, found by window id in the floater.
-class wxZtOrvFullscreenControl {
+// The base of the pages' floating windows: an endpoint under its page's id
+// that stays above other windows, whose close box only hides it and clears
+// the page's check box, and that owns a full-screen window (its child)
+// switched by its "Show fullscreen" check box and coloured by its "white"
+// and "gray" radio buttons.
+class wxZtOrvFloaterDialog : public ZtwxDialog {
  public:
-  struct Ids {
+  struct FullscreenIds {
     int check;
     int white;
     int gray;
   };
 
-  // Makes the window with callback; leaves full screen off.
-  wxZtOrvFullscreenControl(wxWindow* floater, Ids ids, wxZtOrvFullscreenWindow::Callback callback);
+  // The full-screen window is made with callback (the class's own static
+  // function, which reaches its latest floater).
+  wxZtOrvFloaterDialog(wxWindow* parent, long commId, const wxString& title, wxCheckBox* showBox,
+                       FullscreenIds ids, wxZtOrvFullscreenWindow::Callback callback);
+
+  void OnClose(wxCloseEvent& event) override;
 
   // The window's colour: 255 grey with "white" selected, 127 otherwise;
   // repainted at once. Nothing without a window.
@@ -53,15 +63,20 @@ class wxZtOrvFullscreenControl {
   // floater stays above it, without it the window hides and the menu bar
   // is shown again.
   void SetFullscreen(bool on, int display);
-  // Clears the check box of that id wherever a window of the program holds
-  // one (the full-screen window ended by itself).
-  static void ClearCheckBox(int checkId);
 
-  wxZtOrvFullscreenWindow* Window() const { return mWindow; }
+  wxZtOrvFullscreenWindow* FullscreenWindow() const { return mWindow; }
+
+ protected:
+  // What a full-screen window that ended by itself calls: the check box of
+  // that id is cleared wherever a window of the program holds one, and the
+  // latest floater of the class (if any) leaves full screen.
+  static void EndFullscreen(wxZtOrvFloaterDialog* latest, int checkId);
+  // The full-screen controls' events; false for another control.
+  bool FullscreenEvent(int id, bool checked);
 
  private:
-  wxWindow* mFloater;
-  Ids mIds;
+  wxCheckBox* mShowBox;
+  FullscreenIds mIds;
   wxZtOrvFullscreenWindow* mWindow;
 };
 

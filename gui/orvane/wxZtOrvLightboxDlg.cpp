@@ -9,7 +9,6 @@
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtwxOrvGuideDlg.h"
 #include "framework/ZtwxItem.h"
-#include "framework/ZtwxPlacement.h"
 #include "wxOrvLightboxDialog.h"
 
 namespace {
@@ -130,13 +129,10 @@ void wxZtOrvLightboxDlg::ShowFloater(bool show) {
 wxZtOrvLightboxFloaterDialog* wxZtOrvLightboxFloaterDialog::mStaticPtr = nullptr;
 
 wxZtOrvLightboxFloaterDialog::wxZtOrvLightboxFloaterDialog(wxWindow* parent, long commId, wxCheckBox* showBox)
-    : ZtwxDialog(commId, parent, wxID_ANY,
-                 ZtStringTowxString(ZtLanguage::Instance()->GetString("Lightbox Floating Window",
-                                                                      "Lightbox Floating Window", true)),
-                 wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSTAY_ON_TOP | wxSYSTEM_MENU | wxCLOSE_BOX,
-                 "dialog"),
-      mShowBox(showBox),
-      mFullscreen(this, kFullscreenIds, &Callback) {
+    : wxZtOrvFloaterDialog(parent, commId,
+                           ZtStringTowxString(ZtLanguage::Instance()->GetString(
+                               "Lightbox Floating Window", "Lightbox Floating Window", true)),
+                           showBox, kFullscreenIds, &Callback) {
   wxOrvLightboxFloatingDialog(this, false, true);
   mStaticPtr = this;
   SetFullscreen(false, 0);
@@ -155,36 +151,20 @@ void wxZtOrvLightboxFloaterDialog::DoMessage(const ZtMessage& message) {
     ShowLevel(this, message.GetStr());
     return;
   }
-  ZtwxDialog::DoMessage(message);
+  wxZtOrvFloaterDialog::DoMessage(message);
 }
 
 void wxZtOrvLightboxFloaterDialog::OnDialog(wxCommandEvent& event) {
-  switch (event.GetId()) {
-    case 10275:
-    case 10276:
-      SetBackground();
-      break;
-    case 10274:
-      SetFullscreen(event.IsChecked(), wxWindowToMonitorID(this));
-      break;
-    case kLevelSlider: {
-      const int percent = ZtwxItem(this, kLevelSlider).GetValue();
-      CallApp(ZtMessage(MCLightBoxSetBrightness, GetRefID(), percent, LevelText(percent), 0));
-      break;
-    }
-    default:
-      event.Skip();
-      break;
+  const int id = event.GetId();
+  if (FullscreenEvent(id, event.IsChecked())) return;
+  if (id != kLevelSlider) {
+    event.Skip();
+    return;
   }
-}
-
-void wxZtOrvLightboxFloaterDialog::OnClose(wxCloseEvent& event) {
-  Hide();
-  if (mShowBox) mShowBox->SetValue(false);
-  if (event.CanVeto()) event.Veto();
+  const int percent = ZtwxItem(this, kLevelSlider).GetValue();
+  CallApp(ZtMessage(MCLightBoxSetBrightness, GetRefID(), percent, LevelText(percent), 0));
 }
 
 void wxZtOrvLightboxFloaterDialog::Callback() {
-  wxZtOrvFullscreenControl::ClearCheckBox(kFullscreenIds.check);
-  if (mStaticPtr) mStaticPtr->SetFullscreen(false, 0);
+  EndFullscreen(mStaticPtr, kFullscreenIds.check);
 }

@@ -8,12 +8,10 @@
 #include <wx/weakref.h>
 
 #include "ZtCore/ZtString.h"
-#include "framework/ZtwxFrame.h"
 #include "wxZtOrvFullscreenWindow.h"
 #include "wxZtOrvPanel.h"
 
 class wxCheckBox;
-class wxCloseEvent;
 class wxCommandEvent;
 class wxZtOrvLightboxFloaterDialog;
 
@@ -45,31 +43,21 @@ class wxZtOrvLightboxDlg : public wxZtOrvPanel {
 };
 
 // The light-box floater: the level slider and the full-screen white or
-// grey surface. Its close box only hides it.
-class wxZtOrvLightboxFloaterDialog : public ZtwxDialog {
+// grey surface.
+class wxZtOrvLightboxFloaterDialog : public wxZtOrvFloaterDialog {
  public:
-  static constexpr wxZtOrvFullscreenControl::Ids kFullscreenIds = {10274, 10275, 10276};
+  static constexpr FullscreenIds kFullscreenIds = {10274, 10275, 10276};
 
   wxZtOrvLightboxFloaterDialog(wxWindow* parent, long commId, wxCheckBox* showBox);
   ~wxZtOrvLightboxFloaterDialog() override;
 
   void DoMessage(const ZtMessage& message) override;
   void OnDialog(wxCommandEvent& event);
-  void OnClose(wxCloseEvent& event) override;
-
-  void SetBackground() { mFullscreen.SetBackground(); }
-  void SetFullscreen(bool on, int display) { mFullscreen.SetFullscreen(on, display); }
   // The full-screen window's callback: ends full screen on the latest floater.
   static void Callback();
 
-  wxZtOrvFullscreenWindow* FullscreenWindow() const { return mFullscreen.Window(); }
-
   // The most recently made floater of this class.
   static wxZtOrvLightboxFloaterDialog* mStaticPtr;
-
- private:
-  wxCheckBox* mShowBox;
-  wxZtOrvFullscreenControl mFullscreen;
 };
 
 #endif

@@ -9,7 +9,6 @@
 #include "ZtwxOrvGuideDlg.h"
 #include "framework/ZtwxColorPane.h"
 #include "framework/ZtwxItem.h"
-#include "framework/ZtwxPlacement.h"
 #include "wxOrvWPEditDialog.h"
 
 namespace {
@@ -182,11 +181,8 @@ void wxZtOrvWPEditDialog::ShowFloater(bool show) {
 wxZtOrvWPEditFloaterDialog* wxZtOrvWPEditFloaterDialog::mStaticPtr = nullptr;
 
 wxZtOrvWPEditFloaterDialog::wxZtOrvWPEditFloaterDialog(wxWindow* parent, long commId, wxCheckBox* showBox)
-    : ZtwxDialog(commId, parent, wxID_ANY, "White Point Floating Window", wxDefaultPosition, wxDefaultSize,
-                 wxCAPTION | wxSTAY_ON_TOP | wxSYSTEM_MENU | wxCLOSE_BOX, "dialog"),
-      mShowBox(showBox),
-      mPanel(parent),
-      mFullscreen(this, kFullscreenIds, &Callback) {
+    : wxZtOrvFloaterDialog(parent, commId, "White Point Floating Window", showBox, kFullscreenIds, &Callback),
+      mPanel(parent) {
   wxOrvWPEditFloatingDialog(this, false, true);
   SetKeyedTexts(this);
   mStaticPtr = this;
@@ -213,28 +209,10 @@ void wxZtOrvWPEditFloaterDialog::DoMessage(const ZtMessage& message) {
 
 void wxZtOrvWPEditFloaterDialog::OnDialog(wxCommandEvent& event) {
   const int id = event.GetId();
-  if (SendCorrection(this, *this, id)) return;
-  switch (id) {
-    case 10227:
-      SetFullscreen(event.IsChecked(), wxWindowToMonitorID(this));
-      break;
-    case 10228:
-    case 10229:
-      SetBackground();
-      break;
-    default:
-      event.Skip();
-      break;
-  }
-}
-
-void wxZtOrvWPEditFloaterDialog::OnClose(wxCloseEvent& event) {
-  Hide();
-  if (mShowBox) mShowBox->SetValue(false);
-  if (event.CanVeto()) event.Veto();
+  if (SendCorrection(this, *this, id) || FullscreenEvent(id, event.IsChecked())) return;
+  event.Skip();
 }
 
 void wxZtOrvWPEditFloaterDialog::Callback() {
-  wxZtOrvFullscreenControl::ClearCheckBox(kFullscreenIds.check);
-  if (mStaticPtr) mStaticPtr->SetFullscreen(false, 0);
+  EndFullscreen(mStaticPtr, kFullscreenIds.check);
 }

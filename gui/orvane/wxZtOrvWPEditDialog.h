@@ -7,12 +7,10 @@
 
 #include <wx/weakref.h>
 
-#include "framework/ZtwxFrame.h"
 #include "wxZtOrvFullscreenWindow.h"
 #include "wxZtOrvPanel.h"
 
 class wxCheckBox;
-class wxCloseEvent;
 class wxCommandEvent;
 class wxZtOrvWPEditFloaterDialog;
 
@@ -44,34 +42,26 @@ class wxZtOrvWPEditDialog : public wxZtOrvPanel {
 };
 
 // The white-point floater: the page's sliders and Reset button, and the
-// full-screen white or grey surface. It takes only the slider values and
-// the Reset button's state from the library. Its close box only hides it.
-class wxZtOrvWPEditFloaterDialog : public ZtwxDialog {
+// full-screen white or grey surface. It takes only the slider values and the
+// Reset button's state from the library.
+class wxZtOrvWPEditFloaterDialog : public wxZtOrvFloaterDialog {
  public:
-  static constexpr wxZtOrvFullscreenControl::Ids kFullscreenIds = {10227, 10228, 10229};
+  static constexpr FullscreenIds kFullscreenIds = {10227, 10228, 10229};
 
   wxZtOrvWPEditFloaterDialog(wxWindow* parent, long commId, wxCheckBox* showBox);
   ~wxZtOrvWPEditFloaterDialog() override;
 
   void DoMessage(const ZtMessage& message) override;
   void OnDialog(wxCommandEvent& event);
-  void OnClose(wxCloseEvent& event) override;
   void UpdatePercentage(int sliderId, int labelId, int divisor);
-
-  void SetBackground() { mFullscreen.SetBackground(); }
-  void SetFullscreen(bool on, int display) { mFullscreen.SetFullscreen(on, display); }
   // The full-screen window's callback: ends full screen on the latest floater.
   static void Callback();
-
-  wxZtOrvFullscreenWindow* FullscreenWindow() const { return mFullscreen.Window(); }
 
   // The most recently made floater of this class.
   static wxZtOrvWPEditFloaterDialog* mStaticPtr;
 
  private:
-  wxCheckBox* mShowBox;
   wxWindow* mPanel;
-  wxZtOrvFullscreenControl mFullscreen;
 };
 
 #endif

@@ -21,7 +21,7 @@ constexpr const char* kTitle = "Fullscreen window";
 struct Floater {
   wxWindow* window;
   wxZtOrvFullscreenWindow* fullscreen;
-  wxZtOrvFullscreenControl::Ids ids;
+  wxZtOrvFloaterDialog::FullscreenIds ids;
 };
 
 Floater LightboxFloater(zttest::TestGuide& guide) {

@@ -9,15 +9,9 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 
-namespace {
+#include "wxOrvLayoutParts.h"
 
-wxSizer* Finish(wxWindow* parent, wxSizer* top, bool callFit, bool setSizer) {
-  if (setSizer) {
-    parent->SetSizer(top);
-    if (callFit) top->SetSizeHints(parent);
-  }
-  return top;
-}
+namespace {
 
 wxSlider* LevelSlider(wxWindow* parent) {
   return new wxSlider(parent, 10271, 0, 0, 100, wxDefaultPosition, wxSize(300, -1),
@@ -81,18 +75,12 @@ wxSizer* wxOrvLightboxDialog(wxWindow* parent, bool callFit, bool setSizer) {
   top->Add(new wxStaticLine(parent, 10041, wxDefaultPosition, wxSize(20, -1), wxLI_HORIZONTAL), 0,
            wxEXPAND | wxALL, 5);
   top->Add(AdjustmentGroup(parent), 0, wxEXPAND | wxALL, 5);
-  return Finish(parent, top, callFit, setSizer);
+  return wxOrvFinishLayout(parent, top, callFit, setSizer);
 }
 
 wxSizer* wxOrvLightboxFloatingDialog(wxWindow* parent, bool callFit, bool setSizer) {
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(LevelSlider(parent), 0, wxEXPAND | wxALL, 5);
-  auto* row = new wxBoxSizer(wxHORIZONTAL);
-  row->Add(new wxCheckBox(parent, 10274, "Show fullscreen"), 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  auto* white = new wxRadioButton(parent, 10275, "white", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-  white->SetValue(true);
-  row->Add(white, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  row->Add(new wxRadioButton(parent, 10276, "gray"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  top->Add(row, 0, wxEXPAND, 0);
-  return Finish(parent, top, callFit, setSizer);
+  top->Add(wxOrvFullscreenRow(parent, 10274, 10275, 10276), 0, wxEXPAND, 0);
+  return wxOrvFinishLayout(parent, top, callFit, setSizer);
 }

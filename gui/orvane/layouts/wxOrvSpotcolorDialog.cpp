@@ -7,15 +7,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-namespace {
+#include "wxOrvLayoutParts.h"
 
-wxSizer* Finish(wxWindow* parent, wxSizer* top, bool callFit, bool setSizer) {
-  if (setSizer) {
-    parent->SetSizer(top);
-    if (callFit) top->SetSizeHints(parent);
-  }
-  return top;
-}
+namespace {
 
 void Place(wxSizer* sizer, wxWindow* parent, int id, int proportion, int flags) {
   if (wxWindow* window = parent->FindWindow(id)) sizer->Add(window, proportion, flags, 5);
@@ -113,5 +107,5 @@ wxSizer* wxOrvSpotcolorDialog(wxWindow* parent, bool callFit, bool setSizer) {
   right->Add(DifferenceGroup(parent), 0, wxEXPAND | wxALL, 5);
   right->Add(250, 1, 0, 0, 0);
   top->Add(right, 0, wxEXPAND, 0);
-  return Finish(parent, top, callFit, setSizer);
+  return wxOrvFinishLayout(parent, top, callFit, setSizer);
 }

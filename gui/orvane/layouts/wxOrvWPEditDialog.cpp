@@ -10,15 +10,9 @@
 
 wxStaticBoxSizer* dWPEditFloaterPanel = nullptr;
 
-namespace {
+#include "wxOrvLayoutParts.h"
 
-wxSizer* Finish(wxWindow* parent, wxSizer* top, bool callFit, bool setSizer) {
-  if (setSizer) {
-    parent->SetSizer(top);
-    if (callFit) top->SetSizeHints(parent);
-  }
-  return top;
-}
+namespace {
 
 struct SliderRow {
   int heading;
@@ -87,16 +81,6 @@ wxSizer* MeasurementGroup(wxWindow* parent) {
   return group;
 }
 
-wxSizer* FullscreenRow(wxWindow* parent) {
-  auto* row = new wxBoxSizer(wxHORIZONTAL);
-  row->Add(new wxCheckBox(parent, 10227, "Show fullscreen"), 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  auto* white = new wxRadioButton(parent, 10228, "white", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-  white->SetValue(true);
-  row->Add(white, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  row->Add(new wxRadioButton(parent, 10229, "gray"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  return row;
-}
-
 }  // namespace
 
 wxSizer* wxOrvWPEditDialog(wxWindow* parent, bool callFit, bool setSizer) {
@@ -116,13 +100,13 @@ wxSizer* wxOrvWPEditDialog(wxWindow* parent, bool callFit, bool setSizer) {
   buttons->Add(measure, 0, wxALL, 5);
   right->Add(buttons, 0, wxALIGN_RIGHT, 0);
   top->Add(right, 0, wxEXPAND, 0);
-  return Finish(parent, top, callFit, setSizer);
+  return wxOrvFinishLayout(parent, top, callFit, setSizer);
 }
 
 wxSizer* wxOrvWPEditFloatingDialog(wxWindow* parent, bool callFit, bool setSizer) {
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(SliderGroup(parent), 0, wxEXPAND, 0);
   top->Add(ResetButton(parent), 0, wxALIGN_RIGHT | wxALL, 5);
-  top->Add(FullscreenRow(parent), 0, wxEXPAND, 0);
-  return Finish(parent, top, callFit, setSizer);
+  top->Add(wxOrvFullscreenRow(parent, 10227, 10228, 10229), 0, wxEXPAND, 0);
+  return wxOrvFinishLayout(parent, top, callFit, setSizer);
 }
