@@ -100,6 +100,10 @@ TEST(wxZtOrvFullscreenWindowTest, EachFloaterFillsTheScreenWithWhiteOrGrey) {
     const Floater f = make(guide);
     ASSERT_NE(f.fullscreen, nullptr);
     EXPECT_FALSE(f.fullscreen->IsShown());  // made hidden
+    // The floater stays above other windows.
+    const std::string floater = zttest::VisibleWindow(f.window->GetLabel().ToStdString());
+    ASSERT_FALSE(floater.empty());
+    EXPECT_NE(zttest::WindowState(floater).find("_NET_WM_STATE_ABOVE"), std::string::npos);
     EXPECT_FALSE(zttest::Checked(f.window, f.ids.check));
     zttest::SetCheck(f.window, f.ids.check, true);
     const std::string window = FullscreenOnScreen();

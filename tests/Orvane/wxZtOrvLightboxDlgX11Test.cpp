@@ -123,10 +123,6 @@ TEST(wxZtOrvLightboxDlgTest, TheCloseBoxHidesTheFloaterAndClearsTheCheckBox) {
   wxZtOrvLightboxFloaterDialog* floater = f.page->Floater();
   ASSERT_TRUE(zttest::ShowSettled(floater));
   EXPECT_EQ(floater->GetTitle(), "Lightbox Floating Window");
-  // It stays above other windows.
-  const std::string x = zttest::VisibleWindow("Lightbox Floating Window");
-  ASSERT_FALSE(x.empty());
-  EXPECT_NE(zttest::WindowState(x).find("_NET_WM_STATE_ABOVE"), std::string::npos) << zttest::WindowState(x);
   EXPECT_FALSE(floater->Close(false));
   EXPECT_FALSE(floater->IsShown());
   EXPECT_FALSE(zttest::Checked(f.page, 10270));
