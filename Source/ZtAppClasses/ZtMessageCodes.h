@@ -61,6 +61,11 @@ inline constexpr long ZtSimpleText = 4491;
 inline constexpr long ZtColorCalculator = 6000;      // to library: open the colour calculator
 inline constexpr long ZtColorCalculatorStr = 6001;   // both: data a colour-space code, text the value
 inline constexpr long ZtColorDeltaMeasuring = 6010;  // to library: open the colour-difference window
+inline constexpr long ZtColorDeltaRefColor = 6011;     // to GUI: data the space, text the reference
+inline constexpr long ZtColorDeltaSampleColor = 6012;  // to GUI: data the space, text the sample
+inline constexpr long ZtColorDeltaWhiteBase = 6013;    // both: the white base (XYZ)
+inline constexpr long ZtColorDeltaDifference = 6014;   // to GUI: data the difference's kind
+inline constexpr long ZtColorDeltaDoMeasure = 6015;    // to library: data the slot to measure
 inline constexpr long ZtGamutViewer = 11140;         // to library: open the gamut viewer
 
 // Owner: devices (the measuring-device choice); codes 7000-7099, 8027-8027
@@ -211,7 +216,14 @@ inline constexpr long MCMeasurePanel = 10530;
 inline constexpr long MCMeasureColor = 10533;
 inline constexpr long MCFinetunePanel = 10540;
 inline constexpr long MCFinetuneColor = 10541;
+inline constexpr long MCFinetuneMeasure = 10542;
+inline constexpr long MCFinetuneMeasureData = 10543;  // to GUI: data 0 XYZ, 1 temperature, 2 luminance
+inline constexpr long MCFinetuneGreenEdit = 10545;
+inline constexpr long MCFinetuneBrightnessEdit = 10547;
+inline constexpr long MCFinetuneApply = 10548;
+inline constexpr long MCFinetuneRevert = 10549;
 inline constexpr long MCTavecPanel = 10550;
+inline constexpr long MCFinetuneKelvinEdit = 10559;  // both: the kelvin offset
 inline constexpr long MCLightBoxPanel = 10560;
 inline constexpr long MCLightBoxStartStopName = 10561;
 inline constexpr long MCLightBoxStartStop = 10562;
@@ -220,10 +232,10 @@ inline constexpr long MCLightBoxKelvin = 10564;
 inline constexpr long MCLightBoxLuminance = 10565;
 inline constexpr long MCLightBoxXYZ = 10566;
 inline constexpr long MCLightBoxSpectrum = 10569;
-inline constexpr long MCLightBoxTargetLuminance = 10570;
+inline constexpr long MCLightBoxTargetLuminance = 10570;  // to library: text "Cd/m2" emission, else ambient
 inline constexpr long MCLightboxProgress = 10571;
 inline constexpr long MCLightboxInfo = 10572;
-inline constexpr long MCLightBoxSetBrightness = 10573;
+inline constexpr long MCLightBoxSetBrightness = 10573;    // both: text the level, 0 to 1
 inline constexpr long MCLightBoxLoad = 10574;
 inline constexpr long MCLightBoxSave = 10575;
 inline constexpr long MCDicomPanel = 10580;
@@ -235,6 +247,9 @@ inline constexpr long MCMeasureCorrectionPanel = 10700;
 inline constexpr long MCMeasureCorrectionColor = 10701;
 inline constexpr long MCDeviceSerial = 10709;
 inline constexpr long MCDeviceUVFilter = 10711;
+
+// Owner: display evaluation (the monitor test's texts); codes 8005-8005
+inline constexpr long ZtMntrTestLabStr = 8005;  // to GUI: a Lab text
 
 // Owner: threads (between a worker thread and its owner); codes 13000-13099
 inline constexpr long ZtThreadStopMssg = 13001;

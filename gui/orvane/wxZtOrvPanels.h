@@ -1,10 +1,13 @@
 #ifndef GUI_ORVANE_WXZTORVPANELS_H
 #define GUI_ORVANE_WXZTORVPANELS_H
 
+#include "wxZtOrvColorDeltaDlg.h"
+#include "wxZtOrvLightboxDlg.h"
 #include "wxZtOrvPanel.h"
 #include "wxZtOrvSetupEM2Dialog.h"
 #include "wxZtOrvSetupEMDialog.h"
 #include "wxZtOrvStartDialog.h"
+#include "wxZtOrvWPEditDialog.h"
 
 // The guide window's 22 pages. The pages with controls and messages of
 // their own have a file pair each; the others are bare pages of the panel
@@ -30,9 +33,6 @@ ZT_ORV_PANEL(wxZtOrvTestSWOPDialog)
 ZT_ORV_PANEL(wxZtGamutPanel)
 ZT_ORV_PANEL(wxZtOrvSelectProfileDialog)
 ZT_ORV_PANEL(wxZtOrvGamutDialog)
-ZT_ORV_PANEL(wxZtOrvWPEditDialog)
-ZT_ORV_PANEL(wxZtOrvColorDeltaDlg)
-ZT_ORV_PANEL(wxZtOrvLightboxDlg)
 ZT_ORV_PANEL(wxZtOrv3DLUTPanel)
 
 #undef ZT_ORV_PANEL

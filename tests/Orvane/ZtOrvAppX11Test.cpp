@@ -214,14 +214,16 @@ TEST(ZtOrvAppTest, StartsShowsTheGuideAfterTheSplashAndShutsDownInOrder) {
   // The start, in order: message function, AppInit, 10017 (whose call made
   // the guide window: its 1102, the modes and the calculator), 1011.
   const auto log = run.Log();
-  ASSERT_GE(log.size(), 4u);
+  ASSERT_GE(log.size(), 8u);
   EXPECT_EQ(log[0], "SetUICommFunc");
   EXPECT_EQ(log[1], "AppInit Orvane3");
   EXPECT_EQ(log[2], Called(MCGuideOrvane, 0, 0));
-  const std::vector<std::string> guide(log.begin() + 3, log.begin() + 7);
+  // The guide window's calls: the Spot Color page asks for the colour-difference window.
+  const std::vector<std::string> guide(log.begin() + 3, log.begin() + 8);
   EXPECT_EQ(guide, (std::vector<std::string>{
-                       Called(ZtWindowMoved, 0, 42), Called(MCUpdateCalibrationModes, 7, 0),
-                       Called(MCSettingsSetCalibrationMode, -3, 0), Called(ZtColorCalculator, 42, 0)}));
+                       Called(ZtWindowMoved, 0, 42), Called(ZtColorDeltaMeasuring, 0, 0),
+                       Called(MCUpdateCalibrationModes, 7, 0), Called(MCSettingsSetCalibrationMode, -3, 0),
+                       Called(ZtColorCalculator, 42, 0)}));
   // A document on the command line arrives after the start, as an absolute path.
   const std::string document =
       Called(ZtOpenDocument, 0, 0, fs::current_path().string() + "/relative-profile.icc");

@@ -25,8 +25,10 @@ const std::string kLaserOff[] = {M(ZtMDDeviceCommand, 0, 0, "SetLaser\n0"),
 TEST(ZtwxOrvGuideDlgTest, ConstructionTellsTheLibraryAndHoldsTheTwentyTwoPagesHidden) {
   ZT_REQUIRE_GUI();
   zttest::TestGuide guide(false);
-  EXPECT_EQ(guide.Sent(), (Sent{M(ZtWindowMoved, 42, 0), M(MCUpdateCalibrationModes, 0, 7),
-                                M(MCSettingsSetCalibrationMode, 0, -3), M(ZtColorCalculator, 0, 42)}));
+  // The Spot Color page asks for the library's colour-difference window.
+  EXPECT_EQ(guide.Sent(),
+            (Sent{M(ZtWindowMoved, 42, 0), M(ZtColorDeltaMeasuring, 0, 0), M(MCUpdateCalibrationModes, 0, 7),
+                  M(MCSettingsSetCalibrationMode, 0, -3), M(ZtColorCalculator, 0, 42)}));
   ZtwxBook* book = guide.window->Book();
   ASSERT_NE(book, nullptr);
   ASSERT_EQ(book->GetPageCount(), 22u);

@@ -1,0 +1,216 @@
+#include "wxZtOrvColorDeltaDlg.h"
+
+#include <cstdio>
+
+#include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtCore/ZtFormat.h"
+#include "ZtSystem/ZtSystem.h"
+#include "ZtwxOrvGuideDlg.h"
+#include "framework/ZtwxColorPane.h"
+#include "framework/ZtwxItem.h"
+#include "wxOrvSpotcolorDialog.h"
+
+namespace {
+
+constexpr int kSliders[] = {10234, 10236, 10238};
+constexpr int kRGBField = 10240;
+constexpr int kLabField = 10242;
+constexpr int kWhiteField = 10243;
+constexpr const char* kWhite = "255 255 255";
+// How long the white patch stands before its measurement, so that the
+// display has settled.
+constexpr long kWhiteSettleMs = 1000;
+
+const long kLab = static_cast<long>(ZtSpace::Lab);
+const long kRGB = static_cast<long>(ZtSpace::RGB);
+const long kXYZ = static_cast<long>(ZtSpace::XYZ);
+
+bool ThreeNumbers(const ZtString& text, double (&v)[3]) {
+  return std::sscanf(text.c_str(), "%lf%lf%lf", &v[0], &v[1], &v[2]) == 3;
+}
+
+ZtString Formatted(const char* format, const double (&v)[3]) {
+  return ZtString(ZtFormat(format, v[0], v[1], v[2]).c_str());
+}
+
+}  // namespace
+
+wxZtOrvColorDeltaDlg::wxZtOrvColorDeltaDlg(wxWindow* parent, long commId)
+    : wxZtOrvPanel(parent, commId),
+      mDisplayPane(new ZtwxColorPane(this, 10230, wxDefaultSize, wxColour(128, 128, 128), *wxWHITE, 5, 0)),
+      mReferencePane(
+          new ZtwxColorPane(this, 10231, wxSize(-1, 100), wxColour(200, 200, 200), *wxWHITE, 1, 0)),
+      mSamplePane(new ZtwxColorPane(this, 10232, wxSize(-1, 100), wxColour(200, 200, 200), *wxWHITE, 1, 0)) {
+  for (ZtwxColorPane* pane : {mDisplayPane, mReferencePane, mSamplePane})
+    pane->SetCenterColor(ZtString(kWhite));
+  wxOrvSpotcolorDialog(this, true, true);
+  ZtwxItem(this, kRGBField).SetText(kWhite, 0);
+  ZtwxItem(this, kLabField).SetText("100.0 0.0 0.0", 0);
+  for (const wxEventTypeTag<wxCommandEvent>& type : {wxEVT_TEXT, wxEVT_SLIDER, wxEVT_BUTTON})
+    Bind(type, &wxZtOrvColorDeltaDlg::OnDialogEvent, this);
+  CallApp(ZtMessage(ZtColorDeltaMeasuring, 0, 0, ZtString(), 0));
+}
+
+void wxZtOrvColorDeltaDlg::Convert(long command, const ZtString& text) {
+  // The display the guide window is on: its model makes the patch's colour.
+  const long display = GetGuide() ? GetGuide()->DisplayIndex() : 0;
+  CallApp(ZtMessage(command, GetRefID(), kLab, text, display));
+}
+
+void wxZtOrvColorDeltaDlg::DoMessage(const ZtMessage& message) {
+  const long data = message.GetData();
+  switch (message.GetCmd()) {
+    case ZtEnableControl:
+      if (data == ZtColorDeltaWhiteBase) {
+        const bool enable = message.GetStr().atol() != 0;
+        ZtwxItem(this, 10253).Enable(enable);
+        ZtwxItem(this, 10254).Enable(enable);
+      }
+      break;
+    case ZtConvertToMonitorColor:
+      if (data == kRGB) ShowRGB(message.GetStr());
+      break;
+    case ZtConvertMonitorColor:
+      if (data == kLab) ShowLab(message.GetStr());
+      break;
+    case ZtColorDeltaMeasuring:
+      SetRefID(data);
+      Send(ZtColorDeltaWhiteBase, 0, ZtString());
+      break;
+    case ZtColorDeltaRefColor:
+      ShowMeasured(message, 10251, mReferencePane, 10248);
+      break;
+    case ZtColorDeltaSampleColor:
+      ShowMeasured(message, 10252, mSamplePane, 10249);
+      break;
+    case ZtColorDeltaWhiteBase:
+      ZtwxItem(this, kWhiteField).SetText(message.GetStr(), 0);
+      break;
+    case ZtColorDeltaDifference: {
+      int label = 0;
+      switch (data) {
+        case 1:
+          label = 10258;  // raw
+          break;
+        case 2:
+          label = 10255;  // 1976
+          break;
+        case 7:
+          label = 10257;  // 1994
+          break;
+        case 8:
+          label = 10256;  // 2000
+          break;
+        default:
+          break;  // 0 is the library's summary
+      }
+      if (label != 0) ZtwxItem(this, label).SetText(message.GetStr(), 0);
+      break;
+    }
+    case ZtMntrTestLabStr:
+      ZtwxItem(this, kLabField).SetText(message.GetStr(), 0);
+      break;
+    default:
+      wxZtOrvPanel::DoMessage(message);
+      break;
+  }
+}
+
+void wxZtOrvColorDeltaDlg::ShowRGB(const ZtString& text) {
+  double rgb[3];
+  if (!ThreeNumbers(text, rgb)) return;
+  const ZtString shown = Formatted("%3.0f %3.0f %3.0f ", rgb);
+  ZtwxItem(this, kRGBField).SetText(shown, 0);
+  for (int i = 0; i < 3; ++i) {
+    if (rgb[i] >= 0 && rgb[i] <= 255) ZtwxItem(this, kSliders[i]).SetValue(static_cast<int>(rgb[i]));
+  }
+  mDisplayPane->SetCenterColor(shown);
+}
+
+void wxZtOrvColorDeltaDlg::ShowLab(const ZtString& text) {
+  double lab[3];
+  if (ThreeNumbers(text, lab)) ZtwxItem(this, kLabField).SetText(Formatted("%5.1f %5.1f %5.1f ", lab), 0);
+}
+
+void wxZtOrvColorDeltaDlg::ShowMeasured(const ZtMessage& message, int lab, ZtwxColorPane* pane, int xyz) {
+  const long space = message.GetData();
+  if (space == kLab) {
+    ZtwxItem(this, lab).SetText(message.GetStr(), 0);
+  } else if (space == kRGB) {
+    pane->SetCenterColor(message.GetStr());
+  } else if (space == kXYZ) {
+    ZtwxItem(this, xyz).SetText(message.GetStr(), 0);
+  }
+}
+
+void wxZtOrvColorDeltaDlg::OnDialogEvent(wxCommandEvent& event) {
+  // What a library message or the page itself writes into a control is not
+  // sent again.
+  if (IsProcessing() || mOwnWrite) {
+    event.Skip();
+    return;
+  }
+  switch (event.GetId()) {
+    case 10234:
+    case 10236:
+    case 10238: {
+      const ZtString rgb(ZtFormat("%d %d %d", ZtwxItem(this, kSliders[0]).GetValue(),
+                                  ZtwxItem(this, kSliders[1]).GetValue(),
+                                  ZtwxItem(this, kSliders[2]).GetValue())
+                             .c_str());
+      mDisplayPane->SetCenterColor(rgb);
+      mOwnWrite = true;
+      ZtwxItem(this, kRGBField).SetText(rgb, 0);
+      mOwnWrite = false;
+      Convert(ZtConvertMonitorColor, rgb);
+      break;
+    }
+    case kRGBField:
+      TypedRGB();
+      break;
+    case kLabField: {
+      const ZtString lab = ZtwxItem(this, kLabField).GetText();
+      double v[3];
+      if (ThreeNumbers(lab, v)) Convert(ZtConvertToMonitorColor, lab);
+      break;
+    }
+    case kWhiteField:
+      Send(ZtColorDeltaWhiteBase, kXYZ, ZtwxItem(this, kWhiteField).GetText());
+      break;
+    case 10244:
+      MeasureWhite();
+      break;
+    case 10253:
+      Send(ZtColorDeltaDoMeasure, ZtColorDeltaRefColor, ZtString());
+      break;
+    case 10254:
+      Send(ZtColorDeltaDoMeasure, ZtColorDeltaSampleColor, ZtString());
+      break;
+    default:
+      event.Skip();
+      break;
+  }
+}
+
+void wxZtOrvColorDeltaDlg::TypedRGB() {
+  const ZtString text = ZtwxItem(this, kRGBField).GetText();
+  int rgb[3];
+  if (std::sscanf(text.c_str(), "%d%d%d", &rgb[0], &rgb[1], &rgb[2]) != 3) return;
+  // A value outside 0-255 is no colour of the display: the patch would show
+  // other bits than the library converts.
+  for (int v : rgb) {
+    if (v < 0 || v > 255) return;
+  }
+  mDisplayPane->SetCenterColor(text);
+  for (int i = 0; i < 3; ++i) ZtwxItem(this, kSliders[i]).SetValue(rgb[i]);
+  Convert(ZtConvertMonitorColor, text);
+}
+
+void wxZtOrvColorDeltaDlg::MeasureWhite() {
+  mSavedColor = ZtwxItem(this, kRGBField).GetText();
+  mDisplayPane->SetCenterColor(ZtString(kWhite));
+  ZtSystem::Delay(kWhiteSettleMs);
+  Send(ZtColorDeltaDoMeasure, ZtColorDeltaWhiteBase, ZtString());
+  mDisplayPane->SetCenterColor(mSavedColor);
+}

@@ -1,0 +1,43 @@
+#ifndef GUI_ORVANE_WXZTORVCOLORDELTADLG_H
+#define GUI_ORVANE_WXZTORVCOLORDELTADLG_H
+
+#include "ZtCore/ZtString.h"
+#include "wxZtOrvPanel.h"
+
+class wxCommandEvent;
+class ZtwxColorPane;
+
+// The guide window's "Spot Color" page, a colour-difference workbench over
+// the library's colour-difference window: the user picks a display colour
+// (RGB sliders, an RGB or a Lab text, converted into each other through the
+// model of the display the guide window is on), shown in a large patch, and
+// measures the white base, a reference and a sample; the library sends the
+// measured values and their differences back. The page starts under the
+// guide's id and takes the library window's id once that window names it
+// (6010).
+class wxZtOrvColorDeltaDlg : public wxZtOrvPanel {
+ public:
+  wxZtOrvColorDeltaDlg(wxWindow* parent, long commId);
+
+  void DoMessage(const ZtMessage& message) override;
+  void OnDialogEvent(wxCommandEvent& event);
+
+ private:
+  // The display colour converted by the library (2001, 2002) for the
+  // guide window's display.
+  void Convert(long command, const ZtString& text);
+  void ShowRGB(const ZtString& text);
+  void ShowLab(const ZtString& text);
+  void ShowMeasured(const ZtMessage& message, int lab, ZtwxColorPane* pane, int xyz);
+  void TypedRGB();
+  void MeasureWhite();
+
+  ZtwxColorPane* mDisplayPane;
+  ZtwxColorPane* mReferencePane;
+  ZtwxColorPane* mSamplePane;
+  ZtString mSavedColor;
+  // While the page writes a control's text itself.
+  bool mOwnWrite = false;
+};
+
+#endif

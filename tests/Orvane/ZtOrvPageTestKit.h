@@ -1,0 +1,105 @@
+#ifndef TESTS_ORVANE_ZTORVPAGETESTKIT_H
+#define TESTS_ORVANE_ZTORVPAGETESTKIT_H
+
+// What the tests of the guide window's tool pages share: controls moved as
+// the user moves them (the toolkit's event follows), the library calls of
+// some commands, the page of the test guide, and the X windows the window
+// manager shows (found by title through xdotool, their state read by xprop
+// and their place by xwininfo).
+
+#include <wx/checkbox.h>
+#include <wx/slider.h>
+#include <wx/textctrl.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Orvane/ZtOrvTestGuide.h"
+#include "ZtSystem/ZtSystem.h"
+#include "framework/ZtwxBook.h"
+#include "support/ZtGuiTestEnv.h"
+
+namespace zttest {
+
+// The guide's book page index as its class.
+template <class Page>
+Page* GuidePage(TestGuide& guide, unsigned index) {
+  return dynamic_cast<Page*>(guide.window->Book()->GetPage(index));
+}
+
+inline void MoveSlider(wxWindow* scope, int id, int value) {
+  dynamic_cast<wxSlider*>(scope->FindWindow(id))->SetValue(value);
+  TestGuide::Fire(scope, id, wxEVT_SLIDER);
+}
+
+inline int SliderValue(wxWindow* scope, int id) {
+  return dynamic_cast<wxSlider*>(scope->FindWindow(id))->GetValue();
+}
+
+inline void SetCheck(wxWindow* scope, int id, bool on) {
+  auto* box = dynamic_cast<wxCheckBox*>(scope->FindWindow(id));
+  box->SetValue(on);
+  wxCommandEvent event(wxEVT_CHECKBOX, id);
+  event.SetEventObject(box);
+  event.SetInt(on ? 1 : 0);
+  box->ProcessWindowEvent(event);
+}
+
+inline bool Checked(wxWindow* scope, int id) {
+  return dynamic_cast<wxCheckBox*>(scope->FindWindow(id))->GetValue();
+}
+
+// The user types into a field (the text event follows).
+inline void TypeInto(wxWindow* scope, int id, const char* text) {
+  dynamic_cast<wxTextCtrl*>(scope->FindWindow(id))->SetValue(text);
+}
+
+inline std::string Label(wxWindow* scope, int id) {
+  wxWindow* control = scope->FindWindow(id);
+  if (auto* field = dynamic_cast<wxTextCtrl*>(control)) return field->GetValue().ToStdString();
+  return control->GetLabel().ToStdString();
+}
+
+// The library calls but heartbeats and the page change's instrument commands.
+inline std::vector<std::string> SentBut7006(const TestGuide& guide) {
+  std::vector<std::string> sent;
+  for (const std::string& s : guide.Sent())
+    if (s.rfind(std::to_string(ZtMDDeviceCommand) + " ", 0) != 0) sent.push_back(s);
+  return sent;
+}
+
+// Whether the system menu bar counts as shown (read without changing it).
+inline bool MenuBarShown() {
+  const bool shown = ZtSystem::ShowMenuBar(true);
+  ZtSystem::ShowMenuBar(shown);
+  return shown;
+}
+
+// The X id of the one visible window of that exact title; "" when none.
+inline std::string VisibleWindow(const std::string& title) {
+  const ToolResult found =
+      RunTool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, "", 10);
+  const std::string out = found.out.substr(0, found.out.find('\n'));
+  return found.exitCode == 0 ? out : std::string();
+}
+
+// The window's _NET_WM_STATE as xprop prints it.
+inline std::string WindowState(const std::string& window) {
+  return RunTool({"xprop", "-id", window, "_NET_WM_STATE"}, "", 10).out;
+}
+
+// The window's place on the screen as xwininfo reports it.
+inline wxRect XWindowRect(const std::string& window) {
+  const std::string info = RunTool({"xwininfo", "-id", window}, "", 10).out;
+  const auto number = [&](const std::string& key) {
+    const size_t at = info.find(key);
+    return at == std::string::npos ? -1 : std::stoi(info.substr(at + key.size()));
+  };
+  return wxRect(number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"),
+                number("Height:"));
+}
+
+}  // namespace zttest
+
+#endif

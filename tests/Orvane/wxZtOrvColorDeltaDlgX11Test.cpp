@@ -1,0 +1,330 @@
+#include "wxZtOrvColorDeltaDlg.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/frame.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Orvane/ZtOrvPageTestKit.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtCore/ZtFormat.h"
+#include "ZtwxOrvGuideDlg.h"
+#include "framework/ZtwxLink.h"
+#include "support/ZtGuiTestEnv.h"
+#include "support/ZtScopedSleep.h"
+
+namespace wxztorvcolordeltadlg_test {
+
+using zttest::M;
+using Sent = std::vector<std::string>;
+
+constexpr long kWindowId = 77;  // the library's colour-difference window
+const long kLab = static_cast<long>(ZtSpace::Lab);
+const long kRGB = static_cast<long>(ZtSpace::RGB);
+const long kXYZ = static_cast<long>(ZtSpace::XYZ);
+
+// The guide with its Spot Color page bound to the library's window.
+struct Fixture {
+  Fixture() {
+    page = zttest::GuidePage<wxZtOrvColorDeltaDlg>(guide, ZtwxOrvGuideDlg::kSpotColorPage);
+    guide.Deliver(ZtColorDeltaMeasuring, kWindowId);
+  }
+  // The library sends to its window.
+  void Deliver(long command, long data, const char* text = "") {
+    guide.Deliver(command, data, text, kWindowId);
+  }
+  Sent SentOf(long command) const {
+    Sent sent;
+    for (const std::string& s : guide.Sent())
+      if (s.rfind(std::to_string(command) + " ", 0) == 0) sent.push_back(s);
+    return sent;
+  }
+  std::vector<int> Sliders() const {
+    return {zttest::SliderValue(page, 10234), zttest::SliderValue(page, 10236),
+            zttest::SliderValue(page, 10238)};
+  }
+  std::string Text(int id) const { return zttest::Label(page, id); }
+
+  zttest::TestGuide guide;
+  wxZtOrvColorDeltaDlg* page = nullptr;
+};
+
+TEST(wxZtOrvColorDeltaDlgTest, ThePageAsksForTheWindowAndTakesItsId) {
+  ZT_REQUIRE_GUI();
+  zttest::TestGuide guide(false);
+  // Made with the guide: the library is asked for its colour-difference window.
+  const Sent sent = guide.Sent();
+  EXPECT_NE(std::find(sent.begin(), sent.end(), M(ZtColorDeltaMeasuring, 0, 0)), sent.end());
+  auto* page = zttest::GuidePage<wxZtOrvColorDeltaDlg>(guide, ZtwxOrvGuideDlg::kSpotColorPage);
+  EXPECT_EQ(page->GetRefID(), 42);
+  EXPECT_EQ(zttest::Label(page, 10240), "255 255 255");
+  EXPECT_EQ(zttest::Label(page, 10242), "100.0 0.0 0.0");
+  guide.library.Clear();
+  // The window answers on the guide's id; from then on the page is its. Its
+  // white base cleared, the measure buttons wait for a white.
+  guide.Deliver(ZtColorDeltaMeasuring, kWindowId);
+  EXPECT_EQ(page->GetRefID(), kWindowId);
+  guide.Deliver(ZtEnableControl, ZtColorDeltaWhiteBase, "0", kWindowId);
+  EXPECT_FALSE(page->FindWindow(10253)->IsEnabled());
+  EXPECT_FALSE(page->FindWindow(10254)->IsEnabled());
+  EXPECT_EQ(guide.window->CurrentPage(), static_cast<int>(ZtwxOrvGuideDlg::kSpotColorPage));
+  guide.Deliver(ZtEnableControl, ZtColorDeltaWhiteBase, "1", kWindowId);
+  EXPECT_TRUE(page->FindWindow(10253)->IsEnabled());
+  EXPECT_TRUE(page->FindWindow(10254)->IsEnabled());
+  // Message 3 for another control is not this page's.
+  guide.Deliver(ZtEnableControl, 10180, "0", kWindowId);
+  EXPECT_TRUE(page->FindWindow(10253)->IsEnabled());
+  // Messages to the guide's id no longer reach it.
+  guide.Deliver(ZtColorDeltaWhiteBase, 0, "1 2 3", 42);
+  EXPECT_EQ(zttest::Label(page, 10243), "");
+}
+
+TEST(wxZtOrvColorDeltaDlgTest, BindingSendsTheWhiteBaseRequestToTheNewId) {
+  ZT_REQUIRE_GUI();
+  zttest::TestGuide guide;
+  guide.library.Push(ZtColorDeltaMeasuring, kWindowId, "", 42);
+  guide.library.Run();
+  const auto asked = guide.library.CallsOf(ZtColorDeltaWhiteBase);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].target, kWindowId);
+  EXPECT_EQ(asked[0].data, 0);
+  EXPECT_EQ(asked[0].text, "");
+}
+
+TEST(wxZtOrvColorDeltaDlgTest, AnRGBAnswerSetsTheFieldTheSlidersInRangeAndSendsNothing) {
+  ZT_REQUIRE_GUI();
+  const struct {
+    long space;
+    const char* text;
+    const char* field;  // "" unchanged
+    std::vector<int> sliders;
+  } cases[] = {
+      {kRGB, "127.6 0 255", "128   0 255 ", {127, 0, 255}},
+      {kRGB, "300 20 -4", "300  20  -4 ", {255, 20, 255}},  // out of range: those sliders stay
+      {kRGB, "1 2", "", {255, 255, 255}},                   // two values: nothing
+      {kLab, "10 20 30", "", {255, 255, 255}},              // another space: ignored
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Fixture f;
+    f.guide.library.Clear();
+    f.Deliver(ZtConvertToMonitorColor, c.space, c.text);
+    EXPECT_EQ(f.Text(10240), std::string(*c.field ? c.field : "255 255 255"));
+    EXPECT_EQ(f.Sliders(), c.sliders);
+    // The field written under the message sent nothing back.
+    EXPECT_TRUE(f.guide.Sent().empty());
+  }
+}
+
+TEST(wxZtOrvColorDeltaDlgTest, ALabAnswerIsFormattedIntoTheLabField) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  f.Deliver(ZtConvertMonitorColor, kLab, "53.2408 80.0925 67.2032");
+  EXPECT_EQ(f.Text(10242), " 53.2  80.1  67.2 ");
+  f.Deliver(ZtConvertMonitorColor, kXYZ, "1 2 3");
+  f.Deliver(ZtConvertMonitorColor, kLab, "no colour");
+  EXPECT_EQ(f.Text(10242), " 53.2  80.1  67.2 ");
+  // The monitor test's Lab text goes in as it is.
+  f.Deliver(ZtMntrTestLabStr, 0, "L 50 a 0 b 0");
+  EXPECT_EQ(f.Text(10242), "L 50 a 0 b 0");
+  EXPECT_TRUE(f.guide.Sent().empty());
+}
+
+TEST(wxZtOrvColorDeltaDlgTest, SlidersAndTypedColoursAskForTheConversionOnTheGuidesDisplay) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  const auto converted = [&](long command) {
+    const auto calls = f.guide.library.CallsOf(command);
+    std::vector<std::string> seen;
+    for (const zttest::LibraryCall& c : calls)
+      seen.push_back(std::to_string(c.target) + " " + std::to_string(c.data) + " " + std::to_string(c.data2) +
+                     " " + c.text);
+    return seen;
+  };
+  const std::string lab = std::to_string(kLab);
+  f.guide.library.Clear();
+  zttest::MoveSlider(f.page, 10236, 100);
+  EXPECT_EQ(converted(ZtConvertMonitorColor), (Sent{"77 " + lab + " 0 255 100 255"}));
+  EXPECT_EQ(f.Text(10240), "255 100 255");
+
+  const struct {
+    const char* typed;
+    bool sent;  // else nothing changes
+  } typed[] = {{"10 20 30", true}, {"300 20 20", false}, {"-5 0 0", false}, {"1 2", false}, {"a b c", false}};
+  for (const auto& t : typed) {
+    SCOPED_TRACE(t.typed);
+    const std::vector<int> before = f.Sliders();
+    f.guide.library.Clear();
+    zttest::TypeInto(f.page, 10240, t.typed);
+    if (t.sent) {
+      EXPECT_EQ(converted(ZtConvertMonitorColor), (Sent{"77 " + lab + " 0 " + t.typed}));
+      EXPECT_EQ(f.Sliders(), (std::vector<int>{10, 20, 30}));
+    } else {
+      EXPECT_TRUE(f.guide.Sent().empty());
+      EXPECT_EQ(f.Sliders(), before);
+    }
+  }
+  f.guide.library.Clear();
+  zttest::TypeInto(f.page, 10242, "50 10 -10");
+  zttest::TypeInto(f.page, 10242, "50 10");
+  EXPECT_EQ(converted(ZtConvertToMonitorColor), (Sent{"77 " + lab + " 0 50 10 -10"}));
+
+  // On the second display both conversions name it.
+  ASSERT_TRUE(zttest::ShowSettled(f.guide.window));
+  f.guide.window->Move(2000, 100);
+  ASSERT_TRUE(zttest::RunEventsUntil([&] { return f.guide.window->DisplayIndex() == 1; }, 5000));
+  f.guide.library.Clear();
+  zttest::MoveSlider(f.page, 10234, 0);
+  zttest::TypeInto(f.page, 10242, "60 0 0");
+  ASSERT_EQ(f.guide.library.CallsOf(ZtConvertMonitorColor).size(), 1u);
+  ASSERT_EQ(f.guide.library.CallsOf(ZtConvertToMonitorColor).size(), 1u);
+  EXPECT_EQ(f.guide.library.CallsOf(ZtConvertMonitorColor)[0].data2, 1);
+  EXPECT_EQ(f.guide.library.CallsOf(ZtConvertToMonitorColor)[0].data2, 1);
+}
+
+TEST(wxZtOrvColorDeltaDlgTest, ASliderMovedWhileAMessageIsHandledSendsNothing) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  f.guide.library.Clear();
+  ZtCommObject::BeginProcessing();
+  zttest::MoveSlider(f.page, 10234, 12);
+  zttest::TypeInto(f.page, 10242, "50 0 0");
+  ZtCommObject::EndProcessing();
+  EXPECT_TRUE(f.guide.Sent().empty());
+}
+
+TEST(wxZtOrvColorDeltaDlgTest, MeasuredColoursAndDifferencesGoToTheirControls) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  const struct {
+    long command;
+    long data;
+    int control;  // 0: no control changes
+  } cases[] = {
+      {ZtColorDeltaRefColor, kLab, 10251},    {ZtColorDeltaRefColor, kXYZ, 10248},
+      {ZtColorDeltaSampleColor, kLab, 10252}, {ZtColorDeltaSampleColor, kXYZ, 10249},
+      {ZtColorDeltaWhiteBase, 0, 10243},      {ZtColorDeltaDifference, 1, 10258},
+      {ZtColorDeltaDifference, 2, 10255},     {ZtColorDeltaDifference, 7, 10257},
+      {ZtColorDeltaDifference, 8, 10256},     {ZtColorDeltaDifference, 0, 0},
+      {ZtColorDeltaDifference, 3, 0},         {ZtColorDeltaRefColor, static_cast<long>(ZtSpace::Yxy), 0},
+  };
+  const int watched[] = {10243, 10248, 10249, 10251, 10252, 10255, 10256, 10257, 10258};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.command) + " " + std::to_string(c.data));
+    std::vector<std::string> before;
+    for (int id : watched) before.push_back(f.Text(id));
+    f.Deliver(c.command, c.data, "1.5 dE");
+    for (size_t i = 0; i < std::size(watched); ++i)
+      EXPECT_EQ(f.Text(watched[i]), watched[i] == c.control ? "1.5 dE" : before[i]) << watched[i];
+    for (int id : watched) f.page->FindWindow(id)->SetLabel("-");
+    dynamic_cast<wxTextCtrl*>(f.page->FindWindow(10243))->ChangeValue("-");
+  }
+  // The white base written under the message was not sent back.
+  EXPECT_TRUE(f.SentOf(ZtColorDeltaWhiteBase).empty());
+  // The user's white base is.
+  zttest::TypeInto(f.page, 10243, "96.4 100 82.5");
+  EXPECT_EQ(f.SentOf(ZtColorDeltaWhiteBase),
+            (Sent{M(ZtColorDeltaWhiteBase, kWindowId, kXYZ, "96.4 100 82.5")}));
+  f.guide.library.Clear();
+  zttest::TestGuide::Fire(f.page, 10253);
+  zttest::TestGuide::Fire(f.page, 10254);
+  EXPECT_EQ(f.guide.Sent(), (Sent{M(ZtColorDeltaDoMeasure, kWindowId, ZtColorDeltaRefColor),
+                                  M(ZtColorDeltaDoMeasure, kWindowId, ZtColorDeltaSampleColor)}));
+}
+
+// Reads the display patch's centre off the screen when the library measures.
+class PatchProbe : public ZtCommObject {
+ public:
+  PatchProbe(wxWindow* pane) : ZtCommObject(kWindowId), mPane(pane) {}
+  void DoMessage(const ZtMessage& message) override {
+    if (message.GetCmd() != ZtColorDeltaWhiteBase) return;
+    seen = Centre();
+  }
+  std::string Centre() const {
+    const wxRect r = mPane->GetScreenRect();
+    return zttest::ScreenPixels(wxRect(r.x + r.width / 2, r.y + r.height / 2, 1, 1)).At(0, 0);
+  }
+  std::string seen;
+
+ private:
+  wxWindow* mPane;
+};
+
+TEST(wxZtOrvColorDeltaDlgTest, TheWhiteIsMeasuredOnAWhitePatchAndTheColourRestored) {
+  ZT_REQUIRE_GUI();
+  ZT_REQUIRE_GUI_TOOL("import");
+  Fixture f;
+  ASSERT_TRUE(zttest::ShowSettled(f.guide.window));
+  zttest::TypeInto(f.page, 10240, "10 20 30");
+  zttest::RunEventsUntil([] { return false; }, 100);
+  PatchProbe probe(f.page->FindWindow(10230));
+  const wxRect r = f.page->FindWindow(10230)->GetScreenRect();
+  ASSERT_GT(r.width, 2) << r.x << " " << r.y << " " << r.height;
+  ASSERT_EQ(probe.Centre(), "10 20 30");
+  // While measuring, the library reports the white it measured.
+  f.guide.library.Clear();
+  f.guide.library.AnswerOn(ZtColorDeltaDoMeasure);
+  f.guide.library.Push(ZtColorDeltaWhiteBase, 0, "95.0 100.0 108.9", kWindowId);
+  const zttest::ScopedSleep sleep;
+  zttest::TestGuide::Fire(f.page, 10244);
+  EXPECT_EQ(zttest::ScopedSleep::Log(), (std::vector<unsigned long>{1000}));
+  EXPECT_EQ(f.SentOf(ZtColorDeltaDoMeasure),
+            (Sent{M(ZtColorDeltaDoMeasure, kWindowId, ZtColorDeltaWhiteBase)}));
+  EXPECT_EQ(probe.seen, "255 255 255");
+  EXPECT_EQ(f.Text(10243), "95.0 100.0 108.9");
+  EXPECT_EQ(f.SentOf(ZtColorDeltaWhiteBase), Sent{});
+  zttest::RunEventsUntil([] { return false; }, 100);
+  EXPECT_EQ(probe.Centre(), "10 20 30");
+}
+
+// The landed calibration library answers the conversions inside the call.
+TEST(wxZtOrvColorDeltaDlgTest, TheLandedLibrarysConversionsShowInThePage) {
+  ZT_REQUIRE_GUI();
+  zttest::TempFolder layout;
+  std::filesystem::create_directories(layout.Path("App/Frameworks/PlugIns"));
+  std::filesystem::create_directories(layout.Path("App/bin"));
+  std::filesystem::copy_file(ZT_PRAVIK_MONITOR_APP, layout.Path("App/Frameworks/PravikMonitorApp.so"));
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(layout.Path("App/bin"));
+  ZtLibrary* library = ZtLoadAPP("../Frameworks/PravikMonitorApp.so");
+  ASSERT_NE(library, nullptr);
+  SetUICommFunc(&ZtwxCommFunc);
+  ASSERT_EQ(AppInit("Orvane3"), 0);
+  {
+    // Its colour-difference window is not there yet: the request is refused
+    // with an alert.
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Spot Color");
+    zttest::DialogAnswer alert("^Alert$", {"Return"});
+    auto* page = new wxZtOrvColorDeltaDlg(frame, 42);
+    EXPECT_TRUE(alert.Wait());
+    EXPECT_EQ(page->GetRefID(), 42);
+    zttest::MoveSlider(page, 10236, 0);
+    zttest::MoveSlider(page, 10238, 0);
+    // 255 0 0 as Lab: red has a large positive a*.
+    double lab[3] = {0, 0, 0};
+    ASSERT_EQ(std::sscanf(zttest::Label(page, 10242).c_str(), "%lf%lf%lf", &lab[0], &lab[1], &lab[2]), 3)
+        << zttest::Label(page, 10242);
+    EXPECT_GT(lab[1], 50);
+    EXPECT_GT(lab[0], 40);
+    EXPECT_LT(lab[0], 70);
+    // Its Lab typed back comes as RGB, formatted into the field, red again.
+    zttest::TypeInto(page, 10242, ZtFormat("%.4f %.4f %.4f", lab[0], lab[1], lab[2]).c_str());
+    int rgb[3] = {0, 0, 0};
+    ASSERT_EQ(std::sscanf(zttest::Label(page, 10240).c_str(), "%d%d%d", &rgb[0], &rgb[1], &rgb[2]), 3);
+    EXPECT_NEAR(rgb[0], 255, 1);
+    EXPECT_NEAR(rgb[1], 0, 1);
+    EXPECT_NEAR(rgb[2], 0, 1);
+    EXPECT_EQ(zttest::Label(page, 10240).size(), 12u);  // three places and a blank each
+    zttest::TestGuide::DestroyWindow(frame);
+  }
+  SetUICommFunc(nullptr);
+  AppDeInit();
+  ZtUnLoadAPP(library);
+  std::filesystem::current_path(previous);
+}
+
+}  // namespace wxztorvcolordeltadlg_test

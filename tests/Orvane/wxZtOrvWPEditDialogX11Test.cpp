@@ -1,0 +1,170 @@
+#include "wxZtOrvWPEditDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Orvane/ZtOrvPageTestKit.h"
+#include "ZtwxOrvGuideDlg.h"
+#include "support/ZtGuiTestEnv.h"
+#include "wxOrvWPEditDialog.h"
+
+namespace wxztorvwpeditdialog_test {
+
+using zttest::M;
+using Sent = std::vector<std::string>;
+
+struct Fixture {
+  Fixture() { page = zttest::GuidePage<wxZtOrvWPEditDialog>(guide, ZtwxOrvGuideDlg::kEditWhitepointPage); }
+  Sent Calls() const { return zttest::SentBut7006(guide); }
+
+  zttest::TestGuide guide;
+  wxZtOrvWPEditDialog* page = nullptr;
+};
+
+TEST(wxZtOrvWPEditDialogTest, ReportedValuesSetSlidersAndLabels) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  EXPECT_EQ(zttest::Label(f.page, 10189), "Kelvin");
+  EXPECT_EQ(zttest::Label(f.page, 10199), "Color Tone");
+  const struct {
+    long command;
+    long value;
+    int slider;
+    int steps;
+    int label;
+    const char* shown;
+  } cases[] = {
+      {MCFinetuneKelvinEdit, 250, 10191, 25, 10193, "250"},
+      {MCFinetuneKelvinEdit, -255, 10191, -25, 10193, "-255"},
+      {MCFinetuneBrightnessEdit, 50, 10196, 5, 10198, "+5%"},
+      {MCFinetuneBrightnessEdit, 0, 10196, 0, 10198, "0%"},
+      {MCFinetuneBrightnessEdit, -30, 10196, -3, 10198, "-3%"},
+      {MCFinetuneGreenEdit, 19, 10201, 1, 10203, "+1%"},
+      {MCFinetuneGreenEdit, -100, 10201, -10, 10203, "-10%"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.command) + " " + std::to_string(c.value));
+    f.guide.Deliver(c.command, c.value);
+    EXPECT_EQ(zttest::SliderValue(f.page, c.slider), c.steps);
+    EXPECT_EQ(zttest::Label(f.page, c.label), c.shown);
+  }
+  EXPECT_TRUE(f.Calls().empty());
+}
+
+TEST(wxZtOrvWPEditDialogTest, SlidersSendStepsTimesTen) {
+  ZT_REQUIRE_GUI();
+  const struct {
+    int slider;
+    int steps;
+    std::string sent;
+    int label;
+    const char* shown;
+  } cases[] = {
+      {10191, -7, M(MCFinetuneKelvinEdit, 42, -70), 10193, "-70"},
+      {10196, 3, M(MCFinetuneBrightnessEdit, 42, 30), 10198, "+3%"},
+      {10201, -10, M(MCFinetuneGreenEdit, 42, -100), 10203, "-10%"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.slider);
+    Fixture f;
+    zttest::MoveSlider(f.page, c.slider, c.steps);
+    EXPECT_EQ(f.Calls(), (Sent{c.sent}));
+    EXPECT_EQ(zttest::Label(f.page, c.label), c.shown);
+  }
+}
+
+TEST(wxZtOrvWPEditDialogTest, ButtonsMeasurementsAndTheirEnabling) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  zttest::TestGuide::Fire(f.page, 10212);
+  zttest::TestGuide::Fire(f.page, 10204);
+  EXPECT_EQ(f.Calls(), (Sent{M(MCFinetuneMeasure, 42, 0), M(MCFinetuneRevert, 42, 0)}));
+  f.guide.library.Clear();
+  zttest::TestGuide::Fire(f.page, 10211);
+  EXPECT_EQ(f.Calls(), (Sent{M(MCFinetuneApply, 42, 0), M(MCGoToPanel, 42, MCCalibrationPanel),
+                             M(MCSettingsSend, 42, 0)}));
+  EXPECT_EQ(f.guide.window->CurrentPage(), static_cast<int>(ZtwxOrvGuideDlg::kCalibrationPage));
+
+  const struct {
+    long control;
+    const char* text;
+    int button;
+    bool enabled;
+  } enables[] = {{MCFinetuneApply, "0", 10211, false},
+                 {MCFinetuneApply, "1", 10211, true},
+                 {MCFinetuneRevert, "0", 10204, false},
+                 {MCFinetuneRevert, "2", 10204, true}};
+  for (const auto& e : enables) {
+    SCOPED_TRACE(e.control);
+    f.guide.Deliver(ZtEnableControl, e.control, e.text);
+    EXPECT_EQ(f.page->FindWindow(e.button)->IsEnabled(), e.enabled);
+  }
+
+  const struct {
+    long slot;
+    int field;  // 0: none changes
+  } measured[] = {{0, 10206}, {1, 10210}, {2, 10208}, {3, 0}, {-1, 0}};
+  for (const auto& m : measured) {
+    SCOPED_TRACE(m.slot);
+    for (int id : {10206, 10208, 10210}) f.page->FindWindow(id)->SetLabel("-");
+    f.guide.Deliver(MCFinetuneMeasureData, m.slot, "42.0");
+    for (int id : {10206, 10208, 10210})
+      EXPECT_EQ(zttest::Label(f.page, id), id == m.field ? "42.0" : "-") << id;
+  }
+}
+
+TEST(wxZtOrvWPEditDialogTest, TheFloaterCopiesToneAndLuminanceButNotKelvin) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  ASSERT_TRUE(zttest::ShowSettled(f.guide.window));
+  f.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kEditWhitepointPage, 0, 0, 0);
+  f.guide.Deliver(MCFinetuneKelvinEdit, 250);
+  f.guide.Deliver(MCFinetuneBrightnessEdit, 40);
+  f.guide.Deliver(MCFinetuneGreenEdit, -20);
+  f.guide.library.Clear();
+  zttest::SetCheck(f.page, 10188, true);
+  wxZtOrvWPEditFloaterDialog* floater = f.page->Floater();
+  ASSERT_NE(floater, nullptr);
+  EXPECT_TRUE(floater->IsShown());
+  EXPECT_EQ(floater->GetTitle(), "White Point Floating Window");
+  EXPECT_EQ(zttest::SliderValue(floater, 10191), 0);
+  EXPECT_EQ(zttest::SliderValue(floater, 10196), 4);
+  EXPECT_EQ(zttest::Label(floater, 10198), "+4%");
+  EXPECT_EQ(zttest::SliderValue(floater, 10201), -2);
+  EXPECT_EQ(zttest::Label(floater, 10203), "-2%");
+  ASSERT_NE(dWPEditFloaterPanel, nullptr);
+  // The page's slider group sets the width (a narrower group leaves the floater at its least).
+  EXPECT_EQ(floater->GetSize().GetWidth(),
+            std::max(dWPEditFloaterPanel->GetSize().GetWidth(), floater->GetMinSize().GetWidth()));
+  // The next value reaches both.
+  f.guide.Deliver(MCFinetuneKelvinEdit, -90);
+  EXPECT_EQ(zttest::SliderValue(floater, 10191), -9);
+  EXPECT_EQ(zttest::Label(floater, 10193), "-90");
+  EXPECT_EQ(zttest::SliderValue(f.page, 10191), -9);
+  f.guide.Deliver(ZtEnableControl, MCFinetuneRevert, "0");
+  EXPECT_FALSE(floater->FindWindow(10204)->IsEnabled());
+  f.guide.Deliver(ZtEnableControl, MCFinetuneApply, "0");  // the floater has no Calibrate button
+  // Its sliders and Reset send as the page's do.
+  zttest::MoveSlider(floater, 10191, 3);
+  zttest::MoveSlider(floater, 10201, 1);
+  zttest::TestGuide::Fire(floater, 10204);
+  EXPECT_EQ(f.Calls(), (Sent{M(MCFinetuneKelvinEdit, 42, 30), M(MCFinetuneGreenEdit, 42, 10),
+                             M(MCFinetuneRevert, 42, 0)}));
+  EXPECT_EQ(zttest::Label(floater, 10193), "30");
+  // It ignores closing and retitling under the shared id.
+  floater->DoMessage(ZtMessage(ZtClose, 42, 0, ZtString(), 0));
+  floater->DoMessage(ZtMessage(ZtWindowTitle, 42, 0, "Other", 0));
+  zttest::RunEventsUntil([] { return false; }, 50);
+  EXPECT_EQ(f.page->Floater(), floater);
+  EXPECT_TRUE(floater->IsShown());
+  EXPECT_EQ(floater->GetTitle(), "White Point Floating Window");
+  // The close box hides it and clears the check box.
+  EXPECT_FALSE(floater->Close(false));
+  EXPECT_FALSE(floater->IsShown());
+  EXPECT_FALSE(zttest::Checked(f.page, 10188));
+}
+
+}  // namespace wxztorvwpeditdialog_test
