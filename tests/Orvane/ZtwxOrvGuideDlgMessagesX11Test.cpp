@@ -123,8 +123,12 @@ TEST(ZtwxOrvGuideDlgMessagesTest, SpotColorAndGamutWindowsSelectTheirPageTwice) 
     Guide guide;
     guide.library.Push(c.command, 77, "", 0);
     guide.library.Run();
-    EXPECT_EQ(guide.Sent(), (Sent{M(ZtTestScriptRun, 0, 0), Laser(c.laser)[0], Laser(c.laser)[1],
-                                  Laser(c.laser)[0], Laser(c.laser)[1]}));
+    Sent expected{M(ZtTestScriptRun, 0, 0), Laser(c.laser)[0], Laser(c.laser)[1], Laser(c.laser)[0],
+                  Laser(c.laser)[1]};
+    // The Spot Color page adopts the colour-difference window's id and asks
+    // it for its white base.
+    if (c.command == ZtColorDeltaMeasuring) expected.push_back(M(ZtColorDeltaWhiteBase, 77, 0));
+    EXPECT_EQ(guide.Sent(), expected);
     EXPECT_EQ(guide.window->CurrentPage(), c.page);
     EXPECT_EQ(guide.Highlighted(), std::vector<int>{c.label});
   }

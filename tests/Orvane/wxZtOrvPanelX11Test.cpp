@@ -12,6 +12,7 @@
 
 #include "Orvane/ZtOrvTestGuide.h"
 #include "ZtwxOrvGuideDlg.h"
+#include "framework/ZtwxBook.h"
 #include "framework/ZtwxItem.h"
 #include "support/ZtGuiTestEnv.h"
 
