@@ -66,6 +66,7 @@ TEST(ZtGrayBalance, BalancesTheModelsRampToNeutral) {
 TEST(ZtGrayBalance, AChartUsesItsBlackFreePatchesAndKeepsTheBlackCurve) {
   const ZtMatrix cmy = ZtGetColorGrid(CMY, 4);
   ZtMatrix cmyk(4, cmy.Width(), CMYK);
+  cmyk.Fill(0);
   for (int j = 0; j < cmy.Width(); ++j)
     for (int i = 0; i < 3; ++i) cmyk(i, j) = cmy(i, j);
   // Patches with black, measured as nonsense: they must not count.
