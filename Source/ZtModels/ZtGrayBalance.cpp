@@ -263,11 +263,6 @@ void ZtCIEGrayBalance::CalcCurves(ZtColorLinearization& lin) {
   SetBalanceCurves(x, levels, lin);
 }
 
-void ZtCIEGrayBalance::CalcLinearizationCurve(int channel, const ZtVector& x, const ZtVector& y,
-                                              ZtColorLinearization& lin) {
-  SetLinearizationCurve(channel, x, y, lin);
-}
-
 ZtVector ZtCIEGrayBalance::CalcRefColor(const ZtMatrix& device, const ZtMatrix& measured,
                                         const ZtVector& target) const {
   using namespace ztgraybalance_detail;

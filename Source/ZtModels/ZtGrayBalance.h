@@ -73,8 +73,6 @@ class ZtCIEGrayBalance : public ZtGrayBalance {
   ~ZtCIEGrayBalance() override;
 
   void CalcCurves(ZtColorLinearization& lin) override;
-  void CalcLinearizationCurve(int channel, const ZtVector& x, const ZtVector& y,
-                              ZtColorLinearization& lin) override;
   // The device colour of the samples whose colour is target, searched from
   // the inverse interpolation of the target, the separation kept.
   ZtVector CalcRefColor(const ZtMatrix& device, const ZtMatrix& measured, const ZtVector& target) const;
