@@ -8,6 +8,7 @@
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
+#include "ZtCore/ZtError.h"
 #include "ZtCurves/ZtInterpolationPointSet.h"
 #include "ZtMath/ZtTrafoList.h"
 #include "support/ZtMathTestKit.h"
@@ -257,6 +258,17 @@ TEST_F(OptimizeColorTrafoErrors, AChartOfAnotherTypeIsRefused) {
   TypedTrafo model(CMY, 3, Lab, 3, PrinterLab);
   const ZtMatrix rgb = GridChart(RGB, 2);
   EXPECT_ZT_ERROR(OptimizeColorTrafo(&model, rgb, ZtColorConversionMatrix(Lab, rgb)), ZtErr::WrongDataType);
+}
+
+TEST_F(OptimizeColorTrafoErrors, AFailingModelPassesItsErrorAndIsReleased) {
+  TypedTrafo failing(CMY, 3, Lab, 3, [](const ZtVector& v) -> ZtVector {
+    if (v[0] > 50) ZT_THROW(ZtErr::UnexpectedErr);
+    return PrinterLab(v);
+  });
+  const long before = failing.RefCount();
+  const ZtMatrix device = GridChart(CMY, 3);
+  EXPECT_ZT_ERROR(OptimizeColorTrafo(&failing, device, Measure(device, Lab)), ZtErr::UnexpectedErr);
+  EXPECT_EQ(failing.RefCount(), before) << "the chain that held the model was released";
 }
 
 }  // namespace ztcolorinterpolationtrafo_test
