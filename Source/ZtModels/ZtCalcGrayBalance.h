@@ -55,6 +55,10 @@ class ZtCalcGrayBalance {
   // The device colour whose black alone meets the black target of v.
   virtual ZtVector CalcBlackNPDC(double v);
 
+  // The model's colour of the three-ink solid: the first three channels at
+  // their ink limits, the others 0; an RGB model's black.
+  ZtVector ThreeInkSolid() const;
+
   double GetGrayLimit() const { return mGrayLimit; }
   const ZtVector& GetInkLimits() const { return mInkLimits; }
 
@@ -62,7 +66,6 @@ class ZtCalcGrayBalance {
   ZtTrafo* Model() const;
   ZtGrayBalanceCurve* TargetCurve() const;
   ZtVector Paper() const;
-  ZtVector ThreeInkSolid() const;
   ZtVector BlackSolid() const;
   // White with channel 0 at v and channels 1 and 2 at the curve's balancing
   // magenta and yellow.

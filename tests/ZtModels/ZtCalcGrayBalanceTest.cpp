@@ -175,6 +175,18 @@ TEST(ZtCalcGrayBalance, NormalizeRampsSortsAndStretches) {
   }
 }
 
+TEST(ZtCalcGrayBalance, TheThreeInkSolidIsAtTheInkLimitsAndRGBsIsItsBlack) {
+  ZtCalcGrayBalance cmyk(NewPress(4), true);
+  cmyk.SetLimits(0, Vec({90, 85, 85, 95}, CMYK));
+  EXPECT_TRUE(zttest::VectorNear(cmyk.ThreeInkSolid(), PressLab(Vec({90, 85, 85, 0}, CMYK)), 1e-12));
+  // The RGB limits (100, 100, 100) of "CMY " are full ink: the solid is the
+  // black, not RGB (100, 100, 100).
+  auto rgbLab = [](const ZtVector& v) { return ZtColorConversion(Lab, v); };
+  ZtCalcGrayBalance rgb(new TypedTrafo(RGB, 3, Lab, 3, rgbLab), true);
+  rgb.Prepare();
+  EXPECT_TRUE(zttest::VectorNear(rgb.ThreeInkSolid(), rgbLab(Vec({0, 0, 0}, RGB)), 1e-12));
+}
+
 class ZtCalcGrayBalanceErrors : public zttest::QuietTest {};
 
 TEST_F(ZtCalcGrayBalanceErrors, ModelAndTargetCurveAreNeeded) {
