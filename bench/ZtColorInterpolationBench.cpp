@@ -76,7 +76,8 @@ void BM_BuildModel(benchmark::State& state) {
   const Chart& chart = Fogra();
   if (chart.device.Width() == 0) return state.SkipWithError("icc-profiles-free's FOGRA39L.ti3 is missing");
   for (auto _ : state) {
-    ZtTrafoList* model = ColorInterpolationTrafo(chart.device, chart.lab, static_cast<int>(state.range(0)), nullptr);
+    ZtTrafoList* model =
+        ColorInterpolationTrafo(chart.device, chart.lab, static_cast<int>(state.range(0)), nullptr);
     model->Delete();
   }
 }
@@ -103,7 +104,8 @@ BENCHMARK(BM_FastInkEvaluate)->Unit(benchmark::kMillisecond);
 
 // lcms2's transform of the profile to its Lab, 1 M colours in one call.
 void LcmsEvaluate(benchmark::State& state, bool floats) {
-  cmsHPROFILE device = std::filesystem::exists(kDefaultCMYK) ? cmsOpenProfileFromFile(kDefaultCMYK, "r") : nullptr;
+  cmsHPROFILE device =
+      std::filesystem::exists(kDefaultCMYK) ? cmsOpenProfileFromFile(kDefaultCMYK, "r") : nullptr;
   if (!device) return state.SkipWithError("libgs-common's default_cmyk.icc is missing");
   cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
   cmsHTRANSFORM t = cmsCreateTransform(device, floats ? TYPE_CMYK_FLT : TYPE_CMYK_16, lab,
@@ -125,9 +127,13 @@ void LcmsEvaluate(benchmark::State& state, bool floats) {
   cmsCloseProfile(device);
 }
 
-void BM_LcmsFloat(benchmark::State& state) { LcmsEvaluate(state, true); }
+void BM_LcmsFloat(benchmark::State& state) {
+  LcmsEvaluate(state, true);
+}
 BENCHMARK(BM_LcmsFloat)->Unit(benchmark::kMillisecond);
-void BM_Lcms16(benchmark::State& state) { LcmsEvaluate(state, false); }
+void BM_Lcms16(benchmark::State& state) {
+  LcmsEvaluate(state, false);
+}
 BENCHMARK(BM_Lcms16)->Unit(benchmark::kMillisecond);
 
 }  // namespace

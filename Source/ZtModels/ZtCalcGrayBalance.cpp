@@ -28,7 +28,8 @@ constexpr int kFlagBlack = 4;
 constexpr int kFlagExtraInks = 8;
 
 // Runs a search from start (reference and start colour) to target.
-ZtVector Search(ZtParametricInvColorTrafo& search, ZtTrafo* model, const ZtVector& start, const ZtVector& target) {
+ZtVector Search(ZtParametricInvColorTrafo& search, ZtTrafo* model, const ZtVector& start,
+                const ZtVector& target) {
   search.SetRefTrafo(model, false);
   search.SetMaxDelta(kSearchStep);
   search.SetRefColor(start);
@@ -38,20 +39,28 @@ ZtVector Search(ZtParametricInvColorTrafo& search, ZtTrafo* model, const ZtVecto
 
 }  // namespace ztcalcgraybalance_detail
 
-ZtCalcGrayBalance::ZtCalcGrayBalance(ZtTrafo* model, bool adopt) { mModel.Set(model, adopt); }
+ZtCalcGrayBalance::ZtCalcGrayBalance(ZtTrafo* model, bool adopt) {
+  mModel.Set(model, adopt);
+}
 
 ZtCalcGrayBalance::~ZtCalcGrayBalance() = default;
 
-void ZtCalcGrayBalance::SetTrafo(ZtTrafo* model, bool adopt) { ZtStoreCounted(mModel, model, adopt); }
+void ZtCalcGrayBalance::SetTrafo(ZtTrafo* model, bool adopt) {
+  ZtStoreCounted(mModel, model, adopt);
+}
 
 void ZtCalcGrayBalance::SetLimits(double grayLimit, const ZtVector& inkLimits) {
   mGrayLimit = grayLimit;
   mInkLimits = inkLimits;
 }
 
-void ZtCalcGrayBalance::InitG7() { mTargetCurve.Set(new ZtG7Curve, true); }
+void ZtCalcGrayBalance::InitG7() {
+  mTargetCurve.Set(new ZtG7Curve, true);
+}
 
-void ZtCalcGrayBalance::InitTR015() { mTargetCurve.Set(new ZtTR015Curve, true); }
+void ZtCalcGrayBalance::InitTR015() {
+  mTargetCurve.Set(new ZtTR015Curve, true);
+}
 
 ZtTrafo* ZtCalcGrayBalance::Model() const {
   ZtTrafo* model = mModel;

@@ -99,7 +99,8 @@ ZtTrafo* NewFunctionWithResiduals(const ZtMatrix& src, ZtMatrix& dst, double err
 void AppendCornerModel(ZtTrafoList& chain, const ZtMatrix& src, const ZtMatrix& dst, unsigned long deviceType,
                        double errLimit) {
   ZtSmartPtr<ZtInterpolationPointSet> points;
-  points.Set(ZtNewPointSetModel(new ZtGeneralInterpolation(errLimit, kIterations), kSectorMargin, src, dst), true);
+  points.Set(ZtNewPointSetModel(new ZtGeneralInterpolation(errLimit, kIterations), kSectorMargin, src, dst),
+             true);
   const ZtMatrix corners = points->TransformMatrix(ZtGetColorGrid(deviceType, 2), nullptr);
   points = nullptr;
   chain.AddBack(new ZtDefaultColorTrafo(0, 3), true);
@@ -195,7 +196,8 @@ ZtInterpolationPointSet* ZtNewPointSetModel(ZtPointInterpolation* interpolation,
   return ztcolorinterpolationtrafo_detail::Handed(set);
 }
 
-ZtTrafoList* ColorInterpolationTrafo(const ZtMatrix& src, const ZtMatrix& dst, int method, ZtProgress* progress) {
+ZtTrafoList* ColorInterpolationTrafo(const ZtMatrix& src, const ZtMatrix& dst, int method,
+                                     ZtProgress* progress) {
   using namespace ztcolorinterpolationtrafo_detail;
   const double errLimit = src.Height() > 4 ? 0.1 : 0.01;
   ZtMatrix S(src), D(dst);
@@ -218,7 +220,8 @@ ZtTrafoList* ColorInterpolationTrafo(const ZtMatrix& src, const ZtMatrix& dst, i
   const bool points = method == kMethodPoints || method == kMethodSpectralPoints ||
                       (method == kMethodPointsOrFunction && S.Height() > 4);
   if (points) {
-    chain->AddBack(ZtNewPointSetModel(new ZtGeneralInterpolation(errLimit, kIterations), kSectorMargin, S, D), true);
+    chain->AddBack(ZtNewPointSetModel(new ZtGeneralInterpolation(errLimit, kIterations), kSectorMargin, S, D),
+                   true);
   } else if (method == kMethodCorners) {
     AppendCornerModel(*chain, S, D, src.GetType(), errLimit);
   } else if (method == kMethodDeviceModel) {

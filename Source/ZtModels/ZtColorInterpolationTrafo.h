@@ -22,7 +22,8 @@ class ZtTrafoList;
 // interpolation beyond four channels and otherwise like 2 (and every other
 // value): a fitted function with interpolated residuals. The progress only
 // reaches method 4's model.
-ZtTrafoList* ColorInterpolationTrafo(const ZtMatrix& src, const ZtMatrix& dst, int method, ZtProgress* progress);
+ZtTrafoList* ColorInterpolationTrafo(const ZtMatrix& src, const ZtMatrix& dst, int method,
+                                     ZtProgress* progress);
 
 // A new transform (owned by the caller) that follows the model between the
 // measured points and passes through them. A null model builds one from the

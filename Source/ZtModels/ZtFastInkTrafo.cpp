@@ -25,7 +25,9 @@ constexpr int kChartExtraInks = 3;
 // A blend weight at or below this is rounding left over from 1 - sum.
 constexpr double kNoWeight = 1e-12;
 
-double Power(int base, int exponent) { return std::pow(static_cast<double>(base), exponent); }
+double Power(int base, int exponent) {
+  return std::pow(static_cast<double>(base), exponent);
+}
 
 ZtTrafo* NewTable(ZtTrafo& trafo, int gridSize, ZtProgress* progress) {
   ZtSmartPtr<ZtLinkGenericTrafo> table;
@@ -83,8 +85,8 @@ void ZtFastInkTrafo::InitGridSizes(int n, int cmy, int cmyk, int extra, int full
   mFullSize = sN;
 }
 
-void ZtFastInkTrafo::Init(ZtTrafo* full, ZtTrafo* cmy, ZtTrafo* cmyk, ZtTrafo* ink4, ZtTrafo* ink5, ZtTrafo* ink6,
-                          ZtProgress* progress) {
+void ZtFastInkTrafo::Init(ZtTrafo* full, ZtTrafo* cmy, ZtTrafo* cmyk, ZtTrafo* ink4, ZtTrafo* ink5,
+                          ZtTrafo* ink6, ZtProgress* progress) {
   using namespace ztfastinktrafo_detail;
   mFull = nullptr;
   mCMY = nullptr;
@@ -95,7 +97,8 @@ void ZtFastInkTrafo::Init(ZtTrafo* full, ZtTrafo* cmy, ZtTrafo* cmyk, ZtTrafo* i
   if (n != mDim) InitGridSizes(n, 0, 0, 0, 0);
 
   const int extraInks = std::max(0, n - kCMYK);
-  const double total = Power(mFullSize, n) + Power(mCMYSize, kCMY) + (n > kCMY ? Power(mCMYKSize, kCMYK) : 0) +
+  const double total = Power(mFullSize, n) + Power(mCMYSize, kCMY) +
+                       (n > kCMY ? Power(mCMYKSize, kCMYK) : 0) +
                        extraInks * Power(mExtraSize, kExtraTableDim);
   double done = Power(mFullSize, n);
   ZtSubProgress sub(progress, 0, 1);
@@ -213,7 +216,8 @@ ZtVector ZtFastInkTrafo::Transform(const ZtVector& x) {
     result = result.GetDim() ? result + colour * weight : colour * weight;
   };
   if (wCMY > kNoWeight) add(wCMY, Table(mCMY, ZtVector(kCMY, ZtSpace::CMY, x[0], x[1], x[2])));
-  if (wK > kNoWeight) add(wK, Table(mCMYK, ZtVector(kCMYK, ZtSpace::CMYK, x[0], x[1], x[2], std::max(x[3], k1))));
+  if (wK > kNoWeight)
+    add(wK, Table(mCMYK, ZtVector(kCMYK, ZtSpace::CMYK, x[0], x[1], x[2], std::max(x[3], k1))));
   if (wFull > kNoWeight) {
     ZtVector blended(x);
     for (int j = 0; j < extras; ++j) blended[kCMYK + j] = (1 - w[j]) / wFull * x[kCMYK + j];
@@ -237,14 +241,18 @@ int FilterMultiColor::GetSrcDim() const {
   return mMode == 3 ? 4 : 5;
 }
 
-int FilterMultiColor::GetDstDim(int) const { return mDim; }
+int FilterMultiColor::GetDstDim(int) const {
+  return mDim;
+}
 
 unsigned long FilterMultiColor::GetSrcType() const {
   if (mMode < 3) return ZtSpace::CMY;
   return mMode == 3 ? ZtSpace::CMYK : ZtColorType::Dim2InkSpace(5);
 }
 
-unsigned long FilterMultiColor::GetDstType(unsigned long) const { return ZtColorType::Dim2InkSpace(mDim); }
+unsigned long FilterMultiColor::GetDstType(unsigned long) const {
+  return ZtColorType::Dim2InkSpace(mDim);
+}
 
 ZtVector FilterMultiColor::Transform(const ZtVector& v) {
   ZtVector out(mDim, ZtColorType::Dim2InkSpace(mDim));

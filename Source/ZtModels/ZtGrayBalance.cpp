@@ -37,9 +37,9 @@ struct Corner {
   double lab[3];
 };
 constexpr Corner kCorners[] = {
-    {{100, 0, 0}, {57.72, -41.66, -49.55}},  {{0, 100, 0}, {49.51, 78.3, -1.92}},
-    {{0, 0, 100}, {93.48, -5.1, 99.61}},     {{0, 100, 100}, {49.61, 71.13, 47.86}},
-    {{100, 0, 100}, {50.87, -70.13, 30.5}},  {{100, 100, 0}, {25.88, 16.55, -46.76}},
+    {{100, 0, 0}, {57.72, -41.66, -49.55}}, {{0, 100, 0}, {49.51, 78.3, -1.92}},
+    {{0, 0, 100}, {93.48, -5.1, 99.61}},    {{0, 100, 100}, {49.61, 71.13, 47.86}},
+    {{100, 0, 100}, {50.87, -70.13, 30.5}}, {{100, 100, 0}, {25.88, 16.55, -46.76}},
 };
 
 // The black of the type with channels from the fourth on at the white's.
@@ -75,7 +75,9 @@ ZtTrafo* ZtGrayBalance::Checked(ZtTrafo* model) {
   return model;
 }
 
-ZtTrafo* ZtGrayBalance::HeldModel() const { return Checked(mModel); }
+ZtTrafo* ZtGrayBalance::HeldModel() const {
+  return Checked(mModel);
+}
 
 void ZtGrayBalance::AdjustLinearization(ZtColorLinearization& lin, unsigned long type, int channels) {
   if (lin.GetSrcType() != type) {
@@ -103,7 +105,8 @@ ZtVector ZtGrayBalance::GetMeasBlack(const ZtMatrix& device, const ZtMatrix& mea
   return InterpolateColor(device, measured, ztgraybalance_detail::ThreeChannelBlack(device.GetType()));
 }
 
-ZtVector ZtGrayBalance::InterpolateColor(const ZtMatrix& from, const ZtMatrix& to, const ZtVector& colour) const {
+ZtVector ZtGrayBalance::InterpolateColor(const ZtMatrix& from, const ZtMatrix& to,
+                                         const ZtVector& colour) const {
   ZtSmartPtr<ZtTrafo> model;
   model.Set(CalcTrafo(from, to), true);
   return model->Transform(colour);
@@ -296,6 +299,7 @@ void ZtOptimizeGrayBalance::CalcLinearizationCurve(int channel, const ZtVector& 
   balance.CalcSmoothCurve(x, y, 0, kCurveSamples);
   const ZtCurveLinearization old = existing;
   ZtVector composed(n, 0);
-  for (int i = 0; i < n; ++i) composed[i] = old.Linearize(balance.Linearize(static_cast<double>(i) / (n - 1)));
+  for (int i = 0; i < n; ++i)
+    composed[i] = old.Linearize(balance.Linearize(static_cast<double>(i) / (n - 1)));
   existing.SetInterpolationCurve(composed);
 }

@@ -13,8 +13,8 @@
 #include "ZtMath/ZtAverageData.h"
 #include "ZtMath/ZtNumericTools.h"
 #include "ZtMath/ZtTrafoList.h"
-#include "ZtModels/ZtColorInterpolationTrafo.h"
 #include "ZtModels/ZtCalcColorLinearization.h"
+#include "ZtModels/ZtColorInterpolationTrafo.h"
 #include "ZtModels/ZtColorMinSqrTrafo.h"
 #include "ZtTools/ZtProgress.h"
 
@@ -44,9 +44,10 @@ int CorrectionGridSteps(int channels) {
 // residuals there are interpolated multilinearly.
 ZtTrafo* WrapInCorrection(ZtTrafo* chain, const ZtMatrix& device, const ZtMatrix& measured) {
   ZtSmartPtr<ZtInterpolationPointSet> measuredModel;
-  measuredModel.Set(ZtNewPointSetModel(new ZtGeneralInterpolation(kInterpolationLimit, kInterpolationIterations),
-                                       kSectorMargin, device, measured),
-                    true);
+  measuredModel.Set(
+      ZtNewPointSetModel(new ZtGeneralInterpolation(kInterpolationLimit, kInterpolationIterations),
+                         kSectorMargin, device, measured),
+      true);
 
   const ZtMatrix grid = ZtGetColorGrid(device.GetType(), CorrectionGridSteps(device.Height()));
   const ZtMatrix gridColours =
@@ -81,7 +82,9 @@ void ZtNeugebauerTrafo::Init(ZtTrafo& device) {
   mCorners = sampled;
 }
 
-ZtVector ZtNeugebauerTrafo::GetVector(int corner) const { return mCorners.GetColVector(corner); }
+ZtVector ZtNeugebauerTrafo::GetVector(int corner) const {
+  return mCorners.GetColVector(corner);
+}
 
 ZtVector ZtNeugebauerTrafo::Transform(const ZtVector& colour) {
   return ZtHyperSquareTrafo::Transform(ZtColorTrafo::Any2Norm(colour));

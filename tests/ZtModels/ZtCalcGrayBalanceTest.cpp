@@ -55,8 +55,8 @@ TEST(ZtCalcGrayBalance, FlagsZeroAreAllFlagsWithInkLimitsAtTheEnds) {
   ASSERT_EQ(zero.GetDim(), 5);
   EXPECT_EQ(zero.GetSrcType(), ZtColorType::Dim2InkSpace(5));
   for (int c = 0; c < 5; ++c)
-    EXPECT_TRUE(zttest::VectorNear(zero.GetCurve(c).GetInterpolationCurve(), full.GetCurve(c).GetInterpolationCurve(),
-                                   1e-12))
+    EXPECT_TRUE(zttest::VectorNear(zero.GetCurve(c).GetInterpolationCurve(),
+                                   full.GetCurve(c).GetInterpolationCurve(), 1e-12))
         << c;
   // The limits were completed for the fifth channel.
   EXPECT_TRUE(zttest::VectorNear(all.GetInkLimits(), Vec({90, 85, 85, 95, 100}), 0));
@@ -74,7 +74,8 @@ TEST(ZtCalcGrayBalance, ModesOfTheChromaticCurves) {
     bool linear;
     bool equal;  // magenta and yellow share their values
   };
-  for (const Case& c : {Case{4, true, true}, Case{1, false, false}, Case{2, false, true}, Case{3, false, false}}) {
+  for (const Case& c :
+       {Case{4, true, true}, Case{1, false, false}, Case{2, false, true}, Case{3, false, false}}) {
     SCOPED_TRACE(c.flags);
     ZtColorLinearization lin;
     balance.CalcCurves(lin, c.flags);
@@ -202,8 +203,8 @@ TEST_F(ZtCalcGrayBalanceErrors, ModelAndTargetCurveAreNeeded) {
   EXPECT_ZT_ERROR(noCurve.CalcNPDCCurves(lin), ZtErr::PtrInvalid);
   EXPECT_ZT_ERROR(noCurve.CalcBlackNPDC(50), ZtErr::PtrInvalid);
   // An RGB model needs no curve for its chromatic curves' inputs.
-  ZtCalcGrayBalance rgb(new TypedTrafo(RGB, 3, Lab, 3, [](const ZtVector& v) { return ZtColorConversion(Lab, v); }),
-                        true);
+  ZtCalcGrayBalance rgb(
+      new TypedTrafo(RGB, 3, Lab, 3, [](const ZtVector& v) { return ZtColorConversion(Lab, v); }), true);
   rgb.CalcCurves(lin, 4);
   EXPECT_EQ(lin.GetSrcType(), RGB);
   EXPECT_TRUE(zttest::VectorNear(rgb.GetInkLimits(), Vec({100, 100, 100}), 0));

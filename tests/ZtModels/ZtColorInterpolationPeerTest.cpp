@@ -138,7 +138,8 @@ class ColorInterpolationPeer : public ::testing::Test {
 };
 
 TEST_F(ColorInterpolationPeer, ModelsOfThePrinterReproduceAndPredict) {
-  if (!printer || device.Width() == 0) ZT_SKIP_WITHOUT_TOOL() << "libgs-common's default_cmyk.icc and icc-profiles-free are needed";
+  if (!printer || device.Width() == 0)
+    ZT_SKIP_WITHOUT_TOOL() << "libgs-common's default_cmyk.icc and icc-profiles-free are needed";
   ASSERT_EQ(device.Width(), 1617);
   const MethodBounds bounds[] = {
       {0, 0.01, 0.01, 0.3, 0.6}, {1, 0.01, 0.01, 0.4, 1.0}, {3, 3.5, 15, 3.5, 7}, {4, 0.25, 3.5, 0.4, 0.9}};
@@ -178,7 +179,8 @@ GrayFigures BalancedGrays(ZtTrafo& model, ZtTrafo& printer, int channels, int fi
 }
 
 TEST_F(ColorInterpolationPeer, GrayBalanceOfThePrinterModelIsNeutral) {
-  if (!printer || device.Width() == 0) ZT_SKIP_WITHOUT_TOOL() << "libgs-common's default_cmyk.icc and icc-profiles-free are needed";
+  if (!printer || device.Width() == 0)
+    ZT_SKIP_WITHOUT_TOOL() << "libgs-common's default_cmyk.icc and icc-profiles-free are needed";
   ZtMatrix cmy(device), cmyLab(printed);
   ZtExtractData(cmy, cmyLab, CMY);
   ZtSmartPtr<ZtTrafoList> cmyModel;
@@ -200,7 +202,8 @@ TEST_F(ColorInterpolationPeer, GrayBalanceOfThePrinterModelIsNeutral) {
 }
 
 TEST_F(ColorInterpolationPeer, TheFastInkTransformFollowsTheFullModel) {
-  if (!printer || device.Width() == 0) ZT_SKIP_WITHOUT_TOOL() << "libgs-common's default_cmyk.icc and icc-profiles-free are needed";
+  if (!printer || device.Width() == 0)
+    ZT_SKIP_WITHOUT_TOOL() << "libgs-common's default_cmyk.icc and icc-profiles-free are needed";
   ZtSmartPtr<ZtTrafoList> model;
   model.Set(ColorInterpolationTrafo(device, printed, 0, nullptr), true);
   ZtFastInkTrafo fast;

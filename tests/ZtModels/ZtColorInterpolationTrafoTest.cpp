@@ -40,12 +40,15 @@ ZtVector PrinterSpectrum(const ZtVector& inks) {
   return r;
 }
 
-ZtVector PrinterLab(const ZtVector& inks) { return ZtColorConversion(Lab, PrinterSpectrum(inks)); }
+ZtVector PrinterLab(const ZtVector& inks) {
+  return ZtColorConversion(Lab, PrinterSpectrum(inks));
+}
 
 ZtMatrix Measure(const ZtMatrix& device, unsigned long type) {
   ZtMatrix m;
   for (int j = 0; j < device.Width(); ++j) {
-    const ZtVector c = type == Remission ? PrinterSpectrum(device.GetColVector(j)) : PrinterLab(device.GetColVector(j));
+    const ZtVector c =
+        type == Remission ? PrinterSpectrum(device.GetColVector(j)) : PrinterLab(device.GetColVector(j));
     if (j == 0) m = ZtMatrix(c.GetDim(), device.Width(), c.GetType());
     m.SetColVector(j, c);
   }
@@ -57,7 +60,9 @@ double DeltaLab(const ZtVector& a, const ZtVector& b) {
 }
 
 // A grid chart of the type with its corners (and every other grid point).
-ZtMatrix GridChart(unsigned long type, int steps) { return ZtGetColorGrid(type, steps); }
+ZtMatrix GridChart(unsigned long type, int steps) {
+  return ZtGetColorGrid(type, steps);
+}
 
 struct ScopedEvaluationCorners {
   explicit ScopedEvaluationCorners(bool on) : before(ZtGetDisplayEvaluationCorners()) {
@@ -181,7 +186,8 @@ TEST(ColorInterpolationTrafo, TheCornerModelReproducesTheCorners) {
   model.Set(ColorInterpolationTrafo(device, lab, 3, nullptr), true);
   const ZtMatrix corners = GridChart(CMY, 2);
   for (int j = 0; j < 8; ++j)
-    EXPECT_LT(DeltaLab(model->Transform(corners.GetColVector(j)), PrinterLab(corners.GetColVector(j))), 0.5) << j;
+    EXPECT_LT(DeltaLab(model->Transform(corners.GetColVector(j)), PrinterLab(corners.GetColVector(j))), 0.5)
+        << j;
 }
 
 TEST(ColorInterpolationTrafo, SixChannelsArePointsAndCMYKIsALinearizedFunction) {

@@ -16,8 +16,9 @@ TEST(ZtFastInkTrafo, AutomaticGridSizes) {
   struct Case {
     int n, s3, s4, s5, sN;
   };
-  const Case cases[] = {{1, 2, 2, 2, 2}, {2, 2, 2, 2, 2}, {3, 17, 2, 2, 2}, {4, 17, 9, 2, 2}, {5, 17, 9, 5, 2},
-                        {6, 17, 9, 5, 3}, {7, 17, 9, 5, 3}, {8, 17, 9, 5, 2}, {12, 17, 9, 5, 2}};
+  const Case cases[] = {{1, 2, 2, 2, 2},  {2, 2, 2, 2, 2},  {3, 17, 2, 2, 2},
+                        {4, 17, 9, 2, 2}, {5, 17, 9, 5, 2}, {6, 17, 9, 5, 3},
+                        {7, 17, 9, 5, 3}, {8, 17, 9, 5, 2}, {12, 17, 9, 5, 2}};
   for (const Case& c : cases) {
     ZtFastInkTrafo fast;
     fast.InitGridSizes(c.n, 0, 0, 0, 0);
@@ -39,7 +40,9 @@ TEST(ZtFastInkTrafo, AutomaticGridSizes) {
 // answered shows in the result.
 TypedTrafo* Constant(unsigned long type, double lightness) {
   const int n = ZtColorType::GetDim(type);
-  return new TypedTrafo(type, n, Lab, 3, [lightness](const ZtVector&) { return Vec({lightness, 0, 0}, Lab); });
+  return new TypedTrafo(type, n, Lab, 3, [lightness](const ZtVector&) {
+    return Vec({lightness, 0, 0}, Lab);
+  });
 }
 
 TEST(ZtFastInkTrafo, TablesAreBlendedByBlackAndExtraInks) {

@@ -55,7 +55,8 @@ TEST(ZtGrayBalance, BalancesTheModelsRampToNeutral) {
   ASSERT_EQ(lin.GetDim(), 3);
   // Equal inks are far from neutral; the balanced ones are neutral up to
   // where the weak cyan runs out (level 16).
-  EXPECT_GT(std::hypot(CastPrinterLab(Vec({50, 50, 50}, CMY))[1], CastPrinterLab(Vec({50, 50, 50}, CMY))[2]), 5);
+  EXPECT_GT(std::hypot(CastPrinterLab(Vec({50, 50, 50}, CMY))[1], CastPrinterLab(Vec({50, 50, 50}, CMY))[2]),
+            5);
   for (int i = 1; i <= 15; ++i) {
     const ZtVector gray = BalancedGray(lin, model, i / 20.0, CMY);
     EXPECT_LT(std::fabs(gray[1]), 1) << i;

@@ -23,11 +23,15 @@ ZtVector PrinterXYZ(const ZtVector& cmy) {
   const double c = cmy[0] / 100, m = cmy[1] / 100, y = cmy[2] / 100;
   const double gain = 0.15;
   auto ink = [&](double v) { return v + gain * v * (1 - v); };
-  const double r = 1 - 0.9 * ink(c), g = 1 - 0.85 * ink(m) - 0.1 * ink(c), b = 1 - 0.9 * ink(y) - 0.2 * ink(m);
-  return Vec({41.2 * r + 35.8 * g + 18.0 * b, 21.3 * r + 71.5 * g + 7.2 * b, 1.9 * r + 11.9 * g + 95.0 * b}, XYZ);
+  const double r = 1 - 0.9 * ink(c), g = 1 - 0.85 * ink(m) - 0.1 * ink(c),
+               b = 1 - 0.9 * ink(y) - 0.2 * ink(m);
+  return Vec({41.2 * r + 35.8 * g + 18.0 * b, 21.3 * r + 71.5 * g + 7.2 * b, 1.9 * r + 11.9 * g + 95.0 * b},
+             XYZ);
 }
 
-TypedTrafo Printer() { return TypedTrafo(CMY, 3, XYZ, 3, PrinterXYZ); }
+TypedTrafo Printer() {
+  return TypedTrafo(CMY, 3, XYZ, 3, PrinterXYZ);
+}
 
 struct CornerCase {
   int column;
