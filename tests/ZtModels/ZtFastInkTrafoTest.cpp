@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ZtCharts/ZtColorGrid.h"
 #include "ZtColor/ZtColorType.h"
+#include "ZtMath/ZtMatrix.h"
 #include "support/ZtMathTestKit.h"
 #include "support/ZtTestKit.h"
 
@@ -99,6 +101,30 @@ TEST(ZtFastInkTrafo, MissingTablesAreSampledFromTheFullTransform) {
   for (const ZtVector& v : {Vec({10, 20, 30, 0, 0}, five), Vec({10, 20, 30, 50, 0}, five),
                             Vec({10, 20, 30, 50, 60}, five), Vec({0, 0, 0, 6, 10}, five)})
     EXPECT_NEAR(fast.Transform(v)[0], lightness(v)[0], 0.02) << v.GetString(nullptr, nullptr).c_str();
+}
+
+TEST(ZtFastInkTrafo, AFiveInkChartIsModelledTableByTable) {
+  // A smooth five-ink press: each ink darkens and tints the paper.
+  auto press = [](const ZtVector& v) {
+    const double t[5][3] = {
+        {-0.35, -0.3, -0.35}, {-0.3, 0.5, -0.1}, {-0.1, -0.1, 0.6}, {-0.8, 0, 0}, {-0.3, 0.4, 0.4}};
+    ZtVector lab = Vec({95, 0, -2}, Lab);
+    for (int i = 0; i < 5; ++i)
+      for (int c = 0; c < 3; ++c) lab[c] += t[i][c] * v[i] * (0.5 - 0.001 * v[i]);
+    return lab;
+  };
+  const unsigned long five = ZtColorType::Dim2InkSpace(5);
+  const ZtMatrix device = ZtGetColorGrid(five, 3);
+  ZtMatrix lab(3, device.Width(), Lab);
+  for (int j = 0; j < device.Width(); ++j) lab.SetColVector(j, press(device.GetColVector(j)));
+  ZtFastInkTrafo fast;
+  fast.Init(device, lab, nullptr);
+  EXPECT_EQ(fast.GetSrcType(), five);
+  EXPECT_EQ(fast.GetDstType(five), Lab);
+  for (const ZtVector& v :
+       {Vec({0, 0, 0, 0, 0}, five), Vec({50, 50, 0, 0, 0}, five), Vec({50, 0, 50, 50, 0}, five),
+        Vec({0, 50, 0, 0, 100}, five), Vec({100, 100, 100, 100, 100}, five)})
+    EXPECT_LT(fast.Transform(v).Distance(press(v)), 1.0) << v.GetString(nullptr, nullptr).c_str();
 }
 
 TEST(FilterMultiColor, EmbedsTheReducedInksByMode) {
