@@ -3,8 +3,8 @@
 // the method-0 model and through the fast ink transform sampled from the
 // chart, beside lcms2's CMYK -> Lab transform of Ghostscript's
 // default_cmyk.icc (float and 16-bit). Evaluation rows convert 1 M colours
-// per iteration (the full model, far slower, 10,000); the counters give
-// colours per second.
+// per iteration (the full model, far slower, in one iteration of about 20
+// s); the counters give colours per second.
 
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
@@ -29,7 +29,6 @@ using ZtSpace::Lab;
 const char* const kFogra = "/usr/share/color/icc/FOGRA39L.ti3";
 const char* const kDefaultCMYK = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
 constexpr int kColours = 1000000;
-constexpr int kModelColours = 10000;
 
 struct Chart {
   ZtMatrix device, lab;
@@ -88,9 +87,9 @@ void BM_ModelEvaluate(benchmark::State& state) {
   if (chart.device.Width() == 0) return state.SkipWithError("icc-profiles-free's FOGRA39L.ti3 is missing");
   ZtSmartPtr<ZtTrafoList> model;
   model.Set(ColorInterpolationTrafo(chart.device, chart.lab, 0, nullptr), true);
-  Evaluate(state, *model, kModelColours);
+  Evaluate(state, *model, kColours);
 }
-BENCHMARK(BM_ModelEvaluate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelEvaluate)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_FastInkEvaluate(benchmark::State& state) {
   const Chart& chart = Fogra();
