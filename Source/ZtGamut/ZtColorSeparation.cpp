@@ -45,6 +45,12 @@ ZtVector Clamped(ZtVector v) {
   return v;
 }
 
+// Black counted fully into each colour ink, as the additive models have it.
+ZtVector BlackAddedToInks(const ZtVector& cmyk) {
+  const double k = cmyk[3];
+  return Clamped(ZtVector(3, CMY, cmyk[0] + k, cmyk[1] + k, cmyk[2] + k));
+}
+
 // How far a colour lies from the grey axis: 1 on it, falling with the spread
 // of the channels around their average.
 double GreyWidthFactor(const InkFractions& f, double width) {
@@ -77,8 +83,7 @@ ZtVector ZtNoKSeparation::CalcCMY2CMYK(const ZtVector& cmy, double) const {
 }
 
 ZtVector ZtNoKSeparation::CalcCMYK2CMY(const ZtVector& cmyk) const {
-  const double k = cmyk[3];
-  return Clamped(ZtVector(3, CMY, cmyk[0] + k, cmyk[1] + k, cmyk[2] + k));
+  return BlackAddedToInks(cmyk);
 }
 
 // --- Full under-colour removal -------------------------------------------------
@@ -100,8 +105,7 @@ ZtVector ZtFullUCRSeparation::CalcCMY2CMYK(const ZtVector& cmy, double black) co
 }
 
 ZtVector ZtFullUCRSeparation::CalcCMYK2CMY(const ZtVector& cmyk) const {
-  const double k = cmyk[3];
-  return Clamped(ZtVector(3, CMY, cmyk[0] + k, cmyk[1] + k, cmyk[2] + k));
+  return BlackAddedToInks(cmyk);
 }
 
 // --- Product model -------------------------------------------------------------
