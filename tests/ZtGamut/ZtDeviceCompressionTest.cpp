@@ -81,6 +81,19 @@ TEST(ZtExtrapolationTrafoTest, SecantSkipsAChannelClippedAtTheMiddle) {
   EXPECT_TRUE(VectorNear(r, expected, 1e-9));
 }
 
+TEST(ZtExtrapolationTrafoTest, TooMuchLabChromaIsExtrapolated) {
+  // Chroma scaled by half: a* 100 -> 50, b* 2·max -> max.
+  TypedTrafo model = CurvedModel(Lab);
+  const double bMax = ZtColorType::GetMaxValue(Lab, 2);
+  const ZtVector v = Vec({60, 100, 2 * bMax}, Lab);
+  const ZtVector c = Vec({60, 50, bMax}, Lab);
+  const ZtVector d = v - c;
+  EXPECT_TRUE(VectorNear(Extrapolate(model, 1, v), Curved(c), 1e-12));
+  EXPECT_TRUE(VectorNear(Extrapolate(model, 0, v), Curved(c) * 2.0 - Curved(c - d), 1e-9));
+  const ZtVector ma = Vec({60, 0, bMax}, Lab), mb = Vec({60, 50, 0}, Lab);
+  EXPECT_TRUE(VectorNear(Extrapolate(model, 2, v), Curved(c) * 3.0 - Curved(ma) - Curved(mb), 1e-9));
+}
+
 TEST(ZtExtrapolationTrafoTest, SeparationOvershootSharesCommonPartWithBlack) {
   ZtFullUCRSeparation ucr(0, CMYK);
   ucr.SetSrcType(CMY);
