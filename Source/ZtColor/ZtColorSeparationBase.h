@@ -29,6 +29,12 @@ class ZtColorSeparationBase : public ZtColorTrafo {
 
   // "UCR" … "FullUCR" for kinds 0 to 13, else null.
   static const char* Name(int kind);
+  // A new separation (the caller holds its one reference) of a strategy
+  // name or a GCR amount read as a number (negative: the smooth curve); p1
+  // and p2 are the strategy's parameters. Any other name, 0 or not a number:
+  // "ZtArgErr", nothing created.
+  static ZtColorSeparationBase* New(const char* name, const ZtVector& blackPoint, double p1, double p2,
+                                    double totalInk);
 
   // The ink model at black intensity t, for the separation and for the
   // colour transform's own CMY/CMYK steps.
