@@ -10,23 +10,38 @@
 
 namespace {
 
-const ZtwxOrvAdjustment kBrightness = {
-    wxOrvBrightnessDialog,   &orvBrightnessQualitySizer, "Brightness",        "20",
-    10182,                   10184,                      10185,               MCBrightnessStartStop,
-    MCBrightnessQuality,     MCBrightnessStartStopName,  MCBrightnessColor};
+const ZtwxOrvAdjustment kBrightness = {wxOrvBrightnessDialog,
+                                       &orvBrightnessQualitySizer,
+                                       "Brightness",
+                                       "20",
+                                       10182,
+                                       10184,
+                                       10185,
+                                       MCBrightnessStartStop,
+                                       MCBrightnessQuality,
+                                       MCBrightnessStartStopName,
+                                       MCBrightnessColor};
 
-const ZtwxOrvAdjustment kContrast = {
-    wxOrvContrastDialog,   &orvContrastQualitySizer, "Contrast",        "19",
-    10186,                 10185,                    10184,             MCContrastStartStop,
-    MCContrastQuality,     MCContrastStartStopName,  MCContrastColor};
+const ZtwxOrvAdjustment kContrast = {wxOrvContrastDialog,
+                                     &orvContrastQualitySizer,
+                                     "Contrast",
+                                     "19",
+                                     10186,
+                                     10185,
+                                     10184,
+                                     MCContrastStartStop,
+                                     MCContrastQuality,
+                                     MCContrastStartStopName,
+                                     MCContrastColor};
 
 }  // namespace
 
 // Buttons reach OnButton through the base's table.
-wxBEGIN_EVENT_TABLE(wxZtOrvAdjustDialog, wxZtOrvPanel) EVT_TOGGLEBUTTON(wxID_ANY, wxZtOrvAdjustDialog::OnButton)
-    wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(wxZtOrvAdjustDialog, wxZtOrvPanel)
+    EVT_TOGGLEBUTTON(wxID_ANY, wxZtOrvAdjustDialog::OnButton) wxEND_EVENT_TABLE()
 
-        wxZtOrvAdjustDialog::wxZtOrvAdjustDialog(wxWindow* parent, long refId, const ZtwxOrvAdjustment& adjustment)
+        wxZtOrvAdjustDialog::wxZtOrvAdjustDialog(wxWindow* parent, long refId,
+                                                 const ZtwxOrvAdjustment& adjustment)
     : wxZtOrvPanel(parent, refId), mAdjustment(adjustment) {
   ZtwxOrvAddMeasurePane(this, kPane);
   mAdjustment.layout(this, false, true);

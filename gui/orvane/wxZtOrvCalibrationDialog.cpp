@@ -7,7 +7,8 @@
 #include "framework/ZtwxItem.h"
 #include "wxOrvCalibrationDialog.h"
 
-wxZtOrvCalibrationDialog::wxZtOrvCalibrationDialog(wxWindow* parent, long refId) : wxZtOrvPanel(parent, refId) {
+wxZtOrvCalibrationDialog::wxZtOrvCalibrationDialog(wxWindow* parent, long refId)
+    : wxZtOrvPanel(parent, refId) {
   ZtwxOrvAddMeasurePane(this, kPane);
   wxOrvCalibrationDialog(this, false, true);
 }

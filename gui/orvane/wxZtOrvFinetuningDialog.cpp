@@ -11,10 +11,11 @@
 #include "wxOrvFinetuningDialog.h"
 
 // Buttons reach OnButton through the base's table.
-wxBEGIN_EVENT_TABLE(wxZtOrvFinetuningDialog, wxZtOrvPanel) EVT_TEXT(wxID_ANY, wxZtOrvFinetuningDialog::OnButton)
-    EVT_CHECKBOX(wxID_ANY, wxZtOrvFinetuningDialog::OnButton) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(wxZtOrvFinetuningDialog, wxZtOrvPanel)
+    EVT_TEXT(wxID_ANY, wxZtOrvFinetuningDialog::OnButton)
+        EVT_CHECKBOX(wxID_ANY, wxZtOrvFinetuningDialog::OnButton) wxEND_EVENT_TABLE()
 
-        wxZtOrvFinetuningDialog::wxZtOrvFinetuningDialog(wxWindow* parent, long refId)
+            wxZtOrvFinetuningDialog::wxZtOrvFinetuningDialog(wxWindow* parent, long refId)
     : wxZtOrvPanel(parent, refId) {
   wxOrvFinetuningDialog(this, false, true);
   mCurves = dynamic_cast<ZtwxFinetuneCurvesPane*>(FindWindow(kCurvesPane));
@@ -25,7 +26,8 @@ void wxZtOrvFinetuningDialog::OnButton(wxCommandEvent& event) {
   if (id >= kFirstPoint && id < kFirstPoint + kPointCount) {
     // A value the library's message or a reset writes is no user's change.
     if (mSettingPoints || IsProcessing()) return;
-    if (auto* spin = dynamic_cast<wxSpinCtrl*>(FindWindow(id))) DoSpinChange(id - kFirstPoint, spin->GetValue());
+    if (auto* spin = dynamic_cast<wxSpinCtrl*>(FindWindow(id)))
+      DoSpinChange(id - kFirstPoint, spin->GetValue());
   } else if (id >= kFirstChannel && id < kFirstChannel + kChannelCount) {
     const int ticked = ZtwxItem(this, id).GetValue() > 0 ? 1 : 0;
     Send(MCCurvesEditChannel, id - kFirstChannel, ZtString(ZtFormat("%d", ticked).c_str()));
@@ -48,7 +50,8 @@ void wxZtOrvFinetuningDialog::SetPointQuietly(int point, int value) {
 }
 
 void wxZtOrvFinetuningDialog::SetCurve(int channel, const ZtString& text) {
-  if (channel >= 0 && channel < kChannelCount && mCurves && ZtwxItem(this, kFirstChannel + channel).GetValue() > 0) {
+  if (channel >= 0 && channel < kChannelCount && mCurves &&
+      ZtwxItem(this, kFirstChannel + channel).GetValue() > 0) {
     mCurves->SetCurve(channel, text);
   }
   Refresh(true);
@@ -62,11 +65,13 @@ void wxZtOrvFinetuningDialog::DoMessage(const ZtMessage& message) {
       break;
     case MCCurvesEditChannel:
       if (index >= 0 && index < kChannelCount) {
-        ZtwxItem(this, kFirstChannel + static_cast<int>(index)).SetValue(static_cast<int>(message.GetStr().atol()));
+        ZtwxItem(this, kFirstChannel + static_cast<int>(index))
+            .SetValue(static_cast<int>(message.GetStr().atol()));
       }
       break;
     case MCCurvesEditValue:
-      if (index >= 0 && index < kPointCount) SetPointQuietly(static_cast<int>(index), static_cast<int>(message.GetStr().atol()));
+      if (index >= 0 && index < kPointCount)
+        SetPointQuietly(static_cast<int>(index), static_cast<int>(message.GetStr().atol()));
       break;
     default:
       wxZtOrvPanel::DoMessage(message);

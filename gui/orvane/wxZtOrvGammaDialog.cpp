@@ -5,8 +5,7 @@
 #include "framework/ZtwxItem.h"
 #include "wxOrvGammaDialog.h"
 
-wxZtOrvGammaDialog::wxZtOrvGammaDialog(wxWindow* parent, long refId)
-    : wxZtOrvPanel(parent, refId) {
+wxZtOrvGammaDialog::wxZtOrvGammaDialog(wxWindow* parent, long refId) : wxZtOrvPanel(parent, refId) {
   ZtwxOrvAddMeasurePane(this, kPane);
   wxOrvGammaDialog(this, false, true);
   mQuality.Attach(this, kIndicator, ZtwxOrvQuality::kGreyMarker);

@@ -63,8 +63,8 @@ void wxZtOrvSetupRMDialog::ShowReference(const ZtString& path) {
 void wxZtOrvSetupRMDialog::SelectRefProfile() {
   // Destroyed however the dialog ends.
   std::unique_ptr<wxFileDialog, void (*)(wxFileDialog*)> dialog(
-      new wxFileDialog(this, "Select an ICC-Profile", wxString(), wxString(), "ICC profile (*.icc;*.icm)|*.icc;*.icm",
-                       wxFD_OPEN),
+      new wxFileDialog(this, "Select an ICC-Profile", wxString(), wxString(),
+                       "ICC profile (*.icc;*.icm)|*.icc;*.icm", wxFD_OPEN),
       [](wxFileDialog* d) { d->Destroy(); });
   if (dialog->ShowModal() != wxID_OK) return;
   const ZtString path = ZtwxFilePath2ZtString(dialog->GetPath());

@@ -17,8 +17,8 @@ namespace zttest {
 // picture, marker picture, maximum 200) showing value; the reference lives
 // for the call in parent.
 inline int MarkerAt(wxWindow* parent, int value) {
-  auto* reference = new ZtwxQualityIndicator(parent, wxID_ANY, wxString(), wxString(), wxDefaultPosition,
-                                             wxSize(150, 25));
+  auto* reference =
+      new ZtwxQualityIndicator(parent, wxID_ANY, wxString(), wxString(), wxDefaultPosition, wxSize(150, 25));
   reference->setBackgroundBmp(QualityIndicatorBitmapsFunc(0));
   reference->setForegroundBmp(QualityIndicatorBitmapsFunc(2));
   reference->setMaxValue(200);
@@ -28,7 +28,9 @@ inline int MarkerAt(wxWindow* parent, int value) {
   return x;
 }
 
-inline wxWindow* Page(const TestGuide& guide, unsigned index) { return guide.window->Book()->GetPage(index); }
+inline wxWindow* Page(const TestGuide& guide, unsigned index) {
+  return guide.window->Book()->GetPage(index);
+}
 
 inline ZtwxQualityIndicator* IndicatorOf(const TestGuide& guide, unsigned page, int id) {
   return dynamic_cast<ZtwxQualityIndicator*>(Page(guide, page)->FindWindow(id));

@@ -20,9 +20,9 @@ struct MeasuringPage {
   const char* name;
   unsigned page;
   int pane;
-  long colour;   // the pane's colour message
-  int button;    // the start and stop button
-  long label;    // its label message (0: the page has none of its own kind)
+  long colour;  // the pane's colour message
+  int button;   // the start and stop button
+  long label;   // its label message (0: the page has none of its own kind)
   int indicator;
   long quality;
 };
@@ -31,10 +31,10 @@ const MeasuringPage kPages[] = {
      MCGammaQuality},
     {"white point", ZtwxOrvGuideDlg::kWhitepointPage, 10001, MCWPColor, 2, MCWPStartStopName, 10003,
      MCWPRedQuality},
-    {"brightness", ZtwxOrvGuideDlg::kBrightnessPage, 10181, MCBrightnessColor, 10183, MCBrightnessStartStopName,
-     10182, MCBrightnessQuality},
-    {"contrast", ZtwxOrvGuideDlg::kContrastPage, 10181, MCContrastColor, 10183, MCContrastStartStopName, 10186,
-     MCContrastQuality},
+    {"brightness", ZtwxOrvGuideDlg::kBrightnessPage, 10181, MCBrightnessColor, 10183,
+     MCBrightnessStartStopName, 10182, MCBrightnessQuality},
+    {"contrast", ZtwxOrvGuideDlg::kContrastPage, 10181, MCContrastColor, 10183, MCContrastStartStopName,
+     10186, MCContrastQuality},
     {"calibration", ZtwxOrvGuideDlg::kCalibrationPage, 10024, MCAutoColor, 10034, 0, 0, 0},
 };
 

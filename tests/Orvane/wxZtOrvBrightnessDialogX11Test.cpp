@@ -15,7 +15,8 @@ namespace wxztorvbrightnessdialog_test {
 using zttest::M;
 using Sent = std::vector<std::string>;
 
-const Sent kLaserOff = {M(ZtMDDeviceCommand, 0, 0, "SetLaser\n0"), M(ZtMDDeviceCommand, 0, 0, "SetSensorActive\n0")};
+const Sent kLaserOff = {M(ZtMDDeviceCommand, 0, 0, "SetLaser\n0"),
+                        M(ZtMDDeviceCommand, 0, 0, "SetSensorActive\n0")};
 
 // What tells the twins apart.
 struct Twin {
@@ -28,7 +29,8 @@ struct Twin {
   long quality;
 };
 const Twin kTwins[] = {
-    {"brightness", ZtwxOrvGuideDlg::kBrightnessPage, 10182, 10184, 10185, MCBrightnessStartStop, MCBrightnessQuality},
+    {"brightness", ZtwxOrvGuideDlg::kBrightnessPage, 10182, 10184, 10185, MCBrightnessStartStop,
+     MCBrightnessQuality},
     {"contrast", ZtwxOrvGuideDlg::kContrastPage, 10186, 10185, 10184, MCContrastStartStop, MCContrastQuality},
 };
 

@@ -40,7 +40,8 @@ struct Calibration {
 TEST(wxZtOrvCalibrationDialogTest, ShowingTellsTheLibraryHidingDoesNot) {
   ZT_REQUIRE_GUI();
   Calibration c;
-  const Sent laserOn = {M(ZtMDDeviceCommand, 0, 0, "SetLaser\n1"), M(ZtMDDeviceCommand, 0, 0, "SetSensorActive\n1")};
+  const Sent laserOn = {M(ZtMDDeviceCommand, 0, 0, "SetLaser\n1"),
+                        M(ZtMDDeviceCommand, 0, 0, "SetSensorActive\n1")};
   c.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kCalibrationPage, 0, 0, 0);
   EXPECT_EQ(c.guide.Sent(), (Sent{M(MCSettingsSend, 42, 0), laserOn[0], laserOn[1]}));
   c.guide.library.Clear();
@@ -144,10 +145,13 @@ TEST(wxZtOrvCalibrationDialogTest, TheGuideCentresTheMeasuringAreaOnTheDisplay) 
   ASSERT_TRUE(zttest::ShowSettled(c.guide.window));
   c.guide.window->MoveToMonitor(0);
   wxWindow* pane = c.page->FindWindow(10024);
-  ASSERT_TRUE(zttest::RunEventsUntil([&] {
-    const wxRect area = pane->GetScreenRect();
-    return std::abs(area.x + area.width / 2 - 960) <= 2;
-  }, 5000)) << pane->GetScreenRect().x << " + " << pane->GetScreenRect().width;
+  ASSERT_TRUE(zttest::RunEventsUntil(
+      [&] {
+        const wxRect area = pane->GetScreenRect();
+        return std::abs(area.x + area.width / 2 - 960) <= 2;
+      },
+      5000))
+      << pane->GetScreenRect().x << " + " << pane->GetScreenRect().width;
 }
 
 }  // namespace wxztorvcalibrationdialog_test

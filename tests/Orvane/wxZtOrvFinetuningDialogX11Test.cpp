@@ -34,7 +34,9 @@ struct Finetuning {
     return values;
   }
   // Lets pending toolkit events (a text event a value may have raised) run.
-  void Settle() const { zttest::RunEventsUntil([] { return false; }, 50); }
+  void Settle() const {
+    zttest::RunEventsUntil([] { return false; }, 50);
+  }
 
   zttest::TestGuide guide;
   wxWindow* page = nullptr;
@@ -46,17 +48,19 @@ TEST(wxZtOrvFinetuningDialogTest, TypingIntoASpinControlSendsItsPointAndValue) {
   f.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kFinetuningPage, 0, 0, 0);
   f.guide.window->SetTitle("Finetuning Probe");
   ASSERT_TRUE(zttest::ShowSettled(f.guide.window));
-  const zttest::ToolResult found =
-      zttest::RunTool({"xdotool", "search", "--onlyvisible", "--name", "Finetuning Probe"}, std::string(), 10);
+  const zttest::ToolResult found = zttest::RunTool(
+      {"xdotool", "search", "--onlyvisible", "--name", "Finetuning Probe"}, std::string(), 10);
   ASSERT_FALSE(found.out.empty());
-  zttest::RunTool({"xdotool", "windowactivate", "--sync", found.out.substr(0, found.out.find('\n'))}, std::string(),
-                  10);
+  zttest::RunTool({"xdotool", "windowactivate", "--sync", found.out.substr(0, found.out.find('\n'))},
+                  std::string(), 10);
   f.Spin(2)->SetFocus();
   f.Spin(2)->SetSelection(-1, -1);
   f.Settle();
   f.guide.library.Clear();
   EXPECT_EQ(zttest::RunTool({"xdotool", "type", "--delay", "30", "25"}, std::string(), 10).exitCode, 0);
-  ASSERT_TRUE(zttest::RunEventsUntil([&] { return !f.guide.Sent().empty() && f.guide.Sent().back() == M(MCCurvesEditValue, 42, 2, "25"); }, 5000))
+  ASSERT_TRUE(zttest::RunEventsUntil(
+      [&] { return !f.guide.Sent().empty() && f.guide.Sent().back() == M(MCCurvesEditValue, 42, 2, "25"); },
+      5000))
       << (f.guide.Sent().empty() ? std::string("nothing sent") : f.guide.Sent().back());
   // Every keystroke's text is the same point's value.
   for (const std::string& s : f.guide.Sent()) EXPECT_EQ(s.rfind(M(MCCurvesEditValue, 42, 2), 0), 0u) << s;
@@ -65,7 +69,8 @@ TEST(wxZtOrvFinetuningDialogTest, TypingIntoASpinControlSendsItsPointAndValue) {
 TEST(wxZtOrvFinetuningDialogTest, ResetSendsOnceAndZerosThePointsWithoutEcho) {
   ZT_REQUIRE_GUI();
   Finetuning f;
-  for (int i = 0; i < 5; ++i) f.guide.Deliver(MCCurvesEditValue, i, ZtFormat("%3.0f", 10.0 * (i + 1) - 25).c_str());
+  for (int i = 0; i < 5; ++i)
+    f.guide.Deliver(MCCurvesEditValue, i, ZtFormat("%3.0f", 10.0 * (i + 1) - 25).c_str());
   EXPECT_EQ(f.Points(), (std::vector<int>{-15, -5, 5, 15, 25}));
   f.Settle();
   EXPECT_TRUE(f.guide.Sent().empty());

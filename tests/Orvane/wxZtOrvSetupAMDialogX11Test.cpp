@@ -19,7 +19,8 @@ namespace wxztorvsetupamdialog_test {
 using zttest::M;
 using Sent = std::vector<std::string>;
 
-const Sent kLaserOff = {M(ZtMDDeviceCommand, 0, 0, "SetLaser\n0"), M(ZtMDDeviceCommand, 0, 0, "SetSensorActive\n0")};
+const Sent kLaserOff = {M(ZtMDDeviceCommand, 0, 0, "SetLaser\n0"),
+                        M(ZtMDDeviceCommand, 0, 0, "SetSensorActive\n0")};
 
 Sent Then(Sent first, const Sent& second) {
   first.insert(first.end(), second.begin(), second.end());
@@ -28,7 +29,8 @@ Sent Then(Sent first, const Sent& second) {
 
 struct AdvancedMode {
   AdvancedMode() {
-    page = dynamic_cast<wxZtOrvSetupAMDialog*>(guide.window->Book()->GetPage(ZtwxOrvGuideDlg::kAdvancedModePage));
+    page = dynamic_cast<wxZtOrvSetupAMDialog*>(
+        guide.window->Book()->GetPage(ZtwxOrvGuideDlg::kAdvancedModePage));
   }
   // The user's selection of a radio button, without its event.
   void Select(int radio) const { dynamic_cast<wxRadioButton*>(page->FindWindow(radio))->SetValue(true); }

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <wx/dnd.h>
 #include <wx/filedlg.h>
-#include <wx/timer.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
+#include <wx/timer.h>
 
 #include <filesystem>
 #include <string>
@@ -32,7 +32,8 @@ class DialogWatchdog {
   DialogWatchdog() {
     mTimer.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
       for (wxWindow* top : wxTopLevelWindows) {
-        if (auto* dialog = dynamic_cast<wxFileDialog*>(top); dialog && dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+        if (auto* dialog = dynamic_cast<wxFileDialog*>(top); dialog && dialog->IsModal())
+          dialog->EndModal(wxID_CANCEL);
       }
     });
     mTimer.StartOnce(20000);
@@ -44,13 +45,15 @@ class DialogWatchdog {
 
 struct RemoteMode {
   RemoteMode() {
-    page = dynamic_cast<wxZtOrvSetupRMDialog*>(guide.window->Book()->GetPage(ZtwxOrvGuideDlg::kRemoteModePage));
+    page =
+        dynamic_cast<wxZtOrvSetupRMDialog*>(guide.window->Book()->GetPage(ZtwxOrvGuideDlg::kRemoteModePage));
   }
   std::string Shown() const { return page->FindWindow(10089)->GetLabel().ToStdString(); }
   // A copy of sRGB.icc in a folder deep enough for a path of more than 50
   // characters.
   std::string DeepProfile() const {
-    const std::string folder = guide.library.Layout().Path("profiles/of/the/office/displays/calibrated/today");
+    const std::string folder =
+        guide.library.Layout().Path("profiles/of/the/office/displays/calibrated/today");
     std::filesystem::create_directories(folder);
     std::filesystem::copy_file(kSRGB, folder + "/Office Left.icc");
     return folder + "/Office Left.icc";
@@ -85,7 +88,8 @@ TEST(wxZtOrvSetupRMDialogTest, TheLibrarysReferenceIsShownShortenedToFiftyCharac
   const struct {
     std::string path;
     bool unchanged;
-  } cases[] = {{"/usr/share/color/icc/sRGB.icc", true}, {fifty, true}, {fifty + "x", false}, {longPath, false}};
+  } cases[] = {
+      {"/usr/share/color/icc/sRGB.icc", true}, {fifty, true}, {fifty + "x", false}, {longPath, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     rm.guide.Deliver(MCSettingsSetRefProfile, 1, c.path.c_str());
@@ -119,7 +123,8 @@ TEST(wxZtOrvSetupRMDialogTest, AProfileChosenInTheFileDialogIsSentToUseThenToKee
                               {"ctrl+l", "sleep:300", "type:" + profile, "sleep:500", "Return"}, 1000);
   zttest::TestGuide::Fire(rm.guide.window, 10090);
   EXPECT_TRUE(answer.Wait());
-  EXPECT_EQ(rm.guide.Sent(), (Sent{M(MCSettingsSetRefProfile, 42, 1, profile), M(MCSettingsSetRefProfile, 42, -1, profile)}));
+  EXPECT_EQ(rm.guide.Sent(),
+            (Sent{M(MCSettingsSetRefProfile, 42, 1, profile), M(MCSettingsSetRefProfile, 42, -1, profile)}));
   EXPECT_LE(rm.Shown().size(), 50u);
   EXPECT_NE(rm.Shown().find("..."), std::string::npos);
   EXPECT_EQ(rm.Shown().substr(rm.Shown().size() - 16), "/Office Left.icc");
@@ -143,12 +148,13 @@ TEST(wxZtOrvSetupRMDialogTest, EveryDroppedFileIsSentWhateverItIs) {
   const std::string folder = rm.guide.library.Layout().Root();
   zttest::WriteFile(folder + "/notes.txt", "not a profile");
   wxArrayString files;
-  for (const std::string& f : {std::string(kSRGB), folder + "/notes.txt", folder + "/missing.icm"}) files.Add(f);
+  for (const std::string& f : {std::string(kSRGB), folder + "/notes.txt", folder + "/missing.icm"})
+    files.Add(f);
   rm.guide.Deliver(MCSettingsSetRefProfile, 1, "/before.icc");
   EXPECT_TRUE(target->OnDropFiles(10, 10, files));
-  EXPECT_EQ(rm.guide.Sent(),
-            (Sent{M(MCSettingsSetRefProfile, 42, 1, kSRGB), M(MCSettingsSetRefProfile, 42, 1, folder + "/notes.txt"),
-                  M(MCSettingsSetRefProfile, 42, 1, folder + "/missing.icm")}));
+  EXPECT_EQ(rm.guide.Sent(), (Sent{M(MCSettingsSetRefProfile, 42, 1, kSRGB),
+                                   M(MCSettingsSetRefProfile, 42, 1, folder + "/notes.txt"),
+                                   M(MCSettingsSetRefProfile, 42, 1, folder + "/missing.icm")}));
   // The label waits for the library's answer.
   EXPECT_EQ(rm.Shown(), "/before.icc");
 }

@@ -52,7 +52,8 @@ TEST(wxZtOrvWhitepointDialogTest, EveryQualityIsPaintedOnItsOwnIndicator) {
     for (int id : indicators) wp.Indicator(id)->setValue(30);
     wp.guide.Deliver(c.command, c.quality);
     for (int id : indicators) {
-      EXPECT_EQ(wp.Indicator(id)->MarkerX(), zttest::MarkerAt(wp.page, id == c.indicator ? c.shown : 30)) << id;
+      EXPECT_EQ(wp.Indicator(id)->MarkerX(), zttest::MarkerAt(wp.page, id == c.indicator ? c.shown : 30))
+          << id;
     }
   }
   EXPECT_TRUE(wp.guide.Sent().empty());

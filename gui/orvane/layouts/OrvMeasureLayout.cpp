@@ -21,8 +21,8 @@ wxSizer* OrvQualityRow(wxWindow* parent, int indicatorId) {
   row->AddGrowableCol(0);
   row->AddGrowableCol(2);
   row->Add(Sign(parent, "-"), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  row->Add(new ZtwxQualityIndicator(parent, indicatorId, wxString(), wxString(), wxDefaultPosition, wxSize(150, 25),
-                                    0, "staticBitmap"),
+  row->Add(new ZtwxQualityIndicator(parent, indicatorId, wxString(), wxString(), wxDefaultPosition,
+                                    wxSize(150, 25), 0, "staticBitmap"),
            0, wxALIGN_CENTER | wxALL, 5);
   row->Add(Sign(parent, "+"), 0, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL | wxALL, 5);
   return row;

@@ -41,8 +41,8 @@ wxSizer* AdjustLayout(wxWindow* parent, const char* title, int indicatorId, wxSi
 }  // namespace
 
 wxSizer* wxOrvBrightnessDialog(wxWindow* parent, bool callFit, bool setSizer) {
-  return AdjustLayout(parent, "Brightness", 10182, &orvBrightnessQualitySizer, &orvBrightnessQualityNavigationSizer,
-                      callFit, setSizer);
+  return AdjustLayout(parent, "Brightness", 10182, &orvBrightnessQualitySizer,
+                      &orvBrightnessQualityNavigationSizer, callFit, setSizer);
 }
 
 wxSizer* wxOrvContrastDialog(wxWindow* parent, bool callFit, bool setSizer) {

@@ -23,8 +23,8 @@ wxSizer* InformationGroup(wxWindow* parent) {
     const char* caption;
   } rows[] = {{10025, "Gamma"}, {10027, "Whitepoint"}, {10029, "Luminance"}, {10031, "Blackpoint"}};
   for (const auto& row : rows) {
-    grid->Add(new wxStaticText(parent, row.id, row.caption, wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT), 0,
-              wxEXPAND | wxALL, kBorder);
+    grid->Add(new wxStaticText(parent, row.id, row.caption, wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT),
+              0, wxEXPAND | wxALL, kBorder);
     grid->Add(new wxStaticText(parent, row.id + 1, "text"), 0, wxEXPAND | wxALL, kBorder);
   }
   group->Add(grid, 1, wxEXPAND, 0);

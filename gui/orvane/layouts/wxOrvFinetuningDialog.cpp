@@ -16,8 +16,9 @@ wxSizer* SpinRow(wxWindow* parent) {
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(10, 10, 0, 0, 0);
   for (int id = 10015; id <= 10019; ++id) {
-    row->Add(new wxSpinCtrl(parent, id, "0", wxDefaultPosition, wxSize(50, -1), wxSP_ARROW_KEYS, -100, 100, 0), 0,
-             wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    row->Add(
+        new wxSpinCtrl(parent, id, "0", wxDefaultPosition, wxSize(50, -1), wxSP_ARROW_KEYS, -100, 100, 0), 0,
+        wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
     row->Add(10, 10, id == 10019 ? 0 : 1, 0, 0);
   }
   return row;
@@ -51,7 +52,8 @@ wxSizer* wxOrvFinetuningDialog(wxWindow* parent, bool callFit, bool setSizer) {
   // The diagram takes the room the page gives.
   grid->AddGrowableCol(1);
   grid->Add(new ZtwxGradientPane(parent, 10013, wxSize(25, 200), grey, 5, white), 0, wxEXPAND | wxALL, 10);
-  grid->Add(new ZtwxFinetuneCurvesPane(parent, 10014, wxSize(200, 200), grey, 1, white), 1, wxEXPAND | wxALL, 10);
+  grid->Add(new ZtwxFinetuneCurvesPane(parent, 10014, wxSize(200, 200), grey, 1, white), 1, wxEXPAND | wxALL,
+            10);
   grid->Add(10, 10, 0, 0, 0);
   grid->Add(SpinRow(parent), 0, wxEXPAND, 0);
   auto* top = new wxBoxSizer(wxVERTICAL);

@@ -24,8 +24,9 @@ wxSizer* GammaGroup(wxWindow* parent) {
     const char* value;
   } rows[] = {{10009, "actual value", "-.-"}, {10011, "target value", " ."}};
   for (const auto& row : rows) {
-    values->Add(new wxStaticText(parent, row.id, row.caption, wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT), 0,
-                wxEXPAND | wxALL, 10);
+    values->Add(
+        new wxStaticText(parent, row.id, row.caption, wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT), 0,
+        wxEXPAND | wxALL, 10);
     values->Add(new wxStaticText(parent, row.id + 1, row.value), 0, wxEXPAND | wxALL, 10);
   }
   group->Add(values, 0, wxEXPAND | wxALL, kBorder);

@@ -66,8 +66,9 @@ wxSizer* TwoChoiceGroup(wxWindow* parent, const char* title, int firstId, const 
 wxSizer* GammaGroup(wxWindow* parent) {
   auto* group = new wxStaticBoxSizer(wxVERTICAL, parent, "Gamma");
   orvSettingsAMGammaSizer = group;
-  static const char* const kCurves[] = {"1.6", "1.7", "1.8", "1.9", "2.0", "2.1", "2.2",  "2.3", "2.4", "2.5", "2.6",
-                                        "2.7", "2.8", "2.9", "3.0", "3.1", "3.2", "Auto", "L*",  "sRGB", "HDTV"};
+  static const char* const kCurves[] = {"1.6", "1.7", "1.8", "1.9",  "2.0", "2.1",  "2.2",
+                                        "2.3", "2.4", "2.5", "2.6",  "2.7", "2.8",  "2.9",
+                                        "3.0", "3.1", "3.2", "Auto", "L*",  "sRGB", "HDTV"};
   group->Add(List(parent, 10086, 80, kCurves, 21), 0, wxALL, kBorder);
   return group;
 }

@@ -14,8 +14,9 @@ constexpr int kBorder = 5;
 wxSizer* ReferenceGroup(wxWindow* parent) {
   auto* group = new wxStaticBoxSizer(wxHORIZONTAL, parent, "Remote Reference");
   orvRemoteReferenceSizer = group;
-  group->Add(new wxStaticText(parent, 10089, wxString(), wxDefaultPosition, wxSize(240, -1), wxST_NO_AUTORESIZE), 1,
-             wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+  group->Add(
+      new wxStaticText(parent, 10089, wxString(), wxDefaultPosition, wxSize(240, -1), wxST_NO_AUTORESIZE), 1,
+      wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
   group->Add(new wxButton(parent, 10090, "Open"), 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
   return group;
 }
@@ -28,7 +29,8 @@ wxSizer* PreferenceGroup(wxWindow* parent) {
   const struct {
     int id;
     const char* caption;
-  } rows[] = {{10091, "White Point Kelvin"}, {10093, "Gamma"}, {10095, "Luminance"}, {10097, "Black Luminance"}};
+  } rows[] = {
+      {10091, "White Point Kelvin"}, {10093, "Gamma"}, {10095, "Luminance"}, {10097, "Black Luminance"}};
   for (const auto& row : rows) {
     grid->Add(new wxStaticText(parent, row.id, row.caption), 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
     grid->Add(new wxStaticText(parent, row.id + 1, wxString()), 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
