@@ -1,13 +1,20 @@
 #ifndef GUI_ORVANE_WXZTORVPANELS_H
 #define GUI_ORVANE_WXZTORVPANELS_H
 
+#include "wxZtOrvBrightnessDialog.h"
+#include "wxZtOrvCalibrationDialog.h"
 #include "wxZtOrvColorDeltaDlg.h"
+#include "wxZtOrvFinetuningDialog.h"
+#include "wxZtOrvGammaDialog.h"
 #include "wxZtOrvLightboxDlg.h"
 #include "wxZtOrvPanel.h"
+#include "wxZtOrvSetupAMDialog.h"
 #include "wxZtOrvSetupEM2Dialog.h"
 #include "wxZtOrvSetupEMDialog.h"
+#include "wxZtOrvSetupRMDialog.h"
 #include "wxZtOrvStartDialog.h"
 #include "wxZtOrvWPEditDialog.h"
+#include "wxZtOrvWhitepointDialog.h"
 
 // The guide window's 22 pages. The pages with controls and messages of
 // their own have a file pair each; the others are bare pages of the panel
@@ -18,14 +25,6 @@
     name(wxWindow* parent, long refId) : wxZtOrvPanel(parent, refId) {} \
   };
 
-ZT_ORV_PANEL(wxZtOrvSetupAMDialog)
-ZT_ORV_PANEL(wxZtOrvSetupRMDialog)
-ZT_ORV_PANEL(wxZtOrvBrightnessDialog)
-ZT_ORV_PANEL(wxZtOrvContrastDialog)
-ZT_ORV_PANEL(wxZtOrvGammaDialog)
-ZT_ORV_PANEL(wxZtOrvWhitepointDialog)
-ZT_ORV_PANEL(wxZtOrvCalibrationDialog)
-ZT_ORV_PANEL(wxZtOrvFinetuningDialog)
 ZT_ORV_PANEL(wxZtOrvSaveDialog)
 ZT_ORV_PANEL(wxZtOrvTestProfileDialog)
 ZT_ORV_PANEL(wxZtOrvTestTAVECDialog)

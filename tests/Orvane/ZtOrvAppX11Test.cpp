@@ -246,8 +246,10 @@ TEST(ZtOrvAppTest, StartsShowsTheGuideAfterTheSplashAndShutsDownInOrder) {
     return WindowGeometry(guideId).width > 400;
   }));
   const Geometry shown = WindowGeometry(guideId);
-  // Centred on the right display (the frame's border aside).
-  EXPECT_NEAR(shown.x + shown.width / 2, 1920 + 640, 15);
+  // On the right display, centred by the calibration page's measuring area
+  // (left of the window's middle, so the window lies right of the centre).
+  EXPECT_GE(shown.x + shown.width / 2, 1920 + 640 - 15);
+  EXPECT_LE(shown.x + shown.width, 1920 + 1280);
   EXPECT_NE(Property(guideId, "_NET_WM_NAME").find("\"Orvane 3.0\""), std::string::npos)
       << Property(guideId, "_NET_WM_NAME");
 

@@ -94,7 +94,10 @@ TEST(ZtwxOrvGuideDlgMessagesTest, APageMessageShowsItsTextHighlightAndPage) {
   guide.AwayFromStart();
   guide.library.Push(MCCalibrationPanel, 0, "", 42);
   guide.library.Run();
-  EXPECT_EQ(guide.Sent(), (Sent{M(ZtTestScriptRun, 0, 0), Laser("1")[0], Laser("1")[1]}));
+  // The Advanced Mode page left and the calibration page shown each tell
+  // the library (10116).
+  EXPECT_EQ(guide.Sent(), (Sent{M(ZtTestScriptRun, 0, 0), M(MCSettingsSend, 42, 0), M(MCSettingsSend, 42, 0),
+                                Laser("1")[0], Laser("1")[1]}));
 }
 
 TEST(ZtwxOrvGuideDlgMessagesTest, PagesWithoutAPageShowOnlyTheirText) {
@@ -140,15 +143,15 @@ TEST(ZtwxOrvGuideDlgMessagesTest, AdvancedSettingsShowTheSettingsPageThenPageThr
     int startMode;
     unsigned shownPage;  // the settings page shown on the way
     int pressed;         // the toggle it pressed on showing
-    const char* info;    // its text, set when it showed
-  } cases[] = {{0, 1, 10066, "Easy Mode Setup"}, {MCSettingsPanel, 2, 10067, "DDC Easy Mode Setup"}};
+  } cases[] = {{0, 1, 10066}, {MCSettingsPanel, 2, 10067}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.startMode);
     Guide guide;
     guide.window->mStartMode = c.startMode;
     guide.Deliver(MCSettingsAdvanced, 0, "", 0);
     EXPECT_EQ(guide.window->CurrentPage(), 3);
-    EXPECT_EQ(guide.Field(10172), c.info);
+    // The Advanced Mode page, shown last, set its text.
+    EXPECT_EQ(guide.Field(10172), "Advanced Mode Setup");
     EXPECT_EQ(guide.Highlighted(), std::vector<int>{10143});
     auto* toggle =
         dynamic_cast<wxToggleButton*>(guide.window->Book()->GetPage(c.shownPage)->FindWindow(c.pressed));
@@ -161,6 +164,9 @@ TEST(ZtwxOrvGuideDlgMessagesTest, AdvancedSettingsShowTheSettingsPageThenPageThr
   guide.library.Run();
   Sent expected{M(ZtTestScriptRun, 0, 0)};
   for (const std::string& s : Laser("0")) expected.push_back(s);
+  // The Advanced Mode page shown: the library leaves remote mode.
+  expected.push_back(M(MCSettingsSetRefProfile, 42, 0));
+  expected.push_back(M(MCSettingsSend, 42, 0));
   expected.push_back(M(MCSettingsSend, 42, 0));
   expected.push_back(M(MCGoToPanel, 42, MCSettingsSend));
   for (const std::string& s : Laser("0")) expected.push_back(s);

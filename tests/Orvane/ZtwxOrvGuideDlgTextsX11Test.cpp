@@ -269,8 +269,10 @@ TEST(ZtwxOrvGuideDlgTextsTest, TranslationsReplaceTheDefaultsAndOneKeyServesBoth
   orvWPLastResultSizer = whiteBox;
   dLightboxMeasurementSizer = lightBox;
   // Window 2, the "Start" button of the white point and the gamma pages.
-  auto* whiteStart = new wxButton(guide.window->Book()->GetPage(ZtwxOrvGuideDlg::kWhitepointPage), 2, "x");
-  auto* gammaStart = new wxButton(guide.window->Book()->GetPage(ZtwxOrvGuideDlg::kGammaPage), 2, "y");
+  wxWindow* whiteStart = guide.window->Book()->GetPage(ZtwxOrvGuideDlg::kWhitepointPage)->FindWindow(2);
+  wxWindow* gammaStart = guide.window->Book()->GetPage(ZtwxOrvGuideDlg::kGammaPage)->FindWindow(2);
+  whiteStart->SetLabel("x");
+  gammaStart->SetLabel("y");
   guide.window->DoTranslation();
   EXPECT_EQ(whiteStart->GetLabel(), "Go");
   EXPECT_EQ(gammaStart->GetLabel(), "Go");

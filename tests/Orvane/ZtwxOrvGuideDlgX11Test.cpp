@@ -182,6 +182,8 @@ TEST(ZtwxOrvGuideDlgTest, APageBeyondTheBookChangesNothingButTheMessagesGo) {
 TEST(ZtwxOrvGuideDlgTest, MoveToMonitorCentresOnAValidDisplayOnly) {
   ZT_REQUIRE_GUI();
   zttest::TestGuide guide;
+  // Without the calibration page's measuring area the whole window is centred.
+  delete guide.window->FindWindow(10024);
   guide.window->SetMinSize(wxSize(100, 100));
   guide.window->SetSize(1000, 600);
   guide.window->MoveToMonitor(0);

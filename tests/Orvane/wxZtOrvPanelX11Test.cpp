@@ -132,21 +132,23 @@ TEST(wxZtOrvPanelTest, ModeAndTestTogglesAskTheLibraryThenShowTheirPage) {
   ZT_REQUIRE_GUI();
   const std::string off = M(ZtMDDeviceCommand, 0, 0, "SetLaser\n0");
   const std::string on = M(ZtMDDeviceCommand, 0, 0, "SetLaser\n1");
+  const std::string settings = M(MCSettingsSend, 42, 0);
   const struct {
     int id;
     std::string first;  // the first message ("" none but the laser)
     std::string laser;
     int page;
+    Sent shown;  // what the page sends when it shows
   } cases[] = {
-      {10066, M(MCSettingsPanel, 0, 0), off, 1},
-      {10067, M(MCSettingsPanel, 0, 0), off, 2},
-      {10068, M(MCSettingsAdvanced, 0, 0), off, 3},
-      {10069, "", off, 4},  // Reference Mode sends nothing of its own
-      {10042, M(MCGoToPanel, 42, MCTestPanel), on, 12},
-      {10043, M(MCGoToPanel, 42, MCTavecPanel), on, 13},
-      {10044, M(MCGoToPanel, 42, MCCertificationPanel), on, 14},
-      {10184, M(MCGoToPanel, 42, MCBrightnessPanel), off, 5},
-      {10185, M(MCGoToPanel, 42, MCContrastPanel), off, 6},
+      {10066, M(MCSettingsPanel, 0, 0), off, 1, {}},
+      {10067, M(MCSettingsPanel, 0, 0), off, 2, {}},
+      {10068, M(MCSettingsAdvanced, 0, 0), off, 3, {M(MCSettingsSetRefProfile, 42, 0), settings}},
+      {10069, "", off, 4, {}},  // Reference Mode sends nothing of its own
+      {10042, M(MCGoToPanel, 42, MCTestPanel), on, 12, {}},
+      {10043, M(MCGoToPanel, 42, MCTavecPanel), on, 13, {}},
+      {10044, M(MCGoToPanel, 42, MCCertificationPanel), on, 14, {}},
+      {10184, M(MCGoToPanel, 42, MCBrightnessPanel), off, 5, {settings}},
+      {10185, M(MCGoToPanel, 42, MCContrastPanel), off, 6, {settings}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
@@ -154,6 +156,7 @@ TEST(wxZtOrvPanelTest, ModeAndTestTogglesAskTheLibraryThenShowTheirPage) {
     zttest::TestGuide::Fire(f.guide.window, c.id, wxEVT_TOGGLEBUTTON);
     Sent expected;
     if (!c.first.empty()) expected.push_back(c.first);
+    expected.insert(expected.end(), c.shown.begin(), c.shown.end());
     expected.push_back(c.laser);
     expected.push_back(M(ZtMDDeviceCommand, 0, 0, "SetSensorActive\n") + c.laser.substr(c.laser.size() - 1));
     EXPECT_EQ(f.guide.Sent(), expected);
@@ -265,11 +268,13 @@ TEST(wxZtOrvPanelTest, TargetValuesToTheLibrary) {
   EXPECT_EQ(sent([&] { f.Check(10070); }), Sent{});
   EXPECT_FALSE(f.Enabled(10073));
   EXPECT_EQ(sent([&] { f.Pick(10071, "5500"); }), (Sent{M(MCSettingsKelvin, 42, 5500)}));
+  // Choosing "Custom (K)" sends the field's value (the Advanced Mode
+  // page's field holds 5000 from the start), then the typed one.
   EXPECT_EQ(sent([&] {
               f.Check(10072);
               f.Type(10073, "6200");
             }),
-            (Sent{M(MCSettingsKelvin, 42, 6200)}));
+            (Sent{M(MCSettingsKelvin, 42, 5000), M(MCSettingsKelvin, 42, 6200)}));
   EXPECT_EQ(sent([&] { f.Type(10073, "6300"); }), (Sent{M(MCSettingsKelvin, 42, 6300)}));
   EXPECT_EQ(sent([&] {
               f.Check(10074);

@@ -39,12 +39,18 @@ extern wxSizer* orvSettingsAMBLSizer;
 extern wxSizer* orvSettingsAMSavePresetSizer;
 extern wxSizer* orvRemoteReferenceSizer;
 extern wxSizer* orvSetupRMPreferenceSizer;
+extern wxSizer* orvSetupAMNavigationSizer;
+extern wxSizer* orvSetupRMNavigationSizer;
 // Measuring pages.
 extern wxSizer* orvWPRGBQualitySizer;
 extern wxSizer* orvWPLuminanceQualitySizer;
 extern wxSizer* orvWPLastResultSizer;
 extern wxSizer* orvGammaQualitySizer;
 extern wxSizer* orvCalibrationInfoSizer;
+extern wxSizer* orvBrightnessQualitySizer;
+extern wxSizer* orvBrightnessQualityNavigationSizer;
+extern wxSizer* orvContrastQualitySizer;
+extern wxSizer* orvContrastQualityNavigationSizer;
 // Save and test pages.
 extern wxSizer* orvSaveProfiletypeSizer;
 extern wxSizer* orvSaveProfilenameSizer;

@@ -1,0 +1,63 @@
+#include "wxOrvFinetuningDialog.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+
+#include "OrvLayoutShared.h"
+#include "framework/ZtwxCurvesPane.h"
+
+namespace {
+
+constexpr int kBorder = 5;
+
+wxSizer* SpinRow(wxWindow* parent) {
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  row->Add(10, 10, 0, 0, 0);
+  for (int id = 10015; id <= 10019; ++id) {
+    row->Add(
+        new wxSpinCtrl(parent, id, "0", wxDefaultPosition, wxSize(50, -1), wxSP_ARROW_KEYS, -100, 100, 0), 0,
+        wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    row->Add(10, 10, id == 10019 ? 0 : 1, 0, 0);
+  }
+  return row;
+}
+
+wxSizer* ChannelRow(wxWindow* parent) {
+  auto* row = new wxFlexGridSizer(5, 0, 10);
+  row->Add(20, 20, 0, 0, 0);
+  const struct {
+    int id;
+    const char* text;
+  } channels[] = {{10020, "Red"}, {10021, "Green"}, {10022, "Blue"}};
+  for (const auto& channel : channels) {
+    auto* box = new wxCheckBox(parent, channel.id, channel.text);
+    box->SetValue(true);
+    row->Add(box, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+  }
+  auto* reset = new wxButton(parent, 10023, "Reset");
+  reset->SetDefault();
+  row->Add(reset, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+  return row;
+}
+
+}  // namespace
+
+wxSizer* wxOrvFinetuningDialog(wxWindow* parent, bool callFit, bool setSizer) {
+  const wxColour grey(128, 128, 128);
+  const wxColour white(255, 255, 255);
+  auto* grid = new wxFlexGridSizer(2, 0, 0);
+  grid->AddGrowableRow(0);
+  // The diagram takes the room the page gives.
+  grid->AddGrowableCol(1);
+  grid->Add(new ZtwxGradientPane(parent, 10013, wxSize(25, 200), grey, 5, white), 0, wxEXPAND | wxALL, 10);
+  grid->Add(new ZtwxFinetuneCurvesPane(parent, 10014, wxSize(200, 200), grey, 1, white), 1, wxEXPAND | wxALL,
+            10);
+  grid->Add(10, 10, 0, 0, 0);
+  grid->Add(SpinRow(parent), 0, wxEXPAND, 0);
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(grid, 1, wxEXPAND | wxALL, kBorder);
+  top->Add(ChannelRow(parent), 0, wxALL, kBorder);
+  return OrvFinishLayout(parent, top, callFit, setSizer);
+}

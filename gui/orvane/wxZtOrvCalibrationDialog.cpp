@@ -1,0 +1,76 @@
+#include "wxZtOrvCalibrationDialog.h"
+
+#include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtwxOrvGuideDlg.h"
+#include "ZtwxOrvMeasuring.h"
+#include "framework/ZtwxApp.h"
+#include "framework/ZtwxItem.h"
+#include "wxOrvCalibrationDialog.h"
+
+wxZtOrvCalibrationDialog::wxZtOrvCalibrationDialog(wxWindow* parent, long refId)
+    : wxZtOrvPanel(parent, refId) {
+  ZtwxOrvAddMeasurePane(this, kPane);
+  wxOrvCalibrationDialog(this, false, true);
+}
+
+bool wxZtOrvCalibrationDialog::Show(bool show) {
+  if (show) Send(MCSettingsSend, 0, ZtString());
+  return wxPanel::Show(show);
+}
+
+void wxZtOrvCalibrationDialog::OnButton(wxCommandEvent& event) {
+  if (event.GetId() != kStartButton) {
+    event.Skip();
+    return;
+  }
+  Send(MCAutoStartStop, 0, ZtString());
+}
+
+void wxZtOrvCalibrationDialog::DoMessage(const ZtMessage& message) {
+  switch (message.GetCmd()) {
+    case MCAutoStartStopName:
+      StartStopLabel(message);
+      break;
+    case MCAutoColor:
+      ZtwxOrvShowPatch(this, kPane, message.GetStr());
+      break;
+    case MCAutoProgress:
+      Progress(message.GetData());
+      break;
+    case MCAutoSuccess:
+      RunEnded(message.GetData());
+      break;
+    default:
+      wxZtOrvPanel::DoMessage(message);
+      break;
+  }
+}
+
+void wxZtOrvCalibrationDialog::StartStopLabel(const ZtMessage& message) {
+  const bool measuring = message.GetData() == kStopKey;
+  if (ZtwxOrvGuideDlg* guide = GetGuide()) {
+    guide->mMeasuring = measuring;
+    guide->EnableCalculator(!measuring);
+  }
+  WindowOnTop(measuring);
+  if (ZtwxOrvGuideDlg* guide = GetGuide()) {
+    // A new run, or one stopped, has no profile yet.
+    guide->mProfileCreated = false;
+    guide->mProfileSaved = false;
+  }
+  ZtwxItem(this, kStartButton).SetText(message.GetStr(), static_cast<int>(message.GetData()));
+}
+
+void wxZtOrvCalibrationDialog::Progress(long progress) {
+  // The pane and the labels are repainted between two patches.
+  ZtwxUpdateUI();
+  // Values outside the gauge's range are left out (the toolkit refuses them).
+  ZtwxItem(this, kProgress).SetValue(static_cast<int>(progress));
+}
+
+void wxZtOrvCalibrationDialog::RunEnded(long valid) {
+  // Only a valid calibration leaves a profile to save: an invalid one must
+  // neither enable saving nor make closing ask about it.
+  if (valid != 1) return;
+  if (ZtwxOrvGuideDlg* guide = GetGuide()) guide->mProfileCreated = true;
+}

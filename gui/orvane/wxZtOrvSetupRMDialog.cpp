@@ -1,0 +1,74 @@
+#include "wxZtOrvSetupRMDialog.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/filedlg.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+
+#include <memory>
+
+#include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtCore/ZtStringTools.h"
+#include "framework/ZtwxCommObject.h"
+#include "framework/ZtwxItem.h"
+#include "wxOrvSetupRMDialog.h"
+#include "wxZtOrvSetupEMDialog.h"
+
+namespace {
+
+constexpr int kReferenceLabel = 10089;
+constexpr int kOpenButton = 10090;
+// The library's reference: data 1 a reference to use, -1 one only to keep.
+constexpr long kUseReference = 1;
+constexpr long kKeepReference = -1;
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(wxZtOrvSetupRMDialog, wxZtOrvPanel) EVT_CHOICE(wxID_ANY, wxZtOrvSetupRMDialog::OnButton)
+    EVT_TEXT(wxID_ANY, wxZtOrvSetupRMDialog::OnButton) EVT_CHECKBOX(wxID_ANY, wxZtOrvSetupRMDialog::OnButton)
+        EVT_TOGGLEBUTTON(wxID_ANY, wxZtOrvSetupRMDialog::OnButton) wxEND_EVENT_TABLE()
+
+            wxZtOrvSetupRMDialog::wxZtOrvSetupRMDialog(wxWindow* parent, long refId)
+    : wxZtOrvPanel(parent, refId) {
+  wxOrvSetupRMDialog(this, false, true);
+  ZtwxOrvSetModeToggleTexts(this);
+  // Every dropped file goes to the library as a reference to use.
+  ZtwxSetFileDropMssg(this, MCSettingsSetRefProfile, refId, kUseReference, 0);
+}
+
+bool wxZtOrvSetupRMDialog::Show(bool show) {
+  if (show) ZtwxOrvShowModeToggle(Scope(), this, 10069, "Remote Mode Setup", "RMInfo");
+  return wxZtOrvPanel::Show(show);
+}
+
+void wxZtOrvSetupRMDialog::DoMessage(const ZtMessage& message) {
+  if (message.GetCmd() == MCSettingsSetRefProfile && message.GetData() == kUseReference) {
+    ShowReference(message.GetStr());
+  }
+}
+
+void wxZtOrvSetupRMDialog::OnButton(wxCommandEvent& event) {
+  if (event.GetId() == kOpenButton) {
+    SelectRefProfile();
+    return;
+  }
+  wxZtOrvPanel::OnButton(event);
+}
+
+void wxZtOrvSetupRMDialog::ShowReference(const ZtString& path) {
+  ZtwxItem(this, kReferenceLabel).SetText(ZtStringTools::ShortenPathStr(path, kShownPathLength), 0);
+}
+
+void wxZtOrvSetupRMDialog::SelectRefProfile() {
+  // Destroyed however the dialog ends.
+  std::unique_ptr<wxFileDialog, void (*)(wxFileDialog*)> dialog(
+      new wxFileDialog(this, "Select an ICC-Profile", wxString(), wxString(),
+                       "ICC profile (*.icc;*.icm)|*.icc;*.icm", wxFD_OPEN),
+      [](wxFileDialog* d) { d->Destroy(); });
+  if (dialog->ShowModal() != wxID_OK) return;
+  const ZtString path = ZtwxFilePath2ZtString(dialog->GetPath());
+  Send(MCSettingsSetRefProfile, kUseReference, path);
+  ShowReference(path);
+  Send(MCSettingsSetRefProfile, kKeepReference, path);
+}

@@ -1,0 +1,157 @@
+#include "wxZtOrvCalibrationDialog.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/gauge.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Orvane/ZtOrvTestGuide.h"
+#include "Orvane/ZtOrvTestMeasuring.h"
+#include "support/ZtGuiTestEnv.h"
+
+namespace wxztorvcalibrationdialog_test {
+
+using zttest::M;
+using Sent = std::vector<std::string>;
+
+struct Calibration {
+  Calibration() { page = zttest::Page(guide, ZtwxOrvGuideDlg::kCalibrationPage); }
+  bool CalculatorEnabled() const {
+    bool all = true;
+    bool none = true;
+    for (int id : {10174, 10176, 10178, 10180}) {
+      const bool on = guide.window->FindWindow(id)->IsEnabled();
+      all = all && on;
+      none = none && !on;
+    }
+    EXPECT_TRUE(all || none) << "the four calculator fields differ";
+    return all;
+  }
+  bool OnTop() const { return (guide.window->GetWindowStyleFlag() & wxSTAY_ON_TOP) != 0; }
+  wxGauge* Gauge() const { return dynamic_cast<wxGauge*>(page->FindWindow(10033)); }
+
+  zttest::TestGuide guide;
+  wxWindow* page = nullptr;
+};
+
+TEST(wxZtOrvCalibrationDialogTest, ShowingTellsTheLibraryHidingDoesNot) {
+  ZT_REQUIRE_GUI();
+  Calibration c;
+  const Sent laserOn = {M(ZtMDDeviceCommand, 0, 0, "SetLaser\n1"),
+                        M(ZtMDDeviceCommand, 0, 0, "SetSensorActive\n1")};
+  c.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kCalibrationPage, 0, 0, 0);
+  EXPECT_EQ(c.guide.Sent(), (Sent{M(MCSettingsSend, 42, 0), laserOn[0], laserOn[1]}));
+  c.guide.library.Clear();
+  c.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kFinetuningPage, 0, 0, 0);
+  EXPECT_EQ(c.guide.Sent(), (Sent{M(ZtMDDeviceCommand, 0, 0, "SetLaser\n0"),
+                                  M(ZtMDDeviceCommand, 0, 0, "SetSensorActive\n0")}));
+}
+
+TEST(wxZtOrvCalibrationDialogTest, TheLabelFollowsTheRunMeasuringCalculatorStayOnTopAndProfileFlags) {
+  ZT_REQUIRE_GUI();
+  Calibration c;
+  c.guide.window->mProfileCreated = true;
+  c.guide.window->mProfileSaved = true;
+  c.guide.Deliver(MCAutoStartStopName, 5, "Stop");
+  EXPECT_EQ(c.page->FindWindow(10034)->GetLabel(), "Stop");
+  EXPECT_TRUE(c.guide.window->mMeasuring);
+  EXPECT_FALSE(c.CalculatorEnabled());
+  EXPECT_TRUE(c.OnTop());
+  EXPECT_FALSE(c.guide.window->mProfileCreated);
+  EXPECT_FALSE(c.guide.window->mProfileSaved);
+  c.guide.Deliver(MCAutoStartStopName, 6, "Start");
+  EXPECT_EQ(c.page->FindWindow(10034)->GetLabel(), "Start");
+  EXPECT_FALSE(c.guide.window->mMeasuring);
+  EXPECT_TRUE(c.CalculatorEnabled());
+  EXPECT_FALSE(c.OnTop());
+  EXPECT_FALSE(c.guide.window->mProfileCreated);
+  EXPECT_TRUE(c.guide.Sent().empty());
+}
+
+TEST(wxZtOrvCalibrationDialogTest, OnlyAValidCalibrationLeavesAProfileToSave) {
+  ZT_REQUIRE_GUI();
+  const struct {
+    long data;
+    bool created;
+  } cases[] = {{1, true}, {0, false}, {2, false}, {-1, false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.data);
+    Calibration c;
+    c.guide.Deliver(MCAutoStartStopName, 5, "Stop");
+    c.guide.Deliver(MCAutoStartStopName, 6, "Start");
+    c.guide.Deliver(MCAutoSuccess, k.data);
+    EXPECT_EQ(c.guide.window->mProfileCreated, k.created);
+  }
+}
+
+TEST(wxZtOrvCalibrationDialogTest, ProgressFillsTheGaugeOfAThousand) {
+  ZT_REQUIRE_GUI();
+  Calibration c;
+  ASSERT_NE(c.Gauge(), nullptr);
+  EXPECT_EQ(c.Gauge()->GetRange(), 1000);
+  c.guide.Deliver(MCAutoProgress, 500);
+  EXPECT_EQ(c.Gauge()->GetValue(), 500);
+  // Values the gauge cannot show are left out.
+  for (long bad : {1001L, -1L}) {
+    c.guide.Deliver(MCAutoProgress, bad);
+    EXPECT_EQ(c.Gauge()->GetValue(), 500) << bad;
+  }
+  c.guide.Deliver(MCAutoProgress, 1000);
+  EXPECT_EQ(c.Gauge()->GetValue(), 1000);
+}
+
+TEST(wxZtOrvCalibrationDialogTest, EveryClickSendsTheRunsMessage) {
+  ZT_REQUIRE_GUI();
+  Calibration c;
+  zttest::TestGuide::Fire(c.page, 10034);
+  zttest::TestGuide::Fire(c.page, 10034);
+  EXPECT_EQ(c.guide.Sent(), (Sent{M(MCAutoStartStop, 42, 0), M(MCAutoStartStop, 42, 0)}));
+}
+
+TEST(wxZtOrvCalibrationDialogTest, AClickWhileTheLibraryIsInsideAStepReachesItAfterTheStep) {
+  ZT_REQUIRE_GUI();
+  Calibration c;
+  // The click is pending when the library's step reports progress, which
+  // lets the toolkit process it.
+  wxTheApp->CallAfter([&c] { zttest::TestGuide::Fire(c.page, 10034); });
+  c.guide.library.Push(MCAutoProgress, 250, "", 42);
+  c.guide.library.Run();
+  EXPECT_EQ(c.Gauge()->GetValue(), 250);
+  EXPECT_TRUE(c.guide.library.CallsOf(MCAutoStartStop).empty());
+  ASSERT_TRUE(zttest::RunEventsUntil([&] { return !c.guide.library.CallsOf(MCAutoStartStop).empty(); }));
+  EXPECT_EQ(c.guide.library.CallsOf(MCAutoStartStop).size(), 1u);
+  EXPECT_EQ(c.guide.library.Reentered(), 0);
+}
+
+TEST(wxZtOrvCalibrationDialogTest, WithoutAGuideTheLabelChangesButNoFlags) {
+  ZT_REQUIRE_GUI();
+  zttest::ScriptedLibrary library;
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "lone page");
+  auto* page = new wxZtOrvCalibrationDialog(frame, 43);
+  library.Push(MCAutoStartStopName, 5, "Stop", 43);
+  library.Push(MCAutoSuccess, 1, "", 43);
+  library.Run();
+  EXPECT_EQ(page->FindWindow(10034)->GetLabel(), "Stop");
+  zttest::TestGuide::DestroyWindow(frame);
+}
+
+TEST(wxZtOrvCalibrationDialogTest, TheGuideCentresTheMeasuringAreaOnTheDisplay) {
+  ZT_REQUIRE_GUI();
+  Calibration c;
+  c.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kCalibrationPage, 0, 0, 0);
+  ASSERT_TRUE(zttest::ShowSettled(c.guide.window));
+  c.guide.window->MoveToMonitor(0);
+  wxWindow* pane = c.page->FindWindow(10024);
+  ASSERT_TRUE(zttest::RunEventsUntil(
+      [&] {
+        const wxRect area = pane->GetScreenRect();
+        return std::abs(area.x + area.width / 2 - 960) <= 2;
+      },
+      5000))
+      << pane->GetScreenRect().x << " + " << pane->GetScreenRect().width;
+}
+
+}  // namespace wxztorvcalibrationdialog_test

@@ -1,0 +1,162 @@
+#include "wxZtOrvSetupRMDialog.h"
+
+#include <gtest/gtest.h>
+#include <wx/dnd.h>
+#include <wx/filedlg.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+#include <wx/timer.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Orvane/ZtOrvTestGuide.h"
+#include "ZtwxOrvGuideDlg.h"
+#include "framework/ZtwxBook.h"
+#include "support/ZtGuiTestEnv.h"
+#include "support/ZtTestKit.h"
+
+namespace wxztorvsetuprmdialog_test {
+
+using zttest::M;
+using Sent = std::vector<std::string>;
+
+// icc-profiles-free's sRGB profile, a reference the user may choose.
+constexpr const char* kSRGB = "/usr/share/color/icc/sRGB.icc";
+
+// Ends a file dialog still open after 20 s, so that an answer the dialog
+// missed fails the test instead of blocking it.
+class DialogWatchdog {
+ public:
+  DialogWatchdog() {
+    mTimer.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+      for (wxWindow* top : wxTopLevelWindows) {
+        if (auto* dialog = dynamic_cast<wxFileDialog*>(top); dialog && dialog->IsModal())
+          dialog->EndModal(wxID_CANCEL);
+      }
+    });
+    mTimer.StartOnce(20000);
+  }
+
+ private:
+  wxTimer mTimer;
+};
+
+struct RemoteMode {
+  RemoteMode() {
+    page =
+        dynamic_cast<wxZtOrvSetupRMDialog*>(guide.window->Book()->GetPage(ZtwxOrvGuideDlg::kRemoteModePage));
+  }
+  std::string Shown() const { return page->FindWindow(10089)->GetLabel().ToStdString(); }
+  // A copy of sRGB.icc in a folder deep enough for a path of more than 50
+  // characters.
+  std::string DeepProfile() const {
+    const std::string folder =
+        guide.library.Layout().Path("profiles/of/the/office/displays/calibrated/today");
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(kSRGB, folder + "/Office Left.icc");
+    return folder + "/Office Left.icc";
+  }
+
+  zttest::TestGuide guide;
+  wxZtOrvSetupRMDialog* page = nullptr;
+};
+
+TEST(wxZtOrvSetupRMDialogTest, ShowingPressesReferenceModeAndSendsNothing) {
+  ZT_REQUIRE_GUI();
+  RemoteMode rm;
+  ASSERT_NE(rm.page, nullptr);
+  rm.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kRemoteModePage, 0, 0, 0);
+  for (int id : {10066, 10067, 10068, 10069}) {
+    auto* toggle = dynamic_cast<wxToggleButton*>(rm.page->FindWindow(id));
+    EXPECT_EQ(toggle->GetValue(), id == 10069) << id;
+    EXPECT_EQ(toggle->IsEnabled(), id != 10069) << id;
+  }
+  EXPECT_EQ(dynamic_cast<wxTextCtrl*>(rm.guide.window->FindWindow(10172))->GetValue(), "Remote Mode Setup");
+  // Only the instrument's laser and sensor, as for every page.
+  EXPECT_EQ(rm.guide.Sent(), (Sent{M(ZtMDDeviceCommand, 0, 0, "SetLaser\n0"),
+                                   M(ZtMDDeviceCommand, 0, 0, "SetSensorActive\n0")}));
+}
+
+TEST(wxZtOrvSetupRMDialogTest, TheLibrarysReferenceIsShownShortenedToFiftyCharacters) {
+  ZT_REQUIRE_GUI();
+  RemoteMode rm;
+  const std::string fifty = "/home/user/profiles/" + std::string(26, 'd') + ".icc";
+  ASSERT_EQ(fifty.size(), 50u);
+  const std::string longPath = "/home/user/Documents/Calibration/Profiles/Displays/Studio/Office Left.icc";
+  const struct {
+    std::string path;
+    bool unchanged;
+  } cases[] = {
+      {"/usr/share/color/icc/sRGB.icc", true}, {fifty, true}, {fifty + "x", false}, {longPath, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    rm.guide.Deliver(MCSettingsSetRefProfile, 1, c.path.c_str());
+    const std::string shown = rm.Shown();
+    if (c.unchanged) {
+      EXPECT_EQ(shown, c.path);
+      continue;
+    }
+    EXPECT_LE(shown.size(), 50u);
+    EXPECT_NE(shown.find("..."), std::string::npos);
+    EXPECT_EQ(shown.substr(0, 6), "/home/");
+    const std::string file = c.path.substr(c.path.rfind('/'));
+    EXPECT_EQ(shown.substr(shown.size() - file.size()), file);
+  }
+  EXPECT_EQ(rm.Shown(), "/home/user/Documents/.../Studio/Office Left.icc");
+  // Any other data leaves the label as it is.
+  for (long data : {0L, 2L, -1L}) {
+    rm.guide.Deliver(MCSettingsSetRefProfile, data, "/other/Reference.icc");
+    EXPECT_EQ(rm.Shown(), "/home/user/Documents/.../Studio/Office Left.icc") << data;
+  }
+  EXPECT_TRUE(rm.guide.Sent().empty());
+}
+
+TEST(wxZtOrvSetupRMDialogTest, AProfileChosenInTheFileDialogIsSentToUseThenToKeep) {
+  ZT_REQUIRE_GUI();
+  if (!std::filesystem::exists(kSRGB)) ZT_SKIP_WITHOUT_TOOL() << "icc-profiles-free is not installed";
+  RemoteMode rm;
+  const std::string profile = rm.DeepProfile();
+  const DialogWatchdog watchdog;
+  zttest::DialogAnswer answer("^Select an ICC-Profile$",
+                              {"ctrl+l", "sleep:300", "type:" + profile, "sleep:500", "Return"}, 1000);
+  zttest::TestGuide::Fire(rm.guide.window, 10090);
+  EXPECT_TRUE(answer.Wait());
+  EXPECT_EQ(rm.guide.Sent(),
+            (Sent{M(MCSettingsSetRefProfile, 42, 1, profile), M(MCSettingsSetRefProfile, 42, -1, profile)}));
+  EXPECT_LE(rm.Shown().size(), 50u);
+  EXPECT_NE(rm.Shown().find("..."), std::string::npos);
+  EXPECT_EQ(rm.Shown().substr(rm.Shown().size() - 16), "/Office Left.icc");
+
+  // Cancelled: nothing sent, the label kept.
+  const std::string before = rm.Shown();
+  rm.guide.library.Clear();
+  const DialogWatchdog cancelWatchdog;
+  zttest::DialogAnswer cancel("^Select an ICC-Profile$", {"Escape"}, 1000);
+  zttest::TestGuide::Fire(rm.guide.window, 10090);
+  EXPECT_TRUE(cancel.Wait());
+  EXPECT_TRUE(rm.guide.Sent().empty());
+  EXPECT_EQ(rm.Shown(), before);
+}
+
+TEST(wxZtOrvSetupRMDialogTest, EveryDroppedFileIsSentWhateverItIs) {
+  ZT_REQUIRE_GUI();
+  RemoteMode rm;
+  auto* target = dynamic_cast<wxFileDropTarget*>(rm.page->GetDropTarget());
+  ASSERT_NE(target, nullptr);
+  const std::string folder = rm.guide.library.Layout().Root();
+  zttest::WriteFile(folder + "/notes.txt", "not a profile");
+  wxArrayString files;
+  for (const std::string& f : {std::string(kSRGB), folder + "/notes.txt", folder + "/missing.icm"})
+    files.Add(f);
+  rm.guide.Deliver(MCSettingsSetRefProfile, 1, "/before.icc");
+  EXPECT_TRUE(target->OnDropFiles(10, 10, files));
+  EXPECT_EQ(rm.guide.Sent(), (Sent{M(MCSettingsSetRefProfile, 42, 1, kSRGB),
+                                   M(MCSettingsSetRefProfile, 42, 1, folder + "/notes.txt"),
+                                   M(MCSettingsSetRefProfile, 42, 1, folder + "/missing.icm")}));
+  // The label waits for the library's answer.
+  EXPECT_EQ(rm.Shown(), "/before.icc");
+}
+
+}  // namespace wxztorvsetuprmdialog_test
