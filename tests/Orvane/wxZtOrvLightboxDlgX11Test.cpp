@@ -79,8 +79,10 @@ TEST(wxZtOrvLightboxDlgTest, ApplySendsTheTargetsShowsTheCalibrationPageAndSends
     f.guide.Deliver(MCLightBoxXYZ, 0, "96.42 100.00 82.49 ");
     f.guide.Deliver(MCLightBoxLuminance, 0, c.level);
     zttest::TestGuide::Fire(f.page, 10262);
+    // The calibration page, once shown, asks for the settings itself (the
+    // first 10116); then the page asks for the page's values and sends.
     EXPECT_EQ(f.Calls(), (Sent{M(MCSettingsKelvin, 42, -2, "96.42 100.00 82.49 "),
-                               M(MCSettingsLuminance, 42, c.luminance),
+                               M(MCSettingsLuminance, 42, c.luminance), M(MCSettingsSend, 42, 0),
                                M(MCGoToPanel, 42, MCCalibrationPanel), M(MCSettingsSend, 42, 0)}));
     EXPECT_EQ(f.guide.window->CurrentPage(), static_cast<int>(ZtwxOrvGuideDlg::kCalibrationPage));
   }

@@ -84,8 +84,9 @@ TEST(wxZtOrvWPEditDialogTest, ButtonsMeasurementsAndTheirEnabling) {
   EXPECT_EQ(f.Calls(), (Sent{M(MCFinetuneMeasure, 42, 0), M(MCFinetuneRevert, 42, 0)}));
   f.guide.library.Clear();
   zttest::TestGuide::Fire(f.page, 10211);
-  EXPECT_EQ(f.Calls(), (Sent{M(MCFinetuneApply, 42, 0), M(MCGoToPanel, 42, MCCalibrationPanel),
-                             M(MCSettingsSend, 42, 0)}));
+  // The calibration page, once shown, asks for the settings itself.
+  EXPECT_EQ(f.Calls(), (Sent{M(MCFinetuneApply, 42, 0), M(MCSettingsSend, 42, 0),
+                             M(MCGoToPanel, 42, MCCalibrationPanel), M(MCSettingsSend, 42, 0)}));
   EXPECT_EQ(f.guide.window->CurrentPage(), static_cast<int>(ZtwxOrvGuideDlg::kCalibrationPage));
 
   const struct {
