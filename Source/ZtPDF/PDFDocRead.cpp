@@ -315,7 +315,8 @@ PDFObj PDFDoc::ReadXRefStreamSection(ZtStream* stream, long start) {
     }
   }
   ValueGuard xref(read);
-  if (read.GetType() != kPDFStream || !read.DictGet(gNames[PDFN::Type]).Resolved().IsName(gNames[PDFN::XRef])) {
+  if (read.GetType() != kPDFStream ||
+      !read.DictGet(gNames[PDFN::Type]).Resolved().IsName(gNames[PDFN::XRef])) {
     ReadError(11, "XRef stream expected", start);
   }
   return xref.Release();
