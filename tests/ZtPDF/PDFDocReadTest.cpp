@@ -403,3 +403,16 @@ TEST_F(PDFDocReadTest, FreeEntriesAreChained) {
 }
 
 }  // namespace pdfdocread_test
+
+namespace pdfdocread_test {
+
+// A repeated key makes the parser compare the old value with the new one,
+// which loads a referenced object from the file; when that fails, nothing
+// read so far may be left behind (the fixture counts the values).
+TEST_F(PDFDocReadTest, RepeatedKeyWhoseValueFailsToLoadLeavesNothing) {
+  std::string pdf = File({{1, "<< /Type /Catalog >>"}, {2, "(two)"}}, "/Root 1 0 R /Info 2 0 R /Info 1 0 R");
+  pdf.replace(pdf.find("2 0 obj"), 7, "2 0 xbj");
+  EXPECT_EQ(OpenError(pdf).substr(0, 20), "Expected obj keyword");
+}
+
+}  // namespace pdfdocread_test
