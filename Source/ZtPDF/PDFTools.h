@@ -7,6 +7,7 @@ class DCTEncode;
 class JPXEncode;
 class PDFDocInterface;
 class ZtDate;
+class ZtICCProfileMntr;
 class ZtICCProfileRec;
 class ZtReport;
 class ZtTrafo;
@@ -121,6 +122,14 @@ class PDFTools {
   // "ZtIndexError" for a colorant table shorter than the channels.
   static PDFObj MakeDeviceN(ZtICCProfileRec& profile, unsigned long colorType, PDFDocInterface* doc,
                             ZtReport* report);
+  // A display profile of a [/CalRGB dict] colour space: Matrix's three XYZ
+  // triples (times 100) as colourants, Gamma's three values as tone curves
+  // (defaults: the unit primaries and gamma 1), a D50 white, and "CalRGB-"
+  // and a hash of the parameters as description and data source. The header
+  // date is fixed, so that equal parameters give equal bytes. The caller
+  // releases the profile with Delete. Short or non-numeric Matrix or Gamma:
+  // PDF error 2.
+  static ZtICCProfileMntr* CalRGB2ICCProfile(PDFObj colorSpace);
 
   // --- Transparency -----------------------------------------------------------
 
