@@ -1,18 +1,24 @@
-// Profiles from the colour data of PDF files: the display profile of a
-// CalRGB colour space.
+// Colour data of PDF files: the display profile of a CalRGB colour space,
+// dictionary entries as report values, and whether a file declares a PDF/X
+// output intent.
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
+#include "ZtCore/ZtByteOrder.h"
 #include "ZtCore/ZtString.h"
 #include "ZtData/ZtDate.h"
 #include "ZtICC/ZtICCProfileMntr.h"
+#include "ZtIO/ZtFile.h"
 #include "ZtMath/ZtEncryption.h"
 #include "ZtMath/ZtVector.h"
+#include "ZtPDF/PDFDoc.h"
 #include "ZtPDF/PDFName.h"
 #include "ZtPDF/PDFTools.h"
+#include "ZtTools/ZtReport.h"
 
 namespace {
 
@@ -58,4 +64,91 @@ ZtICCProfileMntr* PDFTools::CalRGB2ICCProfile(PDFObj colorSpace) {
   profile->SetDataSource(name);
   profile->SetDate(kCalRGBDate);
   return profile.release();
+}
+
+namespace {
+
+// The characters of PDFDocEncoding where it differs from ISO 8859-1 (bytes
+// 0x18 to 0x1F and 0x80 to 0xA0); 0 keeps the byte's ISO 8859-1 character.
+constexpr uint16_t kDocEncodingLow[8] = {0x02D8, 0x02C7, 0x02C6, 0x02D9, 0x02DD, 0x02DB, 0x02DA, 0x02DC};
+constexpr uint16_t kDocEncodingHigh[33] = {
+    0x2022, 0x2020, 0x2021, 0x2026, 0x2014, 0x2013, 0x0192, 0x2044, 0x2039, 0x203A, 0x2212,
+    0x2030, 0x201E, 0x201C, 0x201D, 0x2018, 0x2019, 0x201A, 0x2122, 0xFB01, 0xFB02, 0x0141,
+    0x0152, 0x0160, 0x0178, 0x017D, 0x0131, 0x0142, 0x0153, 0x0161, 0x017E, 0xFFFD, 0x20AC};
+
+void AppendUTF8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// A PDFDocEncoding text as UTF-8.
+ZtString DocEncodingToUTF8(const char* bytes, long length) {
+  std::string out;
+  for (long i = 0; i < length; ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    uint32_t c = b;
+    if (b >= 0x18 && b <= 0x1F) c = kDocEncodingLow[b - 0x18];
+    if (b >= 0x80 && b <= 0xA0) c = kDocEncodingHigh[b - 0x80];
+    AppendUTF8(out, c);
+  }
+  return ZtString(out.data(), static_cast<long>(out.size()), true);
+}
+
+}  // namespace
+
+void PDFTools::DictEntry2Report(PDFObj dict, char* key, const ZtString& valueName, ZtReport* report) {
+  if (!report) return;
+  const PDFObj d = dict.Resolved();
+  if (d.GetType() != kPDFDict && d.GetType() != kPDFStream) return;
+  const PDFObj value = d.DictGet(key).Resolved();
+  switch (value.GetType()) {
+    case kPDFNull:
+      return;
+    case kPDFString: {
+      const ZtString bytes = value.GetText();
+      const auto* raw = reinterpret_cast<const unsigned char*>(bytes.c_str());
+      if (bytes.length() > 2 && raw[0] == 0xFE && raw[1] == 0xFF) {
+        const ZtString rest(bytes.c_str() + 2, bytes.length() - 2, true);
+        report->SetValue(valueName, rest.UTF16ToUTF8(kBigEndian));
+      } else {
+        report->SetValue(valueName, DocEncodingToUTF8(bytes.c_str(), bytes.length()));
+      }
+      return;
+    }
+    case kPDFName:
+      report->SetValue(valueName, PDFName2String(value.GetName()));
+      return;
+    default:
+      report->SetValue(valueName, value.GetDocument()->Object2Text(value));
+      return;
+  }
+}
+
+bool PDFTools::HasOutputIntent(const ZtFileSpec& file) {
+  std::unique_ptr<PDFDocInterface, void (*)(PDFDocInterface*)> doc(NewPDFDoc(),
+                                                                   [](PDFDocInterface* d) { d->Delete(); });
+  doc->Open(new ZtFile(file, kZtReadAccess), true, false, false);
+  if (!doc->GetInfo().DictKnown(gNames[PDFN::GTS_PDFXVersion])) return false;
+  const PDFObj intents = doc->GetRoot().Resolved().DictGet(PDFString2Name("OutputIntents", false)).Resolved();
+  if (intents.GetType() != kPDFArray) return false;
+  for (int i = 0; i < intents.ArrayGetLength(); ++i) {
+    const PDFObj intent = intents.ArrayGet(i).Resolved();
+    if (intent.GetType() != kPDFDict) continue;
+    if (!intent.DictGet(gNames[PDFN::Type]).Resolved().IsName(PDFString2Name("OutputIntent", false)) ||
+        !intent.DictGet(gNames[PDFN::S]).Resolved().IsName(PDFString2Name("GTS_PDFX", false))) {
+      continue;
+    }
+    intent.DictGet(PDFString2Name("OutputConditionIdentifier", false)).GetText();  // must be a string
+    if (intent.DictGet(PDFString2Name("DestOutputProfile", false)).Resolved().GetType() != kPDFNull)
+      return true;
+  }
+  return false;
 }

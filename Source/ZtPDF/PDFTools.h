@@ -12,6 +12,7 @@ class ZtICCProfileRec;
 class ZtReport;
 class ZtTrafo;
 class ZtVector;
+class ZtFileSpec;
 class ZtFilter;
 class ZtStream;
 class ZtString;
@@ -130,6 +131,14 @@ class PDFTools {
   // releases the profile with Delete. Short or non-numeric Matrix or Gamma:
   // PDF error 2.
   static ZtICCProfileMntr* CalRGB2ICCProfile(PDFObj colorSpace);
+  // Files the entry key of dict as the report value valueName: a text
+  // string as UTF-8 (UTF-16BE after FE FF, else PDFDocEncoding), a name as
+  // its text, anything else but null as its PDF text. Nothing without a
+  // report or a dictionary.
+  static void DictEntry2Report(PDFObj dict, char* key, const ZtString& valueName, ZtReport* report);
+  // Whether the PDF file declares a PDF/X version and a GTS_PDFX output
+  // intent with a destination profile. Errors of reading pass on.
+  static bool HasOutputIntent(const ZtFileSpec& file);
 
   // --- Transparency -----------------------------------------------------------
 

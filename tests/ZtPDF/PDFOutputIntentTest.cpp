@@ -11,12 +11,16 @@
 #include "ZtCore/ZtError.h"
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtIO/ZtBuffer.h"
+#include "ZtIO/ZtFile.h"
 #include "ZtPDF/PDFDoc.h"
+#include "ZtPDF/PDFName.h"
 #include "ZtPDF/PDFTools.h"
+#include "ZtTools/ZtReport.h"
 #include "support/ZtPDFTestKit.h"
 #include "support/ZtTestKit.h"
 
 namespace pdfoutputintent_test {
+using zttest::N;
 
 using ProfilePtr = std::unique_ptr<ZtICCProfileMntr, void (*)(ZtICCProfileMntr*)>;
 
@@ -134,6 +138,91 @@ TEST_F(PDFOutputIntentTest, BadParametersRaise) {
                            "[/CalRGB << /Gamma [2.2 /x 2.2] >>]", "[/CalRGB]", "[/CalRGB 5]"}) {
     EXPECT_ZT_ERROR(CalRGB(text), ZtErr::PDFErr) << text;
   }
+}
+
+TEST_F(PDFOutputIntentTest, DictEntry2ReportDecodesTextStrings) {
+  PDFDoc* doc = NewDoc();
+  const struct {
+    const char* source;
+    const char* expected;  // nullptr: no value set
+  } cases[] = {
+      // PDFDocEncoding: endash, quotes, bullet, euro; ISO 8859-1 above 0xA0.
+      {"(a\\205b\\215q\\216 \\200 \\240 \\351)", "a\u2013b\u201cq\u201d \u2022 \u20ac \u00e9"},
+      {"(\\030\\037)", "\u02d8\u02dc"},
+      // UTF-16BE after the mark: a two-byte character and one beyond Latin.
+      {"<FEFF00540069007400AB20AC>", "Tit\u00ab\u20ac"},
+      // Only the mark, two bytes: not UTF-16.
+      {"<FEFF>", "\u00fe\u00ff"},
+      {"/Some#20Name", "Some Name"},
+      {"42", "42"},
+      {"null", nullptr},
+  };
+  for (const auto& c : cases) {
+    PDFObj dict = doc->Text2Object(zttest::Text(std::string("<< /Title ") + c.source + " >>"));
+    ZtReport report;
+    PDFTools::DictEntry2Report(dict, N(PDFN::Title), "Info.Title", &report);
+    if (c.expected) {
+      EXPECT_EQ(std::string(report.GetValue("Info.Title", "(none)").c_str()), c.expected) << c.source;
+    } else {
+      EXPECT_FALSE(report.ValueExists("Info.Title")) << c.source;
+    }
+    PDFTools::DictEntry2Report(dict, N(PDFN::Title), "Info.Title", nullptr);
+    dict.Destroy(true);
+  }
+  ZtReport report;
+  PDFTools::DictEntry2Report(doc->NewInteger(false, 1), N(PDFN::Title), "X", &report);
+  EXPECT_EQ(report.GetValueCount(), 0);
+}
+
+// A file with a catalog whose OutputIntents is intents, and Info entries.
+std::string IntentFile(PDFDoc* doc, const std::string& intents, const std::string& info) {
+  const PDFObj catalog = doc->MakeIndirect(
+      doc->Text2Object(zttest::Text("<< /Type /Catalog /OutputIntents " + intents + " >>")), 0, 0);
+  doc->SetRoot(catalog);
+  const PDFObj profile = doc->MakeIndirect(doc->Text2Object(zttest::Text("<< /N 4 >>")), 0, 0);
+  (void)profile;  // object 2: a stand-in the intents refer to
+  PDFObj infoDict = doc->Text2Object(zttest::Text(info));
+  doc->CopyDict(infoDict, doc->GetInfo(), false);
+  infoDict.Destroy(true);
+  return zttest::SavedPDF(doc);
+}
+
+TEST_F(PDFOutputIntentTest, HasOutputIntent) {
+  zttest::TempFolder folder;
+  const std::string pdfx = "<< /GTS_PDFXVersion (PDF/X-3:2002) >>";
+  const std::string a1 =
+      "<< /Type /OutputIntent /S /GTS_PDFA1 /OutputConditionIdentifier (sRGB) /DestOutputProfile 2 0 R >>";
+  const std::string x = "<< /Type /OutputIntent /S /GTS_PDFX /OutputConditionIdentifier (FOGRA39)";
+  const struct {
+    std::string intents;
+    std::string info;
+    bool expected;
+  } cases[] = {
+      {"[" + a1 + " " + x + " /DestOutputProfile 2 0 R >>]", pdfx, true},
+      {"[" + x + " >>]", pdfx, false},
+      {"[" + a1 + "]", pdfx, false},
+      {"[" + x + " /DestOutputProfile 2 0 R >>]", "<< /Title (no version) >>", false},
+      {"5", pdfx, false},
+  };
+  int i = 0;
+  for (const auto& c : cases) {
+    const std::string path =
+        folder.WriteFile("f" + std::to_string(i++) + ".pdf", IntentFile(NewDoc(), c.intents, c.info));
+    EXPECT_EQ(PDFTools::HasOutputIntent(ZtFileSpec(ZtString(path.c_str()))), c.expected) << c.intents;
+  }
+  zttest::ScopedDebugLevel quiet(-1);
+  // An identifier that is no string: the error passes on, nothing is left
+  // behind (the fixture counts the values).
+  const std::string bad = folder.WriteFile(
+      "bad.pdf",
+      IntentFile(
+          NewDoc(),
+          "[<< /Type /OutputIntent /S /GTS_PDFX /OutputConditionIdentifier 7 /DestOutputProfile 2 0 R >>]",
+          pdfx));
+  EXPECT_ZT_ERROR(PDFTools::HasOutputIntent(ZtFileSpec(ZtString(bad.c_str()))), ZtErr::PDFErr);
+  EXPECT_NE(zttest::ErrorCode(
+                [&] { PDFTools::HasOutputIntent(ZtFileSpec(ZtString(folder.Path("none.pdf").c_str()))); }),
+            0u);
 }
 
 }  // namespace pdfoutputintent_test
