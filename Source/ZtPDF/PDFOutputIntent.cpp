@@ -3,6 +3,7 @@
 // output intent.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,9 @@
 #include "ZtCore/ZtString.h"
 #include "ZtData/ZtDate.h"
 #include "ZtICC/ZtICCProfileMntr.h"
+#include "ZtICC/ZtICCProfileRec.h"
+#include "ZtICC/ZtProfileListMgr.h"
+#include "ZtIO/ZtBuffer.h"
 #include "ZtIO/ZtFile.h"
 #include "ZtMath/ZtEncryption.h"
 #include "ZtMath/ZtVector.h"
@@ -151,4 +155,111 @@ bool PDFTools::HasOutputIntent(const ZtFileSpec& file) {
       return true;
   }
   return false;
+}
+
+namespace {
+
+PDFObj Entry(PDFObj dict, const char* key) {
+  return dict.DictGet(PDFString2Name(key, false));
+}
+
+// The first GTS_PDFX output intent of the catalog, or null.
+PDFObj FindPDFXIntent(PDFDocInterface* doc) {
+  const PDFObj intents = Entry(doc->GetRoot().Resolved(), "OutputIntents").Resolved();
+  if (intents.GetType() != kPDFArray) return PDFObj::Null;
+  for (int i = 0; i < intents.ArrayGetLength(); ++i) {
+    const PDFObj intent = intents.ArrayGet(i).Resolved();
+    if (intent.GetType() != kPDFDict) continue;
+    if (intent.DictGet(gNames[PDFN::Type]).Resolved().IsName(PDFString2Name("OutputIntent", false)) &&
+        intent.DictGet(gNames[PDFN::S]).Resolved().IsName(PDFString2Name("GTS_PDFX", false))) {
+      return intent;
+    }
+  }
+  return PDFObj::Null;
+}
+
+// The data of the first URL of a DestOutputProfileRef that gives any.
+ZtStream* StreamOfProfileRef(PDFObj reference) {
+  const PDFObj urls = Entry(reference.Resolved(), "URLs").Resolved();
+  if (urls.GetType() != kPDFArray) return nullptr;
+  for (int i = 0; i < urls.ArrayGetLength(); ++i) {
+    if (ZtStream* stream = PDFTools::StreamFromURL(urls.ArrayGet(i))) return stream;
+  }
+  return nullptr;
+}
+
+// The installed CMYK profile whose characterization name is condition, or -1.
+int FindInstalledCMYK(const ZtString& condition) {
+  ZtProfileListMgr* profiles = ZtProfileListMgr::Instance();
+  const int count = profiles->GetCount();
+  for (int i = 0; i < count; ++i) {
+    uint32_t space = 0;
+    std::memcpy(&space, static_cast<const unsigned char*>(profiles->GetProfileHeader(i)) + 16, sizeof space);
+    if (space != ZtSpace::CMYK) continue;
+    if (profiles->GetICCCharacterizationName(i) == condition) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+void PDFTools::GetOutputIntent(PDFDocInterface* doc, ZtICCProfileRec& profile, ZtStream* out, bool openFile,
+                               ZtReport* report, const ZtString& prefix) {
+  profile.SetSpec(ZtFileSpec());
+  profile.SetProfile(nullptr, false);
+  const PDFObj intent = FindPDFXIntent(doc);
+  if (intent.GetType() == kPDFNull) return;
+  const ZtString condition = Entry(intent, "OutputConditionIdentifier").Resolved().GetType() == kPDFNull
+                                 ? ZtString()
+                                 : Entry(intent, "OutputConditionIdentifier").GetText();
+  ZtStream* source = nullptr;
+  const PDFObj embedded = Entry(intent, "DestOutputProfile").Resolved();
+  const PDFObj reference = Entry(intent, "DestOutputProfileRef").Resolved();
+  if (embedded.GetType() != kPDFNull) {
+    source = embedded.StreamOpenStream(PDFStreamOpenDecoded);
+  } else if (reference.GetType() != kPDFNull) {
+    source = StreamOfProfileRef(reference);
+  } else {
+    const int installed = FindInstalledCMYK(condition);
+    if (installed >= 0) {
+      const ZtFileSpec file = ZtProfileListMgr::Instance()->GetProfileSpec(installed);
+      profile.SetSpec(file);
+      if (openFile) source = new ZtFile(file, kZtReadAccess);
+    } else if (report) {
+      report->AddEvent(prefix + "Warnings", "Profile for Output Condition \"" + condition + "\" not found");
+    }
+  }
+  if (source) {
+    ZtBuffer buffer;
+    buffer.Open(kZtReadWriteAccess);
+    try {
+      ZtCopyStream(*source, buffer, -1, 1024);
+    } catch (...) {
+      source->Delete();
+      throw;
+    }
+    source->Delete();
+    buffer.SetPosition(0, kZtSeekFromStart);
+    auto* read = new ZtICCProfile();
+    try {
+      read->ReadStream(buffer, 2);
+    } catch (...) {
+      read->Delete();
+      throw;
+    }
+    profile.SetProfile(read, true);
+    if (out) {
+      buffer.SetPosition(0, kZtSeekFromStart);
+      ZtCopyStream(buffer, *out, -1, 1024);
+    }
+  }
+  if (report) {
+    DictEntry2Report(intent, PDFString2Name("OutputConditionIdentifier", false),
+                     prefix + "PDFX.OutputConditionIdentifier", report);
+    DictEntry2Report(intent, PDFString2Name("OutputCondition", false), prefix + "PDFX.OutputCondition",
+                     report);
+    DictEntry2Report(intent, PDFString2Name("Info", false), prefix + "PDFX.Info", report);
+    report->SetValue(prefix + "PDFX.DestOutputProfile",
+                     profile.GetProfile() ? profile.GetProfile()->GetDescription() : ZtString("(not found)"));
+  }
 }

@@ -139,6 +139,15 @@ class PDFTools {
   // Whether the PDF file declares a PDF/X version and a GTS_PDFX output
   // intent with a destination profile. Errors of reading pass on.
   static bool HasOutputIntent(const ZtFileSpec& file);
+  // The destination profile of the document's first GTS_PDFX output intent
+  // into profile (cleared first): embedded, from the first URL of
+  // DestOutputProfileRef that gives data, or the installed CMYK profile whose
+  // characterization name is the OutputConditionIdentifier (read only with
+  // openFile). out (when given) receives the profile's bytes; report (when
+  // given) the intent's entries under prefix + "PDFX." and a "Warnings"
+  // event when no installed profile matched.
+  static void GetOutputIntent(PDFDocInterface* doc, ZtICCProfileRec& profile, ZtStream* out, bool openFile,
+                              ZtReport* report, const ZtString& prefix);
 
   // --- Transparency -----------------------------------------------------------
 
