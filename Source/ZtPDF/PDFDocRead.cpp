@@ -13,6 +13,7 @@
 #include "ZtIO/ZtFilter.h"
 #include "ZtPDF/PDFDoc.h"
 #include "ZtPDF/PDFName.h"
+#include "ZtPDF/PDFStreamHold.h"
 #include "ZtPDF/PDFTools.h"
 
 namespace {
@@ -43,20 +44,6 @@ class ValueGuard {
 
  private:
   PDFObj mValue;
-};
-
-// Releases a stream on every way out.
-class StreamGuard {
- public:
-  explicit StreamGuard(ZtStream* stream) : mStream(stream) {}
-  ~StreamGuard() {
-    if (mStream) mStream->Delete();
-  }
-  StreamGuard(const StreamGuard&) = delete;
-  StreamGuard& operator=(const StreamGuard&) = delete;
-
- private:
-  ZtStream* mStream;
 };
 
 // Takes an entry out of a list of marks on every way out.
@@ -345,7 +332,7 @@ void PDFDoc::ReadXRefStreamEntries(PDFObj xref, long start) {
     recordSize += width;
   }
   ZtStream* data = xref.StreamOpenStream(PDFStreamOpenDecoded);
-  StreamGuard dataGuard(data);
+  PDFStreamHold dataGuard(data);
   std::vector<unsigned char> record(static_cast<size_t>(recordSize));
   for (size_t s = 0; s + 1 < subsections.size(); s += 2) {
     const int64_t first = subsections[s];
@@ -449,7 +436,7 @@ void PDFDoc::ReadCompressedObjects(int objStm) {
   if (count < 0) ReadError(11, "N is negative", at);
   ZtStream* decoded = container.StreamOpenStream(PDFStreamOpenDecoded);
   auto* data = new ZtSeekableStream;
-  StreamGuard dataGuard(data);
+  PDFStreamHold dataGuard(data);
   data->Attach(decoded, true);
   std::vector<std::pair<int, long>> pairs;
   for (int i = 0; i < count; ++i) {

@@ -21,6 +21,7 @@
 #include "ZtMath/ZtVector.h"
 #include "ZtPDF/PDFDoc.h"
 #include "ZtPDF/PDFName.h"
+#include "ZtPDF/PDFStreamHold.h"
 #include "ZtPDF/PDFTools.h"
 #include "ZtTools/ZtReport.h"
 
@@ -203,6 +204,28 @@ int FindInstalledCMYK(const ZtString& condition) {
 
 }  // namespace
 
+ZtICCProfile* PDFTools::ReadProfileFromStream(ZtStream* source, ZtStream* out) {
+  ZtBuffer buffer;
+  buffer.Open(kZtReadWriteAccess);
+  {
+    PDFStreamHold hold(source);
+    ZtCopyStream(*source, buffer, -1, 1024);
+  }
+  buffer.SetPosition(0, kZtSeekFromStart);
+  auto* profile = new ZtICCProfile();
+  try {
+    profile->ReadStream(buffer, 2);
+  } catch (...) {
+    profile->Delete();
+    throw;
+  }
+  if (out) {
+    buffer.SetPosition(0, kZtSeekFromStart);
+    ZtCopyStream(buffer, *out, -1, 1024);
+  }
+  return profile;
+}
+
 void PDFTools::GetOutputIntent(PDFDocInterface* doc, ZtICCProfileRec& profile, ZtStream* out, bool openFile,
                                ZtReport* report, const ZtString& prefix) {
   profile.SetSpec(ZtFileSpec());
@@ -229,30 +252,7 @@ void PDFTools::GetOutputIntent(PDFDocInterface* doc, ZtICCProfileRec& profile, Z
       report->AddEvent(prefix + "Warnings", "Profile for Output Condition \"" + condition + "\" not found");
     }
   }
-  if (source) {
-    ZtBuffer buffer;
-    buffer.Open(kZtReadWriteAccess);
-    try {
-      ZtCopyStream(*source, buffer, -1, 1024);
-    } catch (...) {
-      source->Delete();
-      throw;
-    }
-    source->Delete();
-    buffer.SetPosition(0, kZtSeekFromStart);
-    auto* read = new ZtICCProfile();
-    try {
-      read->ReadStream(buffer, 2);
-    } catch (...) {
-      read->Delete();
-      throw;
-    }
-    profile.SetProfile(read, true);
-    if (out) {
-      buffer.SetPosition(0, kZtSeekFromStart);
-      ZtCopyStream(buffer, *out, -1, 1024);
-    }
-  }
+  if (source) profile.SetProfile(ReadProfileFromStream(source, out), true);
   if (report) {
     DictEntry2Report(intent, PDFString2Name("OutputConditionIdentifier", false),
                      prefix + "PDFX.OutputConditionIdentifier", report);

@@ -10,8 +10,6 @@
 #include "ZtCore/ZtError.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCProfileRec.h"
-#include "ZtIO/ZtBuffer.h"
-#include "ZtIO/ZtStream.h"
 #include "ZtPDF/PDFDoc.h"
 #include "ZtPDF/PDFName.h"
 #include "ZtPDF/PDFTools.h"
@@ -211,20 +209,9 @@ void PDFReport::GetEmbeddedProfiles() {
     }
     const PDFObj stream = space.ArrayGet(1).Resolved();
     if (stream.GetType() != kPDFStream) continue;
-    ZtStream* data = stream.StreamOpenStream(PDFStreamOpenDecoded);
-    ZtBuffer buffer;
-    buffer.Open(kZtReadWriteAccess);
+    ZtICCProfile* profile =
+        PDFTools::ReadProfileFromStream(stream.StreamOpenStream(PDFStreamOpenDecoded), nullptr);
     try {
-      ZtCopyStream(*data, buffer, -1, 1024);
-    } catch (...) {
-      data->Delete();
-      throw;
-    }
-    data->Delete();
-    buffer.SetPosition(0, kZtSeekFromStart);
-    ZtICCProfile* profile = new ZtICCProfile();
-    try {
-      profile->ReadStream(buffer, 2);
       mReport->AddEvent(mPrefix + "EmbeddedProfiles",
                         profile->GetDescription() + " (" + ZtColorType::GetName(profile->GetDCS()) + ")");
     } catch (...) {

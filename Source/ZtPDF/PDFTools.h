@@ -7,6 +7,7 @@ class DCTEncode;
 class JPXEncode;
 class PDFDocInterface;
 class ZtDate;
+class ZtICCProfile;
 class ZtICCProfileMntr;
 class ZtICCProfileRec;
 class ZtReport;
@@ -146,6 +147,10 @@ class PDFTools {
   // openFile). out (when given) receives the profile's bytes; report (when
   // given) the intent's entries under prefix + "PDFX." and a "Warnings"
   // event when no installed profile matched.
+  // A profile read whole (header, tags and data) from all of source, which
+  // is released; out (when given) receives source's bytes. The caller
+  // releases the profile with Delete.
+  static ZtICCProfile* ReadProfileFromStream(ZtStream* source, ZtStream* out);
   static void GetOutputIntent(PDFDocInterface* doc, ZtICCProfileRec& profile, ZtStream* out, bool openFile,
                               ZtReport* report, const ZtString& prefix);
 

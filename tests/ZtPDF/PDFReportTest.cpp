@@ -100,6 +100,9 @@ class PDFReportTest : public zttest::PDFTest {
         .DictGet(N(PDFN::SMask))
         .DictPut(N(PDFN::G), group, true);
     form.Resolved().DictPut(N(PDFN::Resources), formResources, true);
+    const PDFObj iccBased = doc->MakeIndirect(doc->NewArray(false, 2), 0, 0);
+    iccBased.Resolved().ArrayAppend(doc->NewName(false, N(PDFN::ICCBased), true));
+    iccBased.Resolved().ArrayAppend(Stream(doc, "<< /N 4 >>", zttest::ReadFile(kGhostscriptCMYK)));
     PDFObj kids = doc->NewArray(false, 2);
     for (int i = 0; i < 2; ++i) {
       const PDFObj page = Indirect(doc, "<< /Type /Page /MediaBox [0 0 10 10] >>");
@@ -111,6 +114,7 @@ class PDFReportTest : public zttest::PDFTest {
               " /Shading << /Sh4 << /ShadingType 4 /ColorSpace /DeviceRGB >>"
               " /Sh2 << /ShadingType 2 /ColorSpace [/Separation /Aqua /DeviceCMYK 5 0 R] >> >> >>");
       resources.DictGet(N(PDFN::XObject)).DictPut(Name("Fm1"), form, true);
+      resources.DictGet(N(PDFN::ColorSpace)).DictPut(Name("CS3"), iccBased, true);
       page.Resolved().DictPut(N(PDFN::Resources), resources, true);
       kids.ArrayAppend(page);
     }
@@ -149,6 +153,14 @@ TEST_F(PDFReportTest, CountsAndColourUse) {
             (std::vector<std::string>{"All", "Aqua", "Black", "Cyan + Spot One", "Gold"}));
   EXPECT_EQ(Events(report, "R.Shading"), (std::vector<std::string>{"ShadingType 2", "ShadingType 4"}));
   EXPECT_FALSE(report.ValueExists("R.PDFX.DestOutputProfile"));  // no output intent
+  // The embedded profile once, by lcms2's description and its colour space.
+  cmsHPROFILE lcms = cmsOpenProfileFromFile(kGhostscriptCMYK, "r");
+  ASSERT_NE(lcms, nullptr);
+  char description[256] = {};
+  cmsGetProfileInfoASCII(lcms, cmsInfoDescription, "en", "US", description, sizeof description);
+  cmsCloseProfile(lcms);
+  EXPECT_EQ(Events(report, "R.EmbeddedProfiles"),
+            (std::vector<std::string>{std::string(description) + " (CMYK)"}));
 }
 
 TEST_F(PDFReportTest, ArgumentErrorsAndTheDocumentReadBack) {

@@ -16,6 +16,8 @@
 #include "ZtPDF/PDFComplexObject.h"
 #include "ZtPDF/PDFDoc.h"
 #include "ZtPDF/PDFObj.h"
+#include "ZtPDF/PDFReport.h"
+#include "ZtTools/ZtReport.h"
 
 namespace ztpdffilefuzz {
 
@@ -51,6 +53,9 @@ inline void OpenAndResolve(const uint8_t* data, size_t size, bool easy) {
       } catch (const ZtError&) {
       }
     }
+    ZtReport report;
+    PDFReport analysis;
+    analysis.Analyze(doc, &report, "");
   } catch (const ZtError&) {
   } catch (...) {
     doc->Delete();
