@@ -10,6 +10,8 @@
 #include <lcms2.h>
 
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "ZtPDF/PDFTools.h"
 #include "ZtTools/ZtReport.h"
 #include "support/ZtPDFTestKit.h"
+#include "support/ZtPdfTools.h"
 #include "support/ZtTestKit.h"
 
 namespace pdfreport_test {
@@ -89,7 +92,10 @@ class PDFReportTest : public zttest::PDFTest {
         Stream(doc, "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 >>", "xyzw");
     image.Resolved().DictPut(N(PDFN::SMask), mask, true);
     image.Resolved().DictPut(N(PDFN::ColorSpace),
-                             Obj(doc, "[/Indexed [/Separation /Gold /DeviceCMYK 5 0 R] 1 <0000>]"), true);
+                             Obj(doc,
+                                 "[/Indexed [/Separation /Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] "
+                                 "/C0 [0 0 0 0] /C1 [0 0.2 1 0] /N 1 >>] 1 <0000>]"),
+                             true);
     const PDFObj group = Stream(doc, "<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] >>", "");
     const PDFObj form = Stream(doc, "<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] >>", "/Im1 Do");
     PDFObj formResources =
@@ -109,13 +115,18 @@ class PDFReportTest : public zttest::PDFTest {
       page.Resolved().DictPut(N(PDFN::Parent), pages, true);
       PDFObj resources =
           Obj(doc,
-              "<< /XObject << >> /ColorSpace << /CS0 [/DeviceN [/Cyan /Spot#20One] /DeviceCMYK 5 0 R]"
-              " /CS1 [/Separation /All /DeviceCMYK 5 0 R] /CS2 [/Separation /Black /DeviceCMYK 5 0 R] >>"
+              "<< /XObject << >> /ColorSpace << /CS0 [/DeviceN [/Cyan /Spot#20One] /DeviceCMYK << "
+              "/FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.2 1 0] /N 1 >>]"
+              " /CS1 [/Separation /All /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.2 "
+              "1 0] /N 1 >>] /CS2 [/Separation /Black /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 "
+              "0 0] /C1 [0 0.2 1 0] /N 1 >>] >>"
               " /Shading << /Sh4 << /ShadingType 4 /ColorSpace /DeviceRGB >>"
-              " /Sh2 << /ShadingType 2 /ColorSpace [/Separation /Aqua /DeviceCMYK 5 0 R] >> >> >>");
+              " /Sh2 << /ShadingType 2 /ColorSpace [/Separation /Aqua /DeviceCMYK << /FunctionType 2 /Domain "
+              "[0 1] /C0 [0 0 0 0] /C1 [0 0.2 1 0] /N 1 >>] >> >> >>");
       resources.DictGet(N(PDFN::XObject)).DictPut(Name("Fm1"), form, true);
       resources.DictGet(N(PDFN::ColorSpace)).DictPut(Name("CS3"), iccBased, true);
       page.Resolved().DictPut(N(PDFN::Resources), resources, true);
+      page.Resolved().DictPut(N(PDFN::Contents), Stream(doc, "<< >>", "q /Fm1 Do Q"), true);
       kids.ArrayAppend(page);
     }
     pages.Resolved().DictPut(N(PDFN::Kids), kids, true);
@@ -177,6 +188,26 @@ TEST_F(PDFReportTest, ArgumentErrorsAndTheDocumentReadBack) {
   again.Analyze(read, &report, "");
   EXPECT_EQ(report.GetValue("NumberOfImages", "").c_str(), std::string("2"));
   EXPECT_EQ(report.GetValue("NumberOfForms", "").c_str(), std::string("2"));
+  EXPECT_EQ(report.GetValue("NumberOfPages", "").c_str(), std::string("2"));
+
+  // poppler: the pages, and the distinct images and soft masks pdfimages
+  // lists (drawn on both pages through the shared form).
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "poppler-utils is missing";
+  EXPECT_NE(zttest::PdfInfo(pdf).out.find("Pages:           2\n"), std::string::npos);
+  const std::vector<std::string> lines =
+      zttest::SplitLines(zttest::RunOnPdf("pdfimages", {"-list"}, pdf).out);
+  std::set<std::string> objects;
+  int rows = 0;
+  for (size_t i = 2; i < lines.size(); ++i) {
+    std::istringstream row(lines[i]);
+    std::vector<std::string> fields;
+    for (std::string field; row >> field;) fields.push_back(field);
+    if (fields.size() < 12) continue;
+    ++rows;
+    objects.insert(fields[2] + " " + fields[10]);  // a soft mask shows its image's object
+  }
+  EXPECT_EQ(rows, 4);
+  EXPECT_EQ(objects.size(), 2u) << zttest::RunOnPdf("pdfimages", {"-list"}, pdf).out;
 }
 
 class PDFOutputIntentReportTest : public PDFReportTest {
