@@ -331,6 +331,9 @@ void PDFDoc::ReadXRefStreamEntries(PDFObj xref, long start) {
     if (i < 3) widths[i] = width;
     recordSize += width;
   }
+  // Records of no bytes would let an Index of many large subsections loop
+  // without reading anything.
+  if (recordSize == 0) ReadError(11, "W gives records of no bytes", start);
   ZtStream* data = xref.StreamOpenStream(PDFStreamOpenDecoded);
   PDFStreamHold dataGuard(data);
   std::vector<unsigned char> record(static_cast<size_t>(recordSize));

@@ -270,6 +270,7 @@ TEST_F(PDFDocReadTest, CrossReferenceStreams) {
     std::string error;
   } errors[] = {
       {"[1 9 1]", "", "Field width in W out of range"},
+      {"[0 0 0]", "", "W gives records of no bytes"},
       {"[1 2 1]", " /Index [0 4]", "Cross-reference stream data end before its last record"},
       {"[1 2 1]", " /Index [1048575 2]", "Object number out of range"},
   };
