@@ -228,12 +228,17 @@ PDFObj PDFDoc::MakeIndirect(PDFObj obj, int number, int generation) {
 }
 
 PDFObj PDFDoc::Resolve(int number) {
-  const IndirectObjectTable::Entry& entry = mTable.Get(number);
+  IndirectObjectTable::Entry& entry = mTable.Get(number);
   if (!entry.Has(IndirectObjectTable::kInUse) || entry.Has(IndirectObjectTable::kFree)) return PDFObj::Null;
   if (entry.Has(IndirectObjectTable::kLoaded)) return entry.object;
-  // Located objects are loaded by the file reader from the source stream;
-  // without one there is nothing to load.
-  return PDFObj::Null;
+  if (!entry.Has(IndirectObjectTable::kLocated)) return PDFObj::Null;
+  if (entry.objStm > 0) {
+    ReadCompressedObjects(entry.objStm);
+    return entry.Has(IndirectObjectTable::kLoaded) ? entry.object : PDFObj::Null;
+  }
+  // Without the file there is nothing to load from.
+  if (!mSource) return PDFObj::Null;
+  return LoadLocated(number);
 }
 
 PDFObj PDFDoc::FindObject(int number) {

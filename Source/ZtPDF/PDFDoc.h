@@ -2,6 +2,7 @@
 #define ZTPDF_PDFDOC_H
 
 #include <cstdint>
+#include <vector>
 
 #include "ZtCore/ZtString.h"
 #include "ZtPDF/PDFObj.h"
@@ -113,6 +114,17 @@ class PDFDocInterface {
   virtual void WriteObject(ZtStream* out, PDFObj obj, bool compact, int indent, bool escapeNul) = 0;
   // The value (a reference resolved first) as PDF text.
   virtual ZtString Object2Text(PDFObj obj) = 0;
+
+  // --- Reading files -----------------------------------------------------------
+
+  // Empties the document and reads a PDF file from stream: its
+  // cross-reference data (objects are then loaded when first resolved), or
+  // with easy set every object through the tolerant reader. adopt hands the
+  // caller's reference on the stream to the document, else the document takes
+  // one of its own. loadAll loads every object and lets the stream go. A
+  // document read from a file no longer allows external files. Errors name
+  // the byte offset where reading stopped.
+  virtual void Open(ZtStream* stream, bool adopt, bool loadAll, bool easy) = 0;
 
   // --- Parsing ----------------------------------------------------------------
 
@@ -249,6 +261,24 @@ class PDFDoc : public PDFDocInterface {
   static void Printf(ZtStream* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
   static void Putc(ZtStream* out, int c);
 
+  void Open(ZtStream* stream, bool adopt, bool loadAll, bool easy) override;
+  // Header, startxref, every cross-reference section and the trailer; with
+  // loadAll every object is loaded and the source stream released.
+  void ReadDoc(ZtStream* stream, bool loadAll);
+  // The section at the stream's position (a table after "xref" or a
+  // cross-reference stream) and every older one its Prev leads to.
+  void ReadXRefAndTrailer(ZtStream* stream);
+  // After "xref": this table, its trailer and the older tables.
+  void ReadXRefTable(ZtStream* stream);
+  // After "n g obj": this cross-reference stream and the older ones.
+  void ReadXRefStream(ZtStream* stream);
+  // The object at the stream's position, registered under number (the number
+  // in its header when number is 0 or below); null when the header carries
+  // another number than number.
+  PDFObj ReadIndirectObject(ZtStream* stream, int number, int generation);
+  // Loads every object that the table places in object stream objStm.
+  void ReadCompressedObjects(int objStm);
+
   PDFObj ReadObject(ZtStream* stream, bool mustExist, bool* found) override;
   // The tokenizer: the next token's value into result, checked against
   // expected (0 any, else the PDFObj type code: 1 integer, 2 number, 3
@@ -317,6 +347,27 @@ class PDFDoc : public PDFDocInterface {
   bool ReadToken(ZtStream* stream, PDFObj& result, int expected, bool mustExist);
   void ReadEasyTrailer(ZtStream* stream);
   void RegisterEasyObject(PDFObj object, int number, int generation);
+
+  // File reader
+  int ReadFileNumber(ZtStream* stream);
+  bool ReadKeyword(ZtStream* stream, int id);
+  long FindStartXRef(ZtStream* stream);
+  void SeekSection(ZtStream* stream, long offset, const char* text);
+  void ReadTableSection(ZtStream* stream);
+  PDFObj ReadXRefStreamSection(ZtStream* stream, long start);
+  void ReadXRefStreamEntries(PDFObj xref, long start);
+  void TakeTrailer(PDFObj trailer, long start);
+  void ChainFreeEntries();
+  void RaiseCount(int64_t first, int64_t count, long offset);
+  PDFObj LoadLocated(int number);
+
+  // Offsets of the cross-reference sections read by this Open: a Prev that
+  // leads back to one of them is an error, not an endless loop.
+  std::vector<long> mSectionsRead;
+  // The object streams being read: one that leads back to itself is an error.
+  std::vector<int> mObjStmsReading;
+  // The objects being loaded from their offsets.
+  std::vector<int> mObjectsReading;
 
   ZtStream* mSource = nullptr;
   IndirectObjectTable mTable;

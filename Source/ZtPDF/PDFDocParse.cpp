@@ -376,16 +376,23 @@ PDFObj PDFDoc::ReadContainer(ZtStream* stream, bool /*opensDictionary*/, int dep
           }
         }
         PDFObj dict = NewDict(false, static_cast<int>(items.size() / 2));
-        for (size_t i = 0; i < items.size(); i += 2) {
-          PDFObj value = items[i + 1];
-          items[i + 1] = PDFObj::Null;
-          // A repeated key keeps its last value. The earlier one is freed
-          // here: DictPut keeps an old value that is Equal to the new one
-          // (two strings of the same bytes) and it would be lost.
-          char* key = items[i].GetName();
-          PDFObj old = dict.DictGet(key);
-          dict.DictPut(key, value, false);
-          if (old.GetComplex() && old.GetComplex() != value.GetComplex()) old.Destroy(true);
+        try {
+          for (size_t i = 0; i < items.size(); i += 2) {
+            PDFObj value = items[i + 1];
+            // A repeated key keeps its last value. The earlier one is freed
+            // here: DictPut keeps an old value that is Equal to the new one
+            // (two strings of the same bytes) and it would be lost. DictPut
+            // compares through references, which may load objects from the
+            // file and fail: the value stays in items until it is stored.
+            char* key = items[i].GetName();
+            PDFObj old = dict.DictGet(key);
+            dict.DictPut(key, value, false);
+            items[i + 1] = PDFObj::Null;
+            if (old.GetComplex() && old.GetComplex() != value.GetComplex()) old.Destroy(true);
+          }
+        } catch (...) {
+          dict.Destroy(true);
+          throw;
         }
         return dict;
       }

@@ -7,10 +7,13 @@ class DCTEncode;
 class JPXEncode;
 class PDFDocInterface;
 class ZtDate;
+class ZtICCProfile;
+class ZtICCProfileMntr;
 class ZtICCProfileRec;
 class ZtReport;
 class ZtTrafo;
 class ZtVector;
+class ZtFileSpec;
 class ZtFilter;
 class ZtStream;
 class ZtString;
@@ -121,6 +124,35 @@ class PDFTools {
   // "ZtIndexError" for a colorant table shorter than the channels.
   static PDFObj MakeDeviceN(ZtICCProfileRec& profile, unsigned long colorType, PDFDocInterface* doc,
                             ZtReport* report);
+  // A display profile of a [/CalRGB dict] colour space: Matrix's three XYZ
+  // triples (times 100) as colourants, Gamma's three values as tone curves
+  // (defaults: the unit primaries and gamma 1), a D50 white, and "CalRGB-"
+  // and a hash of the parameters as description and data source. The header
+  // date is fixed, so that equal parameters give equal bytes. The caller
+  // releases the profile with Delete. Short or non-numeric Matrix or Gamma:
+  // PDF error 2.
+  static ZtICCProfileMntr* CalRGB2ICCProfile(PDFObj colorSpace);
+  // Files the entry key of dict as the report value valueName: a text
+  // string as UTF-8 (UTF-16BE after FE FF, else PDFDocEncoding), a name as
+  // its text, anything else but null as its PDF text. Nothing without a
+  // report or a dictionary.
+  static void DictEntry2Report(PDFObj dict, char* key, const ZtString& valueName, ZtReport* report);
+  // Whether the PDF file declares a PDF/X version and a GTS_PDFX output
+  // intent with a destination profile. Errors of reading pass on.
+  static bool HasOutputIntent(const ZtFileSpec& file);
+  // The destination profile of the document's first GTS_PDFX output intent
+  // into profile (cleared first): embedded, from the first URL of
+  // DestOutputProfileRef that gives data, or the installed CMYK profile whose
+  // characterization name is the OutputConditionIdentifier (read only with
+  // openFile). out (when given) receives the profile's bytes; report (when
+  // given) the intent's entries under prefix + "PDFX." and a "Warnings"
+  // event when no installed profile matched.
+  // A profile read whole (header, tags and data) from all of source, which
+  // is released; out (when given) receives source's bytes. The caller
+  // releases the profile with Delete.
+  static ZtICCProfile* ReadProfileFromStream(ZtStream* source, ZtStream* out);
+  static void GetOutputIntent(PDFDocInterface* doc, ZtICCProfileRec& profile, ZtStream* out, bool openFile,
+                              ZtReport* report, const ZtString& prefix);
 
   // --- Transparency -----------------------------------------------------------
 

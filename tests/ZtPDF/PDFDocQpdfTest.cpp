@@ -87,56 +87,6 @@ PDFDoc* SampleDocument(PDFDoc* doc) {
   return doc;
 }
 
-// Compares the objects of two files as qpdf --json shows them (stream
-// dictionaries without /Length, stream data inline); prints the differences.
-const char* const kCompareScript = R"(
-import base64, json, sys
-# With a second argument "eol", one line end at the end of stream data does
-# not count: qpdf's recovery of a wrong Length keeps the line end before
-# "endstream", which the data do not include.
-eol = len(sys.argv) > 3
-def objects(path):
-    out = {}
-    # qpdf writes the bytes of names as they are, not always UTF-8
-    text = open(path, encoding="utf-8", errors="surrogateescape").read()
-    for part in json.loads(text)["qpdf"][1:]:
-        for key, value in part.items():
-            if not key.startswith("obj:"):
-                continue
-            if "stream" in value:
-                d = dict(value["stream"]["dict"])
-                d.pop("/Length", None)
-                data = base64.b64decode(value["stream"].get("data") or "")
-                if eol and data.endswith(b"\n"):
-                    data = data[:-1]
-                out[key] = ("stream", d, data)
-            else:
-                out[key] = ("value", value.get("value"))
-    return out
-a, b = objects(sys.argv[1]), objects(sys.argv[2])
-bad = [k for k in a if a[k] != b.get(k)] + [k for k in b if k not in a]
-for k in bad:
-    print(k, a.get(k), "|", b.get(k))
-print("objects", len(a), "differences", len(bad))
-)";
-
-// qpdf --json of both files (streams inline), compared by the script.
-std::string CompareObjects(const std::string& reference, const std::string& ours,
-                           bool recoveredLength = false) {
-  zttest::TempFolder folder;
-  auto json = [&](const std::string& pdf, const std::string& name) {
-    const std::string path = folder.WriteFile(name + ".pdf", pdf);
-    const zttest::ToolResult result =
-        RunTool({"qpdf", "--json=2", "--json-key=qpdf", "--json-stream-data=inline", path}, "", 60);
-    return folder.WriteFile(name + ".json", result.out);
-  };
-  std::vector<std::string> argv = {"python3", "-c", kCompareScript, json(reference, "reference"),
-                                   json(ours, "ours")};
-  if (recoveredLength) argv.push_back("eol");
-  const zttest::ToolResult compared = RunTool(argv, "", 60);
-  return compared.out;
-}
-
 // The tolerant reader's document of pdf, saved again.
 std::string ReadEasyAndSave(PDFDoc* doc, const std::string& pdf) {
   auto* data = new ZtBuffer(pdf.data(), pdf.size());
@@ -233,7 +183,7 @@ TEST_F(PDFDocQpdfTest, ReadEasyOfQdfFilesGivesTheObjectsQpdfShows) {
   REQUIRE_PDF_TOOLS();
   const std::string qdf = zttest::QpdfRewrite(Saved(SampleDocument(NewDoc())), {"--qdf"});
   ASSERT_FALSE(qdf.empty());
-  const std::string compared = CompareObjects(qdf, ReadEasyAndSave(NewDoc(), qdf));
+  const std::string compared = zttest::CompareObjects(qdf, ReadEasyAndSave(NewDoc(), qdf));
   EXPECT_NE(compared.find("differences 0"), std::string::npos) << compared;
 }
 
@@ -262,7 +212,7 @@ TEST_F(PDFDocQpdfTest, DamagedCopiesReadToTheObjectsQpdfRecovers) {
 
   const std::string ours = ReadEasyAndSave(NewDoc(), damaged);
   EXPECT_EQ(zttest::QpdfCheck(ours).exitCode, 0);
-  const std::string compared = CompareObjects(damaged, ours, true);
+  const std::string compared = zttest::CompareObjects(damaged, ours, true);
   EXPECT_NE(compared.find("differences 0"), std::string::npos) << compared;
 }
 
@@ -284,7 +234,7 @@ TEST_F(PDFDocQpdfTest, GhostscriptFilesReadToTheObjectsQpdfShows) {
   PDFTools::GetPages(doc, pages);
   EXPECT_EQ(pages.GetCount(), 2);
   EXPECT_EQ(zttest::QpdfCheck(ours).exitCode, 0);
-  const std::string compared = CompareObjects(gs, ours);
+  const std::string compared = zttest::CompareObjects(gs, ours);
   EXPECT_NE(compared.find("differences 0"), std::string::npos) << compared;
   EXPECT_NE(zttest::PdfToText(ours).out.find("Page two"), std::string::npos);
 }

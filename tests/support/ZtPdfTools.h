@@ -80,6 +80,56 @@ inline ToolResult PdfInfo(const std::string& pdf) {
   return RunOnPdf("pdfinfo", {}, pdf);
 }
 
+// Compares the objects of two files as qpdf --json shows them (stream
+// dictionaries without /Length, stream data inline); prints the differences.
+inline const char* const kCompareScript = R"(
+import base64, json, sys
+# With a second argument "eol", one line end at the end of stream data does
+# not count: qpdf's recovery of a wrong Length keeps the line end before
+# "endstream", which the data do not include.
+eol = len(sys.argv) > 3
+def objects(path):
+    out = {}
+    # qpdf writes the bytes of names as they are, not always UTF-8
+    text = open(path, encoding="utf-8", errors="surrogateescape").read()
+    for part in json.loads(text)["qpdf"][1:]:
+        for key, value in part.items():
+            if not key.startswith("obj:"):
+                continue
+            if "stream" in value:
+                d = dict(value["stream"]["dict"])
+                d.pop("/Length", None)
+                data = base64.b64decode(value["stream"].get("data") or "")
+                if eol and data.endswith(b"\n"):
+                    data = data[:-1]
+                out[key] = ("stream", d, data)
+            else:
+                out[key] = ("value", value.get("value"))
+    return out
+a, b = objects(sys.argv[1]), objects(sys.argv[2])
+bad = [k for k in a if a[k] != b.get(k)] + [k for k in b if k not in a]
+for k in bad:
+    print(k, a.get(k), "|", b.get(k))
+print("objects", len(a), "differences", len(bad))
+)";
+
+// qpdf --json of both files (streams inline), compared by the script.
+inline std::string CompareObjects(const std::string& reference, const std::string& ours,
+                                  bool recoveredLength = false) {
+  TempFolder folder;
+  auto json = [&](const std::string& pdf, const std::string& name) {
+    const std::string path = folder.WriteFile(name + ".pdf", pdf);
+    const ToolResult result =
+        RunTool({"qpdf", "--json=2", "--json-key=qpdf", "--json-stream-data=inline", path}, "", 60);
+    return folder.WriteFile(name + ".json", result.out);
+  };
+  std::vector<std::string> argv = {"python3", "-c", kCompareScript, json(reference, "reference"),
+                                   json(ours, "ours")};
+  if (recoveredLength) argv.push_back("eol");
+  const ToolResult compared = RunTool(argv, "", 60);
+  return compared.out;
+}
+
 }  // namespace zttest
 
 #endif
