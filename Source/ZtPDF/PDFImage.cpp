@@ -63,18 +63,18 @@ void CheckLayout(const ImageLayout& layout) {
     case 16:
       break;
     default:
-      ZT_THROW_MSG(ZtErr::FormatErr, "unsupported image sample depth");
+      ZT_THROW(ZtErr::FormatErr);
   }
-  if (layout.width < 0 || layout.height < 0) ZT_THROW_MSG(ZtErr::FormatErr, "negative image size");
+  if (layout.width < 0 || layout.height < 0) ZT_THROW(ZtErr::FormatErr);
   const int64_t samples = int64_t{layout.width} * layout.height * layout.components;
-  if (samples > kMaxImageSamples) ZT_THROW_MSG(ZtErr::FormatErr, "image too large");
+  if (samples > kMaxImageSamples) ZT_THROW(ZtErr::FormatErr);
 }
 
 // Reads count bytes; short data is a format error.
 void ReadFully(ZtStream* stream, unsigned char* dst, unsigned long count) {
   unsigned long got = 0;
   if (count > 0) stream->Read(dst, count, &got);
-  if (got != count) ZT_THROW_MSG(ZtErr::FormatErr, "image data too short");
+  if (got != count) ZT_THROW(ZtErr::FormatErr);
 }
 
 // Sub-byte samples, each row starting on a byte boundary. Colour samples
@@ -131,7 +131,7 @@ ZtPixMap* ExpandIndexed(ZtPixMap* indices, PDFObj indexed) {
   const long hival = PDFNumberAsInt(cs.ArrayGet(2));
   const long entries = n > 0 ? static_cast<long>(lookup.length()) / n : 0;
   const long last = (hival < entries ? hival + 1 : entries) - 1;
-  if (last < 0) ZT_THROW_MSG(ZtErr::FormatErr, "Indexed colour space without lookup entries");
+  if (last < 0) ZT_THROW(ZtErr::FormatErr);
 
   const unsigned long width = indices->GetWidth();
   const unsigned long height = indices->GetHeight();

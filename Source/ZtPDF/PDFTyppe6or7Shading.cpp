@@ -125,7 +125,7 @@ void PDFTyppe6or7Shading::Read(PDFObj shading, unsigned long colorType) {
   if (!IsAllowedWidth(layout.flagBits, {2, 4, 8}) ||
       !IsAllowedWidth(layout.coordBits, {1, 2, 4, 8, 12, 16, 24, 32}) ||
       !IsAllowedWidth(layout.compBits, {1, 2, 4, 8, 12, 16})) {
-    ZT_THROW_MSG(ZtErr::ArgErr, "shading bit width not allowed");
+    ZT_THROW(ZtErr::ArgErr);
   }
   layout.decode = shading.DictGet(gNames[PDFN::Decode]).Resolved();
   layout.ncomp = ZtColorType::GetDim(colorType);
