@@ -42,8 +42,9 @@ std::string PageWithImage(SimplePDF& pdf, PDFObj image, int width, int height) {
   return zttest::SavedPDF(pdf.GetDoc());
 }
 
-// The samples of the first image pdfimages finds, as 8-bit (or 16-bit in
-// machine order) values; 1-bit images are widened to 0 and 255.
+// The samples of the first image pdfimages finds as 8-bit values; 1-bit
+// images are widened to 0 and 255. poppler hands 16-bit samples out as their
+// high byte (in 8 bits, or repeated in 16), so only that can be compared.
 std::vector<int> PdfImagesSamples(const std::string& pdf, std::string* why) {
   zttest::TempFolder folder;
   const std::string path = folder.WriteFile("in.pdf", pdf);
@@ -52,7 +53,7 @@ std::vector<int> PdfImagesSamples(const std::string& pdf, std::string* why) {
   const zttest::TiffRead tiff = zttest::ReadTiff(folder.Path("img-000.tif"));
   std::vector<int> samples;
   if (!tiff.opened || tiff.data.empty()) {
-    *why = "pdfimages gave no TIFF: " + run.err;
+    *why = "pdfimages gave no TIFF: " + run.out + " (exit " + std::to_string(run.exitCode) + ")";
     return samples;
   }
   const size_t perRow = static_cast<size_t>(tiff.width) * tiff.samples;
@@ -64,7 +65,7 @@ std::vector<int> PdfImagesSamples(const std::string& pdf, std::string* why) {
         const bool set = (row[i / 8] >> (7 - i % 8)) & 1;
         samples.push_back(set == (tiff.photometric == 1) ? 255 : 0);
       } else if (tiff.bits == 16) {
-        samples.push_back(reinterpret_cast<const uint16_t*>(row)[i]);
+        samples.push_back(reinterpret_cast<const uint16_t*>(row)[i] >> 8);
       } else {
         samples.push_back(row[i]);
       }
@@ -140,18 +141,24 @@ TEST_F(PDFImageOutsideTest, OurSamplesAreThoseThatPdfimagesExtracts) {
     // Decode tables are computed in floating point and truncated, as are
     // poppler's: the two may land on either side of an integer.
     const int bound = *c.decode ? 1 : 0;
+    const int shift = c.bits == 16 ? 8 : 0;
     int worst = 0;
-    for (size_t i = 0; i < mine.size(); ++i) worst = std::max(worst, std::abs(mine[i] - theirs[i]));
+    for (size_t i = 0; i < mine.size(); ++i)
+      worst = std::max(worst, std::abs((mine[i] >> shift) - theirs[i]));
     EXPECT_LE(worst, bound) << c.what;
   }
 }
 
-// The pixels pdftoppm renders of a one-page document at 72 dpi (PPM or
-// PGM), header stripped.
-std::string Rendered(const std::string& pdf, bool gray, std::string* why) {
+// Pages are rendered at 8 pixels a point: poppler smooths images it
+// enlarges less than fourfold, so one sample a pixel would show blends.
+constexpr int kScale = 8;
+
+// The pixels pdftoppm renders of a one-page document (PPM or PGM), one per
+// sample: the centre of each sample's block.
+std::string Rendered(const std::string& pdf, bool gray, int width, std::string* why) {
   zttest::TempFolder folder;
   const std::string path = folder.WriteFile("in.pdf", pdf);
-  std::vector<std::string> argv = {"pdftoppm", "-r", "72", "-singlefile"};
+  std::vector<std::string> argv = {"pdftoppm", "-r", std::to_string(72 * kScale), "-singlefile"};
   if (gray) argv.push_back("-gray");
   argv.push_back(path);
   argv.push_back(folder.Path("out"));
@@ -161,10 +168,21 @@ std::string Rendered(const std::string& pdf, bool gray, std::string* why) {
   size_t at = 0;
   for (int line = 0; line < 3 && at != std::string::npos; ++line) at = image.find('\n', at) + 1;
   if (image.empty() || at == 0) {
-    *why = "pdftoppm gave no image: " + run.err;
+    *why = "pdftoppm gave no image: " + run.out + " (exit " + std::to_string(run.exitCode) + ")";
     return std::string();
   }
-  return image.substr(at);
+  const std::string pixels = image.substr(at);
+  const size_t channels = gray ? 1 : 3;
+  const size_t stride = static_cast<size_t>(width) * kScale * channels;
+  const size_t height = pixels.size() / stride / kScale;
+  std::string samples;
+  for (size_t y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const size_t centre = (y * kScale + kScale / 2) * stride + (x * kScale + kScale / 2) * channels;
+      samples += pixels.substr(centre, channels);
+    }
+  }
+  return samples;
 }
 
 TEST_F(PDFImageOutsideTest, ImagesFromPixmapsRenderToThePixmap) {
@@ -191,7 +209,7 @@ TEST_F(PDFImageOutsideTest, ImagesFromPixmapsRenderToThePixmap) {
                               c.filter ? PDFObj::NewName(Name(c.filter), true) : PDFObj::Null, 0);
     const std::string file = PageWithImage(pdf, image, width, height);
     std::string why;
-    const std::string pixels = Rendered(file, c.type == ZtSpace::GRAY, &why);
+    const std::string pixels = Rendered(file, c.type == ZtSpace::GRAY, width, &why);
     ASSERT_EQ(pixels.size(), static_cast<size_t>(width * height * pixmap->GetChannels())) << c.what << why;
     const auto* ours = static_cast<const unsigned char*>(pixmap->GetPixMapData());
     int worst = 0;
