@@ -188,6 +188,14 @@ TEST_F(PDFImageTest, IndexedImagesTakeTheirColoursFromTheLookup) {
   over.DictPut(N(PDFN::ColorSpace), cs2, true);
   EXPECT_EQ(Samples(over), (std::vector<int>{19, 20, 21, 19, 20, 21}));
 
+  // 16-bit indices (which PDF does not allow) are read whole: 1 is entry 1,
+  // 256 lies past the lookup and takes the last entry.
+  PDFObj wide = Image("<< /Width 2 /Height 1 /BitsPerComponent 16 >>", std::string("\x00\x01\x01\x00", 4));
+  PDFObj cs4 = doc->Text2Object("[/Indexed /DeviceRGB 3 ()]");
+  cs4.ArrayPut(3, PDFObj::NewString(lookup.data(), 12), true);
+  wide.DictPut(N(PDFN::ColorSpace), cs4, true);
+  EXPECT_EQ(Samples(wide), (std::vector<int>{13, 14, 15, 19, 20, 21}));
+
   // The usual two-entry Decode of an Indexed image changes nothing; six
   // entries make three tables for one component, of which one applies.
   PDFObj decoded = Image("<< /Width 1 /Height 1 /BitsPerComponent 8 /Decode [0 255] >>", std::string("\x01", 1));

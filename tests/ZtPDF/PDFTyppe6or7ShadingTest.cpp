@@ -362,6 +362,16 @@ TEST_F(PDFTyppe6or7ShadingTest, TheOutlineImageShowsTheLeftAndBottomEdges) {
   EXPECT_EQ(at(399, 200), 255);  // D2 at x = 1.0 maps to 400: not drawn
   EXPECT_EQ(at(200, 399), 255);
   EXPECT_EQ(at(200, 200), 255);  // white inside
+
+  // Points left of the image are not drawn at its left edge.
+  PDFShadingPatch shifted = patch;
+  for (int k = 0; k < 12; ++k) shifted.x[k] -= 0.001;
+  PDFTyppe6or7Shading outside;
+  outside.patches.AddBack(shifted);
+  outside.GetPixMap(map);
+  const auto* moved = static_cast<const uint8_t*>(map->GetPixMapData());
+  EXPECT_EQ(moved[(200 * 400 + 0) * 3], 255);
+  EXPECT_EQ(moved[(0 * 400 + 199) * 3], 0);  // the bottom edge still is, at t = 0.5
 }
 
 }  // namespace pdftyppe6or7shading_test
