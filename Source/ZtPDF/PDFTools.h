@@ -10,6 +10,7 @@ class ZtDate;
 class ZtICCProfile;
 class ZtICCProfileMntr;
 class ZtICCProfileRec;
+class ZtPixMap;
 class ZtReport;
 class ZtTrafo;
 class ZtVector;
@@ -165,6 +166,24 @@ class PDFTools {
                                    const ZtString& source);
   // The ICC number of a rendering-intent name; 1 for any other name.
   static int RenderingIntentToInt(char* name);
+
+  // --- Image samples ----------------------------------------------------------
+
+  // The size of PDF sample data whose rows each begin on a byte boundary.
+  static long CalcImageBytes(int width, int height, int bitsPerComponent, int components);
+  // A new pixmap (one reference for the caller) of an image stream's samples
+  // with its Decode array applied and an Indexed space expanded into its
+  // base; null for an image mask or a colour space without colour type.
+  // Samples are 8-bit, or 16-bit in machine order. "ZtFormatErr" for a depth
+  // other than 1, 2, 4, 8, 16, more than 2^31 samples or short 8- and 16-bit
+  // data (short sub-byte data leave 0 behind); "ZtUndefProc" for a Decode
+  // array that changes 16-bit samples; "ZtGeneralErr" without data.
+  static ZtPixMap* PDFImage2PixMap(PDFObj image);
+  // Makes the image stream hold the pixmap's samples (not yet encoded, so
+  // filter applies on writing) and describes them in its dictionary; a null
+  // colorSpace keeps an existing ColorSpace of the pixmap's type. quality is
+  // the JPEG quality for a DCTDecode filter.
+  static void PixMap2PDFImage(ZtPixMap* pixmap, PDFObj image, PDFObj colorSpace, PDFObj filter, int quality);
 
   // --- Dictionaries, resources and pages --------------------------------------
 
