@@ -734,10 +734,9 @@ int MCIterCalibrationHWSupport::SornGetConnection() {
 }
 int MCIterCalibrationHWSupport::SornGetCalibrationMode() {
   int& cached = CachedSornMode();
-  if (cached != -2) return cached;
-  cached = -1;
   ZtSornDevice* sorn = mControllers.sorn;
-  if (!sorn) return cached;
+  if (!sorn || cached != -2) return cached;
+  cached = -1;
   try {
     OpenSorn();
     sorn->InputSource();

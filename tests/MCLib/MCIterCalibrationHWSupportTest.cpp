@@ -295,29 +295,42 @@ TEST_F(MCIterCalibrationHWSupportTest, TheGuideHandsOutEveryControllerOfItsVersi
 TEST_F(MCIterCalibrationHWSupportTest, FamilyIndependentOperationsGoToTheAttachedFamily) {
   // Columns: SetBrightness(0.25), GetBrightness, Reset, SetCalibrationMode,
   // SaveSettings, Open, Close, SetCalibration, GetConnection,
-  // GetCalibrationMode. The families still to come answer "ZtUndefProc" for
-  // their own operations, which tells them from "nothing".
+  // GetCalibrationMode.
   const std::string undef = "=> ZtUndefProc";
   const std::string ddcMode = "ReadWrite SetMode 0; InitCalibrationMode -1.000; ReadWrite SupportsBacklight";
+  const std::string id = std::to_string(ZtMonitorMgr::Instance()->GetMonitorID(0));
+  const std::string curves128 = "SetCalibration 64.0 96.0 128.0";
   struct Row {
     Family family;
     std::vector<std::string> expected;
   };
   const std::vector<Row> rows = {
-      {kNEC, {undef, "GetBrightness => 1", undef, undef, undef, undef, undef, undef, undef, undef}},
+      {kNEC,
+       {"SetBrightness 0.250", "GetBrightness => 1", "Reset 1",
+        "InitCalibrationMode -1.000; SupportsControl 2 a3; SupportsBacklight", "SaveSettings", "Open 0 0",
+        "Close", curves128, "GetConnection => 1", "Open 0 0; ReadEDID; Close; ReadEDID => -1"}},
       {kDDC,
        {"SetBrightness 0.250", "GetBrightness => 1", ddcMode, ddcMode, "ReadWrite SaveSettings",
         "ConnectMonitor 0 0", "Disconnect", "ReadWrite SetStabilizer 1; SupportsCurves 0", "InputSource => 1",
         "ConnectMonitor 0 0; ReadEDID; Disconnect => -1"}},
-      {kSorn, {undef, "GetBrightness => 1", undef, undef, undef, undef, undef, undef, undef, undef}},
-      {kEizo, {undef, "GetBrightness => 1", undef, undef, undef, undef, undef, undef, undef, undef}},
-      {kRKB, {undef, "GetBrightness => 1", undef, undef, "", undef, undef, undef, undef, undef}},
+      {kSorn,
+       {"SetBrightness 0.250", "GetBrightness => 1", "Reset", "GetBoardType; SetCalibrationMode; SupportsBacklight",
+        "", "OpenStream; ReadWrite GetSettings", "", "SetRGBCalibration 64.0 96.0 128.0", "InputSource => 1",
+        "OpenStream; ReadWrite GetSettings; InputSource; GetBoardType; CloseStream => 4"}},
+      {kEizo,
+       {"SetBrightness 0.250", "GetBrightness => 1", "Reset", "SetCalibrationMode; SupportsGains", "SaveSettings",
+        "Open " + id, "Close", curves128, "IsConnected; SupportsCalibration => 1",
+        "Open " + id + "; CheckCalibration; Close => 5"}},
+      {kRKB,
+       {"SetBrightness 0.250", "GetBrightness => 1", "InitCalibrationMode -1.000", "InitCalibrationMode -1.000",
+        "", "Open 0", "Close", curves128, "GetConnection => 1", "Open 0 => 14"}},
       {kApple,
-       {"SetBrightness 0.250", "GetBrightness => 1", "SetBrightness 0.500", "", "", undef, "Close", "",
-        "=> 0", undef}},
+       {"SetBrightness 0.250", "GetBrightness => 1", "SetBrightness 0.500", "", "", "Open " + id, "Close", "",
+        "=> 0", "Open " + id + "; Close => 9"}},
       {kGeneric,
-       {"SetBrightness 0.250", "GetBrightness => 1", "SetBrightness 0.500", undef, undef, undef, undef, undef,
-        undef, undef}},
+       {"SetBrightness 0.250", "GetBrightness => 1", "SetBrightness 0.500", "SetCalibrationMode; SupportsGains",
+        "SaveSettings", "Open " + id, "Close", curves128, "IsConnected; SupportsCalibration => 1",
+        "Open " + id + "; SupportsCalibration; Close => 17"}},
       {kNone, {undef, "=> 0.5", undef, undef, undef, undef, undef, undef, "=> 0", "=> -1"}},
   };
   for (const Row& row : rows) {
@@ -352,7 +365,7 @@ TEST_F(MCIterCalibrationHWSupportTest, FamilyOperationsWithoutTheirControllerDoN
   EXPECT_EQ(p->DDCOpen(), 0);
   p->DDCSetCalibrationMode();
   p->DDCSetCalibration(curves, nullptr);
-  p->SornMeasureTest();
+  EXPECT_EQ(p->SornMeasureTest(), -2);
   EXPECT_EQ(p->DDCGetConnection(), 0);
   EXPECT_EQ(p->NECGetCalibrationMode(), -1);
   EXPECT_EQ(p->DDCGetCalibrationMode(), -1);
@@ -734,11 +747,6 @@ TEST_F(MCIterCalibrationHWSupportTest, WithoutAControllerTheBaseAssignsTheProfil
   p->SetMonitorProfile(ZtFileSpec(ZtString(path.c_str())), nullptr);
   EXPECT_EQ(std::string(ZtMonitorMgr::GetIndexedMonitorProfile(0).GetFullName().c_str()), path);
   EXPECT_TRUE(Boxes().empty());
-  // A family still to come refuses before it assigns anything.
-  const std::string other = WriteProfile(mFolder, "other", &record);
-  EXPECT_ZT_ERROR(NewProbe(kEizo)->SetMonitorProfile(ZtFileSpec(ZtString(other.c_str())), nullptr),
-                  ZtErr::UndefProc);
-  EXPECT_EQ(std::string(ZtMonitorMgr::GetIndexedMonitorProfile(0).GetFullName().c_str()), path);
 }
 
 TEST_F(MCIterCalibrationHWSupportTest, ScrambledSettingsOfTheTwoHvGuidesAreRead) {
