@@ -39,8 +39,11 @@ class ZtGenerateTestLog {
   // an unprotected block. The previous debug output is restored.
   static ZtString Generate();
 
- private:
+ protected:
+  // One tab more.
   void IncLogLevel() { mIndent += '\t'; }
+
+ private:
   void OpenBlock(const ZtString& name);
   void CloseBlock(const ZtString& name, bool topLevel);
   // The NEC controller's block of one display.

@@ -160,6 +160,9 @@ TEST_F(ZtAppMonitorCalibratorTest, SupportDataHoldsTheLogsOfItsHost) {
     const size_t nec = log.find("</SystemInfo>\n\n<NECInfo>\n");
     const size_t ddc = log.find("</NECInfo>\n\n<DDCInfo>\n");
     const size_t debug = log.find("</DDCInfo>\n\n<DebugInfo>\n");
+    // No controller plug-in is loaded here.
+    EXPECT_NE(log.find("<NECInfo>\n\tNECDevice not created!\n</NECInfo>\n\n"), std::string::npos);
+    EXPECT_NE(log.find("<DDCInfo>\n\tDDCDevice not created!\n</DDCInfo>\n\n"), std::string::npos);
     EXPECT_LT(nec, ddc);
     EXPECT_LT(ddc, debug);
     EXPECT_NE(debug, std::string::npos);
