@@ -133,8 +133,8 @@ void ZtGenerateTestLog::LogSystemInfo() {
     SetLogStr(ZtString("Primary display = ") + (monitors->IsPrimaryDisplay(i) ? "true" : "false") + "\n");
     ZtRect rect;
     monitors->GetRect(i, rect);
-    SetLogStr(ZtString(ZtFormat("Rect = (%d, %d, %d, %d)\n", rect.Left(), rect.Top(), rect.Right(),
-                                rect.Bottom()).c_str()));
+    SetLogStr(ZtString(
+        ZtFormat("Rect = (%d, %d, %d, %d)\n", rect.Left(), rect.Top(), rect.Right(), rect.Bottom()).c_str()));
     ZtFileSpec profile;
     monitors->GetSystemProfile(i, profile);
     SetLogStr(ZtString("Profile = ") + profile.GetName() + "\n");
@@ -151,7 +151,8 @@ void ZtGenerateTestLog::LogEDID(const unsigned char (&edid)[256], long connectio
   SetLogStr(ZtString("Connection = ") + Number(connection) + "\n");
   SetLogStr(ZtString("EDID-Name = ") + ZtGetEDIDName(edid) + "\n");
   SetLogStr(ZtString("EDID-Serial = ") + ZtGetEDIDSerial(edid) + "\n");
-  SetLogStr(ZtString(ZtFormat("VendorProductID = %lx\n", static_cast<unsigned long>(ZtGetEDIDVendorProduct(edid))).c_str()));
+  SetLogStr(ZtString(
+      ZtFormat("VendorProductID = %lx\n", static_cast<unsigned long>(ZtGetEDIDVendorProduct(edid))).c_str()));
   if (necControl) {
     try {
       unsigned long current = 0, maximum = 0;

@@ -28,9 +28,9 @@
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtVector.h"
 #include "ZtModels/ZtMonitorCalibrationSettings.h"
+#include "ZtSornSimulatorDevice.h"
 #include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtMonitorMgr.h"
-#include "ZtSornSimulatorDevice.h"
 #include "ZtTools/ZtModuleMgr.h"
 #include "support/ZtDeviceTestKit.h"
 #include "support/ZtEDIDBuilder.h"
@@ -126,7 +126,8 @@ class TestGuide : public MCGuide {
   explicit TestGuide(int mode, bool remote = false) : mMode(mode), mRemote(remote) {}
   void CreatePanels(int) override {
     calibration = new FakeCalibration(*this, GetRefID(), mMode);
-    page = mRemote ? new MCGuideSaveRemoteProfile(*this, GetRefID(), 0) : new MCGuideSaveProfile(*this, GetRefID(), 0);
+    page = mRemote ? new MCGuideSaveRemoteProfile(*this, GetRefID(), 0)
+                   : new MCGuideSaveProfile(*this, GetRefID(), 0);
     AppendPanel(calibration, true);
     AppendPanel(page, true);
     mCalibrationPanel = calibration;
@@ -628,7 +629,8 @@ TEST_F(MCGuideSaveProfileTest, TheRemoteProfileCarriesTheBoardsCurvesAndALinearT
     const char* board;  // ZtNoBoard: none registered under the name
     bool boardKeys;
   };
-  const std::vector<Case> cases = {{"ZtSornSimulatorDevice", true}, {"ZtNoBoard", false}, {"ZtDeadBoard", false}};
+  const std::vector<Case> cases = {
+      {"ZtSornSimulatorDevice", true}, {"ZtNoBoard", false}, {"ZtDeadBoard", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.board);
     ScopedBoardName name(c.board);

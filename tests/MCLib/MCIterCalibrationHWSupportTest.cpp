@@ -321,23 +321,25 @@ TEST_F(MCIterCalibrationHWSupportTest, FamilyIndependentOperationsGoToTheAttache
         "ConnectMonitor 0 0", "Disconnect", "ReadWrite SetStabilizer 1; SupportsCurves 0", "InputSource => 1",
         "ConnectMonitor 0 0; ReadEDID; Disconnect => -1"}},
       {kSorn,
-       {"SetBrightness 0.250", "GetBrightness => 1", "Reset", "GetBoardType; SetCalibrationMode; SupportsBacklight",
-        "", "OpenStream; ReadWrite GetSettings", "", "SetRGBCalibration 64.0 96.0 128.0", "InputSource => 1",
+       {"SetBrightness 0.250", "GetBrightness => 1", "Reset",
+        "GetBoardType; SetCalibrationMode; SupportsBacklight", "", "OpenStream; ReadWrite GetSettings", "",
+        "SetRGBCalibration 64.0 96.0 128.0", "InputSource => 1",
         "OpenStream; ReadWrite GetSettings; InputSource; GetBoardType; CloseStream => 4"}},
       {kEizo,
-       {"SetBrightness 0.250", "GetBrightness => 1", "Reset", "SetCalibrationMode; SupportsGains", "SaveSettings",
-        "Open " + id, "Close", curves128, "IsConnected; SupportsCalibration => 1",
+       {"SetBrightness 0.250", "GetBrightness => 1", "Reset", "SetCalibrationMode; SupportsGains",
+        "SaveSettings", "Open " + id, "Close", curves128, "IsConnected; SupportsCalibration => 1",
         "Open " + id + "; CheckCalibration; Close => 5"}},
       {kRKB,
-       {"SetBrightness 0.250", "GetBrightness => 1", "InitCalibrationMode -1.000", "InitCalibrationMode -1.000",
-        "", "Open 0", "Close", curves128, "GetConnection => 1", "Open 0 => 14"}},
+       {"SetBrightness 0.250", "GetBrightness => 1", "InitCalibrationMode -1.000",
+        "InitCalibrationMode -1.000", "", "Open 0", "Close", curves128, "GetConnection => 1",
+        "Open 0 => 14"}},
       {kApple,
        {"SetBrightness 0.250", "GetBrightness => 1", "SetBrightness 0.500", "", "", "Open " + id, "Close", "",
         "=> 0", "Open " + id + "; Close => 9"}},
       {kGeneric,
-       {"SetBrightness 0.250", "GetBrightness => 1", "SetBrightness 0.500", "SetCalibrationMode; SupportsGains",
-        "SaveSettings", "Open " + id, "Close", curves128, "IsConnected; SupportsCalibration => 1",
-        "Open " + id + "; SupportsCalibration; Close => 17"}},
+       {"SetBrightness 0.250", "GetBrightness => 1", "SetBrightness 0.500",
+        "SetCalibrationMode; SupportsGains", "SaveSettings", "Open " + id, "Close", curves128,
+        "IsConnected; SupportsCalibration => 1", "Open " + id + "; SupportsCalibration; Close => 17"}},
       {kNone, {undef, "=> 0.5", undef, undef, undef, undef, undef, undef, "=> 0", "=> -1"}},
   };
   for (const Row& row : rows) {
@@ -950,14 +952,16 @@ TEST_F(MCIterCalibrationHWSupportTest, NECModeQueryMarksTheEDIDOfTheFirstThreeDi
   const std::vector<std::string> before = KeptEDIDs();
   IndexedCalibrator fifth(4);
   Probe* q = NewProbe(kNEC, &fifth);
-  EXPECT_EQ(Outcome([&] { return Num(q->GetCalibrationMode()); }), "Open 4 0; ReadEDID; Close; ReadEDID => 3");
+  EXPECT_EQ(Outcome([&] { return Num(q->GetCalibrationMode()); }),
+            "Open 4 0; ReadEDID; Close; ReadEDID => 3");
   for (int i = 0; i < MCCalibrationBase::kCachedDisplays; ++i)
     EXPECT_EQ(MCCalibrationBase::CachedEDIDStates()[i], 0);
   EXPECT_EQ(KeptEDIDs(), before);
 
   ResetCaches();
   Probe* p = NewProbe(kNEC);
-  EXPECT_EQ(Outcome([&] { return Num(p->GetCalibrationMode()); }), "Open 0 0; ReadEDID; Close; ReadEDID => 3");
+  EXPECT_EQ(Outcome([&] { return Num(p->GetCalibrationMode()); }),
+            "Open 0 0; ReadEDID; Close; ReadEDID => 3");
   EXPECT_EQ(MCCalibrationBase::CachedEDIDStates()[0], 1);
   unsigned char kept[256] = {};
   ASSERT_TRUE(ZtMonitorMgr::Instance()->GetEDID(0, kept));
@@ -981,7 +985,8 @@ TEST_F(MCIterCalibrationHWSupportTest, NECOpenLogsTheDisplayAndARefusalIsNotFoun
     zttest::DebugCapture log;
     p->NECOpen();
     bool logged = false;
-    for (const std::string& line : log.Lines()) logged |= line == "DDC2Open: Open device on monitor index 0\n";
+    for (const std::string& line : log.Lines())
+      logged |= line == "DDC2Open: Open device on monitor index 0\n";
     EXPECT_TRUE(logged);
   }
   Configure(kNEC, "Open", "3");
@@ -1019,7 +1024,8 @@ TEST_F(MCIterCalibrationHWSupportTest, NECCalibrationModeSetsTheStabiliserWhereT
 ZtICCProfile* EmulationProfile() {
   ZtICCProfileMntr* profile = new ZtICCProfileMntr();
   profile->SetWhite(D50XYZ(), true);
-  profile->SetColorants(ZtVector(3, ZtSpace::XYZ, 43.6, 22.2, 1.4), ZtVector(3, ZtSpace::XYZ, 38.5, 71.7, 9.7),
+  profile->SetColorants(ZtVector(3, ZtSpace::XYZ, 43.6, 22.2, 1.4),
+                        ZtVector(3, ZtSpace::XYZ, 38.5, 71.7, 9.7),
                         ZtVector(3, ZtSpace::XYZ, 14.3, 6.1, 71.4));
   profile->SetGamma(ZtVector(3, 0, 1.8, 1.8, 1.8));
   return profile;
@@ -1036,11 +1042,11 @@ TEST_F(MCIterCalibrationHWSupportTest, NECProfileActivationInOrderWithProgress) 
   Probe* p = NewProbe(kNEC);
   JournalProgress progress([this](const std::string& line) { Mark(line); }, 2);
   p->SetMonitorProfile(ZtFileSpec(ZtString(path.c_str())), &progress);
-  EXPECT_EQ(Journal(), (Lines{"Open 0 0", "progress 0.02", "InitCalibrationMode 0.800", "progress 0.12",
-                              "SupportsControl 2 a3", "SetControl 2 a3 3 0", "SetBrightness 0.810",
-                              "SupportsBacklight", "SetBacklightRGB 1.000 0.800 0.600", "SetEmulation transform",
-                              "progress 0.50", "SetCalibration 64.0 96.0 128.0", "progress 1.00",
-                              "SaveSettings"}));
+  EXPECT_EQ(Journal(),
+            (Lines{"Open 0 0", "progress 0.02", "InitCalibrationMode 0.800", "progress 0.12",
+                   "SupportsControl 2 a3", "SetControl 2 a3 3 0", "SetBrightness 0.810", "SupportsBacklight",
+                   "SetBacklightRGB 1.000 0.800 0.600", "SetEmulation transform", "progress 0.50",
+                   "SetCalibration 64.0 96.0 128.0", "progress 1.00", "SaveSettings"}));
   EXPECT_EQ(std::string(ZtMonitorMgr::GetIndexedMonitorProfile(0).GetFullName().c_str()), path);
   EXPECT_TRUE(Boxes().empty());
 }
@@ -1051,8 +1057,8 @@ TEST_F(MCIterCalibrationHWSupportTest, NECWithoutEmulationOrStabiliserControlSti
   const std::string path = WriteProfile(mFolder, "plain", &record);
   Probe* p = NewProbe(kNEC);
   p->SetMonitorProfile(ZtFileSpec(ZtString(path.c_str())), nullptr);
-  EXPECT_EQ(Journal(), (Lines{"Open 0 0", "InitCalibrationMode 0.800", "SupportsControl 2 a3", "SupportsBacklight",
-                              "SetCalibration 64.0 96.0 128.0", "SaveSettings"}));
+  EXPECT_EQ(Journal(), (Lines{"Open 0 0", "InitCalibrationMode 0.800", "SupportsControl 2 a3",
+                              "SupportsBacklight", "SetCalibration 64.0 96.0 128.0", "SaveSettings"}));
 }
 
 // --- Sorn, Eizo, RKB, Apple and generic families ------------------------------------------------
@@ -1073,8 +1079,9 @@ TEST_F(MCIterCalibrationHWSupportTest, TheBoardSettingsTravelBothWaysAlsoWhenOpe
 
   Configure(kSorn, "Answer GetSettings", "board=3");
   Configure(kSorn, "Fail OpenStream", "10");
-  EXPECT_EQ(Outcome([&] { return p->SornOpen(), std::string(); }),
-            "ReadWrite SetSettings board=2; OpenStream; ReadWrite GetSettings => scripted failure of OpenStream");
+  EXPECT_EQ(
+      Outcome([&] { return p->SornOpen(), std::string(); }),
+      "ReadWrite SetSettings board=2; OpenStream; ReadWrite GetSettings => scripted failure of OpenStream");
   EXPECT_EQ(std::string(Preferences().GetString("SornSettings", "").c_str()), "board=3");
 
   // Nothing stored: nothing is sent before the stream opens.
@@ -1170,8 +1177,8 @@ TEST_F(MCIterCalibrationHWSupportTest, EachFamilyActivatesAProfileInItsOrder) {
       {kSorn,
        {{"SupportsBacklight", "1"}},
        &path,
-       {"OpenStream", "ReadWrite GetSettings", "SetCalibrationMode", "SetBrightness 0.800", "SupportsBacklight",
-        "SetBacklight " + white, "SetRGBCalibration " + curves, "progress 1.00"}},
+       {"OpenStream", "ReadWrite GetSettings", "SetCalibrationMode", "SetBrightness 0.800",
+        "SupportsBacklight", "SetBacklight " + white, "SetRGBCalibration " + curves, "progress 1.00"}},
       {kEizo,
        {{"SupportsGains", "1"}},
        &path,
@@ -1188,7 +1195,8 @@ TEST_F(MCIterCalibrationHWSupportTest, EachFamilyActivatesAProfileInItsOrder) {
        {{"SupportsGains", "1"}},
        &path,
        {"Open " + id, "SetCalibrationMode", "SupportsBrightness", "SetBrightness 0.800", "SupportsGains",
-        "SetGains " + white, "SupportsCalibration", "SetCalibration " + curves, "progress 1.00", "SaveSettings"}},
+        "SetGains " + white, "SupportsCalibration", "SetCalibration " + curves, "progress 1.00",
+        "SaveSettings"}},
       {kGeneric,
        {{"SupportsBrightness", "0"}, {"SupportsCalibration", "0"}},
        &path,
@@ -1243,7 +1251,9 @@ class MCIterCalibrationHWSupportBoardTest : public zttest::QuietTest {
     ZtGlobalData::SetString("SornDeviceName", "ZtSornSimulatorDevice");
     MCCalibrationBase::ClearCalibrationModeCache(7);
   }
-  ~MCIterCalibrationHWSupportBoardTest() override { ZtGlobalData::SetString("SornDeviceName", "ZtSornDevice"); }
+  ~MCIterCalibrationHWSupportBoardTest() override {
+    ZtGlobalData::SetString("SornDeviceName", "ZtSornDevice");
+  }
 
   static double Brightness() {
     return ZtMonitorSimulation().GetString(ZtString("Brightness"), ZtString("1.0"), -1).atof();

@@ -147,8 +147,7 @@ TEST_F(ZtGenerateTestLogTest, AnIOErrorIsLoggedAndTheNextDisplayFollows) {
 TEST_F(ZtGenerateTestLogTest, ErrorsLeavingABlockBecomeItsText) {
   // Creation itself fails: a ZtError gives its text, anything else
   // "Unknown error".
-  Register([](long) -> void* { ZT_THROW_MSG(ZtErr::IOErr, "plug-in broke"); },
-           [](void*) {}, "ZtNECDevice");
+  Register([](long) -> void* { ZT_THROW_MSG(ZtErr::IOErr, "plug-in broke"); }, [](void*) {}, "ZtNECDevice");
   const std::string nec = NECBlock();
   EXPECT_EQ(nec.rfind("<NECInfo>\n\t", 0), 0u);
   EXPECT_NE(nec.find("plug-in broke"), std::string::npos) << nec;

@@ -154,7 +154,8 @@ TEST_F(ZtAppMonitorCalibratorTest, SupportDataHoldsTheLogsOfItsHost) {
     if (!decoded.started) ZT_SKIP_WITHOUT_TOOL() << "python3 is not installed";
     ASSERT_EQ(decoded.exitCode, 0);
     const std::string& log = decoded.out;
-    EXPECT_EQ(log.rfind("<TestLogInfo>\n\tBuild = 11804\n\tVersion = 2\n</TestLogInfo>\n\n<SystemInfo>\n", 0), 0u)
+    EXPECT_EQ(log.rfind("<TestLogInfo>\n\tBuild = 11804\n\tVersion = 2\n</TestLogInfo>\n\n<SystemInfo>\n", 0),
+              0u)
         << log;
     EXPECT_NE(log.find("\tNumber of Monitors = 1\n\t<Monitor 0>\n\t\tName = "), std::string::npos) << log;
     const size_t nec = log.find("</SystemInfo>\n\n<NECInfo>\n");
