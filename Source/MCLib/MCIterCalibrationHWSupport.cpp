@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -157,6 +158,34 @@ ZtString FractionText(const ZtVector& rgb) {
 
 const unsigned char (&EDIDBlock(const unsigned char* edid))[256] {
   return *reinterpret_cast<const unsigned char(*)[256]>(edid);
+}
+
+// The display's EDID for a mode query: the display manager's when the
+// controller of the state bit read it before, else read over the controller
+// (read answers whether it did). A block read for one of the first displays
+// is marked and handed to the display manager; an unreadable one is all
+// zeros, so that the model is unknown and unsupported.
+void ReadDisplayEDID(long index, int stateBit, unsigned char (&edid)[256],
+                     const std::function<bool()>& read) {
+  const bool tracked = index >= 0 && index < MCCalibrationBase::kCachedDisplays;
+  ZtMonitorMgr* monitors = ZtMonitorMgr::Instance();
+  if (tracked && (MCCalibrationBase::CachedEDIDStates()[index] & stateBit) != 0 &&
+      monitors->GetEDID(static_cast<int>(index), edid))
+    return;
+  std::memset(edid, 0, sizeof edid);
+  bool done = false;
+  try {
+    done = read();
+  } catch (const ZtError&) {
+    done = false;
+  }
+  if (!done) {
+    std::memset(edid, 0, sizeof edid);
+    return;
+  }
+  if (!tracked) return;
+  MCCalibrationBase::CachedEDIDStates()[index] |= stateBit;
+  if (index < monitors->GetCount()) monitors->SetEDID(static_cast<int>(index), edid);
 }
 
 }  // namespace
@@ -463,29 +492,14 @@ int MCIterCalibrationHWSupport::NECGetCalibrationMode() {
   ZtNECDevice* nec = mControllers.nec;
   if (!nec) return -1;
   const long index = MonitorIndex();
-  const bool tracked = index >= 0 && index < kCachedDisplays;
   unsigned char edid[256] = {};
-  ZtMonitorMgr* monitors = ZtMonitorMgr::Instance();
-  // Read before over this controller: the display manager keeps it.
-  const bool kept = tracked && (CachedEDIDStates()[index] & kEDIDReadOverNEC) != 0 &&
-                    monitors->GetEDID(static_cast<int>(index), edid);
-  if (!kept) {
-    std::memset(edid, 0, sizeof edid);
-    try {
-      if (ZtAppMCTools::GetNECEDID(nec, index, edid) == 0) {
-        // The controller is handed the block once more; what it answers
-        // does not matter.
-        nec->ReadEDID(edid);
-        if (tracked) {
-          CachedEDIDStates()[index] |= kEDIDReadOverNEC;
-          if (index < monitors->GetCount()) monitors->SetEDID(static_cast<int>(index), edid);
-        }
-      }
-    } catch (const ZtError&) {
-      // The model is then unknown, and so unsupported.
-      std::memset(edid, 0, sizeof edid);
-    }
-  }
+  ReadDisplayEDID(index, kEDIDReadOverNEC, edid, [&] {
+    if (ZtAppMCTools::GetNECEDID(nec, index, edid) != 0) return false;
+    // The controller is handed the block once more; what it answers does
+    // not matter.
+    nec->ReadEDID(edid);
+    return true;
+  });
   ZtCalibrationModes mode = static_cast<ZtCalibrationModes>(-1);
   NECGetSupportedCalibrationMode(edid, mode);
   return mode;
@@ -590,28 +604,9 @@ int MCIterCalibrationHWSupport::DDCGetCalibrationMode() {
   ZtDDCDevice* ddc = mControllers.ddc;
   if (!ddc) return -1;
   const long index = MonitorIndex();
-  const bool tracked = index >= 0 && index < kCachedDisplays;
   unsigned char edid[256] = {};
-  ZtMonitorMgr* monitors = ZtMonitorMgr::Instance();
-  // Read before over this controller: the display manager keeps it.
-  const bool kept = tracked && (CachedEDIDStates()[index] & kEDIDReadOverDDC) != 0 &&
-                    monitors->GetEDID(static_cast<int>(index), edid);
-  if (!kept) {
-    std::memset(edid, 0, sizeof edid);
-    bool read = false;
-    try {
-      read = ZtAppMCTools::GetDDCEDID(ddc, index, edid) == 0;
-    } catch (const ZtError&) {
-      read = false;
-    }
-    if (!read) {
-      // The model is then unknown, and so unsupported.
-      std::memset(edid, 0, sizeof edid);
-    } else if (tracked) {
-      CachedEDIDStates()[index] |= kEDIDReadOverDDC;
-      if (index < monitors->GetCount()) monitors->SetEDID(static_cast<int>(index), edid);
-    }
-  }
+  ReadDisplayEDID(index, kEDIDReadOverDDC, edid,
+                  [&] { return ZtAppMCTools::GetDDCEDID(ddc, index, edid) == 0; });
   ZtCalibrationModes mode = static_cast<ZtCalibrationModes>(-1);
   DDCGetSupportedCalibrationMode(edid, mode);
   return mode;

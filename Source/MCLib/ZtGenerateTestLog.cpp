@@ -215,52 +215,42 @@ void Guarded(ZtGenerateTestLog& log, const std::function<void()>& steps) {
 
 }  // namespace
 
-void ZtGenerateTestLog::LogNECInfo() {
-  OpenBlock("NECInfo");
-  Guarded(*this, [this] {
-    mNEC = CreateController<ZtNECDevice>("ZtNECDevice");
-    if (!mNEC) return SetLogStr("NECDevice not created!\n");
-    if (mNEC->GetAPIVersion() != ZtNECDevice::kAPIVersion) {
-      ZtNECDevice* stale = mNEC;
-      mNEC = nullptr;
+// The block of one controller class: "<NECInfo>" or "<DDCInfo>", whether
+// the class is registered and of its version, then each display.
+template <class Controller>
+void ZtGenerateTestLog::LogControllerInfo(Controller*& controller, const char* family,
+                                          void (ZtGenerateTestLog::*logMonitor)(int)) {
+  const ZtString block = ZtString(family) + "Info";
+  const ZtString noun = ZtString(family) + "Device";
+  OpenBlock(block);
+  Guarded(*this, [&] {
+    controller = CreateController<Controller>((ZtString("Zt") + noun).c_str());
+    if (!controller) return SetLogStr(noun + " not created!\n");
+    if (controller->GetAPIVersion() != Controller::kAPIVersion) {
+      Controller* stale = controller;
+      controller = nullptr;
       stale->Delete();
-      return SetLogStr("Version conflict: NECDevice not supported!\n");
+      return SetLogStr(ZtString("Version conflict: ") + noun + " not supported!\n");
     }
-    SetLogStr(ZtString("NECDevice created! (Version: ") + Answer(*mNEC, "Version", kVersionSize) + ")\n");
+    SetLogStr(noun + " created! (Version: " + Answer(*controller, "Version", kVersionSize) + ")\n");
     const int count = ZtMonitorMgr::Instance()->GetCount();
     SetLogStr(Number(count) + " Monitors connected\n");
     for (int i = 0; i < count; ++i) {
-      const ZtString block = ZtString("Monitor ") + Number(i);
-      OpenBlock(block);
-      LogNECMonitor(i);
-      CloseBlock(block, false);
+      const ZtString display = ZtString("Monitor ") + Number(i);
+      OpenBlock(display);
+      (this->*logMonitor)(i);
+      CloseBlock(display, false);
     }
   });
-  CloseBlock("NECInfo", true);
+  CloseBlock(block, true);
+}
+
+void ZtGenerateTestLog::LogNECInfo() {
+  LogControllerInfo(mNEC, "NEC", &ZtGenerateTestLog::LogNECMonitor);
 }
 
 void ZtGenerateTestLog::LogDDCInfo() {
-  OpenBlock("DDCInfo");
-  Guarded(*this, [this] {
-    mDDC = CreateController<ZtDDCDevice>("ZtDDCDevice");
-    if (!mDDC) return SetLogStr("DDCDevice not created!\n");
-    if (mDDC->GetAPIVersion() != ZtDDCDevice::kAPIVersion) {
-      ZtDDCDevice* stale = mDDC;
-      mDDC = nullptr;
-      stale->Delete();
-      return SetLogStr("Version conflict: DDCDevice not supported!\n");
-    }
-    SetLogStr(ZtString("DDCDevice created! (Version: ") + Answer(*mDDC, "Version", kVersionSize) + ")\n");
-    const int count = ZtMonitorMgr::Instance()->GetCount();
-    SetLogStr(Number(count) + " Monitors connected\n");
-    for (int i = 0; i < count; ++i) {
-      const ZtString block = ZtString("Monitor ") + Number(i);
-      OpenBlock(block);
-      LogDDCMonitor(i);
-      CloseBlock(block, false);
-    }
-  });
-  CloseBlock("DDCInfo", true);
+  LogControllerInfo(mDDC, "DDC", &ZtGenerateTestLog::LogDDCMonitor);
 }
 
 void ZtGenerateTestLog::LogDebugInfo(const ZtString& text, bool protect) {

@@ -46,6 +46,9 @@ class ZtGenerateTestLog {
  private:
   void OpenBlock(const ZtString& name);
   void CloseBlock(const ZtString& name, bool topLevel);
+  template <class Controller>
+  void LogControllerInfo(Controller*& controller, const char* family,
+                         void (ZtGenerateTestLog::*logMonitor)(int));
   // The NEC controller's block of one display.
   void LogNECMonitor(int index);
   void LogDDCMonitor(int index);
