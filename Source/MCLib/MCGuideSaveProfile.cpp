@@ -21,6 +21,7 @@
 #include "ZtDevices/ZtJustDevice.h"
 #include "ZtDevices/ZtMeasDevice.h"
 #include "ZtDevices/ZtMeasDeviceMgr.h"
+#include "ZtDevices/ZtSornDevice.h"
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtICC/ZtICCTextTag.h"
 #include "ZtICC/ZtICCTools.h"
@@ -442,6 +443,36 @@ MCGuideSaveRemoteProfile::MCGuideSaveRemoteProfile(MCGuide& guide, long id, int 
 
 void MCGuideSaveRemoteProfile::SetProfileInfo(ZtDataBase& db, ZtICCProfileMntr& profile) {
   MCGuideSaveProfile::SetProfileInfo(db, profile);
-  // The controller board's brightness and gains come with its interface's
-  // later operations; until then only the base keys are written.
+  ZtSornDevice* board = mGuide.GetSornDevice(false);
+  if (!board) return;
+  try {
+    SetBoardInfo(db, profile, *board);
+  } catch (...) {
+    // Without the board's settings the profile keeps its base keys.
+  }
+}
+
+void MCGuideSaveRemoteProfile::SetBoardInfo(ZtDataBase& db, ZtICCProfileMntr& profile, ZtSornDevice& board) {
+  board.OpenStream();
+  const double brightness = board.GetBrightness();
+  const double gains[3] = {board.GetRedGain(), board.GetGreenGain(), board.GetBlueGain()};
+
+  // The profile's video-card curves, scaled by the board's gains, move into
+  // the board's linearization; the profile then carries a linear table.
+  const std::unique_ptr<ZtGamma, void (*)(ZtGamma*)> table(ZtGamma::New(), [](ZtGamma* g) { g->Delete(); });
+  profile.GetGammaTable(*table);
+  ZtColorLinearization curves(ZtSpace::RGB);
+  for (int c = 0; c < 3; ++c) {
+    ZtVector curve;
+    table->GetCurve(c, curve);
+    curves.GetCurve(c).SetInterpolationCurve(curve * (2.0 * gains[c]));
+  }
+  table->Fill(nullptr);
+  profile.SetGammaTable(*table);
+
+  db.SetInt("HWStatus", 1);
+  db.SetDouble("HWBrigthness", brightness);
+  db.SetString("HWLinearization", curves.GetString("%.5f "));
+  db.SetString("HWBacklightRGB", "255 255 255");
+  db.SetBoolean("HWLuminanceStabilizer", false);
 }

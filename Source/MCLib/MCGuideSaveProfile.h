@@ -13,6 +13,7 @@ class ZtDate;
 class ZtFileSpec;
 class ZtICCProfileMntr;
 class ZtMonitorCalibrationSettings;
+class ZtSornDevice;
 
 // The default profile name of the targets on a date: date, white, tone,
 // brightness and profile type ("03.05.12-6500K-sRGB-80%.icc"); guide type
@@ -95,7 +96,14 @@ class MCGuideSaveRemoteProfile : public MCGuideSaveProfile {
  public:
   MCGuideSaveRemoteProfile(MCGuide& guide, long id, int profileType = 0);
 
+  // The base keys; with the guide's controller board also its brightness
+  // and the profile's video-card curves scaled by the board's gains (the
+  // profile then carries a linear video-card table). Errors of the board
+  // leave the base keys.
   void SetProfileInfo(ZtDataBase& db, ZtICCProfileMntr& profile) override;
+
+ private:
+  void SetBoardInfo(ZtDataBase& db, ZtICCProfileMntr& profile, ZtSornDevice& board);
 };
 
 #endif

@@ -2,16 +2,19 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <memory>
 
 #include "MCLib/ZtAppMCTools.h"
+#include "ZtAppClasses/ZtApplication.h"
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
+#include "ZtCore/ZtTemplates.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtDevices/ZtAppleMonitorDevice.h"
 #include "ZtDevices/ZtDDCDevice.h"
@@ -20,6 +23,7 @@
 #include "ZtDevices/ZtNECDevice.h"
 #include "ZtDevices/ZtRKBDevice.h"
 #include "ZtDevices/ZtSornDevice.h"
+#include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtICC/ZtICCTools.h"
 #include "ZtMath/ZtEncryption.h"
@@ -47,6 +51,23 @@ constexpr long kBacklightSettleMs = 2000;
 constexpr unsigned char kTqHandshake = 0xFC;
 constexpr long kTqHandshakeSettleMs = 100;
 constexpr double kNeutralBrightness = 0.5;
+// Bit of a display's EDID state: its EDID was read over the NEC controller.
+constexpr int kEDIDReadOverNEC = 1;
+// The NEC displays' luminance stabiliser control and its values.
+constexpr int kStabilizerPage = 2;
+constexpr int kStabilizerCode = 0xA3;
+constexpr long kStabilizerOn = 3;
+constexpr long kStabilizerOff = 2;
+// The stabilised display runs in the upper part of its backlight range.
+constexpr double kStabilizedBrightnessScale = 0.2;
+constexpr double kStabilizedBrightnessOffset = 0.65;
+// The saved profile's embedded emulation profile.
+constexpr icTagSignature kEmulationTagSignature = ZtICCSig("P3Dm");
+// The board's settings text in the preferences, and its largest length.
+const char* const kSornSettingsKey = "SornSettings";
+constexpr long kSornSettingsSize = 256;
+// SornMeasureTest: the board does not control the measured display.
+constexpr int kSornTestFailed = -2;
 
 struct ModelRange {
   uint32_t first;
@@ -78,6 +99,35 @@ constexpr ModelRange kDDCModels[] = {
     {Code("SAM", 0x0338), Code("SAM", 0x0339), false},
 };
 
+constexpr ModelRange Models(const char (&letters)[4], uint32_t first, uint32_t last) {
+  return {Code(letters, first), Code(letters, last), true};
+}
+constexpr ModelRange Model(const char (&letters)[4], uint32_t product) {
+  return Models(letters, product, product);
+}
+
+// The displays the NEC controller calibrates (mode 3 in every guide).
+constexpr ModelRange kNECModels[] = {
+    Model("NEC", 0x662C),          Model("NEC", 0x6649),          Model("NEC", 0x664A),
+    Model("NEC", 0x667D),          Model("NEC", 0x668D),          Model("NEC", 0x66AB),
+    Model("NEC", 0x66AC),          Models("NEC", 0x66B0, 0x66B3), Models("NEC", 0x66BC, 0x66BF),
+    Model("NEC", 0x66CB),          Model("NEC", 0x66CC),          Model("NEC", 0x66CE),
+    Model("NEC", 0x66CF),          Models("NEC", 0x66DA, 0x66DD), Model("NEC", 0x66DF),
+    Model("NEC", 0x66E0),          Model("NEC", 0x66E8),          Model("NEC", 0x66E9),
+    Model("NEC", 0x66EB),          Model("NEC", 0x66EC),          Model("NEC", 0x6721),
+    Model("NEC", 0x6722),          Model("NEC", 0x6724),          Model("NEC", 0x6725),
+    Model("NEC", 0x672A),          Model("NEC", 0x672B),          Models("NEC", 0x6738, 0x673A),
+    Model("NEC", 0x674A),          Model("NEC", 0x675D),          Model("NEC", 0x675E),
+    Model("NEC", 0x677C),          Models("NEC", 0x6783, 0x6786), Models("NEC", 0x678C, 0x678F),
+    Models("NEC", 0x67CE, 0x67D1), Models("NEC", 0x67DA, 0x67DC), Models("NEC", 0x67E2, 0x67E5),
+    Models("NEC", 0x680F, 0x6811), Model("MEL", 0x4679),          Model("MEL", 0x467A),
+    Model("MEL", 0x469D),          Model("LCA", 0x19C0),          Model("LCA", 0x19C1),
+    Model("LCA", 0x20C1),          Model("LCA", 0x21C0),          Model("LCA", 0x21C1),
+    Models("LCA", 0x26E0, 0x26E2), Models("LCA", 0x26F0, 0x26F2), Model("VNK", 0xDA70),
+    Model("VNK", 0xDA72),          Model("VNK", 0xDB70),          Model("VNK", 0xDB72),
+    Model("VNK", 0xDC70),          Model("VNK", 0xDC72),
+};
+
 template <size_t N>
 const ModelRange* FindModel(const ModelRange (&table)[N], uint32_t code) {
   for (const ModelRange& m : table) {
@@ -86,10 +136,15 @@ const ModelRange* FindModel(const ModelRange (&table)[N], uint32_t code) {
   return nullptr;
 }
 
-// A family whose operations are not built yet: with its controller attached
-// every operation is "ZtUndefProc"; without it, nothing happens.
-void RequireBuiltFamily(const void* controller) {
-  if (controller) ZT_THROW(ZtErr::UndefProc);
+// A mode query closes the controller whatever happened before; an error of
+// the close itself changes no answer.
+template <class Controller>
+void CloseQuietly(Controller& controller) {
+  try {
+    controller.Close();
+  } catch (...) {
+    // The display was not open.
+  }
 }
 
 ZtVector WhiteRGB255() {
@@ -103,6 +158,34 @@ ZtString FractionText(const ZtVector& rgb) {
 
 const unsigned char (&EDIDBlock(const unsigned char* edid))[256] {
   return *reinterpret_cast<const unsigned char(*)[256]>(edid);
+}
+
+// The display's EDID for a mode query: the display manager's when the
+// controller of the state bit read it before, else read over the controller
+// (read answers whether it did). A block read for one of the first displays
+// is marked and handed to the display manager; an unreadable one is all
+// zeros, so that the model is unknown and unsupported.
+void ReadDisplayEDID(long index, int stateBit, unsigned char (&edid)[256],
+                     const std::function<bool()>& read) {
+  const bool tracked = index >= 0 && index < MCCalibrationBase::kCachedDisplays;
+  ZtMonitorMgr* monitors = ZtMonitorMgr::Instance();
+  if (tracked && (MCCalibrationBase::CachedEDIDStates()[index] & stateBit) != 0 &&
+      monitors->GetEDID(static_cast<int>(index), edid))
+    return;
+  std::memset(edid, 0, sizeof edid);
+  bool done = false;
+  try {
+    done = read();
+  } catch (const ZtError&) {
+    done = false;
+  }
+  if (!done) {
+    std::memset(edid, 0, sizeof edid);
+    return;
+  }
+  if (!tracked) return;
+  MCCalibrationBase::CachedEDIDStates()[index] |= stateBit;
+  if (index < monitors->GetCount()) monitors->SetEDID(static_cast<int>(index), edid);
 }
 
 }  // namespace
@@ -361,43 +444,115 @@ void MCIterCalibrationHWSupport::ParseProfileSettings(const ZtFileSpec& file, MC
   settings.Read(info, profile->GetDCS());
 }
 
-// --- NEC family (to come) ---------------------------------------------------------------------
+// --- NEC family ---------------------------------------------------------------------------
 
-void MCIterCalibrationHWSupport::NECSetBrightness(double) {
-  RequireBuiltFamily(mControllers.nec);
+void MCIterCalibrationHWSupport::NECSetBrightness(double brightness) {
+  if (mControllers.nec) mControllers.nec->SetBrightness(brightness);
 }
+
 void MCIterCalibrationHWSupport::NECReset() {
-  RequireBuiltFamily(mControllers.nec);
+  if (mControllers.nec) mControllers.nec->Reset(true);
 }
+
 void MCIterCalibrationHWSupport::NECSetCalibrationMode() {
-  RequireBuiltFamily(mControllers.nec);
+  ZtNECDevice* nec = mControllers.nec;
+  if (!nec) return;
+  nec->InitCalibrationMode(-1.0, nullptr);
+  if (nec->SupportsControl(kStabilizerPage, kStabilizerCode)) {
+    nec->SetControl(kStabilizerPage, kStabilizerCode,
+                    mSettings.GetHWLuminanceStabilizer() ? kStabilizerOn : kStabilizerOff, 0);
+  }
+  if (nec->SupportsBacklight()) nec->SetBacklightRGB(1.0, 1.0, 1.0);
 }
+
 void MCIterCalibrationHWSupport::NECSaveSettings() {
-  RequireBuiltFamily(mControllers.nec);
+  if (mControllers.nec) mControllers.nec->SaveSettings();
 }
+
 void MCIterCalibrationHWSupport::NECOpen() {
-  RequireBuiltFamily(mControllers.nec);
+  if (!mControllers.nec) return;
+  const long index = MonitorIndex();
+  ZtDebugPrintfImpl(1, "DDC2Open: Open device on monitor index %d\n", static_cast<int>(index));
+  if (mControllers.nec->Open(static_cast<int>(index), 0) != 0) ZT_THROW(ZtErr::NotFound);
 }
+
 void MCIterCalibrationHWSupport::NECClose() {
-  RequireBuiltFamily(mControllers.nec);
+  if (mControllers.nec) mControllers.nec->Close();
 }
-void MCIterCalibrationHWSupport::NECSetCalibration(ZtColorLinearization&, ZtProgress*) {
-  RequireBuiltFamily(mControllers.nec);
+
+void MCIterCalibrationHWSupport::NECSetCalibration(ZtColorLinearization& curves, ZtProgress* progress) {
+  if (mControllers.nec) mControllers.nec->SetCalibration(curves, progress);
 }
+
 int MCIterCalibrationHWSupport::NECGetConnection() {
-  RequireBuiltFamily(mControllers.nec);
-  return 0;
+  return mControllers.nec ? mControllers.nec->GetConnection() : 0;
 }
+
 int MCIterCalibrationHWSupport::NECGetCalibrationMode() {
-  RequireBuiltFamily(mControllers.nec);
-  return -1;
+  ZtNECDevice* nec = mControllers.nec;
+  if (!nec) return -1;
+  const long index = MonitorIndex();
+  unsigned char edid[256] = {};
+  ReadDisplayEDID(index, kEDIDReadOverNEC, edid, [&] {
+    if (ZtAppMCTools::GetNECEDID(nec, index, edid) != 0) return false;
+    // The controller is handed the block once more; what it answers does
+    // not matter.
+    nec->ReadEDID(edid);
+    return true;
+  });
+  ZtCalibrationModes mode = static_cast<ZtCalibrationModes>(-1);
+  NECGetSupportedCalibrationMode(edid, mode);
+  return mode;
 }
-void MCIterCalibrationHWSupport::NECGetSupportedCalibrationMode(const unsigned char*, ZtCalibrationModes&) {
-  RequireBuiltFamily(mControllers.nec);
+
+bool MCIterCalibrationHWSupport::IsNECSupportedModel(uint32_t vendorProduct) {
+  return FindModel(kNECModels, vendorProduct) != nullptr;
 }
-void MCIterCalibrationHWSupport::NECSetMonitorProfile(const ZtFileSpec& file, ZtProgress*) {
-  RequireBuiltFamily(mControllers.nec);
+
+void MCIterCalibrationHWSupport::NECGetSupportedCalibrationMode(const unsigned char* edid,
+                                                                ZtCalibrationModes& mode) {
+  if (!mControllers.nec) return;
+  if (IsNECSupportedModel(ZtGetEDIDVendorProduct(EDIDBlock(edid)))) mode = kZtCalibrationFullHWNEC;
+}
+
+void MCIterCalibrationHWSupport::NECSetMonitorProfile(const ZtFileSpec& file, ZtProgress* progress) {
   MCIterCalibration::SetMonitorProfile(file, nullptr);
+  ZtNECDevice* nec = mControllers.nec;
+  if (!nec) return;
+  MCHWProfileSettings stored;
+  if (!ReadProfileSettings(file, stored)) return;
+  ZtSmartPtr<ZtICCProfile> emulated;
+  emulated.Set(EmbeddedEmulationProfile(file), true);
+
+  ZtSubProgress sub(progress, 0.0, 1.0);
+  ZtAppMCTools::OpenNECDevice(nec, MonitorIndex(), nullptr);
+  sub.DoProgress(0.02);
+  sub.SetNextMax(0.12);
+  nec->InitCalibrationMode(stored.brightness, &sub);
+  if (stored.stabilizer && nec->SupportsControl(kStabilizerPage, kStabilizerCode)) {
+    nec->SetControl(kStabilizerPage, kStabilizerCode, kStabilizerOn, 0);
+    nec->SetBrightness(kStabilizedBrightnessScale * stored.brightness + kStabilizedBrightnessOffset);
+  }
+  if (nec->SupportsBacklight()) {
+    const ZtVector& white = stored.backlight;
+    nec->SetBacklightRGB(white[0] / 255.0, white[1] / 255.0, white[2] / 255.0);
+  }
+  if (emulated) {
+    sub.SetNextMax(0.5);
+    ZtSmartPtr<ZtTrafo> toPCS;
+    toPCS.Set(emulated->GetDCS2PCSTrafo(0, ZtICCProfile::kUnsampled), true);
+    nec->SetEmulation(toPCS, &sub);
+  }
+  sub.SetNextMax(1.0);
+  nec->SetCalibration(stored.curves, &sub);
+  nec->SaveSettings();
+}
+
+ZtICCProfile* MCIterCalibrationHWSupport::EmbeddedEmulationProfile(const ZtFileSpec& file) {
+  const std::unique_ptr<ZtICCProfileMntr, void (*)(ZtICCProfileMntr*)> profile(
+      new ZtICCProfileMntr(), [](ZtICCProfileMntr* p) { p->Delete(); });
+  profile->ReadFile(file, ZtICCProfileBasic::kReadAll);
+  return GetProfileFromTag(*profile, kEmulationTagSignature);
 }
 
 // --- DDC/CI family -----------------------------------------------------------------------------
@@ -449,28 +604,9 @@ int MCIterCalibrationHWSupport::DDCGetCalibrationMode() {
   ZtDDCDevice* ddc = mControllers.ddc;
   if (!ddc) return -1;
   const long index = MonitorIndex();
-  const bool tracked = index >= 0 && index < kCachedDisplays;
   unsigned char edid[256] = {};
-  ZtMonitorMgr* monitors = ZtMonitorMgr::Instance();
-  // Read before over this controller: the display manager keeps it.
-  const bool kept = tracked && (CachedEDIDStates()[index] & kEDIDReadOverDDC) != 0 &&
-                    monitors->GetEDID(static_cast<int>(index), edid);
-  if (!kept) {
-    std::memset(edid, 0, sizeof edid);
-    bool read = false;
-    try {
-      read = ZtAppMCTools::GetDDCEDID(ddc, index, edid) == 0;
-    } catch (const ZtError&) {
-      read = false;
-    }
-    if (!read) {
-      // The model is then unknown, and so unsupported.
-      std::memset(edid, 0, sizeof edid);
-    } else if (tracked) {
-      CachedEDIDStates()[index] |= kEDIDReadOverDDC;
-      if (index < monitors->GetCount()) monitors->SetEDID(static_cast<int>(index), edid);
-    }
-  }
+  ReadDisplayEDID(index, kEDIDReadOverDDC, edid,
+                  [&] { return ZtAppMCTools::GetDDCEDID(ddc, index, edid) == 0; });
   ZtCalibrationModes mode = static_cast<ZtCalibrationModes>(-1);
   DDCGetSupportedCalibrationMode(edid, mode);
   return mode;
@@ -537,163 +673,325 @@ void MCIterCalibrationHWSupport::DDCSetMonitorProfile(const ZtFileSpec& file, Zt
   sub.DoProgress(1.0);
 }
 
-// --- Sorn family (to come) ---------------------------------------------------------------------
+// --- Sorn family --------------------------------------------------------------------------
 
-void MCIterCalibrationHWSupport::SornSetBrightness(double) {
-  RequireBuiltFamily(mControllers.sorn);
+void MCIterCalibrationHWSupport::OpenSorn() {
+  ZtSornDevice* sorn = mControllers.sorn;
+  if (!sorn) return;
+  ZtDataBase* preferences = Preferences();
+  const ZtString stored = preferences ? preferences->GetString(kSornSettingsKey, ZtString()) : ZtString();
+  if (!stored.isEmpty()) sorn->ReadWrite("SetSettings", stored.c_str(), nullptr, 0);
+  try {
+    sorn->OpenStream();
+  } catch (...) {
+    // The board's own settings are kept also when the stream failed.
+    StoreSornSettings();
+    throw;
+  }
+  StoreSornSettings();
+}
+
+void MCIterCalibrationHWSupport::StoreSornSettings() {
+  char answer[kSornSettingsSize] = {};
+  mControllers.sorn->ReadWrite("GetSettings", "", answer, kSornSettingsSize);
+  answer[kSornSettingsSize - 1] = '\0';
+  if (ZtDataBase* preferences = Preferences()) preferences->SetString(kSornSettingsKey, ZtString(answer));
+}
+
+ZtDataBase* MCIterCalibrationHWSupport::Preferences() {
+  ZtApplication* application = ZtApplication::Instance();
+  return application ? application->GetPreferences() : nullptr;
+}
+
+void MCIterCalibrationHWSupport::SornSetBrightness(double brightness) {
+  if (mControllers.sorn) mControllers.sorn->SetBrightness(brightness);
 }
 void MCIterCalibrationHWSupport::SornReset() {
-  RequireBuiltFamily(mControllers.sorn);
+  if (mControllers.sorn) mControllers.sorn->Reset();
 }
 void MCIterCalibrationHWSupport::SornSetCalibrationMode() {
-  RequireBuiltFamily(mControllers.sorn);
+  ZtSornDevice* sorn = mControllers.sorn;
+  if (!sorn) return;
+  ZtDebugPrintfImpl(1, "Sorn-BoardType = %d\n", sorn->GetBoardType());
+  sorn->SetCalibrationMode();
+  if (sorn->SupportsBacklight()) sorn->SetBacklight(1.0, 1.0, 1.0);
 }
-void MCIterCalibrationHWSupport::SornSaveSettings() {
-  RequireBuiltFamily(mControllers.sorn);
-}
+void MCIterCalibrationHWSupport::SornSaveSettings() {}
 void MCIterCalibrationHWSupport::SornOpen() {
-  RequireBuiltFamily(mControllers.sorn);
+  OpenSorn();
 }
-void MCIterCalibrationHWSupport::SornClose() {
-  RequireBuiltFamily(mControllers.sorn);
-}
-void MCIterCalibrationHWSupport::SornSetCalibration(ZtColorLinearization&, ZtProgress*) {
-  RequireBuiltFamily(mControllers.sorn);
+void MCIterCalibrationHWSupport::SornClose() {}
+void MCIterCalibrationHWSupport::SornSetCalibration(ZtColorLinearization& curves, ZtProgress* progress) {
+  if (mControllers.sorn) mControllers.sorn->SetRGBCalibration(curves, progress);
 }
 int MCIterCalibrationHWSupport::SornGetConnection() {
-  RequireBuiltFamily(mControllers.sorn);
-  return 0;
+  return mControllers.sorn ? mControllers.sorn->InputSource() : 0;
 }
 int MCIterCalibrationHWSupport::SornGetCalibrationMode() {
-  RequireBuiltFamily(mControllers.sorn);
-  return CachedSornMode();
+  int& cached = CachedSornMode();
+  ZtSornDevice* sorn = mControllers.sorn;
+  if (!sorn || cached != -2) return cached;
+  cached = -1;
+  try {
+    OpenSorn();
+    sorn->InputSource();
+    cached = kZtCalibrationFullHWSorn;
+    ZtDebugPrintfImpl(1, "Sorn-BoardType = %d\n", sorn->GetBoardType());
+  } catch (...) {
+    // A board that does not answer cannot calibrate; the answer is kept.
+  }
+  try {
+    sorn->CloseStream();
+  } catch (...) {
+    // Closing a stream that never opened.
+  }
+  return cached;
 }
-void MCIterCalibrationHWSupport::SornSetMonitorProfile(const ZtFileSpec& file, ZtProgress*) {
-  RequireBuiltFamily(mControllers.sorn);
+void MCIterCalibrationHWSupport::SornSetMonitorProfile(const ZtFileSpec& file, ZtProgress* progress) {
   MCIterCalibration::SetMonitorProfile(file, nullptr);
+  ZtSornDevice* sorn = mControllers.sorn;
+  if (!sorn) return;
+  MCHWProfileSettings stored;
+  if (!ReadProfileSettings(file, stored)) return;
+  OpenSorn();
+  sorn->SetCalibrationMode();
+  sorn->SetBrightness(stored.brightness);
+  if (sorn->SupportsBacklight()) {
+    const ZtVector& white = stored.backlight;
+    sorn->SetBacklight(white[0] / 255.0, white[1] / 255.0, white[2] / 255.0);
+  }
+  sorn->SetRGBCalibration(stored.curves, progress);
 }
-void MCIterCalibrationHWSupport::SornMeasureTest() {
-  RequireBuiltFamily(mControllers.sorn);
+int MCIterCalibrationHWSupport::SornMeasureTest() {
+  ZtSornDevice* sorn = mControllers.sorn;
+  if (!sorn) return kSornTestFailed;
+  double brightness = 0.0;
+  try {
+    brightness = sorn->GetBrightness();
+  } catch (const ZtError&) {
+    sorn->CloseStream();
+    return kSornTestFailed;
+  }
+  DrawColor(WhiteRGB255());
+  const ZtVector first = MeasureXYZ();
+  sorn->SetBrightness(brightness > 0.5 ? brightness - 0.5 : brightness + 0.5);
+  const ZtVector second = MeasureXYZ();
+  sorn->SetBrightness(brightness);
+  // The board controls the measured display when the luminance followed.
+  const double y1 = first[1], y2 = second[1];
+  return (y2 < 0.9 * y1 || y2 > 1.1 * y1) ? 0 : kSornTestFailed;
 }
 
-// --- Eizo family (to come) ---------------------------------------------------------------------
+// --- Eizo family ---------------------------------------------------------------------------
 
-void MCIterCalibrationHWSupport::EizoSetBrightness(double) {
-  RequireBuiltFamily(mControllers.eizo);
+long MCIterCalibrationHWSupport::MonitorID() {
+  return static_cast<long>(ZtMonitorMgr::Instance()->GetMonitorID(static_cast<int>(MonitorIndex())));
+}
+
+void MCIterCalibrationHWSupport::EizoSetBrightness(double brightness) {
+  if (mControllers.eizo) mControllers.eizo->SetBrightness(brightness);
 }
 void MCIterCalibrationHWSupport::EizoReset() {
-  RequireBuiltFamily(mControllers.eizo);
+  if (mControllers.eizo) mControllers.eizo->Reset();
 }
 void MCIterCalibrationHWSupport::EizoSetCalibrationMode() {
-  RequireBuiltFamily(mControllers.eizo);
+  ZtEizoDevice* eizo = mControllers.eizo;
+  if (!eizo) return;
+  eizo->SetCalibrationMode();
+  if (eizo->SupportsGains()) eizo->SetGains(1.0, 1.0, 1.0);
 }
 void MCIterCalibrationHWSupport::EizoSaveSettings() {
-  RequireBuiltFamily(mControllers.eizo);
+  if (mControllers.eizo) mControllers.eizo->SaveSettings();
 }
 void MCIterCalibrationHWSupport::EizoOpen() {
-  RequireBuiltFamily(mControllers.eizo);
+  if (mControllers.eizo) mControllers.eizo->Open(MonitorID());
 }
 void MCIterCalibrationHWSupport::EizoClose() {
-  RequireBuiltFamily(mControllers.eizo);
+  if (mControllers.eizo) mControllers.eizo->Close();
 }
-void MCIterCalibrationHWSupport::EizoSetCalibration(ZtColorLinearization&, ZtProgress*) {
-  RequireBuiltFamily(mControllers.eizo);
+void MCIterCalibrationHWSupport::EizoSetCalibration(ZtColorLinearization& curves, ZtProgress* progress) {
+  if (mControllers.eizo) mControllers.eizo->SetCalibration(curves, progress);
 }
 int MCIterCalibrationHWSupport::EizoGetConnection() {
-  RequireBuiltFamily(mControllers.eizo);
-  return 0;
+  ZtEizoDevice* eizo = mControllers.eizo;
+  return eizo && eizo->IsConnected() != 0 && eizo->SupportsCalibration() ? 1 : 0;
 }
 int MCIterCalibrationHWSupport::EizoGetCalibrationMode() {
-  RequireBuiltFamily(mControllers.eizo);
-  return -1;
+  ZtEizoDevice* eizo = mControllers.eizo;
+  if (!eizo) return -1;
+  int mode = -1;
+  try {
+    eizo->Open(MonitorID());
+    eizo->CheckCalibration();
+    mode = kZtCalibrationFullHWEizo;
+  } catch (...) {
+    mode = -1;
+  }
+  CloseQuietly(*eizo);
+  return mode;
 }
-void MCIterCalibrationHWSupport::EizoSetMonitorProfile(const ZtFileSpec& file, ZtProgress*) {
-  RequireBuiltFamily(mControllers.eizo);
+void MCIterCalibrationHWSupport::EizoSetMonitorProfile(const ZtFileSpec& file, ZtProgress* progress) {
   MCIterCalibration::SetMonitorProfile(file, nullptr);
+  ZtEizoDevice* eizo = mControllers.eizo;
+  if (!eizo) return;
+  MCHWProfileSettings stored;
+  if (!ReadProfileSettings(file, stored)) return;
+  eizo->Open(MonitorID());
+  eizo->SetCalibrationMode();
+  eizo->SetBrightness(stored.brightness);
+  if (eizo->SupportsGains()) {
+    const ZtVector& white = stored.backlight;
+    eizo->SetGains(white[0] / 255.0, white[1] / 255.0, white[2] / 255.0);
+  }
+  eizo->SetCalibration(stored.curves, progress);
+  eizo->SaveSettings();
 }
 
-// --- RKB family (to come) ----------------------------------------------------------------------
+// --- RKB family ----------------------------------------------------------------------------
 
-void MCIterCalibrationHWSupport::RKBSetBrightness(double) {
-  RequireBuiltFamily(mControllers.rkb);
+int MCIterCalibrationHWSupport::OpenRKB() {
+  return mControllers.rkb ? mControllers.rkb->Open(static_cast<int>(MonitorIndex())) : -1;
 }
-void MCIterCalibrationHWSupport::RKBReset() {
-  RequireBuiltFamily(mControllers.rkb);
+
+void MCIterCalibrationHWSupport::RKBSetBrightness(double brightness) {
+  if (mControllers.rkb) mControllers.rkb->SetBrightness(brightness);
 }
+void MCIterCalibrationHWSupport::RKBReset() {}
 void MCIterCalibrationHWSupport::RKBSetCalibrationMode() {
-  RequireBuiltFamily(mControllers.rkb);
+  if (mControllers.rkb) mControllers.rkb->InitCalibrationMode(-1.0, nullptr);
 }
-void MCIterCalibrationHWSupport::RKBSaveSettings() {
-  RequireBuiltFamily(mControllers.rkb);
-}
+void MCIterCalibrationHWSupport::RKBSaveSettings() {}
 void MCIterCalibrationHWSupport::RKBOpen() {
-  RequireBuiltFamily(mControllers.rkb);
+  if (mControllers.rkb && OpenRKB() != 0) ZT_THROW(ZtErr::NotFound);
 }
 void MCIterCalibrationHWSupport::RKBClose() {
-  RequireBuiltFamily(mControllers.rkb);
+  if (mControllers.rkb) mControllers.rkb->Close();
 }
-void MCIterCalibrationHWSupport::RKBSetCalibration(ZtColorLinearization&, ZtProgress*) {
-  RequireBuiltFamily(mControllers.rkb);
+void MCIterCalibrationHWSupport::RKBSetCalibration(ZtColorLinearization& curves, ZtProgress* progress) {
+  if (mControllers.rkb) mControllers.rkb->SetCalibration(curves, progress);
 }
 int MCIterCalibrationHWSupport::RKBGetConnection() {
-  RequireBuiltFamily(mControllers.rkb);
-  return 0;
+  return mControllers.rkb ? mControllers.rkb->GetConnection() : 0;
 }
 int MCIterCalibrationHWSupport::RKBGetCalibrationMode() {
-  RequireBuiltFamily(mControllers.rkb);
-  return -2;
+  if (!mControllers.rkb) return -2;
+  const long index = MonitorIndex();
+  const bool tracked = index >= 0 && index < kCachedDisplays;
+  if (tracked && CachedRKBModes()[index] != -2) return CachedRKBModes()[index];
+  int mode = -1;
+  try {
+    mode = OpenRKB() == 0 ? kZtCalibrationFullHWRKB : -1;
+  } catch (...) {
+    mode = -1;
+  }
+  if (tracked) CachedRKBModes()[index] = mode;
+  return mode;
 }
-void MCIterCalibrationHWSupport::RKBSetMonitorProfile(const ZtFileSpec& file, ZtProgress*) {
-  RequireBuiltFamily(mControllers.rkb);
+void MCIterCalibrationHWSupport::RKBSetMonitorProfile(const ZtFileSpec& file, ZtProgress* progress) {
   MCIterCalibration::SetMonitorProfile(file, nullptr);
+  ZtRKBDevice* rkb = mControllers.rkb;
+  if (!rkb) return;
+  MCHWProfileSettings stored;
+  if (!ReadProfileSettings(file, stored)) return;
+  OpenRKB();
+  ZtSubProgress sub(progress, 0.0, 1.0);
+  sub.DoProgress(0.02);
+  sub.SetNextMax(0.12);
+  rkb->InitCalibrationMode(stored.brightness, &sub);
+  sub.SetNextMax(1.0);
+  rkb->SetCalibration(stored.curves, &sub);
 }
 
-// --- Apple family (to come) --------------------------------------------------------------------
+// --- Apple family --------------------------------------------------------------------------
 
 void MCIterCalibrationHWSupport::AppleMonitorOpen() {
-  RequireBuiltFamily(mControllers.apple);
+  if (mControllers.apple) mControllers.apple->Open(MonitorID());
 }
 int MCIterCalibrationHWSupport::AppleMonitorGetCalibrationMode() {
-  RequireBuiltFamily(mControllers.apple);
-  return -1;
+  ZtAppleMonitorDevice* apple = mControllers.apple;
+  if (!apple) return -1;
+  int mode = -1;
+  try {
+    apple->Open(MonitorID());
+    mode = kZtCalibrationSemiHWApple;
+  } catch (...) {
+    mode = -1;
+  }
+  CloseQuietly(*apple);
+  return mode;
 }
 void MCIterCalibrationHWSupport::AppleMonitorSetMonitorProfile(const ZtFileSpec& file, ZtProgress*) {
-  RequireBuiltFamily(mControllers.apple);
   MCIterCalibration::SetMonitorProfile(file, nullptr);
+  ZtAppleMonitorDevice* apple = mControllers.apple;
+  if (!apple) return;
+  MCHWProfileSettings stored;
+  if (!ReadProfileSettings(file, stored)) return;
+  // A profile without a stored brightness leaves the display alone.
+  if (stored.brightness <= 0.0) return;
+  apple->Open(MonitorID());
+  apple->SetBrightness(stored.brightness);
 }
 
-// --- Generic family (to come) ------------------------------------------------------------------
+// --- Generic family ------------------------------------------------------------------------
 
-void MCIterCalibrationHWSupport::GenericSetBrightness(double) {
-  RequireBuiltFamily(mControllers.generic);
+void MCIterCalibrationHWSupport::GenericSetBrightness(double brightness) {
+  if (mControllers.generic) mControllers.generic->SetBrightness(brightness);
 }
 void MCIterCalibrationHWSupport::GenericReset() {
-  RequireBuiltFamily(mControllers.generic);
+  if (mControllers.generic) mControllers.generic->Reset();
 }
 void MCIterCalibrationHWSupport::GenericSetCalibrationMode() {
-  RequireBuiltFamily(mControllers.generic);
+  ZtGenericMonitorDevice* generic = mControllers.generic;
+  if (!generic) return;
+  generic->SetCalibrationMode();
+  if (generic->SupportsGains()) generic->SetGains(1.0, 1.0, 1.0);
 }
 void MCIterCalibrationHWSupport::GenericSaveSettings() {
-  RequireBuiltFamily(mControllers.generic);
+  if (mControllers.generic) mControllers.generic->SaveSettings();
 }
 void MCIterCalibrationHWSupport::GenericOpen() {
-  RequireBuiltFamily(mControllers.generic);
+  if (mControllers.generic) mControllers.generic->Open(MonitorID());
 }
 void MCIterCalibrationHWSupport::GenericClose() {
-  RequireBuiltFamily(mControllers.generic);
+  if (mControllers.generic) mControllers.generic->Close();
 }
-void MCIterCalibrationHWSupport::GenericSetCalibration(ZtColorLinearization&, ZtProgress*) {
-  RequireBuiltFamily(mControllers.generic);
+void MCIterCalibrationHWSupport::GenericSetCalibration(ZtColorLinearization& curves, ZtProgress* progress) {
+  if (mControllers.generic) mControllers.generic->SetCalibration(curves, progress);
 }
 int MCIterCalibrationHWSupport::GenericGetConnection() {
-  RequireBuiltFamily(mControllers.generic);
-  return 0;
+  ZtGenericMonitorDevice* generic = mControllers.generic;
+  return generic && generic->IsConnected() != 0 && generic->SupportsCalibration() ? 1 : 0;
 }
 int MCIterCalibrationHWSupport::GenericGetCalibrationMode() {
-  RequireBuiltFamily(mControllers.generic);
-  return -1;
+  ZtGenericMonitorDevice* generic = mControllers.generic;
+  if (!generic) return -1;
+  int mode = -1;
+  try {
+    generic->Open(MonitorID());
+    if (generic->SupportsCalibration()) {
+      mode = kZtCalibrationFullHWGeneric;
+    } else if (generic->SupportsBrightness() || generic->SupportsGains()) {
+      mode = kZtCalibrationSemiHWGeneric;
+    }
+  } catch (...) {
+    mode = -1;
+  }
+  CloseQuietly(*generic);
+  return mode;
 }
-void MCIterCalibrationHWSupport::GenericSetMonitorProfile(const ZtFileSpec& file, ZtProgress*) {
-  RequireBuiltFamily(mControllers.generic);
+void MCIterCalibrationHWSupport::GenericSetMonitorProfile(const ZtFileSpec& file, ZtProgress* progress) {
   MCIterCalibration::SetMonitorProfile(file, nullptr);
+  ZtGenericMonitorDevice* generic = mControllers.generic;
+  if (!generic) return;
+  MCHWProfileSettings stored;
+  if (!ReadProfileSettings(file, stored)) return;
+  generic->Open(MonitorID());
+  generic->SetCalibrationMode();
+  if (generic->SupportsBrightness()) generic->SetBrightness(stored.brightness);
+  if (generic->SupportsGains()) {
+    const ZtVector& white = stored.backlight;
+    generic->SetGains(white[0] / 255.0, white[1] / 255.0, white[2] / 255.0);
+  }
+  if (generic->SupportsCalibration()) generic->SetCalibration(stored.curves, progress);
+  generic->SaveSettings();
 }

@@ -6,6 +6,9 @@
 #include "MCLib/MCHWProfileSettings.h"
 #include "MCLib/MCIterCalibration.h"
 
+class ZtDataBase;
+class ZtICCProfile;
+
 // The display controllers a hardware calibrator may talk to, in family
 // order. The guide owns them; a calibrator gets exactly one and never frees
 // it.
@@ -28,9 +31,8 @@ struct MCHWControllers {
 //
 // Family operations do nothing when their own controller is not attached
 // (GetConnection then answers 0, GetCalibrationMode -1; RKB -2, Sorn the
-// cached answer). The families other than DDC answer "ZtUndefProc" when
-// their controller is attached until they are built. Controller errors are
-// not caught here: they reach the step that called the operation.
+// cached answer). Controller errors are not caught here: they reach the
+// step that called the operation.
 class MCIterCalibrationHWSupport : public MCIterCalibration {
   ZT_DECLARE_CAST(MCIterCalibrationHWSupport, MCIterCalibration)
 
@@ -111,7 +113,9 @@ class MCIterCalibrationHWSupport : public MCIterCalibration {
   virtual int SornGetConnection();
   virtual int SornGetCalibrationMode();
   virtual void SornSetMonitorProfile(const ZtFileSpec& file, ZtProgress* progress);
-  virtual void SornMeasureTest();
+  // 0 when the board controls the measured display (the white's luminance
+  // follows a brightness step of 0.5), else -2.
+  virtual int SornMeasureTest();
 
   // --- Eizo family ---
   virtual void EizoSetBrightness(double brightness);
@@ -154,6 +158,12 @@ class MCIterCalibrationHWSupport : public MCIterCalibration {
   virtual int GenericGetCalibrationMode();
   virtual void GenericSetMonitorProfile(const ZtFileSpec& file, ZtProgress* progress);
 
+  // Opens the board's stream; its settings text travels both ways through
+  // the preferences ("SornSettings"), also when opening fails.
+  void OpenSorn();
+  // The RKB controller's Open on the calibrator's display; -1 without one.
+  int OpenRKB();
+
   const MCHWControllers& GetControllers() const { return mControllers; }
 
   // The vendor-product code of an EDID's manufacturer letters and product
@@ -168,6 +178,8 @@ class MCIterCalibrationHWSupport : public MCIterCalibration {
   }
   // Whether the DDC family calibrates the model in the guide type.
   static bool IsDDCSupportedModel(uint32_t vendorProduct, int guideType);
+  // Whether the NEC family calibrates the model.
+  static bool IsNECSupportedModel(uint32_t vendorProduct);
   // The models that take the 0xFC handshake around settings and runs.
   static bool IsTqModel(uint32_t vendorProduct);
 
@@ -196,6 +208,14 @@ class MCIterCalibrationHWSupport : public MCIterCalibration {
   // The white went to the display: true; else the video card must make it.
   bool ApplyDisplayWhite(const ZtVector& rgb);
   bool ApplyDDCWhite(const ZtVector& rgb);
+  // The calibrator's display id, as the Eizo, Apple and generic controllers
+  // address it.
+  long MonitorID();
+  // The profile a saved profile embeds for the display's emulation; none
+  // when it has none.
+  ZtICCProfile* EmbeddedEmulationProfile(const ZtFileSpec& file);
+  void StoreSornSettings();
+  static ZtDataBase* Preferences();
 };
 
 #endif

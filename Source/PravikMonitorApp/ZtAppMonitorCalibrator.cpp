@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "MCLib/MCGuide.h"
+#include "MCLib/ZtGenerateTestLog.h"
 #include "Platform/ZtMacTools.h"
 #include "ZtAppClasses/ZtAppEntry.h"
 #include "ZtAppClasses/ZtAppMeasDevice.h"
@@ -92,12 +93,6 @@ void StoreHex(ZtDataBase& out, const ZtString& name, const ZtString& bytes) {
 void StoreFileIfPresent(ZtDataBase& out, const ZtString& name) {
   const ZtFileSpec file = SupportFile(name);
   if (ZtSystem::FileExists(file)) StoreHex(out, name, ReadWhole(file));
-}
-
-// The support test log records the version, system and display-controller
-// information; its generator comes with the display-controller tools.
-ZtString GenerateTestLog() {
-  NotAvailable("ZtGenerateTestLog");
 }
 
 }  // namespace
@@ -243,7 +238,7 @@ void ZtAppMonitorCalibrator::SaveSupportData(ZtDataBase& out) {
   if (GetName() == kDisplayHost) StoreFileIfPresent(out, "displayQtLog.txt");
   ZtString log;
   try {
-    log = GenerateTestLog();
+    log = ZtGenerateTestLog::Generate();
   } catch (...) {
     log = "Unknown error\n";
   }

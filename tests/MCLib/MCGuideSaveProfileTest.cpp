@@ -14,18 +14,21 @@
 
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCGuideCalibrationPanel.h"
+#include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtDate.h"
 #include "ZtData/ZtGlobalData.h"
 #include "ZtDevices/ZtJustDevice.h"
+#include "ZtDevices/ZtSornDevice.h"
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtICC/ZtICCTag.h"
 #include "ZtICC/ZtICCTools.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtVector.h"
 #include "ZtModels/ZtMonitorCalibrationSettings.h"
+#include "ZtSornSimulatorDevice.h"
 #include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtTools/ZtModuleMgr.h"
@@ -120,10 +123,11 @@ class FakeCalibration : public MCGuideCalibrationPanel {
 
 class TestGuide : public MCGuide {
  public:
-  explicit TestGuide(int mode) : mMode(mode) {}
+  explicit TestGuide(int mode, bool remote = false) : mMode(mode), mRemote(remote) {}
   void CreatePanels(int) override {
     calibration = new FakeCalibration(*this, GetRefID(), mMode);
-    page = new MCGuideSaveProfile(*this, GetRefID(), 0);
+    page = mRemote ? new MCGuideSaveRemoteProfile(*this, GetRefID(), 0)
+                   : new MCGuideSaveProfile(*this, GetRefID(), 0);
     AppendPanel(calibration, true);
     AppendPanel(page, true);
     mCalibrationPanel = calibration;
@@ -133,6 +137,7 @@ class TestGuide : public MCGuide {
 
  private:
   int mMode;
+  bool mRemote;
 };
 
 // A light box registered in-process that records what it is told.
@@ -186,8 +191,8 @@ class MCGuideSaveProfileTest : public zttest::QuietTest {
     ZtModuleMgr::DeleteInstance();
   }
 
-  TestGuide& Open(int guideType, int mode = 2, bool validCalibration = true) {
-    auto* guide = new TestGuide(mode);
+  TestGuide& Open(int guideType, int mode = 2, bool validCalibration = true, bool remote = false) {
+    auto* guide = new TestGuide(mode, remote);
     guides.push_back(guide);
     guide->Init(guideType, 0);
     guide->GetCalibrator().SetValid(validCalibration);
@@ -595,6 +600,81 @@ TEST_F(MCGuideSaveProfileTest, SettingsAndActivation) {
                                          MCProfileName, MCSaveProfileFormat, ZtEnableControl}));
   EXPECT_EQ(ui.Sent().back().data, MCSetChromaticAdaptation);
   EXPECT_EQ(ui.Sent().back().text, "0");  // no adaptation choice for a 5000 K white
+}
+
+// --- Remote variant: the controller board's settings ----------------------------------------------
+
+// The board simulator whose stream does not open.
+class DeadBoard : public ZtSornSimulatorDevice {
+ public:
+  void OpenStream() override { ZT_THROW(ZtErr::MonitorNotFound); }
+};
+
+struct ScopedBoardName {
+  explicit ScopedBoardName(const char* board) { ZtGlobalData::SetString("SornDeviceName", board); }
+  ~ScopedBoardName() { ZtGlobalData::SetString("SornDeviceName", "ZtSornDevice"); }
+};
+
+TEST_F(MCGuideSaveProfileTest, TheRemoteProfileCarriesTheBoardsCurvesAndALinearTable) {
+  const std::string plugins = displays.Home().Path("BoardPlugIns");
+  fs::create_directories(plugins);
+  fs::copy_file(ZT_SORN_DEVICE_PLUGIN, plugins + "/" + fs::path(ZT_SORN_DEVICE_PLUGIN).filename().string());
+  ZtModuleMgr::Instance()->LoadLibraries(ZtFileSpec(ZtString((plugins + "/").c_str())), 1);
+  ZtModuleMgr::Instance()->Register([](long) -> void* { return static_cast<ZtSornDevice*>(new DeadBoard()); },
+                                    [](void* board) { static_cast<ZtSornDevice*>(board)->Delete(); },
+                                    "ZtDeadBoard", "ZtMonitorDevice");
+  const double gains[3] = {0.5, 0.4, 0.25};
+  const double cardTops[3] = {1.0, 240.0 / 255.0, 220.0 / 255.0};  // the calibration page's table
+  struct Case {
+    const char* board;  // ZtNoBoard: none registered under the name
+    bool boardKeys;
+  };
+  const std::vector<Case> cases = {
+      {"ZtSornSimulatorDevice", true}, {"ZtNoBoard", false}, {"ZtDeadBoard", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.board);
+    ScopedBoardName name(c.board);
+    TestGuide& guide = Open(10022, 2, true, true);
+    if (ZtSornDevice* board = guide.GetSornDevice(true); board && c.boardKeys) {
+      board->SetBrightness(0.7);
+      board->SetRedGain(gains[0]);
+      board->SetGreenGain(gains[1]);
+      board->SetBlueGain(gains[2]);
+    }
+    const std::string file = std::string("remote-") + c.board;
+    Send(guide, MCProfileName, 0, file);
+    Send(guide, MCSaveProfile, 2);
+    const std::string path = UserProfile(file + ".icc");
+    ASSERT_TRUE(fs::exists(path));
+
+    // lcms2: a linear table with the board, the page's own without; the
+    // board's keys in 'Info'.
+    const ProfileRead read = ReadWithLcms(path);
+    ASSERT_TRUE(read.opened);
+    EXPECT_TRUE(read.vcgt);
+    EXPECT_NEAR(read.vcgtGreenTop, c.boardKeys ? 1.0 : cardTops[1], 2e-3);
+    EXPECT_EQ(read.info.find("HWStatus") != std::string::npos, c.boardKeys) << read.info;
+
+    ZtICCProfileMntr ours;
+    ours.ReadFile(ZtFileSpec(path.c_str()), ZtICCProfileBasic::kReadAll);
+    const ZtDataBase info = ZtGetProfileInfoDB(ours, nullptr);
+    EXPECT_TRUE(info.Exists("MeasureInfo"));  // the base keys stay either way
+    EXPECT_EQ(info.Exists("HWLinearization"), c.boardKeys);
+    if (!c.boardKeys) continue;
+    EXPECT_EQ(info.GetInt("HWStatus", 0), 1);
+    EXPECT_NEAR(info.GetDouble("HWBrigthness", -1), 0.7, 1e-6);
+    EXPECT_EQ(std::string(info.GetString("HWBacklightRGB", "").c_str()), "255 255 255");
+    EXPECT_FALSE(info.GetBoolean("HWLuminanceStabilizer", true));
+    // Each channel: the page's table times twice the board's gain.
+    ZtColorLinearization curves(ZtSpace::RGB);
+    curves.SetString(info.GetString("HWLinearization", ""));
+    const ZtVector top = curves.Transform(ZtVector(3, ZtSpace::RGB, 255.0, 255.0, 255.0));
+    const ZtVector mid = curves.Transform(ZtVector(3, ZtSpace::RGB, 128.0, 128.0, 128.0));
+    for (int ch = 0; ch < 3; ++ch) {
+      EXPECT_NEAR(top[ch], 255.0 * cardTops[ch] * 2 * gains[ch], 0.5) << ch;
+      EXPECT_NEAR(mid[ch], 128.0 * cardTops[ch] * 2 * gains[ch], 0.5) << ch;
+    }
+  }
 }
 
 }  // namespace mcguidesaveprofile_test

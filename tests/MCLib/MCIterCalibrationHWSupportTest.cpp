@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "MCLib/ZtAppMCTools.h"
+#include "ZtAppClasses/ZtApplication.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtError.h"
+#include "ZtCore/ZtTemplates.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtGlobalData.h"
 #include "ZtDevices/ZtAppleMonitorDevice.h"
@@ -27,6 +29,7 @@
 #include "ZtDevices/ZtNECDevice.h"
 #include "ZtDevices/ZtRKBDevice.h"
 #include "ZtDevices/ZtSornDevice.h"
+#include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtICC/ZtICCTools.h"
 #include "ZtModels/MonitorCalibrator.h"
@@ -111,9 +114,10 @@ ZtDataBase HardwareRecord() {
   return info;
 }
 
-// Writes a display profile with the record as its 'Info' (none: no tag).
+// Writes a display profile with the record as its 'Info' (none: no tag),
+// embedding another profile as its 'P3Dm' when one is given.
 std::string WriteProfile(const zttest::TempFolder& folder, const std::string& name, const ZtDataBase* info,
-                         bool scramble = false) {
+                         bool scramble = false, ZtICCProfile* emulation = nullptr) {
   std::unique_ptr<ZtICCProfileMntr, void (*)(ZtICCProfileMntr*)> profile(
       new ZtICCProfileMntr(), [](ZtICCProfileMntr* p) { p->Delete(); });
   profile->AddDescriptionTag(ZtString(name.c_str()), 0);
@@ -123,6 +127,7 @@ std::string WriteProfile(const zttest::TempFolder& folder, const std::string& na
                         ZtVector(3, ZtSpace::XYZ, 14.3, 6.1, 71.4));
   profile->SetGamma(ZtVector(3, 0, 2.2, 2.2, 2.2));
   if (info) ZtSetProfileInfoDB(*profile, *info, scramble);
+  if (emulation) SetProfileAsTag(*profile, ZtICCSig("P3Dm"), emulation);
   const std::string path = folder.Path(name + ".icc");
   profile->WriteFile(ZtFileSpec(ZtString(path.c_str())), ZtICCProfileBasic::kFormatVersion2, 0, true);
   return path;
@@ -137,10 +142,11 @@ const char* const kControllerNames[] = {
 // Records the progress values as they change, as lines among the events.
 class JournalProgress : public ZtProgress {
  public:
-  explicit JournalProgress(std::function<void(const std::string&)> mark) : mMark(std::move(mark)) {}
+  explicit JournalProgress(std::function<void(const std::string&)> mark, int digits = 1)
+      : mMark(std::move(mark)), mDigits(digits) {}
   void DoProgress(double fraction) override {
     char text[32];
-    std::snprintf(text, sizeof text, "progress %.1f", fraction);
+    std::snprintf(text, sizeof text, "progress %.*f", mDigits, fraction);
     if (text == mLast) return;
     mLast = text;
     mMark(text);
@@ -148,6 +154,7 @@ class JournalProgress : public ZtProgress {
 
  private:
   std::function<void(const std::string&)> mMark;
+  int mDigits;
   std::string mLast;
 };
 
@@ -295,29 +302,44 @@ TEST_F(MCIterCalibrationHWSupportTest, TheGuideHandsOutEveryControllerOfItsVersi
 TEST_F(MCIterCalibrationHWSupportTest, FamilyIndependentOperationsGoToTheAttachedFamily) {
   // Columns: SetBrightness(0.25), GetBrightness, Reset, SetCalibrationMode,
   // SaveSettings, Open, Close, SetCalibration, GetConnection,
-  // GetCalibrationMode. The families still to come answer "ZtUndefProc" for
-  // their own operations, which tells them from "nothing".
+  // GetCalibrationMode.
   const std::string undef = "=> ZtUndefProc";
   const std::string ddcMode = "ReadWrite SetMode 0; InitCalibrationMode -1.000; ReadWrite SupportsBacklight";
+  const std::string id = std::to_string(ZtMonitorMgr::Instance()->GetMonitorID(0));
+  const std::string curves128 = "SetCalibration 64.0 96.0 128.0";
   struct Row {
     Family family;
     std::vector<std::string> expected;
   };
   const std::vector<Row> rows = {
-      {kNEC, {undef, "GetBrightness => 1", undef, undef, undef, undef, undef, undef, undef, undef}},
+      {kNEC,
+       {"SetBrightness 0.250", "GetBrightness => 1", "Reset 1",
+        "InitCalibrationMode -1.000; SupportsControl 2 a3; SupportsBacklight", "SaveSettings", "Open 0 0",
+        "Close", curves128, "GetConnection => 1", "Open 0 0; ReadEDID; Close; ReadEDID => -1"}},
       {kDDC,
        {"SetBrightness 0.250", "GetBrightness => 1", ddcMode, ddcMode, "ReadWrite SaveSettings",
         "ConnectMonitor 0 0", "Disconnect", "ReadWrite SetStabilizer 1; SupportsCurves 0", "InputSource => 1",
         "ConnectMonitor 0 0; ReadEDID; Disconnect => -1"}},
-      {kSorn, {undef, "GetBrightness => 1", undef, undef, undef, undef, undef, undef, undef, undef}},
-      {kEizo, {undef, "GetBrightness => 1", undef, undef, undef, undef, undef, undef, undef, undef}},
-      {kRKB, {undef, "GetBrightness => 1", undef, undef, "", undef, undef, undef, undef, undef}},
+      {kSorn,
+       {"SetBrightness 0.250", "GetBrightness => 1", "Reset",
+        "GetBoardType; SetCalibrationMode; SupportsBacklight", "", "OpenStream; ReadWrite GetSettings", "",
+        "SetRGBCalibration 64.0 96.0 128.0", "InputSource => 1",
+        "OpenStream; ReadWrite GetSettings; InputSource; GetBoardType; CloseStream => 4"}},
+      {kEizo,
+       {"SetBrightness 0.250", "GetBrightness => 1", "Reset", "SetCalibrationMode; SupportsGains",
+        "SaveSettings", "Open " + id, "Close", curves128, "IsConnected; SupportsCalibration => 1",
+        "Open " + id + "; CheckCalibration; Close => 5"}},
+      {kRKB,
+       {"SetBrightness 0.250", "GetBrightness => 1", "InitCalibrationMode -1.000",
+        "InitCalibrationMode -1.000", "", "Open 0", "Close", curves128, "GetConnection => 1",
+        "Open 0 => 14"}},
       {kApple,
-       {"SetBrightness 0.250", "GetBrightness => 1", "SetBrightness 0.500", "", "", undef, "Close", "",
-        "=> 0", undef}},
+       {"SetBrightness 0.250", "GetBrightness => 1", "SetBrightness 0.500", "", "", "Open " + id, "Close", "",
+        "=> 0", "Open " + id + "; Close => 9"}},
       {kGeneric,
-       {"SetBrightness 0.250", "GetBrightness => 1", "SetBrightness 0.500", undef, undef, undef, undef, undef,
-        undef, undef}},
+       {"SetBrightness 0.250", "GetBrightness => 1", "SetBrightness 0.500",
+        "SetCalibrationMode; SupportsGains", "SaveSettings", "Open " + id, "Close", curves128,
+        "IsConnected; SupportsCalibration => 1", "Open " + id + "; SupportsCalibration; Close => 17"}},
       {kNone, {undef, "=> 0.5", undef, undef, undef, undef, undef, undef, "=> 0", "=> -1"}},
   };
   for (const Row& row : rows) {
@@ -352,7 +374,7 @@ TEST_F(MCIterCalibrationHWSupportTest, FamilyOperationsWithoutTheirControllerDoN
   EXPECT_EQ(p->DDCOpen(), 0);
   p->DDCSetCalibrationMode();
   p->DDCSetCalibration(curves, nullptr);
-  p->SornMeasureTest();
+  EXPECT_EQ(p->SornMeasureTest(), -2);
   EXPECT_EQ(p->DDCGetConnection(), 0);
   EXPECT_EQ(p->NECGetCalibrationMode(), -1);
   EXPECT_EQ(p->DDCGetCalibrationMode(), -1);
@@ -734,11 +756,6 @@ TEST_F(MCIterCalibrationHWSupportTest, WithoutAControllerTheBaseAssignsTheProfil
   p->SetMonitorProfile(ZtFileSpec(ZtString(path.c_str())), nullptr);
   EXPECT_EQ(std::string(ZtMonitorMgr::GetIndexedMonitorProfile(0).GetFullName().c_str()), path);
   EXPECT_TRUE(Boxes().empty());
-  // A family still to come refuses before it assigns anything.
-  const std::string other = WriteProfile(mFolder, "other", &record);
-  EXPECT_ZT_ERROR(NewProbe(kEizo)->SetMonitorProfile(ZtFileSpec(ZtString(other.c_str())), nullptr),
-                  ZtErr::UndefProc);
-  EXPECT_EQ(std::string(ZtMonitorMgr::GetIndexedMonitorProfile(0).GetFullName().c_str()), path);
 }
 
 TEST_F(MCIterCalibrationHWSupportTest, ScrambledSettingsOfTheTwoHvGuidesAreRead) {
@@ -872,4 +889,389 @@ TEST_F(MCIterCalibrationHWSupportSimulatorTest, ProfileSettingsLandInTheSimulate
   EXPECT_TRUE(rig.Host().SentOf(ZtInfoBox).empty());
 }
 
+// --- NEC family ------------------------------------------------------------------------------
+
+struct NECModel {
+  const char* vendor;
+  uint16_t product;
+  bool supported;
+};
+
+// The table's range boundaries on both sides.
+const std::vector<NECModel>& NECModels() {
+  static const std::vector<NECModel> models = {
+      {"NEC", 0x6786, true},  {"NEC", 0x6787, false}, {"NEC", 0x678B, false}, {"NEC", 0x678C, true},
+      {"NEC", 0x678F, true},  {"NEC", 0x6790, false}, {"NEC", 0x66B0, true},  {"NEC", 0x66AF, false},
+      {"NEC", 0x6811, true},  {"NEC", 0x6812, false}, {"MEL", 0x469D, true},  {"MEL", 0x469E, false},
+      {"LCA", 0x26F2, true},  {"LCA", 0x26F3, false}, {"VNK", 0xDC72, true},  {"VNK", 0xDC71, false},
+      {"AAA", 0x6786, false},
+  };
+  return models;
+}
+
+TEST_F(MCIterCalibrationHWSupportTest, EdidDecodeReadsTheNECBoundaryModels) {
+  if (!zttest::HaveTool("edid-decode")) ZT_SKIP_WITHOUT_TOOL() << "edid-decode is not installed";
+  for (const uint16_t product : {0x6786, 0x6787, 0x678C}) {
+    SCOPED_TRACE(product);
+    const std::vector<uint8_t> block = EDIDBlock("NEC", product);
+    const zttest::EdidDecoded decoded = zttest::EdidDecode(mFolder, block.data());
+    EXPECT_EQ(decoded.manufacturer, "NEC");
+    EXPECT_EQ(decoded.model, product);
+    EXPECT_TRUE(decoded.checksumValid);
+  }
+}
+
+TEST_F(MCIterCalibrationHWSupportTest, NECSupportsTheModelsOfItsTableInMode3) {
+  Probe* p = NewProbe(kNEC);
+  for (const NECModel& m : NECModels()) {
+    SCOPED_TRACE(std::string(m.vendor) + " " + CodeOf(m.vendor, m.product));
+    const std::vector<uint8_t> block = EDIDBlock(m.vendor, m.product);
+    unsigned char edid[256] = {};
+    std::copy(block.begin(), block.end(), edid);
+    ZtCalibrationModes mode = kZtCalibrationIterative;
+    p->NECGetSupportedCalibrationMode(edid, mode);
+    EXPECT_EQ(mode, m.supported ? kZtCalibrationFullHWNEC : kZtCalibrationIterative);
+  }
+  EXPECT_TRUE(Journal().empty());
+}
+
+// What the display manager keeps of every display's EDID.
+std::vector<std::string> KeptEDIDs() {
+  std::vector<std::string> kept;
+  ZtMonitorMgr* monitors = ZtMonitorMgr::Instance();
+  for (int i = 0; i < monitors->GetCount(); ++i) {
+    unsigned char edid[256] = {};
+    kept.push_back(monitors->GetEDID(i, edid) ? Hex(std::vector<uint8_t>(edid, edid + 128)) : "");
+  }
+  return kept;
+}
+
+TEST_F(MCIterCalibrationHWSupportTest, NECModeQueryMarksTheEDIDOfTheFirstThreeDisplaysOnly) {
+  Configure(kNEC, "EDID", EDIDOf("NEC", 0x678C));
+  // A display beyond the first three: the mode, but nothing kept.
+  const std::vector<std::string> before = KeptEDIDs();
+  IndexedCalibrator fifth(4);
+  Probe* q = NewProbe(kNEC, &fifth);
+  EXPECT_EQ(Outcome([&] { return Num(q->GetCalibrationMode()); }),
+            "Open 4 0; ReadEDID; Close; ReadEDID => 3");
+  for (int i = 0; i < MCCalibrationBase::kCachedDisplays; ++i)
+    EXPECT_EQ(MCCalibrationBase::CachedEDIDStates()[i], 0);
+  EXPECT_EQ(KeptEDIDs(), before);
+
+  ResetCaches();
+  Probe* p = NewProbe(kNEC);
+  EXPECT_EQ(Outcome([&] { return Num(p->GetCalibrationMode()); }),
+            "Open 0 0; ReadEDID; Close; ReadEDID => 3");
+  EXPECT_EQ(MCCalibrationBase::CachedEDIDStates()[0], 1);
+  unsigned char kept[256] = {};
+  ASSERT_TRUE(ZtMonitorMgr::Instance()->GetEDID(0, kept));
+  EXPECT_EQ(ZtGetEDIDVendorProduct(kept), MCIterCalibrationHWSupport::VendorProduct("NEC", 0x678C));
+  // The display manager's EDID decides from now on.
+  EXPECT_EQ(Outcome([&] { return Num(p->GetCalibrationMode()); }), "=> 3");
+}
+
+TEST_F(MCIterCalibrationHWSupportTest, NECUnreadableEDIDGivesNoMode) {
+  Configure(kNEC, "EDID", EDIDOf("NEC", 0x678C));
+  Configure(kNEC, "Fail ReadEDID", "5");
+  Probe* p = NewProbe(kNEC);
+  EXPECT_EQ(p->GetCalibrationMode(), -1);
+  EXPECT_EQ(MCCalibrationBase::CachedEDIDStates()[0], 0);
+}
+
+TEST_F(MCIterCalibrationHWSupportTest, NECOpenLogsTheDisplayAndARefusalIsNotFound) {
+  Probe* p = NewProbe(kNEC);
+  {
+    zttest::ScopedDebugLevel level(1);
+    zttest::DebugCapture log;
+    p->NECOpen();
+    bool logged = false;
+    for (const std::string& line : log.Lines())
+      logged |= line == "DDC2Open: Open device on monitor index 0\n";
+    EXPECT_TRUE(logged);
+  }
+  Configure(kNEC, "Open", "3");
+  EXPECT_EQ(Outcome([&] { return p->NECOpen(), std::string(); }), "Open 0 0 => NotFound");
+  Configure(kRKB, "Open", "1");
+  Probe* r = NewProbe(kRKB);
+  EXPECT_EQ(Outcome([&] { return r->RKBOpen(), std::string(); }), "Open 0 => NotFound");
+  EXPECT_EQ(r->OpenRKB(), 1);
+}
+
+TEST_F(MCIterCalibrationHWSupportTest, NECCalibrationModeSetsTheStabiliserWhereTheDisplayHasIt) {
+  struct Case {
+    bool stabilizer;
+    const char* control;  // SupportsControl 2 a3
+    const char* backlight;
+    std::string calls;
+  };
+  const std::string init = "InitCalibrationMode -1.000; SupportsControl 2 a3; ";
+  const std::vector<Case> cases = {
+      {true, "1", "0", init + "SetControl 2 a3 3 0; SupportsBacklight"},
+      {false, "1", "1", init + "SetControl 2 a3 2 0; SupportsBacklight; SetBacklightRGB 1.000 1.000 1.000"},
+      {true, "0", "0", init + "SupportsBacklight"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.calls);
+    Configure(kNEC, "SupportsControl 2 a3", c.control);
+    Configure(kNEC, "SupportsBacklight", c.backlight);
+    Probe* p = NewProbe(kNEC);
+    mRig.Guide().GetSettings().SetHWLuminanceStabilizer(c.stabilizer);
+    EXPECT_EQ(Outcome([&] { return p->NECSetCalibrationMode(), std::string(); }), c.calls);
+  }
+}
+
+// A profile that another embeds for the display's emulation.
+ZtICCProfile* EmulationProfile() {
+  ZtICCProfileMntr* profile = new ZtICCProfileMntr();
+  profile->SetWhite(D50XYZ(), true);
+  profile->SetColorants(ZtVector(3, ZtSpace::XYZ, 43.6, 22.2, 1.4),
+                        ZtVector(3, ZtSpace::XYZ, 38.5, 71.7, 9.7),
+                        ZtVector(3, ZtSpace::XYZ, 14.3, 6.1, 71.4));
+  profile->SetGamma(ZtVector(3, 0, 1.8, 1.8, 1.8));
+  return profile;
+}
+
+TEST_F(MCIterCalibrationHWSupportTest, NECProfileActivationInOrderWithProgress) {
+  ZtDataBase record = HardwareRecord();
+  record.SetBoolean("HWLuminanceStabilizer", true);
+  ZtSmartPtr<ZtICCProfile> emulation;
+  emulation.Set(EmulationProfile(), true);
+  const std::string path = WriteProfile(mFolder, "nec", &record, false, emulation);
+  Configure(kNEC, "SupportsControl 2 a3", "1");
+  Configure(kNEC, "SupportsBacklight", "1");
+  Probe* p = NewProbe(kNEC);
+  JournalProgress progress([this](const std::string& line) { Mark(line); }, 2);
+  p->SetMonitorProfile(ZtFileSpec(ZtString(path.c_str())), &progress);
+  EXPECT_EQ(Journal(),
+            (Lines{"Open 0 0", "progress 0.02", "InitCalibrationMode 0.800", "progress 0.12",
+                   "SupportsControl 2 a3", "SetControl 2 a3 3 0", "SetBrightness 0.810", "SupportsBacklight",
+                   "SetBacklightRGB 1.000 0.800 0.600", "SetEmulation transform", "progress 0.50",
+                   "SetCalibration 64.0 96.0 128.0", "progress 1.00", "SaveSettings"}));
+  EXPECT_EQ(std::string(ZtMonitorMgr::GetIndexedMonitorProfile(0).GetFullName().c_str()), path);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(MCIterCalibrationHWSupportTest, NECWithoutEmulationOrStabiliserControlStillLoadsTheCurves) {
+  ZtDataBase record = HardwareRecord();
+  record.SetBoolean("HWLuminanceStabilizer", true);
+  const std::string path = WriteProfile(mFolder, "plain", &record);
+  Probe* p = NewProbe(kNEC);
+  p->SetMonitorProfile(ZtFileSpec(ZtString(path.c_str())), nullptr);
+  EXPECT_EQ(Journal(), (Lines{"Open 0 0", "InitCalibrationMode 0.800", "SupportsControl 2 a3",
+                              "SupportsBacklight", "SetCalibration 64.0 96.0 128.0", "SaveSettings"}));
+}
+
+// --- Sorn, Eizo, RKB, Apple and generic families ------------------------------------------------
+
+ZtDataBase& Preferences() {
+  ZtApplication* application = ZtApplication::Instance();
+  if (!application) ZT_THROW_MSG(ZtErr::PtrInvalid, "no application object");
+  return *application->GetPreferences();
+}
+
+TEST_F(MCIterCalibrationHWSupportTest, TheBoardSettingsTravelBothWaysAlsoWhenOpeningFails) {
+  Preferences().SetString("SornSettings", "stored=1");
+  Configure(kSorn, "Answer GetSettings", "board=2");
+  Probe* p = NewProbe(kSorn);
+  EXPECT_EQ(Outcome([&] { return p->OpenSorn(), std::string(); }),
+            "ReadWrite SetSettings stored=1; OpenStream; ReadWrite GetSettings");
+  EXPECT_EQ(std::string(Preferences().GetString("SornSettings", "").c_str()), "board=2");
+
+  Configure(kSorn, "Answer GetSettings", "board=3");
+  Configure(kSorn, "Fail OpenStream", "10");
+  EXPECT_EQ(
+      Outcome([&] { return p->SornOpen(), std::string(); }),
+      "ReadWrite SetSettings board=2; OpenStream; ReadWrite GetSettings => scripted failure of OpenStream");
+  EXPECT_EQ(std::string(Preferences().GetString("SornSettings", "").c_str()), "board=3");
+
+  // Nothing stored: nothing is sent before the stream opens.
+  Configure(kSorn, "Fail OpenStream", "");
+  Preferences().SetString("SornSettings", "");
+  EXPECT_EQ(Outcome([&] { return p->OpenSorn(), std::string(); }), "OpenStream; ReadWrite GetSettings");
+}
+
+TEST_F(MCIterCalibrationHWSupportTest, AFailedFirstBoardQueryIsKeptUntilTheCacheIsCleared) {
+  Configure(kSorn, "Fail OpenStream", "10");
+  Probe* p = NewProbe(kSorn);
+  EXPECT_EQ(Outcome([&] { return Num(p->GetCalibrationMode()); }),
+            "OpenStream; ReadWrite GetSettings; CloseStream => -1");
+  Configure(kSorn, "Fail OpenStream", "");
+  EXPECT_EQ(Outcome([&] { return Num(p->GetCalibrationMode()); }), "=> -1");
+  MCCalibrationBase::ClearCalibrationModeCache(1);
+  EXPECT_EQ(Outcome([&] { return Num(p->GetCalibrationMode()); }),
+            "OpenStream; ReadWrite GetSettings; InputSource; GetBoardType; CloseStream => 4");
+  // An error after the mode was set keeps the mode.
+  MCCalibrationBase::ClearCalibrationModeCache(1);
+  Configure(kSorn, "Fail GetBoardType", "2");
+  EXPECT_EQ(p->GetCalibrationMode(), 4);
+}
+
+TEST_F(MCIterCalibrationHWSupportTest, RKBQueriesAreCachedForTheFirstThreeDisplaysOnly) {
+  Probe* p = NewProbe(kRKB);
+  EXPECT_EQ(Outcome([&] { return Num(p->GetCalibrationMode()); }), "Open 0 => 14");
+  EXPECT_EQ(Outcome([&] { return Num(p->GetCalibrationMode()); }), "=> 14");
+  EXPECT_EQ(MCCalibrationBase::CachedRKBModes()[0], 14);
+
+  IndexedCalibrator sixth(5);
+  Probe* q = NewProbe(kRKB, &sixth);
+  Configure(kRKB, "Open", "1");
+  EXPECT_EQ(Outcome([&] { return Num(q->GetCalibrationMode()); }), "Open 5 => -1");
+  Configure(kRKB, "Open", "0");
+  EXPECT_EQ(Outcome([&] { return Num(q->GetCalibrationMode()); }), "Open 5 => 14");
+
+  IndexedCalibrator second(1);
+  Probe* r = NewProbe(kRKB, &second);
+  Configure(kRKB, "Fail Open", "2");
+  EXPECT_EQ(Outcome([&] { return Num(r->GetCalibrationMode()); }), "Open 1 => -1");
+  EXPECT_EQ(MCCalibrationBase::CachedRKBModes()[1], -1);
+}
+
+TEST_F(MCIterCalibrationHWSupportTest, ModeQueriesOfTheControllersAskedAnewEachTime) {
+  const std::string id = std::to_string(ZtMonitorMgr::Instance()->GetMonitorID(0));
+  struct Case {
+    Family family;
+    std::map<std::string, std::string> answers;
+    std::string outcome;
+  };
+  const std::vector<Case> cases = {
+      {kGeneric,
+       {{"SupportsCalibration", "0"}, {"SupportsBrightness", "0"}, {"SupportsGains", "1"}},
+       "Open " + id + "; SupportsCalibration; SupportsBrightness; SupportsGains; Close => 18"},
+      {kGeneric,
+       {{"SupportsCalibration", "0"}, {"SupportsBrightness", "1"}},
+       "Open " + id + "; SupportsCalibration; SupportsBrightness; Close => 18"},
+      {kGeneric,
+       {{"SupportsCalibration", "0"}, {"SupportsBrightness", "0"}, {"SupportsGains", "0"}},
+       "Open " + id + "; SupportsCalibration; SupportsBrightness; SupportsGains; Close => -1"},
+      {kGeneric, {{"Fail Open", "2"}}, "Open " + id + "; Close => -1"},
+      {kEizo, {{"Fail CheckCalibration", "2"}}, "Open " + id + "; CheckCalibration; Close => -1"},
+      {kApple, {{"Fail Open", "2"}}, "Open " + id + "; Close => -1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.outcome);
+    for (const auto& [key, value] : c.answers) Configure(c.family, key, value);
+    Probe* p = NewProbe(c.family);
+    EXPECT_EQ(Outcome([&] { return Num(p->GetCalibrationMode()); }), c.outcome);
+    // Not cached: the same question reaches the controller again.
+    EXPECT_EQ(Outcome([&] { return Num(p->GetCalibrationMode()); }), c.outcome);
+    for (const auto& [key, value] : c.answers) Configure(c.family, key, "");
+  }
+}
+
+TEST_F(MCIterCalibrationHWSupportTest, EachFamilyActivatesAProfileInItsOrder) {
+  const std::string id = std::to_string(ZtMonitorMgr::Instance()->GetMonitorID(0));
+  const ZtDataBase record = HardwareRecord();
+  ZtDataBase dark = HardwareRecord();
+  dark.SetDouble("HWBrigthness", 0.0);
+  const std::string path = WriteProfile(mFolder, "families", &record);
+  const std::string darkPath = WriteProfile(mFolder, "dark", &dark);
+  const std::string white = "1.000 0.800 0.600";
+  const std::string curves = "64.0 96.0 128.0";
+  struct Case {
+    Family family;
+    std::map<std::string, std::string> answers;
+    const std::string* file;
+    Lines journal;
+  };
+  const std::vector<Case> cases = {
+      {kSorn,
+       {{"SupportsBacklight", "1"}},
+       &path,
+       {"OpenStream", "ReadWrite GetSettings", "SetCalibrationMode", "SetBrightness 0.800",
+        "SupportsBacklight", "SetBacklight " + white, "SetRGBCalibration " + curves, "progress 1.00"}},
+      {kEizo,
+       {{"SupportsGains", "1"}},
+       &path,
+       {"Open " + id, "SetCalibrationMode", "SetBrightness 0.800", "SupportsGains", "SetGains " + white,
+        "SetCalibration " + curves, "progress 1.00", "SaveSettings"}},
+      {kRKB,
+       {},
+       &path,
+       {"Open 0", "progress 0.02", "InitCalibrationMode 0.800", "progress 0.12", "SetCalibration " + curves,
+        "progress 1.00"}},
+      {kApple, {}, &path, {"Open " + id, "SetBrightness 0.800"}},
+      {kApple, {}, &darkPath, {}},
+      {kGeneric,
+       {{"SupportsGains", "1"}},
+       &path,
+       {"Open " + id, "SetCalibrationMode", "SupportsBrightness", "SetBrightness 0.800", "SupportsGains",
+        "SetGains " + white, "SupportsCalibration", "SetCalibration " + curves, "progress 1.00",
+        "SaveSettings"}},
+      {kGeneric,
+       {{"SupportsBrightness", "0"}, {"SupportsCalibration", "0"}},
+       &path,
+       {"Open " + id, "SetCalibrationMode", "SupportsBrightness", "SupportsGains", "SupportsCalibration",
+        "SaveSettings"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(kControllerNames[c.family]) + " " + *c.file);
+    for (const auto& [key, value] : c.answers) Configure(c.family, key, value);
+    Probe* p = NewProbe(c.family);
+    JournalProgress progress([this](const std::string& line) { Mark(line); }, 2);
+    p->SetMonitorProfile(ZtFileSpec(ZtString(c.file->c_str())), &progress);
+    EXPECT_EQ(Journal(), c.journal);
+    EXPECT_EQ(std::string(ZtMonitorMgr::GetIndexedMonitorProfile(0).GetFullName().c_str()), *c.file);
+    for (const auto& [key, value] : c.answers) Configure(c.family, key, "");
+  }
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(MCIterCalibrationHWSupportTest, ErrorsOfTheActivationSequencesReachTheCaller) {
+  const ZtDataBase record = HardwareRecord();
+  const std::string path = WriteProfile(mFolder, "failing", &record);
+  const std::vector<std::pair<Family, std::string>> failures = {
+      {kNEC, "Fail SetCalibration"}, {kNEC, "Fail InitCalibrationMode"}, {kSorn, "Fail OpenStream"},
+      {kEizo, "Fail SaveSettings"},  {kRKB, "Fail SetCalibration"},      {kApple, "Fail SetBrightness"},
+      {kGeneric, "Fail Open"},
+  };
+  for (const auto& [family, key] : failures) {
+    SCOPED_TRACE(std::string(kControllerNames[family]) + " " + key);
+    Configure(family, key, "2");
+    Probe* p = NewProbe(family);
+    EXPECT_EQ(zttest::ErrorCode([&] { p->SetMonitorProfile(ZtFileSpec(ZtString(path.c_str())), nullptr); }),
+              static_cast<unsigned long>(ZtErr::UnexpectedErr));
+    Configure(family, key, "");
+  }
+}
+
+TEST_F(MCIterCalibrationHWSupportTest, SornMeasureTestOnABoardThatDoesNotMoveTheDisplay) {
+  Configure(kSorn, "GetBrightness", "0.5");
+  Probe* p = NewProbe(kSorn);
+  EXPECT_EQ(Outcome([&] { return Num(p->SornMeasureTest()); }),
+            "GetBrightness; SetBrightness 1.000; SetBrightness 0.500 => -2");
+  Configure(kSorn, "Fail GetBrightness", "5");
+  EXPECT_EQ(Outcome([&] { return Num(p->SornMeasureTest()); }), "GetBrightness; CloseStream => -2");
+}
+
+// The board simulator writes its brightness into the simulated display that
+// the Virtual Device measures.
+class MCIterCalibrationHWSupportBoardTest : public zttest::QuietTest {
+ protected:
+  MCIterCalibrationHWSupportBoardTest() {
+    ZtGlobalData::SetString("SornDeviceName", "ZtSornSimulatorDevice");
+    MCCalibrationBase::ClearCalibrationModeCache(7);
+  }
+  ~MCIterCalibrationHWSupportBoardTest() override {
+    ZtGlobalData::SetString("SornDeviceName", "ZtSornDevice");
+  }
+
+  static double Brightness() {
+    return ZtMonitorSimulation().GetString(ZtString("Brightness"), ZtString("1.0"), -1).atof();
+  }
+};
+
+TEST_F(MCIterCalibrationHWSupportBoardTest, SornMeasureTestSeesTheDisplayFollowTheBoard) {
+  zttest::CalibrationRig rig(zttest::PlainDisplay(), {ZT_SORN_DEVICE_PLUGIN});
+  MCHWControllers c;
+  c.sorn = rig.Guide().GetSornDevice(true);
+  ASSERT_NE(c.sorn, nullptr);
+  MCGuide& g = rig.Guide();
+  Probe* p = new Probe(g.GetSettings(), g.GetCalibrator(), g.GetMonitorTrafo(), kZtCalibrationFullHWSorn, c);
+  p->SetMeasPanel(&rig.Page());
+  c.sorn->SetBrightness(0.5);
+  EXPECT_EQ(p->SornMeasureTest(), 0);
+  // The board's brightness is back where it was.
+  EXPECT_NEAR(Brightness(), 0.5, 1e-6);
+  p->Delete();
+}
 }  // namespace mciitercalibrationhwsupport_test

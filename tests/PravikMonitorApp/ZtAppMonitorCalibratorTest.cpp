@@ -146,9 +146,28 @@ TEST_F(ZtAppMonitorCalibratorTest, SupportDataHoldsTheLogsOfItsHost) {
     if (displayHost) {
       EXPECT_EQ(std::string(support.GetString("HexFile:displayQtLog.txt", "").c_str()), Hex("qt said\n"));
     }
-    // The test log cannot be generated here: its text says so.
-    EXPECT_EQ(std::string(support.GetString("HexFile:ZtGenerateTestLog.txt", "").c_str()),
-              Hex("Unknown error\n"));
+    // The test log, decoded by python3: its blocks in order, the captured
+    // debug text last.
+    const std::string hex = support.GetString("HexFile:ZtGenerateTestLog.txt", "").c_str();
+    const zttest::ToolResult decoded = zttest::RunTool(
+        {"python3", "-c", "import sys; sys.stdout.buffer.write(bytes.fromhex(sys.stdin.read()))"}, hex, 30);
+    if (!decoded.started) ZT_SKIP_WITHOUT_TOOL() << "python3 is not installed";
+    ASSERT_EQ(decoded.exitCode, 0);
+    const std::string& log = decoded.out;
+    EXPECT_EQ(log.rfind("<TestLogInfo>\n\tBuild = 11804\n\tVersion = 2\n</TestLogInfo>\n\n<SystemInfo>\n", 0),
+              0u)
+        << log;
+    EXPECT_NE(log.find("\tNumber of Monitors = 1\n\t<Monitor 0>\n\t\tName = "), std::string::npos) << log;
+    const size_t nec = log.find("</SystemInfo>\n\n<NECInfo>\n");
+    const size_t ddc = log.find("</NECInfo>\n\n<DDCInfo>\n");
+    const size_t debug = log.find("</DDCInfo>\n\n<DebugInfo>\n");
+    // No controller plug-in is loaded here.
+    EXPECT_NE(log.find("<NECInfo>\n\tNECDevice not created!\n</NECInfo>\n\n"), std::string::npos);
+    EXPECT_NE(log.find("<DDCInfo>\n\tDDCDevice not created!\n</DDCInfo>\n\n"), std::string::npos);
+    EXPECT_LT(nec, ddc);
+    EXPECT_LT(ddc, debug);
+    EXPECT_NE(debug, std::string::npos);
+    EXPECT_EQ(log.substr(log.size() - 14), "</DebugInfo>\n\n");
     // The corrections' log is written at start.
     EXPECT_TRUE(support.Exists("HexFile:ZtDeviceCorrectionsLog.txt"));
     EXPECT_FALSE(support.Exists("HexFile:ZtDDCDeviceLog.txt"));
