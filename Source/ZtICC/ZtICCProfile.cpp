@@ -26,6 +26,8 @@
 #include "ZtMath/ZtTrafoList.h"
 #include "ZtTools/ZtProgress.h"
 #include "ZtColor/ZtCIETrafo.h"
+#include "ZtModels/ZtColorInterpolationTrafo.h"
+#include "ZtModels/ZtFastInkTrafo.h"
 #include "ZtModels/ZtRGBXYZBaseTrafo.h"
 #include "ZtModels/ZtWhiteXYZTrafo.h"
 #include "ZtModels/ZtXYZLinearBlackWhiteTrafo.h"
@@ -529,11 +531,20 @@ void ZtICCProfile::PrepareProfilingData(int intent, const ZtMatrix& device, ZtMa
   measured = ZtCIEConversionMatrix(ZtSpace::Lab, measured);
 }
 
-// The measurement model that interpolates the profiling data; none can be
-// built from the data here yet (the scattered-data models live with the
-// colour measurement tools), so the caller falls back to the tables.
-ZtTrafo* ZtICCProfile::NewProfilingDataModel(const ZtMatrix&, const ZtMatrix&, int, ZtProgress*) const {
-  ZT_THROW_MSG(ZtErr::UndefProc, "no measurement model for profiling data");
+// The measurement model that interpolates the profiling data: method 1 the
+// sampled ink model, any other the colour interpolation of the pairs. None
+// (null) when the data give no model.
+ZtTrafo* ZtICCProfile::NewProfilingDataModel(const ZtMatrix& device, const ZtMatrix& measured, int method,
+                                             ZtProgress* progress) const {
+  if (method != 1) return ColorInterpolationTrafo(device, measured, 0, nullptr);
+  auto* model = new ZtFastInkTrafo;
+  try {
+    model->Init(device, measured, progress);
+  } catch (...) {
+    model->Delete();
+    throw;
+  }
+  return model;
 }
 
 ZtTrafo* ZtICCProfile::GetDCS2PCSDataTrafo(int intent, int method, ZtProgress* progress) const {
