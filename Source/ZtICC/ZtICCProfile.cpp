@@ -518,9 +518,12 @@ ZtTrafo* ZtICCProfile::GetPCS2DCSTrafo(int intent) const {
 }
 
 // The profiling data rendered for the intent (absolute data unless the
-// intent is 3) and in Lab, ready for a measurement model.
+// intent is 3) and in Lab, ready for a measurement model. The renderings
+// work on XYZ, so measurements given in another CIE space (a chart of Lab
+// values) are taken to XYZ first.
 void ZtICCProfile::PrepareProfilingData(int intent, const ZtMatrix& device, ZtMatrix& measured) const {
   if (intent != 3) {
+    measured = ZtCIEConversionMatrix(ZtSpace::XYZ, measured);
     ZtSmartPtr<ZtXYZTrafoBase> rendering;
     rendering.Set(ZtXYZTrafoBase::New(intent, 1), true);
     const int whiteColumn = FindNextColVector(device, GetWhite(device.GetType()), nullptr);
