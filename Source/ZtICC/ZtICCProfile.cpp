@@ -26,6 +26,8 @@
 #include "ZtMath/ZtTrafoList.h"
 #include "ZtTools/ZtProgress.h"
 #include "ZtColor/ZtCIETrafo.h"
+#include "ZtModels/ZtColorInterpolationTrafo.h"
+#include "ZtModels/ZtFastInkTrafo.h"
 #include "ZtModels/ZtRGBXYZBaseTrafo.h"
 #include "ZtModels/ZtWhiteXYZTrafo.h"
 #include "ZtModels/ZtXYZLinearBlackWhiteTrafo.h"
@@ -516,9 +518,12 @@ ZtTrafo* ZtICCProfile::GetPCS2DCSTrafo(int intent) const {
 }
 
 // The profiling data rendered for the intent (absolute data unless the
-// intent is 3) and in Lab, ready for a measurement model.
+// intent is 3) and in Lab, ready for a measurement model. The renderings
+// work on XYZ, so measurements given in another CIE space (a chart of Lab
+// values) are taken to XYZ first.
 void ZtICCProfile::PrepareProfilingData(int intent, const ZtMatrix& device, ZtMatrix& measured) const {
   if (intent != 3) {
+    measured = ZtCIEConversionMatrix(ZtSpace::XYZ, measured);
     ZtSmartPtr<ZtXYZTrafoBase> rendering;
     rendering.Set(ZtXYZTrafoBase::New(intent, 1), true);
     const int whiteColumn = FindNextColVector(device, GetWhite(device.GetType()), nullptr);
@@ -529,11 +534,20 @@ void ZtICCProfile::PrepareProfilingData(int intent, const ZtMatrix& device, ZtMa
   measured = ZtCIEConversionMatrix(ZtSpace::Lab, measured);
 }
 
-// The measurement model that interpolates the profiling data; none can be
-// built from the data here yet (the scattered-data models live with the
-// colour measurement tools), so the caller falls back to the tables.
-ZtTrafo* ZtICCProfile::NewProfilingDataModel(const ZtMatrix&, const ZtMatrix&, int, ZtProgress*) const {
-  ZT_THROW_MSG(ZtErr::UndefProc, "no measurement model for profiling data");
+// The measurement model that interpolates the profiling data: method 1 the
+// sampled ink model, any other the colour interpolation of the pairs. None
+// (null) when the data give no model.
+ZtTrafo* ZtICCProfile::NewProfilingDataModel(const ZtMatrix& device, const ZtMatrix& measured, int method,
+                                             ZtProgress* progress) const {
+  if (method != 1) return ColorInterpolationTrafo(device, measured, 0, nullptr);
+  auto* model = new ZtFastInkTrafo;
+  try {
+    model->Init(device, measured, progress);
+  } catch (...) {
+    model->Delete();
+    throw;
+  }
+  return model;
 }
 
 ZtTrafo* ZtICCProfile::GetDCS2PCSDataTrafo(int intent, int method, ZtProgress* progress) const {

@@ -1,6 +1,7 @@
 // lcms2 against our profile transforms: Debian's profiles and version 4
 // profiles lcms2 writes, taken to Lab relative colorimetrically by both; the
-// black points of black point compensation against lcms2's detection.
+// black points of black point compensation against lcms2's detection; the
+// transform from the profiling data of a 'targ' lcms2 writes.
 
 #include <lcms2.h>
 
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -566,6 +568,190 @@ TEST(ZtICCProfilePeerTest, ColorantInfoOfAnLcms2WrittenColorantTable) {
   EXPECT_NEAR(orange[1], 30.0, 0.75);
   EXPECT_NEAR(orange[2], 60.0, 0.75);
   EXPECT_EQ(zttest::Bytes(ZtGetColorantName(*ours.p, 0, false)), "Teal");
+}
+
+// --- The transform from profiling data ---------------------------------------
+
+constexpr const char* kFogra39 = "/usr/share/color/icc/FOGRA39L.ti3";
+
+// Columns of FOGRA39L as lcms2's CGATS parser reads them.
+std::vector<ZtVector> FograColumns(const std::vector<const char*>& fields, unsigned long type) {
+  std::vector<ZtVector> values;
+  cmsHANDLE it8 = cmsIT8LoadFromFile(nullptr, kFogra39);
+  if (!it8) return values;
+  std::vector<int> columns;
+  for (const char* field : fields) columns.push_back(cmsIT8FindDataFormat(it8, field));
+  const int sets = static_cast<int>(cmsIT8GetPropertyDbl(it8, "NUMBER_OF_SETS"));
+  const int dim = static_cast<int>(fields.size());
+  for (int row = 0; row < sets; ++row) {
+    ZtVector v(dim, type);
+    for (int c = 0; c < dim; ++c) v[c] = cmsIT8GetDataRowColDbl(it8, row, columns[c]);
+    values.push_back(v);
+  }
+  cmsIT8Free(it8);
+  return values;
+}
+
+std::vector<ZtVector> FograDeviceValues() {
+  return FograColumns({"CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K"}, ZtSpace::CMYK);
+}
+
+// A chart of CMYK device values and their XYZ as lcms2 writes CGATS text.
+std::string Lcms2Chart(const std::vector<ZtVector>& device, const std::vector<ZtVector>& xyz) {
+  cmsHANDLE it8 = cmsIT8Alloc(nullptr);
+  cmsIT8SetSheetType(it8, "CGATS.17");
+  cmsIT8DefineDblFormat(it8, "%.4f");
+  const char* const fields[] = {"SAMPLE_ID", "CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K", "XYZ_X", "XYZ_Y", "XYZ_Z"};
+  cmsIT8SetPropertyDbl(it8, "NUMBER_OF_FIELDS", 8);
+  for (int i = 0; i < 8; ++i) cmsIT8SetDataFormat(it8, i, fields[i]);
+  cmsIT8SetPropertyDbl(it8, "NUMBER_OF_SETS", static_cast<double>(device.size()));
+  for (size_t row = 0; row < device.size(); ++row) {
+    const int r = static_cast<int>(row);
+    cmsIT8SetDataRowCol(it8, r, 0, std::to_string(row + 1).c_str());
+    for (int c = 0; c < 4; ++c) cmsIT8SetDataRowColDbl(it8, r, 1 + c, device[row][c]);
+    for (int c = 0; c < 3; ++c) cmsIT8SetDataRowColDbl(it8, r, 5 + c, xyz[row][c]);
+  }
+  cmsUInt32Number size = 0;
+  cmsIT8SaveToMem(it8, nullptr, &size);
+  std::string text(size, '\0');
+  cmsIT8SaveToMem(it8, text.data(), &size);
+  cmsIT8Free(it8);
+  text.resize(std::strlen(text.c_str()));
+  return text;
+}
+
+// lcms2 adds the text to the profile file as its 'targ' tag.
+void WriteTargTag(const std::string& path, const std::string& text) {
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  cmsMLU* mlu = cmsMLUalloc(nullptr, 1);
+  cmsMLUsetASCII(mlu, "en", "US", text.c_str());
+  cmsWriteTag(profile, cmsSigCharTargetTag, mlu);
+  cmsMLUfree(mlu);
+  const std::string written = path + ".new";
+  cmsSaveProfileToFile(profile, written.c_str());
+  cmsCloseProfile(profile);
+  std::filesystem::rename(written, path);
+}
+
+struct Spread {
+  double mean = 0.0, worst = 0.0;
+};
+
+Spread SpreadOver(ZtTrafo& ours, ZtTrafo& reference, const std::vector<ZtVector>& samples) {
+  Spread s;
+  for (const ZtVector& device : samples) {
+    const double e = DeltaE2000(ZtColorConversion(ZtSpace::Lab, ours.Transform(device)), reference.Transform(device));
+    s.mean += e / samples.size();
+    s.worst = std::max(s.worst, e);
+  }
+  return s;
+}
+
+// lcms2 with default_cmyk.icc plays a printer: its absolute XYZ of
+// FOGRA39L's 1617 device values go, as CGATS text lcms2 writes, into the
+// 'targ' of a profile whose own tables describe another printer (the raised
+// black one). Relative colorimetric, the transform from that data follows
+// lcms2's relative transform of the printer, not the profile's tables.
+// Between the patches both models interpolate the chart (9^4 grid and
+// random colours); method 1 samples the model into the fast ink tables.
+TEST(ZtICCProfilePeerTest, DataTransformFollowsTheChartOfAnLcms2WrittenTarg) {
+  cmsSetLogErrorHandler([](cmsContext, cmsUInt32Number, const char*) {});
+  const std::string cmyk = std::string(kGhostscript) + "default_cmyk.icc";
+  if (!Exists(cmyk) || !Exists(kFogra39)) {
+    ZT_SKIP_WITHOUT_TOOL() << cmyk << " (libgs-common) and " << kFogra39 << " (icc-profiles-free)";
+  }
+  LcmsProfile printer(cmsOpenProfileFromFile(cmyk.c_str(), "r"));
+  LcmsProfile xyzProfile(cmsCreateXYZProfile());
+  LcmsProfile lab(cmsCreateLab4Profile(cmsD50_xyY()));
+  zttest::LcmsTrafo measure(printer.h, xyzProfile.h, INTENT_ABSOLUTE_COLORIMETRIC, false);
+  zttest::LcmsTrafo reference(printer.h, lab.h, INTENT_RELATIVE_COLORIMETRIC, false);
+  ASSERT_TRUE(measure.Ready() && reference.Ready());
+  const std::vector<ZtVector> device = FograDeviceValues();
+  ASSERT_EQ(device.size(), 1617u);
+  std::vector<ZtVector> xyz;
+  for (const ZtVector& patch : device) xyz.push_back(measure.Transform(patch));
+
+  zttest::TempFolder folder;
+  const std::string path = WriteRaisedBlackProfile(folder.Path("printer.icc"), 15.0);
+  WriteTargTag(path, Lcms2Chart(device, xyz));
+  OurProfile ours(path);
+  const std::vector<ZtVector> samples = DeviceSamples(ZtSpace::CMYK, 500);
+
+  OwnedTrafo tables(ours->GetDCS2PCSTrafo(1, ZtICCProfile::kUnsampled));
+  const Spread fallback = SpreadOver(*tables.t, reference, samples);
+  std::printf("the profile's own tables against the printer: mean ΔE2000 %.2f\n", fallback.mean);
+  EXPECT_GT(fallback.mean, 5.0);
+
+  const struct {
+    int method;
+    double patchesWorst, mean, worst;
+  } cases[] = {{0, 0.05, 0.25, 1.5}, {1, 1.0, 0.25, 1.5}};
+  for (const auto& c : cases) {
+    const std::string name = "FOGRA39L chart of default_cmyk.icc, method " + std::to_string(c.method) + ", ";
+    OwnedTrafo trafo(ours->GetDCS2PCSDataTrafo(1, c.method, nullptr));
+    EXPECT_EQ(trafo.t->GetSrcType(), ZtSpace::CMYK);
+    const Spread onPatches = SpreadOver(*trafo.t, reference, device);
+    const Spread between = SpreadOver(*trafo.t, reference, samples);
+    zttest::Figure(name + "worst ΔE2000 on the patches", onPatches.worst, c.patchesWorst);
+    zttest::Figure(name + "mean ΔE2000 between them", between.mean, c.mean);
+    zttest::Figure(name + "worst ΔE2000 between them", between.worst, c.worst);
+  }
+}
+
+// FOGRA39L's own file as the 'targ' text (lcms2 writes the tag). The file
+// gives each patch as XYZ and as Lab; the profile reads the Lab columns. On
+// its patches the transform gives those measurements relative to the paper
+// white, computed here by lcms2 (Lab to XYZ, X, Y and Z scaled by D50 over
+// the paper's, back to Lab).
+TEST(ZtICCProfilePeerTest, DataTransformReproducesFOGRA39LAsItsTarg) {
+  cmsSetLogErrorHandler([](cmsContext, cmsUInt32Number, const char*) {});
+  if (!Exists(kFogra39)) {
+    ZT_SKIP_WITHOUT_TOOL() << kFogra39 << " (icc-profiles-free)";
+  }
+  const std::vector<ZtVector> device = FograDeviceValues();
+  const std::vector<ZtVector> lab = FograColumns({"LAB_L", "LAB_A", "LAB_B"}, ZtSpace::Lab);
+  ASSERT_EQ(device.size(), 1617u);
+  ASSERT_EQ(lab.size(), device.size());
+  std::vector<cmsCIEXYZ> xyz;
+  for (const ZtVector& measured : lab) {
+    const cmsCIELab value = {measured[0], measured[1], measured[2]};
+    cmsCIEXYZ absolute;
+    cmsLab2XYZ(cmsD50_XYZ(), &absolute, &value);
+    xyz.push_back(absolute);
+  }
+  size_t paper = 0;
+  while (device[paper].Sum() != 0.0) ++paper;
+  std::vector<ZtVector> relative;
+  for (const cmsCIEXYZ& measured : xyz) {
+    const cmsCIEXYZ scaled = {measured.X / xyz[paper].X * cmsD50_XYZ()->X,
+                              measured.Y / xyz[paper].Y * cmsD50_XYZ()->Y,
+                              measured.Z / xyz[paper].Z * cmsD50_XYZ()->Z};
+    cmsCIELab value;
+    cmsXYZ2Lab(cmsD50_XYZ(), &value, &scaled);
+    relative.push_back(ZtVector(3, ZtSpace::Lab, value.L, value.a, value.b));
+  }
+
+  zttest::TempFolder folder;
+  const std::string path = WriteRaisedBlackProfile(folder.Path("printer.icc"), 15.0);
+  WriteTargTag(path, zttest::ReadFile(kFogra39));
+  OurProfile ours(path);
+  // Method 1 samples the model into the fast ink tables.
+  const struct {
+    int method;
+    double mean, worst;
+  } cases[] = {{0, 0.01, 0.01}, {1, 0.1, 1.0}};
+  for (const auto& c : cases) {
+    OwnedTrafo trafo(ours->GetDCS2PCSDataTrafo(1, c.method, nullptr));
+    double worst = 0.0, mean = 0.0;
+    for (size_t k = 0; k < device.size(); ++k) {
+      const double e = DeltaE2000(ZtColorConversion(ZtSpace::Lab, trafo.t->Transform(device[k])), relative[k]);
+      worst = std::max(worst, e);
+      mean += e / device.size();
+    }
+    const std::string name = "FOGRA39L as the 'targ', method " + std::to_string(c.method) + ", ";
+    zttest::Figure(name + "mean ΔE2000 on its patches", mean, c.mean);
+    zttest::Figure(name + "worst ΔE2000 on its patches", worst, c.worst);
+  }
 }
 
 }  // namespace zticcprofilepeer_test

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "ZtCharts/IT8FormatWriter.h"
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
@@ -324,21 +328,137 @@ TEST(ZtICCProfileTrafoTest, ProfilingDataIsReadFromTarg) {
   EXPECT_EQ(measured(1, 2), 42.0);
 }
 
+// A display of its own, unlike MatrixProfile's: primaries of a D65 display
+// at 120 cd/m², gamma 2.2 over a black of 0.5 cd/m² at the white's
+// chromaticity. Absolute XYZ on the scale of cd/m².
+ZtVector DisplayXYZ(const ZtVector& rgb) {
+  const double primaries[3][3] = {{49.5, 25.5, 2.3}, {42.9, 85.8, 14.3}, {21.6, 8.7, 113.8}};
+  const double blackScale = 0.5 / 120.0;
+  ZtVector xyz(3, ZtSpace::XYZ, 0.0, 0.0, 0.0);
+  for (int c = 0; c < 3; ++c) {
+    const double level = std::pow(rgb[c] / 255.0, 2.2);
+    for (int i = 0; i < 3; ++i) xyz[i] += primaries[c][i] * (blackScale + (1 - blackScale) * level);
+  }
+  return xyz;
+}
+
+// CIE L*a*b* relative to the white.
+ZtVector LabOf(const ZtVector& xyz, const ZtVector& white) {
+  auto f = [](double t) { return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0; };
+  const double fx = f(xyz[0] / white[0]), fy = f(xyz[1] / white[1]), fz = f(xyz[2] / white[2]);
+  return ZtVector(3, ZtSpace::Lab, 116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz));
+}
+
+double DeltaE76(const ZtVector& a, const ZtVector& b) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// The display's patch set: a 6 x 6 x 6 grid.
+ZtVector Patch(int k) {
+  return RGB(51.0 * (k % 6), 51.0 * (k / 6 % 6), 51.0 * (k / 36));
+}
+constexpr int kPatches = 216;
+
+// The profile with the display's measurements of the patch set as its 'targ'
+// text, written as the calibration writes it.
+ZtICCProfile* MeasuredDisplayProfile() {
+  ZtMatrix rgb(3, kPatches), xyz(3, kPatches);
+  rgb.SetType(ZtSpace::RGB);
+  xyz.SetType(ZtSpace::XYZ);
+  for (int k = 0; k < kPatches; ++k) {
+    rgb.SetColVector(k, Patch(k));
+    xyz.SetColVector(k, DisplayXYZ(Patch(k)));
+  }
+  ZtICCProfile* profile = MatrixProfile();
+  IT8FormatMatrixWriter writer(rgb, xyz, ZtMatrix(), nullptr, 5);
+  profile->AddTextTag(ZtICCSig("targ"), writer.Write2String());
+  return profile;
+}
+
+// The transform follows the display the profiling data measured, not the
+// profile's tables: relative colorimetric scales X, Y and Z so that the
+// measured white becomes D50, absolute keeps the measurements as they are.
+// On the measured patches the models give the rendered measurements; between
+// them they interpolate the gamma curve from six steps per channel, which
+// costs up to 6.7 ΔE76 in the darks (RGB 6, 11, 75).
+TEST(ZtICCProfileTrafoTest, DataTransformInterpolatesTheProfilingData) {
+  ZtICCProfile* profile = MeasuredDisplayProfile();
+  Owned owner(profile);
+  const ZtVector white = DisplayXYZ(RGB(255, 255, 255)), d50 = D50XYZ();
+  auto expected = [&](int intent, const ZtVector& rgb) {
+    ZtVector xyz = DisplayXYZ(rgb);
+    if (intent == 3) return LabOf(xyz, d50);
+    for (int i = 0; i < 3; ++i) xyz[i] *= d50[i] / white[i];
+    return LabOf(xyz, d50);
+  };
+  std::vector<ZtVector> between;
+  for (int k = 0; k < 200; ++k) between.push_back(RGB((k * 37) % 256, (k * 91 + 17) % 256, (k * 53 + 101) % 256));
+  for (int intent : {1, 3}) {
+    for (int method : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "intent " << intent << " method " << method);
+      ProgressLog progress;
+      ZtTrafo* trafo = profile->GetDCS2PCSDataTrafo(intent, method, &progress);
+      Owned trafoOwner(trafo);
+      EXPECT_EQ(progress.last, 1.0);
+      EXPECT_EQ(trafo->GetSrcType(), ZtSpace::RGB);
+      auto error = [&](const ZtVector& rgb) {
+        return DeltaE76(ZtColorConversion(ZtSpace::Lab, trafo->Transform(rgb)), expected(intent, rgb));
+      };
+      // The fast ink transform's tables hold Lab in its 16-bit range (L* up
+      // to 100, a* and b* from -128 to 127): absolute data brighter than the
+      // D50 white (Y above 100) or bluer than b* -128 clip there, and so do
+      // the grid cells around them.
+      const bool clips = method == 1 && intent == 3;
+      auto insideTables = [&](const ZtVector& rgb) {
+        const ZtVector lab = expected(intent, rgb);
+        return lab[0] <= 95.0 && std::fabs(lab[1]) <= 120.0 && std::fabs(lab[2]) <= 120.0;
+      };
+      double onPatches = 0.0, worst = 0.0, sum = 0.0;
+      for (int k = 0; k < kPatches; ++k) {
+        if (!clips || insideTables(Patch(k))) onPatches = std::max(onPatches, error(Patch(k)));
+      }
+      for (const ZtVector& rgb : between) {
+        worst = std::max(worst, error(rgb));
+        sum += error(rgb);
+      }
+      std::printf("intent %d method %d: dE76 on the patches %.4f; between them mean %.3f, worst %.3f\n", intent,
+                  method, onPatches, sum / between.size(), worst);
+      // Method 1 samples the model on a 17-point grid (0.87 ΔE76 on the
+      // patches at most).
+      EXPECT_LE(onPatches, method == 1 ? 1.0 : 0.05);
+      EXPECT_LE(sum / between.size(), 1.2);
+      EXPECT_LE(worst, 7.5);
+      const ZtVector whiteLab = ZtColorConversion(ZtSpace::Lab, trafo->Transform(RGB(255, 255, 255)));
+      if (intent == 1) {
+        ExpectNear(whiteLab, WhiteLab(), 0.05);
+      } else if (clips) {
+        EXPECT_NEAR(whiteLab[0], 100.0, 0.01);
+      }
+      // The profile's own tables describe another display.
+      ZtTrafo* tables = profile->GetDCS2PCSTrafo(intent, ZtICCProfile::kUnsampled);
+      Owned tablesOwner(tables);
+      EXPECT_GT(DeltaE76(ZtColorConversion(ZtSpace::Lab, tables->Transform(RGB(0, 0, 255))),
+                         ZtColorConversion(ZtSpace::Lab, trafo->Transform(RGB(0, 0, 255)))),
+                5.0);
+    }
+  }
+}
+
 TEST(ZtICCProfileTrafoTest, DataTransformFallsBackToTheTables) {
   const struct {
     const char* name;
-    std::string targ;
+    std::vector<std::pair<icTagSignature, std::string>> tags;
   } cases[] = {
-      {"no profiling data", ""},
-      {"text that does not parse", "CGATS.17\nBEGIN_DATA\n1 2\n"},
-      {"device and measured sets of different counts", Targ(5, 3)},
-      {"profiling data without a model to interpolate it", Targ(5, 5)},
+      {"no profiling data", {}},
+      {"text that does not parse", {{ZtICCSig("targ"), "CGATS.17\nBEGIN_DATA\n1 2\n"}}},
+      {"device and measured sets of different counts", {{ZtICCSig("DevD"), Targ(5, 5)}, {ZtICCSig("CIED"), Targ(3, 3)}}},
+      {"profiling data that give no model (every patch measures alike)", {{ZtICCSig("targ"), Targ(5, 5)}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ZtICCProfile* profile = MatrixProfile();
     Owned owner(profile);
-    if (!c.targ.empty()) profile->AddTextTag(ZtICCSig("targ"), ZtString(c.targ.c_str()));
+    for (const auto& [signature, text] : c.tags) profile->AddTextTag(signature, ZtString(text.c_str()));
     for (int method : {0, 1}) {
       ProgressLog progress;
       const ZtVector rgb = RGB(100, 150, 200);
