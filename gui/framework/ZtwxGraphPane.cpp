@@ -3,7 +3,10 @@
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/filefn.h>
+#include <wx/log.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <string>

@@ -10,13 +10,18 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtString.h"
+#include "fuzz/ZtGraphPlaybackFuzzCheck.h"
 #include "support/ZtGuiTestEnv.h"
 
 namespace ztwxgraphpane_test {
@@ -524,6 +529,22 @@ TEST_F(GraphFixture, ThePixelsEqualImageMagicksDrawingOfTheSameShapes) {
       for (int x = 0; x < 300; ++x) differing += PixelAt(image, x, y) != PixelAt(other, x, y);
     EXPECT_EQ(diff.exitCode, 0) << differing << " pixels differ";
   }
+}
+
+// The fuzz target's seed corpus and findings, through the same check.
+TEST_F(GraphFixture, EveryCorpusTextReplaysWithinLimits) {
+  const std::filesystem::path corpus =
+      std::filesystem::path(ZT_TEST_FIXTURES).parent_path().parent_path() / "fuzz" / "graph-corpus";
+  ASSERT_TRUE(std::filesystem::is_directory(corpus)) << corpus;
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    ++files;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_TRUE(ztgraphplaybackfuzz::Check(*mPane, bytes.str())) << entry.path().filename();
+  }
+  EXPECT_GE(files, 10);
 }
 
 }  // namespace ztwxgraphpane_test
