@@ -53,6 +53,21 @@ size_t NumberPrefix(const std::string& word, bool real) {
   return i;
 }
 
+// The weight codes 90 normal, 91 light and 92 bold, or a numeric weight of
+// 1 to 1000; any other number leaves the weight, which the toolkit would
+// reject with an assertion.
+void SetFontWeight(wxFont& font, int weight) {
+  if (weight == 90) {
+    font.SetWeight(wxFONTWEIGHT_NORMAL);
+  } else if (weight == 91) {
+    font.SetWeight(wxFONTWEIGHT_LIGHT);
+  } else if (weight == 92) {
+    font.SetWeight(wxFONTWEIGHT_BOLD);
+  } else if (weight >= 1 && weight <= 1000) {
+    font.SetNumericWeight(weight);
+  }
+}
+
 std::string NextWord(const ZtString& text, long& pos) {
   const ZtString word = text.ReadString(pos, false);
   return std::string(word.c_str(), static_cast<size_t>(word.length()));
@@ -505,7 +520,7 @@ void ZtwxGraphPane::GText(wxDC& dc, const ZtString& text, double x, double y) {
 void ZtwxGraphPane::GFont(wxDC& dc, const ZtString&, int size, int weight) {
   wxFont font = dc.GetFont();
   if (size >= 0) font.SetPointSize(size == 0 ? 10 : size);
-  if (weight >= 0) font.SetWeight(static_cast<wxFontWeight>(weight));
+  if (weight >= 0) SetFontWeight(font, weight);
   dc.SetFont(font);
 }
 

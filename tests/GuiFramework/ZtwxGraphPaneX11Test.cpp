@@ -213,6 +213,24 @@ TEST_F(GraphFixture, GridSwitchAndFontSize) {
     mPane->Playback(dc, ZtString(c.text));
     EXPECT_EQ(dc.GetFont().GetPointSize(), c.points);
   }
+  // Weight codes 90, 91, 92 or numeric weights; anything else (which the
+  // toolkit would reject with an assertion) leaves the weight.
+  struct WeightCase {
+    const char* text;
+    int weight;
+  };
+  for (const WeightCase& c : {WeightCase{"fw 92", 700}, WeightCase{"fw 92 fw 90", 400}, WeightCase{"fw 91", 300},
+                              WeightCase{"fw 92 fw 0", 700}, WeightCase{"fw 9", 9}, WeightCase{"fw 92 fw 5000", 700},
+                              WeightCase{"fw 600", 600}, WeightCase{"fw 92 fw", 700}}) {
+    SCOPED_TRACE(c.text);
+    wxBitmap bitmap(10, 10);
+    wxMemoryDC dc(bitmap);
+    wxFont font = dc.GetFont();
+    font.SetWeight(wxFONTWEIGHT_NORMAL);
+    dc.SetFont(font);
+    mPane->Playback(dc, ZtString(c.text));
+    EXPECT_EQ(dc.GetFont().GetNumericWeight(), c.weight);
+  }
 }
 
 TEST_F(GraphFixture, TheGridFollowsTheExtentsStepsAndColours) {
