@@ -365,7 +365,9 @@ void ZtwxGraphPane::DrawPolygon(wxDC& dc, const ZtString& text, long& pos) {
     const double y = ReadDouble(text, pos);
     if (i < kVertices) vertices[i] = wxPoint(ScaleX(x), ScaleY(y));
   }
-  if (n < 1) return;
+  // The toolkit rejects a polygon of one vertex with an assertion; with no
+  // area and no edge it would show nothing anyway.
+  if (n < 2) return;
   const long count = n < kVertices ? n : kVertices;
   dc.DrawPolygon(static_cast<int>(count), vertices, 0, 0, wxODDEVEN_RULE);
 }

@@ -291,6 +291,7 @@ TEST_F(GraphFixture, ShapesLandOnTheirPixels) {
       {"c 255 0 0 f 0.5 0.5 0.1 0.9", {{60, 60, red}, {200, 60, white}}},  // negative extents reach back
       {"c 0 0 255 poly 3 0 0 1 0 0 1", {{30, 260, blue}, {260, 30, white}}},
       {"c 0 0 255 poly 0 0 0 1 0 0 1", {{30, 260, white}}},
+      {"c 0 0 255 poly 1 0.5 0.5", {{150, 150, white}}},  // one vertex: nothing
       {"c 255 0 0 ps 2 p 0.5 0.5", {{150, 150, red}, {148, 150, red}, {152, 150, red}, {154, 150, white}}},
       // x0 = x1: the line collapses onto column 0.
       {"c 255 0 0 r 0 0 0 1 m 0 0 l 5 1", {{0, 150, red}, {1, 150, white}}},
