@@ -37,6 +37,21 @@ std::string PixelAt(const wxImage& image, int x, int y) {
   return Rgb(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
 }
 
+// A command text and the colours of some pixels after it.
+struct Probe {
+  int x;
+  int y;
+  std::string rgb;
+};
+struct PixelCase {
+  const char* text;
+  std::vector<Probe> probes;
+};
+
+void ExpectPixels(const wxImage& image, const std::vector<Probe>& probes) {
+  for (const Probe& p : probes) EXPECT_EQ(PixelAt(image, p.x, p.y), p.rgb) << p.x << ", " << p.y;
+}
+
 // The bounding box of every pixel that is not white.
 wxRect InkBounds(const wxImage& image) {
   int x0 = image.GetWidth(), y0 = image.GetHeight(), x1 = -1, y1 = -1;
@@ -236,16 +251,7 @@ TEST_F(GraphFixture, GridSwitchAndFontSize) {
 TEST_F(GraphFixture, TheGridFollowsTheExtentsStepsAndColours) {
   const std::string light = Rgb(192, 192, 192), mid = Rgb(128, 128, 128), dark = Rgb(64, 64, 64);
   const std::string white = Rgb(255, 255, 255), black = Rgb(0, 0, 0);
-  struct Probe {
-    int x;
-    int y;
-    std::string rgb;
-  };
-  struct Case {
-    const char* text;
-    std::vector<Probe> probes;
-  };
-  const Case cases[] = {
+  const PixelCase cases[] = {
       // ±150: steps 10, ±100 mid grey, zero lines dark, the border black.
       {"r -150 -150 150 150 clear",
        {{10, 5, light}, {150, 5, dark}, {250, 5, mid}, {50, 5, mid}, {5, 5, white}, {0, 5, black},
@@ -266,27 +272,18 @@ TEST_F(GraphFixture, TheGridFollowsTheExtentsStepsAndColours) {
       // The whole range 0..1: 9 light lines every 0.1.
       {"clear", {{30, 5, light}, {270, 5, light}, {5, 30, light}, {0, 5, black}, {35, 5, white}}},
   };
-  for (const Case& c : cases) {
+  for (const PixelCase& c : cases) {
     SCOPED_TRACE(c.text);
     mPane->GraphCmd("grid on");
     const wxImage image = Render(c.text);
-    for (const Probe& p : c.probes) EXPECT_EQ(PixelAt(image, p.x, p.y), p.rgb) << p.x << ", " << p.y;
+    ExpectPixels(image, c.probes);
     Render("grid on");
   }
 }
 
 TEST_F(GraphFixture, ShapesLandOnTheirPixels) {
   const std::string white = Rgb(255, 255, 255), red = Rgb(255, 0, 0), blue = Rgb(0, 0, 255);
-  struct Probe {
-    int x;
-    int y;
-    std::string rgb;
-  };
-  struct Case {
-    const char* text;
-    std::vector<Probe> probes;
-  };
-  const Case cases[] = {
+  const PixelCase cases[] = {
       {"f 0.1 0.9 0.5 0.5", {{60, 60, Rgb(0, 0, 0)}, {200, 200, white}}},
       {"c 255 0 0 f 0.5 0.5 0.1 0.9", {{60, 60, red}, {200, 60, white}}},  // negative extents reach back
       {"c 0 0 255 poly 3 0 0 1 0 0 1", {{30, 260, blue}, {260, 30, white}}},
@@ -299,10 +296,10 @@ TEST_F(GraphFixture, ShapesLandOnTheirPixels) {
       {"clip 0 0 1 1 r 0 0 300 300 clip 0 0 100 100 c 255 0 0 f 0 0 300 300 unclip",
        {{50, 250, red}, {150, 150, white}}},
   };
-  for (const Case& c : cases) {
+  for (const PixelCase& c : cases) {
     SCOPED_TRACE(c.text);
     const wxImage image = Render((std::string("grid off clear ") + c.text).c_str());
-    for (const Probe& p : c.probes) EXPECT_EQ(PixelAt(image, p.x, p.y), p.rgb) << p.x << ", " << p.y;
+    ExpectPixels(image, c.probes);
     Render("bc 255 255 255 c 0 0 0 o 255");
   }
 }
