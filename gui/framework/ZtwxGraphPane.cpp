@@ -20,6 +20,7 @@ namespace {
 // The farthest a world coordinate may land from the frame: far outside any
 // drawing context, yet no overflow when the toolkit adds widths to it.
 constexpr double kPixelLimit = 1073741824.0;  // 2^30
+constexpr int kMaxPointSize = 1 << 20;
 
 // Truncation toward zero with NaN as 0 and the value limited to ±2^30, so
 // that no number of a command text makes the conversion undefined.
@@ -521,7 +522,9 @@ void ZtwxGraphPane::GText(wxDC& dc, const ZtString& text, double x, double y) {
 
 void ZtwxGraphPane::GFont(wxDC& dc, const ZtString&, int size, int weight) {
   wxFont font = dc.GetFont();
-  if (size >= 0) font.SetPointSize(size == 0 ? 10 : size);
+  // A size beyond what the toolkit's text layout can scale (about two
+  // million points) would fail its assertion: such a size is left as well.
+  if (size >= 0 && size <= kMaxPointSize) font.SetPointSize(size == 0 ? 10 : size);
   if (weight >= 0) SetFontWeight(font, weight);
   dc.SetFont(font);
 }

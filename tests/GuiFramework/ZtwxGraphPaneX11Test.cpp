@@ -217,7 +217,7 @@ TEST_F(GraphFixture, GridSwitchAndFontSize) {
     const char* text;
     int points;
   };
-  for (const FontCase& c : {FontCase{"fs 20", 20}, FontCase{"fs 20 fs 0", 10}, FontCase{"fs 20 fs -5", 20},
+  for (const FontCase& c : {FontCase{"fs 20", 20}, FontCase{"fs 20 fs 0", 10}, FontCase{"fs 20 fs -5", 20}, FontCase{"fs 20 fs 11111111", 20},
                             FontCase{"fs 14 ft fw 92", 14}}) {
     SCOPED_TRACE(c.text);
     wxBitmap bitmap(10, 10);
