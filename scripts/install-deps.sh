@@ -62,6 +62,8 @@ PACKAGES=(
   # trash-list checks the trash; muparser checks the formula evaluator (tests only)
   trash-cli
   libmuparser-dev
+  # bench-only: cairo draws the graph pane's polylines beside it
+  libcairo2-dev
   # test-only: dcmtk's dcmdspfn checks the DICOM grayscale display function
   dcmtk
   # test-only: xmllint checks the XML and HTML reports (iconv, from libc-bin,

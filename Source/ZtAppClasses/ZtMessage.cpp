@@ -30,6 +30,7 @@ constexpr MessageName kMessageNames[] = {
     {4104, "ZtMeasureMonitorProgress"},
     {4105, "ZtMeasureMonitorInterval"},
     {4106, "ZtMeasureEnd"},
+    {4331, "ZtGraphCmd"},
     {4332, "ZtGraphPointSelected"},
     {4491, "ZtSimpleText"},
     {4601, "ZtMeasureWinMode"},

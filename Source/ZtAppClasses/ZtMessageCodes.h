@@ -53,9 +53,11 @@ inline constexpr long ZtAnnounceLog = 3000;        // to GUI: before a piece of 
 inline constexpr long ZtAddLog = 3001;             // to GUI: text for the log view
 inline constexpr long ZtTranslationString = 3004;  // to GUI: translate, fill in, deliver as data
 
-// Owner: windows; codes 2001-2099, 4400-4999, 6000-6099, 11100-11199
+// Owner: windows; codes 2001-2099, 4331-4332, 4400-4999, 6000-6099, 11100-11199
 inline constexpr long ZtConvertToMonitorColor = 2001;
 inline constexpr long ZtConvertMonitorColor = 2002;
+inline constexpr long ZtGraphCmd = 4331;            // to a graph pane: text drawing commands
+inline constexpr long ZtGraphPointSelected = 4332;  // to library: text "x y" of a click on a graph pane
 inline constexpr long ZtOpenSimpleTextWindow = 4490;
 inline constexpr long ZtSimpleText = 4491;
 inline constexpr long ZtColorCalculator = 6000;      // to library: open the colour calculator
