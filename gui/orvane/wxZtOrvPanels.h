@@ -1,12 +1,18 @@
 #ifndef GUI_ORVANE_WXZTORVPANELS_H
 #define GUI_ORVANE_WXZTORVPANELS_H
 
+#include "wxZtOrv3DLUTPanel.h"
 #include "wxZtOrvColorDeltaDlg.h"
 #include "wxZtOrvLightboxDlg.h"
 #include "wxZtOrvPanel.h"
+#include "wxZtOrvSaveDialog.h"
+#include "wxZtOrvSelectProfileDialog.h"
 #include "wxZtOrvSetupEM2Dialog.h"
 #include "wxZtOrvSetupEMDialog.h"
 #include "wxZtOrvStartDialog.h"
+#include "wxZtOrvTestProfileDialog.h"
+#include "wxZtOrvTestSWOPDialog.h"
+#include "wxZtOrvTestTAVECDialog.h"
 #include "wxZtOrvWPEditDialog.h"
 
 // The guide window's 22 pages. The pages with controls and messages of
@@ -26,14 +32,8 @@ ZT_ORV_PANEL(wxZtOrvGammaDialog)
 ZT_ORV_PANEL(wxZtOrvWhitepointDialog)
 ZT_ORV_PANEL(wxZtOrvCalibrationDialog)
 ZT_ORV_PANEL(wxZtOrvFinetuningDialog)
-ZT_ORV_PANEL(wxZtOrvSaveDialog)
-ZT_ORV_PANEL(wxZtOrvTestProfileDialog)
-ZT_ORV_PANEL(wxZtOrvTestTAVECDialog)
-ZT_ORV_PANEL(wxZtOrvTestSWOPDialog)
 ZT_ORV_PANEL(wxZtGamutPanel)
-ZT_ORV_PANEL(wxZtOrvSelectProfileDialog)
 ZT_ORV_PANEL(wxZtOrvGamutDialog)
-ZT_ORV_PANEL(wxZtOrv3DLUTPanel)
 
 #undef ZT_ORV_PANEL
 
