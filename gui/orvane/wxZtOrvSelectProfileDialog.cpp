@@ -108,7 +108,7 @@ void wxZtOrvSelectProfileDialog::ProfileValue(long id, const ZtString& text) {
 void wxZtOrvSelectProfileDialog::ProfileAge(long young, const ZtString& date) {
   ZtwxItem(this, kCreationDate).SetText(date, 0);
   if (young != 0) {
-    ZtwxItem(this, kAgeNote).SetText(ZtString(), 0);
+    ZtwxItem(this, kAgeNote).Clear();
   } else {
     ZtwxItem(this, kAgeNote).SetText(ZtLanguage::Instance()->GetString(352, ZtString()), 0);
     Layout();

@@ -2,6 +2,8 @@
 
 #include <wx/gauge.h>
 #include <wx/image.h>
+#include <wx/imagpng.h>
+#include <wx/log.h>
 #include <wx/filefn.h>
 #include <wx/tglbtn.h>
 
@@ -68,7 +70,12 @@ wxBEGIN_EVENT_TABLE(wxZtOrvTestSWOPDialog, wxZtOrvPanel) EVT_TOGGLEBUTTON(wxID_A
     : wxZtOrvPanel(parent, refId) {
   mPane = new ZtwxMeasurePane(this, kPane, wxDefaultSize, wxColour(128, 128, 128), 5, 1);
   wxImage logo;
-  if (wxFileExists(kLogoFile)) logo.LoadFile(kLogoFile, wxBITMAP_TYPE_ANY);
+  if (wxFileExists(kLogoFile)) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    // A logo that cannot be read leaves the pane without it, unannounced.
+    const wxLogNull quiet;
+    logo.LoadFile(kLogoFile, wxBITMAP_TYPE_ANY);
+  }
   mPane->SetPanelImage(logo);
   mPane->SetDrawPanelImage(true);
   wxOrvTestSWOPDialog(this, false, true);
