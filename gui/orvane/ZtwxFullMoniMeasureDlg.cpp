@@ -45,10 +45,14 @@ wxSizer* FullMoniMeasureDialogFunc(wxWindow* parent, bool callFit, bool setSizer
   dButtonBox = box;
   auto* measure = new wxButton(parent, kMeasureButton, "Measure");
   measure->SetDefault();
-  box->Add(measure, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  box->Add(new wxButton(parent, kCloseButton, "Close"), 0, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  row->Add(box, 1, wxALIGN_RIGHT | wxALIGN_BOTTOM, 5);
-  top->Add(row, 1, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL, 5);
+  box->Add(measure, 0, wxEXPAND | wxALL, 5);
+  box->Add(new wxButton(parent, kCloseButton, "Close"), 0, wxEXPAND | wxALL, 5);
+  // The toolkit takes only the alignment across a box sizer's direction:
+  // the space before the box puts it at the right, and the row, which fills
+  // the window, holds it at the bottom.
+  row->AddStretchSpacer(1);
+  row->Add(box, 0, wxALIGN_BOTTOM | wxALL, 5);
+  top->Add(row, 1, wxEXPAND | wxALL, 5);
   if (setSizer) {
     parent->SetSizer(top);
     if (callFit) top->SetSizeHints(parent);
