@@ -125,7 +125,8 @@ void ZtwxFullMoniMeasureDlg::DoMessage(const ZtMessage& message) {
   }
 }
 
-wxPoint ZtwxFullMoniMeasureDlg::PositionOn(const wxSize& client, int count, int method, wxSize& patch, int index) {
+wxPoint ZtwxFullMoniMeasureDlg::PositionOn(const wxSize& client, int count, int method, wxSize& patch,
+                                           int index) {
   // A count below 1 has no grid; it counts as one position.
   const int n = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(std::max(count, 1)))));
   const int column = index % n;

@@ -34,7 +34,8 @@ void wxZtOrv3DLUTPanel::DoMessage(const ZtMessage& message) {
     case MC3DLUTProfileEntry:
       // -1 empties the list and -2 cuts it; other negative indexes (the
       // library's -3, the current simulation's name) change nothing.
-      if (data >= -2) ZtwxItem(this, kSimulationChoice).SetIndexedText(static_cast<int>(data), message.GetStr(), 0);
+      if (data >= -2)
+        ZtwxItem(this, kSimulationChoice).SetIndexedText(static_cast<int>(data), message.GetStr(), 0);
       return;
     case MC3DLUTProgress:
       ZtwxItem(this, kGauge).SetValue(static_cast<int>(data));
@@ -46,5 +47,6 @@ void wxZtOrv3DLUTPanel::DoMessage(const ZtMessage& message) {
 }
 
 void wxZtOrv3DLUTPanel::OnDialog(wxCommandEvent& event) {
-  if (event.GetId() == kActivateButton) Send(MC3DLUTActivate, ZtwxItem(this, kSimulationChoice).GetValue(), ZtString());
+  if (event.GetId() == kActivateButton)
+    Send(MC3DLUTActivate, ZtwxItem(this, kSimulationChoice).GetValue(), ZtString());
 }

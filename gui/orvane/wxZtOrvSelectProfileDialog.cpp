@@ -118,7 +118,8 @@ void wxZtOrvSelectProfileDialog::ProfileAge(long young, const ZtString& date) {
 
 void wxZtOrvSelectProfileDialog::OnSelectProfile(wxCommandEvent&) {
   if (!mProfileChoice) return;
-  Send(MCSelectProfileSetProfile, mProfileChoice->GetSelection(), wxStringToZtString(mProfileChoice->GetStringSelection()));
+  Send(MCSelectProfileSetProfile, mProfileChoice->GetSelection(),
+       wxStringToZtString(mProfileChoice->GetStringSelection()));
 }
 
 void wxZtOrvSelectProfileDialog::OnButton(wxCommandEvent& event) {

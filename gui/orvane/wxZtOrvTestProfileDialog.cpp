@@ -31,7 +31,8 @@ constexpr long kRunStarted = 5;
 
 }  // namespace
 
-void ZtwxOrvShowTestToggle(wxWindow* guide, wxWindow* panel, int toggleId, const char* info, const char* key) {
+void ZtwxOrvShowTestToggle(wxWindow* guide, wxWindow* panel, int toggleId, const char* info,
+                           const char* key) {
   ZtwxItem(guide, 10172).SetText(info, key);
   for (int id : kTestToggles) {
     ZtwxItem toggle(panel, id);

@@ -1,16 +1,16 @@
 #include "wxZtOrvTestSWOPDialog.h"
 
+#include <wx/filefn.h>
 #include <wx/gauge.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
 #include <wx/log.h>
-#include <wx/filefn.h>
 #include <wx/tglbtn.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 
 #include "ZtAppClasses/ZtLanguage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
@@ -63,8 +63,8 @@ ZtString wxZtOrvTestSWOPDialog::PatchStatus(const ZtString& format, long patch, 
   return ZtString(status);
 }
 
-wxBEGIN_EVENT_TABLE(wxZtOrvTestSWOPDialog, wxZtOrvPanel) EVT_TOGGLEBUTTON(wxID_ANY, wxZtOrvTestSWOPDialog::OnButton)
-    wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(wxZtOrvTestSWOPDialog, wxZtOrvPanel)
+    EVT_TOGGLEBUTTON(wxID_ANY, wxZtOrvTestSWOPDialog::OnButton) wxEND_EVENT_TABLE()
 
         wxZtOrvTestSWOPDialog::wxZtOrvTestSWOPDialog(wxWindow* parent, long refId)
     : wxZtOrvPanel(parent, refId) {

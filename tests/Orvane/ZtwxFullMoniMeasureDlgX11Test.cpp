@@ -28,7 +28,7 @@ TEST(ZtwxFullMoniMeasureDlgTest, PatchPositionsFollowCountAndMethod) {
       {9, 0, 1920, 1200, 8, wxPoint(1290, 750), wxSize(300, 300)},
       {9, 1, 1920, 1200, 4, wxPoint(810, 450), wxSize(300, 300)},
       {9, 1, 1920, 1200, 0, wxPoint(170, 50), wxSize(300, 300)},
-      {25, 1, 1000, 1000, 0, wxPoint(0, 0), wxSize(300, 300)},      // cells narrower than the patch
+      {25, 1, 1000, 1000, 0, wxPoint(0, 0), wxSize(300, 300)},       // cells narrower than the patch
       {25, 1, 1000, 1000, 24, wxPoint(700, 700), wxSize(300, 300)},  // kept on the area
       {9, 0, 1920, 1200, 4, wxPoint(910, 550), wxSize(100, 100)},
       {0, 0, 1920, 1200, 0, wxPoint(810, 450), wxSize(300, 300)},  // no grid: one position
@@ -37,8 +37,9 @@ TEST(ZtwxFullMoniMeasureDlgTest, PatchPositionsFollowCountAndMethod) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.count) + " " + std::to_string(c.method) + " " + std::to_string(c.index));
     wxSize patch = c.method == 1 ? wxSize(50, 60) : c.patch;
-    EXPECT_EQ(ZtwxFullMoniMeasureDlg::PositionOn(wxSize(c.width, c.height), c.count, c.method, patch, c.index),
-              c.corner);
+    EXPECT_EQ(
+        ZtwxFullMoniMeasureDlg::PositionOn(wxSize(c.width, c.height), c.count, c.method, patch, c.index),
+        c.corner);
     EXPECT_EQ(patch, c.patch);
   }
 }

@@ -17,7 +17,9 @@ using zttest::M;
 using Sent = std::vector<std::string>;
 
 struct Fixture {
-  Fixture() { page = zttest::GuidePage<wxZtOrv3DLUTPanel>(guide, ZtwxOrvGuideDlg::kColorspaceSimulationPage); }
+  Fixture() {
+    page = zttest::GuidePage<wxZtOrv3DLUTPanel>(guide, ZtwxOrvGuideDlg::kColorspaceSimulationPage);
+  }
   Sent Calls() const { return zttest::SentBut7006(guide); }
   wxChoice* List() const { return dynamic_cast<wxChoice*>(page->FindWindow(10293)); }
   std::vector<std::string> Items() const {
@@ -65,8 +67,11 @@ TEST(wxZtOrv3DLUTPanelTest, EnablingProfileNameAndProgress) {
     long control;
     const char* text;
     bool enabled;
-  } cases[] = {{MC3DLUTActivate, "0", false}, {MC3DLUTActivate, "1", true}, {MC3DLUTActivate, "x", false},
-               {MC3DLUTActivate, "1", true},  {10038, "0", true}};
+  } cases[] = {{MC3DLUTActivate, "0", false},
+               {MC3DLUTActivate, "1", true},
+               {MC3DLUTActivate, "x", false},
+               {MC3DLUTActivate, "1", true},
+               {10038, "0", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     f.guide.Deliver(ZtEnableControl, c.control, c.text);

@@ -37,10 +37,14 @@ TEST(wxZtOrvSelectProfileDialogTest, TheProfilesValuesShowAsTheyCome) {
     int field;
     const char* shown;
   } cases[] = {
-      {MCSettingsGamma, "-12 ", 10114, "DICOM"},  {MCSettingsGamma, "1800 x", 10114, "1.8"},
-      {MCSettingsGamma, "0 ", 10114, "L*"},       {MCSettingsGamma, "-2 ", 10114, "L*"},
-      {MCSettingsGamma, "-1 ", 10114, "auto"},    {MCSettingsGamma, "-4 ", 10114, "sRGB"},
-      {MCSettingsGamma, "-14 ", 10114, "HDTV"},   {MCSettingsGamma, "2200 ", 10114, "2.2"},
+      {MCSettingsGamma, "-12 ", 10114, "DICOM"},
+      {MCSettingsGamma, "1800 x", 10114, "1.8"},
+      {MCSettingsGamma, "0 ", 10114, "L*"},
+      {MCSettingsGamma, "-2 ", 10114, "L*"},
+      {MCSettingsGamma, "-1 ", 10114, "auto"},
+      {MCSettingsGamma, "-4 ", 10114, "sRGB"},
+      {MCSettingsGamma, "-14 ", 10114, "HDTV"},
+      {MCSettingsGamma, "2200 ", 10114, "2.2"},
       {MCSettingsKelvin, "6500 D65", 10112, "6500 D65"},
       {MCSettingsBrightness, "0 ", 10116, "maximum"},
       {MCSettingsLuminance, "0 120.0", 10116, "120.0"},
@@ -72,7 +76,8 @@ TEST(wxZtOrvSelectProfileDialogTest, EveryListMessageSelectsTheFirstProfile) {
   ZT_REQUIRE_GUI();
   Fixture f;
   f.guide.Deliver(MCSetProfile, -1);
-  for (int i = 0; i < 3; ++i) f.guide.Deliver(MCSetProfile, i, (std::string(1, static_cast<char>('A' + i)) + ".icc").c_str());
+  for (int i = 0; i < 3; ++i)
+    f.guide.Deliver(MCSetProfile, i, (std::string(1, static_cast<char>('A' + i)) + ".icc").c_str());
   ASSERT_EQ(f.Profiles()->GetCount(), 3u);
   f.Profiles()->SetSelection(2);
   zttest::TestGuide::Fire(f.page, 10109, wxEVT_CHOICE);

@@ -82,9 +82,10 @@ TEST(wxZtOrvTestProfileDialogTest, TheReportRequestProposesADatedPDFWithThreeFil
   ZT_REQUIRE_GUI();
   const std::string request = wxZtOrvTestProfileDialog::ReportFileRequest().c_str();
   EXPECT_TRUE(std::regex_match(
-      request, std::regex("\tCalibrationLog-[0-9]{8} [0-9]{2}-[0-9]{2}\\.pdf\t"
-                          "PDF Files \\(\\*\\.pdf\\)\\|\\*\\.pdf\\|HTML Files \\(\\*\\.html\\)\\|\\*\\.html\\|"
-                          "Text Files \\(\\*\\.txt\\)\\|\\*\\.txt")))
+      request,
+      std::regex("\tCalibrationLog-[0-9]{8} [0-9]{2}-[0-9]{2}\\.pdf\t"
+                 "PDF Files \\(\\*\\.pdf\\)\\|\\*\\.pdf\\|HTML Files \\(\\*\\.html\\)\\|\\*\\.html\\|"
+                 "Text Files \\(\\*\\.txt\\)\\|\\*\\.txt")))
       << request;
 }
 

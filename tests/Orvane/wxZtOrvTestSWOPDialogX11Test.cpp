@@ -35,10 +35,17 @@ TEST(wxZtOrvTestSWOPDialogTest, TheStatusFormatIsUsedOnlyWithTwoIntegerConversio
     const char* format;
     const char* status;
   } cases[] = {
-      {"Patch %d of %d", "Patch 3 of 24"}, {"%i/%03d", "3/024"},    {"100%% %d %d", "100% 3 24"},
-      {"Patch %s of %d", "3 / 24"},        {"%n%d", "3 / 24"},      {"%d", "3 / 24"},
-      {"%d %d %d", "3 / 24"},              {"%*d %d", "3 / 24"},    {"%ld %d", "3 / 24"},
-      {"", "3 / 24"},                      {"%d %d %", "3 / 24"},
+      {"Patch %d of %d", "Patch 3 of 24"},
+      {"%i/%03d", "3/024"},
+      {"100%% %d %d", "100% 3 24"},
+      {"Patch %s of %d", "3 / 24"},
+      {"%n%d", "3 / 24"},
+      {"%d", "3 / 24"},
+      {"%d %d %d", "3 / 24"},
+      {"%*d %d", "3 / 24"},
+      {"%ld %d", "3 / 24"},
+      {"", "3 / 24"},
+      {"%d %d %", "3 / 24"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.format);
@@ -77,9 +84,12 @@ TEST(wxZtOrvTestSWOPDialogTest, EnablingMessagesReachTheirButtonsOnly) {
     int button;
     bool enabled;
   } cases[] = {
-      {MCCertificationSetColorID, "1", 10053, true}, {MCCertificationSetColorID, "0", 10053, false},
-      {MCCertificationSetColorID, "7", 10053, true}, {MCCertificationSetColorID, "none", 10053, false},
-      {MCCertificationSave, "1", 10052, true},       {MCCertificationStartStop, "0", 10055, false},
+      {MCCertificationSetColorID, "1", 10053, true},
+      {MCCertificationSetColorID, "0", 10053, false},
+      {MCCertificationSetColorID, "7", 10053, true},
+      {MCCertificationSetColorID, "none", 10053, false},
+      {MCCertificationSave, "1", 10052, true},
+      {MCCertificationStartStop, "0", 10055, false},
       {10038, "1", 10055, false},
   };
   for (const auto& c : cases) {

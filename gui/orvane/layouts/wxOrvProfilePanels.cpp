@@ -49,9 +49,9 @@ void AddTestFoot(wxWindow* parent, wxSizer* top, int gaugeId, int gaugeWidth, in
   } items[] = {{10042, "Profiletest"}, {10043, "T-AVEC"}, {10044, "SWOP"}};
   for (int column = 0; column < 3; ++column) {
     toggles->AddGrowableCol(column);
-    toggles->Add(new wxToggleButton(parent, items[column].id, items[column].text, wxDefaultPosition,
-                                    wxSize(120, -1)),
-                 0, wxALIGN_CENTER | wxALL, 5);
+    toggles->Add(
+        new wxToggleButton(parent, items[column].id, items[column].text, wxDefaultPosition, wxSize(120, -1)),
+        0, wxALIGN_CENTER | wxALL, 5);
   }
   top->Add(toggles, 0, wxEXPAND | wxALL, 5);
 }
@@ -77,8 +77,9 @@ wxSizer* wxOrvSaveDialog(wxWindow* parent, bool callFit, bool setSizer) {
   auto* type = Group(parent, wxVERTICAL, "Profiletype");
   orvSaveProfiletypeSizer = type;
   auto* radios = new wxFlexGridSizer(3, 0, 0);
-  radios->Add(new wxRadioButton(parent, 10129, "Matrix-Profile", wxDefaultPosition, wxDefaultSize, wxRB_GROUP), 0,
-              wxALL, 5);
+  radios->Add(
+      new wxRadioButton(parent, 10129, "Matrix-Profile", wxDefaultPosition, wxDefaultSize, wxRB_GROUP), 0,
+      wxALL, 5);
   radios->Add(new wxRadioButton(parent, 10130, "LUT-Profile"), 0, wxALL, 5);
   radios->Add(new wxRadioButton(parent, 10131, "Primaries-Profile"), 0, wxALL, 5);
   type->Add(radios, 0, wxALL, 5);
@@ -91,7 +92,8 @@ wxSizer* wxOrvSaveDialog(wxWindow* parent, bool callFit, bool setSizer) {
   top->Add(grid, 0, wxEXPAND | wxALL, 5);
   auto* name = Group(parent, wxVERTICAL, "Profilename");
   orvSaveProfilenameSizer = name;
-  name->Add(new wxTextCtrl(parent, 10133, wxString(), wxDefaultPosition, wxSize(300, -1)), 0, wxEXPAND | wxALL, 5);
+  name->Add(new wxTextCtrl(parent, 10133, wxString(), wxDefaultPosition, wxSize(300, -1)), 0,
+            wxEXPAND | wxALL, 5);
   top->Add(name, 0, wxEXPAND | wxALL, 5);
   top->Add(20, 5, 0, wxALL, 5);
   auto* save = new wxButton(parent, 10134, "Save");
@@ -177,7 +179,8 @@ wxSizer* wxOrvSelectProfileDialog(wxWindow* parent, bool callFit, bool setSizer)
     grid->Add(new wxStaticText(parent, 10112 + 2 * row, "."), 0, wxALL, 5);
   }
   info->Add(grid, 0, wxALL, 5);
-  auto* note = new wxStaticText(parent, 10121, wxString(), wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
+  auto* note = new wxStaticText(parent, 10121, wxString(), wxDefaultPosition, wxDefaultSize,
+                                wxALIGN_CENTRE_HORIZONTAL);
   note->SetForegroundColour(wxColour(255, 0, 0));
   info->Add(note, 0, wxEXPAND | wxALL, 5);
   top->Add(info, 0, wxEXPAND | wxALL, 5);
