@@ -4,8 +4,10 @@
 #include <wx/gauge.h>
 #include <wx/tglbtn.h>
 
+#include <chrono>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Orvane/ZtOrvPageTestKit.h"
@@ -17,6 +19,19 @@ namespace wxztorvtestprofiledialog_test {
 
 using zttest::M;
 using Sent = std::vector<std::string>;
+
+// The report chooser has no title of its own (the request's message is
+// empty): the key goes to the window that has the focus once the modal
+// chooser is up.
+struct FocusedAnswer {
+  explicit FocusedAnswer(const std::string& key)
+      : thread([key] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+          zttest::RunTool({"xdotool", "key", "--clearmodifiers", key}, "", 10);
+        }) {}
+  ~FocusedAnswer() { thread.join(); }
+  std::thread thread;
+};
 
 struct Fixture {
   Fixture() { page = zttest::GuidePage<wxZtOrvTestProfileDialog>(guide, ZtwxOrvGuideDlg::kTestProfilePage); }
@@ -87,6 +102,26 @@ TEST(wxZtOrvTestProfileDialogTest, TheReportRequestProposesADatedPDFWithThreeFil
                  "PDF Files \\(\\*\\.pdf\\)\\|\\*\\.pdf\\|HTML Files \\(\\*\\.html\\)\\|\\*\\.html\\|"
                  "Text Files \\(\\*\\.txt\\)\\|\\*\\.txt")))
       << request;
+}
+
+TEST(wxZtOrvTestProfileDialogTest, TheSaveChooserSendsThePathOnlyWhenConfirmed) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  f.guide.Deliver(MCTestData, 0);
+  {
+    const FocusedAnswer answer("Escape");
+    zttest::TestGuide::Fire(f.page, 10038);
+  }
+  EXPECT_TRUE(f.Calls().empty());
+  {
+    const FocusedAnswer answer("Return");
+    zttest::TestGuide::Fire(f.page, 10038);
+  }
+  const auto saved = f.guide.library.CallsOf(MCTestSaveReport);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_TRUE(
+      std::regex_search(saved[0].text, std::regex("/CalibrationLog-[0-9]{8} [0-9]{2}-[0-9]{2}\\.pdf$")))
+      << saved[0].text;
 }
 
 }  // namespace wxztorvtestprofiledialog_test
