@@ -1,6 +1,7 @@
 #ifndef GUI_ORVANE_WXZTORVPANELS_H
 #define GUI_ORVANE_WXZTORVPANELS_H
 
+#include "wxZtOrv3DLUTPanel.h"
 #include "wxZtOrvBrightnessDialog.h"
 #include "wxZtOrvCalibrationDialog.h"
 #include "wxZtOrvColorDeltaDlg.h"
@@ -8,11 +9,16 @@
 #include "wxZtOrvGammaDialog.h"
 #include "wxZtOrvLightboxDlg.h"
 #include "wxZtOrvPanel.h"
+#include "wxZtOrvSaveDialog.h"
+#include "wxZtOrvSelectProfileDialog.h"
 #include "wxZtOrvSetupAMDialog.h"
 #include "wxZtOrvSetupEM2Dialog.h"
 #include "wxZtOrvSetupEMDialog.h"
 #include "wxZtOrvSetupRMDialog.h"
 #include "wxZtOrvStartDialog.h"
+#include "wxZtOrvTestProfileDialog.h"
+#include "wxZtOrvTestSWOPDialog.h"
+#include "wxZtOrvTestTAVECDialog.h"
 #include "wxZtOrvWPEditDialog.h"
 #include "wxZtOrvWhitepointDialog.h"
 
@@ -25,14 +31,8 @@
     name(wxWindow* parent, long refId) : wxZtOrvPanel(parent, refId) {} \
   };
 
-ZT_ORV_PANEL(wxZtOrvSaveDialog)
-ZT_ORV_PANEL(wxZtOrvTestProfileDialog)
-ZT_ORV_PANEL(wxZtOrvTestTAVECDialog)
-ZT_ORV_PANEL(wxZtOrvTestSWOPDialog)
 ZT_ORV_PANEL(wxZtGamutPanel)
-ZT_ORV_PANEL(wxZtOrvSelectProfileDialog)
 ZT_ORV_PANEL(wxZtOrvGamutDialog)
-ZT_ORV_PANEL(wxZtOrv3DLUTPanel)
 
 #undef ZT_ORV_PANEL
 

@@ -1,0 +1,95 @@
+#include "wxZtOrvSaveDialog.h"
+
+#include <wx/utils.h>
+
+#include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "ZtwxOrvGuideDlg.h"
+#include "framework/ZtwxItem.h"
+#include "wxOrvProfilePanels.h"
+
+namespace {
+
+constexpr int kTypeRadios[] = {10129, 10130, 10131};
+constexpr int kAdaptationChoice = 10132;
+constexpr int kNameField = 10133;
+constexpr int kSaveButton = 10134;
+constexpr long kBradford = 2;
+constexpr long kNoAdaptationKelvin = 5000;
+
+}  // namespace
+
+// Buttons and radio buttons reach OnButton through the base's table.
+wxBEGIN_EVENT_TABLE(wxZtOrvSaveDialog, wxZtOrvPanel) EVT_CHOICE(wxID_ANY, wxZtOrvSaveDialog::OnButton)
+    wxEND_EVENT_TABLE()
+
+        wxZtOrvSaveDialog::wxZtOrvSaveDialog(wxWindow* parent, long refId)
+    : wxZtOrvPanel(parent, refId) {
+  wxOrvSaveDialog(this, false, true);
+  ZtwxItem(this, kAdaptationChoice).SetValue(kBradford);
+}
+
+bool wxZtOrvSaveDialog::Show(bool show) {
+  if (show) ZtwxItem(this, kSaveButton).Enable(GetGuide() && GetGuide()->mProfileCreated);
+  return wxZtOrvPanel::Show(show);
+}
+
+ZtString wxZtOrvSaveDialog::ShownProfileName(const ZtString& text) {
+  ZtFileSpec spec(text);
+  spec.CheckExtension();
+  return spec.GetName();
+}
+
+void wxZtOrvSaveDialog::DoMessage(const ZtMessage& message) {
+  const long data = message.GetData();
+  switch (message.GetCmd()) {
+    case MCSettingsKelvin:
+      ZtwxItem(this, kAdaptationChoice).Enable(data != kNoAdaptationKelvin);
+      return;
+    case MCProfileName:
+      if (GetGuide() && GetGuide()->mProfileCreated) {
+        ZtwxItem(this, kNameField).SetText(ShownProfileName(message.GetStr()), 0);
+      } else {
+        ZtwxItem(this, kNameField).SetText("No profile created!", "No profile created!");
+      }
+      return;
+    case MCSetProfileType:
+      for (int type = 0; type < 3; ++type) ZtwxItem(this, kTypeRadios[type]).SetValue(data == type ? 1 : 0);
+      return;
+    case MCSetChromaticAdaptation:
+      ZtwxItem(this, kAdaptationChoice).SetValue(static_cast<int>(data));
+      return;
+    case MCSavedFullProfileName:
+      if (GetGuide()) GetGuide()->mProfileSaved = data == 0;
+      return;
+    default:
+      wxZtOrvPanel::DoMessage(message);
+  }
+}
+
+void wxZtOrvSaveDialog::OnButton(wxCommandEvent& event) {
+  const int id = event.GetId();
+  for (int type = 0; type < 3; ++type) {
+    if (id == kTypeRadios[type]) {
+      Send(MCSetProfileType, type, ZtString());
+      return;
+    }
+  }
+  if (id == kAdaptationChoice) {
+    Send(MCSetChromaticAdaptation, ZtwxItem(this, kAdaptationChoice).GetValue(), ZtString());
+  } else if (id == kSaveButton) {
+    Save();
+  } else {
+    wxZtOrvPanel::OnButton(event);
+  }
+}
+
+void wxZtOrvSaveDialog::Save() {
+  ZtwxItem(Scope(), 10172).SetText("Saving profile ...", "Saving profile ...");
+  if (GetGuide()) GetGuide()->UpdateUI();
+  const wxBusyCursor busy;
+  Send(MCProfileName, 0, ZtwxItem(this, kNameField).GetText());
+  Send(MCSaveProfileCopyright, 0, kCopyright);
+  Send(MCSaveProfileCreator, static_cast<long>(ZtFourCC(kCreator)), ZtString());
+  Send(MCSaveProfile, 0, ZtString());
+}

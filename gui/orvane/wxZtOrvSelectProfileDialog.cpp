@@ -1,0 +1,146 @@
+#include "wxZtOrvSelectProfileDialog.h"
+
+#include <wx/choice.h>
+#include <wx/gauge.h>
+#include <wx/sizer.h>
+#include <wx/utils.h>
+
+#include "ZtAppClasses/ZtLanguage.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtCore/ZtFormat.h"
+#include "framework/ZtwxApp.h"
+#include "framework/ZtwxItem.h"
+#include "framework/ZtwxSelect.h"
+#include "wxOrvProfilePanels.h"
+
+namespace {
+
+constexpr int kProfileChoice = 10109;
+constexpr int kGauge = 10110;
+constexpr int kWhitePoint = 10112;
+constexpr int kGamma = 10114;
+constexpr int kLuminance = 10116;
+constexpr int kBlackLuminance = 10118;
+constexpr int kCreationDate = 10120;
+constexpr int kAgeNote = 10121;
+constexpr int kActivateButton = 10122;
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(wxZtOrvSelectProfileDialog, wxZtOrvPanel)
+    EVT_BUTTON(kActivateButton, wxZtOrvSelectProfileDialog::OnButton)
+        EVT_CHOICE(kProfileChoice, wxZtOrvSelectProfileDialog::OnSelectProfile) wxEND_EVENT_TABLE()
+
+            wxZtOrvSelectProfileDialog::wxZtOrvSelectProfileDialog(wxWindow* parent, long refId)
+    : wxZtOrvPanel(parent, refId) {
+  wxOrvSelectProfileDialog(this, false, true);
+  mProfileChoice = dynamic_cast<wxChoice*>(FindWindow(kProfileChoice));
+  mGauge = dynamic_cast<wxGauge*>(FindWindow(kGauge));
+}
+
+ZtString wxZtOrvSelectProfileDialog::GammaText(long code) {
+  switch (code) {
+    case 0:
+    case -2:
+      return "L*";
+    case -1:
+      return "auto";
+    case -4:
+      return "sRGB";
+    case -12:
+      return "DICOM";
+    case -14:
+      return "HDTV";
+    default:
+      return ZtString(ZtFormat("%3.1f", static_cast<double>(code) / 1000.0).c_str());
+  }
+}
+
+void wxZtOrvSelectProfileDialog::DoMessage(const ZtMessage& message) {
+  const long data = message.GetData();
+  switch (message.GetCmd()) {
+    case MCSetProfile:
+      if (!mProfileChoice) return;
+      ZtwxSelectChoice(mProfileChoice, static_cast<int>(data), message.GetStr());
+      if (mProfileChoice->GetCount() > 0) mProfileChoice->SetSelection(0);
+      return;
+    case MCSelectProfileProgress:
+      ZtwxUpdateUI();
+      if (mGauge) ZtwxItem(this, kGauge).SetValue(static_cast<int>(data));
+      return;
+    case MCSelectProfileSettings:
+      ProfileValue(data, message.GetStr());
+      return;
+    case MCSelectProfileDate:
+      ProfileAge(data, message.GetStr());
+      return;
+    default:
+      wxZtOrvPanel::DoMessage(message);
+  }
+}
+
+void wxZtOrvSelectProfileDialog::ProfileValue(long id, const ZtString& text) {
+  switch (id) {
+    case MCSettingsGamma:
+      ZtwxItem(this, kGamma).SetText(GammaText(text.ReadWord(0).atol()), 0);
+      return;
+    case MCSettingsKelvin:
+      ZtwxItem(this, kWhitePoint).SetText(text, 0);
+      return;
+    case MCSettingsBrightness:
+      ZtwxItem(this, kLuminance).SetText("maximum", "77");
+      return;
+    case MCSettingsLuminance:
+      ZtwxItem(this, kLuminance).SetText(text.ReadWord(1, false, " "), 0);
+      return;
+    case MCSettingsBlackLuminance:
+      if (text.ReadWord(0, false, " ") == "-1") {
+        ZtwxItem(this, kBlackLuminance).SetText("Lowest Black", "345");
+      } else {
+        ZtwxItem(this, kBlackLuminance).SetText(text.ReadWord(1, false, " "), 0);
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void wxZtOrvSelectProfileDialog::ProfileAge(long young, const ZtString& date) {
+  ZtwxItem(this, kCreationDate).SetText(date, 0);
+  if (young != 0) {
+    ZtwxItem(this, kAgeNote).Clear();
+  } else {
+    ZtwxItem(this, kAgeNote).SetText(ZtLanguage::Instance()->GetString(352, ZtString()), 0);
+    Layout();
+  }
+  if (GetSizer()) GetSizer()->Layout();
+}
+
+void wxZtOrvSelectProfileDialog::OnSelectProfile(wxCommandEvent&) {
+  if (!mProfileChoice) return;
+  Send(MCSelectProfileSetProfile, mProfileChoice->GetSelection(),
+       wxStringToZtString(mProfileChoice->GetStringSelection()));
+}
+
+void wxZtOrvSelectProfileDialog::OnButton(wxCommandEvent& event) {
+  if (event.GetId() == kActivateButton) {
+    Activate();
+  } else {
+    wxZtOrvPanel::OnButton(event);
+  }
+}
+
+void wxZtOrvSelectProfileDialog::Activate() {
+  // Nothing selected (an empty list) is nothing to activate.
+  if (!mProfileChoice || mProfileChoice->GetSelection() == wxNOT_FOUND) return;
+  const int index = mProfileChoice->GetSelection();
+  const ZtString name = wxStringToZtString(mProfileChoice->GetStringSelection());
+  mProfileChoice->Enable(false);
+  ZtwxItem(this, kActivateButton).Enable(false);
+  {
+    const wxBusyCursor busy;
+    Send(MCSetProfile, index, name);
+  }
+  mProfileChoice->Enable(true);
+  ZtwxItem(this, kActivateButton).Enable(true);
+}

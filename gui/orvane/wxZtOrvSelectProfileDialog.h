@@ -1,0 +1,37 @@
+#ifndef GUI_ORVANE_WXZTORVSELECTPROFILEDIALOG_H
+#define GUI_ORVANE_WXZTORVSELECTPROFILEDIALOG_H
+
+#include "wxZtOrvPanel.h"
+
+class wxChoice;
+class wxCommandEvent;
+class wxGauge;
+
+// Page 16 of the guide window, "Select Profile": the display profiles the
+// library found, the targets recorded in the one the user picks (white
+// point, gamma, luminance, black luminance, creation date and a note when it
+// is old), and Activate, which makes it the display's profile.
+class wxZtOrvSelectProfileDialog : public wxZtOrvPanel {
+ public:
+  wxZtOrvSelectProfileDialog(wxWindow* parent, long refId);
+
+  void DoMessage(const ZtMessage& message) override;
+  void OnButton(wxCommandEvent& event) override;
+  void OnSelectProfile(wxCommandEvent& event);
+
+  // A gamma code as this page shows it: "L*", "auto", "sRGB", "DICOM",
+  // "HDTV" or the gamma with one decimal.
+  static ZtString GammaText(long code);
+
+ private:
+  void ProfileValue(long id, const ZtString& text);
+  void ProfileAge(long young, const ZtString& date);
+  void Activate();
+
+  wxChoice* mProfileChoice = nullptr;
+  wxGauge* mGauge = nullptr;
+
+  wxDECLARE_EVENT_TABLE();
+};
+
+#endif

@@ -1,0 +1,124 @@
+#include "wxZtOrvTestTAVECDialog.h"
+
+#include <wx/tglbtn.h>
+
+#include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtwxFullMoniMeasureDlg.h"
+#include "ZtwxOrvGuideDlg.h"
+#include "framework/ZtwxColorPane.h"
+#include "framework/ZtwxItem.h"
+#include "framework/ZtwxPlacement.h"
+#include "wxOrvProfilePanels.h"
+#include "wxZtOrvTestProfileDialog.h"
+
+namespace {
+
+constexpr int kPane = 10035;
+constexpr int kSaveButton = 10038;
+constexpr int kVerdict = 10047;
+constexpr int kUniformityButton = 10048;
+constexpr int kGauge = 10049;
+constexpr int kStartButton = 10050;
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(wxZtOrvTestTAVECDialog, wxZtOrvPanel)
+    EVT_TOGGLEBUTTON(wxID_ANY, wxZtOrvTestTAVECDialog::OnButton) wxEND_EVENT_TABLE()
+
+        wxZtOrvTestTAVECDialog::wxZtOrvTestTAVECDialog(wxWindow* parent, long refId)
+    : wxZtOrvPanel(parent, refId) {
+  new ZtwxMeasurePane(this, kPane, wxDefaultSize, wxColour(128, 128, 128), 5, 1);
+  wxOrvTestTAVECDialog(this, false, true);
+  ZtwxItem(this, kSaveButton).Enable(false);
+  ZtwxItem(this, 10042).SetText("Profiletest", "206");
+  ZtwxItem(this, 10043).SetText("T-AVEC", "321");
+  ZtwxItem(this, 10044).SetText("SWOP", "320");
+  ZtwxItem(this, kSaveButton).SetText("Save", "301");
+  ZtwxItem(this, kUniformityButton).SetText("Uniformity", "333");
+  ZtwxItem(this, kStartButton).SetText("Start", "6");
+  ZtwxItem(this, kVerdict).SetText("not certified", "orvTestTAVECpelmText");
+}
+
+bool wxZtOrvTestTAVECDialog::Show(bool show) {
+  if (show) {
+    ZtwxOrvShowTestToggle(Scope(), this, 10043, "TAVEC Test Info", "TAVECTestInfo");
+    ZtwxItem(this, kSaveButton).Enable(false);
+    ZtwxItem(this, kStartButton).Enable(true);
+    ZtwxItem(this, kUniformityButton).Enable(true);
+  }
+  return wxZtOrvPanel::Show(show);
+}
+
+void wxZtOrvTestTAVECDialog::DoMessage(const ZtMessage& message) {
+  const long data = message.GetData();
+  switch (message.GetCmd()) {
+    case ZtEnableControl:
+      if (data == ZtMntrTestSave) ZtwxItem(this, kSaveButton).Enable(message.GetStr() == "1");
+      return;
+    case ZtOpenFullMoniMeasure:
+      OpenFullScreenMeasuring(data, message.GetStr());
+      return;
+    case ZtMntrTestShowColor:
+      if (auto* pane = dynamic_cast<ZtwxMeasurePane*>(FindWindow(kPane))) pane->SetColor(message.GetStr());
+      return;
+    case ZtMntrTestRGBStr:
+      ZtwxItem(Scope(), 10172).SetText("Measuring colors ...", "Measuring colors ...");
+      return;
+    case ZtMntrTestProgress:
+      ZtwxItem(this, kGauge).SetValue(static_cast<int>(data));
+      return;
+    case ZtMntrTestStatus:
+      MeasuringState(data);
+      return;
+    case ZtMntrTestQuality:
+      Result(data, message.GetStr());
+      return;
+    default:
+      wxZtOrvPanel::DoMessage(message);
+  }
+}
+
+void wxZtOrvTestTAVECDialog::OpenFullScreenMeasuring(long commId, const ZtString& display) {
+  auto* dialog = new ZtwxFullMoniMeasureDlg(nullptr, commId);
+  ZtwxMoveToMonitorFullScreen(dialog, static_cast<int>(display.atol()));
+  dialog->Show(true);
+}
+
+void wxZtOrvTestTAVECDialog::MeasuringState(long data) {
+  const bool measuring = data != 0;
+  ZtwxOrvSetMeasuring(this, measuring);
+  ZtwxItem(this, kStartButton).SetText(measuring ? "Stop" : "Start", 0);
+  if (measuring) ZtwxItem(this, kSaveButton).Enable(false);
+}
+
+void wxZtOrvTestTAVECDialog::Result(long criterion, const ZtString& text) {
+  ZtwxItem(this, kSaveButton).Enable(true);
+  // Only the least strict level decides whether the display is certified.
+  if (criterion != 0) return;
+  ZtwxItem verdict(this, kVerdict);
+  if (text.atof() > 0.5) {
+    verdict.SetForegroundColor(wxColour(0, 128, 0), 0, 0, 0);
+    verdict.SetText("Passed!", "PelmTestPassed");
+  } else {
+    verdict.SetForegroundColor(wxColour(255, 0, 0), 0, 0, 0);
+    verdict.SetText("Failed!", "PelmTestFailed");
+  }
+  ZtwxItem(Scope(), 10172).SetText("Measuring finished.", "Measuring finished.");
+  Layout();
+}
+
+void wxZtOrvTestTAVECDialog::OnButton(wxCommandEvent& event) {
+  switch (event.GetId()) {
+    case kStartButton:
+      Send(ZtMntrTestAnalyze, 0, ZtString());
+      break;
+    case kSaveButton:
+      Send(ZtMntrTestSave, 0, ZtString());
+      break;
+    case kUniformityButton:
+      Send(ZtMntrTestUniformityCheck, 0, ZtString());
+      break;
+    default:
+      wxZtOrvPanel::OnButton(event);
+  }
+}

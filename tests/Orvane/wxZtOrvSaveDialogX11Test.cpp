@@ -1,0 +1,120 @@
+#include "wxZtOrvSaveDialog.h"
+
+#include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/radiobut.h>
+
+#include <string>
+#include <vector>
+
+#include "Orvane/ZtOrvPageTestKit.h"
+#include "ZtwxOrvGuideDlg.h"
+#include "support/ZtGuiTestEnv.h"
+
+namespace wxztorvsavedialog_test {
+
+using zttest::M;
+using Sent = std::vector<std::string>;
+
+struct Fixture {
+  explicit Fixture(bool created = true) {
+    page = zttest::GuidePage<wxZtOrvSaveDialog>(guide, ZtwxOrvGuideDlg::kSavePage);
+    guide.window->mProfileCreated = created;
+  }
+  Sent Calls() const { return zttest::SentBut7006(guide); }
+  wxChoice* Adaptation() const { return dynamic_cast<wxChoice*>(page->FindWindow(10132)); }
+
+  zttest::ScopedStringTables tables;
+  zttest::TestGuide guide;
+  wxZtOrvSaveDialog* page = nullptr;
+};
+
+TEST(wxZtOrvSaveDialogTest, TheNameShownGetsAnICCExtensionWithoutFolders) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  const struct {
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"Display 6500K", "Display 6500K.icc"},
+      {"Display.txt", "Display.icc"},
+      {"Display.icm", "Display.icm"},
+      {"Display.icc", "Display.icc"},
+      {"/home/user/icc/Office/Display.icc", "Display.icc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    f.guide.Deliver(MCProfileName, 0, c.text);
+    EXPECT_EQ(zttest::Label(f.page, 10133), c.shown);
+  }
+}
+
+TEST(wxZtOrvSaveDialogTest, WithoutACalibratedProfileTheNameSaysSoAndSaveIsDisabled) {
+  ZT_REQUIRE_GUI();
+  Fixture f(false);
+  f.guide.Deliver(MCProfileName, 0, "Display.icc");
+  EXPECT_EQ(zttest::Label(f.page, 10133), "No profile created!");
+  f.page->Show(true);
+  EXPECT_FALSE(f.page->FindWindow(10134)->IsEnabled());
+  f.guide.window->mProfileCreated = true;
+  f.page->Show(true);
+  EXPECT_TRUE(f.page->FindWindow(10134)->IsEnabled());
+}
+
+TEST(wxZtOrvSaveDialogTest, TheWhitePointSwitchesTheAdaptationAndTypeAndAdaptationFollowTheLibrary) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  EXPECT_EQ(f.Adaptation()->GetStringSelection(), "Bradford");  // before any message
+  f.guide.Deliver(MCSettingsKelvin, 5000);
+  EXPECT_FALSE(f.Adaptation()->IsEnabled());
+  f.guide.Deliver(MCSettingsKelvin, 6500);
+  EXPECT_TRUE(f.Adaptation()->IsEnabled());
+  f.guide.Deliver(MCSetChromaticAdaptation, 4);
+  EXPECT_EQ(f.Adaptation()->GetStringSelection(), "CAT02");
+  for (int type : {2, 0, 1}) {
+    f.guide.Deliver(MCSetProfileType, type);
+    for (int radio = 0; radio < 3; ++radio) {
+      EXPECT_EQ(dynamic_cast<wxRadioButton*>(f.page->FindWindow(10129 + radio))->GetValue(), radio == type);
+    }
+  }
+}
+
+TEST(wxZtOrvSaveDialogTest, TheSavedFlagFollowsTheEndOfASave) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  f.guide.Deliver(MCSavedFullProfileName, 0);
+  EXPECT_TRUE(f.guide.window->mProfileSaved);
+  f.guide.Deliver(MCSavedFullProfileName, 1);
+  EXPECT_FALSE(f.guide.window->mProfileSaved);
+}
+
+TEST(wxZtOrvSaveDialogTest, TheUsersChoicesAndSaveAreSent) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  dynamic_cast<wxRadioButton*>(f.page->FindWindow(10130))->SetValue(true);
+  zttest::TestGuide::Fire(f.page, 10130, wxEVT_RADIOBUTTON);
+  f.Adaptation()->SetSelection(3);
+  zttest::TestGuide::Fire(f.page, 10132, wxEVT_CHOICE);
+  EXPECT_EQ(f.Calls(), (Sent{M(MCSetProfileType, 42, 1), M(MCSetChromaticAdaptation, 42, 3)}));
+  f.guide.library.Clear();
+  zttest::TypeInto(f.page, 10133, "Office.icc");
+  zttest::TestGuide::Fire(f.page, 10134);
+  const long vrtq = ('V' << 24) | ('r' << 16) | ('t' << 8) | 'q';
+  EXPECT_EQ(f.Calls(), (Sent{M(MCProfileName, 42, 0, "Office.icc"),
+                             M(MCSaveProfileCopyright, 42, 0, "Copyright Zeltra. All rights reserved."),
+                             M(MCSaveProfileCreator, 42, vrtq), M(MCSaveProfile, 42, 0)}));
+  EXPECT_EQ(zttest::Label(f.guide.window, 10172), "Saving profile ...");
+}
+
+TEST(wxZtOrvSaveDialogTest, TheLibrarysAnswersDuringASaveArriveBeforeItReturns) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  f.guide.library.Push(MCSavedFullProfileName, 0, "", zttest::TestGuide::kId);
+  f.guide.library.Push(MCProfileName, 0, "Saved Display.icc", zttest::TestGuide::kId);
+  f.guide.library.AnswerOn(MCSaveProfile);
+  zttest::TestGuide::Fire(f.page, 10134);
+  EXPECT_TRUE(f.guide.window->mProfileSaved);
+  EXPECT_EQ(zttest::Label(f.page, 10133), "Saved Display.icc");
+}
+
+}  // namespace wxztorvsavedialog_test

@@ -1,0 +1,111 @@
+#include "wxZtOrvSelectProfileDialog.h"
+
+#include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/gauge.h>
+
+#include <string>
+#include <vector>
+
+#include "Orvane/ZtOrvPageTestKit.h"
+#include "ZtwxOrvGuideDlg.h"
+#include "support/ZtGuiTestEnv.h"
+
+namespace wxztorvselectprofiledialog_test {
+
+using zttest::M;
+using Sent = std::vector<std::string>;
+
+struct Fixture {
+  explicit Fixture(const std::string& table = std::string()) : tables(table) {
+    page = zttest::GuidePage<wxZtOrvSelectProfileDialog>(guide, ZtwxOrvGuideDlg::kSelectProfilePage);
+  }
+  Sent Calls() const { return zttest::SentBut7006(guide); }
+  wxChoice* Profiles() const { return dynamic_cast<wxChoice*>(page->FindWindow(10109)); }
+
+  zttest::ScopedStringTables tables;
+  zttest::TestGuide guide;
+  wxZtOrvSelectProfileDialog* page = nullptr;
+};
+
+TEST(wxZtOrvSelectProfileDialogTest, TheProfilesValuesShowAsTheyCome) {
+  ZT_REQUIRE_GUI();
+  Fixture f(zttest::TableEntry("345", "Lowest Black") + zttest::TableEntry("77", "maximum"));
+  const struct {
+    long id;
+    const char* text;
+    int field;
+    const char* shown;
+  } cases[] = {
+      {MCSettingsGamma, "-12 ", 10114, "DICOM"},
+      {MCSettingsGamma, "1800 x", 10114, "1.8"},
+      {MCSettingsGamma, "0 ", 10114, "L*"},
+      {MCSettingsGamma, "-2 ", 10114, "L*"},
+      {MCSettingsGamma, "-1 ", 10114, "auto"},
+      {MCSettingsGamma, "-4 ", 10114, "sRGB"},
+      {MCSettingsGamma, "-14 ", 10114, "HDTV"},
+      {MCSettingsGamma, "2200 ", 10114, "2.2"},
+      {MCSettingsKelvin, "6500 D65", 10112, "6500 D65"},
+      {MCSettingsBrightness, "0 ", 10116, "maximum"},
+      {MCSettingsLuminance, "0 120.0", 10116, "120.0"},
+      {MCSettingsBlackLuminance, "-1 0.2", 10118, "Lowest Black"},
+      {MCSettingsBlackLuminance, "0 0.25", 10118, "0.25"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    f.guide.Deliver(MCSelectProfileSettings, c.id, c.text);
+    EXPECT_EQ(zttest::Label(f.page, c.field), c.shown);
+  }
+  // Another wrapped message changes nothing.
+  f.guide.Deliver(MCSelectProfileSettings, 10105, "7 7");
+  for (int field : {10112, 10114, 10116, 10118}) EXPECT_NE(zttest::Label(f.page, field), "7");
+}
+
+TEST(wxZtOrvSelectProfileDialogTest, AnOldProfileShowsTheRedNoteUntilAYoungOneComes) {
+  ZT_REQUIRE_GUI();
+  Fixture f(zttest::TableEntry("352", "This profile is 30 days old or older."));
+  f.guide.Deliver(MCSelectProfileDate, 0, "2026-10-01");
+  EXPECT_EQ(zttest::Label(f.page, 10120), "2026-10-01");
+  EXPECT_EQ(zttest::Label(f.page, 10121), "This profile is 30 days old or older.");
+  EXPECT_EQ(f.page->FindWindow(10121)->GetForegroundColour(), wxColour(255, 0, 0));
+  f.guide.Deliver(MCSelectProfileDate, 1, "2026-12-10");
+  EXPECT_EQ(zttest::Label(f.page, 10121), "");
+}
+
+TEST(wxZtOrvSelectProfileDialogTest, EveryListMessageSelectsTheFirstProfile) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  f.guide.Deliver(MCSetProfile, -1);
+  for (int i = 0; i < 3; ++i)
+    f.guide.Deliver(MCSetProfile, i, (std::string(1, static_cast<char>('A' + i)) + ".icc").c_str());
+  ASSERT_EQ(f.Profiles()->GetCount(), 3u);
+  f.Profiles()->SetSelection(2);
+  zttest::TestGuide::Fire(f.page, 10109, wxEVT_CHOICE);
+  EXPECT_EQ(f.Calls(), (Sent{M(MCSelectProfileSetProfile, 42, 2, "C.icc")}));
+  f.guide.Deliver(MCSetProfile, 1, "B2.icc");
+  EXPECT_EQ(f.Profiles()->GetSelection(), 0);
+  EXPECT_EQ(f.Profiles()->GetString(1), "B2.icc");
+}
+
+TEST(wxZtOrvSelectProfileDialogTest, ActivateSendsTheSelectedProfileAndNothingWhenNoneIs) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  zttest::TestGuide::Fire(f.page, 10122);
+  EXPECT_TRUE(f.Calls().empty());  // an empty list
+  f.guide.Deliver(MCSetProfile, 0, "A.icc");
+  f.guide.Deliver(MCSetProfile, 1, "B.icc");
+  f.Profiles()->SetSelection(1);
+  zttest::TestGuide::Fire(f.page, 10122);
+  EXPECT_EQ(f.Calls(), (Sent{M(MCSetProfile, 42, 1, "B.icc")}));
+  EXPECT_TRUE(f.Profiles()->IsEnabled());
+  EXPECT_TRUE(f.page->FindWindow(10122)->IsEnabled());
+}
+
+TEST(wxZtOrvSelectProfileDialogTest, ProgressMovesTheGauge) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  f.guide.Deliver(MCSelectProfileProgress, 400);
+  EXPECT_EQ(dynamic_cast<wxGauge*>(f.page->FindWindow(10110))->GetValue(), 400);
+}
+
+}  // namespace wxztorvselectprofiledialog_test

@@ -1,0 +1,127 @@
+#include "wxZtOrvTestProfileDialog.h"
+
+#include <gtest/gtest.h>
+#include <wx/gauge.h>
+#include <wx/tglbtn.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Orvane/ZtOrvPageTestKit.h"
+#include "ZtwxOrvGuideDlg.h"
+#include "framework/ZtwxColorPane.h"
+#include "support/ZtGuiTestEnv.h"
+
+namespace wxztorvtestprofiledialog_test {
+
+using zttest::M;
+using Sent = std::vector<std::string>;
+
+// The report chooser has no title of its own (the request's message is
+// empty): the key goes to the window that has the focus once the modal
+// chooser is up.
+struct FocusedAnswer {
+  explicit FocusedAnswer(const std::string& key)
+      : thread([key] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+          zttest::RunTool({"xdotool", "key", "--clearmodifiers", key}, "", 10);
+        }) {}
+  ~FocusedAnswer() { thread.join(); }
+  std::thread thread;
+};
+
+struct Fixture {
+  Fixture() { page = zttest::GuidePage<wxZtOrvTestProfileDialog>(guide, ZtwxOrvGuideDlg::kTestProfilePage); }
+  Sent Calls() const { return zttest::SentBut7006(guide); }
+  int Gauge() const { return dynamic_cast<wxGauge*>(page->FindWindow(10039))->GetValue(); }
+
+  zttest::ScopedStringTables tables;
+  zttest::TestGuide guide;
+  wxZtOrvTestProfileDialog* page = nullptr;
+};
+
+TEST(wxZtOrvTestProfileDialogTest, ARunCountsItsColoursAndASecondRunStartsAtOne) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  EXPECT_EQ(dynamic_cast<wxGauge*>(f.page->FindWindow(10039))->GetRange(), 13);
+  zttest::TestGuide::Fire(f.page, 10040);
+  EXPECT_EQ(f.Calls(), (Sent{M(MCTestStartStop, 42, 0)}));
+  f.guide.Deliver(MCTestStartStopName, 5, "Stop");
+  EXPECT_TRUE(f.guide.window->mMeasuring);
+  EXPECT_EQ(zttest::Label(f.page, 10040), "Stop");
+  for (const char* colour : {"255 0 0", "0 255 0", "0 0 255"}) f.guide.Deliver(MCTestColor, 0, colour);
+  EXPECT_EQ(f.Gauge(), 3);
+  EXPECT_EQ(f.page->ProgressCount(), 3);
+  f.guide.Deliver(MCTestStartStopName, 5, "Still");  // not "Start": the count stays
+  EXPECT_EQ(f.Gauge(), 3);
+  f.guide.Deliver(MCTestStartStopName, 6, "Start");
+  EXPECT_FALSE(f.guide.window->mMeasuring);
+  EXPECT_EQ(f.Gauge(), 0);
+  f.guide.Deliver(MCTestStartStopName, 5, "Stop");
+  f.guide.Deliver(MCTestColor, 0, "10 20 30");
+  EXPECT_EQ(f.Gauge(), 1);
+  for (int i = 0; i < 15; ++i) f.guide.Deliver(MCTestColor, 0, "10 20 30");  // beyond the range: full
+  EXPECT_EQ(f.Gauge(), 13);
+}
+
+TEST(wxZtOrvTestProfileDialogTest, ResultTextsGoToTheirFieldsAndOthersAreSwallowed) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  f.guide.Deliver(MCTestSetMoreText, 0, "dE 0.4");
+  f.guide.Deliver(MCTestSetMoreText, 1, "dE 1.1");
+  f.guide.Deliver(MCTestSetMoreText, 2, "ignored");
+  f.guide.Deliver(MCTestSetText, 0, "ignored");
+  EXPECT_EQ(zttest::Label(f.page, 10036), "dE 0.4");
+  EXPECT_EQ(zttest::Label(f.page, 10037), "dE 1.1");
+  EXPECT_FALSE(f.page->FindWindow(10038)->IsEnabled());
+  f.guide.Deliver(MCTestData, 0);
+  EXPECT_TRUE(f.page->FindWindow(10038)->IsEnabled());
+}
+
+TEST(wxZtOrvTestProfileDialogTest, ShowingPressesOnlyProfiletest) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  dynamic_cast<wxToggleButton*>(f.page->FindWindow(10043))->SetValue(true);
+  f.page->Show(true);
+  EXPECT_TRUE(dynamic_cast<wxToggleButton*>(f.page->FindWindow(10042))->GetValue());
+  EXPECT_FALSE(f.page->FindWindow(10042)->IsEnabled());
+  EXPECT_FALSE(dynamic_cast<wxToggleButton*>(f.page->FindWindow(10043))->GetValue());
+  EXPECT_FALSE(dynamic_cast<wxToggleButton*>(f.page->FindWindow(10044))->GetValue());
+  EXPECT_EQ(zttest::Label(f.guide.window, 10172), "Profile Test Info");
+}
+
+TEST(wxZtOrvTestProfileDialogTest, TheReportRequestProposesADatedPDFWithThreeFilters) {
+  ZT_REQUIRE_GUI();
+  const std::string request = wxZtOrvTestProfileDialog::ReportFileRequest().c_str();
+  EXPECT_TRUE(std::regex_match(
+      request,
+      std::regex("\tCalibrationLog-[0-9]{8} [0-9]{2}-[0-9]{2}\\.pdf\t"
+                 "PDF Files \\(\\*\\.pdf\\)\\|\\*\\.pdf\\|HTML Files \\(\\*\\.html\\)\\|\\*\\.html\\|"
+                 "Text Files \\(\\*\\.txt\\)\\|\\*\\.txt")))
+      << request;
+}
+
+TEST(wxZtOrvTestProfileDialogTest, TheSaveChooserSendsThePathOnlyWhenConfirmed) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  f.guide.Deliver(MCTestData, 0);
+  {
+    const FocusedAnswer answer("Escape");
+    zttest::TestGuide::Fire(f.page, 10038);
+  }
+  EXPECT_TRUE(f.Calls().empty());
+  {
+    const FocusedAnswer answer("Return");
+    zttest::TestGuide::Fire(f.page, 10038);
+  }
+  const auto saved = f.guide.library.CallsOf(MCTestSaveReport);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_TRUE(
+      std::regex_search(saved[0].text, std::regex("/CalibrationLog-[0-9]{8} [0-9]{2}-[0-9]{2}\\.pdf$")))
+      << saved[0].text;
+}
+
+}  // namespace wxztorvtestprofiledialog_test

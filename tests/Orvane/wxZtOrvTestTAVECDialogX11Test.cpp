@@ -1,0 +1,132 @@
+#include "wxZtOrvTestTAVECDialog.h"
+
+#include <gtest/gtest.h>
+#include <wx/gauge.h>
+#include <wx/tglbtn.h>
+
+#include <string>
+#include <vector>
+
+#include "Orvane/ZtOrvPageTestKit.h"
+#include "ZtwxFullMoniMeasureDlg.h"
+#include "ZtwxOrvGuideDlg.h"
+#include "framework/ZtwxBook.h"
+#include "support/ZtGuiTestEnv.h"
+
+namespace wxztorvtesttavecdialog_test {
+
+using zttest::M;
+using Sent = std::vector<std::string>;
+
+struct Fixture {
+  Fixture() { page = zttest::GuidePage<wxZtOrvTestTAVECDialog>(guide, ZtwxOrvGuideDlg::kTestTAVECPage); }
+  Sent Calls() const { return zttest::SentBut7006(guide); }
+  bool SaveEnabled() const { return page->FindWindow(10038)->IsEnabled(); }
+
+  zttest::ScopedStringTables tables;
+  zttest::TestGuide guide;
+  wxZtOrvTestTAVECDialog* page = nullptr;
+};
+
+// Whether ImageMagick finds a pixel of exactly that colour in the window.
+bool ShowsColour(wxWindow* window, const std::string& rgb) {
+  zttest::RunEventsUntil([] { return false; }, 300);
+  const wxRect rect(window->GetScreenPosition(), window->GetSize());
+  const zttest::ScreenPixels shot(rect);
+  for (int y = 0; y < rect.height; ++y)
+    for (int x = 0; x < rect.width; ++x)
+      if (shot.At(x, y) == rgb) return true;
+  return false;
+}
+
+TEST(wxZtOrvTestTAVECDialogTest, TheVerdictPassesAboveOneHalfInGreenElseFailsInRed) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  f.guide.window->Book()->SetSelection(ZtwxOrvGuideDlg::kTestTAVECPage);
+  ASSERT_TRUE(zttest::ShowSettled(f.guide.window));
+  wxWindow* verdict = f.page->FindWindow(10047);
+  EXPECT_EQ(zttest::Label(f.page, 10047), "not certified");
+  const struct {
+    const char* value;
+    const char* text;
+    wxColour colour;
+    const char* rgb;
+  } cases[] = {{"0.51", "Passed!", wxColour(0, 128, 0), "0 128 0"},
+               {"0.50", "Failed!", wxColour(255, 0, 0), "255 0 0"},
+               {"0,50", "Failed!", wxColour(255, 0, 0), "255 0 0"},
+               {"0,51", "Passed!", wxColour(0, 128, 0), "0 128 0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    f.guide.Deliver(ZtMntrTestQuality, 0, c.value);
+    EXPECT_EQ(zttest::Label(f.page, 10047), c.text);
+    EXPECT_EQ(verdict->GetForegroundColour(), c.colour);
+    EXPECT_TRUE(ShowsColour(verdict, c.rgb));
+    EXPECT_EQ(zttest::Label(f.guide.window, 10172), "Measuring finished.");
+    EXPECT_TRUE(f.SaveEnabled());
+  }
+  f.guide.window->Hide();
+}
+
+TEST(wxZtOrvTestTAVECDialogTest, OtherResultsOnlyEnableSave) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  f.guide.Deliver(ZtMntrTestQuality, 3, "0.99");
+  EXPECT_TRUE(f.SaveEnabled());
+  EXPECT_EQ(zttest::Label(f.page, 10047), "not certified");
+  f.page->Show(true);  // showing again disables Save
+  EXPECT_FALSE(f.SaveEnabled());
+  EXPECT_TRUE(dynamic_cast<wxToggleButton*>(f.page->FindWindow(10043))->GetValue());
+  EXPECT_FALSE(f.page->FindWindow(10043)->IsEnabled());
+}
+
+TEST(wxZtOrvTestTAVECDialogTest, MeasuringStateLabelsStartAndAnyNonZeroCounts) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  f.guide.Deliver(ZtEnableControl, ZtMntrTestSave, "1");
+  EXPECT_TRUE(f.SaveEnabled());
+  f.guide.Deliver(ZtEnableControl, 10038, "0");  // not the page's Save function
+  EXPECT_TRUE(f.SaveEnabled());
+  f.guide.Deliver(ZtMntrTestStatus, 2);
+  EXPECT_TRUE(f.guide.window->mMeasuring);
+  EXPECT_EQ(zttest::Label(f.page, 10050), "Stop");
+  EXPECT_FALSE(f.SaveEnabled());
+  f.guide.Deliver(ZtMntrTestStatus, 0);
+  EXPECT_FALSE(f.guide.window->mMeasuring);
+  EXPECT_EQ(zttest::Label(f.page, 10050), "Start");
+  f.guide.Deliver(ZtEnableControl, ZtMntrTestSave, "0");
+  EXPECT_FALSE(f.SaveEnabled());
+  f.guide.Deliver(ZtMntrTestProgress, 640);
+  EXPECT_EQ(dynamic_cast<wxGauge*>(f.page->FindWindow(10049))->GetValue(), 640);
+  f.guide.Deliver(ZtMntrTestRGBStr, 0, "255 0 0");
+  EXPECT_EQ(zttest::Label(f.guide.window, 10172), "Measuring colors ...");
+}
+
+TEST(wxZtOrvTestTAVECDialogTest, ButtonsSendTheEvaluationsCommands) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  f.guide.Deliver(ZtEnableControl, ZtMntrTestSave, "1");
+  for (int button : {10050, 10038, 10048}) zttest::TestGuide::Fire(f.page, button);
+  EXPECT_EQ(f.Calls(), (Sent{M(ZtMntrTestAnalyze, 42, 0), M(ZtMntrTestSave, 42, 0),
+                             M(ZtMntrTestUniformityCheck, 42, 0)}));
+}
+
+// 4920 opens the measuring dialog over the whole display it names (the
+// second one, 1280 x 1024 right of the first), as xwininfo sees it.
+TEST(wxZtOrvTestTAVECDialogTest, TheUniformityDialogCoversTheNamedDisplay) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  constexpr long kDialogId = 4711;
+  f.guide.Deliver(ZtOpenFullMoniMeasure, kDialogId, "1", 0);
+  std::string window;
+  zttest::RunEventsUntil([&] { return !(window = zttest::VisibleWindow("Monitor Measuring")).empty(); });
+  ASSERT_FALSE(window.empty());
+  wxRect rect;
+  zttest::RunEventsUntil([&] { return (rect = zttest::XWindowRect(window)) == wxRect(1920, 0, 1280, 1024); });
+  EXPECT_EQ(rect, wxRect(1920, 0, 1280, 1024));
+  EXPECT_FALSE(zttest::MenuBarShown());
+  f.guide.Deliver(ZtClose, 0, "", kDialogId);
+  zttest::RunEventsUntil([] { return zttest::VisibleWindow("Monitor Measuring").empty(); });
+  EXPECT_TRUE(zttest::MenuBarShown());
+}
+
+}  // namespace wxztorvtesttavecdialog_test
