@@ -147,10 +147,7 @@ void MCGuideAmbientLight::Start() {
 }
 
 void MCGuideAmbientLight::Stop() {
-  if (mStarted == 0) return;
-  mStarted = 0;
-  SendRunButton(MCAmbientLightStartStopName, false);
-  MCGuideMeasPanelBase::Stop();
+  if (EndRun(mStarted, MCAmbientLightStartStopName)) MCGuideMeasPanelBase::Stop();
 }
 
 void MCGuideAmbientLight::DoIdle() {
@@ -270,9 +267,7 @@ void MCGuideLightBox::Start() {
 }
 
 void MCGuideLightBox::Stop() {
-  if (mState == 0) return;
-  mState = 0;
-  SendRunButton(MCLightBoxStartStopName, false);
+  if (!EndRun(mState, MCLightBoxStartStopName)) return;
   SendToGUI(ZtInfoBox, 0, ZtString());
   SendToGUI(MCLightboxProgress, 0, ZtString());
   MCGuideMeasPanelBase::Stop();

@@ -65,10 +65,7 @@ void MCGuideBrightness::Start() {
 }
 
 void MCGuideBrightness::Stop() {
-  if (mState == 0) return;
-  mState = 0;
-  SendRunButton(MCBrightnessStartStopName, false);
-  MCGuideMeasPanelBase::Stop();
+  if (EndRun(mState, MCBrightnessStartStopName)) MCGuideMeasPanelBase::Stop();
 }
 
 void MCGuideBrightness::DoIdle() {
@@ -157,10 +154,7 @@ void MCGuideContrast::Start() {
 }
 
 void MCGuideContrast::Stop() {
-  if (mState == 0) return;
-  mState = 0;
-  SendRunButton(MCContrastStartStopName, false);
-  MCGuideMeasPanelBase::Stop();
+  if (EndRun(mState, MCContrastStartStopName)) MCGuideMeasPanelBase::Stop();
 }
 
 void MCGuideContrast::DoIdle() {

@@ -60,10 +60,7 @@ void MCGuideCMYSetup::Start() {
 }
 
 void MCGuideCMYSetup::Stop() {
-  if (mState == 0) return;
-  mState = 0;
-  SendRunButton(MCCMYSetupStartStopName, false);
-  MCGuideMeasPanelBase::Stop();
+  if (EndRun(mState, MCCMYSetupStartStopName)) MCGuideMeasPanelBase::Stop();
 }
 
 void MCGuideCMYSetup::DoStatus() {

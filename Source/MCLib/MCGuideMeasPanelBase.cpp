@@ -161,6 +161,13 @@ void MCGuideMeasPanelBase::SendRunButton(long command, bool running) {
   }
 }
 
+bool MCGuideMeasPanelBase::EndRun(int& state, long command) {
+  if (state == 0) return false;
+  state = 0;
+  SendRunButton(command, false);
+  return true;
+}
+
 void MCGuideMeasPanelBase::MeasureStartWhite() {
   const int type = mGuide.GetGuideType();
   if (type == MCGuideHvBasic || type == MCGuideHvPro) MeasureXYZ(ZtString("255 255 255"));

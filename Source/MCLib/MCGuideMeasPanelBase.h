@@ -81,6 +81,10 @@ class MCGuideMeasPanelBase : public MCGuidePanel {
   // The label of the start/stop button (command): data 5 "Stop" once
   // running, 6 "Start" once stopped.
   void SendRunButton(long command, bool running);
+  // The first half of a running page's Stop(): its state back to 0 and the
+  // start/stop button (command) to "Start". False when the page was not
+  // running (state 0): then nothing is sent.
+  bool EndRun(int& state, long command);
   // Guide types 10015 and 10016 measure white once when a page starts; the
   // reading is not used.
   void MeasureStartWhite();

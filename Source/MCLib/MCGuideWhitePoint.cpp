@@ -109,10 +109,7 @@ void MCGuideWhitePoint::Start() {
 }
 
 void MCGuideWhitePoint::Stop() {
-  if (mState == 0) return;
-  mState = 0;
-  SendRunButton(MCWPStartStopName, false);
-  MCGuideMeasPanelBase::Stop();
+  if (EndRun(mState, MCWPStartStopName)) MCGuideMeasPanelBase::Stop();
 }
 
 ZtVector MCGuideWhitePoint::ReferenceXYZ(const ZtVector& rgb) {
@@ -218,10 +215,7 @@ void MCGuideHWCalWhitePoint::Start() {
 }
 
 void MCGuideHWCalWhitePoint::Stop() {
-  if (mState == 0) return;
-  mState = 0;
-  SendRunButton(MCWPStartStopName, false);
-  MCGuideMeasPanelBase::Stop();
+  if (EndRun(mState, MCWPStartStopName)) MCGuideMeasPanelBase::Stop();
 }
 
 void MCGuideHWCalWhitePoint::InitHW() {
