@@ -134,6 +134,8 @@ ZtVector ZtMergeInk2ColorTrafo::Transform(const ZtVector& x) {
   ZtVector amounts = extra > 0 ? normalised.SubVector(m, extra) : ZtVector();
   amounts.SetType(0);
   if (amounts.GetDim() == 0 || !(amounts.Max() > 0)) return base;
-  const ZtVector inks = MixSubstractive(amounts);
-  return ZtColorConversion(base.GetType(), Mix2InksSubstractive(base, inks, GetWhiteBase()));
+  const ZtVector mixed = Mix2InksSubstractive(base, MixSubstractive(amounts), GetWhiteBase());
+  // Over the white base the mix stays in the mixing domain: a spectral
+  // paper cannot be reached from XYZ inks.
+  return mBase ? ZtColorConversion(base.GetType(), mixed) : mixed;
 }
