@@ -46,7 +46,6 @@ void AddHeader(ScriptText& script, const char* window, const char* gridRange) {
   script.Add("clear\n");
 }
 
-// A model from device values to measured colours; null fails.
 struct OwnedTrafo {
   void operator()(ZtTrafoList* trafo) const { trafo->Delete(); }
 };
@@ -196,6 +195,8 @@ ZtString ZtAppGraphTools::DrawSpiderGraph(const ZtMatrix& device, const ZtMatrix
   ScriptText script;
   AddHeader(script, "-140 -130 121 121", "-120 -120 120 120");
   if (device.Width() < 1 || measured.Width() < 1) return script.Text();
+  // Pairs of unequal length make no model.
+  if (device.Width() != measured.Width()) ZT_THROW(ZtErr::PtrInvalid);
   std::unique_ptr<ZtTrafoList, OwnedTrafo> model(ColorInterpolationTrafo(device, measured, 0, nullptr));
   if (!model) ZT_THROW(ZtErr::PtrInvalid);
   const unsigned long source = model->GetSrcType();

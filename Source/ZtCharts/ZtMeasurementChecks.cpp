@@ -61,7 +61,10 @@ struct TrafoRelease {
 };
 using Model = std::unique_ptr<ZtTrafo, TrafoRelease>;
 
+// A model from device values to measured colours; pairs of unequal length
+// make none.
 Model BuildModel(const ZtMatrix& device, const ZtMatrix& data, int kind) {
+  if (device.Width() != data.Width()) ZT_THROW(ZtErr::PtrInvalid);
   Model model(ColorInterpolationTrafo(device, data, kind, nullptr));
   if (!model) ZT_THROW(ZtErr::PtrInvalid);
   return model;
