@@ -61,10 +61,14 @@ struct TrafoRelease {
 };
 using Model = std::unique_ptr<ZtTrafo, TrafoRelease>;
 
-// A model from device values to measured colours; pairs of unequal length
-// make none.
-Model BuildModel(const ZtMatrix& device, const ZtMatrix& data, int kind) {
+// Pairs of unequal length make no colour model.
+void CheckPair(const ZtMatrix& device, const ZtMatrix& data) {
   if (device.Width() != data.Width()) ZT_THROW(ZtErr::PtrInvalid);
+}
+
+// A model from device values to measured colours.
+Model BuildModel(const ZtMatrix& device, const ZtMatrix& data, int kind) {
+  CheckPair(device, data);
   Model model(ColorInterpolationTrafo(device, data, kind, nullptr));
   if (!model) ZT_THROW(ZtErr::PtrInvalid);
   return model;
@@ -180,6 +184,7 @@ ZtMatrix ZtMakeInkSubstractive(const ZtMatrix& device, const ZtMatrix& measured,
 }
 
 ZtMatrix ZtAdjustLabRange(const ZtMatrix& device, const ZtMatrix& measured, int /*unused*/, ZtProgress* progress) {
+  CheckPair(device, measured);
   const ZtMatrix lab = ZtColorConversionMatrix(ZtSpace::Lab, measured);
   ZtVector black, white;
   GetBlackWhite(device, lab, black, white);
@@ -206,6 +211,7 @@ ZtMatrix ZtAdjustLabRange(const ZtMatrix& device, const ZtMatrix& measured, int 
 ZtMatrix ZtAdjustMeasurements(const ZtMatrix& device, const ZtMatrix& measured, int mode, ZtProgress* progress) {
   Pacer pacer(progress);
   if (device.Height() <= 3) ZT_THROW(ZtErr::WrongDataType);
+  CheckPair(device, measured);
   ZtVector black, white;
   GetBlackWhite(device, measured, black, white);
   const ZtVector whiteXYZ = ZtColorConversion(ZtSpace::XYZ, white);
