@@ -107,6 +107,9 @@ TEST(ZtMeasurementChecksTest, MakeInkSubstractiveDarkensLighterOverprints) {
   ASSERT_GE(progress.reports.size(), 2u);
   EXPECT_EQ(progress.reports.front(), 0);
   for (size_t i = 1; i < progress.reports.size(); ++i) EXPECT_GE(progress.reports[i], progress.reports[i - 1]);
+  // 26 patches examined on a clock that moves 150 ms a reading: a report
+  // every second patch at most.
+  EXPECT_LE(progress.reports.size(), 1u + 26 / 2);
 
   // Blue with half yellow measured lighter than cyan alone. (The smooth
   // model passes through the corners, so only a patch between them can be
@@ -164,6 +167,9 @@ TEST(ZtMeasurementChecksTest, LabRangeLimitsTheCornersToPaperAndZero) {
     EXPECT_GE(fixed(0, c), -1e-6) << c;
     EXPECT_LE(fixed(0, c), paper + 0.5 + 1e-6) << c;
   }
+  ZtMatrix shorter = lab;
+  shorter.RmvColVector(0);
+  EXPECT_ZT_ERROR(ZtAdjustLabRange(chart.device, shorter, 0, nullptr), ZtErr::PtrInvalid);
 }
 
 TEST(ZtMeasurementChecksTest, CornerInterpolationReachesTheCornerValues) {
