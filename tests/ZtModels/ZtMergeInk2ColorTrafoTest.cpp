@@ -60,6 +60,18 @@ TEST(ZtMergeInk2ColorTrafoTest, ToneCurveSamplesTheBlackAxisOrTheWhiteToBlackAxi
   }
 }
 
+TEST(ZtMergeInk2ColorTrafoTest, ABaseWithoutContrastGivesALinearToneCurve) {
+  // White and black print alike: no distance to divide by.
+  ZtMergeInk2ColorTrafo merged;
+  merged.SetTrafo(new zttest::TypedTrafo(ZtSpace::CMYK, 4, ZtSpace::XYZ, 3,
+                                         [](const ZtVector&) { return ZtVector(3, ZtSpace::XYZ, 40, 42, 35); }),
+                  true);
+  for (double t : {0.0, 0.3, 0.75, 1.0}) EXPECT_NEAR(merged.GetLinearization().Linearize(t), t, 1e-3) << t;
+  merged.SetTrafo(nullptr, false);
+  EXPECT_EQ(merged.GetSrcDim(), 0);
+  EXPECT_EQ(merged.GetLinearization().GetKind(), 0);
+}
+
 TEST(ZtMergeInk2ColorTrafoTest, ExtraInksOverTheBaseColour) {
   auto* device = new RecordingDevice(ZtSpace::CMY, 3);
   ZtMergeInk2ColorTrafo merged;
