@@ -63,7 +63,8 @@ ZtString ZtAppGraphTools::DrawColors(const ZtMatrix& colours, int stripSize) {
     int p = 0, q = 0;
     ZtColorChart::GetPos(p, q, i, n, stripSize);
     const ZtVector rgb = LimitedRGB(colours.GetColVector(i));
-    script.Add(ZtFormat("c %d %d %d\n", static_cast<int>(rgb[0]), static_cast<int>(rgb[1]), static_cast<int>(rgb[2])));
+    script.Add(ZtFormat("c %d %d %d\n", static_cast<int>(rgb[0]), static_cast<int>(rgb[1]),
+                        static_cast<int>(rgb[2])));
     script.Add(ZtFormat("f %f %f %f %f\n", p * s, 1 - q * s - s, p * s + s, 1 - q * s));
   }
   return script.Text();
@@ -113,7 +114,8 @@ ZtString ZtAppGraphTools::DrawLinearizationGraph(ZtColorLinearization& lineariza
   return script.Text();
 }
 
-ZtString ZtAppGraphTools::DrawArrow(double x0, double y0, double x1, double y1, double startHead, double endHead) {
+ZtString ZtAppGraphTools::DrawArrow(double x0, double y0, double x1, double y1, double startHead,
+                                    double endHead) {
   ScriptText script;
   const auto move = [&script](double x, double y) { script.Add(ZtFormat("m %f %f\n", x, y)); };
   const auto line = [&script](double x, double y) { script.Add(ZtFormat("l %f %f\n", x, y)); };
@@ -185,7 +187,8 @@ ZtString ZtAppGraphTools::DrawKtoCMYGraph(const ZtMatrix& cmyk) {
     const double m = (v[0] + v[1] + v[2]) / 3;
     v[3] /= 2;
     const ZtVector rgb = LimitedRGB(v);
-    script.Add(ZtFormat("c %d %d %d\n", static_cast<int>(rgb[0]), static_cast<int>(rgb[1]), static_cast<int>(rgb[2])));
+    script.Add(ZtFormat("c %d %d %d\n", static_cast<int>(rgb[0]), static_cast<int>(rgb[1]),
+                        static_cast<int>(rgb[2])));
     script.Add(ZtFormat("p %f %f\n", k, m));
   }
   return script.Text();

@@ -225,13 +225,15 @@ void ZtGraphScriptPlayer::DrawGrid(ZtGraphSink& sink) {
   const double firstX = std::trunc(left / sx) + 1, lastX = std::trunc(right / sx);
   const double firstY = std::trunc(bottom / sy) + 1, lastY = std::trunc(top / sy);
   // Extents so far from zero that the indexes lose their units draw no lines.
-  if (std::isfinite(firstX) && std::isfinite(lastX) && lastX - firstX <= kMaxGridLines && firstX + 1 != firstX) {
+  if (std::isfinite(firstX) && std::isfinite(lastX) && lastX - firstX <= kMaxGridLines &&
+      firstX + 1 != firstX) {
     for (double k = firstX; k <= lastX; ++k) {
       const double x = k * sx;
       if (left < x && x < right) GridLine(sink, static_cast<long>(k), x, bottom, x, top);
     }
   }
-  if (std::isfinite(firstY) && std::isfinite(lastY) && lastY - firstY <= kMaxGridLines && firstY + 1 != firstY) {
+  if (std::isfinite(firstY) && std::isfinite(lastY) && lastY - firstY <= kMaxGridLines &&
+      firstY + 1 != firstY) {
     for (double k = firstY; k <= lastY; ++k) {
       const double y = k * sy;
       if (bottom < y && y < top) GridLine(sink, static_cast<long>(k), left, y, right, y);

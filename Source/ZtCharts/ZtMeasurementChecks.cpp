@@ -146,7 +146,8 @@ bool ZtCheckInkSubstractive(const ZtMatrix& device, const ZtMatrix& measured, in
   return darker * kLighterShare >= lighter;
 }
 
-ZtMatrix ZtMakeInkSubstractive(const ZtMatrix& device, const ZtMatrix& measured, int mode, ZtProgress* progress) {
+ZtMatrix ZtMakeInkSubstractive(const ZtMatrix& device, const ZtMatrix& measured, int mode,
+                               ZtProgress* progress) {
   Pacer pacer(progress);
   const int n = device.Width();
   ZtMatrix xyz = ZtColorConversionMatrix(ZtSpace::XYZ, measured);
@@ -159,7 +160,8 @@ ZtMatrix ZtMakeInkSubstractive(const ZtMatrix& device, const ZtMatrix& measured,
     Model model = BuildModel(device, measured, kSmoothModel);
     predictions = PredictAll(*model, device, ZtSpace::XYZ);
   }
-  const ZtMatrix inks = device.GetType() == ZtSpace::RGB ? ZtColorConversionMatrix(ZtSpace::CMY, device) : device;
+  const ZtMatrix inks =
+      device.GetType() == ZtSpace::RGB ? ZtColorConversionMatrix(ZtSpace::CMY, device) : device;
   // The last patch is not adjusted.
   for (int i = 0; i < n - 1; ++i) {
     ZtVector v = xyz.GetColVector(i);
@@ -183,7 +185,8 @@ ZtMatrix ZtMakeInkSubstractive(const ZtMatrix& device, const ZtMatrix& measured,
   return ZtColorConversionMatrix(ResultType(measured), xyz);
 }
 
-ZtMatrix ZtAdjustLabRange(const ZtMatrix& device, const ZtMatrix& measured, int /*unused*/, ZtProgress* progress) {
+ZtMatrix ZtAdjustLabRange(const ZtMatrix& device, const ZtMatrix& measured, int /*unused*/,
+                          ZtProgress* progress) {
   CheckPair(device, measured);
   const ZtMatrix lab = ZtColorConversionMatrix(ZtSpace::Lab, measured);
   ZtVector black, white;
@@ -208,7 +211,8 @@ ZtMatrix ZtAdjustLabRange(const ZtMatrix& device, const ZtMatrix& measured, int 
   return result;
 }
 
-ZtMatrix ZtAdjustMeasurements(const ZtMatrix& device, const ZtMatrix& measured, int mode, ZtProgress* progress) {
+ZtMatrix ZtAdjustMeasurements(const ZtMatrix& device, const ZtMatrix& measured, int mode,
+                              ZtProgress* progress) {
   Pacer pacer(progress);
   if (device.Height() <= 3) ZT_THROW(ZtErr::WrongDataType);
   CheckPair(device, measured);
@@ -221,7 +225,9 @@ ZtMatrix ZtAdjustMeasurements(const ZtMatrix& device, const ZtMatrix& measured, 
       ZtColorConversionMatrix(ZtSpace::Lab, Adapted(ZtColorConversionMatrix(ZtSpace::XYZ, measured), toD50));
   Model model = BuildModel(device, lab, kPointModel);
   const unsigned long type = device.GetType();
-  const auto xyzAt = [&model](const ZtVector& d) { return ZtColorConversion(ZtSpace::XYZ, Predict(*model, d)); };
+  const auto xyzAt = [&model](const ZtVector& d) {
+    return ZtColorConversion(ZtSpace::XYZ, Predict(*model, d));
+  };
   const ZtVector paper = xyzAt(GetWhite(type));
   const ZtVector blackOnly = xyzAt(GetBlack(type, 2));
   ZtSubstractiveInkTrafo mixer;

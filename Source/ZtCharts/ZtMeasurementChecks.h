@@ -17,7 +17,8 @@ bool ZtCheckInkSubstractive(const ZtMatrix& device, const ZtMatrix& measured, in
 // inks at no higher amounts: mode 1 by the sums of X, Y and Z, 2 by
 // components, 0 chooses (2 for RGB, else 1) and judges by a smooth colour
 // model of the pair. No model: "ZtPtrInvalid".
-ZtMatrix ZtMakeInkSubstractive(const ZtMatrix& device, const ZtMatrix& measured, int mode, ZtProgress* progress);
+ZtMatrix ZtMakeInkSubstractive(const ZtMatrix& device, const ZtMatrix& measured, int mode,
+                               ZtProgress* progress);
 // The measurements with L* brought into 0 .. paper L* + 0.5 by correcting
 // the model of the pair at the device corners (unchanged when already in
 // range). No model: "ZtPtrInvalid".
@@ -27,6 +28,7 @@ ZtMatrix ZtAdjustLabRange(const ZtMatrix& device, const ZtMatrix& measured, int 
 // ink-mixing model, modes 1 to 5; any other mode gives the model's
 // predictions. Three channels or fewer: "ZtWrongDataType"; no model:
 // "ZtPtrInvalid".
-ZtMatrix ZtAdjustMeasurements(const ZtMatrix& device, const ZtMatrix& measured, int mode, ZtProgress* progress);
+ZtMatrix ZtAdjustMeasurements(const ZtMatrix& device, const ZtMatrix& measured, int mode,
+                              ZtProgress* progress);
 
 #endif

@@ -32,7 +32,8 @@ ZtArray<int> UsableRamp(const ZtMatrix& inks, int channel) {
   const unsigned long type = inks.GetType();
   if (ramp.GetCount() < 2 ||
       !(inks(channel, ramp[0]) < ZtColorType::GetMinValue(type, channel) + kLimitTolerance) ||
-      !(inks(channel, ramp[ramp.GetCount() - 1]) > ZtColorType::GetMaxValue(type, channel) - kLimitTolerance)) {
+      !(inks(channel, ramp[ramp.GetCount() - 1]) >
+        ZtColorType::GetMaxValue(type, channel) - kLimitTolerance)) {
     return ZtArray<int>();
   }
   return ramp;

@@ -39,11 +39,13 @@ TEST(ZtAppGraphToolsTest, ArrowsWithAndWithoutHeads) {
   EXPECT_EQ(Str(ZtAppGraphTools::DrawArrow(3, 4, 3, 4, 2, 2)), "m 3.000000 4.000000\nl 3.000000 4.000000\n");
   // Barbs of length s * sqrt(2) at 45 degrees.
   EXPECT_EQ(Str(ZtAppGraphTools::DrawArrow(0, 0, 10, 0, 0, 2)),
-            shaft + "m 10.000000 0.000000\nl 8.000000 2.000000\nm 10.000000 0.000000\nl 8.000000 -2.000000\n"
-                    "m 10.000000 0.000000\n");
+            shaft +
+                "m 10.000000 0.000000\nl 8.000000 2.000000\nm 10.000000 0.000000\nl 8.000000 -2.000000\n"
+                "m 10.000000 0.000000\n");
   EXPECT_EQ(Str(ZtAppGraphTools::DrawArrow(0, 0, 10, 0, 1, 0)),
-            shaft + "m 0.000000 0.000000\nl 1.000000 1.000000\nm 0.000000 0.000000\nl 1.000000 -1.000000\n"
-                    "m 10.000000 0.000000\n");
+            shaft +
+                "m 0.000000 0.000000\nl 1.000000 1.000000\nm 0.000000 0.000000\nl 1.000000 -1.000000\n"
+                "m 10.000000 0.000000\n");
 }
 
 TEST(ZtAppGraphToolsTest, CurvesOfOneAndOfSeveralPairs) {
@@ -70,7 +72,8 @@ TEST(ZtAppGraphToolsTest, LinearizationGraphOfAGammaCurve) {
   ZtColorLinearization rgb(ZtSpace::RGB);
   const std::string script = Str(ZtAppGraphTools::DrawLinearizationGraph(rgb, 2));
   EXPECT_NE(script.find("t 255 99 -1\n"), std::string::npos);
-  EXPECT_NE(script.find("c 255   0   0\nm 0   0.0\nl 0.0 0.0\nl 100.0 100.0\nc   0 255   0\n"), std::string::npos);
+  EXPECT_NE(script.find("c 255   0   0\nm 0   0.0\nl 0.0 0.0\nl 100.0 100.0\nc   0 255   0\n"),
+            std::string::npos);
   // One step would divide zero by zero.
   EXPECT_ZT_ERROR(ZtAppGraphTools::DrawLinearizationGraph(rgb, 1), ZtErr::ArgErr);
   EXPECT_ZT_ERROR(ZtAppGraphTools::DrawLinearizationGraph(rgb, 0), ZtErr::ArgErr);
@@ -89,7 +92,7 @@ TEST(ZtAppGraphToolsTest, ColourPatchesOfAColourSet) {
             "c 255 0 127\nf 0.333333 0.666667 0.666667 1.000000\n");
   const zttest::RecordingGraphSink sink = Replayed(script);
   EXPECT_EQ(sink.Of("rect"), (std::vector<std::string>{"rect 0 100 133 0", "rect 0 200 133 100",
-                                                        "rect 0 300 133 200", "rect 133 100 267 0"}));
+                                                       "rect 0 300 133 200", "rect 133 100 267 0"}));
   EXPECT_EQ(Str(ZtAppGraphTools::DrawColors(ZtMatrix(3, 0, ZtSpace::RGB), 0)), "");
 }
 
@@ -97,7 +100,8 @@ TEST(ZtAppGraphToolsTest, BlackAgainstCMY) {
   EXPECT_EQ(Str(ZtAppGraphTools::DrawKtoCMYGraph(ZtMatrix(3, 5, ZtSpace::CMY))), kKtoCMYHeader);
   EXPECT_EQ(Str(ZtAppGraphTools::DrawKtoCMYGraph(ZtMatrix(4, 0, ZtSpace::CMYK))), kKtoCMYHeader);
   // Duplicates drawn once; a colour with a noticeable fifth ink left out.
-  const ZtMatrix cmyk = zttest::ColumnMatrix(ZtSpace::CMYK, {{30, 60, 90, 40}, {30, 60, 90, 40}, {0, 0, 0, 100}});
+  const ZtMatrix cmyk =
+      zttest::ColumnMatrix(ZtSpace::CMYK, {{30, 60, 90, 40}, {30, 60, 90, 40}, {0, 0, 0, 100}});
   const std::string script = Str(ZtAppGraphTools::DrawKtoCMYGraph(cmyk));
   ASSERT_EQ(script.substr(0, std::string(kKtoCMYHeader).size()), kKtoCMYHeader);
   EXPECT_NE(script.find("o 128\nps 4\n"), std::string::npos);

@@ -46,8 +46,16 @@ TEST(ZtGraphScriptPlayerTest, NumbersAreLeadingPartsOfTokens) {
     double real;
     long integer;
   } cases[] = {
-      {"255.0", 255, 255}, {"2.9", 2.9, 2},   {"-7x", -7, -7},     {"x", 0, 0},     {"", 0, 0},
-      {"1.5e2x", 150, 1},  {"-.5", -0.5, 0},  {".", 0, 0},          {"1e", 1, 1},    {"+3E-1", 0.3, 3},
+      {"255.0", 255, 255},
+      {"2.9", 2.9, 2},
+      {"-7x", -7, -7},
+      {"x", 0, 0},
+      {"", 0, 0},
+      {"1.5e2x", 150, 1},
+      {"-.5", -0.5, 0},
+      {".", 0, 0},
+      {"1e", 1, 1},
+      {"+3E-1", 0.3, 3},
       {"99999999999999999999", 1e20, 9223372036854775807L},
   };
   for (const auto& c : cases) {
@@ -58,18 +66,21 @@ TEST(ZtGraphScriptPlayerTest, NumbersAreLeadingPartsOfTokens) {
 }
 
 TEST(ZtGraphScriptPlayerTest, CommandsDrawInPixelsOfTheWorldWindow) {
-  const Calls calls = AfterLastClear(Played(
-      "grid off clear r 0 0 10 10 m 2 3 l 5 5 ps 3.7 p 10 0 f 0 10 5 5 lw 3 poly 3 0 0 10 0 10 10 e 7 ft show"));
+  const Calls calls =
+      AfterLastClear(Played("grid off clear r 0 0 10 10 m 2 3 l 5 5 ps 3.7 p 10 0 f 0 10 5 5 lw 3 poly 3 0 0 "
+                            "10 0 10 10 e 7 ft show"));
   EXPECT_EQ(calls, (Calls{"colour 0 0 0 255", "line 40 70 100 50", "point 200 100 3", "rect 0 0 100 50",
                           "width 3", "poly 3 0 100 200 100 200 0"}));
   // A window of no width maps every x to 0.
-  EXPECT_EQ(AfterLastClear(Played("grid off clear r 3 0 3 1 l 9 1")), (Calls{"colour 0 0 0 255", "line 0 100 0 0"}));
+  EXPECT_EQ(AfterLastClear(Played("grid off clear r 3 0 3 1 l 9 1")),
+            (Calls{"colour 0 0 0 255", "line 0 100 0 0"}));
 }
 
 TEST(ZtGraphScriptPlayerTest, ColoursWrapAndKeepTheirOpacity) {
   ZtGraphScriptPlayer player;
   const Calls calls = AfterLastClear(Played("grid off clear c 300 -1 256 o 128 c 1 2 3 bc 10 20 30", player));
-  EXPECT_EQ(calls, (Calls{"colour 0 0 0 255", "colour 44 255 0 255", "colour 44 255 0 128", "colour 1 2 3 128"}));
+  EXPECT_EQ(calls,
+            (Calls{"colour 0 0 0 255", "colour 44 255 0 255", "colour 44 255 0 128", "colour 1 2 3 128"}));
   EXPECT_EQ(player.DrawingColour(), (ZtGraphColour{1, 2, 3, 128}));
   // The next playback applies black, clears with the kept background and
   // the kept flag, then plays from the start.

@@ -51,8 +51,8 @@ double MaxDifference(const ZtMatrix& a, const ZtMatrix& b) {
 Chart OverprintChart(const std::vector<double>& overprintY, double lastY) {
   zttest::ColumnList device{{0, 0, 0, 0}, {0, 0, 0, 100}}, xyz{{86, 90, 75}, {3, 3, 2.5}};
   // Ink sums above 200.
-  const double inks[][4] = {{100, 100, 0, 100}, {0, 100, 100, 100}, {100, 0, 100, 100}, {100, 100, 100, 100},
-                            {50, 60, 0, 100},   {60, 0, 70, 100}};
+  const double inks[][4] = {{100, 100, 0, 100},   {0, 100, 100, 100}, {100, 0, 100, 100},
+                            {100, 100, 100, 100}, {50, 60, 0, 100},   {60, 0, 70, 100}};
   for (size_t i = 0; i < overprintY.size(); ++i) {
     device.push_back({inks[i % 6][0], inks[i % 6][1], inks[i % 6][2], inks[i % 6][3]});
     xyz.push_back({overprintY[i], overprintY[i], overprintY[i]});
@@ -76,18 +76,21 @@ TEST(ZtMeasurementChecksTest, InkSubstractiveCheck) {
       {"the last patch is not examined", OverprintChart({2}, 10), true},
       {"mostly lighter", OverprintChart({10, 10, 2}, 2), false},
       {"single inks over black sum only 200",
-       {zttest::ColumnMatrix(ZtSpace::CMYK, {{0, 0, 0, 100}, {100, 0, 0, 100}, {0, 100, 0, 100}, {0, 0, 0, 0}}),
+       {zttest::ColumnMatrix(ZtSpace::CMYK,
+                             {{0, 0, 0, 100}, {100, 0, 0, 100}, {0, 100, 0, 100}, {0, 0, 0, 0}}),
         zttest::ColumnMatrix(ZtSpace::XYZ, {{3, 3, 3}, {30, 30, 30}, {30, 30, 30}, {86, 90, 75}})},
        true},
-      {"no overprint above 200", {zttest::ColumnMatrix(ZtSpace::CMYK, {{0, 0, 0, 100}, {50, 0, 0, 100}, {0, 0, 0, 0}}),
-                                  zttest::ColumnMatrix(ZtSpace::XYZ, {{3, 3, 3}, {30, 30, 30}, {86, 90, 75}})},
+      {"no overprint above 200",
+       {zttest::ColumnMatrix(ZtSpace::CMYK, {{0, 0, 0, 100}, {50, 0, 0, 100}, {0, 0, 0, 0}}),
+        zttest::ColumnMatrix(ZtSpace::XYZ, {{3, 3, 3}, {30, 30, 30}, {86, 90, 75}})},
        true},
       {"no black-only solid",
        {zttest::ColumnMatrix(ZtSpace::CMYK, {{0, 0, 0, 99.8}, {100, 100, 0, 100}, {0, 0, 0, 0}}),
         zttest::ColumnMatrix(ZtSpace::XYZ, {{3, 3, 3}, {30, 30, 30}, {86, 90, 75}})},
        true},
-      {"an RGB chart", {zttest::ColumnMatrix(ZtSpace::RGB, {{0, 0, 0}, {255, 255, 255}}),
-                        zttest::ColumnMatrix(ZtSpace::XYZ, {{50, 50, 50}, {1, 1, 1}})},
+      {"an RGB chart",
+       {zttest::ColumnMatrix(ZtSpace::RGB, {{0, 0, 0}, {255, 255, 255}}),
+        zttest::ColumnMatrix(ZtSpace::XYZ, {{50, 50, 50}, {1, 1, 1}})},
        true},
   };
   for (const auto& c : cases) {
@@ -106,7 +109,8 @@ TEST(ZtMeasurementChecksTest, MakeInkSubstractiveDarkensLighterOverprints) {
   EXPECT_LT(MaxDifference(same, chart.measured), 1e-9);
   ASSERT_GE(progress.reports.size(), 2u);
   EXPECT_EQ(progress.reports.front(), 0);
-  for (size_t i = 1; i < progress.reports.size(); ++i) EXPECT_GE(progress.reports[i], progress.reports[i - 1]);
+  for (size_t i = 1; i < progress.reports.size(); ++i)
+    EXPECT_GE(progress.reports[i], progress.reports[i - 1]);
   // 26 patches examined on a clock that moves 150 ms a reading: a report
   // every second patch at most.
   EXPECT_LE(progress.reports.size(), 1u + 26 / 2);
@@ -127,7 +131,9 @@ TEST(ZtMeasurementChecksTest, MakeInkSubstractiveDarkensLighterOverprints) {
   chart.measured.SetColVector(full, faulty);
   for (int mode : {1, 2}) {
     // An explicit mode judges each patch by its own value: nothing changes.
-    EXPECT_LT(MaxDifference(ZtMakeInkSubstractive(chart.device, chart.measured, mode, nullptr), chart.measured), 1e-9);
+    EXPECT_LT(
+        MaxDifference(ZtMakeInkSubstractive(chart.device, chart.measured, mode, nullptr), chart.measured),
+        1e-9);
   }
   const ZtMatrix fixed = ZtMakeInkSubstractive(chart.device, chart.measured, 0, nullptr);
   EXPECT_LE(fixed.GetColVector(full).Sum(), chart.measured.GetColVector(cyan).Sum() + 1e-9);

@@ -130,7 +130,8 @@ TEST(ZtTVICalculatorTest, AnRGBChartIsEvaluatedAsItsFullUCRSeparation) {
   for (int c = 0; c < 4; ++c) {
     SCOPED_TRACE(c);
     EXPECT_TRUE(zttest::VectorNear(fromRGB.GetPoints(c), zttest::Vec({0, 25, 50, 75, 100}), 1e-9));
-    for (double tone : {10.0, 50.0, 90.0}) EXPECT_NEAR(fromRGB.GetDotGain(c, tone), fromCMYK.GetDotGain(c, tone), 1e-6);
+    for (double tone : {10.0, 50.0, 90.0})
+      EXPECT_NEAR(fromRGB.GetDotGain(c, tone), fromCMYK.GetDotGain(c, tone), 1e-6);
   }
 }
 

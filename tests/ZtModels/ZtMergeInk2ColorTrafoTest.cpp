@@ -63,9 +63,10 @@ TEST(ZtMergeInk2ColorTrafoTest, ToneCurveSamplesTheBlackAxisOrTheWhiteToBlackAxi
 TEST(ZtMergeInk2ColorTrafoTest, ABaseWithoutContrastGivesALinearToneCurve) {
   // White and black print alike: no distance to divide by.
   ZtMergeInk2ColorTrafo merged;
-  merged.SetTrafo(new zttest::TypedTrafo(ZtSpace::CMYK, 4, ZtSpace::XYZ, 3,
-                                         [](const ZtVector&) { return ZtVector(3, ZtSpace::XYZ, 40, 42, 35); }),
-                  true);
+  merged.SetTrafo(
+      new zttest::TypedTrafo(ZtSpace::CMYK, 4, ZtSpace::XYZ, 3,
+                             [](const ZtVector&) { return ZtVector(3, ZtSpace::XYZ, 40, 42, 35); }),
+      true);
   for (double t : {0.0, 0.3, 0.75, 1.0}) EXPECT_NEAR(merged.GetLinearization().Linearize(t), t, 1e-3) << t;
   merged.SetTrafo(nullptr, false);
   EXPECT_EQ(merged.GetSrcDim(), 0);
@@ -115,12 +116,13 @@ TEST(ZtMergeInk2ColorTrafoTest, TintsFromTheMeasuredRampOrThePowerLaw) {
   // A measured ramp of the second ink: its tints follow the measurements.
   const unsigned long type = ZtSpace::MultiColor(2);
   merged.SetColors(zttest::ColumnMatrix(type, {{0, 0}, {0, 25}, {0, 50}, {0, 75}, {0, 100}}),
-                   zttest::ColumnMatrix(ZtSpace::XYZ, {{80, 84, 70}, {70, 60, 50}, {55, 44, 35}, {42, 31, 22},
-                                                       {30, 20, 10}}));
+                   zttest::ColumnMatrix(
+                       ZtSpace::XYZ, {{80, 84, 70}, {70, 60, 50}, {55, 44, 35}, {42, 31, 22}, {30, 20, 10}}));
   EXPECT_TRUE(zttest::VectorNear(merged.CalcColorAmount(1, 0.5), ZtVector(3, ZtSpace::XYZ, 55, 44, 35), 0.5));
   // The curve-type path leaves the ramp alone.
   merged.SetCurveType(ZtMixInkTrafo::kXYZCurve);
-  EXPECT_FALSE(zttest::VectorNear(merged.CalcColorAmount(1, 0.5), ZtVector(3, ZtSpace::XYZ, 55, 44, 35), 0.5));
+  EXPECT_FALSE(
+      zttest::VectorNear(merged.CalcColorAmount(1, 0.5), ZtVector(3, ZtSpace::XYZ, 55, 44, 35), 0.5));
 }
 
 TEST(ZtMergeInk2ColorTrafoTest, WithoutABaseTheInksMixOverTheWhiteBase) {
