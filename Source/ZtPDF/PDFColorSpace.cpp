@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "ZtCharts/InkColorSpace.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtString.h"
 #include "ZtData/ZtArray.h"
@@ -132,6 +133,12 @@ void PDFTools::GetChannelNames(PDFObj colorSpace, ZtArray<ZtString>& names) {
       names[0] = PDFName2String(colorants.GetName());
     }
   }
+}
+
+InkColorSpace PDFTools::ColorSpace2InkColorSpace(PDFObj colorSpace) {
+  ZtArray<ZtString> names;
+  GetChannelNames(colorSpace, names);
+  return InkColorSpace(names);
 }
 
 int PDFTools::FindChannel(PDFObj colorSpace, char* name) {

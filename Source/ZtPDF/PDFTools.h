@@ -4,6 +4,7 @@
 #include "ZtPDF/PDFObj.h"
 
 class DCTEncode;
+class InkColorSpace;
 class JPXEncode;
 class PDFDocInterface;
 class ZtDate;
@@ -77,6 +78,8 @@ class PDFTools {
   // The colourant names of CMYK, Separation and DeviceN; the null object
   // empties names, other spaces leave them as they are.
   static void GetChannelNames(PDFObj colorSpace, ZtArray<ZtString>& names);
+  // The ink list of the colourant names (empty for a space without).
+  static InkColorSpace ColorSpace2InkColorSpace(PDFObj colorSpace);
   // The index of the colourant name, or -1.
   static int FindChannel(PDFObj colorSpace, char* name);
   // positions[0..3]: where Cyan, Magenta, Yellow and Black stand (-1 when

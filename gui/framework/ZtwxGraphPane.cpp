@@ -6,12 +6,11 @@
 #include <wx/filefn.h>
 #include <wx/log.h>
 
-#include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtCharts/ZtGraphScriptPlayer.h"
 #include "ZtCore/ZtFormat.h"
 #include "framework/ZtwxColorPane.h"
 
@@ -29,29 +28,6 @@ int TruncatePixel(double v) {
   if (v > kPixelLimit) v = kPixelLimit;
   if (v < -kPixelLimit) v = -kPixelLimit;
   return static_cast<int>(v);
-}
-
-// The length of the leading number of word: an optional sign, digits with an
-// optional decimal point and, for reals, an optional exponent; 0 without a
-// digit.
-size_t NumberPrefix(const std::string& word, bool real) {
-  size_t i = 0;
-  if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
-  size_t digits = 0;
-  while (i < word.size() && std::isdigit(static_cast<unsigned char>(word[i]))) ++i, ++digits;
-  if (real && i < word.size() && word[i] == '.') {
-    ++i;
-    while (i < word.size() && std::isdigit(static_cast<unsigned char>(word[i]))) ++i, ++digits;
-  }
-  if (digits == 0) return 0;
-  if (real && i < word.size() && (word[i] == 'e' || word[i] == 'E')) {
-    size_t j = i + 1;
-    if (j < word.size() && (word[j] == '+' || word[j] == '-')) ++j;
-    const size_t exponentStart = j;
-    while (j < word.size() && std::isdigit(static_cast<unsigned char>(word[j]))) ++j;
-    if (j > exponentStart) i = j;
-  }
-  return i;
 }
 
 // The weight codes 90 normal, 91 light and 92 bold, or a numeric weight of
@@ -221,17 +197,12 @@ double ZtwxGraphPane::PixelToWorldY(double py) const {
 
 double ZtwxGraphPane::ReadDouble(const ZtString& text, long& pos) {
   const std::string word = NextWord(text, pos);
-  const size_t n = NumberPrefix(word, true);
-  if (n == 0) return 0;
-  return ZtParseDouble(word.substr(0, n).c_str(), nullptr);
+  return ZtGraphScriptPlayer::ReadReal(word.data(), static_cast<long>(word.size()));
 }
 
 long ZtwxGraphPane::ReadInt(const ZtString& text, long& pos) {
   const std::string word = NextWord(text, pos);
-  const size_t n = NumberPrefix(word, false);
-  if (n == 0) return 0;
-  // strtol saturates a number too long for a long instead of overflowing.
-  return std::strtol(word.substr(0, n).c_str(), nullptr, 10);
+  return ZtGraphScriptPlayer::ReadInteger(word.data(), static_cast<long>(word.size()));
 }
 
 // --- Replay -------------------------------------------------------------------------------------

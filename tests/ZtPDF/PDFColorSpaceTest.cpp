@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "ZtCharts/InkColorSpace.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtData/ZtArray.h"
 #include "ZtPDF/PDFColorTrafo.h"
@@ -197,6 +198,17 @@ TEST_F(PDFColorSpaceTest, ChannelNamesAndColourants) {
   EXPECT_EQ(PDFTools::GetCMYKChannels(Separation("Black"), positions), 1);
   EXPECT_EQ(positions[3], 0);
   EXPECT_EQ(PDFTools::GetCMYKChannels(Separation("Gold"), positions), 0);
+}
+
+TEST_F(PDFColorSpaceTest, InkListsOfColourSpaces) {
+  EXPECT_TRUE(PDFTools::ColorSpace2InkColorSpace(Nm(N(PDFN::DeviceCMYK))).IsCMYK());
+  const InkColorSpace cyanOrange = PDFTools::ColorSpace2InkColorSpace(
+      Array({Nm(N(PDFN::DeviceN)), Names({"Cyan", "Orange"}), Nm(N(PDFN::DeviceCMYK))}));
+  EXPECT_TRUE(cyanOrange.Equal(InkColorSpace("Cyan", "Orange")));
+  EXPECT_TRUE(PDFTools::ColorSpace2InkColorSpace(Separation("Gold")).Equal(InkColorSpace("Gold")));
+  // Spaces without colourants give an empty list.
+  EXPECT_EQ(PDFTools::ColorSpace2InkColorSpace(Nm(N(PDFN::DeviceRGB))).GetDim(), 0);
+  EXPECT_EQ(PDFTools::ColorSpace2InkColorSpace(PDFObj::Null).GetDim(), 0);
 }
 
 TEST_F(PDFColorSpaceTest, SimpleSpacesAndFamilyNames) {
