@@ -106,6 +106,12 @@ int DeclaredCount(const ZtString& line, long& pos) {
   return count;
 }
 
+// Room for a declared count: no more entries than lines follow, so that a
+// damaged count cannot ask for gigabytes; every entry is one line.
+int Capacity(int declared, int linesLeft) {
+  return declared < linesLeft ? declared : linesLeft;
+}
+
 }  // namespace ztfontmetric
 
 ZtFontMetric::ZtFontMetric(const int* charMetrics, int charCount, const int* kernPairs, int kernCount)
@@ -205,12 +211,12 @@ void ZtFontMetric::ReadAFM(const ZtString& text) {
       if (keyword.isEmpty() || keyword.cmp("EndFontMetrics") == 0) break;
       if (keyword.cmp("StartCharMetrics") == 0) {
         declared = DeclaredCount(line, pos);
-        mChars.ReSize(declared);
+        mChars.ReSize(Capacity(declared, lines.GetCount() - l - 1));
         index = 0;
         mode = Mode::Chars;
       } else if (keyword.cmp("StartKernPairs") == 0 || keyword.cmp("StartKernPairs0") == 0) {
         declared = DeclaredCount(line, pos);
-        mKernPairs.ReSize(declared);
+        mKernPairs.ReSize(Capacity(declared, lines.GetCount() - l - 1));
         index = 0;
         kept = 0;
         kerningSeen = true;
