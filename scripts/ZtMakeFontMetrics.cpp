@@ -11,11 +11,10 @@
 
 namespace ztmakefontmetrics {
 
-const char* const kFonts[] = {"Helvetica",        "Helvetica-Bold",       "Helvetica-Oblique",
-                              "Helvetica-BoldOblique", "Courier",          "Courier-Bold",
-                              "Courier-Oblique",  "Courier-BoldOblique",  "Times-Roman",
-                              "Times-Bold",       "Times-Italic",         "Times-BoldItalic",
-                              "Symbol",           "ZapfDingbats"};
+const char* const kFonts[] = {"Helvetica",   "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique",
+                              "Courier",     "Courier-Bold",   "Courier-Oblique",   "Courier-BoldOblique",
+                              "Times-Roman", "Times-Bold",     "Times-Italic",      "Times-BoldItalic",
+                              "Symbol",      "ZapfDingbats"};
 
 ZtString ReadText(const ZtString& path) {
   ZtFile file(ZtFileSpec(path), kZtReadAccess);
@@ -68,8 +67,8 @@ int main(int argc, char** argv) {
         "#include \"ZtTools/ZtObjectMgr.h\"\n"
         "#include \"ZtTools/ZtPDFFontMetric.h\"\n\n"
         "namespace ztfontmetrictables {\n\n" +
-        tables + "}  // namespace ztfontmetrictables\n\n" +
-        "void ZtFontMetric::RegisterCoreFonts() {\n" + calls + "}\n";
+        tables + "}  // namespace ztfontmetrictables\n\n" + "void ZtFontMetric::RegisterCoreFonts() {\n" +
+        calls + "}\n";
     ZtFile file(ZtFileSpec(argv[2]), kZtWriteAccess);
     file.WriteString(out);
     file.Close();

@@ -312,10 +312,14 @@ void ZtPDFWriter::EndTextObject() {
 
 ZtString ZtPDFWriter::GetCurrentFontName() {
   ZtString name = GetOption("Font", "Times-Roman");
-  if (name.cmp("serif") == 0) name = "Times-Roman";
-  else if (name.cmp("sans-serif") == 0) name = "Helvetica";
-  else if (name.cmp("mono") == 0) name = "Courier";
-  if (OptionInt("Bold", "0") != 0) name = name.cmp("Times-Roman") == 0 ? ZtString("Times-Bold") : name + "-Bold";
+  if (name.cmp("serif") == 0)
+    name = "Times-Roman";
+  else if (name.cmp("sans-serif") == 0)
+    name = "Helvetica";
+  else if (name.cmp("mono") == 0)
+    name = "Courier";
+  if (OptionInt("Bold", "0") != 0)
+    name = name.cmp("Times-Roman") == 0 ? ZtString("Times-Bold") : name + "-Bold";
   if (mFonts.Find(name) < 0) mFonts.AddBack(name);
   return name;
 }

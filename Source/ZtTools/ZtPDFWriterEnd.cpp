@@ -28,9 +28,12 @@ bool IsNull(PDFObj value) {
 PDFObj BlendingSpace(SimplePDF& pdf, const ZtString& name) {
   PDFDocInterface* doc = pdf.GetDoc();
   const char* device = nullptr;
-  if (name.cmp("CMYK") == 0 || name.cmp("DeviceCMYK") == 0) device = "DeviceCMYK";
-  else if (name.cmp("RGB") == 0 || name.cmp("DeviceRGB") == 0) device = "DeviceRGB";
-  else if (name.cmp("Gray") == 0 || name.cmp("DeviceGray") == 0) device = "DeviceGray";
+  if (name.cmp("CMYK") == 0 || name.cmp("DeviceCMYK") == 0)
+    device = "DeviceCMYK";
+  else if (name.cmp("RGB") == 0 || name.cmp("DeviceRGB") == 0)
+    device = "DeviceRGB";
+  else if (name.cmp("Gray") == 0 || name.cmp("DeviceGray") == 0)
+    device = "DeviceGray";
   if (device) return doc->NewName(false, Key(device), true);
   return pdf.GetResource("ColorSpace", name);
 }
@@ -52,8 +55,8 @@ void ZtPDFWriter::AddFonts(SimplePDF& pdf) {
     const ZtString encoding = fontSpecific ? ZtString() : ZtString("/Encoding /WinAnsiEncoding");
     const ZtString id = ZtString().printf("F%d", i + 1);
     pdf.AddResource("Font", id,
-                    pdf.NewObj(false, "<< /Type /Font /Subtype /Type1 /Name /" + id + " /BaseFont /" + mFonts[i] +
-                                          encoding + ">>"));
+                    pdf.NewObj(false, "<< /Type /Font /Subtype /Type1 /Name /" + id + " /BaseFont /" +
+                                          mFonts[i] + encoding + ">>"));
   }
 }
 
@@ -134,12 +137,14 @@ void ZtPDFWriter::End() {
 
   SimplePDF pdf;
   pdf.Init();
-  static constexpr const char* kInfoKeys[] = {"Title",    "Author",       "Subject", "Creator",        "Producer",
-                                              "Keywords", "CreationDate", "ModDate", "GTS_PDFXVersion"};
+  static constexpr const char* kInfoKeys[] = {"Title",        "Author",   "Subject",
+                                              "Creator",      "Producer", "Keywords",
+                                              "CreationDate", "ModDate",  "GTS_PDFXVersion"};
   for (const char* key : kInfoKeys) pdf.SetInfo(key, GetOption(key, ""));
-  pdf.GetPageTree().DictPut(
-      ztpdfwriterend::Key("MediaBox"),
-      pdf.NewObj(false, "[0 0 " + GetOption("PageWidth", "595.22") + " " + GetOption("PageHeight", "842") + "]"), true);
+  pdf.GetPageTree().DictPut(ztpdfwriterend::Key("MediaBox"),
+                            pdf.NewObj(false, "[0 0 " + GetOption("PageWidth", "595.22") + " " +
+                                                  GetOption("PageHeight", "842") + "]"),
+                            true);
   AddFonts(pdf);
   AddColorSpaces(pdf);
   AddResources(pdf);
@@ -149,7 +154,8 @@ void ZtPDFWriter::End() {
   AddOutputIntent(pdf);
   pdf.GetDoc()->GetRoot().DictPut(
       ztpdfwriterend::Key("OpenAction"),
-      pdf.NewObj(false, ZtString().printf("<</Type /Action /D [%d 0 R /FitV -32768] /S /GoTo>>", firstPage)), true);
+      pdf.NewObj(false, ZtString().printf("<</Type /Action /D [%d 0 R /FitV -32768] /S /GoTo>>", firstPage)),
+      true);
 
   Clear();
   ZtSmartPtr<ZtBuffer> out;

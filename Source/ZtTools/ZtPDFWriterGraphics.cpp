@@ -64,8 +64,10 @@ void ZtPDFWriter::EnsureGraphicState1(bool force, bool stroke) {
     selection = "/" + space + (stroke ? " CS " : " cs ");
     const ZtString definition = mColorSpaces.GetString(space, "");
     const ZtString base = mColorSpaceBases.GetString(space, "");
-    if (definition.find("CalRGB") >= 0 || space.find("RGB-") >= 0 || base.cmp("RGB") == 0) scale = 1.0 / 255;
-    else if (space.find("CMYK-") >= 0 || base.cmp("CMYK") == 0) scale = 0.01;
+    if (definition.find("CalRGB") >= 0 || space.find("RGB-") >= 0 || base.cmp("RGB") == 0)
+      scale = 1.0 / 255;
+    else if (space.find("CMYK-") >= 0 || base.cmp("CMYK") == 0)
+      scale = 0.01;
   }
 
   ZtString state = selection;

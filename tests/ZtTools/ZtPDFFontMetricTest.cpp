@@ -66,15 +66,20 @@ TEST(ZtFontMetricTest, CoreFontsCarryTheCountsOfTheirAFMFiles) {
     const char* encoding;
   };
   const Case cases[] = {
-      {"Helvetica", 315, 289, "AdobeStandardEncoding"},    {"Helvetica-Bold", 315, 252, "AdobeStandardEncoding"},
+      {"Helvetica", 315, 289, "AdobeStandardEncoding"},
+      {"Helvetica-Bold", 315, 252, "AdobeStandardEncoding"},
       {"Helvetica-Oblique", 315, 289, "AdobeStandardEncoding"},
       {"Helvetica-BoldOblique", 315, 252, "AdobeStandardEncoding"},
-      {"Courier", 315, 1, "AdobeStandardEncoding"},      {"Courier-Bold", 315, 1, "AdobeStandardEncoding"},
+      {"Courier", 315, 1, "AdobeStandardEncoding"},
+      {"Courier-Bold", 315, 1, "AdobeStandardEncoding"},
       {"Courier-Oblique", 315, 1, "AdobeStandardEncoding"},
       {"Courier-BoldOblique", 315, 1, "AdobeStandardEncoding"},
-      {"Times-Roman", 315, 206, "AdobeStandardEncoding"},  {"Times-Bold", 315, 223, "AdobeStandardEncoding"},
-      {"Times-Italic", 315, 213, "AdobeStandardEncoding"}, {"Times-BoldItalic", 315, 205, "AdobeStandardEncoding"},
-      {"Symbol", 190, 1, "FontSpecific"},                  {"ZapfDingbats", 202, 1, "FontSpecific"},
+      {"Times-Roman", 315, 206, "AdobeStandardEncoding"},
+      {"Times-Bold", 315, 223, "AdobeStandardEncoding"},
+      {"Times-Italic", 315, 213, "AdobeStandardEncoding"},
+      {"Times-BoldItalic", 315, 205, "AdobeStandardEncoding"},
+      {"Symbol", 190, 1, "FontSpecific"},
+      {"ZapfDingbats", 202, 1, "FontSpecific"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -116,18 +121,18 @@ TEST(ZtFontMetricTest, MeasuresBytesAsTheirWinAnsiGlyphs) {
     int width;
   };
   const Case cases[] = {
-      {"Helvetica", "\xA1", 333},         // exclamdown in both encodings
-      {"Helvetica", "\xE4", 556},         // adieresis (unencoded in the standard encoding)
-      {"Helvetica", "\xE9", 556},         // eacute
-      {"Times-Roman", "\xE4", 444},        // adieresis
-      {"Times-Roman", "\xC9", 611},        // Eacute
-      {"Helvetica", "'", 191},            // quotesingle, not quoteright (222)
-      {"Helvetica", "`", 333},            // grave, not quoteleft (222)
-      {"Helvetica", "\x80", 556},         // Euro
-      {"Helvetica", "\x96", 556},         // endash
-      {"Helvetica", "\x01", 0},           // nothing shown
-      {"Symbol", "a", 631},               // alpha: Symbol measures by its own codes
-      {"ZapfDingbats", "a", 789},         // a60
+      {"Helvetica", "\xA1", 333},    // exclamdown in both encodings
+      {"Helvetica", "\xE4", 556},    // adieresis (unencoded in the standard encoding)
+      {"Helvetica", "\xE9", 556},    // eacute
+      {"Times-Roman", "\xE4", 444},  // adieresis
+      {"Times-Roman", "\xC9", 611},  // Eacute
+      {"Helvetica", "'", 191},       // quotesingle, not quoteright (222)
+      {"Helvetica", "`", 333},       // grave, not quoteleft (222)
+      {"Helvetica", "\x80", 556},    // Euro
+      {"Helvetica", "\x96", 556},    // endash
+      {"Helvetica", "\x01", 0},      // nothing shown
+      {"Symbol", "a", 631},          // alpha: Symbol measures by its own codes
+      {"ZapfDingbats", "a", 789},    // a60
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.font) + " byte " + std::to_string(static_cast<unsigned char>(c.bytes[0])));
@@ -150,13 +155,20 @@ TEST(ZtFontMetricTest, WidthsMatchTheMetricCompatibleURWFonts) {
     ZT_SKIP_WITHOUT_TOOL() << "fonts-urw-base35 is not installed";
   }
   const std::pair<const char*, const char*> fonts[] = {
-      {"Helvetica", "NimbusSans-Regular"},          {"Helvetica-Bold", "NimbusSans-Bold"},
-      {"Helvetica-Oblique", "NimbusSans-Italic"},   {"Helvetica-BoldOblique", "NimbusSans-BoldItalic"},
-      {"Courier", "NimbusMonoPS-Regular"},          {"Courier-Bold", "NimbusMonoPS-Bold"},
-      {"Courier-Oblique", "NimbusMonoPS-Italic"},   {"Courier-BoldOblique", "NimbusMonoPS-BoldItalic"},
-      {"Times-Roman", "NimbusRoman-Regular"},       {"Times-Bold", "NimbusRoman-Bold"},
-      {"Times-Italic", "NimbusRoman-Italic"},       {"Times-BoldItalic", "NimbusRoman-BoldItalic"},
-      {"Symbol", "StandardSymbolsPS"},              {"ZapfDingbats", "D050000L"},
+      {"Helvetica", "NimbusSans-Regular"},
+      {"Helvetica-Bold", "NimbusSans-Bold"},
+      {"Helvetica-Oblique", "NimbusSans-Italic"},
+      {"Helvetica-BoldOblique", "NimbusSans-BoldItalic"},
+      {"Courier", "NimbusMonoPS-Regular"},
+      {"Courier-Bold", "NimbusMonoPS-Bold"},
+      {"Courier-Oblique", "NimbusMonoPS-Italic"},
+      {"Courier-BoldOblique", "NimbusMonoPS-BoldItalic"},
+      {"Times-Roman", "NimbusRoman-Regular"},
+      {"Times-Bold", "NimbusRoman-Bold"},
+      {"Times-Italic", "NimbusRoman-Italic"},
+      {"Times-BoldItalic", "NimbusRoman-BoldItalic"},
+      {"Symbol", "StandardSymbolsPS"},
+      {"ZapfDingbats", "D050000L"},
   };
   for (const auto& [ours, urw] : fonts) {
     SCOPED_TRACE(std::string(ours) + " / " + urw);
@@ -171,9 +183,12 @@ TEST(ZtFontMetricTest, WidthsMatchTheMetricCompatibleURWFonts) {
       std::string key, name;
       int code = -1, width = 0;
       while (fields >> key) {
-        if (key == "C") fields >> code;
-        else if (key == "WX") fields >> width;
-        else if (key == "N") fields >> name;
+        if (key == "C")
+          fields >> code;
+        else if (key == "WX")
+          fields >> width;
+        else if (key == "N")
+          fields >> name;
       }
       byName[name] = width;
       if (code >= 0) byCode[code] = width;
@@ -191,7 +206,8 @@ TEST(ZtFontMetricTest, WidthsMatchTheMetricCompatibleURWFonts) {
         expected = byName[glyph];
       }
       ++compared;
-      EXPECT_EQ(Width(ours, std::string(1, static_cast<char>(byte))), expected) << "byte " << byte << " " << glyph;
+      EXPECT_EQ(Width(ours, std::string(1, static_cast<char>(byte))), expected)
+          << "byte " << byte << " " << glyph;
     }
     EXPECT_GT(compared, fontSpecific ? 180 : 215);
   }
@@ -262,8 +278,10 @@ TEST(ZtFontMetricTest, BadFilesRaiseClearErrors) {
       {"hexadecimal code", Replace(afm, "C 86 ;", "CH <56> ;"), ZtErr::UndefProc},
       {"character line after a count of 0", Replace(afm, "StartCharMetrics 4", "StartCharMetrics 0"),
        ZtErr::IndexError},
-      {"pair line after a count of 0", Replace(afm, "StartKernPairs 3", "StartKernPairs 0"), ZtErr::IndexError},
-      {"negative character count", Replace(afm, "StartCharMetrics 4", "StartCharMetrics -4"), ZtErr::FormatErr},
+      {"pair line after a count of 0", Replace(afm, "StartKernPairs 3", "StartKernPairs 0"),
+       ZtErr::IndexError},
+      {"negative character count", Replace(afm, "StartCharMetrics 4", "StartCharMetrics -4"),
+       ZtErr::FormatErr},
       {"negative pair count", Replace(afm, "StartKernPairs 3", "StartKernPairs -1"), ZtErr::FormatErr},
   };
   for (const Case& c : cases) {
@@ -279,11 +297,14 @@ TEST(ZtFontMetricTest, MakeCWritesTheTablesAndTheRegistration) {
   m.Set(new ZtFontMetric(chars, 2, pairs, 0), true);
   m->DB().SetString("EncodingScheme", "FontSpecific");
   const std::string c = zttest::Bytes(m->MakeC("My-Font"));
-  EXPECT_NE(c.find("static int\tMy_Font_CharMetrics[] = {\n65, 600,\n-1, 450,\n};\n\n"), std::string::npos) << c;
+  EXPECT_NE(c.find("static int\tMy_Font_CharMetrics[] = {\n65, 600,\n-1, 450,\n};\n\n"), std::string::npos)
+      << c;
   EXPECT_NE(c.find("static int\tMy_Font_KernPairs[] = {\n0, 0, 0,\n};\n\n"), std::string::npos) << c;
   EXPECT_NE(c.find("static void Init_My_Font()\n{\n"), std::string::npos) << c;
-  EXPECT_NE(c.find("ZtObjectMgr::Instance()->AddObject( \"My-Font\", \"FontMetric\", fm);\n"), std::string::npos);
-  EXPECT_NE(c.find("fm->DB().SetString( \"EncodingScheme\", \"FontSpecific\");\n}\n"), std::string::npos) << c;
+  EXPECT_NE(c.find("ZtObjectMgr::Instance()->AddObject( \"My-Font\", \"FontMetric\", fm);\n"),
+            std::string::npos);
+  EXPECT_NE(c.find("fm->DB().SetString( \"EncodingScheme\", \"FontSpecific\");\n}\n"), std::string::npos)
+      << c;
 }
 
 // --- Lookup --------------------------------------------------------------------------------------

@@ -132,16 +132,21 @@ TEST_F(PDFWriterEndTest, FontsAreStandardType1WithWinAnsiButSymbol) {
   DrawSomething(w);
   const std::string pdf = Finish(w);
   const std::string tree = Object(pdf, "3");
-  EXPECT_NE(tree.find("/F1 << /BaseFont /Helvetica /Encoding /WinAnsiEncoding /Name /F1 /Subtype /Type1 /Type /Font >>"),
-            std::string::npos)
+  EXPECT_NE(
+      tree.find(
+          "/F1 << /BaseFont /Helvetica /Encoding /WinAnsiEncoding /Name /F1 /Subtype /Type1 /Type /Font >>"),
+      std::string::npos)
       << tree;
-  EXPECT_NE(tree.find("/F2 << /BaseFont /Times-Roman /Encoding /WinAnsiEncoding /Name /F2"), std::string::npos);
-  EXPECT_NE(tree.find("/F3 << /BaseFont /Symbol /Name /F3 /Subtype /Type1 /Type /Font >>"), std::string::npos);
+  EXPECT_NE(tree.find("/F2 << /BaseFont /Times-Roman /Encoding /WinAnsiEncoding /Name /F2"),
+            std::string::npos);
+  EXPECT_NE(tree.find("/F3 << /BaseFont /Symbol /Name /F3 /Subtype /Type1 /Type /Font >>"),
+            std::string::npos);
 
   const std::string fonts = zttest::PdfFonts(pdf).out;
-  for (const char* line : {"Helvetica                            Type 1            WinAnsi          no  no  no",
-                           "Times-Roman                          Type 1            WinAnsi          no  no  no",
-                           "Symbol                               Type 1            Symbol           no  no  no"}) {
+  for (const char* line :
+       {"Helvetica                            Type 1            WinAnsi          no  no  no",
+        "Times-Roman                          Type 1            WinAnsi          no  no  no",
+        "Symbol                               Type 1            Symbol           no  no  no"}) {
     EXPECT_NE(fonts.find(line), std::string::npos) << fonts;
   }
 }
@@ -196,8 +201,10 @@ TEST_F(PDFWriterEndTest, TransparencyGroupsOnEveryPage) {
     const std::string dict = Object(pdf, page.substr(0, page.find(' ')));
     const size_t group = dict.find("/Group ");
     ASSERT_NE(group, std::string::npos) << dict;
-    const std::string groupObject = Object(pdf, dict.substr(group + 7, dict.find(' ', group + 7) - group - 7));
-    EXPECT_NE(groupObject.find("/CS /DeviceRGB /S /Transparency /Type /Group"), std::string::npos) << groupObject;
+    const std::string groupObject =
+        Object(pdf, dict.substr(group + 7, dict.find(' ', group + 7) - group - 7));
+    EXPECT_NE(groupObject.find("/CS /DeviceRGB /S /Transparency /Type /Group"), std::string::npos)
+        << groupObject;
   }
   EXPECT_NE(Object(pdf, "3").find("/ExtGState << /gs0.5 << /CA "), std::string::npos) << Object(pdf, "3");
 }
@@ -209,8 +216,9 @@ TEST_F(PDFWriterEndTest, TheOutputIntentGetsTheProfileStreamOfItsColourSpace) {
   }
   ZtPDFWriter w;
   w.AddICCColorSpace("AdobeRGB", ZtFileSpec(profile.c_str()), "RGB");
-  w.SetOption("OutputIntent",
-              "<</Type /OutputIntent /S /GTS_PDFX /OutputConditionIdentifier (RGB) /DestOutputProfile /AdobeRGB>>");
+  w.SetOption(
+      "OutputIntent",
+      "<</Type /OutputIntent /S /GTS_PDFX /OutputConditionIdentifier (RGB) /DestOutputProfile /AdobeRGB>>");
   w.SetOption("FillColor", "AdobeRGB 255 0 0");
   w.Begin();
   DrawSomething(w);
@@ -226,7 +234,8 @@ TEST_F(PDFWriterEndTest, TheOutputIntentGetsTheProfileStreamOfItsColourSpace) {
   const std::string tree = Object(pdf, "3");
   const size_t space = tree.find("/AdobeRGB ");
   ASSERT_NE(space, std::string::npos) << tree;
-  const std::string spaceObject = Object(pdf, tree.substr(space + 10, tree.find(' ', space + 10) - space - 10));
+  const std::string spaceObject =
+      Object(pdf, tree.substr(space + 10, tree.find(' ', space + 10) - space - 10));
   EXPECT_NE(spaceObject.find("[ /ICCBased " + number + " 0 R ]"), std::string::npos) << spaceObject;
   EXPECT_NE(Bytes(w.GetText()).find("%PDF-1.4"), std::string::npos);
 }

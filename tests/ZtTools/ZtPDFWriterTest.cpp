@@ -387,7 +387,8 @@ TEST(ZtPDFWriterTest, GraphicBoxesArePlacedInTheArea) {
     double x, y;
     double cornerX, cornerY;
   };
-  const Case cases[] = {{-3, 10, 345, 60}, {-1, -6, 197.5, 692}, {-2, -5, 50, 50}, {-4, -8, 80, 400}, {5, 0, 55, 50}};
+  const Case cases[] = {
+      {-3, 10, 345, 60}, {-1, -6, 197.5, 692}, {-2, -5, 50, 50}, {-4, -8, 80, 400}, {5, 0, 55, 50}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y));
     Probe w;

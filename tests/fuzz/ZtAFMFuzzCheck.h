@@ -33,7 +33,8 @@ inline Outcome CheckAFMBytes(const uint8_t* data, size_t size) {
   outcome.read = true;
   const ZtFontMetric& m = *metric;
   for (int i = 0; i < m.KernPairs().GetCount(); ++i) {
-    if (m.KernPairs()[i].first == -1 || m.KernPairs()[i].second == -1) outcome.fault = "kept a pair with code -1";
+    if (m.KernPairs()[i].first == -1 || m.KernPairs()[i].second == -1)
+      outcome.fault = "kept a pair with code -1";
   }
   std::string all;
   for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
