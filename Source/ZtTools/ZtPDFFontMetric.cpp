@@ -250,18 +250,10 @@ int ClampToInt(long long value) {
   return static_cast<int>(value);
 }
 
-// An optional sign and the digits after it; reading stops at the first other
-// character and a word without leading digits gives 0. Clamped to int.
+// An optional sign and the digits after it (strtol, which saturates), clamped
+// to int; a word without leading digits gives 0.
 int ReadDecimal(const ZtString& word) {
-  const char* p = word.c_str();
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  long long value = 0;
-  while (*p >= '0' && *p <= '9') {
-    if (value < INT_MAX) value = value * 10 + (*p - '0');
-    ++p;
-  }
-  return ClampToInt(negative ? -value : value);
+  return ClampToInt(word.atol());
 }
 
 bool IsOneOf(char c, const char* set) {

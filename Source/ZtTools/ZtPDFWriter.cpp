@@ -1,6 +1,7 @@
 #include "ZtTools/ZtPDFWriter.h"
 
 #include "ZtCore/ZtError.h"
+#include "ZtICC/ZtICCProfile.h"
 #include "ZtIO/ZtFileLocation.h"
 
 namespace ztpdfwriter {
@@ -338,6 +339,12 @@ void ZtPDFWriter::AddColorSpace(const ZtString& name, const ZtString& definition
 
 void ZtPDFWriter::AddICCColorSpace(const ZtString& name, const ZtFileSpec& file, const ZtString& base) {
   AddColorSpace(name, "ICC:" + file.GetFullName(), base);
+}
+
+void ZtPDFWriter::AddICCColorSpace(const ZtString& name, ZtICCProfile* profile, bool adopt,
+                                   const ZtString& base) {
+  mICCProfiles[name].Set(profile, adopt);
+  AddColorSpace(name, "ICCPROFILE:" + name, base);
 }
 
 bool ZtPDFWriter::HasColorSpace(const ZtString& name) const {

@@ -2,11 +2,14 @@
 #define ZTTOOLS_ZTPDFWRITER_H
 
 #include "ZtCore/ZtString.h"
+#include "ZtCore/ZtTemplates.h"
 #include "ZtData/ZtDataBase.h"
+#include "ZtData/ZtDictionary.h"
 #include "ZtData/ZtList.h"
 #include "ZtTools/ZtDocWriter.h"
 
 class SimplePDF;
+class ZtICCProfile;
 
 // The PDF back end of the report writer. It lays a report out on pages of a
 // fixed size: a current position (the baseline of the current text line)
@@ -118,6 +121,9 @@ class ZtPDFWriter : public ZtDocWriter {
   void AddColorSpace(const ZtString& name, const ZtString& definition, const ZtString& base);
   // The profile file is read at End.
   void AddICCColorSpace(const ZtString& name, const ZtFileSpec& file, const ZtString& base);
+  // A profile given as an object, held by the writer (adopt: the caller's
+  // reference is taken over) and written at End.
+  void AddICCColorSpace(const ZtString& name, ZtICCProfile* profile, bool adopt, const ZtString& base);
   bool HasColorSpace(const ZtString& name) const;
   void AddResource(const ZtString& category, const ZtString& name, const ZtString& value);
   void AddPageObject(const ZtString& name, const ZtString& value);
@@ -165,6 +171,7 @@ class ZtPDFWriter : public ZtDocWriter {
   ZtString mLastFillState;
   ZtString mLastAlpha;
   ZtList<double> mPositionStack;
+  ZtDictionary<ZtString, ZtSmartPtr<ZtICCProfile>> mICCProfiles;
   ZtList<Box> mBoxes;
   bool mInPageCallback = false;
   bool mPageEmpty = true;

@@ -1,7 +1,9 @@
 // ZtPDFWriter: the assembly of the file at End. All resources sit in the
 // page tree, which every page inherits; the file is built in memory and its
 // bytes replace the document buffer.
+#include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
+#include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCProfileRec.h"
 #include "ZtIO/ZtBuffer.h"
 #include "ZtIO/ZtFileLocation.h"
@@ -38,6 +40,18 @@ PDFObj BlendingSpace(SimplePDF& pdf, const ZtString& name) {
   return pdf.GetResource("ColorSpace", name);
 }
 
+// A profile's colour space: DeviceN (tinted to Lab) for a multi-colour data
+// space, else ICCBased for Gray, RGB and CMYK and the null object for others.
+PDFObj ICCSpace(SimplePDF& pdf, ZtICCProfileRec& record) {
+  ZtSmartPtr<ZtICCProfile> profile;
+  profile.Set(record.NewProfile(), true);
+  if (!profile) return PDFObj::Null;
+  const unsigned long space = profile->GetDCS();
+  if (ZtColorType::IsMultiColorSpace(space))
+    return PDFTools::MakeDeviceN(record, space, pdf.GetDoc(), nullptr);
+  return PDFTools::MakeICCBased(pdf.GetDoc(), record, 0);
+}
+
 }  // namespace ztpdfwriterend
 
 void ZtPDFWriter::EndLastPage() {
@@ -66,8 +80,15 @@ void ZtPDFWriter::AddColorSpaces(SimplePDF& pdf) {
     const ZtString definition = mColorSpaces.GetIndexedValue(i);
     PDFObj space;
     if (definition.find("ICC:") == 0) {
-      ZtICCProfileRec profile(ZtFileSpec(definition.substr(4)));
-      space = PDFTools::MakeICCBased(pdf.GetDoc(), profile, 0);
+      ZtICCProfileRec record(ZtFileSpec(definition.substr(4)));
+      record.Read();
+      space = ztpdfwriterend::ICCSpace(pdf, record);
+    } else if (definition.find("ICCPROFILE:") == 0) {
+      const ZtString held = definition.substr(11);
+      if (mICCProfiles.GetIndex(held) >= 0 && mICCProfiles[held]) {
+        ZtICCProfileRec record(mICCProfiles[held], false);
+        space = ztpdfwriterend::ICCSpace(pdf, record);
+      }
     } else {
       space = pdf.NewObj(false, definition);
     }

@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "ZtCore/ZtError.h"
+#include "ZtICC/ZtICCProfile.h"
+#include "ZtICC/ZtICCProfileRec.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtTools/ZtPDFWriter.h"
+#include "support/ZtLcmsNColorProfiles.h"
 #include "support/ZtPDFTestKit.h"
 #include "support/ZtPdfTools.h"
 #include "support/ZtTestKit.h"
@@ -238,6 +241,42 @@ TEST_F(PDFWriterEndTest, TheOutputIntentGetsTheProfileStreamOfItsColourSpace) {
       Object(pdf, tree.substr(space + 10, tree.find(' ', space + 10) - space - 10));
   EXPECT_NE(spaceObject.find("[ /ICCBased " + number + " 0 R ]"), std::string::npos) << spaceObject;
   EXPECT_NE(Bytes(w.GetText()).find("%PDF-1.4"), std::string::npos);
+}
+
+TEST_F(PDFWriterEndTest, ProfilesBecomeICCBasedOrDeviceNSpaces) {
+  const std::string rgb = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
+  if (!std::filesystem::exists(rgb)) {
+    ZT_SKIP_WITHOUT_TOOL() << "icc-profiles-free is not installed";
+  }
+  zttest::TempFolder folder;
+  const std::string inks = zttest::WriteNColorProfile(folder.Path("inks.icc"), 6, {});
+
+  ZtPDFWriter* w = new ZtPDFWriter();
+  ZtICCProfile* profile = ZtICCProfileRec(ZtFileSpec(rgb.c_str())).NewProfile();
+  w->AddICCColorSpace("Held", profile, false, "RGB");
+  profile->Delete();  // the writer keeps its own reference
+  EXPECT_EQ(profile->RefCount(), 1);
+  w->AddICCColorSpace("Inks", ZtFileSpec(inks.c_str()), "");
+  w->AddICCColorSpace("Missing", static_cast<ZtICCProfile*>(nullptr), false, "");
+  w->SetOption("FillColor", "Held 255 0 0");
+  w->Begin();
+  DrawSomething(*w);
+  const std::string pdf = Finish(*w);
+  w->Delete();
+
+  const std::string tree = Object(pdf, "3");
+  const auto spaceOf = [&](const std::string& name) {
+    const size_t at = tree.find("/" + name + " ");
+    if (at == std::string::npos) return std::string("missing");
+    const size_t start = at + name.size() + 2;
+    const std::string value = tree.substr(start, tree.find(' ', start) - start);
+    return value == "null" ? value : Object(pdf, value);
+  };
+  EXPECT_EQ(spaceOf("Held").rfind("[ /ICCBased ", 0), 0u) << spaceOf("Held");
+  const std::string deviceN = spaceOf("Inks");
+  EXPECT_EQ(deviceN.rfind("[ /DeviceN [ ", 0), 0u) << deviceN;
+  EXPECT_NE(deviceN.find("/Lab"), std::string::npos) << deviceN;
+  EXPECT_EQ(spaceOf("Missing"), "missing") << tree;  // a null entry is no entry
 }
 
 TEST_F(PDFWriterEndTest, InvalidTextsFailWithTheParsersError) {
