@@ -301,6 +301,17 @@ TEST_F(PDFWriterEndTest, InvalidTextsFailWithTheParsersError) {
   }
 }
 
+TEST_F(PDFWriterEndTest, AFontWithoutMetricsFailsEnd) {
+  ZtPDFWriter w;
+  w.Begin();
+  w.SetOption("Font", "NoSuchFont");
+  w.GetCurrentFontName();
+  DrawSomething(w);
+  const ZtError e = zttest::ErrorOf([&] { w.End(); });
+  EXPECT_EQ(e.GetErr(), static_cast<unsigned long>(ZtErr::NotFound));
+  EXPECT_NE(std::string(e.what()).find("Font metric not found: NoSuchFont"), std::string::npos) << e.what();
+}
+
 TEST_F(PDFWriterEndTest, ShapesRenderWhereTheyWereDrawn) {
   ZtPDFWriter w;
   w.Begin();
