@@ -86,6 +86,9 @@ PACKAGES=(
   qpdf libopenjp2-tools libtiff-tools
   # test-only: pdftoppm renders the blend modes that the PDF tools compute
   poppler-utils
+  # test-only: the URW fonts' AFM files, metric-compatible with the core
+  # fonts, check the compiled-in font metrics
+  fonts-urw-base35
   # test-only: Ghostscript's pdfwrite makes PDF files for the PDF parser
   ghostscript
   # the USB-serial framework's USB access (build)

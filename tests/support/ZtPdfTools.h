@@ -6,6 +6,7 @@
 // time-limited). qpdf exits with 0 for a clean file, 3 for one it read with
 // warnings and 2 for errors.
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,43 @@ inline ToolResult PdfToText(const std::string& pdf) {
 // pdfinfo's lines ("Pages:", "PDF version:" ...).
 inline ToolResult PdfInfo(const std::string& pdf) {
   return RunOnPdf("pdfinfo", {}, pdf);
+}
+
+// pdffonts' table of the fonts of the file.
+inline ToolResult PdfFonts(const std::string& pdf) {
+  return RunOnPdf("pdffonts", {}, pdf);
+}
+
+// Page 1 rendered by pdftoppm at dpi, anti-aliasing off: a binary PPM (P6)
+// with one RGB byte triple per pixel, rows from the top; empty on failure.
+struct PpmImage {
+  int width = 0;
+  int height = 0;
+  std::string pixels;
+  // The pixel at (x, y), y counted from the top, as "r g b".
+  std::string At(int x, int y) const {
+    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+    if (x < 0 || y < 0 || x >= width || y >= height || i + 2 >= pixels.size()) return "outside";
+    return std::to_string(static_cast<unsigned char>(pixels[i])) + " " +
+           std::to_string(static_cast<unsigned char>(pixels[i + 1])) + " " +
+           std::to_string(static_cast<unsigned char>(pixels[i + 2]));
+  }
+};
+
+inline PpmImage PdfToPpm(const std::string& pdf, int dpi) {
+  TempFolder folder;
+  const std::string in = folder.WriteFile("in.pdf", pdf);
+  const ToolResult result = RunTool({"pdftoppm", "-r", std::to_string(dpi), "-f", "1", "-l", "1", "-singlefile",
+                                     "-aa", "no", "-aaVector", "no", in, folder.Path("out")},
+                                    std::string(), 60);
+  PpmImage image;
+  if (!result.started || result.exitCode != 0) return image;
+  const std::string ppm = ReadFile(folder.Path("out.ppm"));
+  int maxValue = 0;
+  int consumed = 0;
+  if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &image.width, &image.height, &maxValue, &consumed) != 3) return image;
+  image.pixels = ppm.substr(static_cast<size_t>(consumed) + 1);
+  return image;
 }
 
 // Compares the objects of two files as qpdf --json shows them (stream
