@@ -966,6 +966,8 @@ bool ZtColorException::Suppressed() const { return (mExceptions & kSuppressMask)
 
 ZtVector ZtColorException::Convert(const ZtVector& src, const ZtVector& dst) {
   if (mExceptions == 0 || Suppressed()) return dst;
+  // Colours of no colour space have no reference colours to compare with.
+  if (!ZtColorType::IsColorSpace(src.GetType()) || !ZtColorType::IsColorSpace(dst.GetType())) return dst;
   ZtVector out = dst;
   const int s = src.GetDim(), t = dst.GetDim();
   const unsigned long type = src.GetType();
