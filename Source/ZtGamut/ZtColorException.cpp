@@ -631,13 +631,33 @@ ZtVector ZtColorException::LimitInk(const ZtVector& colour, bool useInkLimit) {
   return useInkLimit ? mInkLimit.Transform(colour) : colour;
 }
 
-ZtVector ZtColorException::ConvertRGB(const ZtVector& src, const ZtVector& dst) {
+double ZtColorException::BeginCorrection(const ZtVector& src, const ZtVector& dst, ZtVector& ex,
+                                         bool& useInkLimit) {
   InitSrcDstColors(src.GetType(), dst.GetType());
-  ZtVector ex = CalcExceptionColor(src, dst);
-  ZtVector out = dst;
+  ex = CalcExceptionColor(src, dst);
   bool customInk = true;
-  double F = std::max(0.0, CalcCustomMergeFactor(src, customInk));
-  const bool useInkLimit = dst.GetDim() > 3 && customInk;
+  const double F = std::max(0.0, CalcCustomMergeFactor(src, customInk));
+  useInkLimit = dst.GetDim() > 3 && customInk;
+  return F;
+}
+
+void ZtColorException::PullTowardsFullColours(const ZtVector& src, ZtVector& ex, double range, double& F) {
+  const ZtVector* inks[3] = {&mSrcCyan, &mSrcMagenta, &mSrcYellow};
+  const ZtVector* primaries[3] = {&mSrcRed, &mSrcGreen, &mSrcBlue};
+  for (const auto& [flag, refs] : {std::pair{eFullCMY, inks}, std::pair{eFullRGB, primaries}}) {
+    if (!Has(mExceptions, flag)) continue;
+    for (int i = 0; i < 3; ++i) {
+      const double f = CalcExceptionFactor(Dist(src, *refs[i]), range);
+      F = std::max(F, f);
+      Pull(ex, src, f);
+    }
+  }
+}
+
+ZtVector ZtColorException::ConvertRGB(const ZtVector& src, const ZtVector& dst) {
+  ZtVector ex, out = dst;
+  bool useInkLimit = false;
+  double F = BeginCorrection(src, dst, ex, useInkLimit);
   const long flags = mExceptions;
   const double R = 255 * mExceptionRange;
   const double lo = src.Min(), hi = src.Max(), avg = src.Average();
@@ -653,20 +673,7 @@ ZtVector ZtColorException::ConvertRGB(const ZtVector& src, const ZtVector& dst) 
     Pull(ex, mDstBlack.GetDim() > 3 ? mDstBlack : src, k);
   }
   if (Has(flags, ePureWhite)) raise(f(Dist(src, mSrcWhite), 0));
-  if (Has(flags, eFullCMY)) {
-    for (const ZtVector* x : {&mSrcCyan, &mSrcMagenta, &mSrcYellow}) {
-      const double k = f(Dist(src, *x), R);
-      raise(k);
-      Pull(ex, src, k);
-    }
-  }
-  if (Has(flags, eFullRGB)) {
-    for (const ZtVector* x : {&mSrcRed, &mSrcGreen, &mSrcBlue}) {
-      const double k = f(Dist(src, *x), R);
-      raise(k);
-      Pull(ex, src, k);
-    }
-  }
+  PullTowardsFullColours(src, ex, R, F);
   if (Has(flags, eMaxCMY)) {
     const ZtVector* inks[3] = {&mSrcCyan, &mSrcMagenta, &mSrcYellow};
     raise(0.6 * NearestOf(src, inks, R));
@@ -701,12 +708,9 @@ ZtVector ZtColorException::ConvertRGB(const ZtVector& src, const ZtVector& dst) 
 }
 
 ZtVector ZtColorException::ConvertCMYK(const ZtVector& src, const ZtVector& dst) {
-  InitSrcDstColors(src.GetType(), dst.GetType());
-  ZtVector ex = CalcExceptionColor(src, dst);
-  ZtVector out = dst;
-  bool customInk = true;
-  double F = std::max(0.0, CalcCustomMergeFactor(src, customInk));
-  const bool useInkLimit = dst.GetDim() > 3 && customInk;
+  ZtVector ex, out = dst;
+  bool useInkLimit = false;
+  double F = BeginCorrection(src, dst, ex, useInkLimit);
   const long flags = mExceptions;
   const double R = 100 * mExceptionRange;
   const double c = src[0], m = src[1], y = src[2], k = src[3];
@@ -728,20 +732,7 @@ ZtVector ZtColorException::ConvertCMYK(const ZtVector& src, const ZtVector& dst)
     Pull(ex, mDstBlack.GetDim() > 3 ? src : mDstBlack, v);
   }
   if (Has(flags, ePureWhite)) raise(f(Dist(src, mSrcWhite), 0));
-  if (Has(flags, eFullCMY)) {
-    for (const ZtVector* x : {&mSrcCyan, &mSrcMagenta, &mSrcYellow}) {
-      const double v = f(Dist(src, *x), R);
-      raise(v);
-      Pull(ex, src, v);
-    }
-  }
-  if (Has(flags, eFullRGB)) {
-    for (const ZtVector* x : {&mSrcRed, &mSrcGreen, &mSrcBlue}) {
-      const double v = f(Dist(src, *x), R);
-      raise(v);
-      Pull(ex, src, v);
-    }
-  }
+  PullTowardsFullColours(src, ex, R, F);
   if (Has(flags, eMaxCMY)) {
     const ZtVector* inks[3] = {&mSrcCyan, &mSrcMagenta, &mSrcYellow};
     raise(NearestOf(src, inks, R));
@@ -788,12 +779,9 @@ ZtVector ZtColorException::ConvertCMYK(const ZtVector& src, const ZtVector& dst)
 }
 
 ZtVector ZtColorException::ConvertGray(const ZtVector& src, const ZtVector& dst) {
-  InitSrcDstColors(src.GetType(), dst.GetType());
-  ZtVector ex = CalcExceptionColor(src, dst);
-  ZtVector out = dst;
-  bool customInk = true;
-  double F = std::max(0.0, CalcCustomMergeFactor(src, customInk));
-  const bool useInkLimit = dst.GetDim() > 3 && customInk;
+  ZtVector ex, out = dst;
+  bool useInkLimit = false;
+  double F = BeginCorrection(src, dst, ex, useInkLimit);
   const long flags = mExceptions;
   const double R = 100 * mExceptionRange;
   const double g = src[0];

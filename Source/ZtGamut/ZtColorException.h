@@ -141,6 +141,12 @@ class ZtColorException : public ZtObject {
   void ReadSpotLine(const ZtString& line, const ZtArray<ZtString>& tokens, int gridSize);
   void ReadRangeLine(const ZtString& line, const ZtArray<ZtString>& tokens);
   ZtVector LimitInk(const ZtVector& colour, bool useInkLimit);
+  // The reference colours of the two types, the exception colour and the
+  // custom factor (returned) every per-space correction starts from.
+  double BeginCorrection(const ZtVector& src, const ZtVector& dst, ZtVector& ex, bool& useInkLimit);
+  // eFullCMY and eFullRGB: each nearby ink or primary raises F and pulls the
+  // exception colour towards the source.
+  void PullTowardsFullColours(const ZtVector& src, ZtVector& ex, double range, double& F);
   // The strongest factor of the source against the three reference colours.
   double NearestOf(const ZtVector& src, const ZtVector* refs[3], double range) const;
 
