@@ -964,7 +964,14 @@ ZtVector ZtColorException::Convert(const ZtVector& src, const ZtVector& dst) {
   } else if (type == CMYK) {
     out = ConvertCMYK(src, out);
   } else if (type == CMY && s == 3) {
-    out = ZtColorConversion(CMY, ConvertRGB(ZtColorConversion(RGB, src), ZtColorConversion(RGB, out)));
+    // Corrected as RGB. Only a CMY result goes through RGB and back: a
+    // destination of another type keeps its own, so that a CMY -> CMYK
+    // link still gets four channels and its untouched colours unchanged.
+    const ZtVector rgbSrc = ZtColorConversion(RGB, src);
+    if (out.GetType() == CMY)
+      out = ZtColorConversion(CMY, ConvertRGB(rgbSrc, ZtColorConversion(RGB, out)));
+    else
+      out = ConvertRGB(rgbSrc, out);
   } else if (type == GRAY && s == 1) {
     out = ConvertGray(src, out);
   } else if (type == RGB && s == 3) {

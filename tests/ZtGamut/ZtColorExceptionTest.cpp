@@ -365,6 +365,36 @@ TEST(ZtColorExceptionTest, RGBSources) {
   ExpectConversions(RGB, RGB, std::begin(rgb), std::end(rgb));
 }
 
+TEST(ZtColorExceptionTest, GrayCurveSetsTheBlackOfGrays) {
+  CE rules(RGB, CMYK);
+  rules.SetExceptions(CE::eLinearizeGray);
+  ZtCurveLinearization square;
+  square.SetCurve(2.0);
+  rules.SetLinearization(ZtColorLinearization(RGB), ZtColorLinearization(CMYK), square);
+  const double x = 1 - 256.0 / 510;
+  EXPECT_TRUE(VectorNear(rules.Convert(Rgb(128, 128, 128), Cmyk(40, 30, 30, 10)), Cmyk(0, 0, 0, 100 * x * x), 1e-6));
+}
+
+// CMY sources are corrected through RGB; the result keeps the destination's
+// type (a CMYK destination stays four channels).
+TEST(ZtColorExceptionTest, CMYSourcesThroughRGB) {
+  CE toCmy(CMY, CMY);
+  toCmy.SetExceptions(CE::ePureWhite);
+  const ZtVector white = toCmy.Convert(Cmy(0, 0, 0), Cmy(2, 1, 3));
+  EXPECT_EQ(white.GetType(), CMY);
+  EXPECT_TRUE(VectorNear(white, Cmy(0, 0, 0), 1e-9));
+  CE toCmyk(CMY, CMYK);
+  toCmyk.SetExceptions(CE::ePureWhite);
+  const ZtVector paper = toCmyk.Convert(Cmy(0, 0, 0), Cmyk(2, 1, 3, 0));
+  EXPECT_EQ(paper.GetType(), CMYK);
+  EXPECT_TRUE(VectorNear(paper, Cmyk(0, 0, 0, 0), 1e-9));
+  const ZtVector dst = Cmyk(55, 15, 5, 5);
+  EXPECT_TRUE(BitEqual(toCmyk.Convert(Cmy(60, 20, 10), dst), dst));
+  CE toRgb(CMY, RGB);
+  toRgb.SetExceptions(CE::ePureWhite);
+  EXPECT_TRUE(VectorNear(toRgb.Convert(Cmy(0, 0, 0), Rgb(250, 251, 252)), Rgb(255, 255, 255), 1e-9));
+}
+
 TEST(ZtColorExceptionTest, CMYKSources) {
   const ConvertCase cases[] = {
       {"K-only black stays K-only", CE::ePureBlack, Cmyk(0, 0, 0, 100), Cmyk(60, 50, 50, 95), Cmyk(0, 0, 0, 100)},
