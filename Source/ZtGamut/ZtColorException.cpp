@@ -24,17 +24,21 @@ using CE = ZtColorException;
 // Bits 31 and up of the flag word.
 constexpr long kSuppressMask = ~0x7FFFFFFFL;
 // Masks the purification steps are called with.
-constexpr long kPureInks = 0x700020;             // ePurePrimaries, ePureC, ePureM, ePureY
-constexpr long kMaxSecondariesNoK = 0x45000;     // eMaxSecondaries, ePreserveZeroBlack, ePureSecondaries
-constexpr long kMaxSecondariesKeepK = 0x41000;   // eMaxSecondaries, ePureSecondaries
-constexpr long kSecondariesNoK = 0x5000;         // ePreserveZeroBlack, ePureSecondaries
-constexpr long kPrimariesNoK = 0x4020;           // ePreserveZeroBlack, ePurePrimaries
+constexpr long kPureInks = 0x700020;            // ePurePrimaries, ePureC, ePureM, ePureY
+constexpr long kMaxSecondariesNoK = 0x45000;    // eMaxSecondaries, ePreserveZeroBlack, ePureSecondaries
+constexpr long kMaxSecondariesKeepK = 0x41000;  // eMaxSecondaries, ePureSecondaries
+constexpr long kSecondariesNoK = 0x5000;        // ePreserveZeroBlack, ePureSecondaries
+constexpr long kPrimariesNoK = 0x4020;          // ePreserveZeroBlack, ePurePrimaries
 // A "GridSize" beyond the grids a table can have is skipped.
 constexpr int kMaxGridSize = 65;
 constexpr int kAutoBorderGrid = 11;
 
-double Min3(const ZtVector& v) { return std::min({v[0], v[1], v[2]}); }
-double Max3(const ZtVector& v) { return std::max({v[0], v[1], v[2]}); }
+double Min3(const ZtVector& v) {
+  return std::min({v[0], v[1], v[2]});
+}
+double Max3(const ZtVector& v) {
+  return std::max({v[0], v[1], v[2]});
+}
 double Median3(const ZtVector& v) {
   return std::max(std::min(v[0], v[1]), std::min(std::max(v[0], v[1]), v[2]));
 }
@@ -100,7 +104,9 @@ void DropSmallestInk(ZtVector& w, int ink) {
 }
 
 // The gray part b moved from C, M, Y into K.
-double AddToBlack(double k, double b) { return 100 - (100 - k) * (100 - b) / 100; }
+double AddToBlack(double k, double b) {
+  return 100 - (100 - k) * (100 - b) / 100;
+}
 
 // K held at four times the source K, the excess carried by C, M, Y.
 void HoldZeroBlack(ZtVector& out, double k) {
@@ -169,10 +175,16 @@ constexpr FlagName kFlagNames[] = {
     {CE::eSuppressExceptions, "eSuppressExceptions"},
 };
 
-bool Has(long flags, long mask) { return (flags & mask) != 0; }
-bool HasAll(long flags, long mask) { return ZtBitCmp(flags, mask) == 1; }
+bool Has(long flags, long mask) {
+  return (flags & mask) != 0;
+}
+bool HasAll(long flags, long mask) {
+  return ZtBitCmp(flags, mask) == 1;
+}
 
-bool IsKeyword(const ZtString& token, const char* keyword) { return token.cmpIgnoreCase(keyword) == 0; }
+bool IsKeyword(const ZtString& token, const char* keyword) {
+  return token.cmpIgnoreCase(keyword) == 0;
+}
 
 // A reference colour rebuilt only when its type is not the one wanted.
 template <class Make>
@@ -190,7 +202,9 @@ ZtColorException::ZtColorException(unsigned long srcType, unsigned long dstType)
   Init(srcType, dstType);
 }
 
-ZtColorException::ZtColorException(const ZtColorException& other) : ZtObject() { *this = other; }
+ZtColorException::ZtColorException(const ZtColorException& other) : ZtObject() {
+  *this = other;
+}
 
 ZtColorException::~ZtColorException() = default;
 
@@ -244,7 +258,7 @@ void ZtColorException::InitSrcDstColors(unsigned long src, unsigned long dst) {
 }
 
 void ZtColorException::SetLinearization(const ZtColorLinearization& src, const ZtColorLinearization& dst,
-                                         const ZtCurveLinearization& gray) {
+                                        const ZtCurveLinearization& gray) {
   mSrcLinearization = src;
   mDstLinearization = dst;
   mGrayCurve.SetInterpolationCurve(gray.GetInterpolationCurve());
@@ -270,7 +284,8 @@ const char* ZtColorException::GetInfoStr() {
   return "PureBlack(1) + BlackOverprint(2) + LinearizeGray(4)|IgnoreGray(8)|PureGray(12) + PureCMY(16) + "
          "PurePrimaries(32) + PureRGB(64) + PureWhite(128) + Duplex(256) + Triplex(512) + FullBlack(1024) + "
          "Purify(2048) + PureSecondaries(4096) + LimitPrimaries(8192) + PreserveZeroBlack(16384) + "
-         "eTriplexBelowTAC(32768) + eClipToEdge(65536) + ePreserve100Black(131072) + eMaxSecondaries(262144) + "
+         "eTriplexBelowTAC(32768) + eClipToEdge(65536) + ePreserve100Black(131072) + eMaxSecondaries(262144) "
+         "+ "
          "eFilterExceptions(524288)";
 }
 
@@ -289,8 +304,7 @@ long ZtColorException::GetActiveExceptions(long flags, unsigned long srcType, un
   return a | 0x90800;
 }
 
-long ZtColorException::GetDependentExceptions(long flags, unsigned long srcType, unsigned long,
-                                              int intent) {
+long ZtColorException::GetDependentExceptions(long flags, unsigned long srcType, unsigned long, int intent) {
   long d = 0;
   if (intent >= 0 && ZtIsRelativeBlackRendering(intent) && Has(flags, 0x304)) d = ePureBlack;
   if (!Has(flags, eFilterExceptions)) {
@@ -752,8 +766,8 @@ ZtVector ZtColorException::ConvertCMYK(const ZtVector& src, const ZtVector& dst)
     raise(f(std::hypot(c, y), Rm));
     raise(f(std::hypot(m, y), Rm));
   }
-  const bool triplex = Has(flags, eTriplexColors) ||
-                       (Has(flags, eTriplexBelowTAC) && src.Sum() <= mInkLimit.GetTotalInk());
+  const bool triplex =
+      Has(flags, eTriplexColors) || (Has(flags, eTriplexBelowTAC) && src.Sum() <= mInkLimit.GetTotalInk());
   if (triplex) {
     raise(f(c, Rm));
     raise(f(m, Rm));
@@ -883,7 +897,8 @@ ZtVector ZtColorException::CorrectColor(const ZtVector& src, const ZtVector& dst
       duplex = std::max({f(std::hypot(c, m), Rm), f(std::hypot(c, y), Rm), f(std::hypot(m, y), Rm)});
     const double triple = std::max({f(c, Rm), f(m, Rm), f(y, Rm)});
     if (Has(flags, eTriplexColors)) triplex = std::max(triplex, triple);
-    if (Has(flags, eTriplexBelowTAC) && s.Sum() <= mInkLimit.GetTotalInk()) triplex = std::max(triplex, triple);
+    if (Has(flags, eTriplexBelowTAC) && s.Sum() <= mInkLimit.GetTotalInk())
+      triplex = std::max(triplex, triple);
     if (Has(flags, eDuplexColors | eTriplexColors | eTriplexBelowTAC)) {
       // Near a single ink the two- and three-ink builds give way to it.
       const double q = std::min(Rc, 10.0);
@@ -950,7 +965,9 @@ ZtVector ZtColorException::CorrectColor(const ZtVector& src, const ZtVector& dst
 
 // --- Entry points -------------------------------------------------------------------------
 
-bool ZtColorException::Suppressed() const { return (mExceptions & kSuppressMask) != 0; }
+bool ZtColorException::Suppressed() const {
+  return (mExceptions & kSuppressMask) != 0;
+}
 
 ZtVector ZtColorException::Convert(const ZtVector& src, const ZtVector& dst) {
   if (mExceptions == 0 || Suppressed()) return dst;
@@ -1032,8 +1049,12 @@ ZtVector ZtColorException::GetAffectedColors(const ZtMatrix& colours) {
 
 namespace {
 
-unsigned long WrappedSrcType(ZtTrafo* trafo) { return trafo ? trafo->GetSrcType() : CMYK; }
-unsigned long WrappedDstType(ZtTrafo* trafo) { return trafo ? trafo->GetDstType(0) : CMYK; }
+unsigned long WrappedSrcType(ZtTrafo* trafo) {
+  return trafo ? trafo->GetSrcType() : CMYK;
+}
+unsigned long WrappedDstType(ZtTrafo* trafo) {
+  return trafo ? trafo->GetDstType(0) : CMYK;
+}
 
 }  // namespace
 

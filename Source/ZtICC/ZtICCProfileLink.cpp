@@ -94,8 +94,9 @@ ZtICCDeviceProfileLink::ZtICCDeviceProfileLink() = default;
 
 ZtICCDeviceProfileLink::~ZtICCDeviceProfileLink() = default;
 
-void ZtICCDeviceProfileLink::Fill(const ZtMatrix& source, const ZtMatrix& destination, ZtColorException* exceptions,
-                                  int gridPoints, bool linearize, ZtProgress* progress) {
+void ZtICCDeviceProfileLink::Fill(const ZtMatrix& source, const ZtMatrix& destination,
+                                  ZtColorException* exceptions, int gridPoints, bool linearize,
+                                  ZtProgress* progress) {
   if (source.Width() != destination.Width()) ZT_THROW_MSG(ZtErr::ArgErr, "colour pairs of unequal counts");
   ZtSubProgress steps(progress, 0, 1);
   const unsigned long srcType = source.GetType();
@@ -125,8 +126,9 @@ void ZtICCDeviceProfileLink::Fill(const ZtMatrix& source, const ZtMatrix& destin
     *wrapped->GetExceptions() = *exceptions;
     model.Set(wrapped, true);
   }
-  ZtSmartPtr<ZtICCLutTag> tag = ZtNewLut16Tag(ZtICCSig("A2B0"), source.Height(), destination.Height(),
-                                              kLinkTableEntries, kLinkTableEntries, gridPoints, srcType, dstType);
+  ZtSmartPtr<ZtICCLutTag> tag =
+      ZtNewLut16Tag(ZtICCSig("A2B0"), source.Height(), destination.Height(), kLinkTableEntries,
+                    kLinkTableEntries, gridPoints, srcType, dstType);
   ZtFillLutGrid(*tag, {static_cast<ZtTrafo*>(model)}, &steps);
   ZtFillLutOutput(*tag, outputs, srcType, dstType);
   SetTypes(*this, srcType, dstType);

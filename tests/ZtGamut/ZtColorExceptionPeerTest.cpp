@@ -24,7 +24,9 @@ using CE = ZtColorException;
 const char* const kDefaultCMYK = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
 constexpr int kSteps = 9;
 
-double GridValue(int i) { return 255.0 * i / (kSteps - 1); }
+double GridValue(int i) {
+  return 255.0 * i / (kSteps - 1);
+}
 
 bool SameBits(const ZtVector& a, const ZtVector& b) {
   if (a.GetDim() != b.GetDim()) return false;

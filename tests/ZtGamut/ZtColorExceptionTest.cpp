@@ -21,10 +21,18 @@ using namespace ZtSpace;
 using CE = ZtColorException;
 using zttest::VectorNear;
 
-ZtVector Cmyk(double c, double m, double y, double k) { return ZtVector(4, CMYK, c, m, y, k); }
-ZtVector Rgb(double r, double g, double b) { return ZtVector(3, RGB, r, g, b); }
-ZtVector Cmy(double c, double m, double y) { return ZtVector(3, CMY, c, m, y); }
-ZtVector Gray(double g) { return ZtVector(1, GRAY, g); }
+ZtVector Cmyk(double c, double m, double y, double k) {
+  return ZtVector(4, CMYK, c, m, y, k);
+}
+ZtVector Rgb(double r, double g, double b) {
+  return ZtVector(3, RGB, r, g, b);
+}
+ZtVector Cmy(double c, double m, double y) {
+  return ZtVector(3, CMY, c, m, y);
+}
+ZtVector Gray(double g) {
+  return ZtVector(1, GRAY, g);
+}
 
 // Intent 0 is relative in black and white; 3 is neither.
 constexpr int kRelative = 0;
@@ -103,8 +111,9 @@ TEST(ZtColorExceptionTest, DependentEnabledAndUpdatedFlagSets) {
   // Enabled: the active ones less those the choice implies.
   EXPECT_EQ(CE::GetEnabledExceptions(CE::ePurePrimaries, RGB, CMYK, kAbsolute), 0x80D18ED);
   // A request is cut to the active flags and completed by what it implies.
-  EXPECT_EQ(CE::UpdateExceptions(0, RGB, CMYK, kAbsolute, CE::ePurePrimaries | CE::eMaxCMY | CE::eBlackOverprint),
-            0x4700030);
+  EXPECT_EQ(
+      CE::UpdateExceptions(0, RGB, CMYK, kAbsolute, CE::ePurePrimaries | CE::eMaxCMY | CE::eBlackOverprint),
+      0x4700030);
   EXPECT_EQ(CE::UpdateExceptions(CE::ePurePrimaries, RGB, CMYK, kAbsolute, CE::eMaxCMY), 0);
 }
 
@@ -210,8 +219,10 @@ TEST(ZtColorExceptionTest, TACWindowScoresAndSurvivesLaterRules) {
     ZtVector colour;
     double factor;
   };
-  const Case cases[] = {{Cmyk(100, 100, 100, 0), 1},   {Cmyk(100, 100, 100, 30), 0},
-                        {Cmyk(100, 100, 79.5, 0), 0.5}, {Cmyk(100, 100, 100, 20), 1},
+  const Case cases[] = {{Cmyk(100, 100, 100, 0), 1},
+                        {Cmyk(100, 100, 100, 30), 0},
+                        {Cmyk(100, 100, 79.5, 0), 0.5},
+                        {Cmyk(100, 100, 100, 20), 1},
                         {Cmyk(10, 10, 10, 10), 0}};
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(rules.CalcCustomMergeFactor(c.colour, ink), c.factor);
   // RGB is no ink space.
@@ -283,7 +294,8 @@ TEST(ZtColorExceptionTest, PurifyColorCases) {
       {"two channels unchanged", ZtVector(2, 0, 300.0, -7.0), -1L, ZtVector(2, 0, 300.0, -7.0)},
       {"no flags unchanged", Cmyk(130, -4, 0, 0), 0, Cmyk(130, -4, 0, 0)},
   };
-  for (const Case& c : cases) EXPECT_TRUE(VectorNear(CE::PurifyColor(c.colour, c.flags), c.expected, 1e-9)) << c.what;
+  for (const Case& c : cases)
+    EXPECT_TRUE(VectorNear(CE::PurifyColor(c.colour, c.flags), c.expected, 1e-9)) << c.what;
   const ZtVector rgb = CE::PurifyColor(Rgb(1, 128, 254), CE::eClipToEdge);
   EXPECT_EQ(rgb.GetType(), RGB);
   EXPECT_DOUBLE_EQ(rgb[0], 0);
@@ -318,7 +330,8 @@ TEST(ZtColorExceptionTest, PurifiedExceptionColourHeldNearTheNaiveConversion) {
   CE rules(RGB, CMYK);
   rules.SetExceptions(CE::ePurifyDstColor | CE::ePureBlack);
   // Black of the source: the destination's K-only black.
-  EXPECT_TRUE(VectorNear(rules.CalcExceptionColor(Rgb(0, 0, 0), Cmyk(80, 70, 70, 90)), Cmyk(0, 0, 0, 100), 1e-9));
+  EXPECT_TRUE(
+      VectorNear(rules.CalcExceptionColor(Rgb(0, 0, 0), Cmyk(80, 70, 70, 90)), Cmyk(0, 0, 0, 100), 1e-9));
   // Pure cyan with no ink in the naive form stays without it.
   const ZtVector r = rules.CalcPurifiedExceptionColor(Rgb(0, 255, 255), Cmyk(95, 10, 5, 3));
   EXPECT_TRUE(VectorNear(r, Cmyk(95, 0, 0, 0), 1e-9));
@@ -372,7 +385,8 @@ TEST(ZtColorExceptionTest, GrayCurveSetsTheBlackOfGrays) {
   square.SetCurve(2.0);
   rules.SetLinearization(ZtColorLinearization(RGB), ZtColorLinearization(CMYK), square);
   const double x = 1 - 256.0 / 510;
-  EXPECT_TRUE(VectorNear(rules.Convert(Rgb(128, 128, 128), Cmyk(40, 30, 30, 10)), Cmyk(0, 0, 0, 100 * x * x), 1e-6));
+  EXPECT_TRUE(
+      VectorNear(rules.Convert(Rgb(128, 128, 128), Cmyk(40, 30, 30, 10)), Cmyk(0, 0, 0, 100 * x * x), 1e-6));
 }
 
 // CMY sources are corrected through RGB; the result keeps the destination's
@@ -397,13 +411,17 @@ TEST(ZtColorExceptionTest, CMYSourcesThroughRGB) {
 
 TEST(ZtColorExceptionTest, CMYKSources) {
   const ConvertCase cases[] = {
-      {"K-only black stays K-only", CE::ePureBlack, Cmyk(0, 0, 0, 100), Cmyk(60, 50, 50, 95), Cmyk(0, 0, 0, 100)},
+      {"K-only black stays K-only", CE::ePureBlack, Cmyk(0, 0, 0, 100), Cmyk(60, 50, 50, 95),
+       Cmyk(0, 0, 0, 100)},
       {"primary", CE::ePurePrimaries, Cmyk(100, 0, 0, 0), Cmyk(95, 6, 3, 1), Cmyk(100, 0, 0, 0)},
-      {"not the full black", CE::eFullBlack, Cmyk(40, 40, 40, 100), Cmyk(41, 39, 40, 99), Cmyk(41, 39, 40, 99)},
-      {"full black", CE::eFullBlack, Cmyk(100, 100, 100, 100), Cmyk(80, 70, 70, 100), Cmyk(100, 100, 100, 100)},
+      {"not the full black", CE::eFullBlack, Cmyk(40, 40, 40, 100), Cmyk(41, 39, 40, 99),
+       Cmyk(41, 39, 40, 99)},
+      {"full black", CE::eFullBlack, Cmyk(100, 100, 100, 100), Cmyk(80, 70, 70, 100),
+       Cmyk(100, 100, 100, 100)},
       {"overprint", CE::eBlackOverprint, Cmyk(30, 20, 0, 99.8), Cmyk(31, 20, 1, 97), Cmyk(31, 20, 1, 100)},
       {"gray keeps the source K", CE::eIgnoreGray, Cmyk(0, 0, 0, 50), Cmyk(5, 4, 3, 45), Cmyk(0, 0, 0, 50)},
-      {"primaries limited", CE::eLimitPrimaries, Cmyk(50, 0, 20, 10), Cmyk(55, 3, 15, 12), Cmyk(50, 0, 15, 10)},
+      {"primaries limited", CE::eLimitPrimaries, Cmyk(50, 0, 20, 10), Cmyk(55, 3, 15, 12),
+       Cmyk(50, 0, 15, 10)},
       {"zero black", CE::ePreserveZeroBlack, Cmyk(30, 30, 30, 5), Cmyk(10, 10, 10, 30), Cmyk(19, 19, 19, 20)},
   };
   ExpectConversions(CMYK, CMYK, std::begin(cases), std::end(cases));
@@ -436,8 +454,10 @@ TEST(ZtColorExceptionTest, FilteredCases) {
       {"single cyan", filter | CE::ePureC, Cmyk(100, 0, 0, 0), Cmyk(90, 10, 5, 3), Cmyk(90, 0, 0, 0)},
       {"gray keeps K", filter | CE::eIgnoreGray, Cmyk(0, 0, 0, 50), Cmyk(5, 4, 3, 45), Cmyk(0, 0, 0, 50)},
       // Near a single ink the duplex rule gives way to the secondary one.
-      {"duplex damped", filter | CE::eDuplexColors, Cmyk(100, 0, 0, 0), Cmyk(90, 10, 5, 3), Cmyk(90, 10, 0, 0)},
-      {"overprint", filter | CE::eBlackOverprint, Cmyk(30, 20, 0, 99.7), Cmyk(31, 20, 1, 97), Cmyk(31, 20, 1, 100)},
+      {"duplex damped", filter | CE::eDuplexColors, Cmyk(100, 0, 0, 0), Cmyk(90, 10, 5, 3),
+       Cmyk(90, 10, 0, 0)},
+      {"overprint", filter | CE::eBlackOverprint, Cmyk(30, 20, 0, 99.7), Cmyk(31, 20, 1, 97),
+       Cmyk(31, 20, 1, 100)},
       {"zero black", filter | CE::ePreserveZeroBlack, Cmyk(30, 30, 30, 5), Cmyk(10, 10, 10, 30),
        Cmyk(19, 19, 19, 20)},
       {"full cyan", filter | CE::eFullCMY, Rgb(0, 255, 255), Cmyk(95, 5, 8, 2), Cmyk(100, 0, 0, 0)},
@@ -456,7 +476,8 @@ TEST(ZtColorExceptionTest, FilteredMaxCMYOfAnRGBSourceIsDamped) {
   // Factor 0.6, merged by its square towards the maximised secondary form.
   const ZtVector target = CE::PurifyColor(dst, 0x45000);
   const ZtVector moved = ZtMergeColors(dst, target, 0.6, 2);
-  EXPECT_TRUE(VectorNear(rules.Convert(Rgb(0, 255, 255), dst), rules.UpdateExceptionColor(dst, dst, moved), 1e-9));
+  EXPECT_TRUE(
+      VectorNear(rules.Convert(Rgb(0, 255, 255), dst), rules.UpdateExceptionColor(dst, dst, moved), 1e-9));
   EXPECT_FALSE(VectorNear(moved, dst, 0.5));
 }
 
@@ -557,9 +578,15 @@ TEST(ZtColorExceptionTest, ConversionsFollowTheColoursTypes) {
 }
 
 TEST(ZtColorExceptionTest, AnyFlagsTypesAndValuesGiveAColour) {
-  const ZtVector colours[] = {Cmyk(NAN, 50, 200, -30), Rgb(-10, 300, 0), Gray(150), ZtVector(3, 0, 1.0, 2.0, 3.0),
-                              ZtVector(2, 0, 1.0, 2.0), ZtVector(6, ZtColorType::Dim2InkSpace(6), 10.0, 0.0, 0.0,
-                                                                 0.0, 50.0, 20.0)};
+  const ZtVector colours[] = {Cmyk(NAN, 50, 200, -30),
+                              Rgb(-10, 300, 0),
+                              Gray(150),
+                              ZtVector(3, 0, 1.0, 2.0, 3.0),
+                              ZtVector(2, 0, 1.0, 2.0),
+                              ZtVector(6, ZtColorType::Dim2InkSpace(6), 10.0, 0.0, 0.0, 0.0, 50.0, 20.0),
+                              ZtVector(3, Lab, 50.0, 20.0, -30.0),
+                              ZtVector(3, XYZ, 40.0, 50.0, 60.0),
+                              ZtVector(3, CMY, 0.0, 100.0, 100.0)};
   for (long flags : {0x3FFFFFFL & ~CE::eFilterExceptions, 0x3FFFFFFL, 0x7FFFFFFFL}) {
     for (const ZtVector& src : colours) {
       for (const ZtVector& dst : colours) {

@@ -256,7 +256,8 @@ TEST(ZtICCProfileLinkTest, DeviceLinkFromPairsCarriesTheExceptionColours) {
   ZtColorException rules(ZtSpace::RGB, ZtSpace::CMYK);
   rules.SetExceptions(ZtColorException::ePureWhite | ZtColorException::ePureBlack |
                       ZtColorException::eIgnoreGray);
-  Released<ZtICCDeviceProfileLink> plain{new ZtICCDeviceProfileLink()}, excepted{new ZtICCDeviceProfileLink()};
+  Released<ZtICCDeviceProfileLink> plain{new ZtICCDeviceProfileLink()},
+      excepted{new ZtICCDeviceProfileLink()};
   plain.object->Fill(src, dst, nullptr, 9, false, nullptr);
   excepted.object->Fill(src, dst, &rules, 9, false, nullptr);
   EXPECT_EQ(excepted.object->GetDeviceClass(), ZtICCSig("link"));
