@@ -4,13 +4,16 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtString.h"
+#include "ZtGamut/ZtColorException.h"
 #include "ZtGamut/ZtLink.h"
 #include "ZtICC/ZtICCLutFill.h"
 #include "ZtICC/ZtICCSequenceTag.h"
 #include "ZtIO/ZtFileLocation.h"
+#include "ZtMath/ZtAverageData.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtTrafoList.h"
 #include "ZtModels/ZtCalcColorLinearization.h"
+#include "ZtModels/ZtColorInterpolationTrafo.h"
 #include "ZtModels/ZtTrafoToLinearization.h"
 #include "ZtSystem/ZtSystem.h"
 #include "ZtTools/ZtProgress.h"
@@ -20,6 +23,8 @@ namespace {
 constexpr int kLinkTableEntries = 256;
 constexpr double kMinSlope = 0.1;
 constexpr double kMaxSlope = 10.0;
+// Source colours closer than this are one sample.
+constexpr double kSameSample = 0.1;
 
 void SetTypes(ZtICCProfile& profile, unsigned long srcType, unsigned long dstType) {
   profile.Header()->colorSpace = static_cast<uint32_t>(srcType);
@@ -89,12 +94,45 @@ ZtICCDeviceProfileLink::ZtICCDeviceProfileLink() = default;
 
 ZtICCDeviceProfileLink::~ZtICCDeviceProfileLink() = default;
 
-void ZtICCDeviceProfileLink::Fill(const ZtMatrix& source, const ZtMatrix& destination, ZtColorException*, int,
-                                  bool, ZtProgress*) {
+void ZtICCDeviceProfileLink::Fill(const ZtMatrix& source, const ZtMatrix& destination,
+                                  ZtColorException* exceptions, int gridPoints, bool linearize,
+                                  ZtProgress* progress) {
   if (source.Width() != destination.Width()) ZT_THROW_MSG(ZtErr::ArgErr, "colour pairs of unequal counts");
-  // The grid needs an interpolating model of the pairs, which the system
-  // does not have yet.
-  ZT_THROW_MSG(ZtErr::UndefProc, "no interpolating model of colour pairs");
+  ZtSubProgress steps(progress, 0, 1);
+  const unsigned long srcType = source.GetType();
+  const unsigned long dstType = destination.GetType();
+  // Source colours within 0.1 of each other become one sample with the mean
+  // of their destinations: the interpolation needs distinct points.
+  ZtMatrix src = source;
+  ZtMatrix dst = destination;
+  AverageRedundantColVectors(src, dst, kSameSample, ZtAverageData(0), nullptr, nullptr, nullptr, nullptr);
+  RemoveRedundantColVectors(src, dst, kSameSample);
+  ZtTrafoList outputs;
+  if (linearize && LinearizesBetween(srcType, dstType)) {
+    // The grid then ends in equal steps of the destinations' own curves,
+    // which the output tables undo.
+    ZtSmartPtr<ZtColorLinearization> curves;
+    curves.Set(new ZtColorLinearization(), true);
+    ZtCalcColorLinearization(src, dst).CalcCurves(*curves);
+    ZtCalcColorLinearization::LimitSlope(*curves, kMinSlope, kMaxSlope);
+    dst = curves->TransformMatrix(dst, nullptr);
+    curves->Invert();
+    outputs.AddBack(curves, false);
+  }
+  ZtSmartPtr<ZtTrafo> model;
+  model.Set(ColorInterpolationTrafo(src, dst, 1, nullptr), true);
+  if (exceptions) {
+    auto* wrapped = new ZtColorExceptionTrafo(model, false);
+    *wrapped->GetExceptions() = *exceptions;
+    model.Set(wrapped, true);
+  }
+  ZtSmartPtr<ZtICCLutTag> tag =
+      ZtNewLut16Tag(ZtICCSig("A2B0"), source.Height(), destination.Height(), kLinkTableEntries,
+                    kLinkTableEntries, gridPoints, srcType, dstType);
+  ZtFillLutGrid(*tag, {static_cast<ZtTrafo*>(model)}, &steps);
+  ZtFillLutOutput(*tag, outputs, srcType, dstType);
+  SetTypes(*this, srcType, dstType);
+  AddTag(tag);
 }
 
 void ZtICCDeviceProfileLink::Fill(ZtTrafo& trafo, int gridPoints, bool linearize, ZtProgress* progress) {

@@ -45,8 +45,8 @@ class ZtICCDeviceProfileLink : public ZtICCProfileLink {
   ~ZtICCDeviceProfileLink() override;
 
   // From source and destination colours (one per column, equal widths,
-  // else "ZtArgErr"). The interpolating model of the pairs and the
-  // colour-exception rules are not in the system yet: "ZtUndefProc", no tag.
+  // else "ZtArgErr"): the grid samples an interpolation of the pairs,
+  // corrected by a copy of the exception rules when they are given.
   void Fill(const ZtMatrix& source, const ZtMatrix& destination, ZtColorException* exceptions, int gridPoints,
             bool linearize, ZtProgress* progress);
   // The transform split into input curves, grid and output curves.

@@ -18,12 +18,15 @@
 
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
+#include "ZtGamut/ZtColorException.h"
 #include "ZtICC/ZtICCLutTag.h"
 #include "ZtICC/ZtICCSequenceTag.h"
 #include "ZtICC/ZtICCTextTag.h"
 #include "ZtIO/ZtFileLocation.h"
+#include "ZtMath/ZtAverageData.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtTrafoList.h"
+#include "support/ZtLcmsTrafo.h"
 #include "support/ZtTestKit.h"
 
 namespace zticcprofilelink_test {
@@ -202,12 +205,189 @@ TEST(ZtICCProfileLinkTest, DeviceLinkFromATransformLinearisesOnlyBetweenEqualDev
     // RGB to CMYK is not linearised: its output tables stay the identity.
     EXPECT_NEAR(cmyk->GetOutTable(0)[100], 100 / 255.0, 1e-4);
   }
-  // The matrix form needs a model of the pairs the system does not have.
+}
+
+// --- Device links from colour pairs -------------------------------------------------------
+
+const char kDefaultCMYK[] = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
+
+// The nodes of an n-point grid of the type's range, one per column, the
+// first channel slowest (the table's node order).
+ZtMatrix GridColours(unsigned long type, int dim, int n, double top) {
+  int count = 1;
+  for (int i = 0; i < dim; ++i) count *= n;
+  ZtMatrix m(dim, count, type);
+  for (int col = 0; col < count; ++col) {
+    int rest = col;
+    for (int ch = dim - 1; ch >= 0; --ch) {
+      m(ch, col) = top * (rest % n) / (n - 1);
+      rest /= n;
+    }
+  }
+  return m;
+}
+
+// Each column through lcms2 (the tests' adaptor).
+ZtMatrix Through(zttest::LcmsTrafo& lcms, const ZtMatrix& colours) {
+  ZtMatrix out(lcms.GetDstDim(0), colours.Width(), lcms.GetDstType(0));
+  for (int i = 0; i < colours.Width(); ++i) out.SetColVector(i, lcms.Transform(colours.GetColVector(i)));
+  return out;
+}
+
+TEST(ZtICCProfileLinkTest, DeviceLinkFromPairsRefusesUnequalCounts) {
   Released<ZtICCDeviceProfileLink> pairs{new ZtICCDeviceProfileLink()};
-  ZtMatrix src(3, 2, ZtSpace::RGB), dst(3, 2, ZtSpace::RGB), shorter(3, 1, ZtSpace::RGB);
+  ZtMatrix src(3, 2, ZtSpace::RGB), shorter(3, 1, ZtSpace::RGB);
   EXPECT_ZT_ERROR(pairs.object->Fill(src, shorter, nullptr, 9, false, nullptr), ZtErr::ArgErr);
-  EXPECT_ZT_ERROR(pairs.object->Fill(src, dst, nullptr, 9, false, nullptr), ZtErr::UndefProc);
   EXPECT_EQ(pairs.object->GetTagCount(), 0);
+}
+
+// Pairs of lcms2's sRGB -> default_cmyk.icc; with the exception rules white
+// is no ink and black and the grays are K alone, at the grid's nodes.
+TEST(ZtICCProfileLinkTest, DeviceLinkFromPairsCarriesTheExceptionColours) {
+  zttest::LcmsProfilePtr cmyk = zttest::OpenLcmsProfile(kDefaultCMYK);
+  if (!cmyk) ZT_SKIP_WITHOUT_TOOL() << "libgs-common's default_cmyk.icc is needed";
+  cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+  zttest::LcmsTrafo lcms(srgb, cmyk.get(), INTENT_PERCEPTUAL, true);
+  cmsCloseProfile(srgb);
+  ASSERT_TRUE(lcms.Ready());
+  const ZtMatrix src = GridColours(ZtSpace::RGB, 3, 5, 255);
+  const ZtMatrix dst = Through(lcms, src);
+
+  ZtColorException rules(ZtSpace::RGB, ZtSpace::CMYK);
+  rules.SetExceptions(ZtColorException::ePureWhite | ZtColorException::ePureBlack |
+                      ZtColorException::eIgnoreGray);
+  Released<ZtICCDeviceProfileLink> plain{new ZtICCDeviceProfileLink()},
+      excepted{new ZtICCDeviceProfileLink()};
+  plain.object->Fill(src, dst, nullptr, 9, false, nullptr);
+  excepted.object->Fill(src, dst, &rules, 9, false, nullptr);
+  EXPECT_EQ(excepted.object->GetDeviceClass(), ZtICCSig("link"));
+  EXPECT_EQ(excepted.object->GetDCS(), ZtICCSig("RGB "));
+  EXPECT_EQ(excepted.object->GetPCS(), ZtICCSig("CMYK"));
+  auto* table = ZtCastTo<ZtICCLutTag>(excepted.object->GetTag(ZtICCSig("A2B0"), true));
+  auto* plainTable = ZtCastTo<ZtICCLutTag>(plain.object->GetTag(ZtICCSig("A2B0"), true));
+  ASSERT_NE(table, nullptr);
+  ASSERT_NE(plainTable, nullptr);
+  EXPECT_EQ(table->GetGridSize(), 9);
+  EXPECT_EQ(table->GetInDim(), 3);
+  EXPECT_EQ(table->GetOutDim(), 4);
+  const double tol = 100.0 / 65535 + 1e-9;
+  for (int i = 0; i < 9; ++i) {
+    // Diagonal node i: RGB gray of i / 8, K alone.
+    const ZtVector node = table->GetLutVector(i * 81 + i * 9 + i);
+    const double k = 100 * (1 - i / 8.0);
+    EXPECT_NEAR(node[0] * 100, 0, tol) << i;
+    EXPECT_NEAR(node[1] * 100, 0, tol) << i;
+    EXPECT_NEAR(node[2] * 100, 0, tol) << i;
+    EXPECT_NEAR(node[3] * 100, k, tol) << i;
+  }
+  // Without the rules lcms2's black keeps its colour.
+  EXPECT_GT(plainTable->GetLutVector(0)[0] * 100, 10);
+  // Away from the grays the rules change nothing; a node on a pair holds
+  // lcms2's colour.
+  const int off = 8 * 81 + 4 * 9 + 2;  // RGB (255, 127.5, 63.75)
+  const ZtVector expected = lcms.Transform(ZtVector(3, ZtSpace::RGB, 255.0, 127.5, 63.75));
+  for (int ch = 0; ch < 4; ++ch) {
+    EXPECT_NEAR(table->GetLutVector(off)[ch], plainTable->GetLutVector(off)[ch], 1e-9) << ch;
+    EXPECT_NEAR(table->GetLutVector(off)[ch] * 100, expected[ch], 0.01) << ch;
+  }
+}
+
+// A CMYK -> Lab link from 625 pairs of default_cmyk.icc (lcms2, relative
+// colorimetric) reproduces the pairs through lcms2's reading of the link.
+TEST(ZtICCProfileLinkTest, DeviceLinkFromCMYKLabPairsReproducesThePatches) {
+  zttest::LcmsProfilePtr cmyk = zttest::OpenLcmsProfile(kDefaultCMYK);
+  if (!cmyk) ZT_SKIP_WITHOUT_TOOL() << "libgs-common's default_cmyk.icc is needed";
+  cmsHPROFILE lab = cmsCreateLab4Profile(cmsD50_xyY());
+  zttest::LcmsTrafo lcms(cmyk.get(), lab, INTENT_RELATIVE_COLORIMETRIC, false);
+  cmsCloseProfile(lab);
+  ASSERT_TRUE(lcms.Ready());
+  const ZtMatrix src = GridColours(ZtSpace::CMYK, 4, 5, 100);
+  const ZtMatrix dst = Through(lcms, src);
+  zttest::TempFolder folder;
+  const std::string path = folder.Path("pairs.icc");
+  {
+    Released<ZtICCDeviceProfileLink> link{new ZtICCDeviceProfileLink()};
+    link.object->Fill(src, dst, nullptr, 9, false, nullptr);
+    link.object->AddDescriptionTag(ZtString("CMYK to Lab from pairs"), 0);
+    link.object->WriteFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kFormatKeep, 0, true);
+  }
+  cmsHPROFILE ours = cmsOpenProfileFromFile(path.c_str(), "r");
+  ASSERT_NE(ours, nullptr);
+  cmsHTRANSFORM through =
+      cmsCreateTransform(ours, TYPE_CMYK_DBL, nullptr, TYPE_Lab_DBL, INTENT_PERCEPTUAL, cmsFLAGS_NOOPTIMIZE);
+  ASSERT_NE(through, nullptr);
+  // The pairs themselves, and colours between them (thirds of the range).
+  const ZtMatrix between = GridColours(ZtSpace::CMYK, 4, 4, 100);
+  const ZtMatrix betweenLab = Through(lcms, between);
+  double figures[2][2] = {{0, 0}, {0, 0}};  // mean, largest
+  for (int set = 0; set < 2; ++set) {
+    const ZtMatrix& device = set == 0 ? src : between;
+    const ZtMatrix& reference = set == 0 ? dst : betweenLab;
+    double sum = 0;
+    for (int i = 0; i < device.Width(); ++i) {
+      const double in[4] = {device(0, i), device(1, i), device(2, i), device(3, i)};
+      cmsCIELab got, want{reference(0, i), reference(1, i), reference(2, i)};
+      cmsDoTransform(through, in, &got, 1);
+      const double d = cmsCIE2000DeltaE(&got, &want, 1, 1, 1);
+      sum += d;
+      figures[set][1] = std::max(figures[set][1], d);
+    }
+    figures[set][0] = sum / device.Width();
+  }
+  cmsDeleteTransform(through);
+  cmsCloseProfile(ours);
+  std::printf("  link from 625 CMYK/Lab pairs: dE2000 on the pairs mean %.4f (target <= 1), largest %.4f\n",
+              figures[0][0], figures[0][1]);
+  std::printf("  between the pairs (256 colours at thirds): dE2000 mean %.4f, largest %.4f\n", figures[1][0],
+              figures[1][1]);
+  EXPECT_LE(figures[0][0], 1.0);
+  EXPECT_LE(figures[1][0], 0.5);
+}
+
+// Pairs closer than 0.1 in the source are one sample with the mean of their
+// destinations; linearising needs equal device spaces.
+TEST(ZtICCProfileLinkTest, DeviceLinkFromPairsMergesNearSourcesAndLinearisesOnlyEqualSpaces) {
+  ZtMatrix src = GridColours(ZtSpace::RGB, 3, 3, 255);
+  ZtMatrix dst = src;
+  ZtMatrix extraSrc(3, 2, ZtSpace::RGB), extraDst(3, 2, ZtSpace::RGB);
+  extraSrc.SetColVector(0, ZtVector(3, ZtSpace::RGB, 127.55, 127.5, 127.5));
+  extraSrc.SetColVector(1, ZtVector(3, ZtSpace::RGB, 127.5, 127.53, 127.5));
+  extraDst.SetColVector(0, ZtVector(3, ZtSpace::RGB, 100.0, 100.0, 100.0));
+  extraDst.SetColVector(1, ZtVector(3, ZtSpace::RGB, 110.0, 110.0, 110.0));
+  src = MergeColVectors(src, extraSrc);
+  dst = MergeColVectors(dst, extraDst);
+  Released<ZtICCDeviceProfileLink> merged{new ZtICCDeviceProfileLink()};
+  merged.object->Fill(src, dst, nullptr, 3, false, nullptr);
+  auto* table = ZtCastTo<ZtICCLutTag>(merged.object->GetTag(ZtICCSig("A2B0"), true));
+  ASSERT_NE(table, nullptr);
+  // The group's mean is the clipped one: without its smallest and largest
+  // member of three, 110.
+  EXPECT_NEAR(table->GetLutVector(13)[0] * 255, 110, 0.05);
+  EXPECT_NEAR(table->GetLutVector(26)[1] * 255, 255, 0.05);
+
+  // RGB to RGB with a gamma of 2.2 between: the output tables take the
+  // curve when linearising; RGB to CMYK keeps them the identity.
+  const ZtMatrix ramp = GridColours(ZtSpace::RGB, 3, 5, 255);
+  ZtMatrix gamma = ramp;
+  for (int i = 0; i < gamma.Width(); ++i)
+    for (int ch = 0; ch < 3; ++ch) gamma(ch, i) = 255 * std::pow(ramp(ch, i) / 255, 2.2);
+  const ZtMatrix cmyk = ZtColorConversionMatrix(ZtSpace::CMYK, ramp);
+  for (const bool linearize : {false, true}) {
+    Released<ZtICCDeviceProfileLink> same{new ZtICCDeviceProfileLink()};
+    same.object->Fill(ramp, gamma, nullptr, 5, linearize, nullptr);
+    auto* out = ZtCastTo<ZtICCLutTag>(same.object->GetTag(ZtICCSig("A2B0"), true));
+    ASSERT_NE(out, nullptr);
+    const double mid = out->GetOutTable(0)[128];
+    if (linearize)
+      EXPECT_GT(std::fabs(mid - 128 / 255.0), 0.05);
+    else
+      EXPECT_NEAR(mid, 128 / 255.0, 1e-4);
+    Released<ZtICCDeviceProfileLink> other{new ZtICCDeviceProfileLink()};
+    other.object->Fill(ramp, cmyk, nullptr, 5, linearize, nullptr);
+    auto* toCmyk = ZtCastTo<ZtICCLutTag>(other.object->GetTag(ZtICCSig("A2B0"), true));
+    ASSERT_NE(toCmyk, nullptr);
+    EXPECT_NEAR(toCmyk->GetOutTable(0)[128], 128 / 255.0, 1e-4);
+  }
 }
 
 }  // namespace zticcprofilelink_test
