@@ -6,7 +6,7 @@
 // the Virtual Device, the monitor test instruments and the device-manager
 // test instruments, over a monitor simulation of two displays: "Main" (the
 // sRGB profile at 120 cd/m², an EDID named "Test Monitor", serial "TM-0042")
-// and "Bare" (gamma 2.2, no EDID, no profile). An application object, the
+// and "Bare" (gamma 2.2, no EDID). An application object, the
 // profile services and no waiting in ZtSystem::Delay. One host at a time.
 // The test program needs ZT_VIRTUAL_DEVICE_PLUGIN.
 
