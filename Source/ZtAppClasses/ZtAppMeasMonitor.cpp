@@ -68,7 +68,9 @@ void ZtAppMeasMonitor::DoMessage(const ZtMessage& message) {
     case ZtHeartbeat:
       MeasureIfDue();
       // The last patch stays on the screen for one interval before the end.
-      if (HasColors() && mActIndex == mColors.Width() && !IntervalPassed(mLastMeasurement, mInterval)) return;
+      if (HasColors() && mActIndex == mColors.Width() &&
+          ZtSystem::TickCountSince(static_cast<unsigned long>(mLastMeasurement), 0) < mInterval)
+        return;
       ZtAppMeasWindowBase::DoMessage(message);
       return;
     case ZtMeasureMonitorStartStop:

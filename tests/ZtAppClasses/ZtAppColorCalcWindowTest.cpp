@@ -7,7 +7,6 @@
 #include <lcms2.h>
 
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,14 +20,6 @@ namespace ztappcolorcalcwindow_test {
 
 constexpr long kGuiId = 77;
 
-std::vector<double> Numbers(const std::string& text) {
-  std::vector<double> values;
-  std::istringstream in(text);
-  double x = 0;
-  while (in >> x) values.push_back(x);
-  return values;
-}
-
 // The last text of every space, by its code.
 std::map<unsigned long, std::string> Shown(const zttest::UIRecorder& gui) {
   std::map<unsigned long, std::string> shown;
@@ -37,7 +28,7 @@ std::map<unsigned long, std::string> Shown(const zttest::UIRecorder& gui) {
 }
 
 void ExpectValues(const std::string& text, const std::vector<double>& expected, double tolerance) {
-  const std::vector<double> values = Numbers(text);
+  const std::vector<double> values = zttest::NumbersIn(text);
   ASSERT_GE(values.size(), expected.size()) << text;
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(values[i], expected[i], tolerance) << text << " #" << i;
 }
@@ -140,7 +131,7 @@ TEST_F(ColorCalcTest, HsvAndHlsAsColorsys) {
        "print(h*360,s*100,v*100,H*360,L*100,S*100)\n"},
       "", 30);
   ASSERT_TRUE(py.started && py.exitCode == 0);
-  const std::vector<double> expected = Numbers(py.out);
+  const std::vector<double> expected = zttest::NumbersIn(py.out);
   ASSERT_EQ(expected.size(), 6u);
   ExpectValues(shown.at(ZtSpace::HSV), {expected[0], expected[1], expected[2]}, 0.01);
   ExpectValues(shown.at(ZtSpace::HLS), {expected[3], expected[4], expected[5]}, 0.01);

@@ -78,7 +78,8 @@ TEST_F(MeasMonitorTest, InitOpensTheDialogAndTellsTheInterval) {
 }
 
 // Interval 0: one patch per heartbeat, progress before each (per mille of
-// n + 1), and the heartbeat after the last patch closes the window.
+// n + 1); with no interval to wait the heartbeat that measured the last
+// patch also ends the run and closes the window.
 TEST_F(MeasMonitorTest, IntervalZeroMeasuresOnePatchPerHeartbeatAndCloses) {
   auto* window = new ZtAppMeasMonitor(0);
   window->NewRef();
@@ -88,13 +89,14 @@ TEST_F(MeasMonitorTest, IntervalZeroMeasuresOnePatchPerHeartbeatAndCloses) {
   MeasWindowHost::Deliver(ZtMeasureMonitorStartStop, window->GetRefID());
   ASSERT_EQ(window->GetActIndex(), 0);
   EXPECT_EQ(host.SentOf(ZtMeasureMonitorStartStopName).back().text, "Stop");
-  for (int i = 1; i <= 3; ++i) {
+  for (int i = 1; i <= 2; ++i) {
     Beat();
     EXPECT_EQ(window->GetActIndex(), i);
     EXPECT_EQ(window->GetMeasuredColors().Width(), i);
   }
   EXPECT_TRUE(host.SentOf(ZtClose).empty());
   Beat();
+  EXPECT_EQ(window->GetActIndex(), -1);
   EXPECT_EQ(host.SentOf(ZtClose).size(), 1u);
   EXPECT_EQ(Data(host.SentOf(ZtMeasureMonitorProgress)), (std::vector<long>{0, 250, 500, 0}));
   EXPECT_EQ(window->GetMeasuredColors().Width(), 3);
@@ -118,10 +120,10 @@ TEST_F(MeasMonitorTest, IntervalTwoSecondsPacesTheRunAndItsEnd) {
   EXPECT_EQ(window->GetActIndex(), 1);
   Beat();  // t 2500
   EXPECT_EQ(window->GetActIndex(), 2);
-  Now() += 1750;
-  Beat();  // t 4500: the last patch stays one interval
+  Now() += 1500;
+  Beat();  // t 4250: the last patch stays one interval
   EXPECT_TRUE(host.SentOf(ZtClose).empty());
-  Beat();  // t 4750
+  Beat();  // t 4500: the interval has passed
   EXPECT_EQ(host.SentOf(ZtClose).size(), 1u);
   const auto progress = Data(host.SentOf(ZtMeasureMonitorProgress));
   EXPECT_EQ(progress, (std::vector<long>{0, 333, 0}));

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,14 +26,6 @@
 namespace ztappmntrtestwindow_test {
 
 using zttest::MeasWindowHost;
-
-std::vector<double> Numbers(const std::string& text) {
-  std::vector<double> values;
-  std::istringstream in(text);
-  double x = 0;
-  while (in >> x) values.push_back(x);
-  return values;
-}
 
 // lcms2's relative transform of sRGB.icc to Lab (D50).
 std::vector<double> LcmsSRGBLab(double r, double g, double b) {
@@ -127,7 +118,7 @@ TEST_F(MntrTestWindowTest, RGBTextMovesThePatchAndTheLabFollowsTheProfile) {
   ExpectNear(window->GetRGB(), {128, 128, 128}, 1e-9);
   const std::vector<double> lab = LcmsSRGBLab(128, 128, 128);
   ExpectNear(window->GetLab(), lab, 0.05);
-  ExpectNear(ZtVector(3, 0, Numbers(host.SentOf(ZtMntrTestLabStr)[0].text).data()), lab, 0.051);
+  ExpectNear(ZtVector(3, 0, zttest::NumbersIn(host.SentOf(ZtMntrTestLabStr)[0].text).data()), lab, 0.051);
   for (const auto& rgb : {std::vector<double>{200, 100, 50}, {10, 240, 30}, {0, 0, 255}}) {
     Send(window, ZtMntrTestRGBStr, 0,
          std::to_string(rgb[0]) + " " + std::to_string(rgb[1]) + " " + std::to_string(rgb[2]));

@@ -16,6 +16,7 @@
 #include "ZtDevices/ZtMeasDevice.h"
 #include "ZtDevices/ZtPluginFrame.h"
 #include "ZtMath/ZtVector.h"
+#include "ZtTestControllerDoubles.h"
 
 namespace {
 
@@ -76,15 +77,9 @@ class MntrTestInstrument : public ZtMeasDevice {
   }
 
  private:
-  void Report(const std::string& event) const {
-    if (gApp && gApp->readWrite)
-      gApp->readWrite("TestEvent", (std::string(mName) + ":" + event).c_str(), nullptr, 0);
-  }
+  void Report(const std::string& event) const { zttestcontrollers::Report(mName, event); }
   std::string Config(const char* key, const char* fallback) const {
-    char out[100] = "";
-    if (gApp && gApp->readWrite)
-      gApp->readWrite("TestConfig", (std::string(mName) + ":" + key).c_str(), out, sizeof out);
-    return out[0] ? std::string(out) : std::string(fallback);
+    return zttestcontrollers::Config(mName, key, fallback);
   }
 
   const char* mName;

@@ -71,22 +71,13 @@ class MeasWindowHost {
   void ClearSent() { mDevices.ClearSent(); }
 
  private:
-  static std::string Hex(const std::vector<uint8_t>& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (uint8_t b : bytes) {
-      text += digits[b >> 4];
-      text += digits[b & 15];
-    }
-    return text;
-  }
   static std::string Simulation() {
     EDIDBuilder edid;
     edid.product = 0x4711;
     edid.texts = {kMonitorName, kMonitorSerial, "", ""};
     return "Display0 = Main\nDisplay1 = Bare\n"
            "Main = \n{\n  Rect = \"0 0 1920 1080\"\n  Profile = \"" +
-           std::string(kSRGBProfile) + "\"\n  Luminance = 120\n  EDID = " + Hex(edid.Build()) +
+           std::string(kSRGBProfile) + "\"\n  Luminance = 120\n  EDID = " + edid.BuildHex() +
            "\n}\n"
            "Bare = \n{\n  Rect = \"1920 0 1280 1024\"\n  Gamma = 2.2\n  Luminance = 100\n}\n";
   }
