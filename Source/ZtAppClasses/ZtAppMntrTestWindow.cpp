@@ -74,8 +74,12 @@ ZtAppMntrTestWindow::ZtAppMntrTestWindow()
       mOpenCommand(kDefaultOpenCommand),
       mTestMgr(std::make_unique<ZtDeviceTestMgr>()) {
   SetRefID(reinterpret_cast<long>(this));
-  // The connector talks to the GUI under the window's id.
+  // The connector talks to the GUI under the window's id. It hears the
+  // device choice only through the window (ForwardsToDevice): registered on
+  // its own it would also take the GUI's 7003 as a release of an object the
+  // window still owns.
   mDevice->SetRefID(GetRefID());
+  mDevice->Unregister();
 }
 
 ZtAppMntrTestWindow::~ZtAppMntrTestWindow() {
@@ -408,6 +412,11 @@ void ZtAppMntrTestWindow::DoMessage(const ZtMessage& message) {
       return;
     case ZtMntrTestAmbientMeasure:
       DoMeasureAmbient();
+      return;
+    case ZtMDSelectDevice:
+    case ZtMDSelectCorrection:
+    case ZtMDSelectCondition:
+      if (message.GetTarget() == GetRefID()) mDevice->DoMessage(message);
       return;
     default:
       return;

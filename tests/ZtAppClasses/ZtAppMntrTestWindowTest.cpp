@@ -333,6 +333,21 @@ TEST_F(MntrTestWindowTest, DeviceCommandsPassThroughToTheInstrument) {
   window->Delete();
 }
 
+// The device choice under the window's id reaches its connector; the GUI's
+// release of the device menu (7003) does not free the window's connector.
+TEST_F(MntrTestWindowTest, TheDeviceChoiceReachesTheConnector) {
+  MeasWindowHost::UseDevice("Test Button Meter");
+  auto* window = Open();
+  Send(window, ZtCloseMeasDeviceMenu);
+  Send(window, ZtMDSelectDevice, -2);
+  ASSERT_NE(window->GetInstrument(), nullptr);
+  EXPECT_EQ(host.SentOf(ZtMntrDeviceConnected).back().data, 1);
+  EXPECT_EQ(host.SentOf(ZtMntrDeviceConnected).back().target, window->GetRefID());
+  Send(window, ZtMDSelectDevice, -1);
+  EXPECT_EQ(window->GetInstrument(), nullptr);
+  window->Delete();
+}
+
 // The EDID dump names the monitor and serial that edid-decode reads from
 // the same EDID; a display without one gets nothing.
 TEST_F(MntrTestWindowTest, DumpEDIDNamesTheMonitorAsEdidDecodeDoes) {
