@@ -21,7 +21,7 @@ ZtString Text(const std::string& text) {
 }  // namespace
 
 const unsigned long ZtAppColorCalcWindow::kSpaces[kSpaceCount] = {
-    ZtSpace::Kelvin, ZtSpace::XYZ, ZtSpace::Yxy, ZtSpace::Yuv, ZtSpace::Lab, ZtSpace::LCh,
+    ZtSpace::Kelvin, ZtSpace::XYZ,  ZtSpace::Yxy, ZtSpace::Yuv, ZtSpace::Lab, ZtSpace::LCh,
     ZtSpace::Luv,    ZtSpace::LChu, ZtSpace::RGB, ZtSpace::HLS, ZtSpace::HSV};
 
 ZtAppColorCalcWindow::ZtAppColorCalcWindow() : ZtCommObject(0, true) {

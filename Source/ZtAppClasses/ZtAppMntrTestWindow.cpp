@@ -11,8 +11,8 @@
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorDifference.h"
 #include "ZtColor/ZtColorTrafo.h"
-#include "ZtColor/ZtColors.h"
 #include "ZtColor/ZtColorType.h"
+#include "ZtColor/ZtColors.h"
 #include "ZtColor/ZtSpectralConversion.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
@@ -57,7 +57,8 @@ ZtVector Through(ZtTrafo& trafo, const ZtVector& v) {
 }
 
 bool HasLutTags(const ZtICCProfile& profile) {
-  for (const icTagSignature signature : {ZtICCSig("A2B0"), ZtICCSig("A2B1"), ZtICCSig("B2A0"), ZtICCSig("B2A1")}) {
+  for (const icTagSignature signature :
+       {ZtICCSig("A2B0"), ZtICCSig("A2B1"), ZtICCSig("B2A0"), ZtICCSig("B2A1")}) {
     if (profile.GetTag(signature, false)) return true;
   }
   return false;
@@ -184,8 +185,9 @@ void ZtAppMntrTestWindow::UpdateUI(int source) {
   const ZtString labXYZ =
       mLab.GetDim() >= 3 ? ZtCIETrafo(0, 0).Convert(ZtSpace::XYZ, mLab).GetString("%5.1f ") : ZtString();
   SendUI(ZtMntrTestXYZStr, 0, labXYZ);
-  const ZtString measXYZ =
-      mMeasurement.GetDim() > 0 ? mCIETrafo.Convert(ZtSpace::XYZ, mMeasurement).GetString("%6.2f ") : ZtString();
+  const ZtString measXYZ = mMeasurement.GetDim() > 0
+                               ? mCIETrafo.Convert(ZtSpace::XYZ, mMeasurement).GetString("%6.2f ")
+                               : ZtString();
   SendUI(ZtMntrTestMeasXYZStr, 0, measXYZ);
   SendUI(ZtMntrTestMeasureEnable, mWhiteRef.GetDim() == 3 ? 1 : 0, ZtString());
   SendUI(ZtMntrTestDeltaStr, 0, Text(ZtFormat("%5.1f", mDelta)));
@@ -284,7 +286,8 @@ ZtString ZtAppMntrTestWindow::GetDeviceInfo() {
   if (!serial.isEmpty()) info += ZtString(", ") + Translate("Serial: ") + serial;
   const ZtString correction = manager.GetCorrection();
   if (!correction.isEmpty() && std::strstr(manager.GetState().c_str(), "ok")) {
-    return info + ", " + Translate("Correction: ") + ZtLanguage::Instance()->GetString(correction, correction, false);
+    return info + ", " + Translate("Correction: ") +
+           ZtLanguage::Instance()->GetString(correction, correction, false);
   }
   ZtApplication* app = ZtApplication::Instance();
   if (app && app->GetName() == ZtString("Orvane3")) info += ZtString(", ") + Translate("no correction");
@@ -294,8 +297,8 @@ ZtString ZtAppMntrTestWindow::GetDeviceInfo() {
 void ZtAppMntrTestWindow::LogMeasurement() {
   const ZtString xyz = mCIETrafo.Convert(ZtSpace::XYZ, mMeasurement).GetString("%6.2f ");
   SendUI(ZtAddLog, 0,
-         ZtString("RGB ") + mRGB.GetString("%3.0f ") + "-> XYZ " + xyz + "/ Lab " + mMeasLab.GetString("%5.1f ") +
-             " -> Profile-DeltaE " + Text(ZtFormat("%5.1f", mDelta)) + "\n",
+         ZtString("RGB ") + mRGB.GetString("%3.0f ") + "-> XYZ " + xyz + "/ Lab " +
+             mMeasLab.GetString("%5.1f ") + " -> Profile-DeltaE " + Text(ZtFormat("%5.1f", mDelta)) + "\n",
          0);
 }
 
@@ -303,10 +306,11 @@ void ZtAppMntrTestWindow::DumpEDID() {
   ZtMonitorMgr& monitors = *ZtMonitorMgr::Instance();
   unsigned char edid[256] = {};
   if (!monitors.GetEDID(mMonitorIndex, edid)) return;
-  const std::string head = ZtFormat("Monitorname (No=%d, ID=%lu) : ", mMonitorIndex, monitors.GetMonitorID(mMonitorIndex));
+  const std::string head =
+      ZtFormat("Monitorname (No=%d, ID=%lu) : ", mMonitorIndex, monitors.GetMonitorID(mMonitorIndex));
   const ZtString text = Text(head) + ZtGetEDIDName(edid) + "\nSerial: " + ZtGetEDIDSerial(edid) +
-                        "\nVendorProductID: " + Text(ZtFormat("%X", ZtGetEDIDVendorProduct(edid))) + "\n\nEDID:\n" +
-                        ZtGetEDIDDump(edid) + "\n";
+                        "\nVendorProductID: " + Text(ZtFormat("%X", ZtGetEDIDVendorProduct(edid))) +
+                        "\n\nEDID:\n" + ZtGetEDIDDump(edid) + "\n";
   SendUI(ZtAnnounceLog, 0, ZtString(), 0);
   SendUI(ZtAddLog, 0, text, 0);
 }

@@ -30,7 +30,8 @@ std::map<unsigned long, std::string> Shown(const zttest::UIRecorder& gui) {
 void ExpectValues(const std::string& text, const std::vector<double>& expected, double tolerance) {
   const std::vector<double> values = zttest::NumbersIn(text);
   ASSERT_GE(values.size(), expected.size()) << text;
-  for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(values[i], expected[i], tolerance) << text << " #" << i;
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_NEAR(values[i], expected[i], tolerance) << text << " #" << i;
 }
 
 cmsCIEXYZ White(const ZtVector& xyz) {
@@ -123,13 +124,12 @@ TEST_F(ColorCalcTest, HsvAndHlsAsColorsys) {
   Deliver(ZtColorCalculatorStr, static_cast<long>(ZtSpace::RGB), "200 120 40");
   const auto shown = Shown(gui);
   EXPECT_EQ(shown.count(ZtSpace::RGB), 0u);
-  const zttest::ToolResult py = zttest::RunTool(
-      {"python3", "-c",
-       "import colorsys\n"
-       "h,s,v=colorsys.rgb_to_hsv(200/255,120/255,40/255)\n"
-       "H,L,S=colorsys.rgb_to_hls(200/255,120/255,40/255)\n"
-       "print(h*360,s*100,v*100,H*360,L*100,S*100)\n"},
-      "", 30);
+  const zttest::ToolResult py = zttest::RunTool({"python3", "-c",
+                                                 "import colorsys\n"
+                                                 "h,s,v=colorsys.rgb_to_hsv(200/255,120/255,40/255)\n"
+                                                 "H,L,S=colorsys.rgb_to_hls(200/255,120/255,40/255)\n"
+                                                 "print(h*360,s*100,v*100,H*360,L*100,S*100)\n"},
+                                                "", 30);
   ASSERT_TRUE(py.started && py.exitCode == 0);
   const std::vector<double> expected = zttest::NumbersIn(py.out);
   ASSERT_EQ(expected.size(), 6u);

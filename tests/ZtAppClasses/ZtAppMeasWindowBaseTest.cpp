@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "ZtAppClasses/ZtMessageCodes.h"
-#include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColorTrafo.h"
+#include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtSpectralConversion.h"
 #include "ZtDevices/ZtMeasDevice.h"
 #include "ZtDevices/ZtMeasDeviceMgr.h"
@@ -72,7 +72,9 @@ TEST_F(MeasWindowBaseTest, HeartbeatAfterTheLastPatchStopsAndClosesUnlessEmbedde
     int options;
     bool closes;
     size_t notices;
-  } cases[] = {{0, true, 0}, {ZtAppMeasWindowBase::kNotifyEnd, true, 1}, {ZtAppMeasWindowBase::kEmbedded, false, 0},
+  } cases[] = {{0, true, 0},
+               {ZtAppMeasWindowBase::kNotifyEnd, true, 1},
+               {ZtAppMeasWindowBase::kEmbedded, false, 0},
                {ZtAppMeasWindowBase::kEmbedded | ZtAppMeasWindowBase::kNotifyEnd, false, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
@@ -173,7 +175,8 @@ TEST_F(MeasWindowBaseTest, InfoTextOfOnePatchOrTheWholeSet) {
   window->SetColors(Patches(1), 0, spectra);
   const std::string emission = std::string(ZtColorType::GetName(ZtSpace::Emission).c_str()) + "/Lab";
   const ZtVector lab = ZtColorConversion(ZtSpace::Lab, spectrum);
-  EXPECT_EQ(zttest::Bytes(window->GetInfoStr(0, 0)), "\t" + std::string(lab.GetString("%7.2f ").c_str()) + "\t" + emission);
+  EXPECT_EQ(zttest::Bytes(window->GetInfoStr(0, 0)),
+            "\t" + std::string(lab.GetString("%7.2f ").c_str()) + "\t" + emission);
   EXPECT_NEAR(lab[0], 100.0, 0.01);
   EXPECT_EQ(zttest::Bytes(window->GetInfoStr(5, 0)), "1\t" + emission);
   window->Delete();

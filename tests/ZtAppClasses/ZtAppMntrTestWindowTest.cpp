@@ -31,7 +31,8 @@ using zttest::MeasWindowHost;
 std::vector<double> LcmsSRGBLab(double r, double g, double b) {
   cmsHPROFILE srgb = cmsOpenProfileFromFile(zttest::kSRGBProfile, "r");
   cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-  cmsHTRANSFORM t = cmsCreateTransform(srgb, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+  cmsHTRANSFORM t =
+      cmsCreateTransform(srgb, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
   const double in[3] = {r / 255, g / 255, b / 255};
   cmsCIELab out{};
   cmsDoTransform(t, in, &out, 1);
@@ -51,11 +52,12 @@ std::vector<double> LcmsLab(const ZtVector& white, const ZtVector& xyz) {
 
 void ExpectNear(const ZtVector& v, const std::vector<double>& expected, double tolerance) {
   ASSERT_EQ(v.GetDim(), static_cast<int>(expected.size()));
-  for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(v[static_cast<int>(i)], expected[i], tolerance) << i;
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_NEAR(v[static_cast<int>(i)], expected[i], tolerance) << i;
 }
 
-const std::vector<long> kAllFields = {ZtMntrTestRGBStr,    ZtMntrTestShowColor,  ZtMntrTestLabStr,
-                                      ZtMntrTestMeasLabStr, ZtMntrTestRefXYZStr,  ZtMntrTestXYZStr,
+const std::vector<long> kAllFields = {ZtMntrTestRGBStr,     ZtMntrTestShowColor,     ZtMntrTestLabStr,
+                                      ZtMntrTestMeasLabStr, ZtMntrTestRefXYZStr,     ZtMntrTestXYZStr,
                                       ZtMntrTestMeasXYZStr, ZtMntrTestMeasureEnable, ZtMntrTestDeltaStr};
 
 std::vector<long> Without(long skipped) {
@@ -145,8 +147,9 @@ TEST_F(MntrTestWindowTest, ValueTextsWithoutExactlyThreeValuesChangeNothing) {
   const struct {
     long cmd;
     const char* text;
-  } cases[] = {{ZtMntrTestRGBStr, "128 128"}, {ZtMntrTestRGBStr, "1 2 3 4"}, {ZtMntrTestLabStr, "abc"},
-               {ZtMntrTestLabStr, ""},        {ZtMntrTestRefXYZStr, "1 2"},   {ZtMntrTestRefXYZStr, "x 1 2 3"}};
+  } cases[] = {{ZtMntrTestRGBStr, "128 128"}, {ZtMntrTestRGBStr, "1 2 3 4"},
+               {ZtMntrTestLabStr, "abc"},     {ZtMntrTestLabStr, ""},
+               {ZtMntrTestRefXYZStr, "1 2"},  {ZtMntrTestRefXYZStr, "x 1 2 3"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     Send(window, c.cmd, 0, c.text);
@@ -320,8 +323,8 @@ TEST_F(MntrTestWindowTest, DeviceCommandsPassThroughToTheInstrument) {
   const struct {
     const char* text;
     const char* answer;
-  } cases[] = {{"Echo\nabc", "echo:abc"}, {"Echo", "echo:"}, {"Echo\n", "echo:"}, {"Echo\nx\ny", "echo:x\ny"},
-               {"\nabc", ""},             {"Nothing\n1", ""}};
+  } cases[] = {{"Echo\nabc", "echo:abc"},   {"Echo", "echo:"}, {"Echo\n", "echo:"},
+               {"Echo\nx\ny", "echo:x\ny"}, {"\nabc", ""},     {"Nothing\n1", ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     host.ClearSent();
@@ -356,9 +359,10 @@ TEST_F(MntrTestWindowTest, DumpEDIDNamesTheMonitorAsEdidDecodeDoes) {
   ASSERT_EQ(host.Commands(), (std::vector<long>{ZtAnnounceLog, ZtAddLog}));
   const std::string text = host.Sent()[1].text;
   EXPECT_EQ(host.Sent()[1].target, 0);
-  const std::string head = "Monitorname (No=0, ID=" + std::to_string(ZtMonitorMgr::Instance()->GetMonitorID(0)) +
-                           ") : " + MeasWindowHost::kMonitorName + "\nSerial: " + MeasWindowHost::kMonitorSerial +
-                           "\nVendorProductID: ";
+  const std::string head =
+      "Monitorname (No=0, ID=" + std::to_string(ZtMonitorMgr::Instance()->GetMonitorID(0)) +
+      ") : " + MeasWindowHost::kMonitorName + "\nSerial: " + MeasWindowHost::kMonitorSerial +
+      "\nVendorProductID: ";
   EXPECT_EQ(text.substr(0, head.size()), head);
   EXPECT_NE(text.find("\n\nEDID:\n"), std::string::npos);
   if (!zttest::HaveTool("edid-decode")) {
@@ -385,6 +389,12 @@ TEST_F(MntrTestWindowTest, DeviceInfoDescribesTheInstrument) {
   EXPECT_EQ(zttest::Bytes(window->GetDeviceInfo()), "None");
   window->GetDevice(false);
   EXPECT_EQ(zttest::Bytes(window->GetDeviceInfo()), "Test Button Meter, Rev. 2.1, Serial: MT-0042");
+  // A correction is named once the manager's state says it is in order.
+  ZtMeasDeviceMgr::Instance()->SetCorrection("Test LED");
+  EXPECT_EQ(zttest::Bytes(window->GetDeviceInfo()), "Test Button Meter, Rev. 2.1, Serial: MT-0042");
+  ZtMeasDeviceMgr::Instance()->SetState("Correction ok");
+  EXPECT_EQ(zttest::Bytes(window->GetDeviceInfo()),
+            "Test Button Meter, Rev. 2.1, Serial: MT-0042, Correction: Test LED");
   window->Delete();
 }
 
