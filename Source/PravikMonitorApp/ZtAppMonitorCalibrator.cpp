@@ -5,6 +5,7 @@
 #include "MCLib/MCGuide.h"
 #include "MCLib/ZtGenerateTestLog.h"
 #include "Platform/ZtMacTools.h"
+#include "ZtAppClasses/ZtAppColorCalcWindow.h"
 #include "ZtAppClasses/ZtAppEntry.h"
 #include "ZtAppClasses/ZtAppMeasDevice.h"
 #include "ZtAppClasses/ZtAppSplashDlg.h"
@@ -162,7 +163,9 @@ void ZtAppMonitorCalibrator::DoMessage(const ZtMessage& message) {
       (new ZtAppSplashDlg(kSplashMs))->Init();
       break;
     case ZtColorCalculator:
-      NotAvailable("ZtAppColorCalcWindow");
+      // The calculator lives under the GUI's id until the GUI closes it.
+      (new ZtAppColorCalcWindow(message.GetData()))->Init();
+      break;
     case ZtColorDeltaMeasuring:
       NotAvailable("ZtAppColorDeltaMeasWindow");
     case ZtGamutViewer:

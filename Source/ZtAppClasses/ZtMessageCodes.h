@@ -52,6 +52,7 @@ inline constexpr long ZtNamedDeviceCommand = 1112; // to a window: text a device
 inline constexpr long ZtAnnounceLog = 3000;        // to GUI: before a piece of log text
 inline constexpr long ZtAddLog = 3001;             // to GUI: text for the log view
 inline constexpr long ZtTranslationString = 3004;  // to GUI: translate, fill in, deliver as data
+inline constexpr long ZtColorMarkColors = 3014;    // to GUI: text the marked patches (empty: none)
 
 // Owner: windows; codes 2001-2099, 4331-4332, 4400-4999, 6000-6099, 11100-11199
 inline constexpr long ZtConvertToMonitorColor = 2001;
@@ -67,6 +68,7 @@ inline constexpr long ZtSetMonitorMeasureMethod = 4922;   // to GUI: data the co
 inline constexpr long ZtSetMonitorMeasurePaneDim = 4923;  // to GUI: text width and height
 inline constexpr long ZtColorCalculator = 6000;      // to library: open the colour calculator
 inline constexpr long ZtColorCalculatorStr = 6001;   // both: data a colour-space code, text the value
+inline constexpr long ZtColorCalculatorWhiteBase = 6002;  // both: text the white (a choice or XYZ)
 inline constexpr long ZtColorDeltaMeasuring = 6010;  // to library: open the colour-difference window
 inline constexpr long ZtColorDeltaRefColor = 6011;     // to GUI: data the space, text the reference
 inline constexpr long ZtColorDeltaSampleColor = 6012;  // to GUI: data the space, text the sample
@@ -284,9 +286,26 @@ inline constexpr long MCDeviceSerial = 10709;
 inline constexpr long MCDeviceUVFilter = 10711;
 
 // Owner: display evaluation (the monitor test's window and texts); codes 8000-8026, 8028-8099
-inline constexpr long ZtMntrTestLabStr = 8005;  // to GUI: a Lab text
+inline constexpr long ZtOpenMntrTestWindow = 8000;  // to GUI: data the window's id, text the display
 inline constexpr long ZtMntrTestShowColor = 8001;
+inline constexpr long ZtMntrTestInit = 8002;          // to library: measure the white reference
+inline constexpr long ZtMntrTestMeasure = 8003;       // to library: measure the patch
 inline constexpr long ZtMntrTestRGBStr = 8004;
+inline constexpr long ZtMntrTestLabStr = 8005;  // to GUI: a Lab text
+inline constexpr long ZtMntrTestXYZStr = 8006;
+inline constexpr long ZtMntrTestRefXYZStr = 8007;     // both: the white reference XYZ
+inline constexpr long ZtMntrTestMeasLabStr = 8008;
+inline constexpr long ZtMntrTestMeasXYZStr = 8009;
+inline constexpr long ZtMntrTestDeltaStr = 8010;
+inline constexpr long ZtMntrTestMeasureEnable = 8011;  // to GUI: data 1 when measuring is possible
+inline constexpr long ZtMntrTestMonitorID = 8012;      // to library: data the display index
+inline constexpr long ZtMntrAttachCalculator = 8014;
+inline constexpr long ZtMntrTestDumpEDID = 8015;
+inline constexpr long ZtMntrTestAmbientMeasure = 8018;  // to library; as a control, the button polling
+inline constexpr long ZtMntrTestAmbientLightKelvin = 8019;
+inline constexpr long ZtMntrTestAmbientLightLuminance = 8020;
+inline constexpr long ZtMntrTestAmbientLightXYZ = 8021;
+inline constexpr long ZtMntrTestAmbientLightSpectrum = 8022;
 inline constexpr long ZtMntrTestAnalyze = 8013;
 inline constexpr long ZtMntrTestProgress = 8016;
 inline constexpr long ZtMntrTestSave = 8024;
@@ -295,10 +314,13 @@ inline constexpr long ZtMntrTestUniformityCheck = 8028;
 inline constexpr long ZtMntrTestQuality = 8030;
 
 // Owner: full-screen measuring window (the library's measuring window and its dialog); codes 4100-4199
+inline constexpr long ZtMeasureMonitorOpen = 4100;  // to GUI: data the dialog's id
 inline constexpr long ZtMeasureMonitorStartStop = 4101;
 inline constexpr long ZtMeasureMonitorStartStopName = 4102;
 inline constexpr long ZtMeasureMonitorColor = 4103;
+inline constexpr long ZtMeasureMonitorProgress = 4104;  // to GUI: data per mille of the run
 inline constexpr long ZtMeasureMonitorInterval = 4105;
+inline constexpr long ZtMeasureEnd = 4106;  // in the library: data the measuring window
 
 // Owner: threads (between a worker thread and its owner); codes 13000-13099
 inline constexpr long ZtThreadStopMssg = 13001;

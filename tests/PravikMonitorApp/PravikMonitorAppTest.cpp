@@ -97,6 +97,33 @@ TEST_F(PravikMonitorAppTest, StartsWithItsOwnPlugInsAndIgnoresPlantedOnes) {
   EXPECT_EQ(gui.CallApp(ZtHeartbeat), 1);  // no application object any more
 }
 
+// 6000 opens the colour calculator under the GUI's id (the message's data):
+// its open message, the white choices and a 6001 per space come back, and no
+// box reports a missing window.
+TEST_F(PravikMonitorAppTest, ColorCalculatorOpensUnderTheGuisId) {
+  zttest::GuiStandIn gui(library);
+  ASSERT_TRUE(gui.Loaded());
+  ASSERT_EQ(gui.AppInit("Orvane3"), 0);
+  gui.Clear();
+  constexpr long kGuiId = 4242;
+  gui.CallApp(ZtColorCalculator, kGuiId);
+  EXPECT_TRUE(gui.ReceivedOf(ZtErrorBox).empty());
+  EXPECT_TRUE(gui.ReceivedOf(ZtAlertBox).empty());
+  ASSERT_EQ(gui.ReceivedOf(ZtColorCalculator).size(), 1u);
+  EXPECT_EQ(gui.ReceivedOf(ZtColorCalculator)[0].data, kGuiId);
+  const auto spaces = gui.ReceivedOf(ZtColorCalculatorStr);
+  ASSERT_EQ(spaces.size(), 11u);
+  for (const auto& m : spaces) EXPECT_EQ(m.target, kGuiId);
+  EXPECT_EQ(gui.ReceivedOf(ZtColorCalculatorWhiteBase).size(), 5u);
+
+  // The GUI types a Lab colour: the other ten spaces answer.
+  gui.Clear();
+  gui.CallApp(ZtColorCalculatorStr, static_cast<long>(0x4C616220), "50 0 0", kGuiId);
+  EXPECT_EQ(gui.ReceivedOf(ZtColorCalculatorStr).size(), 10u);
+  gui.CallApp(ZtClose, 0, std::string(), kGuiId);
+  EXPECT_EQ(gui.AppDeInit(), 0);
+}
+
 bool Mapped(const std::string& path) {
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
   if (!handle) return false;

@@ -23,6 +23,18 @@ struct EDIDBuilder {
   // Red x, y, green x, y, blue x, y, white x, y as 10-bit codes (value / 1024).
   std::array<int, 8> chroma = {655, 338, 307, 614, 154, 61, 320, 337};
 
+  // The block as upper-case hex digits, the form of the monitor simulation's
+  // "EDID" entries.
+  std::string BuildHex() const {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (uint8_t b : Build()) {
+      text += digits[b >> 4];
+      text += digits[b & 15];
+    }
+    return text;
+  }
+
   std::vector<uint8_t> Build() const {
     std::vector<uint8_t> e(128, 0);
     const uint8_t header[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};

@@ -85,20 +85,11 @@ class GuideHost {
   void ClearSent() { mDevices.ClearSent(); }
 
  private:
-  static std::string Hex(const std::vector<uint8_t>& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (uint8_t b : bytes) {
-      text += digits[b >> 4];
-      text += digits[b & 15];
-    }
-    return text;
-  }
   static std::string Edid(const std::string& name, const char* serial, uint16_t product) {
     EDIDBuilder builder;
     builder.product = product;
     builder.texts = {name, serial, "", ""};
-    return Hex(builder.Build());
+    return builder.BuildHex();
   }
   static std::string Description() {
     return "Display0 = Left\nDisplay1 = Right\n"

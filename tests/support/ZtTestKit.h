@@ -91,6 +91,19 @@ inline std::string Bytes(const ZtString& s) {
 
 // A ZtString holding exactly the bytes of s, NULs included.
 inline ZtString Text(const std::string& s) { return ZtString(s.data(), static_cast<long>(s.size()), false); }
+// The numbers of a text of numbers separated by blanks, up to the first
+// thing that is no number.
+inline std::vector<double> NumbersIn(const std::string& text) {
+  std::vector<double> values;
+  const char* at = text.c_str();
+  for (;;) {
+    char* end = nullptr;
+    const double x = std::strtod(at, &end);
+    if (end == at) return values;
+    values.push_back(x);
+    at = end;
+  }
+}
 
 // Sets the debug level for the object's lifetime.
 class ScopedDebugLevel {

@@ -1,0 +1,51 @@
+#ifndef ZTAPPCLASSES_ZTAPPCOLORCALCWINDOW_H
+#define ZTAPPCLASSES_ZTAPPCOLORCALCWINDOW_H
+
+#include "ZtAppClasses/ZtCommObject.h"
+#include "ZtColor/ZtColorTrafo.h"
+#include "ZtCore/ZtString.h"
+#include "ZtMath/ZtVector.h"
+
+// The library side of the colour calculator: one colour shown in eleven
+// spaces at once (6001 per space), relative to a white the user picks (6002:
+// D50, D65, A, equal energy or a typed XYZ). The user types a colour in one
+// space (6001 from the GUI), or a monitor test window feeds it measurements.
+class ZtAppColorCalcWindow : public ZtCommObject {
+  ZT_DECLARE_CAST(ZtAppColorCalcWindow, ZtCommObject)
+
+ public:
+  // The shown spaces, in the order they are sent.
+  static constexpr int kSpaceCount = 11;
+  static const unsigned long kSpaces[kSpaceCount];
+
+  // An attached calculator: its id is its own address.
+  ZtAppColorCalcWindow();
+  // A free-standing calculator under the GUI's id.
+  explicit ZtAppColorCalcWindow(long refID);
+
+  // D50 as the colour, 6000 to the GUI, the white choices, every space.
+  virtual void Init();
+  // The typed colour of the space type; that space is not echoed.
+  virtual void SetColor(unsigned long type, const ZtString& text);
+  // A measured colour: every space is sent.
+  virtual void SetColor(const ZtVector& color);
+  virtual void UpdateUI();
+  // 1101 to the GUI, then releases the own reference.
+  virtual void Close();
+  void DoMessage(const ZtMessage& message) override;
+
+  const ZtVector& GetColor() const { return mColor; }
+  const ZtColorTrafo& GetColorTrafo() const { return mColorTrafo; }
+
+ private:
+  void SendUI(long cmd, long data, const ZtString& text);
+  // The colour's text in space; empty when it cannot be converted.
+  ZtString SpaceText(unsigned long space);
+  void SetWhite(const ZtString& text);
+
+  unsigned long mInputType = 0;
+  ZtVector mColor;
+  ZtDefaultColorTrafo mColorTrafo{0, 0};
+};
+
+#endif

@@ -1,0 +1,91 @@
+#ifndef TESTS_SUPPORT_ZTMEASWINDOWHOST_H
+#define TESTS_SUPPORT_ZTMEASWINDOWHOST_H
+
+// The host of the measuring and monitor test windows' tests: the device host
+// (private home, GUI recorder, plug-ins in a temporary "PlugIns" folder) with
+// the Virtual Device, the monitor test instruments and the device-manager
+// test instruments, over a monitor simulation of two displays: "Main" (the
+// sRGB profile at 120 cd/m², an EDID named "Test Monitor", serial "TM-0042")
+// and "Bare" (gamma 2.2, no EDID). An application object, the
+// profile services and no waiting in ZtSystem::Delay. One host at a time.
+// The test program needs ZT_VIRTUAL_DEVICE_PLUGIN.
+
+#include <string>
+#include <vector>
+
+#include "ZtAppClasses/ZtApplication.h"
+#include "ZtAppClasses/ZtCommObject.h"
+#include "ZtAppClasses/ZtMessage.h"
+#include "ZtData/ZtGlobalData.h"
+#include "ZtDevices/ZtMeasDeviceMgr.h"
+#include "ZtICC/ZtICCProfileServices.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "ZtSystem/ZtMonitorMgr.h"
+#include "support/ZtDeviceHost.h"
+#include "support/ZtEDIDBuilder.h"
+#include "support/ZtLcmsSimulatedProfileDisplay.h"
+#include "support/ZtScopedSleep.h"
+#include "support/ZtTestKit.h"
+#include "support/ZtTestPaths.h"
+
+namespace zttest {
+
+class MeasWindowHost {
+ public:
+  static constexpr const char* kMonitorName = "Test Monitor";
+  static constexpr const char* kMonitorSerial = "TM-0042";
+
+  MeasWindowHost()
+      : mDevices({ZT_VIRTUAL_DEVICE_PLUGIN, std::string(PluginDir()) + "/ZtTestMntrDevicesPlugin.so",
+                  DeviceHost::TestInstrumentsPlugin()}) {
+    mDevices.Home().WriteFile("home/data/Zeltra/MonitorSimulation.txt", Simulation());
+    ZtGlobalData::SetBool("MonitorSimulation", false);
+    ZtMonitorMgr::Instance()->Init();
+    ZtInstallICCServices();
+    ZtMonitorMgr::Instance()->SetSystemProfile(0, ZtFileSpec(kSRGBProfile));
+    new ZtApplication();
+  }
+  ~MeasWindowHost() { ZtApplication::DeleteInstance(); }
+  MeasWindowHost(const MeasWindowHost&) = delete;
+  MeasWindowHost& operator=(const MeasWindowHost&) = delete;
+
+  DeviceHost& Devices() { return mDevices; }
+  const TempHome& Home() const { return mDevices.Home(); }
+
+  // Makes the named instrument the device manager's current one.
+  static void UseDevice(const char* name) { ZtMeasDeviceMgr::Instance()->SetDevice(name); }
+  // Delivers a message to every registered object, as the GUI's call would.
+  static void Deliver(long cmd, long target, long data = 0, const std::string& text = std::string(),
+                      long data2 = 0) {
+    ZtCommObject::ProcessObjectList(ZtMessage(cmd, target, data, ZtString(text.c_str()), data2));
+  }
+
+  const std::vector<DeviceHost::Message>& Sent() const { return mDevices.Sent(); }
+  std::vector<DeviceHost::Message> SentOf(long cmd) const { return mDevices.SentOf(cmd); }
+  // The commands sent, in order.
+  std::vector<long> Commands() const {
+    std::vector<long> cmds;
+    for (const DeviceHost::Message& m : mDevices.Sent()) cmds.push_back(m.cmd);
+    return cmds;
+  }
+  void ClearSent() { mDevices.ClearSent(); }
+
+ private:
+  static std::string Simulation() {
+    EDIDBuilder edid;
+    edid.product = 0x4711;
+    edid.texts = {kMonitorName, kMonitorSerial, "", ""};
+    return "Display0 = Main\nDisplay1 = Bare\n"
+           "Main = \n{\n  Rect = \"0 0 1920 1080\"\n  Profile = \"" +
+           std::string(kSRGBProfile) + "\"\n  Luminance = 120\n  EDID = " + edid.BuildHex() +
+           "\n}\n"
+           "Bare = \n{\n  Rect = \"1920 0 1280 1024\"\n  Gamma = 2.2\n  Luminance = 100\n}\n";
+  }
+
+  DeviceHost mDevices;
+  ScopedSleep mSleep;
+};
+
+}  // namespace zttest
+
+#endif
