@@ -57,7 +57,10 @@ MCEditCurvesDiagram::MCEditCurvesDiagram(MCGuide& guide, long id)
     : MCShowCurvesDiagram(guide, id),
       mBaseCurves(ZtSpace::RGB),
       mOffsets(3, kEditPoints),
-      mEditValues(kEditPoints) {}
+      mEditValues(kEditPoints) {
+  mOffsets.Fill(0);
+  mEditValues.Fill(0);
+}
 
 void MCEditCurvesDiagram::DoMessage(const ZtMessage& message) {
   MCShowCurvesDiagram::DoMessage(message);
@@ -102,7 +105,9 @@ void MCEditCurvesDiagram::SetEditValue(long point, const ZtString& text) {
 }
 
 void MCEditCurvesDiagram::Reset() {
-  mOffsets = ZtMatrix(3, kEditPoints);
+  mOffsets.Fill(0);
+  // The fields read 0 afterwards; the values edits start from do too.
+  mEditValues.Fill(0);
   UpdateEditFields();
   TestCalibration();
   MCShowCurvesDiagram::UpdateUI();
@@ -163,7 +168,8 @@ void MCEditCurvesDiagram::UpdateEditFields() {
     } else if (any && hi < 0) {
       value = hi;
     }
-    mEditValues[p] = value;
+    // Only shown: an edit moves the channels by the change of the value the
+    // page last took, so that a channel joining the mask keeps its offset.
     SendToGUI(MCCurvesEditValue, p, ZtString(ZtFormat("%3.0f", value).c_str()));
   }
 }

@@ -54,7 +54,9 @@ class MCEditCurvesDiagram : public MCShowCurvesDiagram {
   // 10322 for each channel: "1" in the mask, "0" not.
   virtual void UpdateEditChannels();
   // The common raise or lowering of the masked channels at each point
-  // (0 where they differ in sign), sent as 10323.
+  // (0 where they differ in sign), sent as 10323. The edit values stay: the
+  // next edit of a point moves the masked channels by the new value minus
+  // the one the page last took there.
   virtual void UpdateEditFields();
   // The base curves with the correction loaded into the video card.
   virtual void TestCalibration();
