@@ -158,10 +158,13 @@ void MCGuideGammaManual::CalcCalibration(ZtColorLinearization& curves) {
   ZtMonitorTrafo& model = mGuide.GetMonitorTrafo();
   model.SetColorants(red, green, blue);
   model.InitCorrection();
-  model.SetCalibration(ZtVector(3, 0, mGamma, mGamma, mGamma));
+  // The display of the set gamma: its tone curves are that gamma. A gamma
+  // put into the calibration part instead would stack on the model's own
+  // curves (gamma 2 when fresh) and model a display of twice the gamma.
+  model.InitCalibration();
+  model.SetCurve(mGamma);
   ZtColorLinearization result(ZtSpace::RGB);
   mGuide.GetCalibrator().TrafoToLinearization(model, result, settings, 11);
-  model.InitCalibration();
   curves = result;
   // The guide loads these curves only with a valid model: the page is this
   // guide's calibration.
