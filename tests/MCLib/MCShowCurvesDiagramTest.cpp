@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,7 +57,9 @@ class CurvesGuide : public MCGuide {
 class MCShowCurvesDiagramTest : public zttest::QuietTest {
  protected:
   MCShowCurvesDiagramTest() { guide = new CurvesGuide(); }
-  ~MCShowCurvesDiagramTest() override { guide->Delete(); }
+  ~MCShowCurvesDiagramTest() override {
+    if (guide) guide->Delete();
+  }
 
   MCEditCurvesDiagram& EditPage(bool withCalibration = false) {
     guide->Build(MCGuideColorimeter, withCalibration, true);
@@ -287,6 +291,57 @@ TEST_F(MCShowCurvesDiagramTest, TheGuidesCalibrationCarriesTheCorrectionOnceAcro
   zttest::LoadVideoCardTable(0, -1);
   guide->DoCalibration();
   EXPECT_NEAR((Card(1, 127) + Card(1, 128)) / 2, previewed, 1e-6);
+}
+
+
+// A guide of type 10002 runs its iterative calibration on the Virtual
+// Device, then the curves page bends it: the guide loads the calibration with
+// the correction when the page is left, and a second visit adds nothing.
+TEST_F(MCShowCurvesDiagramTest, AGuideOfType10002LoadsItsCalibrationWithTheCorrection) {
+  guide->Delete();
+  guide = nullptr;
+  zttest::GuideHost::UseDevice("Virtual Device");
+  auto* real = new MCGuide();
+  real->Init(MCGuideColorimeter, 0);
+  const long id = real->GetRefID();
+  ASSERT_NE(real->GetCurvesPanel(), nullptr);
+  zttest::GuideHost::Deliver(MCSettingsGamma, id, 2200);
+  zttest::GuideHost::Deliver(MCSettingsKelvin, id, 6500);
+  zttest::GuideHost::Deliver(MCSettingsSpecialOptions, id, 2, "", 2);
+  zttest::GuideHost::Deliver(MCGoToPanel, id, MCCalibrationPanel);
+  zttest::GuideHost::Deliver(MCAutoStartStop, id);
+  for (int beats = 0; host.SentOf(MCAutoSuccess).empty() && beats < 20000; ++beats) {
+    zttest::GuideHost::Deliver(ZtHeartbeat, 0);
+  }
+  ASSERT_EQ(host.SentOf(MCAutoSuccess).size(), 1u);
+  ASSERT_TRUE(real->GetCalibrator().IsValid());
+  const std::vector<unsigned short> calibrated = zttest::VideoCardTable();
+  // The guide's calibration loads without the placeholder's "ZtUndefProc".
+  EXPECT_NO_THROW(real->DoCalibration());
+  const std::vector<unsigned short> reloaded = zttest::VideoCardTable();
+  int most = 0;
+  for (size_t i = 0; i < reloaded.size(); ++i) most = std::max(most, std::abs(reloaded[i] - calibrated[i]));
+  EXPECT_LE(most, 1);  // the upload and the reload round alike, within one step
+
+  zttest::GuideHost::Deliver(MCGoToPanel, id, MCCurvesPanel);
+  ASSERT_EQ(real->GetPanel(real->GetCurrentPanel())->GetOpenCmd(), MCCurvesPanel);
+  zttest::GuideHost::Deliver(MCCurvesEditValue, id, 2, "25.5");
+  const std::vector<unsigned short> previewed = zttest::VideoCardTable();
+  const auto middle = [](const std::vector<unsigned short>& t, int c) {
+    return (t[static_cast<size_t>(c * 256 + 127)] + t[static_cast<size_t>(c * 256 + 128)]) / 2.0 / 65535;
+  };
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(middle(previewed, c) - middle(calibrated, c), 0.1, 3e-3) << c;
+  // Leaving: the guide's calibration with the correction, as previewed.
+  zttest::GuideHost::Deliver(MCNextPanel, id);
+  ASSERT_NE(real->GetPanel(real->GetCurrentPanel())->GetOpenCmd(), MCCurvesPanel);
+  for (size_t i = 0; i < previewed.size(); ++i) ASSERT_NEAR(zttest::VideoCardTable()[i], previewed[i], 1) << i;
+  // A second visit and the same edit: still one correction.
+  zttest::GuideHost::Deliver(MCGoToPanel, id, MCCurvesPanel);
+  zttest::GuideHost::Deliver(MCCurvesEditValue, id, 2, "25.5");
+  zttest::GuideHost::Deliver(MCNextPanel, id);
+  const std::vector<unsigned short> again = zttest::VideoCardTable();
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(middle(again, c), middle(previewed, c), 2e-5) << c;
+  real->Close();
 }
 
 }  // namespace mcshowcurvesdiagram_test
