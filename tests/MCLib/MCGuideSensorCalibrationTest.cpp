@@ -15,6 +15,8 @@
 #include "ZtCore/ZtError.h"
 #include "ZtData/ZtDataBase.h"
 #include "support/ZtDeviceTestKit.h"
+#include "support/ZtGuideHost.h"
+#include "ZtAppClasses/ZtApplication.h"
 #include "support/ZtTestKit.h"
 
 namespace mcguidesensorcalibration_test {
@@ -208,6 +210,46 @@ TEST_F(MCGuideSensorCalibrationTest, TheAutomaticPageSetsThePhosphorIntensities)
   // The sRGB display's green carries most of the light.
   EXPECT_GT(yg, yr);
   EXPECT_GT(yr, yb);
+}
+
+
+// Whole sensor guides: the run's last beat loads the page's curves into the
+// card (the guide has no calibration page of its own); with the white ramp
+// (type 10008) the three channels are equal.
+class MCGuideSensorGuideTest : public zttest::QuietTest {};
+
+TEST_F(MCGuideSensorGuideTest, SensorGuidesLoadTheirCurvesIntoTheCard) {
+  for (int type : {MCGuideManualSensor, MCGuideManualSensorAdjusted}) {
+    zttest::GuideHost host;
+    zttest::GuideHost::UseDevice(mcguide_test::kTestMeter);
+    auto* guide = new MCGuide();
+    guide->Init(type, 0);
+    const long id = guide->GetRefID();
+    guide->GetSettings().SetCurveParam(2.2);
+    zttest::GuideHost::Deliver(MCGoToPanel, id, MCCalibrationPanel);
+    ASSERT_EQ(guide->GetPanel(guide->GetCurrentPanel())->GetOpenCmd(), MCCalibrationPanel);
+    zttest::GuideHost::Deliver(MCAutoStartStop, id);
+    for (int i = 0; i <= MCGuideSensorCalibration::kPatches; ++i) zttest::GuideHost::Deliver(ZtHeartbeat, 0);
+    EXPECT_TRUE(guide->GetCalibrator().IsValid()) << type;
+    const std::vector<unsigned short> card = zttest::VideoCardTable();
+    EXPECT_NE(card[128], 128 * 257) << type;
+    for (int c = 0; c < 3; ++c) EXPECT_LT(card[static_cast<size_t>(c * 256 + 10)], card[static_cast<size_t>(c * 256 + 250)]);
+    if (type == MCGuideManualSensorAdjusted) {
+      for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(card[static_cast<size_t>(i)], card[static_cast<size_t>(256 + i)]) << i;
+        EXPECT_EQ(card[static_cast<size_t>(i)], card[static_cast<size_t>(512 + i)]) << i;
+      }
+    }
+    // The run was saved with the display's settings.
+    ZtDataBase* prefs = ZtApplication::Instance()->GetPreferences();
+    bool stored = false;
+    for (int i = 0; i < prefs->GetCount(); ++i) {
+      ZtDataBase* db = prefs->GetDB(prefs->GetIndexedName(i));
+      stored = stored || (db && db->Exists("MCGuideSensor/Color31"));
+    }
+    EXPECT_TRUE(stored) << type;
+    guide->Delete();
+  }
 }
 
 }  // namespace mcguidesensorcalibration_test
