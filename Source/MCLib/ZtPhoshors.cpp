@@ -1,5 +1,6 @@
 #include "MCLib/ZtPhoshors.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "ZtColor/ZtCIETrafo.h"
@@ -81,6 +82,11 @@ void ZtPhoshors::ParsePrimaries(const ZtString& text, ZtVector& red, ZtVector& g
   double v[6] = {};
   if (std::sscanf(text.c_str(), "%lf%lf%lf%lf%lf%lf", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) != 6) {
     ZT_THROW_MSG(ZtErr::FormatErr, "ZtPhoshors: primaries are six numbers, x and y of red, green and blue");
+  }
+  // "nan" and "inf" scan as numbers but are no chromaticity: they would
+  // reach the display model and the video card as NaN.
+  for (double x : v) {
+    if (!std::isfinite(x)) ZT_THROW_MSG(ZtErr::FormatErr, "ZtPhoshors: a primary's chromaticity is not finite");
   }
   red = ZtVector(3, ZtSpace::Yxy, 100.0, v[0], v[1]);
   green = ZtVector(3, ZtSpace::Yxy, 100.0, v[2], v[3]);

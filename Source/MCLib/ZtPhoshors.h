@@ -31,7 +31,7 @@ class ZtPhoshors {
   void Get(int i, ZtString& name, ZtString& text) const;
   // Replaces set i, or appends at i = Count(); beyond that "ZtIndexError".
   void Set(int i, const ZtString& name, const ZtVector& red, const ZtVector& green, const ZtVector& blue);
-  // Six numbers (x, y of red, green, blue); fewer is "ZtFormatErr".
+  // Six finite numbers (x, y of red, green, blue); fewer is "ZtFormatErr".
   void Set(int i, const ZtString& name, const ZtString& text);
   // The sets of "Phophors" in order, up to the first that cannot be read;
   // never throws.
@@ -40,7 +40,8 @@ class ZtPhoshors {
   // file's error and an empty list.
   void Read(const ZtFileSpec& file);
 
-  // Six numbers from text as three Yxy primaries; "ZtFormatErr" when fewer.
+  // Six numbers from text as three Yxy primaries; "ZtFormatErr" when fewer
+  // or when one is not finite.
   static void ParsePrimaries(const ZtString& text, ZtVector& red, ZtVector& green, ZtVector& blue);
   // Three primaries (any colour type that converts to Yxy) as the text form.
   static ZtString PrimariesText(const ZtVector& red, const ZtVector& green, const ZtVector& blue);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "ZtCore/ZtError.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtIO/ZtFileLocation.h"
+#include "fuzz/ZtPhoshorsFuzzCheck.h"
 #include "support/ZtTestKit.h"
 
 namespace ztphoshors_test {
@@ -65,6 +67,8 @@ TEST_F(ZtPhoshorsTest, GetAndSetOfBadIndicesAndBadTexts) {
   EXPECT_ZT_ERROR(sets.Set(2, ZtString("y"), ZtString("0.6 0.3 0.3 0.6 0.1 0.1")), ZtErr::IndexError);
   EXPECT_ZT_ERROR(sets.Set(0, ZtString("y"), ZtString("0.6 0.3 0.3 0.6 0.1")), ZtErr::FormatErr);
   EXPECT_ZT_ERROR(sets.Set(1, ZtString("y"), ZtString("")), ZtErr::FormatErr);
+  EXPECT_ZT_ERROR(sets.Set(1, ZtString("y"), ZtString("0.6 nan 0.3 0.6 0.1 0.1")), ZtErr::FormatErr);
+  EXPECT_ZT_ERROR(sets.Set(1, ZtString("y"), ZtString("0.6 0.3 0.3 0.6 0.1 inf")), ZtErr::FormatErr);
   EXPECT_EQ(Names(sets), std::vector<std::string>{"x"});
   // Replacing and appending.
   sets.Set(0, ZtString("z"), ZtString("0.7 0.3 0.2 0.7 0.15 0.05"));
@@ -98,6 +102,26 @@ TEST_F(ZtPhoshorsTest, AnUnreadableFileGivesItsErrorAndNoSets) {
   const ZtFileSpec missing(ZtString(folder.Path("missing.txt").c_str()));
   EXPECT_NE(zttest::ErrorCode([&] { sets.Read(missing); }), 0u);
   EXPECT_EQ(sets.Count(), 0);
+}
+
+// The fuzz target's seed corpus and findings run here without the fuzzer.
+TEST_F(ZtPhoshorsTest, EveryCorpusFileReadsOrRaisesAZtError) {
+  const std::filesystem::path corpus =
+      std::filesystem::path(ZT_TEST_FIXTURES).parent_path().parent_path() / "fuzz" / "phosphors-corpus";
+  ASSERT_TRUE(std::filesystem::is_directory(corpus)) << corpus;
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    int count = -1;
+    EXPECT_TRUE(ztphoshorsfuzz::Check(zttest::ReadFile(entry.path().string()), &count)) << entry.path();
+    const std::string name = entry.path().filename().string();
+    if (name == "shipped.txt") {
+      EXPECT_EQ(count, 4);
+    } else if (name == "five-numbers.txt") {
+      EXPECT_EQ(count, 1);
+    }
+    ++files;
+  }
+  EXPECT_GE(files, 4);
 }
 
 }  // namespace ztphoshors_test
