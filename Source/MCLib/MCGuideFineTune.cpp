@@ -132,7 +132,8 @@ void MCGuideFineTune::TakeController() {
     case kZtCalibrationSemiHWDDC: {
       ZtDDCDevice* ddc = mGuide.GetDDCDevice(false);
       try {
-        if (!ddc || ddc->ConnectMonitor(static_cast<int>(index), static_cast<int>(NECDevicePort())) != 0) return;
+        if (!ddc || ddc->ConnectMonitor(static_cast<int>(index), static_cast<int>(NECDevicePort())) != 0)
+          return;
         mBaseBrightness = ddc->GetBrightness();
         ddc->SetBrightness(mBaseBrightness);
         mDDC = ddc;
@@ -176,7 +177,8 @@ void MCGuideFineTune::SendBrightness(double brightness) {
   } else if (mDDC) {
     mDDC->SetBrightness(gSentBrightness);
   } else if (mBoard) {
-    mBoard->WriteControl(kBrightnessControl, static_cast<unsigned char>(static_cast<int>(gSentBrightness * 100) & 0xFF));
+    mBoard->WriteControl(kBrightnessControl,
+                         static_cast<unsigned char>(static_cast<int>(gSentBrightness * 100) & 0xFF));
   }
 }
 
@@ -196,14 +198,15 @@ void MCGuideFineTune::Preview() {
     curves.ApplyLinearization(lines);
   }
   mGuide.GetCalibrator().ApplyCalibration(curves);
-  const bool changed =
-      mOffsets[0] != 0 || mOffsets[1] != 0 || mOffsets[2] != 0 || mBrightnessOffset != 0 || mTemperatureOffset != 0;
+  const bool changed = mOffsets[0] != 0 || mOffsets[1] != 0 || mOffsets[2] != 0 || mBrightnessOffset != 0 ||
+                       mTemperatureOffset != 0;
   SendToGUI(ZtEnableControl, MCFinetuneRevert, Enabled(changed));
   SendValues();
 }
 
 void MCGuideFineTune::SendValues() {
-  for (int c = 0; c < 3; ++c) SendToGUI(MCFinetuneRedEdit + c, MessageValue(mOffsets[c] / kOffsetStep), ZtString());
+  for (int c = 0; c < 3; ++c)
+    SendToGUI(MCFinetuneRedEdit + c, MessageValue(mOffsets[c] / kOffsetStep), ZtString());
   SendToGUI(MCFinetuneBrightnessEdit, MessageValue(mBrightnessOffset / kBrightnessStep), ZtString());
   SendToGUI(MCFinetuneKelvinEdit, MessageValue(mTemperatureOffset), ZtString());
 }
@@ -222,7 +225,8 @@ void MCGuideFineTune::Measure() {
   mMeasuredWhite = MeasureXYZ(WhiteRGB());
   const ZtVector xyz = ZtCIEConversion(ZtSpace::XYZ, mMeasuredWhite);
   const ZtVector kelvin = ZtColorConversion(ZtSpace::Kelvin, xyz);
-  SendToGUI(MCFinetuneMeasureData, 0, ZtString(ZtFormat("%5.1f %5.1f %5.1f ", xyz[0], xyz[1], xyz[2]).c_str()));
+  SendToGUI(MCFinetuneMeasureData, 0,
+            ZtString(ZtFormat("%5.1f %5.1f %5.1f ", xyz[0], xyz[1], xyz[2]).c_str()));
   SendToGUI(MCFinetuneMeasureData, 1, ZtString(ZtFormat("%5.0f K", kelvin[0]).c_str()));
   SendToGUI(MCFinetuneMeasureData, 2, ZtString(ZtFormat("%5.0f Cd/m2", xyz[1]).c_str()));
   SendToGUI(ZtEnableControl, MCFinetuneApply, Enabled(true));
@@ -230,7 +234,8 @@ void MCGuideFineTune::Measure() {
 
 void MCGuideFineTune::Apply() {
   const ZtVector yxy = ZtCIEConversion(ZtSpace::Yxy, mMeasuredWhite);
-  CallApp(ZtMessage(MCSettingsKelvin, GetRefID(), -1, ZtString(ZtFormat("%6.4f %6.4f ", yxy[1], yxy[2]).c_str())));
+  CallApp(ZtMessage(MCSettingsKelvin, GetRefID(), -1,
+                    ZtString(ZtFormat("%6.4f %6.4f ", yxy[1], yxy[2]).c_str())));
   CallApp(ZtMessage(MCSettingsLuminance, GetRefID(), static_cast<long>(yxy[0] + 0.5), ZtString()));
 }
 

@@ -96,8 +96,8 @@ void MCGuideMeasGamma::DoStatus() {
   const double measured = GammaOf(mBlack, mGray, mWhite);
   ZtRGBXYZCurveTrafo target(ZtSpace::RGB, ZtSpace::XYZ);
   mGuide.GetCalibrator().CalcTargetTrafo(target, mGuide.GetMonitorTrafo(), mGuide.GetSettings());
-  const double wanted = GammaOf(target.RGB2XYZ(BlackRGB()), target.RGB2XYZ(GrayRGB()),
-                                target.RGB2XYZ(WhiteRGB()));
+  const double wanted =
+      GammaOf(target.RGB2XYZ(BlackRGB()), target.RGB2XYZ(GrayRGB()), target.RGB2XYZ(WhiteRGB()));
   // A display whose gray is not brighter than its black has no gamma: the
   // page shows "-" and a centred indicator rather than a truncated NaN.
   if (!std::isfinite(measured)) {

@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr double kLevelValues[MCGuideSensorCalibration::kLevels] = {0.0, 0.2, 0.4, 0.6, 0.8, 13.0 / 15, 14.0 / 15, 1.0};
+constexpr double kLevelValues[MCGuideSensorCalibration::kLevels] = {0.0, 0.2,       0.4,       0.6,
+                                                                    0.8, 13.0 / 15, 14.0 / 15, 1.0};
 
 ZtString ColorKey(int index) {
   return ZtString(ZtFormat("MCGuideSensor/Color%d", index).c_str());
@@ -133,7 +134,8 @@ void MCGuideSensorCalibration::CalcCalibration(ZtColorLinearization& curves) {
   try {
     ZtMonitorCalibrationSettings& settings = mGuide.GetSettings();
     const double gamma = settings.GetCurveParam();
-    if (!(gamma > 0)) ZT_THROW_MSG(ZtErr::UnexpectedErr, "MCGuideSensorCalibration: target gamma not above 0");
+    if (!(gamma > 0))
+      ZT_THROW_MSG(ZtErr::UnexpectedErr, "MCGuideSensorCalibration: target gamma not above 0");
     mGuide.GetCalibrator().SetValid(true);
     ZtVector red;
     ZtVector green;
@@ -163,7 +165,8 @@ void MCGuideAutoSensorCalibration::CalcCalibration(ZtColorLinearization& curves)
   const double sum = r + g + b;
   if (!(sum > 0)) {
     mComplete = false;
-    ZT_THROW_MSG(ZtErr::IllegalMeasurementData, "MCGuideAutoSensorCalibration: the primaries have no luminance");
+    ZT_THROW_MSG(ZtErr::IllegalMeasurementData,
+                 "MCGuideAutoSensorCalibration: the primaries have no luminance");
   }
   mGuide.GetColorants().SetPhosphorIntensity(ZtVector(3, 0, r * 100 / sum, g * 100 / sum, b * 100 / sum));
   MCGuideSensorCalibration::CalcCalibration(curves);

@@ -86,7 +86,8 @@ void ZtPhoshors::ParsePrimaries(const ZtString& text, ZtVector& red, ZtVector& g
   // "nan" and "inf" scan as numbers but are no chromaticity: they would
   // reach the display model and the video card as NaN.
   for (double x : v) {
-    if (!std::isfinite(x)) ZT_THROW_MSG(ZtErr::FormatErr, "ZtPhoshors: a primary's chromaticity is not finite");
+    if (!std::isfinite(x))
+      ZT_THROW_MSG(ZtErr::FormatErr, "ZtPhoshors: a primary's chromaticity is not finite");
   }
   red = ZtVector(3, ZtSpace::Yxy, 100.0, v[0], v[1]);
   green = ZtVector(3, ZtSpace::Yxy, 100.0, v[2], v[3]);
@@ -97,5 +98,6 @@ ZtString ZtPhoshors::PrimariesText(const ZtVector& red, const ZtVector& green, c
   const ZtVector r = ZtCIEConversion(ZtSpace::Yxy, red);
   const ZtVector g = ZtCIEConversion(ZtSpace::Yxy, green);
   const ZtVector b = ZtCIEConversion(ZtSpace::Yxy, blue);
-  return ZtString(ZtFormat("%6.3f %6.3f %6.3f %6.3f %6.3f %6.3f", r[1], r[2], g[1], g[2], b[1], b[2]).c_str());
+  return ZtString(
+      ZtFormat("%6.3f %6.3f %6.3f %6.3f %6.3f %6.3f", r[1], r[2], g[1], g[2], b[1], b[2]).c_str());
 }

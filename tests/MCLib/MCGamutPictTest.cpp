@@ -53,8 +53,8 @@ TEST_F(MCGamutPictTest, ThePrimariesAreThoseOfTheDisplaysProfileAsLcms2GivesThem
     xy[2 * c] = xyY.x * 1000;
     xy[2 * c + 1] = xyY.y * 1000;
   }
-  std::snprintf(want, sizeof want, "%4.0f %4.0f %4.0f %4.0f %4.0f %4.0f Untitled", xy[0], xy[1], xy[2], xy[3], xy[4],
-                xy[5]);
+  std::snprintf(want, sizeof want, "%4.0f %4.0f %4.0f %4.0f %4.0f %4.0f Untitled", xy[0], xy[1], xy[2], xy[3],
+                xy[4], xy[5]);
   cmsDeleteTransform(t);
   cmsCloseProfile(xyz);
   cmsCloseProfile(rgb);
@@ -66,7 +66,8 @@ TEST_F(MCGamutPictTest, ThePrimariesAreThoseOfTheDisplaysProfileAsLcms2GivesThem
   EXPECT_EQ(got.substr(got.size() - 9), " Untitled");
   const std::vector<double> gotValues = Numbers(got.substr(0, got.size() - 9));
   ASSERT_EQ(gotValues.size(), 6u);
-  for (int i = 0; i < 6; ++i) EXPECT_NEAR(gotValues[static_cast<size_t>(i)], xy[i], 1.0) << got << " / " << want;
+  for (int i = 0; i < 6; ++i)
+    EXPECT_NEAR(gotValues[static_cast<size_t>(i)], xy[i], 1.0) << got << " / " << want;
   EXPECT_EQ(DataOf(MCSetGamut), std::vector<long>{0});
 }
 

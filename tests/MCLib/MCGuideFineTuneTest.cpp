@@ -24,7 +24,8 @@ class TargetsEar : public MCGuidePanel {
  public:
   explicit TargetsEar(MCGuide& guide) : MCGuidePanel(guide, guide.GetRefID(), 0, 0) {}
   void DoMessage(const ZtMessage& message) override {
-    if (message.GetCmd() == MCSettingsKelvin || message.GetCmd() == MCSettingsLuminance) heard.push_back(message);
+    if (message.GetCmd() == MCSettingsKelvin || message.GetCmd() == MCSettingsLuminance)
+      heard.push_back(message);
   }
   std::vector<ZtMessage> heard;
 };
@@ -60,8 +61,8 @@ TEST_F(MCGuideFineTuneTest, GainsOfTheSlidersWithoutAController) {
     double r, g, b;
   };
   const std::vector<Case> cases = {
-      {0, 0, 0, 0, 1, 1, 1},           {100, 0, 0, 0, 1, 0.9, 0.9},      {0, 0, -50, 0, 1, 1, 0.95},
-      {0, 0, 0, 100, 1, 1, 1},         {0, 0, 0, -100, 0.8, 0.8, 0.8},  {100, 0, 0, -100, 0.8, 0.72, 0.72},
+      {0, 0, 0, 0, 1, 1, 1},           {100, 0, 0, 0, 1, 0.9, 0.9},    {0, 0, -50, 0, 1, 1, 0.95},
+      {0, 0, 0, 100, 1, 1, 1},         {0, 0, 0, -100, 0.8, 0.8, 0.8}, {100, 0, 0, -100, 0.8, 0.72, 0.72},
       {-20, 30, 10, 0, 0.95, 1, 0.98},
   };
   MCGuideFineTune& page = ShowInMode(2);
@@ -71,8 +72,8 @@ TEST_F(MCGuideFineTuneTest, GainsOfTheSlidersWithoutAController) {
     Send(MCFinetuneGreenEdit, c.green);
     Send(MCFinetuneBlueEdit, c.blue);
     Send(MCFinetuneBrightnessEdit, c.brightness);
-    const std::string what = std::to_string(c.red) + " " + std::to_string(c.green) + " " + std::to_string(c.blue) +
-                             " " + std::to_string(c.brightness);
+    const std::string what = std::to_string(c.red) + " " + std::to_string(c.green) + " " +
+                             std::to_string(c.blue) + " " + std::to_string(c.brightness);
     ExpectGains(page.Gains(), c.r, c.g, c.b, what);
     // The identity card scaled by the gains.
     const std::vector<unsigned short> card = zttest::VideoCardTable();

@@ -47,8 +47,8 @@ TEST_F(MCGuideMeasGammaTest, MeasuresBlackGrayWhiteAndShowsTheGammaAfterEachWhit
   Beat(5);
   EXPECT_EQ(TextsOf(MCSetGammaStr).size(), 2u);
   EXPECT_EQ(TextsOf(MCMeasGammaColor),
-            (std::vector<std::string>{"0 0 0", "128 128 128", "255 255 255", "0 0 0", "128 128 128", "255 255 255",
-                                      "0 0 0", "128 128 128"}));
+            (std::vector<std::string>{"0 0 0", "128 128 128", "255 255 255", "0 0 0", "128 128 128",
+                                      "255 255 255", "0 0 0", "128 128 128"}));
   EXPECT_EQ(page.GetState(), 3);
   Send(MCMeasGammaStartStop);
   EXPECT_EQ(page.GetState(), 0);

@@ -80,8 +80,8 @@ TEST_F(MCGuidePhosphorsTest, TwoSetsMakeAMenuOfFourAndSelection4TakesTheSecond) 
 }
 
 TEST_F(MCGuidePhosphorsTest, NoOrADamagedFileOffersOnlyGenericCRT) {
-  for (const char* file : {static_cast<const char*>(nullptr), "Phophors = \n{\n  A = \"0.6 0.3\"\n}\n",
-                           "{{{ not a data base"}) {
+  for (const char* file :
+       {static_cast<const char*>(nullptr), "Phophors = \n{\n  A = \"0.6 0.3\"\n}\n", "{{{ not a data base"}) {
     std::filesystem::remove(resources.Path("DefaultPhosphors.txt"));
     MCGuidePhosphors& page = ShowWith(file);
     EXPECT_EQ(page.GetSets().Count(), 0);
@@ -129,7 +129,8 @@ TEST_F(MCGuidePhosphorsTest, TheDefaultCustomPrimariesAndBadOnes) {
 TEST_F(MCGuidePhosphorsTest, ImportTakesTheProfilesColorantsAsLcms2ReadsThem) {
   MCGuidePhosphors& page = ShowWith(kTwoSets);
   Send(MCSetPhosphors, 3);
-  for (const char* path : {"/usr/share/color/icc/colord/AdobeRGB1998.icc", "/usr/share/color/icc/colord/sRGB.icc"}) {
+  for (const char* path :
+       {"/usr/share/color/icc/colord/AdobeRGB1998.icc", "/usr/share/color/icc/colord/sRGB.icc"}) {
     if (!std::filesystem::exists(path)) {
       ZT_SKIP_WITHOUT_TOOL() << "colord-data is not installed: " << path;
     }
@@ -147,8 +148,8 @@ TEST_F(MCGuidePhosphorsTest, ImportTakesTheProfilesColorantsAsLcms2ReadsThem) {
     Send(MCImportPhosphors, 0, path);
     EXPECT_EQ(page.GetSelection(), 3);
     double got[6] = {};
-    ASSERT_EQ(std::sscanf(page.GetCustomText().c_str(), "%lf%lf%lf%lf%lf%lf", &got[0], &got[1], &got[2], &got[3],
-                          &got[4], &got[5]),
+    ASSERT_EQ(std::sscanf(page.GetCustomText().c_str(), "%lf%lf%lf%lf%lf%lf", &got[0], &got[1], &got[2],
+                          &got[3], &got[4], &got[5]),
               6);
     ExpectNear(std::vector<double>(got, got + 6), want, 0.0005 + 1e-9);
     EXPECT_EQ(TextsOf(MCSetPhosphors), std::vector<std::string>{page.GetCustomText().c_str()});

@@ -9,6 +9,7 @@
 
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCGuidePageRig.h"
+#include "ZtAppClasses/ZtApplication.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
@@ -16,7 +17,6 @@
 #include "ZtData/ZtDataBase.h"
 #include "support/ZtDeviceTestKit.h"
 #include "support/ZtGuideHost.h"
-#include "ZtAppClasses/ZtApplication.h"
 #include "support/ZtTestKit.h"
 
 namespace mcguidesensorcalibration_test {
@@ -69,8 +69,8 @@ TEST_F(MCGuideSensorCalibrationTest, MeasuresTheFourRampsOnePatchPerBeat) {
   const std::vector<std::string> drawn = TextsOf(MCAutoColor);
   ASSERT_EQ(drawn.size(), 32u);
   EXPECT_EQ(std::vector<std::string>(drawn.begin(), drawn.begin() + 8),
-            (std::vector<std::string>{"0 0 0", "51 0 0", "102 0 0", "153 0 0", "204 0 0", "221 0 0", "238 0 0",
-                                      "255 0 0"}));
+            (std::vector<std::string>{"0 0 0", "51 0 0", "102 0 0", "153 0 0", "204 0 0", "221 0 0",
+                                      "238 0 0", "255 0 0"}));
   EXPECT_EQ(drawn[9], "0 51 0");
   EXPECT_EQ(drawn[23], "0 0 255");
   EXPECT_EQ(drawn[29], "221 221 221");
@@ -135,7 +135,8 @@ TEST_F(MCGuideSensorCalibrationTest, SettingsKeepThe32MeasurementsToTwoDecimals)
   other.LoadSettings(db);
   EXPECT_FALSE(other.IsComplete());
   for (int i = 0; i < MCGuideSensorCalibration::kPatches; ++i) {
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(other.GetMeasurement(i)[k], page.GetMeasurement(i)[k], 0.005) << i;
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(other.GetMeasurement(i)[k], page.GetMeasurement(i)[k], 0.005) << i;
   }
   // Nothing is written before a complete run.
   ZtDataBase empty;
@@ -168,14 +169,15 @@ TEST_F(MCGuideSensorCalibrationTest, FlatRampsAndBadTargetsLeaveTheCurves) {
   host.Devices().Configure(mcguide_test::kAmbientMeter, "XYZ", "5 5 5");
   const long flat = static_cast<long>(ZtErr::IllegalMeasurementData);
   const long badTarget = static_cast<long>(ZtErr::UnexpectedErr);
-  for (const Case& c : {Case{mcguide_test::kAmbientMeter, 2.2, flat}, Case{mcguide_test::kTestMeter, 0, badTarget},
-                        Case{mcguide_test::kTestMeter, -2, badTarget}}) {
+  for (const Case& c :
+       {Case{mcguide_test::kAmbientMeter, 2.2, flat}, Case{mcguide_test::kTestMeter, 0, badTarget},
+        Case{mcguide_test::kTestMeter, -2, badTarget}}) {
     guide->GetSettings().SetCurveParam(c.gamma);
     zttest::LoadCalibrationCurves();
     const std::vector<unsigned short> card = zttest::VideoCardTable();
     SensorPage& page = ShowSensor<SensorPage>(0, c.device);
     Send(MCAutoStartStop);
-    zttest::LoadCalibrationCurves();  // as the card was before the run
+    zttest::LoadCalibrationCurves();               // as the card was before the run
     Beat(MCGuideSensorCalibration::kPatches + 1);  // the last beat's error is swallowed
     EXPECT_FALSE(page.IsComplete()) << c.device;
     EXPECT_EQ(zttest::VideoCardTable(), card) << c.device;
@@ -212,7 +214,6 @@ TEST_F(MCGuideSensorCalibrationTest, TheAutomaticPageSetsThePhosphorIntensities)
   EXPECT_GT(yr, yb);
 }
 
-
 // Whole sensor guides: the run's last beat loads the page's curves into the
 // card (the guide has no calibration page of its own); with the white ramp
 // (type 10008) the three channels are equal.
@@ -233,7 +234,8 @@ TEST_F(MCGuideSensorGuideTest, SensorGuidesLoadTheirCurvesIntoTheCard) {
     EXPECT_TRUE(guide->GetCalibrator().IsValid()) << type;
     const std::vector<unsigned short> card = zttest::VideoCardTable();
     EXPECT_NE(card[128], 128 * 257) << type;
-    for (int c = 0; c < 3; ++c) EXPECT_LT(card[static_cast<size_t>(c * 256 + 10)], card[static_cast<size_t>(c * 256 + 250)]);
+    for (int c = 0; c < 3; ++c)
+      EXPECT_LT(card[static_cast<size_t>(c * 256 + 10)], card[static_cast<size_t>(c * 256 + 250)]);
     if (type == MCGuideManualSensorAdjusted) {
       for (int i = 0; i < 256; ++i) {
         EXPECT_EQ(card[static_cast<size_t>(i)], card[static_cast<size_t>(256 + i)]) << i;

@@ -293,7 +293,6 @@ TEST_F(MCShowCurvesDiagramTest, TheGuidesCalibrationCarriesTheCorrectionOnceAcro
   EXPECT_NEAR((Card(1, 127) + Card(1, 128)) / 2, previewed, 1e-6);
 }
 
-
 // A guide of type 10002 runs its iterative calibration on the Virtual
 // Device, then the curves page bends it: the guide loads the calibration with
 // the correction when the page is left, and a second visit adds nothing.
@@ -334,7 +333,8 @@ TEST_F(MCShowCurvesDiagramTest, AGuideOfType10002LoadsItsCalibrationWithTheCorre
   // Leaving: the guide's calibration with the correction, as previewed.
   zttest::GuideHost::Deliver(MCNextPanel, id);
   ASSERT_NE(real->GetPanel(real->GetCurrentPanel())->GetOpenCmd(), MCCurvesPanel);
-  for (size_t i = 0; i < previewed.size(); ++i) ASSERT_NEAR(zttest::VideoCardTable()[i], previewed[i], 1) << i;
+  for (size_t i = 0; i < previewed.size(); ++i)
+    ASSERT_NEAR(zttest::VideoCardTable()[i], previewed[i], 1) << i;
   // A second visit and the same edit: still one correction.
   zttest::GuideHost::Deliver(MCGoToPanel, id, MCCurvesPanel);
   zttest::GuideHost::Deliver(MCCurvesEditValue, id, 2, "25.5");

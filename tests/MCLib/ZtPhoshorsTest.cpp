@@ -34,7 +34,8 @@ TEST_F(ZtPhoshorsTest, ReadTakesTheSetsInOrderUpToTheFirstDamagedOne) {
     std::vector<std::string> names;
   };
   const std::vector<Case> cases = {
-      {"Phophors = \n{\n  A = \"0.64 0.33 0.30 0.60 0.15 0.06\"\n  B = \"0.63 0.34 0.31 0.595 0.155 0.07\"\n}\n",
+      {"Phophors = \n{\n  A = \"0.64 0.33 0.30 0.60 0.15 0.06\"\n  B = \"0.63 0.34 0.31 0.595 0.155 "
+       "0.07\"\n}\n",
        {"A", "B"}},
       // Five numbers end the reading; the set after it is not offered.
       {"Phophors = \n{\n  A = \"0.64 0.33 0.30 0.60 0.15 0.06\"\n  B = \"0.63 0.34 0.31 0.595 0.155\"\n"
