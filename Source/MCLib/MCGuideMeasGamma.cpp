@@ -45,11 +45,7 @@ void MCGuideMeasGamma::DoMessage(const ZtMessage& message) {
       DoIdle();
       return;
     case MCMeasGammaStartStop:
-      if (mState != 0) {
-        Stop();
-      } else {
-        Start();
-      }
+      ToggleRunning();
       return;
     default:
       return;

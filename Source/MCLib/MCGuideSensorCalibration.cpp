@@ -48,11 +48,7 @@ void MCGuideSensorCalibration::DoMessage(const ZtMessage& message) {
       DoIdle();
       return;
     case MCAutoStartStop:
-      if (mStep == 0) {
-        Start();
-      } else {
-        Stop();
-      }
+      ToggleRunning();
       return;
     default:
       return;
