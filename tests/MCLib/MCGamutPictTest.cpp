@@ -13,6 +13,8 @@
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtSystem/ZtMonitorMgr.h"
+#include "support/ZtDeviceTestKit.h"
+#include "support/ZtGuideHost.h"
 #include "support/ZtTestKit.h"
 
 namespace mcgamutpict_test {
@@ -128,6 +130,37 @@ TEST_F(MCGamutPictTest, TheCurvesPictureSendsTheCardsCurvesInType10009Only) {
     EXPECT_EQ(DataOf(MCSetCurve), (std::vector<long>{0, 1, 2}));
     EXPECT_EQ(Numbers(curves[0]).size(), 52u);
     EXPECT_EQ(curves[0].rfind("0.000 ", 0), 0u) << curves[0];
+  }
+}
+
+// A whole guide of type 10009: its curves page only shows the card, and its
+// gamut picture sends the card's curves too; type 10002's picture does not.
+class MCGamutPictGuideTest : public zttest::QuietTest {};
+
+TEST_F(MCGamutPictGuideTest, TheClientGuidesPagesSendTheCardsCurves) {
+  for (int type : {MCGuideFendral, MCGuideFendralNEC, MCGuideColorimeter}) {
+    zttest::GuideHost host;
+    zttest::LoadCalibrationCurves();
+    auto* guide = new MCGuide();
+    guide->Init(type, 0);
+    const long id = guide->GetRefID();
+    host.ClearSent();
+    zttest::GuideHost::Deliver(MCGoToPanel, id, MCGamutPanel);
+    ASSERT_EQ(guide->GetPanel(guide->GetCurrentPanel())->GetOpenCmd(), MCGamutPanel);
+    EXPECT_EQ(host.SentOf(MCSetGamut).size(), 1u);
+    const std::vector<zttest::DeviceHost::Message> curves = host.SentOf(MCSetCurve);
+    if (type == MCGuideColorimeter) {
+      EXPECT_TRUE(curves.empty());
+    } else {
+      ASSERT_EQ(curves.size(), 3u) << type;
+      // The card holds red up to 250: the red curve ends at 0.980.
+      EXPECT_NE(curves[0].text.find("0.980 "), std::string::npos) << curves[0].text;
+    }
+    host.ClearSent();
+    zttest::GuideHost::Deliver(MCGoToPanel, id, MCCurvesPanel);
+    EXPECT_EQ(host.SentOf(MCSetCurve).size(), 3u) << type;
+    EXPECT_EQ(host.SentOf(MCCurvesEditValue).size(), type == MCGuideColorimeter ? 5u : 0u) << type;
+    guide->Delete();
   }
 }
 
