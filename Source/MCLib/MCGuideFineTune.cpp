@@ -38,6 +38,18 @@ ZtVector TemperatureRGB(double kelvin) {
   return ZtColorConversion(ZtSpace::RGB, ZtVector(1, ZtSpace::Kelvin, kelvin));
 }
 
+// false for a display without a video-card table: previews then load the
+// gains alone.
+bool ReadTable(ZtGamma& table) {
+  try {
+    table.Get();
+  } catch (const ZtError& e) {
+    if (e.GetErr() != static_cast<unsigned long>(ZtErr::VideocardHasNoGammaTable)) throw;
+    return false;
+  }
+  return true;
+}
+
 ZtString Enabled(bool on) {
   return ZtString(on ? "1" : "0");
 }
@@ -88,8 +100,8 @@ void MCGuideFineTune::DoMessage(const ZtMessage& message) {
 void MCGuideFineTune::Activate() {
   mBaseTable = ZtColorLinearization(ZtSpace::RGB);
   mBaseTable.SetDim(0);
-  if (ZtGamma* table = mGuide.GetCalibrator().GetGammaTable()) {
-    table->Get();
+  ZtGamma* table = mGuide.GetCalibrator().GetGammaTable();
+  if (table && ReadTable(*table)) {
     mBaseTable.SetDim(3);
     for (int c = 0; c < 3; ++c) {
       ZtVector curve;

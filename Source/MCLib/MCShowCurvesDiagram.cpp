@@ -115,7 +115,14 @@ void MCEditCurvesDiagram::Reset() {
 
 void MCEditCurvesDiagram::ReadBaseCurves() {
   ZtColorLinearization curves(ZtSpace::RGB);
-  if (mGuide.CalcCalibration(curves)) {
+  bool calibrated = false;
+  try {
+    calibrated = mGuide.CalcCalibration(curves);
+  } catch (const ZtError&) {
+    // A calibration that cannot be computed leaves the card's table as the
+    // base, as in a guide that has none yet.
+  }
+  if (calibrated) {
     mBaseCurves = curves;
     return;
   }
