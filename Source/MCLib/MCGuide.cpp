@@ -34,6 +34,7 @@
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
+#include "ZtCore/ZtObject.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtGlobalData.h"
 #include "ZtDevices/ZtAppleMonitorDevice.h"
@@ -308,10 +309,30 @@ bool MCGuide::SupportHalvik() {
   return mGuideType == MCGuideHvInfo || mGuideType == MCGuideHvBasic || mGuideType == MCGuideHvPro;
 }
 
+bool MCGuide::CalcCalibration(ZtColorLinearization& curves) {
+  if (mCalibrationPanel) {
+    if (!mCalibrator.IsValid()) return false;
+    mCalibrationPanel->CalcCalibration(curves);
+    return true;
+  }
+  // The manual gamma and sensor pages mark the calibration model valid once
+  // they have curves to give, so they are asked before the model is checked.
+  for (int i = 0; i < mPanels.GetCount(); ++i) {
+    if (auto* manual = ZtCastTo<MCGuideGammaManual>(mPanels[i])) {
+      manual->CalcCalibration(curves);
+      break;
+    }
+    if (auto* sensor = ZtCastTo<MCGuideSensorCalibration>(mPanels[i])) {
+      sensor->CalcCalibration(curves);
+      break;
+    }
+  }
+  return mCalibrator.IsValid();
+}
+
 void MCGuide::DoCalibration() {
-  if (!mCalibrator.IsValid()) return;
   ZtColorLinearization curves(ZtSpace::RGB);
-  if (mCalibrationPanel) mCalibrationPanel->CalcCalibration(curves);
+  if (!CalcCalibration(curves)) return;
   if (mCurvesPanel) mCurvesPanel->EditCalibration(curves);
   if (mCalibrationPanel && GetCalibrationMode() == kRemoteCalibrationMode) return;
   mCalibrator.ApplyCalibration(curves);

@@ -15,6 +15,7 @@ class MCGuideCalibrationPanel;
 class MCGuidePanel;
 class MCGuideSettings;
 class ZtAppleMonitorDevice;
+class ZtColorLinearization;
 class ZtDDCDevice;
 class ZtEizoDevice;
 class ZtGenericMonitorDevice;
@@ -57,6 +58,11 @@ class MCGuide : public ZtCommObject {
   // Loads the calibration page's curves (with the curve page's edits) into
   // the display when the calibration model is valid.
   virtual void DoCalibration();
+  // The curves of the guide's calibration without the curves page's edits:
+  // from the calibration page, or in a guide without one from the page that
+  // computes them (manual gamma, sensor calibration; the identity when there
+  // is none). false while the calibration model is not valid.
+  virtual bool CalcCalibration(ZtColorLinearization& curves);
   // Only the current mode is accepted; another one is "ZtUndefProc".
   // kFirstAvailableMode (the guide window's request on opening) keeps the
   // current mode.

@@ -3,17 +3,65 @@
 
 #include "MCLib/MCGuideMeasPanelBase.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtColor/ZtColorLinearization.h"
+#include "ZtMath/ZtVector.h"
 
-// The fine tuning page.
-// Pages without the operations of their own yet: the page base's behaviour
-// with their open and draw commands.
+class ZtDDCDevice;
+class ZtNECDevice;
+class ZtSornDevice;
+
+// The fine tuning page: red, green and blue offsets, a brightness offset and
+// a colour-temperature shift previewed at once in the video card (the
+// brightness through the display's controller where the guide drives one);
+// the measured white can become the targets page's new white and luminance.
+// Leaving the page restores the table and brightness found at activation.
 class MCGuideFineTune : public MCGuideMeasPanelBase {
   ZT_DECLARE_CAST(MCGuideFineTune, MCGuideMeasPanelBase)
 
  public:
   static constexpr long kOpenCommand = MCFinetunePanel;
   static constexpr long kDrawCommand = MCFinetuneColor;
-  MCGuideFineTune(MCGuide& guide, long id) : MCGuideMeasPanelBase(guide, id, kOpenCommand, kDrawCommand) {}
+
+  MCGuideFineTune(MCGuide& guide, long id);
+
+  // The sliders, Measure, Apply and Revert; whether active or not.
+  void DoMessage(const ZtMessage& message) override;
+  // Reads the card's table and the controller's brightness, then Revert.
+  void Activate() override;
+  // Revert, the guide's calibration, the controllers' brightness back.
+  void DeActivate() override;
+
+  virtual void Revert();
+  // The gains (and brightness) loaded: the base table scaled per channel.
+  virtual void Preview();
+  virtual void Measure();
+  // The measured white as the targets' white (10102) and luminance (10106).
+  virtual void Apply();
+
+  // The per-channel gains of the current offsets (the largest is 1), with
+  // the brightness scaling when no controller takes the brightness.
+  ZtVector Gains() const;
+  const ZtColorLinearization& GetBaseTable() const { return mBaseTable; }
+  double GetBaseBrightness() const { return mBaseBrightness; }
+  bool HasController() const { return mNEC || mDDC || mBoard; }
+  // Forgets the brightness last sent to a controller (one value per process).
+  static void ResetSentBrightness();
+
+ protected:
+  void TakeController();
+  void SendBrightness(double brightness);
+  void SendValues();
+  void ReleaseControllers();
+
+  ZtVector mOffsets;
+  double mBrightnessOffset = 0;
+  double mTemperatureOffset = 0;
+  ZtNECDevice* mNEC = nullptr;
+  ZtDDCDevice* mDDC = nullptr;
+  ZtSornDevice* mBoard = nullptr;
+  double mBaseBrightness = 0;
+  ZtColorLinearization mBaseTable;
+  ZtVector mMeasuredWhite;
 };
 
 #endif

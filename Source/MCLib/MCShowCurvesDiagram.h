@@ -3,30 +3,82 @@
 
 #include "MCLib/MCGuidePanel.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
-#include "ZtCore/ZtError.h"
+#include "ZtColor/ZtColorLinearization.h"
+#include "ZtMath/ZtMatrix.h"
+#include "ZtMath/ZtVector.h"
 
-class ZtColorLinearization;
+class ZtGamma;
 
-// The curves diagram pages: the one that shows the video-card curves and the
-// one that lets the user bend them.
-// Pages without the operations of their own yet: the page base's behaviour
-// with their open and draw commands.
+// The curves page that shows the display's video-card curves as three
+// diagrams (red, green, blue), 52 values each.
 class MCShowCurvesDiagram : public MCGuidePanel {
   ZT_DECLARE_CAST(MCShowCurvesDiagram, MCGuidePanel)
 
  public:
   static constexpr long kOpenCommand = MCCurvesPanel;
+  static constexpr int kCurveValues = 52;
   MCShowCurvesDiagram(MCGuide& guide, long id) : MCGuidePanel(guide, id, kOpenCommand, 0) {}
+
+  void Activate() override;
+  // The card's curves, read from the display, as 10321 per channel; nothing
+  // without a video-card table.
+  virtual void UpdateUI();
+
+ protected:
+  // The calibrator's table read from the display; null when the display has
+  // no video-card table.
+  ZtGamma* ReadCardTable();
 };
 
+// The curves page that lets the user bend the curves by five values per
+// channel. The correction is previewed at once and kept by the guide, which
+// adds it to every calibration it loads (EditCalibration).
 class MCEditCurvesDiagram : public MCShowCurvesDiagram {
   ZT_DECLARE_CAST(MCEditCurvesDiagram, MCShowCurvesDiagram)
 
  public:
-  MCEditCurvesDiagram(MCGuide& guide, long id) : MCShowCurvesDiagram(guide, id) {}
+  static constexpr int kEditPoints = 5;
 
-  // Adds the user's curve edits to the calibration curves; not built yet.
-  virtual void EditCalibration(ZtColorLinearization&) { ZT_THROW(ZtErr::UndefProc); }
+  MCEditCurvesDiagram(MCGuide& guide, long id);
+
+  // 10322 channel mask, 10323 edit value, 10324 reset.
+  void DoMessage(const ZtMessage& message) override;
+  void Activate() override;
+  // Loads the guide's calibration, with this page's correction.
+  void DeActivate() override;
+  void UpdateUI() override;
+
+  // Adds the correction to each channel's curve (resampled to 256 values);
+  // curves stay as they are while every offset is 0.
+  virtual void EditCalibration(ZtColorLinearization& curves);
+  // 10322 for each channel: "1" in the mask, "0" not.
+  virtual void UpdateEditChannels();
+  // The common raise or lowering of the masked channels at each point
+  // (0 where they differ in sign), sent as 10323. The edit values stay: the
+  // next edit of a point moves the masked channels by the new value minus
+  // the one the page last took there.
+  virtual void UpdateEditFields();
+  // The base curves with the correction loaded into the video card.
+  virtual void TestCalibration();
+
+  const ZtMatrix& GetOffsets() const { return mOffsets; }
+  const ZtVector& GetEditValues() const { return mEditValues; }
+  unsigned GetChannelMask() const { return mChannelMask; }
+  const ZtColorLinearization& GetBaseCurves() const { return mBaseCurves; }
+
+ private:
+  void SetChannel(long channel, const ZtString& text);
+  void SetEditValue(long point, const ZtString& text);
+  void Reset();
+  // The curves the correction starts from: the guide's calibration without
+  // it, or the card's table while the guide has none.
+  void ReadBaseCurves();
+  bool HasOffsets() const;
+
+  ZtColorLinearization mBaseCurves;
+  ZtMatrix mOffsets;  // 3 channels x 5 points, in 1/255 of full output
+  ZtVector mEditValues;
+  unsigned mChannelMask = 7;
 };
 
 #endif

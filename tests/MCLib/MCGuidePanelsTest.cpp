@@ -291,14 +291,13 @@ TEST_F(MCGuidePanelsTest, AGuideTypeWithoutSequenceFailsAfterTheWindowWasAskedFo
   }
 }
 
-TEST_F(MCGuidePanelsTest, CurveEditsOfABarePageFailAndThePageSwallowsIt) {
+TEST_F(MCGuidePanelsTest, TheRecordedCurvesPageTakesPartInTheGuidesCalibration) {
   MCGuide* guide = NewGuide(MCGuideColorimeter);
   ASSERT_NE(guide->GetCurvesPanel(), nullptr);
   ZtColorLinearization curves(ZtSpace::RGB);
-  EXPECT_ZT_ERROR(guide->GetCurvesPanel()->EditCalibration(curves), ZtErr::UndefProc);
+  EXPECT_NO_THROW(guide->GetCurvesPanel()->EditCalibration(curves));
   guide->GetCalibrator().SetValid(true);
-  EXPECT_ZT_ERROR(guide->DoCalibration(), ZtErr::UndefProc);
-  guide->GetPanel(0)->DoCalibration();  // swallowed
+  EXPECT_NO_THROW(guide->DoCalibration());
   // The calibration page answers its calibrator's mode; not running, it
   // does nothing on a heartbeat.
   EXPECT_GE(guide->GetCalibrationMode(), 0);

@@ -1,0 +1,272 @@
+#include "MCLib/MCGuideFineTune.h"
+
+#include <algorithm>
+
+#include "MCLib/MCCalibrationBase.h"
+#include "MCLib/MCGuide.h"
+#include "MCLib/ZtAppMCTools.h"
+#include "ZtAppClasses/ZtApplication.h"
+#include "ZtAppClasses/ZtMessage.h"
+#include "ZtColor/ZtCIETrafo.h"
+#include "ZtColor/ZtColorTrafo.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtColor/ZtColors.h"
+#include "ZtCore/ZtError.h"
+#include "ZtCore/ZtFormat.h"
+#include "ZtData/ZtDataBase.h"
+#include "ZtDevices/ZtDDCDevice.h"
+#include "ZtDevices/ZtNECDevice.h"
+#include "ZtDevices/ZtSornDevice.h"
+#include "ZtSystem/ZtGamma.h"
+
+namespace {
+
+constexpr double kOffsetStep = 0.001;
+constexpr double kBrightnessStep = 0.002;
+constexpr double kBaseTemperature = 5000;
+constexpr unsigned char kBrightnessControl = 0x10;
+
+// The brightness last sent to any controller; -1 before the first.
+double gSentBrightness = -1;
+
+long NECDevicePort() {
+  ZtApplication* application = ZtApplication::Instance();
+  return application ? application->GetPreferences()->GetInt("NECDevicePort", 0) : 0;
+}
+
+ZtVector TemperatureRGB(double kelvin) {
+  return ZtColorConversion(ZtSpace::RGB, ZtVector(1, ZtSpace::Kelvin, kelvin));
+}
+
+// false for a display without a video-card table: previews then load the
+// gains alone.
+bool ReadTable(ZtGamma& table) {
+  try {
+    table.Get();
+  } catch (const ZtError& e) {
+    if (e.GetErr() != static_cast<unsigned long>(ZtErr::VideocardHasNoGammaTable)) throw;
+    return false;
+  }
+  return true;
+}
+
+ZtString Enabled(bool on) {
+  return ZtString(on ? "1" : "0");
+}
+
+}  // namespace
+
+MCGuideFineTune::MCGuideFineTune(MCGuide& guide, long id)
+    : MCGuideMeasPanelBase(guide, id, kOpenCommand, kDrawCommand),
+      mOffsets(3, 0, 0.0, 0.0, 0.0),
+      mMeasuredWhite(D50XYZ()) {}
+
+void MCGuideFineTune::ResetSentBrightness() {
+  gSentBrightness = -1;
+}
+
+void MCGuideFineTune::DoMessage(const ZtMessage& message) {
+  MCGuideMeasPanelBase::DoMessage(message);
+  const double n = static_cast<double>(message.GetData());
+  switch (message.GetCmd()) {
+    case MCFinetuneMeasure:
+      Measure();
+      return;
+    case MCFinetuneRedEdit:
+    case MCFinetuneGreenEdit:
+    case MCFinetuneBlueEdit:
+      mOffsets[static_cast<int>(message.GetCmd() - MCFinetuneRedEdit)] = n * kOffsetStep;
+      Preview();
+      return;
+    case MCFinetuneBrightnessEdit:
+      mBrightnessOffset = n * kBrightnessStep;
+      Preview();
+      return;
+    case MCFinetuneApply:
+      Apply();
+      return;
+    case MCFinetuneRevert:
+      Revert();
+      return;
+    case MCFinetuneKelvinEdit:
+      mTemperatureOffset = n;
+      Preview();
+      return;
+    default:
+      return;
+  }
+}
+
+void MCGuideFineTune::Activate() {
+  mBaseTable = ZtColorLinearization(ZtSpace::RGB);
+  mBaseTable.SetDim(0);
+  ZtGamma* table = mGuide.GetCalibrator().GetGammaTable();
+  if (table && ReadTable(*table)) {
+    mBaseTable.SetDim(3);
+    for (int c = 0; c < 3; ++c) {
+      ZtVector curve;
+      table->GetCurve(c, curve);
+      mBaseTable.GetCurve(c).SetInterpolationCurve(curve);
+    }
+  }
+  TakeController();
+  Revert();
+  MCGuideMeasPanelBase::Activate();
+}
+
+void MCGuideFineTune::TakeController() {
+  mNEC = nullptr;
+  mDDC = nullptr;
+  mBoard = nullptr;
+  const long index = mGuide.GetCalibrator().GetMonitorIndex();
+  // A controller that does not connect is dropped: the page then works on
+  // the video card alone.
+  switch (mGuide.GetCalibrationMode()) {
+    case kZtCalibrationFullHWNEC:
+    case kZtCalibrationSemiHWNEC: {
+      ZtNECDevice* nec = mGuide.GetNECDevice(false);
+      long port = NECDevicePort();
+      try {
+        if (!nec || ZtAppMCTools::OpenNECDevice(nec, index, &port) != 0) return;
+        unsigned long current = 0;
+        unsigned long maximum = 0;
+        nec->GetControl(0, kBrightnessControl, &current, &maximum);
+        if (maximum != 0) {
+          mBaseBrightness = static_cast<double>(current) / static_cast<double>(maximum);
+          nec->SetBrightness(mBaseBrightness);
+        }
+        mNEC = nec;
+      } catch (const ZtError&) {
+      }
+      return;
+    }
+    case kZtCalibrationFullHWDDC:
+    case kZtCalibrationSemiHWDDC: {
+      ZtDDCDevice* ddc = mGuide.GetDDCDevice(false);
+      try {
+        if (!ddc || ddc->ConnectMonitor(static_cast<int>(index), static_cast<int>(NECDevicePort())) != 0)
+          return;
+        mBaseBrightness = ddc->GetBrightness();
+        ddc->SetBrightness(mBaseBrightness);
+        mDDC = ddc;
+      } catch (const ZtError&) {
+      }
+      return;
+    }
+    case kZtCalibrationFullHWSorn:
+    case kZtCalibrationSemiHWSorn: {
+      ZtSornDevice* board = mGuide.GetSornDevice(false);
+      try {
+        if (!board) return;
+        board->OpenStream();
+        mBaseBrightness = board->ReadControl(kBrightnessControl) * 0.01;
+        board->SetBrightness(mBaseBrightness);
+        mBoard = board;
+      } catch (const ZtError&) {
+      }
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+ZtVector MCGuideFineTune::Gains() const {
+  const ZtVector shift =
+      (TemperatureRGB(kBaseTemperature + mTemperatureOffset) - TemperatureRGB(kBaseTemperature)) / 255.0;
+  ZtVector gains = mOffsets + shift;
+  gains += 1 - gains.Max();
+  // Without a controller the card can only darken.
+  if (!HasController() && mBrightnessOffset < 0) gains *= 1 + mBrightnessOffset;
+  return gains;
+}
+
+void MCGuideFineTune::SendBrightness(double brightness) {
+  if (brightness == gSentBrightness) return;
+  gSentBrightness = std::clamp(brightness, 0.0, 1.0);
+  if (mNEC) {
+    mNEC->SetBrightness(gSentBrightness);
+  } else if (mDDC) {
+    mDDC->SetBrightness(gSentBrightness);
+  } else if (mBoard) {
+    mBoard->WriteControl(kBrightnessControl,
+                         static_cast<unsigned char>(static_cast<int>(gSentBrightness * 100) & 0xFF));
+  }
+}
+
+void MCGuideFineTune::Preview() {
+  const ZtVector gains = Gains();
+  if (HasController()) SendBrightness(mBaseBrightness + mBrightnessOffset);
+  ZtColorLinearization lines(ZtSpace::RGB);
+  for (int c = 0; c < 3; ++c) {
+    ZtCurveLinearization& line = lines.GetCurve(c);
+    line.SetInterpolationCurve(ZtVector(2, 0, 0.0, gains[c]));
+    line.ReSample(256);
+  }
+  ZtColorLinearization curves = mBaseTable;
+  if (curves.GetDim() == 0) {
+    curves = lines;
+  } else if (gains[0] != 1 || gains[1] != 1 || gains[2] != 1) {
+    curves.ApplyLinearization(lines);
+  }
+  mGuide.GetCalibrator().ApplyCalibration(curves);
+  const bool changed = mOffsets[0] != 0 || mOffsets[1] != 0 || mOffsets[2] != 0 || mBrightnessOffset != 0 ||
+                       mTemperatureOffset != 0;
+  SendToGUI(ZtEnableControl, MCFinetuneRevert, Enabled(changed));
+  SendValues();
+}
+
+void MCGuideFineTune::SendValues() {
+  for (int c = 0; c < 3; ++c)
+    SendToGUI(MCFinetuneRedEdit + c, MessageValue(mOffsets[c] / kOffsetStep), ZtString());
+  SendToGUI(MCFinetuneBrightnessEdit, MessageValue(mBrightnessOffset / kBrightnessStep), ZtString());
+  SendToGUI(MCFinetuneKelvinEdit, MessageValue(mTemperatureOffset), ZtString());
+}
+
+void MCGuideFineTune::Revert() {
+  mOffsets = ZtVector(3, 0, 0.0, 0.0, 0.0);
+  mBrightnessOffset = 0;
+  mTemperatureOffset = 0;
+  SendValues();
+  SendToGUI(ZtEnableControl, MCFinetuneApply, Enabled(false));
+  SendToGUI(ZtEnableControl, MCFinetuneRevert, Enabled(false));
+  Preview();
+}
+
+void MCGuideFineTune::Measure() {
+  mMeasuredWhite = MeasureXYZ(WhiteRGB());
+  const ZtVector xyz = ZtCIEConversion(ZtSpace::XYZ, mMeasuredWhite);
+  const ZtVector kelvin = ZtColorConversion(ZtSpace::Kelvin, xyz);
+  SendToGUI(MCFinetuneMeasureData, 0,
+            ZtString(ZtFormat("%5.1f %5.1f %5.1f ", xyz[0], xyz[1], xyz[2]).c_str()));
+  SendToGUI(MCFinetuneMeasureData, 1, ZtString(ZtFormat("%5.0f K", kelvin[0]).c_str()));
+  SendToGUI(MCFinetuneMeasureData, 2, ZtString(ZtFormat("%5.0f Cd/m2", xyz[1]).c_str()));
+  SendToGUI(ZtEnableControl, MCFinetuneApply, Enabled(true));
+}
+
+void MCGuideFineTune::Apply() {
+  const ZtVector yxy = ZtCIEConversion(ZtSpace::Yxy, mMeasuredWhite);
+  CallApp(ZtMessage(MCSettingsKelvin, GetRefID(), -1,
+                    ZtString(ZtFormat("%6.4f %6.4f ", yxy[1], yxy[2]).c_str())));
+  CallApp(ZtMessage(MCSettingsLuminance, GetRefID(), static_cast<long>(yxy[0] + 0.5), ZtString()));
+}
+
+void MCGuideFineTune::ReleaseControllers() {
+  if (mNEC) {
+    mNEC->SetBrightness(mBaseBrightness);
+  } else if (mDDC) {
+    mDDC->SetBrightness(mBaseBrightness);
+  } else if (mBoard) {
+    mBoard->SetBrightness(mBaseBrightness);
+  }
+  mNEC = nullptr;
+  mDDC = nullptr;
+  mBoard = nullptr;
+}
+
+void MCGuideFineTune::DeActivate() {
+  Revert();
+  DoCalibration();
+  ReleaseControllers();
+  MCGuideMeasPanelBase::DeActivate();
+}

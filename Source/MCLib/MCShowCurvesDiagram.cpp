@@ -1,0 +1,219 @@
+#include "MCLib/MCShowCurvesDiagram.h"
+
+#include <algorithm>
+#include <string>
+
+#include "MCLib/MCGuide.h"
+#include "ZtAppClasses/ZtMessage.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtCore/ZtError.h"
+#include "ZtCore/ZtFormat.h"
+#include "ZtCurves/ZtSpline.h"
+#include "ZtSystem/ZtGamma.h"
+
+namespace {
+
+// One channel of the table as the diagram's text: 52 values "%.5f ".
+ZtString CurveText(const ZtGamma& table, int channel) {
+  ZtVector curve;
+  table.GetCurve(channel, curve);
+  const ZtVector values = curve.Resample(MCShowCurvesDiagram::kCurveValues);
+  std::string text;
+  for (int i = 0; i < values.GetDim(); ++i) text += ZtFormat("%.5f ", values[i]);
+  return ZtString(text.c_str());
+}
+
+}  // namespace
+
+// --- MCShowCurvesDiagram -----------------------------------------------------------------------
+
+ZtGamma* MCShowCurvesDiagram::ReadCardTable() {
+  ZtGamma* table = mGuide.GetCalibrator().GetGammaTable();
+  if (!table) return nullptr;
+  try {
+    table->Get();
+  } catch (const ZtError& e) {
+    // A display without a table shows no curves; any other failure is real.
+    if (e.GetErr() != static_cast<unsigned long>(ZtErr::VideocardHasNoGammaTable)) throw;
+    return nullptr;
+  }
+  return table;
+}
+
+void MCShowCurvesDiagram::Activate() {
+  MCGuidePanel::Activate();
+  UpdateUI();
+}
+
+void MCShowCurvesDiagram::UpdateUI() {
+  const ZtGamma* table = ReadCardTable();
+  if (!table) return;
+  for (int c = 0; c < 3; ++c) SendToGUI(MCSetCurve, c, CurveText(*table, c));
+}
+
+// --- MCEditCurvesDiagram -----------------------------------------------------------------------
+
+MCEditCurvesDiagram::MCEditCurvesDiagram(MCGuide& guide, long id)
+    : MCShowCurvesDiagram(guide, id),
+      mBaseCurves(ZtSpace::RGB),
+      mOffsets(3, kEditPoints),
+      mEditValues(kEditPoints) {
+  mOffsets.Fill(0);
+  mEditValues.Fill(0);
+}
+
+void MCEditCurvesDiagram::DoMessage(const ZtMessage& message) {
+  MCShowCurvesDiagram::DoMessage(message);
+  switch (message.GetCmd()) {
+    case MCCurvesEditChannel:
+      SetChannel(message.GetData(), message.GetStr());
+      return;
+    case MCCurvesEditValue:
+      SetEditValue(message.GetData(), message.GetStr());
+      return;
+    case MCCurvesEditReset:
+      Reset();
+      return;
+    default:
+      return;
+  }
+}
+
+void MCEditCurvesDiagram::SetChannel(long channel, const ZtString& text) {
+  if (channel >= 0 && channel <= 2) {
+    const unsigned bit = 1u << channel;
+    if (text.atol() == 0) {
+      mChannelMask &= ~bit;
+    } else {
+      mChannelMask |= bit;
+    }
+  }
+  UpdateEditFields();
+}
+
+void MCEditCurvesDiagram::SetEditValue(long point, const ZtString& text) {
+  if (point < 0 || point >= kEditPoints) return;
+  const int p = static_cast<int>(point);
+  const double value = text.atof();
+  const double shift = value - mEditValues[p];
+  for (int c = 0; c < 3; ++c) {
+    if (mChannelMask & (1u << c)) mOffsets(c, p) += shift;
+  }
+  mEditValues[p] = value;
+  TestCalibration();
+  MCShowCurvesDiagram::UpdateUI();
+}
+
+void MCEditCurvesDiagram::Reset() {
+  mOffsets.Fill(0);
+  // The fields read 0 afterwards; the values edits start from do too.
+  mEditValues.Fill(0);
+  UpdateEditFields();
+  TestCalibration();
+  MCShowCurvesDiagram::UpdateUI();
+}
+
+void MCEditCurvesDiagram::ReadBaseCurves() {
+  ZtColorLinearization curves(ZtSpace::RGB);
+  bool calibrated = false;
+  try {
+    calibrated = mGuide.CalcCalibration(curves);
+  } catch (const ZtError&) {
+    // A calibration that cannot be computed leaves the card's table as the
+    // base, as in a guide that has none yet.
+  }
+  if (calibrated) {
+    mBaseCurves = curves;
+    return;
+  }
+  const ZtGamma* table = ReadCardTable();
+  if (!table) return;
+  mBaseCurves.SetDim(3);
+  for (int c = 0; c < 3; ++c) {
+    ZtVector curve;
+    table->GetCurve(c, curve);
+    mBaseCurves.GetCurve(c).SetInterpolationCurve(curve);
+  }
+}
+
+void MCEditCurvesDiagram::Activate() {
+  ReadBaseCurves();
+  MCShowCurvesDiagram::Activate();
+}
+
+void MCEditCurvesDiagram::DeActivate() {
+  DoCalibration();
+  MCShowCurvesDiagram::DeActivate();
+}
+
+void MCEditCurvesDiagram::UpdateUI() {
+  MCShowCurvesDiagram::UpdateUI();
+  UpdateEditChannels();
+  UpdateEditFields();
+}
+
+void MCEditCurvesDiagram::UpdateEditChannels() {
+  for (int c = 0; c < 3; ++c) SendToGUI(MCCurvesEditChannel, c, (mChannelMask & (1u << c)) ? "1" : "0");
+}
+
+void MCEditCurvesDiagram::UpdateEditFields() {
+  for (int p = 0; p < kEditPoints; ++p) {
+    double value = 0;
+    bool any = false;
+    double lo = 0;
+    double hi = 0;
+    for (int c = 0; c < 3; ++c) {
+      if (!(mChannelMask & (1u << c))) continue;
+      const double offset = mOffsets(c, p);
+      lo = any ? std::min(lo, offset) : offset;
+      hi = any ? std::max(hi, offset) : offset;
+      any = true;
+    }
+    // The field shows a raise or a lowering that all masked channels share.
+    if (any && lo > 0) {
+      value = lo;
+    } else if (any && hi < 0) {
+      value = hi;
+    }
+    // Only shown: an edit moves the channels by the change of the value the
+    // page last took, so that a channel joining the mask keeps its offset.
+    SendToGUI(MCCurvesEditValue, p, ZtString(ZtFormat("%3.0f", value).c_str()));
+  }
+}
+
+bool MCEditCurvesDiagram::HasOffsets() const {
+  for (int c = 0; c < 3; ++c) {
+    for (int p = 0; p < kEditPoints; ++p) {
+      if (mOffsets(c, p) != 0) return true;
+    }
+  }
+  return false;
+}
+
+void MCEditCurvesDiagram::EditCalibration(ZtColorLinearization& curves) {
+  // Without offsets the spline is zero: the curves stay exactly as given.
+  if (!HasOffsets()) return;
+  ZtMatrix points = mOffsets;
+  points /= 255.0;
+  ZtBezierSpline spline;
+  spline.Weights2BezierInterpolation(points, 0.001);
+  if (curves.GetDim() < 3) curves.SetDim(3);
+  ZtVector shift[3] = {ZtVector(256), ZtVector(256), ZtVector(256)};
+  for (int i = 0; i < 256; ++i) {
+    const ZtVector s = spline.Interpolate(i / 255.0);
+    for (int c = 0; c < 3; ++c) shift[c][i] = s[c];
+  }
+  for (int c = 0; c < 3; ++c) {
+    ZtCurveLinearization& curve = curves.GetCurve(c);
+    curve.ReSample(256);
+    ZtVector values = curve.GetInterpolationCurve();
+    for (int i = 0; i < 256; ++i) values[i] += shift[c][i];
+    curve.SetInterpolationCurve(values);
+  }
+}
+
+void MCEditCurvesDiagram::TestCalibration() {
+  ZtColorLinearization preview = mBaseCurves;
+  EditCalibration(preview);
+  mGuide.GetCalibrator().ApplyCalibration(preview);
+}

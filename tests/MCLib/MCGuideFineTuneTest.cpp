@@ -1,0 +1,236 @@
+#include "MCLib/MCGuideFineTune.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "MCLib/MCGuidePageRig.h"
+#include "MCLib/MCGuideTestGuide.h"
+#include "ZtAppClasses/ZtMessage.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
+#include "support/ZtDeviceTestKit.h"
+#include "support/ZtGuideHost.h"
+#include "support/ZtTestKit.h"
+#include "support/ZtTestPaths.h"
+
+namespace mcguidefinetune_test {
+
+using mcguide_test::PageRig;
+
+// What the targets page of the guide would hear from the fine tuning page.
+class TargetsEar : public MCGuidePanel {
+ public:
+  explicit TargetsEar(MCGuide& guide) : MCGuidePanel(guide, guide.GetRefID(), 0, 0) {}
+  void DoMessage(const ZtMessage& message) override {
+    if (message.GetCmd() == MCSettingsKelvin || message.GetCmd() == MCSettingsLuminance)
+      heard.push_back(message);
+  }
+  std::vector<ZtMessage> heard;
+};
+
+std::vector<std::string> Only(const std::vector<std::string>& events, const std::string& prefix) {
+  std::vector<std::string> found;
+  for (const std::string& e : events) {
+    if (e.rfind(prefix, 0) == 0) found.push_back(e.substr(prefix.size()));
+  }
+  return found;
+}
+
+class MCGuideFineTuneTest : public PageRig {
+ protected:
+  MCGuideFineTuneTest() { MCGuideFineTune::ResetSentBrightness(); }
+  MCGuideFineTune& ShowInMode(int mode) {
+    guide->SetMode(mode);
+    return Show<MCGuideFineTune>(MCGuideColorimeter);
+  }
+  static void ExpectGains(const ZtVector& gains, double r, double g, double b, const std::string& what) {
+    EXPECT_NEAR(gains[0], r, 1e-9) << what;
+    EXPECT_NEAR(gains[1], g, 1e-9) << what;
+    EXPECT_NEAR(gains[2], b, 1e-9) << what;
+  }
+  std::vector<std::string> DDCBrightness() const {
+    return Only(host.Devices().Events(), "ZtDDCDevice:SetBrightness ");
+  }
+};
+
+TEST_F(MCGuideFineTuneTest, GainsOfTheSlidersWithoutAController) {
+  struct Case {
+    long red, green, blue, brightness;
+    double r, g, b;
+  };
+  const std::vector<Case> cases = {
+      {0, 0, 0, 0, 1, 1, 1},           {100, 0, 0, 0, 1, 0.9, 0.9},    {0, 0, -50, 0, 1, 1, 0.95},
+      {0, 0, 0, 100, 1, 1, 1},         {0, 0, 0, -100, 0.8, 0.8, 0.8}, {100, 0, 0, -100, 0.8, 0.72, 0.72},
+      {-20, 30, 10, 0, 0.95, 1, 0.98},
+  };
+  MCGuideFineTune& page = ShowInMode(2);
+  for (const Case& c : cases) {
+    Send(MCFinetuneRevert);
+    Send(MCFinetuneRedEdit, c.red);
+    Send(MCFinetuneGreenEdit, c.green);
+    Send(MCFinetuneBlueEdit, c.blue);
+    Send(MCFinetuneBrightnessEdit, c.brightness);
+    const std::string what = std::to_string(c.red) + " " + std::to_string(c.green) + " " +
+                             std::to_string(c.blue) + " " + std::to_string(c.brightness);
+    ExpectGains(page.Gains(), c.r, c.g, c.b, what);
+    // The identity card scaled by the gains.
+    const std::vector<unsigned short> card = zttest::VideoCardTable();
+    EXPECT_NEAR(card[255], c.r * 65535, 1.5) << what;
+    EXPECT_NEAR(card[256 + 255], c.g * 65535, 1.5) << what;
+    EXPECT_NEAR(card[512 + 128], c.b * 128 * 257, 1.5) << what;
+  }
+}
+
+TEST_F(MCGuideFineTuneTest, ZeroAdjustmentsLoadTheActivationTableExactly) {
+  zttest::LoadCalibrationCurves();
+  const std::vector<unsigned short> activation = zttest::VideoCardTable();
+  ShowInMode(2);
+  EXPECT_EQ(zttest::VideoCardTable(), activation);
+  Send(MCFinetuneRedEdit, 100);
+  Send(MCFinetuneKelvinEdit, 500);
+  EXPECT_NE(zttest::VideoCardTable(), activation);
+  Send(MCFinetuneRedEdit, 0);
+  Send(MCFinetuneKelvinEdit, 0);
+  EXPECT_EQ(zttest::VideoCardTable(), activation);
+  Send(MCFinetuneBlueEdit, -30);
+  host.ClearSent();
+  Send(MCFinetuneRevert);
+  EXPECT_EQ(zttest::VideoCardTable(), activation);
+  // The fields go to 0, Apply and Revert off.
+  EXPECT_EQ(DataOf(MCFinetuneBlueEdit), (std::vector<long>{0, 0}));
+  const std::vector<Message> enables = host.SentOf(ZtEnableControl);
+  ASSERT_GE(enables.size(), 2u);
+  EXPECT_EQ(enables[0].data, MCFinetuneApply);
+  EXPECT_EQ(enables[0].text, "0");
+  EXPECT_EQ(enables[1].data, MCFinetuneRevert);
+  EXPECT_EQ(enables[1].text, "0");
+}
+
+TEST_F(MCGuideFineTuneTest, APreviewSendsItsValuesAndEnablesRevert) {
+  ShowInMode(2);
+  Send(MCFinetuneGreenEdit, -42);
+  EXPECT_EQ(DataOf(MCFinetuneGreenEdit), std::vector<long>{-42});
+  EXPECT_EQ(TextsOf(ZtEnableControl), std::vector<std::string>{"1"});
+  host.ClearSent();
+  Send(MCFinetuneKelvinEdit, 750);
+  EXPECT_EQ(DataOf(MCFinetuneKelvinEdit), std::vector<long>{750});
+  EXPECT_EQ(DataOf(MCFinetuneBrightnessEdit), std::vector<long>{0});
+}
+
+// A warmer or cooler white: the colour-temperature shift moves the gains,
+// the largest stays 1.
+TEST_F(MCGuideFineTuneTest, TheTemperatureShiftTiltsTheGains) {
+  MCGuideFineTune& page = ShowInMode(2);
+  Send(MCFinetuneKelvinEdit, 1500);
+  const ZtVector cooler = page.Gains();
+  EXPECT_NEAR(std::max({cooler[0], cooler[1], cooler[2]}), 1, 1e-12);
+  EXPECT_LT(cooler[0], cooler[2]);
+  Send(MCFinetuneKelvinEdit, -1500);
+  const ZtVector warmer = page.Gains();
+  EXPECT_NEAR(std::max({warmer[0], warmer[1], warmer[2]}), 1, 1e-12);
+  EXPECT_GT(warmer[0], warmer[2]);
+}
+
+// With a DDC/CI controller the brightness goes to the display, within 0 and
+// 1, and the card's gains stay 1.
+TEST_F(MCGuideFineTuneTest, BrightnessThroughTheDDCController) {
+  struct Case {
+    const char* base;
+    long slider;
+    const char* sent;
+  };
+  for (const Case& c : {Case{"0.5", 100, "0.700"}, Case{"0.5", -100, "0.300"}, Case{"0.9", 100, "1.000"},
+                        Case{"0.1", -100, "0.000"}}) {
+    MCGuideFineTune::ResetSentBrightness();
+    host.Devices().Configure("ZtDDCDevice", "GetBrightness", c.base);
+    MCGuideFineTune& page = ShowInMode(10);
+    ASSERT_TRUE(page.HasController());
+    EXPECT_NEAR(page.GetBaseBrightness(), std::atof(c.base), 1e-9);
+    Send(MCFinetuneBrightnessEdit, c.slider);
+    ASSERT_FALSE(DDCBrightness().empty());
+    EXPECT_EQ(DDCBrightness().back(), c.sent) << c.base << " " << c.slider;
+    ExpectGains(page.Gains(), 1, 1, 1, c.base);
+    page.DeActivate();
+    EXPECT_EQ(DDCBrightness().back(), std::string(c.base) + "00");
+    guide->DeletePanels();
+  }
+}
+
+TEST_F(MCGuideFineTuneTest, AControllerThatDoesNotConnectIsDropped) {
+  host.Devices().Configure("ZtDDCDevice", "ConnectMonitor", "5");
+  MCGuideFineTune& page = ShowInMode(13);
+  EXPECT_FALSE(page.HasController());
+  Send(MCFinetuneBrightnessEdit, -100);
+  ExpectGains(page.Gains(), 0.8, 0.8, 0.8, "dropped");
+  EXPECT_TRUE(DDCBrightness().empty());
+}
+
+TEST_F(MCGuideFineTuneTest, MeasureThenApplyHandsTheWhiteToTheTargets) {
+  auto* ear = new TargetsEar(*guide);
+  guide->AppendPanel(ear, false);
+  ShowInMode(2);
+  Send(MCFinetuneMeasure);
+  // The test meter reads white as XYZ (100, 100, 100).
+  EXPECT_EQ(TextsOf(MCFinetuneMeasureData)[0], "100.0 100.0 100.0 ");
+  EXPECT_EQ(TextsOf(MCFinetuneMeasureData)[2], "  100 Cd/m2");
+  EXPECT_EQ(TextsOf(MCFinetuneMeasureData)[1].substr(5), " K");
+  EXPECT_EQ(host.SentOf(ZtEnableControl).back().data, MCFinetuneApply);
+  EXPECT_EQ(host.SentOf(ZtEnableControl).back().text, "1");
+  Send(MCFinetuneApply);
+  ASSERT_EQ(ear->heard.size(), 2u);
+  EXPECT_EQ(ear->heard[0].GetCmd(), MCSettingsKelvin);
+  EXPECT_EQ(ear->heard[0].GetData(), -1);
+  EXPECT_STREQ(ear->heard[0].GetStr().c_str(), "0.3333 0.3333 ");
+  EXPECT_EQ(ear->heard[1].GetCmd(), MCSettingsLuminance);
+  EXPECT_EQ(ear->heard[1].GetData(), 100);
+}
+
+// The NEC controller and the controller board, from the controller doubles.
+class MCGuideFineTuneControllersTest : public zttest::QuietTest {
+ protected:
+  MCGuideFineTuneControllersTest()
+      : host({ZT_VIRTUAL_DEVICE_PLUGIN, std::string(zttest::PluginDir()) + "/ZtTestControllersPlugin.so"},
+             "Display0 = Only\nOnly = \n{\n  Rect = \"0 0 1920 1080\"\n  Profile = \"" +
+                 std::string(zttest::kSRGBProfile) + "\"\n  Luminance = 120\n}\n") {
+    MCGuideFineTune::ResetSentBrightness();
+    guide = new mcguide_test::TestGuide();
+  }
+  ~MCGuideFineTuneControllersTest() override { guide->Delete(); }
+  MCGuideFineTune& Show(int mode) {
+    guide->SetMode(mode);
+    auto* page = new MCGuideFineTune(*guide, guide->GetRefID());
+    guide->AppendPanel(page, true);
+    page->Activate();
+    return *page;
+  }
+
+  zttest::GuideHost host;
+  mcguide_test::TestGuide* guide = nullptr;
+};
+
+TEST_F(MCGuideFineTuneControllersTest, NECBrightnessFromItsControl) {
+  host.Devices().Configure("ZtNECDevice", "Control 0 10", "60");
+  host.Devices().Configure("ZtNECDevice", "Maximum 0 10", "100");
+  MCGuideFineTune& page = Show(3);
+  ASSERT_TRUE(page.HasController());
+  EXPECT_NEAR(page.GetBaseBrightness(), 0.6, 1e-12);
+  zttest::GuideHost::Deliver(MCFinetuneBrightnessEdit, guide->GetRefID(), 100);
+  EXPECT_EQ(Only(host.Devices().Events(), "ZtNECDevice:SetBrightness ").back(), "0.800");
+}
+
+TEST_F(MCGuideFineTuneControllersTest, BoardBrightnessThroughControl0x10) {
+  host.Devices().Configure("ZtSornDevice", "ReadControl 10", "50");
+  MCGuideFineTune& page = Show(7);
+  ASSERT_TRUE(page.HasController());
+  EXPECT_NEAR(page.GetBaseBrightness(), 0.5, 1e-12);
+  zttest::GuideHost::Deliver(MCFinetuneBrightnessEdit, guide->GetRefID(), 100);
+  EXPECT_EQ(Only(host.Devices().Events(), "ZtSornDevice:WriteControl ").back(), "10 70");
+  zttest::GuideHost::Deliver(MCFinetuneBrightnessEdit, guide->GetRefID(), 300);
+  EXPECT_EQ(Only(host.Devices().Events(), "ZtSornDevice:WriteControl ").back(), "10 100");
+  page.DeActivate();
+  EXPECT_EQ(Only(host.Devices().Events(), "ZtSornDevice:SetBrightness ").back(), "0.500");
+}
+
+}  // namespace mcguidefinetune_test

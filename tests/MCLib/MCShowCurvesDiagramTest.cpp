@@ -1,0 +1,347 @@
+#include "MCLib/MCShowCurvesDiagram.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "MCLib/MCGuide.h"
+#include "MCLib/MCGuideCalibrationPanel.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtColor/ZtColorLinearization.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtSystem/ZtGamma.h"
+#include "support/ZtDeviceTestKit.h"
+#include "support/ZtGuideHost.h"
+#include "support/ZtTestKit.h"
+
+namespace mcshowcurvesdiagram_test {
+
+using Message = zttest::DeviceHost::Message;
+
+// A calibration page whose curves are a gamma of 2 on every channel.
+class SquarePage : public MCGuideCalibrationPanel {
+ public:
+  explicit SquarePage(MCGuide& guide) : MCGuideCalibrationPanel(guide, guide.GetRefID()) {}
+  int GetCalibrationMode() const override { return 2; }
+  void CalcCalibration(ZtColorLinearization& lin) override {
+    ZtVector samples(256, 0);
+    for (int i = 0; i < 256; ++i) samples[i] = (i / 255.0) * (i / 255.0);
+    for (int c = 0; c < 3; ++c) lin.GetCurve(c).SetInterpolationCurve(samples);
+  }
+};
+
+// A guide with a curves page of the test's class and, when asked, a
+// calibration page whose curves the guide loads.
+class CurvesGuide : public MCGuide {
+ public:
+  void Build(int guideType, bool withCalibration, bool edit) {
+    mGuideType = guideType;
+    if (withCalibration) {
+      mCalibrationPanel = new SquarePage(*this);
+      AppendPanel(mCalibrationPanel, true);
+    }
+    if (edit) {
+      mCurvesPanel = new MCEditCurvesDiagram(*this, GetRefID());
+      AppendPanel(mCurvesPanel, true);
+    } else {
+      AppendPanel(new MCShowCurvesDiagram(*this, GetRefID()), true);
+    }
+  }
+};
+
+class MCShowCurvesDiagramTest : public zttest::QuietTest {
+ protected:
+  MCShowCurvesDiagramTest() { guide = new CurvesGuide(); }
+  ~MCShowCurvesDiagramTest() override {
+    if (guide) guide->Delete();
+  }
+
+  MCEditCurvesDiagram& EditPage(bool withCalibration = false) {
+    guide->Build(MCGuideColorimeter, withCalibration, true);
+    return *guide->GetCurvesPanel();
+  }
+  void Send(long cmd, long data = 0, const std::string& text = std::string()) {
+    zttest::GuideHost::Deliver(cmd, guide->GetRefID(), data, text);
+  }
+  std::vector<std::string> TextsOf(long cmd) const {
+    std::vector<std::string> texts;
+    for (const Message& m : host.SentOf(cmd)) texts.push_back(m.text);
+    return texts;
+  }
+  // The sent curve of a channel as numbers.
+  std::vector<double> SentCurve(int channel) const {
+    std::vector<double> values;
+    for (const Message& m : host.SentOf(MCSetCurve)) {
+      if (m.data != channel) continue;
+      values.clear();
+      std::istringstream in(m.text);
+      double v = 0;
+      while (in >> v) values.push_back(v);
+    }
+    return values;
+  }
+  // Entry i of a channel of the card, 0 to 1.
+  static double Card(int channel, int i) {
+    return zttest::VideoCardTable()[static_cast<size_t>(channel * 256 + i)] / 65535.0;
+  }
+
+  zttest::GuideHost host;
+  CurvesGuide* guide = nullptr;
+};
+
+TEST_F(MCShowCurvesDiagramTest, TheShowPageSendsTheCardsThreeCurvesOf52Values) {
+  zttest::LoadCalibrationCurves();
+  guide->Build(MCGuideFendral, false, false);
+  host.ClearSent();
+  guide->GetPanel(0)->Activate();
+  const std::vector<Message> curves = host.SentOf(MCSetCurve);
+  ASSERT_EQ(curves.size(), 3u);
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_EQ(curves[static_cast<size_t>(c)].data, c);
+    const std::string& text = curves[static_cast<size_t>(c)].text;
+    // 52 values "%.5f " each: "0.00000 " opens it, a blank ends it.
+    EXPECT_EQ(text.rfind("0.00000 ", 0), 0u) << text;
+    EXPECT_EQ(text.back(), ' ');
+    ASSERT_EQ(SentCurve(c).size(), 52u);
+  }
+  // Red ends at 250 / 255, blue at 1; the middle follows gamma 1.8 for red.
+  EXPECT_NEAR(SentCurve(0).back(), 250.0 / 255, 1e-4);
+  EXPECT_NEAR(SentCurve(2).back(), 1.0, 1e-5);
+  EXPECT_NEAR(SentCurve(0)[17], 250.0 / 255 * std::pow(17.0 / 51, 1.8), 2e-3);
+  EXPECT_TRUE(host.SentOf(MCCurvesEditValue).empty());
+  EXPECT_TRUE(host.SentOf(MCCurvesEditChannel).empty());
+}
+
+TEST_F(MCShowCurvesDiagramTest, TheEditPageShowsCurvesChannelsAndFields) {
+  MCEditCurvesDiagram& page = EditPage();
+  host.ClearSent();
+  page.Activate();
+  EXPECT_EQ(host.SentOf(MCCurvesPanel).size(), 1u);
+  EXPECT_EQ(host.SentOf(MCSetCurve).size(), 3u);
+  EXPECT_EQ(TextsOf(MCCurvesEditChannel), (std::vector<std::string>{"1", "1", "1"}));
+  EXPECT_EQ(TextsOf(MCCurvesEditValue), (std::vector<std::string>(5, "  0")));
+}
+
+// The fields show the raise or the lowering that the selected channels
+// share; 0 where they differ in sign.
+TEST_F(MCShowCurvesDiagramTest, FieldsShowTheCommonShiftOfTheSelectedChannels) {
+  struct Case {
+    double red, green;
+    const char* field;
+  };
+  for (const Case& c : {Case{10, 4, "  4"}, Case{10, -4, "  0"}, Case{-10, -4, " -4"}}) {
+    guide->Delete();
+    guide = new CurvesGuide();
+    MCEditCurvesDiagram& page = EditPage();
+    page.Activate();
+    Send(MCCurvesEditChannel, 2, "0");  // blue off
+    Send(MCCurvesEditChannel, 1, "0");  // red alone
+    Send(MCCurvesEditValue, 2, std::to_string(c.red));
+    Send(MCCurvesEditChannel, 0, "0");
+    Send(MCCurvesEditChannel, 1, "1");  // green alone: it moves by the change
+    Send(MCCurvesEditValue, 2, std::to_string(c.red + c.green));
+    host.ClearSent();
+    Send(MCCurvesEditChannel, 0, "1");  // red and green
+    ASSERT_EQ(TextsOf(MCCurvesEditValue).size(), 5u);
+    EXPECT_EQ(TextsOf(MCCurvesEditValue)[2], c.field) << c.red << " " << c.green;
+    EXPECT_EQ(page.GetOffsets()(0, 2), c.red);
+    EXPECT_EQ(page.GetOffsets()(1, 2), c.green);
+    EXPECT_EQ(page.GetOffsets()(2, 2), 0);
+  }
+}
+
+// Point 1 set to 20 with blue alone, then red selected and point 1 set to
+// 25: both move by 5.
+TEST_F(MCShowCurvesDiagramTest, Blue20ThenRed25GivesBlue25AndRed5) {
+  MCEditCurvesDiagram& page = EditPage();
+  page.Activate();
+  Send(MCCurvesEditChannel, 0, "0");
+  Send(MCCurvesEditChannel, 1, "0");
+  Send(MCCurvesEditValue, 1, "20");
+  host.ClearSent();
+  Send(MCCurvesEditChannel, 0, "1");
+  // Red 0 and blue 20 share no shift: the field reads 0.
+  EXPECT_EQ(TextsOf(MCCurvesEditValue)[1], "  0");
+  Send(MCCurvesEditValue, 1, "25");
+  EXPECT_EQ(page.GetOffsets()(2, 1), 25);
+  EXPECT_EQ(page.GetOffsets()(0, 1), 5);
+  EXPECT_EQ(page.GetOffsets()(1, 1), 0);
+}
+
+TEST_F(MCShowCurvesDiagramTest, MaskMessagesOutsideTheChannelsChangeNothingButResendTheFields) {
+  MCEditCurvesDiagram& page = EditPage();
+  page.Activate();
+  host.ClearSent();
+  Send(MCCurvesEditChannel, 3, "0");
+  Send(MCCurvesEditChannel, -1, "0");
+  EXPECT_EQ(page.GetChannelMask(), 7u);
+  EXPECT_EQ(host.SentOf(MCCurvesEditValue).size(), 10u);
+  Send(MCCurvesEditChannel, 1, "abc");  // no number: removed
+  EXPECT_EQ(page.GetChannelMask(), 5u);
+  Send(MCCurvesEditChannel, 1, "2");
+  EXPECT_EQ(page.GetChannelMask(), 7u);
+}
+
+TEST_F(MCShowCurvesDiagramTest, AnEditPointOutsideTheFiveDoesNothing) {
+  MCEditCurvesDiagram& page = EditPage();
+  page.Activate();
+  const std::vector<unsigned short> before = zttest::VideoCardTable();
+  host.ClearSent();
+  Send(MCCurvesEditValue, 5, "40");
+  Send(MCCurvesEditValue, -1, "40");
+  EXPECT_TRUE(host.Sent().empty());
+  EXPECT_EQ(zttest::VideoCardTable(), before);
+  for (int c = 0; c < 3; ++c) {
+    for (int p = 0; p < 5; ++p) EXPECT_EQ(page.GetOffsets()(c, p), 0);
+  }
+}
+
+// Offsets in 1/255 of full output: +25.5 at the top point lifts the end of
+// the curve by 0.1; the other channels and the bottom stay.
+TEST_F(MCShowCurvesDiagramTest, AnEditPreviewsTheBentCurvesInTheCard) {
+  MCEditCurvesDiagram& page = EditPage();
+  page.Activate();
+  Send(MCCurvesEditChannel, 1, "0");
+  Send(MCCurvesEditChannel, 2, "0");
+  host.ClearSent();
+  Send(MCCurvesEditValue, 2, "25.5");
+  // The card: red at the middle point raised by 0.1 (the spline passes
+  // through its knots within 0.001), the ends and the others untouched.
+  EXPECT_NEAR(Card(0, 0), 0, 1e-6);
+  EXPECT_NEAR(Card(0, 255), 1, 1e-6);
+  EXPECT_NEAR((Card(0, 127) + Card(0, 128)) / 2, 127.5 / 255 + 0.1, 2e-3);
+  EXPECT_NEAR(Card(1, 128), 128 / 255.0, 1e-4);
+  EXPECT_NEAR(Card(2, 64), 64 / 255.0, 1e-4);
+  // The page resends the curves as they are now in the card.
+  ASSERT_EQ(SentCurve(0).size(), 52u);
+  EXPECT_GT(SentCurve(0)[26], SentCurve(1)[26] + 0.09);
+  EXPECT_EQ(page.GetEditValues()[2], 25.5);
+}
+
+TEST_F(MCShowCurvesDiagramTest, ResetClearsTheFieldsAndLoadsTheActivationTableExactly) {
+  zttest::LoadCalibrationCurves();
+  MCEditCurvesDiagram& page = EditPage();
+  page.Activate();
+  const std::vector<unsigned short> activation = zttest::VideoCardTable();
+  Send(MCCurvesEditValue, 0, "10");
+  Send(MCCurvesEditValue, 3, "-30");
+  EXPECT_NE(zttest::VideoCardTable(), activation);
+  host.ClearSent();
+  Send(MCCurvesEditReset);
+  EXPECT_EQ(TextsOf(MCCurvesEditValue), (std::vector<std::string>(5, "  0")));
+  EXPECT_EQ(host.SentOf(MCSetCurve).size(), 3u);
+  EXPECT_EQ(zttest::VideoCardTable(), activation);
+  // Edits start again from 0.
+  Send(MCCurvesEditValue, 0, "10");
+  EXPECT_EQ(page.GetOffsets()(0, 0), 10);
+}
+
+TEST_F(MCShowCurvesDiagramTest, EditCalibrationWithoutOffsetsLeavesTheCurvesAsGiven) {
+  MCEditCurvesDiagram& page = EditPage();
+  ZtColorLinearization curves(ZtSpace::RGB);
+  curves.GetCurve(1).SetCurve(2.2);
+  const ZtString before = curves.GetString("%.9f");
+  page.EditCalibration(curves);
+  EXPECT_EQ(std::string(curves.GetString("%.9f").c_str()), std::string(before.c_str()));
+}
+
+TEST_F(MCShowCurvesDiagramTest, EditCalibrationAddsTheSplineToResampledCurves) {
+  MCEditCurvesDiagram& page = EditPage();
+  page.Activate();
+  Send(MCCurvesEditChannel, 0, "0");
+  Send(MCCurvesEditChannel, 2, "0");
+  Send(MCCurvesEditValue, 4, "-51");  // green's end lowered by 0.2
+  ZtColorLinearization curves(ZtSpace::RGB);
+  curves.GetCurve(1).SetCurve(2.0);
+  page.EditCalibration(curves);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(curves.GetCurve(c).GetInterpolationCurve().GetDim(), 256);
+  EXPECT_NEAR(curves.GetCurve(1).Linearize(1.0), 0.8, 1e-6);
+  EXPECT_NEAR(curves.GetCurve(1).Linearize(0.0), 0.0, 1e-9);
+  EXPECT_NEAR(curves.GetCurve(0).Linearize(0.5), 0.5, 1e-9);
+}
+
+// The guide keeps the correction: every calibration it loads carries it,
+// and the page's base curves are the guide's calibration without it, so a
+// second visit does not add the offsets twice.
+TEST_F(MCShowCurvesDiagramTest, TheGuidesCalibrationCarriesTheCorrectionOnceAcrossVisits) {
+  MCEditCurvesDiagram& page = EditPage(true);
+  guide->GetCalibrator().SetValid(true);
+  page.Activate();
+  // The base is the guide's square curves, not the card's identity.
+  EXPECT_NEAR(page.GetBaseCurves().GetCurve(0).Linearize(0.5), 0.25, 1e-3);
+  Send(MCCurvesEditValue, 2, "25.5");
+  const double previewed = (Card(1, 127) + Card(1, 128)) / 2;
+  EXPECT_NEAR(previewed, 0.25 + 0.1, 3e-3);
+  page.DeActivate();
+  EXPECT_NEAR((Card(1, 127) + Card(1, 128)) / 2, previewed, 1e-6);
+  // Second visit: the same preview, not the offsets twice.
+  page.Activate();
+  Send(MCCurvesEditValue, 2, "25.5");
+  EXPECT_NEAR((Card(1, 127) + Card(1, 128)) / 2, previewed, 1e-6);
+  Send(MCCurvesEditValue, 2, "0");
+  EXPECT_NEAR((Card(1, 127) + Card(1, 128)) / 2, (std::pow(127 / 255.0, 2) + std::pow(128 / 255.0, 2)) / 2,
+              1e-4);
+  // Any later calibration of the guide carries the correction.
+  Send(MCCurvesEditValue, 2, "25.5");
+  zttest::LoadVideoCardTable(0, -1);
+  guide->DoCalibration();
+  EXPECT_NEAR((Card(1, 127) + Card(1, 128)) / 2, previewed, 1e-6);
+}
+
+// A guide of type 10002 runs its iterative calibration on the Virtual
+// Device, then the curves page bends it: the guide loads the calibration with
+// the correction when the page is left, and a second visit adds nothing.
+TEST_F(MCShowCurvesDiagramTest, AGuideOfType10002LoadsItsCalibrationWithTheCorrection) {
+  guide->Delete();
+  guide = nullptr;
+  zttest::GuideHost::UseDevice("Virtual Device");
+  auto* real = new MCGuide();
+  real->Init(MCGuideColorimeter, 0);
+  const long id = real->GetRefID();
+  ASSERT_NE(real->GetCurvesPanel(), nullptr);
+  zttest::GuideHost::Deliver(MCSettingsGamma, id, 2200);
+  zttest::GuideHost::Deliver(MCSettingsKelvin, id, 6500);
+  zttest::GuideHost::Deliver(MCSettingsSpecialOptions, id, 2, "", 2);
+  zttest::GuideHost::Deliver(MCGoToPanel, id, MCCalibrationPanel);
+  zttest::GuideHost::Deliver(MCAutoStartStop, id);
+  for (int beats = 0; host.SentOf(MCAutoSuccess).empty() && beats < 20000; ++beats) {
+    zttest::GuideHost::Deliver(ZtHeartbeat, 0);
+  }
+  ASSERT_EQ(host.SentOf(MCAutoSuccess).size(), 1u);
+  ASSERT_TRUE(real->GetCalibrator().IsValid());
+  const std::vector<unsigned short> calibrated = zttest::VideoCardTable();
+  // The guide's calibration loads without the placeholder's "ZtUndefProc".
+  EXPECT_NO_THROW(real->DoCalibration());
+  const std::vector<unsigned short> reloaded = zttest::VideoCardTable();
+  int most = 0;
+  for (size_t i = 0; i < reloaded.size(); ++i) most = std::max(most, std::abs(reloaded[i] - calibrated[i]));
+  EXPECT_LE(most, 1);  // the upload and the reload round alike, within one step
+
+  zttest::GuideHost::Deliver(MCGoToPanel, id, MCCurvesPanel);
+  ASSERT_EQ(real->GetPanel(real->GetCurrentPanel())->GetOpenCmd(), MCCurvesPanel);
+  zttest::GuideHost::Deliver(MCCurvesEditValue, id, 2, "25.5");
+  const std::vector<unsigned short> previewed = zttest::VideoCardTable();
+  const auto middle = [](const std::vector<unsigned short>& t, int c) {
+    return (t[static_cast<size_t>(c * 256 + 127)] + t[static_cast<size_t>(c * 256 + 128)]) / 2.0 / 65535;
+  };
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(middle(previewed, c) - middle(calibrated, c), 0.1, 3e-3) << c;
+  // Leaving: the guide's calibration with the correction, as previewed.
+  zttest::GuideHost::Deliver(MCNextPanel, id);
+  ASSERT_NE(real->GetPanel(real->GetCurrentPanel())->GetOpenCmd(), MCCurvesPanel);
+  for (size_t i = 0; i < previewed.size(); ++i)
+    ASSERT_NEAR(zttest::VideoCardTable()[i], previewed[i], 1) << i;
+  // A second visit and the same edit: still one correction.
+  zttest::GuideHost::Deliver(MCGoToPanel, id, MCCurvesPanel);
+  zttest::GuideHost::Deliver(MCCurvesEditValue, id, 2, "25.5");
+  zttest::GuideHost::Deliver(MCNextPanel, id);
+  const std::vector<unsigned short> again = zttest::VideoCardTable();
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(middle(again, c), middle(previewed, c), 2e-5) << c;
+  real->Close();
+}
+
+}  // namespace mcshowcurvesdiagram_test
