@@ -1,6 +1,7 @@
 #include "MCLib/MCGuideSelectProfile.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCGuideAmbientLight.h"
@@ -37,6 +38,16 @@ ZtString DayText(const ZtDate& date) {
   return text;
 }
 
+// The date's day counted in calendar days. The day numbers of
+// ZtDate::Day2Long give every month 31 days and would make a profile of
+// 29 days, made in a shorter month, look 30 days old.
+long CalendarDay(const ZtDate& date) {
+  using namespace std::chrono;
+  const year_month_day ymd(year(date.Year()), month(static_cast<unsigned>(date.Month())),
+                           day(static_cast<unsigned>(date.Day())));
+  return static_cast<long>(sys_days(ymd).time_since_epoch().count());
+}
+
 ZtDate CreationDate(const ZtFileSpec& file) {
   ZtICCProfileBasic profile;
   profile.ReadFile(file, ZtICCProfileBasic::kReadHeader);
@@ -69,6 +80,10 @@ void MCGuideSelectProfile::DoMessage(const ZtMessage& message) {
     default:
       ZtCommObject::DoMessage(message);
   }
+}
+
+long MCGuideSelectProfile::AgeInDays(const ZtDate& created, const ZtDate& today) {
+  return CalendarDay(today) - CalendarDay(created);
 }
 
 void MCGuideSelectProfile::Activate() {
@@ -128,21 +143,21 @@ void MCGuideSelectProfile::DoProfileSelection(long index, const ZtString& name) 
   // messages arrive as 10444 lines.
   targets->DoMessage(ZtMessage(MCSettingsSetRefProfile, GetRefID(), 1, file.GetFullName(), 0));
   const ZtDate created = CreationDate(file);
-  const long age = ZtSystem::GetDate().Day2Long() - created.Day2Long();
+  const long age = AgeInDays(created, ZtSystem::GetDate());
   SendToGUI(MCSelectProfileDate, age < kRecentDays ? 1 : 0, DayText(created));
 }
 
 void MCGuideSelectProfile::SelectProfile(long index, const ZtString& name) {
   ZtAppProgress progress(GetRefID(), MCSelectProfileProgress);
   MCGuideCalibrationPanel* calibration = mGuide.GetCalibrationPanel();
-  if (!name.isEmpty() && calibration) {
-    calibration->SetMonitorProfile(FileOf(index, name), &progress);
-  } else {
-    try {
-      ZtSetIndexedICCVideoCardTag(nullptr, mGuide.GetMonitorIndex());
-    } catch (...) {
-      // The display keeps the table it has.
-    }
+  if (!name.isEmpty() && calibration) calibration->SetMonitorProfile(FileOf(index, name), &progress);
+  // Assigning a profile here does not load its calibration into the card
+  // (as the system's colour management would): the card takes the table of
+  // the display's current profile, the one just activated or the old one.
+  try {
+    ZtSetIndexedICCVideoCardTag(nullptr, mGuide.GetMonitorIndex());
+  } catch (...) {
+    // The display keeps the table it has.
   }
   try {
     CallApp(ZtMessage(MCSettingsSetRefProfile, GetRefID(), 2, name, 0));

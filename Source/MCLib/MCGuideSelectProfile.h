@@ -5,6 +5,7 @@
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtICC/ZtProfileList.h"
 
+class ZtDate;
 class ZtFileSpec;
 class ZtMessage;
 class ZtProgress;
@@ -41,6 +42,9 @@ class MCGuideSelectProfile : public MCGuidePanel {
 
   const ZtProfileList& GetProfileList() const { return mProfileList; }
   int GetDisplayFilter() const { return mDisplayFilter; }
+
+  // Calendar days from created to today (months of their own length).
+  static long AgeInDays(const ZtDate& created, const ZtDate& today);
 
  protected:
   // The entry's file, or name as a full path for index < 0.

@@ -15,6 +15,7 @@
 #include "MCLib/MCGuideTestGuide.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtData/ZtList.h"
+#include "ZtICC/ZtICCProfileServices.h"
 #include "ZtICC/ZtProfileList.h"
 #include "ZtICC/ZtProfileListMgr.h"
 #include "ZtIO/ZtFileLocation.h"
@@ -50,6 +51,8 @@ class ProfilePagesRig : public zttest::QuietTest, protected ProfileFolders {
                std::string(zttest::PluginDir()) + "/ZtTestControllersPlugin.so"},
               Description()),
         mDataDirs("XDG_DATA_DIRS", folder.Path("none")) {
+    // As the application's start does: display tables come from profiles.
+    ZtInstallICCServices();
     ZtProfileList::ProfileFolders().Clear();
     ZtProfileListMgr::DeleteInstance();
     ZtList<ZtFileSpec> folders;
