@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "MCLib/MCCalibrationBase.h"
 #include "MCLib/MCGuide.h"
 #include "MCLib/ZtAppMCTools.h"
 #include "MCLib/ZtAppProgress.h"
@@ -29,14 +30,21 @@ constexpr icTagSignature kLinkTag = ZtICCSig("P3Dm");
 // Table sizes of the link and of the rewritten profile's tables.
 constexpr int kTableEntries = 256;
 constexpr int kGridPoints = 9;
-constexpr int kNECHardwareMode = 3;
+constexpr int kNECHardwareMode = kZtCalibrationFullHWNEC;
 
 // The tags of the display profile that the base keeps.
-constexpr icTagSignature kBaseTags[] = {ZtICCSig("cprt"), ZtICCSig("desc"), ZtICCSig("bkpt"), ZtICCSig("wtpt"), ZtICCSig("rXYZ"), ZtICCSig("gXYZ"), ZtICCSig("bXYZ"), ZtICCSig("rTRC"), ZtICCSig("gTRC"), ZtICCSig("bTRC"), ZtICCSig("A2B0"), ZtICCSig("A2B1"), ZtICCSig("A2B2"), ZtICCSig("B2A0"), ZtICCSig("B2A1"), ZtICCSig("B2A2"), ZtICCSig("lumi"), ZtICCSig("vcgt"), ZtICCSig("Info")};
+constexpr icTagSignature kBaseTags[] = {
+    ZtICCSig("cprt"), ZtICCSig("desc"), ZtICCSig("bkpt"), ZtICCSig("wtpt"), ZtICCSig("rXYZ"),
+    ZtICCSig("gXYZ"), ZtICCSig("bXYZ"), ZtICCSig("rTRC"), ZtICCSig("gTRC"), ZtICCSig("bTRC"),
+    ZtICCSig("A2B0"), ZtICCSig("A2B1"), ZtICCSig("A2B2"), ZtICCSig("B2A0"), ZtICCSig("B2A1"),
+    ZtICCSig("B2A2"), ZtICCSig("lumi"), ZtICCSig("vcgt"), ZtICCSig("Info")};
 // Restored from the base when a simulation is removed.
-constexpr icTagSignature kTableTags[] = {ZtICCSig("wtpt"), ZtICCSig("bkpt"), ZtICCSig("A2B0"), ZtICCSig("A2B1"), ZtICCSig("A2B2")};
+constexpr icTagSignature kTableTags[] = {ZtICCSig("wtpt"), ZtICCSig("bkpt"), ZtICCSig("A2B0"),
+                                         ZtICCSig("A2B1"), ZtICCSig("A2B2")};
 // Taken from the base (or the simulated display) with every simulation.
-constexpr icTagSignature kColorantTags[] = {ZtICCSig("rXYZ"), ZtICCSig("gXYZ"), ZtICCSig("bXYZ"), ZtICCSig("rTRC"), ZtICCSig("gTRC"), ZtICCSig("bTRC"), ZtICCSig("B2A0"), ZtICCSig("B2A1"), ZtICCSig("B2A2")};
+constexpr icTagSignature kColorantTags[] = {ZtICCSig("rXYZ"), ZtICCSig("gXYZ"), ZtICCSig("bXYZ"),
+                                            ZtICCSig("rTRC"), ZtICCSig("gTRC"), ZtICCSig("bTRC"),
+                                            ZtICCSig("B2A0"), ZtICCSig("B2A1"), ZtICCSig("B2A2")};
 
 // The source's tag of the signature into target, replacing; deleted from
 // target when the source has none.
@@ -65,8 +73,8 @@ void MCCatProfile(ZtTrafoList& chain, const ZtICCProfile& profile, int intent) {
     const unsigned long end = chain.GetDstType(chain.GetSrcType());
     toPCS = !ZtColorType::IsCIESpace(end);
   }
-  ZtTrafo* stage = toPCS ? profile.GetDCS2PCSTrafo(intent, ZtICCProfile::kUnsampled)
-                         : profile.GetPCS2DCSTrafo(intent);
+  ZtTrafo* stage =
+      toPCS ? profile.GetDCS2PCSTrafo(intent, ZtICCProfile::kUnsampled) : profile.GetPCS2DCSTrafo(intent);
   chain.AddBack(stage, true);
 }
 
@@ -126,7 +134,12 @@ bool MCGuide3DLUT::CanLoadTable() {
   ZtNECDevice* controller = mGuide.GetNECDevice(false);
   if (!controller) return false;
   if (ZtAppMCTools::OpenNECDevice(controller, mGuide.GetMonitorIndex(), nullptr) != 0) return false;
-  const bool has3DLUT = controller->Supports3DLUT();
+  bool has3DLUT = false;
+  try {
+    has3DLUT = controller->Supports3DLUT();
+  } catch (...) {
+    // A controller that cannot answer takes no table.
+  }
   controller->Close();
   return has3DLUT;
 }
@@ -159,7 +172,8 @@ void MCGuide3DLUT::ApplySelection(const ZtMessage& message) {
     simulated.ReadFile(chosen, ZtICCProfileBasic::kReadAll);
     const bool monitorSource = simulated.GetDeviceClass() == ZtICCSig("mntr");
     ZtICCProfileLink link;
-    CalcLinkProfile(link, simulated, base ? *base : static_cast<ZtICCProfile&>(display), monitorSource ? 1 : 0);
+    CalcLinkProfile(link, simulated, base ? *base : static_cast<ZtICCProfile&>(display),
+                    monitorSource ? 1 : 0);
     transform.Set(link.GetDCS2PCSTrafo(0, ZtICCProfile::kUnsampled), true);
     ZtDataBase info = ZtGetProfileInfoDB(link, nullptr);
     info.SetInt("3DLUT-Mode", monitorSource ? 1 : 0);

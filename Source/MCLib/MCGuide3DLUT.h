@@ -48,8 +48,8 @@ class MCGuide3DLUT : public MCGuidePanel {
   virtual void CalcLinkProfile(ZtICCProfileLink& link, ZtICCProfile& source, ZtICCProfile& display, int mode);
   // Rewrites the display profile's tables for the link (none: removal),
   // embedding the base and the link.
-  virtual void UpdateMonitorProfile(ZtICCProfile* link, ZtICCProfile* simulated, ZtICCProfileMntr& displayProfile,
-                                    int mode);
+  virtual void UpdateMonitorProfile(ZtICCProfile* link, ZtICCProfile* simulated,
+                                    ZtICCProfileMntr& displayProfile, int mode);
 
   // The file name of the profile the display simulates, empty when none.
   static ZtString GetSimProfileName(const ZtICCProfileMntr& profile);

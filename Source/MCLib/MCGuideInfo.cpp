@@ -143,8 +143,8 @@ void MCGuideInfo::SendTextTags(ZtICCProfileMntr& profile) {
 }
 
 void MCGuideInfo::SendNECDetails(long index) {
-  const bool necMode =
-      mGuide.TestCalibrationMode(kZtCalibrationFullHWNEC) || mGuide.TestCalibrationMode(kZtCalibrationSemiHWNEC);
+  const bool necMode = mGuide.TestCalibrationMode(kZtCalibrationFullHWNEC) ||
+                       mGuide.TestCalibrationMode(kZtCalibrationSemiHWNEC);
   if (!necMode) {
     ZtDebugPrintfImpl(2, "MCGuideInfo: no NEC mode!\n");
     SendToGUI(ZtEnableControl, MC3DLUTActivate, "0");

@@ -58,7 +58,8 @@ ZtDate CreationDate(const ZtFileSpec& file) {
 
 // --- Selection page ---------------------------------------------------------------------------
 
-MCGuideSelectProfile::MCGuideSelectProfile(MCGuide& guide, long id) : MCGuidePanel(guide, id, kOpenCommand, 0) {}
+MCGuideSelectProfile::MCGuideSelectProfile(MCGuide& guide, long id)
+    : MCGuidePanel(guide, id, kOpenCommand, 0) {}
 
 MCGuideSelectProfile::~MCGuideSelectProfile() = default;
 
@@ -121,8 +122,8 @@ void MCGuideSelectProfile::UpdateProfileList() {
     model = static_cast<unsigned long>(ZtGetEDIDProductID(edid));
   }
   const unsigned long creator = ListsOwnProfilesOnly(mGuide.GetGuideType()) ? ZtICCSig("XJT ") : 0;
-  ZtProfileListMgr::Instance()->AppendProfiles(&mProfileList, ZtICCSig("mntr"), 0, 0, creator, manufacturer, model,
-                                               0, -1);
+  ZtProfileListMgr::Instance()->AppendProfiles(&mProfileList, ZtICCSig("mntr"), 0, 0, creator, manufacturer,
+                                               model, 0, -1);
 }
 
 void MCGuideSelectProfile::UpdateUI() {
@@ -237,7 +238,8 @@ void MCFendralReminder::SendCurrentProfile() {
   SendToGUI(MCInfoMonitorProfile, 1, file.GetFullName());
   const ZtDate created = CreationDate(file);
   ZtString text;
-  text.printf("%d-%d-%d %d:%d", created.Year(), created.Month(), created.Day(), created.Hour(), created.Minute());
+  text.printf("%d-%d-%d %d:%d", created.Year(), created.Month(), created.Day(), created.Hour(),
+              created.Minute());
   SendToGUI(MCInfoProfileDate, 0, text);
 }
 

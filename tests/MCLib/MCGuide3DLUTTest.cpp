@@ -49,8 +49,10 @@ class Lcms {
   static Lcms Embedded(cmsHPROFILE outer, cmsTagSignature sig) {
     const std::vector<uint8_t> raw = RawTag(outer, sig);
     for (size_t start : {size_t{8}, size_t{12}}) {
-      if (raw.size() > start + 40 && std::string(raw.begin() + start + 36, raw.begin() + start + 40) == "acsp") {
-        return Lcms(cmsOpenProfileFromMem(raw.data() + start, static_cast<cmsUInt32Number>(raw.size() - start)));
+      if (raw.size() > start + 40 &&
+          std::string(raw.begin() + start + 36, raw.begin() + start + 40) == "acsp") {
+        return Lcms(
+            cmsOpenProfileFromMem(raw.data() + start, static_cast<cmsUInt32Number>(raw.size() - start)));
       }
     }
     return Lcms(nullptr);
@@ -144,7 +146,9 @@ class MCGuide3DLUTTest : public mcprofilepages_test::ProfilePagesRig {
     mHost.ClearSent();
   }
 
-  int EntryOf(const std::string& name) const { return page->GetProfileList().FindName(ZtString(name.c_str())); }
+  int EntryOf(const std::string& name) const {
+    return page->GetProfileList().FindName(ZtString(name.c_str()));
+  }
   void Choose(const std::string& name) { Send(MC3DLUTActivate, EntryOf(name)); }
   std::string Original() const { return zttest::ReadFile(kAdobeRGB); }
   std::string Current() const { return zttest::ReadFile(DisplayProfile()); }
@@ -160,8 +164,8 @@ TEST_F(MCGuide3DLUTTest, TheMenuListsNoneDisplaysAndPrinters) {
   EXPECT_EQ(entries[1], "None");
   const std::vector<std::string> listed(entries.begin() + 1, entries.end() - 1);
   const std::string separator = zttest::Bytes(ZtProfileList::SeparatorString());
-  const std::vector<std::string> expected = {"None", separator, "AdobeRGB1998.icc", "sRGB.icc", separator,
-                                             "default_cmyk.icc"};
+  const std::vector<std::string> expected = {"None",     separator, "AdobeRGB1998.icc",
+                                             "sRGB.icc", separator, "default_cmyk.icc"};
   EXPECT_EQ(listed, expected);
   // No simulation yet: an empty name and no selection.
   EXPECT_EQ(SentOf(MC3DLUTProfileEntry).back().data, -3);
@@ -218,7 +222,8 @@ TEST_F(MCGuide3DLUTTest, ADisplaySimulationAgreesWithLcms2AndRewritesTheProfile)
   // The base: the display's profile reduced to the 19 tags ('chrm',
   // 'chad', 'meta' and 'dmdd' go), each tag's bytes as they were.
   const Lcms original = Lcms::File(kAdobeRGB);
-  const std::vector<std::string> kept = {"desc", "cprt", "wtpt", "rXYZ", "gXYZ", "bXYZ", "rTRC", "gTRC", "bTRC"};
+  const std::vector<std::string> kept = {"desc", "cprt", "wtpt", "rXYZ", "gXYZ",
+                                         "bXYZ", "rTRC", "gTRC", "bTRC"};
   std::vector<std::string> baseTags = TagNames(base.Get());
   std::sort(baseTags.begin(), baseTags.end());
   std::vector<std::string> sortedKept = kept;
@@ -246,10 +251,10 @@ TEST_F(MCGuide3DLUTTest, ADisplaySimulationAgreesWithLcms2AndRewritesTheProfile)
   const Lcms srgb = Lcms::File(kColordSRGB);
   const Lcms adobe = Lcms::File(kAdobeRGB);
   cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-  const Transform ours(
-      cmsCreateTransform(link.Get(), TYPE_RGB_DBL, nullptr, TYPE_RGB_DBL, INTENT_PERCEPTUAL, cmsFLAGS_NOOPTIMIZE));
-  const Transform peer(cmsCreateTransform(srgb.Get(), TYPE_RGB_DBL, adobe.Get(), TYPE_RGB_DBL, INTENT_PERCEPTUAL,
+  const Transform ours(cmsCreateTransform(link.Get(), TYPE_RGB_DBL, nullptr, TYPE_RGB_DBL, INTENT_PERCEPTUAL,
                                           cmsFLAGS_NOOPTIMIZE));
+  const Transform peer(cmsCreateTransform(srgb.Get(), TYPE_RGB_DBL, adobe.Get(), TYPE_RGB_DBL,
+                                          INTENT_PERCEPTUAL, cmsFLAGS_NOOPTIMIZE));
   const Transform toLab(cmsCreateTransform(adobe.Get(), TYPE_RGB_DBL, lab, TYPE_Lab_DBL,
                                            INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE));
   ASSERT_TRUE(ours && peer && toLab);
@@ -270,8 +275,8 @@ TEST_F(MCGuide3DLUTTest, ADisplaySimulationAgreesWithLcms2AndRewritesTheProfile)
 
   // A2B1 of the rewritten profile: the link, then the base.
   cmsHPROFILE chain[3] = {link.Get(), base.Get(), lab};
-  const Transform linkThenBase(cmsCreateMultiprofileTransform(chain, 3, TYPE_RGB_DBL, TYPE_Lab_DBL,
-                                                              INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE));
+  const Transform linkThenBase(cmsCreateMultiprofileTransform(
+      chain, 3, TYPE_RGB_DBL, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE));
   const Transform a2b1(cmsCreateTransform(rewritten.Get(), TYPE_RGB_DBL, lab, TYPE_Lab_DBL,
                                           INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE));
   ASSERT_TRUE(linkThenBase && a2b1);
@@ -327,8 +332,8 @@ TEST_F(MCGuide3DLUTTest, ASecondSimulationStartsFromTheBaseAndRemovalRestoresIt)
     const Lcms base = Lcms::Embedded(second.Get(), Sig("Pbas"));
     cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
     cmsHPROFILE chain[3] = {link.Get(), base.Get(), lab};
-    const Transform expected(cmsCreateMultiprofileTransform(chain, 3, TYPE_RGB_DBL, TYPE_Lab_DBL,
-                                                            INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE));
+    const Transform expected(cmsCreateMultiprofileTransform(
+        chain, 3, TYPE_RGB_DBL, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE));
     const Transform a2b1(cmsCreateTransform(second.Get(), TYPE_RGB_DBL, lab, TYPE_Lab_DBL,
                                             INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE));
     ASSERT_TRUE(expected && a2b1);
@@ -420,9 +425,9 @@ TEST_F(MCGuide3DLUTTest, ModesOtherThanZeroAndOneAreRefused) {
 
 TEST_F(MCGuide3DLUTTest, AnUnreadableDisplayProfileGivesItsReadError) {
   zttest::WriteFile(DisplayProfile(), "not a profile");
-  EXPECT_ZT_ERROR(page->ApplySelection(ZtMessage(MC3DLUTActivate, guide->GetRefID(), EntryOf("sRGB.icc"),
-                                                 ZtString(), 0)),
-                  ZtErr::FormatErr);
+  EXPECT_ZT_ERROR(
+      page->ApplySelection(ZtMessage(MC3DLUTActivate, guide->GetRefID(), EntryOf("sRGB.icc"), ZtString(), 0)),
+      ZtErr::FormatErr);
   EXPECT_EQ(zttest::ReadFile(DisplayProfile()), "not a profile");
 }
 

@@ -86,9 +86,9 @@ TEST_F(MCGuideInfoTest, ActivationShowsDisplayEDIDProfileAndTextTagsInOrder) {
   ZtRect rect;
   ZtMonitorMgr::Instance()->GetRect(0, rect);
   ASSERT_EQ(SentOf(MCInfoMonitorRect).size(), 1u);
-  EXPECT_EQ(SentOf(MCInfoMonitorRect)[0].text, std::to_string(rect.Left()) + " " + std::to_string(rect.Top()) +
-                                                   " " + std::to_string(rect.Right()) + " " +
-                                                   std::to_string(rect.Bottom()));
+  EXPECT_EQ(SentOf(MCInfoMonitorRect)[0].text,
+            std::to_string(rect.Left()) + " " + std::to_string(rect.Top()) + " " +
+                std::to_string(rect.Right()) + " " + std::to_string(rect.Bottom()));
   const std::vector<Message> edid = SentOf(MCInfoMonitorDetails);
   ASSERT_EQ(edid.size(), 2u);
   EXPECT_EQ(edid[0].data, 1);
@@ -157,10 +157,25 @@ TEST_F(MCGuideInfoTest, NECDetailsComeFromTheControllersEDIDAndControl) {
   ConfigureNEC("Control 2 18", "7");
   ConfigureNEC("Supports3DLUT", "1");
   const std::vector<NECCase> cases = {
-      {"PA301W reads the control", "PA301W", "1234567A", nullptr, {"7", "PA301W", "7 PA301W", "1234567A"}, "1"},
-      {"a serial ending in B reads it", "EA244", "1234567B", nullptr, {"7", "EA244", "7 EA244", "1234567B"}, "1"},
+      {"PA301W reads the control",
+       "PA301W",
+       "1234567A",
+       nullptr,
+       {"7", "PA301W", "7 PA301W", "1234567A"},
+       "1"},
+      {"a serial ending in B reads it",
+       "EA244",
+       "1234567B",
+       nullptr,
+       {"7", "EA244", "7 EA244", "1234567B"},
+       "1"},
       {"others are 9", "EA244", "1234567A", nullptr, {"9", "EA244", "9 EA244", "1234567A"}, "1"},
-      {"a failing control keeps what was read", "PA301W", "1", "GetControl", {"0", "PA301W", "0 PA301W", "1"}, "0"},
+      {"a failing control keeps what was read",
+       "PA301W",
+       "1",
+       "GetControl",
+       {"0", "PA301W", "0 PA301W", "1"},
+       "0"},
       {"an unread EDID leaves Unknown", "", "", "ReadEDID", {"0", "Unknown", "0 Unknown", "Unknown"}, "0"},
   };
   for (const NECCase& c : cases) {

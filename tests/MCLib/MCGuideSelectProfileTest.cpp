@@ -16,6 +16,7 @@
 #include "MCLib/MCGuideCalibrationPanel.h"
 #include "MCLib/MCGuideSettings.h"
 #include "MCProfilePagesRig.h"
+#include "MCRecordingLightBox.h"
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
@@ -50,9 +51,10 @@ struct ProfileSpec {
 ZtDate DaysAgo(int days) {
   const ZtDate today = ZtSystem::GetDate();
   using namespace std::chrono;
-  const sys_days then = sys_days(year_month_day(year(today.Year()), month(static_cast<unsigned>(today.Month())),
-                                                day(static_cast<unsigned>(today.Day())))) -
-                        std::chrono::days(days);
+  const sys_days then =
+      sys_days(year_month_day(year(today.Year()), month(static_cast<unsigned>(today.Month())),
+                              day(static_cast<unsigned>(today.Day())))) -
+      std::chrono::days(days);
   const year_month_day ymd(then);
   return ZtDate(static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
                 static_cast<int>(static_cast<unsigned>(ymd.day())), 12, 0, 0);
@@ -64,7 +66,8 @@ void WriteProfile(const std::string& path, const ProfileSpec& spec) {
   profile.SetDate(DaysAgo(spec.ageDays));
   if (spec.creator) profile.Header()->creator = static_cast<icSignature>(spec.creator);
   if (spec.leftDisplay) {
-    profile.Header()->manufacturer = static_cast<icSignature>(('Z' - 'A' + 1) << 10 | ('T' - 'A' + 1) << 5 | ('L' - 'A' + 1));
+    profile.Header()->manufacturer =
+        static_cast<icSignature>(('Z' - 'A' + 1) << 10 | ('T' - 'A' + 1) << 5 | ('L' - 'A' + 1));
     // As stored in the EDID's bytes 8 and 9 (byte 8 first, low).
     const unsigned long code = profile.Header()->manufacturer;
     profile.Header()->manufacturer = static_cast<icSignature>(((code >> 8) & 0xFF) | ((code & 0xFF) << 8));
@@ -222,9 +225,9 @@ class ActivationTest : public MCGuideSelectProfileTest {
  protected:
   ActivationTest() {
     calibration = &Add(new MCGuideCalibrationPanel(*guide, guide->GetRefID()));
-    MCCalibrationBase* calibrator =
-        NewCalibrator(kZtCalibrationIterative, guide->GetSettings(), guide->GetCalibrator(), guide->GetMonitorTrafo(),
-                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    MCCalibrationBase* calibrator = NewCalibrator(kZtCalibrationIterative, guide->GetSettings(),
+                                                  guide->GetCalibrator(), guide->GetMonitorTrafo(), nullptr,
+                                                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     calibration->SetCalibrator(calibrator);
     calibrator->Delete();
     guide->SetCalibrationPage(calibration);
@@ -267,39 +270,10 @@ TEST_F(ActivationTest, AnEmptyNameOnlyReloadsTheCurrentProfilesTable) {
   EXPECT_NEAR(zttest::VideoCardTable(0)[256 + 255], 240 * 257, 300);
 }
 
-// A light box registered in-process that records what it is told.
-std::vector<std::string> gBoxCalls;
-bool gBoxFails = false;
-
-class RecordingBox final : public ZtJustDevice {
- public:
-  void Delete() override {
-    gBoxCalls.push_back("Delete");
-    delete this;
-  }
-  long GetAPIVersion() override { return 2; }
-  void OpenStream() override { gBoxCalls.push_back("OpenStream"); }
-  void CloseStream() override { gBoxCalls.push_back("CloseStream"); }
-  void CheckConnection() override {
-    gBoxCalls.push_back("CheckConnection");
-    if (gBoxFails) ZT_THROW(ZtErr::MeasDeviceNotFound);
-  }
-  void Test() override {}
-  void ReadWrite(const char*, const char*, char*, long) override {}
-  void SetBrightness(double first, double second) override {
-    char text[64];
-    std::snprintf(text, sizeof text, "SetBrightness %.2f %.2f", first, second);
-    gBoxCalls.push_back(text);
-  }
-  void GetBrightness(double*, double*) override {}
-  void SetMode(int mode) override { gBoxCalls.push_back("SetMode " + std::to_string(mode)); }
-  void GetOperationHours(int*, int*) override {}
-};
+using mcrecordinglightbox::RecordingBox;
 
 TEST_F(ActivationTest, TheLightBoxFollowsTheProfileOnlyInGuideType10017) {
-  ZtModuleMgr::Instance()->Register([](long) -> void* { return static_cast<ZtJustDevice*>(new RecordingBox()); },
-                                    [](void* box) { static_cast<ZtJustDevice*>(box)->Delete(); },
-                                    "ZtJustSelectionBox", "ZtMonitorDevice");
+  RecordingBox::Register("ZtJustSelectionBox");
   ZtGlobalData::SetString("JustDeviceName", "ZtJustSelectionBox");
   struct Case {
     const char* what;
@@ -309,10 +283,18 @@ TEST_F(ActivationTest, TheLightBoxFollowsTheProfileOnlyInGuideType10017) {
     std::vector<std::string> calls;
   };
   const std::vector<Case> cases = {
-      {"half", MCGuideOrvane, "0.5", false,
-       {"OpenStream", "CheckConnection", "SetMode 1", "SetBrightness 0.50 0.50", "CloseStream", "Delete"}},
-      {"above full is full", MCGuideOrvane, "1.7", false,
-       {"OpenStream", "CheckConnection", "SetMode 1", "SetBrightness 1.00 1.00", "CloseStream", "Delete"}},
+      {"half",
+       MCGuideOrvane,
+       "0.5",
+       false,
+       {"OpenStream", "CheckConnection", "SetMode 1", "SetBrightness 0.500000 0.500000", "CloseStream",
+        "Delete"}},
+      {"above full is full",
+       MCGuideOrvane,
+       "1.7",
+       false,
+       {"OpenStream", "CheckConnection", "SetMode 1", "SetBrightness 1.000000 1.000000", "CloseStream",
+        "Delete"}},
       {"negative: no box", MCGuideOrvane, "-1", false, {}},
       {"no key: no box", MCGuideOrvane, nullptr, false, {}},
       {"another guide: no box", MCGuideColorimeter, "0.5", false, {}},
@@ -324,12 +306,12 @@ TEST_F(ActivationTest, TheLightBoxFollowsTheProfileOnlyInGuideType10017) {
     if (c.brightness) spec.info = {{"LightBoxBrightness", c.brightness}};
     const std::string path = Profile("box.icc", spec);
     guide->SetGuideType(c.guideType);
-    gBoxCalls.clear();
-    gBoxFails = c.fails;
+    RecordingBox::calls.clear();
+    RecordingBox::fails = c.fails;
     page->SelectProfile(-1, zttest::Text(path));
-    EXPECT_EQ(gBoxCalls, c.calls);
+    EXPECT_EQ(RecordingBox::calls, c.calls);
   }
-  gBoxFails = false;
+  RecordingBox::fails = false;
 
   // An unknown light box is passed over.
   ZtGlobalData::SetString("JustDeviceName", "NoSuchBox");

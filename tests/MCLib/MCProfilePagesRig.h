@@ -127,7 +127,8 @@ class ProfilePagesRig : public zttest::QuietTest, protected ProfileFolders {
   }
   static std::string Description() {
     return "Display0 = Left\nDisplay1 = Right\n"
-           "Left = \n{\n  Rect = \"0 0 1920 1080\"\n  Luminance = 120\n  EDID = " + LeftEDID() +
+           "Left = \n{\n  Rect = \"0 0 1920 1080\"\n  Luminance = 120\n  EDID = " +
+           LeftEDID() +
            "\n}\n"
            "Right = \n{\n  Rect = \"1920 0 1280 1024\"\n  Gamma = 2.2\n  Luminance = 100\n}\n";
   }
