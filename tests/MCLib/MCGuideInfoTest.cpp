@@ -182,7 +182,7 @@ TEST_F(MCGuideInfoTest, NECDetailsComeFromTheControllersEDIDAndControl) {
     SCOPED_TRACE(c.what);
     zttest::EDIDBuilder edid;
     edid.texts = {c.name, c.serial, "", ""};
-    ConfigureNEC("EDID", Hex(edid.Build()));
+    ConfigureNEC("EDID", zttest::GuideHost::Hex(edid.Build()));
     ConfigureNEC("Fail GetControl", "");
     ConfigureNEC("Fail ReadEDID", "");
     if (c.failure) ConfigureNEC(std::string("Fail ") + c.failure, "5");

@@ -20,7 +20,6 @@
 #include "ZtICC/ZtProfileListMgr.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtSystem/ZtMonitorMgr.h"
-#include "support/ZtEDIDBuilder.h"
 #include "support/ZtGuideHost.h"
 #include "support/ZtTestKit.h"
 #include "support/ZtTestPaths.h"
@@ -49,7 +48,7 @@ class ProfilePagesRig : public zttest::QuietTest, protected ProfileFolders {
   ProfilePagesRig()
       : mHost({ZT_VIRTUAL_DEVICE_PLUGIN, std::string(zttest::PluginDir()) + "/ZtTestGuideDevicesPlugin.so",
                std::string(zttest::PluginDir()) + "/ZtTestControllersPlugin.so"},
-              Description()),
+              zttest::GuideHost::Description()),
         mDataDirs("XDG_DATA_DIRS", folder.Path("none")) {
     // As the application's start does: display tables come from profiles.
     ZtInstallICCServices();
@@ -108,29 +107,6 @@ class ProfilePagesRig : public zttest::QuietTest, protected ProfileFolders {
   }
   void ConfigureNEC(const std::string& key, const std::string& value) {
     mHost.Devices().Configure("ZtNECDevice", key, value);
-  }
-
-  static std::string Hex(const std::vector<uint8_t>& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (uint8_t b : bytes) {
-      text += digits[b >> 4];
-      text += digits[b & 15];
-    }
-    return text;
-  }
-  static std::string LeftEDID() {
-    zttest::EDIDBuilder builder;
-    builder.product = 0x1001;
-    builder.texts = {"Left Test", "L-0001", "", ""};
-    return Hex(builder.Build());
-  }
-  static std::string Description() {
-    return "Display0 = Left\nDisplay1 = Right\n"
-           "Left = \n{\n  Rect = \"0 0 1920 1080\"\n  Luminance = 120\n  EDID = " +
-           LeftEDID() +
-           "\n}\n"
-           "Right = \n{\n  Rect = \"1920 0 1280 1024\"\n  Gamma = 2.2\n  Luminance = 100\n}\n";
   }
 
   zttest::GuideHost mHost;

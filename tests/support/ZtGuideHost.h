@@ -84,7 +84,8 @@ class GuideHost {
   const std::vector<DeviceHost::Message>& Sent() const { return mDevices.Sent(); }
   void ClearSent() { mDevices.ClearSent(); }
 
- private:
+  // Bytes as upper-case hexadecimal text, as the simulation's EDID keys hold
+  // them.
   static std::string Hex(const std::vector<uint8_t>& bytes) {
     static const char digits[] = "0123456789ABCDEF";
     std::string text;
@@ -94,12 +95,14 @@ class GuideHost {
     }
     return text;
   }
+  // The hexadecimal EDID of a display of that name, serial and product.
   static std::string Edid(const std::string& name, const char* serial, uint16_t product) {
     EDIDBuilder builder;
     builder.product = product;
     builder.texts = {name, serial, "", ""};
     return Hex(builder.Build());
   }
+  // The default simulation's description (the two displays above).
   static std::string Description() {
     return "Display0 = Left\nDisplay1 = Right\n"
            "Left = \n{\n  Rect = \"0 0 1920 1080\"\n  Profile = \"" +
@@ -112,6 +115,7 @@ class GuideHost {
            Edid(RightName(), "R-0002", 0x2002) + "\n}\n";
   }
 
+ private:
   DeviceHost mDevices;
   ScopedEnv mEnv;
   ScopedSleep mSleep;
