@@ -111,6 +111,23 @@ ZtJustDevice* MCNewLightBox() {
   return box;
 }
 
+void MCSetLightBox(double brightness, bool backToMode0) {
+  ZtJustDevice* box = MCNewLightBox();
+  try {
+    box->OpenStream();
+    box->CheckConnection();
+    box->SetMode(1);
+    box->SetBrightness(brightness, brightness);
+    if (backToMode0) box->SetMode(0);
+    box->CloseStream();
+  } catch (...) {
+    // The box's own Delete closes an open stream.
+    box->Delete();
+    throw;
+  }
+  box->Delete();
+}
+
 // --- Ambient light --------------------------------------------------------------------------------
 
 MCGuideAmbientLight::MCGuideAmbientLight(MCGuide& guide, long id)

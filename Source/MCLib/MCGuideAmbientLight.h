@@ -12,6 +12,11 @@ class ZtJustDevice;
 // Delete); "ZtUndefProc" when the manager knows no such class. The one way
 // the library makes a light box.
 ZtJustDevice* MCNewLightBox();
+// Switches the light box of MCNewLightBox on (mode 1) with both lamps at
+// brightness, back to mode 0 when asked, and closes and releases it. A box
+// that was made is released (its Delete closes it) also when a step fails;
+// the error then reaches the caller.
+void MCSetLightBox(double brightness, bool backToMode0);
 
 // The ambient light and light box pages: they measure with the instrument in
 // its ambient position and show no patches. Values that are not finite are

@@ -18,7 +18,6 @@
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtDate.h"
 #include "ZtData/ZtGlobalData.h"
-#include "ZtDevices/ZtJustDevice.h"
 #include "ZtDevices/ZtMeasDevice.h"
 #include "ZtDevices/ZtMeasDeviceMgr.h"
 #include "ZtDevices/ZtSornDevice.h"
@@ -99,11 +98,6 @@ void PutBigEndian(uint8_t* at, uint32_t value) {
   at[2] = static_cast<uint8_t>(value >> 8);
   at[3] = static_cast<uint8_t>(value);
 }
-
-// Releases a light-box controller through its own Delete.
-struct JustDeleter {
-  void operator()(ZtJustDevice* device) const { device->Delete(); }
-};
 
 }  // namespace
 
@@ -421,16 +415,10 @@ void MCGuideSaveProfile::SetHWCalibrationInfo(ZtDataBase& db, ZtICCProfileMntr&)
 
 void MCGuideSaveProfile::SetLightBox(double brightness) {
   try {
-    const std::unique_ptr<ZtJustDevice, JustDeleter> box(MCNewLightBox());
-    box->OpenStream();
-    box->CheckConnection();
-    box->SetMode(1);
-    box->SetBrightness(brightness, brightness);
     ZtApplication* application = ZtApplication::Instance();
     const int prototypeFix =
         application ? application->GetPreferences()->GetInt("LightboxPrototypeFix", 0) : 0;
-    if (prototypeFix != 1) box->SetMode(0);
-    box->CloseStream();
+    MCSetLightBox(brightness, prototypeFix != 1);
   } catch (...) {
     // The profile does not depend on the light box.
   }

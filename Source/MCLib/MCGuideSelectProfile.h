@@ -3,30 +3,102 @@
 
 #include "MCLib/MCGuidePanel.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtICC/ZtProfileList.h"
 
-// The profile selection pages and the recalibration reminder page.
-// Pages without the operations of their own yet: the page base's behaviour
-// with their open and draw commands.
+class ZtDate;
+class ZtFileSpec;
+class ZtMessage;
+class ZtProgress;
+
+// The profile selection page: lists the display profiles that suit the
+// guide's display (the current one first, then a blank entry, then the
+// registry's), shows a chosen profile's targets and age, and activates a
+// profile: its calibration into the display through the calibration page
+// and its targets into the guide's targets page.
 class MCGuideSelectProfile : public MCGuidePanel {
   ZT_DECLARE_CAST(MCGuideSelectProfile, MCGuidePanel)
 
  public:
   static constexpr long kOpenCommand = MCSelectProfilePanel;
-  MCGuideSelectProfile(MCGuide& guide, long id) : MCGuidePanel(guide, id, kOpenCommand, 0) {}
+  // A profile younger than this many days is marked recent (10445 data 1).
+  static constexpr long kRecentDays = 30;
+
+  MCGuideSelectProfile(MCGuide& guide, long id);
+  ~MCGuideSelectProfile() override;
+
+  void DoMessage(const ZtMessage& message) override;
+  // Rebuilds the list, shows the page and refreshes it.
+  void Activate() override;
+
+  // Appends the file unless an entry has its file name.
+  virtual void AddProfile2List(const ZtFileSpec& file);
+  // Activates the profile of the entry (index < 0: name is a full path).
+  virtual void SelectProfile(long index, const ZtString& name);
+  // Shows the profile's targets (10444 lines) and its date and age (10445);
+  // the targets become the guide's.
+  virtual void DoProfileSelection(long index, const ZtString& name);
+  virtual void UpdateUI();
+  virtual void UpdateProfileList();
+
+  const ZtProfileList& GetProfileList() const { return mProfileList; }
+  int GetDisplayFilter() const { return mDisplayFilter; }
+
+  // Calendar days from created to today (months of their own length).
+  static long AgeInDays(const ZtDate& created, const ZtDate& today);
+
+ protected:
+  // The entry's file, or name as a full path for index < 0.
+  ZtFileSpec FileOf(long index, const ZtString& name) const;
+
+  ZtProfileList mProfileList;
+  int mDisplayFilter = 0;
+
+ private:
+  void SetLightBoxFromProfile(const ZtFileSpec& file);
 };
 
+// The selection page of the remote guide: a profile's stored hardware
+// calibration goes back into the controller board.
 class MCGuideRemoteSelectProfile : public MCGuideSelectProfile {
   ZT_DECLARE_CAST(MCGuideRemoteSelectProfile, MCGuideSelectProfile)
 
  public:
   MCGuideRemoteSelectProfile(MCGuide& guide, long id) : MCGuideSelectProfile(guide, id) {}
+  void SelectProfile(long index, const ZtString& name) override;
 };
 
+// The recalibration reminder page: a selection page that also keeps the
+// reminder's settings for the GUI and the client's reminder program. It
+// takes no decision on whether a calibration is due.
 class MCFendralReminder : public MCGuideSelectProfile {
   ZT_DECLARE_CAST(MCFendralReminder, MCGuideSelectProfile)
 
  public:
   MCFendralReminder(MCGuide& guide, long id) : MCGuideSelectProfile(guide, id) {}
+
+  void Activate() override;
+  void DoMessage(const ZtMessage& message) override;
+  void UpdateUI() override;
+  // Reads the six keys; a key that does not read ends the reading.
+  void LoadSettings(ZtDataBase& db) override;
+  void SaveSettings(ZtDataBase& db) override;
+
+  const ZtString& GetFirstProfile() const { return mFirstProfile; }
+  const ZtString& GetSecondProfile() const { return mSecondProfile; }
+  const ZtString& GetLastCalibratedDate() const { return mLastCalibratedDate; }
+  const ZtString& GetPathToBinary() const { return mPathToBinary; }
+  int GetInterval() const { return mInterval; }
+  int GetLastSelectedProfileIndex() const { return mLastSelectedProfileIndex; }
+
+ private:
+  void SendCurrentProfile();
+
+  ZtString mFirstProfile;
+  ZtString mSecondProfile;
+  ZtString mLastCalibratedDate;
+  ZtString mPathToBinary;
+  int mInterval = 30;
+  int mLastSelectedProfileIndex = 0;
 };
 
 #endif

@@ -1,4 +1,5 @@
 #include "MCLib/MCGuideAmbientLight.h"
+#include "MCRecordingLightBox.h"
 
 #include <gtest/gtest.h>
 
@@ -157,52 +158,12 @@ TEST_F(MCGuideAmbientLightTest, WithoutAnInstrumentNothingIsRead) {
 
 // --- Light box ---------------------------------------------------------------------------------
 
-// A light box registered in-process: it records what it is told, answers
-// the interface version of gBoxVersion and fails on demand.
-std::vector<std::string> gBoxCalls;
-long gBoxVersion = 2;
-bool gBoxFails = false;
-
-class RecordingBox final : public ZtJustDevice {
- public:
-  void Delete() override {
-    gBoxCalls.push_back("Delete");
-    delete this;
-  }
-  long GetAPIVersion() override { return gBoxVersion; }
-  void OpenStream() override { gBoxCalls.push_back("OpenStream"); }
-  void CloseStream() override { gBoxCalls.push_back("CloseStream"); }
-  void CheckConnection() override {
-    gBoxCalls.push_back("CheckConnection");
-    if (gBoxFails) ZT_THROW(ZtErr::IOErr);
-  }
-  void Test() override {}
-  void ReadWrite(const char*, const char*, char*, long) override {}
-  void SetBrightness(double first, double second) override {
-    gBoxCalls.push_back("SetBrightness " + std::to_string(first) + " " + std::to_string(second));
-    brightness.push_back(first);
-  }
-  void GetBrightness(double*, double*) override {}
-  void SetMode(int mode) override { gBoxCalls.push_back("SetMode " + std::to_string(mode)); }
-  void GetOperationHours(int* first, int* second) override {
-    gBoxCalls.push_back("GetOperationHours");
-    *first = 1234;
-    *second = 7;
-  }
-  static std::vector<double> brightness;
-};
-std::vector<double> RecordingBox::brightness;
+using mcrecordinglightbox::RecordingBox;
 
 class MCGuideLightBoxTest : public MCGuideAmbientLightTest {
  protected:
   MCGuideLightBoxTest() {
-    gBoxCalls.clear();
-    RecordingBox::brightness.clear();
-    gBoxVersion = 2;
-    gBoxFails = false;
-    ZtModuleMgr::Instance()->Register(
-        [](long) -> void* { return static_cast<ZtJustDevice*>(new RecordingBox()); },
-        [](void* box) { static_cast<ZtJustDevice*>(box)->Delete(); }, "ZtRecordingBox", "ZtMonitorDevice");
+    RecordingBox::Register("ZtRecordingBox");
     UseBox("ZtRecordingBox");
   }
   ~MCGuideLightBoxTest() override { ZtGlobalData::SetString("JustDeviceName", "ZtJustDevice"); }
@@ -254,32 +215,33 @@ TEST_F(MCGuideLightBoxTest, BrightnessFromLuminance) {
 // 0.5 without one, three seconds to warm up, then its operating hours.
 TEST_F(MCGuideLightBoxTest, ActivationOpensTheBoxAndFallsBackToHalfBrightness) {
   MCGuideLightBox& page = Show<MCGuideLightBox>();
-  EXPECT_EQ(gBoxCalls, (std::vector<std::string>{"OpenStream", "CheckConnection", "SetMode 1",
-                                                 "SetBrightness 0.500000 0.500000", "GetOperationHours"}));
+  EXPECT_EQ(RecordingBox::calls,
+            (std::vector<std::string>{"OpenStream", "CheckConnection", "SetMode 1",
+                                      "SetBrightness 0.500000 0.500000", "GetOperationHours"}));
   EXPECT_EQ(zttest::ScopedSleep::Log(), std::vector<unsigned long>{3000});
   EXPECT_DOUBLE_EQ(page.GetBrightness(), 0.5);
   host.ClearSent();
-  gBoxCalls.clear();
+  RecordingBox::calls.clear();
   Send(MCLightboxInfo);
-  EXPECT_EQ(gBoxCalls, (std::vector<std::string>{"OpenStream", "GetOperationHours"}));
+  EXPECT_EQ(RecordingBox::calls, (std::vector<std::string>{"OpenStream", "GetOperationHours"}));
   EXPECT_EQ(TextsOf(MCLightboxInfo), std::vector<std::string>{"1234"});
   // Closing: normal mode, unless the prototype fix is on.
-  gBoxCalls.clear();
+  RecordingBox::calls.clear();
   page.DeActivate();
-  EXPECT_EQ(gBoxCalls, (std::vector<std::string>{"SetMode 0", "CloseStream", "Delete"}));
+  EXPECT_EQ(RecordingBox::calls, (std::vector<std::string>{"SetMode 0", "CloseStream", "Delete"}));
   EXPECT_FALSE(page.HasLightBox());
   ZtApplication::Instance()->GetPreferences()->SetInt("LightboxPrototypeFix", 1);
   page.Activate();
-  gBoxCalls.clear();
+  RecordingBox::calls.clear();
   page.DeActivate();
-  EXPECT_EQ(gBoxCalls, (std::vector<std::string>{"CloseStream", "Delete"}));
+  EXPECT_EQ(RecordingBox::calls, (std::vector<std::string>{"CloseStream", "Delete"}));
 }
 
 TEST_F(MCGuideLightBoxTest, DestroyingThePageClosesTheBox) {
   Show<MCGuideLightBox>();
-  gBoxCalls.clear();
+  RecordingBox::calls.clear();
   guide->DeletePanels();
-  EXPECT_EQ(gBoxCalls, (std::vector<std::string>{"SetMode 0", "CloseStream", "Delete"}));
+  EXPECT_EQ(RecordingBox::calls, (std::vector<std::string>{"SetMode 0", "CloseStream", "Delete"}));
 }
 
 // A light-box reading that is no number: the values are sent as 0.
@@ -300,10 +262,10 @@ TEST_F(MCGuideLightBoxTest, ANaNReadingSendsZero) {
 // A box of interface version 1 keeps no hours: nothing is asked or sent,
 // and it is no failure.
 TEST_F(MCGuideLightBoxTest, VersionOneBoxHasNoHours) {
-  gBoxVersion = 1;
+  RecordingBox::version = 1;
   MCGuideLightBox& page = Show<MCGuideLightBox>();
   EXPECT_TRUE(page.HasLightBox());
-  EXPECT_EQ(std::count(gBoxCalls.begin(), gBoxCalls.end(), "GetOperationHours"), 0);
+  EXPECT_EQ(std::count(RecordingBox::calls.begin(), RecordingBox::calls.end(), "GetOperationHours"), 0);
   Send(MCLightboxInfo);
   EXPECT_TRUE(host.SentOf(MCLightboxInfo).empty());
   EXPECT_TRUE(host.SentOf(ZtInfoBox).empty());
@@ -317,7 +279,7 @@ TEST_F(MCGuideLightBoxTest, NoBoxAtActivationIsReportedAndThePageStays) {
   for (const Case& c : std::vector<Case>{{"NoSuchBox", false}, {"ZtRecordingBox", true}}) {
     SCOPED_TRACE(c.name);
     UseBox(c.name);
-    gBoxFails = c.fails;
+    RecordingBox::fails = c.fails;
     MCGuideLightBox& page = *new MCGuideLightBox(*guide, guide->GetRefID());
     guide->AppendPanel(&page, true);
     host.ClearSent();

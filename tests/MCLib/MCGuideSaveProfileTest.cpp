@@ -2,6 +2,7 @@
 // (read back by lcms2), its information tag and the overwrite question.
 
 #include "MCLib/MCGuideSaveProfile.h"
+#include "MCRecordingLightBox.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 
 #include <gtest/gtest.h>
@@ -140,41 +141,7 @@ class TestGuide : public MCGuide {
   bool mRemote;
 };
 
-// A light box registered in-process that records what it is told.
-std::vector<std::string> gBoxCalls;
-
-class RecordingBox final : public ZtJustDevice {
- public:
-  void Delete() override {
-    gBoxCalls.push_back("Delete");
-    delete this;
-  }
-  long GetAPIVersion() override { return 2; }
-  void OpenStream() override { gBoxCalls.push_back("OpenStream"); }
-  void CloseStream() override { gBoxCalls.push_back("CloseStream"); }
-  void CheckConnection() override {
-    gBoxCalls.push_back("CheckConnection");
-    if (failing) ZT_THROW(ZtErr::MeasDeviceNotFound);
-  }
-  void Test() override {}
-  void ReadWrite(const char*, const char*, char*, long) override {}
-  void SetBrightness(double first, double second) override {
-    gBoxCalls.push_back("SetBrightness " + std::to_string(first) + " " + std::to_string(second));
-  }
-  void GetBrightness(double*, double*) override {}
-  void SetMode(int mode) override { gBoxCalls.push_back("SetMode " + std::to_string(mode)); }
-  void GetOperationHours(int*, int*) override {}
-
-  static bool failing;
-};
-bool RecordingBox::failing = false;
-
-void* NewBox(long) {
-  return new RecordingBox();
-}
-void DestroyBox(void* box) {
-  static_cast<RecordingBox*>(box)->Delete();
-}
+using mcrecordinglightbox::RecordingBox;
 
 // Two simulated displays in a private home, the all-users profile folder
 // in it too, no X display.
@@ -183,8 +150,8 @@ class MCGuideSaveProfileTest : public zttest::QuietTest {
   void SetUp() override {
     env.Set("ZT_LOCAL_PROFILES_DIR", displays.Home().Path("local-icc"));
     fs::create_directories(displays.Home().Path("local-icc"));
-    gBoxCalls.clear();
-    RecordingBox::failing = false;
+    RecordingBox::calls.clear();
+    RecordingBox::fails = false;
   }
   void TearDown() override {
     for (TestGuide* guide : guides) guide->Close();
@@ -473,7 +440,7 @@ TEST_F(MCGuideSaveProfileTest, MissingCalibrationPageIsUndefProc) {
 // Guide type 10017 sets the light box beside the display to the profile's
 // white; a failing box changes nothing in the profile.
 TEST_F(MCGuideSaveProfileTest, LightBoxFollowsTheWhiteLuminance) {
-  ZtModuleMgr::Instance()->Register(NewBox, DestroyBox, "ZtJustDevice", "ZtMonitorDevice");
+  RecordingBox::Register("ZtJustDevice");
   struct Case {
     double luminance;
     double brightness;
@@ -482,25 +449,25 @@ TEST_F(MCGuideSaveProfileTest, LightBoxFollowsTheWhiteLuminance) {
   TestGuide& guide = Open(MCGuideOrvane);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.luminance);
-    gBoxCalls.clear();
+    RecordingBox::calls.clear();
     guide.calibration->whiteLuminance = c.luminance;
     ZtICCProfileMntr profile;
     guide.page->MakeProfile(profile);
     const ZtDataBase info = ZtGetProfileInfoDB(profile, nullptr);
     EXPECT_NEAR(info.GetDouble("LightBoxBrightness", -1), c.brightness, 1e-4);
-    ASSERT_EQ(gBoxCalls.size(), 7u);
-    EXPECT_EQ(gBoxCalls[3],
+    ASSERT_EQ(RecordingBox::calls.size(), 7u);
+    EXPECT_EQ(RecordingBox::calls[3],
               "SetBrightness " + std::to_string(c.brightness) + " " + std::to_string(c.brightness));
-    EXPECT_EQ(gBoxCalls[4], "SetMode 0");
+    EXPECT_EQ(RecordingBox::calls[4], "SetMode 0");
   }
   EXPECT_NEAR(120.0 / 650 - 0.1, 0.0846, 1e-4);
 
-  RecordingBox::failing = true;
-  gBoxCalls.clear();
+  RecordingBox::fails = true;
+  RecordingBox::calls.clear();
   ZtICCProfileMntr profile;
   guide.page->MakeProfile(profile);
   // Released through its own Delete, which closes its stream.
-  EXPECT_EQ(gBoxCalls, (std::vector<std::string>{"OpenStream", "CheckConnection", "Delete"}));
+  EXPECT_EQ(RecordingBox::calls, (std::vector<std::string>{"OpenStream", "CheckConnection", "Delete"}));
   EXPECT_TRUE(ZtGetProfileInfoDB(profile, nullptr).Exists("LightBoxBrightness"));
 }
 

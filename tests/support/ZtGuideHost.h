@@ -84,13 +84,14 @@ class GuideHost {
   const std::vector<DeviceHost::Message>& Sent() const { return mDevices.Sent(); }
   void ClearSent() { mDevices.ClearSent(); }
 
- private:
+  // The hexadecimal EDID of a display of that name, serial and product.
   static std::string Edid(const std::string& name, const char* serial, uint16_t product) {
     EDIDBuilder builder;
     builder.product = product;
     builder.texts = {name, serial, "", ""};
     return builder.BuildHex();
   }
+  // The default simulation's description (the two displays above).
   static std::string Description() {
     return "Display0 = Left\nDisplay1 = Right\n"
            "Left = \n{\n  Rect = \"0 0 1920 1080\"\n  Profile = \"" +
@@ -103,6 +104,7 @@ class GuideHost {
            Edid(RightName(), "R-0002", 0x2002) + "\n}\n";
   }
 
+ private:
   DeviceHost mDevices;
   ScopedEnv mEnv;
   ScopedSleep mSleep;

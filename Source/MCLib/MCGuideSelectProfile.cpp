@@ -1,0 +1,281 @@
+#include "MCLib/MCGuideSelectProfile.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "MCLib/MCGuide.h"
+#include "MCLib/MCGuideAmbientLight.h"
+#include "MCLib/MCGuideCalibrationPanel.h"
+#include "MCLib/MCGuideSettings.h"
+#include "MCLib/MCHWProfileSettings.h"
+#include "MCLib/ZtAppProgress.h"
+#include "ZtAppClasses/ZtMessage.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtCore/ZtDebug.h"
+#include "ZtCore/ZtTemplates.h"
+#include "ZtData/ZtDataBase.h"
+#include "ZtData/ZtDate.h"
+#include "ZtDevices/ZtSornDevice.h"
+#include "ZtICC/ZtICCProfile.h"
+#include "ZtICC/ZtICCTools.h"
+#include "ZtICC/ZtProfileListMgr.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "ZtSystem/ZtEDID.h"
+#include "ZtSystem/ZtICCServices.h"
+#include "ZtSystem/ZtMonitorMgr.h"
+#include "ZtSystem/ZtSystem.h"
+
+namespace {
+
+// The guides that list only the system's own display profiles.
+bool ListsOwnProfilesOnly(int guideType) {
+  return guideType == MCGuideFendral || guideType == MCGuideXJReminder;
+}
+
+ZtString DayText(const ZtDate& date) {
+  ZtString text;
+  text.printf("%02d.%02d.%d", date.Day(), date.Month(), date.Year());
+  return text;
+}
+
+// The date's day counted in calendar days. The day numbers of
+// ZtDate::Day2Long give every month 31 days and would make a profile of
+// 29 days, made in a shorter month, look 30 days old.
+long CalendarDay(const ZtDate& date) {
+  using namespace std::chrono;
+  const year_month_day ymd(year(date.Year()), month(static_cast<unsigned>(date.Month())),
+                           day(static_cast<unsigned>(date.Day())));
+  return static_cast<long>(sys_days(ymd).time_since_epoch().count());
+}
+
+ZtDate CreationDate(const ZtFileSpec& file) {
+  ZtICCProfileBasic profile;
+  profile.ReadFile(file, ZtICCProfileBasic::kReadHeader);
+  return profile.GetDate();
+}
+
+}  // namespace
+
+// --- Selection page ---------------------------------------------------------------------------
+
+MCGuideSelectProfile::MCGuideSelectProfile(MCGuide& guide, long id)
+    : MCGuidePanel(guide, id, kOpenCommand, 0) {}
+
+MCGuideSelectProfile::~MCGuideSelectProfile() = default;
+
+void MCGuideSelectProfile::DoMessage(const ZtMessage& message) {
+  const long data = message.GetData();
+  switch (message.GetCmd()) {
+    case MCSetProfile:
+      SelectProfile(data, message.str);
+      return;
+    case MCSelectProfileSetProfile:
+      DoProfileSelection(data, message.str);
+      return;
+    case MCSelectProfileOption:
+      if (data != 1 || message.GetData2() == mDisplayFilter) return;
+      mDisplayFilter = static_cast<int>(message.GetData2());
+      UpdateProfileList();
+      UpdateUI();
+      return;
+    default:
+      ZtCommObject::DoMessage(message);
+  }
+}
+
+long MCGuideSelectProfile::AgeInDays(const ZtDate& created, const ZtDate& today) {
+  return CalendarDay(today) - CalendarDay(created);
+}
+
+void MCGuideSelectProfile::Activate() {
+  UpdateProfileList();
+  MCGuidePanel::Activate();
+  UpdateUI();
+}
+
+void MCGuideSelectProfile::AddProfile2List(const ZtFileSpec& file) {
+  mProfileList.AddProfile(file, false);
+}
+
+ZtFileSpec MCGuideSelectProfile::FileOf(long index, const ZtString& name) const {
+  if (index >= 0) return mProfileList.GetProfile(static_cast<int>(index));
+  ZtFileSpec file;
+  if (!name.isEmpty()) file.SetFullName(name);
+  return file;
+}
+
+void MCGuideSelectProfile::UpdateProfileList() {
+  const long index = mGuide.GetMonitorIndex();
+  mProfileList.Clear();
+  try {
+    AddProfile2List(ZtMonitorMgr::GetIndexedMonitorProfile(index));
+    AddProfile2List(ZtFileSpec(ZtString(" ")));
+  } catch (...) {
+    // The registry's profiles are listed all the same.
+  }
+  unsigned long manufacturer = 0;
+  unsigned long model = 0;
+  unsigned char edid[256];
+  ZtInitEDID(edid);
+  if (mDisplayFilter == 1 && ZtMonitorMgr::Instance()->GetEDID(static_cast<int>(index), edid)) {
+    manufacturer = static_cast<unsigned long>(ZtGetEDIDVendorID(edid));
+    model = static_cast<unsigned long>(ZtGetEDIDProductID(edid));
+  }
+  const unsigned long creator = ListsOwnProfilesOnly(mGuide.GetGuideType()) ? ZtICCSig("XJT ") : 0;
+  ZtProfileListMgr::Instance()->AppendProfiles(&mProfileList, ZtICCSig("mntr"), 0, 0, creator, manufacturer,
+                                               model, 0, -1);
+}
+
+void MCGuideSelectProfile::UpdateUI() {
+  SendToGUI(MCSetProfile, -1, ZtString());
+  for (int i = 0; i < mProfileList.GetCount(); ++i) {
+    const ZtString name = mProfileList.GetProfile(i).GetName();
+    if (i == 0) DoProfileSelection(0, name);
+    SendToGUI(MCSetProfile, i, name);
+  }
+  CallUI(ZtMessage(MCSelectProfileOption, GetRefID(), 1, ZtString(), mDisplayFilter));
+}
+
+void MCGuideSelectProfile::DoProfileSelection(long index, const ZtString& name) {
+  ZtSmartPtr<MCGuideSettingsFilterUICalls> targets;
+  targets.Set(new MCGuideSettingsFilterUICalls(mGuide, GetRefID()), true);
+  const ZtFileSpec file = FileOf(index, name);
+  // The profile's targets become the guide's; the temporary page's GUI
+  // messages arrive as 10444 lines.
+  targets->DoMessage(ZtMessage(MCSettingsSetRefProfile, GetRefID(), 1, file.GetFullName(), 0));
+  const ZtDate created = CreationDate(file);
+  const long age = AgeInDays(created, ZtSystem::GetDate());
+  SendToGUI(MCSelectProfileDate, age < kRecentDays ? 1 : 0, DayText(created));
+}
+
+void MCGuideSelectProfile::SelectProfile(long index, const ZtString& name) {
+  ZtAppProgress progress(GetRefID(), MCSelectProfileProgress);
+  MCGuideCalibrationPanel* calibration = mGuide.GetCalibrationPanel();
+  if (!name.isEmpty() && calibration) calibration->SetMonitorProfile(FileOf(index, name), &progress);
+  // Assigning a profile here does not load its calibration into the card
+  // (as the system's colour management would): the card takes the table of
+  // the display's current profile, the one just activated or the old one.
+  try {
+    ZtSetIndexedICCVideoCardTag(nullptr, mGuide.GetMonitorIndex());
+  } catch (...) {
+    // The display keeps the table it has.
+  }
+  try {
+    CallApp(ZtMessage(MCSettingsSetRefProfile, GetRefID(), 2, name, 0));
+  } catch (...) {
+    // A guide without a targets page has no receiver.
+  }
+  if (mGuide.GetGuideType() == MCGuideOrvane) {
+    try {
+      SetLightBoxFromProfile(FileOf(index, name));
+    } catch (...) {
+      // The light box is an extra; the profile is active without it.
+    }
+  }
+}
+
+void MCGuideSelectProfile::SetLightBoxFromProfile(const ZtFileSpec& file) {
+  ZtICCProfile profile;
+  profile.ReadFile(file, ZtICCProfileBasic::kReadAll);
+  const double brightness = ZtGetProfileInfoDB(profile, nullptr).GetDouble("LightBoxBrightness", -1.0);
+  if (brightness < 0) return;
+  // The record comes from a file: the box takes at most its full level.
+  MCSetLightBox(std::min(brightness, 1.0), false);
+}
+
+// --- Remote selection --------------------------------------------------------------------------
+
+void MCGuideRemoteSelectProfile::SelectProfile(long index, const ZtString& name) {
+  ZtAppProgress progress(GetRefID(), MCSelectProfileProgress);
+  ZtICCProfile profile;
+  profile.ReadFile(FileOf(index, name), ZtICCProfileBasic::kReadAll);
+  const ZtDataBase info = ZtGetProfileInfoDB(profile, nullptr);
+  ZtSornDevice* board = mGuide.GetSornDevice(false);
+  if (!board) return;
+  MCHWProfileSettings stored;
+  stored.curves.SetType(ZtSpace::RGB);
+  stored.Read(info, profile.GetDCS());
+  board->OpenStream();
+  board->SetCalibrationMode();
+  board->SetBrightness(stored.brightness);
+  board->SetRGBCalibration(stored.curves, &progress);
+}
+
+// --- Reminder page -----------------------------------------------------------------------------
+
+void MCFendralReminder::Activate() {
+  MCGuideSelectProfile::Activate();
+}
+
+void MCFendralReminder::DoMessage(const ZtMessage& message) {
+  const long data = message.GetData();
+  switch (message.GetCmd()) {
+    case MCFendralReminderSetCalibrationInterval:
+      mInterval = static_cast<int>(data);
+      return;
+    case MCFendralReminderLastProfileIndex:
+      mLastSelectedProfileIndex = static_cast<int>(data);
+      return;
+    case MCFendralReminderSelectedProfiles:
+      if (data == 0) mFirstProfile = message.str;
+      if (data == 1) mSecondProfile = message.str;
+      return;
+    case MCFendralReminderPathToBinary:
+      mPathToBinary = message.str;
+      SendToGUI(MCFendralReminderPathToBinary, 0, mPathToBinary);
+      return;
+    case MCFendralReminderUpdate:
+      UpdateUI();
+      return;
+    default:
+      MCGuideSelectProfile::DoMessage(message);
+  }
+}
+
+void MCFendralReminder::SendCurrentProfile() {
+  const ZtFileSpec file = ZtMonitorMgr::GetIndexedMonitorProfile(mGuide.GetMonitorIndex());
+  SendToGUI(MCInfoMonitorProfile, 0, file.GetName());
+  SendToGUI(MCInfoMonitorProfile, 1, file.GetFullName());
+  const ZtDate created = CreationDate(file);
+  ZtString text;
+  text.printf("%d-%d-%d %d:%d", created.Year(), created.Month(), created.Day(), created.Hour(),
+              created.Minute());
+  SendToGUI(MCInfoProfileDate, 0, text);
+}
+
+void MCFendralReminder::UpdateUI() {
+  try {
+    SendCurrentProfile();
+  } catch (...) {
+    ZtDebugPrintfImpl(2, "MCGuideInfo: reading monitor profile failed!\n");
+  }
+  SendToGUI(MCFendralReminderSetCalibrationInterval, mInterval, ZtString());
+  SendToGUI(MCFendralReminderSelectedProfiles, 0, mFirstProfile);
+  SendToGUI(MCFendralReminderSelectedProfiles, 1, mSecondProfile);
+  SendToGUI(MCFendralReminderPathToBinary, 0, mPathToBinary);
+  SendToGUI(MCFendralReminderLastProfileIndex, mLastSelectedProfileIndex, ZtString());
+  MCGuideSelectProfile::UpdateUI();
+}
+
+void MCFendralReminder::LoadSettings(ZtDataBase& db) {
+  // Each key is read with the field's value as default; a key that does not
+  // read ends the reading, the fields read so far keep their new values.
+  try {
+    mFirstProfile = db.GetString("FirstProfile", mFirstProfile);
+    mSecondProfile = db.GetString("SecondProfile", mSecondProfile);
+    mLastCalibratedDate = db.GetString("LastCalibratedDate", mLastCalibratedDate);
+    mPathToBinary = db.GetString("PathToXJTBinary", mPathToBinary);
+    mInterval = db.GetInt("RecalibrationInterval", mInterval);
+    mLastSelectedProfileIndex = db.GetInt("LastSelectedProfileIndex", mLastSelectedProfileIndex);
+  } catch (...) {
+  }
+}
+
+void MCFendralReminder::SaveSettings(ZtDataBase& db) {
+  db.SetString("FirstProfile", mFirstProfile);
+  db.SetString("SecondProfile", mSecondProfile);
+  db.SetString("LastCalibratedDate", mLastCalibratedDate);
+  db.SetString("PathToXJTBinary", mPathToBinary);
+  db.SetInt("RecalibrationInterval", mInterval);
+  db.SetInt("LastSelectedProfileIndex", mLastSelectedProfileIndex);
+}

@@ -1,0 +1,429 @@
+// The profile selection pages: the list (current profile, blank, registry,
+// display filter), a profile's targets and age, activation through the
+// calibration page with the light-box step, the remote board restore and
+// the reminder page's settings and messages.
+
+#include "MCLib/MCGuideSelectProfile.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "MCLib/MCCalibrationBase.h"
+#include "MCLib/MCGuideCalibrationPanel.h"
+#include "MCLib/MCGuideSettings.h"
+#include "MCProfilePagesRig.h"
+#include "MCRecordingLightBox.h"
+#include "ZtAppClasses/ZtMessage.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtCore/ZtError.h"
+#include "ZtData/ZtDataBase.h"
+#include "ZtData/ZtDate.h"
+#include "ZtData/ZtGlobalData.h"
+#include "ZtDevices/ZtJustDevice.h"
+#include "ZtICC/ZtICCProfileMntr.h"
+#include "ZtICC/ZtICCTools.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "ZtMath/ZtVector.h"
+#include "ZtSystem/ZtGamma.h"
+#include "ZtSystem/ZtSystem.h"
+#include "ZtTools/ZtModuleMgr.h"
+#include "support/ZtDeviceTestKit.h"
+
+namespace mcguideselectprofile_test {
+
+using mcprofilepages_test::kAdobeRGB;
+using Message = zttest::DeviceHost::Message;
+
+// What a test profile carries beyond the display profile it is made from.
+struct ProfileSpec {
+  int ageDays = 100;
+  unsigned long creator = 0;
+  bool leftDisplay = false;  // header manufacturer and model of display 0's EDID
+  bool bentTable = false;    // a 'vcgt' whose green ends at 240, blue at 220
+  std::vector<std::pair<std::string, std::string>> info = {};
+};
+
+// Today minus the days, as the system's clock has it.
+ZtDate DaysAgo(int days) {
+  const ZtDate today = ZtSystem::GetDate();
+  using namespace std::chrono;
+  const sys_days then =
+      sys_days(year_month_day(year(today.Year()), month(static_cast<unsigned>(today.Month())),
+                              day(static_cast<unsigned>(today.Day())))) -
+      std::chrono::days(days);
+  const year_month_day ymd(then);
+  return ZtDate(static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+                static_cast<int>(static_cast<unsigned>(ymd.day())), 12, 0, 0);
+}
+
+void WriteProfile(const std::string& path, const ProfileSpec& spec) {
+  ZtICCProfileMntr profile;
+  profile.ReadFile(ZtFileSpec(ZtString(kAdobeRGB)), ZtICCProfileBasic::kReadAll);
+  profile.SetDate(DaysAgo(spec.ageDays));
+  if (spec.creator) profile.Header()->creator = static_cast<icSignature>(spec.creator);
+  if (spec.leftDisplay) {
+    profile.Header()->manufacturer =
+        static_cast<icSignature>(('Z' - 'A' + 1) << 10 | ('T' - 'A' + 1) << 5 | ('L' - 'A' + 1));
+    // As stored in the EDID's bytes 8 and 9 (byte 8 first, low).
+    const unsigned long code = profile.Header()->manufacturer;
+    profile.Header()->manufacturer = static_cast<icSignature>(((code >> 8) & 0xFF) | ((code & 0xFF) << 8));
+    profile.Header()->model = 0x1001;
+  }
+  if (spec.bentTable) {
+    ZtGamma* table = ZtGamma::New();
+    table->Fill(ZtVector(3, ZtSpace::RGB, 0.0, 0.0, 0.0), ZtVector(3, ZtSpace::RGB, 255.0, 240.0, 220.0),
+                ZtVector(3, 0, 1.0, 1.0, 1.0));
+    profile.SetGammaTable(*table);
+    table->Delete();
+  }
+  if (!spec.info.empty()) {
+    ZtDataBase info;
+    for (const auto& [key, value] : spec.info) info.SetString(ZtString(key.c_str()), ZtString(value.c_str()));
+    ZtSetProfileInfoDB(profile, info, false);
+  }
+  profile.WriteFile(ZtFileSpec(zttest::Text(path)), 0, 0, true);
+}
+
+class MCGuideSelectProfileTest : public mcprofilepages_test::ProfilePagesRig {
+ protected:
+  MCGuideSelectProfileTest() { UseDisplayProfile(kAdobeRGB); }
+
+  std::string Profile(const std::string& name, const ProfileSpec& spec) {
+    const std::string path = folder.Path("profiles/" + name);
+    WriteProfile(path, spec);
+    ZtProfileListMgr::Instance()->SetDirty(true);
+    return path;
+  }
+  std::vector<std::string> Names(const MCGuideSelectProfile& page) const {
+    std::vector<std::string> names;
+    for (int i = 0; i < page.GetProfileList().GetCount(); ++i) {
+      names.push_back(zttest::Bytes(page.GetProfileList().GetProfile(i).GetName()));
+    }
+    return names;
+  }
+};
+
+TEST_F(MCGuideSelectProfileTest, TheCurrentProfileAndABlankComeFirstEvenWhenFilteredOut) {
+  Profile("left.icc", {.leftDisplay = true});
+  Profile("other.icc", {});
+  auto& page = Add(new MCGuideSelectProfile(*guide, guide->GetRefID()));
+  page.Activate();
+  EXPECT_EQ(Names(page), (std::vector<std::string>{"display.icc", " ", "left.icc", "other.icc"}));
+  const std::vector<Message> lines = SentOf(MCSetProfile);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0].data, -1);
+  EXPECT_EQ(lines[0].text, "");
+  EXPECT_EQ(lines[1].text, "display.icc");
+  EXPECT_EQ(lines[4].data, 3);
+  // Entry 0's targets and date come before its line.
+  EXPECT_EQ(SentOf(MCSelectProfileDate).size(), 1u);
+  EXPECT_EQ(mHost.Sent().back().cmd, MCSelectProfileOption);
+  EXPECT_EQ(mHost.Sent().back().data, 1);
+  EXPECT_EQ(mHost.Sent().back().data2, 0);
+
+  // The filter on: only the registry's profiles of this display.
+  mHost.ClearSent();
+  Send(MCSelectProfileOption, 1, "", 1);
+  EXPECT_EQ(Names(page), (std::vector<std::string>{"display.icc", " ", "left.icc"}));
+  EXPECT_EQ(mHost.Sent().back().data2, 1);
+  EXPECT_EQ(SentOf(MCSetProfile).size(), 4u);
+
+  // The same filter again, or other data: nothing.
+  mHost.ClearSent();
+  Send(MCSelectProfileOption, 1, "", 1);
+  Send(MCSelectProfileOption, 2, "", 0);
+  EXPECT_TRUE(mHost.Sent().empty());
+  EXPECT_EQ(page.GetDisplayFilter(), 1);
+}
+
+TEST_F(MCGuideSelectProfileTest, ClientGuidesListOnlyTheirOwnProfiles) {
+  Profile("own.icc", {.creator = ZtICCSig("XJT ")});
+  Profile("other.icc", {});
+  auto& page = Add(new MCGuideSelectProfile(*guide, guide->GetRefID()));
+  guide->SetGuideType(MCGuideFendral);
+  page.UpdateProfileList();
+  EXPECT_EQ(Names(page), (std::vector<std::string>{"display.icc", " ", "own.icc"}));
+  guide->SetGuideType(MCGuideOrvane);
+  page.UpdateProfileList();
+  EXPECT_EQ(Names(page), (std::vector<std::string>{"display.icc", " ", "other.icc", "own.icc"}));
+}
+
+TEST_F(MCGuideSelectProfileTest, AProfileYoungerThan30DaysIsRecent) {
+  auto& page = Add(new MCGuideSelectProfile(*guide, guide->GetRefID()));
+  for (const auto& [days, recent] : std::vector<std::pair<int, long>>{{0, 1}, {29, 1}, {30, 0}, {400, 0}}) {
+    const std::string path = Profile("dated.icc", {.ageDays = days});
+    mHost.ClearSent();
+    Send(MCSelectProfileSetProfile, -1, path);
+    const std::vector<Message> date = SentOf(MCSelectProfileDate);
+    ASSERT_EQ(date.size(), 1u) << days;
+    EXPECT_EQ(date[0].data, recent) << days;
+    const ZtDate made = DaysAgo(days);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d.%02d.%d", made.Day(), made.Month(), made.Year());
+    EXPECT_EQ(date[0].text, text);
+  }
+  (void)page;
+}
+
+// Ages count calendar days: a profile of 29 days made in a month shorter
+// than 31 days is still recent.
+TEST(MCGuideSelectProfileAgeTest, AgesCountCalendarDays) {
+  struct Case {
+    ZtDate created;
+    ZtDate today;
+    long days;
+  };
+  const std::vector<Case> cases = {
+      {ZtDate(2026, 11, 15, 9, 0, 0), ZtDate(2026, 12, 14, 8, 0, 0), 29},
+      {ZtDate(2026, 11, 14, 9, 0, 0), ZtDate(2026, 12, 14, 8, 0, 0), 30},
+      {ZtDate(2024, 1, 31), ZtDate(2024, 3, 1), 30},
+      {ZtDate(2023, 2, 28), ZtDate(2023, 3, 29), 29},
+      {ZtDate(2025, 12, 31), ZtDate(2026, 1, 1), 1},
+      {ZtDate(2026, 5, 5), ZtDate(2026, 5, 5), 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MCGuideSelectProfile::AgeInDays(c.created, c.today), c.days)
+        << zttest::Bytes(c.created.GetString()) << " to " << zttest::Bytes(c.today.GetString());
+  }
+}
+
+TEST_F(MCGuideSelectProfileTest, AChosenProfilesTargetsBecomeTheGuidesAndArriveAsLines) {
+  const std::string path = Profile("gamma18.icc", {.info = {{"Gamma", "1.8"}, {"Luminance", "90"}}});
+  Add(new MCGuideSelectProfile(*guide, guide->GetRefID()));
+  mHost.ClearSent();
+  Send(MCSelectProfileSetProfile, -1, path);
+  EXPECT_NEAR(guide->GetSettings().GetCurveParam(), 1.8, 1e-9);
+  bool gammaLine = false;
+  for (const Message& m : SentOf(MCSelectProfileSettings)) {
+    if (m.data == MCSettingsGamma && m.text.rfind("1800", 0) == 0) gammaLine = true;
+  }
+  EXPECT_TRUE(gammaLine);
+  // Nothing but 10444 lines and the date reach the GUI.
+  for (const Message& m : mHost.Sent()) {
+    if (m.cmd != ZtInfoBox) {
+      EXPECT_TRUE(m.cmd == MCSelectProfileSettings || m.cmd == MCSelectProfileDate) << m.cmd;
+    }
+  }
+}
+
+TEST_F(MCGuideSelectProfileTest, AMissingProfileGivesItsReadError) {
+  Add(new MCGuideSelectProfile(*guide, guide->GetRefID()));
+  EXPECT_ZT_ERROR(guide->GetPanel(0)->DoMessage(ZtMessage(MCSelectProfileSetProfile, guide->GetRefID(), -1,
+                                                          zttest::Text(folder.Path("missing.icc")), 0)),
+                  ZtErr::FileNotOpen);
+}
+
+// --- Activation -------------------------------------------------------------------------------
+
+// A calibration page with the iterative calibrator, so that activation
+// runs the calibrator's own profile assignment.
+class ActivationTest : public MCGuideSelectProfileTest {
+ protected:
+  ActivationTest() {
+    calibration = &Add(new MCGuideCalibrationPanel(*guide, guide->GetRefID()));
+    MCCalibrationBase* calibrator = NewCalibrator(kZtCalibrationIterative, guide->GetSettings(),
+                                                  guide->GetCalibrator(), guide->GetMonitorTrafo(), nullptr,
+                                                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    calibration->SetCalibrator(calibrator);
+    calibrator->Delete();
+    guide->SetCalibrationPage(calibration);
+    targets = &Add(new MCGuideSettings(*guide, guide->GetRefID()));
+    page = &Add(new MCGuideSelectProfile(*guide, guide->GetRefID()));
+  }
+  MCGuideCalibrationPanel* calibration = nullptr;
+  MCGuideSettings* targets = nullptr;
+  MCGuideSelectProfile* page = nullptr;
+};
+
+TEST_F(ActivationTest, ActivationLoadsTheTableAndTheTargetsPageTakesTheTargets) {
+  const std::string path = Profile("bent.icc", {.bentTable = true, .info = {{"Gamma", "1.8"}}});
+  zttest::LoadVideoCardTable(0, 0, true);
+  page->UpdateProfileList();
+  const int entry = page->GetProfileList().FindName("bent.icc");
+  ASSERT_GE(entry, 0);
+  mHost.ClearSent();
+  Send(MCSetProfile, entry, "bent.icc");
+  EXPECT_EQ(zttest::Bytes(ZtMonitorMgr::GetIndexedMonitorProfile(0).GetFullName()), path);
+  const std::vector<unsigned short> card = zttest::VideoCardTable(0);
+  ASSERT_EQ(card.size(), 768u);
+  EXPECT_NEAR(card[255], 65535, 300);
+  EXPECT_NEAR(card[256 + 255], 240 * 257, 300);
+  EXPECT_NEAR(card[512 + 255], 220 * 257, 300);
+  EXPECT_EQ(targets->GetToneCurve(), 1800);
+  EXPECT_FALSE(targets->GetRefProfileEnabled());
+  // The calibration page reported through the page's progress.
+  const std::vector<Message> progress = SentOf(MCSelectProfileProgress);
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back().target, guide->GetRefID());
+}
+
+TEST_F(ActivationTest, AnEmptyNameOnlyReloadsTheCurrentProfilesTable) {
+  WriteProfile(DisplayProfile(), {.bentTable = true});
+  zttest::LoadVideoCardTable(0, 0, true);
+  page->UpdateProfileList();
+  Send(MCSetProfile, 1, "");
+  EXPECT_EQ(zttest::Bytes(ZtMonitorMgr::GetIndexedMonitorProfile(0).GetFullName()), DisplayProfile());
+  EXPECT_NEAR(zttest::VideoCardTable(0)[256 + 255], 240 * 257, 300);
+}
+
+using mcrecordinglightbox::RecordingBox;
+
+TEST_F(ActivationTest, TheLightBoxFollowsTheProfileOnlyInGuideType10017) {
+  RecordingBox::Register("ZtJustSelectionBox");
+  ZtGlobalData::SetString("JustDeviceName", "ZtJustSelectionBox");
+  struct Case {
+    const char* what;
+    int guideType;
+    const char* brightness;  // null: no key
+    bool fails;
+    std::vector<std::string> calls;
+  };
+  const std::vector<Case> cases = {
+      {"half",
+       MCGuideOrvane,
+       "0.5",
+       false,
+       {"OpenStream", "CheckConnection", "SetMode 1", "SetBrightness 0.500000 0.500000", "CloseStream",
+        "Delete"}},
+      {"above full is full",
+       MCGuideOrvane,
+       "1.7",
+       false,
+       {"OpenStream", "CheckConnection", "SetMode 1", "SetBrightness 1.000000 1.000000", "CloseStream",
+        "Delete"}},
+      {"negative: no box", MCGuideOrvane, "-1", false, {}},
+      {"no key: no box", MCGuideOrvane, nullptr, false, {}},
+      {"another guide: no box", MCGuideColorimeter, "0.5", false, {}},
+      {"a failing box is released", MCGuideOrvane, "0.5", true, {"OpenStream", "CheckConnection", "Delete"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProfileSpec spec;
+    if (c.brightness) spec.info = {{"LightBoxBrightness", c.brightness}};
+    const std::string path = Profile("box.icc", spec);
+    guide->SetGuideType(c.guideType);
+    RecordingBox::calls.clear();
+    RecordingBox::fails = c.fails;
+    page->SelectProfile(-1, zttest::Text(path));
+    EXPECT_EQ(RecordingBox::calls, c.calls);
+  }
+  RecordingBox::fails = false;
+
+  // An unknown light box is passed over.
+  ZtGlobalData::SetString("JustDeviceName", "NoSuchBox");
+  guide->SetGuideType(MCGuideOrvane);
+  page->SelectProfile(-1, zttest::Text(Profile("box.icc", {.info = {{"LightBoxBrightness", "0.5"}}})));
+  ZtGlobalData::SetString("JustDeviceName", "ZtJustDevice");
+}
+
+// --- Remote selection ------------------------------------------------------------------------
+
+class RemoteSelectionTest : public MCGuideSelectProfileTest {
+ protected:
+  std::vector<std::string> BoardCalls() const {
+    std::vector<std::string> calls;
+    for (const std::string& e : mHost.Devices().Events()) {
+      if (e.rfind("ZtSornDevice:", 0) == 0) calls.push_back(e.substr(13));
+    }
+    return calls;
+  }
+};
+
+TEST_F(RemoteSelectionTest, TheBoardGetsTheStoredBrightnessAndCurves) {
+  const std::string path = Profile("board.icc", {.info = {{"HWBrigthness", "0.7"}}});
+  auto& page = Add(new MCGuideRemoteSelectProfile(*guide, guide->GetRefID()));
+  const auto card = zttest::VideoCardTable(0);
+  page.SelectProfile(-1, zttest::Text(path));
+  const std::vector<std::string> calls = BoardCalls();
+  ASSERT_GE(calls.size(), 4u);
+  const std::vector<std::string> tail(calls.end() - 4, calls.end());
+  EXPECT_EQ(tail[0], "OpenStream");
+  EXPECT_EQ(tail[1], "SetCalibrationMode");
+  EXPECT_EQ(tail[2], "SetBrightness 0.700");
+  EXPECT_EQ(tail[3].rfind("SetRGBCalibration", 0), 0u);
+  // The card and the display's profile stay.
+  EXPECT_EQ(zttest::VideoCardTable(0), card);
+  EXPECT_EQ(zttest::Bytes(ZtMonitorMgr::GetIndexedMonitorProfile(0).GetFullName()), DisplayProfile());
+}
+
+TEST_F(RemoteSelectionTest, WithoutABoardOnlyTheFileIsRead) {
+  ZtGlobalData::SetString("SornDeviceName", "NoSuchBoard");
+  auto& page = Add(new MCGuideRemoteSelectProfile(*guide, guide->GetRefID()));
+  page.SelectProfile(-1, zttest::Text(Profile("board.icc", {.info = {{"HWBrigthness", "0.7"}}})));
+  EXPECT_TRUE(BoardCalls().empty());
+  EXPECT_ZT_ERROR(page.SelectProfile(-1, zttest::Text(folder.Path("missing.icc"))), ZtErr::FileNotOpen);
+  ZtGlobalData::SetString("SornDeviceName", "ZtSornDevice");
+}
+
+// --- Reminder page ---------------------------------------------------------------------------
+
+TEST_F(MCGuideSelectProfileTest, TheReminderKeepsItsSixKeys) {
+  auto& page = Add(new MCFendralReminder(*guide, guide->GetRefID()));
+  ZtDataBase empty;
+  page.LoadSettings(empty);
+  EXPECT_EQ(page.GetInterval(), 30);
+  EXPECT_EQ(empty.GetCount(), 0);  // no defaults written back
+
+  ZtDataBase db;
+  db.SetString("FirstProfile", "a.icc");
+  db.SetString("SecondProfile", "b.icc");
+  db.SetString("LastCalibratedDate", "2026-01-02");
+  db.SetString("PathToXJTBinary", "/opt/remind");
+  db.SetInt("RecalibrationInterval", 14);
+  db.SetInt("LastSelectedProfileIndex", 3);
+  page.LoadSettings(db);
+  ZtDataBase saved;
+  page.SaveSettings(saved);
+  EXPECT_EQ(saved.GetCount(), 6);
+  for (const char* key : {"FirstProfile", "SecondProfile", "LastCalibratedDate", "PathToXJTBinary",
+                          "RecalibrationInterval", "LastSelectedProfileIndex"}) {
+    EXPECT_EQ(zttest::Bytes(saved.GetString(key, "-")), zttest::Bytes(db.GetString(key, "+"))) << key;
+  }
+}
+
+TEST_F(MCGuideSelectProfileTest, TheReminderStoresWhatTheGuiSendsAndShowsItInOrder) {
+  auto& page = Add(new MCFendralReminder(*guide, guide->GetRefID()));
+  Send(MCFendralReminderSetCalibrationInterval, 14);
+  Send(MCFendralReminderLastProfileIndex, 2);
+  Send(MCFendralReminderSelectedProfiles, 0, "first.icc");
+  Send(MCFendralReminderSelectedProfiles, 1, "second.icc");
+  Send(MCFendralReminderSelectedProfiles, 2, "third.icc");
+  mHost.ClearSent();
+  Send(MCFendralReminderPathToBinary, 0, "/opt/remind");
+  ASSERT_EQ(SentOf(MCFendralReminderPathToBinary).size(), 1u);
+  EXPECT_EQ(SentOf(MCFendralReminderPathToBinary)[0].text, "/opt/remind");
+  EXPECT_EQ(zttest::Bytes(page.GetFirstProfile()), "first.icc");
+  EXPECT_EQ(zttest::Bytes(page.GetSecondProfile()), "second.icc");
+
+  mHost.ClearSent();
+  Send(MCFendralReminderUpdate);
+  std::vector<std::pair<long, long>> order;
+  for (const Message& m : mHost.Sent()) {
+    if (m.cmd == MCInfoMonitorProfile || m.cmd == MCInfoProfileDate || (m.cmd >= 10592 && m.cmd <= 10595) ||
+        m.cmd == MCSetProfile) {
+      order.emplace_back(m.cmd, m.data);
+    }
+  }
+  ASSERT_GE(order.size(), 9u);
+  const std::vector<std::pair<long, long>> head(order.begin(), order.begin() + 9);
+  const std::vector<std::pair<long, long>> expected = {
+      {MCInfoMonitorProfile, 0},
+      {MCInfoMonitorProfile, 1},
+      {MCInfoProfileDate, 0},
+      {MCFendralReminderSetCalibrationInterval, 14},
+      {MCFendralReminderSelectedProfiles, 0},
+      {MCFendralReminderSelectedProfiles, 1},
+      {MCFendralReminderPathToBinary, 0},
+      {MCFendralReminderLastProfileIndex, 2},
+      {MCSetProfile, -1},
+  };
+  EXPECT_EQ(head, expected);
+  EXPECT_EQ(SentOf(MCFendralReminderSelectedProfiles)[1].text, "second.icc");
+  EXPECT_EQ(mHost.Sent().back().cmd, MCSelectProfileOption);
+}
+
+}  // namespace mcguideselectprofile_test
