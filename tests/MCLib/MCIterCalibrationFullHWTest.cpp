@@ -103,4 +103,189 @@ TEST_F(MCIterCalibrationFullHWTest, FullRunOnTheLCADisplayPutsTheGrayBalanceInto
   calibrator->Delete();
 }
 
+// --- Step lists -------------------------------------------------------------------------
+
+// Reaches the connection read at the start.
+class FullProbe : public MCIterCalibrationFullHW {
+ public:
+  using MCIterCalibrationFullHW::MCIterCalibrationFullHW;
+  void SetConnection(int connection) { mHWConnection = connection; }
+};
+class SemiProbe : public MCIterCalibrationSemiHW {
+ public:
+  using MCIterCalibrationSemiHW::MCIterCalibrationSemiHW;
+  void SetConnection(int connection) { mHWConnection = connection; }
+};
+
+std::string Join(const std::vector<int>& steps) {
+  std::string text;
+  for (int s : steps) text += (text.empty() ? "" : " ") + std::to_string(s);
+  return text;
+}
+
+// The recording controllers of the test plug-in behind a rig.
+class MCIterCalibrationHWStepsTest : public zttest::QuietTest {
+ protected:
+  MCIterCalibrationHWStepsTest()
+      : mRig(zttest::PlainDisplay(), {std::string(zttest::PluginDir()) + "/ZtTestControllersPlugin.so"}) {
+    MCCalibrationBase::ClearCalibrationModeCache(7);
+  }
+
+  enum Family { kDDC, kEizo, kSorn, kGeneric, kNEC };
+  MCHWControllers Attach(Family family) {
+    MCHWControllers c;
+    MCGuide& g = mRig.Guide();
+    if (family == kDDC) c.ddc = g.GetDDCDevice(true);
+    if (family == kEizo) c.eizo = g.GetEizoDevice(true);
+    if (family == kSorn) c.sorn = g.GetSornDevice(true);
+    if (family == kGeneric) c.generic = g.GetGenericMonitorDevice(true);
+    if (family == kNEC) c.nec = g.GetNECDevice(true);
+    return c;
+  }
+  static const char* Name(Family family) {
+    const char* names[] = {"ZtDDCDevice", "ZtEizoDevice", "ZtSornDevice", "ZtGenericMonitorDevice", "ZtNECDevice"};
+    return names[family];
+  }
+
+  struct Case {
+    const char* what;
+    Family family;
+    int connection;
+    int speed;
+    double brightness;
+    double blackY;
+    std::vector<std::pair<std::string, std::string>> config;
+    const char* steps;
+    int grays;
+  };
+  template <class Probe>
+  void Check(const Case& c, int guideType = MCGuideStandard) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [key, value] : c.config) mRig.Host().Configure(Name(c.family), key, value);
+    ZtMonitorCalibrationSettings& settings = mRig.Guide().GetSettings();
+    settings.SetSpeed(c.speed);
+    settings.SetBrightness(c.brightness);
+    settings.SetBlackXYZ(ZtVector(3, ZtSpace::XYZ, c.blackY, c.blackY, c.blackY));
+    // The stabiliser counts only where the NEC display has its control.
+    settings.SetHWLuminanceStabilizer(true);
+    Probe* probe = new Probe(settings, mRig.Guide().GetCalibrator(), mRig.Guide().GetMonitorTrafo(),
+                             kZtCalibrationFullHWDDC, Attach(c.family));
+    probe->SetGuideType(guideType);
+    probe->SetConnection(c.connection);
+    probe->InitData();
+    EXPECT_EQ(Join(probe->GetSteps()), c.steps);
+    EXPECT_EQ(probe->GetGrayCount(), c.grays);
+    probe->Delete();
+    for (const auto& [key, value] : c.config) mRig.Host().Configure(Name(c.family), key, "");
+  }
+
+  zttest::CalibrationRig mRig;
+};
+
+TEST_F(MCIterCalibrationHWStepsTest, FullCalibratorSteps) {
+  const std::vector<std::pair<std::string, std::string>> none;
+  const std::vector<Case> cases = {
+      {"digital, speed 2", kDDC, 1, 2, 1.0, 0.0, none, "9 10 1 5 2 6 13 11 14 13 8", 15},
+      {"digital, speed 1: two passes", kDDC, 1, 1, 1.0, 0.0, none, "9 10 1 5 2 6 13 11 14 13 14 13 8", 21},
+      {"digital, speed 0: 37 levels, three passes", kDDC, 1, 0, 1.0, 0.0, none,
+       "9 10 1 5 2 6 13 11 14 13 14 13 14 13 8", 37},
+      {"analog: the video card takes over again", kDDC, 0, 2, 1.0, 0.0, none, "9 10 1 5 2 6 13 11 4 6 7 8", 15},
+      {"brightness target: luminance search before the gray part", kDDC, 1, 2, 0.8, 0.0, none,
+       "9 10 1 5 11 4 2 6 13 11 14 13 8", 15},
+      {"raised black", kDDC, 1, 2, 1.0, 0.5, none, "9 10 1 5 2 3 6 13 11 14 13 8", 15},
+      {"backlight white", kDDC, 1, 2, 0.8, 0.0, {{"Answer SupportsBacklight", "1"}},
+       "9 10 1 4 2 6 13 14 13 8", 15},
+      {"Eizo black 1.5: gray balance by the video card", kEizo, 1, 2, 1.0, 1.5, none, "9 10 1 5 2 3 6 7 8", 15},
+      {"Sorn backlight", kSorn, 1, 2, 1.0, 0.0, {{"SupportsBacklight", "1"}}, "9 10 1 4 2 6 13 14 13 8", 15},
+      {"NEC backlight under the stabiliser", kNEC, 1, 2, 1.0, 0.0,
+       {{"SupportsBacklight", "1"}, {"SupportsControl 2 a3", "1"}}, "9 10 1 5 2 6 13 11 14 13 8", 15},
+      {"generic, brightness and gains", kGeneric, 1, 2, 0.8, 0.0, {{"SupportsGains", "1"}}, "9 10 1 5 11 4 2 6 13 11 14 13 8", 15},
+      {"generic, gains only", kGeneric, 1, 2, 0.8, 0.0, {{"SupportsBrightness", "0"}, {"SupportsGains", "1"}},
+       "9 10 1 4 2 6 13 11 14 13 8", 15},
+      {"generic, brightness only", kGeneric, 1, 2, 0.8, 0.0, none, "9 10 1 11 2 6 13 11 14 13 8", 15},
+      {"generic, neither", kGeneric, 1, 2, 0.8, 0.0, {{"SupportsBrightness", "0"}, {"SupportsGains", "0"}},
+       "9 10 1 2 6 13 11 14 13 8", 15},
+  };
+  for (const Case& c : cases) Check<FullProbe>(c);
+}
+
+TEST_F(MCIterCalibrationHWStepsTest, GuideTypeOrvaneKeepsTheIterativeGrayLevels) {
+  const std::vector<std::pair<std::string, std::string>> none;
+  Check<FullProbe>({"speed 0", kDDC, 1, 0, 1.0, 0.0, none, "9 10 1 5 2 6 13 11 14 13 14 13 14 13 8", 21},
+                   MCGuideOrvane);
+  Check<FullProbe>({"speed 2", kDDC, 1, 2, 1.0, 0.0, none, "9 10 1 5 2 6 13 11 14 13 8", 15}, MCGuideOrvane);
+}
+
+TEST_F(MCIterCalibrationHWStepsTest, SemiCalibratorSteps) {
+  const std::vector<std::pair<std::string, std::string>> none;
+  const std::vector<Case> cases = {
+      {"DDC with gains", kDDC, 1, 2, 1.0, 0.0, none, "9 10 1 5 11 4 11 2 6 7 8", 15},
+      {"DDC backlight without gains", kDDC, 1, 2, 1.0, 0.0,
+       {{"SupportsGains", "0"}, {"Answer SupportsBacklight", "1"}}, "9 10 1 4 2 6 7 8", 15},
+      {"plain, full brightness", kEizo, 1, 2, 1.0, 0.0, none, "9 10 1 5 2 6 7 8", 15},
+      {"plain, brightness target", kEizo, 1, 2, 0.8, 0.0, none, "9 10 1 5 11 4 2 6 7 8", 15},
+      {"plain, brightness target, speed 0", kEizo, 1, 0, 0.8, 0.3, none, "9 10 1 5 11 4 11 4 2 3 6 7 8", 21},
+      {"generic, brightness only", kGeneric, 1, 2, 1.0, 0.0, none, "9 10 1 11 2 6 7 8", 15},
+      {"generic, brightness and gains", kGeneric, 1, 2, 1.0, 0.0, {{"SupportsGains", "1"}}, "9 10 1 5 11 4 11 2 6 7 8",
+       15},
+  };
+  for (const Case& c : cases) Check<SemiProbe>(c);
+}
+
+TEST_F(MCIterCalibrationHWStepsTest, StepsTotalWeighsEachStep) {
+  mRig.Guide().GetSettings().SetSpeed(2);
+  FullProbe* full = new FullProbe(mRig.Guide().GetSettings(), mRig.Guide().GetCalibrator(),
+                                  mRig.Guide().GetMonitorTrafo(), kZtCalibrationFullHWDDC, Attach(kDDC));
+  full->SetConnection(1);
+  full->InitData();
+  const uint64_t patches = static_cast<uint64_t>(zttest::CalibrationRig::ShippedPatchCount());
+  // 9, 10, 1, 5, 2, 6, 13, 11, 14, 13, 8
+  EXPECT_EQ(full->GetStepsTotal(), 30u + 0 + 11 + 1 + 0 + 15 + 30 + 1 + 15 + 30 + patches);
+  full->Delete();
+  SemiProbe* semi = new SemiProbe(mRig.Guide().GetSettings(), mRig.Guide().GetCalibrator(),
+                                  mRig.Guide().GetMonitorTrafo(), kZtCalibrationSemiHWEizo, Attach(kEizo));
+  semi->InitData();
+  // 9, 10, 1, 5, 2, 6, 7, 8
+  EXPECT_EQ(semi->GetStepsTotal(), 0u + 0 + 11 + 1 + 1 + 15 + 0 + patches);
+  semi->Delete();
+}
+
+TEST_F(MCIterCalibrationHWStepsTest, ModeAnswersOfTheFullAndSemiCalibrators) {
+  // The Sorn board's cached answer stands for the controller's.
+  struct Case {
+    int controllerMode;
+    int full;
+    int semi;
+  };
+  const std::vector<Case> cases = {{4, 4, 7}, {9, -1, 9}, {13, -1, 13}, {18, -1, 18}, {-1, -1, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.controllerMode);
+    MCCalibrationBase::CachedSornMode() = c.controllerMode;
+    MCCalibrationBase* full = mRig.NewCalibratorFor(kZtCalibrationFullHWSorn, Attach(kSorn));
+    MCCalibrationBase* semi = mRig.NewCalibratorFor(kZtCalibrationSemiHWSorn, Attach(kSorn));
+    EXPECT_EQ(full->GetCalibrationMode(), c.full);
+    EXPECT_EQ(semi->GetCalibrationMode(), c.semi);
+    full->Delete();
+    semi->Delete();
+  }
+  MCCalibrationBase::ClearCalibrationModeCache(1);
+}
+
+TEST_F(MCIterCalibrationHWStepsTest, UploadProgressSendsThousandths) {
+  FullProbe* full = new FullProbe(mRig.Guide().GetSettings(), mRig.Guide().GetCalibrator(),
+                                  mRig.Guide().GetMonitorTrafo(), kZtCalibrationFullHWDDC, Attach(kDDC));
+  ZtUploadHWProgress& progress = full->GetUploadProgress();
+  EXPECT_EQ(progress.command, MCAutoProgress);
+  EXPECT_EQ(progress.weight, 30);
+  progress.target = 77;
+  mRig.Host().ClearSent();
+  progress.DoProgress(0.4567);
+  const auto sent = mRig.Host().SentOf(MCAutoProgress);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].target, 77);
+  EXPECT_EQ(sent[0].data, 456);
+  EXPECT_EQ(sent[0].text, "");
+  full->Delete();
+}
+
 }  // namespace mcitercalibrationfullhw_test
