@@ -2,16 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <eigen3/Eigen/Dense>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "MCLib/MCGuideSaveProfile.h"
 #include "MCLib/MCIterCalibrationSemiHW.h"
 #include "MCLib/ZtAppMCTools.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
+#include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtGlobalData.h"
+#include "ZtICC/ZtICCProfileMntr.h"
+#include "ZtICC/ZtICCTools.h"
 #include "ZtModels/ZtMonitorCalibrationSettings.h"
 #include "ZtSystem/ZtMonitorSimulation.h"
 #include "support/ZtCalibrationRig.h"
@@ -50,6 +56,12 @@ std::vector<double> Table(const char* key) {
   std::vector<double> table;
   for (double v = 0; values >> v;) table.push_back(v);
   return table;
+}
+
+std::string Join(const std::vector<int>& steps) {
+  std::string text;
+  for (int s : steps) text += (text.empty() ? "" : " ") + std::to_string(s);
+  return text;
 }
 
 class MCIterCalibrationFullHWTest : public zttest::QuietTest {
@@ -103,6 +115,111 @@ TEST_F(MCIterCalibrationFullHWTest, FullRunOnTheLCADisplayPutsTheGrayBalanceInto
   calibrator->Delete();
 }
 
+// A wide-gamut display for the Tq model: its primaries beyond sRGB.
+const char* WideGamutDisplay() {
+  return "  RedPrimary = \"0.68 0.31\"\n  GreenPrimary = \"0.21 0.71\"\n  BluePrimary = \"0.15 0.05\"\n"
+         "  WhitePoint = \"0.3127 0.3290\"\n  Luminance = 140\n  Gamma = 2.2\n  Black = 0.2\n";
+}
+
+TEST_F(MCIterCalibrationFullHWTest, SemiRunOnTheSAMDisplayPutsTheGrayBalanceIntoTheVideoCard) {
+  zttest::CalibrationRig rig(SimulatedDisplay("SAM", 0x026A, zttest::UnevenDisplay()), {ZT_DDC_DEVICE_PLUGIN});
+  rig.Guide().GetSettings().SetSpeed(2);
+  // The native white at 60 % of its light: the brightness must come down.
+  rig.Guide().GetSettings().SetWhiteMode(0);
+  rig.Guide().GetSettings().SetBrightness(0.6);
+  MCIterCalibrationHWBase* calibrator = NewOnSimulator(rig, kZtCalibrationSemiHWDDC);
+  ASSERT_NE(calibrator, nullptr);
+  ASSERT_EQ(calibrator->GetCalibrationMode(), kZtCalibrationSemiHWDDC);
+  const int beats = rig.Run(*calibrator);
+  ASSERT_EQ(calibrator->GetState(), -1) << beats;
+  // The display's tables stay untouched; brightness and gains did the white.
+  EXPECT_TRUE(Table("RLUT").empty());
+  EXPECT_EQ(Join(calibrator->GetSteps()), "9 10 1 5 11 4 11 2 6 7 8");
+  EXPECT_NEAR(std::stod(SimulatorKey("Brightness")), 0.6, 0.05);
+  EXPECT_EQ(rig.Guide().GetSettings().GetHWBrightness(), calibrator->GetHWLuminance());
+  ExpectGraysOnTarget(rig, *calibrator);
+  calibrator->Delete();
+}
+
+TEST_F(MCIterCalibrationFullHWTest, EmulationBringsTheWideGamutPrimariesToTheTarget) {
+  zttest::CalibrationRig rig(SimulatedDisplay("TQX", 0x5711, WideGamutDisplay()), {ZT_DDC_DEVICE_PLUGIN});
+  ZtMonitorCalibrationSettings& settings = rig.Guide().GetSettings();
+  settings.SetSpeed(2);
+  settings.SetWhiteMode(0);
+  settings.SetEmulationGamut(1, "sRGB RGBWxy 0.64 0.33 0.30 0.60 0.15 0.06 0.3127 0.3290");
+  MCIterCalibrationHWBase* calibrator = NewOnSimulator(rig, kZtCalibrationFullHWDDC);
+  ASSERT_NE(calibrator, nullptr);
+  const int beats = rig.Run(*calibrator);
+  ASSERT_EQ(calibrator->GetState(), -1) << beats;
+  const std::vector<int>& steps = calibrator->GetSteps();
+  EXPECT_NE(std::find(steps.begin(), steps.end(), 12), steps.end());
+  EXPECT_EQ(SimulatorKey("Matrix"), settings.GetHWMoreSettings().GetString("Matrix", "").c_str());
+
+  // The targets from their definition: the sRGB primaries' chromaticities
+  // at the luminance that sums them to the measured white.
+  const ZtVector white = rig.Page().MeasureXYZ(ZtVector(3, ZtSpace::RGB, 255.0, 255.0, 255.0));
+  const double xy[3][2] = {{0.64, 0.33}, {0.30, 0.60}, {0.15, 0.06}};
+  Eigen::Matrix3d chroma;
+  for (int c = 0; c < 3; ++c) {
+    chroma(0, c) = xy[c][0] / xy[c][1];
+    chroma(1, c) = 1.0;
+    chroma(2, c) = (1.0 - xy[c][0] - xy[c][1]) / xy[c][1];
+  }
+  const Eigen::Vector3d w(white[0], white[1], white[2]);
+  const Eigen::Vector3d y = chroma.inverse() * w;
+  for (int c = 0; c < 3; ++c) {
+    ZtVector rgb(3, ZtSpace::RGB, 0.0, 0.0, 0.0);
+    rgb[c] = 255.0;
+    const ZtVector measured = rig.Page().MeasureXYZ(rgb);
+    const ZtVector target(3, ZtSpace::XYZ, chroma(0, c) * y[c], y[c], chroma(2, c) * y[c]);
+    EXPECT_LT(DeltaE2000(measured, target, white), 2.0) << "primary " << c;
+  }
+  calibrator->Delete();
+}
+
+TEST_F(MCIterCalibrationFullHWTest, AProfileSavedAfterTheRunRestoresBrightnessAndTables) {
+  zttest::CalibrationRig rig(SimulatedDisplay("LCA", 0x24C0, zttest::UnevenDisplay()), {ZT_DDC_DEVICE_PLUGIN});
+  ZtMonitorCalibrationSettings& settings = rig.Guide().GetSettings();
+  settings.SetSpeed(2);
+  settings.SetBrightness(0.8);
+  MCIterCalibrationHWBase* calibrator = NewOnSimulator(rig, kZtCalibrationFullHWDDC);
+  ASSERT_NE(calibrator, nullptr);
+  rig.Run(*calibrator);
+  ASSERT_EQ(calibrator->GetState(), -1);
+  const std::string brightness = SimulatorKey("Brightness");
+  const std::vector<double> red = Table("RLUT"), blue = Table("BLUT");
+
+  // The profile page's record of the run in the profile's 'Info'.
+  MCGuideSaveProfile* page = new MCGuideSaveProfile(rig.Guide(), rig.Guide().GetRefID());
+  ZtICCProfileMntr* profile = new ZtICCProfileMntr();
+  profile->AddDescriptionTag(ZtString("hardware"), 0);
+  calibrator->SetProfileTrafo(*profile, 0, 2);
+  ZtDataBase info;
+  page->SetHWCalibrationInfo(info, *profile);
+  ZtSetProfileInfoDB(*profile, info, false);
+  zttest::TempFolder folder;
+  const std::string path = folder.Path("hardware.icc");
+  profile->WriteFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kFormatVersion2, 0, true);
+  profile->Delete();
+  page->Delete();
+
+  // The display reset to its factory state, then the profile activated.
+  ZtMonitorSimulation simulation;
+  simulation.SetPortInfo("DDCPort", 0);
+  simulation.SetString("Brightness", "1.000000", -1);
+  for (const char* key : {"RLUT", "GLUT", "BLUT"}) simulation.SetString(key, "", -1);
+  calibrator->SetMonitorProfile(ZtFileSpec(zttest::Text(path)), nullptr);
+  EXPECT_NEAR(std::stod(SimulatorKey("Brightness")), std::stod(brightness), 1e-4);
+  const std::vector<double> restoredRed = Table("RLUT"), restoredBlue = Table("BLUT");
+  ASSERT_EQ(restoredRed.size(), 256u);
+  ASSERT_EQ(restoredBlue.size(), 256u);
+  for (size_t i = 0; i < 256; i += 15) {
+    EXPECT_NEAR(restoredRed[i], red[i], 1.5 / 255.0) << i;
+    EXPECT_NEAR(restoredBlue[i], blue[i], 1.5 / 255.0) << i;
+  }
+  calibrator->Delete();
+}
+
 // --- Step lists -------------------------------------------------------------------------
 
 // Reaches the connection read at the start.
@@ -117,11 +234,6 @@ class SemiProbe : public MCIterCalibrationSemiHW {
   void SetConnection(int connection) { mHWConnection = connection; }
 };
 
-std::string Join(const std::vector<int>& steps) {
-  std::string text;
-  for (int s : steps) text += (text.empty() ? "" : " ") + std::to_string(s);
-  return text;
-}
 
 // The recording controllers of the test plug-in behind a rig.
 class MCIterCalibrationHWStepsTest : public zttest::QuietTest {
