@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "MCLib/MCGuideCalibrationPanel.h"
 #include "MCLib/MCGuideSaveProfile.h"
 #include "MCLib/MCIterCalibrationSemiHW.h"
 #include "MCLib/ZtAppMCTools.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtAppClasses/ZtMessage.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtData/ZtDataBase.h"
@@ -218,6 +220,34 @@ TEST_F(MCIterCalibrationFullHWTest, AProfileSavedAfterTheRunRestoresBrightnessAn
     EXPECT_NEAR(restoredBlue[i], blue[i], 1.5 / 255.0) << i;
   }
   calibrator->Delete();
+}
+
+TEST_F(MCIterCalibrationFullHWTest, TheBoardGuidesCalibratorRunsOnItsPage) {
+  ZtGlobalData::SetString("SornDeviceName", "ZtSornSimulatorDevice");
+  {
+    zttest::CalibrationRig rig(zttest::UnevenDisplay(), {ZT_SORN_DEVICE_PLUGIN});
+    MCGuide& guide = rig.Guide();
+    guide.GetSettings().SetSpeed(2);
+    ZtSornDevice* board = guide.GetSornDevice(true);
+    ASSERT_NE(board, nullptr);
+    auto* page = new MCGuideIterCalibrationSorn(guide, guide.GetRefID(), board);
+    auto* calibrator = dynamic_cast<MCIterCalibrationFullHW*>(page->GetCalibrator());
+    ASSERT_NE(calibrator, nullptr);
+    EXPECT_EQ(calibrator->GetControllers().sorn, board);
+    calibrator->Start();
+    int beats = 0;
+    for (; calibrator->GetState() > 0 && beats < 20000; ++beats) {
+      calibrator->Continue();
+      page->DoMessage(ZtMessage());
+    }
+    ASSERT_EQ(calibrator->GetState(), -1) << beats;
+    // The board's tables hold the correction.
+    const ZtString table = ZtMonitorSimulation().GetString(ZtString("RLUT"), ZtString(), 0);
+    EXPECT_GT(table.length(), 256 * 2);
+    ExpectGraysOnTarget(rig, *calibrator);
+    page->Delete();
+  }
+  ZtGlobalData::SetString("SornDeviceName", "ZtSornDevice");
 }
 
 // --- Step lists -------------------------------------------------------------------------
