@@ -90,9 +90,9 @@ long RunOnce(ZtCalibrationModes mode, int speed, std::map<int, double>& worst) {
   guide->GetSettings().SetBrightness(0.8);
   guide->GetCalibrator().SetLinearGammaTable();
   ZtDDCDevice* ddc = mode == kZtCalibrationIterative ? nullptr : guide->GetDDCDevice(true);
-  MCCalibrationBase* calibrator = NewCalibrator(mode, guide->GetSettings(), guide->GetCalibrator(),
-                                                guide->GetMonitorTrafo(), nullptr, nullptr, nullptr, nullptr, ddc,
-                                                nullptr, nullptr);
+  MCCalibrationBase* calibrator =
+      NewCalibrator(mode, guide->GetSettings(), guide->GetCalibrator(), guide->GetMonitorTrafo(), nullptr,
+                    nullptr, nullptr, nullptr, ddc, nullptr, nullptr);
   calibrator->SetMeasPanel(page);
   calibrator->SetGuideType(MCGuideStandard);
   gReadings = 0;

@@ -158,7 +158,8 @@ void MCIterCalibrationFullHW::InitData() {
 void MCIterCalibrationFullHW::Upload(ZtColorLinearization& curves) {
   const double total = static_cast<double>(std::max<uint64_t>(mStepsTotal, 1));
   const double done = static_cast<double>(mStepsDone);
-  ZtScaledProgress scaled(done / total, std::min(1.0, (done + static_cast<double>(mUploadProgress.weight)) / total),
+  ZtScaledProgress scaled(done / total,
+                          std::min(1.0, (done + static_cast<double>(mUploadProgress.weight)) / total),
                           mUploadProgress);
   SendStatus(245, "Updating monitor...");
   mUploadProgress.target = mPage ? mPage->GetRefID() : -1;
@@ -176,18 +177,9 @@ void MCIterCalibrationFullHW::Upload(ZtColorLinearization& curves) {
 
 void MCIterCalibrationFullHW::DoInitHWCalibration() {
   ZtColorLinearization curves(ZtSpace::RGB);
-  mHWLuminance = 1.0;
-  mLowerBound = 0.0;
-  mUpperBound = 1.0;
-  mUploaded = 0;
-  HWSetCalibrationMode();
-  if (mSettings.GetLuminance() > 0)
-    mHWLuminance = std::clamp(HWGetBrightness(), mLowerBound, mUpperBound);
+  PrepareHWCalibration();
   Upload(curves);
-  mSettings.SetHWCalibrated(true);
-  mSettings.SetHWCalibration(curves);
-  mSettings.SetHWBrightness(mHWLuminance);
-  mSettings.SetHWWhiteRGB(RGB(255));
+  RecordHWCalibration(curves);
   if (mControllers.nec)
     mControllers.nec->ReadWrite("TargetCurve", ZtFormat("%g", mSettings.GetCurveParam()).c_str(), nullptr, 0);
   DoNextStep();

@@ -39,7 +39,6 @@ constexpr double kSearchWidth = 0.03;
 constexpr double kSearchMargin = 0.1;
 constexpr long kLastErrorSize = 1000;
 constexpr long kAnswerSize = 100;
-constexpr int kCalibrationSamples = 11;
 // A matrix whose determinant is this small relative to its scale has no
 // inverse worth sending to a display.
 constexpr double kSingularRatio = 1e-9;
@@ -346,9 +345,21 @@ void MCIterCalibrationHWBase::UpdateColorMatrix() {
 }
 
 void MCIterCalibrationHWBase::CalcMeasCalibration(ZtColorLinearization& curves) {
-  CalcMonitorTrafo(mVerificationRGB, mVerificationXYZ, false, false);
-  mCalibrator.TrafoToLinearization(mModel, curves, mSettings, kCalibrationSamples);
-  mModel.SetCalibration(curves);
-  const ZtMatrix predicted = mModel.ConvertMatrix(ZtSpace::XYZ, mVerificationRGB);
-  CalcMonitorTrafo(mVerificationRGB, predicted, true, false);
+  CalcMeasCalibrationFrom(mVerificationRGB, mVerificationXYZ, curves);
+}
+
+void MCIterCalibrationHWBase::PrepareHWCalibration() {
+  mHWLuminance = 1.0;
+  mLowerBound = 0.0;
+  mUpperBound = 1.0;
+  mUploaded = 0;
+  HWSetCalibrationMode();
+  if (mSettings.GetLuminance() > 0) mHWLuminance = std::clamp(HWGetBrightness(), mLowerBound, mUpperBound);
+}
+
+void MCIterCalibrationHWBase::RecordHWCalibration(ZtColorLinearization& curves) {
+  mSettings.SetHWCalibrated(true);
+  mSettings.SetHWCalibration(curves);
+  mSettings.SetHWBrightness(mHWLuminance);
+  mSettings.SetHWWhiteRGB(ZtVector(3, ZtSpace::RGB, 255.0, 255.0, 255.0));
 }

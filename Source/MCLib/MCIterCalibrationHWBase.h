@@ -70,6 +70,13 @@ class MCIterCalibrationHWBase : public MCIterCalibrationHWSupport {
   ZtString ControllerLastError();
   // The target white, at the settings' luminance when they have one.
   ZtVector LuminanceTarget() const;
+  // The start of a hardware calibration: luminance search reset, the
+  // display in its calibration mode, the start luminance read where the
+  // settings have a luminance target.
+  void PrepareHWCalibration();
+  // The settings record what the display was given: calibrated, the curves,
+  // the luminance, a white of full drive.
+  void RecordHWCalibration(ZtColorLinearization& curves);
 
   std::vector<int> mSteps;
   int mStepListIndex = 0;

@@ -1,7 +1,5 @@
 #include "MCLib/MCIterCalibrationSemiHW.h"
 
-#include <algorithm>
-
 #include "ZtColor/ZtColorType.h"
 #include "ZtDevices/ZtDDCDevice.h"
 #include "ZtDevices/ZtGenericMonitorDevice.h"
@@ -89,17 +87,8 @@ void MCIterCalibrationSemiHW::InitData() {
 }
 
 void MCIterCalibrationSemiHW::DoInitHWCalibration() {
-  mHWLuminance = 1.0;
-  mLowerBound = 0.0;
-  mUpperBound = 1.0;
-  mUploaded = 0;
-  HWSetCalibrationMode();
-  if (mSettings.GetLuminance() > 0)
-    mHWLuminance = std::clamp(HWGetBrightness(), mLowerBound, mUpperBound);
+  PrepareHWCalibration();
   ZtColorLinearization identity(ZtSpace::RGB);
-  mSettings.SetHWCalibrated(true);
-  mSettings.SetHWCalibration(identity);
-  mSettings.SetHWBrightness(mHWLuminance);
-  mSettings.SetHWWhiteRGB(ZtVector(3, ZtSpace::RGB, 255.0, 255.0, 255.0));
+  RecordHWCalibration(identity);
   DoNextStep();
 }

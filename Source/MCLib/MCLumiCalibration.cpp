@@ -1,9 +1,9 @@
 #include "MCLib/MCLumiCalibration.h"
 
+#include "MCLib/MCProfilerOnlyCalibration.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
-#include "ZtCore/ZtError.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtDevices/ZtLumimeter2ColorimeterDevice.h"
 #include "ZtModels/MonitorCalibrator.h"
@@ -81,16 +81,7 @@ void MCLumiCalibration::Continue() {
 
 void MCLumiCalibration::LoadSettings(ZtDataBase& db) {
   InitData();
-  const ZtString text = db.GetString(kXYZKey, ZtString());
-  if (text.isEmpty()) return;
-  ZtMatrix stored;
-  try {
-    stored.SetString(text);
-  } catch (const ZtError&) {
-    return;  // unreadable stored readings are ignored like misshapen ones
-  }
-  if (stored.Height() == 3 && stored.Width() == kPatchCount && stored.GetType() == ZtSpace::XYZ)
-    mPatchXYZ = stored;
+  MCProfilerOnlyCalibration::LoadStoredXYZ(db, kXYZKey, kPatchCount, mPatchXYZ);
 }
 
 void MCLumiCalibration::SaveSettings(ZtDataBase& db) {

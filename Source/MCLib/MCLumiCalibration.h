@@ -14,8 +14,8 @@ class MCLumiCalibration : public MCBaseCalibration {
   ZT_DECLARE_CAST(MCLumiCalibration, MCBaseCalibration)
 
  public:
-  MCLumiCalibration(ZtMonitorCalibrationSettings& settings, MonitorCalibrator& calibrator, ZtMonitorTrafo& model,
-                    bool linear, ZtCalibrationModes mode);
+  MCLumiCalibration(ZtMonitorCalibrationSettings& settings, MonitorCalibrator& calibrator,
+                    ZtMonitorTrafo& model, bool linear, ZtCalibrationModes mode);
 
   // InitData, then the stored XYZ when it is 3 x 24 of type XYZ.
   void LoadSettings(ZtDataBase& db) override;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "ZtCharts/IT8FormatReader.h"
 #include "ZtColor/ZtCIEBaseConversion.h"
 #include "ZtColor/ZtColorDifference.h"
 #include "ZtColor/ZtColorLinearization.h"
@@ -11,12 +10,10 @@
 #include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtDebug.h"
 #include "ZtICC/ZtICCProfileMntr.h"
-#include "ZtIO/ZtFileLocation.h"
 #include "ZtModels/MonitorCalibrator.h"
 #include "ZtModels/ZtMonitorTrafo.h"
 #include "ZtModels/ZtRGBXYZBaseTrafo.h"
 #include "ZtSystem/ZtGamma.h"
-#include "ZtSystem/ZtMonitorMgr.h"
 
 namespace {
 
@@ -43,27 +40,13 @@ double DeltaXYZ(const ZtVector& a, const ZtVector& b) {
 }  // namespace
 
 ZtMatrix MCRemoteCalibration::ReadStrip() {
-  // Only the installed copy: a file planted in the working folder of a host
-  // must not replace the strip.
-  ZtMatrix rgb(3, 0, ZtSpace::RGB);
-  IT8Format2MatrixReader reader(rgb, ZtSpace::RGB, nullptr);
-  reader.ReadFromFile(ZtFileSpec("MonitorRGBStrip.txt", kZtFolderResources));
-  rgb.SetType(ZtSpace::RGB);
-  return rgb;
+  return ReadResourcePatches("MonitorRGBStrip.txt");
 }
 
 void MCRemoteCalibration::Start() {
   mReadingLog = ZtMatrix(3, 0, ZtSpace::XYZ);
   mReadings = 0;
-  ZtDebugPrintfImpl(1, "Start Calibration\n");
-  ZtDebugPrintfImpl(1, "Platform = %lx\n", ZtGetPlatform());
-  ZtDebugPrintfImpl(1, "System-Version = %lx\n", ZtGetSystemVersion());
-  ZtMonitorMgr::Instance()->EnableSystemColorManagement(static_cast<int>(mCalibrator.GetMonitorIndex()),
-                                                        false);
-  InitData();
-  mCalibrator.SetValid(false);
-  mState = 0;
-  DoNextStep();
+  MCBaseCalibration::Start();
 }
 
 void MCRemoteCalibration::InitData() {
@@ -80,7 +63,8 @@ void MCRemoteCalibration::AppendReading(const ZtVector& xyz) {
   // transition for hours must not grow the log without end.
   const int kept = std::min(mReadingLog.Width(), kKeptReadings - 1);
   ZtMatrix log(3, kept + 1, ZtSpace::XYZ);
-  for (int i = 0; i < kept; ++i) log.SetColVector(i, mReadingLog.GetColVector(mReadingLog.Width() - kept + i));
+  for (int i = 0; i < kept; ++i)
+    log.SetColVector(i, mReadingLog.GetColVector(mReadingLog.Width() - kept + i));
   log.SetColVector(kept, xyz);
   mReadingLog = log;
   ++mReadings;
@@ -113,8 +97,7 @@ void MCRemoteCalibration::DoMeasureColor() {
     first.SetType(ZtSpace::XYZ);
     second.SetType(ZtSpace::XYZ);
     const ZtVector latest = Reading(0);
-    const bool steady =
-        DeltaXYZ(first, second) < kSteadyLimit && DeltaXYZ(Reading(1), latest) < kSteadyLimit;
+    const bool steady = DeltaXYZ(first, second) < kSteadyLimit && DeltaXYZ(Reading(1), latest) < kSteadyLimit;
     if (steady) {
       const ZtVector refWhite = StripXYZ(mPatchRGB.GetColVector(0));
       const ZtVector refA = ToD50(StripXYZ(mPatchRGB.GetColVector(a)), refWhite);

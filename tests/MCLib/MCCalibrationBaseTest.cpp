@@ -130,8 +130,8 @@ TEST_F(MCCalibrationBaseTest, LuminanceAndRemoteModes) {
   }
   // The remote display is not this computer's: its video card does not
   // matter.
-  for (MonitorCalibrator* calibrator : {static_cast<MonitorCalibrator*>(&mCalibrator),
-                                        static_cast<MonitorCalibrator*>(&noTable)}) {
+  for (MonitorCalibrator* calibrator :
+       {static_cast<MonitorCalibrator*>(&mCalibrator), static_cast<MonitorCalibrator*>(&noTable)}) {
     MCCalibrationBase* made = Make(16, *calibrator);
     EXPECT_EQ(made->GetTypeName(), std::string("MCRemoteCalibration"));
     EXPECT_EQ(made->GetCalibrationMode(), kZtCalibrationRemote);

@@ -12,8 +12,8 @@
 #include "MCLib/MCGuideSaveProfile.h"
 #include "MCLib/MCIterCalibrationSemiHW.h"
 #include "MCLib/ZtAppMCTools.h"
-#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtAppClasses/ZtMessage.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtData/ZtDataBase.h"
@@ -98,7 +98,8 @@ class MCIterCalibrationFullHWTest : public zttest::QuietTest {
 };
 
 TEST_F(MCIterCalibrationFullHWTest, FullRunOnTheLCADisplayPutsTheGrayBalanceIntoItsTables) {
-  zttest::CalibrationRig rig(SimulatedDisplay("LCA", 0x24C0, zttest::UnevenDisplay()), {ZT_DDC_DEVICE_PLUGIN});
+  zttest::CalibrationRig rig(SimulatedDisplay("LCA", 0x24C0, zttest::UnevenDisplay()),
+                             {ZT_DDC_DEVICE_PLUGIN});
   rig.Guide().GetSettings().SetSpeed(2);
   MCIterCalibrationHWBase* calibrator = NewOnSimulator(rig, kZtCalibrationFullHWDDC);
   ASSERT_NE(calibrator, nullptr);
@@ -124,7 +125,8 @@ const char* WideGamutDisplay() {
 }
 
 TEST_F(MCIterCalibrationFullHWTest, SemiRunOnTheSAMDisplayPutsTheGrayBalanceIntoTheVideoCard) {
-  zttest::CalibrationRig rig(SimulatedDisplay("SAM", 0x026A, zttest::UnevenDisplay()), {ZT_DDC_DEVICE_PLUGIN});
+  zttest::CalibrationRig rig(SimulatedDisplay("SAM", 0x026A, zttest::UnevenDisplay()),
+                             {ZT_DDC_DEVICE_PLUGIN});
   rig.Guide().GetSettings().SetSpeed(2);
   // The native white at 60 % of its light: the brightness must come down.
   rig.Guide().GetSettings().SetWhiteMode(0);
@@ -180,7 +182,8 @@ TEST_F(MCIterCalibrationFullHWTest, EmulationBringsTheWideGamutPrimariesToTheTar
 }
 
 TEST_F(MCIterCalibrationFullHWTest, AProfileSavedAfterTheRunRestoresBrightnessAndTables) {
-  zttest::CalibrationRig rig(SimulatedDisplay("LCA", 0x24C0, zttest::UnevenDisplay()), {ZT_DDC_DEVICE_PLUGIN});
+  zttest::CalibrationRig rig(SimulatedDisplay("LCA", 0x24C0, zttest::UnevenDisplay()),
+                             {ZT_DDC_DEVICE_PLUGIN});
   ZtMonitorCalibrationSettings& settings = rig.Guide().GetSettings();
   settings.SetSpeed(2);
   settings.SetBrightness(0.8);
@@ -264,7 +267,6 @@ class SemiProbe : public MCIterCalibrationSemiHW {
   void SetConnection(int connection) { mHWConnection = connection; }
 };
 
-
 // The recording controllers of the test plug-in behind a rig.
 class MCIterCalibrationHWStepsTest : public zttest::QuietTest {
  protected:
@@ -285,7 +287,8 @@ class MCIterCalibrationHWStepsTest : public zttest::QuietTest {
     return c;
   }
   static const char* Name(Family family) {
-    const char* names[] = {"ZtDDCDevice", "ZtEizoDevice", "ZtSornDevice", "ZtGenericMonitorDevice", "ZtNECDevice"};
+    const char* names[] = {"ZtDDCDevice", "ZtEizoDevice", "ZtSornDevice", "ZtGenericMonitorDevice",
+                           "ZtNECDevice"};
     return names[family];
   }
 
@@ -331,22 +334,60 @@ TEST_F(MCIterCalibrationHWStepsTest, FullCalibratorSteps) {
       {"digital, speed 1: two passes", kDDC, 1, 1, 1.0, 0.0, none, "9 10 1 5 2 6 13 11 14 13 14 13 8", 21},
       {"digital, speed 0: 37 levels, three passes", kDDC, 1, 0, 1.0, 0.0, none,
        "9 10 1 5 2 6 13 11 14 13 14 13 14 13 8", 37},
-      {"analog: the video card takes over again", kDDC, 0, 2, 1.0, 0.0, none, "9 10 1 5 2 6 13 11 4 6 7 8", 15},
+      {"analog: the video card takes over again", kDDC, 0, 2, 1.0, 0.0, none, "9 10 1 5 2 6 13 11 4 6 7 8",
+       15},
       {"brightness target: luminance search before the gray part", kDDC, 1, 2, 0.8, 0.0, none,
        "9 10 1 5 11 4 2 6 13 11 14 13 8", 15},
       {"raised black", kDDC, 1, 2, 1.0, 0.5, none, "9 10 1 5 2 3 6 13 11 14 13 8", 15},
-      {"backlight white", kDDC, 1, 2, 0.8, 0.0, {{"Answer SupportsBacklight", "1"}},
-       "9 10 1 4 2 6 13 14 13 8", 15},
-      {"Eizo black 1.5: gray balance by the video card", kEizo, 1, 2, 1.0, 1.5, none, "9 10 1 5 2 3 6 7 8", 15},
+      {"backlight white",
+       kDDC,
+       1,
+       2,
+       0.8,
+       0.0,
+       {{"Answer SupportsBacklight", "1"}},
+       "9 10 1 4 2 6 13 14 13 8",
+       15},
+      {"Eizo black 1.5: gray balance by the video card", kEizo, 1, 2, 1.0, 1.5, none, "9 10 1 5 2 3 6 7 8",
+       15},
       {"Sorn backlight", kSorn, 1, 2, 1.0, 0.0, {{"SupportsBacklight", "1"}}, "9 10 1 4 2 6 13 14 13 8", 15},
-      {"NEC backlight under the stabiliser", kNEC, 1, 2, 1.0, 0.0,
-       {{"SupportsBacklight", "1"}, {"SupportsControl 2 a3", "1"}}, "9 10 1 5 2 6 13 11 14 13 8", 15},
-      {"generic, brightness and gains", kGeneric, 1, 2, 0.8, 0.0, {{"SupportsGains", "1"}}, "9 10 1 5 11 4 2 6 13 11 14 13 8", 15},
-      {"generic, gains only", kGeneric, 1, 2, 0.8, 0.0, {{"SupportsBrightness", "0"}, {"SupportsGains", "1"}},
-       "9 10 1 4 2 6 13 11 14 13 8", 15},
+      {"NEC backlight under the stabiliser",
+       kNEC,
+       1,
+       2,
+       1.0,
+       0.0,
+       {{"SupportsBacklight", "1"}, {"SupportsControl 2 a3", "1"}},
+       "9 10 1 5 2 6 13 11 14 13 8",
+       15},
+      {"generic, brightness and gains",
+       kGeneric,
+       1,
+       2,
+       0.8,
+       0.0,
+       {{"SupportsGains", "1"}},
+       "9 10 1 5 11 4 2 6 13 11 14 13 8",
+       15},
+      {"generic, gains only",
+       kGeneric,
+       1,
+       2,
+       0.8,
+       0.0,
+       {{"SupportsBrightness", "0"}, {"SupportsGains", "1"}},
+       "9 10 1 4 2 6 13 11 14 13 8",
+       15},
       {"generic, brightness only", kGeneric, 1, 2, 0.8, 0.0, none, "9 10 1 11 2 6 13 11 14 13 8", 15},
-      {"generic, neither", kGeneric, 1, 2, 0.8, 0.0, {{"SupportsBrightness", "0"}, {"SupportsGains", "0"}},
-       "9 10 1 2 6 13 11 14 13 8", 15},
+      {"generic, neither",
+       kGeneric,
+       1,
+       2,
+       0.8,
+       0.0,
+       {{"SupportsBrightness", "0"}, {"SupportsGains", "0"}},
+       "9 10 1 2 6 13 11 14 13 8",
+       15},
   };
   for (const Case& c : cases) Check<FullProbe>(c);
 }
@@ -362,13 +403,27 @@ TEST_F(MCIterCalibrationHWStepsTest, SemiCalibratorSteps) {
   const std::vector<std::pair<std::string, std::string>> none;
   const std::vector<Case> cases = {
       {"DDC with gains", kDDC, 1, 2, 1.0, 0.0, none, "9 10 1 5 11 4 11 2 6 7 8", 15},
-      {"DDC backlight without gains", kDDC, 1, 2, 1.0, 0.0,
-       {{"SupportsGains", "0"}, {"Answer SupportsBacklight", "1"}}, "9 10 1 4 2 6 7 8", 15},
+      {"DDC backlight without gains",
+       kDDC,
+       1,
+       2,
+       1.0,
+       0.0,
+       {{"SupportsGains", "0"}, {"Answer SupportsBacklight", "1"}},
+       "9 10 1 4 2 6 7 8",
+       15},
       {"plain, full brightness", kEizo, 1, 2, 1.0, 0.0, none, "9 10 1 5 2 6 7 8", 15},
       {"plain, brightness target", kEizo, 1, 2, 0.8, 0.0, none, "9 10 1 5 11 4 2 6 7 8", 15},
       {"plain, brightness target, speed 0", kEizo, 1, 0, 0.8, 0.3, none, "9 10 1 5 11 4 11 4 2 3 6 7 8", 21},
       {"generic, brightness only", kGeneric, 1, 2, 1.0, 0.0, none, "9 10 1 11 2 6 7 8", 15},
-      {"generic, brightness and gains", kGeneric, 1, 2, 1.0, 0.0, {{"SupportsGains", "1"}}, "9 10 1 5 11 4 11 2 6 7 8",
+      {"generic, brightness and gains",
+       kGeneric,
+       1,
+       2,
+       1.0,
+       0.0,
+       {{"SupportsGains", "1"}},
+       "9 10 1 5 11 4 11 2 6 7 8",
        15},
   };
   for (const Case& c : cases) Check<SemiProbe>(c);

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <eigen3/Eigen/Dense>
 #include <algorithm>
 #include <cmath>
+#include <eigen3/Eigen/Dense>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -61,7 +61,8 @@ class MCIterCalibrationHWBaseTest : public zttest::QuietTest {
 
   Probe* NewProbe(const MCHWControllers& c) {
     MCGuide& g = mRig.Guide();
-    Probe* probe = new Probe(g.GetSettings(), g.GetCalibrator(), g.GetMonitorTrafo(), kZtCalibrationSemiHWEizo, c);
+    Probe* probe =
+        new Probe(g.GetSettings(), g.GetCalibrator(), g.GetMonitorTrafo(), kZtCalibrationSemiHWEizo, c);
     probe->SetMeasPanel(&mRig.Page());
     probe->SetGuideType(MCGuideStandard);
     probe->InitData();

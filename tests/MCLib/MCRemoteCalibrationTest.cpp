@@ -31,8 +31,8 @@ ZtVector XYZ(double x, double y, double z) {
 class Probe : public MCRemoteCalibration {
  public:
   Probe(zttest::CalibrationRig& rig, int late, int hold)
-      : MCRemoteCalibration(rig.Guide().GetSettings(), rig.Guide().GetCalibrator(), rig.Guide().GetMonitorTrafo(),
-                            kZtCalibrationRemote),
+      : MCRemoteCalibration(rig.Guide().GetSettings(), rig.Guide().GetCalibrator(),
+                            rig.Guide().GetMonitorTrafo(), kZtCalibrationRemote),
         mRig(rig),
         mLate(late),
         mHold(hold) {
@@ -212,7 +212,8 @@ TEST_F(MCRemoteCalibrationTest, TheCurvesGoIntoTheProfilesVcgtAsLcmsReadsThem) {
   const ZtVector white = mRig.Page().MeasureXYZ(curves.Linearize(WhiteRGB()));
   for (int v : {64, 128, 192}) {
     const ZtVector xyz = mRig.Page().MeasureXYZ(curves.Linearize(ZtVector(3, ZtSpace::RGB, v, v, v)));
-    const ZtVector neutral(3, ZtSpace::XYZ, white[0] * xyz[1] / white[1], xyz[1], white[2] * xyz[1] / white[1]);
+    const ZtVector neutral(3, ZtSpace::XYZ, white[0] * xyz[1] / white[1], xyz[1],
+                           white[2] * xyz[1] / white[1]);
     EXPECT_LT(zttest::DeltaE2000(xyz, neutral, white), 1.0) << v;
   }
   probe->Delete();
