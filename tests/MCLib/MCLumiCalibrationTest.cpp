@@ -8,6 +8,7 @@
 
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
+#include "ZtCore/ZtError.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtModels/MonitorCalibrator.h"
 #include "ZtModels/ZtMonitorCalibrationSettings.h"
@@ -149,6 +150,27 @@ TEST_F(MCLumiCalibrationTest, ResultsAndStoredReadingsOnlyAfterARun) {
   EXPECT_EQ(again->GetPatchXYZ().Max(), 0.0);
   EXPECT_EQ(again->GetPatchXYZ().Width(), 24);
   again->Delete();
+  lumi->Delete();
+}
+
+TEST_F(MCLumiCalibrationTest, ATooDarkWhiteStopsTheRun) {
+  // White at 15 cd/m2: X + Y + Z below 60.
+  zttest::CalibrationRig rig(
+      "  RedPrimary = \"0.64 0.33\"\n  GreenPrimary = \"0.30 0.60\"\n  BluePrimary = \"0.15 0.06\"\n"
+      "  WhitePoint = \"0.3127 0.3290\"\n  Luminance = 15\n  Gamma = 2.2\n");
+  MCLumiCalibration* lumi = NewLumi(rig, true);
+  lumi->Start();
+  unsigned long code = 0;
+  for (int beat = 0; beat < 100 && lumi->GetState() > 0 && code == 0; ++beat) {
+    try {
+      rig.Beat(*lumi);
+    } catch (const ZtError& e) {
+      code = e.GetErr();
+    }
+  }
+  EXPECT_EQ(code, static_cast<unsigned long>(ZtErr::IllegalMeasurementData));
+  EXPECT_EQ(lumi->GetState(), 0);
+  EXPECT_EQ(lumi->GetStepIndex(), 20);  // the white of the ramp
   lumi->Delete();
 }
 
