@@ -221,6 +221,12 @@ ZtVector MCIterCalibrationHWBase::LuminanceTarget() const {
   return target;
 }
 
+ZtVector MCIterCalibrationHWBase::ShownWhite() const {
+  // Once the display's tables hold the correction, full drive is the
+  // corrected white: its corrected RGB would pass through the tables twice.
+  return mUploaded == 1 ? RGB(255, 255, 255) : mCurrentGray.GetColVector(1);
+}
+
 void MCIterCalibrationHWBase::DoOptimizeHWLuminance() {
   if (mPass == 0) {
     SendStatus(249, "Optimizing the luminance...");
@@ -232,7 +238,7 @@ void MCIterCalibrationHWBase::DoOptimizeHWLuminance() {
   ZtDebugPrintfImpl(1, "HWLuminance = %5.2f\n", mHWLuminance);
   ZtSystem::Delay(kLuminanceSettleMs);
   const ZtVector target = LuminanceTarget();
-  DrawColor(mUploaded == 1 ? RGB(255, 255, 255) : mCurrentGray.GetColVector(1));
+  DrawColor(ShownWhite());
   const ZtVector xyz = MeasureXYZ();
   ZtVector difference = xyz;
   for (int i = 0; i < 3; ++i) difference[i] = xyz[i] - target[i];
@@ -255,7 +261,7 @@ void MCIterCalibrationHWBase::DoOptimizeHWLuminance() {
   HWSetBrightness(mHWLuminance);
   ZtDebugPrintfImpl(1, "HWLuminance (final) = %5.2f\n", mHWLuminance);
   ZtSystem::Delay(mSettleTime);
-  DrawColor(mCurrentGray.GetColVector(1));
+  DrawColor(ShownWhite());
   const ZtVector white = MeasureXYZ();
   mGrayXYZ.SetColVector(1, white);
   mModel.SetWhite(white);

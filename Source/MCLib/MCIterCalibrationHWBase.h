@@ -68,6 +68,9 @@ class MCIterCalibrationHWBase : public MCIterCalibrationHWSupport {
   // The controller's "LastError" text of the first attached family that
   // has one (NEC, DDC, Sorn, RKB); empty for the others.
   ZtString ControllerLastError();
+  // The patch that shows the display's white: the corrected white through
+  // the video card, or full drive once the display's tables are loaded.
+  ZtVector ShownWhite() const;
   // The target white, at the settings' luminance when they have one.
   ZtVector LuminanceTarget() const;
   // The start of a hardware calibration: luminance search reset, the

@@ -111,6 +111,10 @@ TEST_F(MCIterCalibrationFullHWTest, FullRunOnTheLCADisplayPutsTheGrayBalanceInto
   // The display's tables hold the correction, the video card is linear.
   for (const char* key : {"RLUT", "GLUT", "BLUT"}) EXPECT_EQ(Table(key).size(), 256u) << key;
   ExpectGraysOnTarget(rig, *calibrator);
+  // The white the run keeps is the display's white at full drive (its
+  // tables hold the correction: the corrected RGB is not shown again).
+  const ZtVector white = rig.Page().MeasureXYZ(ZtVector(3, ZtSpace::RGB, 255.0, 255.0, 255.0));
+  EXPECT_LT(DeltaE2000(calibrator->GetGrayXYZ().GetColVector(1), white, white), 1.0);
   ZtColorLinearization curves(ZtSpace::RGB);
   calibrator->CalcCalibration(curves);
   const ZtVector mid = curves.Linearize(ZtVector(3, ZtSpace::RGB, 128.0, 128.0, 128.0));
