@@ -470,6 +470,25 @@ TEST_F(MCIterCalibrationHWStepsTest, ModeAnswersOfTheFullAndSemiCalibrators) {
     semi->Delete();
   }
   MCCalibrationBase::ClearCalibrationModeCache(1);
+
+  // An Apple display (semi only, mode 9) and a generic controller without
+  // tables (18, which the full calibrator does not serve).
+  MCHWControllers apple;
+  apple.apple = mRig.Guide().GetAppleMonitorDevice(true);
+  MCHWControllers generic = Attach(kGeneric);
+  mRig.Host().Configure("ZtGenericMonitorDevice", "SupportsCalibration", "0");
+  struct Made {
+    ZtCalibrationModes mode;
+    MCHWControllers controllers;
+    int answer;
+  };
+  for (const Made& m :
+       {Made{kZtCalibrationSemiHWApple, apple, 9}, Made{kZtCalibrationSemiHWGeneric, generic, 18},
+        Made{kZtCalibrationFullHWGeneric, generic, -1}}) {
+    MCCalibrationBase* made = mRig.NewCalibratorFor(m.mode, m.controllers);
+    EXPECT_EQ(made->GetCalibrationMode(), m.answer) << m.mode;
+    made->Delete();
+  }
 }
 
 TEST_F(MCIterCalibrationHWStepsTest, UploadProgressSendsThousandths) {
