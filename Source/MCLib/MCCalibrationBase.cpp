@@ -2,7 +2,11 @@
 
 #include "MCLib/MCFuncCalibration.h"
 #include "MCLib/MCIterCalibration.h"
+#include "MCLib/MCIterCalibrationFullHW.h"
+#include "MCLib/MCIterCalibrationSemiHW.h"
+#include "MCLib/MCLumiCalibration.h"
 #include "MCLib/MCProfilerOnlyCalibration.h"
+#include "MCLib/MCRemoteCalibration.h"
 #include "ZtCore/ZtError.h"
 
 namespace {
@@ -34,9 +38,17 @@ void MCCalibrationBase::ClearCalibrationModeCache(long mask) {
 }
 
 MCCalibrationBase* NewCalibrator(ZtCalibrationModes mode, ZtMonitorCalibrationSettings& settings,
-                                 MonitorCalibrator& calibrator, ZtMonitorTrafo& model, ZtSornDevice*,
-                                 ZtNECDevice*, ZtEizoDevice*, ZtAppleMonitorDevice*, ZtDDCDevice*,
-                                 ZtRKBDevice*, ZtGenericMonitorDevice*) {
+                                 MonitorCalibrator& calibrator, ZtMonitorTrafo& model, ZtSornDevice* sorn,
+                                 ZtNECDevice* nec, ZtEizoDevice* eizo, ZtAppleMonitorDevice* apple,
+                                 ZtDDCDevice* ddc, ZtRKBDevice* rkb, ZtGenericMonitorDevice* generic) {
+  // A hardware calibrator keeps only the controller its mode works through.
+  MCHWControllers only;
+  const auto full = [&](MCHWControllers c) {
+    return new MCIterCalibrationFullHW(settings, calibrator, model, mode, c);
+  };
+  const auto semi = [&](MCHWControllers c) {
+    return new MCIterCalibrationSemiHW(settings, calibrator, model, mode, c);
+  };
   switch (mode) {
     case kZtCalibrationProfileOnly:
       return new MCProfilerOnlyCalibration(settings, calibrator, model, mode);
@@ -44,6 +56,39 @@ MCCalibrationBase* NewCalibrator(ZtCalibrationModes mode, ZtMonitorCalibrationSe
       return new MCFuncCalibration(settings, calibrator, model, mode);
     case kZtCalibrationIterative:
       return new MCIterCalibration(settings, calibrator, model, mode);
+    case kZtCalibrationFullHWNEC:
+    case kZtCalibrationSemiHWNEC:
+      only.nec = nec;
+      return mode == kZtCalibrationFullHWNEC ? static_cast<MCCalibrationBase*>(full(only)) : semi(only);
+    case kZtCalibrationFullHWSorn:
+    case kZtCalibrationSemiHWSorn:
+      only.sorn = sorn;
+      return mode == kZtCalibrationFullHWSorn ? static_cast<MCCalibrationBase*>(full(only)) : semi(only);
+    case kZtCalibrationFullHWEizo:
+    case kZtCalibrationSemiHWEizo:
+      only.eizo = eizo;
+      return mode == kZtCalibrationFullHWEizo ? static_cast<MCCalibrationBase*>(full(only)) : semi(only);
+    case kZtCalibrationSemiHWApple:
+      only.apple = apple;
+      return semi(only);
+    case kZtCalibrationFullHWDDC:
+    case kZtCalibrationSemiHWDDC:
+      only.ddc = ddc;
+      return mode == kZtCalibrationFullHWDDC ? static_cast<MCCalibrationBase*>(full(only)) : semi(only);
+    case kZtCalibrationFullHWRKB:
+    case kZtCalibrationSemiHWRKB:
+      only.rkb = rkb;
+      return mode == kZtCalibrationFullHWRKB ? static_cast<MCCalibrationBase*>(full(only)) : semi(only);
+    case kZtCalibrationFullHWGeneric:
+    case kZtCalibrationSemiHWGeneric:
+      only.generic = generic;
+      return mode == kZtCalibrationFullHWGeneric ? static_cast<MCCalibrationBase*>(full(only)) : semi(only);
+    case kZtCalibrationLumi:
+      return new MCLumiCalibration(settings, calibrator, model, false, mode);
+    case kZtCalibrationLumiLinear:
+      return new MCLumiCalibration(settings, calibrator, model, true, mode);
+    case kZtCalibrationRemote:
+      return new MCRemoteCalibration(settings, calibrator, model, mode);
     default:
       ZT_THROW(ZtErr::UndefProc);
   }

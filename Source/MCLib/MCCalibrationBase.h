@@ -88,8 +88,8 @@ class MCCalibrationBase : public ZtObject {
 
 // A new calibrator for the mode (reference count 1, owned by the caller).
 // The settings, the monitor calibrator and the display model are the
-// guide's and must outlive it. Modes whose calibrators this library does not
-// hold, and modes outside 0 to 18: "ZtUndefProc".
+// guide's and must outlive it. A hardware calibrator keeps only the
+// controller of its mode. Modes outside 0 to 18: "ZtUndefProc".
 MCCalibrationBase* NewCalibrator(ZtCalibrationModes mode, ZtMonitorCalibrationSettings& settings,
                                  MonitorCalibrator& calibrator, ZtMonitorTrafo& model, ZtSornDevice* sorn,
                                  ZtNECDevice* nec, ZtEizoDevice* eizo, ZtAppleMonitorDevice* apple,

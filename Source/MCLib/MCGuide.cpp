@@ -626,9 +626,15 @@ void MCGuide::CreatePanels(int guideType) {
       add({targets(), new MCGuideHWCalWhitePoint(guide, id), calibration(new MCGuideCalibration(guide, id)),
            new MCGuideSaveRemoteProfile(guide, id), new MCGuideRemoteSelectProfile(guide, id)});
       return;
+    case MCGuideSorn: {
+      // The board is looked up before any page: the calibration page keeps it.
+      ZtSornDevice* board = GetSornDevice(true);
+      add({targets(), calibration(new MCGuideIterCalibrationSorn(guide, id, board)), curves(), saveProfile(),
+           new MCGuideSelectProfile(guide, id), new MCGuideTest(guide, id), new MCGamutPict(guide, id),
+           new MCGuideCertification(guide, id)});
+      return;
+    }
     default:
-      // Type 10010 (the Sorn controller board's guide) waits for its hardware
-      // calibrator.
       ZT_THROW(ZtErr::UndefProc);
   }
 }

@@ -17,14 +17,16 @@ constexpr int kCalibrationSamples = 11;
 
 }  // namespace
 
-ZtMatrix MCProfilerOnlyCalibration::ReadMonitorRGB() {
-  // Only the installed copy: a file planted in the working folder of a host
-  // must not replace the patch set.
+ZtMatrix MCProfilerOnlyCalibration::ReadResourcePatches(const char* name) {
   ZtMatrix rgb(3, 0, ZtSpace::RGB);
   IT8Format2MatrixReader reader(rgb, ZtSpace::RGB, nullptr);
-  reader.ReadFromFile(ZtFileSpec("MonitorRGB.txt", kZtFolderResources));
+  reader.ReadFromFile(ZtFileSpec(name, kZtFolderResources));
   rgb.SetType(ZtSpace::RGB);
   return rgb;
+}
+
+ZtMatrix MCProfilerOnlyCalibration::ReadMonitorRGB() {
+  return ReadResourcePatches("MonitorRGB.txt");
 }
 
 ZtMatrix MCProfilerOnlyCalibration::ZeroXYZMatrix(int columns) {
@@ -59,9 +61,9 @@ void MCProfilerOnlyCalibration::DoMeasureColor() {
   if (++mStepIndex >= mPatchRGB.Width()) DoNextStep();
 }
 
-void MCProfilerOnlyCalibration::LoadSettings(ZtDataBase& db) {
-  InitData();
-  const ZtString text = db.GetString(kXYZKey, ZtString());
+void MCProfilerOnlyCalibration::LoadStoredXYZ(const ZtDataBase& db, const char* key, int columns,
+                                              ZtMatrix& xyz) {
+  const ZtString text = db.GetString(key, ZtString());
   if (text.isEmpty()) return;
   ZtMatrix stored;
   try {
@@ -69,8 +71,12 @@ void MCProfilerOnlyCalibration::LoadSettings(ZtDataBase& db) {
   } catch (const ZtError&) {
     return;  // unreadable stored measurements are ignored like misshapen ones
   }
-  if (stored.Height() == 3 && stored.Width() == mPatchRGB.Width() && stored.GetType() == ZtSpace::XYZ)
-    mPatchXYZ = stored;
+  if (stored.Height() == 3 && stored.Width() == columns && stored.GetType() == ZtSpace::XYZ) xyz = stored;
+}
+
+void MCProfilerOnlyCalibration::LoadSettings(ZtDataBase& db) {
+  InitData();
+  LoadStoredXYZ(db, kXYZKey, mPatchRGB.Width(), mPatchXYZ);
 }
 
 void MCProfilerOnlyCalibration::SaveSettings(ZtDataBase& db) {
@@ -92,9 +98,14 @@ void MCProfilerOnlyCalibration::CalcCalibration(ZtColorLinearization& lin) {
 }
 
 void MCProfilerOnlyCalibration::CalcMeasCalibration(ZtColorLinearization& lin) {
-  CalcMonitorTrafo(mPatchRGB, mPatchXYZ, false, false);
+  CalcMeasCalibrationFrom(mPatchRGB, mPatchXYZ, lin);
+}
+
+void MCProfilerOnlyCalibration::CalcMeasCalibrationFrom(const ZtMatrix& rgb, const ZtMatrix& xyz,
+                                                        ZtColorLinearization& lin) {
+  CalcMonitorTrafo(rgb, xyz, false, false);
   mCalibrator.TrafoToLinearization(mModel, lin, mSettings, kCalibrationSamples);
   mModel.SetCalibration(lin);
-  const ZtMatrix predicted = mModel.ConvertMatrix(ZtSpace::XYZ, mPatchRGB);
-  CalcMonitorTrafo(mPatchRGB, predicted, true, false);
+  const ZtMatrix predicted = mModel.ConvertMatrix(ZtSpace::XYZ, rgb);
+  CalcMonitorTrafo(rgb, predicted, true, false);
 }

@@ -32,10 +32,19 @@ class MCProfilerOnlyCalibration : public MCBaseCalibration {
 
   // The patch set shipped in the resources folder, as RGB columns.
   static ZtMatrix ReadMonitorRGB();
+  // A CGATS patch set of the resources folder (only there: a file planted
+  // in the working folder of a host must not replace it), as RGB columns.
+  static ZtMatrix ReadResourcePatches(const char* name);
+  // The stored XYZ matrix of the key when it is 3 x columns of type XYZ;
+  // anything else (missing, unreadable, another shape) leaves xyz as it is.
+  static void LoadStoredXYZ(const ZtDataBase& db, const char* key, int columns, ZtMatrix& xyz);
 
  protected:
   // 3 x columns of zeros, type XYZ: the measurements before they are taken.
   static ZtMatrix ZeroXYZMatrix(int columns);
+  // Curves from the model of the measured pairs; the model then describes
+  // the display through them.
+  void CalcMeasCalibrationFrom(const ZtMatrix& rgb, const ZtMatrix& xyz, ZtColorLinearization& lin);
 
   ZtMatrix mPatchRGB;
   ZtMatrix mPatchXYZ;

@@ -361,8 +361,10 @@ TEST(MCGuideCalibrationPageKindsTest, EachPageMakesItsCalibrator) {
   EXPECT_EQ(iterative->GetCalibrator()->GetTargetCalibrationMode(), 2);
   EXPECT_EQ(function->GetCalibrator()->GetTargetCalibrationMode(), 1);
   EXPECT_EQ(iterative->GetCalibrator()->RefCount(), 1);
-  // No full hardware calibrator in this library: the page has none.
-  EXPECT_EQ(sorn->GetCalibrator(), nullptr);
+  // The board's page runs the full hardware calibrator of mode 4.
+  ASSERT_NE(sorn->GetCalibrator(), nullptr);
+  EXPECT_EQ(sorn->GetCalibrator()->GetTargetCalibrationMode(), kZtCalibrationFullHWSorn);
+  EXPECT_EQ(sorn->GetCalibrator()->GetTypeName(), std::string("MCIterCalibrationFullHW"));
   for (MCGuideCalibrationPanel* page :
        {static_cast<MCGuideCalibrationPanel*>(iterative), static_cast<MCGuideCalibrationPanel*>(function),
         static_cast<MCGuideCalibrationPanel*>(sorn)}) {

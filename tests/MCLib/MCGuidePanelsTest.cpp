@@ -35,6 +35,7 @@ const PageIds kPages[] = {
     {"MCGuideWhitePoint", MCWhitePointPanel, MCWPColor},
     {"MCGuideHWCalWhitePoint", MCWhitePointPanel, MCWPColor},
     {"MCGuideIterCalibration", MCCalibrationPanel, MCAutoColor},
+    {"MCGuideIterCalibrationSorn", MCCalibrationPanel, MCAutoColor},
     {"MCGuideCalibration", MCCalibrationPanel, MCAutoColor},
     {"MCGuideSensorCalibration", MCCalibrationPanel, MCAutoColor},
     {"MCGuideAutoSensorCalibration", MCCalibrationPanel, MCAutoColor},
@@ -203,6 +204,11 @@ std::vector<Sequence> Sequences() {
         "MCGuideTest", "MCGuideInfo", "MCGuideSWOPMeasPanel"},
        1,
        -1},
+      {MCGuideSorn,
+       {"MCGuideSettings", "MCGuideIterCalibrationSorn", "MCEditCurvesDiagram", "MCGuideSaveProfile",
+        "MCGuideSelectProfile", "MCGuideTest", "MCGamutPict", "MCGuideCertification"},
+       1,
+       2},
       {MCGuideTessmo,
        {"MCGuideSettings", "MCGuideHWCalWhitePoint", "MCGuideCalibration", "MCGuideSaveRemoteProfile",
         "MCGuideRemoteSelectProfile"},
@@ -280,7 +286,7 @@ TEST_F(MCGuidePanelsTest, PagesWithFlagsOfTheirType) {
 }
 
 TEST_F(MCGuidePanelsTest, AGuideTypeWithoutSequenceFailsAfterTheWindowWasAskedFor) {
-  for (long type : {9999L, MCGuideSorn, 10023L, 10049L, 10051L, 0L, -1L}) {
+  for (long type : {9999L, 10023L, 10049L, 10051L, 0L, -1L}) {
     mHost.ClearSent();
     auto* guide = new MCGuide();
     EXPECT_ZT_ERROR(guide->Init(type, 0), ZtErr::UndefProc) << type;

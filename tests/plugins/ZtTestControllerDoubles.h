@@ -10,6 +10,7 @@
 //   "<call>"             the answer of a call that answers (bool as 1/0);
 //   "Fail <call>"        the call throws ZtError of that code after it is
 //                        reported ("Fail ReadWrite <key>" for one command);
+//                        "foreign" throws a std::runtime_error instead;
 //   "Answer <key>"       the text a string command answers;
 //   "EDID"               hexadecimal EDID bytes that ReadEDID copies out (and
 //                        from which the DDC double's GetVendorProductID comes).
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "ZtAppClasses/ZtApplicationStruct.h"
@@ -85,6 +87,7 @@ class Recorder {
   void Call(const std::string& call, const std::string& arguments = std::string()) const {
     Report(mName, arguments.empty() ? call : call + " " + arguments);
     const std::string fail = Config(mName, "Fail " + call, "");
+    if (fail == "foreign") throw std::runtime_error("scripted foreign failure of " + call);
     if (!fail.empty()) ZT_THROW_MSG(std::atoi(fail.c_str()), ("scripted failure of " + call).c_str());
   }
   long Long(const std::string& call, long fallback) const {

@@ -1,0 +1,222 @@
+#include "MCLib/MCRemoteCalibration.h"
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ZtColor/ZtColorLinearization.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtColor/ZtColors.h"
+#include "ZtCore/ZtError.h"
+#include "ZtICC/ZtICCProfileMntr.h"
+#include "support/ZtCalibrationRig.h"
+#include "support/ZtDisplayTestKit.h"
+#include "support/ZtLcmsTrafo.h"
+#include "support/ZtTestKit.h"
+
+namespace mcremotecalibration_test {
+
+ZtVector XYZ(double x, double y, double z) {
+  return ZtVector(3, ZtSpace::XYZ, x, y, z);
+}
+
+// A remote display that plays the strip on its own, each patch for a number
+// of heartbeats, starting some heartbeats late (white until then); the
+// instrument reads it once per heartbeat, through the Virtual Device's model
+// of the rig's display. Other players replace what it shows.
+class Probe : public MCRemoteCalibration {
+ public:
+  Probe(zttest::CalibrationRig& rig, int late, int hold)
+      : MCRemoteCalibration(rig.Guide().GetSettings(), rig.Guide().GetCalibrator(),
+                            rig.Guide().GetMonitorTrafo(), kZtCalibrationRemote),
+        mRig(rig),
+        mLate(late),
+        mHold(hold) {
+    SetMeasPanel(&rig.Page());
+  }
+  // What the remote display shows at each reading, when set.
+  std::function<ZtVector(int)> showing;
+
+  ZtVector MeasureXYZ() override {
+    const int beat = mBeat++;
+    if (showing) return showing(beat);
+    const int n = GetPatchRGB().Width();
+    const int patch = std::clamp(beat < mLate ? 0 : (beat - mLate) / mHold, 0, n - 1);
+    return mRig.Page().MeasureXYZ(GetPatchRGB().GetColVector(patch));
+  }
+
+ private:
+  zttest::CalibrationRig& mRig;
+  int mLate;
+  int mHold;
+  int mBeat = 0;
+};
+
+class MCRemoteCalibrationTest : public zttest::QuietTest {
+ protected:
+  MCRemoteCalibrationTest() { InstallStrip(mRig.ResourcesFolder()); }
+  static void InstallStrip(const std::string& folder) {
+    namespace fs = std::filesystem;
+    fs::copy_file(fs::path(zttest::GuideHost::ShippedResources()) / "MonitorRGBStrip.txt",
+                  fs::path(folder) / "MonitorRGBStrip.txt", fs::copy_options::overwrite_existing);
+  }
+  // Beats until the run ends or the beats run out.
+  static int Run(Probe& probe, int beats) {
+    probe.Start();
+    int beat = 0;
+    for (; beat < beats && probe.GetState() > 0; ++beat) probe.Continue();
+    return beat;
+  }
+
+  zttest::CalibrationRig mRig;
+};
+
+TEST_F(MCRemoteCalibrationTest, TheShippedStripStartsWhiteEndsBlackAndItsNeighboursDifferClearly) {
+  const ZtMatrix strip = MCRemoteCalibration::ReadStrip();
+  ASSERT_GE(strip.Width(), 20);
+  EXPECT_EQ(strip.GetColVector(0), WhiteRGB());
+  EXPECT_EQ(strip.GetColVector(strip.Width() - 1), BlackRGB());
+  // Neighbours as the plain display shows them: steady readings of one
+  // patch never pass for the next.
+  for (int i = 1; i < strip.Width(); ++i) {
+    const ZtVector a = mRig.Page().MeasureXYZ(strip.GetColVector(i - 1));
+    const ZtVector b = mRig.Page().MeasureXYZ(strip.GetColVector(i));
+    EXPECT_GT(ZtColorDifference(kZtDeltaXYZ).Delta(a, b), 2 * MCRemoteCalibration::kSteadyLimit) << i;
+    EXPECT_GT(ZtColorDifference(kZtDeltaE94).Delta(a, b), 5.0) << i;
+  }
+}
+
+TEST_F(MCRemoteCalibrationTest, ColorsMatchingPrefersTheStraightPairing) {
+  const ZtVector white = XYZ(96.4, 100, 82.5), red = XYZ(43.6, 22.2, 1.4);
+  struct Case {
+    const char* what;
+    ZtVector measA, measB;
+    bool matching;
+  };
+  const std::vector<Case> cases = {
+      {"as expected", white, red, true},
+      {"slightly off", XYZ(95, 99, 83), XYZ(44, 23, 2), true},
+      {"crossed", red, white, false},
+      {"still the previous patch", white, XYZ(95, 99, 82), false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MCRemoteCalibration::ColorsMatching(white, red, c.measA, c.measB), c.matching) << c.what;
+}
+
+TEST_F(MCRemoteCalibrationTest, ALaggingDisplayIsFollowedAndEachPatchKeptOnce) {
+  for (int late = 0; late <= 5; ++late) {
+    SCOPED_TRACE("late " + std::to_string(late));
+    Probe* probe = new Probe(mRig, late, 3);
+    const int beats = Run(*probe, 2000);
+    // State 2 after the last patch, then the run ends.
+    ASSERT_EQ(probe->GetState(), -1) << beats;
+    EXPECT_EQ(probe->GetProgress(), 1.0);
+    const ZtMatrix& strip = probe->GetPatchRGB();
+    for (int i = 0; i < strip.Width(); ++i) {
+      const ZtVector shown = mRig.Page().MeasureXYZ(strip.GetColVector(i));
+      EXPECT_LT(ZtColorDifference(kZtDeltaXYZ).Delta(probe->GetPatchXYZ().GetColVector(i), shown), 1e-9) << i;
+    }
+    EXPECT_LE(probe->GetReadingLog().Width(), MCRemoteCalibration::kKeptReadings);
+    probe->Delete();
+  }
+}
+
+TEST_F(MCRemoteCalibrationTest, TheFirstTwoPatchesComeFromOneSequenceAndTheThirdReadingCounts) {
+  Probe* probe = new Probe(mRig, 0, 3);
+  probe->Start();
+  for (int beat = 0; beat < 3; ++beat) probe->Continue();
+  EXPECT_EQ(probe->GetStepsDone(), 1u);  // the third reading
+  EXPECT_EQ(probe->GetStepIndex(), 0);
+  // Readings 3 and 4 show patch 1: with white at 0 and 1 both are kept.
+  probe->Continue();
+  EXPECT_EQ(probe->GetStepIndex(), 0);
+  probe->Continue();
+  EXPECT_EQ(probe->GetStepIndex(), 2);
+  EXPECT_EQ(probe->GetStepsDone(), 2u);
+  probe->Delete();
+}
+
+TEST_F(MCRemoteCalibrationTest, UnsteadyOrUnchangingReadingsKeepNothingAndTheLogStaysShort) {
+  const ZtVector white = mRig.Page().MeasureXYZ(WhiteRGB());
+  struct Case {
+    const char* what;
+    std::function<ZtVector(int)> showing;
+  };
+  const std::vector<Case> cases = {
+      {"the display is off", [&](int) { return white; }},
+      {"readings still moving", [&](int beat) { return beat % 2 ? white : white * 0.9; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Probe* probe = new Probe(mRig, 0, 3);
+    probe->showing = c.showing;
+    Run(*probe, 500);
+    EXPECT_EQ(probe->GetState(), 1);
+    EXPECT_EQ(probe->GetStepIndex(), 0);
+    EXPECT_EQ(probe->GetReadingCount(), 500);
+    EXPECT_EQ(probe->GetReadingLog().Width(), MCRemoteCalibration::kKeptReadings);
+    EXPECT_EQ(probe->GetReadingLog().GetColVector(4), c.showing(499));
+    probe->Delete();
+  }
+}
+
+TEST_F(MCRemoteCalibrationTest, TheStripComesFromTheResourcesFolderOnly) {
+  // A strip planted in the working folder does not replace the installed one.
+  zttest::TempFolder work;
+  zttest::WriteFile(work.Path("MonitorRGBStrip.txt"),
+                    "CGATS.17\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\nSAMPLE_ID RGB_R RGB_G RGB_B\n"
+                    "END_DATA_FORMAT\nNUMBER_OF_SETS 2\nBEGIN_DATA\n1 10 10 10\n2 20 20 20\nEND_DATA\n");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(work.Path(""));
+  const int width = MCRemoteCalibration::ReadStrip().Width();
+  std::filesystem::current_path(before);
+  EXPECT_GE(width, 20);
+
+  std::filesystem::remove(std::filesystem::path(mRig.ResourcesFolder()) / "MonitorRGBStrip.txt");
+  Probe* probe = new Probe(mRig, 0, 3);
+  const ZtError error = zttest::ErrorOf([&] { probe->Start(); });
+  EXPECT_NE(error.GetErr(), 0u);
+  probe->Delete();
+}
+
+TEST_F(MCRemoteCalibrationTest, TheCurvesGoIntoTheProfilesVcgtAsLcmsReadsThem) {
+  Probe* probe = new Probe(mRig, 2, 3);
+  Run(*probe, 2000);
+  ASSERT_EQ(probe->GetState(), -1);
+  ZtColorLinearization curves(ZtSpace::RGB);
+  probe->CalcCalibration(curves);
+
+  ZtICCProfileMntr* profile = new ZtICCProfileMntr();
+  profile->AddDescriptionTag(ZtString("remote"), 0);
+  probe->SetProfileTrafo(*profile, 0, 2);
+  zttest::TempFolder folder;
+  const std::string path = folder.Path("remote.icc");
+  profile->WriteFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kFormatVersion2, 0, true);
+  profile->Delete();
+
+  zttest::LcmsProfilePtr peer = zttest::OpenLcmsProfile(path.c_str());
+  ASSERT_TRUE(peer);
+  auto** vcgt = static_cast<cmsToneCurve**>(cmsReadTag(peer.get(), cmsSigVcgtTag));
+  ASSERT_NE(vcgt, nullptr);
+  for (int v : {0, 32, 64, 128, 192, 255}) {
+    const ZtVector rgb = curves.Linearize(ZtVector(3, ZtSpace::RGB, v, v, v));
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR(cmsEvalToneCurveFloat(vcgt[c], static_cast<float>(v / 255.0)), rgb[c] / 255.0, 2.0 / 255.0)
+          << v << " channel " << c;
+  }
+  // The calibrated display: the curves make the gray ramp neutral.
+  const ZtVector white = mRig.Page().MeasureXYZ(curves.Linearize(WhiteRGB()));
+  for (int v : {64, 128, 192}) {
+    const ZtVector xyz = mRig.Page().MeasureXYZ(curves.Linearize(ZtVector(3, ZtSpace::RGB, v, v, v)));
+    const ZtVector neutral(3, ZtSpace::XYZ, white[0] * xyz[1] / white[1], xyz[1],
+                           white[2] * xyz[1] / white[1]);
+    EXPECT_LT(zttest::DeltaE2000(xyz, neutral, white), 1.0) << v;
+  }
+  probe->Delete();
+}
+
+}  // namespace mcremotecalibration_test
