@@ -46,10 +46,10 @@ class ZtInvColorTrafoCIESeparation : public ZtInvColorTrafoOptimizeCMY {
   const ZtVector& GetMinCMY() const { return mMinCMY; }
   const ZtVector& GetMaxCMY() const { return mMaxCMY; }
 
- private:
   // Whether a split uses some ink beyond the fourth channel.
   static bool UsesExtraInk(const ZtVector& split);
 
+ protected:
   ZtVector mMinCMY;
   ZtVector mMaxCMY;
   ZtCIESeparation mInkSeparation{0};
