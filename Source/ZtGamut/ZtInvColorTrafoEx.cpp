@@ -41,7 +41,8 @@ void ZtInvColorTrafoEx::CalcStartPointGrid(int gridSelector) {
 
 bool ZtInvColorTrafoEx::OnDeviceBoundary(const ZtVector& device) {
   const unsigned long type = device.GetType();
-  return device.Min() == ZtColorType::GetMinValue(type, 0) || device.Max() == ZtColorType::GetMaxValue(type, 0);
+  return device.Min() == ZtColorType::GetMinValue(type, 0) ||
+         device.Max() == ZtColorType::GetMaxValue(type, 0);
 }
 
 ZtVector ZtInvColorTrafoEx::CalcStartColor() {

@@ -77,7 +77,8 @@ TEST_F(ZtFindNextColorTrafoTest, GridOfThreeOnRGBSamplesEveryPointInGridOrder) {
   EXPECT_EQ(Column(devices, 26), ZtVector(3, RGB, 255.0, 255.0, 255.0));
   // The colour samples are the forward images, column by column.
   EXPECT_EQ(grid.GetColorSamples().GetType(), Lab);
-  for (int j = 0; j < 27; ++j) EXPECT_EQ(Column(grid.GetColorSamples(), j), forward->Transform(Column(devices, j)));
+  for (int j = 0; j < 27; ++j)
+    EXPECT_EQ(Column(grid.GetColorSamples(), j), forward->Transform(Column(devices, j)));
   // As a transform: from the sampled colours to the device.
   EXPECT_EQ(grid.GetSrcType(), Lab);
   EXPECT_EQ(grid.GetDstType(0), RGB);
@@ -103,8 +104,8 @@ TEST_F(ZtFindNextColorTrafoTest, GridSizesAndScaleFollowTheDevice) {
     double top;
   };
   // CMYK runs from 0 to 100; the selectors are those of the sampled tables.
-  const Case cases[] = {{CMYK, 4, 3, 3, 100.0}, {CMYK, 4, -1, 5, 100.0}, {RGB, 3, 0, 17, 255.0},
-                        {RGB, 3, -1, 9, 255.0}};
+  const Case cases[] = {
+      {CMYK, 4, 3, 3, 100.0}, {CMYK, 4, -1, 5, 100.0}, {RGB, 3, 0, 17, 255.0}, {RGB, 3, -1, 9, 255.0}};
   for (const Case& c : cases) {
     Owned<TypedTrafo> forward(new TypedTrafo(c.type, c.dim, Lab, 3, [](const ZtVector& v) {
       return ZtVector(3, Lab, 100 - v[0] / 3, v[1] / 4, v[2] / 5);
@@ -125,9 +126,8 @@ TEST_F(ZtFindNextColorTrafoTest, GridSizesAndScaleFollowTheDevice) {
 
 TEST_F(ZtFindNextColorTrafoTest, EveryChannelIsScaledByChannelZerosMaximum) {
   // HLS: hue to 360, lightness and saturation to 1; every channel to 360.
-  Owned<TypedTrafo> forward(new TypedTrafo(HLS, 3, Lab, 3, [](const ZtVector& v) {
-    return ZtVector(3, Lab, v[1], v[2], v[0]);
-  }));
+  Owned<TypedTrafo> forward(
+      new TypedTrafo(HLS, 3, Lab, 3, [](const ZtVector& v) { return ZtVector(3, Lab, v[1], v[2], v[0]); }));
   ZtFindNextColorTrafo grid;
   grid.Init(forward, 2);
   EXPECT_EQ(Column(grid.GetDeviceSamples(), 7), ZtVector(3, HLS, 360.0, 360.0, 360.0));
@@ -188,9 +188,8 @@ TEST_F(ZtFindNextColorTrafoTest, SurfaceRanksByTheColourDifferenceAndKeepsTheEar
   EXPECT_DOUBLE_EQ(surface.GetLastDelta(), ZtColorDifference().Delta(q, red));
 
   // Every device colour looks the same: the first sample wins.
-  Owned<TypedTrafo> flat(new TypedTrafo(RGB, 3, Lab, 3, [](const ZtVector&) {
-    return ZtVector(3, Lab, 50.0, 0.0, 0.0);
-  }));
+  Owned<TypedTrafo> flat(
+      new TypedTrafo(RGB, 3, Lab, 3, [](const ZtVector&) { return ZtVector(3, Lab, 50.0, 0.0, 0.0); }));
   surface.Init(flat, 3);
   EXPECT_EQ(surface.Transform(ZtVector(3, Lab, 40.0, 5.0, 5.0)), ZtVector(3, RGB, 0.0, 0.0, 0.0));
   // Blue 0 and blue 255 lie at the same difference from the query: the
@@ -248,9 +247,8 @@ TEST_F(ZtFindNextColorTrafoTest, WithoutSamplesTheTreeAnswersNothingAndTheSurfac
 }
 
 TEST_F(ZtFindNextColorTrafoTest, ErrorsOfTheForwardTransformPassOn) {
-  Owned<TypedTrafo> failing(new TypedTrafo(RGB, 3, Lab, 3, [](const ZtVector&) -> ZtVector {
-    ZT_THROW(ZtErr::WrongDataType);
-  }));
+  Owned<TypedTrafo> failing(
+      new TypedTrafo(RGB, 3, Lab, 3, [](const ZtVector&) -> ZtVector { ZT_THROW(ZtErr::WrongDataType); }));
   ZtFindNextColorTrafo grid;
   EXPECT_ZT_ERROR(grid.Init(failing, 3), ZtErr::WrongDataType);
   ZtFindNextColorOnSurfaceTrafo surface;

@@ -71,7 +71,8 @@ TEST_F(ZtInvColorTrafoCIESeparationTest, ExtraInkCountsFromOneOn) {
       {ZtVector(6, MultiColor(6), 0.0, 0.0, 0.0, 0.0, 0.5, 30.0), true},
       {ZtVector(4, CMYK, 100.0, 100.0, 100.0, 100.0), false},
   };
-  for (const Case& c : cases) EXPECT_EQ(ZtInvColorTrafoCIESeparation::UsesExtraInk(c.split), c.used) << c.split[4];
+  for (const Case& c : cases)
+    EXPECT_EQ(ZtInvColorTrafoCIESeparation::UsesExtraInk(c.split), c.used) << c.split[4];
 }
 
 TEST_F(ZtInvColorTrafoCIESeparationTest, WithoutExtraInkTheCMYKOnlyAnswerComesUnsearched) {
