@@ -8,6 +8,7 @@
 
 #include "ZtColor/ZtColorType.h"
 #include "ZtMath/ZtRandom.h"
+#include "support/ZtGamutTestKit.h"
 #include "support/ZtMathTestKit.h"
 #include "support/ZtTestKit.h"
 
@@ -15,33 +16,6 @@ namespace ztfindnextcolortrafo_test {
 
 using namespace ZtSpace;
 using zttest::TypedTrafo;
-
-// RGB 0..255 to a Lab spread over L 0..100 and a, b -50..50: straight lines,
-// so distances in Lab follow the device grid.
-TypedTrafo* NewRGBToLab() {
-  return new TypedTrafo(RGB, 3, Lab, 3, [](const ZtVector& v) {
-    return ZtVector(3, Lab, v[0] / 2.55, v[1] / 2.55 - 50, v[2] / 2.55 - 50);
-  });
-}
-
-// A curved RGB-to-Lab device, so that the samples are not a regular lattice.
-TypedTrafo* NewCurvedRGBToLab() {
-  return new TypedTrafo(RGB, 3, Lab, 3, [](const ZtVector& v) {
-    const double r = v[0] / 255, g = v[1] / 255, b = v[2] / 255;
-    return ZtVector(3, Lab, 100 * std::pow(0.2 * r + 0.7 * g + 0.1 * b, 0.45), 80 * (r - g) * (1 - 0.3 * b),
-                    60 * (g - b) + 20 * r * r);
-  });
-}
-
-// A counted object released at the end of the scope.
-template <class T>
-struct Owned {
-  explicit Owned(T* p) : object(p) {}
-  ~Owned() { object->Delete(); }
-  T* operator->() const { return object; }
-  operator T*() const { return object; }
-  T* object;
-};
 
 ZtVector Column(const ZtMatrix& m, int j) {
   return m.GetColVector(j);
@@ -64,7 +38,7 @@ using NanoTree = nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adapto
 using ZtFindNextColorTrafoTest = zttest::QuietTest;
 
 TEST_F(ZtFindNextColorTrafoTest, GridOfThreeOnRGBSamplesEveryPointInGridOrder) {
-  Owned<TypedTrafo> forward(NewRGBToLab());
+  auto forward = zttest::Adopted(zttest::NewLinearRGBToLab());
   ZtFindNextColorTrafo grid;
   grid.Init(forward, 3);
   EXPECT_EQ(grid.GetGridSize(), 3);
@@ -107,7 +81,7 @@ TEST_F(ZtFindNextColorTrafoTest, GridSizesAndScaleFollowTheDevice) {
   const Case cases[] = {
       {CMYK, 4, 3, 3, 100.0}, {CMYK, 4, -1, 5, 100.0}, {RGB, 3, 0, 17, 255.0}, {RGB, 3, -1, 9, 255.0}};
   for (const Case& c : cases) {
-    Owned<TypedTrafo> forward(new TypedTrafo(c.type, c.dim, Lab, 3, [](const ZtVector& v) {
+    auto forward = zttest::Adopted(new TypedTrafo(c.type, c.dim, Lab, 3, [](const ZtVector& v) {
       return ZtVector(3, Lab, 100 - v[0] / 3, v[1] / 4, v[2] / 5);
     }));
     ZtFindNextColorTrafo grid;
@@ -126,7 +100,7 @@ TEST_F(ZtFindNextColorTrafoTest, GridSizesAndScaleFollowTheDevice) {
 
 TEST_F(ZtFindNextColorTrafoTest, EveryChannelIsScaledByChannelZerosMaximum) {
   // HLS: hue to 360, lightness and saturation to 1; every channel to 360.
-  Owned<TypedTrafo> forward(
+  auto forward = zttest::Adopted(
       new TypedTrafo(HLS, 3, Lab, 3, [](const ZtVector& v) { return ZtVector(3, Lab, v[1], v[2], v[0]); }));
   ZtFindNextColorTrafo grid;
   grid.Init(forward, 2);
@@ -134,7 +108,7 @@ TEST_F(ZtFindNextColorTrafoTest, EveryChannelIsScaledByChannelZerosMaximum) {
 }
 
 TEST_F(ZtFindNextColorTrafoTest, TreeSearchAgreesWithNanoflann) {
-  Owned<TypedTrafo> forward(NewCurvedRGBToLab());
+  auto forward = zttest::Adopted(zttest::NewCurvedRGBToLab());
   ZtFindNextColorTrafo grid;
   grid.Init(forward, 9);
   const ZtMatrix& colours = grid.GetColorSamples();
@@ -156,7 +130,7 @@ TEST_F(ZtFindNextColorTrafoTest, TreeSearchAgreesWithNanoflann) {
 }
 
 TEST_F(ZtFindNextColorTrafoTest, TreeReportsTheModesDifferenceOfTheEuclideanMatch) {
-  Owned<TypedTrafo> forward(NewCurvedRGBToLab());
+  auto forward = zttest::Adopted(zttest::NewCurvedRGBToLab());
   ZtFindNextColorTrafo grid;
   grid.Init(forward, 5);
   const ZtVector q(3, Lab, 47.0, 31.0, -12.0);
@@ -176,7 +150,7 @@ TEST_F(ZtFindNextColorTrafoTest, TreeReportsTheModesDifferenceOfTheEuclideanMatc
 }
 
 TEST_F(ZtFindNextColorTrafoTest, SurfaceRanksByTheColourDifferenceAndKeepsTheEarlierOnTies) {
-  Owned<TypedTrafo> forward(NewRGBToLab());
+  auto forward = zttest::Adopted(zttest::NewLinearRGBToLab());
   ZtFindNextColorOnSurfaceTrafo surface;
   surface.Init(forward, 3);
   // Nearest to the red corner's image.
@@ -188,13 +162,13 @@ TEST_F(ZtFindNextColorTrafoTest, SurfaceRanksByTheColourDifferenceAndKeepsTheEar
   EXPECT_DOUBLE_EQ(surface.GetLastDelta(), ZtColorDifference().Delta(q, red));
 
   // Every device colour looks the same: the first sample wins.
-  Owned<TypedTrafo> flat(
+  auto flat = zttest::Adopted(
       new TypedTrafo(RGB, 3, Lab, 3, [](const ZtVector&) { return ZtVector(3, Lab, 50.0, 0.0, 0.0); }));
   surface.Init(flat, 3);
   EXPECT_EQ(surface.Transform(ZtVector(3, Lab, 40.0, 5.0, 5.0)), ZtVector(3, RGB, 0.0, 0.0, 0.0));
   // Blue 0 and blue 255 lie at the same difference from the query: the
   // first of them in grid order is returned.
-  Owned<TypedTrafo> mirrored(new TypedTrafo(RGB, 3, Lab, 3, [](const ZtVector& v) {
+  auto mirrored = zttest::Adopted(new TypedTrafo(RGB, 3, Lab, 3, [](const ZtVector& v) {
     return ZtVector(3, Lab, 50.0, v[2] == 0 ? 10.0 : (v[2] == 255 ? -10.0 : 40.0), 0.0);
   }));
   surface.Init(mirrored, 3);
@@ -203,7 +177,7 @@ TEST_F(ZtFindNextColorTrafoTest, SurfaceRanksByTheColourDifferenceAndKeepsTheEar
 }
 
 TEST_F(ZtFindNextColorTrafoTest, SurfaceWithoutAComparableDifferenceAnswersNothing) {
-  Owned<TypedTrafo> broken(new TypedTrafo(RGB, 3, Lab, 3, [](const ZtVector&) {
+  auto broken = zttest::Adopted(new TypedTrafo(RGB, 3, Lab, 3, [](const ZtVector&) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     return ZtVector(3, Lab, nan, nan, nan);
   }));
@@ -215,7 +189,7 @@ TEST_F(ZtFindNextColorTrafoTest, SurfaceWithoutAComparableDifferenceAnswersNothi
 }
 
 TEST_F(ZtFindNextColorTrafoTest, WithoutSamplesTheTreeAnswersNothingAndTheSurfaceFails) {
-  Owned<TypedTrafo> forward(NewRGBToLab());
+  auto forward = zttest::Adopted(zttest::NewLinearRGBToLab());
   const ZtVector q(3, Lab, 50.0, 0.0, 0.0);
   ZtFindNextColorTrafo grid;
   ZtFindNextColorOnSurfaceTrafo surface;
@@ -247,7 +221,7 @@ TEST_F(ZtFindNextColorTrafoTest, WithoutSamplesTheTreeAnswersNothingAndTheSurfac
 }
 
 TEST_F(ZtFindNextColorTrafoTest, ErrorsOfTheForwardTransformPassOn) {
-  Owned<TypedTrafo> failing(
+  auto failing = zttest::Adopted(
       new TypedTrafo(RGB, 3, Lab, 3, [](const ZtVector&) -> ZtVector { ZT_THROW(ZtErr::WrongDataType); }));
   ZtFindNextColorTrafo grid;
   EXPECT_ZT_ERROR(grid.Init(failing, 3), ZtErr::WrongDataType);

@@ -6,6 +6,7 @@
 
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
+#include "support/ZtGamutTestKit.h"
 #include "support/ZtMathTestKit.h"
 #include "support/ZtTestKit.h"
 
@@ -13,22 +14,6 @@ namespace ztinvcolortrafoex_test {
 
 using namespace ZtSpace;
 using zttest::TypedTrafo;
-
-// RGB 0..255 to a Lab spread over L 0..100 and a, b -50..50.
-TypedTrafo* NewRGBToLab() {
-  return new TypedTrafo(RGB, 3, Lab, 3, [](const ZtVector& v) {
-    return ZtVector(3, Lab, v[0] / 2.55, v[1] / 2.55 - 50, v[2] / 2.55 - 50);
-  });
-}
-
-// A curved RGB-to-Lab device.
-TypedTrafo* NewCurvedRGBToLab() {
-  return new TypedTrafo(RGB, 3, Lab, 3, [](const ZtVector& v) {
-    const double r = v[0] / 255, g = v[1] / 255, b = v[2] / 255;
-    return ZtVector(3, Lab, 100 * std::pow(0.2 * r + 0.7 * g + 0.1 * b, 0.45), 80 * (r - g) * (1 - 0.3 * b),
-                    60 * (g - b) + 20 * r * r);
-  });
-}
 
 // A grid-start inverse over its own forward transform.
 struct Inverse {
@@ -42,7 +27,7 @@ struct Inverse {
 using ZtInvColorTrafoExTest = zttest::QuietTest;
 
 TEST_F(ZtInvColorTrafoExTest, WithoutGridsTheSearchIsThatOfTheBase) {
-  Inverse ex(NewCurvedRGBToLab());
+  Inverse ex(zttest::NewCurvedRGBToLab());
   ZtInvColorTrafo plain;
   plain.SetRefTrafo(ex.forward, false);
   const ZtVector target = ex.Image(200, 40, 90);
@@ -58,7 +43,7 @@ TEST_F(ZtInvColorTrafoExTest, WithoutGridsTheSearchIsThatOfTheBase) {
 }
 
 TEST_F(ZtInvColorTrafoExTest, GridSpacingsFollowTheGridsAndSetRefTrafoDiscardsThem) {
-  Inverse ex(NewRGBToLab());
+  Inverse ex(zttest::NewLinearRGBToLab());
   ex.inverse.CalcStartPointGrid(0);
   // RGB: 17 points at the standard level, the surface at the coarse 9.
   EXPECT_EQ(ex.inverse.GetGridSearch().GetGridSize(), 17);
@@ -78,7 +63,7 @@ TEST_F(ZtInvColorTrafoExTest, GridSpacingsFollowTheGridsAndSetRefTrafoDiscardsTh
 }
 
 TEST_F(ZtInvColorTrafoExTest, AnInteriorGridStartSkipsTheSurfaceSearch) {
-  Inverse ex(NewRGBToLab());
+  Inverse ex(zttest::NewLinearRGBToLab());
   ex.inverse.CalcStartPointGrid(5);
   ex.inverse.SetMaxDelta(99);
   ex.inverse.SetTargetColor(ex.Image(130.5, 66.0, 190.0));
@@ -104,7 +89,7 @@ TEST_F(ZtInvColorTrafoExTest, ABoundaryStartIsWeighedAgainstTheSurface) {
       {"equal", 5, ZtVector(3, RGB, 255.0, 0.0, 0.0), ZtVector(3, RGB, 255.0, 0.0, 0.0), 0.75 * 63.75},
   };
   for (const Case& c : cases) {
-    Inverse ex(NewRGBToLab());
+    Inverse ex(zttest::NewLinearRGBToLab());
     ex.inverse.CalcStartPointGrid(c.selector);
     ex.inverse.SetTargetColor(ex.forward->Transform(c.device));
     EXPECT_EQ(ex.inverse.CalcStartColor(), c.start) << c.what;
@@ -115,7 +100,7 @@ TEST_F(ZtInvColorTrafoExTest, ABoundaryStartIsWeighedAgainstTheSurface) {
 }
 
 TEST_F(ZtInvColorTrafoExTest, TheSurfaceSearchTakesTheInversesModeAndTheGridKeepsItsOwn) {
-  Inverse ex(NewRGBToLab());
+  Inverse ex(zttest::NewLinearRGBToLab());
   ex.inverse.SetColorDifference(kZtDeltaE2000);
   ex.inverse.CalcStartPointGrid(3);
   ex.inverse.SetTargetColor(ex.Image(250, 10, 5));
@@ -125,13 +110,13 @@ TEST_F(ZtInvColorTrafoExTest, TheSurfaceSearchTakesTheInversesModeAndTheGridKeep
 }
 
 TEST_F(ZtInvColorTrafoExTest, AResultDoesNotDependOnTheColourBefore) {
-  Inverse ex(NewCurvedRGBToLab());
+  Inverse ex(zttest::NewCurvedRGBToLab());
   ex.inverse.CalcStartPointGrid(2);
   const ZtVector targets[] = {ex.Image(255, 127.5, 0), ex.Image(120, 130, 140), ex.Image(0, 200, 255),
                               ex.Image(30, 60, 10)};
   ZtVector alone[4];
   for (int i = 0; i < 4; ++i) {
-    Inverse fresh(NewCurvedRGBToLab());
+    Inverse fresh(zttest::NewCurvedRGBToLab());
     fresh.inverse.CalcStartPointGrid(2);
     alone[i] = fresh.inverse.Transform(targets[i]);
   }
@@ -139,7 +124,7 @@ TEST_F(ZtInvColorTrafoExTest, AResultDoesNotDependOnTheColourBefore) {
 }
 
 TEST_F(ZtInvColorTrafoExTest, TheGridStartFindsTheColour) {
-  Inverse ex(NewCurvedRGBToLab());
+  Inverse ex(zttest::NewCurvedRGBToLab());
   ex.inverse.CalcStartPointGrid(0);
   for (const ZtVector& device : {ZtVector(3, RGB, 200.0, 40.0, 90.0), ZtVector(3, RGB, 255.0, 12.0, 0.0),
                                  ZtVector(3, RGB, 17.0, 240.0, 133.0)}) {

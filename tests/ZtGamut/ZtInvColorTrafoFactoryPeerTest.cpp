@@ -19,6 +19,7 @@
 #include "ZtGamut/ZtInvColorTrafoFactory.h"
 #include "ZtMath/ZtTrafoList.h"
 #include "support/ZtFigures.h"
+#include "support/ZtGamutTestKit.h"
 #include "support/ZtLcmsTrafo.h"
 #include "support/ZtTestKit.h"
 
@@ -51,24 +52,13 @@ double DeltaE2000(const ZtVector& a, const ZtVector& b) {
   return cmsCIE2000DeltaE(&x, &y, 1, 1, 1);
 }
 
-template <class T>
-struct Owned {
-  explicit Owned(T* p) : object(p) {}
-  ~Owned() {
-    if (object) object->Delete();
-  }
-  T* operator->() const { return object; }
-  operator T*() const { return object; }
-  T* object;
-};
-
 using ZtInvColorTrafoFactoryPeerTest = zttest::QuietTest;
 
 TEST_F(ZtInvColorTrafoFactoryPeerTest, SRGBTargetsComeBackAsLcmsInvertsThem) {
-  Owned<zttest::LcmsTrafo> forward(NewLcms(kSRGB, true));
-  Owned<zttest::LcmsTrafo> lcmsInverse(NewLcms(kSRGB, false));
+  auto forward = zttest::Adopted(NewLcms(kSRGB, true));
+  auto lcmsInverse = zttest::Adopted(NewLcms(kSRGB, false));
   if (!forward || !lcmsInverse) ZT_SKIP_WITHOUT_TOOL() << "icc-profiles-free's sRGB.icc";
-  Owned<ZtTrafo> inverse(NewInvColorTrafo(forward, nullptr, kZtDeltaAuto, nullptr));
+  auto inverse = zttest::Adopted(NewInvColorTrafo(forward, nullptr, kZtDeltaAuto, nullptr));
   auto* search = ZtCastTo<ZtInvColorTrafoEx>(ZtCastTo<ZtTrafoList>(inverse)->GetTrafo(1));
   ASSERT_NE(search, nullptr);
 
@@ -98,10 +88,10 @@ TEST_F(ZtInvColorTrafoFactoryPeerTest, SRGBTargetsComeBackAsLcmsInvertsThem) {
 }
 
 TEST_F(ZtInvColorTrafoFactoryPeerTest, DefaultCMYKWithAGCRSeparationRoundTrips) {
-  Owned<zttest::LcmsTrafo> forward(NewLcms(kDefaultCMYK, true));
+  auto forward = zttest::Adopted(NewLcms(kDefaultCMYK, true));
   if (!forward) ZT_SKIP_WITHOUT_TOOL() << "Ghostscript's default_cmyk.icc (libgs-common)";
-  Owned<ZtColorSeparationBase> separation(ZtColorSeparationBase::New("GCR", ZtVector(), 0, 100, 400));
-  Owned<ZtTrafo> inverse(NewInvColorTrafo(forward, separation, kZtDeltaAuto, nullptr));
+  auto separation = zttest::Adopted(ZtColorSeparationBase::New("GCR", ZtVector(), 0, 100, 400));
+  auto inverse = zttest::Adopted(NewInvColorTrafo(forward, separation, kZtDeltaAuto, nullptr));
   ASSERT_NE(ZtCastTo<ZtTrafoList>(inverse), nullptr);
 
   std::mt19937 random(5300);

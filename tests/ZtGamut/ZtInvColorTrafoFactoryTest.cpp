@@ -13,6 +13,7 @@
 #include "ZtGamut/ZtOptimizeWithInvColorTrafo.h"
 #include "ZtMath/ZtTrafoList.h"
 #include "ZtModels/ZtFastInkTrafo.h"
+#include "support/ZtGamutTestKit.h"
 #include "support/ZtMathTestKit.h"
 #include "support/ZtTestKit.h"
 
@@ -20,15 +21,6 @@ namespace ztinvcolortrafofactory_test {
 
 using namespace ZtSpace;
 using zttest::TypedTrafo;
-
-// A curved RGB-to-Lab device.
-TypedTrafo* NewRGBToLab() {
-  return new TypedTrafo(RGB, 3, Lab, 3, [](const ZtVector& v) {
-    const double r = v[0] / 255, g = v[1] / 255, b = v[2] / 255;
-    return ZtVector(3, Lab, 100 * std::pow(0.2 * r + 0.7 * g + 0.1 * b, 0.45), 80 * (r - g) * (1 - 0.3 * b),
-                    60 * (g - b) + 20 * r * r);
-  });
-}
 
 // Inks that darken Lab linearly: cyan, magenta, yellow, black.
 TypedTrafo* NewCMYKToLab() {
@@ -40,18 +32,6 @@ TypedTrafo* NewCMYKToLab() {
     return lab;
   });
 }
-
-// A counted result released at the end of the scope (null allowed).
-template <class T>
-struct Owned {
-  explicit Owned(T* p) : object(p) {}
-  ~Owned() {
-    if (object) object->Delete();
-  }
-  T* operator->() const { return object; }
-  operator T*() const { return object; }
-  T* object;
-};
 
 ZtTrafoList* AsList(ZtTrafo* t) {
   return ZtCastTo<ZtTrafoList>(t);
@@ -72,8 +52,8 @@ TEST_F(ZtInvColorTrafoFactoryTest, ANullForwardGivesNoInverse) {
 }
 
 TEST_F(ZtInvColorTrafoFactoryTest, AnRGBDeviceGetsAGridStartInverseOverASampledLinkInLcs) {
-  Owned<TypedTrafo> forward(NewRGBToLab());
-  Owned<ZtTrafo> inverse(NewInvColorTrafo(forward, nullptr, kZtDeltaUndefined, nullptr));
+  auto forward = zttest::Adopted(zttest::NewCurvedRGBToLab());
+  auto inverse = zttest::Adopted(NewInvColorTrafo(forward, nullptr, kZtDeltaUndefined, nullptr));
   ZtTrafoList* chain = AsList(inverse);
   ASSERT_NE(chain, nullptr);
   ASSERT_EQ(chain->Size(), 3);
@@ -99,26 +79,26 @@ TEST_F(ZtInvColorTrafoFactoryTest, AnRGBDeviceGetsAGridStartInverseOverASampledL
 }
 
 TEST_F(ZtInvColorTrafoFactoryTest, TheModeReachesTheInverseOnEveryPath) {
-  Owned<TypedTrafo> rgb(NewRGBToLab());
-  Owned<TypedTrafo> cmyk(NewCMYKToLab());
+  auto rgb = zttest::Adopted(zttest::NewCurvedRGBToLab());
+  auto cmyk = zttest::Adopted(NewCMYKToLab());
   ZtGCRSeparation separation(ZtVector(), 2, 0, 100, 400);
   for (eZtColorDifference mode : {kZtDeltaUndefined, kZtDeltaab}) {
     const eZtColorDifference expected = mode < 0 ? kZtDeltaAuto : mode;
-    Owned<ZtTrafo> unconstrained(NewInvColorTrafo(rgb, nullptr, mode, nullptr));
+    auto unconstrained = zttest::Adopted(NewInvColorTrafo(rgb, nullptr, mode, nullptr));
     EXPECT_EQ(ExOf(AsList(unconstrained), 1)->GetColorDifference(), expected);
-    Owned<ZtTrafo> separated(NewInvColorTrafo(cmyk, &separation, mode, nullptr));
+    auto separated = zttest::Adopted(NewInvColorTrafo(cmyk, &separation, mode, nullptr));
     EXPECT_EQ(ExOf(AsList(separated), 2)->GetColorDifference(), expected);
-    Owned<ZtTrafo> cie(NewInvColorTrafo(cmyk, nullptr, mode, nullptr));
+    auto cie = zttest::Adopted(NewInvColorTrafo(cmyk, nullptr, mode, nullptr));
     EXPECT_EQ(ZtCastTo<ZtInvColorTrafo>(cie)->GetColorDifference(), expected);
   }
 }
 
 TEST_F(ZtInvColorTrafoFactoryTest, ACMYKDeviceWithASeparationSearchesCMYThroughIt) {
-  Owned<TypedTrafo> forward(NewCMYKToLab());
+  auto forward = zttest::Adopted(NewCMYKToLab());
   auto* separation = new ZtGCRSeparation(ZtVector(), 1.5, 10, 80, 320);
-  Owned<TypedTrafo> adjust(new TypedTrafo(CMYK, 4, CMYK, 4, [](const ZtVector& v) { return v; }));
+  auto adjust = zttest::Adopted(new TypedTrafo(CMYK, 4, CMYK, 4, [](const ZtVector& v) { return v; }));
   {
-    Owned<ZtTrafo> inverse(NewInvColorTrafo(forward, separation, kZtDeltaAuto, adjust));
+    auto inverse = zttest::Adopted(NewInvColorTrafo(forward, separation, kZtDeltaAuto, adjust));
     ZtTrafoList* chain = AsList(inverse);
     ASSERT_NE(chain, nullptr);
     ASSERT_EQ(chain->Size(), 8);
@@ -128,7 +108,7 @@ TEST_F(ZtInvColorTrafoFactoryTest, ACMYKDeviceWithASeparationSearchesCMYThroughI
     EXPECT_EQ(ex->GetDstType(0), CMY);
     EXPECT_NE(dynamic_cast<ZtClipBlackTrafo*>(chain->GetTrafo(4)), nullptr);
     EXPECT_EQ(chain->GetTrafo(5), separation);
-    EXPECT_EQ(chain->GetTrafo(7), adjust.object);
+    EXPECT_EQ(chain->GetTrafo(7), static_cast<ZtTrafo*>(adjust));
     // Not adopted: the chain holds references of its own.
     EXPECT_GT(separation->RefCount(), 1);
     EXPECT_GT(adjust->RefCount(), 1);
@@ -146,9 +126,9 @@ TEST_F(ZtInvColorTrafoFactoryTest, ACMYKDeviceWithASeparationSearchesCMYThroughI
 }
 
 TEST_F(ZtInvColorTrafoFactoryTest, TargetsDarkerThanTheSeparationsBlackGetItsCMYBlack) {
-  Owned<TypedTrafo> forward(NewCMYKToLab());
+  auto forward = zttest::Adopted(NewCMYKToLab());
   ZtGCRSeparation separation(ZtVector(), 2, 0, 100, 400);
-  Owned<ZtTrafo> inverse(NewInvColorTrafo(forward, &separation, kZtDeltaAuto, nullptr));
+  auto inverse = zttest::Adopted(NewInvColorTrafo(forward, &separation, kZtDeltaAuto, nullptr));
   const ZtVector separationsBlack = separation.Convert(CMYK, GetBlack(CMY));
   const ZtVector black = forward->Transform(separationsBlack);
   ZtVector darker = black;
@@ -162,8 +142,8 @@ TEST_F(ZtInvColorTrafoFactoryTest, TargetsDarkerThanTheSeparationsBlackGetItsCMY
 }
 
 TEST_F(ZtInvColorTrafoFactoryTest, WithoutASeparationFourInksGetTheCIEInverseOrTheDefaultGCR) {
-  Owned<TypedTrafo> forward(NewCMYKToLab());
-  Owned<ZtTrafo> cie(NewInvColorTrafo(forward, nullptr, kZtDeltaAuto, nullptr));
+  auto forward = zttest::Adopted(NewCMYKToLab());
+  auto cie = zttest::Adopted(NewInvColorTrafo(forward, nullptr, kZtDeltaAuto, nullptr));
   auto* inverse = ZtCastTo<ZtInvColorTrafoCIESeparation>(cie);
   ASSERT_NE(inverse, nullptr);
   EXPECT_NE(ZtCastTo<ZtFastInkTrafo>(inverse->GetRefTrafo()), nullptr);
@@ -173,7 +153,7 @@ TEST_F(ZtInvColorTrafoFactoryTest, WithoutASeparationFourInksGetTheCIEInverseOrT
   const ZtVector found = cie->Transform(forward->Transform(device));
   EXPECT_LT(ZtColorDifference().Delta(forward->Transform(found), forward->Transform(device)), 1.0);
 
-  Owned<ZtTrafoList> gcr(NewSeparationInvColorTrafo(forward, nullptr, kZtDeltaAuto, nullptr));
+  auto gcr = zttest::Adopted(NewSeparationInvColorTrafo(forward, nullptr, kZtDeltaAuto, nullptr));
   ASSERT_EQ(gcr->Size(), 7);
   auto* separation = dynamic_cast<ZtGCRSeparation*>(gcr->GetTrafo(5));
   ASSERT_NE(separation, nullptr);
@@ -186,24 +166,24 @@ TEST_F(ZtInvColorTrafoFactoryTest, WithoutASeparationFourInksGetTheCIEInverseOrT
 }
 
 TEST_F(ZtInvColorTrafoFactoryTest, ThreeChannelsWithoutASeparationFallBackToTheUnconstrainedInverse) {
-  Owned<TypedTrafo> forward(NewRGBToLab());
-  Owned<ZtTrafoList> chain(NewSeparationInvColorTrafo(forward, nullptr, kZtDeltaE2000, nullptr));
+  auto forward = zttest::Adopted(zttest::NewCurvedRGBToLab());
+  auto chain = zttest::Adopted(NewSeparationInvColorTrafo(forward, nullptr, kZtDeltaE2000, nullptr));
   ASSERT_EQ(chain->Size(), 3);
   ASSERT_NE(ExOf(chain, 1), nullptr);
   EXPECT_EQ(ExOf(chain, 1)->GetColorDifference(), kZtDeltaE2000);
 }
 
 TEST_F(ZtInvColorTrafoFactoryTest, ErrorsWhileSamplingPassOnAndLeaveTheReferencesAsTheyWere) {
-  Owned<TypedTrafo> rgb(new TypedTrafo(RGB, 3, Lab, 3, [](const ZtVector& v) -> ZtVector {
+  auto rgb = zttest::Adopted(new TypedTrafo(RGB, 3, Lab, 3, [](const ZtVector& v) -> ZtVector {
     if (v[0] > 200) ZT_THROW(ZtErr::WrongDataType);
     return ZtVector(3, Lab, v[0] / 2.55, 0.0, 0.0);
   }));
-  Owned<TypedTrafo> cmyk(new TypedTrafo(CMYK, 4, Lab, 3, [](const ZtVector& v) -> ZtVector {
+  auto cmyk = zttest::Adopted(new TypedTrafo(CMYK, 4, Lab, 3, [](const ZtVector& v) -> ZtVector {
     if (v[3] > 90) ZT_THROW(ZtErr::WrongDataType);
     return ZtVector(3, Lab, 100 - v[3], 0.0, 0.0);
   }));
   ZtGCRSeparation separation(ZtVector(), 2, 0, 100, 400);
-  Owned<TypedTrafo> adjust(new TypedTrafo(RGB, 3, RGB, 3, [](const ZtVector& v) { return v; }));
+  auto adjust = zttest::Adopted(new TypedTrafo(RGB, 3, RGB, 3, [](const ZtVector& v) { return v; }));
   // The sampled tables answer a failed sampling step with their code 45.
   constexpr unsigned long kSamplingFailed = 45;
   EXPECT_EQ(zttest::ErrorOf([&] { NewInvColorTrafo(rgb, nullptr, kZtDeltaAuto, adjust); }).GetErr(),
@@ -223,7 +203,7 @@ TEST_F(ZtInvColorTrafoFactoryTest, TheWrapperFindsTheTargetAroundEachDeviceColou
   ZtOptimizeWithInvColorTrafo empty(nullptr, false);
   EXPECT_EQ(empty.Transform(colour), colour);
 
-  Owned<TypedTrafo> forward(NewCMYKToLab());
+  auto forward = zttest::Adopted(NewCMYKToLab());
   auto* search = new ZtInvColorTrafoOptimizeCMY();
   search->SetRefTrafo(forward, false);
   ZtOptimizeWithInvColorTrafo wrapper(search, true);
