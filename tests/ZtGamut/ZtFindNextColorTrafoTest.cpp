@@ -4,12 +4,12 @@
 
 #include <cmath>
 #include <limits>
-#include <nanoflann.hpp>
 
 #include "ZtColor/ZtColorType.h"
 #include "ZtMath/ZtRandom.h"
 #include "support/ZtGamutTestKit.h"
 #include "support/ZtMathTestKit.h"
+#include "support/ZtNanoflannColumns.h"
 #include "support/ZtTestKit.h"
 
 namespace ztfindnextcolortrafo_test {
@@ -21,19 +21,8 @@ ZtVector Column(const ZtMatrix& m, int j) {
   return m.GetColVector(j);
 }
 
-// The colour samples for nanoflann, one point per column.
-struct Columns {
-  const ZtMatrix* m;
-  size_t kdtree_get_point_count() const { return static_cast<size_t>(m->Width()); }
-  double kdtree_get_pt(size_t index, size_t dim) const {
-    return (*m)(static_cast<int>(dim), static_cast<int>(index));
-  }
-  template <class Box>
-  bool kdtree_get_bbox(Box&) const {
-    return false;
-  }
-};
-using NanoTree = nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, Columns>, Columns>;
+using Columns = zttest::NanoflannColumns;
+using NanoTree = zttest::NanoflannTree;
 
 using ZtFindNextColorTrafoTest = zttest::QuietTest;
 
