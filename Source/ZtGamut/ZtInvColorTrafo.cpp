@@ -158,9 +158,10 @@ double ZtInvColorTrafo::RunSearch(ZtVector& x, double minDelta, double maxDelta,
 }
 
 ZtVector ZtInvColorTrafo::Transform(const ZtVector& colour) {
-  const double minDelta = GetMinDelta(), maxDelta = GetMaxDelta(), rho = GetRho();
   SetTargetColor(colour);
   mSearchStart = CalcStartColor();
+  // Read after the start: a start may choose the first step that suits it.
+  const double minDelta = GetMinDelta(), maxDelta = GetMaxDelta(), rho = GetRho();
   mInkReference = mSearchStart;
   ZtVector result = mSearchStart;
   mError = RunSearch(result, minDelta, maxDelta, rho);

@@ -64,6 +64,7 @@ class ZtInvColorTrafo : public ZtInvTrafo, public ZtErrorFunc {
   void GetRespectInkRange(double& weight, double& threshold) const;
   // A negative mode is ignored.
   void SetColorDifference(eZtColorDifference mode);
+  eZtColorDifference GetColorDifference() const { return mColorDifference.GetType(); }
 
  protected:
   // The first step of the fine pass after a coarse pass with that error.

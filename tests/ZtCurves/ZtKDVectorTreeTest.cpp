@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <nanoflann.hpp>
 #include <vector>
 
 #include "ZtMath/ZtRandom.h"
 #include "support/ZtMathTestKit.h"
+#include "support/ZtNanoflannColumns.h"
 #include "support/ZtTestKit.h"
 
 namespace ztkdvectortree_test {
@@ -147,19 +147,8 @@ TEST_F(ZtKDVectorTreeTest, RefusedQueriesChangeNothing) {
 
 // --- Against nanoflann and brute force ----------------------------------------
 
-// The points of a matrix for nanoflann, one point per column.
-struct Columns {
-  const ZtMatrix* m;
-  size_t kdtree_get_point_count() const { return static_cast<size_t>(m->Width()); }
-  double kdtree_get_pt(size_t index, size_t dim) const {
-    return (*m)(static_cast<int>(dim), static_cast<int>(index));
-  }
-  template <class Box>
-  bool kdtree_get_bbox(Box&) const {
-    return false;
-  }
-};
-using NanoTree = nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, Columns>, Columns>;
+using Columns = zttest::NanoflannColumns;
+using NanoTree = zttest::NanoflannTree;
 
 enum class Layout { Uniform, Clustered, Sorted };
 
