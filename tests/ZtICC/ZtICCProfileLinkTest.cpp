@@ -344,6 +344,53 @@ TEST(ZtICCProfileLinkTest, DeviceLinkFromCMYKLabPairsReproducesThePatches) {
   EXPECT_LE(figures[1][0], 0.5);
 }
 
+// A CMYK -> Lab link from the 1617 measured pairs of FOGRA39L (read by
+// lcms2's CGATS parser) reproduces the patches through lcms2's reading of
+// the link.
+TEST(ZtICCProfileLinkTest, DeviceLinkFromFOGRA39PairsReproducesItsPatches) {
+  const char kFogra39[] = "/usr/share/color/icc/FOGRA39L.ti3";
+  cmsHANDLE it8 = std::filesystem::exists(kFogra39) ? cmsIT8LoadFromFile(nullptr, kFogra39) : nullptr;
+  if (!it8) ZT_SKIP_WITHOUT_TOOL() << "icc-profiles-free's FOGRA39L.ti3 is needed";
+  const char* const fields[] = {"CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K", "LAB_L", "LAB_A", "LAB_B"};
+  int columns[7];
+  for (int c = 0; c < 7; ++c) columns[c] = cmsIT8FindDataFormat(it8, fields[c]);
+  const int sets = static_cast<int>(cmsIT8GetPropertyDbl(it8, "NUMBER_OF_SETS"));
+  ASSERT_EQ(sets, 1617);
+  ZtMatrix src(4, sets, ZtSpace::CMYK), dst(3, sets, ZtSpace::Lab);
+  for (int row = 0; row < sets; ++row) {
+    for (int c = 0; c < 4; ++c) src(c, row) = cmsIT8GetDataRowColDbl(it8, row, columns[c]);
+    for (int c = 0; c < 3; ++c) dst(c, row) = cmsIT8GetDataRowColDbl(it8, row, columns[4 + c]);
+  }
+  cmsIT8Free(it8);
+  zttest::TempFolder folder;
+  const std::string path = folder.Path("fogra39.icc");
+  {
+    Released<ZtICCDeviceProfileLink> link{new ZtICCDeviceProfileLink()};
+    link.object->Fill(src, dst, nullptr, 17, false, nullptr);
+    link.object->AddDescriptionTag(ZtString("FOGRA39L CMYK to Lab"), 0);
+    link.object->WriteFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kFormatKeep, 0, true);
+  }
+  cmsHPROFILE ours = cmsOpenProfileFromFile(path.c_str(), "r");
+  ASSERT_NE(ours, nullptr);
+  cmsHTRANSFORM through =
+      cmsCreateTransform(ours, TYPE_CMYK_DBL, nullptr, TYPE_Lab_DBL, INTENT_PERCEPTUAL, cmsFLAGS_NOOPTIMIZE);
+  ASSERT_NE(through, nullptr);
+  double sum = 0, largest = 0;
+  for (int i = 0; i < sets; ++i) {
+    const double in[4] = {src(0, i), src(1, i), src(2, i), src(3, i)};
+    cmsCIELab got, want{dst(0, i), dst(1, i), dst(2, i)};
+    cmsDoTransform(through, in, &got, 1);
+    const double d = cmsCIE2000DeltaE(&got, &want, 1, 1, 1);
+    sum += d;
+    largest = std::max(largest, d);
+  }
+  cmsDeleteTransform(through);
+  cmsCloseProfile(ours);
+  const double mean = sum / sets;
+  std::printf("  link from FOGRA39L's 1617 pairs: dE2000 mean %.4f (target <= 1), largest %.4f\n", mean, largest);
+  EXPECT_LE(mean, 1.0);
+}
+
 // Pairs closer than 0.1 in the source are one sample with the mean of their
 // destinations; linearising needs equal device spaces.
 TEST(ZtICCProfileLinkTest, DeviceLinkFromPairsMergesNearSourcesAndLinearisesOnlyEqualSpaces) {
