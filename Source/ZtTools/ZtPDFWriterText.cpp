@@ -218,7 +218,7 @@ void ZtPDFWriter::DrawText(const ZtString& input, double posX, double posY) {
     if (align.cmp("Center") == 0) shift = w / 2;
     if (align.cmp("Right") == 0) shift = w;
     const double lx = rotate ? -shift : posX - shift + gx;
-    const double ly = rotate ? -static_cast<double>(i) * step : posY + gy - i * step;
+    const double ly = rotate ? static_cast<double>(-i * step) : posY + gy - i * step;
     Append(ZtString().printf("BT %.2f %.2f Td ", lx, ly));
     EnsureTextState();
     Append(String2PDF(line) + "Tj\nET\n");
