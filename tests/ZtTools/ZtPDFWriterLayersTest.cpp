@@ -259,6 +259,7 @@ TEST_F(PDFWriterLinksToolsTest, QpdfSeesLinksOutlineLayersAndPageMode) {
   EXPECT_NE(json.find("\"/Dest\""), std::string::npos);
   EXPECT_NE(json.find("\"/Outlines\""), std::string::npos);
   EXPECT_EQ(Count(json, "\"/Title\""), 1u);  // only the label with a text
+  EXPECT_NE(json.find("\"/Title\": \"u:Results\""), std::string::npos);
   EXPECT_NE(json.find("\"/OCProperties\""), std::string::npos);
   EXPECT_NE(json.find("\"/PageMode\": \"/UseOutlines\""), std::string::npos);
   EXPECT_EQ(Count(json, "\"/Type\": \"/OCG\""), 2u);
