@@ -46,7 +46,7 @@ class ZtPDFWriter : public ZtDocWriter {
   };
 
   // One image of the document; its position in the list is its number.
-  struct ImageEntry {
+  struct ZtImage {
     ZtString file;  // full path; empty for an image given as an object
     ZtSmartPtr<ZtPixMap> pixMap;
     ZtString colorSpace;
@@ -266,6 +266,8 @@ class ZtPDFWriter : public ZtDocWriter {
   void StoreLabel(ZtList<LabelInfo>& list, const LabelInfo& label);
   bool FormOpen() const;
   void ClearRow();
+  // A new entry of the images (one reference to pixMap); its number.
+  int AddImageEntry(const ZtString& file, ZtPixMap* pixMap, const ZtString& colorSpace, int encoding);
 
   // The break that a box or graphic box that does not fit asks for: a new
   // page and the graphic state written again.
@@ -287,7 +289,7 @@ class ZtPDFWriter : public ZtDocWriter {
   ZtList<ZtSmartPtr<ZtDocWriterRecorder>> mCellRecorders;
   ZtList<ZtString> mCellColors;
   ZtList<ZtString> mPages;
-  ZtList<ImageEntry> mImages;
+  ZtList<ZtImage> mImages;
   ZtList<ZtString> mFonts;
   ZtDataBase mColorSpaces;
   ZtDataBase mColorSpaceBases;

@@ -54,20 +54,23 @@ void ZtPDFWriter::Image(ZtPixMap* image, double width, double height, double x, 
   const int encoding = OptionInt("ImageEncoding", "0");
   int index = -1;
   for (int i = 0; i < mImages.GetCount() && index < 0; ++i) {
-    const ImageEntry& entry = mImages[i];
+    const ZtImage& entry = mImages[i];
     // The colour space is compared too: the same pixels asked for in
     // another space are another image.
     if (entry.pixMap == image && entry.encoding == encoding && entry.colorSpace.cmp(options) == 0) index = i;
   }
-  if (index < 0) {
-    ImageEntry entry;
-    entry.pixMap = image;
-    entry.colorSpace = options;
-    entry.encoding = encoding;
-    mImages.AddBack(entry);
-    index = mImages.GetCount() - 1;
-  }
+  if (index < 0) index = AddImageEntry(ZtString(), image, options, encoding);
   PlaceImage(index, width, height, x, y);
+}
+
+int ZtPDFWriter::AddImageEntry(const ZtString& file, ZtPixMap* pixMap, const ZtString& colorSpace, int encoding) {
+  ZtImage entry;
+  entry.file = file;
+  entry.pixMap = pixMap;
+  entry.colorSpace = colorSpace;
+  entry.encoding = encoding;
+  mImages.AddBack(entry);
+  return mImages.GetCount() - 1;
 }
 
 void ZtPDFWriter::ImageFile(const ZtFileSpec& file, double width, double height, double x, double y,
@@ -76,7 +79,7 @@ void ZtPDFWriter::ImageFile(const ZtFileSpec& file, double width, double height,
   const ZtString path = file.GetFullName();
   int index = -1;
   for (int i = 0; i < mImages.GetCount() && index < 0; ++i) {
-    const ImageEntry& entry = mImages[i];
+    const ZtImage& entry = mImages[i];
     if (!entry.file.isEmpty() && entry.file.cmp(path) == 0 && entry.encoding == encoding &&
         entry.colorSpace.cmp(options) == 0)
       index = i;
@@ -88,13 +91,7 @@ void ZtPDFWriter::ImageFile(const ZtFileSpec& file, double width, double height,
     pixMap.Set(ZtPixMap::New(file), true);
     if (!pixMap) ZT_THROW_DETAIL(ZtErr::UndefProc, ("no image module reads " + path).c_str());
     pixMap->ReadFile(file);
-    ImageEntry entry;
-    entry.file = path;
-    entry.pixMap = pixMap;
-    entry.colorSpace = options;
-    entry.encoding = encoding;
-    mImages.AddBack(entry);
-    index = mImages.GetCount() - 1;
+    index = AddImageEntry(path, pixMap, options, encoding);
   }
   PlaceImage(index, width, height, x, y);
 }
@@ -135,7 +132,7 @@ void ZtPDFWriter::PlaceImage(int index, double width, double height, double x, d
 
 void ZtPDFWriter::AddImages(SimplePDF& pdf) {
   for (int i = 0; i < mImages.GetCount(); ++i) {
-    const ImageEntry& entry = mImages[i];
+    const ZtImage& entry = mImages[i];
     const ZtFileSpec file = entry.file.isEmpty() ? ZtFileSpec() : ZtFileSpec(entry.file);
     pdf.AddResource("XObject", ZtString().printf("Image%d", i),
                     pdf.AddImage(file, entry.pixMap, entry.colorSpace, entry.encoding));
