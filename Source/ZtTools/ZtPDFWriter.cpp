@@ -3,6 +3,8 @@
 #include "ZtCore/ZtError.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtIO/ZtFileLocation.h"
+#include "ZtPixMap/ZtPixMap.h"
+#include "ZtTools/ZtDocWriterRecorder.h"
 
 namespace ztpdfwriter {
 
@@ -106,28 +108,6 @@ void ZtPDFWriter::Begin() {
   AddColorSpace("Lab", ztpdfwriter::kLabDefinition, "");
 }
 
-// The text flow and tables come with the writer's text output.
-void ZtPDFWriter::Text(const ZtString&) {
-  ZT_THROW_DETAIL(ZtErr::UndefProc, "PDF text output");
-}
-
-void ZtPDFWriter::BeginTable(int columns) {
-  CheckColumns(columns);
-  ZT_THROW_DETAIL(ZtErr::UndefProc, "PDF tables");
-}
-
-void ZtPDFWriter::BeginTableCell() {
-  ZT_THROW_DETAIL(ZtErr::UndefProc, "PDF tables");
-}
-
-void ZtPDFWriter::EndTableCell() {
-  ZT_THROW_DETAIL(ZtErr::UndefProc, "PDF tables");
-}
-
-void ZtPDFWriter::EndTable() {
-  ZT_THROW_DETAIL(ZtErr::UndefProc, "PDF tables");
-}
-
 void ZtPDFWriter::NewPage(int needed) {
   NextPage(needed);
 }
@@ -202,6 +182,7 @@ void ZtPDFWriter::NextPage(int needed) {
   if (mBoxes.GetCount() > 0) return;
   if (needed != -1 && !(needed > mY - Bottom())) return;
   EndTextObject();
+  CloseLayersForBreak();
   ZtDocWriterCallback* callback = GetCallback();
   if (callback && !mInPageCallback) {
     ztpdfwriter::CallbackScope scope(mInPageCallback);
@@ -217,6 +198,7 @@ void ZtPDFWriter::NextPage(int needed) {
     callback->OnPageBegin(this, mPages.GetCount() + 1);
     EndTextObject();
   }
+  ReopenLayersAfterBreak();
   mPageEmpty = true;
 }
 

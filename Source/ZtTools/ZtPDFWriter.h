@@ -3,6 +3,7 @@
 
 #include "ZtCore/ZtString.h"
 #include "ZtCore/ZtTemplates.h"
+#include "ZtData/ZtArray.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtDictionary.h"
 #include "ZtData/ZtList.h"
@@ -10,6 +11,8 @@
 
 class SimplePDF;
 class ZtICCProfile;
+class ZtPixMap;
+class ZtRGBXYZCurveTrafo;
 
 // The PDF back end of the report writer. It lays a report out on pages of a
 // fixed size: a current position (the baseline of the current text line)
@@ -26,6 +29,9 @@ class ZtICCProfile;
 //
 // Sources by concern: ZtPDFWriter.cpp (layout, positions, pages, commands),
 // ZtPDFWriterGraphics.cpp (graphic boxes, paths, graphic state),
+// ZtPDFWriterText.cpp (text output, fonts and measuring), ZtPDFWriterTable.cpp
+// (tables), ZtPDFWriterImage.cpp (calibrated RGB and images),
+// ZtPDFWriterLayers.cpp (layers, forms, links and labels) and
 // ZtPDFWriterEnd.cpp (the assembly of the file).
 class ZtPDFWriter : public ZtDocWriter {
   ZT_DECLARE_CAST(ZtPDFWriter, ZtDocWriter)
@@ -37,6 +43,52 @@ class ZtPDFWriter : public ZtDocWriter {
     double right = 0;
     double top = 0;
     double bottom = 0;
+  };
+
+  // One image of the document; its position in the list is its number.
+  struct ZtImage {
+    ZtString file;  // full path; empty for an image given as an object
+    ZtSmartPtr<ZtPixMap> pixMap;
+    ZtString colorSpace;
+    int encoding = 0;
+  };
+
+  // A named position: the target of links and, with a text, a bookmark.
+  struct LabelInfo {
+    ZtString name;
+    ZtString text;
+    int page = 0;
+    int x = 0;
+    int y = 0;  // the top of the label's text line
+  };
+
+  // The area of a piece of link text on a page.
+  struct LinkInfo {
+    ZtString target;
+    int page = 0;
+    double left = 0;
+    double right = 0;
+    double top = 0;
+    double bottom = 0;
+  };
+
+  // Content recorded between BeginForm and EndForm, with its labels and
+  // links at their recorded positions.
+  struct FormInfo {
+    bool open = false;
+    ZtString name;
+    double width = 0;
+    double height = 0;
+    ZtString content;
+    ZtList<LabelInfo> labels;
+    ZtList<LinkInfo> links;
+    bool pageEmptyBefore = true;  // of the page the recording interrupted
+  };
+
+  // A layer: its resource name and the title first given for it.
+  struct LayerInfo {
+    ZtString resourceName;
+    ZtString title;
   };
 
   ZtPDFWriter();
@@ -55,11 +107,34 @@ class ZtPDFWriter : public ZtDocWriter {
   void Begin() override;
   void End() override;
   void Text(const ZtString& text) override;
+  // "ZtArgErr" below one column.
   void BeginTable(int columns) override;
   void BeginTableCell() override;
   void EndTableCell() override;
   void EndTable() override;
   void NewPage(int needed) override;
+  void ComplexTableCell(ZtDocWriterRecorder* recording, bool release) override;
+  // Each line of the text on a baseline of its own, one line step apart; it
+  // never wraps and never breaks the page.
+  void DrawText(const ZtString& text, double posX, double posY) override;
+  // "ZtUndefProc" for a file type without image module; nothing is recorded
+  // then.
+  void ImageFile(const ZtFileSpec& file, double width, double height, double x, double y,
+                 const ZtString& options) override;
+  // "ZtArgErr" for a null image.
+  void Image(ZtPixMap* image, double width, double height, double x, double y, const ZtString& options) override;
+  // "ZtIndexError" inside a table before its first cell.
+  void ShortenPath(const ZtString& path) override;
+  void Label(const ZtString& name, const ZtString& text) override;
+  void Link(const ZtString& target, const ZtString& text) override;
+  void BeginLayer(const ZtString& name) override;
+  // An empty name closes the newest layer ("ZtIndexError" when none is open).
+  void EndLayer(const ZtString& name) override;
+  // "ZtArgErr" inside a box, where no page can be set aside.
+  void BeginForm(const ZtString& name) override;
+  // "ZtIndexError" without an open form, nothing changed.
+  void EndForm() override;
+  void PlaceForm(const ZtString& name) override;
 
   // --- Graphics ---------------------------------------------------------------------------
   void BeginGraphic(double width, double height, double x, double y) override;
@@ -116,6 +191,24 @@ class ZtPDFWriter : public ZtDocWriter {
   // on first use; its resource name is "F" + its 1-based position.
   ZtString GetCurrentFontName();
   ZtString GetCurrentFontID();
+  void EnsureTextState();
+  // Text object, text state, colours and opacity brought up to date.
+  void StartText();
+  // Shows one line of flowing text, underlined with "Underline" "1".
+  void Tj(const ZtString& text);
+  // The line filling of the text flow; text in UTF-8.
+  void WriteText(const ZtString& text);
+  // The width in points of the bytes of text in the current font; "ZtNotFound"
+  // for a font without metrics.
+  double CalcTextWidth(const ZtString& text);
+  double CalcTextHeight(const ZtString& text);
+  ZtString ShortenTextOneLine(const ZtString& text, double maxWidth);
+  ZtString ShortenText(const ZtString& text, double maxWidth);
+  // A PDF literal string of the bytes of text.
+  static ZtString String2PDF(const ZtString& text);
+
+  // --- Tables -----------------------------------------------------------------------------------
+  void PaintTableRow();
 
   // --- Colour spaces and resources -------------------------------------------------------------
   void AddColorSpace(const ZtString& name, const ZtString& definition, const ZtString& base);
@@ -127,6 +220,22 @@ class ZtPDFWriter : public ZtDocWriter {
   bool HasColorSpace(const ZtString& name) const;
   void AddResource(const ZtString& category, const ZtString& name, const ZtString& value);
   void AddPageObject(const ZtString& name, const ZtString& value);
+  // A calibrated RGB space from a display model. "ZtArgErr" for a primary
+  // without luminance at full or half drive.
+  void AddCalRGB(const ZtString& name, ZtRGBXYZCurveTrafo& model);
+  void PlaceImage(int index, double width, double height, double x, double y);
+
+  // --- Layers, links and forms ---------------------------------------------------------------
+  // The layer title with blanks, brackets and slashes as "_".
+  static ZtString MakeLayerResourceName(const ZtString& name);
+  void WriteBDC(const ZtString& resourceName);
+  void ActivateLayer(const ZtString& name);
+  void DeactivateLayer(const ZtString& name);
+  void DeactivateLastLayer();
+  void DeactivateAllLayers();
+  void AddCurrentLink(double width);
+  // The optional-content properties of the catalog; groups are object numbers.
+  void MakeLayers(SimplePDF& pdf, const ZtList<int>& groups);
 
   // Option values read as numbers: a whole number stops at the first
   // character that is not a digit ("595.22" is 595), a decimal reads a
@@ -143,6 +252,22 @@ class ZtPDFWriter : public ZtDocWriter {
   void AddPages(SimplePDF& pdf, int& firstPageNumber);
   void AddTransparencyGroups(SimplePDF& pdf);
   void AddOutputIntent(SimplePDF& pdf);
+  void AddImages(SimplePDF& pdf);
+  void AddBookmarks(SimplePDF& pdf);
+  void AddLinks(SimplePDF& pdf);
+  void AddLayers(SimplePDF& pdf);
+  void SetPageMode(SimplePDF& pdf);
+
+  // Page content is kept balanced: the open layers are closed at the end
+  // of each content stream and opened again at the start of the next.
+  void CloseLayersForBreak();
+  void ReopenLayersAfterBreak();
+  int FindLabel(const ZtList<LabelInfo>& list, const ZtString& name) const;
+  void StoreLabel(ZtList<LabelInfo>& list, const LabelInfo& label);
+  bool FormOpen() const;
+  void ClearRow();
+  // A new entry of the images (one reference to pixMap); its number.
+  int AddImageEntry(const ZtString& file, ZtPixMap* pixMap, const ZtString& colorSpace, int encoding);
 
   // The break that a box or graphic box that does not fit asks for: a new
   // page and the graphic state written again.
@@ -152,10 +277,19 @@ class ZtPDFWriter : public ZtDocWriter {
   double mX = 0;
   double mY = 0;
   bool mTextObjectOpen = false;
+  double mTableLeft = 0;
+  double mTableTop = 0;
   int mColumnCount = 0;
+  int mRowCount = 0;
+  double mRowTop = 0;
+  double mRowBottom = 0;
   bool mInTable = false;
+  ZtArray<int> mColumnWidths;
   ZtList<ZtString> mCellTexts;
+  ZtList<ZtSmartPtr<ZtDocWriterRecorder>> mCellRecorders;
+  ZtList<ZtString> mCellColors;
   ZtList<ZtString> mPages;
+  ZtList<ZtImage> mImages;
   ZtList<ZtString> mFonts;
   ZtDataBase mColorSpaces;
   ZtDataBase mColorSpaceBases;
@@ -171,8 +305,14 @@ class ZtPDFWriter : public ZtDocWriter {
   ZtString mLastFillState;
   ZtString mLastAlpha;
   ZtList<double> mPositionStack;
+  ZtString mCurrentLink;
+  ZtList<ZtString> mActiveLayers;
+  ZtList<LayerInfo> mLayers;
+  ZtList<LabelInfo> mLabels;
+  ZtList<LinkInfo> mLinks;
   ZtDictionary<ZtString, ZtSmartPtr<ZtICCProfile>> mICCProfiles;
   ZtList<Box> mBoxes;
+  ZtList<FormInfo> mForms;
   bool mInPageCallback = false;
   bool mPageEmpty = true;
 };

@@ -58,6 +58,7 @@ void ZtPDFWriter::EndLastPage() {
   EndTextObject();
   if (mPageEmpty || GetText().isEmpty()) return;
   EndTextObject();
+  CloseLayersForBreak();
   if (ZtDocWriterCallback* callback = GetCallback()) callback->OnPageEnd(this, mPages.GetCount() + 1);
   mPages.AddBack(GetText());
 }
@@ -168,11 +169,16 @@ void ZtPDFWriter::End() {
                             true);
   AddFonts(pdf);
   AddColorSpaces(pdf);
+  AddImages(pdf);
   AddResources(pdf);
   int firstPage = 0;
   AddPages(pdf, firstPage);
   AddTransparencyGroups(pdf);
   AddOutputIntent(pdf);
+  AddBookmarks(pdf);
+  AddLinks(pdf);
+  AddLayers(pdf);
+  SetPageMode(pdf);
   pdf.GetDoc()->GetRoot().DictPut(
       ztpdfwriterend::Key("OpenAction"),
       pdf.NewObj(false, ZtString().printf("<</Type /Action /D [%d 0 R /FitV -32768] /S /GoTo>>", firstPage)),
