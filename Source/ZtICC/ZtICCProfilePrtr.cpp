@@ -302,7 +302,7 @@ void ZtICCProfilePrtr::CalcB2ATag(ZtTrafo* model, icTagSignature tag, int intent
   }
   const bool version4Table = IsPerceptualTable(tag) && IsVersion4();
   ZtTrafoList chain;
-  chain.AddBack(To(pcs), true);
+  chain.AddBack(new ZtDefaultColorTrafo(pcs, pcs), true);
   if (version4Table) AddVersion4Input(chain);
   chain.AddBack(new ZtRealColorTrafo(), true);
   chain.AddBack(compression, false);
@@ -414,7 +414,7 @@ void ZtICCProfilePrtr::CalcSepExtrapolationB2AxTag(ZtTrafo* model, icTagSignatur
 
   const bool version4Table = IsPerceptualTable(tag) && IsVersion4();
   ZtTrafoList chain;
-  chain.AddBack(To(pcs), true);
+  chain.AddBack(new ZtDefaultColorTrafo(pcs, pcs), true);
   if (version4Table) AddVersion4Input(chain);
   chain.AddBack(new ZtRealColorTrafo(), true);
   if (compression) chain.AddBack(compression, false);
