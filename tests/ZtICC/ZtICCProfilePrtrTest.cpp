@@ -228,4 +228,145 @@ TEST(ZtICCProfilePrtrTest, CMYKWithoutSeparationIsFourColourWithTheCMYBlack) {
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(again[i], lab[i], 2.0) << i;
 }
 
+// The six tables of both versions from one CMYK press.
+ZtSmartPtr<ZtICCProfilePrtr> PressTables(ZtTrafo& model, bool version4) {
+  auto profile = Adopted(new ZtICCProfilePrtr());
+  if (version4) profile->Header()->version = 0x04200000;
+  profile->SetWhite(model.Transform(GetWhite(ZtSpace::CMYK)));
+  profile->SetBlack(model.Transform(GetBlack(ZtSpace::CMYK, 0)));
+  for (int intent = 0; intent < 3; ++intent) {
+    static const char* const kA2B[] = {"A2B0", "A2B1", "A2B2"};
+    static const char* const kB2A[] = {"B2A0", "B2A1", "B2A2"};
+    profile->CalcA2BTag(&model, SigOf(kA2B[intent]), intent, 3, false, nullptr);
+    profile->CalcB2ATag(&model, SigOf(kB2A[intent]), intent, kZtDeltaE76, nullptr, 3, nullptr);
+  }
+  return profile;
+}
+
+bool SameGrid(ZtICCLutTag& a, ZtICCLutTag& b) {
+  const int nodes = static_cast<int>(std::pow(a.GetGridSize(), a.GetInDim()));
+  for (int node = 0; node < nodes; ++node) {
+    const ZtVector x = a.GetLutVector(node), y = b.GetLutVector(node);
+    for (int i = 0; i < x.GetDim(); ++i)
+      if (std::fabs(x[i] - y[i]) > 1e-9) return false;
+  }
+  return true;
+}
+
+bool SameTable(const ZtVector& a, const ZtVector& b) {
+  for (int i = 0; i < a.GetDim(); ++i)
+    if (std::fabs(a[i] - b[i]) > 1e-9) return false;
+  return a.GetDim() == b.GetDim();
+}
+
+TEST(ZtICCProfilePrtrTest, Version4BlackChangesThePerceptualAndSaturationTablesOnly) {
+  auto model = Adopted(NewCMYKPress());
+  auto v2 = PressTables(*model, false);
+  auto v4 = PressTables(*model, true);
+  for (const char* tag : {"A2B0", "A2B2"}) EXPECT_FALSE(SameGrid(*LutOf(*v2, tag), *LutOf(*v4, tag))) << tag;
+  EXPECT_TRUE(SameGrid(*LutOf(*v2, "A2B1"), *LutOf(*v4, "A2B1")));
+  for (const char* tag : {"B2A0", "B2A2"})
+    EXPECT_FALSE(SameTable(LutOf(*v2, tag)->GetInTable(0), LutOf(*v4, tag)->GetInTable(0))) << tag;
+  EXPECT_TRUE(SameTable(LutOf(*v2, "B2A1")->GetInTable(0), LutOf(*v4, "B2A1")->GetInTable(0)));
+  EXPECT_TRUE(SameGrid(*LutOf(*v2, "B2A1"), *LutOf(*v4, "B2A1")));
+  // The darkest node of A2B0 lies on the version 4 reference black, not on
+  // zero.
+  const long darkest = 3 * 3 * 3 * 3 - 1;
+  EXPECT_LT(LutOf(*v2, "A2B0")->GetLutVector(darkest)[0], 0.005);
+  EXPECT_GT(LutOf(*v4, "A2B0")->GetLutVector(darkest)[0], 0.02);
+}
+
+TEST(ZtICCProfilePrtrTest, AnOddGridHoldsTheDeviceWhiteAtTheTopOfTheLightnessAxis) {
+  auto model = Adopted(NewCMYKPress());
+  auto profile = PressTables(*model, false);
+  ZtICCLutTag* table = LutOf(*profile, "B2A0");
+  const ZtVector white = table->GetLutVector(3 * 3 * 2 + 3 * 1 + 1);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(white[i], 0.0) << i;
+}
+
+// An RGB device of curved response, its white and black as the points.
+ZtSmartPtr<ZtICCProfilePrtr> RGBDevice(ZtTrafo& model) {
+  auto profile = Adopted(new ZtICCProfilePrtr());
+  profile->Header()->colorSpace = ZtICCSig("RGB ");
+  profile->SetWhite(model.Transform(GetWhite(ZtSpace::RGB)));
+  profile->SetBlack(model.Transform(GetBlack(ZtSpace::RGB, 0)));
+  return profile;
+}
+
+TEST(ZtICCProfilePrtrTest, AThreeChannelB2A1ExtrapolatesAndItsOutputTablesExpand) {
+  auto model = Adopted(zttest::NewCurvedRGBToLab());
+  auto profile = RGBDevice(*model);
+  profile->CalcA2BTag(model, ZtICCSig("A2B1"), 1, 9, false, nullptr);
+  profile->CalcB2ATag(model, ZtICCSig("B2A1"), 1, kZtDeltaE76, nullptr, 9, nullptr);
+  ZtICCLutTag* table = LutOf(*profile, "B2A1");
+  ASSERT_NE(table, nullptr);
+  // The grid holds device values pulled in by 16/255; the output tables
+  // give them back their full range.
+  for (int c = 0; c < 3; ++c) {
+    const ZtVector out = table->GetOutTable(c);
+    ASSERT_EQ(out.GetDim(), 256);
+    for (int k = 0; k < 256; ++k) {
+      const double expanded = std::clamp((k - 16.0) / 223.0, 0.0, 1.0);
+      ASSERT_NEAR(out[k], expanded, 1.0 / 65535) << c << " " << k;
+    }
+  }
+  // The white node: the device white on the compressed scale.
+  const ZtVector white = table->GetLutVector(9 * 9 * 8 + 9 * 4 + 4);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(white[i], 239.0 / 255.0, 1.0 / 65535) << i;
+
+  auto toPCS = Adopted(profile->GetDCS2PCSTrafo(1, ZtICCProfile::kUnsampled));
+  auto toDevice = Adopted(profile->GetPCS2DCSTrafo(1));
+  for (const ZtVector& rgb : {ZtVector(3, ZtSpace::RGB, 200, 60, 90), ZtVector(3, ZtSpace::RGB, 30, 180, 120),
+                              ZtVector(3, ZtSpace::RGB, 128, 128, 128)}) {
+    const ZtVector lab = toPCS->Transform(rgb);
+    const ZtVector again = toPCS->Transform(toDevice->Transform(lab));
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(again[i], lab[i], 1.5) << rgb[0] << " " << i;
+  }
+}
+
+TEST(ZtICCProfilePrtrTest, TheGamutTagReadsDifferencesUpTo5AsInGamut) {
+  // A test whose difference is a fifth of L*: 0 to 20.
+  auto test = Adopted(new TypedTrafo(ZtSpace::Lab, 3, ZtSpace::GRAY, 1,
+                                     [](const ZtVector& v) { return ZtVector(1, ZtSpace::GRAY, v[0] / 5); }));
+  auto profile = Adopted(new ZtICCProfilePrtr());
+  profile->FillGamutTag(test, 5, nullptr);
+  ZtICCLutTag* gamut = LutOf(*profile, "gamt");
+  ASSERT_NE(gamut, nullptr);
+  EXPECT_EQ(gamut->GetInLutLen(), 2);
+  EXPECT_EQ(gamut->GetGridSize(), 5);
+  // The node of L* 100 holds the normalised difference 0.2.
+  EXPECT_NEAR(gamut->GetLutVector(25 * 4 + 5 * 2 + 2)[0], 0.2, 1e-4);
+  const ZtVector curve = gamut->GetOutTable(0);
+  ASSERT_EQ(curve.GetDim(), 256);
+  for (int k = 0; k < 256; ++k) {
+    const double x = k / 255.0;
+    const double expected = std::clamp((x - 0.05) / 0.05, 0.0, 1.0);
+    EXPECT_NEAR(curve[k], expected, 0.01) << k;
+  }
+}
+
+TEST(ZtICCProfilePrtrTest, ARGBCurveModelGivesSixTablesOfXYZ) {
+  ZtRGBXYZCurveTrafo model(ZtSpace::RGB, ZtSpace::XYZ);
+  model.SetColorants(ZtVector(3, ZtSpace::XYZ, 43.6, 22.2, 1.4), ZtVector(3, ZtSpace::XYZ, 38.5, 71.7, 9.7),
+                     ZtVector(3, ZtSpace::XYZ, 14.3, 6.1, 71.4));
+  model.SetGamma(std::pow(0.5, 2.2));
+  auto profile = Adopted(new ZtICCProfilePrtr());
+  profile->CalcLUTs(&model);
+  EXPECT_EQ(profile->GetDCS(), ZtICCSig("RGB "));
+  EXPECT_EQ(profile->GetPCS(), ZtICCSig("XYZ "));
+  EXPECT_EQ(profile->GetTagCount(), 6);
+  for (const char* name : {"A2B0", "A2B1", "A2B2", "B2A0", "B2A1", "B2A2"}) {
+    auto expected = Adopted(ZtRGBXYZTrafoToLUTTag(model, SigOf(name)));
+    ZtICCLutTag* table = LutOf(*profile, name);
+    ASSERT_NE(table, nullptr) << name;
+    EXPECT_EQ(table->GetInLutLen(), expected->GetInLutLen()) << name;
+    EXPECT_EQ(table->GetGridSize(), expected->GetGridSize()) << name;
+    EXPECT_TRUE(SameGrid(*table, *expected)) << name;
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_TRUE(SameTable(table->GetInTable(c), expected->GetInTable(c))) << name;
+      EXPECT_TRUE(SameTable(table->GetOutTable(c), expected->GetOutTable(c))) << name;
+    }
+  }
+}
+
 }  // namespace zticcprofileprtr_test
