@@ -274,7 +274,8 @@ void ZtICCProfilePrtr::CalcA2BTag(ZtTrafo* model, icTagSignature tag, int intent
   if (inverse) chain.AddBack(inverse, false);
   chain.AddBack(model, false);
   chain.AddBack(GetCompression(intent, true), true);
-  if (IsPerceptualTable(tag) && IsVersion4()) chain.AddBack(new ZtZeroToICC4PerceptualBlackPointTrafo(), true);
+  if (IsPerceptualTable(tag) && IsVersion4())
+    chain.AddBack(new ZtZeroToICC4PerceptualBlackPointTrafo(), true);
   chain.AddBack(To(pcs), true);
   const int channels = ZtColorType::GetDim(t);
   ZtSmartPtr<ZtICCLutTag> lut = ZtNewLut16Tag(tag, channels, 3, kTableEntries, kTableEntries, grid, t, pcs);
@@ -283,8 +284,9 @@ void ZtICCProfilePrtr::CalcA2BTag(ZtTrafo* model, icTagSignature tag, int intent
   AddTag(lut);
 }
 
-void ZtICCProfilePrtr::CalcB2ATag(ZtTrafo* model, icTagSignature tag, int intent, eZtColorDifference difference,
-                                  ZtColorSeparationBase* separation, int grid, ZtProgress* progress) {
+void ZtICCProfilePrtr::CalcB2ATag(ZtTrafo* model, icTagSignature tag, int intent,
+                                  eZtColorDifference difference, ZtColorSeparationBase* separation, int grid,
+                                  ZtProgress* progress) {
   if (!model || grid < 2) return;
   const unsigned long device = GetDCS();
   const unsigned long pcs = GetPCS();
@@ -318,12 +320,14 @@ void ZtICCProfilePrtr::CalcB2ATag(ZtTrafo* model, icTagSignature tag, int intent
                                               kPCSInputEntries, kTableEntries, grid, pcs, device);
   if (version4Table) FillVersion4InputCurves(*lut, pcs, device);
   ZtFillLutGrid(*lut, chain, progress);
-  if (pcs == ZtSpace::Lab && grid % 2 == 1) SetNormalisedNode(*lut, MiddleNode(grid, grid - 1), GetWhite(device));
+  if (pcs == ZtSpace::Lab && grid % 2 == 1)
+    SetNormalisedNode(*lut, MiddleNode(grid, grid - 1), GetWhite(device));
   AddTag(lut);
 }
 
 void ZtICCProfilePrtr::CalcExtrapolationB2AxTag(ZtTrafo* model, icTagSignature tag, ZtTrafo* compression,
-                                                eZtColorDifference difference, int grid, ZtProgress* progress) {
+                                                eZtColorDifference difference, int grid,
+                                                ZtProgress* progress) {
   if (!model || grid < 2) return;
   const unsigned long device = GetDCS();
   const unsigned long pcs = GetPCS();
@@ -476,9 +480,8 @@ void ZtICCProfilePrtr::FillGamutTag(ZtTrafo* gamutTest, int grid, ZtProgress* pr
   if (!gamutTest || grid < 2) return;
   const unsigned long srcType = gamutTest->GetSrcType();
   const unsigned long dstType = gamutTest->GetDstType(srcType);
-  ZtSmartPtr<ZtICCLutTag> lut =
-      ZtNewLut16Tag(ZtICCSig("gamt"), 3, kGamutDifferenceGRAY, kGamutInputEntries, kTableEntries, grid, srcType,
-                    dstType);
+  ZtSmartPtr<ZtICCLutTag> lut = ZtNewLut16Tag(ZtICCSig("gamt"), 3, kGamutDifferenceGRAY, kGamutInputEntries,
+                                              kTableEntries, grid, srcType, dstType);
   ZtFillLutGrid(*lut, {gamutTest}, progress);
   // Normalised differences up to 0.05 read as in gamut, from 0.1 on as out.
   ZtSmartPtr<ZtColorLinearization> curve;
@@ -490,7 +493,8 @@ void ZtICCProfilePrtr::FillGamutTag(ZtTrafo* gamutTest, int grid, ZtProgress* pr
   ZtCurveLinearization& samples = curve->GetCurve(0);
   samples.CalcLinearCurve(x, y, kGamutCurveSamples);
   ZtVector limited = samples.GetInterpolationCurve();
-  for (int i = 0; i < limited.GetDim(); ++i) limited[i] = limited[i] < 0 ? 0 : (limited[i] > 1 ? 1 : limited[i]);
+  for (int i = 0; i < limited.GetDim(); ++i)
+    limited[i] = limited[i] < 0 ? 0 : (limited[i] > 1 ? 1 : limited[i]);
   samples.SetInterpolationCurve(limited);
   lut->FillOutLut(curve, srcType, ZtSpace::Norm(1));
   AddTag(lut);
@@ -546,14 +550,15 @@ void ZtICCProfilePrtr::CalcLUTs(ZtTrafo* model, ZtColorSeparationBase* separatio
 
 void ZtICCProfilePrtr::CalcLUTs(const ZtMatrix& deviceValues, const ZtMatrix& measurements,
                                 ZtColorSeparationBase* separation, int gridA2B0, int gridA2B1, int gridA2B2,
-                                int gridB2A0, int gridB2A1, int gridB2A2, int gamutGrid, ZtProgress* progress) {
+                                int gridB2A0, int gridB2A1, int gridB2A2, int gamutGrid,
+                                ZtProgress* progress) {
   ZtSubProgress steps(progress, 0, 1);
   ZtMatrix device = deviceValues;
   ZtMatrix lab = ZtCIEConversionMatrix(ZtSpace::Lab, measurements);
   bool scaleToGrid = false;
   if (device.GetType() == ZtSpace::CMYK)
-    scaleToGrid = ZtCompareCharts(ZtGetReference(kCMYKBaseChart, nullptr), device, kChartTolerance) >
-                  kBaseChartShare;
+    scaleToGrid =
+        ZtCompareCharts(ZtGetReference(kCMYKBaseChart, nullptr), device, kChartTolerance) > kBaseChartShare;
   AverageRedundantColVectors(device, lab, kRedundantTolerance, ZtAverageData(0), nullptr, nullptr, nullptr,
                              nullptr);
   RemoveRedundantColVectors(device, lab, 0.0);
@@ -569,8 +574,8 @@ void ZtICCProfilePrtr::CalcLUTs(const ZtMatrix& deviceValues, const ZtMatrix& me
   }
   if (!model) return;
   steps.SetNextMax(1.0);
-  CalcLUTs(model, separation, gridA2B0, gridA2B1, gridA2B2, gridB2A0, gridB2A1, gridB2A2, gamutGrid, scaleToGrid,
-           &steps);
+  CalcLUTs(model, separation, gridA2B0, gridA2B1, gridA2B2, gridB2A0, gridB2A1, gridB2A2, gamutGrid,
+           scaleToGrid, &steps);
 }
 
 void ZtICCProfilePrtr::CalcLUTs(ZtRGBXYZCurveTrafo* rgbModel) {

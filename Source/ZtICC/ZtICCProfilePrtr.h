@@ -60,7 +60,8 @@ class ZtICCProfilePrtr : public ZtICCProfile {
   // is sampled into a ZtFastInkTrafo first. CMYK without a separation is
   // written as '4CLR'.
   void CalcLUTs(ZtTrafo* model, ZtColorSeparationBase* separation, int gridA2B0, int gridA2B1, int gridA2B2,
-                int gridB2A0, int gridB2A1, int gridB2A2, int gamutGrid, bool scaleToGrid, ZtProgress* progress);
+                int gridB2A0, int gridB2A1, int gridB2A2, int gamutGrid, bool scaleToGrid,
+                ZtProgress* progress);
   // The same from measurements (one colour per column) through a fitted
   // model; the input tables follow the grid when the device values are the
   // CMYK base chart.

@@ -334,8 +334,7 @@ ZtFileSpec ZtPrivateTempFolder() {
   name.printf("%s%lu", kPrivateFolderPrefix, static_cast<unsigned long>(owner));
   folder.SetPath(folder.GetPath() + name);
   const ZtString path = folder.GetPath();
-  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-    ZT_THROW_MSG(ZtErr::FileAccessErr, path.c_str());
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) ZT_THROW_MSG(ZtErr::FileAccessErr, path.c_str());
   // Someone else may have made the name first: only a real folder of our
   // own that nobody else can enter is used.
   struct stat info {};
@@ -375,6 +374,7 @@ ZtICCProfile* CalcInternalProfile(const ZtString& name) {
   static ZtICCProfile* labProfile = nullptr;
   static ZtICCProfile* inkProfile = nullptr;
   if (name == ZtString(kLabProfileName)) return CachedProfile(labOnce, labProfile, &NewLabProfile);
-  if (name == ZtString(kInkAmountProfileName)) return CachedProfile(inkOnce, inkProfile, &NewInkAmountProfile);
+  if (name == ZtString(kInkAmountProfileName))
+    return CachedProfile(inkOnce, inkProfile, &NewInkAmountProfile);
   return nullptr;
 }

@@ -49,8 +49,10 @@ Chart ReadFogra() {
   const char* const labFields[] = {"LAB_L", "LAB_A", "LAB_B"};
   for (int row = 0; row < sets; ++row) {
     ZtVector device(4, ZtSpace::CMYK), lab(3, ZtSpace::Lab);
-    for (int c = 0; c < 4; ++c) device[c] = cmsIT8GetDataRowColDbl(it8, row, cmsIT8FindDataFormat(it8, deviceFields[c]));
-    for (int c = 0; c < 3; ++c) lab[c] = cmsIT8GetDataRowColDbl(it8, row, cmsIT8FindDataFormat(it8, labFields[c]));
+    for (int c = 0; c < 4; ++c)
+      device[c] = cmsIT8GetDataRowColDbl(it8, row, cmsIT8FindDataFormat(it8, deviceFields[c]));
+    for (int c = 0; c < 3; ++c)
+      lab[c] = cmsIT8GetDataRowColDbl(it8, row, cmsIT8FindDataFormat(it8, labFields[c]));
     chart.device.SetColVector(row, device);
     chart.lab.SetColVector(row, lab);
   }
@@ -65,8 +67,8 @@ struct Built {
 };
 
 std::string BuildProfile(const Chart& chart, bool separated, const std::string& path) {
-  auto separation = zttest::Adopted(separated ? ZtColorSeparationBase::New("GCR", ZtVector(), 0, 100, 400)
-                                              : nullptr);
+  auto separation =
+      zttest::Adopted(separated ? ZtColorSeparationBase::New("GCR", ZtVector(), 0, 100, 400) : nullptr);
   auto profile = zttest::Adopted(new ZtICCProfilePrtr());
   profile->CalcLUTs(chart.device, chart.lab, separation, kA2BGrid, kA2BGrid, kA2BGrid, kB2AGrid, kB2AGrid,
                     kB2AGrid, kGamutGrid, nullptr);
@@ -134,7 +136,8 @@ class LcmsDevice {
   bool Ok() const { return mToLab && mToDevice; }
   cmsCIELab ToLab(const ZtVector& device) const {
     cmsUInt16Number in[4];
-    for (int c = 0; c < 4; ++c) in[c] = static_cast<cmsUInt16Number>(std::lround(device[c] / 100.0 * 65535.0));
+    for (int c = 0; c < 4; ++c)
+      in[c] = static_cast<cmsUInt16Number>(std::lround(device[c] / 100.0 * 65535.0));
     cmsCIELab lab;
     cmsDoTransform(mToLab, in, &lab, 1);
     return lab;
@@ -213,8 +216,9 @@ TEST_F(ZtICCProfilePrtrPeerTest, A2B1MeetsTheMeasuredPatches) {
   EXPECT_EQ(cmsGetDeviceClass(separated), cmsSigOutputClass);
   EXPECT_LT(cmsGetProfileVersion(separated), 3.0);
   for (cmsHPROFILE profile : {separated, fourColour}) {
-    for (cmsTagSignature tag : {cmsSigAToB0Tag, cmsSigAToB1Tag, cmsSigAToB2Tag, cmsSigBToA0Tag, cmsSigBToA1Tag,
-                                cmsSigBToA2Tag, cmsSigGamutTag, cmsSigMediaWhitePointTag, cmsSigMediaBlackPointTag})
+    for (cmsTagSignature tag :
+         {cmsSigAToB0Tag, cmsSigAToB1Tag, cmsSigAToB2Tag, cmsSigBToA0Tag, cmsSigBToA1Tag, cmsSigBToA2Tag,
+          cmsSigGamutTag, cmsSigMediaWhitePointTag, cmsSigMediaBlackPointTag})
       EXPECT_TRUE(cmsIsTag(profile, tag)) << std::hex << tag;
   }
   cmsCloseProfile(separated);

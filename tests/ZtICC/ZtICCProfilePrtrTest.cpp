@@ -58,7 +58,8 @@ ZtVector Lab(double l, double a, double b) {
 
 void ExpectNearColor(const ZtVector& actual, const ZtVector& expected, double tolerance, const char* what) {
   ASSERT_EQ(actual.GetDim(), expected.GetDim()) << what;
-  for (int i = 0; i < expected.GetDim(); ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << what << " " << i;
+  for (int i = 0; i < expected.GetDim(); ++i)
+    EXPECT_NEAR(actual[i], expected[i], tolerance) << what << " " << i;
 }
 
 // A builder with a paper white and a black that the compressions move.
@@ -73,8 +74,10 @@ TEST(ZtICCProfilePrtrTest, HeaderPointsAndDifferences) {
   EXPECT_EQ(profile->GetDCS(), ZtICCSig("CMYK"));
   EXPECT_EQ(profile->GetPCS(), ZtICCSig("Lab "));
   SetPaper(*profile);
-  ExpectNearColor(ZtColorConversion(ZtSpace::Lab, profile->GetWhitePoint(false)), Lab(95, 0, -2), 0.01, "white");
-  ExpectNearColor(ZtColorConversion(ZtSpace::Lab, profile->GetBlackPoint(false)), Lab(12, 1, 0), 0.05, "black");
+  ExpectNearColor(ZtColorConversion(ZtSpace::Lab, profile->GetWhitePoint(false)), Lab(95, 0, -2), 0.01,
+                  "white");
+  ExpectNearColor(ZtColorConversion(ZtSpace::Lab, profile->GetBlackPoint(false)), Lab(12, 1, 0), 0.05,
+                  "black");
 
   EXPECT_EQ(profile->GetPerceptualDifference(), kZtDeltaPerceptual);
   EXPECT_EQ(profile->GetColorimetricDifference(), kZtDeltaColorimetric);
@@ -123,7 +126,8 @@ ZtTrafo* NewRendering(int method, const ZtICCProfile& profile) {
 
 std::vector<ZtVector> SampleXYZ() {
   std::vector<ZtVector> colours;
-  for (const ZtVector& lab : {Lab(90, 0, 0), Lab(60, 40, -30), Lab(30, -20, 50), Lab(14, 2, 1), Lab(75, -60, 60)})
+  for (const ZtVector& lab :
+       {Lab(90, 0, 0), Lab(60, 40, -30), Lab(30, -20, 50), Lab(14, 2, 1), Lab(75, -60, 60)})
     colours.push_back(ZtColorConversion(ZtSpace::XYZ, lab));
   return colours;
 }
@@ -155,8 +159,8 @@ TEST(ZtICCProfilePrtrTest, CompressionMixesFollowTheWeight) {
     const ZtVector b = ZtColorConversion(ZtSpace::Lcs, gamut->Transform(xyz));
     ZtVector blend(3, ZtSpace::Lcs);
     for (int i = 0; i < 3; ++i) blend[i] = 0.7 * a[i] + 0.3 * b[i];
-    ExpectNearColor(ZtColorConversion(ZtSpace::Lab, mixed->Transform(xyz)), ZtColorConversion(ZtSpace::Lab, blend),
-                    1e-4, "mix");
+    ExpectNearColor(ZtColorConversion(ZtSpace::Lab, mixed->Transform(xyz)),
+                    ZtColorConversion(ZtSpace::Lab, blend), 1e-4, "mix");
   }
 }
 
@@ -205,9 +209,10 @@ TEST(ZtICCProfilePrtrTest, CMYKWithoutSeparationIsFourColourWithTheCMYBlack) {
     const char* tag;
     int inputs, outputs, grid, inEntries;
   };
-  for (const Shape& s : {Shape{"A2B0", 4, 3, 3, 256}, Shape{"A2B1", 4, 3, 9, 256}, Shape{"A2B2", 4, 3, 3, 256},
-                         Shape{"B2A0", 3, 4, 3, 258}, Shape{"B2A1", 3, 4, 9, 258}, Shape{"B2A2", 3, 4, 3, 258},
-                         Shape{"gamt", 3, 1, 3, 2}}) {
+  for (const Shape& s :
+       {Shape{"A2B0", 4, 3, 3, 256}, Shape{"A2B1", 4, 3, 9, 256}, Shape{"A2B2", 4, 3, 3, 256},
+        Shape{"B2A0", 3, 4, 3, 258}, Shape{"B2A1", 3, 4, 9, 258}, Shape{"B2A2", 3, 4, 3, 258},
+        Shape{"gamt", 3, 1, 3, 2}}) {
     ZtICCLutTag* lut = LutOf(*profile, s.tag);
     ASSERT_NE(lut, nullptr) << s.tag;
     EXPECT_EQ(lut->GetInDim(), s.inputs) << s.tag;

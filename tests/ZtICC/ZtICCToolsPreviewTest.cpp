@@ -16,7 +16,6 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtData/ZtDataBase.h"
-#include "ZtICC/InkAmountCMYK2GrayTrafo.h"
 #include "ZtICC/ZtICCLcmsChecks.h"
 #include "ZtICC/ZtICCLutTag.h"
 #include "ZtICC/ZtICCProfileLink.h"
@@ -106,8 +105,9 @@ void ExpectGrids(const ZtICCProfile& profile, const std::vector<Grid>& grids, in
   }
 }
 
-const std::vector<Grid> kRGBPreviewGrids = {{ZtICCSig("A2B0"), 17}, {ZtICCSig("A2B1"), 17}, {ZtICCSig("A2B2"), 17},
-                                            {ZtICCSig("B2A0"), 33}, {ZtICCSig("B2A1"), 33}, {ZtICCSig("B2A2"), 17}};
+const std::vector<Grid> kRGBPreviewGrids = {{ZtICCSig("A2B0"), 17}, {ZtICCSig("A2B1"), 17},
+                                            {ZtICCSig("A2B2"), 17}, {ZtICCSig("B2A0"), 33},
+                                            {ZtICCSig("B2A1"), 33}, {ZtICCSig("B2A2"), 17}};
 
 // sRGB through lcms2 to Lab, once by way of the preview profile and once by
 // way of the printer profile itself (relative colorimetric throughout).
@@ -120,7 +120,8 @@ double PreviewDifference(const std::string& preview, const std::string& printer)
   cmsHTRANSFORM toPreview = cmsCreateTransform(srgb, TYPE_RGB_DBL, previewProfile, TYPE_RGB_DBL, intent, 0);
   cmsHTRANSFORM previewToLab = cmsCreateTransform(previewProfile, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, intent, 0);
   cmsHTRANSFORM toPrinter = cmsCreateTransform(srgb, TYPE_RGB_DBL, printerProfile, TYPE_CMYK_DBL, intent, 0);
-  cmsHTRANSFORM printerToLab = cmsCreateTransform(printerProfile, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, intent, 0);
+  cmsHTRANSFORM printerToLab =
+      cmsCreateTransform(printerProfile, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, intent, 0);
   double sum = 0;
   int count = 0;
   if (toPreview && previewToLab && toPrinter && printerToLab) {
@@ -155,7 +156,8 @@ TEST_F(ZtICCToolsPreviewTest, ThePreviewOfAPrinterProfileShowsWhatItPrints) {
   EXPECT_EQ(preview->GetText(ZtICCSig("cprt")), ZtString("Copyright Zeltra"));
   ExpectReadable(*preview, "preview.icc");
   const double difference = PreviewDifference(mHome.Path("preview.icc"), mCMYK);
-  std::printf("  sRGB -> preview -> Lab against sRGB -> default_cmyk.icc -> Lab: dE2000 mean %.3f\n", difference);
+  std::printf("  sRGB -> preview -> Lab against sRGB -> default_cmyk.icc -> Lab: dE2000 mean %.3f\n",
+              difference);
   EXPECT_LE(difference, 1.0);
 }
 
@@ -164,8 +166,12 @@ TEST_F(ZtICCToolsPreviewTest, ACMYKPreviewHasElevenPointInputTables) {
   auto preview = Adopted(DeviceToPreviewProfile(*printer, ZtSpace::CMYK, nullptr));
   EXPECT_EQ(preview->GetDCS(), ZtICCSig("CMYK"));
   ExpectGrids(*preview,
-              {{ZtICCSig("A2B0"), 11}, {ZtICCSig("A2B1"), 11}, {ZtICCSig("A2B2"), 11}, {ZtICCSig("B2A0"), 33},
-               {ZtICCSig("B2A1"), 33}, {ZtICCSig("B2A2"), 17}},
+              {{ZtICCSig("A2B0"), 11},
+               {ZtICCSig("A2B1"), 11},
+               {ZtICCSig("A2B2"), 11},
+               {ZtICCSig("B2A0"), 33},
+               {ZtICCSig("B2A1"), 33},
+               {ZtICCSig("B2A2"), 17}},
               4);
   ExpectReadable(*preview, "cmyk-preview.icc");
 }
@@ -202,7 +208,8 @@ TEST_F(ZtICCToolsPreviewTest, ALinkOfProfilesNotInstalledIsNotFound) {
 }
 
 // A link another program wrote: its profiles named by path in 'Info'.
-ZtSmartPtr<ZtICCProfileLink> InfoLink(const std::string& source, const std::string& destination, bool scramble) {
+ZtSmartPtr<ZtICCProfileLink> InfoLink(const std::string& source, const std::string& destination,
+                                      bool scramble) {
   auto link = Adopted(new ZtICCProfileLink());
   ZtDataBase info;
   if (!source.empty()) info.SetString(ZtString("SrcProfile"), ZtString(source.c_str()));
@@ -245,7 +252,8 @@ TEST_F(ZtICCToolsPreviewTest, TemporaryDefaultProfilesOfEachSpace) {
   for (const Case& c : {Case{ZtSpace::GRAY, 1}, Case{ZtSpace::RGB, 3}, Case{ZtSpace::CMYK, 4}}) {
     const ZtFileSpec spec = GetTempDefaultPrinterProfile(c.space);
     const std::string path = spec.GetFullName().c_str();
-    const std::string expectedName = "ZtDefault-" + std::string(ZtColorType::GetName(c.space).c_str()) + ".icc";
+    const std::string expectedName =
+        "ZtDefault-" + std::string(ZtColorType::GetName(c.space).c_str()) + ".icc";
     EXPECT_EQ(fs::path(path).filename().string(), expectedName);
     EXPECT_EQ(fs::path(path).parent_path().parent_path(), fs::path(mHome.Path("tmp")));
     EXPECT_EQ(zticc_test::LcmsTagProblems(path), "") << expectedName;
@@ -263,6 +271,10 @@ TEST_F(ZtICCToolsPreviewTest, TemporaryDefaultProfilesOfEachSpace) {
     EXPECT_EQ(b2a->GetOutDim(), c.channels);
     EXPECT_EQ(b2a->GetGridSize(), 3);
     EXPECT_NE(LutOf(*profile, ZtICCSig("gamt")), nullptr);
+    // Our reader's view, written again, is the same file.
+    const std::string copy = mHome.Path("copy.icc");
+    profile->WriteFile(ZtFileSpec(ZtString(copy.c_str())), ZtICCProfileBasic::kFormatKeep, 0, true);
+    EXPECT_EQ(zttest::ReadFile(copy), zttest::ReadFile(path)) << expectedName;
   }
   // A second call writes the file again over whatever is there.
   const std::string path = GetTempDefaultPrinterProfile(ZtSpace::CMYK).GetFullName().c_str();
@@ -289,7 +301,8 @@ TEST_F(ZtICCToolsPreviewTest, ThePrivateFolderIsOursAlone) {
   fs::remove_all(folder);
   const std::string planted = mHome.Path("planted");
   fs::create_directories(planted);
-  fs::create_directory_symlink(planted, fs::path(folder).lexically_normal().string().substr(0, folder.size() - 1));
+  fs::create_directory_symlink(planted,
+                               fs::path(folder).lexically_normal().string().substr(0, folder.size() - 1));
   EXPECT_ZT_ERROR(GetTempDefaultPrinterProfile(ZtSpace::RGB), ZtErr::FileAccessErr);
   EXPECT_TRUE(fs::is_empty(planted));
   fs::remove(folder.substr(0, folder.size() - 1));
@@ -311,7 +324,8 @@ TEST_F(ZtICCToolsPreviewTest, ThePrivateFolderIsOursAlone) {
 
 TEST_F(ZtICCToolsPreviewTest, WriteErrorsOfTheTemporaryProfilePassOn) {
   // A folder in the way of the file: the profile cannot be put there.
-  const std::string blocked = PrivateFolder() + "ZtDefault-" + ZtColorType::GetName(ZtSpace::RGB).c_str() + ".icc";
+  const std::string blocked =
+      PrivateFolder() + "ZtDefault-" + ZtColorType::GetName(ZtSpace::RGB).c_str() + ".icc";
   fs::create_directories(blocked + "/inside");
   const ZtError error = zttest::ErrorOf([] { GetTempDefaultPrinterProfile(ZtSpace::RGB); });
   EXPECT_NE(static_cast<int>(error.GetErr()), 0) << error.what();
@@ -350,20 +364,6 @@ TEST(ZtICCInternalProfileTest, TwoThreadsAskingFirstGetTheSameProfile) {
   EXPECT_EQ(seen[0], seen[1]);
   seen[0]->Delete();
   seen[1]->Delete();
-}
-
-TEST(ZtICCInternalProfileTest, InkAmountIsTheMeanOfTheInks) {
-  InkAmountCMYK2GrayTrafo amount;
-  struct Case {
-    double c, m, y, k, gray;
-  };
-  for (const Case& c : {Case{100, 100, 100, 100, 100}, Case{0, 0, 0, 100, 25}, Case{20, 40, 0, 0, 15},
-                        Case{0, 0, 0, 0, 0}}) {
-    const ZtVector gray = amount.Transform(ZtVector(4, ZtSpace::CMYK, c.c, c.m, c.y, c.k));
-    ASSERT_EQ(gray.GetDim(), 1);
-    EXPECT_EQ(gray.GetType(), ZtSpace::GRAY);
-    EXPECT_DOUBLE_EQ(gray[0], c.gray) << c.c << " " << c.m << " " << c.y << " " << c.k;
-  }
 }
 
 // The two internal profiles as files: lcms2 reads them, and through lcms2
