@@ -110,6 +110,21 @@ void FillExpansionCurves(ZtICCLutTag& tag, unsigned long pcs, unsigned long devi
   tag.FillOutLut(expand, pcs, device);
 }
 
+// The PCS colour compressed into the forward model's Lab range, inverted
+// through it (the requested colour handed to the black clip behind the
+// inverse), then clipped to the device black near it.
+void AddCompressedInverse(ZtTrafoList& chain, ZtTrafo* compression, unsigned long pcs, ZtTrafo& forward,
+                          ZtClipBlackTrafo& blackClip, eZtColorDifference difference) {
+  chain.AddBack(new ZtRealColorTrafo(), true);
+  if (compression) chain.AddBack(compression, false);
+  chain.AddBack(To(ZtSpace::Lab), true);
+  chain.AddBack(NewCompression(ZtSpace::Lab, kCompressMargin, 0), true);
+  chain.AddBack(To(pcs), true);
+  chain.AddBack(new ZtSetRefVectorTrafo(&blackClip, false), true);
+  chain.AddBack(NewInvColorTrafo(&forward, nullptr, difference, nullptr), true);
+  chain.AddBack(&blackClip, false);
+}
+
 // A device colour typed as the model's input when it has its channel count.
 ZtVector AsModelInput(ZtVector device, ZtTrafo& model) {
   if (device.GetDim() == model.GetSrcDim()) device.SetType(model.GetSrcType());
@@ -345,14 +360,7 @@ void ZtICCProfilePrtr::CalcExtrapolationB2AxTag(ZtTrafo* model, icTagSignature t
 
   ZtTrafoList chain;
   chain.AddBack(new ZtDefaultColorTrafo(pcs, ZtSpace::Lab), true);
-  chain.AddBack(new ZtRealColorTrafo(), true);
-  if (compression) chain.AddBack(compression, false);
-  chain.AddBack(To(ZtSpace::Lab), true);
-  chain.AddBack(NewCompression(ZtSpace::Lab, kCompressMargin, 0), true);
-  chain.AddBack(To(pcs), true);
-  chain.AddBack(new ZtSetRefVectorTrafo(blackClip, false), true);
-  chain.AddBack(NewInvColorTrafo(forward, nullptr, difference, nullptr), true);
-  chain.AddBack(blackClip, false);
+  AddCompressedInverse(chain, compression, pcs, *forward, *blackClip, difference);
   chain.AddBack(To(device), true);
 
   ZtSmartPtr<ZtICCLutTag> lut = ZtNewLut16Tag(tag, ZtColorType::GetDim(pcs), ZtColorType::GetDim(device),
@@ -420,14 +428,7 @@ void ZtICCProfilePrtr::CalcSepExtrapolationB2AxTag(ZtTrafo* model, icTagSignatur
   ZtTrafoList chain;
   chain.AddBack(new ZtDefaultColorTrafo(pcs, pcs), true);
   if (version4Table) AddVersion4Input(chain);
-  chain.AddBack(new ZtRealColorTrafo(), true);
-  if (compression) chain.AddBack(compression, false);
-  chain.AddBack(To(ZtSpace::Lab), true);
-  chain.AddBack(NewCompression(ZtSpace::Lab, kCompressMargin, 0), true);
-  chain.AddBack(To(pcs), true);
-  chain.AddBack(new ZtSetRefVectorTrafo(blackClip, false), true);
-  chain.AddBack(NewInvColorTrafo(forward, nullptr, difference, nullptr), true);
-  chain.AddBack(blackClip, false);
+  AddCompressedInverse(chain, compression, pcs, *forward, *blackClip, difference);
   chain.AddBack(expandCMY, false);
   if (separationStage) chain.AddBack(separationStage, false);
   chain.AddBack(compressDevice, false);
