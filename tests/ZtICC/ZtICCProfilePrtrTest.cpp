@@ -289,6 +289,28 @@ TEST(ZtICCProfilePrtrTest, AnOddGridHoldsTheDeviceWhiteAtTheTopOfTheLightnessAxi
   for (int i = 0; i < 4; ++i) EXPECT_EQ(white[i], 0.0) << i;
 }
 
+TEST(ZtICCProfilePrtrTest, ASeparatedTableHoldsTheSeparationsBlackAtTheBottomOfTheLightnessAxis) {
+  auto model = Adopted(NewCMYKPress());
+  auto separation = Adopted(ZtColorSeparationBase::New("GCR", ZtVector(), 0, 100, 400));
+  auto profile = PressTables(*model, false);
+  profile->CalcSepExtrapolationB2AxTag(model, ZtICCSig("B2A0"), nullptr, kZtDeltaE76, separation, 3, nullptr);
+  ZtICCLutTag* table = LutOf(*profile, "B2A0");
+  // Device values on the scale pulled in by 16/255, normalised.
+  auto onTableScale = [](const ZtVector& cmyk) {
+    ZtVector v(4);
+    for (int i = 0; i < 4; ++i) v[i] = (16.0 + cmyk[i] / 100.0 * 223.0) / 255.0;
+    return v;
+  };
+  double total = 0;
+  const ZtVector black = onTableScale(separation->GetBlackPoint(total));
+  const ZtVector white = onTableScale(ZtVector(4, ZtSpace::CMYK, 0, 0, 0, 0));
+  const ZtVector bottom = table->GetLutVector(4), top = table->GetLutVector(3 * 3 * 2 + 3 + 1);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(bottom[i], black[i], 1.0 / 65535) << i;
+    EXPECT_NEAR(top[i], white[i], 1.0 / 65535) << i;
+  }
+}
+
 // An RGB device of curved response, its white and black as the points.
 ZtSmartPtr<ZtICCProfilePrtr> RGBDevice(ZtTrafo& model) {
   auto profile = Adopted(new ZtICCProfilePrtr());
