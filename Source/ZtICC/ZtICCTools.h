@@ -9,6 +9,8 @@ class ZtDataBase;
 class ZtICCProfile;
 class ZtICCLutTag;
 class ZtICCProfileLink;
+class ZtICCProfilePrtr;
+class ZtProgress;
 class ZtMatrix;
 class ZtString;
 class ZtTrafo;
@@ -138,5 +140,36 @@ ZtMatrix ZtFileToColorData(const ZtFileSpec& file, unsigned long selector, const
 // different types both to Lab. Unequal counts: "ZtArgErr"; other device
 // type than device's: "ZtWrongDataType".
 void MergeColorData(ZtMatrix& device, ZtMatrix& measured, const ZtFileSpec& file, ZtCIETrafo* trafo);
+
+// --- Preview and internal profiles ---
+
+// The preview profile of a profile: DLToPreviewProfile for a device link,
+// else DeviceToPreviewProfile into 'RGB '. One reference for the caller.
+ZtICCProfilePrtr* ZtCalcPreviewProfile(const ZtICCProfile& profile, ZtProgress* progress);
+// An output profile of the preview space (0: 'RGB ') that shows what the
+// device makes of a colour: A2B through the working RGB space, B2A through
+// the device and back (grids 17 or 11, and 33, 33, 17), and a gamut tag. A
+// failure releases the half-built profile and passes on.
+ZtICCProfilePrtr* DeviceToPreviewProfile(const ZtICCProfile& device, unsigned long previewSpace,
+                                         ZtProgress* progress);
+// The preview profile of a device link: the source device's values through
+// the link and the destination profile. A device profile found neither by
+// the link's 'psid' nor by its 'Info' record: "ZtNotFound" (source first).
+ZtICCProfilePrtr* DLToPreviewProfile(const ZtICCProfile& link, ZtProgress* progress);
+// The installed source (or destination) device profile a link names: the
+// full path when installed (*found true), else the description or stored
+// path (*found false), empty when the link names none. Nothing is opened.
+ZtString ZtGetDeviceProfileFromDL(const ZtICCProfile& link, bool destination, bool* found);
+// Writes "ZtDefault-<space name>.icc", a minimal printer profile of the
+// colour space, into this process's private folder under the temporary
+// folder (created 0700 on first use) and gives its specification. A private
+// folder that is not the process owner's own ("ZtFileAccessErr") and write
+// errors pass on.
+ZtFileSpec GetTempDefaultPrinterProfile(unsigned long colorSpace);
+// The private folder of GetTempDefaultPrinterProfile, checked as above.
+ZtFileSpec ZtPrivateTempFolder();
+// "Default Lab Profile" or "InkAmountCMYK.icc", made once for the process,
+// with a new reference for the caller; null for any other name.
+ZtICCProfile* CalcInternalProfile(const ZtString& name);
 
 #endif

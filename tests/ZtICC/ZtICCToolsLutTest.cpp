@@ -18,6 +18,7 @@
 #include "ZtData/ZtDataBase.h"
 #include "ZtICC/ZtICCLutFill.h"
 #include "ZtICC/ZtICCLutTag.h"
+#include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCTools.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtMatrix.h"
