@@ -50,7 +50,9 @@ ZtVector DisplayColor(ZtTrafo* cie2dev, const ZtVector& cie) {
   return rgb;
 }
 
-ZtString PercentText(int percent) { return ZtString(ZtFormat("%d %%", percent).c_str()); }
+ZtString PercentText(int percent) {
+  return ZtString(ZtFormat("%d %%", percent).c_str());
+}
 
 // The colours of the run: reference and adapted measurement as Lab, and
 // their differences.
@@ -84,7 +86,8 @@ void ZtDeviceTestGamut::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode)
   c.ref = GetRefCIEData();
   const int n = c.ref.Width();
   ZtMatrix measured(3, n, ZtSpace::XYZ);
-  for (int i = 0; i < n; ++i) measured.SetColVector(i, ZtEvalXYZ(mgr, DisplayColor(cie2dev, c.ref.GetColVector(i))));
+  for (int i = 0; i < n; ++i)
+    measured.SetColVector(i, ZtEvalXYZ(mgr, DisplayColor(cie2dev, c.ref.GetColVector(i))));
   const int percent = static_cast<int>(mgr.GetValue("ISOGamutVolume", 0.0) * 100 + 0.5);
   const ZtVector white = ZtEvalXYZ(mgr, WhiteRGB());
   const int adaptation = mgr.CalcAssumedAdaptation();
@@ -133,18 +136,20 @@ void ZtDeviceTestGamut::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode)
   if (plainOld) {
     writer.Section(ZtEvalText("ISO-Gamut"), true);
     writer.Text("\n");
-    writer.Text(ZtEvalFormat("This test displays and measures Lab values and compares them with the reference. The "
-                             "maximum allowed deviations to comply with this test are an average of DeltaE %3.1f and "
-                             "a minimum Gamut volume of 90%% for ISOcoated.",
-                             avgLimit));
+    writer.Text(
+        ZtEvalFormat("This test displays and measures Lab values and compares them with the reference. The "
+                     "maximum allowed deviations to comply with this test are an average of DeltaE %3.1f and "
+                     "a minimum Gamut volume of 90%% for ISOcoated.",
+                     avgLimit));
     writer.Text("\n\n");
   } else {
     writer.Section(ZtEvalText("Softproof Quality"), true);
     writer.Text("\n");
-    writer.Text(ZtEvalFormat("This test displays and measures Lab values and compares them with the selected "
-                             "reference. The maximum allowed deviations to comply with this test are an average of "
-                             "%3.1f %s and a minimum Gamut volume of 90%% for %s.",
-                             mgr.GetLimit("ProfiledEAvgLimit", -1), name.c_str(), ReferenceBaseName(mgr).c_str()));
+    writer.Text(
+        ZtEvalFormat("This test displays and measures Lab values and compares them with the selected "
+                     "reference. The maximum allowed deviations to comply with this test are an average of "
+                     "%3.1f %s and a minimum Gamut volume of 90%% for %s.",
+                     mgr.GetLimit("ProfiledEAvgLimit", -1), name.c_str(), ReferenceBaseName(mgr).c_str()));
     writer.Text("\n");
     if (strict) DrawSoftproofEvaluation(writer, mode, mgr);
     writer.Text("\n");
@@ -163,7 +168,8 @@ void ZtDeviceTestGamut::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode)
       if (tavec3) {
         writer.ColoredTableCell(ZtEvalValues("%6.1f ", measLab), ZtVector(), DisplayColor(cie2dev, measLab));
         if (strict)
-          writer.ColoredTableCell(ZtEvalNumber("%5.1f", c.dE76[i]), ZtVector(), ZtEvalDifferenceShade(c.dE76[i]));
+          writer.ColoredTableCell(ZtEvalNumber("%5.1f", c.dE76[i]), ZtVector(),
+                                  ZtEvalDifferenceShade(c.dE76[i]));
         writer.ColoredTableCell(ZtEvalNumber("%5.1f", c.dE[i]), ZtVector(), ZtEvalDifferenceShade(c.dE[i]));
       } else {
         writer.TableCell(ZtEvalValues("%6.1f ", measLab));
@@ -187,8 +193,8 @@ void ZtDeviceTestGamut::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode)
     writer.SetOption("CellWidths", "200 100");
     writer.BeginTable(strict ? 3 : 2);
     writer.TableCell(ZtEvalText("Average Deviation"));
-    const ZtString average = tavec3 ? ZtEvalNumber("%5.1f", c.stat.GetAvg()) + " " + name
-                                    : ZtEvalNumber("%5.1f", c.stat.GetAvg());
+    const ZtString average =
+        tavec3 ? ZtEvalNumber("%5.1f", c.stat.GetAvg()) + " " + name : ZtEvalNumber("%5.1f", c.stat.GetAvg());
     ZtEvalVerdictCell(writer, average, avgVerdict);
     if (strict) writer.TableCell(ZtEvalNumber("%5.1f", c.stat76.GetAvg()) + " " + ZtEvalText("DeltaE-76"));
     if (percent > 0) {
@@ -225,7 +231,8 @@ void ZtDeviceTestGamut::DrawSoftproofEvaluation(ZtDocWriter& writer, int mode, Z
   constexpr double kScaleLeft = 110, kZoneWidth = 70, kBarWidth = 208;
   writer.SaveState();
   int judged = 0;
-  for (int row = 0; row < ZtEvaluateMeasurements::kRows; ++row) judged += mEvaluator.GetLimit(row) >= 0 ? 1 : 0;
+  for (int row = 0; row < ZtEvaluateMeasurements::kRows; ++row)
+    judged += mEvaluator.GetLimit(row) >= 0 ? 1 : 0;
   const double height = kRowHeight * judged;
   writer.BeginGraphic(350, height, -2, -4);
   writer.DrawText(ZtEvalText("Limit"), 330, height);
@@ -283,7 +290,9 @@ ZtMatrix ZtDeviceISOTestGamut::GetRefCIEData() {
   return ZtColorConversionMatrix(ZtSpace::XYZ, ReadISOChart(kCIEData));
 }
 
-ZtMatrix ZtDeviceISOTestGamut::GetRefDevData() { return ReadISOChart(kDeviceData); }
+ZtMatrix ZtDeviceISOTestGamut::GetRefDevData() {
+  return ReadISOChart(kDeviceData);
+}
 
 // --- The custom reference ---------------------------------------------------------------
 
@@ -305,4 +314,6 @@ ZtMatrix ZtDeviceCustomTestGamut::GetRefCIEData() {
   return ZtColorConversionMatrix(ZtSpace::XYZ, wedge);
 }
 
-ZtMatrix ZtDeviceCustomTestGamut::GetRefDevData() { return ZtGetReference(kMediaWedgeV3, nullptr); }
+ZtMatrix ZtDeviceCustomTestGamut::GetRefDevData() {
+  return ZtGetReference(kMediaWedgeV3, nullptr);
+}

@@ -36,7 +36,9 @@ constexpr int kAdobeRGB = 2;
 constexpr int kECIRGBv1 = 1;
 constexpr int kECIRGBv2 = 4;
 
-ZtVector ToLab(const ZtVector& colour) { return ZtCIEConversion(ZtSpace::Lab, colour); }
+ZtVector ToLab(const ZtVector& colour) {
+  return ZtCIEConversion(ZtSpace::Lab, colour);
+}
 
 // A CIE colour sent to the display and back, as Lab. The CIE-to-device
 // transform takes the colour in the space it declares.
@@ -88,7 +90,8 @@ double ZtDeviceTestGamutVolume::CalcCubeVolume(ZtTrafo* model, ZtTrafo* cie2dev,
                                                double tolerance) {
   RequireTransforms(model, cie2dev, dev2cie);
   const unsigned long type = model->GetSrcType();
-  const ZtVector centre = (ToLab(model->Transform(GetBlack(type))) + ToLab(model->Transform(GetWhite(type)))) * 0.5;
+  const ZtVector centre =
+      (ToLab(model->Transform(GetBlack(type))) + ToLab(model->Transform(GetWhite(type)))) * 0.5;
   const ZtVector corners[] = {CyanRGB(), MagentaRGB(), YellowRGB(), RedRGB(), GreenRGB(), BlueRGB()};
   int score = 0;
   for (const ZtVector& corner : corners) {
@@ -120,7 +123,8 @@ double ZtDeviceTestGamutVolume::CalcPrimaryVolume(ZtTrafo* reference, ZtTrafo* c
 }
 
 double ZtDeviceTestGamutVolume::CalcISOVolume(ZtTrafo* cie2dev, ZtTrafo* dev2cie, double tolerance) {
-  const ZtFileSpec file = FindReference(mReferenceFile.isEmpty() ? ZtString("ISO-Reference.txt") : mReferenceFile);
+  const ZtFileSpec file =
+      FindReference(mReferenceFile.isEmpty() ? ZtString("ISO-Reference.txt") : mReferenceFile);
   RequireReference(file);
   ZtMatrix device, cie;
   ReadReference(file, kDeviceData, device, cie);

@@ -148,7 +148,8 @@ void ZtDeviceTestProfile::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mod
       writer.TableCell(ZtEvalValues("%6.1f ", delta));
       if (strict) writer.ColoredTableCell(ZtEvalNumber("%5.1f", d76), ZtVector(), ZtEvalDifferenceShade(d76));
       if (tavec3) {
-        writer.ColoredTableCell(ZtEvalNumber("%5.1f", d), mgr.GetOKColor(d <= maxLimit), ZtEvalDifferenceShade(d));
+        writer.ColoredTableCell(ZtEvalNumber("%5.1f", d), mgr.GetOKColor(d <= maxLimit),
+                                ZtEvalDifferenceShade(d));
       } else {
         writer.TableCell(ZtEvalNumber("%5.1f", d));
       }

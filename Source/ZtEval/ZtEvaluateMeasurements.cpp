@@ -18,18 +18,18 @@ constexpr double kModeLimits[ZtEvaluateMeasurements::kModes][ZtEvaluateMeasureme
 };
 
 const char* const kRowNames[ZtEvaluateMeasurements::kRows] = {"Paper",
-                                                               "Average",
-                                                               "Maximum",
-                                                               "Primaries",
-                                                               "Primaries (Tone)",
-                                                               "Secondary Colors",
-                                                               "Tertiary Colors",
-                                                               "Composite Gray Avg",
-                                                               "Composite Gray Max",
-                                                               "Score",
-                                                               "PELM-Score",
-                                                               "",
-                                                               ""};
+                                                              "Average",
+                                                              "Maximum",
+                                                              "Primaries",
+                                                              "Primaries (Tone)",
+                                                              "Secondary Colors",
+                                                              "Tertiary Colors",
+                                                              "Composite Gray Avg",
+                                                              "Composite Gray Max",
+                                                              "Score",
+                                                              "PELM-Score",
+                                                              "",
+                                                              ""};
 
 // The patches without ink that a 90-patch chart holds at these places are
 // not counted.
@@ -50,7 +50,9 @@ int CountInks(const ZtVector& device) {
 }
 
 // Whether value exceeds a limit that takes part (above 0).
-bool Exceeds(double value, double limit) { return limit > 0 && value > limit; }
+bool Exceeds(double value, double limit) {
+  return limit > 0 && value > limit;
+}
 
 }  // namespace
 
@@ -69,7 +71,8 @@ void ZtEvaluateMeasurements::SetMode(int mode) {
   for (int row = 0; row < kRows; ++row) mLimits[row] = kModeLimits[mode][row];
 }
 
-void ZtEvaluateMeasurements::SetData(const ZtMatrix& device, const ZtMatrix& reference, const ZtMatrix& measured) {
+void ZtEvaluateMeasurements::SetData(const ZtMatrix& device, const ZtMatrix& reference,
+                                     const ZtMatrix& measured) {
   mDirty = true;
   mDevice = device;
   mReference = reference;
@@ -169,9 +172,13 @@ int ZtEvaluateMeasurements::Evaluate() {
   return 1;
 }
 
-double ZtEvaluateMeasurements::GetResult(int row) const { return mResults[row]; }
+double ZtEvaluateMeasurements::GetResult(int row) const {
+  return mResults[row];
+}
 
-double ZtEvaluateMeasurements::GetLimit(int row) const { return mLimits[row]; }
+double ZtEvaluateMeasurements::GetLimit(int row) const {
+  return mLimits[row];
+}
 
 double ZtEvaluateMeasurements::GetQuality(int row) const {
   const double result = GetResult(row), limit = GetLimit(row);
@@ -183,11 +190,14 @@ ZtString ZtEvaluateMeasurements::GetName(int row) {
 }
 
 long ZtEvaluateMeasurements::GetProperties(int patch) const {
-  return patch >= 0 && patch < static_cast<int>(mProperties.size()) ? mProperties[static_cast<size_t>(patch)] : 0;
+  return patch >= 0 && patch < static_cast<int>(mProperties.size()) ? mProperties[static_cast<size_t>(patch)]
+                                                                    : 0;
 }
 
 ZtString ZtEvaluateMeasurements::GetInfo(const ZtString& key, const ZtString& defaultValue) const {
   return mInfo.GetString(key, defaultValue);
 }
 
-void ZtEvaluateMeasurements::SetInfo(const ZtString& key, const ZtString& text) { mInfo.SetString(key, text); }
+void ZtEvaluateMeasurements::SetInfo(const ZtString& key, const ZtString& text) {
+  mInfo.SetString(key, text);
+}

@@ -28,7 +28,8 @@ std::string ShippedResources() {
   return (std::filesystem::path(zttest::FixtureDir()) / "../../../data").lexically_normal().string();
 }
 
-const char* const kShares[] = {"sRGBGamutVolume", "AdobeRGBGamutVolume", "ECIRGBGamutVolume", "ISOGamutVolume"};
+const char* const kShares[] = {"sRGBGamutVolume", "AdobeRGBGamutVolume", "ECIRGBGamutVolume",
+                               "ISOGamutVolume"};
 
 // A manager with the profile's two transforms and the shipped resources.
 struct VolumeRig {
@@ -142,7 +143,8 @@ TEST(ZtDeviceTestGamutVolumeTest, ReferenceNamesStayInTheResourcesFolder) {
   EXPECT_EQ(std::string(ZtDeviceTestGamutVolume::FindReference("ISO-Reference.txt").GetFullName().c_str()),
             resources + "ISO-Reference.txt");
   // A relative name cannot leave the folder.
-  EXPECT_EQ(std::string(ZtDeviceTestGamutVolume::FindReference("../secret.txt").GetPath().c_str()), resources);
+  EXPECT_EQ(std::string(ZtDeviceTestGamutVolume::FindReference("../secret.txt").GetPath().c_str()),
+            resources);
   EXPECT_EQ(std::string(ZtDeviceTestGamutVolume::FindReference("/tmp/own.txt").GetFullName().c_str()),
             "/tmp/own.txt");
 }
@@ -217,8 +219,10 @@ std::vector<std::map<double, cmsCIELab>> ReferenceRamps() {
 // display (16-bit RGB, relative colorimetric) within DeltaE-76 5.
 double LcmsISOShare(cmsHPROFILE display) {
   cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-  cmsHTRANSFORM there = cmsCreateTransform(lab, TYPE_Lab_DBL, display, TYPE_RGB_16, INTENT_RELATIVE_COLORIMETRIC, 0);
-  cmsHTRANSFORM back = cmsCreateTransform(display, TYPE_RGB_16, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+  cmsHTRANSFORM there =
+      cmsCreateTransform(lab, TYPE_Lab_DBL, display, TYPE_RGB_16, INTENT_RELATIVE_COLORIMETRIC, 0);
+  cmsHTRANSFORM back =
+      cmsCreateTransform(display, TYPE_RGB_16, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
   int score = 0;
   for (const auto& ramp : ReferenceRamps()) {
     for (int f = 100; f >= 0; --f) {

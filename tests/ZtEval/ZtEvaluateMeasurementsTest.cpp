@@ -38,7 +38,9 @@ Data Make(const std::vector<Patch>& patches) {
 
 // A patch whose measurement lies dL lighter than its reference: DeltaE-76
 // and the hue difference are dL and 0.
-Patch Off(double c, double m, double y, double k, double dL) { return {c, m, y, k, 50, 10, -10, 50 + dL, 10, -10}; }
+Patch Off(double c, double m, double y, double k, double dL) {
+  return {c, m, y, k, 50, 10, -10, 50 + dL, 10, -10};
+}
 
 void Evaluate(EM& em, const std::vector<Patch>& patches) {
   const Data d = Make(patches);
@@ -109,7 +111,8 @@ TEST(ZtEvaluateMeasurementsTest, RowsFlagsAndScoresOfAWedgeAgainstLcms) {
   ASSERT_EQ(em.Evaluate(), 1);
   const cmsCIELab r{55, -37, -50}, m{53, -30, -47};
   EXPECT_NEAR(em.GetResult(EM::kPrimaries), cmsCIE2000DeltaE(&r, &m, 1, 1, 1), 1e-6);
-  EXPECT_EQ(em.GetProperties(1) & EM::kFlagMaximumOut, cmsCIE2000DeltaE(&r, &m, 1, 1, 1) > 4 ? EM::kFlagMaximumOut : 0);
+  EXPECT_EQ(em.GetProperties(1) & EM::kFlagMaximumOut,
+            cmsCIE2000DeltaE(&r, &m, 1, 1, 1) > 4 ? EM::kFlagMaximumOut : 0);
 }
 
 TEST(ZtEvaluateMeasurementsTest, CompositeGrayRules) {
@@ -222,7 +225,8 @@ TEST(ZtEvaluateMeasurementsTest, EvaluatesOnlyWhenDirtyAndReady) {
       {"column counts", bad.device, bad.reference, Make({Off(100, 0, 0, 0, 5)}).measured},
       {"device is CIE", bad.reference, bad.reference, bad.measured},
       {"reference is a device space", bad.device, bad.device, bad.measured},
-      {"no patches", ZtMatrix(4, 0, ZtSpace::CMYK), ZtMatrix(3, 0, ZtSpace::Lab), ZtMatrix(3, 0, ZtSpace::Lab)},
+      {"no patches", ZtMatrix(4, 0, ZtSpace::CMYK), ZtMatrix(3, 0, ZtSpace::Lab),
+       ZtMatrix(3, 0, ZtSpace::Lab)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
