@@ -161,10 +161,20 @@ void ZtDeviceTestGamutVolume::ReadReference(const ZtFileSpec& file, unsigned lon
     text = in.ReadString();
     in.Close();
   }
+  ReadReferenceText(text, deviceSelector, device, cie);
+}
+
+void ZtDeviceTestGamutVolume::ReadReferenceText(ZtString text, unsigned long deviceSelector, ZtMatrix& device,
+                                                ZtMatrix& cie) {
   // Shipped references may be scrambled; a plain text is kept as it is.
   ZtEncryption::AutoDecrypt(text);
   IT8Format2MatrixReader(cie, kCIEData, nullptr).ReadFromString(text);
   IT8Format2MatrixReader(device, deviceSelector, nullptr).ReadFromString(text);
+  // The model pairs the two sets patch by patch.
+  if (device.Width() == 0 || device.Width() != cie.Width() || !ZtColorType::IsDeviceSpace(device.GetType()) ||
+      !ZtColorType::IsCIESpace(cie.GetType())) {
+    ZT_THROW_DETAIL(ZtErr::FormatErr, "a reference needs device and CIE values of the same patches");
+  }
 }
 
 ZtTrafo* ZtDeviceTestGamutVolume::NewReferenceModel(const ZtMatrix& device, const ZtMatrix& cie) {

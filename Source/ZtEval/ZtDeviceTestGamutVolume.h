@@ -45,9 +45,11 @@ class ZtDeviceTestGamutVolume : public ZtDeviceTest {
   static void RequireReference(const ZtFileSpec& file);
   // Reads a reference's text, plain or scrambled, into its device values
   // (reader selector: 2 for any device space, or a type such as 'CMYK') and
-  // its CIE values, one patch per column. Reading errors are the reader's.
+  // its CIE values, one patch per column. Reading errors are the reader's;
+  // a text without both sets for the same patches raises "ZtFormatErr".
   static void ReadReference(const ZtFileSpec& file, unsigned long deviceSelector, ZtMatrix& device,
                             ZtMatrix& cie);
+  static void ReadReferenceText(ZtString text, unsigned long deviceSelector, ZtMatrix& device, ZtMatrix& cie);
   // A scattered-point model from the device values to the CIE values; the
   // caller owns it.
   static ZtTrafo* NewReferenceModel(const ZtMatrix& device, const ZtMatrix& cie);

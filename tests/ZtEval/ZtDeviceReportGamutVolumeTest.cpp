@@ -21,16 +21,14 @@
 
 namespace ztdevicereportgamutvolume_test {
 
-std::string ShippedData() {
-  return (std::filesystem::path(zttest::FixtureDir()) / "../../../data").lexically_normal().string();
-}
-
 // A resources folder with the shipped print reference and, when asked, a
 // background picture (any JPEG: only its presence matters here).
 struct Resources {
   explicit Resources(bool picture) {
-    std::filesystem::copy_file(ShippedData() + "/ISO-Reference.txt", folder.Path("ISO-Reference.txt"));
-    if (picture) std::filesystem::copy_file(ShippedData() + "/OrvAbout.jpg", folder.Path("ab256x256.jpg"));
+    std::filesystem::copy_file(zttest::ShippedResources() + "/ISO-Reference.txt",
+                               folder.Path("ISO-Reference.txt"));
+    if (picture)
+      std::filesystem::copy_file(zttest::ShippedResources() + "/OrvAbout.jpg", folder.Path("ab256x256.jpg"));
     env.Set("ZT_RESOURCES_DIR", folder.Root());
   }
   zttest::TempFolder folder;

@@ -25,10 +25,6 @@ namespace ztdevicetestgamut_test {
 
 using zttest::RGB;
 
-std::string ShippedResources() {
-  return (std::filesystem::path(zttest::FixtureDir()) / "../../../data").lexically_normal().string();
-}
-
 // Leaves a gamut share in the value store, as the gamut-volume test does
 // before the soft-proof test runs.
 class ShareSetter : public ZtDeviceTest {
@@ -50,7 +46,7 @@ struct GamutRig {
         lab(cmsCreateLab4Profile(nullptr)),
         gamma(zttest::LcmsGammaProfile(2.2)),
         inverse(lab, gamma, INTENT_RELATIVE_COLORIMETRIC, true) {
-    env.Set("ZT_RESOURCES_DIR", ShippedResources());
+    env.Set("ZT_RESOURCES_DIR", zttest::ShippedResources());
     profile = display.NewProfile();
     mgr.InitTolerances(cert);
     mgr.SetOption("ColorDifferenceMethod", "8");
@@ -84,7 +80,7 @@ struct GamutRig {
 
 // The shipped chart's Lab values, read straight from the file.
 std::vector<cmsCIELab> ChartLab() {
-  std::ifstream in(ShippedResources() + "/MonitorGamutTest.txt");
+  std::ifstream in(zttest::ShippedResources() + "/MonitorGamutTest.txt");
   std::vector<cmsCIELab> labs;
   std::string line;
   bool data = false;
@@ -305,7 +301,7 @@ TEST(ZtDeviceTestGamutTest, OlderRulesAndCertificationModeOneUnderVersion2) {
 
 TEST(ZtDeviceTestGamutTest, MissingTransformAndReferences) {
   zttest::ScopedEnv env;
-  env.Set("ZT_RESOURCES_DIR", ShippedResources());
+  env.Set("ZT_RESOURCES_DIR", zttest::ShippedResources());
   {
     // Nothing is written, also while collecting.
     ZtDeviceTestMgr mgr;
@@ -326,7 +322,7 @@ TEST(ZtDeviceTestGamutTest, MissingTransformAndReferences) {
 
 TEST(ZtDeviceTestGamutTest, CustomReferenceAtTheWedgePatches) {
   zttest::ScopedEnv env;
-  env.Set("ZT_RESOURCES_DIR", ShippedResources());
+  env.Set("ZT_RESOURCES_DIR", zttest::ShippedResources());
   ZtDeviceISOTestGamut iso;
   ZtDeviceCustomTestGamut custom;
   // The default custom reference is the shipped wedge itself: the wedge's
@@ -338,7 +334,7 @@ TEST(ZtDeviceTestGamutTest, CustomReferenceAtTheWedgePatches) {
   for (int i = 0; i < 72; ++i)
     for (int r = 0; r < 3; ++r) ASSERT_NEAR(plain.Value(r, i), expected.Value(r, i), 1e-6) << i;
   // A scrambled copy reads the same.
-  ZtString text(zttest::ReadFile(ShippedResources() + "/MonitorGamutTest.txt").c_str());
+  ZtString text(zttest::ReadFile(zttest::ShippedResources() + "/MonitorGamutTest.txt").c_str());
   ZtEncryption::AutoEncrypt(text);
   zttest::TempFolder temp;
   custom.SetReferenceFile(temp.WriteFile("Scrambled.txt", zttest::Bytes(text)).c_str());

@@ -23,18 +23,13 @@
 
 namespace ztdevicetestgamutvolume_test {
 
-// The source tree's data folder, where the shipped references live.
-std::string ShippedResources() {
-  return (std::filesystem::path(zttest::FixtureDir()) / "../../../data").lexically_normal().string();
-}
-
 const char* const kShares[] = {"sRGBGamutVolume", "AdobeRGBGamutVolume", "ECIRGBGamutVolume",
                                "ISOGamutVolume"};
 
 // A manager with the profile's two transforms and the shipped resources.
 struct VolumeRig {
   VolumeRig(ZtTrafo* cie2dev, ZtTrafo* dev2cie) {
-    env.Set("ZT_RESOURCES_DIR", ShippedResources());
+    env.Set("ZT_RESOURCES_DIR", zttest::ShippedResources());
     mgr.SetCIE2DevTrafo(cie2dev);
     mgr.SetDev2CIETrafo(dev2cie);
   }
@@ -130,15 +125,22 @@ TEST(ZtDeviceTestGamutVolumeTest, MissingTransformsAndReferences) {
     EXPECT_EQ(rig.mgr.GetValue(key, -1.0), 1.0) << key;
   EXPECT_EQ(rig.mgr.GetValue("ISOGamutVolume", -1.0), -1.0);
 
-  // A reference that is no CGATS text: the reader's error.
+  // A reference that is no CGATS text: the reader's error; one without CIE
+  // values for its device values: a format error, not a model of nothing.
   const std::string junk = temp.WriteFile("Junk.txt", "this is not a chart\n");
   rig.mgr.SetOption("ISOGamutReference", junk.c_str());
   EXPECT_NE(zttest::ErrorOf([&] { rig.Run(); }).GetErr(), 0u);
+  const std::string deviceOnly = temp.WriteFile("DeviceOnly.txt",
+                                                "CGATS.17\nBEGIN_DATA_FORMAT\nCMYK_C CMYK_M CMYK_Y "
+                                                "CMYK_K\nEND_DATA_FORMAT\nBEGIN_DATA\n0 0 0 0\n100 0 0 "
+                                                "0\nEND_DATA\n");
+  rig.mgr.SetOption("ISOGamutReference", deviceOnly.c_str());
+  EXPECT_ZT_ERROR(rig.Run(), ZtErr::FormatErr);
 }
 
 TEST(ZtDeviceTestGamutVolumeTest, ReferenceNamesStayInTheResourcesFolder) {
   zttest::ScopedEnv env;
-  env.Set("ZT_RESOURCES_DIR", ShippedResources());
+  env.Set("ZT_RESOURCES_DIR", zttest::ShippedResources());
   const std::string resources = ZtFileSpec("x", kZtFolderResources).GetPath().c_str();
   EXPECT_EQ(std::string(ZtDeviceTestGamutVolume::FindReference("ISO-Reference.txt").GetFullName().c_str()),
             resources + "ISO-Reference.txt");
@@ -151,7 +153,7 @@ TEST(ZtDeviceTestGamutVolumeTest, ReferenceNamesStayInTheResourcesFolder) {
 
 TEST(ZtDeviceTestGamutVolumeTest, ScrambledReferenceReadsLikeThePlainOne) {
   zttest::ScopedEnv env;
-  env.Set("ZT_RESOURCES_DIR", ShippedResources());
+  env.Set("ZT_RESOURCES_DIR", zttest::ShippedResources());
   const ZtFileSpec plain = ZtDeviceTestGamutVolume::FindReference("ISO-Reference.txt");
   ZtString text(zttest::ReadFile(plain.GetFullName().c_str()).c_str());
   ZtEncryption::AutoEncrypt(text);
@@ -190,7 +192,7 @@ struct LcmsProfile {
 // The print reference's own ramps from paper white to full cyan, magenta and
 // yellow, read straight from the shipped file: level -> Lab, per ink.
 std::vector<std::map<double, cmsCIELab>> ReferenceRamps() {
-  std::ifstream in(ShippedResources() + "/ISO-Reference.txt");
+  std::ifstream in(zttest::ShippedResources() + "/ISO-Reference.txt");
   std::vector<std::map<double, cmsCIELab>> ramps(3);
   std::string line;
   bool data = false;
