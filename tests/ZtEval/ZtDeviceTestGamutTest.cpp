@@ -311,8 +311,16 @@ TEST(ZtDeviceTestGamutTest, MissingTransformAndReferences) {
     EXPECT_ZT_ERROR(mgr.Run(log, 0), ZtErr::ArgErr);
     EXPECT_TRUE(log.calls.empty());
   }
-  ZtDeviceCustomTestGamut custom;
   zttest::TempFolder temp;
+  {
+    // The ISO chart only from the resources folder: missing there, the
+    // reader's error.
+    zttest::ScopedEnv empty;
+    empty.Set("ZT_RESOURCES_DIR", temp.Root());
+    ZtDeviceISOTestGamut iso;
+    EXPECT_ZT_ERROR(iso.GetRefCIEData(), ZtErr::FileNotOpen);
+  }
+  ZtDeviceCustomTestGamut custom;
   const std::string missing = temp.Path("Gone.txt");
   custom.SetReferenceFile(missing.c_str());
   const ZtError error = zttest::ErrorOf([&] { custom.GetRefCIEData(); });
