@@ -25,7 +25,6 @@ constexpr int kHueSteps = 23;
 constexpr int kSpokeSteps = 10;
 constexpr int kSRGB = 3;
 constexpr int kAdobeRGB = 2;
-constexpr unsigned long kDeviceData = 2;
 
 int Percent(double share) {
   return static_cast<int>(share * 100 + 0.5);
@@ -99,7 +98,7 @@ void ZtDeviceReportGamutVolume::DrawGamutVolume(ZtDeviceTestMgr& mgr, ZtDocWrite
   Draw_abPlane(writer, kPlaneSize);
   if (ZtSystem::FileExists(reference)) {
     ZtMatrix device, cie;
-    ZtDeviceTestGamutVolume::ReadReference(reference, kDeviceData, device, cie);
+    ZtDeviceTestGamutVolume::ReadReference(reference, ZtDeviceTestGamutVolume::kDeviceData, device, cie);
     ZtSmartPtr<ZtTrafo> outline;
     outline.Set(ZtDeviceTestGamutVolume::NewReferenceModel(device, cie), true);
     SetOutlineColor(writer, "ReferenceGamutColor", "RGB 128 0 0");

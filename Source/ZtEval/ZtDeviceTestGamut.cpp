@@ -26,8 +26,6 @@
 namespace {
 
 constexpr int kMediaWedgeV3 = 23;
-constexpr unsigned long kCIEData = 1;
-constexpr unsigned long kDeviceData = 2;
 
 // The rows whose results certification mode 1 keeps, with their keys.
 const struct {
@@ -287,11 +285,11 @@ ZtMatrix ReadISOChart(unsigned long selector) {
 }  // namespace
 
 ZtMatrix ZtDeviceISOTestGamut::GetRefCIEData() {
-  return ZtColorConversionMatrix(ZtSpace::XYZ, ReadISOChart(kCIEData));
+  return ZtColorConversionMatrix(ZtSpace::XYZ, ReadISOChart(ZtDeviceTestGamutVolume::kCIEData));
 }
 
 ZtMatrix ZtDeviceISOTestGamut::GetRefDevData() {
-  return ReadISOChart(kDeviceData);
+  return ReadISOChart(ZtDeviceTestGamutVolume::kDeviceData);
 }
 
 // --- The custom reference ---------------------------------------------------------------

@@ -21,9 +21,6 @@
 
 namespace {
 
-// Reader selectors: the CIE columns, any device columns.
-constexpr unsigned long kCIEData = 1;
-constexpr unsigned long kDeviceData = 2;
 // The reference model's interpolation and neighbour search.
 constexpr double kInterpolationLimit = 0.001;
 constexpr int kInterpolationIterations = 100;

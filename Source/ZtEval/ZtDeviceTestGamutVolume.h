@@ -18,6 +18,9 @@ class ZtDeviceTestGamutVolume : public ZtDeviceTest {
 
  public:
   static constexpr double kTolerance = 5;
+  // Selectors of the chart reader: the CIE columns, any device columns.
+  static constexpr unsigned long kCIEData = 1;
+  static constexpr unsigned long kDeviceData = 2;
 
   // Reads the option "ISOGamutReference" (default "ISO-Reference.txt") and
   // stores the four shares; writer and mode are not used. "ZtArgErr"

@@ -31,7 +31,8 @@ inline Outcome CheckReferenceBytes(const uint8_t* data, size_t size) {
   ZtMatrix device, cie;
   try {
     ZtDeviceTestGamutVolume::ReadReferenceText(
-        ZtString(reinterpret_cast<const char*>(data), static_cast<long>(size), false), 2, device, cie);
+        ZtString(reinterpret_cast<const char*>(data), static_cast<long>(size), false),
+        ZtDeviceTestGamutVolume::kDeviceData, device, cie);
   } catch (const ZtError&) {
     return outcome;
   }
