@@ -27,12 +27,6 @@ ZtMatrix ReadChart() {
   return device;
 }
 
-// A gray cell that darkens by 10 levels per unit of difference.
-ZtVector DifferenceShade(double delta) {
-  const double level = std::clamp(255.0 - 10.0 * delta, 0.0, 255.0);
-  return ZtVector(3, ZtSpace::RGB, level, level, level);
-}
-
 ZtString ValueWithName(double value, const ZtString& name) {
   return ZtEvalNumber("%5.1f", value) + " " + ZtEvalText(name.c_str());
 }
@@ -152,9 +146,10 @@ void ZtDeviceTestProfile::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mod
         writer.TableCell(ZtEvalValues("%6.1f ", actual));
       }
       writer.TableCell(ZtEvalValues("%6.1f ", delta));
-      if (strict) writer.ColoredTableCell(ZtEvalNumber("%5.1f", d76), ZtVector(), DifferenceShade(d76));
+      if (strict) writer.ColoredTableCell(ZtEvalNumber("%5.1f", d76), ZtVector(), ZtEvalDifferenceShade(d76));
       if (tavec3) {
-        writer.ColoredTableCell(ZtEvalNumber("%5.1f", d), mgr.GetOKColor(d <= maxLimit), DifferenceShade(d));
+        writer.ColoredTableCell(ZtEvalNumber("%5.1f", d), mgr.GetOKColor(d <= maxLimit),
+                                ZtEvalDifferenceShade(d));
       } else {
         writer.TableCell(ZtEvalNumber("%5.1f", d));
       }

@@ -1,5 +1,6 @@
 #include "ZtEval/ZtDeviceTestReport.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdarg>
@@ -61,6 +62,11 @@ void ZtEvalHeaderCell(ZtDocWriter& writer, const ZtString& text) {
 
 void ZtEvalVerdictCell(ZtDocWriter& writer, const ZtString& text, const ZtVector& verdict) {
   writer.ColoredTableCell(text, verdict, WhiteRGB());
+}
+
+ZtVector ZtEvalDifferenceShade(double delta) {
+  const double level = std::clamp(255.0 - 10.0 * delta, 0.0, 255.0);
+  return ZtVector(3, ZtSpace::RGB, level, level, level);
 }
 
 ZtString ZtEvalColorOption(const ZtVector& rgb) {

@@ -26,6 +26,9 @@ ZtString ZtEvalValues(const char* format, const ZtVector& values);
 void ZtEvalHeaderCell(ZtDocWriter& writer, const ZtString& text);
 // Text in a verdict colour on a white cell.
 void ZtEvalVerdictCell(ZtDocWriter& writer, const ZtString& text, const ZtVector& verdict);
+// The cell colour of a difference: a gray that darkens by 10 levels per
+// unit, white for 0, black from 25.5 on.
+ZtVector ZtEvalDifferenceShade(double delta);
 // The "Color" option of a writer for an RGB colour, "RGB r g b" in whole numbers.
 ZtString ZtEvalColorOption(const ZtVector& rgb);
 

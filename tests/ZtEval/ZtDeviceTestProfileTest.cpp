@@ -17,18 +17,13 @@ namespace ztdevicetestprofile_test {
 using zttest::RGB;
 using zttest::XYZ;
 
-// The source tree's data folder, where the shipped chart lives.
-std::string ShippedResources() {
-  return (std::filesystem::path(zttest::FixtureDir()) / "../../../data").lexically_normal().string();
-}
-
 // The profile test (and the measurement list) on a model display, with the
 // shipped resources.
 struct ProfileRig {
   ProfileRig(double kelvin, int mode, CertModes cert = kPelmCert,
              std::function<ZtVector(const ZtVector&)> distort = nullptr)
       : display(kelvin, 100) {
-    env.Set("ZT_RESOURCES_DIR", ShippedResources());
+    env.Set("ZT_RESOURCES_DIR", zttest::ShippedResources());
     profile = display.NewProfile();
     mgr.InitTolerances(cert);
     mgr.SetOption("ColorDifferenceMethod", "8");
@@ -143,7 +138,7 @@ TEST(ZtDeviceTestProfileTest, CertificationModeOneUnderTAVEC2FillsDeltaE76) {
 
 TEST(ZtDeviceTestProfileTest, ErrorsAndTheChartsPlace) {
   zttest::ScopedEnv env;
-  env.Set("ZT_RESOURCES_DIR", ShippedResources());
+  env.Set("ZT_RESOURCES_DIR", zttest::ShippedResources());
   ZtDeviceTestMgr mgr;
   mgr.AddTest(new ZtDeviceTestProfile, true);
   EXPECT_ZT_ERROR(mgr.CalcRefColors(), ZtErr::ArgErr);

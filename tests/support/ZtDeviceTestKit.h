@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@
 #include "ZtTools/ZtNullWriter.h"
 #include "support/ZtDisplayTestKit.h"
 #include "support/ZtTestKit.h"
+#include "support/ZtTestPaths.h"
 
 namespace zttest {
 
@@ -211,6 +213,11 @@ class ModelDisplay {
   double mLuminance;
   double mBlack;
 };
+
+// The source tree's data folder, where the shipped charts and references live.
+inline std::string ShippedResources() {
+  return (std::filesystem::path(FixtureDir()) / "../../../data").lexically_normal().string();
+}
 
 // The window's cycle: collection pass, every reference colour measured by
 // the function, the measurements handed back.

@@ -1,0 +1,317 @@
+#include "ZtEval/ZtDeviceTestGamut.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "ZtCharts/IT8FormatReader.h"
+#include "ZtCharts/ZtReferenceCharts.h"
+#include "ZtColor/ZtCIETrafo.h"
+#include "ZtColor/ZtColorDifference.h"
+#include "ZtColor/ZtColorText.h"
+#include "ZtColor/ZtColorTrafo.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtColor/ZtColors.h"
+#include "ZtCore/ZtError.h"
+#include "ZtCore/ZtFormat.h"
+#include "ZtCore/ZtTemplates.h"
+#include "ZtEval/ZtDeviceTestGamutVolume.h"
+#include "ZtEval/ZtDeviceTestReport.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "ZtMath/ZtStatistic.h"
+#include "ZtMath/ZtTrafo.h"
+#include "ZtModels/ZtWhiteXYZTrafo.h"
+#include "ZtTools/ZtDocWriter.h"
+
+namespace {
+
+constexpr int kMediaWedgeV3 = 23;
+
+// The rows whose results certification mode 1 keeps, with their keys.
+const struct {
+  int row;
+  const char* key;
+} kStoredRows[] = {
+    {ZtEvaluateMeasurements::kAverage, "SoftproofAvgdE"},
+    {ZtEvaluateMeasurements::kMaximum, "SoftproofMaxdE"},
+    {ZtEvaluateMeasurements::kPrimaries, "SoftproofPrimaryMaxdE"},
+    {ZtEvaluateMeasurements::kCompositeGrayMax, "SoftproofCompGrayMaxdE"},
+};
+
+// The display colour the profile chooses for a CIE colour, within 0..255.
+// The transform takes the colour in the space it declares.
+ZtVector DisplayColor(ZtTrafo* cie2dev, const ZtVector& cie) {
+  const unsigned long pcs = cie2dev->GetSrcType();
+  ZtVector rgb = cie2dev->Transform(pcs ? ZtCIEConversion(pcs, cie) : cie);
+  rgb.SetType(ZtSpace::RGB);
+  ClipZtColor(rgb, 0);
+  return rgb;
+}
+
+ZtString PercentText(int percent) {
+  return ZtString(ZtFormat("%d %%", percent).c_str());
+}
+
+// The colours of the run: reference and adapted measurement as Lab, and
+// their differences.
+struct Comparison {
+  ZtMatrix ref;      // XYZ
+  ZtMatrix adapted;  // XYZ, adapted to D50
+  ZtMatrix refLab, measLab;
+  ZtVector dE, dE76;
+  ZtStatistic stat, stat76;
+};
+
+// The default reference's base name, as the report names it.
+ZtString ReferenceBaseName(ZtDeviceTestMgr& mgr) {
+  const ZtString name = mgr.GetOption("CustomGamutReference", ZtEvalText("MonitorGamutTest.txt"));
+  return ZtFileSpec(name).GetBaseName();
+}
+
+}  // namespace
+
+void ZtDeviceTestGamut::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) {
+  ZtTrafo* cie2dev = mgr.GetCIE2DevTrafo();
+  if (!cie2dev) ZT_THROW(ZtErr::ArgErr);
+  const bool tavec3 = mgr.GetTAVECVersion() >= 3;
+  const bool strict = mgr.GetCertMode() == kFograCert;
+  // Certification mode 1 shows DeltaE-76 beside the chosen difference under
+  // every version, so those cells are never left empty.
+  const bool with76 = tavec3 || strict;
+
+  // Measuring and comparing.
+  Comparison c;
+  c.ref = GetRefCIEData();
+  const int n = c.ref.Width();
+  ZtMatrix measured(3, n, ZtSpace::XYZ);
+  for (int i = 0; i < n; ++i)
+    measured.SetColVector(i, ZtEvalXYZ(mgr, DisplayColor(cie2dev, c.ref.GetColVector(i))));
+  const int percent = static_cast<int>(mgr.GetValue("ISOGamutVolume", 0.0) * 100 + 0.5);
+  const ZtVector white = ZtEvalXYZ(mgr, WhiteRGB());
+  const int adaptation = mgr.CalcAssumedAdaptation();
+  ZtWhiteXYZTrafo adapt(white, D50XYZ(), static_cast<ZtWhiteXYZTrafo::AdaptationType>(adaptation));
+  const ZtColorDifference difference(GetColorDiffPolicy());
+  const ZtColorDifference difference76(kZtDeltaE76);
+  c.adapted = ZtMatrix(3, n, ZtSpace::XYZ);
+  c.refLab = ZtMatrix(3, n, ZtSpace::Lab);
+  c.measLab = ZtMatrix(3, n, ZtSpace::Lab);
+  c.dE = ZtVector(n);
+  c.dE76 = ZtVector(with76 ? n : 0);
+  for (int i = 0; i < n; ++i) {
+    const ZtVector adapted = adapt.Transform(measured.GetColVector(i));
+    const ZtVector refLab = ZtCIEConversion(ZtSpace::Lab, c.ref.GetColVector(i));
+    const ZtVector measLab = ZtColorConversion(ZtSpace::Lab, adapted);
+    c.adapted.SetColVector(i, adapted);
+    c.refLab.SetColVector(i, refLab);
+    c.measLab.SetColVector(i, measLab);
+    c.dE[i] = difference.Delta(refLab, measLab);
+    if (with76) c.dE76[i] = difference76.Delta(refLab, measLab);
+  }
+  ZtErrorStatistic(c.dE, c.stat);
+  if (with76) ZtErrorStatistic(c.dE76, c.stat76);
+  mgr.SetValue("ISOGamutdEAvg", c.stat.GetAvg());
+
+  // Evaluation (version 3 and above).
+  const bool plainOld = !tavec3 && mode != 1;
+  writer.SaveState();
+  if (!plainOld) writer.NewPage(283);
+  if (tavec3) {
+    mEvaluator.SetMode(3);
+    mEvaluator.SetData(GetRefDevData(), c.adapted, c.ref);
+    if (strict && mEvaluator.Evaluate()) {
+      for (const auto& stored : kStoredRows) {
+        if (mEvaluator.GetLimit(stored.row) >= 0) mgr.SetValue(stored.key, mEvaluator.GetResult(stored.row));
+      }
+    }
+  } else {
+    mEvaluator.Init(false);
+  }
+
+  // Report.
+  const double avgLimit = mgr.GetLimit("GamutdEAvgLimit", -1);
+  const ZtString name = ZtEvalText(GetColorDiffName().c_str());
+  const ZtVector avgVerdict = mgr.GetOKColor(c.stat.GetAvg() <= avgLimit);
+  if (plainOld) {
+    writer.Section(ZtEvalText("ISO-Gamut"), true);
+    writer.Text("\n");
+    writer.Text(
+        ZtEvalFormat("This test displays and measures Lab values and compares them with the reference. The "
+                     "maximum allowed deviations to comply with this test are an average of DeltaE %3.1f and "
+                     "a minimum Gamut volume of 90%% for ISOcoated.",
+                     avgLimit));
+    writer.Text("\n\n");
+  } else {
+    writer.Section(ZtEvalText("Softproof Quality"), true);
+    writer.Text("\n");
+    writer.Text(
+        ZtEvalFormat("This test displays and measures Lab values and compares them with the selected "
+                     "reference. The maximum allowed deviations to comply with this test are an average of "
+                     "%3.1f %s and a minimum Gamut volume of 90%% for %s.",
+                     mgr.GetLimit("ProfiledEAvgLimit", -1), name.c_str(), ReferenceBaseName(mgr).c_str()));
+    writer.Text("\n");
+    if (strict) DrawSoftproofEvaluation(writer, mode, mgr);
+    writer.Text("\n");
+  }
+
+  if (mode == 1) {
+    writer.SetOption("CellWidths", "120 120 60 60");
+    writer.BeginTable(strict ? 4 : 3);
+    ZtEvalHeaderCell(writer, ZtEvalText("Reference (Lab)"));
+    ZtEvalHeaderCell(writer, ZtEvalText("Measurement (Lab)"));
+    if (strict) ZtEvalHeaderCell(writer, ZtEvalText("DeltaE-76"));
+    ZtEvalHeaderCell(writer, name);
+    for (int i = 0; i < n; ++i) {
+      const ZtVector refLab = c.refLab.GetColVector(i), measLab = c.measLab.GetColVector(i);
+      writer.ColoredTableCell(ZtEvalValues("%6.1f ", refLab), ZtVector(), DisplayColor(cie2dev, refLab));
+      if (tavec3) {
+        writer.ColoredTableCell(ZtEvalValues("%6.1f ", measLab), ZtVector(), DisplayColor(cie2dev, measLab));
+        if (strict)
+          writer.ColoredTableCell(ZtEvalNumber("%5.1f", c.dE76[i]), ZtVector(),
+                                  ZtEvalDifferenceShade(c.dE76[i]));
+        writer.ColoredTableCell(ZtEvalNumber("%5.1f", c.dE[i]), ZtVector(), ZtEvalDifferenceShade(c.dE[i]));
+      } else {
+        writer.TableCell(ZtEvalValues("%6.1f ", measLab));
+        if (strict) writer.TableCell(ZtEvalNumber("%5.1f", c.dE76[i]));
+        writer.TableCell(ZtEvalNumber("%5.1f", c.dE[i]));
+      }
+    }
+    for (int col = 0; col < (strict ? 4 : 3); ++col) writer.TableCell("");
+    writer.TableCell(ZtEvalText("Average"));
+    writer.TableCell("");
+    if (strict) writer.TableCell(ZtEvalNumber("%5.1f", c.stat76.GetAvg()));
+    ZtEvalVerdictCell(writer, ZtEvalNumber("%5.1f", c.stat.GetAvg()), avgVerdict);
+    if (percent > 0) {
+      writer.TableCell(ZtEvalText("Gamut-Volume"));
+      writer.TableCell("");
+      if (strict) writer.TableCell("");
+      ZtEvalVerdictCell(writer, PercentText(percent), mgr.GetOKColor(percent > 89));
+    }
+  } else {
+    writer.SetOption("TableBorder", "0");
+    writer.SetOption("CellWidths", "200 100");
+    writer.BeginTable(strict ? 3 : 2);
+    writer.TableCell(ZtEvalText("Average Deviation"));
+    const ZtString average =
+        tavec3 ? ZtEvalNumber("%5.1f", c.stat.GetAvg()) + " " + name : ZtEvalNumber("%5.1f", c.stat.GetAvg());
+    ZtEvalVerdictCell(writer, average, avgVerdict);
+    if (strict) writer.TableCell(ZtEvalNumber("%5.1f", c.stat76.GetAvg()) + " " + ZtEvalText("DeltaE-76"));
+    if (percent > 0) {
+      writer.TableCell(ZtEvalText("Gamut-Volume"));
+      ZtEvalVerdictCell(writer, PercentText(percent), mgr.GetOKColor(percent > 89));
+    }
+  }
+  writer.EndTable();
+  writer.RestoreState();
+  if (mode == 1) {
+    writer.NewPage(-1);
+  } else {
+    writer.Text("\n\n");
+  }
+}
+
+int ZtDeviceTestGamut::AdjustResults(double quality, double limit, double* value) {
+  if (!value) return -1;
+  const int percent = static_cast<int>(quality * 100 + 0.5);
+  if (percent > 100 || quality <= 1) return percent;
+  // Just above the limit: never print the result as the limit itself.
+  if (ZtFormat("%6.2f", std::fabs(*value)) == ZtFormat("%6.2f", limit)) *value += *value >= 0 ? 0.01 : -0.01;
+  return 101;
+}
+
+double ZtDeviceTestGamut::GetRoundedResult(double value, int decimals) {
+  const std::string format = "%." + std::to_string(decimals) + "f";
+  return std::strtod(ZtFormat(format.c_str(), value).c_str(), nullptr);
+}
+
+void ZtDeviceTestGamut::DrawSoftproofEvaluation(ZtDocWriter& writer, int mode, ZtDeviceTestMgr&) {
+  if (mode != 1 || !writer.Cast("ZtPDFWriter") || !mEvaluator.Evaluate()) return;
+  constexpr int kRowHeight = 20;
+  constexpr double kScaleLeft = 110, kZoneWidth = 70, kBarWidth = 208;
+  writer.SaveState();
+  int judged = 0;
+  for (int row = 0; row < ZtEvaluateMeasurements::kRows; ++row)
+    judged += mEvaluator.GetLimit(row) >= 0 ? 1 : 0;
+  const double height = kRowHeight * judged;
+  writer.BeginGraphic(350, height, -2, -4);
+  writer.DrawText(ZtEvalText("Limit"), 330, height);
+  writer.DrawText(ZtEvalText(GetColorDiffName().c_str()), 380, height);
+  const std::string valueFormat = ZtFormat("%% 5.%df", 1);
+  double y = height;
+  for (int row = 0; row <= ZtEvaluateMeasurements::kCompositeGrayMax; ++row) {
+    const double limit = mEvaluator.GetLimit(row);
+    if (limit < 0) continue;
+    y -= kRowHeight;
+    const double quality = mEvaluator.GetQuality(row);
+    const double filled = std::fmin(std::fmax(quality * 2 / 3, 0.0), 1.0);
+    const char* const zones[] = {"RGB 0 121 38", "RGB 255 126 0", "RGB  255 0 0"};
+    for (int z = 0; z < 3; ++z) {
+      writer.SetOption("Color", zones[z]);
+      writer.FillRect(kScaleLeft + z * kZoneWidth, y, kZoneWidth, 10);
+    }
+    writer.SetOption("Color", "RGB 0 0 0");
+    writer.DrawRect(kScaleLeft, y, 3 * kZoneWidth, 10);
+    for (int z = 1; z < 3; ++z) {
+      writer.Move(kScaleLeft + z * kZoneWidth, y);
+      writer.Line(kScaleLeft + z * kZoneWidth, y + 10);
+    }
+    writer.DrawText(ZtEvalText(ZtEvaluateMeasurements::GetName(row).c_str()), 0, y + 2);
+    writer.SetOption("Color", "RGB 110 170 36");
+    writer.FillRect(kScaleLeft + 1, y + 3, filled * kBarWidth, 4);
+    writer.SetOption("Color", "RGB 0 0 0");
+    writer.DrawRect(kScaleLeft + 1, y + 3, filled * kBarWidth, 4);
+    double result = GetRoundedResult(mEvaluator.GetResult(row), 1);
+    AdjustResults(quality, limit, &result);
+    writer.SetOption("Color", "RGB 0 0 0");
+    writer.DrawText(ZtEvalNumber(valueFormat.c_str(), limit), 330, y + 2);
+    writer.SetOption("Color", limit < result ? "RGB 192 0 0" : "RGB 0 192 0");
+    writer.DrawText(ZtEvalNumber(valueFormat.c_str(), result), 380, y + 2);
+  }
+  writer.EndGraphic(2);
+  writer.Text("\n");
+  writer.RestoreState();
+}
+
+// --- The ISO reference ------------------------------------------------------------------
+
+namespace {
+
+ZtMatrix ReadISOChart(unsigned long selector) {
+  ZtMatrix data;
+  IT8Format2MatrixReader reader(data, selector, nullptr);
+  reader.ReadFromFile(ZtDeviceTestGamutVolume::FindReference("MonitorGamutTest.txt"));
+  return data;
+}
+
+}  // namespace
+
+ZtMatrix ZtDeviceISOTestGamut::GetRefCIEData() {
+  return ZtColorConversionMatrix(ZtSpace::XYZ, ReadISOChart(ZtDeviceTestGamutVolume::kCIEData));
+}
+
+ZtMatrix ZtDeviceISOTestGamut::GetRefDevData() {
+  return ReadISOChart(ZtDeviceTestGamutVolume::kDeviceData);
+}
+
+// --- The custom reference ---------------------------------------------------------------
+
+void ZtDeviceCustomTestGamut::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) {
+  mReferenceFile = mgr.GetOption("CustomGamutReference", "MonitorGamutTest.txt");
+  ZtDeviceTestGamut::Run(mgr, writer, mode);
+}
+
+ZtMatrix ZtDeviceCustomTestGamut::GetRefCIEData() {
+  const ZtFileSpec file = ZtDeviceTestGamutVolume::FindReference(
+      mReferenceFile.isEmpty() ? ZtString("MonitorGamutTest.txt") : mReferenceFile);
+  ZtDeviceTestGamutVolume::RequireReference(file);
+  ZtMatrix device, cie;
+  ZtDeviceTestGamutVolume::ReadReference(file, ZtSpace::CMYK, device, cie);
+  ZtSmartPtr<ZtTrafo> model;
+  model.Set(ZtDeviceTestGamutVolume::NewReferenceModel(device, cie), true);
+  const ZtMatrix wedge = model->TransformMatrix(GetRefDevData(), nullptr);
+  model = nullptr;
+  return ZtColorConversionMatrix(ZtSpace::XYZ, wedge);
+}
+
+ZtMatrix ZtDeviceCustomTestGamut::GetRefDevData() {
+  return ZtGetReference(kMediaWedgeV3, nullptr);
+}

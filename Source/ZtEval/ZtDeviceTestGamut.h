@@ -1,0 +1,73 @@
+#ifndef ZTEVAL_ZTDEVICETESTGAMUT_H
+#define ZTEVAL_ZTDEVICETESTGAMUT_H
+
+#include "ZtEval/ZtDeviceTestMgr.h"
+#include "ZtEval/ZtEvaluateMeasurements.h"
+
+// The soft-proof gamut test: how well the display, through its profile,
+// shows the colours of a print reference. Every reference colour is sent
+// through the profile's CIE-to-device transform, measured, adapted from the
+// measured white to D50 and compared with the reference. Stores
+// "ISOGamutdEAvg" (and in certification mode 1 the evaluation's results
+// "SoftproofAvgdE", "SoftproofMaxdE", "SoftproofPrimaryMaxdE",
+// "SoftproofCompGrayMaxdE") and writes the "Softproof Quality" section. The
+// reference comes from the subclasses.
+class ZtDeviceTestGamut : public ZtDeviceTest {
+  ZT_DECLARE_CAST(ZtDeviceTestGamut, ZtDeviceTest)
+
+ public:
+  // Mode 1 writes the colour-by-colour table, any other the summary.
+  // "ZtArgErr" without the CIE-to-device transform, before anything is
+  // written (also while collecting).
+  void Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) override;
+
+  // The chart's percentage of a quality (result / limit); a quality just
+  // above 1 that would print as the limit moves *value 0.01 away from zero
+  // so that it never reads as equal. -1 without a value.
+  virtual int AdjustResults(double quality, double limit, double* value);
+  // The value printed with the number of decimals and read back.
+  virtual double GetRoundedResult(double value, int decimals);
+  // The bar chart of the evaluation's judged rows; only into a PDF writer,
+  // in mode 1, when the evaluation succeeds.
+  virtual void DrawSoftproofEvaluation(ZtDocWriter& writer, int mode, ZtDeviceTestMgr& mgr);
+  // The reference colours as XYZ and their device values (CMYK), one per
+  // column in the same order.
+  virtual ZtMatrix GetRefCIEData() = 0;
+  virtual ZtMatrix GetRefDevData() = 0;
+
+  ZtEvaluateMeasurements& GetEvaluator() { return mEvaluator; }
+
+ private:
+  ZtEvaluateMeasurements mEvaluator;
+};
+
+// The soft-proof test against the shipped chart "MonitorGamutTest.txt".
+class ZtDeviceISOTestGamut : public ZtDeviceTestGamut {
+  ZT_DECLARE_CAST(ZtDeviceISOTestGamut, ZtDeviceTestGamut)
+
+ public:
+  // Read anew at every call; reading errors are the reader's.
+  ZtMatrix GetRefCIEData() override;
+  ZtMatrix GetRefDevData() override;
+};
+
+// The soft-proof test against a characterisation the user chooses (option
+// "CustomGamutReference", default "MonitorGamutTest.txt"), evaluated at the
+// patches of the media wedge (chart 23, "MediaWedge-V3").
+class ZtDeviceCustomTestGamut : public ZtDeviceTestGamut {
+  ZT_DECLARE_CAST(ZtDeviceCustomTestGamut, ZtDeviceTestGamut)
+
+ public:
+  void Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) override;
+  // Error 12 "Could not open reference file! <path>" when the file is missing.
+  ZtMatrix GetRefCIEData() override;
+  ZtMatrix GetRefDevData() override;
+
+  const ZtString& GetReferenceFile() const { return mReferenceFile; }
+  void SetReferenceFile(const ZtString& name) { mReferenceFile = name; }
+
+ private:
+  ZtString mReferenceFile;
+};
+
+#endif
