@@ -88,8 +88,10 @@ void ZtAppAnalyzeMntrBase::ReportUniformity(ZtDocWriter& writer) {
   ZtVector reference[3];
   for (int level = 0; level < 3 && level < perPoint; ++level)
     reference[level] = ColumnXYZ(mUniformityColors, centre * perPoint + level);
+  // A dark centre white leaves chroma without a white to be taken against.
+  const bool chromaDefined = reference[kWhite][1] > 0;
   ZtCIETrafo trafo(0, 0);
-  trafo.SetRefXYZ(reference[kWhite], true);
+  if (chromaDefined) trafo.SetRefXYZ(reference[kWhite], true);
 
   std::vector<UniformityCell> cells(static_cast<size_t>(count));
   mMaxLumDeviation = 0;
@@ -103,7 +105,7 @@ void ZtAppAnalyzeMntrBase::ReportUniformity(ZtDocWriter& writer) {
     const double refY = reference[level < kDark ? level : kDark][1];
     UniformityCell& cell = cells[static_cast<size_t>(i)];
     cell.Y = xyz[1];
-    cell.chroma = std::fabs(trafo.Convert(ZtSpace::LCh, xyz)[1]);
+    cell.chroma = chromaDefined ? std::fabs(trafo.Convert(ZtSpace::LCh, xyz)[1]) : 0;
     cell.defined = refY > 0;
     if (cell.defined) {
       cell.ratio = cell.Y / refY;
@@ -138,8 +140,14 @@ void ZtAppAnalyzeMntrBase::ReportUniformity(ZtDocWriter& writer) {
     writer.ColoredTableCell("n/a", GetTestMgr().GetOKColor(false), WhiteRGB());
   }
   writer.TableCell(Tr("Chroma Deviation"));
-  writer.TableCell(Text(ZtFormat("%d", RoundAbs(sumChroma / count))));
-  writer.TableCell(Text(ZtFormat("%d", RoundAbs(mMaxChromaDeviation))));
+  if (chromaDefined) {
+    writer.TableCell(Text(ZtFormat("%d", RoundAbs(sumChroma / count))));
+    writer.TableCell(Text(ZtFormat("%d", RoundAbs(mMaxChromaDeviation))));
+  } else {
+    mMaxChromaDeviation = 1000000.0;
+    writer.TableCell("n/a");
+    writer.TableCell("n/a");
+  }
   writer.EndTable();
   writer.EndBox(kBoxEnd);
 
@@ -173,7 +181,8 @@ void ZtAppAnalyzeMntrBase::ReportUniformity(ZtDocWriter& writer) {
         if (side > 0 && point % side == 0) cellOf(legend);
         const UniformityCell& cell = cells[static_cast<size_t>(point * perPoint + level)];
         const std::string percent = cell.defined ? ZtFormat("%d %%", RoundAbs(cell.ratio * 100)) : "n/a";
-        cellOf(Text(ZtFormat("%6.2f Cd/m2\n", cell.Y) + percent + ZtFormat("\n%6.2f", cell.chroma)));
+        const std::string chroma = chromaDefined ? ZtFormat("\n%6.2f", cell.chroma) : "\nn/a";
+        cellOf(Text(ZtFormat("%6.2f Cd/m2\n", cell.Y) + percent + chroma));
       }
       writer.EndTable();
       writer.EndBox(kBoxEnd);
