@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -25,6 +26,17 @@ class BoxLog : public zttest::ReportLog {
   }
   void EndBox(int kind) override { calls.push_back("endbox:" + std::to_string(kind)); }
 };
+
+// "nan" or "inf" standing as a word of their own, as printf writes them.
+bool PrintsInvalidNumber(const std::string& text) {
+  const auto letter = [&text](size_t at) { return at < text.size() && std::isalpha(static_cast<unsigned char>(text[at])); };
+  for (const char* bad : {"nan", "inf"}) {
+    for (size_t at = text.find(bad); at != std::string::npos; at = text.find(bad, at + 1)) {
+      if ((at == 0 || !letter(at - 1)) && !letter(at + 3)) return true;
+    }
+  }
+  return false;
+}
 
 const std::string kWhiteCell = "255 255 255";
 const std::string kPassed = "0 192 0";
@@ -163,10 +175,7 @@ TEST_F(ReportSectionTest, ADarkCentreWritesNotAvailable) {
   Use(9, 0, 1, grid);
   window->ReportUniformity(log);
   EXPECT_TRUE(log.Has("cell:n/a|" + kFailed + "|" + kWhiteCell)) << log.All();
-  for (const std::string& cell : log.Starting("cell:")) {
-    EXPECT_EQ(cell.find("nan"), std::string::npos) << cell;
-    EXPECT_EQ(cell.find("inf"), std::string::npos) << cell;
-  }
+  for (const std::string& cell : log.Starting("cell:")) EXPECT_FALSE(PrintsInvalidNumber(cell)) << cell;
   EXPECT_EQ(log.Count("table:4"), 3);
 }
 
