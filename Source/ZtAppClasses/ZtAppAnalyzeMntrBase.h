@@ -49,6 +49,8 @@ class ZtAppAnalyzeMntrBase : public ZtAppMntrTestWindowEx {
   virtual void StoreMeasurement(const ZtVector& rgb, const ZtVector& value);
   // The stored value of a patch within 0.1 of rgb, else a new measurement.
   virtual ZtVector GetMeasurement(const ZtVector& rgb);
+  // The last measurement shown.
+  using ZtAppMntrTestWindow::GetMeasurement;
   virtual void ClearMeasurements();
   // 8029 with the display's name, profile and EDID; an unreadable profile
   // raises the reader's error.
