@@ -1,5 +1,7 @@
 #include "ZtAppClasses/ZtAppAnalyzeMntrBase.h"
 
+#include <cmath>
+
 #include "ZtAppClasses/ZtAppColorCalcWindow.h"
 #include "ZtAppClasses/ZtAppMeasDevice.h"
 #include "ZtAppClasses/ZtAppMeasMonitor.h"
@@ -36,10 +38,6 @@ constexpr int kDefaultTAVECVersion = 3;
 constexpr double kProgressRounding = 1e-9;
 
 int gTAVECVersion = kDefaultTAVECVersion;
-
-ZtString Translate(const char* english) {
-  return ZtLanguage::Instance()->GetString(english, english, false);
-}
 
 // m grown by one column holding v (v's own type when m is empty).
 void AppendColumn(ZtMatrix& m, const ZtVector& v) {
@@ -147,7 +145,49 @@ void ZtAppAnalyzeMntrBase::ClearMeasurements() {
   mMaxChromaDeviation = 1000000.0;
 }
 
+ZtString ZtAppAnalyzeMntrBase::Translate(const char* english) {
+  return ZtLanguage::Instance()->GetString(english, english, false);
+}
+
+int ZtAppAnalyzeMntrBase::RoundAbs(double x) {
+  return static_cast<int>(std::fabs(x) + 0.5);
+}
+
 // --- The run -------------------------------------------------------------------------------
+
+void ZtAppAnalyzeMntrBase::BeginPhases() {
+  mStep = 0;
+  mProgressMarks = ZtVector(3, 0, 0.0, 0.01, 1.0);
+}
+
+void ZtAppAnalyzeMntrBase::NextPhaseWhenDone() {
+  if (mPhase >= 1 && mStep == 0) ++mPhase;
+}
+
+void ZtAppAnalyzeMntrBase::FinishRun() {
+  mPhase = 0;
+  mStep = 0;
+  ClearColor();
+  SendUI(ZtMntrTestStatus, 0, ZtString());
+  EnableSave(true);
+  SendUI(ZtMntrTestProgress, 1000, ZtString());
+}
+
+void ZtAppAnalyzeMntrBase::AbortRun() {
+  mPhase = 0;
+  mStep = 0;
+  ColorManagement(true);
+  SendUI(ZtMntrTestStatus, 0, ZtString());
+}
+
+void ZtAppAnalyzeMntrBase::MeasureStep() {
+  ZtVector rgb = mRefColors.GetColVector(mStep);
+  rgb.SetType(ZtSpace::RGB);
+  const ZtVector value = GetMeasurement(rgb);
+  if (mStep == 0) mMeasColors = ZtMatrix(value.GetDim(), mStepCount, value.GetType());
+  mMeasColors.SetColVector(mStep, value);
+  ++mStep;
+}
 
 void ZtAppAnalyzeMntrBase::GetDevice(bool showPrompt) {
   mDevice->UpdateDeviceMgr();
@@ -181,12 +221,7 @@ void ZtAppAnalyzeMntrBase::AnalyzeAll() {
     mStepCount = mRefColors.Width();
   }
   if (mStep < mStepCount) {
-    ZtVector rgb = mRefColors.GetColVector(mStep);
-    rgb.SetType(ZtSpace::RGB);
-    const ZtVector value = GetMeasurement(rgb);
-    if (mStep == 0) mMeasColors = ZtMatrix(value.GetDim(), mStepCount, value.GetType());
-    mMeasColors.SetColVector(mStep, value);
-    ++mStep;
+    MeasureStep();
   } else {
     manager.SetMeasColors(mMeasColors);
     mStep = 0;

@@ -100,6 +100,19 @@ class ZtAppAnalyzeMntrBase : public ZtAppMntrTestWindowEx {
   void EnableSave(bool enable);
   void StartAnalysis();
   void StopAnalysis();
+  // The first phase of a run: the progress marks of set-up and measuring.
+  void BeginPhases();
+  // After the phase's action: a finished phase (step 0) gives way to the next.
+  void NextPhaseWhenDone();
+  // The last phase: idle again, the fields cleared, Save enabled, 1000.
+  void FinishRun();
+  // A failed phase: idle, colour management on, status stopped.
+  void AbortRun();
+  // Measures refColors' column step into measColors (made at step 0).
+  void MeasureStep();
+  static ZtString Translate(const char* english);
+  // The integer part of |x| + 0.5.
+  static int RoundAbs(double x);
   // Takes the uniformity window's measurements when complete, then lets
   // it go; answers whether they were taken.
   bool TakeUniformityResults();

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "ZtAppClasses/ZtAppAnalyzeMntrBase.h"
-#include "ZtAppClasses/ZtLanguage.h"
 #include "ZtColor/ZtCIETrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
@@ -34,17 +33,8 @@ constexpr double kAtLeft = -2;
 constexpr double kBelow = -4;
 constexpr int kBoxEnd = 2;
 
-ZtString Tr(const char* english) {
-  return ZtLanguage::Instance()->GetString(english, english, false);
-}
-
 ZtString Text(const std::string& text) {
   return ZtString(text.c_str());
-}
-
-// The integer part of |x| + 0.5.
-int RoundAbs(double x) {
-  return static_cast<int>(std::fabs(x) + 0.5);
 }
 
 ZtVector ColumnXYZ(const ZtMatrix& m, int column) {
@@ -73,10 +63,10 @@ void ZtAppAnalyzeMntrBase::ReportUniformity(ZtDocWriter& writer) {
   const bool full = mReportMode == 1;
   writer.NewPage(full ? -1 : kUniformityPageNeed);
   writer.SaveState();
-  writer.Section(Tr("Uniformity"), true);
+  writer.Section(Translate("Uniformity"), true);
   writer.Text("\n");
   writer.Text(
-      Tr("The uniformity test shows the luminance (in %) and the color deviation (in Delta C*) from the centre "
+      Translate("The uniformity test shows the luminance (in %) and the color deviation (in Delta C*) from the centre "
          "point of comparison to the surrounding measuring points. The maximum deviation for the luminance may be "
          "10%. The average value and the chroma deviations are only informative. This test is not taken in "
          "consideration for the TAVEC certification."));
@@ -127,9 +117,9 @@ void ZtAppAnalyzeMntrBase::ReportUniformity(ZtDocWriter& writer) {
   if (!full) writer.SetOption("TableBorder", "0");
   writer.BeginTable(3);
   writer.TableCell(ZtString());
-  writer.TableCell(Tr("Average"));
-  writer.TableCell(Tr("Max"));
-  writer.TableCell(Tr("Luminance Deviation"));
+  writer.TableCell(Translate("Average"));
+  writer.TableCell(Translate("Max"));
+  writer.TableCell(Translate("Luminance Deviation"));
   const int maxPercent = RoundAbs(mMaxLumDeviation * 100);
   if (allDefined) {
     writer.TableCell(Text(ZtFormat("%d%%", RoundAbs(sumLum / count * 100))));
@@ -139,7 +129,7 @@ void ZtAppAnalyzeMntrBase::ReportUniformity(ZtDocWriter& writer) {
     writer.TableCell("n/a");
     writer.ColoredTableCell("n/a", GetTestMgr().GetOKColor(false), WhiteRGB());
   }
-  writer.TableCell(Tr("Chroma Deviation"));
+  writer.TableCell(Translate("Chroma Deviation"));
   if (chromaDefined) {
     writer.TableCell(Text(ZtFormat("%d", RoundAbs(sumChroma / count))));
     writer.TableCell(Text(ZtFormat("%d", RoundAbs(mMaxChromaDeviation))));
@@ -158,13 +148,13 @@ void ZtAppAnalyzeMntrBase::ReportUniformity(ZtDocWriter& writer) {
     const char* headings[3] = {"Results of the white measurements:", "Results of the gray measurements:",
                                "Results of the dark measurements:"};
     const ZtString legend =
-        Tr("Absolute Luminance") + "\n" + Tr("Luminance to Centre") + "\n" + Tr("Lab-Chroma to Centre");
+        Translate("Absolute Luminance") + "\n" + Translate("Luminance to Centre") + "\n" + Translate("Lab-Chroma to Centre");
     const ZtVector cellColors[3] = {WhiteRGB(), LightGrayRGB(), GrayRGB()};
     for (int level = 0; level < 3 && level < perPoint; ++level) {
       writer.BeginBox(width, height, kAtLeft, kBelow);
       writer.SetOption("Font", "Helvetica");
       writer.SetOption("Bold", "1");
-      writer.Text(Tr(headings[level]) + "\n\n");
+      writer.Text(Translate(headings[level]) + "\n\n");
       writer.SetOption("Bold", "0");
       writer.SetOption("Font", font);
       writer.SetOption("CellWidths", "120");
@@ -199,18 +189,18 @@ void ZtAppAnalyzeMntrBase::ReportAmbient(ZtDocWriter& writer) {
   const double kelvin = ZtSpectralConversion::XYZ2Temperature(xyz, Observer2Deg());
   writer.NewPage(kAmbientPageNeed);
   writer.SaveState();
-  writer.Section(Tr("Ambient light"), true);
+  writer.Section(Translate("Ambient light"), true);
   writer.Text("\n");
-  writer.Text(Tr("According to ISO 12646 the ambient light condition should show a color temperature of 5000 K "
+  writer.Text(Translate("According to ISO 12646 the ambient light condition should show a color temperature of 5000 K "
                  "and an illumination of max. 64 lx. According to Pelm's experience 64 lx is to dark to work. "
                  "But the illumination should not be higher as 200 lx.") +
               "\n\n");
   writer.SetOption("CellWidths", "200 100");
   if (mReportMode != 1) writer.SetOption("TableBorder", "0");
   writer.BeginTable(2);
-  writer.TableCell(Tr("Luminance (Lux)"));
+  writer.TableCell(Translate("Luminance (Lux)"));
   writer.TableCell(Text(ZtFormat("%5.0f", xyz[1])));
-  writer.TableCell(Tr("Temperature (Kelvin)"));
+  writer.TableCell(Translate("Temperature (Kelvin)"));
   writer.TableCell(Text(ZtFormat("%5.0f", kelvin)));
   writer.EndTable();
   writer.Text("\n\n");

@@ -1,6 +1,5 @@
 #include "ZtAppClasses/ZtAppAnalyzeMntrWindow.h"
 
-#include "ZtAppClasses/ZtLanguage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorText.h"
 #include "ZtColor/ZtColorType.h"
@@ -20,10 +19,6 @@ namespace {
 constexpr int kMatchPatches = 6;
 constexpr int kGrayPatch = 4;
 constexpr double kClipTolerance = 0;
-
-ZtString Translate(const char* english) {
-  return ZtLanguage::Instance()->GetString(english, english, false);
-}
 
 ZtVector Clipped(ZtVector rgb) {
   rgb.SetType(ZtSpace::RGB);
@@ -75,8 +70,7 @@ void ZtAppAnalyzeMntrWindow::Analyze() {
   try {
     switch (mPhase) {
       case 1:
-        mStep = 0;
-        mProgressMarks = ZtVector(3, 0, 0.0, 0.01, 1.0);
+        BeginPhases();
         break;
       case 2:
         AnalyzeAll();
@@ -85,20 +79,12 @@ void ZtAppAnalyzeMntrWindow::Analyze() {
         MatchColor();
         break;
       default:
-        mPhase = 0;
-        mStep = 0;
-        ClearColor();
-        SendUI(ZtMntrTestStatus, 0, ZtString());
-        EnableSave(true);
-        SendUI(ZtMntrTestProgress, 1000, ZtString());
+        FinishRun();
         break;
     }
-    if (mPhase >= 1 && mStep == 0) ++mPhase;
+    NextPhaseWhenDone();
   } catch (const ZtError&) {
-    mPhase = 0;
-    mStep = 0;
-    ColorManagement(true);
-    SendUI(ZtMntrTestStatus, 0, ZtString());
+    AbortRun();
     SendUI(ZtAddLog, 0, "Error-Stopped.\n");
     throw;
   }
@@ -115,12 +101,7 @@ void ZtAppAnalyzeMntrWindow::MatchColor() {
     ClearMeasurements();
   }
   if (mStep < mStepCount) {
-    ZtVector rgb = mRefColors.GetColVector(mStep);
-    rgb.SetType(ZtSpace::RGB);
-    const ZtVector value = GetMeasurement(rgb);
-    if (mStep == 0) mMeasColors = ZtMatrix(value.GetDim(), mStepCount, value.GetType());
-    mMeasColors.SetColVector(mStep, value);
-    ++mStep;
+    MeasureStep();
     if (mStep == mStepCount) {
       mMatcher.SetColors(mRefColors, mMeasColors);
       mMatcher.SetTargetColor(mTargetColor);

@@ -6,7 +6,6 @@
 
 #include "ZtAppClasses/ZtAppMeasMonitor.h"
 #include "ZtAppClasses/ZtApplication.h"
-#include "ZtAppClasses/ZtLanguage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtCIETrafo.h"
 #include "ZtColor/ZtColorType.h"
@@ -36,16 +35,8 @@ constexpr int kExportMode = 2;
 constexpr int kHeaderOnly = 2;
 constexpr double kGrayLevel = 128;
 
-ZtString Tr(const char* english) {
-  return ZtLanguage::Instance()->GetString(english, english, false);
-}
-
 ZtString Text(const std::string& text) {
   return ZtString(text.c_str());
-}
-
-int RoundAbs(double x) {
-  return static_cast<int>(std::fabs(x) + 0.5);
 }
 
 // The words of text between TABs, up to the first empty one.
@@ -146,29 +137,20 @@ void ZtAppDicomMntrTestWindow::Analyze() {
     switch (mPhase) {
       case 1:
         GetDevice(false);
-        mStep = 0;
-        mProgressMarks = ZtVector(3, 0, 0.0, 0.01, 1.0);
+        BeginPhases();
         break;
       case 2:
         AnalyzeAll();
         break;
       default:
-        mPhase = 0;
-        mStep = 0;
-        ClearColor();
-        SendUI(ZtMntrTestStatus, 0, ZtString());
-        EnableSave(true);
-        SendUI(ZtMntrTestProgress, 1000, ZtString());
+        FinishRun();
         LogReport();
         SendUI(ZtMntrTestFinished, 0, ZtString(), 0);
         break;
     }
-    if (mPhase >= 1 && mStep == 0) ++mPhase;
+    NextPhaseWhenDone();
   } catch (const ZtError&) {
-    mPhase = 0;
-    mStep = 0;
-    ColorManagement(true);
-    SendUI(ZtMntrTestStatus, 0, ZtString());
+    AbortRun();
     SendUI(ZtAddLog, 0, "Error-Stopped.\n", 0);
     SendUI(ZtMntrTestProgress, 0, ZtString());
     throw;
@@ -179,7 +161,7 @@ void ZtAppDicomMntrTestWindow::Analyze() {
 
 void ZtAppDicomMntrTestWindow::BeginReport(ZtDocWriter& writer) {
   writer.Clear();
-  writer.SetOption("Title", Tr("DICOM Varnholm") + " " + (mReportMode == 1 ? Tr("Report") : Tr("Summary")));
+  writer.SetOption("Title", Translate("DICOM Varnholm") + " " + (mReportMode == 1 ? Translate("Report") : Translate("Summary")));
   writer.Begin();
   ReportHeader(writer);
 }
@@ -191,18 +173,18 @@ void ZtAppDicomMntrTestWindow::EndReport(ZtDocWriter& writer) {
 void ZtAppDicomMntrTestWindow::ReportHeader(ZtDocWriter& writer) {
   writer.SaveState();
   writer.SetOption("Align", "Center");
-  writer.Headline(Tr("DICOM Standard\nVarnholm\n") + (mReportMode == 1 ? Tr("Report") : Tr("Summary")));
+  writer.Headline(Translate("DICOM Standard\nVarnholm\n") + (mReportMode == 1 ? Translate("Report") : Translate("Summary")));
   writer.Text("\n\n");
   writer.RestoreState();
 
   writer.SaveState();
-  writer.Section(Tr("Basics"), true);
+  writer.Section(Translate("Basics"), true);
   writer.Text("\n");
   writer.SetOption("TableBorder", "0");
   writer.SetOption("CellWidths", "200");
   writer.BeginTable(2);
   const auto row = [&writer](const char* label, const ZtString& value) {
-    writer.TableCell(Tr(label) + " ");
+    writer.TableCell(Translate(label) + " ");
     writer.TableCell(value);
   };
   row("Date:", ZtSystem::GetDate().GetString());
@@ -222,7 +204,7 @@ void ZtAppDicomMntrTestWindow::ReportHeader(ZtDocWriter& writer) {
   }
   ZtFileSpec profileSpec;
   monitors.GetSystemProfile(mMonitorIndex, profileSpec);
-  writer.TableCell(Tr("Profile:") + " ");
+  writer.TableCell(Translate("Profile:") + " ");
   writer.BeginTableCell();
   writer.ShortenPath(profileSpec.GetFullName());
   writer.EndTableCell();
@@ -251,27 +233,27 @@ void ZtAppDicomMntrTestWindow::ReportUniformity(ZtDocWriter& writer) {
   const bool defined = reference > 0;
 
   writer.Text("\n");
-  writer.Section(Tr("Uniformity"), true);
+  writer.Section(Translate("Uniformity"), true);
   writer.Text("\n");
   if (mReportMode == 1) {
-    writer.Text(Tr("The tolerances for Type A and Type B devices:") + "\n\n");
+    writer.Text(Translate("The tolerances for Type A and Type B devices:") + "\n\n");
     writer.SetOption("CellWidths", "140 50 50");
     writer.BeginTable(3);
-    for (const char* head : {"Tolerances for", "CRT", "TFT"}) writer.ColoredTableCell(Tr(head), WhiteRGB(), GrayRGB());
-    for (const char* cell : {"Type A", "-30%", "15%", "Type B", "-35%", "20%"}) writer.TableCell(Tr(cell));
+    for (const char* head : {"Tolerances for", "CRT", "TFT"}) writer.ColoredTableCell(Translate(head), WhiteRGB(), GrayRGB());
+    for (const char* cell : {"Type A", "-30%", "15%", "Type B", "-35%", "20%"}) writer.TableCell(Translate(cell));
     writer.EndTable();
     writer.Text("\n\n");
     writer.Text(Text(ZtFormat(
-        Tr("This test shows the luminance deviations (in %%) on the entire screen area based on %d measurements.")
+        Translate("This test shows the luminance deviations (in %%) on the entire screen area based on %d measurements.")
             .c_str(),
         count)));
     writer.Text("\n\n");
     writer.SetOption("CellWidths", "60 60 60 60");
     writer.BeginTable(4);
-    for (const char* head : {"Region", "Cd/m2", "%", "% deviation"}) writer.TableCell(Tr(head));
+    for (const char* head : {"Region", "Cd/m2", "%", "% deviation"}) writer.TableCell(Translate(head));
     const char* regions[kRegions] = {"LM", "LE1", "LE2", "LE3", "LE4"};
     for (int i = 0; i < count; ++i) {
-      writer.TableCell(i < kRegions ? Tr(regions[i]) : Text(ZtFormat("%d", i)));
+      writer.TableCell(i < kRegions ? Translate(regions[i]) : Text(ZtFormat("%d", i)));
       writer.TableCell(Text(ZtFormat("%6.2f", luminance[static_cast<size_t>(i)])));
       if (defined) {
         const int percent = RoundAbs(luminance[static_cast<size_t>(i)] / reference * 100);
@@ -298,9 +280,9 @@ void ZtAppDicomMntrTestWindow::ReportUniformity(ZtDocWriter& writer) {
     writer.SetOption("CellWidths", "140 50 50");
     writer.BeginTable(3);
     writer.TableCell(ZtString());
-    writer.TableCell(Tr("Avg"));
-    writer.TableCell(Tr("Max"));
-    writer.TableCell(Tr("Luminance Deviation (in %)"));
+    writer.TableCell(Translate("Avg"));
+    writer.TableCell(Translate("Max"));
+    writer.TableCell(Translate("Luminance Deviation (in %)"));
     writer.TableCell(defined ? Text(ZtFormat("%d%%", RoundAbs(sum / count * 100))) : ZtString("n/a"));
     writer.TableCell(defined ? Text(ZtFormat("%d%%", RoundAbs(largest * 100))) : ZtString("n/a"));
     writer.EndTable();
@@ -323,7 +305,7 @@ void ZtAppDicomMntrTestWindow::WriteShadeTable() {
   } catch (const ZtError& e) {
     // The report itself is still good: a table that cannot be written
     // must not stop the measurement's last step.
-    SendUI(ZtAddLog, 0, Tr("The shade table could not be written: ") + path + " (" + e.what() + ")\n", 0);
+    SendUI(ZtAddLog, 0, Translate("The shade table could not be written: ") + path + " (" + e.what() + ")\n", 0);
   }
 }
 

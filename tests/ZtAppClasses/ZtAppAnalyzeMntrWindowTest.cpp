@@ -362,6 +362,13 @@ TEST_F(AnalyzeWindowTest, MatchColorStopsAnAnalysisInsteadOfMatching) {
   window->Delete();
 }
 
+TEST_F(AnalyzeWindowTest, TheTargetWhiteTextBecomesTheReferenceWhiteOption) {
+  auto* window = Open();
+  Send(window, ZtMntrTestTargetWhiteStr, 0, "6500");
+  EXPECT_EQ(zttest::Bytes(window->GetTestMgr().GetOption("ReferenceWhite", "0")), "6500");
+  window->Delete();
+}
+
 // --- Monitor information -----------------------------------------------------------------------
 
 TEST_F(AnalyzeWindowTest, MonitorInformationNamesDisplayProfileAndEDID) {

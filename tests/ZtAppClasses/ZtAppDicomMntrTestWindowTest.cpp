@@ -27,6 +27,7 @@
 #include "ZtSystem/ZtSystem.h"
 #include "support/ZtDeviceTestKit.h"
 #include "support/ZtMeasWindowHost.h"
+#include "support/ZtPdfTools.h"
 #include "support/ZtRecordingOpener.h"
 #include "support/ZtTestKit.h"
 #include "support/ZtTestPaths.h"
@@ -355,6 +356,30 @@ TEST_F(DicomWindowTest, ATextReportIsSavedWithTheHeaderAndOpened) {
                                "EDID-Serial: ", "TM-0042", "Measurement device: ", "2009-10-23 14:05:33"})
     EXPECT_NE(decoded.out.find(expected), std::string::npos) << expected << "\n" << decoded.out;
   EXPECT_EQ(opener.Launches(), (std::vector<std::vector<std::string>>{{"file://" + txt}}));
+  window->Delete();
+}
+
+// A ".pdf" answer writes a PDF report that qpdf finds sound, with the
+// uniformity section, and opens it.
+TEST_F(DicomWindowTest, APdfReportIsSoundAndOpened) {
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are not installed";
+  auto* window = Open();
+  window->SetUniformityColors(Regions({120, 96, 126, 120, 120}));
+  const std::string pdf = host.Home().Path("dicom.pdf");
+  AnswerSaveWith(pdf);
+  const ZtError error = zttest::ErrorOf([&] { Send(window, ZtMntrTestSave); });
+  if (error.GetErr() == static_cast<unsigned long>(ZtErr::UndefProc)) {
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    EXPECT_TRUE(opener.Launches().empty());
+    window->Delete();
+    GTEST_SKIP() << "the PDF writer's text output has not landed: " << error.what();
+  }
+  ASSERT_EQ(error.GetErr(), 0u) << error.what();
+  const std::string bytes = zttest::ReadFile(pdf);
+  const zttest::ToolResult check = zttest::QpdfCheck(bytes);
+  EXPECT_EQ(check.exitCode, 0) << check.out;
+  EXPECT_NE(zttest::PdfToText(bytes).out.find("Uniformity"), std::string::npos);
+  EXPECT_EQ(opener.Launches(), (std::vector<std::vector<std::string>>{{"file://" + pdf}}));
   window->Delete();
 }
 
