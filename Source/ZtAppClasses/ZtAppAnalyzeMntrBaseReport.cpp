@@ -58,18 +58,20 @@ void ZtAppAnalyzeMntrBase::ReportUniformity(ZtDocWriter& writer) {
   const int count = mUniformityPoints * perPoint;
   if (count <= 0 || mUniformityColors.Width() != count) return;
 
-  const double width = writer.GetOption("PageWidth", "595.22").atof() - writer.GetOption("LeftMargin", "50").atof() -
+  const double width = writer.GetOption("PageWidth", "595.22").atof() -
+                       writer.GetOption("LeftMargin", "50").atof() -
                        writer.GetOption("RightMargin", "50").atof();
   const bool full = mReportMode == 1;
   writer.NewPage(full ? -1 : kUniformityPageNeed);
   writer.SaveState();
   writer.Section(Translate("Uniformity"), true);
   writer.Text("\n");
-  writer.Text(
-      Translate("The uniformity test shows the luminance (in %) and the color deviation (in Delta C*) from the centre "
-         "point of comparison to the surrounding measuring points. The maximum deviation for the luminance may be "
-         "10%. The average value and the chroma deviations are only informative. This test is not taken in "
-         "consideration for the TAVEC certification."));
+  writer.Text(Translate(
+      "The uniformity test shows the luminance (in %) and the color deviation (in Delta C*) from the centre "
+      "point of comparison to the surrounding measuring points. The maximum deviation for the luminance may "
+      "be "
+      "10%. The average value and the chroma deviations are only informative. This test is not taken in "
+      "consideration for the TAVEC certification."));
   writer.Text("\n\n");
 
   // The centre point is the reference of every level; chroma is taken
@@ -123,8 +125,8 @@ void ZtAppAnalyzeMntrBase::ReportUniformity(ZtDocWriter& writer) {
   const int maxPercent = RoundAbs(mMaxLumDeviation * 100);
   if (allDefined) {
     writer.TableCell(Text(ZtFormat("%d%%", RoundAbs(sumLum / count * 100))));
-    writer.ColoredTableCell(Text(ZtFormat("%d%%", maxPercent)), GetTestMgr().GetOKColor(maxPercent <= kPassedPercent),
-                            WhiteRGB());
+    writer.ColoredTableCell(Text(ZtFormat("%d%%", maxPercent)),
+                            GetTestMgr().GetOKColor(maxPercent <= kPassedPercent), WhiteRGB());
   } else {
     writer.TableCell("n/a");
     writer.ColoredTableCell("n/a", GetTestMgr().GetOKColor(false), WhiteRGB());
@@ -147,8 +149,8 @@ void ZtAppAnalyzeMntrBase::ReportUniformity(ZtDocWriter& writer) {
     const int side = static_cast<int>(std::sqrt(static_cast<double>(mUniformityPoints)));
     const char* headings[3] = {"Results of the white measurements:", "Results of the gray measurements:",
                                "Results of the dark measurements:"};
-    const ZtString legend =
-        Translate("Absolute Luminance") + "\n" + Translate("Luminance to Centre") + "\n" + Translate("Lab-Chroma to Centre");
+    const ZtString legend = Translate("Absolute Luminance") + "\n" + Translate("Luminance to Centre") + "\n" +
+                            Translate("Lab-Chroma to Centre");
     const ZtVector cellColors[3] = {WhiteRGB(), LightGrayRGB(), GrayRGB()};
     for (int level = 0; level < 3 && level < perPoint; ++level) {
       writer.BeginBox(width, height, kAtLeft, kBelow);
@@ -191,10 +193,12 @@ void ZtAppAnalyzeMntrBase::ReportAmbient(ZtDocWriter& writer) {
   writer.SaveState();
   writer.Section(Translate("Ambient light"), true);
   writer.Text("\n");
-  writer.Text(Translate("According to ISO 12646 the ambient light condition should show a color temperature of 5000 K "
-                 "and an illumination of max. 64 lx. According to Pelm's experience 64 lx is to dark to work. "
-                 "But the illumination should not be higher as 200 lx.") +
-              "\n\n");
+  writer.Text(
+      Translate(
+          "According to ISO 12646 the ambient light condition should show a color temperature of 5000 K "
+          "and an illumination of max. 64 lx. According to Pelm's experience 64 lx is to dark to work. "
+          "But the illumination should not be higher as 200 lx.") +
+      "\n\n");
   writer.SetOption("CellWidths", "200 100");
   if (mReportMode != 1) writer.SetOption("TableBorder", "0");
   writer.BeginTable(2);

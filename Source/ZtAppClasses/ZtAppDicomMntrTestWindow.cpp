@@ -74,7 +74,8 @@ ZtAppDicomMntrTestWindow::ZtAppDicomMntrTestWindow() {
   mPerPoint = 1;
   mOpenCommand = kOpenCommand;
   mReportMode = 1;
-  if (ZtDataBase* settings = Settings()) mCsvDirectory = settings->GetString(kCsvKey, DocumentsFolder(), true);
+  if (ZtDataBase* settings = Settings())
+    mCsvDirectory = settings->GetString(kCsvKey, DocumentsFolder(), true);
   SendUI(ZtDicomSettingsExportDir, 0, mCsvDirectory, 0);
 }
 
@@ -161,7 +162,8 @@ void ZtAppDicomMntrTestWindow::Analyze() {
 
 void ZtAppDicomMntrTestWindow::BeginReport(ZtDocWriter& writer) {
   writer.Clear();
-  writer.SetOption("Title", Translate("DICOM Varnholm") + " " + (mReportMode == 1 ? Translate("Report") : Translate("Summary")));
+  writer.SetOption("Title", Translate("DICOM Varnholm") + " " +
+                                (mReportMode == 1 ? Translate("Report") : Translate("Summary")));
   writer.Begin();
   ReportHeader(writer);
 }
@@ -173,7 +175,8 @@ void ZtAppDicomMntrTestWindow::EndReport(ZtDocWriter& writer) {
 void ZtAppDicomMntrTestWindow::ReportHeader(ZtDocWriter& writer) {
   writer.SaveState();
   writer.SetOption("Align", "Center");
-  writer.Headline(Translate("DICOM Standard\nVarnholm\n") + (mReportMode == 1 ? Translate("Report") : Translate("Summary")));
+  writer.Headline(Translate("DICOM Standard\nVarnholm\n") +
+                  (mReportMode == 1 ? Translate("Report") : Translate("Summary")));
   writer.Text("\n\n");
   writer.RestoreState();
 
@@ -211,8 +214,8 @@ void ZtAppDicomMntrTestWindow::ReportHeader(ZtDocWriter& writer) {
   ZtICCProfileBasic profile;
   profile.ReadFile(profileSpec, kHeaderOnly);
   const ZtDate created = profile.GetDate();
-  row("Created:", Text(ZtFormat("%d-%d-%d %d:%02d", created.Year(), created.Month(), created.Day(), created.Hour(),
-                                created.Minute())));
+  row("Created:", Text(ZtFormat("%d-%d-%d %d:%02d", created.Year(), created.Month(), created.Day(),
+                                created.Hour(), created.Minute())));
   row("Measurement device:", GetDeviceInfo());
   writer.EndTable();
   writer.Text("\n\n");
@@ -239,14 +242,16 @@ void ZtAppDicomMntrTestWindow::ReportUniformity(ZtDocWriter& writer) {
     writer.Text(Translate("The tolerances for Type A and Type B devices:") + "\n\n");
     writer.SetOption("CellWidths", "140 50 50");
     writer.BeginTable(3);
-    for (const char* head : {"Tolerances for", "CRT", "TFT"}) writer.ColoredTableCell(Translate(head), WhiteRGB(), GrayRGB());
-    for (const char* cell : {"Type A", "-30%", "15%", "Type B", "-35%", "20%"}) writer.TableCell(Translate(cell));
+    for (const char* head : {"Tolerances for", "CRT", "TFT"})
+      writer.ColoredTableCell(Translate(head), WhiteRGB(), GrayRGB());
+    for (const char* cell : {"Type A", "-30%", "15%", "Type B", "-35%", "20%"})
+      writer.TableCell(Translate(cell));
     writer.EndTable();
     writer.Text("\n\n");
-    writer.Text(Text(ZtFormat(
-        Translate("This test shows the luminance deviations (in %%) on the entire screen area based on %d measurements.")
-            .c_str(),
-        count)));
+    writer.Text(Text(ZtFormat(Translate("This test shows the luminance deviations (in %%) on the entire "
+                                        "screen area based on %d measurements.")
+                                  .c_str(),
+                              count)));
     writer.Text("\n\n");
     writer.SetOption("CellWidths", "60 60 60 60");
     writer.BeginTable(4);
@@ -305,7 +310,8 @@ void ZtAppDicomMntrTestWindow::WriteShadeTable() {
   } catch (const ZtError& e) {
     // The report itself is still good: a table that cannot be written
     // must not stop the measurement's last step.
-    SendUI(ZtAddLog, 0, Translate("The shade table could not be written: ") + path + " (" + e.what() + ")\n", 0);
+    SendUI(ZtAddLog, 0, Translate("The shade table could not be written: ") + path + " (" + e.what() + ")\n",
+           0);
   }
 }
 

@@ -29,7 +29,9 @@ class BoxLog : public zttest::ReportLog {
 
 // "nan" or "inf" standing as a word of their own, as printf writes them.
 bool PrintsInvalidNumber(const std::string& text) {
-  const auto letter = [&text](size_t at) { return at < text.size() && std::isalpha(static_cast<unsigned char>(text[at])); };
+  const auto letter = [&text](size_t at) {
+    return at < text.size() && std::isalpha(static_cast<unsigned char>(text[at]));
+  };
   for (const char* bad : {"nan", "inf"}) {
     for (size_t at = text.find(bad); at != std::string::npos; at = text.find(bad, at + 1)) {
       if ((at == 0 || !letter(at - 1)) && !letter(at + 3)) return true;
@@ -96,14 +98,14 @@ TEST_F(ReportSectionTest, NineEqualPointsShowNoDeviationInThePassedColour) {
                                             "endtable"};
   const int at = log.IndexOf("table:3");
   ASSERT_GE(at, 0);
-  EXPECT_EQ(std::vector<std::string>(log.calls.begin() + at, log.calls.begin() + at + summary.size()), summary);
+  EXPECT_EQ(std::vector<std::string>(log.calls.begin() + at, log.calls.begin() + at + summary.size()),
+            summary);
   EXPECT_DOUBLE_EQ(window->GetMaxLumDeviation(), 0);
   EXPECT_NEAR(window->GetMaxChromaDeviation(), 0, 1e-9);
   // Summary box 50 high, then white, gray and dark tables 160 high on the
   // page's width less the margins.
-  EXPECT_EQ(log.Starting("box:"),
-            (std::vector<std::string>{"box:495.22,50,-2,-4", "box:495.22,160,-2,-4", "box:495.22,160,-2,-4",
-                                      "box:495.22,160,-2,-4"}));
+  EXPECT_EQ(log.Starting("box:"), (std::vector<std::string>{"box:495.22,50,-2,-4", "box:495.22,160,-2,-4",
+                                                            "box:495.22,160,-2,-4", "box:495.22,160,-2,-4"}));
   EXPECT_EQ(log.Count("table:4"), 3);
   EXPECT_EQ(log.Count("cell: 20.00 Cd/m2\n100 %\n  0.00|0 0 0|192 192 192"), 9) << "gray on light gray";
   EXPECT_EQ(log.Count("cell:  4.00 Cd/m2\n100 %\n  0.00|0 0 0|128 128 128"), 9) << "dark on gray";
@@ -155,7 +157,8 @@ TEST_F(ReportSectionTest, TwentyFivePointsUsePointTwelveAndSixColumns) {
   EXPECT_EQ(log.Count("box:495.22,220,-2,-4"), 3);
   EXPECT_EQ(log.Count("cell: 90.00 Cd/m2\n90 %\n"), 24) << log.All();
   EXPECT_EQ(log.Count("cell:100.00 Cd/m2\n100 %\n  0.00"), 1);
-  EXPECT_EQ(log.Count("cell:Absolute Luminance\nLuminance to Centre\nLab-Chroma to Centre"), 15) << "one a row in each table";
+  EXPECT_EQ(log.Count("cell:Absolute Luminance\nLuminance to Centre\nLab-Chroma to Centre"), 15)
+      << "one a row in each table";
   EXPECT_TRUE(log.Has("cell:10%|" + kPassed + "|" + kWhiteCell));
 }
 

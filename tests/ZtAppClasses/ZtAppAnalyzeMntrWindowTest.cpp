@@ -66,7 +66,8 @@ class AnalyzeWindowTest : public zttest::QuietTest {
     host.ClearSent();
     return window;
   }
-  static void Send(ZtAppAnalyzeMntrBase* window, long cmd, long data = 0, const std::string& text = std::string()) {
+  static void Send(ZtAppAnalyzeMntrBase* window, long cmd, long data = 0,
+                   const std::string& text = std::string()) {
     MeasWindowHost::Deliver(cmd, window->GetRefID(), data, text);
   }
   void Beat(int count = 1) {
@@ -171,8 +172,9 @@ TEST_F(AnalyzeWindowTest, ProgressFollowsPhaseStepAndMarks) {
     int phase, step, stepCount;
     long expected;
   };
-  for (const Case& c : {Case{{0, 0.01, 1.0}, 2, 50, 100, 505}, Case{{0, 0.01, 1.0}, 1, 0, 0, 0},
-                        Case{{0, 0.01, 1.0}, 2, 0, 0, 10}, Case{{}, 2, 50, 100, 0}, Case{{0, 0.01, 1.0}, 3, 1, 1, 0}}) {
+  for (const Case& c :
+       {Case{{0, 0.01, 1.0}, 2, 50, 100, 505}, Case{{0, 0.01, 1.0}, 1, 0, 0, 0},
+        Case{{0, 0.01, 1.0}, 2, 0, 0, 10}, Case{{}, 2, 50, 100, 0}, Case{{0, 0.01, 1.0}, 3, 1, 1, 0}}) {
     host.ClearSent();
     window->SetProgress(ZtVector(static_cast<int>(c.marks.size()), 0, c.marks.data()), c.stepCount);
     window->SetPhase(c.phase, c.step);
@@ -436,8 +438,9 @@ TEST_F(AnalyzeReportTest, TheSaveDialogProposesADatedName) {
     Send(window, c.cmd);
     const auto asks = host.SentOf(ZtSaveFileDialog);
     ASSERT_EQ(asks.size(), 1u);
-    EXPECT_EQ(asks[0].text, "Select the destination file" + c.name +
-                                "PDF Files (*.pdf)|*.pdf|HTML Files (*.html)|*.html|Text Files (*.txt)|*.txt");
+    EXPECT_EQ(asks[0].text,
+              "Select the destination file" + c.name +
+                  "PDF Files (*.pdf)|*.pdf|HTML Files (*.html)|*.html|Text Files (*.txt)|*.txt");
     EXPECT_EQ(asks[0].target, window->GetRefID());
   }
   EXPECT_TRUE(Launches().empty()) << "no answer: nothing written";
@@ -510,12 +513,14 @@ TEST_F(AnalyzeReportTest, ShortHtmlAndTextReportsAreWrittenAndOpened) {
   const std::string page = zttest::ReadFile(html);
   EXPECT_NE(page.find("Uniformity"), std::string::npos);
   EXPECT_NE(page.find("Ambient light"), std::string::npos);
-  EXPECT_EQ(page.find("Results of the white measurements:"), std::string::npos) << "no details in the short report";
+  EXPECT_EQ(page.find("Results of the white measurements:"), std::string::npos)
+      << "no details in the short report";
 
   const std::string txt = host.Home().Path("full.txt");
   AnswerSaveWith(txt);
   Send(window, ZtMntrTestSave);
-  const zttest::ToolResult decoded = zttest::RunTool({"iconv", "-f", "MACINTOSH", "-t", "UTF-8", txt}, "", 60);
+  const zttest::ToolResult decoded =
+      zttest::RunTool({"iconv", "-f", "MACINTOSH", "-t", "UTF-8", txt}, "", 60);
   EXPECT_EQ(decoded.exitCode, 0);
   EXPECT_NE(decoded.out.find("Results of the white measurements:"), std::string::npos);
   EXPECT_EQ(Launches(), (std::vector<std::vector<std::string>>{{"file://" + html}, {"file://" + txt}}));

@@ -350,7 +350,8 @@ TEST_F(DicomWindowTest, ATextReportIsSavedWithTheHeaderAndOpened) {
   EXPECT_EQ(asks[0].target, 0);
   EXPECT_EQ(asks[0].text.substr(0, asks[0].text.find("PDF Files")),
             "Select the destination file\tReport20091023 14-05.pdf\t");
-  const zttest::ToolResult decoded = zttest::RunTool({"iconv", "-f", "MACINTOSH", "-t", "UTF-8", txt}, "", 60);
+  const zttest::ToolResult decoded =
+      zttest::RunTool({"iconv", "-f", "MACINTOSH", "-t", "UTF-8", txt}, "", 60);
   ASSERT_EQ(decoded.exitCode, 0);
   for (const char* expected : {"DICOM Standard", "Report-Version: ", "v2.0.0", "EDID-Name: ", "Test Monitor",
                                "EDID-Serial: ", "TM-0042", "Measurement device: ", "2009-10-23 14:05:33"})
@@ -388,7 +389,8 @@ TEST_F(DicomWindowTest, TheReportVersionFollowsTheTAVECVersion) {
     int tavec;
     std::string version;
   };
-  for (const Case& c : {Case{1, "v1.2.2"}, Case{2, "v1.3.1"}, Case{3, "v2.0.0"}, Case{7, "undefined TAVEC version"}}) {
+  for (const Case& c :
+       {Case{1, "v1.2.2"}, Case{2, "v1.3.1"}, Case{3, "v2.0.0"}, Case{7, "undefined TAVEC version"}}) {
     ZtGlobalData::SetInt("TAVECVersion", c.tavec);
     auto* window = Open();
     zttest::ReportLog log;
