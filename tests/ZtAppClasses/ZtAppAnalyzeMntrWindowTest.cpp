@@ -23,6 +23,7 @@
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtSystem/ZtSystem.h"
+#include "support/ZtAnalyzeWindowRig.h"
 #include "support/ZtDeviceTestKit.h"
 #include "support/ZtMeasWindowHost.h"
 #include "support/ZtPdfTools.h"
@@ -34,93 +35,19 @@ namespace ztappanalyzemntrwindow_test {
 
 using zttest::MeasWindowHost;
 
-uint64_t& Now() {
-  static uint64_t now = 0;
-  return now;
-}
-uint64_t Clock() {
-  return Now();
-}
-ZtDate FakeDate() {
-  return ZtDate(2009, 10, 23, 14, 5, 33);
-}
-
 ZtVector RGB(double r, double g, double b) {
   return ZtVector(3, ZtSpace::RGB, r, g, b);
 }
 
-class AnalyzeWindowTest : public zttest::QuietTest {
+class AnalyzeWindowTest : public zttest::AnalyzeWindowRig {
  protected:
-  AnalyzeWindowTest() : clock(&Clock), date(&FakeDate) {
-    Now() = 100000;
-    // The profile test's chart ships with the program.
-    env.Set("ZT_RESOURCES_DIR",
-            (std::filesystem::path(zttest::FixtureDir()) / "../../../data").lexically_normal().string());
-    MeasWindowHost::UseDevice("Virtual Device");
-  }
-  ~AnalyzeWindowTest() override { ZtGlobalData::SetInt("TAVECVersion", 3); }
-
   ZtAppAnalyzeMntrWindow* Open(int display = 0) {
     auto* window = new ZtAppAnalyzeMntrWindow();
     window->Init(display, 0);
     host.ClearSent();
     return window;
   }
-  static void Send(ZtAppAnalyzeMntrBase* window, long cmd, long data = 0,
-                   const std::string& text = std::string()) {
-    MeasWindowHost::Deliver(cmd, window->GetRefID(), data, text);
-  }
-  void Beat(int count = 1) {
-    for (int i = 0; i < count; ++i) {
-      Now() += 250;
-      MeasWindowHost::Deliver(ZtHeartbeat, 0);
-    }
-  }
-  // Heartbeats until the run ends; answers how many it took.
-  int RunToEnd(ZtAppAnalyzeMntrBase* window) {
-    int beats = 0;
-    while (window->GetPhase() != 0 && beats < 1000) {
-      Beat();
-      ++beats;
-    }
-    return beats;
-  }
-  // The GUI's save dialog answers with path (or cancels with data 0).
-  void AnswerSaveWith(const std::string& path, long data = 1) {
-    host.AnswerWith([path, data](const zttest::GuiMessage& m) {
-      if (m.cmd == ZtSaveFileDialog) MeasWindowHost::Deliver(ZtAnswer, m.data, data, path);
-    });
-  }
-  // The user presses the measuring window's button point after point, the
-  // heartbeat measuring, until the window has closed or (with stopAt) has
-  // measured that many patches.
-  void MeasureUniformity(ZtAppAnalyzeMntrBase* window, int stopAt = -1) {
-    ZtAppMeasFullMonitor* measuring = window->GetUniformityWindow();
-    ASSERT_NE(measuring, nullptr);
-    const long id = measuring->GetRefID();
-    for (int guard = 0; guard < 200 && window->GetUniformityWindow(); ++guard) {
-      if (stopAt >= 0 && measuring->GetMeasuredColors().Width() >= stopAt) break;
-      if (!measuring->IsRunning()) MeasWindowHost::Deliver(ZtMeasureMonitorStartStop, id);
-      Beat();
-    }
-  }
-  std::vector<long> DataOf(long cmd) const {
-    std::vector<long> data;
-    for (const auto& m : host.SentOf(cmd)) data.push_back(m.data);
-    return data;
-  }
-  std::vector<std::string> SaveControl() const {
-    std::vector<std::string> states;
-    for (const auto& m : host.SentOf(ZtEnableControl))
-      if (m.data == ZtMntrTestSave) states.push_back(m.text);
-    return states;
-  }
-
-  zttest::ScopedTickSource clock;
-  zttest::ScopedDateSource date;
-  zttest::ScopedEnv env;
-  MeasWindowHost host;
-  zttest::RecordingOpener opener{host.Home()};
+  std::vector<std::string> SaveControl() const { return Enabled(ZtMntrTestSave); }
 };
 
 // --- The measurement store ------------------------------------------------------------------

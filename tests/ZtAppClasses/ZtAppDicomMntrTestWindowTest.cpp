@@ -25,6 +25,7 @@
 #include "ZtData/ZtGlobalData.h"
 #include "ZtEval/ZtDeviceTestMgr.h"
 #include "ZtSystem/ZtSystem.h"
+#include "support/ZtAnalyzeWindowRig.h"
 #include "support/ZtDeviceTestKit.h"
 #include "support/ZtMeasWindowHost.h"
 #include "support/ZtPdfTools.h"
@@ -36,67 +37,24 @@ namespace ztappdicommntrtestwindow_test {
 
 using zttest::MeasWindowHost;
 
-uint64_t& Now() {
-  static uint64_t now = 0;
-  return now;
-}
-uint64_t Clock() {
-  return Now();
-}
-ZtDate FakeDate() {
-  return ZtDate(2009, 10, 23, 14, 5, 33);
-}
-
 const char* const kCsvName = "Report20091023 14-05-33.csv";
 
-class DicomWindowTest : public zttest::QuietTest {
+class DicomWindowTest : public zttest::AnalyzeWindowRig {
  protected:
-  DicomWindowTest() : clock(&Clock), date(&FakeDate) {
-    Now() = 100000;
-    MeasWindowHost::UseDevice("Virtual Device");
-  }
-  ~DicomWindowTest() override { ZtGlobalData::SetInt("TAVECVersion", 3); }
-
   ZtAppDicomMntrTestWindow* Open(int display = 0) {
     auto* window = new ZtAppDicomMntrTestWindow();
     window->Init(display, 0);
     host.ClearSent();
     return window;
   }
-  static void Send(ZtAppDicomMntrTestWindow* window, long cmd, long data = 0,
-                   const std::string& text = std::string()) {
-    MeasWindowHost::Deliver(cmd, window->GetRefID(), data, text);
-  }
-  void Beat(int count = 1) {
-    for (int i = 0; i < count; ++i) {
-      Now() += 250;
-      MeasWindowHost::Deliver(ZtHeartbeat, 0);
-    }
-  }
   void Run(ZtAppDicomMntrTestWindow* window) {
     Send(window, ZtMntrTestAnalyze);
-    for (int guard = 0; guard < 1000 && window->GetPhase() != 0; ++guard) Beat();
+    RunToEnd(window);
   }
   static ZtString StoredFolder() {
     return ZtApplication::Instance()->GetPreferences()->GetString("DicomSettings/csvSaveDirectory", "<none>");
   }
-  void AnswerSaveWith(const std::string& path) {
-    host.AnswerWith([path](const zttest::GuiMessage& m) {
-      if (m.cmd == ZtSaveFileDialog) MeasWindowHost::Deliver(ZtAnswer, m.data, 1, path);
-    });
-  }
-  std::vector<std::string> Enabled(long control) const {
-    std::vector<std::string> states;
-    for (const auto& m : host.SentOf(ZtEnableControl))
-      if (m.data == control) states.push_back(m.text);
-    return states;
-  }
   std::string Documents() const { return host.Home().Path("home/Documents/"); }
-
-  zttest::ScopedTickSource clock;
-  zttest::ScopedDateSource date;
-  MeasWindowHost host;
-  zttest::RecordingOpener opener{host.Home()};
 };
 
 // --- Settings ----------------------------------------------------------------------------------
