@@ -29,9 +29,9 @@ class ZtAppMeasMonitor : public ZtAppMeasWindowBase {
   unsigned long mOpenCommand;
 };
 
-// The certification mode of the display-evaluation windows; handed to the
-// GUI unchanged.
-using CertModes = int;
+// The certification mode of the display-evaluation windows (defined with the
+// device tests); handed to the GUI unchanged.
+enum CertModes : int;
 
 // Measures a list of points on the screen: measurements-per-point
 // consecutive patches belong to one point; after each point the run pauses
@@ -66,7 +66,7 @@ class ZtAppMeasFullMonitor : public ZtAppMeasWindowBase {
   int mMeasurementsPerPoint = 1;
   int mMeasurementCount = 9;
   bool mRunning = false;
-  CertModes mMethod = 0;
+  CertModes mMethod{};
 };
 
 #endif

@@ -337,6 +337,19 @@ inline constexpr long ZtMntrTestSave = 8024;
 inline constexpr long ZtMntrTestStatus = 8026;
 inline constexpr long ZtMntrTestUniformityCheck = 8028;
 inline constexpr long ZtMntrTestQuality = 8030;
+inline constexpr long ZtMntrTestReportHtml = 8017;        // both: to GUI the report as HTML text
+inline constexpr long ZtMntrTestSaveShortReport = 8025;   // to library: save the short report
+inline constexpr long ZtMntrTestMonitorInfo = 8029;       // to GUI: the display's information text
+inline constexpr long ZtMntrTestMatchColor = 8031;        // to library: start or stop colour matching
+inline constexpr long ZtMntrTestSetTargetColor = 8032;    // to library: text the XYZ to match
+inline constexpr long ZtMntrTestTargetWhiteStr = 8033;    // to library: text the target white
+inline constexpr long ZtMntrTestFinished = 8034;          // to GUI: an analysis has ended
+inline constexpr long ZtMntrTestUniformityFinished = 8035;  // to GUI: the uniformity window has closed
+
+// Owner: DICOM test (the DICOM page's window); codes 5030-5039
+inline constexpr long ZtOpenDicomMntrTestWindow = 5030;  // to GUI: data the window's id, text the display
+inline constexpr long ZtDicomGrayShades = 5032;          // to library: data the shade count
+inline constexpr long ZtDicomSettingsExportDir = 5033;   // both: text key TAB value
 
 // Owner: full-screen measuring window (the library's measuring window and its dialog); codes 4100-4199
 inline constexpr long ZtMeasureMonitorOpen = 4100;  // to GUI: data the dialog's id

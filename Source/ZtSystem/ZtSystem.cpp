@@ -29,6 +29,15 @@ void RealSleep(unsigned long ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+ZtDate LocalClockDate() {
+  const time_t now = std::time(nullptr);
+  tm local{};
+  if (now == static_cast<time_t>(-1) || !localtime_r(&now, &local)) ZT_THROW(ZtErr::UndefProc);
+  return ZtDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                local.tm_sec);
+}
+
+std::atomic<ZtSystem::DateSource> gDateSource{LocalClockDate};
 std::atomic<ZtSystem::TickSource> gTickSource{MonotonicMilliseconds};
 std::atomic<ZtSystem::SleepFunc> gSleep{RealSleep};
 std::atomic<bool> gMenuBarShown{true};
@@ -36,11 +45,11 @@ std::atomic<bool> gMenuBarShown{true};
 }  // namespace
 
 ZtDate ZtSystem::GetDate() {
-  const time_t now = std::time(nullptr);
-  tm local{};
-  if (now == static_cast<time_t>(-1) || !localtime_r(&now, &local)) ZT_THROW(ZtErr::UndefProc);
-  return ZtDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                local.tm_sec);
+  return gDateSource.load()();
+}
+
+ZtSystem::DateSource ZtSystem::SetDateSource(DateSource source) {
+  return gDateSource.exchange(source ? source : LocalClockDate);
 }
 
 uint64_t ZtSystem::TickCount() {

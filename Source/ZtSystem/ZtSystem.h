@@ -142,6 +142,11 @@ class ZtSystem {
   // restores the monotonic clock. Answers the previous source.
   using TickSource = uint64_t (*)();
   static TickSource SetTickSource(TickSource source);
+  // The clock behind GetDate. Tests replace it to fix the date that dated
+  // file names carry; null restores the local clock. Answers the previous
+  // source.
+  using DateSource = ZtDate (*)();
+  static DateSource SetDateSource(DateSource source);
   // The sleep behind Delay, in milliseconds. Tests replace it so that no
   // test waits; null restores the real sleep. Answers the previous one.
   using SleepFunc = void (*)(unsigned long ms);

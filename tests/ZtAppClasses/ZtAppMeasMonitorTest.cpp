@@ -174,7 +174,7 @@ TEST_F(MeasMonitorTest, FullScreenRunPausesAfterEachPointAndClosesAtTheEnd) {
   window->NewRef();
   window->SetMeasurementsPerPoint(3);
   window->SetMeasurementCount(2);
-  window->SetMeasurementMethod(1);
+  window->SetMeasurementMethod(static_cast<CertModes>(1));
   window->InitMonitor(nullptr, 1);
   const long id = window->GetRefID();
   const auto opens = host.SentOf(ZtOpenFullMoniMeasure);

@@ -14,6 +14,7 @@
 #include "ZtIO/ZtBuffer.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtSystem/ZtSystem.h"
+#include "support/ZtRecordingOpener.h"
 #include "support/ZtTestKit.h"
 
 namespace ztsystemprocess_test {
@@ -31,46 +32,21 @@ std::string Captured(ZtBuffer& buffer) {
 }
 
 // Programs that record their arguments instead of opening anything: an
-// "xdg-open" first on PATH and a stand-in application. Each launch appends
-// its arguments, each ended by a NUL, and a line feed.
+// "xdg-open" first on PATH and a stand-in application.
 class LaunchTest : public zttest::QuietTest {
  protected:
   void SetUp() override {
-    const std::string script =
-        "#!/bin/sh\n{ for a in \"$@\"; do printf '%s\\0' \"$a\"; done; printf '\\n'; } >> "
-        "\"$ZT_LAUNCH_RECORD\"\n";
-    home.WriteFile("bin/xdg-open", script);
-    home.WriteFile("apps/viewer", script);
-    chmod(home.Path("bin/xdg-open").c_str(), 0755);
-    chmod(home.Path("apps/viewer").c_str(), 0755);
-    const char* path = std::getenv("PATH");
-    env.Set("PATH", home.Path("bin") + ":" + (path ? path : "/usr/bin:/bin"));
-    env.Set("ZT_LAUNCH_RECORD", home.Path("launches"));
+    opener.Install("apps/viewer");
     fs::create_directories(home.Path("work"));
     saved = fs::current_path();
     ASSERT_EQ(chdir(home.Path("work").c_str()), 0);
   }
   void TearDown() override { ASSERT_EQ(chdir(saved.c_str()), 0); }
 
-  // The arguments of every launch so far.
-  std::vector<std::vector<std::string>> Launches() const {
-    std::vector<std::vector<std::string>> launches(1);
-    std::string arg;
-    for (char c : zttest::ReadFile(home.Path("launches"))) {
-      if (c == '\0') {
-        launches.back().push_back(arg);
-        arg.clear();
-      } else if (c == '\n' && arg.empty()) {
-        launches.emplace_back();
-      } else {
-        arg += c;
-      }
-    }
-    launches.pop_back();
-    return launches;
-  }
+  std::vector<std::vector<std::string>> Launches() const { return opener.Launches(); }
 
   zttest::TempHome home;
+  zttest::RecordingOpener opener{home};
   zttest::ScopedEnv env;
   std::string saved;
 };

@@ -61,6 +61,23 @@ TEST(ZtSystemTest, GetDateIsLocalTimeWithoutOffset) {
   EXPECT_EQ(date.OffsetMinute(), 0);
 }
 
+ZtDate FakeDate() {
+  return ZtDate(2009, 10, 23, 14, 5, 33);
+}
+
+TEST(ZtSystemTest, GetDateUsesItsReplaceableSource) {
+  {
+    const zttest::ScopedDateSource date(FakeDate);
+    EXPECT_EQ(zttest::Bytes(ZtSystem::GetDate().GetFileNameString(true)), "20091023 14-05-33");
+  }
+  // Restored: the local clock again (later than the fake date).
+  EXPECT_EQ(ZtSystem::GetDate().cmp(FakeDate()), 1);
+  // Null restores the local clock and answers the source it replaced.
+  ZtSystem::SetDateSource(FakeDate);
+  EXPECT_EQ(ZtSystem::SetDateSource(nullptr), &FakeDate);
+  EXPECT_EQ(ZtSystem::GetDate().cmp(FakeDate()), 1);
+}
+
 uint64_t gFakeNow = 0;
 uint64_t FakeClock() {
   return gFakeNow;

@@ -87,6 +87,8 @@ class DeviceHost {
   const std::vector<Message>& Sent() const { return mGui.Sent(); }
   std::vector<Message> SentOf(long cmd) const { return mGui.SentOf(cmd); }
   void ClearSent() { mGui.Clear(); }
+  // The recorder itself, for a test that answers the GUI's requests.
+  UIRecorder& Gui() { return mGui; }
 
  private:
   static DeviceHost*& Current() {

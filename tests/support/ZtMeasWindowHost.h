@@ -10,7 +10,9 @@
 // profile services and no waiting in ZtSystem::Delay. One host at a time.
 // The test program needs ZT_VIRTUAL_DEVICE_PLUGIN.
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ZtAppClasses/ZtApplication.h"
@@ -69,6 +71,10 @@ class MeasWindowHost {
     return cmds;
   }
   void ClearSent() { mDevices.ClearSent(); }
+  // Answers every message to the GUI as the test says (after recording it).
+  void AnswerWith(std::function<void(const DeviceHost::Message&)> answer) {
+    mDevices.Gui().onMessage = std::move(answer);
+  }
 
  private:
   static std::string Simulation() {

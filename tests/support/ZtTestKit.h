@@ -176,6 +176,18 @@ class ScopedTickSource {
   ZtSystem::TickSource mPrevious;
 };
 
+// Replaces the clock behind ZtSystem::GetDate for the object's lifetime.
+class ScopedDateSource {
+ public:
+  explicit ScopedDateSource(ZtSystem::DateSource source) : mPrevious(ZtSystem::SetDateSource(source)) {}
+  ~ScopedDateSource() { ZtSystem::SetDateSource(mPrevious); }
+  ScopedDateSource(const ScopedDateSource&) = delete;
+  ScopedDateSource& operator=(const ScopedDateSource&) = delete;
+
+ private:
+  ZtSystem::DateSource mPrevious;
+};
+
 // Environment variables set (or removed) until the object ends; the previous
 // values come back in reverse order.
 class ScopedEnv {

@@ -1,0 +1,210 @@
+// The uniformity and ambient-light sections of the analysing windows, read
+// back as the writer calls they make. The windows are made but not opened:
+// the sections need only their measurements and the test manager.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ZtAppClasses/ZtAppAnalyzeMntrWindow.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtMath/ZtMatrix.h"
+#include "ZtMath/ZtVector.h"
+#include "support/ZtDeviceTestKit.h"
+#include "support/ZtTestKit.h"
+
+namespace ztappanalyzemntrreport_test {
+
+// The report log with the boxes and the page breaks the sections make.
+class BoxLog : public zttest::ReportLog {
+ public:
+  void BeginBox(double w, double h, double x, double y) override {
+    calls.push_back("box:" + Num(w) + "," + Num(h) + "," + Num(x) + "," + Num(y));
+  }
+  void EndBox(int kind) override { calls.push_back("endbox:" + std::to_string(kind)); }
+};
+
+// "nan" or "inf" standing as a word of their own, as printf writes them.
+bool PrintsInvalidNumber(const std::string& text) {
+  const auto letter = [&text](size_t at) {
+    return at < text.size() && std::isalpha(static_cast<unsigned char>(text[at]));
+  };
+  for (const char* bad : {"nan", "inf"}) {
+    for (size_t at = text.find(bad); at != std::string::npos; at = text.find(bad, at + 1)) {
+      if ((at == 0 || !letter(at - 1)) && !letter(at + 3)) return true;
+    }
+  }
+  return false;
+}
+
+const std::string kWhiteCell = "255 255 255";
+const std::string kPassed = "0 192 0";
+const std::string kFailed = "192 0 0";
+
+// A display white (D65 chromaticity) scaled to luminance Y.
+ZtVector WhiteOf(double Y) {
+  return ZtVector(3, ZtSpace::XYZ, 0.9505 * Y, Y, 1.089 * Y);
+}
+
+// points x 3 measurements (white 100, gray 20, dark 4 cd/m²), every point
+// the same unless whiteY gives a point's own white luminance.
+ZtMatrix Grid(int points, const std::vector<std::pair<int, double>>& whiteY = {}) {
+  ZtMatrix m(3, points * 3, ZtSpace::XYZ);
+  for (int p = 0; p < points; ++p) {
+    double white = 100;
+    for (const auto& [point, Y] : whiteY)
+      if (point == p) white = Y;
+    m.SetColVector(p * 3, WhiteOf(white));
+    m.SetColVector(p * 3 + 1, WhiteOf(20));
+    m.SetColVector(p * 3 + 2, WhiteOf(4));
+  }
+  return m;
+}
+
+class ReportSectionTest : public zttest::QuietTest {
+ protected:
+  ReportSectionTest() : window(new ZtAppAnalyzeMntrWindow()) {}
+  ~ReportSectionTest() override { window->Delete(); }
+
+  void Use(int points, unsigned int certMode, int reportMode, const ZtMatrix& colors) {
+    window->SetCertMode(certMode, ZtAppAnalyzeMntrTestData{points, 3, 0});
+    window->SetReportMode(reportMode);
+    window->SetUniformityColors(colors);
+  }
+
+  ZtAppAnalyzeMntrWindow* window;
+  BoxLog log;
+};
+
+TEST_F(ReportSectionTest, NineEqualPointsShowNoDeviationInThePassedColour) {
+  Use(9, 0, 1, Grid(9));
+  window->ReportUniformity(log);
+  ASSERT_FALSE(log.calls.empty());
+  EXPECT_EQ(log.calls[0], "page:-1") << "the full report starts a new page";
+  EXPECT_TRUE(log.Has("section:Uniformity"));
+  const std::vector<std::string> summary = {"table:3",
+                                            "cell:",
+                                            "cell:Average",
+                                            "cell:Max",
+                                            "cell:Luminance Deviation",
+                                            "cell:0%",
+                                            "cell:0%|" + kPassed + "|" + kWhiteCell,
+                                            "cell:Chroma Deviation",
+                                            "cell:0",
+                                            "cell:0",
+                                            "endtable"};
+  const int at = log.IndexOf("table:3");
+  ASSERT_GE(at, 0);
+  EXPECT_EQ(std::vector<std::string>(log.calls.begin() + at, log.calls.begin() + at + summary.size()),
+            summary);
+  EXPECT_DOUBLE_EQ(window->GetMaxLumDeviation(), 0);
+  EXPECT_NEAR(window->GetMaxChromaDeviation(), 0, 1e-9);
+  // Summary box 50 high, then white, gray and dark tables 160 high on the
+  // page's width less the margins.
+  EXPECT_EQ(log.Starting("box:"), (std::vector<std::string>{"box:495.22,50,-2,-4", "box:495.22,160,-2,-4",
+                                                            "box:495.22,160,-2,-4", "box:495.22,160,-2,-4"}));
+  EXPECT_EQ(log.Count("table:4"), 3);
+  EXPECT_EQ(log.Count("cell: 20.00 Cd/m2\n100 %\n  0.00|0 0 0|192 192 192"), 9) << "gray on light gray";
+  EXPECT_EQ(log.Count("cell:  4.00 Cd/m2\n100 %\n  0.00|0 0 0|128 128 128"), 9) << "dark on gray";
+  EXPECT_EQ(log.Count("cell:100.00 Cd/m2\n100 %\n  0.00"), 9) << "white in plain cells";
+  EXPECT_EQ(log.calls.back(), "restore");
+}
+
+// The largest deviation is rounded to whole percent and judged on the
+// rounded value: 11 % fails, 10.4 % shows as 10 % and passes.
+TEST_F(ReportSectionTest, ACornerDeviationIsRoundedAndJudged) {
+  struct Case {
+    double cornerY;
+    std::string cell;
+    double maxDeviation;
+  };
+  for (const Case& c : {Case{89, "cell:11%|" + kFailed + "|" + kWhiteCell, 0.11},
+                        Case{89.6, "cell:10%|" + kPassed + "|" + kWhiteCell, 0.104},
+                        Case{111, "cell:11%|" + kFailed + "|" + kWhiteCell, 0.11}}) {
+    BoxLog caseLog;
+    Use(9, 0, 1, Grid(9, {{0, c.cornerY}}));
+    window->ReportUniformity(caseLog);
+    EXPECT_TRUE(caseLog.Has(c.cell)) << c.cornerY << "\n" << caseLog.All();
+    EXPECT_NEAR(window->GetMaxLumDeviation(), c.maxDeviation, 1e-9);
+    // Average over all 27 measurements, the centre's own zeros included.
+    const int average = static_cast<int>(c.maxDeviation / 27 * 100 + 0.5);
+    EXPECT_EQ(caseLog.Starting("cell:" + std::to_string(average) + "%").size(), 1u) << caseLog.All();
+  }
+}
+
+TEST_F(ReportSectionTest, TheShortReportHasNoDetailsNoForcedPageAndNoBorders) {
+  Use(9, 0, 0, Grid(9, {{8, 95}}));
+  window->ReportUniformity(log);
+  ASSERT_FALSE(log.calls.empty());
+  EXPECT_EQ(log.calls[0], "page:226");
+  EXPECT_TRUE(log.Has("option:TableBorder=0"));
+  EXPECT_EQ(log.Count("box:"), 1);
+  EXPECT_EQ(log.Count("table:4"), 0);
+  EXPECT_TRUE(log.Has("cell:5%|" + kPassed + "|" + kWhiteCell));
+}
+
+// 25 points: the reference is point 12, the tables have a legend column and
+// five points a row, and the boxes are 220 high in certification mode 1.
+TEST_F(ReportSectionTest, TwentyFivePointsUsePointTwelveAndSixColumns) {
+  std::vector<std::pair<int, double>> whites;
+  for (int p = 0; p < 25; ++p) whites.push_back({p, p == 12 ? 100.0 : 90.0});
+  Use(25, 1, 1, Grid(25, whites));
+  window->ReportUniformity(log);
+  EXPECT_EQ(log.Count("table:6"), 3);
+  EXPECT_EQ(log.Count("box:495.22,220,-2,-4"), 3);
+  EXPECT_EQ(log.Count("cell: 90.00 Cd/m2\n90 %\n"), 24) << log.All();
+  EXPECT_EQ(log.Count("cell:100.00 Cd/m2\n100 %\n  0.00"), 1);
+  EXPECT_EQ(log.Count("cell:Absolute Luminance\nLuminance to Centre\nLab-Chroma to Centre"), 15)
+      << "one a row in each table";
+  EXPECT_TRUE(log.Has("cell:10%|" + kPassed + "|" + kWhiteCell));
+}
+
+TEST_F(ReportSectionTest, IncompleteMeasurementsWriteNoSection) {
+  ZtMatrix partial = Grid(9);
+  partial.RmvColVector(26);
+  Use(9, 0, 1, partial);
+  window->ReportUniformity(log);
+  EXPECT_TRUE(log.calls.empty());
+}
+
+// A dark centre leaves the ratios undefined: the section is written with
+// "n/a" in their place and no invalid number, and the display is not passed.
+TEST_F(ReportSectionTest, ADarkCentreWritesNotAvailable) {
+  ZtMatrix grid = Grid(9);
+  grid.SetColVector(12, ZtVector(3, ZtSpace::XYZ, 0.0, 0.0, 0.0));
+  Use(9, 0, 1, grid);
+  window->ReportUniformity(log);
+  EXPECT_TRUE(log.Has("cell:n/a|" + kFailed + "|" + kWhiteCell)) << log.All();
+  for (const std::string& cell : log.Starting("cell:")) EXPECT_FALSE(PrintsInvalidNumber(cell)) << cell;
+  EXPECT_EQ(log.Count("table:4"), 3);
+}
+
+TEST_F(ReportSectionTest, AmbientLightIsReportedWithItsTemperature) {
+  // D50's chromaticity at 120 lx.
+  window->SetAmbient(ZtVector(3, ZtSpace::XYZ, 96.42 * 1.2, 120.0, 82.49 * 1.2));
+  window->SetReportMode(0);
+  window->ReportAmbient(log);
+  ASSERT_FALSE(log.calls.empty());
+  EXPECT_EQ(log.calls[0], "page:141");
+  EXPECT_TRUE(log.Has("section:Ambient light"));
+  EXPECT_TRUE(log.Has("option:TableBorder=0"));
+  const std::vector<std::string> cells = log.Starting("cell:");
+  ASSERT_EQ(cells.size(), 4u);
+  EXPECT_EQ(cells[0], "cell:Luminance (Lux)");
+  EXPECT_EQ(cells[1], "cell:  120");
+  EXPECT_EQ(cells[2], "cell:Temperature (Kelvin)");
+  // D50's correlated colour temperature is about 5003 K.
+  EXPECT_NEAR(std::atof(cells[3].substr(5).c_str()), 5003, 10);
+}
+
+TEST_F(ReportSectionTest, AmbientSectionIsSkippedWithoutLuminance) {
+  window->ReportAmbient(log);
+  window->SetAmbient(ZtVector(3, ZtSpace::XYZ, 0.0, 0.0, 0.0));
+  window->ReportAmbient(log);
+  EXPECT_TRUE(log.calls.empty());
+}
+
+}  // namespace ztappanalyzemntrreport_test
