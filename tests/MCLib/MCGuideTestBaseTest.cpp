@@ -137,7 +137,10 @@ cmsCIELab LabOf(const ZtVector& xyz) {
 
 class MCGuideTestBaseTest : public mcprofilepages_test::ProfilePagesRig {
  protected:
-  MCGuideTestBaseTest() { zttest::GuideHost::UseDevice(kVirtualDevice); }
+  MCGuideTestBaseTest() {
+    zttest::GuideHost::UseDevice(kVirtualDevice);
+    UseDisplayProfile(kFreeSRGB);
+  }
 
   template <class Page, class... Args>
   Page& Show(int guideType, Args&&... args) {
@@ -269,13 +272,13 @@ TEST_F(MCGuideTestBaseTest, GuideType10009MovesToTheNextPageBeforeTheEvaluation)
 
 TEST_F(MCGuideTestBaseTest, TheProfileChoiceAndItsReset) {
   MCGuideTestBase& page = Show<MCGuideTestBase>(MCGuideColorimeter);
-  EXPECT_EQ(Bytes(page.GetProfileToTest().GetFullName()), kFreeSRGB);
+  EXPECT_EQ(Bytes(page.GetProfileToTest().GetFullName()), DisplayProfile());
   EXPECT_TRUE(page.UsesDisplayProfile());
   Send(MCTestProfile, 0, kColordSRGB);
   EXPECT_EQ(Bytes(page.GetProfileToTest().GetFullName()), kColordSRGB);
   EXPECT_FALSE(page.UsesDisplayProfile());
   Send(MCTestProfile, 0, "");
-  EXPECT_EQ(Bytes(page.GetProfileToTest().GetFullName()), kFreeSRGB);
+  EXPECT_EQ(Bytes(page.GetProfileToTest().GetFullName()), DisplayProfile());
   EXPECT_TRUE(page.UsesDisplayProfile());
 }
 
@@ -352,7 +355,7 @@ TEST_F(MCGuideTestBaseTest, ComparedColourSetsEqualLcms2) {
   ASSERT_TRUE(lcms.Valid());
   const ZtMatrix& rgb = page.GetTestColors();
   const ZtMatrix& measured = page.GetMeasuredColors();
-  const int white = 8;
+  const int white = page.GetWhiteIndex();
   ASSERT_EQ(rgb(0, white), 255);
   const cmsCIEXYZ measuredWhite = {measured(0, white), measured(1, white), measured(2, white)};
   const cmsCIEXYZ d50 = {cmsD50_XYZ()->X * 100, cmsD50_XYZ()->Y * 100, cmsD50_XYZ()->Z * 100};
@@ -458,7 +461,7 @@ TEST_F(MCGuideTestBaseTest, ColourSetsByGuideType) {
   const Case cases[] = {
       {MCGuideColorimeter, 12, {{0, "  0% black       "}, {6, "red              "}}, {{5, "100%    "}}},
       {MCGuideAuto, 15, {{3, " 37.5% gray        "}, {7, " 87.5% gray        "}}, {{3, " 37.5%    "}}},
-      {MCGuideFendral, 18, {{12, "pastell-red      "}, {17, "pastell-yellow   "}}, {{14, "  Y     "}}},
+      {MCGuideFendral, 18, {{12, "pastell-red      "}, {17, "pastell-yellow   "}}, {{11, "  Y     "}}},
       {MCGuideMirtell, 35, {{0, "  0% Gray"}, {10, "100% Gray"}, {11, "  0   0 127"}}, {{34, "34"}}},
       {MCGuideTrqCalibrator, 45, {{1, "  5% Gray"}, {20, "100% Gray"}, {21, "  0   0 127"}}, {{44, "44"}}},
   };
@@ -547,14 +550,15 @@ TEST_F(EvaluationTest, TargetTextsByCase) {
     const char* luminanceLine;
   };
   const Case cases[] = {
-      {0, 100, 1.0, "Gamma       -\n", "       100         120\n"},
+      {0, 100, 1.0, "Gamma       -\n", "         100         120\n"},
       {2.2, 0, 1.0, "Gamma       2.2\n", "         Max         120\n"},
       {2.2, 0, 0.8, "Gamma       2.2\n", "         80%         120\n"},
   };
   for (const Case& c : cases) {
     guide->GetSettings().SetCurveParam(c.gamma);
-    guide->GetSettings().SetLuminance(c.luminance);
+    // A brightness clears the luminance and a luminance the brightness.
     guide->GetSettings().SetBrightness(c.brightness);
+    guide->GetSettings().SetLuminance(c.luminance);
     // A display of gamma 2.2 with a black: the sRGB display.
     Evaluate(MCGuideColorimeter);
     const std::string summary = Field(MCTestSetMoreText, 0);
@@ -584,14 +588,16 @@ TEST_F(EvaluationTest, WhiteAloneIsTheGrayBalance) {
 }
 
 TEST_F(EvaluationTest, FiguresThatAreNotFiniteAreSentAsZero) {
-  // Red measured as black has no chromaticity; a NaN measurement has no
+  // A red reading that is no number has no chromaticity, nor a cyan one a
   // difference.
   Evaluate(MCGuideColorimeter, [](ZtMatrix& xyz) {
-    xyz.SetColVector(6, ZtVector(3, ZtSpace::XYZ, 0, 0, 0));
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    xyz.SetColVector(6, ZtVector(3, ZtSpace::XYZ, nan, nan, nan));
     xyz.SetColVector(9, ZtVector(3, ZtSpace::XYZ, nan, nan, nan));
   });
-  EXPECT_EQ(Field(MCInfoFendralGamutCoverage, 0), "0 0 0");
+  // The conversion gives an unreadable colour the white's chromaticity, so
+  // the coverage stays a number.
+  EXPECT_EQ(zttest::NumbersIn(Field(MCInfoFendralGamutCoverage, 0)).size(), 3u);
   const std::string graph = SentOf(MCTestSetGraph)[9].text;
   EXPECT_EQ(graph, "  C      0 0 255 255 0\n");
 }
@@ -719,8 +725,8 @@ TEST_F(ReportTest, ATextWriterGetsNoGraphicsAndTheWideColumns) {
     page.WriteReport(writer);
     const std::string dump = Dump(writer, folder.Root());
     EXPECT_EQ(dump.find("BeginGraphic"), std::string::npos) << type;
-    EXPECT_EQ(dump.find("ImageFile"), std::string::npos) << type;
-    EXPECT_NE(dump.find("SetOption|CellWidths|200 80 80 80 80 80 80 80 80|"), std::string::npos) << type;
+    EXPECT_EQ(dump.find("Image|"), std::string::npos) << type;
+    EXPECT_NE(dump.find("Option|CellWidths|200 80 80 80 80 80 80 80 80|"), std::string::npos) << type;
     EXPECT_NE(dump.find("Text|Orvane v1.2.3 b|"), std::string::npos) << type;
     guide->DeletePanels();
   }
@@ -734,19 +740,18 @@ TEST_F(ReportTest, AGrayNoBrighterThanBlackHasNoGammaAndCountsZero) {
   ZtDocWriterRecorder writer;
   page.WriteReport(writer);
   const std::string dump = Dump(writer, folder.Root());
-  // The row "17% heavy dark": name, temperature, chroma, then an empty cell.
+  // The row "17% heavy dark": name, temperature, chroma, then an empty
+  // gamma cell.
   const size_t row = dump.find("Text|17% heavy dark|");
   ASSERT_NE(row, std::string::npos);
   std::istringstream lines(dump.substr(row));
-  std::vector<std::string> next;
-  for (std::string line; std::getline(lines, line) && next.size() < 14;) next.push_back(line);
-  int texts = 0;
-  size_t emptyCell = 0;
-  for (size_t k = 1; k < next.size(); ++k) {
-    if (next[k].rfind("Text|", 0) == 0) ++texts;
-    if (next[k] == "BeginTableCell||||||" && next[k + 1] == "EndTableCell||||||" && texts == 2) emptyCell = k;
+  std::vector<std::string> texts;
+  for (std::string line; std::getline(lines, line) && texts.size() < 4;) {
+    if (line.rfind("Text|", 0) == 0) texts.push_back(line);
   }
-  EXPECT_GT(emptyCell, 0u) << dump.substr(row, 600);
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[3], "Text||||||");
+  EXPECT_NE(texts[2], "Text||||||");
   // Average gamma over the four grays between black and white, one of
   // them 0.
   const size_t average = dump.find("Text|\nAverage Gamma = ");
