@@ -813,6 +813,137 @@ TEST_F(ReportFileTest, ReportFilesByTypeAreWrittenCheckedAndOpened) {
   EXPECT_FALSE(fs::exists(unknown));
 }
 
+// --- The OEM validation page ------------------------------------------------------------------
+
+class HalvikTest : public MCGuideTestBaseTest {
+ protected:
+  static constexpr unsigned long kInf2 = 0x496E6632;
+
+  // A complete run of the page on the guide.
+  void Run(MCGuideTestBase& page) {
+    Send(MCTestStartStop);
+    Beat(page.GetTestColors().Width() + 1);
+  }
+  static ZtDataBase RecordOf(const std::string& path) {
+    ZtICCProfileMntr profile;
+    profile.ReadFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kReadAll);
+    ZtDataBase record;
+    const ZtString text = profile.GetText(kInf2);
+    if (!text.isEmpty()) record.ReadFromString(text);
+    return record;
+  }
+};
+
+TEST_F(HalvikTest, TheColoursComeFromTheShippedFileOnly) {
+  // A file of that name in the working folder does not replace it.
+  folder.WriteFile("work/TestRGB.txt",
+                   "CGATS.17\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\nSAMPLE_ID RGB_R RGB_G RGB_B\nEND_DATA_FORMAT\n"
+                   "NUMBER_OF_SETS 1\nBEGIN_DATA\n1 1 2 3\nEND_DATA\n");
+  const fs::path saved = fs::current_path();
+  ASSERT_EQ(chdir(folder.Path("work").c_str()), 0);
+  MCGuideTestHalvik& page = Show<MCGuideTestHalvik>(MCGuideHvBasic);
+  EXPECT_EQ(chdir(saved.c_str()), 0);
+  ASSERT_EQ(page.GetTestColors().Width(), 14);
+  EXPECT_EQ(page.GetTestColors().GetType(), ZtSpace::RGB);
+  EXPECT_EQ(page.GetTestColors()(0, 11), 191);
+  EXPECT_EQ(page.GetMeasuredColors().Width(), 14);
+}
+
+TEST_F(HalvikTest, ARunIsRecordedInTheProfileAndShown) {
+  const std::string path = ProfileWithInfo(kColordSRGB, "oem.icc", nullptr);
+  MCGuideTestHalvik& page = Show<MCGuideTestHalvik>(MCGuideHvBasic);
+  Send(MCTestProfile, 0, path);
+  Run(page);
+  const ZtDataBase record = RecordOf(path);
+  EXPECT_EQ(record.GetInt("ValNumber", 0), 1);
+  const ZtDataBase* runs = record.GetDB("ValData");
+  ASSERT_NE(runs, nullptr);
+  ASSERT_EQ(runs->GetCount(), 1);
+  const std::string data = Bytes(runs->GetIndexedValue(0));
+  EXPECT_EQ(std::count(data.begin(), data.end(), '\n'), 14);
+  EXPECT_EQ(data.substr(0, 18), "  0.0   0.0   0.0 ");
+  EXPECT_EQ(Field(MCTestSetMoreText, 6), data);
+
+  const std::vector<Message> shown = SentOf(MCInfoProfileTag);
+  ASSERT_EQ(shown.size(), 2u);  // after the counter and after the data
+  for (const Message& m : shown) {
+    EXPECT_EQ(m.data, static_cast<long>(kInf2));
+    EXPECT_EQ(m.data2, 1);
+  }
+  EXPECT_NE(shown.back().text.find("ValData"), std::string::npos);
+  EXPECT_EQ(TextsOf(MCTestProfile), std::vector<std::string>{path});
+
+  // Field 8: average, maximum and deviation of the differences in field 7.
+  std::vector<double> e = zttest::NumbersIn(Field(MCTestSetMoreText, 7));
+  ASSERT_EQ(e.size(), 14u);
+  double sum = 0;
+  for (double v : e) sum += v;
+  const std::vector<double> figures = zttest::NumbersIn(Field(MCTestSetMoreText, 8));
+  ASSERT_EQ(figures.size(), 3u);
+  EXPECT_NEAR(figures[0], sum / 14, 0.01);
+  EXPECT_NEAR(figures[1], *std::max_element(e.begin(), e.end()), 0.005);
+  EXPECT_EQ(Field(MCTestSetMoreText, 0).substr(0, 10), "Kelvin    ");
+  EXPECT_EQ(zttest::NumbersIn(Field(MCTestSetMoreText, 5)).size(), 2u);
+}
+
+TEST_F(HalvikTest, TwoRunsInOneSecondCountTwiceAndKeepTheLaterData) {
+  const std::string path = ProfileWithInfo(kColordSRGB, "twice.icc", nullptr);
+  MCGuideTestHalvik& page = Show<MCGuideTestHalvik>(MCGuideHvBasic);
+  Send(MCTestProfile, 0, path);
+  // Retried when the two runs straddle a second.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    fs::copy_file(kColordSRGB, path, fs::copy_options::overwrite_existing);
+    const ZtString before = ZtSystem::GetDate().GetISOString();
+    Run(page);
+    Run(page);
+    if (ZtSystem::GetDate().GetISOString() != before) continue;
+    const ZtDataBase record = RecordOf(path);
+    EXPECT_EQ(record.GetInt("ValNumber", 0), 2);
+    ASSERT_NE(record.GetDB("ValData"), nullptr);
+    EXPECT_EQ(record.GetDB("ValData")->GetCount(), 1);
+    return;
+  }
+  FAIL() << "no two runs within one second";
+}
+
+TEST_F(HalvikTest, TheDisplaysProfileIsShownWithSecondData0) {
+  MCGuideTestHalvik& page = Show<MCGuideTestHalvik>(MCGuideHvPro);
+  Run(page);
+  EXPECT_EQ(RecordOf(DisplayProfile()).GetInt("ValNumber", 0), 1);
+  ASSERT_FALSE(SentOf(MCInfoProfileTag).empty());
+  for (const Message& m : SentOf(MCInfoProfileTag)) EXPECT_EQ(m.data2, 0);
+}
+
+TEST_F(HalvikTest, FailuresBeforeAnyResult) {
+  // No colour file: an empty list, the evaluation's index error, nothing
+  // recorded.
+  {
+    zttest::ScopedEnv resources("ZT_RESOURCES_DIR", folder.Path("none"));
+    const std::string path = ProfileWithInfo(kColordSRGB, "empty.icc", nullptr);
+    MCGuideTestHalvik& page = Show<MCGuideTestHalvik>(MCGuideHvBasic);
+    EXPECT_EQ(page.GetTestColors().Width(), 0);
+    Send(MCTestProfile, 0, path);
+    Send(MCTestStartStop);
+    EXPECT_ZT_ERROR(Beat(), ZtErr::IndexError);
+    EXPECT_FALSE(page.IsMeasuring());
+    EXPECT_EQ(RecordOf(path).GetCount(), 0);
+    EXPECT_TRUE(SentOf(MCTestSetMoreText).size() == 1u);  // emptied by Start
+    guide->DeletePanels();
+  }
+  // A profile that cannot be read: its error before any result; the data
+  // alone ignores it.
+  MCGuideTestHalvik& page = Show<MCGuideTestHalvik>(MCGuideHvBasic);
+  Send(MCTestProfile, 0, folder.Path("missing.icc"));
+  Send(MCTestStartStop);
+  Beat(14);
+  mHost.ClearSent();
+  EXPECT_THROW(Beat(), ZtError);
+  EXPECT_TRUE(SentOf(MCTestSetMoreText).empty());
+  EXPECT_TRUE(SentOf(MCInfoProfileTag).empty());
+  EXPECT_NO_THROW(page.SetValidationData("1 2 3\n"));
+  EXPECT_FALSE(fs::exists(folder.Path("missing.icc")));
+}
+
 TEST(MCGuideTestQualities, LimitsAndVersionTexts) {
   EXPECT_EQ(MCGuideTest::ProfileQuality(0, 0), 1.0);
   EXPECT_EQ(MCGuideTest::ProfileQuality(30, 0), 0.0);
