@@ -34,6 +34,7 @@
 #include "ZtTools/ZtHTMLWriter.h"
 #include "ZtTools/ZtPDFWriter.h"
 #include "ZtTools/ZtTextWriter.h"
+#include "support/ZtEDIDBuilder.h"
 #include "support/ZtTestKit.h"
 
 namespace mcguidetestbase_test {
@@ -280,6 +281,46 @@ TEST_F(MCGuideTestBaseTest, TheProfileChoiceAndItsReset) {
   Send(MCTestProfile, 0, "");
   EXPECT_EQ(Bytes(page.GetProfileToTest().GetFullName()), DisplayProfile());
   EXPECT_TRUE(page.UsesDisplayProfile());
+}
+
+// Guide type 10021: a Tq display gets VCP 252 = 0 when a run starts and 1
+// when it stops; other displays nothing; a failing controller does not
+// stop the run.
+TEST_F(MCGuideTestBaseTest, TheTqHandshakeAroundARun) {
+  auto edid = [](const std::string& vendor, uint16_t product) {
+    zttest::EDIDBuilder builder;
+    builder.vendor = vendor;
+    builder.product = product;
+    return builder.BuildHex();
+  };
+  struct Case {
+    const char* name;
+    std::string edid;
+    bool fail;
+    std::vector<std::string> vcp;
+  };
+  const Case cases[] = {
+      {"Tq model", edid("TQX", 0x5623), false, {"SetVCPFeature fc 0 500 forced", "SetVCPFeature fc 1 500 forced"}},
+      {"other model", edid("SAM", 0x026A), false, {}},
+      {"failing Tq model", edid("TQX", 0x5711), true,
+       {"SetVCPFeature fc 0 500 forced", "SetVCPFeature fc 1 500 forced"}},
+  };
+  for (const Case& c : cases) {
+    mHost.Devices().Configure("ZtDDCDevice", "EDID", c.edid);
+    mHost.Devices().Configure("ZtDDCDevice", "Fail SetVCPFeature", c.fail ? "42" : "");
+    ListPage& page = Show<ListPage>(MCGuideTrqCalibrator, Colors({{255, 255, 255}}));
+    const size_t seen = mHost.Devices().Events().size();
+    Send(MCTestStartStop);
+    Beat(2);
+    EXPECT_EQ(page.statuses, 1) << c.name;
+    std::vector<std::string> vcp;
+    const std::vector<std::string>& events = mHost.Devices().Events();
+    for (size_t k = seen; k < events.size(); ++k) {
+      if (events[k].rfind("ZtDDCDevice:SetVCPFeature", 0) == 0) vcp.push_back(events[k].substr(12));
+    }
+    EXPECT_EQ(vcp, c.vcp) << c.name;
+    guide->DeletePanels();
+  }
 }
 
 // --- Targets ------------------------------------------------------------------------------
