@@ -262,6 +262,18 @@ TEST_F(MCGuideTestBaseTest, EdgesOfTheRun) {
   }
 }
 
+TEST_F(MCGuideTestBaseTest, AMeasurementErrorStopsTheRunWithoutEvaluation) {
+  ListPage& page = Show<ListPage>(MCGuideColorimeter, Colors({{0, 0, 0}, {255, 255, 255}}));
+  guide->CloseDevice();
+  zttest::GuideHost::UseDevice("No Such Instrument");
+  Send(MCTestStartStop);
+  EXPECT_ZT_ERROR(Beat(), ZtErr::MeasDeviceNotFound);
+  EXPECT_FALSE(page.IsMeasuring());
+  EXPECT_EQ(TextsOf(MCTestStartStopName), (std::vector<std::string>{"Stop", "Start"}));
+  Beat(3);
+  EXPECT_EQ(page.statuses, 0);
+}
+
 TEST_F(MCGuideTestBaseTest, GuideType10009MovesToTheNextPageBeforeTheEvaluation) {
   ListPage& page = Show<ListPage>(MCGuideFendral, Colors({{255, 255, 255}}));
   guide->AppendPanel(new MCGuidePanel(*guide, guide->GetRefID(), MCInfoPanel, 0), true);
