@@ -29,12 +29,14 @@ class Page : public MCGuideTest {
     DoMessage(ZtMessage(MCTestProfile, GetRefID(), 0, ZtString(kSRGB)));
     cmsHPROFILE profile = cmsOpenProfileFromFile(kSRGB, "r");
     cmsHPROFILE xyz = cmsCreateXYZProfile();
-    cmsHTRANSFORM t = cmsCreateTransform(profile, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, INTENT_ABSOLUTE_COLORIMETRIC, 0);
+    cmsHTRANSFORM t =
+        cmsCreateTransform(profile, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, INTENT_ABSOLUTE_COLORIMETRIC, 0);
     for (int i = 0; i < mTestColors.Width(); ++i) {
       const double rgb[3] = {mTestColors(0, i) / 255, mTestColors(1, i) / 255, mTestColors(2, i) / 255};
       double out[3];
       cmsDoTransform(t, rgb, out, 1);
-      mMeasuredColors.SetColVector(i, ZtVector(3, ZtSpace::XYZ, out[0] * 118, out[1] * 120, out[2] * 124 + 0.2));
+      mMeasuredColors.SetColVector(i,
+                                   ZtVector(3, ZtSpace::XYZ, out[0] * 118, out[1] * 120, out[2] * 124 + 0.2));
     }
     cmsDeleteTransform(t);
     cmsCloseProfile(xyz);
@@ -75,7 +77,8 @@ void Lcms2SameSets(benchmark::State& state) {
   for (auto _ : state) {
     cmsHPROFILE profile = cmsOpenProfileFromFile(kSRGB, "r");
     cmsHPROFILE xyz = cmsCreateXYZProfile();
-    cmsHTRANSFORM t = cmsCreateTransform(profile, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    cmsHTRANSFORM t =
+        cmsCreateTransform(profile, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
     const cmsCIEXYZ white = {measured(0, 5), measured(1, 5), measured(2, 5)};
     double sum = 0;
     for (int i = 0; i < n; ++i) {

@@ -36,16 +36,18 @@ using WriterPtr = std::unique_ptr<ZtDocWriter, ObjectDeleter>;
 
 // The gamut quality's reference colours (L*, a*, b*).
 constexpr double kGamutReference[46][3] = {
-    {55.2, -39.9, -50.7}, {67.6, -27.1, -36.5}, {80.8, -13.8, -21.0}, {47.2, 75.9, -3.8},   {60.7, 52.2, -7.1},
-    {77.0, 26.2, -7.7},   {89.7, -4.5, 94.7},   {91.3, -4.6, 63.1},   {93.3, -3.3, 30.6},   {53.5, 38.4, 28.8},
-    {41.4, 23.1, 16.6},   {32.4, 40.3, 21.9},   {32.6, 44.6, -1.8},   {51.3, 1.9, 44.3},    {34.0, -40.9, 14.5},
-    {36.2, -30.6, -20.6}, {21.2, 3.4, -23.0},   {89.8, 0.3, -3.5},    {83.6, 0.2, -3.7},    {70.2, 0.0, -3.7},
-    {55.1, 0.0, -3.1},    {37.5, 0.1, -2.1},    {16.9, 0.4, -0.4},    {24.4, 16.2, -47.1},  {41.2, 16.0, -36.5},
-    {64.6, 9.3, -23.6},   {47.3, 69.0, 45.1},   {58.9, 47.7, 37.0},   {75.0, 23.2, 20.3},   {48.6, -67.5, 28.0},
-    {62.5, -41.7, 22.4},  {77.9, -19.6, 11.3},  {72.0, 19.1, 16.5},   {72.2, 22.1, 73.2},   {47.5, 72.3, 15.3},
-    {37.5, 56.5, -21.1},  {74.1, -22.1, 69.3},  {52.3, -55.2, -20.1}, {43.9, -20.9, -49.8}, {96.0, 0.5, -3.3},
-    {89.5, -0.1, -3.7},   {83.0, -1.1, -4.3},   {68.6, -2.7, -4.0},   {53.0, -5.1, -2.3},   {37.8, -8.1, -0.9},
-    {25.9, -13.3, -2.2},
+    {55.2, -39.9, -50.7}, {67.6, -27.1, -36.5}, {80.8, -13.8, -21.0}, {47.2, 75.9, -3.8},
+    {60.7, 52.2, -7.1},   {77.0, 26.2, -7.7},   {89.7, -4.5, 94.7},   {91.3, -4.6, 63.1},
+    {93.3, -3.3, 30.6},   {53.5, 38.4, 28.8},   {41.4, 23.1, 16.6},   {32.4, 40.3, 21.9},
+    {32.6, 44.6, -1.8},   {51.3, 1.9, 44.3},    {34.0, -40.9, 14.5},  {36.2, -30.6, -20.6},
+    {21.2, 3.4, -23.0},   {89.8, 0.3, -3.5},    {83.6, 0.2, -3.7},    {70.2, 0.0, -3.7},
+    {55.1, 0.0, -3.1},    {37.5, 0.1, -2.1},    {16.9, 0.4, -0.4},    {24.4, 16.2, -47.1},
+    {41.2, 16.0, -36.5},  {64.6, 9.3, -23.6},   {47.3, 69.0, 45.1},   {58.9, 47.7, 37.0},
+    {75.0, 23.2, 20.3},   {48.6, -67.5, 28.0},  {62.5, -41.7, 22.4},  {77.9, -19.6, 11.3},
+    {72.0, 19.1, 16.5},   {72.2, 22.1, 73.2},   {47.5, 72.3, 15.3},   {37.5, 56.5, -21.1},
+    {74.1, -22.1, 69.3},  {52.3, -55.2, -20.1}, {43.9, -20.9, -49.8}, {96.0, 0.5, -3.3},
+    {89.5, -0.1, -3.7},   {83.0, -1.1, -4.3},   {68.6, -2.7, -4.0},   {53.0, -5.1, -2.3},
+    {37.8, -8.1, -0.9},   {25.9, -13.3, -2.2},
 };
 
 double Clamp01(double value) {
@@ -147,7 +149,8 @@ void MCGuideTest::AddRampAndCube(int guideType) {
     const ZtVector rgb(3, ZtSpace::RGB, levels[k / 9], levels[(k % 9) / 3], levels[k % 3]);
     ZtString shortName, longName;
     shortName.printf("%d", mTestColors.Width());
-    longName.printf("%3d %3d %3d", static_cast<int>(rgb[0]), static_cast<int>(rgb[1]), static_cast<int>(rgb[2]));
+    longName.printf("%3d %3d %3d", static_cast<int>(rgb[0]), static_cast<int>(rgb[1]),
+                    static_cast<int>(rgb[2]));
     AddColor(rgb, shortName.c_str(), longName.c_str());
   }
 }
@@ -216,7 +219,8 @@ double MCGuideTest::CalcGamutQuality() {
     ZtVector rgb = ZtColorConversion(ZtSpace::RGB, toDevice->Transform(ZtCIEConversion(ZtSpace::XYZ, lab)));
     for (int c = 0; c < 3; ++c) rgb[c] = rgb[c] < 0.0 ? 0.0 : (rgb[c] > 255.0 ? 255.0 : rgb[c]);
     const ZtVector back = ZtCIEConversion(ZtSpace::Lab, toPCS->Transform(rgb));
-    distances.AddValue(std::sqrt((back[0] - lab[0]) * (back[0] - lab[0]) + (back[1] - lab[1]) * (back[1] - lab[1]) +
+    distances.AddValue(std::sqrt((back[0] - lab[0]) * (back[0] - lab[0]) +
+                                 (back[1] - lab[1]) * (back[1] - lab[1]) +
                                  (back[2] - lab[2]) * (back[2] - lab[2])));
   }
   return GamutQuality(distances.GetAvg());
@@ -227,8 +231,8 @@ void MCGuideTest::SendGamut() {
   const ZtVector green = ZtCIEConversion(ZtSpace::Yxy, mMeasuredColors.GetColVector(mGreenIndex));
   const ZtVector blue = ZtCIEConversion(ZtSpace::Yxy, mMeasuredColors.GetColVector(mBlueIndex));
   ZtString primaries;
-  primaries.printf("%4.0f %4.0f %4.0f %4.0f %4.0f %4.0f Untitled", red[1] * 1000, red[2] * 1000, green[1] * 1000,
-                   green[2] * 1000, blue[1] * 1000, blue[2] * 1000);
+  primaries.printf("%4.0f %4.0f %4.0f %4.0f %4.0f %4.0f Untitled", red[1] * 1000, red[2] * 1000,
+                   green[1] * 1000, green[2] * 1000, blue[1] * 1000, blue[2] * 1000);
   SendToGUI(MCInfoFendralGamut, 0, primaries);
   SendToGUI(MCSetGamut, 0, primaries);
 
@@ -237,18 +241,20 @@ void MCGuideTest::SendGamut() {
   const double adobe = Area(XY(0.23212, 0.6998), XY(0.15589, 0.06606), XY(0.64844, 0.33086));
   const ZtVector p[6] = {XY(0.46225, 0.49492), XY(0.23895, 0.57294), XY(0.16475, 0.26044),
                          XY(0.21172, 0.16796), XY(0.51835, 0.25796), XY(0.62032, 0.32793)};
-  const double coated = Area(p[0], p[1], p[2]) + Area(p[0], p[2], p[3]) + Area(p[0], p[3], p[4]) +
-                        Area(p[0], p[4], p[5]);
+  const double coated =
+      Area(p[0], p[1], p[2]) + Area(p[0], p[2], p[3]) + Area(p[0], p[3], p[4]) + Area(p[0], p[4], p[5]);
   // A primary measured as black has no chromaticity: its coverage is sent
   // as 0 rather than an undefined conversion of NaN.
   ZtString coverage;
   coverage.printf("%ld %ld %ld", MessageValue(100.0 * measured / sRGB + 0.5),
-                  MessageValue(100.0 * measured / adobe + 0.5), MessageValue(100.0 * measured / coated + 0.5));
+                  MessageValue(100.0 * measured / adobe + 0.5),
+                  MessageValue(100.0 * measured / coated + 0.5));
   SendToGUI(MCInfoFendralGamutCoverage, 0, coverage);
 }
 
 void MCGuideTest::CollectValues(Values& v) {
-  GetReferenceValues(v.targetGamma, v.targetWhite, v.targetKelvin, v.targetLuminance, v.targetBrightness, *v.info);
+  GetReferenceValues(v.targetGamma, v.targetWhite, v.targetKelvin, v.targetLuminance, v.targetBrightness,
+                     *v.info);
   GetColors4deltaE(v.profile, v.model, v.adapted, v.adaptation, v.blackLuminance);
   v.black = mMeasuredColors.GetColVector(mBlackIndex);
   v.gray = mMeasuredColors.GetColVector(mGrayIndex);
@@ -304,8 +310,8 @@ void MCGuideTest::DoStatus() {
   } else if (v.targetBrightness > 0.99) {
     targets += line.printf("         Max       %5.0f\n", W[1]);
   } else {
-    targets += line.printf("         %d%%       %5.0f\n", static_cast<int>(MessageValue(v.targetBrightness * 100 + 0.5)),
-                           W[1]);
+    targets += line.printf("         %d%%       %5.0f\n",
+                           static_cast<int>(MessageValue(v.targetBrightness * 100 + 0.5)), W[1]);
   }
   SendToGUI(MCTestSetMoreText, 3, targets);
 
@@ -369,7 +375,8 @@ void MCGuideTest::DoStatus() {
   ZtString all;
   for (int i = 0; i < n; ++i) {
     const ZtVector columns[5] = {mTestColors.GetColVector(i), mMeasuredColors.GetColVector(i),
-                                 v.adapted.GetColVector(i), v.profile.GetColVector(i), v.model.GetColVector(i)};
+                                 v.adapted.GetColVector(i), v.profile.GetColVector(i),
+                                 v.model.GetColVector(i)};
     for (int c = 0; c < 5; ++c) {
       for (int k = 0; k < 3; ++k) {
         if (c > 0 || k > 0) all += " ";

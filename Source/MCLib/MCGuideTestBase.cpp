@@ -202,8 +202,8 @@ void MCGuideTestBase::GetReferenceValues(double& gamma, ZtVector& white, double&
   }
 }
 
-void MCGuideTestBase::GetColors4deltaE(ZtMatrix& profileColors, ZtMatrix& modelColors, ZtMatrix& adaptedColors,
-                                       int& adaptation, double& blackLuminance) {
+void MCGuideTestBase::GetColors4deltaE(ZtMatrix& profileColors, ZtMatrix& modelColors,
+                                       ZtMatrix& adaptedColors, int& adaptation, double& blackLuminance) {
   ZtICCProfileMntr profile;
   const ZtFileSpec file = ReadProfileToTest(profile);
   SendToGUI(MCTestProfileInfo, 0, file.GetName());
@@ -343,9 +343,9 @@ void MCGuideTestHalvik::DoStatus() {
     const ZtVector xyz = mMeasuredColors.GetColVector(i);
     const ZtVector a = adapted.GetColVector(i), p = predicted.GetColVector(i), m = model.GetColVector(i);
     ZtString line;
-    line.printf(
-        "%5.1f %5.1f %5.1f %6.3f %6.3f %6.3f %6.3f %6.3f %6.3f %6.3f %6.3f %6.3f %6.3f %6.3f %6.3f\n", rgb[0],
-        rgb[1], rgb[2], xyz[0], xyz[1], xyz[2], a[0], a[1], a[2], p[0], p[1], p[2], m[0], m[1], m[2]);
+    line.printf("%5.1f %5.1f %5.1f %6.3f %6.3f %6.3f %6.3f %6.3f %6.3f %6.3f %6.3f %6.3f %6.3f %6.3f %6.3f\n",
+                rgb[0], rgb[1], rgb[2], xyz[0], xyz[1], xyz[2], a[0], a[1], a[2], p[0], p[1], p[2], m[0],
+                m[1], m[2]);
     data += line;
   }
   SetValidationData(data);

@@ -33,7 +33,8 @@ ZtString Format(const char* format, double value) {
 ZtString RGBInts(const ZtVector& rgb) {
   ZtString text;
   text.printf("%ld %ld %ld", MCGuideMeasPanelBase::MessageValue(rgb[0] + 0.5),
-              MCGuideMeasPanelBase::MessageValue(rgb[1] + 0.5), MCGuideMeasPanelBase::MessageValue(rgb[2] + 0.5));
+              MCGuideMeasPanelBase::MessageValue(rgb[1] + 0.5),
+              MCGuideMeasPanelBase::MessageValue(rgb[2] + 0.5));
   return text;
 }
 
@@ -174,7 +175,8 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
   w.Text("\n");
   if (trq) {
     w.Text(
-        "The whitepoint should be as close as possible to the black body curve and the calibration target. The "
+        "The whitepoint should be as close as possible to the black body curve and the calibration target. "
+        "The "
         "recommended maximum distance to the target whitepoint is DeltaE 2.0.\n\n");
   }
   w.SetOption("CellWidths", "200 160");
@@ -243,8 +245,10 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
   w.Text("\n");
   if (trq) {
     w.Text(
-        "Average and maximum calculation will ignore the black point. The recommended maximum deviations are an "
-        "average Chroma of 1.0 and a maximum Chroma of 2.0.\nPlease note that dark gray values (below 1% of the "
+        "Average and maximum calculation will ignore the black point. The recommended maximum deviations are "
+        "an "
+        "average Chroma of 1.0 and a maximum Chroma of 2.0.\nPlease note that dark gray values (below 1% of "
+        "the "
         "maximum luminance) are not useful for evaluation.\n\n");
   }
   w.SetOption("CellAlign", "Left Center");
@@ -266,7 +270,8 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
     double gamma = 0;
     const bool between = i > mBlackIndex && i < mWhiteIndex;
     if (between && Sum(xyz) > Sum(K)) {
-      gamma = std::log((Sum(xyz) - Sum(K)) / (Sum(W) - Sum(K))) / std::log(Sum(mTestColors.GetColVector(i)) / 768.0);
+      gamma = std::log((Sum(xyz) - Sum(K)) / (Sum(W) - Sum(K))) /
+              std::log(Sum(mTestColors.GetColVector(i)) / 768.0);
       w.TableCell(Format("%5.2f", gamma));
     } else {
       w.TableCell("");
@@ -309,7 +314,8 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
   w.Text("\n");
   if (trq) {
     w.Text(
-        "This test displays and measures RGB values and compares them with the transformation of the profile. The "
+        "This test displays and measures RGB values and compares them with the transformation of the "
+        "profile. The "
         "recommended maximum deviations are an average of DeltaE 2.0 and a maximum of DeltaE 6.0.\n");
   } else {
     w.Text("Note: The deltaE calculation takes the blackpoint into account!\n");
@@ -448,7 +454,7 @@ void MCGuideTest::DrawGraph(ZtDocWriter& w, const ZtMatrix& adapted, const ZtMat
         w.Move(px, py);
       }
     };
-    auto polygon = [&](const double (*xy)[2], int count) {
+    auto polygon = [&](const double(*xy)[2], int count) {
       point(xy[0][0], xy[0][1], false);
       for (int k = 1; k < count; ++k) point(xy[k][0], xy[k][1], true);
       point(xy[0][0], xy[0][1], true);

@@ -12,9 +12,9 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -312,9 +312,14 @@ TEST_F(MCGuideTestBaseTest, TheTqHandshakeAroundARun) {
     std::vector<std::string> vcp;
   };
   const Case cases[] = {
-      {"Tq model", edid("TQX", 0x5623), false, {"SetVCPFeature fc 0 500 forced", "SetVCPFeature fc 1 500 forced"}},
+      {"Tq model",
+       edid("TQX", 0x5623),
+       false,
+       {"SetVCPFeature fc 0 500 forced", "SetVCPFeature fc 1 500 forced"}},
       {"other model", edid("SAM", 0x026A), false, {}},
-      {"failing Tq model", edid("TQX", 0x5711), true,
+      {"failing Tq model",
+       edid("TQX", 0x5711),
+       true,
        {"SetVCPFeature fc 0 500 forced", "SetVCPFeature fc 1 500 forced"}},
   };
   for (const Case& c : cases) {
@@ -356,7 +361,8 @@ TEST_F(MCGuideTestBaseTest, TargetsComeFromTheGuideUnlessTheProfileRecordsThem) 
     double kelvin;
     double whiteY;  // 0: the unscaled black body
   };
-  const Case cases[] = {{"6500 K", 0, 6500, 0}, {"5000 K", 160, 5000, 160}, {"95.0 100.0 108.9", 80, -1, 100}};
+  const Case cases[] = {
+      {"6500 K", 0, 6500, 0}, {"5000 K", 160, 5000, 160}, {"95.0 100.0 108.9", 80, -1, 100}};
   for (const Case& c : cases) {
     ZtDataBase record;
     record.SetString("Whitepoint", c.whitepoint);
@@ -532,7 +538,8 @@ TEST_F(MCGuideTestBaseTest, ColourSetsByGuideType) {
   MCGuideTest& trq = Show<MCGuideTest>(MCGuideTrqCalibrator);
   int cube = -1;
   for (int i = 21; i < 45; ++i) {
-    if (trq.GetTestColors()(0, i) == 127.5 && trq.GetTestColors()(1, i) == 0 && trq.GetTestColors()(2, i) == 255)
+    if (trq.GetTestColors()(0, i) == 127.5 && trq.GetTestColors()(1, i) == 0 &&
+        trq.GetTestColors()(2, i) == 255)
       cube = i;
   }
   ASSERT_GE(cube, 0);
@@ -654,7 +661,6 @@ TEST_F(EvaluationTest, FiguresThatAreNotFiniteAreSentAsZero) {
   const std::string graph = SentOf(MCTestSetGraph)[9].text;
   EXPECT_EQ(graph, "  C      0 0 255 255 0\n");
 }
-
 
 // --- The report -----------------------------------------------------------------------------
 
@@ -819,7 +825,8 @@ class ReportFileTest : public ReportTest {
   void SetUp() override {
     ReportTest::SetUp();
     const std::string script =
-        "#!/bin/sh\n{ for a in \"$@\"; do printf '%s\\0' \"$a\"; done; printf '\\n'; } >> \"$ZT_LAUNCH_RECORD\"\n";
+        "#!/bin/sh\n{ for a in \"$@\"; do printf '%s\\0' \"$a\"; done; printf '\\n'; } >> "
+        "\"$ZT_LAUNCH_RECORD\"\n";
     folder.WriteFile("bin/xdg-open", script);
     chmod(folder.Path("bin/xdg-open").c_str(), 0755);
     const char* path = std::getenv("PATH");
@@ -889,9 +896,10 @@ class HalvikTest : public MCGuideTestBaseTest {
 
 TEST_F(HalvikTest, TheColoursComeFromTheShippedFileOnly) {
   // A file of that name in the working folder does not replace it.
-  folder.WriteFile("work/TestRGB.txt",
-                   "CGATS.17\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\nSAMPLE_ID RGB_R RGB_G RGB_B\nEND_DATA_FORMAT\n"
-                   "NUMBER_OF_SETS 1\nBEGIN_DATA\n1 1 2 3\nEND_DATA\n");
+  folder.WriteFile(
+      "work/TestRGB.txt",
+      "CGATS.17\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\nSAMPLE_ID RGB_R RGB_G RGB_B\nEND_DATA_FORMAT\n"
+      "NUMBER_OF_SETS 1\nBEGIN_DATA\n1 1 2 3\nEND_DATA\n");
   const fs::path saved = fs::current_path();
   ASSERT_EQ(chdir(folder.Path("work").c_str()), 0);
   MCGuideTestHalvik& page = Show<MCGuideTestHalvik>(MCGuideHvBasic);

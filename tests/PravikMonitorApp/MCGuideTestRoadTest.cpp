@@ -48,7 +48,8 @@ class Page : public MCGuideTest {
 // Solves a 3 x 3 system by Cramer's rule: m (columns) x = v.
 void Solve(const double m[3][3], const double v[3], double x[3]) {
   auto det = [](const double a[3][3]) {
-    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+           a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
            a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
   };
   const double d = det(m);
@@ -162,7 +163,8 @@ TEST_F(MCGuideTestRoadTest, AValidationOfTheCalibratedDisplayGivesLcms2sFigures)
     predict(rgb(0, i), rgb(1, i), rgb(2, i), p);
     for (int r = 0; r < 3; ++r) d[r] = p[r] - k[r];
     Solve(matA, d, lin);
-    for (int r = 0; r < 3; ++r) m[r] = kB[r] + matB[r][0] * lin[0] + matB[r][1] * lin[1] + matB[r][2] * lin[2];
+    for (int r = 0; r < 3; ++r)
+      m[r] = kB[r] + matB[r][0] * lin[0] + matB[r][1] * lin[1] + matB[r][2] * lin[2];
     const cmsCIEXYZ raw = {measured(0, i), measured(1, i), measured(2, i)};
     cmsCIEXYZ adapted;
     ASSERT_TRUE(cmsAdaptToIlluminant(&adapted, &measuredWhite, &d50, &raw));
@@ -183,13 +185,14 @@ TEST_F(MCGuideTestRoadTest, AValidationOfTheCalibratedDisplayGivesLcms2sFigures)
     sumLcms += lcms;
     for (int r = 0; r < 3; ++r) EXPECT_NEAR(P(r, i), p[r], 1e-3) << i;
   }
-  std::printf("  18 colours dE76: largest %.3f (lcms2 %.3f), mean %.3f (lcms2 %.3f)\n", largestOurs, largestLcms,
-              sumOurs / n, sumLcms / n);
+  std::printf("  18 colours dE76: largest %.3f (lcms2 %.3f), mean %.3f (lcms2 %.3f)\n", largestOurs,
+              largestLcms, sumOurs / n, sumLcms / n);
   // P and A equal lcms2's; M does not quite: the system's matrix model
   // blends the black in near black (black-point compensation), where the
   // model here is the plain matrix plus black offset. The gap is largest on
   // the darkest grays.
-  std::printf("  largest gap at test colour %d (%s)\n", gapAt, gapAt >= 0 ? page->GetLongName(gapAt).c_str() : "");
+  std::printf("  largest gap at test colour %d (%s)\n", gapAt,
+              gapAt >= 0 ? page->GetLongName(gapAt).c_str() : "");
   zttest::FigureBeyondReach("dE76 per colour, largest gap to lcms2's figure", largestGap, 0.05, 0.07);
   zttest::Figure("dE76 mean, gap to lcms2's figure", std::fabs(sumOurs - sumLcms) / n, 0.05);
   zttest::Figure("validation, largest dE76", largestOurs, 2.0);
