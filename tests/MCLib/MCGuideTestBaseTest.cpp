@@ -1005,6 +1005,70 @@ TEST_F(HalvikTest, FailuresBeforeAnyResult) {
   EXPECT_FALSE(fs::exists(folder.Path("missing.icc")));
 }
 
+TEST_F(EvaluationTest, PrimariesOnTheSRGBReferenceTriangleCoverItFully) {
+  // Measured red, green and blue at the reference triangle's corners.
+  Evaluate(MCGuideColorimeter, [](ZtMatrix& xyz) {
+    const double corners[3][2] = {{0.63827, 0.34091}, {0.31598, 0.60315}, {0.16323, 0.08688}};
+    for (int c = 0; c < 3; ++c) {
+      const double x = corners[c][0], y = corners[c][1], Y = 30;
+      xyz.SetColVector(6 + c, ZtVector(3, ZtSpace::XYZ, x * Y / y, Y, (1 - x - y) * Y / y));
+    }
+  });
+  const std::vector<double> coverage = zttest::NumbersIn(Field(MCInfoFendralGamutCoverage, 0));
+  ASSERT_EQ(coverage.size(), 3u);
+  EXPECT_EQ(coverage[0], 100);
+  EXPECT_EQ(Field(MCSetGamut, 0), " 638  341  316  603  163   87 Untitled");
+}
+
+// The difference columns are lcms2's ΔE76, ΔE94 and ΔE2000 of the adapted
+// measurement (reference) against the model prediction.
+TEST_F(EvaluationTest, DifferencesEqualLcms2s) {
+  Probe<MCGuideTest>& page = Evaluate(MCGuideColorimeter, [](ZtMatrix& xyz) {
+    for (int i = 0; i < xyz.Width(); ++i) {
+      xyz(0, i) *= 0.97;
+      xyz(2, i) = xyz(2, i) * 1.05 + 0.3;
+    }
+  });
+  ZtMatrix P, M, A;
+  int adaptation = 0;
+  double black = 0;
+  page.GetColors4deltaE(P, M, A, adaptation, black);
+  std::istringstream lines(Field(MCTestSetMoreText, 1));
+  std::string line;
+  std::getline(lines, line);  // the heading
+  for (int i = 0; i < page.GetTestColors().Width(); ++i) {
+    ASSERT_TRUE(std::getline(lines, line));
+    const std::vector<double> shown = zttest::NumbersIn(line.substr(8));
+    ASSERT_EQ(shown.size(), 2u) << line;
+    const cmsCIELab a = LabOf(A.GetColVector(i)), m = LabOf(M.GetColVector(i));
+    EXPECT_NEAR(shown[0], cmsDeltaE(&a, &m), 0.051) << line;
+    EXPECT_NEAR(shown[1], cmsCIE94DeltaE(&a, &m), 0.051) << line;
+  }
+  // ΔE2000 in the report of guide type 10021.
+  guide->DeletePanels();
+  Probe<MCGuideTest>& trq = Evaluate(MCGuideTrqCalibrator, [](ZtMatrix& xyz) {
+    for (int i = 0; i < xyz.Width(); ++i) xyz(2, i) = xyz(2, i) * 1.05 + 0.3;
+  });
+  trq.GetColors4deltaE(P, M, A, adaptation, black);
+  ZtDocWriterRecorder writer;
+  trq.WriteReport(writer);
+  const std::string dump = Dump(writer, folder.Root());
+  // The row of the 50 % gray (index 10): name, L, a, b, dE, dE2000.
+  const size_t row = dump.find("Text|50% Gray|", dump.find("Profile Statistic:"));
+  ASSERT_NE(row, std::string::npos);
+  std::istringstream cells(dump.substr(row));
+  std::vector<double> numbers;
+  for (std::string cell; std::getline(cells, cell) && numbers.size() < 5;) {
+    if (cell.rfind("Text|", 0) == 0 && cell != "Text|50% Gray|||||")
+      numbers.push_back(std::stod(cell.substr(5)));
+  }
+  ASSERT_EQ(numbers.size(), 5u);
+  const cmsCIELab a = LabOf(A.GetColVector(10)), m = LabOf(M.GetColVector(10));
+  EXPECT_NEAR(numbers[3], cmsDeltaE(&a, &m), 0.051);
+  EXPECT_NEAR(numbers[4], cmsCIE2000DeltaE(&a, &m, 1, 1, 1), 0.051);
+  EXPECT_GT(numbers[4], 0.1);
+}
+
 TEST(MCGuideTestQualities, LimitsAndVersionTexts) {
   EXPECT_EQ(MCGuideTest::ProfileQuality(0, 0), 1.0);
   EXPECT_EQ(MCGuideTest::ProfileQuality(30, 0), 0.0);
