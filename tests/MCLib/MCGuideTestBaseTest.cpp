@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "MCLib/ZtTestTools.h"
 #include "MCProfilePagesRig.h"
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtColor/ZtColorType.h"
@@ -1067,6 +1068,20 @@ TEST_F(EvaluationTest, DifferencesEqualLcms2s) {
   EXPECT_NEAR(numbers[3], cmsDeltaE(&a, &m), 0.051);
   EXPECT_NEAR(numbers[4], cmsCIE2000DeltaE(&a, &m, 1, 1, 1), 0.051);
   EXPECT_GT(numbers[4], 0.1);
+}
+
+// The process-wide result list starts empty and keeps records with their
+// values and errors.
+TEST(ZtTestToolsResults, StartEmptyAndKeepValuesAndErrors) {
+  EXPECT_EQ(ZtTestTools::gResults.GetCount(), 0);
+  ZtTestResult result;
+  result.SetString("Name", "white");
+  result.mError = ZtError(static_cast<unsigned long>(ZtErr::IndexError), "ZtIndexError", __FILE__, __LINE__);
+  ZtTestTools::gResults.AddBack(result);
+  ASSERT_EQ(ZtTestTools::gResults.GetCount(), 1);
+  EXPECT_EQ(Bytes(ZtTestTools::gResults[0].GetString("Name", "")), "white");
+  EXPECT_EQ(ZtTestTools::gResults[0].mError.GetErr(), static_cast<unsigned long>(ZtErr::IndexError));
+  ZtTestTools::gResults.Clear();
 }
 
 TEST(MCGuideTestQualities, LimitsAndVersionTexts) {
