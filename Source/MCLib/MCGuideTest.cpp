@@ -55,12 +55,6 @@ double Clamp01(double value) {
   return value > 1.0 ? 1.0 : value;
 }
 
-ZtString Format(const char* format, double value) {
-  ZtString text;
-  text.printf(format, value);
-  return text;
-}
-
 ZtVector XY(double x, double y) {
   return ZtVector(2, 0, x, y);
 }
@@ -88,6 +82,12 @@ ZtDocWriter* NewReportWriter(ZtFileType type) {
 }
 
 }  // namespace
+
+ZtString MCGuideTest::NumberText(const char* format, double value) {
+  ZtString text;
+  text.printf(format, value);
+  return text;
+}
 
 MCGuideTest::MCGuideTest(MCGuide& guide, long id) : MCGuideTestBase(guide, id) {
   MCGuideTest::InitColors();
@@ -290,9 +290,10 @@ void MCGuideTest::DoStatus() {
   SendToGUI(MCTestSetText, 0, tone);
 
   // 2. The summary.
-  ZtString summary = v.targetGamma > 0 ? Format("Gamma       %3.1f\n", v.gamma) : ZtString("Gamma       -\n");
-  summary += Format("Kelvin    %5.0f\n", v.whiteKelvin);
-  summary += Format("cd/m2     %5.0f", W[1]);
+  ZtString summary =
+      v.targetGamma > 0 ? NumberText("Gamma       %3.1f\n", v.gamma) : ZtString("Gamma       -\n");
+  summary += NumberText("Kelvin    %5.0f\n", v.whiteKelvin);
+  summary += NumberText("cd/m2     %5.0f", W[1]);
   SendToGUI(MCTestSetMoreText, 0, summary);
 
   // 3. Targets beside measured values.
@@ -317,11 +318,11 @@ void MCGuideTest::DoStatus() {
 
   // 4. Measured values alone.
   ZtString measured("Gamma   ");
-  measured += v.targetGamma > 0 ? Format("         %3.1f\n", v.gamma) : ZtString("         -\n");
+  measured += v.targetGamma > 0 ? NumberText("         %3.1f\n", v.gamma) : ZtString("         -\n");
   measured += "Kelvin  ";
-  measured += Format("       %5.0f\n", v.whiteKelvin);
+  measured += NumberText("       %5.0f\n", v.whiteKelvin);
   measured += "cd/m2   ";
-  measured += Format("       %5.0f\n", W[1]);
+  measured += NumberText("       %5.0f\n", W[1]);
   SendToGUI(MCTestSetMoreText, 4, measured);
 
   // 5. to 8. Profile accuracy.
@@ -354,11 +355,11 @@ void MCGuideTest::DoStatus() {
     avg76 = sum76 / n;
     avg94 = sum94 / n;
   }
-  SendToGUI(MCTestData, 0, Format("%4.1f", max76));
-  SendToGUI(MCTestData, 1, Format("%4.1f", avg76));
-  SendToGUI(MCTestData, 2, Format("%4.2f", ProfileQuality(max76, avg76)));
-  SendToGUI(MCTestData, 8, Format("%4.1f", max94));
-  SendToGUI(MCTestData, 9, Format("%4.1f", avg94));
+  SendToGUI(MCTestData, 0, NumberText("%4.1f", max76));
+  SendToGUI(MCTestData, 1, NumberText("%4.1f", avg76));
+  SendToGUI(MCTestData, 2, NumberText("%4.2f", ProfileQuality(max76, avg76)));
+  SendToGUI(MCTestData, 8, NumberText("%4.1f", max94));
+  SendToGUI(MCTestData, 9, NumberText("%4.1f", avg94));
   SendToGUI(MCTestSetMoreText, 1, differences);
 
   // 9. The metric table.
@@ -380,7 +381,7 @@ void MCGuideTest::DoStatus() {
     for (int c = 0; c < 5; ++c) {
       for (int k = 0; k < 3; ++k) {
         if (c > 0 || k > 0) all += " ";
-        all += Format("%5.1f", columns[c][k]);
+        all += NumberText("%5.1f", columns[c][k]);
       }
     }
     all += "\n";
@@ -413,12 +414,12 @@ void MCGuideTest::DoStatus() {
     }
   }
   const double avgC = grays.Width() > 0 ? sumC / grays.Width() : 0.0;
-  SendToGUI(MCTestData, 3, Format("%4.1f", maxC));
-  SendToGUI(MCTestData, 4, Format("%4.1f", avgC));
-  SendToGUI(MCTestData, 5, Format("%4.2f", maxAB));
-  SendToGUI(MCTestData, 6, Format("%4.2f", GrayQuality(maxC, maxAB)));
+  SendToGUI(MCTestData, 3, NumberText("%4.1f", maxC));
+  SendToGUI(MCTestData, 4, NumberText("%4.1f", avgC));
+  SendToGUI(MCTestData, 5, NumberText("%4.2f", maxAB));
+  SendToGUI(MCTestData, 6, NumberText("%4.2f", GrayQuality(maxC, maxAB)));
 
   // 13. to 15. Gamut quality, primaries and coverage.
-  SendToGUI(MCTestData, 7, Format("%4.2f", CalcGamutQuality()));
+  SendToGUI(MCTestData, 7, NumberText("%4.2f", CalcGamutQuality()));
   SendGamut();
 }

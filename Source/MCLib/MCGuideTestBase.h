@@ -102,6 +102,8 @@ class MCGuideTest : public MCGuideTestBase {
   int GetGrayIndex() const { return mGrayIndex; }
   int GetWhiteIndex() const { return mWhiteIndex; }
 
+  // One number in a printf format.
+  static ZtString NumberText(const char* format, double value);
   // Quality figures limited to 0..1.
   static double ProfileQuality(double max76, double avg76);
   static double GrayQuality(double maxChroma, double maxAB);

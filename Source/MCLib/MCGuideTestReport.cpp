@@ -23,12 +23,6 @@
 
 namespace {
 
-ZtString Format(const char* format, double value) {
-  ZtString text;
-  text.printf(format, value);
-  return text;
-}
-
 // "%d %d %d" of the components, each + 0.5 cut to an integer.
 ZtString RGBInts(const ZtVector& rgb) {
   ZtString text;
@@ -39,7 +33,8 @@ ZtString RGBInts(const ZtVector& rgb) {
 }
 
 ZtString Triple(const ZtVector& v, const char* format) {
-  return Format(format, v[0]) + Format(format, v[1]) + Format(format, v[2]);
+  return MCGuideTest::NumberText(format, v[0]) + MCGuideTest::NumberText(format, v[1]) +
+         MCGuideTest::NumberText(format, v[2]);
 }
 
 double Sum(const ZtVector& v) {
@@ -120,7 +115,7 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
   if (fendral && pdf) DrawGraph(w, v.adapted, v.model);
   w.SetOption("TableBorder", "1");
   if (fendral && v.blackLuminance > 0.05) {
-    w.Text(Format("Target Black Luminance = %3.1f Cd/m2\n\n", v.blackLuminance));
+    w.Text(NumberText("Target Black Luminance = %3.1f Cd/m2\n\n", v.blackLuminance));
   }
 
   // 5. Calibration.
@@ -137,26 +132,26 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
   w.TableCell("Deviation");
   w.TableCell("Gamma");
   if (v.targetGamma > 0) {
-    w.TableCell(Format("%.1f", v.targetGamma));
-    w.TableCell(Format("%.1f", v.gamma));
-    w.TableCell(Format("%3.0f%%", std::fabs(v.targetGamma - v.gamma) / v.targetGamma * 100));
+    w.TableCell(NumberText("%.1f", v.targetGamma));
+    w.TableCell(NumberText("%.1f", v.gamma));
+    w.TableCell(NumberText("%3.0f%%", std::fabs(v.targetGamma - v.gamma) / v.targetGamma * 100));
   } else {
     w.TableCell("-");
     w.TableCell("-");
     w.TableCell("-");
   }
   w.TableCell("Kelvin");
-  w.TableCell(Format("%.0f", v.targetKelvin));
-  w.TableCell(Format("%.0f", v.whiteKelvin));
-  w.TableCell(Format("%3.0f%%", std::fabs(v.targetKelvin - v.whiteKelvin) / v.targetKelvin * 100));
+  w.TableCell(NumberText("%.0f", v.targetKelvin));
+  w.TableCell(NumberText("%.0f", v.whiteKelvin));
+  w.TableCell(NumberText("%3.0f%%", std::fabs(v.targetKelvin - v.whiteKelvin) / v.targetKelvin * 100));
   w.TableCell("cd/m2");
   if (v.targetLuminance > 0) {
-    w.TableCell(Format("%.0f", v.targetLuminance));
-    w.TableCell(Format("%.0f", W[1]));
-    w.TableCell(Format("%3.0f%%", std::fabs(v.targetLuminance - W[1]) / v.targetLuminance * 100));
+    w.TableCell(NumberText("%.0f", v.targetLuminance));
+    w.TableCell(NumberText("%.0f", W[1]));
+    w.TableCell(NumberText("%3.0f%%", std::fabs(v.targetLuminance - W[1]) / v.targetLuminance * 100));
   } else {
     w.TableCell("Max");
-    w.TableCell(Format("%.0f", W[1]));
+    w.TableCell(NumberText("%.0f", W[1]));
     w.TableCell("");
   }
   w.EndTable();
@@ -186,7 +181,7 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
   w.TableCell("XYZ (normalized):");
   w.TableCell(Triple(W * (100.0 / W[1]), "%6.2f "));
   w.TableCell("Luminance");
-  w.TableCell(Format("%5.1f Cd/m2", W[1]));
+  w.TableCell(NumberText("%5.1f Cd/m2", W[1]));
   if (!fendral) {
     const long assumed = (MessageValue(v.whiteKelvin + 50)) / 100 * 100;
     ZtVector body = ZtSpectralConversion::Temperatur2XYZ(static_cast<double>(assumed), Observer2Deg());
@@ -194,11 +189,11 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
     const ZtVector bodyLab = cie.Convert(ZtSpace::Lab, body);
     const double distance = ZtColorDifference(kZtDeltaAuto).Delta(bodyLab, WhiteLab());
     w.TableCell("Next Temperature");
-    w.TableCell(Format("%5.0f", v.whiteKelvin) + " Kelvin");
+    w.TableCell(NumberText("%5.0f", v.whiteKelvin) + " Kelvin");
     w.TableCell("Assumed Target Whitepoint");
-    w.TableCell(Format("%5.0f Kelvin", static_cast<double>(assumed)));
+    w.TableCell(NumberText("%5.0f Kelvin", static_cast<double>(assumed)));
     w.TableCell("Distance to assumed Target Whitepoint");
-    w.TableCell(Format("%5.1f deltaE", distance));
+    w.TableCell(NumberText("%5.1f deltaE", distance));
   }
   w.EndTable();
   w.Text("\n\n");
@@ -215,7 +210,7 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
     w.TableCell("XYZ");
     w.TableCell(Triple(K, "%6.2f "));
     w.TableCell("Luminance");
-    w.TableCell(Format("%5.1f Cd/m2", K[1]));
+    w.TableCell(NumberText("%5.1f Cd/m2", K[1]));
     w.EndTable();
     w.Text("\n\n");
     // The options saved above stay on the stack: every later section sets
@@ -223,8 +218,9 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
   } else {
     w.Section("Blackpoint:", true);
     w.Text("\n");
-    w.Text(Format("Luminance      %5.2f Cd/m2\n", K[1]));
-    if (v.blackLuminance > 0.05) w.Text(Format("Target Black Luminance = %3.2f Cd/m2\n", v.blackLuminance));
+    w.Text(NumberText("Luminance      %5.2f Cd/m2\n", K[1]));
+    if (v.blackLuminance > 0.05)
+      w.Text(NumberText("Target Black Luminance = %3.2f Cd/m2\n", v.blackLuminance));
     w.Text("\n");
   }
   if (trq) w.NewPage(-1);
@@ -265,14 +261,14 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
     const double kelvin = ZtColorConversion(ZtSpace::Kelvin, xyz)[0];
     const double chroma = cie.Convert(ZtSpace::LCh, xyz)[1];
     nameCell(i);
-    w.TableCell(Format("%5.0f", kelvin));
-    w.TableCell(Format("%5.2f", chroma));
+    w.TableCell(NumberText("%5.0f", kelvin));
+    w.TableCell(NumberText("%5.2f", chroma));
     double gamma = 0;
     const bool between = i > mBlackIndex && i < mWhiteIndex;
     if (between && Sum(xyz) > Sum(K)) {
       gamma = std::log((Sum(xyz) - Sum(K)) / (Sum(W) - Sum(K))) /
               std::log(Sum(mTestColors.GetColVector(i)) / 768.0);
-      w.TableCell(Format("%5.2f", gamma));
+      w.TableCell(NumberText("%5.2f", gamma));
     } else {
       w.TableCell("");
     }
@@ -291,16 +287,16 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
   if (trq) {
     for (int c = 0; c < 4; ++c) w.TableCell("");
     w.TableCell("Average");
-    w.TableCell(Format("%5.0f", counted > 0 ? sumKelvin / counted : 0.0));
-    w.TableCell(Format("%5.2f", counted > 0 ? sumChroma / counted : 0.0));
-    w.TableCell(Format("%5.2f", avgGamma));
+    w.TableCell(NumberText("%5.0f", counted > 0 ? sumKelvin / counted : 0.0));
+    w.TableCell(NumberText("%5.2f", counted > 0 ? sumChroma / counted : 0.0));
+    w.TableCell(NumberText("%5.2f", avgGamma));
     w.TableCell("Max");
     w.TableCell("");
-    w.TableCell(Format("%5.2f", maxChroma));
+    w.TableCell(NumberText("%5.2f", maxChroma));
     w.TableCell("");
   }
   w.EndTable();
-  if (!trq) w.Text(Format("\nAverage Gamma = %5.2f\n", avgGamma));
+  if (!trq) w.Text(NumberText("\nAverage Gamma = %5.2f\n", avgGamma));
   w.Text("\n");
   w.RestoreState();
   if (trq) w.NewPage(-1);
@@ -355,16 +351,16 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
     nameCell(i);
     if (fendral) {
       const ZtVector rgb = mTestColors.GetColVector(i);
-      for (int c = 0; c < 3; ++c) w.TableCell(Format("%5.0f", rgb[c]));
+      for (int c = 0; c < 3; ++c) w.TableCell(NumberText("%5.0f", rgb[c]));
     }
     const ZtVector lab = ZtCIEConversion(ZtSpace::Lab, a);
-    for (int c = 0; c < 3; ++c) w.TableCell(Format("%5.1f", lab[c]));
+    for (int c = 0; c < 3; ++c) w.TableCell(NumberText("%5.1f", lab[c]));
     const double e[3] = {delta76.Delta(a, m), delta94.Delta(a, m), delta2000.Delta(a, m)};
     const bool shown[3] = {hasDE, hasDE94, hasDE2000};
     for (int d = 0; d < 3; ++d) {
       sum[d] += e[d];
       largest[d] = std::max(largest[d], e[d]);
-      if (shown[d]) w.TableCell(Format("%3.1f", e[d]));
+      if (shown[d]) w.TableCell(NumberText("%3.1f", e[d]));
     }
   }
   if (n > 0) {
@@ -373,12 +369,12 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
     w.TableCell("Average");
     for (int c = 0; c < (fendral ? 6 : 3); ++c) w.TableCell("");
     for (int d = 0; d < 3; ++d) {
-      if (shown[d]) w.TableCell(Format("%5.1f", sum[d] / n));
+      if (shown[d]) w.TableCell(NumberText("%5.1f", sum[d] / n));
     }
     w.TableCell("Maximum");
     for (int c = 0; c < (fendral ? 6 : 3); ++c) w.TableCell("");
     for (int d = 0; d < 3; ++d) {
-      if (shown[d]) w.TableCell(Format("%5.1f", largest[d]));
+      if (shown[d]) w.TableCell(NumberText("%5.1f", largest[d]));
     }
   }
   w.EndTable();
@@ -411,14 +407,14 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
     const char* rows[3] = {"X", "Y", "Z"};
     for (int c = 0; c < 3; ++c) {
       w.TableCell(rows[c]);
-      w.TableCell(Format("%5.1f", K[c]));
-      w.TableCell(Format("%5.1f", G[c]));
-      w.TableCell(Format("%5.1f", W[c]));
+      w.TableCell(NumberText("%5.1f", K[c]));
+      w.TableCell(NumberText("%5.1f", G[c]));
+      w.TableCell(NumberText("%5.1f", W[c]));
     }
     w.TableCell("K");
     w.TableCell("");
-    w.TableCell(Format("%5.0f", v.grayKelvin));
-    w.TableCell(Format("%5.0f", v.whiteKelvin));
+    w.TableCell(NumberText("%5.0f", v.grayKelvin));
+    w.TableCell(NumberText("%5.0f", v.whiteKelvin));
     w.EndTable();
     w.RestoreState();
     w.Text("\n");
@@ -434,7 +430,7 @@ void MCGuideTest::DrawGraph(ZtDocWriter& w, const ZtMatrix& adapted, const ZtMat
   const int barsLeft = trq ? 0 : width + 50;
   const ZtString none;
 
-  w.SetOption("LineWidth", Format("%.1f", 0.8));
+  w.SetOption("LineWidth", NumberText("%.1f", 0.8));
   if (trq) {
     w.BeginGraphic(256, 256, -1, -4);
     w.ImageFile(Background("GamutBackground.jpg"), 256, 256, -1, -1, none);
