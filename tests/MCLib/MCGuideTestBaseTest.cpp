@@ -187,6 +187,31 @@ class MCGuideTestBaseTest : public mcprofilepages_test::ProfilePagesRig {
     }
     return path;
   }
+  // A display profile with a device-to-PCS table only (Lab from RGB
+  // through an identity-like curve stage): no PCS-to-device transform.
+  std::string ProfileWithoutInverse() const {
+    const std::string path = folder.Path("forward.icc");
+    cmsHPROFILE h = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(h, 2.1);
+    cmsSetDeviceClass(h, cmsSigDisplayClass);
+    cmsSetColorSpace(h, cmsSigRgbData);
+    cmsSetPCS(h, cmsSigLabData);
+    cmsWriteTag(h, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    cmsMLU* desc = cmsMLUalloc(nullptr, 1);
+    cmsMLUsetASCII(desc, "en", "US", "forward only");
+    cmsWriteTag(h, cmsSigProfileDescriptionTag, desc);
+    cmsMLUfree(desc);
+    cmsPipeline* lut = cmsPipelineAlloc(nullptr, 3, 3);
+    const cmsUInt16Number table[8 * 3] = {0,     32768, 32768, 0,     32768, 65535, 0,     65535,
+                                          32768, 0,     65535, 65535, 65535, 32768, 32768, 65535,
+                                          32768, 65535, 65535, 65535, 32768, 65535, 65535, 65535};
+    cmsPipelineInsertStage(lut, cmsAT_END, cmsStageAllocCLut16bit(nullptr, 2, 3, 3, table));
+    cmsWriteTag(h, cmsSigAToB0Tag, lut);
+    cmsPipelineFree(lut);
+    cmsSaveProfileToFile(h, path.c_str());
+    cmsCloseProfile(h);
+    return path;
+  }
   // A display profile with a white point and a description only: no
   // device-to-PCS transform.
   std::string ProfileWithoutTransform() const {
@@ -600,6 +625,16 @@ TEST_F(EvaluationTest, ADisplayEqualToItsProfileGetsFullMarks) {
   EXPECT_NE(SentOf(MCSetGamut)[0].text.find(" Untitled"), std::string::npos);
   EXPECT_EQ(Field(MCTestSetMoreText, 3).substr(0, 8), "Gamma   ");
   EXPECT_NEAR(std::stod(Field(MCTestData, 7)), 0.9, 0.1);
+}
+
+TEST_F(EvaluationTest, GamutQualityNeedsBothTransforms) {
+  Probe<MCGuideTest>& page = Show<Probe<MCGuideTest>>(MCGuideColorimeter, true);
+  page.SetMeasured(DisplayOfTheProfile(page.GetTestColors()));
+  Send(MCTestProfile, 0, ProfileWithoutInverse());
+  EXPECT_ZT_ERROR(page.DoStatus(), ZtErr::InvalidTrafo);
+  // The results before the gamut quality were sent.
+  EXPECT_FALSE(SentOf(MCTestData).empty());
+  EXPECT_TRUE(SentOf(MCInfoFendralGamutCoverage).empty());
 }
 
 TEST_F(EvaluationTest, TargetTextsByCase) {
