@@ -187,20 +187,31 @@ class MCGuideTestBaseTest : public mcprofilepages_test::ProfilePagesRig {
     }
     return path;
   }
-  // A display profile with a device-to-PCS table only (Lab from RGB
-  // through an identity-like curve stage): no PCS-to-device transform.
-  std::string ProfileWithoutInverse() const {
-    const std::string path = folder.Path("forward.icc");
+  // An RGB display profile of version 2 with a white point and a
+  // description, to be filled and saved by the caller.
+  static cmsHPROFILE DisplayPlaceholder(cmsColorSpaceSignature pcs, const char* description) {
     cmsHPROFILE h = cmsCreateProfilePlaceholder(nullptr);
     cmsSetProfileVersion(h, 2.1);
     cmsSetDeviceClass(h, cmsSigDisplayClass);
     cmsSetColorSpace(h, cmsSigRgbData);
-    cmsSetPCS(h, cmsSigLabData);
+    cmsSetPCS(h, pcs);
     cmsWriteTag(h, cmsSigMediaWhitePointTag, cmsD50_XYZ());
     cmsMLU* desc = cmsMLUalloc(nullptr, 1);
-    cmsMLUsetASCII(desc, "en", "US", "forward only");
+    cmsMLUsetASCII(desc, "en", "US", description);
     cmsWriteTag(h, cmsSigProfileDescriptionTag, desc);
     cmsMLUfree(desc);
+    return h;
+  }
+  std::string Saved(cmsHPROFILE h, const std::string& name) const {
+    const std::string path = folder.Path(name);
+    cmsSaveProfileToFile(h, path.c_str());
+    cmsCloseProfile(h);
+    return path;
+  }
+  // A display profile with a device-to-PCS table only (Lab from RGB through
+  // a two-point grid): no PCS-to-device transform.
+  std::string ProfileWithoutInverse() const {
+    cmsHPROFILE h = DisplayPlaceholder(cmsSigLabData, "forward only");
     cmsPipeline* lut = cmsPipelineAlloc(nullptr, 3, 3);
     const cmsUInt16Number table[8 * 3] = {0,     32768, 32768, 0,     32768, 65535, 0,     65535,
                                           32768, 0,     65535, 65535, 65535, 32768, 32768, 65535,
@@ -208,26 +219,12 @@ class MCGuideTestBaseTest : public mcprofilepages_test::ProfilePagesRig {
     cmsPipelineInsertStage(lut, cmsAT_END, cmsStageAllocCLut16bit(nullptr, 2, 3, 3, table));
     cmsWriteTag(h, cmsSigAToB0Tag, lut);
     cmsPipelineFree(lut);
-    cmsSaveProfileToFile(h, path.c_str());
-    cmsCloseProfile(h);
-    return path;
+    return Saved(h, "forward.icc");
   }
   // A display profile with a white point and a description only: no
   // device-to-PCS transform.
   std::string ProfileWithoutTransform() const {
-    const std::string path = folder.Path("bare.icc");
-    cmsHPROFILE h = cmsCreateProfilePlaceholder(nullptr);
-    cmsSetDeviceClass(h, cmsSigDisplayClass);
-    cmsSetColorSpace(h, cmsSigRgbData);
-    cmsSetPCS(h, cmsSigXYZData);
-    cmsWriteTag(h, cmsSigMediaWhitePointTag, cmsD50_XYZ());
-    cmsMLU* desc = cmsMLUalloc(nullptr, 1);
-    cmsMLUsetASCII(desc, "en", "US", "bare");
-    cmsWriteTag(h, cmsSigProfileDescriptionTag, desc);
-    cmsMLUfree(desc);
-    cmsSaveProfileToFile(h, path.c_str());
-    cmsCloseProfile(h);
-    return path;
+    return Saved(DisplayPlaceholder(cmsSigXYZData, "bare"), "bare.icc");
   }
 };
 
