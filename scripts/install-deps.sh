@@ -69,6 +69,8 @@ PACKAGES=(
   # test-only: xmllint checks the XML and HTML reports (iconv, from libc-bin,
   # reads the Mac Roman text reports back)
   libxml2-utils
+  # test-only: tidy checks the validation report's HTML
+  tidy
   # test-only: cjpeg makes JPEG files, exiftool writes and lists their
   # Photoshop image resources
   libjpeg-turbo-progs

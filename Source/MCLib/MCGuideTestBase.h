@@ -3,25 +3,149 @@
 
 #include "MCLib/MCGuideMeasPanelBase.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtCore/ZtString.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "ZtMath/ZtMatrix.h"
+
+class ZtDataBase;
+class ZtDocWriter;
+class ZtICCProfileMntr;
 
 // The validation pages: the base that measures the test colours, the profile
 // validation page, the proof validation page and the OEM validation page.
-// Pages without the operations of their own yet: the page base's behaviour
-// with their open and draw commands.
+//
+// The base shows each test colour on the display and measures it, one
+// colour per heartbeat; when all are measured it stops and hands the run to
+// DoStatus. It also offers what every validation page compares: the targets
+// (corrected by the tested profile's own record), the profile's prediction
+// of the test colours and the measurements adapted to the D50 white.
 class MCGuideTestBase : public MCGuideMeasPanelBase {
   ZT_DECLARE_CAST(MCGuideTestBase, MCGuideMeasPanelBase)
 
  public:
   static constexpr long kOpenCommand = MCTestPanel;
   static constexpr long kDrawCommand = MCTestColor;
-  MCGuideTestBase(MCGuide& guide, long id) : MCGuideMeasPanelBase(guide, id, kOpenCommand, kDrawCommand) {}
+  MCGuideTestBase(MCGuide& guide, long id);
+
+  void DoMessage(const ZtMessage& message) override;
+  // Restarts the run from the first colour with a fresh list.
+  void Start() override;
+  // Nothing when not measuring; else shows white and ends the run.
+  void Stop() override;
+
+  // The evaluation of a complete run; nothing here.
+  virtual void DoStatus();
+  // The measured colours: 3 x (number of test colours), zero. A derived page
+  // fills the test colours first.
+  virtual void InitColors();
+  // P (the profile's prediction, D50), M (the prediction with the profile's
+  // black point), A (the measurements adapted to D50), the adaptation type
+  // and the black luminance the profile records. A profile without
+  // device-to-PCS transform is "ZtInvalidICCTag".
+  virtual void GetColors4deltaE(ZtMatrix& profileColors, ZtMatrix& modelColors, ZtMatrix& adaptedColors,
+                                int& adaptation, double& blackLuminance);
+  // The guide's targets, overridden by the tested profile's 'Info' record.
+  virtual void GetReferenceValues(double& gamma, ZtVector& white, double& kelvin, double& luminance,
+                                  double& brightness, ZtDataBase& info);
+  // The chosen profile file, or the display's profile when none is chosen.
+  virtual ZtFileSpec GetProfileToTest();
+  // One step of the run.
+  virtual void DoIdle();
+
+  bool IsMeasuring() const { return mMeasuring != 0; }
+  int GetCurrentColor() const { return mCurrentColor; }
+  const ZtMatrix& GetTestColors() const { return mTestColors; }
+  const ZtMatrix& GetMeasuredColors() const { return mMeasuredColors; }
+  ZtString GetProfileName() const { return mProfileName; }
+  bool UsesDisplayProfile() const { return mUseDisplayProfile; }
+
+ protected:
+  // The profile under test, read whole.
+  ZtFileSpec ReadProfileToTest(ZtICCProfileMntr& profile);
+  // The measured colour of the test colour nearest to rgb; "ZtIndexError"
+  // without test colours.
+  int NearestTestColor(const ZtVector& rgb) const;
+  // The VCP 252 handshake of the Tq models around a run (guide type 10021);
+  // every error is ignored.
+  void SendTqHandshake(unsigned long value);
+
+  int mMeasuring = 0;
+  int mCurrentColor = 0;
+  ZtMatrix mTestColors;
+  ZtMatrix mMeasuredColors;
+  ZtString mProfileName;
+  bool mUseDisplayProfile = true;
 };
 
+// The profile validation page: test colours by guide type, the evaluation
+// sent to the GUI and the report.
 class MCGuideTest : public MCGuideTestBase {
   ZT_DECLARE_CAST(MCGuideTest, MCGuideTestBase)
 
  public:
-  MCGuideTest(MCGuide& guide, long id) : MCGuideTestBase(guide, id) {}
+  static constexpr int kMaxColors = 200;
+
+  MCGuideTest(MCGuide& guide, long id);
+
+  void DoMessage(const ZtMessage& message) override;
+  void DoStatus() override;
+  void InitColors() override;
+
+  // The whole report, Begin to End, into a writer the caller saves.
+  virtual void WriteReport(ZtDocWriter& writer);
+  // The chromaticity diagram and the bar chart of the differences.
+  virtual void DrawGraph(ZtDocWriter& writer, const ZtMatrix& adaptedColors, const ZtMatrix& modelColors);
+
+  const ZtString& GetShortName(int index) const { return mShortNames[index]; }
+  const ZtString& GetLongName(int index) const { return mLongNames[index]; }
+  int GetBlackIndex() const { return mBlackIndex; }
+  int GetGrayIndex() const { return mGrayIndex; }
+  int GetWhiteIndex() const { return mWhiteIndex; }
+
+  // One number in a printf format.
+  static ZtString NumberText(const char* format, double value);
+  // Quality figures limited to 0..1.
+  static double ProfileQuality(double max76, double avg76);
+  static double GrayQuality(double maxChroma, double maxAB);
+  static double GamutQuality(double avgE);
+  // The release-stage text of a version number: the name followed by
+  // " v1.2.3" and " b", " a" or " d".
+  static ZtString VersionText(const ZtString& name, long number);
+
+ protected:
+  // What the evaluation and the report share: the targets, the compared
+  // colour sets and the measured tone response.
+  struct Values {
+    double targetGamma = 0, targetKelvin = 0, targetLuminance = 0, targetBrightness = 0;
+    ZtVector targetWhite;
+    ZtDataBase* info = nullptr;
+    ZtMatrix profile, model, adapted;
+    int adaptation = 0;
+    double blackLuminance = 0;
+    ZtVector black, gray, white;
+    double gamma = 0, grayKelvin = 0, whiteKelvin = 0;
+  };
+  // Fills values; info is the caller's data base.
+  void CollectValues(Values& values);
+  // Writes the report to the file (its type chooses the writer) and opens it.
+  void SaveReport(const ZtString& path);
+  void AddColor(const ZtVector& rgb, const char* shortName, const char* longName);
+  void AddStandardColors(int guideType);
+  void AddRampAndCube(int guideType);
+  // The gamut quality of the 46 reference colours through the profile;
+  // "ZtInvalidTrafo" when a transform is missing.
+  double CalcGamutQuality();
+  // The three coverage percentages of the measured primaries.
+  void SendGamut();
+
+  int mBlackIndex = 0;
+  int mGrayIndex = 0;
+  int mWhiteIndex = 0;
+  int mRedIndex = 0;
+  int mGreenIndex = 0;
+  int mBlueIndex = 0;
+  ZtString mShortNames[kMaxColors];
+  ZtString mLongNames[kMaxColors];
 };
 
 class MCGuideTestSelvane : public MCGuideTest {
@@ -31,11 +155,24 @@ class MCGuideTestSelvane : public MCGuideTest {
   MCGuideTestSelvane(MCGuide& guide, long id) : MCGuideTest(guide, id) {}
 };
 
+// The OEM validation page: test colours from "TestRGB.txt" and a record of
+// every validation in the profile's 'Inf2' tag.
 class MCGuideTestHalvik : public MCGuideTestBase {
   ZT_DECLARE_CAST(MCGuideTestHalvik, MCGuideTestBase)
 
  public:
-  MCGuideTestHalvik(MCGuide& guide, long id) : MCGuideTestBase(guide, id) {}
+  MCGuideTestHalvik(MCGuide& guide, long id);
+
+  void DoStatus() override;
+  void InitColors() override;
+
+  // "ValNumber" of the profile's 'Inf2' record plus one, written back.
+  virtual void IncreaseValidationCounter();
+  // The run's data under the current date and time in "ValData"; errors
+  // are ignored.
+  virtual void SetValidationData(const ZtString& data);
+  // Shows the record (10515).
+  virtual void UpdateInfoTag();
 };
 
 #endif

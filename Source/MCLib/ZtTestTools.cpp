@@ -1,0 +1,3 @@
+#include "MCLib/ZtTestTools.h"
+
+ZtList<ZtTestResult> ZtTestTools::gResults;

@@ -1,0 +1,1134 @@
+// The validation pages: the measuring run on heartbeats, the targets and
+// compared colour sets against lcms2, the profile validation page's colour
+// sets, evaluation and report (golden call sequences, text and HTML files),
+// and the OEM page's record in the profile.
+
+#include "MCLib/MCGuideTestBase.h"
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "MCLib/ZtTestTools.h"
+#include "MCProfilePagesRig.h"
+#include "ZtAppClasses/ZtMessage.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtColor/ZtColors.h"
+#include "ZtColor/ZtSpectralConversion.h"
+#include "ZtCore/ZtError.h"
+#include "ZtData/ZtDataBase.h"
+#include "ZtICC/ZtICCProfileMntr.h"
+#include "ZtICC/ZtICCTools.h"
+#include "ZtSystem/ZtSystem.h"
+#include "ZtTools/ZtDocWriterRecorder.h"
+#include "ZtTools/ZtHTMLWriter.h"
+#include "ZtTools/ZtPDFWriter.h"
+#include "ZtTools/ZtTextWriter.h"
+#include "support/ZtEDIDBuilder.h"
+#include "support/ZtTestKit.h"
+
+namespace mcguidetestbase_test {
+
+namespace fs = std::filesystem;
+using mcprofilepages_test::kColordSRGB;
+using zttest::Bytes;
+
+constexpr const char* kVirtualDevice = "Virtual Device";
+constexpr const char* kFreeSRGB = "/usr/share/color/icc/sRGB.icc";
+
+// A page that counts its evaluations (and notes the guide's page at that
+// moment) and whose measurements a test can set.
+template <class Page>
+class Probe : public Page {
+ public:
+  Probe(MCGuide& guide, long id, bool evaluate) : Page(guide, id), mEvaluate(evaluate) {}
+  void DoStatus() override {
+    ++statuses;
+    pageAtStatus = this->mGuide.GetCurrentPanel();
+    if (mEvaluate) Page::DoStatus();
+  }
+  void SetMeasured(const ZtMatrix& xyz) { this->mMeasuredColors = xyz; }
+  void SetColors(const ZtMatrix& rgb) {
+    this->mTestColors = rgb;
+    this->MCGuideTestBase::InitColors();
+  }
+  int statuses = 0;
+  int pageAtStatus = -1;
+
+ private:
+  bool mEvaluate;
+};
+
+// A base page whose list the test sets; Start keeps it.
+class ListPage : public MCGuideTestBase {
+ public:
+  ListPage(MCGuide& guide, long id, const ZtMatrix& colors) : MCGuideTestBase(guide, id), mColors(colors) {
+    ListPage::InitColors();
+  }
+  void InitColors() override {
+    mTestColors = mColors;
+    MCGuideTestBase::InitColors();
+  }
+  void DoStatus() override {
+    ++statuses;
+    pageAtStatus = mGuide.GetCurrentPanel();
+  }
+  int statuses = 0;
+  int pageAtStatus = -1;
+
+ private:
+  ZtMatrix mColors;
+};
+
+ZtMatrix Colors(std::initializer_list<std::array<double, 3>> rgb) {
+  ZtMatrix m(3, static_cast<int>(rgb.size()), ZtSpace::RGB);
+  int i = 0;
+  for (const auto& c : rgb) m.SetColVector(i++, ZtVector(3, ZtSpace::RGB, c[0], c[1], c[2]));
+  return m;
+}
+
+// lcms2's relative-colorimetric XYZ (Y = 100) of device RGB (0..255)
+// through a profile.
+class LcmsPrediction {
+ public:
+  explicit LcmsPrediction(const std::string& path) {
+    mProfile = cmsOpenProfileFromFile(path.c_str(), "r");
+    mXYZ = cmsCreateXYZProfile();
+    mTransform = cmsCreateTransform(mProfile, TYPE_RGB_DBL, mXYZ, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC,
+                                    cmsFLAGS_NOOPTIMIZE);
+  }
+  ~LcmsPrediction() {
+    if (mTransform) cmsDeleteTransform(mTransform);
+    if (mXYZ) cmsCloseProfile(mXYZ);
+    if (mProfile) cmsCloseProfile(mProfile);
+  }
+  cmsCIEXYZ operator()(double r, double g, double b) const {
+    const double rgb[3] = {r / 255, g / 255, b / 255};
+    cmsCIEXYZ xyz;
+    cmsDoTransform(mTransform, rgb, &xyz, 1);
+    xyz.X *= 100;
+    xyz.Y *= 100;
+    xyz.Z *= 100;
+    return xyz;
+  }
+  bool Valid() const { return mTransform != nullptr; }
+
+ private:
+  cmsHPROFILE mProfile = nullptr;
+  cmsHPROFILE mXYZ = nullptr;
+  cmsHTRANSFORM mTransform = nullptr;
+};
+
+cmsCIELab LabOf(const ZtVector& xyz) {
+  const cmsCIEXYZ value = {xyz[0] / 100, xyz[1] / 100, xyz[2] / 100};
+  cmsCIELab lab;
+  cmsXYZ2Lab(cmsD50_XYZ(), &lab, &value);
+  return lab;
+}
+
+class MCGuideTestBaseTest : public mcprofilepages_test::ProfilePagesRig {
+ protected:
+  MCGuideTestBaseTest() {
+    zttest::GuideHost::UseDevice(kVirtualDevice);
+    UseDisplayProfile(kFreeSRGB);
+  }
+
+  template <class Page, class... Args>
+  Page& Show(int guideType, Args&&... args) {
+    guide->SetGuideType(guideType);
+    Page& page = Add(new Page(*guide, guide->GetRefID(), std::forward<Args>(args)...));
+    page.Activate();
+    mHost.ClearSent();
+    return page;
+  }
+  void Beat(int count = 1) {
+    for (int i = 0; i < count; ++i) zttest::GuideHost::Deliver(ZtHeartbeat, 0);
+  }
+  std::vector<long> DataOf(long cmd) const {
+    std::vector<long> data;
+    for (const Message& m : SentOf(cmd)) data.push_back(m.data);
+    return data;
+  }
+  // The text of the last message of the command with that data.
+  std::string Field(long cmd, long data) const {
+    std::string text;
+    bool found = false;
+    for (const Message& m : SentOf(cmd)) {
+      if (m.data == data) {
+        text = m.text;
+        found = true;
+      }
+    }
+    EXPECT_TRUE(found) << cmd << " " << data;
+    return text;
+  }
+  // A copy of the file with the information record (none when empty).
+  std::string ProfileWithInfo(const std::string& source, const std::string& name, const ZtDataBase* info,
+                              bool scramble = false) const {
+    const std::string path = folder.Path(name);
+    fs::copy_file(source, path, fs::copy_options::overwrite_existing);
+    if (info) {
+      ZtICCProfileMntr profile;
+      const ZtFileSpec file(zttest::Text(path));
+      profile.ReadFile(file, ZtICCProfileBasic::kReadAll);
+      ZtSetProfileInfoDB(profile, *info, scramble);
+      profile.WriteFile(file, 0, 0, true);
+    }
+    return path;
+  }
+  // An RGB display profile of version 2 with a white point and a
+  // description, to be filled and saved by the caller.
+  static cmsHPROFILE DisplayPlaceholder(cmsColorSpaceSignature pcs, const char* description) {
+    cmsHPROFILE h = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(h, 2.1);
+    cmsSetDeviceClass(h, cmsSigDisplayClass);
+    cmsSetColorSpace(h, cmsSigRgbData);
+    cmsSetPCS(h, pcs);
+    cmsWriteTag(h, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    cmsMLU* desc = cmsMLUalloc(nullptr, 1);
+    cmsMLUsetASCII(desc, "en", "US", description);
+    cmsWriteTag(h, cmsSigProfileDescriptionTag, desc);
+    cmsMLUfree(desc);
+    return h;
+  }
+  std::string Saved(cmsHPROFILE h, const std::string& name) const {
+    const std::string path = folder.Path(name);
+    cmsSaveProfileToFile(h, path.c_str());
+    cmsCloseProfile(h);
+    return path;
+  }
+  // A display profile with a device-to-PCS table only (Lab from RGB through
+  // a two-point grid): no PCS-to-device transform.
+  std::string ProfileWithoutInverse() const {
+    cmsHPROFILE h = DisplayPlaceholder(cmsSigLabData, "forward only");
+    cmsPipeline* lut = cmsPipelineAlloc(nullptr, 3, 3);
+    const cmsUInt16Number table[8 * 3] = {0,     32768, 32768, 0,     32768, 65535, 0,     65535,
+                                          32768, 0,     65535, 65535, 65535, 32768, 32768, 65535,
+                                          32768, 65535, 65535, 65535, 32768, 65535, 65535, 65535};
+    cmsPipelineInsertStage(lut, cmsAT_END, cmsStageAllocCLut16bit(nullptr, 2, 3, 3, table));
+    cmsWriteTag(h, cmsSigAToB0Tag, lut);
+    cmsPipelineFree(lut);
+    return Saved(h, "forward.icc");
+  }
+  // A display profile with a white point and a description only: no
+  // device-to-PCS transform.
+  std::string ProfileWithoutTransform() const {
+    return Saved(DisplayPlaceholder(cmsSigXYZData, "bare"), "bare.icc");
+  }
+};
+
+// --- The run ------------------------------------------------------------------------------
+
+TEST_F(MCGuideTestBaseTest, ARunMeasuresOneColourPerBeatAndEvaluatesOnTheBeatAfterTheLast) {
+  const ZtMatrix colors = Colors({{0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {10, 20, 30}});
+  ListPage& page = Show<ListPage>(MCGuideColorimeter, colors);
+  Send(MCTestStartStop);
+  EXPECT_TRUE(page.IsMeasuring());
+  EXPECT_EQ(TextsOf(MCTestStartStopName), std::vector<std::string>{"Stop"});
+  EXPECT_EQ(Field(MCTestSetText, 0), "");
+  EXPECT_EQ(Field(MCTestSetMoreText, 0), "");
+  Beat(4);
+  EXPECT_EQ(page.statuses, 0);
+  EXPECT_EQ(DataOf(MCTestProgress), (std::vector<long>{0, 0, 250, 500, 750}));
+  Beat();
+  EXPECT_EQ(page.statuses, 1);
+  EXPECT_FALSE(page.IsMeasuring());
+  EXPECT_EQ(TextsOf(MCTestStartStopName), (std::vector<std::string>{"Stop", "Start"}));
+  EXPECT_EQ(TextsOf(MCTestColor),
+            (std::vector<std::string>{"0 0 0", "255 255 255", "255 0 0", "10 20 30", "255 255 255"}));
+  // The Virtual Device plays display 0: sRGB at 120 cd/m²; white's Y is
+  // the display's luminance, black's nothing.
+  EXPECT_NEAR(page.GetMeasuredColors()(1, 1), 120.0, 1.0);
+  EXPECT_NEAR(page.GetMeasuredColors()(1, 0), 0.0, 0.5);
+  Beat(3);
+  EXPECT_EQ(page.statuses, 1);
+}
+
+TEST_F(MCGuideTestBaseTest, EdgesOfTheRun) {
+  // An empty list stops at the first beat and evaluates.
+  {
+    ListPage& page = Show<ListPage>(MCGuideColorimeter, ZtMatrix(3, 0, ZtSpace::RGB));
+    Send(MCTestStartStop);
+    Beat();
+    EXPECT_EQ(page.statuses, 1);
+    EXPECT_FALSE(page.IsMeasuring());
+    EXPECT_TRUE(SentOf(MCTestColor).size() == 1u);  // white shown by Stop
+    guide->DeletePanels();
+  }
+  // The button while running stops and shows white; again, a new run from
+  // the first colour.
+  {
+    ListPage& page = Show<ListPage>(MCGuideColorimeter, Colors({{0, 0, 0}, {255, 0, 0}, {0, 255, 0}}));
+    Send(MCTestStartStop);
+    Beat(2);
+    Send(MCTestStartStop);
+    EXPECT_FALSE(page.IsMeasuring());
+    EXPECT_EQ(TextsOf(MCTestColor).back(), "255 255 255");
+    EXPECT_EQ(page.GetCurrentColor(), 2);
+    Send(MCTestStartStop);
+    EXPECT_EQ(page.GetCurrentColor(), 0);
+    EXPECT_EQ(page.GetMeasuredColors()(1, 0), 0.0);
+    Beat(4);
+    EXPECT_EQ(page.statuses, 1);
+    guide->DeletePanels();
+  }
+}
+
+TEST_F(MCGuideTestBaseTest, AMeasurementErrorStopsTheRunWithoutEvaluation) {
+  ListPage& page = Show<ListPage>(MCGuideColorimeter, Colors({{0, 0, 0}, {255, 255, 255}}));
+  guide->CloseDevice();
+  zttest::GuideHost::UseDevice("No Such Instrument");
+  Send(MCTestStartStop);
+  EXPECT_ZT_ERROR(Beat(), ZtErr::MeasDeviceNotFound);
+  EXPECT_FALSE(page.IsMeasuring());
+  EXPECT_EQ(TextsOf(MCTestStartStopName), (std::vector<std::string>{"Stop", "Start"}));
+  Beat(3);
+  EXPECT_EQ(page.statuses, 0);
+}
+
+TEST_F(MCGuideTestBaseTest, GuideType10009MovesToTheNextPageBeforeTheEvaluation) {
+  ListPage& page = Show<ListPage>(MCGuideFendral, Colors({{255, 255, 255}}));
+  guide->AppendPanel(new MCGuidePanel(*guide, guide->GetRefID(), MCInfoPanel, 0), true);
+  Send(MCTestStartStop);
+  Beat(2);
+  EXPECT_EQ(page.statuses, 1);
+  EXPECT_EQ(page.pageAtStatus, 1);
+}
+
+TEST_F(MCGuideTestBaseTest, TheProfileChoiceAndItsReset) {
+  MCGuideTestBase& page = Show<MCGuideTestBase>(MCGuideColorimeter);
+  EXPECT_EQ(Bytes(page.GetProfileToTest().GetFullName()), DisplayProfile());
+  EXPECT_TRUE(page.UsesDisplayProfile());
+  Send(MCTestProfile, 0, kColordSRGB);
+  EXPECT_EQ(Bytes(page.GetProfileToTest().GetFullName()), kColordSRGB);
+  EXPECT_FALSE(page.UsesDisplayProfile());
+  Send(MCTestProfile, 0, "");
+  EXPECT_EQ(Bytes(page.GetProfileToTest().GetFullName()), DisplayProfile());
+  EXPECT_TRUE(page.UsesDisplayProfile());
+}
+
+// Guide type 10021: a Tq display gets VCP 252 = 0 when a run starts and 1
+// when it stops; other displays nothing; a failing controller does not
+// stop the run.
+TEST_F(MCGuideTestBaseTest, TheTqHandshakeAroundARun) {
+  auto edid = [](const std::string& vendor, uint16_t product) {
+    zttest::EDIDBuilder builder;
+    builder.vendor = vendor;
+    builder.product = product;
+    return builder.BuildHex();
+  };
+  struct Case {
+    const char* name;
+    std::string edid;
+    bool fail;
+    std::vector<std::string> vcp;
+  };
+  const Case cases[] = {
+      {"Tq model",
+       edid("TQX", 0x5623),
+       false,
+       {"SetVCPFeature fc 0 500 forced", "SetVCPFeature fc 1 500 forced"}},
+      {"other model", edid("SAM", 0x026A), false, {}},
+      {"failing Tq model",
+       edid("TQX", 0x5711),
+       true,
+       {"SetVCPFeature fc 0 500 forced", "SetVCPFeature fc 1 500 forced"}},
+  };
+  for (const Case& c : cases) {
+    mHost.Devices().Configure("ZtDDCDevice", "EDID", c.edid);
+    mHost.Devices().Configure("ZtDDCDevice", "Fail SetVCPFeature", c.fail ? "42" : "");
+    ListPage& page = Show<ListPage>(MCGuideTrqCalibrator, Colors({{255, 255, 255}}));
+    const size_t seen = mHost.Devices().Events().size();
+    Send(MCTestStartStop);
+    Beat(2);
+    EXPECT_EQ(page.statuses, 1) << c.name;
+    std::vector<std::string> vcp;
+    const std::vector<std::string>& events = mHost.Devices().Events();
+    for (size_t k = seen; k < events.size(); ++k) {
+      if (events[k].rfind("ZtDDCDevice:SetVCPFeature", 0) == 0) vcp.push_back(events[k].substr(12));
+    }
+    EXPECT_EQ(vcp, c.vcp) << c.name;
+    guide->DeletePanels();
+  }
+}
+
+// --- Targets ------------------------------------------------------------------------------
+
+TEST_F(MCGuideTestBaseTest, TargetsComeFromTheGuideUnlessTheProfileRecordsThem) {
+  MCGuideTestBase& page = Show<MCGuideTestBase>(MCGuideColorimeter);
+  guide->GetSettings().SetCurveParam(2.2);
+  guide->GetSettings().SetLuminance(100);
+  double gamma = 0, kelvin = 0, luminance = 0, brightness = 0;
+  ZtVector white;
+  ZtDataBase info;
+  page.GetReferenceValues(gamma, white, kelvin, luminance, brightness, info);
+  EXPECT_DOUBLE_EQ(gamma, 2.2);
+  EXPECT_DOUBLE_EQ(luminance, 100);
+  EXPECT_EQ(std::fmod(kelvin, 100.0), 0.0);
+  EXPECT_EQ(info.GetCount(), 0);
+
+  struct Case {
+    const char* whitepoint;
+    double luminance;
+    double kelvin;
+    double whiteY;  // 0: the unscaled black body
+  };
+  const Case cases[] = {
+      {"6500 K", 0, 6500, 0}, {"5000 K", 160, 5000, 160}, {"95.0 100.0 108.9", 80, -1, 100}};
+  for (const Case& c : cases) {
+    ZtDataBase record;
+    record.SetString("Whitepoint", c.whitepoint);
+    record.SetDouble("Luminance", c.luminance);
+    record.SetDouble("Gamma", 1.8);
+    Send(MCTestProfile, 0, ProfileWithInfo(kFreeSRGB, "info.icc", &record));
+    page.GetReferenceValues(gamma, white, kelvin, luminance, brightness, info);
+    EXPECT_DOUBLE_EQ(gamma, 1.8) << c.whitepoint;
+    EXPECT_DOUBLE_EQ(luminance, c.luminance) << c.whitepoint;
+    if (c.kelvin > 0) {
+      EXPECT_EQ(kelvin, c.kelvin);
+      ZtVector body = ZtSpectralConversion::Temperatur2XYZ(c.kelvin, Observer2Deg());
+      if (c.whiteY > 0) body *= c.whiteY / body[1];
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(white[k], body[k], 1e-9) << c.whitepoint;
+    } else {
+      EXPECT_NEAR(white[1], 100.0, 1e-12);
+      EXPECT_NEAR(kelvin, 6500, 100);  // D65's white, not rounded
+      EXPECT_NE(std::fmod(kelvin, 100.0), 0.0);
+    }
+  }
+}
+
+// --- The compared colour sets against lcms2 ------------------------------------------------
+
+// P is lcms2's prediction; with Bradford recorded, A is lcms2's Bradford
+// adaptation of the measurements from the measured white to D50; M equals
+// P for a profile whose black is the transform's.
+TEST_F(MCGuideTestBaseTest, ComparedColourSetsEqualLcms2) {
+  ZtDataBase record;
+  record.SetInt("ChromaticAdaptation", 2);
+  record.SetDouble("BlackLuminance", 0.4);
+  const std::string path = ProfileWithInfo(kColordSRGB, "bradford.icc", &record);
+  Probe<MCGuideTest>& page = Show<Probe<MCGuideTest>>(MCGuideFendral, false);
+  Send(MCTestProfile, 0, path);
+  Send(MCTestStartStop);
+  Beat(19);
+  ASSERT_EQ(page.statuses, 1);
+
+  ZtMatrix P, M, A;
+  int adaptation = -1;
+  double black = 0;
+  mHost.ClearSent();
+  page.GetColors4deltaE(P, M, A, adaptation, black);
+  EXPECT_EQ(adaptation, 2);
+  EXPECT_DOUBLE_EQ(black, 0.4);
+  EXPECT_EQ(TextsOf(MCTestProfileInfo), (std::vector<std::string>{"bradford.icc", path, ""}));
+
+  LcmsPrediction lcms(path);
+  ASSERT_TRUE(lcms.Valid());
+  const ZtMatrix& rgb = page.GetTestColors();
+  const ZtMatrix& measured = page.GetMeasuredColors();
+  const int white = page.GetWhiteIndex();
+  ASSERT_EQ(rgb(0, white), 255);
+  const cmsCIEXYZ measuredWhite = {measured(0, white), measured(1, white), measured(2, white)};
+  const cmsCIEXYZ d50 = {cmsD50_XYZ()->X * 100, cmsD50_XYZ()->Y * 100, cmsD50_XYZ()->Z * 100};
+  for (int i = 0; i < rgb.Width(); ++i) {
+    const cmsCIEXYZ p = lcms(rgb(0, i), rgb(1, i), rgb(2, i));
+    EXPECT_NEAR(P(0, i), p.X, 1e-3) << i;
+    EXPECT_NEAR(P(1, i), p.Y, 1e-3) << i;
+    EXPECT_NEAR(P(2, i), p.Z, 1e-3) << i;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(M(k, i), P(k, i), 1e-6) << i;
+    const cmsCIEXYZ m = {measured(0, i), measured(1, i), measured(2, i)};
+    cmsCIEXYZ adapted;
+    ASSERT_TRUE(cmsAdaptToIlluminant(&adapted, &measuredWhite, &d50, &m));
+    EXPECT_NEAR(A(0, i), adapted.X, 1e-6) << i;
+    EXPECT_NEAR(A(1, i), adapted.Y, 1e-6) << i;
+    EXPECT_NEAR(A(2, i), adapted.Z, 1e-6) << i;
+  }
+}
+
+TEST_F(MCGuideTestBaseTest, TheAdaptationKeysAndTheSearch) {
+  struct Case {
+    const char* name;
+    const char* key;  // null: no record; "bad": a record that does not parse
+    int value;
+    bool scrambled;
+  };
+  const Case cases[] = {
+      {"older key", "ChromaticAdaption", 3, false},
+      {"newer key", "ChromaticAdaptation", 1, false},
+      {"scrambled record", "ChromaticAdaptation", 4, true},
+      {"no record", nullptr, 0, false},
+  };
+  Probe<MCGuideTest>& page = Show<Probe<MCGuideTest>>(MCGuideHvBasic, false);
+  Send(MCTestStartStop);
+  Beat(13);
+  ASSERT_EQ(page.statuses, 1);
+  for (const Case& c : cases) {
+    ZtDataBase record;
+    if (c.key) record.SetInt(c.key, c.value);
+    Send(MCTestProfile, 0, ProfileWithInfo(kColordSRGB, "adapt.icc", c.key ? &record : nullptr, c.scrambled));
+    ZtMatrix P, M, A;
+    int adaptation = -1;
+    double black = 0;
+    page.GetColors4deltaE(P, M, A, adaptation, black);
+    if (c.key) {
+      EXPECT_EQ(adaptation, c.value) << c.name;
+    } else {
+      EXPECT_GE(adaptation, 0) << c.name;
+      EXPECT_LE(adaptation, 4) << c.name;
+    }
+  }
+  // A record that does not parse is ignored: the search as without one.
+  ZtMatrix P, M, A;
+  int searched = -1, ignored = -1;
+  double black = 0;
+  Send(MCTestProfile, 0, ProfileWithInfo(kColordSRGB, "plain.icc", nullptr));
+  page.GetColors4deltaE(P, M, A, searched, black);
+  const std::string broken = ProfileWithInfo(kColordSRGB, "broken.icc", nullptr);
+  {
+    ZtICCProfileMntr profile;
+    const ZtFileSpec file(zttest::Text(broken));
+    profile.ReadFile(file, ZtICCProfileBasic::kReadAll);
+    profile.AddTextTag(kZtInfoTagSignature, "Gamma = {{{ unbalanced");
+    profile.WriteFile(file, 0, 0, true);
+  }
+  Send(MCTestProfile, 0, broken);
+  page.GetColors4deltaE(P, M, A, ignored, black);
+  EXPECT_EQ(ignored, searched);
+  EXPECT_EQ(black, 0.0);
+}
+
+TEST_F(MCGuideTestBaseTest, ProfilesThatCannotBeComparedRaiseTheirErrors) {
+  Probe<MCGuideTest>& page = Show<Probe<MCGuideTest>>(MCGuideColorimeter, false);
+  Send(MCTestStartStop);
+  Beat(13);
+  ZtMatrix P, M, A;
+  int adaptation = 0;
+  double black = 0;
+  Send(MCTestProfile, 0, ProfileWithoutTransform());
+  EXPECT_ZT_ERROR(page.GetColors4deltaE(P, M, A, adaptation, black), ZtErr::InvalidICCTag);
+  Send(MCTestProfile, 0, folder.Path("missing.icc"));
+  EXPECT_THROW(page.GetColors4deltaE(P, M, A, adaptation, black), ZtError);
+}
+
+TEST_F(MCGuideTestBaseTest, AProfileWithoutTransformEndsTheEvaluationWithTheRunStopped) {
+  Probe<MCGuideTest>& page = Show<Probe<MCGuideTest>>(MCGuideColorimeter, true);
+  Send(MCTestProfile, 0, ProfileWithoutTransform());
+  Send(MCTestStartStop);
+  Beat(12);
+  EXPECT_ZT_ERROR(Beat(), ZtErr::InvalidICCTag);
+  EXPECT_FALSE(page.IsMeasuring());
+  EXPECT_TRUE(SentOf(MCTestData).empty());
+}
+
+// --- The profile validation page's colour sets -----------------------------------------------
+
+TEST_F(MCGuideTestBaseTest, ColourSetsByGuideType) {
+  struct Case {
+    int type;
+    int count;
+    std::vector<std::pair<int, std::string>> longNames;
+    std::vector<std::pair<int, std::string>> shortNames;
+  };
+  const Case cases[] = {
+      {MCGuideColorimeter, 12, {{0, "  0% black       "}, {6, "red              "}}, {{5, "100%    "}}},
+      {MCGuideAuto, 15, {{3, " 37.5% gray        "}, {7, " 87.5% gray        "}}, {{3, " 37.5%    "}}},
+      {MCGuideFendral, 18, {{12, "pastell-red      "}, {17, "pastell-yellow   "}}, {{11, "  Y     "}}},
+      {MCGuideMirtell, 35, {{0, "  0% Gray"}, {10, "100% Gray"}, {11, "  0   0 127"}}, {{34, "34"}}},
+      {MCGuideTrqCalibrator, 45, {{1, "  5% Gray"}, {20, "100% Gray"}, {21, "  0   0 127"}}, {{44, "44"}}},
+  };
+  for (const Case& c : cases) {
+    MCGuideTest& page = Show<MCGuideTest>(c.type);
+    EXPECT_EQ(page.GetTestColors().Width(), c.count) << c.type;
+    EXPECT_EQ(page.GetMeasuredColors().Width(), c.count) << c.type;
+    for (const auto& [index, name] : c.longNames) EXPECT_EQ(Bytes(page.GetLongName(index)), name) << c.type;
+    for (const auto& [index, name] : c.shortNames) EXPECT_EQ(Bytes(page.GetShortName(index)), name) << c.type;
+    EXPECT_EQ(page.GetTestColors()(0, page.GetWhiteIndex()), 255);
+    EXPECT_EQ(page.GetTestColors()(0, page.GetBlackIndex()), 0);
+    guide->DeletePanels();
+  }
+  // The cube colour (127.5, 0, 255) of type 10021 and the 10050 grays.
+  MCGuideTest& trq = Show<MCGuideTest>(MCGuideTrqCalibrator);
+  int cube = -1;
+  for (int i = 21; i < 45; ++i) {
+    if (trq.GetTestColors()(0, i) == 127.5 && trq.GetTestColors()(1, i) == 0 &&
+        trq.GetTestColors()(2, i) == 255)
+      cube = i;
+  }
+  ASSERT_GE(cube, 0);
+  EXPECT_EQ(Bytes(trq.GetLongName(cube)), "127   0 255");
+  guide->DeletePanels();
+  MCGuideTest& fine = Show<MCGuideTest>(MCGuideAuto);
+  std::vector<double> grays;
+  for (int i = 1; i < 8; ++i) grays.push_back(std::round(fine.GetTestColors()(0, i) / 255 * 1000) / 10);
+  EXPECT_EQ(grays, (std::vector<double>{17.7, 25.1, 37.5, 50.2, 62.5, 75.3, 87.5}));
+}
+
+// --- The evaluation ---------------------------------------------------------------------------
+
+// The measurements of a display that is exactly the profile (sRGB,
+// lcms2's relative prediction at 120 / 100 of its size), with changes.
+ZtMatrix DisplayOfTheProfile(const ZtMatrix& rgb, double scale = 1.2) {
+  LcmsPrediction lcms(kColordSRGB);
+  ZtMatrix xyz(3, rgb.Width(), ZtSpace::XYZ);
+  for (int i = 0; i < rgb.Width(); ++i) {
+    const cmsCIEXYZ p = lcms(rgb(0, i), rgb(1, i), rgb(2, i));
+    xyz.SetColVector(i, ZtVector(3, ZtSpace::XYZ, p.X * scale, p.Y * scale, p.Z * scale));
+  }
+  return xyz;
+}
+
+class EvaluationTest : public MCGuideTestBaseTest {
+ protected:
+  Probe<MCGuideTest>& Evaluate(int type, const std::function<void(ZtMatrix&)>& change = nullptr) {
+    Probe<MCGuideTest>& page = Show<Probe<MCGuideTest>>(type, true);
+    Send(MCTestProfile, 0, ProfileWithInfo(kColordSRGB, "display.icc", nullptr));
+    ZtMatrix xyz = DisplayOfTheProfile(page.GetTestColors());
+    if (change) change(xyz);
+    page.SetMeasured(xyz);
+    mHost.ClearSent();
+    page.DoStatus();
+    return page;
+  }
+};
+
+TEST_F(EvaluationTest, ADisplayEqualToItsProfileGetsFullMarks) {
+  guide->GetSettings().SetCurveParam(2.2);
+  guide->GetSettings().SetLuminance(120);
+  Evaluate(MCGuideColorimeter);
+  EXPECT_EQ(Field(MCTestData, 0), " 0.0");
+  EXPECT_EQ(Field(MCTestData, 2), "1.00");
+  EXPECT_EQ(Field(MCTestData, 8), " 0.0");
+  EXPECT_EQ(Field(MCTestData, 6), "1.00");
+  // The measured primaries are sRGB's (adapted to D50 by the profile, so
+  // the coverage is near but not at 100).
+  const std::string coverage = Field(MCInfoFendralGamutCoverage, 0);
+  const std::vector<double> numbers = zttest::NumbersIn(coverage);
+  ASSERT_EQ(numbers.size(), 3u);
+  EXPECT_NEAR(numbers[0], 100, 15);
+  EXPECT_EQ(DataOf(MCTestSetGraph).back(), -1);
+  EXPECT_EQ(DataOf(MCTestSetGraph).size(), 13u);
+  EXPECT_EQ(SentOf(MCInfoFendralGamut)[0].text, SentOf(MCSetGamut)[0].text);
+  EXPECT_NE(SentOf(MCSetGamut)[0].text.find(" Untitled"), std::string::npos);
+  EXPECT_EQ(Field(MCTestSetMoreText, 3).substr(0, 8), "Gamma   ");
+  EXPECT_NEAR(std::stod(Field(MCTestData, 7)), 0.9, 0.1);
+}
+
+TEST_F(EvaluationTest, GamutQualityNeedsBothTransforms) {
+  Probe<MCGuideTest>& page = Show<Probe<MCGuideTest>>(MCGuideColorimeter, true);
+  page.SetMeasured(DisplayOfTheProfile(page.GetTestColors()));
+  Send(MCTestProfile, 0, ProfileWithoutInverse());
+  EXPECT_ZT_ERROR(page.DoStatus(), ZtErr::InvalidTrafo);
+  // The results before the gamut quality were sent.
+  EXPECT_FALSE(SentOf(MCTestData).empty());
+  EXPECT_TRUE(SentOf(MCInfoFendralGamutCoverage).empty());
+}
+
+TEST_F(EvaluationTest, TargetTextsByCase) {
+  struct Case {
+    double gamma;
+    double luminance;
+    double brightness;
+    const char* summaryStart;
+    const char* luminanceLine;
+  };
+  const Case cases[] = {
+      {0, 100, 1.0, "Gamma       -\n", "         100         120\n"},
+      {2.2, 0, 1.0, "Gamma       2.2\n", "         Max         120\n"},
+      {2.2, 0, 0.8, "Gamma       2.2\n", "         80%         120\n"},
+  };
+  for (const Case& c : cases) {
+    guide->GetSettings().SetCurveParam(c.gamma);
+    // A brightness clears the luminance and a luminance the brightness.
+    guide->GetSettings().SetBrightness(c.brightness);
+    guide->GetSettings().SetLuminance(c.luminance);
+    // A display of gamma 2.2 with a black: the sRGB display.
+    Evaluate(MCGuideColorimeter);
+    const std::string summary = Field(MCTestSetMoreText, 0);
+    EXPECT_EQ(summary.substr(0, std::string(c.summaryStart).size()), c.summaryStart) << summary;
+    const std::string targets = Field(MCTestSetMoreText, 3);
+    EXPECT_NE(targets.find(std::string("cd/m2   ") + c.luminanceLine), std::string::npos) << targets;
+    const std::string tone = Field(MCTestSetText, 0);
+    if (c.gamma == 0) {
+      EXPECT_NE(tone.find(" -\n100%"), std::string::npos) << tone;
+      EXPECT_NE(targets.find("Gamma              -           -\n"), std::string::npos) << targets;
+    }
+    guide->DeletePanels();
+  }
+}
+
+TEST_F(EvaluationTest, WhiteAloneIsTheGrayBalance) {
+  // Every gray below 1 % of white's luminance but white itself; white
+  // with a cast.
+  Probe<MCGuideTest>& page = Evaluate(MCGuideColorimeter, [](ZtMatrix& xyz) {
+    for (int i = 0; i < 5; ++i) xyz.SetColVector(i, ZtVector(3, ZtSpace::XYZ, 0.5, 0.5, 0.4));
+  });
+  const ZtVector white = page.GetMeasuredColors().GetColVector(page.GetWhiteIndex());
+  EXPECT_GT(white[1], 100);
+  EXPECT_EQ(Field(MCTestData, 5), "0.00");  // maxAB of one gray
+  EXPECT_EQ(Field(MCTestData, 3), " 0.0");  // white is its own reference
+  EXPECT_EQ(Field(MCTestData, 6), "1.00");
+}
+
+TEST_F(EvaluationTest, FiguresThatAreNotFiniteAreSentAsZero) {
+  // A red reading that is no number has no chromaticity, nor a cyan one a
+  // difference.
+  Evaluate(MCGuideColorimeter, [](ZtMatrix& xyz) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    xyz.SetColVector(6, ZtVector(3, ZtSpace::XYZ, nan, nan, nan));
+    xyz.SetColVector(9, ZtVector(3, ZtSpace::XYZ, nan, nan, nan));
+  });
+  // The conversion gives an unreadable colour the white's chromaticity, so
+  // the coverage stays a number.
+  EXPECT_EQ(zttest::NumbersIn(Field(MCInfoFendralGamutCoverage, 0)).size(), 3u);
+  const std::string graph = SentOf(MCTestSetGraph)[9].text;
+  EXPECT_EQ(graph, "  C      0 0 255 255 0\n");
+}
+
+// --- The report -----------------------------------------------------------------------------
+
+// A writer that counts as the PDF writer and records the calls in a
+// recorder.
+class PDFCallRecorder : public ZtPDFWriter {
+ public:
+  ZtDocWriterRecorder rec;
+  void SetOption(const ZtString& n, const ZtString& v) override { rec.SetOption(n, v); }
+  void SaveState() override { rec.SaveState(); }
+  void RestoreState() override { rec.RestoreState(); }
+  void Begin() override { rec.Begin(); }
+  void End() override { rec.End(); }
+  void Text(const ZtString& t) override { rec.Text(t); }
+  void BeginTable(int c) override { rec.BeginTable(c); }
+  void BeginTableCell() override { rec.BeginTableCell(); }
+  void EndTableCell() override { rec.EndTableCell(); }
+  void EndTable() override { rec.EndTable(); }
+  void NewPage(int n) override { rec.NewPage(n); }
+  void TableCell(const ZtString& t) override { rec.TableCell(t); }
+  void Headline(const ZtString& t) override { rec.Headline(t); }
+  void Section(const ZtString& t, bool l) override { rec.Section(t, l); }
+  void BeginGraphic(double w, double h, double x, double y) override { rec.BeginGraphic(w, h, x, y); }
+  void EndGraphic(int k) override { rec.EndGraphic(k); }
+  void DrawRect(double x, double y, double w, double h) override { rec.DrawRect(x, y, w, h); }
+  void FillRect(double x, double y, double w, double h) override { rec.FillRect(x, y, w, h); }
+  void DrawText(const ZtString& t, double x, double y) override { rec.DrawText(t, x, y); }
+  void Move(double x, double y) override { rec.Move(x, y); }
+  void Line(double x, double y) override { rec.Line(x, y); }
+  void ImageFile(const ZtFileSpec& f, double w, double h, double x, double y, const ZtString& o) override {
+    rec.ImageFile(f, w, h, x, y, o);
+  }
+};
+
+// The recorded calls, one "Command|a1|...|a6" line each; the date cell
+// and the temporary folder are replaced by placeholders.
+std::string Dump(ZtDocWriterRecorder& r, const std::string& folder) {
+  std::string out;
+  bool dateNext = false;
+  for (long i = 0; i < r.GetCount(); ++i) {
+    ZtString command;
+    ZtString args[6];
+    r.GetLog(i, command, args[0], args[1], args[2], args[3], args[4], args[5]);
+    std::string line = Bytes(command);
+    for (const ZtString& a : args) line += "|" + Bytes(a);
+    if (Bytes(command) == "Text" && dateNext) {
+      line = "Text|<date>|||||";
+      dateNext = false;
+    }
+    if (Bytes(command) == "Text" && Bytes(args[0]) == "Date: ") dateNext = true;
+    for (size_t at = line.find(folder); at != std::string::npos; at = line.find(folder)) {
+      line.replace(at, folder.size(), "<folder>");
+    }
+    const std::string resources = zttest::GuideHost::ShippedResources();
+    for (size_t at = line.find(resources); at != std::string::npos; at = line.find(resources)) {
+      line.replace(at, resources.size(), "<resources>");
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
+class ReportTest : public EvaluationTest {
+ protected:
+  // The page of the type over a display near its profile: every colour a
+  // little bluer and darker, so that the differences are not zero.
+  Probe<MCGuideTest>& Measured(int type) {
+    guide->GetSettings().SetCurveParam(2.2);
+    guide->GetSettings().SetLuminance(100);
+    ZtDataBase info;
+    info.SetString("Version", "Orvane");
+    info.SetInt("VersionNumber", 0x01020301);
+    info.SetInt("HWStatus", 1);
+    info.SetDouble("BlackLuminance", 0.3);
+    Probe<MCGuideTest>& page = Show<Probe<MCGuideTest>>(type, false);
+    Send(MCTestProfile, 0, ProfileWithInfo(kColordSRGB, "display.icc", &info));
+    ZtMatrix xyz = DisplayOfTheProfile(page.GetTestColors(), 1.0);
+    for (int i = 0; i < xyz.Width(); ++i) {
+      xyz(2, i) = xyz(2, i) * 1.03 + 0.2;
+      xyz(1, i) *= 0.98;
+    }
+    page.SetMeasured(xyz);
+    return page;
+  }
+  void ExpectGolden(const std::string& dump, const std::string& name) {
+    const std::string golden = zttest::ReadFile(zttest::Fixture(name));
+    EXPECT_EQ(dump, golden) << name;
+    if (dump != golden) zttest::WriteFile("/tmp/" + name + ".actual", dump);
+  }
+};
+
+TEST_F(ReportTest, CallSequencesOfTheGuideTypeVariants) {
+  struct Case {
+    int type;
+    bool pdf;
+    const char* golden;
+  };
+  for (const Case& c : {Case{MCGuideFendral, true, "MCGuideTestReport10009.golden.txt"},
+                        Case{MCGuideTrqCalibrator, true, "MCGuideTestReport10021.golden.txt"},
+                        Case{MCGuideAuto, false, "MCGuideTestReport10050.golden.txt"}}) {
+    Probe<MCGuideTest>& page = Measured(c.type);
+    std::string dump;
+    if (c.pdf) {
+      PDFCallRecorder writer;
+      page.WriteReport(writer);
+      dump = Dump(writer.rec, folder.Root());
+    } else {
+      ZtDocWriterRecorder writer;
+      page.WriteReport(writer);
+      dump = Dump(writer, folder.Root());
+    }
+    ExpectGolden(dump, c.golden);
+    guide->DeletePanels();
+  }
+}
+
+TEST_F(ReportTest, ATextWriterGetsNoGraphicsAndTheWideColumns) {
+  for (int type : {MCGuideFendral, MCGuideTrqCalibrator}) {
+    Probe<MCGuideTest>& page = Measured(type);
+    ZtDocWriterRecorder writer;
+    page.WriteReport(writer);
+    const std::string dump = Dump(writer, folder.Root());
+    EXPECT_EQ(dump.find("BeginGraphic"), std::string::npos) << type;
+    EXPECT_EQ(dump.find("Image|"), std::string::npos) << type;
+    EXPECT_NE(dump.find("Option|CellWidths|200 80 80 80 80 80 80 80 80|"), std::string::npos) << type;
+    EXPECT_NE(dump.find("Text|Orvane v1.2.3 b|"), std::string::npos) << type;
+    guide->DeletePanels();
+  }
+}
+
+TEST_F(ReportTest, AGrayNoBrighterThanBlackHasNoGammaAndCountsZero) {
+  Probe<MCGuideTest>& page = Measured(MCGuideColorimeter);
+  ZtMatrix xyz = page.GetMeasuredColors();
+  xyz.SetColVector(1, xyz.GetColVector(0));  // the 17 % gray as dark as black
+  page.SetMeasured(xyz);
+  ZtDocWriterRecorder writer;
+  page.WriteReport(writer);
+  const std::string dump = Dump(writer, folder.Root());
+  // The row "17% heavy dark": name, temperature, chroma, then an empty
+  // gamma cell.
+  const size_t row = dump.find("Text|17% heavy dark|");
+  ASSERT_NE(row, std::string::npos);
+  std::istringstream lines(dump.substr(row));
+  std::vector<std::string> texts;
+  for (std::string line; std::getline(lines, line) && texts.size() < 4;) {
+    if (line.rfind("Text|", 0) == 0) texts.push_back(line);
+  }
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[3], "Text||||||");
+  EXPECT_NE(texts[2], "Text||||||");
+  // Average gamma over the four grays between black and white, one of
+  // them 0.
+  const size_t average = dump.find("Text|\nAverage Gamma = ");
+  ASSERT_NE(average, std::string::npos);
+  const double shown = std::stod(dump.substr(average + 22, 5));
+  EXPECT_LT(shown, 2.0);
+  EXPECT_GT(shown, 1.2);
+}
+
+class ReportFileTest : public ReportTest {
+ protected:
+  void SetUp() override {
+    ReportTest::SetUp();
+    const std::string script =
+        "#!/bin/sh\n{ for a in \"$@\"; do printf '%s\\0' \"$a\"; done; printf '\\n'; } >> "
+        "\"$ZT_LAUNCH_RECORD\"\n";
+    folder.WriteFile("bin/xdg-open", script);
+    chmod(folder.Path("bin/xdg-open").c_str(), 0755);
+    const char* path = std::getenv("PATH");
+    env.Set("PATH", folder.Path("bin") + ":" + (path ? path : "/usr/bin:/bin"));
+    env.Set("ZT_LAUNCH_RECORD", folder.Path("launches"));
+  }
+  // The files opened so far, waiting a little for the launcher.
+  std::string Launches() const {
+    for (int i = 0; i < 100 && !fs::exists(folder.Path("launches")); ++i) usleep(20000);
+    return zttest::ReadFile(folder.Path("launches"));
+  }
+  zttest::ScopedEnv env;
+};
+
+TEST_F(ReportFileTest, ReportFilesByTypeAreWrittenCheckedAndOpened) {
+  Measured(MCGuideColorimeter);
+  const std::string html = folder.Path("report.html");
+  Send(MCTestSaveReport, 0, html);
+  ASSERT_TRUE(fs::exists(html));
+  EXPECT_NE(Launches().find(html), std::string::npos);
+  const std::string text = zttest::ReadFile(html);
+  EXPECT_NE(text.find("Monitor Calibration Report"), std::string::npos);
+  EXPECT_NE(text.find("Profile Statistic:"), std::string::npos);
+  if (zttest::HaveTool("tidy") || zttest::InCI()) {
+    const zttest::ToolResult tidy = zttest::RunTool({"tidy", "-e", "-q", html});
+    EXPECT_TRUE(tidy.started);
+    EXPECT_LT(tidy.exitCode, 2) << tidy.out;
+  }
+
+  const std::string xml = folder.Path("report.xml");
+  Send(MCTestSaveReport, 0, xml);
+  ASSERT_TRUE(fs::exists(xml));
+  const zttest::ToolResult lint = zttest::RunTool({"xmllint", "--noout", xml});
+  EXPECT_TRUE(lint.started);
+  EXPECT_EQ(lint.exitCode, 0) << lint.out;
+
+  const std::string txt = folder.Path("report.txt");
+  Send(MCTestSaveReport, 0, txt);
+  ASSERT_TRUE(fs::exists(txt));
+  EXPECT_NE(zttest::ReadFile(txt).find("Graybalance:"), std::string::npos);
+
+  const std::string unknown = folder.Path("report.xyz");
+  EXPECT_ZT_ERROR(Send(MCTestSaveReport, 0, unknown), ZtErr::GeneralErr);
+  EXPECT_FALSE(fs::exists(unknown));
+}
+
+// --- The OEM validation page ------------------------------------------------------------------
+
+class HalvikTest : public MCGuideTestBaseTest {
+ protected:
+  static constexpr unsigned long kInf2 = 0x496E6632;
+
+  // A complete run of the page on the guide.
+  void Run(MCGuideTestBase& page) {
+    Send(MCTestStartStop);
+    Beat(page.GetTestColors().Width() + 1);
+  }
+  static ZtDataBase RecordOf(const std::string& path) {
+    ZtICCProfileMntr profile;
+    profile.ReadFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kReadAll);
+    ZtDataBase record;
+    const ZtString text = profile.GetText(kInf2);
+    if (!text.isEmpty()) record.ReadFromString(text);
+    return record;
+  }
+};
+
+TEST_F(HalvikTest, TheColoursComeFromTheShippedFileOnly) {
+  // A file of that name in the working folder does not replace it.
+  folder.WriteFile(
+      "work/TestRGB.txt",
+      "CGATS.17\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\nSAMPLE_ID RGB_R RGB_G RGB_B\nEND_DATA_FORMAT\n"
+      "NUMBER_OF_SETS 1\nBEGIN_DATA\n1 1 2 3\nEND_DATA\n");
+  const fs::path saved = fs::current_path();
+  ASSERT_EQ(chdir(folder.Path("work").c_str()), 0);
+  MCGuideTestHalvik& page = Show<MCGuideTestHalvik>(MCGuideHvBasic);
+  EXPECT_EQ(chdir(saved.c_str()), 0);
+  ASSERT_EQ(page.GetTestColors().Width(), 14);
+  EXPECT_EQ(page.GetTestColors().GetType(), ZtSpace::RGB);
+  EXPECT_EQ(page.GetTestColors()(0, 11), 191);
+  EXPECT_EQ(page.GetMeasuredColors().Width(), 14);
+}
+
+TEST_F(HalvikTest, ARunIsRecordedInTheProfileAndShown) {
+  const std::string path = ProfileWithInfo(kColordSRGB, "oem.icc", nullptr);
+  MCGuideTestHalvik& page = Show<MCGuideTestHalvik>(MCGuideHvBasic);
+  Send(MCTestProfile, 0, path);
+  Run(page);
+  const ZtDataBase record = RecordOf(path);
+  EXPECT_EQ(record.GetInt("ValNumber", 0), 1);
+  const ZtDataBase* runs = record.GetDB("ValData");
+  ASSERT_NE(runs, nullptr);
+  ASSERT_EQ(runs->GetCount(), 1);
+  const std::string data = Bytes(runs->GetIndexedValue(0));
+  EXPECT_EQ(std::count(data.begin(), data.end(), '\n'), 14);
+  EXPECT_EQ(data.substr(0, 18), "  0.0   0.0   0.0 ");
+  EXPECT_EQ(Field(MCTestSetMoreText, 6), data);
+
+  const std::vector<Message> shown = SentOf(MCInfoProfileTag);
+  ASSERT_EQ(shown.size(), 2u);  // after the counter and after the data
+  for (const Message& m : shown) {
+    EXPECT_EQ(m.data, static_cast<long>(kInf2));
+    EXPECT_EQ(m.data2, 1);
+  }
+  EXPECT_NE(shown.back().text.find("ValData"), std::string::npos);
+  EXPECT_EQ(TextsOf(MCTestProfile), std::vector<std::string>{path});
+
+  // Field 8: average, maximum and deviation of the differences in field 7.
+  std::vector<double> e = zttest::NumbersIn(Field(MCTestSetMoreText, 7));
+  ASSERT_EQ(e.size(), 14u);
+  double sum = 0;
+  for (double v : e) sum += v;
+  const std::vector<double> figures = zttest::NumbersIn(Field(MCTestSetMoreText, 8));
+  ASSERT_EQ(figures.size(), 3u);
+  EXPECT_NEAR(figures[0], sum / 14, 0.01);
+  EXPECT_NEAR(figures[1], *std::max_element(e.begin(), e.end()), 0.005);
+  EXPECT_EQ(Field(MCTestSetMoreText, 0).substr(0, 10), "Kelvin    ");
+  EXPECT_EQ(zttest::NumbersIn(Field(MCTestSetMoreText, 5)).size(), 2u);
+}
+
+TEST_F(HalvikTest, TwoRunsInOneSecondCountTwiceAndKeepTheLaterData) {
+  const std::string path = ProfileWithInfo(kColordSRGB, "twice.icc", nullptr);
+  MCGuideTestHalvik& page = Show<MCGuideTestHalvik>(MCGuideHvBasic);
+  Send(MCTestProfile, 0, path);
+  // Retried when the two runs straddle a second.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    fs::copy_file(kColordSRGB, path, fs::copy_options::overwrite_existing);
+    const ZtString before = ZtSystem::GetDate().GetISOString();
+    Run(page);
+    Run(page);
+    if (ZtSystem::GetDate().GetISOString() != before) continue;
+    const ZtDataBase record = RecordOf(path);
+    EXPECT_EQ(record.GetInt("ValNumber", 0), 2);
+    ASSERT_NE(record.GetDB("ValData"), nullptr);
+    EXPECT_EQ(record.GetDB("ValData")->GetCount(), 1);
+    return;
+  }
+  FAIL() << "no two runs within one second";
+}
+
+TEST_F(HalvikTest, TheDisplaysProfileIsShownWithSecondData0) {
+  MCGuideTestHalvik& page = Show<MCGuideTestHalvik>(MCGuideHvPro);
+  Run(page);
+  EXPECT_EQ(RecordOf(DisplayProfile()).GetInt("ValNumber", 0), 1);
+  ASSERT_FALSE(SentOf(MCInfoProfileTag).empty());
+  for (const Message& m : SentOf(MCInfoProfileTag)) EXPECT_EQ(m.data2, 0);
+}
+
+TEST_F(HalvikTest, FailuresBeforeAnyResult) {
+  // No colour file: an empty list, the evaluation's index error, nothing
+  // recorded.
+  {
+    zttest::ScopedEnv resources("ZT_RESOURCES_DIR", folder.Path("none"));
+    const std::string path = ProfileWithInfo(kColordSRGB, "empty.icc", nullptr);
+    MCGuideTestHalvik& page = Show<MCGuideTestHalvik>(MCGuideHvBasic);
+    EXPECT_EQ(page.GetTestColors().Width(), 0);
+    Send(MCTestProfile, 0, path);
+    Send(MCTestStartStop);
+    EXPECT_ZT_ERROR(Beat(), ZtErr::IndexError);
+    EXPECT_FALSE(page.IsMeasuring());
+    EXPECT_EQ(RecordOf(path).GetCount(), 0);
+    EXPECT_TRUE(SentOf(MCTestSetMoreText).size() == 1u);  // emptied by Start
+    guide->DeletePanels();
+  }
+  // A profile that cannot be read: its error before any result; the data
+  // alone ignores it.
+  MCGuideTestHalvik& page = Show<MCGuideTestHalvik>(MCGuideHvBasic);
+  Send(MCTestProfile, 0, folder.Path("missing.icc"));
+  Send(MCTestStartStop);
+  Beat(14);
+  mHost.ClearSent();
+  EXPECT_THROW(Beat(), ZtError);
+  EXPECT_TRUE(SentOf(MCTestSetMoreText).empty());
+  EXPECT_TRUE(SentOf(MCInfoProfileTag).empty());
+  EXPECT_NO_THROW(page.SetValidationData("1 2 3\n"));
+  EXPECT_FALSE(fs::exists(folder.Path("missing.icc")));
+}
+
+TEST_F(EvaluationTest, PrimariesOnTheSRGBReferenceTriangleCoverItFully) {
+  // Measured red, green and blue at the reference triangle's corners.
+  Evaluate(MCGuideColorimeter, [](ZtMatrix& xyz) {
+    const double corners[3][2] = {{0.63827, 0.34091}, {0.31598, 0.60315}, {0.16323, 0.08688}};
+    for (int c = 0; c < 3; ++c) {
+      const double x = corners[c][0], y = corners[c][1], Y = 30;
+      xyz.SetColVector(6 + c, ZtVector(3, ZtSpace::XYZ, x * Y / y, Y, (1 - x - y) * Y / y));
+    }
+  });
+  const std::vector<double> coverage = zttest::NumbersIn(Field(MCInfoFendralGamutCoverage, 0));
+  ASSERT_EQ(coverage.size(), 3u);
+  EXPECT_EQ(coverage[0], 100);
+  EXPECT_EQ(Field(MCSetGamut, 0), " 638  341  316  603  163   87 Untitled");
+}
+
+// The difference columns are lcms2's ΔE76, ΔE94 and ΔE2000 of the adapted
+// measurement (reference) against the model prediction.
+TEST_F(EvaluationTest, DifferencesEqualLcms2s) {
+  Probe<MCGuideTest>& page = Evaluate(MCGuideColorimeter, [](ZtMatrix& xyz) {
+    for (int i = 0; i < xyz.Width(); ++i) {
+      xyz(0, i) *= 0.97;
+      xyz(2, i) = xyz(2, i) * 1.05 + 0.3;
+    }
+  });
+  ZtMatrix P, M, A;
+  int adaptation = 0;
+  double black = 0;
+  page.GetColors4deltaE(P, M, A, adaptation, black);
+  std::istringstream lines(Field(MCTestSetMoreText, 1));
+  std::string line;
+  std::getline(lines, line);  // the heading
+  for (int i = 0; i < page.GetTestColors().Width(); ++i) {
+    ASSERT_TRUE(std::getline(lines, line));
+    const std::vector<double> shown = zttest::NumbersIn(line.substr(8));
+    ASSERT_EQ(shown.size(), 2u) << line;
+    const cmsCIELab a = LabOf(A.GetColVector(i)), m = LabOf(M.GetColVector(i));
+    EXPECT_NEAR(shown[0], cmsDeltaE(&a, &m), 0.051) << line;
+    EXPECT_NEAR(shown[1], cmsCIE94DeltaE(&a, &m), 0.051) << line;
+  }
+  // ΔE2000 in the report of guide type 10021.
+  guide->DeletePanels();
+  Probe<MCGuideTest>& trq = Evaluate(MCGuideTrqCalibrator, [](ZtMatrix& xyz) {
+    for (int i = 0; i < xyz.Width(); ++i) xyz(2, i) = xyz(2, i) * 1.05 + 0.3;
+  });
+  trq.GetColors4deltaE(P, M, A, adaptation, black);
+  ZtDocWriterRecorder writer;
+  trq.WriteReport(writer);
+  const std::string dump = Dump(writer, folder.Root());
+  // The row of the 50 % gray (index 10): name, L, a, b, dE, dE2000.
+  const size_t row = dump.find("Text|50% Gray|", dump.find("Profile Statistic:"));
+  ASSERT_NE(row, std::string::npos);
+  std::istringstream cells(dump.substr(row));
+  std::vector<double> numbers;
+  for (std::string cell; std::getline(cells, cell) && numbers.size() < 5;) {
+    if (cell.rfind("Text|", 0) == 0 && cell != "Text|50% Gray|||||")
+      numbers.push_back(std::stod(cell.substr(5)));
+  }
+  ASSERT_EQ(numbers.size(), 5u);
+  const cmsCIELab a = LabOf(A.GetColVector(10)), m = LabOf(M.GetColVector(10));
+  EXPECT_NEAR(numbers[3], cmsDeltaE(&a, &m), 0.051);
+  EXPECT_NEAR(numbers[4], cmsCIE2000DeltaE(&a, &m, 1, 1, 1), 0.051);
+  EXPECT_GT(numbers[4], 0.1);
+}
+
+// The process-wide result list starts empty and keeps records with their
+// values and errors.
+TEST(ZtTestToolsResults, StartEmptyAndKeepValuesAndErrors) {
+  EXPECT_EQ(ZtTestTools::gResults.GetCount(), 0);
+  ZtTestResult result;
+  result.SetString("Name", "white");
+  result.mError = ZtError(static_cast<unsigned long>(ZtErr::IndexError), "ZtIndexError", __FILE__, __LINE__);
+  ZtTestTools::gResults.AddBack(result);
+  ASSERT_EQ(ZtTestTools::gResults.GetCount(), 1);
+  EXPECT_EQ(Bytes(ZtTestTools::gResults[0].GetString("Name", "")), "white");
+  EXPECT_EQ(ZtTestTools::gResults[0].mError.GetErr(), static_cast<unsigned long>(ZtErr::IndexError));
+  ZtTestTools::gResults.Clear();
+}
+
+TEST(MCGuideTestQualities, LimitsAndVersionTexts) {
+  EXPECT_EQ(MCGuideTest::ProfileQuality(0, 0), 1.0);
+  EXPECT_EQ(MCGuideTest::ProfileQuality(30, 0), 0.0);
+  EXPECT_EQ(MCGuideTest::ProfileQuality(45, 9), 0.0);
+  EXPECT_NEAR(MCGuideTest::ProfileQuality(5, 0.3), 1 - 0.5 / 3, 1e-12);
+  EXPECT_EQ(MCGuideTest::GrayQuality(0, 0), 1.0);
+  EXPECT_EQ(MCGuideTest::GrayQuality(6, 0), 0.0);
+  EXPECT_EQ(MCGuideTest::GamutQuality(0), 1.0);
+  EXPECT_EQ(MCGuideTest::GamutQuality(12), 0.0);
+  EXPECT_EQ(Bytes(MCGuideTest::VersionText("Orv", 0x01020301)), "Orv v1.2.3 b");
+  EXPECT_EQ(Bytes(MCGuideTest::VersionText("Orv", 0x01020302)), "Orv v1.2.3 a");
+  EXPECT_EQ(Bytes(MCGuideTest::VersionText("Orv", 0x01020303)), "Orv v1.2.3 d");
+  EXPECT_EQ(Bytes(MCGuideTest::VersionText("Orv", 0x01020300)), "Orv v1.2.3");
+}
+
+}  // namespace mcguidetestbase_test

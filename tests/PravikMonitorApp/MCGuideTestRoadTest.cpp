@@ -1,0 +1,206 @@
+// After the application road has calibrated and profiled the realistic
+// display (support/ZtMonitorAppRoad.h), a validation of guide type 10009
+// against the new profile: the display measured through the video-card
+// table the run loaded (the tests' own display model, as the noise-free
+// Virtual Device sees it), the page's compared colour sets against lcms2's
+// from the same measurements (relative-colorimetric prediction, Bradford
+// adaptation to D50, the prediction moved to the profile's black point by
+// the two-matrix model computed here), and the largest ΔE76.
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "MCLib/MCGuide.h"
+#include "MCLib/MCGuideTestBase.h"
+#include "ZtAppClasses/ZtMessage.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtSystem/ZtGamma.h"
+#include "ZtSystem/ZtMonitorMgr.h"
+#include "support/ZtFigures.h"
+#include "support/ZtMonitorAppRoad.h"
+#include "support/ZtSyntheticDisplay.h"
+#include "support/ZtTestKit.h"
+
+namespace mcguidetestroad_test {
+
+namespace fs = std::filesystem;
+using Road = zttest::MonitorAppRoad;
+
+class Guide : public MCGuide {
+ public:
+  Guide() { mGuideType = MCGuideFendral; }
+};
+
+class Page : public MCGuideTest {
+ public:
+  using MCGuideTest::MCGuideTest;
+  void SetMeasured(const ZtMatrix& xyz) { mMeasuredColors = xyz; }
+};
+
+// Solves a 3 x 3 system by Cramer's rule: m (columns) x = v.
+void Solve(const double m[3][3], const double v[3], double x[3]) {
+  auto det = [](const double a[3][3]) {
+    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+           a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+           a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+  };
+  const double d = det(m);
+  for (int c = 0; c < 3; ++c) {
+    double t[3][3];
+    for (int r = 0; r < 3; ++r) {
+      for (int k = 0; k < 3; ++k) t[r][k] = k == c ? v[r] : m[r][k];
+    }
+    x[c] = det(t) / d;
+  }
+}
+
+cmsCIELab Lab(const double xyz[3]) {
+  const cmsCIEXYZ v = {xyz[0] / 100, xyz[1] / 100, xyz[2] / 100};
+  cmsCIELab lab;
+  cmsXYZ2Lab(cmsD50_XYZ(), &lab, &v);
+  return lab;
+}
+
+class MCGuideTestRoadTest : public zttest::QuietTest {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(Road::kSRGB)) ZT_SKIP_WITHOUT_TOOL() << "colord-data is not installed";
+    env.Unset("DISPLAY");
+    env.Unset("ZT_RESOURCES_DIR");
+  }
+  zttest::ScopedEnv env;
+  zttest::TempHome home;
+};
+
+TEST_F(MCGuideTestRoadTest, AValidationOfTheCalibratedDisplayGivesLcms2sFigures) {
+  const Road road(home.Path("road"), ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
+  Road::Simulate(home.Path("home/data"), zttest::RoadDisplay::kRealistic, "");
+  const Road::Run run = road.Calibrate(2, "Validation road", 2);
+  ASSERT_TRUE(run.finished) << run.beats << " heartbeats";
+  ASSERT_TRUE(fs::exists(run.profilePath)) << run.profilePath;
+
+  // The display through the card the run loaded.
+  ZtMonitorMgr::Instance()->Init();
+  ZtGamma* gamma = ZtGamma::New();
+  gamma->SetMonitorIndex(0);
+  gamma->Get();
+  std::vector<unsigned short> card;
+  for (int c = 0; c < 3; ++c) {
+    for (int i = 0; i < 256; ++i) card.push_back(static_cast<unsigned short>(gamma->GetValue(c, i)));
+  }
+  gamma->Delete();
+  zttest::SyntheticDisplay display;
+  display.SetCardTable(card);
+
+  Guide* guide = new Guide();
+  Page* page = new Page(*guide, guide->GetRefID());
+  page->DoMessage(ZtMessage(MCTestProfile, page->GetRefID(), 0, zttest::Text(run.profilePath)));
+  const ZtMatrix rgb = page->GetTestColors();
+  const int n = rgb.Width();
+  ASSERT_EQ(n, 18);
+  ZtMatrix measured(3, n, ZtSpace::XYZ);
+  for (int i = 0; i < n; ++i) measured.SetColVector(i, display.Measure(rgb.GetColVector(i)));
+  page->SetMeasured(measured);
+  ZtMatrix P, M, A;
+  int adaptation = -1;
+  double blackLuminance = 0;
+  page->GetColors4deltaE(P, M, A, adaptation, blackLuminance);
+  std::printf("  adaptation %d, recorded black %.2f cd/m2\n", adaptation, blackLuminance);
+  ASSERT_EQ(adaptation, 2) << "the road's profile records Bradford";
+
+  // lcms2 from the same measurements.
+  cmsHPROFILE profile = cmsOpenProfileFromFile(run.profilePath.c_str(), "r");
+  ASSERT_NE(profile, nullptr);
+  cmsHPROFILE xyzProfile = cmsCreateXYZProfile();
+  cmsHTRANSFORM toXYZ = cmsCreateTransform(profile, TYPE_RGB_DBL, xyzProfile, TYPE_XYZ_DBL,
+                                           INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+  ASSERT_NE(toXYZ, nullptr);
+  auto predict = [&](double r, double g, double b, double out[3]) {
+    const double in[3] = {r / 255, g / 255, b / 255};
+    cmsCIEXYZ xyz;
+    cmsDoTransform(toXYZ, in, &xyz, 1);
+    out[0] = xyz.X * 100;
+    out[1] = xyz.Y * 100;
+    out[2] = xyz.Z * 100;
+  };
+  // The two models: the transform's primaries over its own black and over
+  // the profile's black point ('bkpt', zero without).
+  double k[3], primaries[3][3];
+  predict(0, 0, 0, k);
+  for (int c = 0; c < 3; ++c) {
+    double p[3];
+    predict(c == 0 ? 255 : 0, c == 1 ? 255 : 0, c == 2 ? 255 : 0, p);
+    for (int r = 0; r < 3; ++r) primaries[r][c] = p[r];
+  }
+  double kB[3] = {0, 0, 0};
+  if (const auto* bkpt = static_cast<cmsCIEXYZ*>(cmsReadTag(profile, cmsSigMediaBlackPointTag))) {
+    kB[0] = bkpt->X * 100;
+    kB[1] = bkpt->Y * 100;
+    kB[2] = bkpt->Z * 100;
+  }
+  double matA[3][3], matB[3][3];
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      matA[r][c] = primaries[r][c] - k[r];
+      matB[r][c] = primaries[r][c] - kB[r];
+    }
+  }
+  const int white = page->GetWhiteIndex();
+  const cmsCIEXYZ measuredWhite = {measured(0, white), measured(1, white), measured(2, white)};
+  const cmsCIEXYZ d50 = {cmsD50_XYZ()->X * 100, cmsD50_XYZ()->Y * 100, cmsD50_XYZ()->Z * 100};
+  double largestOurs = 0, largestLcms = 0, sumOurs = 0, sumLcms = 0, largestGap = 0;
+  int gapAt = -1;
+  for (int i = 0; i < n; ++i) {
+    double p[3], lin[3], m[3], d[3];
+    predict(rgb(0, i), rgb(1, i), rgb(2, i), p);
+    for (int r = 0; r < 3; ++r) d[r] = p[r] - k[r];
+    Solve(matA, d, lin);
+    for (int r = 0; r < 3; ++r)
+      m[r] = kB[r] + matB[r][0] * lin[0] + matB[r][1] * lin[1] + matB[r][2] * lin[2];
+    const cmsCIEXYZ raw = {measured(0, i), measured(1, i), measured(2, i)};
+    cmsCIEXYZ adapted;
+    ASSERT_TRUE(cmsAdaptToIlluminant(&adapted, &measuredWhite, &d50, &raw));
+    const double a[3] = {adapted.X, adapted.Y, adapted.Z};
+    const cmsCIELab labA = Lab(a), labM = Lab(m);
+    const double lcms = cmsDeltaE(&labA, &labM);
+    const double oursA[3] = {A(0, i), A(1, i), A(2, i)}, oursM[3] = {M(0, i), M(1, i), M(2, i)};
+    const cmsCIELab ourLabA = Lab(oursA), ourLabM = Lab(oursM);
+    const double ours = cmsDeltaE(&ourLabA, &ourLabM);
+    if (std::fabs(ours - lcms) > largestGap) {
+      largestGap = std::fabs(ours - lcms);
+      gapAt = i;
+    }
+    for (int r = 0; r < 3; ++r) EXPECT_NEAR(oursA[r], a[r], 1e-6) << i;
+    largestOurs = std::max(largestOurs, ours);
+    largestLcms = std::max(largestLcms, lcms);
+    sumOurs += ours;
+    sumLcms += lcms;
+    for (int r = 0; r < 3; ++r) EXPECT_NEAR(P(r, i), p[r], 1e-3) << i;
+  }
+  std::printf("  18 colours dE76: largest %.3f (lcms2 %.3f), mean %.3f (lcms2 %.3f)\n", largestOurs,
+              largestLcms, sumOurs / n, sumLcms / n);
+  // P and A equal lcms2's; M does not quite: the system's matrix model
+  // blends the black in near black (black-point compensation), where the
+  // model here is the plain matrix plus black offset. The gap is largest on
+  // the darkest grays.
+  std::printf("  largest gap at test colour %d (%s)\n", gapAt,
+              gapAt >= 0 ? page->GetLongName(gapAt).c_str() : "");
+  zttest::FigureBeyondReach("dE76 per colour, largest gap to lcms2's figure", largestGap, 0.05, 0.07);
+  zttest::Figure("dE76 mean, gap to lcms2's figure", std::fabs(sumOurs - sumLcms) / n, 0.05);
+  zttest::Figure("validation, largest dE76", largestOurs, 2.0);
+  cmsDeleteTransform(toXYZ);
+  cmsCloseProfile(xyzProfile);
+  cmsCloseProfile(profile);
+  page->Delete();
+  guide->Delete();
+}
+
+}  // namespace mcguidetestroad_test
