@@ -95,6 +95,9 @@ void PDFDoc::Save(ZtStream* out, bool incremental, bool keepModified, bool decry
     Save(out, incremental, keepModified);
     return;
   }
+  // Strings and streams no password opened are still encrypted: written
+  // without Encrypt they would be a broken file.
+  if (mEncrypted && !mUserAuthenticated) PDF_THROW(22, "");
   const bool encrypting = mWriteEncryption;
   mWriteEncryption = false;
   try {
