@@ -265,6 +265,10 @@ class PDFDoc : public PDFDocInterface {
   // Decrypts every string within object with filter (none: unchanged); PDF
   // error 22 while no password opened the file.
   void DecryptObject(PDFObj object, ZtFilter* filter);
+  // Whether an object of an encrypted file is stored unencrypted: a
+  // cross-reference stream, or a metadata stream when EncryptMetadata is
+  // false. Neither read nor written through a cipher.
+  bool IsStoredInClear(PDFObj object);
   // The RC4 key of one object, empty when the file is not open for reading.
   ZtString CalcEncryptionKeyForObject(int number, int generation);
   // Whether the file was encrypted, and the password that opened it.

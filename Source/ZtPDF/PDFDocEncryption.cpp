@@ -52,14 +52,21 @@ ZtFilter* PDFDoc::CreateDecryptionFilterForObject(int number, int generation, bo
   return new AESEncode(key, ZtString());
 }
 
+bool PDFDoc::IsStoredInClear(PDFObj object) {
+  const PDFObj value = object.Resolved();
+  if (!mEncrypted || value.GetType() != kPDFStream) return false;
+  const PDFObj type = value.DictGet(gNames[PDFN::Type]).Resolved();
+  // A cross-reference stream is never encrypted: it is read before the key
+  // is known.
+  if (type.IsName(gNames[PDFN::XRef])) return true;
+  const PDFObj metadata = mEncrypt.DictGet(gNames[PDFN::EncryptMetadata]).Resolved();
+  return metadata.GetType() == kPDFBool && !metadata.GetBool() && type.IsName(gNames[PDFN::Metadata]);
+}
+
 void PDFDoc::DecryptObject(PDFObj object, int number, int generation) {
   if (!mEncrypted || !mUserAuthenticated) return;
   const PDFObj value = object.Resolved();
-  if (value.GetType() == kPDFStream) {
-    const PDFObj metadata = mEncrypt.DictGet(gNames[PDFN::EncryptMetadata]).Resolved();
-    const bool plainMetadata = metadata.GetType() == kPDFBool && !metadata.GetBool();
-    if (plainMetadata && value.DictGet(gNames[PDFN::Type]).Resolved().IsName(gNames[PDFN::Metadata])) return;
-  }
+  if (IsStoredInClear(value)) return;
   ZtFilter* strings = CreateDecryptionFilterForObject(number, generation, false, true);
   PDFStreamHold hold(strings);
   DecryptObject(value, strings);
@@ -113,7 +120,8 @@ void PDFDoc::DecryptEasyObjects() {
   const int encrypt = mEncrypt.IsReference() ? mEncrypt.GetObjNum() : -1;
   for (int number = 1; number < mTable.count; ++number) {
     const IndirectObjectTable::Entry& entry = mTable.Get(number);
-    if (number == encrypt || !entry.Has(IndirectObjectTable::kLoaded) || entry.Has(IndirectObjectTable::kFree)) {
+    if (number == encrypt || !entry.Has(IndirectObjectTable::kLoaded) ||
+        entry.Has(IndirectObjectTable::kFree)) {
       continue;
     }
     DecryptObject(entry.object, number, entry.generation);

@@ -54,7 +54,8 @@ void PDFStandardSecurityHandler::Init(PDFObj encrypt, PDFObj id) {
 
 int PDFStandardSecurityHandler::KeyBytes() const {
   // An RC4 key of no byte would divide by zero; MD5 gives at most 16.
-  if (mKeyLength < 40 || mKeyLength > 128 || mKeyLength % 8 != 0) PDF_THROW(11, "Encrypt Length must be 40 to 128 bits in steps of 8");
+  if (mKeyLength < 40 || mKeyLength > 128 || mKeyLength % 8 != 0)
+    PDF_THROW(11, "Encrypt Length must be 40 to 128 bits in steps of 8");
   return mKeyLength / 8;
 }
 
@@ -115,7 +116,8 @@ ZtString PDFStandardSecurityHandler::CalcEncryptionKey(const ZtString& password)
 ZtString PDFStandardSecurityHandler::CalcUValueRev2(const ZtString& password) {
   const ZtString key = CalcEncryptionKey(password);
   unsigned char u[32];
-  RC4(reinterpret_cast<const unsigned char*>(key.c_str()), static_cast<int>(key.length()), gPaddingString, 32, u);
+  RC4(reinterpret_cast<const unsigned char*>(key.c_str()), static_cast<int>(key.length()), gPaddingString, 32,
+      u);
   return Bytes(u, 32);
 }
 
@@ -471,10 +473,14 @@ int aes_encrypt(const unsigned char* in, unsigned char* out, const aes_ctx* ctx)
   const auto& te = kAES.te;
   for (int r = 1; r < ctx->rounds; ++r) {
     k += 4;
-    const uint32_t t0 = te[0][s0 >> 24] ^ te[1][(s1 >> 16) & 255] ^ te[2][(s2 >> 8) & 255] ^ te[3][s3 & 255] ^ k[0];
-    const uint32_t t1 = te[0][s1 >> 24] ^ te[1][(s2 >> 16) & 255] ^ te[2][(s3 >> 8) & 255] ^ te[3][s0 & 255] ^ k[1];
-    const uint32_t t2 = te[0][s2 >> 24] ^ te[1][(s3 >> 16) & 255] ^ te[2][(s0 >> 8) & 255] ^ te[3][s1 & 255] ^ k[2];
-    const uint32_t t3 = te[0][s3 >> 24] ^ te[1][(s0 >> 16) & 255] ^ te[2][(s1 >> 8) & 255] ^ te[3][s2 & 255] ^ k[3];
+    const uint32_t t0 =
+        te[0][s0 >> 24] ^ te[1][(s1 >> 16) & 255] ^ te[2][(s2 >> 8) & 255] ^ te[3][s3 & 255] ^ k[0];
+    const uint32_t t1 =
+        te[0][s1 >> 24] ^ te[1][(s2 >> 16) & 255] ^ te[2][(s3 >> 8) & 255] ^ te[3][s0 & 255] ^ k[1];
+    const uint32_t t2 =
+        te[0][s2 >> 24] ^ te[1][(s3 >> 16) & 255] ^ te[2][(s0 >> 8) & 255] ^ te[3][s1 & 255] ^ k[2];
+    const uint32_t t3 =
+        te[0][s3 >> 24] ^ te[1][(s0 >> 16) & 255] ^ te[2][(s1 >> 8) & 255] ^ te[3][s2 & 255] ^ k[3];
     s0 = t0;
     s1 = t1;
     s2 = t2;
@@ -499,10 +505,14 @@ int aes_decrypt(const unsigned char* in, unsigned char* out, const aes_ctx* ctx)
   const auto& td = kAES.td;
   for (int r = 1; r < ctx->rounds; ++r) {
     k += 4;
-    const uint32_t t0 = td[0][s0 >> 24] ^ td[1][(s3 >> 16) & 255] ^ td[2][(s2 >> 8) & 255] ^ td[3][s1 & 255] ^ k[0];
-    const uint32_t t1 = td[0][s1 >> 24] ^ td[1][(s0 >> 16) & 255] ^ td[2][(s3 >> 8) & 255] ^ td[3][s2 & 255] ^ k[1];
-    const uint32_t t2 = td[0][s2 >> 24] ^ td[1][(s1 >> 16) & 255] ^ td[2][(s0 >> 8) & 255] ^ td[3][s3 & 255] ^ k[2];
-    const uint32_t t3 = td[0][s3 >> 24] ^ td[1][(s2 >> 16) & 255] ^ td[2][(s1 >> 8) & 255] ^ td[3][s0 & 255] ^ k[3];
+    const uint32_t t0 =
+        td[0][s0 >> 24] ^ td[1][(s3 >> 16) & 255] ^ td[2][(s2 >> 8) & 255] ^ td[3][s1 & 255] ^ k[0];
+    const uint32_t t1 =
+        td[0][s1 >> 24] ^ td[1][(s0 >> 16) & 255] ^ td[2][(s3 >> 8) & 255] ^ td[3][s2 & 255] ^ k[1];
+    const uint32_t t2 =
+        td[0][s2 >> 24] ^ td[1][(s1 >> 16) & 255] ^ td[2][(s0 >> 8) & 255] ^ td[3][s3 & 255] ^ k[2];
+    const uint32_t t3 =
+        td[0][s3 >> 24] ^ td[1][(s2 >> 16) & 255] ^ td[2][(s1 >> 8) & 255] ^ td[3][s0 & 255] ^ k[3];
     s0 = t0;
     s1 = t1;
     s2 = t2;
@@ -527,7 +537,8 @@ aes_ctx* NewContext(const ZtString& key, bool decrypt) {
   auto* context = new aes_ctx{};
   const auto* bytes = reinterpret_cast<const unsigned char*>(key.c_str());
   const int length = static_cast<int>(key.length());
-  const int failed = decrypt ? aes_decrypt_key(bytes, length, context) : aes_encrypt_key(bytes, length, context);
+  const int failed =
+      decrypt ? aes_decrypt_key(bytes, length, context) : aes_encrypt_key(bytes, length, context);
   if (failed) {
     delete context;
     PDF_THROW(11, "AES key must have 16, 24 or 32 bytes");
@@ -591,8 +602,8 @@ void AESDecode::Read(void* dst, unsigned long count, unsigned long* got) {
   unsigned long delivered = 0;
   while (delivered < count) {
     if (mReadPosition < mValidLength) {
-      const unsigned long n =
-          std::min<unsigned long>(count - delivered, static_cast<unsigned long>(mValidLength - mReadPosition));
+      const unsigned long n = std::min<unsigned long>(
+          count - delivered, static_cast<unsigned long>(mValidLength - mReadPosition));
       std::memcpy(bytes + delivered, mOutput + mReadPosition, n);
       mReadPosition += static_cast<int>(n);
       delivered += n;

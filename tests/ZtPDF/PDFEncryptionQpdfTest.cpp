@@ -1,0 +1,272 @@
+// Encrypted files against qpdf: our own files encrypted by qpdf (RC4 of 40
+// and 128 bits, AES-128, AES-256; an empty user password, clear-text
+// metadata, object streams) open with the file key qpdf shows, decrypt to
+// the objects qpdf decrypts, save again into files qpdf checks and decrypts
+// with the same password; wrong passwords and AES-256 stay unauthenticated.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ZtCore/ZtError.h"
+#include "ZtIO/ZtBuffer.h"
+#include "ZtPDF/PDFDoc.h"
+#include "ZtPDF/PDFEncryption.h"
+#include "ZtPDF/PDFTools.h"
+#include "support/ZtPDFTestKit.h"
+#include "support/ZtPdfTools.h"
+
+namespace pdfencryptionqpdf_test {
+using zttest::N;
+using zttest::Name;
+
+#define REQUIRE_QPDF()                                           \
+  if (!zttest::HaveTool("qpdf") || !zttest::HaveTool("python3")) \
+  ZT_SKIP_WITHOUT_TOOL() << "qpdf or python3 is missing"
+
+struct Variant {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* user;  // the user password the file was encrypted with
+  bool aes;
+  bool objectStreams;
+};
+
+const std::vector<Variant> kVariants = {
+    {"R2 RC4 40", {"--allow-weak-crypto", "--encrypt", "u", "o", "40", "--"}, "u", false, false},
+    {"R3 RC4 128",
+     {"--allow-weak-crypto", "--encrypt", "u", "o", "128", "--use-aes=n", "--"},
+     "u",
+     false,
+     false},
+    {"R4 AES 128", {"--encrypt", "u", "o", "128", "--use-aes=y", "--"}, "u", true, false},
+    {"R4 clear-text metadata",
+     {"--encrypt", "u", "o", "128", "--use-aes=y", "--cleartext-metadata", "--"},
+     "u",
+     true,
+     false},
+    {"R3 empty user password",
+     {"--allow-weak-crypto", "--encrypt", "", "o", "128", "--use-aes=n", "--"},
+     "",
+     false,
+     false},
+    {"R4 object streams",
+     {"--encrypt", "u", "o", "128", "--use-aes=y", "--", "--object-streams=generate"},
+     "u",
+     true,
+     true},
+};
+
+class PDFEncryptionQpdfTest : public zttest::PDFTest {
+ protected:
+  void SetUp() override {
+    PDFTest::SetUp();
+    quiet = std::make_unique<zttest::ScopedDebugLevel>(-1);
+  }
+  void TearDown() override {
+    quiet.reset();
+    PDFTest::TearDown();
+  }
+
+  // Our own one-page file: literal, hex and empty strings, strings in an
+  // array, an Info title, a Flate content stream and an XML metadata stream.
+  std::string Plain() {
+    PDFDoc* doc = NewDoc();
+    auto obj = [&](const std::string& text) { return doc->Text2Object(zttest::Text(text)); };
+    const PDFObj catalog = doc->NewDict(true, 4);
+    doc->SetRoot(catalog);
+    const PDFObj pages = doc->NewDict(true, 3);
+    catalog.DictPut(N(PDFN::Type), obj("/Catalog"), true);
+    catalog.DictPut(N(PDFN::Pages), pages, true);
+    pages.DictPut(N(PDFN::Type), obj("/Pages"), true);
+    pages.DictPut(N(PDFN::MediaBox), obj("[0 0 612 792]"), true);
+    const PDFObj page = doc->NewDict(true, 4);
+    PDFObj kids = doc->NewArray(false, 1);
+    kids.ArrayAppend(page);
+    pages.DictPut(N(PDFN::Kids), kids, true);
+    pages.DictPut(N(PDFN::Count), doc->NewInteger(false, 1), true);
+    page.DictPut(N(PDFN::Type), obj("/Page"), true);
+    page.DictPut(N(PDFN::Parent), pages, true);
+    const std::string content = "BT /F1 24 Tf 72 700 Td (Hello encrypted) Tj ET";
+    page.DictPut(N(PDFN::Contents),
+                 PDFTools::NewStreamFromMemory(doc, content.data(), static_cast<int>(content.size()), true),
+                 true);
+    const std::string xml = "<?xpacket begin=''?><x:xmpmeta xmlns:x='adobe:ns:meta/'/><?xpacket end='r'?>";
+    const PDFObj metadata =
+        PDFTools::NewStreamFromMemory(doc, xml.data(), static_cast<int>(xml.size()), false);
+    metadata.DictPut(N(PDFN::Type), obj("/Metadata"), true);
+    metadata.DictPut(N(PDFN::Subtype), obj("/XML"), true);
+    catalog.DictPut(N(PDFN::Metadata), metadata, true);
+    PDFObj values = doc->NewDict(false, 4);
+    values.DictPut(Name("S"), doc->NewString(false, "a(b)\\c\td\xe9\xff", 10), true);
+    PDFObj hex = doc->NewString(false, "\x00\x0a\xff 16 bytes long!", 19);
+    hex.SetHexFlag(true);
+    values.DictPut(Name("H"), hex, true);
+    values.DictPut(Name("E"), doc->NewString(false, "", 0), true);
+    values.DictPut(Name("A"), obj("[(one) (two) <0102030405060708090a0b0c0d0e0f10>]"), true);
+    catalog.DictPut(Name("Values"), values, true);
+    doc->GetInfo().DictPut(Name("Title"), doc->NewString(false, ZtString("Sample")), true);
+    return zttest::SavedPDF(doc);
+  }
+
+  std::string Encrypted(const Variant& variant) {
+    const std::string out = zttest::QpdfRewrite(Plain(), variant.arguments);
+    EXPECT_FALSE(out.empty()) << variant.name;
+    return out;
+  }
+
+  PDFDoc* Open(const std::string& pdf, const std::string& passwords, bool easy = false, bool loadAll = true) {
+    PDFDoc* doc = NewDoc();
+    doc->SetPasswords(ZtString(passwords.c_str()));
+    doc->Open(new ZtBuffer(pdf.data(), static_cast<unsigned long>(pdf.size())), true, loadAll, easy);
+    return doc;
+  }
+
+  static std::string Save(PDFDoc* doc, bool decrypt) {
+    ZtBuffer buffer;
+    buffer.Open(kZtWriteAccess);
+    doc->Save(&buffer, false, true, decrypt);
+    return zttest::Bytes(buffer.GetString());
+  }
+
+  std::unique_ptr<zttest::ScopedDebugLevel> quiet;
+};
+
+std::string Hex(const ZtString& bytes) {
+  std::string hex;
+  for (long i = 0; i < bytes.length(); ++i) {
+    char two[3];
+    std::snprintf(two, sizeof two, "%02x", static_cast<unsigned char>(bytes.c_str()[i]));
+    hex += two;
+  }
+  return hex;
+}
+
+// The key qpdf shows for the file and password: "Encryption key = <hex>".
+std::string QpdfKey(const std::string& pdf, const std::string& password) {
+  const zttest::ToolResult shown =
+      zttest::RunOnPdf("qpdf", {"--show-encryption-key", "--show-encryption", "--password=" + password}, pdf);
+  const std::string tag = "Encryption key = ";
+  const size_t at = shown.out.find(tag);
+  if (at == std::string::npos) return "none: " + shown.out;
+  const size_t start = at + tag.size();
+  return shown.out.substr(start, shown.out.find('\n', start) - start);
+}
+
+// The raw bytes of the catalog's /Values /S string in a file opened without
+// a password (so nothing is decrypted).
+std::string RawString(PDFEncryptionQpdfTest* test, PDFDoc* doc) {
+  (void)test;
+  return zttest::Bytes(doc->GetRoot().DictGet(zttest::Name("Values")).DictGet(zttest::Name("S")).GetText());
+}
+
+TEST_F(PDFEncryptionQpdfTest, FileKeyAndOValueEqualQpdfs) {
+  REQUIRE_QPDF();
+  for (const Variant& variant : kVariants) {
+    SCOPED_TRACE(variant.name);
+    const std::string pdf = Encrypted(variant);
+    PDFDoc* doc = Open(pdf, "x;u");
+    ASSERT_TRUE(doc->IsEncrypted());
+    ASSERT_TRUE(doc->IsUserAuthenticated());
+    EXPECT_EQ(zttest::Bytes(doc->GetPasswordUsed()), variant.user);
+    EXPECT_EQ(Hex(doc->GetFileKey()), QpdfKey(pdf, variant.user));
+    // The O value qpdf wrote for owner "o" is the one we compute.
+    const ZtString o = doc->GetEncrypt().DictGet(Name("O")).GetText();
+    EXPECT_EQ(Hex(doc->GetSecurityHandler().CalcOValue("o", ZtString(variant.user))), Hex(o));
+  }
+}
+
+TEST_F(PDFEncryptionQpdfTest, OpenedFilesDecryptToWhatQpdfDecrypts) {
+  REQUIRE_QPDF();
+  for (const Variant& variant : kVariants) {
+    for (bool easy : {false, true}) {
+      // The tolerant reader sees no object inside object streams.
+      if (easy && variant.objectStreams) continue;
+      SCOPED_TRACE(std::string(variant.name) + (easy ? ", tolerant reader" : ""));
+      const std::string pdf = Encrypted(variant);
+      const std::string ours = Save(Open(pdf, "u", easy), true);
+      EXPECT_EQ(ours.find("/Encrypt", ours.rfind("trailer")), std::string::npos);
+      const std::string compared = zttest::CompareObjects(pdf, ours, false, variant.user);
+      EXPECT_NE(compared.find("differences 0"), std::string::npos) << compared;
+    }
+  }
+}
+
+TEST_F(PDFEncryptionQpdfTest, SavedFilesCheckCleanAndDecryptToTheSameContent) {
+  REQUIRE_QPDF();
+  for (const Variant& variant : kVariants) {
+    if (variant.objectStreams) continue;
+    SCOPED_TRACE(variant.name);
+    const std::string pdf = Encrypted(variant);
+    const std::string saved = Save(Open(pdf, "u"), false);
+    const zttest::ToolResult check =
+        zttest::RunOnPdf("qpdf", {"--password=" + std::string(variant.user), "--check"}, saved);
+    EXPECT_EQ(check.exitCode, 0) << check.out;
+    EXPECT_NE(check.out.find("No syntax or stream encoding errors"), std::string::npos) << check.out;
+    EXPECT_EQ(QpdfKey(saved, variant.user), QpdfKey(pdf, variant.user));
+    const std::vector<std::string> decrypt = {"--password=" + std::string(variant.user), "--decrypt"};
+    const std::string compared =
+        zttest::CompareObjects(zttest::QpdfRewrite(pdf, decrypt), zttest::QpdfRewrite(saved, decrypt));
+    EXPECT_NE(compared.find("differences 0"), std::string::npos) << compared;
+    // Without a password the strings stay as stored: RC4 gives the same
+    // cipher text again, AES a new initialisation vector.
+    const std::string before = RawString(this, Open(pdf, ""));
+    const std::string after = RawString(this, Open(saved, ""));
+    if (variant.user[0] == '\0') continue;  // the empty password opens it
+    EXPECT_EQ(before == after, !variant.aes);
+  }
+}
+
+TEST_F(PDFEncryptionQpdfTest, OwnerOrWrongPasswordsAndAES256LeaveTheFileLocked) {
+  REQUIRE_QPDF();
+  const std::string rc4 = Encrypted(kVariants[1]);
+  const std::string aes256 = zttest::QpdfRewrite(Plain(), {"--encrypt", "u", "o", "256", "--"});
+  const std::string aes256objstm =
+      zttest::QpdfRewrite(Plain(), {"--encrypt", "u", "o", "256", "--", "--object-streams=generate"});
+  struct Case {
+    const char* name;
+    const std::string& pdf;
+    const char* passwords;
+  };
+  const Case cases[] = {{"owner password", rc4, "o"},
+                        {"wrong password", rc4, "x, \"u\""},
+                        {"AES-256", aes256, "u;o"},
+                        {"AES-256 object streams", aes256objstm, "u"}};
+  for (const Case& c : cases) {
+    for (bool easy : {false, true}) {
+      // The tolerant reader takes Encrypt from classic trailers only; with
+      // object streams the file has none.
+      if (easy && &c.pdf == &aes256objstm) continue;
+      SCOPED_TRACE(std::string(c.name) + (easy ? ", tolerant reader" : ""));
+      // Loading every object would fail on an object stream no key opens.
+      PDFDoc* doc = Open(c.pdf, c.passwords, easy, false);
+      EXPECT_TRUE(doc->IsEncrypted());
+      EXPECT_FALSE(doc->IsUserAuthenticated());
+      EXPECT_EQ(zttest::Bytes(doc->GetPasswordUsed()), "");
+      // A decrypted save of what no password opened would be a broken file.
+      ZtBuffer out;
+      out.Open(kZtWriteAccess);
+      const ZtError refused = zttest::ErrorOf([&] { doc->Save(&out, false, true, true); });
+      EXPECT_EQ(refused.GetErr(), ZtErr::PDFErr);
+      EXPECT_STREQ(refused.GetErrName(), "A password is required for this PDF file.");
+      EXPECT_EQ(out.GetString().length(), 0);
+      const ZtError locked =
+          zttest::ErrorOf([&] { doc->DecryptObject(doc->GetEncrypt().Resolved(), nullptr); });
+      EXPECT_STREQ(locked.GetErrName(), "A password is required for this PDF file.");
+    }
+  }
+  // Saved again as stored, an AES-256 file keeps Encrypt and ID and still
+  // opens in qpdf with its password.
+  const std::string saved = Save(Open(aes256, "u"), false);
+  EXPECT_NE(saved.find("/Encrypt"), std::string::npos);
+  EXPECT_NE(saved.find("/ID"), std::string::npos);
+  const zttest::ToolResult check = zttest::RunOnPdf("qpdf", {"--password=u", "--check"}, saved);
+  EXPECT_EQ(check.exitCode, 0) << check.out;
+  const std::string compared = zttest::CompareObjects(aes256, saved, false, "u");
+  EXPECT_NE(compared.find("differences 0"), std::string::npos) << compared;
+}
+
+}  // namespace pdfencryptionqpdf_test
