@@ -23,7 +23,7 @@ namespace pdfencryptionqpdf_test {
 using zttest::N;
 using zttest::Name;
 
-#define REQUIRE_QPDF()                                           \
+#define REQUIRE_QPDF_FOR_ENCRYPTION()                                           \
   if (!zttest::HaveTool("qpdf") || !zttest::HaveTool("python3")) \
   ZT_SKIP_WITHOUT_TOOL() << "qpdf or python3 is missing"
 
@@ -164,7 +164,7 @@ std::string RawString(PDFEncryptionQpdfTest* test, PDFDoc* doc) {
 }
 
 TEST_F(PDFEncryptionQpdfTest, FileKeyAndOValueEqualQpdfs) {
-  REQUIRE_QPDF();
+  REQUIRE_QPDF_FOR_ENCRYPTION();
   for (const Variant& variant : kVariants) {
     SCOPED_TRACE(variant.name);
     const std::string pdf = Encrypted(variant);
@@ -180,7 +180,7 @@ TEST_F(PDFEncryptionQpdfTest, FileKeyAndOValueEqualQpdfs) {
 }
 
 TEST_F(PDFEncryptionQpdfTest, OpenedFilesDecryptToWhatQpdfDecrypts) {
-  REQUIRE_QPDF();
+  REQUIRE_QPDF_FOR_ENCRYPTION();
   for (const Variant& variant : kVariants) {
     for (bool easy : {false, true}) {
       // The tolerant reader sees no object inside object streams.
@@ -196,7 +196,7 @@ TEST_F(PDFEncryptionQpdfTest, OpenedFilesDecryptToWhatQpdfDecrypts) {
 }
 
 TEST_F(PDFEncryptionQpdfTest, SavedFilesCheckCleanAndDecryptToTheSameContent) {
-  REQUIRE_QPDF();
+  REQUIRE_QPDF_FOR_ENCRYPTION();
   for (const Variant& variant : kVariants) {
     if (variant.objectStreams) continue;
     SCOPED_TRACE(variant.name);
@@ -221,7 +221,7 @@ TEST_F(PDFEncryptionQpdfTest, SavedFilesCheckCleanAndDecryptToTheSameContent) {
 }
 
 TEST_F(PDFEncryptionQpdfTest, OwnerOrWrongPasswordsAndAES256LeaveTheFileLocked) {
-  REQUIRE_QPDF();
+  REQUIRE_QPDF_FOR_ENCRYPTION();
   const std::string rc4 = Encrypted(kVariants[1]);
   const std::string aes256 = zttest::QpdfRewrite(Plain(), {"--encrypt", "u", "o", "256", "--"});
   const std::string aes256objstm =
@@ -270,3 +270,5 @@ TEST_F(PDFEncryptionQpdfTest, OwnerOrWrongPasswordsAndAES256LeaveTheFileLocked) 
 }
 
 }  // namespace pdfencryptionqpdf_test
+
+#undef REQUIRE_QPDF_FOR_ENCRYPTION
