@@ -118,8 +118,8 @@ TEST_F(PDFDocEncryptionTest, APlainFileNeedsNoPassword) {
 }
 
 TEST_F(PDFDocEncryptionTest, EveryVariantDecryptsThroughBothReaders) {
-  const char* const files[] = {"encrypted-r2.pdf", "encrypted-r3.pdf", "encrypted-r4.pdf", "encrypted-r4-meta.pdf",
-                               "encrypted-r3-empty.pdf", "encrypted-r4-objstm.pdf"};
+  const char* const files[] = {"encrypted-r2.pdf",      "encrypted-r3.pdf",       "encrypted-r4.pdf",
+                               "encrypted-r4-meta.pdf", "encrypted-r3-empty.pdf", "encrypted-r4-objstm.pdf"};
   for (const char* file : files) {
     for (bool easy : {false, true}) {
       const bool objectStreams = std::string(file).find("objstm") != std::string::npos;
@@ -194,7 +194,8 @@ TEST_F(PDFDocEncryptionTest, ALockedFileKeepsItsBytesAndRefusesADecryptedSave) {
 }
 
 TEST_F(PDFDocEncryptionTest, SavedAgainTheFileOpensWithTheSamePassword) {
-  for (const char* file : {"encrypted-r2.pdf", "encrypted-r3.pdf", "encrypted-r4.pdf", "encrypted-r4-meta.pdf"}) {
+  for (const char* file :
+       {"encrypted-r2.pdf", "encrypted-r3.pdf", "encrypted-r4.pdf", "encrypted-r4-meta.pdf"}) {
     SCOPED_TRACE(file);
     const std::string pdf = Seed(file);
     const std::string saved = Saved(Open(pdf, "u"), false);
@@ -233,8 +234,9 @@ TEST_F(PDFDocEncryptionTest, CryptFiltersOfVersionFourChooseTheCipher) {
 
   // CFM None: strings and streams stay as stored.
   PDFDoc* none = opened([](PDFObj encrypt) {
-    encrypt.DictGet(N(PDFN::CF)).DictGet(Name("StdCF")).DictPut(N(PDFN::CFM), PDFObj::NewName(N(PDFN::None_), true),
-                                                                   true);
+    encrypt.DictGet(N(PDFN::CF))
+        .DictGet(Name("StdCF"))
+        .DictPut(N(PDFN::CFM), PDFObj::NewName(N(PDFN::None_), true), true);
   });
   EXPECT_EQ(Title(none).size(), 32u);
   EXPECT_EQ(Thumb(none, PDFStreamOpenAsHeld).size(), StoredLength(none));
@@ -269,7 +271,8 @@ TEST_F(PDFDocEncryptionTest, AnEncryptThatIsNoReferenceFailsEveryObject) {
   doc->SetEncrypt(reference.Resolved());
   const ZtError error = zttest::ErrorOf([&] { doc->CreateDecryptionFilterForObject(1, 0, false, true); });
   EXPECT_STREQ(error.GetErrName(), "pdfErrInvalidObj");
-  EXPECT_STREQ(zttest::ErrorOf([&] { doc->CalcEncryptionKeyForObject(1, 0); }).GetErrName(), "pdfErrInvalidObj");
+  EXPECT_STREQ(zttest::ErrorOf([&] { doc->CalcEncryptionKeyForObject(1, 0); }).GetErrName(),
+               "pdfErrInvalidObj");
   doc->SetEncrypt(reference);
 }
 
@@ -292,8 +295,9 @@ TEST_F(PDFDocEncryptionTest, BadEncryptDictionariesFailTheOpening) {
     for (bool easy : {false, true}) {
       PDFDoc* doc = NewDoc();
       doc->SetPasswords("u");
-      const ZtError error = zttest::ErrorOf(
-          [&] { doc->Open(new ZtBuffer(pdf.data(), static_cast<unsigned long>(pdf.size())), true, false, easy); });
+      const ZtError error = zttest::ErrorOf([&] {
+        doc->Open(new ZtBuffer(pdf.data(), static_cast<unsigned long>(pdf.size())), true, false, easy);
+      });
       EXPECT_EQ(error.GetErr(), ZtErr::PDFErr);
       EXPECT_STREQ(error.GetErrName(), c.error);
     }

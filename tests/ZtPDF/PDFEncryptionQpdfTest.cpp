@@ -23,7 +23,7 @@ namespace pdfencryptionqpdf_test {
 using zttest::N;
 using zttest::Name;
 
-#define REQUIRE_QPDF_FOR_ENCRYPTION()                                           \
+#define REQUIRE_QPDF_FOR_ENCRYPTION()                            \
   if (!zttest::HaveTool("qpdf") || !zttest::HaveTool("python3")) \
   ZT_SKIP_WITHOUT_TOOL() << "qpdf or python3 is missing"
 
