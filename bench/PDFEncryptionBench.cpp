@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "PDFBenchInputs.h"
 #include "ZtIO/ZtBuffer.h"
 #include "ZtPDF/PDFDoc.h"
 #include "ZtPDF/PDFEncryption.h"
@@ -34,28 +35,13 @@ const unsigned char kIV[16] = {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1
 // with a string each, encrypted by libqpdf with AES-128 for user "u".
 const std::string& EncryptedFile() {
   static const std::string file = [] {
-    PDFDocInterface* doc = NewPDFDoc();
-    const PDFObj catalog = doc->NewDict(true, 3);
-    doc->SetRoot(catalog);
-    catalog.DictPut(gNames[PDFN::Type], doc->NewName(false, gNames[PDFN::Catalog], true), true);
-    PDFObj all = doc->NewArray(false, kObjects);
-    for (int i = 0; i < kObjects - 2; ++i) {
-      const std::string text = "<< /N " + std::to_string(i) + " /Name /Item /Rect [0 0 " +
-                               std::to_string(i % 612) + " 792] /Text (object " + std::to_string(i) + ") >>";
-      all.ArrayAppend(doc->MakeIndirect(doc->Text2Object(text.c_str()), 0, 0));
-    }
-    catalog.DictPut(PDFString2Name("All", false), all, true);
-    ZtBuffer out;
-    out.Open(kZtWriteAccess);
-    doc->Save(&out, false, false, false);
-    doc->Delete();
-    const ZtString bytes = out.GetString();
+    const std::string bytes = OursItemsPDF(kObjects);
     QPDF pdf;
-    pdf.processMemoryFile("ours", bytes.c_str(), static_cast<size_t>(bytes.length()));
+    pdf.processMemoryFile("ours", bytes.data(), bytes.size());
     QPDFWriter writer(pdf);
     writer.setOutputMemory();
-    writer.setR4EncryptionParametersInsecure("u", "o", true, true, true, true, true, true, qpdf_r3p_full, true,
-                                             true);
+    writer.setR4EncryptionParametersInsecure("u", "o", true, true, true, true, true, true, qpdf_r3p_full,
+                                             true, true);
     writer.write();
     auto buffer = writer.getBufferSharedPointer();
     return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
@@ -148,7 +134,8 @@ void BM_OpenSSLEVPAES128CBCDecrypt100MB(benchmark::State& state) {
   size_t total = 0;
   for (auto _ : state) {
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    EVP_DecryptInit_ex(ctx, EVP_aes_128_cbc(), nullptr, kKey, reinterpret_cast<const unsigned char*>(data.data()));
+    EVP_DecryptInit_ex(ctx, EVP_aes_128_cbc(), nullptr, kKey,
+                       reinterpret_cast<const unsigned char*>(data.data()));
     total = 0;
     const auto* cipher = reinterpret_cast<const unsigned char*>(data.data()) + 16;
     const size_t size = data.size() - 16;

@@ -71,44 +71,24 @@ class PDFEncryptionQpdfTest : public zttest::PDFTest {
     PDFTest::TearDown();
   }
 
-  // Our own one-page file: literal, hex and empty strings, strings in an
-  // array, an Info title, a Flate content stream and an XML metadata stream.
+  // Our own one-page file (the kit's sample document) with a hex string
+  // holding a NUL, an empty string, strings in an array and an XML
+  // metadata stream besides.
   std::string Plain() {
-    PDFDoc* doc = NewDoc();
-    auto obj = [&](const std::string& text) { return doc->Text2Object(zttest::Text(text)); };
-    const PDFObj catalog = doc->NewDict(true, 4);
-    doc->SetRoot(catalog);
-    const PDFObj pages = doc->NewDict(true, 3);
-    catalog.DictPut(N(PDFN::Type), obj("/Catalog"), true);
-    catalog.DictPut(N(PDFN::Pages), pages, true);
-    pages.DictPut(N(PDFN::Type), obj("/Pages"), true);
-    pages.DictPut(N(PDFN::MediaBox), obj("[0 0 612 792]"), true);
-    const PDFObj page = doc->NewDict(true, 4);
-    PDFObj kids = doc->NewArray(false, 1);
-    kids.ArrayAppend(page);
-    pages.DictPut(N(PDFN::Kids), kids, true);
-    pages.DictPut(N(PDFN::Count), doc->NewInteger(false, 1), true);
-    page.DictPut(N(PDFN::Type), obj("/Page"), true);
-    page.DictPut(N(PDFN::Parent), pages, true);
-    const std::string content = "BT /F1 24 Tf 72 700 Td (Hello encrypted) Tj ET";
-    page.DictPut(N(PDFN::Contents),
-                 PDFTools::NewStreamFromMemory(doc, content.data(), static_cast<int>(content.size()), true),
-                 true);
+    PDFDoc* doc = zttest::SampleDocument(NewDoc());
+    const PDFObj catalog = doc->GetRoot();
     const std::string xml = "<?xpacket begin=''?><x:xmpmeta xmlns:x='adobe:ns:meta/'/><?xpacket end='r'?>";
     const PDFObj metadata =
         PDFTools::NewStreamFromMemory(doc, xml.data(), static_cast<int>(xml.size()), false);
-    metadata.DictPut(N(PDFN::Type), obj("/Metadata"), true);
-    metadata.DictPut(N(PDFN::Subtype), obj("/XML"), true);
+    metadata.DictPut(N(PDFN::Type), doc->Text2Object("/Metadata"), true);
+    metadata.DictPut(N(PDFN::Subtype), doc->Text2Object("/XML"), true);
     catalog.DictPut(N(PDFN::Metadata), metadata, true);
-    PDFObj values = doc->NewDict(false, 4);
-    values.DictPut(Name("S"), doc->NewString(false, "a(b)\\c\td\xe9\xff", 10), true);
+    const PDFObj values = catalog.DictGet(Name("Values"));
     PDFObj hex = doc->NewString(false, "\x00\x0a\xff 16 bytes long!", 19);
     hex.SetHexFlag(true);
-    values.DictPut(Name("H"), hex, true);
+    values.DictPut(Name("N"), hex, true);
     values.DictPut(Name("E"), doc->NewString(false, "", 0), true);
-    values.DictPut(Name("A"), obj("[(one) (two) <0102030405060708090a0b0c0d0e0f10>]"), true);
-    catalog.DictPut(Name("Values"), values, true);
-    doc->GetInfo().DictPut(Name("Title"), doc->NewString(false, ZtString("Sample")), true);
+    values.DictPut(Name("A"), doc->Text2Object("[(one) (two) <0102030405060708090a0b0c0d0e0f10>]"), true);
     return zttest::SavedPDF(doc);
   }
 
