@@ -117,6 +117,20 @@ TEST_F(PDFDocEncryptionTest, APlainFileNeedsNoPassword) {
   EXPECT_EQ(CatalogString(doc), kCatalogString);
 }
 
+TEST_F(PDFDocEncryptionTest, APlainFileOpenedAfterAnEncryptedOneIsPlain) {
+  PDFDoc* doc = Open(Seed("encrypted-r3.pdf"), "u");
+  ASSERT_TRUE(doc->GetWriteEncryption());
+  doc->Open(new ZtBuffer(Seed("ours.pdf").data(), static_cast<unsigned long>(Seed("ours.pdf").size())), true,
+            true, false);
+  EXPECT_FALSE(doc->IsEncrypted());
+  EXPECT_FALSE(doc->GetWriteEncryption());
+  EXPECT_EQ(doc->GetFileKey().length(), 0);
+  // Saved without Encrypt, as a plain file.
+  const std::string saved = Saved(doc, false);
+  EXPECT_EQ(saved.find("/Encrypt"), std::string::npos);
+  EXPECT_EQ(Title(Open(saved, "")), kTitle);
+}
+
 TEST_F(PDFDocEncryptionTest, EveryVariantDecryptsThroughBothReaders) {
   const char* const files[] = {"encrypted-r2.pdf",      "encrypted-r3.pdf",       "encrypted-r4.pdf",
                                "encrypted-r4-meta.pdf", "encrypted-r3-empty.pdf", "encrypted-r4-objstm.pdf"};
