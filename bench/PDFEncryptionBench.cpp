@@ -128,6 +128,25 @@ void BM_AESDecode100MB(benchmark::State& state) {
 }
 BENCHMARK(BM_AESDecode100MB)->Unit(benchmark::kMillisecond);
 
+// The block cipher alone over the same data (CBC by hand, no filter and no
+// padding): how much of the filter's time the AES rounds take.
+void BM_AESBlocksCBC100MB(benchmark::State& state) {
+  const std::string& data = CipherData();
+  aes_ctx context{};
+  aes_decrypt_key128(kKey, &context);
+  std::vector<unsigned char> plain(data.size());
+  for (auto _ : state) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    for (size_t at = 16; at < data.size(); at += 16) {
+      aes_decrypt(bytes + at, plain.data() + at, &context);
+      for (int k = 0; k < 16; ++k) plain[at + k] ^= bytes[at - 16 + k];
+    }
+    benchmark::DoNotOptimize(plain.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(data.size()));
+}
+BENCHMARK(BM_AESBlocksCBC100MB)->Unit(benchmark::kMillisecond);
+
 void BM_OpenSSLEVPAES128CBCDecrypt100MB(benchmark::State& state) {
   const std::string& data = CipherData();
   std::vector<unsigned char> chunk((1 << 16) + 16);
