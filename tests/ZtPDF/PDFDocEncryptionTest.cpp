@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,23 +43,14 @@ std::string Patched(std::string pdf, const std::string& from, const std::string&
   return pdf;
 }
 
-class PDFDocEncryptionTest : public zttest::PDFTest {
+class PDFDocEncryptionTest : public zttest::QuietPDFTest {
  protected:
-  void SetUp() override {
-    PDFTest::SetUp();
-    quiet = std::make_unique<zttest::ScopedDebugLevel>(-1);
-  }
-  void TearDown() override {
-    quiet.reset();
-    PDFTest::TearDown();
-  }
   PDFDoc* Open(const std::string& pdf, const char* passwords, bool loadAll = true, bool easy = false) {
     PDFDoc* doc = NewDoc();
     doc->SetPasswords(passwords);
     doc->Open(new ZtBuffer(pdf.data(), static_cast<unsigned long>(pdf.size())), true, loadAll, easy);
     return doc;
   }
-  std::unique_ptr<zttest::ScopedDebugLevel> quiet;
 };
 
 PDFObj Catalog(PDFDoc* doc) {

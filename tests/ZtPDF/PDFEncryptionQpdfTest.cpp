@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,17 +59,8 @@ const std::vector<Variant> kVariants = {
      true},
 };
 
-class PDFEncryptionQpdfTest : public zttest::PDFTest {
+class PDFEncryptionQpdfTest : public zttest::QuietPDFTest {
  protected:
-  void SetUp() override {
-    PDFTest::SetUp();
-    quiet = std::make_unique<zttest::ScopedDebugLevel>(-1);
-  }
-  void TearDown() override {
-    quiet.reset();
-    PDFTest::TearDown();
-  }
-
   // Our own one-page file (the kit's sample document) with a hex string
   // holding a NUL, an empty string, strings in an array and an XML
   // metadata stream besides.
@@ -111,8 +101,6 @@ class PDFEncryptionQpdfTest : public zttest::PDFTest {
     doc->Save(&buffer, false, true, decrypt);
     return zttest::Bytes(buffer.GetString());
   }
-
-  std::unique_ptr<zttest::ScopedDebugLevel> quiet;
 };
 
 std::string Hex(const ZtString& bytes) {

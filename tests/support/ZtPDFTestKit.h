@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,22 @@ class PDFTest : public ::testing::Test {
  private:
   int mLiveBefore = 0;
   std::vector<PDFDoc*> mDocs;
+};
+
+// The PDF fixture for tests whose errors are expected: no error log output.
+class QuietPDFTest : public PDFTest {
+ protected:
+  void SetUp() override {
+    PDFTest::SetUp();
+    mQuiet = std::make_unique<ScopedDebugLevel>(-1);
+  }
+  void TearDown() override {
+    mQuiet.reset();
+    PDFTest::TearDown();
+  }
+
+ private:
+  std::unique_ptr<ScopedDebugLevel> mQuiet;
 };
 
 // The predefined name with id, filled on first use.
