@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "PDFBenchInputs.h"
 #include "ZtIO/ZtBuffer.h"
 #include "ZtPDF/PDFDoc.h"
 #include "ZtPDF/PDFName.h"
@@ -26,24 +27,9 @@ constexpr int kObjects = 10000;
 // saved and rewritten by libqpdf with object streams.
 const std::string& ObjStmFile() {
   static const std::string file = [] {
-    PDFDocInterface* doc = NewPDFDoc();
-    const PDFObj catalog = doc->NewDict(true, 3);
-    doc->SetRoot(catalog);
-    catalog.DictPut(gNames[PDFN::Type], doc->NewName(false, gNames[PDFN::Catalog], true), true);
-    PDFObj all = doc->NewArray(false, kObjects);
-    for (int i = 0; i < kObjects - 2; ++i) {
-      const std::string text = "<< /N " + std::to_string(i) + " /Name /Item /Rect [0 0 " +
-                               std::to_string(i % 612) + " 792] /Text (object " + std::to_string(i) + ") >>";
-      all.ArrayAppend(doc->MakeIndirect(doc->Text2Object(text.c_str()), 0, 0));
-    }
-    catalog.DictPut(PDFString2Name("All", false), all, true);
-    ZtBuffer out;
-    out.Open(kZtWriteAccess);
-    doc->Save(&out, false, false, false);
-    doc->Delete();
-    const ZtString bytes = out.GetString();
+    const std::string bytes = OursItemsPDF(kObjects);
     QPDF pdf;
-    pdf.processMemoryFile("ours", bytes.c_str(), static_cast<size_t>(bytes.length()));
+    pdf.processMemoryFile("ours", bytes.data(), bytes.size());
     QPDFWriter writer(pdf);
     writer.setOutputMemory();
     writer.setObjectStreamMode(qpdf_o_generate);

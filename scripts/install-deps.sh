@@ -80,12 +80,16 @@ PACKAGES=(
   imagemagick
   # benchmarks only: libqpdf's object handles run beside the PDF values
   libqpdf-dev
+  # benchmarks only: OpenSSL's EVP AES-CBC runs beside the PDF AES filter
+  libssl-dev
   # the PDF stream filters and the JPEG image module: zlib, libjpeg-turbo
   # (API 62), OpenJPEG (build)
   zlib1g-dev libjpeg62-turbo-dev libopenjp2-7-dev
   # test-only: zlib-flate (qpdf), djpeg, opj_compress/opj_decompress, tiffcp
   # and libtiff's raw strip reader check the PDF stream filters
   qpdf libopenjp2-tools libtiff-tools
+  # test-only: openssl enc checks the PDF AES encoder's CBC output
+  openssl
   # test-only: pdftoppm renders the blend modes that the PDF tools compute
   poppler-utils
   # test-only: the URW fonts' AFM files, metric-compatible with the core

@@ -81,6 +81,11 @@ void PDFDoc::DestroyDirect(PDFObj& obj) {
 
 void PDFDoc::Init() {
   mUserAuthenticated = false;
+  // A file opened after an encrypted one starts unencrypted: set-up decides.
+  mEncrypted = false;
+  mWriteEncryption = false;
+  mFileKey = ZtString();
+  mPasswordUsed = ZtString();
   // A direct Info or Encrypt (taken from a trailer) belongs to the document.
   DestroyDirect(mEncrypt);
   DestroyDirect(mInfo);
@@ -276,11 +281,6 @@ bool PDFDoc::GetObjectModified(int number) {
 
 IndirectObjectTable::Entry& PDFDoc::GetEntry(int number) {
   return mTable.Get(number);
-}
-
-ZtFilter* PDFDoc::CreateDecryptionFilterForObject(int /*number*/, int /*generation*/, bool /*forStream*/,
-                                                  bool /*decode*/) {
-  return nullptr;
 }
 
 // Copies

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ZtCore/ZtString.h"
+#include "ZtPDF/PDFEncryption.h"
 #include "ZtPDF/PDFObj.h"
 
 class ZtFilter;
@@ -87,9 +88,17 @@ class PDFDocInterface {
   virtual void EnumIndirect(ObjEnum* enumerator) = 0;
   virtual int GetObjectCount() = 0;
 
-  // The filter that decrypts one object's data, or none (nothing to decrypt).
+  // The passwords tried on the next opened encrypted file, after the empty
+  // one: tokens separated by ";,", line ends, blanks or tabs; a token in
+  // double quotes is tried with its quotes.
+  virtual void SetPasswords(const ZtString& list) = 0;
+  // The filter that decrypts (decode) or encrypts one object's strings or
+  // stream data (forStream), one reference for the caller; null when nothing
+  // applies (no encryption, no password, the Encrypt dictionary itself, the
+  // Identity or None crypt filter).
   virtual ZtFilter* CreateDecryptionFilterForObject(int number, int generation, bool forStream,
                                                     bool decode) = 0;
+  // True for a file that is not encrypted, else whether a password opened it.
   virtual bool IsUserAuthenticated() = 0;
   virtual ZtString GetPDFVersion() = 0;
   virtual void SetPDFVersion(const ZtString& version) = 0;
@@ -244,9 +253,29 @@ class PDFDoc : public PDFDocInterface {
   void EnumIndirect(ObjEnum* enumerator) override;
   int GetObjectCount() override { return mTable.count; }
 
-  // No decryption is set up yet: no filter.
+  void SetPasswords(const ZtString& list) override { mPasswords = list; }
   ZtFilter* CreateDecryptionFilterForObject(int number, int generation, bool forStream, bool decode) override;
-  bool IsUserAuthenticated() override { return mUserAuthenticated; }
+  bool IsUserAuthenticated() override { return !mEncrypted || mUserAuthenticated; }
+  // Finds the password that opens the file (the empty one first, then the
+  // list in order) and its file key; called once the trailer is read.
+  void SetupEncryption();
+  // Decrypts the strings of an object just read from the file body and
+  // tells a stream which object key its data need.
+  void DecryptObject(PDFObj object, int number, int generation);
+  // Decrypts every string within object with filter (none: unchanged); PDF
+  // error 22 while no password opened the file.
+  void DecryptObject(PDFObj object, ZtFilter* filter);
+  // Whether an object of an encrypted file is stored unencrypted: a
+  // cross-reference stream, or a metadata stream when EncryptMetadata is
+  // false. Neither read nor written through a cipher.
+  bool IsStoredInClear(PDFObj object);
+  // The RC4 key of one object, empty when the file is not open for reading.
+  ZtString CalcEncryptionKeyForObject(int number, int generation);
+  // Whether the file was encrypted, and the password that opened it.
+  bool IsEncrypted() const { return mEncrypted; }
+  ZtString GetPasswordUsed() const { return mPasswordUsed; }
+  ZtString GetFileKey() const { return mFileKey; }
+  PDFStandardSecurityHandler& GetSecurityHandler() { return mSecurity; }
   ZtString GetPDFVersion() override { return mVersion; }
   void SetPDFVersion(const ZtString& version) override { mVersion = version; }
   bool GetExternalFilesAllowed() override { return mExternalFilesAllowed; }
@@ -347,6 +376,9 @@ class PDFDoc : public PDFDocInterface {
   bool ReadToken(ZtStream* stream, PDFObj& result, int expected, bool mustExist);
   void ReadEasyTrailer(ZtStream* stream);
   void RegisterEasyObject(PDFObj object, int number, int generation);
+  // After the tolerant reader: decryption set up and every object but the
+  // Encrypt dictionary decrypted, as the file reader does while reading.
+  void DecryptEasyObjects();
 
   // File reader
   int ReadFileNumber(ZtStream* stream);
@@ -381,6 +413,11 @@ class PDFDoc : public PDFDocInterface {
   ZtString mVersion;
   bool mExternalFilesAllowed = true;
   bool mWriteEncryption = false;
+  ZtString mPasswords;
+  PDFStandardSecurityHandler mSecurity;
+  ZtString mFileKey;
+  bool mEncrypted = false;
+  ZtString mPasswordUsed;
   long mLastXRef = -1;
   // The number of the object being written, -1 outside the objects.
   int mWriting = -1;

@@ -512,6 +512,9 @@ void PDFDoc::ReadEasyTrailer(ZtStream* stream) {
   if (!mInfo.IsReference()) trailer.DictRemove(gNames[PDFN::Info], false);
   mEncrypt = trailer.DictGet(gNames[PDFN::Encrypt]);
   if (!mEncrypt.IsReference()) trailer.DictRemove(gNames[PDFN::Encrypt], false);
+  // The file key of an encrypted file depends on the identifier.
+  const PDFObj id = trailer.DictGet(gNames[PDFN::ID]);
+  if (id.GetType() != kPDFNull) SetID(id.Copy(false, true));
   trailer.Destroy(true);
 }
 

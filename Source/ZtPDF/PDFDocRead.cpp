@@ -105,6 +105,7 @@ void PDFDoc::Open(ZtStream* stream, bool adopt, bool loadAll, bool easy) {
   mExternalFilesAllowed = false;
   if (easy) {
     ReadEasy(stream);
+    DecryptEasyObjects();
   } else {
     ReadDoc(stream, loadAll);
   }
@@ -173,6 +174,9 @@ void PDFDoc::ReadDoc(ZtStream* stream, bool loadAll) {
   mSectionsRead.clear();
   SeekSection(stream, offset, "Expected either xref keyword or XRef stream object");
   ReadXRefAndTrailer(stream);
+  // The cross-reference data and trailers are read unencrypted; every object
+  // read from here on is decrypted as it is read.
+  SetupEncryption();
 
   if (loadAll) {
     for (int number = 1; number < mTable.count; ++number) Resolve(number);
@@ -419,6 +423,7 @@ PDFObj PDFDoc::ReadIndirectObject(ZtStream* stream, int number, int generation) 
   }
   if (registered >= mTable.count) mTable.count = registered + 1;
   MakeIndirect(result, registered, generationRead);
+  DecryptObject(result, registered, generationRead);
   return result;
 }
 

@@ -20,6 +20,8 @@ namespace {
 // The blanks written in place of a "Length" of -1; the real length is
 // written over their start once the stream's data are out.
 constexpr char kLengthSpaces[] = "             ";
+// Asks WriteDict to leave room for any integer Length, not only -1.
+constexpr long kPatchAnyLength = -2;
 constexpr int kIDBytes = 16;
 constexpr int kIDSeed = 123456789;
 
@@ -95,6 +97,9 @@ void PDFDoc::Save(ZtStream* out, bool incremental, bool keepModified, bool decry
     Save(out, incremental, keepModified);
     return;
   }
+  // Strings and streams no password opened are still encrypted: written
+  // without Encrypt they would be a broken file.
+  if (mEncrypted && !mUserAuthenticated) PDF_THROW(22, "");
   const bool encrypting = mWriteEncryption;
   mWriteEncryption = false;
   try {
@@ -316,7 +321,7 @@ void PDFDoc::WriteName(ZtStream* out, char* name, bool solidus) {
 
 void PDFDoc::WriteString(ZtStream* out, PDFObj string, bool escapeNul) {
   ZtString held = string.GetText();
-  if (mWriteEncryption && mWriting >= 0) {
+  if (mWriteEncryption && mWriting >= 0 && !IsStoredInClear(mTable.Get(mWriting).object)) {
     if (ZtFilter* encrypt =
             CreateDecryptionFilterForObject(mWriting, mTable.Get(mWriting).generation, false, false)) {
       PDFStreamHold hold(encrypt);
@@ -398,6 +403,11 @@ void PDFDoc::WriteDict(ZtStream* out, PDFObj dict, bool compact, int indent, boo
   Printf(out, "<<");
   if (!compact) Putc(out, '\n');
   char* lengthKey = gNames[PDFN::Length];
+  // A stream of an encrypted file may change its length on the way out
+  // (decrypted, or encrypted again with a new AES vector): its Length is
+  // written after the data, as for the placeholder.
+  const bool anyLength = *lengthSpaces == kPatchAnyLength;
+  *lengthSpaces = -1;
   const int n = dict.DictGetLength();
   for (int i = 0; i < n; ++i) {
     char* key = dict.DictGetKey(i);
@@ -408,7 +418,7 @@ void PDFDoc::WriteDict(ZtStream* out, PDFObj dict, bool compact, int indent, boo
     }
     WriteName(out, key, true);
     if (!compact || !StartsWithDelimiter(value)) Putc(out, ' ');
-    if (key == lengthKey && value.GetType() == kPDFInt && value.GetInt() == -1) {
+    if (key == lengthKey && value.GetType() == kPDFInt && (anyLength || value.GetInt() == -1)) {
       *lengthSpaces = out->GetPosition();
       Printf(out, "%s", kLengthSpaces);
     } else {
@@ -425,13 +435,13 @@ void PDFDoc::WriteDict(ZtStream* out, PDFObj dict, bool compact, int indent, boo
 
 void PDFDoc::WriteStream(ZtStream* out, PDFObj stream, bool compact, int indent, bool escapeNul) {
   const PDFObj dict = stream.StreamDict();
-  long lengthSpaces = -1;
+  long lengthSpaces = mEncrypted ? kPatchAnyLength : -1;
   WriteDict(out, dict.Resolved(), compact, indent, escapeNul, &lengthSpaces);
   if (!compact) Putc(out, '\n');
   Printf(out, "stream\r\n");
   const long start = out->GetPosition();
   ZtFilter* encrypt = nullptr;
-  if (mWriteEncryption && mWriting >= 0) {
+  if (mWriteEncryption && mWriting >= 0 && !IsStoredInClear(stream)) {
     encrypt = CreateDecryptionFilterForObject(mWriting, mTable.Get(mWriting).generation, true, false);
   }
   if (encrypt) {

@@ -21,6 +21,7 @@ namespace pdfdocqpdf_test {
 using zttest::N;
 using zttest::Name;
 using zttest::RunTool;
+using zttest::SampleDocument;
 
 class PDFDocQpdfTest : public zttest::PDFTest {
  protected:
@@ -44,47 +45,6 @@ std::string Saved(PDFDocInterface* doc) {
   buffer.Open(kZtWriteAccess);
   doc->Save(&buffer, false, false, false);
   return zttest::Bytes(buffer.GetString());
-}
-
-// A one-page document with a Flate content stream that shows text, an Info
-// dictionary, and values that need escapes: names, strings, reals.
-PDFDoc* SampleDocument(PDFDoc* doc) {
-  auto obj = [&](const std::string& text) { return doc->Text2Object(zttest::Text(text)); };
-  const PDFObj catalog = doc->NewDict(true, 3);
-  doc->SetRoot(catalog);
-  const PDFObj pages = doc->NewDict(true, 3);
-  catalog.DictPut(N(PDFN::Type), obj("/Catalog"), true);
-  catalog.DictPut(N(PDFN::Pages), pages, true);
-  pages.DictPut(N(PDFN::Type), obj("/Pages"), true);
-  pages.DictPut(N(PDFN::MediaBox), obj("[0 0 612 792]"), true);
-  const PDFObj page = doc->NewDict(true, 4);
-  PDFObj kids = doc->NewArray(false, 1);
-  kids.ArrayAppend(page);
-  pages.DictPut(N(PDFN::Kids), kids, true);
-  pages.DictPut(N(PDFN::Count), doc->NewInteger(false, 1), true);
-  page.DictPut(N(PDFN::Type), obj("/Page"), true);
-  page.DictPut(N(PDFN::Parent), pages, true);
-  const std::string content = "BT /F1 24 Tf 72 700 Td (Hello qpdf) Tj ET";
-  page.DictPut(N(PDFN::Contents),
-               PDFTools::NewStreamFromMemory(doc, content.data(), static_cast<int>(content.size()), true),
-               true);
-  PDFObj fonts = PDFTools::FindResourceDict(page, Name("Font"), true);
-  fonts.DictPut(Name("F1"),
-                doc->MakeIndirect(obj("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"), 0, 0), true);
-  // Values that need care.
-  PDFObj values = doc->NewDict(false, 6);
-  values.DictPut(Name("A B"), doc->NewInteger(false, 1), true);
-  values.DictPut(Name("x(y)"), doc->NewName(false, Name("caf\xe9"), true), true);
-  values.DictPut(Name("S"), doc->NewString(false, "a(b)\\c\td\xe9\xff", 10), true);
-  PDFObj hex = doc->NewString(false, "\x0a\xff", 2);
-  hex.SetHexFlag(true);
-  values.DictPut(Name("H"), hex, true);
-  PDFObj reals = doc->NewArray(false, 4);
-  for (float r : {1.5f, -2.25f, 100.0f, 0.125f}) reals.ArrayAppend(doc->NewFloat(false, r));
-  values.DictPut(Name("R"), reals, true);
-  catalog.DictPut(Name("Values"), values, true);
-  doc->GetInfo().DictPut(Name("Title"), doc->NewString(false, ZtString("Sample")), true);
-  return doc;
 }
 
 // The tolerant reader's document of pdf, saved again.

@@ -1,8 +1,9 @@
 // Feeds the PDF file fuzz target's seeds (tests/fuzz/pdf-file-corpus: our
 // files and Ghostscript's in qpdf's forms, with object streams, linearized,
-// damaged copies and the fuzzer's findings) through the file reader as an
-// ordinary test: each opens or raises a ZtError, every object resolves or
-// raises one, and no PDF value is left behind.
+// encrypted by qpdf (RC4, AES-128, AES-256), damaged copies and the
+// fuzzer's findings) through the file reader as an ordinary test: each
+// opens or raises a ZtError, every object resolves or raises one, and no
+// PDF value is left behind.
 
 #include <gtest/gtest.h>
 

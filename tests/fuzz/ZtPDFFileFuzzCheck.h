@@ -5,7 +5,8 @@
 // as a PDF file through its cross-reference data (every object then
 // resolved, stream data decoded) and through the tolerant reader, they give
 // a document or raise a ZtError, never crash, hang or throw anything else,
-// and leave no PDF value behind once the document is gone.
+// and leave no PDF value behind once the document is gone. Encrypted files
+// are opened with a password list.
 
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +45,9 @@ inline void DrainStream(PDFObj stream) {
 inline void OpenAndResolve(const uint8_t* data, size_t size, bool easy) {
   PDFDocInterface* doc = NewPDFDoc();
   try {
+    // The owner password of the encrypted seeds opens nothing, the user
+    // password then decrypts them.
+    doc->SetPasswords("o;u");
     auto* source = new ZtBuffer(data, static_cast<unsigned long>(size));
     doc->Open(source, true, false, easy);
     for (int number = 1; number < doc->GetObjectCount(); ++number) {

@@ -151,14 +151,17 @@ for k in bad:
 print("objects", len(a), "differences", len(bad))
 )";
 
-// qpdf --json of both files (streams inline), compared by the script.
+// qpdf --json of both files (streams inline), compared by the script. An
+// encrypted reference is read with password, so that qpdf shows it decrypted.
 inline std::string CompareObjects(const std::string& reference, const std::string& ours,
-                                  bool recoveredLength = false) {
+                                  bool recoveredLength = false, const std::string& password = "") {
   TempFolder folder;
   auto json = [&](const std::string& pdf, const std::string& name) {
     const std::string path = folder.WriteFile(name + ".pdf", pdf);
-    const ToolResult result =
-        RunTool({"qpdf", "--json=2", "--json-key=qpdf", "--json-stream-data=inline", path}, "", 60);
+    std::vector<std::string> argv = {"qpdf", "--json=2", "--json-key=qpdf", "--json-stream-data=inline"};
+    if (!password.empty()) argv.push_back("--password=" + password);
+    argv.push_back(path);
+    const ToolResult result = RunTool(argv, "", 60);
     return folder.WriteFile(name + ".json", result.out);
   };
   std::vector<std::string> argv = {"python3", "-c", kCompareScript, json(reference, "reference"),

@@ -1,0 +1,242 @@
+// Encrypted files against qpdf: our own files encrypted by qpdf (RC4 of 40
+// and 128 bits, AES-128, AES-256; an empty user password, clear-text
+// metadata, object streams) open with the file key qpdf shows, decrypt to
+// the objects qpdf decrypts, save again into files qpdf checks and decrypts
+// with the same password; wrong passwords and AES-256 stay unauthenticated.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ZtCore/ZtError.h"
+#include "ZtIO/ZtBuffer.h"
+#include "ZtPDF/PDFDoc.h"
+#include "ZtPDF/PDFEncryption.h"
+#include "ZtPDF/PDFTools.h"
+#include "support/ZtPDFTestKit.h"
+#include "support/ZtPdfTools.h"
+
+namespace pdfencryptionqpdf_test {
+using zttest::N;
+using zttest::Name;
+
+#define REQUIRE_QPDF_FOR_ENCRYPTION()                            \
+  if (!zttest::HaveTool("qpdf") || !zttest::HaveTool("python3")) \
+  ZT_SKIP_WITHOUT_TOOL() << "qpdf or python3 is missing"
+
+struct Variant {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* user;  // the user password the file was encrypted with
+  bool aes;
+  bool objectStreams;
+};
+
+const std::vector<Variant> kVariants = {
+    {"R2 RC4 40", {"--allow-weak-crypto", "--encrypt", "u", "o", "40", "--"}, "u", false, false},
+    {"R3 RC4 128",
+     {"--allow-weak-crypto", "--encrypt", "u", "o", "128", "--use-aes=n", "--"},
+     "u",
+     false,
+     false},
+    {"R4 AES 128", {"--encrypt", "u", "o", "128", "--use-aes=y", "--"}, "u", true, false},
+    {"R4 clear-text metadata",
+     {"--encrypt", "u", "o", "128", "--use-aes=y", "--cleartext-metadata", "--"},
+     "u",
+     true,
+     false},
+    {"R3 empty user password",
+     {"--allow-weak-crypto", "--encrypt", "", "o", "128", "--use-aes=n", "--"},
+     "",
+     false,
+     false},
+    {"R4 object streams",
+     {"--encrypt", "u", "o", "128", "--use-aes=y", "--", "--object-streams=generate"},
+     "u",
+     true,
+     true},
+};
+
+class PDFEncryptionQpdfTest : public zttest::QuietPDFTest {
+ protected:
+  // Our own one-page file (the kit's sample document) with a hex string
+  // holding a NUL, an empty string, strings in an array and an XML
+  // metadata stream besides.
+  std::string Plain() {
+    PDFDoc* doc = zttest::SampleDocument(NewDoc());
+    const PDFObj catalog = doc->GetRoot();
+    const std::string xml = "<?xpacket begin=''?><x:xmpmeta xmlns:x='adobe:ns:meta/'/><?xpacket end='r'?>";
+    const PDFObj metadata =
+        PDFTools::NewStreamFromMemory(doc, xml.data(), static_cast<int>(xml.size()), false);
+    metadata.DictPut(N(PDFN::Type), doc->Text2Object("/Metadata"), true);
+    metadata.DictPut(N(PDFN::Subtype), doc->Text2Object("/XML"), true);
+    catalog.DictPut(N(PDFN::Metadata), metadata, true);
+    const PDFObj values = catalog.DictGet(Name("Values"));
+    PDFObj hex = doc->NewString(false, "\x00\x0a\xff 16 bytes long!", 19);
+    hex.SetHexFlag(true);
+    values.DictPut(Name("N"), hex, true);
+    values.DictPut(Name("E"), doc->NewString(false, "", 0), true);
+    values.DictPut(Name("A"), doc->Text2Object("[(one) (two) <0102030405060708090a0b0c0d0e0f10>]"), true);
+    return zttest::SavedPDF(doc);
+  }
+
+  std::string Encrypted(const Variant& variant) {
+    const std::string out = zttest::QpdfRewrite(Plain(), variant.arguments);
+    EXPECT_FALSE(out.empty()) << variant.name;
+    return out;
+  }
+
+  PDFDoc* Open(const std::string& pdf, const std::string& passwords, bool easy = false, bool loadAll = true) {
+    PDFDoc* doc = NewDoc();
+    doc->SetPasswords(ZtString(passwords.c_str()));
+    doc->Open(new ZtBuffer(pdf.data(), static_cast<unsigned long>(pdf.size())), true, loadAll, easy);
+    return doc;
+  }
+
+  static std::string Save(PDFDoc* doc, bool decrypt) {
+    ZtBuffer buffer;
+    buffer.Open(kZtWriteAccess);
+    doc->Save(&buffer, false, true, decrypt);
+    return zttest::Bytes(buffer.GetString());
+  }
+};
+
+std::string Hex(const ZtString& bytes) {
+  std::string hex;
+  for (long i = 0; i < bytes.length(); ++i) {
+    char two[3];
+    std::snprintf(two, sizeof two, "%02x", static_cast<unsigned char>(bytes.c_str()[i]));
+    hex += two;
+  }
+  return hex;
+}
+
+// The key qpdf shows for the file and password: "Encryption key = <hex>".
+std::string QpdfKey(const std::string& pdf, const std::string& password) {
+  const zttest::ToolResult shown =
+      zttest::RunOnPdf("qpdf", {"--show-encryption-key", "--show-encryption", "--password=" + password}, pdf);
+  const std::string tag = "Encryption key = ";
+  const size_t at = shown.out.find(tag);
+  if (at == std::string::npos) return "none: " + shown.out;
+  const size_t start = at + tag.size();
+  return shown.out.substr(start, shown.out.find('\n', start) - start);
+}
+
+// The raw bytes of the catalog's /Values /S string in a file opened without
+// a password (so nothing is decrypted).
+std::string RawString(PDFEncryptionQpdfTest* test, PDFDoc* doc) {
+  (void)test;
+  return zttest::Bytes(doc->GetRoot().DictGet(zttest::Name("Values")).DictGet(zttest::Name("S")).GetText());
+}
+
+TEST_F(PDFEncryptionQpdfTest, FileKeyAndOValueEqualQpdfs) {
+  REQUIRE_QPDF_FOR_ENCRYPTION();
+  for (const Variant& variant : kVariants) {
+    SCOPED_TRACE(variant.name);
+    const std::string pdf = Encrypted(variant);
+    PDFDoc* doc = Open(pdf, "x;u");
+    ASSERT_TRUE(doc->IsEncrypted());
+    ASSERT_TRUE(doc->IsUserAuthenticated());
+    EXPECT_EQ(zttest::Bytes(doc->GetPasswordUsed()), variant.user);
+    EXPECT_EQ(Hex(doc->GetFileKey()), QpdfKey(pdf, variant.user));
+    // The O value qpdf wrote for owner "o" is the one we compute.
+    const ZtString o = doc->GetEncrypt().DictGet(Name("O")).GetText();
+    EXPECT_EQ(Hex(doc->GetSecurityHandler().CalcOValue("o", ZtString(variant.user))), Hex(o));
+  }
+}
+
+TEST_F(PDFEncryptionQpdfTest, OpenedFilesDecryptToWhatQpdfDecrypts) {
+  REQUIRE_QPDF_FOR_ENCRYPTION();
+  for (const Variant& variant : kVariants) {
+    for (bool easy : {false, true}) {
+      // The tolerant reader sees no object inside object streams.
+      if (easy && variant.objectStreams) continue;
+      SCOPED_TRACE(std::string(variant.name) + (easy ? ", tolerant reader" : ""));
+      const std::string pdf = Encrypted(variant);
+      const std::string ours = Save(Open(pdf, "u", easy), true);
+      EXPECT_EQ(ours.find("/Encrypt", ours.rfind("trailer")), std::string::npos);
+      const std::string compared = zttest::CompareObjects(pdf, ours, false, variant.user);
+      EXPECT_NE(compared.find("differences 0"), std::string::npos) << compared;
+    }
+  }
+}
+
+TEST_F(PDFEncryptionQpdfTest, SavedFilesCheckCleanAndDecryptToTheSameContent) {
+  REQUIRE_QPDF_FOR_ENCRYPTION();
+  for (const Variant& variant : kVariants) {
+    if (variant.objectStreams) continue;
+    SCOPED_TRACE(variant.name);
+    const std::string pdf = Encrypted(variant);
+    const std::string saved = Save(Open(pdf, "u"), false);
+    const zttest::ToolResult check =
+        zttest::RunOnPdf("qpdf", {"--password=" + std::string(variant.user), "--check"}, saved);
+    EXPECT_EQ(check.exitCode, 0) << check.out;
+    EXPECT_NE(check.out.find("No syntax or stream encoding errors"), std::string::npos) << check.out;
+    EXPECT_EQ(QpdfKey(saved, variant.user), QpdfKey(pdf, variant.user));
+    const std::vector<std::string> decrypt = {"--password=" + std::string(variant.user), "--decrypt"};
+    const std::string compared =
+        zttest::CompareObjects(zttest::QpdfRewrite(pdf, decrypt), zttest::QpdfRewrite(saved, decrypt));
+    EXPECT_NE(compared.find("differences 0"), std::string::npos) << compared;
+    // Without a password the strings stay as stored: RC4 gives the same
+    // cipher text again, AES a new initialisation vector.
+    const std::string before = RawString(this, Open(pdf, ""));
+    const std::string after = RawString(this, Open(saved, ""));
+    if (variant.user[0] == '\0') continue;  // the empty password opens it
+    EXPECT_EQ(before == after, !variant.aes);
+  }
+}
+
+TEST_F(PDFEncryptionQpdfTest, OwnerOrWrongPasswordsAndAES256LeaveTheFileLocked) {
+  REQUIRE_QPDF_FOR_ENCRYPTION();
+  const std::string rc4 = Encrypted(kVariants[1]);
+  const std::string aes256 = zttest::QpdfRewrite(Plain(), {"--encrypt", "u", "o", "256", "--"});
+  const std::string aes256objstm =
+      zttest::QpdfRewrite(Plain(), {"--encrypt", "u", "o", "256", "--", "--object-streams=generate"});
+  struct Case {
+    const char* name;
+    const std::string& pdf;
+    const char* passwords;
+  };
+  const Case cases[] = {{"owner password", rc4, "o"},
+                        {"wrong password", rc4, "x, \"u\""},
+                        {"AES-256", aes256, "u;o"},
+                        {"AES-256 object streams", aes256objstm, "u"}};
+  for (const Case& c : cases) {
+    for (bool easy : {false, true}) {
+      // The tolerant reader takes Encrypt from classic trailers only; with
+      // object streams the file has none.
+      if (easy && &c.pdf == &aes256objstm) continue;
+      SCOPED_TRACE(std::string(c.name) + (easy ? ", tolerant reader" : ""));
+      // Loading every object would fail on an object stream no key opens.
+      PDFDoc* doc = Open(c.pdf, c.passwords, easy, false);
+      EXPECT_TRUE(doc->IsEncrypted());
+      EXPECT_FALSE(doc->IsUserAuthenticated());
+      EXPECT_EQ(zttest::Bytes(doc->GetPasswordUsed()), "");
+      // A decrypted save of what no password opened would be a broken file.
+      ZtBuffer out;
+      out.Open(kZtWriteAccess);
+      const ZtError refused = zttest::ErrorOf([&] { doc->Save(&out, false, true, true); });
+      EXPECT_EQ(refused.GetErr(), ZtErr::PDFErr);
+      EXPECT_STREQ(refused.GetErrName(), "A password is required for this PDF file.");
+      EXPECT_EQ(out.GetString().length(), 0);
+      const ZtError locked =
+          zttest::ErrorOf([&] { doc->DecryptObject(doc->GetEncrypt().Resolved(), nullptr); });
+      EXPECT_STREQ(locked.GetErrName(), "A password is required for this PDF file.");
+    }
+  }
+  // Saved again as stored, an AES-256 file keeps Encrypt and ID and still
+  // opens in qpdf with its password.
+  const std::string saved = Save(Open(aes256, "u"), false);
+  EXPECT_NE(saved.find("/Encrypt"), std::string::npos);
+  EXPECT_NE(saved.find("/ID"), std::string::npos);
+  const zttest::ToolResult check = zttest::RunOnPdf("qpdf", {"--password=u", "--check"}, saved);
+  EXPECT_EQ(check.exitCode, 0) << check.out;
+  const std::string compared = zttest::CompareObjects(aes256, saved, false, "u");
+  EXPECT_NE(compared.find("differences 0"), std::string::npos) << compared;
+}
+
+}  // namespace pdfencryptionqpdf_test
+
+#undef REQUIRE_QPDF_FOR_ENCRYPTION
