@@ -375,6 +375,7 @@ class PDFDoc : public PDFDocInterface {
   PDFObj ReadContainer(ZtStream* stream, bool dictionary, int depth);
   bool ReadToken(ZtStream* stream, PDFObj& result, int expected, bool mustExist);
   void ReadEasyTrailer(ZtStream* stream);
+  void TakeEasyTrailerEntries(const PDFObj& trailer);
   void RegisterEasyObject(PDFObj object, int number, int generation);
   // After the tolerant reader: decryption set up and every object but the
   // Encrypt dictionary decrypted, as the file reader does while reading.

@@ -503,19 +503,24 @@ void PDFDoc::ReadEasyTrailer(ZtStream* stream) {
     trailer.Destroy(true);
     ThrowPDF(4, ZtString("pdfErrExpectedDict"), nullptr, 0, start);
   }
+  TakeEasyTrailerEntries(trailer);
+  trailer.Destroy(true);
+}
+
+void PDFDoc::TakeEasyTrailerEntries(const PDFObj& trailer) {
   const PDFObj root = trailer.DictGet(gNames[PDFN::Root]);
   if (root.IsReference()) mRoot = root.GetObjNum();
-  // Info and Encrypt are taken over as they stand; the trailer is freed.
+  // Info and Encrypt are copied when direct: the dictionary they come from
+  // is freed or stays with its stream.
   DestroyDirect(mInfo);
   DestroyDirect(mEncrypt);
-  mInfo = trailer.DictGet(gNames[PDFN::Info]);
-  if (!mInfo.IsReference()) trailer.DictRemove(gNames[PDFN::Info], false);
-  mEncrypt = trailer.DictGet(gNames[PDFN::Encrypt]);
-  if (!mEncrypt.IsReference()) trailer.DictRemove(gNames[PDFN::Encrypt], false);
+  const PDFObj info = trailer.DictGet(gNames[PDFN::Info]);
+  mInfo = info.IsReference() ? info : info.Copy(false, true);
+  const PDFObj encrypt = trailer.DictGet(gNames[PDFN::Encrypt]);
+  mEncrypt = encrypt.IsReference() ? encrypt : encrypt.Copy(false, true);
   // The file key of an encrypted file depends on the identifier.
   const PDFObj id = trailer.DictGet(gNames[PDFN::ID]);
   if (id.GetType() != kPDFNull) SetID(id.Copy(false, true));
-  trailer.Destroy(true);
 }
 
 void PDFDoc::ReadEasy(ZtStream* stream) {
@@ -560,6 +565,15 @@ void PDFDoc::ReadEasy(ZtStream* stream) {
       } catch (...) {
         object.Destroy(true);
         throw;
+      }
+      // A cross-reference stream's dictionary is this file's trailer: its
+      // Encrypt and ID decide how every other object is decrypted.
+      if (object.GetType() == kPDFStream) {
+        const PDFObj dict = object.StreamDict();
+        const PDFObj streamType = dict.DictGet(type);
+        if (streamType.GetType() == kPDFName && streamType.GetName() == gNames[PDFN::XRef]) {
+          TakeEasyTrailerEntries(dict);
+        }
       }
       if (mRoot == 0 && object.GetType() == kPDFDict) {
         const PDFObj objectType = object.DictGet(type).Resolved();

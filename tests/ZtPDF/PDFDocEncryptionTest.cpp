@@ -127,13 +127,24 @@ TEST_F(PDFDocEncryptionTest, EveryVariantDecryptsThroughBothReaders) {
   for (const char* file : files) {
     for (bool easy : {false, true}) {
       const bool objectStreams = std::string(file).find("objstm") != std::string::npos;
-      // The tolerant reader sees no object inside an object stream.
-      if (easy && objectStreams) continue;
       SCOPED_TRACE(std::string(file) + (easy ? ", tolerant reader" : ""));
       PDFDoc* doc = Open(Seed(file), "u", !easy, easy);
+      // The tolerant reader finds Encrypt in the cross-reference stream's
+      // dictionary too.
       EXPECT_TRUE(doc->IsEncrypted());
       ASSERT_TRUE(doc->IsUserAuthenticated());
       EXPECT_TRUE(doc->GetWriteEncryption());
+      // It sees no object inside an object stream; the page's content
+      // stream lies outside them and decrypts.
+      if (easy && objectStreams) {
+        bool found = false;
+        for (int number = 1; number < doc->GetObjectCount(); ++number) {
+          const PDFObj object = doc->Resolve(number);
+          if (object.GetType() == kPDFStream && Data(object, PDFStreamOpenDecoded) == kContent) found = true;
+        }
+        EXPECT_TRUE(found);
+        continue;
+      }
       EXPECT_EQ(CatalogString(doc), kCatalogString);
       EXPECT_EQ(Title(doc), kTitle);
       EXPECT_EQ(Thumb(doc), kThumb);

@@ -205,9 +205,8 @@ TEST_F(PDFEncryptionQpdfTest, OwnerOrWrongPasswordsAndAES256LeaveTheFileLocked) 
                         {"AES-256 object streams", aes256objstm, "u"}};
   for (const Case& c : cases) {
     for (bool easy : {false, true}) {
-      // The tolerant reader takes Encrypt from classic trailers only; with
-      // object streams the file has none.
-      if (easy && &c.pdf == &aes256objstm) continue;
+      // With object streams the tolerant reader finds Encrypt in the
+      // cross-reference stream's dictionary.
       SCOPED_TRACE(std::string(c.name) + (easy ? ", tolerant reader" : ""));
       // Loading every object would fail on an object stream no key opens.
       PDFDoc* doc = Open(c.pdf, c.passwords, easy, false);
