@@ -37,7 +37,7 @@ class MCSwitchGuide : public MCGuide {
   virtual void UpdateCalibrationModes();
 
   // MCGuide::Init, then the modes.
-  void Init(int guideType, long displayIndex);
+  virtual void Init(int guideType, long displayIndex);
 
   int GetCalibratorCount() const { return mCalibrators.GetCount(); }
   MCCalibrationBase* GetCalibratorAt(int index) const { return mCalibrators[index]; }
@@ -81,7 +81,7 @@ class MCHvInfoGuide : public MCHvGuide {
  public:
   // 10014 to the GUI (data the guide's id, text the display index), then
   // the switch guide's start.
-  virtual void Init(int guideType, long displayIndex);
+  void Init(int guideType, long displayIndex) override;
 };
 
 // The product's guide (10017): Sorn, NEC and DDC hardware calibration.
@@ -132,7 +132,7 @@ class MCTrqCalibratorGuide : public MCSwitchGuide {
   static constexpr long kMaxAlarmHours = 65535;
 
   MCTrqCalibratorGuide();
-  virtual void Init(int guideType, long displayIndex);
+  void Init(int guideType, long displayIndex) override;
   // 1112 "SetTqAlarmHours" writes the data to VCP 251 over the DDC
   // controller.
   void DoMessage(const ZtMessage& message) override;
