@@ -76,3 +76,22 @@ BENCHMARK(BM_HardwareRoad)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Closing note (one run, Release): against the peer's 130 / 533 readings and
+// 17-gray ΔE2000 0.75 / 0.25 (speed 2) and 0.45 / 0.19 (speed 0):
+//   mode 10 speed 2: 143 readings, grays 11.57 / 7.99, white 11.43, luminance
+//     off 40.4 %; at the white reached: grays 1.13 / 0.15, white 0.06;
+//   mode 10 speed 0: 194 readings, grays 11.58 / 7.96, white 11.42, luminance
+//     off 40.4 %; at the white reached: grays 1.31 / 0.21, white 0.11;
+//   mode 13 speed 2: 119 readings, grays 1.15 / 0.25, white 0.26, luminance
+//     off 0.05 %;
+//   mode 13 speed 0: 141 readings, grays 1.10 / 0.29, white 0.37, luminance
+//     off 0.05 %.
+// Mode 10 misses the luminance by 40 %: the DDC controller's calibration
+// start on this model type sets the display's contrast to 0.5, which the
+// Virtual Device applies as a factor (the white falls to 60 cd/m² at
+// brightness 1, and the luminance search ends there); mode 13's
+// brightness-only model keeps its contrast and reaches the target. The
+// largest gray in every run is gray 16, which the runs do not iterate (its
+// target is below 1 in XYZ): 0.26 cd/m² in mode 10 for a scaled target of
+// 0.13.
