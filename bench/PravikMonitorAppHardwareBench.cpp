@@ -91,7 +91,7 @@ BENCHMARK(BM_HardwareRoad)
 // start on this model type sets the display's contrast to 0.5, which the
 // Virtual Device applies as a factor (the white falls to 60 cd/m² at
 // brightness 1, and the luminance search ends there); mode 13's
-// brightness-only model keeps its contrast and reaches the target. The
-// largest gray in every run is gray 16, which the runs do not iterate (its
-// target is below 1 in XYZ): 0.26 cd/m² in mode 10 for a scaled target of
-// 0.13.
+// brightness-only model keeps its contrast and reaches the target. In the
+// mode 10 speed 2 run (the road test prints each gray) the largest gray is
+// gray 16, which the run does not iterate (its target is below 1 in XYZ):
+// 0.26 cd/m² for a scaled target of 0.13.
