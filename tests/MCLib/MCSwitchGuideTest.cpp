@@ -47,10 +47,7 @@ std::string EDIDOf(const std::string& vendor, uint16_t product) {
   zttest::EDIDBuilder builder;
   builder.vendor = vendor;
   builder.product = product;
-  const std::vector<uint8_t> bytes = builder.Build();
-  ZtString hex;
-  hex.Bin2Str(bytes.data(), static_cast<long>(bytes.size()));
-  return hex.c_str();
+  return builder.BuildHex();
 }
 
 std::string OneDisplay() {

@@ -114,7 +114,8 @@ TEST_F(PravikMonitorAppHardwareRoadTest, OrvaneGuideCalibratesTheDDCDisplayInIts
     for (float x : {0.0f, 0.25f, 0.5f, 1.0f}) EXPECT_NEAR(cmsEvalToneCurveFloat(vcgt[c], x), x, 2e-3);
   }
   const std::string info = RawTag(p, 0x496E666F);  // 'Info'
-  for (const char* key : {"HWStatus = 1", "HWBrigthness", "HWLinearization", "HWBacklightRGB"}) {
+  for (const char* key :
+       {"HWStatus = 1", "HWBrigthness", "HWLinearization", "HWBacklightRGB", "LightBoxBrightness"}) {
     EXPECT_NE(info.find(key), std::string::npos) << key;
   }
   EXPECT_GE(RawTag(p, 0x6D6D6F64).size(), 40u);  // 'mmod'

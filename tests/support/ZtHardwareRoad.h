@@ -76,10 +76,7 @@ class HardwareRoad {
     builder.product = product;
     builder.digital = true;
     builder.texts = {vendor + " display", "HW-0001", "", ""};
-    const std::vector<uint8_t> bytes = builder.Build();
-    ZtString hex;
-    hex.Bin2Str(bytes.data(), static_cast<long>(bytes.size()));
-    return hex.c_str();
+    return builder.BuildHex();
   }
 
   // Lays out root/App as the application road does, with the controller
