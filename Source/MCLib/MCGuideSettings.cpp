@@ -1,8 +1,10 @@
 #include "MCLib/MCGuideSettings.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "MCLib/MCGuide.h"
+#include "MCLib/ZtAppMCTools.h"
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtCIEBaseConversion.h"
@@ -14,6 +16,9 @@
 #include "ZtCore/ZtFormat.h"
 #include "ZtCore/ZtTemplates.h"
 #include "ZtCurves/ZtLinearization.h"
+#include "ZtDevices/ZtDDCDevice.h"
+#include "ZtDevices/ZtNECDevice.h"
+#include "ZtDevices/ZtRKBDevice.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCTools.h"
 #include "ZtICC/ZtICCXYZTag.h"
@@ -45,17 +50,13 @@ bool IsNECMode(int mode) {
   return mode == 3 || mode == 6;
 }
 
-// Modes whose display options go through a display controller.
-bool HasControllerOptions(int mode) {
-  return IsNECMode(mode) || IsRKBMode(mode) || mode == 10 || mode == 13;
-}
-
-// The controller tools that open the display's controller and carry its
-// commands are not part of this library yet: every display option that needs
-// them counts as not supported.
-[[noreturn]] void ControllerToolsMissing() {
-  ZT_THROW(ZtErr::UndefProc);
-}
+// Display controls and answer buffers of the display options.
+constexpr int kOSDLockPage = 0;
+constexpr int kOSDLockCode = 0xFB;
+constexpr long kOSDLockAnswerSize = 10;
+constexpr long kUniformityAnswerSize = 100;
+constexpr int kDDCFullMode = 10;
+constexpr int kDDCSemiMode = 13;
 
 const char* PresetFileOf(int guideType) {
   switch (guideType) {
@@ -387,38 +388,92 @@ void MCGuideSettings::UpdateUI(bool withProfileList) {
 void MCGuideSettings::DoOSDLock(int value) {
   const int mode = mGuide.GetCalibrationMode();
   bool supported = false;
-  if (HasControllerOptions(mode)) {
-    try {
-      ControllerToolsMissing();
-    } catch (const ZtError&) {
-      // not supported: the lock keeps its stored value
+  try {
+    if (IsNECMode(mode)) {
+      supported = NECOSDLock(value);
+    } else if (IsRKBMode(mode)) {
+      supported = RKBOSDLock(value);
+    } else if (mode == kDDCFullMode || mode == kDDCSemiMode) {
+      supported = DDCOSDLock(value);
+    } else {
+      mOSDLock = 0;
     }
-  } else {
-    mOSDLock = 0;
+  } catch (...) {
+    // A controller that fails counts as not supported; the lock keeps what
+    // was read so far.
   }
   if (value >= 0) return;
   SendToGUI(MCSettingOSDLock, mOSDLock, ZtString());
   SendToGUI(ZtEnableControl, MCSettingOSDLock, ZtString(supported ? "1" : "0"));
 }
 
+bool MCGuideSettings::NECOSDLock(int value) {
+  ZtNECDevice* nec = mGuide.GetNECDevice(false);
+  if (!nec || ZtAppMCTools::OpenNECDevice(nec, mGuide.GetMonitorIndex(), nullptr) != 0) return false;
+  unsigned long current = 0;
+  unsigned long maximum = 0;
+  nec->GetControl(kOSDLockPage, kOSDLockCode, &current, &maximum);
+  mOSDLock = static_cast<int>(current);
+  const bool supported = maximum != 0;
+  if (supported && value >= 0) {
+    nec->SetControl(kOSDLockPage, kOSDLockCode, value != 0 ? 1 : 0, 0);
+    mOSDLock = value;
+  }
+  return supported;
+}
+
+bool MCGuideSettings::RKBOSDLock(int value) {
+  ZtRKBDevice* rkb = mGuide.GetRKBDevice(false);
+  if (!rkb) return false;
+  if (value >= 0) {
+    mOSDLock = value;
+    rkb->ReadWrite("SetOSDLock", value != 0 ? "1" : "0", nullptr, 0);
+  }
+  return true;
+}
+
+bool MCGuideSettings::DDCOSDLock(int value) {
+  ZtDDCDevice* ddc = mGuide.GetDDCDevice(false);
+  if (!ddc || ZtAppMCTools::OpenDDCDevice(ddc, mGuide.GetMonitorIndex(), nullptr) != 0) return false;
+  if (value >= 0) {
+    mOSDLock = value;
+    ddc->ReadWrite("SetOSDLock", value != 0 ? "1" : "0", nullptr, 0);
+    return true;
+  }
+  char answer[kOSDLockAnswerSize] = {};
+  ddc->ReadWrite("GetOSDLock", "", answer, kOSDLockAnswerSize);
+  answer[kOSDLockAnswerSize - 1] = '\0';
+  return std::atol(answer) >= 0;
+}
+
 void MCGuideSettings::DoColorComp(int value) {
   int uniformity = 0;
   if (IsNECMode(mGuide.GetCalibrationMode())) {
     try {
-      ControllerToolsMissing();
-    } catch (const ZtError&) {
-      // no controller answered
+      ZtNECDevice* nec = mGuide.GetNECDevice(false);
+      if (nec && ZtAppMCTools::OpenNECDevice(nec, mGuide.GetMonitorIndex(), nullptr) == 0) {
+        if (value != 0) nec->ReadWrite("SetUniformityCorrection", ZtFormat("%d", value).c_str(), nullptr, 0);
+        char answer[kUniformityAnswerSize] = {};
+        nec->ReadWrite("GetUniformityCorrection", "", answer, kUniformityAnswerSize);
+        answer[kUniformityAnswerSize - 1] = '\0';
+        uniformity = std::atoi(answer);
+      }
+    } catch (...) {
+      // No controller answered.
     }
   }
   if (value == 0) SendToGUI(MCSettingsUniformity, uniformity, ZtString());
 }
 
-void MCGuideSettings::SetCalibrationAlert(bool) {
+void MCGuideSettings::SetCalibrationAlert(bool on) {
   if (!IsRKBMode(mGuide.GetCalibrationMode())) return;
   try {
-    ControllerToolsMissing();
-  } catch (const ZtError&) {
-    // the display keeps its alert setting
+    ZtRKBDevice* rkb = mGuide.GetRKBDevice(false);
+    if (rkb && rkb->Open(static_cast<int>(mGuide.GetMonitorIndex())) == 0) {
+      rkb->ReadWrite("SetCalibrationAlert", on ? "100" : "0", nullptr, 0);
+    }
+  } catch (...) {
+    // The display keeps its alert setting.
   }
 }
 

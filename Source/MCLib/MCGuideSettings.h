@@ -93,6 +93,11 @@ class MCGuideSettings : public MCGuidePanel {
   void SetParam(const ZtString& text);
   void HandlePreset(long data, const ZtString& text);
   void SetCalibrationAlert(bool on);
+  // The OSD lock through each controller family; true when the display
+  // has the lock.
+  bool NECOSDLock(int value);
+  bool RKBOSDLock(int value);
+  bool DDCOSDLock(int value);
   void SendHardwareOptions(int mode);
   void TakeProfileInfo(const ZtDataBase& info);
   void TakeProfileCurveAndWhite(ZtICCProfile& profile);

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "MCLib/MCGuide.h"
+#include "MCLib/MCSwitchGuide.h"
 #include "MCLib/ZtGenerateTestLog.h"
 #include "Platform/ZtMacTools.h"
 #include "ZtAppClasses/ZtAppColorCalcWindow.h"
@@ -45,20 +46,40 @@ long SendUI(long cmd, long data, const ZtString& text, long data2 = 0) {
 }
 
 // A guide lives by its own reference: it closes itself, or the shut-down's
-// 1101 closes it.
+// 1101 closes it. One whose start failed is released again.
+template <class Guide>
+void Start(Guide* guide, long type, int display) {
+  try {
+    guide->Init(static_cast<int>(type), display);
+  } catch (...) {
+    guide->Delete();
+    throw;
+  }
+}
+
 void OpenPlainGuide(long type, int display) {
   MCGuide* guide = new MCGuide();
   guide->Init(static_cast<int>(type), display);
 }
 
-void OpenSwitchGuide(const char* className, long /*type*/, int /*display*/) {
-  NotAvailable(className);
+// A switch guide of the class, started with the switch guide's Init.
+template <class Guide>
+void OpenSwitchGuide(long type, int display) {
+  Start<MCSwitchGuide>(new Guide(), type, display);
 }
 
 // The guides whose classes start with their own Init rather than the switch
 // guide's.
-void OpenOwnInitGuide(const char* className, long /*type*/, int /*display*/) {
-  NotAvailable(className);
+template <class Guide>
+void OpenOwnInitGuide(long type, int display) {
+  Start<Guide>(new Guide(), type, display);
+}
+
+// The display a guide request's data names (counted from 1): one outside the
+// display list is refused before any guide or window is made.
+int RequestedDisplay(long data, int count) {
+  if (data - 1 >= count) ZT_THROW(ZtErr::IndexError);
+  return static_cast<int>(data - 1);
 }
 
 // --- Devices -----------------------------------------------------------------------------------
@@ -192,7 +213,7 @@ void ZtAppMonitorCalibrator::DoMessage(const ZtMessage& message) {
       AnnounceDevice();
       break;
     case MCGuideFendralNEC:
-      OpenSwitchGuide("MCFendralProGuide", cmd, 0);
+      OpenSwitchGuide<MCFendralProGuide>(cmd, 0);
       SearchDevice();
       AnnounceDevice();
       break;
@@ -207,7 +228,7 @@ void ZtAppMonitorCalibrator::DoMessage(const ZtMessage& message) {
       SendUI(MCGuideHvPro, message.GetData(), ZtString(), message.GetData2());
       break;
     case MCGuideOrvane:
-      OpenSwitchGuide("MCOrvaneGuide", cmd, 0);
+      OpenSwitchGuide<MCOrvaneGuide>(cmd, 0);
       SearchDevice();
       AnnounceDevice();
       break;
@@ -219,12 +240,12 @@ void ZtAppMonitorCalibrator::DoMessage(const ZtMessage& message) {
       ZtOpenMonitorGuides(message);
       break;
     case MCGuideDicomDisplay:
-      OpenSwitchGuide("MCDicomGuide", cmd, 0);
+      OpenSwitchGuide<MCDicomGuide>(cmd, 0);
       SearchDevice();
       AnnounceDevice();
       break;
     case MCGuideXJReminder:
-      OpenSwitchGuide("MCFendralReminderGuide", cmd, 0);
+      OpenSwitchGuide<MCFendralReminderGuide>(cmd, 0);
       break;
     case MCGuideAuto:
       AnnounceDevice();
@@ -255,39 +276,42 @@ void ZtOpenMonitorGuides(const ZtMessage& message) {
   const long type = message.GetCmd();
   const long d = message.GetData();
   const int count = ZtMonitorMgr::Instance()->GetCount();
+  const bool halvik = type == MCGuideHvInfo || type == MCGuideHvBasic || type == MCGuideHvPro;
+  const bool oneDisplay = halvik && d >= 1;
+  const int requested = oneDisplay ? RequestedDisplay(d, count) : 0;
   for (int i = 0; i < count; ++i) {
     bool once = false;
     switch (type) {
       case MCGuideHvInfo:
-        once = d > 0;
-        OpenOwnInitGuide("MCHvInfoGuide", type, once ? static_cast<int>(d - 1) : i);
+        once = oneDisplay;
+        OpenOwnInitGuide<MCHvInfoGuide>(type, once ? requested : i);
         break;
       case MCGuideHvBasic:
       case MCGuideHvPro:
-        once = d >= 1;
-        OpenSwitchGuide("MCHvGuide", type, once ? static_cast<int>(d - 1) : i);
+        once = oneDisplay;
+        OpenSwitchGuide<MCHvGuide>(type, once ? requested : i);
         break;
       case MCGuideOrvane:
-        OpenSwitchGuide("MCOrvaneGuide", type, i);
+        OpenSwitchGuide<MCOrvaneGuide>(type, i);
         break;
       case MCGuideMirtell:
         once = true;
-        OpenSwitchGuide("MCMirtellGuide", type, 0);
+        OpenSwitchGuide<MCMirtellGuide>(type, 0);
         break;
       case MCGuideDicomDisplay:
-        OpenSwitchGuide("MCDicomGuide", type, i);
+        OpenSwitchGuide<MCDicomGuide>(type, i);
         break;
       case MCGuideTrqCalibrator:
         once = true;
-        OpenOwnInitGuide("MCTrqCalibratorGuide", type, 0);
+        OpenOwnInitGuide<MCTrqCalibratorGuide>(type, 0);
         break;
       case MCGuideTessmo:
         once = true;
-        OpenSwitchGuide("MCTessmoGuide", type, 0);
+        OpenSwitchGuide<MCTessmoGuide>(type, 0);
         break;
       case MCGuideAuto:
         once = ZtGlobalData::GetBool("SingleMonitorCalibrationWindow", true);
-        OpenSwitchGuide("MCAutoGuide", type, once ? 0 : i);
+        OpenSwitchGuide<MCAutoGuide>(type, once ? 0 : i);
         break;
       default:
         OpenPlainGuide(type, i);

@@ -125,6 +125,7 @@ inline constexpr long MCPrevPanel = 10057;
 inline constexpr long MCMonitorID = 10058;
 inline constexpr long MCGoToPanel = 10059;  // data a page's open command
 inline constexpr long MCSetMonitorInfo = 10060;
+inline constexpr long MCGuideMode = 10061;  // to GUI: data 1 in a hardware calibration mode, else 0
 inline constexpr long MCRemovePanel = 10062;
 inline constexpr long MCMeasuringStart = 10063;
 inline constexpr long MCUpdateCalibrationModes = 10064;  // to library: data 7, recompute the modes

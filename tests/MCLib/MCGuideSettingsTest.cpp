@@ -19,6 +19,7 @@
 #include "support/ZtDeviceHost.h"
 #include "support/ZtSimulatedDisplays.h"
 #include "support/ZtTestKit.h"
+#include "support/ZtTestPaths.h"
 
 namespace mcguidesettings_test {
 
@@ -427,6 +428,162 @@ TEST_F(MCGuideSettingsTest, TheFilteringVariantReportsInsteadOfSending) {
   EXPECT_TRUE(toneCurve);
   EXPECT_DOUBLE_EQ(Settings().GetCurveParam(), 2.2);  // still pushed
   filter->Delete();
+}
+
+// --- Display options through the recording controller doubles -----------------------------------
+
+class MCGuideSettingsOptionsTest : public zttest::QuietTest {
+ protected:
+  void SetUp() override {
+    mGuide = new TestGuide();
+    mPage = new MCGuideSettings(*mGuide, mGuide->GetRefID());
+  }
+  void TearDown() override {
+    mPage->Delete();
+    mGuide->Delete();
+  }
+  void Send(long cmd, long data) {
+    mPage->DoMessage(ZtMessage(cmd, mGuide->GetRefID(), data, ZtString(), 0));
+  }
+  void Configure(const std::string& device, const std::string& key, const std::string& value) {
+    mHost.Configure(device, key, value);
+  }
+  // The controllers' calls since the last look ("<device>:<call>"),
+  // "Create" left out; the GUI's messages since then too.
+  std::vector<std::string> Calls() {
+    std::vector<std::string> calls;
+    const std::vector<std::string>& events = mHost.Events();
+    for (size_t i = mSeen; i < events.size(); ++i) {
+      if (events[i].find(":Create") == std::string::npos) calls.push_back(events[i]);
+    }
+    mSeen = events.size();
+    return calls;
+  }
+  void Seen() {
+    Calls();
+    mHost.ClearSent();
+  }
+  // The GUI's answer to a lock query: the value and the enable text.
+  std::pair<long, std::string> LockAnswer() const {
+    const std::vector<Message> value = mHost.SentOf(MCSettingOSDLock);
+    const std::vector<Message> enable = mHost.SentOf(ZtEnableControl);
+    if (value.size() != 1 || enable.size() != 1 || enable[0].data != MCSettingOSDLock) return {-100, "none"};
+    return {value[0].data, enable[0].text};
+  }
+
+  zttest::DeviceHost mHost{{std::string(zttest::PluginDir()) + "/ZtTestControllersPlugin.so"}};
+  zttest::SimulatedDisplays mDisplays;
+  TestGuide* mGuide = nullptr;
+  MCGuideSettings* mPage = nullptr;
+  size_t mSeen = 0;
+};
+
+TEST_F(MCGuideSettingsOptionsTest, OSDLockThroughEachControllerFamily) {
+  struct Case {
+    const char* what;
+    int mode;
+    std::vector<std::pair<std::string, std::string>> config;  // "<device>:<key>", value
+    long value;
+    std::vector<std::string> calls;
+    long lock;              // the page's lock afterwards
+    std::string supported;  // the query's answer; "" for a setting (no answer)
+  };
+  const std::string nec = "ZtNECDevice:", ddc = "ZtDDCDevice:", rkb = "ZtRKBDevice:";
+  const std::vector<Case> cases = {
+      {"NEC query", 3, {{"ZtNECDevice:Control 0 fb", "1"}, {"ZtNECDevice:Maximum 0 fb", "1"}}, -1,
+       {nec + "Open 0 0", nec + "GetControl 0 fb"}, 1, "1"},
+      {"NEC without the lock", 6, {{"ZtNECDevice:Control 0 fb", "1"}}, -1,
+       {nec + "Open 0 0", nec + "GetControl 0 fb"}, 1, "0"},
+      {"NEC set", 3, {{"ZtNECDevice:Maximum 0 fb", "1"}}, 2,
+       {nec + "Open 0 0", nec + "GetControl 0 fb", nec + "SetControl 0 fb 1 0"}, 2, ""},
+      {"NEC set without the lock", 3, {}, 1, {nec + "Open 0 0", nec + "GetControl 0 fb"}, 0, ""},
+      {"NEC not opened", 3, {{"ZtNECDevice:Open", "-1"}}, -1, {nec + "Open 0 0"}, 0, "0"},
+      {"NEC failing", 3, {{"ZtNECDevice:Fail GetControl", "2"}}, -1, {nec + "Open 0 0", nec + "GetControl 0 fb"},
+       0, "0"},
+      {"RKB set", 14, {}, 1, {rkb + "ReadWrite SetOSDLock 1"}, 1, ""},
+      {"RKB query", 15, {}, -1, {}, 0, "1"},
+      {"DDC query", 10, {{"ZtDDCDevice:Answer GetOSDLock", "0"}}, -1,
+       {ddc + "ConnectMonitor 0 0", ddc + "ReadWrite GetOSDLock"}, 0, "1"},
+      {"DDC query without the lock", 13, {{"ZtDDCDevice:Answer GetOSDLock", "-1"}}, -1,
+       {ddc + "ConnectMonitor 0 0", ddc + "ReadWrite GetOSDLock"}, 0, "0"},
+      {"DDC set", 13, {}, 1, {ddc + "ConnectMonitor 0 0", ddc + "ReadWrite SetOSDLock 1"}, 1, ""},
+      {"DDC failing", 10, {{"ZtDDCDevice:Fail ReadWrite GetOSDLock", "foreign"}}, -1,
+       {ddc + "ConnectMonitor 0 0", ddc + "ReadWrite GetOSDLock"}, 0, "0"},
+      {"software mode", 2, {}, -1, {}, 0, "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mHost.ClearConfig();
+    for (const auto& [key, value] : c.config) {
+      const size_t colon = key.find(':');
+      Configure(key.substr(0, colon), key.substr(colon + 1), value);
+    }
+    // The lock starts from 0 in every case.
+    mGuide->SetMode(2);
+    Send(MCSettingOSDLock, -1);
+    mGuide->SetMode(c.mode);
+    Seen();
+    Send(MCSettingOSDLock, c.value);
+    EXPECT_EQ(Calls(), c.calls);
+    EXPECT_EQ(mPage->GetOSDLock(), c.lock);
+    if (c.supported.empty()) {
+      EXPECT_TRUE(mHost.Sent().empty());
+    } else {
+      EXPECT_EQ(LockAnswer(), std::make_pair(c.lock, c.supported));
+    }
+  }
+}
+
+TEST_F(MCGuideSettingsOptionsTest, UniformityCorrectionThroughTheNECController) {
+  const std::string nec = "ZtNECDevice:";
+  mGuide->SetMode(3);
+  Configure("ZtNECDevice", "Answer GetUniformityCorrection", "3");
+  Seen();
+  Send(MCSettingsUniformity, 0);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{nec + "Open 0 0", nec + "ReadWrite GetUniformityCorrection"}));
+  ASSERT_EQ(mHost.SentOf(MCSettingsUniformity).size(), 1u);
+  EXPECT_EQ(mHost.SentOf(MCSettingsUniformity)[0].data, 3);
+  // A setting sends the value and reads it back, answering nothing.
+  Seen();
+  Send(MCSettingsUniformity, 5);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{nec + "Open 0 0", nec + "ReadWrite SetUniformityCorrection 5",
+                                               nec + "ReadWrite GetUniformityCorrection"}));
+  EXPECT_TRUE(mHost.Sent().empty());
+  // A failing controller: the query still answers, with 0.
+  Configure("ZtNECDevice", "Fail ReadWrite GetUniformityCorrection", "2");
+  Seen();
+  Send(MCSettingsUniformity, 0);
+  EXPECT_EQ(mHost.SentOf(MCSettingsUniformity).at(0).data, 0);
+  // Other modes ask no controller.
+  mGuide->SetMode(10);
+  Seen();
+  Send(MCSettingsUniformity, 0);
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_EQ(mHost.SentOf(MCSettingsUniformity).at(0).data, 0);
+}
+
+TEST_F(MCGuideSettingsOptionsTest, CalibrationAlertThroughTheRKBController) {
+  const std::string rkb = "ZtRKBDevice:";
+  struct Case {
+    int mode;
+    const char* open;
+    long on;
+    std::vector<std::string> calls;
+  };
+  const std::vector<Case> cases = {
+      {14, "0", 1, {rkb + "Open 0", rkb + "ReadWrite SetCalibrationAlert 100"}},
+      {15, "0", 0, {rkb + "Open 0", rkb + "ReadWrite SetCalibrationAlert 0"}},
+      {14, "-1", 1, {rkb + "Open 0"}},
+      {10, "0", 1, {}},
+  };
+  for (const Case& c : cases) {
+    mGuide->SetMode(c.mode);
+    Configure("ZtRKBDevice", "Open", c.open);
+    Seen();
+    Send(MCSettingsReminder, c.on);
+    EXPECT_EQ(Calls(), c.calls) << c.mode << " " << c.open;
+    EXPECT_EQ(mPage->GetCalibrationReminder(), c.on != 0);
+  }
 }
 
 }  // namespace mcguidesettings_test

@@ -17,6 +17,7 @@
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtGlobalData.h"
 #include "ZtIO/ZtFileLocation.h"
+#include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtTools/ZtModuleMgr.h"
 #include "support/ZtTestKit.h"
 
@@ -204,13 +205,84 @@ TEST_F(ZtAppMonitorCalibratorTest, GuideTypesOpenTheirGuide) {
   ASSERT_EQ(windows.size(), 1u);
   EXPECT_EQ(windows[0].text, "0");
   EXPECT_FALSE(SentOf(ZtMDSetUp).empty());
-  // Guides whose classes come later answer "ZtUndefProc" as an alert.
+  // The product's guide: a switch guide, on display 0.
   gSent.clear();
-  EXPECT_EQ(ZtAppEntry::CallApp(MCGuideOrvane, 0, "", 0, 0), static_cast<long>(ZtErr::UndefProc));
-  EXPECT_EQ(SentOf(ZtAlertBox).size(), 1u);
+  EXPECT_EQ(ZtAppEntry::CallApp(MCGuideOrvane, 0, "", 0, 0), 0);
+  ASSERT_EQ(SentOf(MCCreateGuideWindow).size(), 1u);
+  EXPECT_EQ(SentOf(MCCreateGuideWindow)[0].text, "0");
+  EXPECT_TRUE(SentOf(ZtAlertBox).empty());
   gSent.clear();
   EXPECT_EQ(ZtAppEntry::CallApp(9999, 0, "", 0, 0), 0);
   EXPECT_TRUE(gSent.empty());
+}
+
+// The guides opened on the displays by guide type and request data, over
+// two displays.
+TEST_F(ZtAppMonitorCalibratorTest, GuidesOnTheDisplaysFollowTheRequest) {
+  home.WriteFile("home/data/Zeltra/MonitorSimulation.txt",
+                 "Display0 = Left\nRect0 = Left/Rect\nDisplay1 = Right\nRect1 = Right/Rect\n"
+                 "Left = \n{\n  Rect = \"0 0 1920 1080\"\n}\n"
+                 "Right = \n{\n  Rect = \"1920 0 1280 1024\"\n}\n");
+  // The display list is read again from the new description.
+  ZtMonitorMgr::Instance()->Init();
+  const std::filesystem::path stage =
+      std::filesystem::path(ZT_PRAVIK_MONITOR_APP).parent_path().parent_path();
+  std::filesystem::create_directories(home.Path("Resources"));
+  std::filesystem::copy_file(stage / "Resources/MonitorRGB.txt", home.Path("Resources/MonitorRGB.txt"));
+  ASSERT_EQ(ZtMonitorAppInit("Orvane3"), 0);
+  auto windows = [] {
+    std::vector<std::string> displays;
+    for (const Sent& s : SentOf(MCCreateGuideWindow)) displays.push_back(s.text);
+    return displays;
+  };
+  struct Case {
+    long cmd;
+    long data;
+    long result;
+    std::vector<std::string> displays;
+  };
+  const std::vector<Case> cases = {
+      {MCGuideHvPro, 2, 0, {"1"}},
+      {MCGuideHvBasic, 0, 0, {"0", "1"}},
+      {MCGuideHvInfo, 1, 0, {"0"}},
+      // A display beyond the list is refused before any window.
+      {MCGuideHvPro, 9, ZtErr::IndexError, {}},
+      {MCGuideHvInfo, 3, ZtErr::IndexError, {}},
+      {MCGuideOrvane, 0, 0, {"0"}},
+      {MCGuideAuto, 0, 0, {"0"}},
+      {MCGuideDicomDisplay, 0, 0, {"0"}},
+      {MCGuideMirtell, 0, 0, {"0"}},
+      {MCGuideTrqCalibrator, 0, 0, {"0"}},
+      {MCGuideTessmo, 0, 0, {"0"}},
+      {MCGuideXJReminder, 0, 0, {"0"}},
+      {MCGuideFendralNEC, 0, 0, {"0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cmd) + " " + std::to_string(c.data));
+    gSent.clear();
+    EXPECT_EQ(ZtAppEntry::CallApp(c.cmd, 0, "", c.data, 0), c.result);
+    EXPECT_EQ(windows(), c.displays);
+    EXPECT_EQ(SentOf(ZtAlertBox).size(), c.result == 0 ? 0u : 1u);
+  }
+  // The information guide announces itself with its display before its
+  // window.
+  gSent.clear();
+  ZtAppEntry::CallApp(MCGuideHvInfo, 0, "", 2, 0);
+  ASSERT_EQ(SentOf(MCGuideHvInfo).size(), 1u);
+  EXPECT_EQ(SentOf(MCGuideHvInfo)[0].text, "1");
+  auto position = [](long cmd) {
+    for (size_t i = 0; i < gSent.size(); ++i) {
+      if (gSent[i].cmd == cmd) return i;
+    }
+    return gSent.size();
+  };
+  EXPECT_LT(position(MCGuideHvInfo), position(MCCreateGuideWindow));
+  // The automatic guide once per display when the setting says so.
+  ZtGlobalData::SetBool("SingleMonitorCalibrationWindow", false);
+  gSent.clear();
+  ZtAppEntry::CallApp(MCGuideAuto, 0, "", 0, 0);
+  EXPECT_EQ(windows(), (std::vector<std::string>{"0", "1"}));
+  ZtGlobalData::SetBool("SingleMonitorCalibrationWindow", true);
 }
 
 }  // namespace ztappmonitorcalibrator_test

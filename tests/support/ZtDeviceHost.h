@@ -77,6 +77,8 @@ class DeviceHost {
   void Configure(const std::string& device, const std::string& key, const std::string& value) {
     mConfig[device + ":" + key] = value;
   }
+  // Forgets every scripted answer and failure.
+  void ClearConfig() { mConfig.clear(); }
   const std::vector<std::string>& Events() const { return mEvents; }
   // How often the device reported the event.
   int Count(const std::string& device, const std::string& event) const {
