@@ -25,7 +25,7 @@ class TestGuide {
 
   explicit TestGuide(bool clear = true) {
     std::filesystem::create_directories(library.Layout().Path("Resources"));
-    for (const char* picture : {"OrvAbout.jpg", "OrvVonrik.png", "SWOP_logo.png"}) {
+    for (const char* picture : {"OrvAbout.jpg", "OrvVonrik.png", "SWOP_logo.png", "ab256x256.jpg"}) {
       std::filesystem::copy_file(std::string(ZT_ORVANE_DATA_DIR) + "/" + picture,
                                  library.Layout().Path(std::string("Resources/") + picture));
     }
