@@ -8,7 +8,6 @@
 #include <wx/bmpbuttn.h>
 #include <wx/choice.h>
 #include <wx/dnd.h>
-#include <wx/imagjpeg.h>
 
 #include <string>
 #include <vector>
@@ -80,12 +79,6 @@ struct Fixture {
   }
   std::string Commands() const { return page->GraphPane()->GetCommands().c_str(); }
 
-  // The program's picture readers, as its start installs them.
-  struct JpegReader {
-    JpegReader() {
-      if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler());
-    }
-  } reader;
   zttest::ScopedStringTables tables;
   zttest::TestGuide guide;
   wxZtGamutPanel* page = nullptr;

@@ -31,12 +31,6 @@ struct Fixture {
     return values;
   }
 
-  // The program's picture reader, as its start installs it.
-  struct JpegReader {
-    JpegReader() {
-      if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler());
-    }
-  } reader;
   zttest::ScopedStringTables tables;
   zttest::TestGuide guide;
   wxZtOrvGamutDialog* page = nullptr;
