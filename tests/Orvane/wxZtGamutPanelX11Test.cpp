@@ -8,6 +8,7 @@
 #include <wx/bmpbuttn.h>
 #include <wx/choice.h>
 #include <wx/dnd.h>
+#include <wx/frame.h>
 
 #include <string>
 #include <vector>
@@ -103,6 +104,25 @@ TEST(wxZtGamutPanelTest, ConstructionLeavesTheSlotsOffAndTheColoursAtTheirDefaul
   EXPECT_EQ(f.Indicator(10285), Rgb(0, 255, 0));
   EXPECT_EQ(f.Indicator(10289), Rgb(0, 0, 255));
   EXPECT_EQ(f.page->GetRefID(), zttest::TestGuide::kId);
+}
+
+TEST(wxZtGamutPanelTest, TheGamutViewAnswersInsideConstructionAndTheListIsAskedUnderItsId) {
+  ZT_REQUIRE_GUI();
+  zttest::ScopedStringTables tables;
+  zttest::ScriptedLibrary library;
+  // The library opens its view when asked and names it at once.
+  library.Push(ZtGamutViewer, kViewId, "", 42);
+  library.AnswerOn(ZtGamutViewer);
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "gamut view");
+  auto* page = new wxZtGamutPanel(frame, 42);
+  EXPECT_EQ(page->GetRefID(), kViewId);
+  const std::vector<zttest::LibraryCall> lists = library.CallsOf(ZtICCProfileMgrList);
+  ASSERT_EQ(lists.size(), 1u);
+  EXPECT_EQ(lists[0].target, kViewId);
+  for (const zttest::LibraryCall& colour : library.CallsOf(ZtGamutViewProfileLineColor))
+    EXPECT_EQ(colour.target, kViewId);
+  EXPECT_NE(page->FindWindow(10282)->GetDropTarget(), nullptr);
+  zttest::TestGuide::DestroyWindow(frame);
 }
 
 TEST(wxZtGamutPanelTest, TheGamutViewsIdIsAdoptedAndDroppedFilesGoToTheirSlot) {
