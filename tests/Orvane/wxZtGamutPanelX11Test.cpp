@@ -412,6 +412,33 @@ TEST(wxZtGamutPanelTest, TheColourDialogCancelledChangesNothing) {
   EXPECT_EQ(f.Indicator(10285), Rgb(0, 255, 0));
 }
 
+TEST(wxZtGamutPanelTest, AStoredColourThatParsesColoursTheButtonElseTheSlotsDefault) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  f.Adopt();
+  const struct {
+    const char* stored;
+    const char* sent;
+    int r, g, b;
+  } cases[] = {
+      {"12,34,56", "12 34 56", 12, 34, 56}, {"0,0,0", "0 0 0", 0, 0, 0},   {"greenish", "0 255 0", 0, 255, 0},
+      {"", "0 255 0", 0, 255, 0},           {"1,2", "0 255 0", 0, 255, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    f.guide.library.Clear();
+    f.guide.library.AnswerOn(ZtPreferenceValue);
+    f.guide.library.Push(ZtPreferenceValue, 0, (std::string("GamutView/Line2Color = ") + c.stored).c_str());
+    f.page->InitColorDialogButton(10285, ZtString("Pick a colour"));
+    const std::string stored = std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+    EXPECT_EQ(f.Calls(), (Sent{M(ZtPreferenceValue, 0, 0, "GamutView/Line2Color"),
+                               M(ZtPreferenceValue, 0, 1, "GamutView/Line2Color = " + stored),
+                               M(ZtGamutViewProfileLineColor, kViewId, 1, c.sent)}));
+    EXPECT_EQ(f.Indicator(10285), Rgb(c.r, c.g, c.b));
+  }
+  EXPECT_EQ(f.page->FindWindow(10285)->GetToolTipText(), "Pick a colour");
+}
+
 TEST(wxZtGamutPanelTest, ShowingWithASavedProfilePutsItIntoTheFirstSlot) {
   ZT_REQUIRE_GUI();
   Fixture f;
