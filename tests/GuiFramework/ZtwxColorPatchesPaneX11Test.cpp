@@ -383,4 +383,32 @@ TEST_F(PatchesFixture, TheComparisonPaneSplitsEachPatchIntoItsColourAndTheSample
   EXPECT_EQ(PixelAt(image, 43, 23), Rgb(255, 255, 255));
 }
 
+TEST_F(PatchesFixture, OnScreenTheChartPaintsAtItsScrollPosition) {
+  ZT_REQUIRE_GUI_TOOL("import");
+  // Patch i is (10 i, 100, 200): 2 columns of 30 x 25 from (20, 20).
+  mPane->Configure(40, 20, 2, 30, 25, ZtwxColorPatchesPane::kScrollVertical);
+  mCmp->Configure(4, 2, 2, 30, 25, 0);
+  mCmp->SetCount(4);
+  ASSERT_TRUE(zttest::ShowSettled(mFrame));
+  mPane->SetSize(0, 0, 200, 150);
+  mPane->Scroll(0, 2);  // two rows of 25 up
+  mPane->Refresh();
+  mCmp->Refresh();
+  const wxRect chart(mPane->GetScreenPosition(), mPane->GetSize());
+  const wxRect compare(mCmp->GetScreenPosition(), mCmp->GetSize());
+  zttest::ScreenPixels shot(chart), other(compare);
+  zttest::RunEventsUntil(
+      [&] {
+        shot = zttest::ScreenPixels(chart);
+        other = zttest::ScreenPixels(compare);
+        return shot.At(30, 30) == Rgb(40, 100, 200) && other.At(62, 42) == Rgb(0, 200, 0);
+      },
+      5000);
+  ASSERT_TRUE(shot.Ok());
+  EXPECT_EQ(shot.At(30, 30), Rgb(40, 100, 200));  // patch 4, row 2, now at the top
+  EXPECT_EQ(shot.At(60, 55), Rgb(70, 100, 200));  // patch 7 below and right of it
+  EXPECT_EQ(other.At(23, 23), Rgb(0, 100, 200));  // comparison: patch 0 upper left
+  EXPECT_EQ(other.At(62, 42), Rgb(0, 200, 0));    // patch 1's sample, lower right
+}
+
 }  // namespace ztwxcolorpatchespane_test
