@@ -183,6 +183,8 @@ void wxZtGamutPanel::DoMessage(const ZtMessage& message) {
       // Other negative slots carry the library's image data: not drawn here.
       return;
     case ZtGamutViewProfileSetRendering:
+      // A negative intent would empty the choice by the list convention.
+      if (message.GetData2() < 0) return;
       for (int slot = 0; slot < kSlots; ++slot) {
         if (data == -1 || data == slot)
           ZtwxSelectChoice(FindChoice(SlotControl(slot, kSlotIntent)), static_cast<int>(message.GetData2()),

@@ -351,7 +351,8 @@ TEST(wxZtGamutPanelTest, IntentsBothWays) {
   f.guide.library.Run();
   EXPECT_EQ(intents(), (std::vector<int>{3, 3, 3}));
   f.guide.library.Push(ZtGamutViewProfileSetRendering, 1, "", kViewId, 2);
-  f.guide.library.Push(ZtGamutViewProfileSetRendering, 2, "", kViewId, 9);  // no such intent
+  f.guide.library.Push(ZtGamutViewProfileSetRendering, 2, "", kViewId, 9);    // no such intent
+  f.guide.library.Push(ZtGamutViewProfileSetRendering, -1, "", kViewId, -1);  // nor this one
   f.guide.library.Run();
   EXPECT_EQ(intents(), (std::vector<int>{3, 2, 3}));
   f.guide.library.Clear();
