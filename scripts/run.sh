@@ -30,7 +30,7 @@ cmake --build "$BUILD_DIR" -j "$(nproc)" --target Orvane PravikMonitorAppRoad
 echo
 echo "Built:"
 for deliverable in bin/Orvane Frameworks/PravikMonitorApp.so Frameworks/PlugIns/ZtVirtualDevice.so \
-  Resources/MonitorRGB.txt Resources/OrvAbout.jpg Resources/OrvVonrik.png; do
+  Resources/MonitorRGB.txt Resources/OrvAbout.jpg Resources/OrvVonrik.png Resources/ab256x256.jpg; do
   echo "  $BUILD_DIR/stage/$deliverable"
 done
 

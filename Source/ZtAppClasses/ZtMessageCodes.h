@@ -52,16 +52,23 @@ inline constexpr long ZtNamedDeviceCommand = 1112; // to a window: text a device
 inline constexpr long ZtAnnounceLog = 3000;        // to GUI: before a piece of log text
 inline constexpr long ZtAddLog = 3001;             // to GUI: text for the log view
 inline constexpr long ZtTranslationString = 3004;  // to GUI: translate, fill in, deliver as data
+inline constexpr long ZtColorSelection = 3013;     // to library: data the patch the mouse moved onto
 inline constexpr long ZtColorMarkColors = 3014;    // to GUI: text the marked patches (empty: none)
+inline constexpr long ZtColorEdit = 3015;          // to library: data the double-clicked patch
+inline constexpr long ZtColorClicked = 3016;       // to library: data the clicked (or dragged onto) patch
 
-// Owner: windows; codes 2001-2099, 4331-4332, 4400-4999, 6000-6099, 11100-11199
+// Owner: windows; codes 2001-2099, 4331-4332, 4400-4999, 5542-5542, 6000-6099, 11100-11199
 inline constexpr long ZtConvertToMonitorColor = 2001;
 inline constexpr long ZtConvertMonitorColor = 2002;
+inline constexpr long ZtICCProfileMgrList = 2003;     // both: the profile list; data the class, text an entry
+inline constexpr long ZtICCProfileMgrListEnd = 2004;  // to GUI: the profile list is complete
 inline constexpr long ZtGraphCmd = 4331;            // to a graph pane: text drawing commands
 inline constexpr long ZtGraphPointSelected = 4332;  // to library: text "x y" of a click on a graph pane
 inline constexpr long ZtOpenSimpleTextWindow = 4490;
 inline constexpr long ZtSimpleText = 4491;
 inline constexpr long ZtMeasureWinMode = 4601;
+inline constexpr long ZtMeasureWinSelectedStrip = 4604;  // to library: data the clicked patch
+inline constexpr long ZtColorPatchesDoubleClick = 5542;  // to library: after ZtColorEdit, data 0
 inline constexpr long ZtOpenFullMoniMeasure = 4920;       // to GUI: data the dialog's id, text the display
 inline constexpr long ZtSetMonitorMeasurePoint = 4921;    // to GUI: data the position index
 inline constexpr long ZtSetMonitorMeasureMethod = 4922;   // to GUI: data the count, data2 the method
@@ -75,7 +82,13 @@ inline constexpr long ZtColorDeltaSampleColor = 6012;  // to GUI: data the space
 inline constexpr long ZtColorDeltaWhiteBase = 6013;    // both: the white base (XYZ)
 inline constexpr long ZtColorDeltaDifference = 6014;   // to GUI: data the difference's kind
 inline constexpr long ZtColorDeltaDoMeasure = 6015;    // to library: data the slot to measure
-inline constexpr long ZtGamutViewer = 11140;         // to library: open the gamut viewer
+inline constexpr long ZtGamutViewer = 11140;         // both: open the gamut viewer; to GUI data its id
+inline constexpr long ZtGamutViewLightness = 11141;  // both: data L* of the section, -1 the projection
+inline constexpr long ZtGamutViewProfileSet = 11142;  // both: data the slot, text the profile path
+inline constexpr long ZtGamutViewProfileData = 11143;  // to GUI: data the slot (or -1 clear, -2 draw), text the outline
+inline constexpr long ZtGamutViewProfileSelect = 11145;
+inline constexpr long ZtGamutViewProfileSetRendering = 11146;  // both: data the slot (-1 all), data2 the intent
+inline constexpr long ZtGamutViewProfileLineColor = 11147;     // to library: data the slot, text "r g b"
 
 // Owner: devices (the measuring-device choice); codes 7000-7099, 8027-8027
 inline constexpr long ZtMDSetUp = 7000;

@@ -21,6 +21,9 @@ class ZtwxGamutPane : public wxWindow {
 
   void OnPaint(wxPaintEvent& event);
 
+  const ZtVector& Outline() const { return mOutline; }
+  bool HasBackground() const { return mBackground.IsOk(); }
+
  private:
   ZtVector mOutline;
   wxImage mBackground;

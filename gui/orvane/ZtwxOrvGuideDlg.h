@@ -93,6 +93,8 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   long GamutViewId() const { return mGamutViewId; }
   long SpotColorId() const { return mSpotColorId; }
   int DisplayIndex() const { return mDisplayIndex; }
+  // The path of the profile the library last reported saved (empty: none).
+  const ZtString& SavedProfilePath() const { return mSavedProfilePath; }
 
   // Written by the pages, read here and by other pages.
   int mCalibrationModeMask = kAllCalibrationModes;

@@ -6,7 +6,9 @@
 #include "wxZtOrvCalibrationDialog.h"
 #include "wxZtOrvColorDeltaDlg.h"
 #include "wxZtOrvFinetuningDialog.h"
+#include "wxZtGamutPanel.h"
 #include "wxZtOrvGammaDialog.h"
+#include "wxZtOrvGamutDialog.h"
 #include "wxZtOrvLightboxDlg.h"
 #include "wxZtOrvPanel.h"
 #include "wxZtOrvSaveDialog.h"
@@ -22,18 +24,6 @@
 #include "wxZtOrvWPEditDialog.h"
 #include "wxZtOrvWhitepointDialog.h"
 
-// The guide window's 22 pages. The pages with controls and messages of
-// their own have a file pair each; the others are bare pages of the panel
-// base.
-#define ZT_ORV_PANEL(name)                                              \
-  class name : public wxZtOrvPanel {                                    \
-   public:                                                              \
-    name(wxWindow* parent, long refId) : wxZtOrvPanel(parent, refId) {} \
-  };
-
-ZT_ORV_PANEL(wxZtGamutPanel)
-ZT_ORV_PANEL(wxZtOrvGamutDialog)
-
-#undef ZT_ORV_PANEL
+// The guide window's 22 pages, each with a file pair.
 
 #endif

@@ -43,7 +43,7 @@ class OrvaneRun {
       fs::copy_file(std::string(ZT_SCRIPTED_LIBRARY_DIR) + "/ZtScriptedAppLibrary.so",
                     mRoot.Path("App/Frameworks/PravikMonitorApp.so"));
     }
-    for (const char* picture : {"OrvAbout.jpg", "OrvVonrik.png"}) {
+    for (const char* picture : {"OrvAbout.jpg", "OrvVonrik.png", "ab256x256.jpg"}) {
       fs::copy_file(std::string(ZT_ORVANE_DATA_DIR) + "/" + picture,
                     mRoot.Path(std::string("App/Resources/") + picture));
     }
@@ -218,12 +218,27 @@ TEST(ZtOrvAppTest, StartsShowsTheGuideAfterTheSplashAndShutsDownInOrder) {
   EXPECT_EQ(log[0], "SetUICommFunc");
   EXPECT_EQ(log[1], "AppInit Orvane3");
   EXPECT_EQ(log[2], Called(MCGuideOrvane, 0, 0));
-  // The guide window's calls: the Spot Color page asks for the colour-difference window.
-  const std::vector<std::string> guide(log.begin() + 3, log.begin() + 8);
-  EXPECT_EQ(guide, (std::vector<std::string>{
-                       Called(ZtWindowMoved, 0, 42), Called(ZtColorDeltaMeasuring, 0, 0),
-                       Called(MCUpdateCalibrationModes, 7, 0), Called(MCSettingsSetCalibrationMode, -3, 0),
-                       Called(ZtColorCalculator, 42, 0)}));
+  // The guide window's calls: the Gamut View page opens the library's gamut
+  // view, asks for the profile list and gives each slot's colour (red,
+  // green, blue without preferences); the Spot Color page asks for the
+  // colour-difference window.
+  std::vector<std::string> expected{Called(ZtWindowMoved, 0, 42), Called(ZtGamutViewer, 0, 0),
+                                    Called(ZtICCProfileMgrList, 0, 42)};
+  const char* const colours[] = {"255 0 0", "0 255 0", "0 0 255"};
+  const char* const stored[] = {"255,0,0", "0,255,0", "0,0,255"};
+  for (int slot = 0; slot < 3; ++slot) {
+    const std::string key = "GamutView/Line" + std::to_string(slot + 1) + "Color";
+    expected.push_back(Called(ZtPreferenceValue, 0, 0, key));
+    expected.push_back(Called(ZtPreferenceValue, 1, 0, key + " = " + stored[slot]));
+    expected.push_back(Called(ZtGamutViewProfileLineColor, slot, 42, colours[slot]));
+  }
+  for (const std::string& call :
+       {Called(ZtColorDeltaMeasuring, 0, 0), Called(MCUpdateCalibrationModes, 7, 0),
+        Called(MCSettingsSetCalibrationMode, -3, 0), Called(ZtColorCalculator, 42, 0)})
+    expected.push_back(call);
+  ASSERT_GE(log.size(), 3 + expected.size());
+  const std::vector<std::string> guide(log.begin() + 3, log.begin() + 3 + static_cast<long>(expected.size()));
+  EXPECT_EQ(guide, expected);
   // A document on the command line arrives after the start, as an absolute path.
   const std::string document =
       Called(ZtOpenDocument, 0, 0, fs::current_path().string() + "/relative-profile.icc");

@@ -6,6 +6,8 @@
 // is made with id 42, and the calls of its construction are cleared.
 
 #include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/imagjpeg.h>
 #include <wx/window.h>
 
 #include <filesystem>
@@ -25,10 +27,13 @@ class TestGuide {
 
   explicit TestGuide(bool clear = true) {
     std::filesystem::create_directories(library.Layout().Path("Resources"));
-    for (const char* picture : {"OrvAbout.jpg", "OrvVonrik.png", "SWOP_logo.png"}) {
+    for (const char* picture : {"OrvAbout.jpg", "OrvVonrik.png", "SWOP_logo.png", "ab256x256.jpg"}) {
       std::filesystem::copy_file(std::string(ZT_ORVANE_DATA_DIR) + "/" + picture,
                                  library.Layout().Path(std::string("Resources/") + picture));
     }
+    // The picture reader the program's start installs (the gamut pages'
+    // a*b* picture).
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler());
     window = new ZtwxOrvGuideDlg(nullptr, kId);
     if (clear) library.Clear();
   }

@@ -25,10 +25,22 @@ const std::string kLaserOff[] = {M(ZtMDDeviceCommand, 0, 0, "SetLaser\n0"),
 TEST(ZtwxOrvGuideDlgTest, ConstructionTellsTheLibraryAndHoldsTheTwentyTwoPagesHidden) {
   ZT_REQUIRE_GUI();
   zttest::TestGuide guide(false);
-  // The Spot Color page asks for the library's colour-difference window.
-  EXPECT_EQ(guide.Sent(),
-            (Sent{M(ZtWindowMoved, 42, 0), M(ZtColorDeltaMeasuring, 0, 0), M(MCUpdateCalibrationModes, 0, 7),
-                  M(MCSettingsSetCalibrationMode, 0, -3), M(ZtColorCalculator, 0, 42)}));
+  // The Gamut View page opens the library's gamut view, asks for the profile
+  // list and gives each slot's colour; the Spot Color page asks for the
+  // library's colour-difference window.
+  Sent expected{M(ZtWindowMoved, 42, 0), M(ZtGamutViewer, 0, 0), M(ZtICCProfileMgrList, 42, 0)};
+  const char* const colours[] = {"255 0 0", "0 255 0", "0 0 255"};
+  const char* const stored[] = {"255,0,0", "0,255,0", "0,0,255"};
+  for (int slot = 0; slot < 3; ++slot) {
+    const std::string key = "GamutView/Line" + std::to_string(slot + 1) + "Color";
+    expected.push_back(M(ZtPreferenceValue, 0, 0, key));
+    expected.push_back(M(ZtPreferenceValue, 0, 1, key + " = " + stored[slot]));
+    expected.push_back(M(ZtGamutViewProfileLineColor, 42, slot, colours[slot]));
+  }
+  for (const std::string& call : {M(ZtColorDeltaMeasuring, 0, 0), M(MCUpdateCalibrationModes, 0, 7),
+                                  M(MCSettingsSetCalibrationMode, 0, -3), M(ZtColorCalculator, 0, 42)})
+    expected.push_back(call);
+  EXPECT_EQ(guide.Sent(), expected);
   ZtwxBook* book = guide.window->Book();
   ASSERT_NE(book, nullptr);
   ASSERT_EQ(book->GetPageCount(), 22u);
