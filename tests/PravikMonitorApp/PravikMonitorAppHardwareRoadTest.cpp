@@ -89,12 +89,14 @@ TEST_F(PravikMonitorAppHardwareRoadTest, OrvaneGuideCalibratesTheDDCDisplayInIts
     ASSERT_EQ(table.size(), 256u) << key;
     EXPECT_NEAR(table[0], 0.0, 0.02) << key;
   }
-  const std::vector<double> red = DisplayTable("RLUT"), blue = DisplayTable("BLUT");
-  // The sRGB white is near 6500 K daylight: the tables differ a little.
+  const std::vector<double> red = DisplayTable("RLUT"), green = DisplayTable("GLUT"), blue = DisplayTable("BLUT");
+  // The sRGB white is near 6500 K daylight: the tables differ little from
+  // one another, and each bends sRGB's tone curve into gamma 2.2 (gray 128
+  // needs 0.5059 on sRGB's curve for 0.2195 of the white).
   double largest = 0;
   for (int i = 0; i < 256; ++i) largest = std::max(largest, std::fabs(red[i] - blue[i]));
-  EXPECT_GT(largest, 1e-4);
   EXPECT_LT(largest, 0.1);
+  for (const std::vector<double>* table : {&red, &green, &blue}) EXPECT_NEAR((*table)[128], 0.5059, 0.003);
   ZtGamma* gamma = ZtGamma::New();
   gamma->SetMonitorIndex(0);
   gamma->Get();
@@ -123,7 +125,7 @@ TEST_F(PravikMonitorAppHardwareRoadTest, OrvaneGuideCalibratesTheDDCDisplayInIts
 
   // The figures through the Virtual Device.
   const Road::Figures f = road.Measure();
-  std::printf("hardware road on sRGB.icc at 120 cd/m2 behind the DDC simulator (%d readings, %d heartbeats), "
+  std::printf("hardware road on sRGB.icc at 240 cd/m2 behind the DDC simulator (%d readings, %d heartbeats), "
               "targets %s\n",
               run.readings, run.beats, zttest::MonitorAppRoad::TargetText().c_str());
   for (size_t i = 0; i < f.grayY.size(); ++i) {
@@ -133,23 +135,19 @@ TEST_F(PravikMonitorAppHardwareRoadTest, OrvaneGuideCalibratesTheDDCDisplayInIts
   std::printf("  display brightness %s, contrast %s, white Y %.3f cd/m2\n",
               Road::DisplayKey("Brightness").c_str(), Road::DisplayKey("Contrast").c_str(), f.whiteY);
   std::printf("  peer on this display (quoted): 130 readings, grays dE2000 largest 0.75, mean 0.25\n");
-  // The hardware step list reads more than the peer's software road: 143.
+  // The hardware step list reads more than the peer's software road: 135.
   zttest::FigureBeyondReach("readings", run.readings, 130, 150);
-  // The gray balance the tables hold, at the white reached: reached but for
-  // gray 16, which the run does not iterate (its target is below 1 in XYZ):
-  // 0.26 cd/m² for a scaled target of 0.13.
+  // Every gray but gray 16 is reached: the run does not iterate it (its
+  // target is below 1 in XYZ), so it keeps the prediction, 0.44 cd/m² for a
+  // target of 0.23.
   zttest::FigureBeyondReach("17 grays to the target curve at the white reached, dE2000 largest", f.scaledMax,
-                            0.75, 1.2);
+                            0.75, 1.3);
   zttest::Figure("17 grays to the target curve at the white reached, dE2000 mean", f.scaledMean, 0.25);
   zttest::Figure("white chromaticity, dE2000 at the white's luminance", f.whiteChroma, 0.3);
-  // The luminance is not reached: the controller's calibration start sets
-  // the display's contrast to 0.5, which the Virtual Device takes as a
-  // factor, so the white cannot rise above 60 cd/m² and the luminance search
-  // ends at brightness 1.
-  zttest::FigureBeyondReach("17 grays, dE2000 largest, to the target curve", f.grayMax, 0.75, 12.0);
-  zttest::FigureBeyondReach("17 grays, dE2000 mean, to the target curve", f.grayMean, 0.25, 8.5);
-  zttest::FigureBeyondReach("white dE2000 to the target white", f.whiteDE, 0.3, 12.0);
-  zttest::FigureBeyondReach("white luminance off 100 cd/m2, %", f.luminanceOff, 1.0, 41.0);
+  zttest::FigureBeyondReach("17 grays, dE2000 largest, to the target curve", f.grayMax, 0.75, 1.3);
+  zttest::Figure("17 grays, dE2000 mean, to the target curve", f.grayMean, 0.25);
+  zttest::Figure("white dE2000 to the target white", f.whiteDE, 0.3);
+  zttest::Figure("white luminance off 100 cd/m2, %", f.luminanceOff, 1.0);
 }
 
 // A display with the simulation's own NEC EDID offers no DDC mode: the

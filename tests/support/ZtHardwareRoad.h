@@ -6,7 +6,7 @@
 // application road's tree (support/ZtMonitorAppRoad.h)
 // with the DDC/CI and light-box controller plug-ins beside the Virtual
 // Device, global settings that pick their simulators, and display 0 of the
-// monitor simulation playing sRGB.icc at 120 cd/m² behind the DDC/CI
+// monitor simulation playing sRGB.icc at 240 cd/m² behind the DDC/CI
 // simulator under a given EDID. A run opens the product's guide (10017),
 // takes the Virtual Device, sets the application road's targets (6500 K,
 // gamma 2.2, 100 cd/m²) and a speed, starts measuring (10063), calibrates
@@ -45,6 +45,8 @@ namespace zttest {
 class HardwareRoad {
  public:
   static constexpr int kMaxBeats = 5000;
+  // The simulated display's white at full contrast, cd/m².
+  static constexpr double kLuminance = 240;
 
   struct Run {
     bool finished = false;
@@ -96,8 +98,12 @@ class HardwareRoad {
   // the simulation's own), its card linear, and the global settings that
   // pick the simulators.
   static void Simulate(const std::string& dataHome, const std::string& configHome, const std::string& edid) {
+    // The DDC/CI controller's calibration start sets the contrast to 0.5,
+    // which the simulation applies to the white: a display of 240 cd/m²
+    // keeps the headroom a real one has above the 100 cd/m² target.
     MonitorAppRoad::Simulate(dataHome, RoadDisplay::kSRGBProfile,
-                             "  DDCPort = 0\n" + (edid.empty() ? std::string() : "  EDID = " + edid + "\n"));
+                             "  DDCPort = 0\n" + (edid.empty() ? std::string() : "  EDID = " + edid + "\n"),
+                             kLuminance);
     std::filesystem::create_directories(configHome);
     WriteText(configHome + "/ZtGlobalData.txt",
               "DDCDeviceName = \"ZtDDCSimulatorDevice\"\nJustDeviceName = \"ZtJustSimulatorDevice\"\n");

@@ -148,14 +148,16 @@ class MonitorAppRoad {
 
   // Display 0 of the monitor simulation in dataHome (the XDG data folder),
   // with extra keys (noise); the card starts linear.
-  static void Simulate(const std::string& dataHome, RoadDisplay display, const std::string& extra) {
+  // luminance: the profiled display's white in cd/m² at full contrast.
+  static void Simulate(const std::string& dataHome, RoadDisplay display, const std::string& extra,
+                       double luminance = 120) {
     namespace fs = std::filesystem;
     fs::create_directories(dataHome + "/Zeltra");
     const std::string model =
         display == RoadDisplay::kRealistic
             ? "  RedPrimary = \"0.64 0.33\"\n  GreenPrimary = \"0.30 0.60\"\n  BluePrimary = \"0.15 0.06\"\n"
               "  WhitePoint = \"0.3200 0.3360\"\n  Gamma = sRGB\n  Luminance = 119.9\n  Black = 0.1\n"
-            : std::string("  Profile = \"") + kSRGB + "\"\n  Luminance = 120\n";
+            : std::string("  Profile = \"") + kSRGB + "\"\n  Luminance = " + std::to_string(luminance) + "\n";
     WriteText(dataHome + "/Zeltra/MonitorSimulation.txt",
               "Display0 = Screen\nRect0 = Screen/Rect\nScreen = \n{\n  Rect = \"0 0 1920 1080\"\n" + model +
                   extra + "}\n");
