@@ -1,5 +1,5 @@
 // The hardware road (support/ZtHardwareRoad.h of the tests): the product's
-// guide on sRGB.icc at 120 cd/m² behind the DDC/CI simulator, the full DDC
+// guide on sRGB.icc at 240 cd/m² behind the DDC/CI simulator, the full DDC
 // mode (an LCA 24C0, tables in the display) and the semi DDC mode (an LCA
 // 2602, brightness only, tables in the video card), speeds 2 and 0, one full
 // calibration through the library's six functions per iteration, in a
