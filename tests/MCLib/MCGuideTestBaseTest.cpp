@@ -965,28 +965,9 @@ TEST_F(ReportFileTest, PdfReportsAreSoundAndHoldTheReportsTexts) {
     // Every cell and line of text, blanks squeezed, in the written order.
     const zttest::ToolResult text = zttest::PdfToText(pdf);
     ASSERT_EQ(text.exitCode, 0);
-    const auto squeezed = [](const std::string& in) {
-      std::string out;
-      for (char ch : in) {
-        const bool blank = ch == ' ' || ch == '\n' || ch == '\t' || ch == '\f';
-        if (!blank) out += ch;
-      }
-      return out;
-    };
-    const std::string shown = squeezed(text.out);
-    EXPECT_NE(shown.find(squeezed(c.headline)), std::string::npos);
-    size_t at = 0;
-    int found = 0;
-    for (const std::string& text : written) {
-      const std::string wanted = squeezed(text);
-      if (wanted.empty()) continue;
-      const size_t where = shown.find(wanted, at);
-      EXPECT_NE(where, std::string::npos) << "\"" << wanted << "\" after " << at;
-      if (where == std::string::npos) continue;
-      at = where + wanted.size();
-      ++found;
-    }
-    EXPECT_GT(found, 40);
+    EXPECT_NE(zttest::WithoutBlanks(text.out).find(zttest::WithoutBlanks(c.headline)), std::string::npos);
+    EXPECT_GT(written.size(), 40u);
+    EXPECT_EQ(zttest::MissingInOrder(text.out, written), std::vector<std::string>());
     EXPECT_EQ(graphics, c.graphics);
     guide->DeletePanels();
   }
