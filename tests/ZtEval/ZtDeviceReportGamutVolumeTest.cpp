@@ -238,9 +238,9 @@ TEST(ZtDeviceReportGamutVolumeTest, PdfOfThePageHoldsTheSharesAndTheLabels) {
     EXPECT_EQ(check.exitCode, 0) << check.out;
     const zttest::ToolResult text = zttest::PdfToText(bytes);
     ASSERT_EQ(text.exitCode, 0);
-    EXPECT_EQ(zttest::MissingInOrder(text.out, {"Gamut-Volume", "These measurements are only informative.",
-                                                "ISO-Reference 90 %", "sRGB 100 %", "AdobeRGB 89 %",
-                                                "ECI-RGB v2.0 70 %"}),
+    EXPECT_EQ(zttest::MissingInOrder(
+                  text.out, {"Gamut-Volume", "These measurements are only informative.", "ISO-Reference 90 %",
+                             "sRGB 100 %", "AdobeRGB 89 %", "ECI-RGB v2.0 70 %"}),
               std::vector<std::string>());
     // The labels beside the plane (their order on the page is the layout's).
     const std::string shown = zttest::WithoutBlanks(text.out);

@@ -294,7 +294,8 @@ TEST(ZtDeviceTestGamutTest, PdfOfTheSectionHoldsItsTextsAndTheChart) {
     std::vector<std::string> texts;
     for (const std::string& call : rig.log.calls) {
       for (const char* prefix : {"text:", "cell:", "section:"}) {
-        if (call.rfind(prefix, 0) == 0) texts.push_back(call.substr(std::strlen(prefix), call.find('|') - std::strlen(prefix)));
+        if (call.rfind(prefix, 0) == 0)
+          texts.push_back(call.substr(std::strlen(prefix), call.find('|') - std::strlen(prefix)));
       }
     }
     ZtPDFWriter pdf;

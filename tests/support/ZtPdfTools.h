@@ -88,7 +88,8 @@ inline std::string WithoutBlanks(const std::string& text) {
 
 // The texts (blanks aside) that pdftotext's output does not hold in the
 // given order; empty texts are passed over.
-inline std::vector<std::string> MissingInOrder(const std::string& pdfText, const std::vector<std::string>& texts) {
+inline std::vector<std::string> MissingInOrder(const std::string& pdfText,
+                                               const std::vector<std::string>& texts) {
   const std::string shown = WithoutBlanks(pdfText);
   std::vector<std::string> missing;
   size_t at = 0;
