@@ -30,15 +30,14 @@
 #include "ZtData/ZtDataBase.h"
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtICC/ZtICCTools.h"
-#include "ZtPixMap/ZtPixMapJpeg.h"
 #include "ZtSystem/ZtSystem.h"
 #include "ZtTools/ZtDocWriterRecorder.h"
 #include "ZtTools/ZtHTMLWriter.h"
-#include "ZtTools/ZtModuleMgr.h"
 #include "ZtTools/ZtPDFWriter.h"
 #include "ZtTools/ZtTextWriter.h"
 #include "support/ZtEDIDBuilder.h"
 #include "support/ZtPdfTools.h"
+#include "support/ZtPixMapJpegTestKit.h"
 #include "support/ZtTestKit.h"
 
 namespace mcguidetestbase_test {
@@ -915,10 +914,7 @@ TEST_F(ReportFileTest, ReportFilesByTypeAreWrittenCheckedAndOpened) {
 TEST_F(ReportFileTest, PdfReportsAreSoundAndHoldTheReportsTexts) {
   if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are not installed";
   // The graphics' background pictures are JPEG files.
-  ZtPixMapJpeg::RegisterModule(&ZtModuleMgr::RegisterObjectFunc);
-  struct Unregister {
-    ~Unregister() { ZtModuleMgr::Instance()->UnregisterObj("PixMapJpeg"); }
-  } unregister;
+  const zttest::ScopedJpegModule jpeg;
   struct Case {
     int type;
     const char* headline;

@@ -12,12 +12,11 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtModels/ZtStandardRGBTrafo.h"
-#include "ZtPixMap/ZtPixMapJpeg.h"
-#include "ZtTools/ZtModuleMgr.h"
 #include "ZtTools/ZtPDFWriter.h"
 #include "support/ZtDeviceTestKit.h"
 #include "support/ZtLcmsTrafo.h"
 #include "support/ZtPdfTools.h"
+#include "support/ZtPixMapJpegTestKit.h"
 #include "support/ZtTestKit.h"
 #include "support/ZtTestPaths.h"
 
@@ -220,10 +219,7 @@ TEST(ZtDeviceReportGamutVolumeTest, OutlineColoursComeFromTheStringTables) {
 // the shares table row by row and, in mode 1, the outlines' labels.
 TEST(ZtDeviceReportGamutVolumeTest, PdfOfThePageHoldsTheSharesAndTheLabels) {
   if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are not installed";
-  ZtPixMapJpeg::RegisterModule(&ZtModuleMgr::RegisterObjectFunc);
-  struct Unregister {
-    ~Unregister() { ZtModuleMgr::Instance()->UnregisterObj("PixMapJpeg"); }
-  } unregister;
+  const zttest::ScopedJpegModule jpeg;
   ZtStandardRGBTrafo display(ZtSpace::RGB, ZtSpace::XYZ, 3);
   for (const int mode : {1, 0}) {
     SCOPED_TRACE(mode);
