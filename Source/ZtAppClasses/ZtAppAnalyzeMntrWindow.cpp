@@ -5,7 +5,10 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
 #include "ZtData/ZtDate.h"
+#include "ZtEval/ZtDeviceReportGamutVolume.h"
 #include "ZtEval/ZtDeviceTestGamma.h"
+#include "ZtEval/ZtDeviceTestGamut.h"
+#include "ZtEval/ZtDeviceTestGamutVolume.h"
 #include "ZtEval/ZtDeviceTestGray.h"
 #include "ZtEval/ZtDeviceTestMgr.h"
 #include "ZtEval/ZtDeviceTestProfile.h"
@@ -38,9 +41,11 @@ void ZtAppAnalyzeMntrWindow::SetTests(bool quick) {
   manager.AddTest(new ZtDeviceTestGray(), true);
   manager.AddTest(new ZtDeviceTestVCGT(), true);
   manager.AddTest(new ZtDeviceTestProfile(), true);
-  // The gamut volume test, its report page and (in the full list only) the
-  // ISO gamut test follow the profile test once they exist.
-  static_cast<void>(quick);
+  // The volume test leaves its shares for the report page and the ISO test,
+  // so it runs before both.
+  manager.AddTest(new ZtDeviceTestGamutVolume(), true);
+  manager.AddTest(new ZtDeviceReportGamutVolume(), true);
+  if (!quick) manager.AddTest(new ZtDeviceISOTestGamut(), true);
   manager.AddTest(new ZtDeviceTestListMeasurements(), true);
 }
 

@@ -198,6 +198,9 @@ void ZtDeviceTestGamut::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode)
     if (percent > 0) {
       writer.TableCell(ZtEvalText("Gamut-Volume"));
       ZtEvalVerdictCell(writer, PercentText(percent), mgr.GetOKColor(percent > 89));
+      // The PDF writer paints complete rows only: without the empty third
+      // cell the gamut verdict would be missing from a PDF report.
+      if (strict) writer.TableCell("");
     }
   }
   writer.EndTable();

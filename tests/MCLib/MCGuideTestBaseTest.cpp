@@ -36,6 +36,8 @@
 #include "ZtTools/ZtPDFWriter.h"
 #include "ZtTools/ZtTextWriter.h"
 #include "support/ZtEDIDBuilder.h"
+#include "support/ZtPdfTools.h"
+#include "support/ZtPixMapJpegTestKit.h"
 #include "support/ZtTestKit.h"
 
 namespace mcguidetestbase_test {
@@ -904,6 +906,67 @@ TEST_F(ReportFileTest, ReportFilesByTypeAreWrittenCheckedAndOpened) {
   const std::string unknown = folder.Path("report.xyz");
   EXPECT_ZT_ERROR(Send(MCTestSaveReport, 0, unknown), ZtErr::GeneralErr);
   EXPECT_FALSE(fs::exists(unknown));
+}
+
+// The PDF report through the PDF writer itself, for the guide types with and
+// without graphics: qpdf finds the file sound, pdfinfo reads its pages, and
+// pdftotext holds every text the report wrote, in the report's order.
+TEST_F(ReportFileTest, PdfReportsAreSoundAndHoldTheReportsTexts) {
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are not installed";
+  // The graphics' background pictures are JPEG files.
+  const zttest::ScopedJpegModule jpeg;
+  struct Case {
+    int type;
+    const char* headline;
+    bool graphics;
+  };
+  for (const Case& c : {Case{MCGuideFendral, "Monitor Calibration Report", true},
+                        Case{MCGuideTrqCalibrator, "Trq Calibration Report", true},
+                        Case{MCGuideColorimeter, "Monitor Calibration Report", false}}) {
+    SCOPED_TRACE(c.type);
+    Probe<MCGuideTest>& page = Measured(c.type);
+    // The calls the PDF writer gets, texts and graphics labels in order.
+    PDFCallRecorder recorder;
+    page.WriteReport(recorder);
+    std::vector<std::string> written;
+    bool graphics = false;
+    for (long i = 0; i < recorder.rec.GetCount(); ++i) {
+      ZtString command, args[6];
+      recorder.rec.GetLog(i, command, args[0], args[1], args[2], args[3], args[4], args[5]);
+      graphics = graphics || Bytes(command) == "BeginGraphic";
+      if (Bytes(command) != "Text" && Bytes(command) != "DrawText") continue;
+      // The date cell: the file is written a moment later.
+      if (!written.empty() && written.back() == "Date: " && Bytes(command) == "Text") {
+        written.push_back("");
+        continue;
+      }
+      written.push_back(Bytes(args[0]));
+    }
+    const std::string path = folder.Path("report" + std::to_string(c.type) + ".pdf");
+    const ZtError error = zttest::ErrorOf([&] { Send(MCTestSaveReport, 0, path); });
+    ASSERT_EQ(error.GetErr(), 0u) << error.what();
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_NE(Launches().find(path), std::string::npos);
+    const std::string pdf = zttest::ReadFile(path);
+
+    const zttest::ToolResult check = zttest::QpdfCheck(pdf);
+    EXPECT_EQ(check.exitCode, 0) << check.out;
+    EXPECT_NE(check.out.find("No syntax or stream encoding errors"), std::string::npos) << check.out;
+    const zttest::ToolResult info = zttest::PdfInfo(pdf);
+    ASSERT_EQ(info.exitCode, 0) << info.out;
+    const size_t pages = info.out.find("Pages:");
+    ASSERT_NE(pages, std::string::npos) << info.out;
+    EXPECT_GE(std::stoi(info.out.substr(pages + 6)), 1);
+
+    // Every cell and line of text, blanks squeezed, in the written order.
+    const zttest::ToolResult text = zttest::PdfToText(pdf);
+    ASSERT_EQ(text.exitCode, 0);
+    EXPECT_NE(zttest::WithoutBlanks(text.out).find(zttest::WithoutBlanks(c.headline)), std::string::npos);
+    EXPECT_GT(written.size(), 40u);
+    EXPECT_EQ(zttest::MissingInOrder(text.out, written), std::vector<std::string>());
+    EXPECT_EQ(graphics, c.graphics);
+    guide->DeletePanels();
+  }
 }
 
 // --- The OEM validation page ------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -388,6 +389,37 @@ TEST_F(AnalyzeReportTest, ACancelledDialogOrAnUnknownTypeWritesNothing) {
   window->Delete();
 }
 
+// The full list (8013 with any other data) holds the gamut volume, its page
+// and the ISO gamut test after the profile test; the quick list (data 1)
+// leaves out the ISO test only, so its report has no soft-proof section.
+TEST_F(AnalyzeReportTest, TheQuickListLeavesOutOnlyTheISOGamutTest) {
+  struct Case {
+    long data;
+    int tests;
+    bool iso;
+  };
+  for (const Case& c : {Case{0, 11, true}, Case{1, 10, false}, Case{2, 11, true}}) {
+    auto* window = Open();
+    Send(window, ZtMntrTestAnalyze, c.data);
+    EXPECT_EQ(window->GetTestMgr().GetTestCount(), c.tests) << c.data;
+    RunToEnd(window);
+    const std::vector<std::string> sections = Sections(window, 1);
+    const auto at = [&](const std::string& title) {
+      return std::find(sections.begin(), sections.end(), title) - sections.begin();
+    };
+    const long volume = at("Gamut-Volume"), iso = at("Softproof Quality");
+    ASSERT_LT(volume, static_cast<long>(sections.size())) << c.data;
+    EXPECT_GT(volume, at("Profile Quality")) << c.data;
+    EXPECT_EQ(iso < static_cast<long>(sections.size()), c.iso) << c.data;
+    if (c.iso) {
+      EXPECT_EQ(iso, volume + 1) << "the ISO test follows the volume page";
+    }
+    // The volume test left its shares for the page and the ISO test.
+    EXPECT_GT(window->GetTestMgr().GetValue("sRGBGamutVolume", 0.0), 0.5) << c.data;
+    window->Delete();
+  }
+}
+
 // The full report as PDF: qpdf finds it sound, and its text holds the
 // sections in the order the report writes them, uniformity and ambient light
 // after the tests; the file is opened.
@@ -401,13 +433,6 @@ TEST_F(AnalyzeReportTest, AFullPdfReportIsSoundAndHoldsEverySection) {
   const std::string path = host.Home().Path("report.pdf");
   AnswerSaveWith(path);
   const ZtError error = zttest::ErrorOf([&] { Send(window, ZtMntrTestSave); });
-  if (error.GetErr() == static_cast<unsigned long>(ZtErr::UndefProc)) {
-    // The PDF writer does not write text yet: nothing may be left behind.
-    EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_TRUE(Launches().empty());
-    window->Delete();
-    GTEST_SKIP() << "the PDF writer's text output has not landed: " << error.what();
-  }
   ASSERT_EQ(error.GetErr(), 0u) << error.what();
   EXPECT_EQ(window->GetReportMode(), 1);
   const std::string pdf = zttest::ReadFile(path);

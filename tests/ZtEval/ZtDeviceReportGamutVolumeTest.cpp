@@ -16,6 +16,7 @@
 #include "support/ZtDeviceTestKit.h"
 #include "support/ZtLcmsTrafo.h"
 #include "support/ZtPdfTools.h"
+#include "support/ZtPixMapJpegTestKit.h"
 #include "support/ZtTestKit.h"
 #include "support/ZtTestPaths.h"
 
@@ -211,6 +212,46 @@ TEST(ZtDeviceReportGamutVolumeTest, OutlineColoursComeFromTheStringTables) {
   EXPECT_TRUE(rig.log.Has("option:Color=RGB 255 128 0"));
   EXPECT_FALSE(rig.log.Has("option:Color=RGB 0 0 128"));
   EXPECT_TRUE(rig.log.Has("option:Color=RGB 0 128 0"));
+}
+
+// The whole page through the PDF writer itself, with the background picture
+// and the display's outline: qpdf finds the file sound and pdftotext holds
+// the shares table row by row and, in mode 1, the outlines' labels.
+TEST(ZtDeviceReportGamutVolumeTest, PdfOfThePageHoldsTheSharesAndTheLabels) {
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are not installed";
+  const zttest::ScopedJpegModule jpeg;
+  ZtStandardRGBTrafo display(ZtSpace::RGB, ZtSpace::XYZ, 3);
+  for (const int mode : {1, 0}) {
+    SCOPED_TRACE(mode);
+    PageRig rig(mode, true, &display, "ISO-Reference.txt");
+    ZtPDFWriter pdf;
+    pdf.Begin();
+    ZtDeviceReportGamutVolume page;
+    page.Run(rig.mgr, pdf, mode);
+    pdf.End();
+    const std::string bytes = zttest::Bytes(pdf.GetText());
+    const zttest::ToolResult check = zttest::QpdfCheck(bytes);
+    EXPECT_EQ(check.exitCode, 0) << check.out;
+    const zttest::ToolResult text = zttest::PdfToText(bytes);
+    ASSERT_EQ(text.exitCode, 0);
+    EXPECT_EQ(zttest::MissingInOrder(
+                  text.out, {"Gamut-Volume", "These measurements are only informative.", "ISO-Reference 90 %",
+                             "sRGB 100 %", "AdobeRGB 89 %", "ECI-RGB v2.0 70 %"}),
+              std::vector<std::string>());
+    // The labels beside the plane (their order on the page is the layout's).
+    const std::string shown = zttest::WithoutBlanks(text.out);
+    const size_t table = shown.find("ECI-RGBv2.070%");
+    ASSERT_NE(table, std::string::npos);
+    const std::string after = shown.substr(table + 14);
+    for (const char* label : {"Monitor", "ISO-Reference", "sRGB", "AdobeRGB"}) {
+      EXPECT_EQ(after.find(label) != std::string::npos, mode == 1) << label;
+    }
+    // The picture is there in mode 1 only.
+    const zttest::ToolResult images = zttest::RunOnPdf("pdfimages", {"-list"}, bytes);
+    if (images.started && images.exitCode == 0) {
+      EXPECT_EQ(images.out.find(" image ") != std::string::npos, mode == 1) << images.out;
+    }
+  }
 }
 
 TEST(ZtDeviceReportGamutVolumeTest, PdfOfThePlaneShowsTheOutlinesInsideTheFrame) {

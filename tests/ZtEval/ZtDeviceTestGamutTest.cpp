@@ -4,6 +4,7 @@
 #include <lcms2.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "ZtTools/ZtTextWriter.h"
 #include "support/ZtDeviceTestKit.h"
 #include "support/ZtLcmsTrafo.h"
+#include "support/ZtPdfTools.h"
 #include "support/ZtTestKit.h"
 #include "support/ZtTestPaths.h"
 
@@ -276,6 +278,51 @@ TEST(ZtDeviceTestGamutTest, CertificationModeOneChartHasTheFourJudgedRows) {
   PDFDrawLog mode0;
   test->DrawSoftproofEvaluation(mode0, 0, rig.mgr);
   EXPECT_TRUE(mode0.log.calls.empty());
+}
+
+// The soft-proof section through the PDF writer itself, in the detailed mode
+// with the evaluation chart and in the short mode: qpdf finds the file
+// sound, and pdftotext holds every text of the section in order and each
+// chart row's name, limit and result on one line.
+TEST(ZtDeviceTestGamutTest, PdfOfTheSectionHoldsItsTextsAndTheChart) {
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are not installed";
+  for (const int mode : {1, 0}) {
+    SCOPED_TRACE(mode);
+    auto* test = new ZtDeviceISOTestGamut;
+    GamutRig rig(test, mode, kFograCert, 0.899);
+    // The texts the section writes, as the plain writer got them.
+    std::vector<std::string> texts;
+    for (const std::string& call : rig.log.calls) {
+      for (const char* prefix : {"text:", "cell:", "section:"}) {
+        if (call.rfind(prefix, 0) == 0)
+          texts.push_back(call.substr(std::strlen(prefix), call.find('|') - std::strlen(prefix)));
+      }
+    }
+    ZtPDFWriter pdf;
+    pdf.Begin();
+    rig.mgr.Run(pdf, mode);
+    pdf.End();
+    const std::string bytes = zttest::Bytes(pdf.GetText());
+    const zttest::ToolResult check = zttest::QpdfCheck(bytes);
+    EXPECT_EQ(check.exitCode, 0) << check.out;
+    const zttest::ToolResult text = zttest::PdfToText(bytes);
+    ASSERT_EQ(text.exitCode, 0);
+    EXPECT_GT(texts.size(), mode == 1 ? 72u * 4 : 5u);
+    EXPECT_EQ(zttest::MissingInOrder(text.out, texts), std::vector<std::string>());
+    EXPECT_NE(text.out.find("90 %"), std::string::npos) << "the gamut share";
+
+    // The chart in the detailed mode only.
+    ZtEvaluateMeasurements& em = test->GetEvaluator();
+    const std::string shown = zttest::WithoutBlanks(text.out);
+    for (const int row : {1, 2, 3, 8}) {
+      double result = test->GetRoundedResult(em.GetResult(row), 1);
+      test->AdjustResults(em.GetQuality(row), em.GetLimit(row), &result);
+      char line[128];
+      std::snprintf(line, sizeof line, "%s%.1f%.1f", ZtEvaluateMeasurements::GetName(row).c_str(),
+                    em.GetLimit(row), result);
+      EXPECT_EQ(shown.find(zttest::WithoutBlanks(line)) != std::string::npos, mode == 1) << line;
+    }
+  }
 }
 
 TEST(ZtDeviceTestGamutTest, OlderRulesAndCertificationModeOneUnderVersion2) {

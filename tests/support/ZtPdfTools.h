@@ -76,6 +76,36 @@ inline ToolResult PdfToText(const std::string& pdf) {
   return RunTool({"pdftotext", "-layout", path, "-"}, std::string(), 60);
 }
 
+// The text without blanks, line ends and page breaks: pdftotext lays out
+// cells and wrapped lines with blanks of its own.
+inline std::string WithoutBlanks(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c != ' ' && c != '\n' && c != '\r' && c != '\t' && c != '\f') out += c;
+  }
+  return out;
+}
+
+// The texts (blanks aside) that pdftotext's output does not hold in the
+// given order; empty texts are passed over.
+inline std::vector<std::string> MissingInOrder(const std::string& pdfText,
+                                               const std::vector<std::string>& texts) {
+  const std::string shown = WithoutBlanks(pdfText);
+  std::vector<std::string> missing;
+  size_t at = 0;
+  for (const std::string& text : texts) {
+    const std::string wanted = WithoutBlanks(text);
+    if (wanted.empty()) continue;
+    const size_t where = shown.find(wanted, at);
+    if (where == std::string::npos) {
+      missing.push_back(text);
+    } else {
+      at = where + wanted.size();
+    }
+  }
+  return missing;
+}
+
 // pdfinfo's lines ("Pages:", "PDF version:" ...).
 inline ToolResult PdfInfo(const std::string& pdf) {
   return RunOnPdf("pdfinfo", {}, pdf);

@@ -15,8 +15,19 @@
 #include "ZtICC/ZtICCXYZTag.h"
 #include "ZtIO/ZtBuffer.h"
 #include "ZtPixMap/ZtPixMapJpeg.h"
+#include "ZtTools/ZtModuleMgr.h"
 
 namespace zttest {
+
+// The JPEG module registered with the module manager for one scope, as a
+// program registers it, so that JPEG files open through ZtPixMap::New.
+class ScopedJpegModule {
+ public:
+  ScopedJpegModule() { ZtPixMapJpeg::RegisterModule(&ZtModuleMgr::RegisterObjectFunc); }
+  ~ScopedJpegModule() { ZtModuleMgr::Instance()->UnregisterObj("PixMapJpeg"); }
+  ScopedJpegModule(const ScopedJpegModule&) = delete;
+  ScopedJpegModule& operator=(const ScopedJpegModule&) = delete;
+};
 
 // An image of 16 x 16 blocks of one value per channel each: blocks that
 // line up with the JPEG blocks and chroma subsampling, so that quality 100
