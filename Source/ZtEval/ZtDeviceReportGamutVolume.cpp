@@ -7,6 +7,7 @@
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
+#include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtCore/ZtTemplates.h"
 #include "ZtCurves/ZtSpline.h"
@@ -122,13 +123,31 @@ void ZtDeviceReportGamutVolume::DrawGamutVolume(ZtDeviceTestMgr& mgr, ZtDocWrite
   writer.Text("\n");
 }
 
+namespace {
+
+// The background picture, if it is there and can be read (a program without
+// the JPEG module cannot): a page without it is drawn on a plain gray, so a
+// picture that cannot be placed is left out as a missing one is.
+bool PlacePicture(ZtDocWriter& writer, const ZtFileSpec& picture) {
+  if (!ZtSystem::FileExists(picture)) return false;
+  const double y = writer.GetY();
+  try {
+    ZtErrorLogPause quiet;
+    writer.ImageFile(picture, -1, -1, -1, -1, ZtString());
+  } catch (const ZtError&) {
+    writer.SetY(y);
+    return false;
+  }
+  writer.SetY(y);
+  return true;
+}
+
+}  // namespace
+
 void ZtDeviceReportGamutVolume::Draw_abPlane(ZtDocWriter& writer, int size) {
   const ZtFileSpec picture = ZtDeviceTestGamutVolume::FindReference("ab256x256.jpg");
   int s = size;
-  if (ZtSystem::FileExists(picture)) {
-    const double y = writer.GetY();
-    writer.ImageFile(picture, -1, -1, -1, -1, ZtString());
-    writer.SetY(y);
+  if (PlacePicture(writer, picture)) {
     s = size + 1;
   } else {
     writer.SetOption("Color", "RGB 242 242 242");

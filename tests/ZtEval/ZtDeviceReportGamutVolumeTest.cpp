@@ -10,8 +10,10 @@
 
 #include "ZtAppClasses/ZtLanguage.h"
 #include "ZtColor/ZtColorType.h"
+#include "ZtEval/ZtDeviceTestGamutVolume.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtModels/ZtStandardRGBTrafo.h"
+#include "ZtSystem/ZtSystem.h"
 #include "ZtTools/ZtPDFWriter.h"
 #include "support/ZtDeviceTestKit.h"
 #include "support/ZtLcmsTrafo.h"
@@ -252,6 +254,27 @@ TEST(ZtDeviceReportGamutVolumeTest, PdfOfThePageHoldsTheSharesAndTheLabels) {
       EXPECT_EQ(images.out.find(" image ") != std::string::npos, mode == 1) << images.out;
     }
   }
+}
+
+// A program without the JPEG module cannot place the picture: the page is
+// drawn on its plain gray, as without a picture.
+TEST(ZtDeviceReportGamutVolumeTest, APictureThatCannotBeReadIsLeftOut) {
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are not installed";
+  ZtStandardRGBTrafo display(ZtSpace::RGB, ZtSpace::XYZ, 3);
+  PageRig rig(1, true, &display, "ISO-Reference.txt");
+  ASSERT_TRUE(ZtSystem::FileExists(ZtDeviceTestGamutVolume::FindReference("ab256x256.jpg")));
+  ZtPDFWriter pdf;
+  pdf.Begin();
+  ZtDeviceReportGamutVolume page;
+  page.Run(rig.mgr, pdf, 1);
+  pdf.End();
+  const std::string bytes = zttest::Bytes(pdf.GetText());
+  EXPECT_EQ(zttest::QpdfCheck(bytes).exitCode, 0);
+  const zttest::ToolResult text = zttest::PdfToText(bytes);
+  EXPECT_NE(zttest::WithoutBlanks(text.out).find("AdobeRGB89%"), std::string::npos) << text.out;
+  const zttest::ToolResult images = zttest::RunOnPdf("pdfimages", {"-list"}, bytes);
+  ASSERT_EQ(images.exitCode, 0);
+  EXPECT_EQ(images.out.find(" image "), std::string::npos) << images.out;
 }
 
 TEST(ZtDeviceReportGamutVolumeTest, PdfOfThePlaneShowsTheOutlinesInsideTheFrame) {
