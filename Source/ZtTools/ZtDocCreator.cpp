@@ -125,9 +125,11 @@ void ZtDocCreator::Exit() {
 }
 
 void ZtDocCreator::ProcessScript(const ZtString& script) {
-  Init();
-  mCounter = 0;
+  // A handler whose Init fails is left like the others: no handler stays
+  // attached (and holding this interpreter) after the script.
   try {
+    Init();
+    mCounter = 0;
     Process(script);
   } catch (...) {
     Exit();

@@ -320,4 +320,21 @@ TEST_F(ZtDocCreatorTest, HandlersSeeUnknownCommandsAndAlwaysExit) {
   EXPECT_EQ(mCreator->RefCount(), 1);
 }
 
+// A handler whose Init fails.
+class Refuser : public ZtCmdHandler {
+ public:
+  void Init(ZtDocCreator*, bool) override { ZT_THROW(ZtErr::ArgErr); }
+  bool ProcessCmd(ZtCmdWords&) override { return false; }
+};
+
+// No handler stays attached to the interpreter when another's Init fails.
+TEST_F(ZtDocCreatorTest, FailingInitStillExitsEveryHandler) {
+  std::vector<std::string> events;
+  mCreator->AddHandler(new Greeter(events), true);
+  mCreator->AddHandler(new Refuser, true);
+  EXPECT_ZT_ERROR(mCreator->ProcessScript("hello\n"), ZtErr::ArgErr);
+  EXPECT_EQ(events, (std::vector<std::string>{"Init", "Exit"}));
+  EXPECT_EQ(mCreator->RefCount(), 1);
+}
+
 }  // namespace ztdoccreator_test

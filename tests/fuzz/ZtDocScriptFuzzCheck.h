@@ -80,12 +80,12 @@ inline Outcome CheckScriptBytes(const uint8_t* data, size_t size) {
   }
   if (handler->inits != 1 || handler->exits != 1) outcome.fault = "handler not initialised and left once";
   if (handler->RefCount() != 2 || creator->RefCount() != 1) outcome.fault = "references left behind";
-  // The writer is detached: document commands are unknown again.
-  try {
-    creator->ProcessScript("Text x\n");
-    outcome.fault = "the writer stayed attached";
-  } catch (const ZtError&) {
-  }
+  // The writer is detached: document commands are unknown again (asked of
+  // the document commands themselves, which no procedure of the script
+  // hides).
+  ZtCmdWords words;
+  words.AddBack("NewLine");
+  if (creator->ProcessDocCreatorCmd(words)) outcome.fault = "the writer stayed attached";
   return outcome;
 }
 
