@@ -109,10 +109,10 @@ class ZtDocCreator : public ZtObject {
   void Echo(const ZtCmdWords& words);
   void WriteOutput(const ZtString& text);
 
-  ZtDocWriter* mWriter = nullptr;                    // not owned; only during WriteDoc
-  ZtList<ZtSmartPtr<ZtDataBase>> mScopes;            // newest last
-  ZtList<ZtSmartPtr<ZtDataBase>> mFrames;            // newest last
-  ZtDataBase mProcedures;                            // name -> body
+  ZtDocWriter* mWriter = nullptr;          // not owned; only during WriteDoc
+  ZtList<ZtSmartPtr<ZtDataBase>> mScopes;  // newest last
+  ZtList<ZtSmartPtr<ZtDataBase>> mFrames;  // newest last
+  ZtDataBase mProcedures;                  // name -> body
   ZtSmartPtr<ZtStream> mOutput;
   int mCounter = 0;
   ZtList<ZtSmartPtr<ZtCmdHandler>> mHandlers;

@@ -29,14 +29,18 @@ class CallList : public ZtNullWriter {
   void BeginGraphic(double w, double h, double x, double y) override {
     Add("BeginGraphic", {N(w), N(h), N(x), N(y)});
   }
-  void DrawRect(double x, double y, double w, double h) override { Add("DrawRect", {N(x), N(y), N(w), N(h)}); }
+  void DrawRect(double x, double y, double w, double h) override {
+    Add("DrawRect", {N(x), N(y), N(w), N(h)});
+  }
   void DrawText(const ZtString& t, double x, double y) override { Add("DrawText", {Bytes(t), N(x), N(y)}); }
   void Move(double x, double y) override { Add("Move", {N(x), N(y)}); }
   void EndGraphic(int kind) override { Add("EndGraphic", {N(kind)}); }
   void ImageFile(const ZtFileSpec& f, double w, double h, double x, double y, const ZtString& o) override {
     Add("ImageFile", {Bytes(f.GetFullName()), N(w), N(h), N(x), N(y), Bytes(o)});
   }
-  void BeginBox(double w, double h, double x, double y) override { Add("BeginBox", {N(w), N(h), N(x), N(y)}); }
+  void BeginBox(double w, double h, double x, double y) override {
+    Add("BeginBox", {N(w), N(h), N(x), N(y)});
+  }
   void EndBox(int kind) override { Add("EndBox", {N(kind)}); }
   void EndLayer(const ZtString& n) override { Add("EndLayer", {Bytes(n)}); }
   void BeginForm(const ZtString& n) override { Add("BeginForm", {Bytes(n)}); }
@@ -220,9 +224,10 @@ TEST_F(ZtDocCreatorTest, MissingArgumentsRaiseIndexError) {
 // PDF-only commands are accepted by other writers and do nothing.
 TEST_F(ZtDocCreatorTest, PDFCommandsDoNothingOnOtherWriters) {
   ZtTextWriter text;
-  mCreator->WriteDoc("Begin\nAddColorSpace Spot \"[/Separation /S /DeviceCMYK {}]\"\nAddColorSpace\n"
-                     "AddICCColorSpace P missing.icc\nSaveXY\nRestoreXY\nText x\nEnd\n",
-                     &text);
+  mCreator->WriteDoc(
+      "Begin\nAddColorSpace Spot \"[/Separation /S /DeviceCMYK {}]\"\nAddColorSpace\n"
+      "AddICCColorSpace P missing.icc\nSaveXY\nRestoreXY\nText x\nEnd\n",
+      &text);
   ZtTextWriter plain;
   plain.Begin();
   plain.Text("x");
@@ -297,7 +302,8 @@ TEST_F(ZtDocCreatorTest, IncludeSearchesTheIncludeFolders) {
   folder.WriteFile("one/other.zds", "set from one\n");
   folder.WriteFile("two/part.zds", "set from two\nText \"$from\"\n");
   const std::string include = folder.Path("none") + ";" + folder.Path("one") + ";" + folder.Path("two");
-  EXPECT_EQ(Calls("set INCLUDE \"" + include + "\"\ninclude part.zds\n"), std::vector<std::string>{"Text(two)"});
+  EXPECT_EQ(Calls("set INCLUDE \"" + include + "\"\ninclude part.zds\n"),
+            std::vector<std::string>{"Text(two)"});
   EXPECT_EQ(Bytes(mCreator->FindFile("part.zds").GetFullName()), folder.Path("two") + "/part.zds");
   EXPECT_EQ(Bytes(mCreator->FindFile("sub/part.zds").GetFullName()), "sub/part.zds");
   EXPECT_EQ(Bytes(mCreator->FindFile("absent.zds").GetFullName()), "absent.zds");

@@ -141,7 +141,8 @@ TEST_F(ZtDocCreatorToolsTest, HTMLAndXMLPassXmllint) {
   ZT_REQUIRE_TOOL("python3");
   ZtHTMLWriter html;
   const std::string page = Run(html);
-  for (int i : {1, 2, 3, 6, 7, 9, 10}) EXPECT_NE(page.find("Text " + std::to_string(i)), std::string::npos) << i;
+  for (int i : {1, 2, 3, 6, 7, 9, 10})
+    EXPECT_NE(page.find("Text " + std::to_string(i)), std::string::npos) << i;
   const std::string htmlPath = mFolder.WriteFile("script.html", page);
   // xmllint's HTML parser ends with 0 even after errors: its messages are
   // the verdict.

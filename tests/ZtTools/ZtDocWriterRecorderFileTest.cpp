@@ -95,8 +95,8 @@ TEST_F(ZtDocWriterRecorderFileTest, SimpleFormWritesOneLineACall) {
 // ends, quotes anywhere (at the end too) and a leading "#".
 TEST_F(ZtDocWriterRecorderFileTest, SimpleFormRoundTripKeepsEveryArgument) {
   const char* const texts[] = {"two words", "say\"hi",      "ends with \"quote\"", "\"quoted\"",
-                               "#first",    "# with blank", "tab\there",            "line\nend\r\n",
-                               "a\\b",      "\"",           zttest::kAwkwardCell,   zttest::kAccents};
+                               "#first",    "# with blank", "tab\there",           "line\nend\r\n",
+                               "a\\b",      "\"",           zttest::kAwkwardCell,  zttest::kAccents};
   ZtDocWriterRecorder r;
   for (const char* text : texts) r.Label(text, "second");
   r.DrawText("x y", 1.5, -2);

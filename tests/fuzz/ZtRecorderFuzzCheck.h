@@ -56,7 +56,8 @@ inline Outcome CheckRecorderBytes(const uint8_t* data, size_t size) {
   try {
     recorder->LoadFromFile(ZtFileSpec(path.c_str()), 1);
   } catch (const ZtError&) {
-    if (recorder->GetCount() != 1 || Entries(*recorder) != std::string("Text\x1f" "before\x1f\x1f\x1f\x1f\x1f\x1f\x1e"))
+    if (recorder->GetCount() != 1 || Entries(*recorder) != std::string("Text\x1f"
+                                                                       "before\x1f\x1f\x1f\x1f\x1f\x1f\x1e"))
       outcome.fault = "a failed load changed the recording";
     std::remove(path.c_str());
     return outcome;
@@ -73,7 +74,8 @@ inline Outcome CheckRecorderBytes(const uint8_t* data, size_t size) {
   ZtSmartPtr<ZtDocWriterRecorder> back;
   back.Set(new ZtDocWriterRecorder, true);
   back->LoadFromFile(ZtFileSpec(out.c_str()), 1);
-  if (Entries(*back) != Entries(*recorder)) outcome.fault = "the simple form does not read back what it wrote";
+  if (Entries(*back) != Entries(*recorder))
+    outcome.fault = "the simple form does not read back what it wrote";
   std::remove(path.c_str());
   std::remove(out.c_str());
   return outcome;
