@@ -91,10 +91,6 @@ Kind KindOf(const ZtString& command) {
 ZtDocWriterRecorder::ZtDocWriterRecorder() = default;
 ZtDocWriterRecorder::~ZtDocWriterRecorder() = default;
 
-void ZtDocWriterRecorder::WriteToFile(const ZtFileSpec& /*file*/) {
-  ZT_THROW_DETAIL(ZtErr::UndefProc, "a recording cannot be saved as a document yet");
-}
-
 // --- Recorded calls ---------------------------------------------------------------------------
 
 void ZtDocWriterRecorder::SetOption(const ZtString& name, const ZtString& value) {

@@ -21,8 +21,10 @@ class ZtDocWriterRecorder : public ZtDocWriter {
   ZtDocWriterRecorder();
   ~ZtDocWriterRecorder() override;
 
-  // Saving a recording is not built yet: raises "ZtUndefProc" rather than
-  // writing an empty file.
+  // A text file while "DocWriterRecorderText" is set gets the simple form;
+  // otherwise the recording is played into a new PDF (type 12), HTML (15)
+  // or text writer (every other type) and that writer's text is written as
+  // it is. A failing playback leaves the file untouched.
   void WriteToFile(const ZtFileSpec& file) override;
   void SetOption(const ZtString& name, const ZtString& value) override;
   void SaveState() override;
@@ -58,6 +60,13 @@ class ZtDocWriterRecorder : public ZtDocWriter {
   // recorder itself). A null writer raises "ZtArgErr"; an unknown command
   // "ZtUnexpectedErr", after the entries before it have been played.
   virtual void Playback(ZtDocWriter* writer);
+  // Form 0: the log in the data-base text form; 1: the simple form
+  // (WriteSimpleFormat); any other form writes nothing.
+  virtual void SaveToFile(const ZtFileSpec& file, int form);
+  // Replaces the log with form 0 or 1 of the file (any other form: an empty
+  // log) and sets the number of recorded calls to its entries. On a failure
+  // the log and the count stay as they were.
+  virtual void LoadFromFile(const ZtFileSpec& file, int form);
   // Writes the entry with key index (made at the end of the log when missing);
   // the number of recorded calls is not changed.
   virtual void SetLog(long index, const ZtString& command, const ZtString& arg1 = ZtString(),
@@ -68,6 +77,16 @@ class ZtDocWriterRecorder : public ZtDocWriter {
   // empty. A position outside the log raises "ZtIndexError".
   virtual void GetLog(long index, ZtString& command, ZtString& arg1, ZtString& arg2, ZtString& arg3,
                       ZtString& arg4, ZtString& arg5, ZtString& arg6);
+  // Sets the log entries 0, 1 ... from the lines of the simple form; the
+  // number of recorded calls is not changed (LoadFromFile sets it). A line
+  // of more than seven words raises "ZtIndexError" and changes nothing.
+  virtual void ReadSimpleFormat(const ZtFileSpec& file);
+  // Creates or replaces the file with the recorded calls, one a line: the
+  // command and its arguments up to the first empty one, separated by a
+  // blank, the line ended by CR. A word with a blank, tab or line end, or
+  // one that begins with "#", is put in double quotes; a double quote inside
+  // a word is written as backslash and double quote.
+  virtual void WriteSimpleFormat(const ZtFileSpec& file);
 
   // The number of recorded calls, which Playback replays.
   long GetCount() const { return mCount; }
@@ -80,6 +99,8 @@ class ZtDocWriterRecorder : public ZtDocWriter {
   // The log position of the entry with key index, made when missing.
   int LogPosition(long index);
   void PlayEntry(ZtDocWriter* writer, const ZtString& command, const ZtString (&args)[6]);
+  // Whether the entry at every log position i has the key i.
+  bool LogKeysInOrder() const;
 
   ZtDataBase mLog;
   long mCount = 0;

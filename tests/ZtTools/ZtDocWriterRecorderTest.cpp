@@ -192,11 +192,4 @@ TEST_F(ZtDocWriterRecorderTest, RecordingPlaysBackToTheSameDocument) {
   check(xml1, xml2);
 }
 
-TEST_F(ZtDocWriterRecorderTest, SavingARecordingIsNotAvailableYet) {
-  zttest::TempFolder folder;
-  ZtDocWriterRecorder r;
-  r.Text("x");
-  EXPECT_ZT_ERROR(r.WriteToFile(ZtFileSpec(folder.Path("r.txt").c_str())), ZtErr::UndefProc);
-}
-
 }  // namespace ztdocwriterrecorder_test

@@ -1,0 +1,32 @@
+#include "ZtTools/ZtNewDocWriter.h"
+
+#include "ZtCore/ZtError.h"
+#include "ZtData/ZtGlobalData.h"
+#include "ZtTools/ZtDocWriterRecorder.h"
+#include "ZtTools/ZtHTMLWriter.h"
+#include "ZtTools/ZtPDFWriter.h"
+#include "ZtTools/ZtTextWriter.h"
+#include "ZtTools/ZtXMLWriter.h"
+
+bool ZtDocWriterRecordsText() {
+  return ZtGlobalData::GetBool(kZtDocWriterRecorderText, false);
+}
+
+ZtDocWriter* ZtNewDocWriter(ZtFileType type) {
+  switch (type) {
+    case kZtFileTypeText:
+      if (ZtDocWriterRecordsText()) return new ZtDocWriterRecorder;
+      return new ZtTextWriter;
+    case kZtFileTypePDF:
+      return new ZtPDFWriter;
+    case kZtFileTypeHTML:
+      return new ZtHTMLWriter;
+    case kZtFileTypeXML:
+      return new ZtXMLWriter;
+    default:
+      break;
+  }
+  ZtString detail;
+  detail.printf("no document writer for file type %d", static_cast<int>(type));
+  ZT_THROW_DETAIL(ZtErr::GeneralErr, detail.c_str());
+}
