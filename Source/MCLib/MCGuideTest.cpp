@@ -21,10 +21,8 @@
 #include "ZtMath/ZtTrafo.h"
 #include "ZtMath/ZtTriangle.h"
 #include "ZtSystem/ZtSystem.h"
-#include "ZtTools/ZtHTMLWriter.h"
-#include "ZtTools/ZtPDFWriter.h"
-#include "ZtTools/ZtTextWriter.h"
-#include "ZtTools/ZtXMLWriter.h"
+#include "ZtTools/ZtDocWriter.h"
+#include "ZtTools/ZtNewDocWriter.h"
 
 namespace {
 
@@ -62,23 +60,6 @@ ZtVector XY(double x, double y) {
 // The area of the xy triangle of three chromaticities.
 double Area(const ZtVector& a, const ZtVector& b, const ZtVector& c) {
   return ZtTriangleArea(a, b, c);
-}
-
-// The writer for a report file of that type: text, HTML, XML or PDF; any
-// other type is "ZtGeneralErr" with nothing made.
-ZtDocWriter* NewReportWriter(ZtFileType type) {
-  switch (type) {
-    case kZtFileTypeText:
-      return new ZtTextWriter();
-    case kZtFileTypeHTML:
-      return new ZtHTMLWriter();
-    case kZtFileTypeXML:
-      return new ZtXMLWriter();
-    case kZtFileTypePDF:
-      return new ZtPDFWriter();
-    default:
-      ZT_THROW(ZtErr::GeneralErr);
-  }
 }
 
 }  // namespace
@@ -185,7 +166,7 @@ void MCGuideTest::DoMessage(const ZtMessage& message) {
 void MCGuideTest::SaveReport(const ZtString& path) {
   ZtFileSpec file;
   file.SetFullName(path);
-  const WriterPtr writer(NewReportWriter(file.GetType()));
+  const WriterPtr writer(ZtNewDocWriter(file.GetType()));
   WriteReport(*writer);
   writer->WriteToFile(file);
   ZtSystem::LaunchFile(file);

@@ -23,9 +23,7 @@
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtSystem/ZtSystem.h"
 #include "ZtTools/ZtHTMLWriter.h"
-#include "ZtTools/ZtPDFWriter.h"
-#include "ZtTools/ZtTextWriter.h"
-#include "ZtTools/ZtXMLWriter.h"
+#include "ZtTools/ZtNewDocWriter.h"
 
 namespace {
 
@@ -50,23 +48,6 @@ void AppendColumn(ZtMatrix& m, const ZtVector& v) {
   for (int c = 0; c < m.Width(); ++c) grown.SetColVector(c, m.GetColVector(c));
   grown.SetColVector(m.Width(), v);
   m = grown;
-}
-
-// The writer for a report file, chosen by the file's type; "ZtGeneralErr"
-// for a type without one.
-ZtDocWriter* NewReportWriter(const ZtFileSpec& file) {
-  switch (file.GetType()) {
-    case kZtFileTypeText:
-      return new ZtTextWriter();
-    case kZtFileTypePDF:
-      return new ZtPDFWriter();
-    case kZtFileTypeHTML:
-      return new ZtHTMLWriter();
-    case kZtFileTypeXML:
-      return new ZtXMLWriter();
-    default:
-      ZT_THROW_MSG(ZtErr::GeneralErr, "No report writer for this file type");
-  }
 }
 
 }  // namespace
@@ -345,7 +326,7 @@ void ZtAppAnalyzeMntrBase::WriteReportFile(const ZtString& path,
                                            const std::function<void(ZtDocWriter&)>& generate) {
   ZtFileSpec file;
   file.SetFullName(path);
-  ZtDocWriter* writer = NewReportWriter(file);
+  ZtDocWriter* writer = ZtNewDocWriter(file.GetType());
   try {
     generate(*writer);
     writer->WriteToFile(file);
