@@ -83,8 +83,10 @@ double Largest(std::initializer_list<double> ratios) {
   return largest;
 }
 
+// 1 - ratio / 3, written so that a ratio of exactly 1 gives exactly 2/3,
+// which does not pass (1 - 1/3 rounds to just above 2/3).
 double Score(double ratio) {
-  return Clamp01(1 - ratio / 3);
+  return Clamp01((3 - ratio) / 3);
 }
 
 double Flag(bool on) {
@@ -286,9 +288,13 @@ void ZtAppDisplayEvalWindow::SaveSettings() {
 
 // --- Uniformity and gamut preview ----------------------------------------------------------
 
+ZtString ZtAppDisplayEvalWindow::InstrumentName() {
+  return mDevice->GetDeviceName();
+}
+
 void ZtAppDisplayEvalWindow::StartEvalUniformity() {
   if (!GetInstrument()) GetDevice(false);
-  const ZtString device = mDevice->GetDeviceName();
+  const ZtString device = InstrumentName();
   if (IsNoUniformityDevice(device)) {
     const ZtString text = ZtLanguage::Instance()->GetString(
         "The %s device does not support uniformity measurements!",
@@ -347,7 +353,7 @@ void ZtAppDisplayEvalWindow::Analyze() {
     switch (mPhase) {
       case 1:
         GetDevice(true);
-        if (IsNoUniformityDevice(mDevice->GetDeviceName()))
+        if (IsNoUniformityDevice(InstrumentName()))
           CallUI(ZtMessage(ZtEnableControl, GetRefID(), ZtOpenFullMoniMeasure,
                            ZtString().ltoa(mMonitorIndex), GetRefID()));
         BeginPhases();

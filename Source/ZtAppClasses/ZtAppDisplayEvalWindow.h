@@ -102,6 +102,10 @@ class ZtAppDisplayEvalWindow : public ZtAppAnalyzeMntrBase, public ZtDocWriterCa
   const ZtList<ZtChartDefinition>& GetReferences() const { return mReferences; }
   int GetReferenceIndex() const { return mReferenceIndex; }
 
+ protected:
+  // The name of the current instrument.
+  virtual ZtString InstrumentName();
+
  private:
   void ReportResults(ZtDocWriter& writer, const ZtDisplayEvalGrades& grades);
   void ReportVerdict(ZtDocWriter& writer, bool passed, bool pdf);

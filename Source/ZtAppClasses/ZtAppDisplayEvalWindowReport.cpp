@@ -18,6 +18,7 @@
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtSystem/ZtSystem.h"
 #include "ZtTools/ZtDocWriter.h"
+#include "ZtTools/ZtModuleMgr.h"
 
 namespace {
 
@@ -85,7 +86,9 @@ void ZtAppDisplayEvalWindow::ReportVerdict(ZtDocWriter& writer, bool passed, boo
   ZtFileSpec picture;
   picture.SetPath(kZtFolderResources);
   picture.SetLegalName(passed ? "ok.tif" : "notok.tif");
-  if (!pdf || !ZtSystem::FileExists(picture)) {
+  // Without the TIFF module (a plug-in) the picture cannot be read.
+  const bool readable = ZtSystem::FileExists(picture) && ZtModuleMgr::Instance()->FindEntry("PixMapTiff") >= 0;
+  if (!pdf || !readable) {
     writer.Text(text.adjustLineFeed(" ") + "\n\n");
     return;
   }
