@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -43,6 +44,19 @@
 namespace ztappdisplayevalwindow_test {
 
 constexpr double kTwoThirds = 2.0 / 3.0;
+
+// "nan" or "inf" standing as a word of their own, as printf writes them.
+bool PrintsInvalidNumber(const std::string& text) {
+  const auto letter = [&text](size_t at) {
+    return at < text.size() && std::isalpha(static_cast<unsigned char>(text[at]));
+  };
+  for (const char* bad : {"nan", "inf"}) {
+    for (size_t at = text.find(bad); at != std::string::npos; at = text.find(bad, at + 1)) {
+      if ((at == 0 || !letter(at - 1)) && !letter(at + 3)) return true;
+    }
+  }
+  return false;
+}
 
 // Measurements for the manager's reference colours (all D50 white): the
 // grading needs them present, the stores carry the values.
@@ -239,8 +253,14 @@ TEST_F(DisplayEvalTest, TheTestListFollowsTheVersion) {
 
 class ReferenceTest : public DisplayEvalTest {
  protected:
-  // A resources folder of its own holding the given charts.
+  static std::filesystem::path DataDir() {
+    return (std::filesystem::path(zttest::FixtureDir()) / "../../../data").lexically_normal();
+  }
+  // A resources folder of its own: the shipped files but the given charts.
   void UseCharts(const std::vector<std::pair<std::string, std::string>>& charts) {
+    for (const auto& entry : std::filesystem::directory_iterator(DataDir()))
+      if (entry.is_regular_file())
+        std::filesystem::create_symlink(entry.path(), resources.Path(entry.path().filename().string()));
     std::filesystem::create_directories(resources.Path("Reference Wedges"));
     for (const auto& [name, text] : charts) resources.WriteFile("Reference Wedges/" + name, text);
     env.Set("ZT_RESOURCES_DIR", resources.Root());
@@ -370,7 +390,9 @@ TEST_F(ReferenceTest, TheSavedOrDefaultChartIsSelected) {
 // 8037 outside the list changes nothing; inside it selects the chart and
 // discards the measurements.
 TEST_F(ReferenceTest, Message8037SelectsOnlyExistingCharts) {
-  UseCharts({{"a.txt", kChart}, {"b.txt", kChart}});
+  const std::string shipped = zttest::ReadFile((DataDir() / "Reference Wedges/ISO Coated v2 (FOGRA39L).txt").string());
+  ASSERT_FALSE(shipped.empty());
+  UseCharts({{"a.txt", shipped}, {"b.txt", shipped}});
   auto* window = new ZtAppDisplayEvalWindow();
   window->Init(0, 0);
   const std::string before = Option(window);
@@ -940,9 +962,11 @@ TEST_F(EvalRunTest, AnErrorStopsTheRun) {
   window->Delete();
 }
 
-// The saved full and short reports pass qpdf, carry the page header on
-// every page, the summary with the verdict and the labels, the sections in
-// list order, the title, the outline and the verdict picture.
+// The saved full and short reports pass qpdf; every page after the title
+// page carries the page header (the writer's Begin asks for none); the
+// summary with the verdict and the labels comes first, the test sections
+// follow in list order; pdfinfo shows the title, qpdf the outline, and
+// pdfimages the verdict picture.
 TEST_F(EvalRunTest, SavedReportsPassTheOutsideChecks) {
   if (!zttest::HavePdfTools() || !zttest::HaveTool("pdfimages"))
     ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are not installed";
@@ -953,29 +977,41 @@ TEST_F(EvalRunTest, SavedReportsPassTheOutsideChecks) {
     auto* window = Measured(mode);
     const std::string modeName = mode == 0 ? "PelmCert" : "FograCert";
     for (const long cmd : {ZtMntrTestSave, ZtMntrTestSaveShortReport}) {
+      window->SetReportMode(cmd == ZtMntrTestSave ? 1 : 0);
+      zttest::ReportLog log;
+      window->GenerateReport(log);
       const std::string pdf = SavePdf(window, cmd, "report" + std::to_string(mode) + std::to_string(cmd) + ".pdf");
       ASSERT_FALSE(pdf.empty()) << mode << " " << cmd;
       const zttest::ToolResult check = zttest::QpdfCheck(pdf);
       EXPECT_EQ(check.exitCode, 0) << check.out;
+
       const std::string info = zttest::PdfInfo(pdf).out;
       const std::string title = cmd == ZtMntrTestSave ? "PELM Varnholm Report" : "PELM Varnholm Summary";
-      EXPECT_NE(info.find("Title:          " + title), std::string::npos) << info;
-      const std::string text = zttest::PdfToText(pdf).out;
+      const size_t titleAt = info.find("Title:");
+      ASSERT_NE(titleAt, std::string::npos);
+      EXPECT_EQ(info.substr(titleAt, info.find('\n', titleAt) - titleAt).find(title) != std::string::npos, true)
+          << info;
       const size_t pagesAt = info.find("Pages:");
       ASSERT_NE(pagesAt, std::string::npos);
       const int pages = std::atoi(info.c_str() + pagesAt + 6);
-      EXPECT_EQ(Occurrences(text, "T-AVEC Analysis Report"), pages);
+      ASSERT_GE(pages, 2);
+
+      const std::string text = zttest::PdfToText(pdf).out;
+      EXPECT_EQ(Occurrences(text, "T-AVEC Analysis Report"), pages - 1);
       const std::string day = ZtDate(2009, 10, 23, 14, 5, 33).GetDayString().c_str();
-      EXPECT_EQ(Occurrences(text, day), std::max(pages, Occurrences(text, day)));
-      for (int p = 1; p <= pages; ++p)
+      EXPECT_GE(Occurrences(text, day), pages - 1);
+      for (int p = 2; p <= pages; ++p)
         EXPECT_NE(text.find("Page " + std::to_string(p)), std::string::npos) << p;
+      EXPECT_NE(text.find("passed the"), std::string::npos);
+      EXPECT_NE(text.find(modeName + "\n"), std::string::npos) << "the evaluation method and the verdict";
       size_t at = 0;
-      for (const std::string& label :
-           {std::string("Summary"), std::string("certification according to the ") + modeName,
-            std::string("White Point"), std::string("Gray balance"), std::string("Profile quality"),
-            std::string("sRGB"), std::string("AdobeRGB"), std::string("ECI-RGB"), std::string("Diagram")}) {
+      std::vector<std::string> order = {"Summary", "Calibration", "White Point", "Gray balance",
+                                        "Profile quality", "Gamut Volume", "sRGB", "AdobeRGB", "ECI-RGB", "Diagram"};
+      for (const std::string& s : log.Starting("section:"))
+        if (s != "section:Basics" && s != "section:Summary") order.push_back(s.substr(8));
+      for (const std::string& label : order) {
         const size_t found = text.find(label, at);
-        EXPECT_NE(found, std::string::npos) << label << " mode " << mode;
+        EXPECT_NE(found, std::string::npos) << label << " mode " << mode << " after " << at;
         if (found != std::string::npos) at = found;
       }
       const zttest::ToolResult outline = zttest::RunOnPdf("qpdf", {"--json=2", "--json-key=outlines"}, pdf);
@@ -998,7 +1034,7 @@ TEST_F(EvalRunTest, TheIdealDisplayReportIsComplete) {
                       "specifications.\n\n"))
       << log.All();
   EXPECT_GT(log.Count("section:"), 3);
-  EXPECT_FALSE(log.PrintsInvalidNumber());
+  EXPECT_FALSE(PrintsInvalidNumber(log.All()));
   ASSERT_NE(window->GetTestMgr().GetDev2CIETrafo(), nullptr);
   // The display's transforms work again: a run can follow.
   host.ClearSent();
