@@ -102,7 +102,7 @@ double PrintClass(bool passed, double volume, double minVolume, double dE, doubl
 }  // namespace
 
 ZtAppDisplayEvalWindow::ZtAppDisplayEvalWindow() {
-  mOpenCommand = kOpenCommand;
+  mOpenCommand = ZtOpenDisplayEvalWindow;
   mCertMode = 0;
   InitCertModes();
   mReferenceIndex = 0;
@@ -137,7 +137,8 @@ void ZtAppDisplayEvalWindow::InitCertModes() {
   fogra.method = 8;
   mCertModes.AddBack(fogra);
   if (mCertMode < static_cast<unsigned int>(mCertModes.GetCount()))
-    CallUI(ZtMessage(ZtMntrTestMethod, GetRefID(), static_cast<long>(mCertMode), ZtString(), mUniformityPoints));
+    CallUI(
+        ZtMessage(ZtMntrTestMethod, GetRefID(), static_cast<long>(mCertMode), ZtString(), mUniformityPoints));
 }
 
 void ZtAppDisplayEvalWindow::UpdateCertMode(CertModes mode) {
@@ -147,7 +148,8 @@ void ZtAppDisplayEvalWindow::UpdateCertMode(CertModes mode) {
   SetCertMode(static_cast<unsigned int>(index), data);
   InitTests();
   SendUI(ZtEnableControl, ZtMntrTestSave, "0");
-  CallUI(ZtMessage(ZtMntrTestMethod, GetRefID(), static_cast<long>(mCertMode), ZtString(), mUniformityPoints));
+  CallUI(
+      ZtMessage(ZtMntrTestMethod, GetRefID(), static_cast<long>(mCertMode), ZtString(), mUniformityPoints));
 }
 
 void ZtAppDisplayEvalWindow::InitTests() {
@@ -207,7 +209,8 @@ void ZtAppDisplayEvalWindow::ListReferenceFolder(const ZtFileSpec& folder, bool 
       }
       const bool scrambled = ZtEncryption::AutoDecrypt(text);
       chart.header = ZtDataBase();
-      IT8Format2MatrixReader(chart.data, ZtDeviceTestGamutVolume::kCIEData, &chart.header).ReadFromString(text);
+      IT8Format2MatrixReader(chart.data, ZtDeviceTestGamutVolume::kCIEData, &chart.header)
+          .ReadFromString(text);
       chart.instrumentation = chart.header.GetString("INSTRUMENTATION", ZtString());
       chart.printConditions = chart.header.GetString("PRINT_CONDITIONS", ZtString());
       if (markCustom && !scrambled) chart.name += " (Custom)";
@@ -296,9 +299,9 @@ void ZtAppDisplayEvalWindow::StartEvalUniformity() {
   if (!GetInstrument()) GetDevice(false);
   const ZtString device = InstrumentName();
   if (IsNoUniformityDevice(device)) {
-    const ZtString text = ZtLanguage::Instance()->GetString(
-        "The %s device does not support uniformity measurements!",
-        "The %s device does not support uniformity measurements!", false);
+    const ZtString text =
+        ZtLanguage::Instance()->GetString("The %s device does not support uniformity measurements!",
+                                          "The %s device does not support uniformity measurements!", false);
     SendUI(ZtAlertBox, 0, ZtString(ZtFormat(text.c_str(), device.c_str()).c_str()));
     return;
   }
@@ -354,8 +357,8 @@ void ZtAppDisplayEvalWindow::Analyze() {
       case 1:
         GetDevice(true);
         if (IsNoUniformityDevice(InstrumentName()))
-          CallUI(ZtMessage(ZtEnableControl, GetRefID(), ZtOpenFullMoniMeasure,
-                           ZtString().ltoa(mMonitorIndex), GetRefID()));
+          CallUI(ZtMessage(ZtEnableControl, GetRefID(), ZtOpenFullMoniMeasure, ZtString().ltoa(mMonitorIndex),
+                           GetRefID()));
         BeginPhases();
         NextPhaseWhenDone();
         break;
@@ -367,8 +370,9 @@ void ZtAppDisplayEvalWindow::Analyze() {
         FinishRun();
         LogReport();
         CheckResults(nullptr);
-        SendUI(ZtInfoBox, 0,
-               "Measurements successfully completed. Use the Summary and Report Pages to review the results.");
+        SendUI(
+            ZtInfoBox, 0,
+            "Measurements successfully completed. Use the Summary and Report Pages to review the results.");
         break;
     }
   } catch (const ZtError&) {
@@ -438,9 +442,9 @@ void ZtAppDisplayEvalWindow::SendGrades(const ZtDisplayEvalGrades& g) {
   const struct {
     long item;
     double value;
-  } grades[] = {{10, g.white},         {0, g.newspaper},     {1, g.gray},          {2, g.profile},
-                {3, g.softproof},      {8, g.multiColor},    {7, g.offsetCoated},  {6, g.offsetUncoated},
-                {5, g.newspaper},      {4, 1.0},             {11, g.sRGB},         {12, g.adobeRGB},
+  } grades[] = {{10, g.white},    {0, g.newspaper},  {1, g.gray},         {2, g.profile},
+                {3, g.softproof}, {8, g.multiColor}, {7, g.offsetCoated}, {6, g.offsetUncoated},
+                {5, g.newspaper}, {4, 1.0},          {11, g.sRGB},        {12, g.adobeRGB},
                 {13, g.eciRGB}};
   for (const auto& grade : grades)
     SendUI(ZtMntrTestQuality, grade.item, ZtString(ZtFormat("%4.2f", grade.value).c_str()));

@@ -34,10 +34,10 @@ struct ZtDisplayEvalGrades {
   double profile = 0;
   double softproof = 0;
   bool passed = false;
-  double multiColor = 0;     // "MultiColor, HighBody"
-  double offsetCoated = 0;   // "Offset/Gravure Paper Type 1/2"
-  double offsetUncoated = 0; // "Offset on uncoated paper"
-  double newspaper = 0;      // "Newspaper Printing", the verdict
+  double multiColor = 0;      // "MultiColor, HighBody"
+  double offsetCoated = 0;    // "Offset/Gravure Paper Type 1/2"
+  double offsetUncoated = 0;  // "Offset on uncoated paper"
+  double newspaper = 0;       // "Newspaper Printing", the verdict
   double sRGB = 0;
   double adobeRGB = 0;
   double eciRGB = 0;
@@ -54,8 +54,6 @@ class ZtAppDisplayEvalWindow : public ZtAppAnalyzeMntrBase, public ZtDocWriterCa
   ZT_DECLARE_CAST(ZtAppDisplayEvalWindow, ZtAppAnalyzeMntrBase)
 
  public:
-  static constexpr long kOpenCommand = 8023;
-
   ZtAppDisplayEvalWindow();
   ~ZtAppDisplayEvalWindow() override;
 

@@ -77,17 +77,19 @@ void ZtAppDisplayEvalWindow::ReportVerdict(ZtDocWriter& writer, bool passed, boo
                 "\n\n");
     return;
   }
-  const ZtString sentence = Translate(passed ? "The monitor has passed the certification according to the %s "
-                                               "specifications."
-                                             : "The monitor has not passed the certification according to the %s "
-                                               "specifications.");
+  const ZtString sentence =
+      Translate(passed ? "The monitor has passed the certification according to the %s "
+                         "specifications."
+                       : "The monitor has not passed the certification according to the %s "
+                         "specifications.");
   const ZtString mode = Translate(mCertMode == 0 ? "PelmCert" : "FograCert");
   const ZtString text(ZtFormat(sentence.c_str(), mode.c_str()).c_str());
   ZtFileSpec picture;
   picture.SetPath(kZtFolderResources);
   picture.SetLegalName(passed ? "ok.tif" : "notok.tif");
   // Without the TIFF module (a plug-in) the picture cannot be read.
-  const bool readable = ZtSystem::FileExists(picture) && ZtModuleMgr::Instance()->FindEntry("PixMapTiff") >= 0;
+  const bool readable =
+      ZtSystem::FileExists(picture) && ZtModuleMgr::Instance()->FindEntry("PixMapTiff") >= 0;
   if (!pdf || !readable) {
     writer.Text(text.adjustLineFeed(" ") + "\n\n");
     return;

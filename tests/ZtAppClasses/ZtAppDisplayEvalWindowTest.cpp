@@ -162,8 +162,9 @@ class DisplayEvalTest : public zttest::AnalyzeWindowRig {
   int CompletionBoxes() const {
     int n = 0;
     for (const auto& m : host.SentOf(ZtInfoBox))
-      n += m.text == "Measurements successfully completed. Use the Summary and Report Pages to review the "
-                     "results."
+      n += m.text ==
+                   "Measurements successfully completed. Use the Summary and Report Pages to review the "
+                   "results."
                ? 1
                : 0;
     return n;
@@ -231,15 +232,17 @@ TEST_F(DisplayEvalTest, TheTestListFollowsTheVersion) {
     int version;
     std::vector<std::string> tests;
   };
-  const std::vector<std::string> head = {"ZtDeviceTestWhite", "ZtDeviceTestBlack", "ZtDeviceTestGray",
-                                         "ZtDeviceTestVCGT", "ZtDeviceTestProfile", "ZtDeviceTestGamutVolume"};
+  const std::vector<std::string> head = {"ZtDeviceTestWhite",   "ZtDeviceTestBlack",
+                                         "ZtDeviceTestGray",    "ZtDeviceTestVCGT",
+                                         "ZtDeviceTestProfile", "ZtDeviceTestGamutVolume"};
   auto with = [&head](std::vector<std::string> tail) {
     std::vector<std::string> all = head;
     all.insert(all.end(), tail.begin(), tail.end());
     return all;
   };
   for (const Case& c :
-       {Case{3, with({"ZtDeviceReportGamutVolume", "ZtDeviceCustomTestGamut", "ZtDeviceTestListMeasurements"})},
+       {Case{3,
+             with({"ZtDeviceReportGamutVolume", "ZtDeviceCustomTestGamut", "ZtDeviceTestListMeasurements"})},
         Case{2, with({"ZtDeviceReportGamutVolume", "ZtDeviceISOTestGamut", "ZtDeviceTestListMeasurements"})},
         Case{1, with({"ZtDeviceISOTestGamut", "ZtDeviceTestListMeasurements"})}}) {
     auto* window = Open<NamedInstrumentWindow>(c.version);
@@ -357,10 +360,10 @@ TEST_F(ReferenceTest, TheSavedOrDefaultChartIsSelected) {
     int expectedIndex;
     bool selected;
   };
-  for (const Case& c : {Case{{"a.txt", "iso coated V2 (fogra39l).txt"}, -2, -1, true},
-                        Case{{"b.txt", "c.txt"}, -2, 0, true},
-                        Case{{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}, 7, 7, false},
-                        Case{{"a.txt", "b.txt"}, 1, 1, true}}) {
+  for (const Case& c :
+       {Case{{"a.txt", "iso coated V2 (fogra39l).txt"}, -2, -1, true}, Case{{"b.txt", "c.txt"}, -2, 0, true},
+        Case{{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}, 7, 7, false},
+        Case{{"a.txt", "b.txt"}, 1, 1, true}}) {
     zttest::TempFolder folder;
     std::filesystem::create_directories(folder.Path("Reference Wedges"));
     for (const std::string& f : c.files) folder.WriteFile("Reference Wedges/" + f, kChart);
@@ -390,7 +393,8 @@ TEST_F(ReferenceTest, TheSavedOrDefaultChartIsSelected) {
 // 8037 outside the list changes nothing; inside it selects the chart and
 // discards the measurements.
 TEST_F(ReferenceTest, Message8037SelectsOnlyExistingCharts) {
-  const std::string shipped = zttest::ReadFile((DataDir() / "Reference Wedges/ISO Coated v2 (FOGRA39L).txt").string());
+  const std::string shipped =
+      zttest::ReadFile((DataDir() / "Reference Wedges/ISO Coated v2 (FOGRA39L).txt").string());
   ASSERT_FALSE(shipped.empty());
   UseCharts({{"a.txt", shipped}, {"b.txt", shipped}});
   auto* window = new ZtAppDisplayEvalWindow();
@@ -461,11 +465,11 @@ TEST_F(ReferenceTest, UserChartsOnlyUnderTheEvaluationApplicationsName) {
   named->Init(0, 0);
   ASSERT_TRUE(named->CreateDocumentsFolder("Reference Wedges", folder));
   EXPECT_TRUE(std::filesystem::is_directory(folder.GetFullName().c_str()));
-  if (std::filesystem::equivalent(folder.GetFullName().c_str(), documents)) {
-    EXPECT_EQ(named->GetReferences().GetCount(), 2);
-    EXPECT_EQ(std::string(named->GetReferences()[0].name.c_str()), "Shipped");
-    EXPECT_EQ(std::string(named->GetReferences()[1].name.c_str()), "Mine (Custom)");
-  }
+  ASSERT_TRUE(std::filesystem::equivalent(folder.GetFullName().c_str(), documents))
+      << folder.GetFullName().c_str();
+  EXPECT_EQ(named->GetReferences().GetCount(), 2);
+  EXPECT_EQ(std::string(named->GetReferences()[0].name.c_str()), "Shipped");
+  EXPECT_EQ(std::string(named->GetReferences()[1].name.c_str()), "Mine (Custom)");
   named->Delete();
 }
 
@@ -550,8 +554,8 @@ TEST_F(DisplayEvalTest, TheGamutPreviewShowsTheShiftHalfAsLargeAgain) {
   };
   for (const Case& c : {Case{1, {128, 100, 90}}, Case{1, {0, 255, 0}}, Case{0, {128, 100, 90}}}) {
     host.ClearSent();
-    std::string text = std::to_string(c.input[0]) + " " + std::to_string(c.input[1]) + " " +
-                       std::to_string(c.input[2]);
+    std::string text =
+        std::to_string(c.input[0]) + " " + std::to_string(c.input[1]) + " " + std::to_string(c.input[2]);
     Send(window, ZtMntrTestGamutColor, c.data, text);
     ASSERT_EQ(Sent(ZtMntrTestGamutColor).size(), 1u);
     const std::vector<double> result = Numbers(Sent(ZtMntrTestGamutColor)[0].text);
@@ -579,9 +583,9 @@ class GradingTest : public DisplayEvalTest {
   void Perfect(ZtAppDisplayEvalWindow* window) {
     ZtDeviceTestMgr& m = window->GetTestMgr();
     GiveMeasurements(m);
-    for (const char* key : {"WhiteDeltaE", "GrayChromaAvg", "GrayChromaRange", "GrayBalanceLMax", "ProfiledEAvg",
-                            "ProfiledEMax", "ISOGamutdEAvg", "SoftproofAvgdE", "SoftproofMaxdE",
-                            "SoftproofPrimaryMaxdE", "SoftproofCompGrayMaxdE"})
+    for (const char* key : {"WhiteDeltaE", "GrayChromaAvg", "GrayChromaRange", "GrayBalanceLMax",
+                            "ProfiledEAvg", "ProfiledEMax", "ISOGamutdEAvg", "SoftproofAvgdE",
+                            "SoftproofMaxdE", "SoftproofPrimaryMaxdE", "SoftproofCompGrayMaxdE"})
       m.SetValue(key, 0.0);
     for (const char* key : {"ISOGamutVolume", "sRGBGamutVolume", "AdobeRGBGamutVolume", "ECIRGBGamutVolume"})
       m.SetValue(key, 1.0);
@@ -660,9 +664,9 @@ TEST_F(GradingTest, ToneValuesDependOnModeAndVersion) {
     bool passed;
     double grayAtMost;
   };
-  for (const Case& c : {Case{3, 1, 700, false, 1}, Case{3, 0, 700, true, 1}, Case{3, 1, 727, true, 1},
-                        Case{2, 0, 720, false, kTwoThirds + 1e-12}, Case{2, 0, 765, true, 1},
-                        Case{3, 0, 0, true, 1}}) {
+  for (const Case& c :
+       {Case{3, 1, 700, false, 1}, Case{3, 0, 700, true, 1}, Case{3, 1, 727, true, 1},
+        Case{2, 0, 720, false, kTwoThirds + 1e-12}, Case{2, 0, 765, true, 1}, Case{3, 0, 0, true, 1}}) {
     auto* window = Open(c.version);
     window->UpdateCertMode(static_cast<CertModes>(c.mode));
     Perfect(window);
@@ -737,13 +741,29 @@ TEST_F(ResultSectionTest, Mode0HasThreeCalibrationRowsSevenGamutRowsAndFourBars)
   zttest::ReportLog log;
   Section(window, log);
   EXPECT_TRUE(log.Has("section:Summary"));
-  EXPECT_TRUE(log.Has("text:The monitor has passed the certification according to the PelmCert "
-                      "specifications.\n\n"));
-  EXPECT_EQ(Cells(log),
-            (std::vector<std::string>{"White Point", "yes", "Gray balance", "yes", "Profile quality", "yes",
-                                      "MultiColor, HighBody", "yes", "Offset/Gravure Paper Type 1/2", "yes",
-                                      "Offset on uncoated paper", "yes", "Newspaper Printing", "yes", "sRGB",
-                                      "yes", "AdobeRGB", "yes", "ECI-RGB", "yes"}));
+  EXPECT_TRUE(
+      log.Has("text:The monitor has passed the certification according to the PelmCert "
+              "specifications.\n\n"));
+  EXPECT_EQ(Cells(log), (std::vector<std::string>{"White Point",
+                                                  "yes",
+                                                  "Gray balance",
+                                                  "yes",
+                                                  "Profile quality",
+                                                  "yes",
+                                                  "MultiColor, HighBody",
+                                                  "yes",
+                                                  "Offset/Gravure Paper Type 1/2",
+                                                  "yes",
+                                                  "Offset on uncoated paper",
+                                                  "yes",
+                                                  "Newspaper Printing",
+                                                  "yes",
+                                                  "sRGB",
+                                                  "yes",
+                                                  "AdobeRGB",
+                                                  "yes",
+                                                  "ECI-RGB",
+                                                  "yes"}));
   EXPECT_EQ(log.Count("drawtext:"), 4);
   ASSERT_GE(log.numbers.size(), 4u);
   EXPECT_EQ(log.numbers[1], 80) << "graphic height";
@@ -762,21 +782,22 @@ TEST_F(ResultSectionTest, Mode1HasFiveCalibrationRowsTheChartRowAndFiveBars) {
   for (const double quality : {96.0, 85.0}) {
     window->GetTestMgr().SetValue("ToneValuesQuality", quality);
     zttest::ReportLog log;
-  Section(window, log);
-    EXPECT_EQ(Cells(log), (std::vector<std::string>{"White Point", "yes", "Gray balance", "yes", "Tone values",
-                                                     "yes", "Profile quality", "yes", "Softproof quality", "yes",
-                                                     "My Paper", "yes", "sRGB", "yes", "AdobeRGB", "yes",
-                                                     "ECI-RGB", "yes"}));
+    Section(window, log);
+    EXPECT_EQ(Cells(log),
+              (std::vector<std::string>{"White Point", "yes", "Gray balance", "yes", "Tone values", "yes",
+                                        "Profile quality", "yes", "Softproof quality", "yes", "My Paper",
+                                        "yes", "sRGB", "yes", "AdobeRGB", "yes", "ECI-RGB", "yes"}));
     std::vector<std::string> labels;
     for (const std::string& c : log.Starting("drawtext:")) labels.push_back(c.substr(9, c.find(',') - 9));
     EXPECT_EQ(labels, (std::vector<std::string>{"Softproof Quality", "Profile Quality", "Tone values",
                                                 "Gray Balance", "White-Point"}));
     EXPECT_EQ(log.numbers[1], 100) << "graphic height";
-    EXPECT_TRUE(log.Has("text:The monitor has passed the certification according to the FograCert "
-                        "specifications.\n\n"));
+    EXPECT_TRUE(
+        log.Has("text:The monitor has passed the certification according to the FograCert "
+                "specifications.\n\n"));
     // The third bar's deficit rectangle: FillRect(81, 43, width, 4).
-    const double expected = quality == 96.0 ? 0.04 * 6.666666666666667 * 208
-                                            : ((0.15 * 100 / 3) + 66.66666666666667) / 100 * 208;
+    const double expected =
+        quality == 96.0 ? 0.04 * 6.666666666666667 * 208 : ((0.15 * 100 / 3) + 66.66666666666667) / 100 * 208;
     bool found = false;
     for (size_t i = 0; i + 3 < log.numbers.size(); ++i) {
       if (log.numbers[i] == 81 && log.numbers[i + 1] == 43 && log.numbers[i + 3] == 4) {
@@ -797,8 +818,9 @@ TEST_F(ResultSectionTest, AFailedDisplayShowsNoAndTheNotPassedSentence) {
   window->GetTestMgr().SetValue("WhiteDeltaE", 1000.0);
   zttest::ReportLog log;
   Section(window, log);
-  EXPECT_TRUE(log.Has("text:The monitor has not passed the certification according to the PelmCert "
-                      "specifications.\n\n"));
+  EXPECT_TRUE(
+      log.Has("text:The monitor has not passed the certification according to the PelmCert "
+              "specifications.\n\n"));
   EXPECT_EQ(Cells(log)[1], "no");
   EXPECT_EQ(GradeOf(0), "0.00");
   window->Delete();
@@ -822,8 +844,9 @@ TEST_F(ResultSectionTest, Version1HasNoRGBRowsAndNoModeName) {
   Perfect(window);
   zttest::ReportLog log;
   Section(window, log);
-  EXPECT_TRUE(log.Has("text:The monitor has passed the certification according to the PELM AVEC "
-                      "specifications.\n\n"));
+  EXPECT_TRUE(
+      log.Has("text:The monitor has passed the certification according to the PELM AVEC "
+              "specifications.\n\n"));
   const std::vector<std::string> cells = Cells(log);
   EXPECT_EQ(std::count(cells.begin(), cells.end(), "sRGB"), 0);
   EXPECT_TRUE(log.Has("text:Softproofing\n"));
@@ -869,7 +892,8 @@ TEST_F(FrameTest, EveryPageGetsTheHeaderAndARuleOf500) {
   zttest::ReportLog log;
   window->OnPageBegin(&log, 3);
   EXPECT_TRUE(log.Has("option:Color=RGB  0 0 0"));
-  EXPECT_TRUE(log.Has("text:T-AVEC Analysis Report " + std::string(ZtDate(2009, 10, 23, 14, 5, 33).GetDayString().c_str())));
+  EXPECT_TRUE(log.Has("text:T-AVEC Analysis Report " +
+                      std::string(ZtDate(2009, 10, 23, 14, 5, 33).GetDayString().c_str())));
   EXPECT_TRUE(log.Has("text:Page 3\n"));
   EXPECT_EQ(log.numbers[0], 500);
   EXPECT_EQ(log.numbers[1], 30);
@@ -980,7 +1004,8 @@ TEST_F(EvalRunTest, SavedReportsPassTheOutsideChecks) {
       window->SetReportMode(cmd == ZtMntrTestSave ? 1 : 0);
       zttest::ReportLog log;
       window->GenerateReport(log);
-      const std::string pdf = SavePdf(window, cmd, "report" + std::to_string(mode) + std::to_string(cmd) + ".pdf");
+      const std::string pdf =
+          SavePdf(window, cmd, "report" + std::to_string(mode) + std::to_string(cmd) + ".pdf");
       ASSERT_FALSE(pdf.empty()) << mode << " " << cmd;
       const zttest::ToolResult check = zttest::QpdfCheck(pdf);
       EXPECT_EQ(check.exitCode, 0) << check.out;
@@ -989,7 +1014,8 @@ TEST_F(EvalRunTest, SavedReportsPassTheOutsideChecks) {
       const std::string title = cmd == ZtMntrTestSave ? "PELM Varnholm Report" : "PELM Varnholm Summary";
       const size_t titleAt = info.find("Title:");
       ASSERT_NE(titleAt, std::string::npos);
-      EXPECT_EQ(info.substr(titleAt, info.find('\n', titleAt) - titleAt).find(title) != std::string::npos, true)
+      EXPECT_EQ(info.substr(titleAt, info.find('\n', titleAt) - titleAt).find(title) != std::string::npos,
+                true)
           << info;
       const size_t pagesAt = info.find("Pages:");
       ASSERT_NE(pagesAt, std::string::npos);
@@ -1005,8 +1031,9 @@ TEST_F(EvalRunTest, SavedReportsPassTheOutsideChecks) {
       EXPECT_NE(text.find("passed the"), std::string::npos);
       EXPECT_NE(text.find(modeName + "\n"), std::string::npos) << "the evaluation method and the verdict";
       size_t at = 0;
-      std::vector<std::string> order = {"Summary", "Calibration", "White Point", "Gray balance",
-                                        "Profile quality", "Gamut Volume", "sRGB", "AdobeRGB", "ECI-RGB", "Diagram"};
+      std::vector<std::string> order = {"Summary",         "Calibration",  "White Point", "Gray balance",
+                                        "Profile quality", "Gamut Volume", "sRGB",        "AdobeRGB",
+                                        "ECI-RGB",         "Diagram"};
       for (const std::string& s : log.Starting("section:"))
         if (s != "section:Basics" && s != "section:Summary") order.push_back(s.substr(8));
       for (const std::string& label : order) {
@@ -1030,8 +1057,9 @@ TEST_F(EvalRunTest, TheIdealDisplayReportIsComplete) {
   zttest::ReportLog log;
   window->Test(log);
   EXPECT_TRUE(log.Has("section:Summary"));
-  EXPECT_TRUE(log.Has("text:The monitor has passed the certification according to the PelmCert "
-                      "specifications.\n\n"))
+  EXPECT_TRUE(
+      log.Has("text:The monitor has passed the certification according to the PelmCert "
+              "specifications.\n\n"))
       << log.All();
   EXPECT_GT(log.Count("section:"), 3);
   EXPECT_FALSE(PrintsInvalidNumber(log.All()));
