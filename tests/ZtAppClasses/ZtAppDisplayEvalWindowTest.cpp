@@ -967,6 +967,25 @@ TEST_F(EvalRunTest, TheGuideVariantShowsNoInformationBox) {
   window->Delete();
 }
 
+// An instrument without uniformity measurements gets the GUI's full-screen
+// measuring control at the start of a run.
+TEST_F(EvalRunTest, AnEizoSwingRunTellsTheGuiAtTheStart) {
+  auto* window = Open<NamedInstrumentWindow>();
+  window->name = "eizo-SWING";
+  Send(window, ZtMntrTestAnalyze);
+  Beat();
+  bool told = false;
+  for (const auto& m : Sent(ZtEnableControl)) {
+    if (m.data != ZtOpenFullMoniMeasure) continue;
+    told = true;
+    EXPECT_EQ(m.text, "0");
+    EXPECT_EQ(m.data2, window->GetRefID());
+  }
+  EXPECT_TRUE(told);
+  RunToEnd(window);
+  window->Delete();
+}
+
 // A chart that has gone stops the run: idle, stopped, "Error-Stopped.",
 // progress 0, and the error reaches the caller.
 TEST_F(EvalRunTest, AnErrorStopsTheRun) {
