@@ -68,6 +68,19 @@ void GiveMeasurements(ZtDeviceTestMgr& m) {
   m.SetMeasColors(measured);
 }
 
+// A display that passes everything, with measurements present.
+void MakePerfect(ZtDeviceTestMgr& m) {
+  GiveMeasurements(m);
+  for (const char* key : {"WhiteDeltaE", "GrayChromaAvg", "GrayChromaRange", "GrayBalanceLMax",
+                          "ProfiledEAvg", "ProfiledEMax", "ISOGamutdEAvg", "SoftproofAvgdE", "SoftproofMaxdE",
+                          "SoftproofPrimaryMaxdE", "SoftproofCompGrayMaxdE"})
+    m.SetValue(key, 0.0);
+  for (const char* key : {"ISOGamutVolume", "sRGBGamutVolume", "AdobeRGBGamutVolume", "ECIRGBGamutVolume"})
+    m.SetValue(key, 1.0);
+  m.SetValue("ToneValues", 765.0);
+  m.SetValue("ToneValuesQuality", 96.0);
+}
+
 // A small chart of the reference form: CMYK and Lab of two patches.
 const std::string kChart =
     "CGATS.17\n"
@@ -419,6 +432,32 @@ TEST_F(ReferenceTest, Message8037SelectsOnlyExistingCharts) {
   window->Delete();
 }
 
+// A PDF report without its verdict picture (not shipped) says the verdict
+// as text.
+TEST_F(ReferenceTest, AMissingVerdictPictureGivesTheVerdictAsText) {
+  if (!zttest::HavePdfTools() || !zttest::HaveTool("pdfimages"))
+    ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are not installed";
+  if (ZtModuleMgr::Instance()->FindEntry("PixMapTiff") < 0)
+    ZtPixMapTiff::RegisterModule(&ZtModuleMgr::RegisterObjectFunc);
+  UseCharts({});
+  std::filesystem::remove(resources.Path("ok.tif"));
+  auto* window = Open();
+  MakePerfect(window->GetTestMgr());
+  ZtPDFWriter writer;
+  writer.Begin();
+  window->CheckResults(&writer);
+  writer.End();
+  const std::string pdf(writer.GetText().c_str(), writer.GetText().length());
+  const std::string text = zttest::PdfToText(pdf).out;
+  EXPECT_NE(text.find("The monitor has passed the certification according to the PelmCert specifications."),
+            std::string::npos)
+      << text;
+  const zttest::ToolResult images = zttest::RunOnPdf("pdfimages", {"-list"}, pdf);
+  // pdfimages lists its two header lines only.
+  EXPECT_EQ(std::count(images.out.begin(), images.out.end(), '\n'), 2) << images.out;
+  window->Delete();
+}
+
 // The mode and chart are kept from one window to the next; a stored mode
 // outside the table no longer stops the window from opening.
 TEST_F(ReferenceTest, SettingsAreKeptAndABadStoredModeFallsBackToPelm) {
@@ -579,19 +618,7 @@ TEST_F(DisplayEvalTest, TheGamutPreviewShowsTheShiftHalfAsLargeAgain) {
 
 class GradingTest : public DisplayEvalTest {
  protected:
-  // A display that passes everything, with measurements present.
-  void Perfect(ZtAppDisplayEvalWindow* window) {
-    ZtDeviceTestMgr& m = window->GetTestMgr();
-    GiveMeasurements(m);
-    for (const char* key : {"WhiteDeltaE", "GrayChromaAvg", "GrayChromaRange", "GrayBalanceLMax",
-                            "ProfiledEAvg", "ProfiledEMax", "ISOGamutdEAvg", "SoftproofAvgdE",
-                            "SoftproofMaxdE", "SoftproofPrimaryMaxdE", "SoftproofCompGrayMaxdE"})
-      m.SetValue(key, 0.0);
-    for (const char* key : {"ISOGamutVolume", "sRGBGamutVolume", "AdobeRGBGamutVolume", "ECIRGBGamutVolume"})
-      m.SetValue(key, 1.0);
-    m.SetValue("ToneValues", 765.0);
-    m.SetValue("ToneValuesQuality", 96.0);
-  }
+  void Perfect(ZtAppDisplayEvalWindow* window) { MakePerfect(window->GetTestMgr()); }
   static double Limit(ZtAppDisplayEvalWindow* window, const char* key) {
     window->GetTestMgr().InitTolerances(static_cast<CertModes>(window->GetCertMode()));
     return window->GetTestMgr().GetLimit(key, -1);
