@@ -364,6 +364,10 @@ inline constexpr long ZtMntrTestSetTargetColor = 8032;    // to library: text th
 inline constexpr long ZtMntrTestTargetWhiteStr = 8033;    // to library: text the target white
 inline constexpr long ZtMntrTestFinished = 8034;          // to GUI: an analysis has ended
 inline constexpr long ZtMntrTestUniformityFinished = 8035;  // to GUI: the uniformity window has closed
+inline constexpr long ZtOpenDisplayEvalWindow = 8023;  // both: open an evaluation window; to GUI data the id
+inline constexpr long ZtMntrTestMethod = 8036;         // both: data the certification mode, data2 the points
+inline constexpr long ZtMntrTestReference = 8037;      // both: data the reference chart (-4 clear, -1 done)
+inline constexpr long ZtMntrTestGamutColor = 8038;     // both: text an RGB colour of the gamut preview
 
 // Owner: DICOM test (the DICOM page's window); codes 5030-5039
 inline constexpr long ZtOpenDicomMntrTestWindow = 5030;  // to GUI: data the window's id, text the display

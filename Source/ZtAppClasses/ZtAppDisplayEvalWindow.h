@@ -1,0 +1,134 @@
+#ifndef ZTAPPCLASSES_ZTAPPDISPLAYEVALWINDOW_H
+#define ZTAPPCLASSES_ZTAPPDISPLAYEVALWINDOW_H
+
+#include <cstdint>
+
+#include "ZtAppClasses/ZtAppAnalyzeMntrBase.h"
+#include "ZtCore/ZtString.h"
+#include "ZtData/ZtDataBase.h"
+#include "ZtData/ZtList.h"
+#include "ZtEval/ZtDeviceTestMgr.h"
+#include "ZtMath/ZtMatrix.h"
+#include "ZtTools/ZtDocWriter.h"
+
+class ZtFileSpec;
+
+// One reference chart of the soft-proof test: a characterisation file of a
+// print condition, listed by its base name.
+struct ZtChartDefinition {
+  int64_t id = -1;
+  ZtMatrix colors;
+  ZtMatrix data;
+  ZtString file;
+  ZtString name;
+  ZtString note;
+  ZtString instrumentation;
+  ZtString printConditions;
+  ZtDataBase header;
+};
+
+// The grades of one evaluation, computed from the test manager's stores.
+struct ZtDisplayEvalGrades {
+  double white = 0;
+  double gray = 0;
+  double profile = 0;
+  double softproof = 0;
+  bool passed = false;
+  double multiColor = 0;      // "MultiColor, HighBody"
+  double offsetCoated = 0;    // "Offset/Gravure Paper Type 1/2"
+  double offsetUncoated = 0;  // "Offset on uncoated paper"
+  double newspaper = 0;       // "Newspaper Printing", the verdict
+  double sRGB = 0;
+  double adobeRGB = 0;
+  double eciRGB = 0;
+  double toneQuality = 0;
+  double toneValues = 0;
+  double toneValuesMin = 0;
+};
+
+// The certification window: measures one display, runs the fixed test list
+// against the tolerances of a certification mode ("PelmCert" or the
+// stricter "FograCert"), grades the results, decides the verdict and writes
+// the evaluation report, whose pages it heads through the writer callback.
+class ZtAppDisplayEvalWindow : public ZtAppAnalyzeMntrBase, public ZtDocWriterCallback {
+  ZT_DECLARE_CAST(ZtAppDisplayEvalWindow, ZtAppAnalyzeMntrBase)
+
+ public:
+  ZtAppDisplayEvalWindow();
+  ~ZtAppDisplayEvalWindow() override;
+
+  // The analysing base's Init, then the reference charts and the settings.
+  void Init(int monitorIndex, unsigned long ownerId);
+
+  // Builds the mode table; announces a valid current mode (8036).
+  void InitCertModes();
+  // "ZtIndexError" outside the table (the mode stays); below version 3
+  // always mode 0.
+  void UpdateCertMode(CertModes mode);
+  void InitTests() override;
+  // The charts of the resources' "Reference Wedges" folder; unreadable
+  // ones are skipped.
+  void GetReferenceWedges();
+  void LoadSettings();
+  void SaveSettings();
+
+  void Analyze() override;
+  // Grades, sends the fourteen grades (8030) and, with a writer, writes the
+  // result section. Nothing without measurements.
+  void CheckResults(ZtDocWriter* writer);
+  // The grades of the manager's stores under the current mode; the caller
+  // makes sure there are measurements.
+  ZtDisplayEvalGrades Grade();
+
+  void BeginReport(ZtDocWriter& writer) override;
+  void ReportHeader(ZtDocWriter& writer);
+  void EndReport(ZtDocWriter& writer) override;
+  void OnPageBegin(ZtDocWriter* writer, int page) override;
+  // The report of a display that behaves exactly like the default RGB
+  // model; the display's own profile transforms are restored afterwards.
+  void Test(ZtDocWriter& writer);
+
+  void DoMessage(const ZtMessage& message) override;
+
+  // With the application named "ZtDisplayEvaluation" only: the folder
+  // "TAVEC/<subFolder>" in the user's documents, made when missing.
+  bool CreateDocumentsFolder(const ZtString& subFolder, ZtFileSpec& spec);
+
+  unsigned int GetCertMode() const { return mCertMode; }
+  int GetUniformityPoints() const { return mUniformityPoints; }
+  const ZtList<ZtAppAnalyzeMntrTestData>& GetCertModes() const { return mCertModes; }
+  const ZtList<ZtChartDefinition>& GetReferences() const { return mReferences; }
+  int GetReferenceIndex() const { return mReferenceIndex; }
+
+ protected:
+  // The name of the current instrument.
+  virtual ZtString InstrumentName();
+
+ private:
+  void ReportResults(ZtDocWriter& writer, const ZtDisplayEvalGrades& grades);
+  void ReportVerdict(ZtDocWriter& writer, bool passed, bool pdf);
+  void ReportCalibration(ZtDocWriter& writer, const ZtDisplayEvalGrades& grades);
+  void ReportGamut(ZtDocWriter& writer, const ZtDisplayEvalGrades& grades);
+  void ReportDiagram(ZtDocWriter& writer, const ZtDisplayEvalGrades& grades);
+  void SendGrades(const ZtDisplayEvalGrades& grades);
+  void ListReferenceFolder(const ZtFileSpec& folder, bool markCustom);
+  void StartEvalUniformity();
+  void SendGamutColor(long data, const ZtString& text);
+  void SelectReference(long index);
+
+  ZtList<ZtAppAnalyzeMntrTestData> mCertModes;
+  ZtList<ZtChartDefinition> mReferences;
+  int mReferenceIndex = 0;
+};
+
+// The window inside a page of the calibration guide: no information boxes.
+class ZtAppDisplayEval4MCGuideWindow : public ZtAppDisplayEvalWindow {
+  ZT_DECLARE_CAST(ZtAppDisplayEval4MCGuideWindow, ZtAppDisplayEvalWindow)
+
+ public:
+  ZtAppDisplayEval4MCGuideWindow() = default;
+
+  long CallUI(const ZtMessage& message) override;
+};
+
+#endif

@@ -1,0 +1,362 @@
+// The evaluation report of the display-evaluation window: its frame (title,
+// header block, page headers), the result section with the verdict and the
+// report of an ideal display.
+
+#include <vector>
+
+#include "ZtAppClasses/ZtAppDisplayEvalWindow.h"
+#include "ZtAppClasses/ZtLanguage.h"
+#include "ZtColor/ZtColorTrafo.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtCore/ZtError.h"
+#include "ZtCore/ZtFormat.h"
+#include "ZtCore/ZtTemplates.h"
+#include "ZtData/ZtDate.h"
+#include "ZtICC/ZtICCProfileBasic.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "ZtSystem/ZtEDID.h"
+#include "ZtSystem/ZtMonitorMgr.h"
+#include "ZtSystem/ZtSystem.h"
+#include "ZtTools/ZtDocWriter.h"
+#include "ZtTools/ZtModuleMgr.h"
+
+namespace {
+
+constexpr double kPassed = 2.0 / 3.0;
+constexpr int kHeaderOnly = 2;
+// The verdict box at the right margin: the picture and the sentence.
+constexpr double kVerdictBoxWidth = 192;
+constexpr double kVerdictBoxHeight = 48;
+constexpr double kVerdictPicture = 48;
+constexpr double kAtRightMargin = -3;
+constexpr double kVerdictDrop = 120;
+// Graphics at the left margin or centred, at the current position.
+constexpr double kAtLeft = -2;
+constexpr double kCentred = -1;
+constexpr double kAtCurrent = -4;
+constexpr int kBoxEnd = 2;
+constexpr double kDiagramWidth = 400;
+constexpr double kBarRow = 20;
+constexpr double kBarScale = 208;
+constexpr double kRuleHeight = 30;
+
+ZtString Tr(const char* english) {
+  return ZtLanguage::Instance()->GetString(english, english, false);
+}
+
+ZtString VersionText(int version) {
+  switch (version) {
+    case 3:
+      return "v2.0.0";
+    case 2:
+      return "v1.3.1";
+    case 1:
+      return "v1.2.2";
+    default:
+      return "undefined TAVEC version";
+  }
+}
+
+// The deficit of the tone-values bar: high qualities spread over the green
+// zone, the rest starts at its end.
+double ToneDeficit(double quality) {
+  if (quality >= 0.9) return (1 - quality) * 6.666666666666667;
+  return ((1 - quality) * 100 * 0.33333333333333337 + 66.66666666666667) / 100;
+}
+
+}  // namespace
+
+// --- Result section ------------------------------------------------------------------------
+
+void ZtAppDisplayEvalWindow::ReportVerdict(ZtDocWriter& writer, bool passed, bool pdf) {
+  if (GetTAVECVersion() < 3) {
+    writer.Text(Translate(passed ? "The monitor has passed the certification according to the PELM AVEC "
+                                   "specifications."
+                                 : "The monitor has not passed the certification according to the PELM AVEC "
+                                   "specifications.") +
+                "\n\n");
+    return;
+  }
+  const ZtString sentence =
+      Translate(passed ? "The monitor has passed the certification according to the %s "
+                         "specifications."
+                       : "The monitor has not passed the certification according to the %s "
+                         "specifications.");
+  const ZtString mode = Translate(mCertMode == 0 ? "PelmCert" : "FograCert");
+  const ZtString text(ZtFormat(sentence.c_str(), mode.c_str()).c_str());
+  ZtFileSpec picture;
+  picture.SetPath(kZtFolderResources);
+  picture.SetLegalName(passed ? "ok.tif" : "notok.tif");
+  // Without the TIFF module (a plug-in) the picture cannot be read.
+  const bool readable =
+      ZtSystem::FileExists(picture) && ZtModuleMgr::Instance()->FindEntry("PixMapTiff") >= 0;
+  if (!pdf || !readable) {
+    writer.Text(text.adjustLineFeed(" ") + "\n\n");
+    return;
+  }
+  const double x0 = writer.GetX();
+  const double y0 = writer.GetY();
+  writer.BeginBox(kVerdictBoxWidth, kVerdictBoxHeight, kAtRightMargin, y0 - kVerdictDrop);
+  writer.ImageFile(picture, kVerdictPicture, kVerdictPicture, -1, -1, ZtString());
+  const ZtString oldFont = writer.GetOption("Font", "Times-Roman");
+  writer.SetOption("Bold", "1");
+  writer.SetOption("Font", "Helvetica");
+  writer.SetOption("TextSize", "10");
+  writer.SetOption("Align", "Center");
+  writer.Text(text);
+  writer.SetOption("Align", "Left");
+  writer.SetOption("Bold", "0");
+  writer.SetOption("Font", oldFont);
+  writer.SetOption("TextSize", "10");
+  writer.EndBox(kBoxEnd);
+  writer.SetX(x0);
+  writer.SetY(y0);
+}
+
+namespace {
+
+struct Row {
+  ZtString label;
+  bool passed;
+};
+
+void WriteYesNoTable(ZtDocWriter& writer, ZtDeviceTestMgr& manager, const std::vector<Row>& rows,
+                     int version) {
+  const ZtString yes = Tr("yes");
+  const ZtString no = Tr("no");
+  const ZtVector white(3, ZtSpace::RGB, 255.0, 255.0, 255.0);
+  writer.SetOption("CellWidths", "210 80");
+  writer.BeginTable(2);
+  for (const Row& row : rows) {
+    writer.TableCell(row.label);
+    writer.ColoredTableCell(row.passed ? yes : no, manager.GetOKColor(row.passed), white);
+  }
+  writer.EndTable();
+  writer.Text("\n");
+  if (version < 3) writer.Text("\n");
+}
+
+}  // namespace
+
+void ZtAppDisplayEvalWindow::ReportCalibration(ZtDocWriter& writer, const ZtDisplayEvalGrades& g) {
+  const bool strict = mCertMode == 1;
+  writer.SetOption("Bold", "1");
+  writer.Text(Translate("Calibration") + "\n\n");
+  writer.SetOption("Bold", "0");
+  std::vector<Row> rows;
+  rows.push_back({Translate("White Point"), g.white > kPassed});
+  rows.push_back({Translate("Gray balance"), g.gray > kPassed});
+  if (strict) rows.push_back({Translate("Tone values"), g.toneValues >= g.toneValuesMin});
+  rows.push_back({Translate("Profile quality"), g.profile > kPassed});
+  if (strict) rows.push_back({Translate("Softproof quality"), g.softproof > kPassed});
+  WriteYesNoTable(writer, GetTestMgr(), rows, GetTAVECVersion());
+}
+
+void ZtAppDisplayEvalWindow::ReportGamut(ZtDocWriter& writer, const ZtDisplayEvalGrades& g) {
+  const int version = GetTAVECVersion();
+  writer.SetOption("Bold", "1");
+  if (version >= 3) {
+    writer.Text(Translate("Gamut Volume") + " ");
+  } else {
+    writer.Text("Softproofing\n");
+  }
+  writer.SetOption("Bold", "0");
+  writer.Text(Translate("Depends on the calibration verification.") + "\n\n");
+  std::vector<Row> rows;
+  if (mCertMode == 1) {
+    ZtFileSpec reference;
+    const ZtString file = GetTestMgr().GetOption("CustomGamutReference", ZtString());
+    ZtString label;
+    if (!file.isEmpty()) {
+      reference.SetFullName(file);
+      label = reference.GetBaseName();
+    }
+    rows.push_back({label, g.offsetCoated > kPassed});
+  } else {
+    rows.push_back({Translate("MultiColor, HighBody"), g.multiColor > kPassed});
+    rows.push_back({"Offset/Gravure Paper Type 1/2", g.offsetCoated > kPassed});
+    rows.push_back({Translate("Offset on uncoated paper"), g.offsetUncoated > kPassed});
+    rows.push_back({Translate("Newspaper Printing"), g.newspaper > kPassed});
+  }
+  if (version >= 2) {
+    rows.push_back({Translate("sRGB"), g.sRGB > kPassed});
+    rows.push_back({Translate("AdobeRGB"), g.adobeRGB > kPassed});
+    rows.push_back({Translate("ECI-RGB"), g.eciRGB > kPassed});
+  }
+  WriteYesNoTable(writer, GetTestMgr(), rows, version);
+}
+
+void ZtAppDisplayEvalWindow::ReportDiagram(ZtDocWriter& writer, const ZtDisplayEvalGrades& g) {
+  const bool strict = mCertMode == 1;
+  writer.SetOption("Bold", "1");
+  writer.Text(Translate("Diagram"));
+  writer.SetOption("Bold", "0");
+  struct Bar {
+    ZtString label;
+    double deficit;
+  };
+  std::vector<Bar> bars;
+  bars.push_back({Translate("Softproof Quality"), 1 - g.softproof});
+  bars.push_back({Translate("Profile Quality"), 1 - g.profile});
+  if (strict) bars.push_back({Translate("Tone values"), ToneDeficit(g.toneQuality)});
+  bars.push_back({Translate("Gray Balance"), 1 - g.gray});
+  bars.push_back({Translate("White-Point"), 1 - g.white});
+  writer.BeginGraphic(kDiagramWidth, strict ? 100 : 80, kAtLeft, kAtCurrent);
+  for (size_t n = 0; n < bars.size(); ++n) {
+    const double y = kBarRow * static_cast<double>(n);
+    writer.SetOption("Color", "RGB  0 121 38");
+    writer.FillRect(80, y, 70, 10);
+    writer.SetOption("Color", "RGB  255 82 0");
+    writer.FillRect(150, y, 70, 10);
+    writer.SetOption("Color", "RGB  255 0 0");
+    writer.FillRect(220, y, 70, 10);
+    writer.SetOption("Color", "RGB 0 0 0");
+    writer.DrawRect(80, y, 210, 10);
+    writer.Move(150, y);
+    writer.Line(150, y + 10);
+    writer.Move(220, y);
+    writer.Line(220, y + 10);
+    writer.SetOption("Color", "RGB 0 0 0");
+    writer.DrawText(bars[n].label, 0, y);
+    writer.SetOption("Color", "RGB 110 170 36");
+    writer.FillRect(81, y + 3, bars[n].deficit * kBarScale, 4);
+    writer.SetOption("Color", "RGB 0 0 0");
+    writer.DrawRect(81, y + 3, bars[n].deficit * kBarScale, 4);
+  }
+  writer.EndGraphic(kBoxEnd);
+  writer.Text("\n\n");
+  if (GetTAVECVersion() >= 3) writer.Text("\n");
+}
+
+void ZtAppDisplayEvalWindow::ReportResults(ZtDocWriter& writer, const ZtDisplayEvalGrades& g) {
+  const bool pdf = writer.Cast("ZtPDFWriter") != nullptr;
+  writer.SaveState();
+  writer.Text("\n");
+  writer.Section(Translate("Summary"), true);
+  writer.Text("\n");
+  if (mLutProfile) {
+    writer.Text(Translate("WARNING: You are using a LookUpTable-Profile. Some applications do not support "
+                          "LUT-Profiles correctly.") +
+                "\n\n");
+  }
+  ReportVerdict(writer, g.newspaper == 1.0, pdf);
+  ReportCalibration(writer, g);
+  ReportGamut(writer, g);
+  ReportDiagram(writer, g);
+  writer.RestoreState();
+}
+
+// --- Frame ---------------------------------------------------------------------------------
+
+namespace {
+
+ZtString ReportKind(int reportMode) {
+  return Tr(reportMode == 1 ? "Report" : "Summary");
+}
+
+}  // namespace
+
+void ZtAppDisplayEvalWindow::BeginReport(ZtDocWriter& writer) {
+  const int version = GetTAVECVersion();
+  if (version >= 3) writer.SetCallback(this);
+  writer.Clear();
+  writer.SetOption("Bookmarks", "1");
+  writer.SetOption("Title", Translate("PELM Varnholm") + " " + ReportKind(mReportMode));
+  writer.Begin();
+  ReportHeader(writer);
+  CheckResults(&writer);
+  if (version < 3 && mReportMode == 1) writer.NewPage(-1);
+}
+
+void ZtAppDisplayEvalWindow::ReportHeader(ZtDocWriter& writer) {
+  const int version = GetTAVECVersion();
+  const ZtDate now = ZtSystem::GetDate();
+  writer.SaveState();
+  writer.SetOption("Align", "Center");
+  writer.Headline(Translate("PELM") + "\n" + Translate("Varnholm") + "\n" + ReportKind(mReportMode));
+  if (version < 3) writer.Text("\n");
+  writer.RestoreState();
+  writer.SaveState();
+  writer.Text("\n");
+  writer.Section(Translate("Basics"), true);
+  writer.Text("\n");
+  writer.SetOption("TableBorder", "0");
+  writer.SetOption("CellWidths", "200");
+  writer.BeginTable(2);
+  const auto row = [&writer](const char* label, const ZtString& value) {
+    writer.TableCell(Translate(label) + " ");
+    writer.TableCell(value);
+  };
+  ZtMonitorMgr& monitors = *ZtMonitorMgr::Instance();
+  ZtString name;
+  monitors.GetName(mMonitorIndex, name);
+  row("Date:", now.GetString());
+  row("Report-Version:", VersionText(version));
+  row("Monitor-Name:", name);
+  unsigned char edid[256] = {};
+  if (monitors.GetEDID(mMonitorIndex, edid)) {
+    row("EDID-Name:", ZtGetEDIDName(edid));
+    row("EDID-Serial:", ZtGetEDIDSerial(edid));
+  }
+  writer.TableCell(Translate("Profile:") + " ");
+  writer.BeginTableCell();
+  writer.ShortenPath(mProfileSpec.GetFullName());
+  writer.EndTableCell();
+  ZtICCProfileBasic profile;
+  profile.ReadFile(mProfileSpec, kHeaderOnly);
+  const ZtDate created = profile.GetDate();
+  row("Created:", ZtString(ZtFormat("%d-%d-%d %d:%02d", created.Year(), created.Month(), created.Day(),
+                                    created.Hour(), created.Minute())
+                               .c_str()));
+  row("Measurement device:", GetDeviceInfo());
+  if (version == 3) row("Evaluation method:", Translate(mCertMode == 0 ? "PelmCert" : "FograCert"));
+  writer.EndTable();
+  writer.Text("\n");
+  if (version < 3) writer.Text("\n");
+  writer.RestoreState();
+}
+
+void ZtAppDisplayEvalWindow::EndReport(ZtDocWriter& writer) {
+  writer.End();
+}
+
+void ZtAppDisplayEvalWindow::OnPageBegin(ZtDocWriter* writer, int page) {
+  const double width = static_cast<double>(writer->GetOption("PageAreaWidth", "500").atol());
+  writer->SaveState();
+  writer->SetOption("Color", "RGB  0 0 0");
+  writer->SetOption("Align", "Left");
+  writer->Text(Translate("T-AVEC Analysis Report") + " " + ZtSystem::GetDate().GetDayString());
+  writer->SetOption("Align", "Right");
+  writer->Text(Translate("Page") + ZtString(ZtFormat(" %d\n", page).c_str()));
+  writer->BeginGraphic(width, kRuleHeight, kCentred, kAtCurrent);
+  writer->Move(0, kRuleHeight);
+  writer->Line(width, kRuleHeight);
+  writer->EndGraphic(kBoxEnd);
+  writer->RestoreState();
+}
+
+// --- The ideal display ---------------------------------------------------------------------
+
+void ZtAppDisplayEvalWindow::Test(ZtDocWriter& writer) {
+  ZtSmartPtr<ZtTrafo> toXYZ;
+  toXYZ.Set(new ZtDefaultColorTrafo(ZtSpace::RGB, ZtSpace::XYZ), true);
+  ZtSmartPtr<ZtTrafo> toRGB;
+  toRGB.Set(new ZtDefaultColorTrafo(ZtSpace::XYZ, ZtSpace::RGB), true);
+  const int display = mMonitorIndex;
+  InitTrafos(0);
+  InitTests();
+  ZtDeviceTestMgr& manager = GetTestMgr();
+  try {
+    manager.SetDev2CIETrafo(toXYZ);
+    manager.SetCIE2DevTrafo(toRGB);
+    manager.CalcRefColors();
+    manager.SetMeasColors(ZtColorConversionMatrix(ZtSpace::XYZ, manager.GetRefColors()));
+    GenerateReport(writer);
+  } catch (const ZtError&) {
+    InitTrafos(display);
+    throw;
+  }
+  // The manager does not own its transforms: it gets the display's again
+  // before the two above go.
+  InitTrafos(display);
+}
