@@ -317,7 +317,14 @@ inline constexpr long MC3DLUTActivate = 10612;      // to library: data the chos
 inline constexpr long MC3DLUTProgress = 10613;      // to GUI: data 0 to 1000
 inline constexpr long MCMeasureCorrectionPanel = 10700;
 inline constexpr long MCMeasureCorrectionColor = 10701;
+inline constexpr long MCMeasureCorrectionStartStopName = 10702;  // both: the start/stop button
+inline constexpr long MCMeasureCorrectionRed = 10704;    // both: text the EDID x and y
+inline constexpr long MCMeasureCorrectionGreen = 10705;
+inline constexpr long MCMeasureCorrectionBlue = 10706;
+inline constexpr long MCMeasureCorrectionWhite = 10707;
+inline constexpr long MCDeviceName = 10708;
 inline constexpr long MCDeviceSerial = 10709;
+inline constexpr long MCDisplayName = 10710;
 inline constexpr long MCDeviceUVFilter = 10711;
 
 // Owner: display evaluation (the monitor test's window and texts); codes 8000-8026, 8028-8099
