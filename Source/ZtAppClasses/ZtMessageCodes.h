@@ -193,6 +193,7 @@ inline constexpr long MCTestStartStop = 10224;
 inline constexpr long MCTestSetMoreText = 10225;
 inline constexpr long MCTestSetGraph = 10226;  // to GUI: data the test colour (-1 at the end)
 inline constexpr long MCTestSaveReport = 10227;
+inline constexpr long MCTestShowCertification = 10228;  // to GUI: data 1 the display complies, else 0
 inline constexpr long MCTestData = 10229;
 inline constexpr long MCTestProgress = 10230;
 inline constexpr long MCTestProfile = 10231;      // both: text the profile to validate
