@@ -66,13 +66,54 @@ class MCGuideMeasPanel : public MCGuideMeasPanelBase {
   ZtDataBase mChartInfo;
 };
 
+class ZtDocWriter;
+
 // The control-strip validation page: the chart measuring page with a
-// built-in print control strip.
+// built-in print control strip of 54 patches, shown through the display's
+// profile and rated by CIEDE2000 against five tolerances in a report (PDF,
+// HTML or text) that is opened at once.
 class MCGuideSWOPMeasPanel : public MCGuideMeasPanel {
   ZT_DECLARE_CAST(MCGuideSWOPMeasPanel, MCGuideMeasPanel)
 
  public:
+  static constexpr int kStripPatches = 54;
+  // The load text that selects the strip.
+  static constexpr const char* kStripRequest = "SWOPTestColors";
+  static constexpr const char* kStripFile = "GRACoLCoated1_ISO12647-7_ControlStrip2009_Ref.txt";
+  // The reference profile the strip is tested for, in the resources folder;
+  // the report names the print condition it stands for.
+  static constexpr const char* kProfileFile = "ControlStripReference.icc";
+  static constexpr const char* kReferenceName = "GRACoL2006_Coated1v2.icc";
+
+  // The figures of one evaluation.
+  struct Figures {
+    double average = 0;
+    double solidOverprint = 0;
+    double paperWhite = 0;
+    double gray = 0;
+    double share = 0;  // percent of the patches below 6.0
+  };
+
   MCGuideSWOPMeasPanel(MCGuide& guide, long id) : MCGuideMeasPanel(guide, id) {}
+
+  // "SWOPTestColors" loads the strip; any other text a chart as the chart
+  // page does.
+  void MeasureChartLoad(const ZtMessage& message) override;
+  // In control-strip mode the evaluation and the report at the message's
+  // path; otherwise the chart page's save.
+  void MeasureChartSave(const ZtMessage& message) override;
+
+  bool IsControlStripMode() const { return mControlStripMode; }
+  // The CIEDE2000 difference of every patch; 28 unless the chart has 54
+  // patches, all measured.
+  ZtVector Differences() const;
+  static Figures Evaluate(const ZtVector& differences);
+  // Each test's verdict: figure within its tolerance.
+  static bool Passes(int test, const Figures& figures);
+  void WriteReport(ZtDocWriter& writer, const ZtVector& differences);
+
+ protected:
+  bool mControlStripMode = false;
 };
 
 #endif
