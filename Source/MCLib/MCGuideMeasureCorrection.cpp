@@ -59,16 +59,16 @@ void MCGuideMeasureCorrection::DoMessage(const ZtMessage& message) {
         Start();
       }
       return;
-    case MCMeasureCorrectionRed:
+    case MCEDIDColorantRed:
       SetChromaticity(mEDIDRed, text);
       return;
-    case MCMeasureCorrectionGreen:
+    case MCEDIDColorantGreen:
       SetChromaticity(mEDIDGreen, text);
       return;
-    case MCMeasureCorrectionBlue:
+    case MCEDIDColorantBlue:
       SetChromaticity(mEDIDBlue, text);
       return;
-    case MCMeasureCorrectionWhite:
+    case MCEDIDColorantWhite:
       SetChromaticity(mEDIDWhite, text);
       return;
     case MCDeviceName:
@@ -115,10 +115,10 @@ void MCGuideMeasureCorrection::GetDisplayInfo() {
     mDisplayName = ZtGetEDIDName(edid);
     mDisplaySerial = ZtGetEDIDSerial(edid);
   }
-  SendToGUI(MCMeasureCorrectionRed, 0, XYText(mEDIDRed));
-  SendToGUI(MCMeasureCorrectionGreen, 0, XYText(mEDIDGreen));
-  SendToGUI(MCMeasureCorrectionBlue, 0, XYText(mEDIDBlue));
-  SendToGUI(MCMeasureCorrectionWhite, 0, XYText(mEDIDWhite));
+  SendToGUI(MCEDIDColorantRed, 0, XYText(mEDIDRed));
+  SendToGUI(MCEDIDColorantGreen, 0, XYText(mEDIDGreen));
+  SendToGUI(MCEDIDColorantBlue, 0, XYText(mEDIDBlue));
+  SendToGUI(MCEDIDColorantWhite, 0, XYText(mEDIDWhite));
   SendToGUI(MCDisplayName, 0, mDisplayName);
 }
 

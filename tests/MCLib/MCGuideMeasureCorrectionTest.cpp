@@ -85,8 +85,8 @@ class MCGuideMeasureCorrectionTest : public mcprofilepages_test::ProfilePagesRig
 TEST_F(MCGuideMeasureCorrectionTest, ActivationShowsTheEDIDPrimariesAndTheInstrument) {
   Show();
   const zttest::EDIDBuilder edid;
-  const long commands[4] = {MCMeasureCorrectionRed, MCMeasureCorrectionGreen, MCMeasureCorrectionBlue,
-                            MCMeasureCorrectionWhite};
+  const long commands[4] = {MCEDIDColorantRed, MCEDIDColorantGreen, MCEDIDColorantBlue,
+                            MCEDIDColorantWhite};
   for (int i = 0; i < 4; ++i) {
     char expected[32];
     std::snprintf(expected, sizeof expected, "%.4f %.4f", edid.chroma[2 * i] / 1024.0,
@@ -203,11 +203,11 @@ TEST_F(MCGuideMeasureCorrectionTest, ChromaticityTextsWithFewerNumbersSetTheMiss
     double y;
   };
   for (const Case& c : {Case{"0.64 0.33", 0.64, 0.33}, Case{"0.64", 0.64, 0}, Case{"", 0, 0}}) {
-    zttest::GuideHost::Deliver(MCMeasureCorrectionRed, guide->GetRefID(), 0, c.text);
+    zttest::GuideHost::Deliver(MCEDIDColorantRed, guide->GetRefID(), 0, c.text);
     EXPECT_DOUBLE_EQ(page.EDIDRed()[1], c.x) << c.text;
     EXPECT_DOUBLE_EQ(page.EDIDRed()[2], c.y) << c.text;
   }
-  zttest::GuideHost::Deliver(MCMeasureCorrectionWhite, guide->GetRefID(), 0, "0.31");
+  zttest::GuideHost::Deliver(MCEDIDColorantWhite, guide->GetRefID(), 0, "0.31");
   EXPECT_DOUBLE_EQ(page.EDIDWhite()[1], 0.31);
   EXPECT_DOUBLE_EQ(page.EDIDWhite()[2], 0.0);
 }
