@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtTrafoList.h"
 #include "support/ZtEDIDBuilder.h"
+#include "support/ZtEdidDecode.h"
 #include "support/ZtTestKit.h"
 
 namespace mcguidemeasurecorrection_test {
@@ -83,15 +85,24 @@ class MCGuideMeasureCorrectionTest : public mcprofilepages_test::ProfilePagesRig
 // The display's EDID (the builder's default chromaticity codes) and the
 // instrument reach the GUI at activation.
 TEST_F(MCGuideMeasureCorrectionTest, ActivationShowsTheEDIDPrimariesAndTheInstrument) {
+  if (!zttest::HaveTool("edid-decode")) ZT_SKIP_WITHOUT_TOOL() << "edid-decode is not installed";
   Show();
-  const zttest::EDIDBuilder edid;
-  const long commands[4] = {MCEDIDColorantRed, MCEDIDColorantGreen, MCEDIDColorantBlue,
-                            MCEDIDColorantWhite};
+  // The display's EDID as the simulation has it, read by edid-decode.
+  zttest::EDIDBuilder builder;
+  builder.product = 0x1001;
+  builder.texts = {zttest::GuideHost::LeftName(), "L-0001", "", ""};
+  const std::vector<uint8_t> block = builder.Build();
+  const zttest::EdidDecoded decoded = zttest::EdidDecode(folder, block.data());
+  ASSERT_EQ(decoded.chroma.size(), 8u);
+  const long commands[4] = {MCEDIDColorantRed, MCEDIDColorantGreen, MCEDIDColorantBlue, MCEDIDColorantWhite};
   for (int i = 0; i < 4; ++i) {
-    char expected[32];
-    std::snprintf(expected, sizeof expected, "%.4f %.4f", edid.chroma[2 * i] / 1024.0,
-                  edid.chroma[2 * i + 1] / 1024.0);
-    EXPECT_EQ(LastText(commands[i]), expected) << i;
+    std::istringstream shown(LastText(commands[i]));
+    double x = -1;
+    double y = -1;
+    shown >> x >> y;
+    // Both have four decimals; edid-decode cuts off, the page rounds.
+    EXPECT_NEAR(x, decoded.chroma[2 * i], 1.5e-4) << i;
+    EXPECT_NEAR(y, decoded.chroma[2 * i + 1], 1.5e-4) << i;
   }
   EXPECT_EQ(LastText(MCDisplayName), zttest::GuideHost::LeftName());
   EXPECT_EQ(LastText(MCDeviceName), kVirtualDevice);
