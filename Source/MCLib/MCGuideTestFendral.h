@@ -3,17 +3,40 @@
 
 #include "MCLib/MCGuideMeasPanelBase.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtMath/ZtVector.h"
 
-// The short display test of the client edition guides.
-// Pages without the operations of their own yet: the page base's behaviour
-// with their open and draw commands.
+// The short display test of the client edition guides: nine colours
+// measured with the display's colour management off, one per heartbeat;
+// then gamma, white point, luminance and the primaries' chromaticities.
 class MCGuideTestFendral : public MCGuideMeasPanelBase {
   ZT_DECLARE_CAST(MCGuideTestFendral, MCGuideMeasPanelBase)
 
  public:
   static constexpr long kOpenCommand = MCTestFendralPanel;
   static constexpr long kDrawCommand = MCTestFendralColor;
-  MCGuideTestFendral(MCGuide& guide, long id) : MCGuideMeasPanelBase(guide, id, kOpenCommand, kDrawCommand) {}
+  static constexpr int kColorCount = 9;
+  MCGuideTestFendral(MCGuide& guide, long id);
+
+  void DoMessage(const ZtMessage& message) override;
+  void Start() override;
+  void Stop() override;
+  // The figures (10421) and the gamut (10422) to the GUI.
+  virtual void DoStatus();
+  virtual void DoIdle();
+
+  int GetStep() const { return mStep; }
+
+ protected:
+  int mStep = 0;
+  ZtVector mRed;
+  ZtVector mGreen;
+  ZtVector mBlue;
+  ZtVector mCyan;
+  ZtVector mMagenta;
+  ZtVector mYellow;
+  ZtVector mBlack;
+  ZtVector mGray;
+  ZtVector mWhite;
 };
 
 #endif

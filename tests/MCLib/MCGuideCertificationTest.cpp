@@ -1,0 +1,273 @@
+#include "MCLib/MCGuideCertification.h"
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "MCProfilePagesRig.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtColor/ZtColors.h"
+#include "ZtCore/ZtError.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "support/ZtRecordingOpener.h"
+#include "support/ZtTestKit.h"
+
+namespace mcguidecertification_test {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kFreeSRGB = "/usr/share/color/icc/sRGB.icc";
+constexpr const char* kTR003 = "/usr/share/color/icc/TR003.ti3";
+
+// The page with reference and measurements set by the test.
+class SetPage : public MCGuideCertification {
+ public:
+  using MCGuideCertification::MCGuideCertification;
+  void Set(const ZtMatrix& lab, const ZtMatrix& xyz) {
+    mReference = lab;
+    mMeasuredValues = xyz;
+    mDisplayValues = ZtMatrix(3, lab.Width(), ZtSpace::RGB);
+    mMeasuredWhite = D50XYZ();
+  }
+};
+
+ZtMatrix Columns(unsigned long type, const std::vector<std::array<double, 3>>& values) {
+  ZtMatrix m(3, static_cast<int>(values.size()), type);
+  for (size_t i = 0; i < values.size(); ++i) {
+    for (int c = 0; c < 3; ++c) m.Value(c, static_cast<int>(i)) = values[i][c];
+  }
+  return m;
+}
+
+// The dE94 column of the report's patch lines.
+std::vector<double> ReportedDeltas(const std::string& report) {
+  std::vector<double> deltas;
+  std::istringstream in(report);
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t bar = line.rfind('|');
+    if (line.size() < 6 || line[5] != '|' || bar == 5 || line.find("Lab") != std::string::npos) continue;
+    deltas.push_back(std::stod(line.substr(bar + 1)));
+  }
+  return deltas;
+}
+
+class MCGuideCertificationTest : public mcprofilepages_test::ProfilePagesRig {
+ protected:
+  MCGuideCertificationTest() {
+    zttest::GuideHost::UseDevice("Virtual Device");
+    UseDisplayProfile(kFreeSRGB);
+  }
+
+  template <class Page = MCGuideCertification>
+  Page& Show() {
+    guide->SetGuideType(MCGuideMarqen);
+    Page& page = Add(new Page(*guide, guide->GetRefID()));
+    page.Activate();
+    return page;
+  }
+  void Send(long cmd, long data = 0, const std::string& text = std::string()) {
+    zttest::GuideHost::Deliver(cmd, guide->GetRefID(), data, text);
+  }
+  std::vector<std::string> Enabled(long control) const {
+    std::vector<std::string> states;
+    for (const Message& m : SentOf(ZtEnableControl)) {
+      if (m.data == control) states.push_back(m.text);
+    }
+    return states;
+  }
+  std::vector<long> DataOf(long cmd) const {
+    std::vector<long> data;
+    for (const Message& m : SentOf(cmd)) data.push_back(m.data);
+    return data;
+  }
+};
+
+// The shipped reference holds TR003's Lab at its CMYK values.
+TEST_F(MCGuideCertificationTest, TheShippedReferenceHoldsTR003sValues) {
+  const std::string shipped = zttest::ReadFile(zttest::GuideHost::ShippedResources() + "/vonrikSWOPReference.txt");
+  cmsHANDLE ours = cmsIT8LoadFromMem(nullptr, shipped.data(), static_cast<cmsUInt32Number>(shipped.size()));
+  cmsHANDLE source = cmsIT8LoadFromFile(nullptr, kTR003);
+  ASSERT_TRUE(ours && source);
+  const int sets = static_cast<int>(cmsIT8GetPropertyDbl(ours, "NUMBER_OF_SETS"));
+  const int sourceSets = static_cast<int>(cmsIT8GetPropertyDbl(source, "NUMBER_OF_SETS"));
+  EXPECT_GT(sets, 20);
+  const char* device[4] = {"CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K"};
+  const char* lab[3] = {"LAB_L", "LAB_A", "LAB_B"};
+  for (int i = 0; i < sets; ++i) {
+    int found = -1;
+    for (int j = 0; j < sourceSets && found < 0; ++j) {
+      bool same = true;
+      for (const char* f : device) same = same && cmsIT8GetDataRowColDbl(source, j, cmsIT8FindDataFormat(source, f)) ==
+                                                     cmsIT8GetDataRowColDbl(ours, i, cmsIT8FindDataFormat(ours, f));
+      if (same) found = j;
+    }
+    ASSERT_GE(found, 0) << "set " << i;
+    for (const char* f : lab) {
+      EXPECT_DOUBLE_EQ(cmsIT8GetDataRowColDbl(ours, i, cmsIT8FindDataFormat(ours, f)),
+                       cmsIT8GetDataRowColDbl(source, found, cmsIT8FindDataFormat(source, f)))
+          << i << " " << f;
+    }
+  }
+  cmsIT8Free(ours);
+  cmsIT8Free(source);
+}
+
+// White on the first start, then one patch per start; after the last the
+// report, the verdict and the save button.
+TEST_F(MCGuideCertificationTest, ARunMeasuresWhiteThenOnePatchPerStartAndReports) {
+  mHost.ClearSent();
+  MCGuideCertification& page = Show();
+  EXPECT_EQ(DataOf(MCTestShowCertification), std::vector<long>{0});
+  EXPECT_EQ(Enabled(MCCertificationStartStop), std::vector<std::string>{"1"});
+  EXPECT_EQ(Enabled(MCCertificationSave), std::vector<std::string>{"0"});
+  const int count = page.GetDisplayValues().Width();
+  ASSERT_GT(count, 20);
+  mHost.ClearSent();
+  Send(MCCertificationStartStop);
+  EXPECT_EQ(page.GetStep(), 2);
+  EXPECT_GT(page.GetMeasuredValues().Width(), 0);
+  ASSERT_EQ(SentOf(MCCertificationSetColorID).size(), 1u);
+  EXPECT_EQ(SentOf(MCCertificationSetColorID)[0].text, std::to_string(count));
+  EXPECT_EQ(DataOf(MCCertificationStartStopName), std::vector<long>{81});
+  for (int i = 0; i < count; ++i) Send(MCCertificationStartStop);
+  EXPECT_EQ(page.GetStep(), 0);
+  EXPECT_EQ(DataOf(MCCertificationStartStopName).back(), 6);
+  ASSERT_EQ(SentOf(MCCertificationSetText).size(), 1u);
+  const std::string report = SentOf(MCCertificationSetText)[0].text;
+  EXPECT_EQ(static_cast<int>(ReportedDeltas(report).size()), count);
+  EXPECT_EQ(Enabled(MCCertificationSave).back(), "1");
+  ASSERT_EQ(DataOf(MCTestShowCertification).size(), 1u);
+  // The sRGB display cannot show the print cyan: it does not comply, and
+  // its report does not say it passed.
+  EXPECT_EQ(DataOf(MCTestShowCertification)[0], 0);
+  EXPECT_EQ(report.find("passed"), std::string::npos);
+  EXPECT_NE(report.find("does not comply"), std::string::npos);
+}
+
+// dE94 of each patch as lcms2 computes it from the reference and the Lab
+// of the measured XYZ (white D50: no adaptation).
+TEST_F(MCGuideCertificationTest, TheReportsDifferencesAreCIE94) {
+  SetPage& page = Show<SetPage>();
+  const ZtMatrix lab = Columns(ZtSpace::Lab, {{50, 10, -20}, {70, -30, 40}, {30, 0, 0}, {90, 2, 3}});
+  const ZtMatrix xyz = Columns(ZtSpace::XYZ, {{20, 18, 25}, {35, 45, 20}, {6, 6.2, 5}, {75, 78, 63}});
+  page.Set(lab, xyz);
+  ZtString text;
+  page.GetStatus(text);
+  const std::vector<double> reported = ReportedDeltas(text.c_str());
+  ASSERT_EQ(reported.size(), 4u);
+  double sum = 0;
+  double maximum = 0;
+  for (int i = 0; i < 4; ++i) {
+    const cmsCIEXYZ in{xyz.Value(0, i) / 100, xyz.Value(1, i) / 100, xyz.Value(2, i) / 100};
+    cmsCIELab measured;
+    cmsXYZ2Lab(cmsD50_XYZ(), &measured, &in);
+    const cmsCIELab reference{lab.Value(0, i), lab.Value(1, i), lab.Value(2, i)};
+    // lcms2 weighs chroma and hue by 0.048 and 0.014 of the mean chroma,
+    // the system's CIE94 by the CIE's 0.045 and 0.015: up to 0.12 apart at
+    // a chroma of 50.
+    const double expected = cmsCIE94DeltaE(&reference, &measured);
+    EXPECT_NEAR(reported[i], expected, 0.15) << i;
+    sum += reported[i];
+    maximum = std::max(maximum, reported[i]);
+  }
+  const std::string report = text.c_str();
+  const auto figure = [&](const char* label) {
+    const size_t at = report.find(label);
+    return at == std::string::npos ? -1.0 : std::stod(report.substr(at + std::string(label).size()));
+  };
+  EXPECT_NEAR(figure("Average deviation"), sum / 4, 0.051);
+  EXPECT_DOUBLE_EQ(figure("Maximum deviation"), maximum);
+}
+
+TEST_F(MCGuideCertificationTest, ComplyingMeansAverageBelow2AndMaximumBelow3) {
+  struct Case {
+    double average;
+    double maximum;
+    bool complies;
+  };
+  for (const Case& c : {Case{1.99, 2.99, true}, Case{2.0, 2.5, false}, Case{1.5, 3.0, false}, Case{0, 0, true}}) {
+    EXPECT_EQ(MCGuideCertification::Complies(c.average, c.maximum), c.complies) << c.average << " " << c.maximum;
+  }
+}
+
+// Measurements equal to the reference comply: the report says it passed,
+// start is disabled.
+TEST_F(MCGuideCertificationTest, AComplyingDisplayPassesAndDisablesStart) {
+  SetPage& page = Show<SetPage>();
+  const ZtMatrix lab = Columns(ZtSpace::Lab, {{50, 10, -20}, {70, -30, 40}});
+  page.Set(lab, ZtColorConversionMatrix(ZtSpace::XYZ, lab));
+  mHost.ClearSent();
+  ZtString text;
+  EXPECT_TRUE(page.GetStatus(text));
+  EXPECT_NE(std::string(text.c_str()).find("The system passed the SWOP(r) patches."), std::string::npos);
+  EXPECT_NE(std::string(text.c_str()).find("The systems complies"), std::string::npos);
+  EXPECT_EQ(DataOf(MCTestShowCertification), std::vector<long>{1});
+  EXPECT_EQ(Enabled(MCCertificationStartStop), std::vector<std::string>{"0"});
+}
+
+TEST_F(MCGuideCertificationTest, ThePatchSelectorMovesTheIndexAndANegativeOneReturnsToRest) {
+  MCGuideCertification& page = Show();
+  Send(MCCertificationStartStop);
+  Send(MCCertificationSetColorID, 3);
+  EXPECT_EQ(page.GetIndex(), 3);
+  Send(MCCertificationSetColorID, -2);
+  EXPECT_EQ(page.GetIndex(), 1);
+  EXPECT_EQ(page.GetStep(), 2);
+  Send(MCCertificationSetColorID, -1);
+  Send(MCCertificationSetColorID, -1);
+  EXPECT_EQ(page.GetStep(), 0);
+  EXPECT_EQ(page.GetIndex(), 0);
+}
+
+// A bare name goes to the documents folder, a full path stays; the file has
+// carriage returns for line ends and is opened.
+TEST_F(MCGuideCertificationTest, TheSavedReportHasCarriageReturnsAndABareNameGoesToTheDocuments) {
+  const zttest::RecordingOpener opener(mHost.Home());
+  Show();
+  const std::string documents =
+      ZtFileSpec(ZtString(MCGuideCertification::kResultsFile), kZtFolderDocuments).GetFullName().c_str();
+  fs::create_directories(fs::path(documents).parent_path());
+  Send(MCCertificationSave, 0, MCGuideCertification::kResultsFile);
+  ASSERT_TRUE(fs::exists(documents)) << documents;
+  const std::string saved = zttest::ReadFile(documents);
+  EXPECT_EQ(saved.find('\n'), std::string::npos);
+  EXPECT_EQ(saved.rfind("\rCertification:\r", 0), 0u);
+  const std::string full = folder.Path("report.txt");
+  Send(MCCertificationSave, 0, full);
+  EXPECT_TRUE(fs::exists(full));
+  ASSERT_EQ(opener.Launches().size(), 2u);
+  EXPECT_NE(opener.Launches()[1][0].find("report.txt"), std::string::npos);
+}
+
+TEST_F(MCGuideCertificationTest, ADisplayProfileWithoutInverseRaises49WithItsFileName) {
+  cmsHPROFILE h = cmsCreateProfilePlaceholder(nullptr);
+  cmsSetDeviceClass(h, cmsSigDisplayClass);
+  cmsSetColorSpace(h, cmsSigRgbData);
+  cmsSetPCS(h, cmsSigXYZData);
+  cmsWriteTag(h, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+  const std::string path = folder.Path("bare.icc");
+  cmsSaveProfileToFile(h, path.c_str());
+  cmsCloseProfile(h);
+  UseDisplayProfile(path);
+  guide->SetGuideType(MCGuideMarqen);
+  MCGuideCertification& page = Add(new MCGuideCertification(*guide, guide->GetRefID()));
+  EXPECT_EQ(page.GetDisplayValues().Width(), 0);
+  try {
+    page.Activate();
+    ADD_FAILURE() << "no error";
+  } catch (const ZtError& e) {
+    EXPECT_EQ(e.GetErr(), 49u);
+    EXPECT_STREQ(e.GetErrName(), "display.icc");
+  }
+}
+
+}  // namespace mcguidecertification_test
