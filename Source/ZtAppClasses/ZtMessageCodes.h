@@ -57,6 +57,8 @@ inline constexpr long ZtColorMarkColors = 3014;    // to GUI: text the marked pa
 // Owner: windows; codes 2001-2099, 4331-4332, 4400-4999, 6000-6099, 11100-11199
 inline constexpr long ZtConvertToMonitorColor = 2001;
 inline constexpr long ZtConvertMonitorColor = 2002;
+inline constexpr long ZtICCProfileMgrList = 2003;     // to library: list request; to GUI: one entry
+inline constexpr long ZtICCProfileMgrListEnd = 2004;  // to GUI: end of the profile list
 inline constexpr long ZtGraphCmd = 4331;            // to a graph pane: text drawing commands
 inline constexpr long ZtGraphPointSelected = 4332;  // to library: text "x y" of a click on a graph pane
 inline constexpr long ZtOpenSimpleTextWindow = 4490;
@@ -76,6 +78,15 @@ inline constexpr long ZtColorDeltaWhiteBase = 6013;    // both: the white base (
 inline constexpr long ZtColorDeltaDifference = 6014;   // to GUI: data the difference's kind
 inline constexpr long ZtColorDeltaDoMeasure = 6015;    // to library: data the slot to measure
 inline constexpr long ZtGamutViewer = 11140;         // to library: open the gamut viewer
+inline constexpr long ZtGamutViewLightness = 11141;            // both: data the L* of the outlines
+inline constexpr long ZtGamutViewProfileSet = 11142;           // both: data the slot, text the profile
+inline constexpr long ZtGamutViewProfileData = 11143;          // to GUI: data the slot or -1/-2/-3
+inline constexpr long ZtGamutView3DScript = 11144;             // to GUI: text the 3-D script
+inline constexpr long ZtGamutViewProfileSelect = 11145;        // to library: data the slot, data2 0/1/2
+inline constexpr long ZtGamutViewProfileSetRendering = 11146;  // both: data the slot, data2 the intent
+inline constexpr long ZtGamutViewProfileLineColor = 11147;     // to library: text "R G B"
+inline constexpr long ZtGamutViewCompare = 11148;              // both: data sample, data2 reference
+inline constexpr long ZtGamutViewSampleImage = 11149;          // both: data the sampling command
 
 // Owner: devices (the measuring-device choice); codes 7000-7099, 8027-8027
 inline constexpr long ZtMDSetUp = 7000;
