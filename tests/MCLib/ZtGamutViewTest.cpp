@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -16,6 +17,9 @@
 #include "ZtPixMap/ZtPixMapTiff.h"
 #include "ZtTools/ZtModuleMgr.h"
 #include "ZtTools/ZtObjectMgr.h"
+#include "ZtMath/ZtTrafoList.h"
+#include "ZtModels/ZtStandardRGBTrafo.h"
+#include "support/ZtLcmsNColorProfiles.h"
 #include "support/ZtTestKit.h"
 #include "support/ZtUIRecorder.h"
 
@@ -142,6 +146,60 @@ TEST_F(ZtGamutViewTest, LastFilterIsUsedWhenItLeadsIntoACIESpace) {
   EXPECT_EQ(view->SetProfile(0, Spec(ZtGamutView::kLastFilter), false), 0);
   EXPECT_EQ(std::string(view->GetSlot(0).name.c_str()), "Last Filter");
   EXPECT_TRUE(view->GetSlot(0).gamut);
+}
+
+// A rough inverse for the five-ink model: lightness and the chromatic
+// directions become the first three inks, the others stay empty.
+int FiveInkInverse(const cmsUInt16Number in[], cmsUInt16Number out[], void*) {
+  const double L = in[0] / 65535.0 * 100.0;
+  const double a = in[1] / 257.0 - 128.0;
+  const double b = in[2] / 257.0 - 128.0;
+  const double dark = 1.0 - L / 100.0;
+  const double inks[5] = {dark + std::max(0.0, -a) / 200, dark + std::max(0.0, a) / 200,
+                          dark + std::max(0.0, b) / 200, 0, 0};
+  for (int i = 0; i < 5; ++i) out[i] = static_cast<cmsUInt16Number>(std::clamp(inks[i], 0.0, 1.0) * 65535);
+  return 1;
+}
+
+std::string FiveInkProfile(const std::string& path) {
+  zttest::WriteNColorProfile(path, 5, {});
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  cmsHPROFILE copy = cmsCreateProfilePlaceholder(nullptr);
+  cmsSetProfileVersion(copy, 2.1);
+  cmsSetDeviceClass(copy, cmsSigOutputClass);
+  cmsSetColorSpace(copy, zttest::NColorSpace(5));
+  cmsSetPCS(copy, cmsSigLabData);
+  cmsWriteTag(copy, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+  cmsWriteTag(copy, cmsSigAToB0Tag, cmsReadTag(profile, cmsSigAToB0Tag));
+  cmsPipeline* inverse = cmsPipelineAlloc(nullptr, 3, 5);
+  cmsStage* clut = cmsStageAllocCLut16bit(nullptr, 9, 3, 5, nullptr);
+  cmsStageSampleCLut16bit(clut, FiveInkInverse, nullptr, 0);
+  cmsPipelineInsertStage(inverse, cmsAT_END, clut);
+  cmsWriteTag(copy, cmsSigBToA0Tag, inverse);
+  cmsPipelineFree(inverse);
+  cmsCloseProfile(profile);
+  cmsSaveProfileToFile(copy, path.c_str());
+  cmsCloseProfile(copy);
+  return path;
+}
+
+// A profile of five inks is sampled through a display RGB, its own inverse
+// and its own transform, without a separation; the hull lies within what its
+// forward table reaches.
+TEST_F(ZtGamutViewTest, AFiveInkProfileIsSampledThroughADisplayRGB) {
+  const std::string path = FiveInkProfile(folder.Path("five.icc"));
+  ASSERT_EQ(view->SetProfile(0, Spec(path), false), 0);
+  const ZtGamutInfo& slot = view->GetSlot(0);
+  ASSERT_TRUE(slot.gamut);
+  auto* chain = ZtCastTo<ZtTrafoList>(static_cast<ZtTrafo*>(slot.chain));
+  ASSERT_NE(chain, nullptr);
+  EXPECT_NE(ZtCastTo<ZtStandardRGBTrafo>(chain->Front()), nullptr);
+  EXPECT_EQ(chain->GetSrcType(), ZtSpace::RGB);
+  bool ownTransform = false;
+  for (int i = 0; i < chain->Size(); ++i) ownTransform |= chain->GetTrafo(i) == slot.profileTrafo;
+  EXPECT_TRUE(ownTransform);
+  // The paper white of the ink model is the lightest point.
+  EXPECT_NEAR(ZtColorConversion(ZtSpace::Lab, slot.gamut->White())[0], 100.0, 1.0);
 }
 
 // Hues 160 degrees apart from slot 1, the remainder keeping the sign of
