@@ -670,11 +670,7 @@ void ZtGamutView::ReadImage() {
                                       std::min<long>(h, kMaxSamplesPerAxis), 0);
   mImageSamples = samples;
   mImageProfile = nullptr;
-  if (ZtICCProfile* embedded = image->GetProfile()) {
-    ZtICCProfile* copy = new ZtICCProfile();
-    *copy = *embedded;
-    mImageProfile.Set(copy, true);
-  }
+  if (ZtICCProfile* embedded = image->GetProfile()) mImageProfile.Set(new ZtICCProfile(*embedded), true);
 }
 
 ZtMatrix ZtGamutView::GetImageData(int slot, ZtString* name) {
