@@ -4,6 +4,7 @@
 
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCSwitchGuide.h"
+#include "MCLib/ZtGamutView.h"
 #include "MCLib/ZtGenerateTestLog.h"
 #include "Platform/ZtMacTools.h"
 #include "ZtAppClasses/ZtAppColorCalcWindow.h"
@@ -21,6 +22,7 @@
 #include "ZtICC/ZtProfileListMgr.h"
 #include "ZtIO/ZtFile.h"
 #include "ZtIO/ZtFileLocation.h"
+#include "ZtPixMap/ZtPixMapJpeg.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtSystem/ZtSystem.h"
 #include "ZtTools/ZtModuleMgr.h"
@@ -164,7 +166,7 @@ void ZtAppMonitorCalibrator::Init(const ZtString& name) {
 }
 
 void ZtAppMonitorCalibrator::AttachModules() {
-  // The JPEG image module registers here once the library has image modules.
+  ZtPixMapJpeg::RegisterModule(&ZtModuleMgr::RegisterObjectFunc);
   try {
     const ZtFileSpec plugIns(ZtMacGetModuleFolder() + ZtString("/PlugIns/"));
     ZtModuleMgr::Instance()->LoadLibraries(plugIns, 1);
@@ -190,7 +192,9 @@ void ZtAppMonitorCalibrator::DoMessage(const ZtMessage& message) {
     case ZtColorDeltaMeasuring:
       NotAvailable("ZtAppColorDeltaMeasWindow");
     case ZtGamutViewer:
-      NotAvailable("ZtGamutViewDlg");
+      // The viewer lives under its own id until the GUI closes its window.
+      (new ZtGamutViewDlg())->Init();
+      break;
     case MCGuideStandard:
       OpenPlainGuide(cmd, 0);
       break;

@@ -86,9 +86,12 @@ inline constexpr long ZtGamutViewer = 11140;         // both: open the gamut vie
 inline constexpr long ZtGamutViewLightness = 11141;  // both: data L* of the section, -1 the projection
 inline constexpr long ZtGamutViewProfileSet = 11142;  // both: data the slot, text the profile path
 inline constexpr long ZtGamutViewProfileData = 11143;  // to GUI: data the slot (or -1 clear, -2 draw), text the outline
-inline constexpr long ZtGamutViewProfileSelect = 11145;
+inline constexpr long ZtGamutView3DScript = 11144;             // to GUI: text the 3-D script
+inline constexpr long ZtGamutViewProfileSelect = 11145;        // to library: data the slot, data2 0/1/2
 inline constexpr long ZtGamutViewProfileSetRendering = 11146;  // both: data the slot (-1 all), data2 the intent
 inline constexpr long ZtGamutViewProfileLineColor = 11147;     // to library: data the slot, text "r g b"
+inline constexpr long ZtGamutViewCompare = 11148;              // both: data sample, data2 reference
+inline constexpr long ZtGamutViewSampleImage = 11149;          // both: data the sampling command
 
 // Owner: devices (the measuring-device choice); codes 7000-7099, 8027-8027
 inline constexpr long ZtMDSetUp = 7000;

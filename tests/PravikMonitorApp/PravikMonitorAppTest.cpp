@@ -124,6 +124,62 @@ TEST_F(PravikMonitorAppTest, ColorCalculatorOpensUnderTheGuisId) {
   EXPECT_EQ(gui.AppDeInit(), 0);
 }
 
+// 11140 opens the gamut viewer under an id of its own; the GUI then loads a
+// profile and samples a JPEG image through it, asks for the profile list
+// and closes the window.
+TEST_F(PravikMonitorAppTest, GamutViewerOpensLoadsAProfileAndSamplesAJpegImage) {
+  if (!zttest::HaveTool("convert")) ZT_SKIP_WITHOUT_TOOL() << "ImageMagick is not installed";
+  const char* sRGB = "/usr/share/color/icc/colord/sRGB.icc";
+  if (!fs::exists(sRGB)) ZT_SKIP_WITHOUT_TOOL() << "colord-data is not installed";
+  const std::string image = home.Path("work/photo.jpg");
+  ASSERT_EQ(zttest::RunTool({"convert", "-size", "80x40", "xc:rgb(30,160,90)", image}, "", 60).exitCode, 0);
+
+  zttest::GuiStandIn gui(library);
+  ASSERT_TRUE(gui.Loaded());
+  ASSERT_EQ(gui.AppInit("Orvane3"), 0);
+  gui.Clear();
+  gui.CallApp(ZtGamutViewer);
+  EXPECT_TRUE(gui.ReceivedOf(ZtAlertBox).empty());
+  const auto opened = gui.ReceivedOf(ZtGamutViewer);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].target, 0);
+  const long viewer = opened[0].data;
+  ASSERT_NE(viewer, 0);
+  ASSERT_EQ(gui.ReceivedOf(ZtGamutViewLightness).size(), 1u);
+
+  gui.Clear();
+  gui.CallApp(ZtGamutViewProfileSet, -1, sRGB, viewer);
+  EXPECT_TRUE(gui.ReceivedOf(ZtAlertBox).empty());
+  const auto set = gui.ReceivedOf(ZtGamutViewProfileSet);
+  ASSERT_EQ(set.size(), 1u);
+  EXPECT_EQ(set[0].text, sRGB);
+  EXPECT_EQ(gui.ReceivedOf(ZtGamutView3DScript).size(), 1u);
+
+  gui.Clear();
+  gui.CallApp(ZtGamutViewSampleImage, 1, image, viewer, 0);
+  EXPECT_TRUE(gui.ReceivedOf(ZtAlertBox).empty());
+  const auto sampled = gui.ReceivedOf(ZtGamutViewSampleImage);
+  ASSERT_EQ(sampled.size(), 1u);
+  EXPECT_EQ(sampled[0].data, 1);
+  EXPECT_EQ(sampled[0].text, "photo.jpg (sRGB.icc)");
+
+  gui.Clear();
+  gui.CallApp(ZtICCProfileMgrList, 0, std::string(), viewer);
+  const auto list = gui.ReceivedOf(ZtICCProfileMgrList);
+  ASSERT_GE(list.size(), 3u) << "the start and two separators";
+  EXPECT_EQ(list[0].text, "");
+  EXPECT_EQ(gui.ReceivedOf(ZtICCProfileMgrListEnd).size(), 1u);
+
+  gui.Clear();
+  gui.CallApp(ZtClose, 0, std::string(), viewer);
+  ASSERT_EQ(gui.ReceivedOf(ZtClose).size(), 1u);
+  EXPECT_EQ(gui.ReceivedOf(ZtClose)[0].target, viewer);
+  gui.Clear();
+  gui.CallApp(ZtGamutViewLightness, 30, std::string(), viewer);
+  EXPECT_TRUE(gui.Received().empty()) << "the viewer is gone";
+  EXPECT_EQ(gui.AppDeInit(), 0);
+}
+
 bool Mapped(const std::string& path) {
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
   if (!handle) return false;
