@@ -6,16 +6,33 @@
 #include "ZtCore/ZtString.h"
 
 class ZtAppDicomMntrTestWindow;
+class ZtAppDisplayEval4MCGuideWindow;
 
-// The certification-tool page. It embeds the display-evaluation window for
-// guide pages, which this library does not have yet: until then it is the
-// page base with its open command.
+// The certification-tool page: the display-evaluation window for guide
+// pages, registered under the page's id so that the page's messages reach
+// it. The window lives only while the page is active: the first activation
+// creates it, leaving the page deletes it, so every visit starts afresh.
 class MCGuideTavec : public MCGuidePanel {
   ZT_DECLARE_CAST(MCGuideTavec, MCGuidePanel)
 
  public:
   static constexpr long kOpenCommand = MCTavecPanel;
   MCGuideTavec(MCGuide& guide, long id) : MCGuidePanel(guide, id, kOpenCommand, 0) {}
+  ~MCGuideTavec() override;
+
+  void Activate() override;
+  void DeActivate() override;
+  // The window draws; the page itself has nothing to show.
+  virtual void UpdateUI() {}
+
+  ZtAppDisplayEval4MCGuideWindow* GetWindow() const { return mWindow; }
+  int GetDisplayIndex() const { return mDisplayIndex; }
+
+ private:
+  void DeleteWindow();
+
+  int mDisplayIndex = 0;
+  ZtAppDisplayEval4MCGuideWindow* mWindow = nullptr;
 };
 
 // The DICOM page: the DICOM display test window, registered under the

@@ -4,6 +4,8 @@
 
 #include "MCLib/MCGuidePageRig.h"
 #include "ZtAppClasses/ZtAppDicomMntrTestWindow.h"
+#include "ZtAppClasses/ZtAppDisplayEvalWindow.h"
+#include "ZtAppClasses/ZtCommObject.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "support/ZtDeviceTestKit.h"
 #include "support/ZtTestKit.h"
@@ -49,6 +51,83 @@ TEST_F(MCGuideDicomTest, TheWindowIsKeptAcrossVisitsAndFollowsTheGuidesDisplay) 
   EXPECT_EQ(page.GetWindow(), window);
   EXPECT_EQ(page.GetDisplayIndex(), 1);
   EXPECT_EQ(window->GetMonitorIndex(), 1);
+}
+
+class MCGuideTavecTest : public PageRig {
+ protected:
+  MCGuideTavec& Make() {
+    host.ClearSent();
+    auto* page = new MCGuideTavec(*guide, guide->GetRefID());
+    guide->AppendPanel(page, true);
+    return *page;
+  }
+  size_t Inits() const { return host.SentOf(ZtMntrDeviceConnected).size(); }
+};
+
+TEST_F(MCGuideTavecTest, ThePageHasNoWindowUntilItIsEntered) {
+  MCGuideTavec& page = Make();
+  EXPECT_EQ(page.GetWindow(), nullptr);
+  EXPECT_TRUE(host.SentOf(MCTavecPanel).empty());
+  EXPECT_EQ(Inits(), 0u);
+}
+
+TEST_F(MCGuideTavecTest, EnteringOpensThePageAndAWindowThatHearsThePagesMessages) {
+  guide->GetCalibrator().SetMonitorIndex(1);
+  MCGuideTavec& page = Make();
+  page.Activate();
+  EXPECT_TRUE(page.IsActive());
+  EXPECT_EQ(DataOf(MCTavecPanel), std::vector<long>{0});
+  ZtAppDisplayEval4MCGuideWindow* window = page.GetWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->GetRefID(), guide->GetRefID());
+  EXPECT_TRUE(window->IsRegistered());
+  EXPECT_EQ(Inits(), 1u);
+  EXPECT_EQ(page.GetDisplayIndex(), 1);
+  EXPECT_EQ(window->GetMonitorIndex(), 1);
+  // A message to the page's id reaches the window: the stricter mode.
+  Send(ZtMntrTestMethod, 1);
+  EXPECT_EQ(window->GetCertMode(), 1u);
+}
+
+TEST_F(MCGuideTavecTest, ActivatingAgainWhileShownKeepsTheWindow) {
+  MCGuideTavec& page = Make();
+  page.Activate();
+  ZtAppDisplayEval4MCGuideWindow* window = page.GetWindow();
+  page.Activate();
+  EXPECT_EQ(page.GetWindow(), window);
+  EXPECT_EQ(Inits(), 1u) << "the existing window is not initialised again";
+  EXPECT_EQ(DataOf(MCTavecPanel), (std::vector<long>{0, 0}));
+}
+
+// Leaving deletes the window; the next visit gets a new one, initialised
+// for the display the guide calibrates by then.
+TEST_F(MCGuideTavecTest, LeavingDeletesTheWindowAndReenteringRecreatesIt) {
+  MCGuideTavec& page = Make();
+  page.Activate();
+  ZtAppDisplayEval4MCGuideWindow* first = page.GetWindow();
+  page.DeActivate();
+  EXPECT_FALSE(page.IsActive());
+  EXPECT_EQ(page.GetWindow(), nullptr);
+  EXPECT_FALSE(ZtCommObject::IsRegistered(first));
+  guide->GetCalibrator().SetMonitorIndex(1);
+  page.Activate();
+  ASSERT_NE(page.GetWindow(), nullptr);
+  EXPECT_TRUE(page.GetWindow()->IsRegistered());
+  EXPECT_EQ(Inits(), 2u);
+  EXPECT_EQ(page.GetWindow()->GetMonitorIndex(), 1);
+  // Leaving twice is harmless.
+  page.DeActivate();
+  page.DeActivate();
+  EXPECT_EQ(page.GetWindow(), nullptr);
+}
+
+// A guide torn down while the page is shown takes the window with it.
+TEST_F(MCGuideTavecTest, TheWindowGoesWithAPageDestroyedWhileShown) {
+  MCGuideTavec& page = Make();
+  page.Activate();
+  ZtAppDisplayEval4MCGuideWindow* window = page.GetWindow();
+  guide->DeletePanels();
+  EXPECT_FALSE(ZtCommObject::IsRegistered(window));
 }
 
 struct VersionCase {
