@@ -18,9 +18,7 @@
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtSystem/ZtSystem.h"
 #include "ZtTools/ZtDocWriter.h"
-#include "ZtTools/ZtHTMLWriter.h"
-#include "ZtTools/ZtPDFWriter.h"
-#include "ZtTools/ZtTextWriter.h"
+#include "ZtTools/ZtNewDocWriter.h"
 
 namespace {
 
@@ -43,21 +41,6 @@ constexpr Test kTests[] = {
 struct ObjectDeleter {
   void operator()(ZtObject* object) const { object->Delete(); }
 };
-
-// The writer for a report file of that type: text, HTML or PDF; any other
-// type is "ZtGeneralErr" with nothing made.
-ZtDocWriter* NewReportWriter(ZtFileType type) {
-  switch (type) {
-    case kZtFileTypeText:
-      return new ZtTextWriter();
-    case kZtFileTypeHTML:
-      return new ZtHTMLWriter();
-    case kZtFileTypePDF:
-      return new ZtPDFWriter();
-    default:
-      ZT_THROW(ZtErr::GeneralErr);
-  }
-}
 
 ZtVector Rgb(double r, double g, double b) {
   return ZtVector(3, ZtSpace::RGB, r, g, b);
@@ -113,7 +96,7 @@ void MCGuideSWOPMeasPanel::MeasureChartSave(const ZtMessage& message) {
   const ZtVector differences = Differences();
   ZtFileSpec file;
   file.SetFullName(path);
-  const std::unique_ptr<ZtDocWriter, ObjectDeleter> writer(NewReportWriter(file.GetType()));
+  const std::unique_ptr<ZtDocWriter, ObjectDeleter> writer(ZtNewDocWriter(file.GetType()));
   WriteReport(*writer, differences);
   writer->WriteToFile(file);
   ZtSystem::LaunchFile(file);
