@@ -35,8 +35,11 @@ struct Test {
   const char* name;
   double tolerance;
 };
-constexpr Test kTests[] = {
-    {"Average", 2.0}, {"Solid/Overprint", 7.0}, {"Paper White", 3.0}, {"50/40/40 Gray", 3.0}, {"95th percentile", 95.0}};
+constexpr Test kTests[] = {{"Average", 2.0},
+                           {"Solid/Overprint", 7.0},
+                           {"Paper White", 3.0},
+                           {"50/40/40 Gray", 3.0},
+                           {"95th percentile", 95.0}};
 
 struct ObjectDeleter {
   void operator()(ZtObject* object) const { object->Delete(); }
@@ -80,7 +83,8 @@ void MCGuideSWOPMeasPanel::MeasureChartLoad(const ZtMessage& message) {
     return;
   }
   mControlStripMode = true;
-  if (!ZtSystem::FileExists(ZtFileSpec(ZtString(kProfileFile), kZtFolderResources))) ZT_THROW(ZtErr::NotFound);
+  if (!ZtSystem::FileExists(ZtFileSpec(ZtString(kProfileFile), kZtFolderResources)))
+    ZT_THROW(ZtErr::NotFound);
   ZtMessage strip = message;
   strip.SetStr(ZtFileSpec(ZtString(kStripFile), kZtFolderResources).GetFullName());
   MCGuideMeasPanel::MeasureChartLoad(strip);
@@ -159,7 +163,8 @@ void MCGuideSWOPMeasPanel::WriteReport(ZtDocWriter& writer, const ZtVector& diff
   writer.TableCell("Date: ");
   writer.TableCell(ZtSystem::GetDate().GetString());
   writer.TableCell("Profile: ");
-  writer.TableCell(ZtMonitorMgr::GetIndexedMonitorProfile(mGuide.GetCalibrator().GetMonitorIndex()).GetFullName());
+  writer.TableCell(
+      ZtMonitorMgr::GetIndexedMonitorProfile(mGuide.GetCalibrator().GetMonitorIndex()).GetFullName());
   writer.TableCell("Reference: ");
   writer.TableCell(kReferenceName);
   writer.EndTable();
@@ -170,7 +175,8 @@ void MCGuideSWOPMeasPanel::WriteReport(ZtDocWriter& writer, const ZtVector& diff
   writer.SetOption("TableBorder", "1");
   writer.SetOption("CellWidths", "100 100 100 100");
   writer.BeginTable(4);
-  for (const char* heading : {"Test", "Result", "Tolerance", ""}) writer.ColoredTableCell(heading, noColour, lightGray);
+  for (const char* heading : {"Test", "Result", "Tolerance", ""})
+    writer.ColoredTableCell(heading, noColour, lightGray);
   for (int t = 0; t < 5; ++t) {
     writer.ColoredTableCell(kTests[t].name, noColour, lightGray);
     const double figure = FigureOf(t, figures);
@@ -201,7 +207,8 @@ void MCGuideSWOPMeasPanel::WriteReport(ZtDocWriter& writer, const ZtVector& diff
     writer.ColoredTableCell(ZtColor2ZtString(mChartDeviceValues.GetColVector(i), "%3.0f ", false), noColour,
                             referenceRGB);
     writer.ColoredTableCell(ZtColor2ZtString(referenceLab, "%5.1f ", false), noColour, referenceRGB);
-    writer.ColoredTableCell(ZtColor2ZtString(measuredLab, "%5.1f ", false), noColour, DisplayRGB(measuredLab));
+    writer.ColoredTableCell(ZtColor2ZtString(measuredLab, "%5.1f ", false), noColour,
+                            DisplayRGB(measuredLab));
     const double level = 255.0 - 10.0 * differences[i];
     ZtVector shade = Rgb(level, level, level);
     ClipZtColor(shade, 0.0);

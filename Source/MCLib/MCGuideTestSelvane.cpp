@@ -108,7 +108,8 @@ void MCGuideTestSelvane::Activate() {
     walker.Start(ReferenceFolder(), 1);
     mReferenceFiles = walker.GetFileList();
     for (int i = 0; i < mReferenceFiles.GetCount(); ++i) {
-      CallUI(ZtMessage(ZtNamedDeviceCommand, GetRefID(), kReferenceFileData, mReferenceFiles[i].GetName(), i));
+      CallUI(
+          ZtMessage(ZtNamedDeviceCommand, GetRefID(), kReferenceFileData, mReferenceFiles[i].GetName(), i));
     }
   } catch (const ZtError&) {
     // No reference folder: the page validates its own test colours only.
