@@ -128,6 +128,17 @@ class MCGuideTest : public MCGuideTestBase {
   };
   // Fills values; info is the caller's data base.
   void CollectValues(Values& values);
+  // The report's cells shared by the validation pages: target, measured and
+  // deviation of the gamma ("-" three times without a target gamma) and of
+  // the luminance ("Max", the measured, an empty cell without a target).
+  void WriteGammaCells(ZtDocWriter& writer, const Values& values) const;
+  void WriteLuminanceCells(ZtDocWriter& writer, const Values& values) const;
+  // The gray-balance name cell of test colour i on its own colour, white
+  // text on the three darkest rows.
+  void WriteGrayNameCell(ZtDocWriter& writer, int index) const;
+  // The gamma of the gray i between black and white; false (gamma 0) for
+  // black, white and a gray no brighter than black.
+  bool GrayGamma(int index, const Values& values, double& gamma) const;
   // Writes the report to the file (its type chooses the writer) and opens it.
   void SaveReport(const ZtString& path);
   void AddColor(const ZtVector& rgb, const char* shortName, const char* longName);

@@ -36,10 +36,6 @@ struct ObjectDeleter {
 };
 using TrafoPtr = std::unique_ptr<ZtTrafo, ObjectDeleter>;
 
-double Sum(const ZtVector& v) {
-  return v[0] + v[1] + v[2];
-}
-
 ZtString Number(const char* format, double value) {
   return MCGuideTest::NumberText(format, value);
 }
@@ -47,15 +43,6 @@ ZtString Number(const char* format, double value) {
 ZtString Components(const ZtVector& v, int count) {
   ZtString text;
   for (int c = 0; c < count; ++c) text += Number("%6.2f ", v[c]);
-  return text;
-}
-
-// "%d %d %d" of the components, each rounded.
-ZtString RGBInts(const ZtVector& rgb) {
-  ZtString text;
-  text.printf("%ld %ld %ld", MCGuideMeasPanelBase::MessageValue(rgb[0] + 0.5),
-              MCGuideMeasPanelBase::MessageValue(rgb[1] + 0.5),
-              MCGuideMeasPanelBase::MessageValue(rgb[2] + 0.5));
   return text;
 }
 
@@ -174,17 +161,11 @@ void MCGuideTestSelvane::WriteCalibrationTable(ZtDocWriter& w, const Values& v) 
   w.BeginTable(5);
   for (const char* heading : {"", "Target", "Current", "Deviation", "deltaE"}) w.TableCell(heading);
   w.TableCell("Gamma");
-  if (v.targetGamma > 0) {
-    w.TableCell(Number("%.1f", v.targetGamma));
-    w.TableCell(Number("%.1f", v.gamma));
-    w.TableCell(Number("%3.0f%%", std::fabs(v.targetGamma - v.gamma) / v.targetGamma * 100));
-  } else {
-    for (int i = 0; i < 3; ++i) w.TableCell("-");
-  }
+  WriteGammaCells(w, v);
   w.TableCell("");
 
   const double kelvin = v.targetKelvin;
-  ZtVector targetWhite = ZtColorConversion(ZtSpace::XYZ, v.targetWhite);
+  const ZtVector targetWhite = ZtColorConversion(ZtSpace::XYZ, v.targetWhite);
   ZtVector scaledW = W;
   if (W[1] != 0) scaledW *= targetWhite[1] / W[1];
   w.TableCell("Whitepoint");
@@ -194,15 +175,7 @@ void MCGuideTestSelvane::WriteCalibrationTable(ZtDocWriter& w, const Values& v) 
   w.TableCell(Number("%3.1f", ZtColorDifference(kZtDeltaE76).Delta(targetWhite, scaledW)));
 
   w.TableCell("cd/m2");
-  if (v.targetLuminance > 0) {
-    w.TableCell(Number("%.0f", v.targetLuminance));
-    w.TableCell(Number("%.0f", W[1]));
-    w.TableCell(Number("%3.0f%%", std::fabs(v.targetLuminance - W[1]) / v.targetLuminance * 100));
-  } else {
-    w.TableCell("Max");
-    w.TableCell(Number("%.0f", W[1]));
-    w.TableCell("");
-  }
+  WriteLuminanceCells(w, v);
   w.TableCell("");
 
   w.TableCell("Blackpoint");
@@ -250,7 +223,6 @@ void MCGuideTestSelvane::WriteMediaTable(ZtDocWriter& w, const ZtMatrix& measure
 }
 
 void MCGuideTestSelvane::WriteGrayBalance(ZtDocWriter& w, const Values& v) {
-  const ZtVector& K = v.black;
   const ZtVector& W = v.white;
   ZtVector whiteRef = ZtColorConversion(ZtSpace::XYZ, v.targetWhite);
   if (whiteRef[1] != 0) whiteRef *= W[1] / whiteRef[1];
@@ -267,23 +239,16 @@ void MCGuideTestSelvane::WriteGrayBalance(ZtDocWriter& w, const Values& v) {
   double sumGamma = 0;
   int gammas = 0;
   for (int i = mBlackIndex; i <= mWhiteIndex && i < mTestColorCount; ++i) {
-    const ZtVector rgb = mTestColors.GetColVector(i);
     const ZtVector xyz = mMeasuredColors.GetColVector(i);
-    w.SaveState();
-    w.SetOption("Color", i - mBlackIndex < 3 ? "RGB 255 255 255" : "RGB 0 0 0");
-    w.SetOption("TableCellColor", RGBInts(rgb));
-    w.TableCell(mLongNames[i].strip(" "));
-    w.RestoreState();
-    w.SetOption("TableCellColor", "");
+    WriteGrayNameCell(w, i);
     w.TableCell(Number("%5.0f", ZtColorConversion(ZtSpace::Kelvin, xyz)[0]));
     w.TableCell(Number("%5.2f", cie.Convert(ZtSpace::LCh, xyz)[1]));
-    if (i > mBlackIndex && i < mWhiteIndex) {
-      const double gamma = std::log((Sum(xyz) - Sum(K)) / (Sum(W) - Sum(K))) / std::log(Sum(rgb) / 768.0);
+    double gamma = 0;
+    const bool between = i > mBlackIndex && i < mWhiteIndex;
+    w.TableCell(GrayGamma(i, v, gamma) ? Number("%5.2f", gamma) : ZtString());
+    if (between) {
       sumGamma += gamma;
       ++gammas;
-      w.TableCell(Number("%5.2f", gamma));
-    } else {
-      w.TableCell("");
     }
   }
   w.EndTable();

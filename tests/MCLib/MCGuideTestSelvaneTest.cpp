@@ -431,6 +431,28 @@ TEST_F(SelvaneTest, TheCalibrationTableKeepsItsColumnsForEveryTarget) {
   }
 }
 
+TEST_F(SelvaneTest, AGrayNoBrighterThanBlackHasAnEmptyGammaCell) {
+  UseReferences({});
+  Probe& page = Show();
+  MeasureAsTheProfile(page);
+  ZtMatrix xyz = page.GetMeasuredColors();
+  const int black = page.GetBlackIndex();
+  xyz.SetColVector(black + 1, xyz.GetColVector(black));
+  page.SetMeasured(xyz);
+  const std::vector<std::string> calls = Report(page);
+  const std::vector<std::string> texts = TextsBetween(calls, "Label|Graybalance:|", "EndTable|");
+  // Header, then four cells a row: black, the darkened gray, ...
+  ASSERT_GE(texts.size(), 16u);
+  EXPECT_EQ(texts[7], "");   // black
+  EXPECT_EQ(texts[11], "");  // no brighter than black: no number, no NaN
+  EXPECT_NE(texts[15], "");  // the next gray
+  const auto average = std::find_if(calls.begin(), calls.end(), [](const std::string& c) {
+    return c.rfind("Text|\nAverage Gamma = ", 0) == 0;
+  });
+  ASSERT_NE(average, calls.end());
+  EXPECT_EQ(average->find("nan"), std::string::npos) << *average;
+}
+
 TEST_F(SelvaneTest, APdfReportIsSoundAndHoldsTheTables) {
   if (!zttest::HaveTool("qpdf") || !zttest::HaveTool("pdftotext")) {
     ZT_SKIP_WITHOUT_TOOL() << "qpdf or pdftotext is missing";
