@@ -453,9 +453,9 @@ TEST_F(SelvaneTest, AGrayNoBrighterThanBlackHasAnEmptyGammaCell) {
   EXPECT_EQ(average->find("nan"), std::string::npos) << *average;
 }
 
-TEST_F(SelvaneTest, APdfReportIsSoundAndHoldsTheTables) {
-  if (!zttest::HaveTool("qpdf") || !zttest::HaveTool("pdftotext")) {
-    ZT_SKIP_WITHOUT_TOOL() << "qpdf or pdftotext is missing";
+TEST_F(SelvaneTest, PdfAndHtmlReportsAreSoundHoldTheTablesAndAreOpened) {
+  for (const char* tool : {"qpdf", "pdftotext", "tidy"}) {
+    if (!zttest::HaveTool(tool)) ZT_SKIP_WITHOUT_TOOL() << tool << " is missing";
   }
   // A recording opener instead of the desktop's.
   folder.WriteFile("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$ZT_LAUNCH_RECORD\"\n");
@@ -479,6 +479,19 @@ TEST_F(SelvaneTest, APdfReportIsSoundAndHoldsTheTables) {
                                "Measurement Data", "Media wedge 46 of FOGRA39L", "A23", "B23"}) {
     EXPECT_NE(text.out.find(expected), std::string::npos) << expected;
   }
+  const std::string html = folder.Path("report.html");
+  Send(MCTestSaveReport, 0, html);
+  const zttest::ToolResult tidy = zttest::RunTool({"tidy", "-e", "-q", html});
+  EXPECT_TRUE(tidy.started);
+  EXPECT_LT(tidy.exitCode, 2) << tidy.out;
+  EXPECT_NE(zttest::ReadFile(html).find("B23"), std::string::npos);
+  // Both files were handed to the opener, in order.
+  std::string launches;
+  for (int i = 0; i < 100 && std::count(launches.begin(), launches.end(), '\n') < 2; ++i) {
+    usleep(20000);
+    launches = fs::exists(folder.Path("launches")) ? zttest::ReadFile(folder.Path("launches")) : "";
+  }
+  EXPECT_EQ(launches, "file://" + report + "\n" + "file://" + html + "\n");
 }
 
 }  // namespace mcguidetestselvane_test
