@@ -8,7 +8,10 @@ data/ReferenceCharts-NOTICE.txt):
 - data/ISO-Reference.txt: every patch without black whose cyan, magenta and
   yellow are each one of the wedge's levels 0, 10, 20, 40, 70 and 100 (216
   patches), so that the ramps from paper white to each full primary and their
-  neighbourhood are there.
+  neighbourhood are there;
+- data/Reference/Media wedge 46 (FOGRA39L).txt: the 46 patches of the older
+  media wedge (chart "MediaWedge-V2"), CMYK and Lab, in the wedge's order,
+  the print reference of the proof validation page.
 
 Usage: scripts/make-gamut-references.py [FOGRA39L.ti3] [data folder]
 """
@@ -32,9 +35,10 @@ def read_fogra(path):
     return rows
 
 
-def media_wedge():
+def media_wedge(version="V3"):
     text = open(os.path.join(HERE, "..", "Source", "ZtCharts", "ZtEmbeddedCharts.cpp"), encoding="utf-8").read()
-    block = re.search(r'kMediaWedgeV3Text =(.*?)END_DATA";', text, re.S).group(1).split('BEGIN_DATA"', 1)[1]
+    pattern = r"kMediaWedge%sText =(.*?)END_DATA\";" % version
+    block = re.search(pattern, text, re.S).group(1).split('BEGIN_DATA"', 1)[1]
     numbers = [float(x) for x in re.findall(r"\d+(?:\.\d+)?", block.replace("\\t", " "))]
     return [tuple(numbers[i:i + 4]) for i in range(0, len(numbers), 4)]
 
@@ -65,6 +69,9 @@ def main():
     rows = read_fogra(SOURCE)
     write("MonitorGamutTest.txt", "Media wedge of FOGRA39L", media_wedge(), rows)
     iso = sorted(k for k in rows if k[3] == 0 and all(c in LEVELS for c in k[:3]))
+    os.makedirs(os.path.join(DATA, "Reference"), exist_ok=True)
+    write(os.path.join("Reference", "Media wedge 46 (FOGRA39L).txt"), "Media wedge 46 of FOGRA39L",
+          media_wedge("V2"), rows)
     write("ISO-Reference.txt", "FOGRA39L without black at the media wedge's levels", iso, rows)
 
 

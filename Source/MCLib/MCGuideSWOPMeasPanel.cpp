@@ -18,9 +18,7 @@
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtSystem/ZtSystem.h"
 #include "ZtTools/ZtDocWriter.h"
-#include "ZtTools/ZtHTMLWriter.h"
-#include "ZtTools/ZtPDFWriter.h"
-#include "ZtTools/ZtTextWriter.h"
+#include "ZtTools/ZtNewDocWriter.h"
 
 namespace {
 
@@ -37,27 +35,15 @@ struct Test {
   const char* name;
   double tolerance;
 };
-constexpr Test kTests[] = {
-    {"Average", 2.0}, {"Solid/Overprint", 7.0}, {"Paper White", 3.0}, {"50/40/40 Gray", 3.0}, {"95th percentile", 95.0}};
+constexpr Test kTests[] = {{"Average", 2.0},
+                           {"Solid/Overprint", 7.0},
+                           {"Paper White", 3.0},
+                           {"50/40/40 Gray", 3.0},
+                           {"95th percentile", 95.0}};
 
 struct ObjectDeleter {
   void operator()(ZtObject* object) const { object->Delete(); }
 };
-
-// The writer for a report file of that type: text, HTML or PDF; any other
-// type is "ZtGeneralErr" with nothing made.
-ZtDocWriter* NewReportWriter(ZtFileType type) {
-  switch (type) {
-    case kZtFileTypeText:
-      return new ZtTextWriter();
-    case kZtFileTypeHTML:
-      return new ZtHTMLWriter();
-    case kZtFileTypePDF:
-      return new ZtPDFWriter();
-    default:
-      ZT_THROW(ZtErr::GeneralErr);
-  }
-}
 
 ZtVector Rgb(double r, double g, double b) {
   return ZtVector(3, ZtSpace::RGB, r, g, b);
@@ -97,7 +83,8 @@ void MCGuideSWOPMeasPanel::MeasureChartLoad(const ZtMessage& message) {
     return;
   }
   mControlStripMode = true;
-  if (!ZtSystem::FileExists(ZtFileSpec(ZtString(kProfileFile), kZtFolderResources))) ZT_THROW(ZtErr::NotFound);
+  if (!ZtSystem::FileExists(ZtFileSpec(ZtString(kProfileFile), kZtFolderResources)))
+    ZT_THROW(ZtErr::NotFound);
   ZtMessage strip = message;
   strip.SetStr(ZtFileSpec(ZtString(kStripFile), kZtFolderResources).GetFullName());
   MCGuideMeasPanel::MeasureChartLoad(strip);
@@ -113,7 +100,7 @@ void MCGuideSWOPMeasPanel::MeasureChartSave(const ZtMessage& message) {
   const ZtVector differences = Differences();
   ZtFileSpec file;
   file.SetFullName(path);
-  const std::unique_ptr<ZtDocWriter, ObjectDeleter> writer(NewReportWriter(file.GetType()));
+  const std::unique_ptr<ZtDocWriter, ObjectDeleter> writer(ZtNewDocWriter(file.GetType()));
   WriteReport(*writer, differences);
   writer->WriteToFile(file);
   ZtSystem::LaunchFile(file);
@@ -176,7 +163,8 @@ void MCGuideSWOPMeasPanel::WriteReport(ZtDocWriter& writer, const ZtVector& diff
   writer.TableCell("Date: ");
   writer.TableCell(ZtSystem::GetDate().GetString());
   writer.TableCell("Profile: ");
-  writer.TableCell(ZtMonitorMgr::GetIndexedMonitorProfile(mGuide.GetCalibrator().GetMonitorIndex()).GetFullName());
+  writer.TableCell(
+      ZtMonitorMgr::GetIndexedMonitorProfile(mGuide.GetCalibrator().GetMonitorIndex()).GetFullName());
   writer.TableCell("Reference: ");
   writer.TableCell(kReferenceName);
   writer.EndTable();
@@ -187,7 +175,8 @@ void MCGuideSWOPMeasPanel::WriteReport(ZtDocWriter& writer, const ZtVector& diff
   writer.SetOption("TableBorder", "1");
   writer.SetOption("CellWidths", "100 100 100 100");
   writer.BeginTable(4);
-  for (const char* heading : {"Test", "Result", "Tolerance", ""}) writer.ColoredTableCell(heading, noColour, lightGray);
+  for (const char* heading : {"Test", "Result", "Tolerance", ""})
+    writer.ColoredTableCell(heading, noColour, lightGray);
   for (int t = 0; t < 5; ++t) {
     writer.ColoredTableCell(kTests[t].name, noColour, lightGray);
     const double figure = FigureOf(t, figures);
@@ -218,7 +207,8 @@ void MCGuideSWOPMeasPanel::WriteReport(ZtDocWriter& writer, const ZtVector& diff
     writer.ColoredTableCell(ZtColor2ZtString(mChartDeviceValues.GetColVector(i), "%3.0f ", false), noColour,
                             referenceRGB);
     writer.ColoredTableCell(ZtColor2ZtString(referenceLab, "%5.1f ", false), noColour, referenceRGB);
-    writer.ColoredTableCell(ZtColor2ZtString(measuredLab, "%5.1f ", false), noColour, DisplayRGB(measuredLab));
+    writer.ColoredTableCell(ZtColor2ZtString(measuredLab, "%5.1f ", false), noColour,
+                            DisplayRGB(measuredLab));
     const double level = 255.0 - 10.0 * differences[i];
     ZtVector shade = Rgb(level, level, level);
     ClipZtColor(shade, 0.0);

@@ -4,6 +4,7 @@
 #include "MCLib/MCGuideMeasPanelBase.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtString.h"
+#include "ZtData/ZtList.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtMatrix.h"
 
@@ -127,6 +128,17 @@ class MCGuideTest : public MCGuideTestBase {
   };
   // Fills values; info is the caller's data base.
   void CollectValues(Values& values);
+  // The report's cells shared by the validation pages: target, measured and
+  // deviation of the gamma ("-" three times without a target gamma) and of
+  // the luminance ("Max", the measured, an empty cell without a target).
+  void WriteGammaCells(ZtDocWriter& writer, const Values& values) const;
+  void WriteLuminanceCells(ZtDocWriter& writer, const Values& values) const;
+  // The gray-balance name cell of test colour i on its own colour, white
+  // text on the three darkest rows.
+  void WriteGrayNameCell(ZtDocWriter& writer, int index) const;
+  // The gamma of the gray i between black and white; false (gamma 0) for
+  // black, white and a gray no brighter than black.
+  bool GrayGamma(int index, const Values& values, double& gamma) const;
   // Writes the report to the file (its type chooses the writer) and opens it.
   void SaveReport(const ZtString& path);
   void AddColor(const ZtVector& rgb, const char* shortName, const char* longName);
@@ -148,11 +160,58 @@ class MCGuideTest : public MCGuideTestBase {
   ZtString mLongNames[kMaxColors];
 };
 
+// The proof validation page: the profile validation page with the patches of
+// a print reference (CMYK with their Lab) shown through the profile under
+// test after its own test colours, and a report of the display figures, the
+// media evaluation, the gray balance and every reference patch.
 class MCGuideTestSelvane : public MCGuideTest {
   ZT_DECLARE_CAST(MCGuideTestSelvane, MCGuideTest)
 
  public:
-  MCGuideTestSelvane(MCGuide& guide, long id) : MCGuideTest(guide, id) {}
+  // The data of message 1112 that lists and chooses a reference file.
+  static constexpr long kReferenceFileData = -4711;
+  // The folder of the reference files, below the resources folder.
+  static constexpr const char* kReferenceFolder = "Reference";
+
+  MCGuideTestSelvane(MCGuide& guide, long id);
+  ~MCGuideTestSelvane() override;
+
+  // 1112 with -4711 stores the chosen reference (used from the next Start);
+  // every message then goes on to the profile validation page.
+  void DoMessage(const ZtMessage& message) override;
+  // Lists the reference folder and sends each file's name (1112, -4711,
+  // its index); a folder that cannot be listed ends the activation silently.
+  void Activate() override;
+  void DoStatus() override;
+  // The page's own test colours, then the chosen reference's patches in
+  // display RGB; anything unreadable leaves the reference patches out.
+  void InitColors() override;
+  void WriteReport(ZtDocWriter& writer) override;
+
+  int GetTestColorCount() const { return mTestColorCount; }
+  int GetChosenReference() const { return mChosenReference; }
+  const ZtList<ZtFileSpec>& GetReferenceFiles() const { return mReferenceFiles; }
+  const ZtMatrix& GetReferenceLab() const { return mReferenceLab; }
+  const ZtMatrix& GetReferenceCMYK() const { return mReferenceCMYK; }
+  const ZtString& GetReferenceDescription() const { return mReferenceDescription; }
+  // The name of reference patch i of count: A1 to A23 and B1 to B23 for a
+  // 46-patch reference, empty for any other.
+  static ZtString PatchName(int index, int count);
+
+ private:
+  // Reads the chosen reference file into the three reference members.
+  void ReadChosenReference();
+  void WriteCalibrationTable(ZtDocWriter& writer, const Values& values);
+  void WriteMediaTable(ZtDocWriter& writer, const ZtMatrix& measuredLab);
+  void WriteGrayBalance(ZtDocWriter& writer, const Values& values);
+  void WriteMeasurementTable(ZtDocWriter& writer, const ZtMatrix& measuredLab);
+
+  ZtMatrix mReferenceLab;
+  ZtMatrix mReferenceCMYK;
+  ZtString mReferenceDescription;
+  int mTestColorCount = 0;
+  int mChosenReference = 0;
+  ZtList<ZtFileSpec> mReferenceFiles;
 };
 
 // The OEM validation page: test colours from "TestRGB.txt" and a record of

@@ -69,6 +69,49 @@ ZtString MCGuideTest::VersionText(const ZtString& name, long number) {
   return text;
 }
 
+void MCGuideTest::WriteGammaCells(ZtDocWriter& w, const Values& v) const {
+  if (v.targetGamma > 0) {
+    w.TableCell(NumberText("%.1f", v.targetGamma));
+    w.TableCell(NumberText("%.1f", v.gamma));
+    w.TableCell(NumberText("%3.0f%%", std::fabs(v.targetGamma - v.gamma) / v.targetGamma * 100));
+  } else {
+    w.TableCell("-");
+    w.TableCell("-");
+    w.TableCell("-");
+  }
+}
+
+void MCGuideTest::WriteLuminanceCells(ZtDocWriter& w, const Values& v) const {
+  const double luminance = v.white[1];
+  if (v.targetLuminance > 0) {
+    w.TableCell(NumberText("%.0f", v.targetLuminance));
+    w.TableCell(NumberText("%.0f", luminance));
+    w.TableCell(NumberText("%3.0f%%", std::fabs(v.targetLuminance - luminance) / v.targetLuminance * 100));
+  } else {
+    w.TableCell("Max");
+    w.TableCell(NumberText("%.0f", luminance));
+    w.TableCell("");
+  }
+}
+
+void MCGuideTest::WriteGrayNameCell(ZtDocWriter& w, int i) const {
+  w.SaveState();
+  w.SetOption("Color", i - mBlackIndex < 3 ? "RGB 255 255 255" : "RGB 0 0 0");
+  w.SetOption("TableCellColor", RGBInts(mTestColors.GetColVector(i)));
+  w.TableCell(mLongNames[i].strip(" "));
+  w.RestoreState();
+  w.SetOption("TableCellColor", "");
+}
+
+bool MCGuideTest::GrayGamma(int i, const Values& v, double& gamma) const {
+  gamma = 0;
+  const ZtVector xyz = mMeasuredColors.GetColVector(i);
+  if (i <= mBlackIndex || i >= mWhiteIndex || !(Sum(xyz) > Sum(v.black))) return false;
+  gamma = std::log((Sum(xyz) - Sum(v.black)) / (Sum(v.white) - Sum(v.black))) /
+          std::log(Sum(mTestColors.GetColVector(i)) / 768.0);
+  return true;
+}
+
 void MCGuideTest::WriteReport(ZtDocWriter& w) {
   ZtDataBase info;
   Values v;
@@ -131,29 +174,13 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
   w.TableCell("Current");
   w.TableCell("Deviation");
   w.TableCell("Gamma");
-  if (v.targetGamma > 0) {
-    w.TableCell(NumberText("%.1f", v.targetGamma));
-    w.TableCell(NumberText("%.1f", v.gamma));
-    w.TableCell(NumberText("%3.0f%%", std::fabs(v.targetGamma - v.gamma) / v.targetGamma * 100));
-  } else {
-    w.TableCell("-");
-    w.TableCell("-");
-    w.TableCell("-");
-  }
+  WriteGammaCells(w, v);
   w.TableCell("Kelvin");
   w.TableCell(NumberText("%.0f", v.targetKelvin));
   w.TableCell(NumberText("%.0f", v.whiteKelvin));
   w.TableCell(NumberText("%3.0f%%", std::fabs(v.targetKelvin - v.whiteKelvin) / v.targetKelvin * 100));
   w.TableCell("cd/m2");
-  if (v.targetLuminance > 0) {
-    w.TableCell(NumberText("%.0f", v.targetLuminance));
-    w.TableCell(NumberText("%.0f", W[1]));
-    w.TableCell(NumberText("%3.0f%%", std::fabs(v.targetLuminance - W[1]) / v.targetLuminance * 100));
-  } else {
-    w.TableCell("Max");
-    w.TableCell(NumberText("%.0f", W[1]));
-    w.TableCell("");
-  }
+  WriteLuminanceCells(w, v);
   w.EndTable();
   w.Text("\n");
   if (type == MCGuideFendralNEC || fendral) {
@@ -225,16 +252,6 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
   }
   if (trq) w.NewPage(-1);
 
-  // The name cell of a row: white text on the three darkest rows.
-  auto nameCell = [&](int i) {
-    w.SaveState();
-    w.SetOption("Color", i - mBlackIndex < 3 ? "RGB 255 255 255" : "RGB 0 0 0");
-    w.SetOption("TableCellColor", RGBInts(mTestColors.GetColVector(i)));
-    w.TableCell(mLongNames[i].strip(" "));
-    w.RestoreState();
-    w.SetOption("TableCellColor", "");
-  };
-
   // 8. Gray balance.
   w.SaveState();
   w.Section("Graybalance:", true);
@@ -260,18 +277,12 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
     const ZtVector xyz = mMeasuredColors.GetColVector(i);
     const double kelvin = ZtColorConversion(ZtSpace::Kelvin, xyz)[0];
     const double chroma = cie.Convert(ZtSpace::LCh, xyz)[1];
-    nameCell(i);
+    WriteGrayNameCell(w, i);
     w.TableCell(NumberText("%5.0f", kelvin));
     w.TableCell(NumberText("%5.2f", chroma));
     double gamma = 0;
     const bool between = i > mBlackIndex && i < mWhiteIndex;
-    if (between && Sum(xyz) > Sum(K)) {
-      gamma = std::log((Sum(xyz) - Sum(K)) / (Sum(W) - Sum(K))) /
-              std::log(Sum(mTestColors.GetColVector(i)) / 768.0);
-      w.TableCell(NumberText("%5.2f", gamma));
-    } else {
-      w.TableCell("");
-    }
+    w.TableCell(GrayGamma(i, v, gamma) ? NumberText("%5.2f", gamma) : ZtString());
     if (i > mBlackIndex) {
       sumKelvin += kelvin;
       sumChroma += chroma;
@@ -348,7 +359,7 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
   for (int i = mBlackIndex; i < n; ++i) {
     const ZtVector a = v.adapted.GetColVector(i);
     const ZtVector m = v.model.GetColVector(i);
-    nameCell(i);
+    WriteGrayNameCell(w, i);
     if (fendral) {
       const ZtVector rgb = mTestColors.GetColVector(i);
       for (int c = 0; c < 3; ++c) w.TableCell(NumberText("%5.0f", rgb[c]));
