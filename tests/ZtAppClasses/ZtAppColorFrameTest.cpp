@@ -28,7 +28,8 @@ const char kSRGB[] = "/usr/share/color/icc/colord/sRGB.icc";
 std::vector<double> LcmsSRGB(double L, double a, double b) {
   cmsHPROFILE lab = cmsCreateLab4Profile(cmsD50_xyY());
   cmsHPROFILE srgb = cmsOpenProfileFromFile(kSRGB, "r");
-  cmsHTRANSFORM t = cmsCreateTransform(lab, TYPE_Lab_DBL, srgb, TYPE_RGB_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+  cmsHTRANSFORM t =
+      cmsCreateTransform(lab, TYPE_Lab_DBL, srgb, TYPE_RGB_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
   const cmsCIELab in{L, a, b};
   double rgb[3];
   cmsDoTransform(t, &in, rgb, 1);
@@ -46,7 +47,8 @@ std::vector<float> Floats(const std::string& hex) {
   std::vector<float> values;
   for (size_t i = 0; i + 8 <= hex.size(); i += 8) {
     unsigned char bytes[4];
-    for (int b = 0; b < 4; ++b) bytes[b] = static_cast<unsigned char>(std::stoi(hex.substr(i + 2 * b, 2), nullptr, 16));
+    for (int b = 0; b < 4; ++b)
+      bytes[b] = static_cast<unsigned char>(std::stoi(hex.substr(i + 2 * b, 2), nullptr, 16));
     float f;
     std::memcpy(&f, bytes, 4);
     values.push_back(f);
@@ -106,9 +108,10 @@ TEST_F(ColorFrameTest, LabPatchGivesItsPlotCoordinatesAndPythonsHexText) {
 
   if (!zttest::HaveTool("python3")) ZT_SKIP_WITHOUT_TOOL() << "python3 is missing";
   char script[400];
-  std::snprintf(script, sizeof script,
-                "import struct\nprint(struct.pack('<6f', %.9g, %.9g, %.9g, %.9g, %.9g, %.9g).hex().upper())\n",
-                f[0], f[1], f[2], 0.6, 0.3, 0.5);
+  std::snprintf(
+      script, sizeof script,
+      "import struct\nprint(struct.pack('<6f', %.9g, %.9g, %.9g, %.9g, %.9g, %.9g).hex().upper())\n", f[0],
+      f[1], f[2], 0.6, 0.3, 0.5);
   const zttest::ToolResult py = zttest::RunTool({"python3", "-c", script});
   ASSERT_EQ(py.exitCode, 0);
   EXPECT_EQ(text + "\n", py.out);
