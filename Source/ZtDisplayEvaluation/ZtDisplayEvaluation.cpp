@@ -8,6 +8,7 @@
 #include "ZtAppClasses/ZtLanguage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorDifference.h"
+#include "ZtCore/ZtBuildVersion.h"
 #include "ZtCore/ZtError.h"
 #include "ZtData/ZtArray.h"
 #include "ZtData/ZtGlobalData.h"
@@ -23,6 +24,8 @@
 namespace {
 
 constexpr unsigned long kSplashMs = 5000;
+// The build this library reports in place of the calibration library's.
+constexpr const char* kEvaluationBuild = "11688";
 constexpr int kUTF8Encoding = 1;
 
 void OpenEvalWindow(int display) {
@@ -93,6 +96,7 @@ long ZtDisplayEvaluationAppInit() {
   // This library's copy of the core computes with the evaluation's tuning.
   ZtColorDifference::SetOlderLcsTuning(true);
   ZtRealColorTrafo::SetDisplayEvaluationShrink(true);
+  ZtSetBuildVersion(kEvaluationBuild);
   // The evaluation log is kept whole: no size limit.
   ZtApplication::InitDebugFile(ZtDisplayEvaluation::kAppName, ZtString(), 0);
   ZtGlobalData::Load();

@@ -121,4 +121,27 @@ TEST_F(DisplayEvaluationTest, BrokenPlugInIsReportedAndEndsTheStart) {
   EXPECT_TRUE(OpenedWindows(gui).empty());
 }
 
+// The evaluation's log is never cut, and its runs carry this library's
+// build number.
+TEST_F(DisplayEvaluationTest, LogIsKeptWholeAndNamesTheEvaluationBuild) {
+  std::string logPath;
+  {
+    zttest::GuiStandIn gui(library);
+    ASSERT_EQ(gui.AppInit(""), 0);
+  }
+  for (const auto& entry : fs::recursive_directory_iterator(home.Path("")))
+    if (entry.path().filename() == "TAVEC2Log.txt") logPath = entry.path().string();
+  ASSERT_FALSE(logPath.empty());
+  // A log well past the calibration library's 1,000,000-byte limit.
+  const std::string big = std::string(1500000, 'x') + zttest::ReadFile(logPath);
+  zttest::WriteFile(logPath, big);
+  {
+    zttest::GuiStandIn gui(library);
+    ASSERT_EQ(gui.AppInit(""), 0);
+  }
+  const std::string after = zttest::ReadFile(logPath);
+  EXPECT_EQ(after.compare(0, big.size(), big), 0);
+  EXPECT_NE(after.find("TAVEC2, build 11688, ", big.size()), std::string::npos);
+}
+
 }  // namespace ztdisplayevaluation_test
