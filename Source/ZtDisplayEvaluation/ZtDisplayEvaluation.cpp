@@ -97,6 +97,7 @@ long ZtDisplayEvaluationAppInit() {
   ZtColorDifference::SetOlderLcsTuning(true);
   ZtRealColorTrafo::SetDisplayEvaluationShrink(true);
   ZtSetBuildVersion(kEvaluationBuild);
+  ZtLanguage::SetShortLanguageTable(true);
   // The evaluation log is kept whole: no size limit.
   ZtApplication::InitDebugFile(ZtDisplayEvaluation::kAppName, ZtString(), 0);
   ZtGlobalData::Load();
