@@ -97,27 +97,25 @@ void ZtAppColorDeltaWindow::SendUI(long cmd, long data, const ZtString& text) {
   CallUI(ZtMessage(cmd, GetRefID(), data, text));
 }
 
+void ZtAppColorDeltaWindow::SendColor(long cmd, const ZtVector& color, const char* format) {
+  SendUI(cmd, static_cast<long>(color.GetType()), ZtColor2ZtString(color, format, false));
+}
+
 void ZtAppColorDeltaWindow::SetRefColor(const ZtVector& color, bool notify) {
   refColor = color;
-  if (notify)
-    SendUI(ZtColorDeltaRefColor, static_cast<long>(color.GetType()),
-           ZtColor2ZtString(color, "%4.1f ", false));
+  if (notify) SendColor(ZtColorDeltaRefColor, color, "%4.1f ");
   UpdateUI();
 }
 
 void ZtAppColorDeltaWindow::SetSampleColor(const ZtVector& color, bool notify) {
   sampleColor = color;
-  if (notify)
-    SendUI(ZtColorDeltaSampleColor, static_cast<long>(color.GetType()),
-           ZtColor2ZtString(color, "%4.1f ", false));
+  if (notify) SendColor(ZtColorDeltaSampleColor, color, "%4.1f ");
   UpdateUI();
 }
 
 void ZtAppColorDeltaWindow::SetWhiteBase(const ZtVector& white, bool notify) {
   whiteBase = white;
-  if (notify)
-    SendUI(ZtColorDeltaWhiteBase, static_cast<long>(white.GetType()),
-           ZtColor2ZtString(white, "%4.1f ", false));
+  if (notify) SendColor(ZtColorDeltaWhiteBase, white, "%4.1f ");
   SendUI(ZtEnableControl, ZtColorDeltaWhiteBase, whiteBase.GetDim() > 0 ? "1" : "0");
   UpdateUI();
 }
@@ -188,10 +186,8 @@ void ZtAppColorDeltaWindow::Close() {
 
 void ZtAppColorDeltaWindow::Init() {
   CallUI(ZtMessage(ZtColorDeltaMeasuring, 0, GetRefID()));
-  SendUI(ZtColorDeltaRefColor, static_cast<long>(refColor.GetType()),
-         ZtColor2ZtString(refColor, "%4.1f ", false));
-  SendUI(ZtColorDeltaSampleColor, static_cast<long>(sampleColor.GetType()),
-         ZtColor2ZtString(sampleColor, "%4.1f ", false));
+  SendColor(ZtColorDeltaRefColor, refColor, "%4.1f ");
+  SendColor(ZtColorDeltaSampleColor, sampleColor, "%4.1f ");
   SendUI(ZtColorDeltaWhiteBase, 0, "D50");
   UpdateUI();
 }
@@ -309,19 +305,16 @@ void ZtAppColorDeltaMeasWindow::DoMeasurement() {
       rgb = ZtColorConversion(ZtSpace::RGB, lab);
     }
   }
-  const auto send = [this](long cmd, const ZtVector& v, const char* format) {
-    SendUI(cmd, static_cast<long>(v.GetType()), ZtColor2ZtString(v, format, false));
-  };
   switch (measureTarget) {
     case ZtColorDeltaWhiteBase:
-      send(ZtColorDeltaWhiteBase, xyz, "%4.1f ");
+      SendColor(ZtColorDeltaWhiteBase, xyz, "%4.1f ");
       SetWhiteBase(xyz, false);
       break;
     case ZtColorDeltaSampleColor:
     case ZtColorDeltaRefColor:
-      send(measureTarget, lab, "%4.1f ");
-      send(measureTarget, rgb, "%.0f ");
-      send(measureTarget, xyz, "%4.1f ");
+      SendColor(measureTarget, lab, "%4.1f ");
+      SendColor(measureTarget, rgb, "%.0f ");
+      SendColor(measureTarget, xyz, "%4.1f ");
       if (measureTarget == ZtColorDeltaSampleColor) {
         SetSampleColor(xyz, false);
       } else {

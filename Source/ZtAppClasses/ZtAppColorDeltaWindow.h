@@ -38,6 +38,8 @@ class ZtAppColorDeltaWindow : public ZtCommObject {
 
  protected:
   void SendUI(long cmd, long data, const ZtString& text);
+  // The colour with its type code as data.
+  void SendColor(long cmd, const ZtVector& color, const char* format);
   // The colour relative to the white base converted to type.
   ZtVector ToWhiteBased(unsigned long type, const ZtVector& color) const;
 
