@@ -220,6 +220,25 @@ TEST_F(ColorDeltaTest, HeartbeatWithoutMeasureTargetMeasuresNothing) {
   EXPECT_EQ(window->GetMeasureTarget(), ZtColorDeltaSampleColor);
 }
 
+// A pressed button measures the field last edited; a failing button query
+// stops the polling until a field is edited again.
+TEST_F(ColorDeltaTest, ButtonPressMeasuresTheLastEditedFieldAndAFailingPollStops) {
+  MeasWindowHost::UseDevice("Test Button Meter");
+  auto* window = Open<ZtAppColorDeltaMeasWindow>();
+  Send(window, ZtNamedDeviceCommand, 2, "InitOpenDevice");
+  ASSERT_NE(window->GetDevice(), nullptr);
+  Send(window, ZtColorDeltaSampleColor, ZtSpace::Lab, "50 0 0");
+  host.ClearSent();
+  Send(window, ZtHeartbeat, 0, "");
+  EXPECT_EQ(host.SentOf(ZtColorDeltaSampleColor).size(), 3u);
+  EXPECT_EQ(window->GetSampleColor().GetType(), ZtSpace::XYZ);
+
+  host.Devices().Configure("Test Button Meter", "FailButton", "1");
+  EXPECT_ZT_ERROR(Send(window, ZtHeartbeat, 0, ""), ZtErr::MeasureCommunicationError);
+  EXPECT_EQ(window->GetMeasureTarget(), 0);
+  Send(window, ZtHeartbeat, 0, "");  // no longer polled: no error
+}
+
 TEST_F(ColorDeltaTest, SetMeasureModeTakesExplicitModesAndAsksOtherwise) {
   MeasWindowHost::UseDevice("Virtual Device");
   auto* window = Open<ZtAppColorDeltaMeasWindow>();
