@@ -148,6 +148,18 @@ TEST_F(ColorFrameTest, MarkedPatchShowsItsPaledReplacement) {
   EXPECT_EQ(frame.GetCount(), 2);
 }
 
+// Every marked patch is replaced, also those after the first replacement
+// turned the copy into Lab (where the mark no longer shows).
+TEST_F(ColorFrameTest, EveryMarkedPatchIsReplacedAfterTheCopyChangedType) {
+  const ZtMatrix colors = Patches(ZtSpace::RGB, {{-1, 0, 0}, {-1, 0, 0}});
+  const ZtMatrix replacements = Patches(ZtSpace::Lab, {{40, 0, 0}, {80, 0, 0}});
+  frame.SetColors(colors, 1, replacements);
+  const std::vector<float> f = Floats(frame.GetDataStr().c_str());
+  ASSERT_EQ(f.size(), 12u);
+  EXPECT_NEAR(f[5], 0.4, 1e-6);
+  EXPECT_NEAR(f[11], 0.8, 1e-6);
+}
+
 // One message per SetColors, whether the strip size changes or not; the
 // same strip size through SetStripSize sends nothing.
 TEST_F(ColorFrameTest, EverySetColorsSendsExactlyOneMessage) {
