@@ -8,6 +8,7 @@
 #include "MCLib/ZtGenerateTestLog.h"
 #include "Platform/ZtMacTools.h"
 #include "ZtAppClasses/ZtAppColorCalcWindow.h"
+#include "ZtAppClasses/ZtAppColorDeltaWindow.h"
 #include "ZtAppClasses/ZtAppEntry.h"
 #include "ZtAppClasses/ZtAppMeasDevice.h"
 #include "ZtAppClasses/ZtAppSplashDlg.h"
@@ -42,10 +43,6 @@ long SendUI(long cmd, long data, const ZtString& text, long data2 = 0) {
 }
 
 // --- Guides and windows that come with other parts of the library -----------------------------
-
-[[noreturn]] void NotAvailable(const char* what) {
-  ZT_THROW_MSG(ZtErr::UndefProc, (ZtString("Not available: ") + what).c_str());
-}
 
 // A guide lives by its own reference: it closes itself, or the shut-down's
 // 1101 closes it. One whose start failed is released again.
@@ -190,7 +187,9 @@ void ZtAppMonitorCalibrator::DoMessage(const ZtMessage& message) {
       (new ZtAppColorCalcWindow(message.GetData()))->Init();
       break;
     case ZtColorDeltaMeasuring:
-      NotAvailable("ZtAppColorDeltaMeasWindow");
+      // The window lives under its own id until the GUI closes it.
+      (new ZtAppColorDeltaMeasWindow())->Init();
+      break;
     case ZtGamutViewer:
       // The viewer lives under its own id until the GUI closes its window.
       (new ZtGamutViewDlg())->Init();

@@ -305,7 +305,7 @@ void ZtApplication::GetOrSetValue(const ZtMessage& message, ZtDataBase* db) {
 void ZtApplication::SaveSupportData(ZtDataBase& out) {
   out.SetString("SupportDataVersion", "1");
   out.SetString("Name", mName);
-  out.SetString("BuildVersion", kBuildVersion);
+  out.SetString("BuildVersion", ZtGetBuildVersion());
   out.SetString("System", ZtSystem::GetSystemVersionStr());
   const ZtString debugFile = ZtGlobalData::GetString("DebugFile", ZtString());
   out.SetString("DebugFile", debugFile);
@@ -452,6 +452,6 @@ void ZtApplication::InitDebugFile(const ZtString& name, const ZtString& folder, 
   ZtSetDebugOutputFileImpl(file.GetFullName());
   ZtGlobalData::SetString("DebugFile", file.GetFullName());
   ZtDebugWriteImpl(0, ZtString("\n") + ZtString(kSeparator) + ZtString("\n"));
-  ZtDebugWriteImpl(0, name + ZtString(", build ") + ZtString(kBuildVersion) + ZtString(", ") +
+  ZtDebugWriteImpl(0, name + ZtString(", build ") + ZtString(ZtGetBuildVersion()) + ZtString(", ") +
                           ZtSystem::GetDate().GetString() + ZtString("\n"));
 }

@@ -3,6 +3,7 @@
 
 #include "ZtAppClasses/ZtApplicationStruct.h"
 #include "ZtAppClasses/ZtCommObject.h"
+#include "ZtCore/ZtBuildVersion.h"
 #include "ZtCore/ZtString.h"
 #include "ZtData/ZtDataBase.h"
 
@@ -17,7 +18,7 @@ class ZtError;
 class ZtApplication : public ZtCommObject {
  public:
   // The build number written to the log header and the support data.
-  static constexpr const char* kBuildVersion = "11804";
+  static constexpr const char* kBuildVersion = kZtDefaultBuildVersion;
 
   // The first application object becomes the instance and installs
   // MessageFunc.

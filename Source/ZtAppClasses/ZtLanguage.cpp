@@ -36,6 +36,15 @@ constexpr LanguageRow kLanguages[ZtLanguage::kLanguageCount] = {
     {"Thai", "tha", "th"},       {"TestLanguage", "tst", ""},
 };
 
+bool gShortTable = false;
+
+// The table row of a language id: the short table's test language is the
+// full table's last row.
+const LanguageRow& Row(int id) {
+  if (gShortTable && id == ZtLanguage::kShortLanguageCount - 1) return kLanguages[ZtLanguage::kTestLanguage];
+  return kLanguages[id];
+}
+
 // Languages that get an empty entry when a missing key is added.
 const char* const kAddedLanguages[] = {"ger", "fra", "spa", "ita", "jap"};
 
@@ -51,8 +60,8 @@ int LocaleLanguage() {
     std::string code(value);
     code = code.substr(0, code.find_first_of("_.@"));
     if (code == "no" || code == "nn") code = "nb";
-    for (int id = 0; id < ZtLanguage::kTestLanguage; ++id) {
-      if (code == kLanguages[id].locale) return id;
+    for (int id = 0; id < ZtLanguage::GetTestLanguage(); ++id) {
+      if (code == Row(id).locale) return id;
     }
     return -1;
   }
@@ -135,7 +144,7 @@ void ZtStringDB::AddKey(const ZtString& key, const ZtString& def) {
 }
 
 ZtString ZtStringDB::GetString(const ZtString& key, const ZtString& def, bool add) {
-  if (mLanguage == ZtLanguage::kTestLanguage && !(key == "Application")) {
+  if (mLanguage == ZtLanguage::GetTestLanguage() && !(key == "Application")) {
     return ZtString("-") + key + ZtString("-");
   }
   ZtString text = mDB.GetString(key + ZtString("/") + mShortName, ZtString());
@@ -182,11 +191,23 @@ void ZtLanguage::SetLanguage(int id) {
 }
 
 ZtString ZtLanguage::GetLanguageName(int id) {
-  return id >= 0 && id < kLanguageCount ? kLanguages[id].name : kLanguages[0].name;
+  return id >= 0 && id < GetLanguageCount() ? Row(id).name : kLanguages[0].name;
 }
 
 ZtString ZtLanguage::GetLanguageShortName(int id) {
-  return id >= 0 && id < kLanguageCount ? kLanguages[id].shortName : kLanguages[0].shortName;
+  return id >= 0 && id < GetLanguageCount() ? Row(id).shortName : kLanguages[0].shortName;
+}
+
+void ZtLanguage::SetShortLanguageTable(bool on) {
+  gShortTable = on;
+}
+
+int ZtLanguage::GetLanguageCount() {
+  return gShortTable ? kShortLanguageCount : kLanguageCount;
+}
+
+int ZtLanguage::GetTestLanguage() {
+  return GetLanguageCount() - 1;
 }
 
 void ZtLanguage::Load(const ZtString& main, const ZtString& custom, const ZtString& custom2,
@@ -213,7 +234,7 @@ void ZtLanguage::LoadFromStrings(const ZtString& main, const ZtString& custom, c
 
 void ZtLanguage::ChooseLanguage() {
   if (ZtSystem::TestKey(kShiftKey, 0)) {
-    SetLanguage(ZtSystem::TestKey(kOptionKey, 0) ? kTestLanguage : 0);
+    SetLanguage(ZtSystem::TestKey(kOptionKey, 0) ? GetTestLanguage() : 0);
   } else {
     AutoSetLanguage();
   }
@@ -254,11 +275,11 @@ void ZtLanguage::AutoSetLanguage() {
   const ZtString setting = GetData("Language", "auto", false);
   int id = -1;
   if (setting == "auto") id = LocaleLanguage();
-  if (setting == "test" || setting == "tst") id = kTestLanguage;
+  if (setting == "test" || setting == "tst") id = GetTestLanguage();
   if (id < 0) {
     id = 0;
-    for (int k = 0; k < kLanguageCount; ++k) {
-      if (setting == kLanguages[k].shortName) {
+    for (int k = 0; k < GetLanguageCount(); ++k) {
+      if (setting == Row(k).shortName) {
         id = k;
         break;
       }

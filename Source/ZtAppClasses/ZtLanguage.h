@@ -48,8 +48,17 @@ class ZtStringDB {
 // 3 Mac Roman).
 class ZtLanguage {
  public:
+  // The calibration library's table: the default of every deliverable.
   static constexpr int kLanguageCount = 20;
   static constexpr int kTestLanguage = 19;
+  // The display-evaluation library's table: without Croatian and Thai, the
+  // test language at 17.
+  static constexpr int kShortLanguageCount = 18;
+
+  // Process-wide: which table this copy of the core uses.
+  static void SetShortLanguageTable(bool on);
+  static int GetLanguageCount();
+  static int GetTestLanguage();
   static constexpr int kEncodingUTF8 = 1;
 
   ZtLanguage();

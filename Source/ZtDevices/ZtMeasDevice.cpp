@@ -2,12 +2,10 @@
 
 #include <cstring>
 
+#include "ZtCore/ZtBuildVersion.h"
 #include "ZtCore/ZtError.h"
 
 namespace {
-
-// The build of the library that holds this copy of the base.
-constexpr const char* kBuildNumber = "11804";
 
 bool IsTruthKey(const char* key) {
   static const char* const kKeys[] = {"NeedsWhiteCalibration", "NeedsBlackCalibration", "Lumimeter",
@@ -64,7 +62,8 @@ void ZtMeasDevice::ReadWrite(const char* key, const char*, char* out, long size)
   } else if (IsTruthKey(key)) {
     ZtMeasDeviceAnswer("0", out, size);
   } else if (std::strcmp(key, "Version") == 0) {
-    ZtMeasDeviceAnswer(kBuildNumber, out, size);
+    // The build of the library that holds this copy of the base.
+    ZtMeasDeviceAnswer(ZtGetBuildVersion(), out, size);
   } else if (out && size > 0) {
     out[0] = '\0';
   }

@@ -295,13 +295,13 @@ TEST(wxZtOrvColorDeltaDlgTest, TheLandedLibrarysConversionsShowInThePage) {
   SetUICommFunc(&ZtwxCommFunc);
   ASSERT_EQ(AppInit("Orvane3"), 0);
   {
-    // Its colour-difference window is not there yet: the request is refused
-    // with an alert.
+    // Its colour-difference window opens, without an alert, and the page
+    // takes over the window's id.
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Spot Color");
-    zttest::DialogAnswer alert("^Alert$", {"Return"});
+    zttest::DialogAnswer alert("^Alert$", {"Return"}, 300, 2);
     auto* page = new wxZtOrvColorDeltaDlg(frame, 42);
-    EXPECT_TRUE(alert.Wait());
-    EXPECT_EQ(page->GetRefID(), 42);
+    EXPECT_FALSE(alert.Wait());
+    EXPECT_NE(page->GetRefID(), 42);
     zttest::MoveSlider(page, 10236, 0);
     zttest::MoveSlider(page, 10238, 0);
     // 255 0 0 as Lab: red has a large positive a*.

@@ -127,6 +127,31 @@ TEST_F(PravikMonitorAppTest, ColorCalculatorOpensUnderTheGuisId) {
 // 11140 opens the gamut viewer under an id of its own; the GUI then loads a
 // profile and samples a JPEG image through it, asks for the profile list
 // and closes the window.
+// 6010 opens the colour-difference measuring window under its own id; the
+// GUI's values then reach it there and the differences come back.
+TEST_F(PravikMonitorAppTest, ColorDifferenceWindowOpensUnderItsOwnId) {
+  zttest::GuiStandIn gui(library);
+  ASSERT_TRUE(gui.Loaded());
+  ASSERT_EQ(gui.AppInit("Orvane3"), 0);
+  gui.Clear();
+  gui.CallApp(ZtColorDeltaMeasuring);
+  EXPECT_TRUE(gui.ReceivedOf(ZtErrorBox).empty());
+  const auto opened = gui.ReceivedOf(ZtColorDeltaMeasuring);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].target, 0);
+  const long window = opened[0].data;
+  ASSERT_NE(window, 0);
+  gui.Clear();
+  gui.CallApp(ZtColorDeltaRefColor, static_cast<long>(0x4C616220), "50 0 0", window);
+  gui.CallApp(ZtColorDeltaSampleColor, static_cast<long>(0x4C616220), "50 3 4", window);
+  const auto results = gui.ReceivedOf(ZtColorDeltaDifference);
+  ASSERT_EQ(results.size(), 10u);
+  EXPECT_EQ(results.back().target, window);
+  EXPECT_EQ(results[7].text, " 5.00dE (76)");
+  gui.CallApp(ZtClose, 0, std::string(), window);
+  EXPECT_EQ(gui.AppDeInit(), 0);
+}
+
 TEST_F(PravikMonitorAppTest, GamutViewerOpensLoadsAProfileAndSamplesAJpegImage) {
   if (!zttest::HaveTool("convert")) ZT_SKIP_WITHOUT_TOOL() << "ImageMagick is not installed";
   const char* sRGB = "/usr/share/color/icc/colord/sRGB.icc";

@@ -127,6 +127,28 @@ TEST_F(ZtLanguageTest, AutoSetLanguageFollowsTheSettingOrTheLocale) {
   EXPECT_EQ(overridden.GetLanguage(), 2);
 }
 
+// The display-evaluation library's table: 18 languages, Croatian and Thai
+// left out, the test language at 17.
+TEST_F(ZtLanguageTest, ShortTableEndsWithTheTestLanguageAt17) {
+  struct ShortTable {
+    ShortTable() { ZtLanguage::SetShortLanguageTable(true); }
+    ~ShortTable() { ZtLanguage::SetShortLanguageTable(false); }
+  } shortTable;
+  EXPECT_EQ(ZtLanguage::GetLanguageCount(), 18);
+  EXPECT_EQ(Str(ZtLanguage::GetLanguageShortName(16)), "pol");
+  EXPECT_EQ(Str(ZtLanguage::GetLanguageShortName(17)), "tst");
+  EXPECT_EQ(Str(ZtLanguage::GetLanguageName(18)), "English");
+  const SettingCase cases[] = {{"tst", "", 17}, {"cro", "", 0}, {"pol", "", 16}};
+  for (const SettingCase& c : cases) {
+    ZtLanguage fresh;
+    fresh.LoadFromStrings(Table({{"Language", c.setting}}), "", "", false);
+    EXPECT_EQ(fresh.GetLanguage(), c.expected) << c.setting;
+  }
+  ZtLanguage test;
+  test.LoadFromStrings(Table({{"Language", "tst"}}), "", "", false);
+  EXPECT_EQ(Str(test.GetString("Cancel", "Cancel", false)), "-Cancel-");
+}
+
 TEST_F(ZtLanguageTest, TranslateDollars) {
   language.LoadFromStrings(Table({{"Cancel/eng", "Abort"}}), "", "", false);
   EXPECT_EQ(Str(language.TranslateDollars("Press $Cancel.")), "Press Abort.");
