@@ -2,8 +2,8 @@
 # The main job. This builds the GUI program Orvane, the calibration
 # application library, the simulated instrument and the headless driver that
 # plays the GUI's side, then calibrates and profiles the simulated display
-# headless with them. The GUI cannot calibrate yet (the library's start of the
-# product's guide is still missing), so the headless job is what runs, with
+# headless with them. The GUI opens the product's guide, but a calibration
+# walked through it is not tested yet, so the headless job is what runs, with
 # --headless or without it. Nothing else is built (the tests: scripts/test.sh;
 # the benchmarks: see the README).
 # Usage: scripts/run.sh [--headless] [build-dir]   (default: build)
@@ -40,6 +40,6 @@ echo
 echo "== Calibrating and profiling the simulated display"
 "$BUILD_DIR/tests/apps/PravikMonitorAppRoad" "$BUILD_DIR/road"
 echo
-echo "The GUI program is $BUILD_DIR/stage/bin/Orvane (start it on an X display; until the"
-echo "library opens the product's guide it ends with \"Application start failed\")."
+echo "The GUI program is $BUILD_DIR/stage/bin/Orvane (start it on an X display: it opens the"
+echo "product's guide; a calibration walked through the GUI is not tested yet)."
 echo "Run the tests with: bash scripts/test.sh"
