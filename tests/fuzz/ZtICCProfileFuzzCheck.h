@@ -22,6 +22,7 @@
 #include "ZtICC/ZtICCLutTag.h"
 #include "ZtICC/ZtICCLutTrafo.h"
 #include "ZtColor/ZtColors.h"
+#include "ZtICC/ZtFilterICCProfile.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCProfileBasic.h"
 #include "ZtICC/ZtICCTools.h"
@@ -203,6 +204,26 @@ inline void EvaluateProfileTrafos(const uint8_t* data, size_t size) {
       backward->Transform(D50XYZ());
       backward->Transform(ZeroXYZ());
     } catch (const ZtError&) {
+    }
+  }
+  // The profiling data of a 'targ' tag as a measurement model, both methods.
+  for (int method : {0, 1}) {
+    try {
+      TrafoHolder data = Held(profile->GetDCS2PCSDataTrafo(1, method, nullptr));
+      if (data) data->Transform(GetMaxColor(data->GetSrcType()));
+    } catch (const ZtError&) {
+    }
+  }
+  // The table filter over every grid point of the lookup tables, in the
+  // table and through its curves (the base filter writes nothing back).
+  for (icTagSignature signature : {ZtICCSig("A2B0"), ZtICCSig("B2A0")}) {
+    for (bool throughCurves : {false, true}) {
+      try {
+        ZtFilterICCProfile filter;
+        filter.SetProfile(profile, false);
+        filter.FilterLutLut(signature, throughCurves, nullptr);
+      } catch (const ZtError&) {
+      }
     }
   }
   try {
