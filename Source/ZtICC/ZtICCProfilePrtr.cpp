@@ -401,9 +401,7 @@ void ZtICCProfilePrtr::CalcSepExtrapolationB2AxTag(ZtTrafo* model, icTagSignatur
     const ZtVector full = GetBlack(device, 0);
     inkLimit->Setup(full.GetType());
     const ZtVector limited = compressDevice->Transform(inkLimit->Limit(full));
-    double sum = 0.0;
-    for (int i = 0; i < limited.GetDim(); ++i) sum += limited[i];
-    inkLimit->SetTotalInk(sum, ZtInkLimitTrafo::kShiftGrey);
+    inkLimit->SetTotalInk(limited.Sum(), ZtInkLimitTrafo::kShiftGrey);
     ZtVector black = compressDevice->Transform(separation->Convert(device, BlackRGB()));
     inkLimit->SetBlack(black);
     for (int i = 0; i < 3 && i < black.GetDim(); ++i) black[i] = 100.0;
