@@ -3,7 +3,6 @@
 // "PlugIns" beside it) while the host runs in another working folder.
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,6 @@
 // functions: loaded by path from a tree of its own (the Virtual Device in
 // "PlugIns" beside it) while the host runs in another working folder.
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
