@@ -33,7 +33,6 @@ constexpr int kAboutItem = 5014;
 constexpr int kQuitItem = 5006;
 constexpr const char* kLogoFile = "../Resources/OrvVonrik.png";
 const wxColour kBackground(240, 240, 240);
-constexpr int kCalculatorFields[] = {10174, 10176, 10178, 10180};
 
 ZtString Translate(const char* key, const char* def) {
   return ZtLanguage::Instance()->GetString(key, def, true);
@@ -400,8 +399,8 @@ wxBEGIN_EVENT_TABLE(ZtwxOrvGuideDlg, ZtwxFrame) EVT_MENU(kAboutItem, ZtwxOrvGuid
   mNavigation = new ZtwxNavigation(this);
   if (mBook && mNavigation) CreatePanels();
   Highlight(10140);
-  for (int field : kCalculatorFields) {
-    if (wxWindow* window = FindWindow(field)) SetMonospacedFont(window, 9);
+  for (const CalculatorField& field : kCalculator) {
+    if (wxWindow* window = FindWindow(field.id)) SetMonospacedFont(window, 9);
   }
   DoTranslation();
   if (top) {
@@ -501,7 +500,7 @@ void ZtwxOrvGuideDlg::UpdateUI() {
 }
 
 void ZtwxOrvGuideDlg::EnableCalculator(bool enable) {
-  for (int field : kCalculatorFields) ZtwxItem(this, field).Enable(enable);
+  for (const CalculatorField& field : kCalculator) ZtwxItem(this, field.id).Enable(enable);
 }
 
 void ZtwxOrvGuideDlg::UpdateCalibrationModes() {

@@ -3,7 +3,6 @@
 // "PlugIns" beside it) while the host runs in another working folder.
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "ZtAppClasses/ZtMessageCodes.h"
+#include "support/ZtAppTreeTest.h"
 #include "support/ZtExportedSymbols.h"
 #include "support/ZtGuiStandIn.h"
 #include "support/ZtTestKit.h"
@@ -33,31 +33,12 @@ bool Contains(const std::vector<std::string>& texts, const std::string& text) {
   return false;
 }
 
-class PravikMonitorAppTest : public ::testing::Test {
+class PravikMonitorAppTest : public zttest::AppTreeTest {
  protected:
   void SetUp() override {
-    env.Unset("DISPLAY");
-    env.Unset("ZT_RESOURCES_DIR");
-    library = home.Path("App/Frameworks/PravikMonitorApp.so");
-    fs::create_directories(home.Path("App/Frameworks/PlugIns"));
-    fs::create_directories(home.Path("App/Resources"));
-    fs::copy_file(ZT_PRAVIK_MONITOR_APP, library);
-    fs::copy_file(ZT_VIRTUAL_DEVICE_PLUGIN, home.Path("App/Frameworks/PlugIns/ZtVirtualDevice.so"));
-    home.WriteFile("home/data/Zeltra/MonitorSimulation.txt",
-                   "Display0 = Left\nRect0 = Left/Rect\nLeft = \n{\n  Rect = \"0 0 1920 1080\"\n}\n");
-    // A plug-in planted where the host starts.
-    fs::create_directories(home.Path("work/PlugIns"));
-    fs::copy_file(std::string(zttest::PluginDir()) + "/ZtTestCorrectionDevicesPlugin.so",
-                  home.Path("work/PlugIns/ZtTestCorrectionDevicesPlugin.so"));
-    saved = fs::current_path();
-    ASSERT_EQ(chdir(home.Path("work").c_str()), 0);
+    LayAppTree("PravikMonitorApp.so", ZT_PRAVIK_MONITOR_APP,
+               "Display0 = Left\nRect0 = Left/Rect\nLeft = \n{\n  Rect = \"0 0 1920 1080\"\n}\n");
   }
-  void TearDown() override { ASSERT_EQ(chdir(saved.c_str()), 0); }
-
-  zttest::ScopedEnv env;
-  zttest::TempHome home;
-  std::string library;
-  std::string saved;
 };
 
 TEST_F(PravikMonitorAppTest, OnlyTheSixFunctionsAreExported) {

@@ -2,8 +2,6 @@
 // functions: loaded by path from a tree of its own (the Virtual Device in
 // "PlugIns" beside it) while the host runs in another working folder.
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "ZtAppClasses/ZtMessageCodes.h"
+#include "support/ZtAppTreeTest.h"
 #include "support/ZtExportedSymbols.h"
 #include "support/ZtGuiStandIn.h"
 #include "support/ZtTestKit.h"
@@ -19,28 +18,13 @@ namespace ztdisplayevaluation_test {
 
 namespace fs = std::filesystem;
 
-class DisplayEvaluationTest : public ::testing::Test {
+class DisplayEvaluationTest : public zttest::AppTreeTest {
  protected:
   void SetUp() override {
-    env.Unset("DISPLAY");
-    env.Unset("ZT_RESOURCES_DIR");
-    library = home.Path("App/Frameworks/ZtDisplayEvaluation.so");
-    fs::create_directories(home.Path("App/Frameworks/PlugIns"));
-    fs::create_directories(home.Path("App/Resources"));
-    fs::copy_file(ZT_DISPLAY_EVALUATION_APP, library);
-    fs::copy_file(ZT_VIRTUAL_DEVICE_PLUGIN, home.Path("App/Frameworks/PlugIns/ZtVirtualDevice.so"));
-    home.WriteFile(
-        "home/data/Zeltra/MonitorSimulation.txt",
-        "Display0 = Left\nDisplay1 = Right\nRect0 = Left/Rect\nRect1 = Right/Rect\n"
-        "Left = \n{\n  Rect = \"0 0 1920 1080\"\n}\nRight = \n{\n  Rect = \"1920 0 1280 1024\"\n}\n");
-    // A plug-in planted where the host starts.
-    fs::create_directories(home.Path("work/PlugIns"));
-    fs::copy_file(std::string(zttest::PluginDir()) + "/ZtTestCorrectionDevicesPlugin.so",
-                  home.Path("work/PlugIns/ZtTestCorrectionDevicesPlugin.so"));
-    saved = fs::current_path();
-    ASSERT_EQ(chdir(home.Path("work").c_str()), 0);
+    LayAppTree("ZtDisplayEvaluation.so", ZT_DISPLAY_EVALUATION_APP,
+               "Display0 = Left\nDisplay1 = Right\nRect0 = Left/Rect\nRect1 = Right/Rect\n"
+               "Left = \n{\n  Rect = \"0 0 1920 1080\"\n}\nRight = \n{\n  Rect = \"1920 0 1280 1024\"\n}\n");
   }
-  void TearDown() override { ASSERT_EQ(chdir(saved.c_str()), 0); }
 
   // The display indices of the evaluation windows that opened, in order.
   static std::vector<std::string> OpenedWindows(const zttest::GuiStandIn& gui) {
@@ -49,11 +33,6 @@ class DisplayEvaluationTest : public ::testing::Test {
       if (m.target == 0) displays.push_back(m.text);
     return displays;
   }
-
-  zttest::ScopedEnv env;
-  zttest::TempHome home;
-  std::string library;
-  std::string saved;
 };
 
 TEST_F(DisplayEvaluationTest, OnlyTheSixFunctionsAreExported) {
