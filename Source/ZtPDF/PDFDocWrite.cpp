@@ -33,25 +33,6 @@ int32_t Position32(ZtStream* out) {
   return static_cast<int32_t>(position);
 }
 
-bool IsNameDelimiter(unsigned char byte) {
-  switch (byte) {
-    case '(':
-    case ')':
-    case '#':
-    case '/':
-    case '<':
-    case '>':
-    case '{':
-    case '}':
-    case '[':
-    case ']':
-    case '%':
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Whether a compact form needs a space before this value: strings, arrays,
 // dictionaries and names start with their own delimiter.
 bool StartsWithDelimiter(PDFObj value) {
@@ -303,19 +284,7 @@ void PDFDoc::WriteName(ZtStream* out, char* name, bool solidus) {
   // In full: names longer than any buffer must not be cut, or two keys
   // could become one.
   const ZtString text = PDFName2String(name);
-  static const char kDigits[] = "0123456789abcdef";
-  std::string escaped;
-  escaped.reserve(static_cast<size_t>(text.length()));
-  for (long i = 0; i < text.length(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 33 || byte > 126 || IsNameDelimiter(byte)) {
-      escaped += '#';
-      escaped += kDigits[byte >> 4];
-      escaped += kDigits[byte & 15];
-    } else {
-      escaped += static_cast<char>(byte);
-    }
-  }
+  const std::string escaped = PDFEscapeName(std::string_view(text.c_str(), static_cast<size_t>(text.length())));
   out->Write(escaped.data(), escaped.size(), nullptr);
 }
 

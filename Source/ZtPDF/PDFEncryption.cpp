@@ -207,12 +207,14 @@ void RC4Encoder::Init(const unsigned char* key, int keyLength) {
 }
 
 void RC4Encoder::Encode(const unsigned char* input, int count, unsigned char* output) {
-  for (int k = 0; k < count; ++k) {
-    mI = (mI + 1) & 255;
-    mJ = (mJ + mState[mI]) & 255;
-    std::swap(mState[mI], mState[mJ]);
-    output[k] = static_cast<unsigned char>(input[k] ^ mState[(mState[mI] + mState[mJ]) & 255]);
-  }
+  for (int k = 0; k < count; ++k) output[k] = static_cast<unsigned char>(input[k] ^ NextByte());
+}
+
+unsigned char RC4Encoder::NextByte() {
+  mI = (mI + 1) & 255;
+  mJ = (mJ + mState[mI]) & 255;
+  std::swap(mState[mI], mState[mJ]);
+  return mState[(mState[mI] + mState[mJ]) & 255];
 }
 
 void RC4Encoder::Encode(ZtString& text) {
@@ -229,23 +231,7 @@ RC4Decode::~RC4Decode() = default;
 
 void RC4Decode::Schedule() {
   if (mKey.length() <= 0) ZT_THROW(ZtErr::ArgErr);
-  const auto* key = reinterpret_cast<const unsigned char*>(mKey.c_str());
-  const long n = mKey.length();
-  for (int i = 0; i < 256; ++i) mState[i] = static_cast<unsigned char>(i);
-  int j = 0;
-  for (int i = 0; i < 256; ++i) {
-    j = (j + mState[i] + key[i % n]) & 255;
-    std::swap(mState[i], mState[j]);
-  }
-  mI = 0;
-  mJ = 0;
-}
-
-unsigned char RC4Decode::NextByte() {
-  mI = (mI + 1) & 255;
-  mJ = (mJ + mState[mI]) & 255;
-  std::swap(mState[mI], mState[mJ]);
-  return mState[(mState[mI] + mState[mJ]) & 255];
+  mCipher.Init(reinterpret_cast<const unsigned char*>(mKey.c_str()), static_cast<int>(mKey.length()));
 }
 
 void RC4Decode::Attach(ZtStream* s, bool adopt) {
@@ -258,7 +244,7 @@ void RC4Decode::Read(void* dst, unsigned long count, unsigned long* got) {
   unsigned long read = 0;
   mStream->Read(dst, count, &read);
   auto* bytes = static_cast<unsigned char*>(dst);
-  for (unsigned long k = 0; k < read; ++k) bytes[k] ^= NextByte();
+  for (unsigned long k = 0; k < read; ++k) bytes[k] ^= mCipher.NextByte();
   if (got) *got = read;
 }
 
@@ -269,7 +255,7 @@ void RC4Decode::Write(const void* src, unsigned long count, unsigned long* writt
   unsigned char piece[1024];
   while (total < count) {
     const unsigned long n = std::min<unsigned long>(count - total, sizeof piece);
-    for (unsigned long k = 0; k < n; ++k) piece[k] = bytes[total + k] ^ NextByte();
+    for (unsigned long k = 0; k < n; ++k) piece[k] = bytes[total + k] ^ mCipher.NextByte();
     unsigned long done = 0;
     mStream->Write(piece, n, &done);
     total += done;

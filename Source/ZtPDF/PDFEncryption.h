@@ -64,6 +64,22 @@ class PDFStandardSecurityHandler {
   int mVersion = 0;
 };
 
+// A plain RC4 cipher.
+class RC4Encoder {
+ public:
+  void Init(const unsigned char* key, int keyLength);
+  void Encode(const unsigned char* input, int count, unsigned char* output);
+  // Encrypts the text's own bytes (a shared text is copied first).
+  void Encode(ZtString& text);
+  // The next byte of the key stream.
+  unsigned char NextByte();
+
+ private:
+  unsigned char mState[256] = {};
+  int mI = 0;
+  int mJ = 0;
+};
+
 // RC4 of PDF encryption: decrypts what is read through it and, being
 // symmetric, encrypts what is written through it. Every attach restarts the
 // key stream. "ZtArgErr" without an attached stream.
@@ -79,11 +95,8 @@ class RC4Decode : public ZtFilter {
 
  private:
   void Schedule();
-  unsigned char NextByte();
 
-  unsigned char mState[256] = {};
-  int mI = 0;
-  int mJ = 0;
+  RC4Encoder mCipher;
   ZtString mKey;
 };
 
@@ -163,20 +176,6 @@ class AESEncode : public ZtFilter {
   unsigned char mInput[16] = {};
   ZtString mKey;
   int mFill = 0;
-};
-
-// A plain RC4 cipher.
-class RC4Encoder {
- public:
-  void Init(const unsigned char* key, int keyLength);
-  void Encode(const unsigned char* input, int count, unsigned char* output);
-  // Encrypts the text's own bytes (a shared text is copied first).
-  void Encode(ZtString& text);
-
- private:
-  unsigned char mState[256] = {};
-  int mI = 0;
-  int mJ = 0;
 };
 
 #endif

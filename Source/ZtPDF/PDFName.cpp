@@ -188,6 +188,46 @@ ZtString PDFName2String(char* name) {
   return ZtString(name);
 }
 
+namespace {
+
+bool IsNameDelimiter(unsigned char byte) {
+  switch (byte) {
+    case '(':
+    case ')':
+    case '#':
+    case '/':
+    case '<':
+    case '>':
+    case '{':
+    case '}':
+    case '[':
+    case ']':
+    case '%':
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::string PDFEscapeName(std::string_view text) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 33 || byte > 126 || IsNameDelimiter(byte)) {
+      escaped += '#';
+      escaped += kDigits[byte >> 4];
+      escaped += kDigits[byte & 15];
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
 const char* PDFName2String(char* name, char* buffer, int size) {
   if (!name) return "";
   if (!buffer || size < 1) return buffer;

@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 class ZtStream;
 class ZtString;
@@ -28,6 +30,10 @@ ZtString PDFName2String(char* name);
 // At most size - 1 bytes of the text and a NUL into buffer, which is returned
 // (size at least 1); for a null name a static empty text, buffer untouched.
 const char* PDFName2String(char* name, char* buffer, int size);
+// A name's text as a file writes it, without the solidus: #xx (lower-case
+// hex) for blanks, bytes beyond ASCII and the delimiters ( ) < > [ ] { } / %
+// and #, so that a reader gets the same text back.
+std::string PDFEscapeName(std::string_view text);
 
 // The number of entries; read without the lock.
 int PDFStringCount();

@@ -14,41 +14,10 @@ int Round(double value);
 
 namespace ztpdfwriterlayers {
 
-bool IsNameDelimiter(unsigned char byte) {
-  switch (byte) {
-    case '(':
-    case ')':
-    case '#':
-    case '/':
-    case '<':
-    case '>':
-    case '{':
-    case '}':
-    case '[':
-    case ']':
-    case '%':
-      return true;
-    default:
-      return false;
-  }
-}
-
 // A name as the file writes it (#xx for blanks, delimiters and bytes beyond
 // ASCII), so that the operator and the resource key read back alike.
 ZtString EscapeName(const ZtString& name) {
-  static const char kDigits[] = "0123456789abcdef";
-  ZtString out;
-  for (long i = 0; i < name.length(); ++i) {
-    const auto byte = static_cast<unsigned char>(name[i]);
-    if (byte < 33 || byte > 126 || IsNameDelimiter(byte)) {
-      out += '#';
-      out += kDigits[byte >> 4];
-      out += kDigits[byte & 15];
-    } else {
-      out += static_cast<char>(byte);
-    }
-  }
-  return out;
+  return PDFEscapeName(std::string_view(name.c_str(), static_cast<size_t>(name.length()))).c_str();
 }
 
 // Sets a flag for a scope and puts its old value back on every way out.
