@@ -12,6 +12,7 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
+#include "ZtCore/ZtObjectDeleter.h"
 #include "ZtData/ZtDate.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtModels/MonitorCalibrator.h"
@@ -40,10 +41,6 @@ constexpr Test kTests[] = {{"Average", 2.0},
                            {"Paper White", 3.0},
                            {"50/40/40 Gray", 3.0},
                            {"95th percentile", 95.0}};
-
-struct ObjectDeleter {
-  void operator()(ZtObject* object) const { object->Delete(); }
-};
 
 ZtVector Rgb(double r, double g, double b) {
   return ZtVector(3, ZtSpace::RGB, r, g, b);
@@ -100,7 +97,7 @@ void MCGuideSWOPMeasPanel::MeasureChartSave(const ZtMessage& message) {
   const ZtVector differences = Differences();
   ZtFileSpec file;
   file.SetFullName(path);
-  const std::unique_ptr<ZtDocWriter, ObjectDeleter> writer(ZtNewDocWriter(file.GetType()));
+  const std::unique_ptr<ZtDocWriter, ZtObjectDeleter> writer(ZtNewDocWriter(file.GetType()));
   WriteReport(*writer, differences);
   writer->WriteToFile(file);
   ZtSystem::LaunchFile(file);

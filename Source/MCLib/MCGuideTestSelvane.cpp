@@ -15,6 +15,7 @@
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
+#include "ZtCore/ZtObjectDeleter.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtDate.h"
 #include "ZtEval/ZtEvaluateMeasurements.h"
@@ -31,10 +32,7 @@ constexpr int kRelativeIntent = 1;
 constexpr int kWedgePatches = 46;
 constexpr int kWedgeRow = 23;
 
-struct ObjectDeleter {
-  void operator()(ZtObject* object) const { object->Delete(); }
-};
-using TrafoPtr = std::unique_ptr<ZtTrafo, ObjectDeleter>;
+using TrafoPtr = std::unique_ptr<ZtTrafo, ZtObjectDeleter>;
 
 ZtString Number(const char* format, double value) {
   return MCGuideTest::NumberText(format, value);
