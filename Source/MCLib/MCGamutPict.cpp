@@ -37,7 +37,8 @@ void MCGamutPict::CalcGamut() {
   const long index = mGuide.GetCalibrator().GetMonitorIndex();
   const std::unique_ptr<ZtICCProfileMntr, ZtObjectDeleter> profile(new ZtICCProfileMntr());
   profile->ReadFile(ZtMonitorMgr::GetIndexedMonitorProfile(index), ZtICCProfileBasic::kReadAll);
-  const std::unique_ptr<ZtTrafo, ZtObjectDeleter> toPCS(profile->GetDCS2PCSTrafo(1, ZtICCProfile::kUnsampled));
+  const std::unique_ptr<ZtTrafo, ZtObjectDeleter> toPCS(
+      profile->GetDCS2PCSTrafo(1, ZtICCProfile::kUnsampled));
   // Everything is computed before the page's values change, so that an
   // error keeps the previous picture whole.
   const ZtVector red = ZtCIEConversion(ZtSpace::Yxy, toPCS->Transform(RedRGB()));
