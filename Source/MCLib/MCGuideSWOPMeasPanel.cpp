@@ -13,7 +13,6 @@
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtCore/ZtObjectDeleter.h"
-#include "ZtData/ZtDate.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtModels/MonitorCalibrator.h"
 #include "ZtSystem/ZtMonitorMgr.h"
@@ -151,17 +150,8 @@ void MCGuideSWOPMeasPanel::WriteReport(ZtDocWriter& writer, const ZtVector& diff
   const ZtVector lightGray = Rgb(192, 192, 192);
   const ZtVector noColour;
 
-  writer.Begin();
-  writer.Headline("Helmsway GRACoL-Test Report");
-  writer.Text("\n");
-  writer.SetOption("TableBorder", "0");
-  writer.SetOption("CellWidths", "150");
-  writer.BeginTable(2);
-  writer.TableCell("Date: ");
-  writer.TableCell(ZtSystem::GetDate().GetString());
-  writer.TableCell("Profile: ");
-  writer.TableCell(
-      ZtMonitorMgr::GetIndexedMonitorProfile(mGuide.GetCalibrator().GetMonitorIndex()).GetFullName());
+  BeginReport(writer, "Helmsway GRACoL-Test Report",
+              ZtMonitorMgr::GetIndexedMonitorProfile(mGuide.GetCalibrator().GetMonitorIndex()).GetFullName());
   writer.TableCell("Reference: ");
   writer.TableCell(kReferenceName);
   writer.EndTable();
