@@ -9,6 +9,7 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtFormat.h"
+#include "ZtCore/ZtObjectDeleter.h"
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtMonitorMgr.h"
@@ -16,10 +17,6 @@
 namespace {
 
 constexpr int kCurveValues = 52;
-
-struct ObjectDeleter {
-  void operator()(ZtObject* object) const { object->Delete(); }
-};
 
 }  // namespace
 
@@ -38,9 +35,10 @@ void MCGamutPict::Activate() {
 
 void MCGamutPict::CalcGamut() {
   const long index = mGuide.GetCalibrator().GetMonitorIndex();
-  const std::unique_ptr<ZtICCProfileMntr, ObjectDeleter> profile(new ZtICCProfileMntr());
+  const std::unique_ptr<ZtICCProfileMntr, ZtObjectDeleter> profile(new ZtICCProfileMntr());
   profile->ReadFile(ZtMonitorMgr::GetIndexedMonitorProfile(index), ZtICCProfileBasic::kReadAll);
-  const std::unique_ptr<ZtTrafo, ObjectDeleter> toPCS(profile->GetDCS2PCSTrafo(1, ZtICCProfile::kUnsampled));
+  const std::unique_ptr<ZtTrafo, ZtObjectDeleter> toPCS(
+      profile->GetDCS2PCSTrafo(1, ZtICCProfile::kUnsampled));
   // Everything is computed before the page's values change, so that an
   // error keeps the previous picture whole.
   const ZtVector red = ZtCIEConversion(ZtSpace::Yxy, toPCS->Transform(RedRGB()));

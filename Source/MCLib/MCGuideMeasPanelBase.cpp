@@ -12,10 +12,12 @@
 #include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
+#include "ZtData/ZtDate.h"
 #include "ZtDevices/ZtMeasDevice.h"
 #include "ZtDevices/ZtMeasDeviceMgr.h"
 #include "ZtDevices/ZtMeasDeviceTools.h"
 #include "ZtSystem/ZtSystem.h"
+#include "ZtTools/ZtDocWriter.h"
 
 int MCGuideMeasPanelBase::mDeviceUse = 0;
 long MCGuideMeasPanelBase::gLastMonitorIndex = -1;
@@ -81,6 +83,19 @@ bool IsDeviceNotFound(const std::exception_ptr& error) {
 }
 
 }  // namespace
+
+void MCGuideMeasPanelBase::BeginReport(ZtDocWriter& writer, const char* headline, const ZtString& profile) {
+  writer.Begin();
+  writer.Headline(headline);
+  writer.Text("\n");
+  writer.SetOption("TableBorder", "0");
+  writer.SetOption("CellWidths", "150");
+  writer.BeginTable(2);
+  writer.TableCell("Date: ");
+  writer.TableCell(ZtSystem::GetDate().GetString());
+  writer.TableCell("Profile: ");
+  writer.TableCell(profile);
+}
 
 long MCGuideMeasPanelBase::MessageValue(double value) {
   // Beyond ±2^62 a long cannot hold every value; no indicator comes near.

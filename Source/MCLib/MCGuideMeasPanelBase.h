@@ -5,6 +5,7 @@
 #include "ZtCore/ZtString.h"
 #include "ZtMath/ZtVector.h"
 
+class ZtDocWriter;
 class ZtMeasDevice;
 
 // A guide page that shows colour patches on the display and measures them
@@ -88,6 +89,10 @@ class MCGuideMeasPanelBase : public MCGuidePanel {
   // Guide types 10015 and 10016 measure white once when a page starts; the
   // reading is not used.
   void MeasureStartWhite();
+  // A report's opening: Begin, the headline and a borderless table of two
+  // columns holding the date and the profile. The caller adds its own rows
+  // and ends the table.
+  static void BeginReport(ZtDocWriter& writer, const char* headline, const ZtString& profile);
 
   int mDeviceUseOfPage = kEmission;
   long mDrawCommand;

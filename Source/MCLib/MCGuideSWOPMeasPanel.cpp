@@ -12,7 +12,7 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
-#include "ZtData/ZtDate.h"
+#include "ZtCore/ZtObjectDeleter.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtModels/MonitorCalibrator.h"
 #include "ZtSystem/ZtMonitorMgr.h"
@@ -40,10 +40,6 @@ constexpr Test kTests[] = {{"Average", 2.0},
                            {"Paper White", 3.0},
                            {"50/40/40 Gray", 3.0},
                            {"95th percentile", 95.0}};
-
-struct ObjectDeleter {
-  void operator()(ZtObject* object) const { object->Delete(); }
-};
 
 ZtVector Rgb(double r, double g, double b) {
   return ZtVector(3, ZtSpace::RGB, r, g, b);
@@ -100,7 +96,7 @@ void MCGuideSWOPMeasPanel::MeasureChartSave(const ZtMessage& message) {
   const ZtVector differences = Differences();
   ZtFileSpec file;
   file.SetFullName(path);
-  const std::unique_ptr<ZtDocWriter, ObjectDeleter> writer(ZtNewDocWriter(file.GetType()));
+  const std::unique_ptr<ZtDocWriter, ZtObjectDeleter> writer(ZtNewDocWriter(file.GetType()));
   WriteReport(*writer, differences);
   writer->WriteToFile(file);
   ZtSystem::LaunchFile(file);
@@ -154,17 +150,8 @@ void MCGuideSWOPMeasPanel::WriteReport(ZtDocWriter& writer, const ZtVector& diff
   const ZtVector lightGray = Rgb(192, 192, 192);
   const ZtVector noColour;
 
-  writer.Begin();
-  writer.Headline("Helmsway GRACoL-Test Report");
-  writer.Text("\n");
-  writer.SetOption("TableBorder", "0");
-  writer.SetOption("CellWidths", "150");
-  writer.BeginTable(2);
-  writer.TableCell("Date: ");
-  writer.TableCell(ZtSystem::GetDate().GetString());
-  writer.TableCell("Profile: ");
-  writer.TableCell(
-      ZtMonitorMgr::GetIndexedMonitorProfile(mGuide.GetCalibrator().GetMonitorIndex()).GetFullName());
+  BeginReport(writer, "Helmsway GRACoL-Test Report",
+              ZtMonitorMgr::GetIndexedMonitorProfile(mGuide.GetCalibrator().GetMonitorIndex()).GetFullName());
   writer.TableCell("Reference: ");
   writer.TableCell(kReferenceName);
   writer.EndTable();

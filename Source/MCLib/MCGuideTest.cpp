@@ -14,6 +14,7 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtError.h"
+#include "ZtCore/ZtObjectDeleter.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtMath/ZtAverageData.h"
@@ -26,11 +27,8 @@
 
 namespace {
 
-struct ObjectDeleter {
-  void operator()(ZtObject* object) const { object->Delete(); }
-};
-using TrafoPtr = std::unique_ptr<ZtTrafo, ObjectDeleter>;
-using WriterPtr = std::unique_ptr<ZtDocWriter, ObjectDeleter>;
+using TrafoPtr = std::unique_ptr<ZtTrafo, ZtObjectDeleter>;
+using WriterPtr = std::unique_ptr<ZtDocWriter, ZtObjectDeleter>;
 
 // The gamut quality's reference colours (L*, a*, b*).
 constexpr double kGamutReference[46][3] = {

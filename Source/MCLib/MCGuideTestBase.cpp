@@ -14,6 +14,7 @@
 #include "ZtColor/ZtColors.h"
 #include "ZtColor/ZtSpectralConversion.h"
 #include "ZtCore/ZtError.h"
+#include "ZtCore/ZtObjectDeleter.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtDate.h"
 #include "ZtDevices/ZtDDCDevice.h"
@@ -35,10 +36,7 @@ constexpr long kTqHandshakeSettleMs = 500;
 constexpr icTagSignature kValidationTag = ZtICCSig("Inf2");
 constexpr int kAdaptationTypes = 5;
 
-struct ObjectDeleter {
-  void operator()(ZtObject* object) const { object->Delete(); }
-};
-using TrafoPtr = std::unique_ptr<ZtTrafo, ObjectDeleter>;
+using TrafoPtr = std::unique_ptr<ZtTrafo, ZtObjectDeleter>;
 
 // The RGB-to-XYZ matrix model of primaries and black.
 ZtRGBXYZMatrixTrafo MatrixModel(const ZtVector& red, const ZtVector& green, const ZtVector& blue,

@@ -14,7 +14,6 @@
 #include "ZtColor/ZtSpectralConversion.h"
 #include "ZtCore/ZtError.h"
 #include "ZtData/ZtDataBase.h"
-#include "ZtData/ZtDate.h"
 #include "ZtDevices/ZtMeasDevice.h"
 #include "ZtDevices/ZtMeasDeviceTools.h"
 #include "ZtModels/ZtWhiteXYZTrafo.h"
@@ -132,16 +131,8 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
   cie.SetRefXYZ(whiteRef, false);
 
   // 1. Header.
-  w.Begin();
-  w.Headline(trq ? "Trq Calibration Report" : "Monitor Calibration Report");
-  w.Text("\n");
-  w.SetOption("TableBorder", "0");
-  w.SetOption("CellWidths", "150");
-  w.BeginTable(2);
-  w.TableCell("Date: ");
-  w.TableCell(ZtSystem::GetDate().GetString());
-  w.TableCell("Profile: ");
-  w.TableCell(GetProfileToTest().GetFullName());
+  BeginReport(w, trq ? "Trq Calibration Report" : "Monitor Calibration Report",
+              GetProfileToTest().GetFullName());
   if (ZtMeasDevice* device = OpenDevice()) {
     w.TableCell("Measurement Device: ");
     w.TableCell(ZtMeasDeviceTools::Ask(device, "Name", 200));

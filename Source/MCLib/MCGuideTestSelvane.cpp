@@ -15,8 +15,8 @@
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
+#include "ZtCore/ZtObjectDeleter.h"
 #include "ZtData/ZtDataBase.h"
-#include "ZtData/ZtDate.h"
 #include "ZtEval/ZtEvaluateMeasurements.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtIO/ZtFile.h"
@@ -31,10 +31,7 @@ constexpr int kRelativeIntent = 1;
 constexpr int kWedgePatches = 46;
 constexpr int kWedgeRow = 23;
 
-struct ObjectDeleter {
-  void operator()(ZtObject* object) const { object->Delete(); }
-};
-using TrafoPtr = std::unique_ptr<ZtTrafo, ObjectDeleter>;
+using TrafoPtr = std::unique_ptr<ZtTrafo, ZtObjectDeleter>;
 
 ZtString Number(const char* format, double value) {
   return MCGuideTest::NumberText(format, value);
@@ -298,16 +295,7 @@ void MCGuideTestSelvane::WriteReport(ZtDocWriter& w) {
     measuredLab.SetColVector(i, ZtCIEConversion(ZtSpace::Lab, v.adapted.GetColVector(mTestColorCount + i)));
   }
 
-  w.Begin();
-  w.Headline("Selvane Calibration Report");
-  w.Text("\n");
-  w.SetOption("TableBorder", "0");
-  w.SetOption("CellWidths", "150");
-  w.BeginTable(2);
-  w.TableCell("Date: ");
-  w.TableCell(ZtSystem::GetDate().GetString());
-  w.TableCell("Profile: ");
-  w.TableCell(GetProfileToTest().GetFullName());
+  BeginReport(w, "Selvane Calibration Report", GetProfileToTest().GetFullName());
   w.EndTable();
   w.Text("\n\n");
 
