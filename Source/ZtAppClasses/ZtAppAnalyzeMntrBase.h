@@ -66,9 +66,15 @@ class ZtAppAnalyzeMntrBase : public ZtAppMntrTestWindowEx {
   void GenerateReport(ZtDocWriter& writer);
   void ReportUniformity(ZtDocWriter& writer);
   void ReportAmbient(ZtDocWriter& writer);
+  // The rows of a report's "Basics" table that follow the display's name:
+  // EDID name and serial (when the EDID is readable), the profile, its
+  // creation date and the measurement device.
+  void ReportDisplayRows(ZtDocWriter& writer, const ZtFileSpec& profileSpec);
 
   // The certification-tool version read by the last Init (default 3).
   static int GetTAVECVersion();
+  // The report's name of that version ("v2.0.0" for 3).
+  static ZtString GetTAVECVersionText();
 
   int GetPhase() const { return mPhase; }
   int GetStep() const { return mStep; }

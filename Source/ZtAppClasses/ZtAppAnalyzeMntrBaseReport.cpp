@@ -12,7 +12,12 @@
 #include "ZtColor/ZtSpectralConversion.h"
 #include "ZtColor/ZtSpectralTables.h"
 #include "ZtCore/ZtFormat.h"
+#include "ZtData/ZtDate.h"
 #include "ZtEval/ZtDeviceTestMgr.h"
+#include "ZtICC/ZtICCProfileBasic.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "ZtSystem/ZtEDID.h"
+#include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtTools/ZtDocWriter.h"
 
 namespace {
@@ -32,6 +37,8 @@ constexpr int kAmbientPageNeed = 141;
 constexpr double kAtLeft = -2;
 constexpr double kBelow = -4;
 constexpr int kBoxEnd = 2;
+// Reading a profile's header only.
+constexpr int kHeaderOnly = 2;
 
 ZtString Text(const std::string& text) {
   return ZtString(text.c_str());
@@ -209,4 +216,41 @@ void ZtAppAnalyzeMntrBase::ReportAmbient(ZtDocWriter& writer) {
   writer.EndTable();
   writer.Text("\n\n");
   writer.RestoreState();
+}
+
+// --- Report header ---------------------------------------------------------------------------
+
+ZtString ZtAppAnalyzeMntrBase::GetTAVECVersionText() {
+  switch (GetTAVECVersion()) {
+    case 3:
+      return "v2.0.0";
+    case 2:
+      return "v1.3.1";
+    case 1:
+      return "v1.2.2";
+    default:
+      return "undefined TAVEC version";
+  }
+}
+
+void ZtAppAnalyzeMntrBase::ReportDisplayRows(ZtDocWriter& writer, const ZtFileSpec& profileSpec) {
+  const auto row = [&writer](const char* label, const ZtString& value) {
+    writer.TableCell(Translate(label) + " ");
+    writer.TableCell(value);
+  };
+  unsigned char edid[256] = {};
+  if (ZtMonitorMgr::Instance()->GetEDID(mMonitorIndex, edid)) {
+    row("EDID-Name:", ZtGetEDIDName(edid));
+    row("EDID-Serial:", ZtGetEDIDSerial(edid));
+  }
+  writer.TableCell(Translate("Profile:") + " ");
+  writer.BeginTableCell();
+  writer.ShortenPath(profileSpec.GetFullName());
+  writer.EndTableCell();
+  ZtICCProfileBasic profile;
+  profile.ReadFile(profileSpec, kHeaderOnly);
+  const ZtDate created = profile.GetDate();
+  row("Created:", Text(ZtFormat("%d-%d-%d %d:%02d", created.Year(), created.Month(), created.Day(),
+                                created.Hour(), created.Minute())));
+  row("Measurement device:", GetDeviceInfo());
 }

@@ -16,10 +16,8 @@
 #include "ZtData/ZtDate.h"
 #include "ZtEval/ZtDeviceTestGSDF.h"
 #include "ZtEval/ZtDeviceTestMgr.h"
-#include "ZtICC/ZtICCProfileBasic.h"
 #include "ZtIO/ZtFile.h"
 #include "ZtIO/ZtFileLocation.h"
-#include "ZtSystem/ZtEDID.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtSystem/ZtSystem.h"
 #include "ZtTools/ZtDocWriter.h"
@@ -32,7 +30,6 @@ constexpr const char* kSettings = "DicomSettings";
 constexpr const char* kCsvKey = "csvSaveDirectory";
 // The grayscale test's report mode that also leaves the shade table.
 constexpr int kExportMode = 2;
-constexpr int kHeaderOnly = 2;
 constexpr double kGrayLevel = 128;
 
 ZtString Text(const std::string& text) {
@@ -191,32 +188,14 @@ void ZtAppDicomMntrTestWindow::ReportHeader(ZtDocWriter& writer) {
     writer.TableCell(value);
   };
   row("Date:", ZtSystem::GetDate().GetString());
-  const int version = GetTAVECVersion();
-  row("Report-Version:", version == 1   ? ZtString("v1.2.2")
-                         : version == 2 ? ZtString("v1.3.1")
-                         : version == 3 ? ZtString("v2.0.0")
-                                        : ZtString("undefined TAVEC version"));
+  row("Report-Version:", GetTAVECVersionText());
   ZtMonitorMgr& monitors = *ZtMonitorMgr::Instance();
   ZtString name;
   monitors.GetName(mMonitorIndex, name);
   if (name.c_str()[0] != '\\') row("Monitor-Name:", name);
-  unsigned char edid[256] = {};
-  if (monitors.GetEDID(mMonitorIndex, edid)) {
-    row("EDID-Name:", ZtGetEDIDName(edid));
-    row("EDID-Serial:", ZtGetEDIDSerial(edid));
-  }
   ZtFileSpec profileSpec;
   monitors.GetSystemProfile(mMonitorIndex, profileSpec);
-  writer.TableCell(Translate("Profile:") + " ");
-  writer.BeginTableCell();
-  writer.ShortenPath(profileSpec.GetFullName());
-  writer.EndTableCell();
-  ZtICCProfileBasic profile;
-  profile.ReadFile(profileSpec, kHeaderOnly);
-  const ZtDate created = profile.GetDate();
-  row("Created:", Text(ZtFormat("%d-%d-%d %d:%02d", created.Year(), created.Month(), created.Day(),
-                                created.Hour(), created.Minute())));
-  row("Measurement device:", GetDeviceInfo());
+  ReportDisplayRows(writer, profileSpec);
   writer.EndTable();
   writer.Text("\n\n");
   writer.RestoreState();

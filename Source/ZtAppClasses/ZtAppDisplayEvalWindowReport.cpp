@@ -12,9 +12,7 @@
 #include "ZtCore/ZtFormat.h"
 #include "ZtCore/ZtTemplates.h"
 #include "ZtData/ZtDate.h"
-#include "ZtICC/ZtICCProfileBasic.h"
 #include "ZtIO/ZtFileLocation.h"
-#include "ZtSystem/ZtEDID.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtSystem/ZtSystem.h"
 #include "ZtTools/ZtDocWriter.h"
@@ -23,7 +21,6 @@
 namespace {
 
 constexpr double kPassed = 2.0 / 3.0;
-constexpr int kHeaderOnly = 2;
 // The verdict box at the right margin: the picture and the sentence.
 constexpr double kVerdictBoxWidth = 192;
 constexpr double kVerdictBoxHeight = 48;
@@ -42,19 +39,6 @@ constexpr double kRuleHeight = 30;
 
 ZtString Tr(const char* english) {
   return ZtLanguage::Instance()->GetString(english, english, false);
-}
-
-ZtString VersionText(int version) {
-  switch (version) {
-    case 3:
-      return "v2.0.0";
-    case 2:
-      return "v1.3.1";
-    case 1:
-      return "v1.2.2";
-    default:
-      return "undefined TAVEC version";
-  }
 }
 
 // The deficit of the tone-values bar: high qualities spread over the green
@@ -291,24 +275,9 @@ void ZtAppDisplayEvalWindow::ReportHeader(ZtDocWriter& writer) {
   ZtString name;
   monitors.GetName(mMonitorIndex, name);
   row("Date:", now.GetString());
-  row("Report-Version:", VersionText(version));
+  row("Report-Version:", GetTAVECVersionText());
   row("Monitor-Name:", name);
-  unsigned char edid[256] = {};
-  if (monitors.GetEDID(mMonitorIndex, edid)) {
-    row("EDID-Name:", ZtGetEDIDName(edid));
-    row("EDID-Serial:", ZtGetEDIDSerial(edid));
-  }
-  writer.TableCell(Translate("Profile:") + " ");
-  writer.BeginTableCell();
-  writer.ShortenPath(mProfileSpec.GetFullName());
-  writer.EndTableCell();
-  ZtICCProfileBasic profile;
-  profile.ReadFile(mProfileSpec, kHeaderOnly);
-  const ZtDate created = profile.GetDate();
-  row("Created:", ZtString(ZtFormat("%d-%d-%d %d:%02d", created.Year(), created.Month(), created.Day(),
-                                    created.Hour(), created.Minute())
-                               .c_str()));
-  row("Measurement device:", GetDeviceInfo());
+  ReportDisplayRows(writer, mProfileSpec);
   if (version == 3) row("Evaluation method:", Translate(mCertMode == 0 ? "PelmCert" : "FograCert"));
   writer.EndTable();
   writer.Text("\n");

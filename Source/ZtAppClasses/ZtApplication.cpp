@@ -8,6 +8,7 @@
 #include "ZtAppClasses/ZtLanguage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCharts/IT8FormatReader.h"
+#include "ZtCore/ZtBuildVersion.h"
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"

@@ -3,7 +3,6 @@
 
 #include "ZtAppClasses/ZtApplicationStruct.h"
 #include "ZtAppClasses/ZtCommObject.h"
-#include "ZtCore/ZtBuildVersion.h"
 #include "ZtCore/ZtString.h"
 #include "ZtData/ZtDataBase.h"
 
@@ -17,9 +16,6 @@ class ZtError;
 // the record that plug-ins receive. Each library derives its own class.
 class ZtApplication : public ZtCommObject {
  public:
-  // The build number written to the log header and the support data.
-  static constexpr const char* kBuildVersion = kZtDefaultBuildVersion;
-
   // The first application object becomes the instance and installs
   // MessageFunc.
   ZtApplication();
