@@ -213,11 +213,15 @@ TEST(ZtwxOrvGuideDlgTest, AMoveToTheOtherDisplayRecomputesTheModesOnce) {
   zttest::TestGuide guide;
   guide.window->MoveToMonitor(0);
   ASSERT_TRUE(zttest::ShowSettled(guide.window));
+  // Settled once the window stands at x and the latest move it reported is
+  // on display 1 (a configure event from the window manager's earlier
+  // placement can arrive after the first report under load).
   const auto settleAt = [&](int x) {
     guide.library.Clear();
     guide.window->Move(x, 100);
     return zttest::RunEventsUntil([&] {
-      return guide.window->GetScreenPosition().x == x && !guide.library.CallsOf(ZtWindowMoved).empty();
+      const auto moved = guide.library.CallsOf(ZtWindowMoved);
+      return guide.window->GetScreenPosition().x == x && !moved.empty() && moved.back().data == 1;
     });
   };
   ASSERT_TRUE(settleAt(2000));
