@@ -131,7 +131,8 @@ TEST_F(MCGuideTestFendralTest, AFinishedRunMovesAClientGuideToItsNextPage) {
 // first the first display's profile; the first display keeps its own.
 TEST_F(MCGuideTestFendralTest, ColourManagementIsOffOnlyWhileRunning) {
   ZtInstallICCServices();
-  ZtMonitorMgr::Instance()->SetSystemProfile(1, ZtFileSpec(ZtString("/usr/share/color/icc/colord/AdobeRGB1998.icc")));
+  ZtMonitorMgr::Instance()->SetSystemProfile(
+      1, ZtFileSpec(ZtString("/usr/share/color/icc/colord/AdobeRGB1998.icc")));
   const std::string first = ProfileOf(0), own = ProfileOf(1);
   ASSERT_NE(first, own);
   struct Case {

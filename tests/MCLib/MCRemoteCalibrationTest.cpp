@@ -270,7 +270,8 @@ TEST_F(MCRemoteCalibrationTest, ThePageShowsTheStripAndTheReadingsKeptSoFar) {
   const std::vector<float> start = Floats(readings.front().text), end = Floats(readings.back().text);
   for (int i = 1; i < n; ++i)
     for (int c = 0; c < 3; ++c) EXPECT_FLOAT_EQ(start[6 * i + c], start[c]) << i;
-  const float whiteSum = end[0] + end[1] + end[2], blackSum = end[6 * (n - 1)] + end[6 * (n - 1) + 1] + end[6 * (n - 1) + 2];
+  const float whiteSum = end[0] + end[1] + end[2],
+              blackSum = end[6 * (n - 1)] + end[6 * (n - 1) + 1] + end[6 * (n - 1) + 2];
   EXPECT_GT(whiteSum, 3 * 250.0f);
   EXPECT_LT(blackSum, 3 * 10.0f);
   // The second message came with patches 0 and 1, the third with patch 2.
