@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "MCLib/MCGuideMeasPanelBase.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtCIEBaseConversion.h"
 #include "ZtColor/ZtColorDifference.h"
 #include "ZtColor/ZtColorLinearization.h"
@@ -56,6 +58,18 @@ void MCRemoteCalibration::InitData() {
   mPatchXYZ.Fill(kStartReading);
   mStepsDone = 0;
   mStepsTotal = static_cast<uint64_t>(mPatchRGB.Width());
+  ShowFrames(true);
+}
+
+void MCRemoteCalibration::ShowFrames(bool strip) {
+  if (!mPage) return;
+  // The chart tools' strip size for the count (0).
+  if (strip) {
+    mPatchFrame.SetCmd(mPage->GetRefID(), ZtColorSetData);
+    mMeasuredFrame.SetCmd(mPage->GetRefID(), ZtColorSetCmpData);
+    mPatchFrame.SetColors(mPatchRGB, 0, ZtMatrix());
+  }
+  mMeasuredFrame.SetColors(mPatchXYZ, 0, ZtMatrix());
 }
 
 void MCRemoteCalibration::AppendReading(const ZtVector& xyz) {
@@ -112,6 +126,7 @@ void MCRemoteCalibration::DoMeasureColor() {
           ++i;
         }
         CountStep();
+        ShowFrames(false);
         ZtDebugPrintfImpl(1, "RemoteCalibration: patch %d kept\n", i - 1);
       }
     }

@@ -2,6 +2,7 @@
 #define MCLIB_MCREMOTECALIBRATION_H
 
 #include "MCLib/MCFuncCalibration.h"
+#include "ZtAppClasses/ZtAppColorFrame.h"
 
 // Calibration of a display that plays a patch strip on its own, with any
 // delay: the expected patch is shown on the page and a reading is taken on
@@ -20,7 +21,8 @@ class MCRemoteCalibration : public MCFuncCalibration {
   void Start() override;
   ZtCalibrationModes GetCalibrationMode() override { return kZtCalibrationRemote; }
   // The strip "MonitorRGBStrip.txt" of the resources folder as the patches
-  // (the reader's error when it is missing), readings of 20.0.
+  // (the reader's error when it is missing), readings of 20.0; the page
+  // shows the strip and the readings in its two colour frames.
   void InitData() override;
   void DoMeasureColor() override;
   // The TRCs of the target, and 'vcgt' from the curves computed for it.
@@ -46,9 +48,14 @@ class MCRemoteCalibration : public MCFuncCalibration {
   void AppendReading(const ZtVector& xyz);
   // Reading j back from the latest (0: the latest).
   ZtVector Reading(int back) const;
+  // The strip and the kept readings to the page's frames; nothing without
+  // a page, whose id the frames are sent to.
+  void ShowFrames(bool strip);
 
   ZtMatrix mReadingLog;
   long mReadings = 0;
+  ZtAppColorFrame mPatchFrame{0, 0};
+  ZtAppColorFrame mMeasuredFrame{0, 0};
 };
 
 #endif

@@ -52,10 +52,12 @@ inline constexpr long ZtNamedDeviceCommand = 1112; // to a window: text a device
 inline constexpr long ZtAnnounceLog = 3000;        // to GUI: before a piece of log text
 inline constexpr long ZtAddLog = 3001;             // to GUI: text for the log view
 inline constexpr long ZtTranslationString = 3004;  // to GUI: translate, fill in, deliver as data
+inline constexpr long ZtColorSetData = 3011;       // to GUI: data the strip size, text a colour frame's patches
 inline constexpr long ZtColorSelection = 3013;     // to library: data the patch the mouse moved onto
 inline constexpr long ZtColorMarkColors = 3014;    // to GUI: text the marked patches (empty: none)
 inline constexpr long ZtColorEdit = 3015;          // to library: data the double-clicked patch
 inline constexpr long ZtColorClicked = 3016;       // to library: data the clicked (or dragged onto) patch
+inline constexpr long ZtColorSetCmpData = 3021;    // to GUI: as 3011, the colours to compare with
 
 // Owner: windows; codes 2001-2099, 4331-4332, 4400-4999, 5542-5542, 6000-6099, 11100-11199
 inline constexpr long ZtConvertToMonitorColor = 2001;

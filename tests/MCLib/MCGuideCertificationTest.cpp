@@ -37,6 +37,7 @@ class SetPage : public MCGuideCertification {
     mDisplayValues = ZtMatrix(3, lab.Width(), ZtSpace::RGB);
     mMeasuredWhite = D50XYZ();
   }
+  const ZtVector& White() const { return mMeasuredWhite; }
 };
 
 ZtMatrix Columns(unsigned long type, const std::vector<std::array<double, 3>>& values) {
@@ -268,6 +269,59 @@ TEST_F(MCGuideCertificationTest, ADisplayProfileWithoutInverseRaises49WithItsFil
     EXPECT_EQ(e.GetErr(), 49u);
     EXPECT_STREQ(e.GetErrName(), "display.icc");
   }
+}
+
+// An empty reference: the first start measures white, and the page then
+// stays in step 2 with nothing to measure and no report.
+TEST_F(MCGuideCertificationTest, AnEmptyReferenceMeasuresWhiteAndThenNothing) {
+  fs::create_directories(folder.Path("resources"));
+  zttest::WriteFile(folder.Path(std::string("resources/") + MCGuideCertification::kReferenceFile),
+                    "CGATS.17\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\nSAMPLE_ID LAB_L LAB_A LAB_B\n"
+                    "END_DATA_FORMAT\nNUMBER_OF_SETS 0\nBEGIN_DATA\nEND_DATA\n");
+  const zttest::ScopedEnv resources("ZT_RESOURCES_DIR", folder.Path("resources"));
+  SetPage& page = Show<SetPage>();
+  EXPECT_EQ(page.GetDisplayValues().Width(), 0);
+  mHost.ClearSent();
+  Send(MCCertificationStartStop);
+  EXPECT_EQ(page.GetStep(), 2);
+  EXPECT_NE(page.White(), D50XYZ());
+  const size_t draws = SentOf(MCCertificationColor).size();
+  for (int i = 0; i < 3; ++i) Send(MCCertificationStartStop);
+  EXPECT_EQ(page.GetStep(), 2);
+  EXPECT_EQ(page.GetIndex(), 0);
+  EXPECT_EQ(SentOf(MCCertificationColor).size(), draws);
+  EXPECT_TRUE(SentOf(MCCertificationSetText).empty());
+  EXPECT_TRUE(SentOf(MCCertificationSetColorID).empty());
+  EXPECT_EQ(Enabled(MCCertificationSetColorID).back(), "1");
+}
+
+// A failed reading stops at its patch: the index stays, the values measured
+// before stay, and the next start measures that patch again.
+TEST_F(MCGuideCertificationTest, AFailedReadingKeepsTheValuesAndIsRepeated) {
+  constexpr const char* kMeter = "TORVIK Test Meter";
+  zttest::GuideHost::UseDevice(kMeter);
+  MCGuideCertification& page = Show();
+  Send(MCCertificationStartStop);  // white
+  Send(MCCertificationStartStop);  // patch 0
+  Send(MCCertificationStartStop);  // patch 1
+  ASSERT_EQ(page.GetIndex(), 2);
+  const ZtMatrix before = page.GetMeasuredValues();
+  // A new instrument whose first readings fail without a retry.
+  guide->CloseDevice();
+  mHost.Devices().Configure(kMeter, "FailMeasures", "2");
+  mHost.Devices().Configure(kMeter, "FailKind", "43");
+  EXPECT_ZT_ERROR(Send(MCCertificationStartStop), ZtErr::IOErr);
+  EXPECT_EQ(page.GetStep(), 2);
+  EXPECT_EQ(page.GetIndex(), 2);
+  EXPECT_EQ(page.GetMeasuredValues().GetColVector(0), before.GetColVector(0));
+  EXPECT_EQ(page.GetMeasuredValues().GetColVector(1), before.GetColVector(1));
+  EXPECT_EQ(page.GetMeasuredValues().GetColVector(2), before.GetColVector(2));
+  EXPECT_ZT_ERROR(Send(MCCertificationStartStop), ZtErr::IOErr);
+  Send(MCCertificationStartStop);
+  EXPECT_EQ(page.GetIndex(), 3);
+  // The test meter reads the shown RGB (whole numbers) / 2.55.
+  const ZtVector rgb = page.GetDisplayValues().GetColVector(2);
+  EXPECT_NEAR(page.GetMeasuredValues().Value(1, 2), rgb[1] / 2.55, 0.5 / 2.55);
 }
 
 }  // namespace mcguidecertification_test

@@ -242,6 +242,37 @@ TEST_F(MCGuideMeasPanelTest, AChartIsMeasuredPatchByPatchWithProgressInThousandt
   EXPECT_GT(xyz.Value(2, 2), xyz.Value(1, 2));
 }
 
+// A failed reading stops the run; the patches measured before keep their
+// values and the start button is offered again.
+TEST_F(MCGuideMeasPanelTest, AFailedReadingStopsAndKeepsTheValuesMeasured) {
+  constexpr const char* kMeter = "TORVIK Test Meter";
+  zttest::GuideHost::UseDevice(kMeter);
+  MCGuideMeasPanel& page = Show();
+  Send(MCMeasureChartLoad, -2, RGBChart({{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}));
+  Send(MCMeasureStartStop);
+  Beat(2);  // white and red, then green
+  const ZtMatrix before = page.GetMeasuredValues();
+  // A new instrument whose first readings fail without a retry.
+  guide->CloseDevice();
+  mHost.Devices().Configure(kMeter, "FailMeasures", "1");
+  mHost.Devices().Configure(kMeter, "FailKind", "43");
+  mHost.ClearSent();
+  EXPECT_ZT_ERROR(Beat(), ZtErr::IOErr);
+  EXPECT_FALSE(page.IsRunning());
+  EXPECT_EQ(DataOf(MCMeasureStartStopName), std::vector<long>{6});
+  EXPECT_TRUE(Enabled(MCMeasureChartSave).empty());
+  // The test meter reads RGB / 2.55: red and green as measured, blue never.
+  const ZtMatrix& after = page.GetMeasuredValues();
+  ASSERT_EQ(after.Width(), 3);
+  EXPECT_EQ(after.GetColVector(0), before.GetColVector(0));
+  EXPECT_EQ(after.GetColVector(1), before.GetColVector(1));
+  EXPECT_NEAR(after.Value(0, 0), 100.0, 1e-9);
+  EXPECT_NEAR(after.Value(1, 1), 100.0, 1e-9);
+  EXPECT_EQ(after.Value(2, 2), 0.0);
+  Beat(3);
+  EXPECT_EQ(page.GetMeasuredValues().GetColVector(1), before.GetColVector(1));
+}
+
 TEST_F(MCGuideMeasPanelTest, AChartOfNoPatchesLeavesStartDisabled) {
   MCGuideMeasPanel& page = Show();
   Send(MCMeasureChartLoad, -2, RGBChart({}));

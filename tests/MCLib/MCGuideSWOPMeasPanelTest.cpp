@@ -14,6 +14,7 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
 #include "ZtTools/ZtTextWriter.h"
+#include "support/ZtLcmsTrafo.h"
 #include "support/ZtRecordingOpener.h"
 #include "support/ZtTestKit.h"
 
@@ -59,8 +60,9 @@ class MCGuideSWOPMeasPanelTest : public mcprofilepages_test::ProfilePagesRig {
     fs::copy_file(fs::path(zttest::GuideHost::ShippedResources()) / Page::kStripFile,
                   folder.Path(std::string("resources/") + Page::kStripFile));
   }
+  // The reference profile the build made beside the stage's strip.
   void InstallStripProfile() {
-    fs::copy_file(kFreeSRGB, folder.Path(std::string("resources/") + Page::kProfileFile));
+    fs::copy_file(ZT_STRIP_PROFILE, folder.Path(std::string("resources/") + Page::kProfileFile));
   }
   template <class P = Page>
   P& Show() {
@@ -128,6 +130,35 @@ TEST_F(MCGuideSWOPMeasPanelTest, TheShippedStripHoldsTR006sValuesInRoleOrder) {
   }
   cmsIT8Free(ours);
   cmsIT8Free(source);
+}
+
+// The reference profile the build made is a CMYK table that lcms2 reads,
+// giving the strip's own Lab at its CMYK values.
+TEST_F(MCGuideSWOPMeasPanelTest, TheBuiltReferenceProfileGivesTheStripsLab) {
+  EXPECT_EQ(fs::path(ZT_STRIP_PROFILE).filename(), Page::kProfileFile);
+  zttest::LcmsProfilePtr profile = zttest::OpenLcmsProfile(ZT_STRIP_PROFILE);
+  ASSERT_TRUE(profile);
+  EXPECT_EQ(cmsGetColorSpace(profile.get()), cmsSigCmykData);
+  EXPECT_EQ(cmsGetPCS(profile.get()), cmsSigLabData);
+  cmsHTRANSFORM lab = cmsCreateTransform(profile.get(), TYPE_CMYK_DBL, nullptr, TYPE_Lab_DBL,
+                                         INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+  ASSERT_TRUE(lab);
+  const std::string shipped =
+      zttest::ReadFile((fs::path(zttest::GuideHost::ShippedResources()) / Page::kStripFile).string());
+  cmsHANDLE strip = cmsIT8LoadFromMem(nullptr, shipped.data(), static_cast<cmsUInt32Number>(shipped.size()));
+  ASSERT_TRUE(strip);
+  const auto value = [&](int set, const char* field) {
+    return cmsIT8GetDataRowColDbl(strip, set, cmsIT8FindDataFormat(strip, field));
+  };
+  for (int i = 0; i < Page::kStripPatches; ++i) {
+    const double cmyk[4] = {value(i, "CMYK_C"), value(i, "CMYK_M"), value(i, "CMYK_Y"), value(i, "CMYK_K")};
+    cmsCIELab out;
+    cmsDoTransform(lab, cmyk, &out, 1);
+    const cmsCIELab reference{value(i, "LAB_L"), value(i, "LAB_A"), value(i, "LAB_B")};
+    EXPECT_LT(cmsCIE2000DeltaE(&out, &reference, 1, 1, 1), 0.01) << "patch " << i;
+  }
+  cmsIT8Free(strip);
+  cmsDeleteTransform(lab);
 }
 
 TEST_F(MCGuideSWOPMeasPanelTest, TheStripNeedsItsReferenceProfile) {

@@ -10,10 +10,15 @@
 #include "MCLib/MCGuidePageRig.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorType.h"
+#include "ZtCore/ZtError.h"
+#include "ZtICC/ZtICCProfileServices.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "ZtSystem/ZtMonitorMgr.h"
 #include "support/ZtTestKit.h"
 
 namespace mcguidetestfendral_test {
 
+using mcguide_test::kTestMeter;
 using mcguide_test::PageRig;
 
 // The page with its measurements set by the test.
@@ -31,7 +36,15 @@ class SetPage : public MCGuideTestFendral {
   }
 };
 
-class MCGuideTestFendralTest : public PageRig {};
+class MCGuideTestFendralTest : public PageRig {
+ protected:
+  // The file name of the profile the system assigns to the display.
+  static std::string ProfileOf(int display) {
+    ZtFileSpec spec;
+    ZtMonitorMgr::Instance()->GetSystemProfile(display, spec);
+    return spec.GetName().c_str();
+  }
+};
 
 // Nine colours, one per heartbeat with the progress (step x 1000 / 9)
 // before each; the tenth
@@ -85,6 +98,87 @@ TEST_F(MCGuideTestFendralTest, FiguresAndGamutText) {
   EXPECT_NEAR(kelvin, 6500, 100);
   EXPECT_EQ(TextsOf(MCInfoFendralGamut)[0].substr(0, 10), " 640  330 ");
   EXPECT_EQ(TextsOf(MCInfoFendralGamut)[0].substr(30), "Untitled");
+}
+
+// At the end of a run a guide of type 10009 moves on to its next page (the
+// figures still follow); a guide of another type stays.
+TEST_F(MCGuideTestFendralTest, AFinishedRunMovesAClientGuideToItsNextPage) {
+  struct Case {
+    int guideType;
+    int pageAfter;
+  };
+  for (const Case& c : {Case{MCGuideFendral, 1}, Case{MCGuideColorimeter, 0}}) {
+    SCOPED_TRACE(c.guideType);
+    guide->Delete();
+    guide = new mcguide_test::TestGuide();
+    MCGuideTestFendral& page = Show<MCGuideTestFendral>(c.guideType);
+    guide->AppendPanel(new MCGuideTestFendral(*guide, guide->GetRefID()), true);
+    ASSERT_EQ(guide->GetCurrentPanel(), 0);
+    Send(MCTestFendralStartStop);
+    Beat(MCGuideTestFendral::kColorCount);
+    EXPECT_EQ(guide->GetCurrentPanel(), 0);
+    Beat();
+    EXPECT_EQ(page.GetStep(), 0);
+    EXPECT_EQ(guide->GetCurrentPanel(), c.pageAfter);
+    EXPECT_EQ(TextsOf(MCInfoFendralSetText).size(), 1u);
+    EXPECT_EQ(TextsOf(MCInfoFendralGamut).size(), 1u);
+  }
+}
+
+// The run switches the system's colour management off for the measured
+// display and on again when it stops, whether finished, stopped by the user
+// or by a failed reading. Switching it off gives a display other than the
+// first the first display's profile; the first display keeps its own.
+TEST_F(MCGuideTestFendralTest, ColourManagementIsOffOnlyWhileRunning) {
+  ZtInstallICCServices();
+  ZtMonitorMgr::Instance()->SetSystemProfile(
+      1, ZtFileSpec(ZtString("/usr/share/color/icc/colord/AdobeRGB1998.icc")));
+  const std::string first = ProfileOf(0), own = ProfileOf(1);
+  ASSERT_NE(first, own);
+  struct Case {
+    const char* what;
+    int display;
+    int beatsBeforeStop;  // -1: the run ends by itself
+    bool failingReading;
+  };
+  const Case cases[] = {
+      {"second display, finished", 1, -1, false},
+      {"second display, stopped", 1, 4, false},
+      {"second display, failed reading", 1, 0, true},
+      {"first display, finished", 0, -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    guide->DeletePanels();
+    guide->GetCalibrator().SetMonitorIndex(c.display);
+    MCGuideTestFendral& page = Show<MCGuideTestFendral>(MCGuideColorimeter);
+    const std::string before = ProfileOf(c.display);
+    if (c.failingReading) {
+      guide->CloseDevice();
+      host.Devices().Configure(kTestMeter, "FailMeasures", "2");
+      host.Devices().Configure(kTestMeter, "FailKind", "43");
+    }
+    Send(MCTestFendralStartStop);
+    EXPECT_EQ(ProfileOf(c.display), c.display == 0 ? before : first);
+    if (c.failingReading) {
+      EXPECT_ZT_ERROR(Beat(), ZtErr::IOErr);
+    } else if (c.beatsBeforeStop >= 0) {
+      Beat(c.beatsBeforeStop);
+      EXPECT_EQ(ProfileOf(c.display), c.display == 0 ? before : first);
+      Send(MCTestFendralStartStop);
+    } else {
+      Beat(MCGuideTestFendral::kColorCount + 1);
+    }
+    EXPECT_EQ(page.GetStep(), 0);
+    EXPECT_EQ(TextsOf(MCTestFendralStartStopName).back(), "Start");
+    EXPECT_EQ(ProfileOf(c.display), before);
+    EXPECT_EQ(ProfileOf(1), own);
+    EXPECT_EQ(TextsOf(MCInfoFendralSetText).size(), c.beatsBeforeStop < 0 && !c.failingReading ? 1u : 0u);
+    if (c.failingReading) {
+      guide->CloseDevice();
+      host.Devices().Configure(kTestMeter, "FailMeasures", "0");
+    }
+  }
 }
 
 }  // namespace mcguidetestfendral_test

@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtCharts/ZtColorChart.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtError.h"
 #include "ZtICC/ZtICCProfileMntr.h"
+#include "ZtICC/ZtICCProfileServices.h"
 #include "support/ZtCalibrationRig.h"
 #include "support/ZtDisplayTestKit.h"
 #include "support/ZtLcmsTrafo.h"
@@ -22,6 +25,16 @@ namespace mcremotecalibration_test {
 
 ZtVector XYZ(double x, double y, double z) {
   return ZtVector(3, ZtSpace::XYZ, x, y, z);
+}
+
+// The floats of a colour frame's data text, six per patch (display RGB,
+// then the plot coordinates).
+std::vector<float> Floats(const std::string& hex) {
+  const ZtString text(hex.c_str());
+  std::vector<float> values(static_cast<size_t>(text.BinSize()) / sizeof(float));
+  long n = 0;
+  text.Str2Bin(values.data(), &n);
+  return values;
 }
 
 // A remote display that plays the strip on its own, each patch for a number
@@ -58,7 +71,12 @@ class Probe : public MCRemoteCalibration {
 
 class MCRemoteCalibrationTest : public zttest::QuietTest {
  protected:
-  MCRemoteCalibrationTest() { InstallStrip(mRig.ResourcesFolder()); }
+  MCRemoteCalibrationTest() {
+    // As the application's start does: the frames show colours through the
+    // display's profile.
+    ZtInstallICCServices();
+    InstallStrip(mRig.ResourcesFolder());
+  }
   static void InstallStrip(const std::string& folder) {
     namespace fs = std::filesystem;
     fs::copy_file(fs::path(zttest::GuideHost::ShippedResources()) / "MonitorRGBStrip.txt",
@@ -216,6 +234,64 @@ TEST_F(MCRemoteCalibrationTest, TheCurvesGoIntoTheProfilesVcgtAsLcmsReadsThem) {
                            white[2] * xyz[1] / white[1]);
     EXPECT_LT(zttest::DeltaE2000(xyz, neutral, white), 1.0) << v;
   }
+  probe->Delete();
+}
+
+// The page shows the strip in its patch frame (3011) once, and the kept
+// readings in its measured frame (3021): the starting readings, then again
+// after every patch kept, both sent to the page's id.
+TEST_F(MCRemoteCalibrationTest, ThePageShowsTheStripAndTheReadingsKeptSoFar) {
+  Probe* probe = new Probe(mRig, 1, 3);
+  mRig.Guides().ClearSent();
+  Run(*probe, 2000);
+  ASSERT_EQ(probe->GetState(), -1);
+  const ZtMatrix& strip = probe->GetPatchRGB();
+  const int n = strip.Width();
+  const long page = mRig.Page().GetRefID();
+
+  const auto patches = mRig.Guides().SentOf(ZtColorSetData);
+  ASSERT_EQ(patches.size(), 1u);
+  EXPECT_EQ(patches[0].target, page);
+  EXPECT_EQ(patches[0].data, ZtColorChart::GetStripSize(n));
+  const std::vector<float> shown = Floats(patches[0].text);
+  ASSERT_EQ(shown.size(), static_cast<size_t>(6 * n));
+  for (int i = 0; i < n; ++i)
+    for (int c = 0; c < 3; ++c) EXPECT_FLOAT_EQ(shown[6 * i + c], strip(c, i)) << "patch " << i;
+
+  // Patches 0 and 1 are kept together, then one at a time.
+  const auto readings = mRig.Guides().SentOf(ZtColorSetCmpData);
+  ASSERT_EQ(readings.size(), static_cast<size_t>(n));
+  for (const auto& m : readings) {
+    EXPECT_EQ(m.target, page);
+    EXPECT_EQ(Floats(m.text).size(), static_cast<size_t>(6 * n));
+  }
+  // Before anything is kept every patch shows the start value; at the end
+  // each shows its own reading, white first and black last.
+  const std::vector<float> start = Floats(readings.front().text), end = Floats(readings.back().text);
+  for (int i = 1; i < n; ++i)
+    for (int c = 0; c < 3; ++c) EXPECT_FLOAT_EQ(start[6 * i + c], start[c]) << i;
+  const float whiteSum = end[0] + end[1] + end[2],
+              blackSum = end[6 * (n - 1)] + end[6 * (n - 1) + 1] + end[6 * (n - 1) + 2];
+  EXPECT_GT(whiteSum, 3 * 250.0f);
+  EXPECT_LT(blackSum, 3 * 10.0f);
+  // The second message came with patches 0 and 1, the third with patch 2.
+  const std::vector<float> second = Floats(readings[1].text), third = Floats(readings[2].text);
+  EXPECT_NE(second[0], start[0]);
+  EXPECT_NE(second[6], start[6]);
+  EXPECT_EQ(second[12], start[12]);
+  EXPECT_NE(third[12], start[12]);
+  probe->Delete();
+}
+
+// Without a page there is nowhere to show the frames: nothing is sent.
+TEST_F(MCRemoteCalibrationTest, WithoutAPageTheFramesSendNothing) {
+  Probe* probe = new Probe(mRig, 0, 3);
+  probe->SetMeasPanel(nullptr);
+  mRig.Guides().ClearSent();
+  probe->InitData();
+  EXPECT_GT(probe->GetPatchRGB().Width(), 0);
+  EXPECT_TRUE(mRig.Guides().SentOf(ZtColorSetData).empty());
+  EXPECT_TRUE(mRig.Guides().SentOf(ZtColorSetCmpData).empty());
   probe->Delete();
 }
 
