@@ -91,6 +91,8 @@ class DesktopSession : public ::testing::Environment {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    // The bus and the services it starts (the accessibility bus) log to standard error.
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<std::string> argv{"dbus-daemon", "--session", "--nofork", "--print-address=3"};
     std::vector<char*> args;
     for (std::string& a : argv) args.push_back(a.data());
@@ -124,16 +126,17 @@ class DesktopSession : public ::testing::Environment {
   }
 };
 
-inline const bool kDesktopSessionRegistered = (::testing::AddGlobalTestEnvironment(new DesktopSession()), true);
+inline const bool kDesktopSessionRegistered =
+    (::testing::AddGlobalTestEnvironment(new DesktopSession()), true);
 
 }  // namespace zttest
 
 // Skips the test (fails it in CI) when the desktop is missing.
-#define ZT_REQUIRE_DESKTOP()                                                                       \
-  do {                                                                                             \
-    if (!::zttest::DesktopSession::Missing().empty()) {                                            \
-      ZT_SKIP_WITHOUT_TOOL() << "no desktop session: " << ::zttest::DesktopSession::Missing();     \
-    }                                                                                              \
+#define ZT_REQUIRE_DESKTOP()                                                                   \
+  do {                                                                                         \
+    if (!::zttest::DesktopSession::Missing().empty()) {                                        \
+      ZT_SKIP_WITHOUT_TOOL() << "no desktop session: " << ::zttest::DesktopSession::Missing(); \
+    }                                                                                          \
   } while (0)
 
 #endif
