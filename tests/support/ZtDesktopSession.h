@@ -13,16 +13,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/ZtTestKit.h"
@@ -105,24 +100,10 @@ class DesktopSession : public ::testing::Environment {
       d.bus = -1;
       return std::string();
     }
-    std::string address;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (address.find('\n') == std::string::npos) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      pollfd fd{fds[0], POLLIN, 0};
-      if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0) break;
-      char buffer[256];
-      const ssize_t n = read(fds[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      address.append(buffer, static_cast<size_t>(n));
-    }
+    const std::string address = FirstLineFrom(fds[0], 20);
     close(fds[0]);
-    if (address.find('\n') == std::string::npos) {
-      StopProcess(d.bus);
-      return std::string();
-    }
-    return address.substr(0, address.find('\n'));
+    if (address.empty()) StopProcess(d.bus);
+    return address;
   }
 };
 

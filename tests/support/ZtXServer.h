@@ -30,6 +30,25 @@ extern char** environ;
 
 namespace zttest {
 
+// The first line a started program writes to a pipe (a display number, a
+// bus address), without its line end; empty when none came within the time.
+inline std::string FirstLineFrom(int fd, int timeoutSeconds) {
+  std::string text;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  while (text.find('\n') == std::string::npos) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd ready{fd, POLLIN, 0};
+    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
+    char buffer[256];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  const size_t end = text.find('\n');
+  return end == std::string::npos ? std::string() : text.substr(0, end);
+}
+
 class XServer : public ::testing::Environment {
  public:
   // The running server's display name (":N"), or empty.
@@ -109,27 +128,16 @@ class XServer : public ::testing::Environment {
       ADD_FAILURE() << "Xvfb could not be started";
       return;
     }
-    std::string number;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (number.find('\n') == std::string::npos) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      pollfd fd{fds[0], POLLIN, 0};
-      if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0) break;
-      char buffer[32];
-      const ssize_t n = read(fds[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      number.append(buffer, static_cast<size_t>(n));
-    }
+    const std::string number = FirstLineFrom(fds[0], 30);
     close(fds[0]);
-    if (number.find('\n') == std::string::npos) {
+    if (number.empty()) {
       ADD_FAILURE() << "Xvfb did not report its display";
       kill(s.pid, SIGKILL);
       waitpid(s.pid, nullptr, 0);
       s.pid = -1;
       return;
     }
-    s.display = ":" + number.substr(0, number.find('\n'));
+    s.display = ":" + number;
     s.env = std::make_unique<ScopedEnv>("DISPLAY", s.display);
     s.missing.clear();
   }
