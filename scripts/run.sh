@@ -52,17 +52,19 @@ run_gui() {
 
   echo "== No X display: Orvane runs under an X server of its own, driven by the walk script"
   mkdir -p "$folder"
-  local xvfb_pid="" wm_pid=""
+  # The X server and the window manager end with the run, however it ends.
+  XVFB_PID=""
+  WM_PID=""
   # shellcheck disable=SC2317
   stop_desktop() {
-    if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    if [ -n "${WM_PID:-}" ]; then kill "$WM_PID" 2>/dev/null || true; fi
+    if [ -n "${XVFB_PID:-}" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
   }
   trap stop_desktop EXIT
   # Xvfb picks a free display and writes its number once it accepts clients.
   rm -f "$folder/display"
   Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$folder/display" >/dev/null 2>&1 &
-  xvfb_pid=$!
+  XVFB_PID=$!
   for _ in $(seq 300); do
     [ -s "$folder/display" ] && break
     sleep 0.1
@@ -70,7 +72,7 @@ run_gui() {
   export DISPLAY=":$(head -n1 "$folder/display")"
   unset NO_AT_BRIDGE
   openbox --sm-disable >/dev/null 2>&1 &
-  wm_pid=$!
+  WM_PID=$!
   for _ in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
     sleep 0.1
