@@ -58,6 +58,10 @@ PACKAGES=(
   # a window manager for the GUI tests (stay-on-top, placement, focus)
   openbox
   xsel
+  # the GUI walk (tests and the run command): a private D-Bus session bus,
+  # the accessibility bus and its Python bindings, through which the walk
+  # finds the program's controls by their accessible names
+  dbus at-spi2-core python3-pyatspi
   x11-xserver-utils
   # trash-list checks the trash; muparser checks the formula evaluator (tests only)
   trash-cli

@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# The main job. This builds the GUI program Orvane, the calibration
-# application library, the simulated instrument and the headless driver that
-# plays the GUI's side, then calibrates and profiles the simulated display
-# headless with them. The GUI opens the product's guide, but a calibration
-# walked through it is not tested yet, so the headless job is what runs, with
-# --headless or without it. Nothing else is built (the tests: scripts/test.sh;
-# the benchmarks: see the README).
+# The main job. By default it builds the GUI program Orvane, the calibration
+# application library, the simulated instrument and the GUI run's driver,
+# and starts Orvane on the simulated display in a private home under the
+# build folder: on the user's X display when DISPLAY names one that answers,
+# else under an X server of its own (Xvfb with openbox, a private session
+# bus and the accessibility bus), where the walk script calibrates the
+# display through the GUI as a user would and the run prints where the
+# screenshots, the profile and its figures went.
+# With --headless it builds the headless driver that plays the GUI's side
+# instead and calibrates and profiles the simulated display headless.
+# Nothing else is built (the tests: scripts/test.sh; the benchmarks: see the
+# README).
 # Usage: scripts/run.sh [--headless] [build-dir]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+HEADLESS=0
 if [ "${1:-}" = "--headless" ]; then
+  HEADLESS=1
   shift
 fi
 
@@ -21,6 +28,66 @@ BUILD_DIR=${1:-build}
 echo
 echo "== Configuring $BUILD_DIR (RelWithDebInfo)"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+# Orvane on the simulated display, through the GUI.
+run_gui() {
+  echo "== Building Orvane, the calibration library, the Virtual Device and the GUI run's driver"
+  cmake --build "$BUILD_DIR" -j "$(nproc)" --target Orvane OrvaneWalkRoad
+
+  echo
+  echo "Built:"
+  for deliverable in bin/Orvane Frameworks/PravikMonitorApp.so Frameworks/PlugIns/ZtVirtualDevice.so \
+    Resources/MonitorRGB.txt Resources/OrvAbout.jpg Resources/OrvVonrik.png Resources/ab256x256.jpg; do
+    echo "  $BUILD_DIR/stage/$deliverable"
+  done
+
+  local driver="$BUILD_DIR/tests/apps/OrvaneWalkRoad"
+  local folder="$BUILD_DIR/gui-run"
+  echo
+  if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+    echo "== Starting Orvane on display $DISPLAY (simulated display 0, a private home in $folder/home)"
+    "$driver" start "$folder"
+    return
+  fi
+
+  echo "== No X display: Orvane runs under an X server of its own, driven by the walk script"
+  mkdir -p "$folder"
+  # The X server and the window manager end with the run, however it ends.
+  XVFB_PID=""
+  WM_PID=""
+  # shellcheck disable=SC2317
+  stop_desktop() {
+    if [ -n "${WM_PID:-}" ]; then kill "$WM_PID" 2>/dev/null || true; fi
+    if [ -n "${XVFB_PID:-}" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+  }
+  trap stop_desktop EXIT
+  # Xvfb picks a free display and writes its number once it accepts clients.
+  rm -f "$folder/display"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$folder/display" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 300); do
+    [ -s "$folder/display" ] && break
+    sleep 0.1
+  done
+  export DISPLAY=":$(head -n1 "$folder/display")"
+  unset NO_AT_BRIDGE
+  openbox --sm-disable >/dev/null 2>&1 &
+  WM_PID=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.1
+  done
+  # A private session bus, which starts the accessibility bus on demand.
+  dbus-run-session -- "$driver" walk "$folder" scripts/orvane-walk.py
+}
+
+if [ "$HEADLESS" = 0 ]; then
+  run_gui
+  echo
+  echo "The headless calibration: bash scripts/run.sh --headless"
+  echo "Run the tests with: bash scripts/test.sh"
+  exit 0
+fi
 
 # The driver depends on the deliverables it loads, so this builds exactly
 # them, the core library they link and the driver.

@@ -414,6 +414,8 @@ void MCGuideSaveProfile::SetHWCalibrationInfo(ZtDataBase& db, ZtICCProfileMntr&)
 }
 
 void MCGuideSaveProfile::SetLightBox(double brightness) {
+  // The light box is optional: its absence is not an error to log.
+  const ZtErrorLogPause quiet;
   try {
     ZtApplication* application = ZtApplication::Instance();
     const int prototypeFix =

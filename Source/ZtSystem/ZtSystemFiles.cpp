@@ -127,6 +127,8 @@ bool ZtSystem::DirExists(const ZtFileSpec& spec) {
 bool ZtSystem::FileIsWritable(const ZtFileSpec& spec) {
   const bool existed = FileExists(spec);
   try {
+    // A probe: a place that cannot be written is an answer, not an error to log.
+    const ZtErrorLogPause quiet;
     ZtFile file(spec, kZtReadWriteAccess);
     file.Open(kZtReadWriteAccess);
     file.Close();

@@ -471,6 +471,23 @@ TEST_F(MCGuideSaveProfileTest, LightBoxFollowsTheWhiteLuminance) {
   EXPECT_TRUE(ZtGetProfileInfoDB(profile, nullptr).Exists("LightBoxBrightness"));
 }
 
+// The light box is optional: without one the step is skipped and leaves no
+// error in the log.
+TEST_F(MCGuideSaveProfileTest, WithoutALightBoxTheProfileIsMadeWithoutAnErrorInTheLog) {
+  ZtGlobalData::SetString("JustDeviceName", "ZtNoLightBoxHere");
+  TestGuide& guide = Open(MCGuideOrvane);
+  guide.calibration->whiteLuminance = 120;
+  ZtICCProfileMntr profile;
+  {
+    const zttest::ScopedDebugLevel level(0);
+    const zttest::DebugCapture log;
+    guide.page->MakeProfile(profile);
+    EXPECT_EQ(log.Text().find("Error"), std::string::npos) << log.Text();
+  }
+  ZtGlobalData::SetString("JustDeviceName", "ZtJustDevice");
+  EXPECT_TRUE(ZtGetProfileInfoDB(profile, nullptr).Exists("LightBoxBrightness"));
+}
+
 // The light box's simulator from its plug-in, behind a probe that reads the
 // card after the brightness is set: the step dims display 0's card and
 // leaves the calibration in it as it found it.

@@ -49,6 +49,14 @@ TEST_F(ZtSystemFilesTest, FileIsWritableLeavesNoFileBehind) {
   EXPECT_FALSE(ZtSystem::FileIsWritable(SpecOf(Path("missing/new.txt"))));
 }
 
+// A probe: a place that cannot be written is an answer, not an error in the log.
+TEST_F(ZtSystemFilesTest, FileIsWritableLogsNoErrorForAPlaceThatCannotBeWritten) {
+  const zttest::ScopedDebugLevel level(0);
+  const zttest::DebugCapture log;
+  EXPECT_FALSE(ZtSystem::FileIsWritable(SpecOf(Path("missing/new.txt"))));
+  EXPECT_EQ(log.Text(), "");
+}
+
 TEST_F(ZtSystemFilesTest, CopyFileCopiesLargeFilesWhole) {
   std::string bytes(250000, '\0');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);

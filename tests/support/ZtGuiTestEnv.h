@@ -77,7 +77,8 @@ class GuiEnvironment : public ::testing::Environment {
                       "Right = \n{\n  Rect = \"1920 0 1280 1024\"\n}\n");
     ZtGlobalData::SetBool("MonitorSimulation", true);
     ZtMonitorMgr::Instance()->Init();
-    if (!StartWindowManager()) {
+    g.wm = StartOpenbox();
+    if (g.wm <= 0) {
       g.missing = "openbox did not start";
       return;
     }
@@ -101,11 +102,7 @@ class GuiEnvironment : public ::testing::Environment {
       wxEntryCleanup();
     }
     ZtCommObject::SetCallFunctions(nullptr, nullptr);
-    if (g.wm > 0) {
-      kill(g.wm, SIGTERM);
-      waitpid(g.wm, nullptr, 0);
-      g.wm = -1;
-    }
+    StopProcess(g.wm);
     ZtGlobalData::SetBool("MonitorSimulation", false);
     g.home.reset();
   }
@@ -125,31 +122,6 @@ class GuiEnvironment : public ::testing::Environment {
                        const wxString& msg) {
     ADD_FAILURE() << "toolkit assertion " << cond.ToStdString() << " in " << func.ToStdString() << " ("
                   << file.ToStdString() << ":" << line << "): " << msg.ToStdString();
-  }
-
-  // openbox, ready once it has named itself on the root window.
-  static bool StartWindowManager() {
-    Gui& g = State();
-    std::vector<std::string> argv{"openbox", "--sm-disable"};
-    std::vector<char*> args;
-    for (std::string& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawnp(&g.wm, "openbox", &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      g.wm = -1;
-      return false;
-    }
-    for (int i = 0; i < 200; ++i) {
-      const ToolResult check = RunTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, std::string(), 10);
-      if (check.out.find("window id") != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
   }
 };
 

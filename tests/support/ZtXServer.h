@@ -6,7 +6,8 @@
 // through -displayfd), points DISPLAY at it for the whole program and stops
 // it at the end. Including this header registers the environment once per
 // program; test cases begin with ZT_REQUIRE_X_SERVER(), which skips them with
-// a clear message only when the Xvfb program is not installed.
+// a clear message only when the Xvfb program is not installed. Beside it, the
+// openbox window manager for the programs that need one (StartOpenbox).
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -28,6 +29,25 @@
 extern char** environ;
 
 namespace zttest {
+
+// The first line a started program writes to a pipe (a display number, a
+// bus address), without its line end; empty when none came within the time.
+inline std::string FirstLineFrom(int fd, int timeoutSeconds) {
+  std::string text;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  while (text.find('\n') == std::string::npos) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd ready{fd, POLLIN, 0};
+    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
+    char buffer[256];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  const size_t end = text.find('\n');
+  return end == std::string::npos ? std::string() : text.substr(0, end);
+}
 
 class XServer : public ::testing::Environment {
  public:
@@ -108,31 +128,65 @@ class XServer : public ::testing::Environment {
       ADD_FAILURE() << "Xvfb could not be started";
       return;
     }
-    std::string number;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (number.find('\n') == std::string::npos) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      pollfd fd{fds[0], POLLIN, 0};
-      if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0) break;
-      char buffer[32];
-      const ssize_t n = read(fds[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      number.append(buffer, static_cast<size_t>(n));
-    }
+    const std::string number = FirstLineFrom(fds[0], 30);
     close(fds[0]);
-    if (number.find('\n') == std::string::npos) {
+    if (number.empty()) {
       ADD_FAILURE() << "Xvfb did not report its display";
       kill(s.pid, SIGKILL);
       waitpid(s.pid, nullptr, 0);
       s.pid = -1;
       return;
     }
-    s.display = ":" + number.substr(0, number.find('\n'));
+    s.display = ":" + number;
     s.env = std::make_unique<ScopedEnv>("DISPLAY", s.display);
     s.missing.clear();
   }
 };
+
+// A program started with its output thrown away; its pid, or -1.
+inline pid_t SpawnQuiet(std::vector<std::string> argv) {
+  std::vector<char*> args;
+  for (std::string& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return spawned == 0 ? pid : -1;
+}
+
+// Ends a process the test started: SIGTERM, then SIGKILL after 5 s.
+inline void StopProcess(pid_t& pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (waitpid(pid, nullptr, WNOHANG) != pid) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  pid = -1;
+}
+
+// openbox on the current display, ready once it has named itself on the
+// root window; its pid, or -1 when it did not start.
+inline pid_t StartOpenbox() {
+  pid_t pid = SpawnQuiet({"openbox", "--sm-disable"});
+  if (pid <= 0) return -1;
+  for (int i = 0; i < 200; ++i) {
+    const ToolResult check = RunTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, std::string(), 10);
+    if (check.out.find("window id") != std::string::npos) return pid;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  StopProcess(pid);
+  return -1;
+}
 
 inline const bool kXServerRegistered = (::testing::AddGlobalTestEnvironment(new XServer()), true);
 

@@ -1,0 +1,626 @@
+#!/usr/bin/python3
+"""A calibration walked through Orvane as a user does it.
+
+Starts the program, waits for the guide window after the splash, picks
+"Software calibration on TFT displays" and the "Virtual Device" on the start
+page, sets 6500 K, gamma 2.2 and 100 cd/m2 in Advanced Mode, runs the
+calibration, saves the profile under a name, runs the profile test and saves
+its PDF report through the file chooser, then closes the window and waits
+for the program's end.
+
+Controls are found on the accessibility bus by their accessible names
+(pyatspi) and clicked and typed into with xdotool, as a user would. Every step
+has a time limit; a step that runs out ends the walk with status 1 and says
+which step it was. The guide window is captured (ImageMagick's import) after
+the splash, during the run and at its end.
+
+What the walk saw goes to <out>/walk.txt, one "key = value" line each:
+times in ms from the program's start ("splash_ms", "guide_ms"), the
+calibration's wall time ("run_ms"), the screenshots, the profile's name,
+the report's path, the alerts the library raised and the exit status.
+
+Other walks for the cases that must fail visibly: --stop-after S presses
+Stop S seconds into the run; --break-display FILE breaks the simulated
+display's model during the run, so that the instrument fails, and waits for
+the library's alert instead of the run's end; both then look at the Save
+Profile page and close the window. --correction NAME ticks the
+correction on the start page, picks NAME and closes the window.
+
+Run it with Debian's python3 (/usr/bin/python3, which has pyatspi), on an X
+display with a window manager, a D-Bus session bus and the accessibility bus.
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+
+class WalkError(Exception):
+    pass
+
+
+class Walk:
+    def __init__(self, args):
+        self.args = args
+        self.out = args.out
+        self.facts = []
+        self.proc = None
+        self.start = 0.0
+        self.frame = None
+        self.window = None
+        self.alerts = []
+        self.log = open(os.path.join(self.out, "walk-log.txt"), "w")
+
+    # --- bookkeeping -------------------------------------------------------
+
+    def note(self, key, value):
+        self.facts.append((key, value))
+        self.say("%s = %s" % (key, value))
+
+    def say(self, text):
+        stamp = "%8.0f ms  " % self.elapsed()
+        self.log.write(stamp + text + "\n")
+        self.log.flush()
+        print(stamp + text, flush=True)
+
+    def elapsed(self):
+        return (time.monotonic() - self.start) * 1000.0 if self.start else 0.0
+
+    def write_facts(self):
+        with open(os.path.join(self.out, "walk.txt"), "w") as f:
+            for key, value in self.facts:
+                f.write("%s = %s\n" % (key, value))
+
+    def until(self, what, check, timeout, interval=0.1):
+        """check() until it returns something true, at most timeout seconds."""
+        deadline = time.monotonic() + timeout
+        while True:
+            self.watch_alerts()
+            try:
+                value = check()
+            except (LookupError, RuntimeError, AttributeError):
+                value = None
+            if value:
+                return value
+            if self.proc and self.proc.poll() is not None:
+                raise WalkError("the program ended (status %d) while waiting for %s"
+                                % (self.proc.returncode, what))
+            if time.monotonic() > deadline:
+                raise WalkError("timed out after %g s waiting for %s" % (timeout, what))
+            time.sleep(interval)
+
+    # --- the X side ----------------------------------------------------------
+
+    def tool(self, argv, timeout=20):
+        done = subprocess.run(argv, capture_output=True, text=True, timeout=timeout)
+        if done.returncode != 0:
+            raise WalkError("%s failed: %s" % (" ".join(argv), done.stderr.strip()))
+        return done.stdout
+
+    def shown_windows(self):
+        """The program's managed top-level X windows on the screen."""
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid),
+                                "--name", ".*"], capture_output=True, text=True, timeout=10).stdout
+        windows = []
+        for wid in found.split():
+            state = subprocess.run(["xprop", "-id", wid, "WM_STATE"], capture_output=True,
+                                   text=True, timeout=10).stdout
+            if "Normal" in state:
+                windows.append(wid)
+        return windows
+
+    def click_at(self, x, y):
+        self.tool(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"])
+
+    def click(self, acc, what):
+        box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        if box.width <= 0 or box.height <= 0:
+            raise WalkError("%s has no place on the screen" % what)
+        self.say("click %s at %d,%d" % (what, box.x + box.width // 2, box.y + box.height // 2))
+        self.click_at(box.x + box.width // 2, box.y + box.height // 2)
+
+    def keys(self, *keys):
+        self.tool(["xdotool", "key", "--clearmodifiers"] + list(keys))
+
+    def type_text(self, text):
+        self.tool(["xdotool", "type", "--delay", "20", "--clearmodifiers", text])
+
+    def geometry(self, wid):
+        info = self.tool(["xwininfo", "-id", wid])
+        values = {}
+        for label in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
+            for line in info.splitlines():
+                if line.strip().startswith(label + ":"):
+                    values[label] = int(line.split(":")[1])
+        return (values["Absolute upper-left X"], values["Absolute upper-left Y"], values["Width"],
+                values["Height"])
+
+    def capture(self, name):
+        """The guide window (its client area) into <out>/<name>.png, with where it
+        lies and where the navigation buttons' markers lie, in its own pixels."""
+        path = os.path.join(self.out, name + ".png")
+        x, y, w, h = self.geometry(self.window)
+        self.tool(["import", "-window", self.window, path], timeout=30)
+        self.note("screenshot_" + name, path)
+        # The window manager's frame around it: left, right, top, bottom.
+        extents = self.tool(["xprop", "-id", self.window, "_NET_FRAME_EXTENTS"])
+        frame = extents.split("=")[1].replace(",", " ") if "=" in extents else "0 0 0 0"
+        self.note("geometry_" + name, "%d %d %d %d %s" % (x, y, w, h, " ".join(frame.split())))
+        info = self.info_label()
+        if info is not None:
+            b = info.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            self.note("infobox_" + name, "%d %d %d %d" % (b.x - x, b.y - y, b.width, b.height))
+        for column, label, button in self.nav_entries():
+            b = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            self.note("nav_" + name, "%s\t%s\t%d\t%d" % (column, " ".join(label.split()),
+                                                           b.x + b.width // 2 - x, b.y + b.height // 2 - y))
+        return path
+
+    def nav_entries(self):
+        """The navigation entries on the screen, column by column, top to bottom."""
+        left = self.frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        middle = left.x + left.width / 2
+        entries = []
+        for label in self.find_all(self.frame, pyatspi.ROLE_LABEL):
+            if not label.name or label.name in ("Profiling", "Tools"):
+                continue
+            try:
+                button = self.nav_button(label.name, label)
+            except WalkError:
+                continue
+            b = label.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            column = "Profiling" if b.x < middle else "Tools"
+            entries.append((column, b.y, label.name, button))
+        entries.sort(key=lambda e: (e[0] != "Profiling", e[1]))
+        return [(c, n, button) for c, _, n, button in entries]
+
+    # --- the accessibility side ---------------------------------------------
+
+    def application(self):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is None:
+                continue
+            try:
+                if app.get_process_id() == self.proc.pid:
+                    return app
+            except Exception:
+                continue
+        return None
+
+    @staticmethod
+    def states(acc):
+        return acc.getState()
+
+    @staticmethod
+    def showing(acc):
+        return acc.getState().contains(pyatspi.STATE_SHOWING)
+
+    @staticmethod
+    def sensitive(acc):
+        return acc.getState().contains(pyatspi.STATE_SENSITIVE)
+
+    def find_all(self, root, role, name=None, only_showing=True):
+        found = []
+
+        def visit(acc):
+            if acc is None:
+                return
+            try:
+                if only_showing and not self.showing(acc):
+                    return
+                if acc.getRole() == role and (name is None or acc.name == name):
+                    found.append(acc)
+                for i in range(acc.childCount):
+                    visit(acc.getChildAtIndex(i))
+            except Exception:
+                return
+
+        visit(root)
+        return found
+
+    def find(self, role, name, root=None, timeout=None):
+        what = "%s '%s'" % (getattr(role, "value_nick", role), name)
+
+        def one():
+            hits = self.find_all(root or self.frame, role, name)
+            return hits[0] if hits else None
+
+        return self.until(what, one, timeout or self.args.step_timeout)
+
+    def nav_button(self, label, text=None):
+        """The navigation button beside its label (Profiling left, Tools right)."""
+        if text is None:
+            text = self.find(pyatspi.ROLE_LABEL, label)
+        box = text.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        mid = box.y + box.height / 2
+        best = None
+        for button in self.find_all(text.parent, pyatspi.ROLE_PUSH_BUTTON):
+            if button.name or button.parent != text.parent:
+                continue
+            b = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            if abs(b.y + b.height / 2 - mid) > b.height / 2:
+                continue
+            if b.width < 30 or b.width > 80 or b.height < 30 or b.height > 80:
+                continue
+            gap = min(abs(b.x + b.width - box.x), abs(box.x + box.width - b.x))
+            if best is None or gap < best[0]:
+                best = (gap, button)
+        if best is None:
+            raise WalkError("no navigation button beside '%s'" % label)
+        return best[1]
+
+    def nav(self, label):
+        """The navigation button of an entry, or None."""
+        for text in self.find_all(self.frame, pyatspi.ROLE_LABEL, label):
+            try:
+                return self.nav_button(label, text)
+            except WalkError:
+                continue
+        return None
+
+    def go_to(self, label):
+        button = self.until("the navigation entry '%s' enabled" % label,
+                            lambda: self.nav(label) if self.sensitive(self.nav(label)) else None,
+                            self.args.step_timeout)
+        self.click(button, "navigation '%s'" % label)
+
+    def choose(self, combo_name, item, what):
+        """Opens a drop-down list by its shown value and picks an item."""
+        combo = self.find(pyatspi.ROLE_COMBO_BOX, combo_name)
+        if combo.name == item:
+            return
+        self.click(combo, what)
+        entry = self.until("'%s' in the list of %s" % (item, what),
+                           lambda: next((m for m in self.find_all(combo, pyatspi.ROLE_MENU_ITEM, item)), None),
+                           self.args.step_timeout)
+        self.click(entry, "'%s'" % item)
+        self.until("%s showing '%s'" % (what, item), lambda: combo.name == item, self.args.step_timeout)
+
+    def watch_alerts(self):
+        """Boxes the program shows: noted, and answered when the walk expects none."""
+        if not self.proc or self.frame is None:
+            return
+        app = self.application()
+        if app is None:
+            return
+        for i in range(app.childCount):
+            window = app.getChildAtIndex(i)
+            if window is None or window.getRole() not in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG):
+                continue
+            try:
+                if not self.showing(window):
+                    continue
+            except Exception:
+                continue
+            if window.name in ("Save Report", "Save", "Save File") or window.getRole() == pyatspi.ROLE_FILE_CHOOSER:
+                continue
+            texts = [l.name for l in self.find_all(window, pyatspi.ROLE_LABEL) if l.name]
+            text = " / ".join(texts)
+            self.alerts.append((window.name, text))
+            self.note("alert", "%s: %s" % (window.name, text))
+            # Answered as a user does, with its default button.
+            buttons = [b for b in self.find_all(window, pyatspi.ROLE_PUSH_BUTTON) if b.name]
+            if buttons:
+                self.click(buttons[-1], "'%s' of the box" % buttons[-1].name)
+            else:
+                self.keys("Return")
+            deadline = time.monotonic() + self.args.step_timeout
+            while time.monotonic() < deadline:
+                try:
+                    if not self.showing(window):
+                        break
+                except Exception:
+                    break
+                time.sleep(0.1)
+
+    # --- the walk -------------------------------------------------------------
+
+    def launch(self):
+        env = dict(os.environ)
+        env.pop("NO_AT_BRIDGE", None)
+        self.start = time.monotonic()
+        self.proc = subprocess.Popen([self.args.program], env=env,
+                                     stdout=open(os.path.join(self.out, "orvane-output.txt"), "w"),
+                                     stderr=subprocess.STDOUT)
+        self.note("pid", self.proc.pid)
+
+    def wait_for_guide(self):
+        splash = self.until("the splash", lambda: self.shown_windows(), self.args.step_timeout)
+        self.note("splash_ms", "%.0f" % self.elapsed())
+        self.note("splash_window", splash[0])
+
+        def guide():
+            app = self.application()
+            if app is None:
+                return None
+            for i in range(app.childCount):
+                window = app.getChildAtIndex(i)
+                if window is not None and window.getRole() == pyatspi.ROLE_FRAME and self.showing(window):
+                    if self.find_all(window, pyatspi.ROLE_LABEL, "Calibration"):
+                        return window
+            return None
+
+        self.frame = self.until("the guide window", guide, self.args.step_timeout)
+        shown = self.until("the guide window on the screen",
+                           lambda: [w for w in self.shown_windows() if w != splash[0] or len(self.shown_windows()) == 1],
+                           self.args.step_timeout)
+        self.window = shown[0]
+        self.note("guide_ms", "%.0f" % self.elapsed())
+        self.note("guide_window", self.window)
+        # Let the window manager finish placing it before it is captured.
+        time.sleep(0.5)
+        self.capture("after-splash")
+
+    def start_page(self):
+        self.go_to("Start")
+        method = self.find(pyatspi.ROLE_RADIO_BUTTON, "Software calibration on TFT displays")
+        self.until("the TFT method enabled", lambda: self.sensitive(method), self.args.step_timeout)
+        if not method.getState().contains(pyatspi.STATE_CHECKED):
+            self.click(method, "the TFT method")
+            self.until("the TFT method chosen", lambda: method.getState().contains(pyatspi.STATE_CHECKED),
+                       self.args.step_timeout)
+        devices = self.until("the device list",
+                             lambda: next((c for c in self.find_all(self.frame, pyatspi.ROLE_COMBO_BOX)
+                                           if self.find_all(c, pyatspi.ROLE_MENU_ITEM, "Virtual Device", False)),
+                                          None), self.args.step_timeout)
+        self.choose(devices.name, "Virtual Device", "the device list")
+        if self.args.correction:
+            box = self.find(pyatspi.ROLE_PANEL, "Correction for Wide-Gamut-Displays").parent
+            tick = next(c for c in self.find_all(box, pyatspi.ROLE_CHECK_BOX) if not c.name)
+            if not tick.getState().contains(pyatspi.STATE_CHECKED):
+                self.click(tick, "the correction's tick")
+            corrections = self.until(
+                "the correction list enabled",
+                lambda: next((c for c in self.find_all(box, pyatspi.ROLE_COMBO_BOX)
+                              if self.find_all(c, pyatspi.ROLE_MENU_ITEM, self.args.correction, False)
+                              and self.sensitive(c)), None), self.args.step_timeout)
+            self.choose(corrections.name, self.args.correction, "the correction list")
+            self.note("correction", self.args.correction)
+
+    def settings_page(self):
+        self.go_to("Settings")
+        mode = self.find(pyatspi.ROLE_TOGGLE_BUTTON, "Advanced Mode")
+        self.click(mode, "Advanced Mode")
+        predefined = self.find(pyatspi.ROLE_RADIO_BUTTON, "Predefined (K)")
+        if not predefined.getState().contains(pyatspi.STATE_CHECKED):
+            self.click(predefined, "Predefined (K)")
+        white = self.until("the white point list",
+                           lambda: next((c for c in self.find_all(self.frame, pyatspi.ROLE_COMBO_BOX)
+                                         if self.find_all(c, pyatspi.ROLE_MENU_ITEM, "6500", False)), None),
+                           self.args.step_timeout)
+        self.choose(white.name, "6500", "the white point list")
+        gamma = self.until("the gamma list",
+                           lambda: next((c for c in self.find_all(self.frame, pyatspi.ROLE_COMBO_BOX)
+                                         if self.find_all(c, pyatspi.ROLE_MENU_ITEM, "HDTV", False)), None),
+                           self.args.step_timeout)
+        self.choose(gamma.name, "2.2", "the gamma list")
+        absolute = self.find(pyatspi.ROLE_RADIO_BUTTON, "Absolute")
+        if not absolute.getState().contains(pyatspi.STATE_CHECKED):
+            self.click(absolute, "Absolute")
+        # The luminance field is the text field after "Absolute".
+        field = self.text_after(absolute)
+        self.click(field, "the luminance field")
+        self.keys("ctrl+a")
+        self.type_text("100")
+        self.keys("Tab")
+
+    def text_after(self, acc):
+        parent = acc.parent
+        index = acc.getIndexInParent()
+        for i in range(index + 1, parent.childCount):
+            child = parent.getChildAtIndex(i)
+            if child is not None and child.getRole() == pyatspi.ROLE_TEXT:
+                return child
+        raise WalkError("no text field after '%s'" % acc.name)
+
+    def calibration_page(self):
+        self.go_to("Calibration")
+        start = self.find(pyatspi.ROLE_PUSH_BUTTON, "Start")
+        page = start.parent
+        gauge = self.find(pyatspi.ROLE_PROGRESS_BAR, None, root=page)
+        pane = next(c for c in (page.getChildAtIndex(i) for i in range(page.childCount))
+                    if c is not None and c.getRole() == pyatspi.ROLE_PANEL and not c.name)
+        began = time.monotonic()
+        self.click(start, "Start")
+        if self.args.break_display:
+            self.until("the run to begin (the button reads 'Stop')", lambda: start.name != "Start",
+                       self.args.step_timeout)
+            time.sleep(self.args.break_after)
+            self.break_display(self.args.break_display)
+            self.until("the library's alert", lambda: self.alerts, self.args.step_timeout)
+            self.until("the button to read 'Start'", lambda: start.name == "Start", self.args.step_timeout)
+            self.note("info", self.info_text())
+            return
+        self.until("the run to begin (the button reads 'Stop')", lambda: start.name != "Start",
+                   self.args.step_timeout)
+        gauge_seen = [0.0]
+
+        def watch_gauge():
+            value = gauge.queryValue()
+            gauge_seen[0] = max(gauge_seen[0], value.currentValue)
+            return value
+
+        # The measurement pane during the run.
+        time.sleep(self.args.run_capture_delay)
+        if start.name != "Start":
+            window = self.geometry(self.window)
+            p = pane.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            self.capture("during-run")
+            self.note("pane", "%d %d %d %d" % (p.x - window[0], p.y - window[1], p.width, p.height))
+        if self.args.stop_after is not None:
+            time.sleep(max(0.0, self.args.stop_after - self.args.run_capture_delay))
+            self.click(start, "Stop")
+            self.until("the run to stop (the button reads 'Start')", lambda: start.name == "Start",
+                       self.args.step_timeout)
+            time.sleep(0.5)
+            self.note("info", self.info_text())
+            return
+
+        def finished():
+            watch_gauge()
+            return start.name == "Start" and self.sensitive(self.nav("Save Profile"))
+
+        self.until("the calibration to end (the button reads 'Start', Save Profile enabled)", finished,
+                   self.args.run_timeout, interval=0.1)
+        self.note("run_ms", "%.0f" % ((time.monotonic() - began) * 1000.0))
+        time.sleep(0.3)
+        value = watch_gauge()
+        self.note("gauge_range", "%g" % value.maximumValue)
+        self.note("gauge_highest", "%g" % gauge_seen[0])
+        self.note("gauge_end", "%g" % value.currentValue)
+        self.note("info", self.info_text())
+        self.capture("end-of-run")
+
+    def break_display(self, path):
+        """A negative noise in the simulated display's model: the instrument's
+        next reading fails."""
+        with open(path) as f:
+            text = f.read()
+        end = text.rindex("}")
+        with open(path, "w") as f:
+            f.write(text[:end] + "  Noise = -1\n" + text[end:])
+        self.say("the simulated display's model broken in " + path)
+
+    def info_label(self):
+        """The guide window's information field: the read-only text beside the
+        navigation entries (the pages' own texts lie deeper, in the book)."""
+        start = self.find(pyatspi.ROLE_LABEL, "Start")
+        for text in self.find_all(start.parent, pyatspi.ROLE_TEXT):
+            if text.getState().contains(pyatspi.STATE_EDITABLE):
+                continue
+            if text.parent.getRole() == pyatspi.ROLE_SCROLL_PANE and text.parent.parent == start.parent:
+                return text
+        return None
+
+    def info_text(self):
+        field = self.info_label()
+        return field.queryText().getText(0, -1).strip() if field is not None else ""
+
+    def save_page(self):
+        self.go_to("Save Profile")
+        name_box = self.find(pyatspi.ROLE_PANEL, "Profile Name")
+        field = self.until("the profile name field",
+                           lambda: next(iter(self.find_all(name_box.parent, pyatspi.ROLE_TEXT)), None),
+                           self.args.step_timeout)
+        save = self.find(pyatspi.ROLE_PUSH_BUTTON, "Save", root=name_box.parent)
+        time.sleep(0.3)
+        self.note("save_enabled", 1 if self.sensitive(save) else 0)
+        self.note("shown_profile_name", field.queryText().getText(0, -1))
+        if self.args.stop_after is not None or self.args.break_display:
+            return
+        self.click(field, "the profile name field")
+        self.keys("ctrl+a")
+        self.type_text(self.args.profile_name)
+        self.click(save, "Save")
+        self.until("the saved profile's name in the field",
+                   lambda: field.queryText().getText(0, -1) == self.args.profile_name + ".icc",
+                   self.args.step_timeout)
+        self.note("profile_name", self.args.profile_name)
+
+    def test_page(self):
+        self.go_to("Test Profile")
+        mode = self.find(pyatspi.ROLE_TOGGLE_BUTTON, "Test Profile")
+        self.click(mode, "the Test Profile mode")
+        panel = self.find(pyatspi.ROLE_PANEL, "Test Profile").parent
+        start = self.find(pyatspi.ROLE_PUSH_BUTTON, "Start", root=panel)
+        self.click(start, "the test's Start")
+        save = self.find(pyatspi.ROLE_PUSH_BUTTON, "Save", root=panel)
+        self.until("the test to end (its Save enabled)", lambda: self.sensitive(save) and start.name == "Start",
+                   self.args.run_timeout, interval=0.25)
+        self.click(save, "the report's Save")
+        self.save_through_chooser(self.args.report)
+
+    def save_through_chooser(self, path):
+        app = self.application()
+
+        def chooser():
+            for i in range(app.childCount):
+                window = app.getChildAtIndex(i)
+                if window is not None and window.getRole() in (pyatspi.ROLE_FILE_CHOOSER, pyatspi.ROLE_DIALOG) \
+                        and self.showing(window):
+                    return window
+            return None
+
+        dialog = self.until("the file chooser", chooser, self.args.step_timeout)
+        self.say("file chooser '%s'" % dialog.name)
+        time.sleep(0.3)
+        # The chooser's location field takes a full path.
+        self.keys("ctrl+a")
+        self.type_text(path)
+        time.sleep(0.2)
+        self.keys("Return")
+        self.until("the report %s" % path, lambda: os.path.exists(path) and os.path.getsize(path) > 0,
+                   self.args.step_timeout)
+        self.note("report", path)
+
+    def close(self):
+        self.say("closing the guide window")
+        self.tool(["wmctrl", "-i", "-c", self.window])
+        deadline = time.monotonic() + self.args.step_timeout
+        while self.proc.poll() is None and time.monotonic() < deadline:
+            self.watch_alerts()
+            time.sleep(0.1)
+        if self.proc.poll() is None:
+            raise WalkError("the program did not end within %g s of closing its window" % self.args.step_timeout)
+        self.note("exit_status", self.proc.returncode)
+
+    def run(self):
+        step = "start"
+        try:
+            steps = [("start", self.launch), ("guide", self.wait_for_guide), ("start page", self.start_page)]
+            if not self.args.correction:
+                steps += [("settings", self.settings_page), ("calibration", self.calibration_page),
+                          ("save profile", self.save_page)]
+                if self.args.stop_after is None and not self.args.break_display:
+                    steps.append(("test profile", self.test_page))
+            steps.append(("close", self.close))
+            for step, action in steps:
+                self.say("== " + step)
+                action()
+            self.note("walk", "passed")
+            return 0
+        except (WalkError, subprocess.TimeoutExpired, OSError) as e:
+            self.note("failed_step", step)
+            self.note("walk", "failed: %s" % e)
+            return 1
+        finally:
+            if self.proc and self.proc.poll() is None:
+                self.proc.kill()
+                self.proc.wait()
+            self.write_facts()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("program", help="the Orvane program (bin/Orvane of an application layout)")
+    parser.add_argument("--out", required=True, help="folder for walk.txt, the screenshots and the log")
+    parser.add_argument("--profile-name", default="Walk Profile")
+    parser.add_argument("--report", help="where the test's PDF report goes (default: <out>/report.pdf)")
+    parser.add_argument("--step-timeout", type=float, default=30, help="seconds per step")
+    parser.add_argument("--run-timeout", type=float, default=600, help="seconds for the calibration")
+    parser.add_argument("--run-capture-delay", type=float, default=1.5,
+                        help="seconds into the run for the capture of the measurement pane")
+    parser.add_argument("--stop-after", type=float, help="press Stop this many seconds into the run")
+    parser.add_argument("--break-display", metavar="FILE",
+                        help="the monitor simulation file whose model the walk breaks during the run, "
+                             "so that the instrument fails; the run ends with the library's alert")
+    parser.add_argument("--break-after", type=float, default=3,
+                        help="seconds into the run for --break-display")
+    parser.add_argument("--correction", help="tick the correction, pick this one and close")
+    args = parser.parse_args()
+    args.program = os.path.abspath(args.program)
+    os.makedirs(args.out, exist_ok=True)
+    args.out = os.path.abspath(args.out)
+    if not args.report:
+        args.report = os.path.join(args.out, "report.pdf")
+    return Walk(args).run()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

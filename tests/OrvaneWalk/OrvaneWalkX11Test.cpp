@@ -1,0 +1,521 @@
+// A calibration walked through the program Orvane with the real calibration
+// library and the Virtual Device (support/ZtOrvaneWalk.h): the walk script
+// (scripts/orvane-walk.py) finds the controls by their accessible names and
+// clicks and types as a user does, on this program's Xvfb with openbox, a
+// private session bus and the accessibility bus (support/ZtDesktopSession.h).
+//
+// The full walk runs once per program (the first test that needs it) and the
+// later tests check what it left: the profile and the report with outside
+// tools, the road's figures on the card it loaded, and the screenshots of
+// the guide window. Its screenshots, log and the diff images of failed
+// comparisons stay in the build's tests/OrvaneWalk folder.
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "ZtCharts/IT8FormatReader.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "ZtMath/ZtMatrix.h"
+#include "ZtSystem/ZtGamma.h"
+#include "support/ZtDesktopSession.h"
+#include "support/ZtFigures.h"
+#include "support/ZtOrvaneWalk.h"
+#include "support/ZtPdfTools.h"
+#include "support/ZtTestKit.h"
+
+namespace orvanewalk_test {
+
+namespace fs = std::filesystem;
+using zttest::OrvaneWalk;
+using zttest::WalkFacts;
+
+// The simulated display is display 0 of the X screen.
+const bool kScreen = (zttest::XServer::SetScreen("1920x1080x24"), true);
+
+constexpr const char* kProfileName = "Walked Profile";
+constexpr const char* kCopyright = "Copyright Zeltra. All rights reserved.";
+constexpr int kWalkSeconds = 900;
+
+// The program's layout and home in a temporary folder, this process pointed
+// at its home.
+struct Layout {
+  zttest::TempFolder root;
+  zttest::ScopedEnv env;
+  OrvaneWalk walk{root.Root(), ZT_ORVANE_PROGRAM, ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN};
+  Layout() { walk.Enter(env); }
+};
+
+// The walk's output folder in the build tree, emptied first.
+std::string OutputFolder(const std::string& name) {
+  const std::string folder = std::string(ZT_WALK_OUTPUT_DIR) + "/" + name;
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+// The full walk, once per program.
+struct FullWalk {
+  Layout layout;
+  std::string out = OutputFolder("walk");
+  zttest::ToolResult result;
+  WalkFacts facts;
+
+  FullWalk() {
+    layout.walk.Simulate();
+    result = layout.walk.Walk(ZT_WALK_SCRIPT, out, {"--profile-name", kProfileName}, kWalkSeconds);
+    facts = WalkFacts(out + "/walk.txt");
+  }
+  std::string Profile() const { return layout.walk.DataHome() + "/icc/" + kProfileName + ".icc"; }
+};
+
+const FullWalk& Walked() {
+  static const std::unique_ptr<FullWalk> walk = std::make_unique<FullWalk>();
+  return *walk;
+}
+
+// Skips without the tools the walk needs; fails when the walk did not pass.
+#define ZT_REQUIRE_WALK()                                                                               \
+  do {                                                                                                  \
+    ZT_REQUIRE_DESKTOP();                                                                               \
+    if (!fs::exists("/usr/bin/python3") || !zttest::HaveTool("import") || !zttest::HaveTool("wmctrl"))  \
+      ZT_SKIP_WITHOUT_TOOL() << "python3, ImageMagick or wmctrl is missing";                            \
+    if (zttest::RunTool({"/usr/bin/python3", "-c", "import pyatspi"}).exitCode != 0)                    \
+      ZT_SKIP_WITHOUT_TOOL() << "python3-pyatspi is not installed";                                     \
+    if (!fs::exists(zttest::MonitorAppRoad::kSRGB)) ZT_SKIP_WITHOUT_TOOL() << "colord-data is missing"; \
+  } while (0)
+
+// --- Pixels --------------------------------------------------------------------------------------
+
+struct Pixel {
+  int r = 0, g = 0, b = 0;
+  bool operator==(const Pixel& o) const { return r == o.r && g == o.g && b == o.b; }
+  bool operator<(const Pixel& o) const { return std::tie(r, g, b) < std::tie(o.r, o.g, o.b); }
+};
+
+// An image read through ImageMagick as 8-bit PPM.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::string bytes;
+  Pixel At(int x, int y) const {
+    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+    return {static_cast<unsigned char>(bytes[i]), static_cast<unsigned char>(bytes[i + 1]),
+            static_cast<unsigned char>(bytes[i + 2])};
+  }
+};
+
+Image ReadImage(const std::string& path) {
+  const zttest::ToolResult ppm = zttest::RunTool({"convert", path, "-depth", "8", "ppm:-"}, "", 60);
+  Image image;
+  int maxValue = 0;
+  int consumed = 0;
+  if (std::sscanf(ppm.out.c_str(), "P6 %d %d %d%n", &image.width, &image.height, &maxValue, &consumed) != 3)
+    return image;
+  image.bytes = ppm.out.substr(static_cast<size_t>(consumed) + 1);
+  if (image.bytes.size() < static_cast<size_t>(image.width) * image.height * 3)
+    image.width = image.height = 0;
+  return image;
+}
+
+// A picture's pixel as ImageMagick reads it ("srgba(r,g,b,1)" or "srgb(r,g,b)").
+Pixel PictureAt(const std::string& path, int x, int y) {
+  const std::string text =
+      zttest::RunTool({"convert", path, "-format",
+                       "%[fx:int(255*p{" + std::to_string(x) + "," + std::to_string(y) +
+                           "}.r)] %[fx:int(255*p{" + std::to_string(x) + "," + std::to_string(y) +
+                           "}.g)] %[fx:int(255*p{" + std::to_string(x) + "," + std::to_string(y) + "}.b)]",
+                       "info:"},
+                      "", 30)
+          .out;
+  Pixel p;
+  std::sscanf(text.c_str(), "%d %d %d", &p.r, &p.g, &p.b);
+  return p;
+}
+
+std::vector<int> Numbers(const std::string& text) {
+  std::vector<int> values;
+  std::istringstream in(text);
+  for (int v; in >> v;) values.push_back(v);
+  return values;
+}
+
+// --- The walk ------------------------------------------------------------------------------------
+
+TEST(OrvaneWalkTest, ACalibrationWalkedThroughTheGuiSavesTestsAndShutsDown) {
+  ZT_REQUIRE_WALK();
+  const FullWalk& w = Walked();
+  std::printf("%s", w.result.out.c_str());
+  ASSERT_FALSE(w.result.timedOut) << "the walk ran out of its " << kWalkSeconds << " s";
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << "step " << w.facts.Get("failed_step") << "; log in " << w.out;
+  EXPECT_EQ(w.result.exitCode, 0);
+  EXPECT_EQ(w.facts.Get("exit_status"), "0");
+  EXPECT_TRUE(w.facts.All("alert").empty()) << w.facts.Get("alert");
+  EXPECT_EQ(w.facts.Get("info"), "The calibration was successful.");
+  // The profile went into the user's folder, and the display's record names it.
+  ASSERT_TRUE(fs::exists(w.Profile())) << w.Profile();
+  const std::string record = zttest::ReadFile(w.layout.walk.ConfigHome() + "/ZtDisplayProfiles.txt");
+  EXPECT_NE(record.find(w.Profile()), std::string::npos) << record;
+  // The report was written where the file chooser was told and then opened.
+  const std::string report = w.facts.Get("report");
+  ASSERT_FALSE(report.empty());
+  EXPECT_EQ(w.layout.walk.Opened(), std::vector<std::string>{"file://" + report});
+  // The stored speed was the run's, and the targets the walk set were stored.
+  const std::string prefs = zttest::ReadFile(w.layout.walk.ConfigHome() + "/" + OrvaneWalk::kPreferences);
+  for (const char* key : {"Speed = 2", "Kelvin = 6500", "Gamma = 2200", "Luminance = 100"})
+    EXPECT_NE(prefs.find(key), std::string::npos) << key << " in " << prefs;
+  // A successful run logs no error.
+  const std::string log = zttest::ReadFile(w.layout.walk.DataHome() + "/Orvane3Log.txt");
+  EXPECT_EQ(log.find("Error:"), std::string::npos) << log;
+}
+
+// lcms2 and exiftool read the saved profile: its 'vcgt' is the card's table
+// the run left, its creator and copyright what the save panel sent.
+TEST(OrvaneWalkTest, TheSavedProfileHoldsTheCardsTableAndTheSavePanelsTexts) {
+  ZT_REQUIRE_WALK();
+  const FullWalk& w = Walked();
+  ASSERT_TRUE(fs::exists(w.Profile()));
+  cmsHPROFILE p = cmsOpenProfileFromFile(w.Profile().c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(cmsGetHeaderCreator(p), static_cast<cmsUInt32Number>(0x56727471));  // 'Vrtq'
+  char copyright[256] = {};
+  cmsGetProfileInfoASCII(p, cmsInfoCopyright, "en", "US", copyright, sizeof copyright);
+  EXPECT_STREQ(copyright, kCopyright);
+  const auto* vcgt = static_cast<cmsToneCurve**>(cmsReadTag(p, cmsSigVcgtTag));
+  ASSERT_NE(vcgt, nullptr);
+  ZtGamma* card = ZtGamma::New();
+  card->SetMonitorIndex(0);
+  card->Get();
+  double largest = 0;
+  for (int c = 0; c < 3; ++c) {
+    for (int i = 0; i < 256; ++i) {
+      const double table = cmsEvalToneCurveFloat(vcgt[c], static_cast<float>(i / 255.0));
+      largest = std::max(largest, std::fabs(table - card->GetValue(c, i) / 65535.0));
+    }
+  }
+  card->Delete();
+  cmsCloseProfile(p);
+  // The tag stores 16-bit entries, as the card does.
+  EXPECT_LT(largest, 2.0 / 65535) << "the profile's vcgt against the simulated card's table";
+
+  const zttest::ToolResult exif =
+      zttest::RunTool({"exiftool", "-s", "-ProfileCreator", "-ProfileCopyright", w.Profile()}, "", 60);
+  if (!exif.started) ZT_SKIP_WITHOUT_TOOL() << "exiftool is missing";
+  // exiftool knows no maker of that code: "Unknown (Vrtq)".
+  EXPECT_NE(exif.out.find("(Vrtq)"), std::string::npos) << exif.out;
+  EXPECT_NE(exif.out.find(std::string("ProfileCopyright                : ") + kCopyright), std::string::npos)
+      << exif.out;
+}
+
+TEST(OrvaneWalkTest, TheTestReportSavedThroughTheFileChooserIsASoundPdf) {
+  ZT_REQUIRE_WALK();
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf or poppler-utils is missing";
+  const FullWalk& w = Walked();
+  const std::string report = w.facts.Get("report");
+  ASSERT_TRUE(fs::exists(report)) << report;
+  const std::string pdf = zttest::ReadFile(report);
+  const zttest::ToolResult check = zttest::QpdfCheck(pdf);
+  EXPECT_EQ(check.exitCode, 0) << check.out;
+  EXPECT_NE(check.out.find("No syntax or stream encoding errors"), std::string::npos) << check.out;
+  const zttest::ToolResult info = zttest::PdfInfo(pdf);
+  EXPECT_EQ(info.exitCode, 0) << info.out;
+  EXPECT_NE(info.out.find("Pages:"), std::string::npos) << info.out;
+}
+
+// The road's figures on the card the walk left, held to the headless road
+// test's bounds on this display at speed 2.
+TEST(OrvaneWalkTest, TheGuiReachesTheHeadlessRoadsFigures) {
+  ZT_REQUIRE_WALK();
+  const FullWalk& w = Walked();
+  ASSERT_TRUE(fs::exists(w.Profile()));
+  using Road = zttest::MonitorAppRoad;
+  const Road::Figures f = w.layout.walk.Measure(w.Profile());
+  std::printf("The walk on the %s (speed %d, %s ms of calibration), targets: %s:\n",
+              Road::Name(OrvaneWalk::kDisplay), OrvaneWalk::kSpeed, w.facts.Get("run_ms").c_str(),
+              Road::TargetText().c_str());
+  for (size_t i = 0; i < f.grayDE.size(); ++i) {
+    std::printf("    gray %5.1f  dE2000 %.3f  Y %8.4f, target %8.4f cd/m2\n", Road::GrayLevels()[i],
+                f.grayDE[i], f.grayY[i], f.targetY[i]);
+  }
+  const zttest::RoadPeerFigures peer = Road::PeerFigures(OrvaneWalk::kDisplay)[0];
+  std::printf("  peer (quoted): %d readings, 17 grays dE2000 largest %.2f, mean %.2f\n", peer.readings,
+              peer.grayMax, peer.grayMean);
+  // What the headless road reaches on this display at speed 2 where it
+  // misses the peer (support/ZtMonitorAppRoad.h's test gives the causes).
+  zttest::FigureBeyondReach("17 grays, dE2000 largest, to the target curve", f.grayMax, peer.grayMax, 1.3);
+  zttest::FigureBeyondReach("17 grays, dE2000 mean, to the target curve", f.grayMean, peer.grayMean, 0.32);
+  zttest::Figure("white dE2000 to the target white", f.whiteDE, 0.3);
+  zttest::Figure("white luminance off 100 cd/m2, %", f.luminanceOff, 1.0);
+  zttest::Figure("profile against the display, dE2000 mean", f.profileMean, 0.15);
+  zttest::Figure("profile against the display, dE2000 largest", f.profileMax, 1.3);
+}
+
+// --- Screenshots -----------------------------------------------------------------------------------
+
+// The icon of each navigation entry (its marker is the icon's middle pixel).
+const std::map<std::string, std::string> kNavigationIcons = {
+    {"Start", "icon_00"},
+    {"Settings", "icon_01"},
+    {"Brightness / Contrast", "icon_03"},
+    {"Gamma", "icon_02"},
+    {"White-Point", "icon_04"},
+    {"Calibration", "icon_05"},
+    {"Finetuning", "icon_06"},
+    {"Save Profile", "icon_07"},
+    {"Test Profile", "icon_08"},
+    {"a*b*-Gamut", "icon_09"},
+    {"Select Profile", "icon_10"},
+    {"Colorspace Simulation", "icon_09"},
+    {"Edit Whitepoint", "icon_11"},
+    {"Spot Color / Color Differences", "icon_12"},
+    {"Lightbox", "icon_16"},
+};
+
+struct ShotCase {
+  const char* name;
+  std::vector<std::string> profiling;  // the navigation entries shown, top to bottom
+  std::vector<std::string> tools;
+};
+
+// Pixels that may differ from the reference beyond the fuzz: the text
+// cursor and anti-aliasing at a glyph's edge.
+constexpr const char* kFuzz = "10%";
+constexpr long kAllowedPixels = 400;
+
+TEST(OrvaneWalkTest, TheGuideWindowsScreenshotsShowItPlacedAndDrawn) {
+  ZT_REQUIRE_WALK();
+  const FullWalk& w = Walked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed");
+  const std::vector<std::string> tools = {
+      "Test Profile", "a*b*-Gamut", "Select Profile", "Edit Whitepoint", "Spot Color / Color Differences",
+      "Lightbox"};
+  const std::vector<ShotCase> cases = {
+      {"after-splash",
+       {"Start", "Settings", "White-Point", "Calibration", "Finetuning", "Save Profile"},
+       tools},
+      // The TFT method shows the gamma page's entry.
+      {"end-of-run",
+       {"Start", "Settings", "Gamma", "White-Point", "Calibration", "Finetuning", "Save Profile"},
+       tools},
+  };
+  const std::vector<int> pane = Numbers(w.facts.Get("pane"));
+  ASSERT_EQ(pane.size(), 4u);
+  for (const ShotCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string shot = w.facts.Get(std::string("screenshot_") + c.name);
+    std::printf("Screenshot %s: %s\n", c.name, shot.c_str());
+    const Image image = ReadImage(shot);
+    ASSERT_GT(image.width, 400);
+    const std::vector<int> g = Numbers(w.facts.Get(std::string("geometry_") + c.name));
+    ASSERT_EQ(g.size(), 8u);  // x y width height, then the frame's left right top bottom
+    EXPECT_EQ(image.width, g[2]);
+    EXPECT_EQ(image.height, g[3]);
+    // Placed on display 0 (1920 x 1080) as MoveToMonitor puts it: the frame
+    // centred vertically, the measurement pane horizontally. It places the
+    // window when the library creates it, before it is shown, from the size
+    // the window has then (measured: 1008 x 747, the pane's part 696 wide);
+    // shown with its menu and frame it is 988 x 818, so it lies 35 pixels
+    // low and its pane 16 pixels left of the middle.
+    EXPECT_GE(g[0] - g[4], 0);
+    EXPECT_LE(g[0] + g[2] + g[5], 1920);
+    EXPECT_LE(g[1] + g[3] + g[7], 1080);
+    EXPECT_NEAR((g[1] - g[6]) + (g[3] + g[6] + g[7]) / 2.0, 540, 40);
+    EXPECT_NEAR(g[0] + pane[0] + pane[2] / 2.0, 960, 20);
+
+    // The background is the window's most common colour.
+    std::map<Pixel, long> counts;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) ++counts[image.At(x, y)];
+    const auto common = std::max_element(counts.begin(), counts.end(),
+                                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    EXPECT_EQ(common->first, (Pixel{240, 240, 240}));
+    EXPECT_GT(common->second, static_cast<long>(image.width) * image.height / 3);
+    // Not a trivial picture: many colours (icons, text, the logo).
+    EXPECT_GT(counts.size(), 200u);
+
+    // The navigation entries in column order, each marker in its icon's colour.
+    std::vector<std::string> profiling, toolColumn;
+    for (const std::string& entry : w.facts.All(std::string("nav_") + c.name)) {
+      std::vector<std::string> parts;
+      for (size_t start = 0;;) {
+        const size_t tab = entry.find('\t', start);
+        parts.push_back(entry.substr(start, tab - start));
+        if (tab == std::string::npos) break;
+        start = tab + 1;
+      }
+      ASSERT_EQ(parts.size(), 4u) << entry;
+      (parts[0] == "Profiling" ? profiling : toolColumn).push_back(parts[1]);
+      const auto icon = kNavigationIcons.find(parts[1]);
+      ASSERT_NE(icon, kNavigationIcons.end()) << parts[1];
+      const Pixel expected =
+          PictureAt(std::string(ZT_ORVANE_LAYOUTS_DIR) + "/" + icon->second + ".png", 21, 21);
+      const Pixel seen = image.At(std::stoi(parts[2]), std::stoi(parts[3]));
+      EXPECT_EQ(seen, expected) << parts[1] << ": " << seen.r << " " << seen.g << " " << seen.b;
+    }
+    EXPECT_EQ(profiling, c.profiling);
+    EXPECT_EQ(toolColumn, c.tools);
+
+    // Text in the information field: dark pixels inside its box.
+    const std::vector<int> info = Numbers(w.facts.Get(std::string("infobox_") + c.name));
+    ASSERT_EQ(info.size(), 4u);
+    long dark = 0;
+    for (int y = info[1]; y < info[1] + info[3] && y < image.height; ++y)
+      for (int x = info[0]; x < info[0] + info[2] && x < image.width; ++x) {
+        const Pixel p = image.At(x, y);
+        if (p.r + p.g + p.b < 300) ++dark;
+      }
+    EXPECT_GT(dark, 30) << "no text in the information field";
+
+    // The whole window against its reference screenshot.
+    const std::string reference = std::string(ZT_WALK_REFERENCE_DIR) + "/" + c.name + ".png";
+    const std::string diff = w.out + "/" + c.name + "-diff.png";
+    ASSERT_TRUE(fs::exists(reference)) << "no reference " << reference;
+    const zttest::ToolResult compared =
+        zttest::RunTool({"sh", "-c", "compare -metric AE -fuzz \"$1\" \"$2\" \"$3\" \"$4\" 2>&1", "sh", kFuzz,
+                         reference, shot, diff},
+                        "", 120);
+    const long differing = std::atol(compared.out.c_str());
+    std::printf("  %s: %ld pixels beyond a fuzz of %s from the reference (at most %ld)\n", c.name, differing,
+                kFuzz, kAllowedPixels);
+    EXPECT_NE(compared.exitCode, 2) << compared.out;
+    EXPECT_LE(differing, kAllowedPixels) << "the difference image is " << diff;
+    if (differing <= kAllowedPixels && compared.exitCode != 2) fs::remove(diff);
+  }
+}
+
+// During the run the measurement pane shows one colour, a patch of the run;
+// at the end the library has put the gauge back to 0 after filling it.
+TEST(OrvaneWalkTest, DuringTheRunThePaneShowsAPatchAndTheGaugeRuns) {
+  ZT_REQUIRE_WALK();
+  const FullWalk& w = Walked();
+  const std::string shot = w.facts.Get("screenshot_during-run");
+  ASSERT_FALSE(shot.empty()) << "no capture during the run";
+  const Image image = ReadImage(shot);
+  const std::vector<int> pane = Numbers(w.facts.Get("pane"));
+  ASSERT_EQ(pane.size(), 4u);
+  // Inside the pane's frame.
+  std::set<Pixel> colours;
+  for (int y = pane[1] + 6; y < pane[1] + pane[3] - 6; ++y)
+    for (int x = pane[0] + 6; x < pane[0] + pane[2] - 6; ++x) colours.insert(image.At(x, y));
+  ASSERT_EQ(colours.size(), 1u) << "the pane is not one colour";
+  const Pixel shown = *colours.begin();
+  ZtMatrix patches;
+  IT8Format2MatrixReader reader(patches, ZtSpace::RGB, nullptr);
+  reader.ReadFromFile(ZtFileSpec(ZtString(w.layout.walk.Road().Patches().c_str())));
+  bool found = false;
+  for (int i = 0; i < patches.Width() && !found; ++i) {
+    const ZtVector rgb = patches.GetColVector(i);
+    found = Pixel{static_cast<int>(std::lround(rgb[0])), static_cast<int>(std::lround(rgb[1])),
+                  static_cast<int>(std::lround(rgb[2]))} == shown;
+  }
+  EXPECT_TRUE(found) << shown.r << " " << shown.g << " " << shown.b << " is no patch of "
+                     << w.layout.walk.Road().Patches();
+
+  // The gauge as the accessibility bus reports it (a fraction of 1): full
+  // at the run's last step, then emptied by the library's stop.
+  std::printf("gauge: range %s, highest seen %s, at the end %s\n", w.facts.Get("gauge_range").c_str(),
+              w.facts.Get("gauge_highest").c_str(), w.facts.Get("gauge_end").c_str());
+  EXPECT_EQ(w.facts.Number("gauge_highest"), w.facts.Number("gauge_range"));
+  EXPECT_EQ(w.facts.Number("gauge_end"), 0);
+}
+
+// --- What must fail visibly ---------------------------------------------------------------------
+
+// The profiles a save left in a folder: all but the display's own default
+// profile ("Display-<id>.icc"), which the platform layer writes when the
+// stopped run puts the display's profile back and the display has none.
+std::vector<std::string> SavedProfilesIn(const std::string& folder) {
+  std::vector<std::string> found;
+  if (!fs::exists(folder)) return found;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string().rfind("Display-", 0) != 0) found.push_back(entry.path().string());
+  }
+  return found;
+}
+
+// In a short walk's options: the monitor simulation file of its home.
+constexpr const char* kSimulationFile = "{simulation}";
+
+// A shorter walk in a layout and home of its own.
+struct ShortWalk {
+  Layout layout;
+  std::string out;
+  zttest::ToolResult result;
+  WalkFacts facts;
+  ShortWalk(const std::string& name, const std::string& displayKeys, std::vector<std::string> options)
+      : out(OutputFolder(name)) {
+    layout.walk.Simulate(displayKeys);
+    for (std::string& option : options) {
+      if (option == kSimulationFile) option = layout.walk.DataHome() + "/Zeltra/MonitorSimulation.txt";
+    }
+    result = layout.walk.Walk(ZT_WALK_SCRIPT, out, options, 300);
+    facts = WalkFacts(out + "/walk.txt");
+  }
+};
+
+TEST(OrvaneWalkTest, WithoutAnXDisplayTheProgramSaysSoAndFails) {
+  Layout layout;
+  layout.env.Unset("DISPLAY");
+  layout.env.Unset("WAYLAND_DISPLAY");
+  const zttest::ToolResult run =
+      zttest::RunTool({"sh", "-c", "\"$1\" 2>&1", "sh", layout.walk.Program()}, "", 60);
+  ASSERT_TRUE(run.started);
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_NE(run.out.find("DISPLAY"), std::string::npos) << run.out;
+}
+
+TEST(OrvaneWalkTest, ARunStoppedMidwayLeavesSavingDisabled) {
+  ZT_REQUIRE_WALK();
+  const ShortWalk w("stopped", "", {"--stop-after", "4"});
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.result.out;
+  EXPECT_EQ(w.facts.Get("info"), "Calibration stopped.");
+  EXPECT_EQ(w.facts.Get("save_enabled"), "0");
+  EXPECT_EQ(w.facts.Get("shown_profile_name"), "No profile created!");
+  EXPECT_EQ(w.facts.Get("exit_status"), "0");
+  EXPECT_EQ(SavedProfilesIn(w.layout.walk.DataHome() + "/icc"), std::vector<std::string>{});
+}
+
+// The Virtual Device's display model broken during the run: its next
+// reading fails, the library's alert reaches the user, the run stops and
+// nothing can be saved.
+TEST(OrvaneWalkTest, AFailingInstrumentReachesTheUserAsTheLibrarysAlert) {
+  ZT_REQUIRE_WALK();
+  const ShortWalk w("failing-instrument", "", {"--break-display", kSimulationFile, "--break-after", "3"});
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.result.out;
+  const std::vector<std::string> alerts = w.facts.All("alert");
+  // One box with the error's name and detail (its accessible name is the
+  // toolkit's "Warning"), not the information box of a missing instrument.
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_NE(alerts[0].find("(FormatErr, "), std::string::npos) << alerts[0];
+  EXPECT_NE(alerts[0].find("Noise"), std::string::npos) << alerts[0];
+  EXPECT_EQ(alerts[0].find("No Measuring Device found!"), std::string::npos) << alerts[0];
+  EXPECT_EQ(w.facts.Get("info"), "Calibration stopped.");
+  EXPECT_EQ(w.facts.Get("save_enabled"), "0");
+  EXPECT_EQ(w.facts.Get("exit_status"), "0");
+  EXPECT_EQ(SavedProfilesIn(w.layout.walk.DataHome() + "/icc"), std::vector<std::string>{});
+}
+
+// A correction chosen on the start panel reaches the device manager, which
+// keeps it in the preferences at the end.
+TEST(OrvaneWalkTest, ACorrectionChosenOnTheStartPanelReachesTheDeviceManager) {
+  ZT_REQUIRE_WALK();
+  const ShortWalk w("correction", "", {"--correction", "Wide Gamut LED"});
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.result.out;
+  const std::string prefs = zttest::ReadFile(w.layout.walk.ConfigHome() + "/" + OrvaneWalk::kPreferences);
+  const size_t manager = prefs.find("MeasureDeviceMgr");
+  ASSERT_NE(manager, std::string::npos) << prefs;
+  EXPECT_NE(prefs.find("CorrectionName = \"Wide Gamut LED\"", manager), std::string::npos) << prefs;
+}
+
+}  // namespace orvanewalk_test

@@ -1,0 +1,114 @@
+// The main job's GUI run (scripts/run.sh): Orvane, the calibration library
+// and the Virtual Device laid out under a folder with a private home there,
+// on the sRGB display at 120 cd/m² of the monitor simulation, "MonitorSimulation"
+// on, the display's stored speed 2 (support/ZtOrvaneWalk.h).
+//   OrvaneWalkRoad start <folder>            starts Orvane for the user
+//   OrvaneWalkRoad walk <folder> <script>    runs the walk script, then prints
+//                                            where the screenshots, the profile
+//                                            and the report went, and the figures
+// Both run on the current X display; the walk needs a window manager, a
+// session bus and the accessibility bus there.
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/ZtOrvaneWalk.h"
+
+extern char** environ;
+
+namespace {
+
+using Road = zttest::MonitorAppRoad;
+
+int Spawn(std::vector<std::string> argv) {
+  std::vector<char*> args;
+  for (std::string& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) {
+    std::fprintf(stderr, "cannot start %s\n", args[0]);
+    return 127;
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int Walk(const zttest::OrvaneWalk& layout, const std::string& folder, const std::string& script) {
+  const std::string out = folder + "/walk";
+  const std::string name = "Simulated display";
+  std::printf(
+      "Walking a calibration through Orvane on simulated display 0 (%s): 6500 K, gamma 2.2, "
+      "100 cd/m2, speed %d ...\n",
+      Road::Name(zttest::OrvaneWalk::kDisplay), zttest::OrvaneWalk::kSpeed);
+  std::fflush(stdout);
+  const int status =
+      Spawn({"/usr/bin/python3", script, layout.Program(), "--out", out, "--profile-name", name});
+  const zttest::WalkFacts facts(out + "/walk.txt");
+  std::printf("\nScreenshots of the guide window:\n");
+  for (const char* shot : {"after-splash", "during-run", "end-of-run"}) {
+    const std::string path = facts.Get(std::string("screenshot_") + shot);
+    if (!path.empty()) std::printf("  %s\n", path.c_str());
+  }
+  std::printf("The walk's log: %s/walk-log.txt\n", out.c_str());
+  if (status != 0 || facts.Get("walk") != "passed") {
+    std::printf("The walk did not pass: %s\n", facts.Get("walk").c_str());
+    return 1;
+  }
+  const std::string profile = layout.DataHome() + "/icc/" + name + ".icc";
+  std::printf("Profile written and assigned to display 0:\n  %s\n", profile.c_str());
+  std::printf("Profile test report:\n  %s\n", facts.Get("report").c_str());
+  std::printf("Times: splash after %s ms, guide window after %s ms, calibration %s ms\n",
+              facts.Get("splash_ms").c_str(), facts.Get("guide_ms").c_str(), facts.Get("run_ms").c_str());
+  const Road::Figures f = layout.Measure(profile);
+  std::printf("Figures (targets: %s;\n         dE2000 by lcms2, Lab relative to the target white):\n",
+              Road::TargetText().c_str());
+  std::printf("  %-68s %.3f / %.3f\n", "17 grays to the target curve, dE2000 largest / mean", f.grayMax,
+              f.grayMean);
+  std::printf("  %-68s %.3f\n", "white to the target white, dE2000", f.whiteDE);
+  std::printf("  %-68s %.2f cd/m2\n", "white luminance", f.whiteY);
+  std::printf("  %-68s %.3f / %.3f\n", "profile against the display on MonitorRGB.txt, dE2000 mean / largest",
+              f.profileMean, f.profileMax);
+  std::printf("A peer calibrator on the same display (quoted, not run):\n");
+  for (const zttest::RoadPeerFigures& p : Road::PeerFigures(zttest::OrvaneWalk::kDisplay)) {
+    std::printf("  %4d readings: 17 grays dE2000 largest / mean %.2f / %.2f\n", p.readings, p.grayMax,
+                p.grayMean);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 2 ? argv[1] : "";
+  if ((mode != "start" && mode != "walk") || (mode == "walk" && argc < 4)) {
+    std::fprintf(stderr, "usage: %s start <folder> | walk <folder> <walk script>\n", argv[0]);
+    return 2;
+  }
+  if (!std::filesystem::exists(Road::kSRGB)) {
+    std::fprintf(stderr, "%s is missing (Debian package colord-data)\n", Road::kSRGB);
+    return 1;
+  }
+  const std::string folder = std::filesystem::absolute(argv[2]).string();
+  std::filesystem::remove_all(folder + "/home");
+  std::filesystem::remove_all(folder + "/walk");
+  const zttest::OrvaneWalk layout(folder, ZT_ORVANE_PROGRAM, ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
+  zttest::ScopedEnv env;
+  layout.Enter(env);
+  layout.Simulate();
+  if (mode == "walk") return Walk(layout, folder, std::filesystem::absolute(argv[3]).string());
+  std::printf("Starting %s (home %s)\n", layout.Program().c_str(), layout.Home().c_str());
+  std::fflush(stdout);
+  const std::string program = layout.Program();
+  char* const args[] = {const_cast<char*>(program.c_str()), nullptr};
+  execv(program.c_str(), args);
+  std::fprintf(stderr, "cannot start %s\n", program.c_str());
+  return 127;
+}

@@ -1,0 +1,123 @@
+#ifndef TESTS_SUPPORT_ZTDESKTOPSESSION_H
+#define TESTS_SUPPORT_ZTDESKTOPSESSION_H
+
+// A desktop for a program that a test drives as a user does, once per test
+// program: the program's Xvfb (support/ZtXServer.h) with the openbox window
+// manager, a private D-Bus session bus (dbus-daemon --session) and through it
+// the accessibility bus (at-spi2-core's launcher, started by the session bus
+// on the first request), so that an outside script finds the program's
+// controls by their accessible names. DBUS_SESSION_BUS_ADDRESS points at the
+// private bus for the whole program and NO_AT_BRIDGE is unset, so GTK
+// programs started from the test publish their controls.
+//
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/ZtTestKit.h"
+#include "support/ZtXServer.h"
+
+namespace zttest {
+
+class DesktopSession : public ::testing::Environment {
+ public:
+  // Why the desktop is missing: empty while it runs.
+  static const std::string& Missing() { return State().missing; }
+
+  void SetUp() override {
+    Desktop& d = State();
+    for (const char* tool : {"openbox", "xprop", "xdotool", "xwininfo", "dbus-daemon"}) {
+      if (!HaveTool(tool)) {
+        d.missing = std::string(tool) + " is not installed (scripts/install-deps.sh installs it)";
+        return;
+      }
+    }
+    if (XServer::Display().empty()) {
+      d.missing = "no X server: " + XServer::Missing();
+      return;
+    }
+    d.wm = StartOpenbox();
+    if (d.wm <= 0) {
+      d.missing = "openbox did not start";
+      return;
+    }
+    const std::string address = StartBus();
+    if (address.empty()) {
+      d.missing = "dbus-daemon did not start a session bus";
+      return;
+    }
+    d.env = std::make_unique<ScopedEnv>("DBUS_SESSION_BUS_ADDRESS", address);
+    d.env->Unset("NO_AT_BRIDGE");
+    d.missing.clear();
+  }
+
+  void TearDown() override {
+    Desktop& d = State();
+    StopProcess(d.bus);
+    StopProcess(d.wm);
+    d.env.reset();
+  }
+
+ private:
+  struct Desktop {
+    std::string missing = "the desktop session has not started";
+    pid_t wm = -1;
+    pid_t bus = -1;
+    std::unique_ptr<ScopedEnv> env;
+  };
+  static Desktop& State() {
+    static Desktop desktop;
+    return desktop;
+  }
+
+  // dbus-daemon in the foreground, writing its address to descriptor 3 once
+  // it listens; the address, or empty.
+  static std::string StartBus() {
+    Desktop& d = State();
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return std::string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    // The bus and the services it starts (the accessibility bus) log to standard error.
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> argv{"dbus-daemon", "--session", "--nofork", "--print-address=3"};
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    const int spawned = posix_spawnp(&d.bus, "dbus-daemon", &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0) {
+      close(fds[0]);
+      d.bus = -1;
+      return std::string();
+    }
+    const std::string address = FirstLineFrom(fds[0], 20);
+    close(fds[0]);
+    if (address.empty()) StopProcess(d.bus);
+    return address;
+  }
+};
+
+inline const bool kDesktopSessionRegistered =
+    (::testing::AddGlobalTestEnvironment(new DesktopSession()), true);
+
+}  // namespace zttest
+
+// Skips the test (fails it in CI) when the desktop is missing.
+#define ZT_REQUIRE_DESKTOP()                                                                   \
+  do {                                                                                         \
+    if (!::zttest::DesktopSession::Missing().empty()) {                                        \
+      ZT_SKIP_WITHOUT_TOOL() << "no desktop session: " << ::zttest::DesktopSession::Missing(); \
+    }                                                                                          \
+  } while (0)
+
+#endif
