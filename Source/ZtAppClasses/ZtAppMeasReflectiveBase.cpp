@@ -1,5 +1,8 @@
 #include "ZtAppClasses/ZtAppMeasReflectiveBase.h"
 
+#include <cstdlib>
+#include <vector>
+
 #include "ZtAppClasses/ZtApplication.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCharts/ZtColorTools.h"
@@ -15,7 +18,12 @@
 
 namespace {
 
-constexpr int kAlertSound = 0;
+// String-table ids of the instrument messages.
+constexpr long kWhiteReferenceTextId = 87;
+constexpr long kCalibratedTextId = 204;
+constexpr long kConnectedTextId = 34;
+constexpr long kCalibrationFailedTextId = 410;
+constexpr long kNoDeviceTextId = 8;
 constexpr int kSystemSound = 1;
 constexpr int kDefaultScanMode = kMeasureModeScanRow;
 constexpr long kBadStripWaitMs = 1000;
@@ -160,6 +168,66 @@ ZtVector ZtAppMeasReflectiveBase::TargetOf(int index) const {
   ZtVector target = mColors.GetColVector(index);
   target.SetType(mColors.GetType());
   return target;
+}
+
+// --- Instrument ----------------------------------------------------------------------------
+
+ZtString ZtAppMeasReflectiveBase::AskDevice(const char* key, const ZtString& argument, long room) {
+  std::vector<char> answer(static_cast<size_t>(room > 0 ? room : 1), '\0');
+  mDevice->ReadWrite(key, argument.c_str(), answer.data(), static_cast<long>(answer.size()));
+  answer.back() = '\0';
+  return ZtString(answer.data());
+}
+
+long ZtAppMeasReflectiveBase::AskDeviceNumber(const char* key, const ZtString& argument, long room) {
+  return std::atol(AskDevice(key, argument, room).c_str());
+}
+
+void ZtAppMeasReflectiveBase::OfferScanModes(std::initializer_list<ReflectiveScanModes> modes) {
+  SendUI(ZtEnableControl, ZtMeasureWinMode, ZtString(), true, -1);
+  for (const ReflectiveScanModes mode : modes) SendUI(ZtEnableControl, ZtMeasureWinMode, GetModeName(mode), true, mode);
+}
+
+ZtMatrix ZtAppMeasReflectiveBase::ReadScan(int limit) {
+  ZtMatrix scan;
+  for (;;) {
+    ZtVector value;
+    mDevice->GetData(value);
+    if (value.GetDim() == 0) return scan;
+    if (scan.Width() >= limit) ZT_THROW_MSG(ZtErr::IllegalMeasurementData, "The scan does not end");
+    if (scan.Width() == 0) scan = ZtMatrix(value.GetDim(), 0, value.GetType());
+    scan.SetSize(scan.Height(), scan.Width() + 1);
+    scan.SetColVector(scan.Width() - 1, value);
+  }
+}
+
+ZtMeasDevice* ZtAppMeasReflectiveBase::OpenCalibratedInstrument(const char* defaultName, bool scanning) {
+  if (mDevice) return mDevice;
+  try {
+    ZtMeasDeviceMgr* manager = ZtMeasDeviceMgr::Instance();
+    manager->SetDevice(mDeviceName.isEmpty() ? ZtString(defaultName) : mDeviceName);
+    manager->SetMode(ZtMeasDevice::kSingleReflectance);
+    mDevice = manager->OpenDevice(true);
+    if (!mDevice) return nullptr;
+    if (scanning) mDevice->SetMode(ZtMeasDevice::kScanReflectance);
+    if (AskDevice("NeedsWhiteCalibration", ZtString(), 100) == "1" && !(AskDevice("Calibrated", ZtString(), 100) == "1")) {
+      SendUI(ZtInfoBox, kWhiteReferenceTextId, "Please place the device on the white reference.");
+      mDevice->WhiteCalibration();
+      SendUI(ZtInfoBox, kCalibratedTextId, "Calibration was successful!");
+    }
+    SetMode(mScanMode);
+    SendUI(ZtInfoBox, kConnectedTextId, "Measuring device connected!");
+    UpdateScanModes();
+  } catch (const ZtError& e) {
+    Stop();
+    if (e.GetErr() == ZtErr::CalibrationFailed) {
+      SendUI(ZtAlertBox, kCalibrationFailedTextId, "Calibration failed!", false, ZtErr::CalibrationFailed);
+    } else {
+      SendUI(ZtAlertBox, kNoDeviceTextId, "No Measuring Device found!", false);
+    }
+    throw;
+  }
+  return mDevice;
 }
 
 // --- Modes ---------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 #ifndef ZTAPPCLASSES_ZTAPPMEASREFLECTIVEBASE_H
 #define ZTAPPCLASSES_ZTAPPMEASREFLECTIVEBASE_H
 
+#include <initializer_list>
+
 #include "ZtAppClasses/ZtAppColorFrame.h"
 #include "ZtAppClasses/ZtAppMeasWindowBase.h"
 #include "ZtData/ZtArray.h"
@@ -117,6 +119,21 @@ class ZtAppMeasReflectiveBase : public ZtAppMeasWindowBase {
   ZtAppColorFrame& GetColorFrame() { return mFrame; }
 
  protected:
+  // The open device's answer to a command (room bytes at most).
+  ZtString AskDevice(const char* key, const ZtString& argument, long room);
+  // The answer read as a number.
+  long AskDeviceNumber(const char* key, const ZtString& argument, long room);
+  // Clears the GUI's list of scan modes, then offers these.
+  void OfferScanModes(std::initializer_list<ReflectiveScanModes> modes);
+  // The values of a started scan: GetData until it answers empty. An
+  // instrument that never does is given up after limit values
+  // ("ZtIllegalMeasurementData").
+  ZtMatrix ReadScan(int limit);
+  // Opens the named instrument (the window's device name when it has one)
+  // through the device manager for reflectance, scanning when asked,
+  // white-calibrates it when it needs that, and announces it. Errors stop
+  // the run, tell the user and are passed on.
+  ZtMeasDevice* OpenCalibratedInstrument(const char* defaultName, bool scanning);
   // The key of the stored scan mode.
   ZtString ScanModeKey() const;
   // A status template with its arguments as 3004 (delivered as 4602).
