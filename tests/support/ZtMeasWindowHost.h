@@ -37,9 +37,10 @@ class MeasWindowHost {
   static constexpr const char* kMonitorName = "Test Monitor";
   static constexpr const char* kMonitorSerial = "TM-0042";
 
-  MeasWindowHost()
-      : mDevices({ZT_VIRTUAL_DEVICE_PLUGIN, std::string(PluginDir()) + "/ZtTestMntrDevicesPlugin.so",
-                  DeviceHost::TestInstrumentsPlugin()}) {
+  // extraPlugins: further plug-ins of the test plug-ins' folder, by name
+  // ("ZtTestReflectiveDevicesPlugin").
+  explicit MeasWindowHost(const std::vector<std::string>& extraPlugins = {})
+      : mDevices(Plugins(extraPlugins)) {
     mDevices.Home().WriteFile("home/data/Zeltra/MonitorSimulation.txt", Simulation());
     ZtGlobalData::SetBool("MonitorSimulation", false);
     ZtMonitorMgr::Instance()->Init();
@@ -77,6 +78,12 @@ class MeasWindowHost {
   }
 
  private:
+  static std::vector<std::string> Plugins(const std::vector<std::string>& extra) {
+    std::vector<std::string> plugins = {ZT_VIRTUAL_DEVICE_PLUGIN, std::string(PluginDir()) + "/ZtTestMntrDevicesPlugin.so",
+                                        DeviceHost::TestInstrumentsPlugin()};
+    for (const std::string& name : extra) plugins.push_back(std::string(PluginDir()) + "/" + name + ".so");
+    return plugins;
+  }
   static std::string Simulation() {
     EDIDBuilder edid;
     edid.product = 0x4711;
