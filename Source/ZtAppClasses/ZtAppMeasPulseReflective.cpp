@@ -234,16 +234,18 @@ void ZtAppMeasPulseReflective::GetStripData(int strip) {
   const int height = GetFrameHeight();
   const int n = GetPatchCount();
   for (int k = 0; k < width; ++k) {
+    const int index = IsCountHorizontal() ? row * width + k : row + k * height;
+    // A cell past the last patch (in a short last strip) has no patch.
+    const bool inChart = index >= 0 && index < n;
     ZtVector value;
     mDevice->GetData(value);
     if (value.GetDim() == 0) {
-      // Only the last row may be short.
-      if (row == height - 1) break;
+      // Only a short row may end early: the last one, or one whose
+      // remaining cells lie past the chart's last patch.
+      if (row == height - 1 || !inChart) break;
       ZT_THROW_MSG(ZtErr::NoMeasurementData, "A strip ended early");
     }
-    const int index = IsCountHorizontal() ? row * width + k : row + k * height;
-    // A cell past the last patch (a short last strip) has nothing to hold.
-    if (index >= 0 && index < n) SetMeasColor(index, value);
+    if (inChart) SetMeasColor(index, value);
   }
   if (mIgnoreTID) {
     mLastStrip = mActIndex;
