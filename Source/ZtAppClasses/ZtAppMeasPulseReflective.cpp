@@ -176,7 +176,8 @@ bool ZtAppMeasPulseReflective::CheckTargetDefinition(int totalPatches, int strip
   // A chart of one-patch strips is one strip for the instrument.
   if (length == 1 && totalPatches < stripLength && totalPatches == n) return true;
   const int perStrip = n / length;
-  return stripLength == perStrip && (length - 1) * perStrip < totalPatches && totalPatches <= length * perStrip;
+  return stripLength == perStrip && (length - 1) * perStrip < totalPatches &&
+         totalPatches <= length * perStrip;
 }
 
 bool ZtAppMeasPulseReflective::Ask(const ZtString& question) {
@@ -194,7 +195,8 @@ void ZtAppMeasPulseReflective::InitialQueryDevice() {
   int length = 0;
   if (QueryTargetDefinition(&total, &length)) {
     if (CheckTargetDefinition(total, length)) {
-      if (Ask("The instrument contains strip data from a previous measurement. Synchronize measurement data?")) {
+      if (Ask("The instrument contains strip data from a previous measurement. Synchronize measurement "
+              "data?")) {
         mAccepted = true;
         mSync = true;
       } else {
@@ -224,6 +226,7 @@ int ZtAppMeasPulseReflective::ActualRow() const {
 }
 
 void ZtAppMeasPulseReflective::GetStripData(int strip) {
+  if (!mDevice) return;
   const bool ownRow = mLastStrip == -1 || mLastStrip == strip;
   const std::string arguments =
       ownRow ? ZtFormat("\t%d", strip + 1) : ZtFormat("\t%d\t%d", mLastStrip + 1, strip + 1);
@@ -257,6 +260,7 @@ void ZtAppMeasPulseReflective::GetStripData(int strip) {
 }
 
 void ZtAppMeasPulseReflective::GetSpotData(int count) {
+  if (!mDevice) return;
   SendStatus(count == 1 ? ZtString("Receiving spot measurement")
                         : ZtString(ZtFormat("Receiving %%1 spot measurements\t%d", count).c_str()),
              true);

@@ -34,9 +34,10 @@ class ZtAppMeasPulseReflective : public ZtAppMeasReflectiveBase {
 
   // Reads the instrument's strip (from 0) into its frame row, or into the
   // last strip's row when one is set; an empty value outside the last row
-  // is "ZtNoMeasurementData".
+  // is "ZtNoMeasurementData". Nothing without a device.
   virtual void GetStripData(int strip);
-  // Reads count stored spots into the actual patch and the ones after it.
+  // Reads count stored spots into the actual patch and the ones after it;
+  // nothing without a device.
   virtual void GetSpotData(int count);
   // The instrument's target definition: false when it holds none; a
   // definition without "Strip Length:" or "Total Patches:" (where asked

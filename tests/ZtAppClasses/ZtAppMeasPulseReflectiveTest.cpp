@@ -120,10 +120,11 @@ TEST_F(PulseWindowTest, OpensReportsAndOffersThreeScanModes) {
   }
   ASSERT_GE(offered.size(), 4u);
   const std::vector<GuiMessage> last(offered.end() - 4, offered.end());
-  EXPECT_EQ(last, (std::vector<GuiMessage>{{ZtEnableControl, id, ZtMeasureWinMode, "", -1},
-                                           {ZtEnableControl, id, ZtMeasureWinMode, "MeasureModePatchRow", 0},
-                                           {ZtEnableControl, id, ZtMeasureWinMode, "MeasureModePatchColumn", 1},
-                                           {ZtEnableControl, id, ZtMeasureWinMode, "MeasureModeScanRow", 2}}));
+  EXPECT_EQ(last,
+            (std::vector<GuiMessage>{{ZtEnableControl, id, ZtMeasureWinMode, "", -1},
+                                     {ZtEnableControl, id, ZtMeasureWinMode, "MeasureModePatchRow", 0},
+                                     {ZtEnableControl, id, ZtMeasureWinMode, "MeasureModePatchColumn", 1},
+                                     {ZtEnableControl, id, ZtMeasureWinMode, "MeasureModeScanRow", 2}}));
   EXPECT_EQ(host.SentOf(ZtMeasureWinShowStatus).front().text, "Initializing...");
   EXPECT_EQ(host.SentOf(ZtMeasureWinIgnoreTID).back(), (GuiMessage{ZtMeasureWinIgnoreTID, id, 1, "", 0}));
   EXPECT_TRUE(w.IsIgnoringTID());
@@ -180,9 +181,14 @@ TEST_F(PulseWindowTest, StoredStripsGoIntoTheirRowsWithTheIgnoreFlag) {
   const int patches[] = {0, 4, 8, 1, 5, 9};
   for (int k = 0; k < 6; ++k) EXPECT_DOUBLE_EQ(Measured(patches[k]), Level(k + 1)) << patches[k];
   for (int patch : {2, 3, 6, 7, 10, 11}) EXPECT_FALSE(w.GetMeasuredStatus(patch)) << patch;
-  const std::vector<std::string> statuses = Statuses();
-  EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Receiving strip %1\t1"), statuses.end());
-  EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Receiving strip %1\t2"), statuses.end());
+  std::vector<GuiMessage> receiving;
+  for (const GuiMessage& m : host.SentOf(ZtTranslationString)) {
+    if (m.text.rfind("Receiving strip", 0) == 0) receiving.push_back(m);
+  }
+  const long id = w.GetRefID();
+  EXPECT_EQ(receiving, (std::vector<GuiMessage>{
+                           {ZtTranslationString, id, ZtMeasureWinShowStatus, "Receiving strip %1\t1", 0},
+                           {ZtTranslationString, id, ZtMeasureWinShowStatus, "Receiving strip %1\t2", 0}}));
   EXPECT_EQ(w.GetActIndex(), 2);
   EXPECT_EQ(w.GetLastStrip(), 1);
   EXPECT_TRUE(w.IsInitialised());
@@ -200,8 +206,8 @@ TEST_F(PulseWindowTest, PickedRowReceivesTheNextStrip) {
     std::vector<int> patches;
   };
   const Case cases[] = {
-      {4, 6, {2, 6, 10}},        // vertical: row 6 mod 4 = 2
-      {-3, 7, {6, 7, 8}},        // horizontal: row 7 div 3 = 2
+      {4, 6, {2, 6, 10}},  // vertical: row 6 mod 4 = 2
+      {-3, 7, {6, 7, 8}},  // horizontal: row 7 div 3 = 2
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stripSize);
@@ -233,7 +239,8 @@ TEST_F(PulseWindowTest, WithoutTheIgnoreFlagStripsWaitForAFittingDefinition) {
   xds.Answer("ST", "", 4);  // no definition stored
   host.ClearSent();
   Beat();
-  EXPECT_EQ(Statuses().back(), "Please measure TID");
+  EXPECT_EQ(host.SentOf(ZtTranslationString).back(),
+            (GuiMessage{ZtTranslationString, 0, ZtMeasureWinShowStatus, "Please measure TID", 0}));
   EXPECT_EQ(Count("00101TS"), 0);
   EXPECT_EQ(w.GetUnmeasuredStripNr(), 0);
   // The user cannot pick patches or strips now.
@@ -269,8 +276,10 @@ TEST_F(PulseWindowTest, TargetDefinitionFitsTheChart) {
     int total, length;
     bool fits;
   };
-  const Case cases[] = {{7, 2, true}, {8, 2, true}, {6, 2, false}, {9, 2, false}, {8, 3, false}, {8, 4, false}};
-  for (const Case& c : cases) EXPECT_EQ(w.CheckTargetDefinition(c.total, c.length), c.fits) << c.total << "/" << c.length;
+  const Case cases[] = {{7, 2, true},  {8, 2, true},  {6, 2, false},
+                        {9, 2, false}, {8, 3, false}, {8, 4, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(w.CheckTargetDefinition(c.total, c.length), c.fits) << c.total << "/" << c.length;
   // Strips of one patch: the whole chart as one strip of the instrument.
   ZtAppMeasPulseReflective& single = Open(5, 1);
   EXPECT_TRUE(single.CheckTargetDefinition(5, 6));
@@ -314,10 +323,11 @@ TEST_F(PulseWindowTest, FirstHeartbeatOffersToSynchroniseStoredData) {
     host.ClearSent();
     Beat();
     const std::vector<std::string> questions = Texts(host.SentOf(ZtQuestion));
-    EXPECT_EQ(questions,
-              (std::vector<std::string>{
-                  "The instrument contains strip data from a previous measurement. Synchronize measurement data?",
-                  "The instrument contains spot data from a previous measurement. Throw Away?"}));
+    EXPECT_EQ(
+        questions,
+        (std::vector<std::string>{
+            "The instrument contains strip data from a previous measurement. Synchronize measurement data?",
+            "The instrument contains spot data from a previous measurement. Throw Away?"}));
     EXPECT_EQ(Count("02CD"), yes ? 1 : 0);
     if (yes) {
       // Strip 3 into row 2; the index goes back to the start afterwards.
