@@ -62,20 +62,17 @@ ZtAppMeasPulseReflective::~ZtAppMeasPulseReflective() = default;
 
 ZtString ZtAppMeasPulseReflective::ReadWrite(const ZtString& key, const ZtString& argument) {
   if (!mDevice) return ZtString();
-  char answer[kAnswerRoom] = "";
   try {
-    mDevice->ReadWrite(key.c_str(), argument.c_str(), answer, kAnswerRoom);
+    return AskDevice(key.c_str(), argument, kAnswerRoom);
   } catch (const ZtError& e) {
     if (e.GetErr() != ZtErr::MeasDeviceNotFound) throw;
-    // The connection was lost: reconnect once; the next heartbeat then
-    // synchronises again.
-    mInitialised = false;
-    mDevice->Close();
-    mDevice->Open();
-    answer[0] = '\0';
-    mDevice->ReadWrite(key.c_str(), argument.c_str(), answer, kAnswerRoom);
   }
-  return ZtString(answer);
+  // The connection was lost: reconnect once; the next heartbeat then
+  // synchronises again.
+  mInitialised = false;
+  mDevice->Close();
+  mDevice->Open();
+  return AskDevice(key.c_str(), argument, kAnswerRoom);
 }
 
 int ZtAppMeasPulseReflective::GetBatteryCharge() {
@@ -132,9 +129,7 @@ void ZtAppMeasPulseReflective::CloseDevice() {
 }
 
 void ZtAppMeasPulseReflective::UpdateScanModes() {
-  SendUI(ZtEnableControl, ZtMeasureWinMode, ZtString(), true, -1);
-  for (const ReflectiveScanModes mode : {kMeasureModePatchRow, kMeasureModePatchColumn, kMeasureModeScanRow})
-    SendUI(ZtEnableControl, ZtMeasureWinMode, GetModeName(mode), true, mode);
+  OfferScanModes({kMeasureModePatchRow, kMeasureModePatchColumn, kMeasureModeScanRow});
 }
 
 // --- Start ---------------------------------------------------------------------------------
