@@ -219,6 +219,8 @@ ZtMeasDevice* ZtAppMeasReflectiveBase::OpenCalibratedInstrument(const char* defa
     SendUI(ZtInfoBox, kConnectedTextId, "Measuring device connected!");
     UpdateScanModes();
   } catch (const ZtError& e) {
+    // A device that failed after opening is not kept: the run is stopped.
+    if (mDevice) CloseDevice();
     Stop();
     if (e.GetErr() == ZtErr::CalibrationFailed) {
       SendUI(ZtAlertBox, kCalibrationFailedTextId, "Calibration failed!", false, ZtErr::CalibrationFailed);

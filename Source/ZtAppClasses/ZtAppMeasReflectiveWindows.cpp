@@ -265,6 +265,8 @@ ZtMeasDevice* ZtAppMeasDataColor1005Reflective::OpenDevice() {
       SendUI(ZtInfoBox, kConnectedTextId, "Measuring device connected!");
     }
   } catch (const ZtError& e) {
+    // A device that failed after opening is not kept: the run is stopped.
+    if (mDevice) CloseDevice();
     Stop();
     if (e.GetErr() == ZtErr::CalibrationFailed) {
       SendUI(ZtAlertBox, 0, "Calibration failed!", false, ZtErr::CalibrationFailed);
@@ -385,6 +387,7 @@ ZtMeasDevice* ZtAppMeasVirtualReflective::OpenDevice() {
       UpdateScanModes();
     }
   } catch (const ZtError&) {
+    if (mDevice) CloseDevice();
     SendUI(ZtInfoBox, kNoDeviceTextId, "No Measuring device found!", false);
     Stop();
   }
