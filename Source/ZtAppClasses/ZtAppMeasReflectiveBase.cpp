@@ -311,10 +311,11 @@ void ZtAppMeasReflectiveBase::SetColors(const ZtMatrix& colors, int stripSize, c
   mStripSize = stripSize;
   ZtApplication* app = ZtApplication::Instance();
   if (app && app->GetName() == kLabPreviewApplication) {
-    mMeasColors = ZtColorConversionMatrix(ZtSpace::Lab, colors);
+    mEstimates = ZtColorConversionMatrix(ZtSpace::Lab, colors);
   } else {
-    mMeasColors = CalcInitialMeasColors(colors);
+    mEstimates = CalcInitialMeasColors(colors);
   }
+  mMeasColors = mEstimates;
   mMeasured = ZtArray<bool>(n);
   for (int i = 0; i < n; ++i) mMeasured[i] = false;
   if (measured.Width() > 0) {
@@ -437,7 +438,9 @@ void ZtAppMeasReflectiveBase::EvaluateScanMeasurement(const ZtMatrix& expected, 
   }
   if (mOverrideStripCheck) return;
   double best = -1.0;
-  ZtMatrix bestWindow(measured.Height(), 0, measured.GetType());
+  // Without a single comparable window (scores that are no number) the
+  // scan is taken from its start, with the warning below.
+  ZtMatrix bestWindow = Window(measured, 0, c, false);
   for (int offset = 0; offset + c <= m && c > 0; ++offset) {
     for (const bool reversed : {false, true}) {
       ZtMatrix window = Window(measured, offset, c, reversed);
@@ -532,7 +535,9 @@ void ZtAppMeasReflectiveBase::UpdateMessages() {
 }
 
 void ZtAppMeasReflectiveBase::UpdateUI() {
-  mFrame.SetColors(mMeasColors, mStripSize, ZtMatrix());
+  // Unmeasured patches show their estimate as it was made: converted into
+  // the type of the measurements (a spectrum, say) it may be no colour.
+  mFrame.SetColors(GetMeasuredColors(), mStripSize, mEstimates);
   UpdateMessages();
   UpdateMarker();
 }

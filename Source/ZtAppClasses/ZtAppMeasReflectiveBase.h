@@ -144,6 +144,8 @@ class ZtAppMeasReflectiveBase : public ZtAppMeasWindowBase {
   ZtVector TargetOf(int index) const;
 
   ZtAppColorFrame mFrame;
+  // What unmeasured patches show: the estimate of SetColors.
+  ZtMatrix mEstimates;
   ReflectiveScanModes mScanMode = kMeasureModePatchRow;
   DisplayOptions mDisplayOptions = 0;
   ZtArray<bool> mMeasured;

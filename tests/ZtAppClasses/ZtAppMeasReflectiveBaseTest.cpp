@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -454,6 +455,18 @@ TEST_F(StripCheckTest, AQuestionableStripIsTakenWithAWarning) {
   EXPECT_EQ(warnings[0].text, "Questionable strip measurement! Please validate or repeat the last measurement.");
   EXPECT_EQ(TextsOf(ZtMeasureWinShowStatus), (std::vector<std::string>{warnings[0].text}));
   EXPECT_EQ(zttest::ScopedBeep::Sounds(), (std::vector<int>{1}));
+}
+
+// Values that cannot be compared (no number) are still taken, from the
+// start of the scan, with the warning.
+TEST_F(StripCheckTest, AnIncomparableStripIsTakenFromItsStart) {
+  ZtMatrix scan = Framed({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+  for (int c = 0; c < 12; ++c) scan(0, c) = std::nan("");
+  window->EvaluateScanMeasurement(expected, scan);
+  ASSERT_EQ(scan.Width(), 10);
+  EXPECT_DOUBLE_EQ(scan(1, 1), expected(1, 0));
+  EXPECT_EQ(TextsOf(ZtAddLog), (std::vector<std::string>{"12 Measurements, -1.00 Best Correlation\n"}));
+  EXPECT_EQ(host.SentOf(ZtInfoBox).size(), 1u);
 }
 
 // --- Messages and the stored scan mode ---------------------------------------------------
