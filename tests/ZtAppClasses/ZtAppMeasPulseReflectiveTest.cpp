@@ -145,16 +145,21 @@ TEST_F(PulseWindowTest, OpeningFailuresStopTheRunAndAreNotPassedOn) {
     const char* name;
     bool present;
     unsigned long calibrationStatus;
+    int batteryLost;
     GuiMessage alert;
   };
   const Case cases[] = {
-      {"no instrument", false, 0, {ZtAlertBox, 0, 8, "No Measuring Device found!", 0}},
-      {"calibration fails", true, 2, {ZtAlertBox, 0, 0, "Calibration failed!", ZtErr::CalibrationFailed}},
+      {"no instrument", false, 0, 0, {ZtAlertBox, 0, 8, "No Measuring Device found!", 0}},
+      {"calibration fails", true, 2, 0, {ZtAlertBox, 0, 0, "Calibration failed!", ZtErr::CalibrationFailed}},
+      // Opened, then lost for good: the device goes back to the manager.
+      {"lost after opening", true, 0, 2, {ZtAlertBox, 0, 8, "No Measuring Device found!", 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     xds.present = c.present;
     xds.Answer("CR", "", c.calibrationStatus);
+    xds.lost["06BA"] = c.batteryLost;
+    const int disconnects = xds.disconnects;
     host.ClearSent();
     auto* w = new ZtAppMeasPulseReflective();
     w->Init(nullptr);
@@ -162,6 +167,10 @@ TEST_F(PulseWindowTest, OpeningFailuresStopTheRunAndAreNotPassedOn) {
     EXPECT_EQ(w->GetActIndex(), -1);
     ASSERT_EQ(host.SentOf(ZtAlertBox).size(), 1u);
     EXPECT_EQ(host.SentOf(ZtAlertBox)[0], c.alert);
+    if (c.batteryLost) {
+      EXPECT_EQ(Count("06BA"), 2);                  // the lost one and its repeat
+      EXPECT_GT(xds.disconnects, disconnects + 1);  // the reconnect and the return
+    }
     w->Delete();
   }
 }
