@@ -57,7 +57,8 @@ ZtString Label(int value, bool letter) {
 // Columns first .. first + count - 1 of m, reversed when asked.
 ZtMatrix Window(const ZtMatrix& m, int first, int count, bool reversed) {
   ZtMatrix window(m.Height(), count, m.GetType());
-  for (int j = 0; j < count; ++j) window.SetColVector(j, m.GetColVector(reversed ? first + count - 1 - j : first + j));
+  for (int j = 0; j < count; ++j)
+    window.SetColVector(j, m.GetColVector(reversed ? first + count - 1 - j : first + j));
   return window;
 }
 
@@ -127,7 +128,8 @@ int ZtAppMeasReflectiveBase::IterateColumnIndex(int row, int column) const {
   return IterateRowIndex(column, row);
 }
 
-ZtList<ZtVector> ZtAppMeasReflectiveBase::GetStripColors(const ZtMatrix& colors, int line, bool vertical) const {
+ZtList<ZtVector> ZtAppMeasReflectiveBase::GetStripColors(const ZtMatrix& colors, int line,
+                                                         bool vertical) const {
   ZtList<ZtVector> strip;
   const int cells = vertical ? GetFrameHeight() : GetFrameWidth();
   for (int i = 0; i < cells; ++i) {
@@ -185,7 +187,8 @@ long ZtAppMeasReflectiveBase::AskDeviceNumber(const char* key, const ZtString& a
 
 void ZtAppMeasReflectiveBase::OfferScanModes(std::initializer_list<ReflectiveScanModes> modes) {
   SendUI(ZtEnableControl, ZtMeasureWinMode, ZtString(), true, -1);
-  for (const ReflectiveScanModes mode : modes) SendUI(ZtEnableControl, ZtMeasureWinMode, GetModeName(mode), true, mode);
+  for (const ReflectiveScanModes mode : modes)
+    SendUI(ZtEnableControl, ZtMeasureWinMode, GetModeName(mode), true, mode);
 }
 
 ZtMatrix ZtAppMeasReflectiveBase::ReadScan(int limit) {
@@ -210,7 +213,8 @@ ZtMeasDevice* ZtAppMeasReflectiveBase::OpenCalibratedInstrument(const char* defa
     mDevice = manager->OpenDevice(true);
     if (!mDevice) return nullptr;
     if (scanning) mDevice->SetMode(ZtMeasDevice::kScanReflectance);
-    if (AskDevice("NeedsWhiteCalibration", ZtString(), 100) == "1" && !(AskDevice("Calibrated", ZtString(), 100) == "1")) {
+    if (AskDevice("NeedsWhiteCalibration", ZtString(), 100) == "1" &&
+        !(AskDevice("Calibrated", ZtString(), 100) == "1")) {
       SendUI(ZtInfoBox, kWhiteReferenceTextId, "Please place the device on the white reference.");
       mDevice->WhiteCalibration();
       SendUI(ZtInfoBox, kCalibratedTextId, "Calibration was successful!");
@@ -244,8 +248,8 @@ void ZtAppMeasReflectiveBase::SetMode(ReflectiveScanModes mode) {
 }
 
 ZtString ZtAppMeasReflectiveBase::GetModeName(ReflectiveScanModes mode) const {
-  static constexpr const char* kNames[] = {"MeasureModePatchRow", "MeasureModePatchColumn", "MeasureModeScanRow",
-                                           "MeasureModeScanColumn"};
+  static constexpr const char* kNames[] = {"MeasureModePatchRow", "MeasureModePatchColumn",
+                                           "MeasureModeScanRow", "MeasureModeScanColumn"};
   return IsValidMode(mode) ? ZtString(kNames[mode]) : ZtString();
 }
 
@@ -345,7 +349,8 @@ ZtMatrix ZtAppMeasReflectiveBase::GetMeasuredColors() const {
 
 void ZtAppMeasReflectiveBase::SetMeasColor(int index, const ZtVector& value) {
   if (index < 0 || index >= mMeasured.GetCount()) ZT_THROW_MSG(ZtErr::IndexError, "No such patch");
-  if (value.GetType() != mMeasColors.GetType()) mMeasColors = ZtColorConversionMatrix(value.GetType(), mMeasColors);
+  if (value.GetType() != mMeasColors.GetType())
+    mMeasColors = ZtColorConversionMatrix(value.GetType(), mMeasColors);
   mMeasColors.SetColVector(index, value);
   const int count = NumberOfMeasurements();
   const int flags = mMeasured.GetCount();
@@ -524,10 +529,12 @@ void ZtAppMeasReflectiveBase::UpdateMessages() {
   if (NumberOfMeasurements() >= mMeasColors.Width() && mComplete) {
     SendUI(ZtMeasureWinComplete, 0, "Measurement is complete", false);
   } else if (GetCorrectedScanMode(kMeasureModeScanColumn) == mScanMode) {
-    const char* text = mScanMode == kMeasureModeScanColumn ? "Please measure column %1\t" : "Please measure row %1\t";
+    const char* text =
+        mScanMode == kMeasureModeScanColumn ? "Please measure column %1\t" : "Please measure row %1\t";
     SendStatus(ZtString(text) + GetTranslatedId(mActIndex, 0));
   } else if (GetCorrectedScanMode(kMeasureModeScanRow) == mScanMode) {
-    const char* text = mScanMode == kMeasureModeScanRow ? "Please measure row %1\t" : "Please measure column %1\t";
+    const char* text =
+        mScanMode == kMeasureModeScanRow ? "Please measure row %1\t" : "Please measure column %1\t";
     SendStatus(ZtString(text) + GetTranslatedId(mActIndex, 1));
   } else if (mScanMode == kMeasureModePatchRow || mScanMode == kMeasureModePatchColumn) {
     SendStatus(ZtString("Please measure patch %1\t") + GetTranslatedId(mActIndex, 3));

@@ -42,7 +42,8 @@ bool ReadTwoNumbers(const ZtString& text, int* first, int* second) {
 }
 
 void LogStep(const char* className, const ZtString& mode, const ZtString& patch) {
-  ZtDebugPrintfImpl(1, "%s::DoMeasurement -> Measuring mode %s, index %s", className, mode.c_str(), patch.c_str());
+  ZtDebugPrintfImpl(1, "%s::DoMeasurement -> Measuring mode %s, index %s", className, mode.c_str(),
+                    patch.c_str());
 }
 
 }  // namespace
@@ -65,7 +66,8 @@ bool ZtAppMeasKMFDReflective::EnsureDevice() {
 }
 
 void ZtAppMeasKMFDReflective::UpdateScanModes() {
-  OfferScanModes({kMeasureModePatchRow, kMeasureModePatchColumn, kMeasureModeScanRow, kMeasureModeScanColumn});
+  OfferScanModes(
+      {kMeasureModePatchRow, kMeasureModePatchColumn, kMeasureModeScanRow, kMeasureModeScanColumn});
 }
 
 void ZtAppMeasKMFDReflective::DoMeasurement() {
@@ -224,7 +226,8 @@ void ZtAppMeasBarbieriSpectroReflective::DoScanMeasurement() {
   const int handed = last > first ? last - first : 0;
   const ZtMatrix scan = ReadScan(kScanLimitFactor * (handed > 0 ? handed : 1));
   // Taken as they come, into the patches from the strip's first on.
-  for (int j = 0; j < scan.Width() && first + j < GetPatchCount(); ++j) SetMeasColor(first + j, scan.GetColVector(j));
+  for (int j = 0; j < scan.Width() && first + j < GetPatchCount(); ++j)
+    SetMeasColor(first + j, scan.GetColVector(j));
   IncActColor();
 }
 
@@ -271,7 +274,8 @@ ZtMeasDevice* ZtAppMeasDataColor1005Reflective::OpenDevice() {
     if (e.GetErr() == ZtErr::CalibrationFailed) {
       SendUI(ZtAlertBox, 0, "Calibration failed!", false, ZtErr::CalibrationFailed);
     } else if (e.GetErr() == ZtErr::UnexpectedErr) {
-      SendUI(ZtAlertBox, 0, ZtFormat("Could not open measuring device!\n(%s)", e.GetErrName()).c_str(), false);
+      SendUI(ZtAlertBox, 0, ZtFormat("Could not open measuring device!\n(%s)", e.GetErrName()).c_str(),
+             false);
     } else {
       SendUI(ZtAlertBox, kNoDeviceTextId, "No Measuring Device found!", false);
     }
@@ -281,7 +285,8 @@ ZtMeasDevice* ZtAppMeasDataColor1005Reflective::OpenDevice() {
 
 void ZtAppMeasDataColor1005Reflective::UpdateScanModes() {
   if (mScanSupport) {
-    OfferScanModes({kMeasureModePatchRow, kMeasureModePatchColumn, kMeasureModeScanRow, kMeasureModeScanColumn});
+    OfferScanModes(
+        {kMeasureModePatchRow, kMeasureModePatchColumn, kMeasureModeScanRow, kMeasureModeScanColumn});
   } else {
     OfferScanModes({kMeasureModePatchRow, kMeasureModePatchColumn});
   }
@@ -395,7 +400,8 @@ ZtMeasDevice* ZtAppMeasVirtualReflective::OpenDevice() {
 }
 
 void ZtAppMeasVirtualReflective::UpdateScanModes() {
-  OfferScanModes({kMeasureModePatchRow, kMeasureModePatchColumn, kMeasureModeScanRow, kMeasureModeScanColumn});
+  OfferScanModes(
+      {kMeasureModePatchRow, kMeasureModePatchColumn, kMeasureModeScanRow, kMeasureModeScanColumn});
 }
 
 void ZtAppMeasVirtualReflective::DoMeasurement() {

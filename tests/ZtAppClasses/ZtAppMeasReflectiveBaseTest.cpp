@@ -90,7 +90,8 @@ ZtVector Column(const ZtMatrix& m, int column) {
 // Columns of m in the given order.
 ZtMatrix Columns(const ZtMatrix& m, const std::vector<int>& order) {
   ZtMatrix picked(m.Height(), static_cast<int>(order.size()), m.GetType());
-  for (size_t j = 0; j < order.size(); ++j) picked.SetColVector(static_cast<int>(j), m.GetColVector(order[j]));
+  for (size_t j = 0; j < order.size(); ++j)
+    picked.SetColVector(static_cast<int>(j), m.GetColVector(order[j]));
   return picked;
 }
 
@@ -171,8 +172,8 @@ TEST_F(ReflectiveBaseTest, ZeroStripSizeTakesTheChartDefault) {
 
 TEST_F(ReflectiveBaseTest, CorrectedScanModeSwapsRowsAndColumnsWhenCountingVertically) {
   Load(12, 4);
-  const ReflectiveScanModes vertical[] = {kMeasureModePatchColumn, kMeasureModePatchRow, kMeasureModeScanColumn,
-                                          kMeasureModeScanRow};
+  const ReflectiveScanModes vertical[] = {kMeasureModePatchColumn, kMeasureModePatchRow,
+                                          kMeasureModeScanColumn, kMeasureModeScanRow};
   for (int mode = 0; mode < 4; ++mode)
     EXPECT_EQ(window->GetCorrectedScanMode(static_cast<ReflectiveScanModes>(mode)), vertical[mode]);
   Load(12, -4);
@@ -316,8 +317,8 @@ TEST_F(ReflectiveBaseTest, PatchLabelsByIdMode) {
   struct Case {
     int options, idMode;
     const char* label;
-  } cases[] = {{0, 3, "3/2"}, {3, 3, "C/B"}, {1, 3, "C/2"}, {2, 3, "3/B"}, {0, 0, "3"}, {2, 0, "C"},
-               {0, 1, "2"},   {1, 1, "B"},   {0, 2, "3"},   {0, 7, ""}};
+  } cases[] = {{0, 3, "3/2"}, {3, 3, "C/B"}, {1, 3, "C/2"}, {2, 3, "3/B"}, {0, 0, "3"},
+               {2, 0, "C"},   {0, 1, "2"},   {1, 1, "B"},   {0, 2, "3"},   {0, 7, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     window->SetDisplayOptions(c.options);
@@ -387,15 +388,13 @@ class StripCheckTest : public ReflectiveBaseTest {
  protected:
   StripCheckTest() { Load(10, 10, kMeasureModeScanColumn); }
   ZtMatrix expected = LabChart(10);
-  // Two stray values around the strip.
-  ZtMatrix Framed(const std::vector<int>& order) {
-    ZtMatrix stray(3, 1, ZtSpace::Lab);
-    stray(0, 0) = 50;
-    std::vector<int> all = order;
+  // The strip in the given order with two stray values: `before` of them
+  // in front of it, the rest behind it.
+  ZtMatrix Framed(const std::vector<int>& order, int before = 1) {
     ZtMatrix joined(3, 12, ZtSpace::Lab);
-    joined.SetColVector(0, stray.GetColVector(0));
-    for (size_t j = 0; j < all.size(); ++j) joined.SetColVector(static_cast<int>(j) + 1, expected.GetColVector(all[j]));
-    joined.SetColVector(11, stray.GetColVector(0));
+    for (int c = 0; c < 12; ++c) joined(0, c) = 50;
+    for (size_t j = 0; j < order.size(); ++j)
+      joined.SetColVector(static_cast<int>(j) + before, expected.GetColVector(order[j]));
     return joined;
   }
   zttest::ScopedSleep sleep;
@@ -405,12 +404,15 @@ TEST_F(StripCheckTest, TwelveValuesAreAlignedAtTheBestWindowEitherWay) {
   const std::vector<int> forward = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
   const std::vector<int> backward = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
   for (const auto& order : {forward, backward}) {
-    host.ClearSent();
-    ZtMatrix scan = Framed(order);
-    window->EvaluateScanMeasurement(expected, scan);
-    ExpectSameColumns(scan, expected);
-    EXPECT_EQ(TextsOf(ZtAddLog), (std::vector<std::string>{"12 Measurements, 1.00 Best Correlation\n"}));
-    EXPECT_TRUE(host.SentOf(ZtInfoBox).empty());
+    for (int before : {0, 1, 2}) {
+      SCOPED_TRACE(before);
+      host.ClearSent();
+      ZtMatrix scan = Framed(order, before);
+      window->EvaluateScanMeasurement(expected, scan);
+      ExpectSameColumns(scan, expected);
+      EXPECT_EQ(TextsOf(ZtAddLog), (std::vector<std::string>{"12 Measurements, 1.00 Best Correlation\n"}));
+      EXPECT_TRUE(host.SentOf(ZtInfoBox).empty());
+    }
   }
   EXPECT_TRUE(zttest::ScopedBeep::Sounds().empty());
 }
@@ -452,7 +454,8 @@ TEST_F(StripCheckTest, AQuestionableStripIsTakenWithAWarning) {
   EXPECT_EQ(scan.Width(), 10);
   const auto warnings = host.SentOf(ZtInfoBox);
   ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_EQ(warnings[0].text, "Questionable strip measurement! Please validate or repeat the last measurement.");
+  EXPECT_EQ(warnings[0].text,
+            "Questionable strip measurement! Please validate or repeat the last measurement.");
   EXPECT_EQ(TextsOf(ZtMeasureWinShowStatus), (std::vector<std::string>{warnings[0].text}));
   EXPECT_EQ(zttest::ScopedBeep::Sounds(), (std::vector<int>{1}));
 }
@@ -520,8 +523,8 @@ TEST_F(ReflectiveBaseTest, InitOpensTheChartWindowUnlessEmbedded) {
     chart->SetOption(options, 0);
     chart->SetDeviceName("Meter");
     chart->Init(&meter);
-    std::vector<long> expected = {ZtColorMarkColors, ZtMeasureWinOpen, ZtEnableControl, ZtEnableControl,
-                                  ZtMeasureWinOverrideCheck, ZtMeasureWinMode};
+    std::vector<long> expected = {ZtColorMarkColors, ZtMeasureWinOpen,          ZtEnableControl,
+                                  ZtEnableControl,   ZtMeasureWinOverrideCheck, ZtMeasureWinMode};
     if (options) expected.erase(expected.begin() + 1);
     EXPECT_EQ(host.Commands(), expected);
     EXPECT_EQ(chart->GetActIndex(), 0);

@@ -42,8 +42,8 @@ using zttest::MeasWindowHost;
 // What the recording instrument answers and what it was asked.
 struct Script {
   std::map<std::string, std::string> answers;  // ReadWrite answers by key
-  std::vector<ZtVector> scan;                   // the next scan's values; empty: the references
-  bool endless = false;                         // GetData never answers empty
+  std::vector<ZtVector> scan;                  // the next scan's values; empty: the references
+  bool endless = false;                        // GetData never answers empty
   std::vector<std::string> log;
 };
 
@@ -110,7 +110,8 @@ class RecordingMeter : public ZtMeasDevice {
     }
     if (k == "SupportsMode") return ZtMeasDeviceAnswer("1", out, size);
     const auto answer = TheScript().answers.find(k);
-    if (answer != TheScript().answers.end() && out) return ZtMeasDeviceAnswer(answer->second.c_str(), out, size);
+    if (answer != TheScript().answers.end() && out)
+      return ZtMeasDeviceAnswer(answer->second.c_str(), out, size);
     ZtMeasDevice::ReadWrite(key, in, out, size);
   }
   static void* New(long) { return static_cast<ZtMeasDevice*>(new RecordingMeter()); }
@@ -248,8 +249,8 @@ TEST_F(ReflectiveWindowsTest, TheFactoryPicksTheWindowByDeviceName) {
     EXPECT_EQ(dynamic_cast<ZtAppMeasVirtualReflective*>(made) != nullptr, c.kind == kVirtual);
     EXPECT_EQ(dynamic_cast<ZtAppMeasMunkiReflective*>(made) != nullptr, c.kind == kMunki);
     EXPECT_EQ(dynamic_cast<ZtAppMeasBarbieriSpectroReflective*>(made) != nullptr, c.kind == kBarbieri);
-    const bool kmfdOnly = dynamic_cast<ZtAppMeasKMFDReflective*>(made) != nullptr &&
-                          c.kind != kI1 && c.kind != kMunki && c.kind != kBarbieri;
+    const bool kmfdOnly = dynamic_cast<ZtAppMeasKMFDReflective*>(made) != nullptr && c.kind != kI1 &&
+                          c.kind != kMunki && c.kind != kBarbieri;
     EXPECT_EQ(kmfdOnly, c.kind == kKMFD);
     if (c.kind == kBarbieri) {
       EXPECT_EQ(made->GetScanMode(), kMeasureModeScanRow);
@@ -270,7 +271,8 @@ TEST_F(ReflectiveWindowsTest, TheFactoryFallsBackToTheManagersDevice) {
 
   MeasWindowHost::UseDevice("Virtual Device (spectral)");
   window = NewReflectiveMeasWindow("Konica Minolta FD-7/5");
-  EXPECT_NE(dynamic_cast<ZtAppMeasVirtualReflective*>(window), nullptr) << "the spectral simulation takes any name";
+  EXPECT_NE(dynamic_cast<ZtAppMeasVirtualReflective*>(window), nullptr)
+      << "the spectral simulation takes any name";
   window->Delete();
   window = nullptr;
 
@@ -286,15 +288,16 @@ TEST_F(ReflectiveWindowsTest, TheFD7AsksForTheWhiteReferenceBeforeItIsConnected)
   Configure(device, "Answer NeedsWhiteCalibration", "1");
   Configure(device, "Answer Calibrated", "0");
   Start(device, LabChart(6), 3);
-  EXPECT_EQ(OwnTextsOf(ZtInfoBox), (std::vector<std::string>{"Please place the device on the white reference.",
-                                                             "Calibration was successful!",
-                                                             "Measuring device connected!"}));
+  EXPECT_EQ(OwnTextsOf(ZtInfoBox),
+            (std::vector<std::string>{"Please place the device on the white reference.",
+                                      "Calibration was successful!", "Measuring device connected!"}));
   std::vector<long> ids;
   for (const auto& m : host.SentOf(ZtInfoBox))
     if (m.target == window->GetRefID()) ids.push_back(m.data);
   EXPECT_EQ(ids, (std::vector<long>{87, 204, 34}));
   const std::vector<std::string> events = EventsOf(device);
-  EXPECT_EQ(std::count(events.begin(), events.end(), "WhiteCalibration"), 2) << "the manager's and the window's";
+  EXPECT_EQ(std::count(events.begin(), events.end(), "WhiteCalibration"), 2)
+      << "the manager's and the window's";
   const auto override = host.SentOf(ZtMeasureWinOverrideCheck);
   ASSERT_EQ(override.size(), 2u) << "the base's, then the window's";
   EXPECT_EQ(override[1].data, 0);
@@ -323,11 +326,12 @@ TEST_F(ReflectiveWindowsTest, OpeningErrorsAlertTheUserAndStopTheRun) {
       {"Konica Minolta FD-7/5", "Fail Open", 41, ZtAlertBox, 410, 41, "Calibration failed!", true},
       {"Konica Minolta FD-7/5", "Fail Open", 38, ZtAlertBox, 8, 0, "No Measuring Device found!", true},
       {"barbieri Spectropad", "Fail WhiteCalibration", 41, ZtAlertBox, 410, 41, "Calibration failed!", true},
-      {"datacolor 1005", "Fail ReadWrite ScanSupportEnabled", 41, ZtAlertBox, 0, 41, "Calibration failed!", false},
+      {"datacolor 1005", "Fail ReadWrite ScanSupportEnabled", 41, ZtAlertBox, 0, 41, "Calibration failed!",
+       false},
       {"datacolor 1005", "Fail ReadWrite ScanSupportEnabled", 2, ZtAlertBox, 0, 0,
        "Could not open measuring device!\n(ZtUnexpectedErr)", false},
-      {"datacolor 1005", "Fail ReadWrite ScanSupportEnabled", 38, ZtAlertBox, 8, 0, "No Measuring Device found!",
-       false},
+      {"datacolor 1005", "Fail ReadWrite ScanSupportEnabled", 38, ZtAlertBox, 8, 0,
+       "No Measuring Device found!", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.window) + " " + c.fault);
@@ -340,7 +344,8 @@ TEST_F(ReflectiveWindowsTest, OpeningErrorsAlertTheUserAndStopTheRun) {
     auto* made = NewReflectiveMeasWindow(c.window);
     if (c.passedOn) {
       // The manager reports an instrument that cannot be opened as not found.
-      const unsigned long passed = c.code == 41 ? 41ul : static_cast<unsigned long>(ZtErr::MeasDeviceNotFound);
+      const unsigned long passed =
+          c.code == 41 ? 41ul : static_cast<unsigned long>(ZtErr::MeasDeviceNotFound);
       EXPECT_ZT_ERROR(made->Init(nullptr), passed);
     } else {
       made->Init(nullptr);
@@ -394,7 +399,8 @@ TEST_F(ReflectiveWindowsTest, SpyderPrintOffersScanModesOnlyWithScanSupport) {
 // A strip of 6 patches: the six targets as references, the trigger, then
 // GetData until it answers empty.
 TEST_F(ReflectiveWindowsTest, TheColorMunkiScansAStripAgainstItsReferences) {
-  ZtModuleMgr::Instance()->Register(RecordingMeter::New, ZtMeasDevice::Delete, "ColorMunki", kZtMeasDeviceCategory);
+  ZtModuleMgr::Instance()->Register(RecordingMeter::New, ZtMeasDevice::Delete, "ColorMunki",
+                                    kZtMeasDeviceCategory);
   StoreScanMode("ColorMunki", kMeasureModeScanColumn);
   const ZtMatrix chart = LabChart(12);
   Start("ColorMunki", chart, 6);
@@ -408,7 +414,8 @@ TEST_F(ReflectiveWindowsTest, TheColorMunkiScansAStripAgainstItsReferences) {
   for (int j = 0; j < 6; ++j) expected.push_back("GetData");
   expected.push_back("GetData empty");
   ASSERT_GE(TheScript().log.size(), expected.size());
-  EXPECT_EQ(std::vector<std::string>(TheScript().log.begin(), TheScript().log.begin() + expected.size()), expected);
+  EXPECT_EQ(std::vector<std::string>(TheScript().log.begin(), TheScript().log.begin() + expected.size()),
+            expected);
   const ZtMatrix measured = window->GetMeasuredColors();
   for (int i = 0; i < 12; ++i) {
     EXPECT_EQ(window->GetMeasuredStatus(i), i < 6) << i;
@@ -421,7 +428,8 @@ TEST_F(ReflectiveWindowsTest, TheColorMunkiScansAStripAgainstItsReferences) {
 }
 
 TEST_F(ReflectiveWindowsTest, AScanThatNeverEndsIsGivenUpWithNothingRecorded) {
-  ZtModuleMgr::Instance()->Register(RecordingMeter::New, ZtMeasDevice::Delete, "ColorMunki", kZtMeasDeviceCategory);
+  ZtModuleMgr::Instance()->Register(RecordingMeter::New, ZtMeasDevice::Delete, "ColorMunki",
+                                    kZtMeasDeviceCategory);
   StoreScanMode("ColorMunki", kMeasureModeScanColumn);
   Start("ColorMunki", LabChart(12), 6);
   TheScript().log.clear();
@@ -450,6 +458,23 @@ TEST_F(ReflectiveWindowsTest, AScanPastTheLastPatchRecordsNothing) {
   EXPECT_EQ(MeasuredCount(window), 0);
   EXPECT_EQ(window->GetActIndex(), 8);
   EXPECT_EQ(zttest::ScopedBeep::Sounds(), (std::vector<int>{1}));
+}
+
+// Two values for a strip of three: the user hears the sound, reads why and
+// scans the strip again.
+TEST_F(ReflectiveWindowsTest, AShortScanIsRejectedAndTheStripStaysDue) {
+  const char* device = "Konica Minolta FD-7/5";
+  StoreScanMode(device, kMeasureModeScanRow);
+  Start(device, LabChart(6), -3);
+  Configure(device, "Scan", "50 0 0; 60 0 0");
+  Configure(device, "Answer Button", "1");
+  host.ClearSent();
+  Heartbeat();
+  EXPECT_EQ(OwnTextsOf(ZtMeasureWinShowStatus),
+            (std::vector<std::string>{"Bad strip measurement! Please repeat the last measurement."}));
+  EXPECT_EQ(zttest::ScopedBeep::Sounds(), (std::vector<int>{1, 1})) << "the strip check's, then the step's";
+  EXPECT_EQ(MeasuredCount(window), 0);
+  EXPECT_EQ(window->GetActIndex(), 0);
 }
 
 TEST_F(ReflectiveWindowsTest, AFailingSpotPlaysTheSoundAndKeepsTheIndex) {
@@ -508,7 +533,8 @@ TEST_F(ReflectiveWindowsTest, TheSpectropadGetsTheGeometryAndTheRestOfTheChart) 
     expected.push_back("Measure" + Values(ZtColorConversion(ZtSpace::XYZ, Column(chart, k))));
   expected.push_back("Measure");
   ASSERT_GE(events.size(), expected.size());
-  EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + static_cast<long>(expected.size())), expected);
+  EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + static_cast<long>(expected.size())),
+            expected);
   for (int i = 0; i < 7; ++i) EXPECT_EQ(window->GetMeasuredStatus(i), i >= 3) << i;
   EXPECT_NEAR(window->GetMeasuredColors()(0, 5), chart(0, 5), 1e-6);
   std::vector<std::pair<long, std::string>> states;
@@ -553,10 +579,11 @@ TEST_F(ReflectiveWindowsTest, TheDatacolorReadsAScannedRowValueByValue) {
   TheScript().log.clear();
   Heartbeat();
   const std::vector<std::string> expected = {
-      "MeasurementReady", "GetStripData 0", "GetData", "GetStripData 1", "GetData", "GetStripData 2",
-      "GetData",          "GetStripData 3", "GetData empty", "ClearStripData"};
+      "MeasurementReady", "GetStripData 0", "GetData",        "GetStripData 1", "GetData",
+      "GetStripData 2",   "GetData",        "GetStripData 3", "GetData empty",  "ClearStripData"};
   ASSERT_GE(TheScript().log.size(), expected.size());
-  EXPECT_EQ(std::vector<std::string>(TheScript().log.begin(), TheScript().log.begin() + expected.size()), expected);
+  EXPECT_EQ(std::vector<std::string>(TheScript().log.begin(), TheScript().log.begin() + expected.size()),
+            expected);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(window->GetMeasuredStatus(i), i >= 3) << i;
   EXPECT_EQ(window->GetActIndex(), 0) << "the next row, the first unmeasured";
   EXPECT_EQ(zttest::ScopedBeep::Sounds(), (std::vector<int>{0}));
@@ -618,7 +645,8 @@ TEST_F(ReflectiveWindowsTest, ClickingStopsTheVirtualWindowAndEditRestartsIt) {
 TEST_F(ReflectiveWindowsTest, TheEyeOneScansAStripThroughItsInstrumentClass) {
   zttest::Simulatedi1C sdk;
   sdk.options["DeviceType"] = "EyeOnePro";
-  sdk.options["AvailableMeasurementModes"] = "SingleReflectance;SingleEmission;SingleAmbientLight;ScanningReflectance";
+  sdk.options["AvailableMeasurementModes"] =
+      "SingleReflectance;SingleEmission;SingleAmbientLight;ScanningReflectance";
   sdk.spectrumBase = 0.2;
   ZtModuleMgr::Instance()->Register(Zti1Device::New, ZtMeasDevice::Delete, "eye-one", kZtMeasDeviceCategory);
   StoreScanMode("eye-one", kMeasureModeScanColumn);

@@ -79,7 +79,8 @@ class MeasWindowHost {
 
  private:
   static std::vector<std::string> Plugins(const std::vector<std::string>& extra) {
-    std::vector<std::string> plugins = {ZT_VIRTUAL_DEVICE_PLUGIN, std::string(PluginDir()) + "/ZtTestMntrDevicesPlugin.so",
+    std::vector<std::string> plugins = {ZT_VIRTUAL_DEVICE_PLUGIN,
+                                        std::string(PluginDir()) + "/ZtTestMntrDevicesPlugin.so",
                                         DeviceHost::TestInstrumentsPlugin()};
     for (const std::string& name : extra) plugins.push_back(std::string(PluginDir()) + "/" + name + ".so");
     return plugins;
