@@ -191,6 +191,14 @@ void ZtAppMeasReflectiveBase::OfferScanModes(std::initializer_list<ReflectiveSca
     SendUI(ZtEnableControl, ZtMeasureWinMode, GetModeName(mode), true, mode);
 }
 
+ZtVector ZtAppMeasReflectiveBase::MeasurePatch(int index) {
+  ZtVector value = TargetOf(index);
+  mDevice->Measure(value);
+  mDevice->GetData(value);
+  if (value.GetDim() == 0) ZT_THROW(ZtErr::NoMeasurementData);
+  return value;
+}
+
 ZtMatrix ZtAppMeasReflectiveBase::ReadScan(int limit) {
   ZtMatrix scan;
   for (;;) {

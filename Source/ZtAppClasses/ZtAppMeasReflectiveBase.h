@@ -125,6 +125,9 @@ class ZtAppMeasReflectiveBase : public ZtAppMeasWindowBase {
   long AskDeviceNumber(const char* key, const ZtString& argument, long room);
   // Clears the GUI's list of scan modes, then offers these.
   void OfferScanModes(std::initializer_list<ReflectiveScanModes> modes);
+  // The open device's reading of one patch, its target handed to Measure;
+  // "ZtNoMeasurementData" when it answers nothing.
+  ZtVector MeasurePatch(int index);
   // The values of a started scan: GetData until it answers empty. An
   // instrument that never does is given up after limit values
   // ("ZtIllegalMeasurementData").

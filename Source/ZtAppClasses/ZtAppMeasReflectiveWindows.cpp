@@ -41,6 +41,18 @@ bool ReadTwoNumbers(const ZtString& text, int* first, int* second) {
   return std::sscanf(text.c_str(), "%d %d", first, second) == 2;
 }
 
+// The window's spot or scan measurement, by scan mode.
+template <class Window>
+void MeasureInMode(Window& window, ReflectiveScanModes mode) {
+  if (IsScan(mode)) {
+    window.DoScanMeasurement();
+  } else if (IsSpot(mode)) {
+    window.DoSpotMeasurement();
+  } else {
+    ZT_THROW_MSG(ZtErr::ArgErr, "Scan mode outside 0 .. 3");
+  }
+}
+
 void LogStep(const char* className, const ZtString& mode, const ZtString& patch) {
   ZtDebugPrintfImpl(1, "%s::DoMeasurement -> Measuring mode %s, index %s", className, mode.c_str(),
                     patch.c_str());
@@ -74,13 +86,7 @@ void ZtAppMeasKMFDReflective::DoMeasurement() {
   try {
     ZtSystem::SystemActive(true);
     LogStep(LogName(), GetModeName(mScanMode), GetTranslatedId(mActIndex, 3));
-    if (IsScan(mScanMode)) {
-      DoScanMeasurement();
-    } else if (IsSpot(mScanMode)) {
-      DoSpotMeasurement();
-    } else {
-      ZT_THROW_MSG(ZtErr::ArgErr, "Scan mode outside 0 .. 3");
-    }
+    MeasureInMode(*this, mScanMode);
     ZtSystem::Beep(kAlertSound);
   } catch (const ZtError&) {
     // The user measures the same patch again.
@@ -100,35 +106,32 @@ void ZtAppMeasKMFDReflective::QueryDevice() {
 
 void ZtAppMeasKMFDReflective::DoSpotMeasurement() {
   if (!EnsureDevice()) return;
-  ZtVector value = TargetOf(mActIndex);
-  mDevice->Measure(value);
-  mDevice->GetData(value);
-  if (value.GetDim() == 0) ZT_THROW(ZtErr::NoMeasurementData);
-  SetMeasColor(mActIndex, value);
+  SetMeasColor(mActIndex, MeasurePatch(mActIndex));
   IncActColor();
 }
 
 void ZtAppMeasKMFDReflective::DoScanMeasurement() {
   if (!EnsureDevice()) return;
-  UpdateUI();
+  if (RefreshesBeforeScan()) UpdateUI();
   // The whole line is built before the scan: a line past the last patch
   // ends the step here, with nothing recorded.
   const ZtArray<int> line = ScanLine();
+  TraceScan("- Setup reference data (mode: %d)");
   ZtMatrix expected(mColors.Height(), line.GetCount(), mColors.GetType());
   for (int j = 0; j < line.GetCount(); ++j) {
     ZtVector patch = TargetOf(line[j]);
     expected.SetColVector(j, patch);
     if (HandsReferences()) mDevice->Measure(patch);
   }
+  TraceScan("- Trigger measurement");
   ZtVector start;
   mDevice->Measure(start);
+  TraceScan("- Read measurement data");
   ZtMatrix scan = ReadScan(kScanLimitFactor * line.GetCount());
   EvaluateScanMeasurement(expected, scan);
+  TraceScan("- Transfer measured data (mode: %d)");
   // A scan taken as it came may hold more values than the line.
-  for (int j = 0; j < scan.Width() && j < line.GetCount(); ++j) {
-    ZtVector value = scan.GetColVector(j);
-    SetMeasColor(line[j], value);
-  }
+  for (int j = 0; j < scan.Width() && j < line.GetCount(); ++j) SetMeasColor(line[j], scan.GetColVector(j));
   IncActColor();
 }
 
@@ -156,25 +159,8 @@ void ZtAppMeasi1Reflective::CloseDevice() {
   ZtAppMeasKMFDReflective::CloseDevice();
 }
 
-void ZtAppMeasi1Reflective::DoScanMeasurement() {
-  if (!EnsureDevice()) return;
-  const ZtArray<int> line = ScanLine();
-  ZtDebugPrintfImpl(1, "- Setup reference data (mode: %d)", static_cast<int>(mScanMode));
-  ZtMatrix expected(mColors.Height(), line.GetCount(), mColors.GetType());
-  for (int j = 0; j < line.GetCount(); ++j) {
-    ZtVector patch = TargetOf(line[j]);
-    expected.SetColVector(j, patch);
-    mDevice->Measure(patch);
-  }
-  ZtDebugPrintfImpl(1, "- Trigger measurement");
-  ZtVector start;
-  mDevice->Measure(start);
-  ZtDebugPrintfImpl(1, "- Read measurement data");
-  ZtMatrix scan = ReadScan(kScanLimitFactor * line.GetCount());
-  EvaluateScanMeasurement(expected, scan);
-  ZtDebugPrintfImpl(1, "- Transfer measured data (mode: %d)", static_cast<int>(mScanMode));
-  for (int j = 0; j < scan.Width() && j < line.GetCount(); ++j) SetMeasColor(line[j], scan.GetColVector(j));
-  IncActColor();
+void ZtAppMeasi1Reflective::TraceScan(const char* step) const {
+  ZtDebugPrintfImpl(1, step, static_cast<int>(mScanMode));
 }
 
 // --- barbieri Spectropad -------------------------------------------------------------------
@@ -301,12 +287,7 @@ void ZtAppMeasDataColor1005Reflective::DoMeasurement() {
   try {
     ZtSystem::SystemActive(true);
     LogStep("ZtAppMeasDataColor1005Reflective", GetModeName(mScanMode), GetTranslatedId(mActIndex, 3));
-    const ReflectiveScanModes corrected = GetCorrectedScanMode(mScanMode);
-    if (IsScan(corrected)) {
-      DoScanMeasurement();
-    } else {
-      DoSpotMeasurement();
-    }
+    MeasureInMode(*this, GetCorrectedScanMode(mScanMode));
     ZtSystem::Beep(kAlertSound);
   } catch (const ZtError&) {
     ZtSystem::Beep(kSystemSound);
@@ -324,11 +305,7 @@ void ZtAppMeasDataColor1005Reflective::QueryDevice() {
 
 void ZtAppMeasDataColor1005Reflective::DoSpotMeasurement() {
   if (!mDevice && !OpenDevice()) return;
-  ZtVector value = TargetOf(mActIndex);
-  mDevice->Measure(value);
-  mDevice->GetData(value);
-  if (value.GetDim() == 0) ZT_THROW(ZtErr::NoMeasurementData);
-  SetMeasColor(mActIndex, value);
+  SetMeasColor(mActIndex, MeasurePatch(mActIndex));
   IncActColor();
   SendUI(ZtMeasureWinShowStatus, 0, ZtString());
   UpdateUI();
@@ -409,13 +386,7 @@ void ZtAppMeasVirtualReflective::DoMeasurement() {
     ZtSystem::SystemActive(true);
     if (!mDevice && !OpenDevice()) return;
     LogStep("ZtAppMeasVirtualReflective", GetModeName(mScanMode), GetTranslatedId(mActIndex, 3));
-    if (IsScan(mScanMode)) {
-      DoScanMeasurement();
-    } else if (IsSpot(mScanMode)) {
-      DoSpotMeasurement();
-    } else {
-      ZT_THROW_MSG(ZtErr::ArgErr, "Scan mode outside 0 .. 3");
-    }
+    MeasureInMode(*this, mScanMode);
   } catch (const ZtError&) {
     ZtSystem::Beep(kSystemSound);
   }
@@ -426,11 +397,7 @@ void ZtAppMeasVirtualReflective::QueryDevice() {
 }
 
 void ZtAppMeasVirtualReflective::DoSpotMeasurement() {
-  ZtVector value = TargetOf(mActIndex);
-  mDevice->Measure(value);
-  mDevice->GetData(value);
-  if (value.GetDim() == 0) ZT_THROW(ZtErr::NoMeasurementData);
-  SetMeasColor(mActIndex, value);
+  SetMeasColor(mActIndex, MeasurePatch(mActIndex));
   IncActColor();
   UpdateUI();
 }
@@ -441,11 +408,7 @@ void ZtAppMeasVirtualReflective::DoScanMeasurement() {
   // the patches before the missing one.
   const ZtArray<int> line = ScanLine();
   for (int j = 0; j < line.GetCount(); ++j) {
-    ZtVector value = TargetOf(line[j]);
-    mDevice->Measure(value);
-    mDevice->GetData(value);
-    if (value.GetDim() == 0) ZT_THROW(ZtErr::NoMeasurementData);
-    SetMeasColor(line[j], value);
+    SetMeasColor(line[j], MeasurePatch(line[j]));
   }
   IncActColor();
   UpdateUI();

@@ -34,6 +34,10 @@ class ZtAppMeasKMFDReflective : public ZtAppMeasReflectiveBase {
   virtual bool OpensScanning() const { return false; }
   // Each expected patch is handed to the instrument as a reference.
   virtual bool HandsReferences() const { return false; }
+  // The chart is refreshed before a scan.
+  virtual bool RefreshesBeforeScan() const { return true; }
+  // A debug line of a scan's step; a "%d" in it takes the scan mode.
+  virtual void TraceScan(const char* /*step*/) const {}
   // Asks the button and measures when it was pressed.
   void MeasureOnButton();
 };
@@ -56,9 +60,10 @@ class ZtAppMeasi1Reflective : public ZtAppMeasKMFDReflective {
   void Init(ZtMeasDevice* device) override;
   ZtMeasDevice* OpenDevice() override;
   void CloseDevice() override;
-  void DoScanMeasurement() override;
 
  protected:
+  bool RefreshesBeforeScan() const override { return false; }
+  void TraceScan(const char* step) const override;
   const char* LogName() const override { return "ZtAppMeasi1Reflective"; }
   const char* InstrumentName() const override { return "eye-one"; }
   bool OpensScanning() const override { return true; }

@@ -58,19 +58,6 @@ class Chart : public ZtAppMeasReflectiveBase {
   int queries = 0;
 };
 
-// Lab colours whose lightness goes up and down, so that every window of
-// them has a profile of its own.
-ZtMatrix LabChart(int count) {
-  static const double kLightness[] = {12, 85, 35, 64, 22, 93, 47, 71, 18, 56, 30, 78};
-  ZtMatrix colors(3, count, ZtSpace::Lab);
-  for (int c = 0; c < count; ++c) {
-    colors(0, c) = kLightness[c % 12];
-    colors(1, c) = 40.0 * ((c % 3) - 1);
-    colors(2, c) = 30.0 * ((c % 4) - 1.5);
-  }
-  return colors;
-}
-
 ZtMatrix RgbChart(int count) {
   ZtMatrix colors(3, count, ZtSpace::RGB);
   for (int c = 0; c < count; ++c) {
@@ -79,12 +66,6 @@ ZtMatrix RgbChart(int count) {
     colors(2, c) = (c * 53) % 256;
   }
   return colors;
-}
-
-ZtVector Column(const ZtMatrix& m, int column) {
-  ZtVector v = m.GetColVector(column);
-  v.SetType(m.GetType());
-  return v;
 }
 
 // Columns of m in the given order.
@@ -112,7 +93,7 @@ class ReflectiveBaseTest : public zttest::QuietTest {
   }
   // A chart of count Lab patches; the run at patch 0.
   void Load(int count, int stripSize, ReflectiveScanModes mode = kMeasureModePatchRow) {
-    window->SetColors(LabChart(count), stripSize, ZtMatrix());
+    window->SetColors(zttest::AlternatingLabChart(count), stripSize, ZtMatrix());
     window->SetMode(mode);
     window->SetActIndex(0);
   }
@@ -234,7 +215,7 @@ TEST_F(ReflectiveBaseTest, IncActColorMovesToTheNextPatchToMeasure) {
     Load(c.count, c.stripSize, static_cast<ReflectiveScanModes>(c.mode));
     for (int i = 0; i < c.count; ++i) {
       if (std::find(c.unmeasured.begin(), c.unmeasured.end(), i) == c.unmeasured.end())
-        window->SetMeasColor(i, Column(LabChart(c.count), i));
+        window->SetMeasColor(i, zttest::TypedColumn(zttest::AlternatingLabChart(c.count), i));
     }
     window->SetActIndex(c.from);
     window->IncActColor();
@@ -244,27 +225,27 @@ TEST_F(ReflectiveBaseTest, IncActColorMovesToTheNextPatchToMeasure) {
 
 TEST_F(ReflectiveBaseTest, MeasuringTheLastPatchCompletesTheRun) {
   Load(3, 3);
-  const ZtMatrix targets = LabChart(3);
-  window->SetMeasColor(0, Column(targets, 0));
-  window->SetMeasColor(2, Column(targets, 2));
+  const ZtMatrix targets = zttest::AlternatingLabChart(3);
+  window->SetMeasColor(0, zttest::TypedColumn(targets, 0));
+  window->SetMeasColor(2, zttest::TypedColumn(targets, 2));
   EXPECT_FALSE(window->Complete());
   EXPECT_EQ(window->GetUnmeasuredStripNr(), 1);
   host.ClearSent();
   window->SetActIndex(2);
-  window->SetMeasColor(1, Column(targets, 1));
+  window->SetMeasColor(1, zttest::TypedColumn(targets, 1));
   EXPECT_TRUE(window->Complete());
   window->IncActColor();
   EXPECT_EQ(window->GetActIndex(), -1);
   EXPECT_EQ(TextsOf(ZtMeasureWinComplete), (std::vector<std::string>{"Measurement is complete"}));
   EXPECT_TRUE(TextsOf(ZtTranslationString).empty());
   // Measuring a patch again keeps the chart complete.
-  window->SetMeasColor(1, Column(targets, 1));
+  window->SetMeasColor(1, zttest::TypedColumn(targets, 1));
   EXPECT_TRUE(window->Complete());
 }
 
 // An earlier result: columns 0 to 4 measured, the others marked with -1.
 TEST_F(ReflectiveBaseTest, SetColorsTakesAnEarlierResult) {
-  const ZtMatrix targets = LabChart(10);
+  const ZtMatrix targets = zttest::AlternatingLabChart(10);
   ZtMatrix earlier = targets;
   for (int c = 5; c < 10; ++c) earlier(0, c) = -1.0;
   window->SetColors(targets, 5, earlier);
@@ -280,7 +261,8 @@ TEST_F(ReflectiveBaseTest, SetColorsTakesAnEarlierResult) {
 
 TEST_F(ReflectiveBaseTest, SetColorsRefusesAnEarlierResultWithoutAColumnPerPatch) {
   Load(4, 2);
-  ASSERT_ZT_ERROR(window->SetColors(LabChart(10), 5, LabChart(9)), ZtErr::IndexError);
+  ASSERT_ZT_ERROR(window->SetColors(zttest::AlternatingLabChart(10), 5, zttest::AlternatingLabChart(9)),
+                  ZtErr::IndexError);
   EXPECT_EQ(window->GetPatchCount(), 4) << "nothing changed";
   EXPECT_EQ(window->GetStripSize(), 2);
 }
@@ -295,11 +277,12 @@ TEST_F(ReflectiveBaseTest, UnmeasuredDevicePatchesShowAPaleLabEstimate) {
     EXPECT_NEAR(estimate(1, c), 0.25 * lab(1, c), 1e-9);
     EXPECT_NEAR(estimate(2, c), 0.25 * lab(2, c), 1e-9);
   }
-  ExpectSameColumns(window->CalcInitialMeasColors(LabChart(4)), LabChart(4));
+  ExpectSameColumns(window->CalcInitialMeasColors(zttest::AlternatingLabChart(4)),
+                    zttest::AlternatingLabChart(4));
 }
 
 TEST_F(ReflectiveBaseTest, MissingPatchesTakeTheMeasurementOfTheirTwin) {
-  ZtMatrix targets = LabChart(4);
+  ZtMatrix targets = zttest::AlternatingLabChart(4);
   targets.SetColVector(3, targets.GetColVector(1));
   window->SetColors(targets, 2, ZtMatrix());
   const ZtVector measured(3, ZtSpace::Lab, 40.0, 1.0, 2.0);
@@ -371,7 +354,7 @@ TEST_F(ReflectiveBaseTest, StatusAsksForTheNextLineOrPatch) {
 }
 
 TEST_F(ReflectiveBaseTest, StripColorsEndAtAShortLastStrip) {
-  const ZtMatrix targets = LabChart(10);
+  const ZtMatrix targets = zttest::AlternatingLabChart(10);
   Load(10, 4);
   const ZtList<ZtVector> full = window->GetStripColors(targets, 0, false);
   ASSERT_EQ(full.GetCount(), 3) << "row 0 of a 3 x 4 frame";
@@ -387,7 +370,7 @@ TEST_F(ReflectiveBaseTest, StripColorsEndAtAShortLastStrip) {
 class StripCheckTest : public ReflectiveBaseTest {
  protected:
   StripCheckTest() { Load(10, 10, kMeasureModeScanColumn); }
-  ZtMatrix expected = LabChart(10);
+  ZtMatrix expected = zttest::AlternatingLabChart(10);
   // The strip in the given order with two stray values: `before` of them
   // in front of it, the rest behind it.
   ZtMatrix Framed(const std::vector<int>& order, int before = 1) {
@@ -476,7 +459,7 @@ TEST_F(StripCheckTest, AnIncomparableStripIsTakenFromItsStart) {
 
 TEST_F(ReflectiveBaseTest, ClickingAPatchMakesItTheNextOne) {
   Load(6, 3);
-  for (int i = 0; i < 6; ++i) window->SetMeasColor(i, Column(LabChart(6), i));
+  for (int i = 0; i < 6; ++i) window->SetMeasColor(i, zttest::TypedColumn(zttest::AlternatingLabChart(6), i));
   window->SetActIndex(-1);
   ASSERT_TRUE(window->Complete());
   MeasWindowHost::Deliver(ZtColorClicked, window->GetRefID(), -1);
@@ -498,7 +481,7 @@ TEST_F(ReflectiveBaseTest, HeartbeatAsksTheInstrumentOnlyWhileAPatchIsDue) {
   EXPECT_EQ(window->queries, 0) << "still no device";
   ModeMeter meter;
   window->Init(&meter);
-  window->SetColors(LabChart(4), 2, ZtMatrix());
+  window->SetColors(zttest::AlternatingLabChart(4), 2, ZtMatrix());
   MeasWindowHost::Deliver(ZtHeartbeat, 0);
   EXPECT_EQ(window->queries, 1);
   window->SetActIndex(-1);

@@ -129,23 +129,6 @@ class RecordingMeter : public ZtMeasDevice {
 
 // --- Charts and helpers --------------------------------------------------------------------
 
-ZtMatrix LabChart(int count) {
-  static const double kLightness[] = {12, 85, 35, 64, 22, 93, 47, 71, 18, 56, 30, 78};
-  ZtMatrix colors(3, count, ZtSpace::Lab);
-  for (int c = 0; c < count; ++c) {
-    colors(0, c) = kLightness[c % 12];
-    colors(1, c) = 40.0 * ((c % 3) - 1);
-    colors(2, c) = 30.0 * ((c % 4) - 1.5);
-  }
-  return colors;
-}
-
-ZtVector Column(const ZtMatrix& m, int column) {
-  ZtVector v = m.GetColVector(column);
-  v.SetType(m.GetType());
-  return v;
-}
-
 std::string Values(const ZtVector& v) {
   std::string text;
   for (int i = 0; i < v.GetDim(); ++i) text += ZtFormat(" %g", v[i]);
@@ -287,7 +270,7 @@ TEST_F(ReflectiveWindowsTest, TheFD7AsksForTheWhiteReferenceBeforeItIsConnected)
   const char* device = "Konica Minolta FD-7/5";
   Configure(device, "Answer NeedsWhiteCalibration", "1");
   Configure(device, "Answer Calibrated", "0");
-  Start(device, LabChart(6), 3);
+  Start(device, zttest::AlternatingLabChart(6), 3);
   EXPECT_EQ(OwnTextsOf(ZtInfoBox),
             (std::vector<std::string>{"Please place the device on the white reference.",
                                       "Calibration was successful!", "Measuring device connected!"}));
@@ -309,7 +292,7 @@ TEST_F(ReflectiveWindowsTest, TheFD7AsksForTheWhiteReferenceBeforeItIsConnected)
 TEST_F(ReflectiveWindowsTest, ACalibratedFD7IsNotCalibratedAgain) {
   const char* device = "Konica Minolta FD-7/5";
   Configure(device, "Answer NeedsWhiteCalibration", "1");
-  Start(device, LabChart(6), 3);
+  Start(device, zttest::AlternatingLabChart(6), 3);
   EXPECT_EQ(OwnTextsOf(ZtInfoBox), (std::vector<std::string>{"Measuring device connected!"}));
 }
 
@@ -364,7 +347,7 @@ TEST_F(ReflectiveWindowsTest, OpeningErrorsAlertTheUserAndStopTheRun) {
 }
 
 TEST_F(ReflectiveWindowsTest, AVirtualWindowWithoutItsDeviceSaysSoOnce) {
-  Start("File Device", LabChart(4), 2);
+  Start("File Device", zttest::AlternatingLabChart(4), 2);
   std::vector<std::string> texts;
   for (const auto& m : host.SentOf(ZtInfoBox))
     if (m.target == 0 && m.data == 8) texts.push_back(m.text);
@@ -382,7 +365,7 @@ TEST_F(ReflectiveWindowsTest, SpyderPrintOffersScanModesOnlyWithScanSupport) {
     Configure(device, "Answer ScanSupportEnabled", support);
     MeasWindowHost::UseDevice(device);
     StoreScanMode(device, kMeasureModeScanColumn);
-    Start(device, LabChart(6), 3);
+    Start(device, zttest::AlternatingLabChart(6), 3);
     auto* datacolor = dynamic_cast<ZtAppMeasDataColor1005Reflective*>(window);
     ASSERT_NE(datacolor, nullptr);
     const bool scans = std::string(support) == "1";
@@ -402,7 +385,7 @@ TEST_F(ReflectiveWindowsTest, TheColorMunkiScansAStripAgainstItsReferences) {
   ZtModuleMgr::Instance()->Register(RecordingMeter::New, ZtMeasDevice::Delete, "ColorMunki",
                                     kZtMeasDeviceCategory);
   StoreScanMode("ColorMunki", kMeasureModeScanColumn);
-  const ZtMatrix chart = LabChart(12);
+  const ZtMatrix chart = zttest::AlternatingLabChart(12);
   Start("ColorMunki", chart, 6);
   EXPECT_TRUE(host.SentOf(ZtMeasureWinOverrideCheck).size() == 1u) << "no strip check switch of its own";
   TheScript().log.clear();
@@ -431,7 +414,7 @@ TEST_F(ReflectiveWindowsTest, AScanThatNeverEndsIsGivenUpWithNothingRecorded) {
   ZtModuleMgr::Instance()->Register(RecordingMeter::New, ZtMeasDevice::Delete, "ColorMunki",
                                     kZtMeasDeviceCategory);
   StoreScanMode("ColorMunki", kMeasureModeScanColumn);
-  Start("ColorMunki", LabChart(12), 6);
+  Start("ColorMunki", zttest::AlternatingLabChart(12), 6);
   TheScript().log.clear();
   TheScript().answers["Button"] = "1";
   TheScript().endless = true;
@@ -447,7 +430,7 @@ TEST_F(ReflectiveWindowsTest, AScanThatNeverEndsIsGivenUpWithNothingRecorded) {
 TEST_F(ReflectiveWindowsTest, AScanPastTheLastPatchRecordsNothing) {
   const char* device = "Konica Minolta FD-7/5";
   StoreScanMode(device, kMeasureModeScanColumn);
-  Start(device, LabChart(10), 4);
+  Start(device, zttest::AlternatingLabChart(10), 4);
   MeasWindowHost::Deliver(ZtColorClicked, window->GetRefID(), 8);
   Configure(device, "Answer Button", "1");
   const size_t before = EventsOf(device).size();
@@ -465,7 +448,7 @@ TEST_F(ReflectiveWindowsTest, AScanPastTheLastPatchRecordsNothing) {
 TEST_F(ReflectiveWindowsTest, AShortScanIsRejectedAndTheStripStaysDue) {
   const char* device = "Konica Minolta FD-7/5";
   StoreScanMode(device, kMeasureModeScanRow);
-  Start(device, LabChart(6), -3);
+  Start(device, zttest::AlternatingLabChart(6), -3);
   Configure(device, "Scan", "50 0 0; 60 0 0");
   Configure(device, "Answer Button", "1");
   host.ClearSent();
@@ -485,7 +468,7 @@ TEST_F(ReflectiveWindowsTest, AFailingSpotPlaysTheSoundAndKeepsTheIndex) {
     MeasWindowHost::UseDevice(device);
     Configure(device, "Answer Button", "1");
     Configure(device, "Fail GetData", "28");
-    const ZtMatrix chart = LabChart(6);
+    const ZtMatrix chart = zttest::AlternatingLabChart(6);
     Start(device, chart, -3);
     Heartbeat();
     EXPECT_EQ(window->GetActIndex(), 0);
@@ -505,7 +488,7 @@ TEST_F(ReflectiveWindowsTest, AFailingSpotPlaysTheSoundAndKeepsTheIndex) {
 TEST_F(ReflectiveWindowsTest, TheFD7MeasuresOnlyWhenItsButtonWasPressed) {
   const char* device = "Konica Minolta FD-7/5";
   StoreScanMode(device, kMeasureModePatchRow);
-  Start(device, LabChart(6), 3);
+  Start(device, zttest::AlternatingLabChart(6), 3);
   host.ClearSent();
   Heartbeat();
   EXPECT_EQ(MeasuredCount(window), 0);
@@ -517,7 +500,7 @@ TEST_F(ReflectiveWindowsTest, TheFD7MeasuresOnlyWhenItsButtonWasPressed) {
 // from the strip of the actual patch as XYZ references, then scans.
 TEST_F(ReflectiveWindowsTest, TheSpectropadGetsTheGeometryAndTheRestOfTheChart) {
   const char* device = "barbieri Spectropad";
-  const ZtMatrix chart = LabChart(7);
+  const ZtMatrix chart = zttest::AlternatingLabChart(7);
   Start(device, chart, 3);
   EXPECT_EQ(window->GetScanMode(), kMeasureModeScanRow);
   EXPECT_EQ(OfferedModes(), (std::vector<long>{2}));
@@ -530,7 +513,7 @@ TEST_F(ReflectiveWindowsTest, TheSpectropadGetsTheGeometryAndTheRestOfTheChart) 
   events.erase(events.begin(), events.begin() + static_cast<long>(before));
   std::vector<std::string> expected = {"Button", "SetPatchesXY 3 3"};
   for (int k = 3; k < 7; ++k)
-    expected.push_back("Measure" + Values(ZtColorConversion(ZtSpace::XYZ, Column(chart, k))));
+    expected.push_back("Measure" + Values(ZtColorConversion(ZtSpace::XYZ, zttest::TypedColumn(chart, k))));
   expected.push_back("Measure");
   ASSERT_GE(events.size(), expected.size());
   EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + static_cast<long>(expected.size())),
@@ -544,7 +527,7 @@ TEST_F(ReflectiveWindowsTest, TheSpectropadGetsTheGeometryAndTheRestOfTheChart) 
 
 TEST_F(ReflectiveWindowsTest, TheSpectropadFollowsTheGuisStartCancelAndChartSize) {
   const char* device = "barbieri Spectropad";
-  Start(device, LabChart(6), 3);
+  Start(device, zttest::AlternatingLabChart(6), 3);
   const auto measuring = host.SentOf(ZtMeasureWinMeasuring);
   ASSERT_FALSE(measuring.empty());
   EXPECT_EQ(measuring.back().data, 0) << "Init ends with the measuring state off";
@@ -569,8 +552,8 @@ TEST_F(ReflectiveWindowsTest, TheDatacolorReadsAScannedRowValueByValue) {
   RecordingMeter meter;
   TheScript().answers["ScanSupportEnabled"] = "1";
   TheScript().answers["MeasurementReady"] = "1";
-  const ZtMatrix chart = LabChart(6);
-  for (int j = 3; j < 6; ++j) TheScript().scan.push_back(Column(chart, j));
+  const ZtMatrix chart = zttest::AlternatingLabChart(6);
+  for (int j = 3; j < 6; ++j) TheScript().scan.push_back(zttest::TypedColumn(chart, j));
   StoreScanMode("datacolor 1005", kMeasureModeScanRow);
   Start("datacolor 1005", chart, -3, &meter);
   ASSERT_EQ(window->GetScanMode(), kMeasureModeScanRow);
@@ -596,7 +579,7 @@ TEST_F(ReflectiveWindowsTest, TheVirtualWindowMeasuresAChartToCompletion) {
     int mode;
     int heartbeats;
   } cases[] = {{kMeasureModePatchRow, 24}, {kMeasureModeScanColumn, 4}};
-  const ZtMatrix chart = LabChart(24);
+  const ZtMatrix chart = zttest::AlternatingLabChart(24);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     host.ClearSent();
@@ -623,7 +606,7 @@ TEST_F(ReflectiveWindowsTest, TheVirtualWindowMeasuresAChartToCompletion) {
 
 TEST_F(ReflectiveWindowsTest, ClickingStopsTheVirtualWindowAndEditRestartsIt) {
   StoreScanMode("Virtual Device", kMeasureModePatchRow);
-  Start("Virtual Device", LabChart(12), 4);
+  Start("Virtual Device", zttest::AlternatingLabChart(12), 4);
   auto* simulated = dynamic_cast<ZtAppMeasVirtualReflective*>(window);
   ASSERT_NE(simulated, nullptr);
   Heartbeat();

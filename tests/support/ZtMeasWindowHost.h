@@ -18,10 +18,13 @@
 #include "ZtAppClasses/ZtApplication.h"
 #include "ZtAppClasses/ZtCommObject.h"
 #include "ZtAppClasses/ZtMessage.h"
+#include "ZtColor/ZtColorType.h"
 #include "ZtData/ZtGlobalData.h"
 #include "ZtDevices/ZtMeasDeviceMgr.h"
 #include "ZtICC/ZtICCProfileServices.h"
 #include "ZtIO/ZtFileLocation.h"
+#include "ZtMath/ZtMatrix.h"
+#include "ZtMath/ZtVector.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "support/ZtDeviceHost.h"
 #include "support/ZtEDIDBuilder.h"
@@ -31,6 +34,27 @@
 #include "support/ZtTestPaths.h"
 
 namespace zttest {
+
+// A chart of count Lab patches whose lightness goes up and down (and a*,
+// b* vary), so that every run of them has a profile of its own: the chart
+// windows' strips align on it unambiguously.
+inline ZtMatrix AlternatingLabChart(int count) {
+  static const double kLightness[] = {12, 85, 35, 64, 22, 93, 47, 71, 18, 56, 30, 78};
+  ZtMatrix colors(3, count, ZtSpace::Lab);
+  for (int c = 0; c < count; ++c) {
+    colors(0, c) = kLightness[c % 12];
+    colors(1, c) = 40.0 * ((c % 3) - 1);
+    colors(2, c) = 30.0 * ((c % 4) - 1.5);
+  }
+  return colors;
+}
+
+// Column c of m with m's colour type.
+inline ZtVector TypedColumn(const ZtMatrix& m, int c) {
+  ZtVector v = m.GetColVector(c);
+  v.SetType(m.GetType());
+  return v;
+}
 
 class MeasWindowHost {
  public:
