@@ -44,6 +44,7 @@ struct Script {
   std::map<std::string, std::string> answers;  // ReadWrite answers by key
   std::vector<ZtVector> scan;                  // the next scan's values; empty: the references
   bool endless = false;                        // GetData never answers empty
+  bool silent = false;                         // GetData always answers empty
   std::vector<std::string> log;
 };
 
@@ -84,6 +85,11 @@ class RecordingMeter : public ZtMeasDevice {
     }
   }
   void GetData(ZtVectorData& data) override {
+    if (TheScript().silent) {
+      Log("GetData empty");
+      data = ZtVector();
+      return;
+    }
     if (TheScript().endless) {
       Log("GetData");
       data = ZtVector(3, ZtSpace::Lab, 50.0, 0.0, 0.0);
@@ -458,6 +464,35 @@ TEST_F(ReflectiveWindowsTest, AShortScanIsRejectedAndTheStripStaysDue) {
   EXPECT_EQ(zttest::ScopedBeep::Sounds(), (std::vector<int>{1, 1})) << "the strip check's, then the step's";
   EXPECT_EQ(MeasuredCount(window), 0);
   EXPECT_EQ(window->GetActIndex(), 0);
+}
+
+// A spot reading that answers nothing is no measurement: the step fails.
+TEST_F(ReflectiveWindowsTest, ASpotWithoutAReadingIsNotRecorded) {
+  ZtModuleMgr::Instance()->Register(RecordingMeter::New, ZtMeasDevice::Delete, "ColorMunki",
+                                    kZtMeasDeviceCategory);
+  StoreScanMode("ColorMunki", kMeasureModePatchRow);
+  Start("ColorMunki", zttest::AlternatingLabChart(4), 2);
+  TheScript().answers["Button"] = "1";
+  TheScript().silent = true;
+  Heartbeat();
+  EXPECT_EQ(MeasuredCount(window), 0);
+  EXPECT_EQ(window->GetActIndex(), 0);
+  EXPECT_EQ(zttest::ScopedBeep::Sounds(), (std::vector<int>{1}));
+}
+
+// With the strip check overridden a scan is taken as it came, but values
+// beyond the strip do not spill into the next one.
+TEST_F(ReflectiveWindowsTest, AnOverriddenLongScanFillsOnlyItsStrip) {
+  const char* device = "Konica Minolta FD-7/5";
+  StoreScanMode(device, kMeasureModeScanRow);
+  Start(device, zttest::AlternatingLabChart(6), -3);
+  MeasWindowHost::Deliver(ZtMeasureWinOverrideCheck, window->GetRefID(), 1);
+  Configure(device, "Scan", "50 0 0; 60 0 0; 70 0 0; 80 0 0");
+  Configure(device, "Answer Button", "1");
+  Heartbeat();
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(window->GetMeasuredStatus(i), i < 3) << i;
+  EXPECT_NEAR(window->GetMeasuredColors()(0, 2), 70.0, 1e-9) << "the values as they came";
+  EXPECT_EQ(window->GetActIndex(), 3);
 }
 
 TEST_F(ReflectiveWindowsTest, AFailingSpotPlaysTheSoundAndKeepsTheIndex) {
