@@ -22,6 +22,7 @@ constexpr int kChargeStep = 25;
 constexpr int kLowCharge = 1;
 // "%-2d" in the strip command holds at most two digits.
 constexpr int kMostPatchesPerStrip = 99;
+constexpr long kMostStripNumber = 999999;
 constexpr const char* kStripListSeparators = "\n\r\t ,";
 constexpr const char* kDefinitionSeparators = " \n\r";
 
@@ -46,6 +47,13 @@ std::vector<std::string> Words(const std::string& text, const char* separators) 
     start = stop == std::string::npos ? stop : text.find_first_not_of(separators, stop);
   }
   return words;
+}
+
+// A stored strip's number; -1 for a word that is none (a sign, or more
+// strips than any instrument holds).
+int StripNumber(const std::string& word) {
+  const long number = std::strtol(word.c_str(), nullptr, 10);
+  return number >= 0 && number <= kMostStripNumber ? static_cast<int>(number) : -1;
 }
 
 std::string Std(const ZtString& text) {
@@ -223,10 +231,12 @@ int ZtAppMeasPulseReflective::ActualRow() const {
 void ZtAppMeasPulseReflective::GetStripData(int strip) {
   if (!mDevice) return;
   const bool ownRow = mLastStrip == -1 || mLastStrip == strip;
+  // The instrument counts from 1; wide enough for any strip.
+  const long long number = static_cast<long long>(strip) + 1;
   const std::string arguments =
-      ownRow ? ZtFormat("\t%d", strip + 1) : ZtFormat("\t%d\t%d", mLastStrip + 1, strip + 1);
+      ownRow ? ZtFormat("\t%lld", number) : ZtFormat("\t%d\t%lld", mLastStrip + 1, number);
   SendStatus(ZtString("Receiving strip %1") + arguments.c_str(), true);
-  ReadWrite("GetStripData", ZtFormat("%d", strip + 1).c_str());
+  ReadWrite("GetStripData", ZtFormat("%lld", number).c_str());
   const int row = ownRow ? strip : mLastStrip;
   const int width = GetFrameWidth();
   const int height = GetFrameHeight();
@@ -274,7 +284,8 @@ void ZtAppMeasPulseReflective::GetSpotData(int count) {
 void ZtAppMeasPulseReflective::ReadStoredStrips() {
   for (const std::string& word : Words(Std(ReadWrite("Strips", ZtString())), kStripListSeparators)) {
     if (mSync) SendStatus(ZtFormat("Synchronizing strip %%1\t%d", mActIndex + 1).c_str());
-    const int strip = std::atoi(word.c_str());
+    const int strip = StripNumber(word);
+    if (strip < 0) continue;
     mActIndex = ActualRow();
     if (mIgnoreTID || strip == 0) mLastStrip = mActIndex;
     const int before = mActIndex;
