@@ -242,7 +242,9 @@ void ZtAppMeasPulseReflective::GetStripData(int strip) {
   const int height = GetFrameHeight();
   const int n = GetPatchCount();
   for (int k = 0; k < width; ++k) {
-    const int index = IsCountHorizontal() ? row * width + k : row + k * height;
+    // Wide: a row outside the frame gives cells outside the chart.
+    const long long index = IsCountHorizontal() ? static_cast<long long>(row) * width + k
+                                                : row + static_cast<long long>(k) * height;
     // A cell past the last patch (in a short last strip) has no patch.
     const bool inChart = index >= 0 && index < n;
     ZtVector value;
@@ -253,7 +255,7 @@ void ZtAppMeasPulseReflective::GetStripData(int strip) {
       if (row == height - 1 || !inChart) break;
       ZT_THROW_MSG(ZtErr::NoMeasurementData, "A strip ended early");
     }
-    if (inChart) SetMeasColor(index, value);
+    if (inChart) SetMeasColor(static_cast<int>(index), value);
   }
   if (mIgnoreTID) {
     mLastStrip = mActIndex;
