@@ -30,6 +30,15 @@ bool IsSpectral(unsigned long type) {
 
 }  // namespace
 
+ZtMatrix ZtPaleDeviceColors(const ZtMatrix& colors) {
+  if (!ZtColorType::IsDeviceSpace(colors.GetType())) return colors;
+  ZtMatrix pale = ZtColorConversionMatrix(ZtSpace::Lab, colors);
+  ZtEvaluateTrafo formula{ZtString(kPaleFormula)};
+  pale = formula.TransformMatrix(pale, nullptr);
+  pale.SetType(ZtSpace::Lab);
+  return pale;
+}
+
 ZtAppColorFrame::ZtAppColorFrame(long target, long command) : mTarget(target), mCommand(command) {
   mChannelTrafo.Set(new ZtColorChannelTrafo, true);
 }
@@ -109,13 +118,7 @@ void ZtAppColorFrame::SetColors(const ZtMatrix& colors, long strip, const ZtMatr
     mDataStr = Colors2DataStr(colors);
     mCount = colors.Width();
   } else {
-    ZtMatrix shown = replacements;
-    if (ZtColorType::IsDeviceSpace(shown.GetType())) {
-      shown = ZtColorConversionMatrix(ZtSpace::Lab, shown);
-      ZtEvaluateTrafo pale{ZtString(kPaleFormula)};
-      shown = pale.TransformMatrix(shown, nullptr);
-      shown.SetType(ZtSpace::Lab);
-    }
+    const ZtMatrix shown = ZtPaleDeviceColors(replacements);
     ZtMatrix copy = colors;
     for (int i = 0; i < copy.Width() && i < shown.Width(); ++i) {
       // The original decides: a converted copy no longer carries the mark.

@@ -59,4 +59,8 @@ class ZtAppColorFrame {
   bool mChannelDisplay = false;
 };
 
+// Device colours as a pale, greyish Lab preview of themselves (L* = 50 +
+// 0.25 L*, a* and b* a quarter); colours of other types unchanged.
+ZtMatrix ZtPaleDeviceColors(const ZtMatrix& colors);
+
 #endif

@@ -119,6 +119,10 @@ class ZtSystem {
   // True while Command and the period key are both down.
   static bool KeyBreak();
   static void Beep(int sound);
+  // What Beep does instead of ringing the bell. Tests record the sounds with
+  // it; null restores the bell. Answers the previous one.
+  using BeepFunc = void (*)(int sound);
+  static BeepFunc SetBeepFunc(BeepFunc beep);
 
   // --- Time -----------------------------------------------------------------------------
   // Sleeps ms rounded up to whole 1/60 s; answers TickCount() afterwards, 0

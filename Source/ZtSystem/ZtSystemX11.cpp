@@ -6,6 +6,7 @@
 #include <X11/extensions/dpms.h>
 #include <X11/keysym.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -243,7 +244,14 @@ class KeyMap {
   KeyCode mCodes[128] = {};
 };
 
+// A test's stand-in for the bell; null rings the X bell.
+std::atomic<ZtSystem::BeepFunc> gBeep{nullptr};
+
 }  // namespace
+
+ZtSystem::BeepFunc ZtSystem::SetBeepFunc(BeepFunc beep) {
+  return gBeep.exchange(beep);
+}
 
 bool ZtSystem::TestKey(int key, long modifier) {
   const KeyMap keys;
@@ -265,7 +273,11 @@ bool ZtSystem::KeyBreak() {
   return keys.IsDown(kCommandKey) && keys.IsDown(kPeriodKey);
 }
 
-void ZtSystem::Beep(int) {
+void ZtSystem::Beep(int sound) {
+  if (const BeepFunc beep = gBeep.load()) {
+    beep(sound);
+    return;
+  }
   XConnection& connection = XConnection::Instance();
   std::lock_guard<std::mutex> lock(connection.Lock());
   Display* display = connection.Get();

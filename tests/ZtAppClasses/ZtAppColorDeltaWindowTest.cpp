@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ZtAppClasses/ZtMessageCodes.h"
@@ -245,9 +246,17 @@ TEST_F(ColorDeltaTest, SetMeasureModeTakesExplicitModesAndAsksOtherwise) {
   EXPECT_TRUE(window->SetMeasureMode(ZtMeasDevice::kSingleReflectance));
   EXPECT_EQ(window->GetMeasureMode(), ZtMeasDevice::kSingleReflectance);
   EXPECT_TRUE(window->SetMeasureMode(ZtMeasDevice::kEmission));
-  // The Virtual Device measures emission only.
-  EXPECT_TRUE(window->SetMeasureMode(0));
   EXPECT_EQ(window->GetMeasureMode(), ZtMeasDevice::kEmission);
+  // Asked, reflectance comes first: the Virtual Device measures charts too;
+  // an instrument without reflectance measures emission.
+  const std::pair<const char*, int> asked[] = {{"Virtual Device", ZtMeasDevice::kSingleReflectance},
+                                               {"Test Button Meter", ZtMeasDevice::kEmission}};
+  for (const auto& [name, mode] : asked) {
+    MeasWindowHost::UseDevice(name);
+    auto* fresh = Open<ZtAppColorDeltaMeasWindow>();
+    EXPECT_TRUE(fresh->SetMeasureMode(0)) << name;
+    EXPECT_EQ(fresh->GetMeasureMode(), mode) << name;
+  }
 }
 
 TEST_F(ColorDeltaTest, CloseCommandClosesTheInstrumentAndKeepsTheWindow) {

@@ -110,7 +110,7 @@ TEST_F(ZtMeasDeviceMgrTest, ListsTheDevicesThatSupportAWantedMode) {
       {{2}, {"eye-one display 3", "Spyder 4", "Test Broken Meter", kMeter, "Virtual Device"}},
       {{4}, {"Test Lumimeter"}},
       {{4, 2}, all},
-      {{5}, {}},
+      {{5}, {"Virtual Device"}},
   };
   for (const Case& c : cases) {
     Mgr().SetModes(ModeList(c.wanted));

@@ -4,10 +4,12 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "ZtAppClasses/ZtApplicationStruct.h"
+#include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
@@ -118,8 +120,8 @@ TEST_F(ZtVirtualDeviceTest, AnswersItsKeys) {
   Describe(ProfileDisplay());
   ZtMeasDevice* device = NewDevice();
   EXPECT_EQ(Ask(*device, "Name"), "Virtual Device");
-  EXPECT_EQ(Ask(*device, "SupportsMode", "2"), "1");
-  EXPECT_EQ(Ask(*device, "SupportsMode", "1"), "0");
+  for (const char* mode : {"1", "2", "5"}) EXPECT_EQ(Ask(*device, "SupportsMode", mode), "1") << mode;
+  for (const char* mode : {"0", "3", "4", "6", "x"}) EXPECT_EQ(Ask(*device, "SupportsMode", mode), "0") << mode;
   for (const char* key : {"Lumimeter", "NeedsBlackCalibration", "NeedsWhiteCalibration"}) {
     EXPECT_EQ(Ask(*device, key), "0") << key;
   }
@@ -127,11 +129,15 @@ TEST_F(ZtVirtualDeviceTest, AnswersItsKeys) {
   EXPECT_EQ(Ask(*device, "Display"), "0");
   EXPECT_EQ(Ask(*device, "Unknown"), "");
   EXPECT_EQ(device->GetMode(), ZtMeasDevice::kEmission);
-  device->SetMode(ZtMeasDevice::kEmission);
   for (auto mode :
-       {ZtMeasDevice::kSingleReflectance, ZtMeasDevice::kAmbient, ZtMeasDevice::kScanReflectance}) {
-    EXPECT_ZT_ERROR(device->SetMode(mode), ZtErr::UndefProc);
+       {ZtMeasDevice::kSingleReflectance, ZtMeasDevice::kScanReflectance, ZtMeasDevice::kEmission}) {
+    device->SetMode(mode);
+    EXPECT_EQ(device->GetMode(), mode);
   }
+  for (int mode : {0, 3, 4, 6}) {
+    EXPECT_ZT_ERROR(device->SetMode(static_cast<ZtMeasDevice::Modes>(mode)), ZtErr::UndefProc) << mode;
+  }
+  EXPECT_EQ(device->GetMode(), ZtMeasDevice::kEmission);
   EXPECT_ZT_ERROR(device->ReadWrite(nullptr, nullptr, nullptr, 0), ZtErr::ArgErr);
 
   device->Open();
@@ -345,6 +351,105 @@ TEST_F(ZtVirtualDeviceTest, BadInputIsRefusedAndNothingIsCounted) {
   device->ReadWrite("Display", "2", nullptr, 0);
   EXPECT_ZT_ERROR(device->Open(), ZtErr::IOErr);
   EXPECT_ZT_ERROR(device->ReadWrite("Display", "x", nullptr, 0), ZtErr::ArgErr);
+}
+
+// Reflectance: the target colour read back as Lab relative to D50, checked
+// against lcms2's cmsXYZ2Lab of the same colour.
+ZtVector LcmsLab(const ZtVector& xyz) {
+  const cmsCIEXYZ in{xyz[0] / 100.0, xyz[1] / 100.0, xyz[2] / 100.0};
+  cmsCIELab lab;
+  cmsXYZ2Lab(cmsD50_XYZ(), &lab, &in);
+  return ZtVector(3, ZtSpace::Lab, lab.L, lab.a, lab.b);
+}
+
+TEST_F(ZtVirtualDeviceTest, ReflectanceAnswersTheTargetAsD50Lab) {
+  Describe(GammaDisplay());
+  ZtMeasDevice* device = NewDevice();
+  const ZtVector targets[] = {
+      ZtVector(3, ZtSpace::XYZ, 96.42, 100.0, 82.49), ZtVector(3, ZtSpace::XYZ, 41.24, 21.26, 1.93),
+      ZtVector(3, ZtSpace::XYZ, 18.0, 25.0, 40.0),    ZtVector(3, ZtSpace::XYZ, 0.5, 0.4, 0.3),
+      ZtVector(3, ZtSpace::XYZ, 0.0, 0.0, 0.0),
+  };
+  for (auto mode : {ZtMeasDevice::kSingleReflectance, ZtMeasDevice::kScanReflectance}) {
+    device->SetMode(mode);
+    device->Open();
+    for (const ZtVector& target : targets) {
+      ZtVector patch = target;
+      device->Measure(patch);
+      ZtVector lab;
+      device->GetData(lab);
+      ASSERT_EQ(lab.GetType(), ZtSpace::Lab);
+      const ZtVector want = LcmsLab(target);
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(lab[i], want[i], 1e-6) << mode << " " << target[1] << " " << i;
+    }
+  }
+  // A target of another type goes through the colour conversion first; a
+  // Lab target comes back as it is.
+  ZtVector lab(3, ZtSpace::Lab, 62.5, -20.0, 33.0);
+  device->Measure(lab);
+  ZtVector read;
+  device->GetData(read);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(read[i], lab[i], 1e-9) << i;
+  ZtVector cmyk(4, ZtSpace::CMYK, 40.0, 0.0, 0.0, 10.0);
+  device->Measure(cmyk);
+  device->GetData(read);
+  const ZtVector want = LcmsLab(ZtColorConversion(ZtSpace::XYZ, cmyk));
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(read[i], want[i], 1e-6) << i;
+  EXPECT_GT(read[1], -60.0);
+  EXPECT_LT(read[1], -5.0);  // cyan ink: negative a*
+  EXPECT_EQ(Ask(*device, "ReadingCount"), std::to_string(std::size(targets) + 2));
+}
+
+// The noise and seed of the description apply to the reflectance readings
+// too, on X, Y and Z before the Lab conversion.
+TEST_F(ZtVirtualDeviceTest, ReflectanceCarriesTheSeededNoise) {
+  Describe(GammaDisplay("  Noise = 0.02\n  NoiseSeed = 11\n"));
+  ZtMeasDevice* device = NewDevice();
+  device->SetMode(ZtMeasDevice::kSingleReflectance);
+  const ZtVector target(3, ZtSpace::XYZ, 30.0, 30.0, 30.0);
+  const auto readings = [&] {
+    device->Open();
+    std::vector<ZtVector> values;
+    for (int i = 0; i < 300; ++i) {
+      ZtVector patch = target;
+      device->Measure(patch);
+      ZtVector lab;
+      device->GetData(lab);
+      values.push_back(lab);
+    }
+    return values;
+  };
+  const std::vector<ZtVector> first = readings();
+  const std::vector<ZtVector> again = readings();
+  double sum = 0.0, sum2 = 0.0;
+  for (size_t i = 0; i < first.size(); ++i) {
+    for (int k = 0; k < 3; ++k) ASSERT_EQ(first[i][k], again[i][k]) << i;
+    // Y alone sets L*: the relative noise of Y, taken back from L*.
+    const double y = 100.0 * std::pow((first[i][0] + 16.0) / 116.0, 3.0);
+    const double relative = y / 30.0 - 1.0;
+    sum += relative;
+    sum2 += relative * relative;
+  }
+  const double n = static_cast<double>(first.size());
+  EXPECT_NEAR(std::sqrt(sum2 / n - (sum / n) * (sum / n)), 0.02, 0.003);
+  EXPECT_NEAR(sum / n, 0.0, 0.004);
+}
+
+TEST_F(ZtVirtualDeviceTest, ReflectanceRefusesColoursWithoutXYZ) {
+  Describe(GammaDisplay());
+  ZtMeasDevice* device = NewDevice();
+  device->SetMode(ZtMeasDevice::kScanReflectance);
+  device->Open();
+  ZtVector empty;
+  EXPECT_ZT_ERROR(device->Measure(empty), ZtErr::ArgErr);
+  ZtVector untyped(3, 0, 1.0, 2.0, 3.0);
+  EXPECT_ZT_ERROR(device->Measure(untyped), ZtErr::ArgErr);
+  EXPECT_EQ(Ask(*device, "ReadingCount"), "0");
+  // Without a described display there is nothing to open or measure.
+  Describe("Display1 = Screen\nScreen = \n{\n  Luminance = 1\n}\n");
+  ZtVector xyz(3, ZtSpace::XYZ, 10.0, 10.0, 10.0);
+  EXPECT_ZT_ERROR(device->Measure(xyz), ZtErr::IOErr);
+  EXPECT_ZT_ERROR(device->GetData(xyz), ZtErr::NoMeasurementData);
 }
 
 TEST_F(ZtVirtualDeviceTest, ExportsOnlyTheEntryFunctions) {

@@ -18,10 +18,13 @@
 #include "ZtAppClasses/ZtApplication.h"
 #include "ZtAppClasses/ZtCommObject.h"
 #include "ZtAppClasses/ZtMessage.h"
+#include "ZtColor/ZtColorType.h"
 #include "ZtData/ZtGlobalData.h"
 #include "ZtDevices/ZtMeasDeviceMgr.h"
 #include "ZtICC/ZtICCProfileServices.h"
 #include "ZtIO/ZtFileLocation.h"
+#include "ZtMath/ZtMatrix.h"
+#include "ZtMath/ZtVector.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "support/ZtDeviceHost.h"
 #include "support/ZtEDIDBuilder.h"
@@ -32,14 +35,36 @@
 
 namespace zttest {
 
+// A chart of count Lab patches whose lightness goes up and down (and a*,
+// b* vary), so that every run of them has a profile of its own: the chart
+// windows' strips align on it unambiguously.
+inline ZtMatrix AlternatingLabChart(int count) {
+  static const double kLightness[] = {12, 85, 35, 64, 22, 93, 47, 71, 18, 56, 30, 78};
+  ZtMatrix colors(3, count, ZtSpace::Lab);
+  for (int c = 0; c < count; ++c) {
+    colors(0, c) = kLightness[c % 12];
+    colors(1, c) = 40.0 * ((c % 3) - 1);
+    colors(2, c) = 30.0 * ((c % 4) - 1.5);
+  }
+  return colors;
+}
+
+// Column c of m with m's colour type.
+inline ZtVector TypedColumn(const ZtMatrix& m, int c) {
+  ZtVector v = m.GetColVector(c);
+  v.SetType(m.GetType());
+  return v;
+}
+
 class MeasWindowHost {
  public:
   static constexpr const char* kMonitorName = "Test Monitor";
   static constexpr const char* kMonitorSerial = "TM-0042";
 
-  MeasWindowHost()
-      : mDevices({ZT_VIRTUAL_DEVICE_PLUGIN, std::string(PluginDir()) + "/ZtTestMntrDevicesPlugin.so",
-                  DeviceHost::TestInstrumentsPlugin()}) {
+  // extraPlugins: further plug-ins of the test plug-ins' folder, by name
+  // ("ZtTestReflectiveDevicesPlugin").
+  explicit MeasWindowHost(const std::vector<std::string>& extraPlugins = {})
+      : mDevices(Plugins(extraPlugins)) {
     mDevices.Home().WriteFile("home/data/Zeltra/MonitorSimulation.txt", Simulation());
     ZtGlobalData::SetBool("MonitorSimulation", false);
     ZtMonitorMgr::Instance()->Init();
@@ -77,6 +102,13 @@ class MeasWindowHost {
   }
 
  private:
+  static std::vector<std::string> Plugins(const std::vector<std::string>& extra) {
+    std::vector<std::string> plugins = {ZT_VIRTUAL_DEVICE_PLUGIN,
+                                        std::string(PluginDir()) + "/ZtTestMntrDevicesPlugin.so",
+                                        DeviceHost::TestInstrumentsPlugin()};
+    for (const std::string& name : extra) plugins.push_back(std::string(PluginDir()) + "/" + name + ".so");
+    return plugins;
+  }
   static std::string Simulation() {
     EDIDBuilder edid;
     edid.product = 0x4711;

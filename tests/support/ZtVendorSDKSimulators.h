@@ -319,6 +319,8 @@ class SimulatedXds {
       const std::string text(command, static_cast<size_t>(length));
       std::lock_guard<std::mutex> lock(Sim().mLock);
       Sim().sent.push_back(text);
+      const auto lost = Sim().lost.find(text);
+      if (lost != Sim().lost.end() && lost->second > 0) return --lost->second, false;
       const auto found = Sim().replies.find(text);
       const Reply answer = found == Sim().replies.end() ? Reply() : found->second;
       if (!answer.ok) return false;
@@ -392,6 +394,8 @@ class SimulatedXds {
   bool present = true;
   bool connectWorks = true;
   std::map<std::string, Reply> replies;
+  // Commands whose next sends fail as on a lost connection, with how many.
+  std::map<std::string, int> lost;
   std::vector<std::string> attempts;
   std::vector<std::string> sent;
   int timeout = 0, disconnects = 0, unregistered = 0, mask = 0;

@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ZtColor/ZtCIEBaseConversion.h"
+#include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
+#include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtData/ZtDataBase.h"
@@ -33,6 +36,12 @@ bool Is(const char* key, const char* name) {
   return std::strcmp(key, name) == 0;
 }
 
+// Emission, and single or scanning reflectance of a chart.
+bool SupportedMode(long mode) {
+  return mode == ZtMeasDevice::kEmission || mode == ZtMeasDevice::kSingleReflectance ||
+         mode == ZtMeasDevice::kScanReflectance;
+}
+
 }  // namespace
 
 ZtVirtualDevice::~ZtVirtualDevice() = default;
@@ -49,21 +58,39 @@ void ZtVirtualDevice::Close() {
 }
 
 void ZtVirtualDevice::SetMode(Modes mode) {
-  if (mode != kEmission) ZT_THROW(ZtErr::UndefProc);
+  if (!SupportedMode(mode)) ZT_THROW(ZtErr::UndefProc);
+  mMode = mode;
 }
 
 ZtMeasDevice::Modes ZtVirtualDevice::GetMode() {
-  return kEmission;
+  return mMode;
+}
+
+void ZtVirtualDevice::AddNoise(ZtVector& xyz, double noise) {
+  if (noise <= 0.0) return;
+  for (int i = 0; i < 3; ++i) xyz[i] *= 1.0 + mRandom.Normal(0.0, noise);
 }
 
 void ZtVirtualDevice::Measure(ZtVectorData& data) {
-  if (data.GetType() != ZtSpace::RGB || data.GetDim() < 3) ZT_THROW(ZtErr::ArgErr);
-  const ZtVirtualDisplayModel model = LoadModel(mDisplay);
-  ZtVector xyz = model.Emission(ZtVector(data));
-  if (model.Noise() > 0.0) {
-    for (int i = 0; i < 3; ++i) xyz[i] *= 1.0 + mRandom.Normal(0.0, model.Noise());
+  const ZtVector colour(data);
+  ZtVector xyz;
+  if (Reflective()) {
+    if (colour.GetDim() < 1 || colour.GetType() == 0) ZT_THROW(ZtErr::ArgErr);
+    // A colour no conversion reaches XYZ from is the caller's fault, not a
+    // reading.
+    try {
+      xyz = ZtColorConversion(ZtSpace::XYZ, colour);
+    } catch (const ZtError&) {
+      ZT_THROW(ZtErr::ArgErr);
+    }
+  } else if (colour.GetType() != ZtSpace::RGB || colour.GetDim() < 3) {
+    ZT_THROW(ZtErr::ArgErr);
   }
-  mLast = xyz;
+  // The description is read for reflectance too: it holds the noise.
+  const ZtVirtualDisplayModel model = LoadModel(mDisplay);
+  if (!Reflective()) xyz = model.Emission(colour);
+  AddNoise(xyz, model.Noise());
+  mLast = Reflective() ? ZtCIEBaseConversion::XYZ2Lab(xyz, D50XYZ()) : xyz;
   ++mReadings;
 }
 
@@ -76,7 +103,7 @@ void ZtVirtualDevice::ReadWrite(const char* key, const char* in, char* out, long
   if (!key) ZT_THROW(ZtErr::ArgErr);
   if (Is(key, "Name")) return ZtMeasDeviceAnswer(kName, out, size);
   if (Is(key, "SupportsMode"))
-    return ZtMeasDeviceAnswer(in && std::atoi(in) == kEmission ? "1" : "0", out, size);
+    return ZtMeasDeviceAnswer(in && SupportedMode(std::atol(in)) ? "1" : "0", out, size);
   if (Is(key, "SerialNumber")) return ZtMeasDeviceAnswer(ZtFormat("VD-%d", mDisplay).c_str(), out, size);
   if (Is(key, "ReadingCount")) return ZtMeasDeviceAnswer(ZtFormat("%ld", mReadings).c_str(), out, size);
   if (Is(key, "Display")) {

@@ -8,7 +8,9 @@
 
 // A colorimeter that measures a simulated display: the patch RGB it is
 // shown, taken through the display's model and what the simulation files
-// hold at the moment of the reading (see README.md).
+// hold at the moment of the reading (see README.md). In its reflectance
+// modes it measures a printed chart instead: the patch's target colour,
+// answered as Lab (D50).
 class ZtVirtualDevice : public ZtMeasDevice {
  public:
   ZtVirtualDevice() = default;
@@ -18,12 +20,16 @@ class ZtVirtualDevice : public ZtMeasDevice {
   // reading count and the noise.
   void Open() override;
   void Close() override;
-  // Emission (2) only; "ZtUndefProc" for any other mode.
+  // Emission (2), single (1) or scanning (5) reflectance; "ZtUndefProc"
+  // for any other mode.
   void SetMode(Modes mode) override;
   Modes GetMode() override;
-  // data: the patch as an RGB colour (0..255); "ZtArgErr" otherwise.
+  // Emission: data is the patch as an RGB colour (0..255). Reflectance: the
+  // patch's target colour of any type the colour conversion turns into XYZ.
+  // "ZtArgErr" for a colour of neither kind.
   void Measure(ZtVectorData& data) override;
-  // The last reading: absolute XYZ, Y in cd/m².
+  // The last reading: emission as absolute XYZ, Y in cd/m²; reflectance as
+  // Lab relative to D50.
   void GetData(ZtVectorData& data) override;
   void ReadWrite(const char* key, const char* in, char* out, long size) override;
 
@@ -31,6 +37,11 @@ class ZtVirtualDevice : public ZtMeasDevice {
   static void RegisterModule(ZtPluginRegisterFunc registerFunc);
 
  private:
+  bool Reflective() const { return mMode == kSingleReflectance || mMode == kScanReflectance; }
+  // Multiplies each of X, Y and Z by its own draw of the relative noise.
+  void AddNoise(ZtVector& xyz, double noise);
+
+  Modes mMode = kEmission;
   int mDisplay = 0;
   long mReadings = 0;
   ZtVector mLast;
