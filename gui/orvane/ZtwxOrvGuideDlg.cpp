@@ -380,7 +380,10 @@ wxBEGIN_EVENT_TABLE(ZtwxOrvGuideDlg, ZtwxFrame) EVT_MENU(kAboutItem, ZtwxOrvGuid
   ZtwxItem info(this, 10172);
   if (wxWindow* text = info.GetWindow()) text->SetBackgroundColour(kBackground);
   SetBackgroundColour(kBackground);
-  SetForegroundColour(wxColour(255, 255, 255));
+  // The window's own text colour is white, but the pages, group boxes and
+  // labels drawn on its light background keep the toolkit's dark text:
+  // set without passing it on to the children, or they become unreadable.
+  SetOwnForegroundColour(wxColour(255, 255, 255));
   mBook = dynamic_cast<ZtwxBook*>(FindWindow(10156));
   if (mBook && mBook->GetPageCount() > 0) mBook->DeletePage(0);
 

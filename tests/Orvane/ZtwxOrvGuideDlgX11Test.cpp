@@ -1,6 +1,7 @@
 #include "ZtwxOrvGuideDlg.h"
 
 #include <gtest/gtest.h>
+#include <wx/control.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
@@ -68,6 +69,29 @@ TEST(ZtwxOrvGuideDlgTest, TheLayoutLeavesOnePlaceholderPage) {
   ASSERT_EQ(book->GetPageCount(), 1u);
   EXPECT_EQ(book->GetPageText(0), "Seite");
   zttest::TestGuide::DestroyWindow(frame);
+}
+
+// The window's own colours are a white text on (240, 240, 240); the labels,
+// group boxes and buttons of the guide and its pages keep a dark text, or
+// they would be white on light grey.
+TEST(ZtwxOrvGuideDlgTest, ChildrenKeepADarkTextOnTheLightBackground) {
+  ZT_REQUIRE_GUI();
+  zttest::TestGuide guide(false);
+  EXPECT_EQ(guide.window->GetForegroundColour(), wxColour(255, 255, 255));
+  EXPECT_EQ(guide.window->GetBackgroundColour(), wxColour(240, 240, 240));
+  std::vector<wxWindow*> pending{guide.window};
+  int checked = 0;
+  while (!pending.empty()) {
+    wxWindow* w = pending.back();
+    pending.pop_back();
+    for (wxWindow* child : w->GetChildren()) pending.push_back(child);
+    if (w == guide.window || !dynamic_cast<wxControl*>(w)) continue;
+    const wxColour text = w->GetForegroundColour();
+    ++checked;
+    EXPECT_LT(text.Red() + text.Green() + text.Blue(), 3 * 200)
+        << w->GetName() << " " << w->GetId() << " " << text.GetAsString().ToStdString();
+  }
+  EXPECT_GT(checked, 50);
 }
 
 struct ClickCase {
