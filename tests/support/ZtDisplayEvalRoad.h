@@ -214,7 +214,9 @@ class DisplayEvalRoad {
   // lcms2's ΔE2000 mean and maximum over the verification chart: the
   // profile's relative colorimetry (D50) against each reading taken relative
   // to the white reading and moved to D50 by Bradford. Negative when the
-  // chart, the profile or a reading is missing.
+  // chart, the profile or a reading is missing. The reports print XYZ to two
+  // decimals: on the sRGB display, which its profile describes exactly,
+  // that rounding alone gives the dark grays up to 0.23 here.
   static std::pair<double, double> Lcms2ProfileDeltaE2000(const Readings& readings,
                                                           const std::string& profile,
                                                           const std::string& chart) {
