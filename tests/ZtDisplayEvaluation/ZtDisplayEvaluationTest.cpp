@@ -2,6 +2,7 @@
 // functions: loaded by path from a tree of its own (the Virtual Device in
 // "PlugIns" beside it) while the host runs in another working folder.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -98,6 +99,37 @@ TEST_F(DisplayEvaluationTest, BrokenPlugInIsReportedAndEndsTheStart) {
   EXPECT_NE(boxes[0].text.find("Couldn't load librarie(s): "), std::string::npos) << boxes[0].text;
   EXPECT_NE(boxes[0].text.find("ZtBroken"), std::string::npos) << boxes[0].text;
   EXPECT_TRUE(OpenedWindows(gui).empty());
+}
+
+bool Mapped(const std::string& path) {
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (!handle) return false;
+  dlclose(handle);
+  return true;
+}
+
+// The GUI's message function taken away, AppDeInit and the last dlclose
+// leave neither the library nor its plug-in in the process, twice over, with
+// the evaluation windows, a further one (8023) and the colour-difference
+// window (6010) open at the end: each load starts afresh and each unload
+// runs the library's whole shut-down (an ASan build checks it for leaks).
+TEST_F(DisplayEvaluationTest, UnloadsCompletelyAfterItsWindows) {
+  const std::string plugin = home.Path("App/Frameworks/PlugIns/ZtVirtualDevice.so");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    {
+      zttest::GuiStandIn gui(library);
+      ASSERT_EQ(gui.AppInit(""), 0);
+      gui.CallApp(ZtOpenDisplayEvalWindow);
+      gui.CallApp(ZtColorDeltaMeasuring);
+      EXPECT_TRUE(Mapped(library));
+      EXPECT_TRUE(Mapped(plugin));
+      gui.Detach();
+      EXPECT_EQ(gui.AppDeInit(), 0);
+    }
+    EXPECT_FALSE(Mapped(library));
+    EXPECT_FALSE(Mapped(plugin));
+  }
 }
 
 // The evaluation's log is never cut, and its runs carry this library's
