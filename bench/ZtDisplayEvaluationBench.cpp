@@ -24,25 +24,18 @@ using Road = zttest::DisplayEvalRoad;
 // A private HOME and XDG folders, no X display, the displays simulated and
 // their profiles assigned, for the process.
 std::string PrivateHome() {
-  static std::string root;
-  if (!root.empty()) return root;
-  char pattern[] = "/tmp/zt-eval-bench-XXXXXX";
-  root = mkdtemp(pattern);
-  setenv("HOME", (root + "/home").c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (root + "/home/config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (root + "/home/data").c_str(), 1);
-  unsetenv("DISPLAY");
-  unsetenv("ZT_RESOURCES_DIR");
-  std::filesystem::create_directories(root + "/home");
-  // The reports are not opened: an xdg-open that does nothing stands first.
-  std::filesystem::create_directories(root + "/bin");
-  zttest::WriteFile(root + "/bin/xdg-open", "#!/bin/sh\nexit 0\n");
-  std::filesystem::permissions(root + "/bin/xdg-open", std::filesystem::perms::owner_all);
-  const char* path = getenv("PATH");
-  setenv("PATH", (root + "/bin:" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
-  const std::vector<zttest::EvalRoadDisplay> displays = {zttest::EvalRoadDisplay::SRGB()};
-  Road::Simulate(root + "/home/data", displays);
-  Road::AssignProfiles(displays);
+  static const std::string root = [] {
+    const std::string folder = zttest::NewPrivateHome("/tmp/zt-eval-bench-XXXXXX");
+    // The reports are not opened: an xdg-open that does nothing stands first.
+    zttest::WriteFile(folder + "/bin/xdg-open", "#!/bin/sh\nexit 0\n");
+    std::filesystem::permissions(folder + "/bin/xdg-open", std::filesystem::perms::owner_all);
+    const char* path = getenv("PATH");
+    setenv("PATH", (folder + "/bin:" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
+    const std::vector<zttest::EvalRoadDisplay> displays = {zttest::EvalRoadDisplay::SRGB()};
+    Road::Simulate(folder + "/home/data", displays);
+    Road::AssignProfiles(displays);
+    return folder;
+  }();
   return root;
 }
 

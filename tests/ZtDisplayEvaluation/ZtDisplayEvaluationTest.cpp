@@ -2,7 +2,6 @@
 // functions: loaded by path from a tree of its own (the Virtual Device in
 // "PlugIns" beside it) while the host runs in another working folder.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -101,13 +100,6 @@ TEST_F(DisplayEvaluationTest, BrokenPlugInIsReportedAndEndsTheStart) {
   EXPECT_TRUE(OpenedWindows(gui).empty());
 }
 
-bool Mapped(const std::string& path) {
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-  if (!handle) return false;
-  dlclose(handle);
-  return true;
-}
-
 // The GUI's message function taken away, AppDeInit and the last dlclose
 // leave neither the library nor its plug-in in the process, twice over, with
 // the evaluation windows, a further one (8023) and the colour-difference
@@ -122,13 +114,13 @@ TEST_F(DisplayEvaluationTest, UnloadsCompletelyAfterItsWindows) {
       ASSERT_EQ(gui.AppInit(""), 0);
       gui.CallApp(ZtOpenDisplayEvalWindow);
       gui.CallApp(ZtColorDeltaMeasuring);
-      EXPECT_TRUE(Mapped(library));
-      EXPECT_TRUE(Mapped(plugin));
+      EXPECT_TRUE(zttest::IsLoaded(library));
+      EXPECT_TRUE(zttest::IsLoaded(plugin));
       gui.Detach();
       EXPECT_EQ(gui.AppDeInit(), 0);
     }
-    EXPECT_FALSE(Mapped(library));
-    EXPECT_FALSE(Mapped(plugin));
+    EXPECT_FALSE(zttest::IsLoaded(library));
+    EXPECT_FALSE(zttest::IsLoaded(plugin));
   }
 }
 

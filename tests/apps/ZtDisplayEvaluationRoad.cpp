@@ -52,11 +52,7 @@ int main(int argc, char** argv) {
                  root.c_str());
     return 1;
   }
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-  unsetenv("DISPLAY");
-  unsetenv("ZT_RESOURCES_DIR");
+  zttest::UsePrivateHome(home);
   RecordOpening(root + "/evaluation");
 
   const Road road(root + "/evaluation", ZT_DISPLAY_EVALUATION_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
