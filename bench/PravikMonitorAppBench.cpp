@@ -10,9 +10,7 @@
 // display as quoted for it (its runs vary; the peer itself is not run here).
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
 #include "support/ZtMonitorAppRoad.h"
@@ -23,16 +21,7 @@ using Road = zttest::MonitorAppRoad;
 
 // A private HOME and XDG folders, no X display, for the process.
 std::string PrivateHome() {
-  static std::string root;
-  if (!root.empty()) return root;
-  char pattern[] = "/tmp/zt-road-bench-XXXXXX";
-  root = mkdtemp(pattern);
-  setenv("HOME", (root + "/home").c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (root + "/home/config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (root + "/home/data").c_str(), 1);
-  unsetenv("DISPLAY");
-  unsetenv("ZT_RESOURCES_DIR");
-  std::filesystem::create_directories(root + "/home");
+  static const std::string root = zttest::NewPrivateHome("/tmp/zt-road-bench-XXXXXX");
   return root;
 }
 

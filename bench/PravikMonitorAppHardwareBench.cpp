@@ -11,9 +11,7 @@
 // as bench/PravikMonitorAppBench.cpp quotes them (the peer is not run here).
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
 #include "support/ZtHardwareRoad.h"
@@ -23,16 +21,7 @@ namespace {
 using Road = zttest::HardwareRoad;
 
 std::string PrivateHome() {
-  static std::string root;
-  if (!root.empty()) return root;
-  char pattern[] = "/tmp/zt-hwroad-bench-XXXXXX";
-  root = mkdtemp(pattern);
-  setenv("HOME", (root + "/home").c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (root + "/home/config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (root + "/home/data").c_str(), 1);
-  unsetenv("DISPLAY");
-  unsetenv("ZT_RESOURCES_DIR");
-  std::filesystem::create_directories(root + "/home");
+  static const std::string root = zttest::NewPrivateHome("/tmp/zt-hwroad-bench-XXXXXX");
   return root;
 }
 
@@ -42,8 +31,8 @@ void BM_HardwareRoad(benchmark::State& state) {
   const zttest::RoadPeerFigures peer =
       zttest::MonitorAppRoad::PeerFigures(zttest::RoadDisplay::kSRGBProfile)[speed == 2 ? 0 : 1];
   const std::string root = PrivateHome();
-  static const Road road(root + "/road", ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN, ZT_DDC_DEVICE_PLUGIN,
-                         ZT_JUST_DEVICE_PLUGIN);
+  static const Road road(root + "/road", ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN,
+                         ZT_DDC_DEVICE_PLUGIN, ZT_JUST_DEVICE_PLUGIN);
   const std::string edid = mode == 10 ? Road::EDID("LCA", 0x24C0) : Road::EDID("LCA", 0x2602);
   Road::Run run;
   for (auto _ : state) {

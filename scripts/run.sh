@@ -106,6 +106,13 @@ done
 echo
 echo "== Calibrating and profiling the simulated display"
 "$BUILD_DIR/tests/apps/PravikMonitorAppRoad" "$BUILD_DIR/road"
+
+# The display evaluation library on the display just calibrated: mode 1,
+# the four reports, the verdict and the profile's dE2000 mean and maximum.
+echo
+echo "== Evaluating the calibrated display"
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target ZtDisplayEvaluationRoad >/dev/null
+"$BUILD_DIR/tests/apps/ZtDisplayEvaluationRoad" "$BUILD_DIR/road"
 echo
 echo "The GUI program is $BUILD_DIR/stage/bin/Orvane (start it on an X display: it opens the"
 echo "product's guide; a calibration walked through the GUI is not tested yet)."

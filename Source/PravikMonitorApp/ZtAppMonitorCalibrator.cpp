@@ -128,13 +128,7 @@ ZtAppMonitorCalibrator::~ZtAppMonitorCalibrator() {
   } catch (...) {
     // Shut-down goes on whatever a window does on closing.
   }
-  ZtMeasDeviceMgr::DeleteInstance();
-  ZtModuleMgr::DeleteInstance();
-  // The library's other managers go with it: a host unloads the library
-  // after this, and a new start makes them afresh.
-  ZtMeasureCorrection::DeleteInstance();
-  ZtProfileListMgr::DeleteInstance();
-  ZtResourceMgr::DeleteInstance();
+  DeleteLibraryManagers();
 }
 
 void ZtAppMonitorCalibrator::Init(const ZtString& name) {

@@ -14,7 +14,10 @@
 #include "ZtCore/ZtFormat.h"
 #include "ZtCore/ZtProcessRecord.h"
 #include "ZtData/ZtGlobalData.h"
+#include "ZtDevices/ZtMeasDeviceMgr.h"
+#include "ZtDevices/ZtMeasureCorrection.h"
 #include "ZtICC/ZtICCProfileServices.h"
+#include "ZtICC/ZtProfileListMgr.h"
 #include "ZtIO/ZtASCII85Filter.h"
 #include "ZtIO/ZtBuffer.h"
 #include "ZtIO/ZtDebugOutputStream.h"
@@ -23,6 +26,8 @@
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtSystem/ZtSystem.h"
 #include "ZtTools/ZtModuleMgr.h"
+#include "ZtTools/ZtObjectMgr.h"
+#include "ZtTools/ZtResourceMgr.h"
 
 namespace {
 
@@ -100,6 +105,16 @@ ZtApplication* ZtApplication::Instance() {
 
 void ZtApplication::DeleteInstance() {
   if (gInstance) gInstance->Delete();
+}
+
+void ZtApplication::DeleteLibraryManagers() {
+  ZtMeasDeviceMgr::DeleteInstance();
+  ZtModuleMgr::DeleteInstance();
+  ZtMeasureCorrection::DeleteInstance();
+  ZtProfileListMgr::DeleteInstance();
+  ZtResourceMgr::DeleteInstance();
+  ZtObjectMgr::Instance()->DeleteObject(static_cast<ZtObject*>(nullptr));
+  ZtObjectMgr::Delete();
 }
 
 ApplicationStruct* ZtApplication::GetApplicationStruct() {

@@ -25,6 +25,12 @@ class ZtApplication : public ZtCommObject {
   // The application object, or null; creates nothing.
   static ZtApplication* Instance();
   static void DeleteInstance();
+  // Frees the process-wide managers an application library made, for its
+  // application object's end: the measuring devices while the plug-ins
+  // that made them are still loaded, then the plug-ins, the corrections, the
+  // profile list, the resources and the shared objects (the font metrics).
+  // The host unloads the library next; a new start makes them afresh.
+  static void DeleteLibraryManagers();
   // The process-wide record for plug-ins, filled anew on every call.
   static ApplicationStruct* GetApplicationStruct();
   // The request function of plug-ins: "GetGlobalData" and

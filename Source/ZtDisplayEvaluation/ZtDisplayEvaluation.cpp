@@ -42,8 +42,7 @@ ZtDisplayEvaluation::~ZtDisplayEvaluation() {
   } catch (...) {
     // Shut-down goes on whatever a window does on closing.
   }
-  ZtMeasDeviceMgr::DeleteInstance();
-  ZtModuleMgr::DeleteInstance();
+  DeleteLibraryManagers();
 }
 
 void ZtDisplayEvaluation::Init(const ZtString& name) {

@@ -16,7 +16,8 @@ class ZtDisplayEvaluation : public ZtApplication {
 
   ZtDisplayEvaluation();
   // Closes every window of the library, then frees the measuring devices
-  // while the plug-ins that made them are still loaded, then the plug-ins.
+  // while the plug-ins that made them are still loaded, then the plug-ins
+  // and the library's other managers (the host unloads it next).
   ~ZtDisplayEvaluation() override;
 
   void Init(const ZtString& name) override;

@@ -483,7 +483,9 @@ ZtString ZtFontMetric::MakeC(const ZtString& name) const {
     out += ZtString().printf("fm->DB().SetString( \"%s\", \"%s\");\n", mInfo.GetIndexedName(e).c_str(),
                              mInfo.GetIndexedValue(e).c_str());
   }
-  out += "}\n";
+  // The registry keeps the one reference: a library that frees its
+  // registry at its end frees the metrics with it.
+  out += "fm->Delete();\n}\n";
   return out;
 }
 

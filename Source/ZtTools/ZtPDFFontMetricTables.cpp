@@ -990,6 +990,7 @@ static void Init_Helvetica()
 ZtFontMetric *fm = new ZtFontMetric( Helvetica_CharMetrics, Helvetica_CharNames, sizeof(Helvetica_CharMetrics)/sizeof(Helvetica_CharMetrics[0])/2, Helvetica_KernPairs, sizeof(Helvetica_KernPairs)/sizeof(Helvetica_KernPairs[0])/3);
 ZtObjectMgr::Instance()->AddObject( "Helvetica", "FontMetric", fm);
 fm->DB().SetString( "EncodingScheme", "AdobeStandardEncoding");
+fm->Delete();
 }
 
 static int	Helvetica_Bold_CharMetrics[] = {
@@ -1888,6 +1889,7 @@ static void Init_Helvetica_Bold()
 ZtFontMetric *fm = new ZtFontMetric( Helvetica_Bold_CharMetrics, Helvetica_Bold_CharNames, sizeof(Helvetica_Bold_CharMetrics)/sizeof(Helvetica_Bold_CharMetrics[0])/2, Helvetica_Bold_KernPairs, sizeof(Helvetica_Bold_KernPairs)/sizeof(Helvetica_Bold_KernPairs[0])/3);
 ZtObjectMgr::Instance()->AddObject( "Helvetica-Bold", "FontMetric", fm);
 fm->DB().SetString( "EncodingScheme", "AdobeStandardEncoding");
+fm->Delete();
 }
 
 static int	Helvetica_Oblique_CharMetrics[] = {
@@ -2823,6 +2825,7 @@ static void Init_Helvetica_Oblique()
 ZtFontMetric *fm = new ZtFontMetric( Helvetica_Oblique_CharMetrics, Helvetica_Oblique_CharNames, sizeof(Helvetica_Oblique_CharMetrics)/sizeof(Helvetica_Oblique_CharMetrics[0])/2, Helvetica_Oblique_KernPairs, sizeof(Helvetica_Oblique_KernPairs)/sizeof(Helvetica_Oblique_KernPairs[0])/3);
 ZtObjectMgr::Instance()->AddObject( "Helvetica-Oblique", "FontMetric", fm);
 fm->DB().SetString( "EncodingScheme", "AdobeStandardEncoding");
+fm->Delete();
 }
 
 static int	Helvetica_BoldOblique_CharMetrics[] = {
@@ -3721,6 +3724,7 @@ static void Init_Helvetica_BoldOblique()
 ZtFontMetric *fm = new ZtFontMetric( Helvetica_BoldOblique_CharMetrics, Helvetica_BoldOblique_CharNames, sizeof(Helvetica_BoldOblique_CharMetrics)/sizeof(Helvetica_BoldOblique_CharMetrics[0])/2, Helvetica_BoldOblique_KernPairs, sizeof(Helvetica_BoldOblique_KernPairs)/sizeof(Helvetica_BoldOblique_KernPairs[0])/3);
 ZtObjectMgr::Instance()->AddObject( "Helvetica-BoldOblique", "FontMetric", fm);
 fm->DB().SetString( "EncodingScheme", "AdobeStandardEncoding");
+fm->Delete();
 }
 
 static int	Courier_CharMetrics[] = {
@@ -4368,6 +4372,7 @@ static void Init_Courier()
 ZtFontMetric *fm = new ZtFontMetric( Courier_CharMetrics, Courier_CharNames, sizeof(Courier_CharMetrics)/sizeof(Courier_CharMetrics[0])/2, Courier_KernPairs, sizeof(Courier_KernPairs)/sizeof(Courier_KernPairs[0])/3);
 ZtObjectMgr::Instance()->AddObject( "Courier", "FontMetric", fm);
 fm->DB().SetString( "EncodingScheme", "AdobeStandardEncoding");
+fm->Delete();
 }
 
 static int	Courier_Bold_CharMetrics[] = {
@@ -5015,6 +5020,7 @@ static void Init_Courier_Bold()
 ZtFontMetric *fm = new ZtFontMetric( Courier_Bold_CharMetrics, Courier_Bold_CharNames, sizeof(Courier_Bold_CharMetrics)/sizeof(Courier_Bold_CharMetrics[0])/2, Courier_Bold_KernPairs, sizeof(Courier_Bold_KernPairs)/sizeof(Courier_Bold_KernPairs[0])/3);
 ZtObjectMgr::Instance()->AddObject( "Courier-Bold", "FontMetric", fm);
 fm->DB().SetString( "EncodingScheme", "AdobeStandardEncoding");
+fm->Delete();
 }
 
 static int	Courier_Oblique_CharMetrics[] = {
@@ -5662,6 +5668,7 @@ static void Init_Courier_Oblique()
 ZtFontMetric *fm = new ZtFontMetric( Courier_Oblique_CharMetrics, Courier_Oblique_CharNames, sizeof(Courier_Oblique_CharMetrics)/sizeof(Courier_Oblique_CharMetrics[0])/2, Courier_Oblique_KernPairs, sizeof(Courier_Oblique_KernPairs)/sizeof(Courier_Oblique_KernPairs[0])/3);
 ZtObjectMgr::Instance()->AddObject( "Courier-Oblique", "FontMetric", fm);
 fm->DB().SetString( "EncodingScheme", "AdobeStandardEncoding");
+fm->Delete();
 }
 
 static int	Courier_BoldOblique_CharMetrics[] = {
@@ -6309,6 +6316,7 @@ static void Init_Courier_BoldOblique()
 ZtFontMetric *fm = new ZtFontMetric( Courier_BoldOblique_CharMetrics, Courier_BoldOblique_CharNames, sizeof(Courier_BoldOblique_CharMetrics)/sizeof(Courier_BoldOblique_CharMetrics[0])/2, Courier_BoldOblique_KernPairs, sizeof(Courier_BoldOblique_KernPairs)/sizeof(Courier_BoldOblique_KernPairs[0])/3);
 ZtObjectMgr::Instance()->AddObject( "Courier-BoldOblique", "FontMetric", fm);
 fm->DB().SetString( "EncodingScheme", "AdobeStandardEncoding");
+fm->Delete();
 }
 
 static int	Times_Roman_CharMetrics[] = {
@@ -7161,6 +7169,7 @@ static void Init_Times_Roman()
 ZtFontMetric *fm = new ZtFontMetric( Times_Roman_CharMetrics, Times_Roman_CharNames, sizeof(Times_Roman_CharMetrics)/sizeof(Times_Roman_CharMetrics[0])/2, Times_Roman_KernPairs, sizeof(Times_Roman_KernPairs)/sizeof(Times_Roman_KernPairs[0])/3);
 ZtObjectMgr::Instance()->AddObject( "Times-Roman", "FontMetric", fm);
 fm->DB().SetString( "EncodingScheme", "AdobeStandardEncoding");
+fm->Delete();
 }
 
 static int	Times_Bold_CharMetrics[] = {
@@ -8030,6 +8039,7 @@ static void Init_Times_Bold()
 ZtFontMetric *fm = new ZtFontMetric( Times_Bold_CharMetrics, Times_Bold_CharNames, sizeof(Times_Bold_CharMetrics)/sizeof(Times_Bold_CharMetrics[0])/2, Times_Bold_KernPairs, sizeof(Times_Bold_KernPairs)/sizeof(Times_Bold_KernPairs[0])/3);
 ZtObjectMgr::Instance()->AddObject( "Times-Bold", "FontMetric", fm);
 fm->DB().SetString( "EncodingScheme", "AdobeStandardEncoding");
+fm->Delete();
 }
 
 static int	Times_Italic_CharMetrics[] = {
@@ -8889,6 +8899,7 @@ static void Init_Times_Italic()
 ZtFontMetric *fm = new ZtFontMetric( Times_Italic_CharMetrics, Times_Italic_CharNames, sizeof(Times_Italic_CharMetrics)/sizeof(Times_Italic_CharMetrics[0])/2, Times_Italic_KernPairs, sizeof(Times_Italic_KernPairs)/sizeof(Times_Italic_KernPairs[0])/3);
 ZtObjectMgr::Instance()->AddObject( "Times-Italic", "FontMetric", fm);
 fm->DB().SetString( "EncodingScheme", "AdobeStandardEncoding");
+fm->Delete();
 }
 
 static int	Times_BoldItalic_CharMetrics[] = {
@@ -9740,6 +9751,7 @@ static void Init_Times_BoldItalic()
 ZtFontMetric *fm = new ZtFontMetric( Times_BoldItalic_CharMetrics, Times_BoldItalic_CharNames, sizeof(Times_BoldItalic_CharMetrics)/sizeof(Times_BoldItalic_CharMetrics[0])/2, Times_BoldItalic_KernPairs, sizeof(Times_BoldItalic_KernPairs)/sizeof(Times_BoldItalic_KernPairs[0])/3);
 ZtObjectMgr::Instance()->AddObject( "Times-BoldItalic", "FontMetric", fm);
 fm->DB().SetString( "EncodingScheme", "AdobeStandardEncoding");
+fm->Delete();
 }
 
 static int	Symbol_CharMetrics[] = {
@@ -10137,6 +10149,7 @@ static void Init_Symbol()
 ZtFontMetric *fm = new ZtFontMetric( Symbol_CharMetrics, Symbol_CharNames, sizeof(Symbol_CharMetrics)/sizeof(Symbol_CharMetrics[0])/2, Symbol_KernPairs, sizeof(Symbol_KernPairs)/sizeof(Symbol_KernPairs[0])/3);
 ZtObjectMgr::Instance()->AddObject( "Symbol", "FontMetric", fm);
 fm->DB().SetString( "EncodingScheme", "FontSpecific");
+fm->Delete();
 }
 
 static int	ZapfDingbats_CharMetrics[] = {
@@ -10558,6 +10571,7 @@ static void Init_ZapfDingbats()
 ZtFontMetric *fm = new ZtFontMetric( ZapfDingbats_CharMetrics, ZapfDingbats_CharNames, sizeof(ZapfDingbats_CharMetrics)/sizeof(ZapfDingbats_CharMetrics[0])/2, ZapfDingbats_KernPairs, sizeof(ZapfDingbats_KernPairs)/sizeof(ZapfDingbats_KernPairs[0])/3);
 ZtObjectMgr::Instance()->AddObject( "ZapfDingbats", "FontMetric", fm);
 fm->DB().SetString( "EncodingScheme", "FontSpecific");
+fm->Delete();
 }
 
 }  // namespace ztfontmetrictables

@@ -186,13 +186,6 @@ TEST_F(PravikMonitorAppTest, GamutViewerOpensLoadsAProfileAndSamplesAJpegImage) 
   EXPECT_EQ(gui.AppDeInit(), 0);
 }
 
-bool Mapped(const std::string& path) {
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-  if (!handle) return false;
-  dlclose(handle);
-  return true;
-}
-
 // After its last dlclose neither the library nor the plug-in it loaded stays
 // in the process (no unique symbol pins them), three times over, so each
 // load starts afresh and each unload runs the library's unload path.
@@ -205,12 +198,12 @@ TEST_F(PravikMonitorAppTest, UnloadsCompletelyOnEveryLastClose) {
       ASSERT_TRUE(gui.Loaded());
       ASSERT_EQ(gui.AppInit("Orvane3"), 0);
       gui.CallApp(10050);  // the device choice: the plug-in is loaded
-      EXPECT_TRUE(Mapped(library));
-      EXPECT_TRUE(Mapped(plugin));
+      EXPECT_TRUE(zttest::IsLoaded(library));
+      EXPECT_TRUE(zttest::IsLoaded(plugin));
       EXPECT_EQ(gui.AppDeInit(), 0);
     }
-    EXPECT_FALSE(Mapped(library));
-    EXPECT_FALSE(Mapped(plugin));
+    EXPECT_FALSE(zttest::IsLoaded(library));
+    EXPECT_FALSE(zttest::IsLoaded(plugin));
   }
 }
 

@@ -259,6 +259,32 @@ TEST_F(ColorDeltaTest, SetMeasureModeTakesExplicitModesAndAsksOtherwise) {
   }
 }
 
+// Mode 0 asks the instrument: reflectance where it measures it, else
+// emission; an instrument that measures neither leaves the mode as it was.
+TEST_F(ColorDeltaTest, SetMeasureModeZeroAsksTheInstrumentReflectanceFirst) {
+  const int reflectance = ZtMeasDevice::kSingleReflectance;
+  const int emission = ZtMeasDevice::kEmission;
+  const struct {
+    const char* modes;  // what the instrument answers "1" to
+    int before;
+    int chosen;
+  } cases[] = {{"12", emission, reflectance},
+               {"1", emission, reflectance},
+               {"2", reflectance, emission},
+               {"4", reflectance, reflectance},
+               {"4", emission, emission}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.modes) + " from " + std::to_string(c.before));
+    host.Devices().Configure("Test Lumimeter", "Modes", c.modes);
+    MeasWindowHost::UseDevice("Test Lumimeter");
+    auto* window = Open<ZtAppColorDeltaMeasWindow>();
+    ASSERT_TRUE(window->SetMeasureMode(c.before));
+    EXPECT_TRUE(window->SetMeasureMode(0));
+    EXPECT_EQ(window->GetMeasureMode(), c.chosen);
+    window->Delete();
+  }
+}
+
 TEST_F(ColorDeltaTest, CloseCommandClosesTheInstrumentAndKeepsTheWindow) {
   MeasWindowHost::UseDevice("Virtual Device");
   auto* window = Open<ZtAppColorDeltaMeasWindow>();

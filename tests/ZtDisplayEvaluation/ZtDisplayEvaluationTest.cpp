@@ -100,6 +100,30 @@ TEST_F(DisplayEvaluationTest, BrokenPlugInIsReportedAndEndsTheStart) {
   EXPECT_TRUE(OpenedWindows(gui).empty());
 }
 
+// The GUI's message function taken away, AppDeInit and the last dlclose
+// leave neither the library nor its plug-in in the process, twice over, with
+// the evaluation windows, a further one (8023) and the colour-difference
+// window (6010) open at the end: each load starts afresh and each unload
+// runs the library's whole shut-down (an ASan build checks it for leaks).
+TEST_F(DisplayEvaluationTest, UnloadsCompletelyAfterItsWindows) {
+  const std::string plugin = home.Path("App/Frameworks/PlugIns/ZtVirtualDevice.so");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    {
+      zttest::GuiStandIn gui(library);
+      ASSERT_EQ(gui.AppInit(""), 0);
+      gui.CallApp(ZtOpenDisplayEvalWindow);
+      gui.CallApp(ZtColorDeltaMeasuring);
+      EXPECT_TRUE(zttest::IsLoaded(library));
+      EXPECT_TRUE(zttest::IsLoaded(plugin));
+      gui.Detach();
+      EXPECT_EQ(gui.AppDeInit(), 0);
+    }
+    EXPECT_FALSE(zttest::IsLoaded(library));
+    EXPECT_FALSE(zttest::IsLoaded(plugin));
+  }
+}
+
 // The evaluation's log is never cut, and its runs carry this library's
 // build number.
 TEST_F(DisplayEvaluationTest, LogIsKeptWholeAndNamesTheEvaluationBuild) {

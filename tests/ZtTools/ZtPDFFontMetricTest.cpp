@@ -303,8 +303,25 @@ TEST(ZtFontMetricTest, MakeCWritesTheTablesAndTheRegistration) {
   EXPECT_NE(c.find("static void Init_My_Font()\n{\n"), std::string::npos) << c;
   EXPECT_NE(c.find("ZtObjectMgr::Instance()->AddObject( \"My-Font\", \"FontMetric\", fm);\n"),
             std::string::npos);
-  EXPECT_NE(c.find("fm->DB().SetString( \"EncodingScheme\", \"FontSpecific\");\n}\n"), std::string::npos)
+  // The registry keeps the only reference.
+  EXPECT_NE(c.find("fm->DB().SetString( \"EncodingScheme\", \"FontSpecific\");\nfm->Delete();\n}\n"),
+            std::string::npos)
       << c;
+}
+
+// The core fonts belong to the registry alone: emptying it frees them.
+TEST(ZtFontMetricTest, TheRegistryHoldsTheOnlyReferenceToTheCoreFonts) {
+  ZtObjectMgr::Instance()->DeleteObject(static_cast<ZtObject*>(nullptr));
+  const int32_t live = ZtObject::gCount.load();
+  ZtFontMetric* helvetica = ZtFontMetric::GetFontMetric("Helvetica", false);
+  ASSERT_NE(helvetica, nullptr);
+  EXPECT_EQ(helvetica->RefCount(), 1);
+  EXPECT_EQ(ZtFontMetric::GetFontMetric("Symbol", false)->RefCount(), 1);
+  EXPECT_GT(ZtObject::gCount.load(), live);
+  ZtObjectMgr::Instance()->DeleteObject(static_cast<ZtObject*>(nullptr));
+  EXPECT_EQ(ZtObject::gCount.load(), live) << "every core font is freed";
+  // Asked again, they are registered afresh.
+  EXPECT_EQ(ZtFontMetric::GetFontMetric("Helvetica", false)->RefCount(), 1);
 }
 
 // --- Lookup --------------------------------------------------------------------------------------

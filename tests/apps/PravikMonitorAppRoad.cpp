@@ -31,12 +31,7 @@ int main(int argc, char** argv) {
   }
   const std::string root = std::filesystem::absolute(argv[1]).string();
   const std::string home = root + "/home";
-  std::filesystem::create_directories(home);
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-  unsetenv("DISPLAY");
-  unsetenv("ZT_RESOURCES_DIR");
+  zttest::UsePrivateHome(home);
 
   const Road road(root, ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
   const zttest::RoadDisplay display = zttest::RoadDisplay::kRealistic;

@@ -12,6 +12,9 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -186,6 +189,35 @@ class GuiStandIn {
   std::vector<Message> mReceived;
   std::vector<Message> mDelivered;
 };
+
+// Whether a library (or plug-in) is still in this process.
+inline bool IsLoaded(const std::string& path) {
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (!handle) return false;
+  dlclose(handle);
+  return true;
+}
+
+// Points this process's HOME and XDG folders at home (made when missing) and
+// unsets the X display and the resources override: the environment a road
+// program (the main job's drivers, the road benchmarks) runs a library in.
+inline void UsePrivateHome(const std::string& home) {
+  std::filesystem::create_directories(home);
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+  unsetenv("DISPLAY");
+  unsetenv("ZT_RESOURCES_DIR");
+}
+
+// A new temporary folder (a mkdtemp pattern) with its "home" in use; answers
+// the folder.
+inline std::string NewPrivateHome(const std::string& pattern) {
+  std::string root = pattern;
+  root = mkdtemp(root.data());
+  UsePrivateHome(root + "/home");
+  return root;
+}
 
 }  // namespace zttest
 
