@@ -8,7 +8,9 @@
 # display through the GUI as a user would and the run prints where the
 # screenshots, the profile and its figures went.
 # With --headless it builds the headless driver that plays the GUI's side
-# instead and calibrates and profiles the simulated display headless.
+# instead, calibrates and profiles the simulated display headless, then
+# evaluates the calibrated display (four reports, the verdict, the dE2000
+# figures) through the display-evaluation library.
 # Nothing else is built (the tests: scripts/test.sh; the benchmarks: see the
 # README).
 # Usage: scripts/run.sh [--headless] [build-dir]   (default: build)
@@ -29,17 +31,22 @@ echo
 echo "== Configuring $BUILD_DIR (RelWithDebInfo)"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
-# Orvane on the simulated display, through the GUI.
-run_gui() {
-  echo "== Building Orvane, the calibration library, the Virtual Device and the GUI run's driver"
-  cmake --build "$BUILD_DIR" -j "$(nproc)" --target Orvane OrvaneWalkRoad
-
+# What the build staged for the program and the library.
+list_deliverables() {
   echo
   echo "Built:"
   for deliverable in bin/Orvane Frameworks/PravikMonitorApp.so Frameworks/PlugIns/ZtVirtualDevice.so \
     Resources/MonitorRGB.txt Resources/OrvAbout.jpg Resources/OrvVonrik.png Resources/ab256x256.jpg; do
     echo "  $BUILD_DIR/stage/$deliverable"
   done
+}
+
+# Orvane on the simulated display, through the GUI.
+run_gui() {
+  echo "== Building Orvane, the calibration library, the Virtual Device and the GUI run's driver"
+  cmake --build "$BUILD_DIR" -j "$(nproc)" --target Orvane OrvaneWalkRoad
+
+  list_deliverables
 
   local driver="$BUILD_DIR/tests/apps/OrvaneWalkRoad"
   local folder="$BUILD_DIR/gui-run"
@@ -93,13 +100,7 @@ fi
 # them, the core library they link and the driver.
 echo "== Building Orvane, the calibration library, the Virtual Device and the driver"
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target Orvane PravikMonitorAppRoad
-
-echo
-echo "Built:"
-for deliverable in bin/Orvane Frameworks/PravikMonitorApp.so Frameworks/PlugIns/ZtVirtualDevice.so \
-  Resources/MonitorRGB.txt Resources/OrvAbout.jpg Resources/OrvVonrik.png Resources/ab256x256.jpg; do
-  echo "  $BUILD_DIR/stage/$deliverable"
-done
+list_deliverables
 
 # The calibration application library on the simulated display, headless:
 # calibrated and profiled through its six entry functions.
@@ -114,6 +115,5 @@ echo "== Evaluating the calibrated display"
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target ZtDisplayEvaluationRoad >/dev/null
 "$BUILD_DIR/tests/apps/ZtDisplayEvaluationRoad" "$BUILD_DIR/road"
 echo
-echo "The GUI program is $BUILD_DIR/stage/bin/Orvane (start it on an X display: it opens the"
-echo "product's guide; a calibration walked through the GUI is not tested yet)."
+echo "The same calibration through the GUI program $BUILD_DIR/stage/bin/Orvane: bash scripts/run.sh"
 echo "Run the tests with: bash scripts/test.sh"
