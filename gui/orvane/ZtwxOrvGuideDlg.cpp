@@ -380,10 +380,11 @@ wxBEGIN_EVENT_TABLE(ZtwxOrvGuideDlg, ZtwxFrame) EVT_MENU(kAboutItem, ZtwxOrvGuid
   ZtwxItem info(this, 10172);
   if (wxWindow* text = info.GetWindow()) text->SetBackgroundColour(kBackground);
   SetBackgroundColour(kBackground);
-  // The window's own text colour is white, but the pages, group boxes and
-  // labels drawn on its light background keep the toolkit's dark text:
-  // set without passing it on to the children, or they become unreadable.
-  SetOwnForegroundColour(wxColour(255, 255, 255));
+  // The window's text colour is white, but nothing of its own is drawn in
+  // it. On GTK a window's text colour becomes a style colour that every
+  // label, group box and radio button below inherits, white on the light
+  // background: the colour is only recorded, neither styled nor passed on.
+  RecordForegroundColour(wxColour(255, 255, 255));
   mBook = dynamic_cast<ZtwxBook*>(FindWindow(10156));
   if (mBook && mBook->GetPageCount() > 0) mBook->DeletePage(0);
 
@@ -510,6 +511,11 @@ void ZtwxOrvGuideDlg::UpdateCalibrationModes() {
   const BusyWhileIdle busy;
   CallApp(ZtMessage(MCUpdateCalibrationModes, 0, 7, ZtString(), 0));
   CallApp(ZtMessage(MCSettingsSetCalibrationMode, 0, -3, ZtString(), 0));
+}
+
+void ZtwxOrvGuideDlg::RecordForegroundColour(const wxColour& colour) {
+  wxWindowBase::SetForegroundColour(colour);
+  m_inheritFgCol = false;
 }
 
 void ZtwxOrvGuideDlg::UpdateWindowTitle() {

@@ -107,6 +107,9 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   ZtString mSavedProfilePath;
 
  private:
+  // Keeps the colour as the window's text colour without styling the window
+  // or passing it on to the controls below.
+  void RecordForegroundColour(const wxColour& colour);
   void CreatePanels();
   void SetInformationText(const ZtString& text, const ZtString& key);
   void ShowLibraryPage(long command);
