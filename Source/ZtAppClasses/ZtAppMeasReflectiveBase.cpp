@@ -421,8 +421,10 @@ void ZtAppMeasReflectiveBase::IncActColor() {
       } else if (i + length < n) {
         next = i + length;
       } else if (i >= 0) {
-        // Back to the first strip, at the next position.
-        next = i % length + 1;
+        // Back to the first strip, at the next position; past the last
+        // position (a short last strip ends the column early) there is
+        // none, and the run goes on at the first unmeasured patch.
+        next = i % length + 1 < length ? i % length + 1 : -1;
       }
       break;
     case kMeasureModeScanRow:

@@ -200,6 +200,8 @@ TEST_F(ReflectiveBaseTest, IncActColorMovesToTheNextPatchToMeasure) {
       {"from the last strip back to the first, next position", 24, 6, 0, 19, {}, 2},
       {"the last patch ends at the first unmeasured one", 24, 6, 0, 23, {4}, 4},
       {"the last patch with nothing unmeasured ends", 24, 6, 0, 23, {}, -1},
+      {"past the last position of a chart with a short last strip ends", 10, 4, 0, 7, {}, -1},
+      {"... or goes to the first unmeasured patch", 10, 4, 0, 7, {2}, 2},
       {"along a strip", 24, 6, 1, 4, {}, 5},
       {"horizontal row by row steps on", 24, -6, 0, 5, {}, 6},
       {"a strip scan goes to the next strip's first patch", 24, 6, 3, 7, {}, 12},
