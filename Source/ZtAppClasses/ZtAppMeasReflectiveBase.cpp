@@ -387,7 +387,9 @@ int ZtAppMeasReflectiveBase::GetUnmeasuredStripNr() const {
 }
 
 void ZtAppMeasReflectiveBase::DeleteMeasurements() {
-  mMeasColors = ZtMatrix();
+  // The chart keeps a column per patch, so that it can be measured again:
+  // unmeasured patches show their estimate.
+  mMeasColors = mEstimates;
   for (int i = 0; i < mMeasured.GetCount(); ++i) mMeasured[i] = false;
 }
 

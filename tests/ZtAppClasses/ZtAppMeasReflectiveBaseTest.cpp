@@ -245,6 +245,24 @@ TEST_F(ReflectiveBaseTest, MeasuringTheLastPatchCompletesTheRun) {
   EXPECT_TRUE(window->Complete());
 }
 
+// Starting over forgets the measurements, but the chart keeps a column per
+// patch: unmeasured patches show their estimate and can be measured again.
+TEST_F(ReflectiveBaseTest, AChartStartedOverCanBeMeasuredAgain) {
+  Load(6, 3);
+  const ZtMatrix targets = zttest::AlternatingLabChart(6);
+  window->SetMeasColor(0, zttest::TypedColumn(targets, 0));
+  window->InitMeasColors();
+  EXPECT_EQ(window->NumberOfMeasurements(), 0);
+  EXPECT_EQ(window->GetActIndex(), 0);
+  window->SetMeasColor(1, zttest::TypedColumn(targets, 1));
+  EXPECT_EQ(window->NumberOfMeasurements(), 1);
+  const ZtMatrix result = window->GetMeasuredColors();
+  ASSERT_EQ(result.Width(), 6);
+  for (int c = 0; c < 6; ++c) {
+    for (int r = 0; r < 3; ++r) EXPECT_DOUBLE_EQ(result(r, c), c == 1 ? targets(r, c) : -1.0);
+  }
+}
+
 // An earlier result: columns 0 to 4 measured, the others marked with -1.
 TEST_F(ReflectiveBaseTest, SetColorsTakesAnEarlierResult) {
   const ZtMatrix targets = zttest::AlternatingLabChart(10);
