@@ -269,7 +269,10 @@ void ZtAppMeasReflectiveBase::LoadMode() {
   ZtApplication* app = ZtApplication::Instance();
   ZtDataBase* preferences = app ? app->GetPreferences() : nullptr;
   if (!preferences) return;
-  mScanMode = static_cast<ReflectiveScanModes>(preferences->GetInt(ScanModeKey(), kDefaultScanMode, true));
+  const int stored = preferences->GetInt(ScanModeKey(), kDefaultScanMode, true);
+  // A stored value that is no mode (an edited preferences file) would make
+  // every start fail: the default replaces it.
+  mScanMode = static_cast<ReflectiveScanModes>(IsValidMode(stored) ? stored : kDefaultScanMode);
 }
 
 void ZtAppMeasReflectiveBase::SaveMode() {

@@ -561,4 +561,21 @@ TEST_F(ReflectiveBaseTest, TheScanModeSurvivesTheWindow) {
   second->Delete();
 }
 
+// A stored mode outside 0 .. 3 (an edited preferences file) would make
+// every Init fail; the window starts with the default instead.
+TEST_F(ReflectiveBaseTest, AStoredModeOutsideZeroToThreeGivesTheDefault) {
+  ModeMeter meter;
+  for (int stored : {-1, 4, 1000}) {
+    SCOPED_TRACE(stored);
+    ZtApplication::Instance()->GetPreferences()->SetInt("Meter-ReflectiveScanMode", stored);
+    auto* chart = new Chart();
+    chart->SetDeviceName("Meter");
+    EXPECT_NO_THROW(chart->Init(&meter));
+    EXPECT_EQ(chart->GetScanMode(), kMeasureModeScanRow);
+    chart->Delete();
+    EXPECT_EQ(ZtApplication::Instance()->GetPreferences()->GetInt("Meter-ReflectiveScanMode", -1),
+              kMeasureModeScanRow);
+  }
+}
+
 }  // namespace ztappmeasreflectivebase_test
