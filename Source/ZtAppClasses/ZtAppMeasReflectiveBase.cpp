@@ -341,8 +341,11 @@ void ZtAppMeasReflectiveBase::SetColors(const ZtMatrix& colors, int stripSize, c
       SetMeasColor(i, column);
       mActIndex = i;
     }
-    // Behind the last earlier measurement.
+    // Behind the last earlier measurement; behind the chart no patch is
+    // ever due, so the run goes on at the first unmeasured patch (-1 when
+    // the result is complete), as after a measurement.
     if (mActIndex > 0) ++mActIndex;
+    if (mActIndex >= n) mActIndex = GetUnmeasuredStripNr();
   }
   UpdateUI();
 }

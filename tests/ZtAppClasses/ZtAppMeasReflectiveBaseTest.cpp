@@ -279,6 +279,26 @@ TEST_F(ReflectiveBaseTest, SetColorsTakesAnEarlierResult) {
   }
 }
 
+// An earlier result whose last patch is measured would leave the run behind
+// the chart, where no patch is ever due: it goes on at the first unmeasured
+// patch, or is complete.
+TEST_F(ReflectiveBaseTest, AnEarlierResultEndingAtTheLastPatchGoesOnWhereAPatchIsMissing) {
+  struct Case {
+    const char* what;
+    int firstMeasured;
+    int expected;
+  } cases[] = {{"patches 0 to 4 missing", 5, 0}, {"nothing missing", 0, -1}};
+  const ZtMatrix targets = zttest::AlternatingLabChart(10);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZtMatrix earlier = targets;
+    for (int i = 0; i < c.firstMeasured; ++i) earlier(0, i) = -1.0;
+    window->SetColors(targets, 5, earlier);
+    EXPECT_EQ(window->GetActIndex(), c.expected);
+    EXPECT_EQ(window->Complete(), c.expected == -1);
+  }
+}
+
 TEST_F(ReflectiveBaseTest, SetColorsRefusesAnEarlierResultWithoutAColumnPerPatch) {
   Load(4, 2);
   ASSERT_ZT_ERROR(window->SetColors(zttest::AlternatingLabChart(10), 5, zttest::AlternatingLabChart(9)),
