@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,12 @@ class Chart : public ZtAppMeasReflectiveBase {
   void QueryDevice() override { ++queries; }
   void UpdateScanModes() override {}
   void SetActIndex(int index) { mActIndex = index; }
+  std::vector<int> Line() const {
+    const ZtArray<int> line = ScanLine();
+    std::vector<int> patches;
+    for (int j = 0; j < line.GetCount(); ++j) patches.push_back(line[j]);
+    return patches;
+  }
   void ForceScanMode(int mode) { mScanMode = static_cast<ReflectiveScanModes>(mode); }
   bool Complete() const { return mComplete; }
   int openings = 0;
@@ -142,6 +149,33 @@ TEST_F(ReflectiveBaseTest, ChartGeometryFollowsTheStripSize) {
     EXPECT_EQ(column, -1);
     EXPECT_EQ(window->IterateRowIndex(c.frameWidth, 0), -1);
     EXPECT_EQ(window->IterateRowIndex(0, c.frameHeight), -1);
+  }
+}
+
+// A strip longer than any chart (a chart file's huge strip size) holds the
+// whole chart as one strip.
+TEST_F(ReflectiveBaseTest, AHugeStripSizeMakesOneStrip) {
+  constexpr int kMost = std::numeric_limits<int>::max();
+  for (int stripSize : {kMost, kMost - 1, std::numeric_limits<int>::min()}) {
+    SCOPED_TRACE(stripSize);
+    Load(4, stripSize);
+    EXPECT_EQ(window->GetChartHeight(), stripSize == kMost - 1 ? kMost - 1 : kMost);
+    EXPECT_EQ(window->GetChartWidth(), 1);
+    int row = 0, column = 0;
+    window->GetPosition(3, &row, &column);
+    EXPECT_EQ(window->IterateRowIndex(column, row), 3);
+    EXPECT_EQ(window->GetTranslatedId(3, 0), ZtString("4"));
+    EXPECT_EQ(window->GetTranslatedId(3, 1), ZtString("1"));
+    window->IncActColor();
+    EXPECT_EQ(window->GetActIndex(), 1);
+    // A strip scan covers the chart's patches and ends at the first missing
+    // one (where a scan step fails), not at the strip's nominal end.
+    window->SetMode(window->GetCorrectedScanMode(kMeasureModeScanRow));
+    host.ClearSent();
+    window->SetActIndex(2);
+    window->UpdateMarker();
+    EXPECT_EQ(TextsOf(ZtColorMarkColors), (std::vector<std::string>{"255 255 0 0 1 2 3 "}));
+    EXPECT_EQ(window->Line(), (std::vector<int>{0, 1, 2, 3, 4}));
   }
 }
 
