@@ -1,6 +1,7 @@
 #include "ZtAppClasses/ZtAppMeasReflectiveBase.h"
 
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "ZtAppClasses/ZtApplication.h"
@@ -86,12 +87,17 @@ bool ZtAppMeasReflectiveBase::IsCountHorizontal() const {
 
 int ZtAppMeasReflectiveBase::GetChartHeight() const {
   const int s = GetStripSize();
+  // The most negative strip size has no positive twin; a strip that long
+  // holds any chart as well.
+  if (s == std::numeric_limits<int>::min()) return std::numeric_limits<int>::max();
   return s < 0 ? -s : s;
 }
 
 int ZtAppMeasReflectiveBase::GetChartWidth() const {
   const int length = GetChartHeight();
-  return length > 0 ? (GetPatchCount() + length - 1) / length : 0;
+  const int n = GetPatchCount();
+  // Rounded up without n + length - 1, which overflows for huge strips.
+  return length > 0 ? n / length + (n % length != 0 ? 1 : 0) : 0;
 }
 
 int ZtAppMeasReflectiveBase::GetFrameWidth() const {
@@ -160,8 +166,13 @@ ZtArray<int> ZtAppMeasReflectiveBase::ScanLine() const {
     const int strips = GetChartWidth();
     for (int j = 0; j < strips; ++j) line.Insert(line.GetCount(), i % length + j * length);
   } else {
+    // Up to the first patch past the chart: the step fails there, and a
+    // huge strip length builds no line of that length.
     const int first = i - i % length;
-    for (int j = 0; j < length; ++j) line.Insert(line.GetCount(), first + j);
+    for (int j = 0; j < length; ++j) {
+      line.Insert(line.GetCount(), first + j);
+      if (first + j >= GetPatchCount()) break;
+    }
   }
   return line;
 }
@@ -269,7 +280,10 @@ void ZtAppMeasReflectiveBase::LoadMode() {
   ZtApplication* app = ZtApplication::Instance();
   ZtDataBase* preferences = app ? app->GetPreferences() : nullptr;
   if (!preferences) return;
-  mScanMode = static_cast<ReflectiveScanModes>(preferences->GetInt(ScanModeKey(), kDefaultScanMode, true));
+  const int stored = preferences->GetInt(ScanModeKey(), kDefaultScanMode, true);
+  // A stored value that is no mode (an edited preferences file) would make
+  // every start fail: the default replaces it.
+  mScanMode = static_cast<ReflectiveScanModes>(IsValidMode(stored) ? stored : kDefaultScanMode);
 }
 
 void ZtAppMeasReflectiveBase::SaveMode() {
@@ -338,8 +352,11 @@ void ZtAppMeasReflectiveBase::SetColors(const ZtMatrix& colors, int stripSize, c
       SetMeasColor(i, column);
       mActIndex = i;
     }
-    // Behind the last earlier measurement.
+    // Behind the last earlier measurement; behind the chart no patch is
+    // ever due, so the run goes on at the first unmeasured patch (-1 when
+    // the result is complete), as after a measurement.
     if (mActIndex > 0) ++mActIndex;
+    if (mActIndex >= n) mActIndex = GetUnmeasuredStripNr();
   }
   UpdateUI();
 }
@@ -387,7 +404,9 @@ int ZtAppMeasReflectiveBase::GetUnmeasuredStripNr() const {
 }
 
 void ZtAppMeasReflectiveBase::DeleteMeasurements() {
-  mMeasColors = ZtMatrix();
+  // The chart keeps a column per patch, so that it can be measured again:
+  // unmeasured patches show their estimate.
+  mMeasColors = mEstimates;
   for (int i = 0; i < mMeasured.GetCount(); ++i) mMeasured[i] = false;
 }
 
@@ -418,11 +437,13 @@ void ZtAppMeasReflectiveBase::IncActColor() {
     case kMeasureModePatchColumn:
       if (i + 1 >= n) {
         next = -1;
-      } else if (i + length < n) {
+      } else if (length < n - i) {
         next = i + length;
       } else if (i >= 0) {
-        // Back to the first strip, at the next position.
-        next = i % length + 1;
+        // Back to the first strip, at the next position; past the last
+        // position (a short last strip ends the column early) there is
+        // none, and the run goes on at the first unmeasured patch.
+        next = i % length + 1 < length ? i % length + 1 : -1;
       }
       break;
     case kMeasureModeScanRow:
@@ -514,7 +535,9 @@ ZtString ZtAppMeasReflectiveBase::MarkerText(const char* prefix, int index) cons
   if (corrected == kMeasureModeScanColumn) {
     for (int j = 0; j < GetChartWidth(); ++j) text += ZtFormat("%d ", index % length + j * length);
   } else if (corrected == kMeasureModeScanRow) {
-    for (int j = 0; j < length; ++j) text += ZtFormat("%d ", index / length * length + j);
+    // The strip's patches; cells past the chart have none.
+    const int first = index / length * length;
+    for (int j = 0; j < length && first + j < n; ++j) text += ZtFormat("%d ", first + j);
   } else {
     text += ZtFormat("%d ", index);
   }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,12 @@ class Chart : public ZtAppMeasReflectiveBase {
   void QueryDevice() override { ++queries; }
   void UpdateScanModes() override {}
   void SetActIndex(int index) { mActIndex = index; }
+  std::vector<int> Line() const {
+    const ZtArray<int> line = ScanLine();
+    std::vector<int> patches;
+    for (int j = 0; j < line.GetCount(); ++j) patches.push_back(line[j]);
+    return patches;
+  }
   void ForceScanMode(int mode) { mScanMode = static_cast<ReflectiveScanModes>(mode); }
   bool Complete() const { return mComplete; }
   int openings = 0;
@@ -145,6 +152,33 @@ TEST_F(ReflectiveBaseTest, ChartGeometryFollowsTheStripSize) {
   }
 }
 
+// A strip longer than any chart (a chart file's huge strip size) holds the
+// whole chart as one strip.
+TEST_F(ReflectiveBaseTest, AHugeStripSizeMakesOneStrip) {
+  constexpr int kMost = std::numeric_limits<int>::max();
+  for (int stripSize : {kMost, kMost - 1, std::numeric_limits<int>::min()}) {
+    SCOPED_TRACE(stripSize);
+    Load(4, stripSize);
+    EXPECT_EQ(window->GetChartHeight(), stripSize == kMost - 1 ? kMost - 1 : kMost);
+    EXPECT_EQ(window->GetChartWidth(), 1);
+    int row = 0, column = 0;
+    window->GetPosition(3, &row, &column);
+    EXPECT_EQ(window->IterateRowIndex(column, row), 3);
+    EXPECT_EQ(window->GetTranslatedId(3, 0), ZtString("4"));
+    EXPECT_EQ(window->GetTranslatedId(3, 1), ZtString("1"));
+    window->IncActColor();
+    EXPECT_EQ(window->GetActIndex(), 1);
+    // A strip scan covers the chart's patches and ends at the first missing
+    // one (where a scan step fails), not at the strip's nominal end.
+    window->SetMode(window->GetCorrectedScanMode(kMeasureModeScanRow));
+    host.ClearSent();
+    window->SetActIndex(2);
+    window->UpdateMarker();
+    EXPECT_EQ(TextsOf(ZtColorMarkColors), (std::vector<std::string>{"255 255 0 0 1 2 3 "}));
+    EXPECT_EQ(window->Line(), (std::vector<int>{0, 1, 2, 3, 4}));
+  }
+}
+
 TEST_F(ReflectiveBaseTest, ZeroStripSizeTakesTheChartDefault) {
   Load(24, 0);
   EXPECT_NE(window->GetStripSize(), 0);
@@ -200,6 +234,8 @@ TEST_F(ReflectiveBaseTest, IncActColorMovesToTheNextPatchToMeasure) {
       {"from the last strip back to the first, next position", 24, 6, 0, 19, {}, 2},
       {"the last patch ends at the first unmeasured one", 24, 6, 0, 23, {4}, 4},
       {"the last patch with nothing unmeasured ends", 24, 6, 0, 23, {}, -1},
+      {"past the last position of a chart with a short last strip ends", 10, 4, 0, 7, {}, -1},
+      {"... or goes to the first unmeasured patch", 10, 4, 0, 7, {2}, 2},
       {"along a strip", 24, 6, 1, 4, {}, 5},
       {"horizontal row by row steps on", 24, -6, 0, 5, {}, 6},
       {"a strip scan goes to the next strip's first patch", 24, 6, 3, 7, {}, 12},
@@ -243,6 +279,24 @@ TEST_F(ReflectiveBaseTest, MeasuringTheLastPatchCompletesTheRun) {
   EXPECT_TRUE(window->Complete());
 }
 
+// Starting over forgets the measurements, but the chart keeps a column per
+// patch: unmeasured patches show their estimate and can be measured again.
+TEST_F(ReflectiveBaseTest, AChartStartedOverCanBeMeasuredAgain) {
+  Load(6, 3);
+  const ZtMatrix targets = zttest::AlternatingLabChart(6);
+  window->SetMeasColor(0, zttest::TypedColumn(targets, 0));
+  window->InitMeasColors();
+  EXPECT_EQ(window->NumberOfMeasurements(), 0);
+  EXPECT_EQ(window->GetActIndex(), 0);
+  window->SetMeasColor(1, zttest::TypedColumn(targets, 1));
+  EXPECT_EQ(window->NumberOfMeasurements(), 1);
+  const ZtMatrix result = window->GetMeasuredColors();
+  ASSERT_EQ(result.Width(), 6);
+  for (int c = 0; c < 6; ++c) {
+    for (int r = 0; r < 3; ++r) EXPECT_DOUBLE_EQ(result(r, c), c == 1 ? targets(r, c) : -1.0);
+  }
+}
+
 // An earlier result: columns 0 to 4 measured, the others marked with -1.
 TEST_F(ReflectiveBaseTest, SetColorsTakesAnEarlierResult) {
   const ZtMatrix targets = zttest::AlternatingLabChart(10);
@@ -256,6 +310,26 @@ TEST_F(ReflectiveBaseTest, SetColorsTakesAnEarlierResult) {
   ASSERT_EQ(result.Width(), 10);
   for (int c = 0; c < 10; ++c) {
     for (int r = 0; r < 3; ++r) EXPECT_DOUBLE_EQ(result(r, c), c < 5 ? targets(r, c) : -1.0);
+  }
+}
+
+// An earlier result whose last patch is measured would leave the run behind
+// the chart, where no patch is ever due: it goes on at the first unmeasured
+// patch, or is complete.
+TEST_F(ReflectiveBaseTest, AnEarlierResultEndingAtTheLastPatchGoesOnWhereAPatchIsMissing) {
+  struct Case {
+    const char* what;
+    int firstMeasured;
+    int expected;
+  } cases[] = {{"patches 0 to 4 missing", 5, 0}, {"nothing missing", 0, -1}};
+  const ZtMatrix targets = zttest::AlternatingLabChart(10);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZtMatrix earlier = targets;
+    for (int i = 0; i < c.firstMeasured; ++i) earlier(0, i) = -1.0;
+    window->SetColors(targets, 5, earlier);
+    EXPECT_EQ(window->GetActIndex(), c.expected);
+    EXPECT_EQ(window->Complete(), c.expected == -1);
   }
 }
 
@@ -539,6 +613,23 @@ TEST_F(ReflectiveBaseTest, TheScanModeSurvivesTheWindow) {
   second->Init(&meter);
   EXPECT_EQ(second->GetScanMode(), kMeasureModeScanColumn);
   second->Delete();
+}
+
+// A stored mode outside 0 .. 3 (an edited preferences file) would make
+// every Init fail; the window starts with the default instead.
+TEST_F(ReflectiveBaseTest, AStoredModeOutsideZeroToThreeGivesTheDefault) {
+  ModeMeter meter;
+  for (int stored : {-1, 4, 1000}) {
+    SCOPED_TRACE(stored);
+    ZtApplication::Instance()->GetPreferences()->SetInt("Meter-ReflectiveScanMode", stored);
+    auto* chart = new Chart();
+    chart->SetDeviceName("Meter");
+    EXPECT_NO_THROW(chart->Init(&meter));
+    EXPECT_EQ(chart->GetScanMode(), kMeasureModeScanRow);
+    chart->Delete();
+    EXPECT_EQ(ZtApplication::Instance()->GetPreferences()->GetInt("Meter-ReflectiveScanMode", -1),
+              kMeasureModeScanRow);
+  }
 }
 
 }  // namespace ztappmeasreflectivebase_test
