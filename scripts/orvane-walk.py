@@ -483,8 +483,11 @@ class Walk:
         with open(path) as f:
             text = f.read()
         end = text.rindex("}")
-        with open(path, "w") as f:
+        # Written beside it and renamed over it: the device reads the file
+        # during the run and must never see it half written.
+        with open(path + ".new", "w") as f:
             f.write(text[:end] + "  Noise = -1\n" + text[end:])
+        os.replace(path + ".new", path)
         self.say("the simulated display's model broken in " + path)
 
     def info_label(self):
