@@ -31,7 +31,9 @@ display with a window manager, a D-Bus session bus and the accessibility bus.
 """
 
 import argparse
+import ctypes
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -41,6 +43,14 @@ import pyatspi
 
 class WalkError(Exception):
     pass
+
+
+def die_with_the_walk():
+    """Run in the program's process before it starts: the kernel kills it when
+    the walk ends, also when a time limit kills the walk, so that no program
+    is left on the display for the next walk to find."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
 class Walk:
@@ -327,7 +337,7 @@ class Walk:
         self.start = time.monotonic()
         self.proc = subprocess.Popen([self.args.program], env=env,
                                      stdout=open(os.path.join(self.out, "orvane-output.txt"), "w"),
-                                     stderr=subprocess.STDOUT)
+                                     stderr=subprocess.STDOUT, preexec_fn=die_with_the_walk)
         self.note("pid", self.proc.pid)
 
     def wait_for_guide(self):
