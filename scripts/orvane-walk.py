@@ -476,8 +476,11 @@ class Walk:
             watch_gauge()
             return start.name == "Start" and self.sensitive(self.nav("Save Profile"))
 
+        # The gauge is full for one heartbeat only (250 ms): the library's stop
+        # empties it at the next. Polled often, so that a loaded machine's
+        # slower polls still see it.
         self.until("the calibration to end (the button reads 'Start', Save Profile enabled)", finished,
-                   self.args.run_timeout, interval=0.1)
+                   self.args.run_timeout, interval=0.02)
         self.note("run_ms", "%.0f" % ((time.monotonic() - began) * 1000.0))
         time.sleep(0.3)
         value = watch_gauge()
