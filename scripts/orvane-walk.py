@@ -31,7 +31,9 @@ display with a window manager, a D-Bus session bus and the accessibility bus.
 """
 
 import argparse
+import ctypes
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -41,6 +43,14 @@ import pyatspi
 
 class WalkError(Exception):
     pass
+
+
+def die_with_the_walk():
+    """Run in the program's process before it starts: the kernel kills it when
+    the walk ends, also when a time limit kills the walk, so that no program
+    is left on the display for the next walk to find."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
 class Walk:
@@ -327,7 +337,7 @@ class Walk:
         self.start = time.monotonic()
         self.proc = subprocess.Popen([self.args.program], env=env,
                                      stdout=open(os.path.join(self.out, "orvane-output.txt"), "w"),
-                                     stderr=subprocess.STDOUT)
+                                     stderr=subprocess.STDOUT, preexec_fn=die_with_the_walk)
         self.note("pid", self.proc.pid)
 
     def wait_for_guide(self):
@@ -466,8 +476,11 @@ class Walk:
             watch_gauge()
             return start.name == "Start" and self.sensitive(self.nav("Save Profile"))
 
+        # The gauge is full for one heartbeat only (250 ms): the library's stop
+        # empties it at the next. Polled often, so that a loaded machine's
+        # slower polls still see it.
         self.until("the calibration to end (the button reads 'Start', Save Profile enabled)", finished,
-                   self.args.run_timeout, interval=0.1)
+                   self.args.run_timeout, interval=0.02)
         self.note("run_ms", "%.0f" % ((time.monotonic() - began) * 1000.0))
         time.sleep(0.3)
         value = watch_gauge()
@@ -483,8 +496,11 @@ class Walk:
         with open(path) as f:
             text = f.read()
         end = text.rindex("}")
-        with open(path, "w") as f:
+        # Written beside it and renamed over it: the device reads the file
+        # during the run and must never see it half written.
+        with open(path + ".new", "w") as f:
             f.write(text[:end] + "  Noise = -1\n" + text[end:])
+        os.replace(path + ".new", path)
         self.say("the simulated display's model broken in " + path)
 
     def info_label(self):

@@ -88,11 +88,12 @@ class DesktopSession : public ::testing::Environment {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     // The bus and the services it starts (the accessibility bus) log to standard error.
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> argv{"dbus-daemon", "--session", "--nofork", "--print-address=3"};
+    std::vector<std::string> argv =
+        DyingWithThisProgram({"dbus-daemon", "--session", "--nofork", "--print-address=3"});
     std::vector<char*> args;
     for (std::string& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
-    const int spawned = posix_spawnp(&d.bus, "dbus-daemon", &actions, nullptr, args.data(), environ);
+    const int spawned = posix_spawnp(&d.bus, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (spawned != 0) {

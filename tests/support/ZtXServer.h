@@ -49,6 +49,16 @@ inline std::string FirstLineFrom(int fd, int timeoutSeconds) {
   return end == std::string::npos ? std::string() : text.substr(0, end);
 }
 
+// argv run so that the kernel kills it when the thread that starts it ends
+// (setpriv's parent-death signal), however that ends: a test program that
+// crashes or is killed by CTest's time limit leaves no server behind, to
+// hold a display and the test's output pipe open. Start servers from the
+// main thread.
+inline std::vector<std::string> DyingWithThisProgram(std::vector<std::string> argv) {
+  if (HaveTool("setpriv")) argv.insert(argv.begin(), {"setpriv", "--pdeathsig", "KILL"});
+  return argv;
+}
+
 class XServer : public ::testing::Environment {
  public:
   // The running server's display name (":N"), or empty.
@@ -115,11 +125,12 @@ class XServer : public ::testing::Environment {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> argv{"Xvfb", "-displayfd", "3", "-screen", "0", s.screen, "-nolisten", "tcp"};
+    std::vector<std::string> argv =
+        DyingWithThisProgram({"Xvfb", "-displayfd", "3", "-screen", "0", s.screen, "-nolisten", "tcp"});
     std::vector<char*> args;
     for (std::string& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
-    const int spawned = posix_spawnp(&s.pid, "Xvfb", &actions, nullptr, args.data(), environ);
+    const int spawned = posix_spawnp(&s.pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (spawned != 0) {
@@ -177,7 +188,7 @@ inline void StopProcess(pid_t& pid) {
 // openbox on the current display, ready once it has named itself on the
 // root window; its pid, or -1 when it did not start.
 inline pid_t StartOpenbox() {
-  pid_t pid = SpawnQuiet({"openbox", "--sm-disable"});
+  pid_t pid = SpawnQuiet(DyingWithThisProgram({"openbox", "--sm-disable"}));
   if (pid <= 0) return -1;
   for (int i = 0; i < 200; ++i) {
     const ToolResult check = RunTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, std::string(), 10);
