@@ -374,6 +374,8 @@ wxBEGIN_EVENT_TABLE(ZtwxOrvGuideDlg, ZtwxFrame) EVT_MENU(kAboutItem, ZtwxOrvGuid
     : ZtwxFrame(refId, parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                 wxDEFAULT_FRAME_STYLE & ~wxCLIP_CHILDREN, "frame") {
   mDisplayIndex = wxWindowToMonitorID(this);
+  Bind(wxEVT_SHOW, &ZtwxOrvGuideDlg::CentreWhenFirstShown, this);
+  Bind(wxEVT_SIZE, &ZtwxOrvGuideDlg::CentreWhileGrowingOnShow, this);
   UpdateWindowTitle();
   new wxStaticBitmap(this, 10171, Logo());
   wxSizer* top = wxOrvMainGuide(this, false, false);
@@ -538,6 +540,31 @@ void ZtwxOrvGuideDlg::MoveToMonitor(int display) {
     width = r.width + 2 * (r.x - w.x);
   }
   Move((d.Left() + d.Right() - width) / 2, (d.Top() + d.Bottom() - w.height) / 2);
+  mCentreWhenShown = IsShown() ? -1 : display;
+}
+
+void ZtwxOrvGuideDlg::CentreWhenFirstShown(wxShowEvent& event) {
+  event.Skip();
+  if (event.IsShown() && mCentreWhenShown >= 0) CallAfter(&ZtwxOrvGuideDlg::CentreWithShownSize);
+}
+
+void ZtwxOrvGuideDlg::CentreWhileGrowingOnShow(wxSizeEvent& event) {
+  event.Skip();
+  if (mCentreWhenShown >= 0 && IsShown()) CallAfter(&ZtwxOrvGuideDlg::CentreWithShownSize);
+}
+
+// Laid out with its new size (hence after the event), the window is centred
+// again; once the window manager's frame counts in its size, its size is
+// final and later size changes are the user's.
+void ZtwxOrvGuideDlg::CentreWithShownSize() {
+  if (mCentreWhenShown < 0 || !IsShown()) return;
+  const int display = mCentreWhenShown;
+  MoveToMonitor(display);
+  const wxSize outer = GetSize();
+  const wxSize inner = GetClientSize();
+  const int bar = GetMenuBar() ? GetMenuBar()->GetSize().y : 0;
+  const bool framed = outer.x > inner.x || outer.y > inner.y + bar;
+  mCentreWhenShown = framed ? -1 : display;
 }
 
 void ZtwxOrvGuideDlg::DoTranslation() {
