@@ -553,12 +553,25 @@ void ZtwxOrvGuideDlg::CentreWhileGrowingOnShow(wxSizeEvent& event) {
   if (mCentreWhenShown >= 0 && IsShown()) CallAfter(&ZtwxOrvGuideDlg::CentreWithShownSize);
 }
 
+// The measuring area's page keeps the size it was made with until the book
+// shows it, and with it an area of no width (MoveToMonitor would count 250):
+// it is given the size and place the book gives the page it shows.
+void ZtwxOrvGuideDlg::LayOutMeasuringAreaPage() {
+  wxWindow* page = FindWindow(10024);
+  while (page && page->GetParent() && page->GetParent() != mBook) page = page->GetParent();
+  if (!page || !mBook || page->GetParent() != mBook || page->IsShown()) return;
+  const wxSize client = mBook->GetClientSize();
+  page->SetSize(0, ZtwxBook::kPageTop, client.x, client.y);
+  page->Layout();
+}
+
 // Laid out with its new size (hence after the event), the window is centred
 // again; once the window manager's frame counts in its size, its size is
 // final and later size changes are the user's.
 void ZtwxOrvGuideDlg::CentreWithShownSize() {
   if (mCentreWhenShown < 0 || !IsShown()) return;
   const int display = mCentreWhenShown;
+  LayOutMeasuringAreaPage();
   MoveToMonitor(display);
   const wxSize outer = GetSize();
   const wxSize inner = GetClientSize();

@@ -119,6 +119,7 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   void CentreWhenFirstShown(wxShowEvent& event);
   void CentreWhileGrowingOnShow(wxSizeEvent& event);
   void CentreWithShownSize();
+  void LayOutMeasuringAreaPage();
   void SetInformationText(const ZtString& text, const ZtString& key);
   void ShowLibraryPage(long command);
   void KeepWelcomeText();

@@ -259,10 +259,12 @@ TEST(ZtwxOrvGuideDlgTest, FirstShownItStandsCentredWithItsFinalSize) {
               frame.width, frame.height);
   EXPECT_NE(frame.height, hidden.y);  // it did grow on show
   EXPECT_NEAR(frame.y + frame.height / 2.0, 600, 1.0);
-  // The measuring area's page has not been laid out while hidden, so the
-  // area counts 250 wide: its left edge stands 125 left of the middle.
+  // The measuring area as the calibration page shows it.
+  guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kCalibrationPage, 0, 0, 0);
+  zttest::RunEventsUntil([] { return false; }, 200);
   const wxRect area = guide.window->FindWindow(10024)->GetScreenRect();
-  EXPECT_NEAR(area.x + 125, 960, 1.0);
+  EXPECT_GT(area.width, 100);
+  EXPECT_NEAR(area.x + area.width / 2.0, 960, 1.0);
 
   guide.window->Move(40, 60);
   ASSERT_TRUE(zttest::RunEventsUntil([&] { return guide.window->GetScreenPosition() == wxPoint(40, 60); }));
