@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -565,6 +566,21 @@ void ZtwxOrvGuideDlg::LayOutMeasuringAreaPage() {
   page->Layout();
 }
 
+// Centring the measuring area can push a wide window past the edge of a
+// narrow display; the window manager keeps a window on the screen when it
+// maps it, but not when it is moved after that: the window is kept on the
+// display itself.
+void ZtwxOrvGuideDlg::KeepOnDisplay(int display) {
+  ZtMonitorMgr* monitors = ZtMonitorMgr::Instance();
+  if (!monitors || display < 0 || display >= monitors->GetCount()) return;
+  ZtRect d;
+  monitors->GetRect(display, d);
+  const wxRect w = GetScreenRect();
+  const int x = std::max(d.Left(), std::min(w.x, d.Right() - w.width));
+  const int y = std::max(d.Top(), std::min(w.y, d.Bottom() - w.height));
+  if (x != w.x || y != w.y) Move(x, y);
+}
+
 // Laid out with its new size (hence after the event), the window is centred
 // again; once the window manager's frame counts in its size, its size is
 // final and later size changes are the user's.
@@ -573,6 +589,7 @@ void ZtwxOrvGuideDlg::CentreWithShownSize() {
   const int display = mCentreWhenShown;
   LayOutMeasuringAreaPage();
   MoveToMonitor(display);
+  KeepOnDisplay(display);
   const wxSize outer = GetSize();
   const wxSize inner = GetClientSize();
   const int bar = GetMenuBar() ? GetMenuBar()->GetSize().y : 0;

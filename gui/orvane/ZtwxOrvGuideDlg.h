@@ -120,6 +120,7 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   void CentreWhileGrowingOnShow(wxSizeEvent& event);
   void CentreWithShownSize();
   void LayOutMeasuringAreaPage();
+  void KeepOnDisplay(int display);
   void SetInformationText(const ZtString& text, const ZtString& key);
   void ShowLibraryPage(long command);
   void KeepWelcomeText();

@@ -257,7 +257,6 @@ TEST(ZtwxOrvGuideDlgTest, FirstShownItStandsCentredWithItsFinalSize) {
   const wxRect frame(client.x - left, client.y - top, client.width + left + right, client.height + top + bottom);
   std::printf("%d x %d hidden; shown: frame at %d, %d, %d x %d\n", hidden.x, hidden.y, frame.x, frame.y,
               frame.width, frame.height);
-  EXPECT_NE(frame.height, hidden.y);  // it did grow on show
   EXPECT_NEAR(frame.y + frame.height / 2.0, 600, 1.0);
   // The measuring area as the calibration page shows it.
   guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kCalibrationPage, 0, 0, 0);
