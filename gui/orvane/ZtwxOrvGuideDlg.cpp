@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -374,6 +375,8 @@ wxBEGIN_EVENT_TABLE(ZtwxOrvGuideDlg, ZtwxFrame) EVT_MENU(kAboutItem, ZtwxOrvGuid
     : ZtwxFrame(refId, parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                 wxDEFAULT_FRAME_STYLE & ~wxCLIP_CHILDREN, "frame") {
   mDisplayIndex = wxWindowToMonitorID(this);
+  Bind(wxEVT_SHOW, &ZtwxOrvGuideDlg::CentreWhenFirstShown, this);
+  Bind(wxEVT_SIZE, &ZtwxOrvGuideDlg::CentreWhileGrowingOnShow, this);
   UpdateWindowTitle();
   new wxStaticBitmap(this, 10171, Logo());
   wxSizer* top = wxOrvMainGuide(this, false, false);
@@ -538,6 +541,60 @@ void ZtwxOrvGuideDlg::MoveToMonitor(int display) {
     width = r.width + 2 * (r.x - w.x);
   }
   Move((d.Left() + d.Right() - width) / 2, (d.Top() + d.Bottom() - w.height) / 2);
+  mCentreWhenShown = IsShown() ? -1 : display;
+}
+
+void ZtwxOrvGuideDlg::CentreWhenFirstShown(wxShowEvent& event) {
+  event.Skip();
+  if (event.IsShown() && mCentreWhenShown >= 0) CallAfter(&ZtwxOrvGuideDlg::CentreWithShownSize);
+}
+
+void ZtwxOrvGuideDlg::CentreWhileGrowingOnShow(wxSizeEvent& event) {
+  event.Skip();
+  if (mCentreWhenShown >= 0 && IsShown()) CallAfter(&ZtwxOrvGuideDlg::CentreWithShownSize);
+}
+
+// The measuring area's page keeps the size it was made with until the book
+// shows it, and with it an area of no width (MoveToMonitor would count 250):
+// it is given the size and place the book gives the page it shows.
+void ZtwxOrvGuideDlg::LayOutMeasuringAreaPage() {
+  wxWindow* page = FindWindow(10024);
+  while (page && page->GetParent() && page->GetParent() != mBook) page = page->GetParent();
+  if (!page || !mBook || page->GetParent() != mBook || page->IsShown()) return;
+  const wxSize client = mBook->GetClientSize();
+  page->SetSize(0, ZtwxBook::kPageTop, client.x, client.y);
+  page->Layout();
+}
+
+// Centring the measuring area can push a wide window past the edge of a
+// narrow display; the window manager keeps a window on the screen when it
+// maps it, but not when it is moved after that: the window is kept on the
+// display itself.
+void ZtwxOrvGuideDlg::KeepOnDisplay(int display) {
+  ZtMonitorMgr* monitors = ZtMonitorMgr::Instance();
+  if (!monitors || display < 0 || display >= monitors->GetCount()) return;
+  ZtRect d;
+  monitors->GetRect(display, d);
+  const wxRect w = GetScreenRect();
+  const int x = std::max(d.Left(), std::min(w.x, d.Right() - w.width));
+  const int y = std::max(d.Top(), std::min(w.y, d.Bottom() - w.height));
+  if (x != w.x || y != w.y) Move(x, y);
+}
+
+// Laid out with its new size (hence after the event), the window is centred
+// again; once the window manager's frame counts in its size, its size is
+// final and later size changes are the user's.
+void ZtwxOrvGuideDlg::CentreWithShownSize() {
+  if (mCentreWhenShown < 0 || !IsShown()) return;
+  const int display = mCentreWhenShown;
+  LayOutMeasuringAreaPage();
+  MoveToMonitor(display);
+  KeepOnDisplay(display);
+  const wxSize outer = GetSize();
+  const wxSize inner = GetClientSize();
+  const int bar = GetMenuBar() ? GetMenuBar()->GetSize().y : 0;
+  const bool framed = outer.x > inner.x || outer.y > inner.y + bar;
+  mCentreWhenShown = framed ? -1 : display;
 }
 
 void ZtwxOrvGuideDlg::DoTranslation() {

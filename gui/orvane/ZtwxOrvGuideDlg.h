@@ -9,6 +9,8 @@ class ZtwxBook;
 class wxCloseEvent;
 class wxCommandEvent;
 class wxMoveEvent;
+class wxShowEvent;
+class wxSizeEvent;
 class wxZtOrvPanel;
 
 // The program's main window, the GUI side of one calibration guide of the
@@ -111,6 +113,14 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   // or passing it on to the controls below.
   void RecordForegroundColour(const wxColour& colour);
   void CreatePanels();
+  // The first show, and the growth by the menu bar and the window
+  // manager's frame that follows it: centred again on the display
+  // MoveToMonitor chose.
+  void CentreWhenFirstShown(wxShowEvent& event);
+  void CentreWhileGrowingOnShow(wxSizeEvent& event);
+  void CentreWithShownSize();
+  void LayOutMeasuringAreaPage();
+  void KeepOnDisplay(int display);
   void SetInformationText(const ZtString& text, const ZtString& key);
   void ShowLibraryPage(long command);
   void KeepWelcomeText();
@@ -131,6 +141,11 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   ZtwxBook* mBook = nullptr;
   bool mReady = false;
   int mDisplayIndex = 0;
+  // The display MoveToMonitor centred the hidden window on (-1: none). The
+  // window only gets its final size, with its menu bar and the window
+  // manager's frame, when it is first shown, so it is centred there again
+  // until that frame counts in its size.
+  int mCentreWhenShown = -1;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -6,9 +6,11 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "Orvane/ZtOrvPageTestKit.h"
 #include "Orvane/ZtOrvTestGuide.h"
 #include "framework/ZtwxBook.h"
 #include "support/ZtGuiTestEnv.h"
@@ -230,6 +232,44 @@ TEST(ZtwxOrvGuideDlgTest, MoveToMonitorCentresOnAValidDisplayOnly) {
   }
   guide.window->MoveToMonitor(1);
   EXPECT_EQ(guide.window->GetPosition(), wxPoint(1920 + 140, 212));
+}
+
+// Placed while hidden, the window only gets its final size (menu bar and
+// the window manager's frame) when first shown; there it stands centred on
+// display 0 with that size: the frame vertically, the calibration page's
+// measuring area horizontally. A later show leaves the user's place alone.
+TEST(ZtwxOrvGuideDlgTest, FirstShownItStandsCentredWithItsFinalSize) {
+  ZT_REQUIRE_GUI();
+  zttest::TestGuide guide;
+  guide.window->SetTitle("Centre Probe");
+  guide.window->MoveToMonitor(0);
+  const wxSize hidden = guide.window->GetSize();
+  ASSERT_TRUE(zttest::ShowSettled(guide.window));
+  const std::string xid = zttest::VisibleWindow("Centre Probe");
+  ASSERT_FALSE(xid.empty());
+  const wxRect client = zttest::XWindowRect(xid);
+  int left = 0, right = 0, top = 0, bottom = 0;
+  const std::string extents = zttest::RunTool({"xprop", "-id", xid, "_NET_FRAME_EXTENTS"}, "", 10).out;
+  ASSERT_EQ(std::sscanf(extents.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &left, &right, &top,
+                        &bottom),
+            4)
+      << extents;
+  const wxRect frame(client.x - left, client.y - top, client.width + left + right, client.height + top + bottom);
+  std::printf("%d x %d hidden; shown: frame at %d, %d, %d x %d\n", hidden.x, hidden.y, frame.x, frame.y,
+              frame.width, frame.height);
+  EXPECT_NEAR(frame.y + frame.height / 2.0, 600, 1.0);
+  // The measuring area as the calibration page shows it.
+  guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kCalibrationPage, 0, 0, 0);
+  zttest::RunEventsUntil([] { return false; }, 200);
+  const wxRect area = guide.window->FindWindow(10024)->GetScreenRect();
+  EXPECT_GT(area.width, 100);
+  EXPECT_NEAR(area.x + area.width / 2.0, 960, 1.0);
+
+  guide.window->Move(40, 60);
+  ASSERT_TRUE(zttest::RunEventsUntil([&] { return guide.window->GetScreenPosition() == wxPoint(40, 60); }));
+  guide.window->Hide();
+  ASSERT_TRUE(zttest::ShowSettled(guide.window));
+  EXPECT_EQ(guide.window->GetScreenPosition(), wxPoint(40, 60));
 }
 
 TEST(ZtwxOrvGuideDlgTest, AMoveToTheOtherDisplayRecomputesTheModesOnce) {

@@ -321,16 +321,13 @@ TEST(OrvaneWalkTest, TheGuideWindowsScreenshotsShowItPlacedAndDrawn) {
     EXPECT_EQ(image.width, g[2]);
     EXPECT_EQ(image.height, g[3]);
     // Placed on display 0 (1920 x 1080) as MoveToMonitor puts it: the frame
-    // centred vertically, the measurement pane horizontally. It places the
-    // window when the library creates it, before it is shown, from the size
-    // the window has then (measured: 1008 x 747, the pane's part 696 wide);
-    // shown with its menu and frame it is 988 x 818, so it lies 35 pixels
-    // low and its pane 16 pixels left of the middle.
+    // centred vertically, the measurement pane horizontally, with the size
+    // the window has once shown with its menu bar and frame.
     EXPECT_GE(g[0] - g[4], 0);
     EXPECT_LE(g[0] + g[2] + g[5], 1920);
     EXPECT_LE(g[1] + g[3] + g[7], 1080);
-    EXPECT_NEAR((g[1] - g[6]) + (g[3] + g[6] + g[7]) / 2.0, 540, 40);
-    EXPECT_NEAR(g[0] + pane[0] + pane[2] / 2.0, 960, 20);
+    EXPECT_NEAR((g[1] - g[6]) + (g[3] + g[6] + g[7]) / 2.0, 540, 2);
+    EXPECT_NEAR(g[0] + pane[0] + pane[2] / 2.0, 960, 2);
 
     // The background is the window's most common colour.
     std::map<Pixel, long> counts;
