@@ -544,6 +544,11 @@ void ZtwxOrvGuideDlg::MoveToMonitor(int display) {
   mCentreWhenShown = IsShown() ? -1 : display;
 }
 
+// Without a window manager's frame (no window manager, or one that draws
+// none) the window stops following its size after this many placements, so
+// that a user's later resizing does not move it.
+constexpr int kMaxShowPlacements = 4;
+
 void ZtwxOrvGuideDlg::CentreWhenFirstShown(wxShowEvent& event) {
   event.Skip();
   if (event.IsShown() && mCentreWhenShown >= 0) CallAfter(&ZtwxOrvGuideDlg::CentreWithShownSize);
@@ -594,7 +599,7 @@ void ZtwxOrvGuideDlg::CentreWithShownSize() {
   const wxSize inner = GetClientSize();
   const int bar = GetMenuBar() ? GetMenuBar()->GetSize().y : 0;
   const bool framed = outer.x > inner.x || outer.y > inner.y + bar;
-  mCentreWhenShown = framed ? -1 : display;
+  mCentreWhenShown = framed || ++mShowPlacements >= kMaxShowPlacements ? -1 : display;
 }
 
 void ZtwxOrvGuideDlg::DoTranslation() {

@@ -146,6 +146,9 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   // manager's frame, when it is first shown, so it is centred there again
   // until that frame counts in its size.
   int mCentreWhenShown = -1;
+  // Placements since the window was first shown: without a frame from the
+  // window manager the size never tells that it is final, so a few suffice.
+  int mShowPlacements = 0;
 
   wxDECLARE_EVENT_TABLE();
 };
