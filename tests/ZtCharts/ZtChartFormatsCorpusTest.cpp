@@ -6,38 +6,24 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
+#include <utility>
 
 #include "fuzz/ZtChartFormatsFuzzCheck.h"
+#include "support/ZtFuzzCorpus.h"
 #include "support/ZtTestKit.h"
 
 namespace ztchartformatscorpus_test {
-
-namespace fs = std::filesystem;
-
-const fs::path kCorpus = fs::path(ZT_TEST_FIXTURES).parent_path().parent_path() / "fuzz" / "chart-corpus";
 
 class ZtChartFormatsCorpusTest : public zttest::QuietTest {};
 
 // Files named "valid-…" give at least one set; "bad-…" none.
 TEST_F(ZtChartFormatsCorpusTest, EverySeedReadsOrRaisesAZtError) {
-  ASSERT_TRUE(fs::is_directory(kCorpus)) << kCorpus;
-  int files = 0;
-  for (const auto& entry : fs::directory_iterator(kCorpus)) {
-    ++files;
-    const std::string name = entry.path().filename().string();
-    const std::string bytes = zttest::ReadFile(entry.path());
-    const chartfuzz::Outcome outcome =
-        chartfuzz::CheckChartBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    EXPECT_EQ(outcome.fault, "") << name;
-    if (name.rfind("valid-", 0) == 0) {
-      EXPECT_GT(outcome.setsRead, 0) << name;
-    } else if (name.rfind("bad-", 0) == 0) {
-      EXPECT_EQ(outcome.setsRead, 0) << name;
-    }
-  }
-  EXPECT_GE(files, 10);
+  const size_t seeds = zttest::ExpectSeedsReadAsNamed("chart-corpus", [](const zttest::CorpusSeed& seed) {
+    const auto outcome = chartfuzz::CheckChartBytes(seed.data(), seed.size());
+    return std::make_pair(outcome.fault, outcome.setsRead > 0);
+  });
+  EXPECT_GE(seeds, 10u);
 }
 
 }  // namespace ztchartformatscorpus_test

@@ -3,38 +3,24 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
+#include <utility>
 
 #include "fuzz/ZtDWSFuzzCheck.h"
+#include "support/ZtFuzzCorpus.h"
 #include "support/ZtTestKit.h"
 
 namespace ztdwscorpus_test {
-
-namespace fs = std::filesystem;
-
-const fs::path kCorpus = fs::path(ZT_TEST_FIXTURES).parent_path().parent_path() / "fuzz" / "dws-corpus";
 
 class ZtDWSCorpusTest : public zttest::QuietTest {};
 
 // "valid-…" seeds make a link, "bad-…" seeds never do.
 TEST_F(ZtDWSCorpusTest, EverySeedReadsOrRaisesAZtError) {
-  ASSERT_TRUE(fs::is_directory(kCorpus)) << kCorpus;
-  int files = 0;
-  for (const auto& entry : fs::directory_iterator(kCorpus)) {
-    ++files;
-    const std::string name = entry.path().filename().string();
-    const std::string bytes = zttest::ReadFile(entry.path());
-    const dwsfuzz::Outcome outcome =
-        dwsfuzz::CheckDWSBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    EXPECT_EQ(outcome.fault, "") << name;
-    if (name.rfind("valid-", 0) == 0) {
-      EXPECT_TRUE(outcome.read) << name;
-    } else if (name.rfind("bad-", 0) == 0) {
-      EXPECT_FALSE(outcome.read) << name;
-    }
-  }
-  EXPECT_GE(files, 8);
+  const size_t seeds = zttest::ExpectSeedsReadAsNamed("dws-corpus", [](const zttest::CorpusSeed& seed) {
+    const auto outcome = dwsfuzz::CheckDWSBytes(seed.data(), seed.size());
+    return std::make_pair(outcome.fault, outcome.read);
+  });
+  EXPECT_GE(seeds, 8u);
 }
 
 }  // namespace ztdwscorpus_test

@@ -4,35 +4,27 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "fuzz/ZtDocScriptFuzzCheck.h"
+#include "support/ZtFuzzCorpus.h"
 #include "support/ZtTestKit.h"
 
 namespace ztdocscriptcorpus_test {
 
-namespace fs = std::filesystem;
-
-const fs::path kCorpus = fs::path(ZT_TEST_FIXTURES).parent_path().parent_path() / "fuzz" / "script-corpus";
-
 class ZtDocScriptCorpusTest : public zttest::QuietTest {};
 
 TEST_F(ZtDocScriptCorpusTest, EverySeedRunsOrRaisesAZtError) {
-  ASSERT_TRUE(fs::is_directory(kCorpus)) << kCorpus;
-  int files = 0;
-  for (const auto& entry : fs::directory_iterator(kCorpus)) {
-    ++files;
-    const std::string name = entry.path().filename().string();
-    const std::string bytes = zttest::ReadFile(entry.path());
-    const ztdocscriptfuzz::Outcome outcome =
-        ztdocscriptfuzz::CheckScriptBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    EXPECT_EQ(outcome.fault, "") << name;
-    if (name == "every-command.zds") {
-      EXPECT_TRUE(outcome.ran) << name;
+  const std::vector<zttest::CorpusSeed> seeds = zttest::FuzzCorpusSeeds("script-corpus");
+  for (const zttest::CorpusSeed& seed : seeds) {
+    const ztdocscriptfuzz::Outcome outcome = ztdocscriptfuzz::CheckScriptBytes(seed.data(), seed.size());
+    EXPECT_EQ(outcome.fault, "") << seed.name;
+    if (seed.name == "every-command.zds") {
+      EXPECT_TRUE(outcome.ran) << seed.name;
     }
   }
-  EXPECT_GE(files, 5);
+  EXPECT_GE(seeds.size(), 5u);
 }
 
 }  // namespace ztdocscriptcorpus_test

@@ -4,37 +4,23 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
+#include <utility>
 
 #include "fuzz/ZtRecorderFuzzCheck.h"
+#include "support/ZtFuzzCorpus.h"
 #include "support/ZtTestKit.h"
 
 namespace ztrecordercorpus_test {
 
-namespace fs = std::filesystem;
-
-const fs::path kCorpus = fs::path(ZT_TEST_FIXTURES).parent_path().parent_path() / "fuzz" / "recorder-corpus";
-
 class ZtRecorderCorpusTest : public zttest::QuietTest {};
 
 TEST_F(ZtRecorderCorpusTest, EverySeedLoadsOrRaisesAZtError) {
-  ASSERT_TRUE(fs::is_directory(kCorpus)) << kCorpus;
-  int files = 0;
-  for (const auto& entry : fs::directory_iterator(kCorpus)) {
-    ++files;
-    const std::string name = entry.path().filename().string();
-    const std::string bytes = zttest::ReadFile(entry.path());
-    const ztrecorderfuzz::Outcome outcome =
-        ztrecorderfuzz::CheckRecorderBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    EXPECT_EQ(outcome.fault, "") << name;
-    if (name.rfind("valid-", 0) == 0) {
-      EXPECT_TRUE(outcome.loaded) << name;
-    } else if (name.rfind("bad-", 0) == 0) {
-      EXPECT_FALSE(outcome.loaded) << name;
-    }
-  }
-  EXPECT_GE(files, 5);
+  const size_t seeds = zttest::ExpectSeedsReadAsNamed("recorder-corpus", [](const zttest::CorpusSeed& seed) {
+    const auto outcome = ztrecorderfuzz::CheckRecorderBytes(seed.data(), seed.size());
+    return std::make_pair(outcome.fault, outcome.loaded);
+  });
+  EXPECT_GE(seeds, 5u);
 }
 
 }  // namespace ztrecordercorpus_test
