@@ -20,7 +20,6 @@
 #include "ZtDevices/ZtMeasDevice.h"
 #include "ZtDevices/ZtMeasDeviceMgr.h"
 #include "ZtDevices/ZtMeasureCorrection.h"
-#include "ZtICC/ZtProfileListMgr.h"
 #include "ZtIO/ZtFile.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtPixMap/ZtPixMapJpeg.h"
