@@ -1,4 +1,4 @@
-// Writes Source/ZtTools/ZtPDFFontMetricTables.cpp from the AFM files of the
+// Writes Source/ZtDocWriters/ZtPDFFontMetricTables.cpp from the AFM files of the
 // 14 core fonts: ZtMakeFontMetrics <folder with the AFM files> <output file>.
 // Built on demand only (target ZtMakeFontMetrics); the build uses the
 // committed output and needs no AFM file.
@@ -7,7 +7,7 @@
 #include "ZtCore/ZtError.h"
 #include "ZtIO/ZtFile.h"
 #include "ZtIO/ZtFileLocation.h"
-#include "ZtTools/ZtPDFFontMetric.h"
+#include "ZtDocWriters/ZtPDFFontMetric.h"
 
 namespace ztmakefontmetrics {
 
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
         notices +
         "\n// clang-format off\n"
         "#include \"ZtTools/ZtObjectMgr.h\"\n"
-        "#include \"ZtTools/ZtPDFFontMetric.h\"\n\n"
+        "#include \"ZtDocWriters/ZtPDFFontMetric.h\"\n\n"
         "namespace ztfontmetrictables {\n\n" +
         tables + "}  // namespace ztfontmetrictables\n\n" + "void ZtFontMetric::RegisterCoreFonts() {\n" +
         calls + "}\n";

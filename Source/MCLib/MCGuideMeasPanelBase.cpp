@@ -17,7 +17,7 @@
 #include "ZtDevices/ZtMeasDeviceMgr.h"
 #include "ZtDevices/ZtMeasDeviceTools.h"
 #include "ZtSystem/ZtSystem.h"
-#include "ZtTools/ZtDocWriter.h"
+#include "ZtDocWriters/ZtDocWriter.h"
 
 int MCGuideMeasPanelBase::mDeviceUse = 0;
 long MCGuideMeasPanelBase::gLastMonitorIndex = -1;

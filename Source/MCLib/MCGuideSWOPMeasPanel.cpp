@@ -17,8 +17,8 @@
 #include "ZtModels/MonitorCalibrator.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtSystem/ZtSystem.h"
-#include "ZtTools/ZtDocWriter.h"
-#include "ZtTools/ZtNewDocWriter.h"
+#include "ZtDocWriters/ZtDocWriter.h"
+#include "ZtDocWriters/ZtNewDocWriter.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "ZtMath/ZtTrafo.h"
 #include "ZtMath/ZtTriangle.h"
 #include "ZtSystem/ZtSystem.h"
-#include "ZtTools/ZtDocWriter.h"
-#include "ZtTools/ZtNewDocWriter.h"
+#include "ZtDocWriters/ZtDocWriter.h"
+#include "ZtDocWriters/ZtNewDocWriter.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "ZtDevices/ZtMeasDeviceTools.h"
 #include "ZtModels/ZtWhiteXYZTrafo.h"
 #include "ZtSystem/ZtSystem.h"
-#include "ZtTools/ZtDocWriter.h"
+#include "ZtDocWriters/ZtDocWriter.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "ZtIO/ZtIterateDir.h"
 #include "ZtMath/ZtTrafo.h"
 #include "ZtSystem/ZtSystem.h"
-#include "ZtTools/ZtDocWriter.h"
+#include "ZtDocWriters/ZtDocWriter.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "ZtSystem/ZtEDID.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtSystem/ZtSystem.h"
-#include "ZtTools/ZtHTMLWriter.h"
-#include "ZtTools/ZtNewDocWriter.h"
+#include "ZtDocWriters/ZtHTMLWriter.h"
+#include "ZtDocWriters/ZtNewDocWriter.h"
 
 namespace {
 

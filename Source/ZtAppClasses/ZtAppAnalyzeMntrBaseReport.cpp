@@ -18,7 +18,7 @@
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtSystem/ZtEDID.h"
 #include "ZtSystem/ZtMonitorMgr.h"
-#include "ZtTools/ZtDocWriter.h"
+#include "ZtDocWriters/ZtDocWriter.h"
 
 namespace {
 

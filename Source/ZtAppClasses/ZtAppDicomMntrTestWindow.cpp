@@ -20,8 +20,8 @@
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtSystem/ZtSystem.h"
-#include "ZtTools/ZtDocWriter.h"
-#include "ZtTools/ZtHTMLWriter.h"
+#include "ZtDocWriters/ZtDocWriter.h"
+#include "ZtDocWriters/ZtHTMLWriter.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "ZtData/ZtList.h"
 #include "ZtEval/ZtDeviceTestMgr.h"
 #include "ZtMath/ZtMatrix.h"
-#include "ZtTools/ZtDocWriter.h"
+#include "ZtDocWriters/ZtDocWriter.h"
 
 class ZtFileSpec;
 

@@ -15,7 +15,7 @@
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtSystem/ZtSystem.h"
-#include "ZtTools/ZtDocWriter.h"
+#include "ZtDocWriters/ZtDocWriter.h"
 #include "ZtTools/ZtModuleMgr.h"
 
 namespace {

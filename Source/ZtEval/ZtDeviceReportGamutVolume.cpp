@@ -17,7 +17,7 @@
 #include "ZtMath/ZtTrafo.h"
 #include "ZtModels/ZtStandardRGBTrafo.h"
 #include "ZtSystem/ZtSystem.h"
-#include "ZtTools/ZtDocWriter.h"
+#include "ZtDocWriters/ZtDocWriter.h"
 
 namespace {
 

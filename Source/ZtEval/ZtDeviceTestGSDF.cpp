@@ -10,7 +10,7 @@
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtStatistic.h"
 #include "ZtModels/ZtDICOMConversion.h"
-#include "ZtTools/ZtDocWriter.h"
+#include "ZtDocWriters/ZtDocWriter.h"
 
 namespace {
 

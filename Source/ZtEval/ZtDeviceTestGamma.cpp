@@ -10,7 +10,7 @@
 #include "ZtEval/ZtDeviceTestGray.h"
 #include "ZtEval/ZtDeviceTestReport.h"
 #include "ZtSystem/ZtGamma.h"
-#include "ZtTools/ZtDocWriter.h"
+#include "ZtDocWriters/ZtDocWriter.h"
 
 namespace {
 

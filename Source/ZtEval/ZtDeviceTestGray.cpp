@@ -11,7 +11,7 @@
 #include "ZtCore/ZtError.h"
 #include "ZtEval/ZtDeviceTestReport.h"
 #include "ZtMath/ZtTrafo.h"
-#include "ZtTools/ZtDocWriter.h"
+#include "ZtDocWriters/ZtDocWriter.h"
 
 namespace {
 

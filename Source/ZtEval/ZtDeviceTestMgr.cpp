@@ -17,7 +17,7 @@
 #include "ZtMath/ZtStatistic.h"
 #include "ZtModels/ZtWhiteXYZTrafo.h"
 #include "ZtSystem/ZtMonitorMgr.h"
-#include "ZtTools/ZtNullWriter.h"
+#include "ZtDocWriters/ZtNullWriter.h"
 
 double ZtMinMax(double a, double b, double c) {
   return std::max(std::min(a, b), std::min(std::max(a, b), c));

@@ -15,7 +15,7 @@
 #include "ZtMath/ZtStatistic.h"
 #include "ZtMath/ZtTrafo.h"
 #include "ZtModels/ZtWhiteXYZTrafo.h"
-#include "ZtTools/ZtDocWriter.h"
+#include "ZtDocWriters/ZtDocWriter.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtEval/ZtDeviceTestMgr.h"
-#include "ZtTools/ZtDocWriter.h"
+#include "ZtDocWriters/ZtDocWriter.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtEval/ZtDeviceTestReport.h"
-#include "ZtTools/ZtDocWriter.h"
+#include "ZtDocWriters/ZtDocWriter.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
-#include "ZtTools/ZtTextWriter.h"
+#include "ZtDocWriters/ZtTextWriter.h"
 #include "support/ZtLcmsTrafo.h"
 #include "support/ZtRecordingOpener.h"
 #include "support/ZtTestKit.h"

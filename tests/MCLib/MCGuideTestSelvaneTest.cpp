@@ -26,7 +26,7 @@
 #include "ZtData/ZtDataBase.h"
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtICC/ZtICCTools.h"
-#include "ZtTools/ZtDocWriterRecorder.h"
+#include "ZtDocWriters/ZtDocWriterRecorder.h"
 #include "support/ZtTestKit.h"
 
 namespace mcguidetestselvane_test {

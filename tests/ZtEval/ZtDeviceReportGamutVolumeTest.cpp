@@ -14,7 +14,7 @@
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtModels/ZtStandardRGBTrafo.h"
 #include "ZtSystem/ZtSystem.h"
-#include "ZtTools/ZtPDFWriter.h"
+#include "ZtDocWriters/ZtPDFWriter.h"
 #include "support/ZtDeviceTestKit.h"
 #include "support/ZtLcmsTrafo.h"
 #include "support/ZtPdfTools.h"

@@ -12,7 +12,7 @@
 
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtTemplates.h"
-#include "ZtTools/ZtPDFFontMetric.h"
+#include "ZtDocWriters/ZtPDFFontMetric.h"
 
 namespace afmfuzz {
 

@@ -18,8 +18,8 @@
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtTemplates.h"
 #include "ZtIO/ZtStream.h"
-#include "ZtTools/ZtDocCreator.h"
-#include "ZtTools/ZtNullWriter.h"
+#include "ZtDocWriters/ZtDocCreator.h"
+#include "ZtDocWriters/ZtNullWriter.h"
 
 namespace ztdocscriptfuzz {
 

@@ -17,8 +17,8 @@
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtTemplates.h"
 #include "ZtIO/ZtFileLocation.h"
-#include "ZtTools/ZtDocWriterRecorder.h"
-#include "ZtTools/ZtNullWriter.h"
+#include "ZtDocWriters/ZtDocWriterRecorder.h"
+#include "ZtDocWriters/ZtNullWriter.h"
 
 namespace ztrecorderfuzz {
 

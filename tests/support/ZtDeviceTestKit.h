@@ -25,7 +25,7 @@
 #include "ZtMath/ZtTrafo.h"
 #include "ZtMath/ZtVector.h"
 #include "ZtSystem/ZtGamma.h"
-#include "ZtTools/ZtNullWriter.h"
+#include "ZtDocWriters/ZtNullWriter.h"
 #include "support/ZtDisplayTestKit.h"
 #include "support/ZtTestKit.h"
 #include "support/ZtTestPaths.h"

@@ -14,8 +14,8 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtVector.h"
-#include "ZtTools/ZtDocWriter.h"
-#include "ZtTools/ZtNullWriter.h"
+#include "ZtDocWriters/ZtDocWriter.h"
+#include "ZtDocWriters/ZtNullWriter.h"
 #include "support/ZtTestKit.h"
 
 // An outside program the test needs (see ZT_SKIP_WITHOUT_TOOL).

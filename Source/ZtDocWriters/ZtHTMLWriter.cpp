@@ -1,0 +1,301 @@
+#include "ZtDocWriters/ZtHTMLWriter.h"
+
+#include <algorithm>
+
+#include "ZtColor/ZtColorTrafo.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtCore/ZtError.h"
+#include "ZtCore/ZtFormat.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "ZtMath/ZtVector.h"
+
+namespace {
+
+// Attribute values are written in double quotes.
+ZtString Attribute(const char* name, const ZtString& value) {
+  return ZtString(" ") + name + "=\"" + ZtDocWriter::EscapeMarkup(value) + "\"";
+}
+
+int Rounded(double value) {
+  return static_cast<int>(value + 0.5);
+}
+
+// "#rrggbb"; components outside 0 to 255 (a converted colour out of gamut)
+// are limited, so that each stays two hexadecimal digits.
+ZtString HexColor(double r, double g, double b) {
+  const auto component = [](double v) { return std::clamp(Rounded(v), 0, 255); };
+  ZtString text;
+  text.printf("#%02x%02x%02x", component(r), component(g), component(b));
+  return text;
+}
+
+ZtString HexColor(const ZtVector& rgb) {
+  return HexColor(rgb[0], rgb[1], rgb[2]);
+}
+
+// Blanks and line feeds stripped from both ends, the inner ones made "_".
+ZtString AnchorName(const ZtString& name) {
+  return name.strip(" \n").replace(' ', '_').replace('\n', '_');
+}
+
+ZtString FontFamily(const ZtString& font) {
+  if (font == "sans-serif" || font == "Helvetica") return "Helvetica,sans-serif";
+  if (font == "serif" || font == "Times-Roman") return "'Times New Roman',Times,serif";
+  if (font == "mono" || font == "Courier") return "mono,Courier";
+  return font;
+}
+
+// Three numbers as "%lf %lf %lf" reads them, in the C locale.
+bool ReadThreeNumbers(const ZtString& text, double (&values)[3]) {
+  const char* p = text.c_str();
+  for (double& value : values) {
+    char* end = nullptr;
+    value = ZtParseDouble(p, &end);
+    if (end == p) return false;
+    p = end;
+  }
+  return true;
+}
+
+}  // namespace
+
+ZtHTMLWriter::~ZtHTMLWriter() = default;
+
+ZtString ZtHTMLWriter::Process(const ZtString& text) {
+  return ZtDocWriter::EscapeMarkup(text).replace("\n", "<br>\n");
+}
+
+bool ZtHTMLWriter::ImagePixelSize(const ZtFileSpec& /*file*/, double& /*width*/, double& /*height*/) {
+  // No image reader is linked into the writers: the size stays unknown.
+  return false;
+}
+
+void ZtHTMLWriter::AppendClass(const ZtString& className) {
+  if (!className.isEmpty()) Append(Attribute("class", className));
+}
+
+// --- The page -----------------------------------------------------------------------------------
+
+void ZtHTMLWriter::Begin() {
+  Clear();
+  mColumns = 0;
+  mCellCount = 0;
+  mInTable = false;
+  const ZtString sheet = GetOption("StyleSheet", ZtString());
+  mStyleSheet = !sheet.isEmpty();
+  ZtString head =
+      "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html;charset=utf-8\">\n<title>";
+  head += ZtDocWriter::EscapeMarkup(GetOption("Title", ZtString()));
+  head += "</title>\n";
+  // The sheet belongs into the head: a style element in front of it makes
+  // HTML parsers report the head as misplaced.
+  if (mStyleSheet) head += "<style type=\"text/css\">\n" + sheet + "</style>\n";
+  head += "</head>\n<body>\n";
+  Append(head);
+}
+
+void ZtHTMLWriter::End() {
+  Append("</body>\n</html>\n");
+}
+
+void ZtHTMLWriter::Text(const ZtString& text) {
+  const ZtString body = Process(text.adjustLineFeed("\n"));
+  if (!IsPlain()) {
+    const ZtString className = GetOption("class", ZtString());
+    if (className.isEmpty()) {
+      Append(body);
+    } else {
+      Append("<span" + Attribute("class", className) + ">\n" + body + "</span>");
+    }
+    return;
+  }
+  const long size = GetOption("TextSize", "10").atol();
+  const bool bold = GetOption("Bold", "0").atol() != 0;
+  const ZtString font = FontFamily(GetOption("Font", ZtString()));
+  ZtVector colour = GetColor("Color", ZtVector());
+  const bool coloured = colour.GetType() != 0;
+  if (coloured && colour.GetType() != ZtSpace::RGB) colour = ZtColorConversion(ZtSpace::RGB, colour);
+
+  ZtString open;
+  ZtString close;
+  if (bold) {
+    open += "<b>";
+    close = "</b>" + close;
+  }
+  if (size != 10) {
+    ZtString span;
+    span.printf("<span style=\"font-size:%ld\">", size);
+    open += span;
+    close = "</span>" + close;
+  }
+  if (!font.isEmpty()) {
+    open += "<span style=\"font-family:" + ZtDocWriter::EscapeMarkup(font) + "\">";
+    close = "</span>" + close;
+  }
+  if (coloured) {
+    const ZtString hex = HexColor(colour);
+    open += "<span style=\"color:" + hex + "\"><font color=\"" + hex + "\">";
+    close = "</font></span>" + close;
+  }
+  Append(open + body + close);
+}
+
+// --- Tables -------------------------------------------------------------------------------------
+
+void ZtHTMLWriter::BeginTable(int columns) {
+  CheckColumns(columns);
+  ZtString out = "<table";
+  if (IsPlain()) {
+    const long width = GetOption("TableWidth", "0").atol();
+    const long border = GetOption("TableBorder", "1").atol();
+    out += " style=\"BORDER-COLLAPSE: collapse; TEXT-ALIGN: center\" borderColor=\"#000000\" ";
+    if (width > 0) out += ZtString().printf(" width=\"%ld\" ", width);
+    out += ZtString().printf("border=\"%d\"", border > 0 ? 1 : 0);
+  } else {
+    const ZtString className = GetOption("table_class", ZtString());
+    if (!className.isEmpty()) out += Attribute("class", className);
+  }
+  out += ">\n";
+  const ZtString widths = GetOption("CellWidths", ZtString());
+  if (!widths.isEmpty()) {
+    out += "<colgroup>\n";
+    long pos = 0;
+    for (int column = 0; column < columns; ++column) {
+      out += "<col";
+      const ZtString word = widths.ReadString(pos);
+      if (!word.isEmpty()) out += ZtString().printf(" width=\"%ld\"", word.atol());
+      out += ">";
+    }
+    out += "</colgroup>\n";
+  }
+  Append(out);
+  mInTable = true;
+  mColumns = columns;
+  mCellCount = 0;
+}
+
+void ZtHTMLWriter::BeginTableCell() {
+  // Rows and columns come from the table's column count: without a table
+  // there is none to divide by.
+  if (mColumns < 1) ZT_THROW_DETAIL(ZtErr::IndexError, "a table cell outside a table");
+  const int column = mCellCount % mColumns;
+  const int row = mCellCount / mColumns;
+  ZtString out;
+  if (column == 0) {
+    out += "<tr";
+    if (!IsPlain()) {
+      ZtString rowClass = GetOption("tr_class", ZtString());
+      rowClass += row % 2 == 1 ? " evenrow" : " oddrow";
+      if (row == 0) rowClass += " firstrow";
+      out += Attribute("class", rowClass);
+    }
+    out += ">";
+  }
+  out += "<td ";
+  if (!IsPlain()) {
+    ZtString cellClass = GetOption("td_class", ZtString());
+    cellClass += ZtString().printf(" column%d", column + 1);
+    if (row == 0) cellClass += " firstrow";
+    out += Attribute("class", cellClass);
+  } else {
+    const bool border = GetOption("TableBorder", "1").atol() > 0;
+    out += "align=\"" + ZtDocWriter::EscapeMarkup(
+                            GetIndexedOption("CellAlign", column, border ? "Center" : "Left").loCase());
+    out += "\" valign=\"" +
+           ZtDocWriter::EscapeMarkup(GetIndexedOption("CellAlignV", column, "Center").loCase()) + "\" ";
+    out += border ? "style=\"border: #000000 1px solid;\"" : "style=\"border: none;\"";
+    const ZtString width = GetOption("CellWidths", ZtString()).ReadWord(column);
+    if (!width.isEmpty()) out += Attribute("width", width);
+    const ZtString cellColor = GetOption("TableCellColor", ZtString());
+    if (!cellColor.isEmpty()) {
+      double rgb[3];
+      if (!ReadThreeNumbers(cellColor, rgb))
+        ZT_THROW_DETAIL(ZtErr::ArgErr, ("TableCellColor is not three numbers: " + cellColor).c_str());
+      out += " bgcolor=\"" + HexColor(rgb[0], rgb[1], rgb[2]) + "\"";
+    }
+  }
+  out += ">\n";
+  Append(out);
+}
+
+void ZtHTMLWriter::EndTableCell() {
+  ZtString out = "</td>\n";
+  if (mColumns > 0 && mCellCount % mColumns == mColumns - 1) out += "</tr>\n";
+  Append(out);
+  ++mCellCount;
+}
+
+void ZtHTMLWriter::EndTable() {
+  mInTable = false;
+  Append("</table>\n");
+  NewLine();
+}
+
+void ZtHTMLWriter::NewPage(int needed) {
+  if (needed == -1) NewLine();
+}
+
+// --- Anchors, links, images, commands -------------------------------------------------------------
+
+void ZtHTMLWriter::Label(const ZtString& name, const ZtString& /*text*/) {
+  Append("<a" + Attribute("name", AnchorName(name)) + "></a>");
+}
+
+void ZtHTMLWriter::Link(const ZtString& target, const ZtString& text) {
+  ZtString out = "<a ";
+  if (!IsPlain()) {
+    const ZtString className = GetOption("link_class", ZtString());
+    if (!className.isEmpty()) out += Attribute("class", className) + " ";
+  }
+  out += "href=\"#" + ZtDocWriter::EscapeMarkup(AnchorName(target)) + "\">" + Process(text) + "</a>";
+  Append(out);
+}
+
+void ZtHTMLWriter::ImageFile(const ZtFileSpec& file, double width, double height, double /*x*/, double /*y*/,
+                             const ZtString& /*options*/) {
+  bool haveWidth = width != -1;
+  bool haveHeight = height != -1;
+  if (haveWidth != haveHeight) {
+    double pixelWidth = 0;
+    double pixelHeight = 0;
+    if (ImagePixelSize(file, pixelWidth, pixelHeight) && pixelWidth > 0 && pixelHeight > 0) {
+      if (haveWidth) {
+        height = width * pixelHeight / pixelWidth;
+      } else {
+        width = height * pixelWidth / pixelHeight;
+      }
+      haveWidth = haveHeight = true;
+    }
+  }
+  ZtString out = "<img" + Attribute("src", file.GetFullName());
+  if (haveWidth) out += ZtString().printf(" width=\"%d\"", Rounded(width));
+  if (haveHeight) out += ZtString().printf(" height=\"%d\"", Rounded(height));
+  out += " align=\"center\"";
+  if (!IsPlain()) {
+    const ZtString className = GetOption("img_class", ZtString());
+    if (!className.isEmpty()) out += Attribute("class", className);
+  }
+  out += ">";
+  Append(out);
+}
+
+void ZtHTMLWriter::Cmd(const ZtString& command, const ZtString& argument) {
+  if (command == "HTMLCode") {
+    Append(argument);
+    return;
+  }
+  if (command != "Separator") return;
+  ZtString out = "<hr";
+  if (IsPlain()) {
+    ZtVector colour = GetColor("Color", ZtVector());
+    if (colour.GetType() != 0) {
+      if (colour.GetType() != ZtSpace::RGB) colour = ZtColorConversion(ZtSpace::RGB, colour);
+      out += " style=\"color:" + HexColor(colour) + "\"";
+    }
+  } else {
+    const ZtString className = GetOption("hr_class", ZtString());
+    if (!className.isEmpty()) out += Attribute("class", className);
+  }
+  out += ">";
+  Append(out);
+}

@@ -1,0 +1,320 @@
+#ifndef ZTTOOLS_ZTPDFWRITER_H
+#define ZTTOOLS_ZTPDFWRITER_H
+
+#include "ZtCore/ZtString.h"
+#include "ZtCore/ZtTemplates.h"
+#include "ZtData/ZtArray.h"
+#include "ZtData/ZtDataBase.h"
+#include "ZtData/ZtDictionary.h"
+#include "ZtData/ZtList.h"
+#include "ZtDocWriters/ZtDocWriter.h"
+
+class SimplePDF;
+class ZtICCProfile;
+class ZtPixMap;
+class ZtRGBXYZCurveTrafo;
+
+// The PDF back end of the report writer. It lays a report out on pages of a
+// fixed size: a current position (the baseline of the current text line)
+// moves down line by line, and a page break comes when it passes the bottom
+// margin. The page being written is PDF content text in the document buffer;
+// a page break moves it to the list of finished pages. End builds a PDF 1.4
+// file from the pages and the writer's tables and leaves its bytes in the
+// buffer.
+//
+// Geometry is in points with the origin in the page's lower left corner. The
+// page size, the margins and the text size are options read each time they
+// are needed, so they may be set at any time. Layout areas nest: the page
+// area inside the margins, and boxes opened inside it.
+//
+// Sources by concern: ZtPDFWriter.cpp (layout, positions, pages, commands),
+// ZtPDFWriterGraphics.cpp (graphic boxes, paths, graphic state),
+// ZtPDFWriterText.cpp (text output, fonts and measuring), ZtPDFWriterTable.cpp
+// (tables), ZtPDFWriterImage.cpp (calibrated RGB and images),
+// ZtPDFWriterLayers.cpp (layers, forms, links and labels) and
+// ZtPDFWriterEnd.cpp (the assembly of the file).
+class ZtPDFWriter : public ZtDocWriter {
+  ZT_DECLARE_CAST(ZtPDFWriter, ZtDocWriter)
+
+ public:
+  // A layout area opened by BeginBox, in page coordinates.
+  struct Box {
+    double left = 0;
+    double right = 0;
+    double top = 0;
+    double bottom = 0;
+  };
+
+  // One image of the document; its position in the list is its number.
+  struct ZtImage {
+    ZtString file;  // full path; empty for an image given as an object
+    ZtSmartPtr<ZtPixMap> pixMap;
+    ZtString colorSpace;
+    int encoding = 0;
+  };
+
+  // A named position: the target of links and, with a text, a bookmark.
+  struct LabelInfo {
+    ZtString name;
+    ZtString text;
+    int page = 0;
+    int x = 0;
+    int y = 0;  // the top of the label's text line
+  };
+
+  // The area of a piece of link text on a page.
+  struct LinkInfo {
+    ZtString target;
+    int page = 0;
+    double left = 0;
+    double right = 0;
+    double top = 0;
+    double bottom = 0;
+  };
+
+  // Content recorded between BeginForm and EndForm, with its labels and
+  // links at their recorded positions.
+  struct FormInfo {
+    bool open = false;
+    ZtString name;
+    double width = 0;
+    double height = 0;
+    ZtString content;
+    ZtList<LabelInfo> labels;
+    ZtList<LinkInfo> links;
+    bool pageEmptyBefore = true;  // of the page the recording interrupted
+  };
+
+  // A layer: its resource name and the title first given for it.
+  struct LayerInfo {
+    ZtString resourceName;
+    ZtString title;
+  };
+
+  ZtPDFWriter();
+  ~ZtPDFWriter() override;
+
+  // --- Options and state ----------------------------------------------------------------
+  // Both stroke a pending path first, so it is painted as it was drawn.
+  void SetOption(const ZtString& name, const ZtString& value) override;
+  void RestoreState() override;
+  // "PageAreaWidth" and "PageAreaHeight": the current layout area's size.
+  ZtString GetOption(const ZtString& name, const ZtString& defaultValue) override;
+  // "Comment", "PDFWrite" and "Separator".
+  void Cmd(const ZtString& command, const ZtString& argument) override;
+
+  // --- The document ---------------------------------------------------------------------
+  void Begin() override;
+  void End() override;
+  void Text(const ZtString& text) override;
+  // "ZtArgErr" below one column.
+  void BeginTable(int columns) override;
+  void BeginTableCell() override;
+  void EndTableCell() override;
+  void EndTable() override;
+  void NewPage(int needed) override;
+  void ComplexTableCell(ZtDocWriterRecorder* recording, bool release) override;
+  // Each line of the text on a baseline of its own, one line step apart; it
+  // never wraps and never breaks the page.
+  void DrawText(const ZtString& text, double posX, double posY) override;
+  // "ZtUndefProc" for a file type without image module; nothing is recorded
+  // then.
+  void ImageFile(const ZtFileSpec& file, double width, double height, double x, double y,
+                 const ZtString& options) override;
+  // "ZtArgErr" for a null image.
+  void Image(ZtPixMap* image, double width, double height, double x, double y, const ZtString& options) override;
+  // "ZtIndexError" inside a table before its first cell.
+  void ShortenPath(const ZtString& path) override;
+  void Label(const ZtString& name, const ZtString& text) override;
+  void Link(const ZtString& target, const ZtString& text) override;
+  void BeginLayer(const ZtString& name) override;
+  // An empty name closes the newest layer ("ZtIndexError" when none is open).
+  void EndLayer(const ZtString& name) override;
+  // "ZtArgErr" inside a box, where no page can be set aside.
+  void BeginForm(const ZtString& name) override;
+  // "ZtIndexError" without an open form, nothing changed.
+  void EndForm() override;
+  void PlaceForm(const ZtString& name) override;
+
+  // --- Graphics ---------------------------------------------------------------------------
+  void BeginGraphic(double width, double height, double x, double y) override;
+  void DrawRect(double x, double y, double width, double height) override;
+  void FillRect(double x, double y, double width, double height) override;
+  void DrawCircle(double x, double y, double radius) override;
+  void FillCircle(double x, double y, double radius) override;
+  void Move(double x, double y) override;
+  void Line(double x, double y) override;
+  void Clip(double x, double y, double width, double height) override;
+  void Unclip() override;
+  void EndGraphic(int kind) override;
+
+  // --- Positions and boxes ----------------------------------------------------------------
+  double GetX() override { return mX; }
+  double GetY() override { return mY; }
+  void SetX(double value) override;
+  void SetY(double value) override;
+  void SaveXY() override;
+  // "ZtIndexError" with fewer than two saved values.
+  void RestoreXY() override;
+  void BeginBox(double width, double height, double posX, double posY) override;
+  // Kind 0: back to the box's upper left corner; 1: to its upper right; 2:
+  // below it, one line down. "ZtIndexError" for those kinds with no box.
+  void EndBox(int kind) override;
+
+  // --- Layout area, lines and pages ---------------------------------------------------------
+  double Left();
+  double Right();
+  double Top();
+  double Bottom();
+  void ResetPosition();
+  void NextLine();
+  // -1: a break in any case; otherwise only when less than needed points
+  // are left above the area's bottom. Never inside a box.
+  void NextPage(int needed);
+  // The automatic page break of the text flow (1) and of tables (2).
+  void DoPageChange(int kind);
+
+  // --- Graphic state ------------------------------------------------------------------------
+  void Stroke();
+  void Circle(double x, double y, double radius, bool outline);
+  void EndClip();
+  // "ZtArgErr" for a colour whose space is neither RGB, CMYK, Gray nor a
+  // registered colour space.
+  void EnsureGraphicState1(bool force, bool stroke);
+  void EnsureTransparency(bool force);
+  void EnsureGraphicState(bool force, bool stroke, bool fill);
+
+  // --- Text objects and fonts -----------------------------------------------------------------
+  void BeginTextObject();
+  void EndTextObject();
+  // The current font's name from "Font" and "Bold", entered into the fonts
+  // on first use; its resource name is "F" + its 1-based position.
+  ZtString GetCurrentFontName();
+  ZtString GetCurrentFontID();
+  void EnsureTextState();
+  // Text object, text state, colours and opacity brought up to date.
+  void StartText();
+  // Shows one line of flowing text, underlined with "Underline" "1".
+  void Tj(const ZtString& text);
+  // The line filling of the text flow; text in UTF-8.
+  void WriteText(const ZtString& text);
+  // The width in points of the bytes of text in the current font; "ZtNotFound"
+  // for a font without metrics.
+  double CalcTextWidth(const ZtString& text);
+  double CalcTextHeight(const ZtString& text);
+  ZtString ShortenTextOneLine(const ZtString& text, double maxWidth);
+  ZtString ShortenText(const ZtString& text, double maxWidth);
+  // A PDF literal string of the bytes of text.
+  static ZtString String2PDF(const ZtString& text);
+
+  // --- Tables -----------------------------------------------------------------------------------
+  void PaintTableRow();
+
+  // --- Colour spaces and resources -------------------------------------------------------------
+  void AddColorSpace(const ZtString& name, const ZtString& definition, const ZtString& base);
+  // The profile file is read at End.
+  void AddICCColorSpace(const ZtString& name, const ZtFileSpec& file, const ZtString& base);
+  // A profile given as an object, held by the writer (adopt: the caller's
+  // reference is taken over) and written at End.
+  void AddICCColorSpace(const ZtString& name, ZtICCProfile* profile, bool adopt, const ZtString& base);
+  bool HasColorSpace(const ZtString& name) const;
+  void AddResource(const ZtString& category, const ZtString& name, const ZtString& value);
+  void AddPageObject(const ZtString& name, const ZtString& value);
+  // A calibrated RGB space from a display model. "ZtArgErr" for a primary
+  // without luminance at full or half drive.
+  void AddCalRGB(const ZtString& name, ZtRGBXYZCurveTrafo& model);
+  void PlaceImage(int index, double width, double height, double x, double y);
+
+  // --- Layers, links and forms ---------------------------------------------------------------
+  // The layer title with blanks, brackets and slashes as "_".
+  static ZtString MakeLayerResourceName(const ZtString& name);
+  void WriteBDC(const ZtString& resourceName);
+  void ActivateLayer(const ZtString& name);
+  void DeactivateLayer(const ZtString& name);
+  void DeactivateLastLayer();
+  void DeactivateAllLayers();
+  void AddCurrentLink(double width);
+  // The optional-content properties of the catalog; groups are object numbers.
+  void MakeLayers(SimplePDF& pdf, const ZtList<int>& groups);
+
+  // Option values read as numbers: a whole number stops at the first
+  // character that is not a digit ("595.22" is 595), a decimal reads a
+  // fraction too; both in the C locale, 0 when nothing is read.
+  int OptionInt(const ZtString& name, const ZtString& defaultValue);
+  double OptionDouble(const ZtString& name, const ZtString& defaultValue);
+
+ protected:
+  // The steps of End.
+  void EndLastPage();
+  void AddFonts(SimplePDF& pdf);
+  void AddColorSpaces(SimplePDF& pdf);
+  void AddResources(SimplePDF& pdf);
+  void AddPages(SimplePDF& pdf, int& firstPageNumber);
+  void AddTransparencyGroups(SimplePDF& pdf);
+  void AddOutputIntent(SimplePDF& pdf);
+  void AddImages(SimplePDF& pdf);
+  void AddBookmarks(SimplePDF& pdf);
+  void AddLinks(SimplePDF& pdf);
+  void AddLayers(SimplePDF& pdf);
+  void SetPageMode(SimplePDF& pdf);
+
+  // Page content is kept balanced: the open layers are closed at the end
+  // of each content stream and opened again at the start of the next.
+  void CloseLayersForBreak();
+  void ReopenLayersAfterBreak();
+  int FindLabel(const ZtList<LabelInfo>& list, const ZtString& name) const;
+  void StoreLabel(ZtList<LabelInfo>& list, const LabelInfo& label);
+  bool FormOpen() const;
+  void ClearRow();
+  // A new entry of the images (one reference to pixMap); its number.
+  int AddImageEntry(const ZtString& file, ZtPixMap* pixMap, const ZtString& colorSpace, int encoding);
+
+  // The break that a box or graphic box that does not fit asks for: a new
+  // page and the graphic state written again.
+  void BreakForFlow();
+  int LineStep();
+
+  double mX = 0;
+  double mY = 0;
+  bool mTextObjectOpen = false;
+  double mTableLeft = 0;
+  double mTableTop = 0;
+  int mColumnCount = 0;
+  int mRowCount = 0;
+  double mRowTop = 0;
+  double mRowBottom = 0;
+  bool mInTable = false;
+  ZtArray<int> mColumnWidths;
+  ZtList<ZtString> mCellTexts;
+  ZtList<ZtSmartPtr<ZtDocWriterRecorder>> mCellRecorders;
+  ZtList<ZtString> mCellColors;
+  ZtList<ZtString> mPages;
+  ZtList<ZtImage> mImages;
+  ZtList<ZtString> mFonts;
+  ZtDataBase mColorSpaces;
+  ZtDataBase mColorSpaceBases;
+  ZtDataBase mResources;
+  ZtDataBase mPageObjects;
+  double mGraphicX = 0;
+  double mGraphicY = 0;
+  double mGraphicWidth = 0;
+  double mGraphicHeight = 0;
+  bool mPathPending = false;
+  bool mInGraphic = false;
+  ZtString mLastStrokeState;
+  ZtString mLastFillState;
+  ZtString mLastAlpha;
+  ZtList<double> mPositionStack;
+  ZtString mCurrentLink;
+  ZtList<ZtString> mActiveLayers;
+  ZtList<LayerInfo> mLayers;
+  ZtList<LabelInfo> mLabels;
+  ZtList<LinkInfo> mLinks;
+  ZtDictionary<ZtString, ZtSmartPtr<ZtICCProfile>> mICCProfiles;
+  ZtList<Box> mBoxes;
+  ZtList<FormInfo> mForms;
+  bool mInPageCallback = false;
+  bool mPageEmpty = true;
+};
+
+#endif

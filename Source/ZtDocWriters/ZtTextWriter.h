@@ -1,0 +1,42 @@
+#ifndef ZTTOOLS_ZTTEXTWRITER_H
+#define ZTTOOLS_ZTTEXTWRITER_H
+
+#include "ZtDocWriters/ZtDocWriter.h"
+
+// Plain text: text as it comes, tables in columns padded with blanks, every
+// style, drawing, image, link and page break dropped. GetText gives CR line
+// ends; a text file is written in Mac Roman.
+class ZtTextWriter : public ZtDocWriter {
+  ZT_DECLARE_CAST(ZtTextWriter, ZtDocWriter)
+
+ public:
+  ZtTextWriter() = default;
+  ~ZtTextWriter() override;
+
+  // The buffer with every line end made one CR; the buffer keeps LF.
+  ZtString GetText() override;
+  void Begin() override;
+  void End() override;
+  // Inside a table the text goes to the cell begun last; between cells there
+  // is none, and the text raises "ZtIndexError".
+  void Text(const ZtString& text) override;
+  void BeginTable(int columns) override;
+  void BeginTableCell() override;
+  void EndTableCell() override;
+  // Writes the complete rows: each column as wide as its widest cell (bytes
+  // of UTF-8) plus 2, the last column unpadded, LF after each row. The cells
+  // of an incomplete last row are dropped.
+  void EndTable() override;
+  void NewPage(int needed) override;
+
+  // count copies of c; empty for a count of 0 or less.
+  virtual ZtString FillString(char c, int count);
+
+ private:
+  int mColumns = 0;
+  int mCellCount = 0;  // cells ended
+  bool mInTable = false;
+  ZtList<ZtString> mCells;  // one per cell begun
+};
+
+#endif

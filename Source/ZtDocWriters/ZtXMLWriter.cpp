@@ -1,0 +1,147 @@
+#include "ZtDocWriters/ZtXMLWriter.h"
+
+#include <cstring>
+
+#include "ZtCore/ZtError.h"
+
+namespace {
+
+// The bytes that end a $name in a row template.
+bool EndsName(unsigned char c) {
+  return c == 0 || std::strchr(" \t\n\r.,#+-*/()[]{}\\!\"$%&=?<>_", c) != nullptr || c == 0xa7;
+}
+
+// The column number a name spells in plain decimal ("0", "12"; not "012"),
+// or -1.
+long ColumnOfName(const char* name, long length) {
+  if (length == 0 || length > 9 || (length > 1 && name[0] == '0')) return -1;
+  long column = 0;
+  for (long i = 0; i < length; ++i) {
+    if (name[i] < '0' || name[i] > '9') return -1;
+    column = column * 10 + (name[i] - '0');
+  }
+  return column;
+}
+
+ZtString DefaultRowFormat(int columns) {
+  ZtString format = "<$RowElementName";
+  for (int j = 0; j < columns; ++j) format += ZtString().printf(" $ColElementName%d=\"$%d\"", j, j);
+  format += "/>\n";
+  return format;
+}
+
+}  // namespace
+
+ZtXMLWriter::~ZtXMLWriter() = default;
+
+ZtString ZtXMLWriter::Process(const ZtString& text) {
+  return EscapeMarkup(text);
+}
+
+void ZtXMLWriter::Begin() {
+  Clear();
+  mColumn = 0;
+  Append(
+      "<?xml version=\"1.0\" ?>\n"
+      "<?xml-stylesheet href=\"report.xsl\" type=\"text/xsl\"?>\n"
+      "<doc>\n");
+}
+
+void ZtXMLWriter::End() {
+  Append("</doc>\n");
+}
+void ZtXMLWriter::NewPage(int /*needed*/) {}
+void ZtXMLWriter::Link(const ZtString& /*target*/, const ZtString& text) {
+  Text(text);
+}
+
+void ZtXMLWriter::Text(const ZtString& text) {
+  if (mColumn >= 0 && mColumn < mCells.GetCount()) mCells[mColumn] += text;
+}
+
+void ZtXMLWriter::BeginTable(int columns) {
+  CheckColumns(columns);
+  mTableName = GetOption("TableName", "Table");
+  if (!mTableName.isEmpty()) {
+    const ZtString attributes = GetOption("TableAttributes", ZtString());
+    ZtString tag = "<" + mTableName;
+    if (!attributes.isEmpty()) tag += " " + attributes;
+    tag += ZtString().printf(" columns=\"%d\">\n", columns);
+    Append(tag);
+  }
+  mColumn = 0;
+  mCells.Clear();
+  mCells.ReSize(columns);
+}
+
+void ZtXMLWriter::BeginTableCell() {
+  if (mColumn < 0 || mColumn >= mCells.GetCount())
+    ZT_THROW_DETAIL(ZtErr::IndexError, "a table cell outside a table");
+  mCells[mColumn] = ZtString();
+}
+
+void ZtXMLWriter::EndTableCell() {
+  if (mColumn + 1 < mCells.GetCount()) {
+    ++mColumn;
+    return;
+  }
+  bool anyText = false;
+  for (int j = 0; j < mCells.GetCount(); ++j) anyText = anyText || !mCells[j].isEmpty();
+  if (anyText && !mTableName.isEmpty()) {
+    ZtString row = RowText();
+    if (!row.isEmpty() && row[row.length() - 1] != '\n') row += '\n';
+    Append(row);
+  }
+  mColumn = 0;
+}
+
+void ZtXMLWriter::EndTable() {
+  mCells.Clear();
+  if (!mTableName.isEmpty()) Append("</" + mTableName + ">\n");
+  mTableName = ZtString();
+}
+
+// One pass over the template: a value is inserted as it is and never scanned
+// again, so a cell holding "$0" or "$RowElementName" stays that text. A name
+// without a value stays as it stands, "$" included.
+ZtString ZtXMLWriter::RowText() {
+  const int columns = mCells.GetCount();
+  const ZtString format = GetOption("RowFormat", DefaultRowFormat(columns));
+  const ZtString rowElement = GetOption("RowElementName", "Entry");
+  const ZtString firstColumn = GetOption("ColElementName0", "key");
+  const ZtString secondColumn = GetOption("ColElementName1", "val");
+  static constexpr char kColumnPrefix[] = "ColElementName";
+  constexpr long kColumnPrefixLength = sizeof kColumnPrefix - 1;
+
+  const char* text = format.c_str();
+  const long length = format.length();
+  ZtString out(length + 64);
+  long i = 0;
+  while (i < length) {
+    if (text[i] != '$') {
+      out += text[i++];
+      continue;
+    }
+    long end = i + 1;
+    while (end < length && !EndsName(static_cast<unsigned char>(text[end]))) ++end;
+    const char* name = text + i + 1;
+    const long nameLength = end - i - 1;
+    const ZtString nameText(name, nameLength, false);
+    long column = -1;
+    if (nameText == "RowElementName") {
+      out += rowElement;
+    } else if (nameLength > kColumnPrefixLength &&
+               std::strncmp(name, kColumnPrefix, kColumnPrefixLength) == 0 &&
+               (column = ColumnOfName(name + kColumnPrefixLength, nameLength - kColumnPrefixLength)) >= 0 &&
+               (column < 2 || column < columns)) {
+      out += column == 0 ? firstColumn : column == 1 ? secondColumn : ZtString().printf("val%ld", column);
+    } else if ((column = ColumnOfName(name, nameLength)) >= 0 && column < columns) {
+      out += Process(mCells[static_cast<int>(column)]);
+    } else {
+      out += '$';
+      out += nameText;
+    }
+    i = end;
+  }
+  return out;
+}

@@ -1,0 +1,52 @@
+#ifndef ZTTOOLS_ZTXMLWRITER_H
+#define ZTTOOLS_ZTXMLWRITER_H
+
+#include "ZtCore/ZtString.h"
+#include "ZtData/ZtArray.h"
+#include "ZtDocWriters/ZtDocWriter.h"
+
+// The tables of a report as XML data, for the style sheet "report.xsl": each
+// table an element ("TableName", default "Table", with "TableAttributes"),
+// each row one empty element whose attributes hold the cells. Everything
+// outside tables is left out.
+//
+// A row is written from the template "RowFormat" (by default
+// <$RowElementName $ColElementName0="$0" $ColElementName1="$1" ... />) in one
+// pass: $RowElementName ("RowElementName", default "Entry"),
+// $ColElementName0 and 1 ("ColElementName0"/"1", defaults "key" and "val"),
+// $ColElementNameN for further columns ("valN"), and $N, the escaped text of
+// cell N. Cell texts are inserted as they are, never scanned for names.
+class ZtXMLWriter : public ZtDocWriter {
+  ZT_DECLARE_CAST(ZtXMLWriter, ZtDocWriter)
+
+ public:
+  ZtXMLWriter() = default;
+  ~ZtXMLWriter() override;
+
+  void Begin() override;
+  void End() override;
+  // Into the current cell inside a table; dropped outside.
+  void Text(const ZtString& text) override;
+  void BeginTable(int columns) override;
+  // A cell outside a table raises "ZtIndexError".
+  void BeginTableCell() override;
+  // At the last column the row is written, unless all its cells are empty.
+  void EndTableCell() override;
+  void EndTable() override;
+  void NewPage(int needed) override;
+  // The link's text; the target is not written.
+  void Link(const ZtString& target, const ZtString& text) override;
+
+  // Text made safe for an attribute value: the quotation mark, ampersand,
+  // less-than and greater-than become entities.
+  virtual ZtString Process(const ZtString& text);
+
+ private:
+  ZtString RowText();
+
+  ZtString mTableName;
+  int mColumn = 0;
+  ZtArray<ZtString> mCells;
+};
+
+#endif

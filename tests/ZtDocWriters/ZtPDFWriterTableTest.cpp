@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ZtCore/ZtError.h"
+#include "ZtDocWriters/ZtDocWriterRecorder.h"
+#include "ZtDocWriters/ZtPDFFontMetric.h"
+#include "ZtDocWriters/ZtPDFWriter.h"
+#include "support/ZtPDFTestKit.h"
+#include "support/ZtPdfTools.h"
+#include "support/ZtTestKit.h"
+
+namespace ztpdfwritertable_test {
+
+using zttest::Bytes;
+
+class Probe : public ZtPDFWriter {
+ public:
+  std::string Content() { return Bytes(GetText()); }
+  std::string Page(int i) const { return Bytes(mPages[i]); }
+  int PageCount() const { return mPages.GetCount(); }
+  std::vector<int> Widths() const {
+    std::vector<int> out;
+    for (int i = 0; i < mColumnWidths.GetCount(); ++i) out.push_back(mColumnWidths[i]);
+    return out;
+  }
+  double RowTop() const { return mRowTop; }
+  double RowBottom() const { return mRowBottom; }
+};
+
+class HeaderCallback : public ZtDocWriterCallback {
+ public:
+  void OnPageBegin(ZtDocWriter* writer, int) override { writer->Cmd("PDFWrite", "% page header"); }
+};
+
+size_t Count(const std::string& text, const std::string& piece) {
+  size_t n = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+  return n;
+}
+
+void Row(ZtDocWriter& w, const std::vector<const char*>& cells) {
+  for (const char* cell : cells) w.TableCell(cell);
+}
+
+TEST(ZtPDFWriterTableTest, ColumnWidths) {
+  struct Case {
+    const char* cellWidths;
+    std::vector<int> widths;
+  };
+  const Case cases[] = {{nullptr, {165, 165, 165}}, {"100 200", {100, 200, 195}}, {"100", {100, 197, 197}},
+                        {"100\t50\n20 999", {100, 50, 20}}};
+  for (const Case& c : cases) {
+    Probe w;
+    w.Begin();
+    if (c.cellWidths) w.SetOption("CellWidths", c.cellWidths);
+    w.BeginTable(3);
+    EXPECT_EQ(w.Widths(), c.widths) << (c.cellWidths ? c.cellWidths : "none");
+  }
+  Probe w;
+  w.Begin();
+  w.SetOption("TableWidth", "300");
+  w.BeginTable(4);
+  EXPECT_EQ(w.Widths(), (std::vector<int>{75, 75, 75, 75}));
+}
+
+TEST(ZtPDFWriterTableTest, BelowOneColumnIsRefused) {
+  Probe w;
+  w.Begin();
+  EXPECT_ZT_ERROR(w.BeginTable(0), ZtErr::ArgErr);
+  EXPECT_ZT_ERROR(w.BeginTable(-3), ZtErr::ArgErr);
+}
+
+TEST(ZtPDFWriterTableTest, RowHeights) {
+  Probe w;
+  w.Begin();
+  w.SetOption("CellWidths", "40");
+  w.BeginTable(2);
+  Row(w, {"one", "two"});
+  EXPECT_EQ(w.RowTop(), 802);
+  EXPECT_EQ(w.RowBottom(), 789);
+  EXPECT_NE(w.Content().find(" 791.0 Td\n"), std::string::npos) << w.Content();  // 11 below the top
+  Row(w, {"wraps into two", "x"});
+  EXPECT_EQ(w.RowTop(), 789);
+  EXPECT_EQ(w.RowBottom(), 764);  // 25 high
+  w.SetOption("TableCellHeightFactor", "2");
+  Row(w, {"a", "b"});
+  EXPECT_EQ(w.RowBottom() - w.RowTop(), -26);
+  EXPECT_NE(w.Content().find(" 753.0 Td\n"), std::string::npos) << w.Content();
+  w.EndTable();
+  EXPECT_EQ(w.GetY(), 738 - 12);
+}
+
+TEST(ZtPDFWriterTableTest, BorderOptions) {
+  struct Case {
+    const char* border;
+    const char* v;
+    const char* h;
+    size_t rectangles;
+    size_t lines;  // single sides drawn
+    bool rule;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr, 4, 0, true},  // a closed rectangle per cell
+      {"1", nullptr, "0", 0, 3 + 3 + 2 + 2, true},  // first row: top and outer sides; then sides only
+      {"0", "1", "1", 0, 0, false},
+      {"2", "1", "0", 0, 8, false},  // only the vertical lines
+      {"2", "0", "1", 0, 8, false},  // only the horizontal lines
+  };
+  for (const Case& c : cases) {
+    Probe w;
+    w.Begin();
+    if (c.border) w.SetOption("TableBorder", c.border);
+    if (c.v) w.SetOption("TableCellBorderV", c.v);
+    if (c.h) w.SetOption("TableCellBorderH", c.h);
+    w.BeginTable(2);
+    Row(w, {"a", "b"});
+    Row(w, {"c", "d"});
+    const std::string rows = w.Content();
+    w.EndTable();
+    const std::string all = w.Content();
+    const std::string label = std::string(c.border ? c.border : "-") + (c.v ? c.v : "-") + (c.h ? c.h : "-");
+    EXPECT_EQ(Count(rows, " re s\n"), c.rectangles) << label << "\n" << rows;
+    EXPECT_EQ(Count(rows, " l s\n"), c.lines) << label << "\n" << rows;
+    EXPECT_EQ(all.size() > rows.size() && all.find(" l s Q\n", rows.size()) != std::string::npos, c.rule) << label;
+  }
+}
+
+TEST(ZtPDFWriterTableTest, BackgroundsLieUnderTheTextAndShadeEvenRows) {
+  Probe w;
+  w.Begin();
+  w.SetOption("TableCellColorEven", "230 230 230");
+  w.BeginTable(1);
+  Row(w, {"row0"});
+  Row(w, {"row1"});
+  w.SetOption("TableCellColor", "255 0 0");
+  w.TableCell("row2");
+  const std::string c = w.Content();
+  EXPECT_EQ(Count(c, "q 0.902 0.902 0.902 rg\n"), 1u) << c;
+  EXPECT_EQ(Count(c, "q 1.000 0.000 0.000 rg\n"), 1u) << c;
+  EXPECT_NE(c.find("q 0.902 0.902 0.902 rg\n50.0 802.0 495.0 -13.0 re f Q\n"), std::string::npos) << c;
+  EXPECT_LT(c.find("re f Q"), c.find("(row0)Tj"));
+  EXPECT_LT(c.find("1.000 0.000 0.000 rg"), c.find("(row2)Tj"));
+}
+
+TEST(ZtPDFWriterTableTest, CellColourNotOfThreeNumbers) {
+  for (const char* colour : {"RGB 255 0 0", "255 0", "red"}) {
+    Probe w;
+    w.Begin();
+    w.BeginTable(1);
+    w.SetOption("TableCellColor", colour);
+    EXPECT_ZT_ERROR(w.TableCell("x"), ZtErr::ArgErr) << colour;
+  }
+}
+
+TEST(ZtPDFWriterTableTest, RowsBelowTheBottomAndThePageBreakAfterThem) {
+  Probe w;
+  HeaderCallback header;
+  w.SetCallback(&header);
+  w.Begin();
+  w.SetOption("TableCellColorEven", "230 230 230");
+  w.BeginTable(1);
+  for (int row = 0; row < 59; ++row) w.TableCell(ZtString().printf("r%d", row));
+  EXPECT_EQ(w.PageCount(), 0);
+  EXPECT_EQ(w.RowTop(), 802 - 58 * 13);  // 48: begins below the bottom margin, still on this page
+  w.TableCell("r59");
+  ASSERT_EQ(w.PageCount(), 1);
+  EXPECT_NE(w.Page(0).find("(r58)Tj"), std::string::npos);
+  const std::string next = w.Content();
+  EXPECT_EQ(next.rfind("% page header\n", 0), 0u) << next;
+  EXPECT_NE(next.find("(r59)Tj"), std::string::npos);
+  EXPECT_EQ(w.RowTop(), 802);  // the table begun again at the top
+  EXPECT_EQ(Count(next, "q 0.902 0.902 0.902 rg"), 1u);  // first row of the new page is even again
+}
+
+TEST(ZtPDFWriterTableTest, RecordedCellsAndDroppedText) {
+  Probe w;
+  w.Begin();
+  w.BeginTable(2);
+  w.Text("dropped before the first cell");
+  auto* kept = new ZtDocWriterRecorder();
+  kept->Text("first ");
+  kept->TextEx("bold", "Bold", "1");
+  w.ComplexTableCell(kept, false);
+  auto* adopted = new ZtDocWriterRecorder();
+  adopted->Text("second");
+  w.ComplexTableCell(adopted, true);
+  w.Text("dropped after the row");
+  const std::string c = w.Content();
+  EXPECT_EQ(c.find("dropped"), std::string::npos) << c;
+  EXPECT_NE(c.find("(first )Tj"), std::string::npos) << c;
+  EXPECT_NE(c.find("/F2 10 Tf (bold)Tj"), std::string::npos) << c;
+  EXPECT_NE(c.find("(second)Tj"), std::string::npos) << c;
+  kept->Delete();  // the caller's own reference is still there
+}
+
+TEST(ZtPDFWriterTableTest, NoLineBreakCutsEachLine) {
+  Probe w;
+  w.Begin();
+  w.SetOption("CellWidths", "50");
+  w.SetOption("TableNoLineBreak", "1");
+  w.BeginTable(2);
+  Row(w, {"a rather long text\nsecond line here", "x"});
+  const std::string c = w.Content();
+  EXPECT_EQ(c.find("0 -12 Td\n(a"), std::string::npos) << c;
+  const size_t open = c.find("(a ");
+  ASSERT_NE(open, std::string::npos) << c;
+  const std::string shown = c.substr(open + 1, c.find(")Tj", open) - open - 1);
+  EXPECT_LT(ZtFontMetric::GetFontMetric("Times-Roman", false)->CalcTextWidth(shown.c_str()) / 100.0, 50);
+  EXPECT_NE(std::string("a rather long text").find(shown), std::string::npos) << shown;
+}
+
+class PDFWriterTableToolsTest : public zttest::PDFTest {
+ protected:
+  void SetUp() override {
+    zttest::PDFTest::SetUp();
+    if (!zttest::HavePdfTools() || !zttest::HaveTool("pdftoppm"))
+      ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are needed";
+  }
+};
+
+// The cells in reading order through pdftotext, the even rows' background
+// at a cell's centre through pdftoppm.
+TEST_F(PDFWriterTableToolsTest, CellsReadInOrderAndBackgroundsShow) {
+  ZtPDFWriter w;
+  w.Begin();
+  w.SetOption("TableCellColorEven", "0 0 255");
+  w.SetOption("CellWidths", "100 100");
+  w.BeginTable(2);
+  Row(w, {"alpha", "beta"});
+  Row(w, {"gamma", "delta"});
+  w.EndTable();
+  w.Text("after the table");
+  w.End();
+  const std::string pdf = Bytes(w.GetText());
+  EXPECT_EQ(zttest::QpdfCheck(pdf).exitCode, 0);
+  const std::string text = zttest::PdfToText(pdf).out;
+  const size_t a = text.find("alpha");
+  const size_t b = text.find("beta");
+  const size_t g = text.find("gamma");
+  const size_t d = text.find("delta");
+  ASSERT_NE(d, std::string::npos) << text;
+  EXPECT_LT(a, b);
+  EXPECT_LT(b, g);
+  EXPECT_LT(g, d);
+  EXPECT_LT(d, text.find("after the table"));
+
+  // 72 dpi: one pixel per point, y counted from the top of the 842-point page.
+  const zttest::PpmImage image = zttest::PdfToPpm(pdf, 72);
+  ASSERT_GT(image.width, 0);
+  // The first row is 802 to 789: its first cell's left part near (55, 795).
+  EXPECT_EQ(image.At(55, 842 - 796), "0 0 255");
+  EXPECT_EQ(image.At(55, 842 - 783), "255 255 255");  // the second row is odd: no background
+}
+
+}  // namespace ztpdfwritertable_test

@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ZtCore/ZtError.h"
+#include "ZtDocWriters/ZtPDFFontMetric.h"
+#include "ZtDocWriters/ZtPDFWriter.h"
+#include "support/ZtPDFTestKit.h"
+#include "support/ZtPdfTools.h"
+#include "support/ZtTestKit.h"
+
+namespace ztpdfwritertext_test {
+
+using zttest::Bytes;
+
+class Probe : public ZtPDFWriter {
+ public:
+  std::string Content() { return Bytes(GetText()); }
+  int PageCount() const { return mPages.GetCount(); }
+  int FontCount() const { return mFonts.GetCount(); }
+  bool TextOpen() const { return mTextObjectOpen; }
+};
+
+// Width in points of bytes in a core font at a size, from the font metric.
+double Width(const char* font, const std::string& bytes, int size = 10) {
+  return ZtFontMetric::GetFontMetric(font, false)->CalcTextWidth(ZtString(bytes.c_str())) / 1000.0 * size;
+}
+
+size_t Count(const std::string& text, const std::string& piece) {
+  size_t n = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+  return n;
+}
+
+// A narrow layout area: a box 40 points wide whose top is at 750.
+void NarrowArea(Probe& w) {
+  w.BeginBox(40, 100, 0, 600);
+}
+
+TEST(ZtPDFWriterTextTest, HelloWithDefaultOptions) {
+  Probe w;
+  w.Begin();
+  w.Text("Hello");
+  const std::string c = w.Content();
+  EXPECT_EQ(c.rfind("BT 50.0 792.0 Td\n /F1 10 Tf ", 0), 0u) << c;
+  EXPECT_NE(c.find(" rg\n"), std::string::npos) << c;  // the fill colour of text
+  EXPECT_EQ(c.substr(c.size() - 10), "(Hello)Tj\n");
+  EXPECT_EQ(w.GetX(), 50 + static_cast<int>(Width("Times-Roman", "Hello") + 0.5));
+  EXPECT_TRUE(w.TextOpen());
+}
+
+TEST(ZtPDFWriterTextTest, StringsEscapeBracketsAndBackslashOnly) {
+  EXPECT_EQ(Bytes(ZtPDFWriter::String2PDF("a(b)\\c")), "(a\\(b\\)\\\\c)");
+  EXPECT_EQ(Bytes(ZtPDFWriter::String2PDF("\xe9%")), "(\xe9%)");
+}
+
+TEST(ZtPDFWriterTextTest, FontFromFamilyAndBold) {
+  struct Case {
+    const char* font;
+    const char* bold;
+    const char* name;
+  };
+  const Case cases[] = {{"sans-serif", "1", "Helvetica-Bold"}, {"Times-Roman", "1", "Times-Bold"},
+                        {"Courier", "2", "Courier-Bold"},      {"mono", "0", "Courier"},
+                        {"serif", "0", "Times-Roman"},         {"Symbol", "0", "Symbol"}};
+  for (const Case& c : cases) {
+    Probe w;
+    w.SetOption("Font", c.font);
+    w.SetOption("Bold", c.bold);
+    EXPECT_STREQ(w.GetCurrentFontName().c_str(), c.name) << c.font << " " << c.bold;
+  }
+}
+
+TEST(ZtPDFWriterTextTest, FontsKeepTheirNumbers) {
+  Probe w;
+  w.Begin();
+  for (const char* font : {"Times-Roman", "Helvetica", "Times-Roman"}) {
+    w.SetOption("Font", font);
+    w.Text("x ");
+  }
+  const std::string c = w.Content();
+  const size_t f1 = c.find("/F1 10 Tf");
+  const size_t f2 = c.find("/F2 10 Tf");
+  const size_t again = c.find("/F1 10 Tf", f2);
+  EXPECT_LT(f1, f2);
+  EXPECT_NE(again, std::string::npos) << c;
+  EXPECT_EQ(w.FontCount(), 2);
+}
+
+TEST(ZtPDFWriterTextTest, WordThatDoesNotFitGoesToTheNextLine) {
+  Probe w;
+  w.Begin();
+  NarrowArea(w);
+  w.Text("Hello World");
+  const std::string c = w.Content();
+  EXPECT_NE(c.find("BT 50.0 750.0 Td\n"), std::string::npos) << c;
+  EXPECT_NE(c.find("(Hello )Tj\n0 -12 Td\n"), std::string::npos) << c;
+  EXPECT_EQ(c.substr(c.size() - 10), "(World)Tj\n");
+  EXPECT_EQ(w.GetY(), 738);
+  EXPECT_EQ(w.GetX(), 50 + static_cast<int>(Width("Times-Roman", "World") + 0.5));
+}
+
+TEST(ZtPDFWriterTextTest, OverWideWordStandsOnALineOfItsOwn) {
+  Probe w;
+  w.Begin();
+  NarrowArea(w);
+  w.Text("Extraordinarily");
+  const std::string c = w.Content();
+  EXPECT_NE(c.find("()Tj\n0 -12 Td\n"), std::string::npos) << c;
+  EXPECT_EQ(c.substr(c.size() - 20), "(Extraordinarily)Tj\n");
+}
+
+TEST(ZtPDFWriterTextTest, CentredLinesEachInATextObjectEmptyLinesDropped) {
+  Probe w;
+  w.Begin();
+  w.SetOption("Align", "Center");
+  w.Text("A\n\nB");
+  const std::string c = w.Content();
+  EXPECT_EQ(Count(c, "BT "), 2u) << c;
+  EXPECT_EQ(Count(c, "ET\n"), 2u) << c;
+  const int ax = static_cast<int>(50 + (495 - Width("Times-Roman", "A")) / 2 + 0.5);
+  const int bx = static_cast<int>(50 + (495 - Width("Times-Roman", "B")) / 2 + 0.5);
+  EXPECT_NE(c.find("BT " + std::to_string(ax) + ".0 792.0 Td\n"), std::string::npos) << c;
+  EXPECT_NE(c.find("(A)Tj\n0 -12 Td\nET\n"), std::string::npos) << c;
+  EXPECT_NE(c.find("BT " + std::to_string(bx) + ".0 780.0 Td\n"), std::string::npos) << c;
+  EXPECT_EQ(w.GetX(), 50);
+}
+
+// Aligned lines are measured on the bytes written: a character beyond ASCII
+// counts once, not as its two UTF-8 bytes.
+TEST(ZtPDFWriterTextTest, AlignmentMeasuresTheWrittenBytes) {
+  struct Case {
+    const char* align;
+    const char* text;
+    const char* written;
+  };
+  const Case cases[] = {{"Right", "\xc3\xa9t\xc3\xa9", "\xe9t\xe9"}, {"Center", "\xc3\x84rger", "\xc4rger"}};
+  for (const Case& k : cases) {
+    Probe w;
+    w.Begin();
+    w.SetOption("Align", k.align);
+    w.Text(k.text);
+    const double width = Width("Times-Roman", k.written);
+    const int x = std::string(k.align) == "Right" ? static_cast<int>(545 - width)
+                                                  : static_cast<int>(50 + (495 - width) / 2 + 0.5);
+    EXPECT_NE(w.Content().find("BT " + std::to_string(x) + ".0 792.0 Td\n"), std::string::npos)
+        << k.align << "\n"
+        << w.Content();
+  }
+}
+
+TEST(ZtPDFWriterTextTest, RightAlignedOverWideLineStartsLeftOfTheArea) {
+  Probe w;
+  w.Begin();
+  NarrowArea(w);
+  w.SetOption("Align", "Right");
+  w.Text("Extraordinarily");
+  const int x = static_cast<int>(90 - Width("Times-Roman", "Extraordinarily"));
+  EXPECT_LT(x, 50);
+  EXPECT_NE(w.Content().find("BT " + std::to_string(x) + ".0 750.0 Td\n"), std::string::npos) << w.Content();
+}
+
+TEST(ZtPDFWriterTextTest, UnderlineAndTheTextObjectRestartsBehindTheString) {
+  Probe w;
+  w.Begin();
+  w.SetOption("Underline", "1");
+  w.Text("Hi");
+  const double width = Width("Times-Roman", "Hi");
+  const std::string line = ZtString().printf("(Hi)Tj\nET\nq 0.50 w 50.0 791.3 m %.1f 791.3 l s Q\n", 50 + width).c_str();
+  EXPECT_NE(w.Content().find(line), std::string::npos) << w.Content();
+  w.SetOption("Underline", "");
+  w.Text("more");
+  const int behind = 50 + static_cast<int>(width + 0.5);
+  EXPECT_NE(w.Content().find("BT " + std::to_string(behind) + ".0 792.0 Td\n"), std::string::npos) << w.Content();
+}
+
+TEST(ZtPDFWriterTextTest, CharactersBeyondLatin1) {
+  Probe w;
+  w.Begin();
+  w.Text("\xce\x94" "E 2 \xe2\x82\xac");
+  EXPECT_NE(w.Content().find("(dE 2 ?)Tj\n"), std::string::npos) << w.Content();
+}
+
+TEST(ZtPDFWriterTextTest, UnknownFontFailsAndIsListed) {
+  Probe w;
+  w.Begin();
+  w.SetOption("Font", "NoSuchFont");
+  const ZtError e = zttest::ErrorOf([&] { w.Text("x"); });
+  EXPECT_EQ(e.GetErr(), static_cast<unsigned long>(ZtErr::NotFound));
+  EXPECT_NE(std::string(e.what()).find("Font metric not found: NoSuchFont"), std::string::npos) << e.what();
+  EXPECT_EQ(w.FontCount(), 1);
+}
+
+TEST(ZtPDFWriterTextTest, TextHeight) {
+  Probe w;
+  EXPECT_EQ(w.CalcTextHeight(""), 0);
+  EXPECT_DOUBLE_EQ(w.CalcTextHeight("one"), 12);
+  EXPECT_DOUBLE_EQ(w.CalcTextHeight("a\nb\n"), 24);
+  w.SetOption("LineHeight", "1.5");
+  EXPECT_DOUBLE_EQ(w.CalcTextHeight("a"), 15);
+}
+
+TEST(ZtPDFWriterTextTest, DrawTextAtAPositionInsideTheGraphic) {
+  Probe w;
+  w.Begin();
+  w.BeginGraphic(200, 100, 0, 0);  // lower left corner at (50, 50)
+  w.DrawText("Hi", 10, 20);
+  EXPECT_NE(w.Content().find("BT 60.00 70.00 Td  /F1 10 Tf (Hi)Tj\nET\n"), std::string::npos) << w.Content();
+
+  w.SetOption("Rotate", "90");
+  w.SetOption("Align", "Right");
+  w.DrawText("Hi", 10, 20);
+  const std::string rotated =
+      ZtString().printf("q 1 0 0 1 60.00 70.00 cm 0 1 -1 0 0 0 cm BT %.2f 0.00 Td ", -Width("Times-Roman", "Hi")).c_str();
+  EXPECT_NE(w.Content().find(rotated), std::string::npos) << w.Content();
+  EXPECT_EQ(w.Content().substr(w.Content().size() - 5), "ET\nQ\n");
+}
+
+// Line ends and texts wider than the area are laid out by DrawText itself,
+// one baseline per line, never wrapped and never broken across pages.
+TEST(ZtPDFWriterTextTest, DrawTextOfSeveralLinesNearTheBottom) {
+  Probe w;
+  w.Begin();
+  w.SetX(530);
+  w.DrawText("first line that is far wider than what is left\nsecond\nthird", 100, 20);
+  const std::string c = w.Content();
+  EXPECT_EQ(w.PageCount(), 0);
+  EXPECT_EQ(Count(c, "BT "), 3u) << c;
+  EXPECT_EQ(Count(c, "ET\n"), 3u) << c;
+  EXPECT_NE(c.find("BT 100.00 20.00 Td  /F1 10 Tf (first line that is far wider than what is left)Tj\n"),
+            std::string::npos)
+      << c;
+  EXPECT_NE(c.find("BT 100.00 8.00 Td  /F1 10 Tf (second)Tj\n"), std::string::npos) << c;
+  EXPECT_NE(c.find("BT 100.00 -4.00 Td  /F1 10 Tf (third)Tj\n"), std::string::npos) << c;
+  EXPECT_EQ(w.GetY(), 792);
+}
+
+TEST(ZtPDFWriterTextTest, ShortenTextOneLineAndShortenText) {
+  Probe w;
+  const double full = Width("Times-Roman", "abcdef");
+  EXPECT_EQ(Bytes(w.ShortenTextOneLine("abcdef", 0)), "");
+  EXPECT_EQ(Bytes(w.ShortenTextOneLine("abcdef", -5)), "");
+  EXPECT_EQ(Bytes(w.ShortenTextOneLine("abcdef", full + 0.01)), "abcdef");
+  const ZtString cut = w.ShortenTextOneLine("abcdef", full - 0.01);
+  EXPECT_EQ(Bytes(cut), "abcde");
+  const double three = Width("Times-Roman", "abc");
+  EXPECT_EQ(Bytes(w.ShortenTextOneLine("abcdef", three)), "ab");  // strictly narrower
+  EXPECT_EQ(Bytes(w.ShortenText("abcdef\n\nabc\n", three + 0.01)), "abc\n\nabc");
+  EXPECT_EQ(Bytes(w.ShortenText("", 100)), "");
+}
+
+TEST(ZtPDFWriterTextTest, ShortenPathFitsTheRestOfTheLine) {
+  Probe w;
+  w.Begin();
+  w.SetX(450);
+  const ZtString path = "/home/user/reports/display-evaluation/2026/december/result.pdf";
+  w.ShortenPath(path);
+  const std::string c = w.Content();
+  const size_t open = c.rfind('(');
+  const std::string shown = c.substr(open + 1, c.size() - open - 5);
+  EXPECT_NE(shown.find("..."), std::string::npos) << shown;
+  EXPECT_LE(450 + Width("Times-Roman", shown), 545);
+  EXPECT_NE(shown.find("result.pdf"), std::string::npos) << shown;
+}
+
+TEST(ZtPDFWriterTextTest, ShortenPathInATableWithoutCell) {
+  Probe w;
+  w.Begin();
+  w.BeginTable(2);
+  EXPECT_ZT_ERROR(w.ShortenPath("/a/b/c"), ZtErr::IndexError);
+}
+
+// Flowing text read back by poppler: wrapped lines in order, "?" and "dE",
+// and exactly the fonts used.
+class PDFWriterTextToolsTest : public zttest::PDFTest {
+ protected:
+  void SetUp() override {
+    zttest::PDFTest::SetUp();
+    if (!zttest::HavePdfTools() || !zttest::HaveTool("pdffonts"))
+      ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are needed";
+  }
+};
+
+TEST_F(PDFWriterTextToolsTest, PopplerReadsTheFlowAndTheFonts) {
+  ZtPDFWriter w;
+  w.Begin();
+  w.SetOption("Font", "sans-serif");
+  w.Text("Report header\n");
+  w.SetOption("Font", "serif");
+  std::string words;
+  for (int i = 0; i < 40; ++i) words += "word" + std::to_string(i) + " ";
+  w.Text(words.c_str());
+  w.Text("\n\xce\x94" "E 1.5 costs 3 \xe2\x82\xac\n");
+  w.End();
+  const std::string pdf = Bytes(w.GetText());
+  EXPECT_EQ(zttest::QpdfCheck(pdf).exitCode, 0);
+  const std::string text = zttest::PdfToText(pdf).out;
+  EXPECT_NE(text.find("Report header"), std::string::npos) << text;
+  EXPECT_NE(text.find("dE 1.5 costs 3 ?"), std::string::npos) << text;
+  size_t last = 0;
+  for (int i = 0; i < 40; ++i) {
+    const std::string word = "word" + std::to_string(i);
+    size_t at = text.find(word + " ", last);
+    const size_t atEnd = text.find(word + "\n", last);
+    if (atEnd < at) at = atEnd;
+    ASSERT_NE(at, std::string::npos) << i << "\n" << text;
+    last = at;
+  }
+  EXPECT_GT(Count(text, "\n"), 4u) << text;  // the words wrapped
+  const std::string fonts = zttest::PdfFonts(pdf).out;
+  EXPECT_NE(fonts.find("Helvetica"), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find("Times-Roman"), std::string::npos) << fonts;
+  EXPECT_EQ(Count(fonts, "Type 1"), 2u) << fonts;
+}
+
+}  // namespace ztpdfwritertext_test

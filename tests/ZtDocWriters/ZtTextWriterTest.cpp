@@ -1,0 +1,154 @@
+#include "ZtDocWriters/ZtTextWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ZtCore/ZtError.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "support/ZtDocWriterTestKit.h"
+#include "support/ZtTestKit.h"
+
+namespace zttextwriter_test {
+
+using zttest::Bytes;
+
+std::string Buffer(ZtTextWriter& w) {
+  return Bytes(w.ZtDocWriter::GetText());
+}
+
+class ZtTextWriterTest : public zttest::QuietTest {};
+
+TEST_F(ZtTextWriterTest, TableColumnsArePaddedWithBlanks) {
+  ZtTextWriter w;
+  w.Begin();
+  zttest::WriteTable(w, 2, {"Name", "Value", "Gamma", "2.2"});
+  w.End();
+  EXPECT_EQ(Buffer(w), "Name   Value\nGamma  2.2\n");
+  EXPECT_EQ(Bytes(w.GetText()), "Name   Value\rGamma  2.2\r");
+}
+
+TEST_F(ZtTextWriterTest, TableLayoutCases) {
+  struct Case {
+    const char* name;
+    int columns;
+    std::initializer_list<const char*> cells;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"incomplete last row dropped", 2, {"a", "b", "c", "d", "e"}, "a  b\nc  d\n"},
+      {"empty column is two wide", 3, {"", "x", "", "", "y", ""}, "  x  \n  y  \n"},
+      {"widths in UTF-8 bytes", 2, {"\xc2\xb5m", "1", "abc", "2"}, "\xc2\xb5m  1\nabc  2\n"},
+      {"line end inside a cell is kept", 2, {"a\nb", "c"}, "a\nb  c\n"},
+      {"single column unpadded", 1, {"long text", "x"}, "long text\nx\n"},
+      {"no complete row", 3, {"a", "b"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZtTextWriter w;
+    w.Begin();
+    zttest::WriteTable(w, c.columns, c.cells);
+    EXPECT_EQ(Buffer(w), c.expected);
+  }
+}
+
+TEST_F(ZtTextWriterTest, MarkupIsDroppedAndTextKept) {
+  ZtTextWriter w;
+  w.Begin();
+  w.Headline("Title");
+  w.Section("Part", true);
+  w.TextEx("styled", "Style", "Missing", "Bold", "1");
+  w.Link("Part", "link text");
+  w.Label("Part", "label text");
+  w.ImageFile(ZtFileSpec("/tmp/x.png"), 10, 10, 0, 0, "");
+  w.Cmd("HTMLCode", "<b>");
+  w.NewPage(-1);
+  w.ShortenPath("/a/very/long/path");
+  w.ColoredTableCell("outside", zttest::RGB(255, 0, 0), zttest::RGB(0, 0, 0));
+  w.End();
+  EXPECT_EQ(Buffer(w), "Title\nPart\nstyled/a/very/long/pathoutside");
+}
+
+TEST_F(ZtTextWriterTest, TextBetweenCellsIsAnIndexError) {
+  ZtTextWriter w;
+  w.Begin();
+  w.BeginTable(2);
+  EXPECT_ZT_ERROR(w.Text("before any cell"), ZtErr::IndexError);
+  w.TableCell("a");
+  EXPECT_ZT_ERROR(w.Text("after a cell"), ZtErr::IndexError);
+  w.BeginTableCell();
+  w.Text("b");
+  w.EndTableCell();
+  w.EndTable();
+  w.Text("after the table");
+  EXPECT_EQ(Buffer(w), "a  b\nafter the table");
+}
+
+TEST_F(ZtTextWriterTest, GetTextMakesEveryLineEndACarriageReturn) {
+  ZtTextWriter w;
+  w.Begin();
+  w.Text("a\r\nb\nc\rd\n\ne");
+  EXPECT_EQ(Bytes(w.GetText()), "a\rb\rc\rd\r\re");
+  EXPECT_EQ(Buffer(w), "a\r\nb\nc\rd\n\ne");
+  EXPECT_EQ(Bytes(w.FillString('-', 3)), "---");
+  EXPECT_EQ(Bytes(w.FillString('-', 0)), "");
+  EXPECT_EQ(Bytes(w.FillString('-', -2)), "");
+}
+
+TEST_F(ZtTextWriterTest, BeginStartsANewDocument) {
+  ZtTextWriter w;
+  w.Begin();
+  w.BeginTable(2);
+  w.TableCell("left open");
+  w.Begin();
+  w.Text("fresh");
+  EXPECT_EQ(Buffer(w), "fresh");
+}
+
+// A text file is Mac Roman with CR line ends; saving converts a copy, so a
+// second save writes the same bytes and the buffer stays UTF-8.
+TEST_F(ZtTextWriterTest, TextFilesAreMacRomanAndSavingTwiceWritesTheSame) {
+  zttest::TempFolder folder;
+  ZtTextWriter w;
+  w.Begin();
+  w.Text(zttest::kAccents);
+  w.NewLine();
+  w.End();
+  const ZtString before = w.GetText();
+  const std::string path = folder.Path("report.txt");
+  w.WriteToFile(ZtFileSpec(path.c_str()));
+  const std::string first = zttest::ReadFile(path);
+  w.WriteToFile(ZtFileSpec(path.c_str()));
+  EXPECT_EQ(zttest::ReadFile(path), first);
+  EXPECT_EQ(Bytes(w.GetText()), Bytes(before));
+  // ü is 0x9f and ° 0xa1 in Mac Roman.
+  EXPECT_NE(first.find('\x9f'), std::string::npos);
+  EXPECT_NE(first.find('\xa1'), std::string::npos);
+  EXPECT_EQ(first.back(), '\r');
+
+  // Another file type gets the buffer's bytes as they are.
+  const std::string other = folder.Path("report.html");
+  w.WriteToFile(ZtFileSpec(other.c_str()));
+  EXPECT_EQ(zttest::ReadFile(other), Bytes(before));
+}
+
+// iconv reads every text report back into the UTF-8 we wrote, with CR line
+// ends.
+TEST_F(ZtTextWriterTest, IconvReadsTheMacRomanFileBack) {
+  ZT_REQUIRE_TOOL("iconv");
+  zttest::TempFolder folder;
+  ZtTextWriter w;
+  zttest::WriteSampleReport(w);
+  const std::string path = folder.Path("sample.txt");
+  w.WriteToFile(ZtFileSpec(path.c_str()));
+  const zttest::ToolResult result =
+      zttest::RunTool({"iconv", "-f", "MACINTOSH", "-t", "UTF-8", path}, "", 30);
+  ASSERT_TRUE(result.started);
+  ASSERT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, Bytes(w.GetText()));
+  EXPECT_EQ(result.out.find('\n'), std::string::npos);
+  EXPECT_NE(result.out.find(zttest::kAccents), std::string::npos);
+  EXPECT_NE(result.out.find(std::string(zttest::kAwkwardCell) + "  2.2\r"), std::string::npos);
+}
+
+}  // namespace zttextwriter_test

@@ -1,0 +1,144 @@
+#include "ZtDocWriters/ZtXMLWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ZtCore/ZtError.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "support/ZtDocWriterTestKit.h"
+#include "support/ZtTestKit.h"
+
+namespace ztxmlwriter_test {
+
+using zttest::Bytes;
+
+const char* const kHead =
+    "<?xml version=\"1.0\" ?>\n<?xml-stylesheet href=\"report.xsl\" type=\"text/xsl\"?>\n<doc>\n";
+
+class ZtXMLWriterTest : public zttest::QuietTest {};
+
+TEST_F(ZtXMLWriterTest, OnlyTablesAreWritten) {
+  ZtXMLWriter w;
+  w.Begin();
+  w.Headline("Headline");
+  w.Text("A paragraph.\n");
+  w.Link("target", "outside");
+  zttest::WriteTable(w, 2, {"Gamma", "2.2", "White", "D65"});
+  w.End();
+  EXPECT_EQ(Bytes(w.GetText()), std::string(kHead) +
+                                    "<Table columns=\"2\">\n<Entry key=\"Gamma\" val=\"2.2\"/>\n"
+                                    "<Entry key=\"White\" val=\"D65\"/>\n</Table>\n</doc>\n");
+}
+
+TEST_F(ZtXMLWriterTest, RowCases) {
+  struct Case {
+    const char* name;
+    std::function<void(ZtXMLWriter&)> options;
+    int columns;
+    std::initializer_list<const char*> cells;
+    const char* table;
+  };
+  const Case cases[] = {
+      {"empty rows dropped, empty cells kept",
+       [](ZtXMLWriter&) {},
+       3,
+       {"", "", "", "", "x", ""},
+       "<Table columns=\"3\">\n<Entry key=\"\" val=\"x\" val2=\"\"/>\n</Table>\n"},
+      {"escaped cells",
+       [](ZtXMLWriter&) {},
+       1,
+       {"a \"b\" & <c> 'd'"},
+       "<Table columns=\"1\">\n<Entry key=\"a &quot;b&quot; &amp; &lt;c&gt; 'd'\"/>\n</Table>\n"},
+      {"cells are inserted literally",
+       [](ZtXMLWriter&) {},
+       2,
+       {"$0 $1", "$RowElementName $ColElementName0"},
+       "<Table columns=\"2\">\n<Entry key=\"$0 $1\" val=\"$RowElementName $ColElementName0\"/>\n</Table>\n"},
+      {"row format without line feed",
+       [](ZtXMLWriter& w) { w.SetOption("RowFormat", "<r a=\"$1\" b=\"$0\" n=\"$9\" $Other/>"); },
+       2,
+       {"x", "y", "z", ""},
+       "<Table columns=\"2\">\n<r a=\"y\" b=\"x\" n=\"$9\" $Other/>\n<r a=\"\" b=\"z\" n=\"$9\" "
+       "$Other/>\n</Table>\n"},
+      {"renamed first column",
+       [](ZtXMLWriter& w) {
+         w.SetOption("ColElementName0", "name");
+         w.SetOption("RowElementName", "Row");
+       },
+       3,
+       {"a", "b", "c"},
+       "<Table columns=\"3\">\n<Row name=\"a\" val=\"b\" val2=\"c\"/>\n</Table>\n"},
+      {"table name and attributes",
+       [](ZtXMLWriter& w) {
+         w.SetOption("TableName", "Patches");
+         w.SetOption("TableAttributes", "unit=\"cd\"");
+       },
+       1,
+       {"100"},
+       "<Patches unit=\"cd\" columns=\"1\">\n<Entry key=\"100\"/>\n</Patches>\n"},
+      {"empty table name writes nothing",
+       [](ZtXMLWriter& w) { w.SetOption("TableName", ""); },
+       2,
+       {"a", "b"},
+       ""},
+      {"cell names in a one-column format",
+       [](ZtXMLWriter& w) { w.SetOption("RowFormat", "<e $ColElementName1=\"$ColElementName2\"/>\n"); },
+       1,
+       {"a"},
+       "<Table columns=\"1\">\n<e val=\"$ColElementName2\"/>\n</Table>\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZtXMLWriter w;
+    w.Begin();
+    c.options(w);
+    zttest::WriteTable(w, c.columns, c.cells);
+    EXPECT_EQ(Bytes(w.GetText()), std::string(kHead) + c.table);
+  }
+}
+
+TEST_F(ZtXMLWriterTest, CellsOutsideATable) {
+  ZtXMLWriter w;
+  w.Begin();
+  EXPECT_ZT_ERROR(w.BeginTableCell(), ZtErr::IndexError);
+  zttest::WriteTable(w, 1, {"a"});
+  EXPECT_ZT_ERROR(w.TableCell("after the table"), ZtErr::IndexError);
+  w.Text("dropped");
+  w.EndTableCell();
+  w.End();
+  EXPECT_EQ(Bytes(w.GetText()),
+            std::string(kHead) + "<Table columns=\"1\">\n<Entry key=\"a\"/>\n</Table>\n</doc>\n");
+}
+
+// xmllint accepts the report, and python3's XML parser reads every cell back
+// as it was written, quotes, ampersands and dollar signs included.
+TEST_F(ZtXMLWriterTest, OutsideParsersReadTheCellsBack) {
+  ZT_REQUIRE_TOOL("xmllint");
+  ZT_REQUIRE_TOOL("python3");
+  zttest::TempFolder folder;
+  ZtXMLWriter w;
+  zttest::WriteSampleReport(w);
+  const std::string path = folder.Path("report.xml");
+  w.WriteToFile(ZtFileSpec(path.c_str()));
+  EXPECT_EQ(zttest::ReadFile(path), Bytes(w.GetText()));
+  const zttest::ToolResult lint = zttest::RunTool({"xmllint", "--noout", path}, "", 60);
+  ASSERT_TRUE(lint.started);
+  EXPECT_EQ(lint.exitCode, 0);
+
+  const char* script = R"PY(
+import sys, xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+for table in root:
+    print(table.tag, table.get("columns"))
+    for row in table:
+        print(row.tag, "|".join(row.get(k) for k in ("key", "val")))
+)PY";
+  const zttest::ToolResult parsed = zttest::RunTool({"python3", "-c", script, path}, "", 60);
+  ASSERT_TRUE(parsed.started);
+  EXPECT_EQ(parsed.exitCode, 0);
+  EXPECT_EQ(parsed.out, "Results 2\nEntry Name|Value\nEntry " + std::string(zttest::kAwkwardCell) +
+                            "|2.2\nEntry pass|white on navy\n");
+}
+
+}  // namespace ztxmlwriter_test
