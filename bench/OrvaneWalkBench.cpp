@@ -5,8 +5,8 @@
 // same display and speed (support/ZtMonitorAppRoad.h). Run by hand (not by
 // CI) on an X display with a window manager, a session bus and the
 // accessibility bus, for example:
-//   dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" \
-//     sh -c 'openbox --sm-disable & sleep 1; build-release/bench/OrvaneWalkBench'
+//   dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" sh -c
+//     'openbox --sm-disable & sleep 1; build-release/bench/OrvaneWalkBench'
 //
 // Counters of the walk: the program's start to its splash and to the guide
 // window on the screen (ms), the calibration's wall time (ms) and the figures;

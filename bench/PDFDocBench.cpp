@@ -2,6 +2,8 @@
 // document with 10 MB of Flate streams saved into memory (QPDFWriter to
 // memory), and a 50 MB QDF file read whole (QPDF::processFile with every
 // object resolved).
+// libqpdf 11 asks its users to choose how PointerHolder behaves.
+#define POINTERHOLDER_TRANSITION 4
 #include <benchmark/benchmark.h>
 
 #include <qpdf/Buffer.hh>

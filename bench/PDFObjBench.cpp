@@ -1,5 +1,7 @@
 // PDF values beside libqpdf's object handles, and name interning beside
 // std::unordered_set<std::string>.
+// libqpdf 11 asks its users to choose how PointerHolder behaves.
+#define POINTERHOLDER_TRANSITION 4
 #include <benchmark/benchmark.h>
 
 #include <qpdf/QPDF.hh>

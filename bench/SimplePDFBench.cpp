@@ -3,6 +3,8 @@
 // (libqpdf building the same object graph and writing it with QPDFWriter),
 // and the DeviceN space of a 7-colour profile (lcms2 sampling the same
 // relative colorimetric transform into the same 3^7 grid).
+// libqpdf 11 asks its users to choose how PointerHolder behaves.
+#define POINTERHOLDER_TRANSITION 4
 #include <benchmark/benchmark.h>
 
 #include <lcms2.h>

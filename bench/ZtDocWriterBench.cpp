@@ -10,10 +10,10 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtMath/ZtVector.h"
-#include "ZtTools/ZtDocWriterRecorder.h"
-#include "ZtTools/ZtHTMLWriter.h"
-#include "ZtTools/ZtTextWriter.h"
-#include "ZtTools/ZtXMLWriter.h"
+#include "ZtDocWriters/ZtDocWriterRecorder.h"
+#include "ZtDocWriters/ZtHTMLWriter.h"
+#include "ZtDocWriters/ZtTextWriter.h"
+#include "ZtDocWriters/ZtXMLWriter.h"
 
 namespace {
 

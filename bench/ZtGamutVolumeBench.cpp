@@ -15,7 +15,7 @@
 #include "ZtEval/ZtDeviceTestGamut.h"
 #include "ZtEval/ZtDeviceTestGamutVolume.h"
 #include "ZtEval/ZtDeviceTestMgr.h"
-#include "ZtTools/ZtNullWriter.h"
+#include "ZtDocWriters/ZtNullWriter.h"
 #include "support/ZtLcmsTrafo.h"
 
 namespace {

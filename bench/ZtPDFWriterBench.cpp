@@ -18,7 +18,7 @@
 #include <string>
 
 #include "ZtCore/ZtString.h"
-#include "ZtTools/ZtPDFWriter.h"
+#include "ZtDocWriters/ZtPDFWriter.h"
 
 namespace {
 
