@@ -221,7 +221,7 @@ class DDCDisplayPeer {
     auto append = [&reply](const std::vector<uint8_t>& from, size_t at, size_t n) {
       for (size_t i = 0; i < n; ++i) reply.push_back(at + i < from.size() ? from[at + i] : 0);
     };
-    if (table == 0x75) {
+    if (table == 0x75 && p.size() == 8) {
       const unsigned long channel = p[3];
       const unsigned long entry = std::min(Word(p, 6), 256UL);
       const unsigned long left = 256 - entry;
