@@ -129,12 +129,12 @@ TEST_F(ZtDDCControllerTest, RawSendRefusesBadInputBeforeSending) {
     long size;
     unsigned long error;
   } cases[] = {
-      {p36.c_str(), 100, ZtErr::BufferTooSmall},  // 36 bytes
-      {"6E518201100 0", 100, ZtErr::ArgErr},      // odd digits
-      {"6E5182011G00 0", 100, ZtErr::ArgErr},     // not hex
-      {"6E51 0", 100, ZtErr::ArgErr},             // shorter than a packet
-      {"6E5182011000 36", 100, ZtErr::BufferTooSmall},
-      {"6E5182011000 11", 22, ZtErr::ArgErr},  // no room for 22 digits and the NUL
+      {p36.c_str(), 100, ZtErr::BufferTooSmall},        // 36 bytes
+      {"6E518201100 0", 100, ZtErr::ArgErr},            // odd digits
+      {"6E5182011G00 0", 100, ZtErr::ArgErr},           // not hex
+      {"6E51 0", 100, ZtErr::ArgErr},                   // shorter than a packet
+      {"6E5182011000 39", 100, ZtErr::BufferTooSmall},  // beyond the longest reply
+      {"6E5182011000 11", 22, ZtErr::ArgErr},           // no room for 22 digits and the NUL
       {nullptr, 100, ZtErr::ArgErr},
   };
   for (const Case& c : cases) {
@@ -152,6 +152,55 @@ TEST_F(ZtDDCControllerTest, RawSendFillsLengthAndChecksumAndAnswersTheReplyInHex
   EXPECT_EQ(answer, "6E880200100000640032F2");
   EXPECT_EQ(Command("Send", "6E51800310003200 0"), "");
   EXPECT_EQ(peer.vcp[0x10].current, 0x32u);
+}
+
+// The peer stands for a display only if it refuses what a display refuses:
+// a request with a wrong frame is ignored, and what the peer had to say
+// before is gone, so the next read answers the NULL message.
+TEST_F(ZtDDCControllerTest, PeerIgnoresRequestsWithAWrongFrame) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> request;  // Set VCP 0x10 to 0x63, from the source byte on
+    bool taken;
+  } cases[] = {
+      {"right frame", {0x51, 0x84, 0x03, 0x10, 0x00, 0x63, 0xCB}, true},
+      {"length byte without bit 7", {0x51, 0x04, 0x03, 0x10, 0x00, 0x63, 0x4B}, false},
+      {"wrong checksum", {0x51, 0x84, 0x03, 0x10, 0x00, 0x63, 0xCA}, false},
+      {"checksum without 0x6E", {0x51, 0x84, 0x03, 0x10, 0x00, 0x63, 0xA5}, false},
+      {"source 0x50", {0x50, 0x84, 0x03, 0x10, 0x00, 0x63, 0xCA}, false},
+      {"length one short", {0x51, 0x83, 0x03, 0x10, 0x00, 0x63, 0xCC}, false},
+  };
+  auto write = [this](std::vector<uint8_t> bytes) {
+    ZtI2CRequest r;
+    r.sendType = 1;
+    r.sendAddress = 0x6E;
+    r.sendBuffer = bytes.data();
+    r.sendBytes = static_cast<long>(bytes.size());
+    return peer.Transfer(r);
+  };
+  auto read = [this]() {
+    std::vector<uint8_t> reply(11, 0);
+    ZtI2CRequest r;
+    r.replyType = 1;
+    r.replyAddress = 0x6F;
+    r.replyBuffer = reply.data();
+    r.replyBytes = static_cast<long>(reply.size());
+    EXPECT_EQ(peer.Transfer(r), 0);
+    return reply;
+  };
+  const std::vector<uint8_t> nullMessage = {0x6E, 0x80, 0xBE, 0, 0, 0, 0, 0, 0, 0, 0};
+  peer.replyDelayMs = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    peer.SetVCP(0x10, 80, 100);
+    const int bad = peer.badRequests;
+    ASSERT_EQ(write({0x51, 0x82, 0x01, 0x10, 0xAC}), 0);  // Get VCP 0x10
+    EXPECT_EQ(read(), zttest::DDCDisplayPeer::Frame({0x02, 0x00, 0x10, 0x00, 0x00, 0x64, 0x00, 0x50}));
+    EXPECT_EQ(write(c.request), 0);  // acknowledged on the bus either way
+    EXPECT_EQ(peer.vcp[0x10].current, c.taken ? 0x63u : 80u);
+    EXPECT_EQ(peer.badRequests, bad + (c.taken ? 0 : 1));
+    EXPECT_EQ(read(), nullMessage);  // Set VCP has no reply; nor has a request ignored
+  }
 }
 
 TEST_F(ZtDDCControllerTest, SetVCPWithoutForceSendsNothingForAnEqualValue) {
@@ -470,25 +519,44 @@ TEST_F(ZtDDCControllerTest, Type2UploadVerifiesEveryBlockAndClamps) {
   EXPECT_NE(curves.find("255\t1023\t1023\t1023\n"), std::string::npos);
 }
 
+// The read-back asks for 7 entries; displays answer all 7, or, for the last
+// packet of a channel, the 4 entries left. Either is read whole and verified.
 TEST_F(ZtDDCControllerTest, Type4UploadSends111PacketsAndRestoresBrightness) {
-  Connect(ddct::kType4);
-  peer.SetVCP(0x10, 60, 100);
-  FunctionTrafo trafo([](int, double level) { return level * 2.0 - 300.0; });
-  ddc.SetRGBCalibration(trafo, nullptr);
-  EXPECT_EQ(peer.Count({0xE7, 0x75, 0x01}), 111);
-  EXPECT_EQ(peer.Count({0xE2, 0x75, 0x02}), 111);
-  for (int i = 0; i < 256; ++i) {
-    const double x = i * 2.0 - 300.0;
-    const long v = std::lround(std::fmin(4095.0, std::fmax(0.0, std::trunc(x * 4095.0 / 255.0))));
-    for (int c = 0; c < 3; ++c) {
-      ASSERT_EQ((peer.lacieTable[512 * c + 2 * i] << 8) | peer.lacieTable[512 * c + 2 * i + 1], v) << i;
+  for (bool entriesLeft : {false, true}) {
+    SCOPED_TRACE(entriesLeft ? "answers the entries left" : "answers 7 entries");
+    zttest::DDCDisplayPeer display(ddct::EDIDOf(ddct::kType4));
+    display.lacieAnswersEntriesLeft = entriesLeft;
+    display.SetVCP(0x10, 60, 100);
+    mPeers.peers[0] = &display;
+    Controller fresh;
+    ASSERT_EQ(fresh.ConnectMonitor(0, 0), 0);
+    FunctionTrafo trafo([](int, double level) { return level * 2.0 - 300.0; });
+    const ZtError e = zttest::ErrorOf([&] { fresh.SetRGBCalibration(trafo, nullptr); });
+    EXPECT_EQ(e.GetErr(), 0u) << e.what();
+    EXPECT_EQ(display.Count({0xE7, 0x75, 0x01}), 111);
+    EXPECT_EQ(display.Count({0xE2, 0x75, 0x02}), 111);
+    // The last read of red, and every read-back read whole.
+    EXPECT_EQ(display.Count({0xE2, 0x75, 0x02, 0x01, 0x00, 0x07, 0x00, 0xFC}), 1);
+    for (const auto& r : display.requests) {
+      if (r.payload[0] == 0xE2) {
+        EXPECT_EQ(r.reads, std::vector<long>{18});
+      }
     }
+    for (int i = 0; i < 256; ++i) {
+      const double x = i * 2.0 - 300.0;
+      const long v = std::lround(std::fmin(4095.0, std::fmax(0.0, std::trunc(x * 4095.0 / 255.0))));
+      for (int c = 0; c < 3; ++c) {
+        ASSERT_EQ((display.lacieTable[512 * c + 2 * i] << 8) | display.lacieTable[512 * c + 2 * i + 1], v)
+            << i;
+      }
+    }
+    EXPECT_EQ(display.Writes(0xE1), (std::vector<unsigned long>{0x34, 0x32}));
+    EXPECT_EQ(display.Writes(0xE3), std::vector<unsigned long>{0});
+    EXPECT_EQ(display.Writes(0xE4), std::vector<unsigned long>{0x0D});
+    EXPECT_EQ(display.vcp[0x10].current, 60u);
+    EXPECT_EQ(display.earlyReads, 0);
   }
-  EXPECT_EQ(peer.Writes(0xE1), (std::vector<unsigned long>{0x34, 0x32}));
-  EXPECT_EQ(peer.Writes(0xE3), std::vector<unsigned long>{0});
-  EXPECT_EQ(peer.Writes(0xE4), std::vector<unsigned long>{0x0D});
-  EXPECT_EQ(peer.vcp[0x10].current, 60u);
-  EXPECT_EQ(peer.earlyReads, 0);
+  mPeers.peers[0] = &peer;
 }
 
 TEST_F(ZtDDCControllerTest, UploadsRecoverFromIgnoredWritesAndFailAfterTheLastAttempt) {
@@ -607,16 +675,89 @@ TEST_F(ZtDDCControllerTest, CommandsAndTheirArguments) {
   EXPECT_ZT_ERROR(ddc.ReadWrite("SupportsBacklight", nullptr, out, 1), ZtErr::ArgErr);
 }
 
-TEST_F(ZtDDCControllerTest, CapabilityStringIsReadByOffsetAndKept) {
-  Connect(ddct::kPlain);
-  peer.capability = std::string(kZtSimulatorCapability);
-  const std::string text = ddc.GetCapabilityStr();
-  EXPECT_EQ(text, peer.capability);
-  const int requests = peer.Count({0xF3});
-  // Whole fragments of 29 bytes, the rest, and the empty reply at the end.
-  EXPECT_EQ(requests, static_cast<int>((peer.capability.size() + 28) / 29) + 1);
-  EXPECT_STREQ(ddc.GetCapabilityStr(), peer.capability.c_str());
-  EXPECT_EQ(peer.Count({0xF3}), requests);  // kept
+// The capability string through the plug-in frame's object and the
+// interface's slot, from displays that send fragments of any length up to
+// the 32 data bytes a fragment holds; each reply is read whole (38 bytes).
+TEST_F(ZtDDCControllerTest, CapabilityStringIsReadInFragmentsOfAnyLengthAndKept) {
+  const std::string full = kZtSimulatorCapability;
+  const std::string shortText = "(vcp(10 12))";
+  auto fragments = [](size_t length, size_t fragment) {
+    return static_cast<int>((length + fragment - 1) / fragment);
+  };
+  struct Case {
+    size_t fragment;
+    std::string capability;
+    std::string text;
+    int requests;  // the fragments and the empty one at the end
+  } cases[] = {
+      {32, full, full, fragments(full.size(), 32) + 1},
+      {29, full, full, fragments(full.size(), 29) + 1},
+      {1, shortText, shortText, static_cast<int>(shortText.size()) + 1},
+      {1, full, full.substr(0, 100), 100},  // the reading stops at the 100th request
+      {0, full, "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("fragments of " + std::to_string(c.fragment) + ", " + std::to_string(c.capability.size()) +
+                 " bytes");
+    zttest::DDCDisplayPeer display(ddct::EDIDOf(ddct::kPlain));
+    display.capability = c.capability;
+    display.capabilityFragment = c.fragment;
+    mPeers.peers[0] = &display;
+    ZtDDCDevice* device = static_cast<ZtDDCDevice*>(ZtDDCController::New(0));
+    ASSERT_EQ(device->ConnectMonitor(0, 0), 0);
+    EXPECT_EQ(std::string(device->GetCapabilityStr()), c.text);
+    EXPECT_EQ(display.Count({0xF3}), c.requests);
+    for (const auto& r : display.requests) EXPECT_EQ(r.reads, std::vector<long>{38});
+    if (!c.text.empty()) {
+      EXPECT_EQ(std::string(device->GetCapabilityStr()), c.text);
+      EXPECT_EQ(display.Count({0xF3}), c.requests);  // kept
+    }
+    ZtDDCController::Delete(device);
+  }
+  mPeers.peers[0] = &peer;
+}
+
+// A busy, spoilt or cut reply is one fruitless request; five in a row end the
+// reading with the text read so far, which is kept.
+TEST_F(ZtDDCControllerTest, FiveFruitlessCapabilityRequestsEndTheReadingWithTheTextSoFar) {
+  const std::string text(100, 'x');  // fragments of 32, 32, 32 and 4 bytes
+  const std::string first = text.substr(0, 32);
+  struct Case {
+    const char* name;
+    std::vector<Fault> faults;
+    std::string result;
+    int requests;
+  } cases[] = {
+      {"NULL four times", {{FaultKind::kNull, 0xF3, 0, 4, 1}}, text, 5 + 4},
+      {"NULL five times", {{FaultKind::kNull, 0xF3, 0, 5, 1}}, first, 1 + 5},
+      {"bad checksum five times", {{FaultKind::kCorrupt, 0xF3, 37, 5, 1}}, first, 1 + 5},
+      {"cut five times", {{FaultKind::kCut, 0xF3, 9, 5, 1}}, first, 1 + 5},
+      {"NULL five times at the start", {{FaultKind::kNull, 0xF3, 0, 5, 0}}, "", 5},
+      // Four, a fragment, four more: a fragment starts the count again.
+      {"NULL four times twice",
+       {{FaultKind::kNull, 0xF3, 0, 4, 1}, {FaultKind::kNull, 0xF3, 0, 4, 2}},
+       text,
+       5 + 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zttest::DDCDisplayPeer display(ddct::EDIDOf(ddct::kPlain));
+    display.capability = text;
+    for (const Fault& f : c.faults) display.AddFault(f);
+    mPeers.peers[0] = &display;
+    Controller fresh;
+    ASSERT_EQ(fresh.ConnectMonitor(0, 0), 0);
+    std::string result;
+    const ZtError e = zttest::ErrorOf([&] { result = fresh.GetCapabilityStr(); });
+    EXPECT_EQ(e.GetErr(), 0u) << e.what();
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(display.Count({0xF3}), c.requests);
+    if (!c.result.empty()) {
+      EXPECT_EQ(std::string(fresh.GetCapabilityStr()), c.result);
+      EXPECT_EQ(display.Count({0xF3}), c.requests);  // kept
+    }
+  }
+  mPeers.peers[0] = &peer;
 }
 
 TEST_F(ZtDDCControllerTest, CapabilityReplyStartingWithZeroEndsTheText) {
@@ -688,7 +829,7 @@ TEST_F(ZtDDCControllerTest, RepliesAreCheckedBeforeUse) {
   };
   const Operation operations[] = {
       {"Get VCP", ddct::kPlain, 0x01, {0x01}, 11},
-      {"capability fragment", ddct::kPlain, 0xF3, {0xF3}, 35},
+      {"capability fragment", ddct::kPlain, 0xF3, {0xF3}, 38},
       {"type 2 read-back", ddct::kType2, 0xE2, {0xE2, 0xE0}, 22},
       {"type 3 read-back", ddct::kType3, 0xE2, {0xE2, 0xEB}, 30},
       {"matrix read", ddct::kType3, 0xE2, {0xE2, 0xEA}, 24},
@@ -751,6 +892,11 @@ TEST_F(ZtDDCControllerTest, RepliesAreCheckedBeforeUse) {
           EXPECT_EQ(e.GetErr(), 0u) << e.what();
           EXPECT_EQ(result, clean);  // nothing of the spoilt replies was used
           EXPECT_EQ(display.Count(op.prefix), cleanCount + times);
+        } else if (op.opcode == 0xF3) {
+          // Five fruitless requests end the reading with what it had: nothing.
+          EXPECT_EQ(e.GetErr(), 0u) << e.what();
+          EXPECT_EQ(result, "");
+          EXPECT_EQ(display.Count(op.prefix), 5);
         } else {
           EXPECT_EQ(e.GetErr(), ZtErr::IOErr);
           EXPECT_EQ(display.Count(op.prefix), 5);

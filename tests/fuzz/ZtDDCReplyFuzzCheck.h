@@ -4,11 +4,12 @@
 // What must hold for any bytes a display answers the DDC/CI controller with;
 // shared by the libFuzzer target and the test that runs its seed corpus.
 // The input's first byte picks the display's model (none, 2, 3 or 4); the
-// rest is cut into replies (a count byte, then that many bytes, at most 37),
+// rest is cut into replies (a count byte, then that many bytes, at most 38),
 // which a simulated bus hands out one per read. The controller reads a VCP
-// value, the capability string, its table and matrix, and a raw reply: every
-// reading ends with values or a ZtError, never a crash; the capability text
-// has no NUL and at most 100 fragments of 29 bytes; values fit 16 bits.
+// value, the capability string, its table and matrix, a raw reply and the
+// read-backs of a table upload: every reading ends with values or a
+// ZtError, never a crash; the capability text has at most 100 fragments of
+// 32 bytes; values fit 16 bits.
 // Answers an empty text when all holds, else what went wrong.
 
 #include <unistd.h>
@@ -53,7 +54,7 @@ inline std::string CheckDDCReplies(const uint8_t* data, size_t size) {
   edid.product = static_cast<uint16_t>(std::strtoul(model[1], nullptr, 16));
   std::vector<std::vector<uint8_t>> replies;
   for (size_t at = 1; at < size;) {
-    const size_t n = std::min<size_t>(data[at] % 38, size - at - 1);
+    const size_t n = std::min<size_t>(data[at] % 39, size - at - 1);
     replies.emplace_back(data + at + 1, data + at + 1 + n);
     at += n + 1;
   }
@@ -83,12 +84,13 @@ inline std::string CheckDDCReplies(const uint8_t* data, size_t size) {
     });
     attempt([&] {
       const std::string text = ddc.GetCapabilityStr();
-      if (text.size() > 100 * 29) problem = "capability text too long";
+      if (text.size() > 100 * 32) problem = "capability text too long";
     });
     static char out[40000];
     attempt([&] { ddc.ReadWrite("GetCurves", nullptr, out, sizeof out); });
     attempt([&] { ddc.ReadWrite("GetMatrix", nullptr, out, sizeof out); });
-    attempt([&] { ddc.ReadWrite("Send", "6E5180011000 35", out, sizeof out); });
+    attempt([&] { ddc.ReadWrite("Send", "6E5180011000 38", out, sizeof out); });
+    attempt([&] { ddc.SetRGBCurve(2.2, nullptr); });
   }
   ZtSetI2CBusOpener(previous);
   ZtSystem::SetSleepFunc(sleep);

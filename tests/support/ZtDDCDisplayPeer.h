@@ -4,16 +4,21 @@
 // A DDC/CI display behind the real I2C layer (ZtDDCInterface), for tests and
 // benchmarks (free of GoogleTest): an EDID EEPROM at 0xA0 and a DDC/CI
 // responder at 0x6E that speaks the public DDC/CI framing. It keeps VCP
-// values and maxima, a capability text read by offset, the table memories of
-// the three table families and the colour matrix, checks every request's
-// checksum, logs every request with the clock's time, and answers with
-// checksummed replies. A reply is ready replyDelayMs after its request (on
-// ZtSystem::TickCount, so a test clock drives it); a read before that gets the
-// NULL message, as a busy display answers.
+// values and maxima, a capability text read by offset in fragments of up to
+// 32 data bytes (as displays send them; fewer on demand), the table memories
+// of the three table families and the colour matrix, and logs every request
+// with the clock's time and the reads that followed it. It ignores a request
+// as a display does when its framing is wrong (source other than 0x51,
+// length byte without bit 7 or not the request's length, checksum not the
+// XOR with 0x6E) and then has nothing to say. Its replies are checksummed;
+// a reply is ready replyDelayMs after its request (on ZtSystem::TickCount, so
+// a test clock drives it); a read before that, or with nothing to say, gets
+// the NULL message, as a busy display answers.
 //
 // Faults on demand: failed transfers, ignored table writes, and replies with
 // one corrupted byte, cut short, or replaced by the NULL message, each for
-// the next `times` requests of an opcode (0: any).
+// the next `times` requests of an opcode (0: any) after `after` of them
+// have passed untouched.
 //
 // ScopedDDCPeers puts peers in place of the platform's buses (by display
 // list index) until the end of the scope.
@@ -47,6 +52,7 @@ class DDCDisplayPeer {
     unsigned char opcode = 0;  // the request's opcode; 0 any
     int byte = 0;
     int times = 1;
+    int after = 0;
   };
   struct VCP {
     unsigned long current = 0;
@@ -55,6 +61,7 @@ class DDCDisplayPeer {
   struct Request {
     uint64_t tick = 0;
     std::vector<uint8_t> payload;  // opcode on, without the checksum
+    std::vector<long> reads;       // the byte counts of the reads after it
   };
 
   explicit DDCDisplayPeer(std::vector<uint8_t> edidBlock = {}) : edid(std::move(edidBlock)) {}
@@ -68,6 +75,11 @@ class DDCDisplayPeer {
   std::vector<uint8_t> lacieTable = std::vector<uint8_t>(1536, 0);
   std::vector<uint8_t> matrix = std::vector<uint8_t>(18, 0);
   uint64_t replyDelayMs = 40;
+  // Data bytes per capability fragment: 32, the most a fragment holds.
+  size_t capabilityFragment = 32;
+  // A type 4 table read asks for 7 entries; the peer answers all of them
+  // (zeros past the channel's 256), or with this only those the table holds.
+  bool lacieAnswersEntriesLeft = false;
 
   void SetVCP(uint8_t code, unsigned long current, unsigned long maximum) {
     vcp[code] = VCP{current, maximum};
@@ -132,6 +144,10 @@ class DDCDisplayPeer {
       bool kindMatches = false;
       for (FaultKind k : kinds) kindMatches = kindMatches || it->kind == k;
       if (!kindMatches || (it->opcode != 0 && it->opcode != opcode)) continue;
+      if (it->after > 0) {
+        --it->after;
+        continue;
+      }
       *taken = *it;
       if (--it->times <= 0) mFaults.erase(it);
       return true;
@@ -146,14 +162,20 @@ class DDCDisplayPeer {
     if (TakeFault({FaultKind::kFailWrite}, opcode, &fault)) return -EIO;
     uint8_t sum = 0x6E;
     for (long i = 0; i < count; ++i) sum ^= data[i];
-    if (count < 4 || data[0] != 0x51 || (data[1] & 0x7F) != count - 3 || sum != 0) {
-      ++badRequests;  // a display ignores what it cannot read
+    if (count < 4 || data[0] != 0x51 || (data[1] & 0x80) == 0 || (data[1] & 0x7F) != count - 3 || sum != 0) {
+      // A display ignores what it cannot read, and the reply of the request
+      // before is gone.
+      ++badRequests;
+      mPending.clear();
+      mPendingOpcode = 0;
+      mReading = kNone;
       return 0;
     }
     Request request;
     request.tick = ZtSystem::TickCount();
     request.payload.assign(data + 2, data + count - 1);
     requests.push_back(request);
+    mReading = requests.size() - 1;
     mPendingOpcode = opcode;
     mPending = Answer(request.payload);
     mReadyAt = request.tick + replyDelayMs;
@@ -162,6 +184,7 @@ class DDCDisplayPeer {
 
   int Read(uint8_t* buffer, long count) {
     ++reads;
+    if (mReading < requests.size()) requests[mReading].reads.push_back(count);
     Fault fault;
     if (TakeFault({FaultKind::kFailRead}, mPendingOpcode, &fault)) return -EIO;
     std::vector<uint8_t> reply = Frame({});
@@ -198,12 +221,15 @@ class DDCDisplayPeer {
     auto append = [&reply](const std::vector<uint8_t>& from, size_t at, size_t n) {
       for (size_t i = 0; i < n; ++i) reply.push_back(at + i < from.size() ? from[at + i] : 0);
     };
-    if (table == 0x75) {
+    if (table == 0x75 && p.size() == 8) {
       const unsigned long channel = p[3];
-      const unsigned long entry = Word(p, 6);
-      const unsigned long count = std::min(7UL, 256 - std::min(entry, 256UL));
+      const unsigned long entry = std::min(Word(p, 6), 256UL);
+      const unsigned long left = 256 - entry;
+      const unsigned long asked = std::min(Word(p, 4), 7UL);
+      const unsigned long count = lacieAnswersEntriesLeft ? std::min(asked, left) : asked;
       if (channel < 1 || channel > 3) return Frame({0xE4});
-      append(lacieTable, 512 * (channel - 1) + 2 * entry, 2 * count);
+      append(lacieTable, 512 * (channel - 1) + 2 * entry, 2 * std::min(count, left));
+      reply.resize(1 + 2 * count, 0);
       return Frame(reply);
     }
     reply.push_back(p[2]);
@@ -232,7 +258,8 @@ class DDCDisplayPeer {
     if (opcode == 0xF3 && p.size() == 3) {
       const size_t offset = Word(p, 1);
       std::vector<uint8_t> reply = {0xE3, p[1], p[2]};
-      for (size_t i = offset; i < capability.size() && i < offset + 29; ++i)
+      for (size_t i = offset; i < capability.size() && i < offset + std::min<size_t>(capabilityFragment, 32);
+           ++i)
         reply.push_back(static_cast<uint8_t>(capability[i]));
       return Frame(reply);
     }
@@ -255,6 +282,8 @@ class DDCDisplayPeer {
   std::vector<Fault> mFaults;
   std::vector<uint8_t> mPending;
   uint8_t mPendingOpcode = 0;
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+  size_t mReading = kNone;  // the index of the last request taken
   uint64_t mReadyAt = 0;
 };
 

@@ -45,6 +45,13 @@ constexpr unsigned char kLacieTable = 0x75;
 constexpr long kSornReplyBytes = 22;    // E4, offset, 16 data bytes
 constexpr long kTrqReplyBytes = 30;     // E4, offset, 24 data bytes
 constexpr long kMatrixReplyBytes = 24;  // E4, 0, 0, 18 data bytes
+// A type 4 read asks for 7 entries, whatever the count of the packet.
+constexpr long kLacieReadEntries = 7;
+constexpr long kLacieReplyBytes = 2 * kLacieReadEntries + 4;  // E4, 14 data bytes
+// A capability fragment carries at most 32 data bytes after E3 and the offset.
+constexpr long kCapabilityReplyBytes = ZtDDCController::kMaxReplyBytes;
+// Requests in a row without new text that end the capability reading.
+constexpr int kFruitlessCapabilityRequests = 5;
 
 // The vendor/product word of a PnP manufacturer id and a product code:
 // EDID bytes 9, 8, 11, 10 from the high byte down.
@@ -268,7 +275,7 @@ bool ZtDDCController::SupportsCurves(unsigned long word) {
 // --- Packets ----------------------------------------------------------------------------------
 
 bool ZtDDCController::ReplyCheck::Matches(const unsigned char* p, long n) const {
-  if (length >= 0 ? n != length : n < minLength) return false;
+  if (length >= 0 ? n != length && n != otherLength : n < minLength) return false;
   if (opcode >= 0 && p[0] != opcode) return false;
   if (offset >= 0 && n >= 3 && ((static_cast<long>(p[1]) << 8) | p[2]) != offset) return false;
   // Get VCP: result 0 (supported) or 1 (unsupported) for the code asked for.
@@ -328,10 +335,10 @@ void ZtDDCController::SendBuf(long settleMs) {
   ZT_THROW_MSG(static_cast<unsigned long>(static_cast<long>(result)), "err");
 }
 
-bool ZtDDCController::TrySendReadBuf(long replyLength, long waitMs, const ReplyCheck& check) {
+bool ZtDDCController::TrySendReadBuf(long replyLength, long waitMs, const ReplyCheck& check,
+                                     bool retryBadReplies) {
   if (!mDDC) ZT_THROW(ZtErr::UnexpectedErr);
-  if (mPacketLength > kMaxPacket || replyLength > static_cast<long>(kMaxPacket))
-    ZT_THROW(ZtErr::BufferTooSmall);
+  if (mPacketLength > kMaxPacket || replyLength > kMaxReplyBytes) ZT_THROW(ZtErr::BufferTooSmall);
   FinishPacket(mPacket, mPacketLength);
   int result = 0;
   bool badReply = false;
@@ -354,6 +361,7 @@ bool ZtDDCController::TrySendReadBuf(long replyLength, long waitMs, const ReplyC
       return true;
     }
     // Busy, corrupted or cut short: nothing of it is used.
+    if (!retryBadReplies) return false;
     badReply = true;
   }
   if (!badReply) ZT_THROW_MSG(static_cast<unsigned long>(static_cast<long>(result)), "err");
@@ -484,27 +492,29 @@ void ZtDDCController::SetBlueGain(double value) {
 const char* ZtDDCController::GetCapabilityStr() {
   if (!mCapability.isEmpty()) return mCapability.c_str();
   std::string text;
-  int emptyInRow = 0;
-  for (int request = 0; request < 100 && emptyInRow < 5; ++request) {
+  int fruitless = 0;
+  for (int request = 0; request < 100 && fruitless < kFruitlessCapabilityRequests; ++request) {
     const unsigned long offset = text.size();
     SetPacket(
         {0xF3, static_cast<unsigned char>((offset >> 8) & 0xFF), static_cast<unsigned char>(offset & 0xFF)});
     ReplyCheck check;
     check.minLength = 3;
-    SendReadBuf(35, 100, check);
-    const long n = mReply[1] & 0x7F;
-    const bool accepted =
-        mReply[2] == kCapabilityReply && ((static_cast<unsigned long>(mReply[3]) << 8) | mReply[4]) == offset;
-    if (!accepted) {
-      ++emptyInRow;
+    check.opcode = kCapabilityReply;
+    check.offset = static_cast<long>(offset);
+    // Read enough for a whole fragment. A busy, spoilt or misplaced reply is
+    // one fruitless request; the next one asks for the same offset again.
+    if (!TrySendReadBuf(kCapabilityReplyBytes, 100, check, false)) {
+      ++fruitless;
       continue;
     }
-    const long count = std::min(n - 3, 29L);
+    // The frame check keeps this within the 32 data bytes a fragment holds.
+    const long count = (mReply[1] & 0x7F) - 3;
     if (count <= 0) break;
     const unsigned char* data = mReply + 5;
     const unsigned char* zero = std::find(data, data + count, 0);
     text.append(reinterpret_cast<const char*>(data), static_cast<size_t>(zero - data));
     if (zero != data + count) break;
+    fruitless = 0;
   }
   mCapability = ZtString(text.c_str());
   return mCapability.c_str();
@@ -686,10 +696,14 @@ void ZtDDCController::SetRGBCalibrationLacie(ZtTrafo& calibration, ZtProgress* p
         AppendPacket(data, 14);
         SendBuf(100);
         if (attempt > 0) ZtSystem::Delay(200);
-        SetPacket({0xE2, kLacieTable, 0x02, ch, 0x00, 0x07, 0x00, static_cast<unsigned char>(entry)});
+        SetPacket({0xE2, kLacieTable, 0x02, ch, 0x00, static_cast<unsigned char>(kLacieReadEntries), 0x00,
+                   static_cast<unsigned char>(entry)});
+        // Displays answer the count entries of the packet or all the read
+        // asks for; enough is read for the longer reply.
         ReplyCheck check;
         check.length = 2 * count + 1;
-        verified = TrySendReadBuf(2 * count + 4, 100, check) &&
+        check.otherLength = 2 * kLacieReadEntries + 1;
+        verified = TrySendReadBuf(kLacieReplyBytes, 100, check) &&
                    std::memcmp(mReply + 3, entries, static_cast<size_t>(2 * count)) == 0;
       }
       if (!verified) ZT_THROW_MSG(ZtErr::IOErr, ZtFormat("LUT write error (offset %d)", entry).c_str());
@@ -843,7 +857,7 @@ void ZtDDCController::SendRaw(const char* in, char* out, long size) {
   ZtString(std::string(start, static_cast<size_t>(digits)).c_str()).Str2Bin(packet, nullptr);
   const long count = std::strtol(p, nullptr, 10);
   if (count >= 1) {
-    if (count > static_cast<long>(kMaxPacket)) ZT_THROW(ZtErr::BufferTooSmall);
+    if (count > kMaxReplyBytes) ZT_THROW(ZtErr::BufferTooSmall);
     RequireOut(out, size, 2 * count + 1);
   }
   std::memcpy(mPacket, packet, static_cast<size_t>(bytes));

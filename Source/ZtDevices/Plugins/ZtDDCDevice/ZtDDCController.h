@@ -67,12 +67,16 @@ class ZtDDCController : public ZtDDCDevice {
   unsigned long GetModelType(unsigned long word);
 
   static constexpr long kMaxPorts = 12;
+  // The longest reply read: a capability fragment of 32 data bytes (source,
+  // length byte, opcode, offset, data, checksum).
+  static constexpr long kMaxReplyBytes = 38;
 
  protected:
   // What a reply's payload (its n bytes from the opcode on) must hold for the
   // operation; the frame is checked before.
   struct ReplyCheck {
-    long length = -1;  // n; -1: at least minLength
+    long length = -1;       // n; -1: at least minLength
+    long otherLength = -1;  // a second n accepted beside length; -1: none
     long minLength = 1;
     int opcode = -1;   // -1: any
     long offset = -1;  // payload bytes 1-2, high first; -1: any
@@ -87,11 +91,13 @@ class ZtDDCController : public ZtDDCDevice {
   // Sends the packet in the packet buffer (length byte and checksum filled
   // in), up to five tries, then waits settleMs.
   void SendBuf(long settleMs);
-  // Sends the packet and reads replyLength bytes, up to five tries; a reply
-  // that fails its check is a failed try. True with a checked reply in the
-  // reply buffer; false when the last try's reply failed its check; the
-  // channel's error ("err") when the last try failed to transfer.
-  bool TrySendReadBuf(long replyLength, long waitMs, const ReplyCheck& check);
+  // Sends the packet and reads replyLength bytes, up to five tries; a failed
+  // transfer is a failed try, and so is a reply that fails its check unless
+  // retryBadReplies is false (then such a reply ends the tries). True with a
+  // checked reply in the reply buffer; false when the last try's reply
+  // failed its check; the channel's error ("err") when the last try failed
+  // to transfer.
+  bool TrySendReadBuf(long replyLength, long waitMs, const ReplyCheck& check, bool retryBadReplies = true);
   // The same; a reply that fails its check after the last try is "ZtIOErr".
   void SendReadBuf(long replyLength, long waitMs, const ReplyCheck& check);
   void GetMatrix(double* m);
@@ -122,7 +128,7 @@ class ZtDDCController : public ZtDDCDevice {
   void SendRaw(const char* in, char* out, long size);
 
   unsigned char mPacket[35] = {};
-  unsigned char mReply[37] = {};
+  unsigned char mReply[kMaxReplyBytes] = {};
   unsigned long mPacketLength = 0;
   long mReplyLength = 0;
   unsigned char mEDID[256] = {};

@@ -4,7 +4,9 @@ namespace {
 
 constexpr unsigned char kDisplaySource = 0x6E;
 constexpr unsigned char kHostVirtualAddress = 0x50;
-constexpr long kMaxPayload = 32;
+// The largest frame a display sends: a capability fragment, opcode and
+// offset before its 32 data bytes.
+constexpr long kMaxPayload = 35;
 
 }  // namespace
 

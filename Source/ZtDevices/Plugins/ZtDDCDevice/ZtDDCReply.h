@@ -5,7 +5,9 @@
 // address 0x6E, byte 1 the length byte 0x80 | n, n payload bytes from byte 2,
 // then a checksum that is the XOR of the host's virtual address 0x50 and every
 // byte before it. A display that cannot answer yet sends the NULL message
-// (0x6E 0x80 0xBE), a frame without payload.
+// (0x6E 0x80 0xBE), a frame without payload. The longest frame is a
+// capability fragment: n = 35 (opcode, two offset bytes, 32 data bytes), 38
+// bytes on the wire.
 
 enum class ZtDDCReplyStatus {
   kGood,  // a whole, intact frame with payload
