@@ -19,9 +19,14 @@ int ZtwxMessageDialog(wxWindow* parent, const ZtString& text, const ZtString& ti
 
 // A new file dialog (the caller shows and destroys it) from a request of up to
 // four tab-separated fields: message, default file name, wildcard, default
-// folder. A request of more fields uses none of them. A save dialog asks
-// before replacing a file.
+// folder. A request of more fields uses none of them. Without a default
+// folder it opens in the user's home folder (not the program's). A save
+// dialog asks before replacing a file.
 wxFileDialog* ZtwxSelectFileDialog(bool save, const ZtString& request, wxWindow* parent);
+
+// The folder a profile chooser opens in: the user's profile folder (made
+// when missing), else the home folder.
+wxString ZtwxUserProfileFolder();
 
 // A modal choice among options (already translated), one radio button each
 // (window ids 1000 + i), with OK and Cancel. A preselected index outside the

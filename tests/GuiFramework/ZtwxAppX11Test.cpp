@@ -228,7 +228,7 @@ struct RequestCase {
   const char* message;
   const char* file;
   const char* wildcard;  // empty: the toolkit's "all files"
-  const char* folder;
+  const char* folder;    // empty: the home folder
 };
 
 TEST_F(ZtwxAppTest, FileRequestsFillTheDialog) {
@@ -246,14 +246,20 @@ TEST_F(ZtwxAppTest, FileRequestsFillTheDialog) {
       EXPECT_EQ(dialog->GetMessage(), c.message);
       EXPECT_EQ(dialog->GetFilename(), c.file);
       EXPECT_EQ(dialog->GetWildcard(), *c.wildcard ? wxString(c.wildcard) : wxString(wxFileSelectorDefaultWildcardStr));
-      if (*c.folder) {
-        EXPECT_EQ(dialog->GetDirectory(), c.folder);
-      }
+      // Without a folder: the user's home, not the program's working folder.
+      EXPECT_EQ(dialog->GetDirectory(), *c.folder ? wxString(c.folder) : wxGetHomeDir());
       EXPECT_EQ(dialog->HasFlag(wxFD_OVERWRITE_PROMPT), save);
       EXPECT_EQ(dialog->HasFlag(wxFD_SAVE), save);
       dialog->Destroy();
     }
   }
+}
+
+// A profile chooser opens in the user's profile folder.
+TEST_F(ZtwxAppTest, ProfileChoosersOpenInTheUsersProfileFolder) {
+  ZT_REQUIRE_GUI();
+  zttest::TempHome home;
+  EXPECT_EQ(ZtwxUserProfileFolder().ToStdString(), home.Path("home/data/icc"));
 }
 
 TEST_F(ZtwxAppTest, ChoicesReplyWithTheOptionAndItsIndex) {
