@@ -207,6 +207,7 @@ bool ZtwxApp::ShowMessageBox(wxWindow* parent, const ZtString& text, const ZtStr
 
 void ZtwxApp::DoStdMessage(const ZtMessage& message, wxWindow* parent) {
   const HeartbeatPause pause(mTimer);
+  const ZtwxThawWhileModal painting;
   const long command = message.GetCmd();
   const ZtString text = message.GetStr();
   switch (command) {

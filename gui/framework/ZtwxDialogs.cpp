@@ -6,6 +6,7 @@
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
+#include <wx/toplevel.h>
 
 #include <string>
 #include <vector>
@@ -17,8 +18,32 @@ wxBEGIN_EVENT_TABLE(ZtwxRadioBoxDialog, wxDialog)
   EVT_RADIOBUTTON(wxID_ANY, ZtwxRadioBoxDialog::OnDialogEvent)
 wxEND_EVENT_TABLE()
 
+ZtwxThawWhileModal::ZtwxThawWhileModal() {
+  for (wxWindow* top : wxTopLevelWindows) Thaw(top);
+}
+
+void ZtwxThawWhileModal::Thaw(wxWindow* window) {
+  int count = 0;
+  while (window->IsFrozen()) {
+    window->Thaw();
+    ++count;
+  }
+  if (count > 0) mThawed.emplace_back(window, count);
+  for (wxWindow* child : window->GetChildren()) Thaw(child);
+}
+
+ZtwxThawWhileModal::~ZtwxThawWhileModal() {
+  // Children were thawed after their parents: frozen again before them.
+  for (auto it = mThawed.rbegin(); it != mThawed.rend(); ++it) {
+    wxWindow* window = it->first.get();
+    if (!window) continue;
+    for (int i = 0; i < it->second; ++i) window->Freeze();
+  }
+}
+
 int ZtwxMessageDialog(wxWindow* parent, const ZtString& text, const ZtString& title, long style,
                       const wxPoint& position) {
+  const ZtwxThawWhileModal painting;
   wxMessageDialog dialog(parent, ZtStringTowxString(text), ZtStringTowxString(title), style, position);
   return dialog.ShowModal();
 }

@@ -2,6 +2,10 @@
 #define GUI_FRAMEWORK_ZTWXDIALOGS_H
 
 #include <wx/dialog.h>
+#include <wx/weakref.h>
+
+#include <utility>
+#include <vector>
 
 #include "ZtCore/ZtString.h"
 #include "ZtData/ZtArray.h"
@@ -13,7 +17,26 @@ class wxWindow;
 // The standard dialogs of the library's requests: a modal message box, a
 // file dialog built from a request text, and a modal choice among options.
 
-// Shows a modal message box; the id of the button that closed it.
+// While a modal box or dialog waits for the user, the windows behind it
+// must paint: a window frozen by the handler that led to the box (a page
+// change whose library call raised an alert) would stay unpainted, black,
+// until the box closed. For its scope every frozen window of the program is
+// thawed; afterwards each is frozen again as often as it was.
+class ZtwxThawWhileModal {
+ public:
+  ZtwxThawWhileModal();
+  ~ZtwxThawWhileModal();
+  ZtwxThawWhileModal(const ZtwxThawWhileModal&) = delete;
+  ZtwxThawWhileModal& operator=(const ZtwxThawWhileModal&) = delete;
+
+ private:
+  void Thaw(wxWindow* window);
+
+  std::vector<std::pair<wxWeakRef<wxWindow>, int>> mThawed;
+};
+
+// Shows a modal message box; the id of the button that closed it. The
+// program's windows paint behind it (ZtwxThawWhileModal).
 int ZtwxMessageDialog(wxWindow* parent, const ZtString& text, const ZtString& title, long style,
                       const wxPoint& position);
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <wx/filedlg.h>
+#include <wx/timer.h>
+#include <wx/panel.h>
+#include <wx/frame.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
@@ -151,6 +154,37 @@ TEST_F(ZtwxAppTest, BoxesAreTitledAndWordedFromTheTables) {
   library.Run();
   EXPECT_TRUE(answer.Wait());
   EXPECT_TRUE(library.CallsOf(ZtAnswer).empty());
+}
+
+// An alert raised inside a handler that froze its window (a page change
+// whose library call fails): while the box waits, the window and its
+// separately frozen child are thawed, so they paint; afterwards both are
+// frozen as often as before.
+TEST_F(ZtwxAppTest, WindowsFrozenByTheCallerPaintBehindAnAlert) {
+  ZT_REQUIRE_GUI();
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "Frozen behind");
+  auto* panel = new wxPanel(frame, wxID_ANY);
+  ASSERT_TRUE(zttest::ShowSettled(frame));
+  frame->Freeze();
+  panel->Freeze();
+  ASSERT_TRUE(panel->IsFrozen());
+  std::vector<bool> seen;
+  wxTimer probe;
+  probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { seen = {frame->IsFrozen(), panel->IsFrozen()}; });
+  probe.StartOnce(200);
+  zttest::ScriptedLibrary library;
+  library.Push(ZtAlertBox, 0, "The page failed", 0);
+  zttest::DialogAnswer answer("^Alert$", {"sleep:800", "Return"});
+  library.Run();
+  EXPECT_TRUE(answer.Wait());
+  EXPECT_EQ(seen, (std::vector<bool>{false, false}));
+  // Frozen again: the frame once, the panel once more on its own.
+  EXPECT_TRUE(frame->IsFrozen());
+  frame->Thaw();
+  EXPECT_TRUE(panel->IsFrozen());
+  panel->Thaw();
+  EXPECT_FALSE(panel->IsFrozen());
+  frame->Destroy();
 }
 
 TEST_F(ZtwxAppTest, TranslationsAreRepliedToTargetZero) {
