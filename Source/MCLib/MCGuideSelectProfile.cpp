@@ -144,8 +144,10 @@ void MCGuideSelectProfile::UpdateProfileList() {
     model = static_cast<unsigned long>(ZtGetEDIDProductID(edid));
   }
   const unsigned long creator = ListsOwnProfilesOnly(mGuide.GetGuideType()) ? ZtICCSig("XJT ") : 0;
-  ZtProfileListMgr::Instance()->AppendProfiles(&mProfileList, ZtICCSig("mntr"), 0, 0, creator, manufacturer,
-                                               model, 0, -1);
+  // A display is RGB: gray, Lab and XYZ profiles of the display class
+  // cannot be its profile.
+  ZtProfileListMgr::Instance()->AppendProfiles(&mProfileList, ZtICCSig("mntr"), ZtICCSig("RGB "), 0, creator,
+                                               manufacturer, model, 0, -1);
 }
 
 void MCGuideSelectProfile::UpdateUI() {

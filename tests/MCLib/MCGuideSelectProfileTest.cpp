@@ -140,6 +140,23 @@ TEST_F(MCGuideSelectProfileTest, TheCurrentProfileAndABlankComeFirstEvenWhenFilt
   EXPECT_EQ(page.GetDisplayFilter(), 1);
 }
 
+// Display-class profiles of other colour spaces (Debian's gray, Lab and XYZ
+// identities) cannot be a display's profile and are not offered.
+TEST_F(MCGuideSelectProfileTest, OnlyRGBDisplayProfilesAreOffered) {
+  const std::vector<std::pair<std::string, std::string>> others = {
+      {"/usr/share/color/icc/Gray.icc", "gray.icc"},
+      {"/usr/share/color/icc/LCMSLABI.ICM", "lab.icm"},
+      {"/usr/share/color/icc/LCMSXYZI.ICM", "xyz.icm"}};
+  for (const auto& [source, name] : others) {
+    if (!std::filesystem::exists(source)) ZT_SKIP_WITHOUT_TOOL() << source << " is missing (icc-profiles-free)";
+    Register(source, name);
+  }
+  Register(mcprofilepages_test::kColordSRGB, "rgb.icc");
+  auto& page = Add(new MCGuideSelectProfile(*guide, guide->GetRefID()));
+  page.UpdateProfileList();
+  EXPECT_EQ(Names(page), (std::vector<std::string>{"display.icc", " ", "rgb.icc"}));
+}
+
 TEST_F(MCGuideSelectProfileTest, ClientGuidesListOnlyTheirOwnProfiles) {
   Profile("own.icc", {.creator = ZtICCSig("XJT ")});
   Profile("other.icc", {});
