@@ -138,7 +138,6 @@ ZtString ZtStringDB::GetData(const ZtString& key, const ZtString& def, bool add)
 }
 
 void ZtStringDB::AddKey(const ZtString& key, const ZtString& def) {
-  if (!mAdded.emplace(key.c_str(), def.c_str()).second) return;
   mDirty = true;
   for (const char* language : kAddedLanguages) mDB.SetString(key + ZtString("/") + language, ZtString());
   mDB.SetString(key + ZtString("/eng"), def);
@@ -150,8 +149,6 @@ ZtString ZtStringDB::GetString(const ZtString& key, const ZtString& def, bool ad
   }
   ZtString text = mDB.GetString(key + ZtString("/") + mShortName, ZtString());
   if (text.isEmpty()) text = mDB.GetString(key + ZtString("/eng"), ZtString());
-  const auto added = mAdded.find(key.c_str());
-  if (added != mAdded.end() && added->second == text.c_str()) text = ZtString();
   if (!text.isEmpty()) return text;
   if (add) AddKey(key, def);
   return def;

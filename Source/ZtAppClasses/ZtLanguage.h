@@ -1,9 +1,6 @@
 #ifndef ZTAPPCLASSES_ZTLANGUAGE_H
 #define ZTAPPCLASSES_ZTLANGUAGE_H
 
-#include <map>
-#include <string>
-
 #include "ZtCore/ZtString.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtIO/ZtFileLocation.h"
@@ -32,12 +29,9 @@ class ZtStringDB {
   ZtString GetData(const ZtString& key, const ZtString& def, bool add);
   // The translation in the table's language, else the English one, else
   // def (with add, the key is then added for translators). In the test
-  // language every key but "Application" comes back as "-key-". A key this
-  // table added is no translation: its first default never stands in for a
-  // later one (texts sent under one number, such as the error texts under
-  // their code, differ from call to call).
+  // language every key but "Application" comes back as "-key-".
   ZtString GetString(const ZtString& key, const ZtString& def, bool add);
-  // Adds key with def as its English text and empty translations, once.
+  // Adds key with def as its English text and empty translations.
   void AddKey(const ZtString& key, const ZtString& def);
 
  private:
@@ -46,8 +40,6 @@ class ZtStringDB {
   ZtFileSpec mFile;
   bool mDirty = false;
   ZtDataBase mDB;
-  // The keys AddKey added, with the English text it gave them.
-  std::map<std::string, std::string> mAdded;
 };
 
 // The translation service of a deliverable: the language, three string

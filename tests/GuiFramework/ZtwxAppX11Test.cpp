@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/filedlg.h>
+#include <wx/msgdlg.h>
 #include <wx/timer.h>
 #include <wx/panel.h>
 #include <wx/frame.h>
@@ -185,6 +186,30 @@ TEST_F(ZtwxAppTest, WindowsFrozenByTheCallerPaintBehindAnAlert) {
   panel->Thaw();
   EXPECT_FALSE(panel->IsFrozen());
   frame->Destroy();
+}
+
+// Alerts of errors under one code: each shows its own text, not the first
+// one's (which the tables would hold had the numbered key been added); a
+// number the tables hold shows the tables' text.
+TEST_F(ZtwxAppTest, EachAlertShowsItsOwnTextUnderAKeyTheTablesLack) {
+  ZT_REQUIRE_GUI();
+  const ScopedStrings strings({{"10027/eng", "Table text"}});
+  zttest::ScriptedLibrary library;
+  for (const char* text : {"Error=19 (File /tmp/empty.icc, 110)", "Error=19 (File /tmp/text.icc, 110)"}) {
+    library.Clear();
+    library.Push(ZtAlertBox, 10019, text);
+    zttest::DialogAnswer answer("^Alert$", {"sleep:300", "Return"});
+    library.Run();
+    EXPECT_TRUE(answer.Wait());
+  }
+  // The number was not learnt with the first text.
+  EXPECT_EQ(std::string(ZtLanguage::Instance()->GetString("10019", "<none>", false).c_str()), "<none>");
+  EXPECT_EQ(std::string(ZtwxApp::BoxText("10019", "Error=19 (FormatErr, 156)").c_str()),
+            "Error=19 (FormatErr, 156)");
+  EXPECT_EQ(std::string(ZtwxApp::BoxText("10027", "Message text").c_str()), "Table text");
+  // A text that is its own key is added for translators, as before.
+  EXPECT_EQ(std::string(ZtwxApp::BoxText("Plain text", "Plain text").c_str()), "Plain text");
+  EXPECT_EQ(std::string(ZtLanguage::Instance()->GetString("Plain text", "<none>", false).c_str()), "Plain text");
 }
 
 TEST_F(ZtwxAppTest, TranslationsAreRepliedToTargetZero) {

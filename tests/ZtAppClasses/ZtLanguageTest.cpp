@@ -59,21 +59,6 @@ TEST_F(ZtLanguageTest, MissingKeysAreAddedToTheCustomTable) {
   EXPECT_TRUE(custom->Exists("10027/eng"));
 }
 
-// Texts sent under one number differ from call to call (an error's text
-// under its code names the file): the first one, added for translators,
-// never stands in for a later one; a translation loaded later is used.
-TEST_F(ZtLanguageTest, AnAddedKeyDoesNotStandInForALaterDefault) {
-  EXPECT_EQ(Str(language.GetString(10019, "Error=19 (File /tmp/empty.icc, 110)")),
-            "Error=19 (File /tmp/empty.icc, 110)");
-  EXPECT_EQ(Str(language.GetString(10019, "Error=19 (File /tmp/text.icc, 110)")),
-            "Error=19 (File /tmp/text.icc, 110)");
-  EXPECT_EQ(Str(language.GetString("10019", "Error=19 (FormatErr, 156)", true)), "Error=19 (FormatErr, 156)");
-  // The table keeps the first text for translators.
-  EXPECT_EQ(Str(language.CustomTable().DB()->GetString("10019/eng", "")), "Error=19 (File /tmp/empty.icc, 110)");
-  language.CustomTable().DB()->SetString("10019/eng", "Format error");
-  EXPECT_EQ(Str(language.GetString(10019, "Error=19 (FormatErr, 156)")), "Format error");
-}
-
 TEST_F(ZtLanguageTest, TablesAreSearchedInOrderWithEnglishAsFallback) {
   language.LoadFromStrings(
       Table({{"OK/eng", "OK"}, {"OK/ger", "Gut"}, {"OnlyEng/eng", "Only"}, {"Both/ger", "Main"}}), "",
