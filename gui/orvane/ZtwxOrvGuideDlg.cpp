@@ -410,6 +410,7 @@ wxBEGIN_EVENT_TABLE(ZtwxOrvGuideDlg, ZtwxFrame) EVT_MENU(kAboutItem, ZtwxOrvGuid
     if (wxWindow* window = FindWindow(field.id)) SetMonospacedFont(window, 9);
   }
   DoTranslation();
+  if (mNavigation) mNavigation->NameTriggers();
   if (top) {
     SetSizer(top, true);
     top->SetSizeHints(this);
