@@ -56,10 +56,17 @@ ZtDate CreationDate(const ZtFileSpec& file) {
   return profile.GetDate();
 }
 
-// Reads every tag of the profile; raises what the reading raises.
+// Reads every tag of the profile; raises what the reading raises, with the
+// file's path in front so that the user knows which profile is damaged.
 void ReadWhole(const ZtFileSpec& file) {
   ZtICCProfileBasic profile;
-  profile.ReadFile(file, ZtICCProfileBasic::kReadAll);
+  try {
+    profile.ReadFile(file, ZtICCProfileBasic::kReadAll);
+  } catch (const ZtError& e) {
+    std::string detail = std::string(file.GetFullName().c_str()) + ": " + e.GetErrName();
+    if (*e.GetDetail()) detail += std::string(": ") + e.GetDetail();
+    ZT_THROW_DETAIL(e.GetErr(), detail.c_str());
+  }
 }
 
 }  // namespace

@@ -316,6 +316,7 @@ TEST_F(ActivationTest, ADamagedProfileIsReadWholeFirstAndChangesNothing) {
   ASSERT_GE(entry, 0);
   const ZtError error = zttest::ErrorOf([&] { Send(MCSetProfile, entry, "damaged.icc"); });
   EXPECT_NE(error.GetErr(), 0u);
+  EXPECT_NE(std::string(error.what()).find(damaged), std::string::npos) << error.what();
   EXPECT_EQ(zttest::Bytes(ZtMonitorMgr::GetIndexedMonitorProfile(0).GetFullName()), DisplayProfile());
   EXPECT_EQ(zttest::VideoCardTable(0), card);
   EXPECT_EQ(targets->GetToneCurve(), tone);
