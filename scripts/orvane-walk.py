@@ -26,6 +26,15 @@ the library's alert instead of the run's end; both then look at the Save
 Profile page and close the window. --correction NAME ticks the
 correction on the start page, picks NAME and closes the window.
 
+More walks of what a user meets: --adjust-white-point starts and stops the
+White-Point page after the calibration and notes the simulated card's table
+(--card-file, the monitor simulation's controls file) before and after;
+--profile-page NAME visits Select Profile, notes its list, chooses NAME and
+activates it when listed, then visits the page again; --every-page visits
+every navigation entry, every settings mode, the gamut projection and the
+About window, noting each button's accessible name; --capture-alerts
+captures the guide window behind every box before the walk answers it.
+
 Run it with Debian's python3 (/usr/bin/python3, which has pyatspi), on an X
 display with a window manager, a D-Bus session bus and the accessibility bus.
 """
@@ -239,9 +248,19 @@ class Walk:
 
         def one():
             hits = self.find_all(root or self.frame, role, name)
+            # The navigation buttons bear their entries' names ("Start"):
+            # a page's button of the same name is the one asked for.
+            if role == pyatspi.ROLE_PUSH_BUTTON:
+                hits = [h for h in hits if not self.in_navigation(h)] or hits
             return hits[0] if hits else None
 
         return self.until(what, one, timeout or self.args.step_timeout)
+
+    def in_navigation(self, acc):
+        """Whether the control sits in the navigation columns (beside the
+        "Profiling" and "Tools" headings)."""
+        headings = self.find_all(self.frame, pyatspi.ROLE_LABEL, "Profiling")
+        return bool(headings) and acc.parent == headings[0].parent
 
     def nav_button(self, label, text=None):
         """The navigation button beside its label (Profiling left, Tools right)."""
@@ -251,7 +270,10 @@ class Walk:
         mid = box.y + box.height / 2
         best = None
         for button in self.find_all(text.parent, pyatspi.ROLE_PUSH_BUTTON):
-            if button.name or button.parent != text.parent:
+            if button.parent != text.parent:
+                continue
+            # A navigation button is unnamed or named like its label.
+            if button.name and " ".join(button.name.split()) != " ".join(label.split()):
                 continue
             b = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             if abs(b.y + b.height / 2 - mid) > b.height / 2:
@@ -314,6 +336,8 @@ class Walk:
             text = " / ".join(texts)
             self.alerts.append((window.name, text))
             self.note("alert", "%s: %s" % (window.name, text))
+            if self.args.capture_alerts and self.window:
+                self.capture_behind_alert()
             # Answered as a user does, with its default button.
             buttons = [b for b in self.find_all(window, pyatspi.ROLE_PUSH_BUTTON) if b.name]
             if buttons:
@@ -575,6 +599,158 @@ class Walk:
                    self.args.step_timeout)
         self.note("report", path)
 
+    def capture_behind_alert(self):
+        """The guide window as it shows behind a box, which must have painted,
+        with the boxes over it (in the guide's pixels: x y width height, the
+        area the capture cannot show)."""
+        path = os.path.join(self.out, "alert-%d.png" % len(self.alerts))
+        time.sleep(0.5)
+        gx, gy, _gw, _gh = self.geometry(self.window)
+        boxes = []
+        for wid in self.shown_windows():
+            if wid == self.window:
+                continue
+            x, y, w, h = self.geometry(wid)
+            boxes.append("%d %d %d %d" % (x - gx, y - gy, w, h))
+        self.tool(["import", "-window", self.window, path], timeout=30)
+        self.note("alert_shot", "%s\t%s" % (path, "\t".join(boxes)))
+
+    def card_table(self):
+        """The simulated card's table as the controls file holds it (hex)."""
+        if not self.args.card_file or not os.path.exists(self.args.card_file):
+            return ""
+        with open(self.args.card_file) as f:
+            for line in f:
+                if line.strip().startswith("VideoCardGamma"):
+                    return line.split("=", 1)[1].strip()
+        return ""
+
+    def adjust_white_point(self):
+        """Starts the White-Point page after the calibration, lets it measure
+        and stops it, as a user checking the white does."""
+        self.note("card_before_white_point", self.card_table())
+        self.go_to("White-Point")
+        start = self.find(pyatspi.ROLE_PUSH_BUTTON, "Start")
+        self.click(start, "the White-Point page's Start")
+        self.until("the white point run to begin", lambda: start.name != "Start", self.args.step_timeout)
+        self.note("card_during_white_point", self.card_table())
+        # A few of its heartbeats: red, green, blue, gray and white.
+        time.sleep(3)
+        self.click(start, "the White-Point page's Stop")
+        self.until("the white point run to stop", lambda: start.name == "Start", self.args.step_timeout)
+        time.sleep(0.5)
+        self.note("card_after_white_point", self.card_table())
+
+    def profile_list(self):
+        """The Select Profile page's list: the items of its profile choice."""
+        act = self.find(pyatspi.ROLE_PUSH_BUTTON, "Activate")
+        combos = [c for c in self.find_all(act.parent, pyatspi.ROLE_COMBO_BOX)]
+        if not combos:
+            return None, []
+        combo = combos[0]
+        return combo, [m.name for m in self.find_all(combo, pyatspi.ROLE_MENU_ITEM, None, False)]
+
+    def profile_page(self):
+        """Select Profile: the list, the chosen profile activated, the list again."""
+        name = self.args.profile_page
+        self.go_to("Select Profile")
+        time.sleep(1)
+        combo, items = self.profile_list()
+        self.note("profile_list", "|".join(items))
+        if name and name in items:
+            if combo.name != name:
+                self.choose(combo.name, name, "the profile list")
+            time.sleep(0.5)
+            act = self.find(pyatspi.ROLE_PUSH_BUTTON, "Activate")
+            self.click(act, "Activate")
+            time.sleep(2)
+            self.watch_alerts()
+            self.note("activated", name)
+        # Away and back, as a user comes back to the page.
+        self.go_to("Test Profile")
+        time.sleep(0.5)
+        self.go_to("Select Profile")
+        time.sleep(1.5)
+        self.watch_alerts()
+        combo, items = self.profile_list()
+        self.note("profile_list_again", "|".join(items))
+
+    def every_page(self):
+        """Every navigation entry of both columns, every settings mode, the
+        gamut projection and the About window."""
+        seen = set()
+        for column, label, button in self.nav_entries():
+            self.note("nav_button_name", "%s\t%s" % (" ".join(label.split()), " ".join(button.name.split())))
+        self.visit_new_entries(seen)
+        # The CRT method's pages (Brightness / Contrast among them).
+        self.go_to("Start")
+        method = self.find(pyatspi.ROLE_RADIO_BUTTON, "Software calibration on CRT displays")
+        if self.sensitive(method):
+            self.click(method, "the CRT method")
+            time.sleep(1)
+            self.visit_new_entries(seen)
+        self.about_window()
+
+    def visit_new_entries(self, seen):
+        for _ in range(3):
+            pending = [(c, l) for c, l, _b in self.nav_entries() if l not in seen]
+            if not pending:
+                break
+            for column, label in pending:
+                seen.add(label)
+                self.go_to(label)
+                time.sleep(1)
+                self.watch_alerts()
+                self.note("visited", " ".join(label.split()))
+                if label == "Settings":
+                    self.every_toggle(["Easy Mode", "Easy Mode 2", "Advanced Mode", "Reference Mode"])
+                if label == "Test Profile":
+                    self.every_toggle(["Test Profile", "T-AVEC", "SWOP"])
+                if label.startswith("Brightness"):
+                    self.every_toggle(["Brightness", "Contrast"])
+                if label == "a*b*-Gamut":
+                    box = next(iter(self.find_all(self.frame, pyatspi.ROLE_CHECK_BOX, "GamutProjection")), None)
+                    if box is not None and self.sensitive(box):
+                        self.click(box, "GamutProjection")
+                        time.sleep(1)
+                        self.note("visited", "GamutProjection")
+
+    def every_toggle(self, names):
+        try:
+            self.until("the page's mode buttons",
+                       lambda: any(self.find_all(self.frame, pyatspi.ROLE_TOGGLE_BUTTON, n) for n in names), 5)
+        except WalkError:
+            return
+        for name in names:
+            toggle = next(iter(self.find_all(self.frame, pyatspi.ROLE_TOGGLE_BUTTON, name)), None)
+            if toggle is None or not self.sensitive(toggle):
+                continue
+            self.click(toggle, "the mode '%s'" % name)
+            time.sleep(1)
+            self.watch_alerts()
+            self.note("visited", name)
+
+    def about_window(self):
+        menu = self.find(pyatspi.ROLE_MENU, "Help")
+        self.click(menu, "the Help menu")
+        item = self.until("the About item",
+                          lambda: next((m for m in self.find_all(menu, pyatspi.ROLE_MENU_ITEM, None, False)
+                                        if m.name.startswith("About")), None), self.args.step_timeout)
+        self.click(item, "About")
+        about = self.until("the About window", lambda: [w for w in self.shown_windows() if w != self.window],
+                           self.args.step_timeout)[0]
+        self.note("about_title", self.tool(["xprop", "-id", about, "_NET_WM_NAME"]).split("=", 1)[-1].strip())
+        self.note("about_transient_for", self.tool(["xprop", "-id", about, "WM_TRANSIENT_FOR"]).strip())
+        self.note("guide_window_id", "0x%x" % int(self.window))
+        app = self.application()
+        close = self.until("the About window's Close",
+                           lambda: next((b for i in range(app.childCount)
+                                         for b in self.find_all(app.getChildAtIndex(i), pyatspi.ROLE_PUSH_BUTTON, "Close")),
+                                        None), self.args.step_timeout)
+        self.click(close, "Close")
+        self.until("the About window closed", lambda: about not in self.shown_windows(), self.args.step_timeout)
+        self.note("visited", "About")
+
     def close(self):
         self.say("closing the guide window")
         self.tool(["wmctrl", "-i", "-c", self.window])
@@ -589,10 +765,18 @@ class Walk:
     def run(self):
         step = "start"
         try:
-            steps = [("start", self.launch), ("guide", self.wait_for_guide), ("start page", self.start_page)]
-            if not self.args.correction:
-                steps += [("settings", self.settings_page), ("calibration", self.calibration_page),
-                          ("save profile", self.save_page)]
+            steps = [("start", self.launch), ("guide", self.wait_for_guide)]
+            if self.args.profile_page is not None:
+                steps.append(("select profile", self.profile_page))
+            elif self.args.every_page:
+                steps += [("start page", self.start_page), ("every page", self.every_page)]
+            else:
+                steps.append(("start page", self.start_page))
+            if not self.args.correction and self.args.profile_page is None and not self.args.every_page:
+                steps += [("settings", self.settings_page), ("calibration", self.calibration_page)]
+                if self.args.adjust_white_point and self.args.stop_after is None and not self.args.break_display:
+                    steps.append(("white point after the calibration", self.adjust_white_point))
+                steps.append(("save profile", self.save_page))
                 if self.args.stop_after is None and not self.args.break_display:
                     steps.append(("test profile", self.test_page))
             steps.append(("close", self.close))
@@ -629,6 +813,15 @@ def main():
     parser.add_argument("--break-after", type=float, default=3,
                         help="seconds into the run for --break-display")
     parser.add_argument("--correction", help="tick the correction, pick this one and close")
+    parser.add_argument("--adjust-white-point", action="store_true",
+                        help="after the calibration, start and stop the White-Point page")
+    parser.add_argument("--card-file", help="the monitor simulation's controls file, whose card table is noted")
+    parser.add_argument("--profile-page", metavar="NAME",
+                        help="only visit Select Profile: note its list, activate NAME when listed, come back")
+    parser.add_argument("--every-page", action="store_true",
+                        help="visit every page, mode and the About window, then close")
+    parser.add_argument("--capture-alerts", action="store_true",
+                        help="capture the guide window behind every box before answering it")
     args = parser.parse_args()
     args.program = os.path.abspath(args.program)
     os.makedirs(args.out, exist_ok=True)

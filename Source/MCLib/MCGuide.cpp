@@ -48,6 +48,7 @@
 #include "ZtDevices/ZtRKBDevice.h"
 #include "ZtDevices/ZtSornDevice.h"
 #include "ZtSystem/ZtEDID.h"
+#include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtICCServices.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtTools/ZtModuleMgr.h"
@@ -281,6 +282,35 @@ void MCGuide::Close() {
   if (RefCount() < 3) DeletePanels();
   SendToGUI(ZtClose, 0, ZtString());
   Delete();
+}
+
+void MCGuide::GammaDeleter::operator()(ZtGamma* gamma) const {
+  if (gamma) gamma->Delete();
+}
+
+void MCGuide::UnloadCardTable() {
+  if (!mKeptCardTable) {
+    std::unique_ptr<ZtGamma, GammaDeleter> kept(ZtGamma::New());
+    kept->SetMonitorIndex(static_cast<int>(GetMonitorIndex()));
+    try {
+      kept->Get();
+      mKeptCardTable = std::move(kept);
+    } catch (const ZtError& e) {
+      // A display without a video-card table has nothing to keep.
+      if (e.GetErr() != ZtErr::VideocardHasNoGammaTable) throw;
+    }
+  }
+  mCalibrator.SetLinearGammaTable();
+}
+
+void MCGuide::RestoreCardTable() {
+  if (!mKeptCardTable) return;
+  const std::unique_ptr<ZtGamma, GammaDeleter> kept = std::move(mKeptCardTable);
+  try {
+    kept->Set();
+  } catch (const ZtError& e) {
+    if (e.GetErr() != ZtErr::VideocardHasNoGammaTable) throw;
+  }
 }
 
 // --- Calibration ------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 #ifndef MCLIB_MCGUIDE_H
 #define MCLIB_MCGUIDE_H
 
+#include <memory>
+
 #include "ZtAppClasses/ZtAppMeasDevice.h"
 #include "ZtAppClasses/ZtCommObject.h"
 #include "ZtCore/ZtString.h"
@@ -18,6 +20,7 @@ class ZtAppleMonitorDevice;
 class ZtColorLinearization;
 class ZtDDCDevice;
 class ZtEizoDevice;
+class ZtGamma;
 class ZtGenericMonitorDevice;
 class ZtMeasDevice;
 class ZtNECDevice;
@@ -90,6 +93,14 @@ class MCGuide : public ZtCommObject {
   // Starts the guide: asks the GUI for the window (10050), builds the pages,
   // loads their settings and shows the first page.
   void Init(int guideType, long displayIndex);
+  // A page that measures or shows the display's own response: the card's
+  // table is kept (once, until restored) and the card set linear. A
+  // display without a card table keeps what it has.
+  void UnloadCardTable();
+  // The kept table back into the card, when a page unloaded it; nothing
+  // otherwise.
+  void RestoreCardTable();
+
   // Restores the display's video-card table, saves, closes the instrument,
   // asks the GUI to close the window and releases the guide's reference.
   void Close();
@@ -165,6 +176,11 @@ class MCGuide : public ZtCommObject {
   ZtAppleMonitorDevice* mAppleMonitorDevice = nullptr;
   ZtGenericMonitorDevice* mGenericMonitorDevice = nullptr;
   ZtString mCorrectionName;
+  // The card's table while a page has the card linear (UnloadCardTable).
+  struct GammaDeleter {
+    void operator()(ZtGamma* gamma) const;
+  };
+  std::unique_ptr<ZtGamma, GammaDeleter> mKeptCardTable;
 };
 
 #endif

@@ -53,7 +53,7 @@ void MCGuideBrightness::Activate() {
 }
 
 void MCGuideBrightness::Start() {
-  mGuide.GetCalibrator().SetLinearGammaTable();
+  mGuide.UnloadCardTable();
   mState = 1;
   mQuality.Init();
   mCount = 0;
@@ -141,7 +141,7 @@ void MCGuideContrast::DoMessage(const ZtMessage& message) {
 }
 
 void MCGuideContrast::Start() {
-  mGuide.GetCalibrator().SetLinearGammaTable();
+  mGuide.UnloadCardTable();
   mState = 1;
   mQuality.Init();
   mCount = 0;
@@ -193,10 +193,20 @@ void MCGuideContrast::Evaluate() {
 
 void MCGuideBrightnessPict::Activate() {
   MCGuidePanel::Activate();
-  mGuide.GetCalibrator().SetLinearGammaTable();
+  mGuide.UnloadCardTable();
+}
+
+void MCGuideBrightnessPict::DeActivate() {
+  mGuide.RestoreCardTable();
+  MCGuidePanel::DeActivate();
 }
 
 void MCGuideContrastPict::Activate() {
   MCGuidePanel::Activate();
-  mGuide.GetCalibrator().SetLinearGammaTable();
+  mGuide.UnloadCardTable();
+}
+
+void MCGuideContrastPict::DeActivate() {
+  mGuide.RestoreCardTable();
+  MCGuidePanel::DeActivate();
 }

@@ -95,7 +95,10 @@ class MCGuideBrightnessPict : public MCGuidePanel {
  public:
   static constexpr long kOpenCommand = MCBrightnessPictPanel;
   MCGuideBrightnessPict(MCGuide& guide, long id) : MCGuidePanel(guide, id, kOpenCommand, 0) {}
+  // The display without its calibration while the page is shown; leaving
+  // the page loads the calibration back.
   void Activate() override;
+  void DeActivate() override;
 };
 
 class MCGuideContrastPict : public MCGuidePanel {
@@ -105,6 +108,7 @@ class MCGuideContrastPict : public MCGuidePanel {
   static constexpr long kOpenCommand = MCContrastPictPanel;
   MCGuideContrastPict(MCGuide& guide, long id) : MCGuidePanel(guide, id, kOpenCommand, 0) {}
   void Activate() override;
+  void DeActivate() override;
 };
 
 #endif

@@ -54,7 +54,7 @@ void MCGuideCMYSetup::Start() {
   }
   SendRunButton(MCCMYSetupStartStopName, true);
   mState = 1;
-  mGuide.GetCalibrator().SetLinearGammaTable();
+  mGuide.UnloadCardTable();
   MCGuideMeasPanelBase::Start();
   MeasureStartWhite();
 }

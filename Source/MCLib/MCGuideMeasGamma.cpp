@@ -54,7 +54,7 @@ void MCGuideMeasGamma::DoMessage(const ZtMessage& message) {
 
 void MCGuideMeasGamma::Start() {
   mState = 1;
-  mGuide.GetCalibrator().SetLinearGammaTable();
+  mGuide.UnloadCardTable();
   SendRunButton(MCMeasGammaStartStopName, true);
   MCGuideMeasPanelBase::Start();
   MeasureStartWhite();

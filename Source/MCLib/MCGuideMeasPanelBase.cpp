@@ -158,6 +158,8 @@ void MCGuideMeasPanelBase::Start() {
 void MCGuideMeasPanelBase::Stop() {
   ZtSystem::SystemActive(false);
   mRunning = false;
+  // A page that unloaded the card's table for its readings gives it back.
+  mGuide.RestoreCardTable();
 }
 
 void MCGuideMeasPanelBase::ToggleRunning() {

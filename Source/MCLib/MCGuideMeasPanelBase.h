@@ -43,7 +43,8 @@ class MCGuideMeasPanelBase : public MCGuidePanel {
   // The guide's instrument, opened when needed; null when none.
   virtual ZtMeasDevice* OpenDevice();
   virtual void CloseDevice();
-  // Keeps the display awake while measuring.
+  // Keeps the display awake while measuring; Stop also loads back the
+  // card's table that the page unloaded (MCGuide::UnloadCardTable).
   virtual void Start();
   virtual void Stop();
   // Three numbers 0 to 255 separated by blanks; a text that is no colour

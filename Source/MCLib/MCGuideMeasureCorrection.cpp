@@ -25,7 +25,8 @@ namespace {
 using ZtMeasDeviceTools::Ask;
 
 ZtString XYText(const ZtVector& yxy) {
-  return ZtString(ZtFormat("%.4f %.4f", yxy.GetDim() > 1 ? yxy[1] : 0.0, yxy.GetDim() > 2 ? yxy[2] : 0.0).c_str());
+  return ZtString(
+      ZtFormat("%.4f %.4f", yxy.GetDim() > 1 ? yxy[1] : 0.0, yxy.GetDim() > 2 ? yxy[2] : 0.0).c_str());
 }
 
 double XOf(const ZtVector& yxy) {
@@ -168,7 +169,7 @@ ZtVector MCGuideMeasureCorrection::DoMeasurement() {
 
 void MCGuideMeasureCorrection::Start() {
   mStep = 1;
-  mGuide.GetCalibrator().SetLinearGammaTable();
+  mGuide.UnloadCardTable();
   SendRunButton(MCMeasureCorrectionStartStopName, true);
   MCGuideMeasPanelBase::Start();
 }

@@ -267,7 +267,7 @@ void MCGuideSaveProfile::DoSaveProfile(const ZtFileSpec& requested) {
   }
   profile->WriteFile(file, mProfileFormat, 0, true);
   ZtProfileListMgr::Instance()->SetDirty(true);
-  if (mode != kRemoteMode) ZtMonitorMgr::SetIndexedMonitorProfile(file, mGuide.GetMonitorIndex());
+  if (mode != kRemoteMode) InstallProfile(file, *profile);
 
   SendToGUI(ZtInfoBox, kSavedTextId, kSaved);
   SendToGUI(MCSavedFullProfileName, 0, file.GetFullName());
@@ -277,6 +277,22 @@ void MCGuideSaveProfile::DoSaveProfile(const ZtFileSpec& requested) {
   if (guideType == MCGuideFendral) CallApp(ZtMessage(MCNextPanel, GetRefID(), 0, ZtString(), 0));
   if (guideType == MCGuideMirtell)
     CallApp(ZtMessage(MCGoToPanel, GetRefID(), MCSettingsPanel, ZtString(), 0));
+}
+
+void MCGuideSaveProfile::InstallProfile(const ZtFileSpec& file, ZtICCProfileMntr& profile) {
+  const long display = mGuide.GetMonitorIndex();
+  ZtMonitorMgr::SetIndexedMonitorProfile(file, display);
+  // The display shows what its new profile describes: the profile's
+  // calibration table goes into the card, whatever a page left there.
+  if (!profile.GetTag(ZtICCSig("vcgt"), true)) return;
+  const std::unique_ptr<ZtGamma, void (*)(ZtGamma*)> table(ZtGamma::New(), [](ZtGamma* g) { g->Delete(); });
+  profile.GetGammaTable(*table);
+  table->SetMonitorIndex(static_cast<int>(display));
+  try {
+    table->Set();
+  } catch (const ZtError& e) {
+    if (e.GetErr() != ZtErr::VideocardHasNoGammaTable) throw;
+  }
 }
 
 void MCGuideSaveProfile::DoUpdateProfile(const ZtFileSpec& file) {

@@ -75,6 +75,8 @@ class MCGuideSaveProfile : public MCGuidePanel {
   // (guide type 10017); every failure of the box is ignored.
   void SetLightBox(double brightness);
   ZtString MeasureInfo();
+  // Makes the written profile the display's and loads its video-card table.
+  void InstallProfile(const ZtFileSpec& file, ZtICCProfileMntr& profile);
 
   ZtString mProfileName = "Untitled.icc";
   unsigned long mLanguage = 0;

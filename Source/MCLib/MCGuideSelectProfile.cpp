@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCGuideAmbientLight.h"
@@ -12,6 +13,7 @@
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtDebug.h"
+#include "ZtCore/ZtError.h"
 #include "ZtCore/ZtTemplates.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtDate.h"
@@ -52,6 +54,19 @@ ZtDate CreationDate(const ZtFileSpec& file) {
   ZtICCProfileBasic profile;
   profile.ReadFile(file, ZtICCProfileBasic::kReadHeader);
   return profile.GetDate();
+}
+
+// Reads every tag of the profile; raises what the reading raises, with the
+// file's path in front so that the user knows which profile is damaged.
+void ReadWhole(const ZtFileSpec& file) {
+  ZtICCProfileBasic profile;
+  try {
+    profile.ReadFile(file, ZtICCProfileBasic::kReadAll);
+  } catch (const ZtError& e) {
+    std::string detail = std::string(file.GetFullName().c_str()) + ": " + e.GetErrName();
+    if (*e.GetDetail()) detail += std::string(": ") + e.GetDetail();
+    ZT_THROW_DETAIL(e.GetErr(), detail.c_str());
+  }
 }
 
 }  // namespace
@@ -104,11 +119,25 @@ ZtFileSpec MCGuideSelectProfile::FileOf(long index, const ZtString& name) const 
   return file;
 }
 
+void MCGuideSelectProfile::ReportDamaged(const ZtFileSpec& file, const ZtError& error) {
+  const std::string path = file.GetFullName().c_str();
+  if (!mReportedDamage.insert(path).second) return;
+  const std::string text = "The profile \"" + path + "\" is damaged and cannot be used: " + error.what();
+  CallUI(ZtMessage(ZtAlertBox, GetRefID(), 0, ZtString(text.c_str())));
+}
+
 void MCGuideSelectProfile::UpdateProfileList() {
   const long index = mGuide.GetMonitorIndex();
   mProfileList.Clear();
   try {
-    AddProfile2List(ZtMonitorMgr::GetIndexedMonitorProfile(index));
+    const ZtFileSpec current = ZtMonitorMgr::GetIndexedMonitorProfile(index);
+    try {
+      ReadWhole(current);
+    } catch (const ZtError& e) {
+      ReportDamaged(current, e);
+      throw;
+    }
+    AddProfile2List(current);
     AddProfile2List(ZtFileSpec(ZtString(" ")));
   } catch (...) {
     // The registry's profiles are listed all the same.
@@ -122,15 +151,24 @@ void MCGuideSelectProfile::UpdateProfileList() {
     model = static_cast<unsigned long>(ZtGetEDIDProductID(edid));
   }
   const unsigned long creator = ListsOwnProfilesOnly(mGuide.GetGuideType()) ? ZtICCSig("XJT ") : 0;
-  ZtProfileListMgr::Instance()->AppendProfiles(&mProfileList, ZtICCSig("mntr"), 0, 0, creator, manufacturer,
-                                               model, 0, -1);
+  // A display is RGB: gray, Lab and XYZ profiles of the display class
+  // cannot be its profile.
+  ZtProfileListMgr::Instance()->AppendProfiles(&mProfileList, ZtICCSig("mntr"), ZtICCSig("RGB "), 0, creator,
+                                               manufacturer, model, 0, -1);
 }
 
 void MCGuideSelectProfile::UpdateUI() {
   SendToGUI(MCSetProfile, -1, ZtString());
   for (int i = 0; i < mProfileList.GetCount(); ++i) {
     const ZtString name = mProfileList.GetProfile(i).GetName();
-    if (i == 0) DoProfileSelection(0, name);
+    if (i == 0) {
+      // A damaged first entry must not keep the others from the list.
+      try {
+        DoProfileSelection(0, name);
+      } catch (const ZtError& e) {
+        ReportDamaged(mProfileList.GetProfile(0), e);
+      }
+    }
     SendToGUI(MCSetProfile, i, name);
   }
   CallUI(ZtMessage(MCSelectProfileOption, GetRefID(), 1, ZtString(), mDisplayFilter));
@@ -151,7 +189,13 @@ void MCGuideSelectProfile::DoProfileSelection(long index, const ZtString& name) 
 void MCGuideSelectProfile::SelectProfile(long index, const ZtString& name) {
   ZtAppProgress progress(GetRefID(), MCSelectProfileProgress);
   MCGuideCalibrationPanel* calibration = mGuide.GetCalibrationPanel();
-  if (!name.isEmpty() && calibration) calibration->SetMonitorProfile(FileOf(index, name), &progress);
+  if (!name.isEmpty() && calibration) {
+    // Read whole before anything is installed: a damaged profile changes
+    // nothing.
+    const ZtFileSpec file = FileOf(index, name);
+    ReadWhole(file);
+    calibration->SetMonitorProfile(file, &progress);
+  }
   // Assigning a profile here does not load its calibration into the card
   // (as the system's colour management would): the card takes the table of
   // the display's current profile, the one just activated or the old one.

@@ -1,11 +1,15 @@
 #ifndef MCLIB_MCGUIDESELECTPROFILE_H
 #define MCLIB_MCGUIDESELECTPROFILE_H
 
+#include <set>
+#include <string>
+
 #include "MCLib/MCGuidePanel.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtICC/ZtProfileList.h"
 
 class ZtDate;
+class ZtError;
 class ZtFileSpec;
 class ZtMessage;
 class ZtProgress;
@@ -33,11 +37,17 @@ class MCGuideSelectProfile : public MCGuidePanel {
   // Appends the file unless an entry has its file name.
   virtual void AddProfile2List(const ZtFileSpec& file);
   // Activates the profile of the entry (index < 0: name is a full path).
+  // The profile is read whole first: a damaged one raises its read error
+  // and nothing changes.
   virtual void SelectProfile(long index, const ZtString& name);
   // Shows the profile's targets (10444 lines) and its date and age (10445);
   // the targets become the guide's.
   virtual void DoProfileSelection(long index, const ZtString& name);
+  // The list to the GUI; a damaged first entry is reported (once) and the
+  // list still shown.
   virtual void UpdateUI();
+  // The display's current profile leads the list only when it reads whole;
+  // a damaged one is reported once and left out.
   virtual void UpdateProfileList();
 
   const ZtProfileList& GetProfileList() const { return mProfileList; }
@@ -49,12 +59,17 @@ class MCGuideSelectProfile : public MCGuidePanel {
  protected:
   // The entry's file, or name as a full path for index < 0.
   ZtFileSpec FileOf(long index, const ZtString& name) const;
+  // An alert that names the damaged profile and its error, once per file
+  // while the page lives.
+  void ReportDamaged(const ZtFileSpec& file, const ZtError& error);
 
   ZtProfileList mProfileList;
   int mDisplayFilter = 0;
 
  private:
   void SetLightBoxFromProfile(const ZtFileSpec& file);
+
+  std::set<std::string> mReportedDamage;
 };
 
 // The selection page of the remote guide: a profile's stored hardware

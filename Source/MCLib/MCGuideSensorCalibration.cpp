@@ -56,7 +56,7 @@ void MCGuideSensorCalibration::DoMessage(const ZtMessage& message) {
 }
 
 void MCGuideSensorCalibration::Start() {
-  mGuide.GetCalibrator().SetLinearGammaTable();
+  mGuide.UnloadCardTable();
   mStep = 1;
   mIndex = 0;
   mComplete = false;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <tuple>
 
 #include "MCLib/MCGuide.h"
 #include "MCLib/ZtAppMCTools.h"
@@ -293,12 +294,23 @@ void MCGuideSettings::SetParam(const ZtString& text) {
 }
 
 void MCGuideSettings::SetReferenceProfile(long action, const ZtString& name) {
+  // A reference that cannot be read is not kept: its error goes to the
+  // caller with the reference and the targets as they were.
+  const auto kept = std::make_tuple(mRefProfileName, mRefProfileEnabled, mWhiteMode, mWhiteDef, mToneCurve,
+                                    mBrightness, mLuminance, mBlackLuminance, mRelative, mAdaptation,
+                                    mEmulationMode, mEmulationGamut);
   if (!name.isEmpty()) mRefProfileName = name;
   switch (action) {
     case 1:
     case 2:
       mRefProfileEnabled = action == 1;
-      SettingsFromProfile(action == 1 ? 1 : 0);
+      try {
+        SettingsFromProfile(action == 1 ? 1 : 0);
+      } catch (...) {
+        std::tie(mRefProfileName, mRefProfileEnabled, mWhiteMode, mWhiteDef, mToneCurve, mBrightness, mLuminance,
+                 mBlackLuminance, mRelative, mAdaptation, mEmulationMode, mEmulationGamut) = kept;
+        throw;
+      }
       DoPreset(0);
       DoCalibration();
       UpdateUI(action == 1);

@@ -95,7 +95,7 @@ void MCGuideWhitePoint::Activate() {
 }
 
 void MCGuideWhitePoint::Start() {
-  mGuide.GetCalibrator().SetLinearGammaTable();
+  mGuide.UnloadCardTable();
   mState = 1;
   mQuality.Init();
   mQuality.TargetXYZ(mGuide.GetCalibrator().CalcTargetWhite(mGuide.GetMonitorTrafo(), mGuide.GetSettings()));

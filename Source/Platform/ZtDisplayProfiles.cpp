@@ -1,6 +1,7 @@
 #include "Platform/ZtDisplayProfiles.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -78,12 +79,19 @@ std::string Fingerprint(const std::vector<unsigned char>& bytes) {
   return ZtFormat("%016llx", static_cast<unsigned long long>(hash));
 }
 
-// The file of a profile that another program put into the display's atom.
+uint32_t BigEndian32(const std::vector<unsigned char>& bytes, size_t at) {
+  return (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) | (uint32_t{bytes[at + 2]} << 8) |
+         uint32_t{bytes[at + 3]};
+}
+
+// The file of a whole profile that another program put into the display's
+// atom; bytes that are no whole profile are left where they are.
 std::string ProfileOfAtom(int index) {
   ZtXConnection x;
   std::vector<unsigned char> bytes;
   if (!x || !x.GetRootProperty(ZtDisplayProfileAtom(index).c_str(), bytes) || bytes.empty())
     return std::string();
+  if (!ZtDisplayProfileDefect(bytes).empty()) return std::string();
   const std::string user = ZtMacGetPath(kZtFolderUserProfiles).c_str();
   std::string found;
   for (const ZtString& shared : ZtMacGetProfileFolders()) {
@@ -129,9 +137,46 @@ ZtString ZtFindDisplayProfile(int index, const ZtString& key) {
   return ZtString();
 }
 
+std::string ZtDisplayProfileDefect(const std::vector<unsigned char>& bytes) {
+  constexpr size_t kHeader = 128;
+  constexpr size_t kTagEntry = 12;
+  const size_t length = bytes.size();
+  if (length < kHeader + 4) return ZtFormat("%zu bytes are too few for an ICC profile", length);
+  const uint64_t declared = BigEndian32(bytes, 0);
+  if (declared != length) {
+    return ZtFormat("the file holds %zu bytes, its header says %llu", length,
+                    static_cast<unsigned long long>(declared));
+  }
+  if (BigEndian32(bytes, 36) != 0x61637370) return "no 'acsp' signature in the header";  // 'acsp'
+  const uint64_t count = BigEndian32(bytes, kHeader);
+  const uint64_t table = kHeader + 4 + count * kTagEntry;
+  if (table > length)
+    return ZtFormat("the table of %llu tags ends beyond the file", static_cast<unsigned long long>(count));
+  for (uint64_t i = 0; i < count; ++i) {
+    const size_t entry = static_cast<size_t>(kHeader + 4 + i * kTagEntry);
+    const uint64_t offset = BigEndian32(bytes, entry + 4);
+    const uint64_t size = BigEndian32(bytes, entry + 8);
+    if (offset < table || offset + size > length) {
+      const char signature[5] = {static_cast<char>(bytes[entry]), static_cast<char>(bytes[entry + 1]),
+                                 static_cast<char>(bytes[entry + 2]), static_cast<char>(bytes[entry + 3]), 0};
+      return ZtFormat("tag '%s' lies outside the file", signature);
+    }
+  }
+  return std::string();
+}
+
+std::string ZtDisplayProfileFileDefect(const ZtString& path) {
+  if (!IsRegularFile(path.c_str())) return "no such file";
+  const std::vector<unsigned char> bytes = ReadBytes(path.c_str());
+  return ZtDisplayProfileDefect(bytes);
+}
+
 int ZtAssignDisplayProfile(int index, const ZtString& key, const ZtString& path) {
   const std::vector<unsigned char> bytes = ReadBytes(path.c_str());
   if (bytes.empty()) return EIO;
+  // A profile that is not whole would reach every program that reads the
+  // display's record or atom.
+  if (!ZtDisplayProfileDefect(bytes).empty()) return EINVAL;
   ZtDataBase records = ReadRecords();
   const ZtFileSpec spec = RecordSpec();
   records.SetString(RecordKey(key), path);

@@ -31,6 +31,23 @@
 namespace {
 
 constexpr long kAppStartedData = 17041920;
+
+// The calibration opens no documents: a file handed to the program (named
+// on its command line, dropped on it) would otherwise go without a word.
+// A file that is not there, or that is no readable file, says so instead.
+void TellDocumentNotOpened(const ZtString& path) {
+  ZtString text;
+  const ZtFileSpec file(path);
+  if (path.isEmpty() || !ZtSystem::FileExists(file)) {
+    text = ZtString("The file \"") + path + ZtString("\" cannot be opened: there is no such file.");
+  } else {
+    text = ZtString("The file \"") + path +
+           ZtString("\" was not opened: the calibration opens no documents. A display profile is chosen on "
+                    "the Select Profile page, a reference profile in Reference Mode.");
+  }
+  ZtCommObject sender(0, false);
+  sender.CallUI(ZtMessage(ZtInfoBox, 0, 0, text));
+}
 constexpr unsigned long kSplashMs = 5000;
 constexpr long kContrastResetTextId = 402;
 // The sensor that guide types 10001, 10003, 10004 and 10008 measure with.
@@ -169,6 +186,9 @@ void ZtAppMonitorCalibrator::AttachModules() {
 void ZtAppMonitorCalibrator::DoMessage(const ZtMessage& message) {
   const long cmd = message.GetCmd();
   switch (cmd) {
+    case ZtOpenDocument:
+      TellDocumentNotOpened(message.GetStr());
+      break;
     case ZtOpenStandardGuide:
       OpenPlainGuide(MCGuideStandard, 0);
       break;

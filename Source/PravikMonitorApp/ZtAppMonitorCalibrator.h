@@ -31,6 +31,9 @@ class ZtAppMonitorCalibrator : public ZtApplication {
   // Image modules, the library's plug-ins and the measurement corrections;
   // a plug-in folder that fails to load does not stop it.
   virtual void AttachModules();
+  // The guides, tools and windows by their commands; a document the user
+  // opened with the program (message 6) is not opened: the user is told so,
+  // or that the file cannot be read.
   void DoMessage(const ZtMessage& message) override;
   void SaveSupportData(ZtDataBase& out) override;
 

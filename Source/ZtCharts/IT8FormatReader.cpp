@@ -11,6 +11,7 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
+#include "ZtCore/ZtStringTools.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtIO/ZtFile.h"
 #include "ZtIO/ZtStream.h"
@@ -153,7 +154,7 @@ double ParseChannelValue(string_view value) {
   std::replace(text.begin(), text.end(), ',', '.');
   char* end = nullptr;
   const double v = ZtParseDouble(text.c_str(), &end);
-  if (end == text.c_str()) ZT_THROW(ZtErr::FormatErr);
+  if (end == text.c_str()) ZT_THROW_DETAIL(ZtErr::FormatErr, ("\"" + text + "\" is no number").c_str());
   return v;
 }
 
@@ -219,13 +220,17 @@ class IT8FormatReader::Parser {
     mColumnOf.fill(-1);
   }
 
+  // Where reading stopped: the start of the token read last (at the end of
+  // the text, its last character).
+  long Position() const { return std::max(0L, std::min(mTokenStart, mLength - 1)); }
+
   void Run() {
     mReader.InitData();
     mReader.mFieldCount = 0;
     Token token;
     for (;;) {
       // Only the end of the text ends reading early; "" is an empty value.
-      if (!NextToken(token)) ZT_THROW(ZtErr::FormatErr);
+      if (!NextToken(token)) ZT_THROW_DETAIL(ZtErr::FormatErr, "the text ends before its data do");
       if (!token.quoted && !token.raw.empty() && token.raw.front() == '#') {
         if (!token.endedLine) SkipRestOfLine();
         continue;
@@ -254,6 +259,7 @@ class IT8FormatReader::Parser {
 
   bool NextToken(Token& token) {
     while (mPos < mLength && IsSeparator(mText[mPos])) ++mPos;
+    mTokenStart = mPos;
     if (mPos >= mLength) return false;
     const long start = mPos;
     token.quoted = false;
@@ -280,7 +286,7 @@ class IT8FormatReader::Parser {
   }
 
   static void CheckLength(size_t n) {
-    if (static_cast<long>(n) >= kMaxTokenLength) ZT_THROW(ZtErr::BufferTooSmall);
+    if (static_cast<long>(n) >= kMaxTokenLength) ZT_THROW_DETAIL(ZtErr::BufferTooSmall, "a word or line too long");
   }
 
   void SkipRestOfLine() {
@@ -342,7 +348,7 @@ class IT8FormatReader::Parser {
   }
 
   bool BeginData() {
-    if (mSpace == 0) ZT_THROW(ZtErr::FormatErr);
+    if (mSpace == 0) ZT_THROW_DETAIL(ZtErr::FormatErr, "the data format names no colour channels");
     if (mReader.mHeaderOnly) {
       mReader.FinishData();
       return true;
@@ -516,6 +522,7 @@ class IT8FormatReader::Parser {
   const char* mText;
   long mLength;
   long mPos = 0;
+  long mTokenStart = 0;  // where the token read last begins
 
   State mState = State::kHeader;
   long mTokenCount = 0;
@@ -553,7 +560,14 @@ void IT8FormatReader::ReadFromStream(ZtStream& stream) {
 
 void IT8FormatReader::ReadFromFile(const ZtFileSpec& spec) {
   ZtFile file(spec, kZtReadAccess);
-  ReadFromStream(file);
+  try {
+    ReadFromStream(file);
+  } catch (const ZtError& e) {
+    // A file's error names the file, so that a user finds the one to mend.
+    if (!*e.GetDetail()) throw;
+    const std::string detail = std::string(spec.GetFullName().c_str()) + ", " + e.GetDetail();
+    ZT_THROW_DETAIL(e.GetErr(), detail.c_str());
+  }
   file.Close();
 }
 
@@ -571,7 +585,13 @@ void IT8FormatReader::SetColorSpace(unsigned long space) {
 
 void IT8FormatReader::ReadText(const char* text, long length) {
   Parser parser(*this, text, length);
-  parser.Run();
+  try {
+    parser.Run();
+  } catch (const ZtError& e) {
+    // Where the text is wrong: the line of the word read last.
+    const std::string what = *e.GetDetail() ? e.GetDetail() : e.GetErrName();
+    ZT_THROW_DETAIL(e.GetErr(), ZtLineDetail(text, length, parser.Position(), what.c_str()).c_str());
+  }
 }
 
 // ---------------------------------------------------------------------------

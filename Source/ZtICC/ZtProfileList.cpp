@@ -1,5 +1,9 @@
 #include "ZtICC/ZtProfileList.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "Platform/ZtMacTools.h"
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
@@ -57,19 +61,43 @@ bool IsProfileFile(const ZtFileSpec& file) {
   return file.GetType() == kZtFileTypeICC;
 }
 
+// Sub-folder levels of a system profile folder that are searched: packages
+// put their profiles into folders of their own there (colord, ghostscript).
+constexpr int kSubFolderLevels = 2;
+
+// The folder, then its sub-folders by name, each followed by its own, down
+// to levels below it.
+void AddWithSubFolders(const ZtFileSpec& folder, int levels) {
+  ZtProfileList::AddProfileFolder(folder);
+  if (levels <= 0) return;
+  ZtIterateDirGetFiles walker;
+  ListFolder(folder, walker);
+  std::vector<ZtFileSpec> subFolders;
+  for (int i = 0; i < walker.GetFolderCount(); ++i) {
+    // As a folder, the form of the discovered folders.
+    ZtFileSpec sub;
+    sub.SetPath(walker.GetFolder(i).GetFullName());
+    subFolders.push_back(sub);
+  }
+  std::sort(subFolders.begin(), subFolders.end(), [](const ZtFileSpec& a, const ZtFileSpec& b) {
+    return std::strcmp(a.GetFullName().c_str(), b.GetFullName().c_str()) < 0;
+  });
+  for (const ZtFileSpec& sub : subFolders) AddWithSubFolders(sub, levels - 1);
+}
+
 // The system's profile folders in search order: the user's, then those of
-// every user and of the installed packages.
+// every user and of the installed packages, each with its sub-folders.
 void DiscoverProfileFolders() {
   const ZtString userPath = ZtMacGetPath(kZtFolderUserProfiles);
   if (!userPath.isEmpty()) {
     ZtFileSpec user;
     user.SetPath(userPath);
-    ZtProfileList::AddProfileFolder(user);
+    AddWithSubFolders(user, kSubFolderLevels);
   }
   for (const ZtString& path : ZtMacGetProfileFolders()) {
     ZtFileSpec folder;
     folder.SetPath(path);
-    ZtProfileList::AddProfileFolder(folder);
+    AddWithSubFolders(folder, kSubFolderLevels);
   }
 }
 

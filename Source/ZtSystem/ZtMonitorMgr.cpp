@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Platform/ZtDisplayList.h"
@@ -214,6 +215,12 @@ void ZtMonitorMgr::SetSystemProfile(int index, const ZtFileSpec& spec) {
     }
   }
   if (!ZtSystem::FileExists(resolved)) ZT_THROW(ZtErr::FileNotOpen);
+  // Checked whole before anything is recorded or installed.
+  const std::string defect = ZtDisplayProfileFileDefect(resolved.GetNativeFullName());
+  if (!defect.empty()) {
+    ZT_THROW_DETAIL(ZtErr::FormatErr,
+                    (std::string(resolved.GetNativeFullName().c_str()) + ": " + defect).c_str());
+  }
   const int result = ZtAssignDisplayProfile(index, ProfileKey(index), resolved.GetNativeFullName());
   ReleaseTrafos(monitor);
   if (result != 0) ThrowProfileError(result);

@@ -72,7 +72,9 @@ class ZtMonitorMgr {
   // The profile file assigned to the display.
   void GetSystemProfile(int index, ZtFileSpec& spec);
   // Assigns a profile file; a bare name is looked for in the system's and
-  // then the user's profile folder ("ZtFileNotOpen" when not found).
+  // then the user's profile folder ("ZtFileNotOpen" when not found). A file
+  // that holds no whole profile is "ZtFormatErr" naming the file and its
+  // defect; then nothing changes.
   void SetSystemProfile(int index, const ZtFileSpec& spec);
   static void SetIndexedMonitorProfile(const ZtFileSpec& spec, long index);
   static ZtFileSpec GetIndexedMonitorProfile(long index);

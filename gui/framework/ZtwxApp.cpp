@@ -33,6 +33,7 @@ ZtString Translate(const ZtString& key, const ZtString& def) {
   return ZtLanguage::Instance()->GetString(key, def, true);
 }
 
+
 ZtString DecimalKey(long id) {
   return ZtString(ZtFormat("%ld", id).c_str());
 }
@@ -167,10 +168,14 @@ void ZtwxApp::DoMessage(const ZtMessage& message) {
   }
 }
 
+ZtString ZtwxApp::BoxText(const ZtString& key, const ZtString& text) {
+  return ZtLanguage::Instance()->GetString(key, text, key == text);
+}
+
 bool ZtwxApp::ShowMessageBox(wxWindow* parent, const ZtString& text, const ZtString& key, long kind,
                              const wxPoint& position, bool translate) {
   const HeartbeatPause pause(mTimer);
-  const ZtString shown = translate ? Translate(key, text) : text;
+  const ZtString shown = translate ? BoxText(key, text) : text;
   const char* title = nullptr;
   long style = 0;
   switch (kind) {
@@ -207,6 +212,7 @@ bool ZtwxApp::ShowMessageBox(wxWindow* parent, const ZtString& text, const ZtStr
 
 void ZtwxApp::DoStdMessage(const ZtMessage& message, wxWindow* parent) {
   const HeartbeatPause pause(mTimer);
+  const ZtwxThawWhileModal painting;
   const long command = message.GetCmd();
   const ZtString text = message.GetStr();
   switch (command) {
@@ -231,7 +237,7 @@ void ZtwxApp::DoStdMessage(const ZtMessage& message, wxWindow* parent) {
       ReplyChoice(message);
       break;
     case ZtInfoNotice: {
-      const ZtString shown = message.GetData() != 0 ? Translate(DecimalKey(message.GetData()), text) : text;
+      const ZtString shown = message.GetData() != 0 ? BoxText(DecimalKey(message.GetData()), text) : text;
       ZtwxInfoWin::Instance()->ShowInfo(shown, 0);
       break;
     }

@@ -46,6 +46,12 @@ class ZtwxApp : public wxApp, public ZtCommObject {
 
   // Yes (1003) or OK (1004) gives true; 1000 to 1002 show nothing for an
   // empty text; other kinds show nothing.
+  // A box's text: the translation of its key with the message as default.
+  // A numbered key (an error's code, a text id) missing from the tables is
+  // not added: the texts sent under one number differ from call to call (an
+  // error names its file), and an added key would show the first of them
+  // for every later one.
+  static ZtString BoxText(const ZtString& key, const ZtString& text);
   bool ShowMessageBox(wxWindow* parent, const ZtString& text, const ZtString& key, long kind,
                       const wxPoint& position, bool translate);
 

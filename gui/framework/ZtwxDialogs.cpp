@@ -1,21 +1,49 @@
 #include "framework/ZtwxDialogs.h"
 
 #include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/utils.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
+#include <wx/toplevel.h>
 
 #include <string>
 #include <vector>
 
+#include "Platform/ZtMacTools.h"
 #include "framework/ZtwxItem.h"
 
 wxBEGIN_EVENT_TABLE(ZtwxRadioBoxDialog, wxDialog)
   EVT_RADIOBUTTON(wxID_ANY, ZtwxRadioBoxDialog::OnDialogEvent)
 wxEND_EVENT_TABLE()
 
+ZtwxThawWhileModal::ZtwxThawWhileModal() {
+  for (wxWindow* top : wxTopLevelWindows) Thaw(top);
+}
+
+void ZtwxThawWhileModal::Thaw(wxWindow* window) {
+  int count = 0;
+  while (window->IsFrozen()) {
+    window->Thaw();
+    ++count;
+  }
+  if (count > 0) mThawed.emplace_back(window, count);
+  for (wxWindow* child : window->GetChildren()) Thaw(child);
+}
+
+ZtwxThawWhileModal::~ZtwxThawWhileModal() {
+  // Children were thawed after their parents: frozen again before them.
+  for (auto it = mThawed.rbegin(); it != mThawed.rend(); ++it) {
+    wxWindow* window = it->first.get();
+    if (!window) continue;
+    for (int i = 0; i < it->second; ++i) window->Freeze();
+  }
+}
+
 int ZtwxMessageDialog(wxWindow* parent, const ZtString& text, const ZtString& title, long style,
                       const wxPoint& position) {
+  const ZtwxThawWhileModal painting;
   wxMessageDialog dialog(parent, ZtStringTowxString(text), ZtStringTowxString(title), style, position);
   return dialog.ShowModal();
 }
@@ -26,8 +54,17 @@ wxFileDialog* ZtwxSelectFileDialog(bool save, const ZtString& request, wxWindow*
   fields.resize(4);
   const auto field = [&fields](int i) { return ZtStringTowxString(fields[static_cast<size_t>(i)]); };
   const long style = save ? (wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxSTAY_ON_TOP) : (wxFD_OPEN | wxSTAY_ON_TOP);
-  return new wxFileDialog(parent, field(0), field(3), field(1), field(2).empty() ? wxString(wxFileSelectorDefaultWildcardStr) : field(2), style,
+  // The program's working folder is its own; the user's files are at home.
+  const wxString folder = field(3).empty() ? wxGetHomeDir() : field(3);
+  return new wxFileDialog(parent, field(0), folder, field(1),
+                          field(2).empty() ? wxString(wxFileSelectorDefaultWildcardStr) : field(2), style,
                           wxDefaultPosition, wxDefaultSize, "filedlg");
+}
+
+wxString ZtwxUserProfileFolder() {
+  wxString profiles = ZtStringTowxString(ZtMacGetPath(kZtFolderUserProfiles));
+  while (profiles.length() > 1 && profiles.EndsWith("/")) profiles.RemoveLast();
+  return !profiles.empty() && wxDirExists(profiles) ? profiles : wxGetHomeDir();
 }
 
 ZtwxRadioBoxDialog::ZtwxRadioBoxDialog(const ZtArray<ZtString>& options, const ZtString& title, int selected,

@@ -2,6 +2,10 @@
 #define GUI_FRAMEWORK_ZTWXDIALOGS_H
 
 #include <wx/dialog.h>
+#include <wx/weakref.h>
+
+#include <utility>
+#include <vector>
 
 #include "ZtCore/ZtString.h"
 #include "ZtData/ZtArray.h"
@@ -13,15 +17,39 @@ class wxWindow;
 // The standard dialogs of the library's requests: a modal message box, a
 // file dialog built from a request text, and a modal choice among options.
 
-// Shows a modal message box; the id of the button that closed it.
+// While a modal box or dialog waits for the user, the windows behind it
+// must paint: a window frozen by the handler that led to the box (a page
+// change whose library call raised an alert) would stay unpainted, black,
+// until the box closed. For its scope every frozen window of the program is
+// thawed; afterwards each is frozen again as often as it was.
+class ZtwxThawWhileModal {
+ public:
+  ZtwxThawWhileModal();
+  ~ZtwxThawWhileModal();
+  ZtwxThawWhileModal(const ZtwxThawWhileModal&) = delete;
+  ZtwxThawWhileModal& operator=(const ZtwxThawWhileModal&) = delete;
+
+ private:
+  void Thaw(wxWindow* window);
+
+  std::vector<std::pair<wxWeakRef<wxWindow>, int>> mThawed;
+};
+
+// Shows a modal message box; the id of the button that closed it. The
+// program's windows paint behind it (ZtwxThawWhileModal).
 int ZtwxMessageDialog(wxWindow* parent, const ZtString& text, const ZtString& title, long style,
                       const wxPoint& position);
 
 // A new file dialog (the caller shows and destroys it) from a request of up to
 // four tab-separated fields: message, default file name, wildcard, default
-// folder. A request of more fields uses none of them. A save dialog asks
-// before replacing a file.
+// folder. A request of more fields uses none of them. Without a default
+// folder it opens in the user's home folder (not the program's). A save
+// dialog asks before replacing a file.
 wxFileDialog* ZtwxSelectFileDialog(bool save, const ZtString& request, wxWindow* parent);
+
+// The folder a profile chooser opens in: the user's profile folder (made
+// when missing), else the home folder.
+wxString ZtwxUserProfileFolder();
 
 // A modal choice among options (already translated), one radio button each
 // (window ids 1000 + i), with OK and Cancel. A preselected index outside the

@@ -2,6 +2,16 @@
 
 #include <wx/dcclient.h>
 #include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/imaggif.h>
+#include <wx/imagiff.h>
+#include <wx/imagjpeg.h>
+#include <wx/imagpcx.h>
+#include <wx/imagpng.h>
+#include <wx/imagpnm.h>
+#include <wx/imagtga.h>
+#include <wx/imagtiff.h>
+#include <wx/imagxpm.h>
 #include <wx/log.h>
 
 #include <algorithm>
@@ -32,12 +42,35 @@ void ZtwxGamutPane::SetGamutAB(const ZtString& text) {
   ZtwxUpdateUI();
 }
 
+namespace {
+
+// Every reader of the toolkit that the program has not registered yet (a
+// second registration of a type makes the toolkit complain).
+void ZtwxAddImageHandlers() {
+  const auto add = [](wxBitmapType type, wxImageHandler* (*make)()) {
+    if (!wxImage::FindHandler(type)) wxImage::AddHandler(make());
+  };
+  add(wxBITMAP_TYPE_PNG, [] { return static_cast<wxImageHandler*>(new wxPNGHandler); });
+  add(wxBITMAP_TYPE_JPEG, [] { return static_cast<wxImageHandler*>(new wxJPEGHandler); });
+  add(wxBITMAP_TYPE_TIFF, [] { return static_cast<wxImageHandler*>(new wxTIFFHandler); });
+  add(wxBITMAP_TYPE_GIF, [] { return static_cast<wxImageHandler*>(new wxGIFHandler); });
+  add(wxBITMAP_TYPE_PNM, [] { return static_cast<wxImageHandler*>(new wxPNMHandler); });
+  add(wxBITMAP_TYPE_PCX, [] { return static_cast<wxImageHandler*>(new wxPCXHandler); });
+  add(wxBITMAP_TYPE_IFF, [] { return static_cast<wxImageHandler*>(new wxIFFHandler); });
+  add(wxBITMAP_TYPE_ICO, [] { return static_cast<wxImageHandler*>(new wxICOHandler); });
+  add(wxBITMAP_TYPE_CUR, [] { return static_cast<wxImageHandler*>(new wxCURHandler); });
+  add(wxBITMAP_TYPE_ANI, [] { return static_cast<wxImageHandler*>(new wxANIHandler); });
+  add(wxBITMAP_TYPE_TGA, [] { return static_cast<wxImageHandler*>(new wxTGAHandler); });
+  add(wxBITMAP_TYPE_XPM, [] { return static_cast<wxImageHandler*>(new wxXPMHandler); });
+}
+
+}  // namespace
+
 void ZtwxGamutPane::LoadBackgroundImage(const wxString& path) {
   mBackground = wxImage();
   if (!wxFileName::FileExists(path)) return;
   // The picture may be of any type the toolkit reads: all its readers.
-  static const bool handlers = (wxInitAllImageHandlers(), true);
-  (void)handlers;
+  ZtwxAddImageHandlers();
   const wxLogNull quiet;
   mBackground.LoadFile(path, wxBITMAP_TYPE_ANY);
 }

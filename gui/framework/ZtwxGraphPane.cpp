@@ -534,20 +534,29 @@ void ZtwxGraphPane::DoSize() {
 }
 
 void ZtwxGraphPane::OnSize(wxSizeEvent&) {
-  const bool image = mImage && mImage->right > 0 && mImage->bottom > 0;
+  // The picture keeps its place in world coordinates, which an empty pixel
+  // frame (a pane not laid out yet, or hidden) cannot give.
+  const bool placed = mImage && mImage->right > mImage->left && mImage->bottom > mImage->top &&
+                      mRight > mLeft && mBottom > mTop;
   double wl = 0, wr = 0, wt = 0, wb = 0;
-  if (image) {
+  if (placed) {
     wl = PixelToWorldX(mImage->left);
     wr = PixelToWorldX(mImage->right);
     wt = PixelToWorldY(mImage->top);
     wb = PixelToWorldY(mImage->bottom);
   }
   DoSize();
-  if (image) {
+  if (placed) {
     mImage->left = ScaleX(wl);
     mImage->right = ScaleX(wr);
     mImage->top = ScaleY(wt);
     mImage->bottom = ScaleY(wb);
+  } else if (mImage && mRight > mLeft && mBottom > mTop) {
+    // Loaded before the pane had a size: the picture covers the pane.
+    mImage->left = mLeft;
+    mImage->top = mTop;
+    mImage->right = mRight;
+    mImage->bottom = mBottom;
   }
   Refresh(true);
   Update();

@@ -100,6 +100,11 @@ wxString ZtStringTowxString(const ZtString& text);
 ZtString wxStringToZtString(const wxString& text);
 // The library's form of a native file path.
 ZtString ZtwxFilePath2ZtString(const wxString& path);
+
+// The name assistive technologies (a screen reader, the accessibility bus)
+// give a control, for controls without words of their own such as picture
+// buttons. False when the toolkit offers no accessible object for it.
+bool ZtwxSetAccessibleName(wxWindow* window, const wxString& name);
 // The fields of a request text cut at every separator, empty ones kept (one
 // field for a text without separator).
 std::vector<ZtString> ZtwxSplitFields(const ZtString& text, const ZtString& separator);

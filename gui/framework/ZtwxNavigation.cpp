@@ -3,6 +3,8 @@
 #include <wx/font.h>
 #include <wx/window.h>
 
+#include "framework/ZtwxItem.h"
+
 void ZtwxNavigation::NewTrigger(const ZtwxNavigationTriggers& entry) {
   if (mCount >= kMaxEntries) return;
   mEntries[mCount++] = entry;
@@ -23,4 +25,18 @@ void ZtwxNavigation::SetText(int triggerId) {
     }
   }
   mParent->Layout();
+}
+
+void ZtwxNavigation::NameTriggers() {
+  if (!mParent) return;
+  for (int i = 0; i < mCount; ++i) {
+    wxWindow* button = mParent->FindWindow(mEntries[i].triggerId);
+    wxWindow* label = mEntries[i].labelId != 0 ? mParent->FindWindow(mEntries[i].labelId) : nullptr;
+    if (!button || !label) continue;
+    wxString name = label->GetLabel();
+    name.Replace("\n", " ");
+    while (name.Replace("  ", " ") > 0) {
+    }
+    ZtwxSetAccessibleName(button, name.Strip(wxString::both));
+  }
 }

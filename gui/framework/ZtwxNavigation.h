@@ -28,6 +28,9 @@ class ZtwxNavigation {
   // Highlights the entries of triggerId when the parent has such a window;
   // the parent is laid out again in any case.
   void SetText(int triggerId);
+  // Each entry's button, a picture without words, takes its label's text
+  // (line ends as blanks) as its name for assistive technologies.
+  void NameTriggers();
 
  private:
   wxWindow* mParent;

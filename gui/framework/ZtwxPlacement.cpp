@@ -5,6 +5,7 @@
 #include <wx/accel.h>
 #include <wx/fontenum.h>
 #include <wx/gdicmn.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include "ZtSystem/ZtMonitorMgr.h"
@@ -54,10 +55,28 @@ void ZtwxMoveToMonitor(wxWindow* window, int display) {
                (rect.Top() + rect.Bottom() - size.GetHeight()) / 2);
 }
 
+wxRect ZtwxScreenRect(wxWindow* window) {
+  if (!window) return wxRect();
+  wxWindow* top = wxGetTopLevelParent(window);
+  if (!top || top->IsShown()) return window->GetScreenRect();
+  // The toolkit maps nothing to the screen for a window not shown yet: its
+  // place is where it was put, its children's inside it.
+  wxPoint origin = window->GetPosition();
+  if (window != top) {
+    for (wxWindow* parent = window->GetParent(); parent && parent != top; parent = parent->GetParent())
+      origin += parent->GetPosition();
+    origin += top->GetPosition() + top->GetClientAreaOrigin();
+  }
+  return wxRect(origin, window->GetSize());
+}
+
 int wxWindowToMonitorID(wxWindow* window) {
   if (!window) return 0;
   const wxSize size = window->GetSize();
-  const wxPoint centre = window->ClientToScreen(wxPoint(size.GetWidth() / 2, size.GetHeight() / 2));
+  wxWindow* top = wxGetTopLevelParent(window);
+  const wxPoint centre = top && !top->IsShown()
+                             ? ZtwxScreenRect(window).GetTopLeft() + wxPoint(size.GetWidth() / 2, size.GetHeight() / 2)
+                             : window->ClientToScreen(wxPoint(size.GetWidth() / 2, size.GetHeight() / 2));
   return ZtMonitorMgr::Instance()->FindMonitorFromPoint(ZtPoint(centre.x, centre.y));
 }
 

@@ -2,6 +2,7 @@
 #define GUI_FRAMEWORK_ZTWXPLACEMENT_H
 
 #include <wx/font.h>
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 class wxAcceleratorEntry;
@@ -25,6 +26,10 @@ void ZtwxMoveToMonitorFullScreen(wxWindow* window, int display);
 void ZtwxMoveToMonitor(wxWindow* window, int display);
 // The display that holds the window's centre; 0 when none does.
 int wxWindowToMonitorID(wxWindow* window);
+// The window's rectangle on the screen, also while its top-level window is
+// not shown yet (where the toolkit maps nothing: the window's place inside
+// the top-level window's place); empty for no window.
+wxRect ZtwxScreenRect(wxWindow* window);
 
 // A copy of font with its size scaled by percent (0 counts as 100) from
 // pointSize or, when that is 0, its own size, and a non-zero family, style,

@@ -50,6 +50,12 @@ void ZtOrvApp::CollectDocuments() {
   }
 }
 
+void ZtOrvApp::LoadStringTables() {
+  ZtLanguage* language = ZtLanguage::Instance();
+  language->SetLineFeed("\n");
+  language->Load("ZtStrings-UTF8.txt", "OrvaneStrings-UTF8.txt", ZtString(), true);
+}
+
 bool ZtOrvApp::OnInit() {
   mAboutOpen = false;
   AddImageHandlers();
@@ -63,7 +69,7 @@ bool ZtOrvApp::OnInit() {
     return false;
   }
   try {
-    ZtLanguage::Instance()->Load("ZtStrings-UTF8.txt", "OrvaneStrings-UTF8.txt", ZtString(), true);
+    LoadStringTables();
   } catch (...) {
     ErrorBox("Language support not loaded");
   }

@@ -29,6 +29,12 @@ class ZtOrvApp : public ZtwxApp {
 
   ZtwxOrvGuideDlg* GuideWindow() const { return mGuide.get(); }
 
+  // The program's string tables ("ZtStrings-UTF8.txt", then
+  // "OrvaneStrings-UTF8.txt", the default custom table) with this system's
+  // line ends, so that a text of several lines shows them (a carriage
+  // return shows as a sign of its own). Errors of reading are raised.
+  static void LoadStringTables();
+
  private:
   void ShowAbout(long refId);
   void ShowSplash(long refId, const ZtString& display);

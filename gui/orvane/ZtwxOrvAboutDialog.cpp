@@ -42,13 +42,23 @@ wxBitmap ZtwxOrvAboutPicture() {
 
 // --- ZtwxOrvAboutDialog ------------------------------------------------------------------------
 
+wxString ZtwxOrvAboutDialog::AboutTitle() {
+  ZtLanguage* language = ZtLanguage::Instance();
+  ZtString title = language->GetString("55", "About", true);
+  const ZtString name = language->GetString("AppName", ZtString(), true);
+  if (!name.isEmpty()) title = title + ZtString(" ") + name;
+  return ZtStringTowxString(title);
+}
+
 wxBEGIN_EVENT_TABLE(ZtwxOrvAboutDialog, ZtwxDialog) EVT_BUTTON(10123, ZtwxOrvAboutDialog::OnCloseBtn)
     EVT_BUTTON(10128, ZtwxOrvAboutDialog::OnCloseBtn) EVT_CLOSE(ZtwxOrvAboutDialog::OnClose)
         wxEND_EVENT_TABLE()
 
             ZtwxOrvAboutDialog::ZtwxOrvAboutDialog(wxWindow* parent, long refId, bool* aboutOpen)
-    : ZtwxDialog(refId, parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-                 wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "dialog"),
+    // Tied to the guide window (the window manager keeps it above and with
+    // it), and titled, so that it is found among the program's windows.
+    : ZtwxDialog(refId, parent, wxID_ANY, AboutTitle(), wxDefaultPosition, wxDefaultSize,
+                 wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | (parent ? wxFRAME_FLOAT_ON_PARENT : 0), "dialog"),
       mParent(parent ? parent : GetParent()),
       mAboutOpen(aboutOpen) {
   new wxBitmapButton(this, 10123, ZtwxOrvAboutPicture(), wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW,

@@ -27,6 +27,9 @@ class ZtwxOrvAboutDialog : public ZtwxDialog {
   virtual void OnCloseBtn(wxCommandEvent& event);
   void OnClose(wxCloseEvent& event) override;
 
+  // "About" (key "55") and the application's name.
+  static wxString AboutTitle();
+
  private:
   wxWeakRef<wxWindow> mParent;
   bool* mAboutOpen;

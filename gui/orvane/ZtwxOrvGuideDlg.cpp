@@ -410,6 +410,7 @@ wxBEGIN_EVENT_TABLE(ZtwxOrvGuideDlg, ZtwxFrame) EVT_MENU(kAboutItem, ZtwxOrvGuid
     if (wxWindow* window = FindWindow(field.id)) SetMonospacedFont(window, 9);
   }
   DoTranslation();
+  if (mNavigation) mNavigation->NameTriggers();
   if (top) {
     SetSizer(top, true);
     top->SetSizeHints(this);
@@ -533,10 +534,10 @@ void ZtwxOrvGuideDlg::MoveToMonitor(int display) {
   if (!monitors || display < 0 || display >= monitors->GetCount()) return;
   ZtRect d;
   monitors->GetRect(display, d);
-  const wxRect w = GetScreenRect();
+  const wxRect w = ZtwxScreenRect(this);
   int width = w.width;
   if (wxWindow* area = FindWindow(10024)) {
-    wxRect r = area->GetScreenRect();
+    wxRect r = ZtwxScreenRect(area);
     if (r.width <= 0) r.width = 250;
     width = r.width + 2 * (r.x - w.x);
   }
@@ -580,7 +581,7 @@ void ZtwxOrvGuideDlg::KeepOnDisplay(int display) {
   if (!monitors || display < 0 || display >= monitors->GetCount()) return;
   ZtRect d;
   monitors->GetRect(display, d);
-  const wxRect w = GetScreenRect();
+  const wxRect w = ZtwxScreenRect(this);
   const int x = std::max(d.Left(), std::min(w.x, d.Right() - w.width));
   const int y = std::max(d.Top(), std::min(w.y, d.Bottom() - w.height));
   if (x != w.x || y != w.y) Move(x, y);

@@ -42,6 +42,25 @@ bool wxZtOrvLightboxDlg::Ambient() {
   return ZtwxItem(Scope(), 10268).GetValue() > 0;
 }
 
+bool wxZtOrvLightboxDlg::Show(bool show) {
+  const bool changed = wxZtOrvPanel::Show(show);
+  if (show) ShowLevelLabel();
+  return changed;
+}
+
+void wxZtOrvLightboxDlg::ShowLevelLabel() {
+  // The emitted light of the box is a luminance (cd/m2), the light falling
+  // on the surround an illuminance (lux).
+  bool illuminance = Ambient();
+  if (mLastLevel.find("Lux", 0, true) >= 0) illuminance = true;
+  if (mLastLevel.find("Cd", 0, true) >= 0) illuminance = false;
+  if (illuminance) {
+    ZtwxItem(Scope(), 10263).SetText("Illuminance:", "dLightboxIlluminanceLabel");
+  } else {
+    ZtwxItem(Scope(), 10263).SetText("Luminance:", "dLightboxLuminanceLabel");
+  }
+}
+
 void wxZtOrvLightboxDlg::DoMessage(const ZtMessage& message) {
   wxWindow* scope = Scope();
   switch (message.GetCmd()) {
@@ -51,6 +70,7 @@ void wxZtOrvLightboxDlg::DoMessage(const ZtMessage& message) {
     case MCLightBoxLuminance:
       mLastLevel = message.GetStr();
       ZtwxItem(scope, 10264).SetText(mLastLevel, 0);
+      ShowLevelLabel();
       break;
     case MCLightBoxXYZ:
       mLastXYZ = message.GetStr();
@@ -77,7 +97,9 @@ void wxZtOrvLightboxDlg::OnDialogEvent(wxCommandEvent& event) {
       break;
     case 10267:
     case 10268:
-      // Read when measuring or applying.
+      // Read when measuring or applying; until a level is measured the
+      // label follows the choice.
+      ShowLevelLabel();
       break;
     case 10269:
       Send(MCLightBoxTargetLuminance, 100, Ambient() ? "Cd" : "Cd/m2");

@@ -26,6 +26,8 @@ class wxZtOrvLightboxDlg : public wxZtOrvPanel {
   wxZtOrvLightboxDlg(wxWindow* parent, long commId);
 
   void DoMessage(const ZtMessage& message) override;
+  // Shown, the level's label says what the level is.
+  bool Show(bool show = true) override;
   void OnDialogEvent(wxCommandEvent& event);
   // Makes the floater the first time, gives it the page's level and shows
   // or hides it.
@@ -36,6 +38,9 @@ class wxZtOrvLightboxDlg : public wxZtOrvPanel {
  private:
   void Apply();
   bool Ambient();
+  // "Luminance:" for a level in cd/m2, "Illuminance:" for one in lux: the
+  // unit of the level shown, else the measuring mode chosen.
+  void ShowLevelLabel();
 
   wxWeakRef<wxZtOrvLightboxFloaterDialog> mFloater;
   ZtString mLastXYZ;

@@ -110,8 +110,8 @@ wxChoice* wxZtOrvPanel::FindChoice(int id) {
   return dynamic_cast<wxChoice*>(Scope()->FindWindow(id));
 }
 
-void wxZtOrvPanel::Send(long command, long data, const ZtString& text) {
-  CallApp(ZtMessage(command, GetRefID(), data, text, 0));
+long wxZtOrvPanel::Send(long command, long data, const ZtString& text) {
+  return CallApp(ZtMessage(command, GetRefID(), data, text, 0));
 }
 
 void wxZtOrvPanel::ShowPage(unsigned index) {

@@ -67,7 +67,8 @@ class wxZtOrvPanel : public wxPanel, public ZtCommObject {
   wxWindow* Scope();
   wxChoice* FindChoice(int id);
   // Sends command to the library under the panel's id.
-  void Send(long command, long data, const ZtString& text);
+  // The library's answer: 0, or the code of the error it reported.
+  long Send(long command, long data, const ZtString& text);
   // Shows book page index without asking the library for it.
   void ShowPage(unsigned index);
 

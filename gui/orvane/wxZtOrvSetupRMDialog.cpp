@@ -11,6 +11,7 @@
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtStringTools.h"
 #include "framework/ZtwxCommObject.h"
+#include "framework/ZtwxDialogs.h"
 #include "framework/ZtwxItem.h"
 #include "wxOrvSetupRMDialog.h"
 #include "wxZtOrvSetupEMDialog.h"
@@ -61,14 +62,15 @@ void wxZtOrvSetupRMDialog::ShowReference(const ZtString& path) {
 }
 
 void wxZtOrvSetupRMDialog::SelectRefProfile() {
-  // Destroyed however the dialog ends.
+  // Destroyed however the dialog ends; it opens where the user's profiles are.
   std::unique_ptr<wxFileDialog, void (*)(wxFileDialog*)> dialog(
-      new wxFileDialog(this, "Select an ICC-Profile", wxString(), wxString(),
+      new wxFileDialog(this, "Select an ICC-Profile", ZtwxUserProfileFolder(), wxString(),
                        "ICC profile (*.icc;*.icm)|*.icc;*.icm", wxFD_OPEN),
       [](wxFileDialog* d) { d->Destroy(); });
   if (dialog->ShowModal() != wxID_OK) return;
   const ZtString path = ZtwxFilePath2ZtString(dialog->GetPath());
-  Send(MCSettingsSetRefProfile, kUseReference, path);
+  // A file the library refuses (it has said why) is neither shown nor kept.
+  if (Send(MCSettingsSetRefProfile, kUseReference, path) != 0) return;
   ShowReference(path);
   Send(MCSettingsSetRefProfile, kKeepReference, path);
 }

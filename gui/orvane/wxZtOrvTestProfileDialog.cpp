@@ -123,7 +123,8 @@ void wxZtOrvTestProfileDialog::OnButton(wxCommandEvent& event) {
 }
 
 ZtString wxZtOrvTestProfileDialog::ReportFileRequest() {
-  return ZtString("\tCalibrationLog-") + ZtSystem::GetDate().GetFileNameString(false) +
+  // The chooser's title says what is saved.
+  return ZtString("Save Report\tCalibrationLog-") + ZtSystem::GetDate().GetFileNameString(false) +
          ZtString(".pdf\tPDF Files (*.pdf)|*.pdf|HTML Files (*.html)|*.html|Text Files (*.txt)|*.txt");
 }
 

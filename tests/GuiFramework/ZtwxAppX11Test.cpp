@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/timer.h>
+#include <wx/panel.h>
+#include <wx/frame.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
@@ -153,6 +157,61 @@ TEST_F(ZtwxAppTest, BoxesAreTitledAndWordedFromTheTables) {
   EXPECT_TRUE(library.CallsOf(ZtAnswer).empty());
 }
 
+// An alert raised inside a handler that froze its window (a page change
+// whose library call fails): while the box waits, the window and its
+// separately frozen child are thawed, so they paint; afterwards both are
+// frozen as often as before.
+TEST_F(ZtwxAppTest, WindowsFrozenByTheCallerPaintBehindAnAlert) {
+  ZT_REQUIRE_GUI();
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "Frozen behind");
+  auto* panel = new wxPanel(frame, wxID_ANY);
+  ASSERT_TRUE(zttest::ShowSettled(frame));
+  frame->Freeze();
+  panel->Freeze();
+  ASSERT_TRUE(panel->IsFrozen());
+  std::vector<bool> seen;
+  wxTimer probe;
+  probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { seen = {frame->IsFrozen(), panel->IsFrozen()}; });
+  probe.StartOnce(200);
+  zttest::ScriptedLibrary library;
+  library.Push(ZtAlertBox, 0, "The page failed", 0);
+  zttest::DialogAnswer answer("^Alert$", {"sleep:800", "Return"});
+  library.Run();
+  EXPECT_TRUE(answer.Wait());
+  EXPECT_EQ(seen, (std::vector<bool>{false, false}));
+  // Frozen again: the frame once, the panel once more on its own.
+  EXPECT_TRUE(frame->IsFrozen());
+  frame->Thaw();
+  EXPECT_TRUE(panel->IsFrozen());
+  panel->Thaw();
+  EXPECT_FALSE(panel->IsFrozen());
+  frame->Destroy();
+}
+
+// Alerts of errors under one code: each shows its own text, not the first
+// one's (which the tables would hold had the numbered key been added); a
+// number the tables hold shows the tables' text.
+TEST_F(ZtwxAppTest, EachAlertShowsItsOwnTextUnderAKeyTheTablesLack) {
+  ZT_REQUIRE_GUI();
+  const ScopedStrings strings({{"10027/eng", "Table text"}});
+  zttest::ScriptedLibrary library;
+  for (const char* text : {"Error=19 (File /tmp/empty.icc, 110)", "Error=19 (File /tmp/text.icc, 110)"}) {
+    library.Clear();
+    library.Push(ZtAlertBox, 10019, text);
+    zttest::DialogAnswer answer("^Alert$", {"sleep:300", "Return"});
+    library.Run();
+    EXPECT_TRUE(answer.Wait());
+  }
+  // The number was not learnt with the first text.
+  EXPECT_EQ(std::string(ZtLanguage::Instance()->GetString("10019", "<none>", false).c_str()), "<none>");
+  EXPECT_EQ(std::string(ZtwxApp::BoxText("10019", "Error=19 (FormatErr, 156)").c_str()),
+            "Error=19 (FormatErr, 156)");
+  EXPECT_EQ(std::string(ZtwxApp::BoxText("10027", "Message text").c_str()), "Table text");
+  // A text that is its own key is added for translators, as before.
+  EXPECT_EQ(std::string(ZtwxApp::BoxText("Plain text", "Plain text").c_str()), "Plain text");
+  EXPECT_EQ(std::string(ZtLanguage::Instance()->GetString("Plain text", "<none>", false).c_str()), "Plain text");
+}
+
 TEST_F(ZtwxAppTest, TranslationsAreRepliedToTargetZero) {
   ZT_REQUIRE_GUI();
   const ScopedStrings strings({{"Greeting/eng", "Hallo"}});
@@ -228,7 +287,7 @@ struct RequestCase {
   const char* message;
   const char* file;
   const char* wildcard;  // empty: the toolkit's "all files"
-  const char* folder;
+  const char* folder;    // empty: the home folder
 };
 
 TEST_F(ZtwxAppTest, FileRequestsFillTheDialog) {
@@ -246,14 +305,20 @@ TEST_F(ZtwxAppTest, FileRequestsFillTheDialog) {
       EXPECT_EQ(dialog->GetMessage(), c.message);
       EXPECT_EQ(dialog->GetFilename(), c.file);
       EXPECT_EQ(dialog->GetWildcard(), *c.wildcard ? wxString(c.wildcard) : wxString(wxFileSelectorDefaultWildcardStr));
-      if (*c.folder) {
-        EXPECT_EQ(dialog->GetDirectory(), c.folder);
-      }
+      // Without a folder: the user's home, not the program's working folder.
+      EXPECT_EQ(dialog->GetDirectory(), *c.folder ? wxString(c.folder) : wxGetHomeDir());
       EXPECT_EQ(dialog->HasFlag(wxFD_OVERWRITE_PROMPT), save);
       EXPECT_EQ(dialog->HasFlag(wxFD_SAVE), save);
       dialog->Destroy();
     }
   }
+}
+
+// A profile chooser opens in the user's profile folder.
+TEST_F(ZtwxAppTest, ProfileChoosersOpenInTheUsersProfileFolder) {
+  ZT_REQUIRE_GUI();
+  zttest::TempHome home;
+  EXPECT_EQ(ZtwxUserProfileFolder().ToStdString(), home.Path("home/data/icc"));
 }
 
 TEST_F(ZtwxAppTest, ChoicesReplyWithTheOptionAndItsIndex) {

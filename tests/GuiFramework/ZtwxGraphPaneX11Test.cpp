@@ -507,6 +507,31 @@ TEST_F(ShownGraphFixture, TheBackgroundImageStretchesWithThePaneAndKeepsItsResol
   EXPECT_EQ(PixelAt(Render("grid off clear"), 250, 100), Rgb(255, 255, 255));
 }
 
+// A picture loaded while the pane has no size yet (a page not laid out),
+// and a pane that loses its size for a while (a hidden page): the picture
+// covers the pane once it has a size.
+TEST_F(ShownGraphFixture, APictureLoadedBeforeThePaneHasASizeCoversIt) {
+  zttest::TempFolder folder;
+  const std::string path = WritePicture(folder, 300, 300, 60);
+  const auto resize = [&](int side) {
+    mPane->SetSize(side, side);
+    zttest::RunEventsUntil([&] { return mPane->GetSize() == wxSize(side, side); }, 2000);
+  };
+  resize(0);
+  mPane->LoadBgImg(path);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    resize(300);
+    ASSERT_NE(mPane->BackgroundImage(), nullptr);
+    EXPECT_EQ(mPane->BackgroundImage()->right, 300);
+    EXPECT_EQ(mPane->BackgroundImage()->bottom, 300);
+    const wxImage image = Render("grid off clear");
+    EXPECT_EQ(PixelAt(image, 60, 100), Rgb(0, 0, 0));
+    EXPECT_EQ(PixelAt(image, 250, 100), Rgb(0, 0, 255));
+    resize(0);
+  }
+}
+
 // ImageMagick draws the same shapes from MVG with antialiasing off; the
 // pane's pixels must equal its picture.
 TEST_F(GraphFixture, ThePixelsEqualImageMagicksDrawingOfTheSameShapes) {

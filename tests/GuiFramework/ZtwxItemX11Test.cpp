@@ -1,6 +1,9 @@
 #include "framework/ZtwxItem.h"
 
+#include <dlfcn.h>
+
 #include <gtest/gtest.h>
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -266,6 +269,27 @@ TEST_F(ZtwxItemTest, ItemsOfSizersShowAndTitleTheirGroup) {
   Item(kChoice).Clear();
   EXPECT_EQ(Item(kChoice).GetMaxValue(), -1);
   EXPECT_EQ(Str(ZtwxItem::ConvertAmpersand("a&b&&c")), "a&&b&&&&c");
+}
+
+// A picture button takes a name that assistive technologies read: the
+// toolkit's accessible object of its widget holds it (read back the same way
+// a screen reader's bridge does, through the toolkit's accessibility calls).
+TEST_F(ZtwxItemTest, APictureButtonGetsAnAccessibleName) {
+  ZT_REQUIRE_GUI();
+  wxBitmap picture(16, 16);
+  auto* button = new wxBitmapButton(panel, wxID_ANY, picture);
+  using AccessibleOf = void* (*)(void*);
+  using GetName = const char* (*)(void*);
+  const auto accessibleOf = reinterpret_cast<AccessibleOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_accessible"));
+  const auto getName = reinterpret_cast<GetName>(dlsym(RTLD_DEFAULT, "atk_object_get_name"));
+  ASSERT_NE(accessibleOf, nullptr);
+  ASSERT_NE(getName, nullptr);
+  EXPECT_TRUE(ZtwxSetAccessibleName(button, wxString::FromUTF8("Spot Color / Color Differences \u00e4")));
+  const char* name = getName(accessibleOf(static_cast<void*>(button->GetHandle())));
+  ASSERT_NE(name, nullptr);
+  EXPECT_STREQ(name, "Spot Color / Color Differences \u00e4");
+  EXPECT_FALSE(ZtwxSetAccessibleName(nullptr, "none"));
+  button->Destroy();
 }
 
 TEST_F(ZtwxItemTest, ConversionsKeepEveryCharacter) {

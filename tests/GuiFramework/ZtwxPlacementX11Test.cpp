@@ -15,6 +15,7 @@
 #include "ZtSystem/ZtRect.h"
 #include "framework/ZtwxCustomButton.h"
 #include "support/ZtGuiTestEnv.h"
+#include "support/ZtStderrCapture.h"
 
 namespace ztwxplacement_test {
 
@@ -177,6 +178,23 @@ TEST_F(ZtwxPlacementTest, WindowsMoveToADisplayAndKnowTheirDisplay) {
   EXPECT_EQ(g.width, 1280);
   EXPECT_EQ(g.height, 1024);
   EXPECT_EQ(wxWindowToMonitorID(nullptr), 0);
+}
+
+// A window not shown yet (the guide window while the library builds it):
+// its display and its children's places come from where it was put, and
+// the toolkit has nothing to complain about on standard error.
+TEST_F(ZtwxPlacementTest, AWindowNotShownYetKnowsItsDisplayQuietly) {
+  ZT_REQUIRE_GUI();
+  auto* hidden = new wxFrame(nullptr, wxID_ANY, "Not shown", wxPoint(2200, 100), wxSize(400, 300));
+  auto* child = new wxPanel(hidden, wxID_ANY, wxPoint(10, 20), wxSize(50, 40));
+  const zttest::StderrCapture errors;
+  EXPECT_EQ(wxWindowToMonitorID(hidden), 1);
+  const wxRect rect = ZtwxScreenRect(child);
+  EXPECT_EQ(rect.GetSize(), wxSize(50, 40));
+  EXPECT_EQ(rect.GetTopLeft(), wxPoint(2200, 100) + hidden->GetClientAreaOrigin() + wxPoint(10, 20));
+  EXPECT_EQ(ZtwxScreenRect(hidden), wxRect(2200, 100, 400, 300));
+  EXPECT_EQ(errors.Text(), "");
+  hidden->Destroy();
 }
 
 // A font, an adjustment, and the size that results.

@@ -15,6 +15,7 @@
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "support/ZtDeviceTestKit.h"
 #include "support/ZtGuideHost.h"
+#include "support/ZtSimulatedDisplays.h"
 #include "support/ZtTestKit.h"
 
 namespace mcgamutpict_test {
@@ -106,8 +107,7 @@ TEST_F(MCGamutPictTest, AnUnreadableProfileKeepsThePreviousValues) {
   const ZtVector red = page.GetRed();
   const ZtVector ring = page.GetHueRing();
   zttest::TempFolder folder;
-  const std::string junk = folder.WriteFile("junk.icc", "this is no profile");
-  ZtMonitorMgr::SetIndexedMonitorProfile(ZtFileSpec(ZtString(junk.c_str())), 0);
+  zttest::AssignDamagedProfile(0, folder.Path("junk.icc"), "this is no profile");
   host.ClearSent();
   EXPECT_NE(zttest::ErrorCode([&] { page.Activate(); }), 0u);
   EXPECT_TRUE(host.SentOf(MCSetGamut).empty());

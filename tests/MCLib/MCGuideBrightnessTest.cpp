@@ -189,10 +189,13 @@ TEST_F(MCGuideContrastTest, MovingWhiteIsNotSettled) {
 TEST_F(MCGuideContrastTest, PicturePagesShowTheDisplayWithoutCalibration) {
   for (int which = 0; which < 2; ++which) {
     zttest::LoadCalibrationCurves();
+    const std::vector<unsigned short> calibrated = zttest::VideoCardTable();
     MCGuidePanel& page = which == 0 ? static_cast<MCGuidePanel&>(Show<MCGuideBrightnessPict>())
                                     : static_cast<MCGuidePanel&>(Show<MCGuideContrastPict>());
     EXPECT_EQ(zttest::VideoCardTable()[255], 255 * 257) << which;
+    // Leaving the page gives the display its calibration back.
     page.DeActivate();
+    EXPECT_EQ(zttest::VideoCardTable(), calibrated) << which;
   }
 }
 

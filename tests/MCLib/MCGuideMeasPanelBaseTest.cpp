@@ -3,16 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "MCLib/MCGuide.h"
+#include "MCLib/MCGuideBrightness.h"
+#include "MCLib/MCGuideCMYSetup.h"
+#include "MCLib/MCGuideMeasGamma.h"
+#include "MCLib/MCGuideMeasureCorrection.h"
+#include "MCLib/MCGuidePageRig.h"
 #include "MCLib/MCGuidePanel.h"
+#include "MCLib/MCGuideSensorCalibration.h"
+#include "MCLib/MCGuideWhitePoint.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
 #include "ZtMath/ZtVector.h"
+#include "support/ZtDeviceTestKit.h"
 #include "support/ZtGuideHost.h"
 #include "support/ZtLcmsSimulatedProfileDisplay.h"
 #include "support/ZtTestKit.h"
@@ -335,6 +344,48 @@ TEST(MCGuidePanelTest, EnableAndActivateSendTheOpenCommand) {
   shown->Delete();
   hidden->Delete();
   guide->Delete();
+}
+
+// The pages that measure the display's own response unload the card's
+// table while they run; a calibration loaded before comes back when the
+// page stops, by its button or by leaving the page.
+class MeasuringPageCardTest : public mcguide_test::PageRig {};
+
+TEST_F(MeasuringPageCardTest, APageThatUnloadsTheCardsTableRestoresItWhenItStops) {
+  const std::vector<std::pair<const char*, std::function<MCGuideMeasPanelBase&()>>> pages = {
+      {"white point", [&]() -> MCGuideMeasPanelBase& { return Show<MCGuideWhitePoint>(); }},
+      {"brightness", [&]() -> MCGuideMeasPanelBase& { return Show<MCGuideBrightness>(); }},
+      {"contrast", [&]() -> MCGuideMeasPanelBase& { return Show<MCGuideContrast>(); }},
+      {"gamma", [&]() -> MCGuideMeasPanelBase& { return Show<MCGuideMeasGamma>(); }},
+      {"CMY set-up", [&]() -> MCGuideMeasPanelBase& { return Show<MCGuideCMYSetup>(); }},
+      {"sensor calibration", [&]() -> MCGuideMeasPanelBase& { return Show<MCGuideSensorCalibration>(); }},
+      {"measurement correction", [&]() -> MCGuideMeasPanelBase& { return Show<MCGuideMeasureCorrection>(); }},
+  };
+  for (const auto& [name, show] : pages) {
+    for (const bool leave : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (leave ? ", left while running" : ", stopped"));
+      zttest::LoadCalibrationCurves();
+      const std::vector<unsigned short> calibrated = zttest::VideoCardTable();
+      MCGuideMeasPanelBase& page = show();
+      page.Start();
+      Beat(2);
+      const std::vector<unsigned short> running = zttest::VideoCardTable();
+      ASSERT_EQ(running.size(), 768u);
+      // Linear while the page reads the display itself.
+      EXPECT_EQ(running[255], 65535);
+      EXPECT_EQ(running[128], 128 * 257);
+      if (leave) {
+        page.DeActivate();
+      } else {
+        page.Stop();
+      }
+      EXPECT_FALSE(page.IsRunning());
+      EXPECT_EQ(zttest::VideoCardTable(), calibrated);
+      // A second stop changes nothing more.
+      page.Stop();
+      EXPECT_EQ(zttest::VideoCardTable(), calibrated);
+    }
+  }
 }
 
 }  // namespace mcguidemeaspanelbase_test

@@ -343,6 +343,26 @@ TEST_F(MCGuideSaveProfileTest, SavesInstallsAndAnnouncesTheProfile) {
   EXPECT_NE(ours.GetTag(static_cast<icTagSignature>(ZtSig("debg")), false), nullptr);
 }
 
+// The installed profile's calibration goes into the card, whatever table a
+// page left there before the save; in remote mode nothing is installed and
+// the card stays as it is.
+TEST_F(MCGuideSaveProfileTest, TheInstalledProfilesTableIsLoadedIntoTheCard) {
+  for (const int mode : {2, 16}) {
+    SCOPED_TRACE(mode);
+    TestGuide& guide = Open(MCGuideColorimeter, mode);
+    zttest::LoadVideoCardTable(0, -1);  // linear
+    Send(guide, MCProfileName, 0, "loaded-" + std::to_string(mode));
+    Send(guide, MCSaveProfile, 2);
+    ASSERT_TRUE(fs::exists(UserProfile("loaded-" + std::to_string(mode) + ".icc")));
+    const std::vector<unsigned short> card = zttest::VideoCardTable();
+    ASSERT_EQ(card.size(), 768u);
+    // The calibration page's table: 255, 240 and 220 at the top.
+    EXPECT_EQ(card[255], 65535);
+    EXPECT_NEAR(card[256 + 255], mode == 16 ? 65535 : 240 * 257, 2);
+    EXPECT_NEAR(card[512 + 255], mode == 16 ? 65535 : 220 * 257, 2);
+  }
+}
+
 TEST_F(MCGuideSaveProfileTest, TheFormatChoosesTheVersion) {
   const std::vector<std::pair<int, double>> cases = {{0, 2.1}, {1, 2.1}, {2, 2.2},
                                                      {3, 2.2}, {4, 4.2}, {5, 4.2}};
@@ -495,7 +515,8 @@ std::vector<unsigned short> gDimmedCard;
 
 class ProbeBox final : public ZtJustDevice {
  public:
-  ProbeBox() : mInner(static_cast<ZtJustDevice*>(ZtModuleMgr::Instance()->CreateObj("ZtJustSimulatorDevice"))) {}
+  ProbeBox()
+      : mInner(static_cast<ZtJustDevice*>(ZtModuleMgr::Instance()->CreateObj("ZtJustSimulatorDevice"))) {}
   void Delete() override {
     mInner->Delete();
     delete this;
@@ -526,8 +547,8 @@ TEST_F(MCGuideSaveProfileTest, LightBoxSimulatorLeavesTheCardAsItFoundIt) {
   fs::copy_file(ZT_JUST_DEVICE_PLUGIN, plugins + "/" + fs::path(ZT_JUST_DEVICE_PLUGIN).filename().string());
   ZtModuleMgr::Instance()->LoadLibraries(ZtFileSpec(ZtString((plugins + "/").c_str())), 1);
   ZtModuleMgr::Instance()->Register([](long) -> void* { return static_cast<ZtJustDevice*>(new ProbeBox()); },
-                                    [](void* box) { static_cast<ZtJustDevice*>(box)->Delete(); }, "ZtJustProbe",
-                                    "ZtMonitorDevice");
+                                    [](void* box) { static_cast<ZtJustDevice*>(box)->Delete(); },
+                                    "ZtJustProbe", "ZtMonitorDevice");
   zttest::LoadCalibrationCurves();
   const std::vector<unsigned short> calibration = zttest::VideoCardTable();
   gDimmedCard.clear();

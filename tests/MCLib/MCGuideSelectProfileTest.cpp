@@ -140,6 +140,23 @@ TEST_F(MCGuideSelectProfileTest, TheCurrentProfileAndABlankComeFirstEvenWhenFilt
   EXPECT_EQ(page.GetDisplayFilter(), 1);
 }
 
+// Display-class profiles of other colour spaces (Debian's gray, Lab and XYZ
+// identities) cannot be a display's profile and are not offered.
+TEST_F(MCGuideSelectProfileTest, OnlyRGBDisplayProfilesAreOffered) {
+  const std::vector<std::pair<std::string, std::string>> others = {
+      {"/usr/share/color/icc/Gray.icc", "gray.icc"},
+      {"/usr/share/color/icc/LCMSLABI.ICM", "lab.icm"},
+      {"/usr/share/color/icc/LCMSXYZI.ICM", "xyz.icm"}};
+  for (const auto& [source, name] : others) {
+    if (!std::filesystem::exists(source)) ZT_SKIP_WITHOUT_TOOL() << source << " is missing (icc-profiles-free)";
+    Register(source, name);
+  }
+  Register(mcprofilepages_test::kColordSRGB, "rgb.icc");
+  auto& page = Add(new MCGuideSelectProfile(*guide, guide->GetRefID()));
+  page.UpdateProfileList();
+  EXPECT_EQ(Names(page), (std::vector<std::string>{"display.icc", " ", "rgb.icc"}));
+}
+
 TEST_F(MCGuideSelectProfileTest, ClientGuidesListOnlyTheirOwnProfiles) {
   Profile("own.icc", {.creator = ZtICCSig("XJT ")});
   Profile("other.icc", {});
@@ -217,6 +234,28 @@ TEST_F(MCGuideSelectProfileTest, AMissingProfileGivesItsReadError) {
                   ZtErr::FileNotOpen);
 }
 
+// The display's profile went bad after it was assigned: the page reports it
+// once, however often it is shown, and lists the registry's profiles.
+TEST_F(MCGuideSelectProfileTest, ADamagedDisplayProfileIsReportedOnceAndTheGoodOnesListed) {
+  Profile("left.icc", {.leftDisplay = true});
+  Profile("other.icc", {});
+  zttest::WriteFile(DisplayProfile(), zttest::ReadFile(kAdobeRGB).substr(0, 300));
+  auto& page = Add(new MCGuideSelectProfile(*guide, guide->GetRefID()));
+  std::vector<Message> alerts;
+  for (int visit = 0; visit < 3; ++visit) {
+    SCOPED_TRACE(visit);
+    mHost.ClearSent();
+    EXPECT_NO_THROW(page.Activate());
+    EXPECT_EQ(Names(page), (std::vector<std::string>{"left.icc", "other.icc"}));
+    EXPECT_EQ(TextsOf(MCSetProfile), (std::vector<std::string>{"", "left.icc", "other.icc"}));
+    page.DeActivate();
+    for (const Message& m : SentOf(ZtAlertBox)) alerts.push_back(m);
+  }
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_NE(alerts[0].text.find(DisplayProfile()), std::string::npos) << alerts[0].text;
+  EXPECT_NE(alerts[0].text.find("damaged"), std::string::npos) << alerts[0].text;
+}
+
 // --- Activation -------------------------------------------------------------------------------
 
 // A calibration page with the iterative calibrator, so that activation
@@ -259,6 +298,29 @@ TEST_F(ActivationTest, ActivationLoadsTheTableAndTheTargetsPageTakesTheTargets) 
   const std::vector<Message> progress = SentOf(MCSelectProfileProgress);
   ASSERT_FALSE(progress.empty());
   EXPECT_EQ(progress.back().target, guide->GetRefID());
+}
+
+// A damaged profile in the list: its activation raises the reader's error
+// and changes nothing, neither the display's record nor its card nor the
+// targets.
+TEST_F(ActivationTest, ADamagedProfileIsReadWholeFirstAndChangesNothing) {
+  const std::string good = Profile("bent.icc", {.bentTable = true, .info = {{"Gamma", "1.8"}}});
+  const std::string damaged = folder.Path("profiles/damaged.icc");
+  zttest::WriteFile(damaged, zttest::ReadFile(good).substr(0, 700));
+  ZtProfileListMgr::Instance()->SetDirty(true);
+  zttest::LoadVideoCardTable(0, 0, true);
+  const std::vector<unsigned short> card = zttest::VideoCardTable(0);
+  const int tone = targets->GetToneCurve();
+  page->UpdateProfileList();
+  const int entry = page->GetProfileList().FindName("damaged.icc");
+  ASSERT_GE(entry, 0);
+  const ZtError error = zttest::ErrorOf([&] { Send(MCSetProfile, entry, "damaged.icc"); });
+  EXPECT_NE(error.GetErr(), 0u);
+  EXPECT_NE(std::string(error.what()).find(damaged), std::string::npos) << error.what();
+  EXPECT_EQ(zttest::Bytes(ZtMonitorMgr::GetIndexedMonitorProfile(0).GetFullName()), DisplayProfile());
+  EXPECT_EQ(zttest::VideoCardTable(0), card);
+  EXPECT_EQ(targets->GetToneCurve(), tone);
+  EXPECT_EQ(zttest::ReadFile(DisplayProfile()), zttest::ReadFile(kAdobeRGB));
 }
 
 TEST_F(ActivationTest, AnEmptyNameOnlyReloadsTheCurrentProfilesTable) {

@@ -224,6 +224,40 @@ TEST_F(MCGuideSettingsProfileTest, TheReferenceMessageEnablesAndDisables) {
   EXPECT_EQ(zttest::Bytes(mPage->GetRefProfileName()), path);
 }
 
+// A file that is no profile, chosen as the reference (data 1, as the file
+// chooser and a dropped file send it): its error reaches the caller and the
+// page keeps its reference, its mode and its targets, also in what it
+// stores for the next start.
+TEST_F(MCGuideSettingsProfileTest, ARejectedReferenceIsNotKept) {
+  ZtDataBase info;
+  info.SetString("Whitepoint", "6500 K");
+  const std::string good = WriteDisplayProfile(Path("good.icc"), {.info = &info});
+  mPage->DoMessage(ZtMessage(MCSettingsSetRefProfile, mGuide->GetRefID(), 1, zttest::Text(good), 0));
+  ASSERT_TRUE(mPage->GetRefProfileEnabled());
+  const std::vector<std::pair<std::string, std::string>> rejected = {
+      {"empty.icc", ""}, {"text.icc", "a text file named .icc\n"}};
+  for (const auto& [name, bytes] : rejected) {
+    SCOPED_TRACE(name);
+    const std::string path = mFolder.WriteFile(name, bytes);
+    mHost.ClearSent();
+    for (const long action : {1L, 2L}) {
+      EXPECT_NE(zttest::ErrorCode([&] {
+                  mPage->DoMessage(
+                      ZtMessage(MCSettingsSetRefProfile, mGuide->GetRefID(), action, zttest::Text(path), 0));
+                }),
+                0u);
+      EXPECT_EQ(zttest::Bytes(mPage->GetRefProfileName()), good);
+      EXPECT_TRUE(mPage->GetRefProfileEnabled());
+      EXPECT_EQ(mPage->GetWhiteMode(), 6500);
+    }
+    // Nothing of the rejected file reached the GUI.
+    for (const auto& m : mHost.SentOf(MCSettingsSetRefProfile)) EXPECT_NE(m.text, path);
+    ZtDataBase stored;
+    mPage->SaveSettings(stored);
+    EXPECT_EQ(zttest::Bytes(stored.GetString("RefProfileName", "")), good);
+  }
+}
+
 // The page's reference list comes from the registry: display profiles, of
 // the guide's creator for types 10009 and 10018.
 TEST_F(MCGuideSettingsProfileTest, ActivationListsTheInstalledDisplayProfiles) {

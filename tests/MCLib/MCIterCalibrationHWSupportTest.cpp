@@ -736,7 +736,7 @@ TEST_F(MCIterCalibrationHWSupportTest, UnreadableSettingsAreToldAndTheDisplayKee
   broken.SetString("HWLinearization", "0 nothing");
   const std::string badCurves = WriteProfile(mFolder, "badcurves", &broken);
   const std::string notAProfile = mFolder.WriteFile("text.icc", "HWBrigthness = 0.5\n");
-  for (const std::string& path : {noInfo, badCurves, notAProfile}) {
+  for (const std::string& path : {noInfo, badCurves}) {
     SCOPED_TRACE(path);
     mRig.Host().ClearSent();
     Probe* p = NewProbe(kDDC);
@@ -747,6 +747,13 @@ TEST_F(MCIterCalibrationHWSupportTest, UnreadableSettingsAreToldAndTheDisplayKee
     // The profile itself was assigned.
     EXPECT_EQ(std::string(ZtMonitorMgr::GetIndexedMonitorProfile(0).GetFullName().c_str()), path);
   }
+  // A file that is no profile is told about as well, but not assigned: the
+  // display keeps the profile it had.
+  mRig.Host().ClearSent();
+  Probe* p = NewProbe(kDDC);
+  EXPECT_ZT_ERROR(p->SetMonitorProfile(ZtFileSpec(ZtString(notAProfile.c_str())), nullptr), ZtErr::FormatErr);
+  EXPECT_TRUE(Journal().empty());
+  EXPECT_EQ(std::string(ZtMonitorMgr::GetIndexedMonitorProfile(0).GetFullName().c_str()), badCurves);
 }
 
 TEST_F(MCIterCalibrationHWSupportTest, WithoutAControllerTheBaseAssignsTheProfile) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ZtAppClasses/ZtLanguage.h"
+#include "ZtOrvApp.h"
 #include "ZtwxOrvGuideDlg.h"
 #include "support/ZtGuiTestEnv.h"
 #include "support/ZtTestKit.h"
@@ -89,7 +90,7 @@ class ScopedStringTables {
     if (!orvaneStrings.empty()) mFolder.WriteFile("OrvaneStrings-UTF8.txt", orvaneStrings);
     mEnv.Set("ZT_RESOURCES_DIR", mFolder.Root());
     ZtLanguage::Delete();
-    ZtLanguage::Instance()->Load("ZtStrings-UTF8.txt", "OrvaneStrings-UTF8.txt", ZtString(), true);
+    ZtOrvApp::LoadStringTables();
   }
   ~ScopedStringTables() { ZtLanguage::Delete(); }
   ScopedStringTables(const ScopedStringTables&) = delete;

@@ -5,11 +5,14 @@
 #include <wx/frame.h>
 #include <wx/statbmp.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "ZtAppClasses/ZtCommObject.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
+#include "Orvane/ZtOrvPageTestKit.h"
+#include "Orvane/ZtOrvTestGuide.h"
 #include "support/ZtGuiTestEnv.h"
 
 namespace ztwxorvaboutdialog_test {
@@ -61,6 +64,32 @@ TEST(ZtwxOrvAboutDialogTest, TheLineTheFlagAndAPictureClickThatCloses) {
   EXPECT_TRUE(Gone(about));
   EXPECT_FALSE(open);
   EXPECT_TRUE(guide->IsEnabled());
+  guide->Destroy();
+  Gone(guide);
+}
+
+// Titled with the application's name and tied to the guide window: the
+// window manager sees it as the guide's transient.
+TEST(ZtwxOrvAboutDialogTest, TheWindowIsTitledAndTiedToTheGuide) {
+  ZT_REQUIRE_GUI();
+  const PictureFolder folder(true);
+  const zttest::ScopedStringTables tables("AppName = \n{\n  eng = \"Orvane\"\n}\n");
+  auto* guide = new wxFrame(nullptr, wxID_ANY, "Tied guide");
+  ASSERT_TRUE(zttest::ShowSettled(guide));
+  bool open = false;
+  auto* about = new ZtwxOrvAboutDialog(guide, 0, &open);
+  EXPECT_EQ(about->GetTitle(), "About Orvane");
+  ASSERT_TRUE(zttest::ShowSettled(about));
+  const std::string guideId = zttest::VisibleWindow("Tied guide");
+  const std::string aboutId = zttest::VisibleWindow("About Orvane");
+  ASSERT_FALSE(guideId.empty());
+  ASSERT_FALSE(aboutId.empty());
+  const std::string transient = zttest::RunTool({"xprop", "-id", aboutId, "WM_TRANSIENT_FOR"}, "", 10).out;
+  char hex[32];
+  std::snprintf(hex, sizeof hex, "0x%lx", std::stoul(guideId));
+  EXPECT_NE(transient.find(hex), std::string::npos) << transient << " guide " << hex;
+  about->Destroy();
+  Gone(about);
   guide->Destroy();
   Gone(guide);
 }

@@ -190,6 +190,8 @@ const std::pair<const char*, const char*> kOtherKeys[] = {
     {"Wide Gamut EDID Name Mask", nullptr},
     {"326", nullptr},
     {"352", nullptr},
+    // The light box's level label in emission mode (a luminance).
+    {"dLightboxLuminanceLabel", "Luminance:"},
 };
 
 std::string Str(const ZtString& text) {
@@ -296,9 +298,8 @@ TEST(ZtwxOrvGuideDlgTextsTest, TheShippedTableParsesAndHoldsTheSameKeys) {
   std::set<std::string> expected;
   for (const auto& [key, text] : kTextKeys) {
     expected.insert(key);
-    std::string found = Lookup(key);
-    std::replace(found.begin(), found.end(), '\r', '\n');  // the tables' line ends
-    EXPECT_EQ(found, text) << key;
+    // Line ends as the toolkit shows them, no carriage returns.
+    EXPECT_EQ(Lookup(key), text) << key;
   }
   for (const auto& [key, text] : kOtherKeys) {
     expected.insert(key);

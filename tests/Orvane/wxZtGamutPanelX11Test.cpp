@@ -106,6 +106,22 @@ TEST(wxZtGamutPanelTest, ConstructionLeavesTheSlotsOffAndTheColoursAtTheirDefaul
   EXPECT_EQ(f.page->GetRefID(), zttest::TestGuide::kId);
 }
 
+// The picture is loaded while the page has no size yet; once the page is
+// shown it lies under the whole plot.
+TEST(wxZtGamutPanelTest, TheABPictureCoversThePlotOnceThePageIsShown) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  ZtwxGraphPane* pane = f.page->GraphPane();
+  f.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kGamutViewPage, 0, 0, 0);
+  ASSERT_TRUE(zttest::ShowSettled(f.guide.window));
+  ASSERT_TRUE(zttest::RunEventsUntil([&] { return pane->GetSize().x > 100; }, 5000));
+  const ZtwxGraphPane::ImageData* image = pane->BackgroundImage();
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(image->image.IsOk());
+  EXPECT_EQ(wxRect(image->left, image->top, image->right - image->left, image->bottom - image->top),
+            wxRect(wxPoint(0, 0), pane->GetClientSize()));
+}
+
 TEST(wxZtGamutPanelTest, TheGamutViewAnswersInsideConstructionAndTheListIsAskedUnderItsId) {
   ZT_REQUIRE_GUI();
   zttest::ScopedStringTables tables;

@@ -11,6 +11,7 @@
 #include "Orvane/ZtOrvTestMeasuring.h"
 #include "ZtCore/ZtFormat.h"
 #include "support/ZtGuiTestEnv.h"
+#include "support/ZtStderrCapture.h"
 
 namespace wxztorvfinetuningdialog_test {
 
@@ -133,6 +134,25 @@ TEST(wxZtOrvFinetuningDialogTest, AClearedChannelIsSentAndItsCurvesAreNotDrawn) 
   f.Box(1)->SetValue(true);
   f.guide.Deliver(MCSetCurve, 1, FlatCurve(0.5).c_str());
   EXPECT_GT(count("0 255 0"), 50);
+}
+
+// Shown in the guide window, each spin control has room for its widest
+// value and its arrows: too narrow a control hid the arrows and made the
+// toolkit complain on standard error at every layout.
+TEST(wxZtOrvFinetuningDialogTest, TheSpinControlsHaveRoomForTheirValuesAndArrows) {
+  ZT_REQUIRE_GUI();
+  Finetuning f;
+  const zttest::StderrCapture errors;
+  f.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kFinetuningPage, 0, 0, 0);
+  ASSERT_TRUE(zttest::ShowSettled(f.guide.window));
+  f.Settle();
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    wxSpinCtrl* spin = f.Spin(i);
+    EXPECT_GE(spin->GetSize().x, spin->GetSizeFromTextSize(spin->GetTextExtent("-100")).x);
+    EXPECT_GE(spin->GetSize().x, spin->GetBestSize().x);
+  }
+  EXPECT_EQ(errors.Text().find("CRITICAL"), std::string::npos) << errors.Text();
 }
 
 }  // namespace wxztorvfinetuningdialog_test

@@ -62,6 +62,23 @@ TEST(wxZtOrvLightboxDlgTest, TheMeasurementShowsAndApplyFollowsTheXYZTextsLength
   EXPECT_TRUE(f.Calls().empty());
 }
 
+// The level's label names what is measured: the box's emitted light is a
+// luminance in cd/m2, the surround's an illuminance in lux.
+TEST(wxZtOrvLightboxDlgTest, TheLevelsLabelSaysLuminanceOrIlluminance) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  f.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kLightboxPage, 0, 0, 0);
+  EXPECT_EQ(zttest::Label(f.page, 10263), "Luminance:");  // emission is chosen
+  f.Select(10268);
+  EXPECT_EQ(zttest::Label(f.page, 10263), "Illuminance:");
+  f.Select(10267);
+  EXPECT_EQ(zttest::Label(f.page, 10263), "Luminance:");
+  f.guide.Deliver(MCLightBoxLuminance, 0, "  300 Lux");
+  EXPECT_EQ(zttest::Label(f.page, 10263), "Illuminance:");
+  f.guide.Deliver(MCLightBoxLuminance, 0, "  102 Cd/m2");
+  EXPECT_EQ(zttest::Label(f.page, 10263), "Luminance:");
+}
+
 TEST(wxZtOrvLightboxDlgTest, ApplySendsTheTargetsShowsTheCalibrationPageAndSends) {
   ZT_REQUIRE_GUI();
   const struct {

@@ -104,4 +104,29 @@ TEST(wxZtOrvSetupAMDialogTest, ItsOwnHandlerChangesNothingTheOtherPagesSetItsCon
   EXPECT_TRUE(am.guide.Sent().empty());
 }
 
+// The white point fields show whole values as the library sends them
+// ("%6.2f " per XYZ or Lab component, "%6.4f " per chromaticity).
+TEST(wxZtOrvSetupAMDialogTest, TheWhitePointFieldsShowTheirWholeValues) {
+  ZT_REQUIRE_GUI();
+  AdvancedMode am;
+  am.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kAdvancedModePage, 0, 0, 0);
+  ASSERT_TRUE(zttest::ShowSettled(am.guide.window));
+  const struct {
+    long mode;
+    int field;
+    const char* text;
+  } cases[] = {{-1, 10075, "0.3457 0.3585 "},
+               {-2, 10077, " 96.42 100.00  82.49 "},
+               {-3, 10079, "100.00 -100.00 -100.00 "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    am.guide.Deliver(MCSettingsKelvin, c.mode, c.text);
+    auto* field = dynamic_cast<wxTextCtrl*>(am.page->FindWindow(c.field));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetValue(), c.text);
+    const int needed = field->GetSizeFromTextSize(field->GetTextExtent(c.text)).x;
+    EXPECT_GE(field->GetSize().x, needed);
+  }
+}
+
 }  // namespace wxztorvsetupamdialog_test

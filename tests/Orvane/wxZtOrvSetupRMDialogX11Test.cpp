@@ -140,6 +140,24 @@ TEST(wxZtOrvSetupRMDialogTest, AProfileChosenInTheFileDialogIsSentToUseThenToKee
   EXPECT_EQ(rm.Shown(), before);
 }
 
+// A file the library refuses (it answers with the error it has shown) is
+// neither shown as the reference nor sent again to be kept.
+TEST(wxZtOrvSetupRMDialogTest, AFileTheLibraryRefusesIsNeitherShownNorKept) {
+  ZT_REQUIRE_GUI();
+  RemoteMode rm;
+  const std::string empty = rm.guide.library.Layout().WriteFile("empty.icc", "");
+  rm.guide.Deliver(MCSettingsSetRefProfile, 1, "/before.icc");
+  rm.guide.library.Clear();
+  rm.guide.library.FailOn(MCSettingsSetRefProfile, 19);
+  const DialogWatchdog watchdog;
+  zttest::DialogAnswer answer("^Select an ICC-Profile$",
+                              {"ctrl+l", "sleep:300", "type:" + empty, "sleep:500", "Return"}, 1000);
+  zttest::TestGuide::Fire(rm.guide.window, 10090);
+  EXPECT_TRUE(answer.Wait());
+  EXPECT_EQ(rm.guide.Sent(), (Sent{M(MCSettingsSetRefProfile, 42, 1, empty)}));
+  EXPECT_EQ(rm.Shown(), "/before.icc");
+}
+
 TEST(wxZtOrvSetupRMDialogTest, EveryDroppedFileIsSentWhateverItIs) {
   ZT_REQUIRE_GUI();
   RemoteMode rm;

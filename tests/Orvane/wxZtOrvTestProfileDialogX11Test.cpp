@@ -93,12 +93,13 @@ TEST(wxZtOrvTestProfileDialogTest, ShowingPressesOnlyProfiletest) {
   EXPECT_EQ(zttest::Label(f.guide.window, 10172), "Profile Test Info");
 }
 
+// The chooser has a title, and proposes a dated PDF with three filters.
 TEST(wxZtOrvTestProfileDialogTest, TheReportRequestProposesADatedPDFWithThreeFilters) {
   ZT_REQUIRE_GUI();
   const std::string request = wxZtOrvTestProfileDialog::ReportFileRequest().c_str();
   EXPECT_TRUE(std::regex_match(
       request,
-      std::regex("\tCalibrationLog-[0-9]{8} [0-9]{2}-[0-9]{2}\\.pdf\t"
+      std::regex("Save Report\tCalibrationLog-[0-9]{8} [0-9]{2}-[0-9]{2}\\.pdf\t"
                  "PDF Files \\(\\*\\.pdf\\)\\|\\*\\.pdf\\|HTML Files \\(\\*\\.html\\)\\|\\*\\.html\\|"
                  "Text Files \\(\\*\\.txt\\)\\|\\*\\.txt")))
       << request;

@@ -28,6 +28,7 @@
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtSystem/ZtGamma.h"
+#include "ZtSystem/ZtMonitorMgr.h"
 #include "support/ZtDesktopSession.h"
 #include "support/ZtFigures.h"
 #include "support/ZtOrvaneWalk.h"
@@ -73,7 +74,12 @@ struct FullWalk {
 
   FullWalk() {
     layout.walk.Simulate();
-    result = layout.walk.Walk(ZT_WALK_SCRIPT, out, {"--profile-name", kProfileName}, kWalkSeconds);
+    // After the calibration the user also starts and stops the White-Point
+    // page, as one checking the white does.
+    result = layout.walk.Walk(ZT_WALK_SCRIPT, out,
+                              {"--profile-name", kProfileName, "--adjust-white-point", "--card-file",
+                               layout.walk.DataHome() + "/Zeltra/MonitorSimulationControls.txt"},
+                              kWalkSeconds);
     facts = WalkFacts(out + "/walk.txt");
   }
   std::string Profile() const { return layout.walk.DataHome() + "/icc/" + kProfileName + ".icc"; }
@@ -513,6 +519,194 @@ TEST(OrvaneWalkTest, ACorrectionChosenOnTheStartPanelReachesTheDeviceManager) {
   const size_t manager = prefs.find("MeasureDeviceMgr");
   ASSERT_NE(manager, std::string::npos) << prefs;
   EXPECT_NE(prefs.find("CorrectionName = \"Wide Gamut LED\"", manager), std::string::npos) << prefs;
+}
+
+// --- What a user meets ---------------------------------------------------------------------------
+
+// The White-Point page unloads the card's table for its readings; stopped,
+// it gives the calibration back (the saved profile's table is then checked
+// against the card above).
+TEST(OrvaneWalkTest, TheWhitePointPageAfterTheCalibrationGivesTheCalibrationBack) {
+  ZT_REQUIRE_WALK();
+  const FullWalk& w = Walked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step");
+  const std::string before = w.facts.Get("card_before_white_point");
+  const std::string during = w.facts.Get("card_during_white_point");
+  const std::string after = w.facts.Get("card_after_white_point");
+  ASSERT_FALSE(before.empty());
+  // Linear while the page reads the display itself: entry i of red is i * 257.
+  std::string linear = during.substr(0, 20);
+  for (int i = 0; i < 256; ++i) {
+    char entry[8];
+    std::snprintf(entry, sizeof entry, "%04X", i * 257);
+    linear += entry;
+  }
+  EXPECT_EQ(during.substr(0, linear.size()), linear);
+  EXPECT_NE(before.substr(0, linear.size()), linear) << "the calibration left a linear card";
+  EXPECT_EQ(after, before);
+}
+
+// The pixels of a capture of the guide window behind a box that are black,
+// outside the boxes over it (which the capture cannot show), per thousand.
+long BlackPerThousandBehind(const std::string& fact) {
+  std::vector<std::string> parts;
+  for (size_t start = 0;;) {
+    const size_t tab = fact.find('\t', start);
+    parts.push_back(fact.substr(start, tab - start));
+    if (tab == std::string::npos) break;
+    start = tab + 1;
+  }
+  const Image image = ReadImage(parts[0]);
+  if (image.width == 0) return 1000;
+  std::vector<std::vector<int>> boxes;
+  for (size_t i = 1; i < parts.size(); ++i) boxes.push_back(Numbers(parts[i]));
+  long black = 0;
+  long counted = 0;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      bool covered = false;
+      for (const std::vector<int>& b : boxes) {
+        covered = covered || (b.size() == 4 && x >= b[0] && x < b[0] + b[2] && y >= b[1] && y < b[1] + b[3]);
+      }
+      if (covered) continue;
+      ++counted;
+      if (image.At(x, y) == Pixel{0, 0, 0}) ++black;
+    }
+  }
+  return counted == 0 ? 1000 : black * 1000 / counted;
+}
+
+// The guide window paints behind every box: a window left unpainted is
+// black, and the window has no large black area of its own.
+void ExpectPaintedBehindEveryBox(const WalkFacts& facts) {
+  for (const std::string& shot : facts.All("alert_shot")) {
+    SCOPED_TRACE(shot);
+    EXPECT_LT(BlackPerThousandBehind(shot), 20);
+  }
+}
+
+// The root window's display profile atom: its byte count (0 without one).
+size_t RootProfileAtomBytes() {
+  const zttest::ToolResult xprop = zttest::RunTool({"xprop", "-root", "_ICC_PROFILE"}, "", 30);
+  const size_t equals = xprop.out.find(" = ");
+  if (equals == std::string::npos) return 0;
+  return static_cast<size_t>(std::count(xprop.out.begin() + static_cast<long>(equals), xprop.out.end(), ',')) + 1;
+}
+
+std::vector<std::string> ListOf(const std::string& fact) {
+  std::vector<std::string> items;
+  for (size_t start = 0; !fact.empty();) {
+    const size_t bar = fact.find('|', start);
+    items.push_back(fact.substr(start, bar - start));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  return items;
+}
+
+// A profile cut short (its header intact) among the user's profiles, chosen
+// and activated on Select Profile: the user is told which file is damaged,
+// nothing is installed (neither the display's record nor the root window's
+// atom names it, and no copy is written back), and the page lists the same
+// profiles when the user comes back; the guide window paints behind the
+// boxes.
+TEST(OrvaneWalkTest, ADamagedProfileIsRefusedAndThePageKeepsItsList) {
+  ZT_REQUIRE_WALK();
+  const std::string whole = zttest::ReadFile(zttest::MonitorAppRoad::kSRGB);
+  ASSERT_GT(whole.size(), 700u);
+  zttest::RunTool({"xprop", "-root", "-remove", "_ICC_PROFILE"}, "", 30);
+  Layout layout;
+  const std::string damaged = layout.walk.DataHome() + "/icc/Damaged.icc";
+  layout.walk.Simulate();
+  zttest::WriteFile(damaged, whole.substr(0, 700));
+  const std::string out = OutputFolder("damaged-profile");
+  const zttest::ToolResult result =
+      layout.walk.Walk(ZT_WALK_SCRIPT, out, {"--profile-page", "Damaged.icc", "--capture-alerts"}, 300);
+  const WalkFacts facts(out + "/walk.txt");
+  ASSERT_EQ(facts.Get("walk"), "passed") << result.out;
+  EXPECT_EQ(facts.Get("activated"), "Damaged.icc");
+  // Activating says which file is damaged.
+  const std::vector<std::string> alerts = facts.All("alert");
+  ASSERT_FALSE(alerts.empty());
+  EXPECT_NE(alerts.back().find(damaged), std::string::npos) << alerts.back();
+  const std::string record = zttest::ReadFile(layout.walk.ConfigHome() + "/ZtDisplayProfiles.txt");
+  EXPECT_EQ(record.find("Damaged.icc"), std::string::npos) << record;
+  EXPECT_NE(RootProfileAtomBytes(), 700u);
+  for (const auto& entry : fs::directory_iterator(layout.walk.DataHome() + "/icc"))
+    EXPECT_NE(entry.path().filename().string().rfind("Display-", 0), 0u) << entry.path();
+  const std::vector<std::string> before = ListOf(facts.Get("profile_list"));
+  EXPECT_GT(before.size(), 2u);
+  EXPECT_EQ(ListOf(facts.Get("profile_list_again")), before);
+  ExpectPaintedBehindEveryBox(facts);
+  EXPECT_EQ(facts.Get("exit_status"), "0");
+}
+
+// The display's own profile went bad after it was assigned (the file was
+// damaged later): at the start the Select Profile page reports it once,
+// however often it is visited, and lists the good profiles.
+TEST(OrvaneWalkTest, ADisplayProfileDamagedLaterIsReportedOnceAndTheGoodOnesListed) {
+  ZT_REQUIRE_WALK();
+  const std::string whole = zttest::ReadFile(zttest::MonitorAppRoad::kSRGB);
+  ASSERT_GT(whole.size(), 700u);
+  Layout layout;
+  layout.walk.Simulate();
+  const std::string assigned = layout.walk.Home() + "/elsewhere/Office.icc";
+  zttest::WriteFile(assigned, whole);
+  ZtMonitorMgr::SetIndexedMonitorProfile(ZtFileSpec(zttest::Text(assigned)), 0);
+  zttest::WriteFile(assigned, whole.substr(0, 700));
+  const std::string out = OutputFolder("damaged-display-profile");
+  const zttest::ToolResult result =
+      layout.walk.Walk(ZT_WALK_SCRIPT, out, {"--profile-page", "", "--capture-alerts"}, 300);
+  zttest::RunTool({"xprop", "-root", "-remove", "_ICC_PROFILE"}, "", 30);
+  const WalkFacts facts(out + "/walk.txt");
+  ASSERT_EQ(facts.Get("walk"), "passed") << result.out;
+  const std::vector<std::string> alerts = facts.All("alert");
+  ASSERT_EQ(alerts.size(), 1u) << result.out;
+  EXPECT_NE(alerts[0].find(assigned), std::string::npos) << alerts[0];
+  const std::vector<std::string> first = ListOf(facts.Get("profile_list"));
+  EXPECT_GT(first.size(), 1u);
+  EXPECT_EQ(std::find(first.begin(), first.end(), "Office.icc"), first.end());
+  EXPECT_EQ(ListOf(facts.Get("profile_list_again")), first);
+  ExpectPaintedBehindEveryBox(facts);
+}
+
+// Every page, mode and the About window visited as a user does: the program
+// writes no toolkit critical and no debug line on standard error, every
+// navigation button bears its entry's name, the About window is titled and
+// tied to the guide window, and the guide window paints behind the boxes
+// (the Lightbox page's "Lightbox not found!" among them).
+TEST(OrvaneWalkTest, EveryPageVisitedLeavesNoCriticalAndNoDebugLine) {
+  ZT_REQUIRE_WALK();
+  Layout layout;
+  layout.walk.Simulate();
+  const std::string out = OutputFolder("every-page");
+  const zttest::ToolResult result =
+      layout.walk.Walk(ZT_WALK_SCRIPT, out, {"--every-page", "--capture-alerts"}, 600);
+  const WalkFacts facts(out + "/walk.txt");
+  ASSERT_EQ(facts.Get("walk"), "passed") << result.out;
+  const std::vector<std::string> visited = facts.All("visited");
+  for (const char* page : {"Start", "Settings", "Advanced Mode", "Reference Mode", "Gamma", "White-Point",
+                           "Calibration", "Finetuning", "Save Profile", "Test Profile", "a*b*-Gamut",
+                           "Select Profile", "Edit Whitepoint", "Spot Color / Color Differences", "Lightbox",
+                           "Brightness / Contrast", "About"}) {
+    EXPECT_NE(std::find(visited.begin(), visited.end(), page), visited.end()) << page;
+  }
+  const std::string output = zttest::ReadFile(out + "/orvane-output.txt");
+  EXPECT_EQ(output.find("CRITICAL"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Debug:"), std::string::npos) << output;
+  const std::vector<std::string> names = facts.All("nav_button_name");
+  EXPECT_GE(names.size(), 12u);
+  for (const std::string& entry : names) {
+    const size_t tab = entry.find('\t');
+    ASSERT_NE(tab, std::string::npos) << entry;
+    EXPECT_EQ(entry.substr(tab + 1), entry.substr(0, tab));
+  }
+  EXPECT_EQ(facts.Get("about_title"), "\"About Orvane\"");
+  EXPECT_NE(facts.Get("about_transient_for").find(facts.Get("guide_window_id")), std::string::npos)
+      << facts.Get("about_transient_for");
+  EXPECT_FALSE(facts.All("alert_shot").empty());
+  ExpectPaintedBehindEveryBox(facts);
+  EXPECT_EQ(facts.Get("exit_status"), "0");
 }
 
 }  // namespace orvanewalk_test

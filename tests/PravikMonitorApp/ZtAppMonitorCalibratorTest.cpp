@@ -115,6 +115,32 @@ TEST_F(ZtAppMonitorCalibratorTest, EachHostStartsWithItsNameBlackListAndSettings
   }
 }
 
+// A document handed to the program (named on its command line) is not
+// opened, and the user is told so: a readable file, damaged or not, is not
+// opened; a missing one cannot be.
+TEST_F(ZtAppMonitorCalibratorTest, ADocumentIsNotOpenedAndTheUserIsToldSo) {
+  ASSERT_EQ(ZtMonitorAppInit("Orvane3"), 0);
+  const std::string profile = home.WriteFile("docs/display.icc", "a profile or not");
+  const std::string measured = home.WriteFile("docs/readings.ti3", "CTI3\n");
+  const std::string missing = home.Path("docs/missing.icc");
+  struct Case {
+    std::string path;
+    const char* says;
+  };
+  const Case cases[] = {{profile, "was not opened"}, {measured, "was not opened"}, {missing, "cannot be opened"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    gSent.clear();
+    EXPECT_EQ(ZtAppEntry::CallApp(ZtOpenDocument, 0, c.path.c_str(), 0, 0), 0);
+    const std::vector<Sent> told = SentOf(ZtInfoBox);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].target, 0);
+    EXPECT_NE(told[0].text.find("\"" + c.path + "\""), std::string::npos) << told[0].text;
+    EXPECT_NE(told[0].text.find(c.says), std::string::npos) << told[0].text;
+    EXPECT_TRUE(SentOf(ZtAlertBox).empty());
+  }
+}
+
 TEST_F(ZtAppMonitorCalibratorTest, StartSwitchesOnTheExtraBlackAcceptance) {
   ZtSetExtraBlackAcceptance(false);
   ASSERT_EQ(ZtMonitorAppInit("Orvane3"), 0);

@@ -29,6 +29,7 @@
 #include "support/ZtMeasWindowHost.h"
 #include "support/ZtPdfTools.h"
 #include "support/ZtRecordingOpener.h"
+#include "support/ZtSimulatedDisplays.h"
 #include "support/ZtTestKit.h"
 #include "support/ZtTestPaths.h"
 
@@ -314,8 +315,7 @@ TEST_F(AnalyzeWindowTest, MonitorInformationNamesDisplayProfileAndEDID) {
 }
 
 TEST_F(AnalyzeWindowTest, AnUnreadableProfileFailsTheMonitorInformation) {
-  const std::string junk = host.Home().WriteFile("junk.icc", "no profile at all");
-  ZtMonitorMgr::Instance()->SetSystemProfile(1, ZtFileSpec(zttest::Text(junk)));
+  zttest::AssignDamagedProfile(1, host.Home().Path("junk.icc"), "no profile at all");
   auto* window = new ZtAppAnalyzeMntrWindow();
   const ZtError error = zttest::ErrorOf([&] { window->Init(1, 0); });
   EXPECT_NE(error.GetErr(), 0u) << "the reader's error";

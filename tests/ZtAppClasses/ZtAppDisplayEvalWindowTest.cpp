@@ -39,6 +39,7 @@
 #include "support/ZtAnalyzeWindowRig.h"
 #include "support/ZtDeviceTestKit.h"
 #include "support/ZtPdfTools.h"
+#include "support/ZtSimulatedDisplays.h"
 #include "support/ZtTestKit.h"
 
 namespace ztappdisplayevalwindow_test {
@@ -932,8 +933,7 @@ TEST_F(FrameTest, EveryPageGetsTheHeaderAndARuleOf500) {
 
 TEST_F(FrameTest, AnUnreadableProfileStopsTheHeaderWithTheReadersError) {
   auto* window = Open();
-  const std::string bad = host.Home().WriteFile("bad.icc", "not a profile");
-  ZtMonitorMgr::Instance()->SetSystemProfile(0, ZtFileSpec(bad.c_str()));
+  zttest::AssignDamagedProfile(0, host.Home().Path("bad.icc"), "not a profile");
   window->InitTrafos(0);
   zttest::ReportLog log;
   const ZtError error = zttest::ErrorOf([&] { window->ReportHeader(log); });

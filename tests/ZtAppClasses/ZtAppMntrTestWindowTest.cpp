@@ -21,6 +21,7 @@
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "support/ZtEdidDecode.h"
 #include "support/ZtMeasWindowHost.h"
+#include "support/ZtSimulatedDisplays.h"
 #include "support/ZtTestKit.h"
 
 namespace ztappmntrtestwindow_test {
@@ -85,8 +86,7 @@ class MntrTestWindowTest : public zttest::QuietTest {
   }
   // Display 1's profile: a file that is no profile.
   void UnusableProfileOnDisplay1() {
-    const std::string junk = host.Home().WriteFile("junk.icc", "no profile at all");
-    ZtMonitorMgr::Instance()->SetSystemProfile(1, ZtFileSpec(zttest::Text(junk)));
+    zttest::AssignDamagedProfile(1, host.Home().Path("junk.icc"), "no profile at all");
   }
   MeasWindowHost host;
 };

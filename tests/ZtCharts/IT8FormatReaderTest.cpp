@@ -367,6 +367,36 @@ TEST_F(IT8FormatReaderTest, BadTextsRaiseErrors) {
   EXPECT_EQ(ReadText(Chart("GRAY " + longestToken, "1 2"), 0).matrix.Width(), 1);
 }
 
+// An error says where the text is wrong: the line and what is wrong there,
+// and for a file the file (a damaged patch file among the resources).
+TEST_F(IT8FormatReaderTest, ErrorsNameTheLineAndTheFile) {
+  struct Case {
+    std::string text;
+    const char* detail;
+  };
+  // Chart lines: 1 CGATS.17, 2 ORIGINATOR, 3 BEGIN_DATA_FORMAT, 4 fields,
+  // 5 END_DATA_FORMAT, 6 BEGIN_DATA, 7 on: the rows.
+  const Case cases[] = {
+      {Chart("SAMPLE_ID RGB_R RGB_G RGB_B", "1 0 0 0\n2 0 zz 85"), "line 8: \"zz\" is no number"},
+      {Chart("SAMPLE_ID NOTE", "1 2"), "line 6: the data format names no colour channels"},
+      {"BEGIN_DATA_FORMAT\nGRAY\nEND_DATA_FORMAT\nBEGIN_DATA\n1 2\n", "line 5: the text ends before its data do"},
+      {"KEY " + std::string(9999, 'x') + "\n" + Chart("GRAY", "1"), "line 1: a word or line too long"},
+  };
+  zttest::TempFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.detail);
+    const ZtError fromText = zttest::ErrorOf([&] { ReadText(c.text, 0); });
+    EXPECT_EQ(std::string(fromText.GetDetail()), c.detail);
+    const std::string path = folder.WriteFile("MonitorRGB.txt", c.text);
+    ZtMatrix m;
+    IT8Format2MatrixReader reader(m, 0, nullptr);
+    const ZtError fromFile = zttest::ErrorOf([&] { reader.ReadFromFile(ZtFileSpec(zttest::Text(path))); });
+    EXPECT_EQ(fromFile.GetErr(), fromText.GetErr());
+    EXPECT_EQ(std::string(fromFile.GetDetail()), path + ", " + c.detail);
+    EXPECT_NE(std::string(fromFile.what()).find(path + ", " + c.detail), std::string::npos) << fromFile.what();
+  }
+}
+
 // After an error the matrix holds the complete rows read before it.
 TEST_F(IT8FormatReaderTest, FailedReadKeepsCompleteRows) {
   ZtMatrix m;

@@ -236,8 +236,7 @@ TEST(ZtDeviceTestMgrTest, TargetWhiteOfTheAssignedProfile) {
 TEST(ZtDeviceTestMgrTest, TargetWhiteNeverThrows) {
   zttest::SimulatedDisplays displays;
   const std::string path = displays.Home().Path("broken.icc");
-  zttest::WriteFile(path, "not a profile at all");
-  ZtMonitorMgr::Instance()->SetSystemProfile(0, ZtFileSpec(zttest::Text(path)));
+  zttest::AssignDamagedProfile(0, path, "not a profile at all");
   ZtDeviceTestMgr mgr;
   EXPECT_EQ(mgr.GetTargetWhite().GetDim(), 0);
   mgr.SetMonitorIndex(7);  // no such display

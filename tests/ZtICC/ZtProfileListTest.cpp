@@ -219,6 +219,8 @@ TEST_F(ZtProfileListSystemTest, FindsTheFoldersOnceInOrderAndFilters) {
   WriteProfileFile(mHome.Path("local-profiles/shared.icc"), {.creator = ZtICCSig("XJT ")});
   WriteProfileFile(mHome.Path("sys1/color/icc/mine.icc"));
   WriteProfileFile(mHome.Path("sys1/color/icc/sub/inner.icc"));
+  WriteProfileFile(mHome.Path("sys1/color/icc/sub/deeper/two.icc"));
+  WriteProfileFile(mHome.Path("sys1/color/icc/sub/deeper/deepest/three.icc"));  // beyond two levels
   WriteProfileFile(mHome.Path("sys2/color/icc/printer.icc"), {.deviceClass = ZtICCSig("prtr")});
   mHome.WriteFile("sys2/color/icc/broken.icc", "broken");
 
@@ -226,10 +228,13 @@ TEST_F(ZtProfileListSystemTest, FindsTheFoldersOnceInOrderAndFilters) {
   const zttest::ScopedDebugLevel level(0);
   ZtProfileList all;
   all.AppendProfiles(0, 0, 0, 0, 0, 0);
-  EXPECT_EQ(Folders(),
-            (std::vector<std::string>{mHome.Path("home/data/icc/"), mHome.Path("local-profiles/"),
-                                      mHome.Path("sys1/color/icc/"), mHome.Path("sys2/color/icc/")}));
-  EXPECT_EQ(Names(all), (std::vector<std::string>{"mine.icc", "shared.icc", "printer.icc"}));
+  // Each folder with two levels of its sub-folders (where packages put
+  // their profiles).
+  EXPECT_EQ(Folders(), (std::vector<std::string>{
+                           mHome.Path("home/data/icc/"), mHome.Path("local-profiles/"),
+                           mHome.Path("sys1/color/icc/"), mHome.Path("sys1/color/icc/sub/"),
+                           mHome.Path("sys1/color/icc/sub/deeper/"), mHome.Path("sys2/color/icc/")}));
+  EXPECT_EQ(Names(all), (std::vector<std::string>{"mine.icc", "shared.icc", "inner.icc", "two.icc", "printer.icc"}));
   EXPECT_NE(capture.Text().find("Broken profile: " + mHome.Path("sys2/color/icc/broken.icc") + "\n"),
             std::string::npos);
 

@@ -17,6 +17,7 @@
 #include "ZtSystem/ZtICCServices.h"
 #include "ZtSystem/ZtMonitorSimulation.h"
 #include "ZtSystem/ZtSystem.h"
+#include "support/ZtSimulatedDisplays.h"
 #include "support/ZtTestKit.h"
 
 namespace ztmonitormgr_test {
@@ -64,9 +65,9 @@ class ZtMonitorMgrTest : public zttest::QuietTest {
   ZtMonitorMgrTest() {
     mHome.Set("XDG_DATA_DIRS", mHome.Path("system"));
     mEnv.Unset("DISPLAY");
-    mHome.WriteFile("system/color/icc/sRGB.icc", "srgb profile");
-    mHome.WriteFile("system/color/icc/Office.icc", "office profile");
-    mHome.WriteFile("home/data/icc/Mine.icc", "my profile");
+    mHome.WriteFile("system/color/icc/sRGB.icc", zttest::HeaderOnlyProfile("srgb profile"));
+    mHome.WriteFile("system/color/icc/Office.icc", zttest::HeaderOnlyProfile("office profile"));
+    mHome.WriteFile("home/data/icc/Mine.icc", zttest::HeaderOnlyProfile("my profile"));
     Describe(std::string("Display0 = Left\nDisplay1 = Right\nRect0 = Left/Rect\nRect1 = Right/Rect\n") +
              "Left = \n{\n  Rect = \"0 0 1920 1080\"\n  EDID = " + kZtSimulatorEDID + "\n}\n" +
              "Right = \n{\n  Rect = \"1920 0 1280 1024\"\n}\n");
@@ -232,6 +233,23 @@ TEST_F(ZtMonitorMgrTest, UnknownProfileNamesAreRefused) {
   EXPECT_ZT_ERROR(ZtMonitorMgr::SetIndexedMonitorProfile(ZtFileSpec(mHome.Path("missing.icc").c_str()), 0),
                   ZtErr::FileNotOpen);
   EXPECT_EQ(ProfileOf(0), "sRGB.icc");
+}
+
+// A file that is no whole profile is refused with its defect, before the
+// display's record changes.
+TEST_F(ZtMonitorMgrTest, ProfilesThatAreNotWholeAreRefused) {
+  Mgr().SetSystemProfile(0, ZtFileSpec("Mine.icc"));
+  const std::string whole = zttest::HeaderOnlyProfile("whole");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Text.icc", "no profile at all"}, {"Cut.icc", whole.substr(0, 100)}, {"Longer.icc", whole + "x"}};
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    const std::string path = mHome.WriteFile("home/data/icc/" + name, bytes);
+    const ZtError error = zttest::ErrorOf([&] { Mgr().SetSystemProfile(0, ZtFileSpec(path.c_str())); });
+    EXPECT_EQ(error.GetErr(), static_cast<unsigned long>(ZtErr::FormatErr));
+    EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+    EXPECT_EQ(ProfileOf(0), "Mine.icc");
+  }
 }
 
 TEST_F(ZtMonitorMgrTest, TransformsNeedTheProfileLayer) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -23,6 +24,7 @@
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "support/ZtCrtcGamma.h"
 #include "support/ZtEDIDBuilder.h"
+#include "support/ZtSimulatedDisplays.h"
 #include "support/ZtTestKit.h"
 #include "support/ZtXorgDummy.h"
 
@@ -97,7 +99,7 @@ class ZtMonitorMgrX11Test : public zttest::QuietTest {
   ZtMonitorMgrX11Test() {
     mHome.Set("XDG_DATA_DIRS", mHome.Path("system"));
     mHome.WriteFile("system/color/icc/sRGB.icc", zttest::ReadFile("/usr/share/color/icc/sRGB.icc"));
-    mHome.WriteFile("system/color/icc/Office.icc", "office profile bytes");
+    mHome.WriteFile("system/color/icc/Office.icc", zttest::HeaderOnlyProfile("office profile bytes"));
     ZtGlobalData::SetBool("MonitorSimulation", false);
     ZtMonitorMgr::Instance()->Init();
   }
@@ -216,6 +218,33 @@ TEST_F(ZtMonitorMgrX11Test, AProfileAnotherProgramInstalledIsTheDisplays) {
   // Display 0 has neither a record nor an atom: the system's sRGB profile.
   Mgr().GetSystemProfile(0, spec);
   EXPECT_EQ(std::string(spec.GetFullName().c_str()), mHome.Path("system/color/icc/sRGB.icc"));
+}
+
+// A profile that is not whole reaches neither the record nor the atom, and
+// damaged bytes another program left in an atom are not taken over (no copy
+// in the user's folder): the display falls back to the system's sRGB.
+TEST_F(ZtMonitorMgrX11Test, ProfilesThatAreNotWholeAreNeitherInstalledNorTakenOver) {
+  ASSERT_TRUE(zttest::HaveTool("xprop")) << "xprop (x11-utils) is needed";
+  const std::vector<unsigned char> srgb =
+      ztmonitormgrx11_test::FileBytes(mHome.Path("system/color/icc/sRGB.icc"));
+  const std::vector<unsigned char> cut(srgb.begin(), srgb.begin() + 700);
+  Mgr().SetSystemProfile(1, ZtFileSpec("Office.icc"));
+  const std::vector<unsigned char> office = ztmonitormgrx11_test::RootProperty("_ICC_PROFILE_1");
+  const std::string damaged =
+      mHome.WriteFile("home/data/icc/Damaged.icc", std::string(cut.begin(), cut.end()));
+  EXPECT_ZT_ERROR(Mgr().SetSystemProfile(1, ZtFileSpec(damaged.c_str())), ZtErr::FormatErr);
+  EXPECT_EQ(ztmonitormgrx11_test::RootProperty("_ICC_PROFILE_1"), office);
+  ZtFileSpec spec;
+  Mgr().GetSystemProfile(1, spec);
+  EXPECT_STREQ(spec.GetName().c_str(), "Office.icc");
+
+  // Another program's damaged bytes in display 0's atom.
+  ztmonitormgrx11_test::SetRootProperty("_ICC_PROFILE", cut);
+  Mgr().GetSystemProfile(0, spec);
+  EXPECT_EQ(std::string(spec.GetFullName().c_str()), mHome.Path("system/color/icc/sRGB.icc"));
+  for (const auto& entry : std::filesystem::directory_iterator(mHome.Path("home/data/icc"))) {
+    EXPECT_EQ(entry.path().filename().string().rfind("Display-", 0), std::string::npos) << entry.path();
+  }
 }
 
 TEST_F(ZtMonitorMgrX11Test, AConnectorsSysfsEDIDNamesTheDisplay) {

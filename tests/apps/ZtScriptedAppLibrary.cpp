@@ -49,6 +49,10 @@ std::vector<Call> gScript;
 // A command whose arrival plays the queued script too (0: none), so that a
 // test can answer a request inside the call that brought it.
 [[maybe_unused]] long gTrigger = 0;
+// A command whose calls answer with an error code, as the library answers a
+// request it refused (ScriptFailOn).
+[[maybe_unused]] long gFailing = 0;
+[[maybe_unused]] long gFailCode = 0;
 
 [[maybe_unused]] long SendUI(long command, long data2, const char* text, long data, long target) {
   if (!gUI) return 1;
@@ -202,6 +206,7 @@ ZT_EXPORT long CallApp(long command, long data2, const char* text, long data, lo
         " " + std::to_string(data2) + " " + (text ? text : ""));
     return PlayAnswers(command);
   }
+  if (gFailing != 0 && command == gFailing) return gFailCode;
   if (command != ZtTestScriptRun && (gTrigger == 0 || command != gTrigger)) return 0;
   ++gDepth;
   std::vector<Call> script;
@@ -235,6 +240,10 @@ ZT_EXPORT void ScriptCall(int index, long* values, char* buffer, long size) {
 ZT_EXPORT void ScriptAnswerOn(long command) {
   gTrigger = command;
 }
+ZT_EXPORT void ScriptFailOn(long command, long code) {
+  gFailing = command;
+  gFailCode = code;
+}
 ZT_EXPORT int ScriptReentered() {
   return gReentered;
 }
@@ -243,6 +252,8 @@ ZT_EXPORT void ScriptClear() {
   gScript.clear();
   gReentered = 0;
   gTrigger = 0;
+  gFailing = 0;
+  gFailCode = 0;
 }
 ZT_EXPORT const char* ScriptAppName() {
   return gAppName.c_str();

@@ -371,6 +371,7 @@ class ScriptedLibrary {
     mReentered = Resolve<int (*)()>("ScriptReentered");
     mClear = Resolve<void (*)()>("ScriptClear");
     mAnswerOn = Resolve<void (*)(long)>("ScriptAnswerOn");
+    mFailOn = Resolve<void (*)(long, long)>("ScriptFailOn");
     mClear();
     if (attach) SetUICommFunc(&ZtwxCommFunc);
   }
@@ -415,6 +416,9 @@ class ScriptedLibrary {
   // The queued requests are also sent when the program calls with command
   // (inside that call, as the library answers a read).
   void AnswerOn(long command) { mAnswerOn(command); }
+  // Calls with the command answer code, as the library answers a request it
+  // refused (after it has shown why); Clear ends it.
+  void FailOn(long command, long code) { mFailOn(command, code); }
   void Clear() { mClear(); }
 
  private:
@@ -434,6 +438,7 @@ class ScriptedLibrary {
   int (*mReentered)() = nullptr;
   void (*mClear)() = nullptr;
   void (*mAnswerOn)(long) = nullptr;
+  void (*mFailOn)(long, long) = nullptr;
 };
 
 // The screen's pixels inside a rectangle (screen coordinates), read back by

@@ -5,6 +5,8 @@
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 
+#include <algorithm>
+
 #include "OrvLayoutShared.h"
 #include "framework/ZtwxCurvesPane.h"
 
@@ -16,9 +18,11 @@ wxSizer* SpinRow(wxWindow* parent) {
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(10, 10, 0, 0, 0);
   for (int id = 10015; id <= 10019; ++id) {
-    row->Add(
-        new wxSpinCtrl(parent, id, "0", wxDefaultPosition, wxSize(50, -1), wxSP_ARROW_KEYS, -100, 100, 0), 0,
-        wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    auto* spin = new wxSpinCtrl(parent, id, "0", wxDefaultPosition, wxSize(50, -1), wxSP_ARROW_KEYS, -100, 100, 0);
+    // 50 pixels leave the toolkit's spin buttons no room for the value and
+    // both arrows: the control is as wide as its widest value needs.
+    spin->SetMinSize(wxSize(std::max(50, spin->GetSizeFromTextSize(spin->GetTextExtent("-100")).x), -1));
+    row->Add(spin, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
     row->Add(10, 10, id == 10019 ? 0 : 1, 0, 0);
   }
   return row;

@@ -35,15 +35,17 @@ wxSizer* WhitePointGroup(wxWindow* parent) {
   grid->AddGrowableCol(1);
   static const char* const kKelvin[] = {"5000", "5500", "5800", "6000", "6500", "7000",
                                         "7500", "8000", "8500", "9000", "9500"};
-  const auto row = [&](wxRadioButton* radio, wxWindow* value) {
+  // The chromaticity, XYZ and Lab fields take the width of their column:
+  // at their own width of 100 pixels three values did not fit.
+  const auto row = [&](wxRadioButton* radio, wxWindow* value, bool stretch) {
     grid->Add(radio, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
-    grid->Add(value, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    grid->Add(value, 0, (stretch ? static_cast<int>(wxEXPAND) : static_cast<int>(wxALIGN_CENTER_VERTICAL)) | wxALL, kBorder);
   };
-  row(Radio(parent, 10070, "Predefined (K)", true), List(parent, 10071, 100, kKelvin, 11));
-  row(Radio(parent, 10072, "Custom (K)"), Field(parent, 10073, "5000", 100));
-  row(Radio(parent, 10074, "XY"), Field(parent, 10075, "0.3457 0.3585", 100));
-  row(Radio(parent, 10076, "XYZ"), Field(parent, 10077, "96.42 100.00 82.49", 100));
-  row(Radio(parent, 10078, "Lab (D50)"), Field(parent, 10079, "100.00 2.41 17.67", 100));
+  row(Radio(parent, 10070, "Predefined (K)", true), List(parent, 10071, 100, kKelvin, 11), false);
+  row(Radio(parent, 10072, "Custom (K)"), Field(parent, 10073, "5000", 100), false);
+  row(Radio(parent, 10074, "XY"), Field(parent, 10075, "0.3457 0.3585", 100), true);
+  row(Radio(parent, 10076, "XYZ"), Field(parent, 10077, "96.42 100.00 82.49", 100), true);
+  row(Radio(parent, 10078, "Lab (D50)"), Field(parent, 10079, "100.00 2.41 17.67", 100), true);
   group->Add(grid, 1, wxEXPAND, 0);
   return group;
 }
