@@ -828,6 +828,10 @@ def main():
     args.out = os.path.abspath(args.out)
     if not args.report:
         args.report = os.path.join(args.out, "report.pdf")
+    # A program busy measuring answers accessibility calls late; the
+    # library's default of 0.8 s per call failed walks on a loaded machine.
+    # The walk's own step deadlines bound how long it waits.
+    pyatspi.setTimeout(30000, 60000)
     return Walk(args).run()
 
 
