@@ -226,6 +226,11 @@ void ZtHTMLWriter::EndTableCell() {
 }
 
 void ZtHTMLWriter::EndTable() {
+  // An incomplete last row gets empty cells, so that it is closed.
+  while (mColumns > 0 && mCellCount % mColumns != 0) {
+    BeginTableCell();
+    EndTableCell();
+  }
   mInTable = false;
   Append("</table>\n");
   NewLine();

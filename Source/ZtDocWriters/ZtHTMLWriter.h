@@ -30,6 +30,7 @@ class ZtHTMLWriter : public ZtDocWriter {
   // "ZtArgErr". A cell outside a table raises "ZtIndexError".
   void BeginTableCell() override;
   void EndTableCell() override;
+  // An incomplete last row gets empty cells, so that every row is closed.
   void EndTable() override;
   // -1 writes a line break, other values nothing.
   void NewPage(int needed) override;

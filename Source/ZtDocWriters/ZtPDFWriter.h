@@ -111,6 +111,7 @@ class ZtPDFWriter : public ZtDocWriter {
   void BeginTable(int columns) override;
   void BeginTableCell() override;
   void EndTableCell() override;
+  // An incomplete last row is painted, with empty cells after its last one.
   void EndTable() override;
   void NewPage(int needed) override;
   void ComplexTableCell(ZtDocWriterRecorder* recording, bool release) override;

@@ -179,14 +179,26 @@ void ZtPDFWriter::PaintTableRow() {
 }
 
 void ZtPDFWriter::EndTable() {
+  // An incomplete last row is painted with empty cells after its last one.
+  if (mInTable && mCellTexts.GetCount() > 0 && mColumnCount > 0) {
+    const ZtString rowDefault =
+        GetOption(mRowCount % 2 != 0 ? "TableCellColorOdd" : "TableCellColorEven", "");
+    while (mCellTexts.GetCount() < mColumnCount) {
+      mCellTexts.AddBack(ZtString());
+      mCellRecorders.AddBack(ZtSmartPtr<ZtDocWriterRecorder>());
+      mCellColors.AddBack(rowDefault);
+    }
+    PaintTableRow();
+    ClearRow();
+  }
   EndTextObject();
   mInTable = false;
   mY = mRowBottom;
   if (OptionInt("TableBorder", "1") == 1) {
     double width = 0;
     for (int i = 0; i < mColumnWidths.GetCount(); ++i) width += mColumnWidths[i];
-    Append(ZtString().printf("q 0 0 0 RG 0.5 w %.1f %.1f m %.1f %.1f l s Q\n", mTableLeft, mY, mTableLeft + width,
-                             mY));
+    Append(ZtString().printf("q 0 0 0 RG 0.5 w %.1f %.1f m %.1f %.1f l s Q\n", mTableLeft, mY,
+                             mTableLeft + width, mY));
   }
   NextLine();
 }

@@ -96,6 +96,12 @@ void ZtXMLWriter::EndTableCell() {
 }
 
 void ZtXMLWriter::EndTable() {
+  // An incomplete last row is written with empty cells after its last one.
+  if (mColumn > 0) {
+    while (mColumn < mCells.GetCount()) mCells[mColumn++] = ZtString();
+    mColumn = mCells.GetCount() - 1;
+    EndTableCell();
+  }
   mCells.Clear();
   if (!mTableName.isEmpty()) Append("</" + mTableName + ">\n");
   mTableName = ZtString();

@@ -32,6 +32,7 @@ class ZtXMLWriter : public ZtDocWriter {
   void BeginTableCell() override;
   // At the last column the row is written, unless all its cells are empty.
   void EndTableCell() override;
+  // An incomplete last row is written, with empty cells after its last one.
   void EndTable() override;
   void NewPage(int needed) override;
   // The link's text; the target is not written.

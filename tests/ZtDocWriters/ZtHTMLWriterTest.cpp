@@ -28,6 +28,12 @@ std::string Body(ZtHTMLWriter& w) {
   return page.substr(start + 7, end == std::string::npos ? std::string::npos : end - start - 7);
 }
 
+size_t Count(const std::string& text, const std::string& piece) {
+  size_t n = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+  return n;
+}
+
 // An HTML writer whose images have a known pixel size.
 class SizedImages : public ZtHTMLWriter {
  protected:
@@ -149,7 +155,8 @@ TEST_F(ZtHTMLWriterTest, StyleSheetModeWritesClassesOnly) {
       "<table>\n"
       "<tr class=\"row oddrow firstrow\"><td  class=\"cell column1 firstrow\">\n1</td>\n"
       "<td  class=\"cell column2 firstrow\">\n2</td>\n<td  class=\"cell column3 firstrow\">\n3</td>\n</tr>\n"
-      "<tr class=\"row evenrow\"><td  class=\"cell column1\">\n4</td>\n</table>\n<br>\n");
+      "<tr class=\"row evenrow\"><td  class=\"cell column1\">\n4</td>\n"
+      "<td  class=\"cell column2\">\n</td>\n<td  class=\"cell column3\">\n</td>\n</tr>\n</table>\n<br>\n");
   w.SetOption("class", "a\"b");
   w.Text("x");
   EXPECT_NE(Body(w).find("<span class=\"a&quot;b\">\nx</span>"), std::string::npos);
@@ -234,6 +241,24 @@ TEST_F(ZtHTMLWriterTest, BadCellColourAndCellsWithoutATable) {
   none.Begin();
   EXPECT_ZT_ERROR(none.BeginTableCell(), ZtErr::IndexError);
   none.EndTableCell();  // no division by a column count of 0
+}
+
+// An odd number of cells in two columns: the last row gets an empty cell
+// and is closed, so python3's parser finds every element closed in order
+// and every cell's text.
+TEST_F(ZtHTMLWriterTest, AnIncompleteLastRowIsClosedWithEmptyCells) {
+  ZT_REQUIRE_TOOL("python3");
+  ZtHTMLWriter w;
+  w.Begin();
+  zttest::WriteTable(w, 2, {"a", "b", "c"});
+  w.End();
+  const std::string page = Bytes(w.GetText());
+  EXPECT_EQ(Count(page, "<td "), 4u) << page;
+  EXPECT_EQ(Count(page, "</tr>"), 2u) << page;
+  const zttest::ToolResult parsed = zttest::RunTool({"python3", "-c", zttest::kHTMLCheckScript}, page, 60);
+  ASSERT_TRUE(parsed.started);
+  EXPECT_EQ(parsed.exitCode, 0) << parsed.out;
+  EXPECT_NE(parsed.out.find("#\nc\n"), std::string::npos) << parsed.out;
 }
 
 // The pages pass python3's html.parser with every element closed in order

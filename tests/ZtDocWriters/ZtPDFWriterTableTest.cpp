@@ -49,7 +49,9 @@ TEST(ZtPDFWriterTableTest, ColumnWidths) {
     const char* cellWidths;
     std::vector<int> widths;
   };
-  const Case cases[] = {{nullptr, {165, 165, 165}}, {"100 200", {100, 200, 195}}, {"100", {100, 197, 197}},
+  const Case cases[] = {{nullptr, {165, 165, 165}},
+                        {"100 200", {100, 200, 195}},
+                        {"100", {100, 197, 197}},
                         {"100\t50\n20 999", {100, 50, 20}}};
   for (const Case& c : cases) {
     Probe w;
@@ -102,7 +104,7 @@ TEST(ZtPDFWriterTableTest, BorderOptions) {
     bool rule;
   };
   const Case cases[] = {
-      {nullptr, nullptr, nullptr, 4, 0, true},  // a closed rectangle per cell
+      {nullptr, nullptr, nullptr, 4, 0, true},      // a closed rectangle per cell
       {"1", nullptr, "0", 0, 3 + 3 + 2 + 2, true},  // first row: top and outer sides; then sides only
       {"0", "1", "1", 0, 0, false},
       {"2", "1", "0", 0, 8, false},  // only the vertical lines
@@ -123,7 +125,8 @@ TEST(ZtPDFWriterTableTest, BorderOptions) {
     const std::string label = std::string(c.border ? c.border : "-") + (c.v ? c.v : "-") + (c.h ? c.h : "-");
     EXPECT_EQ(Count(rows, " re s\n"), c.rectangles) << label << "\n" << rows;
     EXPECT_EQ(Count(rows, " l s\n"), c.lines) << label << "\n" << rows;
-    EXPECT_EQ(all.size() > rows.size() && all.find(" l s Q\n", rows.size()) != std::string::npos, c.rule) << label;
+    EXPECT_EQ(all.size() > rows.size() && all.find(" l s Q\n", rows.size()) != std::string::npos, c.rule)
+        << label;
   }
 }
 
@@ -170,7 +173,7 @@ TEST(ZtPDFWriterTableTest, RowsBelowTheBottomAndThePageBreakAfterThem) {
   const std::string next = w.Content();
   EXPECT_EQ(next.rfind("% page header\n", 0), 0u) << next;
   EXPECT_NE(next.find("(r59)Tj"), std::string::npos);
-  EXPECT_EQ(w.RowTop(), 802);  // the table begun again at the top
+  EXPECT_EQ(w.RowTop(), 802);                            // the table begun again at the top
   EXPECT_EQ(Count(next, "q 0.902 0.902 0.902 rg"), 1u);  // first row of the new page is even again
 }
 
@@ -193,6 +196,20 @@ TEST(ZtPDFWriterTableTest, RecordedCellsAndDroppedText) {
   EXPECT_NE(c.find("/F2 10 Tf (bold)Tj"), std::string::npos) << c;
   EXPECT_NE(c.find("(second)Tj"), std::string::npos) << c;
   kept->Delete();  // the caller's own reference is still there
+}
+
+// An odd number of cells in two columns: the last cell is painted in a row
+// of its own, its empty neighbour framed like the other cells.
+TEST(ZtPDFWriterTableTest, AnIncompleteLastRowIsPaintedWithEmptyCells) {
+  Probe w;
+  w.Begin();
+  w.BeginTable(2);
+  Row(w, {"a", "b", "c"});
+  w.EndTable();
+  const std::string c = w.Content();
+  EXPECT_NE(c.find("(c)Tj"), std::string::npos) << c;
+  EXPECT_EQ(Count(c, " re s\n"), 4u) << c;  // two rows of two framed cells
+  EXPECT_EQ(w.RowBottom(), 802 - 2 * 13);
 }
 
 TEST(ZtPDFWriterTableTest, NoLineBreakCutsEachLine) {
