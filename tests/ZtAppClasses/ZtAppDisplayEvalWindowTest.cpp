@@ -28,14 +28,14 @@
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtDate.h"
 #include "ZtData/ZtGlobalData.h"
+#include "ZtDocWriters/ZtHTMLWriter.h"
+#include "ZtDocWriters/ZtPDFWriter.h"
 #include "ZtEval/ZtDeviceTestMgr.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtEncryption.h"
 #include "ZtPixMap/ZtPixMapTiff.h"
 #include "ZtSystem/ZtMonitorMgr.h"
-#include "ZtDocWriters/ZtHTMLWriter.h"
 #include "ZtTools/ZtModuleMgr.h"
-#include "ZtDocWriters/ZtPDFWriter.h"
 #include "support/ZtAnalyzeWindowRig.h"
 #include "support/ZtDeviceTestKit.h"
 #include "support/ZtPdfTools.h"
@@ -706,6 +706,23 @@ TEST_F(GradingTest, ToneValuesDependOnModeAndVersion) {
     }
     window->Delete();
   }
+}
+
+// The gray balance's L deviation is stored with its sign: a display whose
+// grays are too dark by twice the limit fails as one too light by as much.
+TEST_F(GradingTest, TheLDeviationIsJudgedByItsSize) {
+  auto* window = Open();
+  window->UpdateCertMode(kFograCert);
+  Perfect(window);
+  const double limit = Limit(window, "GrayBalanceLMaxLimit");
+  ASSERT_GT(limit, 0);
+  for (const double sign : {1.0, -1.0}) {
+    window->GetTestMgr().SetValue("GrayBalanceLMax", sign * 2 * limit);
+    const ZtDisplayEvalGrades g = window->Grade();
+    EXPECT_NEAR(g.gray, 1.0 / 3, 1e-9) << sign;
+    EXPECT_FALSE(g.passed) << sign;
+  }
+  window->Delete();
 }
 
 TEST_F(GradingTest, BelowVersion3TheSoftProofDoesNotDecide) {
