@@ -211,8 +211,8 @@ void ZtAppAnalyzeMntrBase::ReportAmbient(ZtDocWriter& writer) {
   writer.Text(
       Translate(
           "According to ISO 12646 the ambient light condition should show a color temperature of 5000 K "
-          "and an illumination of max. 64 lx. According to Pelm's experience 64 lx is to dark to work. "
-          "But the illumination should not be higher as 200 lx.") +
+          "and an illumination of max. 64 lx. According to Pelm's experience 64 lx is too dark to work. "
+          "But the illumination should not be higher than 200 lx.") +
       "\n\n");
   writer.SetOption("CellWidths", "200 100");
   if (mReportMode != 1) writer.SetOption("TableBorder", "0");
