@@ -12,10 +12,10 @@
 #include "ZtCore/ZtFormat.h"
 #include "ZtCore/ZtTemplates.h"
 #include "ZtData/ZtDate.h"
+#include "ZtDocWriters/ZtDocWriter.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtSystem/ZtSystem.h"
-#include "ZtDocWriters/ZtDocWriter.h"
 #include "ZtTools/ZtModuleMgr.h"
 
 namespace {
@@ -294,7 +294,8 @@ void ZtAppDisplayEvalWindow::OnPageBegin(ZtDocWriter* writer, int page) {
   writer->SaveState();
   writer->SetOption("Color", "RGB  0 0 0");
   writer->SetOption("Align", "Left");
-  writer->Text(Translate("T-AVEC Analysis Report") + " " + ZtSystem::GetDate().GetDayString());
+  // The report's own name, as its title gives it.
+  writer->Text(writer->GetOption("Title", ZtString()) + " " + ZtSystem::GetDate().GetDayString());
   writer->SetOption("Align", "Right");
   writer->Text(Translate("Page") + ZtString(ZtFormat(" %d\n", page).c_str()));
   writer->BeginGraphic(width, kRuleHeight, kCentred, kAtCurrent);

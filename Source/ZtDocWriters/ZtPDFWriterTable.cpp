@@ -53,6 +53,33 @@ void ZtPDFWriter::BeginTable(int columns) {
   mRowTop = mTableTop;
   mRowBottom = mTableTop;
   mRowCount = 0;
+  if (!mContinuingTable) {
+    mHeaderTexts.Clear();
+    mHeaderRecorders.Clear();
+    mHeaderColors.Clear();
+  }
+}
+
+void ZtPDFWriter::ContinueTableOnNewPage() {
+  EndTable();
+  NextPage(-1);
+  mContinuingTable = true;
+  try {
+    BeginTable(mColumnCount);
+    if (mHeaderTexts.GetCount() == mColumnCount) {
+      for (int i = 0; i < mColumnCount; ++i) {
+        mCellTexts.AddBack(mHeaderTexts[i]);
+        mCellRecorders.AddBack(mHeaderRecorders[i]);
+        mCellColors.AddBack(mHeaderColors[i]);
+      }
+      PaintTableRow();
+      ClearRow();
+    }
+  } catch (...) {
+    mContinuingTable = false;
+    throw;
+  }
+  mContinuingTable = false;
 }
 
 void ZtPDFWriter::ClearRow() {
@@ -96,6 +123,12 @@ void ZtPDFWriter::PaintTableRow() {
   const int textSize = OptionInt("TextSize", "10");
   const ZtString alignDefault = border == 1 ? "Center" : "Left";
   const bool noLineBreak = OptionInt("TableNoLineBreak", "0") > 0;
+
+  if (mRowCount == 0 && !mContinuingTable && OptionInt("TableHeaderRow", "0") > 0) {
+    mHeaderTexts = mCellTexts;
+    mHeaderRecorders = mCellRecorders;
+    mHeaderColors = mCellColors;
+  }
 
   EndTextObject();
   const long insertAt = GetText().length();

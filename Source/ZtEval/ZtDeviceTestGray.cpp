@@ -160,6 +160,8 @@ void ZtDeviceTestGray::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) 
       ZtEvalHeaderCell(writer, ZtEvalText(header));
     }
     for (int j = 0; j < kSteps; ++j) {
+      // The white goes with the spacer and the three summary rows.
+      if (j == kSteps - 1) ZtEvalKeepRowsTogether(writer, 5);
       const Step& s = steps[j];
       writer.ColoredTableCell(ZtEvalNumber("%.0f", 5.0 * j), ZtVector(), s.rgb);
       writer.TableCell(ZtEvalNumber("%5.0f", s.kelvin));

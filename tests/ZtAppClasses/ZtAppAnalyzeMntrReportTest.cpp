@@ -233,6 +233,11 @@ TEST_F(ReportSectionTest, AmbientLightIsReportedWithItsTemperature) {
   ASSERT_FALSE(log.calls.empty());
   EXPECT_EQ(log.calls[0], "page:141");
   EXPECT_TRUE(log.Has("section:Ambient light"));
+  EXPECT_TRUE(log.Has(
+      "text:According to ISO 12646 the ambient light condition should show a color temperature of 5000 K and "
+      "an illumination of max. 64 lx. According to Pelm's experience 64 lx is too dark to work. But the "
+      "illumination should not be higher than 200 lx.\n\n"))
+      << log.All();
   EXPECT_TRUE(log.Has("option:TableBorder=0"));
   const std::vector<std::string> cells = log.Starting("cell:");
   ASSERT_EQ(cells.size(), 4u);

@@ -931,13 +931,18 @@ TEST_F(FrameTest, TheTitleAndHeaderFollowTheReportModeAndVersion) {
   }
 }
 
+// The page header names the report as its title does: the title is the
+// one name of the report.
 TEST_F(FrameTest, EveryPageGetsTheHeaderAndARuleOf500) {
   auto* window = Open();
   zttest::ReportLog log;
+  log.SetOption("Title", "PELM Varnholm Summary");
+  log.calls.clear();
   window->OnPageBegin(&log, 3);
   EXPECT_TRUE(log.Has("option:Color=RGB  0 0 0"));
-  EXPECT_TRUE(log.Has("text:T-AVEC Analysis Report " +
-                      std::string(ZtDate(2009, 10, 23, 14, 5, 33).GetDayString().c_str())));
+  EXPECT_TRUE(log.Has("text:PELM Varnholm Summary " +
+                      std::string(ZtDate(2009, 10, 23, 14, 5, 33).GetDayString().c_str())))
+      << log.All();
   EXPECT_TRUE(log.Has("text:Page 3\n"));
   EXPECT_EQ(log.numbers[0], 500);
   EXPECT_EQ(log.numbers[1], 30);
@@ -1086,7 +1091,7 @@ TEST_F(EvalRunTest, SavedReportsPassTheOutsideChecks) {
       ASSERT_GE(pages, 2);
 
       const std::string text = zttest::PdfToText(pdf).out;
-      EXPECT_EQ(Occurrences(text, "T-AVEC Analysis Report"), pages - 1);
+      EXPECT_EQ(Occurrences(text, title), pages - 1) << "the page headers name the report as its title";
       const std::string day = ZtDate(2009, 10, 23, 14, 5, 33).GetDayString().c_str();
       EXPECT_GE(Occurrences(text, day), pages - 1);
       for (int p = 2; p <= pages; ++p)

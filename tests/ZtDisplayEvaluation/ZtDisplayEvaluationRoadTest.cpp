@@ -146,7 +146,7 @@ TEST_F(DisplayEvaluationRoadTest, BothModesMeasureGradeAndWriteTheFourReports) {
     const int pages = std::atoi(info.c_str() + pagesAt + 6);
     ASSERT_GE(pages, 3);
     const std::string pdfText = zttest::PdfToText(pdf).out;
-    EXPECT_EQ(Occurrences(pdfText, "T-AVEC Analysis Report"), pages - 1);
+    EXPECT_EQ(Occurrences(pdfText, "PELM Varnholm Report"), pages - 1) << "the page headers name the title";
     for (const std::string& s : sections) EXPECT_NE(pdfText.find(s), std::string::npos) << s;
     // The verdict stands in a column beside the summary's table: read in
     // pdftotext's reading order, not its layout.
