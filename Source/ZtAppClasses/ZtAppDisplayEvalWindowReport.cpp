@@ -171,6 +171,8 @@ void ZtAppDisplayEvalWindow::ReportGamut(ZtDocWriter& writer, const ZtDisplayEva
 }
 
 void ZtAppDisplayEvalWindow::ReportDiagram(ZtDocWriter& writer, const ZtDisplayEvalGrades& g) {
+  // Text and XML reports cannot show the bars: no heading over nothing.
+  if (writer.Cast("ZtTextWriter") || writer.Cast("ZtXMLWriter")) return;
   const bool strict = mCertMode == 1;
   writer.SetOption("Bold", "1");
   writer.Text(Translate("Diagram"));
