@@ -88,6 +88,9 @@ class ZtHTMLWriter : public ZtDocWriter {
   ZtString StrokeAttributes();
   ZtString FillAttribute();
   void ImageInGraphic(const ZtFileSpec& file, double width, double height, double x, double y);
+  // Widens the picture to what is drawn outside the graphic's box (a legend
+  // beside it); x and y in the picture's coordinates.
+  void Include(double left, double top, double right, double bottom);
 
   int mColumns = 0;
   int mCellCount = 0;  // cells ended
@@ -102,6 +105,10 @@ class ZtHTMLWriter : public ZtDocWriter {
   ZtString mPicture;
   double mPenX = 0;
   double mPenY = 0;
+  double mPictureLeft = 0;  // what is drawn, in the picture's coordinates
+  double mPictureTop = 0;
+  double mPictureRight = 0;
+  double mPictureBottom = 0;
   int mOpenClips = 0;
   int mClipCount = 0;
   // The finished pictures, in order, each with the tag that shows it in

@@ -131,7 +131,6 @@ ZtString ZtHTMLWriter::FillAttribute() {
 }
 
 void ZtHTMLWriter::BeginGraphic(double width, double height, double x, double /*y*/) {
-  using zthtmlwritergraphics::SvgNumber;
   if (mInGraphic) return;
   mInGraphic = true;
   mGraphicWidth = width;
@@ -139,16 +138,24 @@ void ZtHTMLWriter::BeginGraphic(double width, double height, double x, double /*
   mGraphicAlign = x == -1 ? "center" : x == -3 ? "right" : "left";
   mPenX = mPenY = 0;
   mOpenClips = 0;
-  mPicture =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
-      "xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" width=\"" +
-      SvgNumber(width) + "\" height=\"" + SvgNumber(height) + "\" viewBox=\"0 0 " + SvgNumber(width) + " " +
-      SvgNumber(height) + "\">\n";
+  mPictureLeft = mPictureTop = 0;
+  mPictureRight = width;
+  mPictureBottom = height;
+  mPicture = ZtString();
+}
+
+void ZtHTMLWriter::Include(double left, double top, double right, double bottom) {
+  if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) || !std::isfinite(bottom)) return;
+  mPictureLeft = std::min(mPictureLeft, std::min(left, right));
+  mPictureRight = std::max(mPictureRight, std::max(left, right));
+  mPictureTop = std::min(mPictureTop, std::min(top, bottom));
+  mPictureBottom = std::max(mPictureBottom, std::max(top, bottom));
 }
 
 void ZtHTMLWriter::DrawRect(double x, double y, double width, double height) {
   using zthtmlwritergraphics::SvgAttribute;
   if (!mInGraphic) return;
+  Include(x, PictureY(y), x + width, PictureY(y + height));
   mPicture += "<rect" + SvgAttribute("x", std::min(x, x + width)) +
               SvgAttribute("y", PictureY(std::max(y, y + height))) + SvgAttribute("width", std::fabs(width)) +
               SvgAttribute("height", std::fabs(height)) + StrokeAttributes() + "/>\n";
@@ -157,6 +164,7 @@ void ZtHTMLWriter::DrawRect(double x, double y, double width, double height) {
 void ZtHTMLWriter::FillRect(double x, double y, double width, double height) {
   using zthtmlwritergraphics::SvgAttribute;
   if (!mInGraphic) return;
+  Include(x, PictureY(y), x + width, PictureY(y + height));
   mPicture += "<rect" + SvgAttribute("x", std::min(x, x + width)) +
               SvgAttribute("y", PictureY(std::max(y, y + height))) + SvgAttribute("width", std::fabs(width)) +
               SvgAttribute("height", std::fabs(height)) + FillAttribute() + "/>\n";
@@ -174,6 +182,10 @@ void ZtHTMLWriter::DrawText(const ZtString& text, double posX, double posY) {
   for (int line = 0; start <= lines.length(); ++line) {
     long end = lines.find('\n', start);
     if (end < 0) end = lines.length();
+    // The text's extent, at an average character width of 0.6 of its size.
+    const double baseline = PictureY(posY) + line * step;
+    Include(posX, baseline - size, posX + 0.6 * size * static_cast<double>(end - start),
+            baseline + 0.3 * size);
     mPicture += "<text" + SvgAttribute("x", posX) + SvgAttribute("y", PictureY(posY) + line * step) +
                 SvgAttribute("font-size", size) + " font-family=\"" + SvgFontFamily(GetOption("Font", "")) +
                 "\"" + (bold ? " font-weight=\"bold\"" : "") + FillAttribute() + ">" +
@@ -185,6 +197,7 @@ void ZtHTMLWriter::DrawText(const ZtString& text, double posX, double posY) {
 void ZtHTMLWriter::DrawCircle(double x, double y, double radius) {
   using zthtmlwritergraphics::SvgAttribute;
   if (!mInGraphic) return;
+  Include(x - radius, PictureY(y) - radius, x + radius, PictureY(y) + radius);
   mPicture += "<circle" + SvgAttribute("cx", x) + SvgAttribute("cy", PictureY(y)) +
               SvgAttribute("r", std::fabs(radius)) + StrokeAttributes() + "/>\n";
 }
@@ -192,6 +205,7 @@ void ZtHTMLWriter::DrawCircle(double x, double y, double radius) {
 void ZtHTMLWriter::FillCircle(double x, double y, double radius) {
   using zthtmlwritergraphics::SvgAttribute;
   if (!mInGraphic) return;
+  Include(x - radius, PictureY(y) - radius, x + radius, PictureY(y) + radius);
   mPicture += "<circle" + SvgAttribute("cx", x) + SvgAttribute("cy", PictureY(y)) +
               SvgAttribute("r", std::fabs(radius)) + FillAttribute() + "/>\n";
 }
@@ -204,6 +218,7 @@ void ZtHTMLWriter::Move(double x, double y) {
 void ZtHTMLWriter::Line(double x, double y) {
   using zthtmlwritergraphics::SvgAttribute;
   if (mInGraphic) {
+    Include(mPenX, PictureY(mPenY), x, PictureY(y));
     mPicture += "<line" + SvgAttribute("x1", mPenX) + SvgAttribute("y1", PictureY(mPenY)) +
                 SvgAttribute("x2", x) + SvgAttribute("y2", PictureY(y)) + StrokeAttributes() + "/>\n";
   }
@@ -239,6 +254,7 @@ void ZtHTMLWriter::ImageInGraphic(const ZtFileSpec& file, double width, double h
   if (y == -1) y = 0;
   if (width == -1) width = mGraphicWidth - x;
   if (height == -1) height = mGraphicHeight - y;
+  Include(x, PictureY(y), x + width, PictureY(y + height));
   mPicture += "<image" + SvgAttribute("x", x) + SvgAttribute("y", PictureY(y + height)) +
               SvgAttribute("width", width) + SvgAttribute("height", height) +
               " preserveAspectRatio=\"none\" xlink:href=\"data:" + type + ";base64," +
@@ -248,14 +264,21 @@ void ZtHTMLWriter::ImageInGraphic(const ZtFileSpec& file, double width, double h
 void ZtHTMLWriter::EndGraphic(int /*kind*/) {
   using zthtmlwritergraphics::SvgAttribute;
   if (!mInGraphic) return;
+  using zthtmlwritergraphics::SvgNumber;
   while (mOpenClips > 0) Unclip();
-  mPicture += "</svg>\n";
   mInGraphic = false;
-  mPictures.AddBack(mPicture);
+  // The picture holds all that is drawn: the graphic's box and what lies
+  // beside it.
+  const double left = std::floor(mPictureLeft), top = std::floor(mPictureTop);
+  const double width = std::ceil(mPictureRight) - left, height = std::ceil(mPictureBottom) - top;
+  mPictures.AddBack(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+      "xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\"" +
+      SvgAttribute("width", width) + SvgAttribute("height", height) + " viewBox=\"" + SvgNumber(left) + " " +
+      SvgNumber(top) + " " + SvgNumber(width) + " " + SvgNumber(height) + "\">\n" + mPicture + "</svg>\n");
   mPicture = ZtString();
   mPictureTags.AddBack("<div style=\"text-align:" + mGraphicAlign + "\"><img src=\"%s\"" +
-                       SvgAttribute("width", mGraphicWidth) + SvgAttribute("height", mGraphicHeight) +
-                       " alt=\"\"></div>\n");
+                       SvgAttribute("width", width) + SvgAttribute("height", height) + " alt=\"\"></div>\n");
   Append(zthtmlwritergraphics::PictureComment(mPictures.GetCount()) + "\n");
 }
 

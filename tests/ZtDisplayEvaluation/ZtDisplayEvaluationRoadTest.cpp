@@ -504,11 +504,15 @@ TEST_F(DisplayEvaluationRoadTest, EveryReadingOfTheRunStandsInEveryReport) {
   bool gamut = false;
   for (const std::string& src : pictures) {
     const std::string svg = zttest::ReadFile(Out("reports/" + src));
+    // The legend stands beside the 256-point plane, at 266: the picture is
+    // wide enough to show it.
+    const size_t width = svg.find(" width=\"");
     gamut =
         gamut || (svg.find(">sRGB<") != std::string::npos && svg.find(">AdobeRGB<") != std::string::npos &&
                   svg.find(">Monitor<") != std::string::npos &&
                   svg.find(">ISO Coated v2 (FOGRA39L)<") != std::string::npos &&
-                  svg.find("data:image/jpeg;base64,") != std::string::npos);
+                  svg.find("data:image/jpeg;base64,") != std::string::npos && width != std::string::npos &&
+                  std::atof(svg.c_str() + width + 8) > 400);
   }
   EXPECT_TRUE(gamut) << "a gamut drawing with its outlines' labels and its background";
 

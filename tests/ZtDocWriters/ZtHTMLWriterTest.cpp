@@ -290,6 +290,11 @@ TEST_F(ZtHTMLWriterTest, AGraphicIsAnSVGPictureBesideThePage) {
   w.EndGraphic(2);
   w.RestoreState();
   w.Text("after");
+  // A legend beside the graphic's box widens the picture to hold it (six
+  // characters of 0.6 of the text size each).
+  w.BeginGraphic(20, 20, -2, -4);
+  w.DrawText("beside", 30, 5);
+  w.EndGraphic(2);
   w.End();
   const std::string text = Bytes(w.GetText());
   EXPECT_NE(text.find("before<!--picture 1-->\nafter"), std::string::npos) << text;
@@ -302,6 +307,10 @@ TEST_F(ZtHTMLWriterTest, AGraphicIsAnSVGPictureBesideThePage) {
                       "height=\"50\" alt=\"\"></div>\nafter"),
             std::string::npos)
       << page;
+  EXPECT_NE(page.find("<div style=\"text-align:left\"><img src=\"report-2.svg\" width=\"66\" height=\"20\""),
+            std::string::npos)
+      << page;
+  EXPECT_NE(zttest::ReadFile(folder.Path("report-2.svg")).find("viewBox=\"0 0 66 20\""), std::string::npos);
   const zttest::ToolResult parsed = zttest::RunTool({"python3", "-c", zttest::kHTMLCheckScript}, page, 60);
   EXPECT_EQ(parsed.exitCode, 0) << parsed.out;
   const zttest::ToolResult lint = zttest::RunTool(
