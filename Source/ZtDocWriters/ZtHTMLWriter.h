@@ -87,6 +87,9 @@ class ZtHTMLWriter : public ZtDocWriter {
   // The stroke or fill attributes of the current "Color" and "LineWidth".
   ZtString StrokeAttributes();
   ZtString FillAttribute();
+  // A rectangle or circle with its paint (stroke or fill attributes).
+  void AddRect(double x, double y, double width, double height, const ZtString& paint);
+  void AddCircle(double x, double y, double radius, const ZtString& paint);
   void ImageInGraphic(const ZtFileSpec& file, double width, double height, double x, double y);
   // Widens the picture to what is drawn outside the graphic's box (a legend
   // beside it); x and y in the picture's coordinates.

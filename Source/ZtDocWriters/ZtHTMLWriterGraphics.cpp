@@ -152,22 +152,20 @@ void ZtHTMLWriter::Include(double left, double top, double right, double bottom)
   mPictureBottom = std::max(mPictureBottom, std::max(top, bottom));
 }
 
-void ZtHTMLWriter::DrawRect(double x, double y, double width, double height) {
+void ZtHTMLWriter::AddRect(double x, double y, double width, double height, const ZtString& paint) {
   using zthtmlwritergraphics::SvgAttribute;
-  if (!mInGraphic) return;
   Include(x, PictureY(y), x + width, PictureY(y + height));
   mPicture += "<rect" + SvgAttribute("x", std::min(x, x + width)) +
               SvgAttribute("y", PictureY(std::max(y, y + height))) + SvgAttribute("width", std::fabs(width)) +
-              SvgAttribute("height", std::fabs(height)) + StrokeAttributes() + "/>\n";
+              SvgAttribute("height", std::fabs(height)) + paint + "/>\n";
+}
+
+void ZtHTMLWriter::DrawRect(double x, double y, double width, double height) {
+  if (mInGraphic) AddRect(x, y, width, height, StrokeAttributes());
 }
 
 void ZtHTMLWriter::FillRect(double x, double y, double width, double height) {
-  using zthtmlwritergraphics::SvgAttribute;
-  if (!mInGraphic) return;
-  Include(x, PictureY(y), x + width, PictureY(y + height));
-  mPicture += "<rect" + SvgAttribute("x", std::min(x, x + width)) +
-              SvgAttribute("y", PictureY(std::max(y, y + height))) + SvgAttribute("width", std::fabs(width)) +
-              SvgAttribute("height", std::fabs(height)) + FillAttribute() + "/>\n";
+  if (mInGraphic) AddRect(x, y, width, height, FillAttribute());
 }
 
 void ZtHTMLWriter::DrawText(const ZtString& text, double posX, double posY) {
@@ -194,20 +192,19 @@ void ZtHTMLWriter::DrawText(const ZtString& text, double posX, double posY) {
   }
 }
 
-void ZtHTMLWriter::DrawCircle(double x, double y, double radius) {
+void ZtHTMLWriter::AddCircle(double x, double y, double radius, const ZtString& paint) {
   using zthtmlwritergraphics::SvgAttribute;
-  if (!mInGraphic) return;
   Include(x - radius, PictureY(y) - radius, x + radius, PictureY(y) + radius);
   mPicture += "<circle" + SvgAttribute("cx", x) + SvgAttribute("cy", PictureY(y)) +
-              SvgAttribute("r", std::fabs(radius)) + StrokeAttributes() + "/>\n";
+              SvgAttribute("r", std::fabs(radius)) + paint + "/>\n";
+}
+
+void ZtHTMLWriter::DrawCircle(double x, double y, double radius) {
+  if (mInGraphic) AddCircle(x, y, radius, StrokeAttributes());
 }
 
 void ZtHTMLWriter::FillCircle(double x, double y, double radius) {
-  using zthtmlwritergraphics::SvgAttribute;
-  if (!mInGraphic) return;
-  Include(x - radius, PictureY(y) - radius, x + radius, PictureY(y) + radius);
-  mPicture += "<circle" + SvgAttribute("cx", x) + SvgAttribute("cy", PictureY(y)) +
-              SvgAttribute("r", std::fabs(radius)) + FillAttribute() + "/>\n";
+  if (mInGraphic) AddCircle(x, y, radius, FillAttribute());
 }
 
 void ZtHTMLWriter::Move(double x, double y) {
