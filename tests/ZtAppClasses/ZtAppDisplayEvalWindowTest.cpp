@@ -856,6 +856,43 @@ TEST_F(ResultSectionTest, Mode1HasFiveCalibrationRowsTheChartRowAndFiveBars) {
   window->Delete();
 }
 
+// The gamut rows stand under "Depends on the calibration verification.": with
+// the coverages of a real run (reference 92 %, sRGB 100 %, Adobe RGB 77 %,
+// ECI-RGB 70 %) a display that passes the verification is fit for the
+// reference and sRGB only, and one whose soft proof fails it (a largest
+// difference of 9.6 against 4) is fit for none, whatever it covers.
+TEST_F(ResultSectionTest, Mode1GamutRowsFollowTheCoverageOnceTheVerificationPasses) {
+  auto* window = Open();
+  window->UpdateCertMode(kFograCert);
+  Perfect(window);
+  ZtDeviceTestMgr& m = window->GetTestMgr();
+  m.SetOption("CustomGamutReference", "/charts/My Paper.txt");
+  m.SetValue("ISOGamutVolume", 0.92);
+  m.SetValue("sRGBGamutVolume", 1.0);
+  m.SetValue("AdobeRGBGamutVolume", 0.77);
+  m.SetValue("ECIRGBGamutVolume", 0.70);
+  m.SetValue("ISOGamutdEAvg", 0.8);
+  struct Case {
+    double softproofMax;
+    std::vector<std::string> gamutRows;
+  };
+  const Case cases[] = {
+      {3.0, {"My Paper", "yes", "sRGB", "yes", "AdobeRGB", "no", "ECI-RGB", "no"}},
+      {9.6, {"My Paper", "no", "sRGB", "no", "AdobeRGB", "no", "ECI-RGB", "no"}},
+  };
+  for (const Case& c : cases) {
+    m.SetValue("SoftproofMaxdE", c.softproofMax);
+    zttest::ReportLog log;
+    Section(window, log);
+    EXPECT_TRUE(log.Has("text:Depends on the calibration verification.\n\n"));
+    const std::vector<std::string> cells = Cells(log);
+    ASSERT_EQ(cells.size(), 18u);
+    EXPECT_EQ(cells[9], c.softproofMax < 4 ? "yes" : "no") << "Softproof quality";
+    EXPECT_EQ(std::vector<std::string>(cells.begin() + 10, cells.end()), c.gamutRows) << c.softproofMax;
+  }
+  window->Delete();
+}
+
 TEST_F(ResultSectionTest, AFailedDisplayShowsNoAndTheNotPassedSentence) {
   auto* window = Open();
   Perfect(window);
