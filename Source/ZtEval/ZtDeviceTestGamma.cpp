@@ -7,10 +7,10 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtError.h"
+#include "ZtDocWriters/ZtDocWriter.h"
 #include "ZtEval/ZtDeviceTestGray.h"
 #include "ZtEval/ZtDeviceTestReport.h"
 #include "ZtSystem/ZtGamma.h"
-#include "ZtDocWriters/ZtDocWriter.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
-#include "ZtEval/ZtDeviceTestReport.h"
 #include "ZtDocWriters/ZtDocWriter.h"
+#include "ZtEval/ZtDeviceTestReport.h"
 
 namespace {
 
