@@ -16,9 +16,9 @@
 #include "ZtData/ZtDataBase.h"
 #include "ZtDevices/ZtMeasDevice.h"
 #include "ZtDevices/ZtMeasDeviceTools.h"
+#include "ZtDocWriters/ZtDocWriter.h"
 #include "ZtModels/ZtWhiteXYZTrafo.h"
 #include "ZtSystem/ZtSystem.h"
-#include "ZtDocWriters/ZtDocWriter.h"
 
 namespace {
 
@@ -93,13 +93,13 @@ void MCGuideTest::WriteLuminanceCells(ZtDocWriter& w, const Values& v) const {
   }
 }
 
+// The name on the colour itself, as the other reports' coloured cells: white
+// text on dark cells, black on light ones. The cell carries its text colour
+// with it, so a writer that paints a row after its last cell (PDF) keeps it.
 void MCGuideTest::WriteGrayNameCell(ZtDocWriter& w, int i) const {
-  w.SaveState();
-  w.SetOption("Color", i - mBlackIndex < 3 ? "RGB 255 255 255" : "RGB 0 0 0");
-  w.SetOption("TableCellColor", RGBInts(mTestColors.GetColVector(i)));
-  w.TableCell(mLongNames[i].strip(" "));
-  w.RestoreState();
-  w.SetOption("TableCellColor", "");
+  ZtVector rgb = mTestColors.GetColVector(i);
+  rgb.SetType(ZtSpace::RGB);
+  w.ColoredTableCell(mLongNames[i].strip(" "), ZtVector(), rgb);
 }
 
 bool MCGuideTest::GrayGamma(int i, const Values& v, double& gamma) const {

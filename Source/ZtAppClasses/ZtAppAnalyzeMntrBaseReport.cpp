@@ -13,12 +13,12 @@
 #include "ZtColor/ZtSpectralTables.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtData/ZtDate.h"
+#include "ZtDocWriters/ZtDocWriter.h"
 #include "ZtEval/ZtDeviceTestMgr.h"
 #include "ZtICC/ZtICCProfileBasic.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtSystem/ZtEDID.h"
 #include "ZtSystem/ZtMonitorMgr.h"
-#include "ZtDocWriters/ZtDocWriter.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ struct UniformityCell {
   double Y = 0;
   double ratio = 0;  // Y to the reference's Y; undefined when that is not above 0
   bool defined = false;
-  double chroma = 0;
+  double chroma = 0;  // a*b* distance to the centre point's measurement of the same level
 };
 
 }  // namespace
@@ -81,8 +81,9 @@ void ZtAppAnalyzeMntrBase::ReportUniformity(ZtDocWriter& writer) {
       "consideration for the TAVEC certification."));
   writer.Text("\n\n");
 
-  // The centre point is the reference of every level; chroma is taken
-  // against the centre's white for all levels.
+  // The centre point is the reference of every level: luminance against
+  // the centre's measurement of the same level, and colour as the a*b*
+  // distance to it, both in Lab against the centre's white.
   const int centre = (mUniformityPoints - 1) / 2;
   ZtVector reference[3];
   for (int level = 0; level < 3 && level < perPoint; ++level)
@@ -91,6 +92,9 @@ void ZtAppAnalyzeMntrBase::ReportUniformity(ZtDocWriter& writer) {
   const bool chromaDefined = reference[kWhite][1] > 0;
   ZtCIETrafo trafo(0, 0);
   if (chromaDefined) trafo.SetRefXYZ(reference[kWhite], true);
+  ZtVector referenceLab[3];
+  for (int level = 0; level < 3 && level < perPoint && chromaDefined; ++level)
+    referenceLab[level] = trafo.Convert(ZtSpace::Lab, reference[level]);
 
   std::vector<UniformityCell> cells(static_cast<size_t>(count));
   mMaxLumDeviation = 0;
@@ -101,10 +105,14 @@ void ZtAppAnalyzeMntrBase::ReportUniformity(ZtDocWriter& writer) {
   for (int i = 0; i < count; ++i) {
     const ZtVector xyz = ColumnXYZ(mUniformityColors, i);
     const int level = i % perPoint;
-    const double refY = reference[level < kDark ? level : kDark][1];
+    const int refLevel = level < kDark ? level : kDark;
+    const double refY = reference[refLevel][1];
     UniformityCell& cell = cells[static_cast<size_t>(i)];
     cell.Y = xyz[1];
-    cell.chroma = chromaDefined ? std::fabs(trafo.Convert(ZtSpace::LCh, xyz)[1]) : 0;
+    if (chromaDefined) {
+      const ZtVector lab = trafo.Convert(ZtSpace::Lab, xyz);
+      cell.chroma = std::hypot(lab[1] - referenceLab[refLevel][1], lab[2] - referenceLab[refLevel][2]);
+    }
     cell.defined = refY > 0;
     if (cell.defined) {
       cell.ratio = cell.Y / refY;
@@ -203,8 +211,8 @@ void ZtAppAnalyzeMntrBase::ReportAmbient(ZtDocWriter& writer) {
   writer.Text(
       Translate(
           "According to ISO 12646 the ambient light condition should show a color temperature of 5000 K "
-          "and an illumination of max. 64 lx. According to Pelm's experience 64 lx is to dark to work. "
-          "But the illumination should not be higher as 200 lx.") +
+          "and an illumination of max. 64 lx. According to Pelm's experience 64 lx is too dark to work. "
+          "But the illumination should not be higher than 200 lx.") +
       "\n\n");
   writer.SetOption("CellWidths", "200 100");
   if (mReportMode != 1) writer.SetOption("TableBorder", "0");

@@ -399,9 +399,11 @@ ZtDisplayEvalGrades ZtAppDisplayEvalWindow::Grade() {
   g.toneValues = value("ToneValues", 0);
   g.toneValuesMin = value("ToneValuesMinLimit", kDefaultToneMinimum);
   const double tone = version < 3 ? (kAllToneValues - g.toneValues) / kToneValueScale : 0;
+  // The L deviation is stored with its sign; its size is judged, so a
+  // display whose grays are too dark fails as one whose grays are too light.
   g.gray = Score(Largest({value("GrayChromaRange", kNoValue) / limit("GrayChromaRangeLimit"), tone,
                           value("GrayChromaAvg", kNoValue) / limit("GrayChromaAvgLimit"),
-                          value("GrayBalanceLMax", kNoValue) / limit("GrayBalanceLMaxLimit")}));
+                          std::fabs(value("GrayBalanceLMax", kNoValue)) / limit("GrayBalanceLMaxLimit")}));
 
   g.profile = Score(Largest({value("ProfiledEMax", kNoValue) / limit("ProfiledEMaxLimit"),
                              value("ProfiledEAvg", kNoValue) / limit("ProfiledEAvgLimit")}));

@@ -12,10 +12,10 @@
 #include "ZtCore/ZtFormat.h"
 #include "ZtCore/ZtTemplates.h"
 #include "ZtData/ZtDate.h"
+#include "ZtDocWriters/ZtDocWriter.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtSystem/ZtSystem.h"
-#include "ZtDocWriters/ZtDocWriter.h"
 #include "ZtTools/ZtModuleMgr.h"
 
 namespace {
@@ -171,6 +171,8 @@ void ZtAppDisplayEvalWindow::ReportGamut(ZtDocWriter& writer, const ZtDisplayEva
 }
 
 void ZtAppDisplayEvalWindow::ReportDiagram(ZtDocWriter& writer, const ZtDisplayEvalGrades& g) {
+  // Text and XML reports cannot show the bars: no heading over nothing.
+  if (writer.Cast("ZtTextWriter") || writer.Cast("ZtXMLWriter")) return;
   const bool strict = mCertMode == 1;
   writer.SetOption("Bold", "1");
   writer.Text(Translate("Diagram"));
@@ -294,7 +296,8 @@ void ZtAppDisplayEvalWindow::OnPageBegin(ZtDocWriter* writer, int page) {
   writer->SaveState();
   writer->SetOption("Color", "RGB  0 0 0");
   writer->SetOption("Align", "Left");
-  writer->Text(Translate("T-AVEC Analysis Report") + " " + ZtSystem::GetDate().GetDayString());
+  // The report's own name, as its title gives it.
+  writer->Text(writer->GetOption("Title", ZtString()) + " " + ZtSystem::GetDate().GetDayString());
   writer->SetOption("Align", "Right");
   writer->Text(Translate("Page") + ZtString(ZtFormat(" %d\n", page).c_str()));
   writer->BeginGraphic(width, kRuleHeight, kCentred, kAtCurrent);

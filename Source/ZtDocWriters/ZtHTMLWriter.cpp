@@ -81,6 +81,12 @@ void ZtHTMLWriter::Begin() {
   mColumns = 0;
   mCellCount = 0;
   mInTable = false;
+  mInGraphic = false;
+  mPicture = ZtString();
+  mPictures.Clear();
+  mPictureTags.Clear();
+  mImageFiles.Clear();
+  mClipCount = 0;
   const ZtString sheet = GetOption("StyleSheet", ZtString());
   mStyleSheet = !sheet.isEmpty();
   ZtString head =
@@ -226,6 +232,11 @@ void ZtHTMLWriter::EndTableCell() {
 }
 
 void ZtHTMLWriter::EndTable() {
+  // An incomplete last row gets empty cells, so that it is closed.
+  while (mColumns > 0 && mCellCount % mColumns != 0) {
+    BeginTableCell();
+    EndTableCell();
+  }
   mInTable = false;
   Append("</table>\n");
   NewLine();
@@ -251,8 +262,13 @@ void ZtHTMLWriter::Link(const ZtString& target, const ZtString& text) {
   Append(out);
 }
 
-void ZtHTMLWriter::ImageFile(const ZtFileSpec& file, double width, double height, double /*x*/, double /*y*/,
+void ZtHTMLWriter::ImageFile(const ZtFileSpec& file, double width, double height, double x, double y,
                              const ZtString& /*options*/) {
+  if (mInGraphic) {
+    ImageInGraphic(file, width, height, x, y);
+    return;
+  }
+  mImageFiles.AddBack(file.GetFullName());
   bool haveWidth = width != -1;
   bool haveHeight = height != -1;
   if (haveWidth != haveHeight) {

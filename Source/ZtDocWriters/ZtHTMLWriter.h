@@ -1,7 +1,10 @@
 #ifndef ZTTOOLS_ZTHTMLWRITER_H
 #define ZTTOOLS_ZTHTMLWRITER_H
 
+#include "ZtData/ZtList.h"
 #include "ZtDocWriters/ZtDocWriter.h"
+
+class ZtFileSpec;
 
 // One UTF-8 HTML page. The mode is chosen at Begin: with the option
 // "StyleSheet" set, the sheet is embedded and text, tables, links and images
@@ -13,6 +16,15 @@
 //
 // Every text from a report (titles, link texts, anchor names, image paths,
 // class names) is escaped; the command "HTMLCode" inserts its argument raw.
+//
+// A graphic (BeginGraphic to EndGraphic) becomes an SVG picture of its
+// drawing ("Color", "LineWidth", "TextSize", "Font" and "Bold" as the calls
+// find them; y grows upwards as in the report's coordinates), its images
+// embedded. GetText leaves the pictures out (a comment stands in their
+// place); WriteToFile writes each beside the page as "<page>-<n>.svg" and
+// copies the images placed outside graphics beside it as
+// "<page>-<image name>", linked relatively, so the page can be moved or
+// sent together with them.
 class ZtHTMLWriter : public ZtDocWriter {
   ZT_DECLARE_CAST(ZtHTMLWriter, ZtDocWriter)
 
@@ -30,6 +42,7 @@ class ZtHTMLWriter : public ZtDocWriter {
   // "ZtArgErr". A cell outside a table raises "ZtIndexError".
   void BeginTableCell() override;
   void EndTableCell() override;
+  // An incomplete last row gets empty cells, so that every row is closed.
   void EndTable() override;
   // -1 writes a line break, other values nothing.
   void NewPage(int needed) override;
@@ -39,6 +52,24 @@ class ZtHTMLWriter : public ZtDocWriter {
                  const ZtString& options) override;
   void Label(const ZtString& name, const ZtString& text) override;
   void Link(const ZtString& target, const ZtString& text) override;
+  // The page with its pictures beside it (see above); the errors of ZtFile.
+  void WriteToFile(const ZtFileSpec& file) override;
+
+  // --- Graphics: an SVG picture -------------------------------------------------------------
+  // x: -1 centred, -3 at the right, otherwise at the left; y is not used.
+  // A graphic begun inside another is ignored.
+  void BeginGraphic(double width, double height, double x, double y) override;
+  void DrawRect(double x, double y, double width, double height) override;
+  void FillRect(double x, double y, double width, double height) override;
+  // Each line of the text on a baseline of its own, one line step apart.
+  void DrawText(const ZtString& text, double posX, double posY) override;
+  void DrawCircle(double x, double y, double radius) override;
+  void FillCircle(double x, double y, double radius) override;
+  void Move(double x, double y) override;
+  void Line(double x, double y) override;
+  void Clip(double x, double y, double width, double height) override;
+  void Unclip() override;
+  void EndGraphic(int kind) override;
 
   // Text made safe for HTML content: the quotation mark, ampersand, less-than
   // and greater-than become entities, a line feed "<br>\n".
@@ -51,11 +82,43 @@ class ZtHTMLWriter : public ZtDocWriter {
  private:
   bool IsPlain() const { return !mStyleSheet; }
   void AppendClass(const ZtString& className);
+  // A graphic's y (upwards from its bottom) in the picture's (downwards).
+  double PictureY(double y) const { return mGraphicHeight - y; }
+  // The stroke or fill attributes of the current "Color" and "LineWidth".
+  ZtString StrokeAttributes();
+  ZtString FillAttribute();
+  // A rectangle or circle with its paint (stroke or fill attributes).
+  void AddRect(double x, double y, double width, double height, const ZtString& paint);
+  void AddCircle(double x, double y, double radius, const ZtString& paint);
+  void ImageInGraphic(const ZtFileSpec& file, double width, double height, double x, double y);
+  // Widens the picture to what is drawn outside the graphic's box (a legend
+  // beside it); x and y in the picture's coordinates.
+  void Include(double left, double top, double right, double bottom);
 
   int mColumns = 0;
   int mCellCount = 0;  // cells ended
   bool mInTable = false;
   bool mStyleSheet = false;
+
+  // The graphic being drawn.
+  bool mInGraphic = false;
+  double mGraphicWidth = 0;
+  double mGraphicHeight = 0;
+  ZtString mGraphicAlign;
+  ZtString mPicture;
+  double mPenX = 0;
+  double mPenY = 0;
+  double mPictureLeft = 0;  // what is drawn, in the picture's coordinates
+  double mPictureTop = 0;
+  double mPictureRight = 0;
+  double mPictureBottom = 0;
+  int mOpenClips = 0;
+  int mClipCount = 0;
+  // The finished pictures, in order, each with the tag that shows it in
+  // place of its comment; the files of the images placed outside graphics.
+  ZtList<ZtString> mPictures;
+  ZtList<ZtString> mPictureTags;
+  ZtList<ZtString> mImageFiles;
 };
 
 #endif

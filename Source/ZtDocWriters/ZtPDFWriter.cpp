@@ -1,10 +1,10 @@
 #include "ZtDocWriters/ZtPDFWriter.h"
 
 #include "ZtCore/ZtError.h"
+#include "ZtDocWriters/ZtDocWriterRecorder.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtPixMap/ZtPixMap.h"
-#include "ZtDocWriters/ZtDocWriterRecorder.h"
 
 namespace ztpdfwriter {
 
@@ -98,6 +98,10 @@ void ZtPDFWriter::Begin() {
   mPages.Clear();
   mInTable = false;
   mColumnCount = 0;
+  mHeaderTexts.Clear();
+  mHeaderRecorders.Clear();
+  mHeaderColors.Clear();
+  mContinuingTable = false;
   mTextObjectOpen = false;
   mInGraphic = false;
   mPathPending = false;
@@ -109,6 +113,13 @@ void ZtPDFWriter::Begin() {
 }
 
 void ZtPDFWriter::NewPage(int needed) {
+  if (mInTable) {
+    // Inside a row there is no place for a break; between rows the next row
+    // begins at the last one's bottom.
+    if (mCellTexts.GetCount() > 0 || mBoxes.GetCount() > 0) return;
+    if (needed == -1 || needed > mRowBottom - Bottom()) ContinueTableOnNewPage();
+    return;
+  }
   NextPage(needed);
 }
 
@@ -212,9 +223,7 @@ void ZtPDFWriter::DoPageChange(int kind) {
     EnsureGraphicState(true, true, true);
   } else if (kind == 2) {
     if (!(mY < Bottom()) || mCellTexts.GetCount() > 0) return;
-    EndTable();
-    NextPage(-1);
-    BeginTable(mColumnCount);
+    ContinueTableOnNewPage();
   }
 }
 

@@ -111,7 +111,11 @@ class ZtPDFWriter : public ZtDocWriter {
   void BeginTable(int columns) override;
   void BeginTableCell() override;
   void EndTableCell() override;
+  // An incomplete last row is painted, with empty cells after its last one.
   void EndTable() override;
+  // Between the rows of a table (no cell of a row begun, not in a box) the
+  // space left is counted from the last row's bottom, and a break carries
+  // the table on to the new page, under its header row when it has one.
   void NewPage(int needed) override;
   void ComplexTableCell(ZtDocWriterRecorder* recording, bool release) override;
   // Each line of the text on a baseline of its own, one line step apart; it
@@ -122,7 +126,8 @@ class ZtPDFWriter : public ZtDocWriter {
   void ImageFile(const ZtFileSpec& file, double width, double height, double x, double y,
                  const ZtString& options) override;
   // "ZtArgErr" for a null image.
-  void Image(ZtPixMap* image, double width, double height, double x, double y, const ZtString& options) override;
+  void Image(ZtPixMap* image, double width, double height, double x, double y,
+             const ZtString& options) override;
   // "ZtIndexError" inside a table before its first cell.
   void ShortenPath(const ZtString& path) override;
   void Label(const ZtString& name, const ZtString& text) override;
@@ -208,7 +213,11 @@ class ZtPDFWriter : public ZtDocWriter {
   static ZtString String2PDF(const ZtString& text);
 
   // --- Tables -----------------------------------------------------------------------------------
+  // The first row of a table painted while "TableHeaderRow" is above 0 is the
+  // table's header: a table carried on to a new page starts with it again.
   void PaintTableRow();
+  // Ends the table on this page and begins it again on the next one.
+  void ContinueTableOnNewPage();
 
   // --- Colour spaces and resources -------------------------------------------------------------
   void AddColorSpace(const ZtString& name, const ZtString& definition, const ZtString& base);
@@ -288,6 +297,12 @@ class ZtPDFWriter : public ZtDocWriter {
   ZtList<ZtString> mCellTexts;
   ZtList<ZtSmartPtr<ZtDocWriterRecorder>> mCellRecorders;
   ZtList<ZtString> mCellColors;
+  // The header row of the current table (its cells as the row lists hold
+  // them); empty without one.
+  ZtList<ZtString> mHeaderTexts;
+  ZtList<ZtSmartPtr<ZtDocWriterRecorder>> mHeaderRecorders;
+  ZtList<ZtString> mHeaderColors;
+  bool mContinuingTable = false;
   ZtList<ZtString> mPages;
   ZtList<ZtImage> mImages;
   ZtList<ZtString> mFonts;

@@ -53,6 +53,33 @@ void ZtPDFWriter::BeginTable(int columns) {
   mRowTop = mTableTop;
   mRowBottom = mTableTop;
   mRowCount = 0;
+  if (!mContinuingTable) {
+    mHeaderTexts.Clear();
+    mHeaderRecorders.Clear();
+    mHeaderColors.Clear();
+  }
+}
+
+void ZtPDFWriter::ContinueTableOnNewPage() {
+  EndTable();
+  NextPage(-1);
+  mContinuingTable = true;
+  try {
+    BeginTable(mColumnCount);
+    if (mHeaderTexts.GetCount() == mColumnCount) {
+      for (int i = 0; i < mColumnCount; ++i) {
+        mCellTexts.AddBack(mHeaderTexts[i]);
+        mCellRecorders.AddBack(mHeaderRecorders[i]);
+        mCellColors.AddBack(mHeaderColors[i]);
+      }
+      PaintTableRow();
+      ClearRow();
+    }
+  } catch (...) {
+    mContinuingTable = false;
+    throw;
+  }
+  mContinuingTable = false;
 }
 
 void ZtPDFWriter::ClearRow() {
@@ -96,6 +123,12 @@ void ZtPDFWriter::PaintTableRow() {
   const int textSize = OptionInt("TextSize", "10");
   const ZtString alignDefault = border == 1 ? "Center" : "Left";
   const bool noLineBreak = OptionInt("TableNoLineBreak", "0") > 0;
+
+  if (mRowCount == 0 && !mContinuingTable && OptionInt("TableHeaderRow", "0") > 0) {
+    mHeaderTexts = mCellTexts;
+    mHeaderRecorders = mCellRecorders;
+    mHeaderColors = mCellColors;
+  }
 
   EndTextObject();
   const long insertAt = GetText().length();
@@ -179,14 +212,26 @@ void ZtPDFWriter::PaintTableRow() {
 }
 
 void ZtPDFWriter::EndTable() {
+  // An incomplete last row is painted with empty cells after its last one.
+  if (mInTable && mCellTexts.GetCount() > 0 && mColumnCount > 0) {
+    const ZtString rowDefault =
+        GetOption(mRowCount % 2 != 0 ? "TableCellColorOdd" : "TableCellColorEven", "");
+    while (mCellTexts.GetCount() < mColumnCount) {
+      mCellTexts.AddBack(ZtString());
+      mCellRecorders.AddBack(ZtSmartPtr<ZtDocWriterRecorder>());
+      mCellColors.AddBack(rowDefault);
+    }
+    PaintTableRow();
+    ClearRow();
+  }
   EndTextObject();
   mInTable = false;
   mY = mRowBottom;
   if (OptionInt("TableBorder", "1") == 1) {
     double width = 0;
     for (int i = 0; i < mColumnWidths.GetCount(); ++i) width += mColumnWidths[i];
-    Append(ZtString().printf("q 0 0 0 RG 0.5 w %.1f %.1f m %.1f %.1f l s Q\n", mTableLeft, mY, mTableLeft + width,
-                             mY));
+    Append(ZtString().printf("q 0 0 0 RG 0.5 w %.1f %.1f m %.1f %.1f l s Q\n", mTableLeft, mY,
+                             mTableLeft + width, mY));
   }
   NextLine();
 }

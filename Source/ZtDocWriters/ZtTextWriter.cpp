@@ -42,25 +42,61 @@ void ZtTextWriter::EndTableCell() {
   ++mCellCount;
 }
 
+namespace {
+
+// The lines of a cell; a cell without a line end is one line.
+std::vector<ZtString> CellLines(const ZtString& cell) {
+  std::vector<ZtString> lines;
+  const ZtString text = cell.adjustLineFeed("\n");
+  long start = 0;
+  for (;;) {
+    const long end = text.find('\n', start);
+    if (end < 0) break;
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+}  // namespace
+
 void ZtTextWriter::EndTable() {
-  // Cells ended without being begun have no text: only cells that exist count.
+  // Cells ended without being begun have no text: only cells that exist
+  // count. An incomplete last row is written with empty cells after its
+  // last one, so that no cell is lost.
   const int cells = std::min(mCellCount, mCells.GetCount());
-  const int rows = mColumns > 0 ? cells / mColumns : 0;
-  std::vector<long> widths(static_cast<size_t>(std::max(mColumns, 0)), 2);
+  const int columns = std::max(mColumns, 1);
+  const int rows = (cells + columns - 1) / columns;
+  const auto cellText = [&](int row, int column) {
+    const int index = row * columns + column;
+    return index < cells ? mCells[index] : ZtString();
+  };
+  // A cell of several lines takes as many lines of its row; each line of
+  // the row keeps the columns.
+  std::vector<std::vector<std::vector<ZtString>>> lines(static_cast<size_t>(rows));
+  std::vector<long> widths(static_cast<size_t>(columns), 2);
   for (int row = 0; row < rows; ++row) {
-    for (int column = 0; column < mColumns; ++column) {
-      const long width = mCells[row * mColumns + column].length() + 2;
-      widths[column] = std::max(widths[column], width);
+    for (int column = 0; column < columns; ++column) {
+      lines[row].push_back(CellLines(cellText(row, column)));
+      for (const ZtString& line : lines[row].back())
+        widths[column] = std::max(widths[column], line.length() + 2);
     }
   }
   ZtString table;
   for (int row = 0; row < rows; ++row) {
-    for (int column = 0; column < mColumns; ++column) {
-      const ZtString& cell = mCells[row * mColumns + column];
-      table += cell;
-      if (column + 1 < mColumns) table += FillString(' ', static_cast<int>(widths[column] - cell.length()));
+    size_t height = 1;
+    for (const auto& cell : lines[row]) height = std::max(height, cell.size());
+    for (size_t k = 0; k < height; ++k) {
+      ZtString line;
+      for (int column = 0; column < columns; ++column) {
+        const auto& cell = lines[row][column];
+        const ZtString part = k < cell.size() ? cell[k] : ZtString();
+        line += part;
+        if (column + 1 < columns) line += FillString(' ', static_cast<int>(widths[column] - part.length()));
+      }
+      table += line + "\n";
     }
-    table += '\n';
   }
   Append(table);
   mInTable = false;

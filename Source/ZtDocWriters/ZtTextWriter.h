@@ -23,9 +23,10 @@ class ZtTextWriter : public ZtDocWriter {
   void BeginTable(int columns) override;
   void BeginTableCell() override;
   void EndTableCell() override;
-  // Writes the complete rows: each column as wide as its widest cell (bytes
-  // of UTF-8) plus 2, the last column unpadded, LF after each row. The cells
-  // of an incomplete last row are dropped.
+  // Writes the rows: each column as wide as its widest cell line (bytes of
+  // UTF-8) plus 2, the last column unpadded, LF after each line. A cell of
+  // several lines spreads over as many lines of its row, in its column; an
+  // incomplete last row gets empty cells.
   void EndTable() override;
   void NewPage(int needed) override;
 

@@ -41,6 +41,7 @@ ZtString ZtXMLWriter::Process(const ZtString& text) {
 void ZtXMLWriter::Begin() {
   Clear();
   mColumn = 0;
+  mText = ZtString();
   Append(
       "<?xml version=\"1.0\" ?>\n"
       "<?xml-stylesheet href=\"report.xsl\" type=\"text/xsl\"?>\n"
@@ -48,7 +49,25 @@ void ZtXMLWriter::Begin() {
 }
 
 void ZtXMLWriter::End() {
+  FlushText(true);
   Append("</doc>\n");
+}
+
+void ZtXMLWriter::FlushText(bool all) {
+  const ZtString text = mText.adjustLineFeed("\n");
+  long start = 0;
+  for (;;) {
+    long end = text.find('\n', start);
+    if (end < 0) {
+      if (!all) break;
+      end = text.length();
+    }
+    const ZtString line = text.substr(start, end - start).strip(" \t");
+    if (!line.isEmpty()) Append("<Text val=\"" + Process(line) + "\"/>\n");
+    start = end + 1;
+    if (start > text.length()) break;
+  }
+  mText = start < text.length() ? text.substr(start) : ZtString();
 }
 void ZtXMLWriter::NewPage(int /*needed*/) {}
 void ZtXMLWriter::Link(const ZtString& /*target*/, const ZtString& text) {
@@ -56,11 +75,17 @@ void ZtXMLWriter::Link(const ZtString& /*target*/, const ZtString& text) {
 }
 
 void ZtXMLWriter::Text(const ZtString& text) {
-  if (mColumn >= 0 && mColumn < mCells.GetCount()) mCells[mColumn] += text;
+  if (mCells.GetCount() == 0) {
+    mText += text;
+    FlushText(false);
+  } else if (mColumn >= 0 && mColumn < mCells.GetCount()) {
+    mCells[mColumn] += text;
+  }
 }
 
 void ZtXMLWriter::BeginTable(int columns) {
   CheckColumns(columns);
+  FlushText(true);
   mTableName = GetOption("TableName", "Table");
   if (!mTableName.isEmpty()) {
     const ZtString attributes = GetOption("TableAttributes", ZtString());
@@ -96,6 +121,12 @@ void ZtXMLWriter::EndTableCell() {
 }
 
 void ZtXMLWriter::EndTable() {
+  // An incomplete last row is written with empty cells after its last one.
+  if (mColumn > 0) {
+    while (mColumn < mCells.GetCount()) mCells[mColumn++] = ZtString();
+    mColumn = mCells.GetCount() - 1;
+    EndTableCell();
+  }
   mCells.Clear();
   if (!mTableName.isEmpty()) Append("</" + mTableName + ">\n");
   mTableName = ZtString();

@@ -7,8 +7,10 @@
 
 // The tables of a report as XML data, for the style sheet "report.xsl": each
 // table an element ("TableName", default "Table", with "TableAttributes"),
-// each row one empty element whose attributes hold the cells. Everything
-// outside tables is left out.
+// each row one empty element whose attributes hold the cells. Text outside
+// tables (results, verdicts, headings) is kept line by line: each line that
+// is not blank becomes an element <Text val="..."/> in its place among the
+// tables.
 //
 // A row is written from the template "RowFormat" (by default
 // <$RowElementName $ColElementName0="$0" $ColElementName1="$1" ... />) in one
@@ -25,13 +27,14 @@ class ZtXMLWriter : public ZtDocWriter {
 
   void Begin() override;
   void End() override;
-  // Into the current cell inside a table; dropped outside.
+  // Into the current cell inside a table; outside, into the current line.
   void Text(const ZtString& text) override;
   void BeginTable(int columns) override;
   // A cell outside a table raises "ZtIndexError".
   void BeginTableCell() override;
   // At the last column the row is written, unless all its cells are empty.
   void EndTableCell() override;
+  // An incomplete last row is written, with empty cells after its last one.
   void EndTable() override;
   void NewPage(int needed) override;
   // The link's text; the target is not written.
@@ -43,7 +46,10 @@ class ZtXMLWriter : public ZtDocWriter {
 
  private:
   ZtString RowText();
+  // Writes the text outside tables gathered so far, one element a line.
+  void FlushText(bool all);
 
+  ZtString mText;  // outside tables: text not yet written
   ZtString mTableName;
   int mColumn = 0;
   ZtArray<ZtString> mCells;

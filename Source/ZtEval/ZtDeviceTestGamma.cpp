@@ -7,10 +7,10 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtError.h"
+#include "ZtDocWriters/ZtDocWriter.h"
 #include "ZtEval/ZtDeviceTestGray.h"
 #include "ZtEval/ZtDeviceTestReport.h"
 #include "ZtSystem/ZtGamma.h"
-#include "ZtDocWriters/ZtDocWriter.h"
 
 namespace {
 
@@ -156,7 +156,7 @@ void ZtDeviceTestLinearity::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int /
   writer.NewPage(283);
   writer.Section(ZtEvalText("Linearity"), true);
   writer.Text("\n");
-  writer.Text(ZtEvalText("This tests how good the monitor matches a pure additive color system."));
+  writer.Text(ZtEvalText("This tests how well the monitor matches a pure additive color system."));
   writer.Text("\n\n");
   writer.SetOption("CellWidths", "200 200");
   writer.BeginTable(2);
@@ -185,8 +185,8 @@ void ZtDeviceTestVCGT::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) 
   writer.Section(ZtEvalText("Tone values"), true);
   writer.Text("\n");
   writer.Text(
-      ZtEvalText("This tests checks the calibration curves of the graphic card. Through the calibration "
-                 "of a display tone values can be lost.A display for the printing industry should show "
+      ZtEvalText("This test checks the calibration curves of the graphics card. Through the calibration "
+                 "of a display tone values can be lost. A display for the printing industry should show "
                  "at least 95% of the incoming tone values."));
   writer.Text("\n\n");
   if (unreadable) {

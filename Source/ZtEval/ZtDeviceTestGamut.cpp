@@ -15,13 +15,13 @@
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtCore/ZtTemplates.h"
+#include "ZtDocWriters/ZtDocWriter.h"
 #include "ZtEval/ZtDeviceTestGamutVolume.h"
 #include "ZtEval/ZtDeviceTestReport.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtStatistic.h"
 #include "ZtMath/ZtTrafo.h"
 #include "ZtModels/ZtWhiteXYZTrafo.h"
-#include "ZtDocWriters/ZtDocWriter.h"
 
 namespace {
 
@@ -161,6 +161,8 @@ void ZtDeviceTestGamut::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode)
     if (strict) ZtEvalHeaderCell(writer, ZtEvalText("DeltaE-76"));
     ZtEvalHeaderCell(writer, name);
     for (int i = 0; i < n; ++i) {
+      // The last patch goes with the spacer and the summary rows.
+      if (i == n - 1) ZtEvalKeepRowsTogether(writer, percent > 0 ? 4 : 3);
       const ZtVector refLab = c.refLab.GetColVector(i), measLab = c.measLab.GetColVector(i);
       writer.ColoredTableCell(ZtEvalValues("%6.1f ", refLab), ZtVector(), DisplayColor(cie2dev, refLab));
       if (tavec3) {

@@ -9,9 +9,9 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtError.h"
+#include "ZtDocWriters/ZtDocWriter.h"
 #include "ZtEval/ZtDeviceTestReport.h"
 #include "ZtMath/ZtTrafo.h"
-#include "ZtDocWriters/ZtDocWriter.h"
 
 namespace {
 
@@ -47,8 +47,9 @@ Results Evaluate(const std::vector<Step>& steps, const ZtVector& white, bool fro
     sumKelvin += s.kelvin;
     sumChroma += s.lch[1];
     r.maxChroma = std::max(r.maxChroma, s.lch[1]);
-    r.lMax = std::max(std::fabs(r.lMax), std::fabs(s.dL));
-    if (s.dL < 0) r.lMax = -r.lMax;
+    // The deviation of largest size, with its own sign: the step it shows
+    // in the table.
+    if (std::fabs(s.dL) > std::fabs(r.lMax)) r.lMax = s.dL;
     sumAbsL += std::fabs(s.dL);
   }
   r.avgKelvin = MeanOf(sumKelvin, counted);
@@ -129,9 +130,12 @@ void ZtDeviceTestGray::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) 
   writer.SaveState();
   writer.Section(ZtEvalText("Gray balance"), true);
   writer.Text("\n");
+  // Under version 3 the steps below 20 % are shown but not assessed.
   writer.Text(
-      ZtEvalText(
-          "Average and maximum calculation will respect measurements with 1% minimum luminance only.") +
+      ZtEvalText(tavec3 ? "Average and maximum calculation will respect only measurements from 20% gray on "
+                          "with at least 1% of the white's luminance."
+                        : "Average and maximum calculation will respect measurements with 1% minimum "
+                          "luminance only.") +
       " " + ZtEvalText("The L-deviation shows the difference between the profile and measurement value."));
   writer.Text("\n");
   if (mgr.GetCertMode() == kFograCert) {
@@ -156,6 +160,8 @@ void ZtDeviceTestGray::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) 
       ZtEvalHeaderCell(writer, ZtEvalText(header));
     }
     for (int j = 0; j < kSteps; ++j) {
+      // The white goes with the spacer and the three summary rows.
+      if (j == kSteps - 1) ZtEvalKeepRowsTogether(writer, 5);
       const Step& s = steps[j];
       writer.ColoredTableCell(ZtEvalNumber("%.0f", 5.0 * j), ZtVector(), s.rgb);
       writer.TableCell(ZtEvalNumber("%5.0f", s.kelvin));

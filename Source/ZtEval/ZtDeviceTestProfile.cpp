@@ -10,12 +10,12 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtError.h"
+#include "ZtDocWriters/ZtDocWriter.h"
 #include "ZtEval/ZtDeviceTestReport.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtStatistic.h"
 #include "ZtMath/ZtTrafo.h"
 #include "ZtModels/ZtWhiteXYZTrafo.h"
-#include "ZtDocWriters/ZtDocWriter.h"
 
 namespace {
 
@@ -128,6 +128,8 @@ void ZtDeviceTestProfile::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mod
     if (strict) ZtEvalHeaderCell(writer, ZtEvalText("DeltaE-76"));
     ZtEvalHeaderCell(writer, name);
     for (int i = 0; i < n; ++i) {
+      // The last patch goes with the spacer and the two summary rows.
+      if (i == n - 1) ZtEvalKeepRowsTogether(writer, 4);
       const ZtVector rgb = device.GetColVector(i);
       const ZtVector predicted = ZtColorConversion(ZtSpace::Lab, dev2cie->Transform(rgb));
       const ZtVector actual = ZtColorConversion(ZtSpace::Lab, adapt.Transform(measured.GetColVector(i)));

@@ -11,8 +11,8 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtFormat.h"
-#include "ZtEval/ZtDeviceTestMgr.h"
 #include "ZtDocWriters/ZtDocWriter.h"
+#include "ZtEval/ZtDeviceTestMgr.h"
 
 namespace {
 
@@ -57,7 +57,14 @@ ZtString ZtEvalValues(const char* format, const ZtVector& values) {
 }
 
 void ZtEvalHeaderCell(ZtDocWriter& writer, const ZtString& text) {
+  writer.SaveState();
+  writer.SetOption("TableHeaderRow", "1");
   writer.ColoredTableCell(text, WhiteRGB(), GrayRGB());
+  writer.RestoreState();
+}
+
+void ZtEvalKeepRowsTogether(ZtDocWriter& writer, int rows) {
+  writer.NewPage(rows * static_cast<int>(writer.GetOption("TableCellHeight", "13").atol()));
 }
 
 void ZtEvalVerdictCell(ZtDocWriter& writer, const ZtString& text, const ZtVector& verdict) {

@@ -22,8 +22,13 @@ ZtString ZtEvalFormat(const char* english, ...) __attribute__((format(printf, 1,
 ZtString ZtEvalNumber(const char* format, double value);
 ZtString ZtEvalValues(const char* format, const ZtVector& values);
 
-// White text on a gray (128, 128, 128) cell.
+// White text on a gray (128, 128, 128) cell. A table whose first row is
+// made of these repeats that row on each page it is carried on to.
 void ZtEvalHeaderCell(ZtDocWriter& writer, const ZtString& text);
+// Before the last rows of a table that a summary ends: a page break unless
+// rows (of the writer's table row height) still fit, so that the summary is
+// not left alone on a page.
+void ZtEvalKeepRowsTogether(ZtDocWriter& writer, int rows);
 // Text in a verdict colour on a white cell.
 void ZtEvalVerdictCell(ZtDocWriter& writer, const ZtString& text, const ZtVector& verdict);
 // The cell colour of a difference: a gray that darkens by 10 levels per

@@ -5,8 +5,8 @@
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
-#include "ZtEval/ZtDeviceTestReport.h"
 #include "ZtDocWriters/ZtDocWriter.h"
+#include "ZtEval/ZtDeviceTestReport.h"
 
 namespace {
 
@@ -29,12 +29,12 @@ void WriteWhiteHead(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, const ZtDeviceTes
   if (mgr.GetTAVECVersion() >= 3) {
     writer.Text(
         ZtEvalFormat("The whitepoint should be as close as possible to the black body curve and the "
-                     "calibration target.The maximum allowed distance to the target whitepoint is %3.1f %s.",
+                     "calibration target. The maximum allowed distance to the target whitepoint is %3.1f %s.",
                      limit, ZtEvalText(test.GetColorDiffName().c_str()).c_str()));
   } else {
     writer.Text(
         ZtEvalFormat("The whitepoint should be as close as possible to the black body curve and the "
-                     "calibration target.The maximum allowed distance to the target whitepoint is DeltaE "
+                     "calibration target. The maximum allowed distance to the target whitepoint is DeltaE "
                      "%3.1f.",
                      limit));
   }
@@ -112,7 +112,7 @@ void ZtDeviceTestBlack::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode)
   writer.Section(ZtEvalText("Blackpoint"), true);
   writer.Text("\n");
   writer.Text(
-      ZtEvalText("The blackpoint is not defined in ISO 12646. Therefore TAVEC does only measure but not "
+      ZtEvalText("The blackpoint is not defined in ISO 12646. Therefore TAVEC only measures it but does not "
                  "assess it."));
   writer.Text("\n\n");
   if (mode == 0) writer.SetOption("TableBorder", "0");

@@ -28,13 +28,13 @@
 #include "ZtColor/ZtSpectralConversion.h"
 #include "ZtCore/ZtError.h"
 #include "ZtData/ZtDataBase.h"
-#include "ZtICC/ZtICCProfileMntr.h"
-#include "ZtICC/ZtICCTools.h"
-#include "ZtSystem/ZtSystem.h"
 #include "ZtDocWriters/ZtDocWriterRecorder.h"
 #include "ZtDocWriters/ZtHTMLWriter.h"
 #include "ZtDocWriters/ZtPDFWriter.h"
 #include "ZtDocWriters/ZtTextWriter.h"
+#include "ZtICC/ZtICCProfileMntr.h"
+#include "ZtICC/ZtICCTools.h"
+#include "ZtSystem/ZtSystem.h"
 #include "support/ZtEDIDBuilder.h"
 #include "support/ZtPdfTools.h"
 #include "support/ZtPixMapJpegTestKit.h"
@@ -716,6 +716,7 @@ class PDFCallRecorder : public ZtPDFWriter {
   void EndTable() override { rec.EndTable(); }
   void NewPage(int n) override { rec.NewPage(n); }
   void TableCell(const ZtString& t) override { rec.TableCell(t); }
+  void ComplexTableCell(ZtDocWriterRecorder* r, bool release) override { rec.ComplexTableCell(r, release); }
   void Headline(const ZtString& t) override { rec.Headline(t); }
   void Section(const ZtString& t, bool l) override { rec.Section(t, l); }
   void BeginGraphic(double w, double h, double x, double y) override { rec.BeginGraphic(w, h, x, y); }
@@ -967,6 +968,51 @@ TEST_F(ReportFileTest, PdfReportsAreSoundAndHoldTheReportsTexts) {
     EXPECT_EQ(graphics, c.graphics);
     guide->DeletePanels();
   }
+}
+
+// The colour names of the PDF report stand on their own colour: white text
+// on the dark cells, black on the light ones. The fill colour in force when
+// qpdf's uncompressed page content shows a name is the one it is painted in.
+TEST_F(ReportFileTest, PdfColourNamesAreWhiteOnDarkCells) {
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are not installed";
+  Probe<MCGuideTest>& page = Measured(MCGuideColorimeter);
+  ZtPDFWriter writer;
+  page.WriteReport(writer);
+  const std::string content =
+      zttest::QpdfRewrite(Bytes(writer.GetText()), {"--qdf", "--object-streams=disable"});
+  ASSERT_FALSE(content.empty());
+  const struct {
+    const char* name;
+    const char* fill;
+  } cases[] = {{"(0% black)Tj", "1 1 1 rg"},
+               {"(17% heavy dark)Tj", "1 1 1 rg"},
+               {"(25% dark gray)Tj", "1 1 1 rg"},
+               {"(50% gray)Tj", "0 0 0 rg"},
+               {"(100% white)Tj", "0 0 0 rg"}};
+  for (const auto& c : cases) {
+    // In the gray balance's table and in the profile statistic's.
+    int seen = 0;
+    for (size_t at = content.find(c.name); at != std::string::npos; at = content.find(c.name, at + 1)) {
+      ++seen;
+      // The last fill colour set outside a saved graphic state (the cells'
+      // backgrounds are painted inside one).
+      std::string fill;
+      for (size_t end = content.rfind('\n', at); end != std::string::npos && end > 0 && fill.empty();
+           end = content.rfind('\n', end - 1)) {
+        const size_t start = content.rfind('\n', end - 1);
+        const std::string line = content.substr(start + 1, end - start - 1);
+        if (line.size() > 3 && line.compare(line.size() - 3, 3, " rg") == 0 && line.rfind("q ", 0) != 0) {
+          std::istringstream words(line);
+          std::vector<std::string> all;
+          for (std::string word; words >> word;) all.push_back(word);
+          fill = all[all.size() - 4] + " " + all[all.size() - 3] + " " + all[all.size() - 2] + " rg";
+        }
+      }
+      EXPECT_EQ(fill, c.fill) << c.name;
+    }
+    EXPECT_EQ(seen, 2) << c.name;
+  }
+  guide->DeletePanels();
 }
 
 // --- The OEM validation page ------------------------------------------------------------------

@@ -135,6 +135,49 @@ TEST_F(ReportSectionTest, ACornerDeviationIsRoundedAndJudged) {
   }
 }
 
+// XYZ of a Lab colour relative to a white (the CIE definition).
+ZtVector XYZOfLab(const ZtVector& white, double L, double a, double b) {
+  const auto finv = [](double t) { return t > 6.0 / 29 ? t * t * t : 3 * 36.0 / 841 * (t - 4.0 / 29); };
+  const double fy = (L + 16) / 116;
+  return ZtVector(3, ZtSpace::XYZ, white[0] * finv(fy + a / 500), white[1] * finv(fy),
+                  white[2] * finv(fy - b / 200));
+}
+
+// The colour deviation is the a*b* distance to the centre point's own
+// measurement of that level: grays and darks that share a tint with the
+// centre deviate by 0 however tinted; one point's gray moved by (3, 4) in
+// a*b* deviates by 5.
+TEST_F(ReportSectionTest, ChromaDeviationIsTheDistanceToTheCentre) {
+  const ZtVector white = WhiteOf(100);
+  struct Case {
+    double grayA, grayB;  // point 0's gray
+    const char* grayCell;
+    const char* maxCell;
+    double maxDeviation;
+  };
+  for (const Case& c : {Case{2, 0, "cell: 18.42 Cd/m2\n100 %\n  0.00|0 0 0|192 192 192", "cell:0", 0},
+                        Case{5, 4, "cell: 18.42 Cd/m2\n100 %\n  5.00|0 0 0|192 192 192", "cell:5", 5}}) {
+    ZtMatrix grid = Grid(9);
+    for (int p = 0; p < 9; ++p) {
+      grid.SetColVector(p * 3 + 1, XYZOfLab(white, 50, 2, 0));
+      grid.SetColVector(p * 3 + 2, XYZOfLab(white, 20, -1, 3));
+    }
+    grid.SetColVector(1, XYZOfLab(white, 50, c.grayA, c.grayB));
+    BoxLog caseLog;
+    Use(9, 0, 1, grid);
+    window->ReportUniformity(caseLog);
+    EXPECT_EQ(caseLog.Count(c.grayCell), c.maxDeviation > 0 ? 1 : 9) << caseLog.All();
+    EXPECT_EQ(caseLog.Count("cell: 18.42 Cd/m2\n100 %\n  0.00|0 0 0|192 192 192"),
+              c.maxDeviation > 0 ? 8 : 9);
+    EXPECT_EQ(caseLog.Count("cell:  2.99 Cd/m2\n100 %\n  0.00|0 0 0|128 128 128"), 9) << "tinted darks";
+    const int chroma = caseLog.IndexOf("cell:Chroma Deviation");
+    ASSERT_GE(chroma, 0);
+    EXPECT_EQ(caseLog.calls[chroma + 1], "cell:0") << "the average over 27";
+    EXPECT_EQ(caseLog.calls[chroma + 2], c.maxCell);
+    EXPECT_NEAR(window->GetMaxChromaDeviation(), c.maxDeviation, 1e-6);
+  }
+}
+
 TEST_F(ReportSectionTest, TheShortReportHasNoDetailsNoForcedPageAndNoBorders) {
   Use(9, 0, 0, Grid(9, {{8, 95}}));
   window->ReportUniformity(log);
@@ -190,6 +233,11 @@ TEST_F(ReportSectionTest, AmbientLightIsReportedWithItsTemperature) {
   ASSERT_FALSE(log.calls.empty());
   EXPECT_EQ(log.calls[0], "page:141");
   EXPECT_TRUE(log.Has("section:Ambient light"));
+  EXPECT_TRUE(log.Has(
+      "text:According to ISO 12646 the ambient light condition should show a color temperature of 5000 K and "
+      "an illumination of max. 64 lx. According to Pelm's experience 64 lx is too dark to work. But the "
+      "illumination should not be higher than 200 lx.\n\n"))
+      << log.All();
   EXPECT_TRUE(log.Has("option:TableBorder=0"));
   const std::vector<std::string> cells = log.Starting("cell:");
   ASSERT_EQ(cells.size(), 4u);

@@ -28,14 +28,14 @@
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtDate.h"
 #include "ZtData/ZtGlobalData.h"
+#include "ZtDocWriters/ZtHTMLWriter.h"
+#include "ZtDocWriters/ZtPDFWriter.h"
 #include "ZtEval/ZtDeviceTestMgr.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtEncryption.h"
 #include "ZtPixMap/ZtPixMapTiff.h"
 #include "ZtSystem/ZtMonitorMgr.h"
-#include "ZtDocWriters/ZtHTMLWriter.h"
 #include "ZtTools/ZtModuleMgr.h"
-#include "ZtDocWriters/ZtPDFWriter.h"
 #include "support/ZtAnalyzeWindowRig.h"
 #include "support/ZtDeviceTestKit.h"
 #include "support/ZtPdfTools.h"
@@ -709,6 +709,23 @@ TEST_F(GradingTest, ToneValuesDependOnModeAndVersion) {
   }
 }
 
+// The gray balance's L deviation is stored with its sign: a display whose
+// grays are too dark by twice the limit fails as one too light by as much.
+TEST_F(GradingTest, TheLDeviationIsJudgedByItsSize) {
+  auto* window = Open();
+  window->UpdateCertMode(kFograCert);
+  Perfect(window);
+  const double limit = Limit(window, "GrayBalanceLMaxLimit");
+  ASSERT_GT(limit, 0);
+  for (const double sign : {1.0, -1.0}) {
+    window->GetTestMgr().SetValue("GrayBalanceLMax", sign * 2 * limit);
+    const ZtDisplayEvalGrades g = window->Grade();
+    EXPECT_NEAR(g.gray, 1.0 / 3, 1e-9) << sign;
+    EXPECT_FALSE(g.passed) << sign;
+  }
+  window->Delete();
+}
+
 TEST_F(GradingTest, BelowVersion3TheSoftProofDoesNotDecide) {
   auto* window = Open(2);
   Perfect(window);
@@ -840,6 +857,43 @@ TEST_F(ResultSectionTest, Mode1HasFiveCalibrationRowsTheChartRowAndFiveBars) {
   window->Delete();
 }
 
+// The gamut rows stand under "Depends on the calibration verification.": with
+// the coverages of a real run (reference 92 %, sRGB 100 %, Adobe RGB 77 %,
+// ECI-RGB 70 %) a display that passes the verification is fit for the
+// reference and sRGB only, and one whose soft proof fails it (a largest
+// difference of 9.6 against 4) is fit for none, whatever it covers.
+TEST_F(ResultSectionTest, Mode1GamutRowsFollowTheCoverageOnceTheVerificationPasses) {
+  auto* window = Open();
+  window->UpdateCertMode(kFograCert);
+  Perfect(window);
+  ZtDeviceTestMgr& m = window->GetTestMgr();
+  m.SetOption("CustomGamutReference", "/charts/My Paper.txt");
+  m.SetValue("ISOGamutVolume", 0.92);
+  m.SetValue("sRGBGamutVolume", 1.0);
+  m.SetValue("AdobeRGBGamutVolume", 0.77);
+  m.SetValue("ECIRGBGamutVolume", 0.70);
+  m.SetValue("ISOGamutdEAvg", 0.8);
+  struct Case {
+    double softproofMax;
+    std::vector<std::string> gamutRows;
+  };
+  const Case cases[] = {
+      {3.0, {"My Paper", "yes", "sRGB", "yes", "AdobeRGB", "no", "ECI-RGB", "no"}},
+      {9.6, {"My Paper", "no", "sRGB", "no", "AdobeRGB", "no", "ECI-RGB", "no"}},
+  };
+  for (const Case& c : cases) {
+    m.SetValue("SoftproofMaxdE", c.softproofMax);
+    zttest::ReportLog log;
+    Section(window, log);
+    EXPECT_TRUE(log.Has("text:Depends on the calibration verification.\n\n"));
+    const std::vector<std::string> cells = Cells(log);
+    ASSERT_EQ(cells.size(), 18u);
+    EXPECT_EQ(cells[9], c.softproofMax < 4 ? "yes" : "no") << "Softproof quality";
+    EXPECT_EQ(std::vector<std::string>(cells.begin() + 10, cells.end()), c.gamutRows) << c.softproofMax;
+  }
+  window->Delete();
+}
+
 TEST_F(ResultSectionTest, AFailedDisplayShowsNoAndTheNotPassedSentence) {
   auto* window = Open();
   Perfect(window);
@@ -915,13 +969,18 @@ TEST_F(FrameTest, TheTitleAndHeaderFollowTheReportModeAndVersion) {
   }
 }
 
+// The page header names the report as its title does: the title is the
+// one name of the report.
 TEST_F(FrameTest, EveryPageGetsTheHeaderAndARuleOf500) {
   auto* window = Open();
   zttest::ReportLog log;
+  log.SetOption("Title", "PELM Varnholm Summary");
+  log.calls.clear();
   window->OnPageBegin(&log, 3);
   EXPECT_TRUE(log.Has("option:Color=RGB  0 0 0"));
-  EXPECT_TRUE(log.Has("text:T-AVEC Analysis Report " +
-                      std::string(ZtDate(2009, 10, 23, 14, 5, 33).GetDayString().c_str())));
+  EXPECT_TRUE(log.Has("text:PELM Varnholm Summary " +
+                      std::string(ZtDate(2009, 10, 23, 14, 5, 33).GetDayString().c_str())))
+      << log.All();
   EXPECT_TRUE(log.Has("text:Page 3\n"));
   EXPECT_EQ(log.numbers[0], 500);
   EXPECT_EQ(log.numbers[1], 30);
@@ -1069,7 +1128,7 @@ TEST_F(EvalRunTest, SavedReportsPassTheOutsideChecks) {
       ASSERT_GE(pages, 2);
 
       const std::string text = zttest::PdfToText(pdf).out;
-      EXPECT_EQ(Occurrences(text, "T-AVEC Analysis Report"), pages - 1);
+      EXPECT_EQ(Occurrences(text, title), pages - 1) << "the page headers name the report as its title";
       const std::string day = ZtDate(2009, 10, 23, 14, 5, 33).GetDayString().c_str();
       EXPECT_GE(Occurrences(text, day), pages - 1);
       for (int p = 2; p <= pages; ++p)

@@ -11,8 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -146,7 +150,7 @@ TEST_F(DisplayEvaluationRoadTest, BothModesMeasureGradeAndWriteTheFourReports) {
     const int pages = std::atoi(info.c_str() + pagesAt + 6);
     ASSERT_GE(pages, 3);
     const std::string pdfText = zttest::PdfToText(pdf).out;
-    EXPECT_EQ(Occurrences(pdfText, "T-AVEC Analysis Report"), pages - 1);
+    EXPECT_EQ(Occurrences(pdfText, "PELM Varnholm Report"), pages - 1) << "the page headers name the title";
     for (const std::string& s : sections) EXPECT_NE(pdfText.find(s), std::string::npos) << s;
     // The verdict stands in a column beside the summary's table: read in
     // pdftotext's reading order, not its layout.
@@ -243,6 +247,320 @@ TEST_F(DisplayEvaluationRoadTest, ACalibratedDisplayValidatesAsLcms2Computes) {
   zttest::FigureNear("verification chart dE2000 mean (report against lcms2)", mean, lcmsMean, 0.05);
   zttest::FigureNear("verification chart dE2000 maximum (report against lcms2)", maximum, lcmsMaximum, 0.05);
   EXPECT_LT(lcmsMaximum, 1.5);
+}
+
+// --- Every report of one run, parsed ----------------------------------------------------------
+
+// The numbers of a line when every word of it is one; empty otherwise.
+std::vector<double> NumbersOfLine(const std::string& line) {
+  std::vector<double> numbers;
+  std::istringstream words(line);
+  for (std::string word; words >> word;) {
+    char* end = nullptr;
+    const double value = std::strtod(word.c_str(), &end);
+    if (end != word.c_str() + word.size()) return {};
+    numbers.push_back(value);
+  }
+  return numbers;
+}
+
+struct Reading {
+  std::vector<double> rgb, xyz;
+};
+
+// Groups of six numbers (RGB, XYZ) from the lines of a text or of
+// pdftotext's layout: lines of 6 or 12 numbers and nothing else.
+std::vector<Reading> ReadingsOfLines(const std::vector<std::string>& lines) {
+  std::vector<Reading> readings;
+  for (const std::string& line : lines) {
+    const std::vector<double> v = NumbersOfLine(line);
+    if (v.size() != 6 && v.size() != 12) continue;
+    for (size_t at = 0; at < v.size(); at += 6)
+      readings.push_back({{v[at], v[at + 1], v[at + 2]}, {v[at + 3], v[at + 4], v[at + 5]}});
+  }
+  return readings;
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : text) {
+    if (c == '\r' || c == '\n' || c == '\f') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  lines.push_back(line);
+  return lines;
+}
+
+// The lines from the one that is heading to the one that is until.
+std::vector<std::string> Between(const std::vector<std::string>& lines, const std::string& heading,
+                                 const std::string& until) {
+  const auto trimmed = [](const std::string& s) {
+    const size_t a = s.find_first_not_of(' ');
+    return a == std::string::npos ? std::string() : s.substr(a, s.find_last_not_of(' ') - a + 1);
+  };
+  std::vector<std::string> out;
+  bool in = false;
+  for (const std::string& line : lines) {
+    if (trimmed(line) == heading) in = true;
+    if (in && trimmed(line) == until) break;
+    if (in) out.push_back(line);
+  }
+  return out;
+}
+
+// The rows of the table whose first row is the measurement list's header,
+// from "TABLE" and "ROW a|b|c" lines (as the HTML and XML scripts print
+// them): each row's cells as one line of blank-separated words.
+std::vector<std::string> ListRows(const std::string& printed) {
+  std::vector<std::string> rows;
+  bool first = false, list = false;
+  for (const std::string& line : LinesOf(printed)) {
+    if (line == "TABLE") {
+      first = true;
+      list = false;
+      continue;
+    }
+    if (line.rfind("ROW ", 0) != 0) continue;
+    std::string row = line.substr(4);
+    if (first) list = row == "RGB|XYZ||RGB|XYZ";
+    first = false;
+    if (!list || row == "RGB|XYZ||RGB|XYZ") continue;
+    for (char& c : row)
+      if (c == '|') c = ' ';
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+bool SameReading(const Reading& a, const Reading& b) {
+  for (int i = 0; i < 3; ++i)
+    if (a.rgb[i] != b.rgb[i] || std::fabs(a.xyz[i] - b.xyz[i]) > 0.006) return false;
+  return true;
+}
+
+// Every reading of the run in a report's list; what is missing.
+std::vector<std::string> Missing(const Road::Run& run, const std::vector<Reading>& listed) {
+  std::vector<std::string> missing;
+  for (const auto& [rgb, xyz] : run.readings) {
+    const Reading r{NumbersOfLine(rgb), NumbersOfLine(xyz)};
+    const bool found =
+        std::any_of(listed.begin(), listed.end(), [&](const Reading& l) { return SameReading(l, r); });
+    if (!found) missing.push_back(rgb + "/" + xyz);
+  }
+  return missing;
+}
+
+// python3's HTML parser: "TABLE" at each table, "ROW" and the cells of each
+// row that is closed, "IMG" and the source of each image, "TEXT" and each
+// text outside cells.
+const char* const kHtmlRows = R"PY(
+import sys
+from html.parser import HTMLParser
+class P(HTMLParser):
+    def __init__(s):
+        super().__init__(convert_charrefs=True)
+        s.row = None
+        s.cell = None
+    def handle_starttag(s, tag, attrs):
+        if tag == "table": print("TABLE")
+        if tag == "tr": s.row = []
+        if tag == "td": s.cell = ""
+        if tag == "img": print("IMG " + dict(attrs).get("src", ""))
+    def handle_endtag(s, tag):
+        if tag == "td" and s.row is not None and s.cell is not None:
+            s.row.append(" ".join(s.cell.split()))
+            s.cell = None
+        if tag == "tr" and s.row is not None:
+            print("ROW " + "|".join(s.row))
+            s.row = None
+    def handle_data(s, d):
+        if s.cell is not None: s.cell += d
+        elif d.strip(): print("TEXT " + " ".join(d.split()))
+p = P()
+p.feed(open(sys.argv[1], encoding="utf-8").read())
+p.close()
+)PY";
+
+// python3's XML parser: the same lines for the XML report's tables and texts.
+const char* const kXmlRows = R"PY(
+import sys, xml.etree.ElementTree as ET
+for e in ET.parse(sys.argv[1]).getroot():
+    if e.tag == "Text":
+        print("TEXT " + e.get("val"))
+        continue
+    print("TABLE")
+    for r in e:
+        print("ROW " + "|".join(" ".join(r.get(k, "").split()) for k in ("key", "val", "val2", "val3", "val4")))
+)PY";
+
+// The evaluation that the main job runs (scripts/run.sh --headless): a
+// display calibrated and profiled by the application road, evaluated in
+// mode 1 with the uniformity measured, its four reports saved. Every
+// reading the window showed the GUI while measuring stands in the
+// measurement list of each report: the text and pdftotext's layout read as
+// lines of numbers, the HTML and XML by python3's parsers (an odd number of
+// readings: the last row has only its left half). The reports also hold what
+// the run's user read them for: the gray balance's largest L deviation is a
+// deviation of an assessed row; a uniform display shows no colour deviation
+// from the centre; the summary and the result lines reach the HTML and XML
+// reports, the HTML's pictures stand beside it, linked relatively; sentences
+// are separated; the PDF repeats a table's header on each page it is carried
+// on to and keeps the profile test's summary with its last row.
+TEST_F(DisplayEvaluationRoadTest, EveryReadingOfTheRunStandsInEveryReport) {
+  if (!zttest::HavePdfTools() || !zttest::HaveTool("python3"))
+    ZT_SKIP_WITHOUT_TOOL() << "qpdf, poppler-utils or python3 is missing";
+  using Calibration = zttest::MonitorAppRoad;
+  const Calibration calibration(home.Path("calibration"), ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
+  Calibration::Simulate(home.Path("home/data"), zttest::RoadDisplay::kSRGBProfile, "");
+  const Calibration::Run calibrated = calibration.Calibrate(2, "Evaluated display", 2);
+  ASSERT_TRUE(calibrated.finished);
+  ASSERT_EQ(calibrated.success, 1);
+
+  const Road road(home.Path("road"), ZT_DISPLAY_EVALUATION_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
+  fs::create_directories(Out("reports"));
+  const std::string base = Out("reports/Evaluation");
+  const std::vector<std::string> reports = {base + ".pdf", base + ".html", base + ".txt", base + ".xml"};
+  const Road::Run run = road.Evaluate(0, 1, reports, "");
+  ASSERT_TRUE(run.finished);
+  ASSERT_EQ(run.saved, reports);
+  ASSERT_GT(run.readings.size(), 100u);
+
+  // The measurement list in each format.
+  const std::string text = zttest::ReadFile(reports[2]);
+  const std::vector<std::string> textLines = LinesOf(text);
+  const std::vector<Reading> inText = ReadingsOfLines(Between(textLines, "Measurement Data", "Uniformity"));
+  const std::string pdfText = zttest::PdfToText(zttest::ReadFile(reports[0])).out;
+  const std::vector<std::string> pdfLines = LinesOf(pdfText);
+  const std::vector<Reading> inPdf = ReadingsOfLines(Between(pdfLines, "Measurement Data", "Uniformity"));
+  const zttest::ToolResult html = zttest::RunTool({"python3", "-c", kHtmlRows, reports[1]}, "", 60);
+  ASSERT_EQ(html.exitCode, 0) << html.out;
+  const std::vector<Reading> inHtml = ReadingsOfLines(ListRows(html.out));
+  const zttest::ToolResult xml = zttest::RunTool({"python3", "-c", kXmlRows, reports[3]}, "", 60);
+  ASSERT_EQ(xml.exitCode, 0) << xml.out;
+  const std::vector<Reading> inXml = ReadingsOfLines(ListRows(xml.out));
+  EXPECT_EQ(inText.size() % 2, 1u) << "an odd number of listed measurements: the last row is half full";
+  for (const auto& [format, listed] : {std::pair{"text", &inText}, std::pair{"PDF", &inPdf},
+                                       std::pair{"HTML", &inHtml}, std::pair{"XML", &inXml}}) {
+    SCOPED_TRACE(format);
+    EXPECT_EQ(listed->size(), inText.size());
+    EXPECT_EQ(Missing(run, *listed), std::vector<std::string>{});
+  }
+
+  // Gray balance: "Max" shows the assessed row (20 % to 95 %) of largest
+  // deviation, with its sign.
+  const std::vector<std::string> gray = Between(textLines, "Gray balance", "Tone values");
+  std::vector<double> deviations;
+  double shownMax = 1000;
+  for (const std::string& line : gray) {
+    const std::vector<double> v = NumbersOfLine(line);
+    if (v.size() == 7 && v[0] >= 20 && v[0] <= 95) deviations.push_back(v[6]);
+    if (line.rfind("Max ", 0) == 0) shownMax = NumbersOfLine(line.substr(4)).back();
+  }
+  ASSERT_EQ(deviations.size(), 16u);
+  double largest = 0;
+  for (double d : deviations)
+    if (std::fabs(d) > std::fabs(largest)) largest = d;
+  EXPECT_EQ(shownMax, largest);
+
+  // Uniformity of a uniform display: every colour deviation from the
+  // centre is 0, in the text and in the PDF.
+  for (const auto& lines : {textLines, pdfLines}) {
+    std::vector<double> chroma;
+    for (const std::string& line : lines) {
+      const size_t at = line.find("Lab-Chroma to Centre");
+      if (at == std::string::npos) continue;
+      for (double v : NumbersOfLine(line.substr(at + 20))) chroma.push_back(v);
+    }
+    EXPECT_EQ(chroma, std::vector<double>(75, 0.0)) << "25 points, three levels";
+  }
+
+  // The summary's verdict and the tone values reach the XML; the text's
+  // summary has no empty diagram heading.
+  EXPECT_NE(xml.out.find("TEXT The monitor has not passed the certification according to the FograCert "
+                         "specifications."),
+            std::string::npos);
+  EXPECT_NE(xml.out.find("TEXT Tone values = "), std::string::npos);
+  EXPECT_EQ(std::count(textLines.begin(), textLines.end(), "Diagram"), 0);
+
+  // The HTML's pictures are files beside it, linked relatively: the bar
+  // diagram and the gamut drawing with its outlines' labels and background.
+  std::vector<std::string> pictures;
+  for (const std::string& line : LinesOf(html.out))
+    if (line.rfind("IMG ", 0) == 0) pictures.push_back(line.substr(4));
+  ASSERT_GE(pictures.size(), 2u) << html.out;
+  for (const std::string& src : pictures) {
+    EXPECT_EQ(src.find('/'), std::string::npos) << src;
+    EXPECT_TRUE(fs::exists(Out("reports/" + src))) << src;
+  }
+  const std::string diagram = zttest::ReadFile(Out("reports/Evaluation-1.svg"));
+  for (const char* label :
+       {"White-Point", "Gray Balance", "Tone values", "Profile Quality", "Softproof Quality"})
+    EXPECT_NE(diagram.find(std::string(">") + label + "<"), std::string::npos) << label;
+  bool gamut = false;
+  for (const std::string& src : pictures) {
+    const std::string svg = zttest::ReadFile(Out("reports/" + src));
+    // The legend stands beside the 256-point plane, at 266: the picture is
+    // wide enough to show it.
+    const size_t width = svg.find(" width=\"");
+    gamut =
+        gamut || (svg.find(">sRGB<") != std::string::npos && svg.find(">AdobeRGB<") != std::string::npos &&
+                  svg.find(">Monitor<") != std::string::npos &&
+                  svg.find(">ISO Coated v2 (FOGRA39L)<") != std::string::npos &&
+                  svg.find("data:image/jpeg;base64,") != std::string::npos && width != std::string::npos &&
+                  std::atof(svg.c_str() + width + 8) > 400);
+  }
+  EXPECT_TRUE(gamut) << "a gamut drawing with its outlines' labels and its background";
+
+  // Sentences are separated, in every text of ours.
+  std::vector<std::string> joined;
+  for (size_t i = 1; i + 1 < text.size(); ++i) {
+    if (text[i] == '.' && std::islower(static_cast<unsigned char>(text[i - 1])) &&
+        std::isupper(static_cast<unsigned char>(text[i + 1])))
+      joined.push_back(text.substr(i > 20 ? i - 20 : 0, 40));
+  }
+  EXPECT_EQ(joined, std::vector<std::string>{});
+  EXPECT_EQ(text.find("This tests checks"), std::string::npos);
+
+  // PDF pages: each page that carries on the measurement list starts it
+  // with its header row; the profile test's summary is not alone on its
+  // page.
+  std::vector<std::string> pages;
+  size_t start = 0;
+  for (size_t end = pdfText.find('\f'); end != std::string::npos; end = pdfText.find('\f', start)) {
+    pages.push_back(pdfText.substr(start, end - start));
+    start = end + 1;
+  }
+  int listPages = 0;
+  for (const std::string& page : pages) {
+    const std::vector<std::string> lines = LinesOf(page);
+    // Only the measurement list has lines of six or twelve numbers.
+    if (ReadingsOfLines(lines).empty()) continue;
+    ++listPages;
+    const bool header = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+      std::istringstream words(l);
+      std::string all, w;
+      while (words >> w) all += w + " ";
+      return all == "RGB XYZ RGB XYZ ";
+    });
+    EXPECT_TRUE(header) << page;
+  }
+  EXPECT_GE(listPages, 2) << "the list is carried on to a second page";
+  for (const std::string& page : pages) {
+    const std::vector<std::string> lines = LinesOf(page);
+    const bool summary =
+        page.find("Maximum") != std::string::npos && page.find("Average") != std::string::npos &&
+        page.find("Softproof Quality") == std::string::npos && page.find("Gamut-Volume") != std::string::npos;
+    if (!summary) continue;
+    // Rows of a patch: RGB, Lab, ΔLab, ΔE76 and ΔE2000, eleven numbers.
+    const bool patch = std::any_of(lines.begin(), lines.end(),
+                                   [](const std::string& l) { return NumbersOfLine(l).size() == 11; });
+    EXPECT_TRUE(patch) << page;
+  }
 }
 
 }  // namespace ztdisplayevaluationroad_test

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "ZtCore/ZtError.h"
@@ -26,6 +27,12 @@ std::string Body(ZtHTMLWriter& w) {
   const size_t end = page.rfind("</body>");
   if (start == std::string::npos) return page;
   return page.substr(start + 7, end == std::string::npos ? std::string::npos : end - start - 7);
+}
+
+size_t Count(const std::string& text, const std::string& piece) {
+  size_t n = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+  return n;
 }
 
 // An HTML writer whose images have a known pixel size.
@@ -149,7 +156,8 @@ TEST_F(ZtHTMLWriterTest, StyleSheetModeWritesClassesOnly) {
       "<table>\n"
       "<tr class=\"row oddrow firstrow\"><td  class=\"cell column1 firstrow\">\n1</td>\n"
       "<td  class=\"cell column2 firstrow\">\n2</td>\n<td  class=\"cell column3 firstrow\">\n3</td>\n</tr>\n"
-      "<tr class=\"row evenrow\"><td  class=\"cell column1\">\n4</td>\n</table>\n<br>\n");
+      "<tr class=\"row evenrow\"><td  class=\"cell column1\">\n4</td>\n"
+      "<td  class=\"cell column2\">\n</td>\n<td  class=\"cell column3\">\n</td>\n</tr>\n</table>\n<br>\n");
   w.SetOption("class", "a\"b");
   w.Text("x");
   EXPECT_NE(Body(w).find("<span class=\"a&quot;b\">\nx</span>"), std::string::npos);
@@ -234,6 +242,136 @@ TEST_F(ZtHTMLWriterTest, BadCellColourAndCellsWithoutATable) {
   none.Begin();
   EXPECT_ZT_ERROR(none.BeginTableCell(), ZtErr::IndexError);
   none.EndTableCell();  // no division by a column count of 0
+}
+
+// An odd number of cells in two columns: the last row gets an empty cell
+// and is closed, so python3's parser finds every element closed in order
+// and every cell's text.
+TEST_F(ZtHTMLWriterTest, AnIncompleteLastRowIsClosedWithEmptyCells) {
+  ZT_REQUIRE_TOOL("python3");
+  ZtHTMLWriter w;
+  w.Begin();
+  zttest::WriteTable(w, 2, {"a", "b", "c"});
+  w.End();
+  const std::string page = Bytes(w.GetText());
+  EXPECT_EQ(Count(page, "<td "), 4u) << page;
+  EXPECT_EQ(Count(page, "</tr>"), 2u) << page;
+  const zttest::ToolResult parsed = zttest::RunTool({"python3", "-c", zttest::kHTMLCheckScript}, page, 60);
+  ASSERT_TRUE(parsed.started);
+  EXPECT_EQ(parsed.exitCode, 0) << parsed.out;
+  EXPECT_NE(parsed.out.find("#\nc\n"), std::string::npos) << parsed.out;
+}
+
+// A graphic becomes an SVG picture written beside the page and shown by a
+// relative link; GetText holds only a comment in its place. python3 reads
+// the picture as XML: y grows downwards there, the colours and the line
+// width are the options in force, the text is escaped and the image is
+// embedded byte for byte. The page passes python3's HTML check and xmllint.
+TEST_F(ZtHTMLWriterTest, AGraphicIsAnSVGPictureBesideThePage) {
+  ZT_REQUIRE_TOOL("python3");
+  ZT_REQUIRE_TOOL("xmllint");
+  zttest::TempFolder folder;
+  const std::string jpeg =
+      folder.WriteFile("back ground.jpg", std::string("\xff\xd8\xff\xe0\0JFIF\xff\xd9", 11));
+  ZtHTMLWriter w;
+  w.Begin();
+  w.Text("before");
+  w.SaveState();
+  w.BeginGraphic(100, 50, -1, -4);
+  w.ImageFile(ZtFileSpec(jpeg.c_str()), -1, -1, -1, -1, "");
+  w.SetOption("Color", "RGB 255 0 0");
+  w.FillRect(10, 5, 20, 10);
+  w.SetOption("Color", "0 0 255");
+  w.SetOption("LineWidth", "0.5");
+  w.Move(0, 0);
+  w.Line(100, 50);
+  w.SetOption("Color", "RGB 0 0 0");
+  w.DrawText("a<b", 5, 40);
+  w.EndGraphic(2);
+  w.RestoreState();
+  w.Text("after");
+  // A legend beside the graphic's box widens the picture to hold it (six
+  // characters of 0.6 of the text size each).
+  w.BeginGraphic(20, 20, -2, -4);
+  w.DrawText("beside", 30, 5);
+  w.EndGraphic(2);
+  w.End();
+  const std::string text = Bytes(w.GetText());
+  EXPECT_NE(text.find("before<!--picture 1-->\nafter"), std::string::npos) << text;
+  EXPECT_EQ(text.find("<svg"), std::string::npos);
+
+  const std::string path = folder.Path("report.html");
+  w.WriteToFile(ZtFileSpec(path.c_str()));
+  const std::string page = zttest::ReadFile(path);
+  EXPECT_NE(page.find("before<div style=\"text-align:center\"><img src=\"report-1.svg\" width=\"100\" "
+                      "height=\"50\" alt=\"\"></div>\nafter"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("<div style=\"text-align:left\"><img src=\"report-2.svg\" width=\"66\" height=\"20\""),
+            std::string::npos)
+      << page;
+  EXPECT_NE(zttest::ReadFile(folder.Path("report-2.svg")).find("viewBox=\"0 0 66 20\""), std::string::npos);
+  const zttest::ToolResult parsed = zttest::RunTool({"python3", "-c", zttest::kHTMLCheckScript}, page, 60);
+  EXPECT_EQ(parsed.exitCode, 0) << parsed.out;
+  const zttest::ToolResult lint = zttest::RunTool(
+      {"python3", "-c", zttest::kStderrOfScript, "xmllint", "--html", "--noout", path}, "", 60);
+  EXPECT_EQ(lint.out, "");
+  const zttest::ToolResult svgLint =
+      zttest::RunTool({"xmllint", "--noout", folder.Path("report-1.svg")}, "", 60);
+  EXPECT_EQ(svgLint.exitCode, 0) << svgLint.out;
+
+  const char* script = R"PY(
+import base64, sys, xml.etree.ElementTree as ET
+svg = ET.parse(sys.argv[1]).getroot()
+ns = "{http://www.w3.org/2000/svg}"
+print(svg.get("width"), svg.get("height"))
+for e in svg:
+    tag = e.tag[len(ns):]
+    if tag == "image":
+        data = e.get("{http://www.w3.org/1999/xlink}href")
+        head, payload = data.split(",", 1)
+        print(tag, e.get("x"), e.get("y"), e.get("width"), e.get("height"), head,
+              base64.b64decode(payload) == open(sys.argv[2], "rb").read())
+    elif tag == "rect":
+        print(tag, e.get("x"), e.get("y"), e.get("width"), e.get("height"), e.get("fill"))
+    elif tag == "line":
+        print(tag, e.get("x1"), e.get("y1"), e.get("x2"), e.get("y2"), e.get("stroke"), e.get("stroke-width"))
+    elif tag == "text":
+        print(tag, e.get("x"), e.get("y"), e.get("fill"), e.text)
+)PY";
+  const zttest::ToolResult svg =
+      zttest::RunTool({"python3", "-c", script, folder.Path("report-1.svg"), jpeg}, "", 60);
+  EXPECT_EQ(svg.exitCode, 0) << svg.out;
+  EXPECT_EQ(svg.out,
+            "100 50\n"
+            "image 0 0 100 50 data:image/jpeg;base64 True\n"
+            "rect 10 35 20 10 #ff0000\n"
+            "line 0 50 100 0 #0000ff 0.5\n"
+            "text 5 10 #000000 a<b\n");
+}
+
+// An image placed outside a graphic is copied beside the page and linked
+// relatively, so the page and its images can be moved together; GetText
+// keeps the image's own path, and an image that cannot be read keeps it.
+TEST_F(ZtHTMLWriterTest, ImagesAreCopiedBesideThePageAndLinkedRelatively) {
+  zttest::TempFolder folder;
+  const std::string picture = folder.WriteFile("pictures/ok & fine.png", "\x89PNG picture bytes");
+  ZtHTMLWriter w;
+  w.Begin();
+  w.ImageFile(ZtFileSpec(picture.c_str()), 48, 48, -1, -1, "");
+  w.ImageFile(ZtFileSpec(folder.Path("pictures/missing.png").c_str()), 48, 48, -1, -1, "");
+  w.End();
+  const std::string escaped = folder.Path("pictures/ok &amp; fine.png");
+  EXPECT_NE(Bytes(w.GetText()).find("src=\"" + escaped + "\""), std::string::npos);
+  const std::string path = folder.Path("out/report.html");
+  std::filesystem::create_directories(folder.Path("out"));
+  w.WriteToFile(ZtFileSpec(path.c_str()));
+  const std::string page = zttest::ReadFile(path);
+  EXPECT_NE(page.find("<img src=\"report-ok%20%26%20fine.png\" width=\"48\""), std::string::npos) << page;
+  EXPECT_NE(page.find("src=\"" + folder.Path("pictures/missing.png") + "\""), std::string::npos) << page;
+  // Moved together, the link still finds the image.
+  std::filesystem::rename(folder.Path("out"), folder.Path("moved"));
+  EXPECT_EQ(zttest::ReadFile(folder.Path("moved/report-ok & fine.png")), "\x89PNG picture bytes");
 }
 
 // The pages pass python3's html.parser with every element closed in order

@@ -49,7 +49,9 @@ TEST(ZtPDFWriterTableTest, ColumnWidths) {
     const char* cellWidths;
     std::vector<int> widths;
   };
-  const Case cases[] = {{nullptr, {165, 165, 165}}, {"100 200", {100, 200, 195}}, {"100", {100, 197, 197}},
+  const Case cases[] = {{nullptr, {165, 165, 165}},
+                        {"100 200", {100, 200, 195}},
+                        {"100", {100, 197, 197}},
                         {"100\t50\n20 999", {100, 50, 20}}};
   for (const Case& c : cases) {
     Probe w;
@@ -102,7 +104,7 @@ TEST(ZtPDFWriterTableTest, BorderOptions) {
     bool rule;
   };
   const Case cases[] = {
-      {nullptr, nullptr, nullptr, 4, 0, true},  // a closed rectangle per cell
+      {nullptr, nullptr, nullptr, 4, 0, true},      // a closed rectangle per cell
       {"1", nullptr, "0", 0, 3 + 3 + 2 + 2, true},  // first row: top and outer sides; then sides only
       {"0", "1", "1", 0, 0, false},
       {"2", "1", "0", 0, 8, false},  // only the vertical lines
@@ -123,7 +125,8 @@ TEST(ZtPDFWriterTableTest, BorderOptions) {
     const std::string label = std::string(c.border ? c.border : "-") + (c.v ? c.v : "-") + (c.h ? c.h : "-");
     EXPECT_EQ(Count(rows, " re s\n"), c.rectangles) << label << "\n" << rows;
     EXPECT_EQ(Count(rows, " l s\n"), c.lines) << label << "\n" << rows;
-    EXPECT_EQ(all.size() > rows.size() && all.find(" l s Q\n", rows.size()) != std::string::npos, c.rule) << label;
+    EXPECT_EQ(all.size() > rows.size() && all.find(" l s Q\n", rows.size()) != std::string::npos, c.rule)
+        << label;
   }
 }
 
@@ -170,8 +173,74 @@ TEST(ZtPDFWriterTableTest, RowsBelowTheBottomAndThePageBreakAfterThem) {
   const std::string next = w.Content();
   EXPECT_EQ(next.rfind("% page header\n", 0), 0u) << next;
   EXPECT_NE(next.find("(r59)Tj"), std::string::npos);
-  EXPECT_EQ(w.RowTop(), 802);  // the table begun again at the top
+  EXPECT_EQ(w.RowTop(), 802);                            // the table begun again at the top
   EXPECT_EQ(Count(next, "q 0.902 0.902 0.902 rg"), 1u);  // first row of the new page is even again
+}
+
+// A first row painted with "TableHeaderRow" set stands again at the top of
+// each page the table is carried on to, under the page header; without the
+// option a carried table starts with its next row.
+TEST(ZtPDFWriterTableTest, AHeaderRowIsRepeatedOnEachPageTheTableIsCarriedOnTo) {
+  for (const bool header : {true, false}) {
+    SCOPED_TRACE(header);
+    Probe w;
+    HeaderCallback callback;
+    w.SetCallback(&callback);
+    w.Begin();
+    w.BeginTable(2);
+    w.SaveState();
+    if (header) w.SetOption("TableHeaderRow", "1");
+    w.TableCell("head");
+    w.ColoredTableCell("recorded head", zttest::RGB(255, 255, 255), zttest::RGB(128, 128, 128));
+    w.RestoreState();
+    for (int row = 0; row < 120; ++row) Row(w, {"cell", ZtString().printf("r%d", row).c_str()});
+    w.EndTable();
+    ASSERT_EQ(w.PageCount(), 2);
+    const std::vector<std::string> pages = {w.Page(0), w.Page(1), w.Content()};
+    for (size_t p = 0; p < pages.size(); ++p) {
+      EXPECT_EQ(Count(pages[p], "(head)Tj"), p == 0 || header ? 1u : 0u) << p;
+      EXPECT_EQ(Count(pages[p], "(recorded head)Tj"), p == 0 || header ? 1u : 0u) << p;
+      if (p > 0 && header) {
+        EXPECT_LT(pages[p].find("% page header"), pages[p].find("(head)Tj")) << p;
+        EXPECT_LT(pages[p].find("(head)Tj"), pages[p].find("(cell)Tj")) << p;
+      }
+    }
+    // A new table forgets the header.
+    w.BeginTable(1);
+    for (int row = 0; row < 70; ++row) w.TableCell("x");
+    EXPECT_EQ(Count(w.Content(), "(head)Tj"), 0u);
+  }
+}
+
+// Between rows a conditional page break counts the space below the last
+// row; it carries the table on to the next page under its header. Inside a
+// row it does nothing.
+TEST(ZtPDFWriterTableTest, APageBreakBetweenRowsCarriesTheTableOn) {
+  Probe w;
+  w.Begin();
+  w.SetOption("TableCellColorEven", "230 230 230");
+  w.BeginTable(2);
+  w.SaveState();
+  w.SetOption("TableHeaderRow", "1");
+  Row(w, {"head", "er"});
+  w.RestoreState();
+  for (int row = 0; row < 10; ++row) Row(w, {"a", "b"});
+  // 11 rows of 13 below 802: 659 is left to the bottom margin at 50.
+  EXPECT_EQ(w.RowBottom(), 802 - 11 * 13);
+  w.NewPage(609);
+  EXPECT_EQ(w.PageCount(), 0) << "609 points still fit";
+  w.TableCell("inside");
+  w.NewPage(-1);
+  EXPECT_EQ(w.PageCount(), 0) << "no break inside a row";
+  w.TableCell("row");
+  w.NewPage(610);
+  ASSERT_EQ(w.PageCount(), 1);
+  const std::string next = w.Content();
+  EXPECT_EQ(Count(next, "(head)Tj"), 1u) << next;
+  EXPECT_EQ(w.RowBottom(), 802 - 13) << "the header row at the top";
+  Row(w, {"last", "row"});
+  EXPECT_LT(next.find("(head)Tj"), w.Content().find("(last)Tj"));
+  w.EndTable();
 }
 
 TEST(ZtPDFWriterTableTest, RecordedCellsAndDroppedText) {
@@ -193,6 +262,20 @@ TEST(ZtPDFWriterTableTest, RecordedCellsAndDroppedText) {
   EXPECT_NE(c.find("/F2 10 Tf (bold)Tj"), std::string::npos) << c;
   EXPECT_NE(c.find("(second)Tj"), std::string::npos) << c;
   kept->Delete();  // the caller's own reference is still there
+}
+
+// An odd number of cells in two columns: the last cell is painted in a row
+// of its own, its empty neighbour framed like the other cells.
+TEST(ZtPDFWriterTableTest, AnIncompleteLastRowIsPaintedWithEmptyCells) {
+  Probe w;
+  w.Begin();
+  w.BeginTable(2);
+  Row(w, {"a", "b", "c"});
+  w.EndTable();
+  const std::string c = w.Content();
+  EXPECT_NE(c.find("(c)Tj"), std::string::npos) << c;
+  EXPECT_EQ(Count(c, " re s\n"), 4u) << c;  // two rows of two framed cells
+  EXPECT_EQ(w.RowBottom(), 802 - 2 * 13);
 }
 
 TEST(ZtPDFWriterTableTest, NoLineBreakCutsEachLine) {

@@ -36,12 +36,18 @@ TEST_F(ZtTextWriterTest, TableLayoutCases) {
     const char* expected;
   };
   const Case cases[] = {
-      {"incomplete last row dropped", 2, {"a", "b", "c", "d", "e"}, "a  b\nc  d\n"},
+      // An odd number of cells in two columns: the last row keeps its cell.
+      {"incomplete last row gets empty cells", 2, {"a", "b", "c", "d", "e"}, "a  b\nc  d\ne  \n"},
       {"empty column is two wide", 3, {"", "x", "", "", "y", ""}, "  x  \n  y  \n"},
       {"widths in UTF-8 bytes", 2, {"\xc2\xb5m", "1", "abc", "2"}, "\xc2\xb5m  1\nabc  2\n"},
-      {"line end inside a cell is kept", 2, {"a\nb", "c"}, "a\nb  c\n"},
+      // A cell of several lines keeps its column on each line of its row.
+      {"cell of several lines",
+       3,
+       {"a\nbb", "c", "d\r\ne\nf", "g", "h", "i"},
+       "a   c  d\nbb     e\n       f\ng   h  i\n"},
       {"single column unpadded", 1, {"long text", "x"}, "long text\nx\n"},
-      {"no complete row", 3, {"a", "b"}, ""},
+      {"no complete row", 3, {"a", "b"}, "a  b  \n"},
+      {"no cell", 2, {}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

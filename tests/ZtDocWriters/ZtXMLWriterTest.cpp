@@ -18,17 +18,28 @@ const char* const kHead =
 
 class ZtXMLWriterTest : public zttest::QuietTest {};
 
-TEST_F(ZtXMLWriterTest, OnlyTablesAreWritten) {
+// Text outside tables is kept, a line an element in its place among the
+// tables: a verdict or a result line is data too. Blank lines are not
+// written; a line still open at a table or at the end is.
+TEST_F(ZtXMLWriterTest, TextOutsideTablesIsKeptLineByLine) {
   ZtXMLWriter w;
   w.Begin();
   w.Headline("Headline");
-  w.Text("A paragraph.\n");
-  w.Link("target", "outside");
+  w.Text("A paragraph \"quoted\" & <marked>.\r\n\n  ");
+  w.Text("Tone values");
+  w.Text(" = 92.2%\n");
+  w.Link("target", "open line");
   zttest::WriteTable(w, 2, {"Gamma", "2.2", "White", "D65"});
+  w.Text("after\nthe table");
   w.End();
   EXPECT_EQ(Bytes(w.GetText()), std::string(kHead) +
+                                    "<Text val=\"Headline\"/>\n"
+                                    "<Text val=\"A paragraph &quot;quoted&quot; &amp; &lt;marked&gt;.\"/>\n"
+                                    "<Text val=\"Tone values = 92.2%\"/>\n"
+                                    "<Text val=\"open line\"/>\n"
                                     "<Table columns=\"2\">\n<Entry key=\"Gamma\" val=\"2.2\"/>\n"
-                                    "<Entry key=\"White\" val=\"D65\"/>\n</Table>\n</doc>\n");
+                                    "<Entry key=\"White\" val=\"D65\"/>\n</Table>\n"
+                                    "<Text val=\"after\"/>\n<Text val=\"the table\"/>\n</doc>\n");
 }
 
 TEST_F(ZtXMLWriterTest, RowCases) {
@@ -45,6 +56,11 @@ TEST_F(ZtXMLWriterTest, RowCases) {
        3,
        {"", "", "", "", "x", ""},
        "<Table columns=\"3\">\n<Entry key=\"\" val=\"x\" val2=\"\"/>\n</Table>\n"},
+      {"incomplete last row gets empty cells",
+       [](ZtXMLWriter&) {},
+       2,
+       {"a", "b", "c"},
+       "<Table columns=\"2\">\n<Entry key=\"a\" val=\"b\"/>\n<Entry key=\"c\" val=\"\"/>\n</Table>\n"},
       {"escaped cells",
        [](ZtXMLWriter&) {},
        1,
@@ -104,11 +120,12 @@ TEST_F(ZtXMLWriterTest, CellsOutsideATable) {
   EXPECT_ZT_ERROR(w.BeginTableCell(), ZtErr::IndexError);
   zttest::WriteTable(w, 1, {"a"});
   EXPECT_ZT_ERROR(w.TableCell("after the table"), ZtErr::IndexError);
-  w.Text("dropped");
+  w.Text("outside");
   w.EndTableCell();
   w.End();
-  EXPECT_EQ(Bytes(w.GetText()),
-            std::string(kHead) + "<Table columns=\"1\">\n<Entry key=\"a\"/>\n</Table>\n</doc>\n");
+  EXPECT_EQ(Bytes(w.GetText()), std::string(kHead) +
+                                    "<Table columns=\"1\">\n<Entry key=\"a\"/>\n</Table>\n"
+                                    "<Text val=\"outside\"/>\n</doc>\n");
 }
 
 // xmllint accepts the report, and python3's XML parser reads every cell back
@@ -130,6 +147,8 @@ TEST_F(ZtXMLWriterTest, OutsideParsersReadTheCellsBack) {
 import sys, xml.etree.ElementTree as ET
 root = ET.parse(sys.argv[1]).getroot()
 for table in root:
+    if table.tag == "Text":
+        continue
     print(table.tag, table.get("columns"))
     for row in table:
         print(row.tag, "|".join(row.get(k) for k in ("key", "val")))

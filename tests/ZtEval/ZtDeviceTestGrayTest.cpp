@@ -52,19 +52,27 @@ struct GrayRig {
   zttest::ReportLog log;
 };
 
-TEST(ZtDeviceTestGrayTest, RampAndLMaxTakesTheSignOfTheLastCountedStep) {
+// LMax is the counted step's deviation of largest size, with its own sign,
+// whatever the sign of the steps after it: the report's "Max" shows a
+// value of the table.
+TEST(ZtDeviceTestGrayTest, RampAndLMaxIsTheLargestDeviationWithItsSign) {
   const struct {
     std::map<int, double> deviations;
     double lMax;
+    const char* maxCell;
   } cases[] = {
-      {{{8, 1.5}, {12, 0.2}, {20, -0.3}}, -1.5},
-      {{{8, 1.5}, {12, 0.2}, {20, 0.3}}, 1.5},
-      {{{3, 9.0}, {20, -0.3}}, -0.3},  // step 3 is not counted
+      {{{8, 1.5}, {12, 0.2}, {20, -0.3}}, 1.5, "cell:1.5|0 192 0|255 255 255"},
+      {{{8, -1.5}, {12, 0.2}, {20, 0.3}}, -1.5, "cell:-1.5|0 192 0|255 255 255"},
+      {{{5, 0.4}, {19, -0.1}}, 0.4, "cell:0.4|0 192 0|255 255 255"},
+      {{{3, 9.0}, {20, -0.3}}, -0.3, "cell:-0.3|0 192 0|255 255 255"},  // step 3 is not counted
   };
   for (const auto& c : cases) {
     GrayRig rig(c.deviations);
     EXPECT_NEAR(rig.mgr.GetValue("GrayBalanceLMax", 99.0), c.lMax, 1e-6);
     EXPECT_NEAR(rig.mgr.GetValue("GrayChromaAvg", 99.0), 0, 1e-6);
+    const int max = rig.log.IndexOf("cell:Max");
+    ASSERT_GE(max, 0);
+    EXPECT_EQ(rig.log.calls[max + 6], c.maxCell);
   }
   GrayRig rig({{8, 1.5}});
   // The ramp: the truncated levels, in order after the white (step 20).
@@ -94,6 +102,12 @@ TEST(ZtDeviceTestGrayTest, OffNeutralDarkStepShowsButIsNotCounted) {
   EXPECT_NEAR(rig.mgr.GetValue("GrayBalanceLMax", 99.0), 0, 1e-6);
   EXPECT_GT(rig.mgr.GetValue("GrayChromaRange", 0.0), 2.0);
   EXPECT_TRUE(rig.log.Has("cell:+5.0|0 0 0|255 255 255"));
+  // The explanation says which steps count: step 3 is above 1 % of the
+  // white and still not assessed.
+  EXPECT_NE(rig.log.All().find("text:Average and maximum calculation will respect only measurements from 20% "
+                               "gray on with at least 1% of the white's luminance. The L-deviation"),
+            std::string::npos)
+      << rig.log.All();
 }
 
 TEST(ZtDeviceTestGrayTest, ChromaAtTheLimitPassesAndAboveFails) {
@@ -153,6 +167,9 @@ TEST(ZtDeviceTestGrayTest, OlderVersionsCountDarkStepsAndDropTheLColumn) {
   zttest::ScopedTAVEC tavec(2);
   GrayRig rig({{3, 9.0}}, 1);
   EXPECT_NEAR(rig.mgr.GetValue("GrayBalanceLMax", 99.0), 9.0, 1e-6);
+  EXPECT_NE(rig.log.All().find("text:Average and maximum calculation will respect measurements with 1% "
+                               "minimum luminance only."),
+            std::string::npos);
   EXPECT_TRUE(rig.log.Has("table:6"));
   EXPECT_EQ(rig.log.Count("cell:delta-L"), 0);
   // 6 header cells, 21 rows of 6, 6 spacers, then three rows of 6.

@@ -61,7 +61,7 @@ TEST(ZtDeviceTestWhiteTest, DistanceToTheAssumedTargetAgainstLcms2) {
   EXPECT_NEAR(std::atof(run.log.calls[at + 1].substr(5).c_str()), zttest::LcmsKelvin(white), 1.0);
   EXPECT_TRUE(run.log.Has(
       "text:The whitepoint should be as close as possible to the black body curve and the calibration "
-      "target.The maximum allowed distance to the target whitepoint is 2.0 DeltaE-76."));
+      "target. The maximum allowed distance to the target whitepoint is 2.0 DeltaE-76."));
   EXPECT_NE(all.find("section:Whitepoint"), std::string::npos);
   EXPECT_EQ(run.log.Count("option:TableBorder"), 0);
 }
@@ -107,7 +107,7 @@ TEST(ZtDeviceTestWhiteTest, CertificationModeOneAddsDeltaE76AndOlderVersionsThei
       "6500");
   EXPECT_TRUE(run.log.Has(
       "text:The whitepoint should be as close as possible to the black body curve and the calibration "
-      "target.The maximum allowed distance to the target whitepoint is DeltaE 2.0."));
+      "target. The maximum allowed distance to the target whitepoint is DeltaE 2.0."));
   EXPECT_EQ(run.log.Starting("cell:").size(), 12u);
 }
 

@@ -95,6 +95,10 @@ class DisplayEvalRoad {
     std::vector<int> saveDialogs;     // the save dialogs (1007) each report asked
     std::vector<std::string> saved;   // the reports written, full ones first, the short one last
     std::vector<std::string> alerts;  // alert and error boxes, and what went wrong on the road
+    // Each patch the window showed with its reading, as the GUI was told
+    // them while measuring (8001: RGB "%3.0f", 8009: XYZ "%6.2f"), once each
+    // in the order measured.
+    std::vector<std::pair<std::string, std::string>> readings;
 
     // A grade by its item (10 white, 1 gray, 2 profile, ...); empty when not sent.
     std::string Grade(long item) const {
@@ -340,6 +344,25 @@ class DisplayEvalRoad {
       ++run.beats;
     }
     run.finished = Completed(gui);
+    // The window shows a patch before it measures it: a patch's reading is
+    // the last one the GUI got while the patch was shown.
+    std::string shown, measured;
+    const auto keep = [&run, &shown, &measured] {
+      const std::pair<std::string, std::string> reading{shown, measured};
+      if (!shown.empty() && !measured.empty() &&
+          std::find(run.readings.begin(), run.readings.end(), reading) == run.readings.end())
+        run.readings.push_back(reading);
+    };
+    for (const Message& m : gui.Received()) {
+      if (m.target != window) continue;
+      if (m.cmd == ZtMntrTestShowColor && m.text != shown) {
+        keep();
+        shown = m.text;
+        measured.clear();
+      }
+      if (m.cmd == ZtMntrTestMeasXYZStr) measured = m.text;
+    }
+    keep();
     std::vector<Message> grades;
     for (const Message& m : gui.ReceivedOf(ZtMntrTestQuality))
       if (m.target == window) grades.push_back(m);
