@@ -23,6 +23,7 @@
 
 #include "ZtBenchInputs.h"
 #include "ZtGamut/ZtLinkGenericTrafo.h"
+#include "ZtGamut/ZtLinkKernelChoice.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtTrafoList.h"
@@ -165,6 +166,8 @@ void RunLcms(benchmark::State& state, Pair pair, bool planar, bool runs) {
 }
 
 void Register() {
+  // The kernel form in use heads the output; ZT_LINK_KERNEL caps it.
+  benchmark::AddCustomContext("link kernel", ZtLinkKernelChoice::Name(ZtLinkKernelChoice::Current()));
   for (bool runs : {false, true}) {
     const std::string data = runs ? "runs" : "random";
     for (bool planar : {false, true}) {
