@@ -82,7 +82,8 @@ struct Lanes {
   friend Lanes Ones(Lanes a, Lanes b) {
     return {_mm512_maskz_set1_epi32(_mm512_cmpeq_epi32_mask(a.v, b.v), 1)};
   }
-  friend bool Same(Lanes a, Lanes b) { return _mm512_cmpeq_epi32_mask(a.v, b.v) == 0xFFFF; }
+  // Bit l set where lane l of a equals that of b.
+  friend unsigned EqualBits(Lanes a, Lanes b) { return _mm512_cmpeq_epi32_mask(a.v, b.v); }
   friend Lanes Product(Lanes a, Lanes b) { return {_mm512_madd_epi16(a.v, b.v)}; }
   // The zero-masked shifts and gather: GCC 12 warns about the unmasked
   // ones' undefined pass-through operand.
@@ -116,7 +117,9 @@ struct Lanes {
     return {_mm256_andnot_si256(_mm256_cmpgt_epi32(b.v, a.v), _mm256_set1_epi32(static_cast<int>(bits)))};
   }
   friend Lanes Ones(Lanes a, Lanes b) { return {_mm256_srli_epi32(_mm256_cmpeq_epi32(a.v, b.v), 31)}; }
-  friend bool Same(Lanes a, Lanes b) { return _mm256_movemask_epi8(_mm256_cmpeq_epi32(a.v, b.v)) == -1; }
+  friend unsigned EqualBits(Lanes a, Lanes b) {
+    return static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(a.v, b.v))));
+  }
   friend Lanes Product(Lanes a, Lanes b) { return {_mm256_madd_epi16(a.v, b.v)}; }
   Lanes Up16() const { return {_mm256_slli_epi32(v, 16)}; }
   Lanes Down(int shift) const { return {_mm256_srl_epi32(v, _mm_cvtsi32_si128(shift))}; }
@@ -143,7 +146,9 @@ struct Lanes {
   friend Lanes AtLeast(Lanes a, Lanes b, uint32_t bits) {
     return {_mm_andnot_si128(_mm_cmpgt_epi32(b.v, a.v), _mm_set1_epi32(static_cast<int>(bits)))};
   }
-  friend bool Same(Lanes a, Lanes b) { return _mm_movemask_epi8(_mm_cmpeq_epi32(a.v, b.v)) == 0xFFFF; }
+  friend unsigned EqualBits(Lanes a, Lanes b) {
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a.v, b.v))));
+  }
   friend Lanes Product(Lanes a, Lanes b) { return {_mm_madd_epi16(a.v, b.v)}; }
   Lanes Up16() const { return {_mm_slli_epi32(v, 16)}; }
   Lanes Down(int shift) const { return {_mm_srl_epi32(v, _mm_cvtsi32_si128(shift))}; }
@@ -212,6 +217,62 @@ L Gather16(const uint16_t* table, L index) {
   return ShiftRight(pair, (index & one).Up16().Down(12)) & L::Set(0xFFFF);
 }
 
+// The input codes of a block of pixels and which of them are computed: a
+// type of its own per input count, so that the kernels of every sample
+// width share it.
+template <int kN>
+struct BlockCodes {
+  static constexpr int kLanes = Lanes::kCount;
+  static int RoundUp(int k) { return (k + kLanes - 1) / kLanes * kLanes; }
+
+  // Stage A, second half: which pixels differ from the one before them (the
+  // call's first pixel always does). Only those are computed; when some
+  // repeat, the computed pixels' codes are packed into kept and start
+  // notes where each one's run begins. Answers how many are computed.
+  int Select(int pixels, bool first) {
+    constexpr uint64_t kAll = (uint64_t{1} << kLanes) - 1;
+    uint64_t equal = 0;
+    for (int j = 0; j < pixels; j += kLanes) {
+      uint64_t lanes = kAll;
+      for (int c = 0; c < kN; ++c) lanes &= EqualBits(Lanes::LoadU(raw[c] + j), Lanes::LoadU(raw[c] + j + 1));
+      equal |= lanes << j;
+    }
+    if (first) equal &= ~uint64_t{1};
+    const uint64_t inside = pixels < kBlock ? (uint64_t{1} << pixels) - 1 : ~uint64_t{0};
+    equal &= inside;
+    packed = equal != 0;
+    if (!packed) {
+      for (int c = 0; c < kN; ++c) codes[c] = raw[c] + 1;
+      return pixels;
+    }
+    int distinct = 0;
+    for (uint64_t differ = ~equal & inside; differ; differ &= differ - 1, ++distinct) {
+      const int j = __builtin_ctzll(differ);
+      start[distinct] = static_cast<uint8_t>(j);
+      for (int c = 0; c < kN; ++c) kept[c][distinct] = raw[c][j + 1];
+    }
+    start[distinct] = static_cast<uint8_t>(pixels);
+    // Lanes after the last computed pixel repeat it and are dropped.
+    for (int c = 0; c < kN; ++c) {
+      for (int pad = distinct; pad < RoundUp(distinct); ++pad) kept[c][pad] = kept[c][distinct - 1];
+      codes[c] = kept[c];
+    }
+    return distinct;
+  }
+
+  // Per channel: the last pixel of the block before (entry 0), then this
+  // block's pixels and lanes that repeat its last one.
+  uint32_t raw[kN][kBlock + 1];
+  // Whether some pixels repeat: then the computed pixels' codes are packed
+  // and each one's run begins at its start (the last followed by the
+  // block's pixel count).
+  bool packed = false;
+  uint8_t start[kBlock + 1];
+  uint32_t kept[kN][kBlock];
+  // The codes stage B reads: this block's pixels, or the packed ones.
+  const uint32_t* codes[kN];
+};
+
 // kM fixes the output count (3 or 4) at compile time, 0 takes the link's.
 template <class TIn, class TOut, bool kBlack, int kW, int kM>
 class BlockKernel {
@@ -246,29 +307,41 @@ class BlockKernel {
       mOutStep[o] = call.outSteps[o];
     }
     mOutInterleaved = Interleaved(mOut, mOutStep, m);
+    mInInterleaved = Interleaved(mIn, mInStep, kN);
 #if defined(__AVX2__)
     // 8-bit pixels of three or four samples side by side are split into
     // their channels by byte shuffles.
     const long pitch = mInStep[0];
-    mSplit = sizeof(TIn) == 1 && Interleaved(mIn, mInStep, kN) && (pitch == 3 || pitch == 4);
+    mSplit = sizeof(TIn) == 1 && mInInterleaved && (pitch == 3 || pitch == 4);
     if (mSplit) {
       for (int c = 0; c < kN; ++c)
         for (int b = 0; b < 32; ++b)
           mShuffle[c][b] = static_cast<int8_t>(b % 4 == 0 ? (b % 16) / 4 * pitch + c : -1);
     }
 #endif
-    for (long first = 0; first < count; first += kBlock) {
-      const int pixels = count - first < kBlock ? static_cast<int>(count - first) : kBlock;
-      ReadBlock(pixels, count - first);
-      LocateBlock(pixels, first == 0);
-      InterpolateBlock(pixels);
-      WriteBlock(pixels);
-      const long last = first + pixels - 1;
+    for (int c = 0; c < kN; ++c) mBlock.raw[c][0] = 0;
+    for (long first = 0; first < count;) {
+      // A run of pixels equal to the block's last goes on pixel by pixel.
+      if (first > 0 && !NextDiffers(0)) {
+        first = RunOn(first, call);
+        continue;
+      }
+      // Blocks end at the pixels whose progress may be reported.
+      long pixels = kBlock;
+      if (count - first < pixels) pixels = count - first;
+      if (0x10000 - (first & 0xFFFF) < pixels) pixels = 0x10000 - (first & 0xFFFF);
+      const int n = static_cast<int>(pixels);
+      ReadBlock(n, count - first);
+      const int distinct = mBlock.Select(n, first == 0);
+      OrderBlock(distinct);
+      InterpolateBlock(distinct);
+      WriteBlock(n, distinct);
+      first += n;
       // Progress after a pixel whose successor is computed, or after the
       // last one.
-      if (call.report && (last & 0xFFFF) == 0xFFFF && (last + 1 == count || NextDiffers(pixels)))
-        call.report(call.reportContext, last, count);
-      for (int c = 0; c < kN; ++c) mRaw[c][0] = mRaw[c][pixels];
+      if (call.report && ((first - 1) & 0xFFFF) == 0xFFFF && (first == count || NextDiffers(n)))
+        call.report(call.reportContext, first - 1, count);
+      for (int c = 0; c < kN; ++c) mBlock.raw[c][0] = mBlock.raw[c][n];
     }
   }
 
@@ -314,47 +387,113 @@ class BlockKernel {
               _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 4 * pitch)), 1);
           for (int c = 0; c < kN; ++c) {
             const __m256i shuffle = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mShuffle[c]));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(mRaw[c] + j), _mm256_shuffle_epi8(bytes, shuffle));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(mBlock.raw[c] + j),
+                                _mm256_shuffle_epi8(bytes, shuffle));
           }
         }
         for (int c = 0; c < kN; ++c) in[c] += (j - 1) * pitch;
       }
     }
 #endif
-    for (; j <= pixels; ++j) {
-      for (int c = 0; c < kN; ++c) {
-        mRaw[c][j] = *in[c];
-        in[c] += step[c];
+    if (mInInterleaved) {
+      const long pitch = step[0];
+      const TIn* at = in[0];
+      for (; j <= pixels; ++j, at += pitch)
+        for (int c = 0; c < kN; ++c) mBlock.raw[c][j] = at[c];
+      for (int c = 0; c < kN; ++c) in[c] = at + c;
+    } else {
+      for (; j <= pixels; ++j) {
+        for (int c = 0; c < kN; ++c) {
+          mBlock.raw[c][j] = *in[c];
+          in[c] += step[c];
+        }
       }
     }
     for (int c = 0; c < kN; ++c) {
       mIn[c] = in[c];
-      for (int pad = pixels + 1; pad <= RoundUp(pixels); ++pad) mRaw[c][pad] = mRaw[c][pixels];
+      for (int pad = pixels + 1; pad <= RoundUp(pixels); ++pad) mBlock.raw[c][pad] = mBlock.raw[c][pixels];
     }
   }
 
   bool NextDiffers(int pixels) const {
     for (int c = 0; c < kN; ++c)
-      if (*mIn[c] != mRaw[c][pixels]) return true;
+      if (*mIn[c] != mBlock.raw[c][pixels]) return true;
     return false;
   }
 
-  // Stage A, second half, and stage B, a group of lanes at a time. A group
-  // whose every pixel equals the one before it (the call's first pixel
-  // aside) takes the outputs written last; the others are computed whole.
-  // The path through a cell runs along the channel of the largest fraction
-  // first; only the largest and the smallest choose vertices (by the index
+  // The pixels from first on that equal the last one computed take its
+  // outputs, as long as they last; answers the first pixel after them. The
+  // walk runs on local copies: byte stores may alias anything, which would
+  // make the compiler reload the members after each.
+  // Kept out of line: inlined into the block loop it runs short of
+  // registers.
+  __attribute__((noinline)) long RunOn(long first, const ZtLinkSimdCall& call) {
+    const int m = Outputs();
+    const long count = call.count;
+    TIn last[kN];
+    const TIn* in[kN];
+    long inStep[kN];
+    for (int c = 0; c < kN; ++c) {
+      last[c] = static_cast<TIn>(mBlock.raw[c][0]);
+      in[c] = mIn[c];
+      inStep[c] = mInStep[c];
+    }
+    TOut value[kW];
+    TOut* out[kW];
+    long outStep[kW];
+    for (int o = 0; o < m && o < kW; ++o) {
+      value[o] = mLastOut[o];
+      out[o] = mOut[o];
+      outStep[o] = mOutStep[o];
+    }
+    long p = first;
+    bool same = true;
+    if (mInInterleaved && mOutInterleaved) {
+      // Samples side by side: one pointer each way.
+      const TIn* at = in[0];
+      TOut* to = out[0];
+      const long inPitch = inStep[0], outPitch = outStep[0];
+      while (same) {
+        for (int o = 0; o < m && o < kW; ++o) to[o] = value[o];
+        to += outPitch;
+        same = p + 1 < count;
+        if (same) {
+          at += inPitch;
+          for (int c = 0; c < kN && same; ++c) same = at[c] == last[c];
+        }
+        if (call.report && (p & 0xFFFF) == 0xFFFF && !same) call.report(call.reportContext, p, count);
+        ++p;
+      }
+      for (int c = 0; c < kN; ++c) in[c] = at + c;
+      for (int o = 0; o < m && o < kW; ++o) out[o] = to + o;
+    } else {
+      while (same) {
+        for (int o = 0; o < m && o < kW; ++o) {
+          *out[o] = value[o];
+          out[o] += outStep[o];
+        }
+        same = p + 1 < count;
+        if (same) {
+          for (int c = 0; c < kN; ++c) in[c] += inStep[c];
+          for (int c = 0; c < kN && same; ++c) same = *in[c] == last[c];
+        }
+        if (call.report && (p & 0xFFFF) == 0xFFFF && !same) call.report(call.reportContext, p, count);
+        ++p;
+      }
+    }
+    for (int c = 0; c < kN; ++c) mIn[c] = in[c];
+    for (int o = 0; o < m && o < kW; ++o) mOut[o] = out[o];
+    return p;
+  }
+
+  // Stage B, a group of lanes at a time, on the computed pixels. The path
+  // through a cell runs along the channel of the largest fraction first;
+  // only the largest and the smallest choose vertices (by the index
   // `which`: bit 0 f0 >= f1, bit 1 f1 >= f2, bit 2 f0 >= f2). Black moves
   // floor(w * fK / S) of each weight to the upper plane.
-  void LocateBlock(int pixels, bool first) {
+  void OrderBlock(int distinct) {
     const Lanes step = Lanes::Set(mT.step);
-    for (int g = 0; g * kLanes < pixels; ++g) {
-      const int j = g * kLanes;
-      bool repeat = !(first && g == 0);
-      for (int c = 0; c < kN && repeat; ++c)
-        repeat = Same(Lanes::LoadU(mRaw[c] + j), Lanes::LoadU(mRaw[c] + j + 1));
-      mComputed[g] = !repeat;
-      if (repeat) continue;
+    for (int j = 0; j < distinct; j += kLanes) {
       Lanes f0, f1, f2, f3;
       LocateGroup(j, f0, f1, f2, f3);
       (AtLeast(f0, f1, 1) | AtLeast(f1, f2, 2) | AtLeast(f0, f2, 4)).Store(mWhich + j);
@@ -389,7 +528,7 @@ class BlockKernel {
       L base = L::Set(0);
       const L low16 = L::Set(0xFFFF);
       for (int c = 0; c < kN; ++c) {
-        const L code = L::LoadU(mRaw[c] + j + 1);
+        const L code = L::LoadU(mBlock.codes[c] + j);
         L cell;
         if constexpr (sizeof(TIn) == 1) {
           const L entry = L::Gather(mT.byteCells + c * kCodes, code);
@@ -410,7 +549,7 @@ class BlockKernel {
       for (int l = 0; l < kLanes; ++l) {
         int32_t base = 0;
         for (int c = 0; c < kN; ++c) {
-          const uint32_t code = mRaw[c][j + 1 + l];
+          const uint32_t code = mBlock.codes[c][j + l];
           uint32_t cell;
           if constexpr (sizeof(TIn) == 1) {
             const uint32_t entry = mT.byteCells[c * kCodes + code];
@@ -438,7 +577,7 @@ class BlockKernel {
   // R >> 4 and R >> 8 of R = A >> shift are A >> (shift + 4) and
   // A >> (shift + 8). Lanes after the block's last pixel repeat it and are
   // dropped.
-  void InterpolateBlock(int pixels) {
+  void InterpolateBlock(int distinct) {
     // Locals, not members: the stores of the results would make the
     // compiler read the members again for every pixel.
     Vertices vertices;
@@ -449,18 +588,15 @@ class BlockKernel {
     vertices.up = kBlack ? mT.strides[3] : 0;
     vertices.m = Outputs();
     const __m128i gap = mGap, bias = mBias, shift = mOutShift, rowsLow = mRowsLow, rowsHigh = mRowsHigh;
-    for (int g = 0; g * kLanes < pixels; ++g) {
-      if (!mComputed[g]) continue;
-      for (int k = g * kLanes; k < (g + 1) * kLanes; ++k) {
-        __m128i low, high;
-        Interpolate(vertices, k, gap, low, high);
-        uint32_t* r = mResult[k];
-        _mm_store_si128(reinterpret_cast<__m128i*>(r),
-                        _mm_add_epi32(_mm_srl_epi32(_mm_add_epi32(low, bias), shift), rowsLow));
-        if constexpr (kW == 8) {
-          _mm_store_si128(reinterpret_cast<__m128i*>(r + 4),
-                          _mm_add_epi32(_mm_srl_epi32(_mm_add_epi32(high, bias), shift), rowsHigh));
-        }
+    for (int k = 0; k < distinct; ++k) {
+      __m128i low, high;
+      Interpolate(vertices, k, gap, low, high);
+      uint32_t* r = mResult[k];
+      _mm_store_si128(reinterpret_cast<__m128i*>(r),
+                      _mm_add_epi32(_mm_srl_epi32(_mm_add_epi32(low, bias), shift), rowsLow));
+      if constexpr (kW == 8) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(r + 4),
+                        _mm_add_epi32(_mm_srl_epi32(_mm_add_epi32(high, bias), shift), rowsHigh));
       }
     }
   }
@@ -510,65 +646,63 @@ class BlockKernel {
     }
   }
 
-  // Stage D. Every pixel of the block, in order, its outputs in order; a
-  // repeated group writes the outputs written last.
-  void WriteBlock(int pixels) {
+  // Stage D. Every pixel of the block, in order, its outputs in order; the
+  // pixels of a run take the outputs of its first.
+  void WriteBlock(int pixels, int distinct) {
     const int m = Outputs();
     const TOut* table = static_cast<const TOut*>(mOutTable);
-    TOut* out[8];
-    long step[8];
-    TOut last[kW];
+    TOut* out[kW];
+    long step[kW];
     for (int o = 0; o < m && o < kW; ++o) {
       out[o] = mOut[o];
       step[o] = mOutStep[o];
-      last[o] = mLastOut[o];
     }
-    for (int g = 0; g * kLanes < pixels; ++g) {
-      const int begin = g * kLanes;
-      const int end = begin + kLanes < pixels ? begin + kLanes : pixels;
-      if (mComputed[g]) {
-        if (mOutInterleaved) {
-          WriteSideBySide(begin, end, table, out[0], step[0]);
-          for (int o = 1; o < m && o < kW; ++o) out[o] = out[0] + o;
-        } else {
-          for (int j = begin; j < end; ++j) {
-            const uint32_t* r = mResult[j];
-            for (int o = 0; o < m && o < kW; ++o) {
-              *out[o] = table ? table[r[o]] : static_cast<TOut>(r[o]);
-              out[o] += step[o];
-            }
-          }
+    const bool interleaved = mOutInterleaved;
+    TOut value[kW] = {};
+    if (!mBlock.packed) {
+      if (interleaved) {
+        TOut* at = out[0];
+        for (int j = 0; j < pixels; ++j, at += step[0]) {
+          const uint32_t* r = mResult[j];
+          for (int o = 0; o < m && o < kW; ++o) at[o] = table ? table[r[o]] : static_cast<TOut>(r[o]);
         }
-        const uint32_t* r = mResult[end - 1];
-        for (int o = 0; o < m && o < kW; ++o) last[o] = table ? table[r[o]] : static_cast<TOut>(r[o]);
+        for (int o = 0; o < m && o < kW; ++o) out[o] = at + o;
       } else {
-        for (int j = begin; j < end; ++j) {
+        for (int j = 0; j < pixels; ++j) {
+          const uint32_t* r = mResult[j];
           for (int o = 0; o < m && o < kW; ++o) {
-            *out[o] = last[o];
+            *out[o] = table ? table[r[o]] : static_cast<TOut>(r[o]);
             out[o] += step[o];
           }
         }
       }
-    }
-    for (int o = 0; o < m && o < kW; ++o) {
-      mOut[o] = out[o];
-      mLastOut[o] = last[o];
-    }
-  }
-
-  // Outputs side by side, pitch samples from one pixel to the next.
-  void WriteSideBySide(int begin, int end, const TOut* table, TOut*& at, long pitch) const {
-    const int m = Outputs();
-    TOut* out = at;
-    for (int j = begin; j < end; ++j, out += pitch) {
-      const uint32_t* r = mResult[j];
-      if (table) {
-        for (int o = 0; o < m && o < kW; ++o) out[o] = table[r[o]];
-      } else {
-        for (int o = 0; o < m && o < kW; ++o) out[o] = static_cast<TOut>(r[o]);
+      const uint32_t* r = mResult[pixels - 1];
+      for (int o = 0; o < m && o < kW; ++o) value[o] = table ? table[r[o]] : static_cast<TOut>(r[o]);
+    } else {
+      for (int k = 0; k < distinct; ++k) {
+        const uint32_t* r = mResult[k];
+        for (int o = 0; o < m && o < kW; ++o) value[o] = table ? table[r[o]] : static_cast<TOut>(r[o]);
+        const int end = mBlock.start[k + 1];
+        if (interleaved) {
+          TOut* at = out[0];
+          for (int j = mBlock.start[k]; j < end; ++j, at += step[0])
+            for (int o = 0; o < m && o < kW; ++o) at[o] = value[o];
+          for (int o = 0; o < m && o < kW; ++o) out[o] = at + o;
+        } else {
+          for (int j = mBlock.start[k]; j < end; ++j) {
+            for (int o = 0; o < m && o < kW; ++o) {
+              *out[o] = value[o];
+              out[o] += step[o];
+            }
+          }
+        }
       }
     }
-    at = out;
+    // The outputs of the block's last pixel, for a run that goes on.
+    for (int o = 0; o < m && o < kW; ++o) {
+      mOut[o] = out[o];
+      mLastOut[o] = value[o];
+    }
   }
 
   const ZtLinkSimdTables& mT;
@@ -583,6 +717,7 @@ class BlockKernel {
   long mInStep[kN];
   TOut* mOut[8];
   long mOutStep[8];
+  bool mInInterleaved = false;
   bool mOutInterleaved = false;
 #if defined(__AVX2__)
   // 8-bit inputs side by side: per channel, the byte shuffle that puts
@@ -592,11 +727,7 @@ class BlockKernel {
 #endif
   // The outputs of the last pixel written.
   TOut mLastOut[kW] = {};
-  // Per group of lanes: whether it is computed or repeats the last outputs.
-  bool mComputed[kGroups];
-  // Per channel: the last pixel of the block before (entry 0), then this
-  // block's pixels and lanes that repeat its last one.
-  uint32_t mRaw[kN][kBlock + 1];
+  BlockCodes<kN> mBlock;
   // Per pixel: cell, order, weights and results.
   alignas(64) int32_t mBase[kBlock];
   alignas(64) uint32_t mWhich[kBlock];
