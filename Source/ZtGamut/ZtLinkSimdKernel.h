@@ -10,21 +10,26 @@
 // processor runs. Nothing from the standard library is used for the same
 // reason.
 //
-// Pixels go in blocks of 64, in four stages:
-//  A. per pixel: the input samples; a pixel equal to the one before it is
-//     only noted, every other pixel gets its cell (offset and fractions);
-//  B. across the block's distinct pixels, in vector lanes: the order of the
-//     fractions and the vertex weights (and their split by black);
-//  C. per distinct pixel, its outputs side by side: the vertices' grid
+// Pixels go in blocks of up to 64, in four stages:
+//  A. per pixel: the input samples, then which pixels differ from the one
+//     before them; only those are computed;
+//  B. across the computed pixels, in vector lanes: their cells (the 8-bit
+//     codes' from a table of the 256 codes, the 16-bit codes' after the
+//     input curves), the order of the fractions, the vertex weights (and
+//     their split by black);
+//  C. per computed pixel, its outputs side by side: the vertices' grid
 //     values are loaded four or eight outputs at a time, two vertices are
 //     interleaved and multiplied by their two weights in one multiply-add of
 //     16-bit pairs, then shifted to the output stage's index or sample;
-//  D. per pixel: the output stage and the stores.
-// Every input of a block is read before its first output is written; the
-// caller makes sure that this is what the scalar walk gives (no output of a
-// pixel lies on an input of a later pixel of its block, no two outputs share
-// a place) and that blocks start at multiples of 64, so progress falls on a
-// block's last pixel.
+//  D. per pixel: the output stage and the stores, a repeated pixel taking
+//     the outputs of the one it repeats.
+// A run of equal pixels that goes on past a block is copied pixel by pixel,
+// as the scalar kernels do. Blocks end at the pixels whose progress may be
+// reported, so progress is made at the same pixels, with the same outputs
+// written, as in the scalar walk. Every input of a block is read before its
+// first output is written; the caller makes sure that this is what the
+// scalar walk gives (no output of a pixel lies on an input of a later pixel
+// of its block, no two outputs share a place).
 //
 // The multiply-add is signed: the grid values are flipped into the signed
 // range (v - 32768) and the weights' total (the step S) times 32768 is added
@@ -47,8 +52,7 @@ namespace {
 constexpr int kCodes = 256;
 constexpr int kCurveLength = 4096;
 constexpr int kCurveShift = 4;
-// Pixels per block; a divisor of 65536, so that the pixels whose progress
-// is reported end blocks.
+// Pixels per block at most.
 constexpr int kBlock = 64;
 
 // --- Lanes of the set-up stages ------------------------------------------------------
@@ -94,6 +98,10 @@ struct Lanes {
                                         static_cast<const void*>(table), 4)};
   }
   friend Lanes ShiftRight(Lanes a, Lanes counts) { return {_mm512_maskz_srlv_epi32(0xFFFF, a.v, counts.v)}; }
+  // Entry index of an eight-entry table, in every lane.
+  static Lanes Pick8(const int32_t* table, Lanes index) {
+    return {_mm512_maskz_permutexvar_epi32(0xFFFF, index.v, _mm512_maskz_loadu_epi32(0x00FF, table))};
+  }
 };
 #elif defined(__AVX2__)
 struct Lanes {
@@ -127,6 +135,10 @@ struct Lanes {
     return {_mm256_i32gather_epi32(reinterpret_cast<const int*>(table), index.v, 4)};
   }
   friend Lanes ShiftRight(Lanes a, Lanes counts) { return {_mm256_srlv_epi32(a.v, counts.v)}; }
+  static Lanes Pick8(const int32_t* table, Lanes index) {
+    return {
+        _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(table)), index.v)};
+  }
 };
 #else
 struct Lanes {
@@ -152,6 +164,12 @@ struct Lanes {
   friend Lanes Product(Lanes a, Lanes b) { return {_mm_madd_epi16(a.v, b.v)}; }
   Lanes Up16() const { return {_mm_slli_epi32(v, 16)}; }
   Lanes Down(int shift) const { return {_mm_srl_epi32(v, _mm_cvtsi32_si128(shift))}; }
+  static Lanes Pick8(const int32_t* table, Lanes index) {
+    alignas(16) uint32_t at[kCount];
+    index.Store(at);
+    for (int l = 0; l < kCount; ++l) at[l] = static_cast<uint32_t>(table[at[l]]);
+    return Load(at);
+  }
 };
 #endif
 
@@ -202,7 +220,12 @@ inline __m128i PairHigh(__m128i a, __m128i b) {
 }
 // Two 16-bit weights as stage B packed them, in every 32-bit lane.
 inline __m128i Weights(uint32_t pair) {
+#if defined(__AVX2__)
+  // One broadcast from memory.
+  return _mm_broadcastd_epi32(_mm_cvtsi32_si128(static_cast<int>(pair)));
+#else
   return _mm_set1_epi32(static_cast<int>(pair));
+#endif
 }
 
 // --- The kernel -----------------------------------------------------------------------------
@@ -225,7 +248,7 @@ struct BlockCodes {
   static constexpr int kLanes = Lanes::kCount;
   static int RoundUp(int k) { return (k + kLanes - 1) / kLanes * kLanes; }
 
-  // Stage A, second half: which pixels differ from the one before them (the
+  // Stage A: which pixels differ from the one before them (the
   // call's first pixel always does). Only those are computed; when some
   // repeat, the computed pixels' codes are packed into kept and start
   // notes where each one's run begins. Answers how many are computed.
@@ -362,7 +385,7 @@ class BlockKernel {
     return (k + kLanes - 1) / kLanes * kLanes;
   }
 
-  // Stage A, first half: the block's input samples, channel by channel,
+  // Stage A: the block's input samples, channel by channel,
   // after the last pixel of the block before (entry 0). The lanes after the
   // last pixel repeat it. The walk runs on local copies: byte stores may
   // alias anything, which would make the compiler reload the members.
@@ -496,7 +519,9 @@ class BlockKernel {
     for (int j = 0; j < distinct; j += kLanes) {
       Lanes f0, f1, f2, f3;
       LocateGroup(j, f0, f1, f2, f3);
-      (AtLeast(f0, f1, 1) | AtLeast(f1, f2, 2) | AtLeast(f0, f2, 4)).Store(mWhich + j);
+      const Lanes which = AtLeast(f0, f1, 1) | AtLeast(f1, f2, 2) | AtLeast(f0, f2, 4);
+      Lanes::Pick8(mT.second, which).Store(mSecond + j);
+      Lanes::Pick8(mT.third, which).Store(mThird + j);
       const Lanes high = Max(Max(f0, f1), f2), low = Min(Min(f0, f1), f2);
       const Lanes middle = f0 + f1 + f2 - high - low;
       Lanes w0 = step - high, w1 = high - middle, w2 = middle - low, w3 = low;
@@ -582,8 +607,6 @@ class BlockKernel {
     // compiler read the members again for every pixel.
     Vertices vertices;
     vertices.grid = mT.grid;
-    vertices.second = mT.second;
-    vertices.third = mT.third;
     vertices.all = mT.all;
     vertices.up = kBlack ? mT.strides[3] : 0;
     vertices.m = Outputs();
@@ -603,8 +626,6 @@ class BlockKernel {
 
   struct Vertices {
     const uint16_t* grid;
-    const int32_t* second;
-    const int32_t* third;
     int32_t all;
     int32_t up;
     int m;
@@ -614,10 +635,9 @@ class BlockKernel {
   // (high), in the signed range.
   void Interpolate(const Vertices& v, int k, __m128i gap, __m128i& low, __m128i& high) const {
     using Load = VertexLoad<kW>;
-    const uint32_t which = mWhich[k];
     const uint16_t* c0 = v.grid + mBase[k];
-    const uint16_t* c1 = c0 + v.second[which];
-    const uint16_t* c2 = c0 + v.third[which];
+    const uint16_t* c1 = c0 + static_cast<int32_t>(mSecond[k]);
+    const uint16_t* c2 = c0 + static_cast<int32_t>(mThird[k]);
     const uint16_t* c3 = c0 + v.all;
     const __m128i lower01 = Weights(mLower01[k]), lower23 = Weights(mLower23[k]);
     high = _mm_setzero_si128();
@@ -730,7 +750,9 @@ class BlockKernel {
   BlockCodes<kN> mBlock;
   // Per pixel: cell, order, weights and results.
   alignas(64) int32_t mBase[kBlock];
-  alignas(64) uint32_t mWhich[kBlock];
+  // The second and third vertex's offsets from the cell's base.
+  alignas(64) uint32_t mSecond[kBlock];
+  alignas(64) uint32_t mThird[kBlock];
   alignas(64) uint32_t mLower01[kBlock];
   alignas(64) uint32_t mLower23[kBlock];
   alignas(64) uint32_t mUpper01[kBlock];
