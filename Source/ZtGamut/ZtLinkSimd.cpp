@@ -42,19 +42,11 @@ bool Serves(const ZtLinkView& v, int inputs) {
 }
 
 void FillTables(const ZtLinkView& v, int inputs, ZtLinkSimdTables& t) {
+  t.link = v;
   t.inputs = inputs;
-  t.outputs = v.dstDim;
   t.shift = 16 - v.gridOrder;
   t.mask = 65535u >> v.gridOrder;
   t.step = t.mask + 1;
-  t.hasInLuts = v.hasInLuts;
-  t.hasOutLuts = v.hasOutLuts;
-  t.inLuts = v.inLuts;
-  t.outLuts = v.outLuts;
-  t.byte2WordLuts = v.byte2WordLuts;
-  t.word2ByteLuts = v.word2ByteLuts;
-  t.grid = v.clut;
-  t.gridOffsets = v.gridOffsets;
   for (int c = 0; c < inputs; ++c) t.strides[c] = static_cast<int32_t>(v.gridStrides[c]);
   // The second vertex lies one step along the channel of the largest
   // fraction, the third one step short of the far corner along the channel

@@ -11,26 +11,19 @@
 
 #include <cstdint>
 
-class ZtProgress;
-struct ZtLinkView;
+#include "ZtGamut/ZtLinkView.h"
 
-// What a vector kernel reads: the link's tables as the scalar kernels read
-// them, and the cell of every 8-bit code.
+class ZtProgress;
+
+// What a vector kernel reads: the link as the scalar kernels read it, the
+// cell location's constants and the cell of every 8-bit code.
 struct ZtLinkSimdTables {
-  int inputs = 0;   // 3, or 4 with black
-  int outputs = 0;  // 1 to 8
-  int shift = 0;    // 16 - k
+  ZtLinkView link;
+  int inputs = 0;  // 3, or 4 with black
+  int shift = 0;   // 16 - k
   uint32_t mask = 0;
   uint32_t step = 0;  // mask + 1: fraction units per cell
-  bool hasInLuts = false;
-  bool hasOutLuts = false;
-  const uint16_t* inLuts = nullptr;
-  const uint16_t* outLuts = nullptr;
-  const uint16_t* byte2WordLuts = nullptr;
-  const uint8_t* word2ByteLuts = nullptr;
-  const uint16_t* grid = nullptr;
-  // Element offsets: grid plane j along input c, and the neighbour along c.
-  const int64_t (*gridOffsets)[65] = nullptr;
+  // Element distances between neighbouring grid points along each input.
   int32_t strides[4] = {};
   // The simplex's inner vertices by the order of the first three fractions
   // (bit 0: f0 >= f1, bit 1: f1 >= f2, bit 2: f0 >= f2), and the far corner.

@@ -304,8 +304,8 @@ class BlockKernel {
   static constexpr int kLanes = Lanes::kCount;
   static constexpr int kGroups = kBlock / kLanes;
 
-  explicit BlockKernel(const ZtLinkSimdTables& t) : mT(t), mM(kM > 0 ? kM : t.outputs) {
-    const bool curve = t.hasOutLuts;
+  explicit BlockKernel(const ZtLinkSimdTables& t) : mT(t), mM(kM > 0 ? kM : t.link.dstDim) {
+    const bool curve = t.link.hasOutLuts;
     const int extra = curve ? kCurveShift : (sizeof(TOut) == 1 ? 8 : 0);
     mOutShift = _mm_cvtsi32_si128(t.shift + extra);
     mGap = _mm_cvtsi32_si128((kW - mM) * 16);
@@ -314,7 +314,8 @@ class BlockKernel {
         curve ? _mm_setr_epi32(0, kCurveLength, 2 * kCurveLength, 3 * kCurveLength) : _mm_setzero_si128();
     mRowsHigh = curve ? _mm_setr_epi32(4 * kCurveLength, 5 * kCurveLength, 6 * kCurveLength, 7 * kCurveLength)
                       : _mm_setzero_si128();
-    if (curve) mOutTable = sizeof(TOut) == 1 ? static_cast<const void*>(t.word2ByteLuts) : t.outLuts;
+    if (curve)
+      mOutTable = sizeof(TOut) == 1 ? static_cast<const void*>(t.link.word2ByteLuts) : t.link.outLuts;
   }
 
   void Run(const ZtLinkSimdCall& call) {
@@ -560,7 +561,8 @@ class BlockKernel {
           cell = entry.Down(16);
           f[c] = entry & low16;
         } else {
-          const L x = mT.hasInLuts ? Gather16(mT.inLuts + c * kCurveLength, code.Down(kCurveShift)) : code;
+          const L x =
+              mT.link.hasInLuts ? Gather16(mT.link.inLuts + c * kCurveLength, code.Down(kCurveShift)) : code;
           cell = x.Down(mT.shift);
           // The coordinate 65535 lies in the last cell with the fraction S
           // = mask + 1.
@@ -581,11 +583,12 @@ class BlockKernel {
             cell = entry >> 16;
             fraction[c][l] = entry & 0xFFFF;
           } else {
-            const uint32_t x = mT.hasInLuts ? mT.inLuts[c * kCurveLength + (code >> kCurveShift)] : code;
+            const uint32_t x =
+                mT.link.hasInLuts ? mT.link.inLuts[c * kCurveLength + (code >> kCurveShift)] : code;
             cell = x >> mT.shift;
             fraction[c][l] = x == 65535 ? mT.step : (x & mT.mask);
           }
-          base += static_cast<int32_t>(mT.gridOffsets[c][cell]);
+          base += static_cast<int32_t>(mT.link.gridOffsets[c][cell]);
         }
         mBase[j + l] = base;
       }
@@ -606,7 +609,7 @@ class BlockKernel {
     // Locals, not members: the stores of the results would make the
     // compiler read the members again for every pixel.
     Vertices vertices;
-    vertices.grid = mT.grid;
+    vertices.grid = mT.link.clut;
     vertices.all = mT.all;
     vertices.up = kBlack ? mT.strides[3] : 0;
     vertices.m = Outputs();
@@ -762,11 +765,11 @@ class BlockKernel {
 
 template <class TIn, class TOut, bool kBlack>
 void RunOutputs(const ZtLinkSimdTables& t, const ZtLinkSimdCall& call) {
-  if (t.outputs == 3) {
+  if (t.link.dstDim == 3) {
     BlockKernel<TIn, TOut, kBlack, 4, 3>(t).Run(call);
-  } else if (t.outputs == 4) {
+  } else if (t.link.dstDim == 4) {
     BlockKernel<TIn, TOut, kBlack, 4, 4>(t).Run(call);
-  } else if (t.outputs < 4) {
+  } else if (t.link.dstDim < 4) {
     BlockKernel<TIn, TOut, kBlack, 4, 0>(t).Run(call);
   } else {
     BlockKernel<TIn, TOut, kBlack, 8, 0>(t).Run(call);
