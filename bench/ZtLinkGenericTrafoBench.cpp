@@ -9,6 +9,10 @@
 // (default flags: its optimised 8- and 16-bit paths) on the same data. Run
 // by hand, pinned to one core:
 //   taskset -c 2 build-release/bench/ZtLinkGenericTrafoBench --benchmark_min_time=0.2
+// Our links run in the widest kernel form the processor has (scalar, sse2,
+// avx2, avx512), named in the output's head and in each of our rows' label;
+// ZT_LINK_KERNEL caps it, for instance to the SSE2 baseline:
+//   ZT_LINK_KERNEL=sse2 taskset -c 2 build-release/bench/ZtLinkGenericTrafoBench
 
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
@@ -23,6 +27,7 @@
 
 #include "ZtBenchInputs.h"
 #include "ZtGamut/ZtLinkGenericTrafo.h"
+#include "ZtGamut/ZtLinkKernelChoice.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtTrafoList.h"
@@ -128,6 +133,7 @@ void RunOurs(benchmark::State& state, Pair pair, int grid, Bits bits, bool plana
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations() * kPixels);
+  state.SetLabel(ZtLinkKernelChoice::Name(ZtLinkKernelChoice::Current()));
 }
 
 cmsUInt32Number LcmsFormat(Pair pair, bool sixteen, bool planar, bool input) {
@@ -165,6 +171,8 @@ void RunLcms(benchmark::State& state, Pair pair, bool planar, bool runs) {
 }
 
 void Register() {
+  // The kernel form in use heads the output; ZT_LINK_KERNEL caps it.
+  benchmark::AddCustomContext("link kernel", ZtLinkKernelChoice::Name(ZtLinkKernelChoice::Current()));
   for (bool runs : {false, true}) {
     const std::string data = runs ? "runs" : "random";
     for (bool planar : {false, true}) {

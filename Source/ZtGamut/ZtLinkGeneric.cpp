@@ -10,6 +10,7 @@
 #include "ZtCore/ZtError.h"
 #include "ZtGamut/ZtLink.h"
 #include "ZtGamut/ZtLinkKernel.h"
+#include "ZtGamut/ZtLinkSimd.h"
 #include "ZtIO/ZtStream.h"
 #include "ZtMath/ZtValueConversion.h"
 #include "ZtSystem/ZtSystem.h"
@@ -711,6 +712,13 @@ void ZtLinkGeneric::RunFixed(int inputs, bool black, long count, const void* con
   // Writing nothing and returning would look like success.
   if (mDstDim > 8) ZT_THROW_MSG(ZtErr::ArgErr, "a fixed kernel serves at most eight outputs");
   if (mSrcDim < inputs) ZT_THROW_MSG(ZtErr::ArgErr, "the link has fewer inputs than the kernel reads");
+  // The vector forms serve the simplex of three inputs and the black form of
+  // four on the link's own input count.
+  if (inputs == (black ? 4 : 3) && mSrcDim == inputs &&
+      ZtLinkSimdMatch(v, black, count, inPlanes, outPlanes, inSteps, outSteps, 8 * sizeof(TIn),
+                      8 * sizeof(TOut), progress)) {
+    return;
+  }
   v.srcDim = inputs;
   const auto in = reinterpret_cast<const TIn* const*>(inPlanes);
   const auto out = reinterpret_cast<TOut* const*>(outPlanes);

@@ -1,7 +1,9 @@
 // Pixel matching through a sampled link: every kernel and entry point beside
 // a scalar reference written here from the matching rules, the kernel choice,
 // the cell-location edge cases, reuse of equal pixels, progress, resampling
-// onto another grid size and several threads on one link.
+// onto another grid size and several threads on one link. The tests that
+// compare kernels with the reference run once per kernel form (scalar, SSE2,
+// AVX2, AVX-512); a form this processor lacks is skipped, never passed.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "ZtGamut/ZtLinkGeneric.h"
+#include "ZtGamut/ZtLinkKernelChoice.h"
 #include "ZtTools/ZtProgress.h"
 #include "support/ZtTestKit.h"
 
@@ -108,6 +111,37 @@ std::vector<uint32_t> Reference(const ZtLinkGeneric& link, const std::vector<uin
   }
   return result;
 }
+
+// --- Kernel forms -------------------------------------------------------------------
+
+// A test run once per kernel form, the form switched on for the test and
+// the one before restored after it.
+class ZtLinkGenericMatchFormTest : public testing::TestWithParam<ZtLinkKernelChoice::Form> {
+ protected:
+  void SetUp() override {
+    const ZtLinkKernelChoice::Form form = GetParam();
+    if (!ZtLinkKernelChoice::Runs(form))
+      GTEST_SKIP() << "not run: this processor (or build) has no " << ZtLinkKernelChoice::Name(form)
+                   << " kernel form";
+    mBefore = ZtLinkKernelChoice::Current();
+    ASSERT_TRUE(ZtLinkKernelChoice::Use(form));
+    mSwitched = true;
+  }
+  void TearDown() override {
+    if (mSwitched) ZtLinkKernelChoice::Use(mBefore);
+  }
+
+ private:
+  ZtLinkKernelChoice::Form mBefore = ZtLinkKernelChoice::kScalar;
+  bool mSwitched = false;
+};
+
+INSTANTIATE_TEST_SUITE_P(KernelForms, ZtLinkGenericMatchFormTest,
+                         testing::Values(ZtLinkKernelChoice::kScalar, ZtLinkKernelChoice::kSSE2,
+                                         ZtLinkKernelChoice::kAVX2, ZtLinkKernelChoice::kAVX512),
+                         [](const testing::TestParamInfo<ZtLinkKernelChoice::Form>& info) {
+                           return std::string(ZtLinkKernelChoice::Name(info.param));
+                         });
 
 // --- Random links -----------------------------------------------------------------
 
@@ -312,8 +346,9 @@ void RunKernelCase(const ZtLinkGeneric& link, const KernelCase& kernel, const st
 // Links of 1 to 5 inputs and 1 to 12 outputs on grids of 2, 3, 9, 10, 17 and
 // 33 points (those whose grid stays below 100000 points), with and without
 // curves, through every kernel that serves them, on random and run-heavy
-// pixels (some runs long enough for the kernels' table of byte codes).
-TEST(ZtLinkGenericMatchTest, EveryKernelEqualsTheReferenceOnRandomLinks) {
+// pixels (some runs long enough for the kernels' table of byte codes). Three
+// and four inputs also go to every output count the fixed kernels serve.
+TEST_P(ZtLinkGenericMatchFormTest, EveryKernelEqualsTheReferenceOnRandomLinks) {
   std::mt19937 rng(4401);
   const std::vector<KernelCase> kernels = AllKernels();
   int checked = 0;
@@ -322,7 +357,9 @@ TEST(ZtLinkGenericMatchTest, EveryKernelEqualsTheReferenceOnRandomLinks) {
       double points = 1;
       for (int c = 0; c < n; ++c) points *= grid;
       if (points > 100000) continue;
-      for (int m : {1, 3, 4, 8, 9, 12}) {
+      for (int m : {1, 2, 3, 4, 5, 6, 7, 8, 9, 12}) {
+        const bool fixedOnly = m == 2 || (m >= 5 && m <= 7);
+        if (fixedOnly && (n < 3 || n > 4 || grid == 33)) continue;
         const bool curves = (n + m + grid) % 2 == 0;
         const ZtLinkGeneric link = RandomLink(n, m, grid, curves, rng);
         for (const KernelCase& kernel : kernels) {
@@ -408,20 +445,21 @@ std::vector<uint32_t> ReferenceFourSimplex(const ZtLinkGeneric& link, const std:
 
 // Interleaved with extra samples (left alone) and in place, for the three
 // sample widths, against the reference.
-TEST(ZtLinkGenericMatchTest, InterleavedWithExtraSamplesAndInPlace) {
+TEST_P(ZtLinkGenericMatchFormTest, InterleavedWithExtraSamplesAndInPlace) {
   std::mt19937 rng(4403);
   struct Case {
-    int n, m, grid;
+    int n, m, grid, inExtra, outExtra;
   };
   for (const Case& c :
-       {Case{3, 3, 17}, Case{4, 3, 9}, Case{3, 10, 33}, Case{1, 2, 2}, Case{5, 4, 3}, Case{2, 6, 10}}) {
+       {Case{3, 3, 17, 1, 2}, Case{3, 3, 33, 0, 0}, Case{4, 3, 9, 1, 2}, Case{4, 4, 17, 0, 1},
+        Case{3, 10, 33, 1, 2}, Case{1, 2, 2, 1, 2}, Case{5, 4, 3, 1, 2}, Case{2, 6, 10, 1, 2}}) {
     const ZtLinkGeneric link = RandomLink(c.n, c.m, c.grid, true, rng);
     const long count = 150;
     for (bool runs : {false, true}) {
       const std::vector<uint32_t> pixels8 = RandomPixels(count, c.n, 255, runs, rng);
       const std::vector<uint32_t> pixels16 = RandomPixels(count, c.n, 65535, runs, rng);
-      const int inExtra = 1;
-      const int outExtra = 2;
+      const int inExtra = c.inExtra;
+      const int outExtra = c.outExtra;
       std::vector<uint8_t> in8(count * (c.n + inExtra), 0x77);
       std::vector<uint16_t> in16(count * (c.n + inExtra), 0x7777);
       for (long p = 0; p < count; ++p) {
@@ -788,6 +826,147 @@ TEST(ZtLinkGenericMatchTest, ACancellingProgressEndsTheRunAtOnce) {
   EXPECT_ZT_ERROR(link.Match16bit(count, in.data(), out.data(), 0, 0, &canceller), ZtErr::Cancel);
   EXPECT_NE(out[65535], 0xBEEF);
   EXPECT_EQ(out[65536], 0xBEEF);
+}
+
+// --- The kernel forms at their edges ----------------------------------------------------------------
+
+// The coordinate 65535 on every input reaches the grid's last point, whose
+// values end the grid: every output count the fixed kernels serve, three
+// inputs and three with black.
+TEST_P(ZtLinkGenericMatchFormTest, TheGridsLastPointForEveryOutputCount) {
+  std::mt19937 rng(4409);
+  for (int n : {3, 4}) {
+    for (int m = 2; m <= 8; ++m) {
+      for (int grid : {5, 17}) {
+        const ZtLinkGeneric link = RandomLink(n, m, grid, false, rng);
+        const long count = 200;
+        std::vector<uint16_t> in(count * n);
+        for (long p = 0; p < count; ++p)
+          for (int c = 0; c < n; ++c) {
+            const uint16_t edge[3] = {65535, 65534, 0};
+            in[p * n + c] =
+                p % 3 == 0 ? 65535 : (p % 3 == 1 ? edge[rng() % 3] : static_cast<uint16_t>(rng()));
+          }
+        std::vector<uint16_t> out(count * m);
+        link.Match16bit(count, in.data(), out.data(), 0, 0, nullptr);
+        for (long p = 0; p < count; ++p) {
+          const std::vector<uint32_t> raw(in.begin() + p * n, in.begin() + (p + 1) * n);
+          ASSERT_EQ(std::vector<uint32_t>(out.begin() + p * m, out.begin() + (p + 1) * m),
+                    Reference(link, raw, 16, 16))
+              << n << "->" << m << " on " << grid << " points, pixel " << p;
+        }
+      }
+    }
+  }
+}
+
+// Pixels in runs of 1 to 300 equal ones: every pixel of a run takes the
+// result of its first, and progress hears p / (count - 1) after each pixel
+// p whose low 16 bits are all set, unless pixel p + 1 repeats it.
+TEST_P(ZtLinkGenericMatchFormTest, LongRunsReuseTheirFirstResultAndReportByTheRule) {
+  std::mt19937 rng(4410);
+  struct Case {
+    int n, grid, bits;
+  };
+  for (const Case& c : {Case{3, 17, 8}, Case{3, 33, 16}, Case{4, 9, 8}, Case{4, 17, 16}}) {
+    const ZtLinkGeneric link = RandomLink(c.n, 3, c.grid, true, rng);
+    const long count = 200000;
+    const uint32_t maxCode = c.bits == 8 ? 255 : 65535;
+    std::vector<uint32_t> pixels(count * c.n);
+    std::vector<long> starts;
+    for (long p = 0; p < count;) {
+      starts.push_back(p);
+      long length = 1 + static_cast<long>(rng() % 300);
+      // Pixel 65535 ends a run (reported), pixel 131071 lies inside one
+      // (not reported).
+      if (p <= 65535 && p + length > 65536) length = 65536 - p;
+      if (p <= 131071 && p + length >= 131072) length = 131100 - p;
+      std::vector<uint32_t> pixel(c.n);
+      for (uint32_t& v : pixel) v = rng() % (maxCode + 1);
+      for (long i = 0; i < length && p < count; ++i, ++p)
+        std::copy(pixel.begin(), pixel.end(), &pixels[p * c.n]);
+    }
+    std::vector<double> want;
+    for (long p = 0xFFFF; p < count; p += 0x10000) {
+      const bool repeated =
+          p + 1 < count && std::equal(&pixels[p * c.n], &pixels[(p + 1) * c.n], &pixels[(p + 1) * c.n]);
+      if (!repeated) want.push_back(static_cast<double>(p) / static_cast<double>(count - 1));
+    }
+    Recorder recorder;
+    std::vector<uint32_t> got(count * 3);
+    if (c.bits == 8) {
+      const std::vector<uint8_t> in(pixels.begin(), pixels.end());
+      std::vector<uint8_t> out(count * 3);
+      link.Match8bit(count, in.data(), out.data(), 0, 0, &recorder);
+      got.assign(out.begin(), out.end());
+    } else {
+      const std::vector<uint16_t> in(pixels.begin(), pixels.end());
+      std::vector<uint16_t> out(count * 3);
+      link.Match16bit(count, in.data(), out.data(), 0, 0, &recorder);
+      got.assign(out.begin(), out.end());
+    }
+    EXPECT_EQ(recorder.fractions, want) << c.n << " inputs, " << c.bits << " bits";
+    starts.push_back(count);
+    for (size_t r = 0; r + 1 < starts.size(); ++r) {
+      const long first = starts[r];
+      const std::vector<uint32_t> raw(&pixels[first * c.n], &pixels[(first + 1) * c.n]);
+      const std::vector<uint32_t> result = Reference(link, raw, c.bits, c.bits);
+      for (long p = first; p < starts[r + 1]; ++p)
+        ASSERT_EQ(std::vector<uint32_t>(&got[p * 3], &got[(p + 1) * 3]), result)
+            << c.n << " inputs, " << c.bits << " bits, pixel " << p << " of the run from " << first;
+    }
+  }
+}
+
+// A cancellation from the first report: the pixels up to the reported one
+// are written, the rest are not.
+TEST_P(ZtLinkGenericMatchFormTest, ACancelledRunWritesUpToTheReportedPixel) {
+  std::mt19937 rng(4411);
+  const ZtLinkGeneric link = RandomLink(3, 3, 17, true, rng);
+  const long count = 100000;
+  std::vector<uint8_t> in(count * 3);
+  for (uint8_t& v : in) v = static_cast<uint8_t>(rng());
+  in[65536 * 3] = static_cast<uint8_t>(in[65535 * 3] + 1);
+  std::vector<uint8_t> out(count * 3, 0xA5), alone(count * 3);
+  link.Match8bit(count, in.data(), alone.data(), 0, 0, nullptr);
+  Canceller canceller;
+  EXPECT_ZT_ERROR(link.Match8bit(count, in.data(), out.data(), 0, 0, &canceller), ZtErr::Cancel);
+  EXPECT_TRUE(std::equal(out.begin(), out.begin() + 65536 * 3, alone.begin()));
+  EXPECT_EQ(std::count(out.begin() + 65536 * 3, out.end(), 0xA5), (count - 65536) * 3);
+}
+
+// Planes that overlap: each pixel's outputs over the next pixel's inputs,
+// and two outputs on one plane. Every form gives the scalar kernels'
+// results (the vector forms, which read a block of pixels before writing,
+// leave such planes to them).
+TEST_P(ZtLinkGenericMatchFormTest, OverlappingPlanesGiveTheScalarResults) {
+  std::mt19937 rng(4412);
+  const ZtLinkGeneric link = RandomLink(3, 3, 17, true, rng);
+  const long count = 500;
+  std::vector<uint8_t> start((count + 1) * 3);
+  for (uint8_t& v : start) v = static_cast<uint8_t>(rng() % 4 == 0 ? 7 : rng());
+  auto shifted = [&] {
+    std::vector<uint8_t> buffer = start;
+    link.Match8bit(count, buffer.data(), buffer.data() + 3, 0, 0, nullptr);
+    return buffer;
+  };
+  auto shared = [&] {
+    std::vector<uint8_t> a(count, 0), b(count, 0);
+    const uint8_t* in[3] = {start.data(), start.data() + 1, start.data() + 2};
+    uint8_t* out[3] = {a.data(), a.data(), b.data()};
+    const long inSteps[3] = {3, 3, 3};
+    const long outSteps[3] = {1, 1, 1};
+    link.MatchPlanes8bit(count, in, out, inSteps, outSteps, nullptr);
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::vector<uint8_t> gotShifted = shifted(), gotShared = shared();
+  const ZtLinkKernelChoice::Form form = ZtLinkKernelChoice::Current();
+  ASSERT_TRUE(ZtLinkKernelChoice::Use(ZtLinkKernelChoice::kScalar));
+  const std::vector<uint8_t> wantShifted = shifted(), wantShared = shared();
+  ZtLinkKernelChoice::Use(form);
+  EXPECT_EQ(gotShifted, wantShifted);
+  EXPECT_EQ(gotShared, wantShared);
 }
 
 // --- Resampling ---------------------------------------------------------------------------------
