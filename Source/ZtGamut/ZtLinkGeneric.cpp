@@ -10,10 +10,10 @@
 #include "ZtCore/ZtError.h"
 #include "ZtGamut/ZtLink.h"
 #include "ZtGamut/ZtLinkKernel.h"
+#include "ZtIO/ZtProgress.h"
 #include "ZtIO/ZtStream.h"
 #include "ZtMath/ZtValueConversion.h"
 #include "ZtSystem/ZtSystem.h"
-#include "ZtTools/ZtProgress.h"
 
 namespace {
 

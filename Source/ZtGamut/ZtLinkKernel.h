@@ -14,7 +14,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "ZtTools/ZtProgress.h"
+#include "ZtIO/ZtProgress.h"
 
 // What the kernels read of a link; the curve flags may be switched off for
 // a conversion through the grid alone.

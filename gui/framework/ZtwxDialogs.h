@@ -3,8 +3,8 @@
 
 #include <wx/dialog.h>
 
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtString.h"
-#include "ZtData/ZtArray.h"
 
 class wxFileDialog;
 class wxSizer;

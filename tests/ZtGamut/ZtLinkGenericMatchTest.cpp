@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "ZtGamut/ZtLinkGeneric.h"
-#include "ZtTools/ZtProgress.h"
+#include "ZtIO/ZtProgress.h"
 #include "support/ZtTestKit.h"
 
 namespace ztlinkgenericmatch_test {
