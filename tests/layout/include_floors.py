@@ -46,9 +46,16 @@ FLOORS = [
 # The floor whose folders refer to one another by design.
 COLOUR_FLOOR = "colour floors"
 
-# Headers of an upper floor that a lower folder includes on purpose:
-# (including folder, header as included) -> why.
-EXCEPTIONS = {}
+# Headers of an upper floor that a lower folder includes on purpose, one
+# narrow header per folder: (including folder, header) -> why.
+EXCEPTIONS = {
+    ("ZtDevices", "ZtAppClasses/ZtAppServices.h"):
+        "the measuring-device manager, which the application object owns, takes the application's "
+        "preferences and name and sends its prompts and log lines to the GUI",
+    ("ZtEval", "ZtAppClasses/ZtLanguage.h"):
+        "the display tests write their report texts in the user's language, from the application's "
+        "string tables",
+}
 
 # The top-level folders whose files are read.
 READ_FOLDERS = ["Source", "gui", "devices"]
@@ -131,7 +138,8 @@ def read_includes(root):
                 target = folder_of(path) if path else None
                 if target is None or target == source:
                     continue
-                result.append(Include(relative, number, source, target, match.group(2)))
+                header = path[len("Source/"):] if path.startswith("Source/") else path
+                result.append(Include(relative, number, source, target, header))
     return result
 
 
