@@ -49,7 +49,8 @@ class ZtPThreadObj : public ZtThreadObj {
 // The flags are atomic and the shared values sit behind one lock, so owner
 // and worker may use the object at the same time. A derived class whose
 // Execute uses members of its own joins in its destructor (StopAndJoin), as
-// the classes here do: the worker must not outlive what it runs on.
+// the message and progress threads (ZtAppClasses/ZtMessageThread) do: the
+// worker must not outlive what it runs on.
 class ZtThread : public ZtObject {
   ZT_DECLARE_CAST(ZtThread, ZtObject)
 
