@@ -59,6 +59,9 @@ EXCEPTIONS = {
 
 # The top-level folders whose files are read.
 READ_FOLDERS = ["Source", "gui", "devices"]
+# Folders whose headers the build lets others name without a folder
+# ("ZtUSB.h", "OrvLayoutShared.h"): their targets put them on the include path.
+BARE_NAME_FOLDERS = ["devices", "gui/orvane", "gui/orvane/layouts"]
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".c", ".inc")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
@@ -99,12 +102,18 @@ def resolve(root, including, header):
     Headers are named from Source/ ("ZtCore/ZtString.h") or from gui/
     ("framework/ZtwxApp.h"); a name that starts with "." counts from the
     including file's folder. A name without a folder is a neighbour of the
-    including file, and system headers are none of ours: both answer None.
+    including file, or a header of a folder the build puts on the include path
+    by itself (BARE_NAME_FOLDERS); a neighbour and a system header answer None.
     """
     if header.startswith("."):
         path = os.path.normpath(os.path.join(os.path.dirname(including), header))
         return path.replace(os.sep, "/")
     if "/" not in header:
+        if os.path.exists(os.path.join(root, os.path.dirname(including), header)):
+            return None
+        for folder in BARE_NAME_FOLDERS:
+            if os.path.isfile(os.path.join(root, folder, header)):
+                return folder + "/" + header
         return None
     first = header.split("/", 1)[0]
     for base in ("Source", "gui"):

@@ -44,6 +44,7 @@ HEADERS = {
     "Source/MCLib/MCGuide.h": "",
     "Source/PravikMonitorApp/ZtMonitorApp.h": "",
     "gui/framework/ZtwxApp.h": "",
+    "devices/ZtUSB.h": "",
 }
 
 # Everything here may include what it includes: its own folder, the floors
@@ -68,7 +69,8 @@ GOOD_TREE = {
         '#include "ZtDDCController.h"\n#include "ZtDevices/ZtMeasDevice.h"\n',
     "gui/framework/ZtwxApp.cpp": '#include "framework/ZtwxApp.h"\n#include "ZtAppClasses/ZtApplication.h"\n',
     "gui/orvane/ZtOrvApp.cpp": '#include "framework/ZtwxApp.h"\n#include <wx/wx.h>\n',
-    "devices/ZtUSB.cpp": '#include "ZtSystem/ZtSystem.h"\n',
+    "devices/ZtUSB.cpp": '#include "ZtSystem/ZtSystem.h"\n#include "ZtUSB.h"\n',
+    "Source/ZtDevices/Plugins/ZtSpyderDevice/ZtSpyderDevice.cpp": '#include "ZtUSB.h"\n',
     # Not includes: a comment and a string.
     "Source/ZtCore/ZtFormat.cpp": '// #include "ZtAppClasses/ZtApplication.h"\nconst char* k = "#include \\"MCLib/MCGuide.h\\"";\n',
 }
@@ -134,6 +136,8 @@ class IncludeFloorsTest(unittest.TestCase):
             ("another header of the folder a narrow header opens", "Source/ZtEval/ZtBad.cpp",
              '#include "ZtAppClasses/ZtLanguage.h"\n#include "ZtAppClasses/ZtApplication.h"\n',
              (2, "ZtEval", "ZtAppClasses", "ZtAppClasses/ZtApplication.h")),
+            ("a bare name the build finds in a folder above", "Source/ZtDevices/ZtBad.cpp",
+             '#include "ZtUSB.h"\n', (1, "ZtDevices", "devices", "devices/ZtUSB.h")),
             ("a relative name that leaves the folder", "Source/ZtIO/ZtBad.cpp",
              '#  include "../Platform/ZtMacTools.h"\n', (1, "ZtIO", "Platform", "Platform/ZtMacTools.h")),
         ]
