@@ -6,8 +6,8 @@
 #include <deque>
 #include <vector>
 
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtString.h"
-#include "ZtData/ZtArray.h"
 #include "ZtData/ZtList.h"
 
 namespace {

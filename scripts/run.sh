@@ -11,8 +11,8 @@
 # instead, calibrates and profiles the simulated display headless, then
 # evaluates the calibrated display (four reports, the verdict, the dE2000
 # figures) through the display-evaluation library.
-# Nothing else is built (the tests: scripts/test.sh; the benchmarks: see the
-# README).
+# Nothing else is built (the tests: scripts/test.sh; the benchmarks:
+# docs/benchmarks.md).
 # Usage: scripts/run.sh [--headless] [build-dir]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."

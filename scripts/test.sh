@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the library and the tests from scratch (the benchmarks are built by
-# scripts/run.sh) and runs every test through CTest.
+# Builds the library and the tests from scratch (not the benchmarks:
+# docs/benchmarks.md) and runs every test through CTest.
 # Usage: scripts/test.sh [build-dir]   (default: build-test)
 set -euo pipefail
 cd "$(dirname "$0")/.."

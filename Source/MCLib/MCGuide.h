@@ -5,8 +5,8 @@
 
 #include "ZtAppClasses/ZtAppMeasDevice.h"
 #include "ZtAppClasses/ZtCommObject.h"
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtString.h"
-#include "ZtData/ZtArray.h"
 #include "ZtModels/MonitorCalibrator.h"
 #include "ZtModels/ZtColorants.h"
 #include "ZtModels/ZtMonitorCalibrationSettings.h"

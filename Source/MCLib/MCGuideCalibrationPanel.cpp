@@ -9,8 +9,8 @@
 #include "ZtData/ZtGlobalData.h"
 #include "ZtIO/ZtBuffer.h"
 #include "ZtIO/ZtDebugStreamOutput.h"
+#include "ZtIO/ZtProgress.h"
 #include "ZtSystem/ZtICCServices.h"
-#include "ZtTools/ZtProgress.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #define MCLIB_MCITERCALIBRATIONFULLHW_H
 
 #include "MCLib/MCIterCalibrationHWBase.h"
-#include "ZtTools/ZtProgress.h"
+#include "ZtIO/ZtProgress.h"
 
 // The progress of one upload into the display's tables, sent to the GUI as
 // the calibration page's progress (MCAutoProgress, data = fraction x 1000).

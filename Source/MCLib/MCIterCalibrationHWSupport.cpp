@@ -26,13 +26,13 @@
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtICC/ZtICCTools.h"
+#include "ZtIO/ZtProgress.h"
 #include "ZtMath/ZtEncryption.h"
 #include "ZtModels/MonitorCalibrator.h"
 #include "ZtModels/ZtMonitorCalibrationSettings.h"
 #include "ZtSystem/ZtEDID.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtSystem/ZtSystem.h"
-#include "ZtTools/ZtProgress.h"
 
 namespace {
 

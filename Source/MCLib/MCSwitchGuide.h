@@ -5,7 +5,7 @@
 
 #include "MCLib/MCCalibrationBase.h"
 #include "MCLib/MCGuide.h"
-#include "ZtData/ZtArray.h"
+#include "ZtCore/ZtArray.h"
 #include "ZtData/ZtList.h"
 
 // A guide that offers several calibrators, one per calibration mode, and

@@ -2,7 +2,7 @@
 #define MCLIB_ZTAPPPROGRESS_H
 
 #include "ZtCore/ZtString.h"
-#include "ZtTools/ZtProgress.h"
+#include "ZtIO/ZtProgress.h"
 
 // The progress reporter that guide pages hand to long computations. Every
 // report goes at once to the GUI's message function (not through the

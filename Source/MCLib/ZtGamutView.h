@@ -2,8 +2,8 @@
 #define MCLIB_ZTGAMUTVIEW_H
 
 #include "ZtAppClasses/ZtCommObject.h"
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtTemplates.h"
-#include "ZtData/ZtArray.h"
 #include "ZtGamut/ZtGamut.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtProfileList.h"

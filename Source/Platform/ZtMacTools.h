@@ -1,31 +1,24 @@
 #ifndef PLATFORM_ZTMACTOOLS_H
 #define PLATFORM_ZTMACTOOLS_H
 
-#include <cstdio>
 #include <vector>
 
 #include "ZtCore/ZtString.h"
 #include "ZtIO/ZtFileLocation.h"
-#include "ZtIO/ZtStream.h"
+#include "ZtIO/ZtFilePlatform.h"
 
 // File and folder helpers of the core: special folders, the working folder,
 // resolved references to file-system objects and their type and creator
 // codes. The names are the ones the rest of the system calls; on Linux the
 // special folders come from the XDG base directories and the program's own
-// installed tree, and type and creator codes from the file-kind table.
+// installed tree, and type and creator codes from the file-kind table. The
+// helpers the file layer itself needs (ZtMacGetPath, ZtFSRef and its
+// conversions, ZtMacOpenFile, ZtMacCreateDir) are declared below it, in
+// ZtIO/ZtFilePlatform.h, and defined here.
 //
 // Functions that answer a short give 0 for success and otherwise the
 // system's error number (errno).
 
-// A reference to an existing file-system object, links resolved: its
-// canonical absolute path.
-struct ZtFSRef {
-  ZtString path;
-};
-
-// The path of a special folder; empty when there is none. Folders in the
-// user's own tree are created when missing. "ZtArgErr" for a value above 16.
-ZtString ZtMacGetPath(ZtFolderType folder);
 // The folders that hold profiles for every user, in search order: the
 // all-users folder (type 2) when it exists, then the existing "color/icc"
 // folders of the system data folders ($XDG_DATA_DIRS), which the package
@@ -41,25 +34,11 @@ ZtString ZtMacGetModuleFolder();
 // passes to the caller. Answers 0.
 int ZtMacSetWorkingDir(int which);
 
-// The resolved reference of the file spec's full name; isFolder, when given, tells
-// whether it resolved to a folder.
-short ZtFileSpecToFSRef(ZtFSRef& ref, const ZtFileSpec& spec, bool* isFolder);
-// The file spec of a reference: its resolved path and the codes of its kind.
-void FSRefToZtFileSpec(ZtFileSpec& spec, const ZtFSRef& ref, bool* isFolder);
 // Gives the file spec the type and creator codes of the object: 0 for a folder,
 // the extension's codes for a file.
 short ZtMacFSRefToCreatorType(ZtFileSpec& spec, const ZtFSRef& ref);
 short ZtMacReadCreatorType(ZtFileSpec& spec);
 
-// Opens the file spec's file for ZtFile. Read: the resolved path, else the full
-// name ("rb"). Write: created or emptied ("wb"). Read and write: created when
-// missing, never emptied. Folders are not opened. Writing first refreshes the
-// file spec's codes from its extension. A file that cannot be opened raises
-// code 12 with the full name in the message; an access mode outside 1 to 3
-// answers null.
-std::FILE* ZtMacOpenFile(ZtFileSpec& spec, eZtFileAccess mode);
-// Creates one folder (its parent must exist); an existing folder is success.
-short ZtMacCreateDir(const ZtFileSpec& folder);
 // Renames from the one full name to the other: 0, or -1 on failure.
 short ZtMacMoveFile(const ZtFileSpec& from, const ZtFileSpec& to);
 // The file system here has no invisible flag: answers whether the file can be

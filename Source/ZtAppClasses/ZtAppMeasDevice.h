@@ -2,8 +2,8 @@
 #define ZTAPPCLASSES_ZTAPPMEASDEVICE_H
 
 #include "ZtAppClasses/ZtCommObject.h"
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtString.h"
-#include "ZtData/ZtArray.h"
 #include "ZtData/ZtList.h"
 
 class ZtMeasDevice;

@@ -5,7 +5,7 @@
 
 #include "ZtAppClasses/ZtAppColorFrame.h"
 #include "ZtAppClasses/ZtAppMeasWindowBase.h"
-#include "ZtData/ZtArray.h"
+#include "ZtCore/ZtArray.h"
 #include "ZtData/ZtList.h"
 #include "ZtMath/ZtVector.h"
 

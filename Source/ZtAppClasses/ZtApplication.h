@@ -1,10 +1,10 @@
 #ifndef ZTAPPCLASSES_ZTAPPLICATION_H
 #define ZTAPPCLASSES_ZTAPPLICATION_H
 
-#include "ZtAppClasses/ZtApplicationStruct.h"
 #include "ZtAppClasses/ZtCommObject.h"
 #include "ZtCore/ZtString.h"
 #include "ZtData/ZtDataBase.h"
+#include "ZtDevices/ZtApplicationStruct.h"
 
 class ZtError;
 

@@ -1,7 +1,7 @@
 #ifndef ZTAPPCLASSES_ZTSCALEDPROGRESS_H
 #define ZTAPPCLASSES_ZTSCALEDPROGRESS_H
 
-#include "ZtTools/ZtProgress.h"
+#include "ZtIO/ZtProgress.h"
 
 // Maps the progress of one phase onto the share [start, end] of another
 // progress, which it keeps by reference without counting.

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "ZtColor/ZtColorType.h"
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtString.h"
-#include "ZtData/ZtArray.h"
 #include "ZtIO/ZtBuffer.h"
 #include "ZtIO/ZtFile.h"
 #include "ZtIO/ZtFileLocation.h"

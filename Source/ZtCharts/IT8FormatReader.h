@@ -1,8 +1,8 @@
 #ifndef ZTCHARTS_IT8FORMATREADER_H
 #define ZTCHARTS_IT8FORMATREADER_H
 
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtString.h"
-#include "ZtData/ZtArray.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtVector.h"
 

@@ -1,8 +1,8 @@
 #ifndef ZTCHARTS_INKCOLORSPACE_H
 #define ZTCHARTS_INKCOLORSPACE_H
 
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtString.h"
-#include "ZtData/ZtArray.h"
 
 // The ordered ink names of a multi-ink colour space, one per channel, with
 // recognition of the four process inks "Cyan", "Magenta", "Yellow" and

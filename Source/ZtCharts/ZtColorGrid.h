@@ -1,7 +1,7 @@
 #ifndef ZTCHARTS_ZTCOLORGRID_H
 #define ZTCHARTS_ZTCOLORGRID_H
 
-#include "ZtData/ZtArray.h"
+#include "ZtCore/ZtArray.h"
 #include "ZtMath/ZtMatrix.h"
 
 // Regular colour sets of a colour type over its channels' ranges, one colour

@@ -1,7 +1,7 @@
 #ifndef ZTCHARTS_ZTCOLORTOOLS_H
 #define ZTCHARTS_ZTCOLORTOOLS_H
 
-#include "ZtData/ZtArray.h"
+#include "ZtCore/ZtArray.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtVector.h"
 

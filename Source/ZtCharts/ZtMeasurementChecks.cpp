@@ -12,6 +12,7 @@
 #include "ZtCore/ZtError.h"
 #include "ZtCurves/ZtFuncInterpolation.h"
 #include "ZtData/ZtGlobalData.h"
+#include "ZtIO/ZtProgress.h"
 #include "ZtMath/ZtAverageData.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtTrafoList.h"
@@ -19,7 +20,6 @@
 #include "ZtModels/ZtMixInkTrafo.h"
 #include "ZtModels/ZtWhiteXYZTrafo.h"
 #include "ZtSystem/ZtSystem.h"
-#include "ZtTools/ZtProgress.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #ifndef ZTCHARTS_ZTSORTCOLORS_H
 #define ZTCHARTS_ZTSORTCOLORS_H
 
-#include "ZtData/ZtArray.h"
+#include "ZtCore/ZtArray.h"
 #include "ZtData/ZtSort.h"
 #include "ZtMath/ZtVector.h"
 

@@ -1,8 +1,8 @@
 #ifndef ZTCHARTS_ZTTVICALCULATOR_H
 #define ZTCHARTS_ZTTVICALCULATOR_H
 
+#include "ZtCore/ZtArray.h"
 #include "ZtCurves/ZtLinearization.h"
-#include "ZtData/ZtArray.h"
 #include "ZtMath/ZtVector.h"
 
 class ZtMatrix;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "ZtData/ZtArray.h"
+#include "ZtCore/ZtArray.h"
 
 class ZtVector;
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "ZtColor/ZtColorTypeTrafo.h"
-#include "ZtData/ZtArray.h"
+#include "ZtCore/ZtArray.h"
 #include "ZtMath/ZtMinSqrTrafo.h"
 #include "ZtMath/ZtSrc2ParamTrafo.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtCore/ZtString.h"
-#include "ZtData/ZtArray.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #ifndef ZTCURVES_ZTEXTRACTINTERPOLATIONPOINTS_H
 #define ZTCURVES_ZTEXTRACTINTERPOLATIONPOINTS_H
 
-#include "ZtData/ZtArray.h"
+#include "ZtCore/ZtArray.h"
 #include "ZtMath/ZtMatrix.h"
 
 class ZtFindInterpolationPoints;

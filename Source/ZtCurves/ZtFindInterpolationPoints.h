@@ -1,9 +1,9 @@
 #ifndef ZTCURVES_ZTFINDINTERPOLATIONPOINTS_H
 #define ZTCURVES_ZTFINDINTERPOLATIONPOINTS_H
 
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtObject.h"
 #include "ZtCore/ZtTemplates.h"
-#include "ZtData/ZtArray.h"
 #include "ZtMath/ZtMatrix.h"
 
 class ZtKDVectorTree;

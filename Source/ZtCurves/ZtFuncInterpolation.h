@@ -1,9 +1,9 @@
 #ifndef ZTCURVES_ZTFUNCINTERPOLATION_H
 #define ZTCURVES_ZTFUNCINTERPOLATION_H
 
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtTemplates.h"
 #include "ZtCurves/ZtPointInterpolation.h"
-#include "ZtData/ZtArray.h"
 
 // A weighted least-squares model fitted around every known point (linear,
 // affine or quadratic by the number of points), blended with distance

@@ -3,9 +3,9 @@
 
 #include <vector>
 
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtObject.h"
 #include "ZtCore/ZtTemplates.h"
-#include "ZtData/ZtArray.h"
 #include "ZtMath/ZtMatrix.h"
 
 // A k-d tree over the columns of a matrix: a node at depth k splits on axis

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
+#include "ZtCore/ZtArray.h"
 #include "ZtCurves/ZtHyperSquareTrafo.h"
-#include "ZtData/ZtArray.h"
 
 // A grid look-up table: the input (scaled by the bounds into [0, 1] and
 // pinned to the grid's border) selects a grid cell, whose corner nodes are

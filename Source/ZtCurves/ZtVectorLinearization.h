@@ -1,8 +1,8 @@
 #ifndef ZTCURVES_ZTVECTORLINEARIZATION_H
 #define ZTCURVES_ZTVECTORLINEARIZATION_H
 
+#include "ZtCore/ZtArray.h"
 #include "ZtCurves/ZtLinearization.h"
-#include "ZtData/ZtArray.h"
 #include "ZtMath/ZtTrafo.h"
 
 // Per-channel curves acting as a transform: value i through curve i.

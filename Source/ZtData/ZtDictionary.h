@@ -1,7 +1,7 @@
 #ifndef ZTDATA_ZTDICTIONARY_H
 #define ZTDATA_ZTDICTIONARY_H
 
-#include "ZtData/ZtArray.h"
+#include "ZtCore/ZtArray.h"
 
 // A small map of keys and values in two parallel arrays, searched from the
 // front with the key type's ==; keys keep the order in which they were added.

@@ -4,13 +4,12 @@
 
 #include <exception>
 
-#include "Platform/ZtMacTools.h"
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtProcessRecord.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtIO/ZtFileLocation.h"
-#include "ZtSystem/ZtSystem.h"
+#include "ZtIO/ZtFilePlatform.h"
 
 std::atomic<double> gBrightenerSrc2DstFactor{0.15};
 std::atomic<double> gMixInkDefaultReflection{0.015};
@@ -188,7 +187,7 @@ bool ZtGlobalData::Load() {
   try {
     Init();
     const ZtFileSpec& spec = ZtGlobalDataFileSpec();
-    if (ZtSystem::FileExists(spec)) {
+    if (ZtFileExists(spec)) {
       mgDataBase->ReadFromFile(spec);
       LoadVars();
     }

@@ -4,8 +4,8 @@
 #include <climits>
 #include <utility>
 
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtError.h"
-#include "ZtData/ZtArray.h"
 
 template <class T>
 struct ZtListProbe;

@@ -3,9 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ZtAppClasses/ZtApplication.h"
-#include "ZtAppClasses/ZtCommObject.h"
-#include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtAppClasses/ZtAppServices.h"
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
@@ -64,32 +62,6 @@ ZtString Ask(ZtMeasDevice* device, const char* key, long size = 100, const char*
 
 bool AnswersYes(ZtMeasDevice* device, const char* key, long size = 100) {
   return Ask(device, key, size) == ZtString("1");
-}
-
-// Sends one message to the GUI through a communication object of its own,
-// addressed to that object (or to 0).
-long SendToGUI(long cmd, long data, const ZtString& text, bool toItself) {
-  auto* sender = new ZtCommObject(0, false);
-  sender->SetRefID(reinterpret_cast<long>(sender));
-  long result = 0;
-  try {
-    result = sender->CallUI(ZtMessage(cmd, toItself ? sender->GetRefID() : 0, data, text, 0));
-  } catch (...) {
-    sender->Delete();
-    throw;
-  }
-  sender->Delete();
-  return result;
-}
-
-// An information box; returns when the user has confirmed it.
-void Prompt(long textId, const char* text) {
-  SendToGUI(ZtInfoBox, textId, text, true);
-}
-
-ZtDataBase* Preferences() {
-  ZtApplication* application = ZtApplication::Instance();
-  return application ? application->GetPreferences() : nullptr;
 }
 
 bool IsMeasDeviceEntry(ZtModuleMgr& modules, int i, ZtString& name) {
@@ -157,7 +129,7 @@ void ZtMeasDeviceMgr::DeleteInstance() {
 }
 
 void ZtMeasDeviceMgr::LoadSettings() {
-  if (ZtDataBase* prefs = Preferences()) {
+  if (ZtDataBase* prefs = ZtAppPreferences()) {
     mDeviceName = prefs->GetString(kKeyDeviceName, ZtString());
     mCorrectionName = prefs->GetString(kKeyCorrectionName, ZtString());
     mMode = static_cast<ZtMeasDevice::Modes>(prefs->GetInt(kKeyDeviceMode, 0));
@@ -170,7 +142,7 @@ void ZtMeasDeviceMgr::LoadSettings() {
 }
 
 void ZtMeasDeviceMgr::SaveSettings() {
-  ZtDataBase* prefs = Preferences();
+  ZtDataBase* prefs = ZtAppPreferences();
   if (!prefs) return;
   prefs->SetString(kKeyDeviceName, mDeviceName);
   prefs->SetString(kKeyCorrectionName, mCorrectionName);
@@ -305,9 +277,7 @@ ZtCorrectedMeasDevice* ZtMeasDeviceMgr::CreateLayer(const ZtString& name, bool c
     if (AnswersYes(device, "Lumimeter")) device = new ZtLumimeter2ColorimeterDevice(device);
     const ZtMeasDevice::Modes mode = EffectiveMode();
     if (mode != 0) device->SetMode(mode);
-    ZtApplication* application = ZtApplication::Instance();
-    if (application && application->GetName().cmpIgnoreCase("Pellor") == 0 &&
-        name.find(ZtString("Spyder3Print SR")) >= 0)
+    if (ZtAppName().cmpIgnoreCase("Pellor") == 0 && name.find(ZtString("Spyder3Print SR")) >= 0)
       device->ReadWrite("EnableScanSupport", "1", nullptr, 0);
     const ZtString condition = Ask(device, "GetMeasurementCondition", 10);
     mMeasurementCondition = condition.isEmpty() ? -1 : static_cast<int>(condition.atol());
@@ -396,22 +366,22 @@ void ZtMeasDeviceMgr::CalibrateDevice(ZtMeasDeviceLayer* layer) {
     if (needsBlack) {
       const ZtString name = Ask(layer, "Name");
       if (name == ZtString("datacolor 1005")) {
-        Prompt(0, "Please place the device on the black reference.");
+        ZtAppInfoBox(0, "Please place the device on the black reference.");
       } else if (name == ZtString("Display Color Analyzer CA-210")) {
-        Prompt(0, "Please set the pointing ring to the \"0-CAL\" position.");
+        ZtAppInfoBox(0, "Please set the pointing ring to the \"0-CAL\" position.");
       } else if (name == ZtString("TORVIK")) {
-        Prompt(0, "Please set the TORVIK into calibration position.");
+        ZtAppInfoBox(0, "Please set the TORVIK into calibration position.");
       } else {
-        Prompt(86, "Please place the device on an opaque surface.");
+        ZtAppInfoBox(86, "Please place the device on an opaque surface.");
       }
       layer->BlackCalibration();
     }
     if (AnswersYes(layer, "NeedsWhiteCalibration") && !AnswersYes(layer, "Calibrated")) {
       const ZtString name = Ask(layer, "Name");
       if (name == ZtString("ColorMunki")) {
-        Prompt(0, "Please turn the device dialer into calibration position.");
+        ZtAppInfoBox(0, "Please turn the device dialer into calibration position.");
       } else {
-        Prompt(87, "Please place the device on the white reference.");
+        ZtAppInfoBox(87, "Please place the device on the white reference.");
       }
       layer->WhiteCalibration();
     }
@@ -556,7 +526,7 @@ void ZtMeasDeviceMgr::SetCorrection(const ZtString& name) {
   const ZtString line(ZtFormat("ZtMeasDeviceMgr: Using device '%s' with correction '%s'\n",
                                mDeviceName.c_str(), mCorrectionName.c_str())
                           .c_str());
-  SendToGUI(ZtAddLog, 0, line, false);
+  ZtAppAddLog(line);
   ZtDebugWriteImpl(kDebugLevel, line);
 }
 

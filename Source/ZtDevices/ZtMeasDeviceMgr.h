@@ -1,8 +1,8 @@
 #ifndef ZTDEVICES_ZTMEASDEVICEMGR_H
 #define ZTDEVICES_ZTMEASDEVICEMGR_H
 
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtString.h"
-#include "ZtData/ZtArray.h"
 #include "ZtData/ZtList.h"
 #include "ZtDevices/ZtMeasDevice.h"
 

@@ -1,8 +1,8 @@
 #ifndef ZTDEVICES_ZTMEASURECORRECTION_H
 #define ZTDEVICES_ZTMEASURECORRECTION_H
 
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtString.h"
-#include "ZtData/ZtArray.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtMatrix.h"

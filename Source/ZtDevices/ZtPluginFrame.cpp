@@ -1,7 +1,7 @@
 #include "ZtDevices/ZtPluginFrame.h"
 
-#include "ZtAppClasses/ZtApplicationStruct.h"
 #include "ZtCore/ZtDebug.h"
+#include "ZtDevices/ZtApplicationStruct.h"
 #include "ZtIO/ZtDebugStreamOutput.h"
 #include "ZtIO/ZtStream.h"
 

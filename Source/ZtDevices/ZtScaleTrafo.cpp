@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "ZtColor/ZtColorType.h"
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtTemplates.h"
 #include "ZtCurves/ZtVectorLinearization.h"
-#include "ZtData/ZtArray.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtMath/ZtTrafoList.h"
 

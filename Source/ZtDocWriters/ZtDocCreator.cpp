@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtError.h"
-#include "ZtData/ZtArray.h"
-#include "ZtIO/ZtFile.h"
-#include "ZtPDF/PDFTools.h"
 #include "ZtDocWriters/ZtDocWriter.h"
 #include "ZtDocWriters/ZtPDFWriter.h"
+#include "ZtIO/ZtFile.h"
+#include "ZtPDF/PDFTools.h"
 
 namespace {
 

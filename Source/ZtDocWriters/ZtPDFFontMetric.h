@@ -1,9 +1,9 @@
 #ifndef ZTTOOLS_ZTPDFFONTMETRIC_H
 #define ZTTOOLS_ZTPDFFONTMETRIC_H
 
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtObject.h"
 #include "ZtCore/ZtString.h"
-#include "ZtData/ZtArray.h"
 #include "ZtData/ZtDataBase.h"
 
 // The metrics of one Type 1 font: advance width, code and glyph name of each

@@ -1,9 +1,9 @@
 #ifndef ZTTOOLS_ZTPDFWRITER_H
 #define ZTTOOLS_ZTPDFWRITER_H
 
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtString.h"
 #include "ZtCore/ZtTemplates.h"
-#include "ZtData/ZtArray.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtDictionary.h"
 #include "ZtData/ZtList.h"

@@ -2,8 +2,8 @@
 // stroke, fill and opacity state written into the page content.
 #include <cctype>
 
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtError.h"
-#include "ZtData/ZtArray.h"
 #include "ZtDocWriters/ZtPDFWriter.h"
 
 namespace ztpdfwritergraphics {

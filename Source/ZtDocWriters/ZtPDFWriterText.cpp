@@ -1,9 +1,9 @@
 // ZtPDFWriter: text objects and text state, fonts and measuring, the line
 // filling of the text flow, aligned text, text at a position and texts cut
 // to a width.
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtStringTools.h"
-#include "ZtData/ZtArray.h"
 #include "ZtDocWriters/ZtPDFFontMetric.h"
 #include "ZtDocWriters/ZtPDFWriter.h"
 

@@ -1,8 +1,8 @@
 #ifndef ZTTOOLS_ZTXMLWRITER_H
 #define ZTTOOLS_ZTXMLWRITER_H
 
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtString.h"
-#include "ZtData/ZtArray.h"
 #include "ZtDocWriters/ZtDocWriter.h"
 
 // The tables of a report as XML data, for the style sheet "report.xsl": each

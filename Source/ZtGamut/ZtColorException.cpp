@@ -10,9 +10,9 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtColor/ZtLinearize4CLUT.h"
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtString.h"
-#include "ZtData/ZtArray.h"
 #include "ZtMath/ZtValueConversion.h"
 #include "ZtModels/ZtXYZTrafoBase.h"
 

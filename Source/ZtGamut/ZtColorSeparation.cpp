@@ -8,16 +8,16 @@
 #include "ZtColor/ZtColorLutTrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtString.h"
 #include "ZtCurves/ZtSmoothCurve.h"
 #include "ZtGamut/ZtInkLimitTrafo.h"
 #include "ZtMath/ZtAverageData.h"
 #include "ZtMath/ZtNumericTools.h"
+#include "ZtMath/ZtTrafoList.h"
 #include "ZtModels/ZtColorInterpolationTrafo.h"
 #include "ZtModels/ZtStandardRGBTrafo.h"
-#include "ZtMath/ZtTrafoList.h"
-#include "ZtData/ZtArray.h"
 
 namespace {
 

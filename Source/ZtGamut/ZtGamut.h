@@ -1,8 +1,8 @@
 #ifndef ZTGAMUT_ZTGAMUT_H
 #define ZTGAMUT_ZTGAMUT_H
 
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtObject.h"
-#include "ZtData/ZtArray.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtTriangle.h"
 #include "ZtMath/ZtVector.h"

@@ -11,10 +11,10 @@
 #include "ZtGamut/ZtLink.h"
 #include "ZtGamut/ZtLinkKernel.h"
 #include "ZtGamut/ZtLinkSimd.h"
+#include "ZtIO/ZtProgress.h"
 #include "ZtIO/ZtStream.h"
 #include "ZtMath/ZtValueConversion.h"
 #include "ZtSystem/ZtSystem.h"
-#include "ZtTools/ZtProgress.h"
 
 namespace {
 

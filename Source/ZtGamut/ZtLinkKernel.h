@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "ZtGamut/ZtLinkView.h"
-#include "ZtTools/ZtProgress.h"
+#include "ZtIO/ZtProgress.h"
 
 namespace ztlinkkernel {
 

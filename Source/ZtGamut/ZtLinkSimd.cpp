@@ -6,7 +6,7 @@
 
 #include "ZtGamut/ZtLinkKernel.h"
 #include "ZtGamut/ZtLinkKernelChoice.h"
-#include "ZtTools/ZtProgress.h"
+#include "ZtIO/ZtProgress.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #define ZTGAMUT_ZTPARAMETRICINVCOLORTRAFO_H
 
 #include "ZtColor/ZtColorSeparationBase.h"
-#include "ZtData/ZtArray.h"
+#include "ZtCore/ZtArray.h"
 #include "ZtGamut/ZtInvColorTrafo.h"
 
 class ZtCIESeparation;

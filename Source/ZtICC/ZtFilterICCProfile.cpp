@@ -4,9 +4,9 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtICC/ZtICCLutTag.h"
 #include "ZtICC/ZtICCLutTrafo.h"
+#include "ZtIO/ZtProgress.h"
 #include "ZtMath/ZtNumericTools.h"
 #include "ZtSystem/ZtSystem.h"
-#include "ZtTools/ZtProgress.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "ZtData/ZtArray.h"
+#include "ZtCore/ZtArray.h"
 #include "ZtICC/ZtICCTag.h"
 
 class ZtCLUT;

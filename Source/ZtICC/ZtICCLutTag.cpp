@@ -8,12 +8,12 @@
 #include "ZtCore/ZtString.h"
 #include "ZtICC/ZtICCBytes.h"
 #include "ZtICC/ZtICCProfileBasic.h"
+#include "ZtIO/ZtProgress.h"
 #include "ZtIO/ZtXStream.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtNumericTools.h"
 #include "ZtMath/ZtValueConversion.h"
 #include "ZtSystem/ZtSystem.h"
-#include "ZtTools/ZtProgress.h"
 
 using namespace ZtICCBytes;
 

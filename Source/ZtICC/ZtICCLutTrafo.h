@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtTemplates.h"
 #include "ZtCurves/ZtLutTrafo.h"
 #include "ZtCurves/ZtVectorLinearization.h"
-#include "ZtData/ZtArray.h"
 #include "ZtMath/ZtMatrix.h"
 
 class ZtICCLutTag;

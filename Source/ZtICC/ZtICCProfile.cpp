@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ZtColor/ZtCIETrafo.h"
 #include "ZtColor/ZtColor2NormTrafo.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorTrafo.h"
@@ -21,11 +22,10 @@
 #include "ZtICC/ZtICCXYZTag.h"
 #include "ZtIO/ZtBuffer.h"
 #include "ZtIO/ZtFile.h"
+#include "ZtIO/ZtProgress.h"
 #include "ZtMath/ZtAverageData.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtTrafoList.h"
-#include "ZtTools/ZtProgress.h"
-#include "ZtColor/ZtCIETrafo.h"
 #include "ZtModels/ZtColorInterpolationTrafo.h"
 #include "ZtModels/ZtFastInkTrafo.h"
 #include "ZtModels/ZtRGBXYZBaseTrafo.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "ZtData/ZtArray.h"
+#include "ZtCore/ZtArray.h"
 #include "ZtData/ZtDate.h"
 #include "ZtICC/ZtICCTag.h"
 #include "ZtICC/ZtICCTextTag.h"

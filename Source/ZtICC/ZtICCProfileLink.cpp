@@ -9,6 +9,7 @@
 #include "ZtICC/ZtICCLutFill.h"
 #include "ZtICC/ZtICCSequenceTag.h"
 #include "ZtIO/ZtFileLocation.h"
+#include "ZtIO/ZtProgress.h"
 #include "ZtMath/ZtAverageData.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtTrafoList.h"
@@ -16,7 +17,6 @@
 #include "ZtModels/ZtColorInterpolationTrafo.h"
 #include "ZtModels/ZtTrafoToLinearization.h"
 #include "ZtSystem/ZtSystem.h"
-#include "ZtTools/ZtProgress.h"
 
 namespace {
 

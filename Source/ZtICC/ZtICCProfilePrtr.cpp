@@ -22,6 +22,7 @@
 #include "ZtICC/ZtICCLutFill.h"
 #include "ZtICC/ZtICCLutTag.h"
 #include "ZtICC/ZtICCTools.h"
+#include "ZtIO/ZtProgress.h"
 #include "ZtMath/ZtAverageData.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtTrafoList.h"
@@ -34,7 +35,6 @@
 #include "ZtModels/ZtXYZLinearBlackWhiteTrafo.h"
 #include "ZtModels/ZtXYZTrafoBase.h"
 #include "ZtTools/ZtEvaluateTrafo.h"
-#include "ZtTools/ZtProgress.h"
 
 namespace {
 

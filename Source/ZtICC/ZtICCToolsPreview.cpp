@@ -22,10 +22,10 @@
 #include "ZtICC/ZtICCTextTag.h"
 #include "ZtICC/ZtICCTools.h"
 #include "ZtICC/ZtProfileListMgr.h"
+#include "ZtIO/ZtProgress.h"
 #include "ZtMath/ZtTrafoList.h"
 #include "ZtModels/ZtStandardRGBTrafo.h"
 #include "ZtModels/ZtXYZTrafoBase.h"
-#include "ZtTools/ZtProgress.h"
 
 namespace {
 

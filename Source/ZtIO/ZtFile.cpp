@@ -4,9 +4,8 @@
 #include <exception>
 #include <vector>
 
-#include "Platform/ZtMacTools.h"
 #include "ZtCore/ZtError.h"
-#include "ZtSystem/ZtSystem.h"
+#include "ZtIO/ZtFilePlatform.h"
 
 // --- ZtFile -------------------------------------------------------------------
 
@@ -257,7 +256,7 @@ ZtFileType ZtStreamToFileType(ZtStream* s) {
 
 ZtFileType ZtFileSpecToFileType(const ZtFileSpec& spec) {
   const ZtFileType kind = spec.GetType();
-  if (kind != kZtFileTypeUnknown || !ZtSystem::FileExists(spec)) return kind;
+  if (kind != kZtFileTypeUnknown || !ZtFileExists(spec)) return kind;
   ZtFile* file = new ZtFile(spec, kZtReadAccess);
   const ZtFileType content = ZtStreamToFileType(file);
   file->Delete();

@@ -2,11 +2,10 @@
 
 #include <string>
 
-#include "Platform/ZtMacTools.h"
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtCore/ZtProcessRecord.h"
-#include "ZtData/ZtArray.h"
-#include "ZtSystem/ZtSystem.h"
+#include "ZtIO/ZtFilePlatform.h"
 
 namespace {
 
@@ -317,7 +316,7 @@ void ZtFileSpec::SetUniqueName() {
   const std::string base = ToStd(GetBaseName());
   const std::string extension = ToStd(GetExtension());
   int counter = 0;
-  while (ZtSystem::FileExists(*this)) {
+  while (ZtFileExists(*this)) {
     ++counter;
     SetFullName(ToZt(ZtFormat("%s%s_%03d.%s", path.c_str(), base.c_str(), counter, extension.c_str())));
   }

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/ZtMacTools.h"
 #include "ZtIO/ZtFile.h"
+#include "ZtIO/ZtFilePlatform.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "ZtIO/ZtProgressFilter.h"
 
 #include "ZtCore/ZtError.h"
-#include "ZtTools/ZtProgress.h"
+#include "ZtIO/ZtProgress.h"
 
 ZtProgressFilter::ZtProgressFilter(ZtProgress* progress) : mProgress(progress) {}
 

@@ -1,7 +1,7 @@
 #ifndef ZTMATH_ZTAVERAGEDATA_H
 #define ZTMATH_ZTAVERAGEDATA_H
 
-#include "ZtData/ZtArray.h"
+#include "ZtCore/ZtArray.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtVector.h"
 

@@ -1,7 +1,7 @@
 #ifndef ZTMATH_ZTMINIMIZEPSO_H
 #define ZTMATH_ZTMINIMIZEPSO_H
 
-#include "ZtData/ZtArray.h"
+#include "ZtCore/ZtArray.h"
 #include "ZtMath/ZtMinimize.h"
 #include "ZtMath/ZtRandom.h"
 

@@ -1,7 +1,7 @@
 #ifndef ZTMATH_ZTNUMERICTOOLS_H
 #define ZTMATH_ZTNUMERICTOOLS_H
 
-#include "ZtData/ZtArray.h"
+#include "ZtCore/ZtArray.h"
 #include "ZtMath/ZtVector.h"
 
 // Small geometric and number tools shared by the colour code.

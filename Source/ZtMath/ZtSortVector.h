@@ -1,7 +1,7 @@
 #ifndef ZTMATH_ZTSORTVECTOR_H
 #define ZTMATH_ZTSORTVECTOR_H
 
-#include "ZtData/ZtArray.h"
+#include "ZtCore/ZtArray.h"
 #include "ZtData/ZtSort.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtVector.h"

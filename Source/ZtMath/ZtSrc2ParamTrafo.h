@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "ZtData/ZtArray.h"
+#include "ZtCore/ZtArray.h"
 #include "ZtMath/Zt1DFunctionSet.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtTrafo.h"

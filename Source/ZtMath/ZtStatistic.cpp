@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ZtCore/ZtClock.h"
 #include "ZtCore/ZtError.h"
 #include "ZtMath/ZtErrorFunc.h"
 #include "ZtMath/ZtMatrix.h"
-
 #include "ZtMath/ZtVector.h"
-#include "ZtSystem/ZtSystem.h"
 
 void ZtStatistic::Init() {
   mCount = 0;
@@ -23,7 +22,7 @@ void ZtStatistic::Init() {
 }
 
 void ZtStatistic::AddValue(double x) {
-  int64_t now = static_cast<int64_t>(ZtSystem::TickCount());
+  int64_t now = static_cast<int64_t>(ZtTickCount());
   if (mCount == 0) {
     mFirstTick = now;
     mMin = mMax = x;

@@ -1,11 +1,11 @@
 #include "ZtMath/ZtTrafo.h"
 
+#include "ZtCore/ZtClock.h"
 #include "ZtCore/ZtError.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtDictionary.h"
+#include "ZtIO/ZtProgress.h"
 #include "ZtMath/ZtMatrix.h"
-#include "ZtSystem/ZtSystem.h"
-#include "ZtTools/ZtProgress.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ ZtMatrix ZtTrafo::TransformMatrix(const ZtMatrix& m, ZtProgress* progress) {
   const int n = m.Width();
   if (n < 1) return ZtMatrix(0, 0, GetDstType(m.GetType()));
 
-  unsigned long start = ZtSystem::TickCount();
+  unsigned long start = ZtTickCount();
   ZtVector lastInput = m.GetColVector(0);
   ZtVector lastResult = Transform(lastInput);
   ZtMatrix result(lastResult.GetDim(), n, lastResult.GetType());
@@ -55,9 +55,9 @@ ZtMatrix ZtTrafo::TransformMatrix(const ZtMatrix& m, ZtProgress* progress) {
 
   for (int i = 1; i < n; ++i) {
     if (progress) {
-      if (ZtSystem::TickCountSince(start) > kProgressIntervalMs) {
+      if (ZtTickCountSince(start) > kProgressIntervalMs) {
         progress->DoProgress(static_cast<double>(i) / (n - 1));
-        start = ZtSystem::TickCount();
+        start = ZtTickCount();
       }
     }
     ZtVector column = m.GetColVector(i);

@@ -8,11 +8,11 @@
 #include "ZtCore/ZtError.h"
 #include "ZtGamut/ZtLink.h"
 #include "ZtGamut/ZtLinkGenericTrafo.h"
+#include "ZtIO/ZtProgress.h"
 #include "ZtMath/ZtAverageData.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtTrafoList.h"
 #include "ZtModels/ZtColorInterpolationTrafo.h"
-#include "ZtTools/ZtProgress.h"
 
 namespace ztfastinktrafo_detail {
 

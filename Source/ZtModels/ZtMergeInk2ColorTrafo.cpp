@@ -7,8 +7,8 @@
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
+#include "ZtCore/ZtArray.h"
 #include "ZtCurves/ZtSpline.h"
-#include "ZtData/ZtArray.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include "ZtCurves/ZtGeneralInterpolation.h"
 #include "ZtCurves/ZtInterpolationPointSet.h"
 #include "ZtCurves/ZtNeugebauerInterpolation.h"
+#include "ZtIO/ZtProgress.h"
 #include "ZtMath/ZtAverageData.h"
 #include "ZtMath/ZtNumericTools.h"
 #include "ZtMath/ZtTrafoList.h"
 #include "ZtModels/ZtCalcColorLinearization.h"
 #include "ZtModels/ZtColorInterpolationTrafo.h"
 #include "ZtModels/ZtColorMinSqrTrafo.h"
-#include "ZtTools/ZtProgress.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #ifndef ZTMODELS_ZTWHITEXYZTRAFO_H
 #define ZTMODELS_ZTWHITEXYZTRAFO_H
 
-#include "ZtData/ZtArray.h"
+#include "ZtCore/ZtArray.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtModels/ZtXYZTrafoBase.h"
 

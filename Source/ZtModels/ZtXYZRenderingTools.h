@@ -5,10 +5,10 @@
 
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
+#include "ZtIO/ZtProgress.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtVector.h"
 #include "ZtSystem/ZtSystem.h"
-#include "ZtTools/ZtProgress.h"
 
 // The three values of a colour already converted to XYZ; another number of
 // values (an untyped vector of four, say) throws "ZtDimMismatch".

@@ -4,8 +4,8 @@
 
 #include "ZtCharts/InkColorSpace.h"
 #include "ZtColor/ZtColorType.h"
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtString.h"
-#include "ZtData/ZtArray.h"
 #include "ZtPDF/PDFName.h"
 #include "ZtPDF/PDFStreamHold.h"
 #include "ZtPDF/PDFTools.h"

@@ -3,8 +3,8 @@
 
 #include <atomic>
 
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtString.h"
-#include "ZtData/ZtArray.h"
 #include "ZtPDF/PDFObj.h"
 
 class ZtStream;

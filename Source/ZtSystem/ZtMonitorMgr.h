@@ -9,8 +9,8 @@
 
 #include <memory>
 
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtString.h"
-#include "ZtData/ZtArray.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtSystem/ZtRect.h"
 

@@ -6,28 +6,17 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <string>
-#include <thread>
 
+#include "ZtCore/ZtClock.h"
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtCore/ZtString.h"
 
 namespace {
-
-uint64_t MonotonicMilliseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
-}
-
-void RealSleep(unsigned long ms) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
 
 ZtDate LocalClockDate() {
   const time_t now = std::time(nullptr);
@@ -38,8 +27,6 @@ ZtDate LocalClockDate() {
 }
 
 std::atomic<ZtSystem::DateSource> gDateSource{LocalClockDate};
-std::atomic<ZtSystem::TickSource> gTickSource{MonotonicMilliseconds};
-std::atomic<ZtSystem::SleepFunc> gSleep{RealSleep};
 std::atomic<bool> gMenuBarShown{true};
 
 }  // namespace
@@ -53,28 +40,23 @@ ZtSystem::DateSource ZtSystem::SetDateSource(DateSource source) {
 }
 
 uint64_t ZtSystem::TickCount() {
-  return gTickSource.load()();
+  return ZtTickCount();
 }
 
 unsigned long ZtSystem::TickCountSince(unsigned long start, unsigned long now) {
-  if (now == 0) now = static_cast<unsigned long>(TickCount());
-  return now < start ? now : now - start;
+  return ZtTickCountSince(start, now);
 }
 
 ZtSystem::TickSource ZtSystem::SetTickSource(TickSource source) {
-  return gTickSource.exchange(source ? source : MonotonicMilliseconds);
+  return ZtSetTickSource(source);
 }
 
 ZtSystem::SleepFunc ZtSystem::SetSleepFunc(SleepFunc sleep) {
-  return gSleep.exchange(sleep ? sleep : RealSleep);
+  return ZtSetSleepFunc(sleep);
 }
 
-// The wait is whole ticks of 1/60 s, as the system's own timer counts.
 unsigned long ZtSystem::Delay(long ms) {
-  if (ms < 1) return 0;
-  const unsigned long ticks = (static_cast<unsigned long>(ms) * 60 + 999) / 1000;
-  gSleep.load()((ticks * 1000 + 59) / 60);
-  return static_cast<unsigned long>(TickCount());
+  return ZtDelay(ms);
 }
 
 unsigned long ZtSystem::StartTimeMeasurement() {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "ZtCore/ZtClock.h"
 #include "ZtCore/ZtString.h"
 #include "ZtData/ZtDate.h"
 
@@ -125,6 +126,8 @@ class ZtSystem {
   static BeepFunc SetBeepFunc(BeepFunc beep);
 
   // --- Time -----------------------------------------------------------------------------
+  // Delay, TickCount, TickCountSince, SetTickSource and SetSleepFunc are the
+  // core's clock (ZtCore/ZtClock.h), which the floors below this one use.
   // Sleeps ms rounded up to whole 1/60 s; answers TickCount() afterwards, 0
   // at once for ms below 1.
   static unsigned long Delay(long ms);
@@ -144,7 +147,7 @@ class ZtSystem {
 
   // The clock behind TickCount. Tests replace it to control time; null
   // restores the monotonic clock. Answers the previous source.
-  using TickSource = uint64_t (*)();
+  using TickSource = ZtTickSource;
   static TickSource SetTickSource(TickSource source);
   // The clock behind GetDate. Tests replace it to fix the date that dated
   // file names carry; null restores the local clock. Answers the previous
@@ -153,7 +156,7 @@ class ZtSystem {
   static DateSource SetDateSource(DateSource source);
   // The sleep behind Delay, in milliseconds. Tests replace it so that no
   // test waits; null restores the real sleep. Answers the previous one.
-  using SleepFunc = void (*)(unsigned long ms);
+  using SleepFunc = ZtSleepFunc;
   static SleepFunc SetSleepFunc(SleepFunc sleep);
 
   // --- System information and state ---------------------------------------------------

@@ -18,6 +18,7 @@
 #include "ZtCore/ZtStringTools.h"
 #include "ZtIO/ZtFile.h"
 #include "ZtIO/ZtFileLocation.h"
+#include "ZtIO/ZtFilePlatform.h"
 #include "ZtIO/ZtFileReplacement.h"
 #include "ZtSystem/ZtSystem.h"
 
@@ -111,11 +112,15 @@ std::string ReserveTrashName(const std::string& files, const std::string& info, 
 
 }  // namespace
 
-bool ZtSystem::FileExists(const ZtFileSpec& spec) {
+bool ZtFileExists(const ZtFileSpec& spec) {
   std::FILE* file = std::fopen(spec.GetNativeFullName().c_str(), "re");
   if (!file) return false;
   std::fclose(file);
   return true;
+}
+
+bool ZtSystem::FileExists(const ZtFileSpec& spec) {
+  return ZtFileExists(spec);
 }
 
 bool ZtSystem::DirExists(const ZtFileSpec& spec) {

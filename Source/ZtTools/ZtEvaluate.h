@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtString.h"
-#include "ZtData/ZtArray.h"
 
 // Evaluates small formula programs: statements separated by line ends, ","
 // or ";", each an expression over named double variables with assignments

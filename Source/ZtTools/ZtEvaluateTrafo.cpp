@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "ZtCore/ZtError.h"
+#include "ZtIO/ZtProgress.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtSystem/ZtSystem.h"
 #include "ZtTools/ZtEvaluate.h"
-#include "ZtTools/ZtProgress.h"
 
 namespace {
 

@@ -6,10 +6,8 @@
 #include <atomic>
 #include <mutex>
 
-#include "ZtAppClasses/ZtMessage.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtObject.h"
-#include "ZtTools/ZtProgress.h"
 
 class ZtThread;
 
@@ -51,7 +49,8 @@ class ZtPThreadObj : public ZtThreadObj {
 // The flags are atomic and the shared values sit behind one lock, so owner
 // and worker may use the object at the same time. A derived class whose
 // Execute uses members of its own joins in its destructor (StopAndJoin), as
-// the classes here do: the worker must not outlive what it runs on.
+// the message and progress threads (ZtAppClasses/ZtMessageThread) do: the
+// worker must not outlive what it runs on.
 class ZtThread : public ZtObject {
   ZT_DECLARE_CAST(ZtThread, ZtObject)
 
@@ -99,62 +98,6 @@ class ZtThread : public ZtObject {
   ZtError mError;
   ZtThreadObj* mBackEnd;
   std::mutex mJoinLock;  // one Join at a time
-};
-
-// A worker with one pending message from the owner and one reply. A message
-// that arrives while one is pending is dropped.
-class ZtMessageThread : public ZtThread {
-  ZT_DECLARE_CAST(ZtMessageThread, ZtThread)
-
- public:
-  ~ZtMessageThread() override;
-
-  virtual void SetMessage(const ZtMessage& message);
-  // A copy of the reply.
-  virtual ZtMessage GetMessage() const;
-  // Clears the pending flag; "ZtCancel" when a stop is requested.
-  virtual void DoMessage();
-
-  bool MessagePending() const { return mPending.load(); }
-  // Clears the pending flag and both messages.
-  void ClearMessage();
-
- protected:
-  // The pending message's command (0 when none); called under no lock.
-  long PendingCommand() const;
-  // Makes the reply and clears the pending flag.
-  void Reply(const ZtMessage& reply);
-  void DropPending() { mPending.store(false); }
-
- private:
-  std::atomic<bool> mPending{false};
-  ZtMessage mMessage;
-  ZtMessage mReply;
-};
-
-// A worker that is its own progress listener: the computation reports into
-// it, the owner asks for the progress with message 13000 (the reply's data is
-// 1000 times the fraction, its text the status) and cancels with 13001
-// (ZtThreadStopMssg) or Stop; the computation then ends with 56 "ZtCancel"
-// from its next report.
-class ZtProgressThread : public ZtMessageThread, public ZtProgress {
-  ZT_DECLARE_CAST(ZtProgressThread, ZtMessageThread)
-
- public:
-  static constexpr long kProgressQuery = 13000;
-
-  ~ZtProgressThread() override;
-
-  void DoMessage() override;
-  // "ZtCancel" when a stop is requested; otherwise stores the value and
-  // answers a pending message.
-  void DoProgress(double fraction) override;
-  void DoStatus(const ZtString& text) override;
-  bool StopPending() const { return StopRequested(); }
-
- private:
-  double mProgress = 0;
-  ZtString mStatus;
 };
 
 #endif

@@ -6,8 +6,8 @@
 #include <wx/timer.h>
 
 #include "ZtAppClasses/ZtCommObject.h"
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtString.h"
-#include "ZtData/ZtArray.h"
 
 class wxWindow;
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtString.h"
-#include "ZtData/ZtArray.h"
 
 class wxFileDialog;
 class wxSizer;

@@ -9,8 +9,8 @@
 #include "ZtCharts/ZtHyperSquareTrafoPointInterpolation.h"
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
+#include "ZtIO/ZtProgress.h"
 #include "ZtMath/ZtMatrix.h"
-#include "ZtTools/ZtProgress.h"
 #include "support/ZtMathTestKit.h"
 #include "support/ZtTestKit.h"
 

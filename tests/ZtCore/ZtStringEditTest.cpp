@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtString.h"
 #include "support/ZtTestKit.h"
-#include "ZtData/ZtArray.h"
 
 namespace ztstringedit_test {
 using zttest::Bytes;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtString.h"
 #include "support/ZtTestKit.h"
-#include "ZtData/ZtArray.h"
 
 namespace ztstringtools_test {
 using zttest::Bytes;

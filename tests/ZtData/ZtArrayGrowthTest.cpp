@@ -5,10 +5,10 @@
 
 #include <vector>
 
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtString.h"
-#include "ZtData/ZtArray.h"
-#include "ZtData/ZtDictionary.h"
 #include "ZtData/ZtContainerTestTypes.h"
+#include "ZtData/ZtDictionary.h"
 #include "support/ZtTestKit.h"
 
 namespace ztarraygrowth_test {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtError.h"
-#include "ZtData/ZtArray.h"
 #include "ZtData/ZtList.h"
 
 // Reads the containers' private state, for tests only (outside the test

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "ZtAppClasses/ZtApplicationStruct.h"
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
+#include "ZtDevices/ZtApplicationStruct.h"
 #include "ZtDevices/ZtMeasDevice.h"
 #include "ZtIO/ZtDebugStreamOutput.h"
 #include "ZtIO/ZtFileLocation.h"

@@ -14,10 +14,10 @@
 
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
+#include "ZtIO/ZtProgress.h"
 #include "ZtMath/ZtTrafo.h"
 #include "ZtMath/ZtVector.h"
 #include "ZtSornController.h"
-#include "ZtTools/ZtProgress.h"
 #include "support/ZtScopedSleep.h"
 #include "support/ZtScriptedSornBoard.h"
 #include "support/ZtSerialTestKit.h"

@@ -17,7 +17,7 @@
 
 #include "ZtGamut/ZtLinkGeneric.h"
 #include "ZtGamut/ZtLinkKernelChoice.h"
-#include "ZtTools/ZtProgress.h"
+#include "ZtIO/ZtProgress.h"
 #include "support/ZtTestKit.h"
 
 namespace ztlinkgenericmatch_test {

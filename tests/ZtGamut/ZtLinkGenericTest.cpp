@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ZtIO/ZtBuffer.h"
-#include "ZtTools/ZtProgress.h"
+#include "ZtIO/ZtProgress.h"
 #include "support/ZtTestKit.h"
 
 namespace ztlinkgeneric_test {

@@ -18,7 +18,7 @@
 #include "ZtICC/ZtICCLutFill.h"
 #include "ZtICC/ZtICCLutTag.h"
 #include "ZtIO/ZtFileLocation.h"
-#include "ZtTools/ZtProgress.h"
+#include "ZtIO/ZtProgress.h"
 #include "support/ZtTestKit.h"
 
 namespace ztfiltericcprofile_test {

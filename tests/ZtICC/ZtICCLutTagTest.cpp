@@ -13,9 +13,9 @@
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCTestBytes.h"
 #include "ZtIO/ZtBuffer.h"
+#include "ZtIO/ZtProgress.h"
 #include "ZtIO/ZtXStream.h"
 #include "ZtMath/ZtMatrix.h"
-#include "ZtTools/ZtProgress.h"
 #include "support/ZtTestKit.h"
 
 namespace zticcluttag_test {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ZtData/ZtArray.h"
+#include "ZtCore/ZtArray.h"
 #include "ZtData/ZtDate.h"
 #include "ZtICC/ZtICCTag.h"
 #include "ZtICC/ZtICCTextTag.h"

@@ -24,10 +24,10 @@
 #include "ZtICC/ZtICCLutTag.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCTools.h"
+#include "ZtIO/ZtProgress.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtTrafoList.h"
 #include "ZtModels/ZtXYZLinearBlackWhiteTrafo.h"
-#include "ZtTools/ZtProgress.h"
 #include "support/ZtTestKit.h"
 
 namespace zticcprofiletrafo_test {

@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "ZtIO/ZtProgress.h"
 #include "support/ZtStreamTestKit.h"
-#include "ZtTools/ZtProgress.h"
-
 
 namespace ztprogressfilter_test {
 using zttest::ErrorCode;

@@ -8,9 +8,9 @@
 
 #include "ZtCore/ZtError.h"
 #include "ZtData/ZtDataBase.h"
+#include "ZtIO/ZtProgress.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtSystem/ZtSystem.h"
-#include "ZtTools/ZtProgress.h"
 
 namespace zttrafo_test {
 

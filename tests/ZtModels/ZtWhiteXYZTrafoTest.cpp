@@ -11,7 +11,7 @@
 
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
-#include "ZtTools/ZtProgress.h"
+#include "ZtIO/ZtProgress.h"
 #include "support/ZtTestKit.h"
 
 namespace ztwhitexyztrafo_test {

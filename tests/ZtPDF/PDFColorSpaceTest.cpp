@@ -8,7 +8,7 @@
 
 #include "ZtCharts/InkColorSpace.h"
 #include "ZtColor/ZtColorType.h"
-#include "ZtData/ZtArray.h"
+#include "ZtCore/ZtArray.h"
 #include "ZtPDF/PDFColorTrafo.h"
 #include "ZtPDF/PDFTools.h"
 #include "support/ZtPDFTestKit.h"

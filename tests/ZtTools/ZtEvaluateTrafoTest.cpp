@@ -5,9 +5,9 @@
 #include <string>
 
 #include "ZtCore/ZtError.h"
+#include "ZtIO/ZtProgress.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtVector.h"
-#include "ZtTools/ZtProgress.h"
 #include "support/ZtTestKit.h"
 
 namespace ztevaluatetrafo_test {

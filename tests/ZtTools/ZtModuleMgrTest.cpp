@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "../plugins/ZtTestShape.h"
-#include "ZtAppClasses/ZtApplicationStruct.h"
 #include "ZtCore/ZtError.h"
 #include "ZtData/ZtDataBase.h"
+#include "ZtDevices/ZtApplicationStruct.h"
 #include "ZtIO/ZtBuffer.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtSystem/ZtLibrary.h"

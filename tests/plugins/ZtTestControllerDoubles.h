@@ -23,12 +23,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "ZtAppClasses/ZtApplicationStruct.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtString.h"
 #include "ZtDevices/ZtAppleMonitorDevice.h"
+#include "ZtDevices/ZtApplicationStruct.h"
 #include "ZtDevices/ZtDDCDevice.h"
 #include "ZtDevices/ZtEizoDevice.h"
 #include "ZtDevices/ZtGenericMonitorDevice.h"
@@ -36,9 +36,9 @@
 #include "ZtDevices/ZtPluginFrame.h"
 #include "ZtDevices/ZtRKBDevice.h"
 #include "ZtDevices/ZtSornDevice.h"
+#include "ZtIO/ZtProgress.h"
 #include "ZtMath/ZtTrafo.h"
 #include "ZtMath/ZtVector.h"
-#include "ZtTools/ZtProgress.h"
 
 namespace zttestcontrollers {
 

@@ -12,10 +12,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "ZtAppClasses/ZtApplicationStruct.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtExport.h"
+#include "ZtDevices/ZtApplicationStruct.h"
 #include "ZtDevices/ZtDDCDevice.h"
 #include "ZtDevices/ZtMeasDevice.h"
 #include "ZtDevices/ZtPluginFrame.h"

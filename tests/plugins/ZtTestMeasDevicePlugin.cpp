@@ -4,11 +4,11 @@
 // of them raises an error from Measure, for the host to catch.
 #include <cstring>
 
-#include "ZtAppClasses/ZtApplicationStruct.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtExport.h"
+#include "ZtDevices/ZtApplicationStruct.h"
 #include "ZtDevices/ZtMeasDevice.h"
 #include "ZtDevices/ZtPluginFrame.h"
 #include "ZtMath/ZtVector.h"

@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "ZtAppClasses/ZtApplicationStruct.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtExport.h"
+#include "ZtDevices/ZtApplicationStruct.h"
 #include "ZtDevices/ZtMeasDevice.h"
 #include "ZtDevices/ZtPluginFrame.h"
 #include "ZtMath/ZtVector.h"

@@ -35,11 +35,11 @@
 #include <string>
 #include <vector>
 
-#include "ZtAppClasses/ZtApplicationStruct.h"
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtExport.h"
+#include "ZtDevices/ZtApplicationStruct.h"
 #include "ZtDevices/ZtMeasDevice.h"
 #include "ZtDevices/ZtPluginFrame.h"
 #include "ZtMath/ZtVector.h"

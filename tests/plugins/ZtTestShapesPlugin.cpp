@@ -1,7 +1,7 @@
 // A plug-in that registers two classes in the category "ZtTestShape" and
 // unregisters only one of them itself.
-#include "ZtAppClasses/ZtApplicationStruct.h"
 #include "ZtCore/ZtExport.h"
+#include "ZtDevices/ZtApplicationStruct.h"
 #include "ZtTestShape.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "ZtAppClasses/ZtApplicationStruct.h"
 #include "ZtCore/ZtDebug.h"
+#include "ZtDevices/ZtApplicationStruct.h"
 #include "ZtDevices/ZtMeasDeviceMgr.h"
 #include "ZtDevices/ZtMeasureCorrection.h"
 #include "ZtIO/ZtBuffer.h"

@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "ZtAppClasses/ZtApplicationStruct.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorType.h"
+#include "ZtDevices/ZtApplicationStruct.h"
 #include "ZtDevices/ZtMeasDevice.h"
 #include "ZtIO/ZtDebugStreamOutput.h"
 #include "ZtIO/ZtFileLocation.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "ZtData/ZtArray.h"
+#include "ZtCore/ZtArray.h"
 #include "ZtIO/ZtBuffer.h"
 #include "ZtMath/ZtDoubleBuffer.h"
 #include "ZtMath/ZtMatrix.h"

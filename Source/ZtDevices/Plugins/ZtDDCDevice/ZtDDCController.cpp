@@ -15,12 +15,12 @@
 #include "ZtCore/ZtFormat.h"
 #include "ZtDDCReply.h"
 #include "ZtDevices/ZtMeasDevice.h"
+#include "ZtIO/ZtProgress.h"
 #include "ZtMath/ZtTrafo.h"
 #include "ZtMath/ZtVector.h"
 #include "ZtSystem/ZtDDCInterface.h"
 #include "ZtSystem/ZtEDID.h"
 #include "ZtSystem/ZtSystem.h"
-#include "ZtTools/ZtProgress.h"
 
 ZtListOfLong ZtDDCController::mLegalPorts;
 

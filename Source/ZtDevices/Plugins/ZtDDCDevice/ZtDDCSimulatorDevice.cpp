@@ -7,7 +7,7 @@
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtDevices/ZtMeasDevice.h"
-#include "ZtTools/ZtProgress.h"
+#include "ZtIO/ZtProgress.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include "ZtCore/ZtFormat.h"
 #include "ZtDevices/ZtCP2101Stream.h"
 #include "ZtDevices/ZtMeasDevice.h"
+#include "ZtIO/ZtProgress.h"
 #include "ZtMath/ZtTrafo.h"
 #include "ZtMath/ZtVector.h"
 #include "ZtSerialStream.h"
 #include "ZtSystem/ZtSystem.h"
-#include "ZtTools/ZtProgress.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#ifndef ZTTOOLS_ZTPROGRESS_H
-#define ZTTOOLS_ZTPROGRESS_H
+#ifndef ZTIO_ZTPROGRESS_H
+#define ZTIO_ZTPROGRESS_H
 
 #include "ZtCore/ZtString.h"
 #include "ZtData/ZtList.h"
@@ -32,7 +32,7 @@ class ZtProgressEx : public ZtProgress {
  public:
   void DoProgress(double fraction) override { mProgress = fraction; }
   // Moves smoothly from the stored value to fraction over ms milliseconds
-  // (50 ms steps through ZtSystem::Delay); below 50 ms at once. Ends with
+  // (50 ms steps through ZtDelay); below 50 ms at once. Ends with
   // DoProgress(fraction).
   virtual void DoTimedProgress(double fraction, long ms);
   virtual double GetProgress() { return mProgress; }

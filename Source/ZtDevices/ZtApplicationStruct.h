@@ -1,5 +1,5 @@
-#ifndef ZTAPPCLASSES_ZTAPPLICATIONSTRUCT_H
-#define ZTAPPCLASSES_ZTAPPLICATIONSTRUCT_H
+#ifndef ZTDEVICES_ZTAPPLICATIONSTRUCT_H
+#define ZTDEVICES_ZTAPPLICATIONSTRUCT_H
 
 #include <cstdint>
 
@@ -7,7 +7,9 @@ class ZtStream;
 
 // The plain record that an application library hands to every plug-in it
 // loads (through the plug-in's "InitPlugin"). The fields and their order are
-// binding for both sides; the plug-in keeps the pointer.
+// binding for both sides; the plug-in keeps the pointer. It sits with the
+// plug-in frame (ZtPluginFrame), which receives it; the application object
+// (ZtAppClasses/ZtApplication) fills it.
 struct ApplicationStruct {
   // 2.
   int32_t version;

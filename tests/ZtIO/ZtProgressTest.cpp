@@ -1,4 +1,4 @@
-#include "ZtTools/ZtProgress.h"
+#include "ZtIO/ZtProgress.h"
 
 #include <gtest/gtest.h>
 

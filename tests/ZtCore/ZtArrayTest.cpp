@@ -1,11 +1,11 @@
-#include "ZtData/ZtArray.h"
+#include "ZtCore/ZtArray.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
-#include "ZtContainerTestTypes.h"
+#include "ZtData/ZtContainerTestTypes.h"
 #include "support/ZtTestKit.h"
 
 namespace ztarray_test {

@@ -1,5 +1,5 @@
-#ifndef ZTDATA_ZTARRAY_H
-#define ZTDATA_ZTARRAY_H
+#ifndef ZTCORE_ZTARRAY_H
+#define ZTCORE_ZTARRAY_H
 
 #include <climits>
 #include <cstddef>

@@ -1,12 +1,12 @@
-#include "ZtTools/ZtProgress.h"
+#include "ZtIO/ZtProgress.h"
 
 #include <algorithm>
 #include <cstdio>
 
+#include "ZtCore/ZtClock.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtIO/ZtStream.h"
-#include "ZtSystem/ZtSystem.h"
 
 // Defined here so the class has one home for its virtual table.
 ZtProgress::~ZtProgress() = default;
@@ -27,12 +27,12 @@ unsigned long ZtProgress::CallbackProc(long current, long total, void* data) {
 
 void ZtProgressEx::DoTimedProgress(double fraction, long ms) {
   if (ms >= 50) {
-    const unsigned long start = static_cast<unsigned long>(ZtSystem::TickCount());
+    const unsigned long start = static_cast<unsigned long>(ZtTickCount());
     const double from = mProgress;
     unsigned long elapsed = 0;
     do {
-      ZtSystem::Delay(50);
-      elapsed = ZtSystem::TickCountSince(start);
+      ZtDelay(50);
+      elapsed = ZtTickCountSince(start);
       const double f = std::clamp(static_cast<double>(elapsed) / static_cast<double>(ms), 0.0, 1.0);
       DoProgress(fraction * f + (1 - f) * from);
     } while (elapsed < static_cast<unsigned long>(ms));
@@ -126,9 +126,9 @@ void ZtStreamProgress::DoProgress(double fraction) {
   const int percent = static_cast<int>(fraction * 100);
   const bool changed = percent < mLastPercent || percent >= mLastPercent + 10 ||
                        (percent >= 100 && percent != mLastPercent) ||
-                       ZtSystem::TickCountSince(mLastWrite) > 5000;
+                       ZtTickCountSince(mLastWrite) > 5000;
   if (!changed) return;
   ZtPrintf(&mStream, "%d%%.", percent);
   mLastPercent = percent;
-  mLastWrite = static_cast<unsigned long>(ZtSystem::TickCount());
+  mLastWrite = static_cast<unsigned long>(ZtTickCount());
 }
