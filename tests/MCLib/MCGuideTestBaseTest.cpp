@@ -520,7 +520,7 @@ TEST_F(MCGuideTestBaseTest, ProfilesThatCannotBeComparedRaiseTheirErrors) {
   Send(MCTestProfile, 0, ProfileWithoutTransform());
   EXPECT_ZT_ERROR(page.GetColors4deltaE(P, M, A, adaptation, black), ZtErr::InvalidICCTag);
   Send(MCTestProfile, 0, folder.Path("missing.icc"));
-  EXPECT_THROW(page.GetColors4deltaE(P, M, A, adaptation, black), ZtError);
+  EXPECT_ZT_ERROR(page.GetColors4deltaE(P, M, A, adaptation, black), ZtErr::FileNotOpen);
 }
 
 TEST_F(MCGuideTestBaseTest, AProfileWithoutTransformEndsTheEvaluationWithTheRunStopped) {
@@ -1094,7 +1094,7 @@ TEST_F(HalvikTest, FailuresBeforeAnyResult) {
   Send(MCTestStartStop);
   Beat(14);
   mHost.ClearSent();
-  EXPECT_THROW(Beat(), ZtError);
+  EXPECT_ZT_ERROR(Beat(), ZtErr::FileNotOpen);
   EXPECT_TRUE(SentOf(MCTestSetMoreText).empty());
   EXPECT_TRUE(SentOf(MCInfoProfileTag).empty());
   EXPECT_NO_THROW(page.SetValidationData("1 2 3\n"));
