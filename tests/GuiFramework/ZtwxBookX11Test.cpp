@@ -132,7 +132,7 @@ TEST_F(BookFixture, TheShownPageSitsFivePixelsLowerWithTheFullClientSize) {
   EXPECT_EQ(mBook->GetPage(1)->GetPosition(), wxPoint(0, 5));
   EXPECT_EQ(mBook->GetPage(1)->GetSize(), client);
   mBook->SetSize(320, 240);
-  zttest::RunEventsUntil([&] { return mBook->GetPage(1)->GetSize() == mBook->GetClientSize(); }, 3000);
+  zttest::RunEventsUntil([&] { return mBook->GetPage(1)->GetSize() == mBook->GetClientSize(); });
   EXPECT_EQ(mBook->GetPage(1)->GetPosition(), wxPoint(0, 5));
   EXPECT_EQ(mBook->GetPage(1)->GetSize(), mBook->GetClientSize());
   // No images: -1, and setting one succeeds without storing it.

@@ -482,7 +482,7 @@ TEST_F(ShownGraphFixture, TheBackgroundImageStretchesWithThePaneAndKeepsItsResol
   EXPECT_EQ(PixelAt(image, 100, 100), Rgb(255, 255, 255));
   // A resize stretches the picture over the new size.
   mPane->SetSize(400, 400);
-  zttest::RunEventsUntil([&] { return mPane->GetSize() == wxSize(400, 400); }, 2000);
+  zttest::RunEventsUntil([&] { return mPane->GetSize() == wxSize(400, 400); });
   ASSERT_NE(mPane->BackgroundImage(), nullptr);
   EXPECT_EQ(mPane->BackgroundImage()->right, 400);
   EXPECT_EQ(mPane->BackgroundImage()->bottom, 400);
@@ -491,10 +491,10 @@ TEST_F(ShownGraphFixture, TheBackgroundImageStretchesWithThePaneAndKeepsItsResol
   EXPECT_EQ(PixelAt(image, 150, 390), Rgb(255, 255, 255));
   // After a shrink to 10 x 10 and back, the one-pixel column is sharp again.
   mPane->SetSize(10, 10);
-  zttest::RunEventsUntil([&] { return mPane->GetSize() == wxSize(10, 10); }, 2000);
+  zttest::RunEventsUntil([&] { return mPane->GetSize() == wxSize(10, 10); });
   Render("grid off clear");
   mPane->SetSize(300, 300);
-  zttest::RunEventsUntil([&] { return mPane->GetSize() == wxSize(300, 300); }, 2000);
+  zttest::RunEventsUntil([&] { return mPane->GetSize() == wxSize(300, 300); });
   image = Render("grid off clear");
   EXPECT_EQ(PixelAt(image, 60, 100), Rgb(0, 0, 0));
   EXPECT_EQ(PixelAt(image, 62, 100), Rgb(255, 255, 255));

@@ -50,7 +50,7 @@ class ZtwxPlacementTest : public ::testing::Test {
     frame = new wxFrame(nullptr, wxID_ANY, title, wxPoint(50, 60), wxSize(400, 300), wxBORDER_NONE);
     new wxPanel(frame);
     frame->Show();
-    zttest::RunEventsUntil([this] { return ServerGeometry(title).width == 400; }, 5000);
+    zttest::RunEventsUntil([this] { return ServerGeometry(title).width == 400; });
   }
   void DestroyFrame() {
     if (frame) frame->Destroy();
@@ -229,7 +229,7 @@ TEST_F(ZtwxPlacementTest, StandardShortcutsReachTheWindow) {
                               std::string(), 10)
                   .exitCode,
               0);
-    EXPECT_TRUE(zttest::RunEventsUntil([&] { return commands.size() > before; }, 5000)) << key;
+    EXPECT_TRUE(zttest::RunEventsUntil([&] { return commands.size() > before; })) << key;
   }
   EXPECT_EQ(commands, (std::vector<int>{kZtwxHelpCommand, kZtwxCloseCommand}));
 }
@@ -259,7 +259,7 @@ TEST_F(ZtwxPlacementTest, TheOwnerDrawnButtonQueuesItsClick) {
   mouse(wxEVT_LEFT_UP);
   EXPECT_EQ(button->GetState(), ZtwxCustomButton::kIdle);
   EXPECT_TRUE(clicks.empty());
-  EXPECT_TRUE(zttest::RunEventsUntil([&clicks] { return !clicks.empty(); }, 3000));
+  EXPECT_TRUE(zttest::RunEventsUntil([&clicks] { return !clicks.empty(); }));
   EXPECT_EQ(clicks, std::vector<int>{4242});
   // Press, leave, release: no click.
   mouse(wxEVT_LEFT_DOWN);
@@ -283,7 +283,7 @@ TEST_F(ZtwxPlacementTest, TheOwnerDrawnButtonQueuesItsClick) {
   zttest::RunTool(
       {"xdotool", "mousemove", "--sync", std::to_string(centre.x), std::to_string(centre.y), "click", "1"},
       std::string(), 10);
-  EXPECT_TRUE(zttest::RunEventsUntil([&clicks] { return clicks.size() == 2; }, 5000));
+  EXPECT_TRUE(zttest::RunEventsUntil([&clicks] { return clicks.size() == 2; }));
 }
 
 }  // namespace ztwxplacement_test

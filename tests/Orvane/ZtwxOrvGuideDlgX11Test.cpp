@@ -352,7 +352,7 @@ TEST(ZtwxOrvGuideDlgTest, ExtraWidthGoesToTheBookColumnAndExtraHeightToRowOne) {
     return xwininfoSize() == wxSize(before.x + 200, before.y + 100);
   })) << xwininfoSize().x
       << " x " << xwininfoSize().y;
-  zttest::RunEventsUntil([&] { return rect(10156).width == book.width + 200; }, 3000);
+  zttest::RunEventsUntil([&] { return rect(10156).width == book.width + 200; });
   EXPECT_EQ(rect(10156).width, book.width + 200);
   EXPECT_EQ(rect(10156).height, book.height + 100);
   EXPECT_EQ(rect(10172).width, info.width + 200);
@@ -380,9 +380,9 @@ TEST(ZtwxOrvGuideDlgTest, WindowOnTopSetsAndClearsTheAboveState) {
   auto* panel = dynamic_cast<wxZtOrvPanel*>(guide.window->Book()->GetPage(9));
   ASSERT_NE(panel, nullptr);
   EXPECT_NE(panel->WindowOnTop(true) & wxSTAY_ON_TOP, 0);
-  EXPECT_TRUE(zttest::RunEventsUntil(above, 5000));
+  EXPECT_TRUE(zttest::RunEventsUntil(above));
   EXPECT_EQ(panel->WindowOnTop(false) & wxSTAY_ON_TOP, 0);
-  EXPECT_TRUE(zttest::RunEventsUntil([&] { return !above(); }, 5000));
+  EXPECT_TRUE(zttest::RunEventsUntil([&] { return !above(); }));
 }
 
 }  // namespace ztwxorvguidedlg_test

@@ -116,23 +116,27 @@ TEST(wxZtOrvFinetuningDialogTest, AClearedChannelIsSentAndItsCurvesAreNotDrawn) 
   f.guide.Deliver(MCSetCurve, 2, FlatCurve(0.75).c_str());
   f.guide.Deliver(MCSetCurve, 3, FlatCurve(0.9).c_str());
   wxWindow* pane = f.page->FindWindow(10014);
-  const auto count = [&](const std::string& colour) {
-    zttest::RunEventsUntil([] { return false; }, 200);
-    const wxRect rect(pane->GetScreenPosition(), pane->GetSize());
-    zttest::ScreenPixels shot(rect);
-    EXPECT_TRUE(shot.Ok());
+  const auto rect = [&] { return wxRect(pane->GetScreenPosition(), pane->GetSize()); };
+  const auto count = [&](const zttest::ScreenPixels& shot, const std::string& colour) {
     int n = 0;
-    for (int y = 0; y < rect.height; ++y)
-      for (int x = 0; x < rect.width; ++x) n += shot.At(x, y) == colour;
+    for (int y = 0; y < rect().height; ++y)
+      for (int x = 0; x < rect().width; ++x) n += shot.At(x, y) == colour;
     return n;
   };
-  EXPECT_GT(count("255 0 0"), 50);
-  EXPECT_GT(count("0 0 255"), 50);
-  EXPECT_EQ(count("0 255 0"), 0);
+  // Once the red and blue curves are drawn (the green one would be drawn
+  // with them).
+  const zttest::ScreenPixels drawn = zttest::ScreenPixelsWhen(
+      rect, [&](const zttest::ScreenPixels& shot) { return count(shot, "255 0 0") > 50 && count(shot, "0 0 255") > 50; });
+  EXPECT_TRUE(drawn.Ok());
+  EXPECT_GT(count(drawn, "255 0 0"), 50);
+  EXPECT_GT(count(drawn, "0 0 255"), 50);
+  EXPECT_EQ(count(drawn, "0 255 0"), 0);
   // Ticked again, the next green curve is drawn.
   f.Box(1)->SetValue(true);
   f.guide.Deliver(MCSetCurve, 1, FlatCurve(0.5).c_str());
-  EXPECT_GT(count("0 255 0"), 50);
+  const zttest::ScreenPixels green =
+      zttest::ScreenPixelsWhen(rect, [&](const zttest::ScreenPixels& shot) { return count(shot, "0 255 0") > 50; });
+  EXPECT_GT(count(green, "0 255 0"), 50);
 }
 
 }  // namespace wxztorvfinetuningdialog_test

@@ -88,7 +88,7 @@ void Select(wxWindow* floater, int radio) {
 // Whether the full-screen window has left the screen (as the X server
 // tells: the toolkit may still count it as shown after a late notice).
 bool Hidden() {
-  return zttest::RunEventsUntil([&] { return zttest::VisibleWindow(kTitle).empty(); }, 5000);
+  return zttest::RunEventsUntil([&] { return zttest::VisibleWindow(kTitle).empty(); });
 }
 
 TEST(wxZtOrvFullscreenWindowTest, EachFloaterFillsTheScreenWithWhiteOrGrey) {

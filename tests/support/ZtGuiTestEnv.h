@@ -31,6 +31,7 @@
 #include <atomic>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -127,9 +128,13 @@ class GuiEnvironment : public ::testing::Environment {
 
 inline const bool kGuiEnvironmentRegistered = (::testing::AddGlobalTestEnvironment(new GuiEnvironment()), true);
 
+// How long a wait for something that must happen may take: generous, for a
+// machine loaded by other work; a test that passes never waits that long.
+constexpr int kGuiDeadlineMs = 30000;
+
 // Lets the toolkit process events until done() holds or timeoutMs passed;
 // whether done() held.
-inline bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+inline bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = kGuiDeadlineMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     wxTheApp->ProcessPendingEvents();
@@ -140,23 +145,65 @@ inline bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 10
   }
 }
 
-// Shows a top-level window and waits until it is on the screen and the
-// window manager has stopped moving it (its place unchanged over 100 ms),
-// so that screen coordinates read from the toolkit hold.
+// The X window of a shown top-level window (0 when it has none yet),
+// through the toolkit's GTK and GDK, found by name in the running program
+// (the test programs have no GTK headers of their own).
+inline unsigned long XWindowOf(wxWindow* window) {
+  using WidgetWindow = void* (*)(void*);
+  using WindowXid = unsigned long (*)(void*);
+  static const auto widgetWindow = reinterpret_cast<WidgetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+  static const auto windowXid = reinterpret_cast<WindowXid>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+  if (!widgetWindow || !windowXid || !window->GetHandle()) return 0;
+  void* gdkWindow = widgetWindow(window->GetHandle());
+  return gdkWindow ? windowXid(gdkWindow) : 0;
+}
+
+// Whether the window manager has taken the window on: it is in the normal
+// state and framed (its frame's extents are set), and the toolkit counts the
+// frame's sides in the window's size.
+inline bool ManagedByTheWindowManager(wxTopLevelWindow* window) {
+  const unsigned long xid = XWindowOf(window);
+  if (xid == 0) return false;
+  const std::string props =
+      RunTool({"xprop", "-id", std::to_string(xid), "WM_STATE", "_NET_FRAME_EXTENTS"}, std::string(), 10).out;
+  int left = 0, right = 0, top = 0, bottom = 0;
+  const size_t extents = props.find("_NET_FRAME_EXTENTS(CARDINAL) = ");
+  if (props.find("window state: Normal") == std::string::npos || extents == std::string::npos ||
+      std::sscanf(props.c_str() + extents, "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &left, &right, &top,
+                  &bottom) != 4)
+    return false;
+  return window->GetSize().x == window->GetClientSize().x + left + right &&
+         window->GetSize().y >= window->GetClientSize().y + top + bottom;
+}
+
+// Shows a top-level window and waits until the window manager has taken it
+// on and framed it, the toolkit knows the frame, and neither the window
+// manager nor the window's own handlers move or resize it any more (its
+// place and size unchanged over 100 ms of handled events), so that screen
+// coordinates read from the toolkit hold.
 inline bool ShowSettled(wxTopLevelWindow* window) {
   window->Show();
-  wxPoint last(-100000, -100000);
-  auto since = std::chrono::steady_clock::now();
+  using Clock = std::chrono::steady_clock;
+  wxRect last(-100000, -100000, 0, 0);
+  auto since = Clock::now();
+  auto asked = Clock::now() - std::chrono::seconds(1);
+  bool managed = false;
   return RunEventsUntil([&] {
     if (!window->IsShownOnScreen()) return false;
-    const wxPoint now = window->GetScreenPosition();
+    const wxRect now(window->GetScreenPosition(), window->GetSize());
     if (now != last) {
       last = now;
-      since = std::chrono::steady_clock::now();
+      since = Clock::now();
+      managed = false;
       return false;
     }
-    return std::chrono::steady_clock::now() - since > std::chrono::milliseconds(100);
-  }, 10000);
+    // The window manager is asked at most every 100 ms (xprop is a process).
+    if (!managed && Clock::now() - asked >= std::chrono::milliseconds(100)) {
+      asked = Clock::now();
+      managed = ManagedByTheWindowManager(window);
+    }
+    return managed && Clock::now() - since >= std::chrono::milliseconds(100);
+  });
 }
 
 // Where the keys "click:<window id>" of a DialogAnswer click: the controls of
@@ -461,6 +508,26 @@ class ScreenPixels {
   wxRect mRect;
   std::string mRGB;
 };
+
+// The screen's pixels of rect() read again, the toolkit's events handled
+// between reads, until shows(pixels) holds or the deadline passes (a
+// repaint may come late on a loaded machine); the last read.
+inline ScreenPixels ScreenPixelsWhen(const std::function<wxRect()>& rect,
+                                     const std::function<bool(const ScreenPixels&)>& shows) {
+  std::unique_ptr<ScreenPixels> shot;
+  RunEventsUntil([&] {
+    shot = std::make_unique<ScreenPixels>(rect());
+    return shot->Ok() && shows(*shot);
+  });
+  return *shot;
+}
+
+// The screen's pixel at a point of a window once it is expected (see
+// ScreenPixelsWhen); the last pixel read otherwise, for the failure.
+inline std::string ScreenPixelOnce(wxWindow* window, const wxPoint& offset, const std::string& expected) {
+  const auto rect = [&] { return wxRect(window->GetScreenPosition() + offset, wxSize(1, 1)); };
+  return ScreenPixelsWhen(rect, [&](const ScreenPixels& p) { return p.At(0, 0) == expected; }).At(0, 0);
+}
 
 }  // namespace zttest
 
