@@ -39,6 +39,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 
 class WalkError(Exception):
@@ -92,7 +93,8 @@ class Walk:
             self.watch_alerts()
             try:
                 value = check()
-            except (LookupError, RuntimeError, AttributeError):
+            except (LookupError, RuntimeError, AttributeError, GLib.GError):
+                # A control that went away, or an answer that came late.
                 value = None
             if value:
                 return value
@@ -110,7 +112,15 @@ class Walk:
         seen = []
         while True:
             self.watch_alerts()
-            seen.append(read())
+            try:
+                seen.append(read())
+            except GLib.GError:
+                # An answer that came late on a loaded machine: read again.
+                if time.monotonic() > deadline:
+                    raise
+                seen.clear()
+                time.sleep(interval)
+                continue
             if len(seen) >= 3 and seen[-1] == seen[-2] == seen[-3]:
                 return seen[-1]
             if time.monotonic() > deadline:
@@ -694,7 +704,7 @@ class Walk:
                 action()
             self.note("walk", "passed")
             return 0
-        except (WalkError, subprocess.TimeoutExpired, OSError) as e:
+        except (WalkError, subprocess.TimeoutExpired, OSError, GLib.GError) as e:
             self.note("failed_step", step)
             self.note("walk", "failed: %s" % e)
             return 1
@@ -723,6 +733,10 @@ def main():
                         help="seconds into the run for --break-display")
     parser.add_argument("--correction", help="tick the correction, pick this one and close")
     args = parser.parse_args()
+    # The accessibility bus's calls wait 0.8 s for an answer by default, which
+    # a program on a loaded machine misses: they wait up to 30 s (60 s while
+    # the program starts).
+    pyatspi.setTimeout(30000, 60000)
     args.program = os.path.abspath(args.program)
     os.makedirs(args.out, exist_ok=True)
     args.out = os.path.abspath(args.out)

@@ -168,8 +168,7 @@ TEST(ZtwxCommObjectTest, TitlesFollowMessage1103) {
           const std::string value =
               shown.substr(shown.find(" = ") == std::string::npos ? 0 : shown.find(" = ") + 3);
           return value == (t.text.empty() ? "\n" : "\"" + t.text + "\"\n");
-        },
-        5000))
+        }))
         << shown;
   }
   frame->DoClose();

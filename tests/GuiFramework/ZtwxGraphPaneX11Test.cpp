@@ -1,5 +1,5 @@
 // The graph pane and its command language: the replay's state and pixels on
-// the pane's off-screen bitmap, the screen through ImageMagick's import,
+// the pane's off-screen bitmap, the screen read back from the X server,
 // clicks through the scripted library, and ImageMagick drawing the same
 // shapes from MVG as the oracle of the pixels.
 #include "framework/ZtwxGraphPane.h"
@@ -399,7 +399,6 @@ class ShownGraphFixture : public GraphFixture {
   void SetUp() override {
     GraphFixture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ZT_REQUIRE_GUI_TOOL("import");
     ASSERT_TRUE(zttest::ShowSettled(mFrame));
   }
   zttest::ScreenPixels Settled(int x, int y, const std::string& expected) {
@@ -408,8 +407,7 @@ class ShownGraphFixture : public GraphFixture {
         [&] {
           shot = zttest::ScreenPixels(wxRect(mPane->GetScreenPosition(), mPane->GetSize()));
           return shot.At(x, y) == expected;
-        },
-        5000);
+        });
     return shot;
   }
   void Click(int x, int y) {

@@ -68,8 +68,7 @@ class ZtwxPlacementTest : public ::testing::Test {
           g = ServerGeometry(title);
           return g.x == x && g.y == y && (width < 0 || g.width == width) &&
                  (height < 0 || g.height == height);
-        },
-        20000);
+        });
     return g;
   }
 

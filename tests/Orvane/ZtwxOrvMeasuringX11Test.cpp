@@ -91,7 +91,6 @@ TEST(ZtwxOrvMeasuringTest, WhileTheButtonReadsStopTheGuideStaysOnTop) {
 
 TEST(ZtwxOrvMeasuringTest, ThePatchColourFillsThePaneAndATextThatIsNoColourChangesNothing) {
   ZT_REQUIRE_GUI();
-  ZT_REQUIRE_GUI_TOOL("import");
   for (const MeasuringPage& p : kPages) {
     SCOPED_TRACE(p.name);
     ShownGuide g(p);
@@ -110,7 +109,6 @@ TEST(ZtwxOrvMeasuringTest, ThePatchColourFillsThePaneAndATextThatIsNoColourChang
 
 TEST(ZtwxOrvMeasuringTest, TheScreenShowsTheMarkerWhereTheQualityPutsItOnTheScale) {
   ZT_REQUIRE_GUI();
-  ZT_REQUIRE_GUI_TOOL("import");
   ShownGuide g(kPages[0]);
   ASSERT_TRUE(g.shown);
   wxWindow* indicator = g.page->FindWindow(10006);

@@ -260,7 +260,6 @@ class PatchProbe : public ZtCommObject {
 
 TEST(wxZtOrvColorDeltaDlgTest, TheWhiteIsMeasuredOnAWhitePatchAndTheColourRestored) {
   ZT_REQUIRE_GUI();
-  ZT_REQUIRE_GUI_TOOL("import");
   Fixture f;
   ASSERT_TRUE(zttest::ShowSettled(f.guide.window));
   zttest::TypeInto(f.page, 10240, "10 20 30");

@@ -59,8 +59,7 @@ TEST(wxZtOrvFinetuningDialogTest, TypingIntoASpinControlSendsItsPointAndValue) {
   f.guide.library.Clear();
   EXPECT_EQ(zttest::RunTool({"xdotool", "type", "--delay", "30", "25"}, std::string(), 10).exitCode, 0);
   ASSERT_TRUE(zttest::RunEventsUntil(
-      [&] { return !f.guide.Sent().empty() && f.guide.Sent().back() == M(MCCurvesEditValue, 42, 2, "25"); },
-      5000))
+      [&] { return !f.guide.Sent().empty() && f.guide.Sent().back() == M(MCCurvesEditValue, 42, 2, "25"); }))
       << (f.guide.Sent().empty() ? std::string("nothing sent") : f.guide.Sent().back());
   // Every keystroke's text is the same point's value.
   for (const std::string& s : f.guide.Sent()) EXPECT_EQ(s.rfind(M(MCCurvesEditValue, 42, 2), 0), 0u) << s;
@@ -118,9 +117,10 @@ TEST(wxZtOrvFinetuningDialogTest, AClearedChannelIsSentAndItsCurvesAreNotDrawn) 
   wxWindow* pane = f.page->FindWindow(10014);
   const auto rect = [&] { return wxRect(pane->GetScreenPosition(), pane->GetSize()); };
   const auto count = [&](const zttest::ScreenPixels& shot, const std::string& colour) {
+    const wxSize size = pane->GetSize();
     int n = 0;
-    for (int y = 0; y < rect().height; ++y)
-      for (int x = 0; x < rect().width; ++x) n += shot.At(x, y) == colour;
+    for (int y = 0; y < size.y; ++y)
+      for (int x = 0; x < size.x; ++x) n += shot.At(x, y) == colour;
     return n;
   };
   // Once the red and blue curves are drawn (the green one would be drawn

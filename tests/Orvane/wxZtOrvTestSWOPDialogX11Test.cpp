@@ -113,7 +113,7 @@ TEST(wxZtOrvTestSWOPDialogTest, ButtonsSendAndShowingPressesOnlySWOP) {
   EXPECT_EQ(zttest::Label(f.guide.window, 10172), "SWOP Test Info");
 }
 
-// The pane as ImageMagick reads it from the screen: the logo's black block
+// The pane as the screen shows it: the logo's black block
 // (right of its middle) while idle, the patch colour while measuring.
 TEST(wxZtOrvTestSWOPDialogTest, TheLogoShowsOnWhiteWhileIdleAndGoesWhileMeasuring) {
   ZT_REQUIRE_GUI();

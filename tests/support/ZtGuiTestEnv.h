@@ -46,6 +46,7 @@
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "framework/ZtwxApp.h"
 #include "framework/ZtwxLink.h"
+#include "support/ZtScreenPixels.h"
 #include "support/ZtTestKit.h"
 #include "support/ZtXServer.h"
 
@@ -481,32 +482,6 @@ class ScriptedLibrary {
   int (*mReentered)() = nullptr;
   void (*mClear)() = nullptr;
   void (*mAnswerOn)(long) = nullptr;
-};
-
-// The screen's pixels inside a rectangle (screen coordinates), read back by
-// ImageMagick's import from the root window; empty when import failed.
-class ScreenPixels {
- public:
-  explicit ScreenPixels(const wxRect& rect) : mRect(rect) {
-    const std::string crop = std::to_string(rect.width) + "x" + std::to_string(rect.height) + "+" +
-                             std::to_string(rect.x) + "+" + std::to_string(rect.y);
-    const ToolResult shot =
-        RunTool({"import", "-window", "root", "-crop", crop, "-depth", "8", "rgb:-"}, std::string(), 30);
-    if (shot.exitCode == 0 && shot.out.size() == static_cast<size_t>(rect.width) * rect.height * 3) mRGB = shot.out;
-  }
-  bool Ok() const { return !mRGB.empty(); }
-  // "r g b" of the pixel at x, y of the rectangle; "" outside.
-  std::string At(int x, int y) const {
-    if (!Ok() || x < 0 || y < 0 || x >= mRect.width || y >= mRect.height) return std::string();
-    const size_t at = (static_cast<size_t>(y) * mRect.width + x) * 3;
-    return std::to_string(static_cast<unsigned char>(mRGB[at])) + " " +
-           std::to_string(static_cast<unsigned char>(mRGB[at + 1])) + " " +
-           std::to_string(static_cast<unsigned char>(mRGB[at + 2]));
-  }
-
- private:
-  wxRect mRect;
-  std::string mRGB;
 };
 
 // The screen's pixels of rect() read again, the toolkit's events handled
