@@ -272,6 +272,26 @@ TEST(ZtwxOrvGuideDlgTest, FirstShownItStandsCentredWithItsFinalSize) {
   EXPECT_EQ(guide.window->GetScreenPosition(), wxPoint(40, 60));
 }
 
+// Until the window is on the screen (hidden, or shown but not yet mapped
+// on a loaded machine) the measuring area's place is known only within the
+// window: placing it again leaves it where the first placement put it, on
+// each display.
+TEST(ZtwxOrvGuideDlgTest, PlacingTheWindowAgainBeforeItIsOnTheScreenLeavesItInPlace) {
+  ZT_REQUIRE_GUI();
+  zttest::TestGuide guide;
+  guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kCalibrationPage, 0, 0, 0);
+  for (int display : {0, 1}) {
+    SCOPED_TRACE(display);
+    guide.window->MoveToMonitor(display);
+    const wxPoint first = guide.window->GetPosition();
+    // On that display (0: 1920 wide at 0, 1: 1280 wide at 1920).
+    EXPECT_EQ(first.x >= 1920, display == 1) << first.x;
+    EXPECT_GE(first.x, display == 1 ? 1920 : 0);
+    guide.window->MoveToMonitor(display);
+    EXPECT_EQ(guide.window->GetPosition(), first);
+  }
+}
+
 TEST(ZtwxOrvGuideDlgTest, AMoveToTheOtherDisplayRecomputesTheModesOnce) {
   ZT_REQUIRE_GUI();
   zttest::TestGuide guide;
