@@ -159,29 +159,40 @@ inline unsigned long XWindowOf(wxWindow* window) {
   return gdkWindow ? windowXid(gdkWindow) : 0;
 }
 
-// Whether the window manager has taken the window on: it is in the normal
-// state and framed (its frame's extents are set), and the toolkit counts the
-// frame's sides in the window's size.
+// Whether the window manager has taken the window on and carried out what
+// the toolkit asked last: it is in the normal state and framed (its frame's
+// extents are set), the toolkit counts the frame in the window's size, and
+// the frame stands where and as large as the toolkit has it (the toolkit
+// notes a move or resize at once, the window manager carries it out later).
 inline bool ManagedByTheWindowManager(wxTopLevelWindow* window) {
   const unsigned long xid = XWindowOf(window);
   if (xid == 0) return false;
-  const std::string props =
-      RunTool({"xprop", "-id", std::to_string(xid), "WM_STATE", "_NET_FRAME_EXTENTS"}, std::string(), 10).out;
+  const std::string id = std::to_string(xid);
+  const std::string props = RunTool({"xprop", "-id", id, "WM_STATE", "_NET_FRAME_EXTENTS"}, std::string(), 10).out;
   int left = 0, right = 0, top = 0, bottom = 0;
   const size_t extents = props.find("_NET_FRAME_EXTENTS(CARDINAL) = ");
   if (props.find("window state: Normal") == std::string::npos || extents == std::string::npos ||
       std::sscanf(props.c_str() + extents, "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &left, &right, &top,
                   &bottom) != 4)
     return false;
-  return window->GetSize().x == window->GetClientSize().x + left + right &&
-         window->GetSize().y >= window->GetClientSize().y + top + bottom;
+  if (window->GetSize().x != window->GetClientSize().x + left + right ||
+      window->GetSize().y < window->GetClientSize().y + top + bottom)
+    return false;
+  const std::string info = RunTool({"xwininfo", "-id", id}, std::string(), 10).out;
+  const auto number = [&](const std::string& key) {
+    const size_t at = info.find(key);
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + key.size());
+  };
+  const wxRect frame(number("Absolute upper-left X:") - left, number("Absolute upper-left Y:") - top,
+                     number("Width:") + left + right, number("Height:") + top + bottom);
+  return frame == wxRect(window->GetScreenPosition(), window->GetSize());
 }
 
 // Shows a top-level window and waits until the window manager has taken it
-// on and framed it, the toolkit knows the frame, and neither the window
-// manager nor the window's own handlers move or resize it any more (its
-// place and size unchanged over 100 ms of handled events), so that screen
-// coordinates read from the toolkit hold.
+// on and framed it where the toolkit has it, the toolkit knows the frame,
+// and neither the window manager nor the window's own handlers move or
+// resize it any more (its place and size unchanged over 100 ms of handled
+// events), so that screen coordinates read from the toolkit hold.
 inline bool ShowSettled(wxTopLevelWindow* window) {
   window->Show();
   using Clock = std::chrono::steady_clock;
@@ -198,7 +209,8 @@ inline bool ShowSettled(wxTopLevelWindow* window) {
       managed = false;
       return false;
     }
-    // The window manager is asked at most every 100 ms (xprop is a process).
+    // The window manager is asked at most every 100 ms (xprop and xwininfo
+    // are processes).
     if (!managed && Clock::now() - asked >= std::chrono::milliseconds(100)) {
       asked = Clock::now();
       managed = ManagedByTheWindowManager(window);
