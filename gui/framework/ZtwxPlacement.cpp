@@ -57,7 +57,11 @@ void ZtwxMoveToMonitor(wxWindow* window, int display) {
 int wxWindowToMonitorID(wxWindow* window) {
   if (!window) return 0;
   const wxSize size = window->GetSize();
-  const wxPoint centre = window->ClientToScreen(wxPoint(size.GetWidth() / 2, size.GetHeight() / 2));
+  // A top-level window counts where the toolkit has it, which includes a
+  // move just asked for; the window system has it there only once the
+  // window manager has carried the move out (and a hidden window nowhere).
+  const wxPoint origin = window->IsTopLevel() ? window->GetScreenPosition() : window->ClientToScreen(wxPoint(0, 0));
+  const wxPoint centre = origin + wxPoint(size.GetWidth() / 2, size.GetHeight() / 2);
   return ZtMonitorMgr::Instance()->FindMonitorFromPoint(ZtPoint(centre.x, centre.y));
 }
 

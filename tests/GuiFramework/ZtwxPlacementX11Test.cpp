@@ -178,6 +178,20 @@ TEST_F(ZtwxPlacementTest, WindowsMoveToADisplayAndKnowTheirDisplay) {
   EXPECT_EQ(wxWindowToMonitorID(nullptr), 0);
 }
 
+// A move asked for counts at once, before the window manager has carried
+// it out (the window's move handlers tell the library the new display).
+TEST_F(ZtwxPlacementTest, AWindowIsOnTheDisplayItWasJustMovedTo) {
+  ZT_REQUIRE_GUI();
+  frame->SetSize(400, 300);
+  ZtwxMoveToMonitor(frame, 0);
+  Settled(760, 450);
+  ASSERT_EQ(wxWindowToMonitorID(frame), 0);
+  frame->Move(2000, 100);
+  EXPECT_EQ(wxWindowToMonitorID(frame), 1);
+  frame->Move(100, 100);
+  EXPECT_EQ(wxWindowToMonitorID(frame), 0);
+}
+
 // A font, an adjustment, and the size that results.
 struct FontCase {
   int size;
