@@ -868,9 +868,10 @@ class ReportFileTest : public ReportTest {
     env.Set("PATH", folder.Path("bin") + ":" + (path ? path : "/usr/bin:/bin"));
     env.Set("ZT_LAUNCH_RECORD", folder.Path("launches"));
   }
-  // The files opened so far, waiting a little for the launcher.
+  // The files opened so far, once the launcher (a process of its own) has
+  // written its record.
   std::string Launches() const {
-    for (int i = 0; i < 100 && !fs::exists(folder.Path("launches")); ++i) usleep(20000);
+    zttest::PollUntil([&] { return fs::exists(folder.Path("launches")); });
     return zttest::ReadFile(folder.Path("launches"));
   }
   zttest::ScopedEnv env;

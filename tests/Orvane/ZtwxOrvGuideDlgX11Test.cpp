@@ -292,30 +292,53 @@ TEST(ZtwxOrvGuideDlgTest, PlacingTheWindowAgainBeforeItIsOnTheScreenLeavesItInPl
   }
 }
 
+// The modes are recomputed once each time the display the window reports
+// changes, and never for a move within a display. On a loaded machine the
+// window manager's notice of an earlier placement can still arrive after a
+// move: the window then reports display 0 once more, and back, each change
+// counting once.
 TEST(ZtwxOrvGuideDlgTest, AMoveToTheOtherDisplayRecomputesTheModesOnce) {
   ZT_REQUIRE_GUI();
   zttest::TestGuide guide;
   guide.window->MoveToMonitor(0);
   ASSERT_TRUE(zttest::ShowSettled(guide.window));
+  ASSERT_EQ(guide.window->DisplayIndex(), 0);
+  // The displays the window reported in turn, and how often that changed.
+  const auto changes = [&](int from) {
+    std::string reported;
+    int changed = 0;
+    for (const zttest::LibraryCall& m : guide.library.CallsOf(ZtWindowMoved)) {
+      reported += " " + std::to_string(m.data);
+      changed += m.data != from;
+      from = static_cast<int>(m.data);
+    }
+    return std::make_pair(changed, reported);
+  };
   // Settled once the window stands at x and the latest move it reported is
-  // on display 1 (a configure event from the window manager's earlier
-  // placement can arrive after the first report under load).
+  // on display 1.
   const auto settleAt = [&](int x) {
     guide.library.Clear();
     guide.window->Move(x, 100);
-    return zttest::RunEventsUntil([&] {
+    const bool settled = zttest::RunEventsUntil([&] {
       const auto moved = guide.library.CallsOf(ZtWindowMoved);
       return guide.window->GetScreenPosition().x == x && !moved.empty() && moved.back().data == 1;
     });
+    // Notices still on their way have their turn.
+    zttest::RunEventsUntil([] { return false; }, 300);
+    if (!settled)
+      ADD_FAILURE() << "the window stands at " << guide.window->GetScreenPosition().x << ", "
+                    << guide.window->GetScreenPosition().y << "; moves reported on displays" << changes(0).second;
+    return settled;
   };
   ASSERT_TRUE(settleAt(2000));
-  zttest::RunEventsUntil([] { return false; }, 300);
-  EXPECT_EQ(guide.library.CallsOf(MCUpdateCalibrationModes).size(), 1u);
-  EXPECT_EQ(guide.library.CallsOf(ZtWindowMoved).back().data, 1);
+  const auto [changed, reported] = changes(0);
+  EXPECT_GE(changed, 1) << reported;
+  EXPECT_EQ(static_cast<int>(guide.library.CallsOf(MCUpdateCalibrationModes).size()), changed) << reported;
   EXPECT_EQ(guide.window->DisplayIndex(), 1);
   ASSERT_TRUE(settleAt(2100));
-  zttest::RunEventsUntil([] { return false; }, 300);
-  EXPECT_TRUE(guide.library.CallsOf(MCUpdateCalibrationModes).empty());
+  const auto [changedAgain, reportedAgain] = changes(1);
+  EXPECT_EQ(static_cast<int>(guide.library.CallsOf(MCUpdateCalibrationModes).size()), changedAgain)
+      << reportedAgain;
 }
 
 TEST(ZtwxOrvGuideDlgTest, ClosingWithAnUnsavedProfileAsksAndNoKeepsTheWindow) {

@@ -129,9 +129,9 @@ class GuiEnvironment : public ::testing::Environment {
 
 inline const bool kGuiEnvironmentRegistered = (::testing::AddGlobalTestEnvironment(new GuiEnvironment()), true);
 
-// How long a wait for something that must happen may take: generous, for a
-// machine loaded by other work; a test that passes never waits that long.
-constexpr int kGuiDeadlineMs = 30000;
+// How long a wait for something that must happen may take (the kit's
+// generous deadline); a test that passes never waits that long.
+constexpr int kGuiDeadlineMs = kDeadlineMs;
 
 // Lets the toolkit process events until done() holds or timeoutMs passed;
 // whether done() held.
@@ -188,14 +188,38 @@ inline bool ManagedByTheWindowManager(wxTopLevelWindow* window) {
   return frame == wxRect(window->GetScreenPosition(), window->GetSize());
 }
 
+// The size a window was last told of by a size event (the size it had
+// before, until one comes), watched for a scope.
+class SizeEventWatch {
+ public:
+  explicit SizeEventWatch(wxWindow* window) : mWindow(window), mTold(window->GetSize()) {
+    mWindow->Bind(wxEVT_SIZE, &SizeEventWatch::OnSize, this);
+  }
+  ~SizeEventWatch() { mWindow->Unbind(wxEVT_SIZE, &SizeEventWatch::OnSize, this); }
+  SizeEventWatch(const SizeEventWatch&) = delete;
+  SizeEventWatch& operator=(const SizeEventWatch&) = delete;
+  const wxSize& Told() const { return mTold; }
+
+ private:
+  void OnSize(wxSizeEvent& event) {
+    mTold = event.GetSize();
+    event.Skip();
+  }
+  wxWindow* mWindow;
+  wxSize mTold;
+};
+
 // Shows a top-level window and waits until the window manager has taken it
-// on and framed it where the toolkit has it, the toolkit knows the frame,
-// and neither the window manager nor the window's own handlers move or
-// resize it any more (its place and size unchanged over 100 ms of handled
-// events), so that screen coordinates read from the toolkit hold.
+// on and framed it where the toolkit has it, the toolkit knows the frame and
+// has told the window of its size (the toolkit may note the frame's size
+// well before the size event comes), and neither the window manager nor
+// the window's own handlers move or resize it any more (its place and size
+// unchanged over 100 ms of handled events), so that screen coordinates read
+// from the toolkit hold.
 inline bool ShowSettled(wxTopLevelWindow* window) {
-  window->Show();
   using Clock = std::chrono::steady_clock;
+  const SizeEventWatch sized(window);
+  window->Show();
   wxRect last(-100000, -100000, 0, 0);
   auto since = Clock::now();
   auto asked = Clock::now() - std::chrono::seconds(1);
@@ -203,7 +227,7 @@ inline bool ShowSettled(wxTopLevelWindow* window) {
   return RunEventsUntil([&] {
     if (!window->IsShownOnScreen()) return false;
     const wxRect now(window->GetScreenPosition(), window->GetSize());
-    if (now != last) {
+    if (now != last || sized.Told() != now.GetSize()) {
       last = now;
       since = Clock::now();
       managed = false;
@@ -233,12 +257,13 @@ class ClickPoint {
     for (int i = 0; i < kMaxControls; ++i) w.ids[i] = i < static_cast<int>(windowIds.size()) ? windowIds[static_cast<size_t>(i)] : 0;
     w.seenSince = -1;
     const int generation = ++w.generation;
-    const wxLongLong deadline = wxGetLocalTimeMillis() + 10000;
+    const wxLongLong deadline = wxGetLocalTimeMillis() + kGuiDeadlineMs;
     wxTheApp->CallAfter([title, generation, deadline] { Find(title, generation, deadline); });
   }
-  // Waits for the points (up to 10 s); false when the control was not found.
+  // Waits for the points (up to the generous deadline); false when the
+  // control was not found.
   static bool Get(long windowId, int& x, int& y) {
-    for (int i = 0; i < 1000 && !Point().set; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    PollUntil([] { return Point().set.load(); }, kGuiDeadlineMs);
     if (!Point().set) return false;
     for (int i = 0; i < kMaxControls; ++i) {
       if (Point().ids[i] != windowId) continue;

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <dlfcn.h>
 
 namespace zttest {
 
@@ -12,6 +13,16 @@ namespace screenpixels_detail {
 Display* ScreenConnection() {
   static Display* const display = XOpenDisplay(nullptr);
   return display;
+}
+
+// Everything this program's toolkit has drawn so far, on the screen: its own
+// connection (GDK's, found by name in the running program) synchronised, so
+// that a read on another connection cannot overtake it.
+void SyncToolkitDisplay() {
+  using DefaultDisplay = Display* (*)();
+  static const auto defaultDisplay =
+      reinterpret_cast<DefaultDisplay>(dlsym(RTLD_DEFAULT, "gdk_x11_get_default_xdisplay"));
+  if (Display* toolkit = defaultDisplay ? defaultDisplay() : nullptr) XSync(toolkit, False);
 }
 
 // The 8-bit value of a channel of a pixel under the visual's mask.
@@ -29,6 +40,7 @@ ScreenPixels::ScreenPixels(const wxRect& rect) : mRect(rect) {
   using screenpixels_detail::Channel;
   Display* display = screenpixels_detail::ScreenConnection();
   if (!display || rect.width <= 0 || rect.height <= 0) return;
+  screenpixels_detail::SyncToolkitDisplay();
   const Window root = DefaultRootWindow(display);
   XWindowAttributes screen;
   if (!XGetWindowAttributes(display, root, &screen) || rect.x < 0 || rect.y < 0 ||

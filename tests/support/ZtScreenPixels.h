@@ -3,8 +3,9 @@
 
 // The screen's pixels inside a rectangle (screen coordinates), read back
 // from the X server's root window (XGetImage on a connection of its own, in
-// ZtScreenPixels.cpp, so that no Xlib macro reaches the tests): what the
-// program's windows drew there.
+// ZtScreenPixels.cpp, so that no Xlib macro reaches the tests) once the
+// server has carried out everything the program's toolkit drew so far: what
+// the program's windows show there.
 
 #include <wx/gdicmn.h>
 
