@@ -97,7 +97,9 @@ PACKAGES=(
   # test-only: pdftoppm renders the blend modes that the PDF tools compute
   poppler-utils
   # test-only: the URW fonts' AFM files, metric-compatible with the core
-  # fonts, check the compiled-in font metrics
+  # fonts, check the compiled-in font metrics; the GUI tests also run with
+  # the default families mapped to these fonts
+  # (tests/GuiFramework/fixtures/other-fonts.conf)
   fonts-urw-base35
   # test-only: Ghostscript's pdfwrite makes PDF files for the PDF parser
   ghostscript

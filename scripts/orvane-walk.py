@@ -48,6 +48,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 
 class WalkError(Exception):
@@ -101,7 +102,8 @@ class Walk:
             self.watch_alerts()
             try:
                 value = check()
-            except (LookupError, RuntimeError, AttributeError):
+            except (LookupError, RuntimeError, AttributeError, GLib.GError):
+                # A control that went away, or an answer that came late.
                 value = None
             if value:
                 return value
@@ -110,6 +112,28 @@ class Walk:
                                 % (self.proc.returncode, what))
             if time.monotonic() > deadline:
                 raise WalkError("timed out after %g s waiting for %s" % (timeout, what))
+            time.sleep(interval)
+
+    def settled(self, read, timeout, interval=0.2):
+        """What read() gives once it gives the same three times in a row (at
+        most timeout seconds; then its latest value)."""
+        deadline = time.monotonic() + timeout
+        seen = []
+        while True:
+            self.watch_alerts()
+            try:
+                seen.append(read())
+            except GLib.GError:
+                # An answer that came late on a loaded machine: read again.
+                if time.monotonic() > deadline:
+                    raise
+                seen.clear()
+                time.sleep(interval)
+                continue
+            if len(seen) >= 3 and seen[-1] == seen[-2] == seen[-3]:
+                return seen[-1]
+            if time.monotonic() > deadline:
+                return seen[-1]
             time.sleep(interval)
 
     # --- the X side ----------------------------------------------------------
@@ -158,25 +182,87 @@ class Walk:
         return (values["Absolute upper-left X"], values["Absolute upper-left Y"], values["Width"],
                 values["Height"])
 
-    def capture(self, name):
-        """The guide window (its client area) into <out>/<name>.png, with where it
-        lies and where the navigation buttons' markers lie, in its own pixels."""
-        path = os.path.join(self.out, name + ".png")
-        x, y, w, h = self.geometry(self.window)
-        self.tool(["import", "-window", self.window, path], timeout=30)
-        self.note("screenshot_" + name, path)
-        # The window manager's frame around it: left, right, top, bottom.
+    def frame_extents(self):
+        """The window manager's frame around the guide window: left, right, top,
+        bottom, or None while it has not framed it."""
         extents = self.tool(["xprop", "-id", self.window, "_NET_FRAME_EXTENTS"])
-        frame = extents.split("=")[1].replace(",", " ") if "=" in extents else "0 0 0 0"
-        self.note("geometry_" + name, "%d %d %d %d %s" % (x, y, w, h, " ".join(frame.split())))
+        return tuple(int(v) for v in extents.split("=")[1].replace(",", " ").split()) if "=" in extents else None
+
+    def settled_geometry(self):
+        """The guide window's place and size once the window manager has framed
+        it and stopped moving it: the same over three looks in a row."""
+        seen = []
+
+        def settled():
+            info = self.tool(["xwininfo", "-id", self.window])
+            if "IsViewable" not in info or self.frame_extents() is None:
+                seen.clear()
+                return None
+            seen.append(self.geometry(self.window))
+            return seen[-1] if len(seen) >= 3 and seen[-1] == seen[-2] == seen[-3] else None
+
+        return self.until("the guide window placed", settled, self.args.step_timeout, interval=0.1)
+
+    def capture_settled(self, path):
+        """The guide window into path once its picture has stopped changing: two
+        captures in a row that differ in at most a text cursor's pixels."""
+        previous = path + ".previous.png"
+        self.tool(["import", "-window", self.window, previous], timeout=30)
+
+        def unchanged():
+            self.tool(["import", "-window", self.window, path], timeout=30)
+            compared = subprocess.run(["compare", "-metric", "AE", previous, path, "null:"],
+                                      capture_output=True, text=True, timeout=60)
+            os.replace(path, previous)
+            try:
+                return float(compared.stderr.split()[0]) <= 64
+            except (ValueError, IndexError):
+                return False
+
+        self.until("the guide window's picture to settle", unchanged, self.args.step_timeout, interval=0.2)
+        os.replace(previous, path)
+
+    def capture(self, name, settle=True):
+        """The guide window (its client area) into <out>/<name>.png, with where it
+        lies and where its parts lie in its own pixels: the navigation buttons'
+        markers and labels, the information field and the colour calculator's
+        labels and fields with their texts."""
+        path = os.path.join(self.out, name + ".png")
+        x, y, w, h = self.settled_geometry()
+        if settle:
+            self.capture_settled(path)
+        else:
+            self.tool(["import", "-window", self.window, path], timeout=30)
+        self.note("screenshot_" + name, path)
+        frame = self.frame_extents() or (0, 0, 0, 0)
+        self.note("geometry_" + name, " ".join(str(v) for v in (x, y, w, h) + tuple(frame)))
+
+        def box(acc):
+            b = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            return "%d %d %d %d" % (b.x - x, b.y - y, b.width, b.height)
+
         info = self.info_label()
         if info is not None:
-            b = info.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-            self.note("infobox_" + name, "%d %d %d %d" % (b.x - x, b.y - y, b.width, b.height))
-        for column, label, button in self.nav_entries():
+            self.note("infobox_" + name, box(info))
+        for column, label, text, button in self.nav_entries():
             b = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-            self.note("nav_" + name, "%s\t%s\t%d\t%d" % (column, " ".join(label.split()),
-                                                           b.x + b.width // 2 - x, b.y + b.height // 2 - y))
+            self.note("nav_" + name, "%s\t%s\t%d\t%d\t%s" % (column, " ".join(label.split()),
+                                                               b.x + b.width // 2 - x, b.y + b.height // 2 - y,
+                                                               box(text)))
+        # The calculator's rows are the guide's own, beside the navigation (a
+        # page of the book may have labels of the same names deeper down).
+        top = self.find(pyatspi.ROLE_LABEL, "Start").parent
+        for label in ("K", "RGB", "XYZ", "Yxy"):
+            for text in self.find_all(top, pyatspi.ROLE_LABEL, label):
+                if text.parent != top:
+                    continue
+                try:
+                    field = self.text_after(text)
+                except WalkError:
+                    continue
+                self.note("calculator_" + name, "%s\t%s\t%s\t%s" % (label, box(text), box(field),
+                                                                    field.queryText().getText(0, -1)))
+                break
         return path
 
     def nav_entries(self):
@@ -193,9 +279,9 @@ class Walk:
                 continue
             b = label.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             column = "Profiling" if b.x < middle else "Tools"
-            entries.append((column, b.y, label.name, button))
+            entries.append((column, b.y, label.name, label, button))
         entries.sort(key=lambda e: (e[0] != "Profiling", e[1]))
-        return [(c, n, button) for c, _, n, button in entries]
+        return [(c, n, label, button) for c, _, n, label, button in entries]
 
     # --- the accessibility side ---------------------------------------------
 
@@ -387,8 +473,6 @@ class Walk:
         self.window = shown[0]
         self.note("guide_ms", "%.0f" % self.elapsed())
         self.note("guide_window", self.window)
-        # Let the window manager finish placing it before it is captured.
-        time.sleep(0.5)
         self.capture("after-splash")
 
     def start_page(self):
@@ -485,15 +569,15 @@ class Walk:
         if start.name != "Start":
             window = self.geometry(self.window)
             p = pane.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-            self.capture("during-run")
+            self.capture("during-run", settle=False)
             self.note("pane", "%d %d %d %d" % (p.x - window[0], p.y - window[1], p.width, p.height))
         if self.args.stop_after is not None:
             time.sleep(max(0.0, self.args.stop_after - self.args.run_capture_delay))
+            running = self.info_text()
             self.click(start, "Stop")
             self.until("the run to stop (the button reads 'Start')", lambda: start.name == "Start",
                        self.args.step_timeout)
-            time.sleep(0.5)
-            self.note("info", self.info_text())
+            self.note("info", self.settled_info(running))
             return
 
         def finished():
@@ -506,12 +590,14 @@ class Walk:
         self.until("the calibration to end (the button reads 'Start', Save Profile enabled)", finished,
                    self.args.run_timeout, interval=0.02)
         self.note("run_ms", "%.0f" % ((time.monotonic() - began) * 1000.0))
-        time.sleep(0.3)
+        # The library's stop empties the gauge at its next heartbeat: the value
+        # once it stays put.
+        self.settled(lambda: watch_gauge().currentValue, self.args.step_timeout)
         value = watch_gauge()
         self.note("gauge_range", "%g" % value.maximumValue)
         self.note("gauge_highest", "%g" % gauge_seen[0])
         self.note("gauge_end", "%g" % value.currentValue)
-        self.note("info", self.info_text())
+        self.note("info", self.settled_info(None))
         self.capture("end-of-run")
 
     def break_display(self, path):
@@ -542,6 +628,16 @@ class Walk:
         field = self.info_label()
         return field.queryText().getText(0, -1).strip() if field is not None else ""
 
+    def settled_info(self, before):
+        """The information field's text once it is set, other than before, and
+        stays put (after a step's deadline: whatever it shows)."""
+        try:
+            self.until("the information field's text", lambda: self.info_text() not in ("", before),
+                       self.args.step_timeout)
+        except WalkError:
+            pass
+        return self.settled(self.info_text, self.args.step_timeout)
+
     def save_page(self):
         self.go_to("Save Profile")
         name_box = self.find(pyatspi.ROLE_PANEL, "Profile Name")
@@ -549,9 +645,11 @@ class Walk:
                            lambda: next(iter(self.find_all(name_box.parent, pyatspi.ROLE_TEXT)), None),
                            self.args.step_timeout)
         save = self.find(pyatspi.ROLE_PUSH_BUTTON, "Save", root=name_box.parent)
-        time.sleep(0.3)
-        self.note("save_enabled", 1 if self.sensitive(save) else 0)
-        self.note("shown_profile_name", field.queryText().getText(0, -1))
+        # The page fills its fields as it is shown: its state once that is done.
+        shown = self.settled(lambda: (field.queryText().getText(0, -1), self.sensitive(save)),
+                             self.args.step_timeout)
+        self.note("save_enabled", 1 if shown[1] else 0)
+        self.note("shown_profile_name", shown[0])
         if self.args.stop_after is not None or self.args.break_display:
             return
         self.click(field, "the profile name field")
@@ -589,11 +687,16 @@ class Walk:
 
         dialog = self.until("the file chooser", chooser, self.args.step_timeout)
         self.say("file chooser '%s'" % dialog.name)
-        time.sleep(0.3)
-        # The chooser's location field takes a full path.
+        # The chooser's location field takes a full path, typed once the
+        # chooser has the keyboard's focus, and sent once the field holds it.
+        field = self.until("the file chooser's focused name field",
+                           lambda: next((t for t in self.find_all(dialog, pyatspi.ROLE_TEXT)
+                                         if t.getState().contains(pyatspi.STATE_FOCUSED)), None),
+                           self.args.step_timeout)
         self.keys("ctrl+a")
         self.type_text(path)
-        time.sleep(0.2)
+        self.until("the path in the file chooser's name field",
+                   lambda: field.queryText().getText(0, -1) == path, self.args.step_timeout)
         self.keys("Return")
         self.until("the report %s" % path, lambda: os.path.exists(path) and os.path.getsize(path) > 0,
                    self.args.step_timeout)
@@ -785,7 +888,7 @@ class Walk:
                 action()
             self.note("walk", "passed")
             return 0
-        except (WalkError, subprocess.TimeoutExpired, OSError) as e:
+        except (WalkError, subprocess.TimeoutExpired, OSError, GLib.GError) as e:
             self.note("failed_step", step)
             self.note("walk", "failed: %s" % e)
             return 1
@@ -802,7 +905,7 @@ def main():
     parser.add_argument("--out", required=True, help="folder for walk.txt, the screenshots and the log")
     parser.add_argument("--profile-name", default="Walk Profile")
     parser.add_argument("--report", help="where the test's PDF report goes (default: <out>/report.pdf)")
-    parser.add_argument("--step-timeout", type=float, default=30, help="seconds per step")
+    parser.add_argument("--step-timeout", type=float, default=60, help="seconds per step")
     parser.add_argument("--run-timeout", type=float, default=600, help="seconds for the calibration")
     parser.add_argument("--run-capture-delay", type=float, default=1.5,
                         help="seconds into the run for the capture of the measurement pane")
@@ -823,6 +926,10 @@ def main():
     parser.add_argument("--capture-alerts", action="store_true",
                         help="capture the guide window behind every box before answering it")
     args = parser.parse_args()
+    # The accessibility bus's calls wait 0.8 s for an answer by default, which
+    # a program on a loaded machine misses: they wait up to 30 s (60 s while
+    # the program starts).
+    pyatspi.setTimeout(30000, 60000)
     args.program = os.path.abspath(args.program)
     os.makedirs(args.out, exist_ok=True)
     args.out = os.path.abspath(args.out)

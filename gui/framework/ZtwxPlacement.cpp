@@ -73,10 +73,20 @@ wxRect ZtwxScreenRect(wxWindow* window) {
 int wxWindowToMonitorID(wxWindow* window) {
   if (!window) return 0;
   const wxSize size = window->GetSize();
+  // A window not shown yet counts where it was put (asking the window system
+  // about it makes the toolkit complain). A shown top-level window counts
+  // where the toolkit has it, which includes a move just asked for; the
+  // window system has it there only once the window manager has carried the
+  // move out.
   wxWindow* top = wxGetTopLevelParent(window);
-  const wxPoint centre = top && !top->IsShown()
-                             ? ZtwxScreenRect(window).GetTopLeft() + wxPoint(size.GetWidth() / 2, size.GetHeight() / 2)
-                             : window->ClientToScreen(wxPoint(size.GetWidth() / 2, size.GetHeight() / 2));
+  wxPoint origin;
+  if (top && !top->IsShown())
+    origin = ZtwxScreenRect(window).GetTopLeft();
+  else if (window->IsTopLevel())
+    origin = window->GetScreenPosition();
+  else
+    origin = window->ClientToScreen(wxPoint(0, 0));
+  const wxPoint centre = origin + wxPoint(size.GetWidth() / 2, size.GetHeight() / 2);
   return ZtMonitorMgr::Instance()->FindMonitorFromPoint(ZtPoint(centre.x, centre.y));
 }
 

@@ -539,7 +539,12 @@ void ZtwxOrvGuideDlg::MoveToMonitor(int display) {
   if (wxWindow* area = FindWindow(10024)) {
     wxRect r = ZtwxScreenRect(area);
     if (r.width <= 0) r.width = 250;
-    width = r.width + 2 * (r.x - w.x);
+    // The area's place in the window from two screen positions of the
+    // window system's (the area's and the client area's), never against
+    // this window's own place, which already holds a move the window
+    // manager has not carried out yet.
+    const int frameLeft = (w.width - GetClientSize().x) / 2;
+    width = r.width + 2 * (frameLeft + r.x - ClientToScreen(wxPoint(0, 0)).x);
   }
   Move((d.Left() + d.Right() - width) / 2, (d.Top() + d.Bottom() - w.height) / 2);
   mCentreWhenShown = IsShown() ? -1 : display;

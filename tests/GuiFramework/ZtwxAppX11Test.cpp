@@ -402,7 +402,7 @@ TEST_F(ZtwxAppTest, QuitEndsTheMainLoopWithoutWindows) {
     guarded = true;
     wxTheApp->ExitMainLoop();
   });
-  guard.StartOnce(10000);
+  guard.StartOnce(zttest::kGuiDeadlineMs);
   wxTheApp->MainLoop();
   guard.Stop();
   EXPECT_FALSE(guarded) << "message 12 did not end the main loop";

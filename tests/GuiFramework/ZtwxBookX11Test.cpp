@@ -132,7 +132,7 @@ TEST_F(BookFixture, TheShownPageSitsFivePixelsLowerWithTheFullClientSize) {
   EXPECT_EQ(mBook->GetPage(1)->GetPosition(), wxPoint(0, 5));
   EXPECT_EQ(mBook->GetPage(1)->GetSize(), client);
   mBook->SetSize(320, 240);
-  zttest::RunEventsUntil([&] { return mBook->GetPage(1)->GetSize() == mBook->GetClientSize(); }, 3000);
+  zttest::RunEventsUntil([&] { return mBook->GetPage(1)->GetSize() == mBook->GetClientSize(); });
   EXPECT_EQ(mBook->GetPage(1)->GetPosition(), wxPoint(0, 5));
   EXPECT_EQ(mBook->GetPage(1)->GetSize(), mBook->GetClientSize());
   // No images: -1, and setting one succeeds without storing it.
@@ -163,7 +163,6 @@ class PictureOnPageOne : public ZtwxPaintedBook {
 };
 
 TEST_F(BookFixture, APaintedBookCentresItsPicture) {
-  ZT_REQUIRE_GUI_TOOL("import");
   auto* book = new PictureOnPageOne(mFrame, wxID_ANY, wxPoint(0, 0), wxSize(100, 80));
   mBook->Hide();
   book->InsertPage(0, new wxPanel(book), "A");
@@ -178,8 +177,7 @@ TEST_F(BookFixture, APaintedBookCentresItsPicture) {
       [&] {
         shot = zttest::ScreenPixels(wxRect(book->GetScreenPosition(), book->GetSize()));
         return shot.At(50, 40) == "200 30 40";
-      },
-      5000))
+      }))
       << shot.At(50, 40);
   // (100 - 20) / 2 = 40 to 59, (80 - 10) / 2 = 35 to 44.
   EXPECT_EQ(shot.At(40, 35), "200 30 40");

@@ -384,7 +384,6 @@ TEST_F(PatchesFixture, TheComparisonPaneSplitsEachPatchIntoItsColourAndTheSample
 }
 
 TEST_F(PatchesFixture, OnScreenTheChartPaintsAtItsScrollPosition) {
-  ZT_REQUIRE_GUI_TOOL("import");
   // Patch i is (10 i, 100, 200): 2 columns of 30 x 25 from (20, 20).
   mPane->Configure(40, 20, 2, 30, 25, ZtwxColorPatchesPane::kScrollVertical);
   mCmp->Configure(4, 2, 2, 30, 25, 0);
@@ -402,8 +401,7 @@ TEST_F(PatchesFixture, OnScreenTheChartPaintsAtItsScrollPosition) {
         shot = zttest::ScreenPixels(chart);
         other = zttest::ScreenPixels(compare);
         return shot.At(30, 30) == Rgb(40, 100, 200) && other.At(62, 42) == Rgb(0, 200, 0);
-      },
-      5000);
+      });
   ASSERT_TRUE(shot.Ok());
   EXPECT_EQ(shot.At(30, 30), Rgb(40, 100, 200));  // patch 4, row 2, now at the top
   EXPECT_EQ(shot.At(60, 55), Rgb(70, 100, 200));  // patch 7 below and right of it

@@ -77,7 +77,7 @@ void DeleteClosedWindows() {
 void ShowAndWait(wxTopLevelWindow* window) {
   window->Show();
   const std::string title = window->GetTitle().ToStdString();
-  ASSERT_TRUE(zttest::RunEventsUntil([&] { return !WindowId(title).empty(); }, 10000)) << title;
+  ASSERT_TRUE(zttest::RunEventsUntil([&] { return !WindowId(title).empty(); })) << title;
 }
 
 struct CloseCase {
@@ -104,7 +104,7 @@ TEST(ZtwxCommObjectTest, TheCloseBoxAsksTheLibraryUnlessTheIdIsZero) {
     ShowAndWait(frame);
     // The window manager's close request, as the close box sends it.
     EXPECT_EQ(zttest::RunTool({"wmctrl", "-c", title}, "", 10).exitCode, 0);
-    zttest::RunEventsUntil([&] { return destroyed || !library.CallsOf(ZtClose).empty(); }, 5000);
+    zttest::RunEventsUntil([&] { return destroyed || !library.CallsOf(ZtClose).empty(); });
     EXPECT_EQ(destroyed, c.closesAtOnce);
     if (c.closesAtOnce) {
       EXPECT_TRUE(library.CallsOf(ZtClose).empty());
@@ -124,7 +124,7 @@ TEST(ZtwxCommObjectTest, TheCloseBoxAsksTheLibraryUnlessTheIdIsZero) {
     // The library agrees: its 1101 to the window's id closes it.
     library.Push(ZtClose, 0, "", 7);
     library.Run();
-    EXPECT_TRUE(zttest::RunEventsUntil([&] { return destroyed; }, 5000));
+    EXPECT_TRUE(zttest::RunEventsUntil([&] { return destroyed; }));
   }
 }
 
@@ -141,7 +141,7 @@ TEST(ZtwxCommObjectTest, MessagesForOtherTargetsAreNotDeliveredAndQuitCloses) {
   EXPECT_FALSE(destroyed);
   library.Push(ZtQuit, 0, "", 7);
   library.Run();
-  EXPECT_TRUE(zttest::RunEventsUntil([&] { return destroyed; }, 5000));
+  EXPECT_TRUE(zttest::RunEventsUntil([&] { return destroyed; }));
 }
 
 TEST(ZtwxCommObjectTest, TitlesFollowMessage1103) {
@@ -168,8 +168,7 @@ TEST(ZtwxCommObjectTest, TitlesFollowMessage1103) {
           const std::string value =
               shown.substr(shown.find(" = ") == std::string::npos ? 0 : shown.find(" = ") + 3);
           return value == (t.text.empty() ? "\n" : "\"" + t.text + "\"\n");
-        },
-        5000))
+        }))
         << shown;
   }
   frame->DoClose();
@@ -248,7 +247,7 @@ TEST(ZtwxCommObjectTest, F1AsksForHelpWithTheTitle) {
   auto* frame = new Frame(5, "Help topic");
   ShowAndWait(frame);
   zttest::DialogAnswer keys("^Help topic$", {"F1"});
-  EXPECT_TRUE(zttest::RunEventsUntil([&] { return !library.CallsOf(ZtHelpTopic).empty(); }, 10000));
+  EXPECT_TRUE(zttest::RunEventsUntil([&] { return !library.CallsOf(ZtHelpTopic).empty(); }));
   EXPECT_TRUE(keys.Wait());
   const auto help = library.CallsOf(ZtHelpTopic);
   ASSERT_EQ(help.size(), 1u);
@@ -288,7 +287,7 @@ TEST(ZtwxCommObjectTest, GeometryTextsApplyOnlyToTheirWindowAndOnlyWhenComplete)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     frame->DoMessage(ZtMessage(ZtWindowGeometry, 0, 0, c.text.c_str()));
-    EXPECT_TRUE(zttest::RunEventsUntil([&] { return frame->GetRect() == c.expected; }, 3000))
+    EXPECT_TRUE(zttest::RunEventsUntil([&] { return frame->GetRect() == c.expected; }))
         << frame->GetRect().x;
   }
   frame->DoClose();
@@ -324,7 +323,7 @@ TEST(ZtwxCommObjectTest, AMovedWindowNamesItsDisplay) {
   ASSERT_TRUE(zttest::ShowSettled(frame));
   frame->Move(2200, 300);  // on the right display (from x 1920)
   // Where the server has the window, not where the toolkit asked it to go.
-  ASSERT_TRUE(zttest::RunEventsUntil([&] { return frame->ClientToScreen(wxPoint(0, 0)).x >= 1920; }, 10000));
+  ASSERT_TRUE(zttest::RunEventsUntil([&] { return frame->ClientToScreen(wxPoint(0, 0)).x >= 1920; }));
   ZtWindowMovedMessageToApp(frame, 12);
   ZtWindowMovedMessageToApp(nullptr, 12);
   const auto moved = library.CallsOf(ZtWindowMoved);

@@ -122,7 +122,7 @@ TEST_F(LandedLibrary, AWindowsGeometryIsStoredAndRestoredByTheLibrary) {
   first->RestorePosition();  // nothing stored yet; from now on moves are stored
   EXPECT_TRUE(first->SavesPositionFlag());
   first->SetSize(360, 280, 420, 330);
-  ASSERT_TRUE(zttest::RunEventsUntil([&] { return first->GetRect() == wxRect(360, 280, 420, 330); }, 10000));
+  ASSERT_TRUE(zttest::RunEventsUntil([&] { return first->GetRect() == wxRect(360, 280, 420, 330); }));
   first->SavePosition();
   const wxRect stored = first->GetRect();
   first->DoClose();
@@ -132,7 +132,7 @@ TEST_F(LandedLibrary, AWindowsGeometryIsStoredAndRestoredByTheLibrary) {
   ASSERT_TRUE(zttest::ShowSettled(second));
   EXPECT_FALSE(second->SavesPositionFlag());
   second->RestorePosition();
-  EXPECT_TRUE(zttest::RunEventsUntil([&] { return second->GetRect() == stored; }, 10000))
+  EXPECT_TRUE(zttest::RunEventsUntil([&] { return second->GetRect() == stored; }))
       << second->GetRect().x << " " << second->GetRect().y << " " << second->GetRect().width << " "
       << second->GetRect().height;
   second->DoClose();

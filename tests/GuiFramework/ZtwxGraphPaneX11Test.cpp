@@ -1,5 +1,5 @@
 // The graph pane and its command language: the replay's state and pixels on
-// the pane's off-screen bitmap, the screen through ImageMagick's import,
+// the pane's off-screen bitmap, the screen read back from the X server,
 // clicks through the scripted library, and ImageMagick drawing the same
 // shapes from MVG as the oracle of the pixels.
 #include "framework/ZtwxGraphPane.h"
@@ -399,7 +399,6 @@ class ShownGraphFixture : public GraphFixture {
   void SetUp() override {
     GraphFixture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ZT_REQUIRE_GUI_TOOL("import");
     ASSERT_TRUE(zttest::ShowSettled(mFrame));
   }
   zttest::ScreenPixels Settled(int x, int y, const std::string& expected) {
@@ -408,8 +407,7 @@ class ShownGraphFixture : public GraphFixture {
         [&] {
           shot = zttest::ScreenPixels(wxRect(mPane->GetScreenPosition(), mPane->GetSize()));
           return shot.At(x, y) == expected;
-        },
-        5000);
+        });
     return shot;
   }
   void Click(int x, int y) {
@@ -482,7 +480,7 @@ TEST_F(ShownGraphFixture, TheBackgroundImageStretchesWithThePaneAndKeepsItsResol
   EXPECT_EQ(PixelAt(image, 100, 100), Rgb(255, 255, 255));
   // A resize stretches the picture over the new size.
   mPane->SetSize(400, 400);
-  zttest::RunEventsUntil([&] { return mPane->GetSize() == wxSize(400, 400); }, 2000);
+  zttest::RunEventsUntil([&] { return mPane->GetSize() == wxSize(400, 400); });
   ASSERT_NE(mPane->BackgroundImage(), nullptr);
   EXPECT_EQ(mPane->BackgroundImage()->right, 400);
   EXPECT_EQ(mPane->BackgroundImage()->bottom, 400);
@@ -491,10 +489,10 @@ TEST_F(ShownGraphFixture, TheBackgroundImageStretchesWithThePaneAndKeepsItsResol
   EXPECT_EQ(PixelAt(image, 150, 390), Rgb(255, 255, 255));
   // After a shrink to 10 x 10 and back, the one-pixel column is sharp again.
   mPane->SetSize(10, 10);
-  zttest::RunEventsUntil([&] { return mPane->GetSize() == wxSize(10, 10); }, 2000);
+  zttest::RunEventsUntil([&] { return mPane->GetSize() == wxSize(10, 10); });
   Render("grid off clear");
   mPane->SetSize(300, 300);
-  zttest::RunEventsUntil([&] { return mPane->GetSize() == wxSize(300, 300); }, 2000);
+  zttest::RunEventsUntil([&] { return mPane->GetSize() == wxSize(300, 300); });
   image = Render("grid off clear");
   EXPECT_EQ(PixelAt(image, 60, 100), Rgb(0, 0, 0));
   EXPECT_EQ(PixelAt(image, 62, 100), Rgb(255, 255, 255));

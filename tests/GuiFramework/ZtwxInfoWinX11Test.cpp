@@ -50,7 +50,7 @@ TEST(ZtwxInfoWinTest, NoticesStayAtTheTopRightOfTheMainDisplay) {
   ASSERT_TRUE(zttest::RunEventsUntil([&] {
     g = ServerGeometry();
     return g.width > 0 && g.x + g.width == 1914;
-  }, 5000)) << g.x << " + " << g.width;
+  })) << g.x << " + " << g.width;
   EXPECT_EQ(g.y, 5);
   const int shortWidth = g.width;
   // Above other windows.
@@ -61,7 +61,7 @@ TEST(ZtwxInfoWinTest, NoticesStayAtTheTopRightOfTheMainDisplay) {
   ASSERT_TRUE(zttest::RunEventsUntil([&] {
     g = ServerGeometry();
     return g.width > shortWidth + 100 && g.x + g.width == 1914;
-  }, 5000)) << g.x << " + " << g.width;
+  })) << g.x << " + " << g.width;
   EXPECT_EQ(window->Timer().GetInterval(), 5000);
   window->ShowInfo("Stays", 1500);
   EXPECT_EQ(window->Timer().GetInterval(), 1500);

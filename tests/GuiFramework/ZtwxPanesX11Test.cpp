@@ -1,5 +1,5 @@
-// The drawing panes, checked on the screen: ImageMagick's import reads back
-// what they painted.
+// The drawing panes, checked on the screen: the X server's root window
+// read back (zttest::ScreenPixels) shows what they painted.
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
@@ -25,7 +25,6 @@ class PaneFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ZT_REQUIRE_GUI();
-    ZT_REQUIRE_GUI_TOOL("import");
     mFrame = new wxFrame(nullptr, wxID_ANY, "Panes", wxPoint(100, 100), wxSize(400, 400));
     mFrame->SetBackgroundColour(wxColour(240, 240, 240));
     ASSERT_TRUE(zttest::ShowSettled(mFrame));
@@ -42,8 +41,7 @@ class PaneFixture : public ::testing::Test {
         [&] {
           shot = zttest::ScreenPixels(wxRect(pane->GetScreenPosition(), pane->GetSize()));
           return shot.At(x, y) == expected;
-        },
-        5000);
+        });
     return shot;
   }
 

@@ -51,7 +51,7 @@ class ZtwxPlacementTest : public ::testing::Test {
     frame = new wxFrame(nullptr, wxID_ANY, title, wxPoint(50, 60), wxSize(400, 300), wxBORDER_NONE);
     new wxPanel(frame);
     frame->Show();
-    zttest::RunEventsUntil([this] { return ServerGeometry(title).width == 400; }, 5000);
+    zttest::RunEventsUntil([this] { return ServerGeometry(title).width == 400; });
   }
   void DestroyFrame() {
     if (frame) frame->Destroy();
@@ -69,8 +69,7 @@ class ZtwxPlacementTest : public ::testing::Test {
           g = ServerGeometry(title);
           return g.x == x && g.y == y && (width < 0 || g.width == width) &&
                  (height < 0 || g.height == height);
-        },
-        20000);
+        });
     return g;
   }
 
@@ -197,6 +196,20 @@ TEST_F(ZtwxPlacementTest, AWindowNotShownYetKnowsItsDisplayQuietly) {
   hidden->Destroy();
 }
 
+// A move asked for counts at once, before the window manager has carried
+// it out (the window's move handlers tell the library the new display).
+TEST_F(ZtwxPlacementTest, AWindowIsOnTheDisplayItWasJustMovedTo) {
+  ZT_REQUIRE_GUI();
+  frame->SetSize(400, 300);
+  ZtwxMoveToMonitor(frame, 0);
+  Settled(760, 450);
+  ASSERT_EQ(wxWindowToMonitorID(frame), 0);
+  frame->Move(2000, 100);
+  EXPECT_EQ(wxWindowToMonitorID(frame), 1);
+  frame->Move(100, 100);
+  EXPECT_EQ(wxWindowToMonitorID(frame), 0);
+}
+
 // A font, an adjustment, and the size that results.
 struct FontCase {
   int size;
@@ -247,7 +260,7 @@ TEST_F(ZtwxPlacementTest, StandardShortcutsReachTheWindow) {
                               std::string(), 10)
                   .exitCode,
               0);
-    EXPECT_TRUE(zttest::RunEventsUntil([&] { return commands.size() > before; }, 5000)) << key;
+    EXPECT_TRUE(zttest::RunEventsUntil([&] { return commands.size() > before; })) << key;
   }
   EXPECT_EQ(commands, (std::vector<int>{kZtwxHelpCommand, kZtwxCloseCommand}));
 }
@@ -277,7 +290,7 @@ TEST_F(ZtwxPlacementTest, TheOwnerDrawnButtonQueuesItsClick) {
   mouse(wxEVT_LEFT_UP);
   EXPECT_EQ(button->GetState(), ZtwxCustomButton::kIdle);
   EXPECT_TRUE(clicks.empty());
-  EXPECT_TRUE(zttest::RunEventsUntil([&clicks] { return !clicks.empty(); }, 3000));
+  EXPECT_TRUE(zttest::RunEventsUntil([&clicks] { return !clicks.empty(); }));
   EXPECT_EQ(clicks, std::vector<int>{4242});
   // Press, leave, release: no click.
   mouse(wxEVT_LEFT_DOWN);
@@ -301,7 +314,7 @@ TEST_F(ZtwxPlacementTest, TheOwnerDrawnButtonQueuesItsClick) {
   zttest::RunTool(
       {"xdotool", "mousemove", "--sync", std::to_string(centre.x), std::to_string(centre.y), "click", "1"},
       std::string(), 10);
-  EXPECT_TRUE(zttest::RunEventsUntil([&clicks] { return clicks.size() == 2; }, 5000));
+  EXPECT_TRUE(zttest::RunEventsUntil([&clicks] { return clicks.size() == 2; }));
 }
 
 }  // namespace ztwxplacement_test

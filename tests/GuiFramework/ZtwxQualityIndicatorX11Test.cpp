@@ -69,7 +69,6 @@ TEST_F(IndicatorFixture, TheMarkerStaysOnTheScale) {
 }
 
 TEST_F(IndicatorFixture, TheMarkerIsDrawnWhereItBelongs) {
-  ZT_REQUIRE_GUI_TOOL("import");
   auto* indicator = new ZtwxQualityIndicator(mFrame, 10186, "", "", wxPoint(0, 5), wxSize(150, 25));
   indicator->setBackgroundBmp(QualityIndicatorBitmapsFunc(0));
   indicator->setForegroundBmp(QualityIndicatorBitmapsFunc(4));  // red ball
@@ -84,8 +83,7 @@ TEST_F(IndicatorFixture, TheMarkerIsDrawnWhereItBelongs) {
         [&] {
           shot = zttest::ScreenPixels(rect);
           return shot.At(centre, 10).rfind("1", 0) == 0;  // a red core of about 185
-        },
-        5000);
+        });
     const std::string core = shot.At(centre, 10);
     EXPECT_GT(std::stoi(core), 120) << core;
     EXPECT_EQ(core.substr(core.find(' ')), " 0 0") << core;

@@ -520,7 +520,7 @@ TEST_F(MCGuideTestBaseTest, ProfilesThatCannotBeComparedRaiseTheirErrors) {
   Send(MCTestProfile, 0, ProfileWithoutTransform());
   EXPECT_ZT_ERROR(page.GetColors4deltaE(P, M, A, adaptation, black), ZtErr::InvalidICCTag);
   Send(MCTestProfile, 0, folder.Path("missing.icc"));
-  EXPECT_THROW(page.GetColors4deltaE(P, M, A, adaptation, black), ZtError);
+  EXPECT_ZT_ERROR(page.GetColors4deltaE(P, M, A, adaptation, black), ZtErr::FileNotOpen);
 }
 
 TEST_F(MCGuideTestBaseTest, AProfileWithoutTransformEndsTheEvaluationWithTheRunStopped) {
@@ -869,9 +869,10 @@ class ReportFileTest : public ReportTest {
     env.Set("PATH", folder.Path("bin") + ":" + (path ? path : "/usr/bin:/bin"));
     env.Set("ZT_LAUNCH_RECORD", folder.Path("launches"));
   }
-  // The files opened so far, waiting a little for the launcher.
+  // The files opened so far, once the launcher (a process of its own) has
+  // written its record.
   std::string Launches() const {
-    for (int i = 0; i < 100 && !fs::exists(folder.Path("launches")); ++i) usleep(20000);
+    zttest::PollUntil([&] { return fs::exists(folder.Path("launches")); });
     return zttest::ReadFile(folder.Path("launches"));
   }
   zttest::ScopedEnv env;
@@ -1140,7 +1141,7 @@ TEST_F(HalvikTest, FailuresBeforeAnyResult) {
   Send(MCTestStartStop);
   Beat(14);
   mHost.ClearSent();
-  EXPECT_THROW(Beat(), ZtError);
+  EXPECT_ZT_ERROR(Beat(), ZtErr::FileNotOpen);
   EXPECT_TRUE(SentOf(MCTestSetMoreText).empty());
   EXPECT_TRUE(SentOf(MCInfoProfileTag).empty());
   EXPECT_NO_THROW(page.SetValidationData("1 2 3\n"));

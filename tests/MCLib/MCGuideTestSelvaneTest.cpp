@@ -487,10 +487,10 @@ TEST_F(SelvaneTest, PdfAndHtmlReportsAreSoundHoldTheTablesAndAreOpened) {
   EXPECT_NE(zttest::ReadFile(html).find("B23"), std::string::npos);
   // Both files were handed to the opener, in order.
   std::string launches;
-  for (int i = 0; i < 100 && std::count(launches.begin(), launches.end(), '\n') < 2; ++i) {
-    usleep(20000);
+  zttest::PollUntil([&] {
     launches = fs::exists(folder.Path("launches")) ? zttest::ReadFile(folder.Path("launches")) : "";
-  }
+    return std::count(launches.begin(), launches.end(), '\n') >= 2;
+  });
   EXPECT_EQ(launches, "file://" + report + "\n" + "file://" + html + "\n");
 }
 

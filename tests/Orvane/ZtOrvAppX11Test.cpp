@@ -144,7 +144,7 @@ class OrvaneRun {
     return ids;
   }
 
-  static bool Until(const std::function<bool()>& done, int timeoutMs = 15000) {
+  static bool Until(const std::function<bool()>& done, int timeoutMs = zttest::kGuiDeadlineMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;

@@ -48,7 +48,7 @@ struct Dialog {
   explicit Dialog(long id, int display = 0) : library(), dialog(new ZtwxFullMoniMeasureDlg(nullptr, id)) {
     ZtwxMoveToMonitorFullScreen(dialog, display);
     zttest::ShowSettled(dialog);
-    zttest::RunEventsUntil([&] { return dialog->GetClientSize() == wxSize(1920, 1200); }, 3000);
+    zttest::RunEventsUntil([&] { return dialog->GetClientSize() == wxSize(1920, 1200); });
     library.Clear();
   }
   void Deliver(long command, long data, const char* text = "", long data2 = 0) {

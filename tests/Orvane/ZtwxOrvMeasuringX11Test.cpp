@@ -58,13 +58,11 @@ struct ShownGuide {
     return zttest::RunTool({"xprop", "-id", xid, "_NET_WM_STATE"}, std::string(), 10)
                .out.find("_NET_WM_STATE_ABOVE") != std::string::npos;
   }
-  // The pane's middle pixel on the screen.
-  std::string Middle(int paneId) const {
-    zttest::RunEventsUntil([] { return false; }, 100);
+  // The pane's middle pixel on the screen once it shows the colour expected
+  // (the last read otherwise).
+  std::string Middle(int paneId, const std::string& expected) const {
     wxWindow* pane = page->FindWindow(paneId);
-    const wxRect rect(pane->GetScreenPosition(), pane->GetSize());
-    zttest::ScreenPixels shot(rect);
-    return shot.At(rect.width / 2, rect.height / 2);
+    return zttest::ScreenPixelOnce(pane, wxPoint(pane->GetSize().x / 2, pane->GetSize().y / 2), expected);
   }
 
   zttest::TestGuide guide;
@@ -83,26 +81,27 @@ TEST(ZtwxOrvMeasuringTest, WhileTheButtonReadsStopTheGuideStaysOnTop) {
     ASSERT_FALSE(xid.empty());
     g.guide.Deliver(p.label, 5, "Stop");
     EXPECT_EQ(g.page->FindWindow(p.button)->GetLabel(), "Stop");
-    EXPECT_TRUE(zttest::RunEventsUntil([&] { return g.Above(xid); }, 5000));
+    EXPECT_TRUE(zttest::RunEventsUntil([&] { return g.Above(xid); }));
     g.guide.Deliver(p.label, 6, "Start");
     EXPECT_EQ(g.page->FindWindow(p.button)->GetLabel(), "Start");
-    EXPECT_TRUE(zttest::RunEventsUntil([&] { return !g.Above(xid); }, 5000));
+    EXPECT_TRUE(zttest::RunEventsUntil([&] { return !g.Above(xid); }));
     EXPECT_TRUE(g.guide.Sent().empty());
   }
 }
 
 TEST(ZtwxOrvMeasuringTest, ThePatchColourFillsThePaneAndATextThatIsNoColourChangesNothing) {
   ZT_REQUIRE_GUI();
-  ZT_REQUIRE_GUI_TOOL("import");
   for (const MeasuringPage& p : kPages) {
     SCOPED_TRACE(p.name);
     ShownGuide g(p);
     ASSERT_TRUE(g.shown);
     g.guide.Deliver(p.colour, 0, "200 40 90");
-    EXPECT_EQ(g.Middle(p.pane), "200 40 90");
+    EXPECT_EQ(g.Middle(p.pane, "200 40 90"), "200 40 90");
     for (const char* bad : {"12 34", "red green blue", "12 34 x", ""}) {
       g.guide.Deliver(p.colour, 0, bad);
-      EXPECT_EQ(g.Middle(p.pane), "200 40 90") << bad;
+      // A repaint the text caused would have its turn meanwhile.
+      zttest::RunEventsUntil([] { return false; }, 100);
+      EXPECT_EQ(g.Middle(p.pane, "200 40 90"), "200 40 90") << bad;
     }
     EXPECT_TRUE(g.guide.Sent().empty());
   }
@@ -110,7 +109,6 @@ TEST(ZtwxOrvMeasuringTest, ThePatchColourFillsThePaneAndATextThatIsNoColourChang
 
 TEST(ZtwxOrvMeasuringTest, TheScreenShowsTheMarkerWhereTheQualityPutsItOnTheScale) {
   ZT_REQUIRE_GUI();
-  ZT_REQUIRE_GUI_TOOL("import");
   ShownGuide g(kPages[0]);
   ASSERT_TRUE(g.shown);
   wxWindow* indicator = g.page->FindWindow(10006);
@@ -121,21 +119,26 @@ TEST(ZtwxOrvMeasuringTest, TheScreenShowsTheMarkerWhereTheQualityPutsItOnTheScal
   for (long q : {-100L, -35L, 0L, 40L, 100L}) {
     SCOPED_TRACE(q);
     g.guide.Deliver(MCGammaQuality, q);
-    zttest::RunEventsUntil([] { return false; }, 150);
-    const wxRect rect(indicator->GetScreenPosition(), wxSize(150, 20));
-    zttest::ScreenPixels shot(rect);
-    ASSERT_TRUE(shot.Ok());
+    const double middle = std::min(std::max((q + 100) / 200.0 * 150.0, 5.5), 150 - 5.5);
     int first = -1;
     int last = -1;
-    for (int x = 0; x < 150; ++x) {
-      for (int y = 5; y < 15; ++y) {
-        if (shot.At(x, y) == "240 240 240") continue;
-        if (first < 0) first = x;
-        last = x;
-        break;
+    const auto marker = [&](const zttest::ScreenPixels& shot) {
+      first = last = -1;
+      for (int x = 0; x < 150; ++x) {
+        for (int y = 5; y < 15; ++y) {
+          if (shot.At(x, y) == "240 240 240") continue;
+          if (first < 0) first = x;
+          last = x;
+          break;
+        }
       }
-    }
-    const double middle = std::min(std::max((q + 100) / 200.0 * 150.0, 5.5), 150 - 5.5);
+      return std::abs((first + last + 1) / 2.0 - middle) <= 1.0;
+    };
+    // Once the marker is repainted at its place (the last read otherwise).
+    const zttest::ScreenPixels shot = zttest::ScreenPixelsWhen(
+        [&] { return wxRect(indicator->GetScreenPosition(), wxSize(150, 20)); }, marker);
+    ASSERT_TRUE(shot.Ok());
+    marker(shot);
     EXPECT_EQ(last - first + 1, 9);
     EXPECT_NEAR((first + last + 1) / 2.0, middle, 1.0) << first << ".." << last;
   }

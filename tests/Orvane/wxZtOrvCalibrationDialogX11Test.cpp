@@ -149,8 +149,7 @@ TEST(wxZtOrvCalibrationDialogTest, TheGuideCentresTheMeasuringAreaOnTheDisplay) 
       [&] {
         const wxRect area = pane->GetScreenRect();
         return std::abs(area.x + area.width / 2 - 960) <= 2;
-      },
-      5000))
+      }))
       << pane->GetScreenRect().x << " + " << pane->GetScreenRect().width;
 }
 

@@ -176,7 +176,7 @@ TEST(wxZtOrvColorDeltaDlgTest, SlidersAndTypedColoursAskForTheConversionOnTheGui
   // On the second display both conversions name it.
   ASSERT_TRUE(zttest::ShowSettled(f.guide.window));
   f.guide.window->Move(2000, 100);
-  ASSERT_TRUE(zttest::RunEventsUntil([&] { return f.guide.window->DisplayIndex() == 1; }, 5000));
+  ASSERT_TRUE(zttest::RunEventsUntil([&] { return f.guide.window->DisplayIndex() == 1; }));
   f.guide.library.Clear();
   zttest::MoveSlider(f.page, 10234, 0);
   zttest::TypeInto(f.page, 10242, "60 0 0");
@@ -248,6 +248,10 @@ class PatchProbe : public ZtCommObject {
     const wxRect r = mPane->GetScreenRect();
     return zttest::ScreenPixels(wxRect(r.x + r.width / 2, r.y + r.height / 2, 1, 1)).At(0, 0);
   }
+  // The centre once the pane shows that colour (the last read otherwise).
+  std::string CentreOnce(const std::string& expected) const {
+    return zttest::ScreenPixelOnce(mPane, wxPoint(mPane->GetSize().x / 2, mPane->GetSize().y / 2), expected);
+  }
   std::string seen;
 
  private:
@@ -256,15 +260,13 @@ class PatchProbe : public ZtCommObject {
 
 TEST(wxZtOrvColorDeltaDlgTest, TheWhiteIsMeasuredOnAWhitePatchAndTheColourRestored) {
   ZT_REQUIRE_GUI();
-  ZT_REQUIRE_GUI_TOOL("import");
   Fixture f;
   ASSERT_TRUE(zttest::ShowSettled(f.guide.window));
   zttest::TypeInto(f.page, 10240, "10 20 30");
-  zttest::RunEventsUntil([] { return false; }, 100);
   PatchProbe probe(f.page->FindWindow(10230));
   const wxRect r = f.page->FindWindow(10230)->GetScreenRect();
   ASSERT_GT(r.width, 2) << r.x << " " << r.y << " " << r.height;
-  ASSERT_EQ(probe.Centre(), "10 20 30");
+  ASSERT_EQ(probe.CentreOnce("10 20 30"), "10 20 30");
   // While measuring, the library reports the white it measured.
   f.guide.library.Clear();
   f.guide.library.AnswerOn(ZtColorDeltaDoMeasure);
@@ -277,8 +279,7 @@ TEST(wxZtOrvColorDeltaDlgTest, TheWhiteIsMeasuredOnAWhitePatchAndTheColourRestor
   EXPECT_EQ(probe.seen, "255 255 255");
   EXPECT_EQ(f.Text(10243), "95.0 100.0 108.9");
   EXPECT_EQ(f.SentOf(ZtColorDeltaWhiteBase), Sent{});
-  zttest::RunEventsUntil([] { return false; }, 100);
-  EXPECT_EQ(probe.Centre(), "10 20 30");
+  EXPECT_EQ(probe.CentreOnce("10 20 30"), "10 20 30");
 }
 
 // The landed calibration library answers the conversions inside the call.

@@ -60,8 +60,7 @@ TEST(wxZtOrvFinetuningDialogTest, TypingIntoASpinControlSendsItsPointAndValue) {
   f.guide.library.Clear();
   EXPECT_EQ(zttest::RunTool({"xdotool", "type", "--delay", "30", "25"}, std::string(), 10).exitCode, 0);
   ASSERT_TRUE(zttest::RunEventsUntil(
-      [&] { return !f.guide.Sent().empty() && f.guide.Sent().back() == M(MCCurvesEditValue, 42, 2, "25"); },
-      5000))
+      [&] { return !f.guide.Sent().empty() && f.guide.Sent().back() == M(MCCurvesEditValue, 42, 2, "25"); }))
       << (f.guide.Sent().empty() ? std::string("nothing sent") : f.guide.Sent().back());
   // Every keystroke's text is the same point's value.
   for (const std::string& s : f.guide.Sent()) EXPECT_EQ(s.rfind(M(MCCurvesEditValue, 42, 2), 0), 0u) << s;
@@ -117,23 +116,28 @@ TEST(wxZtOrvFinetuningDialogTest, AClearedChannelIsSentAndItsCurvesAreNotDrawn) 
   f.guide.Deliver(MCSetCurve, 2, FlatCurve(0.75).c_str());
   f.guide.Deliver(MCSetCurve, 3, FlatCurve(0.9).c_str());
   wxWindow* pane = f.page->FindWindow(10014);
-  const auto count = [&](const std::string& colour) {
-    zttest::RunEventsUntil([] { return false; }, 200);
-    const wxRect rect(pane->GetScreenPosition(), pane->GetSize());
-    zttest::ScreenPixels shot(rect);
-    EXPECT_TRUE(shot.Ok());
+  const auto rect = [&] { return wxRect(pane->GetScreenPosition(), pane->GetSize()); };
+  const auto count = [&](const zttest::ScreenPixels& shot, const std::string& colour) {
+    const wxSize size = pane->GetSize();
     int n = 0;
-    for (int y = 0; y < rect.height; ++y)
-      for (int x = 0; x < rect.width; ++x) n += shot.At(x, y) == colour;
+    for (int y = 0; y < size.y; ++y)
+      for (int x = 0; x < size.x; ++x) n += shot.At(x, y) == colour;
     return n;
   };
-  EXPECT_GT(count("255 0 0"), 50);
-  EXPECT_GT(count("0 0 255"), 50);
-  EXPECT_EQ(count("0 255 0"), 0);
+  // Once the red and blue curves are drawn (the green one would be drawn
+  // with them).
+  const zttest::ScreenPixels drawn = zttest::ScreenPixelsWhen(
+      rect, [&](const zttest::ScreenPixels& shot) { return count(shot, "255 0 0") > 50 && count(shot, "0 0 255") > 50; });
+  EXPECT_TRUE(drawn.Ok());
+  EXPECT_GT(count(drawn, "255 0 0"), 50);
+  EXPECT_GT(count(drawn, "0 0 255"), 50);
+  EXPECT_EQ(count(drawn, "0 255 0"), 0);
   // Ticked again, the next green curve is drawn.
   f.Box(1)->SetValue(true);
   f.guide.Deliver(MCSetCurve, 1, FlatCurve(0.5).c_str());
-  EXPECT_GT(count("0 255 0"), 50);
+  const zttest::ScreenPixels green =
+      zttest::ScreenPixelsWhen(rect, [&](const zttest::ScreenPixels& shot) { return count(shot, "0 255 0") > 50; });
+  EXPECT_GT(count(green, "0 255 0"), 50);
 }
 
 // Shown in the guide window, each spin control has room for its widest

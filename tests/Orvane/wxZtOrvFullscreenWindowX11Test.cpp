@@ -47,8 +47,7 @@ std::string FullscreenOnScreen() {
         window = zttest::VisibleWindow(kTitle);
         return !window.empty() &&
                zttest::WindowState(window).find("_NET_WM_STATE_FULLSCREEN") != std::string::npos;
-      },
-      10000);
+      });
   return full ? window : std::string();
 }
 
@@ -75,8 +74,7 @@ std::string ColourShown(const std::string& window, wxWindow* floater, const std:
         const wxPoint p = Uncovered(window, floater);
         seen = zttest::ScreenPixels(wxRect(r.x + p.x, r.y + p.y, 1, 1)).At(0, 0);
         return seen == expected;
-      },
-      5000);
+      });
   return seen;
 }
 
@@ -88,12 +86,11 @@ void Select(wxWindow* floater, int radio) {
 // Whether the full-screen window has left the screen (as the X server
 // tells: the toolkit may still count it as shown after a late notice).
 bool Hidden() {
-  return zttest::RunEventsUntil([&] { return zttest::VisibleWindow(kTitle).empty(); }, 5000);
+  return zttest::RunEventsUntil([&] { return zttest::VisibleWindow(kTitle).empty(); });
 }
 
 TEST(wxZtOrvFullscreenWindowTest, EachFloaterFillsTheScreenWithWhiteOrGrey) {
   ZT_REQUIRE_GUI();
-  ZT_REQUIRE_GUI_TOOL("import");
   for (const auto& make :
        std::vector<std::function<Floater(zttest::TestGuide&)>>{LightboxFloater, WhitePointFloater}) {
     zttest::TestGuide guide;

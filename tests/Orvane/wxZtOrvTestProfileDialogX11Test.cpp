@@ -21,12 +21,20 @@ using zttest::M;
 using Sent = std::vector<std::string>;
 
 // The report chooser has no title of its own (the request's message is
-// empty): the key goes to the window that has the focus once the modal
-// chooser is up.
+// empty): the key goes to the window that takes the focus from the one that
+// had it (the modal chooser, once it is up; up to a generous deadline).
 struct FocusedAnswer {
+  static std::string Active() {
+    return zttest::RunTool({"xdotool", "getactivewindow"}, "", 10).out;
+  }
   explicit FocusedAnswer(const std::string& key)
-      : thread([key] {
-          std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      : thread([key, before = Active()] {
+          const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+          std::string now = Active();
+          while ((now.empty() || now == before) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            now = Active();
+          }
           zttest::RunTool({"xdotool", "key", "--clearmodifiers", key}, "", 10);
         }) {}
   ~FocusedAnswer() { thread.join(); }

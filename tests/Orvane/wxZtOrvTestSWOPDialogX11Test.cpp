@@ -113,7 +113,7 @@ TEST(wxZtOrvTestSWOPDialogTest, ButtonsSendAndShowingPressesOnlySWOP) {
   EXPECT_EQ(zttest::Label(f.guide.window, 10172), "SWOP Test Info");
 }
 
-// The pane as ImageMagick reads it from the screen: the logo's black block
+// The pane as the screen shows it: the logo's black block
 // (right of its middle) while idle, the patch colour while measuring.
 TEST(wxZtOrvTestSWOPDialogTest, TheLogoShowsOnWhiteWhileIdleAndGoesWhileMeasuring) {
   ZT_REQUIRE_GUI();
@@ -121,25 +121,23 @@ TEST(wxZtOrvTestSWOPDialogTest, TheLogoShowsOnWhiteWhileIdleAndGoesWhileMeasurin
   f.guide.window->Book()->SetSelection(ZtwxOrvGuideDlg::kTestSWOPPage);
   ASSERT_TRUE(zttest::ShowSettled(f.guide.window));
   wxWindow* pane = f.page->FindWindow(10035);
-  const auto pixel = [&](int dx, int dy) {
-    zttest::RunEventsUntil([] { return false; }, 300);
-    const wxRect rect(pane->GetScreenPosition(), pane->GetSize());
-    const zttest::ScreenPixels shot(rect);
-    EXPECT_TRUE(shot.Ok());
-    return shot.At(rect.width / 2 + dx, rect.height / 2 + dy);
+  // The pane's pixel at an offset from its middle, once it is the colour
+  // expected (the last read otherwise).
+  const auto pixel = [&](int dx, int dy, const std::string& expected) {
+    return zttest::ScreenPixelOnce(pane, wxPoint(pane->GetSize().x / 2 + dx, pane->GetSize().y / 2 + dy), expected);
   };
   ASSERT_GT(pane->GetSize().x, 200);
   ASSERT_GT(pane->GetSize().y, 100);
-  EXPECT_EQ(pixel(50, 0), "0 0 0");         // the logo's black block
-  EXPECT_EQ(pixel(0, -35), "255 255 255");  // on white
+  EXPECT_EQ(pixel(50, 0, "0 0 0"), "0 0 0");                // the logo's black block
+  EXPECT_EQ(pixel(0, -35, "255 255 255"), "255 255 255");  // on white
   f.guide.Deliver(MCCertificationColor, 0, "0 128 255");
   f.guide.Deliver(MCCertificationStartStopName, wxZtOrvTestSWOPDialog::kMeasuring, "");
   EXPECT_TRUE(f.guide.window->mMeasuring);
-  EXPECT_EQ(pixel(50, 0), "0 128 255");
+  EXPECT_EQ(pixel(50, 0, "0 128 255"), "0 128 255");
   f.guide.Deliver(MCCertificationStartStopName, 6, "");
   EXPECT_FALSE(f.guide.window->mMeasuring);
-  EXPECT_EQ(pixel(50, 0), "0 0 0");
-  EXPECT_EQ(pixel(0, -35), "255 255 255");
+  EXPECT_EQ(pixel(50, 0, "0 0 0"), "0 0 0");
+  EXPECT_EQ(pixel(0, -35, "255 255 255"), "255 255 255");
   f.guide.window->Hide();
 }
 

@@ -28,15 +28,18 @@ struct Fixture {
   wxZtOrvTestTAVECDialog* page = nullptr;
 };
 
-// Whether ImageMagick finds a pixel of exactly that colour in the window.
+// Whether the screen shows a pixel of exactly that colour in the window
+// (once it is repainted).
 bool ShowsColour(wxWindow* window, const std::string& rgb) {
-  zttest::RunEventsUntil([] { return false; }, 300);
-  const wxRect rect(window->GetScreenPosition(), window->GetSize());
-  const zttest::ScreenPixels shot(rect);
-  for (int y = 0; y < rect.height; ++y)
-    for (int x = 0; x < rect.width; ++x)
-      if (shot.At(x, y) == rgb) return true;
-  return false;
+  const auto rect = [&] { return wxRect(window->GetScreenPosition(), window->GetSize()); };
+  const auto shows = [&](const zttest::ScreenPixels& shot) {
+    const wxSize size = window->GetSize();
+    for (int y = 0; y < size.y; ++y)
+      for (int x = 0; x < size.x; ++x)
+        if (shot.At(x, y) == rgb) return true;
+    return false;
+  };
+  return shows(zttest::ScreenPixelsWhen(rect, shows));
 }
 
 TEST(wxZtOrvTestTAVECDialogTest, TheVerdictPassesAboveOneHalfInGreenElseFailsInRed) {

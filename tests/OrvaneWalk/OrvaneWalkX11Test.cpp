@@ -7,13 +7,16 @@
 // The full walk runs once per program (the first test that needs it) and the
 // later tests check what it left: the profile and the report with outside
 // tools, the road's figures on the card it loaded, and the screenshots of
-// the guide window. Its screenshots, log and the diff images of failed
-// comparisons stay in the build's tests/OrvaneWalk folder.
+// the guide window, for what they show (placement, sizes, which parts are
+// drawn in which colours, text drawn dark on light), never against pictures
+// of another machine, whose fonts and theme differ. Its screenshots and log
+// stay in the build's tests/OrvaneWalk folder.
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -156,6 +159,75 @@ std::vector<int> Numbers(const std::string& text) {
   return values;
 }
 
+// A rectangle of a picture, in its pixels.
+struct Box {
+  int x = 0, y = 0, width = 0, height = 0;
+  int Right() const { return x + width; }
+  int Bottom() const { return y + height; }
+};
+
+Box BoxOf(const std::string& text) {
+  const std::vector<int> v = Numbers(text);
+  return v.size() == 4 ? Box{v[0], v[1], v[2], v[3]} : Box{};
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> parts;
+  for (size_t start = 0;;) {
+    const size_t tab = line.find('\t', start);
+    parts.push_back(line.substr(start, tab - start));
+    if (tab == std::string::npos) return parts;
+    start = tab + 1;
+  }
+}
+
+// The colours inside a box of the image, with their pixel counts.
+std::map<Pixel, long> ColoursIn(const Image& image, const Box& box) {
+  std::map<Pixel, long> counts;
+  for (int y = std::max(box.y, 0); y < std::min(box.Bottom(), image.height); ++y)
+    for (int x = std::max(box.x, 0); x < std::min(box.Right(), image.width); ++x) ++counts[image.At(x, y)];
+  return counts;
+}
+
+Pixel MostCommon(const std::map<Pixel, long>& counts) {
+  if (counts.empty()) return {};
+  return std::max_element(counts.begin(), counts.end(),
+                          [](const auto& a, const auto& b) { return a.second < b.second; })
+      ->first;
+}
+
+// Pixels of a glyph's body: dark, well apart from a light background.
+long DarkPixels(const std::map<Pixel, long>& counts) {
+  long dark = 0;
+  for (const auto& [p, n] : counts)
+    if (p.r + p.g + p.b < 3 * 110) dark += n;
+  return dark;
+}
+
+// A picture's colours with their pixel counts as the toolkit draws them (a
+// 16-bit channel cut to its high byte), from ImageMagick's histogram
+// ("  2821: (8224,14906,24672) #20203A3A6060 srgb(32,58,96)"; 8-bit
+// pictures give 6 hex digits).
+std::map<Pixel, long> PictureColours(const std::string& path) {
+  const std::string text =
+      zttest::RunTool({"convert", path, "-alpha", "off", "-format", "%c", "histogram:info:-"}, "", 60).out;
+  std::map<Pixel, long> counts;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    long n = 0;
+    const size_t hash = line.find('#');
+    if (std::sscanf(line.c_str(), " %ld:", &n) != 1 || hash == std::string::npos) continue;
+    size_t digits = 0;
+    while (hash + 1 + digits < line.size() && std::isxdigit(static_cast<unsigned char>(line[hash + 1 + digits])))
+      ++digits;
+    if (digits != 6 && digits != 12) continue;
+    const size_t width = digits / 3;
+    const auto channel = [&](size_t i) { return std::stoi(line.substr(hash + 1 + i * width, 2), nullptr, 16); };
+    counts[Pixel{channel(0), channel(1), channel(2)}] += n;
+  }
+  return counts;
+}
+
 // --- The walk ------------------------------------------------------------------------------------
 
 TEST(OrvaneWalkTest, ACalibrationWalkedThroughTheGuiSavesTestsAndShutsDown) {
@@ -293,10 +365,14 @@ struct ShotCase {
   std::vector<std::string> tools;
 };
 
-// Pixels that may differ from the reference beyond the fuzz: the text
-// cursor and anti-aliasing at a glyph's edge.
-constexpr const char* kFuzz = "10%";
-constexpr long kAllowedPixels = 400;
+// The guide window's client area as its layout gives it with Debian's
+// DejaVu fonts (986 x 793 to 797 on different machines); other fonts, a
+// theme or DPI change the text's size and so the window's by a few per cent.
+constexpr int kGuideWidth = 986;
+constexpr int kGuideHeight = 795;
+constexpr double kGuideSizeTolerance = 0.08;
+
+const Pixel kBackground{240, 240, 240};
 
 TEST(OrvaneWalkTest, TheGuideWindowsScreenshotsShowItPlacedAndDrawn) {
   ZT_REQUIRE_WALK();
@@ -316,6 +392,11 @@ TEST(OrvaneWalkTest, TheGuideWindowsScreenshotsShowItPlacedAndDrawn) {
   };
   const std::vector<int> pane = Numbers(w.facts.Get("pane"));
   ASSERT_EQ(pane.size(), 4u);
+  // The program's logo, drawn unscaled, from its layout's resources.
+  const std::string logoFile =
+      (fs::path(w.layout.walk.Program()).parent_path().parent_path() / "Resources/OrvVonrik.png").string();
+  const std::map<Pixel, long> logo = PictureColours(logoFile);
+  ASSERT_FALSE(logo.empty()) << logoFile;
   for (const ShotCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string shot = w.facts.Get(std::string("screenshot_") + c.name);
@@ -326,6 +407,9 @@ TEST(OrvaneWalkTest, TheGuideWindowsScreenshotsShowItPlacedAndDrawn) {
     ASSERT_EQ(g.size(), 8u);  // x y width height, then the frame's left right top bottom
     EXPECT_EQ(image.width, g[2]);
     EXPECT_EQ(image.height, g[3]);
+    std::printf("  %d x %d at %d, %d (layout: %d x %d)\n", g[2], g[3], g[0], g[1], kGuideWidth, kGuideHeight);
+    EXPECT_NEAR(g[2], kGuideWidth, kGuideWidth * kGuideSizeTolerance);
+    EXPECT_NEAR(g[3], kGuideHeight, kGuideHeight * kGuideSizeTolerance);
     // Placed on display 0 (1920 x 1080) as MoveToMonitor puts it: the frame
     // centred vertically, the measurement pane horizontally, with the size
     // the window has once shown with its menu bar and frame.
@@ -336,63 +420,86 @@ TEST(OrvaneWalkTest, TheGuideWindowsScreenshotsShowItPlacedAndDrawn) {
     EXPECT_NEAR(g[0] + pane[0] + pane[2] / 2.0, 960, 2);
 
     // The background is the window's most common colour.
-    std::map<Pixel, long> counts;
-    for (int y = 0; y < image.height; ++y)
-      for (int x = 0; x < image.width; ++x) ++counts[image.At(x, y)];
-    const auto common = std::max_element(counts.begin(), counts.end(),
-                                         [](const auto& a, const auto& b) { return a.second < b.second; });
-    EXPECT_EQ(common->first, (Pixel{240, 240, 240}));
-    EXPECT_GT(common->second, static_cast<long>(image.width) * image.height / 3);
+    const Box whole{0, 0, image.width, image.height};
+    const std::map<Pixel, long> counts = ColoursIn(image, whole);
+    EXPECT_EQ(MostCommon(counts), kBackground);
+    EXPECT_GT(counts.at(kBackground), static_cast<long>(image.width) * image.height / 3);
     // Not a trivial picture: many colours (icons, text, the logo).
     EXPECT_GT(counts.size(), 200u);
 
-    // The navigation entries in column order, each marker in its icon's colour.
+    // The navigation entries in column order, each marker in its icon's
+    // colour, each label's text drawn dark on the background beside its
+    // button, inside the window.
     std::vector<std::string> profiling, toolColumn;
     for (const std::string& entry : w.facts.All(std::string("nav_") + c.name)) {
-      std::vector<std::string> parts;
-      for (size_t start = 0;;) {
-        const size_t tab = entry.find('\t', start);
-        parts.push_back(entry.substr(start, tab - start));
-        if (tab == std::string::npos) break;
-        start = tab + 1;
-      }
-      ASSERT_EQ(parts.size(), 4u) << entry;
-      (parts[0] == "Profiling" ? profiling : toolColumn).push_back(parts[1]);
+      const std::vector<std::string> parts = Fields(entry);
+      ASSERT_EQ(parts.size(), 5u) << entry;
+      SCOPED_TRACE(parts[1]);
+      const bool left = parts[0] == "Profiling";
+      (left ? profiling : toolColumn).push_back(parts[1]);
       const auto icon = kNavigationIcons.find(parts[1]);
       ASSERT_NE(icon, kNavigationIcons.end()) << parts[1];
       const Pixel expected =
           PictureAt(std::string(ZT_ORVANE_LAYOUTS_DIR) + "/" + icon->second + ".png", 21, 21);
-      const Pixel seen = image.At(std::stoi(parts[2]), std::stoi(parts[3]));
+      const int markerX = std::stoi(parts[2]);
+      const Pixel seen = image.At(markerX, std::stoi(parts[3]));
       EXPECT_EQ(seen, expected) << parts[1] << ": " << seen.r << " " << seen.g << " " << seen.b;
+      const Box label = BoxOf(parts[4]);
+      EXPECT_GE(label.x, 0);
+      EXPECT_LE(label.Right(), image.width);
+      EXPECT_TRUE(left ? label.x > markerX : label.Right() < markerX) << parts[4];
+      const std::map<Pixel, long> text = ColoursIn(image, label);
+      EXPECT_EQ(MostCommon(text), kBackground) << parts[4];
+      EXPECT_GT(DarkPixels(text), 20) << "no dark text in " << parts[4];
     }
     EXPECT_EQ(profiling, c.profiling);
     EXPECT_EQ(toolColumn, c.tools);
 
     // Text in the information field: dark pixels inside its box.
-    const std::vector<int> info = Numbers(w.facts.Get(std::string("infobox_") + c.name));
-    ASSERT_EQ(info.size(), 4u);
-    long dark = 0;
-    for (int y = info[1]; y < info[1] + info[3] && y < image.height; ++y)
-      for (int x = info[0]; x < info[0] + info[2] && x < image.width; ++x) {
-        const Pixel p = image.At(x, y);
-        if (p.r + p.g + p.b < 300) ++dark;
-      }
-    EXPECT_GT(dark, 30) << "no text in the information field";
+    const Box info = BoxOf(w.facts.Get(std::string("infobox_") + c.name));
+    ASSERT_GT(info.width, 0);
+    EXPECT_GT(DarkPixels(ColoursIn(image, info)), 30) << "no text in the information field";
 
-    // The whole window against its reference screenshot.
-    const std::string reference = std::string(ZT_WALK_REFERENCE_DIR) + "/" + c.name + ".png";
-    const std::string diff = w.out + "/" + c.name + "-diff.png";
-    ASSERT_TRUE(fs::exists(reference)) << "no reference " << reference;
-    const zttest::ToolResult compared =
-        zttest::RunTool({"sh", "-c", "compare -metric AE -fuzz \"$1\" \"$2\" \"$3\" \"$4\" 2>&1", "sh", kFuzz,
-                         reference, shot, diff},
-                        "", 120);
-    const long differing = std::atol(compared.out.c_str());
-    std::printf("  %s: %ld pixels beyond a fuzz of %s from the reference (at most %ld)\n", c.name, differing,
-                kFuzz, kAllowedPixels);
-    EXPECT_NE(compared.exitCode, 2) << compared.out;
-    EXPECT_LE(differing, kAllowedPixels) << "the difference image is " << diff;
-    if (differing <= kAllowedPixels && compared.exitCode != 2) fs::remove(diff);
+    // The colour calculator at the bottom right: its four rows in order,
+    // each field right of its label and whole inside the window, white with
+    // its text drawn dark.
+    const std::vector<std::string> rows = w.facts.All(std::string("calculator_") + c.name);
+    ASSERT_EQ(rows.size(), 4u);
+    const char* const names[] = {"K", "RGB", "XYZ", "Yxy"};
+    int previousBottom = image.height / 2;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const std::vector<std::string> parts = Fields(rows[i]);
+      ASSERT_EQ(parts.size(), 4u) << rows[i];
+      SCOPED_TRACE(parts[0]);
+      EXPECT_EQ(parts[0], names[i]);
+      const Box label = BoxOf(parts[1]);
+      const Box field = BoxOf(parts[2]);
+      EXPECT_FALSE(parts[3].empty()) << "the field shows no value";
+      EXPECT_GT(label.x, info.Right());
+      EXPECT_LE(label.Right(), field.x);
+      EXPECT_GE(field.y, previousBottom);
+      EXPECT_LE(field.Right(), image.width);
+      EXPECT_LE(field.Bottom(), image.height) << "the field is cut off at the window's bottom";
+      previousBottom = field.Bottom();
+      EXPECT_GT(DarkPixels(ColoursIn(image, label)), 5) << "no dark text in the label";
+      const std::map<Pixel, long> inside = ColoursIn(image, field);
+      EXPECT_EQ(MostCommon(inside), (Pixel{255, 255, 255}));
+      EXPECT_GT(DarkPixels(inside), 20) << "no dark text in the field";
+    }
+
+    // The logo, unscaled, in the box left of the information field: every
+    // colour of the picture with as many pixels as the picture has of it.
+    const std::map<Pixel, long> logoBox = ColoursIn(image, Box{0, info.y, info.x, info.height});
+    for (const auto& [colour, n] : logo) {
+      if (n < 100) continue;  // edges blended into the background
+      const auto found = logoBox.find(colour);
+      const long seen = found == logoBox.end() ? 0 : found->second;
+      if (colour == kBackground) {
+        EXPECT_GE(seen, n);
+      } else {
+        EXPECT_EQ(seen, n) << "logo colour " << colour.r << " " << colour.g << " " << colour.b;
+      }
+    }
   }
 }
 

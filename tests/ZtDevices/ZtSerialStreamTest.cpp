@@ -2,6 +2,10 @@
 // the tick clock replaced where a test needs to count reads or make them fail.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <string>
@@ -38,6 +42,12 @@ ssize_t SilentRead(int, void*, size_t) {
   ++gReads;
   gNow += gAdvance;
   return 0;
+}
+
+// The terminal's own read, counted.
+ssize_t CountedRead(int fd, void* buffer, size_t length) {
+  ++gReads;
+  return read(fd, buffer, length);
 }
 
 ssize_t FailingRead(int, void*, size_t) {
@@ -128,10 +138,21 @@ TEST_F(ZtSerialStreamTest, SilentPortMakesFourOneSecondReadsIn3000Ms) {
   EXPECT_EQ(gReads, 4);
 }
 
-// The terminal itself waits 1.0 s for a first byte, also under a shorter
-// time-out.
-TEST_F(ZtSerialStreamTest, RealSilentPortReturnsAfterAboutOneSecond) {
+// The terminal itself waits 1.0 s for a first byte (no minimum count, a
+// tenth-second timer of 10), also under a shorter time-out: one read of the
+// real port, which returns nothing after at least that second.
+TEST_F(ZtSerialStreamTest, RealSilentPortReturnsAfterOneTerminalWaitOfOneSecond) {
   OpenOn(mPty.SlavePath());
+  const int port = open(mPty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(port, 0);
+  termios settings{};
+  ASSERT_EQ(tcgetattr(port, &settings), 0);
+  close(port);
+  EXPECT_EQ(settings.c_cc[VMIN], 0);
+  EXPECT_EQ(settings.c_cc[VTIME], 10);
+  VXSystemCalls calls = VXSystemFramework::SystemCalls();
+  calls.read = CountedRead;
+  zttest::ScopedSerialCalls replaced(calls);
   mStream->SetTimeOut(100);
   char buffer[8];
   unsigned long got = 99;
@@ -139,8 +160,9 @@ TEST_F(ZtSerialStreamTest, RealSilentPortReturnsAfterAboutOneSecond) {
   mStream->Read(buffer, sizeof buffer, &got);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(got, 0u);
+  EXPECT_EQ(gReads, 1);
+  // A loaded machine only makes the wait longer.
   EXPECT_GT(seconds, 0.8);
-  EXPECT_LT(seconds, 2.5);
 }
 
 TEST_F(ZtSerialStreamTest, PartialReadReturnsWhatArrived) {

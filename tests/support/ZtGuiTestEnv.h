@@ -31,6 +31,7 @@
 #include <atomic>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -45,6 +46,7 @@
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "framework/ZtwxApp.h"
 #include "framework/ZtwxLink.h"
+#include "support/ZtScreenPixels.h"
 #include "support/ZtTestKit.h"
 #include "support/ZtXServer.h"
 
@@ -127,9 +129,13 @@ class GuiEnvironment : public ::testing::Environment {
 
 inline const bool kGuiEnvironmentRegistered = (::testing::AddGlobalTestEnvironment(new GuiEnvironment()), true);
 
+// How long a wait for something that must happen may take (the kit's
+// generous deadline); a test that passes never waits that long.
+constexpr int kGuiDeadlineMs = kDeadlineMs;
+
 // Lets the toolkit process events until done() holds or timeoutMs passed;
 // whether done() held.
-inline bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+inline bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = kGuiDeadlineMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     wxTheApp->ProcessPendingEvents();
@@ -140,23 +146,101 @@ inline bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 10
   }
 }
 
-// Shows a top-level window and waits until it is on the screen and the
-// window manager has stopped moving it (its place unchanged over 100 ms),
-// so that screen coordinates read from the toolkit hold.
+// The X window of a shown top-level window (0 when it has none yet),
+// through the toolkit's GTK and GDK, found by name in the running program
+// (the test programs have no GTK headers of their own).
+inline unsigned long XWindowOf(wxWindow* window) {
+  using WidgetWindow = void* (*)(void*);
+  using WindowXid = unsigned long (*)(void*);
+  static const auto widgetWindow = reinterpret_cast<WidgetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+  static const auto windowXid = reinterpret_cast<WindowXid>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+  if (!widgetWindow || !windowXid || !window->GetHandle()) return 0;
+  void* gdkWindow = widgetWindow(window->GetHandle());
+  return gdkWindow ? windowXid(gdkWindow) : 0;
+}
+
+// Whether the window manager has taken the window on and carried out what
+// the toolkit asked last: it is in the normal state and framed (its frame's
+// extents are set), the toolkit counts the frame in the window's size, and
+// the frame stands where and as large as the toolkit has it (the toolkit
+// notes a move or resize at once, the window manager carries it out later).
+inline bool ManagedByTheWindowManager(wxTopLevelWindow* window) {
+  const unsigned long xid = XWindowOf(window);
+  if (xid == 0) return false;
+  const std::string id = std::to_string(xid);
+  const std::string props = RunTool({"xprop", "-id", id, "WM_STATE", "_NET_FRAME_EXTENTS"}, std::string(), 10).out;
+  int left = 0, right = 0, top = 0, bottom = 0;
+  const size_t extents = props.find("_NET_FRAME_EXTENTS(CARDINAL) = ");
+  if (props.find("window state: Normal") == std::string::npos || extents == std::string::npos ||
+      std::sscanf(props.c_str() + extents, "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &left, &right, &top,
+                  &bottom) != 4)
+    return false;
+  if (window->GetSize().x != window->GetClientSize().x + left + right ||
+      window->GetSize().y < window->GetClientSize().y + top + bottom)
+    return false;
+  const std::string info = RunTool({"xwininfo", "-id", id}, std::string(), 10).out;
+  const auto number = [&](const std::string& key) {
+    const size_t at = info.find(key);
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + key.size());
+  };
+  const wxRect frame(number("Absolute upper-left X:") - left, number("Absolute upper-left Y:") - top,
+                     number("Width:") + left + right, number("Height:") + top + bottom);
+  return frame == wxRect(window->GetScreenPosition(), window->GetSize());
+}
+
+// The size a window was last told of by a size event (the size it had
+// before, until one comes), watched for a scope.
+class SizeEventWatch {
+ public:
+  explicit SizeEventWatch(wxWindow* window) : mWindow(window), mTold(window->GetSize()) {
+    mWindow->Bind(wxEVT_SIZE, &SizeEventWatch::OnSize, this);
+  }
+  ~SizeEventWatch() { mWindow->Unbind(wxEVT_SIZE, &SizeEventWatch::OnSize, this); }
+  SizeEventWatch(const SizeEventWatch&) = delete;
+  SizeEventWatch& operator=(const SizeEventWatch&) = delete;
+  const wxSize& Told() const { return mTold; }
+
+ private:
+  void OnSize(wxSizeEvent& event) {
+    mTold = event.GetSize();
+    event.Skip();
+  }
+  wxWindow* mWindow;
+  wxSize mTold;
+};
+
+// Shows a top-level window and waits until the window manager has taken it
+// on and framed it where the toolkit has it, the toolkit knows the frame and
+// has told the window of its size (the toolkit may note the frame's size
+// well before the size event comes), and neither the window manager nor
+// the window's own handlers move or resize it any more (its place and size
+// unchanged over 100 ms of handled events), so that screen coordinates read
+// from the toolkit hold.
 inline bool ShowSettled(wxTopLevelWindow* window) {
+  using Clock = std::chrono::steady_clock;
+  const SizeEventWatch sized(window);
   window->Show();
-  wxPoint last(-100000, -100000);
-  auto since = std::chrono::steady_clock::now();
+  wxRect last(-100000, -100000, 0, 0);
+  auto since = Clock::now();
+  auto asked = Clock::now() - std::chrono::seconds(1);
+  bool managed = false;
   return RunEventsUntil([&] {
     if (!window->IsShownOnScreen()) return false;
-    const wxPoint now = window->GetScreenPosition();
-    if (now != last) {
+    const wxRect now(window->GetScreenPosition(), window->GetSize());
+    if (now != last || sized.Told() != now.GetSize()) {
       last = now;
-      since = std::chrono::steady_clock::now();
+      since = Clock::now();
+      managed = false;
       return false;
     }
-    return std::chrono::steady_clock::now() - since > std::chrono::milliseconds(100);
-  }, 10000);
+    // The window manager is asked at most every 100 ms (xprop and xwininfo
+    // are processes).
+    if (!managed && Clock::now() - asked >= std::chrono::milliseconds(100)) {
+      asked = Clock::now();
+      managed = ManagedByTheWindowManager(window);
+    }
+    return managed && Clock::now() - since >= std::chrono::milliseconds(100);
+  });
 }
 
 // Where the keys "click:<window id>" of a DialogAnswer click: the controls of
@@ -173,12 +257,13 @@ class ClickPoint {
     for (int i = 0; i < kMaxControls; ++i) w.ids[i] = i < static_cast<int>(windowIds.size()) ? windowIds[static_cast<size_t>(i)] : 0;
     w.seenSince = -1;
     const int generation = ++w.generation;
-    const wxLongLong deadline = wxGetLocalTimeMillis() + 10000;
+    const wxLongLong deadline = wxGetLocalTimeMillis() + kGuiDeadlineMs;
     wxTheApp->CallAfter([title, generation, deadline] { Find(title, generation, deadline); });
   }
-  // Waits for the points (up to 10 s); false when the control was not found.
+  // Waits for the points (up to the generous deadline); false when the
+  // control was not found.
   static bool Get(long windowId, int& x, int& y) {
-    for (int i = 0; i < 1000 && !Point().set; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    PollUntil([] { return Point().set.load(); }, kGuiDeadlineMs);
     if (!Point().set) return false;
     for (int i = 0; i < kMaxControls; ++i) {
       if (Point().ids[i] != windowId) continue;
@@ -441,31 +526,25 @@ class ScriptedLibrary {
   void (*mFailOn)(long, long) = nullptr;
 };
 
-// The screen's pixels inside a rectangle (screen coordinates), read back by
-// ImageMagick's import from the root window; empty when import failed.
-class ScreenPixels {
- public:
-  explicit ScreenPixels(const wxRect& rect) : mRect(rect) {
-    const std::string crop = std::to_string(rect.width) + "x" + std::to_string(rect.height) + "+" +
-                             std::to_string(rect.x) + "+" + std::to_string(rect.y);
-    const ToolResult shot =
-        RunTool({"import", "-window", "root", "-crop", crop, "-depth", "8", "rgb:-"}, std::string(), 30);
-    if (shot.exitCode == 0 && shot.out.size() == static_cast<size_t>(rect.width) * rect.height * 3) mRGB = shot.out;
-  }
-  bool Ok() const { return !mRGB.empty(); }
-  // "r g b" of the pixel at x, y of the rectangle; "" outside.
-  std::string At(int x, int y) const {
-    if (!Ok() || x < 0 || y < 0 || x >= mRect.width || y >= mRect.height) return std::string();
-    const size_t at = (static_cast<size_t>(y) * mRect.width + x) * 3;
-    return std::to_string(static_cast<unsigned char>(mRGB[at])) + " " +
-           std::to_string(static_cast<unsigned char>(mRGB[at + 1])) + " " +
-           std::to_string(static_cast<unsigned char>(mRGB[at + 2]));
-  }
+// The screen's pixels of rect() read again, the toolkit's events handled
+// between reads, until shows(pixels) holds or the deadline passes (a
+// repaint may come late on a loaded machine); the last read.
+inline ScreenPixels ScreenPixelsWhen(const std::function<wxRect()>& rect,
+                                     const std::function<bool(const ScreenPixels&)>& shows) {
+  std::unique_ptr<ScreenPixels> shot;
+  RunEventsUntil([&] {
+    shot = std::make_unique<ScreenPixels>(rect());
+    return shot->Ok() && shows(*shot);
+  });
+  return *shot;
+}
 
- private:
-  wxRect mRect;
-  std::string mRGB;
-};
+// The screen's pixel at a point of a window once it is expected (see
+// ScreenPixelsWhen); the last pixel read otherwise, for the failure.
+inline std::string ScreenPixelOnce(wxWindow* window, const wxPoint& offset, const std::string& expected) {
+  const auto rect = [&] { return wxRect(window->GetScreenPosition() + offset, wxSize(1, 1)); };
+  return ScreenPixelsWhen(rect, [&](const ScreenPixels& p) { return p.At(0, 0) == expected; }).At(0, 0);
+}
 
 }  // namespace zttest
 

@@ -82,12 +82,9 @@ class PySerialPeer {
     return pid;
   }
 
+  // python3 with pyserial may take seconds to start on a loaded machine.
   bool WaitFor(const std::string& path) const {
-    for (int i = 0; i < 500; ++i) {
-      if (std::filesystem::exists(path)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return PollUntil([&] { return std::filesystem::exists(path); });
   }
 
   TempFolder mFolder;

@@ -20,9 +20,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -47,6 +49,22 @@ extern char** environ;
   ASSERT_TRUE(::zttest::RaisesZtError([&] { statement; }, #statement, static_cast<unsigned long>(code)))
 
 namespace zttest {
+
+// How long a wait for something that must happen (a file another process
+// writes, a peer that starts) may take: generous, for a machine loaded by
+// other work. A test that passes never waits that long.
+constexpr int kDeadlineMs = 30000;
+
+// Polls done() every 10 ms until it holds or timeoutMs passed; whether it
+// held. Never a fixed wait before a check of what must have happened.
+inline bool PollUntil(const std::function<bool()>& done, int timeoutMs = kDeadlineMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
 
 // The code of the ZtError that f raises; 0 when it raises none.
 template <class F>
