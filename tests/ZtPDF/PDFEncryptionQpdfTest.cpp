@@ -158,7 +158,8 @@ TEST_F(PDFEncryptionQpdfTest, OpenedFilesDecryptToWhatQpdfDecrypts) {
       const std::string ours = Save(Open(pdf, "u", easy), true);
       EXPECT_EQ(ours.find("/Encrypt", ours.rfind("trailer")), std::string::npos);
       const std::string compared = zttest::CompareObjects(pdf, ours, false, variant.user);
-      EXPECT_NE(compared.find("differences 0"), std::string::npos) << compared;
+      EXPECT_NE(compared.find("differences 0"), std::string::npos)
+          << compared << zttest::KeptFiles({{"qpdf.pdf", pdf}, {"ours.pdf", ours}});
     }
   }
 }
