@@ -431,6 +431,12 @@ PDFObj PDFDoc::CheckStream(ZtStream* stream, PDFObj dict, bool copyData, bool fi
   const long start = stream->GetPosition();
   if (findEnd) {
     static const ZtString kEndStream("endstream");
+    const long given = LengthEndingAtEndStream(stream, dict, start);
+    if (given >= 0) {
+      dict.DictPut(gNames[PDFN::Length], NewInteger(false, static_cast<int>(given)), true);
+      return CopiedOrKept(stream, dict, start, given, copyData);
+    }
+    stream->SetPosition(start, kZtSeekFromStart);
     if (!PDFTools::FindWordInStream(stream, kEndStream)) {
       ZtString text;
       ThrowPDF(11, text.printf("endstream not found for stream beginning at position %ld", start), nullptr, 0,
@@ -457,12 +463,48 @@ PDFObj PDFDoc::CheckStream(ZtStream* stream, PDFObj dict, bool copyData, bool fi
     if (length > INT32_MAX) ZT_THROW(ZtErr::IOErr);
     dict.DictPut(gNames[PDFN::Length], NewInteger(false, static_cast<int>(length)), true);
     stream->SetPosition(after, kZtSeekFromStart);
-    if (length == 0 && copyData) {
-      // Nothing to copy: a copy of Length 0 would take the rest of the data.
-      ZtBuffer empty;
-      empty.Open(kZtReadWriteAccess);
-      return NewStream(false, &empty, false, 0, true, dict, false, PDFObj::Null, -1, true);
+    return CopiedOrKept(stream, dict, start, length, copyData);
+  }
+  return NewStream(false, stream, false, start, true, dict, false, PDFObj::Null, -1, copyData);
+}
+
+long PDFDoc::LengthEndingAtEndStream(ZtStream* stream, PDFObj dict, long start) {
+  // A Length held in an object not read yet is not read here: the reader
+  // may be in the middle of the file, and the object may come later.
+  PDFObj entry = dict.DictGet(gNames[PDFN::Length]);
+  if (entry.IsReference()) {
+    const int number = entry.GetObjNum();
+    // Entries below the capacity exist; nothing is allocated for a look.
+    if (number <= 0 || number >= mTable.capacity) return -1;
+    const IndirectObjectTable::Entry& held = mTable.Get(number);
+    if (!held.Has(IndirectObjectTable::kLoaded) || held.Has(IndirectObjectTable::kFree)) return -1;
+    entry = held.object;
+  }
+  if (entry.GetType() != kPDFInt && entry.GetType() != kPDFReal) return -1;
+  const long length = entry.GetInt();
+  if (length < 0 || length > INT32_MAX - start) return -1;
+  stream->SetPosition(start + length, kZtSeekFromStart);
+  // One end-of-line marker may stand between the data and "endstream".
+  char text[11] = {};
+  unsigned long got = 0;
+  stream->Read(text, sizeof text, &got);
+  const std::string after(text, got);
+  for (const char* marker : {"endstream", "\r\nendstream", "\rendstream", "\nendstream"}) {
+    const std::string word(marker);
+    if (after.compare(0, word.size(), word) == 0) {
+      stream->SetPosition(start + length + static_cast<long>(word.size()), kZtSeekFromStart);
+      return length;
     }
+  }
+  return -1;
+}
+
+PDFObj PDFDoc::CopiedOrKept(ZtStream* stream, PDFObj dict, long start, long length, bool copyData) {
+  if (length == 0 && copyData) {
+    // Nothing to copy: a copy of Length 0 would take the rest of the data.
+    ZtBuffer empty;
+    empty.Open(kZtReadWriteAccess);
+    return NewStream(false, &empty, false, 0, true, dict, false, PDFObj::Null, -1, true);
   }
   return NewStream(false, stream, false, start, true, dict, false, PDFObj::Null, -1, copyData);
 }

@@ -315,6 +315,10 @@ TEST_F(PDFDocEncryptionTest, BadEncryptDictionariesFailTheOpening) {
       });
       EXPECT_EQ(error.GetErr(), ZtErr::PDFErr);
       EXPECT_STREQ(error.GetErrName(), c.error);
+      // What was read stays as stored, and the document says so.
+      EXPECT_TRUE(doc->IsEncrypted());
+      EXPECT_FALSE(doc->IsUserAuthenticated());
+      EXPECT_EQ(doc->CreateDecryptionFilterForObject(1, 0, true, true), nullptr);
     }
   }
   // V 3 (unpublished) opens without a password and without an error.
