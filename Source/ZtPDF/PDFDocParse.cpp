@@ -480,8 +480,14 @@ long PDFDoc::LengthEndingAtEndStream(ZtStream* stream, PDFObj dict, long start) 
     if (!held.Has(IndirectObjectTable::kLoaded) || held.Has(IndirectObjectTable::kFree)) return -1;
     entry = held.object;
   }
-  if (entry.GetType() != kPDFInt && entry.GetType() != kPDFReal) return -1;
-  const long length = entry.GetInt();
+  long length = -1;
+  if (entry.GetType() == kPDFInt) {
+    length = entry.GetInt();
+  } else if (entry.GetType() == kPDFReal) {
+    // Rounded as GetInt rounds, without its error for a real out of range.
+    const double rounded = static_cast<double>(entry.GetFloat()) + 0.5;
+    if (rounded >= 0 && rounded < 2147483648.0) length = static_cast<long>(rounded);
+  }
   if (length < 0 || length > INT32_MAX - start) return -1;
   stream->SetPosition(start + length, kZtSeekFromStart);
   // One end-of-line marker may stand between the data and "endstream".

@@ -207,6 +207,7 @@ TEST_F(PDFDocParseTest, AStreamTakesARightLengthOrTheLengthFoundBeforeEndstream)
       {"<< /Length 3 >> stream\nabc\r\nendstream", "abc"},
       {"<< /Length 3 >> stream\nabcendstream", "abc"},
       {"<< /Length 3.0 >> stream\nab\n\nendstream", "ab\n"},
+      {"<< /Length 99999999999.5 >> stream\nab\nendstream", "ab"},
       {"<< /Length 0 >> stream\n\nendstream", ""},
       {"<< /Length 14 >> stream\nx endstream y\nendstream", "x endstream y\n"},
       // A Length in an object read before counts; one not read yet is not
