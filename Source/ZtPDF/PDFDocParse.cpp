@@ -558,14 +558,21 @@ void PDFDoc::ReadEasyTrailer(ZtStream* stream) {
 void PDFDoc::TakeEasyTrailerEntries(const PDFObj& trailer) {
   const PDFObj root = trailer.DictGet(gNames[PDFN::Root]);
   if (root.IsReference()) mRoot = root.GetObjNum();
-  // Info and Encrypt are copied when direct: the dictionary they come from
-  // is freed or stays with its stream.
-  DestroyDirect(mInfo);
-  DestroyDirect(mEncrypt);
+  // A later trailer takes the place of an earlier one only in the entries it
+  // has: a linearized file's last trailer holds little more than Size, and
+  // the Encrypt of the first page's trailer still decides how everything is
+  // decrypted. Info and Encrypt are copied when direct: the dictionary they
+  // come from is freed or stays with its stream.
   const PDFObj info = trailer.DictGet(gNames[PDFN::Info]);
-  mInfo = info.IsReference() ? info : info.Copy(false, true);
+  if (info.GetType() != kPDFNull) {
+    DestroyDirect(mInfo);
+    mInfo = info.IsReference() ? info : info.Copy(false, true);
+  }
   const PDFObj encrypt = trailer.DictGet(gNames[PDFN::Encrypt]);
-  mEncrypt = encrypt.IsReference() ? encrypt : encrypt.Copy(false, true);
+  if (encrypt.GetType() != kPDFNull) {
+    DestroyDirect(mEncrypt);
+    mEncrypt = encrypt.IsReference() ? encrypt : encrypt.Copy(false, true);
+  }
   // The file key of an encrypted file depends on the identifier.
   const PDFObj id = trailer.DictGet(gNames[PDFN::ID]);
   if (id.GetType() != kPDFNull) SetID(id.Copy(false, true));

@@ -1,6 +1,6 @@
 // Encrypted files against qpdf: our own files encrypted by qpdf (RC4 of 40
 // and 128 bits, AES-128, AES-256; an empty user password, clear-text
-// metadata, object streams) open with the file key qpdf shows, decrypt to
+// metadata, object streams, linearized) open with the file key qpdf shows, decrypt to
 // the objects qpdf decrypts through both readers, save again into files qpdf
 // checks and decrypts with the same password to the same stream bytes;
 // wrong passwords and AES-256 stay unauthenticated. Two AES-128 files qpdf
@@ -61,6 +61,7 @@ const std::vector<Variant> kVariants = {
      "u",
      true,
      true},
+    {"R4 linearized", {"--encrypt", "u", "o", "128", "--use-aes=y", "--", "--linearize"}, "u", true, false},
 };
 
 class PDFEncryptionQpdfTest : public zttest::QuietPDFTest {
@@ -234,15 +235,20 @@ TEST_F(PDFEncryptionQpdfTest, OwnerOrWrongPasswordsAndAES256LeaveTheFileLocked) 
       EXPECT_STREQ(locked.GetErrName(), "A password is required for this PDF file.");
     }
   }
-  // Saved again as stored, an AES-256 file keeps Encrypt and ID and still
-  // opens in qpdf with its password.
-  const std::string saved = Save(Open(aes256, "u"), false);
-  EXPECT_NE(saved.find("/Encrypt"), std::string::npos);
-  EXPECT_NE(saved.find("/ID"), std::string::npos);
-  const zttest::ToolResult check = zttest::RunOnPdf("qpdf", {"--password=u", "--check"}, saved);
-  EXPECT_EQ(check.exitCode, 0) << check.out;
-  const std::string compared = zttest::CompareObjects(aes256, saved, false, "u");
-  EXPECT_NE(compared.find("differences 0"), std::string::npos) << compared;
+  // Saved again as stored, by either reader, an AES-256 file keeps Encrypt
+  // and ID and still opens in qpdf with its password to the same stream
+  // bytes.
+  for (bool easy : {false, true}) {
+    SCOPED_TRACE(easy ? "AES-256 saved again, tolerant reader" : "AES-256 saved again");
+    const std::string saved = Save(Open(aes256, "u", easy), false);
+    EXPECT_NE(saved.find("/Encrypt"), std::string::npos);
+    EXPECT_NE(saved.find("/ID"), std::string::npos);
+    const zttest::ToolResult check = zttest::RunOnPdf("qpdf", {"--password=u", "--check"}, saved);
+    EXPECT_EQ(check.exitCode, 0) << check.out;
+    const std::string compared = zttest::CompareObjects(aes256, saved, false, "u", true);
+    EXPECT_NE(compared.find("differences 0"), std::string::npos)
+        << compared << zttest::KeptFiles({{"qpdf.pdf", aes256}, {"ours.pdf", saved}});
+  }
 }
 
 // Files qpdf made once from plain files of our own, with its fixed
