@@ -122,8 +122,11 @@ TEST_F(PDFDocEncryptionTest, APlainFileOpenedAfterAnEncryptedOneIsPlain) {
 }
 
 TEST_F(PDFDocEncryptionTest, EveryVariantDecryptsThroughBothReaders) {
-  const char* const files[] = {"encrypted-r2.pdf",      "encrypted-r3.pdf",       "encrypted-r4.pdf",
-                               "encrypted-r4-meta.pdf", "encrypted-r3-empty.pdf", "encrypted-r4-objstm.pdf"};
+  // "linear": encrypted-r4.pdf linearized by qpdf; Encrypt stands only in
+  // the first page's trailer, the last one holds Size and ID.
+  const char* const files[] = {"encrypted-r2.pdf",       "encrypted-r3.pdf",       "encrypted-r4.pdf",
+                               "encrypted-r4-meta.pdf",  "encrypted-r3-empty.pdf", "encrypted-r4-objstm.pdf",
+                               "encrypted-r4-linear.pdf"};
   for (const char* file : files) {
     for (bool easy : {false, true}) {
       const bool objectStreams = std::string(file).find("objstm") != std::string::npos;
