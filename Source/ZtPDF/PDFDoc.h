@@ -374,12 +374,23 @@ class PDFDoc : public PDFDocInterface {
   PDFObj ReadObjectAt(ZtStream* stream, bool mustExist, bool* found, int depth, long* start);
   PDFObj ReadContainer(ZtStream* stream, bool dictionary, int depth);
   bool ReadToken(ZtStream* stream, PDFObj& result, int expected, bool mustExist);
+  // The stream dictionary's Length when "endstream" follows the data at
+  // start + Length, directly or after one end-of-line marker; the stream is
+  // then left after "endstream". -1 when the length must be searched for
+  // (the stream's position is then undefined).
+  long LengthEndingAtEndStream(ZtStream* stream, PDFObj dict, long start);
+  // The stream object of length bytes at start, copied when copyData is set.
+  PDFObj CopiedOrKept(ZtStream* stream, PDFObj dict, long start, long length, bool copyData);
   void ReadEasyTrailer(ZtStream* stream);
   void TakeEasyTrailerEntries(const PDFObj& trailer);
   void RegisterEasyObject(PDFObj object, int number, int generation);
-  // After the tolerant reader: decryption set up and every object but the
+  // After the tolerant reader, decryption set up: every object but the
   // Encrypt dictionary decrypted, as the file reader does while reading.
   void DecryptEasyObjects();
+  // After either reader, also one that failed: decryption set up when the
+  // file reader has not done so, and with the tolerant reader every object
+  // it registered decrypted.
+  void DecryptWhatWasRead(bool easy);
 
   // File reader
   int ReadFileNumber(ZtStream* stream);

@@ -2,6 +2,8 @@
 // the decryption of strings as objects are read, the filters that decrypt
 // stream data and encrypt again what the writer writes.
 
+#include <exception>
+
 #include "ZtCore/ZtError.h"
 #include "ZtIO/ZtBuffer.h"
 #include "ZtPDF/PDFDoc.h"
@@ -115,15 +117,22 @@ ZtString PDFDoc::CalcEncryptionKeyForObject(int number, int generation) {
 }
 
 void PDFDoc::DecryptEasyObjects() {
-  if (mEncrypt.Resolved().GetType() == kPDFNull) return;
-  SetupEncryption();
+  if (!mEncrypted) return;
   const int encrypt = mEncrypt.IsReference() ? mEncrypt.GetObjNum() : -1;
+  // An object that fails to decrypt keeps none of the others from it; the
+  // first error passes on once all are done.
+  std::exception_ptr first;
   for (int number = 1; number < mTable.count; ++number) {
     const IndirectObjectTable::Entry& entry = mTable.Get(number);
     if (number == encrypt || !entry.Has(IndirectObjectTable::kLoaded) ||
         entry.Has(IndirectObjectTable::kFree)) {
       continue;
     }
-    DecryptObject(entry.object, number, entry.generation);
+    try {
+      DecryptObject(entry.object, number, entry.generation);
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
   }
+  if (first) std::rethrow_exception(first);
 }

@@ -431,6 +431,12 @@ PDFObj PDFDoc::CheckStream(ZtStream* stream, PDFObj dict, bool copyData, bool fi
   const long start = stream->GetPosition();
   if (findEnd) {
     static const ZtString kEndStream("endstream");
+    const long given = LengthEndingAtEndStream(stream, dict, start);
+    if (given >= 0) {
+      dict.DictPut(gNames[PDFN::Length], NewInteger(false, static_cast<int>(given)), true);
+      return CopiedOrKept(stream, dict, start, given, copyData);
+    }
+    stream->SetPosition(start, kZtSeekFromStart);
     if (!PDFTools::FindWordInStream(stream, kEndStream)) {
       ZtString text;
       ThrowPDF(11, text.printf("endstream not found for stream beginning at position %ld", start), nullptr, 0,
@@ -457,12 +463,54 @@ PDFObj PDFDoc::CheckStream(ZtStream* stream, PDFObj dict, bool copyData, bool fi
     if (length > INT32_MAX) ZT_THROW(ZtErr::IOErr);
     dict.DictPut(gNames[PDFN::Length], NewInteger(false, static_cast<int>(length)), true);
     stream->SetPosition(after, kZtSeekFromStart);
-    if (length == 0 && copyData) {
-      // Nothing to copy: a copy of Length 0 would take the rest of the data.
-      ZtBuffer empty;
-      empty.Open(kZtReadWriteAccess);
-      return NewStream(false, &empty, false, 0, true, dict, false, PDFObj::Null, -1, true);
+    return CopiedOrKept(stream, dict, start, length, copyData);
+  }
+  return NewStream(false, stream, false, start, true, dict, false, PDFObj::Null, -1, copyData);
+}
+
+long PDFDoc::LengthEndingAtEndStream(ZtStream* stream, PDFObj dict, long start) {
+  // A Length held in an object not read yet is not read here: the reader
+  // may be in the middle of the file, and the object may come later.
+  PDFObj entry = dict.DictGet(gNames[PDFN::Length]);
+  if (entry.IsReference()) {
+    const int number = entry.GetObjNum();
+    // Entries below the capacity exist; nothing is allocated for a look.
+    if (number <= 0 || number >= mTable.capacity) return -1;
+    const IndirectObjectTable::Entry& held = mTable.Get(number);
+    if (!held.Has(IndirectObjectTable::kLoaded) || held.Has(IndirectObjectTable::kFree)) return -1;
+    entry = held.object;
+  }
+  long length = -1;
+  if (entry.GetType() == kPDFInt) {
+    length = entry.GetInt();
+  } else if (entry.GetType() == kPDFReal) {
+    // Rounded as GetInt rounds, without its error for a real out of range.
+    const double rounded = static_cast<double>(entry.GetFloat()) + 0.5;
+    if (rounded >= 0 && rounded < 2147483648.0) length = static_cast<long>(rounded);
+  }
+  if (length < 0 || length > INT32_MAX - start) return -1;
+  stream->SetPosition(start + length, kZtSeekFromStart);
+  // One end-of-line marker may stand between the data and "endstream".
+  char text[11] = {};
+  unsigned long got = 0;
+  stream->Read(text, sizeof text, &got);
+  const std::string after(text, got);
+  for (const char* marker : {"endstream", "\r\nendstream", "\rendstream", "\nendstream"}) {
+    const std::string word(marker);
+    if (after.compare(0, word.size(), word) == 0) {
+      stream->SetPosition(start + length + static_cast<long>(word.size()), kZtSeekFromStart);
+      return length;
     }
+  }
+  return -1;
+}
+
+PDFObj PDFDoc::CopiedOrKept(ZtStream* stream, PDFObj dict, long start, long length, bool copyData) {
+  if (length == 0 && copyData) {
+    // Nothing to copy: a copy of Length 0 would take the rest of the data.
+    ZtBuffer empty;
+    empty.Open(kZtReadWriteAccess);
+    return NewStream(false, &empty, false, 0, true, dict, false, PDFObj::Null, -1, true);
   }
   return NewStream(false, stream, false, start, true, dict, false, PDFObj::Null, -1, copyData);
 }
@@ -510,14 +558,21 @@ void PDFDoc::ReadEasyTrailer(ZtStream* stream) {
 void PDFDoc::TakeEasyTrailerEntries(const PDFObj& trailer) {
   const PDFObj root = trailer.DictGet(gNames[PDFN::Root]);
   if (root.IsReference()) mRoot = root.GetObjNum();
-  // Info and Encrypt are copied when direct: the dictionary they come from
-  // is freed or stays with its stream.
-  DestroyDirect(mInfo);
-  DestroyDirect(mEncrypt);
+  // A later trailer takes the place of an earlier one only in the entries it
+  // has: a linearized file's last trailer holds little more than Size, and
+  // the Encrypt of the first page's trailer still decides how everything is
+  // decrypted. Info and Encrypt are copied when direct: the dictionary they
+  // come from is freed or stays with its stream.
   const PDFObj info = trailer.DictGet(gNames[PDFN::Info]);
-  mInfo = info.IsReference() ? info : info.Copy(false, true);
+  if (info.GetType() != kPDFNull) {
+    DestroyDirect(mInfo);
+    mInfo = info.IsReference() ? info : info.Copy(false, true);
+  }
   const PDFObj encrypt = trailer.DictGet(gNames[PDFN::Encrypt]);
-  mEncrypt = encrypt.IsReference() ? encrypt : encrypt.Copy(false, true);
+  if (encrypt.GetType() != kPDFNull) {
+    DestroyDirect(mEncrypt);
+    mEncrypt = encrypt.IsReference() ? encrypt : encrypt.Copy(false, true);
+  }
   // The file key of an encrypted file depends on the identifier.
   const PDFObj id = trailer.DictGet(gNames[PDFN::ID]);
   if (id.GetType() != kPDFNull) SetID(id.Copy(false, true));

@@ -103,14 +103,44 @@ void PDFDoc::Open(ZtStream* stream, bool adopt, bool loadAll, bool easy) {
   // What was read from outside must not make a later save copy local files
   // into its output.
   mExternalFilesAllowed = false;
-  if (easy) {
-    ReadEasy(stream);
-    DecryptEasyObjects();
-  } else {
-    ReadDoc(stream, loadAll);
+  try {
+    if (easy) {
+      ReadEasy(stream);
+    } else {
+      ReadDoc(stream, loadAll);
+    }
+  } catch (...) {
+    // What was read before the error stays in the document, and a caller
+    // may go on with it: it must be decrypted as the trailer's Encrypt says,
+    // or the document must say that it is locked. The reading's error is the
+    // one passed on.
+    try {
+      DecryptWhatWasRead(easy);
+    } catch (...) {
+    }
+    throw;
   }
+  DecryptWhatWasRead(easy);
   ChainFreeEntries();
   mModified = false;
+}
+
+void PDFDoc::DecryptWhatWasRead(bool easy) {
+  // The file reader sets decryption up once it has read the trailer.
+  if (mEncrypted) return;
+  try {
+    SetupEncryption();
+  } catch (...) {
+    // An Encrypt entry that gives no key leaves the document as one that no
+    // password opens: nothing decrypted, nothing said to be.
+    if (mEncrypt.GetType() != kPDFNull) {
+      mEncrypted = true;
+      mUserAuthenticated = false;
+      mWriteEncryption = true;
+    }
+    throw;
+  }
+  if (easy) DecryptEasyObjects();
 }
 
 void PDFDoc::ChainFreeEntries() {

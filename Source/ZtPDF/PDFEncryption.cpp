@@ -623,6 +623,7 @@ void AESEncode::Attach(ZtStream* s, bool adopt) {
   ZtFilter::Attach(s, adopt);
   FreeContext();
   mFill = 0;
+  mEnded = false;
 }
 
 void AESEncode::Start() {
@@ -655,8 +656,10 @@ void AESEncode::Write(const void* src, unsigned long count, unsigned long* writt
 
 void AESEncode::End() {
   if (!mStream) ZT_THROW(ZtErr::ArgErr);
+  if (mEnded) return;
   if (!mContext) Start();
   const auto pad = static_cast<unsigned char>(16 - mFill);
   std::memset(mInput + mFill, pad, static_cast<size_t>(16 - mFill));
   EncodeAndWriteBuf();
+  mEnded = true;
 }

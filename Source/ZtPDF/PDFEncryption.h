@@ -163,6 +163,10 @@ class AESEncode : public ZtFilter {
   void Write(const void* src, unsigned long count, unsigned long* written) override;
   void Attach(ZtStream* s, bool adopt) override;
   // Pads and writes the last block; not passed on to the attached stream.
+  // Only the first End after an attach does so: a stream's data are ended
+  // both by the stream object that writes them and by the writer that
+  // attached this filter, and a second padding block would stay in the
+  // plain text as data.
   void End() override;
   // Encrypts the input block as it stands and writes the cipher block.
   void EncodeAndWriteBuf();
@@ -176,6 +180,7 @@ class AESEncode : public ZtFilter {
   unsigned char mInput[16] = {};
   ZtString mKey;
   int mFill = 0;
+  bool mEnded = false;
 };
 
 #endif

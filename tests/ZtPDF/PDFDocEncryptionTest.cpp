@@ -122,8 +122,11 @@ TEST_F(PDFDocEncryptionTest, APlainFileOpenedAfterAnEncryptedOneIsPlain) {
 }
 
 TEST_F(PDFDocEncryptionTest, EveryVariantDecryptsThroughBothReaders) {
-  const char* const files[] = {"encrypted-r2.pdf",      "encrypted-r3.pdf",       "encrypted-r4.pdf",
-                               "encrypted-r4-meta.pdf", "encrypted-r3-empty.pdf", "encrypted-r4-objstm.pdf"};
+  // "linear": encrypted-r4.pdf linearized by qpdf; Encrypt stands only in
+  // the first page's trailer, the last one holds Size and ID.
+  const char* const files[] = {"encrypted-r2.pdf",       "encrypted-r3.pdf",       "encrypted-r4.pdf",
+                               "encrypted-r4-meta.pdf",  "encrypted-r3-empty.pdf", "encrypted-r4-objstm.pdf",
+                               "encrypted-r4-linear.pdf"};
   for (const char* file : files) {
     for (bool easy : {false, true}) {
       const bool objectStreams = std::string(file).find("objstm") != std::string::npos;
@@ -315,6 +318,10 @@ TEST_F(PDFDocEncryptionTest, BadEncryptDictionariesFailTheOpening) {
       });
       EXPECT_EQ(error.GetErr(), ZtErr::PDFErr);
       EXPECT_STREQ(error.GetErrName(), c.error);
+      // What was read stays as stored, and the document says so.
+      EXPECT_TRUE(doc->IsEncrypted());
+      EXPECT_FALSE(doc->IsUserAuthenticated());
+      EXPECT_EQ(doc->CreateDecryptionFilterForObject(1, 0, true, true), nullptr);
     }
   }
   // V 3 (unpublished) opens without a password and without an error.

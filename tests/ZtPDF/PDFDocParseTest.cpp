@@ -179,8 +179,12 @@ TEST_F(PDFDocParseTest, ParserErrorsCarryTheOffsetOfTheBadToken) {
   }
 }
 
-TEST_F(PDFDocParseTest, AStreamTakesTheLengthFoundBeforeEndstream) {
+// A Length that ends the data where "endstream" follows, directly or after
+// one line end, is kept whatever the data's last byte; any other length is
+// the one found before "endstream", less a line end in front of it.
+TEST_F(PDFDocParseTest, AStreamTakesARightLengthOrTheLengthFoundBeforeEndstream) {
   PDFDoc* doc = NewDoc();
+  doc->MakeIndirect(doc->NewInteger(false, 4), 1, 0);
   struct Case {
     std::string text;
     std::string data;
@@ -191,6 +195,25 @@ TEST_F(PDFDocParseTest, AStreamTakesTheLengthFoundBeforeEndstream) {
       {"<< >> stream\rabc\rendstream", "abc"},
       {"<< >> stream\nendstream", ""},
       {"<< >> stream\nabcendstream", "abc"},
+      {"<< /Length 2 >> stream\nabc\nendstream", "abc"},
+      {"<< /Length 5 >> stream\nab\nendstream", "ab"},
+      {"<< /Length -1 >> stream\nab\nendstream", "ab"},
+      // The Length is right: data that end in a line end keep it.
+      {"<< /Length 4 >> stream\nabc\nendstream", "abc\n"},
+      {"<< /Length 4 >> stream\nabc\rendstream", "abc\r"},
+      {"<< /Length 5 >> stream\nabc\r\nendstream", "abc\r\n"},
+      {"<< /Length 4 >> stream\nabc\r\r\nendstream", "abc\r"},
+      {"<< /Length 4 >> stream\nabc\n\nendstream", "abc\n"},
+      {"<< /Length 3 >> stream\nabc\r\nendstream", "abc"},
+      {"<< /Length 3 >> stream\nabcendstream", "abc"},
+      {"<< /Length 3.0 >> stream\nab\n\nendstream", "ab\n"},
+      {"<< /Length 99999999999.5 >> stream\nab\nendstream", "ab"},
+      {"<< /Length 0 >> stream\n\nendstream", ""},
+      {"<< /Length 14 >> stream\nx endstream y\nendstream", "x endstream y\n"},
+      // A Length in an object read before counts; one not read yet is not
+      // looked for.
+      {"<< /Length 1 0 R >> stream\nabc\nendstream", "abc\n"},
+      {"<< /Length 2 0 R >> stream\nabc\nendstream", "abc"},
   };
   for (const Case& c : cases) {
     PDFObj stream = doc->Text2Object(zttest::Text(c.text));
@@ -212,6 +235,13 @@ TEST_F(PDFDocParseTest, ReadDirectObjectLeavesTheStreamAfterTheObject) {
   EXPECT_EQ(same, dict);
   same.Destroy(true);
   EXPECT_TRUE(doc->ReadObject(&data, true, nullptr).IsInt(7));
+  // After a stream, by its Length or by the search, just after "endstream".
+  for (const char* streams : {"<< /Length 4 >> stream\nabc\nendstream 8", "<< >> stream\nabc\nendstream 8"}) {
+    ZtBuffer source(streams, std::string(streams).size());
+    PDFObj stream = doc->ReadDirectObject(&source, false);
+    EXPECT_TRUE(doc->ReadObject(&source, true, nullptr).IsInt(8)) << streams;
+    stream.Destroy(true);
+  }
   // "<" and "<" with white space between read as "<<".
   ZtBuffer open("< <", 3);
   PDFObj keyword;

@@ -1,6 +1,7 @@
 // The file reader against qpdf: our files and Ghostscript's in qpdf's forms
 // (QDF, object streams, compressed, linearized) and our own incremental
-// updates read to the objects qpdf --json lists, the table agrees with
+// updates read to the objects qpdf --json lists (also through the tolerant
+// reader where it sees every object), the table agrees with
 // qpdf --show-xref, and damaged copies fail with an offset but open with the
 // tolerant reader.
 
@@ -65,9 +66,17 @@ TEST_F(PDFDocReadQpdfTest, EveryObjectOfQpdfVariantsEqualsQpdfJson) {
     for (const auto& arguments : kVariants) {
       const std::string variant = zttest::QpdfRewrite(original, arguments);
       ASSERT_FALSE(variant.empty()) << base << " " << arguments[0];
-      const std::string compared = zttest::CompareObjects(variant, ReadAndSave(variant));
-      EXPECT_NE(compared.find("differences 0"), std::string::npos) << base << " " << arguments[0] << "\n"
-                                                                   << compared;
+      for (bool easy : {false, true}) {
+        // The tolerant reader sees no object inside object streams. QDF
+        // gives each Length in an object after its stream, and data that
+        // end in a line feed directly before "endstream": with no length
+        // known, that line feed is taken for the end-of-line marker.
+        if (easy && (arguments[0] == "--object-streams=generate" || arguments[0] == "--qdf")) continue;
+        const std::string compared = zttest::CompareObjects(variant, ReadAndSave(variant, easy));
+        EXPECT_NE(compared.find("differences 0"), std::string::npos)
+            << base << " " << arguments[0] << (easy ? " tolerant reader" : "") << "\n"
+            << compared;
+      }
     }
   }
 }

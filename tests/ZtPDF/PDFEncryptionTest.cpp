@@ -196,14 +196,16 @@ std::string Decrypted(const std::string& data, const std::string& key = kKey) {
   return out;
 }
 
-std::string Encrypted(const std::string& plain, const std::string& iv, const std::string& key = kKey) {
+// plain encrypted with End called ends times.
+std::string Encrypted(const std::string& plain, const std::string& iv, const std::string& key = kKey,
+                      int ends = 1) {
   auto* filter = new AESEncode(Z(key), Z(iv));
   ZtBuffer out;
   out.Open(kZtWriteAccess);
   filter->Attach(&out, false);
   try {
     if (!plain.empty()) filter->Write(plain.data(), static_cast<unsigned long>(plain.size()), nullptr);
-    filter->End();
+    for (int i = 0; i < ends; ++i) filter->End();
   } catch (...) {
     filter->Delete();
     throw;
@@ -252,6 +254,9 @@ TEST(PDFEncryptionAESFilterTest, EncodingPadsAndRoundTrips) {
     EXPECT_EQ(cipher.size(), 16 + 16 * (n / 16 + 1)) << n;
     EXPECT_EQ(cipher.substr(0, 16), kIV);
     EXPECT_EQ(Decrypted(cipher), plain) << n;
+    // The stream object and the writer both end a stream's data: only the
+    // first End pads.
+    EXPECT_EQ(ToHex(Encrypted(plain, kIV, kKey, 2)), ToHex(cipher)) << n;
   }
   // Without a vector of 16 bytes, a random one: two runs differ.
   const std::string plain = "the same plain text";

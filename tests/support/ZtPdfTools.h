@@ -55,12 +55,14 @@ inline ToolResult QpdfShowXRef(const std::string& pdf) {
 }
 
 // The file qpdf writes from pdf with arguments ("--qdf" and the like); empty
-// when qpdf failed (exit code 2 or no output).
+// when qpdf failed (exit code 2 or no output). qpdf's randomness is fixed
+// where it lets us: the same identifier and the same AES vectors every time,
+// so the same input gives the same file (AES-256 keys stay random).
 inline std::string QpdfRewrite(const std::string& pdf, const std::vector<std::string>& arguments) {
   TempFolder folder;
   const std::string in = folder.WriteFile("in.pdf", pdf);
   const std::string out = folder.Path("out.pdf");
-  std::vector<std::string> argv = {"qpdf"};
+  std::vector<std::string> argv = {"qpdf", "--static-id", "--static-aes-iv"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   argv.push_back(in);
   argv.push_back(out);
@@ -164,6 +166,11 @@ def objects(path):
         for key, value in part.items():
             if not key.startswith("obj:"):
                 continue
+            # A cross-reference stream is the file's structure, laid out by
+            # each writer its own way (ours writes a table and keeps the
+            # stream read as a plain object); it holds no content.
+            if "stream" in value and value["stream"]["dict"].get("/Type") == "/XRef":
+                continue
             if "stream" in value:
                 d = dict(value["stream"]["dict"])
                 d.pop("/Length", None)
@@ -182,13 +189,17 @@ print("objects", len(a), "differences", len(bad))
 )";
 
 // qpdf --json of both files (streams inline), compared by the script. An
-// encrypted reference is read with password, so that qpdf shows it decrypted.
+// encrypted file is read with password, so that qpdf shows it decrypted.
+// Stream data are compared decoded, or with rawStreams as stored (decrypted
+// only), where bytes after the end of compressed data count too.
 inline std::string CompareObjects(const std::string& reference, const std::string& ours,
-                                  bool recoveredLength = false, const std::string& password = "") {
+                                  bool recoveredLength = false, const std::string& password = "",
+                                  bool rawStreams = false) {
   TempFolder folder;
   auto json = [&](const std::string& pdf, const std::string& name) {
     const std::string path = folder.WriteFile(name + ".pdf", pdf);
     std::vector<std::string> argv = {"qpdf", "--json=2", "--json-key=qpdf", "--json-stream-data=inline"};
+    if (rawStreams) argv.push_back("--decode-level=none");
     if (!password.empty()) argv.push_back("--password=" + password);
     argv.push_back(path);
     const ToolResult result = RunTool(argv, "", 60);

@@ -283,6 +283,23 @@ class TempFolder {
   std::string mRoot;
 };
 
+// Keeps the inputs of a failing check in a fresh folder below TMPDIR (or
+// /tmp) that outlives the test, and answers a text that says where, for the
+// failure's message: `EXPECT_…(…) << KeptFiles({{"in.pdf", bytes}})`. A
+// message streamed into an expectation is only made when it fails, so the
+// files are only written then.
+inline std::string KeptFiles(const std::vector<std::pair<std::string, std::string>>& files) {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base == '/' ? base : "/tmp") + "/zt-kept-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (!mkdtemp(buffer.data())) return "\n(the inputs could not be kept: mkdtemp failed for " + pattern + ")";
+  const std::string folder = buffer.data();
+  std::string said = "\ninputs kept in " + folder + ":";
+  for (const auto& [name, bytes] : files) said += " " + WriteFile(folder + "/" + name, bytes);
+  return said;
+}
+
 // A private temporary home: while it lives, HOME, XDG_CONFIG_HOME,
 // XDG_DATA_HOME, TMPDIR and the all-users profile folder
 // (ZT_LOCAL_PROFILES_DIR) point into a fresh folder, so that nothing reaches
