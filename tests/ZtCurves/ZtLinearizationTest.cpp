@@ -318,6 +318,19 @@ TEST_F(ZtLinearizationErrorTest, ParametricArguments) {
                   ZtErr::OutOfRange);
   EXPECT_NEAR(ZtCalcICCParametricCurve(3, ZtVector(5, 0, 2.4, 0.948, 0.052, 0.0774, 0.04045), 0.03),
               0.03 * 0.0774, 1e-15);
+  // Too few parameters fail only on the branch that needs the missing one.
+  const ZtVector six(6, 0, 2.0, 1.0, 0.0, 1.0, 0.5, 0.1);
+  EXPECT_ZT_ERROR(ZtCalcICCParametricCurve(4, six, 0.25), ZtErr::IndexError);
+  EXPECT_DOUBLE_EQ(ZtCalcICCParametricCurve(4, six, 0.75), 0.75 * 0.75 + 0.1);
+  // A table whose curve fails at a sample keeps the samples before it and
+  // zeros from there on.
+  const double typeFour[7] = {2.0, 1.0, -0.5, 1.0, 0.1, 0.0, 0.25};
+  ZtCurveLinearization table;
+  EXPECT_ZT_ERROR(table.CalcParametricCurve(4, ZtVector(7, 0, typeFour), 11), ZtErr::OutOfRange);
+  ZtVector expected(11, 0);
+  expected.Fill(0);
+  expected[0] = 0.25;
+  EXPECT_EQ(table.GetInterpolationCurve(), expected);
 }
 
 TEST(ZtLinearizationTest, ParametricCurvesAgreeWithLcms) {
