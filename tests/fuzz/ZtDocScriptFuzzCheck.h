@@ -26,6 +26,7 @@ namespace ztdocscriptfuzz {
 struct Outcome {
   bool ran = false;
   unsigned long error = ZtErr::None;  // the code of the ZtError that ended it
+  std::string detail;                 // and its detail
   std::string fault;
 };
 
@@ -79,6 +80,7 @@ inline Outcome CheckScriptBytes(const uint8_t* data, size_t size) {
     outcome.ran = true;
   } catch (const ZtError& e) {
     outcome.error = e.GetErr();
+    outcome.detail = e.GetDetail();
   }
   if (handler->inits != 1 || handler->exits != 1) outcome.fault = "handler not initialised and left once";
   if (handler->RefCount() != 2 || creator->RefCount() != 1) outcome.fault = "references left behind";
