@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "ZtCharts/IT8FormatReader.h"
 #include "ZtColor/ZtColorType.h"
@@ -260,12 +261,16 @@ void IT8FormatMatrixWriter::WriteHeaderEntries(ZtXStream& out) const {
 // the reader to take back raises "ZtBufferTooSmall" (also a base that holds
 // itself, whose path grows without end).
 void IT8FormatMatrixWriter::WriteNestedEntries(ZtXStream& out, const ZtString& path, const ZtDataBase& base) {
+  // One path for the whole walk, cut back to a level's own length when the
+  // walk returns there: building every level's path anew took time in the
+  // square of the depth.
   struct Level {
     const ZtDataBase* base;
     int next;
-    ZtString path;
+    size_t pathLength;
   };
-  std::vector<Level> levels{{&base, 0, path}};
+  std::string entryPath(path.c_str(), static_cast<size_t>(path.length()));
+  std::vector<Level> levels{{&base, 0, entryPath.size()}};
   while (!levels.empty()) {
     Level& level = levels.back();
     if (level.next >= level.base->GetCount()) {
@@ -273,12 +278,16 @@ void IT8FormatMatrixWriter::WriteNestedEntries(ZtXStream& out, const ZtString& p
       continue;
     }
     const int i = level.next++;
-    const ZtString entryPath = level.path + "/" + level.base->GetIndexedName(i);
-    Readable(entryPath);
+    const ZtString name = level.base->GetIndexedName(i);
+    entryPath.resize(level.pathLength);
+    entryPath += '/';
+    entryPath.append(name.c_str(), static_cast<size_t>(name.length()));
+    if (entryPath.size() >= static_cast<size_t>(IT8FormatReader::kMaxTokenLength)) ZT_THROW(ZtErr::BufferTooSmall);
     const ZtString value = level.base->GetIndexedValue(i);
     const ZtDataBase* sub = level.base->GetIndexedDB(i);
-    if (!value.isEmpty() || !sub || sub->GetCount() == 0) WriteHeaderLine(out, entryPath, value);
-    if (sub) levels.push_back({sub, 0, entryPath});
+    if (!value.isEmpty() || !sub || sub->GetCount() == 0)
+      WriteHeaderLine(out, ZtString(entryPath.data(), static_cast<long>(entryPath.size()), false), value);
+    if (sub) levels.push_back({sub, 0, entryPath.size()});
   }
 }
 

@@ -19,6 +19,24 @@ bool MatchesAt(const char* hay, const char* needle, long n, bool ignoreCase) {
   return Ztstrincmp(hay, needle, static_cast<int>(std::min<long>(n, INT_MAX))) == 0;
 }
 
+// The first position from first on (up to len - n) where strncmp(hay + p,
+// pat, n) is 0. strncmp compares up to pat's first NUL and that NUL itself,
+// so that is the same as comparing the first min(n, strnlen(pat, n) + 1)
+// bytes; memchr finds the candidates, so a long text costs one comparison
+// per candidate instead of one strncmp call per position (slow on texts of
+// many kilobytes, and very slow under sanitizers).
+long FindBytes(const char* hay, long len, const char* pat, long n, long first) {
+  const long compared = std::min(n, static_cast<long>(strnlen(pat, static_cast<size_t>(n))) + 1);
+  const long last = len - n;
+  for (long p = first; p <= last; ++p) {
+    const void* hit = std::memchr(hay + p, pat[0], static_cast<size_t>(last - p + 1));
+    if (!hit) return -1;
+    p = static_cast<const char*>(hit) - hay;
+    if (std::memcmp(hay + p, pat, static_cast<size_t>(compared)) == 0) return p;
+  }
+  return -1;
+}
+
 bool IsDefaultSeparator(char c) {
   return c == '\0' || c == '\t' || c == '\n' || c == '\r' || c == ' ';
 }
@@ -50,8 +68,9 @@ long ZtString::find(const ZtString& needle, long first, bool ignoreCase) const {
   if (n == 0) return first <= len ? first : -1;
   const char* hay = c_str();
   const char* pat = needle.c_str();
+  if (!ignoreCase) return FindBytes(hay, len, pat, n, first);
   for (long p = first; p <= len - n; ++p) {
-    if (MatchesAt(hay + p, pat, n, ignoreCase)) return p;
+    if (MatchesAt(hay + p, pat, n, true)) return p;
   }
   return -1;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ZtColor/ZtCIEBaseConversion.h"
 #include "ZtCore/ZtDebug.h"
@@ -10,6 +11,7 @@
 #include "ZtCurves/ZtSpline.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtTrafo.h"
+#include "ZtMath/ZtValueConversion.h"
 
 namespace {
 
@@ -40,6 +42,50 @@ ZtVector Table(int n) {
   ZtVector v(n, 0);
   v.Fill(0);
   return v;
+}
+
+// Whether the samples never fall (rise > 0) or never rise (rise < 0) from
+// the first to the last, NaN-free.
+bool IsMonotone(const double* v, int n, int rise) {
+  for (int k = 1; k < n; ++k) {
+    if (!(rise > 0 ? v[k - 1] <= v[k] : v[k - 1] >= v[k])) return false;
+  }
+  return true;
+}
+
+// table.InterpolateIndex(i / (m - 1)) for every i into out, a new vector of
+// m values, or false when the table
+// is not monotone from end to end. For a monotone table the binary search of
+// InterpolateIndex can only end at one pair of neighbours (v[lo] <= value <
+// v[lo + 1] on a rising table, v[lo] > value >= v[lo + 1] on a falling one),
+// which one walk along the table reaches as the values rise with i, so the
+// walk gives the same numbers: an inverted table of 32768 samples costs one
+// pass instead of a search per sample.
+bool InterpolateIndexRamp(const ZtVector& table, ZtVector& out, int m) {
+  const int n = table.GetDim();
+  const double* v = table.Buffer();
+  if (n < 2 || !(v[0] != v[n - 1])) return false;
+  const bool rising = v[0] < v[n - 1];
+  if (!IsMonotone(v, n, rising ? 1 : -1)) return false;
+  const int last = n - 1;
+  int lo = rising ? 0 : last - 1;
+  for (int i = 0; i < m; ++i) {
+    const double value = static_cast<double>(i) / (m - 1);
+    if (rising ? value <= v[0] : value >= v[0]) {
+      out.Value(i) = 0;
+    } else if (rising ? value >= v[last] : value <= v[last]) {
+      out.Value(i) = 1;
+    } else {
+      if (rising) {
+        while (v[lo + 1] <= value) ++lo;
+      } else {
+        while (!(v[lo] > value)) --lo;
+      }
+      out.Value(i) = InterpolateLinear(v[lo], static_cast<double>(lo) / last, v[lo + 1],
+                                       static_cast<double>(lo + 1) / last, value);
+    }
+  }
+  return true;
 }
 
 // The first index with x > 0 and the last with x < 1.
@@ -220,9 +266,19 @@ void ZtCurveLinearization::CalcLinearCurve(const ZtVector& x, const ZtVector& y,
 }
 
 void ZtCurveLinearization::CalcParametricCurve(int type, const ZtVector& params, int n) {
-  mSamples = Table(n);
-  for (int i = 0; i < n; ++i)
-    mSamples[i] = ZtCalcICCParametricCurve(type, params, static_cast<double>(i) / (n - 1));
+  // Every sample is written straight into the new (unshared) block; a curve
+  // that fails at a sample leaves the table with zeros from there on.
+  ZtVector samples(n, 0);
+  int i = 0;
+  try {
+    for (; i < n; ++i)
+      samples.Value(i) = ZtCalcICCParametricCurve(type, params, static_cast<double>(i) / (n - 1));
+  } catch (...) {
+    for (; i < n; ++i) samples.Value(i) = 0;
+    mSamples = std::move(samples);
+    throw;
+  }
+  mSamples = std::move(samples);
   mSamples.Limit(0, 1);
 }
 
@@ -308,9 +364,12 @@ void ZtCurveLinearization::Invert() {
   }
   if (kind < 0) ZT_THROW(ZtErr::ArgErr);
   const int m = std::max(kind, 4096);
-  ZtVector samples = Table(m);
-  for (int i = 0; i < m; ++i) samples[i] = DeLinearize(static_cast<double>(i) / (m - 1));
-  mSamples = samples;
+  // Every sample is written, straight into the new (unshared) block.
+  ZtVector samples(m, 0);
+  if (!InterpolateIndexRamp(mSamples, samples, m)) {
+    for (int i = 0; i < m; ++i) samples.Value(i) = DeLinearize(static_cast<double>(i) / (m - 1));
+  }
+  mSamples = std::move(samples);
 }
 
 void ZtCurveLinearization::ApplyLinearization(ZtCurveLinearization& other, int n) {

@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
@@ -204,7 +207,8 @@ void ZtDBData::ReadEntry(const char* text, long length, long& pos) {
   p = SkipWhiteSpace(text, length, p);
   const long separatorEnd = PlainTokenEnd(text, length, p);
   if (separatorEnd - p != 1 || text[p] != '=') {
-    ZT_THROW_DETAIL(ZtErr::FormatErr, ZtLineDetail(text, length, entryStart, "\"=\" expected after the key").c_str());
+    ZT_THROW_DETAIL(ZtErr::FormatErr,
+                    ZtLineDetail(text, length, entryStart, "\"=\" expected after the key").c_str());
   }
   p = separatorEnd;
   if (p < length && text[p] == '\0') ++p;
@@ -229,6 +233,18 @@ void ZtDBData::ReadEntry(const char* text, long length, long& pos) {
 
 // --- ZtDataBase: construction -----------------------------------------------------
 
+struct ZtDataBase::KeyIndex {
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
+  std::unordered_map<std::string, int, Hash, std::equal_to<>> first;
+
+  void Add(const ZtString& key, int index) {
+    first.emplace(std::string(key.c_str(), static_cast<size_t>(key.length())), index);
+  }
+};
+
 ZtDataBase::ZtDataBase() = default;
 
 ZtDataBase::ZtDataBase(const ZtDataBase& other) : ZtObject(other) {
@@ -247,20 +263,48 @@ ZtDataBase& ZtDataBase::operator=(const ZtDataBase& other) {
 ZtDataBase::~ZtDataBase() = default;
 
 void ZtDataBase::TakeEntries(ZtDataBase& other) {
+  DropIndex();
+  other.DropIndex();
   mEntries.Clear();
   mEntries = other.mEntries;
   other.mEntries.Clear();
 }
 
+void ZtDataBase::DropIndex() {
+  mIndex.reset();
+}
+
+// Appends the entry; the key index, when there is one, learns its key
+// unless an earlier entry has it.
+void ZtDataBase::AddEntry(const ZtDBData& entry) {
+  mEntries.AddBack(entry);
+  if (mIndex) mIndex->Add(entry.Key(), mEntries.GetCount() - 1);
+}
+
 // --- Lookup -------------------------------------------------------------------------
 
 int ZtDataBase::IndexOf(const char* key, long length) const {
+  if (mIndex) {
+    const auto found = mIndex->first.find(std::string_view(key, static_cast<size_t>(length)));
+    return found == mIndex->first.end() ? -1 : found->second;
+  }
   const int count = mEntries.GetCount();
   for (int i = 0; i < count; ++i) {
     const ZtString& k = mEntries[i].Key();
     if (k.length() == length && std::memcmp(k.c_str(), key, static_cast<size_t>(length)) == 0) return i;
   }
   return -1;
+}
+
+int ZtDataBase::IndexForWriting(const char* key, long length) {
+  const int count = mEntries.GetCount();
+  if (!mIndex && count >= kIndexedFrom) {
+    auto index = std::make_unique<KeyIndex>();
+    index->first.reserve(static_cast<size_t>(count) * 2);
+    for (int i = 0; i < count; ++i) index->Add(mEntries[i].Key(), i);
+    mIndex = std::move(index);
+  }
+  return IndexOf(key, length);
 }
 
 // A leading "/" is skipped, a trailing one adds nothing, and the empty path
@@ -272,14 +316,14 @@ ZtDataBase* ZtDataBase::Find(const char* path, long length, int& index, bool cre
     long e = p;
     while (e < length && path[e] != '/') ++e;
     const bool last = e >= length - 1;
-    int i = level->IndexOf(path + p, e - p);
+    int i = create ? level->IndexForWriting(path + p, e - p) : level->IndexOf(path + p, e - p);
     if (i < 0) {
       if (!create) {
         index = -1;
         return nullptr;
       }
       ZtDataBase* sub = last ? nullptr : new ZtDataBase;
-      level->mEntries.AddBack(ZtDBData(MakeString(path + p, e - p), ZtString(), sub, true));
+      level->AddEntry(ZtDBData(MakeString(path + p, e - p), ZtString(), sub, true));
       i = level->GetCount() - 1;
     }
     if (last) {
@@ -442,6 +486,8 @@ ZtDataBase* ZtDataBase::GetIndexedDB(int i) const {
 }
 
 void ZtDataBase::SetIndexedName(int i, const ZtString& key) {
+  (void)mEntries[i];  // index check before the key index goes
+  DropIndex();
   mEntries[i].SetKey(key);
 }
 
@@ -479,6 +525,7 @@ void ZtDataBase::Remove(const ZtString& key) {
 void ZtDataBase::RemoveIndex(int i) {
   const int count = mEntries.GetCount();
   (void)mEntries[i];  // index check before anything changes
+  DropIndex();
   for (int k = i; k < count - 1; ++k) mEntries[k] = mEntries[k + 1];
   mEntries[count - 1] = ZtDBData();
   mEntries.RmvBack();
@@ -490,6 +537,8 @@ void ZtDataBase::Swap(int i, int j) {
     return;
   }
   ZtDBData held = mEntries[i];
+  (void)mEntries[j];
+  DropIndex();
   mEntries[i] = mEntries[j];
   mEntries[j] = held;
 }
@@ -500,6 +549,7 @@ void ZtDataBase::Sort() {
 }
 
 void ZtDataBase::Clear() {
+  DropIndex();
   mEntries.Clear();
 }
 
@@ -520,9 +570,9 @@ void ZtDataBase::MergeAt(const ZtDataBase* other, bool append, int depth) {
   for (int i = 0; i < count; ++i) {
     // A copy: other may be this base, whose list grows below.
     const ZtDBData source = other->mEntries[i];
-    int target = append ? -1 : GetIndex(source.Key());
+    int target = append ? -1 : IndexForWriting(source.Key().c_str(), source.Key().length());
     if (target < 0) {
-      mEntries.AddBack(ZtDBData(source.Key(), source.Value()));
+      AddEntry(ZtDBData(source.Key(), source.Value()));
       target = GetCount() - 1;
     } else {
       mEntries[target].SetVal(source.Value());
@@ -575,7 +625,8 @@ void ZtDataBase::ReadLevel(const char* text, long length, long& pos, int depth) 
     if (c == 0 || c == '}') return;
     if (c == '{') {
       if (mEntries.GetCount() == 0) {
-        ZT_THROW_DETAIL(ZtErr::IndexError, ZtLineDetail(text, length, pos - 1, "\"{\" without an entry").c_str());
+        ZT_THROW_DETAIL(ZtErr::IndexError,
+                        ZtLineDetail(text, length, pos - 1, "\"{\" without an entry").c_str());
       }
       if (depth >= kMaxDepth) {
         ZT_THROW_DETAIL(ZtErr::FormatErr, ZtLineDetail(text, length, pos - 1, "too deeply nested").c_str());
@@ -593,7 +644,7 @@ void ZtDataBase::ReadLevel(const char* text, long length, long& pos, int depth) 
     --pos;
     ZtDBData entry;
     entry.ReadEntry(text, length, pos);
-    mEntries.AddBack(entry);
+    AddEntry(entry);
   }
 }
 

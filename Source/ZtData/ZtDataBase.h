@@ -1,6 +1,7 @@
 #ifndef ZTDATA_ZTDATABASE_H
 #define ZTDATA_ZTDATABASE_H
 
+#include <memory>
 #include <string>
 
 #include "ZtCore/ZtObject.h"
@@ -163,10 +164,21 @@ class ZtDataBase : public ZtObject {
   ZtString GetLineEnd() const { return mLineEnd; }
 
  private:
+  // Where each key first occurs on this level, kept for levels of many
+  // entries that are written by key, so that adding n keys one by one is not
+  // a search of the whole level each time.
+  struct KeyIndex;
+  static constexpr int kIndexedFrom = 32;
+
   // The level that holds the entry, or null; see GetEntry.
   ZtDataBase* Find(const char* path, long length, int& index, bool create);
   const ZtDataBase* Find(const char* path, long length, int& index) const;
   int IndexOf(const char* key, long length) const;
+  // IndexOf for a caller that adds the key when it is missing: a level of
+  // kIndexedFrom entries or more gets its key index first.
+  int IndexForWriting(const char* key, long length);
+  void AddEntry(const ZtDBData& entry);
+  void DropIndex();
   void MergeAt(const ZtDataBase* other, bool append, int depth);
   void WriteLevel(std::string& out, int indent, const std::string& lineEnd, int nesting) const;
   void ReadLevel(const char* text, long length, long& pos, int depth);
@@ -174,6 +186,10 @@ class ZtDataBase : public ZtObject {
 
   ZtList<ZtDBData> mEntries;
   ZtString mLineEnd;
+  // Only while every key change keeps it right: dropped by renames,
+  // removals, swaps and clears, made again by the next keyed write. Readers
+  // only use it, so concurrent readers of an unchanging base stay apart.
+  std::unique_ptr<KeyIndex> mIndex;
 };
 
 // Sorts the entries of one data base by key (strcmp order).

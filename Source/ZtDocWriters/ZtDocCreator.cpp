@@ -158,8 +158,17 @@ void ZtDocCreator::ReadCmd(const ZtString& script, long& position, ZtCmdWords& w
   State state = State::kPlain;
   ZtString word;
   bool started = false;
+  long commandLength = 0;  // the bytes of the words appended so far
+  // The word with extra bytes still to come stays inside both bounds.
+  const auto checkLength = [&](long extra) {
+    if (word.length() + extra > kMaxWordLength) ThrowTooLong("a word", kMaxWordLength);
+    if (commandLength + word.length() + extra > kMaxCommandLength)
+      ThrowTooLong("a command", kMaxCommandLength);
+  };
   const auto endWord = [&] {
     if (!started) return;
+    checkLength(0);
+    commandLength += word.length();
     words.AddBack(word);
     word = ZtString();
     started = false;
@@ -172,12 +181,15 @@ void ZtDocCreator::ReadCmd(const ZtString& script, long& position, ZtCmdWords& w
     word += c == 'n' ? '\n' : c == 't' ? '\t' : c;
   };
   // The name runs to its terminating character, which is read again in the
-  // present state.
+  // present state. Expansions are what can make a word far longer than the
+  // script, so the bounds are checked before the value is copied.
   const auto expand = [&] {
     started = true;
     const long start = position;
     while (position < length && !EndsVariableName(text[position])) ++position;
-    word += GetVar(ZtString(text + start, position - start, false), true, ZtString());
+    const ZtString value = GetVar(ZtString(text + start, position - start, false), true, ZtString());
+    checkLength(value.length());
+    word += value;
   };
 
   while (position < length) {
@@ -234,6 +246,19 @@ void ZtDocCreator::ReadCmd(const ZtString& script, long& position, ZtCmdWords& w
     }
   }
   endWord();
+}
+
+// Names the procedure whose body is being read (its frame's "0"), or the
+// script at the top level.
+void ZtDocCreator::ThrowTooLong(const char* what, long limit) const {
+  const ZtString procedure = GetVar("0", false, ZtString());
+  ZtString detail;
+  if (procedure.isEmpty()) {
+    detail.printf("script: %s grows past %ld bytes", what, limit);
+  } else {
+    detail.printf("procedure \"%s\": %s grows past %ld bytes", procedure.c_str(), what, limit);
+  }
+  ZT_THROW_DETAIL(ZtErr::OutOfRange, detail.c_str());
 }
 
 // --- Running commands -----------------------------------------------------------------------

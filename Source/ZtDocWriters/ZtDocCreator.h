@@ -48,12 +48,18 @@ class ZtCmdHandler : public ZtObject {
 //
 // Every failure is a ZtError that ends the script at the failing command;
 // what the commands before it did remains. Procedure calls and included
-// files nest at most kMaxNesting levels deep.
+// files nest at most kMaxNesting levels deep. A word holds at most
+// kMaxWordLength bytes and a command's words together at most
+// kMaxCommandLength, expanded variables included, so a procedure that
+// passes its arguments on doubled stops with "ZtOutOfRange" (naming the
+// procedure) instead of building words of gigabytes on its way down.
 class ZtDocCreator : public ZtObject {
   ZT_DECLARE_CAST(ZtDocCreator, ZtObject)
 
  public:
   static constexpr int kMaxNesting = 64;
+  static constexpr long kMaxWordLength = 1L << 20;
+  static constexpr long kMaxCommandLength = 4L << 20;
 
   ZtDocCreator();
   ~ZtDocCreator() override;
@@ -103,6 +109,7 @@ class ZtDocCreator : public ZtObject {
   struct NestingGuard;
 
   bool ProcessPDFCmd(ZtCmdWords& words);
+  [[noreturn]] void ThrowTooLong(const char* what, long limit) const;
   void LogCommand(const ZtCmdWords& words);
   void CallProcedure(const ZtString& body, const ZtCmdWords& words);
   void SetVar(const ZtString& name, const ZtString& value);

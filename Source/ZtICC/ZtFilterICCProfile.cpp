@@ -29,7 +29,10 @@ ZtICCProfile* ZtFilterICCProfile::GetProfile() {
 void ZtFilterICCProfile::FilterLutLut(icTagSignature signature, bool throughCurves, ZtProgress* progress) {
   if (!mProfile) return;
   auto* tag = ZtCastTo<ZtICCLutTag>(mProfile->GetTag(signature, true));
-  if (!tag) return;
+  if (!tag || (tag->GetType() != ZtICCSig("mft1") && tag->GetType() != ZtICCSig("mft2"))) return;
+  // The counts must fit the block before they say how many nodes to walk:
+  // a grid size and input count read from a damaged tag overflow the count.
+  tag->CheckData();
   const unsigned long srcType = tag->GetSrcType(mProfile);
   const unsigned long dstType = tag->GetDstType(mProfile);
   const int inputs = tag->GetInDim();

@@ -179,9 +179,15 @@ ZtVector ZtGetGridVector(long index, long n, long steps) {
   ZtVector v(static_cast<int>(n), 0);
   if (n < 1) return v;
   CheckSteps(steps, 2);
-  ZtArray<int> digits(static_cast<int>(n));
-  ZtGetGridIndex(&digits[0], index, n, steps);
-  for (int i = 0; i < n; ++i) v[i] = digits[i] / static_cast<double>(steps - 1);
+  // The digits of ZtGetGridIndex (all 0 for a negative index), written
+  // straight into the vector: this runs once per grid point of every table
+  // filled, and a digit array per call cost more than the digits.
+  if (index < 0) index = 0;
+  const double last = static_cast<double>(steps - 1);
+  for (long i = n - 1; i >= 0; --i) {
+    v.Value(static_cast<int>(i)) = static_cast<double>(index % steps) / last;
+    index /= steps;
+  }
   return v;
 }
 

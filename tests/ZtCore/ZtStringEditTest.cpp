@@ -39,10 +39,22 @@ TEST_F(ZtStringEditTest, FindSubstrings) {
     bool ignoreCase;
     long expected;
   } cases[] = {
-      {"abcdef", "", 3, false, 3},    {"abcdef", "", 6, false, 6},     {"abcdef", "", 7, false, -1},
-      {"abcdef", "cd", 4, false, -1}, {"abcdef", "CD", 0, true, 2},    {"abcdef", "CD", 0, false, -1},
-      {"abcdef", "ef", 0, false, 4},  {"abcdef", "efg", 0, false, -1}, {"abab", "ab", 1, false, 2},
-      {"", "a", 0, false, -1},        {"abc", "abc", 0, false, 0},
+      {"abcdef", "", 3, false, 3},
+      {"abcdef", "", 6, false, 6},
+      {"abcdef", "", 7, false, -1},
+      {"abcdef", "cd", 4, false, -1},
+      {"abcdef", "CD", 0, true, 2},
+      {"abcdef", "CD", 0, false, -1},
+      {"abcdef", "ef", 0, false, 4},
+      {"abcdef", "efg", 0, false, -1},
+      {"abab", "ab", 1, false, 2},
+      {"", "a", 0, false, -1},
+      {"abc", "abc", 0, false, 0},
+      // Candidates that share the first byte before the match.
+      {"aaab", "ab", 0, false, 2},
+      {"abcabd", "abd", 0, false, 3},
+      {"abcabd", "abd", 4, false, -1},
+      {"abcabd", "ABD", 1, true, 3},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ZtString(c.text).find(c.needle, c.first, c.ignoreCase), c.expected)
@@ -56,6 +68,11 @@ TEST_F(ZtStringEditTest, FindStopsAtASharedNul) {
   ZtString hay("xa\0b", 4, true);
   EXPECT_EQ(hay.find(ZtString("a\0c", 3, true), 0, false), 1);
   EXPECT_EQ(hay.find(ZtString("a\0", 2, true), 0, false), 1);
+  // A NUL in the text alone ends no comparison; one in the needle's first
+  // byte is found as a byte.
+  EXPECT_EQ(ZtString("a\0ab", 4, true).find(ZtString("ab"), 0, false), 2);
+  EXPECT_EQ(ZtString("ab\0", 3, true).find(ZtString("\0", 1, true), 0, false), 2);
+  EXPECT_EQ(ZtString("ab\0c", 4, true).find(ZtString("\0x", 2, true), 0, false), 2);
 }
 
 TEST_F(ZtStringEditTest, FindReverseAndBytes) {

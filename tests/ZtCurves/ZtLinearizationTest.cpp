@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "ZtColor/ZtCIEBaseConversion.h"
 #include "ZtCurves/ZtCalcICCParametricCurve.h"
@@ -317,6 +318,19 @@ TEST_F(ZtLinearizationErrorTest, ParametricArguments) {
                   ZtErr::OutOfRange);
   EXPECT_NEAR(ZtCalcICCParametricCurve(3, ZtVector(5, 0, 2.4, 0.948, 0.052, 0.0774, 0.04045), 0.03),
               0.03 * 0.0774, 1e-15);
+  // Too few parameters fail only on the branch that needs the missing one.
+  const ZtVector six(6, 0, 2.0, 1.0, 0.0, 1.0, 0.5, 0.1);
+  EXPECT_ZT_ERROR(ZtCalcICCParametricCurve(4, six, 0.25), ZtErr::IndexError);
+  EXPECT_DOUBLE_EQ(ZtCalcICCParametricCurve(4, six, 0.75), 0.75 * 0.75 + 0.1);
+  // A table whose curve fails at a sample keeps the samples before it and
+  // zeros from there on.
+  const double typeFour[7] = {2.0, 1.0, -0.5, 1.0, 0.1, 0.0, 0.25};
+  ZtCurveLinearization table;
+  EXPECT_ZT_ERROR(table.CalcParametricCurve(4, ZtVector(7, 0, typeFour), 11), ZtErr::OutOfRange);
+  ZtVector expected(11, 0);
+  expected.Fill(0);
+  expected[0] = 0.25;
+  EXPECT_EQ(table.GetInterpolationCurve(), expected);
 }
 
 TEST(ZtLinearizationTest, ParametricCurvesAgreeWithLcms) {
@@ -346,6 +360,39 @@ TEST(ZtLinearizationTest, ParametricCurvesAgreeWithLcms) {
       EXPECT_NEAR(table.GetInterpolationCurve()[i], expected, 2e-6) << x;
     }
     cmsFreeToneCurve(lcms);
+  }
+}
+
+// An inverted table holds, sample for sample, the original's
+// InterpolateIndex of i / (m - 1): rising and falling tables with flat
+// stretches and ends inside 0..1 (walked in one pass), tables that turn
+// back, hold a NaN or end where they start (searched per sample).
+TEST(ZtLinearizationTest, InvertedTableIsInterpolateIndexOfEachSample) {
+  const double nan = std::nan("");
+  const std::vector<std::vector<double>> tables = {
+      {0, 0.25, 0.25, 0.25, 0.5, 1},
+      {0.1, 0.1, 0.3, 0.7, 0.7, 0.9},
+      {1, 0.8, 0.8, 0.4, 0.4, 0},
+      {0.9, 0.6, 0.2, 0.2, 0.05},
+      {0, 0.6, 0.4, 1},
+      {0, 0.5, nan, 1},
+      {0.5, 0.2, 0.5},
+      {0, 1},
+  };
+  for (const std::vector<double>& values : tables) {
+    const ZtVector table(static_cast<int>(values.size()), 0, values.data());
+    ZtCurveLinearization curve = Curve(table);
+    curve.Invert();
+    const ZtVector inverted = curve.GetInterpolationCurve();
+    ASSERT_EQ(inverted.GetDim(), 4096);
+    for (int i = 0; i < 4096; ++i) {
+      const double expected = table.InterpolateIndex(static_cast<double>(i) / 4095);
+      if (std::isnan(expected)) {
+        EXPECT_TRUE(std::isnan(inverted[i])) << values.size() << " values, sample " << i;
+      } else {
+        ASSERT_EQ(inverted[i], expected) << values.size() << " values, sample " << i;
+      }
+    }
   }
 }
 

@@ -13,7 +13,6 @@ using zttest::Bytes;
 using zttest::Dump;
 using zttest::ErrorCode;
 
-
 TEST(ZtDataBaseTest, SettingAPathMakesEveryLevel) {
   ZtDataBase db;
   db.SetString("a/b/c", "1");
@@ -302,6 +301,69 @@ TEST(ZtDataBaseTest, ABaseThatHoldsItselfRaisesFormatErr) {
   db->SetDB("self", nullptr, false);
   EXPECT_EQ(db->RefCount(), 1);
   db->Delete();
+}
+
+// A level of many entries written by key finds its keys through an index;
+// after every kind of change a lookup still gives the first entry with the
+// key, as a walk along the level does.
+TEST(ZtDataBaseTest, LookupsOnALargeLevelFollowEveryChange) {
+  const auto firstByWalk = [](const ZtDataBase& db, const std::string& key) {
+    for (int i = 0; i < db.GetCount(); ++i) {
+      if (Bytes(db.GetIndexedName(i)) == key) return i;
+    }
+    return -1;
+  };
+  struct Change {
+    const char* what;
+    void (*apply)(ZtDataBase&);
+  };
+  const Change changes[] = {
+      {"rename", [](ZtDataBase& db) { db.SetIndexedName(5, "k20"); }},
+      {"rename to a duplicate, then set",
+       [](ZtDataBase& db) {
+         db.SetIndexedName(39, "k1");
+         db.SetString("k1", "first");
+       }},
+      {"remove", [](ZtDataBase& db) { db.RemoveIndex(0); }},
+      {"remove by key", [](ZtDataBase& db) { db.Remove("k7"); }},
+      {"swap", [](ZtDataBase& db) { db.Swap(2, 30); }},
+      {"sort",
+       [](ZtDataBase& db) {
+         db.SetIndexedName(0, "z");
+         db.Sort();
+       }},
+      {"clear and refill",
+       [](ZtDataBase& db) {
+         db.Clear();
+         for (int i = 0; i < 35; ++i) db.SetString(("k" + std::to_string(34 - i)).c_str(), "");
+       }},
+      {"merge",
+       [](ZtDataBase& db) {
+         ZtDataBase other;
+         other.SetString("k3", "merged");
+         other.SetString("new", "x");
+         db.MergeDB(&other, false);
+       }},
+      {"assign",
+       [](ZtDataBase& db) {
+         ZtDataBase other;
+         for (int i = 0; i < 40; ++i) other.SetString(("k" + std::to_string(i % 20)).c_str(), "");
+         db = other;
+       }},
+      {"read", [](ZtDataBase& db) { db.ReadFromString("k9 = a\nk9 = b\nk1 = c\n"); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    ZtDataBase db;
+    for (int i = 0; i < 40; ++i) db.SetString(("k" + std::to_string(i)).c_str(), std::to_string(i).c_str());
+    change.apply(db);
+    db.SetString("added", "1");  // a keyed write after the change
+    for (const std::string key :
+         {"k0", "k1", "k2", "k3", "k5", "k7", "k9", "k20", "k34", "k39", "z", "new", "added", "missing"}) {
+      EXPECT_EQ(db.GetIndex(key.c_str()), firstByWalk(db, key)) << key;
+    }
+    EXPECT_EQ(firstByWalk(db, "added"), db.GetCount() - 1);
+  }
 }
 
 TEST(ZtDataBaseTest, AnswersToItsClassName) {

@@ -30,4 +30,18 @@ TEST_F(ZtDDCReplyCorpusTest, Seeds) {
   EXPECT_GT(files, 0);
 }
 
+// The check's simulation folder goes into the temporary folder and is
+// removed with its holder, a static one at the end of the process (a
+// fuzzing process left one per run in /tmp).
+TEST_F(ZtDDCReplyCorpusTest, SimulationFolderIsTemporaryAndGoesWithItsHolder) {
+  std::string folder;
+  {
+    const zttest::DDCFuzzSimulation simulation;
+    folder = simulation.Folder();
+    EXPECT_EQ(folder.rfind(mHome.Path("tmp/"), 0), 0u) << folder;
+    EXPECT_TRUE(std::filesystem::exists(folder + "/data/Zeltra/MonitorSimulation.txt"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
 }  // namespace ztddcreplycorpus_test

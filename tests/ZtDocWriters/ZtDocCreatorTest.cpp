@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "ZtCore/ZtError.h"
-#include "ZtIO/ZtStream.h"
 #include "ZtDocWriters/ZtNullWriter.h"
 #include "ZtDocWriters/ZtTextWriter.h"
+#include "ZtIO/ZtStream.h"
 #include "support/ZtTestKit.h"
 
 namespace ztdoccreator_test {
@@ -295,6 +295,45 @@ TEST_F(ZtDocCreatorTest, RecursionStopsAfterTheNestingLimit) {
   // Deep but finite nesting still runs, and the levels are free again.
   mCreator->ProcessScript("define d {set n x$1\n}\nd 1\n");
   EXPECT_EQ(mCreator->GetVar("n", true, ""), "x1");
+}
+
+// Arguments passed on doubled would grow to gigabytes over the nesting
+// levels; the word and command bounds stop them early, naming where.
+TEST_F(ZtDocCreatorTest, ExpansionStopsAtTheWordAndCommandBounds) {
+  std::string thirtyTwo = "define p {p ";
+  for (int i = 0; i < 32; ++i) thirtyTwo += "$1";
+  thirtyTwo += "}\np aaaaaaaaaaaaaaaa\n";
+  // 2^19 and 2^20 bytes of "x".
+  std::string halfWord = "set a x\n";
+  for (int i = 0; i < 19; ++i) halfWord += "set a $a$a\n";
+  const std::string fullWord = halfWord + "set a $a$a\n";
+  struct Case {
+    std::string script;
+    const char* detail;  // empty: the script runs
+  };
+  const Case cases[] = {
+      {thirtyTwo, "procedure \"p\": a word grows past 1048576 bytes"},
+      {"define para {para +\tx $3$3\"}t\npara", "procedure \"para\": a word grows past 1048576 bytes"},
+      {fullWord + "echo $a\n", ""},
+      {fullWord + "echo $a/\n", "script: a word grows past 1048576 bytes"},
+      {fullWord + "define w {echo $1/}\nw $a\n", "procedure \"w\": a word grows past 1048576 bytes"},
+      {halfWord + "echo $a $a $a $a $a $a $a\n", ""},
+      {halfWord + "echo $a $a $a $a $a $a $a $a\n", "script: a command grows past 4194304 bytes"},
+      {halfWord + "echo $a $a $a $a $a $a $a$a\n", "script: a command grows past 4194304 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script.substr(0, 40));
+    const ZtError e = zttest::ErrorOf([&] { mCreator->ProcessScript(c.script.c_str()); });
+    if (*c.detail == '\0') {
+      EXPECT_EQ(e.GetErr(), ZtErr::None) << e.what();
+    } else {
+      EXPECT_EQ(e.GetErr(), ZtErr::OutOfRange) << e.what();
+      EXPECT_STREQ(e.GetDetail(), c.detail);
+    }
+  }
+  // The levels and frames are left again: the next script runs at the top.
+  mCreator->ProcessScript("define d {set n $0$1\n}\nd 1\n");
+  EXPECT_EQ(mCreator->GetVar("n", true, ""), "d1");
 }
 
 TEST_F(ZtDocCreatorTest, IncludeSearchesTheIncludeFolders) {

@@ -1,6 +1,7 @@
 // Feeds the script fuzz target's seeds (tests/fuzz/script-corpus) to the
 // interpreter as an ordinary test: each runs or raises a ZtError, with the
-// handlers left and the writer detached.
+// handlers left and the writer detached; the "expansion-" seeds raise
+// "ZtOutOfRange" at the word bound, naming their procedure.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,13 @@ TEST_F(ZtDocScriptCorpusTest, EverySeedRunsOrRaisesAZtError) {
     EXPECT_EQ(outcome.fault, "") << seed.name;
     if (seed.name == "every-command.zds") {
       EXPECT_TRUE(outcome.ran) << seed.name;
+    }
+    // Procedures that pass their arguments on multiplied stop at the word
+    // bound, long before the output budget, naming the procedure.
+    if (seed.name.rfind("expansion-", 0) == 0) {
+      EXPECT_EQ(outcome.error, ZtErr::OutOfRange) << seed.name;
+      const char* procedure = seed.name == "expansion-quoted-tail.zds" ? "procedure \"para\"" : "procedure \"p\"";
+      EXPECT_EQ(outcome.detail, std::string(procedure) + ": a word grows past 1048576 bytes") << seed.name;
     }
   }
   EXPECT_GE(seeds.size(), 5u);

@@ -13,6 +13,7 @@
 
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
+#include "ZtCore/ZtByteOrder.h"
 #include "ZtCore/ZtObject.h"
 #include "ZtCurves/ZtVectorLinearization.h"
 #include "ZtICC/ZtICCLutFill.h"
@@ -161,6 +162,22 @@ TEST(ZtFilterICCProfileTest, FastWalkReportsTheEnd) {
   ASSERT_FALSE(progress.values.empty());
   EXPECT_LE(progress.values.size(), 3u);
   EXPECT_EQ(progress.values.back(), 1.0);
+}
+
+class ZtFilterICCProfileErrors : public zttest::QuietTest {};
+
+// Counts that do not fit the block are refused before the walk: 16 inputs
+// on a 16-point grid would make 2^64 nodes, a count that overflows to 0.
+TEST_F(ZtFilterICCProfileErrors, CountsPastTheBlockAreRefused) {
+  CountingFilter filter(true, true);
+  filter.SetProfile(LabTableProfile(), true);
+  auto* tag = ZtCastTo<ZtICCLutTag>(filter.GetProfile()->GetTag(ZtICCSig("A2B0"), true));
+  unsigned long length = 0;
+  auto* data = static_cast<unsigned char*>(tag->GetData(length, static_cast<eEndian>(ZtGetEndian())));
+  data[0] = 16;
+  data[2] = 16;
+  EXPECT_ZT_ERROR(filter.FilterLutLut(ZtICCSig("A2B0"), false, nullptr), ZtErr::InvalidICCTag);
+  EXPECT_EQ(filter.calls, 0);
 }
 
 }  // namespace ztfiltericcprofile_test

@@ -26,6 +26,8 @@ TEST_F(ZtPixMapJpegCorpusTest, SeedsHoldTheFuzzChecks) {
                                                        bytes.size(), work.Path("input.jpg"));
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(problem, "") << entry.path().filename().string();
+    // Nothing stays behind: a fuzzing process left its input file.
+    EXPECT_TRUE(std::filesystem::is_empty(work.Root())) << entry.path().filename().string();
     ++files;
   }
   EXPECT_GT(files, 0);

@@ -29,17 +29,33 @@
 
 namespace zttest {
 
-// A data folder whose simulation describes one display, made once; the
+// A data folder whose simulation describes one display, made once per
+// process in the temporary folder and removed when the process ends; the
 // display list needs an entry for the simulated bus.
+class DDCFuzzSimulation {
+ public:
+  DDCFuzzSimulation() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zt-ddc-fuzz-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    mFolder = pattern;
+    std::filesystem::create_directories(mFolder + "/data/Zeltra");
+    std::ofstream(mFolder + "/data/Zeltra/MonitorSimulation.txt") << "Display0 = A\nA = \n{\n  Name = a\n}\n";
+  }
+  ~DDCFuzzSimulation() {
+    std::error_code ignored;
+    std::filesystem::remove_all(mFolder, ignored);
+  }
+  DDCFuzzSimulation(const DDCFuzzSimulation&) = delete;
+  DDCFuzzSimulation& operator=(const DDCFuzzSimulation&) = delete;
+  const std::string& Folder() const { return mFolder; }
+
+ private:
+  std::string mFolder;
+};
+
 inline void UseDDCFuzzSimulation() {
-  static const std::string root = [] {
-    char pattern[] = "/tmp/zt-ddc-fuzz-XXXXXX";
-    const std::string folder = mkdtemp(pattern);
-    std::filesystem::create_directories(folder + "/data/Zeltra");
-    std::ofstream(folder + "/data/Zeltra/MonitorSimulation.txt") << "Display0 = A\nA = \n{\n  Name = a\n}\n";
-    return folder;
-  }();
-  setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+  static const DDCFuzzSimulation simulation;
+  setenv("XDG_DATA_HOME", (simulation.Folder() + "/data").c_str(), 1);
   unsetenv("DISPLAY");
 }
 

@@ -17,14 +17,16 @@
 
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtTemplates.h"
-#include "ZtIO/ZtStream.h"
 #include "ZtDocWriters/ZtDocCreator.h"
 #include "ZtDocWriters/ZtNullWriter.h"
+#include "ZtIO/ZtStream.h"
 
 namespace ztdocscriptfuzz {
 
 struct Outcome {
   bool ran = false;
+  unsigned long error = ZtErr::None;  // the code of the ZtError that ended it
+  std::string detail;                 // and its detail
   std::string fault;
 };
 
@@ -76,7 +78,9 @@ inline Outcome CheckScriptBytes(const uint8_t* data, size_t size) {
   try {
     creator->WriteDoc(ZtString(data, static_cast<long>(size), false), writer);
     outcome.ran = true;
-  } catch (const ZtError&) {
+  } catch (const ZtError& e) {
+    outcome.error = e.GetErr();
+    outcome.detail = e.GetDetail();
   }
   if (handler->inits != 1 || handler->exits != 1) outcome.fault = "handler not initialised and left once";
   if (handler->RefCount() != 2 || creator->RefCount() != 1) outcome.fault = "references left behind";

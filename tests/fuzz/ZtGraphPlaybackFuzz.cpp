@@ -1,6 +1,10 @@
 // libFuzzer target for the graph pane's command language (Playback): any
 // text that a peer sends with ZtGraphCmd. It needs an X display (run it
 // under xvfb-run); the pane is made once. See ZtGraphPlaybackFuzzCheck.h.
+// The font libraries keep caches for the life of the process, which the
+// leak check reports; ZtGraphPlaybackFuzz.supp suppresses those only:
+//   LSAN_OPTIONS=suppressions=tests/fuzz/ZtGraphPlaybackFuzz.supp xvfb-run -a \
+//     ZtGraphPlaybackFuzz -max_len=4096 <work folder> tests/fuzz/graph-corpus/
 
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -21,6 +25,9 @@ ZtwxGraphPane* MakePane() {
   static int argc = 1;
   static char name[] = "ZtGraphPlaybackFuzz";
   static char* argv[] = {name, nullptr};
+  // No accessibility bridge: the pane needs none, and the bridge's D-Bus
+  // connection would only add its own lasting allocations to every leak check.
+  setenv("NO_AT_BRIDGE", "1", 1);
   // A GUI application object first: without one the toolkit starts as a
   // console program and never opens the display.
   wxApp::SetInstance(new wxApp);

@@ -4,7 +4,8 @@
 // What must hold for any bytes read as a JPEG file, by the JPEG module and
 // by the segment file; shared by the libFuzzer target and the test that
 // runs its seed corpus. The checks answer an empty text when they hold,
-// else what went wrong. The bytes go through a file at the path given.
+// else what went wrong. The bytes go through a file at the path given,
+// which is removed again before the check returns.
 
 #include <cstdint>
 #include <cstdio>
@@ -126,6 +127,7 @@ inline std::string CheckJpegInput(const uint8_t* data, size_t size, const std::s
   if (!WriteBytes(path, data, size)) return "cannot write " + path;
   std::string problem = ClaimedPixels(data, size) <= (16UL << 20) ? CheckJpegRead(path) : std::string();
   if (problem.empty()) problem = CheckJpegSegments(path);
+  std::remove(path.c_str());
   return problem;
 }
 

@@ -11,11 +11,26 @@
 #include "ZtCore/ZtDebug.h"
 #include "fuzz/ZtPulseWindowFuzzCheck.h"
 
-// The chart is shown on a display: one simulated display in a private home.
+namespace {
+
+// The private home, removed when the process ends.
+std::string gHome;
+
+void RemoveHome() {
+  std::error_code ignored;
+  std::filesystem::remove_all(gHome, ignored);
+}
+
+}  // namespace
+
+// The chart is shown on a display: one simulated display in a private home
+// in the temporary folder.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char folder[] = "/tmp/ZtPulseWindowFuzz-XXXXXX";
-  if (!mkdtemp(folder)) std::abort();
-  const std::string home = folder;
+  std::string folder = (std::filesystem::temp_directory_path() / "ZtPulseWindowFuzz-XXXXXX").string();
+  if (!mkdtemp(folder.data())) std::abort();
+  gHome = folder;
+  std::atexit(RemoveHome);
+  const std::string& home = gHome;
   setenv("HOME", home.c_str(), 1);
   setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
   setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
