@@ -31,7 +31,7 @@
 #include "ZtICC/ZtICCTools.h"
 #include "ZtIO/ZtBuffer.h"
 #include "ZtSystem/ZtSystem.h"
-#include "ZtTools/ZtProgress.h"
+#include "ZtIO/ZtProgress.h"
 
 namespace zticcfuzz {
 
