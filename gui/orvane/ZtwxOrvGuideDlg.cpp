@@ -542,9 +542,11 @@ void ZtwxOrvGuideDlg::MoveToMonitor(int display) {
     // The area's place in the window from two screen positions of the
     // window system's (the area's and the client area's), never against
     // this window's own place, which already holds a move the window
-    // manager has not carried out yet.
+    // manager has not carried out yet. A window not shown yet has no screen
+    // positions: both come from where it was put, as its area's does.
     const int frameLeft = (w.width - GetClientSize().x) / 2;
-    width = r.width + 2 * (frameLeft + r.x - ClientToScreen(wxPoint(0, 0)).x);
+    const wxPoint client = IsShown() ? ClientToScreen(wxPoint(0, 0)) : GetPosition() + GetClientAreaOrigin();
+    width = r.width + 2 * (frameLeft + r.x - client.x);
   }
   Move((d.Left() + d.Right() - width) / 2, (d.Top() + d.Bottom() - w.height) / 2);
   mCentreWhenShown = IsShown() ? -1 : display;
