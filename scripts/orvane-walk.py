@@ -782,7 +782,7 @@ class Walk:
         """Every navigation entry of both columns, every settings mode, the
         gamut projection and the About window."""
         seen = set()
-        for column, label, button in self.nav_entries():
+        for column, label, _text, button in self.nav_entries():
             self.note("nav_button_name", "%s\t%s" % (" ".join(label.split()), " ".join(button.name.split())))
         self.visit_new_entries(seen)
         # The CRT method's pages (Brightness / Contrast among them).
@@ -796,7 +796,7 @@ class Walk:
 
     def visit_new_entries(self, seen):
         for _ in range(3):
-            pending = [(c, l) for c, l, _b in self.nav_entries() if l not in seen]
+            pending = [(c, l) for c, l, _t, _b in self.nav_entries() if l not in seen]
             if not pending:
                 break
             for column, label in pending:

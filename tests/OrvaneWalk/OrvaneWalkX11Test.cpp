@@ -366,9 +366,9 @@ struct ShotCase {
 };
 
 // The guide window's client area as its layout gives it with Debian's
-// DejaVu fonts (986 x 793 to 797 on different machines); other fonts, a
+// DejaVu fonts (1201 x 793 to 797 on different machines); other fonts, a
 // theme or DPI change the text's size and so the window's by a few per cent.
-constexpr int kGuideWidth = 986;
+constexpr int kGuideWidth = 1201;
 constexpr int kGuideHeight = 795;
 constexpr double kGuideSizeTolerance = 0.08;
 
