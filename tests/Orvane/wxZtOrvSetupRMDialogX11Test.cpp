@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/dnd.h>
 #include <wx/filedlg.h>
+#include <wx/modalhook.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 #include <wx/timer.h>
@@ -26,20 +27,30 @@ using Sent = std::vector<std::string>;
 constexpr const char* kSRGB = "/usr/share/color/icc/sRGB.icc";
 
 // Ends a file dialog still open after 20 s, so that an answer the dialog
-// missed fails the test instead of blocking it.
-class DialogWatchdog {
+// missed fails the test instead of blocking it. The toolkit's file dialog is
+// in no window list of the library's: the modal-dialog hook sees it open.
+class DialogWatchdog : public wxModalDialogHook {
  public:
   DialogWatchdog() {
-    mTimer.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
-      for (wxWindow* top : wxTopLevelWindows) {
-        if (auto* dialog = dynamic_cast<wxFileDialog*>(top); dialog && dialog->IsModal())
-          dialog->EndModal(wxID_CANCEL);
-      }
+    Register();
+    mTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      if (mOpen) mOpen->EndModal(wxID_CANCEL);
     });
     mTimer.StartOnce(20000);
   }
+  ~DialogWatchdog() override { Unregister(); }
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    if (dynamic_cast<wxFileDialog*>(dialog)) mOpen = dialog;
+    return wxID_NONE;
+  }
+  void Exit(wxDialog* dialog) override {
+    if (dialog == mOpen) mOpen = nullptr;
+  }
 
  private:
+  wxDialog* mOpen = nullptr;
   wxTimer mTimer;
 };
 
