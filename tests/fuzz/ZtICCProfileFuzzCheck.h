@@ -121,7 +121,11 @@ inline void EvaluateLut4(ZtICC4LutTag& tag) {
     const long corners = inputs > 0 && inputs < 16 ? 1L << inputs : 1;
     for (long q = 0; q < corners && q < 17; ++q) {
       ZtVector v(inputs);
-      for (int k = 0; k < inputs; ++k) v[k] = ((q >> (inputs - 1 - k)) & 1) ? 1.0 : 0.0;
+      // Corner q's bit for input k; inputs past the first 16 stay at 0.
+      for (int k = 0; k < inputs; ++k) {
+        const int bit = inputs - 1 - k;
+        v[k] = bit < 16 && ((q >> bit) & 1) ? 1.0 : 0.0;
+      }
       list.Transform(v);
     }
   } catch (const ZtError&) {
