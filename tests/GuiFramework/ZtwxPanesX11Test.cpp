@@ -207,30 +207,33 @@ TEST_F(PaneFixture, TheGamutPaneMapsABOntoItsWholeArea) {
   pane->SetSize(256, 128);
   const int w = 256;
   const int h = 128;
-  const wxRect rect(pane->GetScreenPosition(), pane->GetSize());
+  // A new pane is placed and sized by the toolkit's next layout: each shot
+  // waits for the outline's telling pixel.
   // A vertical line at a = 10.9, drawn at a = 10; the odd last number is
   // ignored.
   pane->SetGamutAB("10.9 -100 10.9 100 55");
-  zttest::ScreenPixels shot(rect);
+  zttest::ScreenPixels shot = Settled(pane, GamutX(10.9, w), 64, "0 0 0");
   EXPECT_EQ(shot.At(GamutX(10.9, w), 64), "0 0 0");
   EXPECT_NE(shot.At(GamutX(10.9, w) + 1, 64), "0 0 0");
   // (-128, -128) is the bottom-left corner, (0, 0) the centre: a diagonal
   // through both.
   pane->SetGamutAB("-128 -128 0 0");
-  shot = zttest::ScreenPixels(rect);
+  shot = Settled(pane, 64, GamutY(-64, h), "0 0 0");
   EXPECT_EQ(GamutY(-128, h), h);
   EXPECT_EQ(shot.At(64, GamutY(-64, h)), "0 0 0") << GamutY(-64, h);
   EXPECT_EQ(shot.At(GamutX(0, w), GamutY(0, h)), "0 0 0");
+  EXPECT_NE(shot.At(GamutX(10.9, w), 32), "0 0 0");  // the first line is gone
   // 300 is clamped to 128 (X = W): the line from the centre leaves at the
   // right edge's middle height of the clamped end.
   pane->SetGamutAB("0 0 300 128");
-  shot = zttest::ScreenPixels(rect);
   const int x = 192;  // halfway to the clamped end (256, 0)
+  shot = Settled(pane, x, 32, "0 0 0");
   EXPECT_EQ(GamutX(128, w), w);
   EXPECT_EQ(shot.At(x, 32), "0 0 0");
   // An empty text removes the outline.
   pane->SetGamutAB("");
-  shot = zttest::ScreenPixels(rect);
+  shot = zttest::ScreenPixelsWhen([&] { return wxRect(pane->GetScreenPosition(), pane->GetSize()); },
+                                  [&](const zttest::ScreenPixels& p) { return p.At(x, 32) != "0 0 0"; });
   EXPECT_NE(shot.At(x, 32), "0 0 0");
   EXPECT_NE(shot.At(128, 64), "0 0 0");
 }
