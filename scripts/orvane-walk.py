@@ -33,7 +33,10 @@ White-Point page after the calibration and notes the simulated card's table
 activates it when listed, then visits the page again; --every-page visits
 every navigation entry, every settings mode, the gamut projection and the
 About window, noting each button's accessible name; --capture-alerts
-captures the guide window behind every box before the walk answers it.
+captures the guide window behind every box before the walk answers it;
+--tool-pages measures a reference and a sample on Spot Color, edits, resets
+and takes over the white on Edit Whitepoint and measures ambient light on the
+Lightbox page, without a calibration.
 
 Run it with Debian's python3 (/usr/bin/python3, which has pyatspi), on an X
 display with a window manager, a D-Bus session bus and the accessibility bus.
@@ -854,6 +857,138 @@ class Walk:
         self.until("the About window closed", lambda: about not in self.shown_windows(), self.args.step_timeout)
         self.note("visited", "About")
 
+    # --- the tool pages: Spot Color, Edit Whitepoint, Lightbox ---------------
+
+    def tool_pages(self):
+        """Spot Color, Edit Whitepoint and the Lightbox page's ambient reading,
+        without a calibration."""
+        self.spot_color()
+        self.edit_white_point()
+        self.lightbox_ambient()
+
+    def go_to_entry(self, name):
+        """The navigation entry whose label reads name, its lines joined."""
+        for _column, label, _text, _button in self.nav_entries():
+            if " ".join(label.split()) == name:
+                return self.go_to(label)
+        raise WalkError("no navigation entry '%s'" % name)
+
+    def page_of(self, group):
+        """The page holding the group box of that title: the group's controls
+        are its siblings on the page."""
+        return self.find(pyatspi.ROLE_PANEL, group).parent
+
+    @staticmethod
+    def on_page(page, found):
+        return [acc for acc in found if acc.parent == page]
+
+    @staticmethod
+    def following(acc, role, count):
+        """The next count siblings of that role after acc."""
+        parent = acc.parent
+        found = []
+        for i in range(acc.getIndexInParent() + 1, parent.childCount):
+            child = parent.getChildAtIndex(i)
+            if child is not None and child.getRole() == role:
+                found.append(child)
+                if len(found) == count:
+                    break
+        if len(found) < count:
+            raise WalkError("no %d controls after '%s'" % (count, acc.name))
+        return found
+
+    def type_into(self, field, text, what):
+        self.click(field, what)
+        self.keys("ctrl+a")
+        self.type_text(text)
+        self.until("'%s' in %s" % (text, what), lambda: field.queryText().getText(0, -1) == text,
+                   self.args.step_timeout)
+
+    def spot_color(self):
+        """Measures the white, then a red patch as the reference and a blue one
+        as the sample, and notes what the page shows."""
+        self.go_to_entry("Spot Color / Color Differences")
+        page = self.page_of("White XYZ")
+        white, reference, sample = self.until(
+            "the page's three Measure buttons",
+            lambda: (lambda b: b if len(b) == 3 else None)(
+                self.on_page(page, self.find_all(page, pyatspi.ROLE_PUSH_BUTTON, "Measure"))),
+            self.args.step_timeout)
+        white_field = self.following(self.find(pyatspi.ROLE_PANEL, "White XYZ"), pyatspi.ROLE_TEXT, 1)[0]
+        self.click(white, "the white's Measure")
+        self.until("the white measured", lambda: white_field.queryText().getText(0, -1).strip(),
+                   self.args.step_timeout)
+        self.note("spot_white", white_field.queryText().getText(0, -1).strip())
+        rgb_field = self.text_after(self.on_page(page, self.find_all(page, pyatspi.ROLE_LABEL, "RGB"))[0])
+        xyz_row = self.on_page(page, self.find_all(page, pyatspi.ROLE_LABEL, "XYZ"))[0]
+        shown = dict(zip(("reference", "sample"), self.following(xyz_row, pyatspi.ROLE_LABEL, 2)))
+        for slot, patch, button in (("reference", "200 50 50", reference), ("sample", "30 120 220", sample)):
+            self.type_into(rgb_field, patch, "the display colour")
+            self.until("the %s's Measure enabled" % slot, lambda: self.sensitive(button), self.args.step_timeout)
+            before = shown[slot].name
+            self.click(button, "the %s's Measure" % slot)
+            self.until("the %s measured" % slot, lambda: shown[slot].name != before, self.args.step_timeout)
+            self.note("spot_" + slot, "%s\t%s" % (patch, self.settled(lambda: shown[slot].name,
+                                                                      self.args.step_timeout)))
+        de2000 = next(l for l in self.on_page(page, self.find_all(page, pyatspi.ROLE_LABEL))
+                      if l.name.endswith("dE (2000)"))
+        self.note("spot_de2000", de2000.name)
+
+    def edit_white_point(self):
+        """A warmer white by the Kelvin slider, measured and reset; measured
+        again and taken to the Calibration page by Calibrate."""
+        self.go_to("Edit Whitepoint")
+        page = self.page_of("Last Measurement")
+        self.note("wpedit_help", self.settled(self.info_text, self.args.step_timeout))
+        self.note("wpedit_text_fields", len(self.on_page(page, self.find_all(page, pyatspi.ROLE_TEXT))))
+        measure = self.find(pyatspi.ROLE_PUSH_BUTTON, "Measure", root=page)
+        calibrate = self.find(pyatspi.ROLE_PUSH_BUTTON, "Calibrate", root=page)
+        reset = self.find(pyatspi.ROLE_PUSH_BUTTON, "Reset", root=page)
+        xyz = self.following(self.find(pyatspi.ROLE_LABEL, "XYZ:", root=page), pyatspi.ROLE_LABEL, 1)[0]
+        kelvin = self.on_page(page, self.find_all(page, pyatspi.ROLE_SLIDER))[0]
+
+        def warmer():
+            # Twenty steps of 10 K down, by the slider's keys.
+            self.click(kelvin, "the Kelvin slider")
+            self.keys(*(["Left"] * 20))
+            self.until("Reset enabled", lambda: self.sensitive(reset), self.args.step_timeout)
+
+        def measured():
+            self.click(measure, "Measure")
+            self.until("a measured white", lambda: xyz.name.strip() and self.sensitive(calibrate),
+                       self.args.step_timeout)
+            return self.settled(lambda: xyz.name.strip(), self.args.step_timeout)
+
+        warmer()
+        self.note("wpedit_measured", measured())
+        self.click(reset, "Reset")
+        self.until("Reset disabled", lambda: not self.sensitive(reset), self.args.step_timeout)
+        self.note("wpedit_after_reset", self.settled(lambda: xyz.name.strip(), self.args.step_timeout))
+        warmer()
+        self.note("wpedit_calibrate_from", measured())
+        self.click(calibrate, "Calibrate")
+        info = self.until("the Calibration page", lambda: next(iter(self.find_all(self.frame, pyatspi.ROLE_PANEL,
+                                                                                  "Information")), None),
+                          self.args.step_timeout)
+        white_point = self.on_page(info.parent, self.find_all(info.parent, pyatspi.ROLE_LABEL, "White-Point"))[0]
+        value = self.following(white_point, pyatspi.ROLE_LABEL, 1)[0]
+        self.note("calibration_white_point", self.settled(lambda: value.name.strip(), self.args.step_timeout))
+
+    def lightbox_ambient(self):
+        """The Lightbox page's ambient reading with the Virtual Device."""
+        self.go_to("Lightbox")
+        # Without a light box the page says so in a box first.
+        self.until("the Lightbox page's box answered",
+                   lambda: any("Lightbox not found!" in text for _name, text in self.alerts), self.args.step_timeout)
+        ambient = self.find(pyatspi.ROLE_RADIO_BUTTON, "Ambient")
+        self.click(ambient, "Ambient")
+        self.until("Ambient chosen", lambda: ambient.getState().contains(pyatspi.STATE_CHECKED),
+                   self.args.step_timeout)
+        measure = self.find(pyatspi.ROLE_PUSH_BUTTON, "Measure", root=ambient.parent)
+        before = self.info_text()
+        self.click(measure, "the Lightbox page's Measure")
+        self.note("lightbox_ambient_info", self.settled_info(before))
+
     def close(self):
         self.say("closing the guide window")
         self.tool(["wmctrl", "-i", "-c", self.window])
@@ -873,9 +1008,12 @@ class Walk:
                 steps.append(("select profile", self.profile_page))
             elif self.args.every_page:
                 steps += [("start page", self.start_page), ("every page", self.every_page)]
+            elif self.args.tool_pages:
+                steps += [("start page", self.start_page), ("tool pages", self.tool_pages)]
             else:
                 steps.append(("start page", self.start_page))
-            if not self.args.correction and self.args.profile_page is None and not self.args.every_page:
+            if not self.args.correction and self.args.profile_page is None and not self.args.every_page \
+                    and not self.args.tool_pages:
                 steps += [("settings", self.settings_page), ("calibration", self.calibration_page)]
                 if self.args.adjust_white_point and self.args.stop_after is None and not self.args.break_display:
                     steps.append(("white point after the calibration", self.adjust_white_point))
@@ -923,6 +1061,9 @@ def main():
                         help="only visit Select Profile: note its list, activate NAME when listed, come back")
     parser.add_argument("--every-page", action="store_true",
                         help="visit every page, mode and the About window, then close")
+    parser.add_argument("--tool-pages", action="store_true",
+                        help="without a calibration: measure on Spot Color, edit, reset and take over the white on "
+                             "Edit Whitepoint, measure ambient light on the Lightbox page, then close")
     parser.add_argument("--capture-alerts", action="store_true",
                         help="capture the guide window behind every box before answering it")
     args = parser.parse_args()

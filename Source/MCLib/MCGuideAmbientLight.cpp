@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -34,6 +35,9 @@ constexpr unsigned long kReadingPause = 1000;
 constexpr long kWarmUpMilliseconds = 3000;
 constexpr long kSettleMilliseconds = 1000;
 constexpr const char* kBrightnessKey = "LightBoxBrightness";
+// What the user reads when the instrument has no ambient-light mode.
+constexpr long kNoAmbientModeTextId = 267;
+constexpr const char* kNoAmbientModeText = "Ambient light measurement is not supported by this device!";
 
 struct BoxDeleter {
   void operator()(ZtJustDevice* box) const { box->Delete(); }
@@ -53,10 +57,18 @@ struct Reading {
   double kelvin = 0.0;
 };
 
+// An instrument that refuses the ambient mode (it has none, or does not
+// switch modes at all) fails with ZtIllegalMeasureMode; its own mode stays.
 Reading Read(ZtMeasDevice& device, int mode, const ZtVector& colour) {
   Reading reading;
   const ZtMeasDevice::Modes remembered = device.GetMode();
-  device.SetMode(static_cast<ZtMeasDevice::Modes>(mode));
+  try {
+    device.SetMode(static_cast<ZtMeasDevice::Modes>(mode));
+  } catch (const ZtError& e) {
+    const bool refused = e.GetErr() == ZtErr::UndefProc || e.GetErr() == ZtErr::IllegalMeasureMode;
+    if (mode != ZtMeasDevice::kAmbient || !refused) throw;
+    ZT_THROW(ZtErr::IllegalMeasureMode);
+  }
   try {
     ZtVector expected = colour;
     device.Measure(expected);
@@ -172,7 +184,16 @@ void MCGuideAmbientLight::DoIdle() {
   ZtMeasDevice* device = OpenDevice();
   if (!device) return;
   if (mLastReading != 0 && ZtSystem::TickCountSince(mLastReading) <= kReadingPause) return;
-  const Reading reading = Read(*device, ZtMeasDevice::kAmbient, GetColor());
+  Reading reading;
+  try {
+    reading = Read(*device, ZtMeasDevice::kAmbient, GetColor());
+  } catch (const ZtError& e) {
+    if (e.GetErr() != ZtErr::IllegalMeasureMode) throw;
+    // Every further reading would fail the same way.
+    Stop();
+    SendToGUI(ZtInfoBox, kNoAmbientModeTextId, kNoAmbientModeText);
+    return;
+  }
   SendToGUI(MCAmbientLightSpectrum, 0, SpectrumText(reading));
   SendToGUI(MCAmbientLightKelvin, MessageValue(reading.kelvin), KelvinText(reading.kelvin));
   SendToGUI(MCAmbientLightKelvinQuality, MessageValue((reading.kelvin - 5000.0) / 2500.0 * 100.0),
@@ -231,17 +252,27 @@ void MCGuideLightBox::DoMessage(const ZtMessage& message) {
       ToggleRunning();
       return;
     case MCLightBoxMeasure:
-      MeasureAmbientXYZ();
+      MeasureOrTellWhyNot([this] { MeasureAmbientXYZ(); });
       return;
     case ZtHeartbeat:
       if (IsRunning() && mState == 1) {
-        DoOptimizeBrightness();
+        MeasureOrTellWhyNot([this] { DoOptimizeBrightness(); });
       } else {
         ApplyPendingRequest();
       }
       return;
     default:
       return;
+  }
+}
+
+void MCGuideLightBox::MeasureOrTellWhyNot(const std::function<void()>& measure) {
+  try {
+    measure();
+  } catch (const ZtError& e) {
+    if (e.GetErr() != ZtErr::IllegalMeasureMode) throw;
+    Stop();
+    SendToGUI(ZtInfoBox, kNoAmbientModeTextId, kNoAmbientModeText);
   }
 }
 

@@ -1,6 +1,8 @@
 #ifndef MCLIB_MCGUIDEAMBIENTLIGHT_H
 #define MCLIB_MCGUIDEAMBIENTLIGHT_H
 
+#include <functional>
+
 #include "MCLib/MCGuideMeasPanelBase.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtMath/ZtVector.h"
@@ -20,7 +22,8 @@ void MCSetLightBox(double brightness, bool backToMode0);
 
 // The ambient light and light box pages: they measure with the instrument in
 // its ambient position and show no patches. Values that are not finite are
-// sent as message data 0.
+// sent as message data 0. An instrument without the ambient-light mode is
+// said to have none (status text 267), and a running page stops.
 //
 // The ambient page reads the room light about once a second while running
 // (instrument mode 4) and shows its colour temperature and illuminance,
@@ -92,7 +95,8 @@ class MCGuideLightBox : public MCGuideMeasPanelBase {
   // One step of the bisection; the eleventh stops the page.
   virtual void DoOptimizeBrightness();
   // One reading in the page's mode, reported to the GUI; "ZtMeasDeviceNotFound"
-  // without an instrument.
+  // without an instrument, "ZtIllegalMeasureMode" when the instrument has no
+  // ambient mode.
   virtual ZtVector MeasureAmbientXYZ();
   // The box's operating hours (10572), when it keeps them.
   virtual void SendLightBoxInfo();
@@ -121,6 +125,9 @@ class MCGuideLightBox : public MCGuideMeasPanelBase {
  protected:
   void HandleRequest(const ZtMessage& message);
   void ApplyPendingRequest();
+  // Runs measure; an instrument without the measuring mode is told to the
+  // user instead of failing, and a running optimisation stops.
+  void MeasureOrTellWhyNot(const std::function<void()>& measure);
 
   int mState = 0;
   int mStep = 0;

@@ -286,8 +286,7 @@ void ZtAppColorDeltaMeasWindow::DoMeasurement() {
     OpenInstrument(true);
     if (!device) ZT_THROW(ZtErr::MeasDeviceNotFound);
   }
-  const double level = measureTarget == ZtColorDeltaWhiteBase ? 255.0 : 0.0;
-  ZtVector patch(3, ZtSpace::RGB, level, level, level);
+  ZtVector patch = MeasuredPatch();
   device->Measure(patch);
   ZtVector measured;
   device->GetData(measured);
@@ -326,6 +325,19 @@ void ZtAppColorDeltaMeasWindow::DoMeasurement() {
   }
 }
 
+ZtVector ZtAppColorDeltaMeasWindow::MeasuredPatch() const {
+  if (measureTarget == ZtColorDeltaWhiteBase) return ZtVector(3, ZtSpace::RGB, 255.0, 255.0, 255.0);
+  if (shownPatch.GetDim() == 3) return shownPatch;
+  return ZtVector(3, ZtSpace::RGB, 0.0, 0.0, 0.0);
+}
+
+void ZtAppColorDeltaMeasWindow::TakeShownPatch(const ZtString& text) {
+  shownPatch = ReadColor(ZtSpace::RGB, text);
+  bool displayColour = shownPatch.GetDim() == 3;
+  for (int i = 0; displayColour && i < 3; ++i) displayColour = shownPatch[i] >= 0.0 && shownPatch[i] <= 255.0;
+  if (!displayColour) shownPatch = ZtVector();
+}
+
 void ZtAppColorDeltaMeasWindow::PollButton() {
   if (!device || measureTarget == 0) return;
   try {
@@ -344,6 +356,7 @@ void ZtAppColorDeltaMeasWindow::DoMessage(const ZtMessage& message) {
       return;
     case ZtColorDeltaDoMeasure:
       measureTarget = message.GetData();
+      if (measureTarget != ZtColorDeltaWhiteBase) TakeShownPatch(message.GetStr());
       DoMeasurement();
       return;
     case ZtColorDeltaRefColor:

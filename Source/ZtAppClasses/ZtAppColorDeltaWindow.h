@@ -51,7 +51,10 @@ class ZtAppColorDeltaWindow : public ZtCommObject {
 
 // The colour-difference window that measures its reference, sample or white
 // base with an instrument (on 6015, or when the instrument's button is
-// pressed after the field was edited).
+// pressed after the field was edited). The instrument is shown the patch the
+// GUI displays: white for the white base; for the reference and the sample
+// the RGB colour the 6015 text names (black when it names none), which a
+// simulating instrument measures.
 class ZtAppColorDeltaMeasWindow : public ZtAppColorDeltaWindow {
   ZT_DECLARE_CAST(ZtAppColorDeltaMeasWindow, ZtAppColorDeltaWindow)
 
@@ -65,6 +68,8 @@ class ZtAppColorDeltaMeasWindow : public ZtAppColorDeltaWindow {
 
   // Fills the field measureTarget names; without instrument ZtMeasDeviceNotFound.
   void DoMeasurement();
+  // The patch a measurement of measureTarget shows the instrument.
+  ZtVector MeasuredPatch() const;
   // 1 reflectance, 2 emission, anything else asks the instrument; false on
   // any error.
   bool SetMeasureMode(int mode);
@@ -79,11 +84,16 @@ class ZtAppColorDeltaMeasWindow : public ZtAppColorDeltaWindow {
  private:
   void OpenInstrument(bool calibrate);
   void PollButton();
+  // The display colour a 6015 text names: three RGB values 0 to 255; any
+  // other text names none.
+  void TakeShownPatch(const ZtString& text);
 
   ZtMeasDevice* device = nullptr;
   ZtAppMeasDevice* deviceCtl = nullptr;
   long measureTarget = 0;
   int measureMode = 2;
+  // The reference's or sample's patch the GUI shows; empty: none named.
+  ZtVector shownPatch;
 };
 
 #endif

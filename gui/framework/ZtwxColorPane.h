@@ -20,6 +20,7 @@ class ZtwxColorPane : public wxWindow {
   // "r g b": the low eight bits of each; anything but three integers
   // changes nothing.
   void SetCenterColor(const ZtString& text);
+  const wxColour& GetCenterColor() const { return mCentre; }
 
   void OnPaint(wxPaintEvent& event);
 

@@ -182,10 +182,10 @@ void wxZtOrvColorDeltaDlg::OnDialogEvent(wxCommandEvent& event) {
       MeasureWhite();
       break;
     case 10253:
-      Send(ZtColorDeltaDoMeasure, ZtColorDeltaRefColor, ZtString());
+      Send(ZtColorDeltaDoMeasure, ZtColorDeltaRefColor, ShownPatch());
       break;
     case 10254:
-      Send(ZtColorDeltaDoMeasure, ZtColorDeltaSampleColor, ZtString());
+      Send(ZtColorDeltaDoMeasure, ZtColorDeltaSampleColor, ShownPatch());
       break;
     default:
       event.Skip();
@@ -205,6 +205,11 @@ void wxZtOrvColorDeltaDlg::TypedRGB() {
   mDisplayPane->SetCenterColor(text);
   for (int i = 0; i < 3; ++i) ZtwxItem(this, kSliders[i]).SetValue(rgb[i]);
   Convert(ZtConvertMonitorColor, text);
+}
+
+ZtString wxZtOrvColorDeltaDlg::ShownPatch() const {
+  const wxColour& shown = mDisplayPane->GetCenterColor();
+  return ZtString(ZtFormat("%d %d %d", shown.Red(), shown.Green(), shown.Blue()).c_str());
 }
 
 void wxZtOrvColorDeltaDlg::MeasureWhite() {

@@ -11,10 +11,10 @@ class ZtwxColorPane;
 // the library's colour-difference window: the user picks a display colour
 // (RGB sliders, an RGB or a Lab text, converted into each other through the
 // model of the display the guide window is on), shown in a large patch, and
-// measures the white base, a reference and a sample; the library sends the
-// measured values and their differences back. The page starts under the
-// guide's id and takes the library window's id once that window names it
-// (6010).
+// measures the white base, a reference and a sample of the patch shown; the
+// library sends the measured values and their differences back. The page
+// starts under the guide's id and takes the library window's id once that
+// window names it (6010).
 class wxZtOrvColorDeltaDlg : public wxZtOrvPanel {
  public:
   wxZtOrvColorDeltaDlg(wxWindow* parent, long commId);
@@ -31,6 +31,10 @@ class wxZtOrvColorDeltaDlg : public wxZtOrvPanel {
   void ShowMeasured(const ZtMessage& message, int lab, ZtwxColorPane* pane, int xyz);
   void TypedRGB();
   void MeasureWhite();
+  // The colour the large patch shows as "r g b": what the instrument in
+  // front of it measures, named in the measuring order so that a simulating
+  // instrument measures it too.
+  ZtString ShownPatch() const;
 
   ZtwxColorPane* mDisplayPane;
   ZtwxColorPane* mReferencePane;

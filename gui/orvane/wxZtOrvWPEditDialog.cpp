@@ -21,6 +21,8 @@ constexpr int kToneSlider = 10201;
 constexpr int kToneLabel = 10203;
 constexpr int kResetButton = 10204;
 constexpr int kStepValue = 10;
+// "Last Measurement": XYZ, colour temperature, luminance.
+constexpr int kMeasuredFields[] = {10206, 10210, 10208};
 
 ZtString Decimal(long value) {
   return ZtString(ZtFormat("%ld", value).c_str());
@@ -117,15 +119,21 @@ void wxZtOrvWPEditDialog::DoMessage(const ZtMessage& message) {
   switch (message.GetCmd()) {
     case ZtEnableControl:
       if (message.GetData() == MCFinetuneApply) {
-        ZtwxItem(scope, 10211).Enable(message.GetStr().atol() != 0);
+        const bool measured = message.GetStr().atol() != 0;
+        ZtwxItem(scope, 10211).Enable(measured);
+        // The library takes back Calibrate when it reverts the corrections
+        // (Reset, or the page shown again): the white last measured is no
+        // longer the display's, and is not shown as if it were.
+        if (!measured) {
+          for (int field : kMeasuredFields) ZtwxItem(scope, field).SetText(ZtString(), 0);
+        }
       } else if (!ShowReportedValue(scope, message)) {
         wxZtOrvPanel::DoMessage(message);
       }
       break;
     case MCFinetuneMeasureData: {
-      constexpr int kFields[] = {10206, 10210, 10208};  // XYZ, colour temperature, luminance
       const long slot = message.GetData();
-      if (slot >= 0 && slot < 3) ZtwxItem(scope, kFields[slot]).SetText(message.GetStr(), 0);
+      if (slot >= 0 && slot < 3) ZtwxItem(scope, kMeasuredFields[slot]).SetText(message.GetStr(), 0);
       break;
     }
     default:

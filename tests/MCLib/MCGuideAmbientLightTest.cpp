@@ -15,6 +15,7 @@
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtGlobalData.h"
 #include "ZtDevices/ZtJustDevice.h"
+#include "ZtDevices/ZtMeasDevice.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCTools.h"
 #include "ZtIO/ZtFileLocation.h"
@@ -154,6 +155,29 @@ TEST_F(MCGuideAmbientLightTest, WithoutAnInstrumentNothingIsRead) {
   Beat();
   EXPECT_TRUE(host.SentOf(MCAmbientLightLuminance).empty());
   EXPECT_TRUE(MeterEvents().empty());
+}
+
+// The Virtual Device measures the simulated display only: it has no
+// ambient mode. The page says so in words once, stops, and the instrument
+// keeps its own mode.
+TEST_F(MCGuideAmbientLightTest, AnInstrumentWithoutAmbientModeIsSaidToHaveNone) {
+  MCGuideAmbientLight& page = Show<MCGuideAmbientLight>(MCGuideColorimeter, mcguide_test::kVirtualDevice);
+  Send(MCAmbientLightStartStop);
+  host.ClearSent();
+  Beat();
+  EXPECT_FALSE(page.IsRunning());
+  EXPECT_EQ(Statuses(), std::vector<long>{267});
+  EXPECT_EQ(TextsOf(ZtInfoBox),
+            std::vector<std::string>{"Ambient light measurement is not supported by this device!"});
+  EXPECT_EQ(TextsOf(MCAmbientLightStartStopName), std::vector<std::string>{"Start"});
+  EXPECT_TRUE(host.SentOf(MCAmbientLightLuminance).empty());
+  ZtMeasDevice* device = guide->GetDevice(false);
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(device->GetMode(), ZtMeasDevice::kEmission);
+  host.ClearSent();
+  gNow += 5000;
+  Beat();
+  EXPECT_TRUE(host.Sent().empty());
 }
 
 // --- Light box ---------------------------------------------------------------------------------
@@ -439,6 +463,39 @@ TEST_F(MCGuideLightBoxTest, ReachesATargetLuminanceOnTheSimulatedDisplay) {
   std::printf("light box: brightness %.4f for %.0f cd/m2 (from the tone curve %.4f), reading \"%s\"\n",
               page.GetBrightness(), target, expected, last.c_str());
   page.DeActivate();
+}
+
+// Lux with the Virtual Device, which has no ambient mode: a reading, and
+// the optimisation at its first step, say so in words instead of failing,
+// and the optimisation stops. Cd/m2 measures the display.
+TEST_F(MCGuideLightBoxTest, AmbientReadingsWithoutTheModeSaySo) {
+  const struct {
+    const char* unit;
+    bool optimise;
+  } cases[] = {{"Lux", false}, {"Lux", true}, {"Cd/m2", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.unit) + (c.optimise ? " optimising" : " measuring"));
+    MCGuideLightBox& page = Show<MCGuideLightBox>(MCGuideColorimeter, mcguide_test::kVirtualDevice);
+    Send(MCLightBoxTargetLuminance, 100, c.unit);
+    if (c.optimise) {
+      Send(MCLightBoxStartStop);
+      Beat();
+    } else {
+      Send(MCLightBoxMeasure);
+    }
+    EXPECT_FALSE(page.IsRunning());
+    const bool ambient = std::string(c.unit) == "Lux";
+    std::vector<std::string> said;
+    for (const Message& m : host.SentOf(ZtInfoBox)) {
+      if (m.data == 267) said.push_back(m.text);
+    }
+    EXPECT_EQ(said,
+              ambient ? std::vector<std::string>{"Ambient light measurement is not supported by this device!"}
+                      : std::vector<std::string>{});
+    EXPECT_EQ(host.SentOf(MCLightBoxLuminance).empty(), ambient);
+    EXPECT_EQ(guide->GetDevice(false)->GetMode(), ZtMeasDevice::kEmission);
+    page.DeActivate();
+  }
 }
 
 TEST_F(MCGuideLightBoxTest, LoadsTheStoredBrightness) {

@@ -192,6 +192,8 @@ const std::pair<const char*, const char*> kOtherKeys[] = {
     {"352", nullptr},
     // The light box's level label in emission mode (a luminance).
     {"dLightboxLuminanceLabel", "Luminance:"},
+    // The library's status for an instrument without an ambient-light mode.
+    {"267", "Ambient light measurement is not supported by this device!"},
 };
 
 std::string Str(const ZtString& text) {

@@ -229,11 +229,21 @@ TEST(wxZtOrvColorDeltaDlgTest, MeasuredColoursAndDifferencesGoToTheirControls) {
   zttest::TypeInto(f.page, 10243, "96.4 100 82.5");
   EXPECT_EQ(f.SentOf(ZtColorDeltaWhiteBase),
             (Sent{M(ZtColorDeltaWhiteBase, kWindowId, kXYZ, "96.4 100 82.5")}));
+}
+
+// The measure buttons name the colour the patch shows, typed or set by the
+// sliders: the instrument in front of it measures that colour.
+TEST(wxZtOrvColorDeltaDlgTest, MeasuringNamesTheColourThePatchShows) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  zttest::TypeInto(f.page, 10240, "200 50 50");
   f.guide.library.Clear();
   zttest::TestGuide::Fire(f.page, 10253);
+  EXPECT_EQ(f.guide.Sent(), (Sent{M(ZtColorDeltaDoMeasure, kWindowId, ZtColorDeltaRefColor, "200 50 50")}));
+  zttest::MoveSlider(f.page, 10236, 0);
+  f.guide.library.Clear();
   zttest::TestGuide::Fire(f.page, 10254);
-  EXPECT_EQ(f.guide.Sent(), (Sent{M(ZtColorDeltaDoMeasure, kWindowId, ZtColorDeltaRefColor),
-                                  M(ZtColorDeltaDoMeasure, kWindowId, ZtColorDeltaSampleColor)}));
+  EXPECT_EQ(f.guide.Sent(), (Sent{M(ZtColorDeltaDoMeasure, kWindowId, ZtColorDeltaSampleColor, "200 0 50")}));
 }
 
 // Reads the display patch's centre off the screen when the library measures.

@@ -117,6 +117,34 @@ TEST(wxZtOrvWPEditDialogTest, ButtonsMeasurementsAndTheirEnabling) {
   }
 }
 
+// The library takes Calibrate back when it reverts the corrections (Reset,
+// the page shown again): the last measurement is of a white the display no
+// longer shows, and the group empties. Other enablings leave it.
+TEST(wxZtOrvWPEditDialogTest, RevertingEmptiesTheLastMeasurement) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  const struct {
+    long control;
+    const char* text;
+    bool kept;
+  } cases[] = {{MCFinetuneApply, "1", true}, {MCFinetuneRevert, "0", true}, {MCFinetuneApply, "0", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.control) + " " + c.text);
+    f.guide.Deliver(MCFinetuneMeasureData, 0, "114.0 120.0 130.6 ");
+    f.guide.Deliver(MCFinetuneMeasureData, 1, " 6502 K");
+    f.guide.Deliver(MCFinetuneMeasureData, 2, "  120 Cd/m2");
+    f.guide.Deliver(ZtEnableControl, c.control, c.text);
+    // An empty label keeps a blank, so that its line keeps its height.
+    const auto shown = [&](int id) {
+      const std::string label = zttest::Label(f.page, id);
+      return label.find_first_not_of(' ') == std::string::npos ? std::string() : label;
+    };
+    EXPECT_EQ(shown(10206), c.kept ? "114.0 120.0 130.6 " : "");
+    EXPECT_EQ(shown(10210), c.kept ? " 6502 K" : "");
+    EXPECT_EQ(shown(10208), c.kept ? "  120 Cd/m2" : "");
+  }
+}
+
 TEST(wxZtOrvWPEditDialogTest, TheFloaterCopiesToneAndLuminanceButNotKelvin) {
   ZT_REQUIRE_GUI();
   Fixture f;

@@ -28,11 +28,14 @@
 #include <vector>
 
 #include "ZtCharts/IT8FormatReader.h"
+#include "ZtColor/ZtColorType.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtMatrix.h"
+#include "ZtMath/ZtVector.h"
 #include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "support/ZtDesktopSession.h"
+#include "support/ZtDisplayTestKit.h"
 #include "support/ZtFigures.h"
 #include "support/ZtOrvaneWalk.h"
 #include "support/ZtPdfTools.h"
@@ -814,6 +817,59 @@ TEST(OrvaneWalkTest, EveryPageVisitedLeavesNoCriticalAndNoDebugLine) {
   EXPECT_FALSE(facts.All("alert_shot").empty());
   ExpectPaintedBehindEveryBox(facts);
   EXPECT_EQ(facts.Get("exit_status"), "0");
+}
+
+// The tool pages without a calibration, as a user clicks them. Spot Color
+// measures the patches shown: the Virtual Device's readings are what lcms2
+// says the sRGB display at 120 cd/m² shows for them, and they differ.
+// Edit Whitepoint's help describes the page it is on (it has no field to
+// type into); Reset empties the last measurement; Calibrate takes the
+// measured white over as the Calibration page's target. The Lightbox page's
+// ambient reading with the Virtual Device, which has no ambient mode, says
+// so in words, with no error code.
+TEST(OrvaneWalkTest, TheToolPagesMeasureWhatIsShownAndSayWhatTheyCannot) {
+  ZT_REQUIRE_WALK();
+  const ShortWalk w("tool-pages", "", {"--tool-pages"});
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.result.out;
+
+  const zttest::LcmsSRGBDisplay display(0.0);
+  ASSERT_TRUE(display.Ready());
+  for (const char* slot : {"spot_reference", "spot_sample"}) {
+    const std::string fact = w.facts.Get(slot);
+    SCOPED_TRACE(fact);
+    const size_t tab = fact.find('\t');
+    ASSERT_NE(tab, std::string::npos);
+    const std::vector<double> rgb = zttest::NumbersIn(fact.substr(0, tab));
+    const std::vector<double> xyz = zttest::NumbersIn(fact.substr(tab + 1));
+    ASSERT_EQ(rgb.size(), 3u);
+    ASSERT_EQ(xyz.size(), 3u);
+    const ZtVector expected = display.Measure(ZtVector(3, ZtSpace::RGB, rgb[0], rgb[1], rgb[2]));
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(xyz[i], expected[i], 0.01 * zttest::LcmsSRGBDisplay::kWhiteY) << i;
+  }
+  const std::vector<double> de2000 = zttest::NumbersIn(w.facts.Get("spot_de2000"));
+  ASSERT_FALSE(de2000.empty()) << w.facts.Get("spot_de2000");
+  EXPECT_GT(de2000[0], 10);
+
+  const std::string help = w.facts.Get("wpedit_help");
+  EXPECT_EQ(w.facts.Get("wpedit_text_fields"), "0");
+  EXPECT_EQ(help.find("type"), std::string::npos) << help;
+  EXPECT_NE(help.find("Measure"), std::string::npos) << help;
+  EXPECT_NE(help.find("Calibrate"), std::string::npos) << help;
+  EXPECT_EQ(zttest::NumbersIn(w.facts.Get("wpedit_measured")).size(), 3u) << w.facts.Get("wpedit_measured");
+  EXPECT_EQ(w.facts.Get("wpedit_after_reset"), "");
+  const std::vector<double> xyz = zttest::NumbersIn(w.facts.Get("wpedit_calibrate_from"));
+  const std::vector<double> target = zttest::NumbersIn(w.facts.Get("calibration_white_point"));
+  ASSERT_EQ(xyz.size(), 3u) << w.facts.Get("wpedit_calibrate_from");
+  ASSERT_EQ(target.size(), 2u) << w.facts.Get("calibration_white_point");
+  const double sum = xyz[0] + xyz[1] + xyz[2];
+  EXPECT_NEAR(target[0], xyz[0] / sum, 0.001);
+  EXPECT_NEAR(target[1], xyz[1] / sum, 0.001);
+  // 200 K below the display's own white (x 0.3127): warmer.
+  EXPECT_GT(target[0], 0.315);
+
+  EXPECT_EQ(w.facts.Get("lightbox_ambient_info"), "Ambient light measurement is not supported by this device!");
+  for (const std::string& alert : w.facts.All("alert")) EXPECT_EQ(alert.find("Error="), std::string::npos) << alert;
+  EXPECT_EQ(w.facts.Get("exit_status"), "0");
 }
 
 }  // namespace orvanewalk_test

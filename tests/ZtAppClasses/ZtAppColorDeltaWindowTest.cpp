@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -206,6 +207,44 @@ TEST_F(ColorDeltaTest, MeasuringFillsWhiteBaseAndSample) {
   EXPECT_LT(window->GetSampleColor()[1], window->GetWhiteBase()[1] * 0.05);
   // Black against the measured white is far apart.
   EXPECT_GT(Short(kZtDeltaE2000), 50);
+}
+
+// The reference and the sample are measured on the patch the GUI names:
+// the Virtual Device reads what lcms2 says the sRGB display at 120 cd/m²
+// shows for it, and the colour sent back for the pane is that patch again.
+// A text that names no display colour leaves the black patch.
+TEST_F(ColorDeltaTest, MeasuringTakesThePatchTheGUINames) {
+  MeasWindowHost::UseDevice("Virtual Device");
+  const zttest::LcmsSimulatedProfileDisplay display(120);
+  ASSERT_TRUE(display.Ok());
+  auto* window = Open<ZtAppColorDeltaMeasWindow>();
+  Send(window, ZtColorDeltaDoMeasure, ZtColorDeltaWhiteBase, "");
+  const struct {
+    long target;
+    const char* text;
+    std::array<double, 3> rgb;  // the patch measured
+  } cases[] = {
+      {ZtColorDeltaRefColor, "200 50 50", {200, 50, 50}},
+      {ZtColorDeltaSampleColor, "30 120 220", {30, 120, 220}},
+      {ZtColorDeltaSampleColor, "", {0, 0, 0}},
+      {ZtColorDeltaRefColor, "300 0 0", {0, 0, 0}},
+      {ZtColorDeltaRefColor, "red", {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    host.ClearSent();
+    Send(window, ZtColorDeltaDoMeasure, c.target, c.text);
+    const ZtVector& measured =
+        c.target == ZtColorDeltaRefColor ? window->GetRefColor() : window->GetSampleColor();
+    const std::array<double, 3> expected = display.Absolute({c.rgb[0] / 255, c.rgb[1] / 255, c.rgb[2] / 255});
+    ASSERT_EQ(measured.GetDim(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(measured[i], expected[i], 0.01 * 120) << i;
+    const auto sent = host.SentOf(c.target);
+    ASSERT_EQ(sent.size(), 3u);
+    const std::vector<double> rgb = zttest::NumbersIn(sent[1].text);
+    ASSERT_EQ(rgb.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(rgb[i], c.rgb[i], 2) << sent[1].text;
+  }
 }
 
 // A heartbeat polls the button only for a field last edited or measured.
