@@ -385,6 +385,22 @@ TEST_F(MCGuideSettingsTest, PresetsAreSavedLoadedAndListed) {
   other->Delete();
 }
 
+// A name with "/" is one preset under that name, listed as typed and read
+// back by a new page from the user's preset file.
+TEST_F(MCGuideSettingsTest, APresetNameWithASlashIsStoredAsTyped) {
+  Send(MCSettingsKelvin, 6500, "");
+  mHost.ClearSent();
+  Send(MCSettingsPreset, -2, "Office/Night 6500");
+  EXPECT_EQ(Last(MCSettingsPreset).text, "Office/Night 6500");
+  Send(MCSettingsKelvin, 5000, "");
+  auto* other = new MCGuideSettings(*mGuide, mGuide->GetRefID());
+  ASSERT_EQ(other->GetPresets().GetCount(), 1);
+  EXPECT_EQ(zttest::Bytes(other->GetPresets().GetName(0)), "Office/Night 6500");
+  other->DoMessage(ZtMessage(MCSettingsPreset, mGuide->GetRefID(), 1, ZtString(), 0));
+  EXPECT_EQ(other->GetWhiteMode(), 6500);
+  other->Delete();
+}
+
 TEST_F(MCGuideSettingsTest, ANegativePresetIndexLoadsNothing) {
   Send(MCSettingsGamma, 2200);
   mHost.ClearSent();
