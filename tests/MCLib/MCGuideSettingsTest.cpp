@@ -401,6 +401,23 @@ TEST_F(MCGuideSettingsTest, APresetNameWithASlashIsStoredAsTyped) {
   other->Delete();
 }
 
+// A preset holds targets; the user's own choices kept as free parameters
+// (the start page's method and correction, the settings mode) are no part
+// of it and stay as they are when a preset is chosen.
+TEST_F(MCGuideSettingsTest, ChoosingAPresetKeepsTheFreeParameters) {
+  Send(MCSettingsParam, 0, "OrvMethod\tSoftwareTFT");
+  Send(MCSettingsPreset, -2, "Mine");
+  Send(MCSettingsParam, 0, "OrvMethod\tProfiling");
+  Send(MCSettingsParam, 0, "OrvSettingsMode\tAdvanced");
+  Send(MCSettingsPreset, 1);
+  EXPECT_EQ(mPage->GetPresetIndex(), 1);
+  EXPECT_EQ(zttest::Bytes(mPage->GetParams().GetString("OrvMethod", "")), "Profiling");
+  EXPECT_EQ(zttest::Bytes(mPage->GetParams().GetString("OrvSettingsMode", "")), "Advanced");
+  ZtDataBase stored;
+  mPage->SaveSettings(stored);
+  EXPECT_EQ(zttest::Bytes(stored.GetString("Params/OrvMethod", "")), "Profiling");
+}
+
 TEST_F(MCGuideSettingsTest, ANegativePresetIndexLoadsNothing) {
   Send(MCSettingsGamma, 2200);
   mHost.ClearSent();
