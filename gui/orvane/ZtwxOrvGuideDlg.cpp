@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "OrvLayoutShared.h"
@@ -21,6 +22,7 @@
 #include "ZtCore/ZtFormat.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtSystem/ZtRect.h"
+#include "framework/ZtwxApp.h"
 #include "framework/ZtwxBook.h"
 #include "framework/ZtwxDialogs.h"
 #include "framework/ZtwxItem.h"
@@ -817,15 +819,21 @@ bool IsNavigationEntry(int id) {
 
 bool ZtwxOrvGuideDlg::MayLeaveRunningCalibration() {
   if (!mMeasuring || mCurrentPage != static_cast<int>(kCalibrationPage)) return true;
-  const int answer = ZtwxMessageDialog(
-      this,
-      Translate("LeaveRunningCalibrationStr",
-                "The calibration is still running. Going to another page stops it. Stop the calibration?"),
-      Translate("362", "Question"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, wxDefaultPosition);
+  int answer = wxID_NO;
+  {
+    // The run takes no step while the box covers the patch.
+    std::optional<ZtwxApp::HeartbeatPause> pause;
+    if (ZtwxApp* app = ZtwxApp::Instance()) pause.emplace(app->Heartbeat());
+    answer = ZtwxMessageDialog(
+        this,
+        Translate("LeaveRunningCalibrationStr",
+                  "The calibration is still running. Going to another page stops it. Stop the calibration?"),
+        Translate("362", "Question"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, wxDefaultPosition);
+  }
   if (answer != wxID_YES) return false;
   // Stopped here, for every entry alike (the gamut view and the spot colour
-  // windows leave the library's page running); not when the run ended while
-  // the question was open, as the button would start a new one.
+  // windows leave the library's page running); only while it still runs, as
+  // the button would start a new run.
   if (mMeasuring) CallApp(ZtMessage(MCAutoStartStop, GetRefID(), 0, ZtString(), 0));
   return true;
 }

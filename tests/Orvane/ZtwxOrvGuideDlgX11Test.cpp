@@ -12,6 +12,7 @@
 
 #include "Orvane/ZtOrvPageTestKit.h"
 #include "Orvane/ZtOrvTestGuide.h"
+#include "framework/ZtwxApp.h"
 #include "framework/ZtwxBook.h"
 #include "support/ZtGuiTestEnv.h"
 #include "wxOrvMainGuide.h"
@@ -474,14 +475,18 @@ TEST(ZtwxOrvGuideDlgTest, LeavingARunningCalibrationAsksFirst) {
   ASSERT_TRUE(guide.window->mMeasuring);
   // Start, the Calibration entry itself, and the gamut view, which leaves
   // the library's page as it is.
+  // The run takes no step (no heartbeat) while the box is up.
+  wxTimer& heartbeat = ZtwxApp::Instance()->Heartbeat();
+  ASSERT_TRUE(heartbeat.IsRunning());
   for (int entry : {10140, 10150, 10160}) {
     SCOPED_TRACE(entry);
-    zttest::DialogAnswer no("^Question$", {"Escape"});
+    zttest::DialogAnswer no("^Question$", {"sleep:600", "Escape"});
     zttest::TestGuide::Fire(guide.window, entry);
     EXPECT_TRUE(no.Wait());
-    EXPECT_TRUE(guide.Sent().empty());
+    EXPECT_TRUE(guide.library.Calls().empty());
     EXPECT_EQ(guide.window->CurrentPage(), 9);
   }
+  EXPECT_TRUE(heartbeat.IsRunning());
   {
     zttest::DialogAnswer yes("^Question$", {"alt+y"});
     zttest::TestGuide::Fire(guide.window, 10148);
