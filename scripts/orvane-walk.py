@@ -36,7 +36,11 @@ About window, noting each button's accessible name; --capture-alerts
 captures the guide window behind every box before the walk answers it;
 --tool-pages measures a reference and a sample on Spot Color, edits, resets
 and takes over the white on Edit Whitepoint and measures ambient light on the
-Lightbox page, without a calibration.
+Lightbox page, without a calibration;
+--remember first and then --remember again, two starts in one home: what
+the program keeps over a restart (the method, the settings mode, a preset
+whose name holds a "/"), and the question when a running calibration is
+left.
 
 Run it with Debian's python3 (/usr/bin/python3, which has pyatspi), on an X
 display with a window manager, a D-Bus session bus and the accessibility bus.
@@ -465,7 +469,8 @@ class Walk:
             for i in range(app.childCount):
                 window = app.getChildAtIndex(i)
                 if window is not None and window.getRole() == pyatspi.ROLE_FRAME and self.showing(window):
-                    if self.find_all(window, pyatspi.ROLE_LABEL, "Calibration"):
+                    # An entry of every method ("Calibration" reads "Profiling" for profiling).
+                    if self.find_all(window, pyatspi.ROLE_LABEL, "Save Profile"):
                         return window
             return None
 
@@ -988,6 +993,143 @@ class Walk:
         before = self.info_text()
         self.click(measure, "the Lightbox page's Measure")
         self.note("lightbox_ambient_info", self.settled_info(before))
+    # --- what the program remembers (--remember) -------------------------------
+
+    def remember_steps(self):
+        if self.args.remember == "first":
+            return [("start page", self.start_page), ("a preset named with a slash", self.preset_with_slash),
+                    ("leaving a running calibration", self.leave_running_calibration),
+                    ("profiling chosen", self.choose_profiling)]
+        return [("the method remembered", self.remembered_method),
+                ("the settings mode remembered", self.remembered_settings_mode)]
+
+    def mode_toggle(self, name):
+        return self.find(pyatspi.ROLE_TOGGLE_BUTTON, name)
+
+    def shown_settings_mode(self):
+        """The settings mode whose page is shown: its toggle is the one disabled."""
+        modes = ["Easy Mode", "Easy Mode 2", "Advanced Mode", "Reference Mode"]
+        self.until("the settings page's mode buttons",
+                   lambda: any(self.find_all(self.frame, pyatspi.ROLE_TOGGLE_BUTTON, n) for n in modes),
+                   self.args.step_timeout)
+        return self.settled(lambda: "|".join(n for n in modes for t in self.find_all(self.frame,
+                                             pyatspi.ROLE_TOGGLE_BUTTON, n) if not self.sensitive(t)),
+                            self.args.step_timeout)
+
+    def preset_list(self):
+        """The Easy Mode page's presets: the items of its shown list with "Custom"."""
+        combo = self.until("the preset list",
+                           lambda: next((c for c in self.find_all(self.frame, pyatspi.ROLE_COMBO_BOX)
+                                         if self.find_all(c, pyatspi.ROLE_MENU_ITEM, "Custom", False)), None),
+                           self.args.step_timeout)
+        return self.settled(lambda: "|".join(m.name for m in self.find_all(combo, pyatspi.ROLE_MENU_ITEM, None,
+                                                                           False)), self.args.step_timeout)
+
+    def preset_with_slash(self):
+        """Advanced Mode: the targets saved as a preset whose name holds a "/",
+        then the Easy Mode list, then Advanced Mode again (the mode left chosen)."""
+        self.go_to("Settings")
+        self.click(self.mode_toggle("Advanced Mode"), "Advanced Mode")
+        box = self.find(pyatspi.ROLE_PANEL, "Save Preset")
+        save = self.find(pyatspi.ROLE_PUSH_BUTTON, "Save", root=box.parent)
+        parent = save.parent
+        fields = [parent.getChildAtIndex(i) for i in range(save.getIndexInParent())]
+        field = [f for f in fields if f is not None and f.getRole() == pyatspi.ROLE_TEXT][-1]
+        self.click(field, "the preset name field")
+        self.keys("ctrl+a")
+        self.type_text(self.args.preset_name)
+        self.until("the preset name in its field",
+                   lambda: field.queryText().getText(0, -1) == self.args.preset_name, self.args.step_timeout)
+        self.click(save, "the preset's Save")
+        time.sleep(1)
+        self.watch_alerts()
+        self.click(self.mode_toggle("Easy Mode"), "Easy Mode")
+        self.note("preset_list", self.preset_list())
+        self.click(self.mode_toggle("Advanced Mode"), "Advanced Mode")
+        self.note("settings_mode_chosen", self.shown_settings_mode())
+
+    def question_box(self):
+        """The program's question box on the screen, or None. Not through
+        until(), whose alert watch would answer it."""
+        app = self.application()
+        for i in range(app.childCount if app else 0):
+            try:
+                window = app.getChildAtIndex(i)
+                if window is not None and window.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG) \
+                        and self.showing(window):
+                    return window
+            except (LookupError, RuntimeError, AttributeError, GLib.GError):
+                continue  # a box that went away while it was looked at
+        return None
+
+    def answer_question(self, button_name):
+        deadline = time.monotonic() + self.args.step_timeout
+        box = self.question_box()
+        while box is None:
+            if time.monotonic() > deadline:
+                raise WalkError("timed out waiting for the question")
+            time.sleep(0.1)
+            box = self.question_box()
+        # Read before the answer: the box is gone after it.
+        seen = "%s: %s" % (box.name, " / ".join(l.name for l in self.find_all(box, pyatspi.ROLE_LABEL) if l.name))
+        button = next(b for b in self.find_all(box, pyatspi.ROLE_PUSH_BUTTON) if b.name == button_name)
+        self.click(button, "'%s' of the question" % button_name)
+        while self.question_box() is not None:
+            if time.monotonic() > deadline:
+                raise WalkError("the question stayed after '%s'" % button_name)
+            time.sleep(0.1)
+        return seen
+
+    def leave_running_calibration(self):
+        """The calibration started, then another page clicked: asked first; "No"
+        keeps the run, "Yes" stops it and shows the page."""
+        self.go_to("Calibration")
+        start = self.find(pyatspi.ROLE_PUSH_BUTTON, "Start")
+        self.click(start, "Start")
+        self.until("the run to begin (the button reads 'Stop')", lambda: start.name != "Start",
+                   self.args.step_timeout)
+        self.click(self.nav("Settings"), "navigation 'Settings' during the run")
+        self.note("leave_question", self.answer_question("No"))
+        self.note("after_no", "%s\t%s" % (self.showing(start), start.name))
+        self.click(self.nav("Settings"), "navigation 'Settings' during the run")
+        self.answer_question("Yes")
+        self.note("after_yes", self.shown_settings_mode())
+        self.go_to("Calibration")
+        start = self.find(pyatspi.ROLE_PUSH_BUTTON, "Start")
+        self.note("calibration_button_after_yes", start.name)
+
+    METHODS = ("USB Hardware calibration (Kestova displays)", "DDC/ci Hardware calibration (Kestova displays)",
+               "Factory calibration (Dorniva displays)", "Software calibration on TFT displays",
+               "Software calibration on CRT displays", "Profiling")
+
+    def method_selected(self):
+        """The start page's selected method."""
+        return self.settled(lambda: "|".join(r.name for r in self.find_all(self.frame, pyatspi.ROLE_RADIO_BUTTON)
+                                             if r.name in self.METHODS
+                                             and r.getState().contains(pyatspi.STATE_CHECKED)),
+                            self.args.step_timeout)
+
+    def choose_profiling(self):
+        self.go_to("Start")
+        method = self.find(pyatspi.ROLE_RADIO_BUTTON, "Profiling")
+        self.click(method, "the Profiling method")
+        self.until("the Profiling method chosen", lambda: method.getState().contains(pyatspi.STATE_CHECKED),
+                   self.args.step_timeout)
+
+    def remembered_method(self):
+        self.go_to("Start")
+        self.note("method", self.method_selected())
+        self.click(self.find(pyatspi.ROLE_PUSH_BUTTON, "Update"), "Update")
+        time.sleep(1)
+        self.note("method_after_update", self.method_selected())
+
+    def remembered_settings_mode(self):
+        method = self.find(pyatspi.ROLE_RADIO_BUTTON, "Software calibration on TFT displays")
+        self.click(method, "the TFT method")
+        self.go_to("Settings")
+        self.note("settings_mode", self.shown_settings_mode())
+        self.click(self.mode_toggle("Easy Mode"), "Easy Mode")
+        self.note("preset_list", self.preset_list())
 
     def close(self):
         self.say("closing the guide window")
@@ -1000,11 +1142,18 @@ class Walk:
             raise WalkError("the program did not end within %g s of closing its window" % self.args.step_timeout)
         self.note("exit_status", self.proc.returncode)
 
+    def calibrates(self):
+        """Whether this walk calibrates: the short walks stop before."""
+        short = self.args.correction or self.args.remember or self.args.every_page or self.args.tool_pages
+        return not short and self.args.profile_page is None
+
     def run(self):
         step = "start"
         try:
             steps = [("start", self.launch), ("guide", self.wait_for_guide)]
-            if self.args.profile_page is not None:
+            if self.args.remember:
+                steps += self.remember_steps()
+            elif self.args.profile_page is not None:
                 steps.append(("select profile", self.profile_page))
             elif self.args.every_page:
                 steps += [("start page", self.start_page), ("every page", self.every_page)]
@@ -1012,8 +1161,7 @@ class Walk:
                 steps += [("start page", self.start_page), ("tool pages", self.tool_pages)]
             else:
                 steps.append(("start page", self.start_page))
-            if not self.args.correction and self.args.profile_page is None and not self.args.every_page \
-                    and not self.args.tool_pages:
+            if self.calibrates():
                 steps += [("settings", self.settings_page), ("calibration", self.calibration_page)]
                 if self.args.adjust_white_point and self.args.stop_after is None and not self.args.break_display:
                     steps.append(("white point after the calibration", self.adjust_white_point))
@@ -1066,6 +1214,12 @@ def main():
                              "Edit Whitepoint, measure ambient light on the Lightbox page, then close")
     parser.add_argument("--capture-alerts", action="store_true",
                         help="capture the guide window behind every box before answering it")
+    parser.add_argument("--remember", choices=["first", "again"],
+                        help="first: save a preset named --preset-name, leave a running calibration "
+                             "(answering No, then Yes), choose Profiling and Advanced Mode; again (a "
+                             "second start in the same home): note the method before and after Update, "
+                             "the settings mode and the presets")
+    parser.add_argument("--preset-name", default="Office/Night 6500")
     args = parser.parse_args()
     # The accessibility bus's calls wait 0.8 s for an answer by default, which
     # a program on a loaded machine misses: they wait up to 30 s (60 s while

@@ -688,7 +688,11 @@ void MCGuideSettings::DoPreset(int index) {
     mPresets.SetSelection(index - 1);
     ZtDataBase options;
     mPresets.GetOptions(options);
+    // A preset holds the targets only (its options are the settings' top
+    // level): the free parameters, the GUI's own stored choices, are kept.
+    const ZtDataBase params = mParams;
     LoadSettings(options);
+    mParams = params;
     mPresetIndex = index;
     const bool readOnly = ZtPreset::IsReadOnly(&options);
     SendToGUI(MCSettingsPreset, kPresetDelete, ZtString(readOnly ? "0" : "1"));

@@ -24,6 +24,16 @@ ZtString OptionOf(const ZtDataBase* options, const ZtString& name, const ZtStrin
   return i >= 0 ? options->GetIndexedValue(i) : defaultValue;
 }
 
+// Adds an entry under exactly this key. Preset and option names are keys of
+// one level as typed, never key paths: a name with "/" would otherwise make
+// a nested entry, and the preset would not be found under its own name.
+void AddEntry(ZtDataBase& level, const ZtString& key, const ZtString& value) {
+  ZtDataBase entry;
+  entry.SetString(ZtString(), value);  // the empty path names the entry with the empty key
+  entry.SetIndexedName(0, key);
+  level.MergeDB(&entry, true);
+}
+
 // Reads a presets file; an unreadable or malformed one stays empty.
 void ReadQuietly(ZtDataBase& db, const ZtFileSpec& file) {
   if (!ZtSystem::FileExists(file)) return;
@@ -97,7 +107,7 @@ void ZtPreset::SetSelection(int index) {
 }
 
 void ZtPreset::SetSelection(const ZtString& id) {
-  if (mDB.GetIndex(id) < 0) mDB.SetString(id, ZtString());
+  if (mDB.GetIndex(id) < 0) AddEntry(mDB, id, ZtString());
   mSelection = mDB.GetIndex(id);
 }
 
@@ -238,7 +248,7 @@ void ZtPreset::SetOption(const ZtString& name, const ZtString& value) {
   if (!options) {
     auto* fresh = new ZtDataBase();
     mDB.SetIndexedDB(position, fresh, true);
-    fresh->SetString(name, value);
+    AddEntry(*fresh, name, value);
     return;
   }
   if (OptionOf(options, name, ZtString()) == value) return;
@@ -247,7 +257,7 @@ void ZtPreset::SetOption(const ZtString& name, const ZtString& value) {
   if (i >= 0) {
     options->SetIndexedValue(i, value);
   } else {
-    options->SetString(name, value);
+    AddEntry(*options, name, value);
   }
 }
 

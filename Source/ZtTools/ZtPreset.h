@@ -38,7 +38,8 @@ class ZtPreset {
   int GetSelection();
   // A negative index or one without preset selects nothing.
   void SetSelection(int index);
-  // Adds an entry without options when none has the identifier.
+  // Adds an entry without options when none has the identifier (the key as
+  // given: a "/" in it is part of the name, not a key path).
   void SetSelection(const ZtString& id);
   int GetIndex(const ZtString& id);
   // Index -1: the selected preset. "ZtIndexError" when the index names none.

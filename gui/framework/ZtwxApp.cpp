@@ -44,27 +44,6 @@ void Reply(long target, long data, const ZtString& text, long data2) {
 
 }  // namespace
 
-
-class ZtwxApp::HeartbeatPause {
- public:
-  explicit HeartbeatPause(wxTimer& timer) : mTimer(timer), mRan(timer.IsRunning()) {
-    if (mRan) {
-      mPeriod = mTimer.GetInterval();
-      mTimer.Stop();
-    }
-  }
-  ~HeartbeatPause() {
-    if (mRan) mTimer.Start(mPeriod, wxTIMER_CONTINUOUS);
-  }
-  HeartbeatPause(const HeartbeatPause&) = delete;
-  HeartbeatPause& operator=(const HeartbeatPause&) = delete;
-
- private:
-  wxTimer& mTimer;
-  bool mRan;
-  int mPeriod = kHeartbeatMs;
-};
-
 ZtwxApp::ZtwxApp() : ZtCommObject(0, true) {
   if (!mInstance) mInstance = this;
 }

@@ -58,10 +58,29 @@ class ZtwxApp : public wxApp, public ZtCommObject {
   wxTimer& Heartbeat() { return mTimer; }
   static ZtwxApp* Instance() { return mInstance; }
 
- private:
-  // Stops the heartbeat for a modal step and restarts it afterwards.
-  class HeartbeatPause;
+  // Stops the heartbeat for a modal step and restarts it afterwards: the
+  // library takes no step while a box is up.
+  class HeartbeatPause {
+   public:
+    explicit HeartbeatPause(wxTimer& timer) : mTimer(timer), mRan(timer.IsRunning()) {
+      if (mRan) {
+        mPeriod = mTimer.GetInterval();
+        mTimer.Stop();
+      }
+    }
+    ~HeartbeatPause() {
+      if (mRan) mTimer.Start(mPeriod, wxTIMER_CONTINUOUS);
+    }
+    HeartbeatPause(const HeartbeatPause&) = delete;
+    HeartbeatPause& operator=(const HeartbeatPause&) = delete;
 
+   private:
+    wxTimer& mTimer;
+    bool mRan;
+    int mPeriod = kHeartbeatMs;
+  };
+
+ private:
   // Shows the error being handled (inside a catch) and restores the cursor.
   void ReportCurrentError();
   void ReplyFile(const ZtMessage& message, wxWindow* parent);

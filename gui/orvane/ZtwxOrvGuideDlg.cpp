@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "OrvLayoutShared.h"
@@ -21,6 +22,7 @@
 #include "ZtCore/ZtFormat.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtSystem/ZtRect.h"
+#include "framework/ZtwxApp.h"
 #include "framework/ZtwxBook.h"
 #include "framework/ZtwxDialogs.h"
 #include "framework/ZtwxItem.h"
@@ -650,6 +652,10 @@ void ZtwxOrvGuideDlg::DoMessage(const ZtMessage& message) {
     case MCSavedFullProfileName:
       mSavedProfilePath = message.GetStr();
       break;
+    case MCSettingsParam:
+      StoredSetting(message.GetStr());
+      ZtwxFrame::DoMessage(message);
+      break;
     case MCSettingsAdvanced:
       DoChangeSelection(kAdvancedModePage, MCSettingsSend, GetRefID(), 0);
       break;
@@ -755,10 +761,87 @@ void ZtwxOrvGuideDlg::Highlight(int triggerId) {
   if (mNavigation) mNavigation->SetText(triggerId);
 }
 
+// --- The settings mode -------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kSettingsModeSetting = "OrvSettingsMode";
+
+// The two Easy Mode pages are one choice: which of them shows follows the
+// method.
+struct SettingsMode {
+  unsigned page;
+  const char* name;
+};
+constexpr SettingsMode kSettingsModes[] = {{ZtwxOrvGuideDlg::kEasyModePage, "Easy"},
+                                           {ZtwxOrvGuideDlg::kDDCEasyModePage, "Easy"},
+                                           {ZtwxOrvGuideDlg::kAdvancedModePage, "Advanced"},
+                                           {ZtwxOrvGuideDlg::kRemoteModePage, "Reference"}};
+
+}  // namespace
+
+void ZtwxOrvGuideDlg::ChooseSettingsMode(unsigned page) {
+  for (const SettingsMode& mode : kSettingsModes) {
+    if (mode.page != page) continue;
+    mSettingsMode = page;
+    CallApp(ZtMessage(MCSettingsParam, GetRefID(), 0, ZtString(kSettingsModeSetting) + "\t" + mode.name, 0));
+    return;
+  }
+}
+
+unsigned ZtwxOrvGuideDlg::SettingsPage() const {
+  if (mSettingsMode == kAdvancedModePage || mSettingsMode == kRemoteModePage) return mSettingsMode;
+  return mStartMode == MCSettingsPanel ? kDDCEasyModePage : kEasyModePage;
+}
+
+void ZtwxOrvGuideDlg::StoredSetting(const ZtString& text) {
+  const long tab = text.find('\t', 0);
+  if (tab < 0 || !(text.substr(0, tab) == kSettingsModeSetting)) return;
+  const ZtString name = text.substr(tab + 1, -1);
+  for (const SettingsMode& mode : kSettingsModes) {
+    if (name == mode.name) {
+      mSettingsMode = mode.page;
+      return;
+    }
+  }
+}
+
 // --- Navigation, menus, moves and closing ------------------------------------------------------
+
+namespace {
+
+// The navigation entries: each shows another page.
+bool IsNavigationEntry(int id) {
+  return (id >= 10140 && id <= 10154 && id % 2 == 0) || (id >= 10158 && id <= 10170 && id % 2 == 0);
+}
+
+}  // namespace
+
+bool ZtwxOrvGuideDlg::MayLeaveRunningCalibration() {
+  if (!mMeasuring || mCurrentPage != static_cast<int>(kCalibrationPage)) return true;
+  int answer = wxID_NO;
+  {
+    // The run takes no step while the box covers the patch.
+    std::optional<ZtwxApp::HeartbeatPause> pause;
+    if (ZtwxApp* app = ZtwxApp::Instance()) pause.emplace(app->Heartbeat());
+    answer = ZtwxMessageDialog(
+        this,
+        Translate("LeaveRunningCalibrationStr",
+                  "The calibration is still running. Going to another page stops it. Stop the calibration?"),
+        Translate("362", "Question"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, wxDefaultPosition);
+  }
+  if (answer != wxID_YES) return false;
+  // Stopped here, for every entry alike (the gamut view and the spot colour
+  // windows leave the library's page running); only while it still runs, as
+  // the button would start a new run.
+  if (mMeasuring) CallApp(ZtMessage(MCAutoStartStop, GetRefID(), 0, ZtString(), 0));
+  return true;
+}
 
 void ZtwxOrvGuideDlg::OnButton(wxCommandEvent& event) {
   const int id = event.GetId();
+  // Asked before the window freezes: the question must paint.
+  if (IsNavigationEntry(id) && !MayLeaveRunningCalibration()) return;
   wxWindow* clicked = FindWindow(id);
   ++mUpdateDepth;
   {
@@ -775,8 +858,7 @@ void ZtwxOrvGuideDlg::OnButton(wxCommandEvent& event) {
       case 10142:
         Switch2Panel(MCSettingsPanel);
         Highlight(10142);
-        DoChangeSelection(mStartMode == MCSettingsPanel ? kDDCEasyModePage : kEasyModePage, MCSettingsPanel,
-                          0, 0);
+        DoChangeSelection(SettingsPage(), MCSettingsPanel, 0, 0);
         break;
       case 10144:
         SetInformationText("Contrast Info", "25");

@@ -65,6 +65,14 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   void UpdateCalibrationModes();
   void UpdateWindowTitle();
   void MoveToMonitor(int display);
+  // The settings mode the user chose with a mode toggle (its page): kept
+  // here and, as the targets are, among the display's stored settings
+  // (10119 "OrvSettingsMode"), which the library gives back at the next
+  // start. The Setup entry opens its page.
+  void ChooseSettingsMode(unsigned page);
+  // The Advanced or Reference Mode page when that mode was chosen; else the
+  // Easy Mode page of the method (DDC Easy Mode for the DDC/CI method).
+  unsigned SettingsPage() const;
   // The fixed texts of the window and all its pages in the current
   // language, each by its language key with the default wording (a missing
   // key is added to the tables); missing controls are skipped.
@@ -128,6 +136,10 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   void CalculatorValue(long code, const ZtString& text);
   void MeasuredValue(long kind, const ZtString& text);
   void Highlight(int triggerId);
+  void StoredSetting(const ZtString& text);
+  // Before a navigation click leaves a running calibration: whether the user
+  // agrees to stop it (it is then stopped); true when none runs.
+  bool MayLeaveRunningCalibration();
   void SaveSupportData();
   void ShowGamutView();
   void ShowSpotColor();
@@ -141,6 +153,7 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   ZtwxBook* mBook = nullptr;
   bool mReady = false;
   int mDisplayIndex = 0;
+  unsigned mSettingsMode = kEasyModePage;
   // The display MoveToMonitor centred the hidden window on (-1: none). The
   // window only gets its final size, with its menu bar and the window
   // manager's frame, when it is first shown, so it is centred there again

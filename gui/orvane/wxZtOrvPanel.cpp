@@ -274,15 +274,20 @@ void wxZtOrvPanel::OnButton(wxCommandEvent& event) {
       DeletePreset();
       break;
     case 10066:
-    case 10067:
+    case 10067: {
+      const unsigned page = id == 10066 ? ZtwxOrvGuideDlg::kEasyModePage : ZtwxOrvGuideDlg::kDDCEasyModePage;
+      if (mGuide) mGuide->ChooseSettingsMode(page);
       CallApp(ZtMessage(MCSettingsPanel, 0, 0, ZtString(), 0));
-      ShowPage(id == 10066 ? ZtwxOrvGuideDlg::kEasyModePage : ZtwxOrvGuideDlg::kDDCEasyModePage);
+      ShowPage(page);
       break;
+    }
     case 10068:
+      if (mGuide) mGuide->ChooseSettingsMode(ZtwxOrvGuideDlg::kAdvancedModePage);
       CallApp(ZtMessage(MCSettingsAdvanced, 0, 0, ZtString(), 0));
       ShowPage(ZtwxOrvGuideDlg::kAdvancedModePage);
       break;
     case 10069:
+      if (mGuide) mGuide->ChooseSettingsMode(ZtwxOrvGuideDlg::kRemoteModePage);
       ShowPage(ZtwxOrvGuideDlg::kRemoteModePage);
       break;
     case 10070:

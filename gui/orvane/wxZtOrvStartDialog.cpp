@@ -6,6 +6,7 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 #include <wx/utils.h>
+#include <wx/window.h>
 
 #include <cctype>
 #include <string>
@@ -39,6 +40,9 @@ constexpr const char* kNameMaskKey = "Wide Gamut EDID Name Mask";
 constexpr const char* kEnabledSetting = "OrvOptimizationEnabled";
 constexpr const char* kCorrectionSetting = "OrvOptimization";
 constexpr const char* kNoCorrection = "No Correction";
+// The method the user chose, kept by the library among the display's stored
+// settings (10119) as the targets are, and given back at the next start.
+constexpr const char* kMethodSetting = "OrvMethod";
 
 // The displays the TORVIK's own corrections are made for, and its
 // separator: never corrections of the list.
@@ -48,25 +52,34 @@ constexpr const char* kTorvikExcluded[] = {
     "NEC SVR 241", "NEC SVR 2690", "NEC SVR 3090", "NEC SV 2180 WG LED", "NEC MD 213"};
 
 // What a method shows: the mode mask and the entries Settings,
-// Brightness/Contrast, Gamma, White-Point and Finetuning.
+// Brightness/Contrast, Gamma, White-Point and Finetuning; its name in the
+// stored settings.
 struct Method {
   int id;
   long code;  // the proposal sent to the library
   int mask;
   bool settings, brightness, gamma, whitePoint, finetuning;
+  const char* name;
 };
 constexpr Method kMethods[] = {
-    {kUSBHardware, 4, 2045, true, false, false, false, false},
-    {kDDCHardware, 10, 110, true, false, false, false, false},
-    {kFactory, 2, 109, true, false, false, true, true},
-    {kSoftwareTFT, 2, 45, true, false, true, true, true},
-    {kSoftwareCRT, 2, 1581, true, true, false, true, true},
-    {kProfiling, 0, 16, false, false, false, false, false},
+    {kUSBHardware, 4, 2045, true, false, false, false, false, "USBHardware"},
+    {kDDCHardware, 10, 110, true, false, false, false, false, "DDCHardware"},
+    {kFactory, 2, 109, true, false, false, true, true, "Factory"},
+    {kSoftwareTFT, 2, 45, true, false, true, true, true, "SoftwareTFT"},
+    {kSoftwareCRT, 2, 1581, true, true, false, true, true, "SoftwareCRT"},
+    {kProfiling, 0, 16, false, false, false, false, false, "Profiling"},
 };
 
 const Method* MethodOf(int id) {
   for (const Method& method : kMethods) {
     if (method.id == id) return &method;
+  }
+  return nullptr;
+}
+
+const Method* MethodNamed(const ZtString& name) {
+  for (const Method& method : kMethods) {
+    if (name == method.name) return &method;
   }
   return nullptr;
 }
@@ -185,10 +198,15 @@ void wxZtOrvStartDialog::OnButton(wxCommandEvent& event) {
     return;
   }
   switch (id) {
-    case kUpdateButton:
+    case kUpdateButton: {
+      // The library proposes again; the user's method stays while the
+      // display still allows it.
+      const int chosen = mMethodChosen ? SelectedMethod() : 0;
       mMethodChosen = false;
       if (GetGuide()) GetGuide()->UpdateCalibrationModes();
+      if (chosen != 0 && !mMethodChosen && MethodAvailable(chosen)) ChooseMethod(chosen);
       break;
+    }
     case kDeviceChoice: {
       const ZtString chosen = ZtwxItem(Scope(), kDeviceChoice).GetText();
       if (!(chosen == ZtLanguage::Instance()->GetString(mDevice.name, mDevice.name, false))) {
@@ -209,9 +227,8 @@ void wxZtOrvStartDialog::OnButton(wxCommandEvent& event) {
       SendParams();
       break;
     default:  // the method radio buttons
-      mMethodChosen = true;
-      Send(MCSettingsSetCalibrationMode, MethodOf(id)->code, ZtString());
-      SetNavigationItems(id);
+      Send(MCSettingsParam, 0, ZtString(kMethodSetting) + "\t" + MethodOf(id)->name);
+      ChooseMethod(id);
       break;
   }
 }
@@ -265,6 +282,33 @@ void wxZtOrvStartDialog::SetNavigationItems(int method) {
 void wxZtOrvStartDialog::SelectMethod(int radioId) {
   ZtwxItem(Scope(), radioId).SetValue(1);
   SetNavigationItems(radioId);
+}
+
+void wxZtOrvStartDialog::ChooseMethod(int radioId) {
+  mMethodChosen = true;
+  ZtwxItem(Scope(), radioId).SetValue(1);
+  Send(MCSettingsSetCalibrationMode, MethodOf(radioId)->code, ZtString());
+  SetNavigationItems(radioId);
+}
+
+int wxZtOrvStartDialog::SelectedMethod() {
+  for (const Method& method : kMethods) {
+    if (ZtwxItem(Scope(), method.id).GetValue() > 0) return method.id;
+  }
+  return 0;
+}
+
+bool wxZtOrvStartDialog::MethodAvailable(int radioId) {
+  const wxWindow* radio = ZtwxItem(Scope(), radioId).GetWindow();
+  return radio && radio->IsEnabled();
+}
+
+// The stored method is the user's choice once the display allows it: the
+// library sends its stored settings after the methods' availability.
+void wxZtOrvStartDialog::StoredMethod(const ZtString& name) {
+  const Method* method = MethodNamed(name);
+  if (!method || mMethodChosen || !MethodAvailable(method->id)) return;
+  ChooseMethod(method->id);
 }
 
 void wxZtOrvStartDialog::ProposeMethod(long method) {
@@ -436,7 +480,9 @@ void wxZtOrvStartDialog::StoredSetting(const ZtString& text) {
   const ZtString key = text.substr(0, tab);
   const ZtString value = text.substr(tab + 1, -1);
   wxWindow* scope = Scope();
-  if (key == kEnabledSetting) {
+  if (key == kMethodSetting) {
+    StoredMethod(value);
+  } else if (key == kEnabledSetting) {
     const bool on = value == "1" || mDevice.hasInternalCorrections();
     ZtwxItem(scope, kCorrectionCheck).SetValue(on ? 1 : 0);
     ZtwxItem(scope, kCorrectionChoice).Enable(on && mDevice.corrections.GetCount() > 0);

@@ -34,7 +34,9 @@ struct MeasDeviceInfo {
 // measuring device and its correction for wide-gamut displays, which the
 // page reports to the library as the correction and two stored settings.
 // The library proposes a method (10112) until the user chooses one, which
-// holds until "Update".
+// holds until "Update"; "Update" keeps it while the display allows it. The
+// chosen method is stored with the display's settings (10119 "OrvMethod")
+// and chosen again when the library gives it back at the next start.
 class wxZtOrvStartDialog : public wxZtOrvPanel {
  public:
   // Board types of the connected display.
@@ -71,6 +73,12 @@ class wxZtOrvStartDialog : public wxZtOrvPanel {
   void ProposeMethod(long method);
   void SetMethodAvailability(long method, const ZtString& flag);
   void SelectMethod(int radioId);
+  // The user's method: selected, sent to the library and held.
+  void ChooseMethod(int radioId);
+  // The selected method's radio button, 0 when none.
+  int SelectedMethod();
+  bool MethodAvailable(int radioId);
+  void StoredMethod(const ZtString& name);
   void DeviceSelected(const ZtMessage& message);
   void DeviceCorrection(const ZtMessage& message);
   void SelectCorrectionByName(const ZtString& name);

@@ -385,6 +385,39 @@ TEST_F(MCGuideSettingsTest, PresetsAreSavedLoadedAndListed) {
   other->Delete();
 }
 
+// A name with "/" is one preset under that name, listed as typed and read
+// back by a new page from the user's preset file.
+TEST_F(MCGuideSettingsTest, APresetNameWithASlashIsStoredAsTyped) {
+  Send(MCSettingsKelvin, 6500, "");
+  mHost.ClearSent();
+  Send(MCSettingsPreset, -2, "Office/Night 6500");
+  EXPECT_EQ(Last(MCSettingsPreset).text, "Office/Night 6500");
+  Send(MCSettingsKelvin, 5000, "");
+  auto* other = new MCGuideSettings(*mGuide, mGuide->GetRefID());
+  ASSERT_EQ(other->GetPresets().GetCount(), 1);
+  EXPECT_EQ(zttest::Bytes(other->GetPresets().GetName(0)), "Office/Night 6500");
+  other->DoMessage(ZtMessage(MCSettingsPreset, mGuide->GetRefID(), 1, ZtString(), 0));
+  EXPECT_EQ(other->GetWhiteMode(), 6500);
+  other->Delete();
+}
+
+// A preset holds targets; the user's own choices kept as free parameters
+// (the start page's method and correction, the settings mode) are no part
+// of it and stay as they are when a preset is chosen.
+TEST_F(MCGuideSettingsTest, ChoosingAPresetKeepsTheFreeParameters) {
+  Send(MCSettingsParam, 0, "OrvMethod\tSoftwareTFT");
+  Send(MCSettingsPreset, -2, "Mine");
+  Send(MCSettingsParam, 0, "OrvMethod\tProfiling");
+  Send(MCSettingsParam, 0, "OrvSettingsMode\tAdvanced");
+  Send(MCSettingsPreset, 1);
+  EXPECT_EQ(mPage->GetPresetIndex(), 1);
+  EXPECT_EQ(zttest::Bytes(mPage->GetParams().GetString("OrvMethod", "")), "Profiling");
+  EXPECT_EQ(zttest::Bytes(mPage->GetParams().GetString("OrvSettingsMode", "")), "Advanced");
+  ZtDataBase stored;
+  mPage->SaveSettings(stored);
+  EXPECT_EQ(zttest::Bytes(stored.GetString("Params/OrvMethod", "")), "Profiling");
+}
+
 TEST_F(MCGuideSettingsTest, ANegativePresetIndexLoadsNothing) {
   Send(MCSettingsGamma, 2200);
   mHost.ClearSent();

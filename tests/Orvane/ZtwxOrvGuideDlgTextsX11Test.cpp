@@ -167,6 +167,8 @@ const std::pair<const char*, const char*> kOtherKeys[] = {
     {"Quit", "Quit"},
     {"361", "The calibration profile is not saved! Do you really want to quit the program?"},
     {"362", "Question"},
+    {"LeaveRunningCalibrationStr",
+     "The calibration is still running. Going to another page stops it. Stop the calibration?"},
     {"SDFileDlgText", "Select a file"},
     {"SDFileDlgFilename", "SupportData"},
     {"SDFileDlgWildcard", "Text Files(*.txt)|*.txt"},

@@ -12,6 +12,7 @@
 
 #include "Orvane/ZtOrvPageTestKit.h"
 #include "Orvane/ZtOrvTestGuide.h"
+#include "framework/ZtwxApp.h"
 #include "framework/ZtwxBook.h"
 #include "support/ZtGuiTestEnv.h"
 #include "wxOrvMainGuide.h"
@@ -426,6 +427,86 @@ TEST(ZtwxOrvGuideDlgTest, WindowOnTopSetsAndClearsTheAboveState) {
   EXPECT_TRUE(zttest::RunEventsUntil(above));
   EXPECT_EQ(panel->WindowOnTop(false) & wxSTAY_ON_TOP, 0);
   EXPECT_TRUE(zttest::RunEventsUntil([&] { return !above(); }));
+}
+
+// The Setup entry opens the settings mode the user chose last, by a mode
+// toggle or, at a new start, as the library gives it back with the
+// display's stored settings; the two Easy Mode pages follow the method.
+TEST(ZtwxOrvGuideDlgTest, TheSetupEntryOpensTheSettingsModeLastChosen) {
+  ZT_REQUIRE_GUI();
+  const struct {
+    std::vector<int> toggles;  // clicked, in turn
+    const char* stored;        // the library's stored mode ("": none sent)
+    int startMode;
+    int page;
+  } cases[] = {
+      {{}, "", 0, 1},
+      {{}, "Advanced", 0, 3},
+      {{}, "Reference", MCSettingsPanel, 4},
+      {{}, "Easy", MCSettingsPanel, 2},
+      {{}, "Unknown", 0, 1},
+      {{10068}, "", 0, 3},
+      {{10069}, "", 0, 4},
+      {{10068, 10066}, "", 0, 1},
+      {{10069, 10067}, "", MCSettingsPanel, 2},
+      {{10067}, "", 0, 1},  // Easy Mode 2 serves the DDC/CI method only
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.stored) + " " + std::to_string(c.toggles.size()));
+    zttest::TestGuide guide;
+    for (int id : c.toggles) zttest::TestGuide::Fire(guide.window, id, wxEVT_TOGGLEBUTTON);
+    if (*c.stored) guide.Deliver(MCSettingsParam, 0, (std::string("OrvSettingsMode\t") + c.stored).c_str());
+    guide.window->mStartMode = c.startMode;
+    guide.window->DoChangeSelection(0, 0, 0, 0);
+    zttest::TestGuide::Fire(guide.window, 10142);
+    EXPECT_EQ(guide.window->CurrentPage(), c.page);
+  }
+}
+
+// A navigation click during a calibration run asks first: "No" stays with
+// the run (nothing is sent), "Yes" stops it and goes on. Elsewhere, or
+// without a run, nothing is asked.
+TEST(ZtwxOrvGuideDlgTest, LeavingARunningCalibrationAsksFirst) {
+  ZT_REQUIRE_GUI();
+  zttest::TestGuide guide;
+  guide.Deliver(MCCalibrationPanel, 0);
+  guide.Deliver(MCAutoStartStopName, 5, "Stop");
+  ASSERT_EQ(guide.window->CurrentPage(), 9);
+  ASSERT_TRUE(guide.window->mMeasuring);
+  // Start, the Calibration entry itself, and the gamut view, which leaves
+  // the library's page as it is.
+  // The run takes no step (no heartbeat) while the box is up.
+  wxTimer& heartbeat = ZtwxApp::Instance()->Heartbeat();
+  ASSERT_TRUE(heartbeat.IsRunning());
+  for (int entry : {10140, 10150, 10160}) {
+    SCOPED_TRACE(entry);
+    zttest::DialogAnswer no("^Question$", {"sleep:600", "Escape"});
+    zttest::TestGuide::Fire(guide.window, entry);
+    EXPECT_TRUE(no.Wait());
+    EXPECT_TRUE(guide.library.Calls().empty());
+    EXPECT_EQ(guide.window->CurrentPage(), 9);
+  }
+  EXPECT_TRUE(heartbeat.IsRunning());
+  {
+    zttest::DialogAnswer yes("^Question$", {"alt+y"});
+    zttest::TestGuide::Fire(guide.window, 10148);
+    EXPECT_TRUE(yes.Wait());
+  }
+  EXPECT_EQ(guide.Sent(), (Sent{M(MCAutoStartStop, 42, 0), M(MCGoToPanel, 42, MCWhitePointPanel)}));
+  // The run has ended (the library's answer): no question.
+  guide.Deliver(MCAutoStartStopName, 6, "Start");
+  ASSERT_FALSE(guide.window->mMeasuring);
+  // The answered boxes gone from the screen first.
+  zttest::RunEventsUntil([] { return false; }, 300);
+  zttest::DialogAnswer unexpected("^Question$", {"Escape"}, 100, 2);
+  zttest::TestGuide::Fire(guide.window, 10148);
+  EXPECT_FALSE(unexpected.Wait());
+  // A measurement of another page is not asked about here.
+  guide.Deliver(MCTestPanel, 0);
+  guide.Deliver(MCAutoStartStopName, 5, "Stop");
+  zttest::DialogAnswer elsewhere("^Question$", {"Escape"}, 100, 2);
+  zttest::TestGuide::Fire(guide.window, 10148);
+  EXPECT_FALSE(elsewhere.Wait());
 }
 
 }  // namespace ztwxorvguidedlg_test

@@ -133,28 +133,39 @@ TEST(wxZtOrvPanelTest, ModeAndTestTogglesAskTheLibraryThenShowTheirPage) {
   const std::string off = M(ZtMDDeviceCommand, 0, 0, "SetLaser\n0");
   const std::string on = M(ZtMDDeviceCommand, 0, 0, "SetLaser\n1");
   const std::string settings = M(MCSettingsSend, 42, 0);
+  // A settings mode is stored with the display's settings first.
+  const auto mode = [](const char* name) {
+    return M(MCSettingsParam, 42, 0, std::string("OrvSettingsMode\t") + name);
+  };
   const struct {
     int id;
-    std::string first;  // the first message ("" none but the laser)
+    std::string stored;  // the settings mode stored ("" none)
+    std::string first;   // the first message ("" none but the laser)
     std::string laser;
     int page;
     Sent shown;  // what the page sends when it shows
   } cases[] = {
-      {10066, M(MCSettingsPanel, 0, 0), off, 1, {}},
-      {10067, M(MCSettingsPanel, 0, 0), off, 2, {}},
-      {10068, M(MCSettingsAdvanced, 0, 0), off, 3, {M(MCSettingsSetRefProfile, 42, 0), settings}},
-      {10069, "", off, 4, {}},  // Reference Mode sends nothing of its own
-      {10042, M(MCGoToPanel, 42, MCTestPanel), on, 12, {}},
-      {10043, M(MCGoToPanel, 42, MCTavecPanel), on, 13, {}},
-      {10044, M(MCGoToPanel, 42, MCCertificationPanel), on, 14, {}},
-      {10184, M(MCGoToPanel, 42, MCBrightnessPanel), off, 5, {settings}},
-      {10185, M(MCGoToPanel, 42, MCContrastPanel), off, 6, {settings}},
+      {10066, mode("Easy"), M(MCSettingsPanel, 0, 0), off, 1, {}},
+      {10067, mode("Easy"), M(MCSettingsPanel, 0, 0), off, 2, {}},
+      {10068,
+       mode("Advanced"),
+       M(MCSettingsAdvanced, 0, 0),
+       off,
+       3,
+       {M(MCSettingsSetRefProfile, 42, 0), settings}},
+      {10069, mode("Reference"), "", off, 4, {}},  // Reference Mode sends nothing else of its own
+      {10042, "", M(MCGoToPanel, 42, MCTestPanel), on, 12, {}},
+      {10043, "", M(MCGoToPanel, 42, MCTavecPanel), on, 13, {}},
+      {10044, "", M(MCGoToPanel, 42, MCCertificationPanel), on, 14, {}},
+      {10184, "", M(MCGoToPanel, 42, MCBrightnessPanel), off, 5, {settings}},
+      {10185, "", M(MCGoToPanel, 42, MCContrastPanel), off, 6, {settings}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
     Fixture f;
     zttest::TestGuide::Fire(f.guide.window, c.id, wxEVT_TOGGLEBUTTON);
     Sent expected;
+    if (!c.stored.empty()) expected.push_back(c.stored);
     if (!c.first.empty()) expected.push_back(c.first);
     expected.insert(expected.end(), c.shown.begin(), c.shown.end());
     expected.push_back(c.laser);

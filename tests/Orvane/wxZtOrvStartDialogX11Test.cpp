@@ -77,24 +77,27 @@ struct MethodCase {
   int mask;
   bool settings, brightness, gamma, whitePoint, finetuning;
   const char* label;
+  const char* stored;  // the method's name in the display's stored settings
 };
 
 TEST(wxZtOrvStartDialogTest, AMethodSetsTheModesAndTheNavigationEntries) {
   ZT_REQUIRE_GUI();
   const MethodCase cases[] = {
-      {10099, 4, 2045, true, false, false, false, false, "Calibration"},
-      {10100, 10, 110, true, false, false, false, false, "Calibration"},
-      {10101, 2, 109, true, false, false, true, true, "Calibration"},
-      {10102, 2, 45, true, false, true, true, true, "Calibration"},
-      {10103, 2, 1581, true, true, false, true, true, "Calibration"},
-      {10104, 0, 16, false, false, false, false, false, "Profiling"},
+      {10099, 4, 2045, true, false, false, false, false, "Calibration", "USBHardware"},
+      {10100, 10, 110, true, false, false, false, false, "Calibration", "DDCHardware"},
+      {10101, 2, 109, true, false, false, true, true, "Calibration", "Factory"},
+      {10102, 2, 45, true, false, true, true, true, "Calibration", "SoftwareTFT"},
+      {10103, 2, 1581, true, true, false, true, true, "Calibration", "SoftwareCRT"},
+      {10104, 0, 16, false, false, false, false, false, "Profiling", "Profiling"},
   };
   Start s;
   for (const MethodCase& c : cases) {
     SCOPED_TRACE(c.radio);
     s.guide.library.Clear();
     s.Click(c.radio);
-    EXPECT_EQ(s.guide.Sent(), (Sent{M(MCSettingsSetCalibrationMode, 42, c.code)}));
+    // Stored first, so that the library's answer to the method gives it back.
+    EXPECT_EQ(s.guide.Sent(), (Sent{M(MCSettingsParam, 42, 0, std::string("OrvMethod\t") + c.stored),
+                                    M(MCSettingsSetCalibrationMode, 42, c.code)}));
     EXPECT_EQ(s.guide.window->mCalibrationModeMask, c.mask);
     EXPECT_EQ(s.guide.window->mStartMode, c.radio);
     EXPECT_TRUE(s.page->MethodChosen());
@@ -144,20 +147,82 @@ TEST(wxZtOrvStartDialogTest, TheLibraryProposesTheMethod) {
   }
 }
 
-TEST(wxZtOrvStartDialogTest, TheUsersChoiceHoldsUntilUpdate) {
+TEST(wxZtOrvStartDialogTest, TheUsersChoiceHoldsAgainstProposals) {
   ZT_REQUIRE_GUI();
   Start s;
   s.Click(10102);
   s.guide.Deliver(MCSettingsSetCalibrationMode, 0);
   EXPECT_EQ(s.SelectedMethod(), 10102);
   EXPECT_EQ(s.guide.window->mCalibrationModeMask, 45);
-  s.guide.library.Clear();
-  zttest::TestGuide::Fire(s.guide.window, 10105);
-  EXPECT_EQ(s.guide.Sent(),
-            (Sent{M(MCUpdateCalibrationModes, 0, 7), M(MCSettingsSetCalibrationMode, 0, -3)}));
+}
+
+// "Update" asks the library again; what the library answers inside that
+// call (the methods' availability, then its proposal) decides, but the
+// user's method stays while the display allows it.
+TEST(wxZtOrvStartDialogTest, UpdateKeepsTheUsersMethodWhileTheDisplayAllowsIt) {
+  ZT_REQUIRE_GUI();
+  const struct {
+    int chosen;            // clicked before (0: none)
+    const char* software;  // availability of the software methods in the answer
+    long proposal;         // the library's first available mode
+    int selected;          // afterwards
+    bool held;             // the method is the user's afterwards
+    Sent after;            // sent after the update's two requests
+  } cases[] = {
+      {10104, "1", 2, 10104, true, {M(MCSettingsSetCalibrationMode, 42, 0)}},
+      {10103, "1", 2, 10103, true, {M(MCSettingsSetCalibrationMode, 42, 2)}},
+      {10102, "0", 0, 10104, false, {}},  // no longer allowed: the proposal
+      {0, "1", 2, 10101, false, {}},      // never chosen: the proposal
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    Start s;
+    if (c.chosen != 0) s.Click(c.chosen);
+    s.guide.library.Clear();
+    s.guide.library.Push(MCSettingsCalibrationModeEnable, 2, c.software, 42);
+    s.guide.library.Push(MCSettingsSetCalibrationMode, c.proposal, "", 42);
+    s.guide.library.AnswerOn(MCUpdateCalibrationModes);
+    zttest::TestGuide::Fire(s.guide.window, 10105);
+    Sent expected{M(MCUpdateCalibrationModes, 0, 7), M(MCSettingsSetCalibrationMode, 0, -3)};
+    expected.insert(expected.end(), c.after.begin(), c.after.end());
+    EXPECT_EQ(s.guide.Sent(), expected);
+    EXPECT_EQ(s.SelectedMethod(), c.selected);
+    EXPECT_EQ(s.page->MethodChosen(), c.held);
+    EXPECT_EQ(s.guide.window->mStartMode, c.selected);
+  }
+}
+
+// The method chosen at an earlier start comes back with the display's
+// stored settings: chosen again (and sent to the library, which starts in
+// its first available mode) once the display allows it; a method the user
+// chose since, or an unknown name, is left alone.
+TEST(wxZtOrvStartDialogTest, TheStoredMethodIsChosenAgainOnceAllowed) {
+  ZT_REQUIRE_GUI();
+  Start s;
+  s.guide.Deliver(MCSettingsCalibrationModeEnable, 0, "0");
+  s.guide.Deliver(MCSettingsSetCalibrationMode, 2);
+  s.guide.Deliver(MCSettingsParam, 0, "OrvMethod\tProfiling");  // not allowed yet
+  EXPECT_EQ(s.SelectedMethod(), 10101);
   EXPECT_FALSE(s.page->MethodChosen());
-  s.guide.Deliver(MCSettingsSetCalibrationMode, 0);
+  s.guide.Deliver(MCSettingsCalibrationModeEnable, 0, "1");
+  s.guide.library.Push(MCSettingsParam, 0, "OrvMethod\tProfiling", 42);
+  s.guide.library.Run();
+  EXPECT_EQ(s.guide.Sent(), (Sent{M(ZtTestScriptRun, 0, 0), M(MCSettingsSetCalibrationMode, 42, 0)}));
   EXPECT_EQ(s.SelectedMethod(), 10104);
+  EXPECT_TRUE(s.page->MethodChosen());
+  EXPECT_EQ(s.guide.window->mCalibrationModeMask, 16);
+  EXPECT_EQ(ZtwxItem(s.guide.window, 10151).GetText(), "Profiling");
+  s.guide.library.Clear();
+  s.guide.Deliver(MCSettingsSetCalibrationMode, 2);  // a proposal: ignored
+  s.guide.Deliver(MCSettingsParam, 0, "OrvMethod\tSoftwareCRT");
+  EXPECT_EQ(s.SelectedMethod(), 10104);
+
+  Start fresh;
+  fresh.guide.library.Push(MCSettingsParam, 0, "OrvMethod\tNoSuchMethod", 42);
+  fresh.guide.library.Push(MCSettingsParam, 0, "OrvMethod", 42);
+  fresh.guide.library.Run();
+  EXPECT_FALSE(fresh.page->MethodChosen());
+  EXPECT_EQ(fresh.guide.Sent(), (Sent{M(ZtTestScriptRun, 0, 0)}));
 }
 
 TEST(wxZtOrvStartDialogTest, AvailabilityFollowsTheBoardType) {

@@ -29,6 +29,7 @@
 
 #include "ZtCharts/IT8FormatReader.h"
 #include "ZtColor/ZtColorType.h"
+#include "ZtData/ZtDataBase.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtVector.h"
@@ -778,6 +779,50 @@ TEST(OrvaneWalkTest, ADisplayProfileDamagedLaterIsReportedOnceAndTheGoodOnesList
   EXPECT_EQ(std::find(first.begin(), first.end(), "Office.icc"), first.end());
   EXPECT_EQ(ListOf(facts.Get("profile_list_again")), first);
   ExpectPaintedBehindEveryBox(facts);
+}
+
+// Two starts in one home. The first saves a preset named "Office/Night 6500"
+// (listed as typed, no alert), starts the calibration and clicks another
+// page: the program asks, "No" keeps the run, "Yes" stops it and shows the
+// page; then it chooses Profiling, with Advanced Mode as the settings mode
+// last chosen. The second start comes back with Profiling, which "Update"
+// keeps, opens Settings in Advanced Mode and lists the preset read back from
+// the file.
+TEST(OrvaneWalkTest, ChoicesAndPresetsOutliveARestartAndALeftRunIsAskedFor) {
+  ZT_REQUIRE_WALK();
+  Layout layout;
+  layout.walk.Simulate();
+  const std::string out = OutputFolder("remember-first");
+  const zttest::ToolResult first = layout.walk.Walk(ZT_WALK_SCRIPT, out, {"--remember", "first"}, 300);
+  const WalkFacts facts(out + "/walk.txt");
+  ASSERT_EQ(facts.Get("walk"), "passed") << first.out;
+  EXPECT_TRUE(facts.All("alert").empty()) << facts.Get("alert");
+  EXPECT_EQ(ListOf(facts.Get("preset_list")), (std::vector<std::string>{"Custom", "Office/Night 6500"}));
+  EXPECT_EQ(facts.Get("settings_mode_chosen"), "Advanced Mode");
+  EXPECT_NE(facts.Get("leave_question").find("Stop the calibration?"), std::string::npos)
+      << facts.Get("leave_question");
+  EXPECT_EQ(facts.Get("after_no"), "True\tStop");
+  EXPECT_EQ(facts.Get("after_yes"), "Advanced Mode");
+  EXPECT_EQ(facts.Get("calibration_button_after_yes"), "Start");
+  EXPECT_EQ(facts.Get("exit_status"), "0");
+  // The file holds the preset under its name, as one entry.
+  ZtDataBase file;
+  file.ReadFromFile(ZtFileSpec(zttest::Text(layout.walk.ConfigHome() + "/OrvPresets.txt")));
+  const ZtDataBase* presets = file.GetDB("MonitorCalibrationPresets");
+  ASSERT_NE(presets, nullptr);
+  ASSERT_EQ(presets->GetCount(), 1);
+  EXPECT_EQ(zttest::Bytes(presets->GetIndexedName(0)), "Office/Night 6500");
+
+  const std::string again = OutputFolder("remember-again");
+  const zttest::ToolResult second = layout.walk.Walk(ZT_WALK_SCRIPT, again, {"--remember", "again"}, 300);
+  const WalkFacts restarted(again + "/walk.txt");
+  ASSERT_EQ(restarted.Get("walk"), "passed") << second.out;
+  EXPECT_TRUE(restarted.All("alert").empty()) << restarted.Get("alert");
+  EXPECT_EQ(restarted.Get("method"), "Profiling");
+  EXPECT_EQ(restarted.Get("method_after_update"), "Profiling");
+  EXPECT_EQ(restarted.Get("settings_mode"), "Advanced Mode");
+  EXPECT_EQ(ListOf(restarted.Get("preset_list")), (std::vector<std::string>{"Custom", "Office/Night 6500"}));
+  EXPECT_EQ(restarted.Get("exit_status"), "0");
 }
 
 // Every page, mode and the About window visited as a user does: the program

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "ZtCore/ZtError.h"
@@ -301,6 +302,63 @@ TEST_F(ZtPresetCategoryTest, MissingOrMalformedFilesGiveAnEmptySet) {
   EXPECT_EQ(zttest::ReadFile(home.Path("app/Bad.txt")), "= broken");
   presets.Init("NoSuchCategory", AppCopy().c_str(), true);
   EXPECT_EQ(presets.GetCount(), 0);
+}
+
+// A preset's name is its identifier as typed, whatever it holds: never a
+// key path. Each is stored as one preset, written to the user copy and read
+// back as typed by a fresh set, beside the presets of the existing file.
+TEST_F(ZtPresetCategoryTest, AnyNameIsOnePresetAndReadsBackAsTyped) {
+  const std::string names[] = {"Office/Night 6500",
+                               "/leading",
+                               "trailing/",
+                               "a//b",
+                               "own/Gamma",  // the path of an option of the preset "own"
+                               "own",        // a name that exists: the same preset
+                               "tab\there",
+                               "line\nbreak\r\nand more",
+                               "quote \"x\" and back\\slash\\",
+                               "",
+                               "# not a comment",
+                               "{",
+                               " blanks around ",
+                               "key = value",
+                               "B\xc3\xbcro \xe2\x80\x93 Nacht \xe2\x98\xbe",
+                               std::string(3000, 'x') + "/" + std::string(3000, 'y')};
+  {
+    ZtPresetCategory presets;
+    presets.SaveOnDelete(false);
+    presets.Init("Cal", AppCopy().c_str(), true);
+    int n = 0;
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name.substr(0, 40));
+      const ZtString id = zttest::Text(name);
+      presets.SetSelection(id);
+      presets.SetOption("Gamma", ZtString(std::to_string(++n).c_str()));
+      EXPECT_EQ(Str(presets.GetName(-1)), name);
+      EXPECT_EQ(presets.GetIndex(id), presets.GetSelection());
+    }
+    ASSERT_TRUE(presets.Save(1));
+  }
+  ZtPresetCategory fresh;
+  fresh.SaveOnDelete(false);
+  fresh.Init("Cal", AppCopy().c_str(), true);
+  // The file's presets (shipped, common, own) and one more per new name.
+  ASSERT_EQ(fresh.GetCount(), 3 + static_cast<int>(std::size(names)) - 1);
+  EXPECT_EQ(Str(fresh.GetName(0)), "shipped");
+  EXPECT_EQ(Str(fresh.GetPresetOption(2, "Name", "")), "Own");
+  int n = 0;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.substr(0, 40));
+    const ZtString id = zttest::Text(name);
+    ++n;
+    ASSERT_GE(fresh.GetIndex(id), 0);
+    if (name != "own") {
+      EXPECT_EQ(Str(fresh.GetPresetOption(id, "Gamma", "")), std::to_string(n));
+    }
+  }
+  EXPECT_EQ(Str(fresh.GetPresetOption("own", "Gamma", "")), "6");
+  // No name left a nested entry behind.
+  for (int i = 0; i < fresh.GetCount(); ++i) EXPECT_NE(Str(fresh.GetName(i)), "Office");
 }
 
 TEST_F(ZtPresetCategoryTest, SaveAsWritesTheWholeCategory) {
