@@ -762,8 +762,15 @@ class Walk:
             return None
         return sorted(fields, key=lambda f: f.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x)
 
-    def type_into_spin_box(self, field, what, value):
-        self.click(field, what)
+    def type_into_spin_box(self, field, what, value, at=0.15):
+        """Clicks the spin box's text, at the fraction at of its width (left of
+        its buttons), and types value. A click at the place where the pointer
+        already is waits 15 s (xdotool's --sync move waits for a move): a second
+        typing into the same field is given another fraction."""
+        box = field.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        x, y = box.x + int(box.width * at), box.y + box.height // 2
+        self.say("click %s at %d,%d" % (what, x, y))
+        self.click_at(x, y)
         self.keys("ctrl+a")
         self.type_text(str(value))
         self.keys("Tab")
@@ -786,11 +793,14 @@ class Walk:
         self.type_into_spin_box(fields[0], "the first Finetuning field", 50)
         raised = self.card_once_changed(before, "the card's table to take +50")
         self.note("card_finetune_plus_50", raised)
-        self.type_into_spin_box(fields[0], "the first Finetuning field", 0)
+        self.type_into_spin_box(fields[0], "the first Finetuning field", 0, at=0.25)
         self.note("card_finetune_back_to_0", self.card_once_changed(raised, "the card's table to take 0"))
         self.go_to("Save Profile")
         self.find(pyatspi.ROLE_PANEL, "Profile Name")
         self.note("card_after_finetune", self.settled(self.card_table, self.args.step_timeout))
+        # The pointer off the navigation button, which the next step clicks
+        # again: a click where the pointer already is waits 15 s.
+        self.tool(["xdotool", "mousemove", "--sync", "0", "0"])
 
     def profile_list(self):
         """The Select Profile page's list: the items of its profile choice."""
