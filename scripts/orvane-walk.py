@@ -29,6 +29,9 @@ correction on the start page, picks NAME and closes the window.
 More walks of what a user meets: --adjust-white-point starts and stops the
 White-Point page after the calibration and notes the simulated card's table
 (--card-file, the monitor simulation's controls file) before and after;
+--finetune types +50 and then 0 into the Finetuning page's first field after
+the calibration and notes the card's table after each and once the page is
+left;
 --profile-page NAME visits Select Profile, notes its list, chooses NAME and
 activates it when listed, then visits the page again; --every-page visits
 every navigation entry, every settings mode, the gamut projection and the
@@ -752,6 +755,61 @@ class Walk:
         time.sleep(0.5)
         self.note("card_after_white_point", self.card_table())
 
+    # The Finetuning page's five fields by name, where the page names them.
+    FINETUNE_FIELD_NAME = "Finetuning point %d"
+
+    def finetune_fields(self):
+        """The Finetuning page's five spin boxes, point 1 to 5: by their names,
+        or else the page's spin boxes on the screen from left to right."""
+        named = [self.find_all(self.frame, pyatspi.ROLE_SPIN_BUTTON, self.FINETUNE_FIELD_NAME % (i + 1))
+                 for i in range(5)]
+        if all(named):
+            return [n[0] for n in named]
+        fields = self.find_all(self.frame, pyatspi.ROLE_SPIN_BUTTON)
+        if len(fields) != 5:
+            return None
+        return sorted(fields, key=lambda f: f.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x)
+
+    def type_into_spin_box(self, field, what, value, at=0.15):
+        """Clicks the spin box's text, at the fraction at of its width (left of
+        its buttons), and types value. A click at the place where the pointer
+        already is waits 15 s (xdotool's --sync move waits for a move): a second
+        typing into the same field is given another fraction."""
+        box = field.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        x, y = box.x + int(box.width * at), box.y + box.height // 2
+        self.say("click %s at %d,%d" % (what, x, y))
+        self.click_at(x, y)
+        self.keys("ctrl+a")
+        self.type_text(str(value))
+        self.keys("Tab")
+        self.until("%s showing %d" % (what, value), lambda: field.queryValue().currentValue == value,
+                   self.args.step_timeout)
+
+    def card_once_changed(self, before, what):
+        """The card's table once it differs from before and stays put."""
+        self.until(what, lambda: self.card_table() != before, self.args.step_timeout)
+        return self.settled(self.card_table, self.args.step_timeout)
+
+    def finetune(self):
+        """After the calibration: +50 in the Finetuning page's first field, the
+        card's table noted; the field back to 0 and the page left, the table
+        noted again."""
+        before = self.card_table()
+        self.note("card_before_finetune", before)
+        self.go_to("Finetuning")
+        fields = self.until("the Finetuning page's five fields", self.finetune_fields, self.args.step_timeout)
+        self.type_into_spin_box(fields[0], "the first Finetuning field", 50)
+        raised = self.card_once_changed(before, "the card's table to take +50")
+        self.note("card_finetune_plus_50", raised)
+        self.type_into_spin_box(fields[0], "the first Finetuning field", 0, at=0.25)
+        self.note("card_finetune_back_to_0", self.card_once_changed(raised, "the card's table to take 0"))
+        self.go_to("Save Profile")
+        self.find(pyatspi.ROLE_PANEL, "Profile Name")
+        self.note("card_after_finetune", self.settled(self.card_table, self.args.step_timeout))
+        # The pointer off the navigation button, which the next step clicks
+        # again: a click where the pointer already is waits 15 s.
+        self.tool(["xdotool", "mousemove", "--sync", "0", "0"])
+
     def profile_list(self):
         """The Select Profile page's list: the items of its profile choice."""
         act = self.find(pyatspi.ROLE_PUSH_BUTTON, "Activate")
@@ -1165,6 +1223,8 @@ class Walk:
                 steps += [("settings", self.settings_page), ("calibration", self.calibration_page)]
                 if self.args.adjust_white_point and self.args.stop_after is None and not self.args.break_display:
                     steps.append(("white point after the calibration", self.adjust_white_point))
+                if self.args.finetune and self.args.stop_after is None and not self.args.break_display:
+                    steps.append(("finetuning after the calibration", self.finetune))
                 steps.append(("save profile", self.save_page))
                 if self.args.stop_after is None and not self.args.break_display:
                     steps.append(("test profile", self.test_page))
@@ -1204,6 +1264,8 @@ def main():
     parser.add_argument("--correction", help="tick the correction, pick this one and close")
     parser.add_argument("--adjust-white-point", action="store_true",
                         help="after the calibration, start and stop the White-Point page")
+    parser.add_argument("--finetune", action="store_true",
+                        help="after the calibration, type +50 and then 0 into the Finetuning page's first field")
     parser.add_argument("--card-file", help="the monitor simulation's controls file, whose card table is noted")
     parser.add_argument("--profile-page", metavar="NAME",
                         help="only visit Select Profile: note its list, activate NAME when listed, come back")

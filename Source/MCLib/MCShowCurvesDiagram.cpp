@@ -23,6 +23,15 @@ ZtString CurveText(const ZtGamma& table, int channel) {
   return ZtString(text.c_str());
 }
 
+// Every entry of the table, channel after channel.
+std::vector<unsigned short> CardEntries(const ZtGamma& table) {
+  std::vector<unsigned short> entries;
+  for (int c = 0; c < 3; ++c) {
+    for (int i = 0; i < table.ValueCount(); ++i) entries.push_back(table.GetValue(c, i));
+  }
+  return entries;
+}
+
 }  // namespace
 
 // --- MCShowCurvesDiagram -----------------------------------------------------------------------
@@ -128,6 +137,10 @@ void MCEditCurvesDiagram::ReadBaseCurves() {
   }
   const ZtGamma* table = ReadCardTable();
   if (!table) return;
+  // The card still holds this page's last preview (no calibration was
+  // loaded when the page was left): the base stays the one the preview was
+  // made from, or the correction would be added to itself.
+  if (!mPreviewTable.empty() && CardEntries(*table) == mPreviewTable) return;
   mBaseCurves.SetDim(3);
   for (int c = 0; c < 3; ++c) {
     ZtVector curve;
@@ -182,21 +195,33 @@ void MCEditCurvesDiagram::UpdateEditFields() {
 }
 
 bool MCEditCurvesDiagram::HasOffsets() const {
-  for (int c = 0; c < 3; ++c) {
-    for (int p = 0; p < kEditPoints; ++p) {
-      if (mOffsets(c, p) != 0) return true;
-    }
+  return HasOffsets(0) || HasOffsets(1) || HasOffsets(2);
+}
+
+bool MCEditCurvesDiagram::HasOffsets(int channel) const {
+  for (int p = 0; p < kEditPoints; ++p) {
+    if (mOffsets(channel, p) != 0) return true;
   }
   return false;
+}
+
+ZtBezierSpline MCEditCurvesDiagram::CorrectionSpline() const {
+  // Black is a knot of its own that never moves, so that a correction leaves
+  // each curve's black where it was; the five points follow at 1/5 … 5/5.
+  ZtMatrix knots(3, kEditPoints + 1);
+  for (int c = 0; c < 3; ++c) {
+    knots(c, 0) = 0;
+    for (int p = 0; p < kEditPoints; ++p) knots(c, p + 1) = mOffsets(c, p) / 255.0;
+  }
+  ZtBezierSpline spline;
+  spline.Weights2BezierInterpolation(knots, 0.001);
+  return spline;
 }
 
 void MCEditCurvesDiagram::EditCalibration(ZtColorLinearization& curves) {
   // Without offsets the spline is zero: the curves stay exactly as given.
   if (!HasOffsets()) return;
-  ZtMatrix points = mOffsets;
-  points /= 255.0;
-  ZtBezierSpline spline;
-  spline.Weights2BezierInterpolation(points, 0.001);
+  ZtBezierSpline spline = CorrectionSpline();
   if (curves.GetDim() < 3) curves.SetDim(3);
   ZtVector shift[3] = {ZtVector(256), ZtVector(256), ZtVector(256)};
   for (int i = 0; i < 256; ++i) {
@@ -206,8 +231,14 @@ void MCEditCurvesDiagram::EditCalibration(ZtColorLinearization& curves) {
   for (int c = 0; c < 3; ++c) {
     ZtCurveLinearization& curve = curves.GetCurve(c);
     curve.ReSample(256);
+    if (!HasOffsets(c)) continue;
     ZtVector values = curve.GetInterpolationCurve();
-    for (int i = 0; i < 256; ++i) values[i] += shift[c][i];
+    // Entry 0, black, keeps its value. A shifted value stays within full
+    // output and never below the entry before it: a lowering that reaches
+    // the darker tones, or a raise beyond the lighter ones, flattens the
+    // curve there instead of bending it back.
+    for (int i = 1; i < 256; ++i)
+      values[i] = std::max(values[i - 1], std::clamp(values[i] + shift[c][i], 0.0, 1.0));
     curve.SetInterpolationCurve(values);
   }
 }
@@ -216,4 +247,7 @@ void MCEditCurvesDiagram::TestCalibration() {
   ZtColorLinearization preview = mBaseCurves;
   EditCalibration(preview);
   mGuide.GetCalibrator().ApplyCalibration(preview);
+  // As the card holds it, to know the preview again at the next activation.
+  const ZtGamma* table = ReadCardTable();
+  mPreviewTable = table ? CardEntries(*table) : std::vector<unsigned short>();
 }

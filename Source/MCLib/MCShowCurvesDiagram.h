@@ -1,12 +1,15 @@
 #ifndef MCLIB_MCSHOWCURVESDIAGRAM_H
 #define MCLIB_MCSHOWCURVESDIAGRAM_H
 
+#include <vector>
+
 #include "MCLib/MCGuidePanel.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtVector.h"
 
+class ZtBezierSpline;
 class ZtGamma;
 
 // The curves page that shows the display's video-card curves as three
@@ -48,8 +51,9 @@ class MCEditCurvesDiagram : public MCShowCurvesDiagram {
   void DeActivate() override;
   void UpdateUI() override;
 
-  // Adds the correction to each channel's curve (resampled to 256 values);
-  // curves stay as they are while every offset is 0.
+  // Adds the correction to each channel's curve (resampled to 256 values):
+  // black keeps its value and a corrected curve never falls; curves stay as
+  // they are while every offset is 0.
   virtual void EditCalibration(ZtColorLinearization& curves);
   // 10322 for each channel: "1" in the mask, "0" not.
   virtual void UpdateEditChannels();
@@ -74,11 +78,16 @@ class MCEditCurvesDiagram : public MCShowCurvesDiagram {
   // it, or the card's table while the guide has none.
   void ReadBaseCurves();
   bool HasOffsets() const;
+  bool HasOffsets(int channel) const;
+  // The shift of each channel along the tone axis: 0 at black, through the
+  // offsets of the five points at 1/5 … 5/5.
+  ZtBezierSpline CorrectionSpline() const;
 
   ZtColorLinearization mBaseCurves;
   ZtMatrix mOffsets;  // 3 channels x 5 points, in 1/255 of full output
   ZtVector mEditValues;
   unsigned mChannelMask = 7;
+  std::vector<unsigned short> mPreviewTable;  // the card's entries after the last preview
 };
 
 #endif

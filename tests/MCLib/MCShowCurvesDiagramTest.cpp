@@ -23,26 +23,31 @@ namespace mcshowcurvesdiagram_test {
 
 using Message = zttest::DeviceHost::Message;
 
-// A calibration page whose curves are a gamma of 2 on every channel.
+// A calibration page whose curves are a gamma of 2 on every channel, from
+// its black (0 to 1) up to 1.
 class SquarePage : public MCGuideCalibrationPanel {
  public:
-  explicit SquarePage(MCGuide& guide) : MCGuideCalibrationPanel(guide, guide.GetRefID()) {}
+  SquarePage(MCGuide& guide, double black)
+      : MCGuideCalibrationPanel(guide, guide.GetRefID()), mBlack(black) {}
   int GetCalibrationMode() const override { return 2; }
   void CalcCalibration(ZtColorLinearization& lin) override {
     ZtVector samples(256, 0);
-    for (int i = 0; i < 256; ++i) samples[i] = (i / 255.0) * (i / 255.0);
+    for (int i = 0; i < 256; ++i) samples[i] = mBlack + (1 - mBlack) * (i / 255.0) * (i / 255.0);
     for (int c = 0; c < 3; ++c) lin.GetCurve(c).SetInterpolationCurve(samples);
   }
+
+ private:
+  double mBlack;
 };
 
 // A guide with a curves page of the test's class and, when asked, a
 // calibration page whose curves the guide loads.
 class CurvesGuide : public MCGuide {
  public:
-  void Build(int guideType, bool withCalibration, bool edit) {
+  void Build(int guideType, bool withCalibration, bool edit, double black = 0) {
     mGuideType = guideType;
     if (withCalibration) {
-      mCalibrationPanel = new SquarePage(*this);
+      mCalibrationPanel = new SquarePage(*this, black);
       AppendPanel(mCalibrationPanel, true);
     }
     if (edit) {
@@ -201,8 +206,9 @@ TEST_F(MCShowCurvesDiagramTest, AnEditPointOutsideTheFiveDoesNothing) {
   }
 }
 
-// Offsets in 1/255 of full output: +25.5 at the top point lifts the end of
-// the curve by 0.1; the other channels and the bottom stay.
+// Offsets in 1/255 of full output: +25.5 at the third point (3/5 along the
+// tone axis) lifts the curve there by 0.1; the other channels and the ends
+// stay.
 TEST_F(MCShowCurvesDiagramTest, AnEditPreviewsTheBentCurvesInTheCard) {
   MCEditCurvesDiagram& page = EditPage();
   page.Activate();
@@ -210,16 +216,16 @@ TEST_F(MCShowCurvesDiagramTest, AnEditPreviewsTheBentCurvesInTheCard) {
   Send(MCCurvesEditChannel, 2, "0");
   host.ClearSent();
   Send(MCCurvesEditValue, 2, "25.5");
-  // The card: red at the middle point raised by 0.1 (the spline passes
+  // The card: red at the third point raised by 0.1 (the spline passes
   // through its knots within 0.001), the ends and the others untouched.
   EXPECT_NEAR(Card(0, 0), 0, 1e-6);
   EXPECT_NEAR(Card(0, 255), 1, 1e-6);
-  EXPECT_NEAR((Card(0, 127) + Card(0, 128)) / 2, 127.5 / 255 + 0.1, 2e-3);
+  EXPECT_NEAR(Card(0, 153), 153 / 255.0 + 0.1, 2e-3);
   EXPECT_NEAR(Card(1, 128), 128 / 255.0, 1e-4);
   EXPECT_NEAR(Card(2, 64), 64 / 255.0, 1e-4);
   // The page resends the curves as they are now in the card.
   ASSERT_EQ(SentCurve(0).size(), 52u);
-  EXPECT_GT(SentCurve(0)[26], SentCurve(1)[26] + 0.09);
+  EXPECT_GT(SentCurve(0)[31], SentCurve(1)[31] + 0.09);
   EXPECT_EQ(page.GetEditValues()[2], 25.5);
 }
 
@@ -239,6 +245,127 @@ TEST_F(MCShowCurvesDiagramTest, ResetClearsTheFieldsAndLoadsTheActivationTableEx
   // Edits start again from 0.
   Send(MCCurvesEditValue, 0, "10");
   EXPECT_EQ(page.GetOffsets()(0, 0), 10);
+}
+
+// One channel of a card table.
+std::vector<unsigned short> ChannelOf(const std::vector<unsigned short>& table, int channel) {
+  const auto first = table.begin() + channel * 256;
+  return std::vector<unsigned short>(first, first + 256);
+}
+
+// Where a card table falls: "channel c: entry i-1 → entry i" for the first
+// entry below its predecessor, empty when every channel is non-decreasing.
+std::string FirstFall(const std::vector<unsigned short>& table) {
+  for (int c = 0; c < 3; ++c) {
+    const std::vector<unsigned short> curve = ChannelOf(table, c);
+    for (size_t i = 1; i < curve.size(); ++i) {
+      if (curve[i] < curve[i - 1]) {
+        return "channel " + std::to_string(c) + ": " + std::to_string(curve[i - 1]) + " at " +
+               std::to_string(i - 1) + ", " + std::to_string(curve[i]) + " at " + std::to_string(i);
+      }
+    }
+  }
+  return std::string();
+}
+
+// After a calibration (black at 0, or lifted), any shift of the five points
+// on any choice of channels leaves in the card: each channel's black as the
+// table found at activation had it, every channel non-decreasing, the
+// channels not ticked untouched; and the points set back to 0 load the
+// activation table again.
+TEST_F(MCShowCurvesDiagramTest, EveryShiftKeepsBlackAndEveryChannelNonDecreasingInTheCard) {
+  struct Case {
+    std::vector<std::string> points;  // the five fields' values
+    bool bends;                       // the ticked channels change
+  };
+  std::vector<Case> cases;
+  for (int p = 0; p < 5; ++p) {
+    for (const char* shift : {"50", "10", "-50", "-100", "100"}) {
+      std::vector<std::string> points(5, "0");
+      points[static_cast<size_t>(p)] = shift;
+      // A raise at the white end stays at full output.
+      cases.push_back({points, p < 4 || shift[0] == '-'});
+    }
+  }
+  cases.push_back({{"100", "-100", "100", "-100", "100"}, true});
+  cases.push_back({{"-100", "100", "-100", "100", "-100"}, true});
+  cases.push_back({{"100", "0", "0", "0", "-100"}, true});
+  for (const double black : {0.0, 0.06}) {
+    for (const unsigned mask : {7u, 1u, 6u}) {
+      guide->Delete();
+      guide = new CurvesGuide();
+      guide->Build(MCGuideColorimeter, true, true, black);
+      guide->GetCalibrator().SetValid(true);
+      guide->DoCalibration();
+      MCEditCurvesDiagram& page = *guide->GetCurvesPanel();
+      page.Activate();
+      for (int c = 0; c < 3; ++c) Send(MCCurvesEditChannel, c, (mask >> c) & 1 ? "1" : "0");
+      const std::vector<unsigned short> activation = zttest::VideoCardTable();
+      ASSERT_EQ(activation[0], static_cast<unsigned short>(std::lround(black * 65535)));
+      for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "black " << black << ", channels " << mask << ", points " << k.points[0] << " "
+                     << k.points[1] << " " << k.points[2] << " " << k.points[3] << " " << k.points[4]);
+        for (int p = 0; p < 5; ++p) Send(MCCurvesEditValue, p, k.points[static_cast<size_t>(p)]);
+        const std::vector<unsigned short> card = zttest::VideoCardTable();
+        for (int c = 0; c < 3; ++c) {
+          EXPECT_EQ(card[static_cast<size_t>(c * 256)], activation[static_cast<size_t>(c * 256)])
+              << "channel " << c;
+          if (!((mask >> c) & 1)) {
+            EXPECT_EQ(ChannelOf(card, c), ChannelOf(activation, c)) << "channel " << c;
+          } else if (k.bends) {
+            EXPECT_NE(ChannelOf(card, c), ChannelOf(activation, c)) << "channel " << c;
+          }
+        }
+        EXPECT_EQ(FirstFall(card), "");
+        for (int p = 0; p < 5; ++p) Send(MCCurvesEditValue, p, "0");
+        EXPECT_EQ(zttest::VideoCardTable(), activation);
+      }
+    }
+  }
+}
+
+// A raise at a point lifts the curve there by the shift in 1/255 of full
+// output (where it stays below full output and above the point before).
+TEST_F(MCShowCurvesDiagramTest, AShiftLiftsItsPointByItsValue) {
+  zttest::LoadVideoCardTable(0, -1);
+  MCEditCurvesDiagram& page = EditPage();
+  page.Activate();
+  for (int p = 0; p < 5; ++p) {
+    Send(MCCurvesEditValue, p, "-25.5");
+    const int entry = 51 * (p + 1);
+    EXPECT_NEAR(Card(1, entry), entry / 255.0 - 0.1, 2e-3) << p;
+    Send(MCCurvesEditValue, p, "0");
+  }
+}
+
+// Without a calibration of the guide the card's table is the base. The
+// preview stays in the card when the page is left; the next visit starts
+// from the same base, so the correction is never added twice. A table that
+// something else loaded meanwhile is the next base.
+TEST_F(MCShowCurvesDiagramTest, WithoutACalibrationASecondVisitDoesNotAddTheCorrectionTwice) {
+  zttest::LoadCalibrationCurves();
+  MCEditCurvesDiagram& page = EditPage();
+  page.Activate();
+  const std::vector<unsigned short> activation = zttest::VideoCardTable();
+  Send(MCCurvesEditValue, 2, "25.5");
+  const std::vector<unsigned short> previewed = zttest::VideoCardTable();
+  ASSERT_NE(previewed, activation);
+  page.DeActivate();
+  EXPECT_EQ(zttest::VideoCardTable(), previewed);
+  page.Activate();
+  Send(MCCurvesEditValue, 2, "25.5");
+  EXPECT_EQ(zttest::VideoCardTable(), previewed);
+  Send(MCCurvesEditReset);
+  EXPECT_EQ(zttest::VideoCardTable(), activation);
+
+  Send(MCCurvesEditValue, 2, "25.5");
+  page.DeActivate();
+  zttest::LoadVideoCardTable(0, -1);
+  const std::vector<unsigned short> identity = zttest::VideoCardTable();
+  page.Activate();
+  Send(MCCurvesEditValue, 2, "0");
+  EXPECT_EQ(zttest::VideoCardTable(), identity);
 }
 
 TEST_F(MCShowCurvesDiagramTest, EditCalibrationWithoutOffsetsLeavesTheCurvesAsGiven) {
@@ -275,22 +402,21 @@ TEST_F(MCShowCurvesDiagramTest, TheGuidesCalibrationCarriesTheCorrectionOnceAcro
   // The base is the guide's square curves, not the card's identity.
   EXPECT_NEAR(page.GetBaseCurves().GetCurve(0).Linearize(0.5), 0.25, 1e-3);
   Send(MCCurvesEditValue, 2, "25.5");
-  const double previewed = (Card(1, 127) + Card(1, 128)) / 2;
-  EXPECT_NEAR(previewed, 0.25 + 0.1, 3e-3);
+  const double previewed = Card(1, 153);
+  EXPECT_NEAR(previewed, 0.36 + 0.1, 3e-3);
   page.DeActivate();
-  EXPECT_NEAR((Card(1, 127) + Card(1, 128)) / 2, previewed, 1e-6);
+  EXPECT_NEAR(Card(1, 153), previewed, 1e-6);
   // Second visit: the same preview, not the offsets twice.
   page.Activate();
   Send(MCCurvesEditValue, 2, "25.5");
-  EXPECT_NEAR((Card(1, 127) + Card(1, 128)) / 2, previewed, 1e-6);
+  EXPECT_NEAR(Card(1, 153), previewed, 1e-6);
   Send(MCCurvesEditValue, 2, "0");
-  EXPECT_NEAR((Card(1, 127) + Card(1, 128)) / 2, (std::pow(127 / 255.0, 2) + std::pow(128 / 255.0, 2)) / 2,
-              1e-4);
+  EXPECT_NEAR(Card(1, 153), 0.36, 1e-4);
   // Any later calibration of the guide carries the correction.
   Send(MCCurvesEditValue, 2, "25.5");
   zttest::LoadVideoCardTable(0, -1);
   guide->DoCalibration();
-  EXPECT_NEAR((Card(1, 127) + Card(1, 128)) / 2, previewed, 1e-6);
+  EXPECT_NEAR(Card(1, 153), previewed, 1e-6);
 }
 
 // A guide of type 10002 runs its iterative calibration on the Virtual
@@ -326,10 +452,11 @@ TEST_F(MCShowCurvesDiagramTest, AGuideOfType10002LoadsItsCalibrationWithTheCorre
   ASSERT_EQ(real->GetPanel(real->GetCurrentPanel())->GetOpenCmd(), MCCurvesPanel);
   zttest::GuideHost::Deliver(MCCurvesEditValue, id, 2, "25.5");
   const std::vector<unsigned short> previewed = zttest::VideoCardTable();
-  const auto middle = [](const std::vector<unsigned short>& t, int c) {
-    return (t[static_cast<size_t>(c * 256 + 127)] + t[static_cast<size_t>(c * 256 + 128)]) / 2.0 / 65535;
+  // The third point lies 3/5 along the tone axis, at entry 153.
+  const auto third = [](const std::vector<unsigned short>& t, int c) {
+    return t[static_cast<size_t>(c * 256 + 153)] / 65535.0;
   };
-  for (int c = 0; c < 3; ++c) EXPECT_NEAR(middle(previewed, c) - middle(calibrated, c), 0.1, 3e-3) << c;
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(third(previewed, c) - third(calibrated, c), 0.1, 3e-3) << c;
   // Leaving: the guide's calibration with the correction, as previewed.
   zttest::GuideHost::Deliver(MCNextPanel, id);
   ASSERT_NE(real->GetPanel(real->GetCurrentPanel())->GetOpenCmd(), MCCurvesPanel);
@@ -340,7 +467,15 @@ TEST_F(MCShowCurvesDiagramTest, AGuideOfType10002LoadsItsCalibrationWithTheCorre
   zttest::GuideHost::Deliver(MCCurvesEditValue, id, 2, "25.5");
   zttest::GuideHost::Deliver(MCNextPanel, id);
   const std::vector<unsigned short> again = zttest::VideoCardTable();
-  for (int c = 0; c < 3; ++c) EXPECT_NEAR(middle(again, c), middle(previewed, c), 2e-5) << c;
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(third(again, c), third(previewed, c), 2e-5) << c;
+  // +50 at the first point: black stays where the calibration put it and
+  // every channel still rises.
+  zttest::GuideHost::Deliver(MCGoToPanel, id, MCCurvesPanel);
+  zttest::GuideHost::Deliver(MCCurvesEditValue, id, 0, "50");
+  const std::vector<unsigned short> raised = zttest::VideoCardTable();
+  for (int c = 0; c < 3; ++c)
+    EXPECT_EQ(raised[static_cast<size_t>(c * 256)], calibrated[static_cast<size_t>(c * 256)]);
+  EXPECT_EQ(FirstFall(raised), "");
   real->Close();
 }
 

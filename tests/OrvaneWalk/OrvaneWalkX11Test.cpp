@@ -19,6 +19,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -82,11 +83,14 @@ struct FullWalk {
   FullWalk() {
     layout.walk.Simulate();
     // After the calibration the user also starts and stops the White-Point
-    // page, as one checking the white does.
-    result = layout.walk.Walk(ZT_WALK_SCRIPT, out,
-                              {"--profile-name", kProfileName, "--adjust-white-point", "--card-file",
-                               layout.walk.DataHome() + "/Zeltra/MonitorSimulationControls.txt"},
-                              kWalkSeconds);
+    // page, as one checking the white does, and types +50 and then 0 into
+    // the Finetuning page's first field (the calibration is back before the
+    // profile is saved).
+    result =
+        layout.walk.Walk(ZT_WALK_SCRIPT, out,
+                         {"--profile-name", kProfileName, "--adjust-white-point", "--finetune", "--card-file",
+                          layout.walk.DataHome() + "/Zeltra/MonitorSimulationControls.txt"},
+                         kWalkSeconds);
     facts = WalkFacts(out + "/walk.txt");
   }
   std::string Profile() const { return layout.walk.DataHome() + "/icc/" + kProfileName + ".icc"; }
@@ -655,6 +659,52 @@ TEST(OrvaneWalkTest, TheWhitePointPageAfterTheCalibrationGivesTheCalibrationBack
   EXPECT_EQ(during.substr(0, linear.size()), linear);
   EXPECT_NE(before.substr(0, linear.size()), linear) << "the calibration left a linear card";
   EXPECT_EQ(after, before);
+}
+
+// A card table as the walk notes it (the exchange form in hexadecimal: a
+// table of 3 channels of 256 entries of 2 bytes, the record's padding after
+// it): its entries, channel after channel; empty for anything else.
+std::vector<int> CardEntries(const std::string& hex) {
+  const std::string header = "00000000000301000002";
+  if (hex.rfind(header, 0) != 0 || hex.size() < header.size() + 3 * 256 * 4) return {};
+  std::vector<int> entries;
+  for (size_t i = 0; i < 3 * 256; ++i)
+    entries.push_back(std::stoi(hex.substr(header.size() + 4 * i, 4), nullptr, 16));
+  return entries;
+}
+
+// +50 in the Finetuning page's first field after the calibration lifts the
+// curves at the first point, 1/5 along the tone axis, while each channel's
+// black stays where the calibration put it and no channel falls. The field
+// back at 0, and the page left, the calibration's table is back (within the
+// one step by which a reload of the calibration rounds).
+TEST(OrvaneWalkTest, FinetuningAfterTheCalibrationKeepsBlackAndEveryCurveRising) {
+  ZT_REQUIRE_WALK();
+  const FullWalk& w = Walked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step");
+  const std::vector<int> before = CardEntries(w.facts.Get("card_before_finetune"));
+  const std::vector<int> raised = CardEntries(w.facts.Get("card_finetune_plus_50"));
+  ASSERT_EQ(before.size(), 768u) << w.facts.Get("card_before_finetune");
+  ASSERT_EQ(raised.size(), 768u) << w.facts.Get("card_finetune_plus_50");
+  for (size_t c = 0; c < 3; ++c) {
+    const size_t first = c * 256;
+    EXPECT_EQ(raised[first], before[first]) << "channel " << c;
+    EXPECT_GT(raised[first + 51], before[first + 51] + 10000) << "channel " << c;
+    for (size_t i = 1; i < 256; ++i) {
+      if (raised[first + i] < raised[first + i - 1]) {
+        ADD_FAILURE() << "channel " << c << " falls from " << raised[first + i - 1] << " at " << i - 1
+                      << " to " << raised[first + i] << " at " << i;
+        break;
+      }
+    }
+  }
+  for (const char* key : {"card_finetune_back_to_0", "card_after_finetune"}) {
+    const std::vector<int> back = CardEntries(w.facts.Get(key));
+    ASSERT_EQ(back.size(), 768u) << key << " = " << w.facts.Get(key);
+    int most = 0;
+    for (size_t i = 0; i < back.size(); ++i) most = std::max(most, std::abs(back[i] - before[i]));
+    EXPECT_LE(most, 1) << key;
+  }
 }
 
 // The pixels of a capture of the guide window behind a box that are black,
