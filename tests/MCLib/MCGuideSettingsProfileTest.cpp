@@ -225,6 +225,18 @@ TEST_F(MCGuideSettingsProfileTest, TheReferenceMessageEnablesAndDisables) {
   EXPECT_EQ(zttest::Bytes(mPage->GetRefProfileName()), path);
 }
 
+// A profile's record beyond the ranges: clamped, as the GUI shows it.
+TEST_F(MCGuideSettingsProfileTest, TargetsBeyondTheRangesAreClamped) {
+  ZtDataBase info;
+  info.SetString("Whitepoint", "12000 K");
+  info.SetString("Luminance", "5000");
+  info.SetString("BlackLuminance", "40");
+  TakeFrom(WriteDisplayProfile(Path("beyond.icc"), {.info = &info}), 0);
+  EXPECT_EQ(mPage->GetWhiteMode(), 9500);
+  EXPECT_DOUBLE_EQ(mPage->GetLuminance(), 1000.0);
+  EXPECT_DOUBLE_EQ(mPage->GetBlackLuminance(), 10.0);
+}
+
 // colord's Adobe RGB is a version 4 profile: its 'wtpt' is D50, its D65
 // white is in 'chad'. Reference Mode takes the D65 white, as the white
 // target and as the white of the emulated gamut, whose primaries are Adobe
