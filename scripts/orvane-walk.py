@@ -35,9 +35,10 @@ left;
 --profile-page NAME visits Select Profile, notes its list, chooses NAME and
 activates it when listed, then visits the page again; --every-page visits
 every navigation entry, every settings mode, the gamut projection and the
-About window, noting each button's accessible name; --capture-alerts
-captures the guide window behind every box before the walk answers it;
---tool-pages measures a reference and a sample on Spot Color, edits, resets
+About window, noting each button's accessible name; --reference-profile
+PATH opens PATH in Settings' Reference Mode before closing and notes the
+white target shown; --capture-alerts captures the guide window behind every
+box before the walk answers it; --tool-pages measures a reference and a sample on Spot Color, edits, resets
 and takes over the white on Edit Whitepoint and measures ambient light on the
 Lightbox page, without a calibration;
 --remember first and then --remember again, two starts in one home: what
@@ -685,7 +686,8 @@ class Walk:
         self.click(save, "the report's Save")
         self.save_through_chooser(self.args.report)
 
-    def save_through_chooser(self, path):
+    def file_chooser(self):
+        """The program's file chooser once it shows."""
         app = self.application()
 
         def chooser():
@@ -696,7 +698,10 @@ class Walk:
                     return window
             return None
 
-        dialog = self.until("the file chooser", chooser, self.args.step_timeout)
+        return self.until("the file chooser", chooser, self.args.step_timeout)
+
+    def save_through_chooser(self, path):
+        dialog = self.file_chooser()
         self.say("file chooser '%s'" % dialog.name)
         # The chooser's location field takes a full path, typed once the
         # chooser has the keyboard's focus, and sent once the field holds it.
@@ -843,6 +848,37 @@ class Walk:
         self.watch_alerts()
         combo, items = self.profile_list()
         self.note("profile_list_again", "|".join(items))
+
+    def reference_profile(self):
+        """Settings, Reference Mode: the profile opened through the file
+        chooser; notes the white target the page then shows."""
+        path = self.args.reference_profile
+        self.go_to("Settings")
+        self.click(self.find(pyatspi.ROLE_TOGGLE_BUTTON, "Reference Mode"), "Reference Mode")
+        self.click(self.find(pyatspi.ROLE_PUSH_BUTTON, "Open"), "the reference's Open")
+        dialog = self.file_chooser()
+        # The open chooser takes a typed path in its location field, which
+        # the first "/" opens.
+        self.type_text(path)
+        self.until("the path in the file chooser's location field",
+                   lambda: any(t.queryText().getText(0, -1) == path for t in self.find_all(dialog, pyatspi.ROLE_TEXT)),
+                   self.args.step_timeout)
+        # The chooser's own Open, which waits for the folder the path names.
+        accept = self.until("the file chooser's Open enabled",
+                            lambda: next((b for b in self.find_all(dialog, pyatspi.ROLE_PUSH_BUTTON, "Open")
+                                          if self.sensitive(b)), None), self.args.step_timeout)
+        self.click(accept, "the file chooser's Open")
+        # The page shows the reference's path once the library took it, and
+        # its targets with it.
+        name = os.path.basename(path)
+        self.until("the reference's path on the page",
+                   lambda: [l for l in self.find_all(self.frame, pyatspi.ROLE_LABEL) if l.name.endswith(name)],
+                   self.args.step_timeout)
+        caption = next(c for c in self.find_all(self.frame, pyatspi.ROLE_LABEL, "White-Point")
+                       if not self.in_navigation(c))
+        parent = caption.parent
+        shown = parent.getChildAtIndex(caption.getIndexInParent() + 1)
+        self.note("reference_white", shown.name)
 
     def every_page(self):
         """Every navigation entry of both columns, every settings mode, the
@@ -1228,6 +1264,8 @@ class Walk:
                 steps.append(("save profile", self.save_page))
                 if self.args.stop_after is None and not self.args.break_display:
                     steps.append(("test profile", self.test_page))
+            if self.args.reference_profile:
+                steps.append(("reference profile", self.reference_profile))
             steps.append(("close", self.close))
             for step, action in steps:
                 self.say("== " + step)
@@ -1274,6 +1312,8 @@ def main():
     parser.add_argument("--tool-pages", action="store_true",
                         help="without a calibration: measure on Spot Color, edit, reset and take over the white on "
                              "Edit Whitepoint, measure ambient light on the Lightbox page, then close")
+    parser.add_argument("--reference-profile", metavar="PATH",
+                        help="before closing, open PATH in Settings' Reference Mode and note the white target shown")
     parser.add_argument("--capture-alerts", action="store_true",
                         help="capture the guide window behind every box before answering it")
     parser.add_argument("--remember", choices=["first", "again"],

@@ -24,6 +24,7 @@
 #include "ZtICC/ZtICCTools.h"
 #include "ZtICC/ZtICCXYZTag.h"
 #include "ZtICC/ZtProfileListMgr.h"
+#include "ZtModels/ZtTargetLimits.h"
 #include "ZtModels/ZtWhiteXYZTrafo.h"
 #include "ZtSystem/ZtSystem.h"
 
@@ -91,35 +92,10 @@ bool SameVector(const ZtVector& a, const ZtVector& b) {
   return true;
 }
 
-// Values for the white modes -1 (x, y), -2 (XYZ) and -3 (L*a*b*).
-int DefinitionSize(int mode) {
-  return mode == -1 ? 2 : 3;
-}
-
 ZtVector VectorFromText(const ZtString& text) {
   ZtVector values;
   values.SetString(text);
   return values;
-}
-
-// The white of a definition, or an empty vector when the definition does
-// not fit the mode.
-ZtVector WhiteOfDefinition(int mode, const ZtVector& def) {
-  if (mode >= 0 || mode < -3 || def.GetDim() != DefinitionSize(mode)) return ZtVector();
-  switch (mode) {
-    case -1:
-      return ZtCIEBaseConversion::Yxy2XYZ(ZtVector(3, ZtSpace::Yxy, 100.0, def[0], def[1]));
-    case -2:
-      return ZtVector(3, ZtSpace::XYZ, def[0], def[1], def[2]);
-    default:
-      return ZtCIEBaseConversion::Lab2XYZ(ZtVector(3, ZtSpace::Lab, def[0], def[1], def[2]), D50XYZ());
-  }
-}
-
-// A white every target can be scaled by: finite, with a luminance.
-bool UsableWhite(const ZtVector& white) {
-  if (white.GetDim() != 3 || !(white[1] > 0)) return false;
-  return std::isfinite(white[0]) && std::isfinite(white[1]) && std::isfinite(white[2]);
 }
 
 ZtString DefinitionText(int mode, const ZtVector& def) {
@@ -147,8 +123,8 @@ MCGuideSettings::~MCGuideSettings() = default;
 // --- Pushing the targets ----------------------------------------------------------------------
 
 ZtVector MCGuideSettings::TargetWhite() const {
-  const ZtVector white = WhiteOfDefinition(mWhiteMode, mWhiteDef);
-  return UsableWhite(white) ? white : D50XYZ();
+  const ZtVector white = ZtTargetLimits::WhiteOf(mWhiteMode, mWhiteDef);
+  return white.GetDim() == 3 ? white : D50XYZ();
 }
 
 void MCGuideSettings::DoCalibration() {
@@ -198,6 +174,7 @@ void MCGuideSettings::DoMessage(const ZtMessage& message) {
     }
     case MCSettingsLuminance: {
       const double luminance = static_cast<double>(data);
+      if (!ZtTargetLimits::IsLuminance(luminance)) return;
       if (luminance == mLuminance && !mRelative) return;
       mLuminance = luminance;
       mRelative = false;
@@ -267,11 +244,12 @@ void MCGuideSettings::SetToneCurve(long value) {
 
 void MCGuideSettings::SetWhite(long mode, const ZtString& text) {
   ZtVector def;
+  if (mode > 0 && !ZtTargetLimits::IsKelvin(mode)) return;
   if (mode < 0) {
     def = VectorFromText(text);
-    // A definition of the wrong size, or one whose white has no luminance
-    // (which would make the black target NaN), is not taken.
-    if (!UsableWhite(WhiteOfDefinition(static_cast<int>(mode), def))) return;
+    // A definition of the wrong size, one whose white has no luminance
+    // (which would make the black target NaN) or is no colour, is not taken.
+    if (ZtTargetLimits::WhiteOf(static_cast<int>(mode), def).GetDim() != 3) return;
   }
   if (mode == mWhiteMode && SameVector(def, mWhiteDef)) return;
   mWhiteMode = static_cast<int>(mode);
@@ -281,7 +259,7 @@ void MCGuideSettings::SetWhite(long mode, const ZtString& text) {
 
 void MCGuideSettings::SetBlackLuminance(const ZtString& text) {
   const double black = text.atof();
-  if (!std::isfinite(black) || black == mBlackLuminance) return;
+  if (!std::isfinite(black) || !ZtTargetLimits::IsBlackLuminance(black) || black == mBlackLuminance) return;
   mBlackLuminance = black;
   Changed(true, true);
 }
@@ -515,6 +493,8 @@ void MCGuideSettings::SaveSettings(ZtDataBase& db) {
 }
 
 void MCGuideSettings::LoadSettings(ZtDataBase& db) {
+  const int previousMode = mWhiteMode;
+  const ZtVector previousDef = mWhiteDef;
   mWhiteMode = db.GetInt("Kelvin", mWhiteMode, true);
   mWhiteDef = VectorFromText(db.GetString("WhiteDef", mWhiteDef.GetString(), true));
   mToneCurve = db.GetInt("Gamma", mToneCurve, true);
@@ -537,7 +517,21 @@ void MCGuideSettings::LoadSettings(ZtDataBase& db) {
   settings.SetSpeed(db.GetInt("Speed", settings.GetSpeed(), true));
   mParams.Clear();
   if (const ZtDataBase* params = db.GetDB("Params")) mParams = *params;
+  KeepTargetsInRange(previousMode, previousDef);
   DoCalibration();
+}
+
+void MCGuideSettings::KeepTargetsInRange(int previousMode, const ZtVector& previousDef) {
+  if (mWhiteMode > 0) {
+    mWhiteMode = static_cast<int>(ZtTargetLimits::ClampKelvin(mWhiteMode));
+  } else if (mWhiteMode < 0 && ZtTargetLimits::WhiteOf(mWhiteMode, mWhiteDef).GetDim() != 3) {
+    mWhiteMode = previousMode;
+    mWhiteDef = previousDef;
+  }
+  // A luminance of 0 or below stands for the relative brightness.
+  if (mLuminance > 0) mLuminance = ZtTargetLimits::ClampLuminance(mLuminance);
+  mBlackLuminance =
+      std::isfinite(mBlackLuminance) ? ZtTargetLimits::ClampBlackLuminance(mBlackLuminance) : 0.0;
 }
 
 void MCGuideSettings::Activate() {
@@ -557,6 +551,8 @@ void MCGuideSettings::Activate() {
 // --- Targets from a profile -------------------------------------------------------------------
 
 void MCGuideSettings::SettingsFromProfile(int takeMeasured) {
+  const int previousMode = mWhiteMode;
+  const ZtVector previousDef = mWhiteDef;
   ZtFileSpec file(mRefProfileName);
   if (mRefProfileName.isEmpty() || !ZtSystem::FileExists(file)) {
     const int listed = mProfileList.FindName(mRefProfileName);
@@ -579,6 +575,7 @@ void MCGuideSettings::SettingsFromProfile(int takeMeasured) {
   if (!hasInfo) TakeProfileCurveAndWhite(*profile);
   if (mEmulationGamut.isEmpty()) TakeEmulationGamut(*profile);
   TakeMeasuredLuminance(*profile, takeMeasured == 1 || !hasInfo);
+  KeepTargetsInRange(previousMode, previousDef);
 }
 
 void MCGuideSettings::TakeProfileInfo(const ZtDataBase& info) {

@@ -82,7 +82,7 @@ class MCGuideSettings : public MCGuidePanel {
 
  protected:
   // The white the targets name, on the scale of its definition; D50 for a
-  // definition that does not fit its mode or has no luminance.
+  // definition that names no white (ZtTargetLimits::WhiteOf).
   ZtVector TargetWhite() const;
 
  private:
@@ -104,6 +104,11 @@ class MCGuideSettings : public MCGuidePanel {
   void TakeEmulationGamut(ZtICCProfile& profile);
   void TakeMeasuredLuminance(ZtICCProfile& profile, bool fromTags);
   void Changed(bool special, bool push);
+  // Targets that did not come from a message (stored settings, presets, a
+  // reference profile): colour temperature, luminance and black clamped
+  // into their ranges, a white definition that names no white replaced by
+  // the white before.
+  void KeepTargetsInRange(int previousMode, const ZtVector& previousDef);
 
   int mWhiteMode = 5000;
   ZtVector mWhiteDef;

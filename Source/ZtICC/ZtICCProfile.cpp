@@ -1,5 +1,6 @@
 #include "ZtICC/ZtICCProfile.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "ZtColor/ZtCIETrafo.h"
@@ -262,8 +263,33 @@ ZtVector ZtICCProfile::GetBlackPoint(bool detect) const {
 
 ZtVector ZtICCProfile::GetWhitePoint(bool forTransforms) const {
   if (forTransforms && GetDeviceClass() == ZtICCSig("mntr")) return D50XYZ();
-  if (ZtICCXYZTag* white = XYZTag(*this, ZtICCSig("wtpt"))) return Scaled(*white, 100.0);
-  return D50XYZ();
+  ZtVector white = D50XYZ();
+  if (ZtICCXYZTag* tag = XYZTag(*this, ZtICCSig("wtpt"))) white = Scaled(*tag, 100.0);
+  return forTransforms ? white : UnadaptedWhite(white);
+}
+
+// A version 4 profile keeps its media white adapted to the connection
+// space ('wtpt' of a display is D50) and the adaptation in 'chad': its
+// inverse gives the media white back. A version 2 profile keeps the media
+// white itself in 'wtpt', whatever 'chad' it carries.
+ZtVector ZtICCProfile::UnadaptedWhite(const ZtVector& white) const {
+  if (!IsVersion4()) return white;
+  auto* chad = ZtCastTo<ZtChromaticAdaptationTag>(GetTag(ZtICCSig("chad"), true));
+  if (!chad) return white;
+  ZtMatrix inverse;
+  try {
+    inverse = chad->GetMatrix().Inv(false);
+  } catch (const ZtError&) {
+    return white;  // a 'chad' cut short adapts nothing we could undo
+  }
+  if (inverse.Height() != 3 || inverse.Width() != 3) return white;  // singular
+  ZtVector media = inverse * white;
+  // A matrix that turns the white into no colour is no adaptation.
+  for (int i = 0; i < 3; ++i) {
+    if (!std::isfinite(media[i]) || media[i] <= 0.0) return white;
+  }
+  media.SetType(white.GetType());
+  return media;
 }
 
 ZtVector ZtICCProfile::GetAbsWhitePoint() const {

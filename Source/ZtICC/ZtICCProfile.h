@@ -65,7 +65,10 @@ class ZtICCProfile : public ZtICCProfileBasic {
   virtual void GetColorants(ZtVector& red, ZtVector& green, ZtVector& blue) const;
   // 'bkpt'; without it the detected PCS black (flag) or zero.
   virtual ZtVector GetBlackPoint(bool detect) const;
-  // D50 for display profiles when forTransforms, else 'wtpt' or D50.
+  // With forTransforms the white the absolute renderings scale by: D50 for
+  // display profiles, else 'wtpt' (D50 without it). Otherwise the media
+  // white: 'wtpt' (or D50), in a version 4 profile taken back through the
+  // inverse of its 'chad' adaptation.
   virtual ZtVector GetWhitePoint(bool forTransforms) const;
   // The media white in cd/m² when the profile has a 'lumi' tag.
   virtual ZtVector GetAbsWhitePoint() const;
@@ -112,6 +115,9 @@ class ZtICCProfile : public ZtICCProfileBasic {
   // Whether absolute renderings scale by the media white: device data
   // against a CIE connection space.
   bool ScalesByMediaWhite() const;
+  // The white before the profile's adaptation to the connection space (see
+  // GetWhitePoint); the white itself where there is none to undo.
+  ZtVector UnadaptedWhite(const ZtVector& white) const;
 
  private:
   // The builder of a rendering number (without the warning bit, 20

@@ -13,6 +13,8 @@
 #include "ZtAppClasses/ZtLanguage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtFormat.h"
+#include "ZtMath/ZtVector.h"
+#include "ZtModels/ZtTargetLimits.h"
 #include "ZtwxOrvGuideDlg.h"
 #include "framework/ZtwxDialogs.h"
 #include "framework/ZtwxItem.h"
@@ -60,8 +62,52 @@ bool LeadingInteger(const ZtString& text, long* value) {
 
 // Luminance as sent: at least 20 cd/m2, halves rounded up.
 long LuminanceData(double value) {
-  if (value <= 20) value = 20;
+  if (value <= ZtTargetLimits::kMinLuminance) value = ZtTargetLimits::kMinLuminance;
   return static_cast<long>(std::floor(value + 0.5));
+}
+
+// What the information line says of a typed target the calibration cannot
+// reach (string-table key, default text), naming the range it takes.
+struct TargetNote {
+  const char* key;
+  const char* text;
+};
+constexpr TargetNote kKelvinRange = {"TargetKelvinRange",
+                                     "The colour temperature must be between 2000 K and 9500 K."};
+constexpr TargetNote kXYRange = {
+    "TargetXYRange",
+    "The white's x y must be two numbers inside the spectral locus, such as 0.3127 0.3290 (D65)."};
+constexpr TargetNote kXYZRange = {
+    "TargetXYZRange",
+    "The white's X Y Z must be three numbers, Y above 0, whose chromaticity lies "
+    "inside the spectral locus, such as 95.05 100 108.88 (D65)."};
+constexpr TargetNote kLabRange = {
+    "TargetLabRange",
+    "The white's L* a* b* are relative to D50 (100 0 0 is D50): L* above 0 up to "
+    "100, the chromaticity inside the spectral locus."};
+constexpr TargetNote kLuminanceRange = {"TargetLuminanceRange",
+                                        "The luminance must be between 20 and 1000 cd/m2."};
+constexpr TargetNote kLuminanceRaised = {"TargetLuminanceRaised",
+                                         "The lowest luminance target is 20 cd/m2: 20 cd/m2 is used."};
+constexpr TargetNote kBlackRange = {"TargetBlackRange",
+                                    "The black luminance must be between 0 and 10 cd/m2, below the white."};
+
+// The white-point field of white mode -1, -2 or -3 and what is said when it
+// names no white.
+struct WhiteField {
+  int radio;
+  int field;
+  long mode;
+  TargetNote refused;
+};
+constexpr WhiteField kWhiteDefinitionFields[] = {
+    {10074, 10075, -1, kXYRange}, {10076, 10077, -2, kXYZRange}, {10078, 10079, -3, kLabRange}};
+
+// Whether the text is a white of the mode as the library reads it.
+bool NamesWhite(long mode, const ZtString& text) {
+  ZtVector definition;
+  definition.SetString(text);
+  return ZtTargetLimits::WhiteOf(static_cast<int>(mode), definition).GetDim() == 3;
 }
 
 void SetLabels(wxWindow* scope, const int (&ids)[4], const ZtString& text) {
@@ -506,13 +552,25 @@ void wxZtOrvPanel::SendWhitePoint(int id) {
   } else if (Selected(scope, 10070)) {
     if (LeadingInteger(ZtwxItem(scope, 10071).GetText(), &kelvin)) Send(MCSettingsKelvin, kelvin, ZtString());
   } else if (Selected(scope, 10072)) {
-    if (LeadingInteger(ZtwxItem(scope, 10073).GetText(), &kelvin)) Send(MCSettingsKelvin, kelvin, ZtString());
-  } else if (Selected(scope, 10074)) {
-    Send(MCSettingsKelvin, -1, ZtwxItem(scope, 10075).GetText());
-  } else if (Selected(scope, 10076)) {
-    Send(MCSettingsKelvin, -2, ZtwxItem(scope, 10077).GetText());
-  } else if (Selected(scope, 10078)) {
-    Send(MCSettingsKelvin, -3, ZtwxItem(scope, 10079).GetText());
+    if (!LeadingInteger(ZtwxItem(scope, 10073).GetText(), &kelvin)) return;
+    if (!ZtTargetLimits::IsKelvin(kelvin)) {
+      RefuseTarget(kKelvinRange.key, kKelvinRange.text);
+      return;
+    }
+    TargetTaken();
+    Send(MCSettingsKelvin, kelvin, ZtString());
+  } else {
+    for (const WhiteField& white : kWhiteDefinitionFields) {
+      if (!Selected(scope, white.radio)) continue;
+      const ZtString text = ZtwxItem(scope, white.field).GetText();
+      if (!NamesWhite(white.mode, text)) {
+        RefuseTarget(white.refused.key, white.refused.text);
+        return;
+      }
+      TargetTaken();
+      Send(MCSettingsKelvin, white.mode, text);
+      return;
+    }
   }
 }
 
@@ -535,6 +593,16 @@ void wxZtOrvPanel::SendLuminance(int id) {
     Send(MCSettingsBrightness, 100, ZtString());
   } else if (Selected(scope, 10081)) {
     LeadingNumber(ZtwxItem(scope, 10082).GetText(), &value);
+    if (!(value <= ZtTargetLimits::kMaxLuminance)) {
+      RefuseTarget(kLuminanceRange.key, kLuminanceRange.text);
+      return;
+    }
+    // Below the lowest target the lowest is taken, and the user told so.
+    if (value < ZtTargetLimits::kMinLuminance) {
+      RefuseTarget(kLuminanceRaised.key, kLuminanceRaised.text);
+    } else {
+      TargetTaken();
+    }
     Send(MCSettingsLuminance, LuminanceData(value), ZtString());
   }
 }
@@ -545,6 +613,39 @@ void wxZtOrvPanel::SendBlackLuminance() {
   if (Selected(scope, 10083)) {
     Send(MCSettingsBlackLuminance, 0, "-1");
   } else if (Selected(scope, 10084)) {
-    Send(MCSettingsBlackLuminance, 0, ZtwxItem(scope, 10085).GetText());
+    const ZtString text = ZtwxItem(scope, 10085).GetText();
+    double black = 0;
+    LeadingNumber(text, &black);
+    if (!ZtTargetLimits::IsBlackLuminance(black)) {
+      RefuseTarget(kBlackRange.key, kBlackRange.text);
+      return;
+    }
+    TargetTaken();
+    Send(MCSettingsBlackLuminance, 0, text);
   }
+}
+
+// --- Typed targets the calibration cannot reach ------------------------------------------------
+
+void wxZtOrvPanel::RefuseTarget(const char* key, const char* text) {
+  ZtwxItem info(Scope(), 10172);
+  if (!mTypedNotTaken) mInfoBeforeRefusal = info.GetText();
+  mTypedNotTaken = true;
+  info.SetText(ZtString(text), ZtString(key));
+}
+
+void wxZtOrvPanel::TargetTaken() {
+  if (!mTypedNotTaken) return;
+  mTypedNotTaken = false;
+  ZtwxItem(Scope(), 10172).SetText(mInfoBeforeRefusal, 0);
+}
+
+void wxZtOrvPanel::ShowTargetsInEffect() {
+  if (!mTypedNotTaken) return;
+  mTypedNotTaken = false;
+  Send(MCSettingsSend, 0, ZtString());
+}
+
+void wxZtOrvPanel::ForgetRefusedTarget() {
+  mTypedNotTaken = false;
 }

@@ -4,6 +4,7 @@
 #include <wx/panel.h>
 
 #include "ZtAppClasses/ZtCommObject.h"
+#include "ZtCore/ZtString.h"
 
 class wxChoice;
 class wxCommandEvent;
@@ -55,11 +56,20 @@ class wxZtOrvPanel : public wxPanel, public ZtCommObject {
   void SetBlackLuminanceValues(const ZtMessage& message);
   // The user's change of the control id as one value message; nothing while
   // a message is delivered, for id 0, or when the control holds no value (a
-  // separator or a text without a number).
+  // separator or a text without a number). A typed target outside its range
+  // (ZtTargetLimits) is not sent: the information line names the range. A
+  // luminance below the lowest target is sent as the lowest, and the line
+  // says so.
   void SendGamma(int id);
   void SendWhitePoint(int id);
   void SendLuminance(int id);
   void SendBlackLuminance();
+  // After a typed target was refused or raised: the library sends its
+  // targets into the fields again (10116), so that they show what is in
+  // effect. Nothing otherwise.
+  void ShowTargetsInEffect();
+  // A page shown afresh starts without a refused target.
+  void ForgetRefusedTarget();
 
  protected:
   // Where controls are found: the guide window, or the panel alone before
@@ -78,8 +88,16 @@ class wxZtOrvPanel : public wxPanel, public ZtCommObject {
   void DeletePreset();
   void SavePreset();
   void EnableWhitePointField(int radioId);
+  // The information line names the range of a typed target (key, default
+  // text); the line's text before comes back once a typed target is taken.
+  void RefuseTarget(const char* key, const char* text);
+  void TargetTaken();
 
   ZtwxOrvGuideDlg* mGuide = nullptr;
+  // A typed target was refused or raised: the field shows another value
+  // than the library's.
+  bool mTypedNotTaken = false;
+  ZtString mInfoBeforeRefusal;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -10,6 +10,14 @@
 #include "wxOrvSetupAMDialog.h"
 #include "wxZtOrvSetupEMDialog.h"
 
+namespace {
+
+// The fields where targets are typed: colour temperature, x y, X Y Z,
+// L* a* b*, luminance and black luminance.
+constexpr int kTypedTargetFields[] = {10073, 10075, 10077, 10079, 10082, 10085};
+
+}  // namespace
+
 // Choices, texts, check boxes and toggles go to the base's handler, as its
 // own table sends buttons and radio buttons.
 wxBEGIN_EVENT_TABLE(wxZtOrvSetupAMDialog, wxZtOrvPanel) EVT_CHOICE(wxID_ANY, wxZtOrvPanel::OnButton)
@@ -20,6 +28,12 @@ wxBEGIN_EVENT_TABLE(wxZtOrvSetupAMDialog, wxZtOrvPanel) EVT_CHOICE(wxID_ANY, wxZ
     : wxZtOrvPanel(parent, refId) {
   wxOrvSetupAMDialog(this, false, true);
   ZtwxOrvSetModeToggleTexts(this);
+  // A typed target that was refused or raised gives way to the one in
+  // effect when the user leaves its field.
+  for (int id : kTypedTargetFields) {
+    if (wxWindow* field = FindWindow(id))
+      field->Bind(wxEVT_KILL_FOCUS, &wxZtOrvSetupAMDialog::OnFieldLeft, this);
+  }
   // A book page starts hidden: hiding it before it was ever shown is no
   // change of page and tells the library nothing.
   wxPanel::Show(false);
@@ -27,6 +41,7 @@ wxBEGIN_EVENT_TABLE(wxZtOrvSetupAMDialog, wxZtOrvPanel) EVT_CHOICE(wxID_ANY, wxZ
 
 bool wxZtOrvSetupAMDialog::Show(bool show) {
   const bool wasShown = IsShown();
+  ForgetRefusedTarget();
   if (show) {
     ZtwxOrvShowModeToggle(Scope(), this, 10068, "Advanced Mode Setup", "AMInfo");
     Send(MCSettingsSetRefProfile, 0, ZtString());
@@ -47,3 +62,8 @@ void wxZtOrvSetupAMDialog::EnableItems() {
 }
 
 void wxZtOrvSetupAMDialog::DoMessage(const ZtMessage&) {}
+
+void wxZtOrvSetupAMDialog::OnFieldLeft(wxFocusEvent& event) {
+  event.Skip();
+  ShowTargetsInEffect();
+}

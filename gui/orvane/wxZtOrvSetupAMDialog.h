@@ -3,6 +3,8 @@
 
 #include "wxZtOrvPanel.h"
 
+class wxFocusEvent;
+
 // Page 3 of the guide window, the Advanced Mode settings: every target by
 // hand (white point as a colour temperature, chromaticity, XYZ or Lab;
 // luminance; black luminance; tone curve) and a preset saved under a name.
@@ -27,6 +29,8 @@ class wxZtOrvSetupAMDialog : public wxZtOrvPanel {
   void DoMessage(const ZtMessage& message) override;
 
  private:
+  void OnFieldLeft(wxFocusEvent& event);
+
   wxDECLARE_EVENT_TABLE();
 };
 

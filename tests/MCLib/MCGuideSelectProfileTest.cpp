@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,22 @@ TEST_F(MCGuideSelectProfileTest, AChosenProfilesTargetsBecomeTheGuidesAndArriveA
       EXPECT_TRUE(m.cmd == MCSelectProfileSettings || m.cmd == MCSelectProfileDate) << m.cmd;
     }
   }
+}
+
+// The information of colord's Adobe RGB, a version 4 profile whose 'wtpt'
+// is D50: the white shown is its media white, D65.
+TEST_F(MCGuideSelectProfileTest, AVersion4ProfileShowsItsMediaWhite) {
+  if (!std::filesystem::exists(kAdobeRGB)) ZT_SKIP_WITHOUT_TOOL() << kAdobeRGB << " (colord-data)";
+  Add(new MCGuideSelectProfile(*guide, guide->GetRefID()));
+  mHost.ClearSent();
+  Send(MCSelectProfileSetProfile, -1, kAdobeRGB);
+  std::vector<std::string> whites;
+  for (const Message& m : SentOf(MCSelectProfileSettings)) {
+    if (m.data == MCSettingsKelvin) whites.push_back(m.text);
+  }
+  ASSERT_FALSE(whites.empty());
+  EXPECT_EQ(whites.back().rfind("6500 ", 0), 0u) << whites.back();
+  EXPECT_EQ(guide->GetSettings().GetWhiteMode(), 6500);
 }
 
 TEST_F(MCGuideSelectProfileTest, AMissingProfileGivesItsReadError) {

@@ -25,6 +25,7 @@
 #include "ZtICC/ZtProfileList.h"
 #include "ZtICC/ZtProfileListMgr.h"
 #include "support/ZtDeviceHost.h"
+#include "support/ZtDisplayTestKit.h"
 #include "support/ZtSimulatedDisplays.h"
 #include "support/ZtTestKit.h"
 
@@ -224,6 +225,34 @@ TEST_F(MCGuideSettingsProfileTest, TheReferenceMessageEnablesAndDisables) {
   EXPECT_EQ(zttest::Bytes(mPage->GetRefProfileName()), path);
 }
 
+// A profile's record beyond the ranges: clamped, as the GUI shows it.
+TEST_F(MCGuideSettingsProfileTest, TargetsBeyondTheRangesAreClamped) {
+  ZtDataBase info;
+  info.SetString("Whitepoint", "12000 K");
+  info.SetString("Luminance", "5000");
+  info.SetString("BlackLuminance", "40");
+  TakeFrom(WriteDisplayProfile(Path("beyond.icc"), {.info = &info}), 0);
+  EXPECT_EQ(mPage->GetWhiteMode(), 9500);
+  EXPECT_DOUBLE_EQ(mPage->GetLuminance(), 1000.0);
+  EXPECT_DOUBLE_EQ(mPage->GetBlackLuminance(), 10.0);
+}
+
+// colord's Adobe RGB is a version 4 profile: its 'wtpt' is D50, its D65
+// white is in 'chad'. Reference Mode takes the D65 white, as the white
+// target and as the white of the emulated gamut, whose primaries are Adobe
+// RGB's own.
+TEST_F(MCGuideSettingsProfileTest, AVersion4ReferenceGivesItsMediaWhite) {
+  const std::string path = "/usr/share/color/icc/colord/AdobeRGB1998.icc";
+  if (!fs::exists(path)) ZT_SKIP_WITHOUT_TOOL() << path << " (colord-data)";
+  mPage->DoMessage(ZtMessage(MCSettingsSetRefProfile, mGuide->GetRefID(), 1, zttest::Text(path), 0));
+  EXPECT_EQ(mPage->GetWhiteMode(), 6500);
+  EXPECT_EQ(mGuide->GetSettings().GetWhiteMode(), 6500);
+  const ZtString gamut = mPage->GetEmulationGamut();
+  ASSERT_EQ(zttest::Bytes(gamut.ReadWord(0)), "RGBWxy");
+  const double xy[] = {0.64, 0.33, 0.21, 0.71, 0.15, 0.06, 0.3127, 0.3290};
+  for (int i = 0; i < 8; ++i) EXPECT_NEAR(gamut.ReadWord(i + 1).atof(), xy[i], 2e-4) << i;
+}
+
 // A file that is no profile, chosen as the reference (data 1, as the file
 // chooser and a dropped file send it): its error reaches the caller and the
 // page keeps its reference, its mode and its targets, also in what it
@@ -293,7 +322,8 @@ TEST_F(MCGuideSettingsProfileTest, ActivationListsTheInstalledDisplayProfiles) {
 }
 
 // lcms2's view of Debian's display profiles without information record:
-// the white is lcms2's colour temperature of the media white, the tone curve
+// the white is lcms2's colour temperature of the media white (version 4:
+// 'wtpt' through the inverse of 'chad'; colord's profiles are version 4), the tone curve
 // lcms2's estimated gamma of the red curve, each within one step of the
 // rounding (100 K, 0.1).
 TEST_F(MCGuideSettingsProfileTest, DebianDisplayProfilesAgreeWithLcms2) {
@@ -306,14 +336,16 @@ TEST_F(MCGuideSettingsProfileTest, DebianDisplayProfilesAgreeWithLcms2) {
     const bool display =
         cmsGetDeviceClass(peer) == cmsSigDisplayClass && cmsGetColorSpace(peer) == cmsSigRgbData;
     auto* red = static_cast<cmsToneCurve*>(cmsReadTag(peer, cmsSigRedTRCTag));
-    auto* white = static_cast<cmsCIEXYZ*>(cmsReadTag(peer, cmsSigMediaWhitePointTag));
+    const bool hasWhite = cmsIsTag(peer, cmsSigMediaWhitePointTag);
     const bool hasInfo = cmsIsTag(peer, static_cast<cmsTagSignature>(ZtICCSig("Info")));
-    if (!display || !red || !white || hasInfo) {
+    if (!display || !red || !hasWhite || hasInfo) {
       cmsCloseProfile(peer);
       continue;
     }
+    const ZtVector media = zttest::LcmsMediaWhite(peer);
+    const cmsCIEXYZ white = {media[0], media[1], media[2]};
     cmsCIExyY xyY;
-    cmsXYZ2xyY(&xyY, white);
+    cmsXYZ2xyY(&xyY, &white);
     double kelvin = 0;
     const bool haveKelvin = cmsTempFromWhitePoint(&kelvin, &xyY);
     const double gamma = cmsEstimateGamma(red, 0.01);

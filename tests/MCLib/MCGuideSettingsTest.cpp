@@ -103,7 +103,73 @@ INSTANTIATE_TEST_SUITE_P(
                       WhiteCase{-1, "0.3127 0.3290 0.5", false, 0}, WhiteCase{-1, "0.3127 0.3290", true, 2},
                       WhiteCase{-2, "95.05 100 108.9", true, 3}, WhiteCase{-2, "95.05 0 108.9", false, 0},
                       WhiteCase{-2, "95.05 100", false, 0}, WhiteCase{-3, "50 0 0", true, 3},
-                      WhiteCase{-3, "0 0 0", false, 0}, WhiteCase{-4, "1 2 3", false, 0}));
+                      WhiteCase{-3, "0 0 0", false, 0}, WhiteCase{-4, "1 2 3", false, 0},
+                      // Targets the calibration cannot reach: temperatures beyond
+                      // 2000 to 9500 K, whites outside the spectral locus, a lightness
+                      // above 100.
+                      WhiteCase{99999, "", false, 0}, WhiteCase{1999, "", false, 0},
+                      WhiteCase{2000, "", true, 0}, WhiteCase{9500, "", true, 0},
+                      WhiteCase{-1, "0.9 0.9", false, 0}, WhiteCase{-1, "-0.1 0.3", false, 0},
+                      WhiteCase{-2, "1e9 1 1", false, 0}, WhiteCase{-3, "120 0 0", false, 0},
+                      WhiteCase{-3, "100 0 -300", false, 0}));
+
+// "Lab (D50)": L*a*b* relative to the D50 white; 100 0 0 is D50 itself.
+TEST_F(MCGuideSettingsTest, ALabWhiteIsRelativeToD50) {
+  Send(MCSettingsKelvin, -3, "100.00 0.00 0.00");
+  const ZtVector white = Settings().GetWhiteXYZ();
+  const double sum = white[0] + white[1] + white[2];
+  EXPECT_NEAR(white[0] / sum, 0.3457, 1e-4);
+  EXPECT_NEAR(white[1] / sum, 0.3585, 1e-4);
+}
+
+// Luminance and black typed outside their ranges leave the page as it was
+// and send nothing: 20 to 1000 cd/m2, a black of at most 10 cd/m2 (any
+// negative value: the lowest black).
+TEST_F(MCGuideSettingsTest, LuminanceAndBlackOutsideTheirRangesAreRefused) {
+  for (long luminance : {100000L, 19L, 0L, -5L}) {
+    Send(MCSettingsLuminance, luminance);
+    EXPECT_DOUBLE_EQ(mPage->GetLuminance(), 120.0) << luminance;
+  }
+  for (const char* black : {"50", "10.5", "inf"}) {
+    Send(MCSettingsBlackLuminance, 0, black);
+    EXPECT_DOUBLE_EQ(mPage->GetBlackLuminance(), 0.0) << black;
+  }
+  EXPECT_TRUE(mHost.Sent().empty());
+  EXPECT_DOUBLE_EQ(Settings().GetBlackXYZ()[1], 0.0);
+  Send(MCSettingsLuminance, 1000);
+  EXPECT_DOUBLE_EQ(Settings().GetLuminance(), 1000.0);
+  Send(MCSettingsBlackLuminance, 0, "10");
+  EXPECT_DOUBLE_EQ(Settings().GetBlackXYZ()[1], 10.0);
+  Send(MCSettingsBlackLuminance, 0, "-1");
+  EXPECT_LT(Settings().GetBlackXYZ()[1], 0.0);
+}
+
+// Stored settings and presets were not typed here: their values beyond the
+// ranges are clamped into them and shown so; a white definition outside
+// the spectral locus leaves the white as it was.
+TEST_F(MCGuideSettingsTest, LoadedTargetsAreClampedAndShownClamped) {
+  Send(MCSettingsKelvin, 6500, "");
+  ZtDataBase db;
+  db.SetInt("Kelvin", 99999);
+  db.SetDouble("Luminance", 100000);
+  db.SetDouble("BlackLuminance", 50);
+  mPage->LoadSettings(db);
+  EXPECT_EQ(Settings().GetWhiteMode(), 9500);
+  EXPECT_DOUBLE_EQ(Settings().GetLuminance(), 1000.0);
+  EXPECT_DOUBLE_EQ(Settings().GetBlackXYZ()[1], 10.0);
+  mHost.ClearSent();
+  mPage->UpdateUI(false);
+  EXPECT_EQ(Last(MCSettingsKelvin).data, 9500);
+  EXPECT_EQ(Last(MCSettingsLuminance).data, 1000);
+  EXPECT_EQ(Last(MCSettingsBlackLuminance).text, "10.0");
+
+  ZtDataBase outside;
+  outside.SetInt("Kelvin", -1);
+  outside.SetString("WhiteDef", "0.9 0.9");
+  mPage->LoadSettings(outside);
+  EXPECT_EQ(mPage->GetWhiteMode(), 9500);
+  EXPECT_EQ(Settings().GetWhiteMode(), 9500);
+}
 
 TEST_F(MCGuideSettingsTest, TheBlackTargetHasTheWhitesChromaticity) {
   Send(MCSettingsKelvin, -2, "95.05 100 108.9");

@@ -196,6 +196,19 @@ const std::pair<const char*, const char*> kOtherKeys[] = {
     {"dLightboxLuminanceLabel", "Luminance:"},
     // The library's status for an instrument without an ambient-light mode.
     {"267", "Ambient light measurement is not supported by this device!"},
+    // What is said of a typed target outside its range.
+    {"TargetKelvinRange", "The colour temperature must be between 2000 K and 9500 K."},
+    {"TargetXYRange",
+     "The white's x y must be two numbers inside the spectral locus, such as 0.3127 0.3290 (D65)."},
+    {"TargetXYZRange",
+     "The white's X Y Z must be three numbers, Y above 0, whose chromaticity lies inside the spectral locus, "
+     "such as 95.05 100 108.88 (D65)."},
+    {"TargetLabRange",
+     "The white's L* a* b* are relative to D50 (100 0 0 is D50): L* above 0 up to 100, the chromaticity "
+     "inside the spectral locus."},
+    {"TargetLuminanceRange", "The luminance must be between 20 and 1000 cd/m2."},
+    {"TargetLuminanceRaised", "The lowest luminance target is 20 cd/m2: 20 cd/m2 is used."},
+    {"TargetBlackRange", "The black luminance must be between 0 and 10 cd/m2, below the white."},
 };
 
 std::string Str(const ZtString& text) {

@@ -1,15 +1,18 @@
 #include "wxZtOrvSetupAMDialog.h"
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 #include <wx/choice.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Orvane/ZtOrvTestGuide.h"
+#include "ZtModels/ZtTargetLimits.h"
 #include "ZtwxOrvGuideDlg.h"
 #include "framework/ZtwxBook.h"
 #include "support/ZtGuiTestEnv.h"
@@ -35,6 +38,22 @@ struct AdvancedMode {
   // The user's selection of a radio button, without its event.
   void Select(int radio) const { dynamic_cast<wxRadioButton*>(page->FindWindow(radio))->SetValue(true); }
   bool Enabled(int id) const { return page->FindWindow(id)->IsEnabled(); }
+  wxTextCtrl* Field(int id) const { return dynamic_cast<wxTextCtrl*>(page->FindWindow(id)); }
+  // The user chooses a radio button, or types into a field (its text event
+  // follows), or leaves a field.
+  void Choose(int radio) {
+    Select(radio);
+    zttest::TestGuide::Fire(page, radio, wxEVT_RADIOBUTTON);
+  }
+  void Type(int id, const char* text) const { Field(id)->SetValue(text); }
+  void Leave(int id) const {
+    wxFocusEvent leave(wxEVT_KILL_FOCUS, id);
+    leave.SetEventObject(Field(id));
+    Field(id)->GetEventHandler()->ProcessEvent(leave);
+  }
+  std::string Info() const {
+    return std::string(dynamic_cast<wxTextCtrl*>(guide.window->FindWindow(10172))->GetValue().utf8_str());
+  }
   Sent ShowPage(unsigned index) {
     guide.library.Clear();
     guide.window->DoChangeSelection(index, 0, 0, 0);
@@ -127,6 +146,116 @@ TEST(wxZtOrvSetupAMDialogTest, TheWhitePointFieldsShowTheirWholeValues) {
     const int needed = field->GetSizeFromTextSize(field->GetTextExtent(c.text)).x;
     EXPECT_GE(field->GetSize().x, needed);
   }
+}
+
+// The white point's value fields start with one white, D50: the L*a*b*
+// field's values are relative to the D50 white (as its label says and as
+// the library reads them), so D50 is 100 0 0 there; lcms2 converts.
+TEST(wxZtOrvSetupAMDialogTest, TheWhitePointFieldsStartWithTheSameWhite) {
+  ZT_REQUIRE_GUI();
+  AdvancedMode am;
+  const auto words = [&](int id) {
+    std::vector<double> v(3, 0.0);
+    std::sscanf(std::string(am.Field(id)->GetValue().utf8_str()).c_str(), "%lf %lf %lf", &v[0], &v[1], &v[2]);
+    return v;
+  };
+  const std::vector<double> xy = words(10075);
+  const std::vector<double> xyz = words(10077);
+  const std::vector<double> lab = words(10079);
+  const cmsCIELab labValue = {lab[0], lab[1], lab[2]};
+  cmsCIEXYZ fromLab;
+  cmsLab2XYZ(cmsD50_XYZ(), &fromLab, &labValue);
+  const double fromXYZ[2] = {xyz[0] / (xyz[0] + xyz[1] + xyz[2]), xyz[1] / (xyz[0] + xyz[1] + xyz[2])};
+  const double sum = fromLab.X + fromLab.Y + fromLab.Z;
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_NEAR(fromXYZ[i], xy[i], 1e-4) << i;
+    EXPECT_NEAR((i == 0 ? fromLab.X : fromLab.Y) / sum, xy[i], 1e-4) << i;
+  }
+  am.guide.library.Clear();
+  am.Choose(10078);
+  EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsKelvin, 42, -3, "100.00 0.00 0.00")}));
+}
+
+// A typed target outside its range is not sent; the information line names
+// the range, and gives way to the page's own text once a target is taken.
+TEST(wxZtOrvSetupAMDialogTest, ATypedTargetOutsideItsRangeIsRefusedNamingTheRange) {
+  ZT_REQUIRE_GUI();
+  AdvancedMode am;
+  am.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kAdvancedModePage, 0, 0, 0);
+  const std::string kelvin[] = {std::to_string(ZtTargetLimits::kMinKelvin) + " K",
+                                std::to_string(ZtTargetLimits::kMaxKelvin) + " K"};
+  const auto number = [](double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return std::string(text);
+  };
+  const std::string luminance[] = {number(ZtTargetLimits::kMinLuminance),
+                                   number(ZtTargetLimits::kMaxLuminance) + " cd/m2"};
+  const std::string black[] = {number(ZtTargetLimits::kMaxBlackLuminance) + " cd/m2", "below the white"};
+  const std::string locus[] = {"spectral locus", "spectral locus"};
+  const struct {
+    int radio;
+    int field;
+    const char* refused;
+    const std::string* range;
+    const char* taken;
+    std::string sent;
+  } cases[] = {
+      {10072, 10073, "99999", kelvin, "6500", M(MCSettingsKelvin, 42, 6500)},
+      {10072, 10073, "1500", kelvin, "2000", M(MCSettingsKelvin, 42, 2000)},
+      {10074, 10075, "0.9 0.9", locus, "0.3127 0.3290", M(MCSettingsKelvin, 42, -1, "0.3127 0.3290")},
+      {10074, 10075, "-0.1 0.3", locus, "0.3127 0.3290", M(MCSettingsKelvin, 42, -1, "0.3127 0.3290")},
+      {10076, 10077, "1e9 1 1", locus, "95.05 100 108.88", M(MCSettingsKelvin, 42, -2, "95.05 100 108.88")},
+      {10078, 10079, "120 0 0", locus, "100 0 0", M(MCSettingsKelvin, 42, -3, "100 0 0")},
+      {10081, 10082, "100000", luminance, "1000", M(MCSettingsLuminance, 42, 1000)},
+      {10084, 10085, "50", black, "10", M(MCSettingsBlackLuminance, 42, 0, "10")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refused);
+    am.Choose(c.radio);
+    am.guide.library.Clear();
+    am.Type(c.field, c.refused);
+    EXPECT_EQ(am.guide.Sent(), Sent{});
+    const std::string info = am.Info();
+    for (int i = 0; i < 2; ++i) EXPECT_NE(info.find(c.range[i]), std::string::npos) << info;
+    am.Type(c.field, c.taken);
+    EXPECT_EQ(am.guide.Sent(), Sent{c.sent});
+    EXPECT_EQ(am.Info(), "Advanced Mode Setup");
+  }
+}
+
+// A luminance below the lowest target is sent as the lowest, and the line
+// says so; leaving a field whose typed target was refused or raised asks
+// the library for the targets in effect (10116), which it sends into the
+// fields; leaving one that was taken asks nothing.
+TEST(wxZtOrvSetupAMDialogTest, LeavingARefusedOrRaisedFieldShowsTheTargetInEffect) {
+  ZT_REQUIRE_GUI();
+  AdvancedMode am;
+  am.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kAdvancedModePage, 0, 0, 0);
+  am.Choose(10081);
+  am.guide.library.Clear();
+  am.Type(10082, "15");
+  EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsLuminance, 42, 20)}));
+  EXPECT_NE(am.Info().find("20 cd/m2 is used"), std::string::npos) << am.Info();
+  am.guide.library.Clear();
+  am.Leave(10082);
+  EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsSend, 42, 0)}));
+  am.guide.library.Clear();
+  am.Leave(10082);
+  EXPECT_EQ(am.guide.Sent(), Sent{});
+
+  am.Choose(10072);
+  am.Type(10073, "99999");
+  am.guide.library.Clear();
+  am.Leave(10073);
+  EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsSend, 42, 0)}));
+  // The library's answer: its white into the field.
+  am.guide.Deliver(MCSettingsKelvin, 7300);
+  EXPECT_EQ(am.Field(10073)->GetValue(), "7300");
+  am.Type(10073, "6000");
+  am.guide.library.Clear();
+  am.Leave(10073);
+  EXPECT_EQ(am.guide.Sent(), Sent{});
 }
 
 }  // namespace wxztorvsetupamdialog_test

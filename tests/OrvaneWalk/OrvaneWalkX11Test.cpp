@@ -55,6 +55,8 @@ const bool kScreen = (zttest::XServer::SetScreen("1920x1080x24"), true);
 constexpr const char* kProfileName = "Walked Profile";
 constexpr const char* kCopyright = "Copyright Zeltra. All rights reserved.";
 constexpr int kWalkSeconds = 900;
+// colord's version 4 Adobe RGB profile.
+constexpr const char* kAdobeRGB = "/usr/share/color/icc/colord/AdobeRGB1998.icc";
 
 // The program's layout and home in a temporary folder, this process pointed
 // at its home.
@@ -879,14 +881,16 @@ TEST(OrvaneWalkTest, ChoicesAndPresetsOutliveARestartAndALeftRunIsAskedFor) {
 // writes no toolkit critical and no debug line on standard error, every
 // navigation button bears its entry's name, the About window is titled and
 // tied to the guide window, and the guide window paints behind the boxes
-// (the Lightbox page's "Lightbox not found!" among them).
+// (the Lightbox page's "Lightbox not found!" among them). At the end the
+// user opens colord's Adobe RGB in Reference Mode: a version 4 profile,
+// whose D65 white is in its 'chad' ('wtpt' is D50).
 TEST(OrvaneWalkTest, EveryPageVisitedLeavesNoCriticalAndNoDebugLine) {
   ZT_REQUIRE_WALK();
   Layout layout;
   layout.walk.Simulate();
   const std::string out = OutputFolder("every-page");
-  const zttest::ToolResult result =
-      layout.walk.Walk(ZT_WALK_SCRIPT, out, {"--every-page", "--capture-alerts"}, 600);
+  const zttest::ToolResult result = layout.walk.Walk(
+      ZT_WALK_SCRIPT, out, {"--every-page", "--capture-alerts", "--reference-profile", kAdobeRGB}, 600);
   const WalkFacts facts(out + "/walk.txt");
   ASSERT_EQ(facts.Get("walk"), "passed") << result.out;
   const std::vector<std::string> visited = facts.All("visited");
@@ -911,6 +915,7 @@ TEST(OrvaneWalkTest, EveryPageVisitedLeavesNoCriticalAndNoDebugLine) {
       << facts.Get("about_transient_for");
   EXPECT_FALSE(facts.All("alert_shot").empty());
   ExpectPaintedBehindEveryBox(facts);
+  EXPECT_EQ(facts.Get("reference_white"), "6500 K");
   EXPECT_EQ(facts.Get("exit_status"), "0");
 }
 

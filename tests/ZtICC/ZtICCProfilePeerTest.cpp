@@ -23,10 +23,11 @@
 #include "ZtData/ZtDataBase.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCProfileServices.h"
-#include "ZtICC/ZtICCTools.h"
 #include "ZtICC/ZtICCTag.h"
+#include "ZtICC/ZtICCTools.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtTrafo.h"
+#include "support/ZtDisplayTestKit.h"
 #include "support/ZtFigures.h"
 #include "support/ZtLcmsTrafo.h"
 #include "support/ZtTestKit.h"
@@ -158,6 +159,42 @@ TEST(ZtICCProfilePeerTest, DeviceToLabAgreesWithLcms2) {
     const double worst = WorstDeviceToLab(c.path, 1);
     std::printf("%-50s worst dE2000 %.4f\n", c.path.c_str(), worst);
     EXPECT_LE(worst, c.limit);
+  }
+}
+
+// The media white of Debian's version 2 and version 4 profiles, D50 and
+// D65 whites among them, as lcms2 reads it; for the version 4 display
+// profiles 'wtpt' alone is D50 whatever the display's white.
+TEST(ZtICCProfilePeerTest, MediaWhiteIsTheWhiteBeforeTheAdaptation) {
+  struct Case {
+    std::string path;
+    double x, y;  // the white's chromaticity the profile is known for
+  };
+  const std::string icc = kIcc, colord = kColord, gs = kGhostscript;
+  const Case cases[] = {
+      {colord + "AdobeRGB1998.icc", 0.3127, 0.3290},   // v4, D65
+      {colord + "sRGB.icc", 0.3127, 0.3290},           // v4, D65
+      {colord + "ProPhotoRGB.icc", 0.3457, 0.3585},    // v4, D50, identity 'chad'
+      {colord + "ColorMatchRGB.icc", 0.3457, 0.3585},  // v4, D50 ('chad' rounds)
+      {icc + "sRGB.icc", 0.3127, 0.3290},              // v2, D65
+      {icc + "compatibleWithAdobeRGB1998.icc", 0.3127, 0.3290},
+      {gs + "esrgb.icc", 0.3457, 0.3585},    // v2, D50
+      {gs + "ps_cmyk.icc", 0.3457, 0.3585},  // v4 printer without 'chad'
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (!Exists(c.path)) {
+      ZT_SKIP_WITHOUT_TOOL() << c.path << " (icc-profiles-free, colord-data, libgs-common)";
+    }
+    LcmsProfile theirs(cmsOpenProfileFromFile(c.path.c_str(), "r"));
+    ASSERT_NE(theirs.h, nullptr);
+    const ZtVector expected = zttest::LcmsMediaWhite(theirs.h);
+    const double sum = expected[0] + expected[1] + expected[2];
+    EXPECT_NEAR(expected[0] / sum, c.x, 1.5e-3);
+    EXPECT_NEAR(expected[1] / sum, c.y, 1.5e-3);
+    OurProfile ours(c.path);
+    const ZtVector white = ours->GetWhitePoint(false);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(white[i], expected[i], 2e-3) << i;
   }
 }
 

@@ -161,11 +161,12 @@ TEST(ZtGetMntrTargetValuesTest, ColordDisplayProfilesGiveTheirWhiteAndRedCurve) 
     ZtICCProfile profile;
     profile.ReadFile(ZtFileSpec(zttest::Text(path)), 2);
     const Targets t = TargetsOf(profile);
-    const auto* wtpt = static_cast<const cmsCIEXYZ*>(cmsReadTag(lcms, cmsSigMediaWhitePointTag));
     const auto* red = static_cast<const cmsToneCurve*>(cmsReadTag(lcms, cmsSigRedTRCTag));
-    ASSERT_NE(wtpt, nullptr);
+    ASSERT_TRUE(cmsIsTag(lcms, cmsSigMediaWhitePointTag));
     ASSERT_NE(red, nullptr);
-    EXPECT_TRUE(VectorNear(t.white, XYZ(100 * wtpt->X, 100 * wtpt->Y, 100 * wtpt->Z), 0.01));
+    // colord's profiles are version 4: the media white is 'wtpt' (D50)
+    // through the inverse of 'chad'.
+    EXPECT_TRUE(VectorNear(t.white, zttest::LcmsMediaWhite(lcms), 0.01));
     EXPECT_NEAR(t.gamma, std::log(cmsEvalToneCurveFloat(red, 0.5f)) / std::log(0.5), 2e-3);
     EXPECT_EQ(t.adaptation, 2);
     cmsCloseProfile(lcms);

@@ -9,6 +9,7 @@
 
 #include <lcms2.h>
 
+#include <array>
 #include <vector>
 
 #include "ZtColor/ZtColorType.h"
@@ -138,6 +139,47 @@ inline cmsCIELab LabAdaptedToD50(const ZtVector& xyz, const ZtVector& white) {
   cmsCIELab lab;
   cmsXYZ2Lab(cmsD50_XYZ(), &lab, &adapted);
   return lab;
+}
+
+using Matrix3 = std::array<std::array<double, 3>, 3>;
+
+inline Matrix3 Inverse(const Matrix3& m) {
+  const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                     m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                     m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+  Matrix3 r{};
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      const int a = (j + 1) % 3, b = (j + 2) % 3, c = (i + 1) % 3, d = (i + 2) % 3;
+      r[i][j] = (m[a][c] * m[b][d] - m[a][d] * m[b][c]) / det;
+    }
+  }
+  return r;
+}
+
+// A profile's 'chad' as lcms2 reads it; the identity without one.
+inline Matrix3 LcmsAdaptation(cmsHPROFILE profile) {
+  Matrix3 m{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  const auto* chad =
+      profile ? static_cast<const cmsFloat64Number*>(cmsReadTag(profile, cmsSigChromaticAdaptationTag))
+              : nullptr;
+  if (chad) {
+    for (int i = 0; i < 9; ++i) m[i / 3][i % 3] = chad[i];
+  }
+  return m;
+}
+
+// The media white as lcms2 reads it, on Y = 100: 'wtpt' (D50 without it),
+// in a version 4 profile taken through the inverse of 'chad'.
+inline ZtVector LcmsMediaWhite(cmsHPROFILE profile) {
+  const auto* tag = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, cmsSigMediaWhitePointTag));
+  const double wtpt[3] = {tag ? tag->X : 0.9642, tag ? tag->Y : 1.0, tag ? tag->Z : 0.8249};
+  Matrix3 unadapt{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  if (cmsGetEncodedICCversion(profile) >= 0x4000000) unadapt = Inverse(LcmsAdaptation(profile));
+  ZtVector media(3, ZtSpace::XYZ);
+  for (int i = 0; i < 3; ++i)
+    media[i] = 100 * (unadapt[i][0] * wtpt[0] + unadapt[i][1] * wtpt[1] + unadapt[i][2] * wtpt[2]);
+  return media;
 }
 
 // Opens a profile file for the time of a scope.

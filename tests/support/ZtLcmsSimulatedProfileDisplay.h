@@ -16,37 +16,13 @@ namespace zttest {
 
 constexpr const char* kSRGBProfile = "/usr/share/color/icc/sRGB.icc";
 
-using Matrix3 = std::array<std::array<double, 3>, 3>;
-
-inline Matrix3 Inverse(const Matrix3& m) {
-  const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-                     m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-                     m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-  Matrix3 r{};
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) {
-      const int a = (j + 1) % 3, b = (j + 2) % 3, c = (i + 1) % 3, d = (i + 2) % 3;
-      r[i][j] = (m[a][c] * m[b][d] - m[a][d] * m[b][c]) / det;
-    }
-  }
-  return r;
-}
-
 // sRGB.icc through lcms2: relative XYZ (D50), adapted back to the profile's
 // white with the inverse of its 'chad', scaled to the luminance.
 class LcmsSimulatedProfileDisplay {
  public:
   explicit LcmsSimulatedProfileDisplay(double luminance)
       : mProfile(kSRGBProfile), mToXYZ(mProfile.Get()), mLuminance(luminance) {
-    const auto* chad =
-        mProfile.Get()
-            ? static_cast<const cmsFloat64Number*>(cmsReadTag(mProfile.Get(), cmsSigChromaticAdaptationTag))
-            : nullptr;
-    Matrix3 m{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-    if (chad) {
-      for (int i = 0; i < 9; ++i) m[i / 3][i % 3] = chad[i];
-    }
-    mUnadapt = Inverse(m);
+    mUnadapt = Inverse(LcmsAdaptation(mProfile.Get()));
     if (Ok()) mWhiteY = Relative({1, 1, 1})[1];
   }
   bool Ok() const { return mToXYZ.Ready(); }

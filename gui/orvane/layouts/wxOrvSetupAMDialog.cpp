@@ -45,7 +45,9 @@ wxSizer* WhitePointGroup(wxWindow* parent) {
   row(Radio(parent, 10072, "Custom (K)"), Field(parent, 10073, "5000", 100), false);
   row(Radio(parent, 10074, "XY"), Field(parent, 10075, "0.3457 0.3585", 100), true);
   row(Radio(parent, 10076, "XYZ"), Field(parent, 10077, "96.42 100.00 82.49", 100), true);
-  row(Radio(parent, 10078, "Lab (D50)"), Field(parent, 10079, "100.00 2.41 17.67", 100), true);
+  // Every value field starts with D50; the L*a*b* are relative to the D50
+  // white, as the library reads them.
+  row(Radio(parent, 10078, "Lab (D50)"), Field(parent, 10079, "100.00 0.00 0.00", 100), true);
   group->Add(grid, 1, wxEXPAND, 0);
   return group;
 }
