@@ -143,8 +143,20 @@ std::vector<unsigned long> Stacking() {
   return ids;
 }
 
-// Whether the window manager stacks upper above lower.
+// Whether the window manager has taken the window on and it is on the
+// screen. (The toolkit's idea of a borderless window's place is not waited
+// for: it may stay at 0, 0.)
+bool Managed(wxWindow* window) {
+  const std::vector<unsigned long> order = Stacking();
+  const unsigned long id = zttest::XWindowOf(window);
+  return std::find(order.begin(), order.end(), id) != order.end() &&
+         zttest::RunTool({"xwininfo", "-id", std::to_string(id)}, "", 10).out.find("IsViewable") !=
+             std::string::npos;
+}
+
+// Whether the window manager stacks upper above lower, upper on the screen.
 bool StackedAbove(wxWindow* upper, wxWindow* lower) {
+  if (!Managed(upper)) return false;
   const std::vector<unsigned long> order = Stacking();
   const auto up = std::find(order.begin(), order.end(), zttest::XWindowOf(upper));
   const auto low = std::find(order.begin(), order.end(), zttest::XWindowOf(lower));
@@ -169,8 +181,8 @@ TEST(ZtwxOrvAboutDialogTest, TheSplashStaysAboveItsParentWhichTakesClicksUntilIt
   EXPECT_TRUE(guide->IsEnabled());
   EXPECT_EQ(splash->GetClientSize(), wxSize(400, 240));
   EXPECT_NE(splash->GetWindowStyleFlag() & wxSTAY_ON_TOP, 0);
-  ASSERT_TRUE(zttest::ShowSettled(splash));
-  EXPECT_TRUE(StackedAbove(splash, guide));
+  splash->Show();
+  EXPECT_TRUE(zttest::RunEventsUntil([&] { return StackedAbove(splash, guide); }));
 
   ASSERT_TRUE(ClickAt(button, wxPoint(60, 20)));
   EXPECT_TRUE(zttest::RunEventsUntil([&] { return clicks == 1; }));
@@ -196,7 +208,8 @@ TEST(ZtwxOrvAboutDialogTest, AClickOnTheSplashAsksTheLibraryToEndIt) {
   ASSERT_NE(library.Library(), nullptr);
   const PictureFolder folder(true);
   auto* splash = new ZtwxOrvSplash(nullptr, 77, wxPoint(300, 300), wxDefaultSize);
-  ASSERT_TRUE(zttest::ShowSettled(splash));
+  splash->Show();
+  ASSERT_TRUE(zttest::RunEventsUntil([&] { return Managed(splash); }));
   ASSERT_TRUE(ClickAt(splash, wxPoint(200, 120)));
   ASSERT_TRUE(zttest::RunEventsUntil([&] { return !library.CallsOf(ZtClose).empty(); }));
   const std::vector<zttest::LibraryCall> asked = library.CallsOf(ZtClose);
