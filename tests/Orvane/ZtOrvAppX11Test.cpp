@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "Orvane/ZtOrvPageTestKit.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtData/ZtGlobalData.h"
 #include "support/ZtExportedSymbols.h"
@@ -179,19 +180,6 @@ std::string Property(const std::string& id, const std::string& name) {
   return zttest::RunTool({"xprop", "-id", id, name}, std::string(), 10).out;
 }
 
-// Whether the window manager stacks the window upper above lower (X ids in
-// decimal, as xdotool gives them).
-bool StackedAbove(const std::string& upper, const std::string& lower) {
-  const std::string out =
-      zttest::RunTool({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}, std::string(), 10).out;
-  std::vector<unsigned long> order;
-  for (size_t at = out.find("0x"); at != std::string::npos; at = out.find("0x", at + 2))
-    order.push_back(std::stoul(out.substr(at), nullptr, 16));
-  const auto up = std::find(order.begin(), order.end(), std::stoul(upper));
-  const auto low = std::find(order.begin(), order.end(), std::stoul(lower));
-  return up != order.end() && low != order.end() && up > low;
-}
-
 // The calls of the log from the first that begins with first.
 std::vector<std::string> From(const std::vector<std::string>& log, const std::string& first) {
   auto at =
@@ -274,7 +262,7 @@ TEST(ZtOrvAppTest, StartsShowsTheGuideWithTheSplashAboveAndShutsDownInOrder) {
   }));
   const Geometry splash = WindowGeometry(splashId);
   EXPECT_EQ(splash.x + splash.width / 2, 960);
-  EXPECT_TRUE(StackedAbove(splashId, guideId));
+  EXPECT_TRUE(zttest::StackedAbove(std::stoul(splashId), std::stoul(guideId)));
   ASSERT_TRUE(run.Send(Request(ZtClose, 0, 77)));
   EXPECT_TRUE(OrvaneRun::Until([&] { return run.VisibleWindows() == std::vector<std::string>{guideId}; }));
   const Geometry shown = WindowGeometry(guideId);

@@ -134,20 +134,11 @@ bool ClickAt(wxWindow* window, const wxPoint& point) {
              .exitCode == 0;
 }
 
-// The window manager's stacking order, bottom first, as X window ids.
-std::vector<unsigned long> Stacking() {
-  const std::string out = zttest::RunTool({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}, "", 10).out;
-  std::vector<unsigned long> ids;
-  for (size_t at = out.find("0x"); at != std::string::npos; at = out.find("0x", at + 2))
-    ids.push_back(std::stoul(out.substr(at), nullptr, 16));
-  return ids;
-}
-
 // Whether the window manager has taken the window on and it is on the
 // screen. (The toolkit's idea of a borderless window's place is not waited
 // for: it may stay at 0, 0.)
 bool Managed(wxWindow* window) {
-  const std::vector<unsigned long> order = Stacking();
+  const std::vector<unsigned long> order = zttest::StackingOrder();
   const unsigned long id = zttest::XWindowOf(window);
   return std::find(order.begin(), order.end(), id) != order.end() &&
          zttest::RunTool({"xwininfo", "-id", std::to_string(id)}, "", 10).out.find("IsViewable") !=
@@ -156,11 +147,7 @@ bool Managed(wxWindow* window) {
 
 // Whether the window manager stacks upper above lower, upper on the screen.
 bool StackedAbove(wxWindow* upper, wxWindow* lower) {
-  if (!Managed(upper)) return false;
-  const std::vector<unsigned long> order = Stacking();
-  const auto up = std::find(order.begin(), order.end(), zttest::XWindowOf(upper));
-  const auto low = std::find(order.begin(), order.end(), zttest::XWindowOf(lower));
-  return up != order.end() && low != order.end() && up > low;
+  return Managed(upper) && zttest::StackedAbove(zttest::XWindowOf(upper), zttest::XWindowOf(lower));
 }
 
 // The guide window beneath the splash stays shown and enabled and takes a
