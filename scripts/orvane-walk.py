@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """A calibration walked through Orvane as a user does it.
 
-Starts the program, waits for the guide window after the splash, picks
+Starts the program, waits for the guide window and the splash's end, picks
 "Software calibration on TFT displays" and the "Virtual Device" on the start
 page, sets 6500 K, gamma 2.2 and 100 cd/m2 in Advanced Mode, runs the
 calibration, saves the profile under a name, runs the profile test and saves
@@ -44,7 +44,9 @@ Lightbox page, without a calibration;
 --remember first and then --remember again, two starts in one home: what
 the program keeps over a restart (the method, the settings mode, a preset
 whose name holds a "/"), and the question when a running calibration is
-left.
+left; --during-splash checks, while the splash is up, that it stands above
+the guide window and that the guide window takes a click (its Settings
+entry).
 
 Run it with Debian's python3 (/usr/bin/python3, which has pyatspi), on an X
 display with a window manager, a D-Bus session bus and the accessibility bus.
@@ -166,6 +168,19 @@ class Walk:
             if "Normal" in state:
                 windows.append(wid)
         return windows
+
+    def transient(self, window):
+        """Whether the window is tied to another one (the splash, a dialog);
+        a window gone meanwhile counts as tied, never as the guide window."""
+        found = subprocess.run(["xprop", "-id", window, "WM_TRANSIENT_FOR"], capture_output=True, text=True,
+                               timeout=10)
+        return found.returncode != 0 or "window id #" in found.stdout
+
+    def stacked_above(self, upper, lower):
+        """Whether the window manager stacks the window upper above lower."""
+        text = self.tool(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"])
+        order = [int(w.strip(), 16) for w in text.split("#", 1)[-1].split(",") if w.strip()]
+        return int(upper) in order and int(lower) in order and order.index(int(upper)) > order.index(int(lower))
 
     def click_at(self, x, y):
         self.tool(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"])
@@ -462,10 +477,9 @@ class Walk:
         self.note("pid", self.proc.pid)
 
     def wait_for_guide(self):
-        splash = self.until("the splash", lambda: self.shown_windows(), self.args.step_timeout)
-        self.note("splash_ms", "%.0f" % self.elapsed())
-        self.note("splash_window", splash[0])
-
+        """The guide window shows as soon as the library has started, the
+        splash above it (its transient) for the splash's time; the walk goes
+        on once the splash has closed by itself."""
         def guide():
             app = self.application()
             if app is None:
@@ -479,12 +493,19 @@ class Walk:
             return None
 
         self.frame = self.until("the guide window", guide, self.args.step_timeout)
-        shown = self.until("the guide window on the screen",
-                           lambda: [w for w in self.shown_windows() if w != splash[0] or len(self.shown_windows()) == 1],
-                           self.args.step_timeout)
-        self.window = shown[0]
+        self.window = self.until("the guide window on the screen",
+                                 lambda: next((w for w in self.shown_windows() if not self.transient(w)), None),
+                                 self.args.step_timeout)
         self.note("guide_ms", "%.0f" % self.elapsed())
         self.note("guide_window", self.window)
+        splash = [w for w in self.shown_windows() if w != self.window]
+        if splash:
+            self.note("splash_ms", "%.0f" % self.elapsed())
+            self.note("splash_window", splash[0])
+        if self.args.during_splash:
+            self.during_splash(splash)
+        self.until("the splash closed", lambda: self.shown_windows() == [self.window], self.args.step_timeout)
+        self.note("splash_closed_ms", "%.0f" % self.elapsed())
         self.capture("after-splash")
 
     def start_page(self):
@@ -1087,6 +1108,7 @@ class Walk:
         before = self.info_text()
         self.click(measure, "the Lightbox page's Measure")
         self.note("lightbox_ambient_info", self.settled_info(before))
+
     # --- what the program remembers (--remember) -------------------------------
 
     def remember_steps(self):
@@ -1225,6 +1247,19 @@ class Walk:
         self.click(self.mode_toggle("Easy Mode"), "Easy Mode")
         self.note("preset_list", self.preset_list())
 
+    # --- the splash (--during-splash) --------------------------------------------
+
+    def during_splash(self, splash):
+        """While the splash is up: it stands above the guide window, and the
+        guide window takes a user's click (the Settings entry opens its page)."""
+        if not splash:
+            raise WalkError("no splash above the guide window")
+        self.note("splash_above_guide", int(self.stacked_above(splash[0], self.window)))
+        self.go_to("Settings")
+        self.note("splash_up_at_click", int(splash[0] in self.shown_windows()))
+        self.find(pyatspi.ROLE_TOGGLE_BUTTON, "Advanced Mode")
+        self.note("clicked_during_splash", "Settings")
+
     def close(self):
         self.say("closing the guide window")
         self.tool(["wmctrl", "-i", "-c", self.window])
@@ -1322,6 +1357,9 @@ def main():
                              "second start in the same home): note the method before and after Update, "
                              "the settings mode and the presets")
     parser.add_argument("--preset-name", default="Office/Night 6500")
+    parser.add_argument("--during-splash", action="store_true",
+                        help="while the splash is up, check it stands above the guide window and click "
+                             "the guide window's Settings entry")
     args = parser.parse_args()
     # The accessibility bus's calls wait 0.8 s for an answer by default, which
     # a program on a loaded machine misses: they wait up to 30 s (60 s while

@@ -84,6 +84,7 @@ bool ZtOrvApp::OnInit() {
     OnExit();
     return false;
   }
+  ShowGuideWindow();
   CallApp(ZtMessage(ZtSplash, 0, 0, ZtString(), 0));
   const bool running = ZtwxApp::OnInit();
   for (const wxString& document : mDocuments) MacOpenFile(document);
@@ -122,10 +123,18 @@ void ZtOrvApp::ShowAbout(long refId) {
   about->Show();
 }
 
+// The guide window is usable as soon as the library has started: the
+// splash then comes up above it for its time instead of holding the
+// finished window hidden.
+void ZtOrvApp::ShowGuideWindow() {
+  if (ZtwxOrvGuideDlg* guide = mGuide.get()) guide->Show();
+}
+
+// Shown without taking the keyboard from the guide window beneath it.
 void ZtOrvApp::ShowSplash(long refId, const ZtString& display) {
   auto* splash = new ZtwxOrvSplash(mGuide.get(), refId, wxDefaultPosition, wxDefaultSize);
   ZtwxMoveToMonitor(splash, DisplayOf(display));
-  splash->Show();
+  splash->ShowWithoutActivating();
 }
 
 void ZtOrvApp::CreateGuideWindow(long refId, const ZtString& display) {

@@ -11,8 +11,9 @@ class ZtwxOrvGuideDlg;
 
 // The application object of the program Orvane: binds the calibration
 // library "../Frameworks/PravikMonitorApp.so" (beside the program's bin/),
-// loads the string tables, starts the library (10017) and asks for the
-// splash (1011); shuts the library down in order at the end. It makes the
+// loads the string tables, starts the library (10017), shows the guide
+// window the library asked for and asks for the splash (1011), which comes
+// up above it; shuts the library down in order at the end. It makes the
 // guide window (10050), the splash (1011) and the About window (1010, one
 // at a time). Files named on the command line are handed to the library as
 // documents (message 6) once the start is done.
@@ -37,6 +38,7 @@ class ZtOrvApp : public ZtwxApp {
 
  private:
   void ShowAbout(long refId);
+  void ShowGuideWindow();
   void ShowSplash(long refId, const ZtString& display);
   void CreateGuideWindow(long refId, const ZtString& display);
   // The command line's documents as absolute paths (before the working

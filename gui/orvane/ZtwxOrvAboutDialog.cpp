@@ -104,20 +104,17 @@ void ZtwxOrvAboutDialog::OnClose(wxCloseEvent&) {
 
 ZtwxOrvSplash::ZtwxOrvSplash(wxWindow* parent, long refId, const wxPoint& position, const wxSize& size)
     : ZtwxDialog(refId, parent, wxID_ANY, wxString(), position, size, wxBORDER_NONE | wxSTAY_ON_TOP,
-                 "dialog"),
-      mParent(parent ? parent : GetParent()) {
-  new wxStaticBitmap(this, 10000, ZtwxOrvAboutPicture(), wxDefaultPosition, wxDefaultSize, 0, "staticBitmap");
+                 "dialog") {
+  auto* picture = new wxStaticBitmap(this, 10000, ZtwxOrvAboutPicture(), wxDefaultPosition, wxDefaultSize, 0,
+                                     "staticBitmap");
   wxOrvSplashDialog(this, true, true);
   SetBackgroundColour(kBackground);
-  if (wxWindow* owner = LiveParent(mParent)) {
-    owner->Disable();
-    owner->Hide();
-  }
+  picture->Bind(wxEVT_LEFT_DOWN, &ZtwxOrvSplash::OnClick, this);
+  Bind(wxEVT_LEFT_DOWN, &ZtwxOrvSplash::OnClick, this);
 }
 
-ZtwxOrvSplash::~ZtwxOrvSplash() {
-  if (wxWindow* owner = LiveParent(mParent)) {
-    owner->Enable();
-    owner->Show();
-  }
+// A close request like the window manager's: the library ends its splash
+// and closes the window as it does at the end of the splash time.
+void ZtwxOrvSplash::OnClick(wxMouseEvent&) {
+  Close();
 }

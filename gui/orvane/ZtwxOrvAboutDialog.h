@@ -8,6 +8,7 @@
 
 class wxCloseEvent;
 class wxCommandEvent;
+class wxMouseEvent;
 
 // The product picture of the About and splash windows (JPEG, read relative
 // to the working folder, the program's bin/). A missing or unreadable file
@@ -37,16 +38,16 @@ class ZtwxOrvAboutDialog : public ZtwxDialog {
   wxDECLARE_EVENT_TABLE();
 };
 
-// The splash window: the picture, borderless and on top; its parent is
-// hidden and disabled until the window is destroyed (the library's 1101 to
-// its id after the splash time).
+// The splash window: the picture, borderless and on top of its parent (the
+// guide window, which stays shown and usable beneath it) until the
+// library's 1101 to its id after the splash time. A click on it asks the
+// library to end it at once.
 class ZtwxOrvSplash : public ZtwxDialog {
  public:
   ZtwxOrvSplash(wxWindow* parent, long refId, const wxPoint& position, const wxSize& size);
-  ~ZtwxOrvSplash() override;
 
  private:
-  wxWeakRef<wxWindow> mParent;
+  void OnClick(wxMouseEvent& event);
 };
 
 #endif

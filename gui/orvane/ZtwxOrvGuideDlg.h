@@ -17,7 +17,7 @@ class wxZtOrvPanel;
 // library: the "Profiling" navigation column, a book of 22 pages (one panel
 // each, all registered under the guide's id), the "Tools" column, the logo,
 // the information text and the colour calculator, with a Help menu. It is
-// built hidden; the splash window shows it when it ends.
+// built hidden; the application shows it once the library has started.
 //
 // Every page change switches the instrument's positioning laser and sensor
 // (7006) for the page; navigation clicks ask the library for its page

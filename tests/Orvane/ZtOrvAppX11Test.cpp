@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "Orvane/ZtOrvPageTestKit.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtData/ZtGlobalData.h"
 #include "support/ZtExportedSymbols.h"
@@ -203,7 +204,7 @@ const std::string kStartScript = std::to_string(MCGuideOrvane) + " send " +
                                  Request(MCCreateGuideWindow, 42, 0, "1") + std::to_string(ZtSplash) +
                                  " send " + Request(ZtSplash, 77, 0);
 
-TEST(ZtOrvAppTest, StartsShowsTheGuideAfterTheSplashAndShutsDownInOrder) {
+TEST(ZtOrvAppTest, StartsShowsTheGuideWithTheSplashAboveAndShutsDownInOrder) {
   ZT_REQUIRE_GUI();
   ZT_REQUIRE_GUI_TOOL("wmctrl");
   OrvaneRun run(kStartScript);
@@ -247,26 +248,28 @@ TEST(ZtOrvAppTest, StartsShowsTheGuideAfterTheSplashAndShutsDownInOrder) {
   EXPECT_LT(std::find(later.begin(), later.end(), Called(ZtSplash, 0, 0)),
             std::find(later.begin(), later.end(), document));
 
-  // The splash alone is up (centred on display 0), the guide hidden.
-  ASSERT_TRUE(OrvaneRun::Until([&] { return run.VisibleWindows().size() == 1; }));
-  const Geometry splash = WindowGeometry(run.VisibleWindows()[0]);
-  EXPECT_EQ(splash.x + splash.width / 2, 960);
-  // The stand-in's 1101 ends the splash: the guide shows on display 1.
-  ASSERT_TRUE(run.Send(Request(ZtClose, 0, 77)));
+  // The guide window (titled with the name and version) is up as soon as
+  // the start is done, the splash (centred on display 0) above it until the
+  // stand-in's 1101 ends it.
   std::string guideId;
+  std::string splashId;
   ASSERT_TRUE(OrvaneRun::Until([&] {
     const auto windows = run.VisibleWindows();
-    if (windows.size() != 1) return false;
-    guideId = windows[0];
-    return WindowGeometry(guideId).width > 400;
+    if (windows.size() != 2) return false;
+    for (const std::string& id : windows)
+      (Property(id, "_NET_WM_NAME").find("\"Orvane 3.0\"") != std::string::npos ? guideId : splashId) = id;
+    return !guideId.empty() && !splashId.empty() && WindowGeometry(guideId).width > 400;
   }));
+  const Geometry splash = WindowGeometry(splashId);
+  EXPECT_EQ(splash.x + splash.width / 2, 960);
+  EXPECT_TRUE(zttest::StackedAbove(std::stoul(splashId), std::stoul(guideId)));
+  ASSERT_TRUE(run.Send(Request(ZtClose, 0, 77)));
+  EXPECT_TRUE(OrvaneRun::Until([&] { return run.VisibleWindows() == std::vector<std::string>{guideId}; }));
   const Geometry shown = WindowGeometry(guideId);
   // On the right display, centred by the calibration page's measuring area
   // (left of the window's middle, so the window lies right of the centre).
   EXPECT_GE(shown.x + shown.width / 2, 1920 + 640 - 15);
   EXPECT_LE(shown.x + shown.width, 1920 + 1280);
-  EXPECT_NE(Property(guideId, "_NET_WM_NAME").find("\"Orvane 3.0\""), std::string::npos)
-      << Property(guideId, "_NET_WM_NAME");
 
   // Two About requests: one About window.
   ASSERT_TRUE(run.Send(Request(ZtAboutWindow, 0, 0) + Request(ZtAboutWindow, 0, 0)));

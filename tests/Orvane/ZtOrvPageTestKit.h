@@ -11,6 +11,7 @@
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -87,6 +88,23 @@ inline std::string VisibleWindow(const std::string& title) {
 // The window's _NET_WM_STATE as xprop prints it.
 inline std::string WindowState(const std::string& window) {
   return RunTool({"xprop", "-id", window, "_NET_WM_STATE"}, "", 10).out;
+}
+
+// The window manager's stacking order of its windows, bottom first (X ids).
+inline std::vector<unsigned long> StackingOrder() {
+  const std::string out = RunTool({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}, "", 10).out;
+  std::vector<unsigned long> ids;
+  for (size_t at = out.find("0x"); at != std::string::npos; at = out.find("0x", at + 2))
+    ids.push_back(std::stoul(out.substr(at), nullptr, 16));
+  return ids;
+}
+
+// Whether the window manager stacks the X window upper above lower.
+inline bool StackedAbove(unsigned long upper, unsigned long lower) {
+  const std::vector<unsigned long> order = StackingOrder();
+  const auto up = std::find(order.begin(), order.end(), upper);
+  const auto low = std::find(order.begin(), order.end(), lower);
+  return up != order.end() && low != order.end() && up > low;
 }
 
 // The window's place on the screen as xwininfo reports it.

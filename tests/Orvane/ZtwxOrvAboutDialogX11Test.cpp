@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <wx/bmpbuttn.h>
+#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/statbmp.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ZtAppClasses/ZtCommObject.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
@@ -123,17 +126,55 @@ TEST(ZtwxOrvAboutDialogTest, WithoutAParentNothingIsDisabledAndTheFlagStaysClear
   EXPECT_FALSE(open);
 }
 
-TEST(ZtwxOrvAboutDialogTest, TheSplashHidesAndDisablesItsParentUntilItsCloseMessage) {
+// A user's click at a point of a shown window, in its client coordinates.
+bool ClickAt(wxWindow* window, const wxPoint& point) {
+  return zttest::RunTool({"xdotool", "mousemove", "--window", std::to_string(zttest::XWindowOf(window)),
+                          std::to_string(point.x), std::to_string(point.y), "click", "1"},
+                         "", 10)
+             .exitCode == 0;
+}
+
+// Whether the window manager has taken the window on and it is on the
+// screen. (The toolkit's idea of a borderless window's place is not waited
+// for: it may stay at 0, 0.)
+bool Managed(wxWindow* window) {
+  const std::vector<unsigned long> order = zttest::StackingOrder();
+  const unsigned long id = zttest::XWindowOf(window);
+  return std::find(order.begin(), order.end(), id) != order.end() &&
+         zttest::RunTool({"xwininfo", "-id", std::to_string(id)}, "", 10).out.find("IsViewable") !=
+             std::string::npos;
+}
+
+// Whether the window manager stacks upper above lower, upper on the screen.
+bool StackedAbove(wxWindow* upper, wxWindow* lower) {
+  return Managed(upper) && zttest::StackedAbove(zttest::XWindowOf(upper), zttest::XWindowOf(lower));
+}
+
+// The guide window beneath the splash stays shown and enabled and takes a
+// user's click; the splash stays above it, also once the guide is clicked,
+// until the close message to its id.
+TEST(ZtwxOrvAboutDialogTest, TheSplashStaysAboveItsParentWhichTakesClicksUntilItsCloseMessage) {
   ZT_REQUIRE_GUI();
   const PictureFolder folder(true);
-  auto* guide = new wxFrame(nullptr, wxID_ANY, "guide");
-  guide->Show();
-  auto* splash = new ZtwxOrvSplash(guide, 77, wxDefaultPosition, wxDefaultSize);
-  EXPECT_FALSE(guide->IsShown());
-  EXPECT_FALSE(guide->IsEnabled());
+  auto* guide =
+      new wxFrame(nullptr, wxID_ANY, "Guide beneath the splash", wxPoint(100, 100), wxSize(700, 500));
+  auto* button = new wxButton(guide, wxID_ANY, "Next", wxPoint(10, 10), wxSize(120, 40));
+  int clicks = 0;
+  button->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++clicks; });
+  ASSERT_TRUE(zttest::ShowSettled(guide));
+  // Over the guide's middle, clear of its button.
+  auto* splash = new ZtwxOrvSplash(guide, 77, wxPoint(300, 300), wxDefaultSize);
+  EXPECT_TRUE(guide->IsShown());
+  EXPECT_TRUE(guide->IsEnabled());
   EXPECT_EQ(splash->GetClientSize(), wxSize(400, 240));
   EXPECT_NE(splash->GetWindowStyleFlag() & wxSTAY_ON_TOP, 0);
   splash->Show();
+  EXPECT_TRUE(zttest::RunEventsUntil([&] { return StackedAbove(splash, guide); }));
+
+  ASSERT_TRUE(ClickAt(button, wxPoint(60, 20)));
+  EXPECT_TRUE(zttest::RunEventsUntil([&] { return clicks == 1; }));
+  EXPECT_TRUE(splash->IsShown());
+  EXPECT_TRUE(zttest::RunEventsUntil([&] { return StackedAbove(splash, guide); }));
   // A message to another id leaves it up.
   ZtCommObject::ProcessObjectList(ZtMessage(ZtClose, 78, 0, ZtString(), 0));
   zttest::RunEventsUntil([] { return false; }, 100);
@@ -144,6 +185,26 @@ TEST(ZtwxOrvAboutDialogTest, TheSplashHidesAndDisablesItsParentUntilItsCloseMess
   EXPECT_TRUE(guide->IsEnabled());
   guide->Destroy();
   Gone(guide);
+}
+
+// A click on the splash asks the library to end it (1101 to its id); the
+// window goes with the library's answer, as at the end of its time.
+TEST(ZtwxOrvAboutDialogTest, AClickOnTheSplashAsksTheLibraryToEndIt) {
+  ZT_REQUIRE_GUI();
+  zttest::ScriptedLibrary library;
+  ASSERT_NE(library.Library(), nullptr);
+  const PictureFolder folder(true);
+  auto* splash = new ZtwxOrvSplash(nullptr, 77, wxPoint(300, 300), wxDefaultSize);
+  splash->Show();
+  ASSERT_TRUE(zttest::RunEventsUntil([&] { return Managed(splash); }));
+  ASSERT_TRUE(ClickAt(splash, wxPoint(200, 120)));
+  ASSERT_TRUE(zttest::RunEventsUntil([&] { return !library.CallsOf(ZtClose).empty(); }));
+  const std::vector<zttest::LibraryCall> asked = library.CallsOf(ZtClose);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].target, 77);
+  EXPECT_FALSE(wxPendingDelete.Member(splash));
+  ZtCommObject::ProcessObjectList(ZtMessage(ZtClose, 77, 0, ZtString(), 0));
+  EXPECT_TRUE(Gone(splash));
 }
 
 }  // namespace ztwxorvaboutdialog_test

@@ -881,18 +881,26 @@ TEST(OrvaneWalkTest, ChoicesAndPresetsOutliveARestartAndALeftRunIsAskedFor) {
 // writes no toolkit critical and no debug line on standard error, every
 // navigation button bears its entry's name, the About window is titled and
 // tied to the guide window, and the guide window paints behind the boxes
-// (the Lightbox page's "Lightbox not found!" among them). At the end the
-// user opens colord's Adobe RGB in Reference Mode: a version 4 profile,
-// whose D65 white is in its 'chad' ('wtpt' is D50).
+// (the Lightbox page's "Lightbox not found!" among them). At the start the
+// guide window shows with the splash above it and takes the user's first
+// click while the splash is up; the splash closes by itself at its time. At
+// the end the user opens colord's Adobe RGB in Reference Mode: a version 4
+// profile, whose D65 white is in its 'chad' ('wtpt' is D50).
 TEST(OrvaneWalkTest, EveryPageVisitedLeavesNoCriticalAndNoDebugLine) {
   ZT_REQUIRE_WALK();
   Layout layout;
   layout.walk.Simulate();
   const std::string out = OutputFolder("every-page");
   const zttest::ToolResult result = layout.walk.Walk(
-      ZT_WALK_SCRIPT, out, {"--every-page", "--capture-alerts", "--reference-profile", kAdobeRGB}, 600);
+      ZT_WALK_SCRIPT, out,
+      {"--every-page", "--capture-alerts", "--during-splash", "--reference-profile", kAdobeRGB}, 600);
   const WalkFacts facts(out + "/walk.txt");
   ASSERT_EQ(facts.Get("walk"), "passed") << result.out;
+  EXPECT_EQ(facts.Get("splash_above_guide"), "1");
+  EXPECT_EQ(facts.Get("clicked_during_splash"), "Settings");
+  EXPECT_EQ(facts.Get("splash_up_at_click"), "1");
+  // Not closed before its five seconds, counted from the program's start.
+  EXPECT_GE(facts.Number("splash_closed_ms"), 5000);
   const std::vector<std::string> visited = facts.All("visited");
   for (const char* page : {"Start", "Settings", "Advanced Mode", "Reference Mode", "Gamma", "White-Point",
                            "Calibration", "Finetuning", "Save Profile", "Test Profile", "a*b*-Gamut",
