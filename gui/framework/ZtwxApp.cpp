@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ZtAppClasses/ZtErrorAlert.h"
 #include "ZtAppClasses/ZtLanguage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtError.h"
@@ -119,7 +120,7 @@ void ZtwxApp::ReportCurrentError() {
   try {
     throw;
   } catch (const ZtError& e) {
-    text = e.what();
+    text = ZtErrorAlert::Text(e);
   } catch (const std::exception& e) {
     text = e.what();
   } catch (...) {
