@@ -418,7 +418,8 @@ class Walk:
                 continue
             if window.name in ("Save Report", "Save", "Save File") or window.getRole() == pyatspi.ROLE_FILE_CHOOSER:
                 continue
-            texts = [l.name for l in self.find_all(window, pyatspi.ROLE_LABEL) if l.name]
+            # A text of several lines stays one fact: its lines joined as the labels are.
+            texts = [l.name.replace("\n", " / ") for l in self.find_all(window, pyatspi.ROLE_LABEL) if l.name]
             text = " / ".join(texts)
             self.alerts.append((window.name, text))
             self.note("alert", "%s: %s" % (window.name, text))
@@ -778,6 +779,55 @@ class Walk:
         combo, items = self.profile_list()
         self.note("profile_list_again", "|".join(items))
 
+    def reference_profile(self):
+        """Settings, Reference Mode, Open: the profile of --reference-profile
+        chosen through the file chooser; the box that follows is noted."""
+        self.go_to("Settings")
+        mode = self.find(pyatspi.ROLE_TOGGLE_BUTTON, "Reference Mode")
+        self.click(mode, "Reference Mode")
+        open_button = self.find(pyatspi.ROLE_PUSH_BUTTON, "Open")
+        self.click(open_button, "the reference profile's Open")
+        # Every wait notes and answers the boxes that come up.
+        before = len(self.alerts)
+        self.open_through_chooser(self.args.reference_profile)
+        self.until("the box about the reference profile", lambda: len(self.alerts) > before,
+                   self.args.step_timeout)
+        self.note("reference_alert", self.alerts[-1][1])
+
+    def open_through_chooser(self, path):
+        """The path typed into an open chooser's location field (which its
+        first key "/" opens) and sent."""
+        app = self.application()
+
+        def chooser():
+            for i in range(app.childCount):
+                window = app.getChildAtIndex(i)
+                if window is not None and window.getRole() in (pyatspi.ROLE_FILE_CHOOSER, pyatspi.ROLE_DIALOG) \
+                        and self.showing(window):
+                    return window
+            return None
+
+        dialog = self.until("the file chooser", chooser, self.args.step_timeout)
+        self.say("file chooser '%s'" % dialog.name)
+        self.keys("ctrl+l")
+        field = self.until("the file chooser's focused location field",
+                           lambda: next((t for t in self.find_all(dialog, pyatspi.ROLE_TEXT)
+                                         if t.getState().contains(pyatspi.STATE_FOCUSED)), None),
+                           self.args.step_timeout)
+        self.keys("ctrl+a")
+        self.type_text(path)
+        self.until("the path in the file chooser's location field",
+                   lambda: field.queryText().getText(0, -1) == path, self.args.step_timeout)
+        self.keys("Return")
+
+        def closed():
+            try:
+                return not self.showing(dialog)
+            except Exception:
+                return True
+
+        self.until("the file chooser to close", closed, self.args.step_timeout)
+
     def every_page(self):
         """Every navigation entry of both columns, every settings mode, the
         gamut projection and the About window."""
@@ -871,6 +921,8 @@ class Walk:
             steps = [("start", self.launch), ("guide", self.wait_for_guide)]
             if self.args.profile_page is not None:
                 steps.append(("select profile", self.profile_page))
+                if self.args.reference_profile:
+                    steps.append(("reference profile", self.reference_profile))
             elif self.args.every_page:
                 steps += [("start page", self.start_page), ("every page", self.every_page)]
             else:
@@ -923,6 +975,9 @@ def main():
                         help="only visit Select Profile: note its list, activate NAME when listed, come back")
     parser.add_argument("--every-page", action="store_true",
                         help="visit every page, mode and the About window, then close")
+    parser.add_argument("--reference-profile", metavar="FILE",
+                        help="with --profile-page: afterwards choose FILE as Reference Mode's profile "
+                             "and note the box that follows")
     parser.add_argument("--capture-alerts", action="store_true",
                         help="capture the guide window behind every box before answering it")
     args = parser.parse_args()
