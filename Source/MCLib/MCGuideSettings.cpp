@@ -563,28 +563,22 @@ void MCGuideSettings::SettingsFromProfile(int takeMeasured) {
     if (listed < 0) return;
     file = mProfileList.GetProfile(listed);
   }
-  try {
-    // Held, so that an error of any step below gives the profile back.
-    ZtSmartPtr<ZtICCProfile> profile;
-    profile.Set(ZtICCProfile::NewFromFile(file), true);
-    mEmulationGamut = ZtString();
-    bool hasInfo = profile->GetTag(kZtInfoTagSignature, false) != nullptr;
-    if (hasInfo) {
-      try {
-        const ZtDataBase info = ZtGetProfileInfoDB(*profile, nullptr);
-        TakeProfileInfo(info);
-      } catch (const ZtError&) {
-        hasInfo = false;
-      }
+  // Held, so that an error of any step below gives the profile back.
+  ZtSmartPtr<ZtICCProfile> profile;
+  profile.Set(ZtICCProfile::NewFromFile(file), true);
+  mEmulationGamut = ZtString();
+  bool hasInfo = profile->GetTag(kZtInfoTagSignature, false) != nullptr;
+  if (hasInfo) {
+    try {
+      const ZtDataBase info = ZtGetProfileInfoDB(*profile, nullptr);
+      TakeProfileInfo(info);
+    } catch (const ZtError&) {
+      hasInfo = false;
     }
-    if (!hasInfo) TakeProfileCurveAndWhite(*profile);
-    if (mEmulationGamut.isEmpty()) TakeEmulationGamut(*profile);
-    TakeMeasuredLuminance(*profile, takeMeasured == 1 || !hasInfo);
-  } catch (ZtError& e) {
-    // The user's alert says which profile could not be used.
-    e.SetConcernedFile(file.GetFullName().c_str());
-    throw;
   }
+  if (!hasInfo) TakeProfileCurveAndWhite(*profile);
+  if (mEmulationGamut.isEmpty()) TakeEmulationGamut(*profile);
+  TakeMeasuredLuminance(*profile, takeMeasured == 1 || !hasInfo);
 }
 
 void MCGuideSettings::TakeProfileInfo(const ZtDataBase& info) {

@@ -84,20 +84,22 @@ ZtString Translated(const ZtString& key, const char* def) {
   return ZtLanguage::Instance()->GetString(key, ZtString(def), false);
 }
 
-// The name an error raised by its code alone carries (ZtError drops a
-// leading "Zt" before a consonant, so either spelling may be stored).
-bool IsCodesOwnName(unsigned long code, const char* name) {
+// Whether the name is the code's own or begins with it, as a technical
+// "FileNotOpen (for reading): <path>" does (ZtError drops a leading "Zt"
+// before a consonant, so either spelling may be stored).
+bool RestatesTheCode(unsigned long code, const std::string& name) {
   const char* own = ZtErrorName(code);
   if (!own) return false;
-  return std::strcmp(name, own) == 0 || (std::strncmp(own, "Zt", 2) == 0 && std::strcmp(name, own + 2) == 0);
+  const std::string shortName = std::strncmp(own, "Zt", 2) == 0 ? own + 2 : own;
+  return name.rfind(own, 0) == 0 || name.rfind(shortName, 0) == 0;
 }
 
 // What the raising place said in place of the code's name, unless it only
-// repeats the file (a technical "FileNotOpen (...): <path>") or is one of
-// the placeholders some raising places give ("err", "Unknown").
+// restates the code or the file, or is one of the placeholders some raising
+// places give ("err", "Unknown").
 std::string OwnMessage(const ZtError& error) {
   const std::string name = error.GetErrName();
-  if (name.size() <= 3 || name == "Unknown" || IsCodesOwnName(error.GetErr(), name.c_str())) return {};
+  if (name.size() <= 3 || name == "Unknown" || RestatesTheCode(error.GetErr(), name)) return {};
   const std::string file = error.GetConcernedFile();
   if (!file.empty() && name.find(file) != std::string::npos) return {};
   return name;

@@ -166,12 +166,15 @@ TEST_F(ZtApplicationTest, AlertsSayInWordsWhatIsWrongAndNameTheFile) {
        10019},
       {19, "ZtFormatErr", "Noise", nullptr,
        "The data is not in the expected format, or it is damaged.\nNoise", 10019},
-      // A name that only repeats the file gives way to the file's line;
-      // without the file it is all there is.
+      // A name that only restates the code and the file gives way to the
+      // file's line; a file that has no name leaves the words alone.
       {12, "FileNotOpen (for reading): /a/b.icc", nullptr, "/a/b.icc",
        "The file could not be opened.\nFile: /a/b.icc", 10012},
-      {12, "FileNotOpen (for reading): /a/b.icc", nullptr, nullptr,
-       "The file could not be opened.\nFileNotOpen (for reading): /a/b.icc", 10012},
+      {12, "FileNotOpen (for reading): ", nullptr, "", "The file could not be opened.", 10012},
+      {18, "/x/missing/p.icc", nullptr, "/x/missing/p.icc",
+       "The file or folder cannot be used: check that it exists and that you may write to it.\n"
+       "File: /x/missing/p.icc",
+       10018},
       // A page's own message under the code of the error it caught.
       {18, "Save profile failed!", nullptr, "/x/missing/p.icc",
        "The file or folder cannot be used: check that it exists and that you may write to it.\n"
