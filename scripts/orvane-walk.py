@@ -676,29 +676,7 @@ class Walk:
         self.save_through_chooser(self.args.report)
 
     def save_through_chooser(self, path):
-        app = self.application()
-
-        def chooser():
-            for i in range(app.childCount):
-                window = app.getChildAtIndex(i)
-                if window is not None and window.getRole() in (pyatspi.ROLE_FILE_CHOOSER, pyatspi.ROLE_DIALOG) \
-                        and self.showing(window):
-                    return window
-            return None
-
-        dialog = self.until("the file chooser", chooser, self.args.step_timeout)
-        self.say("file chooser '%s'" % dialog.name)
-        # The chooser's location field takes a full path, typed once the
-        # chooser has the keyboard's focus, and sent once the field holds it.
-        field = self.until("the file chooser's focused name field",
-                           lambda: next((t for t in self.find_all(dialog, pyatspi.ROLE_TEXT)
-                                         if t.getState().contains(pyatspi.STATE_FOCUSED)), None),
-                           self.args.step_timeout)
-        self.keys("ctrl+a")
-        self.type_text(path)
-        self.until("the path in the file chooser's name field",
-                   lambda: field.queryText().getText(0, -1) == path, self.args.step_timeout)
-        self.keys("Return")
+        self.type_into_chooser(path)
         self.until("the report %s" % path, lambda: os.path.exists(path) and os.path.getsize(path) > 0,
                    self.args.step_timeout)
         self.note("report", path)
@@ -794,9 +772,9 @@ class Walk:
                    self.args.step_timeout)
         self.note("reference_alert", self.alerts[-1][1])
 
-    def open_through_chooser(self, path):
-        """The path typed into an open chooser's location field (which its
-        first key "/" opens) and sent."""
+    def type_into_chooser(self, path, location_key=None):
+        """The file chooser's name field given the full path, which is sent;
+        location_key first opens an open chooser's location field."""
         app = self.application()
 
         def chooser():
@@ -809,16 +787,24 @@ class Walk:
 
         dialog = self.until("the file chooser", chooser, self.args.step_timeout)
         self.say("file chooser '%s'" % dialog.name)
-        self.keys("ctrl+l")
-        field = self.until("the file chooser's focused location field",
+        if location_key:
+            self.keys(location_key)
+        # The chooser's location field takes a full path, typed once the
+        # chooser has the keyboard's focus, and sent once the field holds it.
+        field = self.until("the file chooser's focused name field",
                            lambda: next((t for t in self.find_all(dialog, pyatspi.ROLE_TEXT)
                                          if t.getState().contains(pyatspi.STATE_FOCUSED)), None),
                            self.args.step_timeout)
         self.keys("ctrl+a")
         self.type_text(path)
-        self.until("the path in the file chooser's location field",
+        self.until("the path in the file chooser's name field",
                    lambda: field.queryText().getText(0, -1) == path, self.args.step_timeout)
         self.keys("Return")
+        return dialog
+
+    def open_through_chooser(self, path):
+        """The path typed into an open chooser's location field and sent."""
+        dialog = self.type_into_chooser(path, "ctrl+l")
 
         def closed():
             try:
