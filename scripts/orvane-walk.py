@@ -444,7 +444,8 @@ class Walk:
                 continue
             if window.name in ("Save Report", "Save", "Save File") or window.getRole() == pyatspi.ROLE_FILE_CHOOSER:
                 continue
-            texts = [l.name for l in self.find_all(window, pyatspi.ROLE_LABEL) if l.name]
+            # A text of several lines stays one fact: its lines joined as the labels are.
+            texts = [l.name.replace("\n", " / ") for l in self.find_all(window, pyatspi.ROLE_LABEL) if l.name]
             text = " / ".join(texts)
             self.alerts.append((window.name, text))
             self.note("alert", "%s: %s" % (window.name, text))
@@ -707,34 +708,8 @@ class Walk:
         self.click(save, "the report's Save")
         self.save_through_chooser(self.args.report)
 
-    def file_chooser(self):
-        """The program's file chooser once it shows."""
-        app = self.application()
-
-        def chooser():
-            for i in range(app.childCount):
-                window = app.getChildAtIndex(i)
-                if window is not None and window.getRole() in (pyatspi.ROLE_FILE_CHOOSER, pyatspi.ROLE_DIALOG) \
-                        and self.showing(window):
-                    return window
-            return None
-
-        return self.until("the file chooser", chooser, self.args.step_timeout)
-
     def save_through_chooser(self, path):
-        dialog = self.file_chooser()
-        self.say("file chooser '%s'" % dialog.name)
-        # The chooser's location field takes a full path, typed once the
-        # chooser has the keyboard's focus, and sent once the field holds it.
-        field = self.until("the file chooser's focused name field",
-                           lambda: next((t for t in self.find_all(dialog, pyatspi.ROLE_TEXT)
-                                         if t.getState().contains(pyatspi.STATE_FOCUSED)), None),
-                           self.args.step_timeout)
-        self.keys("ctrl+a")
-        self.type_text(path)
-        self.until("the path in the file chooser's name field",
-                   lambda: field.queryText().getText(0, -1) == path, self.args.step_timeout)
-        self.keys("Return")
+        self.type_into_chooser(path)
         self.until("the report %s" % path, lambda: os.path.exists(path) and os.path.getsize(path) > 0,
                    self.args.step_timeout)
         self.note("report", path)
@@ -871,35 +846,73 @@ class Walk:
         self.note("profile_list_again", "|".join(items))
 
     def reference_profile(self):
-        """Settings, Reference Mode: the profile opened through the file
-        chooser; notes the white target the page then shows."""
+        """Settings, Reference Mode, Open: the profile of --reference-profile
+        chosen through the file chooser. A profile the library takes shows its
+        path on the page and its white as the white target, which is noted; a
+        profile it refuses brings a box, which is noted."""
         path = self.args.reference_profile
         self.go_to("Settings")
         self.click(self.find(pyatspi.ROLE_TOGGLE_BUTTON, "Reference Mode"), "Reference Mode")
-        self.click(self.find(pyatspi.ROLE_PUSH_BUTTON, "Open"), "the reference's Open")
-        dialog = self.file_chooser()
-        # The open chooser takes a typed path in its location field, which
-        # the first "/" opens.
-        self.type_text(path)
-        self.until("the path in the file chooser's location field",
-                   lambda: any(t.queryText().getText(0, -1) == path for t in self.find_all(dialog, pyatspi.ROLE_TEXT)),
-                   self.args.step_timeout)
-        # The chooser's own Open, which waits for the folder the path names.
-        accept = self.until("the file chooser's Open enabled",
-                            lambda: next((b for b in self.find_all(dialog, pyatspi.ROLE_PUSH_BUTTON, "Open")
-                                          if self.sensitive(b)), None), self.args.step_timeout)
-        self.click(accept, "the file chooser's Open")
-        # The page shows the reference's path once the library took it, and
-        # its targets with it.
+        self.click(self.find(pyatspi.ROLE_PUSH_BUTTON, "Open"), "the reference profile's Open")
+        # Every wait notes and answers the boxes that come up.
+        before = len(self.alerts)
+        self.open_through_chooser(path)
         name = os.path.basename(path)
-        self.until("the reference's path on the page",
-                   lambda: [l for l in self.find_all(self.frame, pyatspi.ROLE_LABEL) if l.name.endswith(name)],
-                   self.args.step_timeout)
+
+        def taken():
+            return [l for l in self.find_all(self.frame, pyatspi.ROLE_LABEL) if l.name.endswith(name)]
+
+        self.until("the reference's path on the page or a box about it",
+                   lambda: len(self.alerts) > before or taken(), self.args.step_timeout)
+        if len(self.alerts) > before:
+            self.note("reference_alert", self.alerts[-1][1])
+            return
         caption = next(c for c in self.find_all(self.frame, pyatspi.ROLE_LABEL, "White-Point")
                        if not self.in_navigation(c))
-        parent = caption.parent
-        shown = parent.getChildAtIndex(caption.getIndexInParent() + 1)
-        self.note("reference_white", shown.name)
+        shown = caption.parent.getChildAtIndex(caption.getIndexInParent() + 1)
+        self.note("reference_white", self.settled(lambda: shown.name, self.args.step_timeout))
+
+    def type_into_chooser(self, path, location_key=None):
+        """The file chooser's name field given the full path, which is sent;
+        location_key first opens an open chooser's location field."""
+        app = self.application()
+
+        def chooser():
+            for i in range(app.childCount):
+                window = app.getChildAtIndex(i)
+                if window is not None and window.getRole() in (pyatspi.ROLE_FILE_CHOOSER, pyatspi.ROLE_DIALOG) \
+                        and self.showing(window):
+                    return window
+            return None
+
+        dialog = self.until("the file chooser", chooser, self.args.step_timeout)
+        self.say("file chooser '%s'" % dialog.name)
+        if location_key:
+            self.keys(location_key)
+        # The chooser's location field takes a full path, typed once the
+        # chooser has the keyboard's focus, and sent once the field holds it.
+        field = self.until("the file chooser's focused name field",
+                           lambda: next((t for t in self.find_all(dialog, pyatspi.ROLE_TEXT)
+                                         if t.getState().contains(pyatspi.STATE_FOCUSED)), None),
+                           self.args.step_timeout)
+        self.keys("ctrl+a")
+        self.type_text(path)
+        self.until("the path in the file chooser's name field",
+                   lambda: field.queryText().getText(0, -1) == path, self.args.step_timeout)
+        self.keys("Return")
+        return dialog
+
+    def open_through_chooser(self, path):
+        """The path typed into an open chooser's location field and sent."""
+        dialog = self.type_into_chooser(path, "ctrl+l")
+
+        def closed():
+            try:
+                return not self.showing(dialog)
+            except Exception:
+                return True
+
+        self.until("the file chooser to close", closed, self.args.step_timeout)
 
     def every_page(self):
         """Every navigation entry of both columns, every settings mode, the
@@ -1348,7 +1361,8 @@ def main():
                         help="without a calibration: measure on Spot Color, edit, reset and take over the white on "
                              "Edit Whitepoint, measure ambient light on the Lightbox page, then close")
     parser.add_argument("--reference-profile", metavar="PATH",
-                        help="before closing, open PATH in Settings' Reference Mode and note the white target shown")
+                        help="before closing, open PATH in Settings' Reference Mode and note the white target "
+                             "shown, or the box that refuses it")
     parser.add_argument("--capture-alerts", action="store_true",
                         help="capture the guide window behind every box before answering it")
     parser.add_argument("--remember", choices=["first", "again"],

@@ -173,7 +173,7 @@ void MCGuideSaveProfile::DoMessage(const ZtMessage& message) {
       try {
         DoSaveProfile(GetProfileSpec(message.GetData()));
       } catch (const ZtError& e) {
-        ZT_THROW_MSG(e.GetErr(), "Save profile failed!");
+        ZT_THROW_FILE(e.GetErr(), "Save profile failed!", e.GetConcernedFile());
       }
       break;
     case MCSetProfileType:

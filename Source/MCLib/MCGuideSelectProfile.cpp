@@ -10,6 +10,7 @@
 #include "MCLib/MCGuideSettings.h"
 #include "MCLib/MCHWProfileSettings.h"
 #include "MCLib/ZtAppProgress.h"
+#include "ZtAppClasses/ZtErrorAlert.h"
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtDebug.h"
@@ -56,17 +57,11 @@ ZtDate CreationDate(const ZtFileSpec& file) {
   return profile.GetDate();
 }
 
-// Reads every tag of the profile; raises what the reading raises, with the
-// file's path in front so that the user knows which profile is damaged.
+// Reads every tag of the profile; raises what the reading raises, which
+// names the file, so that the user knows which profile is damaged.
 void ReadWhole(const ZtFileSpec& file) {
   ZtICCProfileBasic profile;
-  try {
-    profile.ReadFile(file, ZtICCProfileBasic::kReadAll);
-  } catch (const ZtError& e) {
-    std::string detail = std::string(file.GetFullName().c_str()) + ": " + e.GetErrName();
-    if (*e.GetDetail()) detail += std::string(": ") + e.GetDetail();
-    ZT_THROW_DETAIL(e.GetErr(), detail.c_str());
-  }
+  profile.ReadFile(file, ZtICCProfileBasic::kReadAll);
 }
 
 }  // namespace
@@ -122,8 +117,7 @@ ZtFileSpec MCGuideSelectProfile::FileOf(long index, const ZtString& name) const 
 void MCGuideSelectProfile::ReportDamaged(const ZtFileSpec& file, const ZtError& error) {
   const std::string path = file.GetFullName().c_str();
   if (!mReportedDamage.insert(path).second) return;
-  const std::string text = "The profile \"" + path + "\" is damaged and cannot be used: " + error.what();
-  CallUI(ZtMessage(ZtAlertBox, GetRefID(), 0, ZtString(text.c_str())));
+  CallUI(ZtMessage(ZtAlertBox, GetRefID(), 0, ZtErrorAlert::Text(error)));
 }
 
 void MCGuideSelectProfile::UpdateProfileList() {

@@ -330,7 +330,8 @@ std::FILE* ZtMacOpenFile(ZtFileSpec& spec, eZtFileAccess mode) {
       if (ZtFileSpecToFSRef(ref, spec, nullptr) == 0) file = OpenFileForReading(ref.path.c_str());
       if (!file) file = OpenFileForReading(fullName.c_str());
       if (!file)
-        ZT_THROW_MSG(ZtErr::FileNotOpen, (ZtString("FileNotOpen (for reading): ") + fullName).c_str());
+        ZT_THROW_FILE(ZtErr::FileNotOpen, (ZtString("FileNotOpen (for reading): ") + fullName).c_str(),
+                      fullName.c_str());
       return file;
     }
     case kZtWriteAccess:
@@ -351,7 +352,7 @@ std::FILE* ZtMacOpenFile(ZtFileSpec& spec, eZtFileAccess mode) {
         const int error = errno;
         ZtString message;
         message.printf("FileNotOpen (for writing, errno=%d): %s", error, fullName.c_str());
-        ZT_THROW_MSG(ZtErr::FileNotOpen, message.c_str());
+        ZT_THROW_FILE(ZtErr::FileNotOpen, message.c_str(), fullName.c_str());
       }
       return file;
     }

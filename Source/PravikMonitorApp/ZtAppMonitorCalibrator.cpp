@@ -12,6 +12,7 @@
 #include "ZtAppClasses/ZtAppEntry.h"
 #include "ZtAppClasses/ZtAppMeasDevice.h"
 #include "ZtAppClasses/ZtAppSplashDlg.h"
+#include "ZtAppClasses/ZtErrorAlert.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCharts/ZtColorTools.h"
 #include "ZtCore/ZtArray.h"
@@ -165,7 +166,7 @@ void ZtAppMonitorCalibrator::Init(const ZtString& name) {
   try {
     ZtMonitorMgr::Update();
   } catch (const ZtError& e) {
-    SendUI(ZtErrorBox, 0, e.what());
+    SendUI(ZtErrorBox, 0, ZtErrorAlert::Text(e));
   } catch (...) {
     SendUI(ZtErrorBox, 0, "An error occured while updating the monitor manager.");
   }
@@ -366,7 +367,7 @@ long ZtMonitorAppInit(const char* appName) {
     application->Init(name);
     return 0;
   } catch (const ZtError& e) {
-    ZtAppEntry::CallUI(ZtErrorBox, 0, e.what(), 0, 0);
+    ZtAppEntry::CallUI(ZtErrorBox, 0, ZtErrorAlert::Text(e).c_str(), 0, 0);
     return static_cast<long>(e.GetErr());
   }
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ZtAppClasses/ZtAppEntry.h"
+#include "ZtAppClasses/ZtErrorAlert.h"
 #include "ZtAppClasses/ZtLanguage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCharts/IT8FormatReader.h"
@@ -170,7 +171,9 @@ long ZtApplication::MessageFunc(long cmd, long data2, const char* text, long dat
 void ZtApplication::ReportError(const ZtError& error, long target) {
   const unsigned long code = error.GetErr();
   const long data = code <= 9999 && code != ZtErr::Message ? 10000 + static_cast<long>(code) : 0;
-  CallUI(ZtMessage(ZtAlertBox, target, data, error.what(), static_cast<long>(code)));
+  // The user reads what went wrong in words; the code and the raising place
+  // are in the debug log already.
+  CallUI(ZtMessage(ZtAlertBox, target, data, ZtErrorAlert::Text(error), static_cast<long>(code)));
 }
 
 void ZtApplication::ProcessMessage(ZtMessage& message) {

@@ -62,7 +62,7 @@ class ZtApplication : public ZtCommObject {
   virtual ZtString GetPreferencesName() const { return mPreferencesName; }
   virtual void SetPreferencesName(const ZtString& name) { mPreferencesName = name; }
   // Message 1001 to the GUI: data 10000 + code (0 for 72 and codes above
-  // 9999), the error's text, data2 the code.
+  // 9999), the error's text for the user (ZtErrorAlert), data2 the code.
   virtual void ReportError(const ZtError& error, long target);
   // The GUI's translation (message 1014), or the text itself without one.
   virtual ZtString Translate(const ZtString& text);

@@ -562,11 +562,10 @@ void IT8FormatReader::ReadFromFile(const ZtFileSpec& spec) {
   ZtFile file(spec, kZtReadAccess);
   try {
     ReadFromStream(file);
-  } catch (const ZtError& e) {
+  } catch (ZtError& e) {
     // A file's error names the file, so that a user finds the one to mend.
-    if (!*e.GetDetail()) throw;
-    const std::string detail = std::string(spec.GetFullName().c_str()) + ", " + e.GetDetail();
-    ZT_THROW_DETAIL(e.GetErr(), detail.c_str());
+    e.SetConcernedFile(spec.GetFullName().c_str());
+    throw;
   }
   file.Close();
 }

@@ -148,6 +148,7 @@ ZtError& ZtError::operator=(const ZtError& other) {
     mFile = other.mFile;
     mLine = other.mLine;
     mDetail = other.mDetail;
+    mConcernedFile = other.mConcernedFile;
     mWhat.clear();
   }
   return *this;
@@ -165,6 +166,13 @@ void ZtError::Set(unsigned long code, const char* name, const char* file, int li
   mFile = file ? file : "";
   mLine = line;
   mDetail.clear();
+  mConcernedFile.clear();
+  mWhat.clear();
+}
+
+void ZtError::SetConcernedFile(const char* path) {
+  if (!mConcernedFile.empty() || !path) return;
+  mConcernedFile = path;
   mWhat.clear();
 }
 
@@ -188,6 +196,7 @@ const char* ZtError::what() const {
     mWhat = head + mName + ", " + std::to_string(mLine) + ")";
   }
   if (!mDetail.empty() && mCode != ZtErr::Message) mWhat += ": " + mDetail;
+  if (!mConcernedFile.empty() && mCode != ZtErr::Message) mWhat += " (file " + mConcernedFile + ")";
   return mWhat.c_str();
 }
 
@@ -224,4 +233,10 @@ void ZtRaiseMessage(unsigned long code, const char* message, const char* file, i
 
 void ZtRaiseDetail(unsigned long code, const char* detail, const char* file, int line) {
   throw ZtError(code, ZtErrorName(code), detail, file, line);
+}
+
+void ZtRaiseFile(unsigned long code, const char* message, const char* concerned, const char* file, int line) {
+  ZtError error(code, message, file, line);
+  error.SetConcernedFile(concerned);
+  throw error;
 }

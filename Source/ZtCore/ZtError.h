@@ -94,8 +94,17 @@ class ZT_EXPORT ZtError {
   // The detail text; "" when there is none.
   const char* GetDetail() const { return mDetail.c_str(); }
 
-  // The error as one line of text. Each error owns its text, so the pointer
-  // stays valid as long as the error does and is unchanged by other errors.
+  // The path of the file the error concerns ("" when none is known): the
+  // file a reader failed on, named by the reader or by the caller that chose
+  // the file, so that the user's alert can say which file it is. A file named
+  // first stays: the innermost reader knows best which file failed.
+  void SetConcernedFile(const char* path);
+  const char* GetConcernedFile() const { return mConcernedFile.c_str(); }
+
+  // The error as one line of text for the log: "Error=<code> (<name>,
+  // <line>)", then ": <detail>" and " (file <path>)" where known. Each error
+  // owns its text, so the pointer stays valid as long as the error does and
+  // is unchanged by other errors.
   const char* what() const;
 
   // Raises code 68 for an operating-system error number; detail is appended
@@ -108,6 +117,7 @@ class ZT_EXPORT ZtError {
   std::string mFile;
   int mLine = 0;
   std::string mDetail;
+  std::string mConcernedFile;
   mutable std::string mWhat;
 };
 
@@ -137,8 +147,14 @@ ZT_EXPORT ZtError ZtLastErrorCopy();
 // The code's own name and a detail text (where a reader failed).
 [[noreturn]] void ZtRaiseDetail(unsigned long code, const char* detail, const char* file, int line);
 
+// A message text in place of the name, naming the file the error concerns.
+[[noreturn]] void ZtRaiseFile(unsigned long code, const char* message, const char* concerned,
+                              const char* file, int line);
+
 #define ZT_THROW(code) ::ZtRaise((code), __FILE__, __LINE__)
 #define ZT_THROW_MSG(code, message) ::ZtRaiseMessage((code), (message), __FILE__, __LINE__)
 #define ZT_THROW_DETAIL(code, detail) ::ZtRaiseDetail((code), (detail), __FILE__, __LINE__)
+#define ZT_THROW_FILE(code, message, concerned) \
+  ::ZtRaiseFile((code), (message), (concerned), __FILE__, __LINE__)
 
 #endif

@@ -677,13 +677,19 @@ void ZtDataBase::ReadFromString(const ZtString& text) {
 }
 
 void ZtDataBase::ReadFromFile(const ZtFileSpec& spec) {
-  ZtString text;
-  {
-    ZtFile file(spec, kZtReadAccess);
-    text = file.ReadString();
-    file.Close();
+  try {
+    ZtString text;
+    {
+      ZtFile file(spec, kZtReadAccess);
+      text = file.ReadString();
+      file.Close();
+    }
+    ReadFromString(text);
+  } catch (ZtError& e) {
+    // A file's error names the file, so that a user finds the one to mend.
+    e.SetConcernedFile(spec.GetFullName().c_str());
+    throw;
   }
-  ReadFromString(text);
 }
 
 // The text goes to a new file in the same folder, which is flushed to disk

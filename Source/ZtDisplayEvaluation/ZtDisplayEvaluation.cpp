@@ -5,6 +5,7 @@
 #include "ZtAppClasses/ZtAppDisplayEvalWindow.h"
 #include "ZtAppClasses/ZtAppEntry.h"
 #include "ZtAppClasses/ZtAppSplashDlg.h"
+#include "ZtAppClasses/ZtErrorAlert.h"
 #include "ZtAppClasses/ZtLanguage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorDifference.h"
@@ -106,7 +107,7 @@ long ZtDisplayEvaluationAppInit() {
     application->Init(ZtDisplayEvaluation::kAppName);
     return 0;
   } catch (const ZtError& e) {
-    ZtAppEntry::CallUI(ZtErrorBox, 0, e.what(), 0, 0);
+    ZtAppEntry::CallUI(ZtErrorBox, 0, ZtErrorAlert::Text(e).c_str(), 0, 0);
     return static_cast<long>(e.GetErr());
   }
 }

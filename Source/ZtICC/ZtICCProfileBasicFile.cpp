@@ -189,10 +189,16 @@ void ZtICCProfileBasic::ReadTagElements(ZtStream& stream, long start) {
 
 void ZtICCProfileBasic::ReadFile(const ZtFileSpec& file, ICCReadOptions options) {
   DeleteAllTags();
-  ZtFile stream(file, kZtReadAccess);
-  stream.Open(kZtReadAccess);
-  ReadStream(stream, options);
-  stream.Close();
+  try {
+    ZtFile stream(file, kZtReadAccess);
+    stream.Open(kZtReadAccess);
+    ReadStream(stream, options);
+    stream.Close();
+  } catch (ZtError& e) {
+    // The user's alert says which profile is damaged.
+    e.SetConcernedFile(file.GetFullName().c_str());
+    throw;
+  }
 }
 
 // --- Writing -----------------------------------------------------------------------------
@@ -221,16 +227,22 @@ void ZtICCProfileBasic::WriteStream(ZtStream& stream, int format, int option, bo
 }
 
 void ZtICCProfileBasic::WriteFile(const ZtFileSpec& file, int format, int option, bool sort) {
-  ZtFileReplacement stream(file);
-  WriteStream(stream, format, option, sort);
-  if (IsVersion4()) {
-    try {
-      WriteProfileID(stream);
-    } catch (const ZtError& error) {
-      ZtDebugPrintfImpl(0, "ICC profile ID not written: %s", error.what());
+  try {
+    ZtFileReplacement stream(file);
+    WriteStream(stream, format, option, sort);
+    if (IsVersion4()) {
+      try {
+        WriteProfileID(stream);
+      } catch (const ZtError& error) {
+        ZtDebugPrintfImpl(0, "ICC profile ID not written: %s", error.what());
+      }
     }
+    stream.Commit();
+  } catch (ZtError& e) {
+    // The user's alert says which profile could not be written.
+    e.SetConcernedFile(file.GetFullName().c_str());
+    throw;
   }
-  stream.Commit();
 }
 
 // --- Profile ID --------------------------------------------------------------------------

@@ -94,7 +94,10 @@ ZtFileSpec GetSaveICCProfileSpec(const ZtString& name, ZtFolderType folder, bool
     spec.SetPath(folder);
   }
   if (spec.GetType() != kZtFileTypeICC) spec.SetType(kZtFileTypeICC);
-  if (!ZtSystem::FileIsWritable(spec)) ZT_THROW_MSG(ZtErr::FileAccessErr, spec.GetFullName().c_str());
+  if (!ZtSystem::FileIsWritable(spec)) {
+    const ZtString path = spec.GetFullName();
+    ZT_THROW_FILE(ZtErr::FileAccessErr, path.c_str(), path.c_str());
+  }
   if (exists) *exists = ZtSystem::FileExists(spec);
   return spec;
 }

@@ -28,7 +28,8 @@ bool ZtFile::TryOpen(eZtFileAccess mode) {
 
 void ZtFile::Open(eZtFileAccess mode, bool /*flag*/) {
   if (!TryOpen(mode)) {
-    ZT_THROW_MSG(ZtErr::FileNotOpen, (ZtString("FileNotOpen: ") + mSpec.GetFullName()).c_str());
+    const ZtString path = mSpec.GetFullName();
+    ZT_THROW_FILE(ZtErr::FileNotOpen, (ZtString("FileNotOpen: ") + path).c_str(), path.c_str());
   }
 }
 

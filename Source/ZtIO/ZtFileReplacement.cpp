@@ -52,7 +52,7 @@ ZtFileReplacement::ZtFileReplacement(const ZtFileSpec& spec) {
   if (!mTarget.empty() && !(mReplacing && S_ISDIR(old.st_mode))) mFd = CreateTempBeside(mTarget, mTempName);
   if (mFd < 0) {
     const std::string message = "FileNotOpen: (for writing)" + mTarget;
-    ZT_THROW_MSG(ZtErr::FileNotOpen, message.c_str());
+    ZT_THROW_FILE(ZtErr::FileNotOpen, message.c_str(), mTarget.c_str());
   }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ZtAppClasses/ZtErrorAlert.h"
 #include "ZtAppClasses/ZtLanguage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtError.h"
@@ -93,17 +94,20 @@ void ZtwxApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, w
   }
 }
 
-void ZtwxApp::ReportCurrentError() {
-  ZtString text;
+ZtString ZtwxApp::CurrentErrorText() {
   try {
     throw;
   } catch (const ZtError& e) {
-    text = e.what();
+    return ZtErrorAlert::Text(e);
   } catch (const std::exception& e) {
-    text = e.what();
+    return e.what();
   } catch (...) {
-    text = "Unknown error";
+    return "Unknown error";
   }
+}
+
+void ZtwxApp::ReportCurrentError() {
+  const ZtString text = CurrentErrorText();
   while (wxIsBusy()) wxEndBusyCursor();
   ShowMessageBox(nullptr, text, ZtString(), ZtErrorBox, wxDefaultPosition, false);
 }

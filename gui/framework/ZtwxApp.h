@@ -52,6 +52,10 @@ class ZtwxApp : public wxApp, public ZtCommObject {
   // error names its file), and an added key would show the first of them
   // for every later one.
   static ZtString BoxText(const ZtString& key, const ZtString& text);
+  // The error box's text for the error being handled (inside a catch): an
+  // error of the system in words (ZtErrorAlert), another exception's own
+  // text.
+  static ZtString CurrentErrorText();
   bool ShowMessageBox(wxWindow* parent, const ZtString& text, const ZtString& key, long kind,
                       const wxPoint& position, bool translate);
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,26 @@ TEST_F(ZtwxAppTest, EachAlertShowsItsOwnTextUnderAKeyTheTablesLack) {
   // A text that is its own key is added for translators, as before.
   EXPECT_EQ(std::string(ZtwxApp::BoxText("Plain text", "Plain text").c_str()), "Plain text");
   EXPECT_EQ(std::string(ZtLanguage::Instance()->GetString("Plain text", "<none>", false).c_str()), "Plain text");
+}
+
+// An error that escapes a toolkit handler is shown in words: what is wrong
+// and the file it concerns, not the code and the line.
+TEST_F(ZtwxAppTest, AnEscapedErrorIsShownInWords) {
+  ZT_REQUIRE_GUI();
+  const ScopedStrings strings({});
+  const auto textOf = [](const std::function<void()>& raise) {
+    try {
+      raise();
+    } catch (...) {
+      return std::string(ZtwxApp::CurrentErrorText().c_str());
+    }
+    return std::string("nothing raised");
+  };
+  EXPECT_EQ(
+      textOf([] { ZT_THROW_FILE(ZtErr::FileNotOpen, "FileNotOpen (for reading): /a/b.icc", "/a/b.icc"); }),
+      "The file could not be opened.\nFile: /a/b.icc");
+  EXPECT_EQ(textOf([] { throw std::runtime_error("disk on fire"); }), "disk on fire");
+  EXPECT_EQ(textOf([] { throw 3; }), "Unknown error");
 }
 
 TEST_F(ZtwxAppTest, TranslationsAreRepliedToTargetZero) {

@@ -214,6 +214,7 @@ TEST_F(MCGuideSaveProfileTest, ProfileSpecOfEachLocation) {
   const ZtError error = zttest::ErrorOf([&] { Send(guide, MCSaveProfile, 3); });
   EXPECT_EQ(error.GetErr(), static_cast<unsigned long>(ZtErr::FileAccessErr));
   EXPECT_STREQ(error.GetErrName(), "Save profile failed!");
+  EXPECT_EQ(std::string(error.GetConcernedFile()), displays.Home().Path("missing-folder/p.icc"));
   EXPECT_ZT_ERROR(Send(guide, MCSaveProfile, 7), ZtErr::ArgErr);
   EXPECT_FALSE(fs::exists(displays.Home().Path("missing-folder")));
 }

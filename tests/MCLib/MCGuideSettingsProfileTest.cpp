@@ -287,6 +287,24 @@ TEST_F(MCGuideSettingsProfileTest, ARejectedReferenceIsNotKept) {
   }
 }
 
+// A reference the user chose that cannot be read names its file in the
+// error that becomes the user's alert.
+TEST_F(MCGuideSettingsProfileTest, ARejectedReferenceNamesItsFile) {
+  const std::string whole = WriteDisplayProfile(Path("whole.icc"), {});
+  const std::string cases[] = {
+      mFolder.WriteFile("cut.icc", zttest::ReadFile(whole).substr(0, 400)),
+      mFolder.WriteFile("text.icc", "a text file named .icc\n"),
+  };
+  for (const std::string& path : cases) {
+    SCOPED_TRACE(path);
+    const ZtError error = zttest::ErrorOf([&] {
+      mPage->DoMessage(ZtMessage(MCSettingsSetRefProfile, mGuide->GetRefID(), 1, zttest::Text(path), 0));
+    });
+    EXPECT_NE(error.GetErr(), 0u);
+    EXPECT_EQ(std::string(error.GetConcernedFile()), path);
+  }
+}
+
 // The page's reference list comes from the registry: display profiles, of
 // the guide's creator for types 10009 and 10018.
 TEST_F(MCGuideSettingsProfileTest, ActivationListsTheInstalledDisplayProfiles) {

@@ -14,6 +14,7 @@
 
 #include "OrvLayoutShared.h"
 #include "Orvane/ZtOrvTestGuide.h"
+#include "ZtAppClasses/ZtErrorAlert.h"
 #include "ZtAppClasses/ZtLanguage.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtwxOrvGuideDlg.h"
@@ -325,6 +326,9 @@ TEST(ZtwxOrvGuideDlgTextsTest, TheShippedTableParsesAndHoldsTheSameKeys) {
     }
   }
   expected.insert("77");
+  // The words of the library's error alerts (ZtErrorAlertTest checks their texts).
+  for (unsigned long code = 0; code < 100; ++code) expected.insert(Str(ZtErrorAlert::SentenceKey(code)));
+  expected.insert(ZtErrorAlert::kFileKey);
   ZtDataBase* db = ZtLanguage::Instance()->CustomTable().DB();
   std::set<std::string> keys;
   for (int i = 0; i < db->GetCount(); ++i) keys.insert(Str(db->GetIndexedName(i)));

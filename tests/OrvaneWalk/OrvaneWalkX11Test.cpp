@@ -617,8 +617,10 @@ TEST(OrvaneWalkTest, AFailingInstrumentReachesTheUserAsTheLibrarysAlert) {
   // One box with the error's name and detail (its accessible name is the
   // toolkit's "Warning"), not the information box of a missing instrument.
   ASSERT_EQ(alerts.size(), 1u);
-  EXPECT_NE(alerts[0].find("(FormatErr, "), std::string::npos) << alerts[0];
+  EXPECT_NE(alerts[0].find("The data is not in the expected format, or it is damaged."), std::string::npos)
+      << alerts[0];
   EXPECT_NE(alerts[0].find("Noise"), std::string::npos) << alerts[0];
+  EXPECT_EQ(alerts[0].find("Error="), std::string::npos) << alerts[0];
   EXPECT_EQ(alerts[0].find("No Measuring Device found!"), std::string::npos) << alerts[0];
   EXPECT_EQ(w.facts.Get("info"), "Calibration stopped.");
   EXPECT_EQ(w.facts.Get("save_enabled"), "0");
@@ -767,12 +769,20 @@ std::vector<std::string> ListOf(const std::string& fact) {
   return items;
 }
 
+// A box about a damaged profile as the user reads it: it names the file and
+// says in words that the profile is damaged, without the error's code.
+void ExpectDamagedProfileNamed(const std::string& alert, const std::string& file) {
+  EXPECT_NE(alert.find("File: " + file), std::string::npos) << alert;
+  EXPECT_NE(alert.find("The ICC profile is damaged"), std::string::npos) << alert;
+  EXPECT_EQ(alert.find("Error="), std::string::npos) << alert;
+}
+
 // A profile cut short (its header intact) among the user's profiles, chosen
-// and activated on Select Profile: the user is told which file is damaged,
-// nothing is installed (neither the display's record nor the root window's
-// atom names it, and no copy is written back), and the page lists the same
-// profiles when the user comes back; the guide window paints behind the
-// boxes.
+// and activated on Select Profile, then chosen as Reference Mode's profile:
+// each box tells the user which file is damaged, nothing is installed
+// (neither the display's record nor the root window's atom names it, and no
+// copy is written back), and the page lists the same profiles when the user
+// comes back; the guide window paints behind the boxes.
 TEST(OrvaneWalkTest, ADamagedProfileIsRefusedAndThePageKeepsItsList) {
   ZT_REQUIRE_WALK();
   const std::string whole = zttest::ReadFile(zttest::MonitorAppRoad::kSRGB);
@@ -783,15 +793,18 @@ TEST(OrvaneWalkTest, ADamagedProfileIsRefusedAndThePageKeepsItsList) {
   layout.walk.Simulate();
   zttest::WriteFile(damaged, whole.substr(0, 700));
   const std::string out = OutputFolder("damaged-profile");
-  const zttest::ToolResult result =
-      layout.walk.Walk(ZT_WALK_SCRIPT, out, {"--profile-page", "Damaged.icc", "--capture-alerts"}, 300);
+  const zttest::ToolResult result = layout.walk.Walk(
+      ZT_WALK_SCRIPT, out,
+      {"--profile-page", "Damaged.icc", "--reference-profile", damaged, "--capture-alerts"}, 300);
   const WalkFacts facts(out + "/walk.txt");
   ASSERT_EQ(facts.Get("walk"), "passed") << result.out;
   EXPECT_EQ(facts.Get("activated"), "Damaged.icc");
-  // Activating says which file is damaged.
+  // Choosing, activating and taking it as the reference each say which
+  // file is damaged.
   const std::vector<std::string> alerts = facts.All("alert");
-  ASSERT_FALSE(alerts.empty());
-  EXPECT_NE(alerts.back().find(damaged), std::string::npos) << alerts.back();
+  ASSERT_GE(alerts.size(), 3u) << result.out;
+  for (const std::string& alert : alerts) ExpectDamagedProfileNamed(alert, damaged);
+  EXPECT_EQ(facts.Get("reference_alert"), alerts.back().substr(alerts.back().find(": ") + 2));
   const std::string record = zttest::ReadFile(layout.walk.ConfigHome() + "/ZtDisplayProfiles.txt");
   EXPECT_EQ(record.find("Damaged.icc"), std::string::npos) << record;
   EXPECT_NE(RootProfileAtomBytes(), 700u);
@@ -825,7 +838,7 @@ TEST(OrvaneWalkTest, ADisplayProfileDamagedLaterIsReportedOnceAndTheGoodOnesList
   ASSERT_EQ(facts.Get("walk"), "passed") << result.out;
   const std::vector<std::string> alerts = facts.All("alert");
   ASSERT_EQ(alerts.size(), 1u) << result.out;
-  EXPECT_NE(alerts[0].find(assigned), std::string::npos) << alerts[0];
+  ExpectDamagedProfileNamed(alerts[0], assigned);
   const std::vector<std::string> first = ListOf(facts.Get("profile_list"));
   EXPECT_GT(first.size(), 1u);
   EXPECT_EQ(std::find(first.begin(), first.end(), "Office.icc"), first.end());
@@ -922,6 +935,8 @@ TEST(OrvaneWalkTest, EveryPageVisitedLeavesNoCriticalAndNoDebugLine) {
   EXPECT_NE(facts.Get("about_transient_for").find(facts.Get("guide_window_id")), std::string::npos)
       << facts.Get("about_transient_for");
   EXPECT_FALSE(facts.All("alert_shot").empty());
+  for (const std::string& alert : facts.All("alert"))
+    EXPECT_EQ(alert.find("Error="), std::string::npos) << alert;
   ExpectPaintedBehindEveryBox(facts);
   EXPECT_EQ(facts.Get("reference_white"), "6500 K");
   EXPECT_EQ(facts.Get("exit_status"), "0");

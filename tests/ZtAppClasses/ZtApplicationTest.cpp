@@ -47,6 +47,9 @@ long RecordingUI(long cmd, long data2, const char* text, long data, long target)
   return 0;
 }
 
+// The error that command 5003 throws.
+ZtError gToThrow;
+
 // A handler the tests make throw.
 class Thrower : public ZtCommObject {
  public:
@@ -55,6 +58,8 @@ class Thrower : public ZtCommObject {
     switch (message.GetCmd()) {
       case 5000:
         ZT_THROW(static_cast<unsigned long>(message.GetData()));
+      case 5003:
+        throw gToThrow;
       case 5001:
         throw std::runtime_error("disk on fire");
       case 5002:
@@ -124,10 +129,81 @@ TEST_F(ZtApplicationTest, HandlerErrorsBecomeResultsAndAlerts) {
   EXPECT_EQ(gSent[0].data2, 27);
   gSent.clear();
   Send(5001);
-  EXPECT_NE(gSent[0].text.find("disk on fire"), std::string::npos) << gSent[0].text;
+  EXPECT_EQ(gSent[0].text, "An unexpected error occurred.\ndisk on fire");
   gSent.clear();
   Send(5002);
   EXPECT_NE(gSent[0].text.find("Unknown error"), std::string::npos) << gSent[0].text;
+}
+
+// An error as the raising place and the reader's caller leave it.
+struct AlertCase {
+  unsigned long code;
+  const char* name;
+  const char* detail;
+  const char* file;
+  const char* text;
+  long data;
+};
+
+// The user reads what went wrong in words, the file it concerns and what
+// the raising place said; never the code, the source or the line.
+TEST_F(ZtApplicationTest, AlertsSayInWordsWhatIsWrongAndNameTheFile) {
+  Thrower thrower;
+  const AlertCase cases[] = {
+      // The alerts: a reference profile cut short, a function the
+      // instrument lacks, an entry that does not exist.
+      {31, "ICC tag element beyond the end", nullptr, "/home/u/icc/Cut.icc",
+       "The ICC profile is damaged: a part of it is missing or not valid.\nFile: /home/u/icc/Cut.icc\n"
+       "ICC tag element beyond the end",
+       10031},
+      {1, "ZtUndefProc", nullptr, nullptr,
+       "This function is not available with the present instrument, display or settings.", 10001},
+      {7, "ZtIndexError", nullptr, nullptr, "An entry that was asked for does not exist.", 10007},
+      // The code's name in its short spelling, with a reader's detail.
+      {19, "ZtFormatErr", "line 8: \"zz\" is no number", "/tmp/chart.txt",
+       "The data is not in the expected format, or it is damaged.\nFile: /tmp/chart.txt\n"
+       "line 8: \"zz\" is no number",
+       10019},
+      {19, "ZtFormatErr", "Noise", nullptr,
+       "The data is not in the expected format, or it is damaged.\nNoise", 10019},
+      // A name that only restates the code and the file gives way to the
+      // file's line; a file that has no name leaves the words alone.
+      {12, "FileNotOpen (for reading): /a/b.icc", nullptr, "/a/b.icc",
+       "The file could not be opened.\nFile: /a/b.icc", 10012},
+      {12, "FileNotOpen (for reading): ", nullptr, "", "The file could not be opened.", 10012},
+      {18, "/x/missing/p.icc", nullptr, "/x/missing/p.icc",
+       "The file or folder cannot be used: check that it exists and that you may write to it.\n"
+       "File: /x/missing/p.icc",
+       10018},
+      // A page's own message under the code of the error it caught.
+      {18, "Save profile failed!", nullptr, "/x/missing/p.icc",
+       "The file or folder cannot be used: check that it exists and that you may write to it.\n"
+       "File: /x/missing/p.icc\nSave profile failed!",
+       10018},
+      {3, "GetMaxRGB: the target needs three positive components", "", nullptr,
+       "A value is outside the range this function accepts.\nGetMaxRGB: the target needs three positive "
+       "components",
+       10003},
+      // Placeholders instead of a message, codes without words of their own.
+      {2, "err", nullptr, nullptr, "An unexpected error occurred.", 10002},
+      {42, "ZtGeneralErr", nullptr, nullptr, "The operation failed.", 10042},
+      {4711, nullptr, nullptr, nullptr, "The operation failed.", 10000 + 4711},
+      {10001, "e", nullptr, "/a/b.txt", "The operation failed.\nFile: /a/b.txt", 0},
+      // A message error is a finished text; the GUI translates it by itself.
+      {72, "Please connect the instrument.", nullptr, nullptr, "Please connect the instrument.", 0},
+  };
+  for (const AlertCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + " " + (c.name ? c.name : "null"));
+    gToThrow = ZtError(c.code, c.name, c.detail, "/src/Source/ZtICC/ZtICCProfileBasicFile.cpp", 78);
+    if (c.file) gToThrow.SetConcernedFile(c.file);
+    gSent.clear();
+    EXPECT_EQ(Send(5003), static_cast<long>(c.code));
+    ASSERT_EQ(gSent.size(), 1u);
+    EXPECT_EQ(gSent[0].cmd, ZtAlertBox);
+    EXPECT_EQ(gSent[0].text, c.text);
+    EXPECT_EQ(gSent[0].data, c.data);
+    EXPECT_EQ(gSent[0].data2, static_cast<long>(c.code));
+  }
 }
 
 TEST_F(ZtApplicationTest, InstanceAndLifecycle) {

@@ -392,8 +392,9 @@ TEST_F(IT8FormatReaderTest, ErrorsNameTheLineAndTheFile) {
     IT8Format2MatrixReader reader(m, 0, nullptr);
     const ZtError fromFile = zttest::ErrorOf([&] { reader.ReadFromFile(ZtFileSpec(zttest::Text(path))); });
     EXPECT_EQ(fromFile.GetErr(), fromText.GetErr());
-    EXPECT_EQ(std::string(fromFile.GetDetail()), path + ", " + c.detail);
-    EXPECT_NE(std::string(fromFile.what()).find(path + ", " + c.detail), std::string::npos) << fromFile.what();
+    EXPECT_EQ(std::string(fromFile.GetDetail()), c.detail);
+    EXPECT_EQ(std::string(fromFile.GetConcernedFile()), path);
+    EXPECT_NE(std::string(fromFile.what()).find(path), std::string::npos) << fromFile.what();
   }
 }
 

@@ -141,4 +141,37 @@ TEST_F(ZtErrorTest, RaiseUsesTheCodesName) {
   EXPECT_EQ(ZtErrorName(21), nullptr);
 }
 
+// The file an error concerns: named by the raising place or by a caller on
+// its way out; the first named stays, copies keep it, the log's text ends
+// with it, and Set starts afresh.
+TEST_F(ZtErrorTest, TheConcernedFileTravelsWithTheError) {
+  const ZtError raised = zttest::ErrorOf([] {
+    try {
+      ZT_THROW_FILE(ZtErr::FileNotOpen, "FileNotOpen (for reading): /a/b.icc", "/a/b.icc");
+    } catch (ZtError& e) {
+      e.SetConcernedFile("/the/caller's/choice.icc");
+      throw;
+    }
+  });
+  EXPECT_EQ(raised.GetErr(), 12u);
+  EXPECT_STREQ(raised.GetErrName(), "FileNotOpen (for reading): /a/b.icc");
+  EXPECT_STREQ(raised.GetConcernedFile(), "/a/b.icc");
+  EXPECT_TRUE(std::string(raised.what()).ends_with(" (file /a/b.icc)")) << raised.what();
+  ASSERT_EQ(Captured().size(), 1u);  // logged once, where it was raised
+
+  ZtError named(31, "ICC tag element beyond the end", "f", 78);
+  const std::string before = named.what();
+  named.SetConcernedFile("/p/Cut.icc");
+  EXPECT_EQ(std::string(named.what()), before + " (file /p/Cut.icc)");
+  ZtError copy;
+  copy = named;
+  EXPECT_STREQ(ZtError(copy).GetConcernedFile(), "/p/Cut.icc");
+  copy.Set(3, "ZtArgErr", "f", 1);
+  EXPECT_STREQ(copy.GetConcernedFile(), "");
+  // A message error's text is the finished message alone.
+  ZtError message(72, "A message", nullptr, 0);
+  message.SetConcernedFile("/p/Cut.icc");
+  EXPECT_STREQ(message.what(), "A message");
+}
+
 }  // namespace zterror_test

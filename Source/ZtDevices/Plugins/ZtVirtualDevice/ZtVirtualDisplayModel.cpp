@@ -253,7 +253,10 @@ void ZtVirtualDisplayModel::LoadProfile(const ZtString& path) {
     mPrimaries = Multiply(Inverse(chad), d50);
   } catch (const ZtError& error) {
     if (error.GetErr() == ZtErr::FormatErr) throw;
-    ZT_THROW_DETAIL(ZtErr::FormatErr, (ZtString("Profile: ") + ZtString(error.what())).c_str());
+    // The profile's own words, without the code that the log holds.
+    ZtString detail = ZtString("Profile ") + path + ": " + error.GetErrName();
+    if (*error.GetDetail()) detail += ZtString(": ") + error.GetDetail();
+    ZT_THROW_DETAIL(ZtErr::FormatErr, detail.c_str());
   }
 }
 
