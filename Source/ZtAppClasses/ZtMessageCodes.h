@@ -44,6 +44,7 @@ inline constexpr long ZtChoiceDialog = 1015;       // to GUI, answered by 1006
 inline constexpr long ZtApplicationValue = 1016;   // both: as 1013
 inline constexpr long ZtInfoNotice = 1017;         // to GUI: data text number, text; a passing notice
 inline constexpr long ZtGlobalValue = 1018;        // both: as 1013
+inline constexpr long ZtQuestionDefaultNo = 1019;  // to GUI: as 1003, No the default answer
 inline constexpr long ZtClose = 1101;              // both: close the target's windows
 inline constexpr long ZtWindowMoved = 1102;        // to library: data the display index
 inline constexpr long ZtWindowTitle = 1103;        // to GUI: text the title
