@@ -189,20 +189,29 @@ void MCGuideSelectProfile::DoProfileSelection(long index, const ZtString& name) 
 void MCGuideSelectProfile::SelectProfile(long index, const ZtString& name) {
   ZtAppProgress progress(GetRefID(), MCSelectProfileProgress);
   MCGuideCalibrationPanel* calibration = mGuide.GetCalibrationPanel();
+  const long display = mGuide.GetMonitorIndex();
   if (!name.isEmpty() && calibration) {
     // Read whole before anything is installed: a damaged profile changes
     // nothing.
     const ZtFileSpec file = FileOf(index, name);
     ReadWhole(file);
     calibration->SetMonitorProfile(file, &progress);
-  }
-  // Assigning a profile here does not load its calibration into the card
-  // (as the system's colour management would): the card takes the table of
-  // the display's current profile, the one just activated or the old one.
-  try {
-    ZtSetIndexedICCVideoCardTag(nullptr, mGuide.GetMonitorIndex());
-  } catch (...) {
-    // The display keeps the table it has.
+    // Assigning a profile here does not load the card (as the system's
+    // colour management would): the card takes the activated profile's
+    // table, a linear one for a profile without a calibration, so that the
+    // old table does not stay under a profile that does not describe it.
+    try {
+      ZtLoadIndexedProfileCalibration(ZtMonitorMgr::GetIndexedMonitorProfile(display), display);
+    } catch (...) {
+      // The display keeps the table it has.
+    }
+  } else {
+    // Nothing activated: the card takes the table of the display's profile.
+    try {
+      ZtSetIndexedICCVideoCardTag(nullptr, display);
+    } catch (...) {
+      // The display keeps the table it has.
+    }
   }
   try {
     CallApp(ZtMessage(MCSettingsSetRefProfile, GetRefID(), 2, name, 0));

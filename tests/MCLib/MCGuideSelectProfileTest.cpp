@@ -300,6 +300,22 @@ TEST_F(ActivationTest, ActivationLoadsTheTableAndTheTargetsPageTakesTheTargets) 
   EXPECT_EQ(progress.back().target, guide->GetRefID());
 }
 
+// A profile without a calibration ('vcgt') describes the display with a
+// linear card: activating it after a calibration loads a linear table, not
+// leaving the previous one.
+TEST_F(ActivationTest, AProfileWithoutACalibrationLeavesTheCardLinear) {
+  const std::string path = Profile("plain.icc", {});
+  zttest::LoadVideoCardTable(0, 0, true);
+  page->UpdateProfileList();
+  const int entry = page->GetProfileList().FindName("plain.icc");
+  ASSERT_GE(entry, 0);
+  Send(MCSetProfile, entry, "plain.icc");
+  EXPECT_EQ(zttest::Bytes(ZtMonitorMgr::GetIndexedMonitorProfile(0).GetFullName()), path);
+  const std::vector<unsigned short> card = zttest::VideoCardTable(0);
+  ASSERT_EQ(card.size(), 768u);
+  for (size_t i = 0; i < card.size(); ++i) ASSERT_EQ(card[i], (i % 256) * 257) << i;
+}
+
 // A damaged profile in the list: its activation raises the reader's error
 // and changes nothing, neither the display's record nor its card nor the
 // targets.
