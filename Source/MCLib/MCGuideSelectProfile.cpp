@@ -56,6 +56,20 @@ ZtDate CreationDate(const ZtFileSpec& file) {
   return profile.GetDate();
 }
 
+// What keeps the profile from reading whole, in the reader's words; empty
+// when every tag reads.
+std::string DefectOf(const ZtFileSpec& file) {
+  ZtICCProfileBasic profile;
+  try {
+    profile.ReadFile(file, ZtICCProfileBasic::kReadAll);
+  } catch (const ZtError& e) {
+    std::string defect = e.GetErrName();
+    if (*e.GetDetail()) defect += std::string(": ") + e.GetDetail();
+    return defect;
+  }
+  return std::string();
+}
+
 // Reads every tag of the profile; raises what the reading raises, with the
 // file's path in front so that the user knows which profile is damaged.
 void ReadWhole(const ZtFileSpec& file) {
@@ -103,6 +117,9 @@ long MCGuideSelectProfile::AgeInDays(const ZtDate& created, const ZtDate& today)
 }
 
 void MCGuideSelectProfile::Activate() {
+  // Profiles copied into or removed from the profile folders while the
+  // program runs are listed as they are now.
+  ZtProfileListMgr::Instance()->SetDirty(true);
   UpdateProfileList();
   MCGuidePanel::Activate();
   UpdateUI();
@@ -138,7 +155,6 @@ void MCGuideSelectProfile::UpdateProfileList() {
       throw;
     }
     AddProfile2List(current);
-    AddProfile2List(ZtFileSpec(ZtString(" ")));
   } catch (...) {
     // The registry's profiles are listed all the same.
   }
@@ -175,9 +191,19 @@ void MCGuideSelectProfile::UpdateUI() {
 }
 
 void MCGuideSelectProfile::DoProfileSelection(long index, const ZtString& name) {
+  const ZtFileSpec file = FileOf(index, name);
+  // A damaged profile has no targets to show: the panel says it is damaged
+  // instead of keeping the previous profile's values. A missing file raises
+  // its read error below.
+  if (ZtSystem::FileExists(file)) {
+    const std::string defect = DefectOf(file);
+    if (!defect.empty()) {
+      SendToGUI(MCSelectProfileDamaged, 0, ZtString(defect.c_str()));
+      return;
+    }
+  }
   ZtSmartPtr<MCGuideSettingsFilterUICalls> targets;
   targets.Set(new MCGuideSettingsFilterUICalls(mGuide, GetRefID()), true);
-  const ZtFileSpec file = FileOf(index, name);
   // The profile's targets become the guide's; the temporary page's GUI
   // messages arrive as 10444 lines.
   targets->DoMessage(ZtMessage(MCSettingsSetRefProfile, GetRefID(), 1, file.GetFullName(), 0));
