@@ -33,7 +33,11 @@ White-Point page after the calibration and notes the simulated card's table
 activates it when listed, then visits the page again; --every-page visits
 every navigation entry, every settings mode, the gamut projection and the
 About window, noting each button's accessible name; --capture-alerts
-captures the guide window behind every box before the walk answers it.
+captures the guide window behind every box before the walk answers it;
+--profile-checks, after the profile test, saves again under the same name
+and declines the overwrite with Return, then activates sRGB.icc (a profile
+without a calibration) and the walk's own profile again on Select Profile,
+noting the card's table and the display's profile (--card-file).
 
 Run it with Debian's python3 (/usr/bin/python3, which has pyatspi), on an X
 display with a window manager, a D-Bus session bus and the accessibility bus.
@@ -41,6 +45,7 @@ display with a window manager, a D-Bus session bus and the accessibility bus.
 
 import argparse
 import ctypes
+import hashlib
 import os
 import signal
 import subprocess
@@ -778,6 +783,140 @@ class Walk:
         combo, items = self.profile_list()
         self.note("profile_list_again", "|".join(items))
 
+    # --- saving again and a profile without a calibration (--profile-checks) --
+
+    def profile_path(self):
+        """The walk's saved profile in the user's profile folder."""
+        data = os.environ.get("XDG_DATA_HOME") or os.path.join(os.path.expanduser("~"), ".local", "share")
+        return os.path.join(data, "icc", self.args.profile_name + ".icc")
+
+    @staticmethod
+    def file_md5(path):
+        with open(path, "rb") as f:
+            return hashlib.md5(f.read()).hexdigest()
+
+    def displays_record(self):
+        """Our record of the displays' profiles (ZtDisplayProfiles.txt)."""
+        config = os.environ.get("XDG_CONFIG_HOME") or os.path.join(os.path.expanduser("~"), ".config")
+        try:
+            with open(os.path.join(config, "ZtDisplayProfiles.txt")) as f:
+                return f.read().strip()
+        except OSError:
+            return ""
+
+    def root_profile_md5(self):
+        """The md5 of the root window's _ICC_PROFILE bytes, empty without one."""
+        text = self.tool(["xprop", "-root", "-notype", "_ICC_PROFILE"])
+        if " = " not in text:
+            return ""
+        return hashlib.md5(bytes(int(v) for v in text.split(" = ", 1)[1].split(","))).hexdigest()
+
+    def box_named(self, title):
+        """A box of the program on the screen with this title, or None; left
+        for the caller to answer (until() would answer it)."""
+        app = self.application()
+        for i in range(app.childCount if app else 0):
+            window = app.getChildAtIndex(i)
+            try:
+                if window is not None and window.name == title and self.showing(window) \
+                        and window.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG):
+                    return window
+            except GLib.GError:
+                continue
+        return None
+
+    def poll_quietly(self, what, check):
+        """check() until it gives something true, without answering boxes."""
+        deadline = time.monotonic() + self.args.step_timeout
+        while time.monotonic() < deadline:
+            try:
+                value = check()
+            except (LookupError, RuntimeError, AttributeError, GLib.GError):
+                value = None
+            if value:
+                return value
+            time.sleep(0.1)
+        raise WalkError("timed out after %g s waiting for %s" % (self.args.step_timeout, what))
+
+    def save_again_declined(self):
+        """Save Profile again under the same name: the program asks before it
+        overwrites; Return answers with the box's default button. Notes the
+        question, its default, the status line before and after and the
+        profile file's md5 before and after."""
+        path = self.profile_path()
+        self.note("resave_md5_before", self.file_md5(path))
+        self.go_to("Save Profile")
+        name_box = self.find(pyatspi.ROLE_PANEL, "Profile Name")
+        field = self.until("the profile name field",
+                           lambda: next(iter(self.find_all(name_box.parent, pyatspi.ROLE_TEXT)), None),
+                           self.args.step_timeout)
+        save = self.find(pyatspi.ROLE_PUSH_BUTTON, "Save", root=name_box.parent)
+        self.settled(lambda: field.queryText().getText(0, -1), self.args.step_timeout)
+        self.click(field, "the profile name field")
+        self.keys("ctrl+a")
+        self.type_text(self.args.profile_name)
+        self.until("the name in the field", lambda: field.queryText().getText(0, -1) == self.args.profile_name,
+                   self.args.step_timeout)
+        status = self.settled(self.info_text, self.args.step_timeout)
+        self.note("resave_status_before", status)
+        self.click(save, "Save")
+        box = self.poll_quietly("the overwrite question", lambda: self.box_named("Question"))
+        self.note("resave_question", " / ".join(l.name for l in self.find_all(box, pyatspi.ROLE_LABEL) if l.name))
+        self.poll_quietly("the question to have the keyboard", lambda: box.getState().contains(pyatspi.STATE_ACTIVE))
+        default = self.poll_quietly("the question's focused button",
+                                    lambda: next((b.name for b in self.find_all(box, pyatspi.ROLE_PUSH_BUTTON)
+                                                  if b.getState().contains(pyatspi.STATE_FOCUSED)), None))
+        self.note("resave_default_button", default)
+        self.keys("Return")
+        self.poll_quietly("the question to close", lambda: self.box_named("Question") is None)
+        self.note("resave_status_after", self.settled(self.info_text, self.args.step_timeout))
+        self.note("resave_md5_after", self.file_md5(path))
+
+    def pick_from_list(self, combo, items, name):
+        """Opens the drop-down list and moves to the item with the keys, as
+        a user does in a list longer than the screen."""
+        delta = items.index(name) - items.index(combo.name)
+        self.click(combo, "the profile list")
+        self.poll_quietly("the list to open",
+                          lambda: any(self.showing(m) for m in self.find_all(combo, pyatspi.ROLE_MENU_ITEM,
+                                                                             None, False)))
+        if delta:
+            self.tool(["xdotool", "key", "--delay", "30", "--repeat", str(abs(delta)),
+                       "Down" if delta > 0 else "Up"])
+        self.keys("Return")
+        self.until("the profile list showing '%s'" % name, lambda: combo.name == name, self.args.step_timeout)
+
+    def activate_listed(self, name):
+        """Select Profile: chooses the profile by name and activates it; waits
+        until the display's record names it."""
+        combo, items = self.profile_list()
+        if name not in items:
+            raise WalkError("'%s' is not in the profile list: %s" % (name, "|".join(items)))
+        if combo.name != name:
+            self.pick_from_list(combo, items, name)
+        act = self.find(pyatspi.ROLE_PUSH_BUTTON, "Activate")
+        self.until("Activate enabled", lambda: self.sensitive(act), self.args.step_timeout)
+        self.click(act, "Activate")
+        self.until("the display's record naming %s" % name,
+                   lambda: ("/" + name) in self.displays_record() and self.sensitive(act), self.args.step_timeout)
+
+    def profile_without_calibration(self):
+        """Select Profile: sRGB.icc (no 'vcgt') activated after the
+        calibration, then the walk's own profile again. Notes the card's
+        table and the display's profile after each."""
+        self.note("plain_card_before", self.card_table())
+        self.go_to("Select Profile")
+        self.activate_listed("sRGB.icc")
+        self.note("plain_card", self.card_table())
+        self.note("plain_record", self.displays_record())
+        self.note("plain_root_profile_md5", self.root_profile_md5())
+        self.activate_listed(self.args.profile_name + ".icc")
+        self.note("plain_card_after_own", self.card_table())
+        self.note("plain_record_after_own", self.displays_record())
+        # Each activation made the profile's targets the guide's: the walk's
+        # own targets again, which the program stores when it ends.
+        self.settings_page()
+
     def every_page(self):
         """Every navigation entry of both columns, every settings mode, the
         gamut projection and the About window."""
@@ -882,6 +1021,9 @@ class Walk:
                 steps.append(("save profile", self.save_page))
                 if self.args.stop_after is None and not self.args.break_display:
                     steps.append(("test profile", self.test_page))
+                    if self.args.profile_checks:
+                        steps += [("save again, declined", self.save_again_declined),
+                                  ("a profile without a calibration", self.profile_without_calibration)]
             steps.append(("close", self.close))
             for step, action in steps:
                 self.say("== " + step)
@@ -923,6 +1065,9 @@ def main():
                         help="only visit Select Profile: note its list, activate NAME when listed, come back")
     parser.add_argument("--every-page", action="store_true",
                         help="visit every page, mode and the About window, then close")
+    parser.add_argument("--profile-checks", action="store_true",
+                        help="after the profile test, save again under the same name and decline the "
+                             "overwrite, then activate sRGB.icc and the walk's profile again")
     parser.add_argument("--capture-alerts", action="store_true",
                         help="capture the guide window behind every box before answering it")
     args = parser.parse_args()

@@ -258,6 +258,8 @@ void MCGuideSelectProfile::SetLightBoxFromProfile(const ZtFileSpec& file) {
   profile.ReadFile(file, ZtICCProfileBasic::kReadAll);
   const double brightness = ZtGetProfileInfoDB(profile, nullptr).GetDouble("LightBoxBrightness", -1.0);
   if (brightness < 0) return;
+  // The light box is optional: its absence is not an error to log.
+  const ZtErrorLogPause quiet;
   // The record comes from a file: the box takes at most its full level.
   MCSetLightBox(std::min(brightness, 1.0), false);
 }

@@ -441,10 +441,17 @@ TEST_F(ActivationTest, TheLightBoxFollowsTheProfileOnlyInGuideType10017) {
   }
   RecordingBox::fails = false;
 
-  // An unknown light box is passed over.
+  // An unknown light box is passed over, and leaves no error in the log:
+  // the light box is optional.
   ZtGlobalData::SetString("JustDeviceName", "NoSuchBox");
   guide->SetGuideType(MCGuideOrvane);
-  page->SelectProfile(-1, zttest::Text(Profile("box.icc", {.info = {{"LightBoxBrightness", "0.5"}}})));
+  const std::string boxed = Profile("box.icc", {.info = {{"LightBoxBrightness", "0.5"}}});
+  {
+    const zttest::ScopedDebugLevel level(0);
+    const zttest::DebugCapture log;
+    page->SelectProfile(-1, zttest::Text(boxed));
+    EXPECT_EQ(log.Text().find("Error"), std::string::npos) << log.Text();
+  }
   ZtGlobalData::SetString("JustDeviceName", "ZtJustDevice");
 }
 

@@ -78,11 +78,14 @@ struct FullWalk {
   FullWalk() {
     layout.walk.Simulate();
     // After the calibration the user also starts and stops the White-Point
-    // page, as one checking the white does.
-    result = layout.walk.Walk(ZT_WALK_SCRIPT, out,
-                              {"--profile-name", kProfileName, "--adjust-white-point", "--card-file",
-                               layout.walk.DataHome() + "/Zeltra/MonitorSimulationControls.txt"},
-                              kWalkSeconds);
+    // page, as one checking the white does; after the profile test saves
+    // again under the same name, declining the overwrite, and activates
+    // sRGB.icc and then the walked profile again on Select Profile.
+    result = layout.walk.Walk(
+        ZT_WALK_SCRIPT, out,
+        {"--profile-name", kProfileName, "--adjust-white-point", "--card-file",
+         layout.walk.DataHome() + "/Zeltra/MonitorSimulationControls.txt", "--profile-checks"},
+        kWalkSeconds);
     facts = WalkFacts(out + "/walk.txt");
   }
   std::string Profile() const { return layout.walk.DataHome() + "/icc/" + kProfileName + ".icc"; }
@@ -651,6 +654,67 @@ TEST(OrvaneWalkTest, TheWhitePointPageAfterTheCalibrationGivesTheCalibrationBack
   EXPECT_EQ(during.substr(0, linear.size()), linear);
   EXPECT_NE(before.substr(0, linear.size()), linear) << "the calibration left a linear card";
   EXPECT_EQ(after, before);
+}
+
+// Saving again under the walked profile's name: the program asks before it
+// overwrites, with No the default button; Return keeps the file, and the
+// status line says no more that a save is under way.
+TEST(OrvaneWalkTest, SavingAgainUnderTheSameNameAsksWithNoTheDefaultAndKeepsTheFile) {
+  ZT_REQUIRE_WALK();
+  const FullWalk& w = Walked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step");
+  EXPECT_NE(w.facts.Get("resave_question").find("already exists"), std::string::npos)
+      << w.facts.Get("resave_question");
+  EXPECT_EQ(w.facts.Get("resave_default_button"), "No");
+  EXPECT_FALSE(w.facts.Get("resave_md5_before").empty());
+  EXPECT_EQ(w.facts.Get("resave_md5_after"), w.facts.Get("resave_md5_before"));
+  EXPECT_EQ(w.facts.Get("resave_status_after"), w.facts.Get("resave_status_before"));
+  EXPECT_EQ(w.facts.Get("resave_status_after").find("Saving"), std::string::npos);
+}
+
+// A card table as the monitor simulation's controls file holds it (hex),
+// linear: the table's header kept, entry i of each channel i * 257 (the
+// record's trailing bytes left out).
+std::string LinearCardTable(const std::string& table) {
+  std::string linear = table.substr(0, 20);
+  for (int channel = 0; channel < 3; ++channel) {
+    for (int i = 0; i < 256; ++i) {
+      char entry[8];
+      std::snprintf(entry, sizeof entry, "%04X", i * 257);
+      linear += entry;
+    }
+  }
+  return linear;
+}
+
+// sRGB.icc has no calibration ('vcgt'): activated after the calibration it
+// leaves the card linear, the display's record and the root window's atom
+// name it; the walked profile activated again brings its table back (which
+// the other checks of the walk read, with the targets the walk typed in
+// again).
+TEST(OrvaneWalkTest, AProfileWithoutACalibrationActivatedAfterTheCalibrationLeavesTheCardLinear) {
+  ZT_REQUIRE_WALK();
+  const FullWalk& w = Walked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step");
+  const std::string before = w.facts.Get("plain_card_before");
+  const std::string plain = w.facts.Get("plain_card");
+  ASSERT_GE(before.size(), 20u);
+  const std::string linear = LinearCardTable(before);
+  EXPECT_NE(before.substr(0, linear.size()), linear) << "the calibration left a linear card";
+  EXPECT_EQ(plain.substr(0, linear.size()), linear);
+  // The record names the activated file, and the atom holds its bytes.
+  const std::string record = w.facts.Get("plain_record");
+  const size_t equals = record.find(" = ");
+  ASSERT_NE(equals, std::string::npos) << record;
+  std::string file = record.substr(equals + 3);
+  file.erase(std::remove(file.begin(), file.end(), '"'), file.end());
+  EXPECT_EQ(fs::path(file).filename(), "sRGB.icc") << record;
+  const zttest::ToolResult md5 = zttest::RunTool({"md5sum", file}, "", 30);
+  ASSERT_EQ(md5.exitCode, 0) << md5.out;
+  EXPECT_EQ(md5.out.substr(0, 32), w.facts.Get("plain_root_profile_md5"));
+  EXPECT_EQ(w.facts.Get("plain_card_after_own"), before);
+  EXPECT_NE(w.facts.Get("plain_record_after_own").find(w.Profile()), std::string::npos)
+      << w.facts.Get("plain_record_after_own");
 }
 
 // The pixels of a capture of the guide window behind a box that are black,
