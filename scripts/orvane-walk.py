@@ -34,6 +34,9 @@ activates it when listed, then visits the page again; --every-page visits
 every navigation entry, every settings mode, the gamut projection and the
 About window, noting each button's accessible name; --capture-alerts
 captures the guide window behind every box before the walk answers it;
+--copy-profile FILE, with --profile-page, copies FILE into the user's
+profile folder while the program runs, visits Select Profile again and
+chooses NAME, noting the list and the page's information;
 --profile-checks, after the profile test, saves again under the same name
 and declines the overwrite with Return, then activates sRGB.icc (a profile
 without a calibration) and the walk's own profile again on Select Profile,
@@ -47,6 +50,7 @@ import argparse
 import ctypes
 import hashlib
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -785,10 +789,14 @@ class Walk:
 
     # --- saving again and a profile without a calibration (--profile-checks) --
 
+    @staticmethod
+    def user_profile_folder():
+        data = os.environ.get("XDG_DATA_HOME") or os.path.join(os.path.expanduser("~"), ".local", "share")
+        return os.path.join(data, "icc")
+
     def profile_path(self):
         """The walk's saved profile in the user's profile folder."""
-        data = os.environ.get("XDG_DATA_HOME") or os.path.join(os.path.expanduser("~"), ".local", "share")
-        return os.path.join(data, "icc", self.args.profile_name + ".icc")
+        return os.path.join(self.user_profile_folder(), self.args.profile_name + ".icc")
 
     @staticmethod
     def file_md5(path):
@@ -917,6 +925,38 @@ class Walk:
         # own targets again, which the program stores when it ends.
         self.settings_page()
 
+    # --- Select Profile again (--copy-profile) ------------------------------
+
+    def profile_information(self):
+        """The Select Profile page's information: the labels after its group
+        box, in order (values, creation date and the note), "|" between."""
+        box = self.find(pyatspi.ROLE_PANEL, "Profile Information")
+        parent = box.parent
+        texts = []
+        for i in range(box.getIndexInParent() + 1, parent.childCount):
+            child = parent.getChildAtIndex(i)
+            if child is not None and child.getRole() == pyatspi.ROLE_LABEL:
+                texts.append(" ".join(child.name.split()))
+        return "|".join(texts)
+
+    def profile_page_again(self):
+        """A profile copied into the user's profile folder while the program
+        runs, the page visited again and its list noted; then the profile of
+        --profile-page chosen and the page's information noted."""
+        copied = os.path.join(self.user_profile_folder(), "Copied.icc")
+        shutil.copyfile(self.args.copy_profile, copied)
+        self.note("copied_profile", copied)
+        self.go_to("Test Profile")
+        self.go_to("Select Profile")
+        listed = self.settled(lambda: "|".join(self.profile_list()[1]), self.args.step_timeout)
+        self.note("profile_list_after_copy", listed)
+        name = self.args.profile_page
+        combo, items = self.profile_list()
+        if name and name in items:
+            if combo.name != name:
+                self.pick_from_list(combo, items, name)
+            self.note("chosen_information", self.settled(self.profile_information, self.args.step_timeout))
+
     def every_page(self):
         """Every navigation entry of both columns, every settings mode, the
         gamut projection and the About window."""
@@ -1010,6 +1050,8 @@ class Walk:
             steps = [("start", self.launch), ("guide", self.wait_for_guide)]
             if self.args.profile_page is not None:
                 steps.append(("select profile", self.profile_page))
+                if self.args.copy_profile:
+                    steps.append(("select profile after a copy", self.profile_page_again))
             elif self.args.every_page:
                 steps += [("start page", self.start_page), ("every page", self.every_page)]
             else:
@@ -1065,6 +1107,9 @@ def main():
                         help="only visit Select Profile: note its list, activate NAME when listed, come back")
     parser.add_argument("--every-page", action="store_true",
                         help="visit every page, mode and the About window, then close")
+    parser.add_argument("--copy-profile", metavar="FILE",
+                        help="with --profile-page: copy FILE into the user's profile folder as Copied.icc, "
+                             "visit Select Profile again and choose NAME there")
     parser.add_argument("--profile-checks", action="store_true",
                         help="after the profile test, save again under the same name and decline the "
                              "overwrite, then activate sRGB.icc and the walk's profile again")

@@ -780,7 +780,9 @@ std::vector<std::string> ListOf(const std::string& fact) {
 // nothing is installed (neither the display's record nor the root window's
 // atom names it, and no copy is written back), and the page lists the same
 // profiles when the user comes back; the guide window paints behind the
-// boxes.
+// boxes. A profile copied into the folder while the program runs is listed
+// at the next visit, the list has no blank entry, and the damaged profile
+// chosen again shows no values and says it is damaged.
 TEST(OrvaneWalkTest, ADamagedProfileIsRefusedAndThePageKeepsItsList) {
   ZT_REQUIRE_WALK();
   const std::string whole = zttest::ReadFile(zttest::MonitorAppRoad::kSRGB);
@@ -791,8 +793,10 @@ TEST(OrvaneWalkTest, ADamagedProfileIsRefusedAndThePageKeepsItsList) {
   layout.walk.Simulate();
   zttest::WriteFile(damaged, whole.substr(0, 700));
   const std::string out = OutputFolder("damaged-profile");
-  const zttest::ToolResult result =
-      layout.walk.Walk(ZT_WALK_SCRIPT, out, {"--profile-page", "Damaged.icc", "--capture-alerts"}, 300);
+  const zttest::ToolResult result = layout.walk.Walk(
+      ZT_WALK_SCRIPT, out,
+      {"--profile-page", "Damaged.icc", "--capture-alerts", "--copy-profile", zttest::MonitorAppRoad::kSRGB},
+      300);
   const WalkFacts facts(out + "/walk.txt");
   ASSERT_EQ(facts.Get("walk"), "passed") << result.out;
   EXPECT_EQ(facts.Get("activated"), "Damaged.icc");
@@ -810,6 +814,21 @@ TEST(OrvaneWalkTest, ADamagedProfileIsRefusedAndThePageKeepsItsList) {
   EXPECT_EQ(ListOf(facts.Get("profile_list_again")), before);
   ExpectPaintedBehindEveryBox(facts);
   EXPECT_EQ(facts.Get("exit_status"), "0");
+
+  // No blank entry; the copied profile listed at the next visit only.
+  const std::vector<std::string> afterCopy = ListOf(facts.Get("profile_list_after_copy"));
+  for (const std::vector<std::string>& list : {before, afterCopy}) {
+    for (const std::string& item : list)
+      EXPECT_NE(item.find_first_not_of(' '), std::string::npos) << "a blank entry";
+  }
+  EXPECT_EQ(std::find(before.begin(), before.end(), "Copied.icc"), before.end());
+  EXPECT_NE(std::find(afterCopy.begin(), afterCopy.end(), "Copied.icc"), afterCopy.end())
+      << facts.Get("profile_list_after_copy");
+  // The damaged profile chosen: no values, and the note says it is damaged.
+  const std::vector<std::string> shown = ListOf(facts.Get("chosen_information"));
+  ASSERT_EQ(shown.size(), 11u) << facts.Get("chosen_information");
+  for (size_t value = 1; value < 10; value += 2) EXPECT_EQ(shown[value], "-") << shown[value - 1];
+  EXPECT_NE(shown[10].find("damaged"), std::string::npos) << shown[10];
 }
 
 // The display's own profile went bad after it was assigned (the file was
