@@ -104,11 +104,13 @@ class Walk:
             for key, value in self.facts:
                 f.write("%s = %s\n" % (key, value))
 
-    def until(self, what, check, timeout, interval=0.1):
-        """check() until it returns something true, at most timeout seconds."""
+    def until(self, what, check, timeout, interval=0.1, answer_boxes=True):
+        """check() until it returns something true, at most timeout seconds;
+        boxes the program shows meanwhile are answered unless told not to."""
         deadline = time.monotonic() + timeout
         while True:
-            self.watch_alerts()
+            if answer_boxes:
+                self.watch_alerts()
             try:
                 value = check()
             except (LookupError, RuntimeError, AttributeError, GLib.GError):
@@ -647,13 +649,17 @@ class Walk:
             pass
         return self.settled(self.info_text, self.args.step_timeout)
 
-    def save_page(self):
-        self.go_to("Save Profile")
+    def save_controls(self):
+        """The Save Profile page's name field and Save button."""
         name_box = self.find(pyatspi.ROLE_PANEL, "Profile Name")
         field = self.until("the profile name field",
                            lambda: next(iter(self.find_all(name_box.parent, pyatspi.ROLE_TEXT)), None),
                            self.args.step_timeout)
-        save = self.find(pyatspi.ROLE_PUSH_BUTTON, "Save", root=name_box.parent)
+        return field, self.find(pyatspi.ROLE_PUSH_BUTTON, "Save", root=name_box.parent)
+
+    def save_page(self):
+        self.go_to("Save Profile")
+        field, save = self.save_controls()
         # The page fills its fields as it is shown: its state once that is done.
         shown = self.settled(lambda: (field.queryText().getText(0, -1), self.sensitive(save)),
                              self.args.step_timeout)
@@ -834,17 +840,8 @@ class Walk:
         return None
 
     def poll_quietly(self, what, check):
-        """check() until it gives something true, without answering boxes."""
-        deadline = time.monotonic() + self.args.step_timeout
-        while time.monotonic() < deadline:
-            try:
-                value = check()
-            except (LookupError, RuntimeError, AttributeError, GLib.GError):
-                value = None
-            if value:
-                return value
-            time.sleep(0.1)
-        raise WalkError("timed out after %g s waiting for %s" % (self.args.step_timeout, what))
+        """check() until it gives something true, leaving boxes to the caller."""
+        return self.until(what, check, self.args.step_timeout, answer_boxes=False)
 
     def save_again_declined(self):
         """Save Profile again under the same name: the program asks before it
@@ -854,11 +851,7 @@ class Walk:
         path = self.profile_path()
         self.note("resave_md5_before", self.file_md5(path))
         self.go_to("Save Profile")
-        name_box = self.find(pyatspi.ROLE_PANEL, "Profile Name")
-        field = self.until("the profile name field",
-                           lambda: next(iter(self.find_all(name_box.parent, pyatspi.ROLE_TEXT)), None),
-                           self.args.step_timeout)
-        save = self.find(pyatspi.ROLE_PUSH_BUTTON, "Save", root=name_box.parent)
+        field, save = self.save_controls()
         self.settled(lambda: field.queryText().getText(0, -1), self.args.step_timeout)
         self.click(field, "the profile name field")
         self.keys("ctrl+a")

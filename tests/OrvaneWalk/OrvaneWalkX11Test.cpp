@@ -633,6 +633,21 @@ TEST(OrvaneWalkTest, ACorrectionChosenOnTheStartPanelReachesTheDeviceManager) {
 
 // --- What a user meets ---------------------------------------------------------------------------
 
+// A card table as the monitor simulation's controls file holds it (hex),
+// linear: the table's header kept, entry i of each channel i * 257 (the
+// record's trailing bytes left out).
+std::string LinearCardTable(const std::string& table) {
+  std::string linear = table.substr(0, 20);
+  for (int channel = 0; channel < 3; ++channel) {
+    for (int i = 0; i < 256; ++i) {
+      char entry[8];
+      std::snprintf(entry, sizeof entry, "%04X", i * 257);
+      linear += entry;
+    }
+  }
+  return linear;
+}
+
 // The White-Point page unloads the card's table for its readings; stopped,
 // it gives the calibration back (the saved profile's table is then checked
 // against the card above).
@@ -644,13 +659,8 @@ TEST(OrvaneWalkTest, TheWhitePointPageAfterTheCalibrationGivesTheCalibrationBack
   const std::string during = w.facts.Get("card_during_white_point");
   const std::string after = w.facts.Get("card_after_white_point");
   ASSERT_FALSE(before.empty());
-  // Linear while the page reads the display itself: entry i of red is i * 257.
-  std::string linear = during.substr(0, 20);
-  for (int i = 0; i < 256; ++i) {
-    char entry[8];
-    std::snprintf(entry, sizeof entry, "%04X", i * 257);
-    linear += entry;
-  }
+  // Linear while the page reads the display itself.
+  const std::string linear = LinearCardTable(during);
   EXPECT_EQ(during.substr(0, linear.size()), linear);
   EXPECT_NE(before.substr(0, linear.size()), linear) << "the calibration left a linear card";
   EXPECT_EQ(after, before);
@@ -670,21 +680,6 @@ TEST(OrvaneWalkTest, SavingAgainUnderTheSameNameAsksWithNoTheDefaultAndKeepsTheF
   EXPECT_EQ(w.facts.Get("resave_md5_after"), w.facts.Get("resave_md5_before"));
   EXPECT_EQ(w.facts.Get("resave_status_after"), w.facts.Get("resave_status_before"));
   EXPECT_EQ(w.facts.Get("resave_status_after").find("Saving"), std::string::npos);
-}
-
-// A card table as the monitor simulation's controls file holds it (hex),
-// linear: the table's header kept, entry i of each channel i * 257 (the
-// record's trailing bytes left out).
-std::string LinearCardTable(const std::string& table) {
-  std::string linear = table.substr(0, 20);
-  for (int channel = 0; channel < 3; ++channel) {
-    for (int i = 0; i < 256; ++i) {
-      char entry[8];
-      std::snprintf(entry, sizeof entry, "%04X", i * 257);
-      linear += entry;
-    }
-  }
-  return linear;
 }
 
 // sRGB.icc has no calibration ('vcgt'): activated after the calibration it
