@@ -37,16 +37,22 @@ activates it when listed, then visits the page again; --every-page visits
 every navigation entry, every settings mode, the gamut projection and the
 About window, noting each button's accessible name; --reference-profile
 PATH opens PATH in Settings' Reference Mode before closing and notes the
-white target shown; --capture-alerts captures the guide window behind every
-box before the walk answers it; --tool-pages measures a reference and a sample on Spot Color, edits, resets
-and takes over the white on Edit Whitepoint and measures ambient light on the
-Lightbox page, without a calibration;
---remember first and then --remember again, two starts in one home: what
-the program keeps over a restart (the method, the settings mode, a preset
-whose name holds a "/"), and the question when a running calibration is
-left; --during-splash checks, while the splash is up, that it stands above
-the guide window and that the guide window takes a click (its Settings
-entry).
+white target shown, or the box that refuses it; --capture-alerts captures
+the guide window behind every box before the walk answers it; --tool-pages
+measures a reference and a sample on Spot Color, edits, resets and takes
+over the white on Edit Whitepoint and measures ambient light on the Lightbox
+page, without a calibration; --remember first and then --remember again,
+two starts in one home: what the program keeps over a restart (the method,
+the settings mode, a preset whose name holds a "/"), and the question when a
+running calibration is left; --during-splash checks, while the splash is up,
+that it stands above the guide window and that the guide window takes a
+click (its Settings entry); --copy-profile FILE, with --profile-page, copies
+FILE into the user's profile folder while the program runs, visits Select
+Profile again and chooses NAME, noting the list and the page's information;
+--profile-checks, after the profile test, saves again under the same name
+and declines the overwrite with Return, then activates sRGB.icc (a profile
+without a calibration) and the walk's own profile again on Select Profile,
+noting the card's table and the display's profile (--card-file).
 
 Run it with Debian's python3 (/usr/bin/python3, which has pyatspi), on an X
 display with a window manager, a D-Bus session bus and the accessibility bus.
@@ -54,7 +60,9 @@ display with a window manager, a D-Bus session bus and the accessibility bus.
 
 import argparse
 import ctypes
+import hashlib
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -108,11 +116,13 @@ class Walk:
             for key, value in self.facts:
                 f.write("%s = %s\n" % (key, value))
 
-    def until(self, what, check, timeout, interval=0.1):
-        """check() until it returns something true, at most timeout seconds."""
+    def until(self, what, check, timeout, interval=0.1, answer_boxes=True):
+        """check() until it returns something true, at most timeout seconds;
+        boxes the program shows meanwhile are answered unless told not to."""
         deadline = time.monotonic() + timeout
         while True:
-            self.watch_alerts()
+            if answer_boxes:
+                self.watch_alerts()
             try:
                 value = check()
             except (LookupError, RuntimeError, AttributeError, GLib.GError):
@@ -672,13 +682,17 @@ class Walk:
             pass
         return self.settled(self.info_text, self.args.step_timeout)
 
-    def save_page(self):
-        self.go_to("Save Profile")
+    def save_controls(self):
+        """The Save Profile page's name field and Save button."""
         name_box = self.find(pyatspi.ROLE_PANEL, "Profile Name")
         field = self.until("the profile name field",
                            lambda: next(iter(self.find_all(name_box.parent, pyatspi.ROLE_TEXT)), None),
                            self.args.step_timeout)
-        save = self.find(pyatspi.ROLE_PUSH_BUTTON, "Save", root=name_box.parent)
+        return field, self.find(pyatspi.ROLE_PUSH_BUTTON, "Save", root=name_box.parent)
+
+    def save_page(self):
+        self.go_to("Save Profile")
+        field, save = self.save_controls()
         # The page fills its fields as it is shown: its state once that is done.
         shown = self.settled(lambda: (field.queryText().getText(0, -1), self.sensitive(save)),
                              self.args.step_timeout)
@@ -913,6 +927,163 @@ class Walk:
                 return True
 
         self.until("the file chooser to close", closed, self.args.step_timeout)
+
+    # --- saving again and a profile without a calibration (--profile-checks) --
+
+    @staticmethod
+    def user_profile_folder():
+        data = os.environ.get("XDG_DATA_HOME") or os.path.join(os.path.expanduser("~"), ".local", "share")
+        return os.path.join(data, "icc")
+
+    def profile_path(self):
+        """The walk's saved profile in the user's profile folder."""
+        return os.path.join(self.user_profile_folder(), self.args.profile_name + ".icc")
+
+    @staticmethod
+    def file_md5(path):
+        with open(path, "rb") as f:
+            return hashlib.md5(f.read()).hexdigest()
+
+    def displays_record(self):
+        """Our record of the displays' profiles (ZtDisplayProfiles.txt)."""
+        config = os.environ.get("XDG_CONFIG_HOME") or os.path.join(os.path.expanduser("~"), ".config")
+        try:
+            with open(os.path.join(config, "ZtDisplayProfiles.txt")) as f:
+                return f.read().strip()
+        except OSError:
+            return ""
+
+    def root_profile_md5(self):
+        """The md5 of the root window's _ICC_PROFILE bytes, empty without one."""
+        text = self.tool(["xprop", "-root", "-notype", "_ICC_PROFILE"])
+        if " = " not in text:
+            return ""
+        return hashlib.md5(bytes(int(v) for v in text.split(" = ", 1)[1].split(","))).hexdigest()
+
+    def box_named(self, title):
+        """A box of the program on the screen with this title, or None; left
+        for the caller to answer (until() would answer it)."""
+        app = self.application()
+        for i in range(app.childCount if app else 0):
+            window = app.getChildAtIndex(i)
+            try:
+                if window is not None and window.name == title and self.showing(window) \
+                        and window.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG):
+                    return window
+            except GLib.GError:
+                continue
+        return None
+
+    def poll_quietly(self, what, check):
+        """check() until it gives something true, leaving boxes to the caller."""
+        return self.until(what, check, self.args.step_timeout, answer_boxes=False)
+
+    def save_again_declined(self):
+        """Save Profile again under the same name: the program asks before it
+        overwrites; Return answers with the box's default button. Notes the
+        question, its default, the status line before and after and the
+        profile file's md5 before and after."""
+        path = self.profile_path()
+        self.note("resave_md5_before", self.file_md5(path))
+        self.go_to("Save Profile")
+        field, save = self.save_controls()
+        self.settled(lambda: field.queryText().getText(0, -1), self.args.step_timeout)
+        self.click(field, "the profile name field")
+        self.keys("ctrl+a")
+        self.type_text(self.args.profile_name)
+        self.until("the name in the field", lambda: field.queryText().getText(0, -1) == self.args.profile_name,
+                   self.args.step_timeout)
+        status = self.settled(self.info_text, self.args.step_timeout)
+        self.note("resave_status_before", status)
+        self.click(save, "Save")
+        box = self.poll_quietly("the overwrite question", lambda: self.box_named("Question"))
+        self.note("resave_question", " / ".join(l.name for l in self.find_all(box, pyatspi.ROLE_LABEL) if l.name))
+        self.poll_quietly("the question to have the keyboard", lambda: box.getState().contains(pyatspi.STATE_ACTIVE))
+        default = self.poll_quietly("the question's focused button",
+                                    lambda: next((b.name for b in self.find_all(box, pyatspi.ROLE_PUSH_BUTTON)
+                                                  if b.getState().contains(pyatspi.STATE_FOCUSED)), None))
+        self.note("resave_default_button", default)
+        self.keys("Return")
+        self.poll_quietly("the question to close", lambda: self.box_named("Question") is None)
+        self.note("resave_status_after", self.settled(self.info_text, self.args.step_timeout))
+        self.note("resave_md5_after", self.file_md5(path))
+
+    def pick_from_list(self, combo, items, name):
+        """Opens the drop-down list and moves to the item with the keys, as
+        a user does in a list longer than the screen."""
+        delta = items.index(name) - items.index(combo.name)
+        self.click(combo, "the profile list")
+        self.poll_quietly("the list to open",
+                          lambda: any(self.showing(m) for m in self.find_all(combo, pyatspi.ROLE_MENU_ITEM,
+                                                                             None, False)))
+        if delta:
+            self.tool(["xdotool", "key", "--delay", "30", "--repeat", str(abs(delta)),
+                       "Down" if delta > 0 else "Up"])
+        self.keys("Return")
+        self.until("the profile list showing '%s'" % name, lambda: combo.name == name, self.args.step_timeout)
+
+    def activate_listed(self, name):
+        """Select Profile: chooses the profile by name and activates it; waits
+        until the display's record names it."""
+        combo, items = self.profile_list()
+        if name not in items:
+            raise WalkError("'%s' is not in the profile list: %s" % (name, "|".join(items)))
+        if combo.name != name:
+            self.pick_from_list(combo, items, name)
+        act = self.find(pyatspi.ROLE_PUSH_BUTTON, "Activate")
+        self.until("Activate enabled", lambda: self.sensitive(act), self.args.step_timeout)
+        self.click(act, "Activate")
+        self.until("the display's record naming %s" % name,
+                   lambda: ("/" + name) in self.displays_record() and self.sensitive(act), self.args.step_timeout)
+
+    def profile_without_calibration(self):
+        """Select Profile: sRGB.icc (no 'vcgt') activated after the
+        calibration, then the walk's own profile again. Notes the card's
+        table and the display's profile after each."""
+        self.note("plain_card_before", self.card_table())
+        self.go_to("Select Profile")
+        self.activate_listed("sRGB.icc")
+        self.note("plain_card", self.card_table())
+        self.note("plain_record", self.displays_record())
+        self.note("plain_root_profile_md5", self.root_profile_md5())
+        self.activate_listed(self.args.profile_name + ".icc")
+        self.note("plain_card_after_own", self.card_table())
+        self.note("plain_record_after_own", self.displays_record())
+        # Each activation made the profile's targets the guide's: the walk's
+        # own targets again, which the program stores when it ends.
+        self.settings_page()
+
+    # --- Select Profile again (--copy-profile) ------------------------------
+
+    def profile_information(self):
+        """The Select Profile page's information: the labels after its group
+        box, in order (values, creation date and the note), "|" between."""
+        box = self.find(pyatspi.ROLE_PANEL, "Profile Information")
+        parent = box.parent
+        texts = []
+        for i in range(box.getIndexInParent() + 1, parent.childCount):
+            child = parent.getChildAtIndex(i)
+            if child is not None and child.getRole() == pyatspi.ROLE_LABEL:
+                texts.append(" ".join(child.name.split()))
+        return "|".join(texts)
+
+    def profile_page_again(self):
+        """A profile copied into the user's profile folder while the program
+        runs, the page visited again and its list noted; then the profile of
+        --profile-page chosen and the page's information noted."""
+        copied = os.path.join(self.user_profile_folder(), "Copied.icc")
+        shutil.copyfile(self.args.copy_profile, copied)
+        self.note("copied_profile", copied)
+        self.go_to("Test Profile")
+        self.go_to("Select Profile")
+        listed = self.settled(lambda: "|".join(self.profile_list()[1]), self.args.step_timeout)
+        self.note("profile_list_after_copy", listed)
+        name = self.args.profile_page
+        combo, items = self.profile_list()
+        if name and name in items:
+            if combo.name != name:
+                self.pick_from_list(combo, items, name)
+            self.note("chosen_information", self.settled(self.profile_information, self.args.step_timeout))
 
     def every_page(self):
         """Every navigation entry of both columns, every settings mode, the
@@ -1297,6 +1468,8 @@ class Walk:
                 steps += self.remember_steps()
             elif self.args.profile_page is not None:
                 steps.append(("select profile", self.profile_page))
+                if self.args.copy_profile:
+                    steps.append(("select profile after a copy", self.profile_page_again))
             elif self.args.every_page:
                 steps += [("start page", self.start_page), ("every page", self.every_page)]
             elif self.args.tool_pages:
@@ -1312,6 +1485,9 @@ class Walk:
                 steps.append(("save profile", self.save_page))
                 if self.args.stop_after is None and not self.args.break_display:
                     steps.append(("test profile", self.test_page))
+                    if self.args.profile_checks:
+                        steps += [("save again, declined", self.save_again_declined),
+                                  ("a profile without a calibration", self.profile_without_calibration)]
             if self.args.reference_profile:
                 steps.append(("reference profile", self.reference_profile))
             steps.append(("close", self.close))
@@ -1363,6 +1539,12 @@ def main():
     parser.add_argument("--reference-profile", metavar="PATH",
                         help="before closing, open PATH in Settings' Reference Mode and note the white target "
                              "shown, or the box that refuses it")
+    parser.add_argument("--copy-profile", metavar="FILE",
+                        help="with --profile-page: copy FILE into the user's profile folder as Copied.icc, "
+                             "visit Select Profile again and choose NAME there")
+    parser.add_argument("--profile-checks", action="store_true",
+                        help="after the profile test, save again under the same name and decline the "
+                             "overwrite, then activate sRGB.icc and the walk's profile again")
     parser.add_argument("--capture-alerts", action="store_true",
                         help="capture the guide window behind every box before answering it")
     parser.add_argument("--remember", choices=["first", "again"],

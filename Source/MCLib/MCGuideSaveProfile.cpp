@@ -259,7 +259,8 @@ void MCGuideSaveProfile::DoSaveProfile(const ZtFileSpec& requested) {
   if (guideType == MCGuideFendral || guideType == MCGuideFendralNEC) file.SetUniqueName();
   if (IsOrvaneGuide(mGuide) && ZtSystem::FileExists(file)) {
     ZtMessageCollector answers;
-    CallUI(ZtMessage(ZtTranslationString, 0, ZtQuestion,
+    // Overwriting loses the profile that is there: No is the default answer.
+    CallUI(ZtMessage(ZtTranslationString, 0, ZtQuestionDefaultNo,
                      "This file already exists! Do you want to overwrite it?", answers.GetRefID()));
     // Only a yes overwrites: a dialog closed without an answer keeps the file.
     const bool yes = answers.GetCount() > 0 && answers.GetMessage(answers.GetCount() - 1).GetData() == 1;

@@ -57,6 +57,18 @@ ZtDate CreationDate(const ZtFileSpec& file) {
   return profile.GetDate();
 }
 
+// What keeps the profile from reading whole, in words; empty when every tag
+// reads.
+ZtString DefectOf(const ZtFileSpec& file) {
+  ZtICCProfileBasic profile;
+  try {
+    profile.ReadFile(file, ZtICCProfileBasic::kReadAll);
+  } catch (const ZtError& e) {
+    return ZtErrorAlert::Reason(e);
+  }
+  return ZtString();
+}
+
 // Reads every tag of the profile; raises what the reading raises, which
 // names the file, so that the user knows which profile is damaged.
 void ReadWhole(const ZtFileSpec& file) {
@@ -98,6 +110,9 @@ long MCGuideSelectProfile::AgeInDays(const ZtDate& created, const ZtDate& today)
 }
 
 void MCGuideSelectProfile::Activate() {
+  // Profiles copied into or removed from the profile folders while the
+  // program runs are listed as they are now.
+  ZtProfileListMgr::Instance()->SetDirty(true);
   UpdateProfileList();
   MCGuidePanel::Activate();
   UpdateUI();
@@ -132,7 +147,6 @@ void MCGuideSelectProfile::UpdateProfileList() {
       throw;
     }
     AddProfile2List(current);
-    AddProfile2List(ZtFileSpec(ZtString(" ")));
   } catch (...) {
     // The registry's profiles are listed all the same.
   }
@@ -169,9 +183,19 @@ void MCGuideSelectProfile::UpdateUI() {
 }
 
 void MCGuideSelectProfile::DoProfileSelection(long index, const ZtString& name) {
+  const ZtFileSpec file = FileOf(index, name);
+  // A damaged profile has no targets to show: the panel says it is damaged
+  // instead of keeping the previous profile's values. A missing file raises
+  // its read error below.
+  if (ZtSystem::FileExists(file)) {
+    const ZtString defect = DefectOf(file);
+    if (!defect.isEmpty()) {
+      SendToGUI(MCSelectProfileDamaged, 0, defect);
+      return;
+    }
+  }
   ZtSmartPtr<MCGuideSettingsFilterUICalls> targets;
   targets.Set(new MCGuideSettingsFilterUICalls(mGuide, GetRefID()), true);
-  const ZtFileSpec file = FileOf(index, name);
   // The profile's targets become the guide's; the temporary page's GUI
   // messages arrive as 10444 lines.
   targets->DoMessage(ZtMessage(MCSettingsSetRefProfile, GetRefID(), 1, file.GetFullName(), 0));
@@ -183,20 +207,29 @@ void MCGuideSelectProfile::DoProfileSelection(long index, const ZtString& name) 
 void MCGuideSelectProfile::SelectProfile(long index, const ZtString& name) {
   ZtAppProgress progress(GetRefID(), MCSelectProfileProgress);
   MCGuideCalibrationPanel* calibration = mGuide.GetCalibrationPanel();
+  const long display = mGuide.GetMonitorIndex();
   if (!name.isEmpty() && calibration) {
     // Read whole before anything is installed: a damaged profile changes
     // nothing.
     const ZtFileSpec file = FileOf(index, name);
     ReadWhole(file);
     calibration->SetMonitorProfile(file, &progress);
-  }
-  // Assigning a profile here does not load its calibration into the card
-  // (as the system's colour management would): the card takes the table of
-  // the display's current profile, the one just activated or the old one.
-  try {
-    ZtSetIndexedICCVideoCardTag(nullptr, mGuide.GetMonitorIndex());
-  } catch (...) {
-    // The display keeps the table it has.
+    // Assigning a profile here does not load the card (as the system's
+    // colour management would): the card takes the activated profile's
+    // table, a linear one for a profile without a calibration, so that the
+    // old table does not stay under a profile that does not describe it.
+    try {
+      ZtLoadIndexedProfileCalibration(ZtMonitorMgr::GetIndexedMonitorProfile(display), display);
+    } catch (...) {
+      // The display keeps the table it has.
+    }
+  } else {
+    // Nothing activated: the card takes the table of the display's profile.
+    try {
+      ZtSetIndexedICCVideoCardTag(nullptr, display);
+    } catch (...) {
+      // The display keeps the table it has.
+    }
   }
   try {
     CallApp(ZtMessage(MCSettingsSetRefProfile, GetRefID(), 2, name, 0));
@@ -217,6 +250,8 @@ void MCGuideSelectProfile::SetLightBoxFromProfile(const ZtFileSpec& file) {
   profile.ReadFile(file, ZtICCProfileBasic::kReadAll);
   const double brightness = ZtGetProfileInfoDB(profile, nullptr).GetDouble("LightBoxBrightness", -1.0);
   if (brightness < 0) return;
+  // The light box is optional: its absence is not an error to log.
+  const ZtErrorLogPause quiet;
   // The record comes from a file: the box takes at most its full level.
   MCSetLightBox(std::min(brightness, 1.0), false);
 }

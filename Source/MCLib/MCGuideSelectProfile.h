@@ -15,8 +15,8 @@ class ZtMessage;
 class ZtProgress;
 
 // The profile selection page: lists the display profiles that suit the
-// guide's display (the current one first, then a blank entry, then the
-// registry's), shows a chosen profile's targets and age, and activates a
+// guide's display (the current one first, then the registry's, read again
+// on each visit), shows a chosen profile's targets and age, and activates a
 // profile: its calibration into the display through the calibration page
 // and its targets into the guide's targets page.
 class MCGuideSelectProfile : public MCGuidePanel {
@@ -31,17 +31,20 @@ class MCGuideSelectProfile : public MCGuidePanel {
   ~MCGuideSelectProfile() override;
 
   void DoMessage(const ZtMessage& message) override;
-  // Rebuilds the list, shows the page and refreshes it.
+  // Rebuilds the list from the profile folders as they are now, shows the
+  // page and refreshes it.
   void Activate() override;
 
   // Appends the file unless an entry has its file name.
   virtual void AddProfile2List(const ZtFileSpec& file);
   // Activates the profile of the entry (index < 0: name is a full path).
   // The profile is read whole first: a damaged one raises its read error
-  // and nothing changes.
+  // and nothing changes. The card then holds the activated profile's
+  // calibration, a linear table for a profile without one.
   virtual void SelectProfile(long index, const ZtString& name);
   // Shows the profile's targets (10444 lines) and its date and age (10445);
-  // the targets become the guide's.
+  // the targets become the guide's. A damaged profile sends only 10447 with
+  // what is wrong; a missing file raises its read error.
   virtual void DoProfileSelection(long index, const ZtString& name);
   // The list to the GUI; a damaged first entry is reported (once) and the
   // list still shown.

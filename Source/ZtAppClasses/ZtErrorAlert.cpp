@@ -117,14 +117,36 @@ const char* ZtErrorAlert::DefaultSentence(unsigned long code) {
   return s ? s->text : kGeneralSentence;
 }
 
+namespace {
+
+// What the raising place said: its own message and the detail.
+ZtString Said(const ZtError& error) {
+  std::string said = OwnMessage(error);
+  if (*error.GetDetail()) said += (said.empty() ? "" : ": ") + std::string(error.GetDetail());
+  return ZtString(said.c_str());
+}
+
+ZtString Sentence(const ZtError& error) {
+  return Translated(ZtErrorAlert::SentenceKey(error.GetErr()), ZtErrorAlert::DefaultSentence(error.GetErr()));
+}
+
+}  // namespace
+
 ZtString ZtErrorAlert::Text(const ZtError& error) {
   if (error.GetErr() == ZtErr::Message) return ZtString(error.GetErrName());
-  ZtString text = Translated(SentenceKey(error.GetErr()), DefaultSentence(error.GetErr()));
+  ZtString text = Sentence(error);
   const ZtString file(error.GetConcernedFile());
   if (!file.isEmpty())
     text += ZtString("\n") + Translated(ZtString(ZtErrorAlert::kFileKey), kFileLine).replace("%1", file);
-  std::string said = OwnMessage(error);
-  if (*error.GetDetail()) said += (said.empty() ? "" : ": ") + std::string(error.GetDetail());
-  if (!said.empty()) text += ZtString("\n") + ZtString(said.c_str());
+  const ZtString said = Said(error);
+  if (!said.isEmpty()) text += ZtString("\n") + said;
+  return text;
+}
+
+ZtString ZtErrorAlert::Reason(const ZtError& error) {
+  if (error.GetErr() == ZtErr::Message) return ZtString(error.GetErrName());
+  ZtString text = Sentence(error);
+  const ZtString said = Said(error);
+  if (!said.isEmpty()) text += ZtString("\n") + said;
   return text;
 }

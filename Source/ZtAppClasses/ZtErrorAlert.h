@@ -15,6 +15,9 @@ class ZtErrorAlert {
   // The alert's text, lines joined by "\n". A message error (code 72) is
   // already a finished text and comes back as it is.
   static ZtString Text(const ZtError& error);
+  // The same without the line that names the file: for a place that already
+  // shows which file it is about.
+  static ZtString Reason(const ZtError& error);
 
   // The string-table key and English default of the words for a code;
   // codes without words of their own share the general failure's.

@@ -14,6 +14,32 @@ ZtICCServices*& Installed() {
   return services;
 }
 
+void DeleteTable(ZtGamma* gamma) {
+  gamma->Delete();
+}
+
+using CardTable = std::unique_ptr<ZtGamma, void (*)(ZtGamma*)>;
+
+CardTable NewCardTable() {
+  return CardTable(ZtGamma::New(), DeleteTable);
+}
+
+// The profile's 'vcgt' table, or null when it has none.
+CardTable ProfileCardTable(const ZtFileSpec& profile) {
+  std::vector<uint8_t> body;
+  if (!ZtGetICCServices().ReadVideoCardTag(profile, body)) return CardTable(nullptr, DeleteTable);
+  // A tag without a table is as malformed as a short one; the card keeps its.
+  if (body.empty()) ZT_THROW_MSG(ZtErr::FormatErr, "empty 'vcgt' tag");
+  CardTable gamma = NewCardTable();
+  gamma->SetData(body.data(), static_cast<long>(body.size()));
+  return gamma;
+}
+
+void LoadCardTable(ZtGamma& gamma, long index) {
+  gamma.SetMonitorIndex(static_cast<int>(index));
+  gamma.Set();
+}
+
 }  // namespace
 
 ZtICCServices* ZtSetICCServices(ZtICCServices* services) {
@@ -29,12 +55,12 @@ ZtICCServices& ZtGetICCServices() {
 
 void ZtSetIndexedICCVideoCardTag(const ZtFileSpec* profile, long index) {
   const ZtFileSpec spec = profile ? *profile : ZtMonitorMgr::GetIndexedMonitorProfile(index);
-  std::vector<uint8_t> body;
-  if (!ZtGetICCServices().ReadVideoCardTag(spec, body)) return;
-  // A tag without a table is as malformed as a short one; the card keeps its.
-  if (body.empty()) ZT_THROW_MSG(ZtErr::FormatErr, "empty 'vcgt' tag");
-  const std::unique_ptr<ZtGamma, void (*)(ZtGamma*)> gamma(ZtGamma::New(), [](ZtGamma* g) { g->Delete(); });
-  gamma->SetData(body.data(), static_cast<long>(body.size()));
-  gamma->SetMonitorIndex(static_cast<int>(index));
-  gamma->Set();
+  if (const CardTable gamma = ProfileCardTable(spec)) LoadCardTable(*gamma, index);
+}
+
+void ZtLoadIndexedProfileCalibration(const ZtFileSpec& profile, long index) {
+  CardTable gamma = ProfileCardTable(profile);
+  // A new table object holds the identity.
+  if (!gamma) gamma = NewCardTable();
+  LoadCardTable(*gamma, index);
 }

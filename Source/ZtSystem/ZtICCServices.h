@@ -35,4 +35,11 @@ ZtICCServices& ZtGetICCServices();
 // errors of reading or loading are raised.
 void ZtSetIndexedICCVideoCardTag(const ZtFileSpec* profile, long index);
 
+// Loads the calibration a profile describes into the display's video card:
+// its 'vcgt' table, or a linear table when it has none, as the system's
+// colour tools do when they assign a profile (the old table would stay
+// loaded under a profile that does not describe it). Errors of reading or
+// loading are raised.
+void ZtLoadIndexedProfileCalibration(const ZtFileSpec& profile, long index);
+
 #endif

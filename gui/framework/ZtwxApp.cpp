@@ -118,6 +118,7 @@ bool ZtwxIsStandardRequest(long command) {
     case ZtAlertBox:
     case ZtErrorBox:
     case ZtQuestion:
+    case ZtQuestionDefaultNo:
     case ZtQuestionOKCancel:
     case ZtSaveFileDialog:
     case ZtOpenFileDialog:
@@ -178,6 +179,11 @@ bool ZtwxApp::ShowMessageBox(wxWindow* parent, const ZtString& text, const ZtStr
       title = "Question";
       style = wxYES_NO | wxICON_QUESTION;
       break;
+    case ZtQuestionDefaultNo:
+      // Return or a hasty click on the default must not replace the user's data.
+      title = "Question";
+      style = wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION;
+      break;
     case ZtQuestionOKCancel:
       title = "Question";
       style = wxOK | wxCANCEL | wxICON_QUESTION;
@@ -185,10 +191,10 @@ bool ZtwxApp::ShowMessageBox(wxWindow* parent, const ZtString& text, const ZtStr
     default:
       return false;
   }
-  const bool question = kind == ZtQuestion || kind == ZtQuestionOKCancel;
+  const bool question = kind == ZtQuestion || kind == ZtQuestionDefaultNo || kind == ZtQuestionOKCancel;
   if (!question && shown.isEmpty()) return false;
   const int answer = ZtwxMessageDialog(parent, shown, Translate(title, title), style, position);
-  if (kind == ZtQuestion) return answer == wxID_YES;
+  if (kind == ZtQuestion || kind == ZtQuestionDefaultNo) return answer == wxID_YES;
   if (kind == ZtQuestionOKCancel) return answer == wxID_OK;
   return false;
 }
@@ -207,6 +213,7 @@ void ZtwxApp::DoStdMessage(const ZtMessage& message, wxWindow* parent) {
       break;
     }
     case ZtQuestion:
+    case ZtQuestionDefaultNo:
     case ZtQuestionOKCancel: {
       const bool yes = ShowMessageBox(parent, text, text, command, wxDefaultPosition, true);
       Reply(message.GetData(), yes ? 1 : 0, ZtString(), 0);

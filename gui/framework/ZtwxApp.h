@@ -44,8 +44,9 @@ class ZtwxApp : public wxApp, public ZtCommObject {
   virtual void DoStdTranslation(const ZtMessage& message, const ZtString& separator);
   virtual void DoStdMessage(const ZtMessage& message, wxWindow* parent);
 
-  // Yes (1003) or OK (1004) gives true; 1000 to 1002 show nothing for an
-  // empty text; other kinds show nothing.
+  // Yes (1003, 1019) or OK (1004) gives true; 1000 to 1002 show nothing for
+  // an empty text; other kinds show nothing. 1019 is 1003 with No the
+  // default button.
   // A box's text: the translation of its key with the message as default.
   // A numbered key (an error's code, a text id) missing from the tables is
   // not added: the texts sent under one number differ from call to call (an

@@ -16,6 +16,30 @@ constexpr int kNameField = 10133;
 constexpr int kSaveButton = 10134;
 constexpr long kBradford = 2;
 constexpr long kNoAdaptationKelvin = 5000;
+constexpr int kStatusLine = 10172;
+constexpr const char* kSaving = "Saving profile ...";
+
+// The guide's status line says a save is under way while it runs. A save
+// that ends without announcing anything (the user kept the existing file,
+// or the library refused and showed why) gives the line its earlier text
+// back; a save the library announced keeps the announcement.
+class SavingStatus {
+ public:
+  explicit SavingStatus(wxWindow* guide) : mLine(guide, kStatusLine), mBefore(mLine.GetText()) {
+    mLine.SetText(kSaving, kSaving);
+    mSaving = mLine.GetText();
+  }
+  ~SavingStatus() {
+    if (mLine.GetText() == mSaving) mLine.SetText(mBefore, 0);
+  }
+  SavingStatus(const SavingStatus&) = delete;
+  SavingStatus& operator=(const SavingStatus&) = delete;
+
+ private:
+  ZtwxItem mLine;
+  ZtString mBefore;
+  ZtString mSaving;
+};
 
 }  // namespace
 
@@ -85,7 +109,7 @@ void wxZtOrvSaveDialog::OnButton(wxCommandEvent& event) {
 }
 
 void wxZtOrvSaveDialog::Save() {
-  ZtwxItem(Scope(), 10172).SetText("Saving profile ...", "Saving profile ...");
+  const SavingStatus status(Scope());
   if (GetGuide()) GetGuide()->UpdateUI();
   const wxBusyCursor busy;
   Send(MCProfileName, 0, ZtwxItem(this, kNameField).GetText());

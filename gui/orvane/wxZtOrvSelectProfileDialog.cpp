@@ -24,6 +24,7 @@ constexpr int kBlackLuminance = 10118;
 constexpr int kCreationDate = 10120;
 constexpr int kAgeNote = 10121;
 constexpr int kActivateButton = 10122;
+constexpr const char* kDamaged = "This profile is damaged and cannot be used:";
 
 }  // namespace
 
@@ -74,6 +75,9 @@ void wxZtOrvSelectProfileDialog::DoMessage(const ZtMessage& message) {
     case MCSelectProfileDate:
       ProfileAge(data, message.GetStr());
       return;
+    case MCSelectProfileDamaged:
+      ProfileDamaged(message.GetStr());
+      return;
     default:
       wxZtOrvPanel::DoMessage(message);
   }
@@ -113,6 +117,16 @@ void wxZtOrvSelectProfileDialog::ProfileAge(long young, const ZtString& date) {
     ZtwxItem(this, kAgeNote).SetText(ZtLanguage::Instance()->GetString(352, ZtString()), 0);
     Layout();
   }
+  if (GetSizer()) GetSizer()->Layout();
+}
+
+void wxZtOrvSelectProfileDialog::ProfileDamaged(const ZtString& defect) {
+  // No values of another profile stay beside the damaged one's name.
+  for (int value : {kWhitePoint, kGamma, kLuminance, kBlackLuminance, kCreationDate})
+    ZtwxItem(this, value).SetText("-", 0);
+  const ZtString note = ZtLanguage::Instance()->GetString(ZtString(kDamaged), ZtString(kDamaged), true);
+  ZtwxItem(this, kAgeNote).SetText(note + "\n" + defect, 0);
+  Layout();
   if (GetSizer()) GetSizer()->Layout();
 }
 

@@ -10,7 +10,8 @@ class wxGauge;
 // Page 16 of the guide window, "Select Profile": the display profiles the
 // library found, the targets recorded in the one the user picks (white
 // point, gamma, luminance, black luminance, creation date and a note when it
-// is old), and Activate, which makes it the display's profile.
+// is old, or that it is damaged), and Activate, which makes it the
+// display's profile.
 class wxZtOrvSelectProfileDialog : public wxZtOrvPanel {
  public:
   wxZtOrvSelectProfileDialog(wxWindow* parent, long refId);
@@ -26,6 +27,8 @@ class wxZtOrvSelectProfileDialog : public wxZtOrvPanel {
  private:
   void ProfileValue(long id, const ZtString& text);
   void ProfileAge(long young, const ZtString& date);
+  // The chosen profile does not read: no values, and the note says why.
+  void ProfileDamaged(const ZtString& defect);
   void Activate();
 
   wxChoice* mProfileChoice = nullptr;

@@ -101,6 +101,10 @@ TEST_F(ZtwxAppTest, QuestionsAreAnsweredInsideTheRequestWhileTheHeartbeatRests) 
   const QuestionCase cases[] = {
       {ZtQuestion, "Return", 1},
       {ZtQuestion, "Escape", 0},
+      // A question before a step that replaces data: Return answers No.
+      {ZtQuestionDefaultNo, "Return", 0},
+      {ZtQuestionDefaultNo, "Escape", 0},
+      {ZtQuestionDefaultNo, "alt+y", 1},
       {ZtQuestionOKCancel, "Return", 1},
       {ZtQuestionOKCancel, "Escape", 0},
   };

@@ -403,7 +403,8 @@ TEST_F(MCGuideSaveProfileTest, WithoutEDIDOrInRemoteModeThereIsNoMmod) {
   EXPECT_EQ(ZtMonitorMgr::GetIndexedMonitorProfile(0).GetNativeFullName(), before.GetNativeFullName());
 }
 
-// Guide type 10017 asks before it overwrites: only a yes does.
+// Guide type 10017 asks before it overwrites, with No the default answer:
+// only a yes overwrites.
 TEST_F(MCGuideSaveProfileTest, OverwritingNeedsAYes) {
   struct Case {
     long answer;  // -1: the dialog closed without an answer
@@ -416,7 +417,7 @@ TEST_F(MCGuideSaveProfileTest, OverwritingNeedsAYes) {
     SCOPED_TRACE(c.answer);
     zttest::WriteFile(path, "old");
     ui.onMessage = [&](const Msg& m) {
-      if (m.cmd == ZtTranslationString && m.data == ZtQuestion && c.answer >= 0) {
+      if (m.cmd == ZtTranslationString && m.data == ZtQuestionDefaultNo && c.answer >= 0) {
         ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, m.data2, c.answer));
       }
     };
@@ -426,6 +427,7 @@ TEST_F(MCGuideSaveProfileTest, OverwritingNeedsAYes) {
     ASSERT_EQ(ui.SentOf(ZtTranslationString).size(), 1u);
     EXPECT_EQ(ui.SentOf(ZtTranslationString)[0].text,
               "This file already exists! Do you want to overwrite it?");
+    EXPECT_EQ(ui.SentOf(ZtTranslationString)[0].data, ZtQuestionDefaultNo);
     EXPECT_EQ(zttest::ReadFile(path) != "old", c.overwritten);
     EXPECT_EQ(ui.SentOf(MCSavedFullProfileName).size(), c.overwritten ? 1u : 0u);
     ui.Clear();

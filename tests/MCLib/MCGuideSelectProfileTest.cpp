@@ -1,5 +1,5 @@
-// The profile selection pages: the list (current profile, blank, registry,
-// display filter), a profile's targets and age, activation through the
+// The profile selection pages: the list (current profile, registry read
+// again on each visit, display filter), a profile's targets and age, activation through the
 // calibration page with the light-box step, the remote board restore and
 // the reminder page's settings and messages.
 
@@ -108,18 +108,20 @@ class MCGuideSelectProfileTest : public mcprofilepages_test::ProfilePagesRig {
   }
 };
 
-TEST_F(MCGuideSelectProfileTest, TheCurrentProfileAndABlankComeFirstEvenWhenFilteredOut) {
+// The current profile comes first, with no blank entry after it (a blank
+// could be chosen and named no file).
+TEST_F(MCGuideSelectProfileTest, TheCurrentProfileComesFirstEvenWhenFilteredOut) {
   Profile("left.icc", {.leftDisplay = true});
   Profile("other.icc", {});
   auto& page = Add(new MCGuideSelectProfile(*guide, guide->GetRefID()));
   page.Activate();
-  EXPECT_EQ(Names(page), (std::vector<std::string>{"display.icc", " ", "left.icc", "other.icc"}));
+  EXPECT_EQ(Names(page), (std::vector<std::string>{"display.icc", "left.icc", "other.icc"}));
   const std::vector<Message> lines = SentOf(MCSetProfile);
-  ASSERT_EQ(lines.size(), 5u);
+  ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0].data, -1);
   EXPECT_EQ(lines[0].text, "");
   EXPECT_EQ(lines[1].text, "display.icc");
-  EXPECT_EQ(lines[4].data, 3);
+  EXPECT_EQ(lines[3].data, 2);
   // Entry 0's targets and date come before its line.
   EXPECT_EQ(SentOf(MCSelectProfileDate).size(), 1u);
   EXPECT_EQ(mHost.Sent().back().cmd, MCSelectProfileOption);
@@ -129,9 +131,9 @@ TEST_F(MCGuideSelectProfileTest, TheCurrentProfileAndABlankComeFirstEvenWhenFilt
   // The filter on: only the registry's profiles of this display.
   mHost.ClearSent();
   Send(MCSelectProfileOption, 1, "", 1);
-  EXPECT_EQ(Names(page), (std::vector<std::string>{"display.icc", " ", "left.icc"}));
+  EXPECT_EQ(Names(page), (std::vector<std::string>{"display.icc", "left.icc"}));
   EXPECT_EQ(mHost.Sent().back().data2, 1);
-  EXPECT_EQ(SentOf(MCSetProfile).size(), 4u);
+  EXPECT_EQ(SentOf(MCSetProfile).size(), 3u);
 
   // The same filter again, or other data: nothing.
   mHost.ClearSent();
@@ -155,7 +157,7 @@ TEST_F(MCGuideSelectProfileTest, OnlyRGBDisplayProfilesAreOffered) {
   Register(mcprofilepages_test::kColordSRGB, "rgb.icc");
   auto& page = Add(new MCGuideSelectProfile(*guide, guide->GetRefID()));
   page.UpdateProfileList();
-  EXPECT_EQ(Names(page), (std::vector<std::string>{"display.icc", " ", "rgb.icc"}));
+  EXPECT_EQ(Names(page), (std::vector<std::string>{"display.icc", "rgb.icc"}));
 }
 
 TEST_F(MCGuideSelectProfileTest, ClientGuidesListOnlyTheirOwnProfiles) {
@@ -164,10 +166,26 @@ TEST_F(MCGuideSelectProfileTest, ClientGuidesListOnlyTheirOwnProfiles) {
   auto& page = Add(new MCGuideSelectProfile(*guide, guide->GetRefID()));
   guide->SetGuideType(MCGuideFendral);
   page.UpdateProfileList();
-  EXPECT_EQ(Names(page), (std::vector<std::string>{"display.icc", " ", "own.icc"}));
+  EXPECT_EQ(Names(page), (std::vector<std::string>{"display.icc", "own.icc"}));
   guide->SetGuideType(MCGuideOrvane);
   page.UpdateProfileList();
-  EXPECT_EQ(Names(page), (std::vector<std::string>{"display.icc", " ", "other.icc", "own.icc"}));
+  EXPECT_EQ(Names(page), (std::vector<std::string>{"display.icc", "other.icc", "own.icc"}));
+}
+
+// Profiles copied into or removed from the profile folder while the
+// program runs are listed as they are at the next visit.
+TEST_F(MCGuideSelectProfileTest, TheListIsReadAgainOnEachVisit) {
+  Profile("first.icc", {});
+  const std::string gone = Profile("gone.icc", {});
+  auto& page = Add(new MCGuideSelectProfile(*guide, guide->GetRefID()));
+  page.Activate();
+  EXPECT_EQ(Names(page), (std::vector<std::string>{"display.icc", "first.icc", "gone.icc"}));
+  page.DeActivate();
+  // Copied and removed as a user does, without telling the program.
+  WriteProfile(folder.Path("profiles/later.icc"), {});
+  std::filesystem::remove(gone);
+  page.Activate();
+  EXPECT_EQ(Names(page), (std::vector<std::string>{"display.icc", "first.icc", "later.icc"}));
 }
 
 TEST_F(MCGuideSelectProfileTest, AProfileYoungerThan30DaysIsRecent) {
@@ -244,6 +262,37 @@ TEST_F(MCGuideSelectProfileTest, AVersion4ProfileShowsItsMediaWhite) {
   EXPECT_EQ(guide->GetSettings().GetWhiteMode(), 6500);
 }
 
+// A chosen profile that does not read whole shows no targets: the panel
+// hears only what is wrong, and the guide keeps the targets it had.
+TEST_F(MCGuideSelectProfileTest, AChosenDamagedProfileSaysSoAndKeepsTheTargets) {
+  const std::string good = Profile("gamma18.icc", {.info = {{"Gamma", "1.8"}}});
+  const std::string whole = zttest::ReadFile(good);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"cut after its tag table", whole.substr(0, 700)},
+      {"cut inside its header", whole.substr(0, 100)},
+      {"a text file", "no profile at all, only some text\n"},
+  };
+  Add(new MCGuideSelectProfile(*guide, guide->GetRefID()));
+  Send(MCSelectProfileSetProfile, -1, good);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string damaged = folder.Path("profiles/damaged.icc");
+    zttest::WriteFile(damaged, c.bytes);
+    mHost.ClearSent();
+    EXPECT_NO_THROW(Send(MCSelectProfileSetProfile, -1, damaged));
+    const std::vector<Message> notes = SentOf(MCSelectProfileDamaged);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_FALSE(notes[0].text.empty());
+    EXPECT_EQ(notes[0].text.find("Error="), std::string::npos) << notes[0].text;
+    EXPECT_TRUE(SentOf(MCSelectProfileSettings).empty());
+    EXPECT_TRUE(SentOf(MCSelectProfileDate).empty());
+    EXPECT_NEAR(guide->GetSettings().GetCurveParam(), 1.8, 1e-9);
+  }
+}
+
 TEST_F(MCGuideSelectProfileTest, AMissingProfileGivesItsReadError) {
   Add(new MCGuideSelectProfile(*guide, guide->GetRefID()));
   EXPECT_ZT_ERROR(guide->GetPanel(0)->DoMessage(ZtMessage(MCSelectProfileSetProfile, guide->GetRefID(), -1,
@@ -315,6 +364,22 @@ TEST_F(ActivationTest, ActivationLoadsTheTableAndTheTargetsPageTakesTheTargets) 
   const std::vector<Message> progress = SentOf(MCSelectProfileProgress);
   ASSERT_FALSE(progress.empty());
   EXPECT_EQ(progress.back().target, guide->GetRefID());
+}
+
+// A profile without a calibration ('vcgt') describes the display with a
+// linear card: activating it after a calibration loads a linear table, not
+// leaving the previous one.
+TEST_F(ActivationTest, AProfileWithoutACalibrationLeavesTheCardLinear) {
+  const std::string path = Profile("plain.icc", {});
+  zttest::LoadVideoCardTable(0, 0, true);
+  page->UpdateProfileList();
+  const int entry = page->GetProfileList().FindName("plain.icc");
+  ASSERT_GE(entry, 0);
+  Send(MCSetProfile, entry, "plain.icc");
+  EXPECT_EQ(zttest::Bytes(ZtMonitorMgr::GetIndexedMonitorProfile(0).GetFullName()), path);
+  const std::vector<unsigned short> card = zttest::VideoCardTable(0);
+  ASSERT_EQ(card.size(), 768u);
+  for (size_t i = 0; i < card.size(); ++i) ASSERT_EQ(card[i], (i % 256) * 257) << i;
 }
 
 // A damaged profile in the list: its activation raises the reader's error
@@ -392,10 +457,17 @@ TEST_F(ActivationTest, TheLightBoxFollowsTheProfileOnlyInGuideType10017) {
   }
   RecordingBox::fails = false;
 
-  // An unknown light box is passed over.
+  // An unknown light box is passed over, and leaves no error in the log:
+  // the light box is optional.
   ZtGlobalData::SetString("JustDeviceName", "NoSuchBox");
   guide->SetGuideType(MCGuideOrvane);
-  page->SelectProfile(-1, zttest::Text(Profile("box.icc", {.info = {{"LightBoxBrightness", "0.5"}}})));
+  const std::string boxed = Profile("box.icc", {.info = {{"LightBoxBrightness", "0.5"}}});
+  {
+    const zttest::ScopedDebugLevel level(0);
+    const zttest::DebugCapture log;
+    page->SelectProfile(-1, zttest::Text(boxed));
+    EXPECT_EQ(log.Text().find("Error"), std::string::npos) << log.Text();
+  }
   ZtGlobalData::SetString("JustDeviceName", "ZtJustDevice");
 }
 

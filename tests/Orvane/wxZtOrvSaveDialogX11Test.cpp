@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "Orvane/ZtOrvPageTestKit.h"
+#include "ZtAppClasses/ZtCommObject.h"
+#include "ZtAppClasses/ZtMessage.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtwxOrvGuideDlg.h"
 #include "support/ZtGuiTestEnv.h"
 
@@ -103,7 +106,57 @@ TEST(wxZtOrvSaveDialogTest, TheUsersChoicesAndSaveAreSent) {
   EXPECT_EQ(f.Calls(), (Sent{M(MCProfileName, 42, 0, "Office.icc"),
                              M(MCSaveProfileCopyright, 42, 0, "Copyright Zeltra. All rights reserved."),
                              M(MCSaveProfileCreator, 42, vrtq), M(MCSaveProfile, 42, 0)}));
-  EXPECT_EQ(zttest::Label(f.guide.window, 10172), "Saving profile ...");
+}
+
+// Reads the guide's status line whenever the library sends it a message.
+class StatusReader : public ZtCommObject {
+ public:
+  static constexpr long kId = 77;
+  explicit StatusReader(wxWindow* guide) : ZtCommObject(kId, true), mGuide(guide) {}
+  void DoMessage(const ZtMessage&) override { seen.push_back(zttest::Label(mGuide, 10172)); }
+  std::vector<std::string> seen;
+
+ private:
+  wxWindow* mGuide;
+};
+
+// The status line says "Saving profile ..." while the save runs; a save that
+// announced nothing (the user kept the existing file, or the library refused
+// it) gives the line back what it said before, a saved one keeps the
+// library's announcement.
+TEST(wxZtOrvSaveDialogTest, TheStatusLineSaysSavingOnlyWhileTheSaveRuns) {
+  ZT_REQUIRE_GUI();
+  enum class End { kKept, kSaved, kRefused };
+  const struct {
+    const char* what;
+    End end;
+    const char* after;
+  } cases[] = {
+      {"the existing file kept", End::kKept, "Name the profile."},
+      {"saved", End::kSaved, "ICC-Profile saved successfully!"},
+      {"refused by the library", End::kRefused, "Name the profile."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    StatusReader reader(f.guide.window);
+    f.guide.Deliver(ZtInfoBox, 0, "Name the profile.");
+    // A refused save answers with its error code and sends nothing.
+    if (c.end == End::kRefused) {
+      f.guide.library.FailOn(MCSaveProfile, 18);
+    } else {
+      f.guide.library.Push(ZtHeartbeat, 0, "", StatusReader::kId);
+      if (c.end == End::kSaved)
+        f.guide.library.Push(ZtInfoBox, 7, "ICC-Profile saved successfully!", zttest::TestGuide::kId);
+      f.guide.library.AnswerOn(MCSaveProfile);
+    }
+    zttest::TestGuide::Fire(f.page, 10134);
+    const std::vector<std::string> during =
+        c.end == End::kRefused ? std::vector<std::string>{} : std::vector<std::string>{"Saving profile ..."};
+    EXPECT_EQ(reader.seen, during);
+    EXPECT_EQ(zttest::Label(f.guide.window, 10172), c.after);
+    f.guide.library.Clear();
+  }
 }
 
 TEST(wxZtOrvSaveDialogTest, TheLibrarysAnswersDuringASaveArriveBeforeItReturns) {

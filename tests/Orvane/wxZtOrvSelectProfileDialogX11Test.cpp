@@ -72,6 +72,26 @@ TEST(wxZtOrvSelectProfileDialogTest, AnOldProfileShowsTheRedNoteUntilAYoungOneCo
   EXPECT_EQ(zttest::Label(f.page, 10121), "");
 }
 
+// A damaged profile chosen: none of the previous profile's values stay,
+// and the note says the profile is damaged and why; the next good profile's
+// date puts the note right.
+TEST(wxZtOrvSelectProfileDialogTest, ADamagedProfileShowsNoValuesAndTheNoteSaysWhy) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  f.guide.Deliver(MCSelectProfileSettings, MCSettingsGamma, "2200 ");
+  f.guide.Deliver(MCSelectProfileSettings, MCSettingsKelvin, "6500 D65");
+  f.guide.Deliver(MCSelectProfileSettings, MCSettingsLuminance, "0 120.0");
+  f.guide.Deliver(MCSelectProfileSettings, MCSettingsBlackLuminance, "0 0.25");
+  f.guide.Deliver(MCSelectProfileDate, 1, "13.08.2004");
+  f.guide.Deliver(MCSelectProfileDamaged, 0, "ICC tag element beyond the end");
+  for (int field : {10112, 10114, 10116, 10118, 10120}) EXPECT_EQ(zttest::Label(f.page, field), "-") << field;
+  EXPECT_EQ(zttest::Label(f.page, 10121),
+            "This profile is damaged and cannot be used:\nICC tag element beyond the end");
+  f.guide.Deliver(MCSelectProfileDate, 1, "10.12.2026");
+  EXPECT_EQ(zttest::Label(f.page, 10120), "10.12.2026");
+  EXPECT_EQ(zttest::Label(f.page, 10121), "");
+}
+
 TEST(wxZtOrvSelectProfileDialogTest, EveryListMessageSelectsTheFirstProfile) {
   ZT_REQUIRE_GUI();
   Fixture f;

@@ -87,12 +87,14 @@ struct FullWalk {
     // After the calibration the user also starts and stops the White-Point
     // page, as one checking the white does, and types +50 and then 0 into
     // the Finetuning page's first field (the calibration is back before the
-    // profile is saved).
-    result =
-        layout.walk.Walk(ZT_WALK_SCRIPT, out,
-                         {"--profile-name", kProfileName, "--adjust-white-point", "--finetune", "--card-file",
-                          layout.walk.DataHome() + "/Zeltra/MonitorSimulationControls.txt"},
-                         kWalkSeconds);
+    // profile is saved); after the profile test it saves again under the
+    // same name, declining the overwrite, and activates sRGB.icc and then
+    // the walked profile again on Select Profile.
+    result = layout.walk.Walk(
+        ZT_WALK_SCRIPT, out,
+        {"--profile-name", kProfileName, "--adjust-white-point", "--finetune", "--card-file",
+         layout.walk.DataHome() + "/Zeltra/MonitorSimulationControls.txt", "--profile-checks"},
+        kWalkSeconds);
     facts = WalkFacts(out + "/walk.txt");
   }
   std::string Profile() const { return layout.walk.DataHome() + "/icc/" + kProfileName + ".icc"; }
@@ -642,6 +644,21 @@ TEST(OrvaneWalkTest, ACorrectionChosenOnTheStartPanelReachesTheDeviceManager) {
 
 // --- What a user meets ---------------------------------------------------------------------------
 
+// A card table as the monitor simulation's controls file holds it (hex),
+// linear: the table's header kept, entry i of each channel i * 257 (the
+// record's trailing bytes left out).
+std::string LinearCardTable(const std::string& table) {
+  std::string linear = table.substr(0, 20);
+  for (int channel = 0; channel < 3; ++channel) {
+    for (int i = 0; i < 256; ++i) {
+      char entry[8];
+      std::snprintf(entry, sizeof entry, "%04X", i * 257);
+      linear += entry;
+    }
+  }
+  return linear;
+}
+
 // The White-Point page unloads the card's table for its readings; stopped,
 // it gives the calibration back (the saved profile's table is then checked
 // against the card above).
@@ -653,13 +670,8 @@ TEST(OrvaneWalkTest, TheWhitePointPageAfterTheCalibrationGivesTheCalibrationBack
   const std::string during = w.facts.Get("card_during_white_point");
   const std::string after = w.facts.Get("card_after_white_point");
   ASSERT_FALSE(before.empty());
-  // Linear while the page reads the display itself: entry i of red is i * 257.
-  std::string linear = during.substr(0, 20);
-  for (int i = 0; i < 256; ++i) {
-    char entry[8];
-    std::snprintf(entry, sizeof entry, "%04X", i * 257);
-    linear += entry;
-  }
+  // Linear while the page reads the display itself.
+  const std::string linear = LinearCardTable(during);
   EXPECT_EQ(during.substr(0, linear.size()), linear);
   EXPECT_NE(before.substr(0, linear.size()), linear) << "the calibration left a linear card";
   EXPECT_EQ(after, before);
@@ -709,6 +721,52 @@ TEST(OrvaneWalkTest, FinetuningAfterTheCalibrationKeepsBlackAndEveryCurveRising)
     for (size_t i = 0; i < back.size(); ++i) most = std::max(most, std::abs(back[i] - before[i]));
     EXPECT_LE(most, 1) << key;
   }
+}
+
+// Saving again under the walked profile's name: the program asks before it
+// overwrites, with No the default button; Return keeps the file, and the
+// status line says no more that a save is under way.
+TEST(OrvaneWalkTest, SavingAgainUnderTheSameNameAsksWithNoTheDefaultAndKeepsTheFile) {
+  ZT_REQUIRE_WALK();
+  const FullWalk& w = Walked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step");
+  EXPECT_NE(w.facts.Get("resave_question").find("already exists"), std::string::npos)
+      << w.facts.Get("resave_question");
+  EXPECT_EQ(w.facts.Get("resave_default_button"), "No");
+  EXPECT_FALSE(w.facts.Get("resave_md5_before").empty());
+  EXPECT_EQ(w.facts.Get("resave_md5_after"), w.facts.Get("resave_md5_before"));
+  EXPECT_EQ(w.facts.Get("resave_status_after"), w.facts.Get("resave_status_before"));
+  EXPECT_EQ(w.facts.Get("resave_status_after").find("Saving"), std::string::npos);
+}
+
+// sRGB.icc has no calibration ('vcgt'): activated after the calibration it
+// leaves the card linear, the display's record and the root window's atom
+// name it; the walked profile activated again brings its table back (which
+// the other checks of the walk read, with the targets the walk typed in
+// again).
+TEST(OrvaneWalkTest, AProfileWithoutACalibrationActivatedAfterTheCalibrationLeavesTheCardLinear) {
+  ZT_REQUIRE_WALK();
+  const FullWalk& w = Walked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step");
+  const std::string before = w.facts.Get("plain_card_before");
+  const std::string plain = w.facts.Get("plain_card");
+  ASSERT_GE(before.size(), 20u);
+  const std::string linear = LinearCardTable(before);
+  EXPECT_NE(before.substr(0, linear.size()), linear) << "the calibration left a linear card";
+  EXPECT_EQ(plain.substr(0, linear.size()), linear);
+  // The record names the activated file, and the atom holds its bytes.
+  const std::string record = w.facts.Get("plain_record");
+  const size_t equals = record.find(" = ");
+  ASSERT_NE(equals, std::string::npos) << record;
+  std::string file = record.substr(equals + 3);
+  file.erase(std::remove(file.begin(), file.end(), '"'), file.end());
+  EXPECT_EQ(fs::path(file).filename(), "sRGB.icc") << record;
+  const zttest::ToolResult md5 = zttest::RunTool({"md5sum", file}, "", 30);
+  ASSERT_EQ(md5.exitCode, 0) << md5.out;
+  EXPECT_EQ(md5.out.substr(0, 32), w.facts.Get("plain_root_profile_md5"));
+  EXPECT_EQ(w.facts.Get("plain_card_after_own"), before);
+  EXPECT_NE(w.facts.Get("plain_record_after_own").find(w.Profile()), std::string::npos)
+      << w.facts.Get("plain_record_after_own");
 }
 
 // The pixels of a capture of the guide window behind a box that are black,
@@ -779,10 +837,13 @@ void ExpectDamagedProfileNamed(const std::string& alert, const std::string& file
 
 // A profile cut short (its header intact) among the user's profiles, chosen
 // and activated on Select Profile, then chosen as Reference Mode's profile:
-// each box tells the user which file is damaged, nothing is installed
-// (neither the display's record nor the root window's atom names it, and no
-// copy is written back), and the page lists the same profiles when the user
-// comes back; the guide window paints behind the boxes.
+// the page's panel says it is damaged, each box tells the user which file is
+// damaged, nothing is installed (neither the display's record nor the root
+// window's atom names it, and no copy is written back), and the page lists
+// the same profiles when the user comes back; the guide window paints behind
+// the boxes. A profile copied into the folder while the program runs is
+// listed at the next visit, the list has no blank entry, and the damaged
+// profile chosen again shows no values and says it is damaged.
 TEST(OrvaneWalkTest, ADamagedProfileIsRefusedAndThePageKeepsItsList) {
   ZT_REQUIRE_WALK();
   const std::string whole = zttest::ReadFile(zttest::MonitorAppRoad::kSRGB);
@@ -795,7 +856,9 @@ TEST(OrvaneWalkTest, ADamagedProfileIsRefusedAndThePageKeepsItsList) {
   const std::string out = OutputFolder("damaged-profile");
   const zttest::ToolResult result = layout.walk.Walk(
       ZT_WALK_SCRIPT, out,
-      {"--profile-page", "Damaged.icc", "--reference-profile", damaged, "--capture-alerts"}, 300);
+      {"--profile-page", "Damaged.icc", "--capture-alerts", "--copy-profile", zttest::MonitorAppRoad::kSRGB,
+       "--reference-profile", damaged},
+      300);
   const WalkFacts facts(out + "/walk.txt");
   ASSERT_EQ(facts.Get("walk"), "passed") << result.out;
   EXPECT_EQ(facts.Get("activated"), "Damaged.icc");
@@ -815,6 +878,21 @@ TEST(OrvaneWalkTest, ADamagedProfileIsRefusedAndThePageKeepsItsList) {
   EXPECT_EQ(ListOf(facts.Get("profile_list_again")), before);
   ExpectPaintedBehindEveryBox(facts);
   EXPECT_EQ(facts.Get("exit_status"), "0");
+
+  // No blank entry; the copied profile listed at the next visit only.
+  const std::vector<std::string> afterCopy = ListOf(facts.Get("profile_list_after_copy"));
+  for (const std::vector<std::string>& list : {before, afterCopy}) {
+    for (const std::string& item : list)
+      EXPECT_NE(item.find_first_not_of(' '), std::string::npos) << "a blank entry";
+  }
+  EXPECT_EQ(std::find(before.begin(), before.end(), "Copied.icc"), before.end());
+  EXPECT_NE(std::find(afterCopy.begin(), afterCopy.end(), "Copied.icc"), afterCopy.end())
+      << facts.Get("profile_list_after_copy");
+  // The damaged profile chosen: no values, and the note says it is damaged.
+  const std::vector<std::string> shown = ListOf(facts.Get("chosen_information"));
+  ASSERT_EQ(shown.size(), 11u) << facts.Get("chosen_information");
+  for (size_t value = 1; value < 10; value += 2) EXPECT_EQ(shown[value], "-") << shown[value - 1];
+  EXPECT_NE(shown[10].find("damaged"), std::string::npos) << shown[10];
 }
 
 // The display's own profile went bad after it was assigned (the file was

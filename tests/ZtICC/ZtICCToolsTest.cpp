@@ -28,6 +28,7 @@
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtVector.h"
 #include "ZtSystem/ZtGamma.h"
+#include "ZtSystem/ZtICCServices.h"
 #include "support/ZtSimulatedDisplays.h"
 #include "support/ZtTestKit.h"
 
@@ -511,8 +512,14 @@ TEST_F(ZtICCToolsVideoCardTest, ProfileVcgtIsLoadedIntoTheDisplaysCard) {
   const ZtFileSpec file = Written(*profile, "display.icc");
   ZtSetIndexedICCVideoCardTag(&file, 1);
   EXPECT_EQ(zticc_test::CardEntries(1), Entries(*expected));
+  LoadMarker();
+  ZtLoadIndexedProfileCalibration(file, 1);
+  EXPECT_EQ(zticc_test::CardEntries(1), Entries(*expected));
 }
 
+// Loading a profile's 'vcgt' leaves the card alone for a profile without
+// one; loading the calibration a profile describes gives the card a linear
+// table then. A bad tag or file changes the card in neither.
 TEST_F(ZtICCToolsVideoCardTest, CardIsUntouchedWithoutAGoodVcgt) {
   mDisplays.Home().WriteFile("garbage.icc", "this is no profile at all, only some text");
   const struct {
@@ -550,14 +557,21 @@ TEST_F(ZtICCToolsVideoCardTest, CardIsUntouchedWithoutAGoodVcgt) {
       {"a file that is no profile", [&] { return ZtFileSpec(Text(mDisplays.Home().Path("garbage.icc"))); },
        ZtErr::FormatErr},
   };
+  GammaPtr identity(ZtGamma::New());
   for (const auto& c : cases) {
-    const std::vector<unsigned short> before = LoadMarker();
+    std::vector<unsigned short> before = LoadMarker();
     const ZtFileSpec file = c.file();
     EXPECT_EQ(zttest::ErrorCode([&] { ZtSetIndexedICCVideoCardTag(&file, 1); }), c.code) << c.name;
     EXPECT_EQ(zticc_test::CardEntries(1), before) << c.name;
+    before = LoadMarker();
+    EXPECT_EQ(zttest::ErrorCode([&] { ZtLoadIndexedProfileCalibration(file, 1); }), c.code) << c.name;
+    EXPECT_EQ(zticc_test::CardEntries(1), c.code == 0 ? Entries(*identity) : before) << c.name;
   }
   const ZtFileSpec missing(Text(mDisplays.Home().Path("missing.icc")));
+  const std::vector<unsigned short> before = LoadMarker();
   EXPECT_NE(zttest::ErrorCode([&] { ZtSetIndexedICCVideoCardTag(&missing, 1); }), 0u);
+  EXPECT_NE(zttest::ErrorCode([&] { ZtLoadIndexedProfileCalibration(missing, 1); }), 0u);
+  EXPECT_EQ(zticc_test::CardEntries(1), before);
 }
 
 }  // namespace zticctools_test
