@@ -31,12 +31,7 @@ void ZtwxNavigation::NameTriggers() {
   if (!mParent) return;
   for (int i = 0; i < mCount; ++i) {
     wxWindow* button = mParent->FindWindow(mEntries[i].triggerId);
-    wxWindow* label = mEntries[i].labelId != 0 ? mParent->FindWindow(mEntries[i].labelId) : nullptr;
-    if (!button || !label) continue;
-    wxString name = label->GetLabel();
-    name.Replace("\n", " ");
-    while (name.Replace("  ", " ") > 0) {
-    }
-    ZtwxSetAccessibleName(button, name.Strip(wxString::both));
+    const wxWindow* label = mEntries[i].labelId != 0 ? mParent->FindWindow(mEntries[i].labelId) : nullptr;
+    if (button) ZtwxNameAfterLabel(button, label);
   }
 }

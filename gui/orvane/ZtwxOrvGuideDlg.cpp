@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "OrvLayoutShared.h"
 #include "ZtAppClasses/ZtLanguage.h"
@@ -61,6 +62,8 @@ struct CalculatorField {
 };
 constexpr CalculatorField kCalculator[] = {
     {10174, kKelvinCode}, {10176, kRGBCode}, {10178, kXYZCode}, {10180, kYxyCode}};
+// The widest value a calculator field shows: three numbers as "%5.1f".
+constexpr const char* kWidestCalculatorValue = "000.0 000.0 000.0";
 
 // The opening messages of the library's pages (and of its spot-colour and
 // gamut windows): the information text (none: unchanged), the navigation
@@ -170,6 +173,11 @@ const TextEntry kTexts[] = {
     Text(10011, "350", "Target value"),
     Text(10009, "349", "Actual value"),
     // Finetuning page.
+    Text(10310, "orvFinetuningPoint1Label", "Black (0 %)"),
+    Text(10311, "orvFinetuningPoint2Label", "Shadows (25 %)"),
+    Text(10312, "orvFinetuningPoint3Label", "Midtones (50 %)"),
+    Text(10313, "orvFinetuningPoint4Label", "Highlights (75 %)"),
+    Text(10314, "orvFinetuningPoint5Label", "White (100 %)"),
     Text(10020, "307", "Red"),
     Text(10021, "308", "Green"),
     Text(10022, "309", "Blue"),
@@ -409,6 +417,7 @@ wxBEGIN_EVENT_TABLE(ZtwxOrvGuideDlg, ZtwxFrame) EVT_MENU(kAboutItem, ZtwxOrvGuid
   for (const CalculatorField& field : kCalculator) {
     if (wxWindow* window = FindWindow(field.id)) SetMonospacedFont(window, 9);
   }
+  WidenCalculatorFields();
   DoTranslation();
   if (mNavigation) mNavigation->NameTriggers();
   if (top) {
@@ -507,6 +516,34 @@ void ZtwxOrvGuideDlg::UpdateUI() {
   UpdateWindowUI(wxUPDATE_UI_RECURSE);
 }
 
+void ZtwxOrvGuideDlg::WidenCalculatorFields() {
+  for (const CalculatorField& field : kCalculator) {
+    auto* value = dynamic_cast<wxTextCtrl*>(FindWindow(field.id));
+    if (!value) continue;
+    value->SetMinSize(wxDefaultSize);
+    const int width = value->GetSizeFromTextSize(value->GetTextExtent(kWidestCalculatorValue)).x;
+    value->SetMinSize(wxSize(width, -1));
+  }
+}
+
+// Windows the toolkit has not shown yet report sizes without their styles
+// and fonts (a calculator field 27 pixels high that shows 40 high): once the
+// window is on the screen, its minimum follows what the controls need.
+void ZtwxOrvGuideDlg::FitMinimumToShownControls() {
+  WidenCalculatorFields();
+  std::vector<wxWindow*> windows{this};
+  for (size_t i = 0; i < windows.size(); ++i) {
+    windows[i]->InvalidateBestSize();
+    for (wxWindow* child : windows[i]->GetChildren()) {
+      if (!child->IsTopLevel()) windows.push_back(child);
+    }
+  }
+  if (wxSizer* sizer = GetSizer()) {
+    SetMinSize(wxDefaultSize);
+    sizer->SetSizeHints(this);
+  }
+}
+
 void ZtwxOrvGuideDlg::EnableCalculator(bool enable) {
   for (const CalculatorField& field : kCalculator) ZtwxItem(this, field.id).Enable(enable);
 }
@@ -559,6 +596,10 @@ constexpr int kMaxShowPlacements = 4;
 
 void ZtwxOrvGuideDlg::CentreWhenFirstShown(wxShowEvent& event) {
   event.Skip();
+  if (event.IsShown() && !mFittedWhenShown) {
+    mFittedWhenShown = true;
+    FitMinimumToShownControls();
+  }
   if (event.IsShown() && mCentreWhenShown >= 0) CallAfter(&ZtwxOrvGuideDlg::CentreWithShownSize);
 }
 
@@ -628,6 +669,11 @@ void ZtwxOrvGuideDlg::DoTranslation() {
     } else {
       item.SetText(entry.text, ZtString(entry.key));
     }
+  }
+  // The spin controls bear their labels' new texts as names.
+  if (mBook && kFinetuningPage < mBook->GetPageCount()) {
+    if (auto* finetuning = dynamic_cast<wxZtOrvFinetuningDialog*>(mBook->GetPage(kFinetuningPage)))
+      finetuning->NamePoints();
   }
 }
 
