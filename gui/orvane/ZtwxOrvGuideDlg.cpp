@@ -1,5 +1,6 @@
 #include "ZtwxOrvGuideDlg.h"
 
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/image.h>
@@ -623,15 +624,22 @@ void ZtwxOrvGuideDlg::LayOutMeasuringAreaPage() {
 // Centring the measuring area can push a wide window past the edge of a
 // narrow display; the window manager keeps a window on the screen when it
 // maps it, but not when it is moved after that: the window is kept on the
-// display itself.
+// display itself, and off the desktop's panels there (the toolkit's work
+// area of the display), so that a laptop's panel hides none of it.
 void ZtwxOrvGuideDlg::KeepOnDisplay(int display) {
   ZtMonitorMgr* monitors = ZtMonitorMgr::Instance();
   if (!monitors || display < 0 || display >= monitors->GetCount()) return;
   ZtRect d;
   monitors->GetRect(display, d);
+  wxRect area(d.Left(), d.Top(), d.Width(), d.Height());
+  const int shownOn = wxDisplay::GetFromPoint(wxPoint(area.x + area.width / 2, area.y + area.height / 2));
+  if (shownOn != wxNOT_FOUND) {
+    const wxRect free = area.Intersect(wxDisplay(static_cast<unsigned>(shownOn)).GetClientArea());
+    if (!free.IsEmpty()) area = free;
+  }
   const wxRect w = ZtwxScreenRect(this);
-  const int x = std::max(d.Left(), std::min(w.x, d.Right() - w.width));
-  const int y = std::max(d.Top(), std::min(w.y, d.Bottom() - w.height));
+  const int x = std::max(area.GetLeft(), std::min(w.x, area.GetRight() + 1 - w.width));
+  const int y = std::max(area.GetTop(), std::min(w.y, area.GetBottom() + 1 - w.height));
   if (x != w.x || y != w.y) Move(x, y);
 }
 

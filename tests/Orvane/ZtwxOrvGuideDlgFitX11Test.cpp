@@ -159,6 +159,8 @@ TEST(ZtwxOrvGuideDlgFitTest, OnALaptopTheWindowFitsAndEveryPageShowsEveryControl
   ASSERT_TRUE(zttest::ShowSettled(window));
   const std::string xid = std::to_string(zttest::XWindowOf(window));
   ASSERT_EQ(window->Book()->GetPageCount(), 22u);
+  // Placed on display 0, it stands whole inside the work area.
+  EXPECT_TRUE(kLaptop.Contains(FrameOnScreen(xid))) << "shown: " << FrameOnScreen(xid).Text();
 
   // At its minimum size the window with its frame fits the work area.
   const std::vector<int> extents = FrameExtents(xid);
