@@ -496,6 +496,7 @@ void ZtwxOrvGuideDlg::DoChangeSelection(unsigned page, long command, long target
     if (command != 0) Switch2Panel(command);
   }
   SetLaser(page);
+  KeepRoomForControls();
   Layout();
 }
 
@@ -532,6 +533,7 @@ void ZtwxOrvGuideDlg::WidenCalculatorFields() {
 // window is on the screen, its minimum follows what the controls need.
 void ZtwxOrvGuideDlg::FitMinimumToShownControls() {
   WidenCalculatorFields();
+  if (mNavigation) mNavigation->KeepRoomForHighlight();
   std::vector<wxWindow*> windows{this};
   for (size_t i = 0; i < windows.size(); ++i) {
     windows[i]->InvalidateBestSize();
@@ -543,6 +545,22 @@ void ZtwxOrvGuideDlg::FitMinimumToShownControls() {
     SetMinSize(wxDefaultSize);
     sizer->SetSizeHints(this);
   }
+}
+
+// What the library wrote into a page since the window took its minimum (a
+// profile's long name, a measured value) can need more room: the minimum
+// grows to what the controls need, and the window with it, so that no
+// control is cut off; it never shrinks, so the window does not jump.
+void ZtwxOrvGuideDlg::KeepRoomForControls() {
+  wxSizer* sizer = GetSizer();
+  if (!sizer || !mFittedWhenShown) return;
+  const wxSize needed = sizer->ComputeFittingWindowSize(this);
+  const wxSize least = GetMinSize();
+  if (needed.x <= least.x && needed.y <= least.y) return;
+  const wxSize grown(std::max(needed.x, least.x), std::max(needed.y, least.y));
+  SetMinSize(grown);
+  const wxSize size = GetSize();
+  if (size.x < grown.x || size.y < grown.y) SetSize(std::max(size.x, grown.x), std::max(size.y, grown.y));
 }
 
 void ZtwxOrvGuideDlg::EnableCalculator(bool enable) {
@@ -718,6 +736,7 @@ void ZtwxOrvGuideDlg::DoMessage(const ZtMessage& message) {
       ZtwxFrame::DoMessage(message);
       break;
   }
+  KeepRoomForControls();
 }
 
 void ZtwxOrvGuideDlg::ShowLibraryPage(long command) {

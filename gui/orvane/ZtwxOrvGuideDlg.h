@@ -116,6 +116,7 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   // Each calculator field at least as wide as the widest value it shows.
   void WidenCalculatorFields();
   void FitMinimumToShownControls();
+  void KeepRoomForControls();
   // The first show, and the growth by the menu bar and the window
   // manager's frame that follows it: centred again on the display
   // MoveToMonitor chose.

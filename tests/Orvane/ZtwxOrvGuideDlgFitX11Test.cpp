@@ -197,4 +197,28 @@ TEST(ZtwxOrvGuideDlgFitTest, OnALaptopTheWindowFitsAndEveryPageShowsEveryControl
     ADD_FAILURE() << "at the minimum size, " << fault;
 }
 
+// A text the library writes into a page after the window took its minimum
+// (here a colour difference far longer than any) needs more room: the
+// window grows to it rather than cutting the page's controls off.
+TEST(ZtwxOrvGuideDlgFitTest, APageThatOutgrowsTheWindowGrowsItInsteadOfBeingCutOff) {
+  ZT_REQUIRE_GUI();
+  zttest::TestGuide guide;
+  ZtwxOrvGuideDlg* window = guide.window;
+  ASSERT_TRUE(zttest::ShowSettled(window));
+  const wxSize before = window->GetMinSize();
+  window->FindWindow(10255)->SetLabel(std::string(40, '9') + " dE (76)");
+  window->FindWindow(10256)->SetLabel(std::string(40, '9') + " dE (2000)");
+  window->DoChangeSelection(ZtwxOrvGuideDlg::kSpotColorPage, 0, 0, 0);
+  Survey last;
+  Survey now;
+  zttest::RunEventsUntil([&] {
+    last = now;
+    now = SurveyOf(window);
+    return now.faults.empty() && now.SamePlaces(last);
+  });
+  for (const std::string& fault : now.faults) ADD_FAILURE() << fault;
+  EXPECT_GT(window->GetMinSize().x, before.x);
+  EXPECT_GE(window->GetSize().x, window->GetMinSize().x);
+}
+
 }  // namespace ztwxorvguidedlgfit_test
