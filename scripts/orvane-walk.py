@@ -33,7 +33,11 @@ White-Point page after the calibration and notes the simulated card's table
 activates it when listed, then visits the page again; --every-page visits
 every navigation entry, every settings mode, the gamut projection and the
 About window, noting each button's accessible name; --capture-alerts
-captures the guide window behind every box before the walk answers it.
+captures the guide window behind every box before the walk answers it;
+--maximize maximizes the guide window once it shows, as a user of a small
+screen does, notes the window manager's work area and the maximized frame,
+and on every page and mode the walk visits notes the controls that lie
+outside what the window shows (its client area inside the work area).
 
 Run it with Debian's python3 (/usr/bin/python3, which has pyatspi), on an X
 display with a window manager, a D-Bus session bus and the accessibility bus.
@@ -805,6 +809,8 @@ class Walk:
                 time.sleep(1)
                 self.watch_alerts()
                 self.note("visited", " ".join(label.split()))
+                if self.args.maximize:
+                    self.note_controls_outside(" ".join(label.split()))
                 if label == "Settings":
                     self.every_toggle(["Easy Mode", "Easy Mode 2", "Advanced Mode", "Reference Mode"])
                 if label == "Test Profile":
@@ -817,6 +823,8 @@ class Walk:
                         self.click(box, "GamutProjection")
                         time.sleep(1)
                         self.note("visited", "GamutProjection")
+                        if self.args.maximize:
+                            self.note_controls_outside("GamutProjection")
 
     def every_toggle(self, names):
         try:
@@ -832,6 +840,8 @@ class Walk:
             time.sleep(1)
             self.watch_alerts()
             self.note("visited", name)
+            if self.args.maximize:
+                self.note_controls_outside(name)
 
     def about_window(self):
         menu = self.find(pyatspi.ROLE_MENU, "Help")
@@ -854,6 +864,54 @@ class Walk:
         self.until("the About window closed", lambda: about not in self.shown_windows(), self.args.step_timeout)
         self.note("visited", "About")
 
+    def work_area(self):
+        """The window manager's work area: x, y, width, height."""
+        values = self.tool(["xprop", "-root", "_NET_WORKAREA"]).split("=", 1)[1].replace(",", " ").split()
+        return tuple(int(v) for v in values[:4])
+
+    def maximize(self):
+        """Maximizes the guide window and notes the work area and the frame."""
+        self.note("work_area", " ".join(str(v) for v in self.work_area()))
+        self.tool(["wmctrl", "-i", "-r", self.window, "-b", "add,maximized_vert,maximized_horz"])
+        self.until("the guide window maximized",
+                   lambda: "_NET_WM_STATE_MAXIMIZED_VERT" in self.tool(["xprop", "-id", self.window, "_NET_WM_STATE"]),
+                   self.args.step_timeout)
+        x, y, w, h = self.settled_geometry()
+        frame = self.frame_extents() or (0, 0, 0, 0)
+        self.note("geometry_maximized", " ".join(str(v) for v in (x, y, w, h) + tuple(frame)))
+        self.note_controls_outside("Start")
+
+    def note_controls_outside(self, what):
+        """Every control of the guide window on the screen that lies outside
+        what the window shows of it (its client area inside the work area),
+        noted as "<what>  <role> '<name>' x y width height"; then how many
+        controls were looked at."""
+        x, y, w, h = self.geometry(self.window)
+        ax, ay, aw, ah = self.work_area()
+        left, top = max(x, ax), max(y, ay)
+        right, bottom = min(x + w, ax + aw), min(y + h, ay + ah)
+        looked_at = [0]
+
+        def visit(acc):
+            try:
+                if not self.showing(acc):
+                    return
+                b = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                if b.width > 0 and b.height > 0:
+                    looked_at[0] += 1
+                    if b.x < left or b.y < top or b.x + b.width > right or b.y + b.height > bottom:
+                        self.note("outside", "%s\t%s '%s' %d %d %d %d" % (
+                            what, acc.getRoleName(), " ".join((acc.name or "").split()), b.x, b.y, b.width,
+                            b.height))
+                for i in range(acc.childCount):
+                    visit(acc.getChildAtIndex(i))
+            except (LookupError, RuntimeError, AttributeError, GLib.GError):
+                return
+
+        for i in range(self.frame.childCount):
+            visit(self.frame.getChildAtIndex(i))
+        self.note("fit_checked", "%s\t%d" % (what, looked_at[0]))
+
     def close(self):
         self.say("closing the guide window")
         self.tool(["wmctrl", "-i", "-c", self.window])
@@ -869,6 +927,8 @@ class Walk:
         step = "start"
         try:
             steps = [("start", self.launch), ("guide", self.wait_for_guide)]
+            if self.args.maximize:
+                steps.append(("maximize", self.maximize))
             if self.args.profile_page is not None:
                 steps.append(("select profile", self.profile_page))
             elif self.args.every_page:
@@ -923,6 +983,9 @@ def main():
                         help="only visit Select Profile: note its list, activate NAME when listed, come back")
     parser.add_argument("--every-page", action="store_true",
                         help="visit every page, mode and the About window, then close")
+    parser.add_argument("--maximize", action="store_true",
+                        help="maximize the guide window once shown and note, on every page visited, "
+                             "the controls outside what the window shows")
     parser.add_argument("--capture-alerts", action="store_true",
                         help="capture the guide window behind every box before answering it")
     args = parser.parse_args()
