@@ -853,7 +853,8 @@ TEST(OrvaneWalkTest, EveryPageVisitedLeavesNoCriticalAndNoDebugLine) {
 TEST(OrvaneWalkTest, OnALaptopTheGuideWindowShowsEveryPageWhole) {
   ZT_REQUIRE_WALK();
   const EveryPageWalk& walk = EveryPageWalked();
-  ASSERT_TRUE(walk.onLaptop) << "the window manager's work area was " << zttest::ScopedWorkArea::Current().Text();
+  ASSERT_TRUE(walk.onLaptop) << "the window manager's work area was "
+                             << zttest::ScopedWorkArea::Current().Text();
   ASSERT_EQ(walk.facts.Get("walk"), "passed") << walk.result.out;
   EXPECT_EQ(Numbers(walk.facts.Get("work_area")),
             (std::vector<int>{kLaptop.x, kLaptop.y, kLaptop.width, kLaptop.height}));
@@ -878,7 +879,8 @@ TEST(OrvaneWalkTest, OnALaptopTheGuideWindowShowsEveryPageWhole) {
     if (visited == "About") continue;
     EXPECT_EQ(checked.count(visited), 1u) << visited;
   }
-  for (const std::string& outside : walk.facts.All("outside")) ADD_FAILURE() << "outside the window: " << outside;
+  for (const std::string& outside : walk.facts.All("outside"))
+    ADD_FAILURE() << "outside the window: " << outside;
 }
 
 }  // namespace orvanewalk_test
