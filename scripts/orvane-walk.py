@@ -52,7 +52,11 @@ Profile again and chooses NAME, noting the list and the page's information;
 --profile-checks, after the profile test, saves again under the same name
 and declines the overwrite with Return, then activates sRGB.icc (a profile
 without a calibration) and the walk's own profile again on Select Profile,
-noting the card's table and the display's profile (--card-file).
+noting the card's table and the display's profile (--card-file); --maximize
+maximizes the guide window once it shows, as a user of a small screen does,
+notes the window manager's work area and the maximized frame, and on every
+page and mode the walk visits notes the controls that lie outside what the
+window shows (its client area inside the work area).
 
 Run it with Debian's python3 (/usr/bin/python3, which has pyatspi), on an X
 display with a window manager, a D-Bus session bus and the accessibility bus.
@@ -1112,6 +1116,8 @@ class Walk:
                 time.sleep(1)
                 self.watch_alerts()
                 self.note("visited", " ".join(label.split()))
+                if self.args.maximize:
+                    self.note_controls_outside(" ".join(label.split()))
                 if label == "Settings":
                     self.every_toggle(["Easy Mode", "Easy Mode 2", "Advanced Mode", "Reference Mode"])
                 if label == "Test Profile":
@@ -1124,6 +1130,8 @@ class Walk:
                         self.click(box, "GamutProjection")
                         time.sleep(1)
                         self.note("visited", "GamutProjection")
+                        if self.args.maximize:
+                            self.note_controls_outside("GamutProjection")
 
     def every_toggle(self, names):
         try:
@@ -1139,6 +1147,8 @@ class Walk:
             time.sleep(1)
             self.watch_alerts()
             self.note("visited", name)
+            if self.args.maximize:
+                self.note_controls_outside(name)
 
     def about_window(self):
         menu = self.find(pyatspi.ROLE_MENU, "Help")
@@ -1444,6 +1454,56 @@ class Walk:
         self.find(pyatspi.ROLE_TOGGLE_BUTTON, "Advanced Mode")
         self.note("clicked_during_splash", "Settings")
 
+    # --- the window on a small screen (--maximize) ------------------------------
+
+    def work_area(self):
+        """The window manager's work area: x, y, width, height."""
+        values = self.tool(["xprop", "-root", "_NET_WORKAREA"]).split("=", 1)[1].replace(",", " ").split()
+        return tuple(int(v) for v in values[:4])
+
+    def maximize(self):
+        """Maximizes the guide window and notes the work area and the frame."""
+        self.note("work_area", " ".join(str(v) for v in self.work_area()))
+        self.tool(["wmctrl", "-i", "-r", self.window, "-b", "add,maximized_vert,maximized_horz"])
+        self.until("the guide window maximized",
+                   lambda: "_NET_WM_STATE_MAXIMIZED_VERT" in self.tool(["xprop", "-id", self.window, "_NET_WM_STATE"]),
+                   self.args.step_timeout)
+        x, y, w, h = self.settled_geometry()
+        frame = self.frame_extents() or (0, 0, 0, 0)
+        self.note("geometry_maximized", " ".join(str(v) for v in (x, y, w, h) + tuple(frame)))
+        self.note_controls_outside("Start")
+
+    def note_controls_outside(self, what):
+        """Every control of the guide window on the screen that lies outside
+        what the window shows of it (its client area inside the work area),
+        noted as "<what>  <role> '<name>' x y width height"; then how many
+        controls were looked at."""
+        x, y, w, h = self.geometry(self.window)
+        ax, ay, aw, ah = self.work_area()
+        left, top = max(x, ax), max(y, ay)
+        right, bottom = min(x + w, ax + aw), min(y + h, ay + ah)
+        looked_at = [0]
+
+        def visit(acc):
+            try:
+                if not self.showing(acc):
+                    return
+                b = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                if b.width > 0 and b.height > 0:
+                    looked_at[0] += 1
+                    if b.x < left or b.y < top or b.x + b.width > right or b.y + b.height > bottom:
+                        self.note("outside", "%s\t%s '%s' %d %d %d %d" % (
+                            what, acc.getRoleName(), " ".join((acc.name or "").split()), b.x, b.y, b.width,
+                            b.height))
+                for i in range(acc.childCount):
+                    visit(acc.getChildAtIndex(i))
+            except (LookupError, RuntimeError, AttributeError, GLib.GError):
+                return
+
+        for i in range(self.frame.childCount):
+            visit(self.frame.getChildAtIndex(i))
+        self.note("fit_checked", "%s\t%d" % (what, looked_at[0]))
+
     def close(self):
         self.say("closing the guide window")
         self.tool(["wmctrl", "-i", "-c", self.window])
@@ -1464,6 +1524,8 @@ class Walk:
         step = "start"
         try:
             steps = [("start", self.launch), ("guide", self.wait_for_guide)]
+            if self.args.maximize:
+                steps.append(("maximize", self.maximize))
             if self.args.remember:
                 steps += self.remember_steps()
             elif self.args.profile_page is not None:
@@ -1545,6 +1607,9 @@ def main():
     parser.add_argument("--profile-checks", action="store_true",
                         help="after the profile test, save again under the same name and decline the "
                              "overwrite, then activate sRGB.icc and the walk's profile again")
+    parser.add_argument("--maximize", action="store_true",
+                        help="maximize the guide window once shown and note, on every page visited, "
+                             "the controls outside what the window shows")
     parser.add_argument("--capture-alerts", action="store_true",
                         help="capture the guide window behind every box before answering it")
     parser.add_argument("--remember", choices=["first", "again"],

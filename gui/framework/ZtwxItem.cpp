@@ -364,3 +364,12 @@ bool ZtwxSetAccessibleName(wxWindow* window, const wxString& name) {
   setName(accessible, name.utf8_str());
   return true;
 }
+
+bool ZtwxNameAfterLabel(wxWindow* control, const wxWindow* label) {
+  if (!label) return false;
+  wxString name = wxControl::RemoveMnemonics(label->GetLabel());
+  name.Replace("\n", " ");
+  while (name.Replace("  ", " ") > 0) {
+  }
+  return ZtwxSetAccessibleName(control, name.Strip(wxString::both));
+}

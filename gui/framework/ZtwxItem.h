@@ -105,6 +105,11 @@ ZtString ZtwxFilePath2ZtString(const wxString& path);
 // give a control, for controls without words of their own such as picture
 // buttons. False when the toolkit offers no accessible object for it.
 bool ZtwxSetAccessibleName(wxWindow* window, const wxString& name);
+
+// Names a control for assistive technologies after the text its label
+// shows: line ends as blanks, runs of blanks as one, none at either end.
+// False without a label, or as ZtwxSetAccessibleName.
+bool ZtwxNameAfterLabel(wxWindow* control, const wxWindow* label);
 // The fields of a request text cut at every separator, empty ones kept (one
 // field for a text without separator).
 std::vector<ZtString> ZtwxSplitFields(const ZtString& text, const ZtString& separator);

@@ -1,7 +1,10 @@
 #include "framework/ZtwxNavigation.h"
 
+#include <wx/arrstr.h>
 #include <wx/font.h>
 #include <wx/window.h>
+
+#include <algorithm>
 
 #include "framework/ZtwxItem.h"
 
@@ -10,8 +13,37 @@ void ZtwxNavigation::NewTrigger(const ZtwxNavigationTriggers& entry) {
   mEntries[mCount++] = entry;
 }
 
+namespace {
+
+// The width of a label's text, line by line, in a font.
+int TextWidth(const wxWindow* label, const wxFont& font) {
+  int widest = 0;
+  for (const wxString& line : wxSplit(label->GetLabel(), '\n', '\0')) {
+    int width = 0;
+    int height = 0;
+    label->GetTextExtent(line, &width, &height, nullptr, nullptr, &font);
+    widest = std::max(widest, width);
+  }
+  return widest;
+}
+
+}  // namespace
+
+void ZtwxNavigation::KeepRoomForHighlight() {
+  if (!mParent) return;
+  for (int i = 0; i < mCount; ++i) {
+    wxWindow* label = mEntries[i].labelId != 0 ? mParent->FindWindow(mEntries[i].labelId) : nullptr;
+    if (!label) continue;
+    wxFont highlighted = label->GetFont();
+    highlighted.SetWeight(static_cast<wxFontWeight>(mHighlightWeight));
+    const wxSize least = label->GetMinSize();
+    label->SetMinSize(wxSize(std::max(least.x, TextWidth(label, highlighted)), least.y));
+  }
+}
+
 void ZtwxNavigation::SetText(int triggerId) {
   if (!mParent) return;
+  KeepRoomForHighlight();
   if (mParent->FindWindow(triggerId)) {
     for (const ZtwxNavigationTriggers& entry : mEntries) {
       wxWindow* label = entry.labelId != 0 ? mParent->FindWindow(entry.labelId) : nullptr;
@@ -31,12 +63,7 @@ void ZtwxNavigation::NameTriggers() {
   if (!mParent) return;
   for (int i = 0; i < mCount; ++i) {
     wxWindow* button = mParent->FindWindow(mEntries[i].triggerId);
-    wxWindow* label = mEntries[i].labelId != 0 ? mParent->FindWindow(mEntries[i].labelId) : nullptr;
-    if (!button || !label) continue;
-    wxString name = label->GetLabel();
-    name.Replace("\n", " ");
-    while (name.Replace("  ", " ") > 0) {
-    }
-    ZtwxSetAccessibleName(button, name.Strip(wxString::both));
+    const wxWindow* label = mEntries[i].labelId != 0 ? mParent->FindWindow(mEntries[i].labelId) : nullptr;
+    if (button) ZtwxNameAfterLabel(button, label);
   }
 }

@@ -25,9 +25,14 @@ class ZtwxNavigation {
 
   // An entry beyond the 30th is not stored.
   void NewTrigger(const ZtwxNavigationTriggers& entry);
-  // Highlights the entries of triggerId when the parent has such a window;
-  // the parent is laid out again in any case.
+  // Highlights the entries of triggerId when the parent has such a window
+  // (keeping room for the highlight first); the parent is laid out again in
+  // any case.
   void SetText(int triggerId);
+  // Every label keeps room for its text highlighted (at least as wide as in
+  // bold), so that a highlight never widens a column past the room the
+  // window was laid out with; again after the labels' texts change.
+  void KeepRoomForHighlight();
   // Each entry's button, a picture without words, takes its label's text
   // (line ends as blanks) as its name for assistive technologies.
   void NameTriggers();

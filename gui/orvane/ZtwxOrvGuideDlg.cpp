@@ -1,5 +1,6 @@
 #include "ZtwxOrvGuideDlg.h"
 
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/image.h>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "OrvLayoutShared.h"
 #include "ZtAppClasses/ZtLanguage.h"
@@ -63,6 +65,8 @@ struct CalculatorField {
 };
 constexpr CalculatorField kCalculator[] = {
     {10174, kKelvinCode}, {10176, kRGBCode}, {10178, kXYZCode}, {10180, kYxyCode}};
+// The widest value a calculator field shows: three numbers as "%5.1f".
+constexpr const char* kWidestCalculatorValue = "000.0 000.0 000.0";
 
 // The opening messages of the library's pages (and of its spot-colour and
 // gamut windows): the information text (none: unchanged), the navigation
@@ -172,6 +176,11 @@ const TextEntry kTexts[] = {
     Text(10011, "350", "Target value"),
     Text(10009, "349", "Actual value"),
     // Finetuning page.
+    Text(10310, "orvFinetuningPoint1Label", "Shadows (20 %)"),
+    Text(10311, "orvFinetuningPoint2Label", "Dark tones (40 %)"),
+    Text(10312, "orvFinetuningPoint3Label", "Light tones (60 %)"),
+    Text(10313, "orvFinetuningPoint4Label", "Highlights (80 %)"),
+    Text(10314, "orvFinetuningPoint5Label", "White (100 %)"),
     Text(10020, "307", "Red"),
     Text(10021, "308", "Green"),
     Text(10022, "309", "Blue"),
@@ -411,6 +420,7 @@ wxBEGIN_EVENT_TABLE(ZtwxOrvGuideDlg, ZtwxFrame) EVT_MENU(kAboutItem, ZtwxOrvGuid
   for (const CalculatorField& field : kCalculator) {
     if (wxWindow* window = FindWindow(field.id)) SetMonospacedFont(window, 9);
   }
+  WidenCalculatorFields();
   DoTranslation();
   if (mNavigation) mNavigation->NameTriggers();
   if (top) {
@@ -488,6 +498,7 @@ void ZtwxOrvGuideDlg::DoChangeSelection(unsigned page, long command, long target
     if (command != 0) Switch2Panel(command);
   }
   SetLaser(page);
+  KeepRoomForControls();
   Layout();
 }
 
@@ -507,6 +518,51 @@ void ZtwxOrvGuideDlg::UpdateUI() {
     if (mUpdateDepth > 0) info->Freeze();
   }
   UpdateWindowUI(wxUPDATE_UI_RECURSE);
+}
+
+void ZtwxOrvGuideDlg::WidenCalculatorFields() {
+  for (const CalculatorField& field : kCalculator) {
+    auto* value = dynamic_cast<wxTextCtrl*>(FindWindow(field.id));
+    if (!value) continue;
+    value->SetMinSize(wxDefaultSize);
+    const int width = value->GetSizeFromTextSize(value->GetTextExtent(kWidestCalculatorValue)).x;
+    value->SetMinSize(wxSize(width, -1));
+  }
+}
+
+// Windows the toolkit has not shown yet report sizes without their styles
+// and fonts (a calculator field 27 pixels high that shows 40 high): once the
+// window is on the screen, its minimum follows what the controls need.
+void ZtwxOrvGuideDlg::FitMinimumToShownControls() {
+  WidenCalculatorFields();
+  if (mNavigation) mNavigation->KeepRoomForHighlight();
+  std::vector<wxWindow*> windows{this};
+  for (size_t i = 0; i < windows.size(); ++i) {
+    windows[i]->InvalidateBestSize();
+    for (wxWindow* child : windows[i]->GetChildren()) {
+      if (!child->IsTopLevel()) windows.push_back(child);
+    }
+  }
+  if (wxSizer* sizer = GetSizer()) {
+    SetMinSize(wxDefaultSize);
+    sizer->SetSizeHints(this);
+  }
+}
+
+// What the library wrote into a page since the window took its minimum (a
+// profile's long name, a measured value) can need more room: the minimum
+// grows to what the controls need, and the window with it, so that no
+// control is cut off; it never shrinks, so the window does not jump.
+void ZtwxOrvGuideDlg::KeepRoomForControls() {
+  wxSizer* sizer = GetSizer();
+  if (!sizer || !mFittedWhenShown) return;
+  const wxSize needed = sizer->ComputeFittingWindowSize(this);
+  const wxSize least = GetMinSize();
+  if (needed.x <= least.x && needed.y <= least.y) return;
+  const wxSize grown(std::max(needed.x, least.x), std::max(needed.y, least.y));
+  SetMinSize(grown);
+  const wxSize size = GetSize();
+  if (size.x < grown.x || size.y < grown.y) SetSize(std::max(size.x, grown.x), std::max(size.y, grown.y));
 }
 
 void ZtwxOrvGuideDlg::EnableCalculator(bool enable) {
@@ -561,6 +617,10 @@ constexpr int kMaxShowPlacements = 4;
 
 void ZtwxOrvGuideDlg::CentreWhenFirstShown(wxShowEvent& event) {
   event.Skip();
+  if (event.IsShown() && !mFittedWhenShown) {
+    mFittedWhenShown = true;
+    FitMinimumToShownControls();
+  }
   if (event.IsShown() && mCentreWhenShown >= 0) CallAfter(&ZtwxOrvGuideDlg::CentreWithShownSize);
 }
 
@@ -584,15 +644,22 @@ void ZtwxOrvGuideDlg::LayOutMeasuringAreaPage() {
 // Centring the measuring area can push a wide window past the edge of a
 // narrow display; the window manager keeps a window on the screen when it
 // maps it, but not when it is moved after that: the window is kept on the
-// display itself.
+// display itself, and off the desktop's panels there (the toolkit's work
+// area of the display), so that a laptop's panel hides none of it.
 void ZtwxOrvGuideDlg::KeepOnDisplay(int display) {
   ZtMonitorMgr* monitors = ZtMonitorMgr::Instance();
   if (!monitors || display < 0 || display >= monitors->GetCount()) return;
   ZtRect d;
   monitors->GetRect(display, d);
+  wxRect area(d.Left(), d.Top(), d.Width(), d.Height());
+  const int shownOn = wxDisplay::GetFromPoint(wxPoint(area.x + area.width / 2, area.y + area.height / 2));
+  if (shownOn != wxNOT_FOUND) {
+    const wxRect free = area.Intersect(wxDisplay(static_cast<unsigned>(shownOn)).GetClientArea());
+    if (!free.IsEmpty()) area = free;
+  }
   const wxRect w = ZtwxScreenRect(this);
-  const int x = std::max(d.Left(), std::min(w.x, d.Right() - w.width));
-  const int y = std::max(d.Top(), std::min(w.y, d.Bottom() - w.height));
+  const int x = std::max(area.GetLeft(), std::min(w.x, area.GetRight() + 1 - w.width));
+  const int y = std::max(area.GetTop(), std::min(w.y, area.GetBottom() + 1 - w.height));
   if (x != w.x || y != w.y) Move(x, y);
 }
 
@@ -630,6 +697,11 @@ void ZtwxOrvGuideDlg::DoTranslation() {
     } else {
       item.SetText(entry.text, ZtString(entry.key));
     }
+  }
+  // The spin controls bear their labels' new texts as names.
+  if (mBook && kFinetuningPage < mBook->GetPageCount()) {
+    if (auto* finetuning = dynamic_cast<wxZtOrvFinetuningDialog*>(mBook->GetPage(kFinetuningPage)))
+      finetuning->NamePoints();
   }
 }
 
@@ -670,6 +742,7 @@ void ZtwxOrvGuideDlg::DoMessage(const ZtMessage& message) {
       ZtwxFrame::DoMessage(message);
       break;
   }
+  KeepRoomForControls();
 }
 
 void ZtwxOrvGuideDlg::ShowLibraryPage(long command) {

@@ -121,6 +121,10 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   // or passing it on to the controls below.
   void RecordForegroundColour(const wxColour& colour);
   void CreatePanels();
+  // Each calculator field at least as wide as the widest value it shows.
+  void WidenCalculatorFields();
+  void FitMinimumToShownControls();
+  void KeepRoomForControls();
   // The first show, and the growth by the menu bar and the window
   // manager's frame that follows it: centred again on the display
   // MoveToMonitor chose.
@@ -162,6 +166,8 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   // Placements since the window was first shown: without a frame from the
   // window manager the size never tells that it is final, so a few suffice.
   int mShowPlacements = 0;
+  // The window's minimum taken again from its controls once first shown.
+  bool mFittedWhenShown = false;
 
   wxDECLARE_EVENT_TABLE();
 };

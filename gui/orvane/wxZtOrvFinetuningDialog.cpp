@@ -19,6 +19,14 @@ wxBEGIN_EVENT_TABLE(wxZtOrvFinetuningDialog, wxZtOrvPanel)
     : wxZtOrvPanel(parent, refId) {
   wxOrvFinetuningDialog(this, false, true);
   mCurves = dynamic_cast<ZtwxFinetuneCurvesPane*>(FindWindow(kCurvesPane));
+  NamePoints();
+}
+
+void wxZtOrvFinetuningDialog::NamePoints() {
+  for (int point = 0; point < kPointCount; ++point) {
+    if (wxWindow* spin = FindWindow(kFirstPoint + point))
+      ZtwxNameAfterLabel(spin, FindWindow(kFirstPointLabel + point));
+  }
 }
 
 void wxZtOrvFinetuningDialog::OnButton(wxCommandEvent& event) {

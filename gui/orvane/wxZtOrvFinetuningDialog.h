@@ -12,7 +12,8 @@ class ZtwxFinetuneCurvesPane;
 
 // Page 10 of the guide window, manual fine tuning of the calibration's
 // tone curves: five spin controls shift the curves at five points of the
-// tone axis, three check boxes choose the channels a shift applies to, and
+// tone axis, each labelled with the input level it stands at, three check
+// boxes choose the channels a shift applies to, and
 // Reset drops every shift. The library keeps the shifts, loads the
 // corrected curves and sends them back, which the diagram draws.
 //
@@ -23,6 +24,7 @@ class wxZtOrvFinetuningDialog : public wxZtOrvPanel {
   static constexpr int kCurvesPane = 10014;
   static constexpr int kFirstPoint = 10015;  // spin control of point i: kFirstPoint + i
   static constexpr int kPointCount = 5;
+  static constexpr int kFirstPointLabel = 10310;  // label of point i: kFirstPointLabel + i
   static constexpr int kFirstChannel = 10020;  // check box of channel c: kFirstChannel + c
   static constexpr int kChannelCount = 3;
   static constexpr int kResetButton = 10023;
@@ -37,6 +39,10 @@ class wxZtOrvFinetuningDialog : public wxZtOrvPanel {
   // the channel's box is ticked; the page is repainted in every case.
   void SetCurve(int channel, const ZtString& text);
   void DoMessage(const ZtMessage& message) override;
+  // Each spin control takes its label's text as its accessible name, so
+  // that a screen reader (and a script on the accessibility bus) finds it
+  // by what it shifts; called again whenever the labels' texts change.
+  void NamePoints();
 
  private:
   // Sets spin control point to value without a text event reaching the

@@ -4,6 +4,7 @@
 #include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
 
 #include <memory>
@@ -227,6 +228,35 @@ TEST_F(BookFixture, TwoEntriesWithOneTriggerAreBothHighlighted) {
   EXPECT_EQ(second->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
   EXPECT_EQ(other->GetFont().GetWeight(), wxFONTWEIGHT_NORMAL);
   EXPECT_EQ(first->GetForegroundColour(), wxColour(0, 0, 0));
+}
+
+// Highlighting an entry sets its label in bold, which is wider: every label
+// keeps room for that, so that a column of labels is as wide before as
+// after any highlight and the window's layout never outgrows its room.
+TEST_F(BookFixture, AHighlightDoesNotWidenTheColumn) {
+  ZtwxNavigation navigation(mFrame);
+  auto* column = new wxBoxSizer(wxVERTICAL);
+  const char* const texts[] = {"Spot Color /\nColor Differences", "Lightbox"};
+  std::vector<wxStaticText*> labels;
+  for (int i = 0; i < 2; ++i) {
+    new wxButton(mFrame, 10168 + 2 * i, "go");
+    labels.push_back(new wxStaticText(mFrame, 10167 + 2 * i, texts[i]));
+    column->Add(labels.back(), 0, wxALL, 5);
+    navigation.NewTrigger(ZtwxNavigationTriggers{10168 + 2 * i, 10167 + 2 * i, -1, nullptr});
+  }
+  navigation.KeepRoomForHighlight();
+  const int width = column->CalcMin().x;
+  for (int trigger : {10168, 10170}) {
+    SCOPED_TRACE(trigger);
+    navigation.SetText(trigger);
+    for (wxStaticText* label : labels) label->InvalidateBestSize();
+    EXPECT_EQ(column->CalcMin().x, width);
+    // The bold label's own width fits the room kept for it.
+    wxStaticText* bold = labels[trigger == 10168 ? 0 : 1];
+    EXPECT_EQ(bold->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_LE(bold->GetBestSize().x, bold->GetMinSize().x);
+  }
+  delete column;
 }
 
 }  // namespace ztwxbook_test

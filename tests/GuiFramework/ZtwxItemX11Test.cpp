@@ -1,7 +1,5 @@
 #include "framework/ZtwxItem.h"
 
-#include <dlfcn.h>
-
 #include <gtest/gtest.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -278,17 +276,16 @@ TEST_F(ZtwxItemTest, APictureButtonGetsAnAccessibleName) {
   ZT_REQUIRE_GUI();
   wxBitmap picture(16, 16);
   auto* button = new wxBitmapButton(panel, wxID_ANY, picture);
-  using AccessibleOf = void* (*)(void*);
-  using GetName = const char* (*)(void*);
-  const auto accessibleOf = reinterpret_cast<AccessibleOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_accessible"));
-  const auto getName = reinterpret_cast<GetName>(dlsym(RTLD_DEFAULT, "atk_object_get_name"));
-  ASSERT_NE(accessibleOf, nullptr);
-  ASSERT_NE(getName, nullptr);
   EXPECT_TRUE(ZtwxSetAccessibleName(button, wxString::FromUTF8("Spot Color / Color Differences \u00e4")));
-  const char* name = getName(accessibleOf(static_cast<void*>(button->GetHandle())));
-  ASSERT_NE(name, nullptr);
-  EXPECT_STREQ(name, "Spot Color / Color Differences \u00e4");
+  EXPECT_EQ(zttest::AccessibleName(button), "Spot Color / Color Differences \u00e4");
   EXPECT_FALSE(ZtwxSetAccessibleName(nullptr, "none"));
+  // Named after a label: its lines as one, blanks squeezed, the mnemonic
+  // marks as shown.
+  auto* label = new wxStaticText(panel, wxID_ANY, " Spot Color /\nColor  Differences && more ");
+  EXPECT_TRUE(ZtwxNameAfterLabel(button, label));
+  EXPECT_EQ(zttest::AccessibleName(button), "Spot Color / Color Differences & more");
+  EXPECT_FALSE(ZtwxNameAfterLabel(button, nullptr));
+  label->Destroy();
   button->Destroy();
 }
 

@@ -159,4 +159,33 @@ TEST(wxZtOrvFinetuningDialogTest, TheSpinControlsHaveRoomForTheirValuesAndArrows
   EXPECT_EQ(errors.Text().find("CRITICAL"), std::string::npos) << errors.Text();
 }
 
+// Each spin control stands under a label that says which input level its
+// point shifts, left to right from black to white, and bears the label's
+// text as its accessible name, in the tables' language too.
+TEST(wxZtOrvFinetuningDialogTest, EachSpinControlStandsUnderTheLabelThatNamesIt) {
+  ZT_REQUIRE_GUI();
+  const zttest::ScopedStringTables tables(
+      zttest::TableEntry("orvFinetuningPoint3Label", "Helle Töne (60 %)"));
+  Finetuning f;
+  f.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kFinetuningPage, 0, 0, 0);
+  ASSERT_TRUE(zttest::ShowSettled(f.guide.window));
+  const char* const labels[] = {"Shadows (20 %)", "Dark tones (40 %)", "Helle Töne (60 %)", "Highlights (80 %)",
+                                "White (100 %)"};
+  int left = -1;
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    wxWindow* label = f.page->FindWindow(wxZtOrvFinetuningDialog::kFirstPointLabel + i);
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->IsShownOnScreen());
+    EXPECT_EQ(label->GetLabel().utf8_string(), labels[i]);
+    EXPECT_EQ(zttest::AccessibleName(f.Spin(i)), labels[i]);
+    const wxRect text = label->GetScreenRect();
+    const wxRect spin = f.Spin(i)->GetScreenRect();
+    EXPECT_LE(text.GetBottom(), spin.GetTop());
+    EXPECT_NEAR(text.x + text.width / 2.0, spin.x + spin.width / 2.0, 1.0);
+    EXPECT_GT(spin.x, left);
+    left = spin.GetRight();
+  }
+}
+
 }  // namespace wxztorvfinetuningdialog_test

@@ -42,6 +42,7 @@
 #include "support/ZtOrvaneWalk.h"
 #include "support/ZtPdfTools.h"
 #include "support/ZtTestKit.h"
+#include "support/ZtWorkArea.h"
 
 namespace orvanewalk_test {
 
@@ -378,10 +379,11 @@ struct ShotCase {
 };
 
 // The guide window's client area as its layout gives it with Debian's
-// DejaVu fonts (1201 x 793 to 797 on different machines); other fonts, a
-// theme or DPI change the text's size and so the window's by a few per cent.
-constexpr int kGuideWidth = 1201;
-constexpr int kGuideHeight = 795;
+// DejaVu fonts (1157 x 648, small enough for a laptop's screen); other
+// fonts, a theme or DPI change the text's size and so the window's by a
+// few per cent.
+constexpr int kGuideWidth = 1157;
+constexpr int kGuideHeight = 648;
 constexpr double kGuideSizeTolerance = 0.08;
 
 const Pixel kBackground{240, 240, 240};
@@ -472,13 +474,13 @@ TEST(OrvaneWalkTest, TheGuideWindowsScreenshotsShowItPlacedAndDrawn) {
     ASSERT_GT(info.width, 0);
     EXPECT_GT(DarkPixels(ColoursIn(image, info)), 30) << "no text in the information field";
 
-    // The colour calculator at the bottom right: its four rows in order,
-    // each field right of its label and whole inside the window, white with
-    // its text drawn dark.
+    // The colour calculator at the bottom right, in two rows of two (K and
+    // RGB, XYZ and Yxy): each field right of its label and whole inside the
+    // window, white with its text drawn dark.
     const std::vector<std::string> rows = w.facts.All(std::string("calculator_") + c.name);
     ASSERT_EQ(rows.size(), 4u);
     const char* const names[] = {"K", "RGB", "XYZ", "Yxy"};
-    int previousBottom = image.height / 2;
+    std::vector<Box> fields;
     for (size_t i = 0; i < rows.size(); ++i) {
       const std::vector<std::string> parts = Fields(rows[i]);
       ASSERT_EQ(parts.size(), 4u) << rows[i];
@@ -489,15 +491,19 @@ TEST(OrvaneWalkTest, TheGuideWindowsScreenshotsShowItPlacedAndDrawn) {
       EXPECT_FALSE(parts[3].empty()) << "the field shows no value";
       EXPECT_GT(label.x, info.Right());
       EXPECT_LE(label.Right(), field.x);
-      EXPECT_GE(field.y, previousBottom);
+      EXPECT_GE(field.y, image.height / 2);
       EXPECT_LE(field.Right(), image.width);
       EXPECT_LE(field.Bottom(), image.height) << "the field is cut off at the window's bottom";
-      previousBottom = field.Bottom();
+      fields.push_back(field);
       EXPECT_GT(DarkPixels(ColoursIn(image, label)), 5) << "no dark text in the label";
       const std::map<Pixel, long> inside = ColoursIn(image, field);
       EXPECT_EQ(MostCommon(inside), (Pixel{255, 255, 255}));
       EXPECT_GT(DarkPixels(inside), 20) << "no dark text in the field";
     }
+    EXPECT_LE(fields[0].Right(), fields[1].x);
+    EXPECT_LE(fields[2].Right(), fields[3].x);
+    EXPECT_GE(fields[2].y, fields[0].Bottom());
+    EXPECT_GE(fields[3].y, fields[1].Bottom());
 
     // The logo, unscaled, in the box left of the information field: every
     // colour of the picture with as many pixels as the picture has of it.
@@ -968,6 +974,36 @@ TEST(OrvaneWalkTest, ChoicesAndPresetsOutliveARestartAndALeftRunIsAskedFor) {
   EXPECT_EQ(restarted.Get("exit_status"), "0");
 }
 
+// A laptop's screen of 1280 x 756 below its 36-pixel panel: a work area of
+// 1280 x 720 on the walk's screen (support/ZtWorkArea.h).
+constexpr zttest::ScreenArea kLaptop{0, 36, 1280, 720};
+
+// Every page visited, once per program, on a laptop's work area, the guide
+// window maximized as a user of a small screen does.
+struct EveryPageWalk {
+  Layout layout;
+  std::string out = OutputFolder("every-page");
+  zttest::ToolResult result;
+  WalkFacts facts;
+  bool onLaptop = false;
+
+  EveryPageWalk() {
+    layout.walk.Simulate();
+    const zttest::ScopedWorkArea laptop(kLaptop);
+    onLaptop = laptop.Ok();
+    result = layout.walk.Walk(ZT_WALK_SCRIPT, out,
+                              {"--every-page", "--capture-alerts", "--maximize", "--during-splash",
+                               "--reference-profile", kAdobeRGB},
+                              600);
+    facts = WalkFacts(out + "/walk.txt");
+  }
+};
+
+const EveryPageWalk& EveryPageWalked() {
+  static const std::unique_ptr<EveryPageWalk> walk = std::make_unique<EveryPageWalk>();
+  return *walk;
+}
+
 // Every page, mode and the About window visited as a user does: the program
 // writes no toolkit critical and no debug line on standard error, every
 // navigation button bears its entry's name, the About window is titled and
@@ -979,13 +1015,10 @@ TEST(OrvaneWalkTest, ChoicesAndPresetsOutliveARestartAndALeftRunIsAskedFor) {
 // profile, whose D65 white is in its 'chad' ('wtpt' is D50).
 TEST(OrvaneWalkTest, EveryPageVisitedLeavesNoCriticalAndNoDebugLine) {
   ZT_REQUIRE_WALK();
-  Layout layout;
-  layout.walk.Simulate();
-  const std::string out = OutputFolder("every-page");
-  const zttest::ToolResult result = layout.walk.Walk(
-      ZT_WALK_SCRIPT, out,
-      {"--every-page", "--capture-alerts", "--during-splash", "--reference-profile", kAdobeRGB}, 600);
-  const WalkFacts facts(out + "/walk.txt");
+  const EveryPageWalk& walk = EveryPageWalked();
+  const std::string& out = walk.out;
+  const zttest::ToolResult& result = walk.result;
+  const WalkFacts& facts = walk.facts;
   ASSERT_EQ(facts.Get("walk"), "passed") << result.out;
   EXPECT_EQ(facts.Get("splash_above_guide"), "1");
   EXPECT_EQ(facts.Get("clicked_during_splash"), "Settings");
@@ -1071,6 +1104,42 @@ TEST(OrvaneWalkTest, TheToolPagesMeasureWhatIsShownAndSayWhatTheyCannot) {
   EXPECT_EQ(w.facts.Get("lightbox_ambient_info"), "Ambient light measurement is not supported by this device!");
   for (const std::string& alert : w.facts.All("alert")) EXPECT_EQ(alert.find("Error="), std::string::npos) << alert;
   EXPECT_EQ(w.facts.Get("exit_status"), "0");
+}
+
+// On a laptop's work area of 1280 x 720 the guide window opens inside it
+// and, maximized, fills no more than it; on every page and mode the walk
+// visits, every control on the screen lies inside what the window shows.
+TEST(OrvaneWalkTest, OnALaptopTheGuideWindowShowsEveryPageWhole) {
+  ZT_REQUIRE_WALK();
+  const EveryPageWalk& walk = EveryPageWalked();
+  ASSERT_TRUE(walk.onLaptop) << "the window manager's work area was "
+                             << zttest::ScopedWorkArea::Current().Text();
+  ASSERT_EQ(walk.facts.Get("walk"), "passed") << walk.result.out;
+  EXPECT_EQ(Numbers(walk.facts.Get("work_area")),
+            (std::vector<int>{kLaptop.x, kLaptop.y, kLaptop.width, kLaptop.height}));
+  for (const char* shown : {"after-splash", "maximized"}) {
+    SCOPED_TRACE(shown);
+    // x y width height of the client, then the frame's left right top bottom.
+    const std::vector<int> g = Numbers(walk.facts.Get(std::string("geometry_") + shown));
+    ASSERT_EQ(g.size(), 8u);
+    const zttest::ScreenArea frame{g[0] - g[4], g[1] - g[6], g[2] + g[4] + g[5], g[3] + g[6] + g[7]};
+    std::printf("%s: the frame %s\n", shown, frame.Text().c_str());
+    EXPECT_TRUE(kLaptop.Contains(frame)) << frame.Text();
+  }
+  // Each page and mode visited was looked at, with the controls it shows.
+  std::set<std::string> checked;
+  for (const std::string& fact : walk.facts.All("fit_checked")) {
+    const std::vector<std::string> parts = Fields(fact);
+    ASSERT_EQ(parts.size(), 2u) << fact;
+    checked.insert(parts[0]);
+    EXPECT_GT(std::stoi(parts[1]), 40) << fact;
+  }
+  for (const std::string& visited : walk.facts.All("visited")) {
+    if (visited == "About") continue;
+    EXPECT_EQ(checked.count(visited), 1u) << visited;
+  }
+  for (const std::string& outside : walk.facts.All("outside"))
+    ADD_FAILURE() << "outside the window: " << outside;
 }
 
 }  // namespace orvanewalk_test

@@ -159,6 +159,21 @@ inline unsigned long XWindowOf(wxWindow* window) {
   return gdkWindow ? windowXid(gdkWindow) : 0;
 }
 
+// The name assistive technologies read for a control: its toolkit widget's
+// accessible object's name, as a screen reader's bridge reads it ("" when
+// it has none).
+inline std::string AccessibleName(wxWindow* window) {
+  using AccessibleOf = void* (*)(void*);
+  using GetName = const char* (*)(void*);
+  static const auto accessibleOf =
+      reinterpret_cast<AccessibleOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_accessible"));
+  static const auto getName = reinterpret_cast<GetName>(dlsym(RTLD_DEFAULT, "atk_object_get_name"));
+  if (!accessibleOf || !getName || !window || !window->GetHandle()) return std::string();
+  void* accessible = accessibleOf(static_cast<void*>(window->GetHandle()));
+  const char* name = accessible ? getName(accessible) : nullptr;
+  return name ? name : "";
+}
+
 // Whether the window manager has taken the window on and carried out what
 // the toolkit asked last: it is in the normal state and framed (its frame's
 // extents are set), the toolkit counts the frame in the window's size, and

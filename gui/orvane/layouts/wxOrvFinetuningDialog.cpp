@@ -4,6 +4,7 @@
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
+#include <wx/stattext.h>
 
 #include <algorithm>
 
@@ -14,16 +15,30 @@ namespace {
 
 constexpr int kBorder = 5;
 
-wxSizer* SpinRow(wxWindow* parent) {
+// What each point shifts: the input level it stands at along the tone axis
+// (the curves' five points lie at 20, 40, 60, 80 and 100 per cent; black
+// itself stays where the calibration put it).
+const char* const kPointLabels[] = {"Shadows (20 %)", "Dark tones (40 %)", "Light tones (60 %)", "Highlights (80 %)",
+                                    "White (100 %)"};
+
+// The five spin controls, each under its label, spread evenly so that they
+// stand under the five points of the diagram.
+wxSizer* PointRow(wxWindow* parent) {
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(10, 10, 0, 0, 0);
-  for (int id = 10015; id <= 10019; ++id) {
-    auto* spin = new wxSpinCtrl(parent, id, "0", wxDefaultPosition, wxSize(50, -1), wxSP_ARROW_KEYS, -100, 100, 0);
+  for (int point = 0; point < 5; ++point) {
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(new wxStaticText(parent, 10310 + point, kPointLabels[point]), 0,
+                wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxTOP, kBorder);
+    auto* spin = new wxSpinCtrl(parent, 10015 + point, "0", wxDefaultPosition, wxSize(50, -1),
+                                wxSP_ARROW_KEYS, -100, 100, 0);
     // 50 pixels leave the toolkit's spin buttons no room for the value and
     // both arrows: the control is as wide as its widest value needs.
     spin->SetMinSize(wxSize(std::max(50, spin->GetSizeFromTextSize(spin->GetTextExtent("-100")).x), -1));
-    row->Add(spin, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
-    row->Add(10, 10, id == 10019 ? 0 : 1, 0, 0);
+    column->Add(spin, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, kBorder);
+    row->Add(column, 0, 0, 0);
+    // The gaps only spread the columns: the row is no wider than they are.
+    if (point < 4) row->AddStretchSpacer(1);
   }
   return row;
 }
@@ -59,7 +74,7 @@ wxSizer* wxOrvFinetuningDialog(wxWindow* parent, bool callFit, bool setSizer) {
   grid->Add(new ZtwxFinetuneCurvesPane(parent, 10014, wxSize(200, 200), grey, 1, white), 1, wxEXPAND | wxALL,
             10);
   grid->Add(10, 10, 0, 0, 0);
-  grid->Add(SpinRow(parent), 0, wxEXPAND, 0);
+  grid->Add(PointRow(parent), 0, wxEXPAND, 0);
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(grid, 1, wxEXPAND | wxALL, kBorder);
   top->Add(ChannelRow(parent), 0, wxALL, kBorder);

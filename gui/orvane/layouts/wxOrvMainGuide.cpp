@@ -2,6 +2,7 @@
 
 #include <wx/bmpbuttn.h>
 #include <wx/font.h>
+#include <wx/gbsizer.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -114,11 +115,15 @@ wxSizer* InformationBox(wxWindow* parent) {
   return group;
 }
 
+// The colour calculator in two rows of two: colour temperature and RGB, XYZ
+// and Yxy. In one column of four rows it set the height of the window's
+// bottom row, which left a laptop's screen too little for the pages.
 wxSizer* Calculator(wxWindow* parent) {
   auto* group = new wxStaticBoxSizer(wxVERTICAL, parent, wxString());
   auto* box = new wxBoxSizer(wxHORIZONTAL);
-  auto* grid = new wxFlexGridSizer(2, 5, 0);
+  auto* grid = new wxFlexGridSizer(4, 5, 0);
   grid->AddGrowableCol(1);
+  grid->AddGrowableCol(3);
   const wxFont fieldFont(12, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
   const struct {
     int label;
@@ -145,20 +150,25 @@ wxSizer* Calculator(wxWindow* parent) {
 }  // namespace
 
 wxSizer* wxOrvMainGuide(wxWindow* parent, bool callFit, bool setSizer) {
-  auto* top = new wxFlexGridSizer(3, 0, 0);
+  auto* top = new wxGridBagSizer(0, 0);
   // Row 0: the two headings around a spacer.
-  top->Add(Heading(parent, 10138, "Profiling"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxTOP, 5);
-  top->Add(550, 5, 0, wxALIGN_CENTER, 5);
-  top->Add(Heading(parent, 10139, "Tools"), 0,
+  top->Add(Heading(parent, 10138, "Profiling"), wxGBPosition(0, 0), wxDefaultSpan,
+           wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxTOP, 5);
+  top->Add(550, 5, wxGBPosition(0, 1), wxDefaultSpan, wxALIGN_CENTER, 5);
+  top->Add(Heading(parent, 10139, "Tools"), wxGBPosition(0, 2), wxDefaultSpan,
            wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxTOP, 5);
   // Row 1: the navigation columns around the book.
-  top->Add(ProfilingColumn(parent), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
-  top->Add(BookColumn(parent), 1, wxEXPAND, 5);
-  top->Add(ToolsColumn(parent), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
-  // Row 2: the logo, the information text and the calculator.
-  top->Add(LogoBox(parent), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
-  top->Add(InformationBox(parent), 0, wxEXPAND | wxBOTTOM, 5);
-  top->Add(Calculator(parent), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+  top->Add(ProfilingColumn(parent), wxGBPosition(1, 0), wxDefaultSpan, wxEXPAND | wxLEFT | wxRIGHT, 5);
+  top->Add(BookColumn(parent), wxGBPosition(1, 1), wxDefaultSpan, wxEXPAND, 5);
+  top->Add(ToolsColumn(parent), wxGBPosition(1, 2), wxDefaultSpan, wxEXPAND | wxLEFT | wxRIGHT, 5);
+  // Row 2: the logo, then the information text and the calculator under
+  // the book and the Tools column together: the calculator's two rows of two
+  // are wider than the Tools column, which keeps its width.
+  top->Add(LogoBox(parent), wxGBPosition(2, 0), wxDefaultSpan, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+  auto* bottom = new wxBoxSizer(wxHORIZONTAL);
+  bottom->Add(InformationBox(parent), 1, wxEXPAND | wxBOTTOM, 5);
+  bottom->Add(Calculator(parent), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+  top->Add(bottom, wxGBPosition(2, 1), wxGBSpan(1, 2), wxEXPAND, 0);
   top->AddGrowableCol(1);
   top->AddGrowableRow(1);
   return OrvFinishLayout(parent, top, callFit, setSizer);

@@ -90,9 +90,12 @@ wxSizer* SavePresetGroup(wxWindow* parent) {
 wxSizer* wxOrvSetupAMDialog(wxWindow* parent, bool callFit, bool setSizer) {
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(WhitePointGroup(parent), 0, wxEXPAND | wxALL, kBorder);
-  auto* grid = new wxFlexGridSizer(2, 0, 0);
+  // Luminance, black and gamma side by side: with gamma on a row of its own
+  // the page was taller than a laptop's screen leaves the guide's book.
+  auto* grid = new wxFlexGridSizer(3, 0, 0);
   grid->AddGrowableCol(0);
   grid->AddGrowableCol(1);
+  grid->AddGrowableCol(2);
   orvSettingsAMLuminanceSizer =
       TwoChoiceGroup(parent, "Luminance", 10080, "Maximum", 10081, "Absolute (cd/m2)", 10082);
   orvSettingsAMBLSizer =

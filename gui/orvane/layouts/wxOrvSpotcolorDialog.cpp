@@ -100,10 +100,13 @@ wxSizer* wxOrvSpotcolorDialog(wxWindow* parent, bool callFit, bool setSizer) {
   Place(panes, parent, 10232, 0, wxEXPAND | wxALL);
   left->Add(panes, 0, wxEXPAND, 0);
   top->Add(left, 1, wxEXPAND, 0);
-  auto* right = new wxBoxSizer(wxVERTICAL);
+  // The four groups in two columns, the display colour and the white beside
+  // the measured values and their difference: in one column they made the
+  // page taller than a laptop's screen leaves the guide window's book.
+  auto* right = new wxFlexGridSizer(2, 0, 0);
   right->Add(DisplayColorGroup(parent), 0, wxEXPAND | wxALL, 5);
-  right->Add(WhiteGroup(parent), 0, wxEXPAND | wxALL, 5);
   right->Add(ValuesGroup(parent), 0, wxEXPAND | wxALL, 5);
+  right->Add(WhiteGroup(parent), 0, wxEXPAND | wxALL, 5);
   right->Add(DifferenceGroup(parent), 0, wxEXPAND | wxALL, 5);
   right->Add(250, 1, 0, 0, 0);
   top->Add(right, 0, wxEXPAND, 0);

@@ -6,11 +6,12 @@ class wxWindow;
 
 // The "Spot Color" page's layout: on the left the display-colour pane 10230
 // above the reference and sample panes 10231 and 10232 (all three made by
-// the page beforehand; only placed here); on the right the groups "Display
-// Color" (sliders 10234, 10236, 10238 from 0 to 255, the RGB field 10240
-// and the Lab field 10242), "White XYZ" (10243, Measure 10244), "Color
-// Values" (reference and sample XYZ 10248, 10249 and Lab 10251, 10252,
-// Measure 10253 and 10254) and "Color Difference" (10255 to 10258).
+// the page beforehand; only placed here); on the right, in two columns,
+// the groups "Display Color" (sliders 10234, 10236, 10238 from 0 to 255,
+// the RGB field 10240 and the Lab field 10242) above "White XYZ" (10243,
+// Measure 10244), and "Color Values" (reference and sample XYZ 10248,
+// 10249 and Lab 10251, 10252, Measure 10253 and 10254) above "Color
+// Difference" (10255 to 10258).
 wxSizer* wxOrvSpotcolorDialog(wxWindow* parent, bool callFit, bool setSizer);
 
 #endif
