@@ -169,8 +169,8 @@ TEST(wxZtOrvFinetuningDialogTest, EachSpinControlStandsUnderTheLabelThatNamesIt)
   Finetuning f;
   f.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kFinetuningPage, 0, 0, 0);
   ASSERT_TRUE(zttest::ShowSettled(f.guide.window));
-  const char* const labels[] = {"Shadows (20 %)", "Dark tones (40 %)", "Helle Töne (60 %)", "Highlights (80 %)",
-                                "White (100 %)"};
+  const char* const labels[] = {"Shadows (20 %)", "Dark tones (40 %)", "Helle Töne (60 %)",
+                                "Highlights (80 %)", "White (100 %)"};
   int left = -1;
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);

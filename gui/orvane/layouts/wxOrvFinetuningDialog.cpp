@@ -18,8 +18,8 @@ constexpr int kBorder = 5;
 // What each point shifts: the input level it stands at along the tone axis
 // (the curves' five points lie at 20, 40, 60, 80 and 100 per cent; black
 // itself stays where the calibration put it).
-const char* const kPointLabels[] = {"Shadows (20 %)", "Dark tones (40 %)", "Light tones (60 %)", "Highlights (80 %)",
-                                    "White (100 %)"};
+const char* const kPointLabels[] = {"Shadows (20 %)", "Dark tones (40 %)", "Light tones (60 %)",
+                                    "Highlights (80 %)", "White (100 %)"};
 
 // The five spin controls, each under its label, spread evenly so that they
 // stand under the five points of the diagram.
