@@ -173,7 +173,9 @@ class Walk:
 
     def shown_windows(self):
         """The program's managed top-level X windows on the screen."""
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid),
+        # --all: xdotool's search takes a window that meets any one condition
+        # by default, which any named window (a panel's) does.
+        found = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.proc.pid),
                                 "--name", ".*"], capture_output=True, text=True, timeout=10).stdout
         windows = []
         for wid in found.split():
@@ -930,6 +932,19 @@ class Walk:
             except Exception:
                 return True
 
+        # Return may only take the location field's completion (a path in a
+        # folder the chooser has not listed yet): then the chooser's own Open
+        # sends the path, once it is enabled.
+        try:
+            self.until("the file chooser to close on Return", closed, 3)
+            return
+        except WalkError:
+            pass
+        accept = self.until("the file chooser's Open enabled",
+                            lambda: closed() or next((b for b in self.find_all(dialog, pyatspi.ROLE_PUSH_BUTTON, "Open")
+                                                      if self.sensitive(b)), None), self.args.step_timeout)
+        if accept is not True:
+            self.click(accept, "the file chooser's Open")
         self.until("the file chooser to close", closed, self.args.step_timeout)
 
     # --- saving again and a profile without a calibration (--profile-checks) --
@@ -1223,12 +1238,22 @@ class Walk:
         as the sample, and notes what the page shows."""
         self.go_to_entry("Spot Color / Color Differences")
         page = self.page_of("White XYZ")
-        white, reference, sample = self.until(
+        buttons = self.until(
             "the page's three Measure buttons",
             lambda: (lambda b: b if len(b) == 3 else None)(
                 self.on_page(page, self.find_all(page, pyatspi.ROLE_PUSH_BUTTON, "Measure"))),
             self.args.step_timeout)
-        white_field = self.following(self.find(pyatspi.ROLE_PANEL, "White XYZ"), pyatspi.ROLE_TEXT, 1)[0]
+        # The white's field and button follow its group; the reference's and
+        # the sample's buttons are the other two, left to right.
+        white_group = self.find(pyatspi.ROLE_PANEL, "White XYZ")
+        white_field = self.following(white_group, pyatspi.ROLE_TEXT, 1)[0]
+        white = self.following(white_group, pyatspi.ROLE_PUSH_BUTTON, 1)[0]
+
+        def place(acc):
+            box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            return box.x, box.y
+
+        reference, sample = sorted((b for b in buttons if place(b) != place(white)), key=place)
         self.click(white, "the white's Measure")
         self.until("the white measured", lambda: white_field.queryText().getText(0, -1).strip(),
                    self.args.step_timeout)

@@ -132,8 +132,11 @@ class OrvaneRun {
   // The program's top-level X windows that are on the screen.
   std::vector<std::string> VisibleWindows() const {
     const zttest::ToolResult found =
-        zttest::RunTool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(mPid), "--name", ".*"},
-                        std::string(), 10);
+        // --all: by default xdotool takes a window that meets any one
+        // condition, which every named window does.
+        zttest::RunTool(
+            {"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(mPid), "--name", ".*"},
+            std::string(), 10);
     std::vector<std::string> ids;
     std::istringstream in(found.out);
     for (std::string id; in >> id;) {

@@ -868,10 +868,10 @@ TEST(OrvaneWalkTest, ADamagedProfileIsRefusedAndThePageKeepsItsList) {
   const WalkFacts facts(out + "/walk.txt");
   ASSERT_EQ(facts.Get("walk"), "passed") << result.out;
   EXPECT_EQ(facts.Get("activated"), "Damaged.icc");
-  // Choosing, activating and taking it as the reference each say which
-  // file is damaged.
+  // Activating it and taking it as the reference each say in a box which
+  // file is damaged (choosing it, the page's panel says so).
   const std::vector<std::string> alerts = facts.All("alert");
-  ASSERT_GE(alerts.size(), 3u) << result.out;
+  ASSERT_GE(alerts.size(), 2u) << result.out;
   for (const std::string& alert : alerts) ExpectDamagedProfileNamed(alert, damaged);
   EXPECT_EQ(facts.Get("reference_alert"), alerts.back().substr(alerts.back().find(": ") + 2));
   const std::string record = zttest::ReadFile(layout.walk.ConfigHome() + "/ZtDisplayProfiles.txt");

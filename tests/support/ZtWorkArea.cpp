@@ -68,9 +68,13 @@ ScopedWorkArea::ScopedWorkArea(const ScreenArea& area) {
   const Window panel = XCreateSimpleWindow(display, root, 0, 0, static_cast<unsigned>(screen.width),
                                            static_cast<unsigned>(area.y > 0 ? area.y : 1), 0, 0, 0x303030);
   mPanel = panel;
-  const Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
+  // A desktop window: the window manager keeps it where it asks to be and
+  // below every other window, and takes its struts. (Openbox moves a dock
+  // window into its own dock, across the middle of the screen, where the
+  // panel covered the windows under test.)
+  const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
   XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
-                  PropModeReplace, reinterpret_cast<const unsigned char*>(&dock), 1);
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(&type), 1);
   // Left, right, top and bottom, then where along the screen's edges each
   // strut lies: all of each edge.
   const long right = screen.width - (area.x + area.width);

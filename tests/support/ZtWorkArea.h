@@ -31,7 +31,7 @@ struct ScreenArea {
 
 class ScopedWorkArea {
  public:
-  // Reserves the screen around the area: a dock window fills the strip
+  // Reserves the screen around the area: a desktop window fills the strip
   // above it (the panel) and its struts take the rest; waits until the
   // window manager reports the area as its work area.
   explicit ScopedWorkArea(const ScreenArea& area);

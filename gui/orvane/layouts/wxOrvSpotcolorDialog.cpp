@@ -1,5 +1,7 @@
 #include "wxOrvSpotcolorDialog.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
@@ -43,8 +45,12 @@ wxSizer* DisplayColorGroup(wxWindow* parent) {
 
 wxSizer* WhiteGroup(wxWindow* parent) {
   auto* group = new wxStaticBoxSizer(wxHORIZONTAL, parent, "White XYZ");
-  group->Add(new wxTextCtrl(parent, 10243, wxString(), wxDefaultPosition, wxSize(80, -1), wxTE_READONLY), 1,
-             wxALIGN_CENTER_VERTICAL | wxALL, 5);
+  auto* white = new wxTextCtrl(parent, 10243, wxString(), wxDefaultPosition, wxSize(80, -1), wxTE_READONLY);
+  // Wide enough for a measured white of three figures each, as the library
+  // writes it ("%.1f"): a narrower field cut its blue.
+  white->SetMinSize(
+      wxSize(std::max(80, white->GetSizeFromTextSize(white->GetTextExtent("000.0 000.0 000.0")).x), -1));
+  group->Add(white, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   group->Add(new wxButton(parent, 10244, "Measure"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   return group;
 }
