@@ -225,7 +225,8 @@ const TextEntry kTexts[] = {
     Text(10062, "orvSetupPresetLuminanceLabel", "Luminance (cd/m2)"),
     Text(10064, "279", "Black Luminance (cd/m2)"),
     // Advanced Mode settings page, second part.
-    Text(10084, "58", "Custom"),
+    // Its own key: "58" is the white point's "Custom (K)".
+    Text(10084, "AMBlackCustomLabel", "Custom (cd/m2)"),
     Text(10083, "345", "Lowest Black"),
     Text(10088, "301", "Save"),
     Text(10081, "78", "Absolute"),
@@ -748,7 +749,7 @@ void ZtwxOrvGuideDlg::DoMessage(const ZtMessage& message) {
 void ZtwxOrvGuideDlg::ShowLibraryPage(long command) {
   for (const PageMessage& entry : kPageMessages) {
     if (entry.command != command) continue;
-    if (entry.text) SetInformationText(entry.text, entry.key);
+    if (entry.text && !KeepsSettingsText(command)) SetInformationText(entry.text, entry.key);
     if (entry.highlight == 0) return;
     Highlight(entry.highlight);
     unsigned page = entry.page;
@@ -757,6 +758,15 @@ void ZtwxOrvGuideDlg::ShowLibraryPage(long command) {
     DoChangeSelection(page, 0, 0, 0);
     return;
   }
+}
+
+bool ZtwxOrvGuideDlg::KeepsSettingsText(long command) const {
+  // The Setup entry shows a settings page and asks the library for its page
+  // with the start page's command, whose answer names the welcome text: the
+  // settings page keeps the text its mode set.
+  if (command != MCSettingsPanel || !mBook) return false;
+  const int shown = mBook->GetSelection();
+  return shown >= static_cast<int>(kEasyModePage) && shown <= static_cast<int>(kRemoteModePage);
 }
 
 void ZtwxOrvGuideDlg::KeepWelcomeText() {

@@ -83,6 +83,7 @@ const std::pair<const char*, const char*> kTextKeys[] = {
     {"80", "Back"},
     {"57", "Predefined (K)"},
     {"58", "Custom (K)"},
+    {"AMBlackCustomLabel", "Custom (cd/m2)"},
     {"316", "xy"},
     {"317", "Lab (D50)"},
     {"77", "Maximum"},
@@ -311,6 +312,17 @@ TEST(ZtwxOrvGuideDlgTextsTest, TranslationsReplaceTheDefaultsAndOneKeyServesBoth
   EXPECT_EQ(lightBox->GetStaticBox()->GetLabel(), "Last reading");
   delete whiteBox;
   delete lightBox;
+}
+
+// With the shipped table the black's custom value is not labelled as the
+// white point's colour temperature: each radio button names its own unit.
+TEST(ZtwxOrvGuideDlgTextsTest, TheBlacksCustomValueNamesItsUnit) {
+  ZT_REQUIRE_GUI();
+  zttest::ScopedStringTables tables(
+      zttest::ReadFile(std::string(ZT_ORVANE_DATA_DIR) + "/OrvaneStrings-UTF8.txt"));
+  zttest::TestGuide guide;
+  EXPECT_EQ(Label(guide.window, 10072), "Custom (K)");
+  EXPECT_EQ(Label(guide.window, 10084), "Custom (cd/m2)");
 }
 
 TEST(ZtwxOrvGuideDlgTextsTest, TheShippedTableParsesAndHoldsTheSameKeys) {

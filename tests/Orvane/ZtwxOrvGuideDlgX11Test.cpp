@@ -14,6 +14,7 @@
 #include "Orvane/ZtOrvTestGuide.h"
 #include "framework/ZtwxApp.h"
 #include "framework/ZtwxBook.h"
+#include "framework/ZtwxItem.h"
 #include "support/ZtGuiTestEnv.h"
 #include "wxOrvMainGuide.h"
 #include "wxZtOrvPanel.h"
@@ -461,6 +462,26 @@ TEST(ZtwxOrvGuideDlgTest, TheSetupEntryOpensTheSettingsModeLastChosen) {
     zttest::TestGuide::Fire(guide.window, 10142);
     EXPECT_EQ(guide.window->CurrentPage(), c.page);
   }
+}
+
+// The library answers the Setup entry with the start page's command (its
+// settings and start pages share it): the settings page shown keeps the
+// information text of its mode, while the start page gets the welcome text.
+TEST(ZtwxOrvGuideDlgTest, TheSettingsPageKeepsItsInformationWhenTheLibraryAnswers) {
+  ZT_REQUIRE_GUI();
+  zttest::TestGuide guide;
+  const auto info = [&] { return std::string(ZtwxItem(guide.window, 10172).GetText().c_str()); };
+  zttest::TestGuide::Fire(guide.window, 10142);
+  guide.Deliver(MCSettingsPanel, 0);
+  EXPECT_EQ(guide.window->CurrentPage(), 1);
+  EXPECT_EQ(info(), "Easy Mode Setup");
+  zttest::TestGuide::Fire(guide.window, 10068, wxEVT_TOGGLEBUTTON);
+  guide.Deliver(MCSettingsPanel, 0);
+  EXPECT_EQ(info(), "Advanced Mode Setup");
+  zttest::TestGuide::Fire(guide.window, 10140);
+  guide.Deliver(MCSettingsPanel, 0);
+  EXPECT_EQ(guide.window->CurrentPage(), 0);
+  EXPECT_EQ(info(), "Welcome Info");
 }
 
 // A navigation click during a calibration run asks first: "No" stays with
