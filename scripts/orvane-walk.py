@@ -198,8 +198,19 @@ class Walk:
         order = [int(w.strip(), 16) for w in text.split("#", 1)[-1].split(",") if w.strip()]
         return int(upper) in order and int(lower) in order and order.index(int(upper)) > order.index(int(lower))
 
+    def pointer(self):
+        """Where the pointer is: x, y."""
+        where = dict(line.split("=", 1) for line in self.tool(["xdotool", "getmouselocation", "--shell"]).split()
+                     if "=" in line)
+        return int(where.get("X", -1)), int(where.get("Y", -1))
+
     def click_at(self, x, y):
-        self.tool(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"])
+        # xdotool's --sync move waits for the pointer to move, which it does
+        # not when it is there already (that wait lasts 15 s).
+        if self.pointer() == (x, y):
+            self.tool(["xdotool", "click", "1"])
+        else:
+            self.tool(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"])
 
     def click(self, acc, what):
         box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -793,9 +804,7 @@ class Walk:
 
     def type_into_spin_box(self, field, what, value, at=0.15):
         """Clicks the spin box's text, at the fraction at of its width (left of
-        its buttons), and types value. A click at the place where the pointer
-        already is waits 15 s (xdotool's --sync move waits for a move): a second
-        typing into the same field is given another fraction."""
+        its buttons), and types value."""
         box = field.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         x, y = box.x + int(box.width * at), box.y + box.height // 2
         self.say("click %s at %d,%d" % (what, x, y))
@@ -827,9 +836,6 @@ class Walk:
         self.go_to("Save Profile")
         self.find(pyatspi.ROLE_PANEL, "Profile Name")
         self.note("card_after_finetune", self.settled(self.card_table, self.args.step_timeout))
-        # The pointer off the navigation button, which the next step clicks
-        # again: a click where the pointer already is waits 15 s.
-        self.tool(["xdotool", "mousemove", "--sync", "0", "0"])
 
     def profile_list(self):
         """The Select Profile page's list: the items of its profile choice."""

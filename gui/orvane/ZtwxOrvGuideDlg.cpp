@@ -280,7 +280,8 @@ const TextEntry kTexts[] = {
     Text(10212, "orvWPEditMeasureButton", "Measure"),
     Text(10211, "orvWPEditCalibrateButton", "Calibrate"),
     Text(10205, "dEditWPXYZText", "XYZ:"),
-    Text(10207, "dLuminanceText", "Luminance (Cd/m2):"),
+    // The value comes with its unit ("120 Cd/m2").
+    Text(10207, "dLuminanceText", "Luminance:"),
     Text(10209, "dTemperatureText", "Temperature:"),
     Box(&orvWPEditLastResultSizer, "orvWPEditLastResultSizer", "Last Measurement"),
     // Spot colour page.

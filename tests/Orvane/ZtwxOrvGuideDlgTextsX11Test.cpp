@@ -116,7 +116,7 @@ const std::pair<const char*, const char*> kTextKeys[] = {
     {"orvWPEditMeasureButton", "Measure"},
     {"orvWPEditCalibrateButton", "Calibrate"},
     {"dEditWPXYZText", "XYZ:"},
-    {"dLuminanceText", "Luminance (Cd/m2):"},
+    {"dLuminanceText", "Luminance:"},
     {"dTemperatureText", "Temperature:"},
     {"orvWPEditLastResultSizer", "Last Measurement"},
     {"orvSpotcolorCustomColorSizer", "Display Color"},

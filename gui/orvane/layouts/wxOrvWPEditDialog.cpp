@@ -69,7 +69,7 @@ wxSizer* MeasurementGroup(wxWindow* parent) {
     int value;
     int width;
   } rows[] = {{10205, "XYZ:", 10206, 120},
-              {10207, "Luminance (Cd/m2):", 10208, -1},
+              {10207, "Luminance:", 10208, -1},
               {10209, "Temperature:", 10210, -1}};
   for (const auto& row : rows) {
     grid->Add(new wxStaticText(parent, row.label, row.text, wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT),
