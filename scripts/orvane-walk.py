@@ -26,37 +26,25 @@ the library's alert instead of the run's end; both then look at the Save
 Profile page and close the window. --correction NAME ticks the
 correction on the start page, picks NAME and closes the window.
 
-More walks of what a user meets: --adjust-white-point starts and stops the
-White-Point page after the calibration and notes the simulated card's table
-(--card-file, the monitor simulation's controls file) before and after;
---finetune types +50 and then 0 into the Finetuning page's first field after
-the calibration and notes the card's table after each and once the page is
-left;
---profile-page NAME visits Select Profile, notes its list, chooses NAME and
-activates it when listed, then visits the page again; --every-page visits
-every navigation entry, every settings mode, the gamut projection and the
-About window, noting each button's accessible name; --reference-profile
-PATH opens PATH in Settings' Reference Mode before closing and notes the
-white target shown, or the box that refuses it; --capture-alerts captures
-the guide window behind every box before the walk answers it; --tool-pages
-measures a reference and a sample on Spot Color, edits, resets and takes
-over the white on Edit Whitepoint and measures ambient light on the Lightbox
-page, without a calibration; --remember first and then --remember again,
-two starts in one home: what the program keeps over a restart (the method,
-the settings mode, a preset whose name holds a "/"), and the question when a
-running calibration is left; --during-splash checks, while the splash is up,
-that it stands above the guide window and that the guide window takes a
-click (its Settings entry); --copy-profile FILE, with --profile-page, copies
-FILE into the user's profile folder while the program runs, visits Select
-Profile again and chooses NAME, noting the list and the page's information;
---profile-checks, after the profile test, saves again under the same name
-and declines the overwrite with Return, then activates sRGB.icc (a profile
-without a calibration) and the walk's own profile again on Select Profile,
-noting the card's table and the display's profile (--card-file); --maximize
-maximizes the guide window once it shows, as a user of a small screen does,
-notes the window manager's work area and the maximized frame, and on every
-page and mode the walk visits notes the controls that lie outside what the
-window shows (its client area inside the work area).
+More walks of what a user meets (each option's help says more):
+- after the calibration: --adjust-white-point starts and stops the
+  White-Point page, --finetune types +50 and then 0 into the Finetuning
+  page's first field, --profile-checks saves again under the same name
+  (declining the overwrite) and activates sRGB.icc and the walk's profile on
+  Select Profile; each notes the simulated card's table (--card-file, the
+  monitor simulation's controls file);
+- without a calibration: --profile-page NAME visits Select Profile (with
+  --copy-profile FILE a profile copied in while the program runs), --every-page
+  visits every navigation entry, settings mode, the gamut projection and the
+  About window, --tool-pages measures on Spot Color, Edit Whitepoint and the
+  Lightbox page, --remember first and then --remember again start the program
+  twice in one home (a preset whose name holds a "/", the method and the
+  settings mode kept, a running calibration left);
+- around them: --during-splash clicks the guide window while the splash is
+  up, --maximize maximizes the guide window and notes on every page visited
+  the controls outside what the window shows, --reference-profile PATH opens
+  PATH in Reference Mode before closing, --capture-alerts captures the guide
+  window behind every box before the walk answers it.
 
 Run it with Debian's python3 (/usr/bin/python3, which has pyatspi), on an X
 display with a window manager, a D-Bus session bus and the accessibility bus.
