@@ -750,7 +750,7 @@ void ZtwxOrvGuideDlg::DoMessage(const ZtMessage& message) {
 void ZtwxOrvGuideDlg::ShowLibraryPage(long command) {
   for (const PageMessage& entry : kPageMessages) {
     if (entry.command != command) continue;
-    if (entry.text && !KeepsSettingsText(command)) SetInformationText(entry.text, entry.key);
+    if (entry.text && !ShowSettingsText(command)) SetInformationText(entry.text, entry.key);
     if (entry.highlight == 0) return;
     Highlight(entry.highlight);
     unsigned page = entry.page;
@@ -761,13 +761,26 @@ void ZtwxOrvGuideDlg::ShowLibraryPage(long command) {
   }
 }
 
-bool ZtwxOrvGuideDlg::KeepsSettingsText(long command) const {
+bool ZtwxOrvGuideDlg::ShowSettingsText(long command) {
   // The Setup entry shows a settings page and asks the library for its page
-  // with the start page's command, whose answer names the welcome text: the
-  // settings page keeps the text its mode set.
+  // with the start page's command, whose answer names the welcome text: a
+  // settings page shown gets the text of its mode instead.
+  struct ModeText {
+    unsigned page;
+    const char* text;
+    const char* key;
+  };
+  static constexpr ModeText kModeTexts[] = {{kEasyModePage, "Easy Mode Setup", "EMInfo"},
+                                            {kDDCEasyModePage, "DDC Easy Mode Setup", "EM2Info"},
+                                            {kAdvancedModePage, "Advanced Mode Setup", "AMInfo"},
+                                            {kRemoteModePage, "Remote Mode Setup", "RMInfo"}};
   if (command != MCSettingsPanel || !mBook) return false;
-  const int shown = mBook->GetSelection();
-  return shown >= static_cast<int>(kEasyModePage) && shown <= static_cast<int>(kRemoteModePage);
+  for (const ModeText& mode : kModeTexts) {
+    if (mBook->GetSelection() != static_cast<int>(mode.page)) continue;
+    SetInformationText(mode.text, mode.key);
+    return true;
+  }
+  return false;
 }
 
 void ZtwxOrvGuideDlg::KeepWelcomeText() {

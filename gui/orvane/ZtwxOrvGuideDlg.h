@@ -141,7 +141,7 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   void MeasuredValue(long kind, const ZtString& text);
   void Highlight(int triggerId);
   void StoredSetting(const ZtString& text);
-  bool KeepsSettingsText(long command) const;
+  bool ShowSettingsText(long command);
   // Before a navigation click leaves a running calibration: whether the user
   // agrees to stop it (it is then stopped); true when none runs.
   bool MayLeaveRunningCalibration();

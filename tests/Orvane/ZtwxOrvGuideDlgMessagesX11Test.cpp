@@ -107,8 +107,10 @@ TEST(ZtwxOrvGuideDlgMessagesTest, PagesWithoutAPageShowOnlyTheirText) {
   guide.Deliver(MC3DLUTPanel, 0);
   EXPECT_EQ(guide.Field(10172), "Colorspace Simulation Info");
   EXPECT_EQ(guide.window->CurrentPage(), 3);
+  // The start page's command while a settings page is shown (the library's
+  // answer to the Setup entry): that page's own text, not the welcome.
   guide.Deliver(MCSettingsPanel, 0);
-  EXPECT_EQ(guide.Field(10172), "Welcome Info");
+  EXPECT_EQ(guide.Field(10172), "Advanced Mode Setup");
   EXPECT_EQ(guide.window->CurrentPage(), 3);
   EXPECT_TRUE(guide.Sent().empty());
 }
