@@ -635,23 +635,26 @@ ZtTrafo* ZtICCProfile::GetPCS2DCSSatTrafo(int intent) const {
 ZtTrafo* ZtICCProfile::GetDCS2PCSAbsTrafo(int intent) const {
   ZtTrafo* relative = GetDCS2PCSRelTrafo(intent);
   if (!relative || !ScalesByMediaWhite()) return relative;
-  ZtTrafoList* chain = new ZtTrafoList();
-  chain->AddBack(relative, true);
-  ZtWhiteXYZTrafo* white =
-      new ZtWhiteXYZTrafo(D50XYZ(), GetWhitePoint(true), ZtWhiteXYZTrafo::kWrongVonKries);
-  const unsigned long whiteType = white->GetDstType(0);
-  chain->AddBack(white, true);
-  chain->AddBack(new ZtDefaultColorTrafo(whiteType, GetPCS()), true);
-  return chain;
+  // The chain owns the relative transform from the start, so that a white
+  // that fails releases both.
+  return NewChain([&](ZtTrafoList& chain) {
+    chain.AddBack(relative, true);
+    ZtWhiteXYZTrafo* white = new ZtWhiteXYZTrafo(D50XYZ(), GetWhitePoint(true), ZtWhiteXYZTrafo::kWrongVonKries);
+    const unsigned long whiteType = white->GetDstType(0);
+    chain.AddBack(white, true);
+    chain.AddBack(new ZtDefaultColorTrafo(whiteType, GetPCS()), true);
+  });
 }
 
 ZtTrafo* ZtICCProfile::GetPCS2DCSAbsTrafo(int intent) const {
   ZtTrafo* relative = GetPCS2DCSRelTrafo(intent);
   if (!relative || !ScalesByMediaWhite()) return relative;
-  ZtTrafoList* chain = new ZtTrafoList();
-  chain->AddBack(new ZtWhiteXYZTrafo(GetWhitePoint(true), D50XYZ(), ZtWhiteXYZTrafo::kWrongVonKries), true);
-  chain->AddBack(relative, true);
-  return chain;
+  ZtSmartPtr<ZtTrafo> held;
+  held.Set(relative, true);
+  return NewChain([&](ZtTrafoList& chain) {
+    chain.AddBack(new ZtWhiteXYZTrafo(GetWhitePoint(true), D50XYZ(), ZtWhiteXYZTrafo::kWrongVonKries), true);
+    chain.AddBack(held, false);
+  });
 }
 
 // The extended renderings: the XYZ rendering of the number between the

@@ -184,8 +184,8 @@ inline void ReadTexts(ZtICCTag& tag) {
 }
 
 // The profile's transforms by intent, evaluated at the ends of their source
-// ranges, and its black points and colorant names; a ZtError of any step is
-// an accepted answer.
+// ranges, its black points, white points and colorant names; a ZtError of
+// any step is an accepted answer.
 inline void EvaluateProfileTrafos(const uint8_t* data, size_t size) {
   ZtBuffer in(data, static_cast<unsigned long>(size));
   ZtICCProfile* profile = new ZtICCProfile();
@@ -233,6 +233,13 @@ inline void EvaluateProfileTrafos(const uint8_t* data, size_t size) {
   try {
     profile->CalcSrcBlackPointAdobe(1, nullptr);
     profile->CalcDstBlackPointAdobe(1, nullptr);
+  } catch (const ZtError&) {
+  }
+  // The media white ('wtpt' through the inverse of 'chad' in version 4)
+  // and the transforms' white.
+  try {
+    profile->GetWhitePoint(false);
+    profile->GetWhitePoint(true);
   } catch (const ZtError&) {
   }
   try {
