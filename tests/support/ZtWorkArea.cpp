@@ -1,8 +1,5 @@
 #include "support/ZtWorkArea.h"
 
-#include <chrono>
-#include <thread>
-
 // Before Xlib, whose macros (None, Bool) the test kit's headers would meet.
 #include "support/ZtTestKit.h"
 
@@ -28,12 +25,7 @@ ScreenArea Screen(Display* display) {
 // Polls the window manager's work area until it is the one wanted or the
 // kit's generous deadline has passed.
 bool WaitForWorkArea(const ScreenArea& wanted) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeadlineMs);
-  while (!(ScopedWorkArea::Current() == wanted)) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
+  return PollUntil([&] { return ScopedWorkArea::Current() == wanted; });
 }
 
 }  // namespace workarea_detail
