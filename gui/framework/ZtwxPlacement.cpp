@@ -1,15 +1,22 @@
 #include "framework/ZtwxPlacement.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 
 #include <wx/accel.h>
 #include <wx/fontenum.h>
 #include <wx/gdicmn.h>
 #include <wx/toplevel.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtSystem/ZtRect.h"
+
+// Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -68,6 +75,49 @@ wxRect ZtwxScreenRect(wxWindow* window) {
     origin += top->GetPosition() + top->GetClientAreaOrigin();
   }
   return wxRect(origin, window->GetSize());
+}
+
+bool ZtwxMappedOnScreen(wxWindow* topLevel, wxSize* frame) {
+  if (frame) *frame = wxSize();
+  if (!topLevel || !topLevel->IsShown() || !topLevel->GetHandle()) return false;
+  if (wxGetDisplayInfo().type != wxDisplayX11) return topLevel->IsShownOnScreen();
+  // The X window of the toolkit's widget, found at run time (the program is
+  // linked against the toolkit only through wxWidgets), and its state as the
+  // server has it: the toolkit counts a window as shown as soon as it asked
+  // for the mapping, and learns the frame from events still on their way.
+  using WindowOf = void* (*)(void*);
+  using XidOf = unsigned long (*)(void*);
+  using DisplayOf = void* (*)(void*);
+  using XDisplayOf = Display* (*)(void*);
+  static const auto windowOf = reinterpret_cast<WindowOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+  static const auto xidOf = reinterpret_cast<XidOf>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+  static const auto displayOf = reinterpret_cast<DisplayOf>(dlsym(RTLD_DEFAULT, "gdk_window_get_display"));
+  static const auto xDisplayOf =
+      reinterpret_cast<XDisplayOf>(dlsym(RTLD_DEFAULT, "gdk_x11_display_get_xdisplay"));
+  if (!windowOf || !xidOf || !displayOf || !xDisplayOf) return topLevel->IsShownOnScreen();
+  void* window = windowOf(static_cast<void*>(topLevel->GetHandle()));
+  if (!window) return false;
+  Display* display = xDisplayOf(displayOf(window));
+  const Window xid = xidOf(window);
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, xid, &attributes) == 0 || attributes.map_state != IsViewable)
+    return false;
+  if (!frame) return true;
+  // The frame's widths (left, right, top, bottom) as the window manager
+  // published them; none without the property.
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, xid, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                         XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+      data && type == XA_CARDINAL && format == 32 && count == 4) {
+    const auto* sides = reinterpret_cast<const long*>(data);
+    *frame = wxSize(static_cast<int>(sides[0] + sides[1]), static_cast<int>(sides[2] + sides[3]));
+  }
+  if (data) XFree(data);
+  return true;
 }
 
 int wxWindowToMonitorID(wxWindow* window) {

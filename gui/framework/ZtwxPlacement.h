@@ -30,6 +30,12 @@ int wxWindowToMonitorID(wxWindow* window);
 // not shown yet (where the toolkit maps nothing: the window's place inside
 // the top-level window's place); empty for no window.
 wxRect ZtwxScreenRect(wxWindow* window);
+// Whether the window system has put the top-level window on the screen: the
+// window manager has mapped it (false while it is hidden, while the
+// toolkit's show is still on its way, and for no window). With frame: the
+// width and height the window manager's frame adds to the window, as it
+// published them (none when it publishes none).
+bool ZtwxMappedOnScreen(wxWindow* topLevel, wxSize* frame = nullptr);
 
 // A copy of font with its size scaled by percent (0 counts as 100) from
 // pointSize or, when that is 0, its own size, and a non-zero family, style,

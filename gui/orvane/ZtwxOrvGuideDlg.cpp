@@ -390,6 +390,7 @@ wxBEGIN_EVENT_TABLE(ZtwxOrvGuideDlg, ZtwxFrame) EVT_MENU(kAboutItem, ZtwxOrvGuid
   mDisplayIndex = wxWindowToMonitorID(this);
   Bind(wxEVT_SHOW, &ZtwxOrvGuideDlg::CentreWhenFirstShown, this);
   Bind(wxEVT_SIZE, &ZtwxOrvGuideDlg::CentreWhileGrowingOnShow, this);
+  Bind(wxEVT_IDLE, &ZtwxOrvGuideDlg::CentreUntilSettled, this);
   UpdateWindowTitle();
   new wxStaticBitmap(this, 10171, Logo());
   wxSizer* top = wxOrvMainGuide(this, false, false);
@@ -612,10 +613,9 @@ void ZtwxOrvGuideDlg::MoveToMonitor(int display) {
   mCentreWhenShown = IsShown() ? -1 : display;
 }
 
-// Without a window manager's frame (no window manager, or one that draws
-// none) the window stops following its size after this many placements, so
-// that a user's later resizing does not move it.
-constexpr int kMaxShowPlacements = 4;
+// A window whose size keeps changing (a layout that does not settle) stops
+// following it after this many placements.
+constexpr int kMaxShowPlacements = 8;
 
 void ZtwxOrvGuideDlg::CentreWhenFirstShown(wxShowEvent& event) {
   event.Skip();
@@ -666,19 +666,38 @@ void ZtwxOrvGuideDlg::KeepOnDisplay(int display) {
 }
 
 // Laid out with its new size (hence after the event), the window is centred
-// again; once the window manager's frame counts in its size, its size is
-// final and later size changes are the user's.
+// again for the size it has now.
 void ZtwxOrvGuideDlg::CentreWithShownSize() {
   if (mCentreWhenShown < 0 || !IsShown()) return;
   const int display = mCentreWhenShown;
   LayOutMeasuringAreaPage();
   MoveToMonitor(display);
   KeepOnDisplay(display);
+  mPlacedSize = GetSize();
+  mCentreWhenShown = ++mShowPlacements >= kMaxShowPlacements ? -1 : display;
+}
+
+// The size the window is first shown with is known only when the window
+// manager has mapped it, the toolkit counts the window manager's frame in its
+// size, and nothing is left to lay out: until then the size can still change
+// (the frame, the controls' sizes with their styles, a page's text that needs
+// more room), also after a placement whose size already held a frame the
+// toolkit remembered from an earlier window. So the window follows its size
+// until the program is idle with the window so on the screen and its size the
+// one it was last centred for; later size changes are the user's.
+void ZtwxOrvGuideDlg::CentreUntilSettled(wxIdleEvent& event) {
+  event.Skip();
+  if (mCentreWhenShown < 0 || !IsShown()) return;
+  if (GetSize() != mPlacedSize) {
+    CentreWithShownSize();
+    return;
+  }
+  wxSize frame;
+  if (!ZtwxMappedOnScreen(this, &frame)) return;
   const wxSize outer = GetSize();
   const wxSize inner = GetClientSize();
   const int bar = GetMenuBar() ? GetMenuBar()->GetSize().y : 0;
-  const bool framed = outer.x > inner.x || outer.y > inner.y + bar;
-  mCentreWhenShown = framed || ++mShowPlacements >= kMaxShowPlacements ? -1 : display;
+  if (outer == wxSize(inner.x + frame.x, inner.y + bar + frame.y)) mCentreWhenShown = -1;
 }
 
 void ZtwxOrvGuideDlg::DoTranslation() {

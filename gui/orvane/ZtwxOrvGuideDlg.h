@@ -1,6 +1,8 @@
 #ifndef GUI_ORVANE_ZTWXORVGUIDEDLG_H
 #define GUI_ORVANE_ZTWXORVGUIDEDLG_H
 
+#include <wx/gdicmn.h>
+
 #include "ZtCore/ZtString.h"
 #include "framework/ZtwxFrame.h"
 #include "framework/ZtwxNavigation.h"
@@ -8,6 +10,7 @@
 class ZtwxBook;
 class wxCloseEvent;
 class wxCommandEvent;
+class wxIdleEvent;
 class wxMoveEvent;
 class wxShowEvent;
 class wxSizeEvent;
@@ -130,6 +133,7 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   // MoveToMonitor chose.
   void CentreWhenFirstShown(wxShowEvent& event);
   void CentreWhileGrowingOnShow(wxSizeEvent& event);
+  void CentreUntilSettled(wxIdleEvent& event);
   void CentreWithShownSize();
   void LayOutMeasuringAreaPage();
   void KeepOnDisplay(int display);
@@ -162,11 +166,12 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   // The display MoveToMonitor centred the hidden window on (-1: none). The
   // window only gets its final size, with its menu bar and the window
   // manager's frame, when it is first shown, so it is centred there again
-  // until that frame counts in its size.
+  // until it stands on the screen with a settled size.
   int mCentreWhenShown = -1;
-  // Placements since the window was first shown: without a frame from the
-  // window manager the size never tells that it is final, so a few suffice.
+  // Placements since the window was first shown (a bound against a layout
+  // that never settles), and the size of the last one.
   int mShowPlacements = 0;
+  wxSize mPlacedSize;
   // The window's minimum taken again from its controls once first shown.
   bool mFittedWhenShown = false;
 

@@ -4,6 +4,7 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -315,6 +316,40 @@ TEST_F(ZtwxPlacementTest, TheOwnerDrawnButtonQueuesItsClick) {
       {"xdotool", "mousemove", "--sync", std::to_string(centre.x), std::to_string(centre.y), "click", "1"},
       std::string(), 10);
   EXPECT_TRUE(zttest::RunEventsUntil([&clicks] { return clicks.size() == 2; }));
+}
+
+// Hidden, a window is not on the screen; shown, it is once the window manager
+// has mapped it, and its frame is the one the window manager published
+// (xprop reads it); a borderless window the window manager leaves unframed.
+TEST(ZtwxMappedOnScreenTest, AWindowIsOnTheScreenOnceMappedWithTheWindowManagersFrame) {
+  ZT_REQUIRE_GUI();
+  EXPECT_FALSE(ZtwxMappedOnScreen(nullptr));
+  auto* framed = new wxFrame(nullptr, wxID_ANY, "Mapped Probe", wxPoint(100, 100), wxSize(300, 200));
+  wxSize frame(-1, -1);
+  EXPECT_FALSE(ZtwxMappedOnScreen(framed, &frame));
+  EXPECT_EQ(frame, wxSize(0, 0));
+  ASSERT_TRUE(zttest::ShowSettled(framed));
+  EXPECT_TRUE(ZtwxMappedOnScreen(framed, &frame));
+  const std::string xid = std::to_string(zttest::XWindowOf(framed));
+  const std::string extents = zttest::RunTool({"xprop", "-id", xid, "_NET_FRAME_EXTENTS"}, "", 10).out;
+  int left = 0, right = 0, top = 0, bottom = 0;
+  ASSERT_EQ(std::sscanf(extents.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &left, &right, &top,
+                        &bottom),
+            4)
+      << extents;
+  EXPECT_GT(top, 0);
+  EXPECT_EQ(frame, wxSize(left + right, top + bottom));
+  framed->Hide();
+  EXPECT_TRUE(zttest::RunEventsUntil([&] { return !ZtwxMappedOnScreen(framed); }));
+  framed->Destroy();
+
+  auto* bare =
+      new wxFrame(nullptr, wxID_ANY, "Bare Probe", wxPoint(100, 100), wxSize(300, 200), wxBORDER_NONE);
+  bare->Show();
+  EXPECT_TRUE(zttest::RunEventsUntil([&] { return ZtwxMappedOnScreen(bare, &frame); }));
+  EXPECT_EQ(frame, wxSize(0, 0));
+  bare->Destroy();
+  zttest::RunEventsUntil([] { return true; });
 }
 
 }  // namespace ztwxplacement_test

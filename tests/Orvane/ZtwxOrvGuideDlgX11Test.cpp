@@ -236,6 +236,23 @@ TEST(ZtwxOrvGuideDlgTest, MoveToMonitorCentresOnAValidDisplayOnly) {
   EXPECT_EQ(guide.window->GetPosition(), wxPoint(1920 + 140, 212));
 }
 
+// The window manager's frame of the visible window of that title, as the X
+// server has it (the client window and the frame's extents); empty when
+// there is none.
+wxRect FrameOnScreen(const char* title) {
+  const std::string xid = zttest::VisibleWindow(title);
+  if (xid.empty()) return wxRect();
+  const wxRect client = zttest::XWindowRect(xid);
+  int left = 0, right = 0, top = 0, bottom = 0;
+  const std::string extents = zttest::RunTool({"xprop", "-id", xid, "_NET_FRAME_EXTENTS"}, "", 10).out;
+  if (std::sscanf(extents.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &left, &right, &top,
+                  &bottom) != 4) {
+    ADD_FAILURE() << extents;
+    return wxRect();
+  }
+  return wxRect(client.x - left, client.y - top, client.width + left + right, client.height + top + bottom);
+}
+
 // Placed while hidden, the window only gets its final size (menu bar and
 // the window manager's frame) when first shown; there it stands centred on
 // display 0 with that size: the frame vertically, the calibration page's
@@ -247,16 +264,8 @@ TEST(ZtwxOrvGuideDlgTest, FirstShownItStandsCentredWithItsFinalSize) {
   guide.window->MoveToMonitor(0);
   const wxSize hidden = guide.window->GetSize();
   ASSERT_TRUE(zttest::ShowSettled(guide.window));
-  const std::string xid = zttest::VisibleWindow("Centre Probe");
-  ASSERT_FALSE(xid.empty());
-  const wxRect client = zttest::XWindowRect(xid);
-  int left = 0, right = 0, top = 0, bottom = 0;
-  const std::string extents = zttest::RunTool({"xprop", "-id", xid, "_NET_FRAME_EXTENTS"}, "", 10).out;
-  ASSERT_EQ(std::sscanf(extents.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &left, &right, &top,
-                        &bottom),
-            4)
-      << extents;
-  const wxRect frame(client.x - left, client.y - top, client.width + left + right, client.height + top + bottom);
+  const wxRect frame = FrameOnScreen("Centre Probe");
+  ASSERT_FALSE(frame.IsEmpty());
   std::printf("%d x %d hidden; shown: frame at %d, %d, %d x %d\n", hidden.x, hidden.y, frame.x, frame.y,
               frame.width, frame.height);
   EXPECT_NEAR(frame.y + frame.height / 2.0, 600, 1.0);
@@ -272,6 +281,50 @@ TEST(ZtwxOrvGuideDlgTest, FirstShownItStandsCentredWithItsFinalSize) {
   guide.window->Hide();
   ASSERT_TRUE(zttest::ShowSettled(guide.window));
   EXPECT_EQ(guide.window->GetScreenPosition(), wxPoint(40, 60));
+}
+
+// The toolkit remembers the window manager's frame from the windows shown
+// before, and counts it in the size of a window not shown yet; that window
+// can still grow once shown (its controls with their styles, a page's text
+// that needs more room) after it was first placed. It stands centred for the
+// size it ends up with, and a size change once it has settled on the screen
+// (the user's) leaves it where it is.
+TEST(ZtwxOrvGuideDlgTest, GrowingRightAfterItIsShownItStandsCentredForItsLastSize) {
+  ZT_REQUIRE_GUI();
+  {
+    // A first window teaches the toolkit the window manager's frame.
+    auto* teacher = new wxFrame(nullptr, wxID_ANY, "Frame Teacher", wxDefaultPosition, wxSize(300, 200));
+    ASSERT_TRUE(zttest::ShowSettled(teacher));
+    EXPECT_TRUE(zttest::RunEventsUntil([&] { return teacher->GetSize().y > teacher->GetClientSize().y; }));
+    teacher->Destroy();
+    zttest::RunEventsUntil([] { return false; }, 100);
+  }
+  zttest::TestGuide guide;
+  guide.window->SetTitle("Growth Probe");
+  guide.window->MoveToMonitor(0);
+  const wxSize hidden = guide.window->GetSize();
+  EXPECT_GT(hidden.y, guide.window->GetClientSize().y + guide.window->GetMenuBar()->GetSize().y)
+      << "the frame counts before the window is shown";
+  // Queued behind the placement the show asks for: the window grows once
+  // that placement has been made.
+  guide.window->Show();
+  guide.window->CallAfter([&guide] {
+    const wxSize size = guide.window->GetSize();
+    guide.window->SetMinSize(size + wxSize(0, 60));
+    guide.window->SetSize(size + wxSize(0, 60));
+  });
+  ASSERT_TRUE(zttest::ShowSettled(guide.window));
+  const wxRect frame = FrameOnScreen("Growth Probe");
+  ASSERT_FALSE(frame.IsEmpty());
+  std::printf("%d x %d hidden; shown: frame at %d, %d, %d x %d\n", hidden.x, hidden.y, frame.x, frame.y,
+              frame.width, frame.height);
+  EXPECT_GE(frame.height, hidden.y + 60);
+  EXPECT_NEAR(frame.y + frame.height / 2.0, 600, 1.0);
+
+  const wxPoint settled = guide.window->GetScreenPosition();
+  guide.window->SetSize(guide.window->GetSize() + wxSize(0, 100));
+  ASSERT_TRUE(zttest::ShowSettled(guide.window));
+  EXPECT_EQ(guide.window->GetScreenPosition(), settled);
 }
 
 // Until the window is on the screen (hidden, or shown but not yet mapped
