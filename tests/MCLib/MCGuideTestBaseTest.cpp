@@ -959,6 +959,7 @@ TEST_F(ReportFileTest, PdfReportsAreSoundAndHoldTheReportsTexts) {
     const size_t pages = info.out.find("Pages:");
     ASSERT_NE(pages, std::string::npos) << info.out;
     EXPECT_GE(std::stoi(info.out.substr(pages + 6)), 1);
+    EXPECT_NE(zttest::PdfFonts(pdf).out.find(" Type 1 "), std::string::npos);
 
     // Every cell and line of text, blanks squeezed, in the written order.
     const zttest::ToolResult text = zttest::PdfToText(pdf);
