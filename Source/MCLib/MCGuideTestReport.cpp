@@ -17,6 +17,7 @@
 #include "ZtDevices/ZtMeasDevice.h"
 #include "ZtDevices/ZtMeasDeviceTools.h"
 #include "ZtDocWriters/ZtDocWriter.h"
+#include "ZtEval/ZtDeviceTestReport.h"
 #include "ZtModels/ZtWhiteXYZTrafo.h"
 #include "ZtSystem/ZtSystem.h"
 
@@ -264,7 +265,10 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
   w.TableCell("Gamma");
   double sumKelvin = 0, sumChroma = 0, maxChroma = 0, sumGamma = 0;
   int counted = 0, gammaRows = 0;
-  for (int i = mBlackIndex; i <= mWhiteIndex && i < n; ++i) {
+  const int lastGray = std::min(mWhiteIndex, n - 1);
+  for (int i = mBlackIndex; i <= lastGray; ++i) {
+    // The last gray goes with the spacer and the two summary rows.
+    if (trq && i == lastGray) ZtEvalKeepRowsTogether(w, 4);
     const ZtVector xyz = mMeasuredColors.GetColVector(i);
     const double kelvin = ZtColorConversion(ZtSpace::Kelvin, xyz)[0];
     const double chroma = cie.Convert(ZtSpace::LCh, xyz)[1];
@@ -348,6 +352,8 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
   const ZtColorDifference delta76(kZtDeltaE76), delta94(kZtDeltaE94), delta2000(kZtDeltaE2000);
   double sum[3] = {0, 0, 0}, largest[3] = {0, 0, 0};
   for (int i = mBlackIndex; i < n; ++i) {
+    // The last colour goes with the spacer and the two summary rows.
+    if (i == n - 1) ZtEvalKeepRowsTogether(w, 4);
     const ZtVector a = v.adapted.GetColVector(i);
     const ZtVector m = v.model.GetColVector(i);
     WriteGrayNameCell(w, i);

@@ -63,6 +63,9 @@ void ZtPDFWriter::EndLastPage() {
   mPages.AddBack(GetText());
 }
 
+// Each font is one indirect object in the page tree's resources, which every
+// page inherits: readers that key fonts by their object (poppler's pdffonts)
+// find no object behind a direct font dictionary.
 void ZtPDFWriter::AddFonts(SimplePDF& pdf) {
   for (int i = 0; i < mFonts.GetCount(); ++i) {
     const ZtFontMetric* metric = ZtFontMetric::GetFontMetric(mFonts[i], false);
@@ -70,8 +73,8 @@ void ZtPDFWriter::AddFonts(SimplePDF& pdf) {
     const ZtString encoding = fontSpecific ? ZtString() : ZtString("/Encoding /WinAnsiEncoding");
     const ZtString id = ZtString().printf("F%d", i + 1);
     pdf.AddResource("Font", id,
-                    pdf.NewObj(false, "<< /Type /Font /Subtype /Type1 /Name /" + id + " /BaseFont /" +
-                                          mFonts[i] + encoding + ">>"));
+                    pdf.NewObj(true, "<< /Type /Font /Subtype /Type1 /Name /" + id + " /BaseFont /" +
+                                         mFonts[i] + encoding + ">>"));
   }
 }
 

@@ -15,6 +15,7 @@
 #include "ZtCore/ZtError.h"
 #include "ZtDocWriters/ZtTextWriter.h"
 #include "support/ZtLcmsTrafo.h"
+#include "support/ZtPdfTools.h"
 #include "support/ZtRecordingOpener.h"
 #include "support/ZtTestKit.h"
 
@@ -254,7 +255,8 @@ TEST_F(MCGuideSWOPMeasPanelTest, ReportsAsPDFAndHTMLAreReadableAndOpened) {
   Send(MCMeasureChartSave, 0, pdf);
   ASSERT_TRUE(fs::exists(pdf));
   EXPECT_EQ(zttest::RunTool({"qpdf", "--check", pdf}).exitCode, 0);
-  const std::string text = zttest::RunTool({"pdftotext", pdf, "-"}).out;
+  const std::string text = zttest::RunPoppler({"pdftotext", pdf, "-"}).out;
+  EXPECT_NE(zttest::RunPoppler({"pdffonts", pdf}).out.find(" Type 1 "), std::string::npos);
   for (const char* expected : {"Helmsway GRACoL-Test Report", "GRACoL2006_Coated1v2.icc", "Average",
                                "95th percentile", "Measurements:", "dE-2000", "display.icc"}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected;

@@ -959,6 +959,7 @@ TEST_F(ReportFileTest, PdfReportsAreSoundAndHoldTheReportsTexts) {
     const size_t pages = info.out.find("Pages:");
     ASSERT_NE(pages, std::string::npos) << info.out;
     EXPECT_GE(std::stoi(info.out.substr(pages + 6)), 1);
+    EXPECT_NE(zttest::PdfFonts(pdf).out.find(" Type 1 "), std::string::npos);
 
     // Every cell and line of text, blanks squeezed, in the written order.
     const zttest::ToolResult text = zttest::PdfToText(pdf);
@@ -1014,6 +1015,49 @@ TEST_F(ReportFileTest, PdfColourNamesAreWhiteOnDarkCells) {
     EXPECT_EQ(seen, 2) << c.name;
   }
   guide->DeletePanels();
+}
+
+// A table's last row, its spacer and its two summary rows stand on one page:
+// the summary is not carried over alone. Where the breaks fall follows the
+// guide type's sections, so each type runs; the profile statistic ends in
+// "Maximum", type 10021's gray balance in "Max".
+TEST_F(ReportTest, PdfTablesKeepTheirLastRowWithTheSummary) {
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are not installed";
+  const zttest::ScopedJpegModule jpeg;
+  // The text of the page that holds the summary row last after section,
+  // up to that row.
+  const auto pageUpTo = [](const std::string& text, const std::string& section, const std::string& last) {
+    const size_t row = text.find(last, text.find(section));
+    if (row == std::string::npos) return std::string();
+    const size_t feed = text.rfind('\f', row);
+    const size_t start = feed == std::string::npos ? 0 : feed + 1;
+    return text.substr(start, row - start);
+  };
+  for (int type : {MCGuideFendral, MCGuideTrqCalibrator, MCGuideColorimeter, MCGuideAuto}) {
+    SCOPED_TRACE(type);
+    Probe<MCGuideTest>& page = Measured(type);
+    ZtPDFWriter writer;
+    page.WriteReport(writer);
+    const std::string text = zttest::PdfToText(Bytes(writer.GetText())).out;
+    const int n = page.GetTestColors().Width();
+    struct Table {
+      const char* section;
+      const char* last;
+      int lastRow;
+    };
+    std::vector<Table> tables = {{"Profile Statistic:", "Maximum", n - 1}};
+    if (type == MCGuideTrqCalibrator)
+      tables.push_back({"Graybalance:", "Max", std::min(page.GetWhiteIndex(), n - 1)});
+    for (const Table& t : tables) {
+      const std::string onPage = pageUpTo(text, t.section, t.last);
+      const size_t average = onPage.rfind("Average");
+      ASSERT_NE(average, std::string::npos) << t.section << "\n" << text;
+      const std::string lastName = Bytes(page.GetLongName(t.lastRow).strip(" "));
+      EXPECT_NE(onPage.rfind(lastName, average), std::string::npos) << t.section << " " << lastName << " on\n"
+                                                                    << onPage;
+    }
+    guide->DeletePanels();
+  }
 }
 
 // --- The OEM validation page ------------------------------------------------------------------

@@ -24,9 +24,10 @@
 #include "MCProfilePagesRig.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtData/ZtDataBase.h"
+#include "ZtDocWriters/ZtDocWriterRecorder.h"
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtICC/ZtICCTools.h"
-#include "ZtDocWriters/ZtDocWriterRecorder.h"
+#include "support/ZtPdfTools.h"
 #include "support/ZtTestKit.h"
 
 namespace mcguidetestselvane_test {
@@ -473,7 +474,8 @@ TEST_F(SelvaneTest, PdfAndHtmlReportsAreSoundHoldTheTablesAndAreOpened) {
   Send(MCTestSaveReport, 0, report);
   ASSERT_TRUE(fs::exists(report));
   EXPECT_EQ(zttest::RunTool({"qpdf", "--check", report}).exitCode, 0);
-  const zttest::ToolResult text = zttest::RunTool({"pdftotext", "-layout", report, "-"});
+  const zttest::ToolResult text = zttest::RunPoppler({"pdftotext", "-layout", report, "-"});
+  EXPECT_NE(zttest::RunPoppler({"pdffonts", report}).out.find(" Type 1 "), std::string::npos);
   ASSERT_EQ(text.exitCode, 0);
   for (const char* expected : {"Selvane Calibration Report", "Calibration:", "Media Report:", "Graybalance:",
                                "Measurement Data", "Media wedge 46 of FOGRA39L", "A23", "B23"}) {

@@ -321,6 +321,8 @@ TEST(OrvaneWalkTest, TheTestReportSavedThroughTheFileChooserIsASoundPdf) {
   const zttest::ToolResult info = zttest::PdfInfo(pdf);
   EXPECT_EQ(info.exitCode, 0) << info.out;
   EXPECT_NE(info.out.find("Pages:"), std::string::npos) << info.out;
+  EXPECT_NE(zttest::PdfFonts(pdf).out.find(" Type 1 "), std::string::npos);
+  EXPECT_EQ(zttest::PdfToText(pdf).exitCode, 0);
 }
 
 // The road's figures on the card the walk left, held to the headless road

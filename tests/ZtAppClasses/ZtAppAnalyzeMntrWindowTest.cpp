@@ -438,6 +438,7 @@ TEST_F(AnalyzeReportTest, AFullPdfReportIsSoundAndHoldsEverySection) {
   const std::string pdf = zttest::ReadFile(path);
   const zttest::ToolResult check = zttest::QpdfCheck(pdf);
   EXPECT_EQ(check.exitCode, 0) << check.out;
+  EXPECT_NE(zttest::PdfFonts(pdf).out.find(" Type 1 "), std::string::npos);
   const std::string text = zttest::PdfToText(pdf).out;
   size_t at = 0;
   for (const std::string& section : sections) {

@@ -338,6 +338,7 @@ TEST_F(DicomWindowTest, APdfReportIsSoundAndOpened) {
   const zttest::ToolResult check = zttest::QpdfCheck(bytes);
   EXPECT_EQ(check.exitCode, 0) << check.out;
   EXPECT_NE(zttest::PdfToText(bytes).out.find("Uniformity"), std::string::npos);
+  EXPECT_NE(zttest::PdfFonts(bytes).out.find(" Type 1 "), std::string::npos);
   EXPECT_EQ(opener.Launches(), (std::vector<std::vector<std::string>>{{"file://" + pdf}}));
   window->Delete();
 }

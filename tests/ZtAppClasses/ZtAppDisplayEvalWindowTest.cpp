@@ -1116,6 +1116,7 @@ TEST_F(EvalRunTest, SavedReportsPassTheOutsideChecks) {
       EXPECT_EQ(check.exitCode, 0) << check.out;
 
       const std::string info = zttest::PdfInfo(pdf).out;
+      EXPECT_NE(zttest::PdfFonts(pdf).out.find(" Type 1 "), std::string::npos);
       const std::string title = cmd == ZtMntrTestSave ? "PELM Varnholm Report" : "PELM Varnholm Summary";
       const size_t titleAt = info.find("Title:");
       ASSERT_NE(titleAt, std::string::npos);

@@ -145,6 +145,7 @@ TEST_F(DisplayEvaluationRoadTest, BothModesMeasureGradeAndWriteTheFourReports) {
     const zttest::ToolResult check = zttest::QpdfCheck(pdf);
     EXPECT_EQ(check.exitCode, 0) << check.out;
     const std::string info = zttest::PdfInfo(pdf).out;
+    EXPECT_NE(zttest::PdfFonts(pdf).out.find(" Type 1 "), std::string::npos);
     const size_t pagesAt = info.find("Pages:");
     ASSERT_NE(pagesAt, std::string::npos);
     const int pages = std::atoi(info.c_str() + pagesAt + 6);
@@ -154,7 +155,7 @@ TEST_F(DisplayEvaluationRoadTest, BothModesMeasureGradeAndWriteTheFourReports) {
     for (const std::string& s : sections) EXPECT_NE(pdfText.find(s), std::string::npos) << s;
     // The verdict stands in a column beside the summary's table: read in
     // pdftotext's reading order, not its layout.
-    const std::string readingOrder = zttest::RunTool({"pdftotext", reports[0], "-"}, "", 60).out;
+    const std::string readingOrder = zttest::PdfToText(pdf, false).out;
     EXPECT_EQ(zttest::MissingInOrder(readingOrder, {"Summary", verdict}), std::vector<std::string>{});
     EXPECT_EQ(zttest::MissingInOrder(pdfText, {"Profile Quality", "Average", "Maximum", figures}),
               std::vector<std::string>{})

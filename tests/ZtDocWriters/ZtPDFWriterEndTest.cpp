@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -125,33 +126,51 @@ TEST_F(PDFWriterEndTest, InformationEntriesFollowTheOptions) {
   }
 }
 
-TEST_F(PDFWriterEndTest, FontsAreStandardType1WithWinAnsiButSymbol) {
+// Each font is one indirect object in the page tree's resources, shared by
+// every page: pdffonts lists it once, by its object, without an error line.
+TEST_F(PDFWriterEndTest, FontsAreStandardType1ObjectsWithWinAnsiButSymbol) {
   ZtPDFWriter w;
   w.Begin();
-  for (const char* font : {"Helvetica", "Times-Roman", "Symbol"}) {
-    w.SetOption("Font", font);
-    w.GetCurrentFontName();
+  for (int page = 0; page < 2; ++page) {
+    if (page > 0) w.NewPage(-1);
+    for (const char* font : {"Helvetica", "Times-Roman", "Symbol"}) {
+      w.SetOption("Font", font);
+      w.Text("abc\n");
+    }
   }
-  DrawSomething(w);
   const std::string pdf = Finish(w);
+  EXPECT_EQ(InfoValue(zttest::PdfInfo(pdf).out, "Pages"), "2");
   const std::string tree = Object(pdf, "3");
-  EXPECT_NE(
-      tree.find(
-          "/F1 << /BaseFont /Helvetica /Encoding /WinAnsiEncoding /Name /F1 /Subtype /Type1 /Type /Font >>"),
-      std::string::npos)
-      << tree;
-  EXPECT_NE(tree.find("/F2 << /BaseFont /Times-Roman /Encoding /WinAnsiEncoding /Name /F2"),
-            std::string::npos);
-  EXPECT_NE(tree.find("/F3 << /BaseFont /Symbol /Name /F3 /Subtype /Type1 /Type /Font >>"),
-            std::string::npos);
-
-  const std::string fonts = zttest::PdfFonts(pdf).out;
-  for (const char* line :
-       {"Helvetica                            Type 1            WinAnsi          no  no  no",
-        "Times-Roman                          Type 1            WinAnsi          no  no  no",
-        "Symbol                               Type 1            Symbol           no  no  no"}) {
-    EXPECT_NE(fonts.find(line), std::string::npos) << fonts;
+  struct Font {
+    const char* id;
+    const char* dictionary;
+    const char* listed;
+  };
+  const Font fonts[] = {
+      {"F1", "<< /BaseFont /Helvetica /Encoding /WinAnsiEncoding /Name /F1 /Subtype /Type1 /Type /Font >>",
+       "Helvetica                            Type 1            WinAnsi          no  no  no "},
+      {"F2", "<< /BaseFont /Times-Roman /Encoding /WinAnsiEncoding /Name /F2 /Subtype /Type1 /Type /Font >>",
+       "Times-Roman                          Type 1            WinAnsi          no  no  no "},
+      {"F3", "<< /BaseFont /Symbol /Name /F3 /Subtype /Type1 /Type /Font >>",
+       "Symbol                               Type 1            Symbol           no  no  no "}};
+  const std::string listing = zttest::PdfFonts(pdf).out;
+  for (const Font& f : fonts) {
+    SCOPED_TRACE(f.id);
+    // "/F1 12 0 R" in the tree's Font resources.
+    const size_t at = tree.find(std::string("/") + f.id + " ");
+    ASSERT_NE(at, std::string::npos) << tree;
+    const std::string number = tree.substr(at + 4, tree.find(' ', at + 4) - at - 4);
+    EXPECT_EQ(tree.compare(at + 4 + number.size(), 4, " 0 R"), 0) << tree;
+    EXPECT_NE(Object(pdf, number).find(f.dictionary), std::string::npos) << Object(pdf, number);
+    // Once, with that object's number.
+    const size_t line = listing.find(f.listed);
+    ASSERT_NE(line, std::string::npos) << listing;
+    const std::string rest = listing.substr(line + std::strlen(f.listed));
+    EXPECT_EQ(rest.substr(0, rest.find('\n')), std::string(7 - number.size(), ' ') + number + "  0")
+        << listing;
+    EXPECT_EQ(listing.find(f.listed, line + 1), std::string::npos) << listing;
   }
+  EXPECT_EQ(zttest::SplitLines(listing).size(), 2u + 3u) << listing;
 }
 
 TEST_F(PDFWriterEndTest, AnEmptyLastPageIsDroppedAndTheCallbackEndsTheLast) {

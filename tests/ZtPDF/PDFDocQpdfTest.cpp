@@ -94,6 +94,7 @@ TEST_F(PDFDocQpdfTest, SavedFilesCheckCleanAndOffsetsAgree) {
   EXPECT_EQ(field("Title"), "Sample");
   EXPECT_EQ(field("PDF version"), "1.4");
   EXPECT_NE(zttest::PdfToText(pdf).out.find("Hello qpdf"), std::string::npos);
+  EXPECT_NE(zttest::PdfFonts(pdf).out.find(" Type 1 "), std::string::npos);
 }
 
 TEST_F(PDFDocQpdfTest, EscapedValuesReadBackAsSet) {

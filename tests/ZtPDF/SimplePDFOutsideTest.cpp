@@ -144,6 +144,7 @@ TEST_F(SimplePDFOutsideTest, ReportShapedDocumentPassesQpdfAndPoppler) {
   EXPECT_EQ(InfoField(info.out, "Author"), "Zo\xC3\xAB");
   const zttest::ToolResult text = zttest::PdfToText(file);
   EXPECT_NE(text.out.find("Page 3"), std::string::npos) << text.out;
+  EXPECT_NE(zttest::PdfFonts(file).out.find(" Type 1 "), std::string::npos);
   EXPECT_EQ(ImageEncodings(file), expected);
 
   // The ICCBased stream holds the profile file as it is, and lcms2 opens it.

@@ -7,6 +7,7 @@
 // warnings and 2 for errors.
 
 #include <cstdio>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,31 @@ namespace zttest {
 
 // Whether qpdf and poppler's tools are there (see ZT_SKIP_WITHOUT_TOOL).
 inline bool HavePdfTools() {
-  return HaveTool("qpdf") && HaveTool("pdftotext") && HaveTool("pdfinfo");
+  return HaveTool("qpdf") && HaveTool("pdftotext") && HaveTool("pdfinfo") && HaveTool("pdffonts");
+}
+
+// The lines of poppler's standard error that say "Error" ("Syntax Error",
+// "Internal Error", "I/O Error" ...): poppler reads on past what it cannot
+// parse, exits with 0 and says so only there.
+inline std::vector<std::string> PopplerErrors(const std::string& err) {
+  std::vector<std::string> errors;
+  for (const std::string& line : SplitLines(err)) {
+    if (line.find("Error") != std::string::npos) errors.push_back(line);
+  }
+  return errors;
+}
+
+// Runs one of poppler's tools (pdftotext, pdfinfo, pdffonts) with its
+// arguments; an "Error" line on its standard error fails the calling test
+// at the caller's line. The standard error is kept in the result's err.
+inline ToolResult RunPoppler(const std::vector<std::string>& argv, int timeoutSeconds = 60,
+                             const std::source_location where = std::source_location::current()) {
+  const ToolResult result = RunTool(argv, std::string(), timeoutSeconds, true);
+  std::string errors;
+  for (const std::string& line : PopplerErrors(result.err)) errors += "\n  " + line;
+  if (!errors.empty())
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << argv[0] << " says:" << errors;
+  return result;
 }
 
 // Runs tool with arguments, then the path of a file holding pdf.
@@ -71,11 +96,16 @@ inline std::string QpdfRewrite(const std::string& pdf, const std::vector<std::st
   return ReadFile(out);
 }
 
-// pdftotext's text of the file ("-" writes it to standard output).
-inline ToolResult PdfToText(const std::string& pdf) {
+// pdftotext's text of the file ("-" writes it to standard output), in its
+// layout or with layout false in its reading order; an "Error" line fails
+// the caller (RunPoppler).
+inline ToolResult PdfToText(const std::string& pdf, bool layout = true,
+                            const std::source_location where = std::source_location::current()) {
   TempFolder folder;
   const std::string path = folder.WriteFile("in.pdf", pdf);
-  return RunTool({"pdftotext", "-layout", path, "-"}, std::string(), 60);
+  std::vector<std::string> argv = {"pdftotext", path, "-"};
+  if (layout) argv.insert(argv.begin() + 1, "-layout");
+  return RunPoppler(argv, 60, where);
 }
 
 // The text without blanks, line ends and page breaks: pdftotext lays out
@@ -108,14 +138,20 @@ inline std::vector<std::string> MissingInOrder(const std::string& pdfText,
   return missing;
 }
 
-// pdfinfo's lines ("Pages:", "PDF version:" ...).
-inline ToolResult PdfInfo(const std::string& pdf) {
-  return RunOnPdf("pdfinfo", {}, pdf);
+// pdfinfo's lines ("Pages:", "PDF version:" ...); an "Error" line fails the
+// caller (RunPoppler).
+inline ToolResult PdfInfo(const std::string& pdf,
+                          const std::source_location where = std::source_location::current()) {
+  TempFolder folder;
+  return RunPoppler({"pdfinfo", folder.WriteFile("in.pdf", pdf)}, 60, where);
 }
 
-// pdffonts' table of the fonts of the file.
-inline ToolResult PdfFonts(const std::string& pdf) {
-  return RunOnPdf("pdffonts", {}, pdf);
+// pdffonts' table of the fonts of the file; an "Error" line fails the caller
+// (RunPoppler).
+inline ToolResult PdfFonts(const std::string& pdf,
+                           const std::source_location where = std::source_location::current()) {
+  TempFolder folder;
+  return RunPoppler({"pdffonts", folder.WriteFile("in.pdf", pdf)}, 60, where);
 }
 
 // Page 1 rendered by pdftoppm at dpi, anti-aliasing off: a binary PPM (P6)

@@ -338,27 +338,34 @@ struct ToolResult {
   int exitCode = -1;     // the exit status; -1 when it died of a signal
   bool timedOut = false;
   std::string out;       // standard output
+  std::string err;       // standard error, when RunTool was asked to keep it
 };
 
 // Runs an outside tool with an argument vector (no shell), feeding input on
 // its standard input, and kills it after timeoutSeconds. Standard error goes
-// to the test's own standard error.
+// to the test's own standard error, or into the result's err with keepErrors.
 inline ToolResult RunTool(const std::vector<std::string>& argv, const std::string& input = std::string(),
-                          int timeoutSeconds = 60) {
+                          int timeoutSeconds = 60, bool keepErrors = false) {
   ToolResult result;
   if (argv.empty()) return result;
   int toChild[2];
   int fromChild[2];
+  int errFromChild[2] = {-1, -1};
   if (pipe2(toChild, O_CLOEXEC) != 0) return result;
   if (pipe2(fromChild, O_CLOEXEC) != 0) {
     close(toChild[0]);
     close(toChild[1]);
     return result;
   }
+  if (keepErrors && pipe2(errFromChild, O_CLOEXEC) != 0) {
+    for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) close(fd);
+    return result;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
   posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+  if (keepErrors) posix_spawn_file_actions_adddup2(&actions, errFromChild[1], 2);
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -367,9 +374,11 @@ inline ToolResult RunTool(const std::vector<std::string>& argv, const std::strin
   posix_spawn_file_actions_destroy(&actions);
   close(toChild[0]);
   close(fromChild[1]);
+  if (keepErrors) close(errFromChild[1]);
   if (spawned != 0) {
     close(toChild[1]);
     close(fromChild[0]);
+    if (keepErrors) close(errFromChild[0]);
     return result;
   }
   result.started = true;
@@ -380,27 +389,32 @@ inline ToolResult RunTool(const std::vector<std::string>& argv, const std::strin
     toChild[1] = -1;
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-  bool outputOpen = true;
-  while (outputOpen) {
+  // Output and kept errors are read until the tool closes both, so that
+  // neither pipe fills while the tool waits to write to the other.
+  int outputs[2] = {fromChild[0], errFromChild[0]};
+  std::string* texts[2] = {&result.out, &result.err};
+  while (outputs[0] >= 0 || outputs[1] >= 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       result.timedOut = true;
       kill(pid, SIGKILL);
       break;
     }
-    pollfd fds[2] = {{fromChild[0], POLLIN, 0}, {toChild[1], POLLOUT, 0}};
-    const int n = poll(fds, toChild[1] >= 0 ? 2 : 1, static_cast<int>(left.count()));
+    pollfd fds[3] = {{outputs[0], POLLIN, 0}, {outputs[1], POLLIN, 0}, {toChild[1], POLLOUT, 0}};
+    const int n = poll(fds, 3, static_cast<int>(left.count()));
     if (n < 0) continue;
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+    for (int i = 0; i < 2; ++i) {
+      if (outputs[i] < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
       char buffer[65536];
-      const ssize_t got = read(fromChild[0], buffer, sizeof buffer);
+      const ssize_t got = read(outputs[i], buffer, sizeof buffer);
       if (got > 0) {
-        result.out.append(buffer, static_cast<size_t>(got));
+        texts[i]->append(buffer, static_cast<size_t>(got));
       } else if (got == 0 || errno != EINTR) {
-        outputOpen = false;
+        close(outputs[i]);
+        outputs[i] = -1;
       }
     }
-    if (toChild[1] >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
+    if (toChild[1] >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
       const ssize_t put = write(toChild[1], input.data() + written, input.size() - written);
       if (put > 0) written += static_cast<size_t>(put);
       if (put < 0 || written == input.size()) {
@@ -410,7 +424,9 @@ inline ToolResult RunTool(const std::vector<std::string>& argv, const std::strin
     }
   }
   if (toChild[1] >= 0) close(toChild[1]);
-  close(fromChild[0]);
+  for (int fd : outputs) {
+    if (fd >= 0) close(fd);
+  }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
