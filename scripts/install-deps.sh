@@ -71,9 +71,9 @@ PACKAGES=(
   # test-only: dcmtk's dcmdspfn checks the DICOM grayscale display function
   dcmtk
   # test-only: xmllint checks the XML and HTML reports (iconv, from libc-bin,
-  # reads the Mac Roman text reports back)
+  # reads the UTF-8 text reports back)
   libxml2-utils
-  # test-only: tidy checks the validation report's HTML
+  # test-only: tidy checks the reports' HTML
   tidy
   # test-only: cjpeg makes JPEG files, exiftool writes and lists their
   # Photoshop image resources

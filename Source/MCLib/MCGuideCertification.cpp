@@ -42,13 +42,6 @@ ZtFileSpec ReferenceFile() {
   return ZtFileSpec(ZtString(MCGuideCertification::kReferenceFile), kZtFolderResources);
 }
 
-// The report's line ends as carriage returns.
-ZtString WithCarriageReturns(const ZtString& text) {
-  std::string bytes(text.c_str(), static_cast<size_t>(text.length()));
-  std::replace(bytes.begin(), bytes.end(), '\n', '\r');
-  return ZtString(bytes.c_str());
-}
-
 }  // namespace
 
 MCGuideCertification::MCGuideCertification(MCGuide& guide, long id)
@@ -131,7 +124,8 @@ void MCGuideCertification::SaveReport(const ZtString& path) {
   {
     ZtFile out(file, kZtWriteAccess);
     out.Open(kZtWriteAccess);
-    out.WriteString(WithCarriageReturns(report));
+    // The report keeps its LF line ends, as the platform's tools read text.
+    out.WriteString(report);
     out.Close();
   }
   ZtSystem::LaunchFile(file);

@@ -694,9 +694,11 @@ void ZtDataBase::ReadFromFile(const ZtFileSpec& spec) {
 
 // The text goes to a new file in the same folder, which is flushed to disk
 // and then renamed over the old one: a crash or a full disk leaves either the
-// old or the new file, never a truncated one.
+// old or the new file, never a truncated one. A file gets LF line ends
+// whatever the base read, as the platform's tools read text; the reader
+// takes files with CR or CR LF written before.
 void ZtDataBase::WriteToFile(const ZtFileSpec& spec) const {
-  const ZtString text = WriteToString();
+  const ZtString text = DB2String(0, ZtString("\n"));
   ZtFileReplacement file(spec);
   file.Write(text.c_str(), static_cast<unsigned long>(text.length()), nullptr);
   file.Commit();

@@ -145,7 +145,8 @@ class ZtDataBase : public ZtObject {
   // its error and leaves the base as it was.
   void ReadFromString(const ZtString& text);
   // Writes a new file beside the old one and renames it over, so that a
-  // failed write never leaves a truncated file behind.
+  // failed write never leaves a truncated file behind. The file has LF line
+  // ends, whichever line end the base read; ReadFromFile takes all three.
   void WriteToFile(const ZtFileSpec& spec) const;
   void ReadFromFile(const ZtFileSpec& spec);
 
@@ -160,7 +161,7 @@ class ZtDataBase : public ZtObject {
   // Moves pos past the next line end (CR, LF, CR LF or LF CR).
   static void SkipLine(const ZtString& text, long& pos);
 
-  // The line end the text form uses; empty means a single CR.
+  // The line end WriteToString uses; empty means a single CR.
   ZtString GetLineEnd() const { return mLineEnd; }
 
  private:

@@ -37,11 +37,10 @@ ZtDocWriter::~ZtDocWriter() = default;
 
 // --- File and text ----------------------------------------------------------------------
 
-// The Mac Roman form is made from a copy: converting the buffer itself would
-// convert it again on a second save and garble every character above 127.
+// Every kind is written as the writer gives it: text files too stay UTF-8,
+// the encoding the platform's tools read.
 void ZtDocWriter::WriteToFile(const ZtFileSpec& file) {
-  ZtString bytes = GetText();
-  if (file.GetType() == kZtFileTypeText) bytes = bytes.UTF8ToMacRoman();
+  const ZtString bytes = GetText();
   ZtFile out(file, kZtWriteAccess);
   out.Open(kZtWriteAccess);
   out.WriteString(bytes);

@@ -46,8 +46,8 @@ class ZtDocWriter : public ZtObject {
   ZtDocWriter(const ZtDocWriter&) = delete;
   ZtDocWriter& operator=(const ZtDocWriter&) = delete;
 
-  // Writes GetText() to the file (created or replaced); a text file (by its
-  // type) gets a Mac Roman copy, the buffer itself stays UTF-8.
+  // Writes GetText() to the file (created or replaced) unchanged, so text
+  // files are UTF-8 as the buffer is.
   virtual void WriteToFile(const ZtFileSpec& file);
   virtual ZtString GetText();
 

@@ -83,9 +83,10 @@ class ZtDocWriterRecorder : public ZtDocWriter {
   virtual void ReadSimpleFormat(const ZtFileSpec& file);
   // Creates or replaces the file with the recorded calls, one a line: the
   // command and its arguments up to the first empty one, separated by a
-  // blank, the line ended by CR. A word with a blank, tab or line end, or
-  // one that begins with "#", is put in double quotes; a double quote inside
-  // a word is written as backslash and double quote.
+  // blank, the line ended by LF (the reader takes CR and CR LF as well). A
+  // word with a blank, tab or line end, or one that begins with "#", is put
+  // in double quotes; a double quote inside a word is written as backslash
+  // and double quote.
   virtual void WriteSimpleFormat(const ZtFileSpec& file);
 
   // The number of recorded calls, which Playback replays.

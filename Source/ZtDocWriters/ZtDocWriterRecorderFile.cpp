@@ -218,7 +218,7 @@ void ZtDocWriterRecorder::WriteSimpleFormat(const ZtFileSpec& file) {
       if (k > 0) bytes += ' ';
       bytes += SimpleWord(fields[k]);
     }
-    bytes += '\r';
+    bytes += '\n';
   }
   WriteWholeFile(file, bytes);
 }

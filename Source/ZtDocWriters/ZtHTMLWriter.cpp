@@ -33,6 +33,12 @@ ZtString HexColor(const ZtVector& rgb) {
   return HexColor(rgb[0], rgb[1], rgb[2]);
 }
 
+// A cell's vertical alignment as HTML names it: "center" is "middle" there.
+ZtString VerticalAlign(const ZtString& option) {
+  const ZtString align = option.loCase();
+  return align == "center" ? ZtString("middle") : align;
+}
+
 // Blanks and line feeds stripped from both ends, the inner ones made "_".
 ZtString AnchorName(const ZtString& name) {
   return name.strip(" \n").replace(' ', '_').replace('\n', '_');
@@ -89,7 +95,12 @@ void ZtHTMLWriter::Begin() {
   mClipCount = 0;
   const ZtString sheet = GetOption("StyleSheet", ZtString());
   mStyleSheet = !sheet.isEmpty();
+  // The document type puts browsers in standards mode and names the markup
+  // the page is written in (font elements, align and border attributes):
+  // HTML 4.01 Transitional, which tidy and xmllint check it against.
   ZtString head =
+      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
+      "\"http://www.w3.org/TR/html4/loose.dtd\">\n"
       "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html;charset=utf-8\">\n<title>";
   head += ZtDocWriter::EscapeMarkup(GetOption("Title", ZtString()));
   head += "</title>\n";
@@ -106,6 +117,8 @@ void ZtHTMLWriter::End() {
 
 void ZtHTMLWriter::Text(const ZtString& text) {
   const ZtString body = Process(text.adjustLineFeed("\n"));
+  // An empty text would leave empty style elements behind.
+  if (body.isEmpty()) return;
   if (!IsPlain()) {
     const ZtString className = GetOption("class", ZtString());
     if (className.isEmpty()) {
@@ -130,7 +143,8 @@ void ZtHTMLWriter::Text(const ZtString& text) {
   }
   if (size != 10) {
     ZtString span;
-    span.printf("<span style=\"font-size:%ld\">", size);
+    // In pixels: a size without a unit counts only in quirks mode.
+    span.printf("<span style=\"font-size:%ldpx\">", size);
     open += span;
     close = "</span>" + close;
   }
@@ -208,7 +222,7 @@ void ZtHTMLWriter::BeginTableCell() {
     out += "align=\"" + ZtDocWriter::EscapeMarkup(
                             GetIndexedOption("CellAlign", column, border ? "Center" : "Left").loCase());
     out += "\" valign=\"" +
-           ZtDocWriter::EscapeMarkup(GetIndexedOption("CellAlignV", column, "Center").loCase()) + "\" ";
+           ZtDocWriter::EscapeMarkup(VerticalAlign(GetIndexedOption("CellAlignV", column, "Center"))) + "\" ";
     out += border ? "style=\"border: #000000 1px solid;\"" : "style=\"border: none;\"";
     const ZtString width = GetOption("CellWidths", ZtString()).ReadWord(column);
     if (!width.isEmpty()) out += Attribute("width", width);
@@ -286,7 +300,9 @@ void ZtHTMLWriter::ImageFile(const ZtFileSpec& file, double width, double height
   ZtString out = "<img" + Attribute("src", file.GetFullName());
   if (haveWidth) out += ZtString().printf(" width=\"%d\"", Rounded(width));
   if (haveHeight) out += ZtString().printf(" height=\"%d\"", Rounded(height));
-  out += " align=\"center\"";
+  // "middle": HTML has no "center" for an image; browsers take both alike.
+  // HTML 4.01 asks for an alternative text; a report's picture has none.
+  out += " align=\"middle\" alt=\"\"";
   if (!IsPlain()) {
     const ZtString className = GetOption("img_class", ZtString());
     if (!className.isEmpty()) out += Attribute("class", className);

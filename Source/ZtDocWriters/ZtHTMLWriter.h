@@ -6,13 +6,14 @@
 
 class ZtFileSpec;
 
-// One UTF-8 HTML page. The mode is chosen at Begin: with the option
-// "StyleSheet" set, the sheet is embedded and text, tables, links and images
-// carry only class names ("class", "table_class", "tr_class", "td_class",
-// "link_class", "img_class", "hr_class"); otherwise (plain mode) their look
-// is written inline from "TextSize", "Bold", "Font", "Color", "TableWidth",
-// "TableBorder", "CellWidths", "CellAlign", "CellAlignV" and
-// "TableCellColor".
+// One UTF-8 HTML 4.01 Transitional page, declared so that browsers show it
+// in standards mode (text sizes in pixels). The mode is chosen at Begin:
+// with the option "StyleSheet" set, the sheet is embedded and text, tables,
+// links and images carry only class names ("class", "table_class",
+// "tr_class", "td_class", "link_class", "img_class", "hr_class"); otherwise
+// (plain mode) their look is written inline from "TextSize", "Bold", "Font",
+// "Color", "TableWidth", "TableBorder", "CellWidths", "CellAlign",
+// "CellAlignV" and "TableCellColor". An empty text writes nothing.
 //
 // Every text from a report (titles, link texts, anchor names, image paths,
 // class names) is escaped; the command "HTMLCode" inserts its argument raw.

@@ -6,7 +6,7 @@
 ZtTextWriter::~ZtTextWriter() = default;
 
 ZtString ZtTextWriter::GetText() {
-  return ZtDocWriter::GetText().adjustLineFeed("\r");
+  return ZtDocWriter::GetText().adjustLineFeed("\n");
 }
 
 void ZtTextWriter::Begin() {

@@ -4,8 +4,9 @@
 #include "ZtDocWriters/ZtDocWriter.h"
 
 // Plain text: text as it comes, tables in columns padded with blanks, every
-// style, drawing, image, link and page break dropped. GetText gives CR line
-// ends; a text file is written in Mac Roman.
+// style, drawing, image, link and page break dropped. GetText gives LF line
+// ends and a text file is written in UTF-8, as the platform's tools read
+// text.
 class ZtTextWriter : public ZtDocWriter {
   ZT_DECLARE_CAST(ZtTextWriter, ZtDocWriter)
 
@@ -13,7 +14,7 @@ class ZtTextWriter : public ZtDocWriter {
   ZtTextWriter() = default;
   ~ZtTextWriter() override;
 
-  // The buffer with every line end made one CR; the buffer keeps LF.
+  // The buffer with every line end (CR, LF or CR LF) made one LF.
   ZtString GetText() override;
   void Begin() override;
   void End() override;

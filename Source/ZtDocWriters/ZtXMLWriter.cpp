@@ -42,10 +42,10 @@ void ZtXMLWriter::Begin() {
   Clear();
   mColumn = 0;
   mText = ZtString();
-  Append(
-      "<?xml version=\"1.0\" ?>\n"
-      "<?xml-stylesheet href=\"report.xsl\" type=\"text/xsl\"?>\n"
-      "<doc>\n");
+  // No style sheet is named: the document is the report's data, which every
+  // browser shows as a tree and every XML tool reads as it is; a reference
+  // to a sheet that is not beside the file makes browsers show an error.
+  Append("<?xml version=\"1.0\" ?>\n<doc>\n");
 }
 
 void ZtXMLWriter::End() {

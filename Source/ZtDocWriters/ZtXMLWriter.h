@@ -5,12 +5,12 @@
 #include "ZtCore/ZtString.h"
 #include "ZtDocWriters/ZtDocWriter.h"
 
-// The tables of a report as XML data, for the style sheet "report.xsl": each
-// table an element ("TableName", default "Table", with "TableAttributes"),
-// each row one empty element whose attributes hold the cells. Text outside
-// tables (results, verdicts, headings) is kept line by line: each line that
-// is not blank becomes an element <Text val="..."/> in its place among the
-// tables.
+// The tables of a report as XML data, naming no style sheet (the data is
+// shown as it is): each table an element ("TableName", default "Table", with
+// "TableAttributes"), each row one empty element whose attributes hold the
+// cells. Text outside tables (results, verdicts, headings) is kept line by
+// line: each line that is not blank becomes an element <Text val="..."/> in
+// its place among the tables.
 //
 // A row is written from the template "RowFormat" (by default
 // <$RowElementName $ColElementName0="$0" $ColElementName1="$1" ... />) in one

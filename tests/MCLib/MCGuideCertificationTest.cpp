@@ -230,8 +230,8 @@ TEST_F(MCGuideCertificationTest, ThePatchSelectorMovesTheIndexAndANegativeOneRet
 }
 
 // A bare name goes to the documents folder, a full path stays; the file has
-// carriage returns for line ends and is opened.
-TEST_F(MCGuideCertificationTest, TheSavedReportHasCarriageReturnsAndABareNameGoesToTheDocuments) {
+// LF line ends, as the platform's tools read text, and is opened.
+TEST_F(MCGuideCertificationTest, TheSavedReportHasLineFeedsAndABareNameGoesToTheDocuments) {
   const zttest::RecordingOpener opener(mHost.Home());
   Show();
   const std::string documents =
@@ -240,8 +240,8 @@ TEST_F(MCGuideCertificationTest, TheSavedReportHasCarriageReturnsAndABareNameGoe
   Send(MCCertificationSave, 0, MCGuideCertification::kResultsFile);
   ASSERT_TRUE(fs::exists(documents)) << documents;
   const std::string saved = zttest::ReadFile(documents);
-  EXPECT_EQ(saved.find('\n'), std::string::npos);
-  EXPECT_EQ(saved.rfind("\rCertification:\r", 0), 0u);
+  EXPECT_EQ(saved.find('\r'), std::string::npos);
+  EXPECT_EQ(saved.rfind("\nCertification:\n", 0), 0u);
   const std::string full = folder.Path("report.txt");
   Send(MCCertificationSave, 0, full);
   EXPECT_TRUE(fs::exists(full));

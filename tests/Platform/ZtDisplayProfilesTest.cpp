@@ -65,13 +65,21 @@ TEST(ZtDisplayProfilesTest, OnlyWholeProfilesAreWhole) {
   EXPECT_EQ(ZtDisplayProfileFileDefect("/nowhere/at/all.icc"), "no such file");
 }
 
-// A file that is no whole profile is refused before anything is recorded:
-// the record stays as it was.
-TEST(ZtDisplayProfilesTest, AssigningAProfileThatIsNotWholeChangesNothing) {
-  if (!std::filesystem::exists(kSRGB)) ZT_SKIP_WITHOUT_TOOL() << "icc-profiles-free is not installed";
+// A private home without an X display, where the record is kept.
+class ZtDisplayProfilesHomeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(kSRGB)) ZT_SKIP_WITHOUT_TOOL() << "icc-profiles-free is not installed";
+    env.Unset("DISPLAY");
+  }
+
   zttest::TempHome home;
   zttest::ScopedEnv env;
-  env.Unset("DISPLAY");
+};
+
+// A file that is no whole profile is refused before anything is recorded:
+// the record stays as it was.
+TEST_F(ZtDisplayProfilesHomeTest, AssigningAProfileThatIsNotWholeChangesNothing) {
   const std::string whole = home.WriteFile("home/data/icc/Whole.icc", zttest::ReadFile(kSRGB));
   const std::string cut = home.WriteFile("home/data/icc/Cut.icc", zttest::ReadFile(kSRGB).substr(0, 700));
   ASSERT_EQ(ZtAssignDisplayProfile(0, "Display-1", whole.c_str()), 0);
@@ -80,6 +88,19 @@ TEST(ZtDisplayProfilesTest, AssigningAProfileThatIsNotWholeChangesNothing) {
   EXPECT_EQ(std::string(ZtFindDisplayProfile(0, "Display-1").c_str()), whole);
   EXPECT_EQ(zttest::ReadFile(home.Path("home/config/ZtDisplayProfiles.txt")).find("Cut.icc"),
             std::string::npos);
+}
+
+// The record written before with CR line ends still reads; the next
+// assignment writes it with LF line ends, both displays' profiles in it,
+// so that the platform's tools read it line by line.
+TEST_F(ZtDisplayProfilesHomeTest, ARecordWrittenWithCarriageReturnsReadsAndIsRewrittenWithLineFeeds) {
+  const std::string first = home.WriteFile("home/data/icc/First.icc", zttest::ReadFile(kSRGB));
+  const std::string second = home.WriteFile("home/data/icc/Second.icc", zttest::ReadFile(kSRGB));
+  const std::string record =
+      home.WriteFile("home/config/ZtDisplayProfiles.txt", "Display-1 = " + first + "\r");
+  EXPECT_EQ(std::string(ZtFindDisplayProfile(0, "Display-1").c_str()), first);
+  ASSERT_EQ(ZtAssignDisplayProfile(1, "Display-2", second.c_str()), 0);
+  EXPECT_EQ(zttest::ReadFile(record), "Display-1 = " + first + "\nDisplay-2 = " + second + "\n");
 }
 
 }  // namespace ztdisplayprofiles_test

@@ -345,6 +345,39 @@ TEST(ZtDataBaseTextTest, FilesAreWrittenAndReadBack) {
   EXPECT_EQ(files, 1);
 }
 
+// A file is written with LF line ends whatever the base read, so that the
+// platform's tools read it line by line; files of every line end written
+// before still read, and a value's own line ends stay as they were.
+TEST(ZtDataBaseTextTest, FilesGetLineFeedsWhateverTheyWereReadWith) {
+  zttest::TempFolder folder;
+  const std::string path = folder.Root() + "/presets.txt";
+  const ZtFileSpec spec(Text(path));
+  const struct {
+    const char* name;
+    std::string stored;
+  } cases[] = {{"never read", ""},
+               {"CR", "Name = \"My Display\"\r{\r\tGamma = 2.2\r}\rNote = \"a\rb\"\r"},
+               {"CR LF", "Name = \"My Display\"\r\n{\r\n\tGamma = 2.2\r\n}\r\nNote = \"a\rb\"\r\n"},
+               {"LF", "Name = \"My Display\"\n{\n\tGamma = 2.2\n}\nNote = \"a\rb\"\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZtDataBase db;
+    if (c.stored.empty()) {
+      db.SetString("Name", "My Display");
+      db.SetString("Name/Gamma", "2.2");
+      db.SetString("Note", "a\rb");
+    } else {
+      zttest::WriteFile(path, c.stored);
+      db.ReadFromFile(spec);
+    }
+    EXPECT_EQ(Dump(db), "Name=My Display;{Gamma=2.2;}Note=a\rb;");
+    const std::string before = Bytes(db.WriteToString());
+    db.WriteToFile(spec);
+    EXPECT_EQ(zttest::ReadFile(path), "Name = \"My Display\"\n{\n\tGamma = 2.2\n}\nNote = \"a\rb\"\n");
+    EXPECT_EQ(Bytes(db.WriteToString()), before) << "the text form keeps the base's line end";
+  }
+}
+
 TEST(ZtDataBaseTextTest, FileErrorsLeaveBaseAndFilesAlone) {
   zttest::TempFolder folder;
   ZtDataBase db;

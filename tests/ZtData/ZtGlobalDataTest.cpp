@@ -109,7 +109,7 @@ TEST_F(ZtGlobalDataTest, LoadWithoutFileThenSaveWritesTheTuningKeys) {
   EXPECT_EQ(ZtGlobalData::GetDouble("ColorPreparation/BlackReflection", 0.25), 0.25);
   EXPECT_TRUE(ZtGlobalData::Save());
   EXPECT_EQ(ReadFile(),
-            "OOGLimit = 5\rColorPreparation = \r{\r\tBlackReflection = 0.25\r}\r" + TuningKeys("\r"));
+            "OOGLimit = 5\nColorPreparation = \n{\n\tBlackReflection = 0.25\n}\n" + TuningKeys("\n"));
   EXPECT_TRUE(Logged().empty());
 }
 

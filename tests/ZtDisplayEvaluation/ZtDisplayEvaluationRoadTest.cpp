@@ -66,6 +66,19 @@ class DisplayEvaluationRoadTest : public zttest::QuietTest {
   zttest::RecordingOpener opener{home};
 };
 
+// The lines of tidy's report other than the warnings a plain table carries
+// on purpose: no summary, and the border colour older browsers draw.
+std::vector<std::string> UnexpectedTidyLines(const std::string& report) {
+  std::vector<std::string> unexpected;
+  std::istringstream lines(report);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("Warning: <table> lacks \"summary\" attribute") == std::string::npos &&
+        line.find("Warning: <table> proprietary attribute \"bordercolor\"") == std::string::npos)
+      unexpected.push_back(line);
+  }
+  return unexpected;
+}
+
 int Occurrences(const std::string& text, const std::string& what) {
   int n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -77,8 +90,11 @@ int Occurrences(const std::string& text, const std::string& what) {
 // uniformity point, each report through one save dialog, written, checked
 // by its outside tool and opened.
 TEST_F(DisplayEvaluationRoadTest, BothModesMeasureGradeAndWriteTheFourReports) {
-  if (!zttest::HavePdfTools() || !zttest::HaveTool("xmllint") || !zttest::HaveTool("python3"))
-    ZT_SKIP_WITHOUT_TOOL() << "qpdf, poppler-utils, xmllint (libxml2-utils) or python3 is missing";
+  if (!zttest::HavePdfTools() || !zttest::HaveTool("xmllint") || !zttest::HaveTool("python3") ||
+      !zttest::HaveTool("tidy") || !zttest::HaveTool("xsltproc") || !zttest::HaveTool("iconv"))
+    ZT_SKIP_WITHOUT_TOOL()
+        << "qpdf, poppler-utils, xmllint (libxml2-utils), python3, tidy, xsltproc or iconv "
+           "is missing";
   Simulate(EvalRoadDisplay::SRGB());
   const Road road(home.Path("road"), ZT_DISPLAY_EVALUATION_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
   const struct {
@@ -113,19 +129,21 @@ TEST_F(DisplayEvaluationRoadTest, BothModesMeasureGradeAndWriteTheFourReports) {
     for (size_t i = 0; i < written.size(); ++i)
       EXPECT_EQ(launches[launchesBefore + i], (std::vector<std::string>{"file://" + written[i]}));
 
-    // The text: Mac Roman with CR line ends, every section, the verdict and
-    // the profile figures.
-    const zttest::ToolResult decoded =
-        zttest::RunTool({"python3", "-c",
-                         "import sys\nb = open(sys.argv[1], 'rb').read()\nt = b.decode('mac_roman')\n"
-                         "assert '\\n' not in t and t.count('\\r') > 100, 'line "
-                         "ends'\nsys.stdout.write(t.replace('\\r', '\\n'))",
-                         reports[2]},
-                        "", 60);
-    ASSERT_EQ(decoded.exitCode, 0) << "python3 could not decode it: see its output above";
-    const std::string text = decoded.out;
+    // The text: UTF-8 with LF line ends, which the platform's tools read
+    // line by line (iconv takes it as UTF-8, wc counts every line, grep
+    // finds the verdict as a line of its own); every section, the verdict
+    // and the profile figures.
+    const std::string text = zttest::ReadFile(reports[2]);
     const std::string verdict = std::string("The monitor ") + c.verdict +
                                 " the certification according to the " + c.method + " specifications.";
+    const zttest::ToolResult decoded =
+        zttest::RunTool({"iconv", "-f", "UTF-8", "-t", "UTF-8", reports[2]}, "", 60);
+    EXPECT_EQ(decoded.exitCode, 0) << "iconv could not read it as UTF-8";
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    const int lines = std::atoi(zttest::RunTool({"wc", "-l", reports[2]}, "", 60).out.c_str());
+    EXPECT_GT(lines, 100);
+    EXPECT_EQ(lines, std::count(text.begin(), text.end(), '\n'));
+    EXPECT_EQ(zttest::RunTool({"grep", "-cxF", verdict, reports[2]}, "", 60).out, "1\n");
     const std::vector<std::string> sections = {
         "Summary",           "Calibration",      "White Point", "Gray balance", "Profile quality",
         "Gamut Volume",      "Whitepoint",       "Blackpoint",  "Tone values",  "Profile Quality",
@@ -171,6 +189,18 @@ TEST_F(DisplayEvaluationRoadTest, BothModesMeasureGradeAndWriteTheFourReports) {
       const zttest::ToolResult parsed = zttest::RunTool(argv, "", 60);
       EXPECT_EQ(parsed.exitCode, 0) << path;
     }
+    // The HTML declares its document type, so browsers show it in standards
+    // mode; tidy checks it against that type and finds no error, only the
+    // warnings of what the plain tables carry on purpose.
+    const std::string tidied = base + "-tidy.txt";
+    const zttest::ToolResult tidy = zttest::RunTool({"tidy", "-q", "-e", "-f", tidied, reports[1]}, "", 60);
+    EXPECT_LT(tidy.exitCode, 2) << zttest::ReadFile(tidied);
+    EXPECT_EQ(UnexpectedTidyLines(zttest::ReadFile(tidied)), std::vector<std::string>{});
+    // The XML names no style sheet: browsers show its data as it is, not an
+    // error for a sheet that is not there.
+    const zttest::ToolResult sheets = zttest::RunTool(
+        {"xmllint", "--xpath", "count(/processing-instruction('xml-stylesheet'))", reports[3]}, "", 60);
+    EXPECT_EQ(sheets.out, "0\n");
     const std::string page = zttest::ReadFile(reports[1]);
     for (const std::string& s : sections) EXPECT_NE(page.find(s), std::string::npos) << s;
     const zttest::ToolResult method = zttest::RunTool(
@@ -179,6 +209,13 @@ TEST_F(DisplayEvaluationRoadTest, BothModesMeasureGradeAndWriteTheFourReports) {
     const zttest::ToolResult white = zttest::RunTool(
         {"xmllint", "--xpath", "count(//Entry[normalize-space(@key)='255 255 255'])", reports[3]}, "", 60);
     EXPECT_EQ(white.out, "2\n") << "the white in the profile test and among the readings";
+  }
+  // Every text file the run wrote into the home (preferences, presets, the
+  // display-profile record, logs) has LF line ends.
+  for (const auto& entry : fs::recursive_directory_iterator(home.Path("home"))) {
+    const std::string extension = entry.path().extension().string();
+    if (!entry.is_regular_file() || (extension != ".txt" && extension != ".prefs")) continue;
+    EXPECT_EQ(zttest::ReadFile(entry.path().string()).find('\r'), std::string::npos) << entry.path();
   }
 }
 

@@ -88,7 +88,7 @@ TEST_F(ZtDocWriterRecorderFileTest, SimpleFormWritesOneLineACall) {
   const std::string path = mFolder.Path("r.txt");
   r.WriteSimpleFormat(Spec(path));
   EXPECT_EQ(zttest::ReadFile(path),
-            "Begin\rText \"two words\"\rText say\\\"hi\rText \"#tag\"\rText\rMove 12.35 7.00\rLink\rEnd\r");
+            "Begin\nText \"two words\"\nText say\\\"hi\nText \"#tag\"\nText\nMove 12.35 7.00\nLink\nEnd\n");
 }
 
 // What the writer writes, the reader reads back as it was: blanks, line
@@ -230,7 +230,7 @@ TEST_F(ZtDocWriterRecorderFileTest, WriteToFileByTypeAndSetting) {
   {
     ScopedRecorderText on(true);
     r.WriteToFile(Spec(txt));
-    EXPECT_EQ(zttest::ReadFile(txt), "Begin\rText \"two words\"\rEnd\r");
+    EXPECT_EQ(zttest::ReadFile(txt), "Begin\nText \"two words\"\nEnd\n");
     const std::string xml = mFolder.Path("report.xml");
     r.WriteToFile(Spec(xml));
     EXPECT_EQ(zttest::ReadFile(xml), text);

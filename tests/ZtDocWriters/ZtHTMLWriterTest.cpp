@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "ZtCore/ZtError.h"
 #include "ZtIO/ZtFileLocation.h"
@@ -15,10 +19,13 @@ namespace zthtmlwriter_test {
 using zttest::Bytes;
 using zttest::RGB;
 
-const char* const kHead =
-    "<html>\n<head>\n<meta http-equiv=\"Content-Type\" "
-    "content=\"text/html;charset=utf-8\">\n<title></title>\n"
-    "</head>\n<body>\n";
+const char* const kDocType =
+    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
+    "\"http://www.w3.org/TR/html4/loose.dtd\">\n";
+const std::string kHead = std::string(kDocType) +
+                          "<html>\n<head>\n<meta http-equiv=\"Content-Type\" "
+                          "content=\"text/html;charset=utf-8\">\n<title></title>\n"
+                          "</head>\n<body>\n";
 
 // The body of a page: what stands between the head and "</body>".
 std::string Body(ZtHTMLWriter& w) {
@@ -52,7 +59,7 @@ TEST_F(ZtHTMLWriterTest, APageWithOneText) {
   w.Begin();
   w.Text("a < b");
   w.End();
-  EXPECT_EQ(Bytes(w.GetText()), std::string(kHead) + "a &lt; b</body>\n</html>\n");
+  EXPECT_EQ(Bytes(w.GetText()), kHead + "a &lt; b</body>\n</html>\n");
 }
 
 TEST_F(ZtHTMLWriterTest, PlainTextWrappers) {
@@ -64,10 +71,12 @@ TEST_F(ZtHTMLWriterTest, PlainTextWrappers) {
   const Case cases[] = {
       {"size 10, no tags", [](ZtHTMLWriter& w) { w.TextEx("plain", "TextSize", "10"); }, "plain"},
       {"headline", [](ZtHTMLWriter& w) { w.Headline("Head"); },
-       "<b><span style=\"font-size:24\"><span "
+       "<b><span style=\"font-size:24px\"><span "
        "style=\"font-family:Helvetica,sans-serif\">Head</span></span></b>"
-       "<b><span style=\"font-size:24\"><span style=\"font-family:Helvetica,sans-serif\"><br>\n"
+       "<b><span style=\"font-size:24px\"><span style=\"font-family:Helvetica,sans-serif\"><br>\n"
        "</span></span></b>"},
+      {"an empty text, no empty elements",
+       [](ZtHTMLWriter& w) { w.TextEx("", "Color", "255 0 0", "Bold", "1"); }, ""},
       {"colour, converted and rounded", [](ZtHTMLWriter& w) { w.TextEx("c", "Color", "0 127.5 255"); },
        "<span style=\"color:#0080ff\"><font color=\"#0080ff\">c</font></span>"},
       {"font names",
@@ -102,7 +111,7 @@ TEST_F(ZtHTMLWriterTest, PlainTextWrappers) {
          w.SetOption("Bold", "0");
          w.Section("Two words\n", true);
        },
-       "<a name=\"Two_words\"></a><b><span style=\"font-size:16\"><span "
+       "<a name=\"Two_words\"></a><b><span style=\"font-size:16px\"><span "
        "style=\"font-family:Helvetica,sans-serif\">Two words<br>\n</span></span></b><br>\n"},
   };
   for (const Case& c : cases) {
@@ -127,9 +136,9 @@ TEST_F(ZtHTMLWriterTest, PlainTableWithColoredCells) {
   EXPECT_EQ(Body(w),
             "<table style=\"BORDER-COLLAPSE: collapse; TEXT-ALIGN: center\" borderColor=\"#000000\"  "
             "width=\"300\" border=\"1\">\n<colgroup>\n<col width=\"60\"><col width=\"40\"></colgroup>\n"
-            "<tr><td align=\"left\" valign=\"center\" style=\"border: #000000 1px solid;\" width=\"60\">\n"
+            "<tr><td align=\"left\" valign=\"middle\" style=\"border: #000000 1px solid;\" width=\"60\">\n"
             "a</td>\n"
-            "<td align=\"center\" valign=\"center\" style=\"border: #000000 1px solid;\" width=\"40\" "
+            "<td align=\"center\" valign=\"middle\" style=\"border: #000000 1px solid;\" width=\"40\" "
             "bgcolor=\"#ffff00\">\n"
             "<span style=\"color:#000000\"><font color=\"#000000\">x</font></span></td>\n</tr>\n"
             "</table>\n<br>\n");
@@ -143,9 +152,10 @@ TEST_F(ZtHTMLWriterTest, StyleSheetModeWritesClassesOnly) {
   w.SetOption("class", "note");
   w.Begin();
   EXPECT_EQ(Bytes(w.GetText()),
-            "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html;charset=utf-8\">\n"
-            "<title></title>\n<style type=\"text/css\">\ntd { color: red }\n</style>\n</head>\n"
-            "<body>\n");
+            std::string(kDocType) +
+                "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html;charset=utf-8\">\n"
+                "<title></title>\n<style type=\"text/css\">\ntd { color: red }\n</style>\n</head>\n"
+                "<body>\n");
   w.SetOption("class", "");
   w.BeginTable(3);
   for (const char* cell : {"1", "2", "3"}) w.TableCell(cell);
@@ -173,15 +183,15 @@ TEST_F(ZtHTMLWriterTest, AnchorsLinksAndImages) {
   w.ImageFile(ZtFileSpec("/tmp/x.png"), -1, 150, 0, 0, "");
   EXPECT_EQ(Body(w),
             "<a name=\"Two_words\"></a><a href=\"#Two_words\">go &lt;there&gt;</a>"
-            "<img src=\"/tmp/x.png\" align=\"center\">"
-            "<img src=\"/tmp/x.png\" width=\"200\" height=\"150\" align=\"center\">"
-            "<img src=\"/tmp/x.png\" width=\"200\" height=\"150\" align=\"center\">");
+            "<img src=\"/tmp/x.png\" align=\"middle\" alt=\"\">"
+            "<img src=\"/tmp/x.png\" width=\"200\" height=\"150\" align=\"middle\" alt=\"\">"
+            "<img src=\"/tmp/x.png\" width=\"200\" height=\"150\" align=\"middle\" alt=\"\">");
 
   // Without a known pixel size the missing size is left out.
   ZtHTMLWriter plain;
   plain.Begin();
   plain.ImageFile(ZtFileSpec("/tmp/x.png"), 200, -1, 0, 0, "");
-  EXPECT_EQ(Body(plain), "<img src=\"/tmp/x.png\" width=\"200\" align=\"center\">");
+  EXPECT_EQ(Body(plain), "<img src=\"/tmp/x.png\" width=\"200\" align=\"middle\" alt=\"\">");
 }
 
 // Names, paths and titles from outside (a display name, a file name, a
@@ -204,7 +214,7 @@ TEST_F(ZtHTMLWriterTest, OutsideTextsAreEscaped) {
   EXPECT_NE(page.find("<a name=\"a&quot;b\"></a><a  class=\"l&quot;x\" href=\"#a&quot;b\">x</a>"),
             std::string::npos);
   EXPECT_NE(page.find("<img src=\"/tmp/&quot;quoted&quot; &lt;name&gt;.png\" width=\"1\" height=\"1\" "
-                      "align=\"center\" class=\"i&lt;x\">"),
+                      "align=\"middle\" alt=\"\" class=\"i&lt;x\">"),
             std::string::npos);
   EXPECT_NE(page.find("<table class=\"t&amp;x\">"), std::string::npos);
 }
@@ -374,11 +384,31 @@ TEST_F(ZtHTMLWriterTest, ImagesAreCopiedBesideThePageAndLinkedRelatively) {
   EXPECT_EQ(zttest::ReadFile(folder.Path("moved/report-ok & fine.png")), "\x89PNG picture bytes");
 }
 
+// The lines of tidy's report other than the warnings a plain table carries
+// on purpose (no summary, the border colour older browsers draw) and those
+// of the sample's image, a missing file whose path, blank and quotes
+// included, stays as the report gave it.
+std::vector<std::string> UnexpectedTidyLines(const std::string& report) {
+  static const char* const kExpected[] = {"Warning: <table> lacks \"summary\" attribute",
+                                          "Warning: <table> proprietary attribute \"bordercolor\"",
+                                          "Warning: <img> escaping malformed URI reference",
+                                          "Warning: <img> illegal characters found in URI"};
+  std::vector<std::string> unexpected;
+  std::istringstream lines(report);
+  for (std::string line; std::getline(lines, line);) {
+    if (std::none_of(std::begin(kExpected), std::end(kExpected),
+                     [&line](const char* warning) { return line.find(warning) != std::string::npos; }))
+      unexpected.push_back(line);
+  }
+  return unexpected;
+}
+
 // The pages pass python3's html.parser with every element closed in order
-// and every text as written, and xmllint's HTML parser, in both modes.
+// and every text as written, xmllint's HTML parser and tidy, in both modes.
 TEST_F(ZtHTMLWriterTest, OutsideParsersAcceptTheSampleReport) {
   ZT_REQUIRE_TOOL("python3");
   ZT_REQUIRE_TOOL("xmllint");
+  ZT_REQUIRE_TOOL("tidy");
   zttest::TempFolder folder;
   for (const char* sheet : {"", "td { color: red }\n"}) {
     SCOPED_TRACE(*sheet ? "style sheet" : "plain");
@@ -410,6 +440,15 @@ TEST_F(ZtHTMLWriterTest, OutsideParsersAcceptTheSampleReport) {
     ASSERT_TRUE(lint.started);
     EXPECT_EQ(lint.exitCode, 0);
     EXPECT_EQ(lint.out, "");
+
+    // tidy takes the page as the HTML 4.01 Transitional it declares (no
+    // missing document type), finds no error (exit status 2) and warns only
+    // of what is expected.
+    const zttest::ToolResult tidy =
+        zttest::RunTool({"python3", "-c", zttest::kStderrOfScript, "tidy", "-q", "-e", path}, "", 60);
+    ASSERT_TRUE(tidy.started);
+    EXPECT_LT(tidy.exitCode, 2) << tidy.out;
+    EXPECT_EQ(UnexpectedTidyLines(tidy.out), std::vector<std::string>{});
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "ZtCore/ZtError.h"
@@ -25,7 +26,7 @@ TEST_F(ZtTextWriterTest, TableColumnsArePaddedWithBlanks) {
   zttest::WriteTable(w, 2, {"Name", "Value", "Gamma", "2.2"});
   w.End();
   EXPECT_EQ(Buffer(w), "Name   Value\nGamma  2.2\n");
-  EXPECT_EQ(Bytes(w.GetText()), "Name   Value\rGamma  2.2\r");
+  EXPECT_EQ(Bytes(w.GetText()), "Name   Value\nGamma  2.2\n");
 }
 
 TEST_F(ZtTextWriterTest, TableLayoutCases) {
@@ -90,11 +91,11 @@ TEST_F(ZtTextWriterTest, TextBetweenCellsIsAnIndexError) {
   EXPECT_EQ(Buffer(w), "a  b\nafter the table");
 }
 
-TEST_F(ZtTextWriterTest, GetTextMakesEveryLineEndACarriageReturn) {
+TEST_F(ZtTextWriterTest, GetTextMakesEveryLineEndALineFeed) {
   ZtTextWriter w;
   w.Begin();
   w.Text("a\r\nb\nc\rd\n\ne");
-  EXPECT_EQ(Bytes(w.GetText()), "a\rb\rc\rd\r\re");
+  EXPECT_EQ(Bytes(w.GetText()), "a\nb\nc\nd\n\ne");
   EXPECT_EQ(Buffer(w), "a\r\nb\nc\rd\n\ne");
   EXPECT_EQ(Bytes(w.FillString('-', 3)), "---");
   EXPECT_EQ(Bytes(w.FillString('-', 0)), "");
@@ -111,13 +112,14 @@ TEST_F(ZtTextWriterTest, BeginStartsANewDocument) {
   EXPECT_EQ(Buffer(w), "fresh");
 }
 
-// A text file is Mac Roman with CR line ends; saving converts a copy, so a
-// second save writes the same bytes and the buffer stays UTF-8.
-TEST_F(ZtTextWriterTest, TextFilesAreMacRomanAndSavingTwiceWritesTheSame) {
+// A text file is UTF-8 with LF line ends, the buffer's bytes as GetText
+// gives them; a second save writes the same bytes.
+TEST_F(ZtTextWriterTest, TextFilesAreUTF8WithLineFeeds) {
   zttest::TempFolder folder;
   ZtTextWriter w;
   w.Begin();
   w.Text(zttest::kAccents);
+  w.Text("\rsecond\r\nthird");
   w.NewLine();
   w.End();
   const ZtString before = w.GetText();
@@ -126,35 +128,30 @@ TEST_F(ZtTextWriterTest, TextFilesAreMacRomanAndSavingTwiceWritesTheSame) {
   const std::string first = zttest::ReadFile(path);
   w.WriteToFile(ZtFileSpec(path.c_str()));
   EXPECT_EQ(zttest::ReadFile(path), first);
+  EXPECT_EQ(first, std::string(zttest::kAccents) + "\nsecond\nthird\n");
   EXPECT_EQ(Bytes(w.GetText()), Bytes(before));
-  // ü is 0x9f and ° 0xa1 in Mac Roman.
-  EXPECT_NE(first.find('\x9f'), std::string::npos);
-  EXPECT_NE(first.find('\xa1'), std::string::npos);
-  EXPECT_EQ(first.back(), '\r');
-
-  // Another file type gets the buffer's bytes as they are.
-  const std::string other = folder.Path("report.html");
-  w.WriteToFile(ZtFileSpec(other.c_str()));
-  EXPECT_EQ(zttest::ReadFile(other), Bytes(before));
 }
 
-// iconv reads every text report back into the UTF-8 we wrote, with CR line
-// ends.
-TEST_F(ZtTextWriterTest, IconvReadsTheMacRomanFileBack) {
+// The platform's tools read every text report line by line: iconv takes it
+// as UTF-8, wc counts its lines and grep finds each line whole.
+TEST_F(ZtTextWriterTest, LinuxToolsReadTheFileLineByLine) {
   ZT_REQUIRE_TOOL("iconv");
   zttest::TempFolder folder;
   ZtTextWriter w;
   zttest::WriteSampleReport(w);
   const std::string path = folder.Path("sample.txt");
   w.WriteToFile(ZtFileSpec(path.c_str()));
-  const zttest::ToolResult result =
-      zttest::RunTool({"iconv", "-f", "MACINTOSH", "-t", "UTF-8", path}, "", 30);
-  ASSERT_TRUE(result.started);
-  ASSERT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.out, Bytes(w.GetText()));
-  EXPECT_EQ(result.out.find('\n'), std::string::npos);
-  EXPECT_NE(result.out.find(zttest::kAccents), std::string::npos);
-  EXPECT_NE(result.out.find(std::string(zttest::kAwkwardCell) + "  2.2\r"), std::string::npos);
+  const std::string text = Bytes(w.GetText());
+  const zttest::ToolResult decoded = zttest::RunTool({"iconv", "-f", "UTF-8", "-t", "UTF-8", path}, "", 30);
+  ASSERT_TRUE(decoded.started);
+  ASSERT_EQ(decoded.exitCode, 0);
+  EXPECT_EQ(decoded.out, text);
+  EXPECT_EQ(text.find('\r'), std::string::npos);
+  const zttest::ToolResult lines = zttest::RunTool({"wc", "-l", path}, "", 30);
+  EXPECT_EQ(std::atoi(lines.out.c_str()), 8) << text;
+  const std::string row = std::string(zttest::kAwkwardCell) + "  2.2";
+  const zttest::ToolResult found = zttest::RunTool({"grep", "-cxF", row, path}, "", 30);
+  EXPECT_EQ(found.out, "1\n") << text;
 }
 
 }  // namespace zttextwriter_test

@@ -13,8 +13,7 @@ namespace ztxmlwriter_test {
 
 using zttest::Bytes;
 
-const char* const kHead =
-    "<?xml version=\"1.0\" ?>\n<?xml-stylesheet href=\"report.xsl\" type=\"text/xsl\"?>\n<doc>\n";
+const char* const kHead = "<?xml version=\"1.0\" ?>\n<doc>\n";
 
 class ZtXMLWriterTest : public zttest::QuietTest {};
 
@@ -128,8 +127,9 @@ TEST_F(ZtXMLWriterTest, CellsOutsideATable) {
                                     "<Text val=\"outside\"/>\n</doc>\n");
 }
 
-// xmllint accepts the report, and python3's XML parser reads every cell back
-// as it was written, quotes, ampersands and dollar signs included.
+// xmllint accepts the report, which names no style sheet, and python3's XML
+// parser reads every cell back as it was written, quotes, ampersands and
+// dollar signs included.
 TEST_F(ZtXMLWriterTest, OutsideParsersReadTheCellsBack) {
   ZT_REQUIRE_TOOL("xmllint");
   ZT_REQUIRE_TOOL("python3");
@@ -142,6 +142,11 @@ TEST_F(ZtXMLWriterTest, OutsideParsersReadTheCellsBack) {
   const zttest::ToolResult lint = zttest::RunTool({"xmllint", "--noout", path}, "", 60);
   ASSERT_TRUE(lint.started);
   EXPECT_EQ(lint.exitCode, 0);
+  // No style sheet is named, so browsers show the data as it is rather than
+  // an error for a sheet that is not there.
+  const zttest::ToolResult sheets = zttest::RunTool(
+      {"xmllint", "--xpath", "count(/processing-instruction('xml-stylesheet'))", path}, "", 60);
+  EXPECT_EQ(sheets.out, "0\n");
 
   const char* script = R"PY(
 import sys, xml.etree.ElementTree as ET

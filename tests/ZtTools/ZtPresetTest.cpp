@@ -262,6 +262,23 @@ TEST_F(ZtPresetCategoryTest, SaveKeepsOtherCategoriesAndDropsReadOnlyPresets) {
   EXPECT_FALSE(ReadUserCopy().Exists("Cal/own"));
 }
 
+// A user copy written before with CR line ends reads as it did; saving
+// writes it with LF line ends, so that the platform's tools read it line by
+// line.
+TEST_F(ZtPresetCategoryTest, AUserCopyWithCarriageReturnsIsSavedWithLineFeeds) {
+  zttest::WriteFile(UserCopy(), "Cal = \r{\r\town = \r\t{\r\t\tName = Own\r\t}\r}\r");
+  ZtPresetCategory presets;
+  presets.SaveOnDelete(false);
+  presets.Init("Cal", AppCopy().c_str(), true);
+  ASSERT_EQ(presets.GetCount(), 3);
+  EXPECT_EQ(Str(presets.GetPresetOption(2, "Name", "")), "Own");
+  ASSERT_TRUE(presets.Save(1));
+  const std::string saved = zttest::ReadFile(UserCopy());
+  EXPECT_EQ(saved.find('\r'), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\town = \n\t{\n\t\tName = Own\n\t}\n"), std::string::npos) << saved;
+  EXPECT_EQ(Str(ReadUserCopy().GetString("Cal/own/Name", "")), "Own");
+}
+
 TEST_F(ZtPresetCategoryTest, AnUnreadableUserCopyIsNeitherLostNorReplaced) {
   const std::string broken = "= this is no data base\n";
   zttest::WriteFile(UserCopy(), broken);
