@@ -518,8 +518,8 @@ class MainJobTest : public ::testing::Test {
   static void TearDownTestSuite() { job.reset(); }
 
   void SetUp() override {
-    for (const char* profile : {zttest::LcmsSRGBDisplay::kProfile})
-      if (!fs::exists(profile)) ZT_SKIP_WITHOUT_TOOL() << profile << " is missing (colord-data)";
+    if (!fs::exists(zttest::LcmsSRGBDisplay::kProfile))
+      ZT_SKIP_WITHOUT_TOOL() << zttest::LcmsSRGBDisplay::kProfile << " is missing (colord-data)";
     if (!zttest::HavePdfTools() || !zttest::HaveTool("python3"))
       ZT_SKIP_WITHOUT_TOOL() << "qpdf, poppler-utils or python3 is missing";
     ASSERT_EQ(job->calibration.exitCode, 0) << job->calibration.out;
