@@ -62,6 +62,11 @@ struct Comparison {
   ZtStatistic stat, stat76;
 };
 
+// The difference the evaluation judges by: DeltaE-2000 in mode 3, DeltaE-76 in the others.
+const char* EvaluationDifferenceName(const ZtEvaluateMeasurements& evaluator) {
+  return ZtColorDifference::Name(evaluator.GetMode() == 3 ? kZtDeltaE2000 : kZtDeltaE76);
+}
+
 // The default reference's base name, as the report names it.
 ZtString ReferenceBaseName(ZtDeviceTestMgr& mgr) {
   const ZtString name = mgr.GetOption("CustomGamutReference", ZtEvalText("MonitorGamutTest.txt"));
@@ -143,11 +148,7 @@ void ZtDeviceTestGamut::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode)
   } else {
     writer.Section(ZtEvalText("Softproof Quality"), true);
     writer.Text("\n");
-    writer.Text(
-        ZtEvalFormat("This test displays and measures Lab values and compares them with the selected "
-                     "reference. The maximum allowed deviations to comply with this test are an average of "
-                     "%3.1f %s and a minimum Gamut volume of 90%% for %s.",
-                     mgr.GetLimit("ProfiledEAvgLimit", -1), name.c_str(), ReferenceBaseName(mgr).c_str()));
+    writer.Text(ComplianceText(mgr, strict && mEvaluator.Evaluate()));
     writer.Text("\n");
     if (strict) DrawSoftproofEvaluation(writer, mode, mgr);
     writer.Text("\n");
@@ -228,8 +229,68 @@ double ZtDeviceTestGamut::GetRoundedResult(double value, int decimals) {
   return std::strtod(ZtFormat(format.c_str(), value).c_str(), nullptr);
 }
 
-void ZtDeviceTestGamut::DrawSoftproofEvaluation(ZtDocWriter& writer, int mode, ZtDeviceTestMgr&) {
-  if (mode != 1 || !writer.Cast("ZtPDFWriter") || !mEvaluator.Evaluate()) return;
+ZtString ZtDeviceTestGamut::ComplianceText(ZtDeviceTestMgr& mgr, bool evaluated) {
+  const ZtString reference = ReferenceBaseName(mgr);
+  if (!evaluated) {
+    // The average is judged against the soft proof's own limit.
+    return ZtEvalFormat(
+        "This test displays and measures Lab values and compares them with the selected reference. The "
+        "maximum allowed deviations to comply with this test are an average of %3.1f %s and a minimum "
+        "Gamut volume of 90%% for %s.",
+        mgr.GetLimit("GamutdEAvgLimit", -1), ZtEvalText(GetColorDiffName().c_str()).c_str(),
+        reference.c_str());
+  }
+  // Every judged row of the evaluation decides the soft proof's grade.
+  ZtString limits;
+  for (int row = 0; row <= ZtEvaluateMeasurements::kCompositeGrayMax; ++row) {
+    const double limit = mEvaluator.GetLimit(row);
+    if (limit < 0) continue;
+    if (!limits.isEmpty()) limits += ", ";
+    limits += ZtEvalText(ZtEvaluateMeasurements::GetName(row).c_str()) + ZtEvalNumber(" %.1f", limit);
+  }
+  return ZtEvalFormat(
+      "This test displays and measures Lab values and compares them with the selected reference. The "
+      "maximum allowed deviations (%s) to comply with this test are: %s; the minimum Gamut volume is 90%% "
+      "for %s.",
+      ZtEvalText(EvaluationDifferenceName(mEvaluator)).c_str(), limits.c_str(), reference.c_str());
+}
+
+double ZtDeviceTestGamut::ShownResult(int row) {
+  double result = GetRoundedResult(mEvaluator.GetResult(row), 1);
+  AdjustResults(mEvaluator.GetQuality(row), mEvaluator.GetLimit(row), &result);
+  return result;
+}
+
+void ZtDeviceTestGamut::DrawSoftproofEvaluation(ZtDocWriter& writer, int mode, ZtDeviceTestMgr& mgr) {
+  if (!mEvaluator.Evaluate()) return;
+  if (mode == 1 && writer.Cast("ZtPDFWriter")) {
+    DrawSoftproofChart(writer);
+  } else {
+    WriteSoftproofCriteria(writer, mgr);
+  }
+}
+
+void ZtDeviceTestGamut::WriteSoftproofCriteria(ZtDocWriter& writer, ZtDeviceTestMgr& mgr) {
+  writer.SaveState();
+  writer.SetOption("CellWidths", "200 60 80");
+  writer.BeginTable(3);
+  ZtEvalHeaderCell(writer, ZtEvalText("Criterion"));
+  ZtEvalHeaderCell(writer, ZtEvalText("Limit"));
+  ZtEvalHeaderCell(writer, ZtEvalText(EvaluationDifferenceName(mEvaluator)));
+  for (int row = 0; row <= ZtEvaluateMeasurements::kCompositeGrayMax; ++row) {
+    const double limit = mEvaluator.GetLimit(row);
+    if (limit < 0) continue;
+    const double result = ShownResult(row);
+    writer.TableCell(ZtEvalText(ZtEvaluateMeasurements::GetName(row).c_str()));
+    writer.TableCell(ZtEvalNumber("%5.1f", limit));
+    ZtEvalVerdictCell(writer, ZtEvalNumber("%5.1f", result), mgr.GetOKColor(!(limit < result)));
+  }
+  writer.EndTable();
+  writer.Text("\n");
+  writer.RestoreState();
+}
+
+void ZtDeviceTestGamut::DrawSoftproofChart(ZtDocWriter& writer) {
   constexpr int kRowHeight = 20;
   constexpr double kScaleLeft = 110, kZoneWidth = 70, kBarWidth = 208;
   writer.SaveState();
@@ -239,7 +300,7 @@ void ZtDeviceTestGamut::DrawSoftproofEvaluation(ZtDocWriter& writer, int mode, Z
   const double height = kRowHeight * judged;
   writer.BeginGraphic(350, height, -2, -4);
   writer.DrawText(ZtEvalText("Limit"), 330, height);
-  writer.DrawText(ZtEvalText(GetColorDiffName().c_str()), 380, height);
+  writer.DrawText(ZtEvalText(EvaluationDifferenceName(mEvaluator)), 380, height);
   const std::string valueFormat = ZtFormat("%% 5.%df", 1);
   double y = height;
   for (int row = 0; row <= ZtEvaluateMeasurements::kCompositeGrayMax; ++row) {
@@ -264,8 +325,7 @@ void ZtDeviceTestGamut::DrawSoftproofEvaluation(ZtDocWriter& writer, int mode, Z
     writer.FillRect(kScaleLeft + 1, y + 3, filled * kBarWidth, 4);
     writer.SetOption("Color", "RGB 0 0 0");
     writer.DrawRect(kScaleLeft + 1, y + 3, filled * kBarWidth, 4);
-    double result = GetRoundedResult(mEvaluator.GetResult(row), 1);
-    AdjustResults(quality, limit, &result);
+    const double result = ShownResult(row);
     writer.SetOption("Color", "RGB 0 0 0");
     writer.DrawText(ZtEvalNumber(valueFormat.c_str(), limit), 330, y + 2);
     writer.SetOption("Color", limit < result ? "RGB 192 0 0" : "RGB 0 192 0");

@@ -27,8 +27,9 @@ class ZtDeviceTestGamut : public ZtDeviceTest {
   virtual int AdjustResults(double quality, double limit, double* value);
   // The value printed with the number of decimals and read back.
   virtual double GetRoundedResult(double value, int decimals);
-  // The bar chart of the evaluation's judged rows; only into a PDF writer,
-  // in mode 1, when the evaluation succeeds.
+  // The evaluation's judged rows, each with its limit and its result, when
+  // the evaluation succeeds: a bar chart into a PDF writer in mode 1, a
+  // table (criterion, limit, result in its verdict colour) otherwise.
   virtual void DrawSoftproofEvaluation(ZtDocWriter& writer, int mode, ZtDeviceTestMgr& mgr);
   // The reference colours as XYZ and their device values (CMYK), one per
   // column in the same order.
@@ -38,6 +39,14 @@ class ZtDeviceTestGamut : public ZtDeviceTest {
   ZtEvaluateMeasurements& GetEvaluator() { return mEvaluator; }
 
  private:
+  void DrawSoftproofChart(ZtDocWriter& writer);
+  void WriteSoftproofCriteria(ZtDocWriter& writer, ZtDeviceTestMgr& mgr);
+  // The introduction's sentence on what the test judges.
+  ZtString ComplianceText(ZtDeviceTestMgr& mgr, bool evaluated);
+  // A judged row's result as the report shows it: rounded to one decimal
+  // and, just above its limit, never shown as the limit itself.
+  double ShownResult(int row);
+
   ZtEvaluateMeasurements mEvaluator;
 };
 

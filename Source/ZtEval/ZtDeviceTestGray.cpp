@@ -56,12 +56,14 @@ Results Evaluate(const std::vector<Step>& steps, const ZtVector& white, bool fro
   r.avgChroma = MeanOf(sumChroma, counted);
   r.avgAbsL = MeanOf(sumAbsL, counted);
 
+  // The range takes the steps the averages take, as the report says.
+  const auto ranged = [&](int j) { return steps[j].xyz[1] >= minY && !(fromStep4 && j <= 3); };
   const ZtColorDifference ab(kZtDeltaab);
   for (int k = 0; k < kSteps; ++k) {
-    if (!(steps[k].xyz[1] >= minY)) continue;
+    if (!ranged(k)) continue;
     r.range = std::max(r.range, steps[k].lch[1]);
     for (int n = k + 1; n < kSteps; ++n) {
-      if (steps[n].xyz[1] >= minY) r.range = std::max(r.range, ab.Delta(steps[k].lch, steps[n].lch));
+      if (ranged(n)) r.range = std::max(r.range, ab.Delta(steps[k].lch, steps[n].lch));
     }
   }
 
@@ -110,9 +112,11 @@ void ZtDeviceTestGray::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) 
     const ZtVector predicted = ZtCIEConversion(ZtSpace::Lab, profile->Transform(s.rgb));
     s.dL = s.lch[0] - predicted[0];
   }
+  // The gamma of the level the display was sent (242 for 95 %), not of the
+  // step's nominal share.
   const double blackSum = steps[0].xyz.Sum();
   for (int j = 1; j < kSteps - 1; ++j)
-    steps[j].gamma = ZtEvalGamma(j / 20.0, steps[j].xyz.Sum(), blackSum, white.Sum());
+    steps[j].gamma = ZtEvalGamma(steps[j].rgb[0] / 255.0, steps[j].xyz.Sum(), blackSum, white.Sum());
 
   const Results r = Evaluate(steps, white, tavec3);
   mgr.SetValue("GrayChromaAvg", r.avgChroma);

@@ -7,15 +7,24 @@
 // xdg-open; an Adobe RGB display that passes, a bluish one that fails; and a
 // display calibrated and profiled by the application road, then evaluated
 // with its installed profile, its profile figures held against lcms2's from
-// the same readings.
+// the same readings; and the main job run as its user runs it (the two
+// drivers of scripts/run.sh --headless), its four reports read for the soft
+// proof's criteria and the gray balance's gamma and range, recomputed from
+// the figures the reports list, and its summary for every grade and what
+// failed.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -244,6 +253,16 @@ TEST_F(DisplayEvaluationRoadTest, AdobeRGBDisplayPassesAndABluishOneFails) {
   EXPECT_LE(Grade(bluish, kWhiteGrade), passed) << bluish.Grade(kWhiteGrade);
   EXPECT_LE(Grade(bluish, kProfileGrade), passed) << bluish.Grade(kProfileGrade);
   EXPECT_EQ(bluish.Grade(kAdobeRGBGrade), "0.00");
+  // What failed, as the main job's summary reads it from the report: the
+  // white's distance and the profile's figures beyond their limits.
+  const std::vector<Road::Failure> failures = Road::FailuresOf(bluishText);
+  ASSERT_EQ(failures.size(), 2u);
+  EXPECT_EQ(failures[0].grade, "White Point");
+  EXPECT_EQ(failures[1].grade, "Profile quality");
+  for (const Road::Failure& f : failures) {
+    EXPECT_FALSE(f.criteria.empty()) << f.grade;
+    for (const std::string& c : f.criteria) std::printf("  %s: %s\n", f.grade.c_str(), c.c_str());
+  }
 }
 
 // The application road calibrates and profiles display 0 (sRGB.icc at
@@ -435,6 +454,394 @@ for e in ET.parse(sys.argv[1]).getroot():
     for r in e:
         print("ROW " + "|".join(" ".join(r.get(k, "").split()) for k in ("key", "val", "val2", "val3", "val4")))
 )PY";
+
+// --- The main job as its user runs it ---------------------------------------------------------
+
+// python3's XML parser for tables of any width: "TEXT" and each text, "ROW"
+// and every attribute of each row, in order.
+const char* const kXmlAllCells = R"PY(
+import sys, xml.etree.ElementTree as ET
+for e in ET.parse(sys.argv[1]).getroot():
+    if e.tag == "Text":
+        print("TEXT " + " ".join(e.get("val", "").split()))
+        continue
+    for r in e:
+        print("ROW " + "|".join(" ".join(v.split()) for v in r.attrib.values()))
+)PY";
+
+// The words of a line or of a parser's "ROW a|b" or "TEXT t" line.
+std::vector<std::string> WordsOf(const std::string& line) {
+  std::string text = line;
+  for (const char* prefix : {"ROW ", "TEXT "})
+    if (text.rfind(prefix, 0) == 0) text = text.substr(std::strlen(prefix));
+  for (char& c : text)
+    if (c == '|') c = ' ';
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+bool IsNumber(const std::string& word) {
+  char* end = nullptr;
+  std::strtod(word.c_str(), &end);
+  return !word.empty() && end == word.c_str() + word.size();
+}
+
+// The lines after the first that holds from, up to the first after it
+// that begins with until (its words).
+std::vector<std::vector<std::string>> WordsBetween(const std::vector<std::string>& lines,
+                                                   const std::string& from, const std::string& until) {
+  std::vector<std::vector<std::string>> out;
+  bool in = false;
+  for (const std::string& line : lines) {
+    if (!in) {
+      in = line.find(from) != std::string::npos;
+      continue;
+    }
+    const std::vector<std::string> words = WordsOf(line);
+    std::string joined;
+    for (const std::string& w : words) joined += (joined.empty() ? "" : " ") + w;
+    if (joined.rfind(until, 0) == 0) break;
+    out.push_back(words);
+  }
+  return out;
+}
+
+// The soft proof's judged criteria, from their definition: each patch's
+// ΔE2000 (lcms2) between the reference and the measurement the report
+// lists; the average and the largest over all patches, the largest over
+// the patches of one ink (primaries) and over the three-ink grays whose cyan
+// exceeds magenta and yellow, stays below their sum and whose magenta and
+// yellow are within 2 of each other (composite gray).
+struct SoftproofCriterion {
+  std::string name;
+  double limit;
+  double value;
+};
+
+class MainJobTest : public ::testing::Test {
+ protected:
+  // scripts/run.sh --headless, once for the suite: the application road's
+  // driver calibrates and profiles display 0 in a folder, the evaluation's
+  // driver evaluates it there in mode 1 (FograCert), writes the four
+  // reports and prints its summary.
+  struct Job {
+    zttest::TempFolder folder;
+    zttest::ToolResult calibration, evaluation;
+    std::string text;  // the text report
+    // Each report's lines: the text's, pdftotext's layout, python3's rows
+    // and texts of the HTML and the XML.
+    std::map<std::string, std::vector<std::string>> lines;
+  };
+
+  static void SetUpTestSuite() {
+    job = std::make_unique<Job>();
+    const std::string root = job->folder.Path("road");
+    job->calibration = zttest::RunTool({ZT_CALIBRATION_ROAD_DRIVER, root}, "", 600);
+    if (job->calibration.exitCode != 0) return;
+    job->evaluation = zttest::RunTool({ZT_EVALUATION_ROAD_DRIVER, root}, "", 600);
+    if (job->evaluation.exitCode != 0) return;
+    const std::string base = root + "/reports/Evaluation";
+    job->text = zttest::ReadFile(base + ".txt");
+    job->lines["text"] = LinesOf(job->text);
+    if (zttest::HavePdfTools())
+      job->lines["PDF"] = LinesOf(zttest::PdfToText(zttest::ReadFile(base + ".pdf")).out);
+    if (zttest::HaveTool("python3")) {
+      job->lines["HTML"] = LinesOf(zttest::RunTool({"python3", "-c", kHtmlRows, base + ".html"}, "", 60).out);
+      job->lines["XML"] =
+          LinesOf(zttest::RunTool({"python3", "-c", kXmlAllCells, base + ".xml"}, "", 60).out);
+    }
+  }
+  static void TearDownTestSuite() { job.reset(); }
+
+  void SetUp() override {
+    if (!fs::exists(zttest::LcmsSRGBDisplay::kProfile))
+      ZT_SKIP_WITHOUT_TOOL() << zttest::LcmsSRGBDisplay::kProfile << " is missing (colord-data)";
+    if (!zttest::HavePdfTools() || !zttest::HaveTool("python3"))
+      ZT_SKIP_WITHOUT_TOOL() << "qpdf, poppler-utils or python3 is missing";
+    ASSERT_EQ(job->calibration.exitCode, 0) << job->calibration.out;
+    ASSERT_EQ(job->evaluation.exitCode, 0) << job->evaluation.out;
+    ASSERT_EQ(job->lines.size(), 4u);
+  }
+
+  static std::string Resource(const std::string& name) {
+    return job->folder.Path("road/evaluation/App/Resources/" + name);
+  }
+
+  // The text report's readings, by RGB.
+  static Road::Readings Readings() { return Road::ReadingsOf(job->text); }
+
+  // The four judged criteria of the evaluation, recomputed.
+  static std::vector<SoftproofCriterion> SoftproofCriteria() {
+    // Each patch's reference and measurement as the text report lists them.
+    std::vector<std::array<cmsCIELab, 2>> patches;
+    for (const std::vector<std::string>& w :
+         WordsBetween(LinesOf(job->text), "compares them with the selected reference", "Measurement Data")) {
+      if (w.size() != 8 || !std::all_of(w.begin(), w.end(), IsNumber)) continue;
+      const auto d = [&w](int i) { return std::atof(w[static_cast<size_t>(i)].c_str()); };
+      patches.push_back({cmsCIELab{d(0), d(1), d(2)}, cmsCIELab{d(3), d(4), d(5)}});
+    }
+    // The wedge's inks, by its Lab, from the chart the library ships.
+    cmsHANDLE chart = cmsIT8LoadFromFile(nullptr, Resource("MonitorGamutTest.txt").c_str());
+    if (!chart) return {};
+    const int n = static_cast<int>(cmsIT8GetPropertyDbl(chart, "NUMBER_OF_SETS"));
+    double sum = 0, maximum = 0, primaries = 0, grays = 0;
+    int found = 0;
+    for (const auto& [ref, meas] : patches) {
+      int best = -1;
+      double bestDistance = 0.15;
+      for (int i = 0; i < n; ++i) {
+        const double distance =
+            std::max({std::fabs(cmsIT8GetDataDbl(chart, std::to_string(i + 1).c_str(), "LAB_L") - ref.L),
+                      std::fabs(cmsIT8GetDataDbl(chart, std::to_string(i + 1).c_str(), "LAB_A") - ref.a),
+                      std::fabs(cmsIT8GetDataDbl(chart, std::to_string(i + 1).c_str(), "LAB_B") - ref.b)});
+        if (distance <= bestDistance) {
+          best = i;
+          bestDistance = distance;
+        }
+      }
+      if (best < 0) continue;
+      ++found;
+      const std::string id = std::to_string(best + 1);
+      const double c = cmsIT8GetDataDbl(chart, id.c_str(), "CMYK_C"),
+                   m = cmsIT8GetDataDbl(chart, id.c_str(), "CMYK_M"),
+                   y = cmsIT8GetDataDbl(chart, id.c_str(), "CMYK_Y"),
+                   k = cmsIT8GetDataDbl(chart, id.c_str(), "CMYK_K");
+      const int inks = (c > 0) + (m > 0) + (y > 0) + (k > 0);
+      const double e = cmsCIE2000DeltaE(&ref, &meas, 1, 1, 1);
+      sum += e;
+      maximum = std::max(maximum, e);
+      if (inks == 1) primaries = std::max(primaries, e);
+      if (inks == 3 && k == 0 && c > m && c > y && c < m + y && std::fabs(m - y) < 2)
+        grays = std::max(grays, e);
+    }
+    cmsIT8Free(chart);
+    if (patches.size() != 72 || found != 72) return {};
+    return {{"Average", 2.0, sum / 72},
+            {"Maximum", 4.0, maximum},
+            {"Primaries", 5.0, primaries},
+            {"Composite Gray Max", 3.0, grays}};
+  }
+
+  // Each gray step's level as the display was sent it and the XYZ of its
+  // reading (j = 0 .. 20).
+  static std::vector<std::pair<int, ZtVector>> GraySteps() {
+    const Road::Readings readings = Readings();
+    std::vector<std::pair<int, ZtVector>> steps;
+    for (int j = 0; j <= 20; ++j) {
+      const int d = 255 * j / 20;
+      const auto reading = readings.find({d, d, d});
+      if (reading == readings.end()) return {};
+      steps.emplace_back(d, reading->second);
+    }
+    return steps;
+  }
+
+  static inline std::unique_ptr<Job> job;
+};
+
+// Each format shows the evaluation's four judged criteria, each with its
+// limit and its result (recomputed from the reference and measurement
+// the report lists), and the explanation names each with its limit: the
+// soft proof fails on its maximum and its primaries, and the report says so.
+TEST_F(MainJobTest, TheSoftProofShowsEachCriterionWithItsLimitAndResultInEveryFormat) {
+  const std::vector<SoftproofCriterion> expected = SoftproofCriteria();
+  ASSERT_EQ(expected.size(), 4u) << "72 patches listed and found in the chart";
+  for (const auto& [format, lines] : job->lines) {
+    SCOPED_TRACE(format);
+    const std::vector<std::vector<std::string>> section =
+        WordsBetween(lines, "compares them with the selected reference", "Reference (Lab)");
+    for (const SoftproofCriterion& c : expected) {
+      SCOPED_TRACE(c.name);
+      const std::vector<std::string> name = WordsOf(c.name);
+      const auto row =
+          std::find_if(section.begin(), section.end(), [&name](const std::vector<std::string>& w) {
+            return w.size() == name.size() + 2 && std::equal(name.begin(), name.end(), w.begin()) &&
+                   IsNumber(w[name.size()]) && IsNumber(w.back());
+          });
+      ASSERT_NE(row, section.end());
+      EXPECT_DOUBLE_EQ(std::atof((*row)[name.size()].c_str()), c.limit);
+      EXPECT_NEAR(std::atof(row->back().c_str()), c.value, 0.15);
+    }
+    // The explanation: from its first words to the criteria.
+    std::string explanation;
+    bool in = false;
+    for (const std::string& line : lines) {
+      in = in || line.find("This test displays and measures Lab values") != std::string::npos;
+      if (in && WordsOf(line) != std::vector<std::string>{} && WordsOf(line)[0] == "Criterion") break;
+      if (in && line.find("Limit") != std::string::npos) break;
+      if (in) explanation += line + " ";
+    }
+    explanation = zttest::WithoutBlanks(explanation);
+    for (const SoftproofCriterion& c : expected) {
+      char named[64];
+      std::snprintf(named, sizeof named, "%s%.1f", c.name.c_str(), c.limit);
+      EXPECT_NE(explanation.find(zttest::WithoutBlanks(named)), std::string::npos) << named << "\n"
+                                                                                   << explanation;
+    }
+  }
+  // The run fails on two of them.
+  EXPECT_GT(expected[1].value, expected[1].limit);
+  EXPECT_GT(expected[2].value, expected[2].limit);
+}
+
+// The gray balance's rows in a report's lines: each step's (by its
+// percentage) and the summary's, as words.
+std::map<std::string, std::vector<std::string>> GrayRows(const std::vector<std::string>& lines) {
+  std::map<std::string, std::vector<std::string>> rows;
+  for (const std::vector<std::string>& w :
+       WordsBetween(lines, "The L-deviation shows the difference between the profile", "Tone values")) {
+    if (!w.empty() && rows.count(w[0]) == 0) rows[w[0]] = w;
+  }
+  return rows;
+}
+
+// Each step's gamma is that of the level the display was sent,
+// log((S - S0) / (Sw - S0)) / log(level / 255) with S = X + Y + Z of the
+// readings the report lists (S0 the black's, Sw the white's), and the
+// average is their mean: in every format.
+TEST_F(MainJobTest, TheGrayBalancesGammaIsThatOfTheLevelShown) {
+  const auto steps = GraySteps();
+  ASSERT_EQ(steps.size(), 21u) << "every gray step among the readings";
+  const double black = steps[0].second.Sum(), white = steps[20].second.Sum();
+  std::vector<double> gammas;
+  for (int j = 1; j < 20; ++j) {
+    const auto& [level, xyz] = steps[static_cast<size_t>(j)];
+    gammas.push_back(std::log((xyz.Sum() - black) / (white - black)) / std::log(level / 255.0));
+  }
+  const double average = std::accumulate(gammas.begin(), gammas.end(), 0.0) / 19;
+  // XYZ printed to two decimals: below 0.01 of gamma even at the darkest step.
+  constexpr double kTolerance = 0.012;
+  for (const auto& [format, lines] : job->lines) {
+    SCOPED_TRACE(format);
+    const auto rows = GrayRows(lines);
+    for (int j = 1; j < 20; ++j) {
+      const auto row = rows.find(std::to_string(5 * j));
+      ASSERT_NE(row, rows.end()) << 5 * j << " %";
+      // %, Kelvin, Cd/m2, L, Chroma, Gamma, delta-L.
+      ASSERT_EQ(row->second.size(), 7u) << 5 * j << " %";
+      EXPECT_NEAR(std::atof(row->second[5].c_str()), gammas[static_cast<size_t>(j - 1)], kTolerance)
+          << 5 * j << " %";
+    }
+    // Average: Kelvin, Chroma, Gamma, delta-L.
+    const auto row = rows.find("Average");
+    ASSERT_NE(row, rows.end());
+    ASSERT_EQ(row->second.size(), 5u);
+    EXPECT_NEAR(std::atof(row->second[3].c_str()), average, kTolerance);
+  }
+}
+
+// The chroma range counts the steps the text says count, from 20 % gray on
+// with at least 1 % of the white's luminance: the largest of their chromas
+// and of the a*b* distances between any two, Lab relative to the measured
+// white (lcms2), in every format.
+TEST_F(MainJobTest, TheGrayBalancesRangeCountsTheStepsFrom20PercentOn) {
+  const auto steps = GraySteps();
+  ASSERT_EQ(steps.size(), 21u) << "every gray step among the readings";
+  const ZtVector& w = steps[20].second;
+  const cmsCIEXYZ white{w[0] / w[1], 1, w[2] / w[1]};
+  std::vector<cmsCIELab> counted;
+  for (int j = 4; j <= 20; ++j) {
+    const ZtVector& xyz = steps[static_cast<size_t>(j)].second;
+    if (xyz[1] < 0.01 * w[1]) continue;
+    const cmsCIEXYZ relative{xyz[0] / w[1], xyz[1] / w[1], xyz[2] / w[1]};
+    cmsCIELab lab;
+    cmsXYZ2Lab(&white, &lab, &relative);
+    counted.push_back(lab);
+  }
+  double range = 0;
+  for (size_t k = 0; k < counted.size(); ++k) {
+    range = std::max(range, std::hypot(counted[k].a, counted[k].b));
+    for (size_t n = k + 1; n < counted.size(); ++n)
+      range = std::max(range, std::hypot(counted[k].a - counted[n].a, counted[k].b - counted[n].b));
+  }
+  std::printf("gray balance: chroma range from 20 %% on %.3f over %zu steps\n", range, counted.size());
+  for (const auto& [format, lines] : job->lines) {
+    SCOPED_TRACE(format);
+    const auto rows = GrayRows(lines);
+    const auto row = rows.find("Range");
+    ASSERT_NE(row, rows.end());
+    ASSERT_EQ(row->second.size(), 2u);
+    // Readings to two decimals move a* and b* of the dark steps by a few hundredths.
+    EXPECT_NEAR(std::atof(row->second[1].c_str()), range, 0.05);
+  }
+}
+
+// The run's summary names every grade the verdict takes, tone values among
+// them, and each grade that failed with the criteria beyond their limits:
+// the tone values the calibration's curves keep (counted from the
+// profile's 'vcgt' by lcms2: the 8-bit levels at which a channel's output,
+// rounded to 8 bits, rises, of 3 x 255) against the 95 % the report asks
+// for, and the soft proof's criteria as recomputed.
+TEST_F(MainJobTest, TheSummaryNamesEveryGradeAndEachCriterionThatFailed) {
+  const std::vector<std::string> out = LinesOf(job->evaluation.out);
+  std::string grades;
+  std::vector<std::string> failed;
+  for (const std::string& line : out) {
+    if (line.rfind("  grades: ", 0) == 0) grades = line;
+    if (line.rfind("  failed: ", 0) == 0) failed.push_back(line.substr(10));
+  }
+  for (const char* grade : {"white ", "gray balance ", "profile ", "soft proof ", "tone values "})
+    EXPECT_NE(grades.find(grade), std::string::npos) << grade << " in " << grades;
+
+  // The tone values, from the installed profile's 'vcgt'.
+  std::string profile;
+  for (const std::string& line : Road::Section(job->text, "Basics"))
+    if (line.rfind("Profile:", 0) == 0) profile = line.substr(line.find_first_not_of(' ', 8));
+  cmsHPROFILE icc = cmsOpenProfileFromFile(profile.c_str(), "r");
+  ASSERT_NE(icc, nullptr) << profile;
+  const auto* curves = static_cast<cmsToneCurve* const*>(cmsReadTag(icc, cmsSigVcgtTag));
+  ASSERT_NE(curves, nullptr) << "the profile holds the calibration";
+  int kept = 0;
+  for (int c = 0; c < 3; ++c) {
+    for (int j = 0; j < 255; ++j) {
+      const auto level = [&](int at) {
+        return static_cast<long>(cmsEvalToneCurveFloat(curves[c], static_cast<float>(at / 255.0)) * 255 +
+                                 0.5);
+      };
+      kept += level(j) != level(j + 1) ? 1 : 0;
+    }
+  }
+  cmsCloseProfile(icc);
+  const double share = kept / 765.0 * 100;
+  std::printf("tone values: %d of 765 kept, %.2f %%\n", kept, share);
+  char tone[64];
+  std::snprintf(tone, sizeof tone, "tone values %.1f %%", share);
+  EXPECT_NE(grades.find(tone), std::string::npos) << tone << " in " << grades;
+
+  // What failed: the tone values when fewer than 95 % are kept, the soft
+  // proof by each criterion at or above its limit (its result within the
+  // rounding of the listed Lab values); white, gray balance and profile
+  // pass on this display.
+  std::vector<std::string> grade;
+  for (const std::string& line : failed) grade.push_back(line.substr(0, line.find(':')));
+  EXPECT_EQ(grade, (std::vector<std::string>{"Tone values", "Softproof quality"})) << job->evaluation.out;
+  ASSERT_EQ(failed.size(), 2u);
+  std::snprintf(tone, sizeof tone, "Tone values: %.1f %% of the tone values kept (at least 95 %%)", share);
+  EXPECT_LT(share, 95);
+  EXPECT_EQ(failed[0], tone);
+
+  std::vector<SoftproofCriterion> expected;
+  for (const SoftproofCriterion& c : SoftproofCriteria())
+    if (c.value >= c.limit) expected.push_back(c);
+  std::vector<SoftproofCriterion> shown;
+  std::istringstream items(failed[1].substr(failed[1].find(':') + 1));
+  for (std::string item; std::getline(items, item, ',');) {
+    // "Name value (limit limit)"
+    const std::vector<std::string> w = WordsOf(item);
+    ASSERT_GE(w.size(), 4u) << item;
+    std::string name;
+    for (size_t i = 0; i + 3 < w.size(); ++i) name += (name.empty() ? "" : " ") + w[i];
+    shown.push_back({name, std::atof(w.back().c_str()), std::atof(w[w.size() - 3].c_str())});
+  }
+  ASSERT_EQ(shown.size(), expected.size()) << failed[1];
+  for (size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_EQ(shown[i].name, expected[i].name);
+    EXPECT_DOUBLE_EQ(shown[i].limit, expected[i].limit);
+    EXPECT_NEAR(shown[i].value, expected[i].value, 0.15) << shown[i].name;
+  }
+}
 
 // The evaluation that the main job runs (scripts/run.sh --headless): a
 // display calibrated and profiled by the application road, evaluated in

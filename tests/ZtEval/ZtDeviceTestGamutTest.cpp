@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -80,6 +81,13 @@ struct GamutRig {
   zttest::ReportLog log;
 };
 
+// The index of the last call equal to call, or -1.
+int LastIndexOf(const zttest::ReportLog& log, const std::string& call) {
+  for (size_t i = log.calls.size(); i-- > 0;)
+    if (log.calls[i] == call) return static_cast<int>(i);
+  return -1;
+}
+
 // The shipped chart's Lab values, read straight from the file.
 std::vector<cmsCIELab> ChartLab() {
   std::ifstream in(zttest::ShippedResources() + "/MonitorGamutTest.txt");
@@ -136,7 +144,8 @@ TEST(ZtDeviceTestGamutTest, DifferencesMatchLcmsAfterBradfordToD50) {
     const char* green = "0 192 0|255 255 255";
     const char* red = "192 0 0|255 255 255";
     const std::vector<std::string> cells = rig.log.Starting("cell:");
-    const int at = rig.log.IndexOf("cell:Average");
+    // The table's average row, after the evaluation's criteria (mode 1).
+    const int at = LastIndexOf(rig.log, "cell:Average");
     ASSERT_GE(at, 0);
     char text[64];
     if (strict) {
@@ -145,8 +154,9 @@ TEST(ZtDeviceTestGamutTest, DifferencesMatchLcmsAfterBradfordToD50) {
     }
     std::snprintf(text, sizeof text, "cell:%5.1f|%s", avg2000, avg2000 <= 3.0 ? green : red);
     EXPECT_EQ(rig.log.calls[static_cast<size_t>(at + (strict ? 3 : 2))], text);
-    // One row per patch, a blank row, the average; no gamut row without a share.
-    EXPECT_EQ(rig.log.Count("cell:"), (strict ? 4 : 3) * (1 + 72 + 1 + 1));
+    // One row per patch, a blank row, the average; no gamut row without a
+    // share. Certification mode 1 puts the four criteria's table before it.
+    EXPECT_EQ(rig.log.Count("cell:"), (strict ? 4 : 3) * (1 + 72 + 1 + 1) + (strict ? 3 * (1 + 4) : 0));
     EXPECT_FALSE(rig.log.Has("cell:Gamut-Volume"));
     EXPECT_TRUE(rig.log.Has("page:283"));
     EXPECT_TRUE(rig.log.Has("page:-1"));
@@ -266,18 +276,83 @@ TEST(ZtDeviceTestGamutTest, CertificationModeOneChartHasTheFourJudgedRows) {
               em.GetLimit(rows[k]) < r ? "option:Color=RGB 192 0 0" : "option:Color=RGB 0 192 0");
   }
 
-  // Text and HTML writers, and any mode but 1, draw nothing.
+  // A PDF in any mode but 1 gets the table, not the chart.
+  PDFDrawLog mode0;
+  test->DrawSoftproofEvaluation(mode0, 0, rig.mgr);
+  EXPECT_EQ(mode0.log.Count("graphic"), 0);
+}
+
+// Every other writer, and a PDF's short report, shows the evaluation as a
+// table: each judged row's name, its limit and its result in the verdict
+// colour (a result just above its limit in red even where it prints as
+// the limit). The explanation names each of them with its limit.
+TEST(ZtDeviceTestGamutTest, EveryWriterShowsEachJudgedRowWithItsLimitAndResult) {
+  auto* test = new ZtDeviceISOTestGamut;
+  GamutRig rig(test, 1, kFograCert);
+  ZtEvaluateMeasurements& em = test->GetEvaluator();
+  const int rows[] = {1, 2, 3, 8};
+  const char* const names[] = {"Average", "Maximum", "Primaries", "Composite Gray Max"};
+  const double limits[] = {2.0, 4.0, 5.0, 3.0};
+  std::vector<std::string> expected = {"cell:Criterion|255 255 255|128 128 128",
+                                       "cell:Limit|255 255 255|128 128 128",
+                                       "cell:DeltaE-2000|255 255 255|128 128 128"};
+  std::string explained;
+  for (int k = 0; k < 4; ++k) {
+    // The result rounded to one decimal; just above the limit it reads 0.01 above.
+    double shown = std::round(em.GetResult(rows[k]) * 10) / 10;
+    if (em.GetResult(rows[k]) > limits[k] && shown == limits[k]) shown += 0.01;
+    char value[64];
+    std::snprintf(value, sizeof value, "cell:%5.1f|%s|255 255 255", shown,
+                  shown > limits[k] ? "192 0 0" : "0 192 0");
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "cell:%5.1f", limits[k]);
+    expected.insert(expected.end(), {std::string("cell:") + names[k], limit, value});
+    char named[64];
+    std::snprintf(named, sizeof named, "%s%s %.1f", k ? ", " : "", names[k], limits[k]);
+    explained += named;
+  }
+  expected.push_back("endtable");
+  // The cells of the table that begins with the criteria's header, to its end.
+  const auto tableOf = [&expected](const zttest::ReportLog& log) {
+    const int header = log.IndexOf(expected[0]);
+    std::vector<std::string> table;
+    for (size_t i = static_cast<size_t>(std::max(header, 0)); header >= 0 && i < log.calls.size(); ++i) {
+      const std::string& call = log.calls[i];
+      if (call.rfind("cell:", 0) == 0 || call == "endtable") table.push_back(call);
+      if (call == "endtable") break;
+    }
+    return table;
+  };
+  EXPECT_EQ(tableOf(rig.log), expected) << rig.log.All();
+  EXPECT_NE(rig.log.All().find("The maximum allowed deviations (DeltaE-2000) to comply with this test are: " +
+                               explained + "; the minimum Gamut volume is 90% for MonitorGamutTest."),
+            std::string::npos)
+      << rig.log.All();
+  GamutRig summary(new ZtDeviceISOTestGamut, 0, kFograCert);
+  EXPECT_EQ(tableOf(summary.log), expected) << summary.log.All();
+
+  // The text and HTML writers hold each row's name, limit and result in order.
   ZtTextWriter text;
   ZtHTMLWriter html;
   for (ZtDocWriter* writer : {static_cast<ZtDocWriter*>(&text), static_cast<ZtDocWriter*>(&html)}) {
     writer->Begin();
-    const ZtString before = writer->GetText();
     test->DrawSoftproofEvaluation(*writer, 1, rig.mgr);
-    EXPECT_EQ(writer->GetText(), before);
+    std::vector<std::string> texts;
+    for (const std::string& call : expected) {
+      if (call.rfind("cell:", 0) == 0) texts.push_back(call.substr(5, call.find('|') - 5));
+    }
+    EXPECT_EQ(zttest::MissingInOrder(zttest::Bytes(writer->GetText()), texts), std::vector<std::string>());
   }
-  PDFDrawLog mode0;
-  test->DrawSoftproofEvaluation(mode0, 0, rig.mgr);
-  EXPECT_TRUE(mode0.log.calls.empty());
+}
+
+// Without the evaluation the explanation names the limit the average's
+// verdict takes, the soft proof's own.
+TEST(ZtDeviceTestGamutTest, TheExplanationQuotesTheLimitTheVerdictTakes) {
+  GamutRig rig(new ZtDeviceISOTestGamut, 1, kPelmCert, -1, 3.5);
+  EXPECT_NE(rig.log.All().find("are an average of 3.5 DeltaE-2000 and a minimum Gamut volume of 90% for "
+                               "MonitorGamutTest."),
+            std::string::npos)
+      << rig.log.All();
 }
 
 // The soft-proof section through the PDF writer itself, in the detailed mode
@@ -290,9 +365,11 @@ TEST(ZtDeviceTestGamutTest, PdfOfTheSectionHoldsItsTextsAndTheChart) {
     SCOPED_TRACE(mode);
     auto* test = new ZtDeviceISOTestGamut;
     GamutRig rig(test, mode, kFograCert, 0.899);
-    // The texts the section writes, as the plain writer got them.
+    // The texts the section writes, as the plain writer got them; the
+    // chart of the detailed mode titles its names' column with nothing.
     std::vector<std::string> texts;
     for (const std::string& call : rig.log.calls) {
+      if (mode == 1 && call.rfind("cell:Criterion", 0) == 0) continue;
       for (const char* prefix : {"text:", "cell:", "section:"}) {
         if (call.rfind(prefix, 0) == 0)
           texts.push_back(call.substr(std::strlen(prefix), call.find('|') - std::strlen(prefix)));
@@ -311,7 +388,7 @@ TEST(ZtDeviceTestGamutTest, PdfOfTheSectionHoldsItsTextsAndTheChart) {
     EXPECT_EQ(zttest::MissingInOrder(text.out, texts), std::vector<std::string>());
     EXPECT_NE(text.out.find("90 %"), std::string::npos) << "the gamut share";
 
-    // The chart in the detailed mode only.
+    // The chart in the detailed mode, the table in the short one.
     ZtEvaluateMeasurements& em = test->GetEvaluator();
     const std::string shown = zttest::WithoutBlanks(text.out);
     for (const int row : {1, 2, 3, 8}) {
@@ -320,7 +397,7 @@ TEST(ZtDeviceTestGamutTest, PdfOfTheSectionHoldsItsTextsAndTheChart) {
       char line[128];
       std::snprintf(line, sizeof line, "%s%.1f%.1f", ZtEvaluateMeasurements::GetName(row).c_str(),
                     em.GetLimit(row), result);
-      EXPECT_EQ(shown.find(zttest::WithoutBlanks(line)) != std::string::npos, mode == 1) << line;
+      EXPECT_NE(shown.find(zttest::WithoutBlanks(line)), std::string::npos) << line;
     }
   }
 }

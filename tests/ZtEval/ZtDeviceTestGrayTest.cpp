@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "ZtColor/ZtColorType.h"
 #include "ZtEval/ZtDeviceTestMgr.h"
@@ -92,16 +93,23 @@ TEST(ZtDeviceTestGrayTest, RampAndLMaxIsTheLargestDeviationWithItsSign) {
 
 TEST(ZtDeviceTestGrayTest, OffNeutralDarkStepShowsButIsNotCounted) {
   // Step 3 (gray 38) bluish: a black delta-L cell, no effect on the
-  // averages, but its chroma raises the range (it is above 1 % of white).
-  GrayRig rig({{3, 5.0}}, 1, kPelmCert, [](const ZtVector& rgb) {
+  // averages nor on the range, though it is above 1 % of white; under the
+  // older rules, which count it, it raises the range.
+  const auto bluishStep3 = [](const ZtVector& rgb) {
     const double y = 100 * std::pow(rgb[0] / 255, 2.2);
     if (rgb[0] == 38) return XYZ(0.9 * y, y, 1.2 * y);
     return XYZ(0.9642 * y, y, 0.8249 * y);
-  });
+  };
+  GrayRig rig({{3, 5.0}}, 1, kPelmCert, bluishStep3);
   EXPECT_NEAR(rig.mgr.GetValue("GrayChromaAvg", 99.0), 0, 1e-6);
   EXPECT_NEAR(rig.mgr.GetValue("GrayBalanceLMax", 99.0), 0, 1e-6);
-  EXPECT_GT(rig.mgr.GetValue("GrayChromaRange", 0.0), 2.0);
+  EXPECT_NEAR(rig.mgr.GetValue("GrayChromaRange", 99.0), 0, 1e-6);
   EXPECT_TRUE(rig.log.Has("cell:+5.0|0 0 0|255 255 255"));
+  {
+    zttest::ScopedTAVEC tavec(2);
+    GrayRig older({{3, 5.0}}, 1, kPelmCert, bluishStep3);
+    EXPECT_GT(older.mgr.GetValue("GrayChromaRange", 0.0), 2.0);
+  }
   // The explanation says which steps count: step 3 is above 1 % of the
   // white and still not assessed.
   EXPECT_NE(rig.log.All().find("text:Average and maximum calculation will respect only measurements from 20% "
@@ -174,6 +182,20 @@ TEST(ZtDeviceTestGrayTest, OlderVersionsCountDarkStepsAndDropTheLColumn) {
   EXPECT_EQ(rig.log.Count("cell:delta-L"), 0);
   // 6 header cells, 21 rows of 6, 6 spacers, then three rows of 6.
   EXPECT_EQ(rig.log.Count("cell"), 6 + 21 * 6 + 6 + 3 * 6);
+}
+
+// On a display of gamma 2.2 over a black of 0, every step's gamma is 2.2:
+// it is the gamma of the level the display was sent (242 of 255 for 95 %).
+TEST(ZtDeviceTestGrayTest, EachStepsGammaIsThatOfTheLevelShown) {
+  GrayRig rig({});
+  std::vector<std::string> gammas;
+  const std::vector<std::string> cells = rig.log.Starting("cell:");
+  // 7 header cells, then 7 cells per step: the gamma is the sixth.
+  for (int j = 1; j < 20; ++j) gammas.push_back(cells[static_cast<size_t>(7 + 7 * j + 5)]);
+  EXPECT_EQ(gammas, std::vector<std::string>(19, "cell: 2.20"));
+  const int average = rig.log.IndexOf("cell:Average");
+  ASSERT_GE(average, 0);
+  EXPECT_EQ(rig.log.calls[static_cast<size_t>(average + 5)], "cell: 2.20");
 }
 
 TEST(ZtDeviceTestGrayTest, StepsNotAboveBlackLeaveTheirGammaEmpty) {

@@ -3,8 +3,10 @@
 // the same folder's private home with the display-evaluation library,
 // headless through its six entry functions, in mode 1 (FograCert) with the
 // installed profile, writes the PDF, HTML, text and XML reports and prints
-// their paths, the verdict and the profile test's ΔE2000 mean and maximum
-// over the verification chart (lcms2's from the same readings beside them).
+// their paths, the verdict, the profile test's ΔE2000 mean and maximum
+// over the verification chart (lcms2's from the same readings beside them),
+// every grade the verdict takes and each grade that failed with the
+// criteria that the report shows beyond their limits.
 // The reports are not opened: a recording xdg-open stands first on PATH.
 // Usage: ZtDisplayEvaluationRoad <folder>
 
@@ -12,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -85,7 +88,20 @@ int main(int argc, char** argv) {
               "MonitorRGB-Test.txt");
   std::printf("  %-40s %.1f / %.1f   (lcms2 from the same readings: %.3f / %.3f)\n", "dE2000 mean / maximum",
               mean, maximum, lcmsMean, lcmsMaximum);
-  std::printf("  grades: white %s, gray balance %s, profile %s, soft proof %s\n", run.Grade(10).c_str(),
-              run.Grade(1).c_str(), run.Grade(2).c_str(), run.Grade(3).c_str());
+  // Every grade the verdict takes, then what failed and why.
+  std::printf(
+      "  grades: white %s, gray balance %s, profile %s, soft proof %s (each passes above 0.67), "
+      "tone values %.1f %%\n",
+      run.Grade(10).c_str(), run.Grade(1).c_str(), run.Grade(2).c_str(), run.Grade(3).c_str(),
+      std::atof(run.Grade(15).c_str()) * 100);
+  const std::vector<Road::Failure> failures = Road::FailuresOf(text);
+  if (failures.empty()) std::printf("  failed: nothing\n");
+  for (const Road::Failure& failure : failures) {
+    std::string criteria;
+    for (const std::string& criterion : failure.criteria)
+      criteria += (criteria.empty() ? "" : ", ") + criterion;
+    std::printf("  failed: %s: %s\n", failure.grade.c_str(),
+                criteria.empty() ? "(no criterion beyond its limit in the report)" : criteria.c_str());
+  }
   return 0;
 }

@@ -17,7 +17,8 @@
 // DISPLAY unset; Simulate writes the displays and AssignProfiles records
 // each display's profile where the library looks for it. Lcms2Profile
 // recomputes the profile test's ΔE2000 mean and maximum from the readings
-// a text report lists and the display's profile, for the figures.
+// a text report lists and the display's profile, for the figures;
+// FailuresOf reads which grades a text report failed and why.
 
 #include <lcms2.h>
 #include <time.h>
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -215,6 +217,37 @@ class DisplayEvalRoad {
     return figures;
   }
 
+  // --- What failed, as a text report says it ---------------------------------------------
+
+  // A grade of the report's "Calibration" table that did not pass, with
+  // each of its criteria that the report shows beyond its limit, as
+  // "Maximum 9.6 (limit 4.0)".
+  struct Failure {
+    std::string grade;
+    std::vector<std::string> criteria;
+  };
+
+  // The failed grades of a detailed (mode 1) text report under the current
+  // rules, in the report's order, each with the criteria its section shows
+  // beyond their limits: a result at or above its limit, tone values below
+  // theirs.
+  static std::vector<Failure> FailuresOf(const std::string& report) {
+    std::vector<Failure> failures;
+    for (const std::string& line : Section(report, "Calibration")) {
+      if (line.empty()) continue;
+      const size_t last = line.find_last_not_of(' ');
+      if (last == std::string::npos || line.compare(0, 1, " ") == 0) continue;
+      const size_t gap = line.rfind(' ', last);
+      if (gap == std::string::npos) break;
+      const std::string verdict = line.substr(gap + 1, last - gap);
+      if (verdict != "yes" && verdict != "no") break;
+      if (verdict == "yes") continue;
+      const std::string grade = line.substr(0, line.find_last_not_of(' ', gap) + 1);
+      failures.push_back({grade, FailedCriteria(report, grade)});
+    }
+    return failures;
+  }
+
   // lcms2's ΔE2000 mean and maximum over the verification chart: the
   // profile's relative colorimetry (D50) against each reading taken relative
   // to the white reading and moved to D50 by Bradford. Negative when the
@@ -280,6 +313,106 @@ class DisplayEvalRoad {
   }
 
  private:
+  // A number of a report, with its text as printed.
+  struct Figure {
+    double value = std::nan("");
+    std::string text;
+  };
+
+  // The criteria of one grade beyond their limits, from its section.
+  static std::vector<std::string> FailedCriteria(const std::string& report, const std::string& grade) {
+    std::vector<std::string> failed;
+    const auto above = [&failed](const std::string& name, const Figure& value, const Figure& limit) {
+      if (value.value >= limit.value)
+        failed.push_back(name + " " + value.text + " (limit " + limit.text + ")");
+    };
+    if (grade == "White Point") {
+      const std::vector<std::string> lines = Section(report, "Whitepoint");
+      above("Distance to the target whitepoint", FigureAfter(lines, "Distance to assumed Target Whitepoint:"),
+            FigureAfter(lines, "distance to the target whitepoint is "));
+    } else if (grade == "Gray balance") {
+      const std::vector<std::string> lines = Section(report, "Gray balance");
+      const std::vector<Figure> average = RowFigures(lines, "Average"), max = RowFigures(lines, "Max"),
+                                range = RowFigures(lines, "Range");
+      const Figure averageLimit = FigureAfter(lines, "an average of DeltaC ");
+      const Figure rangeLimit = FigureAfter(lines, "a range of DeltaC ");
+      // Average: kelvin, chroma, gamma, |delta-L|; Max: chroma, delta-L (signed).
+      if (average.size() >= 2) above("Average chroma", average[1], averageLimit);
+      if (max.size() >= 1) above("Maximum chroma", max[0], rangeLimit);
+      if (range.size() >= 1) above("Chroma range", range[0], rangeLimit);
+      if (max.size() >= 2)
+        above("Maximum L-deviation", {std::fabs(max[1].value), max[1].text},
+              FigureAfter(lines, "L-deviation of "));
+    } else if (grade == "Tone values") {
+      const std::vector<std::string> lines = Section(report, "Tone values");
+      const Figure kept = FigureAfter(lines, "Tone values = "), least = FigureAfter(lines, "at least ");
+      if (kept.value < least.value)
+        failed.push_back(kept.text + " % of the tone values kept (at least " + least.text + " %)");
+    } else if (grade == "Profile quality") {
+      const std::vector<std::string> lines = Section(report, "Profile Quality");
+      const std::vector<Figure> average = RowFigures(lines, "Average"), max = RowFigures(lines, "Maximum");
+      if (!average.empty()) above("Average", average.back(), FigureAfter(lines, "an average of "));
+      if (!max.empty()) above("Maximum", max.back(), FigureAfter(lines, "a maximum of "));
+    } else if (grade == "Softproof quality") {
+      // The evaluation's criteria: rows of a name, its limit and its result
+      // after the "Criterion" header.
+      const std::vector<std::string> lines = Section(report, "Softproof Quality");
+      auto row = std::find_if(lines.begin(), lines.end(),
+                              [](const std::string& l) { return l.rfind("Criterion ", 0) == 0; });
+      for (row = row == lines.end() ? row : row + 1; row != lines.end(); ++row) {
+        std::istringstream words(*row);
+        std::vector<std::string> all;
+        for (std::string w; words >> w;) all.push_back(w);
+        if (all.size() < 3) break;
+        std::string name;
+        for (size_t i = 0; i + 2 < all.size(); ++i) name += (i ? " " : "") + all[i];
+        above(name, FigureOf(all.back()), FigureOf(all[all.size() - 2]));
+      }
+    }
+    return failed;
+  }
+
+  // A word that is a number, or no figure.
+  static Figure FigureOf(const std::string& word) {
+    char* end = nullptr;
+    const double value = std::strtod(word.c_str(), &end);
+    if (word.empty() || end != word.c_str() + word.size()) return {};
+    return {value, word};
+  }
+
+  // The number just after marker (blanks aside) in the first line holding
+  // it; no figure without one.
+  static Figure FigureAfter(const std::vector<std::string>& lines, const std::string& marker) {
+    for (const std::string& line : lines) {
+      const size_t at = line.find(marker);
+      if (at == std::string::npos) continue;
+      const char* start = line.c_str() + at + marker.size();
+      while (*start == ' ') ++start;
+      char* end = nullptr;
+      const double value = std::strtod(start, &end);
+      // A number ends a sentence with its full stop.
+      const char* last = end - (end != start && end[-1] == '.' ? 1 : 0);
+      if (end != start) return {value, std::string(start, last)};
+    }
+    return {};
+  }
+
+  // The numbers of the first row that is label followed by numbers only.
+  static std::vector<Figure> RowFigures(const std::vector<std::string>& lines, const std::string& label) {
+    for (const std::string& line : lines) {
+      if (line.rfind(label + " ", 0) != 0) continue;
+      std::istringstream words(line.substr(label.size()));
+      std::vector<Figure> figures;
+      bool all = true;
+      for (std::string w; all && words >> w;) {
+        figures.push_back(FigureOf(w));
+        all = !figures.back().text.empty();
+      }
+      if (all && !figures.empty()) return figures;
+    }
+    return {};
+  }
+
   static double CpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
