@@ -14,6 +14,7 @@
 # Nothing else is built (the tests: scripts/test.sh; the benchmarks:
 # docs/benchmarks.md).
 # Usage: scripts/run.sh [--headless] [build-dir]   (default: build)
+# CMAKE_BUILD_PARALLEL_LEVEL, when set, is the number of build jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,6 +28,9 @@ echo "== Checking the Debian packages the build needs"
 bash scripts/install-deps.sh
 
 BUILD_DIR=${1:-build}
+# Build jobs: CMAKE_BUILD_PARALLEL_LEVEL when it is set (to hold the build
+# back on a shared machine), else one per core.
+JOBS=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 echo
 echo "== Configuring $BUILD_DIR (RelWithDebInfo)"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -44,7 +48,7 @@ list_deliverables() {
 # Orvane on the simulated display, through the GUI.
 run_gui() {
   echo "== Building Orvane, the calibration library, the Virtual Device and the GUI run's driver"
-  cmake --build "$BUILD_DIR" -j "$(nproc)" --target Orvane OrvaneWalkRoad
+  cmake --build "$BUILD_DIR" -j "$JOBS" --target Orvane OrvaneWalkRoad
 
   list_deliverables
 
@@ -99,7 +103,7 @@ fi
 # The driver depends on the deliverables it loads, so this builds exactly
 # them, the core library they link and the driver.
 echo "== Building Orvane, the calibration library, the Virtual Device and the driver"
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target Orvane PravikMonitorAppRoad
+cmake --build "$BUILD_DIR" -j "$JOBS" --target Orvane PravikMonitorAppRoad
 list_deliverables
 
 # The calibration application library on the simulated display, headless:
@@ -112,7 +116,7 @@ echo "== Calibrating and profiling the simulated display"
 # the four reports, the verdict and the profile's dE2000 mean and maximum.
 echo
 echo "== Evaluating the calibrated display"
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target ZtDisplayEvaluationRoad >/dev/null
+cmake --build "$BUILD_DIR" -j "$JOBS" --target ZtDisplayEvaluationRoad >/dev/null
 "$BUILD_DIR/tests/apps/ZtDisplayEvaluationRoad" "$BUILD_DIR/road"
 echo
 echo "The same calibration through the GUI program $BUILD_DIR/stage/bin/Orvane: bash scripts/run.sh"
