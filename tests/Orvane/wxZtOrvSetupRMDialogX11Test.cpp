@@ -8,8 +8,12 @@
 #include <wx/tglbtn.h>
 #include <wx/timer.h>
 
+#include <dlfcn.h>
+
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Orvane/ZtOrvTestGuide.h"
@@ -26,32 +30,90 @@ using Sent = std::vector<std::string>;
 // icc-profiles-free's sRGB profile, a reference the user may choose.
 constexpr const char* kSRGB = "/usr/share/color/icc/sRGB.icc";
 
-// Ends a file dialog still open after 20 s, so that an answer the dialog
-// missed fails the test instead of blocking it. The toolkit's file dialog is
-// in no window list of the library's: the modal-dialog hook sees it open.
-class DialogWatchdog : public wxModalDialogHook {
+// Answers the toolkit's file dialog the page opens, through the dialog
+// itself rather than keys typed into it: keys depend on the window manager
+// giving the dialog the focus in time and on the dialog's folder loading and
+// name completion, which run in the background and lag on a loaded machine.
+// With a path, the dialog is pointed at it and accepts it once it has chosen
+// it; without one, the dialog is cancelled once shown. A dialog still open
+// after the deadline is cancelled, so that a failed answer fails the test
+// instead of blocking it. The toolkit's file dialog is in no window list of
+// the library's: the modal-dialog hook sees it open.
+class FileDialogAnswer : public wxModalDialogHook {
  public:
-  DialogWatchdog() {
+  explicit FileDialogAnswer(std::string path) : mPath(std::move(path)) {
     Register();
-    mTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-      if (mOpen) mOpen->EndModal(wxID_CANCEL);
-    });
-    mTimer.StartOnce(20000);
+    mPoll.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Answer(); });
   }
-  ~DialogWatchdog() override { Unregister(); }
+  ~FileDialogAnswer() override { Unregister(); }
+  FileDialogAnswer(const FileDialogAnswer&) = delete;
+  FileDialogAnswer& operator=(const FileDialogAnswer&) = delete;
+
+  // Whether the dialog was answered as asked before the deadline.
+  bool Answered() const { return mAnswered; }
 
  protected:
   int Enter(wxDialog* dialog) override {
-    if (dynamic_cast<wxFileDialog*>(dialog)) mOpen = dialog;
+    auto* files = dynamic_cast<wxFileDialog*>(dialog);
+    if (!files) return wxID_NONE;
+    mOpen = files;
+    if (!mPath.empty()) files->SetPath(mPath);
+    mDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(zttest::kGuiDeadlineMs);
+    mPoll.Start(50);
     return wxID_NONE;
   }
   void Exit(wxDialog* dialog) override {
-    if (dialog == mOpen) mOpen = nullptr;
+    if (dialog != mOpen) return;
+    mOpen = nullptr;
+    mPoll.Stop();
   }
 
  private:
+  // The toolkit's file chooser, found by name at run time (the test
+  // programs have no GTK headers of their own).
+  static std::string ChosenFile(wxDialog* dialog) {
+    using FilenameOf = char* (*)(void*);
+    using Free = void (*)(void*);
+    static const auto filenameOf = reinterpret_cast<FilenameOf>(dlsym(RTLD_DEFAULT, "gtk_file_chooser_get_filename"));
+    static const auto release = reinterpret_cast<Free>(dlsym(RTLD_DEFAULT, "g_free"));
+    if (!filenameOf || !release || !dialog->GetHandle()) return std::string();
+    char* name = filenameOf(dialog->GetHandle());
+    const std::string chosen = name ? name : "";
+    release(name);
+    return chosen;
+  }
+  static void Respond(wxDialog* dialog, bool accept) {
+    using Response = void (*)(void*, int);
+    static const auto respond = reinterpret_cast<Response>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+    constexpr int kAccept = -3;  // GTK_RESPONSE_ACCEPT
+    constexpr int kCancel = -6;  // GTK_RESPONSE_CANCEL
+    if (respond && dialog->GetHandle()) respond(dialog->GetHandle(), accept ? kAccept : kCancel);
+  }
+
+  void Answer() {
+    if (!mOpen) return;
+    if (std::chrono::steady_clock::now() > mDeadline) {
+      mPoll.Stop();
+      mOpen->EndModal(wxID_CANCEL);
+      return;
+    }
+    if (!mOpen->IsShownOnScreen()) return;
+    if (mPath.empty()) {
+      mPoll.Stop();
+      mAnswered = true;
+      Respond(mOpen, false);
+    } else if (ChosenFile(mOpen) == mPath) {
+      mPoll.Stop();
+      mAnswered = true;
+      Respond(mOpen, true);
+    }
+  }
+
+  const std::string mPath;
   wxDialog* mOpen = nullptr;
-  wxTimer mTimer;
+  wxTimer mPoll;
+  std::chrono::steady_clock::time_point mDeadline;
+  bool mAnswered = false;
 };
 
 struct RemoteMode {
@@ -129,24 +191,22 @@ TEST(wxZtOrvSetupRMDialogTest, AProfileChosenInTheFileDialogIsSentToUseThenToKee
   if (!std::filesystem::exists(kSRGB)) ZT_SKIP_WITHOUT_TOOL() << "icc-profiles-free is not installed";
   RemoteMode rm;
   const std::string profile = rm.DeepProfile();
-  const DialogWatchdog watchdog;
-  zttest::DialogAnswer answer("^Select an ICC-Profile$",
-                              {"ctrl+l", "sleep:300", "type:" + profile, "sleep:500", "Return"}, 1000);
+  FileDialogAnswer answer(profile);
   zttest::TestGuide::Fire(rm.guide.window, 10090);
-  EXPECT_TRUE(answer.Wait());
+  EXPECT_TRUE(answer.Answered());
   EXPECT_EQ(rm.guide.Sent(),
             (Sent{M(MCSettingsSetRefProfile, 42, 1, profile), M(MCSettingsSetRefProfile, 42, -1, profile)}));
   EXPECT_LE(rm.Shown().size(), 50u);
   EXPECT_NE(rm.Shown().find("..."), std::string::npos);
-  EXPECT_EQ(rm.Shown().substr(rm.Shown().size() - 16), "/Office Left.icc");
+  EXPECT_TRUE(rm.Shown().size() >= 16 && rm.Shown().substr(rm.Shown().size() - 16) == "/Office Left.icc")
+      << rm.Shown();
 
   // Cancelled: nothing sent, the label kept.
   const std::string before = rm.Shown();
   rm.guide.library.Clear();
-  const DialogWatchdog cancelWatchdog;
-  zttest::DialogAnswer cancel("^Select an ICC-Profile$", {"Escape"}, 1000);
+  FileDialogAnswer cancel("");
   zttest::TestGuide::Fire(rm.guide.window, 10090);
-  EXPECT_TRUE(cancel.Wait());
+  EXPECT_TRUE(cancel.Answered());
   EXPECT_TRUE(rm.guide.Sent().empty());
   EXPECT_EQ(rm.Shown(), before);
 }
@@ -160,11 +220,9 @@ TEST(wxZtOrvSetupRMDialogTest, AFileTheLibraryRefusesIsNeitherShownNorKept) {
   rm.guide.Deliver(MCSettingsSetRefProfile, 1, "/before.icc");
   rm.guide.library.Clear();
   rm.guide.library.FailOn(MCSettingsSetRefProfile, 19);
-  const DialogWatchdog watchdog;
-  zttest::DialogAnswer answer("^Select an ICC-Profile$",
-                              {"ctrl+l", "sleep:300", "type:" + empty, "sleep:500", "Return"}, 1000);
+  FileDialogAnswer answer(empty);
   zttest::TestGuide::Fire(rm.guide.window, 10090);
-  EXPECT_TRUE(answer.Wait());
+  EXPECT_TRUE(answer.Answered());
   EXPECT_EQ(rm.guide.Sent(), (Sent{M(MCSettingsSetRefProfile, 42, 1, empty)}));
   EXPECT_EQ(rm.Shown(), "/before.icc");
 }
