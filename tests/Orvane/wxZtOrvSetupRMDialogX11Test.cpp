@@ -74,7 +74,8 @@ class FileDialogAnswer : public wxModalDialogHook {
   static std::string ChosenFile(wxDialog* dialog) {
     using FilenameOf = char* (*)(void*);
     using Free = void (*)(void*);
-    static const auto filenameOf = reinterpret_cast<FilenameOf>(dlsym(RTLD_DEFAULT, "gtk_file_chooser_get_filename"));
+    static const auto filenameOf =
+        reinterpret_cast<FilenameOf>(dlsym(RTLD_DEFAULT, "gtk_file_chooser_get_filename"));
     static const auto release = reinterpret_cast<Free>(dlsym(RTLD_DEFAULT, "g_free"));
     if (!filenameOf || !release || !dialog->GetHandle()) return std::string();
     char* name = filenameOf(dialog->GetHandle());
