@@ -615,7 +615,7 @@ void ZtwxOrvGuideDlg::MoveToMonitor(int display) {
 
 // A window whose size keeps changing (a layout that does not settle) stops
 // following it after this many placements.
-constexpr int kMaxShowPlacements = 8;
+constexpr int kMaxShowPlacements = 16;
 
 void ZtwxOrvGuideDlg::CentreWhenFirstShown(wxShowEvent& event) {
   event.Skip();
