@@ -674,6 +674,7 @@ void ZtwxOrvGuideDlg::CentreWithShownSize() {
   MoveToMonitor(display);
   KeepOnDisplay(display);
   mPlacedSize = GetSize();
+  mFrameAwaited = false;
   mCentreWhenShown = ++mShowPlacements >= kMaxShowPlacements ? -1 : display;
 }
 
@@ -685,6 +686,10 @@ void ZtwxOrvGuideDlg::CentreWithShownSize() {
 // toolkit remembered from an earlier window. So the window follows its size
 // until the program is idle with the window so on the screen and its size the
 // one it was last centred for; later size changes are the user's.
+// The window manager publishes its frame before it maps the window, so the
+// toolkit reads that news before the program is idle again: a frame it still
+// does not count then (a window manager it does not ask, or one that answered
+// it too late) it never will, and the window has settled all the same.
 void ZtwxOrvGuideDlg::CentreUntilSettled(wxIdleEvent& event) {
   event.Skip();
   if (mCentreWhenShown < 0 || !IsShown()) return;
@@ -697,7 +702,12 @@ void ZtwxOrvGuideDlg::CentreUntilSettled(wxIdleEvent& event) {
   const wxSize outer = GetSize();
   const wxSize inner = GetClientSize();
   const int bar = GetMenuBar() ? GetMenuBar()->GetSize().y : 0;
-  if (outer == wxSize(inner.x + frame.x, inner.y + bar + frame.y)) mCentreWhenShown = -1;
+  if (outer == wxSize(inner.x + frame.x, inner.y + bar + frame.y) || mFrameAwaited) {
+    mCentreWhenShown = -1;
+    return;
+  }
+  mFrameAwaited = true;
+  event.RequestMore();
 }
 
 void ZtwxOrvGuideDlg::DoTranslation() {

@@ -172,6 +172,9 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   // that never settles), and the size of the last one.
   int mShowPlacements = 0;
   wxSize mPlacedSize;
+  // Mapped with that size, the window waits one idle round for the toolkit
+  // to count the window manager's frame.
+  bool mFrameAwaited = false;
   // The window's minimum taken again from its controls once first shown.
   bool mFittedWhenShown = false;
 
