@@ -61,12 +61,20 @@ class Recorder : public ZtCommObject {
 };
 
 // The X window of a visible window by its title; "" when there is none. With
-// wait, xdotool waits for it (only from a thread other than the toolkit's).
+// wait, it is looked for until the kit's deadline (only from a thread other
+// than the toolkit's).
 std::string WindowId(const std::string& title, bool wait = false) {
-  std::vector<std::string> argv{"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"};
-  if (wait) argv.insert(argv.begin() + 2, "--sync");
-  const zttest::ToolResult found = zttest::RunTool(argv, "", 20);
-  return found.out.substr(0, found.out.find('\n'));
+  std::string id;
+  const auto find = [&] {
+    const std::vector<std::string> ids = zttest::SearchWindows({"--onlyvisible", "--name", "^" + title + "$"});
+    id = ids.empty() ? std::string() : ids.front();
+    return !id.empty();
+  };
+  if (wait)
+    zttest::PollUntil(find);
+  else
+    find();
+  return id;
 }
 
 // Windows closed by earlier cases are deleted (and leave the registry).

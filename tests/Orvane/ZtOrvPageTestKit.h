@@ -79,10 +79,8 @@ inline bool MenuBarShown() {
 
 // The X id of the one visible window of that exact title; "" when none.
 inline std::string VisibleWindow(const std::string& title) {
-  const ToolResult found =
-      RunTool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, "", 10);
-  const std::string out = found.out.substr(0, found.out.find('\n'));
-  return found.exitCode == 0 ? out : std::string();
+  const std::vector<std::string> ids = SearchWindows({"--onlyvisible", "--name", "^" + title + "$"});
+  return ids.empty() ? std::string() : ids.front();
 }
 
 // The window's _NET_WM_STATE as xprop prints it.

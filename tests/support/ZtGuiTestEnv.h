@@ -146,6 +146,29 @@ inline bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = kG
   }
 }
 
+// The X ids of the windows an xdotool search finds (criteria: its arguments
+// after "search"), in xdotool's order. xdotool ends on an X error when a
+// window it is looking into vanishes during the search (one an earlier step
+// closed); such a search runs again, so that a window that is there is
+// found.
+inline std::vector<std::string> SearchWindows(const std::vector<std::string>& criteria) {
+  std::vector<std::string> argv{"xdotool", "search"};
+  argv.insert(argv.end(), criteria.begin(), criteria.end());
+  std::vector<std::string> ids;
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    const ToolResult found = RunTool(argv, std::string(), 10, true);
+    if (found.err.find("X Error") != std::string::npos) continue;
+    for (size_t start = 0; start < found.out.size();) {
+      const size_t end = found.out.find('\n', start);
+      const std::string id = found.out.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      if (!id.empty()) ids.push_back(id);
+      start = end == std::string::npos ? found.out.size() : end + 1;
+    }
+    break;
+  }
+  return ids;
+}
+
 // The X window of a shown top-level window (0 when it has none yet),
 // through the toolkit's GTK and GDK, found by name in the running program
 // (the test programs have no GTK headers of their own).
