@@ -66,7 +66,8 @@ class Recorder : public ZtCommObject {
 std::string WindowId(const std::string& title, bool wait = false) {
   std::string id;
   const auto find = [&] {
-    const std::vector<std::string> ids = zttest::SearchWindows({"--onlyvisible", "--name", "^" + title + "$"});
+    const std::vector<std::string> ids =
+        zttest::SearchWindows({"--onlyvisible", "--name", "^" + title + "$"});
     id = ids.empty() ? std::string() : ids.front();
     return !id.empty();
   };

@@ -160,7 +160,8 @@ inline std::vector<std::string> SearchWindows(const std::vector<std::string>& cr
     if (found.err.find("X Error") != std::string::npos) continue;
     for (size_t start = 0; start < found.out.size();) {
       const size_t end = found.out.find('\n', start);
-      const std::string id = found.out.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      const std::string id =
+          found.out.substr(start, end == std::string::npos ? std::string::npos : end - start);
       if (!id.empty()) ids.push_back(id);
       start = end == std::string::npos ? found.out.size() : end + 1;
     }
