@@ -4,7 +4,9 @@
 # once, and only when something is missing. Safe to run repeatedly.
 set -euo pipefail
 
-# The one list of packages. Keep it sorted by purpose.
+# The one list of packages. Keep it sorted by purpose. Each program the tests
+# ask for has a row in scripts/test-tools.txt naming the package here that
+# brings it (CTest's TestToolPackages checks both).
 PACKAGES=(
   # toolchain and build
   build-essential cmake ninja-build pkg-config

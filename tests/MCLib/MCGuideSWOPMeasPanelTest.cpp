@@ -246,9 +246,8 @@ TEST_F(MCGuideSWOPMeasPanelTest, AStripNot54WideRaises28) {
 
 // The PDF and HTML reports: outside tools read them; the report opens.
 TEST_F(MCGuideSWOPMeasPanelTest, ReportsAsPDFAndHTMLAreReadableAndOpened) {
-  for (const char* tool : {"pdftotext", "qpdf", "tidy"}) {
-    if (!zttest::HaveTool(tool)) ZT_SKIP_WITHOUT_TOOL() << tool;
-  }
+  const std::string missing = zttest::MissingTool({"pdftotext", "qpdf", "tidy"});
+  if (!missing.empty()) ZT_SKIP_WITHOUT_TOOL() << missing;
   const zttest::RecordingOpener opener(mHost.Home());
   MeasuredStrip();
   const std::string pdf = folder.Path("report.pdf");

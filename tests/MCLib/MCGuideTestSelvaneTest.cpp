@@ -455,9 +455,8 @@ TEST_F(SelvaneTest, AGrayNoBrighterThanBlackHasAnEmptyGammaCell) {
 }
 
 TEST_F(SelvaneTest, PdfAndHtmlReportsAreSoundHoldTheTablesAndAreOpened) {
-  for (const char* tool : {"qpdf", "pdftotext", "tidy"}) {
-    if (!zttest::HaveTool(tool)) ZT_SKIP_WITHOUT_TOOL() << tool << " is missing";
-  }
+  const std::string missing = zttest::MissingTool({"qpdf", "pdftotext", "tidy"});
+  if (!missing.empty()) ZT_SKIP_WITHOUT_TOOL() << missing << " is missing";
   // A recording opener instead of the desktop's.
   folder.WriteFile("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$ZT_LAUNCH_RECORD\"\n");
   chmod(folder.Path("bin/xdg-open").c_str(), 0755);

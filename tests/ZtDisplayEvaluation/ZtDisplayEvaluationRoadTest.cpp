@@ -100,10 +100,9 @@ int Occurrences(const std::string& text, const std::string& what) {
 // by its outside tool and opened.
 TEST_F(DisplayEvaluationRoadTest, BothModesMeasureGradeAndWriteTheFourReports) {
   if (!zttest::HavePdfTools() || !zttest::HaveTool("xmllint") || !zttest::HaveTool("python3") ||
-      !zttest::HaveTool("tidy") || !zttest::HaveTool("xsltproc") || !zttest::HaveTool("iconv"))
+      !zttest::HaveTool("tidy") || !zttest::HaveTool("iconv"))
     ZT_SKIP_WITHOUT_TOOL()
-        << "qpdf, poppler-utils, xmllint (libxml2-utils), python3, tidy, xsltproc or iconv "
-           "is missing";
+        << "qpdf, poppler-utils, xmllint (libxml2-utils), python3, tidy or iconv is missing";
   Simulate(EvalRoadDisplay::SRGB());
   const Road road(home.Path("road"), ZT_DISPLAY_EVALUATION_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
   const struct {

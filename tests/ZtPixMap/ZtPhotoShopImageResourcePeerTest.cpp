@@ -19,14 +19,6 @@ namespace ztphotoshopimageresourcepeer_test {
 
 const std::string kPhotoshopHeader("Photoshop 3.0\0", 14);
 
-// The first of the tools that is not on PATH; empty when all are.
-std::string MissingTool(const std::vector<std::string>& tools) {
-  for (const std::string& tool : tools) {
-    if (!zttest::HaveTool(tool)) return tool;
-  }
-  return std::string();
-}
-
 // The payloads of the APP13 segments of a JPEG file, by a walk over its
 // markers up to the start of the scan.
 std::vector<std::string> App13Payloads(const std::string& jpeg) {
@@ -107,7 +99,7 @@ std::map<int, ListedResource> ListedResources(const std::string& verbose) {
 class ZtPhotoShopImageResourcePeerTest : public zttest::QuietTest {};
 
 TEST_F(ZtPhotoShopImageResourcePeerTest, ExiftoolBlocksReadAndWriteBack) {
-  const std::string missing = MissingTool({"cjpeg", "exiftool"});
+  const std::string missing = zttest::MissingTool({"cjpeg", "exiftool"});
   if (!missing.empty())
     ZT_SKIP_WITHOUT_TOOL() << missing << " is missing (libjpeg-turbo-progs, libimage-exiftool-perl)";
   zttest::TempFolder folder;

@@ -34,12 +34,6 @@ const char* const kMagick = "convert-im6.q16";
 const char* const kDefaultCMYK = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
 const char* const kSRGB = "/usr/share/color/icc/sRGB.icc";
 
-std::string MissingTool(const std::vector<std::string>& tools) {
-  for (const std::string& tool : tools)
-    if (!zttest::HaveTool(tool)) return tool;
-  return std::string();
-}
-
 // The samples of a binary PGM or PPM.
 std::string PnmSamples(const std::string& pnm) {
   std::istringstream in(pnm);
@@ -138,7 +132,7 @@ class ZtPixMapJpegPeerTest : public zttest::QuietTest {
 };
 
 TEST_F(ZtPixMapJpegPeerTest, OtherWritersFilesReadToTheDecodersSamples) {
-  const std::string missing = MissingTool({"cjpeg", "djpeg", kMagick});
+  const std::string missing = zttest::MissingTool({"cjpeg", "djpeg", kMagick});
   if (!missing.empty()) ZT_SKIP_WITHOUT_TOOL() << missing << " is not installed";
   // cjpeg: gray and RGB (YCbCr in the file, subsampled chroma), and RGB
   // with restart markers.
@@ -180,7 +174,7 @@ TEST_F(ZtPixMapJpegPeerTest, OtherWritersFilesReadToTheDecodersSamples) {
 }
 
 TEST_F(ZtPixMapJpegPeerTest, OurFilesDecodeElsewhereToOurSamples) {
-  const std::string missing = MissingTool({"djpeg", kMagick});
+  const std::string missing = zttest::MissingTool({"djpeg", kMagick});
   if (!missing.empty()) ZT_SKIP_WITHOUT_TOOL() << missing << " is not installed";
   const struct {
     unsigned long type;
@@ -252,7 +246,7 @@ TEST_F(ZtPixMapJpegPeerTest, ExiftoolSeesOurSegmentsInOrder) {
 // Profiles that exiftool puts into files (of every size up to three
 // chunks) are reassembled to exactly the bytes it was given.
 TEST_F(ZtPixMapJpegPeerTest, ProfilesEmbeddedByExiftoolReadBackWhole) {
-  const std::string missing = MissingTool({"exiftool", "cjpeg", "jpgicc", kMagick});
+  const std::string missing = zttest::MissingTool({"exiftool", "cjpeg", "jpgicc", kMagick});
   if (!missing.empty()) ZT_SKIP_WITHOUT_TOOL() << missing << " is not installed";
   const auto rgb = RunTool({"cjpeg"}, Pnm(3, 20, 20));
   mFolder.WriteFile("rgb.jpg", rgb.out);
@@ -331,7 +325,7 @@ TEST_F(ZtPixMapJpegPeerTest, JpgiccConvertsThroughOurEmbeddedProfile) {
 // A profile is taken out of a cjpeg file and another put in: the scan
 // decodes as before and exiftool finds the new profile.
 TEST_F(ZtPixMapJpegPeerTest, SegmentFileSwapsTheProfileAndKeepsTheScan) {
-  const std::string missing = MissingTool({"cjpeg", "djpeg", "exiftool"});
+  const std::string missing = zttest::MissingTool({"cjpeg", "djpeg", "exiftool"});
   if (!missing.empty()) ZT_SKIP_WITHOUT_TOOL() << missing << " is not installed";
   const auto made = RunTool({"cjpeg", "-restart", "2", "-progressive"}, Pnm(3, 90, 70));
   ASSERT_EQ(made.exitCode, 0);

@@ -54,16 +54,9 @@ Bytes SwapWords(const std::string& bigEndian) {
   return out;
 }
 
-std::string MissingTool(const std::vector<std::string>& tools) {
-  for (const std::string& tool : tools) {
-    if (!zttest::HaveTool(tool)) return tool;
-  }
-  return std::string();
-}
-
 #define ZT_NEED_TOOLS(...)                                                    \
   do {                                                                        \
-    const std::string missing = MissingTool({__VA_ARGS__});                   \
+    const std::string missing = zttest::MissingTool({__VA_ARGS__});           \
     if (!missing.empty()) ZT_SKIP_WITHOUT_TOOL() << missing << " is missing"; \
   } while (0)
 

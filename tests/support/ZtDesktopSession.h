@@ -32,11 +32,10 @@ class DesktopSession : public ::testing::Environment {
 
   void SetUp() override {
     Desktop& d = State();
-    for (const char* tool : {"openbox", "xprop", "xdotool", "xwininfo", "dbus-daemon"}) {
-      if (!HaveTool(tool)) {
-        d.missing = std::string(tool) + " is not installed (scripts/install-deps.sh installs it)";
-        return;
-      }
+    const std::string tool = MissingTool({"openbox", "xprop", "xdotool", "xwininfo", "dbus-daemon"});
+    if (!tool.empty()) {
+      d.missing = tool + " is not installed (scripts/install-deps.sh installs it)";
+      return;
     }
     if (XServer::Display().empty()) {
       d.missing = "no X server: " + XServer::Missing();

@@ -62,11 +62,10 @@ class GuiEnvironment : public ::testing::Environment {
 
   void SetUp() override {
     Gui& g = State();
-    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop"}) {
-      if (!HaveTool(tool)) {
-        g.missing = std::string(tool) + " is not installed (scripts/install-deps.sh installs it)";
-        return;
-      }
+    const std::string tool = MissingTool({"Xvfb", "openbox", "xdotool", "xwininfo", "xprop"});
+    if (!tool.empty()) {
+      g.missing = tool + " is not installed (scripts/install-deps.sh installs it)";
+      return;
     }
     if (XServer::Display().empty()) {
       g.missing = "no X server: " + XServer::Missing();

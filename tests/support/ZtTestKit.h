@@ -480,6 +480,17 @@ inline bool HaveTool(const std::string& name) {
   return false;
 }
 
+// The first of the programs that cannot be found on PATH; empty when all
+// can. The tool checks name their tools as string literals (or constants
+// holding one): tests/layout/test_tools_test.py reads them to check that
+// scripts/test-tools.txt names a package of scripts/install-deps.sh for each.
+inline std::string MissingTool(std::initializer_list<std::string> tools) {
+  for (const std::string& tool : tools) {
+    if (!HaveTool(tool)) return tool;
+  }
+  return std::string();
+}
+
 // A small fixture of the test folder: tests/<Folder>/fixtures/name.
 inline std::string Fixture(const std::string& name) { return std::string(FixtureDir()) + "/" + name; }
 
