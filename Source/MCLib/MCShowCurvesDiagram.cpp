@@ -32,6 +32,34 @@ std::vector<unsigned short> CardEntries(const ZtGamma& table) {
   return entries;
 }
 
+// The curve with the shift added. Entries without a shift keep their
+// values (black among them); each run of shifted entries stays within the
+// unshifted entries around it (full output above the last) and never below
+// the entry before it. So a shift that would carry a tone past a
+// neighbouring point's flattens the curve up to that point instead of
+// bending it back or moving the tones beyond, and a tone moves only in the
+// direction of its own shift.
+ZtVector ShiftedCurve(const ZtVector& base, const ZtVector& shift) {
+  const int n = base.GetDim();
+  ZtVector values = base;
+  int i = 0;
+  while (i < n) {
+    if (shift[i] == 0) {
+      ++i;
+      continue;
+    }
+    const int first = i;
+    while (i < n && shift[i] != 0) ++i;
+    const double low = first > 0 ? base[first - 1] : 0.0;
+    const double high = i < n ? base[i] : 1.0;
+    for (int k = first; k < i; ++k) {
+      const double shifted = std::clamp(base[k] + shift[k], low, std::max(low, high));
+      values[k] = k > first ? std::max(values[k - 1], shifted) : shifted;
+    }
+  }
+  return values;
+}
+
 }  // namespace
 
 // --- MCShowCurvesDiagram -----------------------------------------------------------------------
@@ -205,23 +233,26 @@ bool MCEditCurvesDiagram::HasOffsets(int channel) const {
   return false;
 }
 
-ZtBezierSpline MCEditCurvesDiagram::CorrectionSpline() const {
+ZtLinearSpline MCEditCurvesDiagram::CorrectionSpline() const {
   // Black is a knot of its own that never moves, so that a correction leaves
   // each curve's black where it was; the five points follow at 1/5 … 5/5.
+  // The shift runs straight from knot to knot: a shift at one point moves
+  // only the tones up to its neighbouring points, in its own direction, and
+  // a curve that rises at least as steeply as the shift falls away (a linear
+  // one, for shifts up to 51) needs no flattening beyond them. A smoothing
+  // spline would swing to the other side between its knots.
   ZtMatrix knots(3, kEditPoints + 1);
   for (int c = 0; c < 3; ++c) {
     knots(c, 0) = 0;
     for (int p = 0; p < kEditPoints; ++p) knots(c, p + 1) = mOffsets(c, p) / 255.0;
   }
-  ZtBezierSpline spline;
-  spline.Weights2BezierInterpolation(knots, 0.001);
-  return spline;
+  return ZtLinearSpline(knots);
 }
 
 void MCEditCurvesDiagram::EditCalibration(ZtColorLinearization& curves) {
   // Without offsets the spline is zero: the curves stay exactly as given.
   if (!HasOffsets()) return;
-  ZtBezierSpline spline = CorrectionSpline();
+  ZtLinearSpline spline = CorrectionSpline();
   if (curves.GetDim() < 3) curves.SetDim(3);
   ZtVector shift[3] = {ZtVector(256), ZtVector(256), ZtVector(256)};
   for (int i = 0; i < 256; ++i) {
@@ -232,14 +263,7 @@ void MCEditCurvesDiagram::EditCalibration(ZtColorLinearization& curves) {
     ZtCurveLinearization& curve = curves.GetCurve(c);
     curve.ReSample(256);
     if (!HasOffsets(c)) continue;
-    ZtVector values = curve.GetInterpolationCurve();
-    // Entry 0, black, keeps its value. A shifted value stays within full
-    // output and never below the entry before it: a lowering that reaches
-    // the darker tones, or a raise beyond the lighter ones, flattens the
-    // curve there instead of bending it back.
-    for (int i = 1; i < 256; ++i)
-      values[i] = std::max(values[i - 1], std::clamp(values[i] + shift[c][i], 0.0, 1.0));
-    curve.SetInterpolationCurve(values);
+    curve.SetInterpolationCurve(ShiftedCurve(curve.GetInterpolationCurve(), shift[c]));
   }
 }
 

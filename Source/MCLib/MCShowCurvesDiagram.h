@@ -9,7 +9,7 @@
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtVector.h"
 
-class ZtBezierSpline;
+class ZtLinearSpline;
 class ZtGamma;
 
 // The curves page that shows the display's video-card curves as three
@@ -80,8 +80,8 @@ class MCEditCurvesDiagram : public MCShowCurvesDiagram {
   bool HasOffsets() const;
   bool HasOffsets(int channel) const;
   // The shift of each channel along the tone axis: 0 at black, through the
-  // offsets of the five points at 1/5 … 5/5.
-  ZtBezierSpline CorrectionSpline() const;
+  // offsets of the five points at 1/5 … 5/5, straight between them.
+  ZtLinearSpline CorrectionSpline() const;
 
   ZtColorLinearization mBaseCurves;
   ZtMatrix mOffsets;  // 3 channels x 5 points, in 1/255 of full output

@@ -339,6 +339,44 @@ TEST_F(MCShowCurvesDiagramTest, AShiftLiftsItsPointByItsValue) {
   }
 }
 
+// A shift at one point moves the tones between its two neighbouring points
+// (black for the first) in its own direction, by its value at the point,
+// and no tone anywhere the other way; tones beyond the neighbours keep
+// their entries. The card starts linear, as a calibration of a display near
+// its target leaves it, so no shift here needs the table flattened to keep
+// it rising.
+TEST_F(MCShowCurvesDiagramTest, AShiftMovesOnlyTheTonesUpToItsNeighboursInItsOwnDirection) {
+  zttest::LoadVideoCardTable(0, -1);
+  MCEditCurvesDiagram& page = EditPage();
+  page.Activate();
+  const std::vector<unsigned short> calibrated = zttest::VideoCardTable();
+  for (int p = 0; p < 5; ++p) {
+    for (const int shift : {50, 30, 5, -30, -50}) {
+      SCOPED_TRACE(::testing::Message() << "point " << p << ", shift " << shift);
+      Send(MCCurvesEditValue, p, std::to_string(shift));
+      const std::vector<unsigned short> card = zttest::VideoCardTable();
+      const int point = 51 * (p + 1);
+      for (int c = 0; c < 3; ++c) {
+        for (int i = 0; i < 256; ++i) {
+          const size_t at = static_cast<size_t>(c * 256 + i);
+          const int moved = card[at] - calibrated[at];
+          if (i <= point - 51 || i >= point + 51) {
+            ASSERT_EQ(moved, 0) << "channel " << c << ", entry " << i;
+          } else {
+            ASSERT_GE(moved * shift, 0) << "channel " << c << ", entry " << i << " moved " << moved;
+          }
+        }
+        // At the point itself the tone moves by the shift, within full
+        // output and black.
+        const size_t at = static_cast<size_t>(c * 256 + point);
+        const double expected = std::clamp(calibrated[at] + shift * 257.0, 0.0, 65535.0) - calibrated[at];
+        EXPECT_NEAR(card[at] - calibrated[at], expected, 2) << "channel " << c;
+      }
+      Send(MCCurvesEditValue, p, "0");
+    }
+  }
+}
+
 // Without a calibration of the guide the card's table is the base. The
 // preview stays in the card when the page is left; the next visit starts
 // from the same base, so the correction is never added twice. A table that
@@ -476,6 +514,19 @@ TEST_F(MCShowCurvesDiagramTest, AGuideOfType10002LoadsItsCalibrationWithTheCorre
   for (int c = 0; c < 3; ++c)
     EXPECT_EQ(raised[static_cast<size_t>(c * 256)], calibrated[static_cast<size_t>(c * 256)]);
   EXPECT_EQ(FirstFall(raised), "");
+  // It raises the shadows and nothing else: no tone falls below the table
+  // before it, and from the second point (entry 102) on every entry stays,
+  // mid-greys and highlights alike.
+  for (int c = 0; c < 3; ++c) {
+    for (int i = 1; i < 256; ++i) {
+      const size_t at = static_cast<size_t>(c * 256 + i);
+      if (i >= 102) {
+        ASSERT_NEAR(raised[at], again[at], 1) << "channel " << c << ", entry " << i;
+      } else {
+        ASSERT_GE(raised[at] + 1, again[at]) << "channel " << c << ", entry " << i;
+      }
+    }
+  }
   real->Close();
 }
 
