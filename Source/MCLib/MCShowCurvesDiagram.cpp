@@ -1,6 +1,8 @@
 #include "MCLib/MCShowCurvesDiagram.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "MCLib/MCGuide.h"
@@ -9,6 +11,7 @@
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtCurves/ZtSpline.h"
+#include "ZtData/ZtDataBase.h"
 #include "ZtSystem/ZtGamma.h"
 
 namespace {
@@ -59,6 +62,15 @@ ZtVector ShiftedCurve(const ZtVector& base, const ZtVector& shift) {
   }
   return values;
 }
+
+// Where the page keeps the correction in the display's settings.
+constexpr const char* kOffsetsKey = "MCCurves/Offsets";
+constexpr const char* kEditValuesKey = "MCCurves/EditValues";
+constexpr const char* kBaseCurvesKey = "MCCurves/BaseCurves";
+// Card entries that differ by no more than this are the same table: a table
+// read back from a profile's 'vcgt' may round differently, while the
+// smallest edit (one 255th) moves its point by 257.
+constexpr int kCardTolerance = 4;
 
 }  // namespace
 
@@ -141,10 +153,14 @@ void MCEditCurvesDiagram::SetEditValue(long point, const ZtString& text) {
   MCShowCurvesDiagram::UpdateUI();
 }
 
-void MCEditCurvesDiagram::Reset() {
+void MCEditCurvesDiagram::ClearOffsets() {
   mOffsets.Fill(0);
-  // The fields read 0 afterwards; the values edits start from do too.
   mEditValues.Fill(0);
+}
+
+void MCEditCurvesDiagram::Reset() {
+  // The fields read 0 afterwards; the values edits start from do too.
+  ClearOffsets();
   UpdateEditFields();
   TestCalibration();
   MCShowCurvesDiagram::UpdateUI();
@@ -166,15 +182,79 @@ void MCEditCurvesDiagram::ReadBaseCurves() {
   const ZtGamma* table = ReadCardTable();
   if (!table) return;
   // The card still holds this page's last preview (no calibration was
-  // loaded when the page was left): the base stays the one the preview was
-  // made from, or the correction would be added to itself.
+  // loaded when the page was left), or after a restart the correction kept
+  // with the display's settings: the base stays the one the correction was
+  // made on, or the correction would be added to itself.
   if (!mPreviewTable.empty() && CardEntries(*table) == mPreviewTable) return;
+  if (HasOffsets() && CardHoldsCorrection(*table)) return;
+  // Another table is loaded: it is the base, and no correction is in force.
+  ClearOffsets();
   mBaseCurves.SetDim(3);
   for (int c = 0; c < 3; ++c) {
     ZtVector curve;
     table->GetCurve(c, curve);
     mBaseCurves.GetCurve(c).SetInterpolationCurve(curve);
   }
+}
+
+bool MCEditCurvesDiagram::CardHoldsCorrection(const ZtGamma& table) {
+  if (mBaseCurves.GetDim() < 3) return false;
+  ZtColorLinearization corrected = mBaseCurves;
+  EditCalibration(corrected);
+  const std::unique_ptr<ZtGamma, void (*)(ZtGamma*)> expected(ZtGamma::New(),
+                                                              [](ZtGamma* g) { g->Delete(); });
+  if (expected->ValueCount() != table.ValueCount()) return false;
+  expected->Fill(&corrected);
+  for (int c = 0; c < 3; ++c) {
+    for (int i = 0; i < table.ValueCount(); ++i) {
+      if (std::abs(expected->GetValue(c, i) - table.GetValue(c, i)) > kCardTolerance) return false;
+    }
+  }
+  return true;
+}
+
+void MCEditCurvesDiagram::LoadSettings(ZtDataBase& db) {
+  ClearOffsets();
+  const ZtString offsets = db.GetString(kOffsetsKey, ZtString());
+  if (offsets.isEmpty()) return;
+  try {
+    ZtMatrix storedOffsets;
+    storedOffsets.SetString(offsets);
+    ZtVector storedValues;
+    storedValues.SetString(db.GetString(kEditValuesKey, ZtString()));
+    ZtMatrix storedBase;
+    storedBase.SetString(db.GetString(kBaseCurvesKey, ZtString()));
+    if (storedOffsets.Height() != 3 || storedOffsets.Width() != kEditPoints ||
+        storedValues.GetDim() != kEditPoints || storedBase.Height() != 3 || storedBase.Width() < 2)
+      return;
+    ZtColorLinearization base(ZtSpace::RGB);
+    base.SetDim(3);
+    for (int c = 0; c < 3; ++c) base.GetCurve(c).SetInterpolationCurve(storedBase.GetRowVector(c));
+    mOffsets = storedOffsets;
+    mEditValues = storedValues;
+    mBaseCurves = base;
+  } catch (const ZtError&) {
+    // Stored values of another shape: the display has no correction.
+    ClearOffsets();
+  }
+}
+
+void MCEditCurvesDiagram::SaveSettings(ZtDataBase& db) {
+  if (!HasOffsets() || mBaseCurves.GetDim() < 3) {
+    db.SetString(kOffsetsKey, ZtString());
+    db.SetString(kEditValuesKey, ZtString());
+    db.SetString(kBaseCurvesKey, ZtString());
+    return;
+  }
+  ZtMatrix base(3, 256);
+  for (int c = 0; c < 3; ++c) {
+    ZtCurveLinearization curve = mBaseCurves.GetCurve(c);
+    curve.ReSample(256);
+    base.SetRowVector(c, curve.GetInterpolationCurve());
+  }
+  db.SetString(kOffsetsKey, mOffsets.GetString("%.4f "));
+  db.SetString(kEditValuesKey, mEditValues.GetString("%.4f "));
+  db.SetString(kBaseCurvesKey, base.GetString("%.8f "));
 }
 
 void MCEditCurvesDiagram::Activate() {

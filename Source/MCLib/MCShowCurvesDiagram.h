@@ -50,6 +50,12 @@ class MCEditCurvesDiagram : public MCShowCurvesDiagram {
   // Loads the guide's calibration, with this page's correction.
   void DeActivate() override;
   void UpdateUI() override;
+  // The correction in force on the display (offsets, the values the fields
+  // took and the curves it was made on) is kept with the display's settings,
+  // so that after a restart the fields show it and edits and Reset start
+  // from the calibration's own table. A display without one has none.
+  void LoadSettings(ZtDataBase& db) override;
+  void SaveSettings(ZtDataBase& db) override;
 
   // Adds the correction to each channel's curve (resampled to 256 values):
   // black keeps its value and a corrected curve never falls; curves stay as
@@ -77,6 +83,11 @@ class MCEditCurvesDiagram : public MCShowCurvesDiagram {
   // The curves the correction starts from: the guide's calibration without
   // it, or the card's table while the guide has none.
   void ReadBaseCurves();
+  // Whether the card holds the base curves with this page's correction
+  // (within the rounding of a table read back from a profile).
+  bool CardHoldsCorrection(const ZtGamma& table);
+  // No correction: offsets and field values 0.
+  void ClearOffsets();
   bool HasOffsets() const;
   bool HasOffsets(int channel) const;
   // The shift of each channel along the tone axis: 0 at black, through the

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
+#include "ZtData/ZtDataBase.h"
 #include "ZtSystem/ZtGamma.h"
 #include "support/ZtDeviceTestKit.h"
 #include "support/ZtGuideHost.h"
@@ -528,6 +530,111 @@ TEST_F(MCShowCurvesDiagramTest, AGuideOfType10002LoadsItsCalibrationWithTheCorre
     }
   }
   real->Close();
+}
+
+// A guide of type 10002 on display 0 that has run its iterative calibration
+// (6500 K, gamma 2.2) on the Virtual Device; null when the run failed.
+MCGuide* CalibratedGuide(const zttest::GuideHost& host) {
+  zttest::GuideHost::UseDevice("Virtual Device");
+  auto* guide = new MCGuide();
+  guide->Init(MCGuideColorimeter, 0);
+  const long id = guide->GetRefID();
+  zttest::GuideHost::Deliver(MCSettingsGamma, id, 2200);
+  zttest::GuideHost::Deliver(MCSettingsKelvin, id, 6500);
+  zttest::GuideHost::Deliver(MCSettingsSpecialOptions, id, 2, "", 2);
+  zttest::GuideHost::Deliver(MCGoToPanel, id, MCCalibrationPanel);
+  zttest::GuideHost::Deliver(MCAutoStartStop, id);
+  for (int beats = 0; host.SentOf(MCAutoSuccess).empty() && beats < 20000; ++beats) {
+    zttest::GuideHost::Deliver(ZtHeartbeat, 0);
+  }
+  if (host.SentOf(MCAutoSuccess).size() != 1 || !guide->GetCalibrator().IsValid()) {
+    guide->Close();
+    return nullptr;
+  }
+  return guide;
+}
+
+// The entries into the card of display 0.
+void LoadCard(const std::vector<unsigned short>& entries) {
+  std::unique_ptr<ZtGamma, void (*)(ZtGamma*)> gamma(ZtGamma::New(), [](ZtGamma* g) { g->Delete(); });
+  for (int c = 0; c < 3; ++c) {
+    for (int i = 0; i < 256; ++i) gamma->SetValue(c, i, entries[static_cast<size_t>(c * 256 + i)]);
+  }
+  gamma->Set();
+}
+
+// The largest difference between two card tables, in entries.
+int MostApart(const std::vector<unsigned short>& a, const std::vector<unsigned short>& b) {
+  int most = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) most = std::max(most, std::abs(a[i] - b[i]));
+  return most;
+}
+
+// After a finetuning and a restart (a new guide on the same settings, the
+// card still holding the finetuned table, as the saved profile loads it),
+// the fields show the correction in force; typing the same value again
+// changes nothing, and Reset loads the calibration's own table.
+TEST_F(MCShowCurvesDiagramTest, AfterARestartTheFieldsShowTheCorrectionAndResetLoadsTheCalibration) {
+  guide->Delete();
+  guide = nullptr;
+  MCGuide* first = CalibratedGuide(host);
+  ASSERT_NE(first, nullptr);
+  const std::vector<unsigned short> calibrated = zttest::VideoCardTable();
+  zttest::GuideHost::Deliver(MCGoToPanel, first->GetRefID(), MCCurvesPanel);
+  zttest::GuideHost::Deliver(MCCurvesEditValue, first->GetRefID(), 0, "30");
+  zttest::GuideHost::Deliver(MCNextPanel, first->GetRefID());
+  const std::vector<unsigned short> finetuned = zttest::VideoCardTable();
+  ASSERT_GT(MostApart(finetuned, calibrated), 30 * 200);
+  first->Close();
+  LoadCard(finetuned);
+
+  auto* restarted = new MCGuide();
+  restarted->Init(MCGuideColorimeter, 0);
+  const long id = restarted->GetRefID();
+  host.ClearSent();
+  zttest::GuideHost::Deliver(MCGoToPanel, id, MCCurvesPanel);
+  EXPECT_EQ(TextsOf(MCCurvesEditValue), (std::vector<std::string>{" 30", "  0", "  0", "  0", "  0"}));
+  // The same value again: the correction is not added a second time.
+  zttest::GuideHost::Deliver(MCCurvesEditValue, id, 0, "30");
+  EXPECT_LE(MostApart(zttest::VideoCardTable(), finetuned), 4);
+  // Reset: the calibration's own table.
+  zttest::GuideHost::Deliver(MCCurvesEditReset, id);
+  EXPECT_LE(MostApart(zttest::VideoCardTable(), calibrated), 4);
+  // Reset is in force after the next restart too: the fields read 0.
+  restarted->Close();
+  auto* again = new MCGuide();
+  again->Init(MCGuideColorimeter, 0);
+  host.ClearSent();
+  zttest::GuideHost::Deliver(MCGoToPanel, again->GetRefID(), MCCurvesPanel);
+  EXPECT_EQ(TextsOf(MCCurvesEditValue), (std::vector<std::string>(5, "  0")));
+  again->Close();
+}
+
+// A correction kept for the display is not in force once the card holds
+// another table (another profile loaded meanwhile): the fields show 0 and
+// that table is the base.
+TEST_F(MCShowCurvesDiagramTest, AKeptCorrectionIsNotShownWhenTheCardHoldsAnotherTable) {
+  ZtDataBase settings;
+  {
+    MCEditCurvesDiagram& page = EditPage();
+    zttest::LoadCalibrationCurves();
+    page.Activate();
+    Send(MCCurvesEditValue, 1, "20");
+    page.SaveSettings(settings);
+  }
+  EXPECT_FALSE(std::string(settings.GetString("MCCurves/Offsets", ZtString()).c_str()).empty());
+  zttest::LoadVideoCardTable(0, -1);
+  const std::vector<unsigned short> identity = zttest::VideoCardTable();
+  guide->Delete();
+  guide = new CurvesGuide();
+  MCEditCurvesDiagram& page = EditPage();
+  page.LoadSettings(settings);
+  EXPECT_EQ(page.GetOffsets()(0, 1), 20);
+  host.ClearSent();
+  page.Activate();
+  EXPECT_EQ(TextsOf(MCCurvesEditValue), (std::vector<std::string>(5, "  0")));
+  Send(MCCurvesEditReset);
+  EXPECT_EQ(zttest::VideoCardTable(), identity);
 }
 
 }  // namespace mcshowcurvesdiagram_test
