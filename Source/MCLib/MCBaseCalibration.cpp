@@ -183,7 +183,15 @@ void MCBaseCalibration::SetProfileTRC(ZtICCProfileMntr& profile) {
   ZtGamma* table = mCalibrator.GetGammaTable();
   ZtColorLinearization* curves = mModel.GetCurveTrafo();
   if (!table || table->Supported()) {
-    if (curves) profile.SetGamma(*curves);
+    if (curves && mTableChange) {
+      // The display's tone curve through the changed table: the curve at
+      // the calibration input that gives what the table gives.
+      ZtColorLinearization changed = *mTableChange;
+      for (int c = 0; c < 3; ++c) changed.GetCurve(c).ApplyLinearization(curves->GetCurve(c), kTRCSamples);
+      profile.SetGamma(changed);
+    } else if (curves) {
+      profile.SetGamma(*curves);
+    }
     if (table) profile.SetGammaTable(*table);
     return;
   }
@@ -216,5 +224,19 @@ void MCBaseCalibration::SetProfileTrafo(ZtICCProfileMntr& profile, int adaptatio
   const ZtVector black = NearestXYZ(mModelRGB, mModelXYZ, BlackRGB());
   ZtWhiteXYZTrafo toD50(white, D50XYZ(), ZtWhiteXYZTrafo::kWrongVonKries);
   profile.AddColorantTag(ZtICCSig("bkpt"), toD50.Transform(black));
-  if (flags & 1) profile.FillLUTTags(mModel, kLUTGridPoints, adaptation);
+  if (!(flags & 1)) return;
+  // The tables describe the display through the changed table too; the
+  // model itself stays the calibration's.
+  if (mTableChange) mModel.SetCalibration(*mTableChange);
+  try {
+    profile.FillLUTTags(mModel, kLUTGridPoints, adaptation);
+  } catch (...) {
+    mModel.InitCalibration();
+    throw;
+  }
+  mModel.InitCalibration();
+}
+
+void MCBaseCalibration::SetTableChange(const ZtColorLinearization* change) {
+  mTableChange.reset(change ? new ZtColorLinearization(*change) : nullptr);
 }

@@ -347,6 +347,25 @@ void MCEditCurvesDiagram::EditCalibration(ZtColorLinearization& curves) {
   }
 }
 
+bool MCEditCurvesDiagram::TableChange(const ZtColorLinearization& calibration, ZtColorLinearization& change) {
+  if (!HasOffsets() || calibration.GetDim() < 3) return false;
+  ZtColorLinearization corrected = calibration;
+  EditCalibration(corrected);
+  change.SetDim(3);
+  for (int c = 0; c < 3; ++c) {
+    ZtCurveLinearization own = calibration.GetCurve(c);
+    own.ReSample(256);
+    ZtVector input(256);
+    for (int i = 0; i < 256; ++i) {
+      const double x = i / 255.0;
+      input[i] =
+          HasOffsets(c) ? std::clamp(own.DeLinearize(corrected.GetCurve(c).Linearize(x)), 0.0, 1.0) : x;
+    }
+    change.GetCurve(c).SetInterpolationCurve(input);
+  }
+  return true;
+}
+
 void MCEditCurvesDiagram::TestCalibration() {
   ZtColorLinearization preview = mBaseCurves;
   EditCalibration(preview);

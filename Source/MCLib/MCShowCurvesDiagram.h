@@ -70,6 +70,11 @@ class MCEditCurvesDiagram : public MCShowCurvesDiagram {
   virtual void UpdateEditFields();
   // The base curves with the correction loaded into the video card.
   virtual void TestCalibration();
+  // What the correction does to the calibration's curves, as a change of
+  // their input: per channel, the input at which the calibration gives
+  // what the corrected curve gives (within 0 to 1). false, and change
+  // untouched, while there is no correction.
+  bool TableChange(const ZtColorLinearization& calibration, ZtColorLinearization& change);
 
   const ZtMatrix& GetOffsets() const { return mOffsets; }
   const ZtVector& GetEditValues() const { return mEditValues; }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "MCCalibratedGuide.h"
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCGuideCalibrationPanel.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
@@ -532,28 +533,6 @@ TEST_F(MCShowCurvesDiagramTest, AGuideOfType10002LoadsItsCalibrationWithTheCorre
   real->Close();
 }
 
-// A guide of type 10002 on display 0 that has run its iterative calibration
-// (6500 K, gamma 2.2) on the Virtual Device; null when the run failed.
-MCGuide* CalibratedGuide(const zttest::GuideHost& host) {
-  zttest::GuideHost::UseDevice("Virtual Device");
-  auto* guide = new MCGuide();
-  guide->Init(MCGuideColorimeter, 0);
-  const long id = guide->GetRefID();
-  zttest::GuideHost::Deliver(MCSettingsGamma, id, 2200);
-  zttest::GuideHost::Deliver(MCSettingsKelvin, id, 6500);
-  zttest::GuideHost::Deliver(MCSettingsSpecialOptions, id, 2, "", 2);
-  zttest::GuideHost::Deliver(MCGoToPanel, id, MCCalibrationPanel);
-  zttest::GuideHost::Deliver(MCAutoStartStop, id);
-  for (int beats = 0; host.SentOf(MCAutoSuccess).empty() && beats < 20000; ++beats) {
-    zttest::GuideHost::Deliver(ZtHeartbeat, 0);
-  }
-  if (host.SentOf(MCAutoSuccess).size() != 1 || !guide->GetCalibrator().IsValid()) {
-    guide->Close();
-    return nullptr;
-  }
-  return guide;
-}
-
 // The entries into the card of display 0.
 void LoadCard(const std::vector<unsigned short>& entries) {
   std::unique_ptr<ZtGamma, void (*)(ZtGamma*)> gamma(ZtGamma::New(), [](ZtGamma* g) { g->Delete(); });
@@ -577,7 +556,7 @@ int MostApart(const std::vector<unsigned short>& a, const std::vector<unsigned s
 TEST_F(MCShowCurvesDiagramTest, AfterARestartTheFieldsShowTheCorrectionAndResetLoadsTheCalibration) {
   guide->Delete();
   guide = nullptr;
-  MCGuide* first = CalibratedGuide(host);
+  MCGuide* first = mcguide_test::CalibratedGuide(host);
   ASSERT_NE(first, nullptr);
   const std::vector<unsigned short> calibrated = zttest::VideoCardTable();
   zttest::GuideHost::Deliver(MCGoToPanel, first->GetRefID(), MCCurvesPanel);
