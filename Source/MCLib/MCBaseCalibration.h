@@ -78,6 +78,8 @@ class MCBaseCalibration : public MCCalibrationBase {
 
  protected:
   void CountStep() { ++mStepsDone; }
+  // The tone curves after the table change (which must be set).
+  ZtColorLinearization ChangedCurves(const ZtColorLinearization& curves) const;
 
   MCGuideMeasPanelBase* mPage = nullptr;
   ZtMonitorCalibrationSettings& mSettings;

@@ -203,54 +203,60 @@ class MCGuideSaveProfileFinetunedTest : public zttest::QuietTest {
   zttest::TempFolder folder;
 };
 
-// A calibration, +30 at the shadows on the curves page, the profile saved:
-// its 'vcgt' is the finetuned table, and lcms2 reads from it what the
-// Virtual Device measures through that table, grays and colours alike.
-TEST_F(MCGuideSaveProfileFinetunedTest, ItsToneCurvesDescribeTheDisplayThroughTheFinetunedTable) {
+// A calibration, +30 at the shadows on the curves page, the profile saved
+// (matrix/TRC, and with lookup tables): its 'vcgt' is the finetuned table,
+// and lcms2 reads from it what the Virtual Device measures through that
+// table, grays and colours alike.
+TEST_F(MCGuideSaveProfileFinetunedTest, ItDescribesTheDisplayThroughTheFinetunedTable) {
   MCGuide* guide = mcguide_test::CalibratedGuide(host);
   ASSERT_NE(guide, nullptr);
   const long id = guide->GetRefID();
   zttest::GuideHost::Deliver(MCGoToPanel, id, MCCurvesPanel);
   zttest::GuideHost::Deliver(MCCurvesEditValue, id, 0, "30");
   zttest::GuideHost::Deliver(MCGoToPanel, id, MCSaveProfilePanel);
-  const std::string path = folder.Path("Finetuned30.icc");
-  zttest::GuideHost::Deliver(MCProfileName, id, 0, path);
-  zttest::GuideHost::Deliver(MCSaveProfile, id, 3);
-  ASSERT_TRUE(fs::exists(path));
-  const std::vector<unsigned short> card = zttest::VideoCardTable();
-
-  zttest::LcmsProfileFile profile(path.c_str());
-  ASSERT_NE(profile.Get(), nullptr);
-  const zttest::LcmsRGBToXYZ toXYZ(profile.Get());
-  ASSERT_TRUE(toXYZ.Ready());
-  // The profile's table is the one in the card, the finetuned one.
-  auto* vcgt = static_cast<const cmsToneCurve* const*>(cmsReadTag(profile.Get(), cmsSigVcgtTag));
-  ASSERT_NE(vcgt, nullptr);
-  for (int c = 0; c < 3; ++c) {
-    for (const int i : {20, 43, 64, 128, 200}) {
-      EXPECT_NEAR(cmsEvalToneCurve16(vcgt[c], static_cast<cmsUInt16Number>(i * 257)),
-                  card[static_cast<size_t>(c * 256 + i)], 8)
-          << "channel " << c << ", entry " << i;
-    }
-  }
-
   MCGuideMeasPanel* meter = new MCGuideMeasPanel(*guide, id);
-  const ZtVector white = meter->MeasureXYZ(ZtVector(3, ZtSpace::RGB, 255.0, 255.0, 255.0));
-  struct Patch {
-    double r, g, b;
-  };
-  // 17 %, 25 %, 40 %, 60 % and 80 % gray; dark and light colours.
-  for (const Patch& p : {Patch{43, 43, 43}, Patch{64, 64, 64}, Patch{102, 102, 102}, Patch{153, 153, 153},
-                         Patch{204, 204, 204}, Patch{60, 30, 20}, Patch{40, 80, 120}, Patch{200, 150, 90}}) {
-    const ZtVector rgb(3, ZtSpace::RGB, p.r, p.g, p.b);
-    const ZtVector measured = meter->MeasureXYZ(rgb);
-    const cmsCIELab seen = zttest::LabAdaptedToD50(measured, white);
-    const cmsCIEXYZ predictedXYZ = toXYZ.Relative(rgb);
-    cmsCIELab predicted;
-    cmsXYZ2Lab(cmsD50_XYZ(), &predicted, &predictedXYZ);
-    EXPECT_LT(cmsCIE2000DeltaE(&seen, &predicted, 1, 1, 1), 1.5)
-        << "RGB " << p.r << " " << p.g << " " << p.b << ": measured L* " << seen.L << ", profile L* "
-        << predicted.L;
+  for (const int type : {0, 1}) {
+    SCOPED_TRACE(::testing::Message() << "profile type " << type);
+    zttest::GuideHost::Deliver(MCSetProfileType, id, type);
+    const std::string path = folder.Path("Finetuned30-" + std::to_string(type) + ".icc");
+    zttest::GuideHost::Deliver(MCProfileName, id, 0, path);
+    zttest::GuideHost::Deliver(MCSaveProfile, id, 3);
+    ASSERT_TRUE(fs::exists(path));
+    const std::vector<unsigned short> card = zttest::VideoCardTable();
+
+    zttest::LcmsProfileFile profile(path.c_str());
+    ASSERT_NE(profile.Get(), nullptr);
+    const zttest::LcmsRGBToXYZ toXYZ(profile.Get());
+    ASSERT_TRUE(toXYZ.Ready());
+    // The profile's table is the one in the card, the finetuned one.
+    auto* vcgt = static_cast<const cmsToneCurve* const*>(cmsReadTag(profile.Get(), cmsSigVcgtTag));
+    ASSERT_NE(vcgt, nullptr);
+    for (int c = 0; c < 3; ++c) {
+      for (const int i : {20, 43, 64, 128, 200}) {
+        EXPECT_NEAR(cmsEvalToneCurve16(vcgt[c], static_cast<cmsUInt16Number>(i * 257)),
+                    card[static_cast<size_t>(c * 256 + i)], 8)
+            << "channel " << c << ", entry " << i;
+      }
+    }
+
+    const ZtVector white = meter->MeasureXYZ(ZtVector(3, ZtSpace::RGB, 255.0, 255.0, 255.0));
+    struct Patch {
+      double r, g, b;
+    };
+    // 17 %, 25 %, 40 %, 60 % and 80 % gray; dark and light colours.
+    for (const Patch& p :
+         {Patch{43, 43, 43}, Patch{64, 64, 64}, Patch{102, 102, 102}, Patch{153, 153, 153},
+          Patch{204, 204, 204}, Patch{60, 30, 20}, Patch{40, 80, 120}, Patch{200, 150, 90}}) {
+      const ZtVector rgb(3, ZtSpace::RGB, p.r, p.g, p.b);
+      const ZtVector measured = meter->MeasureXYZ(rgb);
+      const cmsCIELab seen = zttest::LabAdaptedToD50(measured, white);
+      const cmsCIEXYZ predictedXYZ = toXYZ.Relative(rgb);
+      cmsCIELab predicted;
+      cmsXYZ2Lab(cmsD50_XYZ(), &predicted, &predictedXYZ);
+      EXPECT_LT(cmsCIE2000DeltaE(&seen, &predicted, 1, 1, 1), 1.5)
+          << "RGB " << p.r << " " << p.g << " " << p.b << ": measured L* " << seen.L << ", profile L* "
+          << predicted.L;
+    }
   }
   meter->Delete();
   guide->Close();
