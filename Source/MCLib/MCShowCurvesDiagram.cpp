@@ -166,16 +166,19 @@ void MCEditCurvesDiagram::Reset() {
   MCShowCurvesDiagram::UpdateUI();
 }
 
+bool MCEditCurvesDiagram::GuideCalibration(ZtColorLinearization& curves) {
+  try {
+    return mGuide.CalcCalibration(curves);
+  } catch (const ZtError&) {
+    // A calibration that cannot be computed counts as none, as in a guide
+    // that has none yet.
+    return false;
+  }
+}
+
 void MCEditCurvesDiagram::ReadBaseCurves() {
   ZtColorLinearization curves(ZtSpace::RGB);
-  bool calibrated = false;
-  try {
-    calibrated = mGuide.CalcCalibration(curves);
-  } catch (const ZtError&) {
-    // A calibration that cannot be computed leaves the card's table as the
-    // base, as in a guide that has none yet.
-  }
-  if (calibrated) {
+  if (GuideCalibration(curves)) {
     mBaseCurves = curves;
     return;
   }
@@ -246,9 +249,13 @@ void MCEditCurvesDiagram::SaveSettings(ZtDataBase& db) {
     db.SetString(kBaseCurvesKey, ZtString());
     return;
   }
+  // The guide loads its own calibration with the correction: that is the
+  // base in force, even when a calibration ran after the page's last visit.
+  ZtColorLinearization calibration(ZtSpace::RGB);
+  const ZtColorLinearization& own = GuideCalibration(calibration) ? calibration : mBaseCurves;
   ZtMatrix base(3, 256);
   for (int c = 0; c < 3; ++c) {
-    ZtCurveLinearization curve = mBaseCurves.GetCurve(c);
+    ZtCurveLinearization curve = own.GetCurve(c);
     curve.ReSample(256);
     base.SetRowVector(c, curve.GetInterpolationCurve());
   }

@@ -88,6 +88,8 @@ class MCEditCurvesDiagram : public MCShowCurvesDiagram {
   // The curves the correction starts from: the guide's calibration without
   // it, or the card's table while the guide has none.
   void ReadBaseCurves();
+  // The guide's calibration without the correction; false without one.
+  bool GuideCalibration(ZtColorLinearization& curves);
   // Whether the card holds the base curves with this page's correction
   // (within the rounding of a table read back from a profile).
   bool CardHoldsCorrection(const ZtGamma& table);
