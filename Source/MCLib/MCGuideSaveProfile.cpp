@@ -334,8 +334,10 @@ void MCGuideSaveProfile::MakeProfile(ZtICCProfileMntr& profile) {
   ZtColorLinearization change(ZtSpace::RGB);
   ZtColorLinearization calibrated(ZtSpace::RGB);
   MCEditCurvesDiagram* curves = mGuide.GetCurvesPanel();
-  const bool changed =
-      curves && mGuide.CalcCalibration(calibrated) && curves->TableChange(calibrated, change);
+  // Without one the calibration is not asked again: the profile is made as
+  // it always was.
+  const bool changed = curves && curves->HasCorrection() && mGuide.CalcCalibration(calibrated) &&
+                       curves->TableChange(calibrated, change);
   calibration->SetTableChange(changed ? &change : nullptr);
   try {
     calibration->SetProfileTrafo(profile, mChromaticAdaptation, mProfileType);

@@ -76,6 +76,8 @@ class MCEditCurvesDiagram : public MCShowCurvesDiagram {
   // untouched, while there is no correction.
   bool TableChange(const ZtColorLinearization& calibration, ZtColorLinearization& change);
 
+  // Whether any offset is set.
+  bool HasCorrection() const { return HasOffsets(); }
   const ZtMatrix& GetOffsets() const { return mOffsets; }
   const ZtVector& GetEditValues() const { return mEditValues; }
   unsigned GetChannelMask() const { return mChannelMask; }
