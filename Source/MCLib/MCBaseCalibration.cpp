@@ -183,7 +183,12 @@ void MCBaseCalibration::SetProfileTRC(ZtICCProfileMntr& profile) {
   ZtGamma* table = mCalibrator.GetGammaTable();
   ZtColorLinearization* curves = mModel.GetCurveTrafo();
   if (!table || table->Supported()) {
-    if (curves) profile.SetGamma(*curves);
+    if (curves && mTableChange) {
+      ZtColorLinearization changed = ChangedCurves(*curves);
+      profile.SetGamma(changed);
+    } else if (curves) {
+      profile.SetGamma(*curves);
+    }
     if (table) profile.SetGammaTable(*table);
     return;
   }
@@ -216,5 +221,38 @@ void MCBaseCalibration::SetProfileTrafo(ZtICCProfileMntr& profile, int adaptatio
   const ZtVector black = NearestXYZ(mModelRGB, mModelXYZ, BlackRGB());
   ZtWhiteXYZTrafo toD50(white, D50XYZ(), ZtWhiteXYZTrafo::kWrongVonKries);
   profile.AddColorantTag(ZtICCSig("bkpt"), toD50.Transform(black));
-  if (flags & 1) profile.FillLUTTags(mModel, kLUTGridPoints, adaptation);
+  if (!(flags & 1)) return;
+  ZtColorLinearization* curves = mModel.GetCurveTrafo();
+  if (!mTableChange || !curves) {
+    profile.FillLUTTags(mModel, kLUTGridPoints, adaptation);
+    return;
+  }
+  // The tables describe the display through the changed table too: the
+  // model's tone curves, which also shape the tables' input, follow the
+  // change while they are filled; the model itself stays the calibration's.
+  ZtColorLinearization own = *curves;
+  ZtColorLinearization changed = ChangedCurves(own);
+  mModel.SetCurve(changed);
+  try {
+    profile.FillLUTTags(mModel, kLUTGridPoints, adaptation);
+  } catch (...) {
+    mModel.SetCurve(own);
+    throw;
+  }
+  mModel.SetCurve(own);
+}
+
+ZtColorLinearization MCBaseCalibration::ChangedCurves(const ZtColorLinearization& curves) const {
+  // The display's tone curve through the changed table: the curve at the
+  // calibration input that gives what the table gives.
+  ZtColorLinearization changed = *mTableChange;
+  for (int c = 0; c < 3; ++c) {
+    ZtCurveLinearization curve = curves.GetCurve(c);
+    changed.GetCurve(c).ApplyLinearization(curve, kTRCSamples);
+  }
+  return changed;
+}
+
+void MCBaseCalibration::SetTableChange(const ZtColorLinearization* change) {
+  mTableChange.reset(change ? new ZtColorLinearization(*change) : nullptr);
 }

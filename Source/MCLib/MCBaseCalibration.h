@@ -2,6 +2,7 @@
 #define MCLIB_MCBASECALIBRATION_H
 
 #include <cstdint>
+#include <memory>
 
 #include "MCLib/MCCalibrationBase.h"
 #include "ZtMath/ZtMatrix.h"
@@ -39,6 +40,7 @@ class MCBaseCalibration : public MCCalibrationBase {
   void SetGuideType(int type) override { mGuideType = type; }
   void SetMonitorProfile(const ZtFileSpec& file, ZtProgress* progress) override;
   void SetProfileTrafo(ZtICCProfileMntr& profile, int adaptation, int flags) override;
+  void SetTableChange(const ZtColorLinearization* change) override;
   ZtCalibrationModes GetTargetCalibrationMode() override { return mTargetMode; }
 
   // The page shows the colour ("255 255 255" or an RGB vector); without a
@@ -61,9 +63,9 @@ class MCBaseCalibration : public MCCalibrationBase {
   // the target curve for data of a calibrated display). Black and white
   // summing within 60 of each other: "ZtIllegalMeasurementData".
   virtual void CalcMonitorTrafo(const ZtMatrix& rgb, const ZtMatrix& xyz, bool calibrated, bool optimize);
-  // The TRC tags from the model's curves and 'vcgt' from the gamma table;
-  // with a table that cannot be loaded its current curves are folded into
-  // the TRCs and 'vcgt' is linear.
+  // The TRC tags from the model's curves (after the table change, when one
+  // is set) and 'vcgt' from the gamma table; with a table that cannot be
+  // loaded its current curves are folded into the TRCs and 'vcgt' is linear.
   virtual void SetProfileTRC(ZtICCProfileMntr& profile);
 
   int GetStepIndex() const { return mStepIndex; }
@@ -76,6 +78,8 @@ class MCBaseCalibration : public MCCalibrationBase {
 
  protected:
   void CountStep() { ++mStepsDone; }
+  // The tone curves after the table change (which must be set).
+  ZtColorLinearization ChangedCurves(const ZtColorLinearization& curves) const;
 
   MCGuideMeasPanelBase* mPage = nullptr;
   ZtMonitorCalibrationSettings& mSettings;
@@ -91,6 +95,8 @@ class MCBaseCalibration : public MCCalibrationBase {
   ZtMatrix mModelXYZ;
   ZtCalibrationModes mTargetMode;
   bool mModelCalibrated = false;
+  // The change of the table the profile carries; none while empty.
+  std::unique_ptr<ZtColorLinearization> mTableChange;
 };
 
 #endif

@@ -73,6 +73,11 @@ class MCCalibrationBase : public ZtObject {
   // flags: 0 matrix/TRC with optimised primaries, 1 with lookup tables too,
   // 2 matrix/TRC without optimisation.
   virtual void SetProfileTrafo(ZtICCProfileMntr& profile, int adaptation, int flags) = 0;
+  // How the table the profile carries differs from the calibration's own
+  // curves: per channel, the calibration input that gives what the table
+  // gives at each input (null: the table is the calibration's). The
+  // profiles made while it is set describe the display through that table.
+  virtual void SetTableChange(const ZtColorLinearization* change) { (void)change; }
   // The mode the calibrator was made for.
   virtual ZtCalibrationModes GetTargetCalibrationMode() = 0;
 

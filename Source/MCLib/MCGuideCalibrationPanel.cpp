@@ -86,6 +86,10 @@ void MCGuideCalibrationPanel::SetProfileTrafo(ZtICCProfileMntr& profile, int ada
   mCalibrator->SetProfileTrafo(profile, adaptation, flags);
 }
 
+void MCGuideCalibrationPanel::SetTableChange(const ZtColorLinearization* change) {
+  if (mCalibrator) mCalibrator->SetTableChange(change);
+}
+
 void MCGuideCalibrationPanel::SetMonitorProfile(const ZtFileSpec& file, ZtProgress* progress) {
   if (!mCalibrator) ZT_THROW(ZtErr::UndefProc);
   const bool simple = GetGuide().GetGuideType() == MCGuideFendral;

@@ -51,6 +51,8 @@ class MCGuideCalibrationPanel : public MCGuideMeasPanelBase {
   virtual void CalcCalibration(ZtColorLinearization& lin);
   virtual void SetMonitorProfile(const ZtFileSpec& file, ZtProgress* progress);
   virtual void SetProfileTrafo(ZtICCProfileMntr& profile, int adaptation, int flags);
+  // Handed to the calibrator (MCCalibrationBase::SetTableChange).
+  void SetTableChange(const ZtColorLinearization* change);
   // What the debug output said during the last run; empty without capture.
   virtual ZtString GetDebugInfo();
 

@@ -9,6 +9,7 @@
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCGuideAmbientLight.h"
 #include "MCLib/MCGuideCalibrationPanel.h"
+#include "MCLib/MCShowCurvesDiagram.h"
 #include "ZtAppClasses/ZtApplication.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorLinearization.h"
@@ -327,7 +328,24 @@ void MCGuideSaveProfile::MakeProfile(ZtICCProfileMntr& profile) {
   if (mProfileFormat > 3) header->version = 0x04200000;
   profile.AddCopyrightTag(mCopyright, mLanguage);
   profile.AddDescriptionTag(mProfileName, mLanguage);
-  calibration->SetProfileTrafo(profile, mChromaticAdaptation, mProfileType);
+  // After a finetuning the profile carries the finetuned table: its tone
+  // curves describe the display through that table, by the known change of
+  // the calibration's curves.
+  ZtColorLinearization change(ZtSpace::RGB);
+  ZtColorLinearization calibrated(ZtSpace::RGB);
+  MCEditCurvesDiagram* curves = mGuide.GetCurvesPanel();
+  // Without one the calibration is not asked again: the profile is made as
+  // it always was.
+  const bool changed = curves && curves->HasCorrection() && mGuide.CalcCalibration(calibrated) &&
+                       curves->TableChange(calibrated, change);
+  calibration->SetTableChange(changed ? &change : nullptr);
+  try {
+    calibration->SetProfileTrafo(profile, mChromaticAdaptation, mProfileType);
+  } catch (...) {
+    calibration->SetTableChange(nullptr);
+    throw;
+  }
+  calibration->SetTableChange(nullptr);
   if (mGuide.GetCalibrationMode() != kRemoteMode) SaveEDIDInfo(profile);
 
   ZtDataBase info;

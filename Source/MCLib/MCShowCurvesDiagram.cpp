@@ -1,6 +1,8 @@
 #include "MCLib/MCShowCurvesDiagram.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "MCLib/MCGuide.h"
@@ -9,6 +11,7 @@
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtCurves/ZtSpline.h"
+#include "ZtData/ZtDataBase.h"
 #include "ZtSystem/ZtGamma.h"
 
 namespace {
@@ -31,6 +34,43 @@ std::vector<unsigned short> CardEntries(const ZtGamma& table) {
   }
   return entries;
 }
+
+// The curve with the shift added. Entries without a shift keep their
+// values (black among them); each run of shifted entries stays within the
+// unshifted entries around it (full output above the last) and never below
+// the entry before it. So a shift that would carry a tone past a
+// neighbouring point's flattens the curve up to that point instead of
+// bending it back or moving the tones beyond, and a tone moves only in the
+// direction of its own shift.
+ZtVector ShiftedCurve(const ZtVector& base, const ZtVector& shift) {
+  const int n = base.GetDim();
+  ZtVector values = base;
+  int i = 0;
+  while (i < n) {
+    if (shift[i] == 0) {
+      ++i;
+      continue;
+    }
+    const int first = i;
+    while (i < n && shift[i] != 0) ++i;
+    const double low = first > 0 ? base[first - 1] : 0.0;
+    const double high = i < n ? base[i] : 1.0;
+    for (int k = first; k < i; ++k) {
+      const double shifted = std::clamp(base[k] + shift[k], low, std::max(low, high));
+      values[k] = k > first ? std::max(values[k - 1], shifted) : shifted;
+    }
+  }
+  return values;
+}
+
+// Where the page keeps the correction in the display's settings.
+constexpr const char* kOffsetsKey = "MCCurves/Offsets";
+constexpr const char* kEditValuesKey = "MCCurves/EditValues";
+constexpr const char* kBaseCurvesKey = "MCCurves/BaseCurves";
+// Card entries that differ by no more than this are the same table: a table
+// read back from a profile's 'vcgt' may round differently, while the
+// smallest edit (one 255th) moves its point by 257.
+constexpr int kCardTolerance = 4;
 
 }  // namespace
 
@@ -113,40 +153,115 @@ void MCEditCurvesDiagram::SetEditValue(long point, const ZtString& text) {
   MCShowCurvesDiagram::UpdateUI();
 }
 
-void MCEditCurvesDiagram::Reset() {
+void MCEditCurvesDiagram::ClearOffsets() {
   mOffsets.Fill(0);
-  // The fields read 0 afterwards; the values edits start from do too.
   mEditValues.Fill(0);
+}
+
+void MCEditCurvesDiagram::Reset() {
+  // The fields read 0 afterwards; the values edits start from do too.
+  ClearOffsets();
   UpdateEditFields();
   TestCalibration();
   MCShowCurvesDiagram::UpdateUI();
 }
 
+bool MCEditCurvesDiagram::GuideCalibration(ZtColorLinearization& curves) {
+  try {
+    return mGuide.CalcCalibration(curves);
+  } catch (const ZtError&) {
+    // A calibration that cannot be computed counts as none, as in a guide
+    // that has none yet.
+    return false;
+  }
+}
+
 void MCEditCurvesDiagram::ReadBaseCurves() {
   ZtColorLinearization curves(ZtSpace::RGB);
-  bool calibrated = false;
-  try {
-    calibrated = mGuide.CalcCalibration(curves);
-  } catch (const ZtError&) {
-    // A calibration that cannot be computed leaves the card's table as the
-    // base, as in a guide that has none yet.
-  }
-  if (calibrated) {
+  if (GuideCalibration(curves)) {
     mBaseCurves = curves;
     return;
   }
   const ZtGamma* table = ReadCardTable();
   if (!table) return;
   // The card still holds this page's last preview (no calibration was
-  // loaded when the page was left): the base stays the one the preview was
-  // made from, or the correction would be added to itself.
+  // loaded when the page was left), or after a restart the correction kept
+  // with the display's settings: the base stays the one the correction was
+  // made on, or the correction would be added to itself.
   if (!mPreviewTable.empty() && CardEntries(*table) == mPreviewTable) return;
+  if (HasOffsets() && CardHoldsCorrection(*table)) return;
+  // Another table is loaded: it is the base, and no correction is in force.
+  ClearOffsets();
   mBaseCurves.SetDim(3);
   for (int c = 0; c < 3; ++c) {
     ZtVector curve;
     table->GetCurve(c, curve);
     mBaseCurves.GetCurve(c).SetInterpolationCurve(curve);
   }
+}
+
+bool MCEditCurvesDiagram::CardHoldsCorrection(const ZtGamma& table) {
+  if (mBaseCurves.GetDim() < 3) return false;
+  ZtColorLinearization corrected = mBaseCurves;
+  EditCalibration(corrected);
+  const std::unique_ptr<ZtGamma, void (*)(ZtGamma*)> expected(ZtGamma::New(),
+                                                              [](ZtGamma* g) { g->Delete(); });
+  if (expected->ValueCount() != table.ValueCount()) return false;
+  expected->Fill(&corrected);
+  for (int c = 0; c < 3; ++c) {
+    for (int i = 0; i < table.ValueCount(); ++i) {
+      if (std::abs(expected->GetValue(c, i) - table.GetValue(c, i)) > kCardTolerance) return false;
+    }
+  }
+  return true;
+}
+
+void MCEditCurvesDiagram::LoadSettings(ZtDataBase& db) {
+  ClearOffsets();
+  const ZtString offsets = db.GetString(kOffsetsKey, ZtString());
+  if (offsets.isEmpty()) return;
+  try {
+    ZtMatrix storedOffsets;
+    storedOffsets.SetString(offsets);
+    ZtVector storedValues;
+    storedValues.SetString(db.GetString(kEditValuesKey, ZtString()));
+    ZtMatrix storedBase;
+    storedBase.SetString(db.GetString(kBaseCurvesKey, ZtString()));
+    if (storedOffsets.Height() != 3 || storedOffsets.Width() != kEditPoints ||
+        storedValues.GetDim() != kEditPoints || storedBase.Height() != 3 || storedBase.Width() < 2)
+      return;
+    ZtColorLinearization base(ZtSpace::RGB);
+    base.SetDim(3);
+    for (int c = 0; c < 3; ++c) base.GetCurve(c).SetInterpolationCurve(storedBase.GetRowVector(c));
+    mOffsets = storedOffsets;
+    mEditValues = storedValues;
+    mBaseCurves = base;
+  } catch (const ZtError&) {
+    // Stored values of another shape: the display has no correction.
+    ClearOffsets();
+  }
+}
+
+void MCEditCurvesDiagram::SaveSettings(ZtDataBase& db) {
+  if (!HasOffsets() || mBaseCurves.GetDim() < 3) {
+    db.SetString(kOffsetsKey, ZtString());
+    db.SetString(kEditValuesKey, ZtString());
+    db.SetString(kBaseCurvesKey, ZtString());
+    return;
+  }
+  // The guide loads its own calibration with the correction: that is the
+  // base in force, even when a calibration ran after the page's last visit.
+  ZtColorLinearization calibration(ZtSpace::RGB);
+  const ZtColorLinearization& own = GuideCalibration(calibration) ? calibration : mBaseCurves;
+  ZtMatrix base(3, 256);
+  for (int c = 0; c < 3; ++c) {
+    ZtCurveLinearization curve = own.GetCurve(c);
+    curve.ReSample(256);
+    base.SetRowVector(c, curve.GetInterpolationCurve());
+  }
+  db.SetString(kOffsetsKey, mOffsets.GetString("%.4f "));
+  db.SetString(kEditValuesKey, mEditValues.GetString("%.4f "));
+  db.SetString(kBaseCurvesKey, base.GetString("%.8f "));
 }
 
 void MCEditCurvesDiagram::Activate() {
@@ -205,23 +320,26 @@ bool MCEditCurvesDiagram::HasOffsets(int channel) const {
   return false;
 }
 
-ZtBezierSpline MCEditCurvesDiagram::CorrectionSpline() const {
+ZtLinearSpline MCEditCurvesDiagram::CorrectionSpline() const {
   // Black is a knot of its own that never moves, so that a correction leaves
   // each curve's black where it was; the five points follow at 1/5 … 5/5.
+  // The shift runs straight from knot to knot: a shift at one point moves
+  // only the tones up to its neighbouring points, in its own direction, and
+  // a curve that rises at least as steeply as the shift falls away (a linear
+  // one, for shifts up to 51) needs no flattening beyond them. A smoothing
+  // spline would swing to the other side between its knots.
   ZtMatrix knots(3, kEditPoints + 1);
   for (int c = 0; c < 3; ++c) {
     knots(c, 0) = 0;
     for (int p = 0; p < kEditPoints; ++p) knots(c, p + 1) = mOffsets(c, p) / 255.0;
   }
-  ZtBezierSpline spline;
-  spline.Weights2BezierInterpolation(knots, 0.001);
-  return spline;
+  return ZtLinearSpline(knots);
 }
 
 void MCEditCurvesDiagram::EditCalibration(ZtColorLinearization& curves) {
   // Without offsets the spline is zero: the curves stay exactly as given.
   if (!HasOffsets()) return;
-  ZtBezierSpline spline = CorrectionSpline();
+  ZtLinearSpline spline = CorrectionSpline();
   if (curves.GetDim() < 3) curves.SetDim(3);
   ZtVector shift[3] = {ZtVector(256), ZtVector(256), ZtVector(256)};
   for (int i = 0; i < 256; ++i) {
@@ -232,15 +350,27 @@ void MCEditCurvesDiagram::EditCalibration(ZtColorLinearization& curves) {
     ZtCurveLinearization& curve = curves.GetCurve(c);
     curve.ReSample(256);
     if (!HasOffsets(c)) continue;
-    ZtVector values = curve.GetInterpolationCurve();
-    // Entry 0, black, keeps its value. A shifted value stays within full
-    // output and never below the entry before it: a lowering that reaches
-    // the darker tones, or a raise beyond the lighter ones, flattens the
-    // curve there instead of bending it back.
-    for (int i = 1; i < 256; ++i)
-      values[i] = std::max(values[i - 1], std::clamp(values[i] + shift[c][i], 0.0, 1.0));
-    curve.SetInterpolationCurve(values);
+    curve.SetInterpolationCurve(ShiftedCurve(curve.GetInterpolationCurve(), shift[c]));
   }
+}
+
+bool MCEditCurvesDiagram::TableChange(const ZtColorLinearization& calibration, ZtColorLinearization& change) {
+  if (!HasOffsets() || calibration.GetDim() < 3) return false;
+  ZtColorLinearization corrected = calibration;
+  EditCalibration(corrected);
+  change.SetDim(3);
+  for (int c = 0; c < 3; ++c) {
+    ZtCurveLinearization own = calibration.GetCurve(c);
+    own.ReSample(256);
+    ZtVector input(256);
+    for (int i = 0; i < 256; ++i) {
+      const double x = i / 255.0;
+      input[i] =
+          HasOffsets(c) ? std::clamp(own.DeLinearize(corrected.GetCurve(c).Linearize(x)), 0.0, 1.0) : x;
+    }
+    change.GetCurve(c).SetInterpolationCurve(input);
+  }
+  return true;
 }
 
 void MCEditCurvesDiagram::TestCalibration() {

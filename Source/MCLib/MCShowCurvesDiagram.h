@@ -9,7 +9,7 @@
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtVector.h"
 
-class ZtBezierSpline;
+class ZtLinearSpline;
 class ZtGamma;
 
 // The curves page that shows the display's video-card curves as three
@@ -50,6 +50,12 @@ class MCEditCurvesDiagram : public MCShowCurvesDiagram {
   // Loads the guide's calibration, with this page's correction.
   void DeActivate() override;
   void UpdateUI() override;
+  // The correction in force on the display (offsets, the values the fields
+  // took and the curves it was made on) is kept with the display's settings,
+  // so that after a restart the fields show it and edits and Reset start
+  // from the calibration's own table. A display without one has none.
+  void LoadSettings(ZtDataBase& db) override;
+  void SaveSettings(ZtDataBase& db) override;
 
   // Adds the correction to each channel's curve (resampled to 256 values):
   // black keeps its value and a corrected curve never falls; curves stay as
@@ -64,7 +70,14 @@ class MCEditCurvesDiagram : public MCShowCurvesDiagram {
   virtual void UpdateEditFields();
   // The base curves with the correction loaded into the video card.
   virtual void TestCalibration();
+  // What the correction does to the calibration's curves, as a change of
+  // their input: per channel, the input at which the calibration gives
+  // what the corrected curve gives (within 0 to 1). false, and change
+  // untouched, while there is no correction.
+  bool TableChange(const ZtColorLinearization& calibration, ZtColorLinearization& change);
 
+  // Whether any offset is set.
+  bool HasCorrection() const { return HasOffsets(); }
   const ZtMatrix& GetOffsets() const { return mOffsets; }
   const ZtVector& GetEditValues() const { return mEditValues; }
   unsigned GetChannelMask() const { return mChannelMask; }
@@ -77,11 +90,18 @@ class MCEditCurvesDiagram : public MCShowCurvesDiagram {
   // The curves the correction starts from: the guide's calibration without
   // it, or the card's table while the guide has none.
   void ReadBaseCurves();
+  // The guide's calibration without the correction; false without one.
+  bool GuideCalibration(ZtColorLinearization& curves);
+  // Whether the card holds the base curves with this page's correction
+  // (within the rounding of a table read back from a profile).
+  bool CardHoldsCorrection(const ZtGamma& table);
+  // No correction: offsets and field values 0.
+  void ClearOffsets();
   bool HasOffsets() const;
   bool HasOffsets(int channel) const;
   // The shift of each channel along the tone axis: 0 at black, through the
-  // offsets of the five points at 1/5 … 5/5.
-  ZtBezierSpline CorrectionSpline() const;
+  // offsets of the five points at 1/5 … 5/5, straight between them.
+  ZtLinearSpline CorrectionSpline() const;
 
   ZtColorLinearization mBaseCurves;
   ZtMatrix mOffsets;  // 3 channels x 5 points, in 1/255 of full output

@@ -1,6 +1,7 @@
 // The profile page: default names, where profiles go, the profile it writes
 // (read back by lcms2), its information tag and the overwrite question.
 
+#include "MCCalibratedGuide.h"
 #include "MCLib/MCGuideSaveProfile.h"
 #include "MCRecordingLightBox.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
@@ -15,6 +16,7 @@
 
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCGuideCalibrationPanel.h"
+#include "MCLib/MCGuideMeasPanel.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
@@ -34,7 +36,9 @@
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtTools/ZtModuleMgr.h"
 #include "support/ZtDeviceTestKit.h"
+#include "support/ZtDisplayTestKit.h"
 #include "support/ZtEDIDBuilder.h"
+#include "support/ZtGuideHost.h"
 #include "support/ZtSimulatedDisplays.h"
 #include "support/ZtTestKit.h"
 #include "support/ZtUIRecorder.h"
@@ -190,6 +194,73 @@ class MCGuideSaveProfileTest : public zttest::QuietTest {
   zttest::UIRecorder ui;
   std::vector<TestGuide*> guides;
 };
+
+// --- A profile saved after a finetuning ----------------------------------------------------------
+
+class MCGuideSaveProfileFinetunedTest : public zttest::QuietTest {
+ protected:
+  zttest::GuideHost host;
+  zttest::TempFolder folder;
+};
+
+// A calibration, +30 at the shadows on the curves page, the profile saved
+// (matrix/TRC, and with lookup tables): its 'vcgt' is the finetuned table,
+// and lcms2 reads from it what the Virtual Device measures through that
+// table, grays and colours alike.
+TEST_F(MCGuideSaveProfileFinetunedTest, ItDescribesTheDisplayThroughTheFinetunedTable) {
+  MCGuide* guide = mcguide_test::CalibratedGuide(host);
+  ASSERT_NE(guide, nullptr);
+  const long id = guide->GetRefID();
+  zttest::GuideHost::Deliver(MCGoToPanel, id, MCCurvesPanel);
+  zttest::GuideHost::Deliver(MCCurvesEditValue, id, 0, "30");
+  zttest::GuideHost::Deliver(MCGoToPanel, id, MCSaveProfilePanel);
+  MCGuideMeasPanel* meter = new MCGuideMeasPanel(*guide, id);
+  for (const int type : {0, 1}) {
+    SCOPED_TRACE(::testing::Message() << "profile type " << type);
+    zttest::GuideHost::Deliver(MCSetProfileType, id, type);
+    const std::string path = folder.Path("Finetuned30-" + std::to_string(type) + ".icc");
+    zttest::GuideHost::Deliver(MCProfileName, id, 0, path);
+    zttest::GuideHost::Deliver(MCSaveProfile, id, 3);
+    ASSERT_TRUE(fs::exists(path));
+    const std::vector<unsigned short> card = zttest::VideoCardTable();
+
+    zttest::LcmsProfileFile profile(path.c_str());
+    ASSERT_NE(profile.Get(), nullptr);
+    const zttest::LcmsRGBToXYZ toXYZ(profile.Get());
+    ASSERT_TRUE(toXYZ.Ready());
+    // The profile's table is the one in the card, the finetuned one.
+    auto* vcgt = static_cast<const cmsToneCurve* const*>(cmsReadTag(profile.Get(), cmsSigVcgtTag));
+    ASSERT_NE(vcgt, nullptr);
+    for (int c = 0; c < 3; ++c) {
+      for (const int i : {20, 43, 64, 128, 200}) {
+        EXPECT_NEAR(cmsEvalToneCurve16(vcgt[c], static_cast<cmsUInt16Number>(i * 257)),
+                    card[static_cast<size_t>(c * 256 + i)], 8)
+            << "channel " << c << ", entry " << i;
+      }
+    }
+
+    const ZtVector white = meter->MeasureXYZ(ZtVector(3, ZtSpace::RGB, 255.0, 255.0, 255.0));
+    struct Patch {
+      double r, g, b;
+    };
+    // 17 %, 25 %, 40 %, 60 % and 80 % gray; dark and light colours.
+    for (const Patch& p :
+         {Patch{43, 43, 43}, Patch{64, 64, 64}, Patch{102, 102, 102}, Patch{153, 153, 153},
+          Patch{204, 204, 204}, Patch{60, 30, 20}, Patch{40, 80, 120}, Patch{200, 150, 90}}) {
+      const ZtVector rgb(3, ZtSpace::RGB, p.r, p.g, p.b);
+      const ZtVector measured = meter->MeasureXYZ(rgb);
+      const cmsCIELab seen = zttest::LabAdaptedToD50(measured, white);
+      const cmsCIEXYZ predictedXYZ = toXYZ.Relative(rgb);
+      cmsCIELab predicted;
+      cmsXYZ2Lab(cmsD50_XYZ(), &predicted, &predictedXYZ);
+      EXPECT_LT(cmsCIE2000DeltaE(&seen, &predicted, 1, 1, 1), 1.5)
+          << "RGB " << p.r << " " << p.g << " " << p.b << ": measured L* " << seen.L << ", profile L* "
+          << predicted.L;
+    }
+  }
+  meter->Delete();
+  guide->Close();
+}
 
 TEST_F(MCGuideSaveProfileTest, ProfileSpecOfEachLocation) {
   TestGuide& guide = Open(MCGuideFendral);

@@ -5,15 +5,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "MCCalibratedGuide.h"
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCGuideCalibrationPanel.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
+#include "ZtData/ZtDataBase.h"
 #include "ZtSystem/ZtGamma.h"
 #include "support/ZtDeviceTestKit.h"
 #include "support/ZtGuideHost.h"
@@ -339,6 +342,44 @@ TEST_F(MCShowCurvesDiagramTest, AShiftLiftsItsPointByItsValue) {
   }
 }
 
+// A shift at one point moves the tones between its two neighbouring points
+// (black for the first) in its own direction, by its value at the point,
+// and no tone anywhere the other way; tones beyond the neighbours keep
+// their entries. The card starts linear, as a calibration of a display near
+// its target leaves it, so no shift here needs the table flattened to keep
+// it rising.
+TEST_F(MCShowCurvesDiagramTest, AShiftMovesOnlyTheTonesUpToItsNeighboursInItsOwnDirection) {
+  zttest::LoadVideoCardTable(0, -1);
+  MCEditCurvesDiagram& page = EditPage();
+  page.Activate();
+  const std::vector<unsigned short> calibrated = zttest::VideoCardTable();
+  for (int p = 0; p < 5; ++p) {
+    for (const int shift : {50, 30, 5, -30, -50}) {
+      SCOPED_TRACE(::testing::Message() << "point " << p << ", shift " << shift);
+      Send(MCCurvesEditValue, p, std::to_string(shift));
+      const std::vector<unsigned short> card = zttest::VideoCardTable();
+      const int point = 51 * (p + 1);
+      for (int c = 0; c < 3; ++c) {
+        for (int i = 0; i < 256; ++i) {
+          const size_t at = static_cast<size_t>(c * 256 + i);
+          const int moved = card[at] - calibrated[at];
+          if (i <= point - 51 || i >= point + 51) {
+            ASSERT_EQ(moved, 0) << "channel " << c << ", entry " << i;
+          } else {
+            ASSERT_GE(moved * shift, 0) << "channel " << c << ", entry " << i << " moved " << moved;
+          }
+        }
+        // At the point itself the tone moves by the shift, within full
+        // output and black.
+        const size_t at = static_cast<size_t>(c * 256 + point);
+        const double expected = std::clamp(calibrated[at] + shift * 257.0, 0.0, 65535.0) - calibrated[at];
+        EXPECT_NEAR(card[at] - calibrated[at], expected, 2) << "channel " << c;
+      }
+      Send(MCCurvesEditValue, p, "0");
+    }
+  }
+}
+
 // Without a calibration of the guide the card's table is the base. The
 // preview stays in the card when the page is left; the next visit starts
 // from the same base, so the correction is never added twice. A table that
@@ -476,7 +517,103 @@ TEST_F(MCShowCurvesDiagramTest, AGuideOfType10002LoadsItsCalibrationWithTheCorre
   for (int c = 0; c < 3; ++c)
     EXPECT_EQ(raised[static_cast<size_t>(c * 256)], calibrated[static_cast<size_t>(c * 256)]);
   EXPECT_EQ(FirstFall(raised), "");
+  // It raises the shadows and nothing else: no tone falls below the table
+  // before it, and from the second point (entry 102) on every entry stays,
+  // mid-greys and highlights alike.
+  for (int c = 0; c < 3; ++c) {
+    for (int i = 1; i < 256; ++i) {
+      const size_t at = static_cast<size_t>(c * 256 + i);
+      if (i >= 102) {
+        ASSERT_NEAR(raised[at], again[at], 1) << "channel " << c << ", entry " << i;
+      } else {
+        ASSERT_GE(raised[at] + 1, again[at]) << "channel " << c << ", entry " << i;
+      }
+    }
+  }
   real->Close();
+}
+
+// The entries into the card of display 0.
+void LoadCard(const std::vector<unsigned short>& entries) {
+  std::unique_ptr<ZtGamma, void (*)(ZtGamma*)> gamma(ZtGamma::New(), [](ZtGamma* g) { g->Delete(); });
+  for (int c = 0; c < 3; ++c) {
+    for (int i = 0; i < 256; ++i) gamma->SetValue(c, i, entries[static_cast<size_t>(c * 256 + i)]);
+  }
+  gamma->Set();
+}
+
+// The largest difference between two card tables, in entries.
+int MostApart(const std::vector<unsigned short>& a, const std::vector<unsigned short>& b) {
+  int most = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) most = std::max(most, std::abs(a[i] - b[i]));
+  return most;
+}
+
+// After a finetuning and a restart (a new guide on the same settings, the
+// card still holding the finetuned table, as the saved profile loads it),
+// the fields show the correction in force; typing the same value again
+// changes nothing, and Reset loads the calibration's own table.
+TEST_F(MCShowCurvesDiagramTest, AfterARestartTheFieldsShowTheCorrectionAndResetLoadsTheCalibration) {
+  guide->Delete();
+  guide = nullptr;
+  MCGuide* first = mcguide_test::CalibratedGuide(host);
+  ASSERT_NE(first, nullptr);
+  const std::vector<unsigned short> calibrated = zttest::VideoCardTable();
+  zttest::GuideHost::Deliver(MCGoToPanel, first->GetRefID(), MCCurvesPanel);
+  zttest::GuideHost::Deliver(MCCurvesEditValue, first->GetRefID(), 0, "30");
+  zttest::GuideHost::Deliver(MCNextPanel, first->GetRefID());
+  const std::vector<unsigned short> finetuned = zttest::VideoCardTable();
+  ASSERT_GT(MostApart(finetuned, calibrated), 30 * 200);
+  first->Close();
+  LoadCard(finetuned);
+
+  auto* restarted = new MCGuide();
+  restarted->Init(MCGuideColorimeter, 0);
+  const long id = restarted->GetRefID();
+  host.ClearSent();
+  zttest::GuideHost::Deliver(MCGoToPanel, id, MCCurvesPanel);
+  EXPECT_EQ(TextsOf(MCCurvesEditValue), (std::vector<std::string>{" 30", "  0", "  0", "  0", "  0"}));
+  // The same value again: the correction is not added a second time.
+  zttest::GuideHost::Deliver(MCCurvesEditValue, id, 0, "30");
+  EXPECT_LE(MostApart(zttest::VideoCardTable(), finetuned), 4);
+  // Reset: the calibration's own table.
+  zttest::GuideHost::Deliver(MCCurvesEditReset, id);
+  EXPECT_LE(MostApart(zttest::VideoCardTable(), calibrated), 4);
+  // Reset is in force after the next restart too: the fields read 0.
+  restarted->Close();
+  auto* again = new MCGuide();
+  again->Init(MCGuideColorimeter, 0);
+  host.ClearSent();
+  zttest::GuideHost::Deliver(MCGoToPanel, again->GetRefID(), MCCurvesPanel);
+  EXPECT_EQ(TextsOf(MCCurvesEditValue), (std::vector<std::string>(5, "  0")));
+  again->Close();
+}
+
+// A correction kept for the display is not in force once the card holds
+// another table (another profile loaded meanwhile): the fields show 0 and
+// that table is the base.
+TEST_F(MCShowCurvesDiagramTest, AKeptCorrectionIsNotShownWhenTheCardHoldsAnotherTable) {
+  ZtDataBase settings;
+  {
+    MCEditCurvesDiagram& page = EditPage();
+    zttest::LoadCalibrationCurves();
+    page.Activate();
+    Send(MCCurvesEditValue, 1, "20");
+    page.SaveSettings(settings);
+  }
+  EXPECT_FALSE(std::string(settings.GetString("MCCurves/Offsets", ZtString()).c_str()).empty());
+  zttest::LoadVideoCardTable(0, -1);
+  const std::vector<unsigned short> identity = zttest::VideoCardTable();
+  guide->Delete();
+  guide = new CurvesGuide();
+  MCEditCurvesDiagram& page = EditPage();
+  page.LoadSettings(settings);
+  EXPECT_EQ(page.GetOffsets()(0, 1), 20);
+  host.ClearSent();
+  page.Activate();
+  EXPECT_EQ(TextsOf(MCCurvesEditValue), (std::vector<std::string>(5, "  0")));
+  Send(MCCurvesEditReset);
+  EXPECT_EQ(zttest::VideoCardTable(), identity);
 }
 
 }  // namespace mcshowcurvesdiagram_test

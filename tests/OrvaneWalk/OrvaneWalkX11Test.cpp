@@ -731,6 +731,30 @@ TEST(OrvaneWalkTest, FinetuningAfterTheCalibrationKeepsBlackAndEveryCurveRising)
   }
 }
 
+// +50 in "Shadows (20 %)" moves only the tones up to the second point
+// (entry 102), upwards: the mid-greys and the highlights keep the
+// calibration's entries (within the one step by which a reload rounds) and
+// no tone falls below them.
+TEST(OrvaneWalkTest, FinetuningTheShadowsLeavesTheMidGreysAndHighlightsAlone) {
+  ZT_REQUIRE_WALK();
+  const FullWalk& w = Walked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step");
+  const std::vector<int> before = CardEntries(w.facts.Get("card_before_finetune"));
+  const std::vector<int> raised = CardEntries(w.facts.Get("card_finetune_plus_50"));
+  ASSERT_EQ(before.size(), 768u) << w.facts.Get("card_before_finetune");
+  ASSERT_EQ(raised.size(), 768u) << w.facts.Get("card_finetune_plus_50");
+  for (size_t c = 0; c < 3; ++c) {
+    for (size_t i = 0; i < 256; ++i) {
+      const size_t at = c * 256 + i;
+      if (i >= 102) {
+        ASSERT_LE(std::abs(raised[at] - before[at]), 1) << "channel " << c << ", entry " << i;
+      } else {
+        ASSERT_GE(raised[at] + 1, before[at]) << "channel " << c << ", entry " << i;
+      }
+    }
+  }
+}
+
 // Saving again under the walked profile's name: the program asks before it
 // overwrites, with No the default button; Return keeps the file, and the
 // status line says no more that a save is under way.
