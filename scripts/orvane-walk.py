@@ -846,10 +846,14 @@ class Walk:
                 self.choose(combo.name, name, "the profile list")
             time.sleep(0.5)
             act = self.find(pyatspi.ROLE_PUSH_BUTTON, "Activate")
-            self.click(act, "Activate")
-            time.sleep(2)
-            self.watch_alerts()
-            self.note("activated", name)
+            # A profile that cannot be used is not offered for activation.
+            enabled = self.sensitive(act)
+            self.note("activate_enabled", 1 if enabled else 0)
+            if enabled:
+                self.click(act, "Activate")
+                time.sleep(2)
+                self.watch_alerts()
+                self.note("activated", name)
         # Away and back, as a user comes back to the page.
         self.go_to("Test Profile")
         time.sleep(0.5)
@@ -1134,13 +1138,13 @@ class Walk:
                 if label.startswith("Brightness"):
                     self.every_toggle(["Brightness", "Contrast"])
                 if label == "a*b*-Gamut":
-                    box = next(iter(self.find_all(self.frame, pyatspi.ROLE_CHECK_BOX, "GamutProjection")), None)
+                    box = next(iter(self.find_all(self.frame, pyatspi.ROLE_CHECK_BOX, "Gamut Projection")), None)
                     if box is not None and self.sensitive(box):
-                        self.click(box, "GamutProjection")
+                        self.click(box, "Gamut Projection")
                         time.sleep(1)
-                        self.note("visited", "GamutProjection")
+                        self.note("visited", "Gamut Projection")
                         if self.args.maximize:
-                            self.note_controls_outside("GamutProjection")
+                            self.note_controls_outside("Gamut Projection")
 
     def every_toggle(self, names):
         try:

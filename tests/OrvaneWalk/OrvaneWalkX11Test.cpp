@@ -869,11 +869,12 @@ TEST(OrvaneWalkTest, ADamagedProfileIsRefusedAndThePageKeepsItsList) {
       300);
   const WalkFacts facts(out + "/walk.txt");
   ASSERT_EQ(facts.Get("walk"), "passed") << result.out;
-  EXPECT_EQ(facts.Get("activated"), "Damaged.icc");
-  // Activating it and taking it as the reference each say in a box which
-  // file is damaged (choosing it, the page's panel says so).
+  // Chosen, the page's panel says it is damaged and Activate is off.
+  EXPECT_EQ(facts.Get("activate_enabled"), "0");
+  EXPECT_EQ(facts.Get("activated"), "");
+  // Taking it as the reference says in a box which file is damaged.
   const std::vector<std::string> alerts = facts.All("alert");
-  ASSERT_GE(alerts.size(), 2u) << result.out;
+  ASSERT_GE(alerts.size(), 1u) << result.out;
   for (const std::string& alert : alerts) ExpectDamagedProfileNamed(alert, damaged);
   EXPECT_EQ(facts.Get("reference_alert"), alerts.back().substr(alerts.back().find(": ") + 2));
   const std::string record = zttest::ReadFile(layout.walk.ConfigHome() + "/ZtDisplayProfiles.txt");
