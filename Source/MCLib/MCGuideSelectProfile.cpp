@@ -83,9 +83,9 @@ void ReadWhole(const ZtFileSpec& file) {
 bool RecordsAMeasuredDisplay(const ZtFileSpec& file) {
   ZtICCProfileBasic profile;
   profile.ReadFile(file, ZtICCProfileBasic::kReadAll);
-  for (const icTagSignature tag :
-       {kZtInfoTagSignature, ZtICCSig("vcgt"), ZtICCSig("mmod"), ZtICCSig("targ")}) {
-    if (profile.GetTag(tag, false)) return true;
+  for (const uint32_t tag :
+       {static_cast<uint32_t>(kZtInfoTagSignature), ZtICCSig("vcgt"), ZtICCSig("mmod"), ZtICCSig("targ")}) {
+    if (profile.GetTag(static_cast<icTagSignature>(tag), false)) return true;
   }
   return false;
 }
