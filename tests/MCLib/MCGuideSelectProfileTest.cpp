@@ -369,7 +369,9 @@ TEST_F(MCGuideSelectProfileTest, EveryEntryNamesItsFolder) {
       {MCSetProfile, "other.icc"}, {MCSelectProfileFile, other},
   };
   EXPECT_EQ(lines, expected);
-  EXPECT_EQ(SentOf(MCSelectProfileFile)[1].data, 1);
+  const std::vector<Message> files = SentOf(MCSelectProfileFile);
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[1].data, 1);
 }
 
 TEST_F(MCGuideSelectProfileTest, AMissingProfileGivesItsReadError) {
