@@ -704,6 +704,8 @@ class Walk:
         self.note("save_enabled", 1 if shown[1] else 0)
         self.note("shown_profile_name", shown[0])
         if self.args.stop_after is not None or self.args.break_display:
+            # Save is off: the information line says why.
+            self.note("save_info", " ".join(self.settled(self.info_text, self.args.step_timeout).split()))
             return
         self.click(field, "the profile name field")
         self.keys("ctrl+a")

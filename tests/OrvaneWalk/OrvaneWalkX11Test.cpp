@@ -612,6 +612,8 @@ TEST(OrvaneWalkTest, ARunStoppedMidwayLeavesSavingDisabled) {
   EXPECT_EQ(w.facts.Get("info"), "Calibration stopped.");
   EXPECT_EQ(w.facts.Get("save_enabled"), "0");
   EXPECT_EQ(w.facts.Get("shown_profile_name"), "No profile created!");
+  // The information line says why nothing can be saved.
+  EXPECT_EQ(w.facts.Get("save_info").rfind("Nothing to save", 0), 0u) << w.facts.Get("save_info");
   EXPECT_EQ(w.facts.Get("exit_status"), "0");
   EXPECT_EQ(SavedProfilesIn(w.layout.walk.DataHome() + "/icc"), std::vector<std::string>{});
 }
