@@ -704,6 +704,8 @@ class Walk:
         self.note("save_enabled", 1 if shown[1] else 0)
         self.note("shown_profile_name", shown[0])
         if self.args.stop_after is not None or self.args.break_display:
+            # Save is off: the information line says why.
+            self.note("save_info", " ".join(self.settled(self.info_text, self.args.step_timeout).split()))
             return
         self.click(field, "the profile name field")
         self.keys("ctrl+a")
@@ -846,10 +848,14 @@ class Walk:
                 self.choose(combo.name, name, "the profile list")
             time.sleep(0.5)
             act = self.find(pyatspi.ROLE_PUSH_BUTTON, "Activate")
-            self.click(act, "Activate")
-            time.sleep(2)
-            self.watch_alerts()
-            self.note("activated", name)
+            # A profile that cannot be used is not offered for activation.
+            enabled = self.sensitive(act)
+            self.note("activate_enabled", 1 if enabled else 0)
+            if enabled:
+                self.click(act, "Activate")
+                time.sleep(2)
+                self.watch_alerts()
+                self.note("activated", name)
         # Away and back, as a user comes back to the page.
         self.go_to("Test Profile")
         time.sleep(0.5)
@@ -1134,13 +1140,13 @@ class Walk:
                 if label.startswith("Brightness"):
                     self.every_toggle(["Brightness", "Contrast"])
                 if label == "a*b*-Gamut":
-                    box = next(iter(self.find_all(self.frame, pyatspi.ROLE_CHECK_BOX, "GamutProjection")), None)
+                    box = next(iter(self.find_all(self.frame, pyatspi.ROLE_CHECK_BOX, "Gamut Projection")), None)
                     if box is not None and self.sensitive(box):
-                        self.click(box, "GamutProjection")
+                        self.click(box, "Gamut Projection")
                         time.sleep(1)
-                        self.note("visited", "GamutProjection")
+                        self.note("visited", "Gamut Projection")
                         if self.args.maximize:
-                            self.note_controls_outside("GamutProjection")
+                            self.note_controls_outside("Gamut Projection")
 
     def every_toggle(self, names):
         try:

@@ -135,7 +135,8 @@ ZtString MCDefaultProfileName(const ZtMonitorCalibrationSettings& settings, int 
   if (settings.GetLuminance() <= 0) {
     name += ZtFormat("-%.0f%%", settings.GetBrightness() * 100);
   } else {
-    name += ZtFormat("-%3.0fcd", settings.GetLuminance());
+    // No field width: padding would put a blank into the file name.
+    name += ZtFormat("-%.0fcd", settings.GetLuminance());
   }
   if (profileType == 1) {
     name += "-lut";

@@ -76,6 +76,20 @@ void ReadWhole(const ZtFileSpec& file) {
   profile.ReadFile(file, ZtICCProfileBasic::kReadAll);
 }
 
+// Whether the profile was made by measuring a display, whose drift since
+// makes its age matter: it carries this system's calibration record, a
+// video-card calibration, the display's identification or the measurements
+// it was built from. Colour-space profiles (sRGB, Adobe RGB) carry none.
+bool RecordsAMeasuredDisplay(const ZtFileSpec& file) {
+  ZtICCProfileBasic profile;
+  profile.ReadFile(file, ZtICCProfileBasic::kReadAll);
+  for (const uint32_t tag :
+       {static_cast<uint32_t>(kZtInfoTagSignature), ZtICCSig("vcgt"), ZtICCSig("mmod"), ZtICCSig("targ")}) {
+    if (profile.GetTag(static_cast<icTagSignature>(tag), false)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // --- Selection page ---------------------------------------------------------------------------
@@ -161,8 +175,17 @@ void MCGuideSelectProfile::UpdateProfileList() {
   const unsigned long creator = ListsOwnProfilesOnly(mGuide.GetGuideType()) ? ZtICCSig("XJT ") : 0;
   // A display is RGB: gray, Lab and XYZ profiles of the display class
   // cannot be its profile.
-  ZtProfileListMgr::Instance()->AppendProfiles(&mProfileList, ZtICCSig("mntr"), ZtICCSig("RGB "), 0, creator,
-                                               manufacturer, model, 0, -1);
+  ZtProfileListMgr* registry = ZtProfileListMgr::Instance();
+  registry->AppendProfiles(&mProfileList, ZtICCSig("mntr"), ZtICCSig("RGB "), 0, creator, manufacturer, model,
+                           0, -1);
+  // Profile files that do not read as profiles (empty, plain text) are
+  // listed, so that choosing one says it is damaged; nobody can tell whose
+  // they are, so a list of one maker's or one display's profiles leaves
+  // them out.
+  if (creator == 0 && manufacturer == 0 && model == 0) {
+    const ZtList<ZtFileSpec> unreadable = registry->GetUnreadableProfiles();
+    for (int i = 0; i < unreadable.GetCount(); ++i) AddProfile2List(unreadable[i]);
+  }
 }
 
 void MCGuideSelectProfile::UpdateUI() {
@@ -178,6 +201,8 @@ void MCGuideSelectProfile::UpdateUI() {
       }
     }
     SendToGUI(MCSetProfile, i, name);
+    // Files of the same name in other folders are told apart by their path.
+    SendToGUI(MCSelectProfileFile, i, mProfileList.GetProfile(i).GetFullName());
   }
   CallUI(ZtMessage(MCSelectProfileOption, GetRefID(), 1, ZtString(), mDisplayFilter));
 }
@@ -201,7 +226,9 @@ void MCGuideSelectProfile::DoProfileSelection(long index, const ZtString& name) 
   targets->DoMessage(ZtMessage(MCSettingsSetRefProfile, GetRefID(), 1, file.GetFullName(), 0));
   const ZtDate created = CreationDate(file);
   const long age = AgeInDays(created, ZtSystem::GetDate());
-  SendToGUI(MCSelectProfileDate, age < kRecentDays ? 1 : 0, DayText(created));
+  // Only a measured display's profile grows old; a colour space does not.
+  const bool remind = age >= kRecentDays && RecordsAMeasuredDisplay(file);
+  SendToGUI(MCSelectProfileDate, remind ? 0 : 1, DayText(created));
 }
 
 void MCGuideSelectProfile::SelectProfile(long index, const ZtString& name) {

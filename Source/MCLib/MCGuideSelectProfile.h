@@ -24,7 +24,8 @@ class MCGuideSelectProfile : public MCGuidePanel {
 
  public:
   static constexpr long kOpenCommand = MCSelectProfilePanel;
-  // A profile younger than this many days is marked recent (10445 data 1).
+  // A measured display's profile this many days old or older is marked old
+  // (10445 data 0); colour-space profiles never are.
   static constexpr long kRecentDays = 30;
 
   MCGuideSelectProfile(MCGuide& guide, long id);
@@ -43,14 +44,16 @@ class MCGuideSelectProfile : public MCGuidePanel {
   // calibration, a linear table for a profile without one.
   virtual void SelectProfile(long index, const ZtString& name);
   // Shows the profile's targets (10444 lines) and its date and age (10445);
-  // the targets become the guide's. A damaged profile sends only 10447 with
-  // what is wrong; a missing file raises its read error.
+  // the targets become the guide's. A damaged profile (also a file that is
+  // no profile) sends only 10447 with what is wrong; a missing file raises
+  // its read error.
   virtual void DoProfileSelection(long index, const ZtString& name);
-  // The list to the GUI; a damaged first entry is reported (once) and the
-  // list still shown.
+  // The list to the GUI, each entry's name followed by its path (10448); a
+  // damaged first entry is reported (once) and the list still shown.
   virtual void UpdateUI();
   // The display's current profile leads the list only when it reads whole;
-  // a damaged one is reported once and left out.
+  // a damaged one is reported once and left out. Without a creator or
+  // display filter, files that do not read as profiles come last.
   virtual void UpdateProfileList();
 
   const ZtProfileList& GetProfileList() const { return mProfileList; }

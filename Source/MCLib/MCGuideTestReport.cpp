@@ -207,7 +207,7 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
     if (body[1] != 0) body *= W[1] / body[1];
     const ZtVector bodyLab = cie.Convert(ZtSpace::Lab, body);
     const double distance = ZtColorDifference(kZtDeltaAuto).Delta(bodyLab, WhiteLab());
-    w.TableCell("Next Temperature");
+    w.TableCell("Correlated Color Temperature");
     w.TableCell(NumberText("%5.0f", v.whiteKelvin) + " Kelvin");
     w.TableCell("Assumed Target Whitepoint");
     w.TableCell(NumberText("%5.0f Kelvin", static_cast<double>(assumed)));

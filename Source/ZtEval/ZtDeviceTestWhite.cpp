@@ -85,7 +85,7 @@ void ZtDeviceTestWhite::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode)
   Row(writer, "XYZ:", ZtEvalValues("%6.2f ", white));
   Row(writer, "XYZ (normalized):", ZtEvalValues("%6.2f ", whiteNorm));
   Row(writer, "Luminance:", ZtEvalNumber("%5.1f Cd/m2", luminance));
-  Row(writer, "Next Temperature:", ZtEvalNumber("%5.0f", kelvin) + " " + ZtEvalText("Kelvin"));
+  Row(writer, "Correlated Color Temperature:", ZtEvalNumber("%5.0f", kelvin) + " " + ZtEvalText("Kelvin"));
   Row(writer, "Assumed Target Whitepoint:", ZtColor2ZtString(target, "%.1f ", true));
   writer.TableCell(ZtEvalText("Distance to assumed Target Whitepoint:"));
   ZtEvalVerdictCell(writer, ZtEvalNumber("%5.1f", deltaE) + " " + ZtEvalText(GetColorDiffName().c_str()),

@@ -185,7 +185,8 @@ void ZtProfileList::AddProfileFolder(const ZtFileSpec& folder) {
 }
 
 void ZtProfileList::AppendProfiles(unsigned long deviceClass, unsigned long colorSpace, unsigned long pcs,
-                                   unsigned long creator, unsigned long manufacturer, unsigned long model) {
+                                   unsigned long creator, unsigned long manufacturer, unsigned long model,
+                                   ZtList<ZtFileSpec>* unreadable) {
   if (ProfileFolders().GetCount() == 0) DiscoverProfileFolders();
   const ZtList<ZtFileSpec> folders = ProfileFolders();
   ZtIterateDirGetFiles walker;
@@ -200,6 +201,7 @@ void ZtProfileList::AppendProfiles(unsigned long deviceClass, unsigned long colo
         scratch.ReadFile(file, ZtICCProfileBasic::kReadHeader);
       } catch (...) {
         ZtDebugWriteImpl(0, ZtString("Broken profile: ") + file.GetFullName() + "\n");
+        if (unreadable) unreadable->AddBack(file);
         continue;
       }
       const icHeader& header = *scratch.Header();

@@ -62,9 +62,11 @@ class ZtProfileList {
 
   // Appends the profiles of the system profile folders (their own files, no
   // sub-folders) that pass the filters, each file name once. An unreadable
-  // file is skipped with the debug line "Broken profile: " and its name.
+  // file is skipped with the debug line "Broken profile: " and its name, and
+  // appended to unreadable when given.
   void AppendProfiles(unsigned long deviceClass, unsigned long colorSpace, unsigned long pcs,
-                      unsigned long creator, unsigned long manufacturer, unsigned long model);
+                      unsigned long creator, unsigned long manufacturer, unsigned long model,
+                      ZtList<ZtFileSpec>* unreadable = nullptr);
   // Appends the profiles of a folder and, depth levels deep, of its
   // sub-folders, each file name once. Without a device class, colour space,
   // PCS or creator filter no file is opened; manufacturer and model are

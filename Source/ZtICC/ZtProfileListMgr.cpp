@@ -152,6 +152,7 @@ bool ZtProfileListMgr::Update(bool force, bool keepSameNames) {
   mDirty = false;
   const ZtList<Profile> previous = mProfiles;
   mProfiles.Clear();
+  mUnreadable.Clear();
 
   ZtProfileList scratch;
   for (int f = 0; f < mProfileFolders.GetCount(); ++f) {
@@ -167,7 +168,7 @@ bool ZtProfileListMgr::Update(bool force, bool keepSameNames) {
   const int ownCount = mProfiles.GetCount();
 
   scratch.Clear();
-  scratch.AppendProfiles(0, 0, 0, 0, 0, 0);
+  scratch.AppendProfiles(0, 0, 0, 0, 0, 0, &mUnreadable);
   if (scratch.GetCount() > 0) {
     mSystemListCache.Clear();
     for (int i = 0; i < scratch.GetCount(); ++i) mSystemListCache.AddBack(scratch.GetProfile(i));
@@ -264,11 +265,17 @@ void ZtProfileListMgr::AppendList(ZtProfileList& list) {
     try {
       ReadHeader(record, list.GetProfile(i), scratch);
     } catch (...) {
+      mUnreadable.AddBack(list.GetProfile(i));
       continue;
     }
     mProfiles.AddBack(record);
   }
   mDirty = false;
+}
+
+ZtList<ZtFileSpec> ZtProfileListMgr::GetUnreadableProfiles() {
+  Update(false, true);
+  return mUnreadable;
 }
 
 void ZtProfileListMgr::AppendProfile(const ZtFileSpec& file) {

@@ -68,7 +68,12 @@ class ZtProfileListMgr {
   void RemoveProfile(int i) { mProfiles.Remove(i); }
   static bool ProfileIDIsZero(const unsigned char* id);
 
+  // Registers the files of list whose header reads; the others are kept
+  // as unreadable.
   void AppendList(ZtProfileList& list);
+  // The profile files of the folders (by their extension) whose header does
+  // not read, such as empty or text files; rebuilt as the registry is.
+  ZtList<ZtFileSpec> GetUnreadableProfiles();
   // Registers one profile file (not when registered already); read errors
   // reach the caller.
   void AppendProfile(const ZtFileSpec& file);
@@ -123,6 +128,7 @@ class ZtProfileListMgr {
   long mSortMode = 1;
   int mDefaultSourceIndex = -1;
   ZtList<ZtFileSpec> mSystemListCache;
+  ZtList<ZtFileSpec> mUnreadable;
 };
 
 #endif

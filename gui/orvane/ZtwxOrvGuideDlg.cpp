@@ -193,12 +193,12 @@ const TextEntry kTexts[] = {
     Text(10034, "6", "Start"),
     Box(&orvCalibrationInfoSizer, "341", "Information"),
     // Save profile page.
-    Box(&orvSaveProfiletypeSizer, "orvSaveProfiletypeSizer", "Profiletype"),
+    Box(&orvSaveProfiletypeSizer, "orvSaveProfiletypeSizer", "Profile Type"),
     Text(10129, "202", "Matrix"),
     Text(10130, "203", "LUT"),
     Text(10131, "324", "Primaries"),
     Box(&orvSaveProfilenameSizer, "orvSaveProfilenameSizer", "Profile Name"),
-    Box(&orvSaveChromaAdaptionSizer, "248", "Chromatic Adaption"),
+    Box(&orvSaveChromaAdaptionSizer, "248", "Chromatic Adaptation"),
     Text(10134, "301", "Save"),
     // Test profile page.
     Text(10038, "301", "Save"),
@@ -249,10 +249,10 @@ const TextEntry kTexts[] = {
     Text(10093, "10", "Gamma"),
     Text(10095, "305", "Luminance (cd/m2)"),
     Text(10097, "279", "Black Luminance (cd/m2)"),
-    Box(&orvRemoteReferenceSizer, "347", "Remote Reference"),
+    Box(&orvRemoteReferenceSizer, "347", "Reference Profile"),
     Box(&orvSetupRMPreferenceSizer, "343", "Preferences"),
     // Gamut view page: the rendering intents of the three profile slots.
-    Text(10279, "dGamutProjectionChkBx", "GamutProjection"),
+    Text(10279, "dGamutProjectionChkBx", "Gamut Projection"),
     Item(10283, 0, "389", "Perceptual"),
     Item(10283, 1, "390", "Relative Colorimetric"),
     Item(10283, 2, "75", "Saturation"),
@@ -447,7 +447,7 @@ void ZtwxOrvGuideDlg::CreatePanels() {
   AddPanel(new wxZtOrvSetupEMDialog(mBook, id), "Easy Mode Settings", entry(10142, 10143));
   AddPanel(new wxZtOrvSetupEM2Dialog(mBook, id), "DDC Easy Mode Settings");
   AddPanel(new wxZtOrvSetupAMDialog(mBook, id), "Advanced Mode Settings");
-  AddPanel(new wxZtOrvSetupRMDialog(mBook, id), "Remote Mode Settings");
+  AddPanel(new wxZtOrvSetupRMDialog(mBook, id), "Reference Mode Settings");
   AddPanel(new wxZtOrvBrightnessDialog(mBook, id), "Brightness/Contrast", entry(10144, 10145));
   AddPanel(new wxZtOrvContrastDialog(mBook, id), "Contrast");
   AddPanel(new wxZtOrvGammaDialog(mBook, id), "Gamma", entry(10146, 10147));
@@ -802,7 +802,7 @@ bool ZtwxOrvGuideDlg::ShowSettingsText(long command) {
   static constexpr ModeText kModeTexts[] = {{kEasyModePage, "Easy Mode Setup", "EMInfo"},
                                             {kDDCEasyModePage, "DDC Easy Mode Setup", "EM2Info"},
                                             {kAdvancedModePage, "Advanced Mode Setup", "AMInfo"},
-                                            {kRemoteModePage, "Remote Mode Setup", "RMInfo"}};
+                                            {kRemoteModePage, "Reference Mode Setup", "RMInfo"}};
   if (command != MCSettingsPanel || !mBook) return false;
   for (const ModeText& mode : kModeTexts) {
     if (mBook->GetSelection() != static_cast<int>(mode.page)) continue;

@@ -81,7 +81,20 @@ wxBEGIN_EVENT_TABLE(wxZtGamutPanel, wxZtOrvPanel) EVT_BUTTON(wxID_ANY, wxZtGamut
   SendToLibrary(ZtICCProfileMgrList, 0, ZtString());
   const ZtString tooltip = Translated("ColorDialogToolTip", "");
   for (int slot = 0; slot < kSlots; ++slot) InitColorDialogButton(SlotControl(slot, kSlotColour), tooltip);
+  NameSlotControls();
   UpdateUI();
+}
+
+void wxZtGamutPanel::NameSlotControls() {
+  // The check boxes have no label and the colour buttons only a picture:
+  // a screen reader says which slot each serves.
+  const ZtString show = Translated("GamutSlotCheckName", "Show gamut");
+  const ZtString colour = Translated("GamutSlotColourName", "Outline colour of gamut");
+  for (int slot = 0; slot < kSlots; ++slot) {
+    const wxString number = wxString::Format(" %d", slot + 1);
+    ZtwxSetAccessibleName(FindWindow(SlotControl(slot, kSlotCheck)), ZtStringTowxString(show) + number);
+    ZtwxSetAccessibleName(FindWindow(SlotControl(slot, kSlotColour)), ZtStringTowxString(colour) + number);
+  }
 }
 
 wxZtGamutPanel::~wxZtGamutPanel() = default;
@@ -200,14 +213,19 @@ void wxZtGamutPanel::AddListEntry(long profileClass, const ZtString& text) {
   ZtFileSpec entry;
   entry.SetFullName(text);
   const int position = mProfileList.GetCount();
-  for (int slot = 0; slot < kSlots; ++slot)
-    ZtwxSelectChoice(FindChoice(SlotControl(slot, kSlotProfile)), position, entry.GetName());
   // Entries of other classes are the list's headings: separators there,
   // plain names in the choices.
   constexpr long kDisplayClass = 0x6D6E7472;  // 'mntr'
   constexpr long kOutputClass = 0x70727472;   // 'prtr'
-  if (profileClass != kDisplayClass && profileClass != kOutputClass)
-    entry.SetPath(ZtProfileList::SeparatorString());
+  const bool heading = profileClass != kDisplayClass && profileClass != kOutputClass;
+  for (int slot = 0; slot < kSlots; ++slot) {
+    wxChoice* choice = FindChoice(SlotControl(slot, kSlotProfile));
+    ZtwxSelectChoice(choice, position, entry.GetName());
+    // A choice filled afresh selects its first entry: a heading names no
+    // profile, so the choice shows none until one is chosen.
+    if (heading && choice && choice->GetSelection() == position) choice->SetSelection(wxNOT_FOUND);
+  }
+  if (heading) entry.SetPath(ZtProfileList::SeparatorString());
   mProfileList.AddProfile(entry, false);
 }
 

@@ -65,6 +65,8 @@ class wxZtGamutPanel : public wxZtOrvPanel {
   void ProfileChosen(int slot);
   void ChooseColour(int slot);
   void InstallDropTargets();
+  // The accessible names of the slots' check boxes and colour buttons.
+  void NameSlotControls();
   void SendToLibrary(long command, long data, const ZtString& text, long data2 = 0);
 
   ZtwxGraphPane* mGraphPane = nullptr;

@@ -629,14 +629,18 @@ void wxZtOrvPanel::SendBlackLuminance() {
 
 void wxZtOrvPanel::RefuseTarget(const char* key, const char* text) {
   ZtwxItem info(Scope(), 10172);
-  if (!mTypedNotTaken) mInfoBeforeRefusal = info.GetText();
+  if (!mTypedNotTaken && !mRefusalShown) mInfoBeforeRefusal = info.GetText();
   mTypedNotTaken = true;
+  mRefusalShown = true;
   info.SetText(ZtString(text), ZtString(key));
 }
 
 void wxZtOrvPanel::TargetTaken() {
-  if (!mTypedNotTaken) return;
   mTypedNotTaken = false;
+  // The note stays after the field was left (it still names the target in
+  // effect) until a target is taken.
+  if (!mRefusalShown) return;
+  mRefusalShown = false;
   ZtwxItem(Scope(), 10172).SetText(mInfoBeforeRefusal, 0);
 }
 
@@ -648,4 +652,5 @@ void wxZtOrvPanel::ShowTargetsInEffect() {
 
 void wxZtOrvPanel::ForgetRefusedTarget() {
   mTypedNotTaken = false;
+  mRefusalShown = false;
 }

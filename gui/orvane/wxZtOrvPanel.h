@@ -97,6 +97,8 @@ class wxZtOrvPanel : public wxPanel, public ZtCommObject {
   // A typed target was refused or raised: the field shows another value
   // than the library's.
   bool mTypedNotTaken = false;
+  // The information line shows what was said of a refused or raised target.
+  bool mRefusalShown = false;
   ZtString mInfoBeforeRefusal;
 
   wxDECLARE_EVENT_TABLE();

@@ -18,6 +18,12 @@ constexpr long kBradford = 2;
 constexpr long kNoAdaptationKelvin = 5000;
 constexpr int kStatusLine = 10172;
 constexpr const char* kSaving = "Saving profile ...";
+// Why Save is off: only a calibration of this run makes a profile (one of
+// an earlier run was saved or dropped when that run ended).
+constexpr const char* kNoProfileKey = "NoProfileToSave";
+constexpr const char* kNoProfile =
+    "Nothing to save: a profile is made by calibrating the display, and no calibration has made one "
+    "since the program started.";
 
 // The guide's status line says a save is under way while it runs. A save
 // that ends without announcing anything (the user kept the existing file,
@@ -75,6 +81,7 @@ void wxZtOrvSaveDialog::DoMessage(const ZtMessage& message) {
         ZtwxItem(this, kNameField).SetText(ShownProfileName(message.GetStr()), 0);
       } else {
         ZtwxItem(this, kNameField).SetText("No profile created!", "No profile created!");
+        ZtwxItem(Scope(), kStatusLine).SetText(kNoProfile, kNoProfileKey);
       }
       return;
     case MCSetProfileType:

@@ -62,8 +62,13 @@ void wxZtOrvSelectProfileDialog::DoMessage(const ZtMessage& message) {
   switch (message.GetCmd()) {
     case MCSetProfile:
       if (!mProfileChoice) return;
+      if (data == -1) mFiles.clear();
       ZtwxSelectChoice(mProfileChoice, static_cast<int>(data), message.GetStr());
       if (mProfileChoice->GetCount() > 0) mProfileChoice->SetSelection(0);
+      ShowChosenFile();
+      return;
+    case MCSelectProfileFile:
+      ProfileFile(data, message.GetStr());
       return;
     case MCSelectProfileProgress:
       ZtwxUpdateUI();
@@ -74,6 +79,7 @@ void wxZtOrvSelectProfileDialog::DoMessage(const ZtMessage& message) {
       return;
     case MCSelectProfileDate:
       ProfileAge(data, message.GetStr());
+      SetUsable(true);
       return;
     case MCSelectProfileDamaged:
       ProfileDamaged(message.GetStr());
@@ -120,7 +126,31 @@ void wxZtOrvSelectProfileDialog::ProfileAge(long young, const ZtString& date) {
   if (GetSizer()) GetSizer()->Layout();
 }
 
+void wxZtOrvSelectProfileDialog::SetUsable(bool usable) {
+  mUsable = usable;
+  ZtwxItem(this, kActivateButton).Enable(usable);
+}
+
+void wxZtOrvSelectProfileDialog::ProfileFile(long index, const ZtString& path) {
+  if (index < 0 || index > kZtwxMaxFill) return;
+  if (mFiles.size() <= static_cast<size_t>(index)) mFiles.resize(static_cast<size_t>(index) + 1);
+  mFiles[static_cast<size_t>(index)] = path.c_str();
+  ShowChosenFile();
+}
+
+void wxZtOrvSelectProfileDialog::ShowChosenFile() {
+  if (!mProfileChoice) return;
+  const int chosen = mProfileChoice->GetSelection();
+  const size_t entry = static_cast<size_t>(chosen);
+  if (chosen >= 0 && entry < mFiles.size() && !mFiles[entry].empty()) {
+    mProfileChoice->SetToolTip(wxString::FromUTF8(mFiles[entry].c_str()));
+  } else {
+    mProfileChoice->UnsetToolTip();
+  }
+}
+
 void wxZtOrvSelectProfileDialog::ProfileDamaged(const ZtString& defect) {
+  SetUsable(false);
   // No values of another profile stay beside the damaged one's name.
   for (int value : {kWhitePoint, kGamma, kLuminance, kBlackLuminance, kCreationDate})
     ZtwxItem(this, value).SetText("-", 0);
@@ -132,8 +162,12 @@ void wxZtOrvSelectProfileDialog::ProfileDamaged(const ZtString& defect) {
 
 void wxZtOrvSelectProfileDialog::OnSelectProfile(wxCommandEvent&) {
   if (!mProfileChoice) return;
-  Send(MCSelectProfileSetProfile, mProfileChoice->GetSelection(),
-       wxStringToZtString(mProfileChoice->GetStringSelection()));
+  ShowChosenFile();
+  // A profile the library could not read (it reported why) cannot be
+  // activated either.
+  if (Send(MCSelectProfileSetProfile, mProfileChoice->GetSelection(),
+           wxStringToZtString(mProfileChoice->GetStringSelection())) != 0)
+    SetUsable(false);
 }
 
 void wxZtOrvSelectProfileDialog::OnButton(wxCommandEvent& event) {
@@ -156,5 +190,5 @@ void wxZtOrvSelectProfileDialog::Activate() {
     Send(MCSetProfile, index, name);
   }
   mProfileChoice->Enable(true);
-  ZtwxItem(this, kActivateButton).Enable(true);
+  ZtwxItem(this, kActivateButton).Enable(mUsable);
 }

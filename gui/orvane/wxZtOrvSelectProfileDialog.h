@@ -1,6 +1,9 @@
 #ifndef GUI_ORVANE_WXZTORVSELECTPROFILEDIALOG_H
 #define GUI_ORVANE_WXZTORVSELECTPROFILEDIALOG_H
 
+#include <string>
+#include <vector>
+
 #include "wxZtOrvPanel.h"
 
 class wxChoice;
@@ -8,10 +11,11 @@ class wxCommandEvent;
 class wxGauge;
 
 // Page 16 of the guide window, "Select Profile": the display profiles the
-// library found, the targets recorded in the one the user picks (white
-// point, gamma, luminance, black luminance, creation date and a note when it
-// is old, or that it is damaged), and Activate, which makes it the
-// display's profile.
+// library found (the chosen entry's path as the list's tooltip), the targets
+// recorded in the one the user picks (white point, gamma, luminance, black
+// luminance, creation date and a note when it is old, or that it is
+// damaged), and Activate, which makes it the display's profile and is
+// disabled while the chosen profile cannot be used.
 class wxZtOrvSelectProfileDialog : public wxZtOrvPanel {
  public:
   wxZtOrvSelectProfileDialog(wxWindow* parent, long refId);
@@ -29,10 +33,17 @@ class wxZtOrvSelectProfileDialog : public wxZtOrvPanel {
   void ProfileAge(long young, const ZtString& date);
   // The chosen profile does not read: no values, and the note says why.
   void ProfileDamaged(const ZtString& defect);
+  // Activate follows whether the chosen profile can be used.
+  void SetUsable(bool usable);
+  // The path of entry index, kept for the list's tooltip.
+  void ProfileFile(long index, const ZtString& path);
+  void ShowChosenFile();
   void Activate();
 
   wxChoice* mProfileChoice = nullptr;
   wxGauge* mGauge = nullptr;
+  bool mUsable = true;
+  std::vector<std::string> mFiles;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -39,7 +39,7 @@ wxBEGIN_EVENT_TABLE(wxZtOrvSetupRMDialog, wxZtOrvPanel) EVT_CHOICE(wxID_ANY, wxZ
 }
 
 bool wxZtOrvSetupRMDialog::Show(bool show) {
-  if (show) ZtwxOrvShowModeToggle(Scope(), this, 10069, "Remote Mode Setup", "RMInfo");
+  if (show) ZtwxOrvShowModeToggle(Scope(), this, 10069, "Reference Mode Setup", "RMInfo");
   return wxZtOrvPanel::Show(show);
 }
 

@@ -15,7 +15,7 @@ class wxZtOrvSetupRMDialog : public wxZtOrvPanel {
 
   wxZtOrvSetupRMDialog(wxWindow* parent, long refId);
 
-  // Showing: the information text "Remote Mode Setup" and "Reference Mode"
+  // Showing: the information text "Reference Mode Setup" and "Reference Mode"
   // pressed and disabled; nothing is sent, so the library keeps its mode
   // until a reference arrives.
   bool Show(bool show = true) override;

@@ -70,12 +70,15 @@ TEST(MCGuideSaveProfileNameTest, DefaultNamesFromTheTargets) {
       {MCGuideFendral, 6500, -4, 0.8, 0, 0, "", "03.05.12-6500K-sRGB-80%.icc"},
       {MCGuideFendral, 6449, 2.2, 0, 120, 0, "", "03.05.12-6400K-22-120cd.icc"},
       {MCGuideFendral, 6450, 2.2, 0, 120, 0, "", "03.05.12-6500K-22-120cd.icc"},
-      {MCGuideFendral, 0, 1.8, 0, 80, 0, "", "03.05.12-native-18- 80cd.icc"},
+      {MCGuideFendral, 0, 1.8, 0, 80, 0, "", "03.05.12-native-18-80cd.icc"},
       {MCGuideFendral, -1, -2.05, 0, 100, 0, "", "03.05.12-custom-L-100cd.icc"},
       {MCGuideFendral, 5000, -3, 0, 100, 0, "", "03.05.12-5000K-100cd.icc"},
       {MCGuideFendral, 5000, -22, 0, 100, 2, "", "03.05.12-5000K-CIELUT-100cd.icc"},
       {MCGuideColorimeterLUT, 6500, 2.2, 0, 100, 1, "", "03.05.12-6500K-22-100cd-lut.icc"},
       {MCGuideOrvane, 6500, -14, 0, 100, 2, "", "2012-05-03T090705-6500K-HDTV-100cd-trc.icc"},
+      // Luminances of fewer than three digits are not padded with blanks.
+      {MCGuideOrvane, 5000, 2.4, 0, 80, 0, "", "2012-05-03T090705-5000K-24-80cd-trc.icc"},
+      {MCGuideOrvane, 5000, 2.4, 0, 9.6, 0, "", "2012-05-03T090705-5000K-24-10cd-trc.icc"},
   };
   for (const NameCase& c : cases) {
     ZtMonitorCalibrationSettings settings;

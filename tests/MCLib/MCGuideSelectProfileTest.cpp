@@ -191,7 +191,7 @@ TEST_F(MCGuideSelectProfileTest, TheListIsReadAgainOnEachVisit) {
 TEST_F(MCGuideSelectProfileTest, AProfileYoungerThan30DaysIsRecent) {
   auto& page = Add(new MCGuideSelectProfile(*guide, guide->GetRefID()));
   for (const auto& [days, recent] : std::vector<std::pair<int, long>>{{0, 1}, {29, 1}, {30, 0}, {400, 0}}) {
-    const std::string path = Profile("dated.icc", {.ageDays = days});
+    const std::string path = Profile("dated.icc", {.ageDays = days, .info = {{"Gamma", "2.2"}}});
     mHost.ClearSent();
     Send(MCSelectProfileSetProfile, -1, path);
     const std::vector<Message> date = SentOf(MCSelectProfileDate);
@@ -203,6 +203,38 @@ TEST_F(MCGuideSelectProfileTest, AProfileYoungerThan30DaysIsRecent) {
     EXPECT_EQ(date[0].text, text);
   }
   (void)page;
+}
+
+// The reminder to calibrate again is for profiles made by measuring a
+// display; a colour-space profile describes no display that could drift,
+// however old it is.
+TEST_F(MCGuideSelectProfileTest, OnlyAMeasuredDisplaysProfileIsCalledOld) {
+  Add(new MCGuideSelectProfile(*guide, guide->GetRefID()));
+  const std::string colordSRGB = mcprofilepages_test::kColordSRGB;
+  const std::string debianSRGB = "/usr/share/color/icc/sRGB.icc";
+  for (const std::string& standard : {colordSRGB, std::string(kAdobeRGB), debianSRGB}) {
+    if (!std::filesystem::exists(standard)) ZT_SKIP_WITHOUT_TOOL() << standard << " is missing";
+  }
+  const struct {
+    const char* what;
+    std::string path;
+    long recent;
+  } cases[] = {
+      {"colord's sRGB", colordSRGB, 1},
+      {"colord's Adobe RGB", kAdobeRGB, 1},
+      {"Debian's sRGB", debianSRGB, 1},
+      {"a colour space, 400 days old", Profile("space.icc", {.ageDays = 400}), 1},
+      {"our calibration record", Profile("record.icc", {.ageDays = 400, .info = {{"Gamma", "2.2"}}}), 0},
+      {"a video-card calibration", Profile("card.icc", {.ageDays = 400, .bentTable = true}), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    mHost.ClearSent();
+    Send(MCSelectProfileSetProfile, -1, c.path);
+    const std::vector<Message> date = SentOf(MCSelectProfileDate);
+    ASSERT_EQ(date.size(), 1u);
+    EXPECT_EQ(date[0].data, c.recent);
+  }
 }
 
 // Ages count calendar days: a profile of 29 days made in a month shorter
@@ -291,6 +323,55 @@ TEST_F(MCGuideSelectProfileTest, AChosenDamagedProfileSaysSoAndKeepsTheTargets) 
     EXPECT_TRUE(SentOf(MCSelectProfileDate).empty());
     EXPECT_NEAR(guide->GetSettings().GetCurveParam(), 1.8, 1e-9);
   }
+}
+
+// Files with a profile's name that are no profile at all (empty, plain
+// text) are listed like a profile cut short, and choosing one says it is
+// damaged; a list of this display's profiles only cannot tell whose they
+// are and leaves them out.
+TEST_F(MCGuideSelectProfileTest, AFileThatIsNoProfileIsListedAsDamaged) {
+  Profile("good.icc", {});
+  zttest::WriteFile(folder.Path("profiles/empty.icc"), "");
+  zttest::WriteFile(folder.Path("profiles/text.icc"), std::string(300, 'x') + "\nno profile, only text\n");
+  zttest::WriteFile(folder.Path("profiles/notes.txt"), "not named as a profile\n");
+  ZtProfileListMgr::Instance()->SetDirty(true);
+  auto& page = Add(new MCGuideSelectProfile(*guide, guide->GetRefID()));
+  page.Activate();
+  const std::vector<std::string> names = Names(page);
+  EXPECT_EQ(names, (std::vector<std::string>{"display.icc", "good.icc", "empty.icc", "text.icc"}));
+  for (const char* name : {"empty.icc", "text.icc"}) {
+    SCOPED_TRACE(name);
+    const int entry = page.GetProfileList().FindName(name);
+    ASSERT_GE(entry, 0);
+    mHost.ClearSent();
+    EXPECT_NO_THROW(Send(MCSelectProfileSetProfile, entry, name));
+    const std::vector<Message> notes = SentOf(MCSelectProfileDamaged);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_FALSE(notes[0].text.empty());
+    EXPECT_TRUE(SentOf(MCSelectProfileDate).empty());
+  }
+  Send(MCSelectProfileOption, 1, "", 1);
+  for (const std::string& name : Names(page)) EXPECT_TRUE(name != "empty.icc" && name != "text.icc") << name;
+}
+
+// Every entry's line is followed by its file's full path, so that files of
+// the same name in different folders can be told apart.
+TEST_F(MCGuideSelectProfileTest, EveryEntryNamesItsFolder) {
+  const std::string other = Profile("other.icc", {});
+  auto& page = Add(new MCGuideSelectProfile(*guide, guide->GetRefID()));
+  page.Activate();
+  std::vector<std::pair<long, std::string>> lines;
+  for (const Message& m : mHost.Sent()) {
+    if (m.cmd == MCSetProfile || m.cmd == MCSelectProfileFile) lines.emplace_back(m.cmd, m.text);
+  }
+  const std::vector<std::pair<long, std::string>> expected = {
+      {MCSetProfile, ""},          {MCSetProfile, "display.icc"}, {MCSelectProfileFile, DisplayProfile()},
+      {MCSetProfile, "other.icc"}, {MCSelectProfileFile, other},
+  };
+  EXPECT_EQ(lines, expected);
+  const std::vector<Message> files = SentOf(MCSelectProfileFile);
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[1].data, 1);
 }
 
 TEST_F(MCGuideSelectProfileTest, AMissingProfileGivesItsReadError) {

@@ -71,12 +71,12 @@ const std::pair<const char*, const char*> kTextKeys[] = {
     {"71", "Luminance"},
     {"277", "Blackpoint"},
     {"341", "Information"},
-    {"orvSaveProfiletypeSizer", "Profiletype"},
+    {"orvSaveProfiletypeSizer", "Profile Type"},
     {"202", "Matrix"},
     {"203", "LUT"},
     {"324", "Primaries"},
     {"orvSaveProfilenameSizer", "Profile Name"},
-    {"248", "Chromatic Adaption"},
+    {"248", "Chromatic Adaptation"},
     {"301", "Save"},
     {"205", "Calibration"},
     {"dSWOPResultsTextCtrl", "Results"},
@@ -98,8 +98,8 @@ const std::pair<const char*, const char*> kTextKeys[] = {
     {"orvSettingsEM2CustomSizer", "Individual Setup"},
     {"305", "Luminance (cd/m2)"},
     {"339", "Open"},
-    {"347", "Remote Reference"},
-    {"dGamutProjectionChkBx", "GamutProjection"},
+    {"347", "Reference Profile"},
+    {"dGamutProjectionChkBx", "Gamut Projection"},
     {"389", "Perceptual"},
     {"390", "Relative Colorimetric"},
     {"75", "Saturation"},
@@ -191,6 +191,13 @@ const std::pair<const char*, const char*> kOtherKeys[] = {
     {"338", "Reference Mode"},
     {"EMInfo", "Easy Mode Setup"},
     {"EM2Info", "DDC Easy Mode Setup"},
+    // Why Save Profile is off.
+    {"NoProfileToSave",
+     "Nothing to save: a profile is made by calibrating the display, and no calibration has made one "
+     "since the program started."},
+    // The accessible names of the gamut view's slot controls.
+    {"GamutSlotCheckName", "Show gamut"},
+    {"GamutSlotColourName", "Outline colour of gamut"},
     // Our own lists and the program's name and version for the window
     // title: wording of our choice.
     {"AppName", "Orvane"},

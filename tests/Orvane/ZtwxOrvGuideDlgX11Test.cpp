@@ -531,6 +531,10 @@ TEST(ZtwxOrvGuideDlgTest, TheSettingsPageKeepsItsInformationWhenTheLibraryAnswer
   zttest::TestGuide::Fire(guide.window, 10068, wxEVT_TOGGLEBUTTON);
   guide.Deliver(MCSettingsPanel, 0);
   EXPECT_EQ(info(), "Advanced Mode Setup");
+  // Reference Mode's page names its own mode.
+  zttest::TestGuide::Fire(guide.window, 10069, wxEVT_TOGGLEBUTTON);
+  guide.Deliver(MCSettingsPanel, 0);
+  EXPECT_EQ(info(), "Reference Mode Setup");
   zttest::TestGuide::Fire(guide.window, 10140);
   guide.Deliver(MCSettingsPanel, 0);
   EXPECT_EQ(guide.window->CurrentPage(), 0);

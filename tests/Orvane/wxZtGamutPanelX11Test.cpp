@@ -288,6 +288,35 @@ TEST(wxZtGamutPanelTest, LightnessFromTheLibraryAndTheControlsItEnables) {
   EXPECT_EQ(f.Calls(), (Sent{M(ZtGamutViewProfileSet, kViewId, 2)}));
 }
 
+// A list's first entry is its heading: the choices do not rest on it, they
+// show no profile until one is chosen.
+TEST(wxZtGamutPanelTest, TheChoicesDoNotStartOnAHeading) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  f.Adopt();
+  f.DeliverList();
+  for (int id : {10282, 10286, 10290}) EXPECT_EQ(f.Choice(id)->GetSelection(), wxNOT_FOUND) << id;
+  f.guide.Deliver(ZtGamutViewProfileSet, 2, kAdobe, kViewId);
+  EXPECT_EQ(f.Choice(10290)->GetStringSelection(), "AdobeRGB1998.icc");
+}
+
+// The slots' check boxes (no label) and colour buttons (a picture) have
+// names a screen reader says, one for each slot.
+TEST(wxZtGamutPanelTest, TheSlotsCheckBoxesAndColourButtonsHaveAccessibleNames) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  const struct {
+    int id;
+    const char* name;
+  } cases[] = {{10280, "Show gamut 1"},
+               {10284, "Show gamut 2"},
+               {10288, "Show gamut 3"},
+               {10281, "Outline colour of gamut 1"},
+               {10285, "Outline colour of gamut 2"},
+               {10289, "Outline colour of gamut 3"}};
+  for (const auto& c : cases) EXPECT_EQ(zttest::AccessibleName(f.page->FindWindow(c.id)), c.name) << c.id;
+}
+
 TEST(wxZtGamutPanelTest, AProfileOutsideTheListShowsAsAFileEntryUntilTheNextSelection) {
   ZT_REQUIRE_GUI();
   Fixture f;

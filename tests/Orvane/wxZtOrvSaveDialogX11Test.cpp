@@ -57,6 +57,10 @@ TEST(wxZtOrvSaveDialogTest, WithoutACalibratedProfileTheNameSaysSoAndSaveIsDisab
   Fixture f(false);
   f.guide.Deliver(MCProfileName, 0, "Display.icc");
   EXPECT_EQ(zttest::Label(f.page, 10133), "No profile created!");
+  // The status line says why there is nothing to save (after a restart too).
+  const std::string status = zttest::Label(f.guide.window, 10172);
+  EXPECT_NE(status.find("Nothing to save"), std::string::npos) << status;
+  EXPECT_NE(status.find("calibrat"), std::string::npos) << status;
   f.page->Show(true);
   EXPECT_FALSE(f.page->FindWindow(10134)->IsEnabled());
   f.guide.window->mProfileCreated = true;

@@ -121,6 +121,53 @@ TEST(wxZtOrvSelectProfileDialogTest, ActivateSendsTheSelectedProfileAndNothingWh
   EXPECT_TRUE(f.page->FindWindow(10122)->IsEnabled());
 }
 
+// Activate is offered only for a profile that can be used: the page's note
+// that the chosen one is damaged, or the library's refusal to read it,
+// disables it; a profile whose values arrive enables it again, and an
+// activation leaves it as it found it.
+TEST(wxZtOrvSelectProfileDialogTest, ActivateIsDisabledWhileTheChosenProfileCannotBeUsed) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  wxWindow* activate = f.page->FindWindow(10122);
+  f.guide.Deliver(MCSetProfile, 0, "A.icc");
+  f.guide.Deliver(MCSetProfile, 1, "Damaged.icc");
+  f.guide.Deliver(MCSelectProfileDate, 1, "10.12.2026");
+  EXPECT_TRUE(activate->IsEnabled());
+  f.guide.Deliver(MCSelectProfileDamaged, 0, "ICC tag element beyond the end");
+  EXPECT_FALSE(activate->IsEnabled());
+  f.Profiles()->SetSelection(1);
+  zttest::TestGuide::Fire(f.page, 10122);
+  EXPECT_FALSE(activate->IsEnabled());
+  f.guide.Deliver(MCSelectProfileDate, 0, "10.12.2020");
+  EXPECT_TRUE(activate->IsEnabled());
+  // The library could not read the chosen file (it has said why).
+  f.guide.library.FailOn(MCSelectProfileSetProfile, 9);
+  zttest::TestGuide::Fire(f.page, 10109, wxEVT_CHOICE);
+  EXPECT_FALSE(activate->IsEnabled());
+  f.guide.library.Clear();
+}
+
+// Files of the same name from different folders: the list's tooltip names
+// the chosen entry's file with its folder.
+TEST(wxZtOrvSelectProfileDialogTest, TheChosenEntrysPathIsTheListsTooltip) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  const char* const paths[] = {"/home/user/.local/share/icc/sRGB.icc", "/usr/share/color/icc/srgb.icc"};
+  f.guide.Deliver(MCSetProfile, -1);
+  f.guide.Deliver(MCSetProfile, 0, "sRGB.icc");
+  f.guide.Deliver(MCSelectProfileFile, 0, paths[0]);
+  f.guide.Deliver(MCSetProfile, 1, "srgb.icc");
+  f.guide.Deliver(MCSelectProfileFile, 1, paths[1]);
+  EXPECT_EQ(f.Profiles()->GetToolTipText(), paths[0]);
+  f.Profiles()->SetSelection(1);
+  zttest::TestGuide::Fire(f.page, 10109, wxEVT_CHOICE);
+  EXPECT_EQ(f.Profiles()->GetToolTipText(), paths[1]);
+  // A new list: no path of the old one stays.
+  f.guide.Deliver(MCSetProfile, -1);
+  f.guide.Deliver(MCSetProfile, 0, "other.icc");
+  EXPECT_EQ(f.Profiles()->GetToolTipText(), "");
+}
+
 TEST(wxZtOrvSelectProfileDialogTest, ProgressMovesTheGauge) {
   ZT_REQUIRE_GUI();
   Fixture f;

@@ -258,4 +258,35 @@ TEST(wxZtOrvSetupAMDialogTest, LeavingARefusedOrRaisedFieldShowsTheTargetInEffec
   EXPECT_EQ(am.guide.Sent(), Sent{});
 }
 
+// What was said of a raised or refused target stays after the field was
+// left, and gives way to the page's own text once a valid target is typed.
+TEST(wxZtOrvSetupAMDialogTest, AValidTargetTypedAfterLeavingTheFieldClearsTheNote) {
+  ZT_REQUIRE_GUI();
+  const struct {
+    int radio;
+    int field;
+    const char* refused;
+    long command;
+    long inEffect;
+    const char* valid;
+  } cases[] = {
+      {10081, 10082, "15", MCSettingsLuminance, 20, "100"},
+      {10072, 10073, "99999", MCSettingsKelvin, 7300, "6000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refused);
+    AdvancedMode am;
+    am.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kAdvancedModePage, 0, 0, 0);
+    am.Choose(c.radio);
+    am.Type(c.field, c.refused);
+    const std::string note = am.Info();
+    EXPECT_NE(note, "Advanced Mode Setup");
+    am.Leave(c.field);
+    am.guide.Deliver(c.command, c.inEffect);
+    EXPECT_EQ(am.Info(), note);
+    am.Type(c.field, c.valid);
+    EXPECT_EQ(am.Info(), "Advanced Mode Setup");
+  }
+}
+
 }  // namespace wxztorvsetupamdialog_test

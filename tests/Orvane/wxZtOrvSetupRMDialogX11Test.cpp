@@ -147,7 +147,8 @@ TEST(wxZtOrvSetupRMDialogTest, ShowingPressesReferenceModeAndSendsNothing) {
     EXPECT_EQ(toggle->GetValue(), id == 10069) << id;
     EXPECT_EQ(toggle->IsEnabled(), id != 10069) << id;
   }
-  EXPECT_EQ(dynamic_cast<wxTextCtrl*>(rm.guide.window->FindWindow(10172))->GetValue(), "Remote Mode Setup");
+  EXPECT_EQ(dynamic_cast<wxTextCtrl*>(rm.guide.window->FindWindow(10172))->GetValue(),
+            "Reference Mode Setup");
   // Only the instrument's laser and sensor, as for every page.
   EXPECT_EQ(rm.guide.Sent(), (Sent{M(ZtMDDeviceCommand, 0, 0, "SetLaser\n0"),
                                    M(ZtMDDeviceCommand, 0, 0, "SetSensorActive\n0")}));

@@ -612,6 +612,8 @@ TEST(OrvaneWalkTest, ARunStoppedMidwayLeavesSavingDisabled) {
   EXPECT_EQ(w.facts.Get("info"), "Calibration stopped.");
   EXPECT_EQ(w.facts.Get("save_enabled"), "0");
   EXPECT_EQ(w.facts.Get("shown_profile_name"), "No profile created!");
+  // The information line says why nothing can be saved.
+  EXPECT_EQ(w.facts.Get("save_info").rfind("Nothing to save", 0), 0u) << w.facts.Get("save_info");
   EXPECT_EQ(w.facts.Get("exit_status"), "0");
   EXPECT_EQ(SavedProfilesIn(w.layout.walk.DataHome() + "/icc"), std::vector<std::string>{});
 }
@@ -893,11 +895,12 @@ TEST(OrvaneWalkTest, ADamagedProfileIsRefusedAndThePageKeepsItsList) {
       300);
   const WalkFacts facts(out + "/walk.txt");
   ASSERT_EQ(facts.Get("walk"), "passed") << result.out;
-  EXPECT_EQ(facts.Get("activated"), "Damaged.icc");
-  // Activating it and taking it as the reference each say in a box which
-  // file is damaged (choosing it, the page's panel says so).
+  // Chosen, the page's panel says it is damaged and Activate is off.
+  EXPECT_EQ(facts.Get("activate_enabled"), "0");
+  EXPECT_EQ(facts.Get("activated"), "");
+  // Taking it as the reference says in a box which file is damaged.
   const std::vector<std::string> alerts = facts.All("alert");
-  ASSERT_GE(alerts.size(), 2u) << result.out;
+  ASSERT_GE(alerts.size(), 1u) << result.out;
   for (const std::string& alert : alerts) ExpectDamagedProfileNamed(alert, damaged);
   EXPECT_EQ(facts.Get("reference_alert"), alerts.back().substr(alerts.back().find(": ") + 2));
   const std::string record = zttest::ReadFile(layout.walk.ConfigHome() + "/ZtDisplayProfiles.txt");

@@ -56,7 +56,7 @@ TEST(ZtDeviceTestWhiteTest, DistanceToTheAssumedTargetAgainstLcms2) {
   EXPECT_NE(all.find("cell:5800.0 K"), std::string::npos) << all;
   EXPECT_TRUE(run.log.Has("cell:110.0 Cd/m2")) << all;
   // The colour temperature as lcms2 finds it, to the kelvin.
-  const int at = run.log.IndexOf("cell:Next Temperature:");
+  const int at = run.log.IndexOf("cell:Correlated Color Temperature:");
   ASSERT_GE(at, 0);
   EXPECT_NEAR(std::atof(run.log.calls[at + 1].substr(5).c_str()), zttest::LcmsKelvin(white), 1.0);
   EXPECT_TRUE(run.log.Has(

@@ -83,6 +83,27 @@ TEST_F(ZtProfileListMgrTest, OwnFoldersComeFirstSortedThenTheSystemFolders) {
                                       mHome.Path("sys/color/icc/y.icc"), mHome.Path("sys/color/icc/z.icc")}));
 }
 
+// Files named as profiles whose header does not read are not registered
+// but kept, own and system folders alike, and found again at each rebuild.
+TEST_F(ZtProfileListMgrTest, FilesThatAreNoProfileAreKeptAsUnreadable) {
+  Own("good.icc");
+  mHome.WriteFile("own1/empty.icc", "");
+  mHome.WriteFile("sys/color/icc/broken.icc", std::string(200, 'x'));
+  mHome.WriteFile("sys/color/icc/notes.txt", "not named as a profile");
+  const auto unreadable = [&] {
+    std::vector<std::string> files;
+    const ZtList<ZtFileSpec> found = mMgr.GetUnreadableProfiles();
+    for (int i = 0; i < found.GetCount(); ++i) files.push_back(found[i].GetFullName().c_str());
+    return files;
+  };
+  EXPECT_EQ(Registered(), std::vector<std::string>{mHome.Path("own1/good.icc")});
+  EXPECT_EQ(unreadable(),
+            (std::vector<std::string>{mHome.Path("own1/empty.icc"), mHome.Path("sys/color/icc/broken.icc")}));
+  fs::remove(mHome.Path("own1/empty.icc"));
+  mMgr.SetDirty(true);
+  EXPECT_EQ(unreadable(), std::vector<std::string>{mHome.Path("sys/color/icc/broken.icc")});
+}
+
 TEST_F(ZtProfileListMgrTest, SortModesAndChangeReports) {
   Own("b.icc");
   Own("sub/a.icc");

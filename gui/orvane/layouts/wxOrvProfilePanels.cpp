@@ -74,7 +74,7 @@ wxSizer* wxOrvSaveDialog(wxWindow* parent, bool callFit, bool setSizer) {
   top->Add(20, 5, 0, wxALL, 5);
   auto* grid = new wxFlexGridSizer(2, 0, 0);
   grid->AddGrowableCol(1);
-  auto* type = Group(parent, wxVERTICAL, "Profiletype");
+  auto* type = Group(parent, wxVERTICAL, "Profile Type");
   orvSaveProfiletypeSizer = type;
   auto* radios = new wxFlexGridSizer(3, 0, 0);
   radios->Add(
@@ -84,7 +84,7 @@ wxSizer* wxOrvSaveDialog(wxWindow* parent, bool callFit, bool setSizer) {
   radios->Add(new wxRadioButton(parent, 10131, "Primaries-Profile"), 0, wxALL, 5);
   type->Add(radios, 0, wxALL, 5);
   grid->Add(type, 0, wxEXPAND | wxALL, 5);
-  auto* adaptation = Group(parent, wxVERTICAL, "Chromatic Adaption");
+  auto* adaptation = Group(parent, wxVERTICAL, "Chromatic Adaptation");
   orvSaveChromaAdaptionSizer = adaptation;
   const wxString items[] = {"none", "von Kries", "Bradford", "LMS", "CAT02"};
   adaptation->Add(new wxChoice(parent, 10132, wxDefaultPosition, wxSize(120, -1), 5, items), 0, wxALL, 5);

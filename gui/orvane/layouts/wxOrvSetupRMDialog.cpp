@@ -12,7 +12,7 @@ namespace {
 constexpr int kBorder = 5;
 
 wxSizer* ReferenceGroup(wxWindow* parent) {
-  auto* group = new wxStaticBoxSizer(wxHORIZONTAL, parent, "Remote Reference");
+  auto* group = new wxStaticBoxSizer(wxHORIZONTAL, parent, "Reference Profile");
   orvRemoteReferenceSizer = group;
   group->Add(
       new wxStaticText(parent, 10089, wxString(), wxDefaultPosition, wxSize(240, -1), wxST_NO_AUTORESIZE), 1,
