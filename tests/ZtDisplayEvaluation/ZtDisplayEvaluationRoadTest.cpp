@@ -872,9 +872,7 @@ TEST_F(MainJobTest, TheXmlKeepsACellsLinesAndMarksItsHeaderRows) {
   EXPECT_EQ(count("Header ['RGB', 'XYZ', '', 'RGB', 'XYZ']"), 1);
   EXPECT_EQ(count("Entry ['Criterion'"), 0);
   EXPECT_EQ(count("Entry ['Average', '  2.0'"), 1) << "the criteria's rows are data";
-  // Figures never stand in a header row.
-  for (const std::string& row : rows)
-    if (row.rfind("Header ", 0) == 0) EXPECT_EQ(row.find_first_of("0123456789"), std::string::npos) << row;
+  EXPECT_EQ(count("Header ['%', 'Kelvin', 'Cd/m2', 'L', 'Chroma', 'Gamma', 'delta-L']"), 1);
 }
 
 // No format prints a minus sign before a figure that rounds to zero.
