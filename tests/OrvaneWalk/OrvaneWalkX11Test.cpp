@@ -345,8 +345,8 @@ std::vector<std::vector<PlacedWord>> WordsByPage(const std::string& path) {
     double bottom = 0;
     const size_t open = line.find('>'), close = line.find("</word>");
     if (pages.empty() || open == std::string::npos || close == std::string::npos ||
-        std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &w.left, &w.top,
-                    &w.right, &bottom) != 4)
+        std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &w.left,
+                    &w.top, &w.right, &bottom) != 4)
       continue;
     w.text = line.substr(open + 1, close - open - 1);
     pages.back().push_back(w);
@@ -376,7 +376,8 @@ TEST(OrvaneWalkTest, TheTestReportsStatisticKeepsItsColumnsAndHeaderOnEachPage) 
   // The header row on a page: its words by text, on the line of "dE94".
   const auto header = [](const std::vector<PlacedWord>& page) {
     std::map<std::string, PlacedWord> row;
-    const auto de = std::find_if(page.begin(), page.end(), [](const PlacedWord& p) { return p.text == "dE94"; });
+    const auto de =
+        std::find_if(page.begin(), page.end(), [](const PlacedWord& p) { return p.text == "dE94"; });
     if (de == page.end()) return row;
     for (const PlacedWord& p : page)
       if (std::fabs(p.top - de->top) < 1) row[p.text] = p;
@@ -408,7 +409,8 @@ TEST(OrvaneWalkTest, TheTestReportsStatisticKeepsItsColumnsAndHeaderOnEachPage) 
   // The summary's figures, centred in the dE94 column.
   const std::vector<PlacedWord>& page = pages[static_cast<size_t>(last)];
   for (const char* label : {"Average", "Maximum"}) {
-    const auto row = std::find_if(page.begin(), page.end(), [label](const PlacedWord& p) { return p.text == label; });
+    const auto row =
+        std::find_if(page.begin(), page.end(), [label](const PlacedWord& p) { return p.text == label; });
     ASSERT_NE(row, page.end()) << label;
     const PlacedWord* figure = nullptr;
     for (const PlacedWord& p : page)

@@ -865,9 +865,10 @@ TEST_F(MainJobTest, TheXmlKeepsACellsLinesAndMarksItsHeaderRows) {
                          [&piece](const std::string& row) { return row.find(piece) != std::string::npos; });
   };
   // 25 points on three levels, five to a row, each row led by the legend.
-  EXPECT_EQ(count("['Absolute Luminance\\nLuminance to Centre\\nLab-Chroma to Centre', ' 99.90 Cd/m2\\n100 %\\n  "
-                  "0.00'"),
-            5);
+  EXPECT_EQ(
+      count("['Absolute Luminance\\nLuminance to Centre\\nLab-Chroma to Centre', ' 99.90 Cd/m2\\n100 %\\n  "
+            "0.00'"),
+      5);
   EXPECT_EQ(count("Header ['Criterion', 'Limit', 'DeltaE-2000']"), 1);
   EXPECT_EQ(count("Header ['RGB', 'XYZ', '', 'RGB', 'XYZ']"), 1);
   EXPECT_EQ(count("Entry ['Criterion'"), 0);
@@ -904,8 +905,8 @@ TEST_F(MainJobTest, TheTextReportsWhiteSectionsAndToneValuesReadCleanly) {
   ASSERT_FALSE(assumed.empty());
   EXPECT_EQ(assumed.find_first_of("0123456789"), next.find_first_of("0123456789")) << assumed << "\n" << next;
   double kelvin = 0, x = 0, y = 0;
-  ASSERT_EQ(std::sscanf(assumed.c_str() + assumed.find_first_of("0123456789"), "%lf Kelvin, x %lf y %lf", &kelvin,
-                        &x, &y),
+  ASSERT_EQ(std::sscanf(assumed.c_str() + assumed.find_first_of("0123456789"), "%lf Kelvin, x %lf y %lf",
+                        &kelvin, &x, &y),
             3)
       << assumed;
   EXPECT_EQ(assumed.find(".0 Kelvin"), std::string::npos) << assumed;
@@ -933,8 +934,8 @@ TEST_F(MainJobTest, TheRunSaysWhichWhitesTheWhitesFigureIsMeasuredAgainst) {
   for (const std::string& l : LinesOf(job->calibration.out))
     if (l.find("to the target white") != std::string::npos) line = l;
   double x = 0, y = 0, tx = 0, ty = 0, e = 0;
-  ASSERT_EQ(std::sscanf(line.c_str(), " white x %lf y %lf to the target white x %lf y %lf, dE2000 %lf", &x, &y,
-                        &tx, &ty, &e),
+  ASSERT_EQ(std::sscanf(line.c_str(), " white x %lf y %lf to the target white x %lf y %lf, dE2000 %lf", &x,
+                        &y, &tx, &ty, &e),
             5)
       << line;
   cmsCIExyY daylight;
@@ -957,9 +958,8 @@ TEST_F(MainJobTest, TheReadmeQuotesTheRunsReadingsWithItsDisplayAndRoad) {
   for (const std::string& l : LinesOf(job->calibration.out))
     if (l.rfind("  readings ", 0) == 0) readings = std::atoi(l.substr(11).c_str());
   ASSERT_GT(readings, 0) << job->calibration.out;
-  const std::string readme =
-      zttest::ReadFile((fs::path(zttest::FixtureDir()).parent_path().parent_path().parent_path() / "README.md")
-                           .string());
+  const std::string readme = zttest::ReadFile(
+      (fs::path(zttest::FixtureDir()).parent_path().parent_path().parent_path() / "README.md").string());
   // The bullet of "What does not work yet" on the GUI's and the headless
   // road's times, joined into one line.
   std::string bullet;
