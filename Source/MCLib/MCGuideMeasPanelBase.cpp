@@ -85,6 +85,9 @@ bool IsDeviceNotFound(const std::exception_ptr& error) {
 }  // namespace
 
 void MCGuideMeasPanelBase::BeginReport(ZtDocWriter& writer, const char* headline, const ZtString& profile) {
+  // The headline is the document's title too (the PDF's information, the
+  // HTML page's title), read by the writers at their Begin and End.
+  writer.SetOption("Title", headline);
   writer.Begin();
   writer.Headline(headline);
   writer.Text("\n");

@@ -14,6 +14,7 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtError.h"
+#include "ZtCore/ZtFormat.h"
 #include "ZtCore/ZtObjectDeleter.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtICC/ZtICCProfileMntr.h"
@@ -63,9 +64,7 @@ double Area(const ZtVector& a, const ZtVector& b, const ZtVector& c) {
 }  // namespace
 
 ZtString MCGuideTest::NumberText(const char* format, double value) {
-  ZtString text;
-  text.printf(format, value);
-  return text;
+  return ZtString(ZtFormatNumber(format, value).c_str());
 }
 
 MCGuideTest::MCGuideTest(MCGuide& guide, long id) : MCGuideTestBase(guide, id) {

@@ -103,7 +103,7 @@ class MCGuideTest : public MCGuideTestBase {
   int GetGrayIndex() const { return mGrayIndex; }
   int GetWhiteIndex() const { return mWhiteIndex; }
 
-  // One number in a printf format.
+  // One number in a printf format; one that rounds to zero has no minus sign.
   static ZtString NumberText(const char* format, double value);
   // Quality figures limited to 0..1.
   static double ProfileQuality(double max76, double avg76);

@@ -335,6 +335,8 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
   w.SetOption("CellAlign", "");
   w.Text("\n");
   w.SetOption("CellWidths", pdf ? "150 45 45 45 45 45 45 45 45" : "200 80 80 80 80 80 80 80 80");
+  // The header row stands again on each page the table is carried on to.
+  w.SetOption("TableHeaderRow", "1");
   w.BeginTable(columns);
   w.TableCell("Color");
   if (fendral) {

@@ -1,6 +1,7 @@
 #include "ZtCore/ZtFormat.h"
 
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <locale.h>
@@ -49,6 +50,13 @@ std::string ZtFormat(const char* format, ...) {
   std::string out = ZtFormatV(format, args);
   va_end(args);
   return out;
+}
+
+std::string ZtFormatNumber(const char* format, double value) {
+  std::string text = ZtFormat(format, value);
+  // Negative values whose text is that of -0 round to zero.
+  if (std::signbit(value) && text == ZtFormat(format, -0.0)) text = ZtFormat(format, 0.0);
+  return text;
 }
 
 double ZtParseDouble(const char* text, char** end) {

@@ -302,6 +302,7 @@ class ZtPDFWriter : public ZtDocWriter {
   ZtList<ZtString> mHeaderTexts;
   ZtList<ZtSmartPtr<ZtDocWriterRecorder>> mHeaderRecorders;
   ZtList<ZtString> mHeaderColors;
+  ZtString mHeaderAlign;  // its "CellAlign"
   bool mContinuingTable = false;
   ZtList<ZtString> mPages;
   ZtList<ZtImage> mImages;

@@ -61,18 +61,27 @@ void ZtPDFWriter::BeginTable(int columns) {
 }
 
 void ZtPDFWriter::ContinueTableOnNewPage() {
+  // The table goes on in the columns it began with, whatever "CellWidths"
+  // says by now: a report may have restored the options it set for the
+  // table's first rows.
+  const ZtArray<int> widths = mColumnWidths;
   EndTable();
   NextPage(-1);
   mContinuingTable = true;
   try {
     BeginTable(mColumnCount);
+    mColumnWidths = widths;
     if (mHeaderTexts.GetCount() == mColumnCount) {
       for (int i = 0; i < mColumnCount; ++i) {
         mCellTexts.AddBack(mHeaderTexts[i]);
         mCellRecorders.AddBack(mHeaderRecorders[i]);
         mCellColors.AddBack(mHeaderColors[i]);
       }
+      // Aligned as it was on the first page.
+      SaveState();
+      SetOption("CellAlign", mHeaderAlign);
       PaintTableRow();
+      RestoreState();
       ClearRow();
     }
   } catch (...) {
@@ -128,6 +137,7 @@ void ZtPDFWriter::PaintTableRow() {
     mHeaderTexts = mCellTexts;
     mHeaderRecorders = mCellRecorders;
     mHeaderColors = mCellColors;
+    mHeaderAlign = GetOption("CellAlign", "");
   }
 
   EndTextObject();

@@ -34,8 +34,31 @@ ZtString DefaultRowFormat(int columns) {
 
 ZtXMLWriter::~ZtXMLWriter() = default;
 
+// A parser turns a raw line break or tab inside an attribute value into a
+// blank, so a cell of several lines would reach it as one: they are written
+// as character references, which a parser keeps.
 ZtString ZtXMLWriter::Process(const ZtString& text) {
-  return EscapeMarkup(text);
+  const ZtString escaped = EscapeMarkup(text);
+  const char* bytes = escaped.c_str();
+  const long length = escaped.length();
+  ZtString out(length + 16);
+  for (long i = 0; i < length; ++i) {
+    switch (bytes[i]) {
+      case '\n':
+        out += "&#10;";
+        break;
+      case '\r':
+        out += "&#13;";
+        break;
+      case '\t':
+        out += "&#9;";
+        break;
+      default:
+        out += bytes[i];
+        break;
+    }
+  }
+  return out;
 }
 
 void ZtXMLWriter::Begin() {
@@ -95,6 +118,7 @@ void ZtXMLWriter::BeginTable(int columns) {
     Append(tag);
   }
   mColumn = 0;
+  mHeaderRow = false;
   mCells.Clear();
   mCells.ReSize(columns);
 }
@@ -102,6 +126,10 @@ void ZtXMLWriter::BeginTable(int columns) {
 void ZtXMLWriter::BeginTableCell() {
   if (mColumn < 0 || mColumn >= mCells.GetCount())
     ZT_THROW_DETAIL(ZtErr::IndexError, "a table cell outside a table");
+  if (mColumn == 0) mHeaderRow = false;
+  // A header cell is begun while "TableHeaderRow" is set, as the PDF
+  // writer takes a table's header row.
+  if (GetOption("TableHeaderRow", "0").atol() > 0) mHeaderRow = true;
   mCells[mColumn] = ZtString();
 }
 
@@ -118,6 +146,7 @@ void ZtXMLWriter::EndTableCell() {
     Append(row);
   }
   mColumn = 0;
+  mHeaderRow = false;
 }
 
 void ZtXMLWriter::EndTable() {
@@ -138,7 +167,7 @@ void ZtXMLWriter::EndTable() {
 ZtString ZtXMLWriter::RowText() {
   const int columns = mCells.GetCount();
   const ZtString format = GetOption("RowFormat", DefaultRowFormat(columns));
-  const ZtString rowElement = GetOption("RowElementName", "Entry");
+  const ZtString rowElement = mHeaderRow ? ZtString("Header") : GetOption("RowElementName", "Entry");
   const ZtString firstColumn = GetOption("ColElementName0", "key");
   const ZtString secondColumn = GetOption("ColElementName1", "val");
   static constexpr char kColumnPrefix[] = "ColElementName";

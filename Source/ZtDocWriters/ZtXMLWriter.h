@@ -18,6 +18,9 @@
 // $ColElementName0 and 1 ("ColElementName0"/"1", defaults "key" and "val"),
 // $ColElementNameN for further columns ("valN"), and $N, the escaped text of
 // cell N. Cell texts are inserted as they are, never scanned for names.
+// A header row (one whose cells are begun while "TableHeaderRow" is above 0)
+// is written as the element "Header" in place of $RowElementName, so a
+// program tells it from the data rows.
 class ZtXMLWriter : public ZtDocWriter {
   ZT_DECLARE_CAST(ZtXMLWriter, ZtDocWriter)
 
@@ -41,7 +44,8 @@ class ZtXMLWriter : public ZtDocWriter {
   void Link(const ZtString& target, const ZtString& text) override;
 
   // Text made safe for an attribute value: the quotation mark, ampersand,
-  // less-than and greater-than become entities.
+  // less-than and greater-than become entities, line breaks and tabs
+  // character references.
   virtual ZtString Process(const ZtString& text);
 
  private:
@@ -52,6 +56,7 @@ class ZtXMLWriter : public ZtDocWriter {
   ZtString mText;  // outside tables: text not yet written
   ZtString mTableName;
   int mColumn = 0;
+  bool mHeaderRow = false;  // a cell of the current row is a header cell
   ZtArray<ZtString> mCells;
 };
 

@@ -182,7 +182,7 @@ void ZtDeviceTestGSDF::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) 
   if (toneValues < 1) {
     writer.Text("\n");
   } else {
-    writer.Text(ZtEvalText("Tone values") + ZtEvalNumber(" = %5.1f%%\n\n", toneValues * 100.0 / 765.0));
+    writer.Text(ZtEvalText("Tone values") + ZtEvalNumber(" = %.1f%%\n\n", toneValues * 100.0 / 765.0));
   }
   writer.RestoreState();
 }

@@ -205,7 +205,7 @@ void ZtDeviceTestVCGT::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) 
   }
   const double quality = count / kAllToneValues * 100.0;
   mgr.SetValue("ToneValuesQuality", quality);
-  writer.Text(ZtEvalText("Tone values") + ZtEvalNumber(" = %5.1f%%\n", quality));
+  writer.Text(ZtEvalText("Tone values") + ZtEvalNumber(" = %.1f%%\n", quality));
   writer.SetOption("Color", "RGB 0 0 0");
   writer.Text("\n\n");
   writer.RestoreState();

@@ -208,11 +208,10 @@ void ZtDeviceTestGamut::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode)
   }
   writer.EndTable();
   writer.RestoreState();
-  if (mode == 1) {
-    writer.NewPage(-1);
-  } else {
-    writer.Text("\n\n");
-  }
+  // A blank line ends the section in every writer, also in those that do
+  // not break pages.
+  writer.Text("\n\n");
+  if (mode == 1) writer.NewPage(-1);
 }
 
 int ZtDeviceTestGamut::AdjustResults(double quality, double limit, double* value) {

@@ -47,12 +47,12 @@ ZtString ZtEvalFormat(const char* english, ...) {
 }
 
 ZtString ZtEvalNumber(const char* format, double value) {
-  return ZtString(ZtFormat(format, value).c_str());
+  return ZtString(ZtFormatNumber(format, value).c_str());
 }
 
 ZtString ZtEvalValues(const char* format, const ZtVector& values) {
   std::string text;
-  for (int i = 0; i < values.GetDim(); ++i) text += ZtFormat(format, values[i]);
+  for (int i = 0; i < values.GetDim(); ++i) text += ZtFormatNumber(format, values[i]);
   return ZtString(text.c_str());
 }
 

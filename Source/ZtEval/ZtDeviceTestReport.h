@@ -18,7 +18,8 @@ ZtString ZtEvalText(const char* english);
 // translation whose conversions differ from the English ones is not used:
 // the arguments are made for the English format.
 ZtString ZtEvalFormat(const char* english, ...) __attribute__((format(printf, 1, 2)));
-// A number (or each value of a vector, one after the other) in the C locale.
+// A number (or each value of a vector, one after the other) in the C locale;
+// one that rounds to zero prints without a minus sign.
 ZtString ZtEvalNumber(const char* format, double value);
 ZtString ZtEvalValues(const char* format, const ZtVector& values);
 

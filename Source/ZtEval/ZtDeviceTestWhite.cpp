@@ -41,6 +41,19 @@ void WriteWhiteHead(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, const ZtDeviceTes
   writer.Text("\n\n");
 }
 
+// The target white as the reader compares it with the run's other whites:
+// a colour temperature in whole Kelvin, in the column of the measured
+// temperature, with the chromaticity x y that the distance is measured
+// against.
+ZtString TargetText(const ZtVector& target, const ZtVector& targetXYZ) {
+  const ZtString name = target.GetType() == ZtSpace::Kelvin
+                            ? ZtEvalNumber("%5.0f", target[0]) + " " + ZtEvalText("Kelvin")
+                            : ZtColor2ZtString(target, "%.1f ", true);
+  const double sum = targetXYZ[0] + targetXYZ[1] + targetXYZ[2];
+  if (!(sum > 0)) return name;
+  return name + ZtEvalNumber(", x %.4f", targetXYZ[0] / sum) + ZtEvalNumber(" y %.4f", targetXYZ[1] / sum);
+}
+
 void Row(ZtDocWriter& writer, const char* label, const ZtString& value) {
   writer.TableCell(ZtEvalText(label));
   writer.TableCell(value);
@@ -86,7 +99,7 @@ void ZtDeviceTestWhite::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode)
   Row(writer, "XYZ (normalized):", ZtEvalValues("%6.2f ", whiteNorm));
   Row(writer, "Luminance:", ZtEvalNumber("%5.1f Cd/m2", luminance));
   Row(writer, "Correlated Color Temperature:", ZtEvalNumber("%5.0f", kelvin) + " " + ZtEvalText("Kelvin"));
-  Row(writer, "Assumed Target Whitepoint:", ZtColor2ZtString(target, "%.1f ", true));
+  Row(writer, "Assumed Target Whitepoint:", TargetText(target, targetXYZ));
   writer.TableCell(ZtEvalText("Distance to assumed Target Whitepoint:"));
   ZtEvalVerdictCell(writer, ZtEvalNumber("%5.1f", deltaE) + " " + ZtEvalText(GetColorDiffName().c_str()),
                     mgr.GetOKColor(passed));

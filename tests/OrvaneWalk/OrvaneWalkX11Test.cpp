@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -323,6 +324,102 @@ TEST(OrvaneWalkTest, TheTestReportSavedThroughTheFileChooserIsASoundPdf) {
   EXPECT_NE(info.out.find("Pages:"), std::string::npos) << info.out;
   EXPECT_NE(zttest::PdfFonts(pdf).out.find(" Type 1 "), std::string::npos);
   EXPECT_EQ(zttest::PdfToText(pdf).exitCode, 0);
+}
+
+// A word of a PDF page as pdftotext -bbox places it (points from the top
+// left).
+struct PlacedWord {
+  std::string text;
+  double left, top, right;
+  double Middle() const { return (left + right) / 2; }
+};
+
+// The words of each page of the file at path.
+std::vector<std::vector<PlacedWord>> WordsByPage(const std::string& path) {
+  const zttest::ToolResult boxes = zttest::RunPoppler({"pdftotext", "-bbox", path, "-"});
+  std::vector<std::vector<PlacedWord>> pages;
+  std::istringstream in(boxes.out);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("<page ") != std::string::npos) pages.emplace_back();
+    PlacedWord w{};
+    double bottom = 0;
+    const size_t open = line.find('>'), close = line.find("</word>");
+    if (pages.empty() || open == std::string::npos || close == std::string::npos ||
+        std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &w.left,
+                    &w.top, &w.right, &bottom) != 4)
+      continue;
+    w.text = line.substr(open + 1, close - open - 1);
+    pages.back().push_back(w);
+  }
+  return pages;
+}
+
+// The profile test's report: its "Profile Statistic" table, carried on to a
+// second page, starts there with its header row in the columns of the first
+// page, and its summary's figures stand in the dE94 column; the document has
+// the report's title.
+TEST(OrvaneWalkTest, TheTestReportsStatisticKeepsItsColumnsAndHeaderOnEachPage) {
+  ZT_REQUIRE_WALK();
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf or poppler-utils is missing";
+  const FullWalk& w = Walked();
+  const std::string report = w.facts.Get("report");
+  ASSERT_TRUE(fs::exists(report)) << report;
+  const std::string info = zttest::PdfInfo(zttest::ReadFile(report)).out;
+  std::string title;
+  std::istringstream infoLines(info);
+  for (std::string line; std::getline(infoLines, line);)
+    if (line.rfind("Title:", 0) == 0 && line.find_first_not_of(' ', 6) != std::string::npos)
+      title = line.substr(line.find_first_not_of(' ', 6));
+  EXPECT_EQ(title, "Monitor Calibration Report") << info;
+
+  const std::vector<std::vector<PlacedWord>> pages = WordsByPage(report);
+  // The header row on a page: its words by text, on the line of "dE94".
+  const auto header = [](const std::vector<PlacedWord>& page) {
+    std::map<std::string, PlacedWord> row;
+    const auto de =
+        std::find_if(page.begin(), page.end(), [](const PlacedWord& p) { return p.text == "dE94"; });
+    if (de == page.end()) return row;
+    for (const PlacedWord& p : page)
+      if (std::fabs(p.top - de->top) < 1) row[p.text] = p;
+    return row;
+  };
+  ASSERT_FALSE(pages.empty());
+  int first = -1;
+  for (size_t p = 0; p < pages.size() && first < 0; ++p)
+    if (!header(pages[p]).empty()) first = static_cast<int>(p);
+  ASSERT_GE(first, 0) << "the statistic's header row";
+  const std::map<std::string, PlacedWord> begun = header(pages[static_cast<size_t>(first)]);
+  EXPECT_EQ(begun.size(), 5u) << "Color L a b dE94";
+  // The page of the table's last row.
+  int last = -1;
+  for (size_t p = 0; p < pages.size(); ++p)
+    for (const PlacedWord& word : pages[p])
+      if (word.text == "Maximum") last = static_cast<int>(p);
+  ASSERT_GE(last, first);
+  EXPECT_GT(last, first) << "the table is carried on to a second page";
+  for (int p = first + 1; p <= last; ++p) {
+    SCOPED_TRACE("page " + std::to_string(p + 1));
+    const std::map<std::string, PlacedWord> carried = header(pages[static_cast<size_t>(p)]);
+    ASSERT_EQ(carried.size(), begun.size()) << "the header row again";
+    for (const auto& [text, word] : begun) {
+      EXPECT_NEAR(carried.at(text).left, word.left, 0.5) << text;
+      EXPECT_NEAR(carried.at(text).right, word.right, 0.5) << text;
+    }
+  }
+  // The summary's figures, centred in the dE94 column.
+  const std::vector<PlacedWord>& page = pages[static_cast<size_t>(last)];
+  for (const char* label : {"Average", "Maximum"}) {
+    const auto row =
+        std::find_if(page.begin(), page.end(), [label](const PlacedWord& p) { return p.text == label; });
+    ASSERT_NE(row, page.end()) << label;
+    const PlacedWord* figure = nullptr;
+    for (const PlacedWord& p : page)
+      if (std::fabs(p.top - row->top) < 1 && p.text != label) figure = &p;
+    ASSERT_NE(figure, nullptr) << label;
+    // Within the 45 points of the column (the figure's padding blanks move
+    // its middle by a few points).
+    EXPECT_NEAR(figure->Middle(), begun.at("dE94").Middle(), 20.0) << label << " " << figure->text;
+  }
 }
 
 // The road's figures on the card the walk left, held to the headless road

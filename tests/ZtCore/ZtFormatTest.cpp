@@ -42,4 +42,35 @@ TEST(ZtFormatTest, NumbersUseThePointWhateverTheLocale) {
   EXPECT_STREQ(end, "rest");
 }
 
+// A value that rounds to zero at the format's precision prints as zero, with
+// no minus sign and in the same width; every other value prints as printf
+// prints it.
+TEST(ZtFormatTest, ANumberThatRoundsToZeroHasNoSign) {
+  const struct {
+    const char* format;
+    double value;
+    const char* text;
+  } cases[] = {
+      {"%.1f", -0.04, "0.0"},
+      {"%5.1f", -0.04, "  0.0"},
+      {"%+.1f", -0.04, "+0.0"},
+      {"%-6.2f|", -0.001, "0.00  |"},
+      {"%.0f", -0.4, "0"},
+      {"%.1f", -0.0, "0.0"},
+      {"%5.1f Cd/m2", -0.01, "  0.0 Cd/m2"},
+      {"%e", -0.0, "0.000000e+00"},
+      {"%.1f", -0.05, "-0.1"},
+      {"%.1f", -0.06, "-0.1"},
+      {"%.2f", -0.004, "0.00"},
+      {"%.2f", -0.006, "-0.01"},
+      {"%.1f", 0.04, "0.0"},
+      {"%.3g", -1e-9, "-1e-09"},
+      {"%.1f", -2.5, "-2.5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.value));
+    EXPECT_EQ(ZtFormatNumber(c.format, c.value), c.text);
+  }
+}
+
 }  // namespace ztformat_test

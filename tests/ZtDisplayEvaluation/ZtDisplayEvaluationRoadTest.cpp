@@ -842,6 +842,142 @@ TEST_F(MainJobTest, TheSummaryNamesEveryGradeAndEachCriterionThatFailed) {
   }
 }
 
+// python3's XML parser: each row's element name and its attributes' values
+// as Python writes them (line breaks kept as \n).
+const char* const kXmlRowsAsParsed = R"PY(
+import sys, xml.etree.ElementTree as ET
+for e in ET.parse(sys.argv[1]).getroot():
+    for r in e:
+        print(r.tag + " " + repr(list(r.attrib.values())))
+)PY";
+
+// The XML as a parser reads it: a uniformity cell's three lines stay three
+// lines, and the header rows (the soft proof's criteria, the measurement
+// list's) are "Header" elements while the rows of figures are "Entry" ones.
+TEST_F(MainJobTest, TheXmlKeepsACellsLinesAndMarksItsHeaderRows) {
+  const zttest::ToolResult parsed = zttest::RunTool(
+      {"python3", "-c", kXmlRowsAsParsed, job->folder.Path("road/reports/Evaluation.xml")}, "", 60);
+  ASSERT_EQ(parsed.exitCode, 0) << parsed.out;
+  const std::vector<std::string> rows = LinesOf(parsed.out);
+  const auto count = [&rows](const std::string& piece) {
+    return std::count_if(rows.begin(), rows.end(),
+                         [&piece](const std::string& row) { return row.find(piece) != std::string::npos; });
+  };
+  // 25 points on three levels, five to a row, each row led by the legend.
+  EXPECT_EQ(
+      count("['Absolute Luminance\\nLuminance to Centre\\nLab-Chroma to Centre', ' 99.90 Cd/m2\\n100 %\\n  "
+            "0.00'"),
+      5);
+  EXPECT_EQ(count("Header ['Criterion', 'Limit', 'DeltaE-2000']"), 1);
+  EXPECT_EQ(count("Header ['RGB', 'XYZ', '', 'RGB', 'XYZ']"), 1);
+  EXPECT_EQ(count("Entry ['Criterion'"), 0);
+  EXPECT_EQ(count("Entry ['Average', '  2.0'"), 1) << "the criteria's rows are data";
+  EXPECT_EQ(count("Header ['%', 'Kelvin', 'Cd/m2', 'L', 'Chroma', 'Gamma', 'delta-L']"), 1);
+}
+
+// No format prints a minus sign before a figure that rounds to zero.
+TEST_F(MainJobTest, NoFigureOfZeroHasAMinusSign) {
+  for (const auto& [format, lines] : job->lines) {
+    SCOPED_TRACE(format);
+    std::vector<std::string> signed_zeros;
+    for (const std::string& line : lines) {
+      for (const std::string& word : WordsOf(line))
+        if (word.size() > 1 && word[0] == '-' && IsNumber(word) && std::atof(word.c_str()) == 0)
+          signed_zeros.push_back(line);
+    }
+    EXPECT_EQ(signed_zeros, std::vector<std::string>{});
+  }
+}
+
+// The text report: the target white in whole Kelvin in the column of the
+// other whites' figures, with the chromaticity its distance is measured
+// against (the 6500 K daylight white as lcms2 computes it); each section
+// after a blank line; the tone values without a padding blank.
+TEST_F(MainJobTest, TheTextReportsWhiteSectionsAndToneValuesReadCleanly) {
+  const std::vector<std::string> lines = LinesOf(job->text);
+  std::string next, assumed;
+  for (const std::string& line : lines) {
+    if (line.rfind("Next Temperature:", 0) == 0) next = line;
+    if (line.rfind("Assumed Target Whitepoint:", 0) == 0) assumed = line;
+  }
+  ASSERT_FALSE(next.empty());
+  ASSERT_FALSE(assumed.empty());
+  EXPECT_EQ(assumed.find_first_of("0123456789"), next.find_first_of("0123456789")) << assumed << "\n" << next;
+  double kelvin = 0, x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(assumed.c_str() + assumed.find_first_of("0123456789"), "%lf Kelvin, x %lf y %lf",
+                        &kelvin, &x, &y),
+            3)
+      << assumed;
+  EXPECT_EQ(assumed.find(".0 Kelvin"), std::string::npos) << assumed;
+  cmsCIExyY daylight;
+  cmsWhitePointFromTemp(&daylight, kelvin);
+  EXPECT_NEAR(x, daylight.x, 0.0005) << assumed;
+  EXPECT_NEAR(y, daylight.y, 0.0005) << assumed;
+
+  for (const char* section : {"Whitepoint", "Blackpoint", "Gray balance", "Tone values", "Profile Quality",
+                              "Gamut-Volume", "Softproof Quality", "Measurement Data", "Uniformity"}) {
+    const auto at = std::find(lines.begin(), lines.end(), section);
+    ASSERT_NE(at, lines.end()) << section;
+    ASSERT_NE(at, lines.begin());
+    EXPECT_EQ(*(at - 1), "") << section << " after: " << *(at - 1);
+  }
+  EXPECT_NE(job->text.find("\nTone values = 92"), std::string::npos);
+  EXPECT_EQ(job->text.find("=  "), std::string::npos);
+}
+
+// The calibration's run names the whites of the white's ΔE2000: the
+// measured white's chromaticity (as the evaluation's report lists its XYZ)
+// and the target's (6500 K daylight, lcms2).
+TEST_F(MainJobTest, TheRunSaysWhichWhitesTheWhitesFigureIsMeasuredAgainst) {
+  std::string line;
+  for (const std::string& l : LinesOf(job->calibration.out))
+    if (l.find("to the target white") != std::string::npos) line = l;
+  double x = 0, y = 0, tx = 0, ty = 0, e = 0;
+  ASSERT_EQ(std::sscanf(line.c_str(), " white x %lf y %lf to the target white x %lf y %lf, dE2000 %lf", &x,
+                        &y, &tx, &ty, &e),
+            5)
+      << line;
+  cmsCIExyY daylight;
+  cmsWhitePointFromTemp(&daylight, 6500);
+  EXPECT_NEAR(tx, daylight.x, 0.00005);
+  EXPECT_NEAR(ty, daylight.y, 0.00005);
+  std::string xyz;
+  for (const std::string& l : LinesOf(job->text))
+    if (l.rfind("XYZ:", 0) == 0) xyz = l.substr(4);
+  double X = 0, Y = 0, Z = 0;
+  ASSERT_EQ(std::sscanf(xyz.c_str(), "%lf %lf %lf", &X, &Y, &Z), 3) << xyz;
+  EXPECT_NEAR(x, X / (X + Y + Z), 0.0005);
+  EXPECT_NEAR(y, Y / (X + Y + Z), 0.0005);
+}
+
+// The README's figures for the headless road name the display and the road
+// they belong to, and quote the readings this run takes.
+TEST_F(MainJobTest, TheReadmeQuotesTheRunsReadingsWithItsDisplayAndRoad) {
+  int readings = 0;
+  for (const std::string& l : LinesOf(job->calibration.out))
+    if (l.rfind("  readings ", 0) == 0) readings = std::atoi(l.substr(11).c_str());
+  ASSERT_GT(readings, 0) << job->calibration.out;
+  const std::string readme = zttest::ReadFile(
+      (fs::path(zttest::FixtureDir()).parent_path().parent_path().parent_path() / "README.md").string());
+  // The bullet of "What does not work yet" on the GUI's and the headless
+  // road's times, joined into one line.
+  std::string bullet;
+  bool in = false;
+  for (const std::string& l : LinesOf(readme)) {
+    if (l.rfind("- ", 0) == 0) {
+      if (in) break;
+      in = l.find("Through the GUI") != std::string::npos;
+    } else if (in && l.empty()) {
+      break;
+    }
+    if (in) bullet += (bullet.empty() ? "" : " ") + l.substr(l.find_first_not_of(' '));
+  }
+  ASSERT_FALSE(bullet.empty()) << "the bullet on the GUI's time";
+  EXPECT_NE(bullet.find("run.sh --headless"), std::string::npos) << bullet;
+  EXPECT_NE(bullet.find("realistic display"), std::string::npos) << bullet;
+  EXPECT_NE(bullet.find(std::to_string(readings) + " readings"), std::string::npos) << bullet;
+}
+
 // The evaluation that the main job runs (scripts/run.sh --headless): a
 // display calibrated and profiled by the application road, evaluated in
 // mode 1 with the uniformity measured, its four reports saved. Every

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -210,6 +212,41 @@ TEST(ZtPDFWriterTableTest, AHeaderRowIsRepeatedOnEachPageTheTableIsCarriedOnTo) 
     for (int row = 0; row < 70; ++row) w.TableCell("x");
     EXPECT_EQ(Count(w.Content(), "(head)Tj"), 0u);
   }
+}
+
+// A table carried on to a new page keeps the columns it began with, even
+// when the report has restored the options it set for its first rows.
+TEST(ZtPDFWriterTableTest, ACarriedTableKeepsItsColumns) {
+  Probe w;
+  w.Begin();
+  w.SetOption("CellWidths", "150 70");
+  w.SaveState();
+  w.SetOption("CellWidths", "150 45 45");
+  w.SetOption("TableHeaderRow", "1");
+  w.BeginTable(3);
+  Row(w, {"Color", "L", "dE94"});
+  w.RestoreState();
+  const std::vector<int> begun = w.Widths();
+  ASSERT_EQ(begun, (std::vector<int>{150, 45, 45}));
+  for (int row = 0; row < 70; ++row) Row(w, {"gray", "50.0", "0.4"});
+  ASSERT_EQ(w.PageCount(), 1);
+  EXPECT_EQ(w.Widths(), begun);
+  const std::string next = w.Content();
+  EXPECT_EQ(Count(next, "(dE94)Tj"), 1u) << "the header on the new page";
+  // The cells' frames on the new page stand where those of the first did.
+  const auto frames = [](const std::string& page) {
+    std::vector<std::string> x;
+    for (size_t at = page.find(" re s"); at != std::string::npos; at = page.find(" re s", at + 1)) {
+      const size_t line = page.rfind('\n', at) + 1;
+      std::istringstream words(page.substr(line, at - line));
+      std::vector<std::string> w;
+      for (std::string word; words >> word;) w.push_back(word);
+      if (w.size() >= 4) x.push_back(w[w.size() - 4] + " " + w[w.size() - 2]);
+    }
+    return std::set<std::string>(x.begin(), x.end());
+  };
+  EXPECT_EQ(frames(next), frames(w.Page(0)));
+  w.EndTable();
 }
 
 // Between rows a conditional page break counts the space below the last

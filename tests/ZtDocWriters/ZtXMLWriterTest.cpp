@@ -113,6 +113,46 @@ TEST_F(ZtXMLWriterTest, RowCases) {
   }
 }
 
+// A cell of several lines keeps its line breaks as character references,
+// which a parser keeps (a raw line break in an attribute value becomes a
+// blank); a row whose cells were begun as header cells ("TableHeaderRow"
+// above 0) is a "Header" element, so a program tells it from the data.
+TEST_F(ZtXMLWriterTest, LinesOfACellAndHeaderRowsSurviveAParser) {
+  ZT_REQUIRE_TOOL("python3");
+  ZtXMLWriter w;
+  w.Begin();
+  w.BeginTable(2);
+  for (const char* header : {"Criterion", "Limit"}) {
+    w.SaveState();
+    w.SetOption("TableHeaderRow", "1");
+    w.ColoredTableCell(header, ZtVector(), zttest::RGB(128, 128, 128));
+    w.RestoreState();
+  }
+  w.TableCell("Absolute\nRelative\r\nTab\tend");
+  w.TableCell("2.0");
+  w.EndTable();
+  w.End();
+  const std::string text = Bytes(w.GetText());
+  EXPECT_NE(text.find("<Header key=\"Criterion\" val=\"Limit\"/>\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("<Entry key=\"Absolute&#10;Relative&#13;&#10;Tab&#9;end\" val=\"2.0\"/>\n"),
+            std::string::npos)
+      << text;
+
+  zttest::TempFolder folder;
+  const std::string path = folder.WriteFile("report.xml", text);
+  const char* script = R"PY(
+import sys, xml.etree.ElementTree as ET
+for table in ET.parse(sys.argv[1]).getroot():
+    for row in table:
+        print(row.tag, repr(row.get("key")), repr(row.get("val")))
+)PY";
+  const zttest::ToolResult parsed = zttest::RunTool({"python3", "-c", script, path}, "", 60);
+  ASSERT_EQ(parsed.exitCode, 0) << parsed.out;
+  EXPECT_EQ(parsed.out,
+            "Header 'Criterion' 'Limit'\n"
+            "Entry 'Absolute\\nRelative\\r\\nTab\\tend' '2.0'\n");
+}
+
 TEST_F(ZtXMLWriterTest, CellsOutsideATable) {
   ZtXMLWriter w;
   w.Begin();

@@ -101,9 +101,9 @@ TEST(ZtDeviceTestVCGTTest, ToneValuesOfTheLoadedTable) {
     const char* quality;
     const char* color;
   } cases[] = {
-      {0, false, 765, "100.0", "RGB 0 192 0"},    {1, false, 764, " 99.9", "RGB 0 192 0"},
-      {25, false, 740, " 96.7", "RGB 255 192 0"}, {65, false, 700, " 91.5", "RGB 192 0 0"},
-      {0, true, 0, "  0.0", "RGB 192 0 0"},
+      {0, false, 765, "100.0", "RGB 0 192 0"},   {1, false, 764, "99.9", "RGB 0 192 0"},
+      {25, false, 740, "96.7", "RGB 255 192 0"}, {65, false, 700, "91.5", "RGB 192 0 0"},
+      {0, true, 0, "0.0", "RGB 192 0 0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.count);

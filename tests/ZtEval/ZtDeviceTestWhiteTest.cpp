@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "ZtColor/ZtColorType.h"
@@ -45,15 +46,25 @@ TEST(ZtDeviceTestWhiteTest, DistanceToTheAssumedTargetAgainstLcms2) {
   zttest::ModelDisplay display(5750, 110);
   WhiteRun run(new ZtDeviceTestWhite, [&](const ZtVector& rgb) { return display.Measure(rgb); });
   const ZtVector white = display.White();
-  const cmsCIEXYZ target = zttest::DaylightWhite(5800);
+  const cmsCIEXYZ daylight = zttest::DaylightWhite(5800);
   // Our target is the colour temperature converted by our own CIE tables;
   // lcms2's daylight white of the same temperature is within a few hundredths.
   const double expected =
-      zttest::DeltaE76(XYZ(target.X * white[1], white[1], target.Z * white[1]), white, white);
+      zttest::DeltaE76(XYZ(daylight.X * white[1], white[1], daylight.Z * white[1]), white, white);
   EXPECT_NEAR(run.mgr.GetValue("WhiteDeltaE", -1.0), expected, 0.1);
   EXPECT_GT(expected, 0.5);
   const std::string all = run.log.All();
-  EXPECT_NE(all.find("cell:5800.0 K"), std::string::npos) << all;
+  // The target in whole Kelvin, with the chromaticity the distance is
+  // measured against: lcms2's daylight white of 5800 K.
+  const int target = run.log.IndexOf("cell:Assumed Target Whitepoint:");
+  ASSERT_GE(target, 0) << all;
+  const std::string cell = run.log.calls[target + 1];
+  EXPECT_EQ(cell.rfind("cell: 5800 Kelvin, x ", 0), 0u) << cell;
+  double x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(cell.c_str(), "cell: 5800 Kelvin, x %lf y %lf", &x, &y), 2) << cell;
+  const double sum = daylight.X + daylight.Y + daylight.Z;
+  EXPECT_NEAR(x, daylight.X / sum, 0.0005);
+  EXPECT_NEAR(y, daylight.Y / sum, 0.0005);
   EXPECT_TRUE(run.log.Has("cell:110.0 Cd/m2")) << all;
   // The colour temperature as lcms2 finds it, to the kelvin.
   const int at = run.log.IndexOf("cell:Correlated Color Temperature:");

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   std::printf("  %-68s %.3f / %.3f\n", "17 grays to the target curve, dE2000 largest / mean", f.grayMax,
               f.grayMean);
   std::printf("  %-68s %.3f\n", "17 grays to the target curve, dE76 mean", f.grayDE76Mean);
-  std::printf("  %-68s %.3f\n", "white to the target white, dE2000", f.whiteDE);
+  std::printf("  %-68s %.3f\n", Road::WhiteLabel(f).c_str(), f.whiteDE);
   std::printf("  %-68s %.2f cd/m2\n", "white luminance", f.whiteY);
   std::printf("  %-68s %.3f / %.3f\n", "profile against the display on MonitorRGB.txt, dE2000 mean / largest",
               f.profileMean, f.profileMax);

@@ -86,6 +86,7 @@ class MonitorAppRoad {
     double grayMean = 0;      // and mean
     double whiteDE = 0;       // ΔE2000 of the white to the target white
     double whiteY = 0;        // the white's luminance, cd/m²
+    double whiteXY[2] = {0, 0};  // the white's chromaticity x, y
     double luminanceOff = 0;  // |Y - 100| of the white, cd/m² (= % of 100)
     double grayDE76Mean = 0;  // ΔE*ab of the 17 grays, mean
     double whiteDE76 = 0;     // ΔE*ab of the white to the target white at the measured Y
@@ -124,6 +125,16 @@ class MonitorAppRoad {
     char text[160];
     std::snprintf(text, sizeof text, "%.0f K CIE daylight x %.4f y %.4f at %.0f cd/m2, gamma %.1f",
                   kTargetKelvin, w[0] / w.Sum(), w[1] / w.Sum(), kTargetLuminance, kTargetGamma);
+    return text;
+  }
+
+  // The label of the white's ΔE2000: the measured white and the target
+  // white it is measured against, each by its chromaticity x y.
+  static std::string WhiteLabel(const Figures& f) {
+    const ZtVector w = TargetWhite();
+    char text[160];
+    std::snprintf(text, sizeof text, "white x %.4f y %.4f to the target white x %.4f y %.4f, dE2000",
+                  f.whiteXY[0], f.whiteXY[1], w[0] / w.Sum(), w[1] / w.Sum());
     return text;
   }
 
@@ -231,6 +242,8 @@ class MonitorAppRoad {
     f.whiteDE = DeltaE2000(white, targetWhite, targetWhite);
     f.coreWhiteDE = DeltaE2000(white, coreWhite, coreWhite);
     f.whiteY = white[1];
+    f.whiteXY[0] = white[0] / white.Sum();
+    f.whiteXY[1] = white[1] / white.Sum();
     f.luminanceOff = std::fabs(white[1] - kTargetLuminance);
     ZtVector scaledTarget = targetWhite;
     scaledTarget *= white[1] / targetWhite[1];
