@@ -897,7 +897,7 @@ TEST_F(MainJobTest, TheTextReportsWhiteSectionsAndToneValuesReadCleanly) {
   const std::vector<std::string> lines = LinesOf(job->text);
   std::string next, assumed;
   for (const std::string& line : lines) {
-    if (line.rfind("Next Temperature:", 0) == 0) next = line;
+    if (line.rfind("Correlated Color Temperature:", 0) == 0) next = line;
     if (line.rfind("Assumed Target Whitepoint:", 0) == 0) assumed = line;
   }
   ASSERT_FALSE(next.empty());
