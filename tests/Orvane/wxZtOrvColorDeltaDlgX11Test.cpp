@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Orvane/ZtOrvPageTestKit.h"
@@ -16,6 +19,7 @@
 #include "framework/ZtwxLink.h"
 #include "support/ZtGuiTestEnv.h"
 #include "support/ZtScopedSleep.h"
+#include "support/ZtWorkArea.h"
 
 namespace wxztorvcolordeltadlg_test {
 
@@ -229,6 +233,110 @@ TEST(wxZtOrvColorDeltaDlgTest, MeasuredColoursAndDifferencesGoToTheirControls) {
   zttest::TypeInto(f.page, 10243, "96.4 100 82.5");
   EXPECT_EQ(f.SentOf(ZtColorDeltaWhiteBase),
             (Sent{M(ZtColorDeltaWhiteBase, kWindowId, kXYZ, "96.4 100 82.5")}));
+}
+
+// What the window shows of a rectangle of the screen around a control: the
+// rectangle cut by the client area of every window the control lies in.
+wxRect ShownPart(wxWindow* control, const wxRect& around) {
+  wxRect shown = around;
+  for (wxWindow* outer = control->GetParent(); outer; outer = outer->GetParent()) {
+    shown.Intersect(wxRect(outer->ClientToScreen(wxPoint(0, 0)), outer->GetClientSize()));
+    if (outer->IsTopLevel()) break;
+  }
+  return shown;
+}
+
+std::string Describe(wxWindow* control) {
+  const wxRect r = control->GetScreenRect();
+  const wxRect s = ShownPart(control, r);
+  return std::to_string(control->GetId()) + " '" + zttest::Label(control->GetParent(), control->GetId()) +
+         "' " + std::to_string(r.width) + " x " + std::to_string(r.height) + " at " + std::to_string(r.x) +
+         ", " + std::to_string(r.y) + ", shown " + std::to_string(s.width) + " x " + std::to_string(s.height);
+}
+
+// The page's fields and patches that do not show whole: a field whose text
+// (in its own font) is wider than the field, or that the window or its
+// group box cuts; a patch the window cuts.
+std::vector<std::string> CutOnThePage(wxWindow* page) {
+  std::vector<std::string> cut;
+  const auto box = [&](const char* title) {
+    for (wxWindow* child : page->GetChildren()) {
+      if (dynamic_cast<wxStaticBox*>(child) && child->GetLabel() == title) return child->GetScreenRect();
+    }
+    return wxRect();
+  };
+  const struct {
+    int id;
+    const char* group;
+  } fields[] = {{10240, "Display Color"},    {10242, "Display Color"},    {10243, "White XYZ"},
+                {10248, "Color Values"},     {10249, "Color Values"},     {10251, "Color Values"},
+                {10252, "Color Values"},     {10255, "Color Difference"}, {10256, "Color Difference"},
+                {10257, "Color Difference"}, {10258, "Color Difference"}};
+  for (const auto& f : fields) {
+    wxWindow* control = page->FindWindow(f.id);
+    const wxSize text = control->GetTextExtent(zttest::Label(page, f.id));
+    auto* field = dynamic_cast<wxTextCtrl*>(control);
+    const int needed = field ? field->GetSizeFromTextSize(text).x : text.x;
+    const int width = field ? control->GetSize().x : control->GetClientSize().x;
+    if (needed > width) cut.push_back(Describe(control) + ": its text needs " + std::to_string(needed));
+    if (ShownPart(control, control->GetScreenRect()) != control->GetScreenRect())
+      cut.push_back(Describe(control) + ": cut by the window");
+    if (!box(f.group).Contains(control->GetScreenRect()))
+      cut.push_back(Describe(control) + ": outside its group '" + f.group + "'");
+  }
+  // A patch's frame stands apart from the edge of what the window shows
+  // (where the book's own frame runs).
+  for (int pane : {10230, 10231, 10232}) {
+    wxWindow* control = page->FindWindow(pane);
+    const wxRect around = control->GetScreenRect().Inflate(1);
+    if (ShownPart(control, around) != around) cut.push_back(Describe(control) + ": at the window's edge");
+  }
+  return cut;
+}
+
+// After a measurement the page shows every field whole, on a laptop's
+// screen as on a larger one: the measured values, three signed numbers
+// with one decimal each (as the library writes them), and the differences.
+TEST(wxZtOrvColorDeltaDlgTest, AfterAMeasurementEveryFieldAndPatchShowsWhole) {
+  ZT_REQUIRE_GUI();
+  const zttest::ScopedStringTables tables(
+      zttest::ReadFile(std::string(ZT_ORVANE_DATA_DIR) + "/OrvaneStrings-UTF8.txt"));
+  const zttest::ScreenArea screens[] = {{960, 36, 1280, 720}, {917, 36, 1366, 768}};
+  for (const zttest::ScreenArea& screen : screens) {
+    SCOPED_TRACE(screen.Text());
+    const zttest::ScopedWorkArea laptop(screen);
+    ASSERT_TRUE(laptop.Ok()) << zttest::ScopedWorkArea::Current().Text();
+    Fixture f;
+    f.guide.window->MoveToMonitor(0);
+    ASSERT_TRUE(zttest::ShowSettled(f.guide.window));
+    // The user picks the page.
+    f.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kSpotColorPage, 0, 0, 0);
+    const struct {
+      const char* lab;
+      const char* xyz;
+    } measured[] = {{"32.3 79.2 -107.9 ", "21.6 8.7 114.0 "},
+                    {"-100.0 -128.0 -128.0 ", "1000.0 1000.0 1000.0 "},
+                    {"100.0 127.9 -127.9 ", "-999.9 -999.9 -999.9 "}};
+    for (const auto& m : measured) {
+      SCOPED_TRACE(m.lab);
+      f.Deliver(ZtColorDeltaWhiteBase, 0, m.xyz);
+      f.Deliver(ZtConvertMonitorColor, kLab, m.lab);
+      for (long slot : {ZtColorDeltaRefColor, ZtColorDeltaSampleColor}) {
+        f.Deliver(slot, kLab, m.lab);
+        f.Deliver(slot, kRGB, "30 120 220 ");
+        f.Deliver(slot, kXYZ, m.xyz);
+      }
+      for (const auto& d : {std::pair{1L, "%5.2fdE (Raw)"}, std::pair{2L, "%5.2fdE (76)"},
+                            std::pair{7L, "%5.2fdE (94)"}, std::pair{8L, "%5.2fdE (2000)"}})
+        f.Deliver(ZtColorDeltaDifference, d.first, ZtFormat(d.second, 288.88).c_str());
+      std::vector<std::string> cut;
+      zttest::RunEventsUntil([&] {
+        cut = CutOnThePage(f.page);
+        return cut.empty();
+      });
+      for (const std::string& c : cut) ADD_FAILURE() << c;
+    }
+  }
 }
 
 // The measure buttons name the colour the patch shows, typed or set by the
