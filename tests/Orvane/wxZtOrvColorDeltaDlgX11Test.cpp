@@ -6,6 +6,7 @@
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -16,6 +17,7 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtwxOrvGuideDlg.h"
+#include "framework/ZtwxItem.h"
 #include "framework/ZtwxLink.h"
 #include "support/ZtGuiTestEnv.h"
 #include "support/ZtScopedSleep.h"
@@ -188,6 +190,71 @@ TEST(wxZtOrvColorDeltaDlgTest, SlidersAndTypedColoursAskForTheConversionOnTheGui
   ASSERT_EQ(f.guide.library.CallsOf(ZtConvertToMonitorColor).size(), 1u);
   EXPECT_EQ(f.guide.library.CallsOf(ZtConvertMonitorColor)[0].data2, 1);
   EXPECT_EQ(f.guide.library.CallsOf(ZtConvertToMonitorColor)[0].data2, 1);
+}
+
+// A typed text that is no colour is refused in the information line, which
+// names the range the field takes; a colour typed then is converted and
+// gives the line its text back.
+TEST(wxZtOrvColorDeltaDlgTest, ATypedTextThatIsNoColourIsRefusedWithItsRange) {
+  ZT_REQUIRE_GUI();
+  const struct {
+    int field;
+    const char* typed;
+    std::vector<const char*> named;  // empty: a colour, converted
+  } cases[] = {
+      {10240, "300 0 0", {"0", "255"}},   {10240, "abc", {"0", "255"}},
+      {10240, "0 -1 0", {"0", "255"}},    {10240, "1 2", {"0", "255"}},
+      {10240, "0 128 255", {}},           {10242, "xyz", {"L*", "0", "100"}},
+      {10242, "150 0 0", {"L*", "100"}},  {10242, "-5 0 0", {"L*", "100"}},
+      {10242, "50 900 0", {"L*", "100"}}, {10242, "0 0 0", {}},
+      {10242, "50 20 -30", {}},           {10242, "100 0 0", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Fixture f;
+    ZtwxItem(f.guide.window, 10172).SetText("Spot colors", 0);
+    f.guide.library.Clear();
+    zttest::TypeInto(f.page, c.field, c.typed);
+    const std::string info = zttest::Label(f.guide.window, 10172);
+    const size_t converted = f.guide.library.CallsOf(ZtConvertMonitorColor).size() +
+                             f.guide.library.CallsOf(ZtConvertToMonitorColor).size();
+    if (c.named.empty()) {
+      EXPECT_EQ(info, "Spot colors");
+      EXPECT_EQ(converted, 1u);
+      continue;
+    }
+    EXPECT_NE(info, "Spot colors");
+    for (const char* word : c.named) EXPECT_NE(info.find(word), std::string::npos) << info;
+    EXPECT_EQ(converted, 0u);
+    // The colour typed next is taken, and the line says what it said.
+    zttest::TypeInto(f.page, c.field, c.field == 10240 ? "10 20 30" : "50 10 -10");
+    EXPECT_EQ(zttest::Label(f.guide.window, 10172), "Spot colors");
+  }
+}
+
+// Before a measurement, each slot's XYZ and Lab describe one colour: the
+// Lab computed here from the XYZ shown (CIE 1976, relative to D50 on
+// Y = 100) is the Lab shown.
+TEST(wxZtOrvColorDeltaDlgTest, TheStartingValuesDescribeOneColour) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  const double white[3] = {96.42, 100.0, 82.49};
+  const auto f3 = [](double t) {
+    return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16) / 116;
+  };
+  for (const auto& slot : {std::pair{10248, 10251}, std::pair{10249, 10252}}) {
+    double xyz[3] = {0, 0, 0};
+    double lab[3] = {0, 0, 0};
+    ASSERT_EQ(std::sscanf(f.Text(slot.first).c_str(), "%lf%lf%lf", &xyz[0], &xyz[1], &xyz[2]), 3);
+    ASSERT_EQ(std::sscanf(f.Text(slot.second).c_str(), "%lf%lf%lf", &lab[0], &lab[1], &lab[2]), 3);
+    const double fx = f3(xyz[0] / white[0]);
+    const double fy = f3(xyz[1] / white[1]);
+    const double fz = f3(xyz[2] / white[2]);
+    // Both as shown, with one decimal.
+    EXPECT_NEAR(116 * fy - 16, lab[0], 0.1) << f.Text(slot.first) << " / " << f.Text(slot.second);
+    EXPECT_NEAR(500 * (fx - fy), lab[1], 0.1) << f.Text(slot.first) << " / " << f.Text(slot.second);
+    EXPECT_NEAR(200 * (fy - fz), lab[2], 0.1) << f.Text(slot.first) << " / " << f.Text(slot.second);
+  }
 }
 
 TEST(wxZtOrvColorDeltaDlgTest, ASliderMovedWhileAMessageIsHandledSendsNothing) {

@@ -115,8 +115,11 @@ wxSizer* ValuesGroup(wxWindow* parent) {
   text(10245, "Reference");
   text(10246, "Sample");
   text(10247, "XYZ");
-  value(10248, "0.0 100.0 0.0");
-  value(10249, "0.0 100.0 0.0");
+  // Before a measurement both slots hold white, Lab 100 0 0 below: its XYZ
+  // is that of D50, the white Lab values are relative to until one is
+  // measured, as the library writes it.
+  value(10248, "96.4 100.0 82.5 ");
+  value(10249, "96.4 100.0 82.5 ");
   text(10250, "Lab");
   value(10251, "100.0 0.0 0.0");
   value(10252, "100.0 0.0 0.0");
