@@ -5,6 +5,8 @@
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtFormat.h"
+#include "ZtMath/ZtVector.h"
+#include "ZtModels/ZtTargetLimits.h"
 #include "ZtSystem/ZtSystem.h"
 #include "ZtwxOrvGuideDlg.h"
 #include "framework/ZtwxColorPane.h"
@@ -17,6 +19,7 @@ constexpr int kSliders[] = {10234, 10236, 10238};
 constexpr int kRGBField = 10240;
 constexpr int kLabField = 10242;
 constexpr int kWhiteField = 10243;
+constexpr int kInfoLine = 10172;
 constexpr const char* kWhite = "255 255 255";
 // How long the white patch stands before its measurement, so that the
 // display has settled.
@@ -28,6 +31,35 @@ const long kXYZ = static_cast<long>(ZtSpace::XYZ);
 
 bool ThreeNumbers(const ZtString& text, double (&v)[3]) {
   return std::sscanf(text.c_str(), "%lf%lf%lf", &v[0], &v[1], &v[2]) == 3;
+}
+
+// What the information line says of a typed colour that is none (string-
+// table key, default text), naming the range the field takes.
+struct RangeNote {
+  const char* key;
+  const char* text;
+};
+constexpr RangeNote kRGBRange = {"SpotColorRGBRange",
+                                 "RGB takes three whole numbers from 0 to 255, such as 255 128 0."};
+constexpr RangeNote kLabRange = {"SpotColorLabRange",
+                                 "Lab takes three numbers relative to D50: L* from 0 to 100 and a* b* of a "
+                                 "real colour (inside the spectral locus), such as 50 20 -30."};
+
+bool IsDisplayRGB(const ZtString& text, int (&rgb)[3]) {
+  if (std::sscanf(text.c_str(), "%d%d%d", &rgb[0], &rgb[1], &rgb[2]) != 3) return false;
+  for (int v : rgb) {
+    if (v < 0 || v > 255) return false;
+  }
+  return true;
+}
+
+// A colour's L* a* b* relative to D50: black, or a lightness up to the
+// white's whose chromaticity lies inside the spectral locus.
+bool IsLabColour(const ZtString& text) {
+  double lab[3];
+  if (!ThreeNumbers(text, lab)) return false;
+  if (lab[0] == 0) return lab[1] == 0 && lab[2] == 0;
+  return ZtTargetLimits::WhiteOf(-3, ZtVector(3, ZtSpace::Lab, lab[0], lab[1], lab[2])).GetDim() == 3;
 }
 
 ZtString Formatted(const char* format, const double (&v)[3]) {
@@ -171,8 +203,12 @@ void wxZtOrvColorDeltaDlg::OnDialogEvent(wxCommandEvent& event) {
       break;
     case kLabField: {
       const ZtString lab = ZtwxItem(this, kLabField).GetText();
-      double v[3];
-      if (ThreeNumbers(lab, v)) Convert(ZtConvertToMonitorColor, lab);
+      if (!IsLabColour(lab)) {
+        RefuseColour(kLabRange.key, kLabRange.text);
+        break;
+      }
+      ColourTaken();
+      Convert(ZtConvertToMonitorColor, lab);
       break;
     }
     case kWhiteField:
@@ -196,15 +232,29 @@ void wxZtOrvColorDeltaDlg::OnDialogEvent(wxCommandEvent& event) {
 void wxZtOrvColorDeltaDlg::TypedRGB() {
   const ZtString text = ZtwxItem(this, kRGBField).GetText();
   int rgb[3];
-  if (std::sscanf(text.c_str(), "%d%d%d", &rgb[0], &rgb[1], &rgb[2]) != 3) return;
   // A value outside 0-255 is no colour of the display: the patch would show
   // other bits than the library converts.
-  for (int v : rgb) {
-    if (v < 0 || v > 255) return;
+  if (!IsDisplayRGB(text, rgb)) {
+    RefuseColour(kRGBRange.key, kRGBRange.text);
+    return;
   }
+  ColourTaken();
   mDisplayPane->SetCenterColor(text);
   for (int i = 0; i < 3; ++i) ZtwxItem(this, kSliders[i]).SetValue(rgb[i]);
   Convert(ZtConvertMonitorColor, text);
+}
+
+void wxZtOrvColorDeltaDlg::RefuseColour(const char* key, const char* text) {
+  ZtwxItem info(Scope(), kInfoLine);
+  if (!mRefused) mInfoBeforeRefusal = info.GetText();
+  mRefused = true;
+  info.SetText(ZtString(text), ZtString(key));
+}
+
+void wxZtOrvColorDeltaDlg::ColourTaken() {
+  if (!mRefused) return;
+  mRefused = false;
+  ZtwxItem(Scope(), kInfoLine).SetText(mInfoBeforeRefusal, 0);
 }
 
 ZtString wxZtOrvColorDeltaDlg::ShownPatch() const {

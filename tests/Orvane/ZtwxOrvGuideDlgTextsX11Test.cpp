@@ -169,6 +169,11 @@ const std::pair<const char*, const char*> kOtherKeys[] = {
     {"LightBox Info", nullptr},
     {"Colorspace Simulation Info", nullptr},
     {"SpotColorInfo", "Spot colors"},
+    {"SpotColorRGBRange", "RGB takes three whole numbers from 0 to 255, such as 255 128 0."},
+    {"SpotColorLabRange",
+     "Lab takes three numbers relative to D50: L* from 0 to 100 and a* b* of a real colour (inside the "
+     "spectral "
+     "locus), such as 50 20 -30."},
     {"55", "About"},
     {"Save support data", "Save support data"},
     {"Quit", "Quit"},

@@ -3,19 +3,25 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Orvane/ZtOrvPageTestKit.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtwxOrvGuideDlg.h"
+#include "framework/ZtwxItem.h"
 #include "framework/ZtwxLink.h"
 #include "support/ZtGuiTestEnv.h"
 #include "support/ZtScopedSleep.h"
+#include "support/ZtWorkArea.h"
 
 namespace wxztorvcolordeltadlg_test {
 
@@ -186,6 +192,71 @@ TEST(wxZtOrvColorDeltaDlgTest, SlidersAndTypedColoursAskForTheConversionOnTheGui
   EXPECT_EQ(f.guide.library.CallsOf(ZtConvertToMonitorColor)[0].data2, 1);
 }
 
+// A typed text that is no colour is refused in the information line, which
+// names the range the field takes; a colour typed then is converted and
+// gives the line its text back.
+TEST(wxZtOrvColorDeltaDlgTest, ATypedTextThatIsNoColourIsRefusedWithItsRange) {
+  ZT_REQUIRE_GUI();
+  const struct {
+    int field;
+    const char* typed;
+    std::vector<const char*> named;  // empty: a colour, converted
+  } cases[] = {
+      {10240, "300 0 0", {"0", "255"}},   {10240, "abc", {"0", "255"}},
+      {10240, "0 -1 0", {"0", "255"}},    {10240, "1 2", {"0", "255"}},
+      {10240, "0 128 255", {}},           {10242, "xyz", {"L*", "0", "100"}},
+      {10242, "150 0 0", {"L*", "100"}},  {10242, "-5 0 0", {"L*", "100"}},
+      {10242, "50 900 0", {"L*", "100"}}, {10242, "0 0 0", {}},
+      {10242, "50 20 -30", {}},           {10242, "100 0 0", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Fixture f;
+    ZtwxItem(f.guide.window, 10172).SetText("Spot colors", 0);
+    f.guide.library.Clear();
+    zttest::TypeInto(f.page, c.field, c.typed);
+    const std::string info = zttest::Label(f.guide.window, 10172);
+    const size_t converted = f.guide.library.CallsOf(ZtConvertMonitorColor).size() +
+                             f.guide.library.CallsOf(ZtConvertToMonitorColor).size();
+    if (c.named.empty()) {
+      EXPECT_EQ(info, "Spot colors");
+      EXPECT_EQ(converted, 1u);
+      continue;
+    }
+    EXPECT_NE(info, "Spot colors");
+    for (const char* word : c.named) EXPECT_NE(info.find(word), std::string::npos) << info;
+    EXPECT_EQ(converted, 0u);
+    // The colour typed next is taken, and the line says what it said.
+    zttest::TypeInto(f.page, c.field, c.field == 10240 ? "10 20 30" : "50 10 -10");
+    EXPECT_EQ(zttest::Label(f.guide.window, 10172), "Spot colors");
+  }
+}
+
+// Before a measurement, each slot's XYZ and Lab describe one colour: the
+// Lab computed here from the XYZ shown (CIE 1976, relative to D50 on
+// Y = 100) is the Lab shown.
+TEST(wxZtOrvColorDeltaDlgTest, TheStartingValuesDescribeOneColour) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  const double white[3] = {96.42, 100.0, 82.49};
+  const auto f3 = [](double t) {
+    return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16) / 116;
+  };
+  for (const auto& slot : {std::pair{10248, 10251}, std::pair{10249, 10252}}) {
+    double xyz[3] = {0, 0, 0};
+    double lab[3] = {0, 0, 0};
+    ASSERT_EQ(std::sscanf(f.Text(slot.first).c_str(), "%lf%lf%lf", &xyz[0], &xyz[1], &xyz[2]), 3);
+    ASSERT_EQ(std::sscanf(f.Text(slot.second).c_str(), "%lf%lf%lf", &lab[0], &lab[1], &lab[2]), 3);
+    const double fx = f3(xyz[0] / white[0]);
+    const double fy = f3(xyz[1] / white[1]);
+    const double fz = f3(xyz[2] / white[2]);
+    // Both as shown, with one decimal.
+    EXPECT_NEAR(116 * fy - 16, lab[0], 0.1) << f.Text(slot.first) << " / " << f.Text(slot.second);
+    EXPECT_NEAR(500 * (fx - fy), lab[1], 0.1) << f.Text(slot.first) << " / " << f.Text(slot.second);
+    EXPECT_NEAR(200 * (fy - fz), lab[2], 0.1) << f.Text(slot.first) << " / " << f.Text(slot.second);
+  }
+}
+
 TEST(wxZtOrvColorDeltaDlgTest, ASliderMovedWhileAMessageIsHandledSendsNothing) {
   ZT_REQUIRE_GUI();
   Fixture f;
@@ -229,6 +300,110 @@ TEST(wxZtOrvColorDeltaDlgTest, MeasuredColoursAndDifferencesGoToTheirControls) {
   zttest::TypeInto(f.page, 10243, "96.4 100 82.5");
   EXPECT_EQ(f.SentOf(ZtColorDeltaWhiteBase),
             (Sent{M(ZtColorDeltaWhiteBase, kWindowId, kXYZ, "96.4 100 82.5")}));
+}
+
+// What the window shows of a rectangle of the screen around a control: the
+// rectangle cut by the client area of every window the control lies in.
+wxRect ShownPart(wxWindow* control, const wxRect& around) {
+  wxRect shown = around;
+  for (wxWindow* outer = control->GetParent(); outer; outer = outer->GetParent()) {
+    shown.Intersect(wxRect(outer->ClientToScreen(wxPoint(0, 0)), outer->GetClientSize()));
+    if (outer->IsTopLevel()) break;
+  }
+  return shown;
+}
+
+std::string Describe(wxWindow* control) {
+  const wxRect r = control->GetScreenRect();
+  const wxRect s = ShownPart(control, r);
+  return std::to_string(control->GetId()) + " '" + zttest::Label(control->GetParent(), control->GetId()) +
+         "' " + std::to_string(r.width) + " x " + std::to_string(r.height) + " at " + std::to_string(r.x) +
+         ", " + std::to_string(r.y) + ", shown " + std::to_string(s.width) + " x " + std::to_string(s.height);
+}
+
+// The page's fields and patches that do not show whole: a field whose text
+// (in its own font) is wider than the field, or that the window or its
+// group box cuts; a patch the window cuts.
+std::vector<std::string> CutOnThePage(wxWindow* page) {
+  std::vector<std::string> cut;
+  const auto box = [&](const char* title) {
+    for (wxWindow* child : page->GetChildren()) {
+      if (dynamic_cast<wxStaticBox*>(child) && child->GetLabel() == title) return child->GetScreenRect();
+    }
+    return wxRect();
+  };
+  const struct {
+    int id;
+    const char* group;
+  } fields[] = {{10240, "Display Color"},    {10242, "Display Color"},    {10243, "White XYZ"},
+                {10248, "Color Values"},     {10249, "Color Values"},     {10251, "Color Values"},
+                {10252, "Color Values"},     {10255, "Color Difference"}, {10256, "Color Difference"},
+                {10257, "Color Difference"}, {10258, "Color Difference"}};
+  for (const auto& f : fields) {
+    wxWindow* control = page->FindWindow(f.id);
+    const wxSize text = control->GetTextExtent(zttest::Label(page, f.id));
+    auto* field = dynamic_cast<wxTextCtrl*>(control);
+    const int needed = field ? field->GetSizeFromTextSize(text).x : text.x;
+    const int width = field ? control->GetSize().x : control->GetClientSize().x;
+    if (needed > width) cut.push_back(Describe(control) + ": its text needs " + std::to_string(needed));
+    if (ShownPart(control, control->GetScreenRect()) != control->GetScreenRect())
+      cut.push_back(Describe(control) + ": cut by the window");
+    if (!box(f.group).Contains(control->GetScreenRect()))
+      cut.push_back(Describe(control) + ": outside its group '" + f.group + "'");
+  }
+  // A patch's frame stands apart from the edge of what the window shows
+  // (where the book's own frame runs).
+  for (int pane : {10230, 10231, 10232}) {
+    wxWindow* control = page->FindWindow(pane);
+    const wxRect around = control->GetScreenRect().Inflate(1);
+    if (ShownPart(control, around) != around) cut.push_back(Describe(control) + ": at the window's edge");
+  }
+  return cut;
+}
+
+// After a measurement the page shows every field whole, on a laptop's
+// screen as on a larger one: the measured values, three signed numbers
+// with one decimal each (as the library writes them), and the differences.
+TEST(wxZtOrvColorDeltaDlgTest, AfterAMeasurementEveryFieldAndPatchShowsWhole) {
+  ZT_REQUIRE_GUI();
+  const zttest::ScopedStringTables tables(
+      zttest::ReadFile(std::string(ZT_ORVANE_DATA_DIR) + "/OrvaneStrings-UTF8.txt"));
+  const zttest::ScreenArea screens[] = {{960, 36, 1280, 720}, {917, 36, 1366, 768}};
+  for (const zttest::ScreenArea& screen : screens) {
+    SCOPED_TRACE(screen.Text());
+    const zttest::ScopedWorkArea laptop(screen);
+    ASSERT_TRUE(laptop.Ok()) << zttest::ScopedWorkArea::Current().Text();
+    Fixture f;
+    f.guide.window->MoveToMonitor(0);
+    ASSERT_TRUE(zttest::ShowSettled(f.guide.window));
+    // The user picks the page.
+    f.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kSpotColorPage, 0, 0, 0);
+    const struct {
+      const char* lab;
+      const char* xyz;
+    } measured[] = {{"32.3 79.2 -107.9 ", "21.6 8.7 114.0 "},
+                    {"-100.0 -128.0 -128.0 ", "1000.0 1000.0 1000.0 "},
+                    {"100.0 127.9 -127.9 ", "-999.9 -999.9 -999.9 "}};
+    for (const auto& m : measured) {
+      SCOPED_TRACE(m.lab);
+      f.Deliver(ZtColorDeltaWhiteBase, 0, m.xyz);
+      f.Deliver(ZtConvertMonitorColor, kLab, m.lab);
+      for (long slot : {ZtColorDeltaRefColor, ZtColorDeltaSampleColor}) {
+        f.Deliver(slot, kLab, m.lab);
+        f.Deliver(slot, kRGB, "30 120 220 ");
+        f.Deliver(slot, kXYZ, m.xyz);
+      }
+      for (const auto& d : {std::pair{1L, "%5.2fdE (Raw)"}, std::pair{2L, "%5.2fdE (76)"},
+                            std::pair{7L, "%5.2fdE (94)"}, std::pair{8L, "%5.2fdE (2000)"}})
+        f.Deliver(ZtColorDeltaDifference, d.first, ZtFormat(d.second, 288.88).c_str());
+      std::vector<std::string> cut;
+      zttest::RunEventsUntil([&] {
+        cut = CutOnThePage(f.page);
+        return cut.empty();
+      });
+      for (const std::string& c : cut) ADD_FAILURE() << c;
+    }
+  }
 }
 
 // The measure buttons name the colour the patch shows, typed or set by the

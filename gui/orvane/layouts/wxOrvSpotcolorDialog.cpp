@@ -1,7 +1,5 @@
 #include "wxOrvSpotcolorDialog.h"
 
-#include <algorithm>
-
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
@@ -9,9 +7,57 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <initializer_list>
+
+#include "framework/ZtwxBook.h"
 #include "wxOrvLayoutParts.h"
 
 namespace {
+
+// The widest values the fields show, as the library and the page write
+// them: a 0 stands for any figure (or a minus sign), every other character
+// for itself. Measured values are three numbers of up to four figures
+// with one decimal, each followed by a blank; RGB three whole numbers; a
+// difference ("%5.2fdE (76)") up to three figures with two decimals.
+constexpr const char* kWidestMeasured = "0000.0 0000.0 0000.0 ";
+constexpr const char* kWidestRGB = "000 000 000 ";
+
+// The pattern in the window's own font with each 0 as wide as its widest
+// figure or sign, so that any value of the pattern's form fits whatever
+// the font.
+wxSize WidestExtent(wxWindow* window, const wxString& pattern) {
+  wxString widest = "0";
+  for (const char* figure = "0123456789-"; *figure; ++figure) {
+    if (window->GetTextExtent(wxString(*figure)).x > window->GetTextExtent(widest).x)
+      widest = wxString(*figure);
+  }
+  wxString text = pattern;
+  text.Replace("0", widest);
+  return window->GetTextExtent(text);
+}
+
+// A text field as wide as its widest value: a longer value would run past
+// its end. The field's frame is known only once its window exists on the
+// screen: then it takes its width again.
+void KeepRoomFor(wxTextCtrl* field, const wxString& pattern) {
+  field->SetMinSize(wxSize(field->GetSizeFromTextSize(WidestExtent(field, pattern)).x, -1));
+  field->Bind(wxEVT_CREATE, [field, pattern](wxWindowCreateEvent& event) {
+    event.Skip();
+    if (event.GetWindow() != field) return;
+    field->SetMinSize(wxSize(field->GetSizeFromTextSize(WidestExtent(field, pattern)).x, -1));
+    field->GetParent()->Layout();
+  });
+}
+
+// A grid's columns of labels as wide as their widest values (a row of
+// spacers, in the labels' font; an empty pattern reserves nothing): a value
+// the library writes in later would otherwise run past the group and lose
+// its last figures. The labels keep their own size, so a longer text still
+// asks for more.
+void KeepRoomFor(wxFlexGridSizer* grid, wxWindow* label, std::initializer_list<const char*> widest) {
+  for (const char* pattern : widest)
+    grid->Add(*pattern ? WidestExtent(label, pattern).x + 10 : 0, 0, 0, 0, 0);
+}
 
 void Place(wxSizer* sizer, wxWindow* parent, int id, int proportion, int flags) {
   if (wxWindow* window = parent->FindWindow(id)) sizer->Add(window, proportion, flags, 5);
@@ -34,11 +80,13 @@ wxSizer* DisplayColorGroup(wxWindow* parent) {
               0, wxEXPAND | wxALL, 5);
   }
   grid->Add(new wxStaticText(parent, 10239, "RGB"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  grid->Add(new wxTextCtrl(parent, 10240, "255 255 255", wxDefaultPosition, wxSize(80, -1)), 0,
-            wxEXPAND | wxALL, 5);
+  auto* rgb = new wxTextCtrl(parent, 10240, "255 255 255", wxDefaultPosition, wxSize(80, -1));
+  KeepRoomFor(rgb, kWidestRGB);
+  grid->Add(rgb, 0, wxEXPAND | wxALL, 5);
   grid->Add(new wxStaticText(parent, 10241, "Lab"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  grid->Add(new wxTextCtrl(parent, 10242, "100.0 0.0 0.0", wxDefaultPosition, wxSize(80, -1)), 0,
-            wxEXPAND | wxALL, 5);
+  auto* lab = new wxTextCtrl(parent, 10242, "100.0 0.0 0.0", wxDefaultPosition, wxSize(80, -1));
+  KeepRoomFor(lab, kWidestMeasured);
+  grid->Add(lab, 0, wxEXPAND | wxALL, 5);
   group->Add(grid, 1, wxEXPAND, 0);
   return group;
 }
@@ -46,10 +94,7 @@ wxSizer* DisplayColorGroup(wxWindow* parent) {
 wxSizer* WhiteGroup(wxWindow* parent) {
   auto* group = new wxStaticBoxSizer(wxHORIZONTAL, parent, "White XYZ");
   auto* white = new wxTextCtrl(parent, 10243, wxString(), wxDefaultPosition, wxSize(80, -1), wxTE_READONLY);
-  // Wide enough for a measured white of three figures each, as the library
-  // writes it ("%.1f"): a narrower field cut its blue.
-  white->SetMinSize(
-      wxSize(std::max(80, white->GetSizeFromTextSize(white->GetTextExtent("000.0 000.0 000.0")).x), -1));
+  KeepRoomFor(white, kWidestMeasured);
   group->Add(white, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   group->Add(new wxButton(parent, 10244, "Measure"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   return group;
@@ -62,18 +107,26 @@ wxSizer* ValuesGroup(wxWindow* parent) {
   const auto text = [&](int id, const char* label) {
     grid->Add(new wxStaticText(parent, id, label), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   };
+  // A value fills its column, which keeps room for the widest.
+  const auto value = [&](int id, const char* label) {
+    grid->Add(new wxStaticText(parent, id, label), 0, wxEXPAND | wxALL, 5);
+  };
   grid->Add(5, 5, 0, 0, 0);
   text(10245, "Reference");
   text(10246, "Sample");
   text(10247, "XYZ");
-  text(10248, "0.0 100.0 0.0");
-  text(10249, "0.0 100.0 0.0");
+  // Before a measurement both slots hold white, Lab 100 0 0 below: its XYZ
+  // is that of D50, the white Lab values are relative to until one is
+  // measured, as the library writes it.
+  value(10248, "96.4 100.0 82.5 ");
+  value(10249, "96.4 100.0 82.5 ");
   text(10250, "Lab");
-  text(10251, "100.0 0.0 0.0");
-  text(10252, "100.0 0.0 0.0");
+  value(10251, "100.0 0.0 0.0");
+  value(10252, "100.0 0.0 0.0");
   grid->Add(20, 20, 0, 0, 0);
   grid->Add(new wxButton(parent, 10253, "Measure"), 0, wxALL, 5);
   grid->Add(new wxButton(parent, 10254, "Measure"), 0, wxALL, 5);
+  KeepRoomFor(grid, parent->FindWindow(10248), {"", kWidestMeasured, kWidestMeasured});
   group->Add(grid, 1, wxEXPAND, 0);
   return group;
 }
@@ -88,7 +141,10 @@ wxSizer* DifferenceGroup(wxWindow* parent) {
     const char* text;
   } cells[] = {
       {10255, "0.0 dE (76)"}, {10256, "0.0 dE (2000)"}, {10257, "0.0 dE (94)"}, {10258, "0.0 dE (Raw)"}};
-  for (const auto& cell : cells) grid->Add(new wxStaticText(parent, cell.id, cell.text), 0, wxALL, 5);
+  for (const auto& cell : cells)
+    grid->Add(new wxStaticText(parent, cell.id, cell.text), 0, wxEXPAND | wxALL, 5);
+  // The library writes "%5.2fdE (76)"; the widest formula of each column.
+  KeepRoomFor(grid, parent->FindWindow(10255), {"000.00dE (94)", "000.00dE (2000)"});
   group->Add(grid, 1, wxEXPAND, 0);
   return group;
 }
@@ -105,15 +161,23 @@ wxSizer* wxOrvSpotcolorDialog(wxWindow* parent, bool callFit, bool setSizer) {
   Place(panes, parent, 10231, 0, wxEXPAND | wxALL);
   Place(panes, parent, 10232, 0, wxEXPAND | wxALL);
   left->Add(panes, 0, wxEXPAND, 0);
-  top->Add(left, 1, wxEXPAND, 0);
-  // The four groups in two columns, the display colour and the white beside
-  // the measured values and their difference: in one column they made the
-  // page taller than a laptop's screen leaves the guide window's book.
-  auto* right = new wxFlexGridSizer(2, 0, 0);
-  right->Add(DisplayColorGroup(parent), 0, wxEXPAND | wxALL, 5);
+  // The book shows its page kPageTop pixels below its client area's top,
+  // so the page's lowest kPageTop pixels lie beyond what it shows: the
+  // patches keep clear of them, their frames whole.
+  top->Add(left, 1, wxEXPAND | wxBOTTOM, ZtwxBook::kPageTop);
+  // The display colour beside the white and the difference, the measured
+  // values across below them, made in that reading order: with the values
+  // as wide as their widest figures, the groups in two columns left the
+  // patches no room on a laptop's screen.
+  auto* right = new wxBoxSizer(wxVERTICAL);
+  auto* upper = new wxBoxSizer(wxHORIZONTAL);
+  upper->Add(DisplayColorGroup(parent), 0, wxEXPAND | wxALL, 5);
+  auto* beside = new wxBoxSizer(wxVERTICAL);
+  beside->Add(WhiteGroup(parent), 0, wxEXPAND | wxALL, 5);
+  beside->Add(DifferenceGroup(parent), 0, wxEXPAND | wxALL, 5);
+  upper->Add(beside, 1, wxEXPAND, 0);
+  right->Add(upper, 0, wxEXPAND, 0);
   right->Add(ValuesGroup(parent), 0, wxEXPAND | wxALL, 5);
-  right->Add(WhiteGroup(parent), 0, wxEXPAND | wxALL, 5);
-  right->Add(DifferenceGroup(parent), 0, wxEXPAND | wxALL, 5);
   right->Add(250, 1, 0, 0, 0);
   top->Add(right, 0, wxEXPAND, 0);
   return wxOrvFinishLayout(parent, top, callFit, setSizer);
