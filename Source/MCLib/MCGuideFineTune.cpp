@@ -11,6 +11,8 @@
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
+#include "ZtColor/ZtSpectralConversion.h"
+#include "ZtColor/ZtSpectralTables.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtData/ZtDataBase.h"
@@ -23,6 +25,7 @@ namespace {
 
 constexpr double kOffsetStep = 0.001;
 constexpr double kBrightnessStep = 0.002;
+// The white whose shift the slider gives when the targets name none.
 constexpr double kBaseTemperature = 5000;
 constexpr unsigned char kBrightnessControl = 0x10;
 
@@ -171,10 +174,28 @@ void MCGuideFineTune::TakeController() {
   }
 }
 
+double MCGuideFineTune::BaseTemperature() const {
+  const ZtMonitorCalibrationSettings& settings = mGuide.GetSettings();
+  if (settings.GetWhiteMode() > 0) return settings.GetWhiteMode();
+  const double kelvin = ZtSpectralConversion::XYZ2Temperature(settings.GetWhiteXYZ(), Observer2Deg());
+  return kelvin > 0 && kelvin < 1e5 ? kelvin : kBaseTemperature;
+}
+
 ZtVector MCGuideFineTune::Gains() const {
-  const ZtVector shift =
-      (TemperatureRGB(kBaseTemperature + mTemperatureOffset) - TemperatureRGB(kBaseTemperature)) / 255.0;
-  ZtVector gains = mOffsets + shift;
+  // The shift is the change from the display's white to a white so many
+  // kelvin away, as a share of each channel: the same kelvin on the same
+  // scale from any white (a difference of fixed amounts taken at another
+  // white moves a 6500 K white by more than twice the kelvin asked).
+  const double base = BaseTemperature();
+  const ZtVector from = TemperatureRGB(base);
+  const ZtVector to = TemperatureRGB(base + mTemperatureOffset);
+  ZtVector ratio = ZtVector(3, 0, 1.0, 1.0, 1.0);
+  for (int c = 0; c < 3; ++c) {
+    if (from[c] > 0 && to[c] > 0) ratio[c] = to[c] / from[c];
+  }
+  ratio /= ratio.Max();
+  ZtVector gains = mOffsets;
+  for (int c = 0; c < 3; ++c) gains[c] += ratio[c] - 1;
   gains += 1 - gains.Max();
   // Without a controller the card can only darken.
   if (!HasController() && mBrightnessOffset < 0) gains *= 1 + mBrightnessOffset;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,30 @@ class MCGuideFineTuneControllersTest : public zttest::QuietTest {
   zttest::GuideHost host;
   mcguide_test::TestGuide* guide = nullptr;
 };
+
+// On the simulated sRGB display (white D65) calibrated to 6500 K, the
+// Virtual Device measures the white that the kelvin slider makes: it moves
+// by the slider's kelvin (a shift counted from 5000 K moved it by 1625 K
+// for 640).
+TEST_F(MCGuideFineTuneControllersTest, TheKelvinSliderMovesTheMeasuredWhiteByItsKelvin) {
+  zttest::GuideHost::UseDevice(mcguide_test::kVirtualDevice);
+  guide->GetSettings().SetWhiteMode(6500);
+  MCGuideFineTune& page = Show(2);
+  ASSERT_NE(guide->GetDevice(true), nullptr);
+  const auto measuredKelvin = [&] {
+    host.ClearSent();
+    page.Measure();
+    const std::vector<zttest::DeviceHost::Message> data = host.SentOf(MCFinetuneMeasureData);
+    return data.size() > 1 ? std::stod(data[1].text) : 0.0;
+  };
+  const double start = measuredKelvin();
+  EXPECT_NEAR(start, 6504, 60);
+  for (long shift : {640L, -640L, 300L, 1000L}) {
+    SCOPED_TRACE(shift);
+    page.DoMessage(ZtMessage(MCFinetuneKelvinEdit, guide->GetRefID(), shift, ZtString(), 0));
+    EXPECT_NEAR(measuredKelvin() - start, static_cast<double>(shift), 0.1 * std::abs(shift) + 20);
+  }
+}
 
 TEST_F(MCGuideFineTuneControllersTest, NECBrightnessFromItsControl) {
   host.Devices().Configure("ZtNECDevice", "Control 0 10", "60");

@@ -228,15 +228,20 @@ TEST(wxZtOrvPanelTest, TargetValuesFromTheLibraryReachEveryControlAndEchoNothing
   EXPECT_TRUE(f.Enabled(10073));
   EXPECT_FALSE(f.Enabled(10071));
   EXPECT_EQ(f.Field(10073), "2000");
+  // A colour temperature given in Custom (K) stays there.
+  f.guide.Deliver(MCSettingsKelvin, 6500);
+  EXPECT_EQ(f.Choice(10071)->GetStringSelection(), "6500");
+  EXPECT_TRUE(f.Checked(10072));
+  EXPECT_EQ(f.Field(10073), "6500");
+  f.guide.Deliver(MCSettingsKelvin, -1, "0.3127 0.3290");
+  EXPECT_EQ(f.Field(10075), "0.3127 0.3290");
+  EXPECT_TRUE(f.Checked(10074));
+  EXPECT_EQ(f.Text(10059), "0.3127 0.3290");
   f.guide.Deliver(MCSettingsKelvin, 6500);
   EXPECT_EQ(f.Choice(10071)->GetStringSelection(), "6500");
   EXPECT_EQ(f.Choice(10218)->GetStringSelection(), "6500");
   EXPECT_TRUE(f.Checked(10070));
   EXPECT_EQ(f.Text(10059), "6500 K");
-  f.guide.Deliver(MCSettingsKelvin, -1, "0.3127 0.3290");
-  EXPECT_EQ(f.Field(10075), "0.3127 0.3290");
-  EXPECT_TRUE(f.Checked(10074));
-  EXPECT_EQ(f.Text(10059), "0.3127 0.3290");
 
   f.guide.Deliver(MCSettingsLuminance, 137);
   EXPECT_TRUE(f.Checked(10081));

@@ -196,4 +196,24 @@ TEST(wxZtOrvWPEditDialogTest, TheFloaterCopiesToneAndLuminanceButNotKelvin) {
   EXPECT_FALSE(zttest::Checked(f.page, 10188));
 }
 
+// A white moved through the video card is darker: the card can only lower
+// a channel. The page says so under the measured luminance, where the user
+// sees it fall.
+TEST(wxZtOrvWPEditDialogTest, ThePageSaysWhyTheLuminanceFallsWhereItIsShown) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  f.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kEditWhitepointPage, 0, 0, 0);
+  ASSERT_TRUE(zttest::ShowSettled(f.guide.window));
+  wxWindow* luminance = f.page->FindWindow(10208);
+  wxWindow* note = f.page->FindWindow(10286);
+  ASSERT_NE(note, nullptr);
+  const std::string text = zttest::Label(f.page, 10286);
+  EXPECT_NE(text.find("video card"), std::string::npos) << text;
+  EXPECT_NE(text.find("luminance"), std::string::npos) << text;
+  EXPECT_TRUE(note->IsShownOnScreen());
+  // Below the measured values, inside the page.
+  EXPECT_GT(note->GetScreenPosition().y, luminance->GetScreenPosition().y);
+  EXPECT_TRUE(f.page->GetScreenRect().Contains(note->GetScreenRect()));
+}
+
 }  // namespace wxztorvwpeditdialog_test

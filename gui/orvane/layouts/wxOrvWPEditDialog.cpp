@@ -78,6 +78,9 @@ wxSizer* MeasurementGroup(wxWindow* parent) {
               wxALIGN_CENTER_VERTICAL | wxALL, 5);
   }
   group->Add(grid, 0, wxEXPAND, 0);
+  // Its text is the page's (set with a translation key); wrapped to the
+  // column's width there.
+  group->Add(new wxStaticText(parent, 10286, wxString()), 0, wxEXPAND | wxALL, 5);
   return group;
 }
 
