@@ -1,6 +1,7 @@
 #include "MCLib/MCGuideFineTune.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "MCLib/MCCalibrationBase.h"
 #include "MCLib/MCGuide.h"
@@ -37,9 +38,22 @@ long NECDevicePort() {
   return application ? application->GetPreferences()->GetInt("NECDevicePort", 0) : 0;
 }
 
-ZtVector TemperatureRGB(double kelvin) {
-  return ZtColorConversion(ZtSpace::RGB, ZtVector(1, ZtSpace::Kelvin, kelvin));
+// The linear light of each channel of a display of the common primaries
+// (ITU-R BT.709) that shows the daylight white of the colour temperature,
+// the white a kelvin target names.
+ZtVector TemperatureLight(double kelvin) {
+  static const double kXYZToLinear[3][3] = {
+      {3.2406, -1.5372, -0.4986}, {-0.9689, 1.8758, 0.0415}, {0.0557, -0.2040, 1.0570}};
+  const ZtVector xyz = ZtSpectralConversion::Temperatur2XYZ(kelvin, Observer2Deg());
+  ZtVector light(3, 0, 0.0, 0.0, 0.0);
+  for (int c = 0; c < 3; ++c) {
+    for (int i = 0; i < 3; ++i) light[c] += kXYZToLinear[c][i] * xyz[i];
+  }
+  return light;
 }
+
+// The tone response a display gives the card's values near its white.
+constexpr double kDisplayGamma = 2.2;
 
 // false for a display without a video-card table: previews then load the
 // gains alone.
@@ -182,16 +196,17 @@ double MCGuideFineTune::BaseTemperature() const {
 }
 
 ZtVector MCGuideFineTune::Gains() const {
-  // The shift is the change from the display's white to a white so many
-  // kelvin away, as a share of each channel: the same kelvin on the same
-  // scale from any white (a difference of fixed amounts taken at another
-  // white moves a 6500 K white by more than twice the kelvin asked).
+  // The shift is the change of each channel's light from the display's
+  // white to a white so many kelvin away, as the card's factor through the
+  // display's tone response: so the white moves by the kelvin asked from
+  // any white (a difference of fixed amounts taken at 5000 K moved a
+  // 6500 K white by more than twice the kelvin).
   const double base = BaseTemperature();
-  const ZtVector from = TemperatureRGB(base);
-  const ZtVector to = TemperatureRGB(base + mTemperatureOffset);
+  const ZtVector from = TemperatureLight(base);
+  const ZtVector to = TemperatureLight(base + mTemperatureOffset);
   ZtVector ratio = ZtVector(3, 0, 1.0, 1.0, 1.0);
   for (int c = 0; c < 3; ++c) {
-    if (from[c] > 0 && to[c] > 0) ratio[c] = to[c] / from[c];
+    if (from[c] > 0 && to[c] > 0) ratio[c] = std::pow(to[c] / from[c], 1.0 / kDisplayGamma);
   }
   ratio /= ratio.Max();
   ZtVector gains = mOffsets;

@@ -561,6 +561,7 @@ void MCGuideSettings::SettingsFromProfile(int takeMeasured) {
   // Held, so that an error of any step below gives the profile back.
   ZtSmartPtr<ZtICCProfile> profile;
   profile.Set(ZtICCProfile::NewFromFile(file), true);
+  mProfileTargets.read = true;
   mEmulationGamut = ZtString();
   bool hasInfo = profile->GetTag(kZtInfoTagSignature, false) != nullptr;
   if (hasInfo) {
@@ -746,6 +747,7 @@ namespace {
 // Whether the reference profile held the target of a message to the GUI;
 // messages of other things count as held.
 bool HeldTarget(const MCGuideSettings::ProfileTargets& held, long command) {
+  if (!held.read) return true;
   switch (command) {
     case MCSettingsKelvin:
       return held.white;

@@ -44,8 +44,10 @@ class MCGuideSettings : public MCGuidePanel {
   // that cannot be found changes nothing; a read error passes with the
   // targets unchanged.
   virtual void SettingsFromProfile(int takeMeasured);
-  // The targets the last reference profile held.
+  // The targets the last reference profile held; a page that read none
+  // counts as holding every one.
   struct ProfileTargets {
+    bool read = false;
     bool white = false;
     bool toneCurve = false;
     bool luminance = false;

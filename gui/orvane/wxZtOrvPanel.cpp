@@ -699,14 +699,18 @@ void wxZtOrvPanel::SendBlackLuminance() {
 
 void wxZtOrvPanel::RefuseTarget(const char* key, const char* text) {
   ZtwxItem info(Scope(), 10172);
-  if (!mTypedNotTaken) mInfoBeforeRefusal = info.GetText();
+  if (!mInfoRefuses) mInfoBeforeRefusal = info.GetText();
   mTypedNotTaken = true;
+  mInfoRefuses = true;
   info.SetText(ZtString(text), ZtString(key));
 }
 
 void wxZtOrvPanel::TargetTaken() {
-  if (!mTypedNotTaken) return;
   mTypedNotTaken = false;
+  // The range stays named after the field shows the target in effect, until
+  // the user's next target is taken.
+  if (!mInfoRefuses) return;
+  mInfoRefuses = false;
   ZtwxItem(Scope(), 10172).SetText(mInfoBeforeRefusal, 0);
 }
 
@@ -718,4 +722,5 @@ void wxZtOrvPanel::ShowTargetsInEffect() {
 
 void wxZtOrvPanel::ForgetRefusedTarget() {
   mTypedNotTaken = false;
+  mInfoRefuses = false;
 }

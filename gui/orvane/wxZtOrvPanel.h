@@ -97,6 +97,9 @@ class wxZtOrvPanel : public wxPanel, public ZtCommObject {
   // A typed target was refused or raised: the field shows another value
   // than the library's.
   bool mTypedNotTaken = false;
+  // The information line names a refused target's range (until a target is
+  // taken), and what it said before.
+  bool mInfoRefuses = false;
   ZtString mInfoBeforeRefusal;
 
   wxDECLARE_EVENT_TABLE();

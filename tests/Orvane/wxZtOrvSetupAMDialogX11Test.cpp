@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -296,8 +297,11 @@ TEST(wxZtOrvSetupAMDialogTest, ATypedTargetIsSentWhenItsFieldIsLeftNeverTheTextO
   am.Choose(10081);
   am.TypeKeys(10082, "90");
   const Sent sent = am.ShowPage(ZtwxOrvGuideDlg::kSelectProfilePage);
-  ASSERT_FALSE(sent.empty());
-  EXPECT_EQ(sent.front(), M(MCSettingsLuminance, 42, 90));
+  const auto typed = std::find(sent.begin(), sent.end(), M(MCSettingsLuminance, 42, 90));
+  ASSERT_NE(typed, sent.end()) << ::testing::PrintToString(sent);
+  // Before the page asks the library for its targets.
+  EXPECT_LT(typed - sent.begin(),
+            std::find(sent.begin(), sent.end(), M(MCSettingsSend, 42, 0)) - sent.begin());
 }
 
 // A luminance below the lowest target is sent as the lowest, and the line

@@ -207,7 +207,8 @@ TEST(wxZtOrvWPEditDialogTest, ThePageSaysWhyTheLuminanceFallsWhereItIsShown) {
   wxWindow* luminance = f.page->FindWindow(10208);
   wxWindow* note = f.page->FindWindow(10286);
   ASSERT_NE(note, nullptr);
-  const std::string text = zttest::Label(f.page, 10286);
+  std::string text = zttest::Label(f.page, 10286);
+  std::replace(text.begin(), text.end(), '\n', ' ');
   EXPECT_NE(text.find("video card"), std::string::npos) << text;
   EXPECT_NE(text.find("luminance"), std::string::npos) << text;
   EXPECT_TRUE(note->IsShownOnScreen());
