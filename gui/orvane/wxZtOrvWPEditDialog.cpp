@@ -112,10 +112,8 @@ wxZtOrvWPEditDialog::wxZtOrvWPEditDialog(wxWindow* parent, long commId) : wxZtOr
   // The card reaches another white by lowering channels only: a white moved
   // by the sliders is darker, which the measured luminance shows.
   ZtwxItem(this, kLuminanceNote)
-      .SetText(
-          "The white is moved through the video card, which can only lower a channel: "
-          "the luminance falls as the white moves.",
-          "dWPEditLuminanceNote");
+      .SetText("The video card can only lower a channel: the luminance falls as the white moves.",
+               "dWPEditLuminanceNote");
   if (auto* note = dynamic_cast<wxStaticText*>(FindWindow(kLuminanceNote))) note->Wrap(kNoteWidth);
   for (const wxEventTypeTag<wxCommandEvent>& type :
        {wxEVT_BUTTON, wxEVT_SLIDER, wxEVT_CHECKBOX, wxEVT_RADIOBUTTON})

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -197,7 +198,7 @@ TEST(wxZtOrvWPEditDialogTest, TheFloaterCopiesToneAndLuminanceButNotKelvin) {
 }
 
 // A white moved through the video card is darker: the card can only lower
-// a channel. The page says so under the measured luminance, where the user
+// a channel. The page says so beside the measured luminance, where the user
 // sees it fall.
 TEST(wxZtOrvWPEditDialogTest, ThePageSaysWhyTheLuminanceFallsWhereItIsShown) {
   ZT_REQUIRE_GUI();
@@ -212,9 +213,12 @@ TEST(wxZtOrvWPEditDialogTest, ThePageSaysWhyTheLuminanceFallsWhereItIsShown) {
   EXPECT_NE(text.find("video card"), std::string::npos) << text;
   EXPECT_NE(text.find("luminance"), std::string::npos) << text;
   EXPECT_TRUE(note->IsShownOnScreen());
-  // Below the measured values, inside the page.
-  EXPECT_GT(note->GetScreenPosition().y, luminance->GetScreenPosition().y);
-  EXPECT_TRUE(f.page->GetScreenRect().Contains(note->GetScreenRect()));
+  // Level with the measured values (the same band of the page), inside it.
+  const wxRect shown = note->GetScreenRect();
+  const wxRect measured = luminance->GetParent()->GetScreenRect().Intersect(luminance->GetScreenRect());
+  EXPECT_LT(std::abs(shown.GetBottom() - measured.GetBottom()), f.page->GetSize().y / 4)
+      << "note " << shown.y << "+" << shown.height << ", luminance " << measured.y;
+  EXPECT_TRUE(f.page->GetScreenRect().Contains(shown));
 }
 
 }  // namespace wxztorvwpeditdialog_test
