@@ -1356,14 +1356,27 @@ class Walk:
             self.until("'%s' checked" % radio.name,
                        lambda: radio.getState().contains(pyatspi.STATE_CHECKED), self.args.step_timeout)
 
+    def field_beside(self, radio):
+        """The text field on the radio button's row, to its right (the
+        layout's creation order does not say which comes first)."""
+        def middle(acc):
+            x, y, w, h = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            return x, y + h / 2.0
+        rx, ry = middle(radio)
+        fields = [f for f in self.find_all(radio.parent, pyatspi.ROLE_TEXT) if f.parent == radio.parent]
+        beside = [f for f in fields if middle(f)[0] > rx]
+        if not beside:
+            raise WalkError("no text field beside '%s'" % radio.name)
+        return min(beside, key=lambda f: abs(middle(f)[1] - ry))
+
     def white_fields(self):
         """The Advanced Mode's white point fields after their radio buttons,
         as "radio=text" joined by "|", the checked radio marked with "*"."""
         shown = []
-        for name in ("Custom (K)", "XY", "XYZ", "Lab (D50)"):
+        for name in ("Custom (K)", "xy", "XYZ", "Lab (D50)"):
             radio = self.find(pyatspi.ROLE_RADIO_BUTTON, name)
             mark = "*" if radio.getState().contains(pyatspi.STATE_CHECKED) else ""
-            shown.append("%s%s=%s" % (mark, name, self.field_text(self.text_after(radio))))
+            shown.append("%s%s=%s" % (mark, name, self.field_text(self.field_beside(radio))))
         predefined = self.find(pyatspi.ROLE_RADIO_BUTTON, "Predefined (K)")
         if predefined.getState().contains(pyatspi.STATE_CHECKED):
             shown.insert(0, "*Predefined (K)")
@@ -1383,7 +1396,7 @@ class Walk:
         self.note("targets_luminance_2000", self.type_and_tab(luminance, "2000", "the luminance field"))
         self.note("targets_info_2000", self.settled(self.info_text, self.args.step_timeout))
         self.note("targets_luminance_90", self.type_and_tab(luminance, "90", "the luminance field"))
-        neutral = self.find(pyatspi.ROLE_RADIO_BUTTON, "Most neutral")
+        neutral = self.find(pyatspi.ROLE_RADIO_BUTTON, "Custom (cd/m2)")
         self.checked_radio(neutral)
         black = self.text_after(neutral)
         self.note("targets_black_12", self.type_and_tab(black, "12", "the black field"))
@@ -1398,7 +1411,7 @@ class Walk:
         self.note("targets_whites_lab", self.settled(self.white_fields, self.args.step_timeout))
         custom = self.find(pyatspi.ROLE_RADIO_BUTTON, "Custom (K)")
         self.checked_radio(custom)
-        self.type_and_tab(self.text_after(custom), "99999", "the Custom (K) field")
+        self.type_and_tab(self.field_beside(custom), "99999", "the Custom (K) field")
         self.note("targets_whites_refused", self.settled(self.white_fields, self.args.step_timeout))
         self.go_to("Select Profile")
         combo, items = self.profile_list()

@@ -1178,7 +1178,9 @@ TEST(OrvaneWalkTest, TypedAndChosenTargetsStayWhatTheUserGave) {
 
   const std::vector<std::string> lab = ListOf(w.facts.Get("targets_whites_lab"));
   ASSERT_EQ(lab.size(), 4u) << w.facts.Get("targets_whites_lab");
-  EXPECT_EQ(lab[0], "Custom (K)=6500");
+  // The L*a*b* given last: Custom (K) shows its correlated colour temperature.
+  ASSERT_EQ(lab[0].rfind("Custom (K)=", 0), 0u) << lab[0];
+  EXPECT_NEAR(std::stod(lab[0].substr(11)), 6500, 15) << lab[0];
   ASSERT_EQ(lab[3].rfind("*Lab (D50)=", 0), 0u) << lab[3];
   EXPECT_NEAR(KelvinOfLab(lab[3].substr(11)), 6500, 15) << lab[3];
   const std::vector<std::string> refused = ListOf(w.facts.Get("targets_whites_refused"));
