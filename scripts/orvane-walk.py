@@ -33,7 +33,8 @@ More walks of what a user meets (each option's help says more):
   (declining the overwrite) and activates sRGB.icc and the walk's profile on
   Select Profile; each notes the simulated card's table (--card-file, the
   monitor simulation's controls file);
-- without a calibration: --profile-page NAME visits Select Profile (with
+- without a calibration: --targets types and chooses targets in Advanced
+  Mode and activates sRGB.icc, --profile-page NAME visits Select Profile (with
   --copy-profile FILE a profile copied in while the program runs), --every-page
   visits every navigation entry, settings mode, the gamut projection and the
   About window, --tool-pages measures on Spot Color, Edit Whitepoint and the
@@ -1341,6 +1342,97 @@ class Walk:
     def mode_toggle(self, name):
         return self.find(pyatspi.ROLE_TOGGLE_BUTTON, name)
 
+    # --- targets as the user types and chooses them (--targets) ------------
+
+    @staticmethod
+    def field_text(field):
+        return field.queryText().getText(0, -1).strip()
+
+    def type_and_tab(self, field, text, what):
+        """Types text into the field key by key and leaves it with Tab; the
+        field's text once it settles."""
+        self.type_into(field, text, what)
+        self.keys("Tab")
+        return self.settled(lambda: self.field_text(field), self.args.step_timeout)
+
+    def checked_radio(self, radio):
+        """Clicks the radio button unless it is checked already."""
+        if not radio.getState().contains(pyatspi.STATE_CHECKED):
+            self.click(radio, radio.name)
+            self.until("'%s' checked" % radio.name,
+                       lambda: radio.getState().contains(pyatspi.STATE_CHECKED), self.args.step_timeout)
+
+    def field_beside(self, radio):
+        """The text field on the radio button's row, to its right (the
+        layout's creation order does not say which comes first)."""
+        def middle(acc):
+            x, y, w, h = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            return x, y + h / 2.0
+        rx, ry = middle(radio)
+        fields = [f for f in self.find_all(radio.parent, pyatspi.ROLE_TEXT) if f.parent == radio.parent]
+        beside = [f for f in fields if middle(f)[0] > rx]
+        if not beside:
+            raise WalkError("no text field beside '%s'" % radio.name)
+        return min(beside, key=lambda f: abs(middle(f)[1] - ry))
+
+    def white_fields(self):
+        """The Advanced Mode's white point fields after their radio buttons,
+        as "radio=text" joined by "|", the checked radio marked with "*"."""
+        shown = []
+        for name in ("Custom (K)", "xy", "XYZ", "Lab (D50)"):
+            radio = self.find(pyatspi.ROLE_RADIO_BUTTON, name)
+            mark = "*" if radio.getState().contains(pyatspi.STATE_CHECKED) else ""
+            shown.append("%s%s=%s" % (mark, name, self.field_text(self.field_beside(radio))))
+        predefined = self.find(pyatspi.ROLE_RADIO_BUTTON, "Predefined (K)")
+        if predefined.getState().contains(pyatspi.STATE_CHECKED):
+            shown.insert(0, "*Predefined (K)")
+        return "|".join(shown)
+
+    def targets(self):
+        """Advanced Mode: 2000, then 90 typed into the absolute luminance, 12
+        into the black (each left with Tab); Predefined 6500 and then the
+        "Lab (D50)" radio button; Custom (K) with 99999 (refused). Then Select
+        Profile: sRGB.icc chosen and activated, and the Settings again. Notes
+        what the fields and the information field show after each step."""
+        self.go_to("Settings")
+        self.click(self.mode_toggle("Advanced Mode"), "Advanced Mode")
+        absolute = self.find(pyatspi.ROLE_RADIO_BUTTON, "Absolute")
+        self.checked_radio(absolute)
+        luminance = self.text_after(absolute)
+        self.note("targets_luminance_2000", self.type_and_tab(luminance, "2000", "the luminance field"))
+        self.note("targets_info_2000", self.settled(self.info_text, self.args.step_timeout))
+        self.note("targets_luminance_90", self.type_and_tab(luminance, "90", "the luminance field"))
+        neutral = self.find(pyatspi.ROLE_RADIO_BUTTON, "Custom (cd/m2)")
+        self.checked_radio(neutral)
+        black = self.text_after(neutral)
+        self.note("targets_black_12", self.type_and_tab(black, "12", "the black field"))
+        self.note("targets_info_12", self.settled(self.info_text, self.args.step_timeout))
+        self.checked_radio(self.find(pyatspi.ROLE_RADIO_BUTTON, "Predefined (K)"))
+        white = self.until("the white point list",
+                           lambda: next((c for c in self.find_all(self.frame, pyatspi.ROLE_COMBO_BOX)
+                                         if self.find_all(c, pyatspi.ROLE_MENU_ITEM, "9500", False)), None),
+                           self.args.step_timeout)
+        self.choose(white.name, "6500", "the white point list")
+        self.checked_radio(self.find(pyatspi.ROLE_RADIO_BUTTON, "Lab (D50)"))
+        self.note("targets_whites_lab", self.settled(self.white_fields, self.args.step_timeout))
+        custom = self.find(pyatspi.ROLE_RADIO_BUTTON, "Custom (K)")
+        self.checked_radio(custom)
+        self.type_and_tab(self.field_beside(custom), "99999", "the Custom (K) field")
+        self.note("targets_whites_refused", self.settled(self.white_fields, self.args.step_timeout))
+        self.go_to("Select Profile")
+        combo, items = self.profile_list()
+        if "sRGB.icc" not in items:
+            raise WalkError("'sRGB.icc' is not in the profile list: %s" % "|".join(items))
+        if combo.name != "sRGB.icc":
+            self.pick_from_list(combo, items, "sRGB.icc")
+        self.note("targets_srgb_information", self.settled(self.profile_information, self.args.step_timeout))
+        self.activate_listed("sRGB.icc")
+        self.go_to("Settings")
+        self.click(self.mode_toggle("Advanced Mode"), "Advanced Mode")
+        absolute = self.find(pyatspi.ROLE_RADIO_BUTTON, "Absolute")
+        self.note("targets_luminance_activated",
+                  self.settled(lambda: self.field_text(self.text_after(absolute)), self.args.step_timeout))
+
     def shown_settings_mode(self):
         """The settings mode whose page is shown: its toggle is the one disabled."""
         modes = ["Easy Mode", "Easy Mode 2", "Advanced Mode", "Reference Mode"]
@@ -1542,7 +1634,8 @@ class Walk:
 
     def calibrates(self):
         """Whether this walk calibrates: the short walks stop before."""
-        short = self.args.correction or self.args.remember or self.args.every_page or self.args.tool_pages
+        short = (self.args.correction or self.args.remember or self.args.every_page or self.args.tool_pages
+                 or self.args.targets)
         return not short and self.args.profile_page is None
 
     def run(self):
@@ -1561,6 +1654,8 @@ class Walk:
                 steps += [("start page", self.start_page), ("every page", self.every_page)]
             elif self.args.tool_pages:
                 steps += [("start page", self.start_page), ("tool pages", self.tool_pages)]
+            elif self.args.targets:
+                steps += [("start page", self.start_page), ("targets", self.targets)]
             else:
                 steps.append(("start page", self.start_page))
             if self.calibrates():
@@ -1620,6 +1715,10 @@ def main():
                         help="only visit Select Profile: note its list, activate NAME when listed, come back")
     parser.add_argument("--every-page", action="store_true",
                         help="visit every page, mode and the About window, then close")
+    parser.add_argument("--targets", action="store_true",
+                        help="without a calibration: type targets in Advanced Mode (a luminance and a black "
+                             "beyond their ranges, one taken), choose Predefined 6500 and then Lab (D50), a "
+                             "refused Custom (K); activate sRGB.icc on Select Profile and see the Settings again")
     parser.add_argument("--tool-pages", action="store_true",
                         help="without a calibration: measure on Spot Color, edit, reset and take over the white on "
                              "Edit Whitepoint, measure ambient light on the Lightbox page, then close")

@@ -1,6 +1,7 @@
 #include "MCLib/MCGuideFineTune.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "MCLib/MCCalibrationBase.h"
 #include "MCLib/MCGuide.h"
@@ -11,6 +12,8 @@
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
+#include "ZtColor/ZtSpectralConversion.h"
+#include "ZtColor/ZtSpectralTables.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtData/ZtDataBase.h"
@@ -23,6 +26,7 @@ namespace {
 
 constexpr double kOffsetStep = 0.001;
 constexpr double kBrightnessStep = 0.002;
+// The white whose shift the slider gives when the targets name none.
 constexpr double kBaseTemperature = 5000;
 constexpr unsigned char kBrightnessControl = 0x10;
 
@@ -34,9 +38,22 @@ long NECDevicePort() {
   return application ? application->GetPreferences()->GetInt("NECDevicePort", 0) : 0;
 }
 
-ZtVector TemperatureRGB(double kelvin) {
-  return ZtColorConversion(ZtSpace::RGB, ZtVector(1, ZtSpace::Kelvin, kelvin));
+// The linear light of each channel of a display of the common primaries
+// (ITU-R BT.709) that shows the daylight white of the colour temperature,
+// the white a kelvin target names.
+ZtVector TemperatureLight(double kelvin) {
+  static const double kXYZToLinear[3][3] = {
+      {3.2406, -1.5372, -0.4986}, {-0.9689, 1.8758, 0.0415}, {0.0557, -0.2040, 1.0570}};
+  const ZtVector xyz = ZtSpectralConversion::Temperatur2XYZ(kelvin, Observer2Deg());
+  ZtVector light(3, 0, 0.0, 0.0, 0.0);
+  for (int c = 0; c < 3; ++c) {
+    for (int i = 0; i < 3; ++i) light[c] += kXYZToLinear[c][i] * xyz[i];
+  }
+  return light;
 }
+
+// The tone response a display gives the card's values near its white.
+constexpr double kDisplayGamma = 2.2;
 
 // false for a display without a video-card table: previews then load the
 // gains alone.
@@ -171,10 +188,29 @@ void MCGuideFineTune::TakeController() {
   }
 }
 
+double MCGuideFineTune::BaseTemperature() const {
+  const ZtMonitorCalibrationSettings& settings = mGuide.GetSettings();
+  if (settings.GetWhiteMode() > 0) return settings.GetWhiteMode();
+  const double kelvin = ZtSpectralConversion::XYZ2Temperature(settings.GetWhiteXYZ(), Observer2Deg());
+  return kelvin > 0 && kelvin < 1e5 ? kelvin : kBaseTemperature;
+}
+
 ZtVector MCGuideFineTune::Gains() const {
-  const ZtVector shift =
-      (TemperatureRGB(kBaseTemperature + mTemperatureOffset) - TemperatureRGB(kBaseTemperature)) / 255.0;
-  ZtVector gains = mOffsets + shift;
+  // The shift is the change of each channel's light from the display's
+  // white to a white so many kelvin away, as the card's factor through the
+  // display's tone response: so the white moves by the kelvin asked from
+  // any white (a difference of fixed amounts taken at 5000 K moved a
+  // 6500 K white by more than twice the kelvin).
+  const double base = BaseTemperature();
+  const ZtVector from = TemperatureLight(base);
+  const ZtVector to = TemperatureLight(base + mTemperatureOffset);
+  ZtVector ratio = ZtVector(3, 0, 1.0, 1.0, 1.0);
+  for (int c = 0; c < 3; ++c) {
+    if (from[c] > 0 && to[c] > 0) ratio[c] = std::pow(to[c] / from[c], 1.0 / kDisplayGamma);
+  }
+  ratio /= ratio.Max();
+  ZtVector gains = mOffsets;
+  for (int c = 0; c < 3; ++c) gains[c] += ratio[c] - 1;
   gains += 1 - gains.Max();
   // Without a controller the card can only darken.
   if (!HasController() && mBrightnessOffset < 0) gains *= 1 + mBrightnessOffset;

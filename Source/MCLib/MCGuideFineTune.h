@@ -39,8 +39,12 @@ class MCGuideFineTune : public MCGuideMeasPanelBase {
   virtual void Apply();
 
   // The per-channel gains of the current offsets (the largest is 1), with
-  // the brightness scaling when no controller takes the brightness.
+  // the brightness scaling when no controller takes the brightness. The
+  // colour-temperature shift starts at the targets' white.
   ZtVector Gains() const;
+  // The colour temperature of the targets' white (the correlated one of a
+  // white given otherwise), which the slider's kelvin are counted from.
+  double BaseTemperature() const;
   const ZtColorLinearization& GetBaseTable() const { return mBaseTable; }
   double GetBaseBrightness() const { return mBaseBrightness; }
   bool HasController() const { return mNEC || mDDC || mBoard; }

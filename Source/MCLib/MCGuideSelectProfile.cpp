@@ -90,6 +90,16 @@ bool RecordsAMeasuredDisplay(const ZtFileSpec& file) {
   return false;
 }
 
+// The guide's targets page, the user's targets; none in a guide without
+// one.
+const MCGuideSettings* UserTargetsPage(const MCGuide& guide) {
+  if (const MCGuideSettings* page = guide.GetSettingsPanel()) return page;
+  for (int i = 0; i < guide.GetPanelCount(); ++i) {
+    if (const auto* page = ZtCastTo<MCGuideSettings>(guide.GetPanel(i))) return page;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 // --- Selection page ---------------------------------------------------------------------------
@@ -221,6 +231,9 @@ void MCGuideSelectProfile::DoProfileSelection(long index, const ZtString& name) 
   }
   ZtSmartPtr<MCGuideSettingsFilterUICalls> targets;
   targets.Set(new MCGuideSettingsFilterUICalls(mGuide, GetRefID()), true);
+  // What the profile does not hold stays the user's target (and is shown
+  // as "-").
+  if (const MCGuideSettings* user = UserTargetsPage(mGuide)) targets->TakeTargetsOf(*user);
   // The profile's targets become the guide's; the temporary page's GUI
   // messages arrive as 10444 lines.
   targets->DoMessage(ZtMessage(MCSettingsSetRefProfile, GetRefID(), 1, file.GetFullName(), 0));

@@ -39,8 +39,6 @@ constexpr long kPresetDelete = -3;
 
 constexpr int kLastCalibrationMode = 18;
 constexpr double kSpecialBlackLuminance = 0.05;
-// Targets taken from a profile without information record.
-constexpr double kProfileLuminance = 160.0;
 
 constexpr const char* kPresetCategory = "MonitorCalibrationPresets";
 
@@ -553,6 +551,7 @@ void MCGuideSettings::Activate() {
 void MCGuideSettings::SettingsFromProfile(int takeMeasured) {
   const int previousMode = mWhiteMode;
   const ZtVector previousDef = mWhiteDef;
+  mProfileTargets = ProfileTargets();
   ZtFileSpec file(mRefProfileName);
   if (mRefProfileName.isEmpty() || !ZtSystem::FileExists(file)) {
     const int listed = mProfileList.FindName(mRefProfileName);
@@ -562,6 +561,7 @@ void MCGuideSettings::SettingsFromProfile(int takeMeasured) {
   // Held, so that an error of any step below gives the profile back.
   ZtSmartPtr<ZtICCProfile> profile;
   profile.Set(ZtICCProfile::NewFromFile(file), true);
+  mProfileTargets.read = true;
   mEmulationGamut = ZtString();
   bool hasInfo = profile->GetTag(kZtInfoTagSignature, false) != nullptr;
   if (hasInfo) {
@@ -585,15 +585,23 @@ void MCGuideSettings::TakeProfileInfo(const ZtDataBase& info) {
   // the truncation from losing one.
   if (gamma > 0) gamma = gamma * 1000 + 5e-7;
   if (std::isfinite(gamma) && std::fabs(gamma) < 1e9) mToneCurve = static_cast<int>(std::trunc(gamma));
-  mBrightness = info.GetDouble("Brightness", 0);
-  mLuminance = info.GetDouble("Luminance", mLuminance);
+  mProfileTargets.toneCurve = info.Exists("Gamma");
+  // A record without luminance or brightness leaves the user's.
+  if (info.Exists("Luminance") || info.Exists("Brightness")) {
+    mBrightness = info.GetDouble("Brightness", 0);
+    mLuminance = info.GetDouble("Luminance", mLuminance);
+    // Without an absolute luminance the relative brightness applies.
+    mRelative = !(mLuminance > 0);
+    mProfileTargets.luminance = true;
+  }
   mAdaptation = info.GetInt("ChromaticAdaptation", mAdaptation);
   mBlackLuminance = info.GetDouble("BlackLuminance", mBlackLuminance);
+  mProfileTargets.black = info.Exists("BlackLuminance");
   mEmulationMode = info.GetInt("EmulationGamutMode", mEmulationMode);
   mEmulationGamut = info.GetString("EmulationGamut", mEmulationGamut);
-  mRelative = false;
   const ZtString white = info.GetString("Whitepoint", ZtString());
   if (white.isEmpty()) return;
+  mProfileTargets.white = true;
   if (white.ReadWord(1).cmp("K") == 0) {
     mWhiteMode = static_cast<int>(white.ReadWord(0).atol());
     mWhiteDef = ZtVector();
@@ -616,19 +624,20 @@ void MCGuideSettings::TakeProfileCurveAndWhite(ZtICCProfile& profile) {
     const double y = fit.Linearize(0.5);
     // A curve whose middle is not inside (0, 1) has no gamma: the tone curve
     // stays.
-    if (y > 0 && y < 1)
+    if (y > 0 && y < 1) {
       mToneCurve = static_cast<int>(std::trunc(10 * std::log(y) / std::log(0.5) + 0.5)) * 100;
+      mProfileTargets.toneCurve = true;
+    }
   }
   const double temperature =
       ZtSpectralConversion::XYZ2Temperature(profile.GetWhitePoint(false), Observer2Deg());
   if (temperature > 0 && temperature < 1e6) {
     mWhiteMode = (static_cast<int>(temperature) + 50) / 100 * 100;
     mWhiteDef = ZtVector();
+    mProfileTargets.white = true;
   }
-  mBrightness = 0;
-  mLuminance = kProfileLuminance;
-  mAdaptation = 0;
-  mRelative = false;
+  // Luminance, brightness and adaptation are no part of such a profile:
+  // the user's stay (a measured luminance is taken below).
 }
 
 void MCGuideSettings::TakeEmulationGamut(ZtICCProfile& profile) {
@@ -650,13 +659,29 @@ void MCGuideSettings::TakeEmulationGamut(ZtICCProfile& profile) {
 
 void MCGuideSettings::TakeMeasuredLuminance(ZtICCProfile& profile, bool fromTags) {
   auto* lumi = fromTags ? ZtCastTo<ZtICCXYZTag>(profile.GetTag(ZtICCSig("lumi"), true)) : nullptr;
-  if (lumi) {
-    mLuminance = lumi->GetColor()[1];
-    auto* black = ZtCastTo<ZtICCXYZTag>(profile.GetTag(ZtICCSig("bkpt"), true));
-    if (mLuminance > 0 && black) mBlackLuminance = black->GetColor()[1] * mLuminance;
-  }
+  if (!lumi) return;
+  mLuminance = lumi->GetColor()[1];
   // Without an absolute luminance the relative brightness applies.
   mRelative = !(mLuminance > 0);
+  mProfileTargets.luminance = true;
+  auto* black = ZtCastTo<ZtICCXYZTag>(profile.GetTag(ZtICCSig("bkpt"), true));
+  if (mLuminance > 0 && black) {
+    mBlackLuminance = black->GetColor()[1] * mLuminance;
+    mProfileTargets.black = true;
+  }
+}
+
+void MCGuideSettings::TakeTargetsOf(const MCGuideSettings& other) {
+  mWhiteMode = other.mWhiteMode;
+  mWhiteDef = other.mWhiteDef;
+  mToneCurve = other.mToneCurve;
+  mBrightness = other.mBrightness;
+  mLuminance = other.mLuminance;
+  mBlackLuminance = other.mBlackLuminance;
+  mRelative = other.mRelative;
+  mAdaptation = other.mAdaptation;
+  mEmulationMode = other.mEmulationMode;
+  mEmulationGamut = other.mEmulationGamut;
 }
 
 // --- Presets ----------------------------------------------------------------------------------
@@ -717,7 +742,32 @@ void MCGuideSettings::DeletePreset(int index) {
 
 // --- The filtering variant --------------------------------------------------------------------
 
+namespace {
+
+// Whether the reference profile held the target of a message to the GUI;
+// messages of other things count as held.
+bool HeldTarget(const MCGuideSettings::ProfileTargets& held, long command) {
+  if (!held.read) return true;
+  switch (command) {
+    case MCSettingsKelvin:
+      return held.white;
+    case MCSettingsGamma:
+      return held.toneCurve;
+    case MCSettingsBrightness:
+    case MCSettingsLuminance:
+      return held.luminance;
+    case MCSettingsBlackLuminance:
+      return held.black;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
 long MCGuideSettingsFilterUICalls::CallUI(const ZtMessage& message) {
-  const ZtString text = Text(ZtFormat("%ld %s", message.GetData(), message.GetStr().c_str()));
+  const ZtString text = HeldTarget(GetProfileTargets(), message.GetCmd())
+                            ? Text(ZtFormat("%ld %s", message.GetData(), message.GetStr().c_str()))
+                            : ZtString("-");
   return MCGuideSettings::CallUI(ZtMessage(MCSelectProfileSettings, GetRefID(), message.GetCmd(), text, 0));
 }

@@ -37,11 +37,27 @@ class MCGuideSettings : public MCGuidePanel {
 
   // The whole state to the GUI panel, with the reference list when asked.
   virtual void UpdateUI(bool withProfileList);
-  // Replaces the targets by those of the reference profile; takeMeasured 1
-  // also takes luminance and black from its measured tags. A reference that
-  // cannot be found changes nothing; a read error passes with the targets
-  // unchanged.
+  // Replaces the targets by those the reference profile holds (our own
+  // profiles' information record; another profile's media white, tone
+  // curve and measured luminance and black); the others stay. takeMeasured
+  // 1 also takes luminance and black from its measured tags. A reference
+  // that cannot be found changes nothing; a read error passes with the
+  // targets unchanged.
   virtual void SettingsFromProfile(int takeMeasured);
+  // The targets the last reference profile held; a page that read none
+  // counts as holding every one.
+  struct ProfileTargets {
+    bool read = false;
+    bool white = false;
+    bool toneCurve = false;
+    bool luminance = false;
+    bool black = false;
+  };
+  const ProfileTargets& GetProfileTargets() const { return mProfileTargets; }
+  // The targets of another page (white, tone curve, luminance or
+  // brightness, black, adaptation, emulated gamut), so that a profile's
+  // targets can be shown over the user's.
+  void TakeTargetsOf(const MCGuideSettings& other);
   // 10111 with 1 when adaptation or black luminance make the targets special.
   virtual void UpdateSpecialOptionsMssg();
 
@@ -129,12 +145,14 @@ class MCGuideSettings : public MCGuidePanel {
   ZtDataBase mParams;
   ZtProfileList mProfileList;
   ZtPresetCategory mPresets;
+  ProfileTargets mProfileTargets;
 };
 
 // The targets page as the profile selection pages use it: instead of going
 // to the GUI, each message becomes 10444 with the message's command as data
 // and its data and text as "%d %s", so that the selection page can show a
-// profile's targets without touching the targets page.
+// profile's targets without touching the targets page. A target the
+// profile does not hold is sent as "-".
 class MCGuideSettingsFilterUICalls : public MCGuideSettings {
   ZT_DECLARE_CAST(MCGuideSettingsFilterUICalls, MCGuideSettings)
 

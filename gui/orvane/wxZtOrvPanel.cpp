@@ -3,6 +3,7 @@
 #include <wx/choice.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
@@ -12,6 +13,10 @@
 
 #include "ZtAppClasses/ZtLanguage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtColor/ZtCIEBaseConversion.h"
+#include "ZtColor/ZtColors.h"
+#include "ZtColor/ZtSpectralConversion.h"
+#include "ZtColor/ZtSpectralTables.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtMath/ZtVector.h"
 #include "ZtModels/ZtTargetLimits.h"
@@ -108,6 +113,63 @@ bool NamesWhite(long mode, const ZtString& text) {
   ZtVector definition;
   definition.SetString(text);
   return ZtTargetLimits::WhiteOf(static_cast<int>(mode), definition).GetDim() == 3;
+}
+
+// The white of white mode (a colour temperature's daylight white, or the
+// white a definition of mode -1, -2 or -3 names) on Y = 100; empty for
+// none.
+ZtVector WhiteXYZOf(long mode, const ZtString& text) {
+  ZtVector white;
+  if (mode > 0) {
+    white = ZtSpectralConversion::Temperatur2XYZ(static_cast<double>(mode), Observer2Deg());
+  } else {
+    ZtVector definition;
+    definition.SetString(text);
+    white = ZtTargetLimits::WhiteOf(static_cast<int>(mode), definition);
+  }
+  if (white.GetDim() != 3 || !(white[1] > 0)) return ZtVector();
+  return white * (100.0 / white[1]);
+}
+
+// A field's text set without a text event: the value shown is no user's.
+void ShowInField(wxWindow* scope, int id, const ZtString& text) {
+  if (auto* field = dynamic_cast<wxTextCtrl*>(scope->FindWindow(id)))
+    field->ChangeValue(ZtStringTowxString(text));
+}
+
+// Every white-point field of the Advanced Mode shows the white of mode
+// (and text), whichever way it was given, so that choosing another radio
+// button sends the same white, as the user sees it there: the colour
+// temperature (the correlated one of a white given otherwise), x y, X Y Z
+// and L*a*b* (relative to D50). The field the white was given in keeps its
+// text. The predefined list shows a colour temperature only.
+void ShowWhiteInFields(wxWindow* scope, long mode, const ZtString& text, int givenField) {
+  const ZtVector white = WhiteXYZOf(mode, text);
+  if (white.GetDim() != 3) return;
+  const ZtVector yxy = ZtCIEBaseConversion::XYZ2Yxy(white);
+  const ZtVector lab = ZtCIEBaseConversion::XYZ2Lab(white, D50XYZ());
+  double kelvin = static_cast<double>(mode);
+  if (mode <= 0) kelvin = ZtSpectralConversion::XYZ2Temperature(white, Observer2Deg());
+  const bool hasKelvin = kelvin > 0 && kelvin < 1e6;
+  const struct {
+    int id;
+    ZtString text;
+  } fields[] = {
+      {10073, hasKelvin ? ZtString(ZtFormat("%ld", std::lround(kelvin)).c_str()) : ZtString()},
+      {10075, ZtString(ZtFormat("%6.4f %6.4f ", yxy[1], yxy[2]).c_str())},
+      {10077, ZtString(ZtFormat("%6.2f %6.2f %6.2f ", white[0], white[1], white[2]).c_str())},
+      {10079, ZtString(ZtFormat("%6.2f %6.2f %6.2f ", lab[0], lab[1], lab[2]).c_str())},
+  };
+  for (const auto& field : fields) {
+    if (field.id != givenField) ShowInField(scope, field.id, field.text);
+  }
+  auto* predefined = dynamic_cast<wxChoice*>(scope->FindWindow(10071));
+  if (!predefined || givenField == 10071) return;
+  if (mode > 0) {
+    ZtwxOrvPutIntoList(predefined, ZtString(ZtFormat("%ld", mode).c_str()));
+  } else {
+    predefined->SetSelection(wxNOT_FOUND);
+  }
 }
 
 void SetLabels(wxWindow* scope, const int (&ids)[4], const ZtString& text) {
@@ -457,7 +519,9 @@ void wxZtOrvPanel::SetWhitepointValues(wxWindow* guide, const ZtMessage& message
     bool found = false;
     if (predefined) found = ZtwxOrvPutIntoList(predefined, k);
     if (ddc) found = ZtwxOrvPutIntoList(ddc, k);
-    const bool custom = !found;
+    // A colour temperature the user gave as Custom (K) stays there, also
+    // when the library sends it again after a refused one.
+    const bool custom = !found || Selected(guide, 10072);
     if (!custom) ZtwxItem(guide, 10070).SetValue(1);
     ZtwxItem(guide, 10071).Enable(!custom);
     if (custom) ZtwxItem(guide, 10072).SetValue(1);
@@ -467,6 +531,7 @@ void wxZtOrvPanel::SetWhitepointValues(wxWindow* guide, const ZtMessage& message
     ZtwxItem(guide, 10078).Enable(true);
     ZtwxItem(guide, 10075).Enable(false);
     ZtwxItem(guide, 10079).Enable(false);
+    ShowWhiteInFields(guide, kelvin, ZtString(), 10071);
     SetLabels(guide, kWhiteLabels, k + ZtString(" K"));
     return;
   }
@@ -476,6 +541,7 @@ void wxZtOrvPanel::SetWhitepointValues(wxWindow* guide, const ZtMessage& message
     const int radio = kWhiteRadios[-data + 1];
     ZtwxItem(guide, radio + 1).SetText(text, 0);
     ZtwxItem(guide, radio).SetValue(1);
+    ShowWhiteInFields(guide, data, text, radio + 1);
   }
   SetLabels(guide, kWhiteLabels, text);
 }
@@ -550,7 +616,9 @@ void wxZtOrvPanel::SendWhitePoint(int id) {
   if (id == 10218) {
     if (LeadingInteger(ZtwxItem(scope, 10218).GetText(), &kelvin)) Send(MCSettingsKelvin, kelvin, ZtString());
   } else if (Selected(scope, 10070)) {
-    if (LeadingInteger(ZtwxItem(scope, 10071).GetText(), &kelvin)) Send(MCSettingsKelvin, kelvin, ZtString());
+    if (!LeadingInteger(ZtwxItem(scope, 10071).GetText(), &kelvin)) return;
+    Send(MCSettingsKelvin, kelvin, ZtString());
+    ShowWhiteInFields(scope, kelvin, ZtString(), 10071);
   } else if (Selected(scope, 10072)) {
     if (!LeadingInteger(ZtwxItem(scope, 10073).GetText(), &kelvin)) return;
     if (!ZtTargetLimits::IsKelvin(kelvin)) {
@@ -559,6 +627,7 @@ void wxZtOrvPanel::SendWhitePoint(int id) {
     }
     TargetTaken();
     Send(MCSettingsKelvin, kelvin, ZtString());
+    ShowWhiteInFields(scope, kelvin, ZtString(), 10073);
   } else {
     for (const WhiteField& white : kWhiteDefinitionFields) {
       if (!Selected(scope, white.radio)) continue;
@@ -569,6 +638,7 @@ void wxZtOrvPanel::SendWhitePoint(int id) {
       }
       TargetTaken();
       Send(MCSettingsKelvin, white.mode, text);
+      ShowWhiteInFields(scope, white.mode, text, white.field);
       return;
     }
   }

@@ -90,6 +90,16 @@ void wxZtOrvSelectProfileDialog::DoMessage(const ZtMessage& message) {
 }
 
 void wxZtOrvSelectProfileDialog::ProfileValue(long id, const ZtString& text) {
+  // A target the profile does not hold: "-", not the user's own.
+  if (text == "-") {
+    const int field = id == MCSettingsGamma                                     ? kGamma
+                      : id == MCSettingsKelvin                                  ? kWhitePoint
+                      : id == MCSettingsBrightness || id == MCSettingsLuminance ? kLuminance
+                      : id == MCSettingsBlackLuminance                          ? kBlackLuminance
+                                                                                : 0;
+    if (field != 0) ZtwxItem(this, field).SetText("-", 0);
+    return;
+  }
   switch (id) {
     case MCSettingsGamma:
       ZtwxItem(this, kGamma).SetText(GammaText(text.ReadWord(0).atol()), 0);

@@ -16,20 +16,26 @@ namespace {
 // L* a* b*, luminance and black luminance.
 constexpr int kTypedTargetFields[] = {10073, 10075, 10077, 10079, 10082, 10085};
 
+bool IsTypedTargetField(int id) {
+  for (int field : kTypedTargetFields)
+    if (field == id) return true;
+  return false;
+}
+
 }  // namespace
 
-// Choices, texts, check boxes and toggles go to the base's handler, as its
-// own table sends buttons and radio buttons.
+// Choices, check boxes and toggles go to the base's handler, as its own
+// table sends buttons and radio buttons; texts go there through OnText.
 wxBEGIN_EVENT_TABLE(wxZtOrvSetupAMDialog, wxZtOrvPanel) EVT_CHOICE(wxID_ANY, wxZtOrvPanel::OnButton)
-    EVT_TEXT(wxID_ANY, wxZtOrvPanel::OnButton) EVT_CHECKBOX(wxID_ANY, wxZtOrvPanel::OnButton)
+    EVT_TEXT(wxID_ANY, wxZtOrvSetupAMDialog::OnText) EVT_CHECKBOX(wxID_ANY, wxZtOrvPanel::OnButton)
         EVT_TOGGLEBUTTON(wxID_ANY, wxZtOrvPanel::OnButton) wxEND_EVENT_TABLE()
 
             wxZtOrvSetupAMDialog::wxZtOrvSetupAMDialog(wxWindow* parent, long refId)
     : wxZtOrvPanel(parent, refId) {
   wxOrvSetupAMDialog(this, false, true);
   ZtwxOrvSetModeToggleTexts(this);
-  // A typed target that was refused or raised gives way to the one in
-  // effect when the user leaves its field.
+  // A typed target is sent when the user leaves its field; one that was
+  // refused or raised then gives way to the one in effect.
   for (int id : kTypedTargetFields) {
     if (wxWindow* field = FindWindow(id))
       field->Bind(wxEVT_KILL_FOCUS, &wxZtOrvSetupAMDialog::OnFieldLeft, this);
@@ -41,6 +47,9 @@ wxBEGIN_EVENT_TABLE(wxZtOrvSetupAMDialog, wxZtOrvPanel) EVT_CHOICE(wxID_ANY, wxZ
 
 bool wxZtOrvSetupAMDialog::Show(bool show) {
   const bool wasShown = IsShown();
+  // A page left with a target still in its field takes it first, as
+  // leaving the field would.
+  if (!show && wasShown) SendTypedTarget();
   ForgetRefusedTarget();
   if (show) {
     ZtwxOrvShowModeToggle(Scope(), this, 10068, "Advanced Mode Setup", "AMInfo");
@@ -63,7 +72,31 @@ void wxZtOrvSetupAMDialog::EnableItems() {
 
 void wxZtOrvSetupAMDialog::DoMessage(const ZtMessage&) {}
 
+void wxZtOrvSetupAMDialog::OnText(wxCommandEvent& event) {
+  const int id = event.GetId();
+  if (!IsTypedTargetField(id)) {
+    wxZtOrvPanel::OnButton(event);
+    return;
+  }
+  // Each key typed changes the text: on the way to 2000 it reads 2, 20 and
+  // 200, which are no targets. The field's target is sent when the user
+  // leaves it. A text the library sets is its target, nothing to send.
+  if (!IsProcessing()) {
+    mTypedField = id;
+  } else if (mTypedField == id) {
+    mTypedField = 0;
+  }
+}
+
+void wxZtOrvSetupAMDialog::SendTypedTarget() {
+  if (mTypedField == 0) return;
+  wxCommandEvent typed(wxEVT_TEXT, mTypedField);
+  mTypedField = 0;
+  wxZtOrvPanel::OnButton(typed);
+}
+
 void wxZtOrvSetupAMDialog::OnFieldLeft(wxFocusEvent& event) {
   event.Skip();
+  SendTypedTarget();
   ShowTargetsInEffect();
 }

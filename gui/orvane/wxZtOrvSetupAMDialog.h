@@ -3,14 +3,16 @@
 
 #include "wxZtOrvPanel.h"
 
+class wxCommandEvent;
 class wxFocusEvent;
 
 // Page 3 of the guide window, the Advanced Mode settings: every target by
 // hand (white point as a colour temperature, chromaticity, XYZ or Lab;
 // luminance; black luminance; tone curve) and a preset saved under a name.
 // The base sends the user's targets and sets the library's into the
-// controls; this page only lays them out and keeps the value fields
-// enabled beside their selected radio buttons.
+// controls; this page lays them out, keeps the value fields enabled beside
+// their selected radio buttons and sends a typed target once, when the user
+// leaves its field (or the page), not the texts on the way to it.
 class wxZtOrvSetupAMDialog : public wxZtOrvPanel {
  public:
   wxZtOrvSetupAMDialog(wxWindow* parent, long refId);
@@ -29,7 +31,15 @@ class wxZtOrvSetupAMDialog : public wxZtOrvPanel {
   void DoMessage(const ZtMessage& message) override;
 
  private:
+  void OnText(wxCommandEvent& event);
   void OnFieldLeft(wxFocusEvent& event);
+  // The target typed into a field since the user entered it, through the
+  // base's senders (which refuse one outside its range).
+  void SendTypedTarget();
+
+  // The typed-target field whose text the user changed and that was not
+  // sent yet; 0 for none.
+  int mTypedField = 0;
 
   wxDECLARE_EVENT_TABLE();
 };

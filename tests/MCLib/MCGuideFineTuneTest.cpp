@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,49 @@ class MCGuideFineTuneControllersTest : public zttest::QuietTest {
   zttest::GuideHost host;
   mcguide_test::TestGuide* guide = nullptr;
 };
+
+// A simulated display of sRGB's primaries and tone curve with a D65 white
+// at 120 cd/m2, measured by the Virtual Device.
+class MCGuideFineTuneWhiteTest : public zttest::QuietTest {
+ protected:
+  MCGuideFineTuneWhiteTest()
+      : host({ZT_VIRTUAL_DEVICE_PLUGIN},
+             "Display0 = Only\nOnly = \n{\n  Rect = \"0 0 1920 1080\"\n"
+             "  RedPrimary = \"0.64 0.33\"\n  GreenPrimary = \"0.30 0.60\"\n  BluePrimary = \"0.15 0.06\"\n"
+             "  WhitePoint = \"0.3127 0.3290\"\n  Gamma = sRGB\n  Luminance = 120\n}\n") {
+    guide = new mcguide_test::TestGuide();
+  }
+  ~MCGuideFineTuneWhiteTest() override { guide->Delete(); }
+
+  zttest::GuideHost host;
+  mcguide_test::TestGuide* guide = nullptr;
+};
+
+// Calibrated to 6500 K, the display's white moves by the kelvin slider's
+// figure, as the Virtual Device measures it (a shift counted from 5000 K
+// moved it by 1625 K for 640).
+TEST_F(MCGuideFineTuneWhiteTest, TheKelvinSliderMovesTheMeasuredWhiteByItsKelvin) {
+  zttest::GuideHost::UseDevice(mcguide_test::kVirtualDevice);
+  guide->SetMode(2);
+  guide->GetSettings().SetWhiteMode(6500);
+  auto* page = new MCGuideFineTune(*guide, guide->GetRefID());
+  guide->AppendPanel(page, true);
+  page->Activate();
+  ASSERT_NE(guide->GetDevice(true), nullptr);
+  const auto measuredKelvin = [&] {
+    host.ClearSent();
+    page->Measure();
+    const std::vector<zttest::DeviceHost::Message> data = host.SentOf(MCFinetuneMeasureData);
+    return data.size() > 1 ? std::stod(data[1].text) : 0.0;
+  };
+  const double start = measuredKelvin();
+  ASSERT_NEAR(start, 6504, 60);
+  for (long shift : {640L, -640L, 300L, 1000L}) {
+    SCOPED_TRACE(shift);
+    page->DoMessage(ZtMessage(MCFinetuneKelvinEdit, guide->GetRefID(), shift, ZtString(), 0));
+    EXPECT_NEAR(measuredKelvin() - start, static_cast<double>(shift), 0.1 * std::abs(shift) + 20);
+  }
+}
 
 TEST_F(MCGuideFineTuneControllersTest, NECBrightnessFromItsControl) {
   host.Devices().Configure("ZtNECDevice", "Control 0 10", "60");

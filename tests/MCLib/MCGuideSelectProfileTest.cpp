@@ -447,6 +447,41 @@ TEST_F(ActivationTest, ActivationLoadsTheTableAndTheTargetsPageTakesTheTargets) 
   EXPECT_EQ(progress.back().target, guide->GetRefID());
 }
 
+// A profile holds no luminance target (no information record, no 'lumi'):
+// choosing it shows "-" for the luminance and the black, and neither choosing
+// nor activating it changes the user's luminance (in the targets page and in
+// the calibration settings); the white and tone curve it holds are taken.
+TEST_F(ActivationTest, WhatAProfileDoesNotHoldStaysTheUsersTargetAndShowsAsADash) {
+  const std::string path = Profile("plain.icc", {});
+  targets->DoMessage(ZtMessage(MCSettingsLuminance, guide->GetRefID(), 90, ZtString(), 0));
+  targets->DoMessage(ZtMessage(MCSettingsGamma, guide->GetRefID(), 2400, ZtString(), 0));
+  page->UpdateProfileList();
+  mHost.ClearSent();
+  Send(MCSelectProfileSetProfile, -1, path);
+  std::vector<std::pair<long, std::string>> lines;
+  for (const Message& m : SentOf(MCSelectProfileSettings)) lines.emplace_back(m.data, m.text);
+  const auto lineOf = [&](long command) {
+    std::string text = "(none)";
+    for (const auto& [data, line] : lines)
+      if (data == command) text = line;
+    return text;
+  };
+  EXPECT_EQ(lineOf(MCSettingsLuminance), "-");
+  EXPECT_EQ(lineOf(MCSettingsBlackLuminance), "-");
+  EXPECT_EQ(lineOf(MCSettingsKelvin).rfind("6500 ", 0), 0u) << lineOf(MCSettingsKelvin);
+  EXPECT_EQ(lineOf(MCSettingsGamma).rfind("2200 ", 0), 0u) << lineOf(MCSettingsGamma);
+  EXPECT_DOUBLE_EQ(guide->GetSettings().GetLuminance(), 90.0);
+  EXPECT_DOUBLE_EQ(targets->GetLuminance(), 90.0);
+
+  Send(MCSetProfile, -1, path);
+  EXPECT_DOUBLE_EQ(targets->GetLuminance(), 90.0);
+  EXPECT_FALSE(targets->GetRelativeBrightness());
+  EXPECT_EQ(targets->GetToneCurve(), 2200);
+  ZtDataBase stored;
+  targets->SaveSettings(stored);
+  EXPECT_DOUBLE_EQ(stored.GetDouble("Luminance", 0), 90.0);
+}
+
 // A profile without a calibration ('vcgt') describes the display with a
 // linear card: activating it after a calibration loads a linear table, not
 // leaving the previous one.

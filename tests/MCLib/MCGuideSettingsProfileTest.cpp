@@ -144,9 +144,7 @@ class MCGuideSettingsGammaTest : public MCGuideSettingsProfileTest,
 TEST_P(MCGuideSettingsGammaTest, TheRedCurveGivesTheToneCurveInTenths) {
   TakeFrom(WriteDisplayProfile(Path("gamma.icc"), {.gamma = GetParam().gamma}), 0);
   EXPECT_EQ(mPage->GetToneCurve(), GetParam().toneCurve);
-  EXPECT_DOUBLE_EQ(mPage->GetLuminance(), 160.0);
-  EXPECT_DOUBLE_EQ(mPage->GetBrightness(), 0.0);
-  EXPECT_EQ(mPage->GetChromaticAdaptation(), 0);
+  EXPECT_TRUE(mPage->GetProfileTargets().toneCurve);
 }
 
 INSTANTIATE_TEST_SUITE_P(Gammas, MCGuideSettingsGammaTest,
@@ -166,6 +164,42 @@ TEST_P(MCGuideSettingsMediaWhiteTest, TheMediaWhiteGivesTheWhiteInHundredKelvin)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kelvin, MCGuideSettingsMediaWhiteTest, ::testing::Values(6504.0, 5049.5, 5050.5));
+
+// A profile without an information record holds its media white and tone
+// curve, and a measured luminance and black only where it has their tags:
+// what it does not hold stays the user's target (an absolute luminance, the
+// maximum brightness, the black, the chromatic adaptation).
+TEST_F(MCGuideSettingsProfileTest, WhatAProfileDoesNotHoldStaysTheUsersTarget) {
+  const long id = mGuide->GetRefID();
+  const std::string plain = WriteDisplayProfile(Path("plain.icc"), {.gamma = 2.4});
+  const std::string measured = WriteDisplayProfile(Path("measured.icc"), {.luminance = 200});
+  mPage->DoMessage(ZtMessage(MCSetChromaticAdaptation, id, 3, ZtString(), 0));
+  mPage->DoMessage(ZtMessage(MCSettingsBlackLuminance, id, 0, ZtString("0.5"), 0));
+  mPage->DoMessage(ZtMessage(MCSettingsLuminance, id, 90, ZtString(), 0));
+  for (int takeMeasured : {0, 1}) {
+    SCOPED_TRACE(takeMeasured);
+    TakeFrom(plain, takeMeasured);
+    EXPECT_EQ(mPage->GetToneCurve(), 2400);
+    EXPECT_EQ(mPage->GetWhiteMode(), 5000);  // D50's media white, 5003 K
+    EXPECT_DOUBLE_EQ(mPage->GetLuminance(), 90.0);
+    EXPECT_FALSE(mPage->GetRelativeBrightness());
+    EXPECT_DOUBLE_EQ(mPage->GetBlackLuminance(), 0.5);
+    EXPECT_EQ(mPage->GetChromaticAdaptation(), 3);
+    const MCGuideSettings::ProfileTargets held = mPage->GetProfileTargets();
+    EXPECT_TRUE(held.white && held.toneCurve);
+    EXPECT_FALSE(held.luminance || held.black);
+  }
+  // The maximum brightness stays too; a measured luminance replaces it.
+  mPage->DoMessage(ZtMessage(MCSettingsBrightness, id, 100, ZtString(), 0));
+  TakeFrom(plain, 0);
+  EXPECT_TRUE(mPage->GetRelativeBrightness());
+  EXPECT_DOUBLE_EQ(mPage->GetBrightness(), 1.0);
+  TakeFrom(measured, 0);
+  EXPECT_FALSE(mPage->GetRelativeBrightness());
+  EXPECT_DOUBLE_EQ(mPage->GetLuminance(), 200.0);
+  EXPECT_TRUE(mPage->GetProfileTargets().luminance);
+  EXPECT_FALSE(mPage->GetProfileTargets().black);
+}
 
 TEST_F(MCGuideSettingsProfileTest, MeasuredLuminanceAndBlackWithoutRecord) {
   TakeFrom(WriteDisplayProfile(Path("lumi.icc"), {.luminance = 200, .blackRatio = 0.001}), 0);

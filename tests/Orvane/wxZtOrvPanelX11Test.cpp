@@ -80,9 +80,15 @@ struct Fixture {
     choice->SetSelection(choice->FindString(item, true));
     zttest::TestGuide::Fire(guide.window, id, wxEVT_CHOICE);
   }
-  // The user types into a field (the text event follows).
+  // The user types into a field (the text event follows) and leaves it
+  // (Tab): the Advanced Mode page, whose fields these ids find first in the
+  // guide window, sends a typed target when its field is left.
   void Type(int id, const wxString& text) {
-    dynamic_cast<wxTextCtrl*>(guide.window->FindWindow(id))->SetValue(text);
+    auto* field = dynamic_cast<wxTextCtrl*>(guide.window->FindWindow(id));
+    field->SetValue(text);
+    wxFocusEvent leave(wxEVT_KILL_FOCUS, id);
+    leave.SetEventObject(field);
+    field->GetEventHandler()->ProcessEvent(leave);
   }
   void Check(int id) {
     dynamic_cast<wxRadioButton*>(guide.window->FindWindow(id))->SetValue(true);
@@ -228,15 +234,20 @@ TEST(wxZtOrvPanelTest, TargetValuesFromTheLibraryReachEveryControlAndEchoNothing
   EXPECT_TRUE(f.Enabled(10073));
   EXPECT_FALSE(f.Enabled(10071));
   EXPECT_EQ(f.Field(10073), "2000");
+  // A colour temperature given in Custom (K) stays there.
+  f.guide.Deliver(MCSettingsKelvin, 6500);
+  EXPECT_EQ(f.Choice(10071)->GetStringSelection(), "6500");
+  EXPECT_TRUE(f.Checked(10072));
+  EXPECT_EQ(f.Field(10073), "6500");
+  f.guide.Deliver(MCSettingsKelvin, -1, "0.3127 0.3290");
+  EXPECT_EQ(f.Field(10075), "0.3127 0.3290");
+  EXPECT_TRUE(f.Checked(10074));
+  EXPECT_EQ(f.Text(10059), "0.3127 0.3290");
   f.guide.Deliver(MCSettingsKelvin, 6500);
   EXPECT_EQ(f.Choice(10071)->GetStringSelection(), "6500");
   EXPECT_EQ(f.Choice(10218)->GetStringSelection(), "6500");
   EXPECT_TRUE(f.Checked(10070));
   EXPECT_EQ(f.Text(10059), "6500 K");
-  f.guide.Deliver(MCSettingsKelvin, -1, "0.3127 0.3290");
-  EXPECT_EQ(f.Field(10075), "0.3127 0.3290");
-  EXPECT_TRUE(f.Checked(10074));
-  EXPECT_EQ(f.Text(10059), "0.3127 0.3290");
 
   f.guide.Deliver(MCSettingsLuminance, 137);
   EXPECT_TRUE(f.Checked(10081));
@@ -279,24 +290,28 @@ TEST(wxZtOrvPanelTest, TargetValuesToTheLibrary) {
   EXPECT_EQ(sent([&] { f.Check(10070); }), Sent{});
   EXPECT_FALSE(f.Enabled(10073));
   EXPECT_EQ(sent([&] { f.Pick(10071, "5500"); }), (Sent{M(MCSettingsKelvin, 42, 5500)}));
-  // Choosing "Custom (K)" sends the field's value (the Advanced Mode
-  // page's field holds 5000 from the start), then the typed one.
+  // Choosing "Custom (K)" sends the field's value (the white in effect,
+  // 5500, which the Advanced Mode page's field shows since it was chosen),
+  // then the typed one.
   EXPECT_EQ(sent([&] {
               f.Check(10072);
               f.Type(10073, "6200");
             }),
-            (Sent{M(MCSettingsKelvin, 42, 5000), M(MCSettingsKelvin, 42, 6200)}));
+            (Sent{M(MCSettingsKelvin, 42, 5500), M(MCSettingsKelvin, 42, 6200)}));
   EXPECT_EQ(sent([&] { f.Type(10073, "6300"); }), (Sent{M(MCSettingsKelvin, 42, 6300)}));
   EXPECT_EQ(sent([&] {
               f.Check(10074);
               f.Type(10075, "0.31 0.33");
             }).back(),
             M(MCSettingsKelvin, 42, -1, "0.31 0.33"));
-  EXPECT_EQ(sent([&] {
-              f.Check(10081);
-              f.Type(10082, "15");
-            }).back(),
-            M(MCSettingsLuminance, 42, 20));
+  // Raised to the lowest target, which the field then shows (10116).
+  const Sent raised = sent([&] {
+    f.Check(10081);
+    f.Type(10082, "15");
+  });
+  ASSERT_GE(raised.size(), 2u);
+  EXPECT_EQ(Sent(raised.end() - 2, raised.end()),
+            (Sent{M(MCSettingsLuminance, 42, 20), M(MCSettingsSend, 42, 0)}));
   EXPECT_EQ(sent([&] { f.Type(10082, "120.5"); }), (Sent{M(MCSettingsLuminance, 42, 121)}));
   EXPECT_EQ(sent([&] { f.Check(10080); }), (Sent{M(MCSettingsBrightness, 42, 100)}));
   EXPECT_FALSE(f.Enabled(10082));

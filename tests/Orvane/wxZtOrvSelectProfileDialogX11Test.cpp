@@ -50,6 +50,13 @@ TEST(wxZtOrvSelectProfileDialogTest, TheProfilesValuesShowAsTheyCome) {
       {MCSettingsLuminance, "0 120.0", 10116, "120.0"},
       {MCSettingsBlackLuminance, "-1 0.2", 10118, "Lowest Black"},
       {MCSettingsBlackLuminance, "0 0.25", 10118, "0.25"},
+      // A target the profile does not hold.
+      {MCSettingsBrightness, "-", 10116, "-"},
+      {MCSettingsLuminance, "0 120.0", 10116, "120.0"},
+      {MCSettingsLuminance, "-", 10116, "-"},
+      {MCSettingsBlackLuminance, "-", 10118, "-"},
+      {MCSettingsGamma, "-", 10114, "-"},
+      {MCSettingsKelvin, "-", 10112, "-"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -46,11 +47,22 @@ struct AdvancedMode {
     zttest::TestGuide::Fire(page, radio, wxEVT_RADIOBUTTON);
   }
   void Type(int id, const char* text) const { Field(id)->SetValue(text); }
+  // Typed key by key: the field reads each beginning of the text in turn.
+  void TypeKeys(int id, const std::string& text) const {
+    for (size_t n = 1; n <= text.size(); ++n) Field(id)->SetValue(text.substr(0, n));
+  }
   void Leave(int id) const {
     wxFocusEvent leave(wxEVT_KILL_FOCUS, id);
     leave.SetEventObject(Field(id));
     Field(id)->GetEventHandler()->ProcessEvent(leave);
   }
+  // Typed, then the field left (Tab).
+  void Enter(int id, const char* text) const {
+    Type(id, text);
+    Leave(id);
+  }
+  std::string Text(int id) const { return std::string(Field(id)->GetValue().utf8_str()); }
+  bool Checked(int radio) const { return dynamic_cast<wxRadioButton*>(page->FindWindow(radio))->GetValue(); }
   std::string Info() const {
     return std::string(dynamic_cast<wxTextCtrl*>(guide.window->FindWindow(10172))->GetValue().utf8_str());
   }
@@ -214,14 +226,82 @@ TEST(wxZtOrvSetupAMDialogTest, ATypedTargetOutsideItsRangeIsRefusedNamingTheRang
     SCOPED_TRACE(c.refused);
     am.Choose(c.radio);
     am.guide.library.Clear();
-    am.Type(c.field, c.refused);
-    EXPECT_EQ(am.guide.Sent(), Sent{});
+    // Refused: no target; the library is asked for the one in effect.
+    am.Enter(c.field, c.refused);
+    EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsSend, 42, 0)}));
     const std::string info = am.Info();
     for (int i = 0; i < 2; ++i) EXPECT_NE(info.find(c.range[i]), std::string::npos) << info;
-    am.Type(c.field, c.taken);
+    am.guide.library.Clear();
+    am.Enter(c.field, c.taken);
     EXPECT_EQ(am.guide.Sent(), Sent{c.sent});
     EXPECT_EQ(am.Info(), "Advanced Mode Setup");
   }
+}
+
+// Typing changes the field's text with each key: on the way to 2000 it
+// reads 2, 20 and 200. Nothing is sent before the user leaves the field;
+// then the whole value is the target, or refused with the range named, and
+// the field shows the target in effect, never a beginning of what was
+// typed. Leaving the page sends a target typed last too.
+TEST(wxZtOrvSetupAMDialogTest, ATypedTargetIsSentWhenItsFieldIsLeftNeverTheTextOnTheWay) {
+  ZT_REQUIRE_GUI();
+  AdvancedMode am;
+  am.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kAdvancedModePage, 0, 0, 0);
+  const struct {
+    int radio;
+    int field;
+    const char* typed;
+    const char* range;
+    const char* inEffect;  // what the library answers 10116 with
+  } refused[] = {
+      {10081, 10082, "2000", "1000 cd/m2", "120"}, {10081, 10082, "100000", "1000 cd/m2", "120"},
+      {10084, 10085, "50", "10 cd/m2", "0.0"},     {10084, 10085, "12", "10 cd/m2", "0.0"},
+      {10084, 10085, "10.5", "10 cd/m2", "0.0"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.typed);
+    am.Choose(c.radio);
+    am.guide.library.Clear();
+    am.TypeKeys(c.field, c.typed);
+    EXPECT_EQ(am.guide.Sent(), Sent{});
+    EXPECT_EQ(am.Text(c.field), c.typed);
+    am.Leave(c.field);
+    EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsSend, 42, 0)}));
+    EXPECT_NE(am.Info().find(c.range), std::string::npos) << am.Info();
+    if (c.field == 10082) {
+      am.guide.Deliver(MCSettingsLuminance, 120);
+    } else {
+      am.guide.Deliver(MCSettingsBlackLuminance, 0, c.inEffect);
+    }
+    EXPECT_EQ(am.Text(c.field), c.inEffect);
+  }
+  const struct {
+    int field;
+    const char* typed;
+    std::string sent;
+  } taken[] = {
+      {10082, "250", M(MCSettingsLuminance, 42, 250)},
+      {10085, "0.35", M(MCSettingsBlackLuminance, 42, 0, "0.35")},
+  };
+  for (const auto& c : taken) {
+    SCOPED_TRACE(c.typed);
+    am.Choose(c.field == 10082 ? 10081 : 10084);
+    am.guide.library.Clear();
+    am.TypeKeys(c.field, c.typed);
+    EXPECT_EQ(am.guide.Sent(), Sent{});
+    am.Leave(c.field);
+    EXPECT_EQ(am.guide.Sent(), Sent{c.sent});
+    EXPECT_EQ(am.Text(c.field), c.typed);
+  }
+  // Leaving the page for another takes the target typed last.
+  am.Choose(10081);
+  am.TypeKeys(10082, "90");
+  const Sent sent = am.ShowPage(ZtwxOrvGuideDlg::kSelectProfilePage);
+  const auto typed = std::find(sent.begin(), sent.end(), M(MCSettingsLuminance, 42, 90));
+  ASSERT_NE(typed, sent.end()) << ::testing::PrintToString(sent);
+  // Before the page asks the library for its targets.
+  EXPECT_LT(typed - sent.begin(),
+            std::find(sent.begin(), sent.end(), M(MCSettingsSend, 42, 0)) - sent.begin());
 }
 
 // A luminance below the lowest target is sent as the lowest, and the line
@@ -234,28 +314,103 @@ TEST(wxZtOrvSetupAMDialogTest, LeavingARefusedOrRaisedFieldShowsTheTargetInEffec
   am.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kAdvancedModePage, 0, 0, 0);
   am.Choose(10081);
   am.guide.library.Clear();
-  am.Type(10082, "15");
-  EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsLuminance, 42, 20)}));
+  am.Enter(10082, "15");
+  EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsLuminance, 42, 20), M(MCSettingsSend, 42, 0)}));
   EXPECT_NE(am.Info().find("20 cd/m2 is used"), std::string::npos) << am.Info();
-  am.guide.library.Clear();
-  am.Leave(10082);
-  EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsSend, 42, 0)}));
   am.guide.library.Clear();
   am.Leave(10082);
   EXPECT_EQ(am.guide.Sent(), Sent{});
 
   am.Choose(10072);
-  am.Type(10073, "99999");
   am.guide.library.Clear();
-  am.Leave(10073);
+  am.Enter(10073, "99999");
   EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsSend, 42, 0)}));
   // The library's answer: its white into the field.
   am.guide.Deliver(MCSettingsKelvin, 7300);
   EXPECT_EQ(am.Field(10073)->GetValue(), "7300");
-  am.Type(10073, "6000");
   am.guide.library.Clear();
-  am.Leave(10073);
-  EXPECT_EQ(am.guide.Sent(), Sent{});
+  am.Enter(10073, "6000");
+  EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsKelvin, 42, 6000)}));
+}
+
+// The chromaticity a white field shows, read as its form says (x y; X Y Z;
+// L*a*b* relative to D50, converted by lcms2).
+cmsCIExyY ChromaticityOf(int field, const std::string& text) {
+  double v[3] = {0, 0, 0};
+  std::sscanf(text.c_str(), "%lf %lf %lf", &v[0], &v[1], &v[2]);
+  cmsCIExyY xyY = {v[0], v[1], 1.0};
+  if (field == 10075) return xyY;
+  cmsCIEXYZ xyz = {v[0], v[1], v[2]};
+  if (field == 10079) {
+    const cmsCIELab lab = {v[0], v[1], v[2]};
+    cmsLab2XYZ(cmsD50_XYZ(), &xyz, &lab);
+  }
+  cmsXYZ2xyY(&xyY, &xyz);
+  return xyY;
+}
+
+// lcms2's correlated colour temperature of a chromaticity.
+double KelvinOf(const cmsCIExyY& xyY) {
+  double kelvin = 0;
+  cmsTempFromWhitePoint(&kelvin, &xyY);
+  return kelvin;
+}
+
+// Every white field shows the white in effect, whichever way it was given
+// last, so that choosing a radio button sends the white the user sees there:
+// a predefined 6500 K shows as 6500 in Custom (K) and as its x y, X Y Z and
+// L*a*b* (not D50's, which the fields start with); a white given as L*a*b*
+// shows its correlated colour temperature. A refused colour temperature
+// leaves Custom (K) chosen, with the white in effect.
+TEST(wxZtOrvSetupAMDialogTest, EveryWhiteFieldShowsTheWhiteInEffect) {
+  ZT_REQUIRE_GUI();
+  AdvancedMode am;
+  am.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kAdvancedModePage, 0, 0, 0);
+  am.guide.Deliver(MCSettingsKelvin, 5000);
+  auto* predefined = dynamic_cast<wxChoice*>(am.page->FindWindow(10071));
+  am.Choose(10070);
+  am.guide.library.Clear();
+  predefined->SetSelection(predefined->FindString("6500"));
+  zttest::TestGuide::Fire(am.page, 10071, wxEVT_CHOICE);
+  EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsKelvin, 42, 6500)}));
+  EXPECT_EQ(am.Text(10073), "6500");
+  for (int field : {10075, 10077, 10079}) {
+    SCOPED_TRACE(field);
+    EXPECT_NEAR(KelvinOf(ChromaticityOf(field, am.Text(field))), 6500, 15) << am.Text(field);
+  }
+  // Choosing L*a*b* sends the white it shows, 6500 K's.
+  am.guide.library.Clear();
+  am.Choose(10078);
+  const Sent sent = am.guide.Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], M(MCSettingsKelvin, 42, -3, am.Text(10079).c_str()));
+  EXPECT_NEAR(KelvinOf(ChromaticityOf(10079, am.Text(10079))), 6500, 15) << am.Text(10079);
+
+  // A white typed as L*a*b*: the other fields follow when it is taken.
+  am.guide.library.Clear();
+  am.Enter(10079, "100 0 0");
+  EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsKelvin, 42, -3, "100 0 0")}));
+  EXPECT_EQ(am.Text(10079), "100 0 0");
+  const double d50 = KelvinOf(ChromaticityOf(10079, "100 0 0"));
+  EXPECT_NEAR(std::stod(am.Text(10073)), d50, 2);
+  for (int field : {10075, 10077}) EXPECT_NEAR(KelvinOf(ChromaticityOf(field, am.Text(field))), d50, 5);
+  EXPECT_EQ(predefined->GetSelection(), wxNOT_FOUND);
+  // The library's white as x y reaches every field as well.
+  am.guide.Deliver(MCSettingsKelvin, -1, "0.3127 0.3290 ");
+  EXPECT_TRUE(am.Checked(10074));
+  EXPECT_NEAR(std::stod(am.Text(10073)), KelvinOf({0.3127, 0.3290, 1.0}), 2);
+  EXPECT_NEAR(KelvinOf(ChromaticityOf(10079, am.Text(10079))), KelvinOf({0.3127, 0.3290, 1.0}), 5);
+
+  // Custom (K) 6500, then a refused 99999: the library's 6500 stays in
+  // Custom (K), which stays chosen.
+  am.Choose(10072);
+  am.Enter(10073, "6500");
+  am.Enter(10073, "99999");
+  am.guide.Deliver(MCSettingsKelvin, 6500);
+  EXPECT_TRUE(am.Checked(10072));
+  EXPECT_FALSE(am.Checked(10070));
+  EXPECT_EQ(am.Text(10073), "6500");
+  EXPECT_EQ(predefined->GetStringSelection(), "6500");
 }
 
 // What was said of a raised or refused target stays after the field was

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,30 @@ TEST(wxZtOrvWPEditDialogTest, TheFloaterCopiesToneAndLuminanceButNotKelvin) {
   EXPECT_FALSE(floater->Close(false));
   EXPECT_FALSE(floater->IsShown());
   EXPECT_FALSE(zttest::Checked(f.page, 10188));
+}
+
+// A white moved through the video card is darker: the card can only lower
+// a channel. The page says so beside the measured luminance, where the user
+// sees it fall.
+TEST(wxZtOrvWPEditDialogTest, ThePageSaysWhyTheLuminanceFallsWhereItIsShown) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  f.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kEditWhitepointPage, 0, 0, 0);
+  ASSERT_TRUE(zttest::ShowSettled(f.guide.window));
+  wxWindow* luminance = f.page->FindWindow(10208);
+  wxWindow* note = f.page->FindWindow(10286);
+  ASSERT_NE(note, nullptr);
+  std::string text = zttest::Label(f.page, 10286);
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  EXPECT_NE(text.find("video card"), std::string::npos) << text;
+  EXPECT_NE(text.find("luminance"), std::string::npos) << text;
+  EXPECT_TRUE(note->IsShownOnScreen());
+  // Level with the measured values (the same band of the page), inside it.
+  const wxRect shown = note->GetScreenRect();
+  const wxRect measured = luminance->GetParent()->GetScreenRect().Intersect(luminance->GetScreenRect());
+  EXPECT_LT(std::abs(shown.GetBottom() - measured.GetBottom()), f.page->GetSize().y / 4)
+      << "note " << shown.y << "+" << shown.height << ", luminance " << measured.y;
+  EXPECT_TRUE(f.page->GetScreenRect().Contains(shown));
 }
 
 }  // namespace wxztorvwpeditdialog_test

@@ -1268,4 +1268,59 @@ TEST(OrvaneWalkTest, OnALaptopTheGuideWindowShowsEveryPageWhole) {
     ADD_FAILURE() << "outside the window: " << outside;
 }
 
+// lcms2's correlated colour temperature of an L*a*b* relative to D50.
+double KelvinOfLab(const std::string& text) {
+  cmsCIELab lab = {0, 0, 0};
+  std::sscanf(text.c_str(), "%lf %lf %lf", &lab.L, &lab.a, &lab.b);
+  cmsCIEXYZ xyz;
+  cmsLab2XYZ(cmsD50_XYZ(), &xyz, &lab);
+  cmsCIExyY xyY;
+  cmsXYZ2xyY(&xyY, &xyz);
+  double kelvin = 0;
+  cmsTempFromWhitePoint(&kelvin, &xyY);
+  return kelvin;
+}
+
+// Targets as a user types and chooses them in Advanced Mode: a value beyond
+// its range is refused and the field shows the target in effect, not the
+// beginning of what was typed (2000 read 200 on the way); the white fields
+// follow the white chosen, so the Lab (D50) radio keeps 6500 K; a refused
+// colour temperature leaves Custom (K) chosen; activating sRGB.icc, which
+// holds no luminance, shows "-" for it and keeps the 90 cd/m2 typed, also
+// in the stored settings.
+TEST(OrvaneWalkTest, TypedAndChosenTargetsStayWhatTheUserGave) {
+  ZT_REQUIRE_WALK();
+  const ShortWalk w("targets", "", {"--targets"});
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
+  EXPECT_NE(w.facts.Get("targets_luminance_2000"), "200");
+  EXPECT_NE(w.facts.Get("targets_info_2000").find("1000 cd/m2"), std::string::npos)
+      << w.facts.Get("targets_info_2000");
+  EXPECT_EQ(w.facts.Get("targets_luminance_90"), "90");
+  EXPECT_NE(w.facts.Get("targets_black_12"), "1.0");
+  EXPECT_NE(w.facts.Get("targets_info_12").find("10 cd/m2"), std::string::npos)
+      << w.facts.Get("targets_info_12");
+
+  const std::vector<std::string> lab = ListOf(w.facts.Get("targets_whites_lab"));
+  ASSERT_EQ(lab.size(), 4u) << w.facts.Get("targets_whites_lab");
+  // The L*a*b* given last: Custom (K) shows its correlated colour temperature.
+  ASSERT_EQ(lab[0].rfind("Custom (K)=", 0), 0u) << lab[0];
+  EXPECT_NEAR(std::stod(lab[0].substr(11)), 6500, 15) << lab[0];
+  ASSERT_EQ(lab[3].rfind("*Lab (D50)=", 0), 0u) << lab[3];
+  EXPECT_NEAR(KelvinOfLab(lab[3].substr(11)), 6500, 15) << lab[3];
+  const std::vector<std::string> refused = ListOf(w.facts.Get("targets_whites_refused"));
+  ASSERT_EQ(refused.size(), 4u) << w.facts.Get("targets_whites_refused");
+  EXPECT_EQ(refused[0].rfind("*Custom (K)=", 0), 0u) << refused[0];
+
+  const std::vector<std::string> shown = ListOf(w.facts.Get("targets_srgb_information"));
+  const auto luminanceShown = std::find_if(
+      shown.begin(), shown.end(), [](const std::string& label) { return label.rfind("Luminance", 0) == 0; });
+  ASSERT_NE(luminanceShown, shown.end()) << w.facts.Get("targets_srgb_information");
+  ASSERT_NE(luminanceShown + 1, shown.end());
+  EXPECT_EQ(*(luminanceShown + 1), "-") << w.facts.Get("targets_srgb_information");
+  EXPECT_EQ(w.facts.Get("targets_luminance_activated"), "90");
+  const std::string prefs = zttest::ReadFile(w.layout.walk.ConfigHome() + "/" + OrvaneWalk::kPreferences);
+  EXPECT_NE(prefs.find("Luminance = 90"), std::string::npos) << prefs;
+  EXPECT_EQ(prefs.find("Luminance = 160"), std::string::npos) << prefs;
+}
+
 }  // namespace orvanewalk_test

@@ -85,7 +85,14 @@ wxSizer* MeasurementGroup(wxWindow* parent) {
 
 wxSizer* wxOrvWPEditDialog(wxWindow* parent, bool callFit, bool setSizer) {
   auto* top = new wxBoxSizer(wxHORIZONTAL);
-  if (wxWindow* pane = parent->FindWindow(10187)) top->Add(pane, 1, wxEXPAND | wxALL, 5);
+  // The measured white's pane, and under it, level with the measured
+  // luminance, the note why the luminance falls (its text is the page's,
+  // set with a translation key and wrapped there); the right column is the
+  // page's tallest, which the note would make taller.
+  auto* left = new wxBoxSizer(wxVERTICAL);
+  if (wxWindow* pane = parent->FindWindow(10187)) left->Add(pane, 1, wxEXPAND | wxALL, 5);
+  left->Add(new wxStaticText(parent, 10286, wxString()), 0, wxEXPAND | wxALL, 5);
+  top->Add(left, 1, wxEXPAND, 0);
   auto* right = new wxBoxSizer(wxVERTICAL);
   right->Add(250, 1, 0, 0, 0);
   right->Add(new wxCheckBox(parent, 10188, "Show floating window"), 0, wxALL, 5);
