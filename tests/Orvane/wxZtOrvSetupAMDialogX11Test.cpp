@@ -433,13 +433,15 @@ TEST(wxZtOrvSetupAMDialogTest, AValidTargetTypedAfterLeavingTheFieldClearsTheNot
     AdvancedMode am;
     am.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kAdvancedModePage, 0, 0, 0);
     am.Choose(c.radio);
+    // A typed target is sent when its field is left.
     am.Type(c.field, c.refused);
+    am.Leave(c.field);
     const std::string note = am.Info();
     EXPECT_NE(note, "Advanced Mode Setup");
-    am.Leave(c.field);
     am.guide.Deliver(c.command, c.inEffect);
     EXPECT_EQ(am.Info(), note);
     am.Type(c.field, c.valid);
+    am.Leave(c.field);
     EXPECT_EQ(am.Info(), "Advanced Mode Setup");
   }
 }
