@@ -1309,10 +1309,13 @@ class Walk:
 
     def lightbox_ambient(self):
         """The Lightbox page's ambient reading with the Virtual Device."""
+        alerts = len(self.alerts)
         self.go_to("Lightbox")
-        # Without a light box the page says so in a box first.
-        self.until("the Lightbox page's box answered",
-                   lambda: any("Lightbox not found!" in text for _name, text in self.alerts), self.args.step_timeout)
+        # Without a light box the page says so in its information line.
+        self.note("lightbox_said", self.until("the Lightbox page's word on the light box",
+                                              lambda: self.info_text() if "light box" in self.info_text() else None,
+                                              self.args.step_timeout))
+        self.note("lightbox_boxes", len(self.alerts) - alerts)
         ambient = self.find(pyatspi.ROLE_RADIO_BUTTON, "Ambient")
         self.click(ambient, "Ambient")
         self.until("Ambient chosen", lambda: ambient.getState().contains(pyatspi.STATE_CHECKED),
@@ -1321,6 +1324,35 @@ class Walk:
         before = self.info_text()
         self.click(measure, "the Lightbox page's Measure")
         self.note("lightbox_ambient_info", self.settled_info(before))
+
+    def tavec_then_start(self):
+        """Test Profile's T-AVEC run to its verdict, then the navigation's
+        Start entry: the boxes the program shows meanwhile are noted."""
+        self.go_to("Test Profile")
+        mode = self.find(pyatspi.ROLE_TOGGLE_BUTTON, "T-AVEC")
+        self.click(mode, "the T-AVEC mode")
+        panel = mode.parent
+        start = self.until("the T-AVEC page's Start",
+                           lambda: next((b for b in self.find_all(panel, pyatspi.ROLE_TOGGLE_BUTTON, "Start")
+                                         + self.find_all(panel, pyatspi.ROLE_PUSH_BUTTON, "Start")), None),
+                           self.args.step_timeout)
+        self.click(start, "the T-AVEC page's Start")
+        alerts = len(self.alerts)
+        verdict = self.until("the T-AVEC verdict",
+                             lambda: next((l.name for l in self.find_all(panel, pyatspi.ROLE_LABEL)
+                                           if l.name in ("Passed!", "Failed!")), None),
+                             self.args.run_timeout, interval=0.25)
+        self.note("tavec_verdict", verdict)
+        self.note("tavec_boxes_during_run", " | ".join(t for _n, t in self.alerts[alerts:]))
+        alerts = len(self.alerts)
+        self.go_to("Start")
+        # Boxes come, if at all, as the page changes: watched for a while.
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline:
+            self.watch_alerts()
+            time.sleep(0.2)
+        self.note("tavec_boxes_after_start", " | ".join(t for _n, t in self.alerts[alerts:]))
+        self.note("tavec_info_after_start", self.info_text())
 
     # --- what the program remembers (--remember) -------------------------------
 
@@ -1536,7 +1568,8 @@ class Walk:
 
     def calibrates(self):
         """Whether this walk calibrates: the short walks stop before."""
-        short = self.args.correction or self.args.remember or self.args.every_page or self.args.tool_pages
+        short = self.args.correction or self.args.remember or self.args.every_page or self.args.tool_pages \
+            or self.args.tavec_then_start
         return not short and self.args.profile_page is None
 
     def run(self):
@@ -1555,6 +1588,8 @@ class Walk:
                 steps += [("start page", self.start_page), ("every page", self.every_page)]
             elif self.args.tool_pages:
                 steps += [("start page", self.start_page), ("tool pages", self.tool_pages)]
+            elif self.args.tavec_then_start:
+                steps += [("start page", self.start_page), ("T-AVEC, then Start", self.tavec_then_start)]
             else:
                 steps.append(("start page", self.start_page))
             if self.calibrates():
@@ -1617,6 +1652,9 @@ def main():
     parser.add_argument("--tool-pages", action="store_true",
                         help="without a calibration: measure on Spot Color, edit, reset and take over the white on "
                              "Edit Whitepoint, measure ambient light on the Lightbox page, then close")
+    parser.add_argument("--tavec-then-start", action="store_true",
+                        help="without a calibration: run Test Profile's T-AVEC test to its verdict, then click "
+                             "the navigation's Start entry and note the boxes shown, then close")
     parser.add_argument("--reference-profile", metavar="PATH",
                         help="before closing, open PATH in Settings' Reference Mode and note the white target "
                              "shown, or the box that refuses it")

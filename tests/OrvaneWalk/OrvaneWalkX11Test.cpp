@@ -1010,7 +1010,7 @@ const EveryPageWalk& EveryPageWalked() {
 // writes no toolkit critical and no debug line on standard error, every
 // navigation button bears its entry's name, the About window is titled and
 // tied to the guide window, and the guide window paints behind the boxes
-// (the Lightbox page's "Lightbox not found!" among them). At the start the
+// (the boxes the pages show without a calibration). At the start the
 // guide window shows with the splash above it and takes the user's first
 // click while the splash is up; the splash closes by itself at its time. At
 // the end the user opens colord's Adobe RGB in Reference Mode: a version 4
@@ -1104,7 +1104,29 @@ TEST(OrvaneWalkTest, TheToolPagesMeasureWhatIsShownAndSayWhatTheyCannot) {
   EXPECT_GT(target[0], 0.315);
 
   EXPECT_EQ(w.facts.Get("lightbox_ambient_info"), "Ambient light measurement is not supported by this device!");
-  for (const std::string& alert : w.facts.All("alert")) EXPECT_EQ(alert.find("Error="), std::string::npos) << alert;
+  // No light box: the page says so in its line, with what would connect
+  // one, and shows no box.
+  const std::string lightbox = w.facts.Get("lightbox_said");
+  EXPECT_EQ(lightbox.rfind("No light box is connected", 0), 0u) << lightbox;
+  EXPECT_NE(lightbox.find("USB"), std::string::npos) << lightbox;
+  EXPECT_EQ(w.facts.Get("lightbox_boxes"), "0");
+  for (const std::string& alert : w.facts.All("alert")) {
+    EXPECT_EQ(alert.find("Error="), std::string::npos) << alert;
+    EXPECT_EQ(alert.find("Lightbox"), std::string::npos) << alert;
+  }
+  EXPECT_EQ(w.facts.Get("exit_status"), "0");
+}
+
+// Test Profile's T-AVEC run to its verdict, then the navigation's Start
+// entry: the instrument is still there, so nothing says it was
+// disconnected, in a box or in the information line.
+TEST(OrvaneWalkTest, LeavingTheTAVECTestSaysNoDeviceWasDisconnected) {
+  ZT_REQUIRE_WALK();
+  const ShortWalk w("tavec-then-start", "", {"--tavec-then-start"});
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.result.out;
+  EXPECT_FALSE(w.facts.Get("tavec_verdict").empty());
+  for (const char* key : {"tavec_boxes_during_run", "tavec_boxes_after_start", "tavec_info_after_start"})
+    EXPECT_EQ(w.facts.Get(key).find("disconnected"), std::string::npos) << key << ": " << w.facts.Get(key);
   EXPECT_EQ(w.facts.Get("exit_status"), "0");
 }
 
