@@ -467,6 +467,12 @@ TEST(ZtwxOrvGuideDlgTest, QuittingAsksFirstWithNoAsTheDefault) {
       quit();
       EXPECT_TRUE(answer.Wait());
     }
+    if (wxPendingDelete.Member(guide.window)) {
+      ADD_FAILURE() << "Return quit the program";
+      zttest::RunEventsUntil([&] { return !wxPendingDelete.Member(guide.window); });
+      guide.window = nullptr;
+      continue;
+    }
     zttest::RunEventsUntil([] { return false; }, 200);
     EXPECT_FALSE(wxPendingDelete.Member(guide.window));
     EXPECT_TRUE(guide.Sent().empty());
