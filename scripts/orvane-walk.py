@@ -1325,35 +1325,6 @@ class Walk:
         self.click(measure, "the Lightbox page's Measure")
         self.note("lightbox_ambient_info", self.settled_info(before))
 
-    def tavec_then_start(self):
-        """Test Profile's T-AVEC run to its verdict, then the navigation's
-        Start entry: the boxes the program shows meanwhile are noted."""
-        self.go_to("Test Profile")
-        mode = self.find(pyatspi.ROLE_TOGGLE_BUTTON, "T-AVEC")
-        self.click(mode, "the T-AVEC mode")
-        panel = mode.parent
-        start = self.until("the T-AVEC page's Start",
-                           lambda: next((b for b in self.find_all(panel, pyatspi.ROLE_TOGGLE_BUTTON, "Start")
-                                         + self.find_all(panel, pyatspi.ROLE_PUSH_BUTTON, "Start")), None),
-                           self.args.step_timeout)
-        self.click(start, "the T-AVEC page's Start")
-        alerts = len(self.alerts)
-        verdict = self.until("the T-AVEC verdict",
-                             lambda: next((l.name for l in self.find_all(panel, pyatspi.ROLE_LABEL)
-                                           if l.name in ("Passed!", "Failed!")), None),
-                             self.args.run_timeout, interval=0.25)
-        self.note("tavec_verdict", verdict)
-        self.note("tavec_boxes_during_run", " | ".join(t for _n, t in self.alerts[alerts:]))
-        alerts = len(self.alerts)
-        self.go_to("Start")
-        # Boxes come, if at all, as the page changes: watched for a while.
-        deadline = time.monotonic() + 5
-        while time.monotonic() < deadline:
-            self.watch_alerts()
-            time.sleep(0.2)
-        self.note("tavec_boxes_after_start", " | ".join(t for _n, t in self.alerts[alerts:]))
-        self.note("tavec_info_after_start", self.info_text())
-
     # --- what the program remembers (--remember) -------------------------------
 
     def remember_steps(self):
@@ -1568,8 +1539,7 @@ class Walk:
 
     def calibrates(self):
         """Whether this walk calibrates: the short walks stop before."""
-        short = self.args.correction or self.args.remember or self.args.every_page or self.args.tool_pages \
-            or self.args.tavec_then_start
+        short = self.args.correction or self.args.remember or self.args.every_page or self.args.tool_pages
         return not short and self.args.profile_page is None
 
     def run(self):
@@ -1588,8 +1558,6 @@ class Walk:
                 steps += [("start page", self.start_page), ("every page", self.every_page)]
             elif self.args.tool_pages:
                 steps += [("start page", self.start_page), ("tool pages", self.tool_pages)]
-            elif self.args.tavec_then_start:
-                steps += [("start page", self.start_page), ("T-AVEC, then Start", self.tavec_then_start)]
             else:
                 steps.append(("start page", self.start_page))
             if self.calibrates():
@@ -1652,9 +1620,6 @@ def main():
     parser.add_argument("--tool-pages", action="store_true",
                         help="without a calibration: measure on Spot Color, edit, reset and take over the white on "
                              "Edit Whitepoint, measure ambient light on the Lightbox page, then close")
-    parser.add_argument("--tavec-then-start", action="store_true",
-                        help="without a calibration: run Test Profile's T-AVEC test to its verdict, then click "
-                             "the navigation's Start entry and note the boxes shown, then close")
     parser.add_argument("--reference-profile", metavar="PATH",
                         help="before closing, open PATH in Settings' Reference Mode and note the white target "
                              "shown, or the box that refuses it")

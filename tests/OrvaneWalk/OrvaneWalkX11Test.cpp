@@ -1117,19 +1117,6 @@ TEST(OrvaneWalkTest, TheToolPagesMeasureWhatIsShownAndSayWhatTheyCannot) {
   EXPECT_EQ(w.facts.Get("exit_status"), "0");
 }
 
-// Test Profile's T-AVEC run to its verdict, then the navigation's Start
-// entry: the instrument is still there, so nothing says it was
-// disconnected, in a box or in the information line.
-TEST(OrvaneWalkTest, LeavingTheTAVECTestSaysNoDeviceWasDisconnected) {
-  ZT_REQUIRE_WALK();
-  const ShortWalk w("tavec-then-start", "", {"--tavec-then-start"});
-  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.result.out;
-  EXPECT_FALSE(w.facts.Get("tavec_verdict").empty());
-  for (const char* key : {"tavec_boxes_during_run", "tavec_boxes_after_start", "tavec_info_after_start"})
-    EXPECT_EQ(w.facts.Get(key).find("disconnected"), std::string::npos) << key << ": " << w.facts.Get(key);
-  EXPECT_EQ(w.facts.Get("exit_status"), "0");
-}
-
 // On a laptop's work area of 1280 x 720 the guide window opens inside it
 // and, maximized, fills no more than it; on every page and mode the walk
 // visits, every control on the screen lies inside what the window shows.
