@@ -1009,12 +1009,11 @@ const EveryPageWalk& EveryPageWalked() {
 // Every page, mode and the About window visited as a user does: the program
 // writes no toolkit critical and no debug line on standard error, every
 // navigation button bears its entry's name, the About window is titled and
-// tied to the guide window, and the guide window paints behind the boxes
-// (the boxes the pages show without a calibration). At the start the
-// guide window shows with the splash above it and takes the user's first
-// click while the splash is up; the splash closes by itself at its time. At
-// the end the user opens colord's Adobe RGB in Reference Mode: a version 4
-// profile, whose D65 white is in its 'chad' ('wtpt' is D50).
+// tied to the guide window, and the guide window paints behind any box. At
+// the start the guide window shows with the splash above it and takes the
+// user's first click while the splash is up; the splash closes by itself at
+// its time. At the end the user opens colord's Adobe RGB in Reference Mode:
+// a version 4 profile, whose D65 white is in its 'chad' ('wtpt' is D50).
 TEST(OrvaneWalkTest, EveryPageVisitedLeavesNoCriticalAndNoDebugLine) {
   ZT_REQUIRE_WALK();
   const EveryPageWalk& walk = EveryPageWalked();
@@ -1047,9 +1046,13 @@ TEST(OrvaneWalkTest, EveryPageVisitedLeavesNoCriticalAndNoDebugLine) {
   EXPECT_EQ(facts.Get("about_title"), "\"About Orvane\"");
   EXPECT_NE(facts.Get("about_transient_for").find(facts.Get("guide_window_id")), std::string::npos)
       << facts.Get("about_transient_for");
-  EXPECT_FALSE(facts.All("alert_shot").empty());
-  for (const std::string& alert : facts.All("alert"))
+  // Every box met is captured with the window behind it (the Lightbox page
+  // says in its line that no light box is connected: no box there).
+  EXPECT_EQ(facts.All("alert_shot").size(), facts.All("alert").size());
+  for (const std::string& alert : facts.All("alert")) {
     EXPECT_EQ(alert.find("Error="), std::string::npos) << alert;
+    EXPECT_EQ(alert.find("Lightbox"), std::string::npos) << alert;
+  }
   ExpectPaintedBehindEveryBox(facts);
   EXPECT_EQ(facts.Get("reference_white"), "6500 K");
   EXPECT_EQ(facts.Get("exit_status"), "0");
