@@ -37,6 +37,7 @@ More walks of what a user meets (each option's help says more):
   --copy-profile FILE a profile copied in while the program runs), --every-page
   visits every navigation entry, settings mode, the gamut projection and the
   About window, --tool-pages measures on Spot Color, Edit Whitepoint and the
+  Lightbox page, --lightbox-save saves and restores the light level of the
   Lightbox page, --remember first and then --remember again start the program
   twice in one home (a preset whose name holds a "/", the method and the
   settings mode kept, a running calibration left);
@@ -1325,6 +1326,18 @@ class Walk:
         self.click(measure, "the Lightbox page's Measure")
         self.note("lightbox_ambient_info", self.settled_info(before))
 
+    def lightbox_save(self):
+        """The Lightbox page's Save to Profile, then Restore from Profile, on
+        the display's profile: what the information line says after each."""
+        self.go_to("Lightbox")
+        self.until("the Lightbox page's word on the light box", lambda: "light box" in self.info_text(),
+                   self.args.step_timeout)
+        for button, key in (("Save to Profile", "lightbox_save_said"), ("Restore from Profile",
+                                                                         "lightbox_restore_said")):
+            before = self.info_text()
+            self.click(self.find(pyatspi.ROLE_PUSH_BUTTON, button), "'%s'" % button)
+            self.note(key, self.settled_info(before))
+
     # --- what the program remembers (--remember) -------------------------------
 
     def remember_steps(self):
@@ -1539,7 +1552,8 @@ class Walk:
 
     def calibrates(self):
         """Whether this walk calibrates: the short walks stop before."""
-        short = self.args.correction or self.args.remember or self.args.every_page or self.args.tool_pages
+        short = self.args.correction or self.args.remember or self.args.every_page or self.args.tool_pages \
+            or self.args.lightbox_save
         return not short and self.args.profile_page is None
 
     def run(self):
@@ -1558,6 +1572,8 @@ class Walk:
                 steps += [("start page", self.start_page), ("every page", self.every_page)]
             elif self.args.tool_pages:
                 steps += [("start page", self.start_page), ("tool pages", self.tool_pages)]
+            elif self.args.lightbox_save:
+                steps += [("start page", self.start_page), ("lightbox save", self.lightbox_save)]
             else:
                 steps.append(("start page", self.start_page))
             if self.calibrates():
@@ -1620,6 +1636,9 @@ def main():
     parser.add_argument("--tool-pages", action="store_true",
                         help="without a calibration: measure on Spot Color, edit, reset and take over the white on "
                              "Edit Whitepoint, measure ambient light on the Lightbox page, then close")
+    parser.add_argument("--lightbox-save", action="store_true",
+                        help="without a calibration: on the Lightbox page press Save to Profile, then Restore "
+                             "from Profile, and note what the page says after each, then close")
     parser.add_argument("--reference-profile", metavar="PATH",
                         help="before closing, open PATH in Settings' Reference Mode and note the white target "
                              "shown, or the box that refuses it")

@@ -932,6 +932,36 @@ TEST(OrvaneWalkTest, ADisplayProfileDamagedLaterIsReportedOnceAndTheGoodOnesList
   ExpectPaintedBehindEveryBox(facts);
 }
 
+// The display's profile a copy of Debian's sRGB.icc in a system folder of
+// the walk's home: the Lightbox page's Save to Profile leaves it byte for
+// byte and says it cannot be changed; Restore from Profile brings back the
+// level kept with the display's settings and says so.
+TEST(OrvaneWalkTest, TheLightboxPageNeverWritesIntoAProfileNotTheUsersOwn) {
+  ZT_REQUIRE_WALK();
+  const char* debian = "/usr/share/color/icc/sRGB.icc";
+  if (!fs::exists(debian)) {
+    ZT_SKIP_WITHOUT_TOOL() << "icc-profiles-free is not installed";
+  }
+  Layout layout;
+  layout.walk.Simulate();
+  const std::string system = layout.walk.Home() + "/usr/share/color/icc/sRGB.icc";
+  zttest::WriteFile(system, zttest::ReadFile(debian));
+  ZtMonitorMgr::SetIndexedMonitorProfile(ZtFileSpec(zttest::Text(system)), 0);
+  const std::string out = OutputFolder("lightbox-save");
+  const zttest::ToolResult result = layout.walk.Walk(ZT_WALK_SCRIPT, out, {"--lightbox-save"}, 300);
+  const WalkFacts facts(out + "/walk.txt");
+  ASSERT_EQ(facts.Get("walk"), "passed") << result.out;
+  EXPECT_EQ(zttest::ReadFile(system), zttest::ReadFile(debian));
+  const std::string saved = facts.Get("lightbox_save_said");
+  EXPECT_NE(saved.find("\"sRGB.icc\" is not one of your calibrations and cannot be changed"),
+            std::string::npos)
+      << saved;
+  const std::string restored = facts.Get("lightbox_restore_said");
+  EXPECT_EQ(restored.rfind("The light level", 0), 0u) << restored;
+  EXPECT_NE(restored.find("is restored"), std::string::npos) << restored;
+  EXPECT_EQ(facts.Get("exit_status"), "0");
+}
+
 // Two starts in one home. The first saves a preset named "Office/Night 6500"
 // (listed as typed, no alert), starts the calibration and clicks another
 // page: the program asks, "No" keeps the run, "Yes" stops it and shows the
