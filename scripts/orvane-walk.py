@@ -1330,8 +1330,9 @@ class Walk:
         """The Lightbox page's Save to Profile, then Restore from Profile, on
         the display's profile: what the information line says after each."""
         self.go_to("Lightbox")
-        self.until("the Lightbox page's word on the light box", lambda: "light box" in self.info_text(),
-                   self.args.step_timeout)
+        self.find(pyatspi.ROLE_PUSH_BUTTON, "Save to Profile")
+        time.sleep(1)
+        self.watch_alerts()
         for button, key in (("Save to Profile", "lightbox_save_said"), ("Restore from Profile",
                                                                          "lightbox_restore_said")):
             before = self.info_text()

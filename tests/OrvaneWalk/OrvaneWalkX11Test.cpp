@@ -951,7 +951,7 @@ TEST(OrvaneWalkTest, TheLightboxPageNeverWritesIntoAProfileNotTheUsersOwn) {
   const zttest::ToolResult result = layout.walk.Walk(ZT_WALK_SCRIPT, out, {"--lightbox-save"}, 300);
   const WalkFacts facts(out + "/walk.txt");
   ASSERT_EQ(facts.Get("walk"), "passed") << result.out;
-  EXPECT_EQ(zttest::ReadFile(system), zttest::ReadFile(debian));
+  EXPECT_TRUE(zttest::ReadFile(system) == zttest::ReadFile(debian)) << system << " was changed";
   const std::string saved = facts.Get("lightbox_save_said");
   EXPECT_NE(saved.find("\"sRGB.icc\" is not one of your calibrations and cannot be changed"),
             std::string::npos)
