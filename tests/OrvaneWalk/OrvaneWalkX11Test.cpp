@@ -932,6 +932,19 @@ TEST(OrvaneWalkTest, ADisplayProfileDamagedLaterIsReportedOnceAndTheGoodOnesList
   ExpectPaintedBehindEveryBox(facts);
 }
 
+// The window closed during a calibration: the program asks first, Return
+// (No, the default) keeps it and its run; Yes quits.
+TEST(OrvaneWalkTest, ClosingDuringACalibrationAsksAndReturnKeepsTheRun) {
+  ZT_REQUIRE_WALK();
+  const ShortWalk w("close-during-run", "", {"--close-during-run"});
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.result.out;
+  const std::string question = w.facts.Get("close_question");
+  EXPECT_NE(question.find("The calibration is still running"), std::string::npos) << question;
+  EXPECT_NE(question.find("quit the program?"), std::string::npos) << question;
+  EXPECT_EQ(w.facts.Get("after_return"), "1\tStop");
+  EXPECT_EQ(w.facts.Get("exit_status"), "0");
+}
+
 // The display's profile a copy of Debian's sRGB.icc in a system folder of
 // the walk's home: the Lightbox page's Save to Profile leaves it byte for
 // byte and says it cannot be changed; Restore from Profile brings back the
