@@ -38,7 +38,8 @@ More walks of what a user meets (each option's help says more):
   --copy-profile FILE a profile copied in while the program runs), --every-page
   visits every navigation entry, settings mode, the gamut projection and the
   About window, --tool-pages measures on Spot Color, Edit Whitepoint and the
-  Lightbox page, --remember first and then --remember again start the program
+  Lightbox page, --lightbox-save saves and restores the light level of the
+  Lightbox page, --close-during-run closes the window during a calibration, --remember first and then --remember again start the program
   twice in one home (a preset whose name holds a "/", the method and the
   settings mode kept, a running calibration left);
 - around them: --during-splash clicks the guide window while the splash is
@@ -1316,10 +1317,13 @@ class Walk:
 
     def lightbox_ambient(self):
         """The Lightbox page's ambient reading with the Virtual Device."""
+        alerts = len(self.alerts)
         self.go_to("Lightbox")
-        # Without a light box the page says so in a box first.
-        self.until("the Lightbox page's box answered",
-                   lambda: any("Lightbox not found!" in text for _name, text in self.alerts), self.args.step_timeout)
+        # Without a light box the page says so in its information line.
+        self.note("lightbox_said", self.until("the Lightbox page's word on the light box",
+                                              lambda: self.info_text() if "light box" in self.info_text() else None,
+                                              self.args.step_timeout))
+        self.note("lightbox_boxes", len(self.alerts) - alerts)
         ambient = self.find(pyatspi.ROLE_RADIO_BUTTON, "Ambient")
         self.click(ambient, "Ambient")
         self.until("Ambient chosen", lambda: ambient.getState().contains(pyatspi.STATE_CHECKED),
@@ -1328,6 +1332,45 @@ class Walk:
         before = self.info_text()
         self.click(measure, "the Lightbox page's Measure")
         self.note("lightbox_ambient_info", self.settled_info(before))
+
+    def close_during_run(self):
+        """The calibration started, then the window closed: asked first;
+        Return (the default) keeps the program and its run, Yes quits."""
+        self.go_to("Calibration")
+        start = self.find(pyatspi.ROLE_PUSH_BUTTON, "Start")
+        self.click(start, "Start")
+        self.until("the run to begin (the button reads 'Stop')", lambda: start.name != "Start",
+                   self.args.step_timeout)
+        self.say("closing the guide window during the run")
+        self.tool(["wmctrl", "-i", "-c", self.window])
+        box = self.until("the question", self.question_box, self.args.step_timeout, answer_boxes=False)
+        self.note("close_question", " / ".join(l.name for l in self.find_all(box, pyatspi.ROLE_LABEL) if l.name))
+        # The box's own focus settles before the key.
+        time.sleep(1)
+        self.keys("Return")
+        self.until("the question gone", lambda: self.question_box() is None, self.args.step_timeout,
+                   answer_boxes=False)
+        time.sleep(1)
+        self.note("after_return", "%s\t%s" % (int(self.proc.poll() is None), start.name))
+        self.tool(["wmctrl", "-i", "-c", self.window])
+        self.answer_question("Yes")
+        deadline = time.monotonic() + self.args.step_timeout
+        while self.proc.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.note("exit_status", self.proc.poll())
+
+    def lightbox_save(self):
+        """The Lightbox page's Save to Profile, then Restore from Profile, on
+        the display's profile: what the information line says after each."""
+        self.go_to("Lightbox")
+        self.find(pyatspi.ROLE_PUSH_BUTTON, "Save to Profile")
+        time.sleep(1)
+        self.watch_alerts()
+        for button, key in (("Save to Profile", "lightbox_save_said"), ("Restore from Profile",
+                                                                         "lightbox_restore_said")):
+            before = self.info_text()
+            self.click(self.find(pyatspi.ROLE_PUSH_BUTTON, button), "'%s'" % button)
+            self.note(key, self.settled_info(before))
 
     # --- what the program remembers (--remember) -------------------------------
 
@@ -1635,7 +1678,7 @@ class Walk:
     def calibrates(self):
         """Whether this walk calibrates: the short walks stop before."""
         short = (self.args.correction or self.args.remember or self.args.every_page or self.args.tool_pages
-                 or self.args.targets)
+                 or self.args.targets or self.args.lightbox_save or self.args.close_during_run)
         return not short and self.args.profile_page is None
 
     def run(self):
@@ -1656,6 +1699,10 @@ class Walk:
                 steps += [("start page", self.start_page), ("tool pages", self.tool_pages)]
             elif self.args.targets:
                 steps += [("start page", self.start_page), ("targets", self.targets)]
+            elif self.args.lightbox_save:
+                steps += [("start page", self.start_page), ("lightbox save", self.lightbox_save)]
+            elif self.args.close_during_run:
+                steps += [("start page", self.start_page), ("close during the run", self.close_during_run)]
             else:
                 steps.append(("start page", self.start_page))
             if self.calibrates():
@@ -1672,7 +1719,8 @@ class Walk:
                                   ("a profile without a calibration", self.profile_without_calibration)]
             if self.args.reference_profile:
                 steps.append(("reference profile", self.reference_profile))
-            steps.append(("close", self.close))
+            if not self.args.close_during_run:
+                steps.append(("close", self.close))
             for step, action in steps:
                 self.say("== " + step)
                 action()
@@ -1722,6 +1770,12 @@ def main():
     parser.add_argument("--tool-pages", action="store_true",
                         help="without a calibration: measure on Spot Color, edit, reset and take over the white on "
                              "Edit Whitepoint, measure ambient light on the Lightbox page, then close")
+    parser.add_argument("--close-during-run", action="store_true",
+                        help="start the calibration, close the window during the run and press Return at the "
+                             "question, then close it again and answer Yes")
+    parser.add_argument("--lightbox-save", action="store_true",
+                        help="without a calibration: on the Lightbox page press Save to Profile, then Restore "
+                             "from Profile, and note what the page says after each, then close")
     parser.add_argument("--reference-profile", metavar="PATH",
                         help="before closing, open PATH in Settings' Reference Mode and note the white target "
                              "shown, or the box that refuses it")

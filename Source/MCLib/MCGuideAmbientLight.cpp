@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -110,6 +111,45 @@ ZtFileSpec DisplayProfile(MCGuide& guide) {
   ZtFileSpec file;
   ZtMonitorMgr::Instance()->GetSystemProfile(static_cast<int>(guide.GetCalibrator().GetMonitorIndex()), file);
   return file;
+}
+
+// Whether the profile lies in the user's own profile folder, where our
+// calibrations go. Every other profile (the system's, a package's, another
+// user's) is read by other programs too and is never written here.
+bool IsOwnProfile(const ZtFileSpec& file) {
+  namespace fs = std::filesystem;
+  ZtFileSpec folder;
+  folder.SetPath(kZtFolderUserProfiles);
+  std::string path = folder.GetPath().c_str();
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  if (path.empty() || file.GetFullName().isEmpty()) return false;
+  // Links resolved: a link in the user's folder to a system profile is no
+  // calibration of ours.
+  std::error_code error;
+  const fs::path own = fs::weakly_canonical(fs::path(path), error);
+  if (error) return false;
+  const fs::path profile = fs::weakly_canonical(fs::path(file.GetFullName().c_str()), error);
+  return !error && profile.parent_path() == own;
+}
+
+// The light level as the page shows it: whole per cent.
+std::string LevelText(double brightness) {
+  return ZtFormat("%.0f %%", brightness * 100.0);
+}
+
+// What the page says when no light box answers, and what would connect one.
+ZtString NoLightBoxText(bool pluginMissing) {
+  if (pluginMissing) {
+    const ZtString name = ZtGlobalData::GetString("JustDeviceName", "ZtJustDevice");
+    return ZtString(ZtFormat("No light box is connected: the light box's plug-in \"%s\" is not installed "
+                             "in the program's PlugIns folder. Install it, connect the light box by USB, "
+                             "switch it on and open this page again.",
+                             name.c_str())
+                        .c_str());
+  }
+  return ZtString(
+      "No light box is connected: connect the light box to this computer by USB, switch it on and open this "
+      "page again.");
 }
 
 }  // namespace
@@ -238,7 +278,7 @@ void MCGuideLightBox::DoMessage(const ZtMessage& message) {
       HandleRequest(message);
       return;
     case MCLightBoxLoad:
-      if (data == 1) LoadFromProfile();
+      if (data == 1) RestoreForTheUser();
       return;
     case MCLightBoxSave:
       if (data == 1) SaveToProfile();
@@ -296,8 +336,11 @@ void MCGuideLightBox::Activate() {
   try {
     OpenLightBox();
     SendLightBoxInfo();
+  } catch (const ZtError& error) {
+    // Said on the page, not in a box: the page stays usable without a box.
+    SendToGUI(ZtInfoBox, 0, NoLightBoxText(error.GetErr() == ZtErr::UndefProc));
   } catch (...) {
-    CallUI(ZtMessage(ZtInfoBox, 0, 0, ZtString("Lightbox not found!")));
+    SendToGUI(ZtInfoBox, 0, NoLightBoxText(false));
   }
 }
 
@@ -417,24 +460,78 @@ double MCGuideLightBox::GetBrightnessFromLuminance(double luminance) {
   return (luminance - 65.0) / 6.7 / 1000.0;
 }
 
-void MCGuideLightBox::LoadFromProfile() {
+void MCGuideLightBox::LoadSettings(ZtDataBase& db) {
+  mKeptBrightness = db.GetDouble(kBrightnessKey, -1.0);
+}
+
+void MCGuideLightBox::SaveSettings(ZtDataBase& db) {
+  if (mKeptBrightness >= 0.0) db.SetDouble(kBrightnessKey, mKeptBrightness);
+}
+
+double MCGuideLightBox::StoredBrightness(const ZtFileSpec& file) const {
+  if (!IsOwnProfile(file) && mKeptBrightness >= 0.0) return mKeptBrightness;
   ZtICCProfile profile;
-  profile.ReadFile(DisplayProfile(mGuide), ZtICCProfileBasic::kReadAll);
+  profile.ReadFile(file, ZtICCProfileBasic::kReadAll);
   if (!profile.GetTag(kZtInfoTagSignature, false)) ZT_THROW(ZtErr::NotFound);
   ZtDataBase info;
   info.ReadFromString(profile.GetText(kZtInfoTagSignature));
   const double brightness = info.GetDouble(kBrightnessKey, -1.0);
   if (!(brightness >= 0.0)) ZT_THROW(ZtErr::NotFound);
-  SetLBBrightness(brightness);
+  return brightness;
+}
+
+void MCGuideLightBox::LoadFromProfile() {
+  SetLBBrightness(StoredBrightness(DisplayProfile(mGuide)));
+}
+
+void MCGuideLightBox::RestoreForTheUser() {
+  const ZtFileSpec file = DisplayProfile(mGuide);
+  const std::string name = file.GetName().c_str();
+  try {
+    LoadFromProfile();
+  } catch (const ZtError& error) {
+    if (error.GetErr() != ZtErr::NotFound) throw;
+    SendToGUI(ZtInfoBox, 0,
+              ZtString(ZtFormat("No light level is stored for the profile \"%s\": nothing was restored.",
+                                name.c_str())
+                           .c_str()));
+    return;
+  }
+  SendToGUI(ZtInfoBox, 0,
+            ZtString(ZtFormat("The light level %s stored for the profile \"%s\" is restored.",
+                              LevelText(mBrightness).c_str(), name.c_str())
+                         .c_str()));
 }
 
 void MCGuideLightBox::SaveToProfile() {
   const ZtFileSpec file = DisplayProfile(mGuide);
+  const std::string name = file.GetName().c_str();
+  if (!IsOwnProfile(file)) {
+    mKeptBrightness = mBrightness;
+    mGuide.SaveSettings();
+    SendToGUI(
+        ZtInfoBox, 0,
+        ZtString(ZtFormat("The profile \"%s\" is not one of your calibrations and cannot be changed: the "
+                          "light level %s is kept with the display's settings.",
+                          name.c_str(), LevelText(mBrightness).c_str())
+                     .c_str()));
+    return;
+  }
   ZtICCProfile profile;
   profile.ReadFile(file, ZtICCProfileBasic::kReadAll);
   ZtDataBase info;
   if (profile.GetTag(kZtInfoTagSignature, false)) info.ReadFromString(profile.GetText(kZtInfoTagSignature));
   info.SetDouble(kBrightnessKey, mBrightness);
   ZtSetProfileInfoDB(profile, info, false);
+  unsigned char id[16] = {};
+  profile.GetProfileID(id);
+  const bool hadID = std::any_of(std::begin(id), std::end(id), [](unsigned char b) { return b != 0; });
+  // Version 4 profiles get their new ID as they are written; an ID of an
+  // earlier version is made anew too, as the old one no longer fits.
   profile.WriteFile(file, ZtICCProfileBasic::kFormatKeep, 0, false);
+  if (hadID && !profile.IsVersion4()) ZtICCProfileBasic::UpdateProfileID(file);
+  SendToGUI(ZtInfoBox, 0,
+            ZtString(ZtFormat("The light level %s is saved in the profile \"%s\".",
+                              LevelText(mBrightness).c_str(), name.c_str())
+                         .c_str()));
 }

@@ -7,6 +7,9 @@
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtMath/ZtVector.h"
 
+class ZtDataBase;
+class ZtFileSpec;
+
 class ZtJustDevice;
 
 // The light box of the "JustDeviceName" setting (default "ZtJustDevice"),
@@ -81,7 +84,8 @@ class MCGuideLightBox : public MCGuideMeasPanelBase {
   // active.
   void DoMessage(const ZtMessage& message) override;
   // The base's activation, then the box opened and its hours sent; a failure
-  // tells the user "Lightbox not found!" and the page stays.
+  // is said on the page (that no light box is connected and what would
+  // connect one) and the page stays.
   void Activate() override;
   // Closes the box, then the base's deactivation.
   void DeActivate() override;
@@ -107,12 +111,24 @@ class MCGuideLightBox : public MCGuideMeasPanelBase {
   virtual void CloseLightBox();
   // The brightness for a luminance: (L - 65) / 6.7 / 1000, unlimited.
   virtual double GetBrightnessFromLuminance(double luminance);
-  // The brightness stored in the display's profile; "ZtNotFound" without one.
+  // The brightness stored for the display's profile: in the profile itself
+  // for one of the user's own, else the one kept with the display's
+  // settings, else the profile's; "ZtNotFound" without one.
   virtual void LoadFromProfile();
-  // Stores the brightness in the display's profile, keeping every other key
-  // of its 'Info' record; a record that does not parse is the reader's error
-  // and the profile stays as it was.
+  // The Restore button: LoadFromProfile, and the page says what it restored
+  // or that nothing is stored.
+  virtual void RestoreForTheUser();
+  // Stores the brightness in the display's profile when it lies in the
+  // user's own profile folder, keeping every other key of its 'Info' record
+  // and making its profile ID anew where it has one; a record that does not
+  // parse is the reader's error and the profile stays as it was. Any other
+  // profile is never written: the brightness is kept with the display's
+  // settings. The page says which was done.
   virtual void SaveToProfile();
+  // The brightness kept with the display's settings (-1: none).
+  void LoadSettings(ZtDataBase& db) override;
+  void SaveSettings(ZtDataBase& db) override;
+  double GetKeptBrightness() const { return mKeptBrightness; }
 
   int GetState() const { return mState; }
   int GetStep() const { return mStep; }
@@ -128,6 +144,7 @@ class MCGuideLightBox : public MCGuideMeasPanelBase {
   // Runs measure; an instrument without the measuring mode is told to the
   // user instead of failing, and a running optimisation stops.
   void MeasureOrTellWhyNot(const std::function<void()>& measure);
+  double StoredBrightness(const ZtFileSpec& file) const;
 
   int mState = 0;
   int mStep = 0;
@@ -136,6 +153,7 @@ class MCGuideLightBox : public MCGuideMeasPanelBase {
   int mMode = 4;
   double mBrightness = 0.0;
   double mRequested = 0.0;
+  double mKeptBrightness = -1.0;
   unsigned long mRequestTime = 0;
   // The bracket of the bisection.
   double mLower = 0.0;

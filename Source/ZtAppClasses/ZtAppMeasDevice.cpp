@@ -207,9 +207,15 @@ ZtAppMeasDeviceEx::~ZtAppMeasDeviceEx() {
 }
 
 void ZtAppMeasDeviceEx::DoMessage(const ZtMessage& message) {
+  const bool closing = message.GetCmd() == ZtMDSelectDevice && message.GetData() == kCloseDevice;
+  const bool wasOpen = mDevice != nullptr;
   ZtAppMeasDevice::DoMessage(message);
-  if (message.GetCmd() == ZtMDSelectDevice && message.GetData() == kCloseDevice)
-    Send(ZtMntrDeviceConnected, 0, ZtString());
+  if (!closing) return;
+  // Only the user's own request says the device is disconnected: released
+  // anywhere else (a page left, the object's end) the device is still
+  // there and measures again at the next opening.
+  if (wasOpen) Send(ZtInfoBox, 403, "Measuring device disconnected!");
+  Send(ZtMntrDeviceConnected, 0, ZtString());
 }
 
 void ZtAppMeasDeviceEx::UpdateMeasurementConditions() {
@@ -270,7 +276,6 @@ void ZtAppMeasDeviceEx::CloseDevice() {
   ZtMeasDevice* device = mDevice;
   mDevice = nullptr;
   Manager().CloseDevice(device);
-  Send(ZtInfoBox, 403, "Measuring device disconnected!");
 }
 
 void ZtAppMeasDeviceEx::UpdateDeviceInfos() {

@@ -71,9 +71,12 @@ class ZtAppMeasDeviceEx : public ZtAppMeasDevice {
   // Closes the device first.
   ~ZtAppMeasDeviceEx() override;
 
+  // The user's request to close (7003 with -1) says the device is
+  // disconnected when one was open.
   void DoMessage(const ZtMessage& message) override;
   void UpdateMeasurementConditions() override;
   bool OpenDevice() override;
+  // Returns the device to the manager without a word: it is still there.
   void CloseDevice() override;
   bool ConnectDevice() override;
   virtual void UpdateDeviceInfos();

@@ -118,8 +118,6 @@ void ZtAppMeasWindowBase::ReturnDevice() {
     mDevice = nullptr;
     ZtMeasDeviceMgr::Instance()->CloseDevice(device);
   }
-  // While Delete destroys the window its id is 0 already: no message then.
-  if (GetRefID() != 0) SendUI(ZtInfoBox, 403, "Measuring device disconnected!");
 }
 
 void ZtAppMeasWindowBase::CloseDevice() {
@@ -207,7 +205,12 @@ void ZtAppMeasWindowBase::DoMessage(const ZtMessage& message) {
       return;
     case ZtMDSelectDevice:
       if (message.GetData() == kCloseDevice) {
+        // The user's own request: a device the window opened itself is
+        // disconnected; a given one stays open for its owner, and a device
+        // returned anywhere else is still there.
+        const bool owned = mDevice != nullptr && !mGivenDevice;
         CloseDevice();
+        if (owned) SendUI(ZtInfoBox, 403, "Measuring device disconnected!");
       } else if (message.GetData() == kOpenDevice) {
         OpenDevice();
       } else if (message.GetData() == kConnectDevice) {

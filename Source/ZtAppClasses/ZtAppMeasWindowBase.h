@@ -42,6 +42,10 @@ class ZtAppMeasWindowBase : public ZtCommObject {
   // The given device, the open one or the manager's current one; a failure
   // tells the user and stops the run, it is not passed on.
   virtual ZtMeasDevice* OpenDevice();
+  // Returns an opened device to the manager (a given one only stays
+  // unused), without a word: the device is still there. Only the user's
+  // request (7003 with -1) for a device the window opened says it is
+  // disconnected.
   virtual void CloseDevice();
   // The open device's "Name" when it answers one, else the stored name.
   virtual ZtString GetDeviceName();

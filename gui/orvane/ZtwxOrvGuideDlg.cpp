@@ -1069,7 +1069,7 @@ void ZtwxOrvGuideDlg::OnMenuEvent(wxCommandEvent& event) {
       SaveSupportData();
       break;
     case kQuitItem:
-      CallApp(ZtMessage(ZtQuit, 0, 0, ZtString(), 0));
+      if (MayQuit()) CallApp(ZtMessage(ZtQuit, 0, 0, ZtString(), 0));
       break;
     default:
       CallApp(ZtMessage(event.GetId(), GetRefID(), 0, ZtString(), 0));
@@ -1114,17 +1114,39 @@ void ZtwxOrvGuideDlg::OnMove(wxMoveEvent& event) {
   }
 }
 
-void ZtwxOrvGuideDlg::OnClose(wxCloseEvent& event) {
-  if (mProfileCreated && !mProfileSaved) {
-    const int answer = ZtwxMessageDialog(
-        nullptr,
-        Translate("361", "The calibration profile is not saved! Do you really want to quit the program?"),
-        Translate("362", "Question"), wxYES_NO | wxICON_QUESTION, wxDefaultPosition);
-    if (answer != wxID_YES) {
-      if (event.CanVeto()) event.Veto();
-      return;
-    }
+bool ZtwxOrvGuideDlg::AskBeforeQuitting(const char* key, const char* text) {
+  // The framework's question with No the default, so that Return or a
+  // hasty click keeps what is not saved; a run takes no step while the box
+  // covers its patch.
+  const ZtString question = Translate(key, text);
+  if (ZtwxApp* app = ZtwxApp::Instance())
+    return app->ShowMessageBox(nullptr, question, ZtString(), ZtQuestionDefaultNo, wxDefaultPosition, false);
+  return ZtwxMessageDialog(nullptr, question, Translate("362", "Question"),
+                           wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, wxDefaultPosition) == wxID_YES;
+}
+
+bool ZtwxOrvGuideDlg::MayQuit() {
+  if (mMeasuring) {
+    const bool calibrating = mCurrentPage == static_cast<int>(kCalibrationPage);
+    const bool quit =
+        calibrating
+            ? AskBeforeQuitting("QuitRunningCalibrationStr",
+                                "The calibration is still running. Quitting stops it and its measurements "
+                                "are lost. Do you really want to quit the program?")
+            : AskBeforeQuitting("QuitRunningTestStr",
+                                "The profile test is still running. Quitting stops it and its measurements "
+                                "are lost. Do you really want to quit the program?");
+    if (!quit) return false;
   }
+  if (mProfileCreated && !mProfileSaved) {
+    return AskBeforeQuitting("361",
+                             "The calibration profile is not saved! Do you really want to quit the program?");
+  }
+  return true;
+}
+
+void ZtwxOrvGuideDlg::OnClose(wxCloseEvent& event) {
   if (event.CanVeto()) event.Veto();
+  if (!MayQuit()) return;
   CallUI(ZtMessage(ZtQuit, 0, 0, ZtString(), 0));
 }

@@ -149,6 +149,11 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   // Before a navigation click leaves a running calibration: whether the user
   // agrees to stop it (it is then stopped); true when none runs.
   bool MayLeaveRunningCalibration();
+  // Before the program quits (the window closed, or Quit): a running
+  // calibration or profile test, then a calibration whose profile is not
+  // saved, are asked about first, No the default. Whether to quit.
+  bool MayQuit();
+  bool AskBeforeQuitting(const char* key, const char* text);
   void SaveSupportData();
   void ShowGamutView();
   void ShowSpotColor();

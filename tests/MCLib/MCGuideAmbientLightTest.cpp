@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -295,12 +296,17 @@ TEST_F(MCGuideLightBoxTest, VersionOneBoxHasNoHours) {
   EXPECT_TRUE(host.SentOf(ZtInfoBox).empty());
 }
 
-TEST_F(MCGuideLightBoxTest, NoBoxAtActivationIsReportedAndThePageStays) {
+// No box at activation: the page says so once, in its own text line (no
+// box), with what would connect one; the page stays.
+TEST_F(MCGuideLightBoxTest, NoBoxAtActivationIsSaidOnThePageAndThePageStays) {
   struct Case {
     const char* name;
     bool fails;
+    const char* said;  // a part of what the page says
   };
-  for (const Case& c : std::vector<Case>{{"NoSuchBox", false}, {"ZtRecordingBox", true}}) {
+  const std::vector<Case> cases = {{"NoSuchBox", false, "plug-in \"NoSuchBox\" is not installed"},
+                                   {"ZtRecordingBox", true, "connect the light box to this computer by USB"}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     UseBox(c.name);
     RecordingBox::fails = c.fails;
@@ -308,14 +314,17 @@ TEST_F(MCGuideLightBoxTest, NoBoxAtActivationIsReportedAndThePageStays) {
     guide->AppendPanel(&page, true);
     host.ClearSent();
     page.Activate();
-    std::vector<Message> boxes;
+    std::vector<Message> said;
     for (const Message& m : host.SentOf(ZtInfoBox)) {
-      if (m.text == "Lightbox not found!") boxes.push_back(m);
+      if (m.text.find("light box") != std::string::npos) said.push_back(m);
     }
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].target, 0);
-    EXPECT_EQ(boxes[0].data, 0);
-    EXPECT_EQ(boxes[0].text, "Lightbox not found!");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].target, guide->GetRefID());
+    EXPECT_EQ(said[0].text.rfind("No light box is connected", 0), 0u) << said[0].text;
+    EXPECT_NE(said[0].text.find(c.said), std::string::npos) << said[0].text;
+    for (const Message& m : host.SentOf(ZtInfoBox)) {
+      EXPECT_FALSE(m.target == 0 && m.text.find("ightbox") != std::string::npos) << m.text;
+    }
     EXPECT_TRUE(page.IsActive());
     page.DeActivate();
   }
@@ -553,6 +562,123 @@ TEST_F(MCGuideLightBoxTest, SavesTheBrightnessKeepingTheOtherKeys) {
   const std::string before = zttest::ReadFile(broken);
   EXPECT_ZT_ERROR(page.SaveToProfile(), ZtErr::FormatErr);
   EXPECT_EQ(zttest::ReadFile(broken), before);
+}
+
+// Debian's profiles: icc-profiles-free's sRGB (version 2, no ID) and
+// colord's (version 4 with its ID).
+constexpr const char* kDebianSRGB = "/usr/share/color/icc/sRGB.icc";
+constexpr const char* kColordSRGB = "/usr/share/color/icc/colord/sRGB.icc";
+
+// What the page said last in its text line.
+std::string LastSaid(const std::vector<zttest::DeviceHost::Message>& said) {
+  return said.empty() ? std::string() : said.back().text;
+}
+
+// The profile ID of the file as the ICC defines it (the MD5 of the whole
+// profile with the flags, the rendering intent and the ID itself taken as
+// zero), computed by python3, and the ID its header holds, as hex.
+struct ProfileIDs {
+  std::string stored;
+  std::string computed;
+};
+ProfileIDs IccProfileIDs(const std::string& path) {
+  const zttest::ToolResult run =
+      zttest::RunTool({"python3", "-c",
+                       "import hashlib, sys\n"
+                       "d = bytearray(open(sys.argv[1], 'rb').read())\n"
+                       "stored = d[84:100].hex()\n"
+                       "d[44:48] = bytes(4); d[64:68] = bytes(4); d[84:100] = bytes(16)\n"
+                       "print(stored, hashlib.md5(d).hexdigest())\n",
+                       path},
+                      std::string(), 60);
+  ProfileIDs ids;
+  const size_t blank = run.out.find(' ');
+  if (run.exitCode != 0 || blank == std::string::npos) return ids;
+  ids.stored = run.out.substr(0, blank);
+  ids.computed = run.out.substr(blank + 1, 32);
+  return ids;
+}
+
+// Save to Profile writes only into profiles in the user's own profile
+// folder, keeps them valid (a profile ID made anew where there was one, as
+// the ICC defines it) and says so; the system's profile (a copy of Debian's
+// sRGB.icc in a system folder of the test home), and a link in the user's
+// folder to it, stay byte for byte: the level is kept with the display's
+// settings instead, restored from there, and read back by a new guide page.
+TEST_F(MCGuideLightBoxTest, SavesOnlyIntoTheUsersOwnProfilesAndKeepsThemValid) {
+  if (!fs::exists(kDebianSRGB) || !fs::exists(kColordSRGB)) {
+    ZT_SKIP_WITHOUT_TOOL() << "icc-profiles-free and colord-data are needed";
+  }
+  const std::string user = host.Home().Path("home/data/icc");
+  const std::string system = host.Home().Path("usr/share/color/icc");
+  fs::create_directories(user);
+  fs::create_directories(system);
+  const std::string systemSRGB = system + "/sRGB.icc";
+  fs::copy_file(kDebianSRGB, systemSRGB);
+  const std::string linked = user + "/Linked.icc";
+  fs::create_symlink(systemSRGB, linked);
+  const std::string ownV4 = user + "/Own v4.icc";
+  fs::copy_file(kColordSRGB, ownV4);
+  const std::string ownV2WithID = AssignProfile(InfoText(-1));
+  ZtICCProfileBasic::UpdateProfileID(ZtFileSpec(ownV2WithID.c_str()));
+  ASSERT_NE(IccProfileIDs(ownV2WithID).stored, std::string(32, '0'));
+
+  struct Case {
+    std::string path;
+    bool own;
+  };
+  const std::vector<Case> cases = {{ownV4, true}, {ownV2WithID, true}, {systemSRGB, false}, {linked, false}};
+  MCGuideLightBox& page = Show<MCGuideLightBox>();
+  double level = 0.2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    level += 0.05;
+    ZtMonitorMgr::Instance()->SetSystemProfile(0, ZtFileSpec(c.path.c_str()));
+    const std::string before = zttest::ReadFile(c.path);
+    page.SetLBBrightness(level);
+    host.ClearSent();
+    Send(MCLightBoxSave, 1);
+    const std::string said = LastSaid(host.SentOf(ZtInfoBox));
+    const std::string shown = std::to_string(static_cast<int>(std::lround(level * 100))) + " %";
+    EXPECT_NE(said.find(shown), std::string::npos) << said;
+    EXPECT_NE(said.find(fs::path(c.path).filename().string()), std::string::npos) << said;
+    if (c.own) {
+      EXPECT_EQ(said.rfind("The light level", 0), 0u) << said;
+      EXPECT_DOUBLE_EQ(ReadInfo(c.path).GetDouble("LightBoxBrightness", -1), level);
+      const ProfileIDs ids = IccProfileIDs(c.path);
+      EXPECT_EQ(ids.stored, ids.computed);
+      EXPECT_NE(ids.stored, std::string(32, '0'));
+    } else {
+      EXPECT_NE(said.find("cannot be changed"), std::string::npos) << said;
+      EXPECT_EQ(zttest::ReadFile(c.path), before);
+      EXPECT_DOUBLE_EQ(page.GetKeptBrightness(), level);
+    }
+    // Restored: from the profile, or from the display's settings.
+    page.SetLBBrightness(0.9);
+    host.ClearSent();
+    Send(MCLightBoxLoad, 1);
+    EXPECT_DOUBLE_EQ(page.GetBrightness(), level);
+    const std::string restored = LastSaid(host.SentOf(ZtInfoBox));
+    EXPECT_EQ(restored.rfind("The light level " + shown, 0), 0u) << restored;
+  }
+  EXPECT_EQ(zttest::ReadFile(systemSRGB), zttest::ReadFile(kDebianSRGB));
+  // The display's settings keep the level for the next start.
+  MCGuideLightBox& next = *new MCGuideLightBox(*guide, guide->GetRefID());
+  guide->AppendPanel(&next, true);
+  guide->LoadSettings();
+  EXPECT_DOUBLE_EQ(next.GetKeptBrightness(), page.GetKeptBrightness());
+}
+
+// Restore with nothing stored says so on the page instead of failing.
+TEST_F(MCGuideLightBoxTest, RestoringWithNothingStoredSaysSo) {
+  AssignProfile(InfoText(-1));
+  MCGuideLightBox& page = Show<MCGuideLightBox>();
+  page.SetLBBrightness(0.7);
+  host.ClearSent();
+  Send(MCLightBoxLoad, 1);
+  EXPECT_DOUBLE_EQ(page.GetBrightness(), 0.7);
+  const std::string said = LastSaid(host.SentOf(ZtInfoBox));
+  EXPECT_EQ(said, "No light level is stored for the profile \"Display.icc\": nothing was restored.");
 }
 
 }  // namespace mcguideambientlight_test

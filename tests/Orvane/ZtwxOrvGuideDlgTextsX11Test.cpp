@@ -181,6 +181,14 @@ const std::pair<const char*, const char*> kOtherKeys[] = {
     {"362", "Question"},
     {"LeaveRunningCalibrationStr",
      "The calibration is still running. Going to another page stops it. Stop the calibration?"},
+    {"QuitRunningCalibrationStr",
+     "The calibration is still running. Quitting stops it and its measurements are lost. Do you really want "
+     "to "
+     "quit the program?"},
+    {"QuitRunningTestStr",
+     "The profile test is still running. Quitting stops it and its measurements are lost. Do you really want "
+     "to "
+     "quit the program?"},
     {"SDFileDlgText", "Select a file"},
     {"SDFileDlgFilename", "SupportData"},
     {"SDFileDlgWildcard", "Text Files(*.txt)|*.txt"},

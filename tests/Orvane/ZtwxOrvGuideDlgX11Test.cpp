@@ -417,6 +417,80 @@ TEST(ZtwxOrvGuideDlgTest, ClosingWithAnUnsavedProfileAsksAndNoKeepsTheWindow) {
   guide.window = nullptr;
 }
 
+// Quitting (the window closed, or Help > Quit) with something that would be
+// lost asks first, No the default: Return keeps the program and sends
+// nothing. A running calibration or profile test is asked about, then an
+// unsaved calibration profile; Yes to each quits.
+TEST(ZtwxOrvGuideDlgTest, QuittingAsksFirstWithNoAsTheDefault) {
+  ZT_REQUIRE_GUI();
+  enum Way { kClose, kMenu };
+  enum State { kUnsaved, kCalibrating, kTesting, kTestingUnsaved };
+  const struct {
+    Way way;
+    State state;
+    int questions;
+  } cases[] = {{kClose, kUnsaved, 1},       {kMenu, kUnsaved, 1},  {kClose, kCalibrating, 1},
+               {kMenu, kCalibrating, 1},    {kClose, kTesting, 1}, {kMenu, kTesting, 1},
+               {kClose, kTestingUnsaved, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.way) + " " + std::to_string(c.state));
+    zttest::TestGuide guide;
+    if (c.state == kCalibrating) {
+      guide.Deliver(MCCalibrationPanel, 0);
+      guide.Deliver(MCAutoStartStopName, 5, "Stop");
+    } else if (c.state != kUnsaved) {
+      guide.Deliver(MCTestPanel, 0);
+      guide.window->mMeasuring = true;
+    }
+    guide.window->mProfileCreated = c.state == kUnsaved || c.state == kTestingUnsaved;
+    ASSERT_EQ(guide.window->mMeasuring, c.state != kUnsaved);
+    const auto quit = [&] {
+      if (c.way == kClose) {
+        guide.window->Close();
+      } else {
+        wxCommandEvent event(wxEVT_MENU, 5006);
+        event.SetEventObject(guide.window);
+        guide.window->ProcessWindowEvent(event);
+      }
+    };
+    // Each box given time to settle its focus; the second question's box
+    // takes the focus from the first one's.
+    const auto answers = [&](const char* last) {
+      std::vector<std::string> keys = {"sleep:600"};
+      for (int i = 1; i < c.questions; ++i) keys.insert(keys.end(), {"alt+y", "sleep:1500"});
+      keys.push_back(last);
+      return keys;
+    };
+    guide.library.Clear();
+    {
+      zttest::DialogAnswer answer("^Question$", answers("Return"));
+      quit();
+      EXPECT_TRUE(answer.Wait());
+    }
+    if (wxPendingDelete.Member(guide.window)) {
+      ADD_FAILURE() << "Return quit the program";
+      zttest::RunEventsUntil([&] { return !wxPendingDelete.Member(guide.window); });
+      guide.window = nullptr;
+      continue;
+    }
+    zttest::RunEventsUntil([] { return false; }, 200);
+    EXPECT_FALSE(wxPendingDelete.Member(guide.window));
+    EXPECT_TRUE(guide.Sent().empty());
+    {
+      zttest::DialogAnswer answer("^Question$", answers("alt+y"));
+      quit();
+      EXPECT_TRUE(answer.Wait());
+    }
+    if (c.way == kMenu) {
+      EXPECT_EQ(guide.Sent(), Sent{M(ZtQuit, 0, 0)});
+    } else {
+      EXPECT_TRUE(wxPendingDelete.Member(guide.window));
+      zttest::RunEventsUntil([&] { return !wxPendingDelete.Member(guide.window); });
+      guide.window = nullptr;
+    }
+  }
+}
+
 TEST(ZtwxOrvGuideDlgTest, ExtraWidthGoesToTheBookColumnAndExtraHeightToRowOne) {
   ZT_REQUIRE_GUI();
   zttest::TestGuide guide;

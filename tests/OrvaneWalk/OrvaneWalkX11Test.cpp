@@ -1056,6 +1056,49 @@ TEST(OrvaneWalkTest, ADisplayProfileDamagedLaterIsReportedOnceAndTheGoodOnesList
   ExpectPaintedBehindEveryBox(facts);
 }
 
+// The window closed during a calibration: the program asks first, Return
+// (No, the default) keeps it and its run; Yes quits.
+TEST(OrvaneWalkTest, ClosingDuringACalibrationAsksAndReturnKeepsTheRun) {
+  ZT_REQUIRE_WALK();
+  const ShortWalk w("close-during-run", "", {"--close-during-run"});
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.result.out;
+  const std::string question = w.facts.Get("close_question");
+  EXPECT_NE(question.find("The calibration is still running"), std::string::npos) << question;
+  EXPECT_NE(question.find("quit the program?"), std::string::npos) << question;
+  EXPECT_EQ(w.facts.Get("after_return"), "1\tStop");
+  EXPECT_EQ(w.facts.Get("exit_status"), "0");
+}
+
+// The display's profile a copy of Debian's sRGB.icc in a system folder of
+// the walk's home: the Lightbox page's Save to Profile leaves it byte for
+// byte and says it cannot be changed; Restore from Profile brings back the
+// level kept with the display's settings and says so.
+TEST(OrvaneWalkTest, TheLightboxPageNeverWritesIntoAProfileNotTheUsersOwn) {
+  ZT_REQUIRE_WALK();
+  const char* debian = "/usr/share/color/icc/sRGB.icc";
+  if (!fs::exists(debian)) {
+    ZT_SKIP_WITHOUT_TOOL() << "icc-profiles-free is not installed";
+  }
+  Layout layout;
+  layout.walk.Simulate();
+  const std::string system = layout.walk.Home() + "/usr/share/color/icc/sRGB.icc";
+  zttest::WriteFile(system, zttest::ReadFile(debian));
+  ZtMonitorMgr::SetIndexedMonitorProfile(ZtFileSpec(zttest::Text(system)), 0);
+  const std::string out = OutputFolder("lightbox-save");
+  const zttest::ToolResult result = layout.walk.Walk(ZT_WALK_SCRIPT, out, {"--lightbox-save"}, 300);
+  const WalkFacts facts(out + "/walk.txt");
+  ASSERT_EQ(facts.Get("walk"), "passed") << result.out;
+  EXPECT_TRUE(zttest::ReadFile(system) == zttest::ReadFile(debian)) << system << " was changed";
+  const std::string saved = facts.Get("lightbox_save_said");
+  EXPECT_NE(saved.find("\"sRGB.icc\" is not one of your calibrations and cannot be changed"),
+            std::string::npos)
+      << saved;
+  const std::string restored = facts.Get("lightbox_restore_said");
+  EXPECT_EQ(restored.rfind("The light level", 0), 0u) << restored;
+  EXPECT_NE(restored.find("is restored"), std::string::npos) << restored;
+  EXPECT_EQ(facts.Get("exit_status"), "0");
+}
+
 // Two starts in one home. The first saves a preset named "Office/Night 6500"
 // (listed as typed, no alert), starts the calibration and clicks another
 // page: the program asks, "No" keeps the run, "Yes" stops it and shows the
@@ -1133,12 +1176,11 @@ const EveryPageWalk& EveryPageWalked() {
 // Every page, mode and the About window visited as a user does: the program
 // writes no toolkit critical and no debug line on standard error, every
 // navigation button bears its entry's name, the About window is titled and
-// tied to the guide window, and the guide window paints behind the boxes
-// (the Lightbox page's "Lightbox not found!" among them). At the start the
-// guide window shows with the splash above it and takes the user's first
-// click while the splash is up; the splash closes by itself at its time. At
-// the end the user opens colord's Adobe RGB in Reference Mode: a version 4
-// profile, whose D65 white is in its 'chad' ('wtpt' is D50).
+// tied to the guide window, and the guide window paints behind any box. At
+// the start the guide window shows with the splash above it and takes the
+// user's first click while the splash is up; the splash closes by itself at
+// its time. At the end the user opens colord's Adobe RGB in Reference Mode:
+// a version 4 profile, whose D65 white is in its 'chad' ('wtpt' is D50).
 TEST(OrvaneWalkTest, EveryPageVisitedLeavesNoCriticalAndNoDebugLine) {
   ZT_REQUIRE_WALK();
   const EveryPageWalk& walk = EveryPageWalked();
@@ -1171,9 +1213,13 @@ TEST(OrvaneWalkTest, EveryPageVisitedLeavesNoCriticalAndNoDebugLine) {
   EXPECT_EQ(facts.Get("about_title"), "\"About Orvane\"");
   EXPECT_NE(facts.Get("about_transient_for").find(facts.Get("guide_window_id")), std::string::npos)
       << facts.Get("about_transient_for");
-  EXPECT_FALSE(facts.All("alert_shot").empty());
-  for (const std::string& alert : facts.All("alert"))
+  // Every box met is captured with the window behind it (the Lightbox page
+  // says in its line that no light box is connected: no box there).
+  EXPECT_EQ(facts.All("alert_shot").size(), facts.All("alert").size());
+  for (const std::string& alert : facts.All("alert")) {
     EXPECT_EQ(alert.find("Error="), std::string::npos) << alert;
+    EXPECT_EQ(alert.find("Lightbox"), std::string::npos) << alert;
+  }
   ExpectPaintedBehindEveryBox(facts);
   EXPECT_EQ(facts.Get("reference_white"), "6500 K");
   EXPECT_EQ(facts.Get("exit_status"), "0");
@@ -1228,7 +1274,16 @@ TEST(OrvaneWalkTest, TheToolPagesMeasureWhatIsShownAndSayWhatTheyCannot) {
   EXPECT_GT(target[0], 0.315);
 
   EXPECT_EQ(w.facts.Get("lightbox_ambient_info"), "Ambient light measurement is not supported by this device!");
-  for (const std::string& alert : w.facts.All("alert")) EXPECT_EQ(alert.find("Error="), std::string::npos) << alert;
+  // No light box: the page says so in its line, with what would connect
+  // one, and shows no box.
+  const std::string lightbox = w.facts.Get("lightbox_said");
+  EXPECT_EQ(lightbox.rfind("No light box is connected", 0), 0u) << lightbox;
+  EXPECT_NE(lightbox.find("USB"), std::string::npos) << lightbox;
+  EXPECT_EQ(w.facts.Get("lightbox_boxes"), "0");
+  for (const std::string& alert : w.facts.All("alert")) {
+    EXPECT_EQ(alert.find("Error="), std::string::npos) << alert;
+    EXPECT_EQ(alert.find("Lightbox"), std::string::npos) << alert;
+  }
   EXPECT_EQ(w.facts.Get("exit_status"), "0");
 }
 

@@ -200,8 +200,9 @@ TEST_F(ZtAppMeasDeviceTest, ConnectingDoesNotCalibrate) {
     EXPECT_TRUE(mHost.SentOf(ZtMntrDeviceConnected).empty());
     EXPECT_EQ(SentTo(id).back(), (Sent{ZtInfoBox, 409, "Device attached"}));
   }
-  // Its end released its opening.
-  EXPECT_EQ(SentTo(id).back(), (Sent{ZtInfoBox, 403, "Measuring device disconnected!"}));
+  // Its end released its opening: the device is still there, and nothing
+  // says it was disconnected.
+  for (const Sent& sent : SentTo(id)) EXPECT_NE(sent.text, "Measuring device disconnected!");
 }
 
 TEST_F(ZtAppMeasDeviceTest, ShowsAndSetsTheMeasurementConditions) {

@@ -566,8 +566,8 @@ TEST_F(ReflectiveBaseTest, HeartbeatAsksTheInstrumentOnlyWhileAPatchIsDue) {
 
 TEST_F(ReflectiveBaseTest, InitWithoutAnInstrumentOnlyReportsTheScanMode) {
   window->Init(nullptr);
-  EXPECT_EQ(host.Commands(), (std::vector<long>{ZtInfoBox, ZtMeasureWinMode}))
-      << "the closing notice, then the mode";
+  // No device was there: nothing says one was disconnected.
+  EXPECT_EQ(host.Commands(), (std::vector<long>{ZtMeasureWinMode})) << "only the mode";
   EXPECT_EQ(window->GetActIndex(), -1);
 }
 

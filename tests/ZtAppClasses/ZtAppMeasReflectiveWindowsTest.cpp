@@ -360,7 +360,7 @@ TEST_F(ReflectiveWindowsTest, AVirtualWindowWithoutItsDeviceSaysSoOnce) {
   EXPECT_EQ(texts, (std::vector<std::string>{"No Measuring device found!"}));
   EXPECT_EQ(window->GetActIndex(), -1);
   Heartbeat();
-  EXPECT_EQ(host.SentOf(ZtInfoBox).size(), texts.size() + 1) << "stopped: the heartbeat does not retry";
+  EXPECT_EQ(host.SentOf(ZtInfoBox).size(), texts.size()) << "stopped: the heartbeat does not retry";
 }
 
 TEST_F(ReflectiveWindowsTest, SpyderPrintOffersScanModesOnlyWithScanSupport) {

@@ -116,10 +116,8 @@ TEST_F(MeasWindowBaseTest, ClosingWithAGivenDeviceLeavesItOpen) {
   EXPECT_TRUE(host.SentOf(ZtInfoBox).empty()) << "a given device is not announced";
   window->CloseDevice();
   EXPECT_EQ(window->GetDevice(), nullptr);
-  const auto boxes = host.SentOf(ZtInfoBox);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].data, 403);
-  EXPECT_EQ(boxes[0].text, "Measuring device disconnected!");
+  // The given device is not gone: nothing says it was disconnected.
+  EXPECT_TRUE(host.SentOf(ZtInfoBox).empty());
   // The given device still measures.
   ZtVector patch(3, ZtSpace::RGB, 255.0, 255.0, 255.0);
   given->Measure(patch);
@@ -219,6 +217,26 @@ TEST_F(MeasWindowBaseTest, DeviceSelectionMessages) {
   EXPECT_TRUE(host.Sent().empty());
   MeasWindowHost::Deliver(ZtClose, id);
   EXPECT_FALSE(ZtCommObject::IsRegistered(window));
+}
+
+// A device is said to be disconnected only when the user asks for it to be
+// (7003 with -1) and the window had opened it itself; released at the
+// window's end, or a given one, nothing is said.
+TEST_F(MeasWindowBaseTest, OnlyTheUsersRequestSaysTheDeviceIsDisconnected) {
+  const auto said = [&] {
+    int count = 0;
+    for (const auto& m : host.SentOf(ZtInfoBox)) count += m.text == "Measuring device disconnected!" ? 1 : 0;
+    return count;
+  };
+  auto* window = new Window();
+  ASSERT_NE(window->OpenDevice(), nullptr);
+  window->DoMessage(ZtMessage(ZtMDSelectDevice, window->GetRefID(), -1, ZtString(), 0));
+  EXPECT_EQ(window->GetDevice(), nullptr);
+  EXPECT_EQ(said(), 1);
+  ASSERT_NE(window->OpenDevice(), nullptr);
+  host.ClearSent();
+  window->Delete();
+  EXPECT_EQ(said(), 0);
 }
 
 }  // namespace ztappmeaswindowbase_test
