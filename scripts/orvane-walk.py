@@ -1143,6 +1143,8 @@ class Walk:
                         self.note("visited", "GamutProjection")
                         if self.args.maximize:
                             self.note_controls_outside("GamutProjection")
+                        if self.args.tab_order:
+                            self.tab_through_page("GamutProjection", from_page=True)
 
     def every_toggle(self, names):
         try:
@@ -1161,7 +1163,7 @@ class Walk:
             if self.args.maximize:
                 self.note_controls_outside(name)
             if self.args.tab_order:
-                self.tab_through_page(name)
+                self.tab_through_page(name, from_page=True)
 
     def about_window(self):
         menu = self.find(pyatspi.ROLE_MENU, "Help")
@@ -1549,20 +1551,34 @@ class Walk:
             depth += 1
         return acc == top and depth >= 3
 
-    def focused(self):
-        """The guide window's control with the keyboard focus, or None."""
-        def visit(acc):
-            if acc is None or not self.showing(acc):
-                return None
-            if acc.getState().contains(pyatspi.STATE_FOCUSED):
-                return acc
-            for i in range(acc.childCount):
-                found = visit(acc.getChildAtIndex(i))
-                if found is not None:
-                    return found
-            return None
+    class FocusWatch:
+        """The controls the accessibility bus says take the keyboard focus, in
+        turn, while it is open (a list's inner button, which is no child of
+        the list, is found only so)."""
 
-        return visit(self.frame)
+        EVENT = "object:state-changed:focused"
+
+        def __init__(self):
+            self.taken = []
+
+        def __enter__(self):
+            pyatspi.Registry.registerEventListener(self.on_focus, self.EVENT)
+            return self
+
+        def __exit__(self, *_):
+            pyatspi.Registry.deregisterEventListener(self.on_focus, self.EVENT)
+
+        def on_focus(self, event):
+            if event.detail1 == 1:
+                self.taken.append(event.source)
+
+        def after(self, count):
+            """The control that took the focus after the first count, once the
+            bus has said so; else None."""
+            context = GLib.MainContext.default()
+            while context.iteration(False):
+                pass
+            return self.taken[-1] if len(self.taken) > count else None
 
     def keyboard_name(self, acc):
         """A control as the Tab facts name it: role, name and its box in the
@@ -1574,9 +1590,9 @@ class Walk:
 
     def page_keyboard_controls(self, top):
         """The controls of the page shown a user operates from the keyboard:
-        the sensitive ones of those roles on the page; of a
-        radio group the selected button, of the lists those with items (GTK
-        leaves an empty list's button insensitive)."""
+        the sensitive ones of those roles on the page; of a radio group the
+        selected button, of the lists those with items (GTK leaves an empty
+        list's button insensitive)."""
         found = []
 
         def visit(acc, depth):
@@ -1600,32 +1616,37 @@ class Walk:
         visit(top, 0)
         return found
 
-    def tab_through_page(self, what):
-        """From the navigation button just clicked, Tab until the focus has
-        gone through the page shown and out again; notes the page's controls
-        Tab stopped at ("tab_page"), the controls a user operates there
-        ("tab_controls") and where the focus went after the page
-        ("tab_after"), each "<what>\t<control>|<control>…"."""
+    def tab_through_page(self, what, from_page=False):
+        """From the navigation button just clicked (from_page: a control of the
+        page), Tab until the focus has gone through the page shown and out
+        again; notes the page's controls Tab stopped at ("tab_page"), the
+        controls a user operates there ("tab_controls") and where the focus
+        went after the page ("tab_after"), each "<what>\t<control>|<control>…"."""
         top = self.top_container()
         controls = [self.keyboard_name(c) for c in self.page_keyboard_controls(top)]
-        last = self.focused()
-        # A walk that starts on the page (a mode button just clicked) goes out
-        # first and counts the page from where Tab enters it.
-        counting = last is not None and not self.on_page(last, top)
-        inside, after = [], ""
-        for _ in range(120):
-            self.keys("Tab")
-            focus = self.until("the focus to move", lambda: (lambda f: f if f is not None and f != last else None)(
-                self.focused()), self.args.step_timeout, interval=0.05)
-            last = focus
-            if self.on_page(focus, top):
-                if counting:
-                    inside.append(self.keyboard_name(focus))
-            elif not counting:
-                counting = True
-            elif inside:
-                after = self.keyboard_name(focus)
-                break
+        # A list's inner button takes the focus, in the list's place: it is
+        # named as the list.
+        by_place = dict((c.rsplit("@", 1)[1], c) for c in controls)
+        with self.FocusWatch() as watch:
+            # A walk that starts on the page (a mode button just clicked) goes
+            # out first and counts the page from where Tab enters it.
+            counting = not from_page
+            inside, after = [], ""
+            for _ in range(120):
+                seen = len(watch.taken)
+                self.keys("Tab")
+                # In a list: an object without children counts as false.
+                focus = self.until("the focus to move", lambda: (lambda f: [f] if f is not None else None)(
+                    watch.after(seen)), self.args.step_timeout, interval=0.05)[0]
+                if self.on_page(focus, top):
+                    if counting:
+                        name = self.keyboard_name(focus)
+                        inside.append(by_place.get(name.rsplit("@", 1)[1], name))
+                elif not counting:
+                    counting = True
+                elif inside:
+                    after = self.keyboard_name(focus)
+                    break
         self.note("tab_page", "%s\t%s" % (what, "|".join(inside)))
         self.note("tab_controls", "%s\t%s" % (what, "|".join(controls)))
         self.note("tab_after", "%s\t%s" % (what, after))
