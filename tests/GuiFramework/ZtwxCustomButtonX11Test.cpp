@@ -32,8 +32,8 @@ class ZtwxCustomButtonTest : public ::testing::Test {
     ASSERT_TRUE(custom->Create(panel, kCustom, wxDefaultPosition, wxSize(120, 50)));
     custom->SetLabel("Custom");
     after = new wxButton(panel, wxID_ANY, "After");
-    for (wxWindow* w : {static_cast<wxWindow*>(before), static_cast<wxWindow*>(custom),
-                        static_cast<wxWindow*>(after)})
+    for (wxWindow* w :
+         {static_cast<wxWindow*>(before), static_cast<wxWindow*>(custom), static_cast<wxWindow*>(after)})
       row->Add(w, 0, wxALL, 5);
     panel->SetSizer(row);
     panel->Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {

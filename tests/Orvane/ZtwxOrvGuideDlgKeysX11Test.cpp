@@ -40,8 +40,9 @@ constexpr int kToolsButtons[] = {10158, 10160, 10162, 10164, 10166, 10168, 10170
 std::string Describe(wxWindow* window) {
   if (!window) return "(nothing)";
   const wxRect r = window->GetScreenRect();
-  return wxString(window->GetClassInfo()->GetClassName()).ToStdString() + " " + std::to_string(window->GetId()) +
-         " '" + window->GetLabel().ToStdString() + "' at " + std::to_string(r.x) + ", " + std::to_string(r.y);
+  return wxString(window->GetClassInfo()->GetClassName()).ToStdString() + " " +
+         std::to_string(window->GetId()) + " '" + window->GetLabel().ToStdString() + "' at " +
+         std::to_string(r.x) + ", " + std::to_string(r.y);
 }
 
 std::string Describe(const std::vector<wxWindow*>& windows) {
@@ -165,8 +166,8 @@ TEST_F(ZtwxOrvGuideDlgKeysTest, TabReachesEveryControlOfThePageShownInReadingOrd
     std::vector<wxWindow*> expectedSorted = expected;
     std::sort(reachedSorted.begin(), reachedSorted.end());
     std::sort(expectedSorted.begin(), expectedSorted.end());
-    EXPECT_EQ(reachedSorted, expectedSorted) << "Tab reached:" << Describe(reached)
-                                             << "\nthe page's controls:" << Describe(expected);
+    EXPECT_EQ(reachedSorted, expectedSorted)
+        << "Tab reached:" << Describe(reached) << "\nthe page's controls:" << Describe(expected);
     for (const std::string& fault : OutOfReadingOrder(reached)) ADD_FAILURE() << fault;
     EXPECT_EQ(after, window->FindWindow(kFirstToolsButton)) << Describe(after);
     if (reached.empty()) continue;
@@ -233,8 +234,9 @@ TEST_F(ZtwxOrvGuideDlgKeysTest, SpaceOnAPagesFocusedButtonPressesIt) {
   for (int i = 0; i < 20 && focus != advanced; ++i) focus = zttest::FocusAfterKey(window, "Tab", focus);
   ASSERT_EQ(focus, advanced) << Describe(focus);
   zttest::PressKey("space");
-  EXPECT_TRUE(zttest::RunEventsUntil(
-      [&] { return window->Book()->GetSelection() == static_cast<int>(ZtwxOrvGuideDlg::kAdvancedModePage); }));
+  EXPECT_TRUE(zttest::RunEventsUntil([&] {
+    return window->Book()->GetSelection() == static_cast<int>(ZtwxOrvGuideDlg::kAdvancedModePage);
+  }));
 }
 
 }  // namespace ztwxorvguidedlgkeys_test

@@ -994,8 +994,8 @@ struct EveryPageWalk {
     const zttest::ScopedWorkArea laptop(kLaptop);
     onLaptop = laptop.Ok();
     result = layout.walk.Walk(ZT_WALK_SCRIPT, out,
-                              {"--every-page", "--tab-order", "--capture-alerts", "--maximize", "--during-splash",
-                               "--reference-profile", kAdobeRGB},
+                              {"--every-page", "--tab-order", "--capture-alerts", "--maximize",
+                               "--during-splash", "--reference-profile", kAdobeRGB},
                               600);
     facts = WalkFacts(out + "/walk.txt");
   }
