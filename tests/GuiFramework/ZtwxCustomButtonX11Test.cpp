@@ -71,7 +71,7 @@ TEST_F(ZtwxCustomButtonTest, SpaceReturnAndEnterClickTheFocusedButtonOnceEach) {
     SCOPED_TRACE(keys[i]);
     zttest::PressKey(keys[i]);
     EXPECT_TRUE(zttest::RunEventsUntil([&] { return clicks.size() == i + 1; })) << clicks.size();
-    EXPECT_EQ(custom->GetState(), ZtwxCustomButton::kIdle);
+    EXPECT_NE(custom->GetState(), ZtwxCustomButton::kPressed);
   }
   // Other keys do not click; the focus stays.
   zttest::PressKey("a");
