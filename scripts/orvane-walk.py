@@ -1541,7 +1541,7 @@ class Walk:
         return self.find(pyatspi.ROLE_LABEL, "Profiling").parent
 
     @staticmethod
-    def on_page(acc, top):
+    def in_page_shown(acc, top):
         """Whether a control lies on the page shown: below the book and its
         page, two levels under the guide's own container (the information
         text sits one level down, in its scroll pane)."""
@@ -1638,7 +1638,7 @@ class Walk:
                 # In a list: an object without children counts as false.
                 focus = self.until("the focus to move", lambda: (lambda f: [f] if f is not None else None)(
                     watch.after(seen)), self.args.step_timeout, interval=0.05)[0]
-                if self.on_page(focus, top):
+                if self.in_page_shown(focus, top):
                     if counting:
                         name = self.keyboard_name(focus)
                         inside.append(by_place.get(name.rsplit("@", 1)[1], name))
