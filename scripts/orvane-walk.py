@@ -37,9 +37,11 @@ More walks of what a user meets (each option's help says more):
   Mode and activates sRGB.icc, --profile-page NAME visits Select Profile (with
   --copy-profile FILE a profile copied in while the program runs), --every-page
   visits every navigation entry, settings mode, the gamut projection and the
-  About window, --tool-pages measures on Spot Color, Edit Whitepoint and the
-  Lightbox page, --lightbox-save saves and restores the light level of the
-  Lightbox page, --close-during-run closes the window during a calibration, --remember first and then --remember again start the program
+  About window (with --tab-order pressing Tab through each page), --tool-pages
+  measures on Spot Color, Edit Whitepoint and the Lightbox page,
+  --lightbox-save saves and restores the light level of the Lightbox page,
+  --close-during-run closes the window during a calibration, --remember first
+  and then --remember again start the program
   twice in one home (a preset whose name holds a "/", the method and the
   settings mode kept, a running calibration left);
 - around them: --during-splash clicks the guide window while the splash is
@@ -1135,6 +1137,8 @@ class Walk:
                 self.note("visited", " ".join(label.split()))
                 if self.args.maximize:
                     self.note_controls_outside(" ".join(label.split()))
+                if self.args.tab_order:
+                    self.tab_through_page(" ".join(label.split()))
                 if label == "Settings":
                     self.every_toggle(["Easy Mode", "Easy Mode 2", "Advanced Mode", "Reference Mode"])
                 if label == "Test Profile":
@@ -1149,6 +1153,8 @@ class Walk:
                         self.note("visited", "Gamut Projection")
                         if self.args.maximize:
                             self.note_controls_outside("Gamut Projection")
+                        if self.args.tab_order:
+                            self.tab_through_page("Gamut Projection", from_page=True)
 
     def every_toggle(self, names):
         try:
@@ -1166,6 +1172,8 @@ class Walk:
             self.note("visited", name)
             if self.args.maximize:
                 self.note_controls_outside(name)
+            if self.args.tab_order:
+                self.tab_through_page(name, from_page=True)
 
     def about_window(self):
         menu = self.find(pyatspi.ROLE_MENU, "Help")
@@ -1664,6 +1672,128 @@ class Walk:
             visit(self.frame.getChildAtIndex(i))
         self.note("fit_checked", "%s\t%d" % (what, looked_at[0]))
 
+    # --- the keyboard: Tab through the page shown ---------------------------
+
+    KEYBOARD_ROLES = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX,
+                      pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_TEXT,
+                      pyatspi.ROLE_SPIN_BUTTON, pyatspi.ROLE_SLIDER)
+
+    def top_container(self):
+        """The guide window's own container: the navigation, the information
+        text and the calculator sit in it, a page's controls deeper down."""
+        return self.find(pyatspi.ROLE_LABEL, "Profiling").parent
+
+    @staticmethod
+    def in_page_shown(acc, top):
+        """Whether a control lies on the page shown: below the book and its
+        page, two levels under the guide's own container (the information
+        text sits one level down, in its scroll pane)."""
+        depth = 0
+        while acc is not None and acc != top and depth < 40:
+            acc = acc.parent
+            depth += 1
+        return acc == top and depth >= 3
+
+    class FocusWatch:
+        """The controls the accessibility bus says take the keyboard focus, in
+        turn, while it is open (a list's inner button, which is no child of
+        the list, is found only so)."""
+
+        EVENT = "object:state-changed:focused"
+
+        def __init__(self):
+            self.taken = []
+
+        def __enter__(self):
+            pyatspi.Registry.registerEventListener(self.on_focus, self.EVENT)
+            return self
+
+        def __exit__(self, *_):
+            pyatspi.Registry.deregisterEventListener(self.on_focus, self.EVENT)
+
+        def on_focus(self, event):
+            if event.detail1 == 1:
+                self.taken.append(event.source)
+
+        def after(self, count):
+            """The control that took the focus after the first count, once the
+            bus has said so; else None."""
+            context = GLib.MainContext.default()
+            while context.iteration(False):
+                pass
+            return self.taken[-1] if len(self.taken) > count else None
+
+    def keyboard_name(self, acc):
+        """A control as the Tab facts name it: role, name and its box in the
+        guide window's pixels."""
+        x, y, _w, _h = self.geometry(self.window)
+        b = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return "%s:%s@%d,%d,%d,%d" % (acc.getRoleName(), " ".join((acc.name or "").split()), b.x - x, b.y - y,
+                                      b.width, b.height)
+
+    def page_keyboard_controls(self, top):
+        """The controls of the page shown a user operates from the keyboard:
+        the sensitive ones of those roles on the page; of a radio group the
+        selected button, of the lists those with items (GTK leaves an empty
+        list's button insensitive)."""
+        found = []
+
+        def visit(acc, depth):
+            if acc is None or not self.showing(acc):
+                return
+            role = acc.getRole()
+            if depth >= 3 and role in self.KEYBOARD_ROLES:
+                state = acc.getState()
+                if not state.contains(pyatspi.STATE_SENSITIVE):
+                    return
+                if role == pyatspi.ROLE_RADIO_BUTTON and not state.contains(pyatspi.STATE_CHECKED):
+                    return
+                if role == pyatspi.ROLE_COMBO_BOX and not any(acc.getChildAtIndex(i).childCount
+                                                              for i in range(acc.childCount)):
+                    return
+                found.append(acc)
+                return
+            for i in range(acc.childCount):
+                visit(acc.getChildAtIndex(i), depth + 1)
+
+        visit(top, 0)
+        return found
+
+    def tab_through_page(self, what, from_page=False):
+        """From the navigation button just clicked (from_page: a control of the
+        page), Tab until the focus has gone through the page shown and out
+        again; notes the page's controls Tab stopped at ("tab_page"), the
+        controls a user operates there ("tab_controls") and where the focus
+        went after the page ("tab_after"), each "<what>\t<control>|<control>…"."""
+        top = self.top_container()
+        controls = [self.keyboard_name(c) for c in self.page_keyboard_controls(top)]
+        # A list's inner button takes the focus, in the list's place: it is
+        # named as the list.
+        by_place = dict((c.rsplit("@", 1)[1], c) for c in controls)
+        with self.FocusWatch() as watch:
+            # A walk that starts on the page (a mode button just clicked) goes
+            # out first and counts the page from where Tab enters it.
+            counting = not from_page
+            inside, after = [], ""
+            for _ in range(120):
+                seen = len(watch.taken)
+                self.keys("Tab")
+                # In a list: an object without children counts as false.
+                focus = self.until("the focus to move", lambda: (lambda f: [f] if f is not None else None)(
+                    watch.after(seen)), self.args.step_timeout, interval=0.05)[0]
+                if self.in_page_shown(focus, top):
+                    if counting:
+                        name = self.keyboard_name(focus)
+                        inside.append(by_place.get(name.rsplit("@", 1)[1], name))
+                elif not counting:
+                    counting = True
+                elif inside:
+                    after = self.keyboard_name(focus)
+                    break
+        self.note("tab_page", "%s\t%s" % (what, "|".join(inside)))
+        self.note("tab_controls", "%s\t%s" % (what, "|".join(controls)))
+        self.note("tab_after", "%s\t%s" % (what, after))
+
     def close(self):
         self.say("closing the guide window")
         self.tool(["wmctrl", "-i", "-c", self.window])
@@ -1767,6 +1897,9 @@ def main():
                         help="without a calibration: type targets in Advanced Mode (a luminance and a black "
                              "beyond their ranges, one taken), choose Predefined 6500 and then Lab (D50), a "
                              "refused Custom (K); activate sRGB.icc on Select Profile and see the Settings again")
+    parser.add_argument("--tab-order", action="store_true",
+                        help="with --every-page: on every page and mode visited, press Tab from the navigation "
+                             "through the page and note the controls the focus stops at")
     parser.add_argument("--tool-pages", action="store_true",
                         help="without a calibration: measure on Spot Color, edit, reset and take over the white on "
                              "Edit Whitepoint, measure ambient light on the Lightbox page, then close")

@@ -3,6 +3,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/bookctrl.h>
+#include <wx/containr.h>
 
 #include <vector>
 
@@ -12,7 +13,12 @@ class wxPaintEvent;
 // below its client origin with the whole client size, and keeps a text per
 // page. Selecting sends no page events and cannot be vetoed. Creatable by
 // class name ("ZtwxBook").
-class ZtwxBook : public wxBookCtrlBase {
+//
+// The book is a container for the keyboard, as a panel is: it takes no
+// focus itself while it holds a page, so Tab and the arrow keys pass through
+// it into the controls of the page shown (the toolkit stops at a window that
+// takes the focus itself and never enters its children).
+class ZtwxBook : public wxNavigationEnabled<wxBookCtrlBase> {
  public:
   static constexpr int kPageTop = 5;
 

@@ -14,6 +14,9 @@ class ZtwxColorPane : public wxWindow {
  public:
   ZtwxColorPane(wxWindow* parent, wxWindowID id, const wxSize& size, const wxColour& frameColour,
                 const wxColour& centreColour, int frameWidth, int style);
+  // A picture: the keyboard passes it by (Tab goes on to the next
+  // control) and a click does not take the focus from a control.
+  bool AcceptsFocus() const override { return false; }
 
   // Repaints at once.
   void SetCenterColor(const wxColour& colour);
@@ -39,6 +42,9 @@ class ZtwxMeasurePane : public wxWindow {
  public:
   ZtwxMeasurePane(wxWindow* parent, wxWindowID id, const wxSize& size, const wxColour& frameColour,
                   int frameWidth, int shape);
+  // A picture: the keyboard passes it by (Tab goes on to the next
+  // control) and a click does not take the focus from a control.
+  bool AcceptsFocus() const override { return false; }
 
   // The colour is on the screen when this returns.
   void SetColor(const wxColour& colour);

@@ -15,6 +15,9 @@ class ZtwxFinetuneCurvesPane : public wxWindow {
  public:
   ZtwxFinetuneCurvesPane(wxWindow* parent, wxWindowID id, const wxSize& size, const wxColour& lineColour,
                          int lineWidth, const wxColour& fillColour);
+  // A picture: the keyboard passes it by (Tab goes on to the next
+  // control) and a click does not take the focus from a control.
+  bool AcceptsFocus() const override { return false; }
 
   // Curve 0 red, 1 green, 2 blue: values 0..1 at even steps; other indexes
   // are ignored. The caller repaints.
@@ -33,6 +36,9 @@ class ZtwxGradientPane : public wxWindow {
  public:
   ZtwxGradientPane(wxWindow* parent, wxWindowID id, const wxSize& size, const wxColour& lineColour,
                    int lineWidth, const wxColour& fillColour);
+  // A picture: the keyboard passes it by (Tab goes on to the next
+  // control) and a click does not take the focus from a control.
+  bool AcceptsFocus() const override { return false; }
 
   void OnPaint(wxPaintEvent& event);
 
@@ -45,6 +51,9 @@ class ZtwxGradientPane : public wxWindow {
 class ZtwxImagePane : public wxWindow {
  public:
   ZtwxImagePane(wxWindow* parent, wxWindowID id);
+  // A picture: the keyboard passes it by (Tab goes on to the next
+  // control) and a click does not take the focus from a control.
+  bool AcceptsFocus() const override { return false; }
 
   void SetImage(const wxImage& image, int x, int y, int width, int height);
 

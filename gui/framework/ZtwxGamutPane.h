@@ -13,6 +13,9 @@ class ZtString;
 class ZtwxGamutPane : public wxWindow {
  public:
   ZtwxGamutPane(wxWindow* parent, wxWindowID id);
+  // A picture: the keyboard passes it by (Tab goes on to the next
+  // control) and a click does not take the focus from a control.
+  bool AcceptsFocus() const override { return false; }
 
   // "a1 b1 a2 b2 …", each clamped to -128..128; repaints at once.
   void SetGamutAB(const ZtString& text);

@@ -37,6 +37,10 @@ class ZtwxGraphPane : public wxWindow, public ZtwxCommObject {
   ZtwxGraphPane(wxWindow* parent, int id, const wxSize& size, long commId);
   ~ZtwxGraphPane() override;
 
+  // A picture that takes clicks but no keys: the keyboard passes it by and
+  // a click does not take the focus from a control.
+  bool AcceptsFocus() const override { return false; }
+
   wxWindow* GetWindow() override { return this; }
   void DoMessage(const ZtMessage& message) override;
 

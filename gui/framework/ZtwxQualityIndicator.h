@@ -12,6 +12,9 @@ class ZtwxQualityIndicator : public wxWindow {
                        const wxString& backgroundFile, const wxPoint& position = wxDefaultPosition,
                        const wxSize& size = wxDefaultSize, long style = 0,
                        const wxString& name = "staticBitmap");
+  // A picture: the keyboard passes it by (Tab goes on to the next
+  // control) and a click does not take the focus from a control.
+  bool AcceptsFocus() const override { return false; }
 
   // An empty name keeps the bitmap; a file that cannot be read leaves none.
   void setBackgroundBmpStr(const wxString& name);

@@ -1161,8 +1161,8 @@ struct EveryPageWalk {
     const zttest::ScopedWorkArea laptop(kLaptop);
     onLaptop = laptop.Ok();
     result = layout.walk.Walk(ZT_WALK_SCRIPT, out,
-                              {"--every-page", "--capture-alerts", "--maximize", "--during-splash",
-                               "--reference-profile", kAdobeRGB},
+                              {"--every-page", "--tab-order", "--capture-alerts", "--maximize",
+                               "--during-splash", "--reference-profile", kAdobeRGB},
                               600);
     facts = WalkFacts(out + "/walk.txt");
   }
@@ -1376,6 +1376,78 @@ TEST(OrvaneWalkTest, TypedAndChosenTargetsStayWhatTheUserGave) {
   const std::string prefs = zttest::ReadFile(w.layout.walk.ConfigHome() + "/" + OrvaneWalk::kPreferences);
   EXPECT_NE(prefs.find("Luminance = 90"), std::string::npos) << prefs;
   EXPECT_EQ(prefs.find("Luminance = 160"), std::string::npos) << prefs;
+}
+
+// A control where Tab stopped, as the walk names it
+// ("role:name@x,y,width,height", the box in the guide window's pixels).
+struct TabStop {
+  std::string control;
+  Box box;
+};
+
+std::vector<TabStop> TabStops(const std::string& list) {
+  std::vector<TabStop> stops;
+  for (const std::string& item : ListOf(list)) {
+    const size_t at = item.rfind('@');
+    std::string numbers = at == std::string::npos ? std::string() : item.substr(at + 1);
+    std::replace(numbers.begin(), numbers.end(), ',', ' ');
+    stops.push_back({item, BoxOf(numbers)});
+  }
+  return stops;
+}
+
+// Whether a reader comes to a before b: a lies wholly above b and not
+// wholly to its right (a column further right is read after the one beside
+// it), or both share a line and a lies wholly left of b.
+bool ReadBefore(const Box& a, const Box& b) {
+  const bool above = a.Bottom() <= b.y;
+  const bool right = a.x >= b.Right();
+  const bool shareLine = a.y < b.Bottom() && b.y < a.Bottom();
+  return (above && !right) || (shareLine && a.Right() <= b.x);
+}
+
+// On every page and mode the every-page walk visits, Tab from the
+// navigation enters the page and stops at each control a user operates
+// there (what the accessibility bus shows on the page: of a radio group the
+// selected button, lists with items) once, in reading order, and goes on to
+// the Tools column's first button after the page.
+TEST(OrvaneWalkTest, TabReachesEveryControlOfEveryPageInReadingOrder) {
+  ZT_REQUIRE_WALK();
+  const EveryPageWalk& walk = EveryPageWalked();
+  ASSERT_EQ(walk.facts.Get("walk"), "passed") << walk.result.out;
+  const std::vector<std::string> pages = walk.facts.All("tab_page");
+  const std::vector<std::string> controls = walk.facts.All("tab_controls");
+  const std::vector<std::string> after = walk.facts.All("tab_after");
+  ASSERT_EQ(controls.size(), pages.size());
+  ASSERT_EQ(after.size(), pages.size());
+  std::set<std::string> tabbed;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const std::vector<std::string> page = Fields(pages[i]);
+    const std::vector<std::string> operated = Fields(controls[i]);
+    ASSERT_EQ(page.size(), 2u) << pages[i];
+    ASSERT_EQ(operated.size(), 2u) << controls[i];
+    SCOPED_TRACE(page[0] + "\nTab stopped at: " + page[1] + "\nthe page's controls: " + operated[1]);
+    tabbed.insert(page[0]);
+    const std::vector<TabStop> stops = TabStops(page[1]);
+    EXPECT_FALSE(stops.empty());
+    std::vector<std::string> reached;
+    for (const TabStop& stop : stops) reached.push_back(stop.control);
+    std::vector<std::string> expected = ListOf(operated[1]);
+    std::sort(reached.begin(), reached.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(reached, expected);
+    for (size_t a = 0; a < stops.size(); ++a) {
+      for (size_t b = a + 1; b < stops.size(); ++b) {
+        EXPECT_FALSE(ReadBefore(stops[b].box, stops[a].box))
+            << stops[b].control << " is read before " << stops[a].control;
+      }
+    }
+    EXPECT_EQ(Fields(after[i]).back().rfind("push button:Test Profile@", 0), 0u) << after[i];
+  }
+  for (const std::string& visited : walk.facts.All("visited")) {
+    if (visited == "About") continue;
+    EXPECT_EQ(tabbed.count(visited), 1u) << visited;
+  }
 }
 
 }  // namespace orvanewalk_test

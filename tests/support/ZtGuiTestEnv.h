@@ -197,6 +197,59 @@ inline std::string AccessibleName(wxWindow* window) {
   return name ? name : "";
 }
 
+// The window of top that holds the keyboard focus as the toolkit's GTK has
+// it: the window whose widget is the focused widget or holds it (a
+// choice's inner button counts as the choice); null when none has it.
+inline wxWindow* FocusedWindow(wxTopLevelWindow* top) {
+  using GetFocus = void* (*)(void*);
+  using GetParent = void* (*)(void*);
+  static const auto getFocus = reinterpret_cast<GetFocus>(dlsym(RTLD_DEFAULT, "gtk_window_get_focus"));
+  static const auto getParent = reinterpret_cast<GetParent>(dlsym(RTLD_DEFAULT, "gtk_widget_get_parent"));
+  if (!getFocus || !getParent || !top || !top->GetHandle()) return nullptr;
+  std::vector<wxWindow*> windows{top};
+  for (size_t i = 0; i < windows.size(); ++i) {
+    for (wxWindow* child : windows[i]->GetChildren()) {
+      if (!child->IsTopLevel()) windows.push_back(child);
+    }
+  }
+  for (void* widget = getFocus(top->GetHandle()); widget; widget = getParent(widget)) {
+    for (wxWindow* window : windows) {
+      if (window != top && window->GetHandle() == widget) return window;
+    }
+  }
+  return nullptr;
+}
+
+// Presses a key or a chord by xdotool's names ("Tab", "shift+Tab", "space")
+// on the X server, as a user does: it goes to the window with the input
+// focus.
+inline void PressKey(const std::string& key) {
+  RunTool({"xdotool", "key", "--clearmodifiers", key}, std::string(), 10);
+}
+
+// The window manager makes top the window with the input focus, and the
+// toolkit knows it; whether it did within the deadline.
+inline bool ActivateForKeys(wxTopLevelWindow* top) {
+  const std::string xid = std::to_string(XWindowOf(top));
+  return RunEventsUntil([&] {
+    if (top->IsActive()) return true;
+    RunTool({"xdotool", "windowactivate", xid}, std::string(), 10);
+    return RunEventsUntil([top] { return top->IsActive(); }, 1000);
+  });
+}
+
+// The window of top with the keyboard focus after the key, once the focus
+// has left before (before itself when it stays there up to the deadline).
+inline wxWindow* FocusAfterKey(wxTopLevelWindow* top, const std::string& key, wxWindow* before) {
+  PressKey(key);
+  wxWindow* now = before;
+  RunEventsUntil([&] {
+    now = FocusedWindow(top);
+    return now != before;
+  });
+  return now;
+}
+
 // Whether the window manager has taken the window on and carried out what
 // the toolkit asked last: it is in the normal state and framed (its frame's
 // extents are set), the toolkit counts the frame in the window's size, and

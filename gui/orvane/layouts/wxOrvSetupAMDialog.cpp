@@ -41,13 +41,20 @@ wxSizer* WhitePointGroup(wxWindow* parent) {
     grid->Add(radio, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
     grid->Add(value, 0, (stretch ? static_cast<int>(wxEXPAND) : static_cast<int>(wxALIGN_CENTER_VERTICAL)) | wxALL, kBorder);
   };
-  row(Radio(parent, 10070, "Predefined (K)", true), List(parent, 10071, 100, kKelvin, 11), false);
-  row(Radio(parent, 10072, "Custom (K)"), Field(parent, 10073, "5000", 100), false);
-  row(Radio(parent, 10074, "XY"), Field(parent, 10075, "0.3457 0.3585", 100), true);
-  row(Radio(parent, 10076, "XYZ"), Field(parent, 10077, "96.42 100.00 82.49", 100), true);
+  // Each radio button is made before its value (as two arguments of one
+  // call their order is free): the order made is the order Tab takes.
+  wxRadioButton* radio = Radio(parent, 10070, "Predefined (K)", true);
+  row(radio, List(parent, 10071, 100, kKelvin, 11), false);
+  radio = Radio(parent, 10072, "Custom (K)");
+  row(radio, Field(parent, 10073, "5000", 100), false);
+  radio = Radio(parent, 10074, "XY");
+  row(radio, Field(parent, 10075, "0.3457 0.3585", 100), true);
+  radio = Radio(parent, 10076, "XYZ");
+  row(radio, Field(parent, 10077, "96.42 100.00 82.49", 100), true);
   // Every value field starts with D50; the L*a*b* are relative to the D50
   // white, as the library reads them.
-  row(Radio(parent, 10078, "Lab (D50)"), Field(parent, 10079, "100.00 0.00 0.00", 100), true);
+  radio = Radio(parent, 10078, "Lab (D50)");
+  row(radio, Field(parent, 10079, "100.00 0.00 0.00", 100), true);
   group->Add(grid, 1, wxEXPAND, 0);
   return group;
 }
