@@ -125,6 +125,31 @@ TEST(ZtwxInfoWinTest, SlowNoticesStillStandAtTheTopRight) {
   ZtwxInfoWin::Instance()->Hide();
 }
 
+// Placed while hidden, a notice follows no size event once shown: a size
+// change of the shown window (not by a notice of another size) leaves it
+// where it stands.
+TEST(ZtwxInfoWinTest, AShownNoticeFollowsNoSizeChange) {
+  ZT_REQUIRE_GUI();
+  ZtwxInfoWin* window = ZtwxInfoWin::Instance();
+  window->Hide();
+  window->ShowInfo("Placed", -1);
+  Geometry g;
+  ASSERT_TRUE(zttest::RunEventsUntil([&] {
+    g = ServerGeometry();
+    return g.width > 0 && g.x + g.width == 1914;
+  })) << g.x << " + " << g.width;
+  const int x = g.x;
+  window->SetSize(window->GetSize() + wxSize(100, 0));
+  ASSERT_TRUE(zttest::RunEventsUntil([&] {
+    g = ServerGeometry();
+    return g.width > 1914 - x + 50;
+  })) << g.x << " + " << g.width;
+  // Nothing moves it afterwards.
+  zttest::RunEventsUntil([] { return false; }, 500);
+  EXPECT_EQ(ServerGeometry().x, x);
+  window->Hide();
+}
+
 TEST(ZtwxInfoWinTest, AClosedWindowIsForgottenAndTheNextNoticeMakesOne) {
   ZT_REQUIRE_GUI();
   ZtwxInfoWin::Instance()->ShowInfo("First", 0);

@@ -375,6 +375,28 @@ TEST(ZtwxOrvGuideDlgTest, ASlowFirstShowStandsCentredInEveryOrder) {
   }
 }
 
+// Placed once before it is first mapped, the window follows no size event
+// after its show: grown while the window manager still holds its mapping
+// back (as the user, or a page's text, could), it stands where its first
+// placement put it, its frame's top left where it centred the size it was
+// shown with.
+TEST(ZtwxOrvGuideDlgTest, ASizeChangeRightAfterTheShowIsNotFollowed) {
+  ZT_REQUIRE_GUI();
+  zttest::TestGuide guide;
+  guide.window->SetTitle("Follow Probe");
+  guide.window->MoveToMonitor(0);
+  {
+    const zttest::HeldWindowManager held(1500);
+    guide.window->Show();
+    guide.window->SetSize(guide.window->GetSize() + wxSize(0, 100));
+  }
+  ASSERT_TRUE(zttest::ShowSettled(guide.window));
+  const wxRect frame = FrameOnScreen("Follow Probe");
+  ASSERT_FALSE(frame.IsEmpty());
+  std::printf("shown: frame at %d, %d, %d x %d\n", frame.x, frame.y, frame.width, frame.height);
+  EXPECT_NEAR(frame.y + (frame.height - 100) / 2.0, 600, 2.0);
+}
+
 // Until the window is on the screen (hidden, or shown but not yet mapped
 // on a loaded machine) the measuring area's place is known only within the
 // window: placing it again leaves it where the first placement put it, on
