@@ -388,6 +388,7 @@ wxBEGIN_EVENT_TABLE(ZtwxOrvGuideDlg, ZtwxFrame) EVT_MENU(kAboutItem, ZtwxOrvGuid
     : ZtwxFrame(refId, parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                 wxDEFAULT_FRAME_STYLE & ~wxCLIP_CHILDREN, "frame") {
   mDisplayIndex = wxWindowToMonitorID(this);
+  Bind(wxEVT_SIZE, &ZtwxOrvGuideDlg::FitWhenStyled, this);
   UpdateWindowTitle();
   new wxStaticBitmap(this, 10171, Logo());
   wxSizer* top = wxOrvMainGuide(this, false, false);
@@ -617,8 +618,28 @@ int ZtwxOrvGuideDlg::CentredLeft(const ZtRect& d, int width, int frameLeft) {
 }
 
 bool ZtwxOrvGuideDlg::Show(bool show) {
-  if (show && !IsShown() && !mFittedWhenShown) PlaceForFirstShow();
-  return ZtwxFrame::Show(show);
+  const bool first = show && !IsShown() && !mFittedWhenShown;
+  if (first) PlaceForFirstShow();
+  const bool changed = ZtwxFrame::Show(show);
+  // Armed once the show has been asked for: the size events the show itself
+  // sends come before the toolkit has styled the window.
+  if (first) mStyledDisplay = mPlacedDisplay;
+  return changed;
+}
+
+// The toolkit styles a window's controls (fonts set on them, the theme's
+// sizes) only once it shows it, in its first layout, which ends in this
+// size event: the minimum is taken from the styled controls once, and, when
+// the window grew with it, the window is placed once more for that size, as
+// before the show, from the sizes alone. Later size events change nothing.
+void ZtwxOrvGuideDlg::FitWhenStyled(wxSizeEvent& event) {
+  event.Skip();
+  if (mStyledDisplay < 0 || !IsShown()) return;
+  const int display = mStyledDisplay;
+  mStyledDisplay = -1;
+  const wxSize before = ZtwxAreaSize(this);
+  FitMinimumToShownControls();
+  if (ZtwxAreaSize(this) != before) Place(display);
 }
 
 // The window is placed once, before it is first mapped, with the size it is
@@ -638,12 +659,29 @@ void ZtwxOrvGuideDlg::PlaceForFirstShow() {
   ZtMonitorMgr* monitors = ZtMonitorMgr::Instance();
   if (!monitors || display < 0 || display >= monitors->GetCount()) return;
   LayOutMeasuringAreaPage();
-  const ZtwxFrameSides frame = ZtwxFrameBeforeShow(this);
-  const wxSize outer = ZtwxAreaSize(this) + wxSize(frame.left + frame.right, frame.top + frame.bottom);
+  mFrame = ZtwxFrameBeforeShow(this);
+  mPlacedDisplay = display;
+  Place(display);
+}
+
+// Centred on the display with the window's own size and the frame asked for
+// before the show, and kept on the display; the measuring area's place from
+// the window's layout (positions within the window, none read back from the
+// screen).
+void ZtwxOrvGuideDlg::Place(int display) {
+  ZtMonitorMgr* monitors = ZtMonitorMgr::Instance();
+  if (!monitors || display < 0 || display >= monitors->GetCount()) return;
+  const wxSize outer = ZtwxAreaSize(this) + wxSize(mFrame.left + mFrame.right, mFrame.top + mFrame.bottom);
   ZtRect d;
   monitors->GetRect(display, d);
-  const wxPoint centred(CentredLeft(d, outer.x, frame.left), (d.Top() + d.Bottom() - outer.y) / 2);
-  Move(KeptOnDisplay(display, wxRect(centred, outer)));
+  int left = (d.Left() + d.Right() - outer.x) / 2;
+  if (wxWindow* area = FindWindow(10024)) {
+    int x = 0;
+    for (wxWindow* w = area; w && w != this; w = w->GetParent()) x += w->GetPosition().x;
+    const int width = area->GetSize().x > 0 ? area->GetSize().x : 250;
+    left = (d.Left() + d.Right() - width) / 2 - mFrame.left - x;
+  }
+  Move(KeptOnDisplay(display, wxRect(wxPoint(left, (d.Top() + d.Bottom() - outer.y) / 2), outer)));
 }
 
 // The measuring area's page keeps the size it was made with until the book

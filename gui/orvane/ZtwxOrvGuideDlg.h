@@ -6,12 +6,14 @@
 #include "ZtCore/ZtString.h"
 #include "framework/ZtwxFrame.h"
 #include "framework/ZtwxNavigation.h"
+#include "framework/ZtwxPlacement.h"
 
 class ZtRect;
 class ZtwxBook;
 class wxCloseEvent;
 class wxCommandEvent;
 class wxMoveEvent;
+class wxSizeEvent;
 class wxZtOrvPanel;
 
 // The program's main window, the GUI side of one calibration guide of the
@@ -131,6 +133,8 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   void FitMinimumToShownControls();
   void KeepRoomForControls();
   void PlaceForFirstShow();
+  void FitWhenStyled(wxSizeEvent& event);
+  void Place(int display);
   int CentredLeft(const ZtRect& display, int width, int frameLeft);
   void LayOutMeasuringAreaPage();
   wxPoint KeptOnDisplay(int display, const wxRect& place);
@@ -166,6 +170,12 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   // The window's minimum taken again from its controls, realized, before
   // its first show.
   bool mFittedWhenShown = false;
+  // The frame asked for before the first show, the display the window was
+  // placed on then, and that display while the toolkit's first styled
+  // layout is awaited (-1: not awaited).
+  ZtwxFrameSides mFrame;
+  int mPlacedDisplay = -1;
+  int mStyledDisplay = -1;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -375,19 +375,22 @@ TEST(ZtwxOrvGuideDlgTest, ASlowFirstShowStandsCentredInEveryOrder) {
   }
 }
 
-// Placed once before it is first mapped, the window follows no size event
-// after its show: grown while the window manager still holds its mapping
-// back (as the user, or a page's text, could), it stands where its first
-// placement put it, its frame's top left where it centred the size it was
-// shown with.
+// Placed before it is first mapped (and once more when the toolkit's first
+// layout of the shown window styled its controls), the window follows no
+// size event after that: grown while the window manager still holds its
+// mapping back (as the user, or a page's text, could), it stands where its
+// placement put it, centred for the size it was shown with.
 TEST(ZtwxOrvGuideDlgTest, ASizeChangeRightAfterTheShowIsNotFollowed) {
   ZT_REQUIRE_GUI();
   zttest::TestGuide guide;
   guide.window->SetTitle("Follow Probe");
   guide.window->MoveToMonitor(0);
   {
-    const zttest::HeldWindowManager held(1500);
+    const zttest::HeldWindowManager held(2500);
     guide.window->Show();
+    // The toolkit lays the shown window out (with its styles) while the
+    // window manager still holds the mapping back.
+    zttest::RunEventsUntil([] { return false; }, 1000);
     guide.window->SetSize(guide.window->GetSize() + wxSize(0, 100));
   }
   ASSERT_TRUE(zttest::ShowSettled(guide.window));
