@@ -109,18 +109,10 @@ void ZtwxRealizeHidden(wxWindow* topLevel) {
   if (!topLevel || !topLevel->GetHandle() || topLevel->IsShown()) return;
   static const auto realize = Toolkit<void (*)(void*)>("gtk_widget_realize");
   if (realize) realize(static_cast<void*>(topLevel->GetHandle()));
-  // The toolkit gives a control the fonts and colours set on it only once
-  // it is realized, in its next idle round: given now. The sizes the
-  // controls reported before are without them and without the styles: they
-  // are measured again when next asked for.
+  // The sizes the controls reported before are measured again when next
+  // asked for.
   std::vector<wxWindow*> windows{topLevel};
   for (size_t i = 0; i < windows.size(); ++i) {
-    if (i > 0 && windows[i]->GetHandle()) {
-      static const auto reset = Toolkit<void (*)(void*)>("gtk_widget_reset_style");
-      static const auto queue = Toolkit<void (*)(void*)>("gtk_widget_queue_resize");
-      if (reset) reset(static_cast<void*>(windows[i]->GetHandle()));
-      if (queue) queue(static_cast<void*>(windows[i]->GetHandle()));
-    }
     windows[i]->InvalidateBestSize();
     for (wxWindow* child : windows[i]->GetChildren()) {
       if (!child->IsTopLevel()) windows.push_back(child);

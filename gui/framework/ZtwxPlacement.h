@@ -51,8 +51,9 @@ struct ZtwxFrameSides {
 // shown with, before it is first mapped; nothing follows its size after the
 // show. These get that size ready:
 // The toolkit makes the window's own resources while it stays hidden, so
-// that the theme's styles and fonts count in its controls' sizes (a window
-// never realized reports sizes without them), and the sizes its controls
+// that the theme's styles count in its controls' sizes as far as the toolkit
+// applies them before the show (fonts set on controls it applies only in
+// its first layout of the shown window), and the sizes its controls
 // reported before are forgotten; the caller fits it after this.
 void ZtwxRealizeHidden(wxWindow* topLevel);
 // The frame the window manager will put around the window, asked of it
