@@ -11,6 +11,7 @@
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtSystem/ZtRect.h"
 #include "framework/ZtwxItem.h"
+#include "framework/ZtwxPlacement.h"
 
 ZtwxInfoWin* ZtwxInfoWin::mInstance = nullptr;
 
@@ -18,7 +19,6 @@ wxBEGIN_EVENT_TABLE(ZtwxInfoWin, wxTopLevelWindow)
   EVT_BUTTON(ZtwxInfoWin::kCloseId, ZtwxInfoWin::OnCloseBtn)
   EVT_CLOSE(ZtwxInfoWin::OnClose)
   EVT_TIMER(wxID_ANY, ZtwxInfoWin::OnTimer)
-  EVT_SIZE(ZtwxInfoWin::OnSize)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -86,9 +86,14 @@ wxSizer* ZtwxInfoWin::createDialog(wxWindow* parent, bool fit, bool setSizer) {
 
 void ZtwxInfoWin::ShowInfo(const ZtString& text, long time) {
   ZtwxItem(this, kTextId).SetText(text, 0);
-  Fit();
-  PlaceTopRight();
-  if (!IsShown()) Show(true);
+  // The window is placed while hidden, with the size it is shown with, and
+  // never follows its size once shown. A notice that needs another size
+  // while one is shown comes up anew in its place.
+  if (IsShown() && GetSizer() && GetSizer()->ComputeFittingWindowSize(this) != GetSize()) Hide();
+  if (!IsShown()) {
+    FitAndPlaceTopRight();
+    Show(true);
+  }
   // A negative time keeps the notice until Close, also against the time-out
   // of an earlier notice.
   if (time >= 0) {
@@ -98,15 +103,15 @@ void ZtwxInfoWin::ShowInfo(const ZtString& text, long time) {
   }
 }
 
-void ZtwxInfoWin::PlaceTopRight() {
+void ZtwxInfoWin::FitAndPlaceTopRight() {
+  ZtwxRealizeHidden(this);
+  // Fitted as the toolkit fits the window again when it shows it: the
+  // minimum and the size from the sizer.
+  SetMinSize(wxDefaultSize);
+  if (wxSizer* sizer = GetSizer()) sizer->SetSizeHints(this);
   const wxRect area = MainClientArea();
   const wxSize size = GetSize();
   Move(area.GetLeft() + area.GetWidth() - size.GetWidth() - 6, area.GetTop() + 5);
-}
-
-void ZtwxInfoWin::OnSize(wxSizeEvent& event) {
-  event.Skip();
-  if (IsShown()) PlaceTopRight();
 }
 
 void ZtwxInfoWin::SetBitMap(const wxBitmap& bitmap) {

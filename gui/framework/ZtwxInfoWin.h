@@ -38,13 +38,12 @@ class ZtwxInfoWin : public wxTopLevelWindow {
   void OnTimer(wxTimerEvent& event);
   void OnCloseBtn(wxCommandEvent& event);
   void OnClose(wxCloseEvent& event);
-  // The toolkit may settle the size after showing: the window keeps its
-  // place at the top right.
-  void OnSize(wxSizeEvent& event);
 
  private:
   ZtwxInfoWin();
-  void PlaceTopRight();
+  // Fitted to its text, realized so that the theme's sizes count, and put
+  // at the top right, while hidden.
+  void FitAndPlaceTopRight();
 
   wxTimer mTimer;
   static ZtwxInfoWin* mInstance;

@@ -3,9 +3,14 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <chrono>
+#include <vector>
 
 #include <wx/accel.h>
 #include <wx/fontenum.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
 #include <wx/gdicmn.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
@@ -31,7 +36,127 @@ bool DisplayRect(int display, ZtRect& rect) {
   return true;
 }
 
+// How long a window's first show waits for the window manager's answer
+// about its frame: a loaded machine's window manager answers within a
+// fraction of this; one that never answers costs the wait once per window.
+constexpr int kFrameAnswerMs = 5000;
+
+// The toolkit's functions, found at run time (the program is linked against
+// the toolkit only through wxWidgets).
+template <typename Function>
+Function Toolkit(const char* name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+}
+
+// The X connection and window of the toolkit's widget of a top-level window
+// (false for no window, one not realized yet, or no X display).
+bool XWindowOf(wxWindow* topLevel, Display** display, Window* xid) {
+  if (!topLevel || !topLevel->GetHandle() || wxGetDisplayInfo().type != wxDisplayX11) return false;
+  static const auto windowOf = Toolkit<void* (*)(void*)>("gtk_widget_get_window");
+  static const auto xidOf = Toolkit<unsigned long (*)(void*)>("gdk_x11_window_get_xid");
+  static const auto displayOf = Toolkit<void* (*)(void*)>("gdk_window_get_display");
+  static const auto xDisplayOf = Toolkit<Display* (*)(void*)>("gdk_x11_display_get_xdisplay");
+  if (!windowOf || !xidOf || !displayOf || !xDisplayOf) return false;
+  void* window = windowOf(static_cast<void*>(topLevel->GetHandle()));
+  if (!window) return false;
+  *display = xDisplayOf(displayOf(window));
+  *xid = xidOf(window);
+  return *display != nullptr;
+}
+
+// The frame's widths as the window manager published them on the window
+// (_NET_FRAME_EXTENTS: left, right, top, bottom); false without them.
+bool PublishedFrame(Display* display, Window xid, ZtwxFrameSides* sides) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const bool found =
+      XGetWindowProperty(display, xid, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4, False, XA_CARDINAL,
+                         &type, &format, &count, &after, &data) == Success &&
+      data && type == XA_CARDINAL && format == 32 && count == 4;
+  if (found) {
+    const auto* values = reinterpret_cast<const long*>(data);
+    *sides = ZtwxFrameSides{static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
+                            static_cast<int>(values[3])};
+  }
+  if (data) XFree(data);
+  return found;
+}
+
+// Whether the window manager lists the atom among what it supports.
+bool WindowManagerSupports(Display* display, Atom atom) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  bool supported = false;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTED", False), 0,
+                         4096, False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+      data && type == XA_ATOM && format == 32) {
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    supported = std::find(atoms, atoms + count, atom) != atoms + count;
+  }
+  if (data) XFree(data);
+  return supported;
+}
+
 }  // namespace
+
+void ZtwxRealizeHidden(wxWindow* topLevel) {
+  if (!topLevel || !topLevel->GetHandle() || topLevel->IsShown()) return;
+  static const auto realize = Toolkit<void (*)(void*)>("gtk_widget_realize");
+  if (realize) realize(static_cast<void*>(topLevel->GetHandle()));
+  // The sizes the controls reported before are measured again when next
+  // asked for.
+  std::vector<wxWindow*> windows{topLevel};
+  for (size_t i = 0; i < windows.size(); ++i) {
+    windows[i]->InvalidateBestSize();
+    for (wxWindow* child : windows[i]->GetChildren()) {
+      if (!child->IsTopLevel()) windows.push_back(child);
+    }
+  }
+}
+
+ZtwxFrameSides ZtwxFrameBeforeShow(wxWindow* topLevel) {
+  ZtwxFrameSides sides;
+  if (!topLevel || (topLevel->GetWindowStyleFlag() & wxBORDER_MASK) == wxBORDER_NONE) return sides;
+  ZtwxRealizeHidden(topLevel);
+  Display* display = nullptr;
+  Window xid = 0;
+  if (!XWindowOf(topLevel, &display, &xid)) return sides;
+  if (PublishedFrame(display, xid, &sides)) return sides;
+  const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+  if (!WindowManagerSupports(display, request)) return sides;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = xid;
+  event.xclient.message_type = request;
+  event.xclient.format = 32;
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask, &event);
+  XFlush(display);
+  // The answer is a property of the window: read back from the server until
+  // it is there (each read is a round trip, the events stay queued for the
+  // toolkit).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFrameAnswerMs);
+  while (!PublishedFrame(display, xid, &sides)) {
+    if (std::chrono::steady_clock::now() > deadline) return ZtwxFrameSides();
+    wxMilliSleep(2);
+  }
+  return sides;
+}
+
+wxSize ZtwxAreaSize(wxWindow* topLevel) {
+  if (!topLevel) return wxSize();
+  wxSize size = topLevel->GetClientSize();
+  if (auto* frame = dynamic_cast<wxFrame*>(topLevel)) {
+    if (wxMenuBar* bar = frame->GetMenuBar()) size.y += bar->GetSize().y;
+    if (wxStatusBar* status = frame->GetStatusBar()) size.y += status->GetSize().y;
+  }
+  return size;
+}
 
 void ZtwxSetSizeAndPosition(wxWindow* window, int x, int y, int width, int height) {
   if (!window || width <= 0 || height <= 0) return;
@@ -57,7 +182,12 @@ void ZtwxMoveToMonitorFullScreen(wxWindow* window, int display) {
 void ZtwxMoveToMonitor(wxWindow* window, int display) {
   ZtRect rect;
   if (!window || !DisplayRect(display, rect)) return;
-  const wxSize size = window->GetSize();
+  wxSize size = window->GetSize();
+  if (window->IsTopLevel() && !window->IsShown()) {
+    ZtwxRealizeHidden(window);
+    const ZtwxFrameSides frame = ZtwxFrameBeforeShow(window);
+    size = ZtwxAreaSize(window) + wxSize(frame.left + frame.right, frame.top + frame.bottom);
+  }
   window->Move((rect.Left() + rect.Right() - size.GetWidth()) / 2,
                (rect.Top() + rect.Bottom() - size.GetHeight()) / 2);
 }

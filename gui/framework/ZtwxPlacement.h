@@ -22,7 +22,9 @@ inline constexpr int kZtwxCloseCommand = 1101;
 void ZtwxSetSizeAndPosition(wxWindow* window, int x, int y, int width, int height);
 // Covers display index; nothing for an index outside the display list.
 void ZtwxMoveToMonitorFullScreen(wxWindow* window, int display);
-// Centres the window on display index, keeping its size.
+// Centres the window on display index, keeping its size. A window not shown
+// yet is realized first and centred with its frame (see ZtwxRealizeHidden,
+// ZtwxFrameBeforeShow), so that it stands centred once shown.
 void ZtwxMoveToMonitor(wxWindow* window, int display);
 // The display that holds the window's centre; 0 when none does.
 int wxWindowToMonitorID(wxWindow* window);
@@ -36,6 +38,32 @@ wxRect ZtwxScreenRect(wxWindow* window);
 // width and height the window manager's frame adds to the window, as it
 // published them (none when it publishes none).
 bool ZtwxMappedOnScreen(wxWindow* topLevel, wxSize* frame = nullptr);
+
+// The widths of the window manager's frame around a top-level window.
+struct ZtwxFrameSides {
+  int left = 0;
+  int right = 0;
+  int top = 0;
+  int bottom = 0;
+};
+
+// A top-level window not shown yet is placed once, with the size it is
+// shown with, before it is first mapped; nothing follows its size after the
+// show. These get that size ready:
+// The toolkit makes the window's own resources while it stays hidden, so
+// that the theme's styles count in its controls' sizes as far as the toolkit
+// applies them before the show (fonts set on controls it applies only in
+// its first layout of the shown window), and the sizes its controls
+// reported before are forgotten; the caller fits it after this.
+void ZtwxRealizeHidden(wxWindow* topLevel);
+// The frame the window manager will put around the window, asked of it
+// before the window is mapped (_NET_REQUEST_FRAME_EXTENTS) and awaited up to
+// a bound; none for a borderless window, where the window manager offers no
+// such answer or gives none in time (the window then counts as frameless).
+ZtwxFrameSides ZtwxFrameBeforeShow(wxWindow* topLevel);
+// The size of the toolkit's window itself: the client area with the menu,
+// tool and status bars, without the window manager's frame.
+wxSize ZtwxAreaSize(wxWindow* topLevel);
 
 // A copy of font with its size scaled by percent (0 counts as 100) from
 // pointSize or, when that is 0, its own size, and a non-zero family, style,

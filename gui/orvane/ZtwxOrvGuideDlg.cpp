@@ -388,9 +388,7 @@ wxBEGIN_EVENT_TABLE(ZtwxOrvGuideDlg, ZtwxFrame) EVT_MENU(kAboutItem, ZtwxOrvGuid
     : ZtwxFrame(refId, parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                 wxDEFAULT_FRAME_STYLE & ~wxCLIP_CHILDREN, "frame") {
   mDisplayIndex = wxWindowToMonitorID(this);
-  Bind(wxEVT_SHOW, &ZtwxOrvGuideDlg::CentreWhenFirstShown, this);
-  Bind(wxEVT_SIZE, &ZtwxOrvGuideDlg::CentreWhileGrowingOnShow, this);
-  Bind(wxEVT_IDLE, &ZtwxOrvGuideDlg::CentreUntilSettled, this);
+  Bind(wxEVT_SIZE, &ZtwxOrvGuideDlg::FitWhenStyled, this);
   UpdateWindowTitle();
   new wxStaticBitmap(this, 10171, Logo());
   wxSizer* top = wxOrvMainGuide(this, false, false);
@@ -596,43 +594,98 @@ void ZtwxOrvGuideDlg::MoveToMonitor(int display) {
   ZtRect d;
   monitors->GetRect(display, d);
   const wxRect w = ZtwxScreenRect(this);
-  int width = w.width;
-  if (wxWindow* area = FindWindow(10024)) {
-    wxRect r = ZtwxScreenRect(area);
-    if (r.width <= 0) r.width = 250;
-    // The area's place in the window from two screen positions of the
-    // window system's (the area's and the client area's), never against
-    // this window's own place, which already holds a move the window
-    // manager has not carried out yet. A window not shown yet has no screen
-    // positions: both come from where it was put, as its area's does.
-    const int frameLeft = (w.width - GetClientSize().x) / 2;
-    const wxPoint client = IsShown() ? ClientToScreen(wxPoint(0, 0)) : GetPosition() + GetClientAreaOrigin();
-    width = r.width + 2 * (frameLeft + r.x - client.x);
-  }
-  Move((d.Left() + d.Right() - width) / 2, (d.Top() + d.Bottom() - w.height) / 2);
+  // The frame's left side, taken as its right one too.
+  const int frameLeft = (w.width - GetClientSize().x) / 2;
+  Move(CentredLeft(d, w.width, frameLeft), (d.Top() + d.Bottom() - w.height) / 2);
   mCentreWhenShown = IsShown() ? -1 : display;
 }
 
-// A window whose size keeps changing (a layout that does not settle) stops
-// following it after this many placements.
-constexpr int kMaxShowPlacements = 16;
-
-void ZtwxOrvGuideDlg::CentreWhenFirstShown(wxShowEvent& event) {
-  event.Skip();
-  if (event.IsShown() && !mFittedWhenShown) {
-    mFittedWhenShown = true;
-    FitMinimumToShownControls();
-  }
-  if (event.IsShown() && mCentreWhenShown >= 0) CallAfter(&ZtwxOrvGuideDlg::CentreWithShownSize);
+// The left edge of a window width wide (frameLeft of it the window
+// manager's frame on the left) that centres the calibration page's
+// measuring area on the display, or the window itself without that area.
+int ZtwxOrvGuideDlg::CentredLeft(const ZtRect& d, int width, int frameLeft) {
+  wxWindow* area = FindWindow(10024);
+  if (!area) return (d.Left() + d.Right() - width) / 2;
+  wxRect r = ZtwxScreenRect(area);
+  if (r.width <= 0) r.width = 250;
+  // The area's place in the window from two screen positions of the
+  // window system's (the area's and the client area's), never against
+  // this window's own place, which already holds a move the window
+  // manager has not carried out yet. A window not shown yet has no screen
+  // positions: both come from where it was put, as its area's does.
+  const wxPoint client = IsShown() ? ClientToScreen(wxPoint(0, 0)) : GetPosition() + GetClientAreaOrigin();
+  return (d.Left() + d.Right() - r.width) / 2 - frameLeft - (r.x - client.x);
 }
 
-void ZtwxOrvGuideDlg::CentreWhileGrowingOnShow(wxSizeEvent& event) {
+bool ZtwxOrvGuideDlg::Show(bool show) {
+  const bool first = show && !IsShown() && !mFittedWhenShown;
+  if (first) PlaceForFirstShow();
+  const bool changed = ZtwxFrame::Show(show);
+  // Armed once the show has been asked for: the size events the show itself
+  // sends come before the toolkit has styled the window.
+  if (first) mStyledDisplay = mPlacedDisplay;
+  return changed;
+}
+
+// The toolkit styles a window's controls (fonts set on them, the theme's
+// sizes) only once it shows it, in its first layout, which ends in this
+// size event: the minimum is taken from the styled controls once, and, when
+// the window grew with it, the window is placed once more for that size, as
+// before the show, from the sizes alone. Later size events change nothing.
+void ZtwxOrvGuideDlg::FitWhenStyled(wxSizeEvent& event) {
   event.Skip();
-  if (mCentreWhenShown >= 0 && IsShown()) CallAfter(&ZtwxOrvGuideDlg::CentreWithShownSize);
+  if (mStyledDisplay < 0 || !IsShown()) return;
+  const int display = mStyledDisplay;
+  mStyledDisplay = -1;
+  const wxSize before = ZtwxAreaSize(this);
+  FitMinimumToShownControls();
+  if (ZtwxAreaSize(this) != before) Place(display);
+}
+
+// The window is placed once, before it is first mapped, with the size it is
+// shown with: realized hidden, so that its controls' sizes hold the theme's
+// styles and fonts (a calculator field reports 27 pixels high before and
+// shows 40 high), its minimum fitted to them, and the window manager's
+// frame asked for; centred with all that on the display MoveToMonitor
+// chose, and kept on it. Nothing follows its size after the show: a later
+// size change (a page's text that needs more room, the user's) leaves the
+// window where it is.
+void ZtwxOrvGuideDlg::PlaceForFirstShow() {
+  ZtwxRealizeHidden(this);
+  mFittedWhenShown = true;
+  FitMinimumToShownControls();
+  const int display = mCentreWhenShown;
+  mCentreWhenShown = -1;
+  ZtMonitorMgr* monitors = ZtMonitorMgr::Instance();
+  if (!monitors || display < 0 || display >= monitors->GetCount()) return;
+  LayOutMeasuringAreaPage();
+  mFrame = ZtwxFrameBeforeShow(this);
+  mPlacedDisplay = display;
+  Place(display);
+}
+
+// Centred on the display with the window's own size and the frame asked for
+// before the show, and kept on the display; the measuring area's place from
+// the window's layout (positions within the window, none read back from the
+// screen).
+void ZtwxOrvGuideDlg::Place(int display) {
+  ZtMonitorMgr* monitors = ZtMonitorMgr::Instance();
+  if (!monitors || display < 0 || display >= monitors->GetCount()) return;
+  const wxSize outer = ZtwxAreaSize(this) + wxSize(mFrame.left + mFrame.right, mFrame.top + mFrame.bottom);
+  ZtRect d;
+  monitors->GetRect(display, d);
+  int left = (d.Left() + d.Right() - outer.x) / 2;
+  if (wxWindow* area = FindWindow(10024)) {
+    int x = 0;
+    for (wxWindow* w = area; w && w != this; w = w->GetParent()) x += w->GetPosition().x;
+    const int width = area->GetSize().x > 0 ? area->GetSize().x : 250;
+    left = (d.Left() + d.Right() - width) / 2 - mFrame.left - x;
+  }
+  Move(KeptOnDisplay(display, wxRect(wxPoint(left, (d.Top() + d.Bottom() - outer.y) / 2), outer)));
 }
 
 // The measuring area's page keeps the size it was made with until the book
-// shows it, and with it an area of no width (MoveToMonitor would count 250):
+// shows it, and with it an area of no width (CentredLeft would count 250):
 // it is given the size and place the book gives the page it shows.
 void ZtwxOrvGuideDlg::LayOutMeasuringAreaPage() {
   wxWindow* page = FindWindow(10024);
@@ -644,13 +697,13 @@ void ZtwxOrvGuideDlg::LayOutMeasuringAreaPage() {
 }
 
 // Centring the measuring area can push a wide window past the edge of a
-// narrow display; the window manager keeps a window on the screen when it
-// maps it, but not when it is moved after that: the window is kept on the
-// display itself, and off the desktop's panels there (the toolkit's work
-// area of the display), so that a laptop's panel hides none of it.
-void ZtwxOrvGuideDlg::KeepOnDisplay(int display) {
+// narrow display: the window is kept on the display itself, and off the
+// desktop's panels there (the toolkit's work area of the display), so that a
+// laptop's panel hides none of it. The top-left corner of the window (with
+// its frame) at place.
+wxPoint ZtwxOrvGuideDlg::KeptOnDisplay(int display, const wxRect& place) {
   ZtMonitorMgr* monitors = ZtMonitorMgr::Instance();
-  if (!monitors || display < 0 || display >= monitors->GetCount()) return;
+  if (!monitors || display < 0 || display >= monitors->GetCount()) return place.GetTopLeft();
   ZtRect d;
   monitors->GetRect(display, d);
   wxRect area(d.Left(), d.Top(), d.Width(), d.Height());
@@ -659,55 +712,8 @@ void ZtwxOrvGuideDlg::KeepOnDisplay(int display) {
     const wxRect free = area.Intersect(wxDisplay(static_cast<unsigned>(shownOn)).GetClientArea());
     if (!free.IsEmpty()) area = free;
   }
-  const wxRect w = ZtwxScreenRect(this);
-  const int x = std::max(area.GetLeft(), std::min(w.x, area.GetRight() + 1 - w.width));
-  const int y = std::max(area.GetTop(), std::min(w.y, area.GetBottom() + 1 - w.height));
-  if (x != w.x || y != w.y) Move(x, y);
-}
-
-// Laid out with its new size (hence after the event), the window is centred
-// again for the size it has now.
-void ZtwxOrvGuideDlg::CentreWithShownSize() {
-  if (mCentreWhenShown < 0 || !IsShown()) return;
-  const int display = mCentreWhenShown;
-  LayOutMeasuringAreaPage();
-  MoveToMonitor(display);
-  KeepOnDisplay(display);
-  mPlacedSize = GetSize();
-  mFrameAwaited = false;
-  mCentreWhenShown = ++mShowPlacements >= kMaxShowPlacements ? -1 : display;
-}
-
-// The size the window is first shown with is known only when the window
-// manager has mapped it, the toolkit counts the window manager's frame in its
-// size, and nothing is left to lay out: until then the size can still change
-// (the frame, the controls' sizes with their styles, a page's text that needs
-// more room), also after a placement whose size already held a frame the
-// toolkit remembered from an earlier window. So the window follows its size
-// until the program is idle with the window so on the screen and its size the
-// one it was last centred for; later size changes are the user's.
-// The window manager publishes its frame before it maps the window, so the
-// toolkit reads that news before the program is idle again: a frame it still
-// does not count then (a window manager it does not ask, or one that answered
-// it too late) it never will, and the window has settled all the same.
-void ZtwxOrvGuideDlg::CentreUntilSettled(wxIdleEvent& event) {
-  event.Skip();
-  if (mCentreWhenShown < 0 || !IsShown()) return;
-  if (GetSize() != mPlacedSize) {
-    CentreWithShownSize();
-    return;
-  }
-  wxSize frame;
-  if (!ZtwxMappedOnScreen(this, &frame)) return;
-  const wxSize outer = GetSize();
-  const wxSize inner = GetClientSize();
-  const int bar = GetMenuBar() ? GetMenuBar()->GetSize().y : 0;
-  if (outer == wxSize(inner.x + frame.x, inner.y + bar + frame.y) || mFrameAwaited) {
-    mCentreWhenShown = -1;
-    return;
-  }
-  mFrameAwaited = true;
-  event.RequestMore();
+  return wxPoint(std::max(area.GetLeft(), std::min(place.x, area.GetRight() + 1 - place.width)),
+                 std::max(area.GetTop(), std::min(place.y, area.GetBottom() + 1 - place.height)));
 }
 
 void ZtwxOrvGuideDlg::DoTranslation() {

@@ -6,13 +6,13 @@
 #include "ZtCore/ZtString.h"
 #include "framework/ZtwxFrame.h"
 #include "framework/ZtwxNavigation.h"
+#include "framework/ZtwxPlacement.h"
 
+class ZtRect;
 class ZtwxBook;
 class wxCloseEvent;
 class wxCommandEvent;
-class wxIdleEvent;
 class wxMoveEvent;
-class wxShowEvent;
 class wxSizeEvent;
 class wxZtOrvPanel;
 
@@ -67,7 +67,11 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   void EnableCalculator(bool enable);
   void UpdateCalibrationModes();
   void UpdateWindowTitle();
+  // Centres the window on the display (its calibration page's measuring
+  // area across, the window with its frame down); a window not shown yet is
+  // centred there again, with its final size, when it is first shown.
   void MoveToMonitor(int display);
+  bool Show(bool show = true) override;
   // The settings mode the user chose with a mode toggle (its page): kept
   // here and, as the targets are, among the display's stored settings
   // (10119 "OrvSettingsMode"), which the library gives back at the next
@@ -128,15 +132,12 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   void WidenCalculatorFields();
   void FitMinimumToShownControls();
   void KeepRoomForControls();
-  // The first show, and the growth by the menu bar and the window
-  // manager's frame that follows it: centred again on the display
-  // MoveToMonitor chose.
-  void CentreWhenFirstShown(wxShowEvent& event);
-  void CentreWhileGrowingOnShow(wxSizeEvent& event);
-  void CentreUntilSettled(wxIdleEvent& event);
-  void CentreWithShownSize();
+  void PlaceForFirstShow();
+  void FitWhenStyled(wxSizeEvent& event);
+  void Place(int display);
+  int CentredLeft(const ZtRect& display, int width, int frameLeft);
   void LayOutMeasuringAreaPage();
-  void KeepOnDisplay(int display);
+  wxPoint KeptOnDisplay(int display, const wxRect& place);
   void SetInformationText(const ZtString& text, const ZtString& key);
   void ShowLibraryPage(long command);
   void KeepWelcomeText();
@@ -168,20 +169,18 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   bool mReady = false;
   int mDisplayIndex = 0;
   unsigned mSettingsMode = kEasyModePage;
-  // The display MoveToMonitor centred the hidden window on (-1: none). The
-  // window only gets its final size, with its menu bar and the window
-  // manager's frame, when it is first shown, so it is centred there again
-  // until it stands on the screen with a settled size.
+  // The display MoveToMonitor centred the hidden window on (-1: none), where
+  // it is centred once more with its final size just before its first show.
   int mCentreWhenShown = -1;
-  // Placements since the window was first shown (a bound against a layout
-  // that never settles), and the size of the last one.
-  int mShowPlacements = 0;
-  wxSize mPlacedSize;
-  // Mapped with that size, the window waits one idle round for the toolkit
-  // to count the window manager's frame.
-  bool mFrameAwaited = false;
-  // The window's minimum taken again from its controls once first shown.
+  // The window's minimum taken again from its controls, realized, before
+  // its first show.
   bool mFittedWhenShown = false;
+  // The frame asked for before the first show, the display the window was
+  // placed on then, and that display while the toolkit's first styled
+  // layout is awaited (-1: not awaited).
+  ZtwxFrameSides mFrame;
+  int mPlacedDisplay = -1;
+  int mStyledDisplay = -1;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -4,6 +4,7 @@
 #include <wx/button.h>
 #include <wx/stattext.h>
 
+#include <memory>
 #include <string>
 
 #include "ZtAppClasses/ZtMessageCodes.h"
@@ -81,6 +82,72 @@ TEST(ZtwxInfoWinTest, NoticesStayAtTheTopRightOfTheMainDisplay) {
   EXPECT_FALSE(window->IsShown());
   EXPECT_FALSE(window->Timer().IsRunning());
   EXPECT_EQ(ZtwxInfoWin::Instance(), window);  // kept for the next notice
+}
+
+// Notices shown on a loaded machine: the test's thread shares its core with
+// busy loops, and the window manager's answers (the mapping, the moves) are
+// held back while a short notice and then a longer one are shown, or only
+// the longer one. Each comes up with its right edge 6 pixels from that of
+// display 0, and stays there.
+TEST(ZtwxInfoWinTest, SlowNoticesStillStandAtTheTopRight) {
+  ZT_REQUIRE_GUI();
+  const struct {
+    int heldMs;  // how long the window manager is held back
+    bool shortFirst;
+  } cases[] = {{1500, true}, {1500, false}, {0, true}};
+  const std::string longer = std::string(60, 'W') + "\nand a second line";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.heldMs) + (c.shortFirst ? " ms, short notice first" : " ms, long notice only"));
+    ZtwxInfoWin* window = ZtwxInfoWin::Instance();
+    window->Hide();
+    {
+      const zttest::BusyCore busy;
+      std::unique_ptr<zttest::HeldWindowManager> held;
+      if (c.heldMs > 0) held = std::make_unique<zttest::HeldWindowManager>(c.heldMs);
+      if (c.shortFirst) {
+        window->ShowInfo("Short", -1);
+        zttest::RunEventsUntil([] { return false; }, 200);
+      }
+      window->ShowInfo(longer.c_str(), -1);
+      zttest::RunEventsUntil([] { return false; }, 200);
+    }
+    Geometry g;
+    ASSERT_TRUE(zttest::RunEventsUntil([&] {
+      g = ServerGeometry();
+      return g.width > 400 && g.x + g.width == 1914;
+    })) << g.x << " + " << g.width;
+    EXPECT_EQ(g.y, 5);
+    // Nothing moves it afterwards.
+    zttest::RunEventsUntil([] { return false; }, 500);
+    g = ServerGeometry();
+    EXPECT_EQ(g.x + g.width, 1914) << g.x << " + " << g.width;
+  }
+  ZtwxInfoWin::Instance()->Hide();
+}
+
+// Placed while hidden, a notice follows no size event once shown: a size
+// change of the shown window (not by a notice of another size) leaves it
+// where it stands.
+TEST(ZtwxInfoWinTest, AShownNoticeFollowsNoSizeChange) {
+  ZT_REQUIRE_GUI();
+  ZtwxInfoWin* window = ZtwxInfoWin::Instance();
+  window->Hide();
+  window->ShowInfo("Placed", -1);
+  Geometry g;
+  ASSERT_TRUE(zttest::RunEventsUntil([&] {
+    g = ServerGeometry();
+    return g.width > 0 && g.x + g.width == 1914;
+  })) << g.x << " + " << g.width;
+  const int x = g.x;
+  window->SetSize(window->GetSize() + wxSize(100, 0));
+  ASSERT_TRUE(zttest::RunEventsUntil([&] {
+    g = ServerGeometry();
+    return g.width > 1914 - x + 50;
+  })) << g.x << " + " << g.width;
+  // Nothing moves it afterwards.
+  zttest::RunEventsUntil([] { return false; }, 500);
+  EXPECT_EQ(ServerGeometry().x, x);
+  window->Hide();
 }
 
 TEST(ZtwxInfoWinTest, AClosedWindowIsForgottenAndTheNextNoticeMakesOne) {

@@ -6,7 +6,10 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 
+#include <dlfcn.h>
+
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -283,48 +286,118 @@ TEST(ZtwxOrvGuideDlgTest, FirstShownItStandsCentredWithItsFinalSize) {
   EXPECT_EQ(guide.window->GetScreenPosition(), wxPoint(40, 60));
 }
 
-// The toolkit remembers the window manager's frame from the windows shown
-// before, and counts it in the size of a window not shown yet; that window
-// can still grow once shown (its controls with their styles, a page's text
-// that needs more room) after it was first placed. It stands centred for the
-// size it ends up with, and a size change once it has settled on the screen
-// (the user's) leaves it where it is.
-TEST(ZtwxOrvGuideDlgTest, GrowingRightAfterItIsShownItStandsCentredForItsLastSize) {
-  ZT_REQUIRE_GUI();
-  {
-    // A first window teaches the toolkit the window manager's frame.
-    auto* teacher = new wxFrame(nullptr, wxID_ANY, "Frame Teacher", wxDefaultPosition, wxSize(300, 200));
-    ASSERT_TRUE(zttest::ShowSettled(teacher));
-    EXPECT_TRUE(zttest::RunEventsUntil([&] { return teacher->GetSize().y > teacher->GetClientSize().y; }));
-    teacher->Destroy();
-    zttest::RunEventsUntil([] { return false; }, 100);
+// A theme rule for the screen for a scope (entries taller than the usual
+// theme makes them), through the toolkit's own style providers.
+class ScopedThemeRule {
+ public:
+  explicit ScopedThemeRule(const char* css) {
+    using NewProvider = void* (*)();
+    using Load = int (*)(void*, const char*, long, void**);
+    using Screen = void* (*)();
+    using Add = void (*)(void*, void*, unsigned);
+    const auto make = reinterpret_cast<NewProvider>(dlsym(RTLD_DEFAULT, "gtk_css_provider_new"));
+    const auto load = reinterpret_cast<Load>(dlsym(RTLD_DEFAULT, "gtk_css_provider_load_from_data"));
+    const auto screen = reinterpret_cast<Screen>(dlsym(RTLD_DEFAULT, "gdk_screen_get_default"));
+    const auto add = reinterpret_cast<Add>(dlsym(RTLD_DEFAULT, "gtk_style_context_add_provider_for_screen"));
+    if (!make || !load || !screen || !add) {
+      ADD_FAILURE() << "the toolkit's style providers are not there";
+      return;
+    }
+    mProvider = make();
+    load(mProvider, css, -1, nullptr);
+    add(screen(), mProvider, 800);  // the application's priority
   }
-  zttest::TestGuide guide;
-  guide.window->SetTitle("Growth Probe");
-  guide.window->MoveToMonitor(0);
-  const wxSize hidden = guide.window->GetSize();
-  EXPECT_GT(hidden.y, guide.window->GetClientSize().y + guide.window->GetMenuBar()->GetSize().y)
-      << "the frame counts before the window is shown";
-  // Queued behind the placement the show asks for: the window grows once
-  // that placement has been made.
-  guide.window->Show();
-  guide.window->CallAfter([&guide] {
-    const wxSize size = guide.window->GetSize();
-    guide.window->SetMinSize(size + wxSize(0, 60));
-    guide.window->SetSize(size + wxSize(0, 60));
-  });
-  ASSERT_TRUE(zttest::ShowSettled(guide.window));
-  const wxRect frame = FrameOnScreen("Growth Probe");
-  ASSERT_FALSE(frame.IsEmpty());
-  std::printf("%d x %d hidden; shown: frame at %d, %d, %d x %d\n", hidden.x, hidden.y, frame.x, frame.y,
-              frame.width, frame.height);
-  EXPECT_GE(frame.height, hidden.y + 60);
-  EXPECT_NEAR(frame.y + frame.height / 2.0, 600, 1.0);
+  ~ScopedThemeRule() {
+    using Screen = void* (*)();
+    using Remove = void (*)(void*, void*);
+    using Unref = void (*)(void*);
+    const auto screen = reinterpret_cast<Screen>(dlsym(RTLD_DEFAULT, "gdk_screen_get_default"));
+    const auto remove = reinterpret_cast<Remove>(dlsym(RTLD_DEFAULT, "gtk_style_context_remove_provider_for_screen"));
+    const auto unref = reinterpret_cast<Unref>(dlsym(RTLD_DEFAULT, "g_object_unref"));
+    if (!mProvider || !screen || !remove || !unref) return;
+    remove(screen(), mProvider);
+    unref(mProvider);
+  }
+  ScopedThemeRule(const ScopedThemeRule&) = delete;
+  ScopedThemeRule& operator=(const ScopedThemeRule&) = delete;
 
-  const wxPoint settled = guide.window->GetScreenPosition();
-  guide.window->SetSize(guide.window->GetSize() + wxSize(0, 100));
+ private:
+  void* mProvider = nullptr;
+};
+
+// The slow first show on purpose: the test's thread shares its core with
+// busy loops, the window manager's answers (its frame, the mapping) are held
+// back past the toolkit's own wait for them, and the theme's sizes change
+// after the hidden window was laid out (so they only count once the toolkit
+// has styled its controls). In every order the window stands centred on
+// display 0 with the size it is shown with, within 2 pixels: the frame
+// vertically, the measuring area horizontally; a size change once it is
+// shown (a page's text, the user's) leaves it where it is.
+TEST(ZtwxOrvGuideDlgTest, ASlowFirstShowStandsCentredInEveryOrder) {
+  ZT_REQUIRE_GUI();
+  const struct {
+    int heldMs;  // how long the window manager is held back from the show on
+    bool theme;  // taller entries once the hidden window was laid out
+  } cases[] = {{0, false}, {1500, false}, {0, true}, {1500, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.heldMs) + " ms held, theme " + (c.theme ? "changed" : "kept"));
+    zttest::TestGuide guide;
+    guide.window->SetTitle("Slow Probe");
+    guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kCalibrationPage, 0, 0, 0);
+    guide.window->MoveToMonitor(0);
+    const wxSize hidden = guide.window->GetSize();
+    std::unique_ptr<ScopedThemeRule> theme;
+    if (c.theme) theme = std::make_unique<ScopedThemeRule>("entry { min-height: 60px; }");
+    bool settled = false;
+    {
+      const zttest::BusyCore busy;
+      std::unique_ptr<zttest::HeldWindowManager> held;
+      if (c.heldMs > 0) held = std::make_unique<zttest::HeldWindowManager>(c.heldMs);
+      settled = zttest::ShowSettled(guide.window);
+    }
+    ASSERT_TRUE(settled);
+    const wxRect frame = FrameOnScreen("Slow Probe");
+    ASSERT_FALSE(frame.IsEmpty());
+    const wxRect area = guide.window->FindWindow(10024)->GetScreenRect();
+    std::printf("%d x %d hidden; shown: frame at %d, %d, %d x %d, area at %d, %d x %d\n", hidden.x, hidden.y,
+                frame.x, frame.y, frame.width, frame.height, area.x, area.y, area.width);
+    if (c.theme) {
+      EXPECT_GT(frame.height, hidden.y + 40) << "the taller entries count";
+    }
+    EXPECT_NEAR(frame.y + frame.height / 2.0, 600, 2.0);
+    EXPECT_GT(area.width, 100);
+    EXPECT_NEAR(area.x + area.width / 2.0, 960, 2.0);
+
+    const wxPoint shown = guide.window->GetScreenPosition();
+    guide.window->SetSize(guide.window->GetSize() + wxSize(0, 100));
+    ASSERT_TRUE(zttest::ShowSettled(guide.window));
+    EXPECT_EQ(guide.window->GetScreenPosition(), shown);
+  }
+}
+
+// Placed before it is first mapped (and once more when the toolkit's first
+// layout of the shown window styled its controls), the window follows no
+// size event after that: grown while the window manager still holds its
+// mapping back (as the user, or a page's text, could), it stands where its
+// placement put it, centred for the size it was shown with.
+TEST(ZtwxOrvGuideDlgTest, ASizeChangeRightAfterTheShowIsNotFollowed) {
+  ZT_REQUIRE_GUI();
+  zttest::TestGuide guide;
+  guide.window->SetTitle("Follow Probe");
+  guide.window->MoveToMonitor(0);
+  {
+    const zttest::HeldWindowManager held(2500);
+    guide.window->Show();
+    // The toolkit lays the shown window out (with its styles) while the
+    // window manager still holds the mapping back.
+    zttest::RunEventsUntil([] { return false; }, 1000);
+    guide.window->SetSize(guide.window->GetSize() + wxSize(0, 100));
+  }
   ASSERT_TRUE(zttest::ShowSettled(guide.window));
-  EXPECT_EQ(guide.window->GetScreenPosition(), settled);
+  const wxRect frame = FrameOnScreen("Follow Probe");
+  ASSERT_FALSE(frame.IsEmpty());
+  std::printf("shown: frame at %d, %d, %d x %d\n", frame.x, frame.y, frame.width, frame.height);
+  EXPECT_NEAR(frame.y + (frame.height - 100) / 2.0, 600, 2.0);
 }
 
 // Until the window is on the screen (hidden, or shown but not yet mapped

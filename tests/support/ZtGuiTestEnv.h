@@ -18,6 +18,8 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -59,6 +61,8 @@ class GuiEnvironment : public ::testing::Environment {
   // Why the GUI cannot run: empty when it runs.
   static const std::string& Missing() { return State().missing; }
   static const TempHome& Home() { return *State().home; }
+  // The window manager's process (openbox; -1 before it started).
+  static pid_t WindowManager() { return State().wm; }
 
   void SetUp() override {
     Gui& g = State();
@@ -333,6 +337,65 @@ inline bool ShowSettled(wxTopLevelWindow* window) {
     return managed && Clock::now() - since >= std::chrono::milliseconds(100);
   });
 }
+
+// A loaded machine for a scope, on purpose: the calling thread is kept on
+// the core it runs on, and busy loops share that core with it (and with the
+// toolkit's work on that thread) until the scope ends.
+class BusyCore {
+ public:
+  explicit BusyCore(int loops = 4) {
+    pthread_getaffinity_np(pthread_self(), sizeof(mSaved), &mSaved);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(std::max(sched_getcpu(), 0), &one);
+    pthread_setaffinity_np(pthread_self(), sizeof(one), &one);
+    for (int i = 0; i < loops; ++i) {
+      mLoops.emplace_back([this, one] {
+        pthread_setaffinity_np(pthread_self(), sizeof(one), &one);
+        while (!mStop.load(std::memory_order_relaxed)) {
+        }
+      });
+    }
+  }
+  ~BusyCore() {
+    mStop = true;
+    for (std::thread& loop : mLoops) loop.join();
+    pthread_setaffinity_np(pthread_self(), sizeof(mSaved), &mSaved);
+  }
+  BusyCore(const BusyCore&) = delete;
+  BusyCore& operator=(const BusyCore&) = delete;
+
+ private:
+  cpu_set_t mSaved;
+  std::atomic<bool> mStop{false};
+  std::vector<std::thread> mLoops;
+};
+
+// The window manager stopped (its answers, its frames and its mapping of
+// windows held back) from the construction until the time given has passed,
+// when a thread of its own lets it go on, also while the test's thread waits
+// inside the toolkit; at the latest at the scope's end.
+class HeldWindowManager {
+ public:
+  explicit HeldWindowManager(int ms) : mPid(GuiEnvironment::WindowManager()) {
+    if (mPid <= 0) return;
+    kill(mPid, SIGSTOP);
+    mRelease = std::thread([this, ms] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      kill(mPid, SIGCONT);
+    });
+  }
+  ~HeldWindowManager() {
+    if (mRelease.joinable()) mRelease.join();
+    if (mPid > 0) kill(mPid, SIGCONT);
+  }
+  HeldWindowManager(const HeldWindowManager&) = delete;
+  HeldWindowManager& operator=(const HeldWindowManager&) = delete;
+
+ private:
+  pid_t mPid;
+  std::thread mRelease;
+};
 
 // Where the keys "click:<window id>" of a DialogAnswer click: the controls of
 // a top-level window, found by the toolkit (inside the dialog's modal loop)
