@@ -466,21 +466,10 @@ TEST_F(MCShowCurvesDiagramTest, TheGuidesCalibrationCarriesTheCorrectionOnceAcro
 TEST_F(MCShowCurvesDiagramTest, AGuideOfType10002LoadsItsCalibrationWithTheCorrection) {
   guide->Delete();
   guide = nullptr;
-  zttest::GuideHost::UseDevice("Virtual Device");
-  auto* real = new MCGuide();
-  real->Init(MCGuideColorimeter, 0);
+  MCGuide* real = mcguide_test::CalibratedGuide(host);
+  ASSERT_NE(real, nullptr);  // one successful run, with a valid calibrator
   const long id = real->GetRefID();
   ASSERT_NE(real->GetCurvesPanel(), nullptr);
-  zttest::GuideHost::Deliver(MCSettingsGamma, id, 2200);
-  zttest::GuideHost::Deliver(MCSettingsKelvin, id, 6500);
-  zttest::GuideHost::Deliver(MCSettingsSpecialOptions, id, 2, "", 2);
-  zttest::GuideHost::Deliver(MCGoToPanel, id, MCCalibrationPanel);
-  zttest::GuideHost::Deliver(MCAutoStartStop, id);
-  for (int beats = 0; host.SentOf(MCAutoSuccess).empty() && beats < 20000; ++beats) {
-    zttest::GuideHost::Deliver(ZtHeartbeat, 0);
-  }
-  ASSERT_EQ(host.SentOf(MCAutoSuccess).size(), 1u);
-  ASSERT_TRUE(real->GetCalibrator().IsValid());
   const std::vector<unsigned short> calibrated = zttest::VideoCardTable();
   // The guide's calibration loads without the placeholder's "ZtUndefProc".
   EXPECT_NO_THROW(real->DoCalibration());
