@@ -9,9 +9,9 @@
 #include <wx/accel.h>
 #include <wx/fontenum.h>
 #include <wx/frame.h>
+#include <wx/gdicmn.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
-#include <wx/gdicmn.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -73,13 +73,13 @@ bool PublishedFrame(Display* display, Window xid, ZtwxFrameSides* sides) {
   unsigned long after = 0;
   unsigned char* data = nullptr;
   const bool found =
-      XGetWindowProperty(display, xid, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4, False, XA_CARDINAL,
-                         &type, &format, &count, &after, &data) == Success &&
+      XGetWindowProperty(display, xid, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                         XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
       data && type == XA_CARDINAL && format == 32 && count == 4;
   if (found) {
     const auto* values = reinterpret_cast<const long*>(data);
-    *sides = ZtwxFrameSides{static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
-                            static_cast<int>(values[3])};
+    *sides = ZtwxFrameSides{static_cast<int>(values[0]), static_cast<int>(values[1]),
+                            static_cast<int>(values[2]), static_cast<int>(values[3])};
   }
   if (data) XFree(data);
   return found;
@@ -93,8 +93,8 @@ bool WindowManagerSupports(Display* display, Atom atom) {
   unsigned long after = 0;
   unsigned char* data = nullptr;
   bool supported = false;
-  if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTED", False), 0,
-                         4096, False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+  if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTED", False),
+                         0, 4096, False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
       data && type == XA_ATOM && format == 32) {
     const auto* atoms = reinterpret_cast<const Atom*>(data);
     supported = std::find(atoms, atoms + count, atom) != atoms + count;
@@ -103,12 +103,35 @@ bool WindowManagerSupports(Display* display, Atom atom) {
   return supported;
 }
 
+// Applies the styles given to the widget and every widget inside it (the
+// fonts set on controls, the theme's rules) now: the toolkit otherwise
+// applies them only when it first shows the window, so that sizes measured
+// before the show would not hold them.
+void ApplyStylesNow(void* widget);
+
+void ApplyStylesToChild(void* child, void* /*data*/) {
+  ApplyStylesNow(child);
+}
+
+void ApplyStylesNow(void* widget) {
+  static const auto styleOf = Toolkit<void* (*)(void*)>("gtk_widget_get_style_context");
+  static const auto invalidate = Toolkit<void (*)(void*)>("gtk_style_context_invalidate");
+  static const auto forall = Toolkit<void (*)(void*, void (*)(void*, void*), void*)>("gtk_container_forall");
+  static const auto containerType = Toolkit<unsigned long (*)()>("gtk_container_get_type");
+  static const auto isA = Toolkit<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
+  if (!widget || !styleOf || !invalidate) return;
+  invalidate(styleOf(widget));
+  if (forall && containerType && isA && isA(widget, containerType()))
+    forall(widget, ApplyStylesToChild, nullptr);
+}
+
 }  // namespace
 
 void ZtwxRealizeHidden(wxWindow* topLevel) {
   if (!topLevel || !topLevel->GetHandle() || topLevel->IsShown()) return;
   static const auto realize = Toolkit<void (*)(void*)>("gtk_widget_realize");
   if (realize) realize(static_cast<void*>(topLevel->GetHandle()));
+  ApplyStylesNow(static_cast<void*>(topLevel->GetHandle()));
   // The sizes the controls reported before are measured again when next
   // asked for.
   std::vector<wxWindow*> windows{topLevel};
@@ -135,7 +158,8 @@ ZtwxFrameSides ZtwxFrameBeforeShow(wxWindow* topLevel) {
   event.xclient.window = xid;
   event.xclient.message_type = request;
   event.xclient.format = 32;
-  XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask, &event);
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask,
+             &event);
   XFlush(display);
   // The answer is a property of the window: read back from the server until
   // it is there (each read is a round trip, the events stay queued for the
@@ -146,6 +170,24 @@ ZtwxFrameSides ZtwxFrameBeforeShow(wxWindow* topLevel) {
     wxMilliSleep(2);
   }
   return sides;
+}
+
+wxSize ZtwxNaturalSize(wxWindow* control) {
+  if (!control || !control->GetHandle()) return wxSize();
+  static const auto getRequest = Toolkit<void (*)(void*, int*, int*)>("gtk_widget_get_size_request");
+  static const auto setRequest = Toolkit<void (*)(void*, int, int)>("gtk_widget_set_size_request");
+  static const auto preferred = Toolkit<void (*)(void*, void*, int*)>("gtk_widget_get_preferred_size");
+  if (!getRequest || !setRequest || !preferred) return control->GetBestSize();
+  void* widget = static_cast<void*>(control->GetHandle());
+  int width = -1;
+  int height = -1;
+  getRequest(widget, &width, &height);
+  // The toolkit's requisition: width and height.
+  int natural[2] = {0, 0};
+  setRequest(widget, -1, -1);
+  preferred(widget, nullptr, natural);
+  setRequest(widget, width, height);
+  return wxSize(natural[0], natural[1]);
 }
 
 wxSize ZtwxAreaSize(wxWindow* topLevel) {
@@ -273,8 +315,8 @@ int wxWindowToMonitorID(wxWindow* window) {
 wxFont AdjustFont(const wxFont& font, int percent, int pointSize, int family, int style, int weight,
                   bool underlined, const wxString& faceName) {
   wxFont result = font.IsOk() ? font
-                              : wxFont(12, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
-                                       wxString(), wxFONTENCODING_DEFAULT);
+                              : wxFont(12, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL,
+                                       false, wxString(), wxFONTENCODING_DEFAULT);
   if (percent == 0) percent = 100;
   if (percent != 100 || pointSize != 0) {
     const int base = pointSize != 0 ? pointSize : result.GetPointSize();
@@ -291,17 +333,18 @@ wxFont AdjustFont(const wxFont& font, int percent, int pointSize, int family, in
 void AdjustWindowFont(wxWindow* window, int percent, int pointSize, int family, int style, int weight,
                       bool underlined, const wxString& faceName) {
   if (!window) return;
-  window->SetFont(AdjustFont(window->GetFont(), percent, pointSize, family, style, weight, underlined, faceName));
+  window->SetFont(
+      AdjustFont(window->GetFont(), percent, pointSize, family, style, weight, underlined, faceName));
 }
 
 void SetMonospacedFont(wxWindow* window, int pointSize) {
   // "Monaco" is rarely installed here: a fixed-pitch face takes its place.
   if (wxFontEnumerator::IsValidFacename("Monaco")) {
-    AdjustWindowFont(window, 100, pointSize, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
-                     "Monaco");
+    AdjustWindowFont(window, 100, pointSize, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL,
+                     false, "Monaco");
   } else {
-    AdjustWindowFont(window, 100, pointSize, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
-                     wxString());
+    AdjustWindowFont(window, 100, pointSize, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL,
+                     false, wxString());
   }
 }
 

@@ -61,6 +61,12 @@ void ZtwxRealizeHidden(wxWindow* topLevel);
 // a bound; none for a borderless window, where the window manager offers no
 // such answer or gives none in time (the window then counts as frameless).
 ZtwxFrameSides ZtwxFrameBeforeShow(wxWindow* topLevel);
+// The size the toolkit asks for the control as its theme and font make it,
+// with no size the program gave it: unlike a text field's best size, which
+// counts margins from the room the field was last given (and grows with
+// it), it is the same before the window is shown and after; none for no
+// control.
+wxSize ZtwxNaturalSize(wxWindow* control);
 // The size of the toolkit's window itself: the client area with the menu,
 // tool and status bars, without the window manager's frame.
 wxSize ZtwxAreaSize(wxWindow* topLevel);

@@ -388,7 +388,6 @@ wxBEGIN_EVENT_TABLE(ZtwxOrvGuideDlg, ZtwxFrame) EVT_MENU(kAboutItem, ZtwxOrvGuid
     : ZtwxFrame(refId, parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                 wxDEFAULT_FRAME_STYLE & ~wxCLIP_CHILDREN, "frame") {
   mDisplayIndex = wxWindowToMonitorID(this);
-  Bind(wxEVT_SIZE, &ZtwxOrvGuideDlg::FitWhenStyled, this);
   UpdateWindowTitle();
   new wxStaticBitmap(this, 10171, Logo());
   wxSizer* top = wxOrvMainGuide(this, false, false);
@@ -527,13 +526,15 @@ void ZtwxOrvGuideDlg::WidenCalculatorFields() {
     if (!value) continue;
     value->SetMinSize(wxDefaultSize);
     const int width = value->GetSizeFromTextSize(value->GetTextExtent(kWidestCalculatorValue)).x;
-    value->SetMinSize(wxSize(width, -1));
+    // The toolkit's own height: the field's best height grows with the
+    // room it was last given, so that it would differ after the show.
+    value->SetMinSize(wxSize(width, ZtwxNaturalSize(value).y));
   }
 }
 
-// Windows the toolkit has not shown yet report sizes without their styles
-// and fonts (a calculator field 27 pixels high that shows 40 high): once the
-// window is on the screen, its minimum follows what the controls need.
+// The window's minimum from what its controls need as they will be shown:
+// called once their styles and fonts apply (see PlaceForFirstShow), the
+// sizes they reported before are measured again.
 void ZtwxOrvGuideDlg::FitMinimumToShownControls() {
   WidenCalculatorFields();
   if (mNavigation) mNavigation->KeepRoomForHighlight();
@@ -618,35 +619,15 @@ int ZtwxOrvGuideDlg::CentredLeft(const ZtRect& d, int width, int frameLeft) {
 }
 
 bool ZtwxOrvGuideDlg::Show(bool show) {
-  const bool first = show && !IsShown() && !mFittedWhenShown;
-  if (first) PlaceForFirstShow();
-  const bool changed = ZtwxFrame::Show(show);
-  // Armed once the show has been asked for: the size events the show itself
-  // sends come before the toolkit has styled the window.
-  if (first) mStyledDisplay = mPlacedDisplay;
-  return changed;
-}
-
-// The toolkit styles a window's controls (fonts set on them, the theme's
-// sizes) only once it shows it, in its first layout, which ends in this
-// size event: the minimum is taken from the styled controls once, and, when
-// the window grew with it, the window is placed once more for that size, as
-// before the show, from the sizes alone. Later size events change nothing.
-void ZtwxOrvGuideDlg::FitWhenStyled(wxSizeEvent& event) {
-  event.Skip();
-  if (mStyledDisplay < 0 || !IsShown()) return;
-  const int display = mStyledDisplay;
-  mStyledDisplay = -1;
-  const wxSize before = ZtwxAreaSize(this);
-  FitMinimumToShownControls();
-  if (ZtwxAreaSize(this) != before) Place(display);
+  if (show && !IsShown() && !mFittedWhenShown) PlaceForFirstShow();
+  return ZtwxFrame::Show(show);
 }
 
 // The window is placed once, before it is first mapped, with the size it is
-// shown with: realized hidden, so that its controls' sizes hold the theme's
-// styles and fonts (a calculator field reports 27 pixels high before and
-// shows 40 high), its minimum fitted to them, and the window manager's
-// frame asked for; centred with all that on the display MoveToMonitor
+// shown with: realized hidden with the theme's styles and the fonts set on
+// its controls applied (the toolkit applies them only when it first shows
+// a window: a heading measures 54 pixels wide before and 59 after), its
+// minimum fitted to them, and the window manager's frame asked for; centred with all that on the display MoveToMonitor
 // chose, and kept on it. Nothing follows its size after the show: a later
 // size change (a page's text that needs more room, the user's) leaves the
 // window where it is.
@@ -660,7 +641,6 @@ void ZtwxOrvGuideDlg::PlaceForFirstShow() {
   if (!monitors || display < 0 || display >= monitors->GetCount()) return;
   LayOutMeasuringAreaPage();
   mFrame = ZtwxFrameBeforeShow(this);
-  mPlacedDisplay = display;
   Place(display);
 }
 

@@ -133,7 +133,6 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   void FitMinimumToShownControls();
   void KeepRoomForControls();
   void PlaceForFirstShow();
-  void FitWhenStyled(wxSizeEvent& event);
   void Place(int display);
   int CentredLeft(const ZtRect& display, int width, int frameLeft);
   void LayOutMeasuringAreaPage();
@@ -175,12 +174,8 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   // The window's minimum taken again from its controls, realized, before
   // its first show.
   bool mFittedWhenShown = false;
-  // The frame asked for before the first show, the display the window was
-  // placed on then, and that display while the toolkit's first styled
-  // layout is awaited (-1: not awaited).
+  // The frame asked for before the first show.
   ZtwxFrameSides mFrame;
-  int mPlacedDisplay = -1;
-  int mStyledDisplay = -1;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -15,6 +15,7 @@
 
 #include "Orvane/ZtOrvPageTestKit.h"
 #include "Orvane/ZtOrvTestGuide.h"
+#include "framework/ZtwxPlacement.h"
 #include "framework/ZtwxApp.h"
 #include "framework/ZtwxBook.h"
 #include "framework/ZtwxItem.h"
@@ -328,11 +329,12 @@ class ScopedThemeRule {
 // The slow first show on purpose: the test's thread shares its core with
 // busy loops, the window manager's answers (its frame, the mapping) are held
 // back past the toolkit's own wait for them, and the theme's sizes change
-// after the hidden window was laid out (so they only count once the toolkit
-// has styled its controls). In every order the window stands centred on
-// display 0 with the size it is shown with, within 2 pixels: the frame
-// vertically, the measuring area horizontally; a size change once it is
-// shown (a page's text, the user's) leaves it where it is.
+// after the hidden window was laid out (the toolkit itself would apply them
+// only when it shows the window). In every order the window is placed once,
+// before it is mapped: the place and size it has as the show returns are
+// those it keeps, and there it stands centred on display 0 within 2 pixels:
+// the frame vertically, the measuring area horizontally; a size change once
+// it is shown (a page's text, the user's) leaves it where it is.
 TEST(ZtwxOrvGuideDlgTest, ASlowFirstShowStandsCentredInEveryOrder) {
   ZT_REQUIRE_GUI();
   const struct {
@@ -349,13 +351,24 @@ TEST(ZtwxOrvGuideDlgTest, ASlowFirstShowStandsCentredInEveryOrder) {
     std::unique_ptr<ScopedThemeRule> theme;
     if (c.theme) theme = std::make_unique<ScopedThemeRule>("entry { min-height: 60px; }");
     bool settled = false;
+    wxPoint placed;
+    wxSize placedSize;
     {
       const zttest::BusyCore busy;
       std::unique_ptr<zttest::HeldWindowManager> held;
       if (c.heldMs > 0) held = std::make_unique<zttest::HeldWindowManager>(c.heldMs);
-      settled = zttest::ShowSettled(guide.window);
+      settled = zttest::ShowSettled(guide.window, [&] {
+        placed = guide.window->GetPosition();
+        placedSize = ZtwxAreaSize(guide.window);
+      });
     }
     ASSERT_TRUE(settled);
+    const wxPoint kept = guide.window->GetScreenPosition();
+    const wxSize keptSize = ZtwxAreaSize(guide.window);
+    EXPECT_TRUE(kept == placed) << "placed at " << placed.x << ", " << placed.y << " as shown, then at " << kept.x
+                                << ", " << kept.y;
+    EXPECT_TRUE(keptSize == placedSize) << "shown " << placedSize.x << " x " << placedSize.y << ", then "
+                                        << keptSize.x << " x " << keptSize.y;
     const wxRect frame = FrameOnScreen("Slow Probe");
     ASSERT_FALSE(frame.IsEmpty());
     const wxRect area = guide.window->FindWindow(10024)->GetScreenRect();

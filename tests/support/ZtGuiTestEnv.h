@@ -310,11 +310,13 @@ class SizeEventWatch {
 // well before the size event comes), and neither the window manager nor
 // the window's own handlers move or resize it any more (its place and size
 // unchanged over 100 ms of handled events), so that screen coordinates read
-// from the toolkit hold.
-inline bool ShowSettled(wxTopLevelWindow* window) {
+// from the toolkit hold. rightAfterShow runs as soon as the show returns,
+// before any event is handled.
+inline bool ShowSettled(wxTopLevelWindow* window, const std::function<void()>& rightAfterShow = {}) {
   using Clock = std::chrono::steady_clock;
   const SizeEventWatch sized(window);
   window->Show();
+  if (rightAfterShow) rightAfterShow();
   wxRect last(-100000, -100000, 0, 0);
   auto since = Clock::now();
   auto asked = Clock::now() - std::chrono::seconds(1);
