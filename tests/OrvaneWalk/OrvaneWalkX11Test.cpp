@@ -1069,6 +1069,28 @@ TEST(OrvaneWalkTest, ClosingDuringACalibrationAsksAndReturnKeepsTheRun) {
   EXPECT_EQ(w.facts.Get("exit_status"), "0");
 }
 
+// The window closed after a calibration whose profile is not saved: the
+// program asks, with No the default button; Return keeps the program, its
+// guide window and the calibration (Save Profile still open to it); closed
+// again, Yes quits.
+TEST(OrvaneWalkTest, QuittingWithTheCalibrationNotSavedAsksAndReturnKeepsIt) {
+  ZT_REQUIRE_WALK();
+  Layout layout;
+  layout.walk.Simulate();
+  const std::string out = OutputFolder("quit-unsaved");
+  const zttest::ToolResult result = layout.walk.Walk(ZT_WALK_SCRIPT, out, {"--quit-unsaved"}, kWalkSeconds);
+  const WalkFacts facts(out + "/walk.txt");
+  ASSERT_EQ(facts.Get("walk"), "passed") << result.out;
+  EXPECT_EQ(facts.Get("unsaved_question"),
+            "The calibration profile is not saved! Do you really want to quit the program?");
+  EXPECT_EQ(facts.Get("unsaved_default_button"), "No");
+  // The program running, its guide window shown, Save Profile enabled.
+  EXPECT_EQ(facts.Get("after_unsaved_return"), "1\t1\t1");
+  EXPECT_NE(facts.Get("unsaved_question_again").find("not saved"), std::string::npos)
+      << facts.Get("unsaved_question_again");
+  EXPECT_EQ(facts.Get("exit_status"), "0");
+}
+
 // The display's profile a copy of Debian's sRGB.icc in a system folder of
 // the walk's home: the Lightbox page's Save to Profile leaves it byte for
 // byte and says it cannot be changed; Restore from Profile brings back the
