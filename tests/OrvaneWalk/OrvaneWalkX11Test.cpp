@@ -1091,6 +1091,28 @@ TEST(OrvaneWalkTest, QuittingWithTheCalibrationNotSavedAsksAndReturnKeepsIt) {
   EXPECT_EQ(facts.Get("exit_status"), "0");
 }
 
+// The T-AVEC certification run to its verdict on Test Profile (the Factory
+// method's test pages carry its toggle), then the navigation's Start
+// entry: the instrument is still there, so nothing says it is
+// disconnected, neither a box nor the information line.
+TEST(OrvaneWalkTest, LeavingTheCertificationAfterItsVerdictSaysNothingOfADisconnection) {
+  ZT_REQUIRE_WALK();
+  Layout layout;
+  layout.walk.Simulate();
+  const std::string out = OutputFolder("tavec");
+  const zttest::ToolResult result = layout.walk.Walk(ZT_WALK_SCRIPT, out, {"--tavec"}, kWalkSeconds);
+  const WalkFacts facts(out + "/walk.txt");
+  ASSERT_EQ(facts.Get("walk"), "passed") << result.out;
+  const std::string verdict = facts.Get("tavec_verdict");
+  EXPECT_TRUE(verdict == "Passed!" || verdict == "Failed!") << verdict;
+  EXPECT_EQ(facts.Get("tavec_alerts_after"), facts.Get("tavec_alerts_before"));
+  for (const std::string& alert : facts.All("alert"))
+    EXPECT_EQ(alert.find("disconnected"), std::string::npos) << alert;
+  EXPECT_EQ(facts.Get("tavec_info_after_start").find("disconnected"), std::string::npos)
+      << facts.Get("tavec_info_after_start");
+  EXPECT_EQ(facts.Get("exit_status"), "0");
+}
+
 // The display's profile a copy of Debian's sRGB.icc in a system folder of
 // the walk's home: the Lightbox page's Save to Profile leaves it byte for
 // byte and says it cannot be changed; Restore from Profile brings back the
