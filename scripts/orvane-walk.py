@@ -40,7 +40,9 @@ More walks of what a user meets (each option's help says more):
   About window (with --tab-order pressing Tab through each page), --tool-pages
   measures on Spot Color, Edit Whitepoint and the Lightbox page,
   --lightbox-save saves and restores the light level of the Lightbox page,
-  --close-during-run closes the window during a calibration, --remember first
+  --close-during-run closes the window during a calibration, --quit-unsaved
+  closes it after the calibration without saving, --tavec runs the T-AVEC
+  certification and then clicks the navigation's Start, --remember first
   and then --remember again start the program
   twice in one home (a preset whose name holds a "/", the method and the
   settings mode kept, a running calibration left);
@@ -1367,6 +1369,74 @@ class Walk:
             time.sleep(0.1)
         self.note("exit_status", self.proc.poll())
 
+    def quit_unsaved(self):
+        """After the calibration, without saving: the window closed asks
+        first; Return (the default) keeps the program, its guide window and
+        the calibration; closed again, Yes quits."""
+        self.say("closing the guide window with the calibration not saved")
+        self.tool(["wmctrl", "-i", "-c", self.window])
+        box = self.until("the question", self.question_box, self.args.step_timeout, answer_boxes=False)
+        self.note("unsaved_question", " / ".join(l.name for l in self.find_all(box, pyatspi.ROLE_LABEL) if l.name))
+        self.poll_quietly("the question to have the keyboard", lambda: box.getState().contains(pyatspi.STATE_ACTIVE))
+        default = self.poll_quietly("the question's focused button",
+                                    lambda: next((b.name for b in self.find_all(box, pyatspi.ROLE_PUSH_BUTTON)
+                                                  if b.getState().contains(pyatspi.STATE_FOCUSED)), None))
+        self.note("unsaved_default_button", default)
+        self.keys("Return")
+        self.poll_quietly("the question to close", lambda: self.question_box() is None)
+        # What must not happen (the program ending) is given a while to.
+        deadline = time.monotonic() + 3
+        while self.proc.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.1)
+        running = self.proc.poll() is None
+        shown = running and self.window in self.shown_windows()
+        save = self.nav("Save Profile") if running else None
+        self.note("after_unsaved_return", "%d\t%d\t%d" % (running, shown, save is not None and self.sensitive(save)))
+        if not running:
+            self.note("exit_status", self.proc.returncode)
+            return
+        self.tool(["wmctrl", "-i", "-c", self.window])
+        self.note("unsaved_question_again", self.answer_question("Yes"))
+        deadline = time.monotonic() + self.args.step_timeout
+        while self.proc.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.note("exit_status", self.proc.poll())
+
+    def tavec_then_start(self):
+        """The certification test: Factory calibration chosen on the start
+        page (its test pages carry the T-AVEC toggle), Test Profile, T-AVEC,
+        Start, the verdict awaited; then the navigation's Start entry. Notes
+        the verdict, the boxes met before and after the entry was clicked and
+        what the information line says then."""
+        self.go_to("Start")
+        factory = self.find(pyatspi.ROLE_RADIO_BUTTON, "Factory calibration (Dorniva displays)")
+        self.until("the Factory method enabled", lambda: self.sensitive(factory), self.args.step_timeout)
+        self.click(factory, "the Factory method")
+        self.until("the Factory method chosen", lambda: factory.getState().contains(pyatspi.STATE_CHECKED),
+                   self.args.step_timeout)
+        self.go_to("Test Profile")
+        toggle = self.find(pyatspi.ROLE_TOGGLE_BUTTON, "T-AVEC")
+        self.click(toggle, "the T-AVEC toggle")
+        verdict = self.find(pyatspi.ROLE_LABEL, "not certified")
+        start = self.find(pyatspi.ROLE_PUSH_BUTTON, "Start", root=verdict.parent)
+        self.click(start, "the certification's Start")
+        self.until("the certification to begin (its button reads 'Stop')", lambda: start.name != "Start",
+                   self.args.step_timeout)
+        self.until("the verdict", lambda: verdict.name in ("Passed!", "Failed!") and start.name == "Start",
+                   self.args.run_timeout, interval=0.25)
+        self.note("tavec_verdict", verdict.name)
+        self.note("tavec_info", self.settled(self.info_text, self.args.step_timeout))
+        self.note("tavec_alerts_before", len(self.alerts))
+        self.click(self.nav("Start"), "navigation 'Start' after the verdict")
+        self.find(pyatspi.ROLE_RADIO_BUTTON, "Factory calibration (Dorniva displays)")
+        # A box that must not come is given a while to.
+        deadline = time.monotonic() + 3
+        while time.monotonic() < deadline:
+            self.watch_alerts()
+            time.sleep(0.1)
+        self.note("tavec_alerts_after", len(self.alerts))
+        self.note("tavec_info_after_start", self.settled(self.info_text, self.args.step_timeout))
+
     def lightbox_save(self):
         """The Lightbox page's Save to Profile, then Restore from Profile, on
         the display's profile: what the information line says after each."""
@@ -1808,7 +1878,8 @@ class Walk:
     def calibrates(self):
         """Whether this walk calibrates: the short walks stop before."""
         short = (self.args.correction or self.args.remember or self.args.every_page or self.args.tool_pages
-                 or self.args.targets or self.args.lightbox_save or self.args.close_during_run)
+                 or self.args.targets or self.args.lightbox_save or self.args.close_during_run
+                 or self.args.quit_unsaved or self.args.tavec)
         return not short and self.args.profile_page is None
 
     def run(self):
@@ -1833,6 +1904,12 @@ class Walk:
                 steps += [("start page", self.start_page), ("lightbox save", self.lightbox_save)]
             elif self.args.close_during_run:
                 steps += [("start page", self.start_page), ("close during the run", self.close_during_run)]
+            elif self.args.tavec:
+                steps += [("start page", self.start_page), ("certification, then Start", self.tavec_then_start)]
+            elif self.args.quit_unsaved:
+                steps += [("start page", self.start_page), ("settings", self.settings_page),
+                          ("calibration", self.calibration_page),
+                          ("quit with the calibration not saved", self.quit_unsaved)]
             else:
                 steps.append(("start page", self.start_page))
             if self.calibrates():
@@ -1849,7 +1926,7 @@ class Walk:
                                   ("a profile without a calibration", self.profile_without_calibration)]
             if self.args.reference_profile:
                 steps.append(("reference profile", self.reference_profile))
-            if not self.args.close_during_run:
+            if not self.args.close_during_run and not self.args.quit_unsaved:
                 steps.append(("close", self.close))
             for step, action in steps:
                 self.say("== " + step)
@@ -1906,6 +1983,14 @@ def main():
     parser.add_argument("--close-during-run", action="store_true",
                         help="start the calibration, close the window during the run and press Return at the "
                              "question, then close it again and answer Yes")
+    parser.add_argument("--quit-unsaved", action="store_true",
+                        help="after the calibration, without saving, close the window and press Return at the "
+                             "question, note whether the program, its window and Save Profile stay, then close "
+                             "it again and answer Yes")
+    parser.add_argument("--tavec", action="store_true",
+                        help="without a calibration: choose the Factory method, run the T-AVEC certification on "
+                             "Test Profile up to its verdict, click the navigation's Start, note the boxes and "
+                             "the information line, then close")
     parser.add_argument("--lightbox-save", action="store_true",
                         help="without a calibration: on the Lightbox page press Save to Profile, then Restore "
                              "from Profile, and note what the page says after each, then close")

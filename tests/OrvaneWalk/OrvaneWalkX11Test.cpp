@@ -1069,6 +1069,50 @@ TEST(OrvaneWalkTest, ClosingDuringACalibrationAsksAndReturnKeepsTheRun) {
   EXPECT_EQ(w.facts.Get("exit_status"), "0");
 }
 
+// The window closed after a calibration whose profile is not saved: the
+// program asks, with No the default button; Return keeps the program, its
+// guide window and the calibration (Save Profile still open to it); closed
+// again, Yes quits.
+TEST(OrvaneWalkTest, QuittingWithTheCalibrationNotSavedAsksAndReturnKeepsIt) {
+  ZT_REQUIRE_WALK();
+  Layout layout;
+  layout.walk.Simulate();
+  const std::string out = OutputFolder("quit-unsaved");
+  const zttest::ToolResult result = layout.walk.Walk(ZT_WALK_SCRIPT, out, {"--quit-unsaved"}, kWalkSeconds);
+  const WalkFacts facts(out + "/walk.txt");
+  ASSERT_EQ(facts.Get("walk"), "passed") << result.out;
+  EXPECT_EQ(facts.Get("unsaved_question"),
+            "The calibration profile is not saved! Do you really want to quit the program?");
+  EXPECT_EQ(facts.Get("unsaved_default_button"), "No");
+  // The program running, its guide window shown, Save Profile enabled.
+  EXPECT_EQ(facts.Get("after_unsaved_return"), "1\t1\t1");
+  EXPECT_NE(facts.Get("unsaved_question_again").find("not saved"), std::string::npos)
+      << facts.Get("unsaved_question_again");
+  EXPECT_EQ(facts.Get("exit_status"), "0");
+}
+
+// The T-AVEC certification run to its verdict on Test Profile (the Factory
+// method's test pages carry its toggle), then the navigation's Start
+// entry: the instrument is still there, so nothing says it is
+// disconnected, neither a box nor the information line.
+TEST(OrvaneWalkTest, LeavingTheCertificationAfterItsVerdictSaysNothingOfADisconnection) {
+  ZT_REQUIRE_WALK();
+  Layout layout;
+  layout.walk.Simulate();
+  const std::string out = OutputFolder("tavec");
+  const zttest::ToolResult result = layout.walk.Walk(ZT_WALK_SCRIPT, out, {"--tavec"}, kWalkSeconds);
+  const WalkFacts facts(out + "/walk.txt");
+  ASSERT_EQ(facts.Get("walk"), "passed") << result.out;
+  const std::string verdict = facts.Get("tavec_verdict");
+  EXPECT_TRUE(verdict == "Passed!" || verdict == "Failed!") << verdict;
+  EXPECT_EQ(facts.Get("tavec_alerts_after"), facts.Get("tavec_alerts_before"));
+  for (const std::string& alert : facts.All("alert"))
+    EXPECT_EQ(alert.find("disconnected"), std::string::npos) << alert;
+  EXPECT_EQ(facts.Get("tavec_info_after_start").find("disconnected"), std::string::npos)
+      << facts.Get("tavec_info_after_start");
+  EXPECT_EQ(facts.Get("exit_status"), "0");
+}
+
 // The display's profile a copy of Debian's sRGB.icc in a system folder of
 // the walk's home: the Lightbox page's Save to Profile leaves it byte for
 // byte and says it cannot be changed; Restore from Profile brings back the
