@@ -2,6 +2,7 @@
 // read back (zttest::ScreenPixels) shows what they painted.
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/panel.h>
 
 #include <cmath>
 #include <string>
@@ -27,6 +28,11 @@ class PaneFixture : public ::testing::Test {
     ZT_REQUIRE_GUI();
     mFrame = new wxFrame(nullptr, wxID_ANY, "Panes", wxPoint(100, 100), wxSize(400, 400));
     mFrame->SetBackgroundColour(wxColour(240, 240, 240));
+    // The panes' parent: a frame sizes its only child to its whole client
+    // area at each size event, also at one the window manager sends late,
+    // which would give a pane another size than the test set.
+    mHost = new wxPanel(mFrame);
+    mHost->SetBackgroundColour(wxColour(240, 240, 240));
     ASSERT_TRUE(zttest::ShowSettled(mFrame));
   }
   void TearDown() override {
@@ -46,10 +52,11 @@ class PaneFixture : public ::testing::Test {
   }
 
   wxFrame* mFrame = nullptr;
+  wxPanel* mHost = nullptr;
 };
 
 TEST_F(PaneFixture, TheMeasurePaneShowsItsColourBeforeSetColorReturns) {
-  auto* pane = new ZtwxMeasurePane(mFrame, wxID_ANY, wxSize(60, 40), wxColour(0, 0, 0), 1, 1);
+  auto* pane = new ZtwxMeasurePane(mHost, wxID_ANY, wxSize(60, 40), wxColour(0, 0, 0), 1, 1);
   Settled(pane, 30, 20, "255 255 255");  // white after construction
   struct Case {
     std::string text;
@@ -80,7 +87,7 @@ TEST_F(PaneFixture, TheMeasurePaneShowsItsColourBeforeSetColorReturns) {
 }
 
 TEST_F(PaneFixture, TheMeasurePaneOvalLeavesItsCorners) {
-  auto* pane = new ZtwxMeasurePane(mFrame, wxID_ANY, wxSize(60, 40), wxColour(0, 0, 0), 2, 0);
+  auto* pane = new ZtwxMeasurePane(mHost, wxID_ANY, wxSize(60, 40), wxColour(0, 0, 0), 2, 0);
   pane->SetColor(wxColour(10, 200, 10));
   const zttest::ScreenPixels shot = Settled(pane, 30, 20, "10 200 10");
   EXPECT_NE(shot.At(1, 1), "10 200 10");
@@ -93,7 +100,7 @@ TEST_F(PaneFixture, TheMeasurePaneOvalLeavesItsCorners) {
 
 TEST_F(PaneFixture, AColourPaneOnePixelHighIsALineOfTheFrameColour) {
   auto* line =
-      new ZtwxColorPane(mFrame, wxID_ANY, wxSize(40, 1), wxColour(200, 0, 0), wxColour(0, 0, 200), 1, 0);
+      new ZtwxColorPane(mHost, wxID_ANY, wxSize(40, 1), wxColour(200, 0, 0), wxColour(0, 0, 200), 1, 0);
   const zttest::ScreenPixels shot = Settled(line, 20, 0, "200 0 0");
   EXPECT_EQ(shot.At(0, 0), "200 0 0");
   EXPECT_EQ(shot.At(39, 0), "200 0 0");
@@ -101,7 +108,7 @@ TEST_F(PaneFixture, AColourPaneOnePixelHighIsALineOfTheFrameColour) {
 
 TEST_F(PaneFixture, AColourPaneTakesColourTextsOfThreeIntegersOnly) {
   auto* pane =
-      new ZtwxColorPane(mFrame, wxID_ANY, wxSize(40, 30), wxColour(0, 0, 0), wxColour(0, 0, 200), 1, 0);
+      new ZtwxColorPane(mHost, wxID_ANY, wxSize(40, 30), wxColour(0, 0, 0), wxColour(0, 0, 200), 1, 0);
   Settled(pane, 20, 15, "0 0 200");
   struct Case {
     std::string text;
@@ -119,7 +126,7 @@ TEST_F(PaneFixture, AColourPaneTakesColourTextsOfThreeIntegersOnly) {
   }
   // Style 1: the upper-left half in the centre colour, the lower-right in the frame colour.
   auto* halves =
-      new ZtwxColorPane(mFrame, wxID_ANY, wxSize(40, 40), wxColour(0, 150, 0), wxColour(150, 0, 0), 3, 1);
+      new ZtwxColorPane(mHost, wxID_ANY, wxSize(40, 40), wxColour(0, 150, 0), wxColour(150, 0, 0), 3, 1);
   halves->Move(100, 0);
   const zttest::ScreenPixels shot = Settled(halves, 5, 5, "150 0 0");
   EXPECT_EQ(shot.At(34, 34), "0 150 0");
@@ -132,7 +139,7 @@ int CurveRow(double v, int h) {
 
 TEST_F(PaneFixture, CurvesAreDrawnOnARasterOfMultiplesOfEight) {
   auto* pane =
-      new ZtwxFinetuneCurvesPane(mFrame, 10014, wxSize(203, 203), wxColour(1, 2, 3), 5, wxColour(4, 5, 6));
+      new ZtwxFinetuneCurvesPane(mHost, 10014, wxSize(203, 203), wxColour(1, 2, 3), 5, wxColour(4, 5, 6));
   pane->SetCurve(0, "0 1");
   pane->SetCurve(1, "0.5");  // one value: not drawn
   pane->SetCurve(3, "1 1");  // no curve 3
@@ -168,7 +175,7 @@ TEST_F(PaneFixture, CurvesAreDrawnOnARasterOfMultiplesOfEight) {
 }
 
 TEST_F(PaneFixture, TheGreyLadderHasTwentyTwoSquaresWithBlackAtTheBottom) {
-  auto* pane = new ZtwxGradientPane(mFrame, 10013, wxSize(25, 200), wxColour(0, 0, 0), 1, wxColour(0, 0, 0));
+  auto* pane = new ZtwxGradientPane(mHost, 10013, wxSize(25, 200), wxColour(0, 0, 0), 1, wxColour(0, 0, 0));
   // Side 200 / 21 = 9, x = 25 - 9 = 16; square n at y = (21 - n) * 9.
   const zttest::ScreenPixels shot = Settled(pane, 20, 193, "0 0 0");
   EXPECT_EQ(shot.At(16, 189), "0 0 0");
@@ -180,7 +187,7 @@ TEST_F(PaneFixture, TheGreyLadderHasTwentyTwoSquaresWithBlackAtTheBottom) {
 }
 
 TEST_F(PaneFixture, AnImagePaneWithoutAValidImageLeavesPaintingToTheToolkit) {
-  auto* pane = new ZtwxImagePane(mFrame, wxID_ANY);
+  auto* pane = new ZtwxImagePane(mHost, wxID_ANY);
   pane->SetSize(50, 50);
   pane->SetImage(wxImage(), 0, 0, 50, 50);
   zttest::RunEventsUntil([] { return true; });
@@ -203,7 +210,7 @@ int GamutY(double b, int h) {
 }
 
 TEST_F(PaneFixture, TheGamutPaneMapsABOntoItsWholeArea) {
-  auto* pane = new ZtwxGamutPane(mFrame, wxID_ANY);
+  auto* pane = new ZtwxGamutPane(mHost, wxID_ANY);
   pane->SetSize(256, 128);
   const int w = 256;
   const int h = 128;
@@ -242,7 +249,7 @@ TEST_F(PaneFixture, TheGamutPaneScalesItsBackgroundPicture) {
   zttest::TempFolder folder;
   const std::string file = folder.Path("disc.png");
   ASSERT_EQ(zttest::RunTool({"convert", "-size", "16x16", "xc:rgb(10,200,10)", file}, "", 20).exitCode, 0);
-  auto* pane = new ZtwxGamutPane(mFrame, wxID_ANY);
+  auto* pane = new ZtwxGamutPane(mHost, wxID_ANY);
   pane->SetSize(100, 100);
   pane->LoadBackgroundImage(folder.Path("missing.png"));
   pane->Refresh();
