@@ -33,6 +33,14 @@ More walks of what a user meets (each option's help says more):
   (declining the overwrite) and activates sRGB.icc and the walk's profile on
   Select Profile; each notes the simulated card's table (--card-file, the
   monitor simulation's controls file);
+- a finetuning kept: --finetune-profile types 30 into the Finetuning page's
+  Shadows field after the calibration, saves and tests that profile and then
+  the calibration's own (after Reset); --finetune-restart first and then
+  --finetune-restart again start the program twice in one home (the first
+  calibrates, finetunes and saves, the second notes the Finetuning fields
+  and the card after typing 30 again and after Reset); --target-white,
+  --target-gamma and --target-luminance give other targets than 6500 K,
+  2.2 and 100 cd/m2;
 - without a calibration: --targets types and chooses targets in Advanced
   Mode and activates sRGB.icc, --profile-page NAME visits Select Profile (with
   --copy-profile FILE a profile copied in while the program runs), --every-page
@@ -567,12 +575,12 @@ class Walk:
                            lambda: next((c for c in self.find_all(self.frame, pyatspi.ROLE_COMBO_BOX)
                                          if self.find_all(c, pyatspi.ROLE_MENU_ITEM, "6500", False)), None),
                            self.args.step_timeout)
-        self.choose(white.name, "6500", "the white point list")
+        self.choose(white.name, self.args.target_white, "the white point list")
         gamma = self.until("the gamma list",
                            lambda: next((c for c in self.find_all(self.frame, pyatspi.ROLE_COMBO_BOX)
                                          if self.find_all(c, pyatspi.ROLE_MENU_ITEM, "HDTV", False)), None),
                            self.args.step_timeout)
-        self.choose(gamma.name, "2.2", "the gamma list")
+        self.choose(gamma.name, self.args.target_gamma, "the gamma list")
         absolute = self.find(pyatspi.ROLE_RADIO_BUTTON, "Absolute")
         if not absolute.getState().contains(pyatspi.STATE_CHECKED):
             self.click(absolute, "Absolute")
@@ -580,7 +588,7 @@ class Walk:
         field = self.text_after(absolute)
         self.click(field, "the luminance field")
         self.keys("ctrl+a")
-        self.type_text("100")
+        self.type_text(self.args.target_luminance)
         self.keys("Tab")
 
     def text_after(self, acc):
@@ -832,6 +840,115 @@ class Walk:
         self.go_to("Save Profile")
         self.find(pyatspi.ROLE_PANEL, "Profile Name")
         self.note("card_after_finetune", self.settled(self.card_table, self.args.step_timeout))
+
+    # --- a finetuning saved, tested and kept over a restart -------------------
+    # (--finetune-profile, --finetune-restart)
+
+    def leave_finetuning(self):
+        """Leaves the Finetuning page for Save Profile: the click comes after
+        the keys typed on the page, so the card then holds what the page made
+        of them."""
+        self.go_to("Save Profile")
+        self.find(pyatspi.ROLE_PANEL, "Profile Name")
+
+    def finetune_values(self, fields):
+        """The five Finetuning fields' values, "|" between."""
+        return "|".join("%g" % f.queryValue().currentValue for f in fields)
+
+    def shadows_plus_30(self):
+        """After the calibration: 30 typed into "Shadows (20 %)", the page
+        left; the card's table noted before and after."""
+        before = self.card_table()
+        self.note("card_calibrated", before)
+        self.go_to("Finetuning")
+        fields = self.until("the Finetuning page's five fields", self.finetune_fields, self.args.step_timeout)
+        self.type_into_spin_box(fields[0], "the Shadows field", 30)
+        self.card_once_changed(before, "the card's table to take +30")
+        self.leave_finetuning()
+        self.note("card_shadows_30", self.settled(self.card_table, self.args.step_timeout))
+
+    def save_as(self, name):
+        """Save Profile under name, a name not used yet."""
+        self.go_to("Save Profile")
+        field, save = self.save_controls()
+        self.settled(lambda: field.queryText().getText(0, -1), self.args.step_timeout)
+        self.click(field, "the profile name field")
+        self.keys("ctrl+a")
+        self.type_text(name)
+        self.until("the name in the field", lambda: field.queryText().getText(0, -1) == name,
+                   self.args.step_timeout)
+        self.click(save, "Save")
+        self.until("the saved profile's name in the field",
+                   lambda: field.queryText().getText(0, -1) == name + ".icc", self.args.step_timeout)
+
+    def profile_test(self, report):
+        """Test Profile run again, its PDF report saved as report. The page's
+        Save is on from the run before: the run's own start is waited for
+        (its Start reads otherwise or its Save goes off)."""
+        self.go_to("Test Profile")
+        mode = self.find(pyatspi.ROLE_TOGGLE_BUTTON, "Test Profile")
+        if self.sensitive(mode):
+            self.click(mode, "the Test Profile mode")
+        panel = self.find(pyatspi.ROLE_PANEL, "Test Profile").parent
+        start = self.find(pyatspi.ROLE_PUSH_BUTTON, "Start", root=panel)
+        save = self.find(pyatspi.ROLE_PUSH_BUTTON, "Save", root=panel)
+        self.click(start, "the test's Start")
+        self.until("the test to begin", lambda: start.name != "Start" or not self.sensitive(save),
+                   self.args.step_timeout, interval=0.02)
+        self.until("the test to end (its Save enabled)", lambda: self.sensitive(save) and start.name == "Start",
+                   self.args.run_timeout, interval=0.25)
+        self.click(save, "the report's Save")
+        self.type_into_chooser(report)
+        self.until("the report %s" % report, lambda: os.path.exists(report) and os.path.getsize(report) > 0,
+                   self.args.step_timeout)
+
+    def calibration_own_tested(self):
+        """After the finetuned profile's test: Reset on the Finetuning page,
+        the calibration's own table saved as "<profile name> Own" and tested
+        (its report beside the walk's report as report-own.pdf)."""
+        self.go_to("Finetuning")
+        fields = self.until("the Finetuning page's five fields", self.finetune_fields, self.args.step_timeout)
+        self.click(self.find(pyatspi.ROLE_PUSH_BUTTON, "Reset"), "the Finetuning page's Reset")
+        self.until("the five fields at 0", lambda: self.finetune_values(fields) == "0|0|0|0|0",
+                   self.args.step_timeout)
+        self.leave_finetuning()
+        self.note("card_reset", self.settled(self.card_table, self.args.step_timeout))
+        name = self.args.profile_name + " Own"
+        self.save_as(name)
+        self.note("own_profile_name", name)
+        report = os.path.join(os.path.dirname(self.args.report), "report-own.pdf")
+        self.profile_test(report)
+        self.note("own_report", report)
+
+    def finetune_restart_steps(self):
+        if self.args.finetune_restart == "first":
+            return [("start page", self.start_page), ("settings", self.settings_page),
+                    ("calibration", self.calibration_page), ("shadows +30", self.shadows_plus_30),
+                    ("save profile", self.save_page)]
+        return [("finetuning after the restart", self.finetuning_after_restart)]
+
+    def finetuning_after_restart(self):
+        """A start after one that finetuned and saved: the card's table and
+        the Finetuning page's fields as the page shows them; 30 typed into
+        "Shadows (20 %)" and the page left, the card noted; Reset and the
+        page left, the card noted."""
+        self.note("card_at_restart", self.card_table())
+        self.go_to("Finetuning")
+        fields = self.until("the Finetuning page's five fields", self.finetune_fields, self.args.step_timeout)
+        self.note("restart_fields", self.settled(lambda: self.finetune_values(fields), self.args.step_timeout))
+        self.note("card_on_page", self.settled(self.card_table, self.args.step_timeout))
+        self.type_into_spin_box(fields[0], "the Shadows field", 30)
+        self.leave_finetuning()
+        self.note("card_typed_30_again", self.settled(self.card_table, self.args.step_timeout))
+        self.go_to("Finetuning")
+        fields = self.until("the Finetuning page's five fields", self.finetune_fields, self.args.step_timeout)
+        self.note("restart_fields_again", self.settled(lambda: self.finetune_values(fields),
+                                                       self.args.step_timeout))
+        self.click(self.find(pyatspi.ROLE_PUSH_BUTTON, "Reset"), "the Finetuning page's Reset")
+        self.until("the five fields at 0", lambda: self.finetune_values(fields) == "0|0|0|0|0",
+                   self.args.step_timeout)
+        self.leave_finetuning()
+        self.note("card_after_reset", self.settled(self.card_table, self.args.step_timeout))
 
     def profile_list(self):
         """The Select Profile page's list: the items of its profile choice."""
@@ -1879,7 +1996,7 @@ class Walk:
         """Whether this walk calibrates: the short walks stop before."""
         short = (self.args.correction or self.args.remember or self.args.every_page or self.args.tool_pages
                  or self.args.targets or self.args.lightbox_save or self.args.close_during_run
-                 or self.args.quit_unsaved or self.args.tavec)
+                 or self.args.quit_unsaved or self.args.tavec or self.args.finetune_restart)
         return not short and self.args.profile_page is None
 
     def run(self):
@@ -1890,6 +2007,8 @@ class Walk:
                 steps.append(("maximize", self.maximize))
             if self.args.remember:
                 steps += self.remember_steps()
+            elif self.args.finetune_restart:
+                steps += self.finetune_restart_steps()
             elif self.args.profile_page is not None:
                 steps.append(("select profile", self.profile_page))
                 if self.args.copy_profile:
@@ -1918,9 +2037,13 @@ class Walk:
                     steps.append(("white point after the calibration", self.adjust_white_point))
                 if self.args.finetune and self.args.stop_after is None and not self.args.break_display:
                     steps.append(("finetuning after the calibration", self.finetune))
+                if self.args.finetune_profile and self.args.stop_after is None and not self.args.break_display:
+                    steps.append(("shadows +30 after the calibration", self.shadows_plus_30))
                 steps.append(("save profile", self.save_page))
                 if self.args.stop_after is None and not self.args.break_display:
                     steps.append(("test profile", self.test_page))
+                    if self.args.finetune_profile:
+                        steps.append(("the calibration's own profile tested", self.calibration_own_tested))
                     if self.args.profile_checks:
                         steps += [("save again, declined", self.save_again_declined),
                                   ("a profile without a calibration", self.profile_without_calibration)]
@@ -1965,6 +2088,16 @@ def main():
                         help="after the calibration, start and stop the White-Point page")
     parser.add_argument("--finetune", action="store_true",
                         help="after the calibration, type +50 and then 0 into the Finetuning page's first field")
+    parser.add_argument("--finetune-profile", action="store_true",
+                        help="after the calibration, type 30 into the Finetuning page's Shadows field; after the "
+                             "profile test, Reset it, save the calibration's own profile and test it too")
+    parser.add_argument("--finetune-restart", choices=["first", "again"],
+                        help="first: calibrate, type 30 into the Finetuning page's Shadows field and save; again "
+                             "(a second start in the same home): note the Finetuning fields, type 30 again and "
+                             "Reset, noting the card's table after each")
+    parser.add_argument("--target-white", default="6500", help="the calibration's white point (K) from the list")
+    parser.add_argument("--target-gamma", default="2.2", help="the calibration's gamma from the list")
+    parser.add_argument("--target-luminance", default="100", help="the calibration's luminance in cd/m2")
     parser.add_argument("--card-file", help="the monitor simulation's controls file, whose card table is noted")
     parser.add_argument("--profile-page", metavar="NAME",
                         help="only visit Select Profile: note its list, activate NAME when listed, come back")

@@ -854,6 +854,170 @@ TEST(OrvaneWalkTest, FinetuningTheShadowsLeavesTheMidGreysAndHighlightsAlone) {
   }
 }
 
+// --- A finetuning saved and kept ------------------------------------------------------------------
+
+// A walk in the layout's home with the targets 5000 K, gamma 2.4 and
+// 80 cd/m2 and the simulated card's table noted: its facts, the script's
+// output in run.
+WalkFacts FinetuneWalk(const Layout& layout, const std::string& out, std::vector<std::string> options,
+                       zttest::ToolResult& run) {
+  for (const char* option :
+       {"--target-white", "5000", "--target-gamma", "2.4", "--target-luminance", "80", "--card-file"})
+    options.push_back(option);
+  options.push_back(layout.walk.DataHome() + "/Zeltra/MonitorSimulationControls.txt");
+  run = layout.walk.Walk(ZT_WALK_SCRIPT, out, options, kWalkSeconds);
+  return WalkFacts(out + "/walk.txt");
+}
+
+// A gray of a profile test's report: its L* and its dE94 between the
+// profile and the measured display.
+struct ReportedGray {
+  double lightness = 0;
+  double deltaE94 = 0;
+};
+
+// The grays of the "Profile Statistic" table of a profile test's PDF
+// report, by their level ("0%" … "100%"): a row's last four figures are its
+// L*, a*, b* and dE94.
+std::map<std::string, ReportedGray> ReportedGrays(const std::string& report) {
+  const std::string text = zttest::PdfToText(zttest::ReadFile(report)).out;
+  std::map<std::string, ReportedGray> grays;
+  const size_t table = text.find("Profile Statistic:");
+  if (table == std::string::npos) return grays;
+  std::istringstream lines(text.substr(table));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> row;
+    for (std::string word; words >> word;) row.push_back(word);
+    if (!row.empty() && row[0] == "Average") break;
+    if (row.size() < 5 || row[0].back() != '%' || !std::isdigit(static_cast<unsigned char>(row[0][0])))
+      continue;
+    grays[row[0]] = {std::atof(row[row.size() - 4].c_str()), std::atof(row.back().c_str())};
+  }
+  return grays;
+}
+
+// The largest difference, in card steps, between a profile's 'vcgt' and a
+// card table as the walk notes it; -1 without either.
+int VcgtOffCard(const std::string& profile, const std::vector<int>& card) {
+  if (card.size() != 768u) return -1;
+  cmsHPROFILE p = cmsOpenProfileFromFile(profile.c_str(), "r");
+  if (!p) return -1;
+  const auto* vcgt = static_cast<cmsToneCurve**>(cmsReadTag(p, cmsSigVcgtTag));
+  int largest = vcgt ? 0 : -1;
+  for (int c = 0; vcgt && c < 3; ++c) {
+    for (int i = 0; i < 256; ++i) {
+      const double entry = cmsEvalToneCurveFloat(vcgt[c], static_cast<float>(i / 255.0)) * 65535.0;
+      largest = std::max(largest, static_cast<int>(std::lround(std::fabs(entry - card[c * 256 + i]))));
+    }
+  }
+  cmsCloseProfile(p);
+  return largest;
+}
+
+// Card tables alike within this many steps are the same table: one loaded
+// again from curves or read back from a profile's 'vcgt' may round so,
+// while the smallest edit on the Finetuning page moves its point by 257.
+constexpr int kSameTable = 4;
+
+// The largest difference of two card tables as the walk notes them, in
+// card steps; -1 unless both are whole tables.
+int CardsApart(const std::string& a, const std::string& b) {
+  const std::vector<int> x = CardEntries(a), y = CardEntries(b);
+  if (x.size() != 768u || y.size() != 768u) return -1;
+  int largest = 0;
+  for (size_t i = 0; i < x.size(); ++i) largest = std::max(largest, std::abs(x[i] - y[i]));
+  return largest;
+}
+
+// After a calibration to 5000 K, gamma 2.4 and 80 cd/m2, 30 in "Shadows
+// (20 %)", a profile saved and tested: the profile carries the finetuned
+// table the card holds and describes the display through it, so that its
+// test's grays come out as well as those of the calibration's own profile,
+// saved and tested after Reset on the same display (the shadows the
+// finetuning lifted are measured lighter, so the test saw it in force).
+TEST(OrvaneWalkTest, AProfileSavedAfterFinetuningTestsAsWellAsTheCalibrationsOwn) {
+  ZT_REQUIRE_WALK();
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf or poppler-utils is missing";
+  Layout layout;
+  layout.walk.Simulate();
+  const std::string out = OutputFolder("finetuned-profile");
+  zttest::ToolResult run;
+  const WalkFacts facts =
+      FinetuneWalk(layout, out, {"--profile-name", "Finetuned30", "--finetune-profile"}, run);
+  ASSERT_EQ(facts.Get("walk"), "passed") << facts.Get("failed_step") << "\n" << run.out;
+  EXPECT_TRUE(facts.All("alert").empty()) << facts.Get("alert");
+  const std::string folder = layout.walk.DataHome() + "/icc/";
+  const std::vector<int> calibrated = CardEntries(facts.Get("card_calibrated"));
+  const std::vector<int> finetuned = CardEntries(facts.Get("card_shadows_30"));
+  ASSERT_EQ(calibrated.size(), 768u) << facts.Get("card_calibrated");
+  ASSERT_EQ(finetuned.size(), 768u) << facts.Get("card_shadows_30");
+  EXPECT_GT(finetuned[51], calibrated[51] + 5000) << "30 in the Shadows field lifts the card at its point";
+  EXPECT_LE(VcgtOffCard(folder + "Finetuned30.icc", finetuned), 2) << "the finetuned profile's vcgt";
+  const int reset = CardsApart(facts.Get("card_reset"), facts.Get("card_calibrated"));
+  EXPECT_TRUE(reset >= 0 && reset <= kSameTable) << reset << " steps off the calibration's own table";
+  EXPECT_LE(VcgtOffCard(folder + "Finetuned30 Own.icc", calibrated), 2) << "the calibration's own vcgt";
+
+  // Each report is of its own profile.
+  const std::string report = facts.Get("report"), own = facts.Get("own_report");
+  ASSERT_TRUE(fs::exists(report) && fs::exists(own)) << report << ", " << own;
+  EXPECT_NE(zttest::PdfToText(zttest::ReadFile(report)).out.find(folder + "Finetuned30.icc"),
+            std::string::npos);
+  EXPECT_NE(zttest::PdfToText(zttest::ReadFile(own)).out.find(folder + "Finetuned30 Own.icc"),
+            std::string::npos);
+  const std::map<std::string, ReportedGray> tested = ReportedGrays(report);
+  const std::map<std::string, ReportedGray> before = ReportedGrays(own);
+  const std::vector<std::string> levels{"0%", "17%", "25%", "50%", "75%", "100%"};
+  for (const std::string& level : levels) {
+    SCOPED_TRACE(level);
+    ASSERT_TRUE(tested.count(level) && before.count(level)) << "the gray's row in both reports";
+    // Within half a dE94: the reports round to a tenth, and the simulated
+    // instrument's readings spread by less than that.
+    EXPECT_LE(tested.at(level).deltaE94, before.at(level).deltaE94 + 0.5)
+        << "finetuned " << tested.at(level).deltaE94 << ", the calibration's own "
+        << before.at(level).deltaE94;
+  }
+  EXPECT_GT(tested.at("17%").lightness, before.at("17%").lightness + 5) << "the finetuning in force";
+}
+
+// Two starts in one home. The first calibrates to 5000 K, gamma 2.4 and
+// 80 cd/m2, types 30 into "Shadows (20 %)", saves and quits. The second
+// finds the card still finetuned and the Finetuning page's fields showing
+// the correction in force; 30 typed again leaves the card as it was (no
+// second +30 on top), and Reset gives the card the calibration's own table
+// back.
+TEST(OrvaneWalkTest, AFinetuningOutlivesARestartAndResetReturnsToTheCalibration) {
+  ZT_REQUIRE_WALK();
+  Layout layout;
+  layout.walk.Simulate();
+  zttest::ToolResult run;
+  const std::string out = OutputFolder("finetune-restart-first");
+  const WalkFacts first =
+      FinetuneWalk(layout, out, {"--profile-name", "Finetuned30", "--finetune-restart", "first"}, run);
+  ASSERT_EQ(first.Get("walk"), "passed") << first.Get("failed_step") << "\n" << run.out;
+  EXPECT_TRUE(first.All("alert").empty()) << first.Get("alert");
+  EXPECT_EQ(first.Get("exit_status"), "0");
+  const std::string calibrated = first.Get("card_calibrated");
+  const std::string finetuned = first.Get("card_shadows_30");
+  ASSERT_GT(CardsApart(calibrated, finetuned), 5000) << "30 in the Shadows field changed the card";
+
+  const std::string again = OutputFolder("finetune-restart-again");
+  const WalkFacts restarted = FinetuneWalk(layout, again, {"--finetune-restart", "again"}, run);
+  ASSERT_EQ(restarted.Get("walk"), "passed") << restarted.Get("failed_step") << "\n" << run.out;
+  EXPECT_TRUE(restarted.All("alert").empty()) << restarted.Get("alert");
+  const int atRestart = CardsApart(restarted.Get("card_at_restart"), finetuned);
+  EXPECT_TRUE(atRestart >= 0 && atRestart <= kSameTable) << atRestart;
+  EXPECT_EQ(restarted.Get("restart_fields"), "30|0|0|0|0");
+  const int onPage = CardsApart(restarted.Get("card_on_page"), finetuned);
+  EXPECT_TRUE(onPage >= 0 && onPage <= kSameTable) << onPage;
+  const int typedAgain = CardsApart(restarted.Get("card_typed_30_again"), finetuned);
+  EXPECT_TRUE(typedAgain >= 0 && typedAgain <= kSameTable) << typedAgain << " steps off the finetuned table";
+  EXPECT_EQ(restarted.Get("restart_fields_again"), "30|0|0|0|0");
+  const int reset = CardsApart(restarted.Get("card_after_reset"), calibrated);
+  EXPECT_TRUE(reset >= 0 && reset <= kSameTable) << reset << " steps off the calibration's own table";
+  EXPECT_EQ(restarted.Get("exit_status"), "0");
+}
+
 // Saving again under the walked profile's name: the program asks before it
 // overwrites, with No the default button; Return keeps the file, and the
 // status line says no more that a save is under way.
