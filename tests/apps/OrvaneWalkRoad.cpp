@@ -1,7 +1,8 @@
 // The main job's GUI run (scripts/run.sh): Orvane, the calibration library
 // and the Virtual Device laid out under a folder with a private home there,
 // on the sRGB display at 120 cd/m² of the monitor simulation, "MonitorSimulation"
-// on, the display's stored speed 2 (support/ZtOrvaneWalk.h).
+// on, the display's stored speed 2 (support/ZtOrvaneWalk.h). For start the
+// simulated display is as large as the X screen; the walk's is 1920 x 1080.
 //   OrvaneWalkRoad start <folder>            starts Orvane for the user
 //   OrvaneWalkRoad walk <folder> <script>    runs the walk script, then prints
 //                                            where the screenshots, the profile
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -84,6 +86,21 @@ int Walk(const zttest::OrvaneWalk& layout, const std::string& folder, const std:
   return 0;
 }
 
+// The X screen's size as the simulated display's place ("0 0 width
+// height"), so that the program places its windows on the screen the user
+// looks at; the walk's own screen where none answers.
+std::string ScreenRect() {
+  const zttest::ToolResult root = zttest::RunTool({"xwininfo", "-root"}, std::string(), 10);
+  const auto number = [&](const std::string& key) {
+    const size_t at = root.out.find(key);
+    return at == std::string::npos ? 0 : std::atoi(root.out.c_str() + at + key.size());
+  };
+  const int width = number("Width:");
+  const int height = number("Height:");
+  if (width <= 0 || height <= 0) return "0 0 1920 1080";
+  return "0 0 " + std::to_string(width) + " " + std::to_string(height);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,7 +119,7 @@ int main(int argc, char** argv) {
   const zttest::OrvaneWalk layout(folder, ZT_ORVANE_PROGRAM, ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
   zttest::ScopedEnv env;
   layout.Enter(env);
-  layout.Simulate();
+  layout.Simulate(std::string(), mode == "start" ? ScreenRect() : "0 0 1920 1080");
   if (mode == "walk") return Walk(layout, folder, std::filesystem::absolute(argv[3]).string());
   std::printf("Starting %s (home %s)\n", layout.Program().c_str(), layout.Home().c_str());
   std::fflush(stdout);

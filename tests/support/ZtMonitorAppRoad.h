@@ -159,9 +159,10 @@ class MonitorAppRoad {
 
   // Display 0 of the monitor simulation in dataHome (the XDG data folder),
   // with extra keys (noise); the card starts linear.
-  // luminance: the profiled display's white in cd/m² at full contrast.
+  // luminance: the profiled display's white in cd/m² at full contrast;
+  // rect: the display's place and size on the desktop ("x y width height").
   static void Simulate(const std::string& dataHome, RoadDisplay display, const std::string& extra,
-                       double luminance = 120) {
+                       double luminance = 120, const std::string& rect = "0 0 1920 1080") {
     namespace fs = std::filesystem;
     fs::create_directories(dataHome + "/Zeltra");
     const std::string model =
@@ -170,7 +171,7 @@ class MonitorAppRoad {
               "  WhitePoint = \"0.3200 0.3360\"\n  Gamma = sRGB\n  Luminance = 119.9\n  Black = 0.1\n"
             : std::string("  Profile = \"") + kSRGB + "\"\n  Luminance = " + std::to_string(luminance) + "\n";
     WriteText(dataHome + "/Zeltra/MonitorSimulation.txt",
-              "Display0 = Screen\nRect0 = Screen/Rect\nScreen = \n{\n  Rect = \"0 0 1920 1080\"\n" + model +
+              "Display0 = Screen\nRect0 = Screen/Rect\nScreen = \n{\n  Rect = \"" + rect + "\"\n" + model +
                   extra + "}\n");
     fs::remove(dataHome + "/Zeltra/MonitorSimulationControls.txt");
   }

@@ -108,9 +108,10 @@ class OrvaneWalk {
 
   // The simulated display (extra keys of its section, e.g. a broken model),
   // "MonitorSimulation" on for the program and this process, and the
-  // display's stored speed in the program's preferences. Call after Enter.
-  void Simulate(const std::string& extra = std::string()) const {
-    MonitorAppRoad::Simulate(DataHome(), kDisplay, extra);
+  // display's stored speed in the program's preferences; rect: the
+  // display's place and size ("x y width height"). Call after Enter.
+  void Simulate(const std::string& extra = std::string(), const std::string& rect = "0 0 1920 1080") const {
+    MonitorAppRoad::Simulate(DataHome(), kDisplay, extra, 120, rect);
     WriteText(ConfigHome() + "/ZtGlobalData.txt", "MonitorSimulation = true\n");
     ZtGlobalData::SetBool("MonitorSimulation", true);
     ZtMonitorMgr::Instance()->Init();
