@@ -48,7 +48,8 @@ More walks of what a user meets (each option's help says more):
   About window (with --tab-order pressing Tab through each page), --tool-pages
   measures on Spot Color, Edit Whitepoint and the Lightbox page,
   --lightbox-save saves and restores the light level of the Lightbox page,
-  --close-during-run closes the window during a calibration, --quit-unsaved
+  --close-during-run closes the window during a calibration,
+  --close-during-test during a profile test, --quit-unsaved
   closes it after the calibration without saving, --tavec runs the T-AVEC
   certification and then clicks the navigation's Start, --remember first
   and then --remember again start the program
@@ -1486,6 +1487,49 @@ class Walk:
             time.sleep(0.1)
         self.note("exit_status", self.proc.poll())
 
+    def close_during_test(self):
+        """The profile test started on the display's profile, then the window
+        closed: asked first; Return (No, the default) keeps the program and
+        its test, which runs on or ends as it would have; closed again during
+        the test, Yes quits."""
+        self.go_to("Test Profile")
+        mode = self.find(pyatspi.ROLE_TOGGLE_BUTTON, "Test Profile")
+        self.click(mode, "the Test Profile mode")
+        panel = self.find(pyatspi.ROLE_PANEL, "Test Profile").parent
+        start = self.find(pyatspi.ROLE_PUSH_BUTTON, "Start", root=panel)
+        save = self.find(pyatspi.ROLE_PUSH_BUTTON, "Save", root=panel)
+        self.click(start, "the test's Start")
+        self.until("the test to begin (its button reads 'Stop')", lambda: start.name == "Stop",
+                   self.args.step_timeout)
+        self.say("closing the guide window during the profile test")
+        self.tool(["wmctrl", "-i", "-c", self.window])
+        box = self.poll_quietly("the question", self.question_box)
+        self.note("test_close_question", " / ".join(l.name for l in self.find_all(box, pyatspi.ROLE_LABEL) if l.name))
+        self.poll_quietly("the question to have the keyboard", lambda: box.getState().contains(pyatspi.STATE_ACTIVE))
+        self.keys("Return")
+        self.poll_quietly("the question to close", lambda: self.question_box() is None)
+        # What must not happen (the program ending, the test stopped) is
+        # given a while to.
+        deadline = time.monotonic() + 3
+        while self.proc.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.1)
+        running = self.proc.poll() is None
+        if not running:
+            self.note("after_test_return", "0")
+            self.note("exit_status", self.proc.returncode)
+            return
+        # A test that ran to its end has its report to save; a stopped one
+        # has none.
+        self.note("after_test_return", "1\t%s\t%d" % (start.name, self.sensitive(save)))
+        still_running = start.name == "Stop"
+        self.tool(["wmctrl", "-i", "-c", self.window])
+        if still_running:
+            self.note("test_close_question_again", self.answer_question("Yes"))
+        deadline = time.monotonic() + self.args.step_timeout
+        while self.proc.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.note("exit_status", self.proc.poll())
+
     def quit_unsaved(self):
         """After the calibration, without saving: the window closed asks
         first; Return (the default) keeps the program, its guide window and
@@ -1996,7 +2040,8 @@ class Walk:
         """Whether this walk calibrates: the short walks stop before."""
         short = (self.args.correction or self.args.remember or self.args.every_page or self.args.tool_pages
                  or self.args.targets or self.args.lightbox_save or self.args.close_during_run
-                 or self.args.quit_unsaved or self.args.tavec or self.args.finetune_restart)
+                 or self.args.quit_unsaved or self.args.tavec or self.args.finetune_restart
+                 or self.args.close_during_test)
         return not short and self.args.profile_page is None
 
     def run(self):
@@ -2023,6 +2068,8 @@ class Walk:
                 steps += [("start page", self.start_page), ("lightbox save", self.lightbox_save)]
             elif self.args.close_during_run:
                 steps += [("start page", self.start_page), ("close during the run", self.close_during_run)]
+            elif self.args.close_during_test:
+                steps += [("start page", self.start_page), ("close during the profile test", self.close_during_test)]
             elif self.args.tavec:
                 steps += [("start page", self.start_page), ("certification, then Start", self.tavec_then_start)]
             elif self.args.quit_unsaved:
@@ -2049,7 +2096,7 @@ class Walk:
                                   ("a profile without a calibration", self.profile_without_calibration)]
             if self.args.reference_profile:
                 steps.append(("reference profile", self.reference_profile))
-            if not self.args.close_during_run and not self.args.quit_unsaved:
+            if not self.args.close_during_run and not self.args.quit_unsaved and not self.args.close_during_test:
                 steps.append(("close", self.close))
             for step, action in steps:
                 self.say("== " + step)
@@ -2116,6 +2163,10 @@ def main():
     parser.add_argument("--close-during-run", action="store_true",
                         help="start the calibration, close the window during the run and press Return at the "
                              "question, then close it again and answer Yes")
+    parser.add_argument("--close-during-test", action="store_true",
+                        help="start the profile test on the display's profile, close the window during the test "
+                             "and press Return at the question, note whether the program and the test stay, "
+                             "then close it again and answer Yes")
     parser.add_argument("--quit-unsaved", action="store_true",
                         help="after the calibration, without saving, close the window and press Return at the "
                              "question, note whether the program, its window and Save Profile stay, then close "

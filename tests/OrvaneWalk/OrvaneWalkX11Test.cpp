@@ -1233,6 +1233,28 @@ TEST(OrvaneWalkTest, ClosingDuringACalibrationAsksAndReturnKeepsTheRun) {
   EXPECT_EQ(w.facts.Get("exit_status"), "0");
 }
 
+// The window closed during a profile test on the display's profile: the
+// program asks first; Return (No, the default) keeps the program and the
+// test, which runs on or reaches its end with a report to save (a stopped
+// test has none); Yes quits.
+TEST(OrvaneWalkTest, ClosingDuringAProfileTestAsksAndReturnKeepsTheTest) {
+  ZT_REQUIRE_WALK();
+  const ShortWalk w("close-during-test", "", {"--close-during-test"});
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.result.out;
+  EXPECT_EQ(
+      w.facts.Get("test_close_question"),
+      "The profile test is still running. Quitting stops it and its measurements are lost. Do you really "
+      "want to quit the program?");
+  const std::string kept = w.facts.Get("after_test_return");
+  EXPECT_TRUE(kept.rfind("1\tStop\t", 0) == 0 || kept == "1\tStart\t1") << kept;
+  if (kept.rfind("1\tStop\t", 0) == 0) {
+    EXPECT_NE(w.facts.Get("test_close_question_again").find("The profile test is still running"),
+              std::string::npos)
+        << w.facts.Get("test_close_question_again");
+  }
+  EXPECT_EQ(w.facts.Get("exit_status"), "0");
+}
+
 // The window closed after a calibration whose profile is not saved: the
 // program asks, with No the default button; Return keeps the program, its
 // guide window and the calibration (Save Profile still open to it); closed
