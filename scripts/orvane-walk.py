@@ -1473,12 +1473,15 @@ class Walk:
         self.tool(["wmctrl", "-i", "-c", self.window])
         box = self.until("the question", self.question_box, self.args.step_timeout, answer_boxes=False)
         self.note("close_question", " / ".join(l.name for l in self.find_all(box, pyatspi.ROLE_LABEL) if l.name))
-        # The box's own focus settles before the key.
-        time.sleep(1)
+        self.poll_quietly("the question to have the keyboard", lambda: box.getState().contains(pyatspi.STATE_ACTIVE))
         self.keys("Return")
         self.until("the question gone", lambda: self.question_box() is None, self.args.step_timeout,
                    answer_boxes=False)
-        time.sleep(1)
+        # What must not happen (the program ending, the run stopped) is given
+        # a while to.
+        deadline = time.monotonic() + 3
+        while self.proc.poll() is None and start.name == "Stop" and time.monotonic() < deadline:
+            time.sleep(0.1)
         self.note("after_return", "%s\t%s" % (int(self.proc.poll() is None), start.name))
         self.tool(["wmctrl", "-i", "-c", self.window])
         self.answer_question("Yes")
@@ -1490,8 +1493,7 @@ class Walk:
     def close_during_test(self):
         """The profile test started on the display's profile, then the window
         closed: asked first; Return (No, the default) keeps the program and
-        its test, which runs on or ends as it would have; closed again during
-        the test, Yes quits."""
+        its test, which runs to its end; closed then, the program quits."""
         self.go_to("Test Profile")
         mode = self.find(pyatspi.ROLE_TOGGLE_BUTTON, "Test Profile")
         self.click(mode, "the Test Profile mode")
@@ -1508,25 +1510,23 @@ class Walk:
         self.poll_quietly("the question to have the keyboard", lambda: box.getState().contains(pyatspi.STATE_ACTIVE))
         self.keys("Return")
         self.poll_quietly("the question to close", lambda: self.question_box() is None)
-        # What must not happen (the program ending, the test stopped) is
-        # given a while to.
-        deadline = time.monotonic() + 3
-        while self.proc.poll() is None and time.monotonic() < deadline:
+        # The test is short: kept, it runs to its end, with its report to
+        # save (a stopped test has none); the program ending or the test
+        # stopped shows before.
+        deadline = time.monotonic() + self.args.run_timeout
+        while self.proc.poll() is None and start.name == "Stop" and time.monotonic() < deadline:
             time.sleep(0.1)
         running = self.proc.poll() is None
         if not running:
             self.note("after_test_return", "0")
             self.note("exit_status", self.proc.returncode)
             return
-        # A test that ran to its end has its report to save; a stopped one
-        # has none.
         self.note("after_test_return", "1\t%s\t%d" % (start.name, self.sensitive(save)))
-        still_running = start.name == "Stop"
+        # With the test ended nothing is lost: closing quits without a question.
         self.tool(["wmctrl", "-i", "-c", self.window])
-        if still_running:
-            self.note("test_close_question_again", self.answer_question("Yes"))
         deadline = time.monotonic() + self.args.step_timeout
         while self.proc.poll() is None and time.monotonic() < deadline:
+            self.watch_alerts()
             time.sleep(0.1)
         self.note("exit_status", self.proc.poll())
 
@@ -2165,8 +2165,8 @@ def main():
                              "question, then close it again and answer Yes")
     parser.add_argument("--close-during-test", action="store_true",
                         help="start the profile test on the display's profile, close the window during the test "
-                             "and press Return at the question, note whether the program and the test stay, "
-                             "then close it again and answer Yes")
+                             "and press Return at the question, note whether the program stays and the test "
+                             "runs to its end, then close it again")
     parser.add_argument("--quit-unsaved", action="store_true",
                         help="after the calibration, without saving, close the window and press Return at the "
                              "question, note whether the program, its window and Save Profile stay, then close "

@@ -1235,8 +1235,8 @@ TEST(OrvaneWalkTest, ClosingDuringACalibrationAsksAndReturnKeepsTheRun) {
 
 // The window closed during a profile test on the display's profile: the
 // program asks first; Return (No, the default) keeps the program and the
-// test, which runs on or reaches its end with a report to save (a stopped
-// test has none); Yes quits.
+// test, which runs to its end with its report to save (a stopped test has
+// none); closed then, with nothing to lose, the program quits.
 TEST(OrvaneWalkTest, ClosingDuringAProfileTestAsksAndReturnKeepsTheTest) {
   ZT_REQUIRE_WALK();
   const ShortWalk w("close-during-test", "", {"--close-during-test"});
@@ -1245,13 +1245,9 @@ TEST(OrvaneWalkTest, ClosingDuringAProfileTestAsksAndReturnKeepsTheTest) {
       w.facts.Get("test_close_question"),
       "The profile test is still running. Quitting stops it and its measurements are lost. Do you really "
       "want to quit the program?");
-  const std::string kept = w.facts.Get("after_test_return");
-  EXPECT_TRUE(kept.rfind("1\tStop\t", 0) == 0 || kept == "1\tStart\t1") << kept;
-  if (kept.rfind("1\tStop\t", 0) == 0) {
-    EXPECT_NE(w.facts.Get("test_close_question_again").find("The profile test is still running"),
-              std::string::npos)
-        << w.facts.Get("test_close_question_again");
-  }
+  // Running, the test's button back to Start, Save enabled.
+  EXPECT_EQ(w.facts.Get("after_test_return"), "1\tStart\t1");
+  EXPECT_TRUE(w.facts.All("alert").empty()) << w.facts.Get("alert");
   EXPECT_EQ(w.facts.Get("exit_status"), "0");
 }
 
