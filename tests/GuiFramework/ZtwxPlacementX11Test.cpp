@@ -155,7 +155,10 @@ TEST_F(ZtwxPlacementTest, WindowsMoveToADisplayAndKnowTheirDisplay) {
   Geometry g = Settled((1920 + 3200 - 400) / 2, (0 + 1024 - 300) / 2);
   EXPECT_EQ(g.x, 2360);
   EXPECT_EQ(g.y, 362);
-  EXPECT_EQ(wxWindowToMonitorID(frame), 1);
+  // The toolkit learns the place from the window manager's notice, which
+  // on a loaded machine comes after the server has the window there.
+  EXPECT_TRUE(zttest::RunEventsUntil([&] { return wxWindowToMonitorID(frame) == 1; }))
+      << wxWindowToMonitorID(frame);
   for (int display : {2, -1}) {
     ZtwxMoveToMonitor(frame, display);
     ZtwxMoveToMonitorFullScreen(frame, display);
@@ -166,7 +169,8 @@ TEST_F(ZtwxPlacementTest, WindowsMoveToADisplayAndKnowTheirDisplay) {
   ZtwxMoveToMonitor(frame, 0);
   g = Settled(760, 450);
   EXPECT_EQ(g.x, 760);
-  EXPECT_EQ(wxWindowToMonitorID(frame), 0);
+  EXPECT_TRUE(zttest::RunEventsUntil([&] { return wxWindowToMonitorID(frame) == 0; }))
+      << wxWindowToMonitorID(frame);
   // The centre below the right display, in no display: 0.
   frame->SetSize(2400, 1050, 400, 100);
   Settled(2400, 1050, 400, 100);
