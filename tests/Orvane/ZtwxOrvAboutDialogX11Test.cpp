@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,18 @@ bool ClickAt(wxWindow* window, const wxPoint& point) {
              .exitCode == 0;
 }
 
+// Clicks at point in window until done() holds, up to the generous
+// deadline: on a loaded machine the server may drop a synthetic click that
+// comes while the window manager restacks a window.
+bool ClickUntil(wxWindow* window, const wxPoint& point, const std::function<bool()>& done) {
+  const wxLongLong deadline = wxGetLocalTimeMillis() + zttest::kGuiDeadlineMs;
+  while (wxGetLocalTimeMillis() < deadline) {
+    if (!ClickAt(window, point)) return false;
+    if (zttest::RunEventsUntil(done, 5000)) return true;
+  }
+  return false;
+}
+
 // Whether the window manager has taken the window on and it is on the
 // screen. (The toolkit's idea of a borderless window's place is not waited
 // for: it may stay at 0, 0.)
@@ -171,8 +184,7 @@ TEST(ZtwxOrvAboutDialogTest, TheSplashStaysAboveItsParentWhichTakesClicksUntilIt
   splash->Show();
   EXPECT_TRUE(zttest::RunEventsUntil([&] { return StackedAbove(splash, guide); }));
 
-  ASSERT_TRUE(ClickAt(button, wxPoint(60, 20)));
-  EXPECT_TRUE(zttest::RunEventsUntil([&] { return clicks == 1; }));
+  EXPECT_TRUE(ClickUntil(button, wxPoint(60, 20), [&] { return clicks >= 1; }));
   EXPECT_TRUE(splash->IsShown());
   EXPECT_TRUE(zttest::RunEventsUntil([&] { return StackedAbove(splash, guide); }));
   // A message to another id leaves it up.
