@@ -50,11 +50,12 @@ struct ZtwxFrameSides {
 // A top-level window not shown yet is placed once, with the size it is
 // shown with, before it is first mapped; nothing follows its size after the
 // show. These get that size ready:
-// The toolkit makes the window's own resources while it stays hidden, so
-// that the theme's styles count in its controls' sizes as far as the toolkit
-// applies them before the show (fonts set on controls it applies only in
-// its first layout of the shown window), and the sizes its controls
-// reported before are forgotten; the caller fits it after this.
+// The toolkit makes the window's own resources while it stays hidden and
+// applies the styles of every widget inside it now (the theme's rules and
+// the fonts set on controls, which it would otherwise apply only when it
+// shows the window), so that its controls report the sizes they are shown
+// with; the sizes they reported before are forgotten. The caller fits the
+// window after this.
 void ZtwxRealizeHidden(wxWindow* topLevel);
 // The frame the window manager will put around the window, asked of it
 // before the window is mapped (_NET_REQUEST_FRAME_EXTENTS) and awaited up to
