@@ -33,10 +33,12 @@
 #include <atomic>
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -382,12 +384,21 @@ class HeldWindowManager {
   explicit HeldWindowManager(int ms) : mPid(GuiEnvironment::WindowManager()) {
     if (mPid <= 0) return;
     kill(mPid, SIGSTOP);
+    // The hold is the slow window manager being played, not a wait for an
+    // event: it ends when its time is up or when the scope ends, whichever
+    // comes first.
     mRelease = std::thread([this, ms] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      std::unique_lock<std::mutex> lock(mMutex);
+      mEnded.wait_for(lock, std::chrono::milliseconds(ms), [this] { return mScopeEnded; });
       kill(mPid, SIGCONT);
     });
   }
   ~HeldWindowManager() {
+    {
+      const std::lock_guard<std::mutex> lock(mMutex);
+      mScopeEnded = true;
+    }
+    mEnded.notify_one();
     if (mRelease.joinable()) mRelease.join();
     if (mPid > 0) kill(mPid, SIGCONT);
   }
@@ -396,6 +407,9 @@ class HeldWindowManager {
 
  private:
   pid_t mPid;
+  std::mutex mMutex;
+  std::condition_variable mEnded;
+  bool mScopeEnded = false;
   std::thread mRelease;
 };
 
