@@ -679,13 +679,14 @@ struct ShortWalk {
   std::string out;
   zttest::ToolResult result;
   WalkFacts facts;
-  ShortWalk(const std::string& name, const std::string& displayKeys, std::vector<std::string> options)
+  ShortWalk(const std::string& name, const std::string& displayKeys, std::vector<std::string> options,
+            int seconds = 300)
       : out(OutputFolder(name)) {
     layout.walk.Simulate(displayKeys);
     for (std::string& option : options) {
       if (option == kSimulationFile) option = layout.walk.DataHome() + "/Zeltra/MonitorSimulation.txt";
     }
-    result = layout.walk.Walk(ZT_WALK_SCRIPT, out, options, 300);
+    result = layout.walk.Walk(ZT_WALK_SCRIPT, out, options, seconds);
     facts = WalkFacts(out + "/walk.txt");
   }
 };
@@ -1257,12 +1258,9 @@ TEST(OrvaneWalkTest, ClosingDuringAProfileTestAsksAndReturnKeepsTheTest) {
 // again, Yes quits.
 TEST(OrvaneWalkTest, QuittingWithTheCalibrationNotSavedAsksAndReturnKeepsIt) {
   ZT_REQUIRE_WALK();
-  Layout layout;
-  layout.walk.Simulate();
-  const std::string out = OutputFolder("quit-unsaved");
-  const zttest::ToolResult result = layout.walk.Walk(ZT_WALK_SCRIPT, out, {"--quit-unsaved"}, kWalkSeconds);
-  const WalkFacts facts(out + "/walk.txt");
-  ASSERT_EQ(facts.Get("walk"), "passed") << result.out;
+  const ShortWalk w("quit-unsaved", "", {"--quit-unsaved"}, kWalkSeconds);
+  const WalkFacts& facts = w.facts;
+  ASSERT_EQ(facts.Get("walk"), "passed") << w.result.out;
   EXPECT_EQ(facts.Get("unsaved_question"),
             "The calibration profile is not saved! Do you really want to quit the program?");
   EXPECT_EQ(facts.Get("unsaved_default_button"), "No");
@@ -1279,12 +1277,9 @@ TEST(OrvaneWalkTest, QuittingWithTheCalibrationNotSavedAsksAndReturnKeepsIt) {
 // disconnected, neither a box nor the information line.
 TEST(OrvaneWalkTest, LeavingTheCertificationAfterItsVerdictSaysNothingOfADisconnection) {
   ZT_REQUIRE_WALK();
-  Layout layout;
-  layout.walk.Simulate();
-  const std::string out = OutputFolder("tavec");
-  const zttest::ToolResult result = layout.walk.Walk(ZT_WALK_SCRIPT, out, {"--tavec"}, kWalkSeconds);
-  const WalkFacts facts(out + "/walk.txt");
-  ASSERT_EQ(facts.Get("walk"), "passed") << result.out;
+  const ShortWalk w("tavec", "", {"--tavec"}, kWalkSeconds);
+  const WalkFacts& facts = w.facts;
+  ASSERT_EQ(facts.Get("walk"), "passed") << w.result.out;
   const std::string verdict = facts.Get("tavec_verdict");
   EXPECT_TRUE(verdict == "Passed!" || verdict == "Failed!") << verdict;
   EXPECT_EQ(facts.Get("tavec_alerts_after"), facts.Get("tavec_alerts_before"));
