@@ -56,7 +56,8 @@ TEST_P(MCTargetsTypedTest, TakesValuesInsideTheRangeAsTypedAndRefusesTheRestNami
                       : c.field == MCTargets::kKelvin         ? "2000 to 9500"
                                                               : "";
   EXPECT_NE(shown.find(range), std::string::npos) << shown;
-  EXPECT_FALSE(Typed(refusal).empty());
+  // What was typed, as the refusal names it.
+  EXPECT_EQ(Typed(refusal), c.typed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
