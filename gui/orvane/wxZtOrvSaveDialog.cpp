@@ -60,7 +60,7 @@ wxBEGIN_EVENT_TABLE(wxZtOrvSaveDialog, wxZtOrvPanel) EVT_CHOICE(wxID_ANY, wxZtOr
 }
 
 bool wxZtOrvSaveDialog::Show(bool show) {
-  if (show) ZtwxItem(this, kSaveButton).Enable(GetGuide() && GetGuide()->mProfileCreated);
+  if (show) ZtwxItem(this, kSaveButton).Enable(GetGuide() && GetGuide()->CanSaveProfile());
   return wxZtOrvPanel::Show(show);
 }
 
@@ -77,7 +77,7 @@ void wxZtOrvSaveDialog::DoMessage(const ZtMessage& message) {
       ZtwxItem(this, kAdaptationChoice).Enable(data != kNoAdaptationKelvin);
       return;
     case MCProfileName:
-      if (GetGuide() && GetGuide()->mProfileCreated) {
+      if (GetGuide() && GetGuide()->CanSaveProfile()) {
         ZtwxItem(this, kNameField).SetText(ShownProfileName(message.GetStr()), 0);
       } else {
         ZtwxItem(this, kNameField).SetText("No profile created!", "No profile created!");
@@ -89,9 +89,6 @@ void wxZtOrvSaveDialog::DoMessage(const ZtMessage& message) {
       return;
     case MCSetChromaticAdaptation:
       ZtwxItem(this, kAdaptationChoice).SetValue(static_cast<int>(data));
-      return;
-    case MCSavedFullProfileName:
-      if (GetGuide()) GetGuide()->mProfileSaved = data == 0;
       return;
     default:
       wxZtOrvPanel::DoMessage(message);
