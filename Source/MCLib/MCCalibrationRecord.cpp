@@ -89,10 +89,12 @@ void MCCalibrationRecord::SetCalibrationBase(const ZtColorLinearization& curves,
   Changed();
 }
 
-void MCCalibrationRecord::SetProfileBase(const ZtColorLinearization& base, const ZtMatrix& offsets) {
+void MCCalibrationRecord::SetProfileBase(const ZtColorLinearization& base, const ZtMatrix& offsets,
+                                         bool profileFile) {
   mBase = ZtColorLinearization(ZtSpace::RGB);
   for (int c = 0; c < 3; ++c) mBase.GetCurve(c).SetInterpolationCurve(Samples(base, c));
   mBaseKind = Base::kProfile;
+  mProfileFile = profileFile;
   mOffsets = NoOffsets();
   if (offsets.Height() == 3 && offsets.Width() == kEditPoints) mOffsets = offsets;
   mSavedOffsets = mOffsets;
@@ -301,7 +303,7 @@ long MCCalibrationRecord::GetWork() const {
   if (finetuningUnsaved) work |= kFinetuning;
   if (mWhiteAdjusted) work |= kWhiteAdjustment;
   if (mLightBoxLevel != mSavedLightBoxLevel) work |= kLightBoxLevel;
-  if (mBaseKind == Base::kCalibration || (mBaseKind == Base::kProfile && finetuningUnsaved))
+  if (mBaseKind == Base::kCalibration || (mBaseKind == Base::kProfile && mProfileFile && finetuningUnsaved))
     work |= kProfileToSave;
   return work;
 }

@@ -58,7 +58,9 @@ class MCCalibrationRecord {
   void SetCalibrationBase(const ZtColorLinearization& curves, bool fresh);
   // The active profile's table: the base it was finetuned from and the
   // finetuning it holds (zeros for none), both what the profile holds.
-  void SetProfileBase(const ZtColorLinearization& base, const ZtMatrix& offsets);
+  // Without a profile file (the display has none) a finetuning cannot be
+  // saved into it.
+  void SetProfileBase(const ZtColorLinearization& base, const ZtMatrix& offsets, bool profileFile = true);
   Base GetBaseKind() const { return mBaseKind; }
   const ZtColorLinearization& GetBase() const { return mBase; }
   // The table in force: the base with the finetuning (256 entries per
@@ -120,6 +122,7 @@ class MCCalibrationRecord {
 
   MCTargets mTargets;
   Base mBaseKind = Base::kNone;
+  bool mProfileFile = false;
   ZtColorLinearization mBase;
   ZtMatrix mOffsets;  // 3 channels x 5 points, in 255ths of the tone axis
   unsigned mChannelMask = 7;

@@ -438,12 +438,22 @@ bool CardHolds(MonitorCalibrator& calibrator, const ZtColorLinearization& curves
   return true;
 }
 
+// Whether the display has a profile file.
+bool HasProfileFile(long display) {
+  try {
+    const ZtFileSpec file = ZtMonitorMgr::GetIndexedMonitorProfile(display);
+    return !file.GetName().isEmpty() && ZtSystem::FileExists(file);
+  } catch (const ZtError&) {
+    return false;
+  }
+}
+
 // The finetuning the display's active profile was saved with, and the base
 // it was made on; false when it holds none or cannot be read.
 bool ActiveProfileFinetuning(long display, ZtMatrix& offsets, ZtColorLinearization& base) {
   try {
+    if (!HasProfileFile(display)) return false;
     const ZtFileSpec file = ZtMonitorMgr::GetIndexedMonitorProfile(display);
-    if (file.GetName().isEmpty() || !ZtSystem::FileExists(file)) return false;
     ZtICCProfile profile;
     profile.ReadFile(file, ZtICCProfileBasic::kReadAll);
     return MCCalibrationRecord::ReadInfo(ZtGetProfileInfoDB(profile, nullptr), offsets, base);
@@ -471,7 +481,7 @@ void MCGuide::TakeActiveProfile() {
   }
   // Another table is loaded (or the profile holds no finetuning): it is the
   // base, and no finetuning is in force.
-  mRecord.SetProfileBase(card, ZtMatrix());
+  mRecord.SetProfileBase(card, ZtMatrix(), HasProfileFile(GetMonitorIndex()));
 }
 
 void MCGuide::FollowCard() {

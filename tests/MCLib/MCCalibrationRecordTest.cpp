@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "MCFinetuneDefinition.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtData/ZtDataBase.h"
 #include "support/ZtTestKit.h"
@@ -42,13 +43,6 @@ std::vector<double> Channel(const ZtColorLinearization& curves, int c) {
   return values;
 }
 
-// The curve's value at input x, between its samples.
-double At(const std::vector<double>& curve, double x) {
-  const double at = std::clamp(x, 0.0, 1.0) * 255;
-  const int i = std::min(static_cast<int>(at), 254);
-  return curve[i] + (curve[i + 1] - curve[i]) * (at - i);
-}
-
 ZtMatrix Offsets(std::initializer_list<double> values) {
   ZtMatrix m(3, MCCalibrationRecord::kEditPoints);
   m.Fill(0);
@@ -58,40 +52,6 @@ ZtMatrix Offsets(std::initializer_list<double> values) {
     ++k;
   }
   return m;
-}
-
-// The shift of the finetuning at input x (0 to 1) from its definition: 0 at
-// black, the point's value in 255ths at each fifth, straight between.
-double Shift(const std::vector<double>& points, double x) {
-  const double at = x * 5;
-  const int k = std::min(static_cast<int>(at), 4);
-  const double from = k == 0 ? 0 : points[static_cast<size_t>(k - 1)];
-  const double to = points[static_cast<size_t>(k)];
-  return (from + (to - from) * (at - k)) / 255.0;
-}
-
-// The shifted input of each entry: x + shift, kept between the unshifted
-// entries around each run of shifted ones (1 above the last) and rising.
-std::vector<double> ShiftedInputs(const std::vector<double>& points) {
-  std::vector<double> inputs(256);
-  for (size_t i = 0; i < 256; ++i) inputs[i] = static_cast<double>(i) / 255.0;
-  size_t i = 0;
-  while (i < 256) {
-    if (Shift(points, inputs[i]) == 0) {
-      ++i;
-      continue;
-    }
-    const size_t first = i;
-    while (i < 256 && Shift(points, static_cast<double>(i) / 255.0) != 0) ++i;
-    const double low = first > 0 ? static_cast<double>(first - 1) / 255.0 : 0.0;
-    const double high = i < 256 ? static_cast<double>(i) / 255.0 : 1.0;
-    for (size_t k = first; k < i; ++k) {
-      const double x = static_cast<double>(k) / 255.0;
-      const double moved = std::clamp(x + Shift(points, x), low, high);
-      inputs[k] = k > first ? std::max(inputs[k - 1], moved) : moved;
-    }
-  }
-  return inputs;
 }
 
 // With every channel ticked, a raise or a lowering at any point gives every
@@ -109,14 +69,14 @@ TEST(MCCalibrationRecordTest, AFinetuningMovesEveryChannelAlongItsOwnCurveByTheS
       ASSERT_TRUE(record.SetPoint(point, value));
       ZtColorLinearization table(ZtSpace::RGB);
       ASSERT_TRUE(record.InForce(table));
-      std::vector<double> points(5, 0.0);
+      mcfinetunedefinition::Points points = {0, 0, 0, 0, 0};
       points[static_cast<size_t>(point)] = value;
-      const std::vector<double> inputs = ShiftedInputs(points);
       for (int c = 0; c < 3; ++c) {
         const std::vector<double> own = Channel(base, c);
         const std::vector<double> tuned = Channel(table, c);
+        const std::vector<double> expected = mcfinetunedefinition::Finetuned(own, points);
         for (size_t i = 0; i < 256; ++i) {
-          ASSERT_NEAR(tuned[i], At(own, inputs[i]), 1e-9) << "channel " << c << ", entry " << i;
+          ASSERT_NEAR(tuned[i], expected[i], 1e-9) << "channel " << c << ", entry " << i;
           if (i > 0) {
             ASSERT_GE(tuned[i], tuned[i - 1]) << "channel " << c << ", entry " << i;
           }
