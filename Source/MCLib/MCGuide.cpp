@@ -285,6 +285,14 @@ void MCGuide::Switch2Monitor(long displayIndex) {
 }
 
 void MCGuide::Close() {
+  // The page in use is left first, as any other page change leaves it: a
+  // preview it shows (an Edit Whitepoint adjustment) or a run it drives
+  // does not stay in the card.
+  try {
+    if (mCurrentPanel >= 0 && mCurrentPanel < mPanels.GetCount() && mPanels[mCurrentPanel])
+      mPanels[mCurrentPanel]->DeActivate();
+  } catch (...) {
+  }
   // The display gets back the video-card table of its own profile; a display
   // without one keeps what it has.
   try {
