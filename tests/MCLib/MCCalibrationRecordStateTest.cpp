@@ -464,6 +464,7 @@ class World {
       case Act::kTick:
         Send(MCCurvesEditChannel, s.a, s.b ? "1" : "0");
         mModel.ticked[s.a] = s.b != 0;
+        mFields.ticks[static_cast<size_t>(s.a)] = s.b != 0;  // the box shows the click
         Take();
         break;
       case Act::kFinetune:
@@ -539,9 +540,35 @@ class World {
   }
 
   // --- Targets ---
+  // What the field shows once the user typed into it, before the library
+  // answers.
+  void ShowTyped(long field, const std::string& text) {
+    switch (field) {
+      case MCTargets::kKelvin: {
+        const std::vector<double> v = TypedNumbers(text);
+        mFields.whiteMode = v.size() == 1 && v[0] == std::floor(v[0]) && std::fabs(v[0]) < 1e9
+                                ? static_cast<long>(v[0])
+                                : -1000;  // a text that is no colour temperature
+        mFields.whiteText.clear();
+        break;
+      }
+      case MCTargets::kLuminance:
+        mFields.relative = false;
+        mFields.luminance = text;
+        break;
+      case MCTargets::kBlackLuminance:
+        mFields.black = text;
+        break;
+      default:
+        mFields.whiteMode = field == MCTargets::kWhiteXY ? -1 : field == MCTargets::kWhiteXYZ ? -2 : -3;
+        mFields.whiteText = text;
+        break;
+    }
+  }
   void Type(const Step& s) {
     mFields.refusals.clear();
     const bool taken = ModelTakes(s.a, s.text);
+    ShowTyped(s.a, s.text);
     Send(MCSettingsTyped, s.a, s.text);
     Take();
     const size_t refusals = mFields.refusals.size();
@@ -1108,11 +1135,44 @@ TEST_F(MCCalibrationRecordStateTest, RandomSequencesKeepTheFieldsTheRecordTheSet
   }
 }
 
-// Sequences the random runs found, kept: each must agree throughout.
+// Sequences the random runs found, shrunk, kept: each must agree
+// throughout. Most were found against the code before the record: the
+// targets page, the GUI's own conversions and flags, the finetuning as a
+// drive offset with typed changes; the comment says what each one found.
 TEST_F(MCCalibrationRecordStateTest, SequencesFoundBefore) {
   const std::vector<std::vector<std::string>> kept = {
-      // A custom black survives a return to the Advanced Mode page.
+      // The black shown 0 in the field and taken as 0 after a return to the
+      // Advanced Mode page (10115).
       {"type black [2.5]", "page calibration", "page settings"},
+      {"choose lowest 0", "page settings"},
+      // "abc" taken as 20 cd/m2; a black of 0.05 shown as 0.1; an empty
+      // colour temperature left in its field, refused by nobody; a typed
+      // -1 taken as the lowest black; Custom (K) "abc" and 1000, luminance -5.
+      {"type luminance [abc]"},
+      {"type black [0.05]", "page whitepoint"},
+      {"type kelvin []"},
+      {"type black [-1]"},
+      {"type kelvin [abc]"},
+      {"type kelvin [1000]"},
+      {"type luminance [-5]"},
+      {"type luminance [20.5]", "page calibration", "page settings"},
+      // Showing Select Profile changed the targets the calibration aims at.
+      {"page select"},
+      // An Edit Whitepoint adjustment and a finetuning lost at quit without
+      // a question, a finetuning after a start not offered for saving.
+      {"page editwhite", "white luminance -300"},
+      {"page finetuning", "finetune 3 10"},
+      // A correction hidden behind fields that read 0.
+      {"page finetuning", "tick 1 0", "finetune 3 30", "tick 1 1"},
+      // A new calibration under the old finetuning.
+      {"page finetuning", "finetune 1 -30", "calibrate"},
+      // Found on the record: an Edit Whitepoint preview left in the card by
+      // a quit, the display's profile carrying no table.
+      {"page editwhite", "white kelvin -50", "restart"},
+      // Finetuning after a restart, the other way round (saved, Reset, quit
+      // without saving: the profile's finetuning back in the fields).
+      {"calibrate", "page finetuning", "finetune 0 30", "save", "restart", "page finetuning", "reset",
+       "restart", "page finetuning", "finetune 0 30", "reset"},
   };
   for (const auto& lines : kept) {
     const std::vector<Step> steps = Parsed(lines);
