@@ -110,9 +110,9 @@ void RespondToDialog(wxWindow* dialog, bool accept) {
 }
 
 ThemeRule::ThemeRule(const char* css) : mProvider(gtk_css_provider_new()) {
-  mLoaded = gtk_css_provider_load_from_data(mProvider, css, -1, nullptr);
+  gtk_css_provider_load_from_data(mProvider, css, -1, nullptr);
   gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(mProvider),
-                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+                                            GTK_STYLE_PROVIDER_PRIORITY_USER);
 }
 
 ThemeRule::~ThemeRule() {

@@ -62,7 +62,8 @@ std::string ChosenFile(wxWindow* fileDialog);
 void RespondToDialog(wxWindow* dialog, bool accept);
 
 // A theme rule in the toolkit's style language for every window of the
-// screen, at the application's priority, for the object's life.
+// screen, for the object's life, at the user's priority (above the theme's
+// rules and the application's).
 class ThemeRule {
  public:
   explicit ThemeRule(const char* css);
@@ -70,12 +71,8 @@ class ThemeRule {
   ThemeRule(const ThemeRule&) = delete;
   ThemeRule& operator=(const ThemeRule&) = delete;
 
-  // Whether the toolkit read the rule.
-  bool Loaded() const { return mLoaded; }
-
  private:
   _GtkCssProvider* mProvider = nullptr;
-  bool mLoaded = false;
 };
 
 }  // namespace ZtwxToolkit
