@@ -28,6 +28,11 @@ from .window_fit import WindowFitWalk
 class Walk(Bookkeeping, Desktop, Accessibility, Controls, Boxes, GuideWindow, Files, CalibrationWalk,
            FinetuningWalk, SelectProfileWalk, SettingsWalk, RememberWalk, EveryPageWalk, KeyboardWalk,
            WindowFitWalk, ToolPagesWalk, LeavingWalk):
+    """What every step shares: the command line's options (args), the output
+    folder, the facts noted and the log, the program's process and its start,
+    the guide window on the accessibility bus (frame) and on the X server
+    (window), and the alerts seen."""
+
     def __init__(self, args):
         self.args = args
         self.out = args.out
