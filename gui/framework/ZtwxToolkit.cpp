@@ -23,8 +23,9 @@ void ApplyStylesToChild(GtkWidget* child, gpointer /*data*/) {
 
 void ApplyStyles(GtkWidget* widget) {
   // Invalidating a style context is the one way to have the toolkit compute
-  // a hidden widget's styles at once; GTK 3 marks it as deprecated only in
-  // favour of its own lazy update, which runs no earlier than the first show.
+  // a hidden widget's styles at once. GTK 3 deprecates the call because it
+  // invalidates contexts by itself, but only as it lays a window out for
+  // drawing: for a hidden window, at its first show.
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   gtk_style_context_invalidate(gtk_widget_get_style_context(widget));
   G_GNUC_END_IGNORE_DEPRECATIONS
