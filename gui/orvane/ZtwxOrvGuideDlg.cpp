@@ -1186,11 +1186,11 @@ ZtString ZtwxOrvGuideDlg::LostAtQuit() const {
   std::string question;
   for (const Lost& lost : kLost) {
     if (!(mUnsavedWork & lost.bit)) continue;
-    if (!question.empty()) question += "\n";
+    if (!question.empty()) question += " ";
     question += Translate(lost.key, lost.text).c_str();
   }
   if (question.empty()) return ZtString();
-  question += "\n";
+  question += " ";
   question += Translate("QuitAnywayStr", "Do you really want to quit the program?").c_str();
   return ZtString(question.c_str());
 }

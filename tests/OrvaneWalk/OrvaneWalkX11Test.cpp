@@ -981,12 +981,15 @@ TEST(OrvaneWalkTest, AProfileSavedAfterFinetuningTestsAsWellAsTheCalibrationsOwn
   EXPECT_GT(tested.at("17%").lightness, before.at("17%").lightness + 5) << "the finetuning in force";
 }
 
-// Two starts in one home. The first calibrates to 5000 K, gamma 2.4 and
+// Three starts in one home. The first calibrates to 5000 K, gamma 2.4 and
 // 80 cd/m2, types 30 into "Shadows (20 %)", saves and quits. The second
 // finds the card still finetuned and the Finetuning page's fields showing
 // the correction in force; 30 typed again leaves the card as it was (no
 // second +30 on top), and Reset gives the card the calibration's own table
-// back.
+// back; closing then asks, as the Reset is in no profile, and Yes quits,
+// the card back at the saved profile's table. The third start finds that
+// table and its 30 in the fields again, and Reset gives the calibration's
+// own table.
 TEST(OrvaneWalkTest, AFinetuningOutlivesARestartAndResetReturnsToTheCalibration) {
   ZT_REQUIRE_WALK();
   Layout layout;
@@ -1016,7 +1019,103 @@ TEST(OrvaneWalkTest, AFinetuningOutlivesARestartAndResetReturnsToTheCalibration)
   EXPECT_EQ(restarted.Get("restart_fields_again"), "30|0|0|0|0");
   const int reset = CardsApart(restarted.Get("card_after_reset"), calibrated);
   EXPECT_TRUE(reset >= 0 && reset <= kSameTable) << reset << " steps off the calibration's own table";
+  EXPECT_NE(restarted.Get("reset_quit_question").find("finetuning is not saved"), std::string::npos)
+      << restarted.Get("reset_quit_question");
   EXPECT_EQ(restarted.Get("exit_status"), "0");
+  const int afterQuit = CardsApart(restarted.Get("card_after_quit"), finetuned);
+  EXPECT_TRUE(afterQuit >= 0 && afterQuit <= kSameTable) << afterQuit << " steps off the saved profile's table";
+
+  const std::string third = OutputFolder("finetune-restart-third");
+  const WalkFacts once = FinetuneWalk(layout, third, {"--finetune-restart", "third"}, run);
+  ASSERT_EQ(once.Get("walk"), "passed") << once.Get("failed_step") << "\n" << run.out;
+  EXPECT_TRUE(once.All("alert").empty()) << once.Get("alert");
+  const int atThird = CardsApart(once.Get("card_at_restart"), finetuned);
+  EXPECT_TRUE(atThird >= 0 && atThird <= kSameTable) << atThird;
+  EXPECT_EQ(once.Get("restart_fields"), "30|0|0|0|0");
+  const int thirdTyped = CardsApart(once.Get("card_typed_30_again"), finetuned);
+  EXPECT_TRUE(thirdTyped >= 0 && thirdTyped <= kSameTable) << thirdTyped << " steps off the finetuned table";
+  const int thirdReset = CardsApart(once.Get("card_after_reset"), calibrated);
+  EXPECT_TRUE(thirdReset >= 0 && thirdReset <= kSameTable) << thirdReset << " steps off the calibration's own";
+  EXPECT_EQ(once.Get("exit_status"), "0");
+}
+
+// What the user set is what is kept, shown and in force (--record): typed
+// targets kept as typed and refused with their range, a finetuning with the
+// channel ticks, the quit question, a new calibration and a missed target.
+TEST(OrvaneWalkTest, WhatTheUserSetIsKeptShownAndInForce) {
+  ZT_REQUIRE_WALK();
+  Layout layout;
+  layout.walk.Simulate();
+  const std::string out = OutputFolder("record");
+  const zttest::ToolResult run = layout.walk.Walk(
+      ZT_WALK_SCRIPT, out,
+      {"--record", "--card-file", layout.walk.DataHome() + "/Zeltra/MonitorSimulationControls.txt"}, kWalkSeconds);
+  const WalkFacts facts(out + "/walk.txt");
+  ASSERT_EQ(facts.Get("walk"), "passed") << facts.Get("failed_step") << "\n" << run.out;
+  // Item 1: the black typed, on the Calibration page and in Settings again.
+  EXPECT_EQ(facts.Get("record_black_typed"), "2.5");
+  EXPECT_EQ(facts.Get("record_black_calibration_page"), "2.5");
+  EXPECT_EQ(facts.Get("record_black_again"), "2.5");
+  // Item 2: 100.5 taken with Return and shown as typed; "abc", 1000 K and
+  // 2000 cd/m2 refused with their ranges (the last in a box, as the page was
+  // left), the targets in effect kept.
+  EXPECT_EQ(facts.Get("record_luminance_calibration_page"), "100.5");
+  EXPECT_EQ(facts.Get("record_luminance_again"), "100.5");
+  EXPECT_EQ(facts.Get("record_luminance_abc"), "100.5");
+  EXPECT_NE(facts.Get("record_luminance_abc_info").find("\"abc\" is not a number"), std::string::npos)
+      << facts.Get("record_luminance_abc_info");
+  EXPECT_NE(facts.Get("record_luminance_abc_info").find("20 to 1000 cd/m2"), std::string::npos);
+  EXPECT_NE(facts.Get("record_kelvin_abc_info").find("\"abc\" is not a number"), std::string::npos)
+      << facts.Get("record_kelvin_abc_info");
+  EXPECT_NE(facts.Get("record_kelvin_1000_info").find("2000 to 9500"), std::string::npos)
+      << facts.Get("record_kelvin_1000_info");
+  EXPECT_NE(facts.Get("record_refused_box").find("2000 cd/m2 is refused"), std::string::npos)
+      << facts.Get("record_refused_box");
+  EXPECT_EQ(facts.Get("record_luminance_after_box"), "100.5");
+  EXPECT_EQ(facts.Get("record_run_luminance"), "100.5");
+  EXPECT_EQ(facts.Get("record_run_black"), "0.5");
+  EXPECT_EQ(facts.Get("record_stored_after_save"), "Luminance=100.5|BlackLuminance=0.5");
+  // The finetuned profile's record holds the targets as typed and the
+  // finetuning (lcms2 reads its 'Info' text).
+  cmsHPROFILE profile = cmsOpenProfileFromFile(facts.Get("record_profile").c_str(), "r");
+  ASSERT_NE(profile, nullptr) << facts.Get("record_profile");
+  const cmsUInt32Number size = cmsReadRawTag(profile, static_cast<cmsTagSignature>(0x496E666F), nullptr, 0);
+  std::string info(size, '\0');
+  cmsReadRawTag(profile, static_cast<cmsTagSignature>(0x496E666F), info.data(), size);
+  cmsCloseProfile(profile);
+  EXPECT_NE(info.find("BlackLuminance = 0.5"), std::string::npos) << info.substr(0, 400);
+  EXPECT_NE(info.find("Luminance = 100.5"), std::string::npos) << info.substr(0, 400);
+  EXPECT_NE(info.find("FinetuneOffsets = \"30 0 0 0 0 30"), std::string::npos) << info.substr(0, 400);
+  // Item 5: blue alone rose; the fields show it once red and green are
+  // ticked again; 30 and 0 then leave the calibration's own table.
+  const std::vector<int> calibrated = CardEntries(facts.Get("record_card_calibrated"));
+  const std::vector<int> blue = CardEntries(facts.Get("record_card_blue_30"));
+  ASSERT_EQ(calibrated.size(), 768u);
+  ASSERT_EQ(blue.size(), 768u);
+  for (size_t i = 0; i < 512; ++i) ASSERT_NEAR(blue[i], calibrated[i], 1) << i;
+  EXPECT_GT(blue[512 + 51], calibrated[512 + 51] + 5000);
+  EXPECT_EQ(facts.Get("record_fields_ticked"), "30|0|0|0|0");
+  const int back = CardsApart(facts.Get("record_card_ticks_back"), facts.Get("record_card_calibrated"));
+  EXPECT_TRUE(back >= 0 && back <= kSameTable) << back << " steps off the calibration's own table";
+  // Item 4: quitting asks about a finetuning no profile holds and about an
+  // Edit Whitepoint adjustment; No keeps the program.
+  EXPECT_NE(facts.Get("record_question_finetuning").find("finetuning is not saved"), std::string::npos)
+      << facts.Get("record_question_finetuning");
+  EXPECT_EQ(facts.Get("record_running_after_no"), "1");
+  EXPECT_NE(facts.Get("record_question_white").find("Edit Whitepoint"), std::string::npos)
+      << facts.Get("record_question_white");
+  // Item 6: a new calibration over a finetuning leaves its own table and
+  // fields at 0; one that misses its luminance says what it reached.
+  const int recalibrated = CardsApart(facts.Get("record_card_recalibrated"), facts.Get("record_card_calibrated"));
+  EXPECT_TRUE(recalibrated >= 0 && recalibrated <= kSameTable) << recalibrated;
+  EXPECT_EQ(facts.Get("record_fields_recalibrated"), "0|0|0|0|0");
+  const std::string missed = facts.Get("record_missed_info");
+  EXPECT_NE(missed.find("without reaching its targets"), std::string::npos) << missed;
+  EXPECT_NE(missed.find("160.0 cd/m2 were asked"), std::string::npos) << missed;
+  EXPECT_EQ(missed.find("successful"), std::string::npos) << missed;
+  EXPECT_NE(facts.Get("record_question_quit").find("calibration profile is not saved"), std::string::npos);
+  EXPECT_EQ(facts.Get("exit_status"), "0");
+  EXPECT_TRUE(facts.All("alert").size() == 1u) << "only the refusal's box: " << facts.Get("alert");
 }
 
 // Saving again under the walked profile's name: the program asks before it
