@@ -929,14 +929,9 @@ void ZtwxOrvGuideDlg::StoredSetting(const ZtString& text) {
 
 // --- Navigation, menus, moves and closing ------------------------------------------------------
 
-namespace {
-
-// The navigation entries: each shows another page.
-bool IsNavigationEntry(int id) {
+bool ZtwxOrvGuideDlg::IsNavigationEntry(int id) {
   return (id >= 10140 && id <= 10154 && id % 2 == 0) || (id >= 10158 && id <= 10170 && id % 2 == 0);
 }
-
-}  // namespace
 
 bool ZtwxOrvGuideDlg::MayLeaveRunningCalibration() {
   if (!mMeasuring || mCurrentPage != static_cast<int>(kCalibrationPage)) return true;
@@ -972,20 +967,24 @@ void ZtwxOrvGuideDlg::TargetRefused(const ZtMessage& message) {
   if (parts.empty()) return;
   ZtArray<ZtString> typed;
   for (size_t i = 1; i < parts.size(); ++i) typed.Insert(typed.GetCount(), parts[i]);
-  const ZtString text =
-      ZtwxFillPlaceholders(ZtLanguage::Instance()->GetString(parts[0], parts[0], true), typed);
+  mLastRefusal = ZtwxFillPlaceholders(ZtLanguage::Instance()->GetString(parts[0], parts[0], true), typed);
   ++mRefusals;
-  if (!mLeavingWithTypedTarget) {
-    ZtwxItem info(this, 10172);
-    if (!mRefusalShown) mInfoBeforeRefusal = info.GetText();
-    mRefusalShown = true;
-    info.SetText(text, 0);
+  if (mLeavingWithTypedTarget) {
+    ShowLastRefusalInBox();
     return;
   }
+  ZtwxItem info(this, 10172);
+  if (!mRefusalShown) mInfoBeforeRefusal = info.GetText();
+  mRefusalShown = true;
+  info.SetText(mLastRefusal, 0);
+}
+
+void ZtwxOrvGuideDlg::ShowLastRefusalInBox() {
+  if (mLastRefusal.isEmpty()) return;
   if (ZtwxApp* app = ZtwxApp::Instance()) {
-    app->ShowMessageBox(this, text, ZtString(), ZtAlertBox, wxDefaultPosition, false);
+    app->ShowMessageBox(this, mLastRefusal, ZtString(), ZtAlertBox, wxDefaultPosition, false);
   } else {
-    ZtwxMessageDialog(this, text, Translate("ErrorStr", "Error"), wxOK | wxICON_WARNING, wxDefaultPosition);
+    ZtwxMessageDialog(this, mLastRefusal, Translate("ErrorStr", "Error"), wxOK | wxICON_WARNING, wxDefaultPosition);
   }
 }
 
@@ -1173,7 +1172,7 @@ ZtString ZtwxOrvGuideDlg::LostAtQuit() const {
     const char* text;
   };
   static const Lost kLost[] = {
-      {MCCalibrationRecord::kCalibration, "361", "The calibration profile is not saved!"},
+      {MCCalibrationRecord::kCalibration, "QuitCalibrationNotSavedStr", "The calibration profile is not saved!"},
       {MCCalibrationRecord::kFinetuning, "QuitFinetuningStr",
        "The finetuning is not saved in a profile: quitting loads the display's profile again (Save Profile "
        "keeps it)."},

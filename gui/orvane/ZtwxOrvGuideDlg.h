@@ -126,11 +126,16 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   // A page is left with a typed target in its field: a refusal of it is
   // shown in a box, as the information line goes to the next page.
   bool mLeavingWithTypedTarget = false;
+  // The navigation entries: each shows another page.
+  static bool IsNavigationEntry(int id);
   // Typed targets the library refused so far (10110).
   long Refusals() const { return mRefusals; }
   // A typed target was taken: a refusal's words on the information line
   // give way to the text that stood there before.
   void TypedTargetTaken();
+  // The last refusal's words in a box: the page is being left and the
+  // information line goes with it.
+  void ShowLastRefusalInBox();
   ZtString mDisplayName;
   ZtString mDisplaySerial;
   ZtString mSavedProfilePath;
@@ -184,6 +189,7 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   // The information line shows a refusal; its text before it.
   bool mRefusalShown = false;
   ZtString mInfoBeforeRefusal;
+  ZtString mLastRefusal;
   int mCurrentPage = -1;
   long mCurrentPanelCommand = 0;
   long mGamutViewId = 0;

@@ -106,7 +106,18 @@ void wxZtOrvSetupAMDialog::SendTypedTarget() {
 
 void wxZtOrvSetupAMDialog::OnFieldLeft(wxFocusEvent& event) {
   event.Skip();
+  ZtwxOrvGuideDlg* guide = GetGuide();
+  const long refusals = guide ? guide->Refusals() : 0;
   SendTypedTarget();
+  if (!guide || guide->Refusals() == refusals) return;
+  // A click on a navigation entry takes the focus before the click itself
+  // arrives, and the toolkit names no window gaining the focus while this
+  // one loses it: once it has moved, a refusal seen only on the information
+  // line, which goes with the page, is shown again in a box.
+  CallAfter([guide] {
+    const wxWindow* focus = wxWindow::FindFocus();
+    if (focus && ZtwxOrvGuideDlg::IsNavigationEntry(focus->GetId())) guide->ShowLastRefusalInBox();
+  });
 }
 
 void wxZtOrvSetupAMDialog::OnReturn(wxCommandEvent& event) {

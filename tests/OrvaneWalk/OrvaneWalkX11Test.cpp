@@ -1105,15 +1105,25 @@ TEST(OrvaneWalkTest, WhatTheUserSetIsKeptShownAndInForce) {
   EXPECT_NE(facts.Get("record_question_white").find("Edit Whitepoint"), std::string::npos)
       << facts.Get("record_question_white");
   // Item 6: a new calibration over a finetuning leaves its own table and
-  // fields at 0; one that misses its luminance says what it reached.
-  const int recalibrated = CardsApart(facts.Get("record_card_recalibrated"), facts.Get("record_card_calibrated"));
-  EXPECT_TRUE(recalibrated >= 0 && recalibrated <= kSameTable) << recalibrated;
+  // fields at 0 (two runs differ by the instrument's noise, far less than
+  // the finetuning's 30 in Shadows lifts the table); one that misses its
+  // luminance says what it reached.
+  const std::vector<int> recalibrated = CardEntries(facts.Get("record_card_recalibrated"));
+  const std::vector<int> shadows30 = CardEntries(facts.Get("record_card_shadows_30"));
+  ASSERT_EQ(recalibrated.size(), calibrated.size());
+  ASSERT_EQ(shadows30.size(), calibrated.size());
+  for (int channel = 0; channel < 3; ++channel) {
+    const int point = channel * 256 + 51;
+    EXPECT_GT(shadows30[point], calibrated[point] + 5000) << channel;
+    EXPECT_LT(std::abs(recalibrated[point] - calibrated[point]), 1000) << channel << ": the finetuning kept";
+  }
   EXPECT_EQ(facts.Get("record_fields_recalibrated"), "0|0|0|0|0");
   const std::string missed = facts.Get("record_missed_info");
   EXPECT_NE(missed.find("without reaching its targets"), std::string::npos) << missed;
   EXPECT_NE(missed.find("160.0 cd/m2 were asked"), std::string::npos) << missed;
   EXPECT_EQ(missed.find("successful"), std::string::npos) << missed;
-  EXPECT_NE(facts.Get("record_question_quit").find("calibration profile is not saved"), std::string::npos);
+  EXPECT_EQ(facts.Get("record_question_quit"),
+            "Question: The calibration profile is not saved! Do you really want to quit the program?");
   EXPECT_EQ(facts.Get("exit_status"), "0");
   EXPECT_TRUE(facts.All("alert").size() == 1u) << "only the refusal's box: " << facts.Get("alert");
 }
