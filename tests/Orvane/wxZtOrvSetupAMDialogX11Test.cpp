@@ -296,6 +296,54 @@ TEST(wxZtOrvSetupAMDialogTest, ARefusalWhileLeavingThePageComesInABox) {
   EXPECT_EQ(am.Text(10082), "120");
 }
 
+// A click on a navigation entry takes the focus first: the field is left,
+// the library refuses what it held, and the refusal, seen on the
+// information line only until the page goes, comes again in a box once
+// the focus is on the entry.
+TEST(wxZtOrvSetupAMDialogTest, ARefusalAsTheFocusGoesToANavigationEntryComesInABox) {
+  ZT_REQUIRE_GUI();
+  AdvancedMode am;
+  ZtwxOrvGuideDlg* window = am.guide.window;
+  ASSERT_TRUE(zttest::ShowSettled(window));
+  ASSERT_TRUE(zttest::ActivateForKeys(window));
+  window->DoChangeSelection(ZtwxOrvGuideDlg::kAdvancedModePage, 0, 0, 0);
+  am.Choose(10081);
+  const auto focusOn = [&](wxWindow* target) {
+    return zttest::RunEventsUntil([&] {
+      if (zttest::FocusedWindow(window) != target) target->SetFocus();
+      return zttest::FocusedWindow(window) == target;
+    });
+  };
+  wxWindow* entry = window->FindWindow(10150);  // the Calibration entry
+  ASSERT_NE(entry, nullptr);
+  ASSERT_TRUE(focusOn(am.Field(10082)));
+  am.TypeKeys(10082, "2000");
+  am.guide.library.Clear();
+  am.Refuse(MCTargets::kLuminance, "%1 cd/m2 is refused: the luminance must be from 20 to 1000 cd/m2.",
+            "2000", MCSettingsLuminance, 120, "120");
+  {
+    zttest::DialogAnswer box("^Alert", {"Return"});
+    ASSERT_TRUE(focusOn(entry));
+    EXPECT_TRUE(zttest::RunEventsUntil([&] { return box.Done(); }));
+    EXPECT_TRUE(box.Wait());
+  }
+  EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsTyped, 42, MCTargets::kLuminance, "2000")}));
+  EXPECT_EQ(am.Text(10082), "120");
+  // Left for another field of the page: the refusal is on the information
+  // line alone (the window active again after the box).
+  ASSERT_TRUE(zttest::ActivateForKeys(window));
+  ASSERT_TRUE(focusOn(am.Field(10082)));
+  am.TypeKeys(10082, "abc");
+  am.Refuse(MCTargets::kLuminance, "\"%1\" is not a number.", "abc", MCSettingsLuminance, 120, "120");
+  {
+    zttest::DialogAnswer none("^Alert", {"Return"}, 300, 3);
+    ASSERT_TRUE(focusOn(am.Field(10085)));
+    EXPECT_TRUE(zttest::RunEventsUntil([&] { return none.Done(); }));
+    EXPECT_FALSE(none.Wait());
+  }
+  EXPECT_EQ(am.Info(), "\"abc\" is not a number.");
+}
+
 // Typing changes the field's text with each key: on the way to 2000 it
 // reads 2, 20 and 200. Nothing is sent before the user leaves the field;
 // then the whole value is the target, or refused with the range named, and

@@ -500,6 +500,10 @@ class DialogAnswer {
   // keeps it short).
   DialogAnswer(const std::string& title, std::vector<std::string> keys, int delayMs = 300, int waitSeconds = 30) {
     mThread = std::thread([this, title, keys, delayMs, waitSeconds] {
+      struct Ended {
+        std::atomic<bool>& done;
+        ~Ended() { done = true; }
+      } ended{mDone};
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
       // The window may still be mapping, or a toolkit window of the same
       // title may come and go: search again until one takes the focus.
@@ -569,10 +573,15 @@ class DialogAnswer {
     if (mThread.joinable()) mThread.join();
     return mOK;
   }
+  // Whether the answering thread has ended (the box answered, or none came
+  // in time): for a box that comes from a later turn of the event loop,
+  // which the test runs until then.
+  bool Done() const { return mDone; }
 
  private:
   std::thread mThread;
   bool mOK = false;
+  std::atomic<bool> mDone{false};
 };
 
 // One call the program made into the scripted library.
