@@ -24,6 +24,7 @@
 #include "ZtICC/ZtICCProfileServices.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "support/ZtCalibrationRig.h"
+#include "support/ZtCardTable.h"
 #include "support/ZtGuideHost.h"
 #include "support/ZtTestKit.h"
 
@@ -147,12 +148,7 @@ class OrvaneRig {
       if (key == std::string::npos) continue;
       std::string hex = line.substr(line.find('=') + 1);
       hex.erase(0, hex.find_first_not_of(" \t\""));
-      const std::string header = "00000000000301000002";
-      if (hex.rfind(header, 0) != 0 || hex.size() < header.size() + 3 * 256 * 4) return {};
-      std::vector<int> entries;
-      for (size_t i = 0; i < 3 * 256; ++i)
-        entries.push_back(std::stoi(hex.substr(header.size() + 4 * i, 4), nullptr, 16));
-      return entries;
+      return zttest::CardTableEntries(hex);
     }
     return {};
   }

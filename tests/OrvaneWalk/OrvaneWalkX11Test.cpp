@@ -37,6 +37,7 @@
 #include "ZtMath/ZtVector.h"
 #include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtMonitorMgr.h"
+#include "support/ZtCardTable.h"
 #include "support/ZtDesktopSession.h"
 #include "support/ZtDisplayTestKit.h"
 #include "support/ZtFigures.h"
@@ -785,17 +786,8 @@ TEST(OrvaneWalkTest, TheWhitePointPageAfterTheCalibrationGivesTheCalibrationBack
   EXPECT_EQ(after, before);
 }
 
-// A card table as the walk notes it (the exchange form in hexadecimal: a
-// table of 3 channels of 256 entries of 2 bytes, the record's padding after
-// it): its entries, channel after channel; empty for anything else.
-std::vector<int> CardEntries(const std::string& hex) {
-  const std::string header = "00000000000301000002";
-  if (hex.rfind(header, 0) != 0 || hex.size() < header.size() + 3 * 256 * 4) return {};
-  std::vector<int> entries;
-  for (size_t i = 0; i < 3 * 256; ++i)
-    entries.push_back(std::stoi(hex.substr(header.size() + 4 * i, 4), nullptr, 16));
-  return entries;
-}
+// A card table as the walk notes it: its entries, channel after channel.
+using zttest::CardTableEntries;
 
 // +50 in the Finetuning page's first field after the calibration lifts the
 // curves at the first point, 1/5 along the tone axis, while each channel's
@@ -806,8 +798,8 @@ TEST(OrvaneWalkTest, FinetuningAfterTheCalibrationKeepsBlackAndEveryCurveRising)
   ZT_REQUIRE_WALK();
   const FullWalk& w = Walked();
   ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step");
-  const std::vector<int> before = CardEntries(w.facts.Get("card_before_finetune"));
-  const std::vector<int> raised = CardEntries(w.facts.Get("card_finetune_plus_50"));
+  const std::vector<int> before = CardTableEntries(w.facts.Get("card_before_finetune"));
+  const std::vector<int> raised = CardTableEntries(w.facts.Get("card_finetune_plus_50"));
   ASSERT_EQ(before.size(), 768u) << w.facts.Get("card_before_finetune");
   ASSERT_EQ(raised.size(), 768u) << w.facts.Get("card_finetune_plus_50");
   for (size_t c = 0; c < 3; ++c) {
@@ -823,7 +815,7 @@ TEST(OrvaneWalkTest, FinetuningAfterTheCalibrationKeepsBlackAndEveryCurveRising)
     }
   }
   for (const char* key : {"card_finetune_back_to_0", "card_after_finetune"}) {
-    const std::vector<int> back = CardEntries(w.facts.Get(key));
+    const std::vector<int> back = CardTableEntries(w.facts.Get(key));
     ASSERT_EQ(back.size(), 768u) << key << " = " << w.facts.Get(key);
     int most = 0;
     for (size_t i = 0; i < back.size(); ++i) most = std::max(most, std::abs(back[i] - before[i]));
@@ -839,8 +831,8 @@ TEST(OrvaneWalkTest, FinetuningTheShadowsLeavesTheMidGreysAndHighlightsAlone) {
   ZT_REQUIRE_WALK();
   const FullWalk& w = Walked();
   ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step");
-  const std::vector<int> before = CardEntries(w.facts.Get("card_before_finetune"));
-  const std::vector<int> raised = CardEntries(w.facts.Get("card_finetune_plus_50"));
+  const std::vector<int> before = CardTableEntries(w.facts.Get("card_before_finetune"));
+  const std::vector<int> raised = CardTableEntries(w.facts.Get("card_finetune_plus_50"));
   ASSERT_EQ(before.size(), 768u) << w.facts.Get("card_before_finetune");
   ASSERT_EQ(raised.size(), 768u) << w.facts.Get("card_finetune_plus_50");
   for (size_t c = 0; c < 3; ++c) {
@@ -924,7 +916,7 @@ constexpr int kSameTable = 4;
 // The largest difference of two card tables as the walk notes them, in
 // card steps; -1 unless both are whole tables.
 int CardsApart(const std::string& a, const std::string& b) {
-  const std::vector<int> x = CardEntries(a), y = CardEntries(b);
+  const std::vector<int> x = CardTableEntries(a), y = CardTableEntries(b);
   if (x.size() != 768u || y.size() != 768u) return -1;
   int largest = 0;
   for (size_t i = 0; i < x.size(); ++i) largest = std::max(largest, std::abs(x[i] - y[i]));
@@ -949,8 +941,8 @@ TEST(OrvaneWalkTest, AProfileSavedAfterFinetuningTestsAsWellAsTheCalibrationsOwn
   ASSERT_EQ(facts.Get("walk"), "passed") << facts.Get("failed_step") << "\n" << run.out;
   EXPECT_TRUE(facts.All("alert").empty()) << facts.Get("alert");
   const std::string folder = layout.walk.DataHome() + "/icc/";
-  const std::vector<int> calibrated = CardEntries(facts.Get("card_calibrated"));
-  const std::vector<int> finetuned = CardEntries(facts.Get("card_shadows_30"));
+  const std::vector<int> calibrated = CardTableEntries(facts.Get("card_calibrated"));
+  const std::vector<int> finetuned = CardTableEntries(facts.Get("card_shadows_30"));
   ASSERT_EQ(calibrated.size(), 768u) << facts.Get("card_calibrated");
   ASSERT_EQ(finetuned.size(), 768u) << facts.Get("card_shadows_30");
   EXPECT_GT(finetuned[51], calibrated[51] + 5000) << "30 in the Shadows field lifts the card at its point";
@@ -1088,8 +1080,8 @@ TEST(OrvaneWalkTest, WhatTheUserSetIsKeptShownAndInForce) {
   EXPECT_NE(info.find("FinetuneOffsets = \"30 0 0 0 0 30"), std::string::npos) << info.substr(0, 400);
   // Item 5: blue alone rose; the fields show it once red and green are
   // ticked again; 30 and 0 then leave the calibration's own table.
-  const std::vector<int> calibrated = CardEntries(facts.Get("record_card_calibrated"));
-  const std::vector<int> blue = CardEntries(facts.Get("record_card_blue_30"));
+  const std::vector<int> calibrated = CardTableEntries(facts.Get("record_card_calibrated"));
+  const std::vector<int> blue = CardTableEntries(facts.Get("record_card_blue_30"));
   ASSERT_EQ(calibrated.size(), 768u);
   ASSERT_EQ(blue.size(), 768u);
   for (size_t i = 0; i < 512; ++i) ASSERT_NEAR(blue[i], calibrated[i], 1) << i;
@@ -1108,8 +1100,8 @@ TEST(OrvaneWalkTest, WhatTheUserSetIsKeptShownAndInForce) {
   // fields at 0 (two runs differ by the instrument's noise, far less than
   // the finetuning's 30 in Shadows lifts the table); one that misses its
   // luminance says what it reached.
-  const std::vector<int> recalibrated = CardEntries(facts.Get("record_card_recalibrated"));
-  const std::vector<int> shadows30 = CardEntries(facts.Get("record_card_shadows_30"));
+  const std::vector<int> recalibrated = CardTableEntries(facts.Get("record_card_recalibrated"));
+  const std::vector<int> shadows30 = CardTableEntries(facts.Get("record_card_shadows_30"));
   ASSERT_EQ(recalibrated.size(), calibrated.size());
   ASSERT_EQ(shadows30.size(), calibrated.size());
   for (int channel = 0; channel < 3; ++channel) {
