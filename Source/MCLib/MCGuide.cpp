@@ -49,8 +49,8 @@
 #include "ZtDevices/ZtRKBDevice.h"
 #include "ZtDevices/ZtSornDevice.h"
 #include "ZtICC/ZtICCProfile.h"
-#include "ZtIO/ZtFileLocation.h"
 #include "ZtICC/ZtICCTools.h"
+#include "ZtIO/ZtFileLocation.h"
 #include "ZtSystem/ZtEDID.h"
 #include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtICCServices.h"
@@ -434,7 +434,8 @@ bool ReadCard(MonitorCalibrator& calibrator, ZtColorLinearization& curves) {
 // back from a profile.
 bool CardHolds(MonitorCalibrator& calibrator, const ZtColorLinearization& curves) {
   ZtGamma* card = calibrator.GetGammaTable();
-  const std::unique_ptr<ZtGamma, void (*)(ZtGamma*)> expected(ZtGamma::New(), [](ZtGamma* g) { g->Delete(); });
+  const std::unique_ptr<ZtGamma, void (*)(ZtGamma*)> expected(ZtGamma::New(),
+                                                              [](ZtGamma* g) { g->Delete(); });
   if (!card || expected->ValueCount() != card->ValueCount()) return false;
   ZtColorLinearization filled = curves;
   expected->Fill(&filled);

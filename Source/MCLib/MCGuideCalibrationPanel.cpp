@@ -66,8 +66,8 @@ ZtString MCMissedTargets(const ZtMonitorCalibrationSettings& settings, const ZtV
     if (distance > kWhiteTolerance) {
       const ZtVector kelvin = ZtColorConversion(ZtSpace::Kelvin, ZtCIEConversion(ZtSpace::XYZ, reached));
       const bool first = missed.empty();
-      missed += first ? " The white point is %1 K (u'v' %2 %3), the target %4." :
-                        " The white point is %3 K (u'v' %4 %5), the target %6.";
+      missed += first ? " The white point is %1 K (u'v' %2 %3), the target %4."
+                      : " The white point is %3 K (u'v' %4 %5), the target %6.";
       const std::string targetText = settings.GetWhiteMode() > 0
                                          ? ZtFormat("%d K", settings.GetWhiteMode())
                                          : ZtFormat("u'v' %.4f %.4f", target[0], target[1]);

@@ -100,7 +100,6 @@ void PutBigEndian(uint8_t* at, uint32_t value) {
   at[3] = static_cast<uint8_t>(value);
 }
 
-
 // A channel's input change of a finetuning (the identity without one), 256
 // samples.
 ZtVector InputChange(const MCCalibrationRecord& record, int channel) {
@@ -503,7 +502,8 @@ void MCGuideSaveProfile::UpdateProfileFinetuning(ZtICCProfileMntr& profile) {
   ZtMatrix savedOffsets;
   ZtColorLinearization savedBase(ZtSpace::RGB);
   MCCalibrationRecord saved;
-  if (MCCalibrationRecord::ReadInfo(info, savedOffsets, savedBase)) saved.SetProfileBase(savedBase, savedOffsets);
+  if (MCCalibrationRecord::ReadInfo(info, savedOffsets, savedBase))
+    saved.SetProfileBase(savedBase, savedOffsets);
   FollowTableChange(profile, saved, record);
   record.WriteInfo(info);
   ZtSetProfileInfoDB(profile, info, scrambled);

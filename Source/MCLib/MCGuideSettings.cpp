@@ -284,7 +284,8 @@ void MCGuideSettings::HandlePreset(long data, const ZtString& text) {
 
 void MCGuideSettings::UpdateSpecialOptionsMssg() {
   const MCTargets& t = *mTargets;
-  const bool special = (t.adaptation != 0 && t.whiteMode != 5000) || t.blackLuminance > kSpecialBlackLuminance;
+  const bool special =
+      (t.adaptation != 0 && t.whiteMode != 5000) || t.blackLuminance > kSpecialBlackLuminance;
   SendToGUI(MCSettingsSpecialOptions, special ? 1 : 0, ZtString());
 }
 
@@ -579,8 +580,9 @@ void MCGuideSettings::TakeEmulationGamut(ZtICCProfile& profile) {
   const ZtVector g = ZtCIEBaseConversion::XYZ2Yxy(adapt.Transform(green));
   const ZtVector b = ZtCIEBaseConversion::XYZ2Yxy(adapt.Transform(blue));
   const ZtVector w = ZtCIEBaseConversion::XYZ2Yxy(white);
-  mTargets->emulationGamut = Text(ZtFormat("RGBWxy\t%6.4f\t%6.4f\t%6.4f\t%6.4f\t%6.4f\t%6.4f\t%6.4f\t%6.4f\tName\t%s",
-                                  r[1], r[2], g[1], g[2], b[1], b[2], w[1], w[2], mRefProfileName.c_str()));
+  mTargets->emulationGamut =
+      Text(ZtFormat("RGBWxy\t%6.4f\t%6.4f\t%6.4f\t%6.4f\t%6.4f\t%6.4f\t%6.4f\t%6.4f\tName\t%s", r[1], r[2],
+                    g[1], g[2], b[1], b[2], w[1], w[2], mRefProfileName.c_str()));
 }
 
 void MCGuideSettings::TakeMeasuredLuminance(ZtICCProfile& profile, bool fromTags) {

@@ -71,7 +71,8 @@ void MCEditCurvesDiagram::DoMessage(const ZtMessage& message) {
 }
 
 void MCEditCurvesDiagram::SetChannel(long channel, const ZtString& text) {
-  if (channel >= 0 && channel <= 2) mGuide.GetRecord().SetChannel(static_cast<int>(channel), text.atol() != 0);
+  if (channel >= 0 && channel <= 2)
+    mGuide.GetRecord().SetChannel(static_cast<int>(channel), text.atol() != 0);
   UpdateEditChannels();
   UpdateEditFields();
 }

@@ -171,7 +171,8 @@ inline constexpr long MCSettingsKelvinPreset = 10104;  // both: the phosphors pa
 inline constexpr long MCSettingsLuminance = 10106;
 inline constexpr long MCSettingsGamut = 10107;
 inline constexpr long MCSettingsBlackLuminance = 10108;
-inline constexpr long MCSettingsTyped = 10109;    // to library: data the field (MCTargets::Field), text as typed
+// To the library: data the field (MCTargets::Field), text as typed.
+inline constexpr long MCSettingsTyped = 10109;
 inline constexpr long MCSettingsRefused = 10110;  // to GUI: data the field, text "template\ttyped"
 inline constexpr long MCSettingsSpecialOptions = 10111;
 inline constexpr long MCSettingsSetCalibrationMode = 10112;

@@ -984,7 +984,8 @@ void ZtwxOrvGuideDlg::ShowLastRefusalInBox() {
   if (ZtwxApp* app = ZtwxApp::Instance()) {
     app->ShowMessageBox(this, mLastRefusal, ZtString(), ZtAlertBox, wxDefaultPosition, false);
   } else {
-    ZtwxMessageDialog(this, mLastRefusal, Translate("ErrorStr", "Error"), wxOK | wxICON_WARNING, wxDefaultPosition);
+    ZtwxMessageDialog(this, mLastRefusal, Translate("ErrorStr", "Error"), wxOK | wxICON_WARNING,
+                      wxDefaultPosition);
   }
 }
 
@@ -1172,7 +1173,8 @@ ZtString ZtwxOrvGuideDlg::LostAtQuit() const {
     const char* text;
   };
   static const Lost kLost[] = {
-      {MCCalibrationRecord::kCalibration, "QuitCalibrationNotSavedStr", "The calibration profile is not saved!"},
+      {MCCalibrationRecord::kCalibration, "QuitCalibrationNotSavedStr",
+       "The calibration profile is not saved!"},
       {MCCalibrationRecord::kFinetuning, "QuitFinetuningStr",
        "The finetuning is not saved in a profile: quitting loads the display's profile again (Save Profile "
        "keeps it)."},

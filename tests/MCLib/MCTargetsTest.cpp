@@ -60,36 +60,44 @@ TEST_P(MCTargetsTypedTest, TakesValuesInsideTheRangeAsTypedAndRefusesTheRestNami
   EXPECT_EQ(Typed(refusal), c.typed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, MCTargetsTypedTest,
-    ::testing::Values(
-        TypedCase{MCTargets::kLuminance, "20.5", ""}, TypedCase{MCTargets::kLuminance, " 80 ", ""},
-        TypedCase{MCTargets::kLuminance, "1e3", ""}, TypedCase{MCTargets::kLuminance, "20", ""},
-        TypedCase{MCTargets::kLuminance, "19", "is refused"}, TypedCase{MCTargets::kLuminance, "19.99", "is refused"},
-        TypedCase{MCTargets::kLuminance, "2000", "is refused"}, TypedCase{MCTargets::kLuminance, "-5", "is refused"},
-        TypedCase{MCTargets::kLuminance, "abc", "is not a number"},
-        TypedCase{MCTargets::kLuminance, "", "is not a number"},
-        TypedCase{MCTargets::kLuminance, "120 cd", "is not a number"},
-        TypedCase{MCTargets::kLuminance, "12,5", "is not a number"},
-        TypedCase{MCTargets::kLuminance, "0x50", "is not a number"},
-        TypedCase{MCTargets::kLuminance, "inf", "is not a number"},
-        TypedCase{MCTargets::kLuminance, "nan", "is not a number"},
-        TypedCase{MCTargets::kBlackLuminance, "0.05", ""}, TypedCase{MCTargets::kBlackLuminance, "0", ""},
-        TypedCase{MCTargets::kBlackLuminance, "10", ""},
-        TypedCase{MCTargets::kBlackLuminance, "10.5", "is refused"},
-        TypedCase{MCTargets::kBlackLuminance, "-1", "is refused"},
-        TypedCase{MCTargets::kBlackLuminance, "x", "is not a number"},
-        TypedCase{MCTargets::kKelvin, "6500", ""}, TypedCase{MCTargets::kKelvin, "2000", ""},
-        TypedCase{MCTargets::kKelvin, "6500.5", "is refused"}, TypedCase{MCTargets::kKelvin, "1000", "is refused"},
-        TypedCase{MCTargets::kKelvin, "1e9", "is refused"}, TypedCase{MCTargets::kKelvin, "abc", "is not a number"},
-        TypedCase{MCTargets::kWhiteXY, "0.3127 0.3290", ""},
-        TypedCase{MCTargets::kWhiteXY, "0.9 0.9", "spectral locus"},
-        TypedCase{MCTargets::kWhiteXY, "0.3127", "is not two numbers"},
-        TypedCase{MCTargets::kWhiteXY, "0.31 abc", "is not two numbers"},
-        TypedCase{MCTargets::kWhiteXYZ, "95.05 100 108.88", ""},
-        TypedCase{MCTargets::kWhiteXYZ, "95 0 108", "is refused"},
-        TypedCase{MCTargets::kWhiteLab, "100 0 0", ""}, TypedCase{MCTargets::kWhiteLab, "120 0 0", "is refused"},
-        TypedCase{MCTargets::kWhiteLab, "100 0", "is not three numbers"}, TypedCase{7, "1", "is no target"}));
+INSTANTIATE_TEST_SUITE_P(Fields, MCTargetsTypedTest,
+                         ::testing::Values(TypedCase{MCTargets::kLuminance, "20.5", ""},
+                                           TypedCase{MCTargets::kLuminance, " 80 ", ""},
+                                           TypedCase{MCTargets::kLuminance, "1e3", ""},
+                                           TypedCase{MCTargets::kLuminance, "20", ""},
+                                           TypedCase{MCTargets::kLuminance, "19", "is refused"},
+                                           TypedCase{MCTargets::kLuminance, "19.99", "is refused"},
+                                           TypedCase{MCTargets::kLuminance, "2000", "is refused"},
+                                           TypedCase{MCTargets::kLuminance, "-5", "is refused"},
+                                           TypedCase{MCTargets::kLuminance, "abc", "is not a number"},
+                                           TypedCase{MCTargets::kLuminance, "", "is not a number"},
+                                           TypedCase{MCTargets::kLuminance, "120 cd", "is not a number"},
+                                           TypedCase{MCTargets::kLuminance, "12,5", "is not a number"},
+                                           TypedCase{MCTargets::kLuminance, "0x50", "is not a number"},
+                                           TypedCase{MCTargets::kLuminance, "inf", "is not a number"},
+                                           TypedCase{MCTargets::kLuminance, "nan", "is not a number"},
+                                           TypedCase{MCTargets::kBlackLuminance, "0.05", ""},
+                                           TypedCase{MCTargets::kBlackLuminance, "0", ""},
+                                           TypedCase{MCTargets::kBlackLuminance, "10", ""},
+                                           TypedCase{MCTargets::kBlackLuminance, "10.5", "is refused"},
+                                           TypedCase{MCTargets::kBlackLuminance, "-1", "is refused"},
+                                           TypedCase{MCTargets::kBlackLuminance, "x", "is not a number"},
+                                           TypedCase{MCTargets::kKelvin, "6500", ""},
+                                           TypedCase{MCTargets::kKelvin, "2000", ""},
+                                           TypedCase{MCTargets::kKelvin, "6500.5", "is refused"},
+                                           TypedCase{MCTargets::kKelvin, "1000", "is refused"},
+                                           TypedCase{MCTargets::kKelvin, "1e9", "is refused"},
+                                           TypedCase{MCTargets::kKelvin, "abc", "is not a number"},
+                                           TypedCase{MCTargets::kWhiteXY, "0.3127 0.3290", ""},
+                                           TypedCase{MCTargets::kWhiteXY, "0.9 0.9", "spectral locus"},
+                                           TypedCase{MCTargets::kWhiteXY, "0.3127", "is not two numbers"},
+                                           TypedCase{MCTargets::kWhiteXY, "0.31 abc", "is not two numbers"},
+                                           TypedCase{MCTargets::kWhiteXYZ, "95.05 100 108.88", ""},
+                                           TypedCase{MCTargets::kWhiteXYZ, "95 0 108", "is refused"},
+                                           TypedCase{MCTargets::kWhiteLab, "100 0 0", ""},
+                                           TypedCase{MCTargets::kWhiteLab, "120 0 0", "is refused"},
+                                           TypedCase{MCTargets::kWhiteLab, "100 0", "is not three numbers"},
+                                           TypedCase{7, "1", "is no target"}));
 
 // What is typed and taken is the value: 20.5 cd/m2 stays 20.5 in the
 // record, in what the calibration aims at, in the stored settings and in
@@ -126,8 +134,14 @@ TEST(MCTargetsTest, NumbersAreShownByTheFewestDigitsThatReadBackTheSame) {
   const struct {
     double value;
     const char* shown;
-  } cases[] = {{20.5, "20.5"},      {0.05, "0.05"},   {100, "100"},  {1000, "1000"},
-               {0.00001, "0.00001"}, {79.82, "79.82"}, {-1, "-1"},    {0, "0"},
+  } cases[] = {{20.5, "20.5"},
+               {0.05, "0.05"},
+               {100, "100"},
+               {1000, "1000"},
+               {0.00001, "0.00001"},
+               {79.82, "79.82"},
+               {-1, "-1"},
+               {0, "0"},
                {1.0 / 3, "0.3333333333333333"}};
   for (const auto& c : cases) EXPECT_EQ(zttest::Bytes(MCTargets::NumberText(c.value)), c.shown) << c.value;
 }

@@ -189,8 +189,12 @@ const std::pair<const char*, const char*> kOtherKeys[] = {
      "to "
      "quit the program?"},
     {"QuitCalibrationNotSavedStr", "The calibration profile is not saved!"},
-    {"QuitFinetuningStr", "The finetuning is not saved in a profile: quitting loads the display's profile again (Save Profile keeps it)."},
-    {"QuitWhiteAdjustmentStr", "The Edit Whitepoint correction is not taken over: quitting takes it back (Calibrate takes its white as the target)."},
+    {"QuitFinetuningStr",
+     "The finetuning is not saved in a profile: quitting loads the display's profile again (Save Profile "
+     "keeps it)."},
+    {"QuitWhiteAdjustmentStr",
+     "The Edit Whitepoint correction is not taken over: quitting takes it back (Calibrate takes its white as "
+     "the target)."},
     {"QuitLightBoxStr", "The light-box level is not saved in the profile (Save to Profile keeps it)."},
     {"QuitAnywayStr", "Do you really want to quit the program?"},
     {"SDFileDlgText", "Select a file"},

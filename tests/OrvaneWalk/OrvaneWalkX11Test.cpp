@@ -1015,7 +1015,8 @@ TEST(OrvaneWalkTest, AFinetuningOutlivesARestartAndResetReturnsToTheCalibration)
       << restarted.Get("reset_quit_question");
   EXPECT_EQ(restarted.Get("exit_status"), "0");
   const int afterQuit = CardsApart(restarted.Get("card_after_quit"), finetuned);
-  EXPECT_TRUE(afterQuit >= 0 && afterQuit <= kSameTable) << afterQuit << " steps off the saved profile's table";
+  EXPECT_TRUE(afterQuit >= 0 && afterQuit <= kSameTable)
+      << afterQuit << " steps off the saved profile's table";
 
   const std::string third = OutputFolder("finetune-restart-third");
   const WalkFacts once = FinetuneWalk(layout, third, {"--finetune-restart", "third"}, run);
@@ -1027,7 +1028,8 @@ TEST(OrvaneWalkTest, AFinetuningOutlivesARestartAndResetReturnsToTheCalibration)
   const int thirdTyped = CardsApart(once.Get("card_typed_30_again"), finetuned);
   EXPECT_TRUE(thirdTyped >= 0 && thirdTyped <= kSameTable) << thirdTyped << " steps off the finetuned table";
   const int thirdReset = CardsApart(once.Get("card_after_reset"), calibrated);
-  EXPECT_TRUE(thirdReset >= 0 && thirdReset <= kSameTable) << thirdReset << " steps off the calibration's own";
+  EXPECT_TRUE(thirdReset >= 0 && thirdReset <= kSameTable)
+      << thirdReset << " steps off the calibration's own";
   EXPECT_EQ(once.Get("exit_status"), "0");
 }
 
@@ -1041,7 +1043,8 @@ TEST(OrvaneWalkTest, WhatTheUserSetIsKeptShownAndInForce) {
   const std::string out = OutputFolder("record");
   const zttest::ToolResult run = layout.walk.Walk(
       ZT_WALK_SCRIPT, out,
-      {"--record", "--card-file", layout.walk.DataHome() + "/Zeltra/MonitorSimulationControls.txt"}, kWalkSeconds);
+      {"--record", "--card-file", layout.walk.DataHome() + "/Zeltra/MonitorSimulationControls.txt"},
+      kWalkSeconds);
   const WalkFacts facts(out + "/walk.txt");
   ASSERT_EQ(facts.Get("walk"), "passed") << facts.Get("failed_step") << "\n" << run.out;
   // Item 1: the black typed, on the Calibration page and in Settings again.

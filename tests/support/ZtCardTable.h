@@ -15,7 +15,8 @@ inline std::vector<int> CardTableEntries(const std::string& hex) {
   const std::string header = "00000000000301000002";
   if (hex.rfind(header, 0) != 0 || hex.size() < header.size() + 3 * 256 * 4) return {};
   std::vector<int> entries;
-  for (size_t i = 0; i < 3 * 256; ++i) entries.push_back(std::stoi(hex.substr(header.size() + 4 * i, 4), nullptr, 16));
+  for (size_t i = 0; i < 3 * 256; ++i)
+    entries.push_back(std::stoi(hex.substr(header.size() + 4 * i, 4), nullptr, 16));
   return entries;
 }
 
