@@ -295,7 +295,9 @@ void MCTargets::KeepInRange(int previousMode, const ZtVector& previousDef) {
     whiteMode = previousMode;
     whiteDef = previousDef;
   }
-  // A luminance of 0 or below stands for the relative brightness.
+  // A luminance of 0 or below stands for the relative brightness; one that
+  // is no number, the default.
+  if (!std::isfinite(luminance)) luminance = MCTargets().luminance;
   if (luminance > 0) luminance = ZtTargetLimits::ClampLuminance(luminance);
   if (!std::isfinite(brightness)) brightness = 1.0;
   if (!std::isfinite(blackLuminance)) blackLuminance = 0.0;
