@@ -17,6 +17,7 @@
 #include "MCLib/MCCalibrationRecord.h"
 #include "MCLib/MCTargets.h"
 #include "ZtColor/ZtColorLinearization.h"
+#include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtString.h"
 #include "ZtData/ZtDataBase.h"
