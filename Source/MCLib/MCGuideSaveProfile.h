@@ -72,8 +72,9 @@ class MCGuideSaveProfile : public MCGuidePanel {
 
  protected:
   // The light box beside the display set to match the profile's white
-  // (guide type 10017); every failure of the box is ignored.
-  void SetLightBox(double brightness);
+  // (guide type 10017); every failure of the box is ignored. Whether a
+  // light box took the level.
+  bool SetLightBox(double brightness);
   ZtString MeasureInfo();
   // Makes the written profile the display's and loads its video-card table.
   void InstallProfile(const ZtFileSpec& file, ZtICCProfileMntr& profile);

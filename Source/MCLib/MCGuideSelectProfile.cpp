@@ -9,6 +9,7 @@
 #include "MCLib/MCGuideCalibrationPanel.h"
 #include "MCLib/MCGuideSettings.h"
 #include "MCLib/MCHWProfileSettings.h"
+#include "MCLib/MCLightBoxLevel.h"
 #include "MCLib/ZtAppProgress.h"
 #include "ZtAppClasses/ZtErrorAlert.h"
 #include "ZtAppClasses/ZtMessage.h"
@@ -288,12 +289,9 @@ void MCGuideSelectProfile::SelectProfile(long index, const ZtString& name) {
 void MCGuideSelectProfile::SetLightBoxFromProfile(const ZtFileSpec& file) {
   ZtICCProfile profile;
   profile.ReadFile(file, ZtICCProfileBasic::kReadAll);
-  const double brightness = ZtGetProfileInfoDB(profile, nullptr).GetDouble("LightBoxBrightness", -1.0);
-  if (brightness < 0) return;
+  const MCLightBoxLevel level = MCLightBoxLevel::ReadFrom(profile);
   // The light box is optional: its absence is not an error to log.
-  const ZtErrorLogPause quiet;
-  // The record comes from a file: the box takes at most its full level.
-  MCSetLightBox(std::min(brightness, 1.0), false);
+  if (level.IsSet()) MCTrySetLightBox(level.Get(), false);
 }
 
 // --- Remote selection --------------------------------------------------------------------------
