@@ -467,10 +467,18 @@ void MCGuideLightBox::OpenLightBox() {
     mBox->OpenStream();
     return;
   }
-  mBox = MCNewLightBox();
-  mBox->OpenStream();
-  mBox->CheckConnection();
-  mBox->SetMode(1);
+  // A box that does not answer is none: the page keeps no box it cannot
+  // drive (its box's own Delete closes a stream it opened).
+  ZtJustDevice* box = MCNewLightBox();
+  try {
+    box->OpenStream();
+    box->CheckConnection();
+    box->SetMode(1);
+  } catch (...) {
+    box->Delete();
+    throw;
+  }
+  mBox = box;
   try {
     LoadFromProfile();
   } catch (...) {

@@ -116,7 +116,8 @@ class MCGuideLightBox : public MCGuideMeasPanelBase {
   virtual void SendLightBoxInfo();
   // Makes the box when the page holds none ("ZtUndefProc" when it cannot be
   // made), connects it and sets its stored brightness (0.5 without one);
-  // a box already held is only reopened.
+  // a box already held is only reopened. A box that does not connect is
+  // released and the page holds none.
   virtual void OpenLightBox();
   virtual void CloseLightBox();
   // The brightness for a luminance: (L - 65) / 6.7 / 1000, unlimited.

@@ -248,6 +248,9 @@ class MCGuideLightBoxTest : public MCGuideAmbientLightTest {
     return info;
   }
 
+  // Moving, saving and restoring the level with no light box that answers.
+  void WithoutALightBox();
+
   zttest::ScopedSleep sleep;
 };
 
@@ -365,7 +368,17 @@ TEST_F(MCGuideLightBoxTest, NoBoxAtActivationIsSaidOnThePageAndThePageStays) {
 // of a request has passed), Save to Profile stores what the slider shows,
 // and Restore brings the stored level back onto the sliders, saying so.
 TEST_F(MCGuideLightBoxTest, WithoutALightBoxTheSlidersLevelIsSavedAndRestored) {
-  UseBox("NoSuchBox");
+  // No light box's plug-in, or a light box that does not answer.
+  for (const char* box : {"NoSuchBox", "ZtRecordingBox"}) {
+    SCOPED_TRACE(box);
+    UseBox(box);
+    RecordingBox::fails = true;
+    WithoutALightBox();
+    guide->DeletePanels();
+  }
+}
+
+void MCGuideLightBoxTest::WithoutALightBox() {
   const std::string path = AssignProfile(InfoText(0.022802));
   MCGuideLightBox& page = Show<MCGuideLightBox>();
   ASSERT_FALSE(page.HasLightBox());
