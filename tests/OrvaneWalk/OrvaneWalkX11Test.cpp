@@ -370,8 +370,18 @@ TEST(OrvaneWalkTest, EditWhitepointsLuminanceSliderChangesTheWhiteByItsPerCent) 
     std::printf("Edit Whitepoint's luminance %s: the white %.1f -> %.1f cd/m2 (%+.1f %%)\n", step.shown, start,
                 y, (y / start - 1) * 100);
   }
-  EXPECT_FALSE(w.facts.Get("wpedit_luminance_card_before").empty());
-  EXPECT_EQ(w.facts.Get("wpedit_luminance_card_after"), w.facts.Get("wpedit_luminance_card_before"));
+  // The calibration computed again on leaving the page may differ from the
+  // first load by one unit of the card's 16 bits in a few entries.
+  const std::string before = w.facts.Get("wpedit_luminance_card_before");
+  const std::string after = w.facts.Get("wpedit_luminance_card_after");
+  ASSERT_FALSE(before.empty());
+  ASSERT_EQ(after.size(), before.size());
+  long largest = 0;
+  for (size_t i = 0; i + 4 <= before.size(); i += 4) {
+    largest = std::max(largest, std::labs(std::stol(after.substr(i, 4), nullptr, 16) -
+                                          std::stol(before.substr(i, 4), nullptr, 16)));
+  }
+  EXPECT_LE(largest, 1) << "the card after the page against the calibration's";
 }
 
 TEST(OrvaneWalkTest, TheTestReportSavedThroughTheFileChooserIsASoundPdf) {
