@@ -354,7 +354,7 @@ void MCGuideLightBox::SayNoLightBoxShowsTheLevel() {
                          .c_str()));
 }
 
-void MCGuideLightBox::ApplyLevel(const MCLightBoxLevel& level) {
+void MCGuideLightBox::SetLevel(const MCLightBoxLevel& level) {
   mRequested = level.Get();
   mRequestTime = 0;
   if (mBox && level.Get() != mBrightness) {
@@ -525,7 +525,7 @@ MCLightBoxLevel MCGuideLightBox::StoredLevel(const ZtFileSpec& file) const {
 }
 
 void MCGuideLightBox::LoadFromProfile() {
-  ApplyLevel(StoredLevel(DisplayProfile(mGuide)));
+  SetLevel(StoredLevel(DisplayProfile(mGuide)));
 }
 
 void MCGuideLightBox::RestoreForTheUser() {

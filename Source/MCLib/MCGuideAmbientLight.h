@@ -145,6 +145,9 @@ class MCGuideLightBox : public MCGuideMeasPanelBase {
   double GetKeptBrightness() const { return mKeptLevel.Get(); }
   // The light level the user set, which the sliders show.
   const MCLightBoxLevel& GetLevel() const { return mLevel; }
+  // The level becomes the page's, the box's when there is one, and the
+  // sliders'; a request still waiting for its pause is dropped.
+  void SetLevel(const MCLightBoxLevel& level);
 
   int GetState() const { return mState; }
   int GetStep() const { return mStep; }
@@ -157,9 +160,6 @@ class MCGuideLightBox : public MCGuideMeasPanelBase {
  protected:
   void HandleRequest(const ZtMessage& message);
   void ApplyPendingRequest();
-  // The level becomes the page's, the box's when there is one, and the
-  // sliders'; a pending request is dropped.
-  void ApplyLevel(const MCLightBoxLevel& level);
   // The page's text line: no light box shows the level.
   void SayNoLightBoxShowsTheLevel();
   // Runs measure; an instrument without the measuring mode is told to the
