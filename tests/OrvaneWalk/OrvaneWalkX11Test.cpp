@@ -1395,6 +1395,25 @@ TEST(OrvaneWalkTest, TheLightboxPageNeverWritesIntoAProfileNotTheUsersOwn) {
   EXPECT_EQ(facts.Get("exit_status"), "0");
 }
 
+// A profile in the user's profile folder of the walk's home, made from
+// colord's sRGB with the information record (scrambled as the hardware
+// guides store it, or plain) and, when above 0, a measured white of that
+// luminance ('lumi'); its path.
+std::string UsersProfile(const Layout& layout, const std::string& name, const ZtDataBase& record,
+                         bool scrambled, double measuredWhite = 0) {
+  const std::string path = layout.walk.DataHome() + "/icc/" + name;
+  ZtICCProfileMntr profile;
+  profile.ReadFile(ZtFileSpec(zttest::Text(zttest::MonitorAppRoad::kSRGB)), ZtICCProfileBasic::kReadAll);
+  if (measuredWhite > 0) {
+    profile.SetLumiTag(
+        ZtVector(3, ZtSpace::XYZ, 0.9505 * measuredWhite, measuredWhite, 1.089 * measuredWhite));
+  }
+  ZtSetProfileInfoDB(profile, record, scrambled);
+  fs::create_directories(fs::path(path).parent_path());
+  profile.WriteFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kFormatKeep, 0, true);
+  return path;
+}
+
 // The display's profile one of the user's, made by a hardware guide, whose
 // record is stored scrambled; no light box is connected. The Lightbox
 // page's slider moved to 37 says that no light box shows the level (and no
@@ -1407,7 +1426,6 @@ TEST(OrvaneWalkTest, TheLightboxLevelIsTheSlidersSavedIntoTheRecordAsStoredAndRe
   ZT_REQUIRE_WALK();
   Layout layout;
   layout.walk.Simulate();
-  const std::string path = layout.walk.DataHome() + "/icc/Hardware.icc";
   ZtDataBase record;
   record.SetString("BuildNr", "11804");
   record.SetString("Whitepoint", "6500 K");
@@ -1417,13 +1435,7 @@ TEST(OrvaneWalkTest, TheLightboxLevelIsTheSlidersSavedIntoTheRecordAsStoredAndRe
   record.SetDouble("HWBrigthness", 0.75);
   record.GetDB("HWMoreSettings", true)->SetString("Gain", "0.98 1.00 0.97");
   record.SetDouble("LightBoxBrightness", 0.022802);
-  {
-    ZtICCProfile profile;
-    profile.ReadFile(ZtFileSpec(zttest::Text(zttest::MonitorAppRoad::kSRGB)), ZtICCProfileBasic::kReadAll);
-    ZtSetProfileInfoDB(profile, record, true);
-    fs::create_directories(fs::path(path).parent_path());
-    profile.WriteFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kFormatKeep, 0, true);
-  }
+  const std::string path = UsersProfile(layout, "Hardware.icc", record, true);
   ZtMonitorMgr::SetIndexedMonitorProfile(ZtFileSpec(zttest::Text(path)), 0);
   const std::string out = OutputFolder("lightbox-level");
   const zttest::ToolResult result = layout.walk.Walk(ZT_WALK_SCRIPT, out, {"--lightbox-level"}, 300);
@@ -1456,26 +1468,18 @@ TEST(OrvaneWalkTest, TheLightboxLevelIsTheSlidersSavedIntoTheRecordAsStoredAndRe
 // chosen on Select Profile: its luminance shows as stored (it showed 79).
 // Its file then removed while the program runs, as a user deletes it in a
 // file manager, and chosen again: the page shows none of the targets in
-// force as the profile's (it showed "-1 0.3032 0.3194 …"), says it cannot
+// force as the profile's (it showed them: "5000", "1.8", "120" …), says it cannot
 // be activated because its file is gone, and does not offer Activate; the
 // display's profile stays as it was.
 TEST(OrvaneWalkTest, AProfileRemovedWhileListedShowsNoTargetsAndIsNotOffered) {
   ZT_REQUIRE_WALK();
   Layout layout;
   layout.walk.Simulate();
-  const std::string path = layout.walk.DataHome() + "/icc/Measured.icc";
-  {
-    ZtICCProfileMntr profile;
-    profile.ReadFile(ZtFileSpec(zttest::Text(zttest::MonitorAppRoad::kSRGB)), ZtICCProfileBasic::kReadAll);
-    profile.SetLumiTag(ZtVector(3, ZtSpace::XYZ, 0.9505 * 79.82, 79.82, 1.089 * 79.82));
-    ZtDataBase record;
-    record.SetString("Whitepoint", "5000 K");
-    record.SetDouble("Gamma", 1.8);
-    record.SetDouble("Luminance", 80);
-    ZtSetProfileInfoDB(profile, record, false);
-    fs::create_directories(fs::path(path).parent_path());
-    profile.WriteFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kFormatKeep, 0, true);
-  }
+  ZtDataBase record;
+  record.SetString("Whitepoint", "5000 K");
+  record.SetDouble("Gamma", 1.8);
+  record.SetDouble("Luminance", 80);
+  const std::string path = UsersProfile(layout, "Measured.icc", record, false, 79.82);
   const std::string recordBefore = zttest::ReadFile(layout.walk.ConfigHome() + "/ZtDisplayProfiles.txt");
   const std::string out = OutputFolder("removed-profile");
   const zttest::ToolResult result =
