@@ -1,0 +1,102 @@
+// The saved profile against the display it was made for, for every kind of
+// target a user sets: the application road (support/ZtMonitorAppRoad.h)
+// calibrates the Virtual Device's display to each target set at the fastest
+// speed, saves the profile, and lcms2 reads it back. Its relative
+// colorimetry is held against the display's own model seen through the card
+// the run left (computed by the kit, never through the library) at every
+// gray level 0 to 255 and on a cube of colours, and its black, through its
+// 'lumi', against the display's black.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/ZtFigures.h"
+#include "support/ZtMonitorAppRoad.h"
+#include "support/ZtTestKit.h"
+
+namespace pravikmonitorappprofileroad_test {
+
+namespace fs = std::filesystem;
+using Road = zttest::MonitorAppRoad;
+using zttest::Figure;
+using zttest::RoadDisplay;
+
+// The goal: the profile predicts the calibrated display within ΔE2000 1 at
+// every gray and colour, and its black is the display's within 0.05 cd/m².
+constexpr double kMaxDeltaE = 1.0;
+constexpr double kBlackTolerance = 0.05;
+
+struct ProfileCase {
+  const char* name;
+  RoadDisplay display;
+  Road::Targets targets;
+};
+
+class PravikMonitorAppProfileRoadTest : public zttest::QuietTest {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(Road::kSRGB)) ZT_SKIP_WITHOUT_TOOL() << "colord-data is not installed";
+    env.Unset("DISPLAY");
+    env.Unset("ZT_RESOURCES_DIR");
+  }
+
+  zttest::ScopedEnv env;
+  zttest::TempHome home;
+};
+
+Road::Targets Targets(long kelvin, long tone, long luminance, const char* black = "0", int mode = 2,
+                      int profileType = -1) {
+  Road::Targets t;
+  t.kelvin = kelvin;
+  t.tone = tone;
+  t.luminance = luminance;
+  t.black = black;
+  t.mode = mode;
+  t.profileType = profileType;
+  return t;
+}
+
+TEST_F(PravikMonitorAppProfileRoadTest, SavedProfileDescribesTheCalibratedDisplayFromBlackToWhite) {
+  const std::vector<ProfileCase> cases = {
+      {"gamma 2.4, 5000 K, 80 cd-m2", RoadDisplay::kRealistic, Targets(5000, 2400, 80)},
+      {"gamma 2.2, 6500 K, 100 cd-m2", RoadDisplay::kRealistic, Targets(6500, 2200, 100)},
+      {"L-star, 6500 K, 160 cd-m2, black 0.5", RoadDisplay::kRealistic, Targets(6500, -2, 160, "0.5")},
+      {"sRGB curve, 6500 K, 120 cd-m2", RoadDisplay::kRealistic, Targets(6500, -4, 120)},
+      {"HDTV, 6500 K, 100 cd-m2, LUT", RoadDisplay::kRealistic, Targets(6500, -14, 100, "0", 2, 1)},
+      {"gamma 1.8, 5000 K, 120 cd-m2", RoadDisplay::kRealistic, Targets(5000, 1800, 120)},
+      {"gamma auto, 6500 K, 100 cd-m2", RoadDisplay::kSRGBProfile, Targets(6500, -1, 100)},
+      {"gamma 2.2, native white, 120 cd-m2, LUT", RoadDisplay::kSRGBProfile,
+       Targets(0, 2200, 120, "0", 2, 1)},
+      {"profiling only, sRGB display", RoadDisplay::kSRGBProfile, Targets(5000, 1800, 120, "0", 0)},
+  };
+  const Road road(home.Path("road"), ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
+  int number = 0;
+  for (const ProfileCase& c : cases) {
+    const std::string name = "Profile " + std::to_string(++number) + " " + c.name;
+    SCOPED_TRACE(name + " on the " + Road::Name(c.display));
+    Road::Simulate(home.Path("home/data"), c.display, "");
+    const Road::Run run = road.Calibrate(2, name, 4, c.targets);
+    for (const std::string& alert : run.alerts) ADD_FAILURE() << alert;
+    ASSERT_TRUE(run.finished) << run.beats << " heartbeats";
+    ASSERT_FALSE(run.profilePath.empty());
+
+    const Road::ProfileFigures f = Road::ProfileAgainst(c.display, run.profilePath);
+    ASSERT_TRUE(f.read) << run.profilePath;
+    std::printf("%s on the %s:\n", name.c_str(), Road::Name(c.display));
+    std::printf("    grays dE2000:");
+    for (int g = 0; g < 256; g += 8) std::printf(" %d:%.2f", g, f.grayDE[g]);
+    std::printf("\n    largest at gray %d; largest colour at %s\n", f.grayMaxAt,
+                f.colourMaxAt.GetString("%.0f ").c_str());
+    Figure("256 grays, dE2000 largest", f.grayMax, kMaxDeltaE);
+    Figure("256 grays, dE2000 mean", f.grayMean, kMaxDeltaE);
+    Figure("216 colours, dE2000 largest", f.colourMax, kMaxDeltaE);
+    std::printf("  black: profile %.4f cd/m2, display %.4f cd/m2\n", f.blackY, f.displayBlackY);
+    Figure("black, |profile - display| cd/m2", std::fabs(f.blackY - f.displayBlackY), kBlackTolerance);
+  }
+}
+
+}  // namespace pravikmonitorappprofileroad_test
