@@ -8,7 +8,9 @@
 // 'lumi', against the display's black.
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -34,6 +36,7 @@ struct ProfileCase {
   const char* name;
   RoadDisplay display;
   Road::Targets targets;
+  bool linearCard;  // whether the card stays linear (profiling only on a display never calibrated)
 };
 
 class PravikMonitorAppProfileRoadTest : public zttest::QuietTest {
@@ -57,21 +60,45 @@ Road::Targets Targets(long kelvin, long tone, long luminance, const char* black 
   t.black = black;
   t.mode = mode;
   t.profileType = profileType;
+  // Profiling only is offered by the product's guide.
+  if (mode == 0) t.guide = MCGuideOrvane;
   return t;
 }
 
+// Whether the profile's 'vcgt' leaves every channel as it is.
+bool LinearVcgt(const std::string& path) {
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  if (!profile) return false;
+  bool linear = false;
+  if (auto** vcgt = static_cast<cmsToneCurve**>(cmsReadTag(profile, cmsSigVcgtTag))) {
+    linear = true;
+    for (int c = 0; c < 3; ++c) {
+      for (float x = 0; x <= 1.0f; x += 0.125f)
+        linear = linear && std::fabs(cmsEvalToneCurveFloat(vcgt[c], x) - x) < 1e-3;
+    }
+  }
+  cmsCloseProfile(profile);
+  return linear;
+}
+
 TEST_F(PravikMonitorAppProfileRoadTest, SavedProfileDescribesTheCalibratedDisplayFromBlackToWhite) {
+  // Profiling only runs first, on the display as it comes (its card
+  // linear), and last, on the display the run before calibrated: the
+  // calibration's curves stay in the card and the profile describes the
+  // display through them.
   const std::vector<ProfileCase> cases = {
-      {"gamma 2.4, 5000 K, 80 cd-m2", RoadDisplay::kRealistic, Targets(5000, 2400, 80)},
-      {"gamma 2.2, 6500 K, 100 cd-m2", RoadDisplay::kRealistic, Targets(6500, 2200, 100)},
-      {"L-star, 6500 K, 160 cd-m2, black 0.5", RoadDisplay::kRealistic, Targets(6500, -2, 160, "0.5")},
-      {"sRGB curve, 6500 K, 120 cd-m2", RoadDisplay::kRealistic, Targets(6500, -4, 120)},
-      {"HDTV, 6500 K, 100 cd-m2, LUT", RoadDisplay::kRealistic, Targets(6500, -14, 100, "0", 2, 1)},
-      {"gamma 1.8, 5000 K, 120 cd-m2", RoadDisplay::kRealistic, Targets(5000, 1800, 120)},
-      {"gamma auto, 6500 K, 100 cd-m2", RoadDisplay::kSRGBProfile, Targets(6500, -1, 100)},
-      {"gamma 2.2, native white, 120 cd-m2, LUT", RoadDisplay::kSRGBProfile,
-       Targets(0, 2200, 120, "0", 2, 1)},
-      {"profiling only, sRGB display", RoadDisplay::kSRGBProfile, Targets(5000, 1800, 120, "0", 0)},
+      {"profiling only, sRGB display", RoadDisplay::kSRGBProfile, Targets(5000, 1800, 120, "0", 0), true},
+      {"gamma 2.4, 5000 K, 80 cd-m2", RoadDisplay::kRealistic, Targets(5000, 2400, 80), false},
+      {"gamma 2.2, 6500 K, 100 cd-m2", RoadDisplay::kRealistic, Targets(6500, 2200, 100), false},
+      {"L-star, 6500 K, 160 cd-m2, black 0.5", RoadDisplay::kRealistic, Targets(6500, -2, 160, "0.5"), false},
+      {"sRGB curve, 6500 K, 120 cd-m2", RoadDisplay::kRealistic, Targets(6500, -4, 120), false},
+      {"HDTV, 6500 K, 100 cd-m2, LUT", RoadDisplay::kRealistic, Targets(6500, -14, 100, "0", 2, 1), false},
+      {"gamma 1.8, 5000 K, 120 cd-m2", RoadDisplay::kRealistic, Targets(5000, 1800, 120), false},
+      {"gamma auto, 6500 K, 100 cd-m2", RoadDisplay::kSRGBProfile, Targets(6500, -1, 100), false},
+      {"gamma 2.2, native white, 120 cd-m2, LUT", RoadDisplay::kSRGBProfile, Targets(0, 2200, 120, "0", 2, 1),
+       false},
+      {"profiling only after a calibration", RoadDisplay::kSRGBProfile, Targets(6500, 2200, 120, "0", 0),
+       false},
   };
   const Road road(home.Path("road"), ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
   int number = 0;
@@ -83,10 +110,12 @@ TEST_F(PravikMonitorAppProfileRoadTest, SavedProfileDescribesTheCalibratedDispla
     for (const std::string& alert : run.alerts) ADD_FAILURE() << alert;
     ASSERT_TRUE(run.finished) << run.beats << " heartbeats";
     ASSERT_FALSE(run.profilePath.empty());
+    // Profiling only keeps the card as it was; a calibration loads its curves.
+    EXPECT_EQ(LinearVcgt(run.profilePath), c.linearCard);
 
     const Road::ProfileFigures f = Road::ProfileAgainst(c.display, run.profilePath);
     ASSERT_TRUE(f.read) << run.profilePath;
-    std::printf("%s on the %s:\n", name.c_str(), Road::Name(c.display));
+    std::printf("%s on the %s (%d readings):\n", name.c_str(), Road::Name(c.display), run.readings);
     std::printf("    grays dE2000:");
     for (int g = 0; g < 256; g += 8) std::printf(" %d:%.2f", g, f.grayDE[g]);
     std::printf("\n    largest at gray %d; largest colour at %s\n", f.grayMaxAt,

@@ -80,6 +80,8 @@ class MonitorAppRoad {
     std::string black = "0";  // MCSettingsBlackLuminance, cd/m2 (0: the native black); empty: not sent
     int mode = 2;             // MCSettingsSetCalibrationMode: 2 iterative, 0 profiling only
     int profileType = -1;     // MCSetProfileType (0 matrix, 1 LUT, 2 plain matrix); < 0: not sent
+    // The guide opened: 10009 calibrates only, 10017 offers profiling only too.
+    long guide = MCGuideFendral;
   };
 
   // The saved profile against the display it describes (the display's own
@@ -484,10 +486,11 @@ class MonitorAppRoad {
                     Run& result) {
     using Message = GuiStandIn::Message;
     if (gui.AppInit("Orvane3") != 0) result.alerts.push_back("AppInit failed");
-    gui.CallApp(MCGuideFendral);
+    gui.CallApp(targets.guide);
     const std::vector<Message> windows = gui.ReceivedOf(MCCreateGuideWindow);
     if (windows.size() != 1 || windows[0].text != "0") {
-      result.alerts.push_back("guide 10009 did not open one window on display 0");
+      result.alerts.push_back("guide " + std::to_string(targets.guide) +
+                              " did not open one window on display 0");
       return;
     }
     const long guide = windows[0].data;
@@ -497,7 +500,8 @@ class MonitorAppRoad {
     }
     if (device < 0) result.alerts.push_back("the Virtual Device is not offered");
     gui.CallApp(ZtMDSelectDevice, device, "", guide);
-    gui.CallApp(MCSettingsSetCalibrationMode, targets.mode, "", guide);
+    if (gui.CallApp(MCSettingsSetCalibrationMode, targets.mode, "", guide) != 0)
+      result.alerts.push_back("calibration mode " + std::to_string(targets.mode) + " refused");
     gui.CallApp(MCSettingsKelvin, targets.kelvin, "", guide);
     gui.CallApp(MCSettingsGamma, targets.tone, "", guide);
     gui.CallApp(MCSettingsLuminance, targets.luminance, "", guide);
