@@ -871,6 +871,54 @@ TEST_F(ReportTest, AGrayNoBrighterThanBlackHasNoGammaAndCountsZero) {
   EXPECT_GT(shown, 1.2);
 }
 
+// The texts of the cells after the first Text cell holding label, in the
+// order written.
+std::vector<std::string> CellsAfter(const std::string& dump, const std::string& label, size_t count) {
+  std::vector<std::string> cells;
+  const size_t at = dump.find("Text|" + label + "|||||\n");
+  if (at == std::string::npos) return cells;
+  std::istringstream lines(dump.substr(at));
+  std::string line;
+  std::getline(lines, line);
+  while (cells.size() < count && std::getline(lines, line)) {
+    if (line.rfind("Text|", 0) == 0) cells.push_back(line.substr(5, line.find('|', 5) - 5));
+  }
+  return cells;
+}
+
+// The gamma row's deviation is that of the two figures it shows: a target
+// of 1.8 and the sRGB display's 2.23, shown as 2.2, deviate by 22 %.
+TEST_F(ReportTest, TheGammaDeviationIsThatOfTheFiguresShown) {
+  guide->GetSettings().SetCurveParam(1.8);
+  Probe<MCGuideTest>& page = Show<Probe<MCGuideTest>>(MCGuideAuto, false);
+  Send(MCTestProfile, 0, ProfileWithInfo(kColordSRGB, "display.icc", nullptr));
+  page.SetMeasured(DisplayOfTheProfile(page.GetTestColors(), 1.0));
+  ZtDocWriterRecorder writer;
+  page.WriteReport(writer);
+  EXPECT_EQ(CellsAfter(Dump(writer, folder.Root()), "Gamma", 3),
+            (std::vector<std::string>{"1.8", "2.2", " 22%"}));
+}
+
+// The distance to the assumed target white is the measured white's: a
+// display whose white is the 6500 K daylight white is at 0 from it, whatever
+// the calibration's own target (5000 K here).
+TEST_F(ReportTest, TheAssumedWhitesDistanceIsTheMeasuredWhites) {
+  guide->GetSettings().SetWhiteMode(5000);
+  Probe<MCGuideTest>& page = Show<Probe<MCGuideTest>>(MCGuideAuto, false);
+  Send(MCTestProfile, 0, ProfileWithInfo(kColordSRGB, "display.icc", nullptr));
+  ZtMatrix xyz = DisplayOfTheProfile(page.GetTestColors(), 1.0);
+  ZtVector daylight = ZtSpectralConversion::Temperatur2XYZ(6500, Observer2Deg());
+  daylight *= 100 / daylight[1];
+  xyz.SetColVector(page.GetWhiteIndex(), daylight);
+  page.SetMeasured(xyz);
+  ZtDocWriterRecorder writer;
+  page.WriteReport(writer);
+  const std::string dump = Dump(writer, folder.Root());
+  EXPECT_EQ(CellsAfter(dump, "Assumed Target Whitepoint", 1), std::vector<std::string>{" 6500 Kelvin"});
+  EXPECT_EQ(CellsAfter(dump, "Distance to assumed Target Whitepoint", 1),
+            std::vector<std::string>{"  0.0 deltaE"});
+}
+
 class ReportFileTest : public ReportTest {
  protected:
   void SetUp() override {

@@ -10,12 +10,19 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "ZtData/ZtDataBase.h"
+#include "ZtICC/ZtICCProfile.h"
+#include "ZtICC/ZtICCTools.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "ZtMath/ZtVector.h"
+#include "ZtModels/ZtMonitorProfileTest.h"
 #include "support/ZtFigures.h"
 #include "support/ZtMonitorAppRoad.h"
 #include "support/ZtTestKit.h"
@@ -60,9 +67,65 @@ Road::Targets Targets(long kelvin, long tone, long luminance, const char* black 
   t.black = black;
   t.mode = mode;
   t.profileType = profileType;
-  // Profiling only is offered by the product's guide.
-  if (mode == 0) t.guide = MCGuideOrvane;
+  // Profiling only is offered by the product's guide; its save page proposes
+  // a name when the profile type is chosen.
+  if (mode == 0) {
+    t.guide = MCGuideOrvane;
+    t.profileType = 0;
+  }
   return t;
+}
+
+// A profiling-only run names and records what it measured, not the targets
+// it did not use: the white's colour temperature and luminance and the
+// 50 % gray's gamma, as the display gives them (lcms2's temperature of its
+// white; the gamma as the profile test takes it).
+void ExpectMeasuredTargets(const Road::Run& run, const Road::ProfileFigures& f) {
+  const ZtVector& w = f.displayWhite;
+  cmsCIExyY xyY = {w[0] / w.Sum(), w[1] / w.Sum(), w[1]};
+  double kelvin = 0;
+  ASSERT_TRUE(cmsTempFromWhitePoint(&kelvin, &xyY));
+  const double gamma =
+      std::log((f.displayGray.Sum() - f.displayBlack.Sum()) / (w.Sum() - f.displayBlack.Sum())) /
+      std::log(128.0 / 255.0);
+  std::printf("  measured: %.0f K, gamma %.3f, %.2f cd/m2; proposed name %s\n", kelvin, gamma, w[1],
+              run.proposedName.c_str());
+
+  // The record, as the pages read it back.
+  ZtICCProfile profile;
+  profile.ReadFile(ZtFileSpec(zttest::Text(run.profilePath)), ZtICCProfileBasic::kReadAll);
+  ZtVector white, black;
+  double recordedGamma = 0;
+  int adaptation = 0;
+  ZtGetMntrTargetValues(profile, white, black, recordedGamma, adaptation);
+  cmsCIExyY recorded = {white[0] / white.Sum(), white[1] / white.Sum(), white[1]};
+  double recordedKelvin = 0;
+  ASSERT_TRUE(cmsTempFromWhitePoint(&recordedKelvin, &recorded));
+  EXPECT_NEAR(recordedKelvin, kelvin, 30);
+  EXPECT_NEAR(recordedGamma, gamma, 0.01);
+  EXPECT_NEAR(white[1], w[1], 0.5);
+  const ZtDataBase info = ZtGetProfileInfoDB(profile, nullptr);
+  EXPECT_EQ(info.GetDouble("BlackLuminance", -1), 0.0) << "the display's own black";
+
+  // The proposed name: "...-<K>K-<gamma x 10>-<cd>cd-trc.icc".
+  const std::string& name = run.proposedName;
+  const size_t end = name.rfind("cd-trc");
+  ASSERT_NE(end, std::string::npos) << name;
+  const size_t kAt = name.rfind("K-", end);
+  const size_t kStart = name.rfind('-', kAt - 1) + 1;
+  const size_t gammaEnd = name.find('-', kAt + 2);
+  ASSERT_TRUE(kAt != std::string::npos && gammaEnd != std::string::npos && gammaEnd < end) << name;
+  EXPECT_NEAR(std::stod(name.substr(kStart, kAt - kStart)), kelvin, 100) << name;
+  EXPECT_NEAR(std::stod(name.substr(kAt + 2, gammaEnd - kAt - 2)) / 10, gamma, 0.1) << name;
+  EXPECT_NEAR(std::stod(name.substr(gammaEnd + 1, end - gammaEnd - 1)), w[1], 1) << name;
+
+  // The page said what the run did.
+  const std::vector<std::string>& infos = run.infos;
+  EXPECT_EQ(std::count(infos.begin(), infos.end(), "The calibration was successful."), 0);
+  EXPECT_EQ(
+      std::count(infos.begin(), infos.end(),
+                 "The display was measured for its profile; the video card's tables were left as they were."),
+      1);
 }
 
 // Whether the profile's 'vcgt' leaves every channel as it is.
@@ -125,6 +188,7 @@ TEST_F(PravikMonitorAppProfileRoadTest, SavedProfileDescribesTheCalibratedDispla
     Figure("216 colours, dE2000 largest", f.colourMax, kMaxDeltaE);
     std::printf("  black: profile %.4f cd/m2, display %.4f cd/m2\n", f.blackY, f.displayBlackY);
     Figure("black, |profile - display| cd/m2", std::fabs(f.blackY - f.displayBlackY), kBlackTolerance);
+    if (c.targets.mode == 0) ExpectMeasuredTargets(run, f);
   }
 }
 

@@ -98,6 +98,9 @@ class MonitorAppRoad {
     double blackY = 0;         // the profile's black, cd/m2
     double displayBlackY = 0;  // the display's
     std::vector<double> grayDE;
+    ZtVector displayWhite;  // the display's white, 50 % gray (128) and black, XYZ in cd/m2
+    ZtVector displayGray;
+    ZtVector displayBlack;
   };
 
   struct Run {
@@ -107,6 +110,8 @@ class MonitorAppRoad {
     int readings = -1;
     std::string profilePath;
     std::vector<std::string> alerts;
+    std::vector<std::string> infos;  // the status texts of the run
+    std::string proposedName;        // the save page's default name, when the profile type was sent
   };
 
   struct Figures {
@@ -473,6 +478,9 @@ class MonitorAppRoad {
       cmsDoTransform(toXYZ, black, &relative, 1);
       f.blackY = relative.Y * lumi->Y;
       f.displayBlackY = display.ThroughCard(Gray(0))[1];
+      f.displayWhite = white;
+      f.displayGray = display.ThroughCard(Gray(128));
+      f.displayBlack = display.ThroughCard(Gray(0));
     }
     if (toLab) cmsDeleteTransform(toLab);
     if (toXYZ) cmsDeleteTransform(toXYZ);
@@ -515,6 +523,7 @@ class MonitorAppRoad {
       ++result.beats;
     }
     for (const Message& m : gui.ReceivedOf(ZtAlertBox)) result.alerts.push_back(m.text);
+    for (const Message& m : gui.ReceivedOf(ZtInfoBox)) result.infos.push_back(m.text);
     const std::vector<Message> done = gui.ReceivedOf(MCAutoSuccess);
     result.finished = !done.empty();
     if (!result.finished) return;
@@ -526,7 +535,11 @@ class MonitorAppRoad {
     if (!answers.empty() && answers[0].data == 0) result.readings = std::atoi(answers[0].text.c_str());
 
     gui.Clear();
-    if (targets.profileType >= 0) gui.CallApp(MCSetProfileType, targets.profileType, "", guide);
+    if (targets.profileType >= 0) {
+      gui.CallApp(MCSetProfileType, targets.profileType, "", guide);
+      const std::vector<Message> proposed = gui.ReceivedOf(MCProfileName);
+      if (!proposed.empty()) result.proposedName = proposed.back().text;
+    }
     gui.CallApp(MCProfileName, 0, name, guide);
     gui.CallApp(MCSaveProfileFormat, format, "", guide);
     if (gui.CallApp(MCSaveProfile, 2, "", guide) != 0) result.alerts.push_back("saving failed");
