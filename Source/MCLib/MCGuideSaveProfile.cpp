@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "MCLib/MCCalibrationBase.h"
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCGuideAmbientLight.h"
 #include "MCLib/MCGuideCalibrationPanel.h"
@@ -15,6 +16,9 @@
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
+#include "ZtColor/ZtColors.h"
+#include "ZtColor/ZtSpectralConversion.h"
+#include "ZtColor/ZtSpectralTables.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtData/ZtDataBase.h"
@@ -30,6 +34,8 @@
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtEncryption.h"
 #include "ZtMath/ZtVector.h"
+#include "ZtModels/ZtMonitorCalibrationSettings.h"
+#include "ZtModels/ZtMonitorTrafo.h"
 #include "ZtSystem/ZtEDID.h"
 #include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtMonitorMgr.h"
@@ -158,8 +164,32 @@ MCGuideSaveProfile::~MCGuideSaveProfile() = default;
 
 ZtString MCGuideSaveProfile::GetDefaultProfileName() {
   const ZtString monitor = IsOrvaneGuide(mGuide) ? MonitorNameOf(mGuide.GetMonitorIndex()) : ZtString();
-  return MCDefaultProfileName(mGuide.GetSettings(), mGuide.GetGuideType(), mProfileType, ZtSystem::GetDate(),
+  return MCDefaultProfileName(RecordedTargets(), mGuide.GetGuideType(), mProfileType, ZtSystem::GetDate(),
                               monitor);
+}
+
+ZtMonitorCalibrationSettings MCGuideSaveProfile::RecordedTargets() {
+  ZtMonitorCalibrationSettings targets = mGuide.GetSettings();
+  if (mGuide.GetCalibrationMode() != kZtCalibrationProfileOnly || !mGuide.GetCalibrator().IsValid())
+    return targets;
+  const ZtMonitorTrafo& model = mGuide.GetMonitorTrafo();
+  const ZtVector white = model.Convert(ZtSpace::XYZ, WhiteRGB());
+  const ZtVector black = model.Convert(ZtSpace::XYZ, BlackRGB());
+  const ZtVector gray = model.Convert(ZtSpace::XYZ, GrayRGB());
+  if (!(white[1] > 0)) return targets;
+  const double kelvin = ZtSpectralConversion::XYZ2Temperature(white, Observer2Deg());
+  if (std::isfinite(kelvin) && kelvin > 0) {
+    targets.SetWhiteMode(static_cast<int>(std::lround(kelvin)));
+    targets.SetWhiteXYZ(white);
+  }
+  // The gamma as the profile test measures it, from the 50 % gray.
+  const double gamma = std::log((gray.Sum() - black.Sum()) / (white.Sum() - black.Sum())) /
+                       std::log(GrayRGB()[0] / WhiteRGB()[0]);
+  if (std::isfinite(gamma) && gamma > 0) targets.SetCurveParam(std::round(gamma * 100) / 100);
+  targets.SetLuminance(white[1]);
+  // The display's own black: the record's 0.
+  targets.SetBlackXYZ(ZeroXYZ());
+  return targets;
 }
 
 void MCGuideSaveProfile::DoMessage(const ZtMessage& message) {
@@ -407,7 +437,7 @@ ZtString MCGuideSaveProfile::MeasureInfo() {
 }
 
 void MCGuideSaveProfile::SetProfileInfo(ZtDataBase& db, ZtICCProfileMntr& profile) {
-  ZtMonitorCalibrationSettings& settings = mGuide.GetSettings();
+  const ZtMonitorCalibrationSettings settings = RecordedTargets();
   if (!mVersionText.isEmpty()) db.SetString("Version", mVersionText);
   if (mVersionNumber > 0) db.SetInt("VersionNumber", static_cast<int>(mVersionNumber));
   db.SetString("BuildNr", kBuildNr);
@@ -433,7 +463,7 @@ void MCGuideSaveProfile::SetProfileInfo(ZtDataBase& db, ZtICCProfileMntr& profil
     // it later sets no light box to a level nobody chose.
     if (SetLightBox(level.Get())) level.Write(db);
   }
-  db.MergeDB(&settings.GetInfo(), false);
+  db.MergeDB(&mGuide.GetSettings().GetInfo(), false);
 }
 
 void MCGuideSaveProfile::SetHWCalibrationInfo(ZtDataBase& db, ZtICCProfileMntr&) {

@@ -71,6 +71,12 @@ class MCGuideSaveProfile : public MCGuidePanel {
   ZtString GetCopyright() const { return mCopyright; }
 
  protected:
+  // The targets the profile records and is named after: the calibration's;
+  // after profiling only (the card left as it was), what was measured
+  // instead of targets that were not used: the white's correlated colour
+  // temperature and luminance, the gamma of the 50 % gray and the display's
+  // own black.
+  ZtMonitorCalibrationSettings RecordedTargets();
   // The light box beside the display set to match the profile's white
   // (guide type 10017); every failure of the box is ignored. Whether a
   // light box took the level.
