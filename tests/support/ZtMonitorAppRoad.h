@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ZtAppClasses/ZtMessageCodes.h"
@@ -112,6 +113,10 @@ class MonitorAppRoad {
     std::vector<std::string> alerts;
     std::vector<std::string> infos;  // the status texts of the run
     std::string proposedName;        // the save page's default name, when the profile type was sent
+    // What Select Profile shows for the saved profile (guide 10017, which
+    // has the page): the command of each targets-page message it replaced,
+    // and its text.
+    std::vector<std::pair<long, std::string>> selected;
   };
 
   struct Figures {
@@ -546,6 +551,12 @@ class MonitorAppRoad {
     for (const Message& m : gui.ReceivedOf(ZtAlertBox)) result.alerts.push_back(m.text);
     const std::vector<Message> saved = gui.ReceivedOf(MCSavedFullProfileName);
     if (saved.size() == 1) result.profilePath = saved[0].text;
+    if (targets.guide == MCGuideOrvane && !result.profilePath.empty()) {
+      gui.Clear();
+      gui.CallApp(MCSelectProfileSetProfile, -1, result.profilePath, guide);
+      for (const Message& m : gui.ReceivedOf(MCSelectProfileSettings))
+        result.selected.emplace_back(m.data, m.text);
+    }
 
     gui.Detach();  // SetUICommFunc(null)
     if (gui.AppDeInit() != 0) result.alerts.push_back("AppDeInit failed");
