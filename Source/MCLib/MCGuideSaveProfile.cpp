@@ -168,15 +168,31 @@ ZtString MCGuideSaveProfile::GetDefaultProfileName() {
                               monitor);
 }
 
+ZtVector MCGuideSaveProfile::CalibratedWhite() {
+  if (!mGuide.GetCalibrator().IsValid()) return ZtVector();
+  const ZtVector white = mGuide.GetMonitorTrafo().Convert(ZtSpace::XYZ, WhiteRGB());
+  return white[1] > 0 ? white : ZtVector();
+}
+
+ZtVector MCGuideSaveProfile::RecordedWhiteXYZ(const ZtMonitorCalibrationSettings& targets) {
+  // The settings stand D50 in for the native white: recorded, it would make
+  // every reader of the profile (Select Profile, the profile test) measure
+  // the display against a white it was never calibrated to.
+  if (targets.GetWhiteMode() == 0) {
+    const ZtVector white = CalibratedWhite();
+    if (white.GetDim() == 3) return white;
+  }
+  return targets.GetWhiteXYZ();
+}
+
 ZtMonitorCalibrationSettings MCGuideSaveProfile::RecordedTargets() {
   ZtMonitorCalibrationSettings targets = mGuide.GetSettings();
-  if (mGuide.GetCalibrationMode() != kZtCalibrationProfileOnly || !mGuide.GetCalibrator().IsValid())
-    return targets;
+  if (mGuide.GetCalibrationMode() != kZtCalibrationProfileOnly) return targets;
+  const ZtVector white = CalibratedWhite();
+  if (white.GetDim() != 3) return targets;
   const ZtMonitorTrafo& model = mGuide.GetMonitorTrafo();
-  const ZtVector white = model.Convert(ZtSpace::XYZ, WhiteRGB());
   const ZtVector black = model.Convert(ZtSpace::XYZ, BlackRGB());
   const ZtVector gray = model.Convert(ZtSpace::XYZ, GrayRGB());
-  if (!(white[1] > 0)) return targets;
   const double kelvin = ZtSpectralConversion::XYZ2Temperature(white, Observer2Deg());
   if (std::isfinite(kelvin) && kelvin > 0) {
     targets.SetWhiteMode(static_cast<int>(std::lround(kelvin)));
@@ -450,7 +466,7 @@ void MCGuideSaveProfile::SetProfileInfo(ZtDataBase& db, ZtICCProfileMntr& profil
   if (settings.GetWhiteMode() > 0) {
     db.SetString("Whitepoint", ZtFormat("%d K", settings.GetWhiteMode()).c_str());
   } else {
-    db.SetString("Whitepoint", settings.GetWhiteXYZ().GetString());
+    db.SetString("Whitepoint", RecordedWhiteXYZ(settings).GetString());
   }
   db.SetInt("ChromaticAdaptation", mChromaticAdaptation);
   db.SetDouble("BlackLuminance", settings.GetBlackXYZ()[1]);

@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "MCLib/MCGuide.h"
+#include "MCLib/MCGuideTestBase.h"
+#include "ZtAppClasses/ZtMessage.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCTools.h"
@@ -73,7 +77,73 @@ Road::Targets Targets(long kelvin, long tone, long luminance, const char* black 
     t.guide = MCGuideOrvane;
     t.profileType = 0;
   }
+  // The product's guide has the Select Profile page the native white is
+  // read back by.
+  if (kelvin == 0) t.guide = MCGuideOrvane;
   return t;
+}
+
+ZtVector XYZText(const std::string& text) {
+  ZtVector xyz;
+  xyz.SetString(zttest::Text(text));
+  return xyz;
+}
+
+// The distance of two colours' chromaticities x, y.
+double ChromaticityDistance(const ZtVector& a, const ZtVector& b) {
+  return std::hypot(a[0] / a.Sum() - b[0] / b.Sum(), a[1] / a.Sum() - b[1] / b.Sum());
+}
+
+class Guide : public MCGuide {
+ public:
+  Guide() { mGuideType = MCGuideOrvane; }
+};
+
+// A calibration to the display's native white records, shows and tests
+// against the white the calibrated display reached, as measured (the
+// display's white through the card the run left), not the D50 that stands
+// in for it among the targets; its name says it is the native white.
+void ExpectNativeWhite(const Road::Run& run, const Road::ProfileFigures& f) {
+  const ZtVector& w = f.displayWhite;
+  ZtICCProfile profile;
+  profile.ReadFile(ZtFileSpec(zttest::Text(run.profilePath)), ZtICCProfileBasic::kReadAll);
+  const ZtVector recorded = XYZText(ZtGetProfileInfoDB(profile, nullptr).GetString("Whitepoint", "").c_str());
+  ASSERT_EQ(recorded.GetDim(), 3) << "the record's white";
+  std::printf("  record's white x %.4f y %.4f, %.2f cd/m2; the display's x %.4f y %.4f, %.2f cd/m2\n",
+              recorded[0] / recorded.Sum(), recorded[1] / recorded.Sum(), recorded[1], w[0] / w.Sum(),
+              w[1] / w.Sum(), w[1]);
+  EXPECT_LT(ChromaticityDistance(recorded, w), 0.0005);
+  EXPECT_NEAR(recorded[1], w[1], 0.5);
+
+  // Select Profile shows that white as the profile's ("-2", its XYZ).
+  std::string shown = "(none)";
+  for (const auto& [command, text] : run.selected)
+    if (command == MCSettingsKelvin) shown = text;
+  std::printf("  Select Profile shows the white \"%s\"\n", shown.c_str());
+  ASSERT_EQ(shown.rfind("-2 ", 0), 0u) << shown;
+  const ZtVector selected = XYZText(shown.substr(3));
+  ASSERT_EQ(selected.GetDim(), 3) << shown;
+  EXPECT_LT(ChromaticityDistance(selected, w), 0.0005) << shown;
+
+  // The profile test takes it as the target white: its colour temperature
+  // is the display's (lcms2's temperature of the measured white).
+  cmsCIExyY xyY = {w[0] / w.Sum(), w[1] / w.Sum(), w[1]};
+  double kelvin = 0;
+  ASSERT_TRUE(cmsTempFromWhitePoint(&kelvin, &xyY));
+  Guide* guide = new Guide();
+  MCGuideTest* page = new MCGuideTest(*guide, guide->GetRefID());
+  page->DoMessage(ZtMessage(MCTestProfile, page->GetRefID(), 0, zttest::Text(run.profilePath)));
+  double gamma = 0, targetKelvin = 0, luminance = 0, brightness = 0;
+  ZtVector target;
+  ZtDataBase info;
+  page->GetReferenceValues(gamma, target, targetKelvin, luminance, brightness, info);
+  std::printf("  the profile test's target white %.0f K, the display's %.0f K\n", targetKelvin, kelvin);
+  EXPECT_NEAR(targetKelvin, kelvin, 30);
+  EXPECT_LT(ChromaticityDistance(target, w), 0.0005);
+  page->Delete();
+  guide->Delete();
+
+  EXPECT_NE(run.proposedName.find("-native-"), std::string::npos) << run.proposedName;
 }
 
 // A profiling-only run names and records what it measured, not the targets
@@ -160,6 +230,8 @@ TEST_F(PravikMonitorAppProfileRoadTest, SavedProfileDescribesTheCalibratedDispla
       {"gamma auto, 6500 K, 100 cd-m2", RoadDisplay::kSRGBProfile, Targets(6500, -1, 100), false},
       {"gamma 2.2, native white, 120 cd-m2, LUT", RoadDisplay::kSRGBProfile, Targets(0, 2200, 120, "0", 2, 1),
        false},
+      {"gamma 2.4, native white, 100 cd-m2", RoadDisplay::kRealistic, Targets(0, 2400, 100, "0", 2, 0),
+       false},
       {"profiling only after a calibration", RoadDisplay::kSRGBProfile, Targets(6500, 2200, 120, "0", 0),
        false},
   };
@@ -189,6 +261,7 @@ TEST_F(PravikMonitorAppProfileRoadTest, SavedProfileDescribesTheCalibratedDispla
     std::printf("  black: profile %.4f cd/m2, display %.4f cd/m2\n", f.blackY, f.displayBlackY);
     Figure("black, |profile - display| cd/m2", std::fabs(f.blackY - f.displayBlackY), kBlackTolerance);
     if (c.targets.mode == 0) ExpectMeasuredTargets(run, f);
+    if (c.targets.kelvin == 0) ExpectNativeWhite(run, f);
   }
 }
 

@@ -32,7 +32,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ZtAppClasses/ZtMessageCodes.h"
@@ -112,6 +114,10 @@ class MonitorAppRoad {
     std::vector<std::string> alerts;
     std::vector<std::string> infos;  // the status texts of the run
     std::string proposedName;        // the save page's default name, when the profile type was sent
+    // What Select Profile shows for the saved profile (guide 10017, which
+    // has the page): the command of each targets-page message it replaced,
+    // and its text.
+    std::vector<std::pair<long, std::string>> selected;
   };
 
   struct Figures {
@@ -315,6 +321,67 @@ class MonitorAppRoad {
     return rgb;
   }
 
+  // The profile's relative colorimetry (lcms2) against a display at every
+  // gray and the colours of ProfileColours, and the two blacks; measure
+  // gives the display's XYZ in cd/m2 of an RGB colour (0 to 255) as it is
+  // shown.
+  static ProfileFigures ProfileAgainstMeasured(const std::string& path,
+                                               const std::function<ZtVector(const ZtVector&)>& measure) {
+    ProfileFigures f;
+    cmsHPROFILE ours = cmsOpenProfileFromFile(path.c_str(), "r");
+    if (!ours) return f;
+    cmsHPROFILE lab = cmsCreateLab4Profile(cmsD50_xyY());
+    cmsHPROFILE xyz = cmsCreateXYZProfile();
+    cmsHTRANSFORM toLab =
+        cmsCreateTransform(ours, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    cmsHTRANSFORM toXYZ =
+        cmsCreateTransform(ours, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    const auto* lumi = static_cast<const cmsCIEXYZ*>(cmsReadTag(ours, cmsSigLuminanceTag));
+    if (toLab && toXYZ && lumi) {
+      f.read = true;
+      const ZtVector white = measure(Gray(255));
+      const auto deltaE = [&](const ZtVector& rgb) {
+        const double in[3] = {rgb[0] / 255, rgb[1] / 255, rgb[2] / 255};
+        cmsCIELab predicted;
+        cmsDoTransform(toLab, in, &predicted, 1);
+        const cmsCIELab measured = LabAdaptedToD50(measure(rgb), white);
+        return cmsCIE2000DeltaE(&predicted, &measured, 1, 1, 1);
+      };
+      for (int g = 0; g < 256; ++g) {
+        const double e = deltaE(Gray(g));
+        f.grayDE.push_back(e);
+        f.grayMean += e / 256;
+        if (e > f.grayMax) {
+          f.grayMax = e;
+          f.grayMaxAt = g;
+        }
+      }
+      const ZtMatrix colours = ProfileColours();
+      for (int i = 0; i < colours.Width(); ++i) {
+        const double e = deltaE(colours.GetColVector(i));
+        f.colourMean += e / colours.Width();
+        if (e > f.colourMax) {
+          f.colourMax = e;
+          f.colourMaxAt = colours.GetColVector(i);
+        }
+      }
+      const double black[3] = {0, 0, 0};
+      cmsCIEXYZ relative;
+      cmsDoTransform(toXYZ, black, &relative, 1);
+      f.blackY = relative.Y * lumi->Y;
+      f.displayBlackY = measure(Gray(0))[1];
+      f.displayWhite = white;
+      f.displayGray = measure(Gray(128));
+      f.displayBlack = measure(Gray(0));
+    }
+    if (toLab) cmsDeleteTransform(toLab);
+    if (toXYZ) cmsDeleteTransform(toXYZ);
+    cmsCloseProfile(xyz);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(ours);
+    return f;
+  }
+
  private:
   static ZtVector FromChromaticity(double x, double y, double Y) {
     return ZtVector(3, ZtSpace::XYZ, x / y * Y, Y, (1 - x - y) / y * Y);
@@ -432,62 +499,8 @@ class MonitorAppRoad {
     cmsCloseProfile(ours);
   }
 
-  // The profile's relative colorimetry (lcms2) against the display through
-  // its card at every gray and the colours, and the two blacks.
   static ProfileFigures ProfileAgainstDisplay(const Display& display, const std::string& path) {
-    ProfileFigures f;
-    cmsHPROFILE ours = cmsOpenProfileFromFile(path.c_str(), "r");
-    if (!ours) return f;
-    cmsHPROFILE lab = cmsCreateLab4Profile(cmsD50_xyY());
-    cmsHPROFILE xyz = cmsCreateXYZProfile();
-    cmsHTRANSFORM toLab =
-        cmsCreateTransform(ours, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
-    cmsHTRANSFORM toXYZ =
-        cmsCreateTransform(ours, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
-    const auto* lumi = static_cast<const cmsCIEXYZ*>(cmsReadTag(ours, cmsSigLuminanceTag));
-    if (toLab && toXYZ && lumi) {
-      f.read = true;
-      const ZtVector white = display.ThroughCard(Gray(255));
-      const auto deltaE = [&](const ZtVector& rgb) {
-        const double in[3] = {rgb[0] / 255, rgb[1] / 255, rgb[2] / 255};
-        cmsCIELab predicted;
-        cmsDoTransform(toLab, in, &predicted, 1);
-        const cmsCIELab measured = LabAdaptedToD50(display.ThroughCard(rgb), white);
-        return cmsCIE2000DeltaE(&predicted, &measured, 1, 1, 1);
-      };
-      for (int g = 0; g < 256; ++g) {
-        const double e = deltaE(Gray(g));
-        f.grayDE.push_back(e);
-        f.grayMean += e / 256;
-        if (e > f.grayMax) {
-          f.grayMax = e;
-          f.grayMaxAt = g;
-        }
-      }
-      const ZtMatrix colours = ProfileColours();
-      for (int i = 0; i < colours.Width(); ++i) {
-        const double e = deltaE(colours.GetColVector(i));
-        f.colourMean += e / colours.Width();
-        if (e > f.colourMax) {
-          f.colourMax = e;
-          f.colourMaxAt = colours.GetColVector(i);
-        }
-      }
-      const double black[3] = {0, 0, 0};
-      cmsCIEXYZ relative;
-      cmsDoTransform(toXYZ, black, &relative, 1);
-      f.blackY = relative.Y * lumi->Y;
-      f.displayBlackY = display.ThroughCard(Gray(0))[1];
-      f.displayWhite = white;
-      f.displayGray = display.ThroughCard(Gray(128));
-      f.displayBlack = display.ThroughCard(Gray(0));
-    }
-    if (toLab) cmsDeleteTransform(toLab);
-    if (toXYZ) cmsDeleteTransform(toXYZ);
-    cmsCloseProfile(xyz);
-    cmsCloseProfile(lab);
-    cmsCloseProfile(ours);
-    return f;
+    return ProfileAgainstMeasured(path, [&](const ZtVector& rgb) { return display.ThroughCard(rgb); });
   }
 
   static void RunIn(GuiStandIn& gui, int speed, const std::string& name, int format, const Targets& targets,
@@ -546,6 +559,12 @@ class MonitorAppRoad {
     for (const Message& m : gui.ReceivedOf(ZtAlertBox)) result.alerts.push_back(m.text);
     const std::vector<Message> saved = gui.ReceivedOf(MCSavedFullProfileName);
     if (saved.size() == 1) result.profilePath = saved[0].text;
+    if (targets.guide == MCGuideOrvane && !result.profilePath.empty()) {
+      gui.Clear();
+      gui.CallApp(MCSelectProfileSetProfile, -1, result.profilePath, guide);
+      for (const Message& m : gui.ReceivedOf(MCSelectProfileSettings))
+        result.selected.emplace_back(m.data, m.text);
+    }
 
     gui.Detach();  // SetUICommFunc(null)
     if (gui.AppDeInit() != 0) result.alerts.push_back("AppDeInit failed");
