@@ -295,11 +295,16 @@ void MCGuideCalibrationPanel::DoIdle() {
 
 void MCGuideCalibrationPanel::ReportSuccess() {
   DrawColor(ZtString("255 255 255"));
+  // Profiling only aims at no target: the tables stay as they were.
+  const bool profileOnly = mCalibrator && mCalibrator->GetTargetCalibrationMode() == kZtCalibrationProfileOnly;
   ZtVector reached;
-  const ZtString missed = mCalibrator && mCalibrator->GetReachedWhite(reached)
+  const ZtString missed = !profileOnly && mCalibrator && mCalibrator->GetReachedWhite(reached)
                               ? MCMissedTargets(GetGuide().GetSettings(), reached)
                               : ZtString();
-  if (missed.isEmpty()) {
+  if (profileOnly) {
+    SendStatus(297,
+               "The display was measured for its profile; the video card's tables were left as they were.");
+  } else if (missed.isEmpty()) {
     SendStatus(204, "The calibration was successful.");
   } else {
     SendToGUI(ZtTranslationString, ZtInfoBox, missed);

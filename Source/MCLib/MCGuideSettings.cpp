@@ -223,8 +223,12 @@ void MCGuideSettings::ShowLuminance() {
   if (mTargets->relative) {
     SendToGUI(MCSettingsBrightness, static_cast<long>(mTargets->brightness * 100), ZtString());
   } else {
-    // The whole cd/m2 for the lists, the value as it is for the fields.
-    SendToGUI(MCSettingsLuminance, static_cast<long>(mTargets->luminance), mTargets->LuminanceText());
+    // The whole cd/m2 for the lists; the value as it is for the fields, and
+    // a profile's as stored, to the hundredth, for the profile pages.
+    const ZtString text = HoldsGuideTargets()
+                              ? mTargets->LuminanceText()
+                              : Text(ZtTargetLimits::LuminanceText(mTargets->luminance) + " Cd/m2");
+    SendToGUI(MCSettingsLuminance, static_cast<long>(mTargets->luminance), text);
   }
 }
 

@@ -366,6 +366,7 @@ struct Fields {
   long work = -1;
   std::vector<std::string> refusals;
   std::vector<std::string> measured;  // 10543: XYZ, temperature, luminance
+  std::map<long, long> white;         // Edit Whitepoint's sliders as the page shows them
 };
 
 void Apply(Fields& f, const zttest::DeviceHost::Message& m) {
@@ -398,6 +399,13 @@ void Apply(Fields& f, const zttest::DeviceHost::Message& m) {
       break;
     case MCSettingsRefused:
       f.refusals.push_back(m.text);
+      break;
+    case MCFinetuneKelvinEdit:
+    case MCFinetuneBrightnessEdit:
+    case MCFinetuneRedEdit:
+    case MCFinetuneGreenEdit:
+    case MCFinetuneBlueEdit:
+      f.white[m.cmd] = m.data;
       break;
     case MCFinetuneMeasureData:
       if (f.measured.size() < 3) f.measured.resize(3);
@@ -802,12 +810,17 @@ class World {
         if (!mModel.whiteMeasured) return;
         ApplyWhite();
         return;
-      default:
+      default: {
         Send(control, value);
-        mWhite[control] = value;
+        Take();
+        // The page may hold a slider short of what the display can reach
+        // (and says so): the adjustment is what it shows.
+        const auto shown = mFields.white.find(control);
+        mWhite[control] = shown != mFields.white.end() ? shown->second : value;
         mModel.whiteAdjusted = mWhite[MCFinetuneKelvinEdit] != 0 || mWhite[MCFinetuneBrightnessEdit] != 0 ||
                                mWhite[MCFinetuneGreenEdit] != 0;
         break;
+      }
     }
     if (control == MCFinetuneRevert) mWhite.clear();
     Take();
