@@ -239,7 +239,6 @@ void MCCalibrationRecord::SetLightBoxLevel(double level, bool saved) {
 void MCCalibrationRecord::Saved() {
   mSavedOffsets = mOffsets;
   mCalibrationUnsaved = false;
-  mSavedLightBoxLevel = mLightBoxLevel;
   Changed();
 }
 

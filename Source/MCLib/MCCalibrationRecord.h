@@ -97,13 +97,15 @@ class MCCalibrationRecord {
   // preview, which leaving its page or quitting takes back.
   void SetWhiteAdjustment(bool adjusted);
   bool HasWhiteAdjustment() const { return mWhiteAdjusted; }
-  // The light-box level (0 to 1, negative for none); saved: the display's
-  // profile holds it.
+  // The light-box level (0 to 1, negative for none) the user set; saved:
+  // the display's profile (or, for a profile not the user's, the display's
+  // settings) holds it.
   void SetLightBoxLevel(double level, bool saved);
   double GetLightBoxLevel() const { return mLightBoxLevel; }
 
   // --- Saved ---------------------------------------------------------------------------------
-  // A profile that holds what is in force became the active one.
+  // A profile that holds what is in force became the active one (its
+  // light-box level is the one it was saved with, set apart).
   void Saved();
   // The finetuning into a profile's information record (FinetuneOffsets
   // and the base it was made on, FinetuneBase), nothing without one; the

@@ -530,7 +530,11 @@ void MCGuideSaveProfile::SetProfileInfo(ZtDataBase& db, ZtICCProfileMntr& profil
     // The level is the profile's only when a light box shows it: a profile
     // made where no light box is connected holds none, so that activating
     // it later sets no light box to a level nobody chose.
-    if (SetLightBox(level.Get())) level.Write(db);
+    if (SetLightBox(level.Get())) {
+      level.Write(db);
+      // The light box shows the profile's level now.
+      mGuide.GetRecord().SetLightBoxLevel(level.Get(), true);
+    }
   }
   db.MergeDB(&mGuide.GetSettings().GetInfo(), false);
   mGuide.GetRecord().WriteInfo(db);

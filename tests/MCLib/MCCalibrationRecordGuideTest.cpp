@@ -152,7 +152,8 @@ TEST_F(MCCalibrationRecordGuideTest, AfterARestartTheFieldsShowTheFinetuningTheC
 }
 
 // Item 4: what quitting would lose is said whenever it changes: a finetuning
-// or an Edit Whitepoint adjustment that no profile holds; after a restart a
+// or an Edit Whitepoint adjustment that no profile holds, a light level not
+// saved; after a restart a
 // finetuning of the profile's table can be saved, into a profile whose table
 // is the card and whose record holds the finetuning.
 TEST_F(MCCalibrationRecordGuideTest, WhatQuittingWouldLoseIsToldAndCanBeSaved) {
@@ -171,6 +172,16 @@ TEST_F(MCCalibrationRecordGuideTest, WhatQuittingWouldLoseIsToldAndCanBeSaved) {
   EXPECT_EQ(rig.LastWork() & R::kWhiteAdjustment, R::kWhiteAdjustment);
   rig.GoTo(MCCurvesPanel);
   EXPECT_EQ(rig.LastWork() & R::kWhiteAdjustment, 0);
+  // A light level the user set (no light box here) until Save to Profile
+  // keeps it; a profile saved afterwards holds none of it.
+  rig.GoTo(MCLightBoxPanel);
+  rig.Send(MCLightBoxSetBrightness, 0, "0.37");
+  EXPECT_EQ(rig.LastWork() & R::kLightBoxLevel, R::kLightBoxLevel);
+  rig.Save("WithLightLevel");
+  EXPECT_EQ(rig.LastWork() & R::kLightBoxLevel, R::kLightBoxLevel);
+  rig.GoTo(MCLightBoxPanel);
+  rig.Send(MCLightBoxSave, 1);
+  EXPECT_EQ(rig.LastWork() & R::kLightBoxLevel, 0);
 
   rig.Restart();
   EXPECT_EQ(rig.LastWork(), 0);

@@ -100,7 +100,7 @@ enum class Act {
   kActivate,  // a: which profile saved in the sequence
   kRestart,
   kWhite,  // a: the slider's command (10559, 10547, 10545) or 10549 Reset, 10542 Measure, 10548 Calibrate
-  kLightbox,
+  kLightbox,  // a: 0 the page, 1 to 99 the light level in per cent, -1 Save to Profile
 };
 
 struct Step {
@@ -182,6 +182,8 @@ std::string ToText(const Step& s) {
       break;
     case Act::kLightbox:
       out << "lightbox";
+      if (s.a > 0) out << " level " << s.a;
+      if (s.a < 0) out << " save";
       break;
   }
   return out.str();
@@ -227,6 +229,9 @@ Step FromText(const std::string& line) {
     s.a = ValueOf(kWhiteControls, name);
   } else if (word == "lightbox") {
     s.act = Act::kLightbox;
+    in >> name;
+    if (name == "level") in >> s.a;
+    if (name == "save") s.a = -1;
   }
   return s;
 }
@@ -300,6 +305,7 @@ struct Model {
   bool profileFile = true;
   bool whiteAdjusted = false;
   bool whiteMeasured = false;
+  bool lightUnsaved = false;  // a light level set and not saved to a profile
   std::vector<Profile> profiles;
   int active = -1;  // the active one of profiles; -1 the display's first
 };
@@ -337,6 +343,7 @@ long ExpectedWork(const Model& m) {
   const bool finetuning = !SamePoints(m.points, m.savedPoints);
   if (finetuning) work |= R::kFinetuning;
   if (m.whiteAdjusted) work |= R::kWhiteAdjustment;
+  if (m.lightUnsaved) work |= R::kLightBoxLevel;
   if (m.calibrationBase || (finetuning && m.profileFile)) work |= R::kProfileToSave;
   return work;
 }
@@ -499,7 +506,7 @@ class World {
         White(s.a, s.b);
         break;
       case Act::kLightbox:
-        GoTo(MCLightBoxPanel);
+        Lightbox(s.a);
         break;
     }
     Check();
@@ -787,12 +794,26 @@ class World {
     mModel.calibrationUnsaved = false;
     mModel.whiteAdjusted = false;
     mModel.whiteMeasured = false;
+    mModel.lightUnsaved = false;
     mWhite.clear();
     mModel.profileFile = true;
     mFields = Fields();
     StartGuide();
     Take();
     CheckStored();
+  }
+
+  // --- Lightbox: no light box is connected; the level is the user's ---
+  void Lightbox(long what) {
+    if (mModel.page != MCLightBoxPanel) GoTo(MCLightBoxPanel);
+    if (what > 0) {
+      Send(MCLightBoxSetBrightness, 0, "0." + std::string(what < 10 ? "0" : "") + std::to_string(what));
+      mModel.lightUnsaved = true;
+    } else if (what < 0) {
+      Send(MCLightBoxSave, 1);
+      mModel.lightUnsaved = false;
+    }
+    Take();
   }
 
   // --- Edit Whitepoint ---
@@ -1041,7 +1062,10 @@ Step RandomStep(std::mt19937& random, const Model& m) {
                   withTargets[std::uniform_int_distribution<size_t>(0, withTargets.size() - 1)(random)]);
   }
   if (other < 35) return Step(Act::kRestart);
-  if (other < 38) return Step(Act::kLightbox);
+  if (other < 38) {
+    const long what[] = {0, 0, 5, 37, 95, -1};
+    return Step(Act::kLightbox, Pick(random, what));
+  }
   // The pages, with the settings and finetuning pages more often.
   const long pages[] = {MCSettingsPanel,      MCSettingsPanel, MCSettingsPanel,    MCCurvesPanel,
                         MCCurvesPanel,        MCCurvesPanel,   MCCalibrationPanel, MCSaveProfilePanel,
@@ -1182,6 +1206,10 @@ TEST_F(MCCalibrationRecordStateTest, SequencesFoundBefore) {
       // Found on the record: an Edit Whitepoint preview left in the card by
       // a quit, the display's profile carrying no table.
       {"page editwhite", "white kelvin -50", "restart"},
+      // A light level set and not saved, lost at quit without a question;
+      // kept with the display's settings, nothing to lose.
+      {"lightbox level 95"},
+      {"lightbox level 37", "lightbox save", "restart"},
       // Finetuning after a restart, the other way round (saved, Reset, quit
       // without saving: the profile's finetuning back in the fields).
       {"calibrate", "page finetuning", "finetune 0 30", "save", "restart", "page finetuning", "reset",
