@@ -296,7 +296,8 @@ void MCGuideCalibrationPanel::DoIdle() {
 void MCGuideCalibrationPanel::ReportSuccess() {
   DrawColor(ZtString("255 255 255"));
   // Profiling only aims at no target: the tables stay as they were.
-  const bool profileOnly = mCalibrator && mCalibrator->GetTargetCalibrationMode() == kZtCalibrationProfileOnly;
+  const bool profileOnly =
+      mCalibrator && mCalibrator->GetTargetCalibrationMode() == kZtCalibrationProfileOnly;
   ZtVector reached;
   const ZtString missed = !profileOnly && mCalibrator && mCalibrator->GetReachedWhite(reached)
                               ? MCMissedTargets(GetGuide().GetSettings(), reached)

@@ -29,7 +29,8 @@ TEST(MCCalibrationRecordCorpusTest, EveryCorpusTextKeepsTheRecordsRules) {
     ++files;
     bool storedRead = false;
     bool finetuningRead = false;
-    EXPECT_TRUE(mccalibrationrecordfuzz::Check(zttest::ReadFile(entry.path().string()), &storedRead, &finetuningRead));
+    EXPECT_TRUE(mccalibrationrecordfuzz::Check(zttest::ReadFile(entry.path().string()), &storedRead,
+                                               &finetuningRead));
     stored += storedRead ? 1 : 0;
     finetunings += finetuningRead ? 1 : 0;
   }

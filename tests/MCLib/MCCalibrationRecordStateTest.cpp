@@ -99,7 +99,7 @@ enum class Act {
   kSave,
   kActivate,  // a: which profile saved in the sequence
   kRestart,
-  kWhite,  // a: the slider's command (10559, 10547, 10545) or 10549 Reset, 10542 Measure, 10548 Calibrate
+  kWhite,     // a: the slider's command (10559, 10547, 10545) or 10549 Reset, 10542 Measure, 10548 Calibrate
   kLightbox,  // a: 0 the page, 1 to 99 the light level in per cent, -1 Save to Profile
 };
 

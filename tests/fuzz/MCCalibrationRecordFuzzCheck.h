@@ -31,7 +31,8 @@ inline bool InRanges(const MCTargets& t) {
     return false;
   // A luminance of 0 or below stands for the relative brightness.
   if (t.luminance > 0 && !ZtTargetLimits::IsLuminance(t.luminance)) return false;
-  if (t.blackLuminance != -1 && !(t.blackLuminance >= 0 && t.blackLuminance <= ZtTargetLimits::kMaxBlackLuminance))
+  if (t.blackLuminance != -1 &&
+      !(t.blackLuminance >= 0 && t.blackLuminance <= ZtTargetLimits::kMaxBlackLuminance))
     return false;
   if (t.whiteMode > 0 && !ZtTargetLimits::IsKelvin(t.whiteMode)) return false;
   if (t.whiteMode < 0 && ZtTargetLimits::WhiteOf(t.whiteMode, t.whiteDef).GetDim() != 3) return false;
@@ -97,7 +98,8 @@ inline bool CheckFinetuning(const std::string& bytes, bool* read) {
   if (!any) return true;
   for (int c = 0; c < 3; ++c) {
     for (int p = 0; p < MCCalibrationRecord::kEditPoints; ++p) {
-      if (!(std::fabs(offsetsAgain(c, p) - offsets(c, p)) <= 1e-3 * (1 + std::fabs(offsets(c, p))))) return false;
+      if (!(std::fabs(offsetsAgain(c, p) - offsets(c, p)) <= 1e-3 * (1 + std::fabs(offsets(c, p)))))
+        return false;
     }
   }
   return true;
