@@ -307,17 +307,6 @@ TEST_F(MCRemoteCalibrationTest, WithoutAPageTheFramesSendNothing) {
 
 // --- The profile against the display it describes ----------------------------------------------
 
-// A remote calibration's targets on one of the rig's displays.
-struct RemoteCase {
-  const char* name;
-  const char* display;  // the rig's display section
-  int white;            // white mode: kelvin, or 0 for the display's own
-  double tone;          // gamma or tone-curve code
-  double luminance;     // cd/m2
-  double black;         // cd/m2 at the target white's chromaticity; 0: the display's own
-  int profileType;      // 0 matrix, 1 LUT
-};
-
 // Display 0's video card loaded with a profile's 'vcgt' as lcms2 reads it:
 // the remote display shown through the curves its profile carries.
 void LoadVcgt(const std::string& path) {
@@ -349,25 +338,24 @@ class MCRemoteCalibrationProfileTest : public zttest::QuietTest {
 // with the 'vcgt' in its card at every gray and on a cube of colours.
 TEST_F(MCRemoteCalibrationProfileTest, TheProfileDescribesTheDisplayThroughItsVcgt) {
   using Road = zttest::MonitorAppRoad;
-  const std::vector<RemoteCase> cases = {
+  const std::vector<zttest::RigTargets> cases = {
       {"gamma 2.2, 6500 K, 100 cd-m2", zttest::PlainDisplay(), 6500, 2.2, 100, 0, 0},
       {"gamma 2.4, 5000 K, 80 cd-m2", zttest::UnevenDisplay(), 5000, 2.4, 80, 0, 0},
       {"L-star, 6500 K, 100 cd-m2, black 0.5", zttest::PlainDisplay(), 6500, -2, 100, 0.5, 0},
       {"sRGB curve, native white, 120 cd-m2", zttest::UnevenDisplay(), 0, -4, 120, 0, 0},
       {"sRGB curve, 6500 K, 100 cd-m2, LUT", zttest::PlainDisplay(), 6500, -4, 100, 0, 1},
+      // The uneven display's black is not at its calibrated white's
+      // chromaticity: the tables show it in the shadows above black too.
+      {"gamma 2.2, native white, 120 cd-m2, LUT", zttest::UnevenDisplay(), 0, 2.2, 120, 0, 1},
+      {"sRGB curve, native white, 120 cd-m2, LUT", zttest::UnevenDisplay(), 0, -4, 120, 0, 1},
+      {"gamma 2.2, 6500 K, 100 cd-m2, LUT", zttest::UnevenDisplay(), 6500, 2.2, 100, 0, 1},
+      {"gamma 2.2, 6500 K, 100 cd-m2, uneven display", zttest::UnevenDisplay(), 6500, 2.2, 100, 0, 0},
   };
-  for (const RemoteCase& c : cases) {
+  for (const zttest::RigTargets& c : cases) {
     SCOPED_TRACE(c.name);
     zttest::CalibrationRig rig(c.display);
     InstallShippedStrip(rig.ResourcesFolder());
-    ZtMonitorCalibrationSettings& settings = rig.Guide().GetSettings();
-    settings.SetWhiteMode(c.white);
-    settings.SetCurveParam(c.tone);
-    settings.SetLuminance(c.luminance);
-    if (c.black > 0) {
-      const ZtVector white = settings.GetWhiteXYZ();
-      settings.SetBlackXYZ(white * (c.black / white[1]));
-    }
+    c.Apply(rig.Guide().GetSettings());
     Probe* probe = new Probe(rig, 2, 3);
     RunStrip(*probe, 2000);
     ASSERT_EQ(probe->GetState(), -1);
@@ -386,13 +374,9 @@ TEST_F(MCRemoteCalibrationProfileTest, TheProfileDescribesTheDisplayThroughItsVc
     const Road::ProfileFigures f =
         Road::ProfileAgainstMeasured(path, [&](const ZtVector& rgb) { return rig.Page().MeasureXYZ(rgb); });
     ASSERT_TRUE(f.read) << path;
-    std::printf("Remote %s:\n    grays dE2000:", c.name);
-    for (int g = 0; g < 256; g += 8) std::printf(" %d:%.2f", g, f.grayDE[g]);
-    std::printf("\n    largest at gray %d; largest colour at %s\n", f.grayMaxAt,
-                f.colourMaxAt.GetString("%.0f ").c_str());
+    zttest::MonitorAppRoad::PrintProfileFigures(std::string("Remote ") + c.name, f);
     zttest::Figure("256 grays, dE2000 largest", f.grayMax, 1.0);
     zttest::Figure("216 colours, dE2000 largest", f.colourMax, 1.0);
-    std::printf("  black: profile %.4f cd/m2, display %.4f cd/m2\n", f.blackY, f.displayBlackY);
     zttest::Figure("black, |profile - display| cd/m2", std::fabs(f.blackY - f.displayBlackY), 0.05);
   }
 }
