@@ -353,30 +353,37 @@ TEST_F(ZtVirtualDeviceTest, BadInputIsRefusedAndNothingIsCounted) {
   struct Case {
     const char* name;
     std::string description;
-    const char* cardGamma;
+    const char* control;  // a control written before the reading, or none
+    const char* value;
+    const char* reset;  // and afterwards: no card table, the board's neutral gain
     unsigned long code;
   };
   const Case cases[] = {
-      {"no display 0", "Display1 = Screen\nScreen = \n{\n  Luminance = 1\n}\n", nullptr, ZtErr::IOErr},
-      {"no luminance", Section("  Profile = \"" + std::string(kSRGB) + "\"\n"), nullptr, ZtErr::FormatErr},
+      {"no display 0", "Display1 = Screen\nScreen = \n{\n  Luminance = 1\n}\n", nullptr, nullptr, nullptr,
+       ZtErr::IOErr},
+      {"no luminance", Section("  Profile = \"" + std::string(kSRGB) + "\"\n"), nullptr, nullptr, nullptr,
+       ZtErr::FormatErr},
       {"bad gamma",
        Section("  RedPrimary = \"0.64 0.33\"\n  GreenPrimary = \"0.3 0.6\"\n"
                "  BluePrimary = \"0.15 0.06\"\n  WhitePoint = \"0.31 0.33\"\n"
                "  Luminance = 100\n  Gamma = \"2 x\"\n"),
-       nullptr, ZtErr::FormatErr},
+       nullptr, nullptr, nullptr, ZtErr::FormatErr},
       {"missing primary", Section("  WhitePoint = \"0.31 0.33\"\n  Luminance = 100\n  Gamma = 2\n"), nullptr,
-       ZtErr::FormatErr},
-      {"missing profile", Section("  Profile = /nonexistent/x.icc\n  Luminance = 100\n"), nullptr,
-       ZtErr::FormatErr},
+       nullptr, nullptr, ZtErr::FormatErr},
+      {"missing profile", Section("  Profile = /nonexistent/x.icc\n  Luminance = 100\n"), nullptr, nullptr,
+       nullptr, ZtErr::FormatErr},
       {"not a profile", Section("  Profile = \"" + DescriptionPath() + "\"\n  Luminance = 100\n"), nullptr,
+       nullptr, nullptr, ZtErr::FormatErr},
+      {"card not hex", GammaDisplay(), "VideoCardGamma", "zz", "", ZtErr::FormatErr},
+      {"unknown controller", GammaDisplay("  Controller = Other\n"), nullptr, nullptr, nullptr,
        ZtErr::FormatErr},
-      {"card not hex", GammaDisplay(), "zz", ZtErr::FormatErr},
-      {"unknown controller", GammaDisplay("  Controller = Other\n"), nullptr, ZtErr::FormatErr},
-      {"card record short", GammaDisplay(), "0000000000030100000", ZtErr::FormatErr},
+      {"card record short", GammaDisplay(), "VideoCardGamma", "0000000000030100000", "", ZtErr::FormatErr},
+      {"board gain not a number", GammaDisplay("  Controller = Sorn\n"), "RedGain", "half", "0.5",
+       ZtErr::FormatErr},
   };
   for (const Case& c : cases) {
     Describe(c.description);
-    if (c.cardGamma) Control("VideoCardGamma", c.cardGamma);
+    if (c.control) Control(c.control, c.value);
     const std::string description = zttest::ReadFile(DescriptionPath());
     const std::string controls = zttest::ReadFile(ControlsPath());
     ZtVector rgb(3, ZtSpace::RGB, 1.0, 2.0, 3.0);
@@ -386,7 +393,7 @@ TEST_F(ZtVirtualDeviceTest, BadInputIsRefusedAndNothingIsCounted) {
     // The simulation files are only read.
     EXPECT_EQ(zttest::ReadFile(DescriptionPath()), description) << c.name;
     EXPECT_EQ(zttest::ReadFile(ControlsPath()), controls) << c.name;
-    if (c.cardGamma) Control("VideoCardGamma", "");
+    if (c.control) Control(c.control, c.reset);
   }
 
   // Another display index: the second described display, or none.
