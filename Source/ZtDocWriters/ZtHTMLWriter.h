@@ -13,7 +13,9 @@ class ZtFileSpec;
 // "tr_class", "td_class", "link_class", "img_class", "hr_class"); otherwise
 // (plain mode) their look is written inline from "TextSize", "Bold", "Font",
 // "Color", "TableWidth", "TableBorder", "CellWidths", "CellAlign",
-// "CellAlignV" and "TableCellColor". An empty text writes nothing.
+// "CellAlignV" and "TableCellColor". An empty text writes nothing. A cell
+// begun while "TableHeaderRow" is above 0 is a header cell (th). Plain cells
+// keep a figure on one line and leave a little room inside their borders.
 //
 // Every text from a report (titles, link texts, anchor names, image paths,
 // class names) is escaped; the command "HTMLCode" inserts its argument raw.
@@ -100,6 +102,7 @@ class ZtHTMLWriter : public ZtDocWriter {
   int mCellCount = 0;  // cells ended
   bool mInTable = false;
   bool mStyleSheet = false;
+  bool mHeaderCell = false;  // the cell begun last is a header cell (th)
 
   // The graphic being drawn.
   bool mInGraphic = false;
