@@ -27,6 +27,20 @@ struct ZtChartDefinition {
   ZtDataBase header;
 };
 
+// What a print condition's class asks of a display that passes: at least
+// this share of the reference's gamut volume and at most this average
+// difference in the soft proof.
+struct ZtPrintClassLimits {
+  double volume;
+  double averageDE;
+};
+inline constexpr ZtPrintClassLimits kMultiColorLimits{0.975, 4};
+inline constexpr ZtPrintClassLimits kOffsetCoatedLimits{0.895, 4};
+inline constexpr ZtPrintClassLimits kOffsetUncoatedLimits{0.825, 6};
+inline constexpr ZtPrintClassLimits kNewspaperLimits{0.745, 8};
+// The share of an RGB space's gamut volume a display that passes must hold.
+inline constexpr double kRGBSpaceVolume = 0.895;
+
 // The grades of one evaluation, computed from the test manager's stores.
 struct ZtDisplayEvalGrades {
   double white = 0;
@@ -44,6 +58,13 @@ struct ZtDisplayEvalGrades {
   double toneQuality = 0;
   double toneValues = 0;
   double toneValuesMin = 0;
+  // What the gamut rows rest on besides the pass: the shares of the gamut
+  // volumes (0 to 1) and the soft proof's average difference.
+  double isoVolume = 0;
+  double sRGBVolume = 0;
+  double adobeRGBVolume = 0;
+  double eciRGBVolume = 0;
+  double gamutDE = 0;
 };
 
 // The certification window: measures one display, runs the fixed test list
@@ -110,6 +131,9 @@ class ZtAppDisplayEvalWindow : public ZtAppAnalyzeMntrBase, public ZtDocWriterCa
   void ReportCalibration(ZtDocWriter& writer, const ZtDisplayEvalGrades& grades);
   void ReportGamut(ZtDocWriter& writer, const ZtDisplayEvalGrades& grades);
   void ReportDiagram(ZtDocWriter& writer, const ZtDisplayEvalGrades& grades);
+  // Why the display has not passed: each criterion that failed with its
+  // figure against its limit, and the cause the figures show.
+  void ReportReasons(ZtDocWriter& writer, const ZtDisplayEvalGrades& grades);
   void SendGrades(const ZtDisplayEvalGrades& grades);
   void ListReferenceFolder(const ZtFileSpec& folder, bool markCustom);
   void StartEvalUniformity();

@@ -64,7 +64,8 @@ class ZtHTMLWriter : public ZtDocWriter {
   void BeginGraphic(double width, double height, double x, double y) override;
   void DrawRect(double x, double y, double width, double height) override;
   void FillRect(double x, double y, double width, double height) override;
-  // Each line of the text on a baseline of its own, one line step apart.
+  // Each line of the text on a baseline of its own, one line step apart;
+  // "Align" "Center" or "Right" puts its middle or its end at x.
   void DrawText(const ZtString& text, double posX, double posY) override;
   void DrawCircle(double x, double y, double radius) override;
   void FillCircle(double x, double y, double radius) override;
