@@ -330,11 +330,18 @@ void ZtAppDisplayEvalWindow::ReportReasons(ZtDocWriter& writer, const ZtDisplayE
     const ZtString outside = m.GetValue("SoftproofPatchesOutsideGamut", ZtString());
     const ZtString inside = m.GetValue("SoftproofPatchesInsideGamut", ZtString());
     const double patchLimit = value("SoftproofPatchLimit");
-    if (!outside.isEmpty())
+    if (CountOf(outside) == 1)
+      text += "; " + ZtEvalFormat("1 patch beyond the maximum of %.1f lies outside the display's gamut, which "
+                                  "cannot show it: %s",
+                                  patchLimit, outside.c_str());
+    if (CountOf(outside) > 1)
       text += "; " + ZtEvalFormat("%d patches beyond the maximum of %.1f lie outside the display's gamut, which "
                                   "cannot show them: %s",
                                   CountOf(outside), patchLimit, outside.c_str());
-    if (!inside.isEmpty())
+    if (CountOf(inside) == 1)
+      text += "; " + ZtEvalFormat("1 patch beyond the maximum of %.1f lies within the display's gamut: %s",
+                                  patchLimit, inside.c_str());
+    if (CountOf(inside) > 1)
       text += "; " + ZtEvalFormat("%d patches beyond the maximum of %.1f lie within the display's gamut: %s",
                                   CountOf(inside), patchLimit, inside.c_str());
     reasons.push_back(text + ".");
