@@ -143,6 +143,10 @@ class ZtAppDisplayEvalWindow : public ZtAppAnalyzeMntrBase, public ZtDocWriterCa
   ZtList<ZtAppAnalyzeMntrTestData> mCertModes;
   ZtList<ZtChartDefinition> mReferences;
   int mReferenceIndex = 0;
+  // Where the verdict at the right margin ends (the PDF report's page
+  // position), below which the summary's full-width texts go; -1 without
+  // a box.
+  double mVerdictBoxBottom = -1;
 };
 
 // The window inside a page of the calibration guide: no information boxes.

@@ -58,6 +58,7 @@ double ToneDeficit(double quality) {
 // --- Result section ------------------------------------------------------------------------
 
 void ZtAppDisplayEvalWindow::ReportVerdict(ZtDocWriter& writer, bool passed, bool pdf) {
+  mVerdictBoxBottom = -1;
   if (GetTAVECVersion() < 3) {
     writer.Text(Translate(passed ? "The monitor has passed the certification according to the PELM AVEC "
                                    "specifications."
@@ -93,6 +94,9 @@ void ZtAppDisplayEvalWindow::ReportVerdict(ZtDocWriter& writer, bool passed, boo
   writer.SetOption("TextSize", "10");
   writer.SetOption("Align", "Center");
   writer.Text(text);
+  // The sentence stands below the picture and may reach below the box:
+  // where it ends is where the summary's full-width texts may begin.
+  mVerdictBoxBottom = writer.GetY();
   writer.SetOption("Align", "Left");
   writer.SetOption("Bold", "0");
   writer.SetOption("Font", oldFont);
@@ -182,6 +186,10 @@ void ZtAppDisplayEvalWindow::ReportCalibration(ZtDocWriter& writer, const ZtDisp
 
 void ZtAppDisplayEvalWindow::ReportGamut(ZtDocWriter& writer, const ZtDisplayEvalGrades& g) {
   const int version = GetTAVECVersion();
+  // The gamut's explanation and table are wider than the room beside the
+  // verdict's box: they begin below it.
+  if (mVerdictBoxBottom >= 0 && writer.GetY() > mVerdictBoxBottom) writer.SetY(mVerdictBoxBottom);
+  mVerdictBoxBottom = -1;
   writer.SetOption("Bold", "1");
   if (version >= 3) {
     writer.Text(Translate("Gamut Volume") + "\n\n");
@@ -191,7 +199,7 @@ void ZtAppDisplayEvalWindow::ReportGamut(ZtDocWriter& writer, const ZtDisplayEva
   writer.SetOption("Bold", "0");
   // The volume and the fitness apart: a display whose gamut holds a space
   // is fit for it only when it also passes the certification.
-  writer.Text(Translate("A display is fit for a color space when it has passed the certification and its gamut "
+  writer.Text(Translate("A display is fit for a color space when it passes the certification and its gamut "
                         "holds enough of the space's volume (90% of an RGB space).") +
               "\n\n");
   std::vector<GamutRow> rows;

@@ -904,7 +904,7 @@ TEST_F(ResultSectionTest, Mode1GamutRowsFollowTheCoverageOnceTheVerificationPass
     m.SetValue("SoftproofMaxdE", c.softproofMax);
     zttest::ReportLog log;
     Section(window, log);
-    EXPECT_TRUE(log.Has("text:A display is fit for a color space when it has passed the certification and its "
+    EXPECT_TRUE(log.Has("text:A display is fit for a color space when it passes the certification and its "
                         "gamut holds enough of the space's volume (90% of an RGB space).\n\n"));
     const std::vector<std::string> cells = Cells(log);
     ASSERT_EQ(cells.size(), 25u);

@@ -154,7 +154,7 @@ TEST_F(DisplayEvaluationRoadTest, BothModesMeasureGradeAndWriteTheFourReports) {
     EXPECT_EQ(zttest::RunTool({"grep", "-cxF", verdict, reports[2]}, "", 60).out, "1\n");
     const std::vector<std::string> sections = {
         "Summary",           "Calibration",      "White Point", "Gray balance", "Profile quality",
-        "Gamut Volume",      "Whitepoint",       "Blackpoint",  "Tone values",  "Profile Quality",
+        "Gamut Volume",      "White Point",      "Black Point", "Tone values",  "Profile Quality",
         "Softproof Quality", "Measurement Data", "Uniformity"};
     EXPECT_NE(text.find(verdict), std::string::npos);
     for (const std::string& s : sections) EXPECT_NE(text.find(s), std::string::npos) << s;
@@ -212,7 +212,7 @@ TEST_F(DisplayEvaluationRoadTest, BothModesMeasureGradeAndWriteTheFourReports) {
     const std::string page = zttest::ReadFile(reports[1]);
     for (const std::string& s : sections) EXPECT_NE(page.find(s), std::string::npos) << s;
     const zttest::ToolResult method = zttest::RunTool(
-        {"xmllint", "--xpath", "string(//Entry[@key='Evaluation method: ']/@val)", reports[3]}, "", 60);
+        {"xmllint", "--xpath", "string(//Entry[@key='Evaluation method']/@val)", reports[3]}, "", 60);
     EXPECT_EQ(method.out, std::string(c.method) + "\n");
     const zttest::ToolResult white = zttest::RunTool(
         {"xmllint", "--xpath", "count(//Entry[normalize-space(@key)='255 255 255'])", reports[3]}, "", 60);
@@ -425,10 +425,10 @@ class P(HTMLParser):
     def handle_starttag(s, tag, attrs):
         if tag == "table": print("TABLE")
         if tag == "tr": s.row = []
-        if tag == "td": s.cell = ""
+        if tag in ("td", "th"): s.cell = ""
         if tag == "img": print("IMG " + dict(attrs).get("src", ""))
     def handle_endtag(s, tag):
-        if tag == "td" and s.row is not None and s.cell is not None:
+        if tag in ("td", "th") and s.row is not None and s.cell is not None:
             s.row.append(" ".join(s.cell.split()))
             s.cell = None
         if tag == "tr" and s.row is not None:
@@ -690,7 +690,7 @@ TEST_F(MainJobTest, TheSoftProofShowsEachCriterionWithItsLimitAndResultInEveryFo
 std::map<std::string, std::vector<std::string>> GrayRows(const std::vector<std::string>& lines) {
   std::map<std::string, std::vector<std::string>> rows;
   for (const std::vector<std::string>& w :
-       WordsBetween(lines, "The L-deviation shows the difference between the profile", "Tone values")) {
+       WordsBetween(lines, "The L-deviation (delta-L) is the measured L minus", "Tone values")) {
     if (!w.empty() && rows.count(w[0]) == 0) rows[w[0]] = w;
   }
   return rows;
@@ -699,17 +699,27 @@ std::map<std::string, std::vector<std::string>> GrayRows(const std::vector<std::
 // Each step's gamma is that of the level the display was sent,
 // log((S - S0) / (Sw - S0)) / log(level / 255) with S = X + Y + Z of the
 // readings the report lists (S0 the black's, Sw the white's), and the
-// average is their mean: in every format.
+// average follows the section's own rule, "Average and maximum calculation
+// will respect only measurements from 20% gray on with at least 1% of the
+// white's luminance": the mean of the steps from 20 % to 95 % (on this
+// display 2.20, where all 19 steps give 2.18): in every format.
 TEST_F(MainJobTest, TheGrayBalancesGammaIsThatOfTheLevelShown) {
   const auto steps = GraySteps();
   ASSERT_EQ(steps.size(), 21u) << "every gray step among the readings";
   const double black = steps[0].second.Sum(), white = steps[20].second.Sum();
   std::vector<double> gammas;
+  double sum = 0;
+  int counted = 0;
   for (int j = 1; j < 20; ++j) {
     const auto& [level, xyz] = steps[static_cast<size_t>(j)];
     gammas.push_back(std::log((xyz.Sum() - black) / (white - black)) / std::log(level / 255.0));
+    if (j >= 4 && xyz[1] >= 0.01 * steps[20].second[1]) {
+      sum += gammas.back();
+      ++counted;
+    }
   }
-  const double average = std::accumulate(gammas.begin(), gammas.end(), 0.0) / 19;
+  ASSERT_EQ(counted, 16);
+  const double average = sum / counted;
   // XYZ printed to two decimals: below 0.01 of gamma even at the darkest step.
   constexpr double kTolerance = 0.012;
   for (const auto& [format, lines] : job->lines) {
@@ -718,7 +728,7 @@ TEST_F(MainJobTest, TheGrayBalancesGammaIsThatOfTheLevelShown) {
     for (int j = 1; j < 20; ++j) {
       const auto row = rows.find(std::to_string(5 * j));
       ASSERT_NE(row, rows.end()) << 5 * j << " %";
-      // %, Kelvin, Cd/m2, L, Chroma, Gamma, delta-L.
+      // %, Kelvin, cd/m², L, Chroma, Gamma, delta-L.
       ASSERT_EQ(row->second.size(), 7u) << 5 * j << " %";
       EXPECT_NEAR(std::atof(row->second[5].c_str()), gammas[static_cast<size_t>(j - 1)], kTolerance)
           << 5 * j << " %";
@@ -863,16 +873,16 @@ TEST_F(MainJobTest, TheXmlKeepsACellsLinesAndMarksItsHeaderRows) {
     return std::count_if(rows.begin(), rows.end(),
                          [&piece](const std::string& row) { return row.find(piece) != std::string::npos; });
   };
-  // 25 points on three levels, five to a row, each row led by the legend.
-  EXPECT_EQ(
-      count("['Absolute Luminance\\nLuminance to Centre\\nLab-Chroma to Centre', ' 99.90 Cd/m2\\n100 %\\n  "
-            "0.00'"),
-      5);
+  // 25 points on three levels, five to a row, each row led by the legend
+  // that holds the units of the figures.
+  EXPECT_EQ(count("['Absolute Luminance (cd/m\xc2\xb2)\\nLuminance to Centre (%)\\nLab-Chroma to Centre', "
+                  "'99.90\\n100\\n0.00'"),
+            5);
   EXPECT_EQ(count("Header ['Criterion', 'Limit', 'DeltaE-2000']"), 1);
   EXPECT_EQ(count("Header ['RGB', 'XYZ', '', 'RGB', 'XYZ']"), 1);
   EXPECT_EQ(count("Entry ['Criterion'"), 0);
-  EXPECT_EQ(count("Entry ['Average', '  2.0'"), 1) << "the criteria's rows are data";
-  EXPECT_EQ(count("Header ['%', 'Kelvin', 'Cd/m2', 'L', 'Chroma', 'Gamma', 'delta-L']"), 1);
+  EXPECT_EQ(count("Entry ['Average', '2.0'"), 1) << "the criteria's rows are data";
+  EXPECT_EQ(count("Header ['%', 'Kelvin', 'cd/m\xc2\xb2', 'L', 'Chroma', 'Gamma', 'delta-L']"), 1);
 }
 
 // No format prints a minus sign before a figure that rounds to zero.
@@ -890,32 +900,35 @@ TEST_F(MainJobTest, NoFigureOfZeroHasAMinusSign) {
 }
 
 // The text report: the target white in whole Kelvin in the column of the
-// other whites' figures, with the chromaticity its distance is measured
-// against (the 6500 K daylight white as lcms2 computes it); each section
-// after a blank line; the tone values without a padding blank.
+// other whites' figures, its unit in the column of theirs, and on a row of
+// its own the chromaticity its distance is measured against (the 6500 K
+// daylight white as lcms2 computes it); each section after a blank line;
+// the tone values without a padding blank.
 TEST_F(MainJobTest, TheTextReportsWhiteSectionsAndToneValuesReadCleanly) {
   const std::vector<std::string> lines = LinesOf(job->text);
-  std::string next, assumed;
+  std::string next, assumed, chromaticity;
   for (const std::string& line : lines) {
     if (line.rfind("Correlated Color Temperature:", 0) == 0) next = line;
-    if (line.rfind("Assumed Target Whitepoint:", 0) == 0) assumed = line;
+    if (line.rfind("Assumed Target White Point:", 0) == 0) assumed = line;
+    if (line.rfind("Assumed Target White Point (x y):", 0) == 0) chromaticity = line;
   }
   ASSERT_FALSE(next.empty());
   ASSERT_FALSE(assumed.empty());
+  ASSERT_FALSE(chromaticity.empty());
   EXPECT_EQ(assumed.find_first_of("0123456789"), next.find_first_of("0123456789")) << assumed << "\n" << next;
+  EXPECT_EQ(assumed.find("Kelvin"), next.find("Kelvin")) << assumed << "\n" << next;
   double kelvin = 0, x = 0, y = 0;
-  ASSERT_EQ(std::sscanf(assumed.c_str() + assumed.find_first_of("0123456789"), "%lf Kelvin, x %lf y %lf",
-                        &kelvin, &x, &y),
-            3)
+  ASSERT_EQ(std::sscanf(assumed.c_str() + assumed.find_first_of("0123456789"), "%lf Kelvin", &kelvin), 1)
       << assumed;
-  EXPECT_EQ(assumed.find(".0 Kelvin"), std::string::npos) << assumed;
+  ASSERT_EQ(std::sscanf(chromaticity.c_str() + chromaticity.find(':') + 1, "%lf %lf", &x, &y), 2) << chromaticity;
+  EXPECT_EQ(assumed.find(".0 "), std::string::npos) << assumed;
   cmsCIExyY daylight;
   cmsWhitePointFromTemp(&daylight, kelvin);
   EXPECT_NEAR(x, daylight.x, 0.0005) << assumed;
   EXPECT_NEAR(y, daylight.y, 0.0005) << assumed;
 
-  for (const char* section : {"Whitepoint", "Blackpoint", "Gray balance", "Tone values", "Profile Quality",
-                              "Gamut-Volume", "Softproof Quality", "Measurement Data", "Uniformity"}) {
+  for (const char* section : {"White Point", "Black Point", "Gray balance", "Tone values", "Profile Quality",
+                              "Gamut Volume", "Softproof Quality", "Measurement Data", "Uniformity"}) {
     const auto at = std::find(lines.begin(), lines.end(), section);
     ASSERT_NE(at, lines.end()) << section;
     ASSERT_NE(at, lines.begin());
@@ -1079,7 +1092,7 @@ TEST_F(DisplayEvaluationRoadTest, EveryReadingOfTheRunStandsInEveryReport) {
   }
   const std::string diagram = zttest::ReadFile(Out("reports/Evaluation-1.svg"));
   for (const char* label :
-       {"White-Point", "Gray Balance", "Tone values", "Profile Quality", "Softproof Quality"})
+       {"White Point", "Gray Balance", "Tone values", "Profile Quality", "Softproof Quality"})
     EXPECT_NE(diagram.find(std::string(">") + label + "<"), std::string::npos) << label;
   bool gamut = false;
   for (const std::string& src : pictures) {
@@ -1134,7 +1147,7 @@ TEST_F(DisplayEvaluationRoadTest, EveryReadingOfTheRunStandsInEveryReport) {
     const std::vector<std::string> lines = LinesOf(page);
     const bool summary =
         page.find("Maximum") != std::string::npos && page.find("Average") != std::string::npos &&
-        page.find("Softproof Quality") == std::string::npos && page.find("Gamut-Volume") != std::string::npos;
+        page.find("Softproof Quality") == std::string::npos && page.find("Gamut Volume") != std::string::npos;
     if (!summary) continue;
     // Rows of a patch: RGB, Lab, ΔLab, ΔE76 and ΔE2000, eleven numbers.
     const bool patch = std::any_of(lines.begin(), lines.end(),
