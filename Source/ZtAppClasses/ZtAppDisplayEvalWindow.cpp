@@ -461,6 +461,12 @@ void ZtAppDisplayEvalWindow::CheckResults(ZtDocWriter* writer) {
   if (GetTestMgr().GetMeasColors().Width() == 0) return;
   const ZtDisplayEvalGrades grades = Grade();
   SendGrades(grades);
+  // The page shows beside the verdict the criteria that failed with their
+  // figures; the report adds their causes.
+  ZtString reasons;
+  for (const ZtString& reason : FailureReasons(grades, false))
+    reasons += (reasons.isEmpty() ? "" : "\n") + reason;
+  SendUI(ZtMntrTestVerdictReasons, 0, reasons);
   if (writer) ReportResults(*writer, grades);
 }
 

@@ -2,6 +2,7 @@
 #define ZTAPPCLASSES_ZTAPPDISPLAYEVALWINDOW_H
 
 #include <cstdint>
+#include <vector>
 
 #include "ZtAppClasses/ZtAppAnalyzeMntrBase.h"
 #include "ZtCore/ZtString.h"
@@ -100,6 +101,11 @@ class ZtAppDisplayEvalWindow : public ZtAppAnalyzeMntrBase, public ZtDocWriterCa
   // The grades of the manager's stores under the current mode; the caller
   // makes sure there are measurements.
   ZtDisplayEvalGrades Grade();
+  // Why the display has not passed, one text a criterion: each criterion
+  // that failed with its figure against its limit and, with causes, the
+  // cause the figures show (the video card's lowered whites, the soft
+  // proof's patches outside the display's gamut). None when it passed.
+  std::vector<ZtString> FailureReasons(const ZtDisplayEvalGrades& grades, bool causes);
 
   void BeginReport(ZtDocWriter& writer) override;
   void ReportHeader(ZtDocWriter& writer);
@@ -131,8 +137,7 @@ class ZtAppDisplayEvalWindow : public ZtAppAnalyzeMntrBase, public ZtDocWriterCa
   void ReportCalibration(ZtDocWriter& writer, const ZtDisplayEvalGrades& grades);
   void ReportGamut(ZtDocWriter& writer, const ZtDisplayEvalGrades& grades);
   void ReportDiagram(ZtDocWriter& writer, const ZtDisplayEvalGrades& grades);
-  // Why the display has not passed: each criterion that failed with its
-  // figure against its limit, and the cause the figures show.
+  // Why the display has not passed, under a heading of the summary.
   void ReportReasons(ZtDocWriter& writer, const ZtDisplayEvalGrades& grades);
   void SendGrades(const ZtDisplayEvalGrades& grades);
   void ListReferenceFolder(const ZtFileSpec& folder, bool markCustom);

@@ -248,8 +248,8 @@ void ZtAppDisplayEvalWindow::ReportGamut(ZtDocWriter& writer, const ZtDisplayEva
   if (version < 3) writer.Text("\n");
 }
 
-void ZtAppDisplayEvalWindow::ReportReasons(ZtDocWriter& writer, const ZtDisplayEvalGrades& g) {
-  if (g.newspaper == 1.0) return;
+std::vector<ZtString> ZtAppDisplayEvalWindow::FailureReasons(const ZtDisplayEvalGrades& g, bool causes) {
+  if (g.newspaper == 1.0) return {};
   ZtDeviceTestMgr& m = GetTestMgr();
   const int version = GetTAVECVersion();
   const bool strict = mCertMode == 1;
@@ -267,7 +267,7 @@ void ZtAppDisplayEvalWindow::ReportReasons(ZtDocWriter& writer, const ZtDisplayE
   // calibration's curves lower, or levels the curves merge.
   const double whites[3] = {value("VideoCardWhiteRed"), value("VideoCardWhiteGreen"), value("VideoCardWhiteBlue")};
   ZtString toneCause;
-  if (!std::isnan(whites[0])) {
+  if (causes && !std::isnan(whites[0])) {
     toneCause = whites[0] < 0.995 || whites[1] < 0.995 || whites[2] < 0.995
                     ? ZtEvalFormat("the calibration's video-card curves lower the white of the red, green and blue "
                                    "channels to %.3f, %.3f and %.3f of full output, which leaves fewer output "
@@ -335,8 +335,8 @@ void ZtAppDisplayEvalWindow::ReportReasons(ZtDocWriter& writer, const ZtDisplayE
     ZtString text = Translate("Softproof quality") + ": " +
                     (parts.empty() ? ZtEvalFormat("its grade is %.2f, above 0.67 passes", g.softproof)
                                    : Joined(parts));
-    const ZtString outside = m.GetValue("SoftproofPatchesOutsideGamut", ZtString());
-    const ZtString inside = m.GetValue("SoftproofPatchesInsideGamut", ZtString());
+    const ZtString outside = causes ? m.GetValue("SoftproofPatchesOutsideGamut", ZtString()) : ZtString();
+    const ZtString inside = causes ? m.GetValue("SoftproofPatchesInsideGamut", ZtString()) : ZtString();
     const double patchLimit = value("SoftproofPatchLimit");
     if (CountOf(outside) == 1)
       text += "; " + ZtEvalFormat("1 patch beyond the maximum of %.1f lies outside the display's gamut, which "
@@ -365,6 +365,11 @@ void ZtAppDisplayEvalWindow::ReportReasons(ZtDocWriter& writer, const ZtDisplayE
                                    kNewspaperLimits.averageDE));
     if (!parts.empty()) reasons.push_back(Translate("Gamut Volume") + ": " + Joined(parts) + ".");
   }
+  return reasons;
+}
+
+void ZtAppDisplayEvalWindow::ReportReasons(ZtDocWriter& writer, const ZtDisplayEvalGrades& g) {
+  const std::vector<ZtString> reasons = FailureReasons(g, true);
   if (reasons.empty()) return;
 
   writer.SetOption("Bold", "1");
