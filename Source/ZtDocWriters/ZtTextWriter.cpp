@@ -5,8 +5,18 @@
 
 ZtTextWriter::~ZtTextWriter() = default;
 
+// A reader sees one blank line between parts, however many line ends the
+// parts that a printed page spaces out (sections, boxes, charts) add.
 ZtString ZtTextWriter::GetText() {
-  return ZtDocWriter::GetText().adjustLineFeed("\n");
+  const ZtString text = ZtDocWriter::GetText().adjustLineFeed("\n");
+  ZtString out(text.length());
+  int lineEnds = 0;
+  for (long i = 0; i < text.length(); ++i) {
+    const char c = text[i];
+    lineEnds = c == '\n' ? lineEnds + 1 : 0;
+    if (lineEnds <= 2) out += c;
+  }
+  return out;
 }
 
 void ZtTextWriter::Begin() {

@@ -14,7 +14,8 @@ class ZtTextWriter : public ZtDocWriter {
   ZtTextWriter() = default;
   ~ZtTextWriter() override;
 
-  // The buffer with every line end (CR, LF or CR LF) made one LF.
+  // The buffer with every line end (CR, LF or CR LF) made one LF and at
+  // most one blank line in a row.
   ZtString GetText() override;
   void Begin() override;
   void End() override;

@@ -97,6 +97,16 @@ TEST_F(ZtTextWriterTest, TextBetweenCellsIsAnIndexError) {
   EXPECT_EQ(Buffer(w), "a  b\nafter the table");
 }
 
+// Parts that a printed page spaces out are one blank line apart in the
+// text, however many line ends they add; the buffer keeps them.
+TEST_F(ZtTextWriterTest, GetTextKeepsAtMostOneBlankLineInARow) {
+  ZtTextWriter w;
+  w.Begin();
+  w.Text("Tone values\n\n\n\n\nSoftproof Quality\r\n\r\n\nText\n\n");
+  EXPECT_EQ(Bytes(w.GetText()), "Tone values\n\nSoftproof Quality\n\nText\n\n");
+  EXPECT_EQ(Buffer(w), "Tone values\n\n\n\n\nSoftproof Quality\r\n\r\n\nText\n\n");
+}
+
 TEST_F(ZtTextWriterTest, GetTextMakesEveryLineEndALineFeed) {
   ZtTextWriter w;
   w.Begin();
