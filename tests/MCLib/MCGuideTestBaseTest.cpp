@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "MCLib/MCGuideSettings.h"
 #include "MCLib/ZtTestTools.h"
 #include "MCProfilePagesRig.h"
 #include "ZtAppClasses/ZtMessage.h"
@@ -970,6 +971,74 @@ TEST_F(ReportFileTest, PdfReportsAreSoundAndHoldTheReportsTexts) {
     EXPECT_EQ(graphics, c.graphics);
     guide->DeletePanels();
   }
+}
+
+// The chromaticity x y of the CIE daylight of a correlated colour
+// temperature (the daylight locus of CIE 15, 4000 to 25000 K), the
+// temperature taken on the current radiation constant c2 (1.4388 where the
+// daylight's definition used 1.4380).
+std::array<double, 2> DaylightXY(double kelvin) {
+  const double t = kelvin * 1.4388 / 1.4380;
+  const double x = t <= 7000 ? -4.6070e9 / (t * t * t) + 2.9678e6 / (t * t) + 0.09911e3 / t + 0.244063
+                             : -2.0064e9 / (t * t * t) + 1.9018e6 / (t * t) + 0.24748e3 / t + 0.237040;
+  return {x, -3 * x * x + 2.870 * x - 0.275};
+}
+
+// The PDF report says which white its distance is measured against, by the
+// assumed temperature and that white's chromaticity (CIE daylight, from its
+// definition), and in which colour difference; its average gamma has one
+// blank after the sign; its black, which gives no light, shows no colour
+// temperature; and after a calibration in Reference Mode it names the
+// reference profile the targets came from.
+TEST_F(ReportFileTest, ThePdfReportNamesItsWhitesAndDifferenceAndPrintsNoFigureWithoutMeaning) {
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are not installed";
+  Measured(MCGuideColorimeter);
+  // Reference Mode: the targets page takes its targets from a profile.
+  MCGuideSettings* targets = new MCGuideSettings(*guide, guide->GetRefID());
+  guide->SetSettingsPanel(targets);
+  targets->DoMessage(ZtMessage(MCSettingsSetRefProfile, guide->GetRefID(), 1, ZtString(kColordSRGB), 0));
+  ASSERT_TRUE(targets->GetRefProfileEnabled());
+  const std::string path = folder.Path("report.pdf");
+  const ZtError error = zttest::ErrorOf([&] { Send(MCTestSaveReport, 0, path); });
+  guide->SetSettingsPanel(nullptr);
+  targets->Delete();
+  ASSERT_EQ(error.GetErr(), 0u) << error.what();
+  const std::string text = zttest::PdfToText(zttest::ReadFile(path)).out;
+  std::istringstream lines(text);
+  std::string kelvinLine, chromaticityLine, distanceLine, gammaLine, blackLine, referenceLine;
+  for (std::string line; std::getline(lines, line);) {
+    const std::string shown = line.substr(std::min(line.size(), line.find_first_not_of(' ')));
+    if (shown.rfind("Assumed Target White Point (x y)", 0) == 0) {
+      chromaticityLine = shown;
+    } else if (shown.rfind("Assumed Target White Point", 0) == 0) {
+      kelvinLine = shown;
+    }
+    if (shown.rfind("Distance to assumed Target White Point", 0) == 0) distanceLine = shown;
+    if (shown.rfind("Average Gamma", 0) == 0) gammaLine = shown;
+    if (shown.rfind("0% black", 0) == 0 && blackLine.empty()) blackLine = shown;
+    if (shown.rfind("Reference Profile:", 0) == 0) referenceLine = shown;
+  }
+  double kelvin = 0, x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(kelvinLine.c_str(), "Assumed Target White Point %lf Kelvin", &kelvin), 1) << text;
+  ASSERT_EQ(std::sscanf(chromaticityLine.c_str(), "Assumed Target White Point (x y) %lf %lf", &x, &y), 2)
+      << text;
+  const std::array<double, 2> daylight = DaylightXY(kelvin);
+  // Our daylight is summed over 10 nm bands of the observer.
+  EXPECT_NEAR(x, daylight[0], 0.0015) << kelvin << " K";
+  EXPECT_NEAR(y, daylight[1], 0.0015) << kelvin << " K";
+  EXPECT_NE(distanceLine.find("DeltaE-76"), std::string::npos) << distanceLine;
+  // "Average Gamma = 2.17": one blank between the sign and the figure.
+  ASSERT_GT(gammaLine.size(), 16u) << text;
+  EXPECT_EQ(gammaLine.substr(0, 16), "Average Gamma = ");
+  EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(gammaLine[16]))) << gammaLine;
+  // The black's row: its name and its chroma, no colour temperature.
+  std::istringstream black(blackLine.substr(8));
+  std::vector<std::string> figures;
+  for (std::string word; black >> word;) figures.push_back(word);
+  EXPECT_EQ(figures.size(), 1u) << blackLine;
+  EXPECT_EQ(referenceLine.find(kColordSRGB), referenceLine.size() - std::string(kColordSRGB).size())
+      << referenceLine << "\n"
+      << text;
 }
 
 // The colour names of the PDF report stand on their own colour: white text
