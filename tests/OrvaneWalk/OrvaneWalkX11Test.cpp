@@ -326,6 +326,51 @@ TEST(OrvaneWalkTest, TheTestReportSavedThroughTheFileChooserIsASoundPdf) {
   EXPECT_EQ(zttest::PdfToText(pdf).exitCode, 0);
 }
 
+// The profile test's report says which white its distance is measured
+// against (the assumed temperature's daylight, x y by the CIE daylight
+// locus from its definition, on c2 = 1.4388) and in which colour
+// difference; its average gamma has one blank after the sign; the black of
+// a display that gives none shows no colour temperature.
+TEST(OrvaneWalkTest, TheTestReportNamesItsWhiteAndDifferenceAndPrintsNoEmptyFigure) {
+  ZT_REQUIRE_WALK();
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf or poppler-utils is missing";
+  const FullWalk& w = Walked();
+  const std::string report = w.facts.Get("report");
+  ASSERT_TRUE(fs::exists(report)) << report;
+  const std::string text = zttest::PdfToText(zttest::ReadFile(report)).out;
+  std::istringstream lines(text);
+  std::string kelvinLine, chromaticityLine, distanceLine, gammaLine, blackLine;
+  for (std::string line; std::getline(lines, line);) {
+    const std::string shown = line.substr(std::min(line.size(), line.find_first_not_of(' ')));
+    if (shown.rfind("Assumed Target White Point (x y)", 0) == 0) {
+      chromaticityLine = shown;
+    } else if (shown.rfind("Assumed Target White Point", 0) == 0) {
+      kelvinLine = shown;
+    }
+    if (shown.rfind("Distance to assumed Target White Point", 0) == 0) distanceLine = shown;
+    if (shown.rfind("Average Gamma", 0) == 0) gammaLine = shown;
+    if (shown.rfind("0% black", 0) == 0 && blackLine.empty()) blackLine = shown;
+  }
+  double kelvin = 0, x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(kelvinLine.c_str(), "Assumed Target White Point %lf Kelvin", &kelvin), 1) << text;
+  ASSERT_EQ(std::sscanf(chromaticityLine.c_str(), "Assumed Target White Point (x y) %lf %lf", &x, &y), 2)
+      << text;
+  const double t = kelvin * 1.4388 / 1.4380;
+  const double xd = t <= 7000 ? -4.6070e9 / (t * t * t) + 2.9678e6 / (t * t) + 0.09911e3 / t + 0.244063
+                              : -2.0064e9 / (t * t * t) + 1.9018e6 / (t * t) + 0.24748e3 / t + 0.237040;
+  EXPECT_NEAR(x, xd, 0.0015) << kelvin << " K";
+  EXPECT_NEAR(y, -3 * xd * xd + 2.870 * xd - 0.275, 0.0015) << kelvin << " K";
+  EXPECT_NE(distanceLine.find("DeltaE-76"), std::string::npos) << distanceLine;
+  ASSERT_GT(gammaLine.size(), 16u) << text;
+  EXPECT_EQ(gammaLine.substr(0, 16), "Average Gamma = ");
+  EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(gammaLine[16]))) << gammaLine;
+  // The black's row: its name and its chroma.
+  std::istringstream black(blackLine.substr(std::min<size_t>(blackLine.size(), 8)));
+  std::vector<std::string> figures;
+  for (std::string word; black >> word;) figures.push_back(word);
+  EXPECT_EQ(figures.size(), 1u) << blackLine;
+}
+
 // A word of a PDF page as pdftotext -bbox places it (points from the top
 // left).
 struct PlacedWord {
@@ -1282,6 +1327,15 @@ TEST(OrvaneWalkTest, LeavingTheCertificationAfterItsVerdictSaysNothingOfADisconn
   ASSERT_EQ(facts.Get("walk"), "passed") << w.result.out;
   const std::string verdict = facts.Get("tavec_verdict");
   EXPECT_TRUE(verdict == "Passed!" || verdict == "Failed!") << verdict;
+  // The information line says why a display has not passed: each criterion
+  // that failed with its figure; or that it passed.
+  const std::string info = facts.Get("tavec_info");
+  if (verdict == "Failed!") {
+    EXPECT_EQ(info.rfind("Not passed: ", 0), 0u) << info;
+    EXPECT_NE(info.find_first_of("0123456789"), std::string::npos) << info;
+  } else {
+    EXPECT_EQ(info, "The display has passed the certification.");
+  }
   EXPECT_EQ(facts.Get("tavec_alerts_after"), facts.Get("tavec_alerts_before"));
   for (const std::string& alert : facts.All("alert"))
     EXPECT_EQ(alert.find("disconnected"), std::string::npos) << alert;
