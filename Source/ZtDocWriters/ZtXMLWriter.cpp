@@ -48,24 +48,6 @@ bool IsXMLCharacter(uint32_t c) {
          (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-void AppendUtf8(ZtString& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 constexpr uint32_t kReplacementCharacter = 0xFFFD;
 
 // A line without blanks at its ends, each run of them inside one blank.
@@ -122,11 +104,11 @@ ZtString ZtXMLWriter::XMLCharacters(const ZtString& text) {
     const int count = Utf8Sequence(bytes, length, i, c);
     if (count == 0) {
       // Not UTF-8: the byte as the Latin-1 character of its value.
-      AppendUtf8(out, bytes[i]);
+      out.AppendUTF8Char(bytes[i]);
       ++i;
       continue;
     }
-    AppendUtf8(out, IsXMLCharacter(c) ? c : kReplacementCharacter);
+    out.AppendUTF8Char(IsXMLCharacter(c) ? c : kReplacementCharacter);
     i += count;
   }
   return out;

@@ -973,20 +973,9 @@ TEST_F(ReportFileTest, PdfReportsAreSoundAndHoldTheReportsTexts) {
   }
 }
 
-// The chromaticity x y of the CIE daylight of a correlated colour
-// temperature (the daylight locus of CIE 15, 4000 to 25000 K), the
-// temperature taken on the current radiation constant c2 (1.4388 where the
-// daylight's definition used 1.4380).
-std::array<double, 2> DaylightXY(double kelvin) {
-  const double t = kelvin * 1.4388 / 1.4380;
-  const double x = t <= 7000 ? -4.6070e9 / (t * t * t) + 2.9678e6 / (t * t) + 0.09911e3 / t + 0.244063
-                             : -2.0064e9 / (t * t * t) + 1.9018e6 / (t * t) + 0.24748e3 / t + 0.237040;
-  return {x, -3 * x * x + 2.870 * x - 0.275};
-}
-
 // The PDF report says which white its distance is measured against, by the
-// assumed temperature and that white's chromaticity (CIE daylight, from its
-// definition), and in which colour difference; its average gamma has one
+// assumed temperature and that white's chromaticity (CIE daylight, as lcms2
+// computes it), and in which colour difference; its average gamma has one
 // blank after the sign; its black, which gives no light, shows no colour
 // temperature; and after a calibration in Reference Mode it names the
 // reference profile the targets came from.
@@ -1022,10 +1011,13 @@ TEST_F(ReportFileTest, ThePdfReportNamesItsWhitesAndDifferenceAndPrintsNoFigureW
   ASSERT_EQ(std::sscanf(kelvinLine.c_str(), "Assumed Target White Point %lf Kelvin", &kelvin), 1) << text;
   ASSERT_EQ(std::sscanf(chromaticityLine.c_str(), "Assumed Target White Point (x y) %lf %lf", &x, &y), 2)
       << text;
-  const std::array<double, 2> daylight = DaylightXY(kelvin);
-  // Our daylight is summed over 10 nm bands of the observer.
-  EXPECT_NEAR(x, daylight[0], 0.0015) << kelvin << " K";
-  EXPECT_NEAR(y, daylight[1], 0.0015) << kelvin << " K";
+  // lcms2's CIE daylight of the temperature (its locus defined on the older
+  // radiation constant c2 = 1.4380); ours is summed over 10 nm bands of the
+  // observer.
+  cmsCIExyY daylight;
+  ASSERT_TRUE(cmsWhitePointFromTemp(&daylight, kelvin * 1.4388 / 1.4380));
+  EXPECT_NEAR(x, daylight.x, 0.0015) << kelvin << " K";
+  EXPECT_NEAR(y, daylight.y, 0.0015) << kelvin << " K";
   EXPECT_NE(distanceLine.find("DeltaE-76"), std::string::npos) << distanceLine;
   // "Average Gamma = 2.17": one blank between the sign and the figure.
   ASSERT_GT(gammaLine.size(), 16u) << text;

@@ -327,8 +327,8 @@ TEST(OrvaneWalkTest, TheTestReportSavedThroughTheFileChooserIsASoundPdf) {
 }
 
 // The profile test's report says which white its distance is measured
-// against (the assumed temperature's daylight, x y by the CIE daylight
-// locus from its definition, on c2 = 1.4388) and in which colour
+// against (the assumed temperature's daylight, x y as lcms2 computes it)
+// and in which colour
 // difference; its average gamma has one blank after the sign; the black of
 // a display that gives none shows no colour temperature.
 TEST(OrvaneWalkTest, TheTestReportNamesItsWhiteAndDifferenceAndPrintsNoEmptyFigure) {
@@ -355,11 +355,10 @@ TEST(OrvaneWalkTest, TheTestReportNamesItsWhiteAndDifferenceAndPrintsNoEmptyFigu
   ASSERT_EQ(std::sscanf(kelvinLine.c_str(), "Assumed Target White Point %lf Kelvin", &kelvin), 1) << text;
   ASSERT_EQ(std::sscanf(chromaticityLine.c_str(), "Assumed Target White Point (x y) %lf %lf", &x, &y), 2)
       << text;
-  const double t = kelvin * 1.4388 / 1.4380;
-  const double xd = t <= 7000 ? -4.6070e9 / (t * t * t) + 2.9678e6 / (t * t) + 0.09911e3 / t + 0.244063
-                              : -2.0064e9 / (t * t * t) + 1.9018e6 / (t * t) + 0.24748e3 / t + 0.237040;
-  EXPECT_NEAR(x, xd, 0.0015) << kelvin << " K";
-  EXPECT_NEAR(y, -3 * xd * xd + 2.870 * xd - 0.275, 0.0015) << kelvin << " K";
+  cmsCIExyY daylight;
+  ASSERT_TRUE(cmsWhitePointFromTemp(&daylight, kelvin * 1.4388 / 1.4380));
+  EXPECT_NEAR(x, daylight.x, 0.0015) << kelvin << " K";
+  EXPECT_NEAR(y, daylight.y, 0.0015) << kelvin << " K";
   EXPECT_NE(distanceLine.find("DeltaE-76"), std::string::npos) << distanceLine;
   ASSERT_GT(gammaLine.size(), 16u) << text;
   EXPECT_EQ(gammaLine.substr(0, 16), "Average Gamma = ");
