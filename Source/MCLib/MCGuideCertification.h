@@ -41,7 +41,9 @@ class MCGuideCertification : public MCGuideMeasPanelBase {
   // The limits the average and the largest difference must stay below.
   static constexpr double kAverageLimit = 2.0;
   static constexpr double kMaximumLimit = 3.0;
-  static bool Complies(double average, double maximum) { return average < kAverageLimit && maximum < kMaximumLimit; }
+  static bool Complies(double average, double maximum) {
+    return average < kAverageLimit && maximum < kMaximumLimit;
+  }
   // The file of a save message: a bare name goes to the documents folder.
   static ZtFileSpec ResultsFile(const ZtString& path);
 

@@ -211,7 +211,8 @@ void ZtAppDisplayEvalWindow::ReportGamut(ZtDocWriter& writer, const ZtDisplayEva
       reference.SetFullName(file);
       label = reference.GetBaseName();
     }
-    rows.push_back({label, g.offsetCoated, g.isoVolume, kOffsetCoatedLimits.volume, kOffsetCoatedLimits.averageDE});
+    rows.push_back(
+        {label, g.offsetCoated, g.isoVolume, kOffsetCoatedLimits.volume, kOffsetCoatedLimits.averageDE});
   } else {
     const auto print = [&](const ZtString& label, double fit, const ZtPrintClassLimits& limits) {
       rows.push_back({label, fit, g.isoVolume, limits.volume, limits.averageDE});
@@ -265,16 +266,19 @@ std::vector<ZtString> ZtAppDisplayEvalWindow::FailureReasons(const ZtDisplayEval
 
   // Where lost tone values go: the white of each channel that the
   // calibration's curves lower, or levels the curves merge.
-  const double whites[3] = {value("VideoCardWhiteRed"), value("VideoCardWhiteGreen"), value("VideoCardWhiteBlue")};
+  const double whites[3] = {value("VideoCardWhiteRed"), value("VideoCardWhiteGreen"),
+                            value("VideoCardWhiteBlue")};
   ZtString toneCause;
   if (causes && !std::isnan(whites[0])) {
     toneCause = whites[0] < 0.995 || whites[1] < 0.995 || whites[2] < 0.995
-                    ? ZtEvalFormat("the calibration's video-card curves lower the white of the red, green and blue "
-                                   "channels to %.3f, %.3f and %.3f of full output, which leaves fewer output "
-                                   "levels for the 256 input levels",
-                                   whites[0], whites[1], whites[2])
-                    : ZtEvalFormat("the calibration's video-card curves give several input levels one output "
-                                   "level");
+                    ? ZtEvalFormat(
+                          "the calibration's video-card curves lower the white of the red, green and blue "
+                          "channels to %.3f, %.3f and %.3f of full output, which leaves fewer output "
+                          "levels for the 256 input levels",
+                          whites[0], whites[1], whites[2])
+                    : ZtEvalFormat(
+                          "the calibration's video-card curves give several input levels one output "
+                          "level");
   }
 
   if (!(g.white > kPassed)) {
@@ -288,8 +292,8 @@ std::vector<ZtString> ZtAppDisplayEvalWindow::FailureReasons(const ZtDisplayEval
     std::vector<ZtString> parts;
     AddBeyond(parts, "average chroma", value("GrayChromaAvg"), limit("GrayChromaAvgLimit"), "%.2f");
     AddBeyond(parts, "chroma range", value("GrayChromaRange"), limit("GrayChromaRangeLimit"), "%.2f");
-    AddBeyond(parts, "largest L deviation", std::fabs(value("GrayBalanceLMax")), limit("GrayBalanceLMaxLimit"),
-              "%.1f");
+    AddBeyond(parts, "largest L deviation", std::fabs(value("GrayBalanceLMax")),
+              limit("GrayBalanceLMaxLimit"), "%.1f");
     // Below version 3 the gray balance's grade also counts the tone values.
     if (version < 3 && g.toneValues <= 720) {
       ZtString tone = ZtEvalFormat("%.0f of the 765 tone values kept (%.1f%%), more than 720 (94.1%%) asked",
@@ -328,24 +332,26 @@ std::vector<ZtString> ZtAppDisplayEvalWindow::FailureReasons(const ZtDisplayEval
                       {ZtEvaluateMeasurements::kCompositeGrayMax, "SoftproofCompGrayMaxdE"}};
       const ZtString deltaE2000 = Translate(ZtColorDifference::Name(kZtDeltaE2000));
       for (const auto& c : criteria)
-        AddBeyond(parts, ZtEvaluateMeasurements::GetName(c.row).c_str(), value(c.key), evaluation.GetLimit(c.row),
-                  "%.1f", deltaE2000);
+        AddBeyond(parts, ZtEvaluateMeasurements::GetName(c.row).c_str(), value(c.key),
+                  evaluation.GetLimit(c.row), "%.1f", deltaE2000);
     }
     AddBeyond(parts, "average difference", g.gamutDE, limit("GamutdEAvgLimit"), "%.1f", difference);
-    ZtString text = Translate("Softproof quality") + ": " +
-                    (parts.empty() ? ZtEvalFormat("its grade is %.2f, above 0.67 passes", g.softproof)
-                                   : Joined(parts));
+    ZtString text =
+        Translate("Softproof quality") + ": " +
+        (parts.empty() ? ZtEvalFormat("its grade is %.2f, above 0.67 passes", g.softproof) : Joined(parts));
     const ZtString outside = causes ? m.GetValue("SoftproofPatchesOutsideGamut", ZtString()) : ZtString();
     const ZtString inside = causes ? m.GetValue("SoftproofPatchesInsideGamut", ZtString()) : ZtString();
     const double patchLimit = value("SoftproofPatchLimit");
     if (CountOf(outside) == 1)
-      text += "; " + ZtEvalFormat("1 patch beyond the maximum of %.1f lies outside the display's gamut, which "
-                                  "cannot show it: %s",
-                                  patchLimit, outside.c_str());
+      text += "; " + ZtEvalFormat(
+                         "1 patch beyond the maximum of %.1f lies outside the display's gamut, which "
+                         "cannot show it: %s",
+                         patchLimit, outside.c_str());
     if (CountOf(outside) > 1)
-      text += "; " + ZtEvalFormat("%d patches beyond the maximum of %.1f lie outside the display's gamut, which "
-                                  "cannot show them: %s",
-                                  CountOf(outside), patchLimit, outside.c_str());
+      text += "; " + ZtEvalFormat(
+                         "%d patches beyond the maximum of %.1f lie outside the display's gamut, which "
+                         "cannot show them: %s",
+                         CountOf(outside), patchLimit, outside.c_str());
     if (CountOf(inside) == 1)
       text += "; " + ZtEvalFormat("1 patch beyond the maximum of %.1f lies within the display's gamut: %s",
                                   patchLimit, inside.c_str());
@@ -358,11 +364,12 @@ std::vector<ZtString> ZtAppDisplayEvalWindow::FailureReasons(const ZtDisplayEval
   if (g.passed) {
     std::vector<ZtString> parts;
     if (g.isoVolume < kNewspaperLimits.volume)
-      parts.push_back(ZtEvalFormat("the display holds %d%% of the reference's gamut volume, at least %.1f%% asked",
-                                   Percent(g.isoVolume), kNewspaperLimits.volume * 100));
+      parts.push_back(
+          ZtEvalFormat("the display holds %d%% of the reference's gamut volume, at least %.1f%% asked",
+                       Percent(g.isoVolume), kNewspaperLimits.volume * 100));
     if (!(g.gamutDE <= kNewspaperLimits.averageDE))
-      parts.push_back(ZtEvalFormat("the soft proof's average difference is %.1f, at most %.0f asked", g.gamutDE,
-                                   kNewspaperLimits.averageDE));
+      parts.push_back(ZtEvalFormat("the soft proof's average difference is %.1f, at most %.0f asked",
+                                   g.gamutDE, kNewspaperLimits.averageDE));
     if (!parts.empty()) reasons.push_back(Translate("Gamut Volume") + ": " + Joined(parts) + ".");
   }
   return reasons;

@@ -82,8 +82,8 @@ void WriteToneDiagram(ZtDocWriter& writer, ZtColorLinearization& curves) {
     writer.Move(legendX, y + 3);
     writer.Line(legendX + 14, y + 3);
     writer.SetOption("Color", "RGB 0 0 0");
-    writer.DrawText(identity ? ZtEvalText("Red, Green, Blue: unchanged") : ZtEvalText(channels[i]), legendX + 18,
-                    y);
+    writer.DrawText(identity ? ZtEvalText("Red, Green, Blue: unchanged") : ZtEvalText(channels[i]),
+                    legendX + 18, y);
   }
   writer.EndGraphic(2);
   writer.RestoreState();
@@ -252,9 +252,10 @@ void ZtDeviceTestVCGT::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) 
   writer.Text(ZtEvalText("Tone values") + ZtEvalNumber(" = %.1f%%\n", quality));
   writer.SetOption("Color", "RGB 0 0 0");
   if (!unreadable) {
-    writer.Text(ZtEvalFormat("The video card's curves take full red, green and blue to %.3f, %.3f and %.3f of "
-                             "full output.",
-                             white[0], white[1], white[2]));
+    writer.Text(
+        ZtEvalFormat("The video card's curves take full red, green and blue to %.3f, %.3f and %.3f of "
+                     "full output.",
+                     white[0], white[1], white[2]));
     writer.Text("\n");
   }
   writer.Text("\n");

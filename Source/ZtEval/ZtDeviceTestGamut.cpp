@@ -288,14 +288,16 @@ ZtString ZtDeviceTestGamut::ComplianceText(ZtDeviceTestMgr& mgr, bool evaluated)
       ZtEvalText(EvaluationDifferenceName(mEvaluator)).c_str(), limits.c_str(), reference.c_str());
 }
 
-void ZtDeviceTestGamut::StorePatchesBeyondMaximum(ZtDeviceTestMgr& mgr, const ZtVector& dE, const ZtMatrix& ref,
-                                                  const ZtMatrix& inks, ZtTrafo* cie2dev) {
+void ZtDeviceTestGamut::StorePatchesBeyondMaximum(ZtDeviceTestMgr& mgr, const ZtVector& dE,
+                                                  const ZtMatrix& ref, const ZtMatrix& inks,
+                                                  ZtTrafo* cie2dev) {
   const double limit = mEvaluator.GetLimit(ZtEvaluateMeasurements::kMaximum);
   if (limit < 0) return;
   ZtString outside, inside;
   for (int i = 0; i < dE.GetDim(); ++i) {
     if (!(dE[i] > limit)) continue;
-    ZtString& list = OutsideDisplayGamut(cie2dev, mgr.GetDev2CIETrafo(), ref.GetColVector(i)) ? outside : inside;
+    ZtString& list =
+        OutsideDisplayGamut(cie2dev, mgr.GetDev2CIETrafo(), ref.GetColVector(i)) ? outside : inside;
     if (!list.isEmpty()) list += ", ";
     const ZtString name = i < inks.Width() ? PatchName(inks.GetColVector(i)) : ZtEvalNumber("%.0f", i + 1.0);
     list += name + ZtEvalNumber(" (%.1f)", dE[i]);
@@ -312,9 +314,10 @@ void ZtDeviceTestGamut::WritePatchesBeyondMaximum(ZtDocWriter& writer, ZtDeviceT
   const double limit = mgr.GetValue("SoftproofPatchLimit", 0.0);
   const ZtString difference = ZtEvalText(EvaluationDifferenceName(mEvaluator));
   if (!outside.isEmpty()) {
-    writer.Text(ZtEvalFormat("Beyond the maximum of %.1f %s and outside the display's gamut, which cannot show "
-                             "them: %s.",
-                             limit, difference.c_str(), outside.c_str()));
+    writer.Text(
+        ZtEvalFormat("Beyond the maximum of %.1f %s and outside the display's gamut, which cannot show "
+                     "them: %s.",
+                     limit, difference.c_str(), outside.c_str()));
     writer.Text("\n");
   }
   if (!inside.isEmpty()) {

@@ -149,8 +149,9 @@ void ZtDeviceTestGray::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) 
   // Below version 3 the grade of the gray balance also counts the tone
   // values the video card keeps: the reader learns it where the grade is.
   if (!tavec3)
-    rule += " " + ZtEvalText("Its grade also asks for more than 720 of the 765 tone values (94.1%) to be kept by "
-                             "the video card's curves.");
+    rule += " " + ZtEvalText(
+                      "Its grade also asks for more than 720 of the 765 tone values (94.1%) to be kept by "
+                      "the video card's curves.");
   writer.Text(rule);
   writer.Text("\n");
   if (mgr.GetCertMode() == kFograCert) {

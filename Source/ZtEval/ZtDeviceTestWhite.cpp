@@ -27,10 +27,10 @@ void WriteWhiteHead(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, const ZtDeviceTes
   writer.Text("\n");
   const double limit = mgr.GetLimit("WhiteDeltaELimit", -1);
   if (mgr.GetTAVECVersion() >= 3) {
-    writer.Text(
-        ZtEvalFormat("The white point should be as close as possible to the black body curve and the "
-                     "calibration target. The maximum allowed distance to the target white point is %3.1f %s.",
-                     limit, ZtEvalText(test.GetColorDiffName().c_str()).c_str()));
+    writer.Text(ZtEvalFormat(
+        "The white point should be as close as possible to the black body curve and the "
+        "calibration target. The maximum allowed distance to the target white point is %3.1f %s.",
+        limit, ZtEvalText(test.GetColorDiffName().c_str()).c_str()));
   } else {
     writer.Text(
         ZtEvalFormat("The white point should be as close as possible to the black body curve and the "
@@ -140,9 +140,10 @@ void ZtDeviceTestBlack::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode)
   }
   writer.Section(ZtEvalText("Black Point"), true);
   writer.Text("\n");
-  writer.Text(ZtEvalFormat("The black point is not defined in ISO 12646. Therefore the %s evaluation only "
-                           "measures it but does not assess it.",
-                           ZtEvalMethodName(mgr).c_str()));
+  writer.Text(
+      ZtEvalFormat("The black point is not defined in ISO 12646. Therefore the %s evaluation only "
+                   "measures it but does not assess it.",
+                   ZtEvalMethodName(mgr).c_str()));
   writer.Text("\n\n");
   if (mode == 0) writer.SetOption("TableBorder", "0");
   BeginValueTable(writer);

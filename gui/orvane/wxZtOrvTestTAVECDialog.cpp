@@ -41,10 +41,11 @@ wxBEGIN_EVENT_TABLE(wxZtOrvTestTAVECDialog, wxZtOrvPanel)
 
 bool wxZtOrvTestTAVECDialog::Show(bool show) {
   if (show) {
-    ZtwxOrvShowTestToggle(Scope(), this, 10043,
-                          "Measures the display and checks it against the limits of the T-AVEC certification. "
-                          "Save the results as a report.",
-                          "TAVECTestInfo");
+    ZtwxOrvShowTestToggle(
+        Scope(), this, 10043,
+        "Measures the display and checks it against the limits of the T-AVEC certification. "
+        "Save the results as a report.",
+        "TAVECTestInfo");
     ZtwxItem(this, kSaveButton).Enable(false);
     ZtwxItem(this, kStartButton).Enable(true);
     ZtwxItem(this, kUniformityButton).Enable(true);

@@ -1,7 +1,5 @@
 #include "MCLib/MCGuideCertification.h"
 
-#include "ZtCore/ZtFormat.h"
-
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
@@ -18,6 +16,7 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtError.h"
+#include "ZtCore/ZtFormat.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "support/ZtRecordingOpener.h"
 #include "support/ZtTestKit.h"
@@ -160,7 +159,8 @@ TEST_F(MCGuideCertificationTest, ARunMeasuresWhiteThenOnePatchPerStartAndReports
   ASSERT_NE(at, std::string::npos);
   const double maximum = std::stod(report.substr(at + 17));
   EXPECT_GE(maximum, 3.0);
-  EXPECT_NE(report.find(ZtFormat("the maximum deviation %3.1f dE94 is not below 3.0", maximum)), std::string::npos)
+  EXPECT_NE(report.find(ZtFormat("the maximum deviation %3.1f dE94 is not below 3.0", maximum)),
+            std::string::npos)
       << report;
 }
 
@@ -194,7 +194,8 @@ TEST_F(MCGuideCertificationTest, TheVerdictNamesTheLimitsTheFiguresMiss) {
       std::string missed;
       if (c.averageMissed) missed = "the average deviation " + average + " dE94 is not below 2.0";
       if (c.maximumMissed)
-        missed += (missed.empty() ? "" : " and ") + ("the maximum deviation " + maximum + " dE94 is not below 3.0");
+        missed +=
+            (missed.empty() ? "" : " and ") + ("the maximum deviation " + maximum + " dE94 is not below 3.0");
       verdict = "The system does not comply with the SWOP(r) standards: " + missed + ".";
     }
     EXPECT_NE(report.find(verdict), std::string::npos) << report;
@@ -257,7 +258,8 @@ TEST_F(MCGuideCertificationTest, AComplyingDisplayPassesAndDisablesStart) {
   ZtString text;
   EXPECT_TRUE(page.GetStatus(text));
   EXPECT_NE(std::string(text.c_str()).find("The system passed the SWOP(r) patches."), std::string::npos);
-  EXPECT_NE(std::string(text.c_str()).find("The system complies with the SWOP(r) standards."), std::string::npos);
+  EXPECT_NE(std::string(text.c_str()).find("The system complies with the SWOP(r) standards."),
+            std::string::npos);
   EXPECT_EQ(DataOf(MCTestShowCertification), std::vector<long>{1});
   EXPECT_EQ(Enabled(MCCertificationStartStop), std::vector<std::string>{"0"});
 }

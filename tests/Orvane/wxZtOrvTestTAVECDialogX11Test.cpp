@@ -77,9 +77,10 @@ TEST(wxZtOrvTestTAVECDialogTest, TheInformationLineSaysWhatThePageDoesAndWhyTheD
   ZT_REQUIRE_GUI();
   Fixture f;
   f.page->Show(true);
-  EXPECT_EQ(zttest::Label(f.guide.window, 10172),
-            "Measures the display and checks it against the limits of the T-AVEC certification. Save the results "
-            "as a report.");
+  EXPECT_EQ(
+      zttest::Label(f.guide.window, 10172),
+      "Measures the display and checks it against the limits of the T-AVEC certification. Save the results "
+      "as a report.");
   f.guide.Deliver(ZtMntrTestQuality, 0, "0.00");
   f.guide.Deliver(ZtMntrTestVerdictReasons, 0,
                   "Gray balance: 705 of the 765 tone values kept (92.2%), more than 720 (94.1%) asked.\n"

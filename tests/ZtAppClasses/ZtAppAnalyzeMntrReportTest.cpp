@@ -169,8 +169,7 @@ TEST_F(ReportSectionTest, ChromaDeviationIsTheDistanceToTheCentre) {
     Use(9, 0, 1, grid);
     window->ReportUniformity(caseLog);
     EXPECT_EQ(caseLog.Count(c.grayCell), c.maxDeviation > 0 ? 1 : 9) << caseLog.All();
-    EXPECT_EQ(caseLog.Count("cell: 18.42\n100\n  0.00|0 0 0|192 192 192"),
-              c.maxDeviation > 0 ? 8 : 9);
+    EXPECT_EQ(caseLog.Count("cell: 18.42\n100\n  0.00|0 0 0|192 192 192"), c.maxDeviation > 0 ? 8 : 9);
     EXPECT_EQ(caseLog.Count("cell:  2.99\n100\n  0.00|0 0 0|128 128 128"), 9) << "tinted darks";
     const int chroma = caseLog.IndexOf("cell:Chroma Deviation (Delta C*)");
     ASSERT_GE(chroma, 0);
@@ -202,7 +201,8 @@ TEST_F(ReportSectionTest, TwentyFivePointsUsePointTwelveAndSixColumns) {
   EXPECT_EQ(log.Count("box:495.22,220,-2,-4"), 3);
   EXPECT_EQ(log.Count("cell: 90.00\n90\n"), 24) << log.All();
   EXPECT_EQ(log.Count("cell:100.00\n100\n  0.00"), 1);
-  EXPECT_EQ(log.Count("cell:Absolute Luminance (cd/m\xc2\xb2)\nLuminance to Centre (%)\nLab-Chroma to Centre"), 15)
+  EXPECT_EQ(
+      log.Count("cell:Absolute Luminance (cd/m\xc2\xb2)\nLuminance to Centre (%)\nLab-Chroma to Centre"), 15)
       << "one a row in each table, with the units of the cells beside it";
   EXPECT_TRUE(log.Has("cell:10|" + kPassed + "|" + kWhiteCell));
 }

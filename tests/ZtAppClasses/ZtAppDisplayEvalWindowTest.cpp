@@ -840,11 +840,31 @@ TEST_F(ResultSectionTest, Mode1HasFiveCalibrationRowsTheChartRowAndFiveBars) {
     window->GetTestMgr().SetValue("ToneValuesQuality", quality);
     zttest::ReportLog log;
     Section(window, log);
-    EXPECT_EQ(Cells(log),
-              (std::vector<std::string>{"White Point", "yes", "Gray balance", "yes", "Tone values", "yes",
-                                        "Profile quality", "yes", "Softproof quality", "yes", "Color space",
-                                        "Gamut volume (%)", "Fit", "My Paper", "100", "yes", "sRGB", "100", "yes",
-                                        "AdobeRGB", "100", "yes", "ECI-RGB v2.0", "100", "yes"}));
+    EXPECT_EQ(Cells(log), (std::vector<std::string>{"White Point",
+                                                    "yes",
+                                                    "Gray balance",
+                                                    "yes",
+                                                    "Tone values",
+                                                    "yes",
+                                                    "Profile quality",
+                                                    "yes",
+                                                    "Softproof quality",
+                                                    "yes",
+                                                    "Color space",
+                                                    "Gamut volume (%)",
+                                                    "Fit",
+                                                    "My Paper",
+                                                    "100",
+                                                    "yes",
+                                                    "sRGB",
+                                                    "100",
+                                                    "yes",
+                                                    "AdobeRGB",
+                                                    "100",
+                                                    "yes",
+                                                    "ECI-RGB v2.0",
+                                                    "100",
+                                                    "yes"}));
     std::vector<std::string> labels;
     for (const std::string& c : log.Starting("drawtext:")) labels.push_back(c.substr(9, c.find(',') - 9));
     EXPECT_EQ(labels, (std::vector<std::string>{"Softproof Quality", "Profile Quality", "Tone values",
@@ -894,8 +914,8 @@ TEST_F(ResultSectionTest, Mode1GamutRowsFollowTheCoverageOnceTheVerificationPass
   };
   const Case cases[] = {
       {3.0,
-       {"My Paper", "92", "yes", "sRGB", "100", "yes", "AdobeRGB", "77", "no: gamut too small", "ECI-RGB v2.0",
-        "70", "no: gamut too small"}},
+       {"My Paper", "92", "yes", "sRGB", "100", "yes", "AdobeRGB", "77", "no: gamut too small",
+        "ECI-RGB v2.0", "70", "no: gamut too small"}},
       {9.6,
        {"My Paper", "92", "no: not certified", "sRGB", "100", "no: not certified", "AdobeRGB", "77",
         "no: not certified", "ECI-RGB v2.0", "70", "no: not certified"}},
@@ -904,8 +924,9 @@ TEST_F(ResultSectionTest, Mode1GamutRowsFollowTheCoverageOnceTheVerificationPass
     m.SetValue("SoftproofMaxdE", c.softproofMax);
     zttest::ReportLog log;
     Section(window, log);
-    EXPECT_TRUE(log.Has("text:A display is fit for a color space when it passes the certification and its "
-                        "gamut holds enough of the space's volume (90% of an RGB space).\n\n"));
+    EXPECT_TRUE(
+        log.Has("text:A display is fit for a color space when it passes the certification and its "
+                "gamut holds enough of the space's volume (90% of an RGB space).\n\n"));
     const std::vector<std::string> cells = Cells(log);
     ASSERT_EQ(cells.size(), 25u);
     EXPECT_EQ(cells[9], c.softproofMax < 4 ? "yes" : "no") << "Softproof quality";
@@ -942,7 +963,8 @@ TEST_F(ResultSectionTest, TheSummarySaysWhichCriteriaFailedAndWhy) {
   const Case cases[] = {
       {3,
        {"text:Tone values: 92.2% of the tone values kept, at least 95% asked: the calibration's video-card "
-        "curves lower the white of the red, green and blue channels to 0.908, 0.924 and 0.952 of full output, "
+        "curves lower the white of the red, green and blue channels to 0.908, 0.924 and 0.952 of full "
+        "output, "
         "which leaves fewer output levels for the 256 input levels.\n",
         "text:Softproof quality: Maximum 9.6 DeltaE-2000 (limit 4.0), Primaries 9.6 DeltaE-2000 (limit 5.0); "
         "2 patches beyond the maximum of 4.0 lie outside the display's gamut, which cannot show them: C100 "

@@ -96,7 +96,8 @@ TEST_F(ZtStringEncodingTest, AppendUTF8CharAsIconvEncodesIt) {
     ZtString text("a");
     text.AppendUTF8Char(c);
     const std::string utf32(reinterpret_cast<const char*>(&c), 4);
-    const std::optional<std::string> expected = Iconv(kHost == kBigEndian ? "UTF-32BE" : "UTF-32LE", "UTF-8", utf32);
+    const std::optional<std::string> expected =
+        Iconv(kHost == kBigEndian ? "UTF-32BE" : "UTF-32LE", "UTF-8", utf32);
     ASSERT_TRUE(expected.has_value());
     EXPECT_EQ(Bytes(text), "a" + *expected);
   }

@@ -960,9 +960,10 @@ cmsCIELab LcmsProfileLab(const std::string& profile, double r, double g, double 
   cmsHPROFILE rgb = cmsOpenProfileFromFile(profile.c_str(), "r");
   cmsHPROFILE lab = cmsCreateLab4Profile(cmsD50_xyY());
   cmsCIELab out{-1, 0, 0};
-  cmsHTRANSFORM t = rgb ? cmsCreateTransform(rgb, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC,
-                                             cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE)
-                        : nullptr;
+  cmsHTRANSFORM t =
+      rgb ? cmsCreateTransform(rgb, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC,
+                               cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE)
+          : nullptr;
   const double in[3] = {r / 255, g / 255, b / 255};
   if (t) cmsDoTransform(t, in, &out, 1);
   if (t) cmsDeleteTransform(t);
@@ -1073,12 +1074,13 @@ TEST_F(MainJobTest, TheSummarySaysWhyTheDisplayFailedFromItsFigures) {
   const CardCurves card = CardCurvesOf(profile);
   ASSERT_TRUE(card.read);
   double share = 0, least = 0, white[3] = {};
-  ASSERT_EQ(std::sscanf(reasons[0].c_str(),
-                        "Tone values: %lf%% of the tone values kept, at least %lf%% asked: the calibration's "
-                        "video-card curves lower the white of the red, green and blue channels to %lf, %lf and "
-                        "%lf of full output",
-                        &share, &least, &white[0], &white[1], &white[2]),
-            5)
+  ASSERT_EQ(
+      std::sscanf(reasons[0].c_str(),
+                  "Tone values: %lf%% of the tone values kept, at least %lf%% asked: the calibration's "
+                  "video-card curves lower the white of the red, green and blue channels to %lf, %lf and "
+                  "%lf of full output",
+                  &share, &least, &white[0], &white[1], &white[2]),
+      5)
       << reasons[0];
   EXPECT_NEAR(share, card.kept / 7.65, 0.051);
   EXPECT_EQ(least, 95);
@@ -1111,13 +1113,15 @@ TEST_F(MainJobTest, TheSummarySaysWhyTheDisplayFailedFromItsFigures) {
     const std::string id = std::to_string(i + 1);
     for (const char* ink : {"C", "M", "Y", "K"}) {
       const double v = cmsIT8GetDataDbl(chart, id.c_str(), (std::string("CMYK_") + ink).c_str());
-      if (std::lround(v) != 0) name += (name.empty() ? "" : " ") + std::string(ink) + std::to_string(std::lround(v));
+      if (std::lround(v) != 0)
+        name += (name.empty() ? "" : " ") + std::string(ink) + std::to_string(std::lround(v));
     }
     return name.empty() ? std::string("paper") : name;
   };
   const auto chartLab = [&](int i) {
     const std::string id = std::to_string(i + 1);
-    return cmsCIELab{cmsIT8GetDataDbl(chart, id.c_str(), "LAB_L"), cmsIT8GetDataDbl(chart, id.c_str(), "LAB_A"),
+    return cmsCIELab{cmsIT8GetDataDbl(chart, id.c_str(), "LAB_L"),
+                     cmsIT8GetDataDbl(chart, id.c_str(), "LAB_A"),
                      cmsIT8GetDataDbl(chart, id.c_str(), "LAB_B")};
   };
 
@@ -1133,8 +1137,9 @@ TEST_F(MainJobTest, TheSummarySaysWhyTheDisplayFailedFromItsFigures) {
   for (std::string item; std::getline(items, item, ',');) {
     const size_t open = item.find('(');
     ASSERT_NE(open, std::string::npos) << item;
-    named.push_back({std::string(item.substr(item.find_first_not_of(' '), open - 1 - item.find_first_not_of(' '))),
-                     std::atof(item.c_str() + open + 1)});
+    named.push_back(
+        {std::string(item.substr(item.find_first_not_of(' '), open - 1 - item.find_first_not_of(' '))),
+         std::atof(item.c_str() + open + 1)});
   }
   int beyond = 0;
   for (const Patch& p : patches) beyond += p.dE > 4.15 ? 1 : 0;
@@ -1161,7 +1166,8 @@ TEST_F(MainJobTest, TheSummarySaysWhyTheDisplayFailedFromItsFigures) {
 
   // The summary's gamut table: sRGB's volume beside its fitness.
   bool srgb = false;
-  for (const std::string& line : Between(LinesOf(job->text), "Gamut Volume", "Why the monitor has not passed"))
+  for (const std::string& line :
+       Between(LinesOf(job->text), "Gamut Volume", "Why the monitor has not passed"))
     if (WordsOf(line) == std::vector<std::string>{"sRGB", "100", "no:", "not", "certified"}) srgb = true;
   EXPECT_TRUE(srgb) << "sRGB's full volume and why the display is not fit for it";
 
@@ -1229,11 +1235,11 @@ print("\n".join(problems))
 // header. xmllint reads it too.
 TEST_F(MainJobTest, TheXmlIsDataAProgramReads) {
   const std::string path = job->folder.Path("road/reports/Evaluation.xml");
-  const zttest::ToolResult problems =
-      zttest::RunTool({"python3", "-c", kXmlDataProblems, path,
-                       "White Point|Black Point|Gray balance|Tone values|Profile Quality|Gamut Volume|Softproof "
-                       "Quality|Measurement Data|Uniformity|Summary|Basics"},
-                      "", 60);
+  const zttest::ToolResult problems = zttest::RunTool(
+      {"python3", "-c", kXmlDataProblems, path,
+       "White Point|Black Point|Gray balance|Tone values|Profile Quality|Gamut Volume|Softproof "
+       "Quality|Measurement Data|Uniformity|Summary|Basics"},
+      "", 60);
   ASSERT_EQ(problems.exitCode, 0) << problems.out;
   EXPECT_EQ(problems.out, "\n");
   if (!zttest::HaveTool("xmllint")) ZT_SKIP_WITHOUT_TOOL() << "xmllint is missing (libxml2-utils)";
@@ -1277,7 +1283,8 @@ TEST_F(MainJobTest, TheHtmlHeadsItsTablesAndKeepsFiguresOnOneLine) {
       {"python3", "-c", kHtmlCells, job->folder.Path("road/reports/Evaluation.html")}, "", 60);
   ASSERT_EQ(cells.exitCode, 0) << cells.out;
   const std::vector<std::string> lines = LinesOf(cells.out);
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("LOOSE", 0) == 0; }),
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.rfind("LOOSE", 0) == 0; }),
             0);
   const auto has = [&lines](const std::string& row) {
     return std::find(lines.begin(), lines.end(), "ROW " + row) != lines.end();
@@ -1291,7 +1298,9 @@ TEST_F(MainJobTest, TheHtmlHeadsItsTablesAndKeepsFiguresOnOneLine) {
                           [](const std::string& l) { return l.rfind("ROW td:Average|td:2.0|td:", 0) == 0; }),
             1);
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                          [](const std::string& l) { return l.rfind("ROW th:", 0) == 0 && l.find("|td:") != std::string::npos; }),
+                          [](const std::string& l) {
+                            return l.rfind("ROW th:", 0) == 0 && l.find("|td:") != std::string::npos;
+                          }),
             0)
       << "no row mixes header and data cells";
 }
@@ -1309,7 +1318,8 @@ TEST_F(MainJobTest, TheTextReportHasNoHolesNoTrailingBlanksAndSaysWhereItsCharts
   }
   EXPECT_EQ(trailing, std::vector<std::string>{});
   const auto at = [&lines](const std::string& start) {
-    return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+    return std::find_if(lines.begin(), lines.end(),
+                        [&](const std::string& l) { return l.rfind(start, 0) == 0; });
   };
   const auto criteria = at("Criterion ");
   ASSERT_NE(criteria, lines.end());
@@ -1324,8 +1334,8 @@ TEST_F(MainJobTest, TheTextReportHasNoHolesNoTrailingBlanksAndSaysWhereItsCharts
 // titles, and the channels' names right of the plot; the HTML's picture
 // holds the same texts.
 TEST_F(MainJobTest, TheToneValuesChartHasItsScaleAndLegend) {
-  const zttest::ToolResult boxes = zttest::RunPoppler(
-      {"pdftotext", "-bbox", job->folder.Path("road/reports/Evaluation.pdf"), "-"});
+  const zttest::ToolResult boxes =
+      zttest::RunPoppler({"pdftotext", "-bbox", job->folder.Path("road/reports/Evaluation.pdf"), "-"});
   ASSERT_EQ(boxes.exitCode, 0);
   struct Word {
     std::string text;
@@ -1339,8 +1349,8 @@ TEST_F(MainJobTest, TheToneValuesChartHasItsScaleAndLegend) {
     double bottom = 0;
     const size_t open = line.find('>'), close = line.find("</word>");
     if (pages.empty() || open == std::string::npos || close == std::string::npos ||
-        std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &w.left, &w.top,
-                    &w.right, &bottom) != 4)
+        std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &w.left,
+                    &w.top, &w.right, &bottom) != 4)
       continue;
     w.text = line.substr(open + 1, close - open - 1);
     pages.back().push_back(w);
@@ -1388,8 +1398,8 @@ TEST_F(MainJobTest, TheToneValuesChartHasItsScaleAndLegend) {
     if (entry.path().extension() == ".svg" && text.find(">Input level<") != std::string::npos) svg = text;
   }
   ASSERT_FALSE(svg.empty()) << "an SVG picture with the chart";
-  for (const char* label : {">0<", ">64<", ">128<", ">192<", ">255<", ">Output level of the video card<", ">Red<",
-                            ">Green<", ">Blue<"})
+  for (const char* label : {">0<", ">64<", ">128<", ">192<", ">255<", ">Output level of the video card<",
+                            ">Red<", ">Green<", ">Blue<"})
     EXPECT_NE(svg.find(label), std::string::npos) << label;
 }
 
@@ -1444,7 +1454,8 @@ TEST_F(MainJobTest, TheTextReportsWhiteSectionsAndToneValuesReadCleanly) {
   double kelvin = 0, x = 0, y = 0;
   ASSERT_EQ(std::sscanf(assumed.c_str() + assumed.find_first_of("0123456789"), "%lf Kelvin", &kelvin), 1)
       << assumed;
-  ASSERT_EQ(std::sscanf(chromaticity.c_str() + chromaticity.find(':') + 1, "%lf %lf", &x, &y), 2) << chromaticity;
+  ASSERT_EQ(std::sscanf(chromaticity.c_str() + chromaticity.find(':') + 1, "%lf %lf", &x, &y), 2)
+      << chromaticity;
   EXPECT_EQ(assumed.find(".0 "), std::string::npos) << assumed;
   cmsCIExyY daylight;
   cmsWhitePointFromTemp(&daylight, kelvin);

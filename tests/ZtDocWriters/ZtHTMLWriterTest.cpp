@@ -133,17 +133,18 @@ TEST_F(ZtHTMLWriterTest, PlainTableWithColoredCells) {
   w.TableCell("a");
   w.ColoredTableCell("x", ZtVector(), RGB(255, 255, 0));
   w.EndTable();
-  EXPECT_EQ(Body(w),
-            "<table style=\"BORDER-COLLAPSE: collapse; TEXT-ALIGN: center\" borderColor=\"#000000\"  "
-            "width=\"300\" border=\"1\">\n<colgroup>\n<col width=\"60\"><col width=\"40\"></colgroup>\n"
-            "<tr><td align=\"left\" valign=\"middle\" style=\"border: #000000 1px solid; white-space: nowrap; "
-            "padding: 1px 4px;\" width=\"60\">\n"
-            "a</td>\n"
-            "<td align=\"center\" valign=\"middle\" style=\"border: #000000 1px solid; white-space: nowrap; "
-            "padding: 1px 4px;\" width=\"40\" "
-            "bgcolor=\"#ffff00\">\n"
-            "<span style=\"color:#000000\"><font color=\"#000000\">x</font></span></td>\n</tr>\n"
-            "</table>\n<br>\n");
+  EXPECT_EQ(
+      Body(w),
+      "<table style=\"BORDER-COLLAPSE: collapse; TEXT-ALIGN: center\" borderColor=\"#000000\"  "
+      "width=\"300\" border=\"1\">\n<colgroup>\n<col width=\"60\"><col width=\"40\"></colgroup>\n"
+      "<tr><td align=\"left\" valign=\"middle\" style=\"border: #000000 1px solid; white-space: nowrap; "
+      "padding: 1px 4px;\" width=\"60\">\n"
+      "a</td>\n"
+      "<td align=\"center\" valign=\"middle\" style=\"border: #000000 1px solid; white-space: nowrap; "
+      "padding: 1px 4px;\" width=\"40\" "
+      "bgcolor=\"#ffff00\">\n"
+      "<span style=\"color:#000000\"><font color=\"#000000\">x</font></span></td>\n</tr>\n"
+      "</table>\n<br>\n");
 }
 
 TEST_F(ZtHTMLWriterTest, StyleSheetModeWritesClassesOnly) {

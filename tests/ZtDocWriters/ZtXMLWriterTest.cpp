@@ -224,10 +224,18 @@ TEST_F(ZtXMLWriterTest, TextXMLCannotCarryIsConvertedSoTheReportParses) {
     std::string text;
     std::string read;  // as a parser gives it back, UTF-8
   } cases[] = {
-      {"control characters", std::string("a\x01" "b\x0b\x1b[0m\x7f", 9), "a\xef\xbf\xbd" "b\xef\xbf\xbd\xef\xbf\xbd[0m\x7f"},
-      {"NUL", std::string("a\0b", 3), "a\xef\xbf\xbd" "b"},
+      {"control characters",
+       std::string("a\x01"
+                   "b\x0b\x1b[0m\x7f",
+                   9),
+       "a\xef\xbf\xbd"
+       "b\xef\xbf\xbd\xef\xbf\xbd[0m\x7f"},
+      {"NUL", std::string("a\0b", 3),
+       "a\xef\xbf\xbd"
+       "b"},
       {"Latin-1 description", "caf\xe9 \xb2", "caf\xc3\xa9 \xc2\xb2"},
-      {"UTF-8 kept", "caf\xc3\xa9 cd/m\xc2\xb2 \xf0\x9f\x96\xa5", "caf\xc3\xa9 cd/m\xc2\xb2 \xf0\x9f\x96\xa5"},
+      {"UTF-8 kept", "caf\xc3\xa9 cd/m\xc2\xb2 \xf0\x9f\x96\xa5",
+       "caf\xc3\xa9 cd/m\xc2\xb2 \xf0\x9f\x96\xa5"},
       {"cut sequence", "\xe2\x82", "\xc3\xa2\xc2\x82"},
       {"overlong slash", "\xc0\xaf", "\xc3\x80\xc2\xaf"},
       {"surrogate", "\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},
@@ -236,8 +244,9 @@ TEST_F(ZtXMLWriterTest, TextXMLCannotCarryIsConvertedSoTheReportParses) {
   zttest::TempFolder folder;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Bytes(ZtXMLWriter::XMLCharacters(ZtString(c.text.data(), static_cast<long>(c.text.size()), false))),
-              c.read);
+    EXPECT_EQ(
+        Bytes(ZtXMLWriter::XMLCharacters(ZtString(c.text.data(), static_cast<long>(c.text.size()), false))),
+        c.read);
     ZtXMLWriter w;
     w.Begin();
     w.Text(ZtString(c.text.data(), static_cast<long>(c.text.size()), false) + "\n");

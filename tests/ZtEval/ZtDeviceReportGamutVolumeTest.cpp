@@ -86,10 +86,11 @@ TEST(ZtDeviceReportGamutVolumeTest, TableByMode) {
     // 0.899 shows 90 in green, 0.894 shows 89; the header row names the
     // columns and the unit, the cells hold the figures; "Standard" leads.
     const std::vector<std::string> cells = rig.log.Starting("cell:");
-    EXPECT_EQ(cells, (std::vector<std::string>{"cell:Color space|255 255 255|128 128 128",
-                                               "cell:Gamut volume (%)|255 255 255|128 128 128", "cell:Standard",
-                                               std::string("cell:90") + kGreen, "cell:sRGB", "cell:100",
-                                               "cell:AdobeRGB", "cell:89", "cell:ECI-RGB v2.0", "cell:70"}));
+    EXPECT_EQ(cells,
+              (std::vector<std::string>{"cell:Color space|255 255 255|128 128 128",
+                                        "cell:Gamut volume (%)|255 255 255|128 128 128", "cell:Standard",
+                                        std::string("cell:90") + kGreen, "cell:sRGB", "cell:100",
+                                        "cell:AdobeRGB", "cell:89", "cell:ECI-RGB v2.0", "cell:70"}));
     EXPECT_EQ(rig.log.calls.back(), "restore");
   }
   PageRig low(0);
@@ -238,10 +239,9 @@ TEST(ZtDeviceReportGamutVolumeTest, PdfOfThePageHoldsTheSharesAndTheLabels) {
     EXPECT_EQ(check.exitCode, 0) << check.out;
     const zttest::ToolResult text = zttest::PdfToText(bytes);
     ASSERT_EQ(text.exitCode, 0);
-    EXPECT_EQ(zttest::MissingInOrder(
-                  text.out, {"Gamut Volume", "These measurements are only informative.",
-                             "Color space Gamut volume (%)", "ISO-Reference 90", "sRGB 100", "AdobeRGB 89",
-                             "ECI-RGB v2.0 70"}),
+    EXPECT_EQ(zttest::MissingInOrder(text.out, {"Gamut Volume", "These measurements are only informative.",
+                                                "Color space Gamut volume (%)", "ISO-Reference 90",
+                                                "sRGB 100", "AdobeRGB 89", "ECI-RGB v2.0 70"}),
               std::vector<std::string>());
     // The labels beside the plane (their order on the page is the layout's).
     const std::string shown = zttest::WithoutBlanks(text.out);

@@ -389,8 +389,9 @@ TEST(ZtDeviceTestGamutTest, PdfOfTheSectionHoldsItsTextsAndTheChart) {
     // The gamut share: in the detailed mode in a table of its own beside its
     // minimum, in the short one with its unit.
     if (mode == 1) {
-      EXPECT_NE(zttest::WithoutBlanks(text.out).find("ColorspaceMinimum(%)Gamutvolume(%)MonitorGamutTest9090"),
-                std::string::npos)
+      EXPECT_NE(
+          zttest::WithoutBlanks(text.out).find("ColorspaceMinimum(%)Gamutvolume(%)MonitorGamutTest9090"),
+          std::string::npos)
           << text.out;
     } else {
       EXPECT_NE(text.out.find("90 %"), std::string::npos) << "the gamut share";

@@ -151,13 +151,13 @@ TEST(ZtDeviceTestBlackTest, ReportsLuminanceAndChroma) {
   ASSERT_GE(cells.size(), 6u);
   // The black's table, after the white's.
   EXPECT_EQ(std::vector<std::string>(cells.end() - 6, cells.end()),
-            (std::vector<std::string>{"cell:Luminance:", "cell:  0.5",
-                                                                 "cell:cd/m\xc2\xb2", "cell:Chromaticity:",
-                                                                 "cell:  0.0", "cell:Chroma (Lab)"}));
+            (std::vector<std::string>{"cell:Luminance:", "cell:  0.5", "cell:cd/m\xc2\xb2",
+                                      "cell:Chromaticity:", "cell:  0.0", "cell:Chroma (Lab)"}));
   // A black of the white's chromaticity has no chroma relative to the white;
   // the method that leaves it unassessed is the evaluation's own.
-  EXPECT_TRUE(run.log.Has("text:The black point is not defined in ISO 12646. Therefore the PelmCert evaluation "
-                          "only measures it but does not assess it."));
+  EXPECT_TRUE(
+      run.log.Has("text:The black point is not defined in ISO 12646. Therefore the PelmCert evaluation "
+                  "only measures it but does not assess it."));
   EXPECT_TRUE(run.log.Has("page:141"));
   {
     zttest::ScopedTAVEC tavec(2);

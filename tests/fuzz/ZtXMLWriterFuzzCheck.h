@@ -131,7 +131,8 @@ inline std::string Heading(const std::string& text) {
 
 inline std::string CellValue(const std::string& cell, bool key) {
   std::vector<std::string> lines;
-  for (const std::string& line : Lines(Characters(cell), false)) lines.push_back(Trimmed(OneBlankPerRun(line), " "));
+  for (const std::string& line : Lines(Characters(cell), false))
+    lines.push_back(Trimmed(OneBlankPerRun(line), " "));
   size_t first = 0, last = lines.size();
   while (first < last && lines[first].empty()) ++first;
   while (last > first && lines[last - 1].empty()) --last;
@@ -179,7 +180,8 @@ inline std::vector<std::vector<std::string>> Read(xmlDocPtr doc) {
     for (xmlNodePtr row = node->children; row; row = row->next) {
       if (row->type != XML_ELEMENT_NODE) continue;
       std::vector<std::string> values = {reinterpret_cast<const char*>(row->name)};
-      for (xmlAttrPtr a = row->properties; a; a = a->next) values.push_back(attribute(row, reinterpret_cast<const char*>(a->name)));
+      for (xmlAttrPtr a = row->properties; a; a = a->next)
+        values.push_back(attribute(row, reinterpret_cast<const char*>(a->name)));
       out.push_back(values);
     }
   }

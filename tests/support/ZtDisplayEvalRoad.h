@@ -328,7 +328,8 @@ class DisplayEvalRoad {
     };
     if (grade == "White Point") {
       const std::vector<std::string> lines = Section(report, "White Point");
-      above("Distance to the target white point", FigureAfter(lines, "Distance to assumed Target White Point:"),
+      above("Distance to the target white point",
+            FigureAfter(lines, "Distance to assumed Target White Point:"),
             FigureAfter(lines, "distance to the target white point is "));
     } else if (grade == "Gray balance") {
       const std::vector<std::string> lines = Section(report, "Gray balance");
