@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "MCLib/MCCalibrationBase.h"
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCGuideAmbientLight.h"
 #include "MCLib/MCGuideCalibrationPanel.h"
@@ -14,6 +15,9 @@
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
+#include "ZtColor/ZtColors.h"
+#include "ZtColor/ZtSpectralConversion.h"
+#include "ZtColor/ZtSpectralTables.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtData/ZtDataBase.h"
@@ -29,6 +33,8 @@
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtEncryption.h"
 #include "ZtMath/ZtVector.h"
+#include "ZtModels/ZtMonitorCalibrationSettings.h"
+#include "ZtModels/ZtMonitorTrafo.h"
 #include "ZtSystem/ZtEDID.h"
 #include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtMonitorMgr.h"
@@ -157,8 +163,48 @@ MCGuideSaveProfile::~MCGuideSaveProfile() = default;
 
 ZtString MCGuideSaveProfile::GetDefaultProfileName() {
   const ZtString monitor = IsOrvaneGuide(mGuide) ? MonitorNameOf(mGuide.GetMonitorIndex()) : ZtString();
-  return MCDefaultProfileName(mGuide.GetSettings(), mGuide.GetGuideType(), mProfileType, ZtSystem::GetDate(),
+  return MCDefaultProfileName(RecordedTargets(), mGuide.GetGuideType(), mProfileType, ZtSystem::GetDate(),
                               monitor);
+}
+
+ZtVector MCGuideSaveProfile::CalibratedWhite() {
+  if (!mGuide.GetCalibrator().IsValid()) return ZtVector();
+  const ZtVector white = mGuide.GetMonitorTrafo().Convert(ZtSpace::XYZ, WhiteRGB());
+  return white[1] > 0 ? white : ZtVector();
+}
+
+ZtVector MCGuideSaveProfile::RecordedWhiteXYZ(const ZtMonitorCalibrationSettings& targets) {
+  // The settings stand D50 in for the native white: recorded, it would make
+  // every reader of the profile (Select Profile, the profile test) measure
+  // the display against a white it was never calibrated to.
+  if (targets.GetWhiteMode() == 0) {
+    const ZtVector white = CalibratedWhite();
+    if (white.GetDim() == 3) return white;
+  }
+  return targets.GetWhiteXYZ();
+}
+
+ZtMonitorCalibrationSettings MCGuideSaveProfile::RecordedTargets() {
+  ZtMonitorCalibrationSettings targets = mGuide.GetSettings();
+  if (mGuide.GetCalibrationMode() != kZtCalibrationProfileOnly) return targets;
+  const ZtVector white = CalibratedWhite();
+  if (white.GetDim() != 3) return targets;
+  const ZtMonitorTrafo& model = mGuide.GetMonitorTrafo();
+  const ZtVector black = model.Convert(ZtSpace::XYZ, BlackRGB());
+  const ZtVector gray = model.Convert(ZtSpace::XYZ, GrayRGB());
+  const double kelvin = ZtSpectralConversion::XYZ2Temperature(white, Observer2Deg());
+  if (std::isfinite(kelvin) && kelvin > 0) {
+    targets.SetWhiteMode(static_cast<int>(std::lround(kelvin)));
+    targets.SetWhiteXYZ(white);
+  }
+  // The gamma as the profile test measures it, from the 50 % gray.
+  const double gamma = std::log((gray.Sum() - black.Sum()) / (white.Sum() - black.Sum())) /
+                       std::log(GrayRGB()[0] / WhiteRGB()[0]);
+  if (std::isfinite(gamma) && gamma > 0) targets.SetCurveParam(std::round(gamma * 100) / 100);
+  targets.SetLuminance(white[1]);
+  // The display's own black: the record's 0.
+  targets.SetBlackXYZ(ZeroXYZ());
+  return targets;
 }
 
 void MCGuideSaveProfile::DoMessage(const ZtMessage& message) {
@@ -406,7 +452,7 @@ ZtString MCGuideSaveProfile::MeasureInfo() {
 }
 
 void MCGuideSaveProfile::SetProfileInfo(ZtDataBase& db, ZtICCProfileMntr& profile) {
-  ZtMonitorCalibrationSettings& settings = mGuide.GetSettings();
+  const ZtMonitorCalibrationSettings settings = RecordedTargets();
   if (!mVersionText.isEmpty()) db.SetString("Version", mVersionText);
   if (mVersionNumber > 0) db.SetInt("VersionNumber", static_cast<int>(mVersionNumber));
   db.SetString("BuildNr", kBuildNr);
@@ -419,7 +465,7 @@ void MCGuideSaveProfile::SetProfileInfo(ZtDataBase& db, ZtICCProfileMntr& profil
   if (settings.GetWhiteMode() > 0) {
     db.SetString("Whitepoint", ZtFormat("%d K", settings.GetWhiteMode()).c_str());
   } else {
-    db.SetString("Whitepoint", settings.GetWhiteXYZ().GetString());
+    db.SetString("Whitepoint", RecordedWhiteXYZ(settings).GetString());
   }
   db.SetInt("ChromaticAdaptation", mChromaticAdaptation);
   db.SetDouble("BlackLuminance", settings.GetBlackXYZ()[1]);
@@ -430,7 +476,7 @@ void MCGuideSaveProfile::SetProfileInfo(ZtDataBase& db, ZtICCProfileMntr& profil
     db.SetDouble("LightBoxBrightness", brightness);
     SetLightBox(brightness);
   }
-  db.MergeDB(&settings.GetInfo(), false);
+  db.MergeDB(&mGuide.GetSettings().GetInfo(), false);
 }
 
 void MCGuideSaveProfile::SetHWCalibrationInfo(ZtDataBase& db, ZtICCProfileMntr&) {
