@@ -1006,29 +1006,34 @@ cmsCIELab LcmsProfileLab(const std::string& profile, double r, double g, double 
 }
 
 // The deviations go one way, measurement minus profile, and both sections
-// say so: the profile quality's deltaLab is the listed (measured) Lab minus
-// lcms2's Lab of the patch through the installed profile, and the gray
-// balance's delta-L the listed L minus lcms2's L of the gray, where they
-// are large enough for their sign to tell (the darkest grays, which the
-// profile shows darker than the display).
-TEST_F(MainJobTest, DeviationsAreMeasurementMinusProfileAndSaySo) {
-  const std::string profile = InstalledProfile();
-  const std::vector<std::string> lines = LinesOf(job->text);
+// say so: on the bluish display with a raised black that sRGB.icc
+// describes, the profile quality's deltaLab is the listed (measured) Lab
+// minus lcms2's Lab of the patch through sRGB.icc, and the gray balance's
+// delta-L the listed L minus lcms2's L of the gray, wherever they are large
+// enough for their sign to tell.
+TEST_F(DisplayEvaluationRoadTest, DeviationsAreMeasurementMinusProfileAndSaySo) {
+  Simulate(EvalRoadDisplay::Bluish());
+  const Road road(home.Path("road"), ZT_DISPLAY_EVALUATION_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
+  const Road::Run run = road.Evaluate(0, 0, {Out("bluish.txt")}, "");
+  ASSERT_TRUE(run.finished);
+  const std::string text = zttest::ReadFile(Out("bluish.txt"));
+  const std::string profile = zttest::LcmsSRGBDisplay::kProfile;
+  const std::vector<std::string> lines = LinesOf(text);
   int judged = 0;
   for (const std::string& line : Between(lines, "Profile Quality", "Gamut Volume")) {
-    // RGB, Lab, deltaLab, DeltaE-76, DeltaE-2000.
+    // Mode 0: RGB, Lab, deltaLab, DeltaE-76.
     const std::vector<double> v = NumbersOfLine(line);
-    if (v.size() != 11) continue;
+    if (v.size() != 10) continue;
     const cmsCIELab predicted = LcmsProfileLab(profile, v[0], v[1], v[2]);
     const double listed[3] = {v[3], v[4], v[5]}, lcms[3] = {predicted.L, predicted.a, predicted.b};
     for (int c = 0; c < 3; ++c) {
-      if (std::fabs(v[6 + c]) < 0.8) continue;
+      if (std::fabs(v[6 + c]) < 1) continue;
       ++judged;
       EXPECT_NEAR(v[6 + c], listed[c] - lcms[c], 0.5) << line;
       EXPECT_EQ(v[6 + c] > 0, listed[c] > lcms[c]) << line;
     }
   }
-  EXPECT_GE(judged, 2) << "the black and the darkest gray";
+  EXPECT_GE(judged, 10);
   judged = 0;
   for (const auto& [step, words] : GrayRows(lines)) {
     // %, Kelvin, cd/m², L, Chroma, Gamma, delta-L.
@@ -1040,15 +1045,10 @@ TEST_F(MainJobTest, DeviationsAreMeasurementMinusProfileAndSaySo) {
     EXPECT_EQ(dL > 0, L > lcmsL) << step << " %: " << L << " against lcms2's " << lcmsL;
     EXPECT_NEAR(dL, L - lcmsL, 0.5) << step << " %";
   }
-  EXPECT_GE(judged, 2) << "5 % and 10 %";
-  for (const auto& [format, formatLines] : job->lines) {
-    SCOPED_TRACE(format);
-    std::string all;
-    for (const std::string& line : formatLines) all += line + " ";
-    all = zttest::WithoutBlanks(all);
-    EXPECT_NE(all.find("TheL-deviation(delta-L)isthemeasuredLminustheprofile'sL."), std::string::npos);
-    EXPECT_NE(all.find("ThedeltaLabisthemeasuredLabminustheprofile'sLab."), std::string::npos);
-  }
+  EXPECT_GE(judged, 2);
+  const std::string all = zttest::WithoutBlanks(text);
+  EXPECT_NE(all.find("TheL-deviation(delta-L)isthemeasuredLminustheprofile'sL."), std::string::npos);
+  EXPECT_NE(all.find("ThedeltaLabisthemeasuredLabminustheprofile'sLab."), std::string::npos);
 }
 
 // lcms2's view of whether a display cannot show a colour: the colour taken
