@@ -87,10 +87,10 @@ run_gui() {
   done
   echo "The X server ($DISPLAY), window manager and session bus log to $logs/"
   # A private session bus, which starts the accessibility bus on demand. The
-  # bus and what it starts write to the log; the driver's own messages keep
-  # the run's standard error (descriptor 3).
-  dbus-run-session -- sh -c 'exec "$@" 2>&3' sh "$driver" walk "$folder" scripts/orvane-walk.py \
-    3>&2 2>>"$logs/session-bus.log"
+  # bus and the services it starts write to the log, on either output; the
+  # driver's own output keeps the run's (descriptors 4 and 3).
+  dbus-run-session -- sh -c 'exec "$@" >&4 2>&3' sh "$driver" walk "$folder" scripts/orvane-walk.py \
+    3>&2 4>&1 >>"$logs/session-bus.log" 2>&1
 }
 
 # Starts Xvfb on the first free display from :99 on, which no desktop takes

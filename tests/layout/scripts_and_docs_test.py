@@ -94,6 +94,7 @@ HELPERS = {
     "xprop": 'echo "_NET_SUPPORTING_WM_CHECK(WINDOW): window id # 0x200001"\n',
     "dbus-run-session": 'echo "dbus-daemon[7709]: Failed to set fd limit to 65536: Operation not permitted" >&2\n'
                         'echo "dbus-daemon[7709]: Activating service name=\'org.a11y.Bus\'" >&2\n'
+                        'echo "SpiRegistry daemon is running with well-known name - org.a11y.atspi.Registry"\n'
                         'shift\n"$@"\nstatus=$?\n'
                         'echo "X connection to :0 broken (explicit kill or server shutdown)." >&2\nexit $status\n',
 }
@@ -134,7 +135,7 @@ class GuiRunOutputTest(unittest.TestCase):
         for own in ("walk: the calibration ran", "walk: the driver's own warning"):
             self.assertIn(own, out)
         for chatter in ("dbus-daemon", "Failed to set fd limit", "Activating service", "X connection to",
-                        "_XSERVTransmkdir", "Openbox-Message"):
+                        "_XSERVTransmkdir", "Openbox-Message", "SpiRegistry"):
             self.assertNotIn(chatter, out)
         logs = os.path.join(tree, "b", "gui-run", "log")
         logged = ""
@@ -142,7 +143,7 @@ class GuiRunOutputTest(unittest.TestCase):
             with open(os.path.join(logs, name), encoding="utf-8") as f:
                 logged += f.read()
         for chatter in ("Failed to set fd limit", "Activating service", "X connection to", "_XSERVTransmkdir",
-                        "Openbox-Message"):
+                        "Openbox-Message", "SpiRegistry"):
             self.assertIn(chatter, logged)
         with open(record, encoding="utf-8") as f:
             servers = [line.split()[1] for line in f if line.startswith("Xvfb ")]
