@@ -344,7 +344,7 @@ void MCGuideSettings::UpdateUI(bool withProfileList) {
     SendToGUI(MCSettingsBrightness, static_cast<long>(mBrightness * 100), ZtString());
   } else {
     const long luminance = static_cast<long>(mLuminance);
-    SendToGUI(MCSettingsLuminance, luminance, Text(ZtFormat("%ld Cd/m2", luminance)));
+    SendToGUI(MCSettingsLuminance, luminance, Text(ZtFormat("%ld cd/m\xc2\xb2", luminance)));
   }
   SendToGUI(MCSettingsBlackLuminance, 0, Text(ZtFormat("%3.1f", mBlackLuminance)));
   SendToGUI(MCSettingsGamut, mEmulationMode, mEmulationGamut);

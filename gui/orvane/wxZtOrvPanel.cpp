@@ -91,11 +91,11 @@ constexpr TargetNote kLabRange = {
     "The white's L* a* b* are relative to D50 (100 0 0 is D50): L* above 0 up to "
     "100, the chromaticity inside the spectral locus."};
 constexpr TargetNote kLuminanceRange = {"TargetLuminanceRange",
-                                        "The luminance must be between 20 and 1000 cd/m2."};
-constexpr TargetNote kLuminanceRaised = {"TargetLuminanceRaised",
-                                         "The lowest luminance target is 20 cd/m2: 20 cd/m2 is used."};
-constexpr TargetNote kBlackRange = {"TargetBlackRange",
-                                    "The black luminance must be between 0 and 10 cd/m2, below the white."};
+                                        "The luminance must be between 20 and 1000 cd/m\xc2\xb2."};
+constexpr TargetNote kLuminanceRaised = {
+    "TargetLuminanceRaised", "The lowest luminance target is 20 cd/m\xc2\xb2: 20 cd/m\xc2\xb2 is used."};
+constexpr TargetNote kBlackRange = {
+    "TargetBlackRange", "The black luminance must be between 0 and 10 cd/m\xc2\xb2, below the white."};
 
 // The white-point field of white mode -1, -2 or -3 and what is said when it
 // names no white.

@@ -254,7 +254,7 @@ TEST_F(MCGuideSettingsTest, UpdateUISendsTheWholeStateInOrder) {
   // The guide has no calibration page: no 10112.
   for (long cmd : {10600L, 3L, 10601L, 10114L, 10115L, 10119L, 10111L}) expected.push_back(cmd);
   EXPECT_EQ(Commands(), expected);
-  EXPECT_EQ(mHost.SentOf(MCSettingsLuminance)[0].text, "120 Cd/m2");
+  EXPECT_EQ(mHost.SentOf(MCSettingsLuminance)[0].text, "120 cd/m\xc2\xb2");
   EXPECT_EQ(mHost.SentOf(MCSettingsBlackLuminance)[0].text, "0.0");
   EXPECT_EQ(mHost.SentOf(MCSettingsParam)[0].text, "Key\tValue");
   EXPECT_EQ(Last(MCSettingsSpecialOptions).data, 2);

@@ -675,7 +675,7 @@ TEST_F(EvaluationTest, TargetTextsByCase) {
     const std::string summary = Field(MCTestSetMoreText, 0);
     EXPECT_EQ(summary.substr(0, std::string(c.summaryStart).size()), c.summaryStart) << summary;
     const std::string targets = Field(MCTestSetMoreText, 3);
-    EXPECT_NE(targets.find(std::string("cd/m2   ") + c.luminanceLine), std::string::npos) << targets;
+    EXPECT_NE(targets.find(std::string("cd/m\xc2\xb2   ") + c.luminanceLine), std::string::npos) << targets;
     const std::string tone = Field(MCTestSetText, 0);
     if (c.gamma == 0) {
       EXPECT_NE(tone.find(" -\n100%"), std::string::npos) << tone;

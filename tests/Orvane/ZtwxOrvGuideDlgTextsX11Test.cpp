@@ -83,20 +83,20 @@ const std::pair<const char*, const char*> kTextKeys[] = {
     {"80", "Back"},
     {"57", "Predefined (K)"},
     {"58", "Custom (K)"},
-    {"AMBlackCustomLabel", "Custom (cd/m2)"},
+    {"AMBlackCustomLabel", "Custom (cd/m\xc2\xb2)"},
     {"316", "xy"},
     {"317", "Lab (D50)"},
     {"77", "Maximum"},
     {"335", "Preset"},
     {"359", "Delete"},
     {"343", "Preferences"},
-    {"orvSetupPresetLuminanceLabel", "Luminance (cd/m2)"},
-    {"279", "Black Luminance (cd/m2)"},
+    {"orvSetupPresetLuminanceLabel", "Luminance (cd/m\xc2\xb2)"},
+    {"279", "Black Luminance (cd/m\xc2\xb2)"},
     {"345", "Lowest Black"},
     {"78", "Absolute"},
     {"orvSettingsAMSavePresetSizer", "Save Preset"},
     {"orvSettingsEM2CustomSizer", "Individual Setup"},
-    {"305", "Luminance (cd/m2)"},
+    {"305", "Luminance (cd/m\xc2\xb2)"},
     {"339", "Open"},
     {"347", "Reference Profile"},
     {"dGamutProjectionChkBx", "Gamut Projection"},
@@ -233,9 +233,9 @@ const std::pair<const char*, const char*> kOtherKeys[] = {
     {"TargetLabRange",
      "The white's L* a* b* are relative to D50 (100 0 0 is D50): L* above 0 up to 100, the chromaticity "
      "inside the spectral locus."},
-    {"TargetLuminanceRange", "The luminance must be between 20 and 1000 cd/m2."},
-    {"TargetLuminanceRaised", "The lowest luminance target is 20 cd/m2: 20 cd/m2 is used."},
-    {"TargetBlackRange", "The black luminance must be between 0 and 10 cd/m2, below the white."},
+    {"TargetLuminanceRange", "The luminance must be between 20 and 1000 cd/m\xc2\xb2."},
+    {"TargetLuminanceRaised", "The lowest luminance target is 20 cd/m\xc2\xb2: 20 cd/m\xc2\xb2 is used."},
+    {"TargetBlackRange", "The black luminance must be between 0 and 10 cd/m\xc2\xb2, below the white."},
 };
 
 std::string Str(const ZtString& text) {
@@ -269,8 +269,8 @@ TEST(ZtwxOrvGuideDlgTextsTest, WithEmptyTablesEveryControlShowsTheTablesDefault)
       {10105, "Update"},
       {10057, "Delete"},
       {10215, "Delete"},
-      {10221, "Luminance (cd/m2)"},
-      {10062, "Luminance (cd/m2)"},
+      {10221, "Luminance (cd/m\xc2\xb2)"},
+      {10062, "Luminance (cd/m\xc2\xb2)"},
       // Key "11" holds the navigation's wording from its first use on.
       {10217, "White-Point"},
       {10058, "White-Point"},
@@ -342,7 +342,7 @@ TEST(ZtwxOrvGuideDlgTextsTest, TheBlacksCustomValueNamesItsUnit) {
       zttest::ReadFile(std::string(ZT_ORVANE_DATA_DIR) + "/OrvaneStrings-UTF8.txt"));
   zttest::TestGuide guide;
   EXPECT_EQ(Label(guide.window, 10072), "Custom (K)");
-  EXPECT_EQ(Label(guide.window, 10084), "Custom (cd/m2)");
+  EXPECT_EQ(Label(guide.window, 10084), "Custom (cd/m\xc2\xb2)");
 }
 
 TEST(ZtwxOrvGuideDlgTextsTest, TheShippedTableParsesAndHoldsTheSameKeys) {

@@ -202,8 +202,9 @@ TEST(wxZtOrvSetupAMDialogTest, ATypedTargetOutsideItsRangeIsRefusedNamingTheRang
     return std::string(text);
   };
   const std::string luminance[] = {number(ZtTargetLimits::kMinLuminance),
-                                   number(ZtTargetLimits::kMaxLuminance) + " cd/m2"};
-  const std::string black[] = {number(ZtTargetLimits::kMaxBlackLuminance) + " cd/m2", "below the white"};
+                                   number(ZtTargetLimits::kMaxLuminance) + " cd/m\xc2\xb2"};
+  const std::string black[] = {number(ZtTargetLimits::kMaxBlackLuminance) + " cd/m\xc2\xb2",
+                               "below the white"};
   const std::string locus[] = {"spectral locus", "spectral locus"};
   const struct {
     int radio;
@@ -254,9 +255,11 @@ TEST(wxZtOrvSetupAMDialogTest, ATypedTargetIsSentWhenItsFieldIsLeftNeverTheTextO
     const char* range;
     const char* inEffect;  // what the library answers 10116 with
   } refused[] = {
-      {10081, 10082, "2000", "1000 cd/m2", "120"}, {10081, 10082, "100000", "1000 cd/m2", "120"},
-      {10084, 10085, "50", "10 cd/m2", "0.0"},     {10084, 10085, "12", "10 cd/m2", "0.0"},
-      {10084, 10085, "10.5", "10 cd/m2", "0.0"},
+      {10081, 10082, "2000", "1000 cd/m\xc2\xb2", "120"},
+      {10081, 10082, "100000", "1000 cd/m\xc2\xb2", "120"},
+      {10084, 10085, "50", "10 cd/m\xc2\xb2", "0.0"},
+      {10084, 10085, "12", "10 cd/m\xc2\xb2", "0.0"},
+      {10084, 10085, "10.5", "10 cd/m\xc2\xb2", "0.0"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.typed);
@@ -316,7 +319,7 @@ TEST(wxZtOrvSetupAMDialogTest, LeavingARefusedOrRaisedFieldShowsTheTargetInEffec
   am.guide.library.Clear();
   am.Enter(10082, "15");
   EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsLuminance, 42, 20), M(MCSettingsSend, 42, 0)}));
-  EXPECT_NE(am.Info().find("20 cd/m2 is used"), std::string::npos) << am.Info();
+  EXPECT_NE(am.Info().find("20 cd/m\xc2\xb2 is used"), std::string::npos) << am.Info();
   am.guide.library.Clear();
   am.Leave(10082);
   EXPECT_EQ(am.guide.Sent(), Sent{});

@@ -1622,11 +1622,11 @@ TEST(OrvaneWalkTest, TypedAndChosenTargetsStayWhatTheUserGave) {
   const ShortWalk w("targets", "", {"--targets"});
   ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
   EXPECT_NE(w.facts.Get("targets_luminance_2000"), "200");
-  EXPECT_NE(w.facts.Get("targets_info_2000").find("1000 cd/m2"), std::string::npos)
+  EXPECT_NE(w.facts.Get("targets_info_2000").find("1000 cd/m\xc2\xb2"), std::string::npos)
       << w.facts.Get("targets_info_2000");
   EXPECT_EQ(w.facts.Get("targets_luminance_90"), "90");
   EXPECT_NE(w.facts.Get("targets_black_12"), "1.0");
-  EXPECT_NE(w.facts.Get("targets_info_12").find("10 cd/m2"), std::string::npos)
+  EXPECT_NE(w.facts.Get("targets_info_12").find("10 cd/m\xc2\xb2"), std::string::npos)
       << w.facts.Get("targets_info_12");
 
   const std::vector<std::string> lab = ListOf(w.facts.Get("targets_whites_lab"));
