@@ -10,6 +10,7 @@
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCGuideAmbientLight.h"
 #include "MCLib/MCGuideCalibrationPanel.h"
+#include "MCLib/MCLightBoxLevel.h"
 #include "MCLib/MCShowCurvesDiagram.h"
 #include "ZtAppClasses/ZtApplication.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
@@ -472,9 +473,11 @@ void MCGuideSaveProfile::SetProfileInfo(ZtDataBase& db, ZtICCProfileMntr& profil
   db.SetString("MeasureInfo", MeasureInfo());
   if (settings.GetHWCalibrated()) SetHWCalibrationInfo(db, profile);
   if (IsOrvaneGuide(mGuide)) {
-    const double brightness = std::clamp(profile.GetAbsWhitePoint()[1] / 650.0 - 0.1, 0.02, 1.0);
-    db.SetDouble("LightBoxBrightness", brightness);
-    SetLightBox(brightness);
+    const MCLightBoxLevel level(std::clamp(profile.GetAbsWhitePoint()[1] / 650.0 - 0.1, 0.02, 1.0));
+    // The level is the profile's only when a light box shows it: a profile
+    // made where no light box is connected holds none, so that activating
+    // it later sets no light box to a level nobody chose.
+    if (SetLightBox(level.Get())) level.Write(db);
   }
   db.MergeDB(&mGuide.GetSettings().GetInfo(), false);
 }
@@ -495,17 +498,11 @@ void MCGuideSaveProfile::SetHWCalibrationInfo(ZtDataBase& db, ZtICCProfileMntr&)
   db.GetDB("HWMoreSettings", true)->MergeDB(&settings.GetHWMoreSettings(), false);
 }
 
-void MCGuideSaveProfile::SetLightBox(double brightness) {
-  // The light box is optional: its absence is not an error to log.
-  const ZtErrorLogPause quiet;
-  try {
-    ZtApplication* application = ZtApplication::Instance();
-    const int prototypeFix =
-        application ? application->GetPreferences()->GetInt("LightboxPrototypeFix", 0) : 0;
-    MCSetLightBox(brightness, prototypeFix != 1);
-  } catch (...) {
-    // The profile does not depend on the light box.
-  }
+bool MCGuideSaveProfile::SetLightBox(double brightness) {
+  ZtApplication* application = ZtApplication::Instance();
+  const int prototypeFix = application ? application->GetPreferences()->GetInt("LightboxPrototypeFix", 0) : 0;
+  // The profile does not depend on the light box.
+  return MCTrySetLightBox(brightness, prototypeFix != 1);
 }
 
 // --- Remote variant ------------------------------------------------------------------------------

@@ -86,8 +86,9 @@ class MCGuideSaveProfile : public MCGuidePanel {
   // cd/m2); empty without a valid calibration or a lit white.
   ZtVector CalibratedWhite();
   // The light box beside the display set to match the profile's white
-  // (guide type 10017); every failure of the box is ignored.
-  void SetLightBox(double brightness);
+  // (guide type 10017); every failure of the box is ignored. Whether a
+  // light box took the level.
+  bool SetLightBox(double brightness);
   ZtString MeasureInfo();
   // Makes the written profile the display's and loads its video-card table.
   void InstallProfile(const ZtFileSpec& file, ZtICCProfileMntr& profile);
