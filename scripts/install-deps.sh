@@ -78,6 +78,9 @@ PACKAGES=(
   # test-only: xmllint checks the XML and HTML reports (iconv, from libc-bin,
   # reads the UTF-8 text reports back)
   libxml2-utils
+  # test-only: libxml2 reads the XML writer's reports back in its corpus
+  # test and fuzz target
+  libxml2-dev
   # test-only: tidy checks the reports' HTML
   tidy
   # test-only: cjpeg makes JPEG files, exiftool writes and lists their

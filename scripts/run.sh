@@ -63,6 +63,11 @@ run_gui() {
 
   echo "== No X display: Orvane runs under an X server of its own, driven by the walk script"
   mkdir -p "$folder"
+  # What the helpers say (the X server, the window manager, the private
+  # session bus and the services it starts) goes to their log folder, not to
+  # the run's output.
+  local logs="$folder/log"
+  mkdir -p "$logs"
   # The X server and the window manager end with the run, however it ends.
   XVFB_PID=""
   WM_PID=""
@@ -72,24 +77,47 @@ run_gui() {
     if [ -n "${XVFB_PID:-}" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
   }
   trap stop_desktop EXIT
-  # Xvfb picks a free display and writes its number once it accepts clients.
-  rm -f "$folder/display"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$folder/display" >/dev/null 2>&1 &
-  XVFB_PID=$!
-  for _ in $(seq 300); do
-    [ -s "$folder/display" ] && break
-    sleep 0.1
-  done
-  export DISPLAY=":$(head -n1 "$folder/display")"
+  start_x_server "$logs/xvfb.log"
   unset NO_AT_BRIDGE
-  openbox --sm-disable >/dev/null 2>&1 &
+  openbox --sm-disable >"$logs/openbox.log" 2>&1 &
   WM_PID=$!
   for _ in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
     sleep 0.1
   done
-  # A private session bus, which starts the accessibility bus on demand.
-  dbus-run-session -- "$driver" walk "$folder" scripts/orvane-walk.py
+  echo "The X server ($DISPLAY), window manager and session bus log to $logs/"
+  # A private session bus, which starts the accessibility bus on demand. The
+  # bus and the services it starts write to the log, on either output; the
+  # driver's own output keeps the run's (descriptors 4 and 3).
+  dbus-run-session -- sh -c 'exec "$@" >&4 2>&3' sh "$driver" walk "$folder" scripts/orvane-walk.py \
+    3>&2 4>&1 >>"$logs/session-bus.log" 2>&1
+}
+
+# Starts Xvfb on the first free display from :99 on, which no desktop takes
+# by default (a desktop's own server is :0), and exports DISPLAY. Its
+# messages go to the log given.
+start_x_server() {
+  local log=$1
+  local number
+  for number in $(seq 99 199); do
+    # A lock or socket of that number belongs to another server.
+    [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
+    Xvfb ":$number" -screen 0 1920x1080x24 -nolisten tcp >>"$log" 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 300); do
+      if xdpyinfo -display ":$number" >/dev/null 2>&1; then
+        export DISPLAY=":$number"
+        return
+      fi
+      # Another server took the number meanwhile: the next one.
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=""
+  done
+  echo "No X server could be started (its log: $log)" >&2
+  exit 1
 }
 
 if [ "$HEADLESS" = 0 ]; then

@@ -449,7 +449,7 @@ ZtVector MCGuideLightBox::MeasureAmbientXYZ() {
   SendToGUI(MCLightBoxSpectrum, 0, SpectrumText(reading));
   SendToGUI(MCLightBoxKelvin, MessageValue(reading.kelvin), KelvinText(reading.kelvin));
   const double y = reading.xyz[1];
-  const char* unit = mMode == ZtMeasDevice::kEmission ? "%5.0f Cd/m2" : "%5.0f Lux";
+  const char* unit = mMode == ZtMeasDevice::kEmission ? "%5.0f cd/m\xc2\xb2" : "%5.0f Lux";
   SendToGUI(MCLightBoxLuminance, MessageValue(y), ValueText(unit, y));
   SendToGUI(MCLightBoxXYZ, 0, Join(reading.xyz, "%5.2f "));
   return reading.xyz;

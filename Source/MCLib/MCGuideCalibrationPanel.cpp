@@ -56,7 +56,7 @@ ZtString MCMissedTargets(const ZtMonitorCalibrationSettings& settings, const ZtV
   const double asked = settings.GetLuminance();
   if (asked > 0 &&
       std::fabs(reached[1] - asked) > std::max(kMinLuminanceTolerance, kLuminanceTolerance * asked)) {
-    missed += " The white reaches %1 cd/m2, %2 cd/m2 were asked.";
+    missed += " The white reaches %1 cd/m\xc2\xb2, %2 cd/m\xc2\xb2 were asked.";
     values += "\t" + Number("%.1f", reached[1]) + "\t" + Number("%.1f", asked);
   }
   if (settings.GetWhiteMode() != 0) {

@@ -222,8 +222,18 @@ bool MCGuideCertification::GetStatus(ZtString& text) {
   }
   report += ZtFormat("\n\nAverage deviation     %3.1f dE94\n", average);
   report += ZtFormat("Maximum deviation     %3.1f dE94\n", maximum);
-  report += complies ? "\n\nThe systems complies to the SWOP(r) standards.\n"
-                     : "\n\nThe systems does not comply to the SWOP(r) standards.\n";
+  // The verdict names each limit that the figures miss.
+  if (complies) {
+    report += "\n\nThe system complies with the SWOP(r) standards.\n";
+  } else {
+    std::string missed;
+    if (!(average < kAverageLimit))
+      missed += ZtFormat("the average deviation %3.1f dE94 is not below %3.1f", average, kAverageLimit);
+    if (!(maximum < kMaximumLimit))
+      missed += (missed.empty() ? "" : " and ") +
+                ZtFormat("the maximum deviation %3.1f dE94 is not below %3.1f", maximum, kMaximumLimit);
+    report += "\n\nThe system does not comply with the SWOP(r) standards: " + missed + ".\n";
+  }
   text = ZtString(report.c_str());
   SendToGUI(MCTestShowCertification, complies ? 1 : 0, ZtString());
   EnableControl(MCCertificationStartStop, !complies);

@@ -38,7 +38,12 @@ class MCGuideCertification : public MCGuideMeasPanelBase {
   virtual void DoStart();
   virtual void UpdateUI();
 
-  static bool Complies(double average, double maximum) { return average < 2.0 && maximum < 3.0; }
+  // The limits the average and the largest difference must stay below.
+  static constexpr double kAverageLimit = 2.0;
+  static constexpr double kMaximumLimit = 3.0;
+  static bool Complies(double average, double maximum) {
+    return average < kAverageLimit && maximum < kMaximumLimit;
+  }
   // The file of a save message: a bare name goes to the documents folder.
   static ZtFileSpec ResultsFile(const ZtString& path);
 

@@ -326,7 +326,7 @@ void MCGuideFineTune::Measure() {
   SendToGUI(MCFinetuneMeasureData, 0,
             ZtString(ZtFormat("%5.1f %5.1f %5.1f ", xyz[0], xyz[1], xyz[2]).c_str()));
   SendToGUI(MCFinetuneMeasureData, 1, ZtString(ZtFormat("%5.0f K", kelvin[0]).c_str()));
-  SendToGUI(MCFinetuneMeasureData, 2, ZtString(ZtFormat("%5.0f Cd/m2", xyz[1]).c_str()));
+  SendToGUI(MCFinetuneMeasureData, 2, ZtString(ZtFormat("%5.0f cd/m\xc2\xb2", xyz[1]).c_str()));
   SendToGUI(ZtEnableControl, MCFinetuneApply, Enabled(true));
 }
 

@@ -277,7 +277,7 @@ void MCGuideTest::DoStatus() {
   ZtString summary =
       v.targetGamma > 0 ? NumberText("Gamma       %3.1f\n", v.gamma) : ZtString("Gamma       -\n");
   summary += NumberText("Kelvin    %5.0f\n", v.whiteKelvin);
-  summary += NumberText("cd/m2     %5.0f", W[1]);
+  summary += NumberText("cd/m\xc2\xb2     %5.0f", W[1]);
   SendToGUI(MCTestSetMoreText, 0, summary);
 
   // 3. Targets beside measured values.
@@ -289,7 +289,7 @@ void MCGuideTest::DoStatus() {
   }
   targets += "Kelvin  ";
   targets += line.printf("       %5.0f       %5.0f\n", v.targetKelvin, v.whiteKelvin);
-  targets += "cd/m2   ";
+  targets += "cd/m\xc2\xb2   ";
   if (v.targetLuminance > 0) {
     targets += line.printf("       %5.0f       %5.0f\n", v.targetLuminance, W[1]);
   } else if (v.targetBrightness > 0.99) {
@@ -305,7 +305,7 @@ void MCGuideTest::DoStatus() {
   measured += v.targetGamma > 0 ? NumberText("         %3.1f\n", v.gamma) : ZtString("         -\n");
   measured += "Kelvin  ";
   measured += NumberText("       %5.0f\n", v.whiteKelvin);
-  measured += "cd/m2   ";
+  measured += "cd/m\xc2\xb2   ";
   measured += NumberText("       %5.0f\n", W[1]);
   SendToGUI(MCTestSetMoreText, 4, measured);
 

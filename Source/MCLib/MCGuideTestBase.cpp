@@ -332,7 +332,7 @@ void MCGuideTestHalvik::DoStatus() {
   ZtString summary;
   summary.printf("Kelvin    %5.0f\n", ZtColorConversion(ZtSpace::Kelvin, white)[0]);
   ZtString luminance;
-  luminance.printf("cd/m2     %5.0f", white[1]);
+  luminance.printf("cd/m\xc2\xb2     %5.0f", white[1]);
   SendToGUI(MCTestSetMoreText, 0, summary + luminance);
   ZtString adaptationText;
   adaptationText.printf("%d   %3.1f", adaptation, blackLuminance);

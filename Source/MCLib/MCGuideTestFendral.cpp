@@ -91,7 +91,7 @@ void MCGuideTestFendral::DoStatus() {
   const ZtVector temperature = ZtCIEConversion(ZtSpace::Kelvin, mWhite);
   std::string figures = "Gamma   " + ZtFormat("         %3.1f\n", gamma);
   figures += "Kelvin  " + ZtFormat("       %5.0f\n", temperature[0]);
-  figures += "cd/m2   " + ZtFormat("       %5.0f\n", mWhite[1]);
+  figures += "cd/m\xc2\xb2   " + ZtFormat("       %5.0f\n", mWhite[1]);
   SendToGUI(MCInfoFendralSetText, 0, ZtString(figures.c_str()));
 
   const ZtVector red = ZtColorConversion(ZtSpace::Yxy, mRed);

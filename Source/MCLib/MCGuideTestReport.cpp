@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "MCLib/MCGuide.h"
+#include "MCLib/MCGuideSettings.h"
 #include "MCLib/MCGuideTestBase.h"
 #include "ZtColor/ZtCIETrafo.h"
 #include "ZtColor/ZtColorDifference.h"
@@ -39,6 +40,13 @@ ZtString Triple(const ZtVector& v, const char* format) {
 
 double Sum(const ZtVector& v) {
   return v[0] + v[1] + v[2];
+}
+
+// The chromaticity of an XYZ colour, "0.3127 0.3290"; empty without light.
+ZtString ChromaticityText(const ZtVector& xyz) {
+  const double sum = Sum(xyz);
+  if (!(sum > 0)) return ZtString();
+  return MCGuideTest::NumberText("%.4f", xyz[0] / sum) + " " + MCGuideTest::NumberText("%.4f", xyz[1] / sum);
 }
 
 // The background images of the graphics: shipped with the program.
@@ -141,6 +149,13 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
     w.TableCell("Measurement Device: ");
     w.TableCell(ZtMeasDeviceTools::Ask(device, "Name", 200));
   }
+  // A calibration in Reference Mode takes its targets from a reference
+  // profile: the report names it beside the profile it tests.
+  if (const MCGuideSettings* targets = mGuide.GetSettingsPanel();
+      targets && targets->GetRefProfileEnabled() && !targets->GetRefProfileName().isEmpty()) {
+    w.TableCell("Reference Profile: ");
+    w.TableCell(targets->GetRefProfileName());
+  }
   const ZtString version = info.GetString("Version", ZtString());
   if (!version.isEmpty()) {
     w.TableCell("Software Version: ");
@@ -153,7 +168,7 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
   if (fendral && pdf) DrawGraph(w, v.adapted, v.model);
   w.SetOption("TableBorder", "1");
   if (fendral && v.blackLuminance > 0.05) {
-    w.Text(NumberText("Target Black Luminance = %3.1f Cd/m2\n\n", v.blackLuminance));
+    w.Text(NumberText("Target Black Luminance = %3.1f cd/m\xc2\xb2\n\n", v.blackLuminance));
   }
 
   // 5. Calibration.
@@ -174,7 +189,7 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
   w.TableCell(NumberText("%.0f", v.targetKelvin));
   w.TableCell(NumberText("%.0f", v.whiteKelvin));
   w.TableCell(NumberText("%3.0f%%", std::fabs(v.targetKelvin - v.whiteKelvin) / v.targetKelvin * 100));
-  w.TableCell("cd/m2");
+  w.TableCell("cd/m\xc2\xb2");
   WriteLuminanceCells(w, v);
   w.EndTable();
   w.Text("\n");
@@ -188,13 +203,13 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
   // 6. White point.
   w.SaveState();
   if (fendral) w.SetOption("TableBorder", "0");
-  w.Section("Whitepoint", true);
+  w.Section("White Point", true);
   w.Text("\n");
   if (trq) {
     w.Text(
-        "The whitepoint should be as close as possible to the black body curve and the calibration target. "
+        "The white point should be as close as possible to the black body curve and the calibration target. "
         "The "
-        "recommended maximum distance to the target whitepoint is DeltaE 2.0.\n\n");
+        "recommended maximum distance to the target white point is DeltaE 2.0.\n\n");
   }
   w.SetOption("CellWidths", "200 160");
   w.BeginTable(2);
@@ -203,7 +218,7 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
   w.TableCell("XYZ (normalized):");
   w.TableCell(Triple(W * (100.0 / W[1]), "%6.2f "));
   w.TableCell("Luminance");
-  w.TableCell(NumberText("%5.1f Cd/m2", W[1]));
+  w.TableCell(NumberText("%5.1f cd/m\xc2\xb2", W[1]));
   if (!fendral) {
     const long assumed = (MessageValue(v.whiteKelvin + 50)) / 100 * 100;
     ZtVector body = ZtSpectralConversion::Temperatur2XYZ(static_cast<double>(assumed), Observer2Deg());
@@ -216,10 +231,15 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
         ZtColorDifference(kZtDeltaAuto).Delta(toAssumed.Convert(ZtSpace::Lab, W), WhiteLab());
     w.TableCell("Correlated Color Temperature");
     w.TableCell(NumberText("%5.0f", v.whiteKelvin) + " Kelvin");
-    w.TableCell("Assumed Target Whitepoint");
+    // The white the distance is measured against, by its chromaticity, and
+    // the colour difference it is given in (the auto difference of two Lab
+    // colours is their DeltaE-76), as the evaluation report names them.
+    w.TableCell("Assumed Target White Point");
     w.TableCell(NumberText("%5.0f Kelvin", static_cast<double>(assumed)));
-    w.TableCell("Distance to assumed Target Whitepoint");
-    w.TableCell(NumberText("%5.1f deltaE", distance));
+    w.TableCell("Assumed Target White Point (x y)");
+    w.TableCell(ChromaticityText(body));
+    w.TableCell("Distance to assumed Target White Point");
+    w.TableCell(NumberText("%5.1f DeltaE-76", distance));
   }
   w.EndTable();
   w.Text("\n\n");
@@ -228,25 +248,25 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
   // 7. Black point.
   if (trq) {
     w.SaveState();
-    w.Section("Blackpoint:", true);
+    w.Section("Black Point:", true);
     w.Text("\n");
-    w.Text("The blackpoint is not defined in ISO 12646. This section is for information only.\n\n");
+    w.Text("The black point is not defined in ISO 12646. This section is for information only.\n\n");
     w.SetOption("CellWidths", "200 160");
     w.BeginTable(2);
     w.TableCell("XYZ");
     w.TableCell(Triple(K, "%6.2f "));
     w.TableCell("Luminance");
-    w.TableCell(NumberText("%5.1f Cd/m2", K[1]));
+    w.TableCell(NumberText("%5.1f cd/m\xc2\xb2", K[1]));
     w.EndTable();
     w.Text("\n\n");
     // The options saved above stay on the stack: every later section sets
     // the ones it uses inside its own saved state.
   } else {
-    w.Section("Blackpoint:", true);
+    w.Section("Black Point:", true);
     w.Text("\n");
-    w.Text(NumberText("Luminance      %5.2f Cd/m2\n", K[1]));
+    w.Text(NumberText("Luminance      %5.2f cd/m\xc2\xb2\n", K[1]));
     if (v.blackLuminance > 0.05)
-      w.Text(NumberText("Target Black Luminance = %3.2f Cd/m2\n", v.blackLuminance));
+      w.Text(NumberText("Target Black Luminance = %3.2f cd/m\xc2\xb2\n", v.blackLuminance));
     w.Text("\n");
   }
   if (trq) w.NewPage(-1);
@@ -280,7 +300,8 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
     const double kelvin = ZtColorConversion(ZtSpace::Kelvin, xyz)[0];
     const double chroma = cie.Convert(ZtSpace::LCh, xyz)[1];
     WriteGrayNameCell(w, i);
-    w.TableCell(NumberText("%5.0f", kelvin));
+    // A black without light has no colour temperature to show.
+    w.TableCell(kelvin > 0 ? NumberText("%5.0f", kelvin) : ZtString());
     w.TableCell(NumberText("%5.2f", chroma));
     double gamma = 0;
     const bool between = i > mBlackIndex && i < mWhiteIndex;
@@ -309,7 +330,7 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
     w.TableCell("");
   }
   w.EndTable();
-  if (!trq) w.Text(NumberText("\nAverage Gamma = %5.2f\n", avgGamma));
+  if (!trq) w.Text(NumberText("\nAverage Gamma = %.2f\n", avgGamma));
   w.Text("\n");
   w.RestoreState();
   if (trq) w.NewPage(-1);

@@ -171,7 +171,7 @@ void MCGuideTestSelvane::WriteCalibrationTable(ZtDocWriter& w, const Values& v) 
   w.TableCell(Number("%3.0f%%", std::fabs(kelvin - v.whiteKelvin) / kelvin * 100));
   w.TableCell(Number("%3.1f", ZtColorDifference(kZtDeltaE76).Delta(targetWhite, scaledW)));
 
-  w.TableCell("cd/m2");
+  w.TableCell("cd/m\xc2\xb2");
   WriteLuminanceCells(w, v);
   w.TableCell("");
 

@@ -52,7 +52,7 @@ double LuminanceDeviation(const ZtVector& white, double target) {
 
 ZtString WhiteInfo(const ZtVector& white) {
   const double kelvin = ZtColorConversion(ZtSpace::Kelvin, white)[0];
-  return ZtString(ZtFormat("Temperature %5.0fK\nLuminance   %5.0fcd/m2\n", kelvin, white[1]).c_str());
+  return ZtString(ZtFormat("Temperature %5.0fK\nLuminance   %5.0f cd/m\xc2\xb2\n", kelvin, white[1]).c_str());
 }
 
 ZtVector NominalXYZ(const ZtVector& rgb) {

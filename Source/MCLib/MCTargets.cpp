@@ -110,12 +110,13 @@ constexpr FieldRule kRules[] = {
      "%1 is refused: the white's L* a* b* are relative to D50 (100 0 0 is D50): L* above 0 up to 100, the "
      "chromaticity inside the spectral locus."},
     {MCTargets::kLuminance, 0, 1,
-     "\"%1\" is not a number. The luminance must be a number from 20 to 1000 cd/m2.",
-     "%1 cd/m2 is refused: the luminance must be from 20 to 1000 cd/m2."},
+     "\"%1\" is not a number. The luminance must be a number from 20 to 1000 cd/m\xc2\xb2.",
+     "%1 cd/m\xc2\xb2 is refused: the luminance must be from 20 to 1000 cd/m\xc2\xb2."},
     {MCTargets::kBlackLuminance, 0, 1,
-     "\"%1\" is not a number. The black luminance must be a number from 0 to 10 cd/m2 (0: the display's "
-     "own black).",
-     "%1 cd/m2 is refused: the black luminance must be from 0 to 10 cd/m2 (0: the display's own black)."},
+     "\"%1\" is not a number. The black luminance must be a number from 0 to 10 cd/m\xc2\xb2 (0: the "
+     "display's own black).",
+     "%1 cd/m\xc2\xb2 is refused: the black luminance must be from 0 to 10 cd/m\xc2\xb2 (0: the display's "
+     "own black)."},
 };
 
 const FieldRule* RuleOf(long field) {

@@ -366,8 +366,8 @@ void ZtAppAnalyzeMntrBase::UpdateMonitorInfo() {
   const ZtDate created = profile.GetDate();
   ZtString text = Translate("MonitorName: ") + name + "\n\n" + Translate("MonitorProfile: ") +
                   profileSpec.GetName() + "\n" + Translate("Created: ") +
-                  ZtString(ZtFormat("%d-%d-%d %d:%02d", created.Year(), created.Month(), created.Day(),
-                                    created.Hour(), created.Minute())
+                  ZtString(ZtFormat("%04d-%02d-%02d %02d:%02d", created.Year(), created.Month(),
+                                    created.Day(), created.Hour(), created.Minute())
                                .c_str()) +
                   "\n\n";
   unsigned char edid[256] = {};

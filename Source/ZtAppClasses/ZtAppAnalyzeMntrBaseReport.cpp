@@ -15,6 +15,7 @@
 #include "ZtData/ZtDate.h"
 #include "ZtDocWriters/ZtDocWriter.h"
 #include "ZtEval/ZtDeviceTestMgr.h"
+#include "ZtEval/ZtDeviceTestReport.h"
 #include "ZtICC/ZtICCProfileBasic.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtSystem/ZtEDID.h"
@@ -73,12 +74,12 @@ void ZtAppAnalyzeMntrBase::ReportUniformity(ZtDocWriter& writer) {
   writer.SaveState();
   writer.Section(Translate("Uniformity"), true);
   writer.Text("\n");
-  writer.Text(Translate(
-      "The uniformity test shows the luminance (in %) and the color deviation (in Delta C*) from the centre "
+  writer.Text(ZtEvalFormat(
+      "The uniformity test shows the luminance (in %%) and the color deviation (in Delta C*) from the centre "
       "point of comparison to the surrounding measuring points. The maximum deviation for the luminance may "
-      "be "
-      "10%. The average value and the chroma deviations are only informative. This test is not taken in "
-      "consideration for the TAVEC certification."));
+      "be 10%%. The average value and the chroma deviations are only informative. This test is not taken in "
+      "consideration for the %s certification.",
+      ZtEvalMethodName(GetTestMgr()).c_str()));
   writer.Text("\n\n");
 
   // The centre point is the reference of every level: luminance against
@@ -133,20 +134,22 @@ void ZtAppAnalyzeMntrBase::ReportUniformity(ZtDocWriter& writer) {
   writer.SetOption("TableCellHeightFactor", "1");
   if (!full) writer.SetOption("TableBorder", "0");
   writer.BeginTable(3);
-  writer.TableCell(ZtString());
-  writer.TableCell(Translate("Average"));
-  writer.TableCell(Translate("Max"));
-  writer.TableCell(Translate("Luminance Deviation"));
+  // The column names are a header row; each row's unit stands in its name,
+  // so that the cells hold the figures alone.
+  ZtEvalHeaderCell(writer, Translate("Deviation from the centre"));
+  ZtEvalHeaderCell(writer, Translate("Average"));
+  ZtEvalHeaderCell(writer, Translate("Max"));
+  writer.TableCell(Translate("Luminance Deviation (%)"));
   const int maxPercent = RoundAbs(mMaxLumDeviation * 100);
   if (allDefined) {
-    writer.TableCell(Text(ZtFormat("%d%%", RoundAbs(sumLum / count * 100))));
-    writer.ColoredTableCell(Text(ZtFormat("%d%%", maxPercent)),
+    writer.TableCell(Text(ZtFormat("%d", RoundAbs(sumLum / count * 100))));
+    writer.ColoredTableCell(Text(ZtFormat("%d", maxPercent)),
                             GetTestMgr().GetOKColor(maxPercent <= kPassedPercent), WhiteRGB());
   } else {
     writer.TableCell("n/a");
     writer.ColoredTableCell("n/a", GetTestMgr().GetOKColor(false), WhiteRGB());
   }
-  writer.TableCell(Translate("Chroma Deviation"));
+  writer.TableCell(Translate("Chroma Deviation (Delta C*)"));
   if (chromaDefined) {
     writer.TableCell(Text(ZtFormat("%d", RoundAbs(sumChroma / count))));
     writer.TableCell(Text(ZtFormat("%d", RoundAbs(mMaxChromaDeviation))));
@@ -157,6 +160,8 @@ void ZtAppAnalyzeMntrBase::ReportUniformity(ZtDocWriter& writer) {
   }
   writer.EndTable();
   writer.EndBox(kBoxEnd);
+  // Without boxes (text, XML) a blank line parts the tables.
+  if (!ZtEvalShowsCharts(writer)) writer.Text("\n");
 
   if (full) {
     const double height = mCertMode != 0 ? kDetailHeightCertified : kDetailHeight;
@@ -164,8 +169,9 @@ void ZtAppAnalyzeMntrBase::ReportUniformity(ZtDocWriter& writer) {
     const int side = static_cast<int>(std::sqrt(static_cast<double>(mUniformityPoints)));
     const char* headings[3] = {"Results of the white measurements:", "Results of the gray measurements:",
                                "Results of the dark measurements:"};
-    const ZtString legend = Translate("Absolute Luminance") + "\n" + Translate("Luminance to Centre") + "\n" +
-                            Translate("Lab-Chroma to Centre");
+    // The units stand in the legend, beside the figures of each cell.
+    const ZtString legend = Translate("Absolute Luminance (cd/m\xc2\xb2)") + "\n" +
+                            Translate("Luminance to Centre (%)") + "\n" + Translate("Lab-Chroma to Centre");
     const ZtVector cellColors[3] = {WhiteRGB(), LightGrayRGB(), GrayRGB()};
     for (int level = 0; level < 3 && level < perPoint; ++level) {
       writer.BeginBox(width, height, kAtLeft, kBelow);
@@ -187,15 +193,16 @@ void ZtAppAnalyzeMntrBase::ReportUniformity(ZtDocWriter& writer) {
       for (int point = 0; point < mUniformityPoints; ++point) {
         if (side > 0 && point % side == 0) cellOf(legend);
         const UniformityCell& cell = cells[static_cast<size_t>(point * perPoint + level)];
-        const std::string percent = cell.defined ? ZtFormat("%d %%", RoundAbs(cell.ratio * 100)) : "n/a";
+        const std::string percent = cell.defined ? ZtFormat("%d", RoundAbs(cell.ratio * 100)) : "n/a";
         const std::string chroma = chromaDefined ? ZtFormat("\n%6.2f", cell.chroma) : "\nn/a";
-        cellOf(Text(ZtFormat("%6.2f Cd/m2\n", cell.Y) + percent + chroma));
+        cellOf(Text(ZtFormat("%6.2f\n", cell.Y) + percent + chroma));
       }
       writer.EndTable();
       writer.EndBox(kBoxEnd);
+      if (!ZtEvalShowsCharts(writer)) writer.Text("\n");
     }
   }
-  writer.Text("\n");
+  if (ZtEvalShowsCharts(writer)) writer.Text("\n");
   writer.RestoreState();
 }
 
@@ -258,7 +265,8 @@ void ZtAppAnalyzeMntrBase::ReportDisplayRows(ZtDocWriter& writer, const ZtFileSp
   ZtICCProfileBasic profile;
   profile.ReadFile(profileSpec, kHeaderOnly);
   const ZtDate created = profile.GetDate();
-  row("Created:", Text(ZtFormat("%d-%d-%d %d:%02d", created.Year(), created.Month(), created.Day(),
+  // In the form of the report's own date above it.
+  row("Created:", Text(ZtFormat("%04d-%02d-%02d %02d:%02d", created.Year(), created.Month(), created.Day(),
                                 created.Hour(), created.Minute())));
   row("Measurement device:", GetDeviceInfo());
 }

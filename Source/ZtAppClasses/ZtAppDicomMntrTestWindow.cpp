@@ -234,7 +234,7 @@ void ZtAppDicomMntrTestWindow::ReportUniformity(ZtDocWriter& writer) {
     writer.Text("\n\n");
     writer.SetOption("CellWidths", "60 60 60 60");
     writer.BeginTable(4);
-    for (const char* head : {"Region", "Cd/m2", "%", "% deviation"}) writer.TableCell(Translate(head));
+    for (const char* head : {"Region", "cd/m\xc2\xb2", "%", "% deviation"}) writer.TableCell(Translate(head));
     const char* regions[kRegions] = {"LM", "LE1", "LE2", "LE3", "LE4"};
     for (int i = 0; i < count; ++i) {
       writer.TableCell(i < kRegions ? Translate(regions[i]) : Text(ZtFormat("%d", i)));

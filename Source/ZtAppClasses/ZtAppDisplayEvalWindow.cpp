@@ -56,7 +56,6 @@ constexpr double kDefaultToneMinimum = 727;
 // Below version 3 lost tone values weigh into the gray balance.
 constexpr double kAllToneValues = 765;
 constexpr double kToneValueScale = 45;
-constexpr double kRGBSpaceVolume = 0.895;
 
 ZtDataBase* Preferences() {
   ZtApplication* app = ZtApplication::Instance();
@@ -95,8 +94,8 @@ double Flag(bool on) {
 
 // The class of a print condition: the display passes and reaches both the
 // gamut share and the colour difference of the condition.
-double PrintClass(bool passed, double volume, double minVolume, double dE, double maxDE) {
-  return Flag(passed && volume >= minVolume && dE <= maxDE);
+double PrintClass(bool passed, double volume, const ZtPrintClassLimits& limits, double dE) {
+  return Flag(passed && volume >= limits.volume && dE <= limits.averageDE);
 }
 
 }  // namespace
@@ -428,14 +427,18 @@ ZtDisplayEvalGrades ZtAppDisplayEvalWindow::Grade() {
     if (strict) g.passed = g.passed && g.toneValues >= g.toneValuesMin;
   }
 
-  const double volume = value("ISOGamutVolume", 0);
-  g.multiColor = PrintClass(g.passed, volume, 0.975, gamutDE, 4);
-  g.offsetCoated = PrintClass(g.passed, volume, 0.895, gamutDE, 4);
-  g.offsetUncoated = PrintClass(g.passed, volume, 0.825, gamutDE, 6);
-  g.newspaper = PrintClass(g.passed, volume, 0.745, gamutDE, 8);
-  g.sRGB = Flag(g.passed && value("sRGBGamutVolume", 0) >= kRGBSpaceVolume);
-  g.adobeRGB = Flag(g.passed && value("AdobeRGBGamutVolume", 0) >= kRGBSpaceVolume);
-  g.eciRGB = Flag(g.passed && value("ECIRGBGamutVolume", 0) >= kRGBSpaceVolume);
+  g.isoVolume = value("ISOGamutVolume", 0);
+  g.sRGBVolume = value("sRGBGamutVolume", 0);
+  g.adobeRGBVolume = value("AdobeRGBGamutVolume", 0);
+  g.eciRGBVolume = value("ECIRGBGamutVolume", 0);
+  g.gamutDE = gamutDE;
+  g.multiColor = PrintClass(g.passed, g.isoVolume, kMultiColorLimits, gamutDE);
+  g.offsetCoated = PrintClass(g.passed, g.isoVolume, kOffsetCoatedLimits, gamutDE);
+  g.offsetUncoated = PrintClass(g.passed, g.isoVolume, kOffsetUncoatedLimits, gamutDE);
+  g.newspaper = PrintClass(g.passed, g.isoVolume, kNewspaperLimits, gamutDE);
+  g.sRGB = Flag(g.passed && g.sRGBVolume >= kRGBSpaceVolume);
+  g.adobeRGB = Flag(g.passed && g.adobeRGBVolume >= kRGBSpaceVolume);
+  g.eciRGB = Flag(g.passed && g.eciRGBVolume >= kRGBSpaceVolume);
   g.toneQuality = value("ToneValuesQuality", 0) / 100;
   return g;
 }
@@ -458,6 +461,12 @@ void ZtAppDisplayEvalWindow::CheckResults(ZtDocWriter* writer) {
   if (GetTestMgr().GetMeasColors().Width() == 0) return;
   const ZtDisplayEvalGrades grades = Grade();
   SendGrades(grades);
+  // The page shows beside the verdict the criteria that failed with their
+  // figures; the report adds their causes.
+  ZtString reasons;
+  for (const ZtString& reason : FailureReasons(grades, false))
+    reasons += (reasons.isEmpty() ? "" : "\n") + reason;
+  SendUI(ZtMntrTestVerdictReasons, 0, reasons);
   if (writer) ReportResults(*writer, grades);
 }
 

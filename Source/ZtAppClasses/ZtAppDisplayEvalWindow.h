@@ -2,6 +2,7 @@
 #define ZTAPPCLASSES_ZTAPPDISPLAYEVALWINDOW_H
 
 #include <cstdint>
+#include <vector>
 
 #include "ZtAppClasses/ZtAppAnalyzeMntrBase.h"
 #include "ZtCore/ZtString.h"
@@ -27,6 +28,20 @@ struct ZtChartDefinition {
   ZtDataBase header;
 };
 
+// What a print condition's class asks of a display that passes: at least
+// this share of the reference's gamut volume and at most this average
+// difference in the soft proof.
+struct ZtPrintClassLimits {
+  double volume;
+  double averageDE;
+};
+inline constexpr ZtPrintClassLimits kMultiColorLimits{0.975, 4};
+inline constexpr ZtPrintClassLimits kOffsetCoatedLimits{0.895, 4};
+inline constexpr ZtPrintClassLimits kOffsetUncoatedLimits{0.825, 6};
+inline constexpr ZtPrintClassLimits kNewspaperLimits{0.745, 8};
+// The share of an RGB space's gamut volume a display that passes must hold.
+inline constexpr double kRGBSpaceVolume = 0.895;
+
 // The grades of one evaluation, computed from the test manager's stores.
 struct ZtDisplayEvalGrades {
   double white = 0;
@@ -44,6 +59,13 @@ struct ZtDisplayEvalGrades {
   double toneQuality = 0;
   double toneValues = 0;
   double toneValuesMin = 0;
+  // What the gamut rows rest on besides the pass: the shares of the gamut
+  // volumes (0 to 1) and the soft proof's average difference.
+  double isoVolume = 0;
+  double sRGBVolume = 0;
+  double adobeRGBVolume = 0;
+  double eciRGBVolume = 0;
+  double gamutDE = 0;
 };
 
 // The certification window: measures one display, runs the fixed test list
@@ -79,6 +101,11 @@ class ZtAppDisplayEvalWindow : public ZtAppAnalyzeMntrBase, public ZtDocWriterCa
   // The grades of the manager's stores under the current mode; the caller
   // makes sure there are measurements.
   ZtDisplayEvalGrades Grade();
+  // Why the display has not passed, one text a criterion: each criterion
+  // that failed with its figure against its limit and, with causes, the
+  // cause the figures show (the video card's lowered whites, the soft
+  // proof's patches outside the display's gamut). None when it passed.
+  std::vector<ZtString> FailureReasons(const ZtDisplayEvalGrades& grades, bool causes);
 
   void BeginReport(ZtDocWriter& writer) override;
   void ReportHeader(ZtDocWriter& writer);
@@ -110,6 +137,8 @@ class ZtAppDisplayEvalWindow : public ZtAppAnalyzeMntrBase, public ZtDocWriterCa
   void ReportCalibration(ZtDocWriter& writer, const ZtDisplayEvalGrades& grades);
   void ReportGamut(ZtDocWriter& writer, const ZtDisplayEvalGrades& grades);
   void ReportDiagram(ZtDocWriter& writer, const ZtDisplayEvalGrades& grades);
+  // Why the display has not passed, under a heading of the summary.
+  void ReportReasons(ZtDocWriter& writer, const ZtDisplayEvalGrades& grades);
   void SendGrades(const ZtDisplayEvalGrades& grades);
   void ListReferenceFolder(const ZtFileSpec& folder, bool markCustom);
   void StartEvalUniformity();
@@ -119,6 +148,10 @@ class ZtAppDisplayEvalWindow : public ZtAppAnalyzeMntrBase, public ZtDocWriterCa
   ZtList<ZtAppAnalyzeMntrTestData> mCertModes;
   ZtList<ZtChartDefinition> mReferences;
   int mReferenceIndex = 0;
+  // Where the verdict at the right margin ends (the PDF report's page
+  // position), below which the summary's full-width texts go; -1 without
+  // a box.
+  double mVerdictBoxBottom = -1;
 };
 
 // The window inside a page of the calibration guide: no information boxes.

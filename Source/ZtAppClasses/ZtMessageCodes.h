@@ -408,6 +408,9 @@ inline constexpr long ZtOpenDisplayEvalWindow = 8023;  // both: open an evaluati
 inline constexpr long ZtMntrTestMethod = 8036;         // both: data the certification mode, data2 the points
 inline constexpr long ZtMntrTestReference = 8037;      // both: data the reference chart (-4 clear, -1 done)
 inline constexpr long ZtMntrTestGamutColor = 8038;     // both: text an RGB colour of the gamut preview
+// to GUI: why the display has not passed, each failed criterion with its
+// figure, one a line; empty when it passed
+inline constexpr long ZtMntrTestVerdictReasons = 8039;
 
 // Owner: DICOM test (the DICOM page's window); codes 5030-5039
 inline constexpr long ZtOpenDicomMntrTestWindow = 5030;  // to GUI: data the window's id, text the display

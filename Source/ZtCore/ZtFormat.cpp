@@ -52,10 +52,35 @@ std::string ZtFormat(const char* format, ...) {
   return out;
 }
 
+namespace {
+
+// The format without the flags that sign a number ('+' and ' '), so that
+// zero prints unsigned in the same width and alignment.
+std::string WithoutSignFlags(const char* format) {
+  std::string out;
+  for (const char* p = format; *p; ++p) {
+    out += *p;
+    if (*p != '%') continue;
+    if (p[1] == '%') {
+      out += *++p;
+      continue;
+    }
+    while (p[1] == '-' || p[1] == '+' || p[1] == ' ' || p[1] == '#' || p[1] == '0') {
+      ++p;
+      if (*p != '+' && *p != ' ') out += *p;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string ZtFormatNumber(const char* format, double value) {
-  std::string text = ZtFormat(format, value);
-  // Negative values whose text is that of -0 round to zero.
-  if (std::signbit(value) && text == ZtFormat(format, -0.0)) text = ZtFormat(format, 0.0);
+  const std::string text = ZtFormat(format, value);
+  // A value whose text is that of zero, of either sign, rounds to zero: it
+  // has no sign to show.
+  if (text == ZtFormat(format, 0.0) || text == ZtFormat(format, -0.0))
+    return ZtFormat(WithoutSignFlags(format).c_str(), 0.0);
   return text;
 }
 

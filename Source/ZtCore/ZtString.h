@@ -202,6 +202,8 @@ class ZtString {
 
   // --- UTF-8 checks and wide characters -------------------------------------
   int CheckUTF8() const;
+  // Appends the UTF-8 form of one character (up to 0x1FFFFF).
+  ZtString& AppendUTF8Char(uint32_t c);
   ZtString UTF8ToWCHAR() const;
   ZtString WCHARToUTF8() const;
 

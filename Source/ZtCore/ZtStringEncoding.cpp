@@ -327,6 +327,12 @@ ZtString ZtString::UTF8ToUTF16(eEndian order, bool byteOrderMark, ZtString* prob
 
 // --- Single-byte sets -----------------------------------------------------------------
 
+ZtString& ZtString::AppendUTF8Char(uint32_t c) {
+  std::string bytes;
+  AppendUtf8(bytes, c);
+  return *this += TextOf(bytes);
+}
+
 ZtString ZtString::ISO8859_1ToUTF8() const {
   if (!mData) return ZtString();
   std::string out;

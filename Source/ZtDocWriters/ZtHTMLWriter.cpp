@@ -87,6 +87,7 @@ void ZtHTMLWriter::Begin() {
   mColumns = 0;
   mCellCount = 0;
   mInTable = false;
+  mHeaderCell = false;
   mInGraphic = false;
   mPicture = ZtString();
   mPictures.Clear();
@@ -211,7 +212,10 @@ void ZtHTMLWriter::BeginTableCell() {
     }
     out += ">";
   }
-  out += "<td ";
+  // A header row's cells are header cells, so a reader (and a screen
+  // reader) tells the column names from the data.
+  mHeaderCell = GetOption("TableHeaderRow", "0").atol() > 0;
+  out += mHeaderCell ? "<th " : "<td ";
   if (!IsPlain()) {
     ZtString cellClass = GetOption("td_class", ZtString());
     cellClass += ZtString().printf(" column%d", column + 1);
@@ -223,7 +227,11 @@ void ZtHTMLWriter::BeginTableCell() {
                             GetIndexedOption("CellAlign", column, border ? "Center" : "Left").loCase());
     out += "\" valign=\"" +
            ZtDocWriter::EscapeMarkup(VerticalAlign(GetIndexedOption("CellAlignV", column, "Center"))) + "\" ";
-    out += border ? "style=\"border: #000000 1px solid;\"" : "style=\"border: none;\"";
+    // A figure such as "95.03 99.90 108.90" or "x 0.3127 y 0.3290" stays on
+    // one line however narrow the column was planned, and no text touches
+    // the cell's border.
+    out += border ? "style=\"border: #000000 1px solid; white-space: nowrap; padding: 1px 4px;\""
+                  : "style=\"border: none; white-space: nowrap; padding: 1px 4px;\"";
     const ZtString width = GetOption("CellWidths", ZtString()).ReadWord(column);
     if (!width.isEmpty()) out += Attribute("width", width);
     const ZtString cellColor = GetOption("TableCellColor", ZtString());
@@ -239,7 +247,8 @@ void ZtHTMLWriter::BeginTableCell() {
 }
 
 void ZtHTMLWriter::EndTableCell() {
-  ZtString out = "</td>\n";
+  ZtString out = mHeaderCell ? "</th>\n" : "</td>\n";
+  mHeaderCell = false;
   if (mColumns > 0 && mCellCount % mColumns == mColumns - 1) out += "</tr>\n";
   Append(out);
   ++mCellCount;

@@ -13,7 +13,9 @@ class ZtFileSpec;
 // "tr_class", "td_class", "link_class", "img_class", "hr_class"); otherwise
 // (plain mode) their look is written inline from "TextSize", "Bold", "Font",
 // "Color", "TableWidth", "TableBorder", "CellWidths", "CellAlign",
-// "CellAlignV" and "TableCellColor". An empty text writes nothing.
+// "CellAlignV" and "TableCellColor". An empty text writes nothing. A cell
+// begun while "TableHeaderRow" is above 0 is a header cell (th). Plain cells
+// keep a figure on one line and leave a little room inside their borders.
 //
 // Every text from a report (titles, link texts, anchor names, image paths,
 // class names) is escaped; the command "HTMLCode" inserts its argument raw.
@@ -62,7 +64,8 @@ class ZtHTMLWriter : public ZtDocWriter {
   void BeginGraphic(double width, double height, double x, double y) override;
   void DrawRect(double x, double y, double width, double height) override;
   void FillRect(double x, double y, double width, double height) override;
-  // Each line of the text on a baseline of its own, one line step apart.
+  // Each line of the text on a baseline of its own, one line step apart;
+  // "Align" "Center" or "Right" puts its middle or its end at x.
   void DrawText(const ZtString& text, double posX, double posY) override;
   void DrawCircle(double x, double y, double radius) override;
   void FillCircle(double x, double y, double radius) override;
@@ -100,6 +103,7 @@ class ZtHTMLWriter : public ZtDocWriter {
   int mCellCount = 0;  // cells ended
   bool mInTable = false;
   bool mStyleSheet = false;
+  bool mHeaderCell = false;  // the cell begun last is a header cell (th)
 
   // The graphic being drawn.
   bool mInGraphic = false;

@@ -175,6 +175,12 @@ void ZtHTMLWriter::DrawText(const ZtString& text, double posX, double posY) {
   const double size = GetOption("TextSize", "10").atof();
   const double step = std::round(GetOption("LineHeight", "1.2").atof() * size);
   const bool bold = GetOption("Bold", "0").atol() != 0;
+  // "Align" as the PDF writer takes it: the text's middle or end at x.
+  const ZtString align = GetOption("Align", "");
+  const double share = align.cmp("Center") == 0 ? 0.5 : align.cmp("Right") == 0 ? 1.0 : 0.0;
+  const ZtString anchor = share == 0.5   ? ZtString(" text-anchor=\"middle\"")
+                          : share == 1.0 ? ZtString(" text-anchor=\"end\"")
+                                         : ZtString();
   const ZtString lines = text.adjustLineFeed("\n");
   long start = 0;
   for (int line = 0; start <= lines.length(); ++line) {
@@ -182,11 +188,11 @@ void ZtHTMLWriter::DrawText(const ZtString& text, double posX, double posY) {
     if (end < 0) end = lines.length();
     // The text's extent, at an average character width of 0.6 of its size.
     const double baseline = PictureY(posY) + line * step;
-    Include(posX, baseline - size, posX + 0.6 * size * static_cast<double>(end - start),
-            baseline + 0.3 * size);
+    const double width = 0.6 * size * static_cast<double>(end - start);
+    Include(posX - share * width, baseline - size, posX + (1 - share) * width, baseline + 0.3 * size);
     mPicture += "<text" + SvgAttribute("x", posX) + SvgAttribute("y", PictureY(posY) + line * step) +
                 SvgAttribute("font-size", size) + " font-family=\"" + SvgFontFamily(GetOption("Font", "")) +
-                "\"" + (bold ? " font-weight=\"bold\"" : "") + FillAttribute() + ">" +
+                "\"" + (bold ? " font-weight=\"bold\"" : "") + anchor + FillAttribute() + ">" +
                 EscapeMarkup(lines.substr(start, end - start)) + "</text>\n";
     start = end + 1;
   }

@@ -5,8 +5,18 @@
 
 ZtTextWriter::~ZtTextWriter() = default;
 
+// A reader sees one blank line between parts, however many line ends the
+// parts that a printed page spaces out (sections, boxes, charts) add.
 ZtString ZtTextWriter::GetText() {
-  return ZtDocWriter::GetText().adjustLineFeed("\n");
+  const ZtString text = ZtDocWriter::GetText().adjustLineFeed("\n");
+  ZtString out(text.length());
+  int lineEnds = 0;
+  for (long i = 0; i < text.length(); ++i) {
+    const char c = text[i];
+    lineEnds = c == '\n' ? lineEnds + 1 : 0;
+    if (lineEnds <= 2) out += c;
+  }
+  return out;
 }
 
 void ZtTextWriter::Begin() {
@@ -59,6 +69,21 @@ std::vector<ZtString> CellLines(const ZtString& cell) {
   return lines;
 }
 
+// The characters of UTF-8 text: every byte but the continuation bytes.
+long CharacterCount(const ZtString& text) {
+  long count = 0;
+  for (long i = 0; i < text.length(); ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++count;
+  return count;
+}
+
+// A line without the blanks at its end.
+ZtString WithoutTrailingBlanks(const ZtString& line) {
+  long end = line.length();
+  while (end > 0 && line[end - 1] == ' ') --end;
+  return line.substr(0, end);
+}
+
 }  // namespace
 
 void ZtTextWriter::EndTable() {
@@ -80,7 +105,7 @@ void ZtTextWriter::EndTable() {
     for (int column = 0; column < columns; ++column) {
       lines[row].push_back(CellLines(cellText(row, column)));
       for (const ZtString& line : lines[row].back())
-        widths[column] = std::max(widths[column], line.length() + 2);
+        widths[column] = std::max(widths[column], CharacterCount(line) + 2);
     }
   }
   ZtString table;
@@ -93,9 +118,10 @@ void ZtTextWriter::EndTable() {
         const auto& cell = lines[row][column];
         const ZtString part = k < cell.size() ? cell[k] : ZtString();
         line += part;
-        if (column + 1 < columns) line += FillString(' ', static_cast<int>(widths[column] - part.length()));
+        if (column + 1 < columns)
+          line += FillString(' ', static_cast<int>(widths[column] - CharacterCount(part)));
       }
-      table += line + "\n";
+      table += WithoutTrailingBlanks(line) + "\n";
     }
   }
   Append(table);

@@ -14,7 +14,8 @@ class ZtTextWriter : public ZtDocWriter {
   ZtTextWriter() = default;
   ~ZtTextWriter() override;
 
-  // The buffer with every line end (CR, LF or CR LF) made one LF.
+  // The buffer with every line end (CR, LF or CR LF) made one LF and at
+  // most one blank line in a row.
   ZtString GetText() override;
   void Begin() override;
   void End() override;
@@ -24,10 +25,12 @@ class ZtTextWriter : public ZtDocWriter {
   void BeginTable(int columns) override;
   void BeginTableCell() override;
   void EndTableCell() override;
-  // Writes the rows: each column as wide as its widest cell line (bytes of
-  // UTF-8) plus 2, the last column unpadded, LF after each line. A cell of
-  // several lines spreads over as many lines of its row, in its column; an
-  // incomplete last row gets empty cells.
+  // Writes the rows: each column as wide as its widest cell line (in
+  // characters of the UTF-8 text, so that a column stays straight below a
+  // "²") plus 2, LF after each line, no blank at a line's end (a row of
+  // empty cells is an empty line). A cell of several lines spreads over as
+  // many lines of its row, in its column; an incomplete last row gets empty
+  // cells.
   void EndTable() override;
   void NewPage(int needed) override;
 

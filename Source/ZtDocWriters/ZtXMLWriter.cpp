@@ -1,10 +1,71 @@
 #include "ZtDocWriters/ZtXMLWriter.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "ZtCore/ZtError.h"
 
 namespace {
+
+// The length of the valid UTF-8 sequence that starts at bytes[i], with its
+// character in c; 0 when none starts there (a stray or cut continuation
+// byte, an overlong form, a surrogate, a value past U+10FFFF).
+int Utf8Sequence(const unsigned char* bytes, long length, long i, uint32_t& c) {
+  const unsigned char lead = bytes[i];
+  if (lead < 0x80) {
+    c = lead;
+    return 1;
+  }
+  int count = 0;
+  uint32_t least = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    count = 2;
+    c = lead & 0x1Fu;
+    least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    count = 3;
+    c = lead & 0x0Fu;
+    least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    count = 4;
+    c = lead & 0x07u;
+    least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + count > length) return 0;
+  for (int k = 1; k < count; ++k) {
+    if ((bytes[i + k] & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (bytes[i + k] & 0x3Fu);
+  }
+  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  return count;
+}
+
+// The characters of XML 1.0.
+bool IsXMLCharacter(uint32_t c) {
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+         (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+constexpr uint32_t kReplacementCharacter = 0xFFFD;
+
+// A line without blanks at its ends, each run of them inside one blank.
+ZtString CollapsedBlanks(const ZtString& line) {
+  ZtString out(line.length());
+  bool blank = false;
+  for (long i = 0; i < line.length(); ++i) {
+    const char c = line[i];
+    if (c == ' ') {
+      blank = !out.isEmpty();
+      continue;
+    }
+    if (blank) out += ' ';
+    blank = false;
+    out += c;
+  }
+  return out;
+}
 
 // The bytes that end a $name in a row template.
 bool EndsName(unsigned char c) {
@@ -34,11 +95,57 @@ ZtString DefaultRowFormat(int columns) {
 
 ZtXMLWriter::~ZtXMLWriter() = default;
 
+ZtString ZtXMLWriter::XMLCharacters(const ZtString& text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.c_str());
+  const long length = text.length();
+  ZtString out(length + 16);
+  for (long i = 0; i < length;) {
+    uint32_t c = 0;
+    const int count = Utf8Sequence(bytes, length, i, c);
+    if (count == 0) {
+      // Not UTF-8: the byte as the Latin-1 character of its value.
+      out.AppendUTF8Char(bytes[i]);
+      ++i;
+      continue;
+    }
+    out.AppendUTF8Char(IsXMLCharacter(c) ? c : kReplacementCharacter);
+    i += count;
+  }
+  return out;
+}
+
+ZtString ZtXMLWriter::CellValue(const ZtString& cell) {
+  ZtString out;
+  ZtString pendingBreaks;
+  long start = 0;
+  for (;;) {
+    long end = cell.find('\n', start);
+    const bool last = end < 0;
+    if (last) end = cell.length();
+    const ZtString line = CollapsedBlanks(cell.substr(start, end - start));
+    if (!line.isEmpty()) {
+      out += pendingBreaks + line;
+      pendingBreaks = ZtString();
+    }
+    if (last) break;
+    // Empty lines count only between lines that hold something.
+    if (!out.isEmpty()) pendingBreaks += '\n';
+    start = end + 1;
+  }
+  return out;
+}
+
+ZtString ZtXMLWriter::KeyValue(const ZtString& cell) {
+  ZtString key = CellValue(cell);
+  if (!key.isEmpty() && key[key.length() - 1] == ':') key = CollapsedBlanks(key.substr(0, key.length() - 1));
+  return key;
+}
+
 // A parser turns a raw line break or tab inside an attribute value into a
 // blank, so a cell of several lines would reach it as one: they are written
 // as character references, which a parser keeps.
 ZtString ZtXMLWriter::Process(const ZtString& text) {
-  const ZtString escaped = EscapeMarkup(text);
+  const ZtString escaped = EscapeMarkup(XMLCharacters(text));
   const char* bytes = escaped.c_str();
   const long length = escaped.length();
   ZtString out(length + 16);
@@ -92,6 +199,26 @@ void ZtXMLWriter::FlushText(bool all) {
   }
   mText = start < text.length() ? text.substr(start) : ZtString();
 }
+
+void ZtXMLWriter::WriteTitle(const ZtString& text) {
+  ZtString title;
+  const ZtString lines = text.adjustLineFeed("\n");
+  long start = 0;
+  for (;;) {
+    long end = lines.find('\n', start);
+    const bool last = end < 0;
+    if (last) end = lines.length();
+    const ZtString line = CollapsedBlanks(lines.substr(start, end - start).strip(" \t"));
+    if (!line.isEmpty()) title += (title.isEmpty() ? "" : " ") + line;
+    if (last) break;
+    start = end + 1;
+  }
+  if (title.isEmpty()) return;
+  const long size = GetOption("TextSize", "10").atol();
+  const int level = size >= 24 ? 1 : size >= 16 ? 2 : 3;
+  Append(ZtString().printf("<Title level=\"%d\" val=\"", level) + Process(title) + "\"/>\n");
+}
+
 void ZtXMLWriter::NewPage(int /*needed*/) {}
 void ZtXMLWriter::Link(const ZtString& /*target*/, const ZtString& text) {
   Text(text);
@@ -99,7 +226,13 @@ void ZtXMLWriter::Link(const ZtString& /*target*/, const ZtString& text) {
 
 void ZtXMLWriter::Text(const ZtString& text) {
   if (mCells.GetCount() == 0) {
-    mText += text;
+    if (GetOption("Bold", "0").atol() != 0) {
+      FlushText(true);
+      WriteTitle(XMLCharacters(text));
+      return;
+    }
+    // Converted as it comes: the line handling below keeps no NUL.
+    mText += XMLCharacters(text);
     FlushText(false);
   } else if (mColumn >= 0 && mColumn < mCells.GetCount()) {
     mCells[mColumn] += text;
@@ -168,8 +301,12 @@ ZtString ZtXMLWriter::RowText() {
   const int columns = mCells.GetCount();
   const ZtString format = GetOption("RowFormat", DefaultRowFormat(columns));
   const ZtString rowElement = mHeaderRow ? ZtString("Header") : GetOption("RowElementName", "Entry");
-  const ZtString firstColumn = GetOption("ColElementName0", "key");
-  const ZtString secondColumn = GetOption("ColElementName1", "val");
+  const auto ColumnName = [this](long column) {
+    const ZtString fallback = column == 0   ? ZtString("key")
+                              : column == 1 ? ZtString("val")
+                                            : ZtString().printf("val%ld", column);
+    return GetOption(ZtString().printf("ColElementName%ld", column), fallback);
+  };
   static constexpr char kColumnPrefix[] = "ColElementName";
   constexpr long kColumnPrefixLength = sizeof kColumnPrefix - 1;
 
@@ -194,9 +331,12 @@ ZtString ZtXMLWriter::RowText() {
                std::strncmp(name, kColumnPrefix, kColumnPrefixLength) == 0 &&
                (column = ColumnOfName(name + kColumnPrefixLength, nameLength - kColumnPrefixLength)) >= 0 &&
                (column < 2 || column < columns)) {
-      out += column == 0 ? firstColumn : column == 1 ? secondColumn : ZtString().printf("val%ld", column);
+      out += ColumnName(column);
     } else if ((column = ColumnOfName(name, nameLength)) >= 0 && column < columns) {
-      out += Process(mCells[static_cast<int>(column)]);
+      const ZtString& cell = mCells[static_cast<int>(column)];
+      // Converted first: a NUL does not survive the trimming.
+      const ZtString characters = XMLCharacters(cell);
+      out += Process(column == 0 ? KeyValue(characters) : CellValue(characters));
     } else {
       out += '$';
       out += nameText;

@@ -32,7 +32,7 @@ int Percent(double share) {
 }
 
 ZtString PercentText(int percent) {
-  return ZtString(ZtFormat("%d %%", percent).c_str());
+  return ZtString(ZtFormat("%d", percent).c_str());
 }
 
 // An outline's colour from the string tables, so that a table can change it.
@@ -68,14 +68,17 @@ void ZtDeviceReportGamutVolume::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, i
   } else if (mode == 1) {
     writer.NewPage(198);
   }
-  writer.Section(ZtEvalText("Gamut-Volume"), true);
+  writer.Section(ZtEvalText("Gamut Volume"), true);
   writer.Text("\n");
   writer.Text(ZtEvalText("These measurements are only informative."));
   writer.Text("\n\n");
   if (mode == 0) writer.SetOption("TableBorder", "0");
   writer.SetOption("CellWidths", "250 100");
   writer.BeginTable(2);
-  writer.TableCell(tavec3 ? ZtFileSpec(ReferenceName(mgr)).GetBaseName() : ZtEvalText("Gamut-Volume (ISO)"));
+  // The unit stands in the header: the cells hold the figures.
+  ZtEvalHeaderCell(writer, ZtEvalText("Color space"));
+  ZtEvalHeaderCell(writer, ZtEvalText("Gamut volume (%)"));
+  writer.TableCell(tavec3 ? ZtFileSpec(ReferenceName(mgr)).GetBaseName() : ZtEvalText("Gamut Volume (ISO)"));
   ZtEvalVerdictCell(writer, PercentText(iso), mgr.GetOKColor(iso > 89));
   writer.TableCell(ZtEvalText("sRGB"));
   writer.TableCell(PercentText(srgb));
@@ -84,8 +87,15 @@ void ZtDeviceReportGamutVolume::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, i
   writer.TableCell(ZtEvalText(tavec3 ? "ECI-RGB v2.0" : "ECI-RGB v1.0"));
   writer.TableCell(PercentText(eci));
   writer.EndTable();
-  if (mode == 1 && tavec3) DrawGamutVolume(mgr, writer);
-  writer.Text("\n\n");
+  if (mode == 1 && tavec3) {
+    if (ZtEvalShowsCharts(writer)) {
+      DrawGamutVolume(mgr, writer);
+    } else {
+      writer.Text("\n");
+      ZtEvalChartNote(writer, "the gamuts in the a*b* plane");
+    }
+  }
+  writer.Text("\n");
   writer.RestoreState();
 }
 

@@ -24,45 +24,75 @@ ZtString GammaCell(double gamma) {
   return std::isnan(gamma) ? ZtString() : ZtEvalNumber("%5.2f", gamma);
 }
 
+// The chart of the video card's curves: input level across, output level
+// up, both 0 to 255 with their scale, each channel in its colour with a
+// legend beside the plot (one gray curve when the card leaves the levels
+// as they are).
 void WriteToneDiagram(ZtDocWriter& writer, ZtColorLinearization& curves) {
+  // The plot's place in the graphic: room for the scale at the left and
+  // below, for the axis title above and for the legend at the right.
+  constexpr double kLeft = 36, kBottom = 30, kPlot = 256, kLegend = 96, kTop = 16;
+  const auto X = [&](double level) { return kLeft + level * kPlot / 255.0; };
+  const auto Y = [&](double level) { return kBottom + level * kPlot / 255.0; };
+  writer.SaveState();
   writer.SetOption("LineWidth", "0.8");
-  writer.BeginGraphic(256, 256, -1, -4);
+  writer.BeginGraphic(kLeft + kPlot + kLegend, kBottom + kPlot + kTop, -1, -4);
   writer.SetOption("Color", "RGB 242 242 242");
-  writer.FillRect(0, 0, 256, 256);
+  writer.FillRect(kLeft, kBottom, kPlot, kPlot);
   writer.SetOption("Color", "RGB 192 192 192");
-  for (const double at : {64.0, 192.0}) {
-    writer.Move(at, 0);
-    writer.Line(at, 256);
+  for (const double at : {64.0, 128.0, 192.0}) {
+    writer.Move(X(at), Y(0));
+    writer.Line(X(at), Y(255));
+    writer.Move(X(0), Y(at));
+    writer.Line(X(255), Y(at));
   }
-  for (const double at : {64.0, 192.0}) {
-    writer.Move(0, at);
-    writer.Line(256, at);
-  }
-  writer.SetOption("Color", "RGB 128 128 128");
-  writer.Move(128, 0);
-  writer.Line(128, 256);
-  writer.Move(0, 128);
-  writer.Line(256, 128);
   const bool identity = curves.isUnit(1e-8);
-  const char* const channelColors[] = {"RGB 255 0 0", "RGB 0 255 0", "RGB 0 0 255"};
+  const char* const channelColors[] = {"RGB 255 0 0", "RGB 0 192 0", "RGB 0 0 255"};
   for (int i = 0; i < 3; ++i) {
     writer.SetOption("Color", identity ? "RGB 128 128 128" : channelColors[i]);
-    writer.Move(0, 0);
-    for (int j = 1; j <= 256; ++j) {
-      const double in = 255.0 * j / 256.0;
-      const ZtVector v = curves.Transform(ZtEvalRGB(in, in, in));
-      writer.Line(j, v[i] * 256.0 / 255.0);
+    writer.Move(X(0), Y(0));
+    for (int j = 1; j <= 255; ++j) {
+      const ZtVector v = curves.Transform(ZtEvalRGB(j, j, j));
+      writer.Line(X(j), Y(v[i]));
     }
   }
   writer.SetOption("Color", "RGB 0 0 0");
-  writer.DrawRect(0, 0, 256, 256);
+  writer.DrawRect(kLeft, kBottom, kPlot, kPlot);
+
+  // The scale of both axes and their titles.
+  writer.SetOption("TextSize", "8");
+  for (const double level : {0.0, 64.0, 128.0, 192.0, 255.0}) {
+    const ZtString label = ZtEvalNumber("%.0f", level);
+    writer.SetOption("Align", "Center");
+    writer.DrawText(label, X(level), kBottom - 11);
+    writer.SetOption("Align", "Right");
+    writer.DrawText(label, kLeft - 4, Y(level) - 3);
+  }
+  writer.SetOption("Align", "Center");
+  writer.DrawText(ZtEvalText("Input level"), X(127.5), kBottom - 24);
+  writer.SetOption("Align", "Left");
+  writer.DrawText(ZtEvalText("Output level of the video card"), kLeft, Y(255) + 6);
+
+  // The legend.
+  const double legendX = kLeft + kPlot + 10;
+  const char* const channels[] = {"Red", "Green", "Blue"};
+  for (int i = 0; i < (identity ? 1 : 3); ++i) {
+    const double y = Y(255) - 12 - 14 * i;
+    writer.SetOption("Color", identity ? "RGB 128 128 128" : channelColors[i]);
+    writer.Move(legendX, y + 3);
+    writer.Line(legendX + 14, y + 3);
+    writer.SetOption("Color", "RGB 0 0 0");
+    writer.DrawText(identity ? ZtEvalText("Red, Green, Blue: unchanged") : ZtEvalText(channels[i]),
+                    legendX + 18, y);
+  }
   writer.EndGraphic(2);
+  writer.RestoreState();
   writer.Text("\n");
 }
 
 }  // namespace
 
-int ZtEvalToneValues(int monitorIndex, ZtColorLinearization* curves) {
+int ZtEvalToneValues(int monitorIndex, ZtColorLinearization* curves, ZtVector* white) {
   ZtGamma* gamma = ZtGamma::New();
   if (!gamma) return 0;
   int count = 0;
@@ -74,6 +104,7 @@ int ZtEvalToneValues(int monitorIndex, ZtColorLinearization* curves) {
       gamma->GetCurve(c, curve);
       if (curves) curves->GetCurve(c).SetInterpolationCurve(curve);
       const ZtVector levels = curve.Resample(256) * 255.0;
+      if (white) (*white)[c] = levels[255] / 255.0;
       for (int j = 0; j < 255; ++j) {
         if (static_cast<long>(levels[j] + 0.5) != static_cast<long>(levels[j + 1] + 0.5)) ++count;
       }
@@ -174,11 +205,19 @@ void ZtDeviceTestLinearity::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int /
 
 void ZtDeviceTestVCGT::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) {
   ZtColorLinearization curves(ZtSpace::RGB);
-  const int read = ZtEvalToneValues(mgr.GetMonitorIndex(), &curves);
+  ZtVector white(3);
+  const int read = ZtEvalToneValues(mgr.GetMonitorIndex(), &curves, &white);
   // A table that cannot be read keeps no tone value that we know of.
   const bool unreadable = read < 0;
   const int count = unreadable ? 0 : read;
   mgr.SetValue("ToneValues", count);
+  // What the card makes of full red, green and blue (1 leaves it full):
+  // a lowered white is where the lost tone values go.
+  if (!unreadable) {
+    mgr.SetValue("VideoCardWhiteRed", white[0]);
+    mgr.SetValue("VideoCardWhiteGreen", white[1]);
+    mgr.SetValue("VideoCardWhiteBlue", white[2]);
+  }
 
   if (mode == 1) writer.NewPage(566);
   writer.SaveState();
@@ -193,7 +232,12 @@ void ZtDeviceTestVCGT::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) 
     writer.Text(ZtEvalText("The video card's gamma table could not be read."));
     writer.Text("\n\n");
   } else if (mode == 1) {
-    WriteToneDiagram(writer, curves);
+    if (ZtEvalShowsCharts(writer)) {
+      WriteToneDiagram(writer, curves);
+    } else {
+      ZtEvalChartNote(writer, "the video card's curves");
+      writer.Text("\n");
+    }
   }
 
   const int version = mgr.GetTAVECVersion();
@@ -207,6 +251,13 @@ void ZtDeviceTestVCGT::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) 
   mgr.SetValue("ToneValuesQuality", quality);
   writer.Text(ZtEvalText("Tone values") + ZtEvalNumber(" = %.1f%%\n", quality));
   writer.SetOption("Color", "RGB 0 0 0");
-  writer.Text("\n\n");
+  if (!unreadable) {
+    writer.Text(
+        ZtEvalFormat("The video card's curves take full red, green and blue to %.3f, %.3f and %.3f of "
+                     "full output.",
+                     white[0], white[1], white[2]));
+    writer.Text("\n");
+  }
+  writer.Text("\n");
   writer.RestoreState();
 }

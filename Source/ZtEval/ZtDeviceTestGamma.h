@@ -35,8 +35,9 @@ class ZtDeviceTestVCGT : public ZtDeviceTest {
 // The number of tone steps (0 to 765) that the video-card table of the
 // display keeps: for each channel, the neighbouring entries of the table
 // resampled to 256 values of 0 to 255 that round to different whole numbers.
-// curves, when given, receives the three channel curves. A table that cannot
-// be read gives -1, a platform without tables 0.
-int ZtEvalToneValues(int monitorIndex, ZtColorLinearization* curves);
+// curves, when given, receives the three channel curves, and white (three
+// values) what each channel makes of its full level, 0 to 1. A table that
+// cannot be read gives -1, a platform without tables 0.
+int ZtEvalToneValues(int monitorIndex, ZtColorLinearization* curves, ZtVector* white = nullptr);
 
 #endif

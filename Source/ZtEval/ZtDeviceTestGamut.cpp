@@ -52,6 +52,30 @@ ZtString PercentText(int percent) {
   return ZtString(ZtFormat("%d %%", percent).c_str());
 }
 
+// Whether the display cannot show a CIE colour, as its profile describes
+// the display: the display colour the profile finds for it, within
+// 0..255, shows another colour (more than 1 DeltaE-76 away). The profile's
+// inverse limits what it gives, so the colour that comes back tells.
+bool OutsideDisplayGamut(ZtTrafo* cie2dev, ZtTrafo* dev2cie, const ZtVector& cie) {
+  if (!dev2cie) return false;
+  const ZtVector shown = ZtCIEConversion(ZtSpace::Lab, dev2cie->Transform(DisplayColor(cie2dev, cie)));
+  return ZtColorDifference(kZtDeltaE76).Delta(ZtCIEConversion(ZtSpace::Lab, cie), shown) > 1.0;
+}
+
+// A patch of the wedge by its inks, as a printer names it: "C100 Y100";
+// "paper" without ink.
+ZtString PatchName(const ZtVector& inks) {
+  static const char* const kInks[] = {"C", "M", "Y", "K"};
+  ZtString name;
+  for (int i = 0; i < inks.GetDim() && i < 4; ++i) {
+    const ZtString value = ZtEvalNumber("%.0f", inks[i]);
+    if (value == "0") continue;
+    if (!name.isEmpty()) name += " ";
+    name += ZtString(kInks[i]) + value;
+  }
+  return name.isEmpty() ? ZtEvalText("paper") : name;
+}
+
 // The colours of the run: reference and adapted measurement as Lab, and
 // their differences.
 struct Comparison {
@@ -115,6 +139,7 @@ void ZtDeviceTestGamut::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode)
   ZtErrorStatistic(c.dE, c.stat);
   if (with76) ZtErrorStatistic(c.dE76, c.stat76);
   mgr.SetValue("ISOGamutdEAvg", c.stat.GetAvg());
+  const ZtMatrix inks = GetRefDevData();
 
   // Evaluation (version 3 and above).
   const bool plainOld = !tavec3 && mode != 1;
@@ -127,6 +152,7 @@ void ZtDeviceTestGamut::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode)
       for (const auto& stored : kStoredRows) {
         if (mEvaluator.GetLimit(stored.row) >= 0) mgr.SetValue(stored.key, mEvaluator.GetResult(stored.row));
       }
+      StorePatchesBeyondMaximum(mgr, c.dE, c.ref, inks, cie2dev);
     }
   } else {
     mEvaluator.Init(false);
@@ -149,9 +175,9 @@ void ZtDeviceTestGamut::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode)
     writer.Section(ZtEvalText("Softproof Quality"), true);
     writer.Text("\n");
     writer.Text(ComplianceText(mgr, strict && mEvaluator.Evaluate()));
-    writer.Text("\n");
+    writer.Text("\n\n");
     if (strict) DrawSoftproofEvaluation(writer, mode, mgr);
-    writer.Text("\n");
+    if (strict && mEvaluator.Evaluate()) WritePatchesBeyondMaximum(writer, mgr);
   }
 
   if (mode == 1) {
@@ -162,8 +188,8 @@ void ZtDeviceTestGamut::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode)
     if (strict) ZtEvalHeaderCell(writer, ZtEvalText("DeltaE-76"));
     ZtEvalHeaderCell(writer, name);
     for (int i = 0; i < n; ++i) {
-      // The last patch goes with the spacer and the summary rows.
-      if (i == n - 1) ZtEvalKeepRowsTogether(writer, percent > 0 ? 4 : 3);
+      // The last patch goes with the spacer and the summary row.
+      if (i == n - 1) ZtEvalKeepRowsTogether(writer, 3);
       const ZtVector refLab = c.refLab.GetColVector(i), measLab = c.measLab.GetColVector(i);
       writer.ColoredTableCell(ZtEvalValues("%6.1f ", refLab), ZtVector(), DisplayColor(cie2dev, refLab));
       if (tavec3) {
@@ -183,11 +209,19 @@ void ZtDeviceTestGamut::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode)
     writer.TableCell("");
     if (strict) writer.TableCell(ZtEvalNumber("%5.1f", c.stat76.GetAvg()));
     ZtEvalVerdictCell(writer, ZtEvalNumber("%5.1f", c.stat.GetAvg()), avgVerdict);
+    // The gamut volume is no difference: it has a table of its own, with
+    // its minimum, rather than a row under the differences' header.
     if (percent > 0) {
-      writer.TableCell(ZtEvalText("Gamut-Volume"));
-      writer.TableCell("");
-      if (strict) writer.TableCell("");
-      ZtEvalVerdictCell(writer, PercentText(percent), mgr.GetOKColor(percent > 89));
+      writer.EndTable();
+      writer.Text("\n");
+      writer.SetOption("CellWidths", "240 90 90");
+      writer.BeginTable(3);
+      ZtEvalHeaderCell(writer, ZtEvalText("Color space"));
+      ZtEvalHeaderCell(writer, ZtEvalText("Minimum (%)"));
+      ZtEvalHeaderCell(writer, ZtEvalText("Gamut volume (%)"));
+      writer.TableCell(ReferenceBaseName(mgr));
+      writer.TableCell("90");
+      ZtEvalVerdictCell(writer, ZtEvalNumber("%.0f", percent), mgr.GetOKColor(percent > 89));
     }
   } else {
     writer.SetOption("TableBorder", "0");
@@ -199,7 +233,7 @@ void ZtDeviceTestGamut::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode)
     ZtEvalVerdictCell(writer, average, avgVerdict);
     if (strict) writer.TableCell(ZtEvalNumber("%5.1f", c.stat76.GetAvg()) + " " + ZtEvalText("DeltaE-76"));
     if (percent > 0) {
-      writer.TableCell(ZtEvalText("Gamut-Volume"));
+      writer.TableCell(ZtEvalText("Gamut Volume"));
       ZtEvalVerdictCell(writer, PercentText(percent), mgr.GetOKColor(percent > 89));
       // The PDF writer paints complete rows only: without the empty third
       // cell the gamut verdict would be missing from a PDF report.
@@ -252,6 +286,46 @@ ZtString ZtDeviceTestGamut::ComplianceText(ZtDeviceTestMgr& mgr, bool evaluated)
       "maximum allowed deviations (%s) to comply with this test are: %s; the minimum Gamut volume is 90%% "
       "for %s.",
       ZtEvalText(EvaluationDifferenceName(mEvaluator)).c_str(), limits.c_str(), reference.c_str());
+}
+
+void ZtDeviceTestGamut::StorePatchesBeyondMaximum(ZtDeviceTestMgr& mgr, const ZtVector& dE,
+                                                  const ZtMatrix& ref, const ZtMatrix& inks,
+                                                  ZtTrafo* cie2dev) {
+  const double limit = mEvaluator.GetLimit(ZtEvaluateMeasurements::kMaximum);
+  if (limit < 0) return;
+  ZtString outside, inside;
+  for (int i = 0; i < dE.GetDim(); ++i) {
+    if (!(dE[i] > limit)) continue;
+    ZtString& list =
+        OutsideDisplayGamut(cie2dev, mgr.GetDev2CIETrafo(), ref.GetColVector(i)) ? outside : inside;
+    if (!list.isEmpty()) list += ", ";
+    const ZtString name = i < inks.Width() ? PatchName(inks.GetColVector(i)) : ZtEvalNumber("%.0f", i + 1.0);
+    list += name + ZtEvalNumber(" (%.1f)", dE[i]);
+  }
+  mgr.SetValue("SoftproofPatchLimit", limit);
+  mgr.SetValue("SoftproofPatchesOutsideGamut", outside);
+  mgr.SetValue("SoftproofPatchesInsideGamut", inside);
+}
+
+void ZtDeviceTestGamut::WritePatchesBeyondMaximum(ZtDocWriter& writer, ZtDeviceTestMgr& mgr) {
+  const ZtString outside = mgr.GetValue("SoftproofPatchesOutsideGamut", ZtString());
+  const ZtString inside = mgr.GetValue("SoftproofPatchesInsideGamut", ZtString());
+  if (outside.isEmpty() && inside.isEmpty()) return;
+  const double limit = mgr.GetValue("SoftproofPatchLimit", 0.0);
+  const ZtString difference = ZtEvalText(EvaluationDifferenceName(mEvaluator));
+  if (!outside.isEmpty()) {
+    writer.Text(
+        ZtEvalFormat("Beyond the maximum of %.1f %s and outside the display's gamut, which cannot show "
+                     "them: %s.",
+                     limit, difference.c_str(), outside.c_str()));
+    writer.Text("\n");
+  }
+  if (!inside.isEmpty()) {
+    writer.Text(ZtEvalFormat("Beyond the maximum of %.1f %s within the display's gamut: %s.", limit,
+                             difference.c_str(), inside.c_str()));
+    writer.Text("\n");
+  }
+  writer.Text("\n");
 }
 
 double ZtDeviceTestGamut::ShownResult(int row) {

@@ -10,8 +10,12 @@
 // measured white to D50 and compared with the reference. Stores
 // "ISOGamutdEAvg" (and in certification mode 1 the evaluation's results
 // "SoftproofAvgdE", "SoftproofMaxdE", "SoftproofPrimaryMaxdE",
-// "SoftproofCompGrayMaxdE") and writes the "Softproof Quality" section. The
-// reference comes from the subclasses.
+// "SoftproofCompGrayMaxdE", and the patches beyond the maximum's limit by
+// their inks and differences, split by whether the display's gamut holds
+// them: "SoftproofPatchLimit", "SoftproofPatchesOutsideGamut" and
+// "SoftproofPatchesInsideGamut", texts such as "C100 (9.6), C100 Y100
+// (6.4)") and writes the "Softproof Quality" section. The reference comes
+// from the subclasses.
 class ZtDeviceTestGamut : public ZtDeviceTest {
   ZT_DECLARE_CAST(ZtDeviceTestGamut, ZtDeviceTest)
 
@@ -46,6 +50,14 @@ class ZtDeviceTestGamut : public ZtDeviceTest {
   // A judged row's result as the report shows it: rounded to one decimal
   // and, just above its limit, never shown as the limit itself.
   double ShownResult(int row);
+  // The patches beyond the maximum's limit into the manager's stores (see
+  // above); dE the patches' differences, ref their colours (XYZ), inks their
+  // device values.
+  void StorePatchesBeyondMaximum(ZtDeviceTestMgr& mgr, const ZtVector& dE, const ZtMatrix& ref,
+                                 const ZtMatrix& inks, ZtTrafo* cie2dev);
+  // The stored patches, named in the section: those the display cannot show
+  // apart from those it can.
+  void WritePatchesBeyondMaximum(ZtDocWriter& writer, ZtDeviceTestMgr& mgr);
 
   ZtEvaluateMeasurements mEvaluator;
 };

@@ -67,10 +67,12 @@ Results Evaluate(const std::vector<Step>& steps, const ZtVector& white, bool fro
     }
   }
 
+  // The average gamma takes the steps the other averages take, as the
+  // report's rule says (under version 3 from 20 % gray on).
   double sumGamma = 0;
   int gammas = 0;
   for (int j = 1; j < kSteps - 1; ++j) {
-    if (std::isnan(steps[j].gamma)) continue;
+    if (!ranged(j) || std::isnan(steps[j].gamma)) continue;
     sumGamma += steps[j].gamma;
     ++gammas;
   }
@@ -82,8 +84,9 @@ ZtString GammaText(double gamma) {
   return std::isnan(gamma) ? ZtString() : ZtEvalNumber("%5.2f", gamma);
 }
 
+// With its sign; a deviation that rounds to zero has none.
 ZtString SignedL(double dL) {
-  return ZtEvalNumber(dL < 0 ? "%.1f" : "+%.1f", dL);
+  return ZtEvalNumber("%+.1f", dL);
 }
 
 }  // namespace
@@ -134,13 +137,22 @@ void ZtDeviceTestGray::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) 
   writer.SaveState();
   writer.Section(ZtEvalText("Gray balance"), true);
   writer.Text("\n");
-  // Under version 3 the steps below 20 % are shown but not assessed.
-  writer.Text(
+  // Under version 3 the steps below 20 % are shown but not assessed. The L
+  // deviation is explained where the report shows it (version 3), in the
+  // direction of the profile quality's deltaLab.
+  ZtString rule =
       ZtEvalText(tavec3 ? "Average and maximum calculation will respect only measurements from 20% gray on "
                           "with at least 1% of the white's luminance."
                         : "Average and maximum calculation will respect measurements with 1% minimum "
-                          "luminance only.") +
-      " " + ZtEvalText("The L-deviation shows the difference between the profile and measurement value."));
+                          "luminance only.");
+  if (tavec3) rule += " " + ZtEvalText("The L-deviation (delta-L) is the measured L minus the profile's L.");
+  // Below version 3 the grade of the gray balance also counts the tone
+  // values the video card keeps: the reader learns it where the grade is.
+  if (!tavec3)
+    rule += " " + ZtEvalText(
+                      "Its grade also asks for more than 720 of the 765 tone values (94.1%) to be kept by "
+                      "the video card's curves.");
+  writer.Text(rule);
   writer.Text("\n");
   if (mgr.GetCertMode() == kFograCert) {
     writer.Text(
@@ -159,7 +171,7 @@ void ZtDeviceTestGray::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) 
     const int columns = tavec3 ? 7 : 6;
     writer.SetOption("CellWidths", "60 60 60 60 60 60 60");
     writer.BeginTable(columns);
-    for (const char* header : {"%", "Kelvin", "Cd/m2", "L", "Chroma", "Gamma", "delta-L"}) {
+    for (const char* header : {"%", "Kelvin", "cd/m\xc2\xb2", "L", "Chroma", "Gamma", "delta-L"}) {
       if (!tavec3 && std::string(header) == "delta-L") continue;
       ZtEvalHeaderCell(writer, ZtEvalText(header));
     }

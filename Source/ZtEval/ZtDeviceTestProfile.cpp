@@ -76,6 +76,8 @@ void ZtDeviceTestProfile::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mod
                      "of DeltaE %3.1f and a maximum of DeltaE %3.1f.",
                      avgLimit, maxLimit));
   }
+  // In the direction of the gray balance's delta-L: measurement minus profile.
+  if (mode == 1) writer.Text(" " + ZtEvalText("The deltaLab is the measured Lab minus the profile's Lab."));
   writer.Text("\n\n");
 
   const ZtVector white = ZtEvalXYZ(mgr, WhiteRGB());
@@ -133,7 +135,7 @@ void ZtDeviceTestProfile::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mod
       const ZtVector rgb = device.GetColVector(i);
       const ZtVector predicted = ZtColorConversion(ZtSpace::Lab, dev2cie->Transform(rgb));
       const ZtVector actual = ZtColorConversion(ZtSpace::Lab, adapt.Transform(measured.GetColVector(i)));
-      const ZtVector delta = predicted - actual;
+      const ZtVector delta = actual - predicted;
       const double d = difference.Delta(predicted, actual);
       const double d76 = difference76.Delta(predicted, actual);
       writer.ColoredTableCell(ZtEvalValues("%3.0f ", rgb), ZtVector(), rgb);

@@ -56,6 +56,21 @@ ZtString ZtEvalValues(const char* format, const ZtVector& values) {
   return ZtString(text.c_str());
 }
 
+ZtString ZtEvalMethodName(const ZtDeviceTestMgr& mgr) {
+  if (mgr.GetTAVECVersion() < 3) return ZtEvalText("PELM AVEC");
+  return ZtEvalText(mgr.GetCertMode() == kFograCert ? "FograCert" : "PelmCert");
+}
+
+bool ZtEvalShowsCharts(ZtDocWriter& writer) {
+  return !writer.Cast("ZtTextWriter") && !writer.Cast("ZtXMLWriter");
+}
+
+void ZtEvalChartNote(ZtDocWriter& writer, const char* chart) {
+  if (ZtEvalShowsCharts(writer)) return;
+  writer.Text(ZtEvalFormat("The chart of %s is in the PDF and HTML reports.", ZtEvalText(chart).c_str()));
+  writer.Text("\n");
+}
+
 void ZtEvalHeaderCell(ZtDocWriter& writer, const ZtString& text) {
   writer.SaveState();
   writer.SetOption("TableHeaderRow", "1");

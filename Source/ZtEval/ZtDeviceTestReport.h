@@ -23,6 +23,18 @@ ZtString ZtEvalFormat(const char* english, ...) __attribute__((format(printf, 1,
 ZtString ZtEvalNumber(const char* format, double value);
 ZtString ZtEvalValues(const char* format, const ZtVector& values);
 
+// The name of the evaluation's method, as the report's verdict names it:
+// "PelmCert" or "FograCert" by the certification mode, "PELM AVEC" below
+// TAVEC version 3.
+ZtString ZtEvalMethodName(const ZtDeviceTestMgr& mgr);
+// Where the report has a chart that a text or XML report cannot show, a
+// line that says where to find it ("The chart of … is in the PDF and HTML
+// reports."); nothing in the other reports.
+void ZtEvalChartNote(ZtDocWriter& writer, const char* chart);
+// Whether the writer shows graphics (PDF, HTML); the text and XML reports
+// do not.
+bool ZtEvalShowsCharts(ZtDocWriter& writer);
+
 // White text on a gray (128, 128, 128) cell. A table whose first row is
 // made of these repeats that row on each page it is carried on to.
 void ZtEvalHeaderCell(ZtDocWriter& writer, const ZtString& text);

@@ -23,18 +23,18 @@ ZtVector TargetWhite(ZtDeviceTestMgr& mgr, double kelvin) {
 void WriteWhiteHead(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, const ZtDeviceTest& test) {
   writer.SaveState();
   writer.NewPage(283);
-  writer.Section(ZtEvalText("Whitepoint"), true);
+  writer.Section(ZtEvalText("White Point"), true);
   writer.Text("\n");
   const double limit = mgr.GetLimit("WhiteDeltaELimit", -1);
   if (mgr.GetTAVECVersion() >= 3) {
-    writer.Text(
-        ZtEvalFormat("The whitepoint should be as close as possible to the black body curve and the "
-                     "calibration target. The maximum allowed distance to the target whitepoint is %3.1f %s.",
-                     limit, ZtEvalText(test.GetColorDiffName().c_str()).c_str()));
+    writer.Text(ZtEvalFormat(
+        "The white point should be as close as possible to the black body curve and the "
+        "calibration target. The maximum allowed distance to the target white point is %3.1f %s.",
+        limit, ZtEvalText(test.GetColorDiffName().c_str()).c_str()));
   } else {
     writer.Text(
-        ZtEvalFormat("The whitepoint should be as close as possible to the black body curve and the "
-                     "calibration target. The maximum allowed distance to the target whitepoint is DeltaE "
+        ZtEvalFormat("The white point should be as close as possible to the black body curve and the "
+                     "calibration target. The maximum allowed distance to the target white point is DeltaE "
                      "%3.1f.",
                      limit));
   }
@@ -43,20 +43,33 @@ void WriteWhiteHead(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, const ZtDeviceTes
 
 // The target white as the reader compares it with the run's other whites:
 // a colour temperature in whole Kelvin, in the column of the measured
-// temperature, with the chromaticity x y that the distance is measured
-// against.
-ZtString TargetText(const ZtVector& target, const ZtVector& targetXYZ) {
-  const ZtString name = target.GetType() == ZtSpace::Kelvin
-                            ? ZtEvalNumber("%5.0f", target[0]) + " " + ZtEvalText("Kelvin")
-                            : ZtColor2ZtString(target, "%.1f ", true);
-  const double sum = targetXYZ[0] + targetXYZ[1] + targetXYZ[2];
-  if (!(sum > 0)) return name;
-  return name + ZtEvalNumber(", x %.4f", targetXYZ[0] / sum) + ZtEvalNumber(" y %.4f", targetXYZ[1] / sum);
+// temperature; or the colour the target is given in.
+ZtString TargetValue(const ZtVector& target) {
+  return target.GetType() == ZtSpace::Kelvin ? ZtEvalNumber("%5.0f", target[0])
+                                             : ZtColor2ZtString(target, "%.1f ", true);
 }
 
-void Row(ZtDocWriter& writer, const char* label, const ZtString& value) {
+// The chromaticity x y that the distance is measured against; empty without one.
+ZtString TargetChromaticity(const ZtVector& targetXYZ) {
+  const double sum = targetXYZ[0] + targetXYZ[1] + targetXYZ[2];
+  if (!(sum > 0)) return ZtString();
+  return ZtEvalNumber("%.4f", targetXYZ[0] / sum) + " " + ZtEvalNumber("%.4f", targetXYZ[1] / sum);
+}
+
+// A row of the white's and the black's tables: the label, the value and its
+// unit, each in a column of its own, so that a program reads the figure as
+// a number.
+void Row(ZtDocWriter& writer, const char* label, const ZtString& value, const ZtString& unit) {
   writer.TableCell(ZtEvalText(label));
   writer.TableCell(value);
+  writer.TableCell(unit);
+}
+
+// The tables of three columns: the XML report names the third "unit".
+void BeginValueTable(ZtDocWriter& writer) {
+  writer.SetOption("CellWidths", "200 120 100");
+  writer.SetOption("XML.ColElementName2", "unit");
+  writer.BeginTable(3);
 }
 
 }  // namespace
@@ -93,20 +106,23 @@ void ZtDeviceTestWhite::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode)
 
   WriteWhiteHead(mgr, writer, *this);
   if (mode == 0) writer.SetOption("TableBorder", "0");
-  writer.SetOption("CellWidths", "200 200");
-  writer.BeginTable(2);
-  Row(writer, "XYZ:", ZtEvalValues("%6.2f ", white));
-  Row(writer, "XYZ (normalized):", ZtEvalValues("%6.2f ", whiteNorm));
-  Row(writer, "Luminance:", ZtEvalNumber("%5.1f Cd/m2", luminance));
-  Row(writer, "Correlated Color Temperature:", ZtEvalNumber("%5.0f", kelvin) + " " + ZtEvalText("Kelvin"));
-  Row(writer, "Assumed Target Whitepoint:", TargetText(target, targetXYZ));
-  writer.TableCell(ZtEvalText("Distance to assumed Target Whitepoint:"));
-  ZtEvalVerdictCell(writer, ZtEvalNumber("%5.1f", deltaE) + " " + ZtEvalText(GetColorDiffName().c_str()),
-                    mgr.GetOKColor(passed));
-  if (strict && mgr.GetTAVECVersion() >= 3) {
-    writer.TableCell("");
-    writer.TableCell(ZtEvalNumber("%5.1f", deltaE76) + " " + ZtEvalText("DeltaE-76"));
-  }
+  BeginValueTable(writer);
+  Row(writer, "XYZ:", ZtEvalValues("%6.2f ", white), "");
+  Row(writer, "XYZ (normalized):", ZtEvalValues("%6.2f ", whiteNorm), "");
+  Row(writer, "Luminance:", ZtEvalNumber("%5.1f", luminance), ZtEvalText("cd/m\xc2\xb2"));
+  Row(writer, "Correlated Color Temperature:", ZtEvalNumber("%5.0f", kelvin), ZtEvalText("Kelvin"));
+  const bool kelvinTarget = target.GetType() == ZtSpace::Kelvin;
+  Row(writer, "Assumed Target White Point:", TargetValue(target), kelvinTarget ? ZtEvalText("Kelvin") : "");
+  const ZtString chromaticity = TargetChromaticity(targetXYZ);
+  if (!chromaticity.isEmpty()) Row(writer, "Assumed Target White Point (x y):", chromaticity, "");
+  // Each distance on a row of its own, named, with its colour difference
+  // as its unit.
+  writer.TableCell(ZtEvalText("Distance to assumed Target White Point:"));
+  ZtEvalVerdictCell(writer, ZtEvalNumber("%5.1f", deltaE), mgr.GetOKColor(passed));
+  writer.TableCell(ZtEvalText(GetColorDiffName().c_str()));
+  if (strict && mgr.GetTAVECVersion() >= 3)
+    Row(writer, "Distance to assumed Target White Point:", ZtEvalNumber("%5.1f", deltaE76),
+        ZtEvalText("DeltaE-76"));
   writer.EndTable();
   writer.RestoreState();
   writer.Text("\n\n");
@@ -122,17 +138,17 @@ void ZtDeviceTestBlack::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode)
   } else if (mode == 0) {
     writer.NewPage(-1);
   }
-  writer.Section(ZtEvalText("Blackpoint"), true);
+  writer.Section(ZtEvalText("Black Point"), true);
   writer.Text("\n");
   writer.Text(
-      ZtEvalText("The blackpoint is not defined in ISO 12646. Therefore TAVEC only measures it but does not "
-                 "assess it."));
+      ZtEvalFormat("The black point is not defined in ISO 12646. Therefore the %s evaluation only "
+                   "measures it but does not assess it.",
+                   ZtEvalMethodName(mgr).c_str()));
   writer.Text("\n\n");
   if (mode == 0) writer.SetOption("TableBorder", "0");
-  writer.SetOption("CellWidths", "200 200");
-  writer.BeginTable(2);
-  Row(writer, "Luminance:", ZtEvalNumber("%5.1f Cd/m2", black[1]));
-  Row(writer, "Chromaticity:", ZtEvalNumber("%5.1f Chroma (Lab)", blackLCh[1]));
+  BeginValueTable(writer);
+  Row(writer, "Luminance:", ZtEvalNumber("%5.1f", black[1]), ZtEvalText("cd/m\xc2\xb2"));
+  Row(writer, "Chromaticity:", ZtEvalNumber("%5.1f", blackLCh[1]), ZtEvalText("Chroma (Lab)"));
   writer.EndTable();
   writer.Text("\n\n");
   writer.RestoreState();

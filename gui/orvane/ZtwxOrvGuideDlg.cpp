@@ -223,11 +223,11 @@ const TextEntry kTexts[] = {
     Box(&orvSetupPreferenceSizer, "343", "Preferences"),
     Text(10058, "11", "White-Point (K)"),
     Text(10060, "10", "Gamma"),
-    Text(10062, "orvSetupPresetLuminanceLabel", "Luminance (cd/m2)"),
-    Text(10064, "279", "Black Luminance (cd/m2)"),
+    Text(10062, "orvSetupPresetLuminanceLabel", "Luminance (cd/m\xc2\xb2)"),
+    Text(10064, "279", "Black Luminance (cd/m\xc2\xb2)"),
     // Advanced Mode settings page, second part.
     // Its own key: "58" is the white point's "Custom (K)".
-    Text(10084, "AMBlackCustomLabel", "Custom (cd/m2)"),
+    Text(10084, "AMBlackCustomLabel", "Custom (cd/m\xc2\xb2)"),
     Text(10083, "345", "Lowest Black"),
     Text(10088, "301", "Save"),
     Text(10081, "78", "Absolute"),
@@ -242,14 +242,14 @@ const TextEntry kTexts[] = {
     Box(&orvSettingsEM2CustomSizer, "orvSettingsEM2CustomSizer", "Individual Setup"),
     Text(10217, "11", "White-Point (K)"),
     Text(10219, "10", "Gamma"),
-    Text(10221, "305", "Luminance (cd/m2)"),
+    Text(10221, "305", "Luminance (cd/m\xc2\xb2)"),
     Box(&orvSetupEM2PreferenceSizer, "343", "Preferences"),
     // Remote Mode settings page.
     Text(10090, "339", "Open"),
     Text(10091, "11", "White-Point Kelvin"),
     Text(10093, "10", "Gamma"),
-    Text(10095, "305", "Luminance (cd/m2)"),
-    Text(10097, "279", "Black Luminance (cd/m2)"),
+    Text(10095, "305", "Luminance (cd/m\xc2\xb2)"),
+    Text(10097, "279", "Black Luminance (cd/m\xc2\xb2)"),
     Box(&orvRemoteReferenceSizer, "347", "Reference Profile"),
     Box(&orvSetupRMPreferenceSizer, "343", "Preferences"),
     // Gamut view page: the rendering intents of the three profile slots.
@@ -281,7 +281,7 @@ const TextEntry kTexts[] = {
     Text(10212, "orvWPEditMeasureButton", "Measure"),
     Text(10211, "orvWPEditCalibrateButton", "Calibrate"),
     Text(10205, "dEditWPXYZText", "XYZ:"),
-    // The value comes with its unit ("120 Cd/m2").
+    // The value comes with its unit ("120 cd/m\xc2\xb2").
     Text(10207, "dLuminanceText", "Luminance:"),
     Text(10209, "dTemperatureText", "Temperature:"),
     Box(&orvWPEditLastResultSizer, "orvWPEditLastResultSizer", "Last Measurement"),

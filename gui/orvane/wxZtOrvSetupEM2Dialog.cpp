@@ -45,8 +45,8 @@ wxBEGIN_EVENT_TABLE(wxZtOrvSetupEM2Dialog, wxZtOrvPanel) EVT_CHOICE(wxID_ANY, wx
   ZtwxOrvSetModeToggleTexts(this);
   SetCaption(this, 10058, "Whitepoint Kelvin", "11");
   SetCaption(this, 10060, "Gamma", "10");
-  SetCaption(this, 10062, "Luminance (cd/m2)", "305");
-  SetCaption(this, 10064, "Black Luminance (cd/m2)", "279");
+  SetCaption(this, 10062, "Luminance (cd/m\xc2\xb2)", "305");
+  SetCaption(this, 10064, "Black Luminance (cd/m\xc2\xb2)", "279");
 }
 
 bool wxZtOrvSetupEM2Dialog::Show(bool show) {

@@ -41,7 +41,11 @@ wxBEGIN_EVENT_TABLE(wxZtOrvTestTAVECDialog, wxZtOrvPanel)
 
 bool wxZtOrvTestTAVECDialog::Show(bool show) {
   if (show) {
-    ZtwxOrvShowTestToggle(Scope(), this, 10043, "TAVEC Test Info", "TAVECTestInfo");
+    ZtwxOrvShowTestToggle(
+        Scope(), this, 10043,
+        "Measures the display and checks it against the limits of the T-AVEC certification. "
+        "Save the results as a report.",
+        "TAVECTestInfo");
     ZtwxItem(this, kSaveButton).Enable(false);
     ZtwxItem(this, kStartButton).Enable(true);
     ZtwxItem(this, kUniformityButton).Enable(true);
@@ -72,6 +76,9 @@ void wxZtOrvTestTAVECDialog::DoMessage(const ZtMessage& message) {
       return;
     case ZtMntrTestQuality:
       Result(data, message.GetStr());
+      return;
+    case ZtMntrTestVerdictReasons:
+      ShowReasons(message.GetStr());
       return;
     default:
       wxZtOrvPanel::DoMessage(message);
@@ -105,6 +112,15 @@ void wxZtOrvTestTAVECDialog::Result(long criterion, const ZtString& text) {
   }
   ZtwxItem(Scope(), 10172).SetText("Measuring finished.", "Measuring finished.");
   Layout();
+}
+
+// After the verdict the information line says why the display has not
+// passed: each criterion that failed with its figure.
+void wxZtOrvTestTAVECDialog::ShowReasons(const ZtString& reasons) {
+  ZtwxItem(Scope(), 10172)
+      .SetText(reasons.isEmpty() ? ZtString("The display has passed the certification.")
+                                 : "Not passed: " + reasons.replace('\n', ' '),
+               0);
 }
 
 void wxZtOrvTestTAVECDialog::OnButton(wxCommandEvent& event) {

@@ -9,7 +9,8 @@ class wxCommandEvent;
 // the TAVEC rules. The library's evaluation window drives it (the colour,
 // progress, measuring state and results) and opens the full-screen
 // measuring dialog for the uniformity measurement (4920); the verdict shows
-// in large green or red letters.
+// in large green or red letters, and the information line says why a
+// display has not passed (each criterion that failed with its figure).
 class wxZtOrvTestTAVECDialog : public wxZtOrvPanel {
  public:
   wxZtOrvTestTAVECDialog(wxWindow* parent, long refId);
@@ -23,6 +24,7 @@ class wxZtOrvTestTAVECDialog : public wxZtOrvPanel {
  private:
   void MeasuringState(long data);
   void Result(long criterion, const ZtString& text);
+  void ShowReasons(const ZtString& reasons);
   void OpenFullScreenMeasuring(long commId, const ZtString& display);
 
   wxDECLARE_EVENT_TABLE();

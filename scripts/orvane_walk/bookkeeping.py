@@ -29,7 +29,7 @@ class Bookkeeping:
         return (time.monotonic() - self.start) * 1000.0 if self.start else 0.0
 
     def write_facts(self):
-        with open(os.path.join(self.out, "walk.txt"), "w") as f:
+        with open(os.path.join(self.out, "walk.txt"), "w", encoding="utf-8") as f:
             for key, value in self.facts:
                 f.write("%s = %s\n" % (key, value))
 

@@ -41,7 +41,7 @@ class RecordWalk:
         return self.settled(lambda: value.name.strip(), self.args.step_timeout)
 
     def black_field(self):
-        neutral = self.find(pyatspi.ROLE_RADIO_BUTTON, "Custom (cd/m2)")
+        neutral = self.find(pyatspi.ROLE_RADIO_BUTTON, "Custom (cd/m²)")
         self.checked_radio(neutral)
         return self.text_after(neutral)
 

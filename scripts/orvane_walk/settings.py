@@ -39,7 +39,7 @@ class SettingsWalk:
         self.note("targets_luminance_2000", self.type_and_tab(luminance, "2000", "the luminance field"))
         self.note("targets_info_2000", self.settled(self.info_text, self.args.step_timeout))
         self.note("targets_luminance_90", self.type_and_tab(luminance, "90", "the luminance field"))
-        neutral = self.find(pyatspi.ROLE_RADIO_BUTTON, "Custom (cd/m2)")
+        neutral = self.find(pyatspi.ROLE_RADIO_BUTTON, "Custom (cd/m²)")
         self.checked_radio(neutral)
         black = self.text_after(neutral)
         self.note("targets_black_12", self.type_and_tab(black, "12", "the black field"))

@@ -43,7 +43,7 @@ class Walk(Bookkeeping, Desktop, Accessibility, Controls, Boxes, GuideWindow, Fi
         self.frame = None
         self.window = None
         self.alerts = []
-        self.log = open(os.path.join(self.out, "walk-log.txt"), "w")
+        self.log = open(os.path.join(self.out, "walk-log.txt"), "w", encoding="utf-8")
 
     def calibrates(self):
         """Whether this walk calibrates: the short walks stop before."""

@@ -94,13 +94,13 @@ TEST_F(MCCalibrationRecordGuideTest, TypedTargetsAreKeptAsTypedOrRefusedWithThei
     const char* typed;
     const char* words;
   } refused[] = {
-      {MCTargets::kLuminance, "19", "from 20 to 1000 cd/m2"},
-      {MCTargets::kLuminance, "2000", "from 20 to 1000 cd/m2"},
-      {MCTargets::kLuminance, "-5", "from 20 to 1000 cd/m2"},
+      {MCTargets::kLuminance, "19", "from 20 to 1000 cd/m\xc2\xb2"},
+      {MCTargets::kLuminance, "2000", "from 20 to 1000 cd/m\xc2\xb2"},
+      {MCTargets::kLuminance, "-5", "from 20 to 1000 cd/m\xc2\xb2"},
       {MCTargets::kLuminance, "abc", "is not a number"},
       {MCTargets::kKelvin, "abc", "is not a number"},
       {MCTargets::kKelvin, "1000", "from 2000 to 9500"},
-      {MCTargets::kBlackLuminance, "12", "from 0 to 10 cd/m2"},
+      {MCTargets::kBlackLuminance, "12", "from 0 to 10 cd/m\xc2\xb2"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.typed);

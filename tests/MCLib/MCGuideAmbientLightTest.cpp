@@ -606,7 +606,7 @@ TEST_F(MCGuideLightBoxTest, ReachesATargetLuminanceOnTheSimulatedDisplay) {
   EXPECT_NEAR(page.GetBrightness(), expected, lastBracket);
   const std::string last = TextsOf(MCLightBoxLuminance).back();
   EXPECT_NEAR(std::atof(last.c_str()), target, 1.0) << last;
-  EXPECT_NE(last.find("Cd/m2"), std::string::npos);
+  EXPECT_NE(last.find("cd/m\xc2\xb2"), std::string::npos);
   std::printf("light box: brightness %.4f for %.0f cd/m2 (from the tone curve %.4f), reading \"%s\"\n",
               page.GetBrightness(), target, expected, last.c_str());
   page.DeActivate();

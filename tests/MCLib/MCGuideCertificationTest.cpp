@@ -16,6 +16,7 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtError.h"
+#include "ZtCore/ZtFormat.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "support/ZtRecordingOpener.h"
 #include "support/ZtTestKit.h"
@@ -152,6 +153,53 @@ TEST_F(MCGuideCertificationTest, ARunMeasuresWhiteThenOnePatchPerStartAndReports
   EXPECT_EQ(DataOf(MCTestShowCertification)[0], 0);
   EXPECT_EQ(report.find("passed"), std::string::npos);
   EXPECT_NE(report.find("does not comply"), std::string::npos);
+  // The verdict names the limit the figures miss, with the figure the
+  // report lists.
+  const size_t at = report.find("Maximum deviation");
+  ASSERT_NE(at, std::string::npos);
+  const double maximum = std::stod(report.substr(at + 17));
+  EXPECT_GE(maximum, 3.0);
+  EXPECT_NE(report.find(ZtFormat("the maximum deviation %3.1f dE94 is not below 3.0", maximum)),
+            std::string::npos)
+      << report;
+}
+
+// The verdict of a display that does not comply names each limit it
+// misses, with the figure the report lists, and no other.
+TEST_F(MCGuideCertificationTest, TheVerdictNamesTheLimitsTheFiguresMiss) {
+  SetPage& page = Show<SetPage>();
+  const ZtMatrix lab = Columns(ZtSpace::Lab, {{50, 0, 0}, {70, 0, 0}, {30, 0, 0}});
+  struct Case {
+    std::array<double, 3> shifts;  // in a*, of each gray patch
+    bool averageMissed, maximumMissed;
+  };
+  for (const Case& c : {Case{{2.8, 2.8, 2.8}, true, false}, Case{{0.2, 0.2, 4.5}, false, true},
+                        Case{{5.0, 5.0, 5.0}, true, true}, Case{{0.5, 1.0, 0.5}, false, false}}) {
+    SCOPED_TRACE(c.shifts[2]);
+    const ZtMatrix shifted =
+        Columns(ZtSpace::Lab, {{50, c.shifts[0], 0}, {70, c.shifts[1], 0}, {30, c.shifts[2], 0}});
+    page.Set(lab, ZtColorConversionMatrix(ZtSpace::XYZ, shifted));
+    ZtString text;
+    page.GetStatus(text);
+    const std::string report = text.c_str();
+    const auto figure = [&](const char* label) {
+      const size_t at = report.find(label);
+      return at == std::string::npos ? std::string() : report.substr(at + 22, 3);
+    };
+    const std::string average = figure("Average deviation"), maximum = figure("Maximum deviation");
+    ASSERT_EQ(std::stod(average) >= 2.0, c.averageMissed) << report;
+    ASSERT_EQ(std::stod(maximum) >= 3.0, c.maximumMissed) << report;
+    std::string verdict = "The system complies with the SWOP(r) standards.";
+    if (c.averageMissed || c.maximumMissed) {
+      std::string missed;
+      if (c.averageMissed) missed = "the average deviation " + average + " dE94 is not below 2.0";
+      if (c.maximumMissed)
+        missed +=
+            (missed.empty() ? "" : " and ") + ("the maximum deviation " + maximum + " dE94 is not below 3.0");
+      verdict = "The system does not comply with the SWOP(r) standards: " + missed + ".";
+    }
+    EXPECT_NE(report.find(verdict), std::string::npos) << report;
+  }
 }
 
 // dE94 of each patch as lcms2 computes it from the reference and the Lab
@@ -210,7 +258,8 @@ TEST_F(MCGuideCertificationTest, AComplyingDisplayPassesAndDisablesStart) {
   ZtString text;
   EXPECT_TRUE(page.GetStatus(text));
   EXPECT_NE(std::string(text.c_str()).find("The system passed the SWOP(r) patches."), std::string::npos);
-  EXPECT_NE(std::string(text.c_str()).find("The systems complies"), std::string::npos);
+  EXPECT_NE(std::string(text.c_str()).find("The system complies with the SWOP(r) standards."),
+            std::string::npos);
   EXPECT_EQ(DataOf(MCTestShowCertification), std::vector<long>{1});
   EXPECT_EQ(Enabled(MCCertificationStartStop), std::vector<std::string>{"0"});
 }

@@ -187,7 +187,7 @@ TEST_F(MCGuideFineTuneTest, MeasureThenApplyHandsTheWhiteToTheTargets) {
   Send(MCFinetuneMeasure);
   // The test meter reads white as XYZ (100, 100, 100).
   EXPECT_EQ(TextsOf(MCFinetuneMeasureData)[0], "100.0 100.0 100.0 ");
-  EXPECT_EQ(TextsOf(MCFinetuneMeasureData)[2], "  100 Cd/m2");
+  EXPECT_EQ(TextsOf(MCFinetuneMeasureData)[2], "  100 cd/m\xc2\xb2");
   EXPECT_EQ(TextsOf(MCFinetuneMeasureData)[1].substr(5), " K");
   EXPECT_EQ(host.SentOf(ZtEnableControl).back().data, MCFinetuneApply);
   EXPECT_EQ(host.SentOf(ZtEnableControl).back().text, "1");

@@ -67,11 +67,11 @@ TEST(MCGuideIterCalibrationTest, AGuideOfType10009CalibratesTheVirtualDisplay) {
   // cd/m2 asked, and the run says so instead of "successful".
   ASSERT_EQ(host.SentOf(ZtTranslationString).size(), 1u);
   const std::string missed = host.SentOf(ZtTranslationString)[0].text;
-  EXPECT_EQ(
-      missed.rfind("The calibration has ended without reaching its targets: The white reaches %1 cd/m2, "
-                   "%2 cd/m2 were asked.\t8",
-                   0),
-      0u)
+  EXPECT_EQ(missed.rfind(
+                "The calibration has ended without reaching its targets: The white reaches %1 cd/m\xc2\xb2, "
+                "%2 cd/m\xc2\xb2 were asked.\t8",
+                0),
+            0u)
       << missed;
   EXPECT_NE(missed.find("\t120.0"), std::string::npos) << missed;
   EXPECT_TRUE(host.SentOf(ZtInfoBox).empty() || host.SentOf(ZtInfoBox).back().data != 204);

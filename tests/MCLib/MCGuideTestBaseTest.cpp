@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "MCLib/MCGuideSettings.h"
 #include "MCLib/ZtTestTools.h"
 #include "MCProfilePagesRig.h"
 #include "ZtAppClasses/ZtMessage.h"
@@ -725,7 +726,7 @@ TEST_F(EvaluationTest, TargetTextsByCase) {
     const std::string summary = Field(MCTestSetMoreText, 0);
     EXPECT_EQ(summary.substr(0, std::string(c.summaryStart).size()), c.summaryStart) << summary;
     const std::string targets = Field(MCTestSetMoreText, 3);
-    EXPECT_NE(targets.find(std::string("cd/m2   ") + c.luminanceLine), std::string::npos) << targets;
+    EXPECT_NE(targets.find(std::string("cd/m\xc2\xb2   ") + c.luminanceLine), std::string::npos) << targets;
     const std::string tone = Field(MCTestSetText, 0);
     if (c.gamma == 0) {
       EXPECT_NE(tone.find(" -\n100%"), std::string::npos) << tone;
@@ -965,9 +966,9 @@ TEST_F(ReportTest, TheAssumedWhitesDistanceIsTheMeasuredWhites) {
   ZtDocWriterRecorder writer;
   page.WriteReport(writer);
   const std::string dump = Dump(writer, folder.Root());
-  EXPECT_EQ(CellsAfter(dump, "Assumed Target Whitepoint", 1), std::vector<std::string>{" 6500 Kelvin"});
-  EXPECT_EQ(CellsAfter(dump, "Distance to assumed Target Whitepoint", 1),
-            std::vector<std::string>{"  0.0 deltaE"});
+  EXPECT_EQ(CellsAfter(dump, "Assumed Target White Point", 1), std::vector<std::string>{" 6500 Kelvin"});
+  EXPECT_EQ(CellsAfter(dump, "Distance to assumed Target White Point", 1),
+            std::vector<std::string>{"  0.0 DeltaE-76"});
 }
 
 class ReportFileTest : public ReportTest {
@@ -1084,6 +1085,66 @@ TEST_F(ReportFileTest, PdfReportsAreSoundAndHoldTheReportsTexts) {
     EXPECT_EQ(graphics, c.graphics);
     guide->DeletePanels();
   }
+}
+
+// The PDF report says which white its distance is measured against, by the
+// assumed temperature and that white's chromaticity (CIE daylight, as lcms2
+// computes it), and in which colour difference; its average gamma has one
+// blank after the sign; its black, which gives no light, shows no colour
+// temperature; and after a calibration in Reference Mode it names the
+// reference profile the targets came from.
+TEST_F(ReportFileTest, ThePdfReportNamesItsWhitesAndDifferenceAndPrintsNoFigureWithoutMeaning) {
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are not installed";
+  Measured(MCGuideColorimeter);
+  // Reference Mode: the targets page takes its targets from a profile.
+  MCGuideSettings* targets = new MCGuideSettings(*guide, guide->GetRefID());
+  guide->SetSettingsPanel(targets);
+  targets->DoMessage(ZtMessage(MCSettingsSetRefProfile, guide->GetRefID(), 1, ZtString(kColordSRGB), 0));
+  ASSERT_TRUE(targets->GetRefProfileEnabled());
+  const std::string path = folder.Path("report.pdf");
+  const ZtError error = zttest::ErrorOf([&] { Send(MCTestSaveReport, 0, path); });
+  guide->SetSettingsPanel(nullptr);
+  targets->Delete();
+  ASSERT_EQ(error.GetErr(), 0u) << error.what();
+  const std::string text = zttest::PdfToText(zttest::ReadFile(path)).out;
+  std::istringstream lines(text);
+  std::string kelvinLine, chromaticityLine, distanceLine, gammaLine, blackLine, referenceLine;
+  for (std::string line; std::getline(lines, line);) {
+    const std::string shown = line.substr(std::min(line.size(), line.find_first_not_of(' ')));
+    if (shown.rfind("Assumed Target White Point (x y)", 0) == 0) {
+      chromaticityLine = shown;
+    } else if (shown.rfind("Assumed Target White Point", 0) == 0) {
+      kelvinLine = shown;
+    }
+    if (shown.rfind("Distance to assumed Target White Point", 0) == 0) distanceLine = shown;
+    if (shown.rfind("Average Gamma", 0) == 0) gammaLine = shown;
+    if (shown.rfind("0% black", 0) == 0 && blackLine.empty()) blackLine = shown;
+    if (shown.rfind("Reference Profile:", 0) == 0) referenceLine = shown;
+  }
+  double kelvin = 0, x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(kelvinLine.c_str(), "Assumed Target White Point %lf Kelvin", &kelvin), 1) << text;
+  ASSERT_EQ(std::sscanf(chromaticityLine.c_str(), "Assumed Target White Point (x y) %lf %lf", &x, &y), 2)
+      << text;
+  // lcms2's CIE daylight of the temperature (its locus defined on the older
+  // radiation constant c2 = 1.4380); ours is summed over 10 nm bands of the
+  // observer.
+  cmsCIExyY daylight;
+  ASSERT_TRUE(cmsWhitePointFromTemp(&daylight, kelvin * 1.4388 / 1.4380));
+  EXPECT_NEAR(x, daylight.x, 0.0015) << kelvin << " K";
+  EXPECT_NEAR(y, daylight.y, 0.0015) << kelvin << " K";
+  EXPECT_NE(distanceLine.find("DeltaE-76"), std::string::npos) << distanceLine;
+  // "Average Gamma = 2.17": one blank between the sign and the figure.
+  ASSERT_GT(gammaLine.size(), 16u) << text;
+  EXPECT_EQ(gammaLine.substr(0, 16), "Average Gamma = ");
+  EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(gammaLine[16]))) << gammaLine;
+  // The black's row: its name and its chroma, no colour temperature.
+  std::istringstream black(blackLine.substr(8));
+  std::vector<std::string> figures;
+  for (std::string word; black >> word;) figures.push_back(word);
+  EXPECT_EQ(figures.size(), 1u) << blackLine;
+  EXPECT_EQ(referenceLine.find(kColordSRGB), referenceLine.size() - std::string(kColordSRGB).size())
+      << referenceLine << "\n"
+      << text;
 }
 
 // The colour names of the PDF report stand on their own colour: white text

@@ -66,7 +66,7 @@ TEST_F(MCGuideTestFendralTest, NineColoursThenTheFigures) {
   EXPECT_EQ(TextsOf(MCTestFendralStartStopName), (std::vector<std::string>{"Stop", "Start"}));
   ASSERT_EQ(TextsOf(MCInfoFendralSetText).size(), 1u);
   EXPECT_EQ(TextsOf(MCInfoFendralSetText)[0].substr(0, 21), "Gamma            1.0\n");
-  EXPECT_NE(TextsOf(MCInfoFendralSetText)[0].find("cd/m2            100\n"), std::string::npos);
+  EXPECT_NE(TextsOf(MCInfoFendralSetText)[0].find("cd/m\xc2\xb2            100\n"), std::string::npos);
   // Red reads (100, 0, 0): x 1, y 0.
   EXPECT_EQ(TextsOf(MCInfoFendralGamut)[0].substr(0, 10), "1000    0 ");
 }

@@ -19,6 +19,8 @@ class TestGuide : public MCGuide {
     mCalibrationPanel = mModePage;
     mCalibrationMode = mode;
   }
+  // The targets page the guide answers; the caller keeps it.
+  void SetSettingsPanel(MCGuideSettings* page) { mSettingsPanel = page; }
   void SetCalibrationPage(MCGuideCalibrationPanel* page) {
     mCalibrationPanel = page;
     mCalibrationMode = -2;

@@ -394,8 +394,8 @@ TEST_F(SelvaneTest, TheCalibrationTableKeepsItsColumnsForEveryTarget) {
     std::vector<std::string> gammaRow;
     std::vector<std::string> luminanceRow;
   };
-  for (const Case& c : {Case{2.2, 120, {"Gamma", "2.2"}, {"cd/m2", "120", "120", "  0%", ""}},
-                        Case{0, 0, {"Gamma", "-", "-", "-", ""}, {"cd/m2", "Max", "120", "", ""}}}) {
+  for (const Case& c : {Case{2.2, 120, {"Gamma", "2.2"}, {"cd/m\xc2\xb2", "120", "120", "  0%", ""}},
+                        Case{0, 0, {"Gamma", "-", "-", "-", ""}, {"cd/m\xc2\xb2", "Max", "120", "", ""}}}) {
     SCOPED_TRACE(c.gamma);
     const std::string profile = folder.Path("tested.icc");
     fs::copy_file(kColordSRGB, profile, fs::copy_options::overwrite_existing);

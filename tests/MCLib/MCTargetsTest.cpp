@@ -51,8 +51,8 @@ TEST_P(MCTargetsTypedTest, TakesValuesInsideTheRangeAsTypedAndRefusesTheRestNami
   EXPECT_NE(shown.find(c.refused), std::string::npos) << shown;
   EXPECT_NE(shown.find("%1"), std::string::npos) << shown;
   // The range is named in every refusal of a number field.
-  const char* range = c.field == MCTargets::kLuminance        ? "20 to 1000 cd/m2"
-                      : c.field == MCTargets::kBlackLuminance ? "0 to 10 cd/m2"
+  const char* range = c.field == MCTargets::kLuminance        ? "20 to 1000 cd/m\xc2\xb2"
+                      : c.field == MCTargets::kBlackLuminance ? "0 to 10 cd/m\xc2\xb2"
                       : c.field == MCTargets::kKelvin         ? "2000 to 9500"
                                                               : "";
   EXPECT_NE(shown.find(range), std::string::npos) << shown;

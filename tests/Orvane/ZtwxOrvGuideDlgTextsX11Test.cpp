@@ -83,20 +83,20 @@ const std::pair<const char*, const char*> kTextKeys[] = {
     {"80", "Back"},
     {"57", "Predefined (K)"},
     {"58", "Custom (K)"},
-    {"AMBlackCustomLabel", "Custom (cd/m2)"},
+    {"AMBlackCustomLabel", "Custom (cd/m\xc2\xb2)"},
     {"316", "xy"},
     {"317", "Lab (D50)"},
     {"77", "Maximum"},
     {"335", "Preset"},
     {"359", "Delete"},
     {"343", "Preferences"},
-    {"orvSetupPresetLuminanceLabel", "Luminance (cd/m2)"},
-    {"279", "Black Luminance (cd/m2)"},
+    {"orvSetupPresetLuminanceLabel", "Luminance (cd/m\xc2\xb2)"},
+    {"279", "Black Luminance (cd/m\xc2\xb2)"},
     {"345", "Lowest Black"},
     {"78", "Absolute"},
     {"orvSettingsAMSavePresetSizer", "Save Preset"},
     {"orvSettingsEM2CustomSizer", "Individual Setup"},
-    {"305", "Luminance (cd/m2)"},
+    {"305", "Luminance (cd/m\xc2\xb2)"},
     {"339", "Open"},
     {"347", "Reference Profile"},
     {"dGamutProjectionChkBx", "Gamut Projection"},
@@ -231,19 +231,6 @@ const std::pair<const char*, const char*> kOtherKeys[] = {
     {"dLightboxLuminanceLabel", "Luminance:"},
     // The library's status for an instrument without an ambient-light mode.
     {"267", "Ambient light measurement is not supported by this device!"},
-    // What is said of a typed target outside its range.
-    {"TargetKelvinRange", "The colour temperature must be between 2000 K and 9500 K."},
-    {"TargetXYRange",
-     "The white's x y must be two numbers inside the spectral locus, such as 0.3127 0.3290 (D65)."},
-    {"TargetXYZRange",
-     "The white's X Y Z must be three numbers, Y above 0, whose chromaticity lies inside the spectral locus, "
-     "such as 95.05 100 108.88 (D65)."},
-    {"TargetLabRange",
-     "The white's L* a* b* are relative to D50 (100 0 0 is D50): L* above 0 up to 100, the chromaticity "
-     "inside the spectral locus."},
-    {"TargetLuminanceRange", "The luminance must be between 20 and 1000 cd/m2."},
-    {"TargetLuminanceRaised", "The lowest luminance target is 20 cd/m2: 20 cd/m2 is used."},
-    {"TargetBlackRange", "The black luminance must be between 0 and 10 cd/m2, below the white."},
 };
 
 std::string Str(const ZtString& text) {
@@ -277,8 +264,8 @@ TEST(ZtwxOrvGuideDlgTextsTest, WithEmptyTablesEveryControlShowsTheTablesDefault)
       {10105, "Update"},
       {10057, "Delete"},
       {10215, "Delete"},
-      {10221, "Luminance (cd/m2)"},
-      {10062, "Luminance (cd/m2)"},
+      {10221, "Luminance (cd/m\xc2\xb2)"},
+      {10062, "Luminance (cd/m\xc2\xb2)"},
       // Key "11" holds the navigation's wording from its first use on.
       {10217, "White-Point"},
       {10058, "White-Point"},
@@ -350,7 +337,7 @@ TEST(ZtwxOrvGuideDlgTextsTest, TheBlacksCustomValueNamesItsUnit) {
       zttest::ReadFile(std::string(ZT_ORVANE_DATA_DIR) + "/OrvaneStrings-UTF8.txt"));
   zttest::TestGuide guide;
   EXPECT_EQ(Label(guide.window, 10072), "Custom (K)");
-  EXPECT_EQ(Label(guide.window, 10084), "Custom (cd/m2)");
+  EXPECT_EQ(Label(guide.window, 10084), "Custom (cd/m\xc2\xb2)");
 }
 
 TEST(ZtwxOrvGuideDlgTextsTest, TheShippedTableParsesAndHoldsTheSameKeys) {

@@ -283,8 +283,9 @@ TEST(wxZtOrvSetupAMDialogTest, ARefusalWhileLeavingThePageComesInABox) {
   am.Choose(10081);
   am.TypeKeys(10082, "2000");
   am.guide.library.Clear();
-  am.Refuse(MCTargets::kLuminance, "%1 cd/m2 is refused: the luminance must be from 20 to 1000 cd/m2.",
-            "2000", MCSettingsLuminance, 120, "120");
+  am.Refuse(MCTargets::kLuminance,
+            "%1 cd/m2 is refused: the luminance must be from 20 to 1000 cd/m2.", "2000",
+            MCSettingsLuminance, 120, "120");
   {
     zttest::DialogAnswer box("^Alert", {"Return"});
     zttest::TestGuide::Fire(am.guide.window, 10150);  // the Calibration entry
@@ -319,8 +320,9 @@ TEST(wxZtOrvSetupAMDialogTest, ARefusalAsTheFocusGoesToANavigationEntryComesInAB
   ASSERT_TRUE(focusOn(am.Field(10082)));
   am.TypeKeys(10082, "2000");
   am.guide.library.Clear();
-  am.Refuse(MCTargets::kLuminance, "%1 cd/m2 is refused: the luminance must be from 20 to 1000 cd/m2.",
-            "2000", MCSettingsLuminance, 120, "120");
+  am.Refuse(MCTargets::kLuminance,
+            "%1 cd/m2 is refused: the luminance must be from 20 to 1000 cd/m2.", "2000",
+            MCSettingsLuminance, 120, "120");
   {
     zttest::DialogAnswer box("^Alert", {"Return"});
     ASSERT_TRUE(focusOn(entry));

@@ -70,6 +70,30 @@ TEST(wxZtOrvTestTAVECDialogTest, TheVerdictPassesAboveOneHalfInGreenElseFailsInR
   f.guide.window->Hide();
 }
 
+// The information line says what the page does when it is shown, and after
+// the verdict why the display has not passed: the criteria the library
+// names, each with its figure.
+TEST(wxZtOrvTestTAVECDialogTest, TheInformationLineSaysWhatThePageDoesAndWhyTheDisplayFailed) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  f.page->Show(true);
+  EXPECT_EQ(
+      zttest::Label(f.guide.window, 10172),
+      "Measures the display and checks it against the limits of the T-AVEC certification. Save the results "
+      "as a report.");
+  f.guide.Deliver(ZtMntrTestQuality, 0, "0.00");
+  f.guide.Deliver(ZtMntrTestVerdictReasons, 0,
+                  "Gray balance: 705 of the 765 tone values kept (92.2%), more than 720 (94.1%) asked.\n"
+                  "Profile quality: maximum 6.5 DeltaE-76 (limit 6.0).");
+  EXPECT_EQ(zttest::Label(f.page, 10047), "Failed!");
+  EXPECT_EQ(zttest::Label(f.guide.window, 10172),
+            "Not passed: Gray balance: 705 of the 765 tone values kept (92.2%), more than 720 (94.1%) asked. "
+            "Profile quality: maximum 6.5 DeltaE-76 (limit 6.0).");
+  f.guide.Deliver(ZtMntrTestQuality, 0, "1.00");
+  f.guide.Deliver(ZtMntrTestVerdictReasons, 0, "");
+  EXPECT_EQ(zttest::Label(f.guide.window, 10172), "The display has passed the certification.");
+}
+
 TEST(wxZtOrvTestTAVECDialogTest, OtherResultsOnlyEnableSave) {
   ZT_REQUIRE_GUI();
   Fixture f;

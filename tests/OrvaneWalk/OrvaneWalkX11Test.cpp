@@ -402,6 +402,50 @@ TEST(OrvaneWalkTest, TheTestReportSavedThroughTheFileChooserIsASoundPdf) {
   EXPECT_EQ(zttest::PdfToText(pdf).exitCode, 0);
 }
 
+// The profile test's report says which white its distance is measured
+// against (the assumed temperature's daylight, x y as lcms2 computes it)
+// and in which colour
+// difference; its average gamma has one blank after the sign; the black of
+// a display that gives none shows no colour temperature.
+TEST(OrvaneWalkTest, TheTestReportNamesItsWhiteAndDifferenceAndPrintsNoEmptyFigure) {
+  ZT_REQUIRE_WALK();
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf or poppler-utils is missing";
+  const FullWalk& w = Walked();
+  const std::string report = w.facts.Get("report");
+  ASSERT_TRUE(fs::exists(report)) << report;
+  const std::string text = zttest::PdfToText(zttest::ReadFile(report)).out;
+  std::istringstream lines(text);
+  std::string kelvinLine, chromaticityLine, distanceLine, gammaLine, blackLine;
+  for (std::string line; std::getline(lines, line);) {
+    const std::string shown = line.substr(std::min(line.size(), line.find_first_not_of(' ')));
+    if (shown.rfind("Assumed Target White Point (x y)", 0) == 0) {
+      chromaticityLine = shown;
+    } else if (shown.rfind("Assumed Target White Point", 0) == 0) {
+      kelvinLine = shown;
+    }
+    if (shown.rfind("Distance to assumed Target White Point", 0) == 0) distanceLine = shown;
+    if (shown.rfind("Average Gamma", 0) == 0) gammaLine = shown;
+    if (shown.rfind("0% black", 0) == 0 && blackLine.empty()) blackLine = shown;
+  }
+  double kelvin = 0, x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(kelvinLine.c_str(), "Assumed Target White Point %lf Kelvin", &kelvin), 1) << text;
+  ASSERT_EQ(std::sscanf(chromaticityLine.c_str(), "Assumed Target White Point (x y) %lf %lf", &x, &y), 2)
+      << text;
+  cmsCIExyY daylight;
+  ASSERT_TRUE(cmsWhitePointFromTemp(&daylight, kelvin * 1.4388 / 1.4380));
+  EXPECT_NEAR(x, daylight.x, 0.0015) << kelvin << " K";
+  EXPECT_NEAR(y, daylight.y, 0.0015) << kelvin << " K";
+  EXPECT_NE(distanceLine.find("DeltaE-76"), std::string::npos) << distanceLine;
+  ASSERT_GT(gammaLine.size(), 16u) << text;
+  EXPECT_EQ(gammaLine.substr(0, 16), "Average Gamma = ");
+  EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(gammaLine[16]))) << gammaLine;
+  // The black's row: its name and its chroma.
+  std::istringstream black(blackLine.substr(std::min<size_t>(blackLine.size(), 8)));
+  std::vector<std::string> figures;
+  for (std::string word; black >> word;) figures.push_back(word);
+  EXPECT_EQ(figures.size(), 1u) << blackLine;
+}
+
 // A word of a PDF page as pdftotext -bbox places it (points from the top
 // left).
 struct PlacedWord {
@@ -1134,7 +1178,7 @@ TEST(OrvaneWalkTest, WhatTheUserSetIsKeptShownAndInForce) {
   EXPECT_EQ(facts.Get("record_luminance_abc"), "100.5");
   EXPECT_NE(facts.Get("record_luminance_abc_info").find("\"abc\" is not a number"), std::string::npos)
       << facts.Get("record_luminance_abc_info");
-  EXPECT_NE(facts.Get("record_luminance_abc_info").find("20 to 1000 cd/m2"), std::string::npos);
+  EXPECT_NE(facts.Get("record_luminance_abc_info").find("20 to 1000 cd/m\xc2\xb2"), std::string::npos);
   EXPECT_NE(facts.Get("record_kelvin_abc_info").find("\"abc\" is not a number"), std::string::npos)
       << facts.Get("record_kelvin_abc_info");
   EXPECT_NE(facts.Get("record_kelvin_1000_info").find("2000 to 9500"), std::string::npos)
@@ -1461,6 +1505,15 @@ TEST(OrvaneWalkTest, LeavingTheCertificationAfterItsVerdictSaysNothingOfADisconn
   ASSERT_EQ(facts.Get("walk"), "passed") << w.result.out;
   const std::string verdict = facts.Get("tavec_verdict");
   EXPECT_TRUE(verdict == "Passed!" || verdict == "Failed!") << verdict;
+  // The information line says why a display has not passed: each criterion
+  // that failed with its figure; or that it passed.
+  const std::string info = facts.Get("tavec_info");
+  if (verdict == "Failed!") {
+    EXPECT_EQ(info.rfind("Not passed: ", 0), 0u) << info;
+    EXPECT_NE(info.find_first_of("0123456789"), std::string::npos) << info;
+  } else {
+    EXPECT_EQ(info, "The display has passed the certification.");
+  }
   EXPECT_EQ(facts.Get("tavec_alerts_after"), facts.Get("tavec_alerts_before"));
   for (const std::string& alert : facts.All("alert"))
     EXPECT_EQ(alert.find("disconnected"), std::string::npos) << alert;
@@ -1859,11 +1912,11 @@ TEST(OrvaneWalkTest, TypedAndChosenTargetsStayWhatTheUserGave) {
   const ShortWalk w("targets", "", {"--targets"});
   ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
   EXPECT_NE(w.facts.Get("targets_luminance_2000"), "200");
-  EXPECT_NE(w.facts.Get("targets_info_2000").find("1000 cd/m2"), std::string::npos)
+  EXPECT_NE(w.facts.Get("targets_info_2000").find("1000 cd/m\xc2\xb2"), std::string::npos)
       << w.facts.Get("targets_info_2000");
   EXPECT_EQ(w.facts.Get("targets_luminance_90"), "90");
   EXPECT_NE(w.facts.Get("targets_black_12"), "1.0");
-  EXPECT_NE(w.facts.Get("targets_info_12").find("10 cd/m2"), std::string::npos)
+  EXPECT_NE(w.facts.Get("targets_info_12").find("10 cd/m\xc2\xb2"), std::string::npos)
       << w.facts.Get("targets_info_12");
 
   const std::vector<std::string> lab = ListOf(w.facts.Get("targets_whites_lab"));

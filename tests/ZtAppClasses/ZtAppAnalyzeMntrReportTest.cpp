@@ -85,21 +85,21 @@ TEST_F(ReportSectionTest, NineEqualPointsShowNoDeviationInThePassedColour) {
   ASSERT_FALSE(log.calls.empty());
   EXPECT_EQ(log.calls[0], "page:-1") << "the full report starts a new page";
   EXPECT_TRUE(log.Has("section:Uniformity"));
-  const std::vector<std::string> summary = {"table:3",
-                                            "cell:",
-                                            "cell:Average",
-                                            "cell:Max",
-                                            "cell:Luminance Deviation",
-                                            "cell:0%",
-                                            "cell:0%|" + kPassed + "|" + kWhiteCell,
-                                            "cell:Chroma Deviation",
+  // A header row names the columns; each row's unit stands in its name, so
+  // that the cells hold the figures alone.
+  const std::vector<std::string> summary = {"cell:Deviation from the centre|255 255 255|128 128 128",
+                                            "cell:Average|255 255 255|128 128 128",
+                                            "cell:Max|255 255 255|128 128 128",
+                                            "cell:Luminance Deviation (%)",
                                             "cell:0",
+                                            "cell:0|" + kPassed + "|" + kWhiteCell,
+                                            "cell:Chroma Deviation (Delta C*)",
                                             "cell:0",
-                                            "endtable"};
-  const int at = log.IndexOf("table:3");
-  ASSERT_GE(at, 0);
-  EXPECT_EQ(std::vector<std::string>(log.calls.begin() + at, log.calls.begin() + at + summary.size()),
-            summary);
+                                            "cell:0"};
+  const std::vector<std::string> cells = log.Starting("cell:");
+  ASSERT_GE(cells.size(), summary.size());
+  EXPECT_EQ(std::vector<std::string>(cells.begin(), cells.begin() + summary.size()), summary);
+  EXPECT_EQ(log.Count("option:TableHeaderRow=1"), 3);
   EXPECT_DOUBLE_EQ(window->GetMaxLumDeviation(), 0);
   EXPECT_NEAR(window->GetMaxChromaDeviation(), 0, 1e-9);
   // Summary box 50 high, then white, gray and dark tables 160 high on the
@@ -107,9 +107,9 @@ TEST_F(ReportSectionTest, NineEqualPointsShowNoDeviationInThePassedColour) {
   EXPECT_EQ(log.Starting("box:"), (std::vector<std::string>{"box:495.22,50,-2,-4", "box:495.22,160,-2,-4",
                                                             "box:495.22,160,-2,-4", "box:495.22,160,-2,-4"}));
   EXPECT_EQ(log.Count("table:4"), 3);
-  EXPECT_EQ(log.Count("cell: 20.00 Cd/m2\n100 %\n  0.00|0 0 0|192 192 192"), 9) << "gray on light gray";
-  EXPECT_EQ(log.Count("cell:  4.00 Cd/m2\n100 %\n  0.00|0 0 0|128 128 128"), 9) << "dark on gray";
-  EXPECT_EQ(log.Count("cell:100.00 Cd/m2\n100 %\n  0.00"), 9) << "white in plain cells";
+  EXPECT_EQ(log.Count("cell: 20.00\n100\n  0.00|0 0 0|192 192 192"), 9) << "gray on light gray";
+  EXPECT_EQ(log.Count("cell:  4.00\n100\n  0.00|0 0 0|128 128 128"), 9) << "dark on gray";
+  EXPECT_EQ(log.Count("cell:100.00\n100\n  0.00"), 9) << "white in plain cells";
   EXPECT_EQ(log.calls.back(), "restore");
 }
 
@@ -121,9 +121,9 @@ TEST_F(ReportSectionTest, ACornerDeviationIsRoundedAndJudged) {
     std::string cell;
     double maxDeviation;
   };
-  for (const Case& c : {Case{89, "cell:11%|" + kFailed + "|" + kWhiteCell, 0.11},
-                        Case{89.6, "cell:10%|" + kPassed + "|" + kWhiteCell, 0.104},
-                        Case{111, "cell:11%|" + kFailed + "|" + kWhiteCell, 0.11}}) {
+  for (const Case& c : {Case{89, "cell:11|" + kFailed + "|" + kWhiteCell, 0.11},
+                        Case{89.6, "cell:10|" + kPassed + "|" + kWhiteCell, 0.104},
+                        Case{111, "cell:11|" + kFailed + "|" + kWhiteCell, 0.11}}) {
     BoxLog caseLog;
     Use(9, 0, 1, Grid(9, {{0, c.cornerY}}));
     window->ReportUniformity(caseLog);
@@ -131,7 +131,9 @@ TEST_F(ReportSectionTest, ACornerDeviationIsRoundedAndJudged) {
     EXPECT_NEAR(window->GetMaxLumDeviation(), c.maxDeviation, 1e-9);
     // Average over all 27 measurements, the centre's own zeros included.
     const int average = static_cast<int>(c.maxDeviation / 27 * 100 + 0.5);
-    EXPECT_EQ(caseLog.Starting("cell:" + std::to_string(average) + "%").size(), 1u) << caseLog.All();
+    const int luminance = caseLog.IndexOf("cell:Luminance Deviation (%)");
+    ASSERT_GE(luminance, 0);
+    EXPECT_EQ(caseLog.calls[luminance + 1], "cell:" + std::to_string(average)) << caseLog.All();
   }
 }
 
@@ -155,8 +157,8 @@ TEST_F(ReportSectionTest, ChromaDeviationIsTheDistanceToTheCentre) {
     const char* maxCell;
     double maxDeviation;
   };
-  for (const Case& c : {Case{2, 0, "cell: 18.42 Cd/m2\n100 %\n  0.00|0 0 0|192 192 192", "cell:0", 0},
-                        Case{5, 4, "cell: 18.42 Cd/m2\n100 %\n  5.00|0 0 0|192 192 192", "cell:5", 5}}) {
+  for (const Case& c : {Case{2, 0, "cell: 18.42\n100\n  0.00|0 0 0|192 192 192", "cell:0", 0},
+                        Case{5, 4, "cell: 18.42\n100\n  5.00|0 0 0|192 192 192", "cell:5", 5}}) {
     ZtMatrix grid = Grid(9);
     for (int p = 0; p < 9; ++p) {
       grid.SetColVector(p * 3 + 1, XYZOfLab(white, 50, 2, 0));
@@ -167,10 +169,9 @@ TEST_F(ReportSectionTest, ChromaDeviationIsTheDistanceToTheCentre) {
     Use(9, 0, 1, grid);
     window->ReportUniformity(caseLog);
     EXPECT_EQ(caseLog.Count(c.grayCell), c.maxDeviation > 0 ? 1 : 9) << caseLog.All();
-    EXPECT_EQ(caseLog.Count("cell: 18.42 Cd/m2\n100 %\n  0.00|0 0 0|192 192 192"),
-              c.maxDeviation > 0 ? 8 : 9);
-    EXPECT_EQ(caseLog.Count("cell:  2.99 Cd/m2\n100 %\n  0.00|0 0 0|128 128 128"), 9) << "tinted darks";
-    const int chroma = caseLog.IndexOf("cell:Chroma Deviation");
+    EXPECT_EQ(caseLog.Count("cell: 18.42\n100\n  0.00|0 0 0|192 192 192"), c.maxDeviation > 0 ? 8 : 9);
+    EXPECT_EQ(caseLog.Count("cell:  2.99\n100\n  0.00|0 0 0|128 128 128"), 9) << "tinted darks";
+    const int chroma = caseLog.IndexOf("cell:Chroma Deviation (Delta C*)");
     ASSERT_GE(chroma, 0);
     EXPECT_EQ(caseLog.calls[chroma + 1], "cell:0") << "the average over 27";
     EXPECT_EQ(caseLog.calls[chroma + 2], c.maxCell);
@@ -186,7 +187,7 @@ TEST_F(ReportSectionTest, TheShortReportHasNoDetailsNoForcedPageAndNoBorders) {
   EXPECT_TRUE(log.Has("option:TableBorder=0"));
   EXPECT_EQ(log.Count("box:"), 1);
   EXPECT_EQ(log.Count("table:4"), 0);
-  EXPECT_TRUE(log.Has("cell:5%|" + kPassed + "|" + kWhiteCell));
+  EXPECT_TRUE(log.Has("cell:5|" + kPassed + "|" + kWhiteCell));
 }
 
 // 25 points: the reference is point 12, the tables have a legend column and
@@ -198,11 +199,12 @@ TEST_F(ReportSectionTest, TwentyFivePointsUsePointTwelveAndSixColumns) {
   window->ReportUniformity(log);
   EXPECT_EQ(log.Count("table:6"), 3);
   EXPECT_EQ(log.Count("box:495.22,220,-2,-4"), 3);
-  EXPECT_EQ(log.Count("cell: 90.00 Cd/m2\n90 %\n"), 24) << log.All();
-  EXPECT_EQ(log.Count("cell:100.00 Cd/m2\n100 %\n  0.00"), 1);
-  EXPECT_EQ(log.Count("cell:Absolute Luminance\nLuminance to Centre\nLab-Chroma to Centre"), 15)
-      << "one a row in each table";
-  EXPECT_TRUE(log.Has("cell:10%|" + kPassed + "|" + kWhiteCell));
+  EXPECT_EQ(log.Count("cell: 90.00\n90\n"), 24) << log.All();
+  EXPECT_EQ(log.Count("cell:100.00\n100\n  0.00"), 1);
+  EXPECT_EQ(
+      log.Count("cell:Absolute Luminance (cd/m\xc2\xb2)\nLuminance to Centre (%)\nLab-Chroma to Centre"), 15)
+      << "one a row in each table, with the units of the cells beside it";
+  EXPECT_TRUE(log.Has("cell:10|" + kPassed + "|" + kWhiteCell));
 }
 
 TEST_F(ReportSectionTest, IncompleteMeasurementsWriteNoSection) {

@@ -308,7 +308,10 @@ TEST_F(AnalyzeWindowTest, MonitorInformationNamesDisplayProfileAndEDID) {
   const auto infos = host.SentOf(ZtMntrTestMonitorInfo);
   ASSERT_EQ(infos.size(), 1u);
   const std::string& text = infos[0].text;
-  EXPECT_EQ(text.rfind("MonitorName: Test Monitor\n\nMonitorProfile: sRGB.icc\nCreated: ", 0), 0u) << text;
+  // The profile's creation in the form the reports give it.
+  EXPECT_EQ(
+      text.rfind("MonitorName: Test Monitor\n\nMonitorProfile: sRGB.icc\nCreated: 2004-08-13 12:18\n", 0), 0u)
+      << text;
   EXPECT_NE(text.find("\n\nTest Monitor\nEDID-Serial: TM-0042"), std::string::npos) << text;
   EXPECT_EQ(DataOf(ZtMntrDeviceConnected), (std::vector<long>{0}));
   window->Delete();
@@ -407,7 +410,7 @@ TEST_F(AnalyzeReportTest, TheQuickListLeavesOutOnlyTheISOGamutTest) {
     const auto at = [&](const std::string& title) {
       return std::find(sections.begin(), sections.end(), title) - sections.begin();
     };
-    const long volume = at("Gamut-Volume"), iso = at("Softproof Quality");
+    const long volume = at("Gamut Volume"), iso = at("Softproof Quality");
     ASSERT_LT(volume, static_cast<long>(sections.size())) << c.data;
     EXPECT_GT(volume, at("Profile Quality")) << c.data;
     EXPECT_EQ(iso < static_cast<long>(sections.size()), c.iso) << c.data;

@@ -257,6 +257,10 @@ TEST_F(DicomWindowTest, TheUniformitySectionFollowsTheReportMode) {
   EXPECT_EQ(std::vector<std::string>(full.calls.begin() + at, full.calls.begin() + at + 4), second);
   EXPECT_EQ(std::vector<std::string>(full.calls.begin() + at + 4, full.calls.begin() + at + 8), third);
   EXPECT_TRUE(full.Has("cell:Type A"));
+  // The luminance column carries the unit's SI symbol.
+  const int head = full.IndexOf("cell:Region");
+  ASSERT_GE(head, 0) << full.All();
+  EXPECT_EQ(full.calls[head + 1], "cell:cd/m\xc2\xb2");
   // Summary: (0 + 20 + 5 + 0 + 0) / 5 = 5 % on average, 20 % at most.
   const int summary = full.IndexOf("cell:Luminance Deviation (in %)");
   ASSERT_GE(summary, 0);

@@ -789,26 +789,38 @@ TEST_F(ResultSectionTest, Mode0HasThreeCalibrationRowsSevenGamutRowsAndFourBars)
   EXPECT_TRUE(
       log.Has("text:The monitor has passed the certification according to the PelmCert "
               "specifications.\n\n"));
+  // The gamut table shows each space's volume apart from its fitness.
   EXPECT_EQ(Cells(log), (std::vector<std::string>{"White Point",
                                                   "yes",
                                                   "Gray balance",
                                                   "yes",
                                                   "Profile quality",
                                                   "yes",
+                                                  "Color space",
+                                                  "Gamut volume (%)",
+                                                  "Fit",
                                                   "MultiColor, HighBody",
+                                                  "100",
                                                   "yes",
                                                   "Offset/Gravure Paper Type 1/2",
+                                                  "100",
                                                   "yes",
                                                   "Offset on uncoated paper",
+                                                  "100",
                                                   "yes",
                                                   "Newspaper Printing",
+                                                  "100",
                                                   "yes",
                                                   "sRGB",
+                                                  "100",
                                                   "yes",
                                                   "AdobeRGB",
+                                                  "100",
                                                   "yes",
-                                                  "ECI-RGB",
+                                                  "ECI-RGB v2.0",
+                                                  "100",
                                                   "yes"}));
+  EXPECT_FALSE(log.Has("text:Why the monitor has not passed\n\n")) << "a display that passed";
   EXPECT_EQ(log.Count("drawtext:"), 4);
   ASSERT_GE(log.numbers.size(), 4u);
   EXPECT_EQ(log.numbers[1], 80) << "graphic height";
@@ -828,14 +840,35 @@ TEST_F(ResultSectionTest, Mode1HasFiveCalibrationRowsTheChartRowAndFiveBars) {
     window->GetTestMgr().SetValue("ToneValuesQuality", quality);
     zttest::ReportLog log;
     Section(window, log);
-    EXPECT_EQ(Cells(log),
-              (std::vector<std::string>{"White Point", "yes", "Gray balance", "yes", "Tone values", "yes",
-                                        "Profile quality", "yes", "Softproof quality", "yes", "My Paper",
-                                        "yes", "sRGB", "yes", "AdobeRGB", "yes", "ECI-RGB", "yes"}));
+    EXPECT_EQ(Cells(log), (std::vector<std::string>{"White Point",
+                                                    "yes",
+                                                    "Gray balance",
+                                                    "yes",
+                                                    "Tone values",
+                                                    "yes",
+                                                    "Profile quality",
+                                                    "yes",
+                                                    "Softproof quality",
+                                                    "yes",
+                                                    "Color space",
+                                                    "Gamut volume (%)",
+                                                    "Fit",
+                                                    "My Paper",
+                                                    "100",
+                                                    "yes",
+                                                    "sRGB",
+                                                    "100",
+                                                    "yes",
+                                                    "AdobeRGB",
+                                                    "100",
+                                                    "yes",
+                                                    "ECI-RGB v2.0",
+                                                    "100",
+                                                    "yes"}));
     std::vector<std::string> labels;
     for (const std::string& c : log.Starting("drawtext:")) labels.push_back(c.substr(9, c.find(',') - 9));
     EXPECT_EQ(labels, (std::vector<std::string>{"Softproof Quality", "Profile Quality", "Tone values",
-                                                "Gray Balance", "White-Point"}));
+                                                "Gray Balance", "White Point"}));
     EXPECT_EQ(log.numbers[1], 100) << "graphic height";
     EXPECT_TRUE(
         log.Has("text:The monitor has passed the certification according to the FograCert "
@@ -857,11 +890,13 @@ TEST_F(ResultSectionTest, Mode1HasFiveCalibrationRowsTheChartRowAndFiveBars) {
   window->Delete();
 }
 
-// The gamut rows stand under "Depends on the calibration verification.": with
-// the coverages of a real run (reference 92 %, sRGB 100 %, Adobe RGB 77 %,
-// ECI-RGB 70 %) a display that passes the verification is fit for the
-// reference and sRGB only, and one whose soft proof fails it (a largest
-// difference of 9.6 against 4) is fit for none, whatever it covers.
+// The gamut rows show each space's volume and, apart from it, whether the
+// display is fit for the space, saying why not: with the coverages of a
+// real run (reference 92 %, sRGB 100 %, Adobe RGB 77 %, ECI-RGB 70 %) a
+// display that passes the verification is fit for the reference and sRGB
+// only (the others' gamut is too small), and one whose soft proof fails it
+// (a largest difference of 9.6 against 4) is fit for none, whatever it
+// covers, because it is not certified.
 TEST_F(ResultSectionTest, Mode1GamutRowsFollowTheCoverageOnceTheVerificationPasses) {
   auto* window = Open();
   window->UpdateCertMode(kFograCert);
@@ -878,18 +913,24 @@ TEST_F(ResultSectionTest, Mode1GamutRowsFollowTheCoverageOnceTheVerificationPass
     std::vector<std::string> gamutRows;
   };
   const Case cases[] = {
-      {3.0, {"My Paper", "yes", "sRGB", "yes", "AdobeRGB", "no", "ECI-RGB", "no"}},
-      {9.6, {"My Paper", "no", "sRGB", "no", "AdobeRGB", "no", "ECI-RGB", "no"}},
+      {3.0,
+       {"My Paper", "92", "yes", "sRGB", "100", "yes", "AdobeRGB", "77", "no: gamut too small",
+        "ECI-RGB v2.0", "70", "no: gamut too small"}},
+      {9.6,
+       {"My Paper", "92", "no: not certified", "sRGB", "100", "no: not certified", "AdobeRGB", "77",
+        "no: not certified", "ECI-RGB v2.0", "70", "no: not certified"}},
   };
   for (const Case& c : cases) {
     m.SetValue("SoftproofMaxdE", c.softproofMax);
     zttest::ReportLog log;
     Section(window, log);
-    EXPECT_TRUE(log.Has("text:Depends on the calibration verification.\n\n"));
+    EXPECT_TRUE(
+        log.Has("text:A display is fit for a color space when it passes the certification and its "
+                "gamut holds enough of the space's volume (90% of an RGB space).\n\n"));
     const std::vector<std::string> cells = Cells(log);
-    ASSERT_EQ(cells.size(), 18u);
+    ASSERT_EQ(cells.size(), 25u);
     EXPECT_EQ(cells[9], c.softproofMax < 4 ? "yes" : "no") << "Softproof quality";
-    EXPECT_EQ(std::vector<std::string>(cells.begin() + 10, cells.end()), c.gamutRows) << c.softproofMax;
+    EXPECT_EQ(std::vector<std::string>(cells.begin() + 13, cells.end()), c.gamutRows) << c.softproofMax;
   }
   window->Delete();
 }
@@ -906,6 +947,60 @@ TEST_F(ResultSectionTest, AFailedDisplayShowsNoAndTheNotPassedSentence) {
   EXPECT_EQ(Cells(log)[1], "no");
   EXPECT_EQ(GradeOf(0), "0.00");
   window->Delete();
+}
+
+// A display that fails is told why: each criterion that failed with its
+// figure against its limit, in the order of the calibration table, and the
+// cause the figures show (the video card's lowered whites for the tone
+// values, the soft proof's patches the display's gamut does not hold);
+// below version 3 the gray balance fails on the tone values its grade
+// counts, and says so although its own figures are within their limits.
+TEST_F(ResultSectionTest, TheSummarySaysWhichCriteriaFailedAndWhy) {
+  struct Case {
+    int version;
+    std::vector<std::string> reasons;
+  };
+  const Case cases[] = {
+      {3,
+       {"text:Tone values: 92.2% of the tone values kept, at least 95% asked: the calibration's video-card "
+        "curves lower the white of the red, green and blue channels to 0.908, 0.924 and 0.952 of full "
+        "output, "
+        "which leaves fewer output levels for the 256 input levels.\n",
+        "text:Softproof quality: Maximum 9.6 DeltaE-2000 (limit 4.0), Primaries 9.6 DeltaE-2000 (limit 5.0); "
+        "2 patches beyond the maximum of 4.0 lie outside the display's gamut, which cannot show them: C100 "
+        "(9.6), C100 Y100 (6.4); 1 patch beyond the maximum of 4.0 lies within the display's gamut: M40 "
+        "(4.5).\n"}},
+      {2,
+       {"text:Gray balance: 705 of the 765 tone values kept (92.2%), more than 720 (94.1%) asked: the "
+        "calibration's video-card curves lower the white of the red, green and blue channels to 0.908, 0.924 "
+        "and 0.952 of full output, which leaves fewer output levels for the 256 input levels.\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    auto* window = Open(c.version);
+    if (c.version >= 3) window->UpdateCertMode(kFograCert);
+    Perfect(window);
+    ZtDeviceTestMgr& m = window->GetTestMgr();
+    m.SetValue("ToneValues", 705.0);
+    m.SetValue("VideoCardWhiteRed", 0.908);
+    m.SetValue("VideoCardWhiteGreen", 0.924);
+    m.SetValue("VideoCardWhiteBlue", 0.952);
+    m.SetValue("SoftproofMaxdE", 9.6);
+    m.SetValue("SoftproofPrimaryMaxdE", 9.6);
+    m.SetValue("SoftproofPatchLimit", 4.0);
+    m.SetValue("SoftproofPatchesOutsideGamut", ZtString("C100 (9.6), C100 Y100 (6.4)"));
+    m.SetValue("SoftproofPatchesInsideGamut", ZtString("M40 (4.5)"));
+    zttest::ReportLog log;
+    Section(window, log);
+    const int heading = log.IndexOf("text:Why the monitor has not passed\n\n");
+    ASSERT_GE(heading, 0) << log.All();
+    EXPECT_EQ(log.calls[heading - 1], "option:Bold=1") << "a heading";
+    std::vector<std::string> reasons;
+    for (size_t i = static_cast<size_t>(heading) + 2; i < log.calls.size() && log.calls[i] != "text:\n"; ++i)
+      reasons.push_back(log.calls[i]);
+    EXPECT_EQ(reasons, c.reasons);
+    window->Delete();
+  }
 }
 
 TEST_F(ResultSectionTest, TheHtmlVerdictIsAParagraph) {

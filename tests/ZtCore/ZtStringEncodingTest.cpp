@@ -89,6 +89,20 @@ ZtString Bin(const std::string& bytes) {
 
 // --- UTF-8 checks and wide characters ------------------------------------------------
 
+// One character appended as UTF-8, as iconv encodes it from UTF-32.
+TEST_F(ZtStringEncodingTest, AppendUTF8CharAsIconvEncodesIt) {
+  for (const uint32_t c : {0x41u, 0xE9u, 0x7FFu, 0x20ACu, 0xFFFDu, 0x1F5A5u}) {
+    SCOPED_TRACE(c);
+    ZtString text("a");
+    text.AppendUTF8Char(c);
+    const std::string utf32(reinterpret_cast<const char*>(&c), 4);
+    const std::optional<std::string> expected =
+        Iconv(kHost == kBigEndian ? "UTF-32BE" : "UTF-32LE", "UTF-8", utf32);
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_EQ(Bytes(text), "a" + *expected);
+  }
+}
+
 TEST_F(ZtStringEncodingTest, CheckUTF8CountsMalformedBytes) {
   struct Case {
     const char* text;

@@ -155,7 +155,7 @@ TEST_F(DisplayEvaluationRoadTest, BothModesMeasureGradeAndWriteTheFourReports) {
     EXPECT_EQ(zttest::RunTool({"grep", "-cxF", verdict, reports[2]}, "", 60).out, "1\n");
     const std::vector<std::string> sections = {
         "Summary",           "Calibration",      "White Point", "Gray balance", "Profile quality",
-        "Gamut Volume",      "Whitepoint",       "Blackpoint",  "Tone values",  "Profile Quality",
+        "Gamut Volume",      "White Point",      "Black Point", "Tone values",  "Profile Quality",
         "Softproof Quality", "Measurement Data", "Uniformity"};
     EXPECT_NE(text.find(verdict), std::string::npos);
     for (const std::string& s : sections) EXPECT_NE(text.find(s), std::string::npos) << s;
@@ -213,7 +213,7 @@ TEST_F(DisplayEvaluationRoadTest, BothModesMeasureGradeAndWriteTheFourReports) {
     const std::string page = zttest::ReadFile(reports[1]);
     for (const std::string& s : sections) EXPECT_NE(page.find(s), std::string::npos) << s;
     const zttest::ToolResult method = zttest::RunTool(
-        {"xmllint", "--xpath", "string(//Entry[@key='Evaluation method: ']/@val)", reports[3]}, "", 60);
+        {"xmllint", "--xpath", "string(//Entry[@key='Evaluation method']/@val)", reports[3]}, "", 60);
     EXPECT_EQ(method.out, std::string(c.method) + "\n");
     const zttest::ToolResult white = zttest::RunTool(
         {"xmllint", "--xpath", "count(//Entry[normalize-space(@key)='255 255 255'])", reports[3]}, "", 60);
@@ -263,6 +263,37 @@ TEST_F(DisplayEvaluationRoadTest, AdobeRGBDisplayPassesAndABluishOneFails) {
     EXPECT_FALSE(f.criteria.empty()) << f.grade;
     for (const std::string& c : f.criteria) std::printf("  %s: %s\n", f.grade.c_str(), c.c_str());
   }
+}
+
+// A profile whose file name holds what XML cannot carry as it is (a Latin-1
+// "é" of an older system, control characters) still gives an XML report
+// that parses: xmllint reads it, and python3's parser reads the profile's
+// name back with the Latin-1 byte as "é" and each control character as
+// U+FFFD, the replacement character.
+TEST_F(DisplayEvaluationRoadTest, AProfileNameXmlCannotCarryStillGivesAReportThatParses) {
+  if (!zttest::HaveTool("xmllint") || !zttest::HaveTool("python3"))
+    ZT_SKIP_WITHOUT_TOOL() << "xmllint (libxml2-utils) or python3 is missing";
+  EvalRoadDisplay display = EvalRoadDisplay::SRGB();
+  display.profile = home.Path("profiles/caf\xe9 \x01\x1b[0m.icc");
+  fs::create_directories(home.Path("profiles"));
+  fs::copy_file(zttest::LcmsSRGBDisplay::kProfile, display.profile);
+  Simulate(display);
+  const Road road(home.Path("road"), ZT_DISPLAY_EVALUATION_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
+  const std::string xml = Out("latin1.xml");
+  const Road::Run run = road.Evaluate(0, 0, {xml}, "");
+  ASSERT_TRUE(run.finished);
+  ASSERT_EQ(run.saved, std::vector<std::string>{xml});
+  const zttest::ToolResult lint = zttest::RunTool({"xmllint", "--noout", xml}, "", 60);
+  EXPECT_EQ(lint.exitCode, 0) << lint.out;
+  const char* script = R"PY(
+import sys, xml.etree.ElementTree as ET
+for row in ET.parse(sys.argv[1]).getroot().iter("Entry"):
+    if row.get("key") == "Profile":
+        sys.stdout.buffer.write(row.get("val").encode())
+)PY";
+  const zttest::ToolResult profile = zttest::RunTool({"python3", "-c", script, xml}, "", 60);
+  ASSERT_EQ(profile.exitCode, 0) << profile.out;
+  EXPECT_EQ(profile.out, home.Path("profiles/caf\xc3\xa9 \xef\xbf\xbd\xef\xbf\xbd[0m.icc"));
 }
 
 // How far the rounding of listed readings (XYZ to two decimals) can move
@@ -458,10 +489,10 @@ class P(HTMLParser):
     def handle_starttag(s, tag, attrs):
         if tag == "table": print("TABLE")
         if tag == "tr": s.row = []
-        if tag == "td": s.cell = ""
+        if tag in ("td", "th"): s.cell = ""
         if tag == "img": print("IMG " + dict(attrs).get("src", ""))
     def handle_endtag(s, tag):
-        if tag == "td" and s.row is not None and s.cell is not None:
+        if tag in ("td", "th") and s.row is not None and s.cell is not None:
             s.row.append(" ".join(s.cell.split()))
             s.cell = None
         if tag == "tr" and s.row is not None:
@@ -494,7 +525,7 @@ for e in ET.parse(sys.argv[1]).getroot():
 const char* const kXmlAllCells = R"PY(
 import sys, xml.etree.ElementTree as ET
 for e in ET.parse(sys.argv[1]).getroot():
-    if e.tag == "Text":
+    if e.tag in ("Text", "Title"):
         print("TEXT " + " ".join(e.get("val", "").split()))
         continue
     for r in e:
@@ -670,6 +701,43 @@ class MainJobTest : public ::testing::Test {
     return steps;
   }
 
+  // The display's profile, as the text report's Basics name it.
+  static std::string InstalledProfile() {
+    std::string profile;
+    for (const std::string& line : Road::Section(job->text, "Basics"))
+      if (line.rfind("Profile:", 0) == 0) profile = line.substr(line.find_first_not_of(' ', 8));
+    return profile;
+  }
+
+  // The calibration's video-card curves of a profile's 'vcgt', as lcms2
+  // reads them: the tone values they keep (the 8-bit levels at which a
+  // channel's output, rounded to 8 bits, rises, of 3 x 255) and what each
+  // channel makes of its full level.
+  struct CardCurves {
+    bool read = false;
+    int kept = 0;
+    std::array<double, 3> white{};
+  };
+  static CardCurves CardCurvesOf(const std::string& profile) {
+    CardCurves card;
+    cmsHPROFILE icc = cmsOpenProfileFromFile(profile.c_str(), "r");
+    if (!icc) return card;
+    const auto* curves = static_cast<cmsToneCurve* const*>(cmsReadTag(icc, cmsSigVcgtTag));
+    if (curves) {
+      card.read = true;
+      for (int c = 0; c < 3; ++c) {
+        const auto level = [&](int at) {
+          return static_cast<long>(cmsEvalToneCurveFloat(curves[c], static_cast<float>(at / 255.0)) * 255 +
+                                   0.5);
+        };
+        for (int j = 0; j < 255; ++j) card.kept += level(j) != level(j + 1) ? 1 : 0;
+        card.white[static_cast<size_t>(c)] = cmsEvalToneCurveFloat(curves[c], 1.0f);
+      }
+    }
+    cmsCloseProfile(icc);
+    return card;
+  }
+
   static inline std::unique_ptr<Job> job;
 };
 
@@ -723,7 +791,7 @@ TEST_F(MainJobTest, TheSoftProofShowsEachCriterionWithItsLimitAndResultInEveryFo
 std::map<std::string, std::vector<std::string>> GrayRows(const std::vector<std::string>& lines) {
   std::map<std::string, std::vector<std::string>> rows;
   for (const std::vector<std::string>& w :
-       WordsBetween(lines, "The L-deviation shows the difference between the profile", "Tone values")) {
+       WordsBetween(lines, "The L-deviation (delta-L) is the measured L minus", "Tone values")) {
     if (!w.empty() && rows.count(w[0]) == 0) rows[w[0]] = w;
   }
   return rows;
@@ -732,17 +800,27 @@ std::map<std::string, std::vector<std::string>> GrayRows(const std::vector<std::
 // Each step's gamma is that of the level the display was sent,
 // log((S - S0) / (Sw - S0)) / log(level / 255) with S = X + Y + Z of the
 // readings the report lists (S0 the black's, Sw the white's), and the
-// average is their mean: in every format.
+// average follows the section's own rule, "Average and maximum calculation
+// will respect only measurements from 20% gray on with at least 1% of the
+// white's luminance": the mean of the steps from 20 % to 95 % (on this
+// display 2.20, where all 19 steps give 2.18): in every format.
 TEST_F(MainJobTest, TheGrayBalancesGammaIsThatOfTheLevelShown) {
   const auto steps = GraySteps();
   ASSERT_EQ(steps.size(), 21u) << "every gray step among the readings";
   const double black = steps[0].second.Sum(), white = steps[20].second.Sum();
   std::vector<double> gammas;
+  double sum = 0;
+  int counted = 0;
   for (int j = 1; j < 20; ++j) {
     const auto& [level, xyz] = steps[static_cast<size_t>(j)];
     gammas.push_back(std::log((xyz.Sum() - black) / (white - black)) / std::log(level / 255.0));
+    if (j >= 4 && xyz[1] >= 0.01 * steps[20].second[1]) {
+      sum += gammas.back();
+      ++counted;
+    }
   }
-  const double average = std::accumulate(gammas.begin(), gammas.end(), 0.0) / 19;
+  ASSERT_EQ(counted, 16);
+  const double average = sum / counted;
   // XYZ printed to two decimals: below 0.01 of gamma even at the darkest step.
   constexpr double kTolerance = 0.012;
   for (const auto& [format, lines] : job->lines) {
@@ -751,7 +829,7 @@ TEST_F(MainJobTest, TheGrayBalancesGammaIsThatOfTheLevelShown) {
     for (int j = 1; j < 20; ++j) {
       const auto row = rows.find(std::to_string(5 * j));
       ASSERT_NE(row, rows.end()) << 5 * j << " %";
-      // %, Kelvin, Cd/m2, L, Chroma, Gamma, delta-L.
+      // %, Kelvin, cd/m², L, Chroma, Gamma, delta-L.
       ASSERT_EQ(row->second.size(), 7u) << 5 * j << " %";
       EXPECT_NEAR(std::atof(row->second[5].c_str()), gammas[static_cast<size_t>(j - 1)], kTolerance)
           << 5 * j << " %";
@@ -818,24 +896,9 @@ TEST_F(MainJobTest, TheSummaryNamesEveryGradeAndEachCriterionThatFailed) {
     EXPECT_NE(grades.find(grade), std::string::npos) << grade << " in " << grades;
 
   // The tone values, from the installed profile's 'vcgt'.
-  std::string profile;
-  for (const std::string& line : Road::Section(job->text, "Basics"))
-    if (line.rfind("Profile:", 0) == 0) profile = line.substr(line.find_first_not_of(' ', 8));
-  cmsHPROFILE icc = cmsOpenProfileFromFile(profile.c_str(), "r");
-  ASSERT_NE(icc, nullptr) << profile;
-  const auto* curves = static_cast<cmsToneCurve* const*>(cmsReadTag(icc, cmsSigVcgtTag));
-  ASSERT_NE(curves, nullptr) << "the profile holds the calibration";
-  int kept = 0;
-  for (int c = 0; c < 3; ++c) {
-    for (int j = 0; j < 255; ++j) {
-      const auto level = [&](int at) {
-        return static_cast<long>(cmsEvalToneCurveFloat(curves[c], static_cast<float>(at / 255.0)) * 255 +
-                                 0.5);
-      };
-      kept += level(j) != level(j + 1) ? 1 : 0;
-    }
-  }
-  cmsCloseProfile(icc);
+  const CardCurves card = CardCurvesOf(InstalledProfile());
+  ASSERT_TRUE(card.read) << "the profile holds the calibration";
+  const int kept = card.kept;
   const double share = kept / 765.0 * 100;
   std::printf("tone values: %d of 765 kept, %.2f %%\n", kept, share);
   char tone[64];
@@ -896,59 +959,544 @@ TEST_F(MainJobTest, TheXmlKeepsACellsLinesAndMarksItsHeaderRows) {
     return std::count_if(rows.begin(), rows.end(),
                          [&piece](const std::string& row) { return row.find(piece) != std::string::npos; });
   };
-  // 25 points on three levels, five to a row, each row led by the legend.
-  EXPECT_EQ(
-      count("['Absolute Luminance\\nLuminance to Centre\\nLab-Chroma to Centre', ' 99.90 Cd/m2\\n100 %\\n  "
-            "0.00'"),
-      5);
+  // 25 points on three levels, five to a row, each row led by the legend
+  // that holds the units of the figures.
+  EXPECT_EQ(count("['Absolute Luminance (cd/m\xc2\xb2)\\nLuminance to Centre (%)\\nLab-Chroma to Centre', "
+                  "'99.90\\n100\\n0.00'"),
+            5);
   EXPECT_EQ(count("Header ['Criterion', 'Limit', 'DeltaE-2000']"), 1);
   EXPECT_EQ(count("Header ['RGB', 'XYZ', '', 'RGB', 'XYZ']"), 1);
   EXPECT_EQ(count("Entry ['Criterion'"), 0);
-  EXPECT_EQ(count("Entry ['Average', '  2.0'"), 1) << "the criteria's rows are data";
-  EXPECT_EQ(count("Header ['%', 'Kelvin', 'Cd/m2', 'L', 'Chroma', 'Gamma', 'delta-L']"), 1);
+  EXPECT_EQ(count("Entry ['Average', '2.0'"), 1) << "the criteria's rows are data";
+  EXPECT_EQ(count("Header ['%', 'Kelvin', 'cd/m\xc2\xb2', 'L', 'Chroma', 'Gamma', 'delta-L']"), 1);
 }
 
-// No format prints a minus sign before a figure that rounds to zero.
-TEST_F(MainJobTest, NoFigureOfZeroHasAMinusSign) {
+// No format prints a sign before a figure that rounds to zero: neither
+// "-0.0" nor the gray balance's "+0.0".
+TEST_F(MainJobTest, NoFigureOfZeroHasASign) {
   for (const auto& [format, lines] : job->lines) {
     SCOPED_TRACE(format);
     std::vector<std::string> signed_zeros;
     for (const std::string& line : lines) {
       for (const std::string& word : WordsOf(line))
-        if (word.size() > 1 && word[0] == '-' && IsNumber(word) && std::atof(word.c_str()) == 0)
+        if (word.size() > 1 && (word[0] == '-' || word[0] == '+') && IsNumber(word) &&
+            std::atof(word.c_str()) == 0)
           signed_zeros.push_back(line);
     }
     EXPECT_EQ(signed_zeros, std::vector<std::string>{});
   }
 }
 
+// lcms2's Lab (D50, relative colorimetric) of a display RGB through a
+// profile.
+cmsCIELab LcmsProfileLab(const std::string& profile, double r, double g, double b) {
+  cmsHPROFILE rgb = cmsOpenProfileFromFile(profile.c_str(), "r");
+  cmsHPROFILE lab = cmsCreateLab4Profile(cmsD50_xyY());
+  cmsCIELab out{-1, 0, 0};
+  cmsHTRANSFORM t =
+      rgb ? cmsCreateTransform(rgb, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC,
+                               cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE)
+          : nullptr;
+  const double in[3] = {r / 255, g / 255, b / 255};
+  if (t) cmsDoTransform(t, in, &out, 1);
+  if (t) cmsDeleteTransform(t);
+  cmsCloseProfile(lab);
+  if (rgb) cmsCloseProfile(rgb);
+  return out;
+}
+
+// The deviations go one way, measurement minus profile, and both sections
+// say so: on the bluish display with a raised black that sRGB.icc
+// describes, the profile quality's deltaLab is the listed (measured) Lab
+// minus lcms2's Lab of the patch through sRGB.icc, and the gray balance's
+// delta-L the listed L minus lcms2's L of the gray, wherever they are large
+// enough for their sign to tell.
+TEST_F(DisplayEvaluationRoadTest, DeviationsAreMeasurementMinusProfileAndSaySo) {
+  Simulate(EvalRoadDisplay::Bluish());
+  const Road road(home.Path("road"), ZT_DISPLAY_EVALUATION_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
+  const Road::Run run = road.Evaluate(0, 0, {Out("bluish.txt")}, "");
+  ASSERT_TRUE(run.finished);
+  const std::string text = zttest::ReadFile(Out("bluish.txt"));
+  const std::string profile = zttest::LcmsSRGBDisplay::kProfile;
+  const std::vector<std::string> lines = LinesOf(text);
+  int judged = 0;
+  for (const std::string& line : Between(lines, "Profile Quality", "Gamut Volume")) {
+    // Mode 0: RGB, Lab, deltaLab, DeltaE-76.
+    const std::vector<double> v = NumbersOfLine(line);
+    if (v.size() != 10) continue;
+    const cmsCIELab predicted = LcmsProfileLab(profile, v[0], v[1], v[2]);
+    const double listed[3] = {v[3], v[4], v[5]}, lcms[3] = {predicted.L, predicted.a, predicted.b};
+    for (int c = 0; c < 3; ++c) {
+      if (std::fabs(v[6 + c]) < 1) continue;
+      ++judged;
+      EXPECT_NEAR(v[6 + c], listed[c] - lcms[c], 0.5) << line;
+      EXPECT_EQ(v[6 + c] > 0, listed[c] > lcms[c]) << line;
+    }
+  }
+  EXPECT_GE(judged, 10);
+  judged = 0;
+  for (const auto& [step, words] : GrayRows(lines)) {
+    // %, Kelvin, cd/m², L, Chroma, Gamma, delta-L.
+    if (words.size() != 7 || !IsNumber(words[0]) || std::fabs(std::atof(words[6].c_str())) < 1) continue;
+    const int level = 255 * std::atoi(step.c_str()) / 100;
+    const double dL = std::atof(words[6].c_str()), L = std::atof(words[3].c_str());
+    const double lcmsL = LcmsProfileLab(profile, level, level, level).L;
+    ++judged;
+    EXPECT_EQ(dL > 0, L > lcmsL) << step << " %: " << L << " against lcms2's " << lcmsL;
+    EXPECT_NEAR(dL, L - lcmsL, 0.5) << step << " %";
+  }
+  EXPECT_GE(judged, 2);
+  const std::string all = zttest::WithoutBlanks(text);
+  EXPECT_NE(all.find("TheL-deviation(delta-L)isthemeasuredLminustheprofile'sL."), std::string::npos);
+  EXPECT_NE(all.find("ThedeltaLabisthemeasuredLabminustheprofile'sLab."), std::string::npos);
+}
+
+// lcms2's view of whether a display cannot show a colour: the colour taken
+// to the display's RGB through its profile, limited to 0..1, comes back
+// more than 1 DeltaE-76 away.
+bool LcmsOutsideGamut(const std::string& profile, const cmsCIELab& colour) {
+  cmsHPROFILE rgb = cmsOpenProfileFromFile(profile.c_str(), "r");
+  cmsHPROFILE lab = cmsCreateLab4Profile(cmsD50_xyY());
+  bool outside = false;
+  if (rgb) {
+    cmsHTRANSFORM in = cmsCreateTransform(lab, TYPE_Lab_DBL, rgb, TYPE_RGB_16, INTENT_RELATIVE_COLORIMETRIC,
+                                          cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
+    cmsHTRANSFORM back = cmsCreateTransform(rgb, TYPE_RGB_16, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC,
+                                            cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
+    cmsUInt16Number device[3];
+    cmsCIELab shown;
+    cmsDoTransform(in, &colour, device, 1);
+    cmsDoTransform(back, device, &shown, 1);
+    outside = cmsDeltaE(&colour, &shown) > 1.0;
+    cmsDeleteTransform(in);
+    cmsDeleteTransform(back);
+    cmsCloseProfile(rgb);
+  }
+  cmsCloseProfile(lab);
+  return outside;
+}
+
+// The reasons below the summary's heading "Why the monitor has not
+// passed", up to the blank line that ends them.
+std::vector<std::string> Reasons(const std::vector<std::string>& lines) {
+  std::vector<std::string> reasons;
+  bool in = false;
+  for (const std::string& line : lines) {
+    if (in && line.empty() && !reasons.empty()) break;
+    if (in && !line.empty()) reasons.push_back(line);
+    if (line == "Why the monitor has not passed") in = true;
+  }
+  return reasons;
+}
+
+// The summary says why the display failed, from its figures: the tone
+// values the calibration keeps (lcms2 counts them from the installed
+// profile's 'vcgt') against the 95 % asked, because the video card's curves
+// lower the white of each channel (to what lcms2 reads at the curves' end),
+// and the soft proof's criteria beyond their limits with the patches beyond
+// the maximum, named by their inks in the reference chart, each with its
+// DeltaE-2000 (lcms2, from the reference and measurement the report lists)
+// and each outside the display's gamut (lcms2 through the installed
+// profile). The gamut table shows sRGB's full volume apart from its
+// fitness, which the failed certification denies. Every format says it.
+TEST_F(MainJobTest, TheSummarySaysWhyTheDisplayFailedFromItsFigures) {
+  const std::string profile = InstalledProfile();
+  const std::vector<std::string> reasons = Reasons(LinesOf(job->text));
+  ASSERT_EQ(reasons.size(), 2u) << job->text.substr(0, 3000);
+
+  const CardCurves card = CardCurvesOf(profile);
+  ASSERT_TRUE(card.read);
+  double share = 0, least = 0, white[3] = {};
+  ASSERT_EQ(
+      std::sscanf(reasons[0].c_str(),
+                  "Tone values: %lf%% of the tone values kept, at least %lf%% asked: the calibration's "
+                  "video-card curves lower the white of the red, green and blue channels to %lf, %lf and "
+                  "%lf of full output",
+                  &share, &least, &white[0], &white[1], &white[2]),
+      5)
+      << reasons[0];
+  EXPECT_NEAR(share, card.kept / 7.65, 0.051);
+  EXPECT_EQ(least, 95);
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_NEAR(white[c], card.white[static_cast<size_t>(c)], 0.0015) << c;
+    EXPECT_LT(white[c], 0.99) << "a lowered white";
+  }
+
+  // The soft proof's patches: each reference and measurement the section
+  // lists, its DeltaE-2000 by lcms2.
+  struct Patch {
+    cmsCIELab ref;
+    double dE;
+  };
+  std::vector<Patch> patches;
+  for (const std::vector<std::string>& w :
+       WordsBetween(LinesOf(job->text), "compares them with the selected reference", "Measurement Data")) {
+    if (w.size() != 8 || !std::all_of(w.begin(), w.end(), IsNumber)) continue;
+    const auto d = [&w](int i) { return std::atof(w[static_cast<size_t>(i)].c_str()); };
+    const cmsCIELab ref{d(0), d(1), d(2)}, meas{d(3), d(4), d(5)};
+    patches.push_back({ref, cmsCIE2000DeltaE(&ref, &meas, 1, 1, 1)});
+  }
+  ASSERT_EQ(patches.size(), 72u);
+  // The chart's patches by their inks, as the report names them ("C100 Y40").
+  cmsHANDLE chart = cmsIT8LoadFromFile(nullptr, Resource("MonitorGamutTest.txt").c_str());
+  ASSERT_NE(chart, nullptr);
+  const int sets = static_cast<int>(cmsIT8GetPropertyDbl(chart, "NUMBER_OF_SETS"));
+  const auto nameOf = [&](int i) {
+    std::string name;
+    const std::string id = std::to_string(i + 1);
+    for (const char* ink : {"C", "M", "Y", "K"}) {
+      const double v = cmsIT8GetDataDbl(chart, id.c_str(), (std::string("CMYK_") + ink).c_str());
+      if (std::lround(v) != 0)
+        name += (name.empty() ? "" : " ") + std::string(ink) + std::to_string(std::lround(v));
+    }
+    return name.empty() ? std::string("paper") : name;
+  };
+  const auto chartLab = [&](int i) {
+    const std::string id = std::to_string(i + 1);
+    return cmsCIELab{cmsIT8GetDataDbl(chart, id.c_str(), "LAB_L"),
+                     cmsIT8GetDataDbl(chart, id.c_str(), "LAB_A"),
+                     cmsIT8GetDataDbl(chart, id.c_str(), "LAB_B")};
+  };
+
+  const std::string& softproof = reasons[1];
+  const std::string marker = "lie outside the display's gamut, which cannot show them: ";
+  ASSERT_EQ(softproof.rfind("Softproof quality: ", 0), 0u) << softproof;
+  const size_t listed = softproof.find(marker);
+  ASSERT_NE(listed, std::string::npos) << softproof;
+  EXPECT_EQ(softproof.find("within the display's gamut"), std::string::npos) << softproof;
+  // "name (dE), name (dE)."
+  std::vector<std::pair<std::string, double>> named;
+  std::istringstream items(softproof.substr(listed + marker.size()));
+  for (std::string item; std::getline(items, item, ',');) {
+    const size_t open = item.find('(');
+    ASSERT_NE(open, std::string::npos) << item;
+    named.push_back(
+        {std::string(item.substr(item.find_first_not_of(' '), open - 1 - item.find_first_not_of(' '))),
+         std::atof(item.c_str() + open + 1)});
+  }
+  int beyond = 0;
+  for (const Patch& p : patches) beyond += p.dE > 4.15 ? 1 : 0;
+  EXPECT_GE(static_cast<int>(named.size()), beyond);
+  EXPECT_EQ(softproof.find(std::to_string(named.size()) + " patches beyond the maximum of 4.0"),
+            softproof.find(" patches beyond") - std::to_string(named.size()).size());
+  for (const auto& [name, dE] : named) {
+    SCOPED_TRACE(name);
+    int found = -1;
+    for (int i = 0; i < sets && found < 0; ++i)
+      if (nameOf(i) == name) found = i;
+    ASSERT_GE(found, 0) << "a patch of the chart by its inks";
+    const cmsCIELab ref = chartLab(found);
+    const auto patch = std::find_if(patches.begin(), patches.end(), [&](const Patch& p) {
+      return std::fabs(p.ref.L - ref.L) <= 0.15 && std::fabs(p.ref.a - ref.a) <= 0.15 &&
+             std::fabs(p.ref.b - ref.b) <= 0.15;
+    });
+    ASSERT_NE(patch, patches.end()) << "listed in the section";
+    EXPECT_NEAR(dE, patch->dE, 0.15);
+    EXPECT_GT(patch->dE, 3.85) << "beyond the maximum of 4.0";
+    EXPECT_TRUE(LcmsOutsideGamut(profile, patch->ref)) << "outside the display's gamut";
+  }
+  cmsIT8Free(chart);
+
+  // The summary's gamut table: sRGB's volume beside its fitness.
+  bool srgb = false;
+  for (const std::string& line :
+       Between(LinesOf(job->text), "Gamut Volume", "Why the monitor has not passed"))
+    if (WordsOf(line) == std::vector<std::string>{"sRGB", "100", "no:", "not", "certified"}) srgb = true;
+  EXPECT_TRUE(srgb) << "sRGB's full volume and why the display is not fit for it";
+
+  for (const auto& [format, lines] : job->lines) {
+    SCOPED_TRACE(format);
+    std::string all;
+    for (const std::string& line : lines) all += line + " ";
+    all = zttest::WithoutBlanks(all);
+    EXPECT_NE(all.find("Whythemonitorhasnotpassed"), std::string::npos);
+    EXPECT_NE(all.find(zttest::WithoutBlanks(reasons[0].substr(0, 60))), std::string::npos);
+    EXPECT_NE(all.find(zttest::WithoutBlanks(softproof.substr(listed))), std::string::npos);
+  }
+}
+
+// python3's XML parser on what a program reads of the report: every row
+// is a data row (Entry) with a key or a header row (Header); no value keeps
+// the blanks that lay columns out for a reader, no key the colon of a
+// label; under a colour difference's header stand figures only; the
+// white's and the black's luminance are figures with their unit in an
+// attribute of its own; every section's title is a title, not a text.
+// Prints each thing found otherwise.
+const char* const kXmlDataProblems = R"PY(
+import sys, re, xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+sections = sys.argv[2].split("|")
+problems, titles = [], []
+for e in root:
+    if e.tag == "Title":
+        titles.append((e.get("level"), e.get("val")))
+        continue
+    if e.tag == "Text":
+        if e.get("val") in sections:
+            problems.append("a section written as text: " + e.get("val"))
+        continue
+    rows = list(e)
+    for r in rows:
+        values = list(r.attrib.values())
+        if r.tag not in ("Entry", "Header"):
+            problems.append("a row element " + r.tag)
+        for v in values:
+            if any(line != line.strip(" ") or "  " in line for line in v.split("\n")):
+                problems.append("padded %r" % v)
+        if r.tag == "Entry" and not r.get("key"):
+            problems.append("a row without a key %r" % values)
+        if r.tag == "Entry" and r.get("key", "").endswith(":"):
+            problems.append("a key ending in a colon %r" % r.get("key"))
+    if rows and rows[0].tag == "Header":
+        heads = list(rows[0].attrib.values())
+        for r in rows[1:]:
+            for head, v in zip(heads, r.attrib.values()):
+                if head.startswith("DeltaE") and v and not re.fullmatch(r"-?[0-9]+\.[0-9]", v):
+                    problems.append("%r under %s" % (v, head))
+luminance = [r for e in root for r in e if r.get("key") == "Luminance"]
+if [(r.get("unit"), bool(re.fullmatch(r"[0-9.]+", r.get("val", "")))) for r in luminance] != [("cd/m²", True)] * 2:
+    problems.append("the luminances %r" % [r.attrib for r in luminance])
+for s in sections:
+    if ("2", s) not in titles:
+        problems.append("no title " + s)
+print("\n".join(problems))
+)PY";
+
+// The XML is data a program reads (kXmlDataProblems finds nothing): header
+// rows marked, values trimmed, units apart, every row keyed, titles marked;
+// the soft proof's gamut volume is no longer a row under its DeltaE-2000
+// header. xmllint reads it too.
+TEST_F(MainJobTest, TheXmlIsDataAProgramReads) {
+  const std::string path = job->folder.Path("road/reports/Evaluation.xml");
+  const zttest::ToolResult problems = zttest::RunTool(
+      {"python3", "-c", kXmlDataProblems, path,
+       "White Point|Black Point|Gray balance|Tone values|Profile Quality|Gamut Volume|Softproof "
+       "Quality|Measurement Data|Uniformity|Summary|Basics"},
+      "", 60);
+  ASSERT_EQ(problems.exitCode, 0) << problems.out;
+  EXPECT_EQ(problems.out, "\n");
+  if (!zttest::HaveTool("xmllint")) ZT_SKIP_WITHOUT_TOOL() << "xmllint is missing (libxml2-utils)";
+  EXPECT_EQ(zttest::RunTool({"xmllint", "--noout", path}, "", 60).exitCode, 0);
+}
+
+// python3's HTML parser on the page's tables: the rows of each table, each
+// cell as its element (th or td) and its text, and each cell whose figure
+// may wrap or whose text touches its border (no "white-space: nowrap", no
+// padding).
+const char* const kHtmlCells = R"PY(
+import sys
+from html.parser import HTMLParser
+class P(HTMLParser):
+    def __init__(s):
+        super().__init__(convert_charrefs=True)
+        s.cell = None
+    def handle_starttag(s, tag, attrs):
+        if tag == "table": print("TABLE")
+        if tag == "tr": s.row = []
+        if tag in ("td", "th"):
+            style = dict(attrs).get("style", "")
+            if "white-space: nowrap" not in style or "padding" not in style: print("LOOSE " + style)
+            s.cell = [tag, ""]
+    def handle_endtag(s, tag):
+        if tag in ("td", "th") and s.cell:
+            s.row.append(s.cell[0] + ":" + " ".join(s.cell[1].split()))
+            s.cell = None
+        if tag == "tr": print("ROW " + "|".join(s.row))
+    def handle_data(s, d):
+        if s.cell: s.cell[1] += d
+p = P()
+p.feed(open(sys.argv[1], encoding="utf-8").read())
+)PY";
+
+// The HTML's header rows are header cells (th) and its data rows data
+// cells; every cell keeps its figure on one line and its text off its
+// borders.
+TEST_F(MainJobTest, TheHtmlHeadsItsTablesAndKeepsFiguresOnOneLine) {
+  const zttest::ToolResult cells = zttest::RunTool(
+      {"python3", "-c", kHtmlCells, job->folder.Path("road/reports/Evaluation.html")}, "", 60);
+  ASSERT_EQ(cells.exitCode, 0) << cells.out;
+  const std::vector<std::string> lines = LinesOf(cells.out);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.rfind("LOOSE", 0) == 0; }),
+            0);
+  const auto has = [&lines](const std::string& row) {
+    return std::find(lines.begin(), lines.end(), "ROW " + row) != lines.end();
+  };
+  EXPECT_TRUE(has("th:%|th:Kelvin|th:cd/m\xc2\xb2|th:L|th:Chroma|th:Gamma|th:delta-L"));
+  EXPECT_TRUE(has("th:Criterion|th:Limit|th:DeltaE-2000"));
+  EXPECT_TRUE(has("th:Deviation from the centre|th:Average|th:Max"));
+  EXPECT_TRUE(has("th:Color space|th:Gamut volume (%)|th:Fit"));
+  // A data row of figures.
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.rfind("ROW td:Average|td:2.0|td:", 0) == 0; }),
+            1);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) {
+                            return l.rfind("ROW th:", 0) == 0 && l.find("|td:") != std::string::npos;
+                          }),
+            0)
+      << "no row mixes header and data cells";
+}
+
+// The text report reads cleanly: never two blank lines in a row, no line
+// that ends in a blank, the soft proof's explanation apart from its table,
+// and where the PDF has a chart, a line that says where it is.
+TEST_F(MainJobTest, TheTextReportHasNoHolesNoTrailingBlanksAndSaysWhereItsChartsAre) {
+  const std::vector<std::string> lines = LinesOf(job->text);
+  std::vector<std::string> trailing;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!lines[i].empty() && lines[i].back() == ' ') trailing.push_back(lines[i]);
+    if (i > 0 && lines[i].empty() && lines[i - 1].empty() && i + 1 < lines.size())
+      ADD_FAILURE() << "two blank lines before line " << i + 1 << ": " << lines[i + 1];
+  }
+  EXPECT_EQ(trailing, std::vector<std::string>{});
+  const auto at = [&lines](const std::string& start) {
+    return std::find_if(lines.begin(), lines.end(),
+                        [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+  };
+  const auto criteria = at("Criterion ");
+  ASSERT_NE(criteria, lines.end());
+  EXPECT_EQ(*(criteria - 1), "") << "the soft proof's explanation, then a blank line, then its table";
+  EXPECT_NE(at("The chart of the video card's curves is in the PDF and HTML reports."), lines.end());
+  EXPECT_NE(at("The chart of the gamuts in the a*b* plane is in the PDF and HTML reports."), lines.end());
+}
+
+// The tone values' chart has its scale and legend: on the PDF's page, the
+// levels 0, 64, 128, 192 and 255 once in a row under the plot, left to
+// right, and once in a column beside it, bottom to top, with both axis
+// titles, and the channels' names right of the plot; the HTML's picture
+// holds the same texts.
+TEST_F(MainJobTest, TheToneValuesChartHasItsScaleAndLegend) {
+  const zttest::ToolResult boxes =
+      zttest::RunPoppler({"pdftotext", "-bbox", job->folder.Path("road/reports/Evaluation.pdf"), "-"});
+  ASSERT_EQ(boxes.exitCode, 0);
+  struct Word {
+    std::string text;
+    double left, top, right;
+  };
+  std::vector<std::vector<Word>> pages;
+  std::istringstream in(boxes.out);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("<page ") != std::string::npos) pages.emplace_back();
+    Word w{};
+    double bottom = 0;
+    const size_t open = line.find('>'), close = line.find("</word>");
+    if (pages.empty() || open == std::string::npos || close == std::string::npos ||
+        std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &w.left,
+                    &w.top, &w.right, &bottom) != 4)
+      continue;
+    w.text = line.substr(open + 1, close - open - 1);
+    pages.back().push_back(w);
+  }
+  const auto page = std::find_if(pages.begin(), pages.end(), [](const std::vector<Word>& words) {
+    return std::any_of(words.begin(), words.end(), [](const Word& w) { return w.text == "Input"; });
+  });
+  ASSERT_NE(page, pages.end()) << "the chart's page";
+  const auto find = [&page](const std::string& text) {
+    std::vector<Word> found;
+    for (const Word& w : *page)
+      if (w.text == text) found.push_back(w);
+    return found;
+  };
+  const Word input = find("Input").at(0), output = find("Output").at(0);
+  std::vector<Word> below, beside;
+  for (const char* level : {"0", "64", "128", "192", "255"}) {
+    std::vector<Word> found;
+    for (const Word& w : find(level))
+      if (w.top > output.top && w.top < input.top) found.push_back(w);
+    ASSERT_EQ(found.size(), 2u) << level;
+    // The one lower on the page is the row under the plot.
+    if (found[0].top < found[1].top) std::swap(found[0], found[1]);
+    below.push_back(found[0]);
+    beside.push_back(found[1]);
+  }
+  for (size_t i = 1; i < below.size(); ++i) {
+    EXPECT_NEAR(below[i].top, below[0].top, 1) << "one row";
+    EXPECT_GT(below[i].left, below[i - 1].right) << "left to right";
+    EXPECT_NEAR(beside[i].right, beside[0].right, 1) << "one column";
+    EXPECT_LT(beside[i].top, beside[i - 1].top) << "bottom to top";
+  }
+  EXPECT_LT(beside[0].right, below[0].left + 1) << "the column at the plot's left";
+  for (const char* channel : {"Red", "Green", "Blue"}) {
+    const std::vector<Word> found = find(channel);
+    ASSERT_EQ(found.size(), 1u) << channel;
+    EXPECT_GT(found[0].left, below.back().right) << channel << " right of the plot";
+  }
+  EXPECT_EQ(find("level").size(), 2u) << "Input level, Output level of the video card";
+
+  // The HTML's picture of the chart.
+  std::string svg;
+  for (const auto& entry : fs::directory_iterator(job->folder.Path("road/reports"))) {
+    const std::string text = zttest::ReadFile(entry.path().string());
+    if (entry.path().extension() == ".svg" && text.find(">Input level<") != std::string::npos) svg = text;
+  }
+  ASSERT_FALSE(svg.empty()) << "an SVG picture with the chart";
+  for (const char* label : {">0<", ">64<", ">128<", ">192<", ">255<", ">Output level of the video card<",
+                            ">Red<", ">Green<", ">Blue<"})
+    EXPECT_NE(svg.find(label), std::string::npos) << label;
+}
+
+// One name for each thing and the SI symbol of the luminance's unit, in
+// every format: White Point, Black Point, Gamut Volume, ECI-RGB v2.0,
+// cd/m², the evaluation's method by the name its verdict gives it; the
+// profile's creation in the form of the report's own date.
+TEST_F(MainJobTest, EachThingHasOneNameAndTheLuminanceItsSymbol) {
+  for (const auto& [format, lines] : job->lines) {
+    SCOPED_TRACE(format);
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    for (const char* other : {"Whitepoint", "White-Point", "Blackpoint", "Gamut-Volume", "Cd/m2", "TAVEC"})
+      EXPECT_EQ(all.find(other), std::string::npos) << other;
+    for (size_t at = all.find("ECI-RGB"); at != std::string::npos; at = all.find("ECI-RGB", at + 1))
+      EXPECT_EQ(all.compare(at, 12, "ECI-RGB v2.0"), 0) << all.substr(at, 20);
+    EXPECT_NE(all.find("cd/m\xc2\xb2"), std::string::npos);
+  }
+  std::string date, created;
+  for (const std::string& line : Road::Section(job->text, "Basics")) {
+    if (line.rfind("Date:", 0) == 0) date = line.substr(line.find_first_not_of(' ', 5));
+    if (line.rfind("Created:", 0) == 0) created = line.substr(line.find_first_not_of(' ', 8));
+  }
+  // "2026-12-16 07:54:29" and "2026-12-16 07:54".
+  const auto form = [](const std::string& text) {
+    std::string shape;
+    for (char c : text) shape += std::isdigit(static_cast<unsigned char>(c)) ? '9' : c;
+    return shape;
+  };
+  EXPECT_EQ(form(date), "9999-99-99 99:99:99") << date;
+  EXPECT_EQ(form(created), "9999-99-99 99:99") << created;
+}
+
 // The text report: the target white in whole Kelvin in the column of the
-// other whites' figures, with the chromaticity its distance is measured
-// against (the 6500 K daylight white as lcms2 computes it); each section
-// after a blank line; the tone values without a padding blank.
+// other whites' figures, its unit in the column of theirs, and on a row of
+// its own the chromaticity its distance is measured against (the 6500 K
+// daylight white as lcms2 computes it); each section after a blank line;
+// the tone values without a padding blank.
 TEST_F(MainJobTest, TheTextReportsWhiteSectionsAndToneValuesReadCleanly) {
   const std::vector<std::string> lines = LinesOf(job->text);
-  std::string next, assumed;
+  std::string next, assumed, chromaticity;
   for (const std::string& line : lines) {
     if (line.rfind("Correlated Color Temperature:", 0) == 0) next = line;
-    if (line.rfind("Assumed Target Whitepoint:", 0) == 0) assumed = line;
+    if (line.rfind("Assumed Target White Point:", 0) == 0) assumed = line;
+    if (line.rfind("Assumed Target White Point (x y):", 0) == 0) chromaticity = line;
   }
   ASSERT_FALSE(next.empty());
   ASSERT_FALSE(assumed.empty());
+  ASSERT_FALSE(chromaticity.empty());
   EXPECT_EQ(assumed.find_first_of("0123456789"), next.find_first_of("0123456789")) << assumed << "\n" << next;
+  EXPECT_EQ(assumed.find("Kelvin"), next.find("Kelvin")) << assumed << "\n" << next;
   double kelvin = 0, x = 0, y = 0;
-  ASSERT_EQ(std::sscanf(assumed.c_str() + assumed.find_first_of("0123456789"), "%lf Kelvin, x %lf y %lf",
-                        &kelvin, &x, &y),
-            3)
+  ASSERT_EQ(std::sscanf(assumed.c_str() + assumed.find_first_of("0123456789"), "%lf Kelvin", &kelvin), 1)
       << assumed;
-  EXPECT_EQ(assumed.find(".0 Kelvin"), std::string::npos) << assumed;
+  ASSERT_EQ(std::sscanf(chromaticity.c_str() + chromaticity.find(':') + 1, "%lf %lf", &x, &y), 2)
+      << chromaticity;
+  EXPECT_EQ(assumed.find(".0 "), std::string::npos) << assumed;
   cmsCIExyY daylight;
   cmsWhitePointFromTemp(&daylight, kelvin);
   EXPECT_NEAR(x, daylight.x, 0.0005) << assumed;
   EXPECT_NEAR(y, daylight.y, 0.0005) << assumed;
 
-  for (const char* section : {"Whitepoint", "Blackpoint", "Gray balance", "Tone values", "Profile Quality",
-                              "Gamut-Volume", "Softproof Quality", "Measurement Data", "Uniformity"}) {
+  for (const char* section : {"White Point", "Black Point", "Gray balance", "Tone values", "Profile Quality",
+                              "Gamut Volume", "Softproof Quality", "Measurement Data", "Uniformity"}) {
     const auto at = std::find(lines.begin(), lines.end(), section);
     ASSERT_NE(at, lines.end()) << section;
     ASSERT_NE(at, lines.begin());
@@ -1112,7 +1660,7 @@ TEST_F(DisplayEvaluationRoadTest, EveryReadingOfTheRunStandsInEveryReport) {
   }
   const std::string diagram = zttest::ReadFile(Out("reports/Evaluation-1.svg"));
   for (const char* label :
-       {"White-Point", "Gray Balance", "Tone values", "Profile Quality", "Softproof Quality"})
+       {"White Point", "Gray Balance", "Tone values", "Profile Quality", "Softproof Quality"})
     EXPECT_NE(diagram.find(std::string(">") + label + "<"), std::string::npos) << label;
   bool gamut = false;
   for (const std::string& src : pictures) {
@@ -1167,7 +1715,7 @@ TEST_F(DisplayEvaluationRoadTest, EveryReadingOfTheRunStandsInEveryReport) {
     const std::vector<std::string> lines = LinesOf(page);
     const bool summary =
         page.find("Maximum") != std::string::npos && page.find("Average") != std::string::npos &&
-        page.find("Softproof Quality") == std::string::npos && page.find("Gamut-Volume") != std::string::npos;
+        page.find("Softproof Quality") == std::string::npos && page.find("Gamut Volume") != std::string::npos;
     if (!summary) continue;
     // Rows of a patch: RGB, Lab, ΔLab, ΔE76 and ΔE2000, eleven numbers.
     const bool patch = std::any_of(lines.begin(), lines.end(),

@@ -133,15 +133,18 @@ TEST_F(ZtHTMLWriterTest, PlainTableWithColoredCells) {
   w.TableCell("a");
   w.ColoredTableCell("x", ZtVector(), RGB(255, 255, 0));
   w.EndTable();
-  EXPECT_EQ(Body(w),
-            "<table style=\"BORDER-COLLAPSE: collapse; TEXT-ALIGN: center\" borderColor=\"#000000\"  "
-            "width=\"300\" border=\"1\">\n<colgroup>\n<col width=\"60\"><col width=\"40\"></colgroup>\n"
-            "<tr><td align=\"left\" valign=\"middle\" style=\"border: #000000 1px solid;\" width=\"60\">\n"
-            "a</td>\n"
-            "<td align=\"center\" valign=\"middle\" style=\"border: #000000 1px solid;\" width=\"40\" "
-            "bgcolor=\"#ffff00\">\n"
-            "<span style=\"color:#000000\"><font color=\"#000000\">x</font></span></td>\n</tr>\n"
-            "</table>\n<br>\n");
+  EXPECT_EQ(
+      Body(w),
+      "<table style=\"BORDER-COLLAPSE: collapse; TEXT-ALIGN: center\" borderColor=\"#000000\"  "
+      "width=\"300\" border=\"1\">\n<colgroup>\n<col width=\"60\"><col width=\"40\"></colgroup>\n"
+      "<tr><td align=\"left\" valign=\"middle\" style=\"border: #000000 1px solid; white-space: nowrap; "
+      "padding: 1px 4px;\" width=\"60\">\n"
+      "a</td>\n"
+      "<td align=\"center\" valign=\"middle\" style=\"border: #000000 1px solid; white-space: nowrap; "
+      "padding: 1px 4px;\" width=\"40\" "
+      "bgcolor=\"#ffff00\">\n"
+      "<span style=\"color:#000000\"><font color=\"#000000\">x</font></span></td>\n</tr>\n"
+      "</table>\n<br>\n");
 }
 
 TEST_F(ZtHTMLWriterTest, StyleSheetModeWritesClassesOnly) {
@@ -270,6 +273,48 @@ TEST_F(ZtHTMLWriterTest, AnIncompleteLastRowIsClosedWithEmptyCells) {
   ASSERT_TRUE(parsed.started);
   EXPECT_EQ(parsed.exitCode, 0) << parsed.out;
   EXPECT_NE(parsed.out.find("#\nc\n"), std::string::npos) << parsed.out;
+}
+
+// A header row's cells ("TableHeaderRow" above 0 while they are begun, as
+// the reports mark the row of column names) are th elements and the data
+// rows' td, as python3's parser reads the page; plain cells keep their
+// figures on one line and their text off the borders.
+TEST_F(ZtHTMLWriterTest, HeaderRowCellsAreHeaderCells) {
+  ZT_REQUIRE_TOOL("python3");
+  ZtHTMLWriter w;
+  w.Begin();
+  w.SetOption("CellWidths", "60 60");
+  w.BeginTable(2);
+  for (const char* header : {"Criterion", "Limit"}) {
+    w.SaveState();
+    w.SetOption("TableHeaderRow", "1");
+    w.ColoredTableCell(header, RGB(255, 255, 255), RGB(128, 128, 128));
+    w.RestoreState();
+  }
+  w.TableCell("Average");
+  w.TableCell("95.03 99.90 108.90");
+  w.EndTable();
+  w.End();
+  const char* script = R"PY(
+import sys
+from html.parser import HTMLParser
+class P(HTMLParser):
+    def __init__(s):
+        super().__init__()
+        s.row = []
+    def handle_starttag(s, tag, attrs):
+        if tag in ("td", "th"):
+            s.row.append(tag + ("" if "white-space: nowrap" in dict(attrs).get("style", "") else "(wraps)"))
+    def handle_endtag(s, tag):
+        if tag == "tr":
+            print(" ".join(s.row))
+            s.row = []
+p = P()
+p.feed(sys.stdin.read())
+)PY";
+  const zttest::ToolResult parsed = zttest::RunTool({"python3", "-c", script}, Bytes(w.GetText()), 60);
+  ASSERT_EQ(parsed.exitCode, 0) << parsed.out;
+  EXPECT_EQ(parsed.out, "th th\ntd td\n");
 }
 
 // A graphic becomes an SVG picture written beside the page and shown by a

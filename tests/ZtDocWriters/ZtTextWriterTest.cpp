@@ -38,16 +38,22 @@ TEST_F(ZtTextWriterTest, TableLayoutCases) {
   };
   const Case cases[] = {
       // An odd number of cells in two columns: the last row keeps its cell.
-      {"incomplete last row gets empty cells", 2, {"a", "b", "c", "d", "e"}, "a  b\nc  d\ne  \n"},
-      {"empty column is two wide", 3, {"", "x", "", "", "y", ""}, "  x  \n  y  \n"},
-      {"widths in UTF-8 bytes", 2, {"\xc2\xb5m", "1", "abc", "2"}, "\xc2\xb5m  1\nabc  2\n"},
+      {"incomplete last row gets empty cells", 2, {"a", "b", "c", "d", "e"}, "a  b\nc  d\ne\n"},
+      {"empty column is two wide", 3, {"", "x", "", "", "y", ""}, "  x\n  y\n"},
+      // "µm" is three bytes and two characters: its column is as wide as
+      // "abc"'s, so the second column stays straight.
+      {"widths in characters", 2, {"\xc2\xb5m", "1", "abc", "2"}, "\xc2\xb5m   1\nabc  2\n"},
+      // Padding blanks a cell's text ends with and the blanks after a
+      // line's last text are not written; a row of empty cells is an empty
+      // line.
+      {"no blank at a line's end", 3, {"a ", "b  ", "", "", "", ""}, "a   b\n\n"},
       // A cell of several lines keeps its column on each line of its row.
       {"cell of several lines",
        3,
        {"a\nbb", "c", "d\r\ne\nf", "g", "h", "i"},
        "a   c  d\nbb     e\n       f\ng   h  i\n"},
       {"single column unpadded", 1, {"long text", "x"}, "long text\nx\n"},
-      {"no complete row", 3, {"a", "b"}, "a  b  \n"},
+      {"no complete row", 3, {"a", "b"}, "a  b\n"},
       {"no cell", 2, {}, ""},
   };
   for (const Case& c : cases) {
@@ -89,6 +95,16 @@ TEST_F(ZtTextWriterTest, TextBetweenCellsIsAnIndexError) {
   w.EndTable();
   w.Text("after the table");
   EXPECT_EQ(Buffer(w), "a  b\nafter the table");
+}
+
+// Parts that a printed page spaces out are one blank line apart in the
+// text, however many line ends they add; the buffer keeps them.
+TEST_F(ZtTextWriterTest, GetTextKeepsAtMostOneBlankLineInARow) {
+  ZtTextWriter w;
+  w.Begin();
+  w.Text("Tone values\n\n\n\n\nSoftproof Quality\r\n\r\n\nText\n\n");
+  EXPECT_EQ(Bytes(w.GetText()), "Tone values\n\nSoftproof Quality\n\nText\n\n");
+  EXPECT_EQ(Buffer(w), "Tone values\n\n\n\n\nSoftproof Quality\r\n\r\n\nText\n\n");
 }
 
 TEST_F(ZtTextWriterTest, GetTextMakesEveryLineEndALineFeed) {

@@ -19,7 +19,8 @@ class ZtXMLWriterTest : public zttest::QuietTest {};
 
 // Text outside tables is kept, a line an element in its place among the
 // tables: a verdict or a result line is data too. Blank lines are not
-// written; a line still open at a table or at the end is.
+// written; a line still open at a table or at the end is. A headline is a
+// title.
 TEST_F(ZtXMLWriterTest, TextOutsideTablesIsKeptLineByLine) {
   ZtXMLWriter w;
   w.Begin();
@@ -32,7 +33,7 @@ TEST_F(ZtXMLWriterTest, TextOutsideTablesIsKeptLineByLine) {
   w.Text("after\nthe table");
   w.End();
   EXPECT_EQ(Bytes(w.GetText()), std::string(kHead) +
-                                    "<Text val=\"Headline\"/>\n"
+                                    "<Title level=\"1\" val=\"Headline\"/>\n"
                                     "<Text val=\"A paragraph &quot;quoted&quot; &amp; &lt;marked&gt;.\"/>\n"
                                     "<Text val=\"Tone values = 92.2%\"/>\n"
                                     "<Text val=\"open line\"/>\n"
@@ -153,6 +154,123 @@ for table in ET.parse(sys.argv[1]).getroot():
             "Entry 'Absolute\\nRelative\\r\\nTab\\tend' '2.0'\n");
 }
 
+// Titles are marked as titles, so a program tells a section from its
+// text: a headline (level 1) with its lines joined, a section (level 2) and
+// a bold heading of a section (level 3), each in its place among the text.
+TEST_F(ZtXMLWriterTest, HeadlinesSectionsAndBoldHeadingsAreTitles) {
+  ZtXMLWriter w;
+  w.Begin();
+  w.Headline("PELM\nVarnholm\nReport");
+  w.Section("Gray balance", true);
+  w.Text("The steps from 20 % on count.\n\n");
+  w.SetOption("Bold", "1");
+  w.Text("Calibration\n\n");
+  w.SetOption("Bold", "0");
+  zttest::WriteTable(w, 2, {"White Point", "yes"});
+  w.End();
+  EXPECT_EQ(Bytes(w.GetText()), std::string(kHead) +
+                                    "<Title level=\"1\" val=\"PELM Varnholm Report\"/>\n"
+                                    "<Title level=\"2\" val=\"Gray balance\"/>\n"
+                                    "<Text val=\"The steps from 20 % on count.\"/>\n"
+                                    "<Title level=\"3\" val=\"Calibration\"/>\n"
+                                    "<Table columns=\"2\">\n<Entry key=\"White Point\" val=\"yes\"/>\n"
+                                    "</Table>\n</doc>\n");
+}
+
+// A cell's value is its data, not the blanks that lay it out in columns for
+// a reader: trimmed, inner runs of blanks made one, empty lines at its ends
+// dropped; the key also without the colon of a label. A column can be
+// given its own attribute name (a unit column).
+TEST_F(ZtXMLWriterTest, CellValuesAreTrimmedAndKeysAreNames) {
+  const struct {
+    const char* cell;
+    const char* value;
+    const char* key;
+  } cases[] = {
+      {" 95.03  99.90 108.90 ", "95.03 99.90 108.90", "95.03 99.90 108.90"},
+      {"Date: ", "Date:", "Date"},
+      {"Assumed Target White Point :", "Assumed Target White Point :", "Assumed Target White Point"},
+      {"\n 99.90 \n100 %\n\n", "99.90\n100 %", "99.90\n100 %"},
+      {"a\n\nb", "a\n\nb", "a\n\nb"},
+      {"   ", "", ""},
+      {"tab\tkept ", "tab\tkept", "tab\tkept"},
+      {"ratio 1:2", "ratio 1:2", "ratio 1:2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    EXPECT_EQ(Bytes(ZtXMLWriter::CellValue(c.cell)), c.value);
+    EXPECT_EQ(Bytes(ZtXMLWriter::KeyValue(c.cell)), c.key);
+  }
+  ZtXMLWriter w;
+  w.Begin();
+  w.SetOption("ColElementName2", "unit");
+  zttest::WriteTable(w, 3, {"Luminance: ", "  99.9", "cd/m\xc2\xb2"});
+  w.End();
+  EXPECT_EQ(Bytes(w.GetText()), std::string(kHead) +
+                                    "<Table columns=\"3\">\n"
+                                    "<Entry key=\"Luminance\" val=\"99.9\" unit=\"cd/m\xc2\xb2\"/>\n"
+                                    "</Table>\n</doc>\n");
+}
+
+// Text that XML cannot carry as it is (control characters, bytes that are
+// not UTF-8, the non-characters U+FFFE and U+FFFF) is converted or replaced,
+// so that the report parses: libxml2 (xmllint) reads it, and python3's
+// parser reads each cell and text back as its documented form.
+TEST_F(ZtXMLWriterTest, TextXMLCannotCarryIsConvertedSoTheReportParses) {
+  ZT_REQUIRE_TOOL("xmllint");
+  ZT_REQUIRE_TOOL("python3");
+  const struct {
+    const char* name;
+    std::string text;
+    std::string read;  // as a parser gives it back, UTF-8
+  } cases[] = {
+      {"control characters",
+       std::string("a\x01"
+                   "b\x0b\x1b[0m\x7f",
+                   9),
+       "a\xef\xbf\xbd"
+       "b\xef\xbf\xbd\xef\xbf\xbd[0m\x7f"},
+      {"NUL", std::string("a\0b", 3),
+       "a\xef\xbf\xbd"
+       "b"},
+      {"Latin-1 description", "caf\xe9 \xb2", "caf\xc3\xa9 \xc2\xb2"},
+      {"UTF-8 kept", "caf\xc3\xa9 cd/m\xc2\xb2 \xf0\x9f\x96\xa5",
+       "caf\xc3\xa9 cd/m\xc2\xb2 \xf0\x9f\x96\xa5"},
+      {"cut sequence", "\xe2\x82", "\xc3\xa2\xc2\x82"},
+      {"overlong slash", "\xc0\xaf", "\xc3\x80\xc2\xaf"},
+      {"surrogate", "\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},
+      {"non-characters", "\xef\xbf\xbe\xef\xbf\xbf", "\xef\xbf\xbd\xef\xbf\xbd"},
+  };
+  zttest::TempFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(
+        Bytes(ZtXMLWriter::XMLCharacters(ZtString(c.text.data(), static_cast<long>(c.text.size()), false))),
+        c.read);
+    ZtXMLWriter w;
+    w.Begin();
+    w.Text(ZtString(c.text.data(), static_cast<long>(c.text.size()), false) + "\n");
+    w.BeginTable(2);
+    w.TableCell("Profile");
+    w.TableCell(ZtString(c.text.data(), static_cast<long>(c.text.size()), false));
+    w.EndTable();
+    w.End();
+    const std::string path = folder.WriteFile("report.xml", Bytes(w.GetText()));
+    const zttest::ToolResult lint =
+        zttest::RunTool({"python3", "-c", zttest::kStderrOfScript, "xmllint", "--noout", path}, "", 60);
+    EXPECT_EQ(lint.exitCode, 0);
+    EXPECT_EQ(lint.out, "");
+    const char* script = R"PY(
+import sys, xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+sys.stdout.buffer.write(root.find("Text").get("val").encode() + b"|" + root.find("Table/Entry").get("val").encode())
+)PY";
+    const zttest::ToolResult parsed = zttest::RunTool({"python3", "-c", script, path}, "", 60);
+    ASSERT_EQ(parsed.exitCode, 0) << parsed.out;
+    EXPECT_EQ(parsed.out, c.read + "|" + c.read);
+  }
+}
+
 TEST_F(ZtXMLWriterTest, CellsOutsideATable) {
   ZtXMLWriter w;
   w.Begin();
@@ -192,7 +310,7 @@ TEST_F(ZtXMLWriterTest, OutsideParsersReadTheCellsBack) {
 import sys, xml.etree.ElementTree as ET
 root = ET.parse(sys.argv[1]).getroot()
 for table in root:
-    if table.tag == "Text":
+    if table.tag in ("Text", "Title"):
         continue
     print(table.tag, table.get("columns"))
     for row in table:

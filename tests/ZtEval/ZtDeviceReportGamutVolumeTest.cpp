@@ -76,18 +76,21 @@ TEST(ZtDeviceReportGamutVolumeTest, TableByMode) {
     PageRig rig(c.mode);
     const std::vector<std::string> expected = {"save",
                                                "page:311",
-                                               "section:Gamut-Volume",
+                                               "section:Gamut Volume",
                                                "text:\n",
                                                "text:These measurements are only informative.",
                                                "text:\n\n"};
     EXPECT_EQ(std::vector<std::string>(rig.log.calls.begin(), rig.log.calls.begin() + 6), expected);
     EXPECT_EQ(rig.log.Has("option:TableBorder=0"), c.borderless);
     EXPECT_EQ(rig.log.Has("graphic"), c.drawing);
-    // 0.899 shows 90 % in green, 0.894 shows 89 %; "Standard" heads the table.
+    // 0.899 shows 90 in green, 0.894 shows 89; the header row names the
+    // columns and the unit, the cells hold the figures; "Standard" leads.
     const std::vector<std::string> cells = rig.log.Starting("cell:");
-    EXPECT_EQ(cells, (std::vector<std::string>{"cell:Standard", std::string("cell:90 %") + kGreen,
-                                               "cell:sRGB", "cell:100 %", "cell:AdobeRGB", "cell:89 %",
-                                               "cell:ECI-RGB v2.0", "cell:70 %"}));
+    EXPECT_EQ(cells,
+              (std::vector<std::string>{"cell:Color space|255 255 255|128 128 128",
+                                        "cell:Gamut volume (%)|255 255 255|128 128 128", "cell:Standard",
+                                        std::string("cell:90") + kGreen, "cell:sRGB", "cell:100",
+                                        "cell:AdobeRGB", "cell:89", "cell:ECI-RGB v2.0", "cell:70"}));
     EXPECT_EQ(rig.log.calls.back(), "restore");
   }
   PageRig low(0);
@@ -95,7 +98,7 @@ TEST(ZtDeviceReportGamutVolumeTest, TableByMode) {
   zttest::ReportLog log;
   ZtDeviceReportGamutVolume page;
   page.Run(low.mgr, log, 0);
-  EXPECT_TRUE(log.Has(std::string("cell:89 %") + kRed));
+  EXPECT_TRUE(log.Has(std::string("cell:89") + kRed));
 }
 
 TEST(ZtDeviceReportGamutVolumeTest, OlderRulesHaveNoDrawing) {
@@ -105,7 +108,7 @@ TEST(ZtDeviceReportGamutVolumeTest, OlderRulesHaveNoDrawing) {
     PageRig rig(mode, false, nullptr, "ISO-Reference.txt");
     EXPECT_EQ(rig.log.Has("page:198"), mode == 1);
     EXPECT_EQ(rig.log.Count("page:"), mode == 1 ? 1 : 0);
-    EXPECT_TRUE(rig.log.Has(std::string("cell:Gamut-Volume (ISO)")));
+    EXPECT_TRUE(rig.log.Has(std::string("cell:Gamut Volume (ISO)")));
     EXPECT_TRUE(rig.log.Has("cell:ECI-RGB v1.0"));
     EXPECT_FALSE(rig.log.Has("graphic"));
   }
@@ -236,15 +239,15 @@ TEST(ZtDeviceReportGamutVolumeTest, PdfOfThePageHoldsTheSharesAndTheLabels) {
     EXPECT_EQ(check.exitCode, 0) << check.out;
     const zttest::ToolResult text = zttest::PdfToText(bytes);
     ASSERT_EQ(text.exitCode, 0);
-    EXPECT_EQ(zttest::MissingInOrder(
-                  text.out, {"Gamut-Volume", "These measurements are only informative.", "ISO-Reference 90 %",
-                             "sRGB 100 %", "AdobeRGB 89 %", "ECI-RGB v2.0 70 %"}),
+    EXPECT_EQ(zttest::MissingInOrder(text.out, {"Gamut Volume", "These measurements are only informative.",
+                                                "Color space Gamut volume (%)", "ISO-Reference 90",
+                                                "sRGB 100", "AdobeRGB 89", "ECI-RGB v2.0 70"}),
               std::vector<std::string>());
     // The labels beside the plane (their order on the page is the layout's).
     const std::string shown = zttest::WithoutBlanks(text.out);
-    const size_t table = shown.find("ECI-RGBv2.070%");
+    const size_t table = shown.find("ECI-RGBv2.070");
     ASSERT_NE(table, std::string::npos);
-    const std::string after = shown.substr(table + 14);
+    const std::string after = shown.substr(table + 13);
     for (const char* label : {"Monitor", "ISO-Reference", "sRGB", "AdobeRGB"}) {
       EXPECT_EQ(after.find(label) != std::string::npos, mode == 1) << label;
     }
@@ -271,7 +274,7 @@ TEST(ZtDeviceReportGamutVolumeTest, APictureThatCannotBeReadIsLeftOut) {
   const std::string bytes = zttest::Bytes(pdf.GetText());
   EXPECT_EQ(zttest::QpdfCheck(bytes).exitCode, 0);
   const zttest::ToolResult text = zttest::PdfToText(bytes);
-  EXPECT_NE(zttest::WithoutBlanks(text.out).find("AdobeRGB89%"), std::string::npos) << text.out;
+  EXPECT_NE(zttest::WithoutBlanks(text.out).find("AdobeRGB89"), std::string::npos) << text.out;
   const zttest::ToolResult images = zttest::RunOnPdf("pdfimages", {"-list"}, bytes);
   ASSERT_EQ(images.exitCode, 0);
   EXPECT_EQ(images.out.find(" image "), std::string::npos) << images.out;

@@ -129,10 +129,19 @@ TEST(ZtDeviceTestVCGTTest, DiagramOnlyInTheFullReport) {
   Rig full(new ZtDeviceTestVCGT, measure, 1);
   EXPECT_TRUE(full.log.Has("page:566"));
   EXPECT_EQ(full.log.Count("graphic"), 1);
-  // Identity curves are drawn in gray, 256 segments each, after 6 grid lines.
-  EXPECT_EQ(full.log.Count("line:"), 6 + 3 * 256);
+  // Identity curves are drawn in gray, 255 segments each, after 6 grid
+  // lines, with one gray legend line; the plot (36 from the graphic's left,
+  // 30 from its bottom, 256 wide) ends at the top right corner.
+  EXPECT_EQ(full.log.Count("line:"), 6 + 3 * 255 + 1);
   EXPECT_EQ(full.log.Count("option:Color=RGB 128 128 128"), 4);
-  EXPECT_TRUE(full.log.Has("line:256,256"));
+  EXPECT_TRUE(full.log.Has("line:292,286"));
+  // Its scale on both axes, the axis titles and the legend.
+  for (const char* label : {"0", "64", "128", "192", "255"}) {
+    EXPECT_EQ(full.log.Count(std::string("drawtext:") + label + ","), 2) << label;
+  }
+  EXPECT_EQ(full.log.Count("drawtext:Input level,"), 1);
+  EXPECT_EQ(full.log.Count("drawtext:Output level of the video card,"), 1);
+  EXPECT_EQ(full.log.Count("drawtext:Red, Green, Blue: unchanged,"), 1);
   Rig summary(new ZtDeviceTestVCGT, measure, 0);
   EXPECT_EQ(summary.log.Count("graphic"), 0);
   EXPECT_EQ(summary.log.Count("page:"), 0);
@@ -142,6 +151,9 @@ TEST(ZtDeviceTestVCGTTest, DiagramOnlyInTheFullReport) {
   Rig colored(new ZtDeviceTestVCGT, measure, 1);
   EXPECT_TRUE(colored.log.Has("option:Color=RGB 255 0 0"));
   EXPECT_TRUE(colored.log.Has("option:Color=RGB 0 0 255"));
+  for (const char* channel : {"Red", "Green", "Blue"}) {
+    EXPECT_EQ(colored.log.Count(std::string("drawtext:") + channel + ","), 1) << channel;
+  }
 }
 
 TEST(ZtDeviceTestVCGTTest, OlderVersions) {

@@ -157,7 +157,7 @@ TEST(ZtDeviceTestGamutTest, DifferencesMatchLcmsAfterBradfordToD50) {
     // One row per patch, a blank row, the average; no gamut row without a
     // share. Certification mode 1 puts the four criteria's table before it.
     EXPECT_EQ(rig.log.Count("cell:"), (strict ? 4 : 3) * (1 + 72 + 1 + 1) + (strict ? 3 * (1 + 4) : 0));
-    EXPECT_FALSE(rig.log.Has("cell:Gamut-Volume"));
+    EXPECT_FALSE(rig.log.Has("cell:Gamut Volume"));
     EXPECT_TRUE(rig.log.Has("page:283"));
     EXPECT_TRUE(rig.log.Has("page:-1"));
     EXPECT_FALSE(rig.log.PrintsInvalidNumber());
@@ -174,7 +174,7 @@ TEST(ZtDeviceTestGamutTest, SummaryVerdictsOfShareAndAverage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.share);
     GamutRig rig(new ZtDeviceISOTestGamut, 0, kPelmCert, c.share);
-    EXPECT_EQ(rig.log.Has("cell:Gamut-Volume"), c.row != nullptr);
+    EXPECT_EQ(rig.log.Has("cell:Gamut Volume"), c.row != nullptr);
     if (c.row) {
       EXPECT_TRUE(rig.log.Has(std::string("cell:") + c.row + (c.share > 0.8945 ? green : red)));
     }
@@ -386,7 +386,16 @@ TEST(ZtDeviceTestGamutTest, PdfOfTheSectionHoldsItsTextsAndTheChart) {
     ASSERT_EQ(text.exitCode, 0);
     EXPECT_GT(texts.size(), mode == 1 ? 72u * 4 : 5u);
     EXPECT_EQ(zttest::MissingInOrder(text.out, texts), std::vector<std::string>());
-    EXPECT_NE(text.out.find("90 %"), std::string::npos) << "the gamut share";
+    // The gamut share: in the detailed mode in a table of its own beside its
+    // minimum, in the short one with its unit.
+    if (mode == 1) {
+      EXPECT_NE(
+          zttest::WithoutBlanks(text.out).find("ColorspaceMinimum(%)Gamutvolume(%)MonitorGamutTest9090"),
+          std::string::npos)
+          << text.out;
+    } else {
+      EXPECT_NE(text.out.find("90 %"), std::string::npos) << "the gamut share";
+    }
 
     // The chart in the detailed mode, the table in the short one.
     ZtEvaluateMeasurements& em = test->GetEvaluator();

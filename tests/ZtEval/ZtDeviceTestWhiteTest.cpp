@@ -55,25 +55,31 @@ TEST(ZtDeviceTestWhiteTest, DistanceToTheAssumedTargetAgainstLcms2) {
   EXPECT_GT(expected, 0.5);
   const std::string all = run.log.All();
   // The target in whole Kelvin, with the chromaticity the distance is
-  // measured against: lcms2's daylight white of 5800 K.
-  const int target = run.log.IndexOf("cell:Assumed Target Whitepoint:");
+  // measured against on a row of its own: lcms2's daylight white of 5800 K.
+  // Each figure stands in a cell of its own, its unit in the next.
+  const int target = run.log.IndexOf("cell:Assumed Target White Point:");
   ASSERT_GE(target, 0) << all;
-  const std::string cell = run.log.calls[target + 1];
-  EXPECT_EQ(cell.rfind("cell: 5800 Kelvin, x ", 0), 0u) << cell;
+  EXPECT_EQ(run.log.calls[target + 1], "cell: 5800");
+  EXPECT_EQ(run.log.calls[target + 2], "cell:Kelvin");
+  const int chromaticity = run.log.IndexOf("cell:Assumed Target White Point (x y):");
+  ASSERT_GE(chromaticity, 0) << all;
   double x = 0, y = 0;
-  ASSERT_EQ(std::sscanf(cell.c_str(), "cell: 5800 Kelvin, x %lf y %lf", &x, &y), 2) << cell;
+  ASSERT_EQ(std::sscanf(run.log.calls[chromaticity + 1].c_str(), "cell:%lf %lf", &x, &y), 2);
   const double sum = daylight.X + daylight.Y + daylight.Z;
   EXPECT_NEAR(x, daylight.X / sum, 0.0005);
   EXPECT_NEAR(y, daylight.Y / sum, 0.0005);
-  EXPECT_TRUE(run.log.Has("cell:110.0 Cd/m2")) << all;
+  const int luminance = run.log.IndexOf("cell:Luminance:");
+  ASSERT_GE(luminance, 0) << all;
+  EXPECT_EQ(run.log.calls[luminance + 1], "cell:110.0");
+  EXPECT_EQ(run.log.calls[luminance + 2], "cell:cd/m\xc2\xb2");
   // The colour temperature as lcms2 finds it, to the kelvin.
   const int at = run.log.IndexOf("cell:Correlated Color Temperature:");
   ASSERT_GE(at, 0);
   EXPECT_NEAR(std::atof(run.log.calls[at + 1].substr(5).c_str()), zttest::LcmsKelvin(white), 1.0);
   EXPECT_TRUE(run.log.Has(
-      "text:The whitepoint should be as close as possible to the black body curve and the calibration "
-      "target. The maximum allowed distance to the target whitepoint is 2.0 DeltaE-76."));
-  EXPECT_NE(all.find("section:Whitepoint"), std::string::npos);
+      "text:The white point should be as close as possible to the black body curve and the calibration "
+      "target. The maximum allowed distance to the target white point is 2.0 DeltaE-76."));
+  EXPECT_NE(all.find("section:White Point"), std::string::npos);
   EXPECT_EQ(run.log.Count("option:TableBorder"), 0);
 }
 
@@ -90,9 +96,11 @@ TEST(ZtDeviceTestWhiteTest, OnTargetIsGreenAboveTheLimitRed) {
         c.reference);
     const double deltaE = run.mgr.GetValue("WhiteDeltaE", -1.0);
     const auto cells = run.log.Starting("cell:");
-    ASSERT_FALSE(cells.empty());
-    EXPECT_NE(cells.back().find("|" + std::string(c.verdict) + "|255 255 255"), std::string::npos)
-        << cells.back();
+    ASSERT_GE(cells.size(), 2u);
+    // The distance, then its colour difference as its unit.
+    EXPECT_NE(cells[cells.size() - 2].find("|" + std::string(c.verdict) + "|255 255 255"), std::string::npos)
+        << cells[cells.size() - 2];
+    EXPECT_EQ(cells.back(), "cell:DeltaE-76");
     EXPECT_TRUE(run.log.Has("option:TableBorder=0"));
     if (c.kelvin == 6500) {
       EXPECT_LT(deltaE, 0.5);
@@ -108,18 +116,23 @@ TEST(ZtDeviceTestWhiteTest, CertificationModeOneAddsDeltaE76AndOlderVersionsThei
     WhiteRun run(
         new ZtDeviceTestWhite, [&](const ZtVector& rgb) { return display.Measure(rgb); }, 1, kFograCert,
         "6500");
+    // The second distance is a row of its own, named as the first and with
+    // DeltaE-76 as its unit.
     const auto cells = run.log.Starting("cell:");
-    EXPECT_NE(cells.back().find("DeltaE-76"), std::string::npos);
-    EXPECT_EQ(cells[cells.size() - 2], "cell:");
+    ASSERT_GE(cells.size(), 6u);
+    EXPECT_EQ(cells.back(), "cell:DeltaE-76");
+    EXPECT_EQ(cells[cells.size() - 3], "cell:Distance to assumed Target White Point:");
+    EXPECT_EQ(cells[cells.size() - 6], "cell:Distance to assumed Target White Point:");
   }
   zttest::ScopedTAVEC tavec(2);
   WhiteRun run(
       new ZtDeviceTestWhite, [&](const ZtVector& rgb) { return display.Measure(rgb); }, 1, kFograCert,
       "6500");
   EXPECT_TRUE(run.log.Has(
-      "text:The whitepoint should be as close as possible to the black body curve and the calibration "
-      "target. The maximum allowed distance to the target whitepoint is DeltaE 2.0."));
-  EXPECT_EQ(run.log.Starting("cell:").size(), 12u);
+      "text:The white point should be as close as possible to the black body curve and the calibration "
+      "target. The maximum allowed distance to the target white point is DeltaE 2.0."));
+  // Seven rows of three cells: no second distance below version 3.
+  EXPECT_EQ(run.log.Starting("cell:").size(), 21u);
 }
 
 TEST(ZtDeviceTestWhiteTest, WhiteWithoutLuminanceStoresNothing) {
@@ -134,9 +147,17 @@ TEST(ZtDeviceTestBlackTest, ReportsLuminanceAndChroma) {
   zttest::ModelDisplay display(6500, 100, 0.5);
   WhiteRun run(
       new ZtDeviceTestBlack, [&](const ZtVector& rgb) { return display.Measure(rgb); }, 0);
-  EXPECT_TRUE(run.log.Has("cell:  0.5 Cd/m2"));
-  // A black of the white's chromaticity has no chroma relative to the white.
-  EXPECT_TRUE(run.log.Has("cell:  0.0 Chroma (Lab)"));
+  const std::vector<std::string> cells = run.log.Starting("cell:");
+  ASSERT_GE(cells.size(), 6u);
+  // The black's table, after the white's.
+  EXPECT_EQ(std::vector<std::string>(cells.end() - 6, cells.end()),
+            (std::vector<std::string>{"cell:Luminance:", "cell:  0.5", "cell:cd/m\xc2\xb2",
+                                      "cell:Chromaticity:", "cell:  0.0", "cell:Chroma (Lab)"}));
+  // A black of the white's chromaticity has no chroma relative to the white;
+  // the method that leaves it unassessed is the evaluation's own.
+  EXPECT_TRUE(
+      run.log.Has("text:The black point is not defined in ISO 12646. Therefore the PelmCert evaluation "
+                  "only measures it but does not assess it."));
   EXPECT_TRUE(run.log.Has("page:141"));
   {
     zttest::ScopedTAVEC tavec(2);

@@ -82,6 +82,77 @@ class CommandsTest(unittest.TestCase):
                 self.assertEqual(self.jobs(lines, "ctest", "--test-dir"), test)
 
 
+# Stand-ins for the GUI run's helpers: each says what the real one says on
+# its standard error (the chatter the run's output is kept free of) and
+# writes its arguments to the record file; the X server and the window
+# manager stay until the run stops them.
+HELPERS = {
+    "Xvfb": 'echo "Xvfb $*" >> "$RECORD"\necho "_XSERVTransmkdir: Owner of /tmp/.X11-unix should be set to root" >&2\n'
+            'exec sleep 60\n',
+    "xdpyinfo": 'echo "xdpyinfo $*" >> "$RECORD"\nexit 0\n',
+    "openbox": 'echo "Openbox-Message: Unable to find a valid menu file" >&2\nexec sleep 60\n',
+    "xprop": 'echo "_NET_SUPPORTING_WM_CHECK(WINDOW): window id # 0x200001"\n',
+    "dbus-run-session": 'echo "dbus-daemon[7709]: Failed to set fd limit to 65536: Operation not permitted" >&2\n'
+                        'echo "dbus-daemon[7709]: Activating service name=\'org.a11y.Bus\'" >&2\n'
+                        'echo "SpiRegistry daemon is running with well-known name - org.a11y.atspi.Registry"\n'
+                        'shift\n"$@"\nstatus=$?\n'
+                        'echo "X connection to :0 broken (explicit kill or server shutdown)." >&2\nexit $status\n',
+}
+
+# The walk's driver: one line of its own on each output.
+DRIVER = 'echo "walk: the calibration ran"\necho "walk: the driver\'s own warning" >&2\n'
+
+
+class GuiRunOutputTest(unittest.TestCase):
+    """bash scripts/run.sh without a display: the run's own lines reach its
+    output, the helpers' chatter its log folder, and its X server a display
+    number no desktop takes by default."""
+
+    def test_the_helpers_chatter_goes_to_the_log_folder(self):
+        tree = tempfile.mkdtemp(prefix="zt-gui-run-")
+        self.addCleanup(shutil.rmtree, tree)
+        os.makedirs(os.path.join(tree, "scripts"))
+        shutil.copy(os.path.join(ROOT, "scripts", "run.sh"), os.path.join(tree, "scripts", "run.sh"))
+        with open(os.path.join(tree, "scripts", "install-deps.sh"), "w", encoding="utf-8") as out:
+            out.write("exit 0\n")
+        tools = os.path.join(tree, "bin")
+        os.makedirs(tools)
+        scripts = dict(HELPERS, cmake='echo "cmake $*" >> "$RECORD"\n', nproc="echo 2\n")
+        scripts[os.path.join("..", "b", "tests", "apps", "OrvaneWalkRoad")] = DRIVER
+        for name, body in scripts.items():
+            path = os.path.normpath(os.path.join(tools, name))
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as out:
+                out.write("#!/bin/sh\n" + body)
+            os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
+        record = os.path.join(tree, "record")
+        env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        env.update(PATH=tools + os.pathsep + env.get("PATH", ""), RECORD=record)
+        run = subprocess.run(["bash", "scripts/run.sh", "b"], cwd=tree, env=env, stdout=subprocess.PIPE,
+                             stderr=subprocess.STDOUT, timeout=120, check=False, text=True)
+        self.assertEqual(run.returncode, 0, run.stdout)
+        out = run.stdout
+        for own in ("walk: the calibration ran", "walk: the driver's own warning"):
+            self.assertIn(own, out)
+        for chatter in ("dbus-daemon", "Failed to set fd limit", "Activating service", "X connection to",
+                        "_XSERVTransmkdir", "Openbox-Message", "SpiRegistry"):
+            self.assertNotIn(chatter, out)
+        logs = os.path.join(tree, "b", "gui-run", "log")
+        logged = ""
+        for name in sorted(os.listdir(logs)):
+            with open(os.path.join(logs, name), encoding="utf-8") as f:
+                logged += f.read()
+        for chatter in ("Failed to set fd limit", "Activating service", "X connection to", "_XSERVTransmkdir",
+                        "Openbox-Message", "SpiRegistry"):
+            self.assertIn(chatter, logged)
+        with open(record, encoding="utf-8") as f:
+            servers = [line.split()[1] for line in f if line.startswith("Xvfb ")]
+        self.assertEqual(len(servers), 1, servers)
+        self.assertRegex(servers[0], r"^:\d+$")
+        self.assertGreaterEqual(int(servers[0][1:]), 99)
+        self.assertIn("log to " + os.path.join("b", "gui-run", "log"), out)
+
+
 class DocsTest(unittest.TestCase):
     def test_every_markdown_file_the_docs_name_exists(self):
         pages = [os.path.join(ROOT, "README.md"), os.path.join(ROOT, "tests", "README.md")]

@@ -327,9 +327,10 @@ class DisplayEvalRoad {
         failed.push_back(name + " " + value.text + " (limit " + limit.text + ")");
     };
     if (grade == "White Point") {
-      const std::vector<std::string> lines = Section(report, "Whitepoint");
-      above("Distance to the target whitepoint", FigureAfter(lines, "Distance to assumed Target Whitepoint:"),
-            FigureAfter(lines, "distance to the target whitepoint is "));
+      const std::vector<std::string> lines = Section(report, "White Point");
+      above("Distance to the target white point",
+            FigureAfter(lines, "Distance to assumed Target White Point:"),
+            FigureAfter(lines, "distance to the target white point is "));
     } else if (grade == "Gray balance") {
       const std::vector<std::string> lines = Section(report, "Gray balance");
       const std::vector<Figure> average = RowFigures(lines, "Average"), max = RowFigures(lines, "Max"),
