@@ -214,7 +214,8 @@ void ZtMonitorMgr::GetSystemProfile(int index, ZtFileSpec& spec) {
   // The desktop's colour daemons load colord's default: where it names a
   // file, that is the display's profile, whoever made it the default.
   const std::string colords = ZtColord::DefaultProfile(ColordDisplayOf(At(index)));
-  const ZtString path = IsFile(colords) ? ZtString(colords.c_str()) : ZtFindDisplayProfile(index, ProfileKey(index));
+  const ZtString path =
+      IsFile(colords) ? ZtString(colords.c_str()) : ZtFindDisplayProfile(index, ProfileKey(index));
   if (path.isEmpty()) ThrowProfileError(ZtErr::FileNotOpen);
   spec.SetNativeFullName(path);
 }
