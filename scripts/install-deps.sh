@@ -25,6 +25,9 @@ PACKAGES=(
   # hwdata's PNP vendor names name a display's colord device as the desktops
   # do. The tests run colord itself on a private system bus and ask colormgr.
   libglib2.0-dev hwdata colord
+  # test-only: desktop-file-validate checks the login loader's autostart
+  # entry (gio, from libglib2.0-bin above, launches it)
+  desktop-file-utils
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # independent checkers used by tests only (never linked into a deliverable)
