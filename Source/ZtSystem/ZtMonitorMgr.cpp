@@ -153,6 +153,10 @@ bool ZtMonitorMgr::IsPrimaryDisplay(int index) const {
   return At(index).primary;
 }
 
+ZtString ZtMonitorMgr::GetOutputName(int index) const {
+  return At(index).output;
+}
+
 int ZtMonitorMgr::GetMonitorIndex(long id) const {
   if (id == 0) return 0;
   for (int i = 0; i < GetCount(); ++i) {

@@ -61,6 +61,9 @@ class ZtMonitorMgr {
   void GetName(int index, ZtString& name) const;
   void GetRect(int index, ZtRect& rect) const;
   bool IsPrimaryDisplay(int index) const;
+  // The system's name of the display's connector ("DP-1"); empty for a
+  // simulated display.
+  ZtString GetOutputName(int index) const;
   // Id 0 gives 0; otherwise the index of the display, -1 when none has it.
   int GetMonitorIndex(long id) const;
   // The first display whose bounds hold the point (right and bottom edges

@@ -11,7 +11,12 @@
 // (ColordBus::Start), once per program, and stop after the last test (a
 // GoogleTest environment); each runs with the parent-death signal, and their
 // output goes to log files in the temporary folder (ColordBus::Log).
-// While they run, DBUS_SYSTEM_BUS_ADDRESS names the private bus.
+// DBUS_SYSTEM_BUS_ADDRESS names the private bus while a ColordBus::Use lives
+// (ZT_REQUIRE_COLORD makes one for the rest of the test): other tests of the
+// program see no colord, and the device this program's connection made goes
+// with the connection when the address changes back. colord keeps what it
+// was told for the whole program: a test removes the devices it made under
+// fixed ids, or uses ids of its own.
 //
 // Needs root: the namespace needs it, and colord answers a caller other
 // than root only after polkit granted the call, which needs a desktop
@@ -32,7 +37,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,6 +71,14 @@ class ColordBus : public ::testing::Environment {
   }
 
   static const std::string& Address() { return Get().address; }
+  // DBUS_SYSTEM_BUS_ADDRESS names the private bus while this lives.
+  class Use {
+   public:
+    Use() : mEnv("DBUS_SYSTEM_BUS_ADDRESS", Address()) {}
+
+   private:
+    ScopedEnv mEnv;
+  };
   // colord's output so far.
   static std::string Log() { return ReadFile(Get().folder.Path("colord.log")); }
 
@@ -78,7 +90,6 @@ class ColordBus : public ::testing::Environment {
     State& s = Get();
     StopProcess(s.colord);
     StopProcess(s.bus);
-    s.env.reset();
   }
 
  private:
@@ -88,7 +99,6 @@ class ColordBus : public ::testing::Environment {
     pid_t colord = -1;
     std::string address;
     std::string missing;
-    std::unique_ptr<ScopedEnv> env;
   };
   static State& Get() {
     static State state;
@@ -159,7 +169,6 @@ class ColordBus : public ::testing::Environment {
       s.missing = "dbus-daemon did not start a bus: " + ReadFile(log);
       return;
     }
-    s.env = std::make_unique<ScopedEnv>("DBUS_SYSTEM_BUS_ADDRESS", s.address);
   }
 
   // colord in a mount namespace of its own, the test's folder over its
@@ -170,6 +179,7 @@ class ColordBus : public ::testing::Environment {
     std::filesystem::create_directories(databases + "/icc");
     const std::string log = s.folder.Path("colord.log");
     char* const argv[] = {const_cast<char*>("colord"), const_cast<char*>("--verbose"), nullptr};
+    const Use use;  // colord's bus
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -211,12 +221,12 @@ inline const bool kColordBusRegistered = (::testing::AddGlobalTestEnvironment(ne
 
 }  // namespace zttest
 
-// Starts colord on the private bus; skips the test (fails it in CI) when it
-// cannot run.
-#define ZT_REQUIRE_COLORD()                                                               \
-  do {                                                                                    \
-    const std::string colordMissing = ::zttest::ColordBus::Start();                       \
-    if (!colordMissing.empty()) ZT_SKIP_WITHOUT_TOOL() << "no colord: " << colordMissing; \
-  } while (0)
+// Starts colord on the private bus and points DBUS_SYSTEM_BUS_ADDRESS at it
+// for the rest of the test; skips the test (fails it in CI) when it cannot
+// run. A statement of the test's own block, not of a sub-block.
+#define ZT_REQUIRE_COLORD()                                                             \
+  const std::string colordMissing = ::zttest::ColordBus::Start();                       \
+  if (!colordMissing.empty()) ZT_SKIP_WITHOUT_TOOL() << "no colord: " << colordMissing; \
+  const ::zttest::ColordBus::Use colordInUse
 
 #endif

@@ -48,9 +48,19 @@ class XorgDummy : public ::testing::Environment {
     ScopedEnv mEnv;
   };
 
+  // A fresh server in place of the running one, as after a logout and a
+  // new login: linear gamma tables, no root window properties. DISPLAY
+  // names the new server for a Use made afterwards.
+  static void Restart() {
+    Self()->TearDown();
+    Self()->SetUp();
+  }
+
   // The outputs as set up.
   static constexpr const char* kLeftOutput = "DUMMY0";
   static constexpr const char* kRightOutput = "DUMMY1";
+
+  XorgDummy() { Self() = this; }
 
   void SetUp() override {
     mFolder = std::make_unique<TempFolder>();
@@ -111,6 +121,10 @@ class XorgDummy : public ::testing::Environment {
   static std::string& DisplayName() {
     static std::string name;
     return name;
+  }
+  static XorgDummy*& Self() {
+    static XorgDummy* self = nullptr;
+    return self;
   }
 
   static std::string Configuration() {
