@@ -9,6 +9,7 @@
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCGuideAmbientLight.h"
 #include "MCLib/MCGuideCalibrationPanel.h"
+#include "MCLib/MCProfileInForce.h"
 #include "MCLib/MCShowCurvesDiagram.h"
 #include "ZtAppClasses/ZtApplication.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
@@ -273,6 +274,7 @@ void MCGuideSaveProfile::DoSaveProfile(const ZtFileSpec& requested) {
   if (mode != kRemoteMode) InstallProfile(file, *profile);
 
   SendToGUI(ZtInfoBox, kSavedTextId, kSaved);
+  if (mode != kRemoteMode) SayWhatIsNotInForce();
   SendToGUI(MCSavedFullProfileName, 0, file.GetFullName());
   SendToGUI(MCProfileName, 0, file.GetBaseName());
   mGuide.SaveSettings();
@@ -298,6 +300,11 @@ void MCGuideSaveProfile::InstallProfile(const ZtFileSpec& file, ZtICCProfileMntr
   }
 }
 
+void MCGuideSaveProfile::SayWhatIsNotInForce() {
+  const ZtString missing = MCKeepProfileInForce(mGuide.GetMonitorIndex());
+  if (!missing.isEmpty()) SendToGUI(ZtInfoBox, 0, missing);
+}
+
 void MCGuideSaveProfile::DoUpdateProfile(const ZtFileSpec& file) {
   ZtGamma* gamma = mGuide.GetCalibrator().GetGammaTable();
   if (gamma && gamma->Supported()) {
@@ -313,6 +320,7 @@ void MCGuideSaveProfile::DoUpdateProfile(const ZtFileSpec& file) {
     profile->WriteFile(file, mProfileFormat, 0, true);
     ZtMonitorMgr::SetIndexedMonitorProfile(file, display);
     SendToGUI(ZtInfoBox, kSavedTextId, kSaved);
+    SayWhatIsNotInForce();
     SendToGUI(MCSavedFullProfileName, 0, file.GetFullName());
   }
   const int guideType = mGuide.GetGuideType();

@@ -77,6 +77,9 @@ class MCGuideSaveProfile : public MCGuidePanel {
   ZtString MeasureInfo();
   // Makes the written profile the display's and loads its video-card table.
   void InstallProfile(const ZtFileSpec& file, ZtICCProfileMntr& profile);
+  // After the saved message: what keeps the profile from staying in force
+  // beyond this session (colord, the login loader), on the information line.
+  void SayWhatIsNotInForce();
 
   ZtString mProfileName = "Untitled.icc";
   unsigned long mLanguage = 0;

@@ -9,6 +9,7 @@
 #include "MCLib/MCGuideCalibrationPanel.h"
 #include "MCLib/MCGuideSettings.h"
 #include "MCLib/MCHWProfileSettings.h"
+#include "MCLib/MCProfileInForce.h"
 #include "MCLib/ZtAppProgress.h"
 #include "ZtAppClasses/ZtErrorAlert.h"
 #include "ZtAppClasses/ZtMessage.h"
@@ -253,6 +254,8 @@ void MCGuideSelectProfile::SelectProfile(long index, const ZtString& name) {
     // nothing.
     const ZtFileSpec file = FileOf(index, name);
     ReadWhole(file);
+    // A note of an earlier assignment is not this activation's.
+    ZtMonitorMgr::Instance()->TakeProfileNote(static_cast<int>(display));
     calibration->SetMonitorProfile(file, &progress);
     // Assigning a profile here does not load the card (as the system's
     // colour management would): the card takes the activated profile's
@@ -263,6 +266,8 @@ void MCGuideSelectProfile::SelectProfile(long index, const ZtString& name) {
     } catch (...) {
       // The display keeps the table it has.
     }
+    const ZtString missing = MCKeepProfileInForce(display);
+    if (!missing.isEmpty()) SendToGUI(ZtInfoBox, 0, missing);
   } else {
     // Nothing activated: the card takes the table of the display's profile.
     try {

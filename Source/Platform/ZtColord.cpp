@@ -148,7 +148,7 @@ class SystemBus {
     gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SYSTEM, nullptr, &raw);
     const Error error(raw);
     if (!address) {
-      outcome.why = std::string("colord is not running: there is no system bus (") + error->message + ")";
+      outcome.why = std::string("colord is not running (there is no system bus: ") + error->message + ")";
       return nullptr;
     }
     const std::string wanted = address;
@@ -169,8 +169,7 @@ class SystemBus {
     mConnection = g_dbus_connection_new_for_address_sync(address.c_str(), kFlags, nullptr, nullptr, &raw);
     const Error error(raw);
     if (!mConnection) {
-      outcome.why =
-          "colord is not running: the system bus does not answer (" + address + ": " + error->message + ")";
+      outcome.why = std::string("colord is not running (there is no system bus: ") + error->message + ")";
       return;
     }
     mAddress = address;

@@ -227,7 +227,7 @@ TEST(ZtColordTest, ColordThatDoesNotRunIsSaid) {
   {
     zttest::ScopedEnv noBus("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + folder.Path("no-bus"));
     const std::string why = ZtColord::MakeDefault(display, profile);
-    EXPECT_EQ(why.rfind("colord is not running: the system bus does not answer", 0), 0u) << why;
+    EXPECT_EQ(why.rfind("colord is not running (there is no system bus: ", 0), 0u) << why;
     EXPECT_EQ(ZtColord::DefaultProfile(display), "");
   }
   zttest::ColordBus::StopColord();

@@ -29,20 +29,6 @@ std::string ProfileCopy(const zttest::TempHome& home, const std::string& name, c
   return home.WriteFile("home/data/icc/" + name, bytes);
 }
 
-std::string ColordDefault(const std::string& device) {
-  const zttest::ToolResult tool =
-      zttest::RunTool({"colormgr", "device-get-default-profile", device}, "", 30, true);
-  for (const std::string& line : zttest::SplitLines(tool.out)) {
-    if (line.rfind("Filename:", 0) == 0) return line.substr(line.find_first_not_of(' ', 9));
-  }
-  return std::string();
-}
-
-std::string DeviceOf(int index) {
-  ZtMonitorMgr& manager = *ZtMonitorMgr::Instance();
-  return ZtColord::Display({}, "", "Display-" + std::to_string(manager.GetMonitorID(index))).id;
-}
-
 std::string SystemProfile(int index) {
   ZtFileSpec spec;
   ZtMonitorMgr::Instance()->GetSystemProfile(index, spec);
@@ -68,16 +54,16 @@ TEST_F(ZtMonitorMgrColordTest, AssignedProfileIsColordsDefaultAndItsDefaultIsThe
   manager.SetSystemProfile(1, ZtFileSpec(zttest::Text(theirs)));
   manager.SetSystemProfile(1, ZtFileSpec(zttest::Text(ours)));
   EXPECT_EQ(std::string(manager.TakeProfileNote(1).c_str()), "");
-  EXPECT_EQ(ColordDefault(DeviceOf(1)), ours) << zttest::ColordBus::Log();
+  EXPECT_EQ(zttest::ColordBus::DefaultFile(zttest::ColordBus::DeviceOf(1)), ours) << zttest::ColordBus::Log();
   EXPECT_EQ(SystemProfile(1), ours);
   // The other display has nothing at colord.
-  EXPECT_EQ(ColordDefault(DeviceOf(0)), "");
+  EXPECT_EQ(zttest::ColordBus::DefaultFile(zttest::ColordBus::DeviceOf(0)), "");
 
   // The desktop's colour settings choose the other profile.
   const std::string bytes = zttest::ReadFile(theirs);
   const std::string theirsId = ZtColord::ProfileId(std::vector<unsigned char>(bytes.begin(), bytes.end()));
   ASSERT_EQ(
-      zttest::RunTool({"colormgr", "device-make-profile-default", DeviceOf(1), theirsId}, "", 30).exitCode,
+      zttest::RunTool({"colormgr", "device-make-profile-default", zttest::ColordBus::DeviceOf(1), theirsId}, "", 30).exitCode,
       0);
   EXPECT_EQ(SystemProfile(1), theirs);
   EXPECT_EQ(std::string(manager.GetRecordedProfile(1).c_str()), ours);

@@ -36,10 +36,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "Platform/ZtColord.h"
+#include "Platform/ZtDisplayList.h"
 #include "support/ZtServerProcess.h"
 #include "support/ZtTestKit.h"
 
@@ -71,6 +74,23 @@ class ColordBus : public ::testing::Environment {
   }
 
   static const std::string& Address() { return Get().address; }
+
+  // The file colord names as the device's default profile (colormgr's
+  // answer); empty when it names none.
+  static std::string DefaultFile(const std::string& device) {
+    const ToolResult tool = RunTool({"colormgr", "device-get-default-profile", device}, "", 30, true);
+    for (const std::string& line : SplitLines(tool.out)) {
+      if (line.rfind("Filename:", 0) == 0) return line.substr(std::min(line.find_first_not_of(' ', 9), line.size()));
+    }
+    return std::string();
+  }
+  // The id of display index's device as the desktops name it, from the
+  // display list's EDID and output.
+  static std::string DeviceOf(int index) {
+    const std::vector<ZtDisplayInfo> displays = ZtListDisplays(10);
+    const ZtDisplayInfo& display = displays.at(static_cast<size_t>(index));
+    return ZtColord::Display(display.edid, display.output, "Display-" + std::to_string(display.id)).id;
+  }
   // DBUS_SYSTEM_BUS_ADDRESS names the private bus while this lives.
   class Use {
    public:
