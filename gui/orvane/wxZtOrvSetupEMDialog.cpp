@@ -42,7 +42,8 @@ bool ZtwxOrvPresetListMessage(wxWindow* scope, int listId, long data, const ZtSt
 }
 
 // Choices, texts, check boxes and toggles go to the base's handler, as its
-// own table sends buttons and radio buttons.
+// own table sends buttons and radio buttons; the login loader's check box
+// to its own.
 wxBEGIN_EVENT_TABLE(wxZtOrvSetupEMDialog, wxZtOrvPanel)
     EVT_CHECKBOX(kLoginLoaderCheck, wxZtOrvSetupEMDialog::OnLoginLoader) EVT_CHOICE(wxID_ANY, wxZtOrvPanel::OnButton)
     EVT_TEXT(wxID_ANY, wxZtOrvPanel::OnButton) EVT_CHECKBOX(wxID_ANY, wxZtOrvPanel::OnButton)
