@@ -26,8 +26,9 @@ PACKAGES=(
   # do. The tests run colord itself on a private system bus and ask colormgr.
   libglib2.0-dev hwdata colord
   # test-only: desktop-file-validate checks the login loader's autostart
-  # entry (gio, from libglib2.0-bin above, launches it)
-  desktop-file-utils
+  # entry; gio (libglib2.0-bin, above) and openbox's session starter (with
+  # PyXDG) launch it
+  desktop-file-utils python3-xdg
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # independent checkers used by tests only (never linked into a deliverable)

@@ -50,9 +50,11 @@ ZtColordDisplay ColordDisplayOf(const ZtMonitorMgr::Monitor& monitor) {
   return ZtColord::Display(monitor.systemEdid, monitor.output.c_str(), ZtFormat("Display-%lu", monitor.id));
 }
 
-bool IsFile(const std::string& path) {
+// A file that holds a whole profile.
+bool IsWholeProfile(const std::string& path) {
   std::error_code error;
-  return !path.empty() && std::filesystem::is_regular_file(path, error);
+  return !path.empty() && std::filesystem::is_regular_file(path, error) &&
+         ZtDisplayProfileFileDefect(ZtString(path.c_str())).empty();
 }
 
 }  // namespace
@@ -216,10 +218,11 @@ ZtString ZtMonitorMgr::ProfileKey(int index) {
 
 void ZtMonitorMgr::GetSystemProfile(int index, ZtFileSpec& spec) {
   // The desktop's colour daemons load colord's default: where it names a
-  // file, that is the display's profile, whoever made it the default.
+  // whole profile, that is the display's profile, whoever made it the
+  // default.
   const std::string colords = ZtColord::DefaultProfile(ColordDisplayOf(At(index)));
   const ZtString path =
-      IsFile(colords) ? ZtString(colords.c_str()) : ZtFindDisplayProfile(index, ProfileKey(index));
+      IsWholeProfile(colords) ? ZtString(colords.c_str()) : ZtFindDisplayProfile(index, ProfileKey(index));
   if (path.isEmpty()) ThrowProfileError(ZtErr::FileNotOpen);
   spec.SetNativeFullName(path);
 }

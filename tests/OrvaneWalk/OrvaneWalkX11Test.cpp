@@ -37,6 +37,7 @@
 #include "ZtMath/ZtVector.h"
 #include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtMonitorMgr.h"
+#include "support/ZtColordBus.h"
 #include "support/ZtDesktopSession.h"
 #include "support/ZtDisplayTestKit.h"
 #include "support/ZtFigures.h"
@@ -81,6 +82,11 @@ std::string OutputFolder(const std::string& name) {
 struct FullWalk {
   Layout layout;
   std::string out = OutputFolder("walk");
+  // colord on the private system bus while the program walks, where it can
+  // run: the profile saved and activated is told to it.
+  std::string colordMissing = zttest::ColordBus::Start();
+  std::unique_ptr<zttest::ColordBus::Use> colord =
+      colordMissing.empty() ? std::make_unique<zttest::ColordBus::Use>() : nullptr;
   zttest::ToolResult result;
   WalkFacts facts;
 
@@ -307,6 +313,22 @@ TEST(OrvaneWalkTest, TheSavedProfileHoldsTheCardsTableAndTheSavePanelsTexts) {
   EXPECT_NE(exif.out.find("(Vrtq)"), std::string::npos) << exif.out;
   EXPECT_NE(exif.out.find(std::string("ProfileCopyright                : ") + kCopyright), std::string::npos)
       << exif.out;
+}
+
+// The walked profile stays in force after the program ends: the user's
+// autostart entry runs the installed loader at every login, and colord
+// kept the profile as the display's default, which the desktop finds when
+// it makes the display's device again at the next login.
+TEST(OrvaneWalkTest, TheSavedProfileStaysInForceAfterTheProgram) {
+  ZT_REQUIRE_WALK();
+  const FullWalk& w = Walked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.result.out;
+  const std::string entry = zttest::ReadFile(w.layout.walk.ConfigHome() + "/autostart/orvane-profile-loader.desktop");
+  EXPECT_NE(entry.find("\nExec=" + w.layout.walk.Loader() + "\n"), std::string::npos) << entry;
+  if (!w.colordMissing.empty()) ZT_SKIP_WITHOUT_TOOL() << "no colord: " << w.colordMissing;
+  if (!zttest::HaveTool("gdbus")) ZT_SKIP_WITHOUT_TOOL() << "gdbus (libglib2.0-bin) is not installed";
+  EXPECT_EQ(zttest::ColordBus::DefaultAtNextLogin(zttest::ColordBus::DeviceOf(0), w.Profile()), w.Profile())
+      << zttest::ColordBus::Log();
 }
 
 TEST(OrvaneWalkTest, TheTestReportSavedThroughTheFileChooserIsASoundPdf) {

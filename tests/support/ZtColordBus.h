@@ -84,6 +84,21 @@ class ColordBus : public ::testing::Environment {
     }
     return std::string();
   }
+  // What the desktop finds at the next login: its profile store registers
+  // the profile file under the id the desktops give it, and its colour
+  // daemon makes the display's device again (both until colord restarts);
+  // the file colord then names as the device's default, which colord took
+  // from what it kept of the last session.
+  static std::string DefaultAtNextLogin(const std::string& device, const std::string& profile) {
+    const std::string bytes = ReadFile(profile);
+    const std::string id = ZtColord::ProfileId(std::vector<unsigned char>(bytes.begin(), bytes.end()));
+    RunTool({"gdbus", "call", "--system", "--dest", "org.freedesktop.ColorManager", "--object-path",
+             "/org/freedesktop/ColorManager", "--method", "org.freedesktop.ColorManager.CreateProfile", id, "normal",
+             "{'Filename': '" + profile + "'}"},
+            "", 30);
+    RunTool({"colormgr", "create-device", device, "normal", "display"}, "", 30);
+    return DefaultFile(device);
+  }
   // The id of display index's device as the desktops name it, from the
   // display list's EDID and output.
   static std::string DeviceOf(int index) {
