@@ -474,15 +474,8 @@ TEST_F(ActivationTest, TheListStartsWithColordsDefault) {
   const std::string chosen = Profile("chosen.icc", {.ageDays = 50});
   Send(MCSetProfile, -1, ours);
   const std::string device = zttest::ColordBus::DeviceOf(0);
-  const zttest::ToolResult made = zttest::RunTool(
-      {"gdbus", "call", "--system", "--dest", "org.freedesktop.ColorManager", "--object-path",
-       "/org/freedesktop/ColorManager", "--method", "org.freedesktop.ColorManager.CreateProfile",
-       "select-test-chosen", "normal", "{'Filename': '" + chosen + "'}"},
-      "", 30);
-  ASSERT_EQ(made.exitCode, 0);
-  const std::string path = made.out.substr(made.out.find('\'') + 1, made.out.rfind('\'') - made.out.find('\'') - 1);
-  ASSERT_EQ(zttest::RunTool({"colormgr", "device-add-profile", device, path}, "", 30).exitCode, 0);
-  ASSERT_EQ(zttest::RunTool({"colormgr", "device-make-profile-default", device, path}, "", 30).exitCode, 0);
+  const std::string path = zttest::ColordBus::MakeDefaultAsTheDesktop(device, "select-test-chosen", chosen);
+  ASSERT_FALSE(path.empty());
   mHost.ClearSent();
   page->Activate();
   ASSERT_FALSE(Names(*page).empty());

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -86,19 +85,6 @@ int LargestDifference(const std::vector<unsigned short>& a, const std::vector<un
   return largest;
 }
 
-// A root window property as xprop prints it ("_ICC_PROFILE(CARDINAL) = 0,
-// 0, 12, ..."); empty when it is not set.
-std::vector<unsigned char> RootProperty(const std::string& atom) {
-  const zttest::ToolResult tool = zttest::RunTool({"xprop", "-root", atom}, "", 30);
-  std::vector<unsigned char> bytes;
-  const size_t equals = tool.out.find(" = ");
-  if (equals == std::string::npos) return bytes;
-  std::istringstream values(tool.out.substr(equals + 3));
-  for (std::string value; std::getline(values, value, ',');)
-    bytes.push_back(static_cast<unsigned char>(std::stoi(value)));
-  return bytes;
-}
-
 std::vector<unsigned char> FileBytes(const std::string& path) {
   const std::string text = zttest::ReadFile(path);
   return std::vector<unsigned char>(text.begin(), text.end());
@@ -152,7 +138,7 @@ class ZtProfileLoaderX11Test : public zttest::QuietTest {
     // A fresh server: linear tables, no profile.
     const int size = zttest::CrtcGammaSize(kLeft);
     EXPECT_LE(LargestDifference(zttest::CrtcGammaOf(kLeft), LinearRamp(size)), Step(size));
-    EXPECT_TRUE(RootProperty("_ICC_PROFILE").empty());
+    EXPECT_TRUE(zttest::RootPropertyBytes("_ICC_PROFILE").empty());
     const zttest::ToolResult run = zttest::RunTool({ExecProgram(ZtAutostartEntry::Path())}, "", 60);
     EXPECT_EQ(run.exitCode, 0) << run.out;
     return zttest::SplitLines(run.out);
@@ -175,11 +161,11 @@ TEST_F(ZtProfileLoaderX11Test, TheEntrysCommandLoadsTheRecordedProfileOnAFreshSe
   // Within one step of the CRTC's ramp.
   EXPECT_LE(LargestDifference(zttest::CrtcGammaOf(kLeft), VcgtRamp(profile, size)), Step(size));
   EXPECT_GT(LargestDifference(zttest::CrtcGammaOf(kLeft), LinearRamp(size)), 1000);
-  EXPECT_EQ(RootProperty("_ICC_PROFILE"), FileBytes(profile));
+  EXPECT_EQ(zttest::RootPropertyBytes("_ICC_PROFILE"), FileBytes(profile));
   // The display without a record keeps what it has.
   const int rightSize = zttest::CrtcGammaSize(kRight);
   EXPECT_LE(LargestDifference(zttest::CrtcGammaOf(kRight), LinearRamp(rightSize)), Step(rightSize));
-  EXPECT_TRUE(RootProperty("_ICC_PROFILE_1").empty());
+  EXPECT_TRUE(zttest::RootPropertyBytes("_ICC_PROFILE_1").empty());
 }
 
 // The desktop's colour settings made another profile the display's default
@@ -194,16 +180,8 @@ TEST_F(ZtProfileLoaderX11Test, ColordsDefaultIsLoadedWhereItNamesAnother) {
   ASSERT_EQ(zttest::RunTool({"colormgr", "create-device", device, "normal", "display"}, "", 30).exitCode, 0);
   RecordThenLogInAgain(ours);
   // The desktop's colour settings choose theirs.
-  const zttest::ToolResult made = zttest::RunTool(
-      {"gdbus", "call", "--system", "--dest", "org.freedesktop.ColorManager", "--object-path",
-       "/org/freedesktop/ColorManager", "--method", "org.freedesktop.ColorManager.CreateProfile",
-       "loader-test-theirs", "normal", "{'Filename': '" + theirs + "'}"},
-      "", 30);
-  ASSERT_EQ(made.exitCode, 0);
-  const std::string path =
-      made.out.substr(made.out.find('\'') + 1, made.out.rfind('\'') - made.out.find('\'') - 1);
-  ASSERT_EQ(zttest::RunTool({"colormgr", "device-add-profile", device, path}, "", 30).exitCode, 0);
-  ASSERT_EQ(zttest::RunTool({"colormgr", "device-make-profile-default", device, path}, "", 30).exitCode, 0);
+  const std::string path = zttest::ColordBus::MakeDefaultAsTheDesktop(device, "loader-test-theirs", theirs);
+  ASSERT_FALSE(path.empty());
 
   const std::vector<std::string> lines = RunEntry();
   const zttest::XorgDummy::Use display;
@@ -213,7 +191,7 @@ TEST_F(ZtProfileLoaderX11Test, ColordsDefaultIsLoadedWhereItNamesAnother) {
                           "_ICC_PROFILE set");
   const int size = zttest::CrtcGammaSize(kLeft);
   EXPECT_LE(LargestDifference(zttest::CrtcGammaOf(kLeft), VcgtRamp(theirs, size)), Step(size));
-  EXPECT_EQ(RootProperty("_ICC_PROFILE"), FileBytes(theirs));
+  EXPECT_EQ(zttest::RootPropertyBytes("_ICC_PROFILE"), FileBytes(theirs));
   zttest::RunTool({"colormgr", "delete-device", device}, "", 30);
   zttest::RunTool({"colormgr", "delete-profile", path}, "", 30);
 }

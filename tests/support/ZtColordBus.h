@@ -84,6 +84,25 @@ class ColordBus : public ::testing::Environment {
     }
     return std::string();
   }
+  // The desktop's colour settings choosing a profile for the device: the
+  // file registered under the test's id (until colord restarts), joined to
+  // the device and made its default. The profile's object path, or empty.
+  static std::string MakeDefaultAsTheDesktop(const std::string& device, const std::string& id,
+                                             const std::string& file) {
+    const ToolResult made = RunTool({"gdbus", "call", "--system", "--dest", "org.freedesktop.ColorManager",
+                                     "--object-path", "/org/freedesktop/ColorManager", "--method",
+                                     "org.freedesktop.ColorManager.CreateProfile", id, "normal",
+                                     "{'Filename': '" + file + "'}"},
+                                    "", 30);
+    const size_t open = made.out.find('\'');
+    const size_t close = made.out.rfind('\'');
+    if (made.exitCode != 0 || open == std::string::npos || close <= open) return std::string();
+    const std::string path = made.out.substr(open + 1, close - open - 1);
+    if (RunTool({"colormgr", "device-add-profile", device, path}, "", 30).exitCode != 0 ||
+        RunTool({"colormgr", "device-make-profile-default", device, path}, "", 30).exitCode != 0)
+      return std::string();
+    return path;
+  }
   // What the desktop finds at the next login: its profile store registers
   // the profile file under the id the desktops give it, and its colour
   // daemon makes the display's device again (both until colord restarts);
