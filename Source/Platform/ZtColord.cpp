@@ -132,13 +132,17 @@ Outcome OutcomeOf(GError* error) {
 }
 
 // The one connection to the system bus, opened on first use and again when
-// it closed or the bus's address changed. Never closed: the device made for
-// this program lives as long as it.
+// it closed or the bus's address changed. It closes when the program ends
+// (or the library that holds this code is unloaded): the device made for
+// the program lives as long as it.
 class SystemBus {
  public:
   static SystemBus& Instance() {
-    static SystemBus* bus = new SystemBus;
-    return *bus;
+    static SystemBus bus;
+    return bus;
+  }
+  ~SystemBus() {
+    if (mConnection) g_object_unref(mConnection);
   }
   std::mutex& Lock() { return mLock; }
 
