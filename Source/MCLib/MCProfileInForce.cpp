@@ -50,11 +50,11 @@ ZtString MCKeepProfileInForce(long display) {
   std::string missing;
   const ZtString colord = ZtMonitorMgr::Instance()->TakeProfileNote(static_cast<int>(display));
   if (!colord.isEmpty())
-    missing = "the desktop's colour manager was not told (" + std::string(colord.c_str()) + ")";
+    missing = "the desktop's colour manager was not told: " + std::string(colord.c_str());
   const std::string entry = MCLoginLoaderOn() ? InstallEntry() : std::string();
   if (!entry.empty()) {
     if (!missing.empty()) missing += "; ";
-    missing += "it will not be loaded again at login (" + entry + ")";
+    missing += "it will not be loaded again at login: " + entry;
   }
   return missing.empty() ? ZtString() : Translated(kNotInForce, ZtString(missing.c_str()));
 }

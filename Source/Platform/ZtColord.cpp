@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -264,6 +265,10 @@ std::vector<unsigned char> ReadBytes(const std::string& path) {
 
 // The profile registered from the file: colord reads it from the descriptor
 // handed over, so a file in a home that colord may not enter registers too.
+// It stays registered until colord restarts ("normal" scope), not only as
+// long as this program: a device the desktop made lives on after the
+// program ends, and with the profile gone its colour daemon would load the
+// default before in the middle of the session.
 std::string RegisterProfile(GDBusConnection* bus, const std::string& file, const std::string& id,
                             Outcome& outcome) {
   const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -277,9 +282,18 @@ std::string RegisterProfile(GDBusConnection* bus, const std::string& file, const
   AddProperty(properties, "Filename", file);
   const std::string profile =
       CallForPath(bus, kManagerPath, kManager, "CreateProfileWithFd",
-                  g_variant_new("(ssha{ss})", id.c_str(), "temp", 0, &properties), outcome, fds);
+                  g_variant_new("(ssha{ss})", id.c_str(), "normal", 0, &properties), outcome, fds);
   g_object_unref(fds);
   return profile;
+}
+
+// Whether colord's profile names a file that is there.
+bool HasItsFile(GDBusConnection* bus, const std::string& profile) {
+  Outcome outcome;
+  const Variant file = Property(bus, profile, kProfile, "Filename", outcome);
+  if (!file) return false;
+  std::error_code error;
+  return std::filesystem::is_regular_file(g_variant_get_string(file.get(), nullptr), error);
 }
 
 // colord's profile for the file: the one it knows by the file or by the
@@ -297,7 +311,12 @@ std::string FindOrRegisterProfile(GDBusConnection* bus, const std::string& file,
   outcome = Outcome();
   profile =
       CallForPath(bus, kManagerPath, kManager, "FindProfileById", g_variant_new("(s)", id.c_str()), outcome);
-  if (!outcome.notFound) return profile;
+  if (!outcome.notFound && (outcome.Failed() || HasItsFile(bus, profile))) return profile;
+  // The same bytes under a file that is gone: registered again from the
+  // file that is there.
+  if (!outcome.notFound)
+    Call(bus, kManagerPath, kManager, "DeleteProfile", g_variant_new("(o)", profile.c_str()), nullptr,
+         outcome);
   outcome = Outcome();
   profile = RegisterProfile(bus, file, id, outcome);
   // A desktop that registered the file meanwhile: its profile.

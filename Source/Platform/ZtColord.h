@@ -11,9 +11,10 @@
 //
 // Calls go through GIO's D-Bus client on one connection for the process:
 // colord drops a device made by a program ("temp" scope) when the program's
-// connection closes, so the device made here lives as long as the program,
-// while colord's own record of the device's profiles stays for the next
-// session, when the desktop makes the device again.
+// connection closes, so a device made here (where no desktop made one)
+// lives as long as the program, while a profile registered here stays until
+// colord restarts, and colord's own record of the device's profiles stays
+// for the next session, when the desktop makes the device again.
 
 #include <cstdint>
 #include <string>

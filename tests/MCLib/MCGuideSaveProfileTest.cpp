@@ -368,7 +368,7 @@ TEST_F(MCGuideSaveProfileTest, SavesInstallsAndAnnouncesTheProfile) {
   ASSERT_TRUE(fs::exists(path));
   // Without colord, the information line says so after the saved message.
   const std::string notTold =
-      "The profile is in use now, but the desktop's colour manager was not told (colord is not running (there is "
+      "The profile is in use now, but the desktop's colour manager was not told: colord is not running (there is "
       "no system bus: ";
   const std::vector<Msg> expected = {{ZtInfoBox, guide.GetRefID(), 7, "ICC-Profile saved successfully!", 0},
                                      {ZtInfoBox, guide.GetRefID(), 0, notTold, 0},
@@ -821,7 +821,7 @@ TEST_F(MCGuideSaveProfileTest, WithoutColordSavingWorksAndSaysWhy) {
   const std::vector<Msg> info = ui.SentOf(ZtInfoBox);
   ASSERT_FALSE(info.empty());
   EXPECT_EQ(info.back().text,
-            "The profile is in use now, but the desktop's colour manager was not told (colord is not running).");
+            "The profile is in use now, but the desktop's colour manager was not told: colord is not running.");
   EXPECT_EQ(info.back().data, 0);
   const size_t said = logged.find("colord is not running");
   EXPECT_NE(said, std::string::npos) << logged;

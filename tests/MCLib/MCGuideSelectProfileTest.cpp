@@ -500,7 +500,7 @@ TEST_F(ActivationTest, ActivationWithoutColordSaysWhy) {
   const std::vector<std::string> said = TextsOf(ZtInfoBox);
   ASSERT_FALSE(said.empty());
   EXPECT_EQ(said.back(),
-            "The profile is in use now, but the desktop's colour manager was not told (colord is not running).");
+            "The profile is in use now, but the desktop's colour manager was not told: colord is not running.");
   EXPECT_TRUE(std::filesystem::exists(ZtAutostartEntry::Path()));
 }
 

@@ -83,10 +83,9 @@ struct FullWalk {
   Layout layout;
   std::string out = OutputFolder("walk");
   // colord on the private system bus while the program walks, where it can
-  // run: the profile saved and activated is told to it.
+  // run: the profile saved and activated is told to it. The other walks see
+  // no colord.
   std::string colordMissing = zttest::ColordBus::Start();
-  std::unique_ptr<zttest::ColordBus::Use> colord =
-      colordMissing.empty() ? std::make_unique<zttest::ColordBus::Use>() : nullptr;
   zttest::ToolResult result;
   WalkFacts facts;
 
@@ -98,6 +97,8 @@ struct FullWalk {
     // profile is saved); after the profile test it saves again under the
     // same name, declining the overwrite, and activates sRGB.icc and then
     // the walked profile again on Select Profile.
+    const std::unique_ptr<zttest::ColordBus::Use> colord =
+        colordMissing.empty() ? std::make_unique<zttest::ColordBus::Use>() : nullptr;
     result = layout.walk.Walk(
         ZT_WALK_SCRIPT, out,
         {"--profile-name", kProfileName, "--adjust-white-point", "--finetune", "--card-file",
@@ -327,6 +328,7 @@ TEST(OrvaneWalkTest, TheSavedProfileStaysInForceAfterTheProgram) {
   EXPECT_NE(entry.find("\nExec=" + w.layout.walk.Loader() + "\n"), std::string::npos) << entry;
   if (!w.colordMissing.empty()) ZT_SKIP_WITHOUT_TOOL() << "no colord: " << w.colordMissing;
   if (!zttest::HaveTool("gdbus")) ZT_SKIP_WITHOUT_TOOL() << "gdbus (libglib2.0-bin) is not installed";
+  const zttest::ColordBus::Use colord;
   EXPECT_EQ(zttest::ColordBus::DefaultAtNextLogin(zttest::ColordBus::DeviceOf(0), w.Profile()), w.Profile())
       << zttest::ColordBus::Log();
 }

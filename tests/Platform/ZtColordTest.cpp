@@ -216,6 +216,52 @@ TEST(ZtColordTest, TheDevicesTheDesktopMadeAreUsed) {
   EXPECT_EQ(ZtColord::DefaultProfile(byOutput), profile);
 }
 
+// The program ends while the desktop's device lives on (the session goes
+// on): the profile stays the device's default, so that the desktop's colour
+// daemon does not load the one before in the middle of the session.
+TEST(ZtColordTest, TheDefaultOutlivesTheProgramsConnection) {
+  ZT_REQUIRE_COLORD();
+  ZT_REQUIRE_SRGB();
+  zttest::TempFolder folder;
+  const std::string before = ProfileCopy(folder, "before.icc", 'F');
+  const std::string saved = ProfileCopy(folder, "saved.icc", 'G');
+  const ZtColordDisplay display = ZtColord::Display({}, "DP-16", "Display-1");
+  // The desktop's daemon made the device, and its store knows the profile
+  // the display had.
+  ASSERT_FALSE(ColormgrField({"create-device", display.id, "normal", "display"}, "Object Path").empty());
+  ASSERT_FALSE(zttest::ColordBus::MakeDefaultAsTheDesktop(display.id, "outlive-test-before", before).empty());
+  ASSERT_EQ(ZtColord::MakeDefault(display, saved), "");
+  EXPECT_EQ(DefaultFile(display.id), saved);
+  // A device of this program's own (no desktop made one): it goes with the
+  // program's connection, which shows when colord has seen that go.
+  const ZtColordDisplay own = ZtColord::Display({}, "DP-17", "Display-1");
+  ASSERT_EQ(ZtColord::MakeDefault(own, saved), "");
+  ASSERT_FALSE(ColormgrField({"find-device", own.id}, "Object Path").empty());
+  {
+    // This program's connection closes: it is opened again elsewhere.
+    zttest::ScopedEnv elsewhere("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + folder.Path("no-bus"));
+    EXPECT_EQ(ZtColord::DefaultProfile(display), "");
+  }
+  EXPECT_TRUE(zttest::PollUntil([&] { return ColormgrField({"find-device", own.id}, "Object Path").empty(); }));
+  EXPECT_EQ(DefaultFile(display.id), saved);
+}
+
+// colord knows the bytes under a file that is gone (saved once, deleted,
+// saved again elsewhere): the default names the file that is there.
+TEST(ZtColordTest, AProfileWhoseFileIsGoneGivesWayToTheFileThatIsThere) {
+  ZT_REQUIRE_COLORD();
+  ZT_REQUIRE_SRGB();
+  zttest::TempFolder folder;
+  const std::string first = ProfileCopy(folder, "first place.icc", 'H');
+  const ZtColordDisplay display = ZtColord::Display({}, "DP-18", "Display-1");
+  ASSERT_EQ(ZtColord::MakeDefault(display, first), "");
+  const std::string again = ProfileCopy(folder, "second place.icc", 'H');
+  fs::remove(first);
+  ASSERT_EQ(ZtColord::MakeDefault(display, again), "");
+  EXPECT_EQ(DefaultFile(display.id), again);
+  EXPECT_EQ(ZtColord::DefaultProfile(display), again);
+}
+
 // Without colord, or without a system bus at all, the reason is said in
 // words; nothing is named.
 TEST(ZtColordTest, ColordThatDoesNotRunIsSaid) {
