@@ -59,7 +59,7 @@ void PrintWhatStaysInForce(const zttest::OrvaneWalk& layout, const std::string& 
   }
   const std::string colord = zttest::ColordBus::Start();
   if (!colord.empty()) {
-    std::printf("colord: not run here (%s)\n", colord.c_str());
+    std::printf("colord: not run here (%s)\n", colord.substr(0, colord.find('\n')).c_str());
     return;
   }
   const std::string named = zttest::ColordBus::DefaultAtNextLogin(zttest::ColordBus::DeviceOf(0), profile);

@@ -103,19 +103,21 @@ class ColordBus : public ::testing::Environment {
       return std::string();
     return path;
   }
-  // What the desktop finds at the next login: its profile store registers
+  // What the desktop finds at the next login after a restart: colord starts
+  // afresh with what it kept on disk, the desktop's profile store registers
   // the profile file under the id the desktops give it, and its colour
-  // daemon makes the display's device again (both until colord restarts);
-  // the file colord then names as the device's default, which colord took
-  // from what it kept of the last session.
+  // daemon makes the display's device again; the file colord then names as
+  // the device's default. Empty when colord does not start again.
   static std::string DefaultAtNextLogin(const std::string& device, const std::string& profile) {
+    StopColord();
+    if (!Restart().empty()) return std::string();
     const std::string bytes = ReadFile(profile);
     const std::string id = ZtColord::ProfileId(std::vector<unsigned char>(bytes.begin(), bytes.end()));
     RunTool({"gdbus", "call", "--system", "--dest", "org.freedesktop.ColorManager", "--object-path",
              "/org/freedesktop/ColorManager", "--method", "org.freedesktop.ColorManager.CreateProfile", id, "normal",
              "{'Filename': '" + profile + "'}"},
-            "", 30);
-    RunTool({"colormgr", "create-device", device, "normal", "display"}, "", 30);
+            "", 30, true);
+    RunTool({"colormgr", "create-device", device, "normal", "display"}, "", 30, true);
     return DefaultFile(device);
   }
   // The id of display index's device as the desktops name it, from the
@@ -266,7 +268,9 @@ class ColordBus : public ::testing::Environment {
     });
     if (s.colord <= 0 || !answers) {
       StopProcess(s.colord);
-      s.missing = "colord did not start on the private bus:\n" + Log();
+      const std::string log = Log();
+      s.missing = std::string(answers ? "colord ended at once" : "colord did not answer on the private bus") +
+                  (log.empty() ? std::string() : "; its log:\n" + log);
     }
   }
 };
