@@ -1,7 +1,5 @@
 #include "framework/ZtwxItem.h"
 
-#include <dlfcn.h>
-
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -28,6 +26,7 @@
 #include "framework/ZtwxCustomButton.h"
 #include "framework/ZtwxPlacement.h"
 #include "framework/ZtwxSelect.h"
+#include "framework/ZtwxToolkit.h"
 
 namespace {
 
@@ -351,18 +350,7 @@ ZtString ZtwxItem::ConvertAmpersand(const ZtString& text) {
 }
 
 bool ZtwxSetAccessibleName(wxWindow* window, const wxString& name) {
-  if (!window || !window->GetHandle()) return false;
-  // The toolkit's accessible object of the widget, found at run time: the
-  // program is linked against the toolkit only through wxWidgets.
-  using AccessibleOf = void* (*)(void*);
-  using SetName = void (*)(void*, const char*);
-  static const auto accessibleOf = reinterpret_cast<AccessibleOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_accessible"));
-  static const auto setName = reinterpret_cast<SetName>(dlsym(RTLD_DEFAULT, "atk_object_set_name"));
-  if (!accessibleOf || !setName) return false;
-  void* accessible = accessibleOf(static_cast<void*>(window->GetHandle()));
-  if (!accessible) return false;
-  setName(accessible, name.utf8_str());
-  return true;
+  return ZtwxToolkit::SetAccessibleName(window, name);
 }
 
 bool ZtwxNameAfterLabel(wxWindow* control, const wxWindow* label) {

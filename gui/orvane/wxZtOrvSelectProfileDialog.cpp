@@ -25,6 +25,9 @@ constexpr int kCreationDate = 10120;
 constexpr int kAgeNote = 10121;
 constexpr int kActivateButton = 10122;
 constexpr const char* kDamaged = "This profile is damaged and cannot be used:";
+constexpr const char* kRemoved = "This profile cannot be activated:";
+// 10447's data for a profile whose file was removed.
+constexpr long kRemovedFile = 1;
 
 }  // namespace
 
@@ -82,7 +85,7 @@ void wxZtOrvSelectProfileDialog::DoMessage(const ZtMessage& message) {
       SetUsable(true);
       return;
     case MCSelectProfileDamaged:
-      ProfileDamaged(message.GetStr());
+      ProfileUnusable(data, message.GetStr());
       return;
     default:
       wxZtOrvPanel::DoMessage(message);
@@ -159,12 +162,14 @@ void wxZtOrvSelectProfileDialog::ShowChosenFile() {
   }
 }
 
-void wxZtOrvSelectProfileDialog::ProfileDamaged(const ZtString& defect) {
+void wxZtOrvSelectProfileDialog::ProfileUnusable(long why, const ZtString& defect) {
   SetUsable(false);
-  // No values of another profile stay beside the damaged one's name.
+  // No values of another profile (or the current targets) stay beside the
+  // unusable one's name.
   for (int value : {kWhitePoint, kGamma, kLuminance, kBlackLuminance, kCreationDate})
     ZtwxItem(this, value).SetText("-", 0);
-  const ZtString note = ZtLanguage::Instance()->GetString(ZtString(kDamaged), ZtString(kDamaged), true);
+  const char* heading = why == kRemovedFile ? kRemoved : kDamaged;
+  const ZtString note = ZtLanguage::Instance()->GetString(ZtString(heading), ZtString(heading), true);
   ZtwxItem(this, kAgeNote).SetText(note + "\n" + defect, 0);
   Layout();
   if (GetSizer()) GetSizer()->Layout();
