@@ -193,38 +193,15 @@ class ColordBus : public ::testing::Environment {
   static void StartBus() {
     State& s = Get();
     const std::string config = s.folder.WriteFile("bus.conf", BusConfiguration(s.folder.Path("bus")));
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-      s.missing = "no pipe for dbus-daemon";
-      return;
-    }
     const std::string log = s.folder.Path("bus.log");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::vector<std::string> argv =
-        DyingWithThisProgram({"dbus-daemon", "--config-file=" + config, "--nofork", "--print-address=3"});
-    std::vector<char*> args;
-    for (std::string& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    const int spawned = posix_spawnp(&s.bus, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-      close(fds[0]);
-      s.bus = -1;
-      s.missing = "dbus-daemon could not be run";
-      return;
-    }
-    s.address = FirstLineFrom(fds[0], 30);
-    close(fds[0]);
-    if (s.address.empty()) {
-      StopProcess(s.bus);
-      s.missing = "dbus-daemon did not start a bus: " + ReadFile(log);
-      return;
-    }
+    const ReportingServer bus = SpawnReporting(
+        DyingWithThisProgram({"dbus-daemon", "--config-file=" + config, "--nofork", "--print-address=3"}), 30,
+        log);
+    s.bus = bus.pid;
+    s.address = bus.line;
+    if (s.address.empty())
+      s.missing =
+          bus.ran ? "dbus-daemon did not start a bus: " + ReadFile(log) : "dbus-daemon could not be run";
   }
 
   // colord in a mount namespace of its own, the test's folder over its

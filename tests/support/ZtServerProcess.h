@@ -3,7 +3,8 @@
 
 // The servers a test program starts (an X server, a bus, a daemon): the
 // first line one writes to a pipe, its argument vector made to die with the
-// program, one started with its output thrown away, and one ended.
+// program, one started with its output thrown away, one started that says
+// on descriptor 3 where it serves, and one ended.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -81,6 +82,45 @@ inline void StopProcess(pid_t& pid) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   pid = -1;
+}
+
+// A server started with a pipe as its descriptor 3, on which it writes one
+// line once it serves (a display number, a bus address): whether it could
+// be run, its pid and that line without its end, empty when none came
+// within the time (the server is then ended and its pid -1). Its standard
+// output goes to output, appended, and its standard error too unless
+// errorsToo is false.
+struct ReportingServer {
+  bool ran = false;
+  pid_t pid = -1;
+  std::string line;
+};
+inline ReportingServer SpawnReporting(std::vector<std::string> argv, int timeoutSeconds,
+                                      const std::string& output = "/dev/null", bool errorsToo = true) {
+  ReportingServer server;
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return server;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  if (errorsToo) posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  std::vector<char*> args;
+  for (std::string& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  const int spawned = posix_spawnp(&server.pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (spawned != 0) {
+    close(fds[0]);
+    server.pid = -1;
+    return server;
+  }
+  server.ran = true;
+  server.line = FirstLineFrom(fds[0], timeoutSeconds);
+  close(fds[0]);
+  if (server.line.empty()) StopProcess(server.pid);
+  return server;
 }
 
 }  // namespace zttest

@@ -86,40 +86,17 @@ class XServer : public ::testing::Environment {
 
   static void Start() {
     Server& s = State();
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-      ADD_FAILURE() << "no pipe for Xvfb";
-      return;
-    }
     // The server writes its display number to descriptor 3 once it accepts
     // connections.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> argv =
-        DyingWithThisProgram({"Xvfb", "-displayfd", "3", "-screen", "0", s.screen, "-nolisten", "tcp"});
-    std::vector<char*> args;
-    for (std::string& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    const int spawned = posix_spawnp(&s.pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-      close(fds[0]);
-      s.pid = -1;
-      ADD_FAILURE() << "Xvfb could not be started";
+    const ReportingServer xvfb = SpawnReporting(
+        DyingWithThisProgram({"Xvfb", "-displayfd", "3", "-screen", "0", s.screen, "-nolisten", "tcp"}), 30,
+        "/dev/null", false);
+    s.pid = xvfb.pid;
+    if (xvfb.line.empty()) {
+      ADD_FAILURE() << (!xvfb.ran ? "Xvfb could not be started" : "Xvfb did not report its display");
       return;
     }
-    const std::string number = FirstLineFrom(fds[0], 30);
-    close(fds[0]);
-    if (number.empty()) {
-      ADD_FAILURE() << "Xvfb did not report its display";
-      kill(s.pid, SIGKILL);
-      waitpid(s.pid, nullptr, 0);
-      s.pid = -1;
-      return;
-    }
+    const std::string& number = xvfb.line;
     s.display = ":" + number;
     s.env = std::make_unique<ScopedEnv>("DISPLAY", s.display);
     s.missing.clear();
