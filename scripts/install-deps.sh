@@ -20,6 +20,15 @@ PACKAGES=(
   libxrandr-dev
   # runtime: the system's sRGB profile, the default display profile
   icc-profiles-free
+  # the desktop's colour manager: colord on the system bus, told each
+  # display's profile through GIO's D-Bus client (libglib2.0-dev, build);
+  # hwdata's PNP vendor names name a display's colord device as the desktops
+  # do. The tests run colord itself on a private system bus and ask colormgr.
+  libglib2.0-dev hwdata colord
+  # test-only: desktop-file-validate checks the login loader's autostart
+  # entry; gio (libglib2.0-bin, above) and openbox's session starter (with
+  # PyXDG) launch it
+  desktop-file-utils python3-xdg
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # independent checkers used by tests only (never linked into a deliverable)

@@ -11,6 +11,7 @@
 #include "MCLib/MCGuideAmbientLight.h"
 #include "MCLib/MCGuideCalibrationPanel.h"
 #include "MCLib/MCLightBoxLevel.h"
+#include "MCLib/MCProfileInForce.h"
 #include "MCLib/MCShowCurvesDiagram.h"
 #include "ZtAppClasses/ZtApplication.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
@@ -371,6 +372,7 @@ void MCGuideSaveProfile::DoSaveProfile(const ZtFileSpec& requested) {
 
   if (mode != kRemoteMode) mGuide.GetRecord().Saved();
   SendToGUI(ZtInfoBox, kSavedTextId, kSaved);
+  if (mode != kRemoteMode) SayWhatIsNotInForce();
   SendToGUI(MCSavedFullProfileName, 0, file.GetFullName());
   SendToGUI(MCProfileName, 0, file.GetBaseName());
   mGuide.SaveSettings();
@@ -396,6 +398,11 @@ void MCGuideSaveProfile::InstallProfile(const ZtFileSpec& file, ZtICCProfileMntr
   }
 }
 
+void MCGuideSaveProfile::SayWhatIsNotInForce() {
+  const ZtString missing = MCKeepProfileInForce(mGuide.GetMonitorIndex());
+  if (!missing.isEmpty()) SendToGUI(ZtInfoBox, 0, missing);
+}
+
 void MCGuideSaveProfile::DoUpdateProfile(const ZtFileSpec& file) {
   ZtGamma* gamma = mGuide.GetCalibrator().GetGammaTable();
   if (gamma && gamma->Supported()) {
@@ -413,6 +420,7 @@ void MCGuideSaveProfile::DoUpdateProfile(const ZtFileSpec& file) {
     ZtMonitorMgr::SetIndexedMonitorProfile(file, display);
     mGuide.GetRecord().Saved();
     SendToGUI(ZtInfoBox, kSavedTextId, kSaved);
+    SayWhatIsNotInForce();
     SendToGUI(MCSavedFullProfileName, 0, file.GetFullName());
   }
   const int guideType = mGuide.GetGuideType();

@@ -96,6 +96,9 @@ class MCGuideSaveProfile : public MCGuidePanel {
   // information record holds it (every other key kept, scrambled as it
   // was) and its tone curves follow the changed table.
   void UpdateProfileFinetuning(ZtICCProfileMntr& profile);
+  // After the saved message: what keeps the profile from staying in force
+  // beyond this session (colord, the login loader), on the information line.
+  void SayWhatIsNotInForce();
 
   ZtString mProfileName = "Untitled.icc";
   unsigned long mLanguage = 0;

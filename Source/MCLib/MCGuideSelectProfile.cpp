@@ -10,6 +10,7 @@
 #include "MCLib/MCGuideSettings.h"
 #include "MCLib/MCHWProfileSettings.h"
 #include "MCLib/MCLightBoxLevel.h"
+#include "MCLib/MCProfileInForce.h"
 #include "MCLib/ZtAppProgress.h"
 #include "ZtAppClasses/ZtErrorAlert.h"
 #include "ZtAppClasses/ZtMessage.h"
@@ -277,6 +278,8 @@ void MCGuideSelectProfile::SelectProfile(long index, const ZtString& name) {
           file.GetFullName().c_str());
     }
     ReadWhole(file);
+    // A note of an earlier assignment is not this activation's.
+    ZtMonitorMgr::Instance()->TakeProfileNote(static_cast<int>(display));
     calibration->SetMonitorProfile(file, &progress);
     // Assigning a profile here does not load the card (as the system's
     // colour management would): the card takes the activated profile's
@@ -287,6 +290,8 @@ void MCGuideSelectProfile::SelectProfile(long index, const ZtString& name) {
     } catch (...) {
       // The display keeps the table it has.
     }
+    const ZtString missing = MCKeepProfileInForce(display);
+    if (!missing.isEmpty()) SendToGUI(ZtInfoBox, 0, missing);
   } else {
     // Nothing activated: the card takes the table of the display's profile.
     try {

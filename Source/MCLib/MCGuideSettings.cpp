@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "MCLib/MCGuide.h"
+#include "MCLib/MCProfileInForce.h"
 #include "MCLib/ZtAppMCTools.h"
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
@@ -236,6 +237,12 @@ void MCGuideSettings::SetParam(const ZtString& text) {
   const long tab = text.find('\t');
   const ZtString key = tab < 0 ? text : text.substr(0, tab);
   if (key.isEmpty()) return;
+  // The login loader is the user's, for every display: kept with the
+  // application's preferences.
+  if (key == kMCLoginLoaderKey) {
+    MCSetLoginLoader(tab < 0 || text.substr(tab + 1) != "0");
+    return;
+  }
   mParams.SetString(key, tab < 0 ? ZtString() : text.substr(tab + 1));
 }
 
@@ -333,6 +340,7 @@ void MCGuideSettings::UpdateUI(bool withProfileList) {
   for (int i = 0; i < mParams.GetCount(); ++i) {
     SendToGUI(MCSettingsParam, 0, mParams.GetIndexedName(i) + "\t" + mParams.GetIndexedValue(i));
   }
+  SendToGUI(MCSettingsParam, 0, ZtString(kMCLoginLoaderKey) + (MCLoginLoaderOn() ? "\t1" : "\t0"));
   CallUI(ZtMessage(MCSettingsSpecialOptions, GetRefID(), kSpeedData, ZtString(),
                    mGuide.GetSettings().GetSpeed()));
 }

@@ -125,9 +125,14 @@ ZtString ZtDisplayProfileKey(const unsigned char* edid, const ZtString& output) 
   return output;
 }
 
-ZtString ZtFindDisplayProfile(int index, const ZtString& key) {
+ZtString ZtRecordedDisplayProfile(const ZtString& key) {
   const ZtString recorded = RecordedProfile(key);
-  if (IsRegularFile(recorded.c_str())) return recorded;
+  return IsRegularFile(recorded.c_str()) ? recorded : ZtString();
+}
+
+ZtString ZtFindDisplayProfile(int index, const ZtString& key) {
+  const ZtString recorded = ZtRecordedDisplayProfile(key);
+  if (!recorded.isEmpty()) return recorded;
   const std::string fromAtom = ProfileOfAtom(index);
   if (!fromAtom.empty()) return ZtString(fromAtom.c_str());
   for (const ZtString& shared : ZtMacGetProfileFolders()) {

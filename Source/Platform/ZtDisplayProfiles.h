@@ -16,6 +16,10 @@
 // the output name.
 ZtString ZtDisplayProfileKey(const unsigned char* edid, const ZtString& output);
 
+// Our record's profile for the display when its file exists; empty
+// otherwise.
+ZtString ZtRecordedDisplayProfile(const ZtString& key);
+
 // The display's profile path: our record when its file exists; else a
 // whole profile another program put into the display's atom (the
 // profile-folder file with those bytes, else a copy written to the user's

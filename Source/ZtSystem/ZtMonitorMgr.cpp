@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "Platform/ZtColord.h"
 #include "Platform/ZtDisplayList.h"
 #include "Platform/ZtDisplayProfiles.h"
 #include "Platform/ZtMacTools.h"
+#include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtData/ZtGlobalData.h"
@@ -39,6 +42,19 @@ ZtString NameFromEDID(const std::vector<uint8_t>& bytes) {
 // An error of the system's profile services ("err" with the system's code).
 [[noreturn]] void ThrowProfileError(int code) {
   ZT_THROW_MSG(static_cast<unsigned long>(code), "err");
+}
+
+// The display as colord knows it: named by the EDID the system gives it,
+// else by its output (a display without either by its id).
+ZtColordDisplay ColordDisplayOf(const ZtMonitorMgr::Monitor& monitor) {
+  return ZtColord::Display(monitor.systemEdid, monitor.output.c_str(), ZtFormat("Display-%lu", monitor.id));
+}
+
+// A file that holds a whole profile.
+bool IsWholeProfile(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && std::filesystem::is_regular_file(path, error) &&
+         ZtDisplayProfileFileDefect(ZtString(path.c_str())).empty();
 }
 
 }  // namespace
@@ -95,7 +111,9 @@ void ZtMonitorMgr::Init() {
     ZtString name = NameFromEDID(displays[i].edid);
     if (name.isEmpty()) name = ZtFormat("Monitor-%d", static_cast<int>(i)).c_str();
     AddMonitorInfo(name, displays[i].bounds, displays[i].id, i == 0);
-    mMonitors[mMonitors.GetCount() - 1].output = displays[i].output.c_str();
+    Monitor& added = mMonitors[mMonitors.GetCount() - 1];
+    added.output = displays[i].output.c_str();
+    added.systemEdid = displays[i].edid;
   }
 }
 
@@ -135,6 +153,10 @@ void ZtMonitorMgr::GetRect(int index, ZtRect& rect) const {
 
 bool ZtMonitorMgr::IsPrimaryDisplay(int index) const {
   return At(index).primary;
+}
+
+ZtString ZtMonitorMgr::GetOutputName(int index) const {
+  return At(index).output;
 }
 
 int ZtMonitorMgr::GetMonitorIndex(long id) const {
@@ -195,10 +217,33 @@ ZtString ZtMonitorMgr::ProfileKey(int index) {
 }
 
 void ZtMonitorMgr::GetSystemProfile(int index, ZtFileSpec& spec) {
-  (void)At(index);  // the index check
-  const ZtString path = ZtFindDisplayProfile(index, ProfileKey(index));
+  // The desktop's colour daemons load colord's default: where it names a
+  // whole profile, that is the display's profile, whoever made it the
+  // default.
+  const std::string colords = ZtColord::DefaultProfile(ColordDisplayOf(At(index)));
+  const ZtString path =
+      IsWholeProfile(colords) ? ZtString(colords.c_str()) : ZtFindDisplayProfile(index, ProfileKey(index));
   if (path.isEmpty()) ThrowProfileError(ZtErr::FileNotOpen);
   spec.SetNativeFullName(path);
+}
+
+ZtString ZtMonitorMgr::GetRecordedProfile(int index) {
+  (void)At(index);  // the index check
+  return ZtRecordedDisplayProfile(ProfileKey(index));
+}
+
+ZtString ZtMonitorMgr::TakeProfileNote(int index) {
+  const ZtString note = At(index).profileNote;
+  At(index).profileNote = ZtString();
+  return note;
+}
+
+void ZtMonitorMgr::TellColord(int index, const ZtString& path) {
+  const std::string why = ZtColord::MakeDefault(ColordDisplayOf(At(index)), path.c_str());
+  At(index).profileNote = why.c_str();
+  if (!why.empty())
+    ZtDebugPrintfImpl(0, "colord was not told that %s is display %d's profile: %s\n", path.c_str(), index,
+                      why.c_str());
 }
 
 void ZtMonitorMgr::SetSystemProfile(int index, const ZtFileSpec& spec) {
@@ -224,6 +269,7 @@ void ZtMonitorMgr::SetSystemProfile(int index, const ZtFileSpec& spec) {
   const int result = ZtAssignDisplayProfile(index, ProfileKey(index), resolved.GetNativeFullName());
   ReleaseTrafos(monitor);
   if (result != 0) ThrowProfileError(result);
+  TellColord(index, resolved.GetNativeFullName());
 }
 
 void ZtMonitorMgr::SetIndexedMonitorProfile(const ZtFileSpec& spec, long index) {

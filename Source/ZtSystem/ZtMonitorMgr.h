@@ -7,7 +7,9 @@
 // with static storage duration, reached through Instance(); at most 10
 // displays. Used from the main thread only.
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtString.h"
@@ -31,6 +33,10 @@ class ZtMonitorMgr {
     unsigned char edid[256] = {};
     bool edidValid = false;
     ZtString output;  // the system's connector name, the key of profile records without EDID
+    // The EDID the system gives the display (XRandR), which names it at colord.
+    std::vector<uint8_t> systemEdid;
+    // Why its last assigned profile is not its default at colord; empty when it is.
+    ZtString profileNote;
   };
 
   ~ZtMonitorMgr();
@@ -55,6 +61,9 @@ class ZtMonitorMgr {
   void GetName(int index, ZtString& name) const;
   void GetRect(int index, ZtRect& rect) const;
   bool IsPrimaryDisplay(int index) const;
+  // The system's name of the display's connector ("DP-1"); empty for a
+  // simulated display.
+  ZtString GetOutputName(int index) const;
   // Id 0 gives 0; otherwise the index of the display, -1 when none has it.
   int GetMonitorIndex(long id) const;
   // The first display whose bounds hold the point (right and bottom edges
@@ -69,13 +78,25 @@ class ZtMonitorMgr {
   // kept, otherwise.
   bool SetEDID(int index, const unsigned char* edid);
 
-  // The profile file assigned to the display.
+  // The profile file assigned to the display: the default colord names for
+  // it where colord runs and names a file, else our record of it, else the
+  // profile another program put into its X atom, else the system's sRGB.
   void GetSystemProfile(int index, ZtFileSpec& spec);
   // Assigns a profile file; a bare name is looked for in the system's and
   // then the user's profile folder ("ZtFileNotOpen" when not found). A file
   // that holds no whole profile is "ZtFormatErr" naming the file and its
-  // defect; then nothing changes.
+  // defect; then nothing changes. The profile is recorded, put into the
+  // display's X atom and made the display's default at colord; where colord
+  // does not run or refuses, the assignment stands all the same, the log
+  // says why and TakeProfileNote gives the reason.
   void SetSystemProfile(int index, const ZtFileSpec& spec);
+  // Why the last profile assigned to the display did not become its default
+  // at colord, in words; empty when it did or nothing was assigned since the
+  // last call, which clears it.
+  ZtString TakeProfileNote(int index);
+  // Our record of the display's profile when the file is there; empty when
+  // there is none.
+  ZtString GetRecordedProfile(int index);
   static void SetIndexedMonitorProfile(const ZtFileSpec& spec, long index);
   static ZtFileSpec GetIndexedMonitorProfile(long index);
 
@@ -99,6 +120,9 @@ class ZtMonitorMgr {
   void ReleaseTrafos(Monitor& monitor);
   void Clear();
   ZtString ProfileKey(int index);
+  // Makes the assigned profile the display's default at colord; notes and
+  // logs why not.
+  void TellColord(int index, const ZtString& path);
 
   ZtArray<Monitor> mMonitors;
   std::unique_ptr<ZtMonitorSimulation> mSimulation;

@@ -12,6 +12,9 @@ namespace {
 
 constexpr int kPresetList = 10056;
 constexpr int kModeToggles[] = {10066, 10067, 10068, 10069};
+constexpr int kLoginLoaderCheck = 10299;
+// The library's setting of the login loader, "0" or "1".
+constexpr const char* kLoginLoaderSetting = "OrvLoginLoader";
 
 }  // namespace
 
@@ -39,8 +42,10 @@ bool ZtwxOrvPresetListMessage(wxWindow* scope, int listId, long data, const ZtSt
 }
 
 // Choices, texts, check boxes and toggles go to the base's handler, as its
-// own table sends buttons and radio buttons.
-wxBEGIN_EVENT_TABLE(wxZtOrvSetupEMDialog, wxZtOrvPanel) EVT_CHOICE(wxID_ANY, wxZtOrvPanel::OnButton)
+// own table sends buttons and radio buttons; the login loader's check box
+// to its own.
+wxBEGIN_EVENT_TABLE(wxZtOrvSetupEMDialog, wxZtOrvPanel)
+    EVT_CHECKBOX(kLoginLoaderCheck, wxZtOrvSetupEMDialog::OnLoginLoader) EVT_CHOICE(wxID_ANY, wxZtOrvPanel::OnButton)
     EVT_TEXT(wxID_ANY, wxZtOrvPanel::OnButton) EVT_CHECKBOX(wxID_ANY, wxZtOrvPanel::OnButton)
         EVT_TOGGLEBUTTON(wxID_ANY, wxZtOrvPanel::OnButton) wxEND_EVENT_TABLE()
 
@@ -48,6 +53,7 @@ wxBEGIN_EVENT_TABLE(wxZtOrvSetupEMDialog, wxZtOrvPanel) EVT_CHOICE(wxID_ANY, wxZ
     : wxZtOrvPanel(parent, refId) {
   wxOrvSetupEMDialog(this, false, true);
   ZtwxOrvSetModeToggleTexts(this);
+  ZtwxItem(this, kLoginLoaderCheck).SetText("Load the calibration at every login", "orvLoginLoader");
 }
 
 bool wxZtOrvSetupEMDialog::Show(bool show) {
@@ -55,7 +61,17 @@ bool wxZtOrvSetupEMDialog::Show(bool show) {
   return wxZtOrvPanel::Show(show);
 }
 
+void wxZtOrvSetupEMDialog::OnLoginLoader(wxCommandEvent&) {
+  const bool on = ZtwxItem(this, kLoginLoaderCheck).GetValue() > 0;
+  Send(MCSettingsParam, 0, ZtString(kLoginLoaderSetting) + (on ? "\t1" : "\t0"));
+}
+
 void wxZtOrvSetupEMDialog::DoMessage(const ZtMessage& message) {
+  const ZtString setting = ZtString(kLoginLoaderSetting) + "\t";
+  if (message.GetCmd() == MCSettingsParam && message.GetStr().substr(0, setting.length()) == setting) {
+    ZtwxItem(this, kLoginLoaderCheck).SetValue(message.GetStr().substr(setting.length()) != "0" ? 1 : 0);
+    return;
+  }
   if (message.GetCmd() != MCSettingsPreset) {
     wxZtOrvPanel::DoMessage(message);
     return;

@@ -6,7 +6,9 @@
 // Page 1 of the guide window, the Easy Mode settings: a stored preset of
 // targets (chosen, deleted) and the current targets as labels. It keeps the
 // preset list and both pages' Delete buttons in step with the library
-// (10118); the DDC Easy Mode page shows the same presets.
+// (10118); the DDC Easy Mode page shows the same presets. Its check box
+// turns the login loader on or off (the library's setting, 10119
+// "OrvLoginLoader", which the library also sends back).
 class wxZtOrvSetupEMDialog : public wxZtOrvPanel {
  public:
   wxZtOrvSetupEMDialog(wxWindow* parent, long refId);
@@ -17,6 +19,7 @@ class wxZtOrvSetupEMDialog : public wxZtOrvPanel {
   void DoMessage(const ZtMessage& message) override;
 
  private:
+  void OnLoginLoader(wxCommandEvent& event);
   wxDECLARE_EVENT_TABLE();
 };
 

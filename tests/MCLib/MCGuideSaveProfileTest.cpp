@@ -17,6 +17,9 @@
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCGuideCalibrationPanel.h"
 #include "MCLib/MCGuideMeasPanel.h"
+#include "MCLib/MCProfileInForce.h"
+#include "Platform/ZtAutostartEntry.h"
+#include "ZtAppClasses/ZtApplication.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
@@ -35,6 +38,7 @@
 #include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtTools/ZtModuleMgr.h"
+#include "support/ZtColordBus.h"
 #include "support/ZtDeviceTestKit.h"
 #include "support/ZtDisplayTestKit.h"
 #include "support/ZtEDIDBuilder.h"
@@ -351,6 +355,7 @@ std::vector<std::string> Keys(const ZtDataBase& db) {
 }
 
 TEST_F(MCGuideSaveProfileTest, SavesInstallsAndAnnouncesTheProfile) {
+  env.Set("ZT_PROFILE_LOADER", ZT_PROFILE_LOADER);
   SetEDID();
   TestGuide& guide = Open(MCGuideColorimeter);
   Send(guide, 20, 3, "3.1.0");
@@ -363,15 +368,24 @@ TEST_F(MCGuideSaveProfileTest, SavesInstallsAndAnnouncesTheProfile) {
 
   const std::string path = UserProfile("Office display.icc");
   ASSERT_TRUE(fs::exists(path));
+  // Without colord, the information line says so after the saved message.
+  const std::string notTold =
+      "The profile is in use now, but the desktop's colour manager was not told: colord is not running (there is "
+      "no system bus: ";
   const std::vector<Msg> expected = {{ZtInfoBox, guide.GetRefID(), 7, "ICC-Profile saved successfully!", 0},
+                                     {ZtInfoBox, guide.GetRefID(), 0, notTold, 0},
                                      {MCSavedFullProfileName, guide.GetRefID(), 0, path, 0},
                                      {MCProfileName, guide.GetRefID(), 0, "Office display", 0}};
   std::vector<Msg> announced;
-  for (const Msg& m : ui.Sent()) {
+  for (Msg m : ui.Sent()) {
+    if (m.cmd == ZtInfoBox && m.text.rfind(notTold, 0) == 0) m.text = notTold;
     if (m.cmd == ZtInfoBox || m.cmd == MCSavedFullProfileName || m.cmd == MCProfileName)
       announced.push_back(m);
   }
   EXPECT_EQ(announced, expected);
+  // The login loader will load it at the next login.
+  EXPECT_NE(zttest::ReadFile(ZtAutostartEntry::Path()).find(std::string("\nExec=") + ZT_PROFILE_LOADER + "\n"),
+            std::string::npos);
   // The display's record names the file.
   EXPECT_EQ(std::string(ZtMonitorMgr::GetIndexedMonitorProfile(0).GetNativeFullName().c_str()), path);
   EXPECT_EQ(guide.calibration->adaptations, std::vector<int>{3});
@@ -764,6 +778,85 @@ TEST_F(MCGuideSaveProfileTest, TheRemoteProfileCarriesTheBoardsCurvesAndALinearT
       EXPECT_NEAR(mid[ch], 128.0 * cardTops[ch] * 2 * gains[ch], 0.5) << ch;
     }
   }
+}
+
+// --- The profile in force beyond the program ---------------------------------------------------
+
+// The saved profile is display 0's default at colord (as colormgr reads it),
+// the login loader's entry names the installed loader and nothing is said
+// beyond the saved message.
+TEST_F(MCGuideSaveProfileTest, TheSavedProfileIsColordsDefaultAndLoadedAtLogin) {
+  env.Set("ZT_PROFILE_LOADER", ZT_PROFILE_LOADER);
+  ZT_REQUIRE_COLORD();
+  TestGuide& guide = Open(MCGuideOrvane);
+  Send(guide, MCProfileName, 0, "Colord display");
+  Send(guide, MCSaveProfile, 2);
+  const std::string path = UserProfile("Colord display.icc");
+  ASSERT_TRUE(fs::exists(path));
+  EXPECT_EQ(zttest::ColordBus::DefaultFile(zttest::ColordBus::DeviceOf(0)), path) << zttest::ColordBus::Log();
+  EXPECT_NE(zttest::ReadFile(ZtAutostartEntry::Path()).find(std::string("\nExec=") + ZT_PROFILE_LOADER + "\n"),
+            std::string::npos);
+  const std::vector<Msg> info = ui.SentOf(ZtInfoBox);
+  ASSERT_FALSE(info.empty());
+  EXPECT_EQ(info.back().text, "ICC-Profile saved successfully!");
+  // Saved again under another name: the default moves.
+  Send(guide, MCProfileName, 0, "Colord display 2");
+  Send(guide, MCSaveProfile, 2);
+  EXPECT_EQ(zttest::ColordBus::DefaultFile(zttest::ColordBus::DeviceOf(0)), UserProfile("Colord display 2.icc"));
+}
+
+// colord stopped: the profile is saved and in use all the same, and the
+// information line and the log say, once, why colord was not told.
+TEST_F(MCGuideSaveProfileTest, WithoutColordSavingWorksAndSaysWhy) {
+  env.Set("ZT_PROFILE_LOADER", ZT_PROFILE_LOADER);
+  ZT_REQUIRE_COLORD();
+  TestGuide& guide = Open(MCGuideOrvane);
+  zttest::ColordBus::StopColord();
+  Send(guide, MCProfileName, 0, "Unheard display");
+  std::string logged;
+  {
+    const zttest::ScopedDebugLevel level(0);
+    const zttest::DebugCapture log;
+    Send(guide, MCSaveProfile, 2);
+    logged = log.Text();
+  }
+  ASSERT_EQ(zttest::ColordBus::Restart(), "");
+  const std::string path = UserProfile("Unheard display.icc");
+  ASSERT_TRUE(fs::exists(path));
+  EXPECT_EQ(zttest::ColordBus::DefaultFile(zttest::ColordBus::DeviceOf(0)), "");
+  EXPECT_EQ(zttest::Bytes(ZtMonitorMgr::Instance()->GetRecordedProfile(0)), path);
+  const std::vector<Msg> info = ui.SentOf(ZtInfoBox);
+  ASSERT_FALSE(info.empty());
+  EXPECT_EQ(info.back().text,
+            "The profile is in use now, but the desktop's colour manager was not told: colord is not running.");
+  EXPECT_EQ(info.back().data, 0);
+  const size_t said = logged.find("colord is not running");
+  EXPECT_NE(said, std::string::npos) << logged;
+  EXPECT_EQ(logged.find("colord is not running", said + 1), std::string::npos) << logged;
+  EXPECT_NE(logged.find(path), std::string::npos) << logged;
+}
+
+// The user turned the login loader off: no entry is written, and saving
+// says nothing of it; turned on again, the entry is back.
+TEST_F(MCGuideSaveProfileTest, NoLoginEntryWhenTheLoaderIsOff) {
+  env.Set("ZT_PROFILE_LOADER", ZT_PROFILE_LOADER);
+  // The choice is kept in the application's preferences.
+  struct Application {
+    Application() { new ZtApplication(); }
+    ~Application() { ZtApplication::DeleteInstance(); }
+  } application;
+  TestGuide& guide = Open(MCGuideOrvane);
+  MCSetLoginLoader(false);
+  Send(guide, MCProfileName, 0, "Quiet display");
+  Send(guide, MCSaveProfile, 2);
+  EXPECT_TRUE(fs::exists(UserProfile("Quiet display.icc")));
+  EXPECT_FALSE(fs::exists(ZtAutostartEntry::Path()));
+  const std::vector<Msg> info = ui.SentOf(ZtInfoBox);
+  ASSERT_FALSE(info.empty());
+  EXPECT_EQ(info.back().text.find("login"), std::string::npos) << info.back().text;
+  MCSetLoginLoader(true);
+  EXPECT_TRUE(fs::exists(ZtAutostartEntry::Path()));
+  EXPECT_EQ(ZtApplication::Instance()->GetPreferences()->GetInt(kMCLoginLoaderKey, -1), 1);
 }
 
 }  // namespace mcguidesaveprofile_test

@@ -18,6 +18,7 @@
 #include "MCLib/MCGuideSettings.h"
 #include "MCProfilePagesRig.h"
 #include "MCRecordingLightBox.h"
+#include "Platform/ZtAutostartEntry.h"
 #include "ZtAppClasses/ZtErrorAlert.h"
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtColor/ZtColorType.h"
@@ -33,6 +34,7 @@
 #include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtSystem.h"
 #include "ZtTools/ZtModuleMgr.h"
+#include "support/ZtColordBus.h"
 #include "support/ZtDeviceTestKit.h"
 
 namespace mcguideselectprofile_test {
@@ -473,6 +475,61 @@ TEST_F(ActivationTest, ActivationLoadsTheTableAndTheTargetsPageTakesTheTargets) 
   const std::vector<Message> progress = SentOf(MCSelectProfileProgress);
   ASSERT_FALSE(progress.empty());
   EXPECT_EQ(progress.back().target, guide->GetRefID());
+}
+
+// Activating a profile makes it the display's default at colord as well
+// (as colormgr reads it), and activating another moves the default; colord
+// told, nothing is said of it.
+TEST_F(ActivationTest, ActivationMovesColordsDefault) {
+  ZT_REQUIRE_COLORD();
+  const std::string first = Profile("first.icc", {.bentTable = true});
+  const std::string second = Profile("second.icc", {});
+  const std::string device = zttest::ColordBus::DeviceOf(0);
+  Send(MCSetProfile, -1, first);
+  EXPECT_EQ(zttest::ColordBus::DefaultFile(device), first) << zttest::ColordBus::Log();
+  Send(MCSetProfile, -1, second);
+  EXPECT_EQ(zttest::ColordBus::DefaultFile(device), second);
+  EXPECT_EQ(zttest::Bytes(ZtMonitorMgr::Instance()->GetRecordedProfile(0)), second);
+  for (const std::string& said : TextsOf(ZtInfoBox)) EXPECT_EQ(said.find("colour manager"), std::string::npos);
+}
+
+// The desktop's colour settings made another profile the display's default
+// at colord: the page lists it first, as the display's profile.
+TEST_F(ActivationTest, TheListStartsWithColordsDefault) {
+  ZT_REQUIRE_COLORD();
+  if (!zttest::HaveTool("gdbus")) ZT_SKIP_WITHOUT_TOOL() << "gdbus (libglib2.0-bin) is not installed";
+  const std::string ours = Profile("ours.icc", {.ageDays = 100});
+  const std::string chosen = Profile("chosen.icc", {.ageDays = 50});
+  Send(MCSetProfile, -1, ours);
+  const std::string device = zttest::ColordBus::DeviceOf(0);
+  const std::string path = zttest::ColordBus::MakeDefaultAsTheDesktop(device, "select-test-chosen", chosen);
+  ASSERT_FALSE(path.empty());
+  mHost.ClearSent();
+  page->Activate();
+  ASSERT_FALSE(Names(*page).empty());
+  EXPECT_EQ(Names(*page)[0], "chosen.icc");
+  const std::vector<std::string> lines = TextsOf(MCSetProfile);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "chosen.icc");
+  zttest::RunTool({"colormgr", "delete-profile", path}, "", 30);
+}
+
+// Without colord the profile is activated all the same, and the
+// information line says why colord was not told.
+TEST_F(ActivationTest, ActivationWithoutColordSaysWhy) {
+  zttest::ScopedEnv loader("ZT_PROFILE_LOADER", ZT_PROFILE_LOADER);
+  ZT_REQUIRE_COLORD();
+  const std::string path = Profile("unheard.icc", {});
+  zttest::ColordBus::StopColord();
+  mHost.ClearSent();
+  Send(MCSetProfile, -1, path);
+  ASSERT_EQ(zttest::ColordBus::Restart(), "");
+  EXPECT_EQ(zttest::Bytes(ZtMonitorMgr::Instance()->GetRecordedProfile(0)), path);
+  const std::vector<std::string> said = TextsOf(ZtInfoBox);
+  ASSERT_FALSE(said.empty());
+  EXPECT_EQ(said.back(),
+            "The profile is in use now, but the desktop's colour manager was not told: colord is not running.");
+  EXPECT_TRUE(std::filesystem::exists(ZtAutostartEntry::Path()));
 }
 
 // A profile holds no luminance target (no information record, no 'lumi'):

@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "MCLib/MCGuideTestGuide.h"
+#include "Platform/ZtAutostartEntry.h"
+#include "ZtAppClasses/ZtApplication.h"
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtData/ZtDataBase.h"
@@ -251,9 +254,11 @@ TEST_F(MCGuideSettingsTest, UpdateUISendsTheWholeStateInOrder) {
                                 MCSettingsBlackLuminance, MCSettingsGamut,  MCSetChromaticAdaptation,
                                 MCSettingsSpecialOptions};
   for (int mode = 0; mode <= 18; ++mode) expected.push_back(MCSettingsCalibrationModeEnable);
-  // The guide has no calibration page: no 10112.
-  for (long cmd : {10600L, 3L, 10601L, 10114L, 10115L, 10119L, 10111L}) expected.push_back(cmd);
+  // The guide has no calibration page: no 10112. The stored key, then the
+  // login loader's setting.
+  for (long cmd : {10600L, 3L, 10601L, 10114L, 10115L, 10119L, 10119L, 10111L}) expected.push_back(cmd);
   EXPECT_EQ(Commands(), expected);
+  EXPECT_EQ(mHost.SentOf(MCSettingsParam)[1].text, "OrvLoginLoader\t1");
   EXPECT_EQ(mHost.SentOf(MCSettingsLuminance)[0].text, "120");
   EXPECT_EQ(mHost.SentOf(MCSettingsBlackLuminance)[0].text, "0");
   EXPECT_EQ(mHost.SentOf(MCSettingsParam)[0].text, "Key\tValue");
@@ -689,6 +694,34 @@ TEST_F(MCGuideSettingsOptionsTest, CalibrationAlertThroughTheRKBController) {
     EXPECT_EQ(Calls(), c.calls) << c.mode << " " << c.open;
     EXPECT_EQ(mPage->GetCalibrationReminder(), c.on != 0);
   }
+}
+
+// The login loader's check box: off removes the autostart entry and is
+// kept in the application's preferences (for every display, not among the
+// display's keys); on writes the entry again. The page shows the setting.
+TEST_F(MCGuideSettingsTest, TheLoginLoaderSettingRemovesAndRestoresTheEntry) {
+  zttest::ScopedEnv loader("ZT_PROFILE_LOADER", ZT_PROFILE_LOADER);
+  struct Application {
+    Application() { new ZtApplication(); }
+    ~Application() { ZtApplication::DeleteInstance(); }
+  } application;
+  ASSERT_EQ(ZtAutostartEntry::Install(), "");
+  Send(MCSettingsParam, 0, "OrvLoginLoader\t0");
+  EXPECT_FALSE(std::filesystem::exists(ZtAutostartEntry::Path()));
+  EXPECT_EQ(ZtApplication::Instance()->GetPreferences()->GetInt("OrvLoginLoader", -1), 0);
+  ZtDataBase db;
+  mPage->SaveSettings(db);
+  EXPECT_TRUE(db.GetDB("Params") == nullptr || !db.GetDB("Params")->Exists("OrvLoginLoader"));
+  mHost.ClearSent();
+  mPage->UpdateUI(false);
+  EXPECT_EQ(Last(MCSettingsParam).text, "OrvLoginLoader\t0");
+
+  Send(MCSettingsParam, 0, "OrvLoginLoader\t1");
+  EXPECT_NE(zttest::ReadFile(ZtAutostartEntry::Path()).find(std::string("\nExec=") + ZT_PROFILE_LOADER + "\n"),
+            std::string::npos);
+  mHost.ClearSent();
+  mPage->UpdateUI(false);
+  EXPECT_EQ(Last(MCSettingsParam).text, "OrvLoginLoader\t1");
 }
 
 }  // namespace mcguidesettings_test

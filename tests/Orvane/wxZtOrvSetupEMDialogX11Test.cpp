@@ -1,6 +1,7 @@
 #include "wxZtOrvSetupEMDialog.h"
 
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
@@ -74,6 +75,32 @@ TEST(wxZtOrvSetupEMDialogTest, DeleteButtonsOfBothPagesFollowTheLibrary) {
   em.guide.Deliver(MCSettingsPreset, -3, "1");
   EXPECT_TRUE(deleteEM->IsEnabled());
   EXPECT_TRUE(deleteDDC->IsEnabled());
+}
+
+// The login loader's check box, ticked at first: the library's setting
+// ticks or unticks it without a call back, and the user's click sends the
+// setting to the library.
+TEST(wxZtOrvSetupEMDialogTest, TheLoginLoaderBoxFollowsAndSetsTheLibrarysSetting) {
+  ZT_REQUIRE_GUI();
+  EasyMode em;
+  auto* box = dynamic_cast<wxCheckBox*>(em.page->FindWindow(10299));
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->GetValue());
+  EXPECT_EQ(box->GetLabel(), "Load the calibration at every login");
+  em.guide.Deliver(MCSettingsParam, 0, "OrvLoginLoader\t0");
+  EXPECT_FALSE(box->GetValue());
+  em.guide.Deliver(MCSettingsParam, 0, "OrvLoginLoader\t1");
+  EXPECT_TRUE(box->GetValue());
+  // Another key leaves it.
+  em.guide.Deliver(MCSettingsParam, 0, "OrvLoginLoaderX\t0");
+  EXPECT_TRUE(box->GetValue());
+  EXPECT_TRUE(em.guide.Sent().empty());
+  box->SetValue(false);
+  zttest::TestGuide::Fire(em.guide.window, 10299, wxEVT_CHECKBOX);
+  box->SetValue(true);
+  zttest::TestGuide::Fire(em.guide.window, 10299, wxEVT_CHECKBOX);
+  EXPECT_EQ(em.guide.Sent(), (std::vector<std::string>{zttest::M(MCSettingsParam, 42, 0, "OrvLoginLoader\t0"),
+                                                       zttest::M(MCSettingsParam, 42, 0, "OrvLoginLoader\t1")}));
 }
 
 }  // namespace wxztorvsetupemdialog_test

@@ -41,6 +41,7 @@
 #include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "support/ZtCardTable.h"
+#include "support/ZtColordBus.h"
 #include "support/ZtDataBaseTestKit.h"
 #include "support/ZtDesktopSession.h"
 #include "support/ZtDisplayTestKit.h"
@@ -86,6 +87,10 @@ std::string OutputFolder(const std::string& name) {
 struct FullWalk {
   Layout layout;
   std::string out = OutputFolder("walk");
+  // colord on the private system bus while the program walks, where it can
+  // run: the profile saved and activated is told to it. The other walks see
+  // no colord.
+  std::string colordMissing = zttest::ColordBus::Start();
   zttest::ToolResult result;
   WalkFacts facts;
 
@@ -99,6 +104,8 @@ struct FullWalk {
     // the walked profile again on Select Profile. Before the save it measures
     // the white on Edit Whitepoint with the luminance slider at -5, -10 and
     // +10 %, and resets it.
+    const std::unique_ptr<zttest::ColordBus::Use> colord =
+        colordMissing.empty() ? std::make_unique<zttest::ColordBus::Use>() : nullptr;
     result = layout.walk.Walk(
         ZT_WALK_SCRIPT, out,
         {"--profile-name", kProfileName, "--adjust-white-point", "--wpedit-luminance", "--finetune",
@@ -314,6 +321,23 @@ TEST(OrvaneWalkTest, TheSavedProfileHoldsTheCardsTableAndTheSavePanelsTexts) {
   EXPECT_NE(exif.out.find("(Vrtq)"), std::string::npos) << exif.out;
   EXPECT_NE(exif.out.find(std::string("ProfileCopyright                : ") + kCopyright), std::string::npos)
       << exif.out;
+}
+
+// The walked profile stays in force after the program ends: the user's
+// autostart entry runs the installed loader at every login, and colord
+// kept the profile as the display's default, which the desktop finds when
+// it makes the display's device again at the next login.
+TEST(OrvaneWalkTest, TheSavedProfileStaysInForceAfterTheProgram) {
+  ZT_REQUIRE_WALK();
+  const FullWalk& w = Walked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.result.out;
+  const std::string entry = zttest::ReadFile(w.layout.walk.ConfigHome() + "/autostart/orvane-profile-loader.desktop");
+  EXPECT_NE(entry.find("\nExec=" + w.layout.walk.Loader() + "\n"), std::string::npos) << entry;
+  if (!w.colordMissing.empty()) ZT_SKIP_WITHOUT_TOOL() << "no colord: " << w.colordMissing;
+  if (!zttest::HaveTool("gdbus")) ZT_SKIP_WITHOUT_TOOL() << "gdbus (libglib2.0-bin) is not installed";
+  const zttest::ColordBus::Use colord;
+  EXPECT_EQ(zttest::ColordBus::DefaultAtNextLogin(zttest::ColordBus::DeviceOf(0), w.Profile()), w.Profile())
+      << zttest::ColordBus::Log();
 }
 
 // The saved profile's information record (read as the system reads it)

@@ -68,17 +68,6 @@ void SetRootProperty(const std::string& atom, const std::vector<unsigned char>& 
   XCloseDisplay(display);
 }
 
-std::vector<unsigned char> RootProperty(const std::string& atom) {
-  const zttest::ToolResult tool = zttest::RunTool({"xprop", "-root", atom}, "", 30);
-  std::vector<unsigned char> bytes;
-  const size_t equals = tool.out.find(" = ");
-  if (equals == std::string::npos) return bytes;
-  std::istringstream values(tool.out.substr(equals + 3));
-  std::string value;
-  while (std::getline(values, value, ',')) bytes.push_back(static_cast<unsigned char>(std::stoi(value)));
-  return bytes;
-}
-
 void RemoveRootProperty(const std::string& atom) {
   zttest::RunTool({"xprop", "-root", "-remove", atom}, "", 30);
 }
@@ -190,14 +179,14 @@ TEST_F(ZtMonitorMgrX11Test, OutputsWithoutACRTCHaveNoTable) {
 TEST_F(ZtMonitorMgrX11Test, AssignedProfilesGoIntoTheRootWindowAtoms) {
   ASSERT_TRUE(zttest::HaveTool("xprop")) << "xprop (x11-utils) is needed";
   Mgr().SetSystemProfile(1, ZtFileSpec("Office.icc"));
-  EXPECT_EQ(ztmonitormgrx11_test::RootProperty("_ICC_PROFILE_1"),
+  EXPECT_EQ(zttest::RootPropertyBytes("_ICC_PROFILE_1"),
             ztmonitormgrx11_test::FileBytes(mHome.Path("system/color/icc/Office.icc")));
-  EXPECT_TRUE(ztmonitormgrx11_test::RootProperty("_ICC_PROFILE").empty());
+  EXPECT_TRUE(zttest::RootPropertyBytes("_ICC_PROFILE").empty());
   ZtFileSpec spec;
   Mgr().GetSystemProfile(1, spec);
   EXPECT_STREQ(spec.GetName().c_str(), "Office.icc");
   Mgr().SetSystemProfile(0, ZtFileSpec("sRGB.icc"));
-  EXPECT_EQ(ztmonitormgrx11_test::RootProperty("_ICC_PROFILE"),
+  EXPECT_EQ(zttest::RootPropertyBytes("_ICC_PROFILE"),
             ztmonitormgrx11_test::FileBytes("/usr/share/color/icc/sRGB.icc"));
 }
 
@@ -205,7 +194,7 @@ TEST_F(ZtMonitorMgrX11Test, AProfileAnotherProgramInstalledIsTheDisplays) {
   const std::string wide = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
   // Not in our profile folders: the display's profile is a copy in the user's folder.
   ztmonitormgrx11_test::SetRootProperty("_ICC_PROFILE_1", ztmonitormgrx11_test::FileBytes(wide));
-  ASSERT_EQ(ztmonitormgrx11_test::RootProperty("_ICC_PROFILE_1"), ztmonitormgrx11_test::FileBytes(wide));
+  ASSERT_EQ(zttest::RootPropertyBytes("_ICC_PROFILE_1"), ztmonitormgrx11_test::FileBytes(wide));
   ZtFileSpec spec;
   Mgr().GetSystemProfile(1, spec);
   EXPECT_EQ(std::string(spec.GetPath().c_str()), mHome.Path("home/data/icc/"));
@@ -229,11 +218,11 @@ TEST_F(ZtMonitorMgrX11Test, ProfilesThatAreNotWholeAreNeitherInstalledNorTakenOv
       ztmonitormgrx11_test::FileBytes(mHome.Path("system/color/icc/sRGB.icc"));
   const std::vector<unsigned char> cut(srgb.begin(), srgb.begin() + 700);
   Mgr().SetSystemProfile(1, ZtFileSpec("Office.icc"));
-  const std::vector<unsigned char> office = ztmonitormgrx11_test::RootProperty("_ICC_PROFILE_1");
+  const std::vector<unsigned char> office = zttest::RootPropertyBytes("_ICC_PROFILE_1");
   const std::string damaged =
       mHome.WriteFile("home/data/icc/Damaged.icc", std::string(cut.begin(), cut.end()));
   EXPECT_ZT_ERROR(Mgr().SetSystemProfile(1, ZtFileSpec(damaged.c_str())), ZtErr::FormatErr);
-  EXPECT_EQ(ztmonitormgrx11_test::RootProperty("_ICC_PROFILE_1"), office);
+  EXPECT_EQ(zttest::RootPropertyBytes("_ICC_PROFILE_1"), office);
   ZtFileSpec spec;
   Mgr().GetSystemProfile(1, spec);
   EXPECT_STREQ(spec.GetName().c_str(), "Office.icc");

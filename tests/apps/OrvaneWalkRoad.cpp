@@ -6,9 +6,12 @@
 //   OrvaneWalkRoad start <folder>            starts Orvane for the user
 //   OrvaneWalkRoad walk <folder> <script>    runs the walk script, then prints
 //                                            where the screenshots, the profile
-//                                            and the report went, and the figures
+//                                            and the report went, what stays in
+//                                            force after a login, and the figures
 // Both run on the current X display; the walk needs a window manager, a
-// session bus and the accessibility bus there.
+// session bus and the accessibility bus there. Neither reaches the machine's
+// colord: the run has its own on a private system bus where it can (as
+// root), else none.
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ZtColordBus.h"
 #include "support/ZtOrvaneWalk.h"
 
 extern char** environ;
@@ -41,6 +45,26 @@ int Spawn(std::vector<std::string> argv) {
   while (waitpid(pid, &status, 0) < 0) {
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// What stays in force after the run: the login loader's autostart entry,
+// and the profile colord names as the display's default when the desktop
+// makes its device at the next login (colord on the run's private bus).
+void PrintWhatStaysInForce(const zttest::OrvaneWalk& layout, const std::string& profile) {
+  const std::string entry = layout.ConfigHome() + "/autostart/orvane-profile-loader.desktop";
+  if (std::filesystem::exists(entry)) {
+    std::printf("Login loader's autostart entry (runs %s):\n  %s\n", layout.Loader().c_str(), entry.c_str());
+  } else {
+    std::printf("No login loader's autostart entry was written.\n");
+  }
+  const std::string colord = zttest::ColordBus::Start();
+  if (!colord.empty()) {
+    std::printf("colord: not run here (%s)\n", colord.substr(0, colord.find('\n')).c_str());
+    return;
+  }
+  const std::string named = zttest::ColordBus::DefaultAtNextLogin(zttest::ColordBus::DeviceOf(0), profile);
+  std::printf("colord's default profile for display 0 at the next login:\n  %s\n",
+              named.empty() ? "(none)" : named.c_str());
 }
 
 int Walk(const zttest::OrvaneWalk& layout, const std::string& folder, const std::string& script) {
@@ -78,6 +102,7 @@ int Walk(const zttest::OrvaneWalk& layout, const std::string& folder, const std:
   std::printf("  %-68s %.2f cd/m2\n", "white luminance", f.whiteY);
   std::printf("  %-68s %.3f / %.3f\n", "profile against the display on MonitorRGB.txt, dE2000 mean / largest",
               f.profileMean, f.profileMax);
+  PrintWhatStaysInForce(layout, profile);
   std::printf("A peer calibrator on the same display (quoted, not run):\n");
   for (const zttest::RoadPeerFigures& p : Road::PeerFigures(zttest::OrvaneWalk::kDisplay)) {
     std::printf("  %4d readings: 17 grays dE2000 largest / mean %.2f / %.2f\n", p.readings, p.grayMax,
@@ -119,6 +144,11 @@ int main(int argc, char** argv) {
   const zttest::OrvaneWalk layout(folder, ZT_ORVANE_PROGRAM, ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
   zttest::ScopedEnv env;
   layout.Enter(env);
+  // The simulated display never reaches the machine's colord: the run's own
+  // colord on a private bus where it can run (as root), else no system bus.
+  env.Set("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/dev/null/no-system-bus-in-this-run");
+  const bool colord = zttest::ColordBus::Start().empty();
+  if (colord) env.Set("DBUS_SYSTEM_BUS_ADDRESS", zttest::ColordBus::Address());
   layout.Simulate(std::string(), mode == "start" ? ScreenRect() : "0 0 1920 1080");
   if (mode == "walk") return Walk(layout, folder, std::filesystem::absolute(argv[3]).string());
   std::printf("Starting %s (home %s)\n", layout.Program().c_str(), layout.Home().c_str());

@@ -1,10 +1,11 @@
 #ifndef TESTS_FUZZ_ZTDISPLAYFUZZCHECKS_H
 #define TESTS_FUZZ_ZTDISPLAYFUZZCHECKS_H
 
-// What must hold for any input to the EDID decoder and to the video-card
-// gamma table's exchange-form reader; shared by the libFuzzer targets and the
-// tests that run their seed corpora. Each check answers an empty text when it
-// holds, else what went wrong.
+// What must hold for any input to the EDID decoder (and the name colord
+// knows the display by) and to the video-card gamma table's exchange-form
+// reader; shared by the libFuzzer targets and the tests that run their seed
+// corpora. Each check answers an empty text when it holds, else what went
+// wrong.
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ZtColord.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtString.h"
 #include "ZtMath/ZtVector.h"
@@ -20,6 +22,37 @@
 #include "ZtSystem/ZtGamma.h"
 
 namespace zttest {
+
+// The name colord knows the display by: "xrandr-" and the vendor, model and
+// serial from a valid block (model and serial each one descriptor's text of
+// at most 13 bytes, or a hexadecimal number), else the output's name; valid
+// UTF-8, without a line feed.
+inline std::string CheckColordName(const uint8_t* data, size_t size) {
+  const std::vector<uint8_t> bytes(data, data + std::min<size_t>(size, 256));
+  const ZtColordDisplay display = ZtColord::Display(bytes, "DP-1", "Display-1");
+  if (display.id.rfind("xrandr-", 0) != 0) return "device id without xrandr-";
+  if (display.id.find('\n') != std::string::npos) return "device id with a line feed";
+  if (display.model.size() > 13 || display.serial.size() > 13)
+    return "model or serial longer than a descriptor";
+  size_t follow = 0;
+  for (unsigned char c : display.id) {
+    if (follow > 0) {
+      if ((c & 0xC0) != 0x80) return "device id not UTF-8";
+      --follow;
+    } else if (c >= 0xF0) {
+      follow = 3;
+    } else if (c >= 0xE0) {
+      follow = 2;
+    } else if (c >= 0xC0) {
+      follow = 1;
+    } else if (c >= 0x80) {
+      return "device id not UTF-8";
+    }
+  }
+  if (follow != 0) return "device id not UTF-8";
+  if (display.vendor.empty() && display.id != "xrandr-DP-1") return "no EDID and not the output's name";
+  return std::string();
+}
 
 // The bytes (padded with zeros, cut at 256) as an EDID buffer: every
 // reading function answers, texts are short 7-bit ASCII, the luminances are
@@ -50,7 +83,7 @@ inline std::string CheckEDIDBytes(const uint8_t* data, size_t size) {
     magnitude += std::fabs((*v)[0]);
   }
   if (sum != 0 && std::fabs(sum - 100.0) > 1e-6 + 1e-12 * magnitude) return "primaries do not add up to 100";
-  return std::string();
+  return CheckColordName(data, size);
 }
 
 // The bytes as an exchange-form record: refused with a ZtError that leaves

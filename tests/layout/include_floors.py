@@ -40,7 +40,8 @@ FLOORS = [
     ("measuring devices", ["ZtDevices"]),
     ("application framework", ["ZtAppClasses"]),
     ("calibration library", ["MCLib"]),
-    ("deliverables", ["PravikMonitorApp", "ZtDisplayEvaluation", "ZtDevices/Plugins", "gui", "devices"]),
+    ("deliverables", ["PravikMonitorApp", "ZtDisplayEvaluation", "OrvaneProfileLoader", "ZtDevices/Plugins", "gui",
+                      "devices"]),
 ]
 
 # The floor whose folders refer to one another by design.

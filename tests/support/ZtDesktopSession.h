@@ -79,31 +79,12 @@ class DesktopSession : public ::testing::Environment {
   // it listens; the address, or empty.
   static std::string StartBus() {
     Desktop& d = State();
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return std::string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    // The bus and the services it starts (the accessibility bus) log to standard error.
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> argv =
-        DyingWithThisProgram({"dbus-daemon", "--session", "--nofork", "--print-address=3"});
-    std::vector<char*> args;
-    for (std::string& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    const int spawned = posix_spawnp(&d.bus, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-      close(fds[0]);
-      d.bus = -1;
-      return std::string();
-    }
-    const std::string address = FirstLineFrom(fds[0], 20);
-    close(fds[0]);
-    if (address.empty()) StopProcess(d.bus);
-    return address;
+    // Its output thrown away: the bus and the services it starts (the
+    // accessibility bus) log to standard error.
+    const ReportingServer bus = SpawnReporting(
+        DyingWithThisProgram({"dbus-daemon", "--session", "--nofork", "--print-address=3"}), 20);
+    d.bus = bus.pid;
+    return bus.line;
   }
 };
 

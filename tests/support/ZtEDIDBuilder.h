@@ -15,6 +15,7 @@ namespace zttest {
 struct EDIDBuilder {
   std::string vendor = "ZTL";  // three letters A-Z
   uint16_t product = 0x1234;
+  uint32_t serialNumber = 0;  // bytes 12 to 15
   bool digital = true;
   // Descriptor tags and texts for the four descriptor slots; tag 0 leaves a
   // slot as a dummy descriptor (tag 0x10).
@@ -44,6 +45,7 @@ struct EDIDBuilder {
     e[9] = static_cast<uint8_t>(code);
     e[10] = static_cast<uint8_t>(product);
     e[11] = static_cast<uint8_t>(product >> 8);
+    for (int i = 0; i < 4; ++i) e[12 + i] = static_cast<uint8_t>(serialNumber >> (8 * i));
     e[16] = 1;   // week
     e[17] = 30;  // year 2020
     e[18] = 1;

@@ -2,8 +2,9 @@
 #define TESTS_SUPPORT_ZTEDIDDECODE_H
 
 // What edid-decode says about a 128-byte EDID base block: manufacturer,
-// model, name, serial, the four chromaticities, the kind of input and
-// whether the checksum holds. The block is written into the folder.
+// model, name, serial (its descriptor and its number), the four
+// chromaticities, the kind of input and whether the checksum holds. The
+// block is written into the folder.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ struct EdidDecoded {
   long model = -1;
   std::string name;
   std::string serial;
+  long serialNumber = -1;  // bytes 12 to 15; -1 when edid-decode names none
   std::vector<double> chroma;  // red x y, green x y, blue x y, white x y
   bool digital = false;
   bool checksumValid = false;
@@ -47,6 +49,8 @@ inline EdidDecoded EdidDecode(const TempFolder& folder, const unsigned char* blo
     if (!name.empty()) d.name = name.substr(0, name.size() - 1);  // without the closing quote
     const std::string serial = EdidDecodeAfter(line, "Display Product Serial Number: '");
     if (!serial.empty()) d.serial = serial.substr(0, serial.size() - 1);
+    const std::string number = EdidDecodeAfter(line, "    Serial Number: ");
+    if (!number.empty()) d.serialNumber = std::stol(number, nullptr, 0);
     for (const char* label : {"Red  : ", "Green: ", "Blue : ", "White: "}) {
       const std::string xy = EdidDecodeAfter(line, label);
       if (xy.empty()) continue;

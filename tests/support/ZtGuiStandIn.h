@@ -198,11 +198,14 @@ inline bool IsLoaded(const std::string& path) {
   return true;
 }
 
-// Points this process's HOME and XDG folders at home (made when missing) and
-// unsets the X display and the resources override: the environment a road
-// program (the main job's drivers, the road benchmarks) runs a library in.
+// Points this process's HOME and XDG folders at home (made when missing),
+// unsets the X display and the resources override and points the system
+// bus at none, so that the simulated displays never reach the machine's
+// colord: the environment a road program (the main job's drivers, the road
+// benchmarks) runs a library in.
 inline void UsePrivateHome(const std::string& home) {
   std::filesystem::create_directories(home);
+  setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/dev/null/no-system-bus-on-the-road", 1);
   setenv("HOME", home.c_str(), 1);
   setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
   setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);

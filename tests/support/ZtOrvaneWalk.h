@@ -3,8 +3,8 @@
 
 // The application road walked through the GUI program: Orvane, the
 // calibration library and the Virtual Device in an application layout under
-// a root folder (root/App/bin/Orvane, root/App/Frameworks with the library
-// and PlugIns, root/App/Resources with the program's resources), a private
+// a root folder (root/App/bin/Orvane and the login loader beside it,
+// root/App/Frameworks with the library and PlugIns, root/App/Resources with the program's resources), a private
 // home (root/home) holding the sRGB display at 120 cd/m² of
 // MonitorAppRoad::Simulate with "MonitorSimulation" on and the display's
 // stored speed, and a recording xdg-open (root/bin first on PATH, its calls
@@ -74,6 +74,10 @@ class OrvaneWalk {
     namespace fs = std::filesystem;
     fs::create_directories(root + "/App/bin");
     fs::copy_file(program, Program(), fs::copy_options::overwrite_existing);
+    // The login loader beside the program, as installed: the library names
+    // it in the user's autostart entry.
+    const fs::path loader = fs::path(program).parent_path() / "OrvaneProfileLoader";
+    if (fs::exists(loader)) fs::copy_file(loader, Loader(), fs::copy_options::overwrite_existing);
     const fs::path resources = fs::path(library).parent_path().parent_path() / "Resources";
     fs::copy(resources, root + "/App/Resources",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
@@ -87,6 +91,7 @@ class OrvaneWalk {
   }
 
   std::string Program() const { return mRoot + "/App/bin/Orvane"; }
+  std::string Loader() const { return mRoot + "/App/bin/OrvaneProfileLoader"; }
   std::string Home() const { return mRoot + "/home"; }
   std::string DataHome() const { return mRoot + "/home/data"; }
   std::string ConfigHome() const { return mRoot + "/home/config"; }

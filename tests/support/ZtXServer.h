@@ -24,40 +24,12 @@
 #include <thread>
 #include <vector>
 
+#include "support/ZtServerProcess.h"
 #include "support/ZtTestKit.h"
 
 extern char** environ;
 
 namespace zttest {
-
-// The first line a started program writes to a pipe (a display number, a
-// bus address), without its line end; empty when none came within the time.
-inline std::string FirstLineFrom(int fd, int timeoutSeconds) {
-  std::string text;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-  while (text.find('\n') == std::string::npos) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    pollfd ready{fd, POLLIN, 0};
-    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
-    char buffer[256];
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) break;
-    text.append(buffer, static_cast<size_t>(n));
-  }
-  const size_t end = text.find('\n');
-  return end == std::string::npos ? std::string() : text.substr(0, end);
-}
-
-// argv run so that the kernel kills it when the thread that starts it ends
-// (setpriv's parent-death signal), however that ends: a test program that
-// crashes or is killed by CTest's time limit leaves no server behind, to
-// hold a display and the test's output pipe open. Start servers from the
-// main thread.
-inline std::vector<std::string> DyingWithThisProgram(std::vector<std::string> argv) {
-  if (HaveTool("setpriv")) argv.insert(argv.begin(), {"setpriv", "--pdeathsig", "KILL"});
-  return argv;
-}
 
 class XServer : public ::testing::Environment {
  public:
@@ -114,76 +86,22 @@ class XServer : public ::testing::Environment {
 
   static void Start() {
     Server& s = State();
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-      ADD_FAILURE() << "no pipe for Xvfb";
-      return;
-    }
     // The server writes its display number to descriptor 3 once it accepts
     // connections.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> argv =
-        DyingWithThisProgram({"Xvfb", "-displayfd", "3", "-screen", "0", s.screen, "-nolisten", "tcp"});
-    std::vector<char*> args;
-    for (std::string& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    const int spawned = posix_spawnp(&s.pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-      close(fds[0]);
-      s.pid = -1;
-      ADD_FAILURE() << "Xvfb could not be started";
+    const ReportingServer xvfb = SpawnReporting(
+        DyingWithThisProgram({"Xvfb", "-displayfd", "3", "-screen", "0", s.screen, "-nolisten", "tcp"}), 30,
+        "/dev/null", false);
+    s.pid = xvfb.pid;
+    if (xvfb.line.empty()) {
+      ADD_FAILURE() << (!xvfb.ran ? "Xvfb could not be started" : "Xvfb did not report its display");
       return;
     }
-    const std::string number = FirstLineFrom(fds[0], 30);
-    close(fds[0]);
-    if (number.empty()) {
-      ADD_FAILURE() << "Xvfb did not report its display";
-      kill(s.pid, SIGKILL);
-      waitpid(s.pid, nullptr, 0);
-      s.pid = -1;
-      return;
-    }
+    const std::string& number = xvfb.line;
     s.display = ":" + number;
     s.env = std::make_unique<ScopedEnv>("DISPLAY", s.display);
     s.missing.clear();
   }
 };
-
-// A program started with its output thrown away; its pid, or -1.
-inline pid_t SpawnQuiet(std::vector<std::string> argv) {
-  std::vector<char*> args;
-  for (std::string& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return spawned == 0 ? pid : -1;
-}
-
-// Ends a process the test started: SIGTERM, then SIGKILL after 5 s.
-inline void StopProcess(pid_t& pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (waitpid(pid, nullptr, WNOHANG) != pid) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  pid = -1;
-}
 
 // openbox on the current display, ready once it has named itself on the
 // root window; its pid, or -1 when it did not start.

@@ -10,7 +10,8 @@
 // switches one. Two outputs are set up side by side: DUMMY0 (1920 x 1080 at
 // 0, 0, primary) and DUMMY1 (1280 x 1024 at 1920, 0). While the server runs,
 // DISPLAY names it. When the server cannot start, the environment fails
-// with the server's log: the tests do not run.
+// with the server's log: the tests do not run. Beside it, a root window
+// property read with xprop (RootPropertyBytes).
 //
 // Include this header in the *X11Test.cpp files of a test program; the
 // environment registers itself once per program.
@@ -27,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,9 +50,19 @@ class XorgDummy : public ::testing::Environment {
     ScopedEnv mEnv;
   };
 
+  // A fresh server in place of the running one, as after a logout and a
+  // new login: linear gamma tables, no root window properties. DISPLAY
+  // names the new server for a Use made afterwards.
+  static void Restart() {
+    Self()->TearDown();
+    Self()->SetUp();
+  }
+
   // The outputs as set up.
   static constexpr const char* kLeftOutput = "DUMMY0";
   static constexpr const char* kRightOutput = "DUMMY1";
+
+  XorgDummy() { Self() = this; }
 
   void SetUp() override {
     mFolder = std::make_unique<TempFolder>();
@@ -111,6 +123,10 @@ class XorgDummy : public ::testing::Environment {
   static std::string& DisplayName() {
     static std::string name;
     return name;
+  }
+  static XorgDummy*& Self() {
+    static XorgDummy* self = nullptr;
+    return self;
   }
 
   static std::string Configuration() {
@@ -193,6 +209,19 @@ class XorgDummy : public ::testing::Environment {
   std::string mLog;
   pid_t mPid = 0;
 };
+
+// A root window property's bytes as xprop prints them
+// ("_ICC_PROFILE(CARDINAL) = 0, 0, 12, ...") on the display DISPLAY names;
+// empty when it is not set.
+inline std::vector<unsigned char> RootPropertyBytes(const std::string& atom) {
+  const ToolResult tool = RunTool({"xprop", "-root", atom}, "", 30);
+  std::vector<unsigned char> bytes;
+  const size_t equals = tool.out.find(" = ");
+  if (equals == std::string::npos) return bytes;
+  std::istringstream values(tool.out.substr(equals + 3));
+  for (std::string value; std::getline(values, value, ',');) bytes.push_back(static_cast<unsigned char>(std::stoi(value)));
+  return bytes;
+}
 
 // One server for the whole program, however many test files include this.
 inline ::testing::Environment* const kXorgDummyEnvironment =

@@ -1,6 +1,7 @@
 #include "wxOrvSetupEMDialog.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -36,6 +37,9 @@ wxSizer* wxOrvSetupEMDialog(wxWindow* parent, bool callFit, bool setSizer) {
   top->Add(preset, 0, wxEXPAND | wxALL, 5);
   orvSetupPreferenceSizer = OrvPreferencesGroup(parent, {10059, 10061, 10063, 10065});
   top->Add(orvSetupPreferenceSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+  auto* loader = new wxCheckBox(parent, 10299, "Load the calibration at every login");
+  loader->SetValue(true);
+  top->Add(loader, 0, wxALL, 5);
   orvSetupEMNavigationSizer = OrvAddModeToggles(parent, top);
   return OrvFinishLayout(parent, top, callFit, setSizer);
 }

@@ -7,8 +7,8 @@ class wxWindow;
 // The Easy Mode settings page's layout: the group "Preset" (choice 10056,
 // button 10057 "Delete"; orvSetupEMPresetSizer), the group "Preferences"
 // with the captions and current targets 10058 to 10065 in two columns
-// (orvSetupPreferenceSizer), the line 10041 and the four mode toggles
-// (orvSetupEMNavigationSizer).
+// (orvSetupPreferenceSizer), the login loader's check box 10299 (ticked),
+// the line 10041 and the four mode toggles (orvSetupEMNavigationSizer).
 wxSizer* wxOrvSetupEMDialog(wxWindow* parent, bool callFit, bool setSizer);
 
 // The targets as read-only labels, caption and value in two columns, in a

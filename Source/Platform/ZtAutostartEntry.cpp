@@ -1,0 +1,150 @@
+#include "Platform/ZtAutostartEntry.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Platform/ZtMacTools.h"
+#include "ZtIO/ZtFileLocation.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kLoaderName = "OrvaneProfileLoader";
+
+// The characters that make an Exec argument need its quotes.
+constexpr const char* kReserved = " \t\n\"'\\><~|&;$*?#()`";
+
+bool IsUtf8(const std::string& text) {
+  size_t follow = 0;
+  for (unsigned char c : text) {
+    if (follow > 0) {
+      if ((c & 0xC0) != 0x80) return false;
+      --follow;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      follow = 3;
+    } else if (c >= 0xE0) {
+      follow = 2;
+    } else if (c >= 0xC2 && c < 0xE0) {
+      follow = 1;
+    } else if (c >= 0x80) {
+      return false;
+    }
+  }
+  return follow == 0;
+}
+
+// The escapes of a desktop entry's string values.
+std::string StringValue(const std::string& text) {
+  std::string value;
+  for (char c : text) {
+    switch (c) {
+      case '\\':
+        value += "\\\\";
+        break;
+      case '\n':
+        value += "\\n";
+        break;
+      case '\t':
+        value += "\\t";
+        break;
+      case '\r':
+        value += "\\r";
+        break;
+      default:
+        value += c;
+    }
+  }
+  return value;
+}
+
+std::string EntryText(const std::string& loader) {
+  return "[Desktop Entry]\n"
+         "Type=Application\n"
+         "Name=Orvane display calibration\n"
+         "Comment=Loads each display's calibration and profile at login\n"
+         "Exec=" +
+         ZtAutostartEntry::ExecArgument(loader) +
+         "\n"
+         "TryExec=" +
+         StringValue(loader) +
+         "\n"
+         "NoDisplay=true\n"
+         "Terminal=false\n";
+}
+
+bool IsExecutable(const std::string& path) {
+  std::error_code error;
+  return fs::is_regular_file(path, error) && access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::string ZtAutostartEntry::Path() {
+  const std::string config = ZtMacGetPath(kZtFolderPreferencesRoot).c_str();
+  return config.empty() ? std::string() : config + "/autostart/" + kFileName;
+}
+
+std::string ZtAutostartEntry::LoaderPath() {
+  const char* overridden = std::getenv("ZT_PROFILE_LOADER");
+  std::string loader;
+  if (overridden && *overridden == '/') {
+    loader = overridden;
+  } else {
+    const std::string module = ZtMacGetModuleFolder().c_str();
+    if (module.empty()) return std::string();
+    std::error_code error;
+    const fs::path tree = fs::weakly_canonical(fs::path(module) / "..", error);
+    loader = (tree / "bin" / kLoaderName).string();
+  }
+  return IsExecutable(loader) ? loader : std::string();
+}
+
+std::string ZtAutostartEntry::ExecArgument(const std::string& argument) {
+  std::string quoted;
+  const bool quote = argument.empty() || argument.find_first_of(kReserved) != std::string::npos;
+  for (char c : argument) {
+    if (quote && (c == '"' || c == '`' || c == '$' || c == '\\')) quoted += '\\';
+    quoted += c;
+    // A literal percent sign is doubled: single ones are field codes.
+    if (c == '%') quoted += '%';
+  }
+  return StringValue(quote ? "\"" + quoted + "\"" : quoted);
+}
+
+std::string ZtAutostartEntry::Install(const std::string& given) {
+  const std::string loader = given.empty() ? LoaderPath() : given;
+  if (loader.empty()) return "the login loader is not installed beside the program";
+  if (loader[0] != '/' || !IsUtf8(loader)) return "the login loader's path cannot go into an autostart entry";
+  const std::string path = Path();
+  if (path.empty()) return "there is no configuration folder for the autostart entry";
+  std::error_code error;
+  fs::create_directories(fs::path(path).parent_path(), error);
+  // Written beside and renamed, so that a login never reads half an entry.
+  const std::string part = path + ".part";
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    out << EntryText(loader);
+    if (!out.flush()) return "the autostart entry cannot be written: " + std::string(std::strerror(errno));
+  }
+  fs::rename(part, path, error);
+  if (error) {
+    fs::remove(part, error);
+    return "the autostart entry cannot be written: " + error.message();
+  }
+  return std::string();
+}
+
+bool ZtAutostartEntry::Remove() {
+  const std::string path = Path();
+  if (path.empty()) return true;
+  std::error_code error;
+  fs::remove(path, error);
+  return !fs::exists(path, error);
+}
