@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "OrvLayoutShared.h"
+#include "ZtAppClasses/ZtAppColorCalcWindow.h"
 #include "ZtAppClasses/ZtLanguage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtFormat.h"
@@ -59,12 +60,29 @@ constexpr long kXYZCode = SpaceCode("XYZ ");
 constexpr long kYxyCode = SpaceCode("Yxy ");
 constexpr int kCalculatorLength = 23;
 
+// A calculator field, its colour space and what the information line says
+// when the field's text names no colour of the space.
 struct CalculatorField {
   int id;
   long code;
+  ZtwxOrvRangeNote::Text range;
 };
 constexpr CalculatorField kCalculator[] = {
-    {10174, kKelvinCode}, {10176, kRGBCode}, {10178, kXYZCode}, {10180, kYxyCode}};
+    {10174,
+     kKelvinCode,
+     {"CalculatorKelvinRange", "K takes one colour temperature from 1000 to 30000 kelvin, such as 6500."}},
+    {10176, kRGBCode, {"CalculatorRGBRange", "RGB takes three numbers from 0 to 255, such as 255 128 0."}},
+    {10178,
+     kXYZCode,
+     {"CalculatorXYZRange",
+      "XYZ takes three numbers of a real colour: none below 0 and, but for black (0 0 0), a chromaticity "
+      "inside the spectral locus, such as 95.05 100 108.9."}},
+    {10180,
+     kYxyCode,
+     {"CalculatorYxyRange",
+      "Yxy takes a luminance Y of 0 or more and a chromaticity x y inside the spectral locus, such as "
+      "100 0.3127 0.3290."}},
+};
 // The widest value a calculator field shows: three numbers as "%5.1f".
 constexpr const char* kWidestCalculatorValue = "000.0 000.0 000.0";
 
@@ -571,6 +589,48 @@ void ZtwxOrvGuideDlg::EnableCalculator(bool enable) {
   for (const CalculatorField& field : kCalculator) ZtwxItem(this, field.id).Enable(enable);
 }
 
+void ZtwxOrvGuideDlg::SetMeasuring(bool measuring) {
+  const bool ended = mMeasuring && !measuring;
+  if (measuring && !mMeasuring) mRunWhite = RunWhite{};
+  mMeasuring = measuring;
+  EnableCalculator(!measuring);
+  if (ended) ShowRunWhite();
+}
+
+namespace {
+
+// The measured values' kinds (10500): the patch's RGB, XYZ, Yxy and colour
+// temperature.
+constexpr long kPatchKind = 0;
+constexpr long kWhiteKinds[] = {kPatchKind, 1, 4, 5};
+
+bool NamesWhite(const ZtString& rgb) {
+  for (int i = 0; i < 3; ++i) {
+    if (rgb.ReadWord(i).atof() != 255.0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// A run's values go to no field while it measures; of those of its white
+// patch the last are kept, so that the calculator shows the display's white
+// as the run left it once the run ends.
+void ZtwxOrvGuideDlg::KeepRunWhite(long kind, const ZtString& text) {
+  if (kind == kPatchKind) mRunWhite.measuring = NamesWhite(text);
+  if (!mRunWhite.measuring || kind < 0 || kind >= RunWhite::kKinds) return;
+  mRunWhite.lines[kind] = text;
+  if (kind != kPatchKind) mRunWhite.measured = true;
+}
+
+void ZtwxOrvGuideDlg::ShowRunWhite() {
+  if (!mRunWhite.measured) return;
+  for (const long kind : kWhiteKinds) {
+    if (!Strip(mRunWhite.lines[kind], " ").isEmpty()) MeasuredValue(kind, mRunWhite.lines[kind]);
+  }
+  mRunWhite = RunWhite{};
+}
+
 void ZtwxOrvGuideDlg::UpdateCalibrationModes() {
   const BusyWhileIdle busy;
   CallApp(ZtMessage(MCUpdateCalibrationModes, 0, 7, ZtString(), 0));
@@ -749,7 +809,11 @@ void ZtwxOrvGuideDlg::DoMessage(const ZtMessage& message) {
       DoChangeSelection(kAdvancedModePage, MCSettingsSend, GetRefID(), 0);
       break;
     case MCMeasuredValues:
-      if (!mMeasuring) MeasuredValue(message.GetData(), message.GetStr());
+      if (mMeasuring) {
+        KeepRunWhite(message.GetData(), message.GetStr());
+      } else {
+        MeasuredValue(message.GetData(), message.GetStr());
+      }
       break;
     case ZtGamutViewer:
       mGamutViewId = message.GetData();
@@ -823,9 +887,17 @@ void ZtwxOrvGuideDlg::InformationMessage(const ZtMessage& message) {
 
 void ZtwxOrvGuideDlg::CalculatorValue(long code, const ZtString& text) {
   const auto word = [&](int index) { return text.ReadWord(index).atof(); };
+  // The library has no value of this space for the colour: none is shown
+  // rather than zeros, which would name black.
+  const bool none = Strip(text, " ").isEmpty();
   int field = 0;
   ZtString shown;
-  if (code == kKelvinCode) {
+  if (none) {
+    for (const CalculatorField& f : kCalculator) {
+      if (f.code == code) field = f.id;
+    }
+    if (field == 0) return;
+  } else if (code == kKelvinCode) {
     field = 10174;
     shown = text.ReadWord(0);
   } else if (code == kRGBCode || code == kXYZCode) {
@@ -1081,7 +1153,14 @@ void ZtwxOrvGuideDlg::OnTextInput(wxCommandEvent& event) {
   if (IsProcessing()) return;
   for (const CalculatorField& field : kCalculator) {
     if (field.id != event.GetId()) continue;
-    CallApp(ZtMessage(ZtColorCalculatorStr, GetRefID(), field.code, ZtwxItem(this, field.id).GetText(), 0));
+    const ZtString text = ZtwxItem(this, field.id).GetText();
+    // What names no colour is not converted: the line names the range.
+    if (ZtAppColorCalcWindow::TypedColour(static_cast<unsigned long>(field.code), text).GetDim() == 0) {
+      mCalculatorNote.Refuse(this, field.range);
+      return;
+    }
+    mCalculatorNote.Taken(this);
+    CallApp(ZtMessage(ZtColorCalculatorStr, GetRefID(), field.code, text, 0));
     return;
   }
   event.Skip();

@@ -4,6 +4,7 @@
 #include <wx/gdicmn.h>
 
 #include "ZtCore/ZtString.h"
+#include "ZtwxOrvRangeNote.h"
 #include "framework/ZtwxFrame.h"
 #include "framework/ZtwxNavigation.h"
 #include "framework/ZtwxPlacement.h"
@@ -65,6 +66,10 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   bool SetLaser(unsigned page);
   void UpdateUI();
   void EnableCalculator(bool enable);
+  // A calibration or profile test runs (or ended): the calculator keeps its
+  // values and is disabled while it runs; when it ends, the calculator shows
+  // the white the run measured last.
+  void SetMeasuring(bool measuring);
   void UpdateCalibrationModes();
   void UpdateWindowTitle();
   // Centres the window on the display (its calibration page's measuring
@@ -143,6 +148,8 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   void InformationMessage(const ZtMessage& message);
   void CalculatorValue(long code, const ZtString& text);
   void MeasuredValue(long kind, const ZtString& text);
+  void KeepRunWhite(long kind, const ZtString& text);
+  void ShowRunWhite();
   void Highlight(int triggerId);
   void StoredSetting(const ZtString& text);
   bool ShowSettingsText(long command);
@@ -176,6 +183,17 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   bool mFittedWhenShown = false;
   // The frame asked for before the first show.
   ZtwxFrameSides mFrame;
+  // A calculator field's text that names no colour.
+  ZtwxOrvRangeNote mCalculatorNote;
+  // The measured values of the white patch a running calibration or test
+  // measured last, by kind (10500).
+  struct RunWhite {
+    static constexpr int kKinds = 6;
+    bool measuring = false;
+    bool measured = false;
+    ZtString lines[kKinds];
+  };
+  RunWhite mRunWhite;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -49,8 +49,7 @@ void wxZtOrvCalibrationDialog::DoMessage(const ZtMessage& message) {
 void wxZtOrvCalibrationDialog::StartStopLabel(const ZtMessage& message) {
   const bool measuring = message.GetData() == kStopKey;
   if (ZtwxOrvGuideDlg* guide = GetGuide()) {
-    guide->mMeasuring = measuring;
-    guide->EnableCalculator(!measuring);
+    guide->SetMeasuring(measuring);
   }
   WindowOnTop(measuring);
   if (ZtwxOrvGuideDlg* guide = GetGuide()) {

@@ -43,8 +43,7 @@ void ZtwxOrvShowTestToggle(wxWindow* guide, wxWindow* panel, int toggleId, const
 
 void ZtwxOrvSetMeasuring(wxZtOrvPanel* panel, bool measuring) {
   if (ZtwxOrvGuideDlg* guide = panel->GetGuide()) {
-    guide->mMeasuring = measuring;
-    guide->EnableCalculator(!measuring);
+    guide->SetMeasuring(measuring);
   }
   panel->WindowOnTop(measuring);
 }

@@ -169,6 +169,15 @@ const std::pair<const char*, const char*> kOtherKeys[] = {
     {"LightBox Info", nullptr},
     {"Colorspace Simulation Info", nullptr},
     {"SpotColorInfo", "Spot colors"},
+    // What the calculator says of a typed text that names no colour.
+    {"CalculatorKelvinRange", "K takes one colour temperature from 1000 to 30000 kelvin, such as 6500."},
+    {"CalculatorRGBRange", "RGB takes three numbers from 0 to 255, such as 255 128 0."},
+    {"CalculatorXYZRange",
+     "XYZ takes three numbers of a real colour: none below 0 and, but for black (0 0 0), a chromaticity "
+     "inside the spectral locus, such as 95.05 100 108.9."},
+    {"CalculatorYxyRange",
+     "Yxy takes a luminance Y of 0 or more and a chromaticity x y inside the spectral locus, such as 100 "
+     "0.3127 0.3290."},
     {"SpotColorRGBRange", "RGB takes three whole numbers from 0 to 255, such as 255 128 0."},
     {"SpotColorLabRange",
      "Lab takes three numbers relative to D50: L* from 0 to 100 and a* b* of a real colour (inside the "
