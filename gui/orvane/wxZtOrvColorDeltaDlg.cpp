@@ -150,10 +150,13 @@ void wxZtOrvColorDeltaDlg::ShowRGB(const ZtString& text) {
   if (!ThreeNumbers(text, rgb)) return;
   const ZtString shown = Formatted("%3.0f %3.0f %3.0f ", rgb);
   ZtwxItem(this, kRGBField).SetText(shown, 0);
+  // The patch first: its colour is painted at once, and a slider moved
+  // before that paint kept its old place on the screen until the pointer
+  // passed over it.
+  mDisplayPane->SetCenterColor(shown);
   for (int i = 0; i < 3; ++i) {
     if (rgb[i] >= 0 && rgb[i] <= 255) ZtwxItem(this, kSliders[i]).SetValue(static_cast<int>(rgb[i]));
   }
-  mDisplayPane->SetCenterColor(shown);
 }
 
 void wxZtOrvColorDeltaDlg::ShowLab(const ZtString& text) {
