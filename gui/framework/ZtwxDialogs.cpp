@@ -41,10 +41,27 @@ ZtwxThawWhileModal::~ZtwxThawWhileModal() {
   }
 }
 
+wxString ZtwxBreakableText(const wxString& text) {
+  const wxUniChar kZeroWidthSpace(0x200B);
+  wxString breakable;
+  size_t run = 0;
+  for (const wxUniChar c : text) {
+    const bool blank = c == ' ' || c == '\n' || c == '\t' || c == kZeroWidthSpace;
+    run = blank ? 0 : run + 1;
+    if (run > kLongestUnbrokenRun) {
+      breakable += kZeroWidthSpace;
+      run = 1;
+    }
+    breakable += c;
+  }
+  return breakable;
+}
+
 int ZtwxMessageDialog(wxWindow* parent, const ZtString& text, const ZtString& title, long style,
                       const wxPoint& position) {
   const ZtwxThawWhileModal painting;
-  wxMessageDialog dialog(parent, ZtStringTowxString(text), ZtStringTowxString(title), style, position);
+  wxMessageDialog dialog(parent, ZtwxBreakableText(ZtStringTowxString(text)), ZtStringTowxString(title),
+                         style, position);
   return dialog.ShowModal();
 }
 

@@ -36,9 +36,16 @@ class ZtwxThawWhileModal {
 };
 
 // Shows a modal message box; the id of the button that closed it. The
-// program's windows paint behind it (ZtwxThawWhileModal).
+// program's windows paint behind it (ZtwxThawWhileModal). A word longer
+// than a line (a path, a long file name) may break across lines, so that
+// the box stays as narrow as a line of text.
 int ZtwxMessageDialog(wxWindow* parent, const ZtString& text, const ZtString& title, long style,
                       const wxPoint& position);
+
+// The text with a place to break a line (an invisible zero-width space)
+// after every kLongestUnbrokenRun characters of a word that is longer.
+wxString ZtwxBreakableText(const wxString& text);
+inline constexpr size_t kLongestUnbrokenRun = 40;
 
 // A new file dialog (the caller shows and destroys it) from a request of up to
 // four tab-separated fields: message, default file name, wildcard, default

@@ -162,6 +162,22 @@ TEST_F(ZtwxAppTest, BoxesAreTitledAndWordedFromTheTables) {
   EXPECT_TRUE(library.CallsOf(ZtAnswer).empty());
 }
 
+// A box whose text holds a word longer than a line (a path, a long file
+// name) fits a 1024-pixel screen: the word breaks across lines instead of
+// widening the box past the screen's edge with its OK button.
+TEST_F(ZtwxAppTest, ABoxWithAWordLongerThanALineFitsTheScreen) {
+  ZT_REQUIRE_GUI();
+  zttest::ScriptedLibrary library;
+  const std::string path = "/home/user/.local/share/icc/" + std::string(300, 'x') + ".icc";
+  library.Push(ZtAlertBox, 0, ("The file or folder cannot be used.\nFile: " + path).c_str());
+  zttest::DialogAnswer answer("^Alert$", {"Return"});
+  library.Run();
+  EXPECT_TRUE(answer.Wait());
+  EXPECT_GT(answer.Width(), 0);
+  EXPECT_LE(answer.Width(), 1000);
+  EXPECT_LE(answer.Height(), 700);
+}
+
 // An alert raised inside a handler that froze its window (a page change
 // whose library call fails): while the box waits, the window and its
 // separately frozen child are thawed, so they paint; afterwards both are

@@ -213,6 +213,8 @@ const std::pair<const char*, const char*> kOtherKeys[] = {
     {"338", "Reference Mode"},
     {"EMInfo", "Easy Mode Setup"},
     {"EM2Info", "DDC Easy Mode Setup"},
+    // A save that wrote no file.
+    {"ProfileNotSaved", "The profile was not saved."},
     // Why Save Profile is off.
     {"NoProfileToSave",
      "Nothing to save: a profile is made by calibrating the display, and no calibration has made one "

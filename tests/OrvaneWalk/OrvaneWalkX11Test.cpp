@@ -709,8 +709,9 @@ TEST(OrvaneWalkTest, ARunStoppedMidwayLeavesSavingDisabled) {
   ASSERT_EQ(w.facts.Get("walk"), "passed") << w.result.out;
   EXPECT_EQ(w.facts.Get("info"), "Calibration stopped.");
   EXPECT_EQ(w.facts.Get("save_enabled"), "0");
-  EXPECT_EQ(w.facts.Get("shown_profile_name"), "No profile created!");
-  // The information line says why nothing can be saved.
+  // No note in the name field, which could be taken for a name: the
+  // information line says why nothing can be saved.
+  EXPECT_EQ(w.facts.Get("shown_profile_name"), "");
   EXPECT_EQ(w.facts.Get("save_info").rfind("Nothing to save", 0), 0u) << w.facts.Get("save_info");
   EXPECT_EQ(w.facts.Get("exit_status"), "0");
   EXPECT_EQ(SavedProfilesIn(w.layout.walk.DataHome() + "/icc"), std::vector<std::string>{});
@@ -1021,7 +1022,7 @@ TEST(OrvaneWalkTest, AFinetuningOutlivesARestartAndResetReturnsToTheCalibration)
 
 // Saving again under the walked profile's name: the program asks before it
 // overwrites, with No the default button; Return keeps the file, and the
-// status line says no more that a save is under way.
+// status line says that the profile was not saved.
 TEST(OrvaneWalkTest, SavingAgainUnderTheSameNameAsksWithNoTheDefaultAndKeepsTheFile) {
   ZT_REQUIRE_WALK();
   const FullWalk& w = Walked();
@@ -1031,8 +1032,8 @@ TEST(OrvaneWalkTest, SavingAgainUnderTheSameNameAsksWithNoTheDefaultAndKeepsTheF
   EXPECT_EQ(w.facts.Get("resave_default_button"), "No");
   EXPECT_FALSE(w.facts.Get("resave_md5_before").empty());
   EXPECT_EQ(w.facts.Get("resave_md5_after"), w.facts.Get("resave_md5_before"));
-  EXPECT_EQ(w.facts.Get("resave_status_after"), w.facts.Get("resave_status_before"));
-  EXPECT_EQ(w.facts.Get("resave_status_after").find("Saving"), std::string::npos);
+  // The line no longer shows the first save's success: nothing was saved.
+  EXPECT_EQ(w.facts.Get("resave_status_after"), "The profile was not saved.");
 }
 
 // sRGB.icc has no calibration ('vcgt'): activated after the calibration it

@@ -511,7 +511,7 @@ class ClickPoint {
 };
 
 // xdotool waits for a visible window whose title matches (a regular
-// expression), activates it and types keys ("type:<text>", "sleep:<ms>",
+// expression), notes its size, activates it and types keys ("type:<text>", "sleep:<ms>",
 // "click:<window id>", "corner:<dx>,<dy>" or a key name), from a second thread; Wait() joins it
 // and tells whether xdotool succeeded.
 class DialogAnswer {
@@ -543,6 +543,15 @@ class DialogAnswer {
       }
       if (!active) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+      {
+        // The size the window was shown with, before any key changes it.
+        const std::string geometry = RunTool({"xdotool", "getwindowgeometry", window}, std::string(), 10).out;
+        const size_t at = geometry.find("Geometry: ");
+        if (at != std::string::npos) {
+          mWidth = std::stoi(geometry.substr(at + 10));
+          mHeight = std::stoi(geometry.substr(geometry.find('x', at) + 1));
+        }
+      }
       for (const std::string& key : keys) {
         if (key.rfind("corner:", 0) == 0) {
           // A click at an offset from the window's bottom-right corner (for
@@ -589,10 +598,16 @@ class DialogAnswer {
     if (mThread.joinable()) mThread.join();
     return mOK;
   }
+  // The window's width and height as it was answered (0 before, or when
+  // none came); read after Wait().
+  int Width() const { return mWidth; }
+  int Height() const { return mHeight; }
 
  private:
   std::thread mThread;
   bool mOK = false;
+  int mWidth = 0;
+  int mHeight = 0;
 };
 
 // One call the program made into the scripted library.
