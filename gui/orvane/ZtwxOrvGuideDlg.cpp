@@ -30,6 +30,7 @@
 #include "framework/ZtwxDialogs.h"
 #include "framework/ZtwxItem.h"
 #include "framework/ZtwxPlacement.h"
+#include "wxOrvFinetuningDialog.h"
 #include "wxOrvMainGuide.h"
 #include "wxZtOrvPanels.h"
 
@@ -171,7 +172,7 @@ const TextEntry kTexts[] = {
     Text(10165, "orvMainWPEditText", "Edit Whitepoint"),
     Text(10167, "orvMainSpotColorText", "Spot Color /\nColor Differences"),
     Text(10169, "orvMainLightboxText", "Lightbox"),
-    Text(10163, "orvMain3DLUTText", "Colorspace Simulation"),
+    Text(10163, "orvMain3DLUTText", "Colorspace\nSimulation"),
     // Start page.
     Box(&orvStartupMethodSizer, "orvStartupMethodSizer", "Measurement method"),
     Text(10099, "orvStartupHardwareRadio", "USB Hardware calibration (Kestova displays)"),
@@ -194,11 +195,11 @@ const TextEntry kTexts[] = {
     Text(10011, "350", "Target value"),
     Text(10009, "349", "Actual value"),
     // Finetuning page.
-    Text(10310, "orvFinetuningPoint1Label", "Shadows (20 %)"),
-    Text(10311, "orvFinetuningPoint2Label", "Dark tones (40 %)"),
-    Text(10312, "orvFinetuningPoint3Label", "Light tones (60 %)"),
-    Text(10313, "orvFinetuningPoint4Label", "Highlights (80 %)"),
-    Text(10314, "orvFinetuningPoint5Label", "White (100 %)"),
+    Text(10310, "orvFinetuningPoint1Label", "Shadows\n(20 %)"),
+    Text(10311, "orvFinetuningPoint2Label", "Dark tones\n(40 %)"),
+    Text(10312, "orvFinetuningPoint3Label", "Light tones\n(60 %)"),
+    Text(10313, "orvFinetuningPoint4Label", "Highlights\n(80 %)"),
+    Text(10314, "orvFinetuningPoint5Label", "White\n(100 %)"),
     Text(10020, "307", "Red"),
     Text(10021, "308", "Green"),
     Text(10022, "309", "Blue"),
@@ -539,6 +540,12 @@ void ZtwxOrvGuideDlg::UpdateUI() {
 }
 
 void ZtwxOrvGuideDlg::WidenCalculatorFields() {
+  // The information text shows four lines whole: the longest help texts
+  // take four beside the calculator of a 1024-pixel screen.
+  if (auto* info = dynamic_cast<wxTextCtrl*>(FindWindow(10172))) {
+    constexpr int kInformationLines = 4;
+    info->SetMinSize(wxSize(-1, info->GetSizeFromTextSize(-1, kInformationLines * info->GetCharHeight()).y));
+  }
   for (const CalculatorField& field : kCalculator) {
     auto* value = dynamic_cast<wxTextCtrl*>(FindWindow(field.id));
     if (!value) continue;
@@ -699,9 +706,26 @@ void ZtwxOrvGuideDlg::PlaceForFirstShow() {
   mCentreWhenShown = -1;
   ZtMonitorMgr* monitors = ZtMonitorMgr::Instance();
   if (!monitors || display < 0 || display >= monitors->GetCount()) return;
-  LayOutMeasuringAreaPage();
   mFrame = ZtwxFrameBeforeShow(this);
+  WidenForOneRowOfPoints(display);
+  LayOutMeasuringAreaPage();
   Place(display);
+}
+
+// The window's least width lets the finetuning page wrap its five points
+// into more rows (a screen of 1024 pixels); where the display has room it
+// opens wide enough for them to stand in one row under the diagram.
+void ZtwxOrvGuideDlg::WidenForOneRowOfPoints(int display) {
+  if (!mBook || mBook->GetPageCount() <= kFinetuningPage) return;
+  Layout();
+  const int missing = wxOrvFinetuningOneRowWidth(mBook->GetPage(kFinetuningPage)) - mBook->GetClientSize().x;
+  if (missing <= 0) return;
+  const int area = ZtwxAreaSize(this).x;
+  const int room = WorkAreaOf(display).width - mFrame.left - mFrame.right;
+  const int width = std::min(area + missing, room);
+  if (width <= area) return;
+  SetSize(GetSize().x + width - area, GetSize().y);
+  Layout();
 }
 
 // Centred on the display with the window's own size and the frame asked for
@@ -736,14 +760,11 @@ void ZtwxOrvGuideDlg::LayOutMeasuringAreaPage() {
   page->Layout();
 }
 
-// Centring the measuring area can push a wide window past the edge of a
-// narrow display: the window is kept on the display itself, and off the
-// desktop's panels there (the toolkit's work area of the display), so that a
-// laptop's panel hides none of it. The top-left corner of the window (with
-// its frame) at place.
-wxPoint ZtwxOrvGuideDlg::KeptOnDisplay(int display, const wxRect& place) {
+// The display's rectangle without the desktop's panels on it (the
+// toolkit's work area of the display); empty for no display.
+wxRect ZtwxOrvGuideDlg::WorkAreaOf(int display) {
   ZtMonitorMgr* monitors = ZtMonitorMgr::Instance();
-  if (!monitors || display < 0 || display >= monitors->GetCount()) return place.GetTopLeft();
+  if (!monitors || display < 0 || display >= monitors->GetCount()) return wxRect();
   ZtRect d;
   monitors->GetRect(display, d);
   wxRect area(d.Left(), d.Top(), d.Width(), d.Height());
@@ -752,6 +773,18 @@ wxPoint ZtwxOrvGuideDlg::KeptOnDisplay(int display, const wxRect& place) {
     const wxRect free = area.Intersect(wxDisplay(static_cast<unsigned>(shownOn)).GetClientArea());
     if (!free.IsEmpty()) area = free;
   }
+  return area;
+}
+
+// Centring the measuring area can push a wide window past the edge of a
+// narrow display: the window is kept on the display itself, and off the
+// desktop's panels there (the toolkit's work area of the display), so that a
+// laptop's panel hides none of it. The top-left corner of the window (with
+// its frame) at place.
+wxPoint ZtwxOrvGuideDlg::KeptOnDisplay(int display, const wxRect& place) {
+  ZtMonitorMgr* monitors = ZtMonitorMgr::Instance();
+  if (!monitors || display < 0 || display >= monitors->GetCount()) return place.GetTopLeft();
+  const wxRect area = WorkAreaOf(display);
   return wxPoint(std::max(area.GetLeft(), std::min(place.x, area.GetRight() + 1 - place.width)),
                  std::max(area.GetTop(), std::min(place.y, area.GetBottom() + 1 - place.height)));
 }

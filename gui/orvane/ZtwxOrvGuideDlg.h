@@ -133,7 +133,8 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   // or passing it on to the controls below.
   void RecordForegroundColour(const wxColour& colour);
   void CreatePanels();
-  // Each calculator field at least as wide as the widest value it shows.
+  // Each calculator field at least as wide as the widest value it shows, and
+  // the information text four lines high.
   void WidenCalculatorFields();
   void FitMinimumToShownControls();
   void KeepRoomForControls();
@@ -142,6 +143,8 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   int CentredLeft(const ZtRect& display, int width, int frameLeft);
   void LayOutMeasuringAreaPage();
   wxPoint KeptOnDisplay(int display, const wxRect& place);
+  wxRect WorkAreaOf(int display);
+  void WidenForOneRowOfPoints(int display);
   void SetInformationText(const ZtString& text, const ZtString& key);
   void ShowLibraryPage(long command);
   void KeepWelcomeText();

@@ -341,6 +341,8 @@ TEST(ZtwxOrvGuideDlgTest, ASlowFirstShowStandsCentredInEveryOrder) {
     int heldMs;  // how long the window manager is held back from the show on
     bool theme;  // taller entries once the hidden window was laid out
   } cases[] = {{0, false}, {1500, false}, {0, true}, {1500, true}};
+  // The frame's height with the theme's own entries.
+  int plainHeight = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.heldMs) + " ms held, theme " + (c.theme ? "changed" : "kept"));
     zttest::TestGuide guide;
@@ -375,7 +377,9 @@ TEST(ZtwxOrvGuideDlgTest, ASlowFirstShowStandsCentredInEveryOrder) {
     std::printf("%d x %d hidden; shown: frame at %d, %d, %d x %d, area at %d, %d x %d\n", hidden.x, hidden.y,
                 frame.x, frame.y, frame.width, frame.height, area.x, area.y, area.width);
     if (c.theme) {
-      EXPECT_GT(frame.height, hidden.y + 40) << "the taller entries count";
+      EXPECT_GT(frame.height, plainHeight + 40) << "the taller entries count";
+    } else {
+      plainHeight = frame.height;
     }
     EXPECT_NEAR(frame.y + frame.height / 2.0, 600, 2.0);
     EXPECT_GT(area.width, 100);
