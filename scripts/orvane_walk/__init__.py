@@ -1,0 +1,37 @@
+"""The GUI walk: Orvane driven as a user drives it, through the accessibility
+bus (pyatspi) and xdotool. scripts/orvane-walk.py runs it; the command line,
+each option's walk and the facts it notes are described in command.py.
+
+The walk is one object, Walk (walk.py), assembled from small classes, one a
+module, that only add methods: every walk step reads and sets the same few
+things (the command line's options, the program's process, the guide window
+on the bus and on the X server, the alerts seen, the facts noted), and a
+method moved from one big class into a mixin keeps its body unchanged, calling
+the others as self.<name> wherever they live. The modules, plumbing first:
+
+  bookkeeping     the facts and the log, and waits with a time limit
+  desktop         X windows, the pointer and the keys (xdotool, xprop, wmctrl)
+  accessibility   the program and its controls found on the accessibility bus
+  controls        navigation entries, lists, fields and buttons driven
+  boxes           alerts and questions answered, the file chooser
+  guide_window    the program started, the guide window awaited, captured, closed
+  files           the simulated card's table, saved profiles, the display's record
+
+and the walks, by the page or the job they exercise:
+
+  calibration     Start, Settings, Calibration, Save Profile, Test Profile,
+                  White-Point (the default walk)
+  finetuning      the Finetuning page, a finetuning saved and kept
+  select_profile  Select Profile, saving again, a profile without a calibration
+  settings        targets typed and chosen, a reference profile
+  remember        what the program keeps over a restart
+  every_page      every page and mode, the About window
+  keyboard        Tab through the page shown
+  window_fit      the splash, the maximized window on a small screen
+  tool_pages      Spot Color, Edit Whitepoint, Lightbox
+  leaving         closing during a run or a test, quitting unsaved, after T-AVEC
+
+A new walk goes into the module of its page (or a new module beside them, its
+class added to Walk's bases), its option into command.py and its steps into
+Walk.steps().
+"""

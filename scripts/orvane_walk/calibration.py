@@ -1,0 +1,221 @@
+"""The calibration walked page by page: Start, Settings (Advanced Mode),
+Calibration, Save Profile and Test Profile; the White-Point page after it
+(--adjust-white-point)."""
+
+import os
+import time
+
+import pyatspi
+
+
+class CalibrationWalk:
+    """The default walk's pages."""
+
+    def start_page(self):
+        self.go_to("Start")
+        method = self.find(pyatspi.ROLE_RADIO_BUTTON, "Software calibration on TFT displays")
+        self.until("the TFT method enabled", lambda: self.sensitive(method), self.args.step_timeout)
+        if not method.getState().contains(pyatspi.STATE_CHECKED):
+            self.click(method, "the TFT method")
+            self.until("the TFT method chosen", lambda: method.getState().contains(pyatspi.STATE_CHECKED),
+                       self.args.step_timeout)
+        devices = self.until("the device list",
+                             lambda: next((c for c in self.find_all(self.frame, pyatspi.ROLE_COMBO_BOX)
+                                           if self.find_all(c, pyatspi.ROLE_MENU_ITEM, "Virtual Device", False)),
+                                          None), self.args.step_timeout)
+        self.choose(devices.name, "Virtual Device", "the device list")
+        if self.args.correction:
+            box = self.find(pyatspi.ROLE_PANEL, "Correction for Wide-Gamut-Displays").parent
+            tick = next(c for c in self.find_all(box, pyatspi.ROLE_CHECK_BOX) if not c.name)
+            if not tick.getState().contains(pyatspi.STATE_CHECKED):
+                self.click(tick, "the correction's tick")
+            corrections = self.until(
+                "the correction list enabled",
+                lambda: next((c for c in self.find_all(box, pyatspi.ROLE_COMBO_BOX)
+                              if self.find_all(c, pyatspi.ROLE_MENU_ITEM, self.args.correction, False)
+                              and self.sensitive(c)), None), self.args.step_timeout)
+            self.choose(corrections.name, self.args.correction, "the correction list")
+            self.note("correction", self.args.correction)
+
+    def settings_page(self):
+        self.go_to("Settings")
+        mode = self.find(pyatspi.ROLE_TOGGLE_BUTTON, "Advanced Mode")
+        self.click(mode, "Advanced Mode")
+        predefined = self.find(pyatspi.ROLE_RADIO_BUTTON, "Predefined (K)")
+        if not predefined.getState().contains(pyatspi.STATE_CHECKED):
+            self.click(predefined, "Predefined (K)")
+        white = self.until("the white point list",
+                           lambda: next((c for c in self.find_all(self.frame, pyatspi.ROLE_COMBO_BOX)
+                                         if self.find_all(c, pyatspi.ROLE_MENU_ITEM, "6500", False)), None),
+                           self.args.step_timeout)
+        self.choose(white.name, self.args.target_white, "the white point list")
+        gamma = self.until("the gamma list",
+                           lambda: next((c for c in self.find_all(self.frame, pyatspi.ROLE_COMBO_BOX)
+                                         if self.find_all(c, pyatspi.ROLE_MENU_ITEM, "HDTV", False)), None),
+                           self.args.step_timeout)
+        self.choose(gamma.name, self.args.target_gamma, "the gamma list")
+        absolute = self.find(pyatspi.ROLE_RADIO_BUTTON, "Absolute")
+        if not absolute.getState().contains(pyatspi.STATE_CHECKED):
+            self.click(absolute, "Absolute")
+        # The luminance field is the text field after "Absolute".
+        field = self.text_after(absolute)
+        self.click(field, "the luminance field")
+        self.keys("ctrl+a")
+        self.type_text(self.args.target_luminance)
+        self.keys("Tab")
+
+    def calibration_page(self):
+        self.go_to("Calibration")
+        start = self.find(pyatspi.ROLE_PUSH_BUTTON, "Start")
+        page = start.parent
+        gauge = self.find(pyatspi.ROLE_PROGRESS_BAR, None, root=page)
+        pane = next(c for c in (page.getChildAtIndex(i) for i in range(page.childCount))
+                    if c is not None and c.getRole() == pyatspi.ROLE_PANEL and not c.name)
+        began = time.monotonic()
+        self.click(start, "Start")
+        if self.args.break_display:
+            self.until("the run to begin (the button reads 'Stop')", lambda: start.name != "Start",
+                       self.args.step_timeout)
+            time.sleep(self.args.break_after)
+            self.break_display(self.args.break_display)
+            self.until("the library's alert", lambda: self.alerts, self.args.step_timeout)
+            self.until("the button to read 'Start'", lambda: start.name == "Start", self.args.step_timeout)
+            self.note("info", self.info_text())
+            return
+        self.until("the run to begin (the button reads 'Stop')", lambda: start.name != "Start",
+                   self.args.step_timeout)
+        gauge_seen = [0.0]
+
+        def watch_gauge():
+            value = gauge.queryValue()
+            gauge_seen[0] = max(gauge_seen[0], value.currentValue)
+            return value
+
+        # The measurement pane during the run.
+        time.sleep(self.args.run_capture_delay)
+        if start.name != "Start":
+            window = self.geometry(self.window)
+            p = pane.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            self.capture("during-run", settle=False)
+            self.note("pane", "%d %d %d %d" % (p.x - window[0], p.y - window[1], p.width, p.height))
+        if self.args.stop_after is not None:
+            time.sleep(max(0.0, self.args.stop_after - self.args.run_capture_delay))
+            running = self.info_text()
+            self.click(start, "Stop")
+            self.until("the run to stop (the button reads 'Start')", lambda: start.name == "Start",
+                       self.args.step_timeout)
+            self.note("info", self.settled_info(running))
+            return
+
+        def finished():
+            watch_gauge()
+            return start.name == "Start" and self.sensitive(self.nav("Save Profile"))
+
+        # The gauge is full for one heartbeat only (250 ms): the library's stop
+        # empties it at the next. Polled often, so that a loaded machine's
+        # slower polls still see it.
+        self.until("the calibration to end (the button reads 'Start', Save Profile enabled)", finished,
+                   self.args.run_timeout, interval=0.02)
+        self.note("run_ms", "%.0f" % ((time.monotonic() - began) * 1000.0))
+        # The library's stop empties the gauge at its next heartbeat: the value
+        # once it stays put.
+        self.settled(lambda: watch_gauge().currentValue, self.args.step_timeout)
+        value = watch_gauge()
+        self.note("gauge_range", "%g" % value.maximumValue)
+        self.note("gauge_highest", "%g" % gauge_seen[0])
+        self.note("gauge_end", "%g" % value.currentValue)
+        self.note("info", self.settled_info(None))
+        self.capture("end-of-run")
+
+    def save_controls(self):
+        """The Save Profile page's name field and Save button."""
+        name_box = self.find(pyatspi.ROLE_PANEL, "Profile Name")
+        field = self.until("the profile name field",
+                           lambda: next(iter(self.find_all(name_box.parent, pyatspi.ROLE_TEXT)), None),
+                           self.args.step_timeout)
+        return field, self.find(pyatspi.ROLE_PUSH_BUTTON, "Save", root=name_box.parent)
+
+    def save_page(self):
+        self.go_to("Save Profile")
+        field, save = self.save_controls()
+        # The page fills its fields as it is shown: its state once that is done.
+        shown = self.settled(lambda: (field.queryText().getText(0, -1), self.sensitive(save)),
+                             self.args.step_timeout)
+        self.note("save_enabled", 1 if shown[1] else 0)
+        self.note("shown_profile_name", shown[0])
+        if self.args.stop_after is not None or self.args.break_display:
+            # Save is off: the information line says why.
+            self.note("save_info", " ".join(self.settled(self.info_text, self.args.step_timeout).split()))
+            return
+        self.click(field, "the profile name field")
+        self.keys("ctrl+a")
+        self.type_text(self.args.profile_name)
+        self.click(save, "Save")
+        self.until("the saved profile's name in the field",
+                   lambda: field.queryText().getText(0, -1) == self.args.profile_name + ".icc",
+                   self.args.step_timeout)
+        self.note("profile_name", self.args.profile_name)
+
+    def test_page(self):
+        self.go_to("Test Profile")
+        mode = self.find(pyatspi.ROLE_TOGGLE_BUTTON, "Test Profile")
+        self.click(mode, "the Test Profile mode")
+        panel = self.find(pyatspi.ROLE_PANEL, "Test Profile").parent
+        start = self.find(pyatspi.ROLE_PUSH_BUTTON, "Start", root=panel)
+        self.click(start, "the test's Start")
+        save = self.find(pyatspi.ROLE_PUSH_BUTTON, "Save", root=panel)
+        self.until("the test to end (its Save enabled)", lambda: self.sensitive(save) and start.name == "Start",
+                   self.args.run_timeout, interval=0.25)
+        self.click(save, "the report's Save")
+        self.save_through_chooser(self.args.report)
+
+    def adjust_white_point(self):
+        """Starts the White-Point page after the calibration, lets it measure
+        and stops it, as a user checking the white does."""
+        self.note("card_before_white_point", self.card_table())
+        self.go_to("White-Point")
+        start = self.find(pyatspi.ROLE_PUSH_BUTTON, "Start")
+        self.click(start, "the White-Point page's Start")
+        self.until("the white point run to begin", lambda: start.name != "Start", self.args.step_timeout)
+        self.note("card_during_white_point", self.card_table())
+        # A few of its heartbeats: red, green, blue, gray and white.
+        time.sleep(3)
+        self.click(start, "the White-Point page's Stop")
+        self.until("the white point run to stop", lambda: start.name == "Start", self.args.step_timeout)
+        time.sleep(0.5)
+        self.note("card_after_white_point", self.card_table())
+
+    def save_as(self, name):
+        """Save Profile under name, a name not used yet."""
+        self.go_to("Save Profile")
+        field, save = self.save_controls()
+        self.settled(lambda: field.queryText().getText(0, -1), self.args.step_timeout)
+        self.click(field, "the profile name field")
+        self.keys("ctrl+a")
+        self.type_text(name)
+        self.until("the name in the field", lambda: field.queryText().getText(0, -1) == name,
+                   self.args.step_timeout)
+        self.click(save, "Save")
+        self.until("the saved profile's name in the field",
+                   lambda: field.queryText().getText(0, -1) == name + ".icc", self.args.step_timeout)
+
+    def profile_test(self, report):
+        """Test Profile run again, its PDF report saved as report. The page's
+        Save is on from the run before: the run's own start is waited for
+        (its Start reads otherwise or its Save goes off)."""
+        self.go_to("Test Profile")
+        mode = self.find(pyatspi.ROLE_TOGGLE_BUTTON, "Test Profile")
+        if self.sensitive(mode):
+            self.click(mode, "the Test Profile mode")
+        panel = self.find(pyatspi.ROLE_PANEL, "Test Profile").parent
+        start = self.find(pyatspi.ROLE_PUSH_BUTTON, "Start", root=panel)
+        save = self.find(pyatspi.ROLE_PUSH_BUTTON, "Save", root=panel)
+        self.click(start, "the test's Start")
+        self.until("the test to begin", lambda: start.name != "Start" or not self.sensitive(save),
+                   self.args.step_timeout, interval=0.02)
+        self.until("the test to end (its Save enabled)", lambda: self.sensitive(save) and start.name == "Start",
+                   self.args.run_timeout, interval=0.25)
+        self.click(save, "the report's Save")
+        self.type_into_chooser(report)
+        self.until("the report %s" % report, lambda: os.path.exists(report) and os.path.getsize(report) > 0,
+                   self.args.step_timeout)

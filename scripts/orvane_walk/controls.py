@@ -1,0 +1,193 @@
+"""Driving controls as a user does: the navigation entries, lists, fields,
+radio and toggle buttons, and the guide window's information field."""
+
+import pyatspi
+
+from .bookkeeping import WalkError
+
+
+class Controls:
+    """Clicking, choosing and typing into the guide window's controls."""
+
+    def click(self, acc, what):
+        box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        if box.width <= 0 or box.height <= 0:
+            raise WalkError("%s has no place on the screen" % what)
+        self.say("click %s at %d,%d" % (what, box.x + box.width // 2, box.y + box.height // 2))
+        self.click_at(box.x + box.width // 2, box.y + box.height // 2)
+
+    def nav_entries(self):
+        """The navigation entries on the screen, column by column, top to bottom."""
+        left = self.frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        middle = left.x + left.width / 2
+        entries = []
+        for label in self.find_all(self.frame, pyatspi.ROLE_LABEL):
+            if not label.name or label.name in ("Profiling", "Tools"):
+                continue
+            try:
+                button = self.nav_button(label.name, label)
+            except WalkError:
+                continue
+            b = label.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            column = "Profiling" if b.x < middle else "Tools"
+            entries.append((column, b.y, label.name, label, button))
+        entries.sort(key=lambda e: (e[0] != "Profiling", e[1]))
+        return [(c, n, label, button) for c, _, n, label, button in entries]
+
+    def in_navigation(self, acc):
+        """Whether the control sits in the navigation columns (beside the
+        "Profiling" and "Tools" headings)."""
+        headings = self.find_all(self.frame, pyatspi.ROLE_LABEL, "Profiling")
+        return bool(headings) and acc.parent == headings[0].parent
+
+    def nav_button(self, label, text=None):
+        """The navigation button beside its label (Profiling left, Tools right)."""
+        if text is None:
+            text = self.find(pyatspi.ROLE_LABEL, label)
+        box = text.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        mid = box.y + box.height / 2
+        best = None
+        for button in self.find_all(text.parent, pyatspi.ROLE_PUSH_BUTTON):
+            if button.parent != text.parent:
+                continue
+            # A navigation button is unnamed or named like its label.
+            if button.name and " ".join(button.name.split()) != " ".join(label.split()):
+                continue
+            b = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            if abs(b.y + b.height / 2 - mid) > b.height / 2:
+                continue
+            if b.width < 30 or b.width > 80 or b.height < 30 or b.height > 80:
+                continue
+            gap = min(abs(b.x + b.width - box.x), abs(box.x + box.width - b.x))
+            if best is None or gap < best[0]:
+                best = (gap, button)
+        if best is None:
+            raise WalkError("no navigation button beside '%s'" % label)
+        return best[1]
+
+    def nav(self, label):
+        """The navigation button of an entry, or None."""
+        for text in self.find_all(self.frame, pyatspi.ROLE_LABEL, label):
+            try:
+                return self.nav_button(label, text)
+            except WalkError:
+                continue
+        return None
+
+    def go_to(self, label):
+        button = self.until("the navigation entry '%s' enabled" % label,
+                            lambda: self.nav(label) if self.sensitive(self.nav(label)) else None,
+                            self.args.step_timeout)
+        self.click(button, "navigation '%s'" % label)
+
+    def go_to_entry(self, name):
+        """The navigation entry whose label reads name, its lines joined."""
+        for _column, label, _text, _button in self.nav_entries():
+            if " ".join(label.split()) == name:
+                return self.go_to(label)
+        raise WalkError("no navigation entry '%s'" % name)
+
+    def choose(self, combo_name, item, what):
+        """Opens a drop-down list by its shown value and picks an item."""
+        combo = self.find(pyatspi.ROLE_COMBO_BOX, combo_name)
+        if combo.name == item:
+            return
+        self.click(combo, what)
+        entry = self.until("'%s' in the list of %s" % (item, what),
+                           lambda: next((m for m in self.find_all(combo, pyatspi.ROLE_MENU_ITEM, item)), None),
+                           self.args.step_timeout)
+        self.click(entry, "'%s'" % item)
+        self.until("%s showing '%s'" % (what, item), lambda: combo.name == item, self.args.step_timeout)
+
+    def type_into(self, field, text, what):
+        self.click(field, what)
+        self.keys("ctrl+a")
+        self.type_text(text)
+        self.until("'%s' in %s" % (text, what), lambda: field.queryText().getText(0, -1) == text,
+                   self.args.step_timeout)
+
+    @staticmethod
+    def field_text(field):
+        return field.queryText().getText(0, -1).strip()
+
+    def type_and_tab(self, field, text, what):
+        """Types text into the field key by key and leaves it with Tab; the
+        field's text once it settles."""
+        self.type_into(field, text, what)
+        self.keys("Tab")
+        return self.settled(lambda: self.field_text(field), self.args.step_timeout)
+
+    def checked_radio(self, radio):
+        """Clicks the radio button unless it is checked already."""
+        if not radio.getState().contains(pyatspi.STATE_CHECKED):
+            self.click(radio, radio.name)
+            self.until("'%s' checked" % radio.name,
+                       lambda: radio.getState().contains(pyatspi.STATE_CHECKED), self.args.step_timeout)
+
+    def field_beside(self, radio):
+        """The text field on the radio button's row, to its right (the
+        layout's creation order does not say which comes first)."""
+        def middle(acc):
+            x, y, w, h = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            return x, y + h / 2.0
+        rx, ry = middle(radio)
+        fields = [f for f in self.find_all(radio.parent, pyatspi.ROLE_TEXT) if f.parent == radio.parent]
+        beside = [f for f in fields if middle(f)[0] > rx]
+        if not beside:
+            raise WalkError("no text field beside '%s'" % radio.name)
+        return min(beside, key=lambda f: abs(middle(f)[1] - ry))
+
+    def mode_toggle(self, name):
+        return self.find(pyatspi.ROLE_TOGGLE_BUTTON, name)
+
+    def type_into_spin_box(self, field, what, value, at=0.15):
+        """Clicks the spin box's text, at the fraction at of its width (left of
+        its buttons), and types value."""
+        box = field.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        x, y = box.x + int(box.width * at), box.y + box.height // 2
+        self.say("click %s at %d,%d" % (what, x, y))
+        self.click_at(x, y)
+        self.keys("ctrl+a")
+        self.type_text(str(value))
+        self.keys("Tab")
+        self.until("%s showing %d" % (what, value), lambda: field.queryValue().currentValue == value,
+                   self.args.step_timeout)
+
+    def pick_from_list(self, combo, items, name):
+        """Opens the drop-down list and moves to the item with the keys, as
+        a user does in a list longer than the screen."""
+        delta = items.index(name) - items.index(combo.name)
+        self.click(combo, "the profile list")
+        self.poll_quietly("the list to open",
+                          lambda: any(self.showing(m) for m in self.find_all(combo, pyatspi.ROLE_MENU_ITEM,
+                                                                             None, False)))
+        if delta:
+            self.tool(["xdotool", "key", "--delay", "30", "--repeat", str(abs(delta)),
+                       "Down" if delta > 0 else "Up"])
+        self.keys("Return")
+        self.until("the profile list showing '%s'" % name, lambda: combo.name == name, self.args.step_timeout)
+
+    def info_label(self):
+        """The guide window's information field: the read-only text beside the
+        navigation entries (the pages' own texts lie deeper, in the book)."""
+        start = self.find(pyatspi.ROLE_LABEL, "Start")
+        for text in self.find_all(start.parent, pyatspi.ROLE_TEXT):
+            if text.getState().contains(pyatspi.STATE_EDITABLE):
+                continue
+            if text.parent.getRole() == pyatspi.ROLE_SCROLL_PANE and text.parent.parent == start.parent:
+                return text
+        return None
+
+    def info_text(self):
+        field = self.info_label()
+        return field.queryText().getText(0, -1).strip() if field is not None else ""
+
+    def settled_info(self, before):
+        """The information field's text once it is set, other than before, and
+        stays put (after a step's deadline: whatever it shows)."""
+        try:
+            self.until("the information field's text", lambda: self.info_text() not in ("", before),
+                       self.args.step_timeout)
+        except WalkError:
+            pass
+        return self.settled(self.info_text, self.args.step_timeout)

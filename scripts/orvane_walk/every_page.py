@@ -1,0 +1,100 @@
+"""Every navigation entry, settings mode and test mode, the gamut projection
+and the About window (--every-page)."""
+
+import time
+
+import pyatspi
+
+from .bookkeeping import WalkError
+
+
+class EveryPageWalk:
+    """Every page and the About window."""
+
+    def every_page(self):
+        """Every navigation entry of both columns, every settings mode, the
+        gamut projection and the About window."""
+        seen = set()
+        for column, label, _text, button in self.nav_entries():
+            self.note("nav_button_name", "%s\t%s" % (" ".join(label.split()), " ".join(button.name.split())))
+        self.visit_new_entries(seen)
+        # The CRT method's pages (Brightness / Contrast among them).
+        self.go_to("Start")
+        method = self.find(pyatspi.ROLE_RADIO_BUTTON, "Software calibration on CRT displays")
+        if self.sensitive(method):
+            self.click(method, "the CRT method")
+            time.sleep(1)
+            self.visit_new_entries(seen)
+        self.about_window()
+
+    def visit_new_entries(self, seen):
+        for _ in range(3):
+            pending = [(c, l) for c, l, _t, _b in self.nav_entries() if l not in seen]
+            if not pending:
+                break
+            for column, label in pending:
+                seen.add(label)
+                self.go_to(label)
+                time.sleep(1)
+                self.watch_alerts()
+                self.note("visited", " ".join(label.split()))
+                if self.args.maximize:
+                    self.note_controls_outside(" ".join(label.split()))
+                if self.args.tab_order:
+                    self.tab_through_page(" ".join(label.split()))
+                if label == "Settings":
+                    self.every_toggle(["Easy Mode", "Easy Mode 2", "Advanced Mode", "Reference Mode"])
+                if label == "Test Profile":
+                    self.every_toggle(["Test Profile", "T-AVEC", "SWOP"])
+                if label.startswith("Brightness"):
+                    self.every_toggle(["Brightness", "Contrast"])
+                if label == "a*b*-Gamut":
+                    box = next(iter(self.find_all(self.frame, pyatspi.ROLE_CHECK_BOX, "Gamut Projection")), None)
+                    if box is not None and self.sensitive(box):
+                        self.click(box, "Gamut Projection")
+                        time.sleep(1)
+                        self.note("visited", "Gamut Projection")
+                        if self.args.maximize:
+                            self.note_controls_outside("Gamut Projection")
+                        if self.args.tab_order:
+                            self.tab_through_page("Gamut Projection", from_page=True)
+
+    def every_toggle(self, names):
+        try:
+            self.until("the page's mode buttons",
+                       lambda: any(self.find_all(self.frame, pyatspi.ROLE_TOGGLE_BUTTON, n) for n in names), 5)
+        except WalkError:
+            return
+        for name in names:
+            toggle = next(iter(self.find_all(self.frame, pyatspi.ROLE_TOGGLE_BUTTON, name)), None)
+            if toggle is None or not self.sensitive(toggle):
+                continue
+            self.click(toggle, "the mode '%s'" % name)
+            time.sleep(1)
+            self.watch_alerts()
+            self.note("visited", name)
+            if self.args.maximize:
+                self.note_controls_outside(name)
+            if self.args.tab_order:
+                self.tab_through_page(name, from_page=True)
+
+    def about_window(self):
+        menu = self.find(pyatspi.ROLE_MENU, "Help")
+        self.click(menu, "the Help menu")
+        item = self.until("the About item",
+                          lambda: next((m for m in self.find_all(menu, pyatspi.ROLE_MENU_ITEM, None, False)
+                                        if m.name.startswith("About")), None), self.args.step_timeout)
+        self.click(item, "About")
+        about = self.until("the About window", lambda: [w for w in self.shown_windows() if w != self.window],
+                           self.args.step_timeout)[0]
+        self.note("about_title", self.tool(["xprop", "-id", about, "_NET_WM_NAME"]).split("=", 1)[-1].strip())
+        self.note("about_transient_for", self.tool(["xprop", "-id", about, "WM_TRANSIENT_FOR"]).strip())
+        self.note("guide_window_id", "0x%x" % int(self.window))
+        app = self.application()
+        close = self.until("the About window's Close",
+                           lambda: next((b for i in range(app.childCount)
+                                         for b in self.find_all(app.getChildAtIndex(i), pyatspi.ROLE_PUSH_BUTTON, "Close")),
+                                        None), self.args.step_timeout)
+        self.click(close, "Close")
+        self.until("the About window closed", lambda: about not in self.shown_windows(), self.args.step_timeout)
+        self.note("visited", "About")

@@ -1,0 +1,153 @@
+"""The program started, its guide window awaited past the splash, captured
+(ImageMagick's import) and closed."""
+
+import ctypes
+import os
+import signal
+import subprocess
+import time
+
+import pyatspi
+
+from .bookkeeping import WalkError
+
+
+def die_with_the_walk():
+    """Run in the program's process before it starts: the kernel kills it when
+    the walk ends, also when a time limit kills the walk, so that no program
+    is left on the display for the next walk to find."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+class GuideWindow:
+    """The program's start and end, and the guide window's captures."""
+
+    def launch(self):
+        env = dict(os.environ)
+        env.pop("NO_AT_BRIDGE", None)
+        self.start = time.monotonic()
+        self.proc = subprocess.Popen([self.args.program], env=env,
+                                     stdout=open(os.path.join(self.out, "orvane-output.txt"), "w"),
+                                     stderr=subprocess.STDOUT, preexec_fn=die_with_the_walk)
+        self.note("pid", self.proc.pid)
+
+    def wait_for_guide(self):
+        """The guide window shows as soon as the library has started, the
+        splash above it (its transient) for the splash's time; the walk goes
+        on once the splash has closed by itself."""
+        def guide():
+            app = self.application()
+            if app is None:
+                return None
+            for i in range(app.childCount):
+                window = app.getChildAtIndex(i)
+                if window is not None and window.getRole() == pyatspi.ROLE_FRAME and self.showing(window):
+                    # An entry of every method ("Calibration" reads "Profiling" for profiling).
+                    if self.find_all(window, pyatspi.ROLE_LABEL, "Save Profile"):
+                        return window
+            return None
+
+        self.frame = self.until("the guide window", guide, self.args.step_timeout)
+        self.window = self.until("the guide window on the screen",
+                                 lambda: next((w for w in self.shown_windows() if not self.transient(w)), None),
+                                 self.args.step_timeout)
+        self.note("guide_ms", "%.0f" % self.elapsed())
+        self.note("guide_window", self.window)
+        splash = [w for w in self.shown_windows() if w != self.window]
+        if splash:
+            self.note("splash_ms", "%.0f" % self.elapsed())
+            self.note("splash_window", splash[0])
+        if self.args.during_splash:
+            self.during_splash(splash)
+        self.until("the splash closed", lambda: self.shown_windows() == [self.window], self.args.step_timeout)
+        self.note("splash_closed_ms", "%.0f" % self.elapsed())
+        self.capture("after-splash")
+
+    def settled_geometry(self):
+        """The guide window's place and size once the window manager has framed
+        it and stopped moving it: the same over three looks in a row."""
+        seen = []
+
+        def settled():
+            info = self.tool(["xwininfo", "-id", self.window])
+            if "IsViewable" not in info or self.frame_extents() is None:
+                seen.clear()
+                return None
+            seen.append(self.geometry(self.window))
+            return seen[-1] if len(seen) >= 3 and seen[-1] == seen[-2] == seen[-3] else None
+
+        return self.until("the guide window placed", settled, self.args.step_timeout, interval=0.1)
+
+    def capture_settled(self, path):
+        """The guide window into path once its picture has stopped changing: two
+        captures in a row that differ in at most a text cursor's pixels."""
+        previous = path + ".previous.png"
+        self.tool(["import", "-window", self.window, previous], timeout=30)
+
+        def unchanged():
+            self.tool(["import", "-window", self.window, path], timeout=30)
+            compared = subprocess.run(["compare", "-metric", "AE", previous, path, "null:"],
+                                      capture_output=True, text=True, timeout=60)
+            os.replace(path, previous)
+            try:
+                return float(compared.stderr.split()[0]) <= 64
+            except (ValueError, IndexError):
+                return False
+
+        self.until("the guide window's picture to settle", unchanged, self.args.step_timeout, interval=0.2)
+        os.replace(previous, path)
+
+    def capture(self, name, settle=True):
+        """The guide window (its client area) into <out>/<name>.png, with where it
+        lies and where its parts lie in its own pixels: the navigation buttons'
+        markers and labels, the information field and the colour calculator's
+        labels and fields with their texts."""
+        path = os.path.join(self.out, name + ".png")
+        x, y, w, h = self.settled_geometry()
+        if settle:
+            self.capture_settled(path)
+        else:
+            self.tool(["import", "-window", self.window, path], timeout=30)
+        self.note("screenshot_" + name, path)
+        frame = self.frame_extents() or (0, 0, 0, 0)
+        self.note("geometry_" + name, " ".join(str(v) for v in (x, y, w, h) + tuple(frame)))
+
+        def box(acc):
+            b = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            return "%d %d %d %d" % (b.x - x, b.y - y, b.width, b.height)
+
+        info = self.info_label()
+        if info is not None:
+            self.note("infobox_" + name, box(info))
+        for column, label, text, button in self.nav_entries():
+            b = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            self.note("nav_" + name, "%s\t%s\t%d\t%d\t%s" % (column, " ".join(label.split()),
+                                                               b.x + b.width // 2 - x, b.y + b.height // 2 - y,
+                                                               box(text)))
+        # The calculator's rows are the guide's own, beside the navigation (a
+        # page of the book may have labels of the same names deeper down).
+        top = self.find(pyatspi.ROLE_LABEL, "Start").parent
+        for label in ("K", "RGB", "XYZ", "Yxy"):
+            for text in self.find_all(top, pyatspi.ROLE_LABEL, label):
+                if text.parent != top:
+                    continue
+                try:
+                    field = self.text_after(text)
+                except WalkError:
+                    continue
+                self.note("calculator_" + name, "%s\t%s\t%s\t%s" % (label, box(text), box(field),
+                                                                    field.queryText().getText(0, -1)))
+                break
+        return path
+
+    def close(self):
+        self.say("closing the guide window")
+        self.tool(["wmctrl", "-i", "-c", self.window])
+        deadline = time.monotonic() + self.args.step_timeout
+        while self.proc.poll() is None and time.monotonic() < deadline:
+            self.watch_alerts()
+            time.sleep(0.1)
+        if self.proc.poll() is None:
+            raise WalkError("the program did not end within %g s of closing its window" % self.args.step_timeout)
+        self.note("exit_status", self.proc.returncode)

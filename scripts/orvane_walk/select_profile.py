@@ -1,0 +1,144 @@
+"""Select Profile: its list and activation (--profile-page, with
+--copy-profile a profile copied in while the program runs), saving again
+under the same name and a profile without a calibration (--profile-checks)."""
+
+import os
+import shutil
+import time
+
+import pyatspi
+
+from .bookkeeping import WalkError
+
+
+class SelectProfileWalk:
+    """The Select Profile page's walks."""
+
+    def profile_list(self):
+        """The Select Profile page's list: the items of its profile choice."""
+        act = self.find(pyatspi.ROLE_PUSH_BUTTON, "Activate")
+        combos = [c for c in self.find_all(act.parent, pyatspi.ROLE_COMBO_BOX)]
+        if not combos:
+            return None, []
+        combo = combos[0]
+        return combo, [m.name for m in self.find_all(combo, pyatspi.ROLE_MENU_ITEM, None, False)]
+
+    def profile_page(self):
+        """Select Profile: the list, the chosen profile activated, the list again."""
+        name = self.args.profile_page
+        self.go_to("Select Profile")
+        time.sleep(1)
+        combo, items = self.profile_list()
+        self.note("profile_list", "|".join(items))
+        if name and name in items:
+            if combo.name != name:
+                self.choose(combo.name, name, "the profile list")
+            time.sleep(0.5)
+            act = self.find(pyatspi.ROLE_PUSH_BUTTON, "Activate")
+            # A profile that cannot be used is not offered for activation.
+            enabled = self.sensitive(act)
+            self.note("activate_enabled", 1 if enabled else 0)
+            if enabled:
+                self.click(act, "Activate")
+                time.sleep(2)
+                self.watch_alerts()
+                self.note("activated", name)
+        # Away and back, as a user comes back to the page.
+        self.go_to("Test Profile")
+        time.sleep(0.5)
+        self.go_to("Select Profile")
+        time.sleep(1.5)
+        self.watch_alerts()
+        combo, items = self.profile_list()
+        self.note("profile_list_again", "|".join(items))
+
+    def save_again_declined(self):
+        """Save Profile again under the same name: the program asks before it
+        overwrites; Return answers with the box's default button. Notes the
+        question, its default, the status line before and after and the
+        profile file's md5 before and after."""
+        path = self.profile_path()
+        self.note("resave_md5_before", self.file_md5(path))
+        self.go_to("Save Profile")
+        field, save = self.save_controls()
+        self.settled(lambda: field.queryText().getText(0, -1), self.args.step_timeout)
+        self.click(field, "the profile name field")
+        self.keys("ctrl+a")
+        self.type_text(self.args.profile_name)
+        self.until("the name in the field", lambda: field.queryText().getText(0, -1) == self.args.profile_name,
+                   self.args.step_timeout)
+        status = self.settled(self.info_text, self.args.step_timeout)
+        self.note("resave_status_before", status)
+        self.click(save, "Save")
+        box = self.poll_quietly("the overwrite question", lambda: self.box_named("Question"))
+        self.note("resave_question", " / ".join(l.name for l in self.find_all(box, pyatspi.ROLE_LABEL) if l.name))
+        self.poll_quietly("the question to have the keyboard", lambda: box.getState().contains(pyatspi.STATE_ACTIVE))
+        default = self.poll_quietly("the question's focused button",
+                                    lambda: next((b.name for b in self.find_all(box, pyatspi.ROLE_PUSH_BUTTON)
+                                                  if b.getState().contains(pyatspi.STATE_FOCUSED)), None))
+        self.note("resave_default_button", default)
+        self.keys("Return")
+        self.poll_quietly("the question to close", lambda: self.box_named("Question") is None)
+        self.note("resave_status_after", self.settled(self.info_text, self.args.step_timeout))
+        self.note("resave_md5_after", self.file_md5(path))
+
+    def activate_listed(self, name):
+        """Select Profile: chooses the profile by name and activates it; waits
+        until the display's record names it."""
+        combo, items = self.profile_list()
+        if name not in items:
+            raise WalkError("'%s' is not in the profile list: %s" % (name, "|".join(items)))
+        if combo.name != name:
+            self.pick_from_list(combo, items, name)
+        act = self.find(pyatspi.ROLE_PUSH_BUTTON, "Activate")
+        self.until("Activate enabled", lambda: self.sensitive(act), self.args.step_timeout)
+        self.click(act, "Activate")
+        self.until("the display's record naming %s" % name,
+                   lambda: ("/" + name) in self.displays_record() and self.sensitive(act), self.args.step_timeout)
+
+    def profile_without_calibration(self):
+        """Select Profile: sRGB.icc (no 'vcgt') activated after the
+        calibration, then the walk's own profile again. Notes the card's
+        table and the display's profile after each."""
+        self.note("plain_card_before", self.card_table())
+        self.go_to("Select Profile")
+        self.activate_listed("sRGB.icc")
+        self.note("plain_card", self.card_table())
+        self.note("plain_record", self.displays_record())
+        self.note("plain_root_profile_md5", self.root_profile_md5())
+        self.activate_listed(self.args.profile_name + ".icc")
+        self.note("plain_card_after_own", self.card_table())
+        self.note("plain_record_after_own", self.displays_record())
+        # Each activation made the profile's targets the guide's: the walk's
+        # own targets again, which the program stores when it ends.
+        self.settings_page()
+
+    def profile_information(self):
+        """The Select Profile page's information: the labels after its group
+        box, in order (values, creation date and the note), "|" between."""
+        box = self.find(pyatspi.ROLE_PANEL, "Profile Information")
+        parent = box.parent
+        texts = []
+        for i in range(box.getIndexInParent() + 1, parent.childCount):
+            child = parent.getChildAtIndex(i)
+            if child is not None and child.getRole() == pyatspi.ROLE_LABEL:
+                texts.append(" ".join(child.name.split()))
+        return "|".join(texts)
+
+    def profile_page_again(self):
+        """A profile copied into the user's profile folder while the program
+        runs, the page visited again and its list noted; then the profile of
+        --profile-page chosen and the page's information noted."""
+        copied = os.path.join(self.user_profile_folder(), "Copied.icc")
+        shutil.copyfile(self.args.copy_profile, copied)
+        self.note("copied_profile", copied)
+        self.go_to("Test Profile")
+        self.go_to("Select Profile")
+        listed = self.settled(lambda: "|".join(self.profile_list()[1]), self.args.step_timeout)
+        self.note("profile_list_after_copy", listed)
+        name = self.args.profile_page
+        combo, items = self.profile_list()
+        if name and name in items:
+            if combo.name != name:
+                self.pick_from_list(combo, items, name)
+            self.note("chosen_information", self.settled(self.profile_information, self.args.step_timeout))

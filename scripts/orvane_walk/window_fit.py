@@ -1,0 +1,65 @@
+"""The guide window while the splash is up (--during-splash) and maximized on
+a small screen (--maximize): the controls outside what it shows."""
+
+import pyatspi
+from gi.repository import GLib
+
+from .bookkeeping import WalkError
+
+
+class WindowFitWalk:
+    """The splash and the maximized guide window."""
+
+    def during_splash(self, splash):
+        """While the splash is up: it stands above the guide window, and the
+        guide window takes a user's click (the Settings entry opens its page)."""
+        if not splash:
+            raise WalkError("no splash above the guide window")
+        self.note("splash_above_guide", int(self.stacked_above(splash[0], self.window)))
+        self.go_to("Settings")
+        self.note("splash_up_at_click", int(splash[0] in self.shown_windows()))
+        self.find(pyatspi.ROLE_TOGGLE_BUTTON, "Advanced Mode")
+        self.note("clicked_during_splash", "Settings")
+
+    def maximize(self):
+        """Maximizes the guide window and notes the work area and the frame."""
+        self.note("work_area", " ".join(str(v) for v in self.work_area()))
+        self.tool(["wmctrl", "-i", "-r", self.window, "-b", "add,maximized_vert,maximized_horz"])
+        self.until("the guide window maximized",
+                   lambda: "_NET_WM_STATE_MAXIMIZED_VERT" in self.tool(["xprop", "-id", self.window, "_NET_WM_STATE"]),
+                   self.args.step_timeout)
+        x, y, w, h = self.settled_geometry()
+        frame = self.frame_extents() or (0, 0, 0, 0)
+        self.note("geometry_maximized", " ".join(str(v) for v in (x, y, w, h) + tuple(frame)))
+        self.note_controls_outside("Start")
+
+    def note_controls_outside(self, what):
+        """Every control of the guide window on the screen that lies outside
+        what the window shows of it (its client area inside the work area),
+        noted as "<what>  <role> '<name>' x y width height"; then how many
+        controls were looked at."""
+        x, y, w, h = self.geometry(self.window)
+        ax, ay, aw, ah = self.work_area()
+        left, top = max(x, ax), max(y, ay)
+        right, bottom = min(x + w, ax + aw), min(y + h, ay + ah)
+        looked_at = [0]
+
+        def visit(acc):
+            try:
+                if not self.showing(acc):
+                    return
+                b = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                if b.width > 0 and b.height > 0:
+                    looked_at[0] += 1
+                    if b.x < left or b.y < top or b.x + b.width > right or b.y + b.height > bottom:
+                        self.note("outside", "%s\t%s '%s' %d %d %d %d" % (
+                            what, acc.getRoleName(), " ".join((acc.name or "").split()), b.x, b.y, b.width,
+                            b.height))
+                for i in range(acc.childCount):
+                    visit(acc.getChildAtIndex(i))
+            except (LookupError, RuntimeError, AttributeError, GLib.GError):
+                return
+
+        for i in range(self.frame.childCount):
+            visit(self.frame.getChildAtIndex(i))
+        self.note("fit_checked", "%s\t%d" % (what, looked_at[0]))

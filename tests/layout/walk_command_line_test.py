@@ -1,0 +1,178 @@
+#!/usr/bin/python3
+"""The GUI walk's command line: every option it has always had is still there
+with its default, and each walk option still runs the same steps.
+
+Run by CTest with Debian's python3 (/usr/bin/python3 -B -m unittest
+walk_command_line_test, in this folder), which has pyatspi; nothing here
+starts the program or needs a display.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+SCRIPT = os.path.join(ROOT, "scripts", "orvane-walk.py")
+sys.path.insert(0, os.path.join(ROOT, "scripts"))
+
+from orvane_walk.command import command_line  # noqa: E402
+from orvane_walk.walk import Walk  # noqa: E402
+
+# Every option of the command line: the words that set it, the attribute it
+# sets, its value then and its value when left out.
+OPTIONS = [
+    (["--profile-name", "P"], "profile_name", "P", "Walk Profile"),
+    (["--report", "r.pdf"], "report", "r.pdf", None),
+    (["--step-timeout", "5"], "step_timeout", 5.0, 60),
+    (["--run-timeout", "7"], "run_timeout", 7.0, 600),
+    (["--run-capture-delay", "0.5"], "run_capture_delay", 0.5, 1.5),
+    (["--stop-after", "4"], "stop_after", 4.0, None),
+    (["--break-display", "d.txt"], "break_display", "d.txt", None),
+    (["--break-after", "2"], "break_after", 2.0, 3),
+    (["--correction", "C"], "correction", "C", None),
+    (["--adjust-white-point"], "adjust_white_point", True, False),
+    (["--finetune"], "finetune", True, False),
+    (["--finetune-profile"], "finetune_profile", True, False),
+    (["--finetune-restart", "first"], "finetune_restart", "first", None),
+    (["--finetune-restart", "again"], "finetune_restart", "again", None),
+    (["--target-white", "5000"], "target_white", "5000", "6500"),
+    (["--target-gamma", "1.8"], "target_gamma", "1.8", "2.2"),
+    (["--target-luminance", "120"], "target_luminance", "120", "100"),
+    (["--card-file", "c.txt"], "card_file", "c.txt", None),
+    (["--profile-page", "sRGB.icc"], "profile_page", "sRGB.icc", None),
+    (["--every-page"], "every_page", True, False),
+    (["--targets"], "targets", True, False),
+    (["--tab-order"], "tab_order", True, False),
+    (["--tool-pages"], "tool_pages", True, False),
+    (["--close-during-run"], "close_during_run", True, False),
+    (["--close-during-test"], "close_during_test", True, False),
+    (["--quit-unsaved"], "quit_unsaved", True, False),
+    (["--tavec"], "tavec", True, False),
+    (["--lightbox-save"], "lightbox_save", True, False),
+    (["--reference-profile", "r.icc"], "reference_profile", "r.icc", None),
+    (["--copy-profile", "c.icc"], "copy_profile", "c.icc", None),
+    (["--profile-checks"], "profile_checks", True, False),
+    (["--maximize"], "maximize", True, False),
+    (["--capture-alerts"], "capture_alerts", True, False),
+    (["--remember", "first"], "remember", "first", None),
+    (["--remember", "again"], "remember", "again", None),
+    (["--preset-name", "N"], "preset_name", "N", "Office/Night 6500"),
+    (["--during-splash"], "during_splash", True, False),
+]
+
+# The steps each walk runs: (step, the walk's method).
+START = [("start", "launch"), ("guide", "wait_for_guide")]
+START_PAGE = [("start page", "start_page")]
+CALIBRATE = [("settings", "settings_page"), ("calibration", "calibration_page")]
+SAVE = [("save profile", "save_page")]
+TEST = [("test profile", "test_page")]
+CLOSE = [("close", "close")]
+FULL = START + START_PAGE + CALIBRATE + SAVE + TEST
+
+STEPS = [
+    ([], FULL + CLOSE),
+    (["--stop-after", "4"], START + START_PAGE + CALIBRATE + SAVE + CLOSE),
+    (["--break-display", "d.txt"], START + START_PAGE + CALIBRATE + SAVE + CLOSE),
+    (["--correction", "C"], START + START_PAGE + CLOSE),
+    (["--adjust-white-point"], START + START_PAGE + CALIBRATE
+     + [("white point after the calibration", "adjust_white_point")] + SAVE + TEST + CLOSE),
+    (["--adjust-white-point", "--stop-after", "4"], START + START_PAGE + CALIBRATE + SAVE + CLOSE),
+    (["--finetune"], START + START_PAGE + CALIBRATE + [("finetuning after the calibration", "finetune")]
+     + SAVE + TEST + CLOSE),
+    (["--finetune-profile"], START + START_PAGE + CALIBRATE
+     + [("shadows +30 after the calibration", "shadows_plus_30")] + SAVE + TEST
+     + [("the calibration's own profile tested", "calibration_own_tested")] + CLOSE),
+    (["--finetune-restart", "first"], START + START_PAGE + CALIBRATE + [("shadows +30", "shadows_plus_30")]
+     + SAVE + CLOSE),
+    (["--finetune-restart", "again"], START + [("finetuning after the restart", "finetuning_after_restart")]
+     + CLOSE),
+    (["--profile-page", "sRGB.icc"], START + [("select profile", "profile_page")] + CLOSE),
+    (["--profile-page", "sRGB.icc", "--copy-profile", "c.icc"], START + [("select profile", "profile_page"),
+     ("select profile after a copy", "profile_page_again")] + CLOSE),
+    (["--every-page", "--tab-order"], START + START_PAGE + [("every page", "every_page")] + CLOSE),
+    (["--tool-pages"], START + START_PAGE + [("tool pages", "tool_pages")] + CLOSE),
+    (["--targets"], START + START_PAGE + [("targets", "targets")] + CLOSE),
+    (["--lightbox-save"], START + START_PAGE + [("lightbox save", "lightbox_save")] + CLOSE),
+    (["--close-during-run"], START + START_PAGE + [("close during the run", "close_during_run")]),
+    (["--close-during-test"], START + START_PAGE + [("close during the profile test", "close_during_test")]),
+    (["--tavec"], START + START_PAGE + [("certification, then Start", "tavec_then_start")] + CLOSE),
+    (["--quit-unsaved"], START + START_PAGE + CALIBRATE
+     + [("quit with the calibration not saved", "quit_unsaved")]),
+    (["--remember", "first"], START + START_PAGE + [("a preset named with a slash", "preset_with_slash"),
+     ("leaving a running calibration", "leave_running_calibration"), ("profiling chosen", "choose_profiling")]
+     + CLOSE),
+    (["--remember", "again"], START + [("the method remembered", "remembered_method"),
+     ("the settings mode remembered", "remembered_settings_mode")] + CLOSE),
+    (["--profile-checks"], FULL + [("save again, declined", "save_again_declined"),
+     ("a profile without a calibration", "profile_without_calibration")] + CLOSE),
+    (["--reference-profile", "r.icc"], FULL + [("reference profile", "reference_profile")] + CLOSE),
+    (["--correction", "C", "--reference-profile", "r.icc"], START + START_PAGE
+     + [("reference profile", "reference_profile")] + CLOSE),
+    (["--maximize"], START + [("maximize", "maximize")] + START_PAGE + CALIBRATE + SAVE + TEST + CLOSE),
+    (["--maximize", "--every-page"], START + [("maximize", "maximize")] + START_PAGE
+     + [("every page", "every_page")] + CLOSE),
+    (["--during-splash", "--capture-alerts"], FULL + CLOSE),
+]
+
+
+class WalkCommandLineTest(unittest.TestCase):
+    def setUp(self):
+        self.out = tempfile.mkdtemp(prefix="zt-walk-")
+        self.addCleanup(shutil.rmtree, self.out)
+
+    def parse(self, words):
+        return command_line().parse_args(["bin/Orvane", "--out", self.out] + words)
+
+    def test_every_option_sets_its_value_and_keeps_its_default(self):
+        plain = self.parse([])
+        self.assertEqual(plain.program, "bin/Orvane")
+        self.assertEqual(plain.out, self.out)
+        for words, attribute, value, default in OPTIONS:
+            with self.subTest(option=words[0]):
+                self.assertEqual(getattr(self.parse(words), attribute), value)
+                self.assertEqual(getattr(plain, attribute), default)
+
+    def test_the_program_and_the_output_folder_are_required(self):
+        for words in (["--out", "x"], ["bin/Orvane"]):
+            with self.subTest(words=words), open(os.devnull, "w") as quiet:
+                stderr, sys.stderr = sys.stderr, quiet
+                try:
+                    with self.assertRaises(SystemExit):
+                        command_line().parse_args(words)
+                finally:
+                    sys.stderr = stderr
+
+    def test_a_choice_outside_first_and_again_is_refused(self):
+        for option in ("--remember", "--finetune-restart"):
+            with self.subTest(option=option), open(os.devnull, "w") as quiet:
+                stderr, sys.stderr = sys.stderr, quiet
+                try:
+                    with self.assertRaises(SystemExit):
+                        self.parse([option, "third"])
+                finally:
+                    sys.stderr = stderr
+
+    def test_each_walk_runs_its_steps(self):
+        for words, expected in STEPS:
+            with self.subTest(words=words):
+                walk = Walk(self.parse(words))
+                try:
+                    steps = [(name, action.__name__) for name, action in walk.steps()]
+                    self.assertEqual(steps, expected)
+                finally:
+                    walk.log.close()
+
+    def test_the_entry_script_lists_every_option_from_any_folder(self):
+        done = subprocess.run(["/usr/bin/python3", SCRIPT, "--help"], cwd=self.out, capture_output=True,
+                              text=True, timeout=60, check=False)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn("usage: orvane-walk.py", done.stdout)
+        for words, _attribute, _value, _default in OPTIONS:
+            self.assertIn(words[0], done.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()
