@@ -508,8 +508,10 @@ void ZtwxOrvGuideDlg::DoChangeSelection(unsigned page, long command, long target
   if (mBook) {
     if (raise != 0) Show();
     if (page < mBook->GetPageCount()) {
+      wxWindow* focus = wxWindow::FindFocus();
       mBook->ChangeSelection(page);
       mCurrentPage = static_cast<int>(page);
+      KeepFocusOnThePageShown(focus);
     }
     mBook->Refresh(true);
     mBook->Update();
@@ -519,6 +521,22 @@ void ZtwxOrvGuideDlg::DoChangeSelection(unsigned page, long command, long target
   SetLaser(page);
   KeepRoomForControls();
   Layout();
+}
+
+// A control on the page left keeps no focus the keyboard can use (the
+// Easy Mode page's "Advanced Mode" pressed with Space hides itself): the
+// focus goes to the same control on the page shown where the user can use
+// it there, else to the page's first control.
+void ZtwxOrvGuideDlg::KeepFocusOnThePageShown(wxWindow* focus) {
+  if (!focus || !mBook->IsDescendant(focus) || focus->IsShownOnScreen()) return;
+  wxWindow* shown = mBook->GetCurrentPage();
+  if (!shown) return;
+  wxWindow* same = shown->FindWindow(focus->GetId());
+  if (same && same->IsShownOnScreen() && same->IsEnabled() && same->CanAcceptFocus()) {
+    same->SetFocus();
+  } else {
+    shown->SetFocus();
+  }
 }
 
 bool ZtwxOrvGuideDlg::SetLaser(unsigned page) {

@@ -144,6 +144,7 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   void LayOutMeasuringAreaPage();
   wxPoint KeptOnDisplay(int display, const wxRect& place);
   wxRect WorkAreaOf(int display);
+  void KeepFocusOnThePageShown(wxWindow* focus);
   void WidenForOneRowOfPoints(int display);
   void SetInformationText(const ZtString& text, const ZtString& key);
   void ShowLibraryPage(long command);
