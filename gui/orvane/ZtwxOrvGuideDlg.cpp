@@ -831,6 +831,56 @@ void ZtwxOrvGuideDlg::DoTranslation() {
     if (auto* finetuning = dynamic_cast<wxZtOrvFinetuningDialog*>(mBook->GetPage(kFinetuningPage)))
       finetuning->NamePoints();
   }
+  NameUnlabelledControls();
+}
+
+namespace {
+
+// A control whose words stand beside it, not on it: the label (or the
+// group box of a layout's named sizer) whose words a screen reader says for
+// it, and a radio button's words after them.
+struct NamedControl {
+  int id;
+  int label;
+  wxSizer** group;
+  int radio;
+};
+const NamedControl kNamedControls[] = {
+    // The colour calculator.
+    {10174, 10173, nullptr, 0},
+    {10176, 10175, nullptr, 0},
+    {10178, 10177, nullptr, 0},
+    {10180, 10179, nullptr, 0},
+    // Advanced Mode's luminance and black, after their groups and radios.
+    {10082, 0, &orvSettingsAMLuminanceSizer, 10081},
+    {10085, 0, &orvSettingsAMBLSizer, 10084},
+    // The Start page's wide-gamut correction, a check box without words.
+    {10107, 0, &dStartupCorrectionSizer, 0},
+    // Spot Color's sliders.
+    {10234, 10233, nullptr, 0},
+    {10236, 10235, nullptr, 0},
+    {10238, 10237, nullptr, 0},
+};
+
+}  // namespace
+
+void ZtwxOrvGuideDlg::NameUnlabelledControls() {
+  for (const NamedControl& named : kNamedControls) {
+    wxWindow* control = FindWindow(named.id);
+    if (!control) continue;
+    wxString name;
+    if (named.label != 0) {
+      if (wxWindow* label = FindWindow(named.label)) name = label->GetLabel();
+    } else if (named.group && *named.group) {
+      name = ZtStringTowxString(ZtwxItem(*named.group).GetText());
+    }
+    if (named.radio != 0) {
+      if (wxWindow* radio = FindWindow(named.radio)) name += " " + radio->GetLabel();
+    }
+    name = wxControl::RemoveMnemonics(name);
+    name.Replace("\n", " ");
+    ZtwxSetAccessibleName(control, name.Strip(wxString::both));
+  }
 }
 
 void ZtwxOrvGuideDlg::DoMessage(const ZtMessage& message) {

@@ -89,6 +89,10 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   // language, each by its language key with the default wording (a missing
   // key is added to the tables); missing controls are skipped.
   virtual void DoTranslation();
+  // Controls without words of their own (the calculator's fields, Advanced
+  // Mode's luminance and black fields, the wide-gamut check box, Spot
+  // Color's sliders) bear the words beside them as accessible names.
+  void NameUnlabelledControls();
 
   // A library page's opening message shows its information text and book
   // page; on the start page the welcome text stays; information messages

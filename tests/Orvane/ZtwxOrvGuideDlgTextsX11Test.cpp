@@ -392,4 +392,29 @@ TEST(ZtwxOrvGuideDlgTextsTest, TheShippedTableParsesAndHoldsTheSameKeys) {
   EXPECT_EQ(Lookup("326"), "Patch %d of %d");
 }
 
+// Controls without words of their own bear the words beside them as the
+// name a screen reader says: the calculator's fields, Advanced Mode's
+// luminance and black fields (their group and radio button), the Start
+// page's wide-gamut check box (its group) and Spot Color's sliders.
+TEST(ZtwxOrvGuideDlgTextsTest, ControlsWithoutWordsBearTheWordsBesideThem) {
+  ZT_REQUIRE_GUI();
+  const zttest::ScopedStringTables tables(
+      zttest::ReadFile(std::string(ZT_ORVANE_DATA_DIR) + "/OrvaneStrings-UTF8.txt"));
+  zttest::TestGuide guide;
+  const std::pair<int, const char*> cases[] = {
+      {10174, "K"},
+      {10176, "RGB"},
+      {10178, "XYZ"},
+      {10180, "Yxy"},
+      {10082, "Luminance Absolute"},
+      {10085, "Blackpoint Custom (cd/m2)"},
+      {10107, "Correction for Wide-Gamut-Displays"},
+      {10234, "R"},
+      {10236, "G"},
+      {10238, "B"},
+  };
+  for (const auto& [id, name] : cases)
+    EXPECT_EQ(zttest::AccessibleName(guide.window->FindWindow(id)), name) << id;
+}
+
 }  // namespace ztwxorvguidedlgtexts_test
