@@ -213,6 +213,10 @@ const std::pair<const char*, const char*> kOtherKeys[] = {
     {"338", "Reference Mode"},
     {"EMInfo", "Easy Mode Setup"},
     {"EM2Info", "DDC Easy Mode Setup"},
+    // Test TAVEC's help text.
+    {"TAVECTestInfo",
+     "Measures the test colours of the TAVEC certification on the display and judges it; Uniformity measures "
+     "the white, a gray and a dark gray at nine places of the screen."},
     // A save that wrote no file.
     {"ProfileNotSaved", "The profile was not saved."},
     // Why Save Profile is off.
