@@ -1245,8 +1245,17 @@ void ZtwxOrvGuideDlg::SaveSupportData() {
                                                                   if (d) d->Destroy();
                                                                 });
   if (!dialog || dialog->ShowModal() != wxID_OK) return;
-  const BusyWhileIdle busy;
-  CallApp(ZtMessage(ZtSaveSupportData, 0, 0, ZtwxFilePath2ZtString(dialog->GetPath()), 0));
+  const ZtString path = ZtwxFilePath2ZtString(dialog->GetPath());
+  long failed = 0;
+  {
+    const BusyWhileIdle busy;
+    failed = CallApp(ZtMessage(ZtSaveSupportData, 0, 0, path, 0));
+  }
+  // Done: the line says where it went (a failure the library showed).
+  if (failed == 0) {
+    const ZtString done = Translate("SupportDataSavedStr", "The support data was saved to %1.");
+    ZtwxItem(this, 10172).SetText(done.replace("%1", path), 0);
+  }
 }
 
 void ZtwxOrvGuideDlg::OnTextInput(wxCommandEvent& event) {

@@ -217,6 +217,12 @@ const std::pair<const char*, const char*> kOtherKeys[] = {
     {"TAVECTestInfo",
      "Measures the test colours of the TAVEC certification on the display and judges it; Uniformity measures "
      "the white, a gray and a dark gray at nine places of the screen."},
+    // What Activate, Update and Save support data say when done.
+    {"ProfileActivatedStr", "The display's profile is now %1, with its calibration in the video card."},
+    {"MethodsUpdatedStr",
+     "The measurement methods and instruments were looked for again: the list shows those the display and "
+     "the instruments connected now allow."},
+    {"SupportDataSavedStr", "The support data was saved to %1."},
     // A save that wrote no file.
     {"ProfileNotSaved", "The profile was not saved."},
     // Why Save Profile is off.

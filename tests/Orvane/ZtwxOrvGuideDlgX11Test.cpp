@@ -8,6 +8,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -749,6 +750,33 @@ TEST(ZtwxOrvGuideDlgTest, LeavingARunningCalibrationAsksFirst) {
   zttest::DialogAnswer elsewhere("^Question$", {"Escape"}, 100, 2);
   zttest::TestGuide::Fire(guide.window, 10148);
   EXPECT_FALSE(elsewhere.Wait());
+}
+
+// Help > Save support data: the file the user chose in the chooser goes to
+// the library, and once written the line says where it went; a save the
+// library refused (and showed why) leaves the line alone.
+TEST(ZtwxOrvGuideDlgTest, SavingSupportDataSaysWhereItWent) {
+  ZT_REQUIRE_GUI();
+  zttest::TestGuide guide;
+  guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kCalibrationPage, 0, 0, 0);
+  ASSERT_TRUE(zttest::ShowSettled(guide.window));
+  const zttest::TempFolder folder;
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused);
+    const std::string path = folder.Path(refused ? "refused.txt" : "support.txt");
+    guide.Deliver(ZtInfoBox, 0, "Before");
+    if (refused) guide.library.FailOn(ZtSaveSupportData, 17);
+    zttest::DialogAnswer chooser("^Select a file$", {"ctrl+a", "type:" + path, "Return"});
+    wxCommandEvent menu(wxEVT_MENU, ZtSaveSupportData);
+    guide.window->ProcessWindowEvent(menu);
+    EXPECT_TRUE(chooser.Wait());
+    const std::string sent = M(ZtSaveSupportData, 0, 0, path);
+    const std::vector<std::string> calls = guide.Sent();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), sent), calls.end()) << sent;
+    EXPECT_EQ(zttest::Label(guide.window, 10172),
+              refused ? "Before" : "The support data was saved to " + path + ".");
+    guide.library.Clear();
+  }
 }
 
 }  // namespace ztwxorvguidedlg_test
