@@ -21,6 +21,7 @@
 #include <wx/tglbtn.h>
 
 #include <string>
+#include <vector>
 
 #include "ZtAppClasses/ZtLanguage.h"
 #include "ZtCore/ZtFormat.h"
@@ -363,6 +364,52 @@ bool ZtwxSetAccessibleName(wxWindow* window, const wxString& name) {
   if (!accessible) return false;
   setName(accessible, name.utf8_str());
   return true;
+}
+
+namespace {
+
+// The radio buttons below window, each group once, its buttons in order.
+void RadioGroupsBelow(wxWindow* window, std::vector<std::vector<wxRadioButton*>>& groups) {
+  for (wxWindow* child : window->GetChildren()) {
+    if (auto* radio = dynamic_cast<wxRadioButton*>(child)) {
+      if (radio->GetPreviousInGroup()) continue;
+      std::vector<wxRadioButton*> group;
+      for (wxRadioButton* member = radio; member; member = member->GetNextInGroup()) group.push_back(member);
+      groups.push_back(group);
+    } else if (!child->IsTopLevel()) {
+      RadioGroupsBelow(child, groups);
+    }
+  }
+}
+
+}  // namespace
+
+int ZtwxGroupRadioButtonsForReaders(wxWindow* window) {
+  if (!window) return 0;
+  // The toolkit's calls, found at run time as ZtwxSetAccessibleName's are.
+  using AccessibleOf = void* (*)(void*);
+  using AddRelationship = int (*)(void*, int, void*);
+  static const auto accessibleOf =
+      reinterpret_cast<AccessibleOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_accessible"));
+  static const auto addRelationship =
+      reinterpret_cast<AddRelationship>(dlsym(RTLD_DEFAULT, "atk_object_add_relationship"));
+  constexpr int kMemberOf = 5;  // ATK_RELATION_MEMBER_OF
+  if (!accessibleOf || !addRelationship) return 0;
+  std::vector<std::vector<wxRadioButton*>> groups;
+  RadioGroupsBelow(window, groups);
+  int related = 0;
+  for (const std::vector<wxRadioButton*>& group : groups) {
+    std::vector<void*> accessibles;
+    for (wxRadioButton* member : group) {
+      if (void* accessible = member->GetHandle() ? accessibleOf(member->GetHandle()) : nullptr)
+        accessibles.push_back(accessible);
+    }
+    for (void* member : accessibles) {
+      for (void* other : accessibles) addRelationship(member, kMemberOf, other);
+      ++related;
+    }
+  }
+  return related;
 }
 
 bool ZtwxNameAfterLabel(wxWindow* control, const wxWindow* label) {

@@ -448,6 +448,9 @@ wxBEGIN_EVENT_TABLE(ZtwxOrvGuideDlg, ZtwxFrame) EVT_MENU(kAboutItem, ZtwxOrvGuid
   }
   UpdateCalibrationModes();
   CallApp(ZtMessage(ZtColorCalculator, 0, GetRefID(), ZtString(), 0));
+  // Every page's radio buttons exist: a reader asking for their groups is
+  // answered without the toolkit's assertions.
+  ZtwxGroupRadioButtonsForReaders(this);
 }
 
 ZtwxOrvGuideDlg::~ZtwxOrvGuideDlg() {

@@ -15,6 +15,9 @@ class EveryPageWalk:
         """Every navigation entry of both columns, every settings mode, the
         gamut projection and the About window."""
         seen = set()
+        # A screen reader reads along: it hears the program's events and
+        # reads every page it is shown.
+        self.listen_as_screen_reader()
         for column, label, _text, button in self.nav_entries():
             self.note("nav_button_name", "%s\t%s" % (" ".join(label.split()), " ".join(button.name.split())))
         self.visit_new_entries(seen)
@@ -26,6 +29,7 @@ class EveryPageWalk:
             time.sleep(1)
             self.visit_new_entries(seen)
         self.about_window()
+        self.stop_listening_as_screen_reader()
 
     def visit_new_entries(self, seen):
         for _ in range(3):
@@ -42,6 +46,9 @@ class EveryPageWalk:
                     self.note_controls_outside(" ".join(label.split()))
                 if self.args.tab_order:
                     self.tab_through_page(" ".join(label.split()))
+                self.read_as_screen_reader(self.frame)
+                if label == "Select Profile":
+                    self.work_the_profile_list()
                 if label == "Settings":
                     self.every_toggle(["Easy Mode", "Easy Mode 2", "Advanced Mode", "Reference Mode"])
                 if label == "Test Profile":
@@ -77,6 +84,25 @@ class EveryPageWalk:
                 self.note_controls_outside(name)
             if self.args.tab_order:
                 self.tab_through_page(name, from_page=True)
+            self.read_as_screen_reader(self.frame)
+
+    def work_the_profile_list(self):
+        """Select Profile's list worked by keyboard while the screen reader
+        reads along: opened, the next entry taken, then the first again."""
+        combo, items = self.profile_list()
+        if combo is None or len(items) < 2:
+            return
+        first = combo.name
+        for key in ("Down", "Up"):
+            self.click(combo, "the profile list")
+            time.sleep(0.5)
+            self.read_as_screen_reader(combo)
+            self.keys(key)
+            self.keys("Return")
+            time.sleep(1)
+            self.read_as_screen_reader(self.frame)
+            self.watch_alerts()
+        self.note("profile_list_worked", "%s|%s" % (first, combo.name))
 
     def about_window(self):
         menu = self.find(pyatspi.ROLE_MENU, "Help")

@@ -91,12 +91,14 @@ struct FullWalk {
     // the Finetuning page's first field (the calibration is back before the
     // profile is saved); after the profile test it saves again under the
     // same name, declining the overwrite, and activates sRGB.icc and then
-    // the walked profile again on Select Profile.
-    result = layout.walk.Walk(
-        ZT_WALK_SCRIPT, out,
-        {"--profile-name", kProfileName, "--adjust-white-point", "--finetune", "--card-file",
-         layout.walk.DataHome() + "/Zeltra/MonitorSimulationControls.txt", "--profile-checks"},
-        kWalkSeconds);
+    // the walked profile again on Select Profile. Before saving it tries
+    // names that make no file and saves a Primaries and a Matrix profile.
+    result =
+        layout.walk.Walk(ZT_WALK_SCRIPT, out,
+                         {"--profile-name", kProfileName, "--adjust-white-point", "--finetune", "--card-file",
+                          layout.walk.DataHome() + "/Zeltra/MonitorSimulationControls.txt",
+                          "--profile-checks", "--save-checks"},
+                         kWalkSeconds);
     facts = WalkFacts(out + "/walk.txt");
   }
   std::string Profile() const { return layout.walk.DataHome() + "/icc/" + kProfileName + ".icc"; }
@@ -1036,6 +1038,106 @@ TEST(OrvaneWalkTest, SavingAgainUnderTheSameNameAsksWithNoTheDefaultAndKeepsTheF
   EXPECT_EQ(w.facts.Get("resave_status_after"), "The profile was not saved.");
 }
 
+// The mean dE2000 over a profile's measured patches (its 'targ' text, read
+// by lcms2) between what the profile predicts for their RGB and what was
+// measured, both relative to D50 (the readings adapted from the measured
+// white with Bradford's transform, as the profile's own colours are); -1
+// when the profile or its patches cannot be read.
+double MeanProfileError(const std::string& path) {
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  if (!profile) return -1;
+  double mean = -1;
+  auto* targ = static_cast<cmsMLU*>(cmsReadTag(profile, cmsSigCharTargetTag));
+  std::string text;
+  if (targ) {
+    text.assign(cmsMLUgetASCII(targ, "en", "US", nullptr, 0), '\0');
+    cmsMLUgetASCII(targ, "en", "US", text.data(), static_cast<cmsUInt32Number>(text.size()));
+    text.resize(text.find('\0'));
+  }
+  cmsHANDLE it8 = text.empty()
+                      ? nullptr
+                      : cmsIT8LoadFromMem(nullptr, text.data(), static_cast<cmsUInt32Number>(text.size()));
+  cmsHPROFILE lab = cmsCreateLab4Profile(cmsD50_xyY());
+  cmsHTRANSFORM toLab =
+      cmsCreateTransform(profile, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+  if (it8 && toLab) {
+    const int rows = static_cast<int>(cmsIT8GetPropertyDbl(it8, "NUMBER_OF_SETS"));
+    const auto value = [&](int row, const char* field) {
+      return cmsIT8GetDataRowColDbl(it8, row, cmsIT8FindDataFormat(it8, field));
+    };
+    ZtVector white;
+    for (int i = 0; i < rows; ++i) {
+      if (value(i, "RGB_R") == 255 && value(i, "RGB_G") == 255 && value(i, "RGB_B") == 255)
+        white = ZtVector(3, ZtSpace::XYZ, value(i, "XYZ_X"), value(i, "XYZ_Y"), value(i, "XYZ_Z"));
+    }
+    if (white.GetDim() == 3 && rows > 0) {
+      double sum = 0;
+      for (int i = 0; i < rows; ++i) {
+        const double rgb[3] = {value(i, "RGB_R") / 255, value(i, "RGB_G") / 255, value(i, "RGB_B") / 255};
+        cmsCIELab predicted;
+        cmsDoTransform(toLab, rgb, &predicted, 1);
+        const cmsCIELab measured = zttest::LabAdaptedToD50(
+            ZtVector(3, ZtSpace::XYZ, value(i, "XYZ_X"), value(i, "XYZ_Y"), value(i, "XYZ_Z")), white);
+        sum += cmsCIE2000DeltaE(&predicted, &measured, 1, 1, 1);
+      }
+      mean = sum / rows;
+    }
+  }
+  if (toLab) cmsDeleteTransform(toLab);
+  cmsCloseProfile(lab);
+  if (it8) cmsIT8Free(it8);
+  cmsCloseProfile(profile);
+  return mean;
+}
+
+// Save Profile as a user tries it after the calibration, from the keyboard
+// (Return in the name field saves): a name of 300 characters, an empty one
+// and "../escape" are refused with what is wrong with each, in an alert
+// narrower than the screen; the line then says that nothing was saved and
+// no file appears (no hidden one either). A "Primaries" and a "Matrix"
+// profile are each written, and differ as their types do: Matrix's
+// primaries are fitted to the measurements, so its colours lie as close to
+// the readings as Primaries' measured ones or closer. Away and back, the
+// page shows the type chosen last, with which the walk's own profile is
+// saved.
+TEST(OrvaneWalkTest, SaveProfileRefusesNamesThatMakeNoFileAndEachTypeWritesItsOwn) {
+  ZT_REQUIRE_WALK();
+  const FullWalk& w = Walked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step");
+  const struct {
+    const char* fact;
+    const char* says;
+  } refused[] = {{"too_long", "too long"}, {"empty", "no name"}, {"folder", "holds \"/\""}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.fact);
+    const std::string prefix = std::string("save_refused_") + r.fact;
+    EXPECT_NE(w.facts.Get(prefix).find(r.says), std::string::npos) << w.facts.Get(prefix);
+    EXPECT_EQ(w.facts.Get(prefix).find("Error="), std::string::npos) << w.facts.Get(prefix);
+    const std::vector<int> width = Numbers(w.facts.Get(prefix + "_width"));
+    ASSERT_EQ(width.size(), 2u) << w.facts.Get(prefix + "_width");
+    EXPECT_LT(width[0], width[1]);
+    EXPECT_EQ(w.facts.Get(prefix + "_status"), "The profile was not saved.");
+    EXPECT_EQ(w.facts.Get(prefix + "_new_files"), "");
+  }
+  const std::vector<std::string> saved = w.facts.All("saved_type");
+  ASSERT_EQ(saved.size(), 2u);
+  std::map<std::string, std::string> paths;
+  for (const std::string& entry : saved) {
+    const std::vector<std::string> parts = Fields(entry);
+    ASSERT_EQ(parts.size(), 2u) << entry;
+    paths[parts[0]] = parts[1];
+  }
+  const double primaries = MeanProfileError(paths["Primaries"]);
+  const double matrix = MeanProfileError(paths["Matrix"]);
+  std::printf("mean dE2000 to the readings: Primaries %.3f, Matrix %.3f\n", primaries, matrix);
+  ASSERT_GE(primaries, 0);
+  ASSERT_GE(matrix, 0);
+  EXPECT_LE(matrix, primaries + 0.005);
+  EXPECT_NE(zttest::ReadFile(paths["Primaries"]), zttest::ReadFile(paths["Matrix"]));
+  EXPECT_EQ(w.facts.Get("save_status_after_types"), "ICC-Profile saved successfully!");
+  EXPECT_EQ(w.facts.Get("save_type_shown"), "Matrix");
+}
+
 // sRGB.icc has no calibration ('vcgt'): activated after the calibration it
 // leaves the card linear, the display's record and the root window's atom
 // name it; the walked profile activated again brings its table back (which
@@ -1422,6 +1524,10 @@ TEST(OrvaneWalkTest, EveryPageVisitedLeavesNoCriticalAndNoDebugLine) {
                            "Brightness / Contrast", "About"}) {
     EXPECT_NE(std::find(visited.begin(), visited.end(), page), visited.end()) << page;
   }
+  // A screen reader read along (the program's events asked for, every page
+  // read with its objects' relations), also while Select Profile's list was
+  // worked: the program's standard error holds no toolkit critical.
+  EXPECT_NE(facts.Get("profile_list_worked"), "");
   const std::string output = zttest::ReadFile(out + "/orvane-output.txt");
   EXPECT_EQ(output.find("CRITICAL"), std::string::npos) << output;
   EXPECT_EQ(output.find("Debug:"), std::string::npos) << output;

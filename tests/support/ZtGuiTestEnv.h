@@ -203,6 +203,43 @@ inline std::string AccessibleName(wxWindow* window) {
   return name ? name : "";
 }
 
+// How many objects a reader's request for a control's relations names as
+// the group it is a member of (ATK_RELATION_MEMBER_OF), as a screen reader's
+// bridge asks the toolkit; 0 for none.
+inline int AccessibleGroupSize(wxWindow* window) {
+  using AccessibleOf = void* (*)(void*);
+  using RefRelationSet = void* (*)(void*);
+  using RelationByType = void* (*)(void*, int);
+  using Targets = void* (*)(void*);
+  using Unref = void (*)(void*);
+  static const auto accessibleOf =
+      reinterpret_cast<AccessibleOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_accessible"));
+  static const auto refRelationSet =
+      reinterpret_cast<RefRelationSet>(dlsym(RTLD_DEFAULT, "atk_object_ref_relation_set"));
+  static const auto relationByType =
+      reinterpret_cast<RelationByType>(dlsym(RTLD_DEFAULT, "atk_relation_set_get_relation_by_type"));
+  static const auto targets = reinterpret_cast<Targets>(dlsym(RTLD_DEFAULT, "atk_relation_get_target"));
+  static const auto unref = reinterpret_cast<Unref>(dlsym(RTLD_DEFAULT, "g_object_unref"));
+  if (!accessibleOf || !refRelationSet || !relationByType || !targets || !unref || !window ||
+      !window->GetHandle())
+    return 0;
+  void* accessible = accessibleOf(static_cast<void*>(window->GetHandle()));
+  if (!accessible) return 0;
+  void* set = refRelationSet(accessible);
+  if (!set) return 0;
+  constexpr int kMemberOf = 5;  // ATK_RELATION_MEMBER_OF
+  void* relation = relationByType(set, kMemberOf);
+  // A GPtrArray: its length follows its data pointer.
+  struct PtrArray {
+    void* data;
+    unsigned len;
+  };
+  const auto* array = relation ? static_cast<const PtrArray*>(targets(relation)) : nullptr;
+  const int count = array ? static_cast<int>(array->len) : 0;
+  unref(set);
+  return count;
+}
+
 // The window of top that holds the keyboard focus as the toolkit's GTK has
 // it: the window whose widget is the focused widget or holds it (a
 // choice's inner button counts as the choice); null when none has it.
