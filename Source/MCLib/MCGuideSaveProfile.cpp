@@ -101,6 +101,9 @@ constexpr size_t kLongestFileName = 255;
 constexpr const char* kRefusedCharacters = "/\\:\"|";
 
 [[noreturn]] void RefuseName(const std::string& why) {
+  // A name refused is the user's to change, no fault of the program's: the
+  // refusal goes to the user, not into the error log.
+  const ZtErrorLogPause users;
   ZT_THROW_MSG(ZtErr::Message, why.c_str());
 }
 

@@ -3,7 +3,6 @@ that make no file are refused with what is wrong, Return in the name saves,
 and the profile types each write their own profile."""
 
 import os
-import time
 
 import pyatspi
 
@@ -37,7 +36,8 @@ class SavingWalk:
         screen's, the line after OK and whether a file appeared."""
         before = self.saved_files()
         self.type_name_and_return(name)
-        box = self.poll_quietly("the alert about the name %s" % fact, lambda: self.box_named("Alert"))
+        # The toolkit names an alert box for a reader by its kind: "Warning".
+        box = self.poll_quietly("the alert about the name %s" % fact, lambda: self.box_named("Warning"))
         words = " / ".join(l.name.replace("\n", " ") for l in self.find_all(box, pyatspi.ROLE_LABEL) if l.name)
         self.note("save_refused_" + fact, words)
         alerts = [w for w in self.shown_windows() if w != self.window]
@@ -50,7 +50,7 @@ class SavingWalk:
             self.click(ok[-1], "'%s' of the alert" % ok[-1].name)
         else:
             self.keys("Return")
-        self.poll_quietly("the alert closed", lambda: self.box_named("Alert") is None)
+        self.poll_quietly("the alert closed", lambda: self.box_named("Warning") is None)
         self.note("save_refused_%s_status" % fact, " ".join(self.settled(self.info_text,
                                                                          self.args.step_timeout).split()))
         self.note("save_refused_%s_new_files" % fact,
@@ -60,7 +60,8 @@ class SavingWalk:
         """The profile type chosen, a name typed and Return: the file written."""
         radio = self.find(pyatspi.ROLE_RADIO_BUTTON, radio_name)
         self.click(radio, "the type '%s'" % radio_name)
-        time.sleep(0.5)
+        self.until("the type '%s' chosen" % radio_name,
+                   lambda: radio.getState().contains(pyatspi.STATE_CHECKED), self.args.step_timeout)
         self.type_name_and_return(name)
         path = os.path.join(self.user_profile_folder(), name + ".icc")
         self.until("%s written" % path, lambda: os.path.isfile(path), self.args.step_timeout)
@@ -80,7 +81,6 @@ class SavingWalk:
         self.note("save_status_after_types", " ".join(self.settled(self.info_text,
                                                                    self.args.step_timeout).split()))
         self.go_to("Test Profile")
-        time.sleep(0.5)
         self.go_to("Save Profile")
         chosen = self.settled(lambda: [r.name for r in self.find_all(self.frame, pyatspi.ROLE_RADIO_BUTTON)
                                        if r.name in ("Matrix", "LUT", "Primaries")

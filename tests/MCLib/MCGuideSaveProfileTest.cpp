@@ -325,6 +325,7 @@ TEST_F(MCGuideSaveProfileTest, ANameThatMakesNoVisibleFileOfItsOwnIsRefusedAndSa
   };
   for (const auto& r : refused) {
     SCOPED_TRACE(r.name.substr(0, 20));
+    ZtLastError() = ZtError();
     Send(guide, MCProfileName, 0, r.name);
     for (long location : {0L, 1L, 2L}) {
       const ZtError spec = zttest::ErrorOf([&] { page.GetProfileSpec(location); });
@@ -337,6 +338,8 @@ TEST_F(MCGuideSaveProfileTest, ANameThatMakesNoVisibleFileOfItsOwnIsRefusedAndSa
     EXPECT_NE(std::string(save.GetErrName()).find(r.says), std::string::npos) << save.GetErrName();
     EXPECT_TRUE(ui.SentOf(ZtInfoBox).empty());
     EXPECT_TRUE(ui.SentOf(MCSavedFullProfileName).empty());
+    // The user's mistake is not logged as the program's error.
+    EXPECT_EQ(ZtLastErrorCopy().GetErr(), 0u) << ZtLastErrorCopy().GetErrName();
   }
   EXPECT_TRUE(!fs::exists(UserProfile("")) || fs::is_empty(UserProfile("")));
   // The longest name whose file name fits is saved.
