@@ -43,8 +43,11 @@ PACKAGES=(
   socat python3-serial
   # a locale with a decimal comma, to test that numbers ignore the locale
   locales
-  # the GUI toolkit (build): wxWidgets 3.2 over GTK 3
+  # the GUI toolkit (build): wxWidgets 3.2 over GTK 3, and GTK 3's, GDK's and
+  # ATK's own headers and pkg-config files, where the framework calls them
+  # directly (libwxgtk3.2-dev does not bring them)
   libwxgtk3.2-dev
+  libgtk-3-dev
   # X client libraries: keyboard state, bell, screen saver and DPMS (build)
   libx11-dev
   libxext-dev

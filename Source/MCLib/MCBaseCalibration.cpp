@@ -1,5 +1,6 @@
 #include "MCLib/MCBaseCalibration.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "MCLib/MCGuideMeasPanelBase.h"
@@ -18,9 +19,11 @@
 #include "ZtICC/ZtICCTypes.h"
 #include "ZtMath/ZtAverageData.h"
 #include "ZtModels/MonitorCalibrator.h"
+#include "ZtModels/ZtDisplayResponse.h"
 #include "ZtModels/ZtMonitorCalibrationSettings.h"
 #include "ZtModels/ZtMonitorTrafo.h"
 #include "ZtModels/ZtRGBXYZBaseTrafo.h"
+#include "ZtModels/ZtRGBXYZTrafo.h"
 #include "ZtModels/ZtWhiteXYZTrafo.h"
 #include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtMonitorMgr.h"
@@ -170,10 +173,9 @@ void MCBaseCalibration::CalcMonitorTrafo(const ZtMatrix& rgbIn, const ZtMatrix& 
   if (!calibrated) {
     mModel.CalcCurve(rgb, xyz);
   } else {
-    ZtRGBXYZCurveTrafo target(ZtSpace::RGB, ZtSpace::XYZ);
-    mCalibrator.CalcTargetTrafo(target, mModel, mSettings);
-    Released<ZtColorLinearization> curves{target.GetLinearization()};
-    mModel.SetCurve(curves.object->GetCurve(0));
+    ZtColorLinearization curves(ZtSpace::RGB);
+    CalibratedCurves(rgb, xyz, curves);
+    mModel.SetCurve(curves);
   }
   if (optimize) mModel.OptimizeColorants(rgb, xyz, false);
   mModel.CalcCorrection(rgb, xyz);
@@ -183,18 +185,13 @@ void MCBaseCalibration::SetProfileTRC(ZtICCProfileMntr& profile) {
   ZtGamma* table = mCalibrator.GetGammaTable();
   ZtColorLinearization* curves = mModel.GetCurveTrafo();
   if (!table || table->Supported()) {
-    if (curves && mTableChange) {
-      ZtColorLinearization changed = ChangedCurves(*curves);
-      profile.SetGamma(changed);
-    } else if (curves) {
-      profile.SetGamma(*curves);
-    }
+    if (curves) AddBlackCarryingTRCs(profile, mTableChange ? ChangedCurves(*curves) : *curves);
     if (table) profile.SetGammaTable(*table);
     return;
   }
   // The card's curves cannot be replaced: each TRC takes the card's current
   // curve in, and the profile's 'vcgt' stays linear.
-  const uint32_t signatures[3] = {ZtICCSig("rTRC"), ZtICCSig("gTRC"), ZtICCSig("bTRC")};
+  ZtColorLinearization folded(ZtSpace::RGB);
   for (int c = 0; c < 3; ++c) {
     ZtVector card;
     table->GetCurve(c, card);
@@ -205,18 +202,78 @@ void MCBaseCalibration::SetProfileTRC(ZtICCProfileMntr& profile) {
       const double x = fitted.DeLinearize(i / double(kTRCSamples - 1));
       trc[i] = curves ? curves->GetCurve(c).Linearize(x) : x;
     }
-    profile.AddCurveTag(signatures[c], trc);
+    folded.GetCurve(c).SetInterpolationCurve(trc);
   }
+  AddBlackCarryingTRCs(profile, folded);
   Released<ZtGamma> linear{ZtGamma::New()};
   profile.SetGammaTable(*linear.object);
+}
+
+void MCBaseCalibration::AddBlackCarryingTRCs(ZtICCProfileMntr& profile, const ZtColorLinearization& curves) {
+  // The model shows black + primaries (above black) x curves. A matrix
+  // profile has no black of its own: written as the primaries scaled by
+  // (1 + b) and curves (b + curve) / (1 + b), with b the black in units of
+  // the primaries, it shows the same colours, its black among them.
+  const ZtVector black = mModel.Convert(ZtSpace::XYZ, BlackRGB());
+  const ZtVector probes[3] = {mModel.Convert(ZtSpace::XYZ, RedRGB()),
+                              mModel.Convert(ZtSpace::XYZ, GreenRGB()),
+                              mModel.Convert(ZtSpace::XYZ, BlueRGB())};
+  mTRCBlack = ZtVector();
+  ZtColorLinearization plain = curves;
+  if (!(black.Max() > 0)) {
+    profile.SetGamma(plain);
+    return;
+  }
+  ZtMatrix primaries(3, 3);
+  for (int c = 0; c < 3; ++c) {
+    ZtVector above = probes[c];
+    above -= black;
+    above.SetType(0);
+    primaries.SetColVector(c, above);
+  }
+  ZtVector untyped = black;
+  untyped.SetType(0);
+  ZtVector b = (!primaries) * untyped;
+  // A black outside the primaries' reach keeps what they can show of it.
+  b.Limit(0.0, 1.0);
+  const uint32_t signatures[3] = {ZtICCSig("rTRC"), ZtICCSig("gTRC"), ZtICCSig("bTRC")};
+  for (int c = 0; c < 3; ++c) {
+    ZtVector trc(kTRCSamples, 0);
+    for (int i = 0; i < kTRCSamples; ++i) {
+      trc[i] = (b[c] + plain.GetCurve(c).Linearize(i / double(kTRCSamples - 1))) / (1 + b[c]);
+    }
+    profile.AddCurveTag(signatures[c], trc);
+  }
+  mTRCBlack = b;
+}
+
+void MCBaseCalibration::SetColorantsAboveBlack(ZtICCProfileMntr& profile, int adaptation) const {
+  if (mTRCBlack.GetDim() != 3) return;
+  const ZtVector black = mModel.Convert(ZtSpace::XYZ, BlackRGB());
+  const ZtVector white = mModel.Convert(ZtSpace::XYZ, WhiteRGB());
+  ZtWhiteXYZTrafo toD50(white, D50XYZ(), static_cast<ZtWhiteXYZTrafo::AdaptationType>(adaptation));
+  ZtVector colorants[3];
+  const ZtVector probes[3] = {RedRGB(), GreenRGB(), BlueRGB()};
+  for (int c = 0; c < 3; ++c) {
+    ZtVector above = mModel.Convert(ZtSpace::XYZ, probes[c]);
+    above -= black;
+    above.SetType(ZtSpace::XYZ);
+    colorants[c] = toD50.Transform(above);
+  }
+  // The primaries above black add up to white less black; scaled by
+  // (1 + b) they add up to the white, D50 once adapted.
+  Scale2White(colorants[0], colorants[1], colorants[2], D50XYZ());
+  profile.SetColorants(colorants[0], colorants[1], colorants[2]);
 }
 
 void MCBaseCalibration::SetProfileTrafo(ZtICCProfileMntr& profile, int adaptation, int flags) {
   CalcMonitorTrafo(mModelRGB, mModelXYZ, mModelCalibrated, flags == 0);
   IT8FormatMatrixWriter target(mModelRGB, mModelXYZ, ZtMatrix(), nullptr, kTargetPrecision);
   profile.AddTextTag(ZtICCSig("targ"), target.Write2String());
+  mTRCBlack = ZtVector();
   SetProfileTRC(profile);
   profile.SetColors(mModel, adaptation, true);
+  SetColorantsAboveBlack(profile, adaptation);
   const ZtVector white = NearestXYZ(mModelRGB, mModelXYZ, WhiteRGB());
   const ZtVector black = NearestXYZ(mModelRGB, mModelXYZ, BlackRGB());
   ZtWhiteXYZTrafo toD50(white, D50XYZ(), ZtWhiteXYZTrafo::kWrongVonKries);
@@ -251,6 +308,35 @@ ZtColorLinearization MCBaseCalibration::ChangedCurves(const ZtColorLinearization
     changed.GetCurve(c).ApplyLinearization(curve, kTRCSamples);
   }
   return changed;
+}
+
+void MCBaseCalibration::CalibratedCurves(const ZtMatrix& rgb, const ZtMatrix& xyz,
+                                         ZtColorLinearization& curves) const {
+  ZtDisplayResponse response;
+  if (mResponseRGB.Width() > 0) {
+    response.Fit(mResponseRGB, mResponseXYZ);
+    response.Through(mResponseTable.get(), kTRCSamples, curves);
+  } else {
+    response.Fit(rgb, xyz);
+    response.Through(nullptr, kTRCSamples, curves);
+  }
+}
+
+void MCBaseCalibration::SetResponse(const ZtMatrix& driveRGB, const ZtMatrix& xyz,
+                                    const ZtColorLinearization* table) {
+  mResponseRGB = driveRGB;
+  mResponseXYZ = xyz;
+  mResponseTable.reset(table ? new ZtColorLinearization(*table) : nullptr);
+}
+
+ZtMatrix MCBaseCalibration::DriveThrough(const ZtColorLinearization& table, const ZtMatrix& rgb) {
+  ZtMatrix drive(3, rgb.Width(), ZtSpace::RGB);
+  for (int i = 0; i < rgb.Width(); ++i) {
+    for (int c = 0; c < 3; ++c) {
+      drive(c, i) = 255.0 * table.GetCurve(c).Linearize(std::clamp(rgb(c, i) / 255.0, 0.0, 1.0));
+    }
+  }
+  return drive;
 }
 
 void MCBaseCalibration::SetTableChange(const ZtColorLinearization* change) {

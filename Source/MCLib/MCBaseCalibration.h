@@ -59,13 +59,18 @@ class MCBaseCalibration : public MCCalibrationBase {
   virtual void DoNextStep();
   // Counters: steps done 0, total 1, the settings' speed.
   virtual void InitData();
-  // The display model from measured pairs (tone curves fitted, or following
-  // the target curve for data of a calibrated display). Black and white
-  // summing within 60 of each other: "ZtIllegalMeasurementData".
+  // The display model from measured pairs. Tone curves of a display's own
+  // drive are fitted to its grays; those of a calibrated display are its
+  // measured response seen through the calibration's table (SetResponse),
+  // not the target curve the calibration aimed at, which the display follows
+  // only where it could be corrected. Black and white summing within 60 of
+  // each other: "ZtIllegalMeasurementData".
   virtual void CalcMonitorTrafo(const ZtMatrix& rgb, const ZtMatrix& xyz, bool calibrated, bool optimize);
   // The TRC tags from the model's curves (after the table change, when one
-  // is set) and 'vcgt' from the gamma table; with a table that cannot be
-  // loaded its current curves are folded into the TRCs and 'vcgt' is linear.
+  // is set), the model's black carried in them (so that a matrix profile
+  // shows the display's black), and 'vcgt' from the gamma table; with a
+  // table that cannot be loaded its current curves are folded into the TRCs
+  // and 'vcgt' is linear.
   virtual void SetProfileTRC(ZtICCProfileMntr& profile);
 
   int GetStepIndex() const { return mStepIndex; }
@@ -78,8 +83,26 @@ class MCBaseCalibration : public MCCalibrationBase {
 
  protected:
   void CountStep() { ++mStepsDone; }
+  // What a model of the calibrated display is made of: readings of the
+  // display at the drive values it received (driveRGB, the table applied to
+  // what was shown) and the table the model describes the display through
+  // (null: none, the drive is the colour). The calibrators give them before
+  // CalcMonitorTrafo with calibrated data; without them the calibrated data
+  // are taken as readings of the display through no table.
+  void SetResponse(const ZtMatrix& driveRGB, const ZtMatrix& xyz, const ZtColorLinearization* table);
+  // The drive values a table makes of colours (rows R, G, B, 0..255).
+  static ZtMatrix DriveThrough(const ZtColorLinearization& table, const ZtMatrix& rgb);
   // The tone curves after the table change (which must be set).
   ZtColorLinearization ChangedCurves(const ZtColorLinearization& curves) const;
+  // The calibrated display's tone curves: the response fitted to the
+  // readings of SetResponse, through its table.
+  void CalibratedCurves(const ZtMatrix& rgb, const ZtMatrix& xyz, ZtColorLinearization& curves) const;
+  // The TRC tags of the curves with the model's black carried in them; the
+  // black in units of the primaries is kept for the colorants.
+  void AddBlackCarryingTRCs(ZtICCProfileMntr& profile, const ZtColorLinearization& curves);
+  // 'rXYZ', 'gXYZ', 'bXYZ' for curves that carry the black: the primaries
+  // above black, adapted to D50 and scaled to add up to it.
+  void SetColorantsAboveBlack(ZtICCProfileMntr& profile, int adaptation) const;
 
   MCGuideMeasPanelBase* mPage = nullptr;
   ZtMonitorCalibrationSettings& mSettings;
@@ -97,6 +120,14 @@ class MCBaseCalibration : public MCCalibrationBase {
   bool mModelCalibrated = false;
   // The change of the table the profile carries; none while empty.
   std::unique_ptr<ZtColorLinearization> mTableChange;
+  // The readings and table of SetResponse; none set while the matrices are
+  // empty.
+  ZtMatrix mResponseRGB;
+  ZtMatrix mResponseXYZ;
+  std::unique_ptr<ZtColorLinearization> mResponseTable;
+  // The black in units of the primaries that the last TRCs carry; empty when
+  // they carry none.
+  ZtVector mTRCBlack;
 };
 
 #endif

@@ -35,7 +35,6 @@ constexpr unsigned long kReadingPause = 1000;
 // change of brightness, before it shines steadily.
 constexpr long kWarmUpMilliseconds = 3000;
 constexpr long kSettleMilliseconds = 1000;
-constexpr const char* kBrightnessKey = "LightBoxBrightness";
 // What the user reads when the instrument has no ambient-light mode.
 constexpr long kNoAmbientModeTextId = 267;
 constexpr const char* kNoAmbientModeText = "Ambient light measurement is not supported by this device!";
@@ -132,11 +131,6 @@ bool IsOwnProfile(const ZtFileSpec& file) {
   return !error && profile.parent_path() == own;
 }
 
-// The light level as the page shows it: whole per cent.
-std::string LevelText(double brightness) {
-  return ZtFormat("%.0f %%", brightness * 100.0);
-}
-
 // What the page says when no light box answers, and what would connect one.
 ZtString NoLightBoxText(bool pluginMissing) {
   if (pluginMissing) {
@@ -161,6 +155,16 @@ ZtJustDevice* MCNewLightBox() {
   auto* box = static_cast<ZtJustDevice*>(modules->CreateObj(name));
   if (!box) ZT_THROW(ZtErr::UndefProc);
   return box;
+}
+
+bool MCTrySetLightBox(double brightness, bool backToMode0) {
+  const ZtErrorLogPause quiet;
+  try {
+    MCSetLightBox(brightness, backToMode0);
+  } catch (...) {
+    return false;
+  }
+  return true;
 }
 
 void MCSetLightBox(double brightness, bool backToMode0) {
@@ -319,7 +323,14 @@ void MCGuideLightBox::MeasureOrTellWhyNot(const std::function<void()>& measure) 
 void MCGuideLightBox::HandleRequest(const ZtMessage& message) {
   double value = 0.0;
   if (!ParseNumber(message.GetStr(), value)) return;
-  mRequested = message.GetData() == -1 ? GetBrightnessFromLuminance(value) : value;
+  // The level is the user's at once, whether or when a box takes it.
+  mLevel = MCLightBoxLevel(message.GetData() == -1 ? GetBrightnessFromLuminance(value) : value);
+  mRequested = mLevel.Get();
+  if (IsActive() && !mBox) {
+    mRequestTime = 0;
+    SayNoLightBoxShowsTheLevel();
+    return;
+  }
   // Never 0, which means "nothing pending".
   mRequestTime = std::max(static_cast<unsigned long>(ZtSystem::TickCount()), 1UL);
 }
@@ -328,7 +339,31 @@ void MCGuideLightBox::ApplyPendingRequest() {
   if (mRequested == mBrightness || mRequestTime == 0) return;
   if (ZtSystem::TickCountSince(mRequestTime) <= kRequestPause) return;
   mRequestTime = 0;
+  if (!mBox) {
+    SayNoLightBoxShowsTheLevel();
+    return;
+  }
   SetLBBrightness(mRequested);
+}
+
+void MCGuideLightBox::SayNoLightBoxShowsTheLevel() {
+  SendToGUI(ZtInfoBox, 0,
+            ZtString(ZtFormat("No light box is connected: no light box shows the light level %s. Save to "
+                              "Profile keeps it for the display's profile.",
+                              mLevel.Text().c_str())
+                         .c_str()));
+}
+
+void MCGuideLightBox::SetLevel(const MCLightBoxLevel& level) {
+  mRequested = level.Get();
+  mRequestTime = 0;
+  if (mBox && level.Get() != mBrightness) {
+    // Reported to the sliders as the box takes it.
+    SetLBBrightness(level.Get());
+    return;
+  }
+  mLevel = level;
+  SendToGUI(MCLightBoxSetBrightness, 0, ValueText("%f", mLevel.Get()));
 }
 
 void MCGuideLightBox::Activate() {
@@ -368,10 +403,14 @@ void MCGuideLightBox::SetLBBrightness(double brightness) {
   // A luminance below the box's range gives a negative value, one above it
   // more than full: the box takes 0 to 1 only.
   const double b = std::clamp(brightness, 0.0, 1.0);
-  if (b == mBrightness) return;
+  if (b == mBrightness) {
+    mLevel = MCLightBoxLevel(b);
+    return;
+  }
   if (!mBox) ZT_THROW(ZtErr::UnexpectedErr);
   mBox->SetBrightness(b, b);
   mBrightness = b;
+  mLevel = MCLightBoxLevel(b);
   SendToGUI(MCLightBoxSetBrightness, 0, ValueText("%f", b));
 }
 
@@ -428,10 +467,18 @@ void MCGuideLightBox::OpenLightBox() {
     mBox->OpenStream();
     return;
   }
-  mBox = MCNewLightBox();
-  mBox->OpenStream();
-  mBox->CheckConnection();
-  mBox->SetMode(1);
+  // A box that does not answer is none: the page keeps no box it cannot
+  // drive (its box's own Delete closes a stream it opened).
+  ZtJustDevice* box = MCNewLightBox();
+  try {
+    box->OpenStream();
+    box->CheckConnection();
+    box->SetMode(1);
+  } catch (...) {
+    box->Delete();
+    throw;
+  }
+  mBox = box;
   try {
     LoadFromProfile();
   } catch (...) {
@@ -461,27 +508,24 @@ double MCGuideLightBox::GetBrightnessFromLuminance(double luminance) {
 }
 
 void MCGuideLightBox::LoadSettings(ZtDataBase& db) {
-  mKeptBrightness = db.GetDouble(kBrightnessKey, -1.0);
+  mKeptLevel = MCLightBoxLevel::Read(db);
 }
 
 void MCGuideLightBox::SaveSettings(ZtDataBase& db) {
-  if (mKeptBrightness >= 0.0) db.SetDouble(kBrightnessKey, mKeptBrightness);
+  mKeptLevel.Write(db);
 }
 
-double MCGuideLightBox::StoredBrightness(const ZtFileSpec& file) const {
-  if (!IsOwnProfile(file) && mKeptBrightness >= 0.0) return mKeptBrightness;
+MCLightBoxLevel MCGuideLightBox::StoredLevel(const ZtFileSpec& file) const {
+  if (!IsOwnProfile(file) && mKeptLevel.IsSet()) return mKeptLevel;
   ZtICCProfile profile;
   profile.ReadFile(file, ZtICCProfileBasic::kReadAll);
-  if (!profile.GetTag(kZtInfoTagSignature, false)) ZT_THROW(ZtErr::NotFound);
-  ZtDataBase info;
-  info.ReadFromString(profile.GetText(kZtInfoTagSignature));
-  const double brightness = info.GetDouble(kBrightnessKey, -1.0);
-  if (!(brightness >= 0.0)) ZT_THROW(ZtErr::NotFound);
-  return brightness;
+  const MCLightBoxLevel level = MCLightBoxLevel::ReadFrom(profile);
+  if (!level.IsSet()) ZT_THROW(ZtErr::NotFound);
+  return level;
 }
 
 void MCGuideLightBox::LoadFromProfile() {
-  SetLBBrightness(StoredBrightness(DisplayProfile(mGuide)));
+  SetLevel(StoredLevel(DisplayProfile(mGuide)));
 }
 
 void MCGuideLightBox::RestoreForTheUser() {
@@ -497,32 +541,29 @@ void MCGuideLightBox::RestoreForTheUser() {
                            .c_str()));
     return;
   }
-  SendToGUI(ZtInfoBox, 0,
-            ZtString(ZtFormat("The light level %s stored for the profile \"%s\" is restored.",
-                              LevelText(mBrightness).c_str(), name.c_str())
-                         .c_str()));
+  std::string said = ZtFormat("The light level %s stored for the profile \"%s\" is restored.",
+                              mLevel.Text().c_str(), name.c_str());
+  if (!mBox) said += " No light box is connected to show it.";
+  SendToGUI(ZtInfoBox, 0, ZtString(said.c_str()));
 }
 
 void MCGuideLightBox::SaveToProfile() {
   const ZtFileSpec file = DisplayProfile(mGuide);
   const std::string name = file.GetName().c_str();
   if (!IsOwnProfile(file)) {
-    mKeptBrightness = mBrightness;
+    mKeptLevel = mLevel;
     mGuide.SaveSettings();
     SendToGUI(
         ZtInfoBox, 0,
         ZtString(ZtFormat("The profile \"%s\" is not one of your calibrations and cannot be changed: the "
                           "light level %s is kept with the display's settings.",
-                          name.c_str(), LevelText(mBrightness).c_str())
+                          name.c_str(), mLevel.Text().c_str())
                      .c_str()));
     return;
   }
   ZtICCProfile profile;
   profile.ReadFile(file, ZtICCProfileBasic::kReadAll);
-  ZtDataBase info;
-  if (profile.GetTag(kZtInfoTagSignature, false)) info.ReadFromString(profile.GetText(kZtInfoTagSignature));
-  info.SetDouble(kBrightnessKey, mBrightness);
-  ZtSetProfileInfoDB(profile, info, false);
+  mLevel.WriteInto(profile);
   unsigned char id[16] = {};
   profile.GetProfileID(id);
   const bool hadID = std::any_of(std::begin(id), std::end(id), [](unsigned char b) { return b != 0; });
@@ -531,7 +572,7 @@ void MCGuideLightBox::SaveToProfile() {
   profile.WriteFile(file, ZtICCProfileBasic::kFormatKeep, 0, false);
   if (hadID && !profile.IsVersion4()) ZtICCProfileBasic::UpdateProfileID(file);
   SendToGUI(ZtInfoBox, 0,
-            ZtString(ZtFormat("The light level %s is saved in the profile \"%s\".",
-                              LevelText(mBrightness).c_str(), name.c_str())
+            ZtString(ZtFormat("The light level %s is saved in the profile \"%s\".", mLevel.Text().c_str(),
+                              name.c_str())
                          .c_str()));
 }

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "MCLib/MCGuideMeasPanelBase.h"
+#include "MCLib/MCLightBoxLevel.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtMath/ZtVector.h"
 
@@ -22,6 +23,9 @@ ZtJustDevice* MCNewLightBox();
 // that was made is released (its Delete closes it) also when a step fails;
 // the error then reaches the caller.
 void MCSetLightBox(double brightness, bool backToMode0);
+// MCSetLightBox with the log quiet: the light box is an extra, and a
+// system without one is no error. Whether a light box took the level.
+bool MCTrySetLightBox(double brightness, bool backToMode0);
 
 // The ambient light and light box pages: they measure with the instrument in
 // its ambient position and show no patches. Values that are not finite are
@@ -67,6 +71,12 @@ class MCGuideAmbientLight : public MCGuideMeasPanelBase {
 // brightness of a target luminance by a damped bisection over eleven
 // readings and keeps that brightness in the 'Info' tag of the display's
 // profile ("LightBoxBrightness").
+//
+// The page's light level is the one the user set, which the GUI's sliders
+// show: it follows every request at once, and the box takes it when there
+// is one. Save to Profile stores that level, Restore sets it (and the
+// sliders) from the stored one; both work without a light box, which the
+// page then says.
 class MCGuideLightBox : public MCGuideMeasPanelBase {
   ZT_DECLARE_CAST(MCGuideLightBox, MCGuideMeasPanelBase)
 
@@ -93,8 +103,8 @@ class MCGuideLightBox : public MCGuideMeasPanelBase {
   // Only while running.
   void Stop() override;
 
-  // Limited to 0 … 1; nothing when the box has that brightness already;
-  // "ZtUnexpectedErr" without a box.
+  // Limited to 0 … 1, and the page's level; nothing more when the box has
+  // that brightness already; "ZtUnexpectedErr" without a box.
   virtual void SetLBBrightness(double brightness);
   // One step of the bisection; the eleventh stops the page.
   virtual void DoOptimizeBrightness();
@@ -106,29 +116,38 @@ class MCGuideLightBox : public MCGuideMeasPanelBase {
   virtual void SendLightBoxInfo();
   // Makes the box when the page holds none ("ZtUndefProc" when it cannot be
   // made), connects it and sets its stored brightness (0.5 without one);
-  // a box already held is only reopened.
+  // a box already held is only reopened. A box that does not connect is
+  // released and the page holds none.
   virtual void OpenLightBox();
   virtual void CloseLightBox();
   // The brightness for a luminance: (L - 65) / 6.7 / 1000, unlimited.
   virtual double GetBrightnessFromLuminance(double luminance);
-  // The brightness stored for the display's profile: in the profile itself
+  // The level stored for the display's profile becomes the page's level,
+  // the box's (when there is one) and the sliders': in the profile itself
   // for one of the user's own, else the one kept with the display's
-  // settings, else the profile's; "ZtNotFound" without one.
+  // settings, else the profile's; "ZtNotFound" without one. The profile's
+  // record is read unscrambled when it was stored scrambled.
   virtual void LoadFromProfile();
   // The Restore button: LoadFromProfile, and the page says what it restored
-  // or that nothing is stored.
+  // (and when no light box shows it) or that nothing is stored.
   virtual void RestoreForTheUser();
-  // Stores the brightness in the display's profile when it lies in the
-  // user's own profile folder, keeping every other key of its 'Info' record
-  // and making its profile ID anew where it has one; a record that does not
-  // parse is the reader's error and the profile stays as it was. Any other
-  // profile is never written: the brightness is kept with the display's
-  // settings. The page says which was done.
+  // Stores the page's level (the sliders') in the display's profile when it
+  // lies in the user's own profile folder, keeping every other key of its
+  // 'Info' record and the record's form (scrambled when it was), and making
+  // its profile ID anew where it has one; a record that does not parse is
+  // the reader's error and the profile stays as it was. Any other profile
+  // is never written: the level is kept with the display's settings. The
+  // page says which was done.
   virtual void SaveToProfile();
   // The brightness kept with the display's settings (-1: none).
   void LoadSettings(ZtDataBase& db) override;
   void SaveSettings(ZtDataBase& db) override;
-  double GetKeptBrightness() const { return mKeptBrightness; }
+  double GetKeptBrightness() const { return mKeptLevel.Get(); }
+  // The light level the user set, which the sliders show.
+  const MCLightBoxLevel& GetLevel() const { return mLevel; }
+  // The level becomes the page's, the box's when there is one, and the
+  // sliders'; a request still waiting for its pause is dropped.
+  void SetLevel(const MCLightBoxLevel& level);
 
   int GetState() const { return mState; }
   int GetStep() const { return mStep; }
@@ -141,10 +160,12 @@ class MCGuideLightBox : public MCGuideMeasPanelBase {
  protected:
   void HandleRequest(const ZtMessage& message);
   void ApplyPendingRequest();
+  // The page's text line: no light box shows the level.
+  void SayNoLightBoxShowsTheLevel();
   // Runs measure; an instrument without the measuring mode is told to the
   // user instead of failing, and a running optimisation stops.
   void MeasureOrTellWhyNot(const std::function<void()>& measure);
-  double StoredBrightness(const ZtFileSpec& file) const;
+  MCLightBoxLevel StoredLevel(const ZtFileSpec& file) const;
 
   int mState = 0;
   int mStep = 0;
@@ -153,7 +174,11 @@ class MCGuideLightBox : public MCGuideMeasPanelBase {
   int mMode = 4;
   double mBrightness = 0.0;
   double mRequested = 0.0;
-  double mKeptBrightness = -1.0;
+  // What the sliders show; they start at 0.
+  MCLightBoxLevel mLevel{0.0};
+  // The level kept with the display's settings, for a profile that is not
+  // the user's own.
+  MCLightBoxLevel mKeptLevel;
   unsigned long mRequestTime = 0;
   // The bracket of the bisection.
   double mLower = 0.0;

@@ -232,7 +232,12 @@ void MCGuideCalibrationPanel::DoIdle() {
 
 void MCGuideCalibrationPanel::ReportSuccess() {
   DrawColor(ZtString("255 255 255"));
-  SendStatus(204, "The calibration was successful.");
+  if (mCalibrator && mCalibrator->GetTargetCalibrationMode() == kZtCalibrationProfileOnly) {
+    SendStatus(297,
+               "The display was measured for its profile; the video card's tables were left as they were.");
+  } else {
+    SendStatus(204, "The calibration was successful.");
+  }
   MCGuide& guide = GetGuide();
   const int type = guide.GetGuideType();
   if (type == MCGuideFendral || type == MCGuideMirtell) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "MCLib/MCCalibrationBase.h"
 #include "MCLib/MCGuide.h"
@@ -24,8 +25,6 @@
 
 namespace {
 
-constexpr double kOffsetStep = 0.001;
-constexpr double kBrightnessStep = 0.002;
 // The white whose shift the slider gives when the targets name none.
 constexpr double kBaseTemperature = 5000;
 constexpr unsigned char kBrightnessControl = 0x10;
@@ -52,8 +51,12 @@ ZtVector TemperatureLight(double kelvin) {
   return light;
 }
 
-// The tone response a display gives the card's values near its white.
+// The tone response a display gives the card's values near its white: the
+// white's light follows its drive to this power.
 constexpr double kDisplayGamma = 2.2;
+// A white drive held as a binary fraction lies a few units in the last
+// place beside the per cent it reaches.
+constexpr double kPercentSlack = 1e-9;
 
 // false for a display without a video-card table: previews then load the
 // gains alone.
@@ -74,9 +77,7 @@ ZtString Enabled(bool on) {
 }  // namespace
 
 MCGuideFineTune::MCGuideFineTune(MCGuide& guide, long id)
-    : MCGuideMeasPanelBase(guide, id, kOpenCommand, kDrawCommand),
-      mOffsets(3, 0, 0.0, 0.0, 0.0),
-      mMeasuredWhite(D50XYZ()) {}
+    : MCGuideMeasPanelBase(guide, id, kOpenCommand, kDrawCommand), mMeasuredWhite(D50XYZ()) {}
 
 void MCGuideFineTune::ResetSentBrightness() {
   gSentBrightness = -1;
@@ -84,7 +85,7 @@ void MCGuideFineTune::ResetSentBrightness() {
 
 void MCGuideFineTune::DoMessage(const ZtMessage& message) {
   MCGuideMeasPanelBase::DoMessage(message);
-  const double n = static_cast<double>(message.GetData());
+  const long n = message.GetData();
   switch (message.GetCmd()) {
     case MCFinetuneMeasure:
       Measure();
@@ -92,11 +93,11 @@ void MCGuideFineTune::DoMessage(const ZtMessage& message) {
     case MCFinetuneRedEdit:
     case MCFinetuneGreenEdit:
     case MCFinetuneBlueEdit:
-      mOffsets[static_cast<int>(message.GetCmd() - MCFinetuneRedEdit)] = n * kOffsetStep;
+      mAdjustment.SetOffsetUnits(static_cast<int>(message.GetCmd() - MCFinetuneRedEdit), n);
       Preview();
       return;
     case MCFinetuneBrightnessEdit:
-      mBrightnessOffset = n * kBrightnessStep;
+      mAdjustment.luminance = n;
       Preview();
       return;
     case MCFinetuneApply:
@@ -106,7 +107,7 @@ void MCGuideFineTune::DoMessage(const ZtMessage& message) {
       Revert();
       return;
     case MCFinetuneKelvinEdit:
-      mTemperatureOffset = n;
+      mAdjustment.kelvin = n;
       Preview();
       return;
     default:
@@ -195,7 +196,7 @@ double MCGuideFineTune::BaseTemperature() const {
   return kelvin > 0 && kelvin < 1e5 ? kelvin : kBaseTemperature;
 }
 
-ZtVector MCGuideFineTune::Gains() const {
+ZtVector MCGuideFineTune::ColourGains() const {
   // The shift is the change of each channel's light from the display's
   // white to a white so many kelvin away, as the card's factor through the
   // display's tone response: so the white moves by the kelvin asked from
@@ -203,18 +204,64 @@ ZtVector MCGuideFineTune::Gains() const {
   // 6500 K white by more than twice the kelvin).
   const double base = BaseTemperature();
   const ZtVector from = TemperatureLight(base);
-  const ZtVector to = TemperatureLight(base + mTemperatureOffset);
+  const ZtVector to = TemperatureLight(base + static_cast<double>(mAdjustment.kelvin));
   ZtVector ratio = ZtVector(3, 0, 1.0, 1.0, 1.0);
   for (int c = 0; c < 3; ++c) {
     if (from[c] > 0 && to[c] > 0) ratio[c] = std::pow(to[c] / from[c], 1.0 / kDisplayGamma);
   }
   ratio /= ratio.Max();
-  ZtVector gains = mOffsets;
-  for (int c = 0; c < 3; ++c) gains[c] += ratio[c] - 1;
+  ZtVector gains(3, 0, 0.0, 0.0, 0.0);
+  for (int c = 0; c < 3; ++c) gains[c] = mAdjustment.Offset(c) + ratio[c] - 1;
   gains += 1 - gains.Max();
-  // Without a controller the card can only darken.
-  if (!HasController() && mBrightnessOffset < 0) gains *= 1 + mBrightnessOffset;
   return gains;
+}
+
+ZtVector MCGuideFineTune::Gains() const {
+  ZtVector gains = ColourGains();
+  if (HasController()) return gains;
+  // The white's light is its drive to the power of the display's tone
+  // response: the drive changes by the root of the luminance's factor (a
+  // drive of 0.9 would dim the white by 21 %, not 10 %).
+  const double factor = std::max(mAdjustment.LuminanceFactor(), 0.0);
+  return gains * std::pow(factor, 1.0 / kDisplayGamma);
+}
+
+double MCGuideFineTune::WhiteDrive() const {
+  const ZtVector gains = ColourGains();
+  double drive = 0;
+  for (int c = 0; c < 3; ++c) {
+    const double white = mBaseTable.GetDim() == 0 ? 1.0 : mBaseTable.GetCurve(c).Linearize(1.0);
+    drive = std::max(drive, gains[c] * white);
+  }
+  return drive;
+}
+
+long MCGuideFineTune::LuminanceHeadroom() const {
+  const double drive = WhiteDrive();
+  if (!(drive > 0) || drive >= 1) return 0;
+  const double rise = std::pow(1.0 / drive, kDisplayGamma) - 1.0;
+  // Whole per cent, as the slider moves.
+  const long percent = static_cast<long>(std::floor(rise * 100.0 + kPercentSlack));
+  return std::max(percent, 0L) * 10;
+}
+
+void MCGuideFineTune::KeepLuminanceInReach() {
+  if (HasController() || mAdjustment.luminance <= 0) return;
+  const long reach = LuminanceHeadroom();
+  if (mAdjustment.luminance <= reach) return;
+  mAdjustment.luminance = reach;
+  std::string said;
+  if (reach == 0) {
+    said =
+        "The white cannot be brighter: the calibration drives the display's brightest channel at its full "
+        "level. Calibrate to a higher luminance, or raise the display's own brightness.";
+  } else {
+    said = ZtFormat(
+        "The white can be at most %ld %% brighter: the calibration drives the display's brightest "
+        "channel at %.0f %% of its full level.",
+        reach / 10, WhiteDrive() * 100.0);
+  }
+  SendToGUI(ZtInfoBox, 0, ZtString(said.c_str()));
 }
 
 void MCGuideFineTune::SendBrightness(double brightness) {
@@ -230,9 +277,15 @@ void MCGuideFineTune::SendBrightness(double brightness) {
   }
 }
 
+void MCGuideFineTune::SetAdjustment(const MCWhitePointAdjustment& adjustment) {
+  mAdjustment = adjustment;
+  Preview();
+}
+
 void MCGuideFineTune::Preview() {
+  KeepLuminanceInReach();
   const ZtVector gains = Gains();
-  if (HasController()) SendBrightness(mBaseBrightness + mBrightnessOffset);
+  if (HasController()) SendBrightness(mBaseBrightness + mAdjustment.ControllerBrightnessOffset());
   ZtColorLinearization lines(ZtSpace::RGB);
   for (int c = 0; c < 3; ++c) {
     ZtCurveLinearization& line = lines.GetCurve(c);
@@ -246,23 +299,18 @@ void MCGuideFineTune::Preview() {
     curves.ApplyLinearization(lines);
   }
   mGuide.GetCalibrator().ApplyCalibration(curves);
-  const bool changed = mOffsets[0] != 0 || mOffsets[1] != 0 || mOffsets[2] != 0 || mBrightnessOffset != 0 ||
-                       mTemperatureOffset != 0;
-  SendToGUI(ZtEnableControl, MCFinetuneRevert, Enabled(changed));
+  SendToGUI(ZtEnableControl, MCFinetuneRevert, Enabled(!mAdjustment.IsZero()));
   SendValues();
 }
 
 void MCGuideFineTune::SendValues() {
-  for (int c = 0; c < 3; ++c)
-    SendToGUI(MCFinetuneRedEdit + c, MessageValue(mOffsets[c] / kOffsetStep), ZtString());
-  SendToGUI(MCFinetuneBrightnessEdit, MessageValue(mBrightnessOffset / kBrightnessStep), ZtString());
-  SendToGUI(MCFinetuneKelvinEdit, MessageValue(mTemperatureOffset), ZtString());
+  for (int c = 0; c < 3; ++c) SendToGUI(MCFinetuneRedEdit + c, mAdjustment.OffsetUnits(c), ZtString());
+  SendToGUI(MCFinetuneBrightnessEdit, mAdjustment.luminance, ZtString());
+  SendToGUI(MCFinetuneKelvinEdit, mAdjustment.kelvin, ZtString());
 }
 
 void MCGuideFineTune::Revert() {
-  mOffsets = ZtVector(3, 0, 0.0, 0.0, 0.0);
-  mBrightnessOffset = 0;
-  mTemperatureOffset = 0;
+  mAdjustment = MCWhitePointAdjustment();
   SendValues();
   SendToGUI(ZtEnableControl, MCFinetuneApply, Enabled(false));
   SendToGUI(ZtEnableControl, MCFinetuneRevert, Enabled(false));

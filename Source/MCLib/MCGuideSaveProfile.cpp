@@ -7,14 +7,19 @@
 #include <memory>
 #include <string>
 
+#include "MCLib/MCCalibrationBase.h"
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCGuideAmbientLight.h"
 #include "MCLib/MCGuideCalibrationPanel.h"
+#include "MCLib/MCLightBoxLevel.h"
 #include "MCLib/MCShowCurvesDiagram.h"
 #include "ZtAppClasses/ZtApplication.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
+#include "ZtColor/ZtColors.h"
+#include "ZtColor/ZtSpectralConversion.h"
+#include "ZtColor/ZtSpectralTables.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtData/ZtDataBase.h"
@@ -30,6 +35,8 @@
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtEncryption.h"
 #include "ZtMath/ZtVector.h"
+#include "ZtModels/ZtMonitorCalibrationSettings.h"
+#include "ZtModels/ZtMonitorTrafo.h"
 #include "ZtSystem/ZtEDID.h"
 #include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtMonitorMgr.h"
@@ -211,8 +218,48 @@ MCGuideSaveProfile::~MCGuideSaveProfile() = default;
 
 ZtString MCGuideSaveProfile::GetDefaultProfileName() {
   const ZtString monitor = IsOrvaneGuide(mGuide) ? MonitorNameOf(mGuide.GetMonitorIndex()) : ZtString();
-  return MCDefaultProfileName(mGuide.GetSettings(), mGuide.GetGuideType(), mProfileType, ZtSystem::GetDate(),
+  return MCDefaultProfileName(RecordedTargets(), mGuide.GetGuideType(), mProfileType, ZtSystem::GetDate(),
                               monitor);
+}
+
+ZtVector MCGuideSaveProfile::CalibratedWhite() {
+  if (!mGuide.GetCalibrator().IsValid()) return ZtVector();
+  const ZtVector white = mGuide.GetMonitorTrafo().Convert(ZtSpace::XYZ, WhiteRGB());
+  return white[1] > 0 ? white : ZtVector();
+}
+
+ZtVector MCGuideSaveProfile::RecordedWhiteXYZ(const ZtMonitorCalibrationSettings& targets) {
+  // The settings stand D50 in for the native white: recorded, it would make
+  // every reader of the profile (Select Profile, the profile test) measure
+  // the display against a white it was never calibrated to.
+  if (targets.GetWhiteMode() == 0) {
+    const ZtVector white = CalibratedWhite();
+    if (white.GetDim() == 3) return white;
+  }
+  return targets.GetWhiteXYZ();
+}
+
+ZtMonitorCalibrationSettings MCGuideSaveProfile::RecordedTargets() {
+  ZtMonitorCalibrationSettings targets = mGuide.GetSettings();
+  if (mGuide.GetCalibrationMode() != kZtCalibrationProfileOnly) return targets;
+  const ZtVector white = CalibratedWhite();
+  if (white.GetDim() != 3) return targets;
+  const ZtMonitorTrafo& model = mGuide.GetMonitorTrafo();
+  const ZtVector black = model.Convert(ZtSpace::XYZ, BlackRGB());
+  const ZtVector gray = model.Convert(ZtSpace::XYZ, GrayRGB());
+  const double kelvin = ZtSpectralConversion::XYZ2Temperature(white, Observer2Deg());
+  if (std::isfinite(kelvin) && kelvin > 0) {
+    targets.SetWhiteMode(static_cast<int>(std::lround(kelvin)));
+    targets.SetWhiteXYZ(white);
+  }
+  // The gamma as the profile test measures it, from the 50 % gray.
+  const double gamma = std::log((gray.Sum() - black.Sum()) / (white.Sum() - black.Sum())) /
+                       std::log(GrayRGB()[0] / WhiteRGB()[0]);
+  if (std::isfinite(gamma) && gamma > 0) targets.SetCurveParam(std::round(gamma * 100) / 100);
+  targets.SetLuminance(white[1]);
+  // The display's own black: the record's 0.
+  targets.SetBlackXYZ(ZeroXYZ());
+  return targets;
 }
 
 void MCGuideSaveProfile::DoMessage(const ZtMessage& message) {
@@ -462,7 +509,7 @@ ZtString MCGuideSaveProfile::MeasureInfo() {
 }
 
 void MCGuideSaveProfile::SetProfileInfo(ZtDataBase& db, ZtICCProfileMntr& profile) {
-  ZtMonitorCalibrationSettings& settings = mGuide.GetSettings();
+  const ZtMonitorCalibrationSettings settings = RecordedTargets();
   if (!mVersionText.isEmpty()) db.SetString("Version", mVersionText);
   if (mVersionNumber > 0) db.SetInt("VersionNumber", static_cast<int>(mVersionNumber));
   db.SetString("BuildNr", kBuildNr);
@@ -475,18 +522,20 @@ void MCGuideSaveProfile::SetProfileInfo(ZtDataBase& db, ZtICCProfileMntr& profil
   if (settings.GetWhiteMode() > 0) {
     db.SetString("Whitepoint", ZtFormat("%d K", settings.GetWhiteMode()).c_str());
   } else {
-    db.SetString("Whitepoint", settings.GetWhiteXYZ().GetString());
+    db.SetString("Whitepoint", RecordedWhiteXYZ(settings).GetString());
   }
   db.SetInt("ChromaticAdaptation", mChromaticAdaptation);
   db.SetDouble("BlackLuminance", settings.GetBlackXYZ()[1]);
   db.SetString("MeasureInfo", MeasureInfo());
   if (settings.GetHWCalibrated()) SetHWCalibrationInfo(db, profile);
   if (IsOrvaneGuide(mGuide)) {
-    const double brightness = std::clamp(profile.GetAbsWhitePoint()[1] / 650.0 - 0.1, 0.02, 1.0);
-    db.SetDouble("LightBoxBrightness", brightness);
-    SetLightBox(brightness);
+    const MCLightBoxLevel level(std::clamp(profile.GetAbsWhitePoint()[1] / 650.0 - 0.1, 0.02, 1.0));
+    // The level is the profile's only when a light box shows it: a profile
+    // made where no light box is connected holds none, so that activating
+    // it later sets no light box to a level nobody chose.
+    if (SetLightBox(level.Get())) level.Write(db);
   }
-  db.MergeDB(&settings.GetInfo(), false);
+  db.MergeDB(&mGuide.GetSettings().GetInfo(), false);
 }
 
 void MCGuideSaveProfile::SetHWCalibrationInfo(ZtDataBase& db, ZtICCProfileMntr&) {
@@ -505,17 +554,11 @@ void MCGuideSaveProfile::SetHWCalibrationInfo(ZtDataBase& db, ZtICCProfileMntr&)
   db.GetDB("HWMoreSettings", true)->MergeDB(&settings.GetHWMoreSettings(), false);
 }
 
-void MCGuideSaveProfile::SetLightBox(double brightness) {
-  // The light box is optional: its absence is not an error to log.
-  const ZtErrorLogPause quiet;
-  try {
-    ZtApplication* application = ZtApplication::Instance();
-    const int prototypeFix =
-        application ? application->GetPreferences()->GetInt("LightboxPrototypeFix", 0) : 0;
-    MCSetLightBox(brightness, prototypeFix != 1);
-  } catch (...) {
-    // The profile does not depend on the light box.
-  }
+bool MCGuideSaveProfile::SetLightBox(double brightness) {
+  ZtApplication* application = ZtApplication::Instance();
+  const int prototypeFix = application ? application->GetPreferences()->GetInt("LightboxPrototypeFix", 0) : 0;
+  // The profile does not depend on the light box.
+  return MCTrySetLightBox(brightness, prototypeFix != 1);
 }
 
 // --- Remote variant ------------------------------------------------------------------------------

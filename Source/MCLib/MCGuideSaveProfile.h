@@ -14,6 +14,7 @@ class ZtFileSpec;
 class ZtICCProfileMntr;
 class ZtMonitorCalibrationSettings;
 class ZtSornDevice;
+class ZtVector;
 
 // The default profile name of the targets on a date: date, white, tone,
 // brightness and profile type ("03.05.12-6500K-sRGB-80%.icc"); guide type
@@ -71,9 +72,23 @@ class MCGuideSaveProfile : public MCGuidePanel {
   ZtString GetCopyright() const { return mCopyright; }
 
  protected:
+  // The targets the profile records and is named after: the calibration's;
+  // after profiling only (the card left as it was), what was measured
+  // instead of targets that were not used: the white's correlated colour
+  // temperature and luminance, the gamma of the 50 % gray and the display's
+  // own black.
+  ZtMonitorCalibrationSettings RecordedTargets();
+  // The white the record names: the target white, except for the display's
+  // native white (white mode 0), which has no value of its own among the
+  // targets: then the white the calibrated display shows, as measured.
+  ZtVector RecordedWhiteXYZ(const ZtMonitorCalibrationSettings& targets);
+  // The white of the calibrated display as its model holds it (XYZ in
+  // cd/m2); empty without a valid calibration or a lit white.
+  ZtVector CalibratedWhite();
   // The light box beside the display set to match the profile's white
-  // (guide type 10017); every failure of the box is ignored.
-  void SetLightBox(double brightness);
+  // (guide type 10017); every failure of the box is ignored. Whether a
+  // light box took the level.
+  bool SetLightBox(double brightness);
   ZtString MeasureInfo();
   // Makes the written profile the display's and loads its video-card table.
   void InstallProfile(const ZtFileSpec& file, ZtICCProfileMntr& profile);

@@ -9,12 +9,14 @@
 #include "MCLib/MCGuideCalibrationPanel.h"
 #include "MCLib/MCGuideSettings.h"
 #include "MCLib/MCHWProfileSettings.h"
+#include "MCLib/MCLightBoxLevel.h"
 #include "MCLib/ZtAppProgress.h"
 #include "ZtAppClasses/ZtErrorAlert.h"
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
+#include "ZtCore/ZtFormat.h"
 #include "ZtCore/ZtTemplates.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtDate.h"
@@ -67,6 +69,18 @@ ZtString DefectOf(const ZtFileSpec& file) {
     return ZtErrorAlert::Reason(e);
   }
   return ZtString();
+}
+
+// Whether a profile file of the list is gone (removed or moved since the
+// list was read); no file at all is none that was removed.
+bool IsRemoved(const ZtFileSpec& file) {
+  return !file.GetFullName().isEmpty() && !ZtSystem::FileExists(file);
+}
+
+ZtString RemovedText(const ZtFileSpec& file) {
+  return ZtString(
+      ZtFormat("The file \"%s\" no longer exists: it was removed or moved.", file.GetFullName().c_str())
+          .c_str());
 }
 
 // Reads every tag of the profile; raises what the reading raises, which
@@ -219,13 +233,17 @@ void MCGuideSelectProfile::UpdateUI() {
 
 void MCGuideSelectProfile::DoProfileSelection(long index, const ZtString& name) {
   const ZtFileSpec file = FileOf(index, name);
-  // A damaged profile has no targets to show: the panel says it is damaged
-  // instead of keeping the previous profile's values. A missing file raises
-  // its read error below.
+  // A damaged profile, or one whose file was removed since the list was
+  // read, has no targets to show: the panel says what is wrong instead of
+  // showing the guide's own targets (or the previous profile's) as its.
+  if (IsRemoved(file)) {
+    SendToGUI(MCSelectProfileDamaged, kProfileRemoved, RemovedText(file));
+    return;
+  }
   if (ZtSystem::FileExists(file)) {
     const ZtString defect = DefectOf(file);
     if (!defect.isEmpty()) {
-      SendToGUI(MCSelectProfileDamaged, 0, defect);
+      SendToGUI(MCSelectProfileDamaged, kProfileDamaged, defect);
       return;
     }
   }
@@ -249,9 +267,15 @@ void MCGuideSelectProfile::SelectProfile(long index, const ZtString& name) {
   MCGuideCalibrationPanel* calibration = mGuide.GetCalibrationPanel();
   const long display = mGuide.GetMonitorIndex();
   if (!name.isEmpty() && calibration) {
-    // Read whole before anything is installed: a damaged profile changes
-    // nothing.
+    // Read whole before anything is installed: a damaged or removed profile
+    // changes nothing.
     const ZtFileSpec file = FileOf(index, name);
+    if (IsRemoved(file)) {
+      ZT_THROW_FILE(
+          ZtErr::FileNotOpen,
+          "The profile's file was removed or moved since the list was shown: nothing was activated.",
+          file.GetFullName().c_str());
+    }
     ReadWhole(file);
     calibration->SetMonitorProfile(file, &progress);
     // Assigning a profile here does not load the card (as the system's
@@ -288,12 +312,9 @@ void MCGuideSelectProfile::SelectProfile(long index, const ZtString& name) {
 void MCGuideSelectProfile::SetLightBoxFromProfile(const ZtFileSpec& file) {
   ZtICCProfile profile;
   profile.ReadFile(file, ZtICCProfileBasic::kReadAll);
-  const double brightness = ZtGetProfileInfoDB(profile, nullptr).GetDouble("LightBoxBrightness", -1.0);
-  if (brightness < 0) return;
+  const MCLightBoxLevel level = MCLightBoxLevel::ReadFrom(profile);
   // The light box is optional: its absence is not an error to log.
-  const ZtErrorLogPause quiet;
-  // The record comes from a file: the box takes at most its full level.
-  MCSetLightBox(std::min(brightness, 1.0), false);
+  if (level.IsSet()) MCTrySetLightBox(level.Get(), false);
 }
 
 // --- Remote selection --------------------------------------------------------------------------

@@ -27,6 +27,9 @@ class MCGuideSelectProfile : public MCGuidePanel {
   // A measured display's profile this many days old or older is marked old
   // (10445 data 0); colour-space profiles never are.
   static constexpr long kRecentDays = 30;
+  // Why a chosen profile cannot be used (10447's data).
+  static constexpr long kProfileDamaged = 0;
+  static constexpr long kProfileRemoved = 1;
 
   MCGuideSelectProfile(MCGuide& guide, long id);
   ~MCGuideSelectProfile() override;
@@ -40,13 +43,16 @@ class MCGuideSelectProfile : public MCGuidePanel {
   virtual void AddProfile2List(const ZtFileSpec& file);
   // Activates the profile of the entry (index < 0: name is a full path).
   // The profile is read whole first: a damaged one raises its read error
-  // and nothing changes. The card then holds the activated profile's
+  // and nothing changes; a removed one raises "ZtFileNotOpen" saying that
+  // its file was removed. The card then holds the activated profile's
   // calibration, a linear table for a profile without one.
   virtual void SelectProfile(long index, const ZtString& name);
   // Shows the profile's targets (10444 lines) and its date and age (10445);
   // the targets become the guide's. A damaged profile (also a file that is
-  // no profile) sends only 10447 with what is wrong; a missing file raises
-  // its read error.
+  // no profile) sends only 10447 with what is wrong (data
+  // kProfileDamaged), a profile whose file was removed only 10447 saying so
+  // (data kProfileRemoved): neither shows the guide's own targets as the
+  // profile's.
   virtual void DoProfileSelection(long index, const ZtString& name);
   // The list to the GUI, each entry's name followed by its path (10448); a
   // damaged first entry is reported (once) and the list still shown.

@@ -343,8 +343,10 @@ void MCGuideSettings::UpdateUI(bool withProfileList) {
   if (mRelative) {
     SendToGUI(MCSettingsBrightness, static_cast<long>(mBrightness * 100), ZtString());
   } else {
-    const long luminance = static_cast<long>(mLuminance);
-    SendToGUI(MCSettingsLuminance, luminance, Text(ZtFormat("%ld Cd/m2", luminance)));
+    // The text shows the luminance as stored (a profile's measured 79.82
+    // is not 79).
+    const std::string luminance = ZtTargetLimits::LuminanceText(mLuminance) + " Cd/m2";
+    SendToGUI(MCSettingsLuminance, static_cast<long>(mLuminance), Text(luminance));
   }
   SendToGUI(MCSettingsBlackLuminance, 0, Text(ZtFormat("%3.1f", mBlackLuminance)));
   SendToGUI(MCSettingsGamut, mEmulationMode, mEmulationGamut);

@@ -89,6 +89,12 @@ void MCGuideTest::AddStandardColors(int guideType) {
     AddColor(WhiteRGB() * factor, shortName, longName);
   };
   AddColor(BlackRGB(), "  0%    ", "  0% black       ");
+  // The shadows between black and 17 %, where a calibration leaves the
+  // display's own toe and a profile shows whether it follows it; whole RGB
+  // levels, as the page shows them.
+  gray(8 / 255.0, "  3%    ", "  3% near black  ");
+  gray(13 / 255.0, "  5%    ", "  5% near black  ");
+  gray(26 / 255.0, " 10%    ", " 10% very dark   ");
   gray(0.177, " 17%    ", " 17% heavy dark  ");
   gray(0.251, " 25%    ", " 25% dark gray   ");
   if (fine) gray(0.375, " 37.5%    ", " 37.5% gray        ");

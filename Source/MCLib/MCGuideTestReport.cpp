@@ -71,9 +71,12 @@ ZtString MCGuideTest::VersionText(const ZtString& name, long number) {
 
 void MCGuideTest::WriteGammaCells(ZtDocWriter& w, const Values& v) const {
   if (v.targetGamma > 0) {
+    // The deviation of the two gammas as the row shows them, so that the
+    // row adds up ((2.2 - 1.8) / 1.8 is 22 %, whatever the third decimals).
+    const double target = std::round(v.targetGamma * 10) / 10, current = std::round(v.gamma * 10) / 10;
     w.TableCell(NumberText("%.1f", v.targetGamma));
     w.TableCell(NumberText("%.1f", v.gamma));
-    w.TableCell(NumberText("%3.0f%%", std::fabs(v.targetGamma - v.gamma) / v.targetGamma * 100));
+    w.TableCell(NumberText("%3.0f%%", target > 0 ? std::fabs(target - current) / target * 100 : 0.0));
   } else {
     w.TableCell("-");
     w.TableCell("-");
@@ -205,8 +208,12 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
     const long assumed = (MessageValue(v.whiteKelvin + 50)) / 100 * 100;
     ZtVector body = ZtSpectralConversion::Temperatur2XYZ(static_cast<double>(assumed), Observer2Deg());
     if (body[1] != 0) body *= W[1] / body[1];
-    const ZtVector bodyLab = cie.Convert(ZtSpace::Lab, body);
-    const double distance = ZtColorDifference(kZtDeltaAuto).Delta(bodyLab, WhiteLab());
+    // The measured white's distance to the white the row names, in the
+    // lightness and colour relative to that white.
+    ZtCIETrafo toAssumed(ZtSpace::XYZ, ZtSpace::Lab);
+    toAssumed.SetRefXYZ(body, false);
+    const double distance =
+        ZtColorDifference(kZtDeltaAuto).Delta(toAssumed.Convert(ZtSpace::Lab, W), WhiteLab());
     w.TableCell("Correlated Color Temperature");
     w.TableCell(NumberText("%5.0f", v.whiteKelvin) + " Kelvin");
     w.TableCell("Assumed Target Whitepoint");

@@ -415,7 +415,25 @@ void MCIterCalibration::CalcCalibration(ZtColorLinearization& lin) {
   mCalibrator.SetValid(true);
   MonitorCalibrator fresh;
   fresh.PointsToLinearization(mNominalGray, mCurrentGray, lin, true);
+  // The verification was measured through these curves. The software
+  // calibration measured its characteristic patches at the same display
+  // settings through a linear table: they add readings of the display's own
+  // response, the brighter grays among them.
+  ZtMatrix drive = DriveThrough(lin, mVerificationRGB);
+  ZtMatrix xyz = mVerificationXYZ;
+  if (GetTargetCalibrationMode() == kZtCalibrationIterative) {
+    drive = Joined(drive, mPatchRGB);
+    xyz = Joined(xyz, mPatchXYZ);
+  }
+  SetResponse(drive, xyz, &lin);
   CalcMonitorTrafo(mVerificationRGB, mVerificationXYZ, true, false);
+}
+
+ZtMatrix MCIterCalibration::Joined(const ZtMatrix& a, const ZtMatrix& b) {
+  ZtMatrix joined(3, a.Width() + b.Width(), a.GetType());
+  for (int i = 0; i < a.Width(); ++i) joined.SetColVector(i, a.GetColVector(i));
+  for (int i = 0; i < b.Width(); ++i) joined.SetColVector(a.Width() + i, b.GetColVector(i));
+  return joined;
 }
 
 void MCIterCalibration::SaveSettings(ZtDataBase& db) {

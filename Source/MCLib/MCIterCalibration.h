@@ -71,6 +71,8 @@ class MCIterCalibration : public MCFuncCalibration {
  protected:
   // The measured XYZ of the characteristic patch nearest to white.
   ZtVector MeasuredPatchWhite() const;
+  // The columns of a, then those of b (both of height 3), of a's type.
+  static ZtMatrix Joined(const ZtMatrix& a, const ZtMatrix& b);
   void LoadGrayData(ZtDataBase& db);
 
   int mGrayCount = 0;

@@ -269,4 +269,8 @@ void MCIterCalibrationFullHW::CalcCalibration(ZtColorLinearization& lin) {
   if (mState != -1 || mHWConnection == 0) return;
   for (int c = 0; c < 3; ++c) lin.GetCurve(c).SetCurve(1.0);
   ZtDebugPrintfImpl(1, "Linear calibration curve used\n");
+  // The display's own tables hold the calibration and the video card stays
+  // linear: the verification measured the display as it is used.
+  SetResponse(mVerificationRGB, mVerificationXYZ, nullptr);
+  CalcMonitorTrafo(mVerificationRGB, mVerificationXYZ, true, false);
 }

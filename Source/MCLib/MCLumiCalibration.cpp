@@ -116,5 +116,8 @@ void MCLumiCalibration::CalcMeasCalibration(ZtColorLinearization& lin) {
   if (!mLinear) mSettings = targets;
   mModel.SetCalibration(lin);
   const ZtMatrix predicted = mModel.ConvertMatrix(ZtSpace::XYZ, mPatchRGB);
+  // The tone curves follow the readings through the new curves rather than
+  // the model's prediction of them.
+  SetResponse(mPatchRGB, mPatchXYZ, &lin);
   CalcMonitorTrafo(mPatchRGB, predicted, true, false);
 }

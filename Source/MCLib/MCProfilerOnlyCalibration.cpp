@@ -86,15 +86,24 @@ void MCProfilerOnlyCalibration::SaveSettings(ZtDataBase& db) {
 
 void MCProfilerOnlyCalibration::CalcCalibration(ZtColorLinearization& lin) {
   ZtGamma* table = mCalibrator.GetGammaTable();
-  CalcMonitorTrafo(mPatchRGB, mPatchXYZ, false, false);
-  mCalibrator.SetValid(true);
-  if (!table || !table->Supported()) return;
-  table->Get();
-  for (int c = 0; c < 3; ++c) {
-    ZtVector curve;
-    table->GetCurve(c, curve);
-    lin.GetCurve(c).SetInterpolationCurve(curve);
+  const bool loaded = table && table->Supported();
+  if (loaded) {
+    table->Get();
+    for (int c = 0; c < 3; ++c) {
+      ZtVector curve;
+      table->GetCurve(c, curve);
+      lin.GetCurve(c).SetInterpolationCurve(curve);
+    }
   }
+  // The patches were measured through the table the display keeps: the
+  // model is of the display through it, as measured.
+  if (loaded) {
+    SetResponse(DriveThrough(lin, mPatchRGB), mPatchXYZ, &lin);
+  } else {
+    SetResponse(mPatchRGB, mPatchXYZ, nullptr);
+  }
+  CalcMonitorTrafo(mPatchRGB, mPatchXYZ, true, false);
+  mCalibrator.SetValid(true);
 }
 
 void MCProfilerOnlyCalibration::CalcMeasCalibration(ZtColorLinearization& lin) {
@@ -107,5 +116,8 @@ void MCProfilerOnlyCalibration::CalcMeasCalibrationFrom(const ZtMatrix& rgb, con
   mCalibrator.TrafoToLinearization(mModel, lin, mSettings, kCalibrationSamples);
   mModel.SetCalibration(lin);
   const ZtMatrix predicted = mModel.ConvertMatrix(ZtSpace::XYZ, rgb);
+  // The tone curves follow the readings through the new curves rather than
+  // the model's prediction of them.
+  SetResponse(rgb, xyz, &lin);
   CalcMonitorTrafo(rgb, predicted, true, false);
 }

@@ -12,9 +12,7 @@
 #include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtDebug.h"
 #include "ZtICC/ZtICCProfileMntr.h"
-#include "ZtModels/MonitorCalibrator.h"
 #include "ZtModels/ZtMonitorTrafo.h"
-#include "ZtModels/ZtRGBXYZBaseTrafo.h"
 #include "ZtSystem/ZtGamma.h"
 
 namespace {
@@ -144,18 +142,17 @@ bool MCRemoteCalibration::ColorsMatching(const ZtVector& refA, const ZtVector& r
 }
 
 void MCRemoteCalibration::SetProfileTRC(ZtICCProfileMntr& profile) {
-  ZtRGBXYZCurveTrafo target(ZtSpace::RGB, ZtSpace::XYZ);
-  mCalibrator.CalcTargetTrafo(target, mModel, mSettings);
-  ZtColorLinearization* curves = target.GetLinearization();
-  if (curves) {
-    profile.SetGamma(*curves);
-    curves->Delete();
-  }
+  // The strip was read from the display as it is, and the display will be
+  // shown through the curves the 'vcgt' carries: computing them gives the
+  // model the readings seen through them, and its tone curves (the
+  // display's black carried in them) are what the display does, not the
+  // target curve, which it follows only where the curves could correct it.
+  ZtColorLinearization lin(ZtSpace::RGB);
+  CalcMeasCalibration(lin);
+  if (ZtColorLinearization* curves = mModel.GetCurveTrafo()) AddBlackCarryingTRCs(profile, *curves);
   ZtGamma* gamma = ZtGamma::New();
   if (!gamma) return;
   try {
-    ZtColorLinearization lin(ZtSpace::RGB);
-    CalcMeasCalibration(lin);
     gamma->Fill(&lin);
     profile.SetGammaTable(*gamma);
   } catch (...) {

@@ -25,7 +25,9 @@ class MCRemoteCalibration : public MCFuncCalibration {
   // shows the strip and the readings in its two colour frames.
   void InitData() override;
   void DoMeasureColor() override;
-  // The TRCs of the target, and 'vcgt' from the curves computed for it.
+  // 'vcgt' from the curves computed for the targets, and the TRCs of the
+  // display seen through them: its response as the strip measured it, with
+  // its black.
   void SetProfileTRC(ZtICCProfileMntr& profile) override;
 
   // Whether measA belongs to refA and measB to refB rather than crossed:

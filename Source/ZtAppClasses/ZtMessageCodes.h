@@ -273,7 +273,9 @@ inline constexpr long MCSelectProfileSetProfile = 10443;
 inline constexpr long MCSelectProfileSettings = 10444;
 inline constexpr long MCSelectProfileDate = 10445;
 inline constexpr long MCSelectProfileOption = 10446;  // both: data 1, data2 the display filter
-inline constexpr long MCSelectProfileDamaged = 10447;  // to GUI: text why the chosen profile is unusable
+// to GUI: text why the chosen profile is unusable; data 0 it is damaged, 1
+// its file was removed
+inline constexpr long MCSelectProfileDamaged = 10447;
 inline constexpr long MCSelectProfileFile = 10448;     // to GUI: data the entry, text its file's full path
 inline constexpr long MCAmbientLightPanel = 10450;
 inline constexpr long MCAmbientLightStartStopName = 10451;

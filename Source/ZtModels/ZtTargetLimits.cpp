@@ -6,6 +6,7 @@
 #include "ZtColor/ZtCIEBaseConversion.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
+#include "ZtCore/ZtFormat.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtVector.h"
 #include "ZtModels/ZtRealColorTrafo.h"
@@ -34,6 +35,15 @@ long ZtTargetLimits::ClampKelvin(long kelvin) {
 
 double ZtTargetLimits::ClampLuminance(double luminance) {
   return std::clamp(luminance, kMinLuminance, kMaxLuminance);
+}
+
+std::string ZtTargetLimits::LuminanceText(double luminance) {
+  if (!std::isfinite(luminance)) return "-";
+  std::string text = ZtFormatNumber("%.2f", luminance);
+  if (text.find('.') == std::string::npos) return text;
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text;
 }
 
 double ZtTargetLimits::ClampBlackLuminance(double black) {

@@ -1,6 +1,8 @@
 #ifndef ZTMODELS_ZTTARGETLIMITS_H
 #define ZTMODELS_ZTTARGETLIMITS_H
 
+#include <string>
+
 class ZtVector;
 
 // The ranges of a display calibration's targets: what the GUI's fields and
@@ -32,6 +34,11 @@ class ZtTargetLimits {
   // kMaxBlackLuminance. Not a number is none.
   static bool IsBlackLuminance(double black) { return black <= kMaxBlackLuminance; }
   static double ClampBlackLuminance(double black);
+  // A luminance (cd/m2) as the user reads it: as stored, to the hundredth
+  // (finer than any instrument repeats), without trailing zeros: "80",
+  // "79.82", "20.5"; never cut to a whole number. "-" for one that is not
+  // finite.
+  static std::string LuminanceText(double luminance);
 
   // Whether the chromaticity lies inside the spectral locus (closed by the
   // purple line); a point on it is light of one wavelength, no white.

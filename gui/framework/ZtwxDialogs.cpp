@@ -1,6 +1,5 @@
 #include "framework/ZtwxDialogs.h"
 
-#include <dlfcn.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/msgdlg.h>
@@ -15,6 +14,7 @@
 
 #include "Platform/ZtMacTools.h"
 #include "framework/ZtwxItem.h"
+#include "framework/ZtwxToolkit.h"
 
 wxBEGIN_EVENT_TABLE(ZtwxRadioBoxDialog, wxDialog)
   EVT_RADIOBUTTON(wxID_ANY, ZtwxRadioBoxDialog::OnDialogEvent)
@@ -63,54 +63,18 @@ namespace {
 
 constexpr int kFocusFramePeriodMs = 50;
 
-// The toolkit hides the focus frame of a new window until a key is pressed
-// in it: in a box that opens with a default button (No, where Return must
-// not replace the user's data) the user sees which button Return presses.
-// The toolkit's shown message boxes show it; whether there was one.
-bool ShowTheFocusOfMessageBoxes() {
-  using ListToplevels = void* (*)();
-  using TypeCheck = int (*)(void*, unsigned long);
-  using MessageDialogType = unsigned long (*)();
-  using IsVisible = int (*)(void*);
-  using SetFocusVisible = void (*)(void*, int);
-  using ListFree = void (*)(void*);
-  static const auto listToplevels =
-      reinterpret_cast<ListToplevels>(dlsym(RTLD_DEFAULT, "gtk_window_list_toplevels"));
-  static const auto isA = reinterpret_cast<TypeCheck>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
-  static const auto messageDialogType =
-      reinterpret_cast<MessageDialogType>(dlsym(RTLD_DEFAULT, "gtk_message_dialog_get_type"));
-  static const auto isVisible = reinterpret_cast<IsVisible>(dlsym(RTLD_DEFAULT, "gtk_widget_get_visible"));
-  static const auto setFocusVisible =
-      reinterpret_cast<SetFocusVisible>(dlsym(RTLD_DEFAULT, "gtk_window_set_focus_visible"));
-  static const auto listFree = reinterpret_cast<ListFree>(dlsym(RTLD_DEFAULT, "g_list_free"));
-  if (!listToplevels || !isA || !messageDialogType || !isVisible || !setFocusVisible || !listFree)
-    return true;
-  // A GList: its data first, then the next link.
-  struct Link {
-    void* data;
-    Link* next;
-  };
-  bool shown = false;
-  void* list = listToplevels();
-  for (auto* link = static_cast<Link*>(list); link; link = link->next) {
-    if (link->data && isA(link->data, messageDialogType()) && isVisible(link->data)) {
-      setFocusVisible(link->data, 1);
-      shown = true;
-    }
-  }
-  listFree(list);
-  return shown;
-}
-
 }  // namespace
 
 int ZtwxMessageDialog(wxWindow* parent, const ZtString& text, const ZtString& title, long style,
                       const wxPoint& position) {
   const ZtwxThawWhileModal painting;
-  // While the box runs (the toolkit sets the frame again as the box is
-  // shown and takes the focus).
+  // The toolkit hides the focus frame of a new window until a key is
+  // pressed in it: in a box that opens with a default button (No, where
+  // Return must not replace the user's data) the user sees which button
+  // Return presses. Shown while the box runs, as the toolkit hides it again
+  // when the box is shown and takes the focus.
   wxTimer focusFrame;
-  focusFrame.Bind(wxEVT_TIMER, [](wxTimerEvent&) { ShowTheFocusOfMessageBoxes(); });
+  focusFrame.Bind(wxEVT_TIMER, [](wxTimerEvent&) { ZtwxToolkit::ShowFocusOfMessageBoxes(); });
   focusFrame.Start(kFocusFramePeriodMs);
   wxMessageDialog dialog(parent, ZtwxBreakableText(ZtStringTowxString(text)), ZtStringTowxString(title),
                          style, position);

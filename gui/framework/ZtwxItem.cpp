@@ -1,7 +1,5 @@
 #include "framework/ZtwxItem.h"
 
-#include <dlfcn.h>
-
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -29,6 +27,7 @@
 #include "framework/ZtwxCustomButton.h"
 #include "framework/ZtwxPlacement.h"
 #include "framework/ZtwxSelect.h"
+#include "framework/ZtwxToolkit.h"
 
 namespace {
 
@@ -352,18 +351,7 @@ ZtString ZtwxItem::ConvertAmpersand(const ZtString& text) {
 }
 
 bool ZtwxSetAccessibleName(wxWindow* window, const wxString& name) {
-  if (!window || !window->GetHandle()) return false;
-  // The toolkit's accessible object of the widget, found at run time: the
-  // program is linked against the toolkit only through wxWidgets.
-  using AccessibleOf = void* (*)(void*);
-  using SetName = void (*)(void*, const char*);
-  static const auto accessibleOf = reinterpret_cast<AccessibleOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_accessible"));
-  static const auto setName = reinterpret_cast<SetName>(dlsym(RTLD_DEFAULT, "atk_object_set_name"));
-  if (!accessibleOf || !setName) return false;
-  void* accessible = accessibleOf(static_cast<void*>(window->GetHandle()));
-  if (!accessible) return false;
-  setName(accessible, name.utf8_str());
-  return true;
+  return ZtwxToolkit::SetAccessibleName(window, name);
 }
 
 namespace {
@@ -386,29 +374,11 @@ void RadioGroupsBelow(wxWindow* window, std::vector<std::vector<wxRadioButton*>>
 
 int ZtwxGroupRadioButtonsForReaders(wxWindow* window) {
   if (!window) return 0;
-  // The toolkit's calls, found at run time as ZtwxSetAccessibleName's are.
-  using AccessibleOf = void* (*)(void*);
-  using AddRelationship = int (*)(void*, int, void*);
-  static const auto accessibleOf =
-      reinterpret_cast<AccessibleOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_accessible"));
-  static const auto addRelationship =
-      reinterpret_cast<AddRelationship>(dlsym(RTLD_DEFAULT, "atk_object_add_relationship"));
-  constexpr int kMemberOf = 5;  // ATK_RELATION_MEMBER_OF
-  if (!accessibleOf || !addRelationship) return 0;
   std::vector<std::vector<wxRadioButton*>> groups;
   RadioGroupsBelow(window, groups);
   int related = 0;
-  for (const std::vector<wxRadioButton*>& group : groups) {
-    std::vector<void*> accessibles;
-    for (wxRadioButton* member : group) {
-      if (void* accessible = member->GetHandle() ? accessibleOf(member->GetHandle()) : nullptr)
-        accessibles.push_back(accessible);
-    }
-    for (void* member : accessibles) {
-      for (void* other : accessibles) addRelationship(member, kMemberOf, other);
-      ++related;
-    }
-  }
+  for (const std::vector<wxRadioButton*>& group : groups)
+    related += ZtwxToolkit::RelateAsGroup(std::vector<wxWindow*>(group.begin(), group.end()));
   return related;
 }
 

@@ -1,7 +1,5 @@
 #include "framework/ZtwxPlacement.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -18,6 +16,7 @@
 
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtSystem/ZtRect.h"
+#include "framework/ZtwxToolkit.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
 #include <X11/Xatom.h>
@@ -40,29 +39,6 @@ bool DisplayRect(int display, ZtRect& rect) {
 // about its frame: a loaded machine's window manager answers within a
 // fraction of this; one that never answers costs the wait once per window.
 constexpr int kFrameAnswerMs = 5000;
-
-// The toolkit's functions, found at run time (the program is linked against
-// the toolkit only through wxWidgets).
-template <typename Function>
-Function Toolkit(const char* name) {
-  return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
-}
-
-// The X connection and window of the toolkit's widget of a top-level window
-// (false for no window, one not realized yet, or no X display).
-bool XWindowOf(wxWindow* topLevel, Display** display, Window* xid) {
-  if (!topLevel || !topLevel->GetHandle() || wxGetDisplayInfo().type != wxDisplayX11) return false;
-  static const auto windowOf = Toolkit<void* (*)(void*)>("gtk_widget_get_window");
-  static const auto xidOf = Toolkit<unsigned long (*)(void*)>("gdk_x11_window_get_xid");
-  static const auto displayOf = Toolkit<void* (*)(void*)>("gdk_window_get_display");
-  static const auto xDisplayOf = Toolkit<Display* (*)(void*)>("gdk_x11_display_get_xdisplay");
-  if (!windowOf || !xidOf || !displayOf || !xDisplayOf) return false;
-  void* window = windowOf(static_cast<void*>(topLevel->GetHandle()));
-  if (!window) return false;
-  *display = xDisplayOf(displayOf(window));
-  *xid = xidOf(window);
-  return *display != nullptr;
-}
 
 // The frame's widths as the window manager published them on the window
 // (_NET_FRAME_EXTENTS: left, right, top, bottom); false without them.
@@ -103,35 +79,11 @@ bool WindowManagerSupports(Display* display, Atom atom) {
   return supported;
 }
 
-// Applies the styles given to the widget and every widget inside it (the
-// fonts set on controls, the theme's rules) now: the toolkit otherwise
-// applies them only when it first shows the window, so that sizes measured
-// before the show would not hold them.
-void ApplyStylesNow(void* widget);
-
-void ApplyStylesToChild(void* child, void* /*data*/) {
-  ApplyStylesNow(child);
-}
-
-void ApplyStylesNow(void* widget) {
-  static const auto styleOf = Toolkit<void* (*)(void*)>("gtk_widget_get_style_context");
-  static const auto invalidate = Toolkit<void (*)(void*)>("gtk_style_context_invalidate");
-  static const auto forall = Toolkit<void (*)(void*, void (*)(void*, void*), void*)>("gtk_container_forall");
-  static const auto containerType = Toolkit<unsigned long (*)()>("gtk_container_get_type");
-  static const auto isA = Toolkit<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
-  if (!widget || !styleOf || !invalidate) return;
-  invalidate(styleOf(widget));
-  if (forall && containerType && isA && isA(widget, containerType()))
-    forall(widget, ApplyStylesToChild, nullptr);
-}
-
 }  // namespace
 
 void ZtwxRealizeHidden(wxWindow* topLevel) {
   if (!topLevel || !topLevel->GetHandle() || topLevel->IsShown()) return;
-  static const auto realize = Toolkit<void (*)(void*)>("gtk_widget_realize");
-  if (realize) realize(static_cast<void*>(topLevel->GetHandle()));
-  ApplyStylesNow(static_cast<void*>(topLevel->GetHandle()));
+  ZtwxToolkit::RealizeWithStyles(topLevel);
   // The sizes the controls reported before are measured again when next
   // asked for.
   std::vector<wxWindow*> windows{topLevel};
@@ -147,9 +99,10 @@ ZtwxFrameSides ZtwxFrameBeforeShow(wxWindow* topLevel) {
   ZtwxFrameSides sides;
   if (!topLevel || (topLevel->GetWindowStyleFlag() & wxBORDER_MASK) == wxBORDER_NONE) return sides;
   ZtwxRealizeHidden(topLevel);
-  Display* display = nullptr;
-  Window xid = 0;
-  if (!XWindowOf(topLevel, &display, &xid)) return sides;
+  const ZtwxToolkit::XWindow window = ZtwxToolkit::XWindowOf(topLevel);
+  Display* display = window.display;
+  const Window xid = window.id;
+  if (!display) return sides;
   if (PublishedFrame(display, xid, &sides)) return sides;
   const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
   if (!WindowManagerSupports(display, request)) return sides;
@@ -173,21 +126,7 @@ ZtwxFrameSides ZtwxFrameBeforeShow(wxWindow* topLevel) {
 }
 
 wxSize ZtwxNaturalSize(wxWindow* control) {
-  if (!control || !control->GetHandle()) return wxSize();
-  static const auto getRequest = Toolkit<void (*)(void*, int*, int*)>("gtk_widget_get_size_request");
-  static const auto setRequest = Toolkit<void (*)(void*, int, int)>("gtk_widget_set_size_request");
-  static const auto preferred = Toolkit<void (*)(void*, void*, int*)>("gtk_widget_get_preferred_size");
-  if (!getRequest || !setRequest || !preferred) return control->GetBestSize();
-  void* widget = static_cast<void*>(control->GetHandle());
-  int width = -1;
-  int height = -1;
-  getRequest(widget, &width, &height);
-  // The toolkit's requisition: width and height.
-  int natural[2] = {0, 0};
-  setRequest(widget, -1, -1);
-  preferred(widget, nullptr, natural);
-  setRequest(widget, width, height);
-  return wxSize(natural[0], natural[1]);
+  return ZtwxToolkit::NaturalSize(control);
 }
 
 wxSize ZtwxAreaSize(wxWindow* topLevel) {
@@ -253,42 +192,22 @@ bool ZtwxMappedOnScreen(wxWindow* topLevel, wxSize* frame) {
   if (frame) *frame = wxSize();
   if (!topLevel || !topLevel->IsShown() || !topLevel->GetHandle()) return false;
   if (wxGetDisplayInfo().type != wxDisplayX11) return topLevel->IsShownOnScreen();
-  // The X window of the toolkit's widget, found at run time (the program is
-  // linked against the toolkit only through wxWidgets), and its state as the
-  // server has it: the toolkit counts a window as shown as soon as it asked
-  // for the mapping, and learns the frame from events still on their way.
-  using WindowOf = void* (*)(void*);
-  using XidOf = unsigned long (*)(void*);
-  using DisplayOf = void* (*)(void*);
-  using XDisplayOf = Display* (*)(void*);
-  static const auto windowOf = reinterpret_cast<WindowOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-  static const auto xidOf = reinterpret_cast<XidOf>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
-  static const auto displayOf = reinterpret_cast<DisplayOf>(dlsym(RTLD_DEFAULT, "gdk_window_get_display"));
-  static const auto xDisplayOf =
-      reinterpret_cast<XDisplayOf>(dlsym(RTLD_DEFAULT, "gdk_x11_display_get_xdisplay"));
-  if (!windowOf || !xidOf || !displayOf || !xDisplayOf) return topLevel->IsShownOnScreen();
-  void* window = windowOf(static_cast<void*>(topLevel->GetHandle()));
-  if (!window) return false;
-  Display* display = xDisplayOf(displayOf(window));
-  const Window xid = xidOf(window);
+  // The window's state as the server has it: the toolkit counts a window as
+  // shown as soon as it asked for the mapping, and learns the frame from
+  // events still on their way.
+  const ZtwxToolkit::XWindow window = ZtwxToolkit::XWindowOf(topLevel);
+  Display* display = window.display;
+  const Window xid = window.id;
+  if (!display) return false;
   XWindowAttributes attributes;
   if (XGetWindowAttributes(display, xid, &attributes) == 0 || attributes.map_state != IsViewable)
     return false;
   if (!frame) return true;
-  // The frame's widths (left, right, top, bottom) as the window manager
-  // published them; none without the property.
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, xid, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4, False,
-                         XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
-      data && type == XA_CARDINAL && format == 32 && count == 4) {
-    const auto* sides = reinterpret_cast<const long*>(data);
-    *frame = wxSize(static_cast<int>(sides[0] + sides[1]), static_cast<int>(sides[2] + sides[3]));
-  }
-  if (data) XFree(data);
+  // The frame's widths as the window manager published them; none without
+  // the property.
+  ZtwxFrameSides sides;
+  if (PublishedFrame(display, xid, &sides))
+    *frame = wxSize(sides.left + sides.right, sides.top + sides.bottom);
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "wxZtOrvLightboxDlg.h"
 
+#include <cmath>
+
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -21,10 +23,14 @@ ZtString LevelText(int percent) {
   return text.ftoa(percent / 100.0);
 }
 
-// The library's level (0 to 1) on a slider of per cent; a text that is no
-// number reads as 0.
+// The library's level (0 to 1) on a slider of per cent, cut to whole per
+// cent (0.999 is 99); a text that is no number reads as 0. A level of a
+// whole per cent comes back as a decimal fraction that is a few units in
+// the last place below it in binary (0.29 * 100 is 28.999…): the slack
+// keeps it on its own per cent, where the user put it.
 void ShowLevel(wxWindow* scope, const ZtString& level) {
-  ZtwxItem(scope, kLevelSlider).SetValue(static_cast<int>(level.atof() * 100.0));
+  constexpr double kSlack = 1e-9;
+  ZtwxItem(scope, kLevelSlider).SetValue(static_cast<int>(std::floor(level.atof() * 100.0 + kSlack)));
 }
 
 }  // namespace

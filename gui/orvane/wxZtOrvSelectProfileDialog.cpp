@@ -28,6 +28,9 @@ constexpr int kInformationLine = 10172;
 constexpr const char* kActivatedKey = "ProfileActivatedStr";
 constexpr const char* kActivated = "The display's profile is now %1, with its calibration in the video card.";
 constexpr const char* kDamaged = "This profile is damaged and cannot be used:";
+constexpr const char* kRemoved = "This profile cannot be activated:";
+// 10447's data for a profile whose file was removed.
+constexpr long kRemovedFile = 1;
 
 }  // namespace
 
@@ -85,7 +88,7 @@ void wxZtOrvSelectProfileDialog::DoMessage(const ZtMessage& message) {
       SetUsable(true);
       return;
     case MCSelectProfileDamaged:
-      ProfileDamaged(message.GetStr());
+      ProfileUnusable(data, message.GetStr());
       return;
     default:
       wxZtOrvPanel::DoMessage(message);
@@ -162,12 +165,14 @@ void wxZtOrvSelectProfileDialog::ShowChosenFile() {
   }
 }
 
-void wxZtOrvSelectProfileDialog::ProfileDamaged(const ZtString& defect) {
+void wxZtOrvSelectProfileDialog::ProfileUnusable(long why, const ZtString& defect) {
   SetUsable(false);
-  // No values of another profile stay beside the damaged one's name.
+  // No values of another profile (or the current targets) stay beside the
+  // unusable one's name.
   for (int value : {kWhitePoint, kGamma, kLuminance, kBlackLuminance, kCreationDate})
     ZtwxItem(this, value).SetText("-", 0);
-  const ZtString note = ZtLanguage::Instance()->GetString(ZtString(kDamaged), ZtString(kDamaged), true);
+  const char* heading = why == kRemovedFile ? kRemoved : kDamaged;
+  const ZtString note = ZtLanguage::Instance()->GetString(ZtString(heading), ZtString(heading), true);
   ZtwxItem(this, kAgeNote).SetText(note + "\n" + defect, 0);
   Layout();
   if (GetSizer()) GetSizer()->Layout();

@@ -31,8 +31,9 @@ class wxZtOrvSelectProfileDialog : public wxZtOrvPanel {
  private:
   void ProfileValue(long id, const ZtString& text);
   void ProfileAge(long young, const ZtString& date);
-  // The chosen profile does not read: no values, and the note says why.
-  void ProfileDamaged(const ZtString& defect);
+  // The chosen profile cannot be used (why: 0 it is damaged, 1 its file
+  // was removed): no values, and the note says why.
+  void ProfileUnusable(long why, const ZtString& defect);
   // Activate follows whether the chosen profile can be used.
   void SetUsable(bool usable);
   // The path of entry index, kept for the list's tooltip.

@@ -23,7 +23,7 @@ constexpr int kToneLabel = 10203;
 constexpr int kResetButton = 10204;
 constexpr int kStepValue = 10;
 constexpr int kLuminanceNote = 10286;
-// The width the note under the measured luminance wraps to (the column's).
+// The width the note beside the measured luminance wraps to.
 constexpr int kNoteWidth = 250;
 // "Last Measurement": XYZ, colour temperature, luminance.
 constexpr int kMeasuredFields[] = {10206, 10210, 10208};
@@ -109,11 +109,14 @@ wxZtOrvWPEditDialog::wxZtOrvWPEditDialog(wxWindow* parent, long commId) : wxZtOr
   new ZtwxMeasurePane(this, 10187, wxDefaultSize, wxColour(128, 128, 128), 5, 1);
   wxOrvWPEditDialog(this, false, true);
   SetKeyedTexts(this);
-  // The card reaches another white by lowering channels only: a white moved
-  // by the sliders is darker, which the measured luminance shows.
+  // The card reaches another white by lowering channels: a white moved by
+  // the Kelvin and Color Tone sliders is darker, which the measured
+  // luminance beside the note shows.
   ZtwxItem(this, kLuminanceNote)
-      .SetText("The video card can only lower a channel: the luminance falls as the white moves.",
-               "dWPEditLuminanceNote");
+      .SetText(
+          "The video card reaches another white by lowering channels: the luminance falls as the Kelvin "
+          "and Color Tone sliders move the white.",
+          "dWPEditLuminanceNote");
   if (auto* note = dynamic_cast<wxStaticText*>(FindWindow(kLuminanceNote))) note->Wrap(kNoteWidth);
   for (const wxEventTypeTag<wxCommandEvent>& type :
        {wxEVT_BUTTON, wxEVT_SLIDER, wxEVT_CHECKBOX, wxEVT_RADIOBUTTON})

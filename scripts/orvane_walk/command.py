@@ -27,8 +27,9 @@ correction on the start page, picks NAME and closes the window.
 
 More walks of what a user meets (each option's help says more):
 - after the calibration: --adjust-white-point starts and stops the
-  White-Point page, --finetune types +50 and then 0 into the Finetuning
-  page's first field, --profile-checks saves again under the same name
+  White-Point page, --wpedit-luminance measures the white on Edit Whitepoint
+  with its luminance slider at -5, -10 and +10 %, --finetune types +50 and
+  then 0 into the Finetuning page's first field, --profile-checks saves again under the same name
   (declining the overwrite) and activates sRGB.icc and the walk's profile on
   Select Profile, --save-checks tries names that make no file and saves a
   Primaries and a Matrix profile before the walk's own; each notes the simulated card's table (--card-file, the
@@ -48,6 +49,9 @@ More walks of what a user meets (each option's help says more):
   About window (with --tab-order pressing Tab through each page), --tool-pages
   measures on Spot Color, Edit Whitepoint and the Lightbox page,
   --lightbox-save saves and restores the light level of the Lightbox page,
+  --lightbox-level moves its slider, saves and restores that level,
+  --removed-profile NAME chooses a profile on Select Profile whose file it
+  then removes,
   --close-during-run closes the window during a calibration,
   --close-during-test during a profile test, --quit-unsaved
   closes it after the calibration without saving, --tavec runs the T-AVEC
@@ -138,6 +142,16 @@ def command_line():
     parser.add_argument("--lightbox-save", action="store_true",
                         help="without a calibration: on the Lightbox page press Save to Profile, then Restore "
                              "from Profile, and note what the page says after each, then close")
+    parser.add_argument("--lightbox-level", action="store_true",
+                        help="without a calibration: on the Lightbox page move the slider to 37, press Save to "
+                             "Profile, move it to 60, press Restore from Profile, and note what the page says "
+                             "after each and where the slider stands, then close")
+    parser.add_argument("--removed-profile", metavar="NAME",
+                        help="only visit Select Profile: choose NAME (in the user's profile folder), remove its "
+                             "file, choose it again and note what the page shows and offers, then close")
+    parser.add_argument("--wpedit-luminance", action="store_true",
+                        help="after the calibration, measure the white on Edit Whitepoint with its luminance "
+                             "slider at 0, -5 %%, -10 %% and +10 %%, then Reset")
     parser.add_argument("--reference-profile", metavar="PATH",
                         help="before closing, open PATH in Settings' Reference Mode and note the white target "
                              "shown, or the box that refuses it")

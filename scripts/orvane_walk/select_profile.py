@@ -1,5 +1,6 @@
 """Select Profile: its list and activation (--profile-page, with
---copy-profile a profile copied in while the program runs), saving again
+--copy-profile a profile copied in while the program runs), a profile whose
+file is removed while the program runs (--removed-profile), saving again
 under the same name and a profile without a calibration (--profile-checks)."""
 
 import os
@@ -142,3 +143,34 @@ class SelectProfileWalk:
             if combo.name != name:
                 self.pick_from_list(combo, items, name)
             self.note("chosen_information", self.settled(self.profile_information, self.args.step_timeout))
+
+    def removed_profile(self):
+        """Select Profile: the profile of --removed-profile chosen and the
+        page's information noted; its file removed from the user's profile
+        folder while the program runs (as a user deletes it in a file
+        manager); another profile chosen and then it again: the information,
+        whether Activate is offered (clicked when it is, and the boxes noted)
+        and the display's record."""
+        name = self.args.removed_profile
+        self.go_to("Select Profile")
+        combo, items = self.until("'%s' in the profile list" % name,
+                                  lambda: (lambda c, i: (c, i) if name in i else None)(*self.profile_list()),
+                                  self.args.step_timeout)
+        self.pick_from_list(combo, items, name)
+        self.note("removed_profile_before", self.settled(self.profile_information, self.args.step_timeout))
+        os.remove(os.path.join(self.user_profile_folder(), name))
+        other = next(item for item in items if item != name)
+        self.pick_from_list(combo, items, other)
+        self.settled(self.profile_information, self.args.step_timeout)
+        self.pick_from_list(combo, items, name)
+        self.note("removed_profile_after", self.settled(self.profile_information, self.args.step_timeout))
+        act = self.find(pyatspi.ROLE_PUSH_BUTTON, "Activate")
+        enabled = self.sensitive(act)
+        self.note("removed_profile_activate_enabled", 1 if enabled else 0)
+        alerts = len(self.alerts)
+        if enabled:
+            self.click(act, "Activate")
+            time.sleep(2)
+            self.watch_alerts()
+        self.note("removed_profile_boxes", len(self.alerts) - alerts)
+        self.note("removed_profile_record", self.displays_record())

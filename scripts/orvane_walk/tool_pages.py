@@ -1,6 +1,8 @@
 """The tool pages without a calibration: Spot Color, Edit Whitepoint and the
 Lightbox page (--tool-pages), the Lightbox page's Save to Profile and
-Restore from Profile (--lightbox-save)."""
+Restore from Profile (--lightbox-save), its light level moved, saved and
+restored without a light box (--lightbox-level); after a calibration, Edit
+Whitepoint's luminance slider (--wpedit-luminance)."""
 
 import time
 
@@ -127,3 +129,87 @@ class ToolPagesWalk:
             before = self.info_text()
             self.click(self.find(pyatspi.ROLE_PUSH_BUTTON, button), "'%s'" % button)
             self.note(key, self.settled_info(before))
+
+    def set_slider(self, slider, start, presses, what):
+        """The slider moved as a user does by its keys: clicked to take the
+        keyboard, then start ("Home" for its lowest, "End" for its highest)
+        and the arrow keys (presses: + Right, - Left)."""
+        self.click(slider, what)
+        self.keys(start)
+        if presses:
+            self.tool(["xdotool", "key", "--delay", "40", "--repeat", str(abs(presses)),
+                       "Right" if presses > 0 else "Left"])
+
+    @staticmethod
+    def slider_value(slider):
+        return int(round(slider.queryValue().currentValue))
+
+    def lightbox_level(self):
+        """Without a light box: the Lightbox page's slider moved to 37 (what
+        the page says then, and the boxes shown, after the pause in which a
+        light box would take the level), Save to Profile, the slider moved to
+        60, Restore from Profile: what the page says after each and where the
+        slider stands."""
+        alerts = len(self.alerts)
+        self.go_to("Lightbox")
+        save = self.find(pyatspi.ROLE_PUSH_BUTTON, "Save to Profile")
+        slider = self.until("the light level slider",
+                            lambda: next(iter(self.find_all(save.parent, pyatspi.ROLE_SLIDER)), None),
+                            self.args.step_timeout)
+        before = self.settled(self.info_text, self.args.step_timeout)
+        self.set_slider(slider, "Home", 37, "the light level slider")
+        self.until("the slider at 37", lambda: self.slider_value(slider) == 37, self.args.step_timeout)
+        self.note("lightbox_moved_said", self.settled_info(before))
+        # A light box would take the level 2 s after the slider stopped:
+        # nothing else may happen then.
+        time.sleep(3)
+        self.watch_alerts()
+        self.note("lightbox_moved_boxes", len(self.alerts) - alerts)
+        before = self.info_text()
+        self.click(save, "'Save to Profile'")
+        self.note("lightbox_level_saved_said", self.settled_info(before))
+        self.set_slider(slider, "Home", 60, "the light level slider")
+        self.until("the slider at 60", lambda: self.slider_value(slider) == 60, self.args.step_timeout)
+        before = self.settled(self.info_text, self.args.step_timeout)
+        self.click(self.find(pyatspi.ROLE_PUSH_BUTTON, "Restore from Profile"), "'Restore from Profile'")
+        self.note("lightbox_level_restored_said", self.settled_info(before))
+        self.note("lightbox_level_restored_slider", self.settled(lambda: self.slider_value(slider),
+                                                                 self.args.step_timeout))
+        self.note("lightbox_level_boxes", len(self.alerts) - alerts)
+
+    def edit_white_point_luminance(self):
+        """After the calibration: Edit Whitepoint's white measured, then the
+        luminance slider at -5 %, -10 % and +10 %, the white measured at each
+        with the slider's percentage and the information line; then Reset,
+        and the card's table noted before and after."""
+        self.note("wpedit_luminance_card_before", self.card_table())
+        self.go_to("Edit Whitepoint")
+        page = self.page_of("Last Measurement")
+        measure = self.find(pyatspi.ROLE_PUSH_BUTTON, "Measure", root=page)
+        reset = self.find(pyatspi.ROLE_PUSH_BUTTON, "Reset", root=page)
+        xyz = self.following(self.find(pyatspi.ROLE_LABEL, "XYZ:", root=page), pyatspi.ROLE_LABEL, 1)[0]
+        luminance = self.on_page(page, self.find_all(page, pyatspi.ROLE_SLIDER))[1]
+        # The row: "-", the slider, "+" and the percentage.
+        percentage = self.following(luminance, pyatspi.ROLE_LABEL, 2)[1]
+
+        def measured():
+            before = xyz.name.strip()
+            self.click(measure, "Measure")
+            self.until("a new white measured", lambda: xyz.name.strip() not in ("", before),
+                       self.args.step_timeout)
+            return self.settled(lambda: xyz.name.strip(), self.args.step_timeout)
+
+        self.note("wpedit_luminance_start", measured())
+        # The slider runs from -10 % (Home) to +10 % (End) in steps of 1 %.
+        for name, start, presses in (("-5", "Home", 5), ("-10", "Home", 0), ("+10", "End", 0)):
+            info = self.info_text()
+            self.set_slider(luminance, start, presses, "the luminance slider")
+            shown = self.settled(lambda: percentage.name.strip(), self.args.step_timeout)
+            said = self.settled(self.info_text, self.args.step_timeout)
+            white = measured()
+            self.note("wpedit_luminance_%s" % name, "%s\t%s\t%s" % (shown, white, said if said != info else ""))
+        self.click(reset, "Reset")
+        self.until("Reset disabled", lambda: not self.sensitive(reset), self.args.step_timeout)
+        # Leaving the page loads the calibration again.
+        self.go_to("Save Profile")
+        self.note("wpedit_luminance_card_after", self.settled(self.card_table, self.args.step_timeout))

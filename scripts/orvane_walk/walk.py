@@ -48,7 +48,8 @@ class Walk(Bookkeeping, Desktop, Accessibility, Controls, Boxes, GuideWindow, Fi
     def calibrates(self):
         """Whether this walk calibrates: the short walks stop before."""
         short = (self.args.correction or self.args.remember or self.args.every_page or self.args.tool_pages
-                 or self.args.targets or self.args.lightbox_save or self.args.close_during_run
+                 or self.args.targets or self.args.lightbox_save or self.args.lightbox_level
+                 or self.args.removed_profile or self.args.close_during_run
                  or self.args.quit_unsaved or self.args.tavec or self.args.finetune_restart
                  or self.args.close_during_test)
         return not short and self.args.profile_page is None
@@ -75,6 +76,10 @@ class Walk(Bookkeeping, Desktop, Accessibility, Controls, Boxes, GuideWindow, Fi
             steps += [("start page", self.start_page), ("targets", self.targets)]
         elif self.args.lightbox_save:
             steps += [("start page", self.start_page), ("lightbox save", self.lightbox_save)]
+        elif self.args.lightbox_level:
+            steps += [("start page", self.start_page), ("lightbox level", self.lightbox_level)]
+        elif self.args.removed_profile:
+            steps.append(("a removed profile", self.removed_profile))
         elif self.args.close_during_run:
             steps += [("start page", self.start_page), ("close during the run", self.close_during_run)]
         elif self.args.close_during_test:
@@ -91,6 +96,8 @@ class Walk(Bookkeeping, Desktop, Accessibility, Controls, Boxes, GuideWindow, Fi
             steps += [("settings", self.settings_page), ("calibration", self.calibration_page)]
             if self.args.adjust_white_point and self.args.stop_after is None and not self.args.break_display:
                 steps.append(("white point after the calibration", self.adjust_white_point))
+            if self.args.wpedit_luminance and self.args.stop_after is None and not self.args.break_display:
+                steps.append(("edit whitepoint's luminance after the calibration", self.edit_white_point_luminance))
             if self.args.finetune and self.args.stop_after is None and not self.args.break_display:
                 steps.append(("finetuning after the calibration", self.finetune))
             if self.args.finetune_profile and self.args.stop_after is None and not self.args.break_display:

@@ -1,6 +1,5 @@
 #include "framework/ZtwxApp.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/filedlg.h>
 #include <wx/frame.h>
@@ -24,6 +23,7 @@
 #include "ZtData/ZtDataBase.h"
 #include "framework/ZtwxDialogs.h"
 #include "framework/ZtwxLink.h"
+#include "framework/ZtwxToolkit.h"
 #include "support/ZtGuiStandIn.h"
 #include "support/ZtGuiTestEnv.h"
 
@@ -179,39 +179,6 @@ TEST_F(ZtwxAppTest, ABoxWithAWordLongerThanALineFitsTheScreen) {
   EXPECT_LE(answer.Height(), 700);
 }
 
-// The shown message boxes' windows as the toolkit keeps them: whether each
-// shows its focus frame (GtkWindow's focus-visible).
-std::vector<bool> MessageBoxesShowingTheirFocus() {
-  using ListToplevels = void* (*)();
-  using TypeCheck = int (*)(void*, unsigned long);
-  using MessageDialogType = unsigned long (*)();
-  using IsVisible = int (*)(void*);
-  using FocusVisible = int (*)(void*);
-  using ListFree = void (*)(void*);
-  const auto listToplevels =
-      reinterpret_cast<ListToplevels>(dlsym(RTLD_DEFAULT, "gtk_window_list_toplevels"));
-  const auto isA = reinterpret_cast<TypeCheck>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
-  const auto messageDialogType =
-      reinterpret_cast<MessageDialogType>(dlsym(RTLD_DEFAULT, "gtk_message_dialog_get_type"));
-  const auto isVisible = reinterpret_cast<IsVisible>(dlsym(RTLD_DEFAULT, "gtk_widget_get_visible"));
-  const auto focusVisible =
-      reinterpret_cast<FocusVisible>(dlsym(RTLD_DEFAULT, "gtk_window_get_focus_visible"));
-  const auto listFree = reinterpret_cast<ListFree>(dlsym(RTLD_DEFAULT, "g_list_free"));
-  std::vector<bool> boxes;
-  if (!listToplevels || !isA || !messageDialogType || !isVisible || !focusVisible || !listFree) return boxes;
-  struct Link {
-    void* data;
-    Link* next;
-  };
-  void* list = listToplevels();
-  for (auto* link = static_cast<Link*>(list); link; link = link->next) {
-    if (link->data && isA(link->data, messageDialogType()) && isVisible(link->data))
-      boxes.push_back(focusVisible(link->data) != 0);
-  }
-  listFree(list);
-  return boxes;
-}
-
 // A question whose default is No shows the focus frame on its buttons from
 // the start (the toolkit hides it until a key is pressed): the user sees
 // which button Return presses.
@@ -222,7 +189,7 @@ TEST_F(ZtwxAppTest, AQuestionShowsItsFocusFrameFromTheStart) {
   wxTimer probe;
   // What the box shows while it waits, as last seen before the answer.
   probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    const std::vector<bool> now = MessageBoxesShowingTheirFocus();
+    const std::vector<bool> now = ZtwxToolkit::MessageBoxesShowingFocus();
     if (!now.empty()) seen = now;
   });
   probe.Start(100);

@@ -224,6 +224,33 @@ TEST_F(MCProfileTrafoTest, MatrixProfilesCarryTheMeasurementsAndTheDisplay) {
   }
 }
 
+// The display has a black of its own (0.2 of 120.2 cd/m2): a matrix profile
+// carries it in its tone curves, so that lcms2 gives the display's black at
+// RGB 0 and its shadows above it, with or without optimised primaries.
+TEST_F(MCProfileTrafoTest, MatrixProfilesShowTheDisplaysBlackAndShadows) {
+  const auto* calibrator = dynamic_cast<MCProfilerOnlyCalibration*>(mCalibrator);
+  const ZtMatrix& xyz = calibrator->GetPatchXYZ();
+  const double whiteY = xyz(1, xyz.Width() - 1);
+  for (int flags : {0, 2}) {
+    cmsHPROFILE profile = Written(flags);
+    ASSERT_NE(profile, nullptr) << flags;
+    cmsHPROFILE xyzProfile = cmsCreateXYZProfile();
+    cmsHTRANSFORM toXYZ = cmsCreateTransform(profile, TYPE_RGB_DBL, xyzProfile, TYPE_XYZ_DBL,
+                                             INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+    ASSERT_NE(toXYZ, nullptr);
+    for (double level : {0.0, 4.0, 8.0, 16.0, 40.0}) {
+      const double rgb[3] = {level / 255, level / 255, level / 255};
+      cmsCIEXYZ out;
+      cmsDoTransform(toXYZ, rgb, &out, 1);
+      const double measured = mRig.Page().MeasureXYZ(ZtVector(3, ZtSpace::RGB, level, level, level))[1];
+      EXPECT_NEAR(out.Y, measured / whiteY, 0.02 * measured / whiteY) << flags << " at " << level;
+    }
+    cmsDeleteTransform(toXYZ);
+    cmsCloseProfile(xyzProfile);
+    cmsCloseProfile(profile);
+  }
+}
+
 // A card that takes no curves: the profile's 'vcgt' is linear, so that
 // loading the profile changes nothing, and its TRCs still describe the
 // display.

@@ -1,4 +1,5 @@
 #include "MCLib/MCGuideAmbientLight.h"
+#include "MCLightBoxRecords.h"
 #include "MCRecordingLightBox.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtSystem/ZtSystem.h"
 #include "ZtTools/ZtModuleMgr.h"
+#include "support/ZtDataBaseTestKit.h"
 #include "support/ZtScopedSleep.h"
 #include "support/ZtTestKit.h"
 
@@ -214,6 +217,29 @@ class MCGuideLightBoxTest : public MCGuideAmbientLightTest {
     if (brightness >= 0) info.SetDouble("LightBoxBrightness", brightness);
     return info.WriteToString().c_str();
   }
+  // A display profile for display 0 in the user's profile folder holding
+  // the record, scrambled as the hardware guides store it or plain.
+  std::string AssignProfileRecord(const ZtDataBase& record, bool scrambled) {
+    const std::string path = host.Home().Path("home/data/icc/Display.icc");
+    fs::create_directories(fs::path(path).parent_path());
+    ZtICCProfile profile;
+    profile.AddDescriptionTag("Display", 0);
+    ZtSetProfileInfoDB(profile, record, scrambled);
+    profile.WriteFile(ZtFileSpec(path.c_str()), ZtICCProfileBasic::kFormatVersion2, 0, true);
+    ZtMonitorMgr::Instance()->SetSystemProfile(0, ZtFileSpec(path.c_str()));
+    return path;
+  }
+  // The record as the system reads it, and whether it was stored scrambled.
+  static ZtDataBase ReadRecord(const std::string& path, bool* scrambled) {
+    ZtICCProfile profile;
+    profile.ReadFile(ZtFileSpec(path.c_str()), ZtICCProfileBasic::kReadAll);
+    return ZtGetProfileInfoDB(profile, scrambled);
+  }
+  // What the page said last in its text line.
+  std::string PageSaid() const {
+    const std::vector<Message> said = host.SentOf(ZtInfoBox);
+    return said.empty() ? std::string() : said.back().text;
+  }
   static ZtDataBase ReadInfo(const std::string& path) {
     ZtICCProfile profile;
     profile.ReadFile(ZtFileSpec(path.c_str()), ZtICCProfileBasic::kReadAll);
@@ -221,6 +247,9 @@ class MCGuideLightBoxTest : public MCGuideAmbientLightTest {
     info.ReadFromString(profile.GetText(kZtInfoTagSignature));
     return info;
   }
+
+  // Moving, saving and restoring the level with no light box that answers.
+  void WithoutALightBox();
 
   zttest::ScopedSleep sleep;
 };
@@ -334,29 +363,138 @@ TEST_F(MCGuideLightBoxTest, NoBoxAtActivationIsSaidOnThePageAndThePageStays) {
   EXPECT_ZT_ERROR(page.SetLBBrightness(0.5), ZtErr::UnexpectedErr);
 }
 
+// Without a light box the slider still sets the page's level: moving it
+// says at once that no light box shows it (no error, also when the pause
+// of a request has passed), Save to Profile stores what the slider shows,
+// and Restore brings the stored level back onto the sliders, saying so.
+TEST_F(MCGuideLightBoxTest, WithoutALightBoxTheSlidersLevelIsSavedAndRestored) {
+  // No light box's plug-in, or a light box that does not answer.
+  for (const char* box : {"NoSuchBox", "ZtRecordingBox"}) {
+    SCOPED_TRACE(box);
+    UseBox(box);
+    RecordingBox::fails = true;
+    WithoutALightBox();
+    guide->DeletePanels();
+  }
+}
+
+void MCGuideLightBoxTest::WithoutALightBox() {
+  const std::string path = AssignProfile(InfoText(0.022802));
+  MCGuideLightBox& page = Show<MCGuideLightBox>();
+  ASSERT_FALSE(page.HasLightBox());
+  Send(MCLightBoxSetBrightness, 0, "0.370000");
+  EXPECT_EQ(PageSaid(),
+            "No light box is connected: no light box shows the light level 37 %. Save to Profile keeps it "
+            "for the display's profile.");
+  gNow += 3000;
+  const ZtError beat = zttest::ErrorOf([&] { Beat(); });
+  EXPECT_EQ(beat.GetErr(), 0u) << beat.what();
+  EXPECT_DOUBLE_EQ(page.GetLevel().Get(), 0.37);
+
+  Send(MCLightBoxSave, 1);
+  const ZtDataBase saved = ReadInfo(path);
+  EXPECT_DOUBLE_EQ(saved.GetDouble("LightBoxBrightness", -1), 0.37);
+  EXPECT_EQ(std::string(saved.GetString("Owner", "").c_str()), "Design studio");
+  EXPECT_EQ(PageSaid(), "The light level 37 % is saved in the profile \"Display.icc\".");
+
+  Send(MCLightBoxSetBrightness, 0, "0.800000");
+  host.ClearSent();
+  Send(MCLightBoxLoad, 1);
+  EXPECT_DOUBLE_EQ(page.GetLevel().Get(), 0.37);
+  EXPECT_EQ(TextsOf(MCLightBoxSetBrightness), std::vector<std::string>{"0.370000"});
+  EXPECT_EQ(PageSaid(),
+            "The light level 37 % stored for the profile \"Display.icc\" is restored. No light box is "
+            "connected to show it.");
+  EXPECT_FALSE(page.HasLightBox());
+}
+
+// With a light box: Restore sets the box and the sliders to the stored
+// level, also when the box has it already, and a slider request still
+// waiting for its pause does not overrule it; Save to Profile stores the
+// level the slider shows, before the box has taken it.
+TEST_F(MCGuideLightBoxTest, RestoreMovesTheSlidersAndOverrulesAWaitingRequest) {
+  const std::string path = AssignProfile(InfoText(0.3));
+  MCGuideLightBox& page = Show<MCGuideLightBox>();
+  ASSERT_DOUBLE_EQ(page.GetBrightness(), 0.3);
+  Send(MCLightBoxSetBrightness, 0, "0.570000");
+  Send(MCLightBoxSave, 1);
+  EXPECT_DOUBLE_EQ(ReadInfo(path).GetDouble("LightBoxBrightness", -1), 0.57);
+  EXPECT_EQ(PageSaid(), "The light level 57 % is saved in the profile \"Display.icc\".");
+  gNow += 3000;
+  Beat();
+  ASSERT_DOUBLE_EQ(page.GetBrightness(), 0.57);
+
+  AssignProfile(InfoText(0.3));
+  Send(MCLightBoxSetBrightness, 0, "0.800000");
+  RecordingBox::brightness.clear();
+  host.ClearSent();
+  Send(MCLightBoxLoad, 1);
+  EXPECT_EQ(RecordingBox::brightness, std::vector<double>{0.3});
+  EXPECT_EQ(TextsOf(MCLightBoxSetBrightness), std::vector<std::string>{"0.300000"});
+  EXPECT_EQ(PageSaid(), "The light level 30 % stored for the profile \"Display.icc\" is restored.");
+  gNow += 3000;
+  Beat();
+  EXPECT_DOUBLE_EQ(page.GetBrightness(), 0.3);
+  EXPECT_DOUBLE_EQ(page.GetLevel().Get(), 0.3);
+
+  // The box at the stored level already, the sliders elsewhere: they follow.
+  Send(MCLightBoxSetBrightness, 0, "0.650000");
+  host.ClearSent();
+  Send(MCLightBoxLoad, 1);
+  EXPECT_EQ(TextsOf(MCLightBoxSetBrightness), std::vector<std::string>{"0.300000"});
+  EXPECT_DOUBLE_EQ(page.GetLevel().Get(), 0.3);
+}
+
+// Records as the guides store them, scrambled by the hardware guides and
+// plain by the others: Save to Profile keeps every key of the record and
+// its form, and the stored level reads back through Restore.
+TEST_F(MCGuideLightBoxTest, SavesIntoScrambledAndPlainRecordsKeepingThem) {
+  std::mt19937 random(7);
+  MCGuideLightBox& page = Show<MCGuideLightBox>();
+  // Each record goes through the files; MCLightBoxLevelTest takes 20,000
+  // through the record itself.
+  for (int i = 0; i < 60; ++i) {
+    const bool scramble = i % 2 == 0;
+    const ZtDataBase record = mclightboxrecords::Generate(random);
+    const std::string path = AssignProfileRecord(record, scramble);
+    const double level = (10 + i % 80) / 100.0;
+    page.SetLBBrightness(level);
+    const ZtError saving = zttest::ErrorOf([&] { Send(MCLightBoxSave, 1); });
+    ASSERT_EQ(saving.GetErr(), 0u) << i << " " << saving.what();
+    bool scrambled = !scramble;
+    const ZtDataBase stored = ReadRecord(path, &scrambled);
+    ZtDataBase expected = record;
+    expected.SetDouble("LightBoxBrightness", level);
+    ASSERT_EQ(scrambled, scramble) << i;
+    ASSERT_EQ(zttest::Dump(stored), zttest::Dump(expected)) << i;
+    page.SetLBBrightness(0.05);
+    Send(MCLightBoxLoad, 1);
+    ASSERT_DOUBLE_EQ(page.GetBrightness(), level) << i << " " << PageSaid();
+  }
+}
+
 // GUI brightness requests wait until 2 s have passed since the last one;
 // a luminance request (data -1) is turned into a brightness; the box gets
 // 0 … 1 only.
 TEST_F(MCGuideLightBoxTest, RequestsAreDelayedAndLimited) {
   MCGuideLightBox& page = Show<MCGuideLightBox>();
+  // A level outside 0 … 1 (a luminance below the box's range, 20 cd/m2,
+  // gives -45 / 6700) is the nearest the box takes, at once the page's.
   struct Case {
     long data;
     const char* text;
-    double requested;
     double sent;
   };
-  const std::vector<Case> cases = {{-1, "735", 0.1, 0.1},
-                                   {-1, "65", 0.0, 0.0},
-                                   {0, "1.7", 1.7, 1.0},
-                                   {-1, "20", -45 / 6700.0, 0.0},
-                                   {0, "0.25", 0.25, 0.25}};
+  const std::vector<Case> cases = {
+      {-1, "735", 0.1}, {-1, "65", 0.0}, {0, "1.7", 1.0}, {-1, "20", 0.0}, {0, "0.25", 0.25}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     page.SetLBBrightness(0.5);
     RecordingBox::brightness.clear();
     host.ClearSent();
     Send(MCLightBoxSetBrightness, c.data, c.text);
-    EXPECT_NEAR(page.GetRequestedBrightness(), c.requested, 1e-12);
+    EXPECT_NEAR(page.GetRequestedBrightness(), c.sent, 1e-12);
+    EXPECT_NEAR(page.GetLevel().Get(), c.sent, 1e-12);
     gNow += 1000;
     Beat();
     Send(MCLightBoxSetBrightness, c.data, c.text);  // the slider moved again

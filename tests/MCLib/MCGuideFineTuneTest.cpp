@@ -4,13 +4,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "MCLib/MCGuidePageRig.h"
 #include "MCLib/MCGuideTestGuide.h"
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtSystem/ZtGamma.h"
 #include "support/ZtDeviceTestKit.h"
 #include "support/ZtGuideHost.h"
 #include "support/ZtTestKit.h"
@@ -56,14 +61,20 @@ class MCGuideFineTuneTest : public PageRig {
   }
 };
 
+// The luminance slider's -10 % (data -100) dims the white's light to 0.9 of
+// itself: the drive to 0.9 to the power 1 / 2.2 through the display's tone
+// response. Without a calibration (an identity card) the white is at full
+// drive and cannot be raised.
 TEST_F(MCGuideFineTuneTest, GainsOfTheSlidersWithoutAController) {
   struct Case {
     long red, green, blue, brightness;
     double r, g, b;
   };
+  const double dim = std::pow(0.9, 1 / 2.2);
   const std::vector<Case> cases = {
-      {0, 0, 0, 0, 1, 1, 1},           {100, 0, 0, 0, 1, 0.9, 0.9},    {0, 0, -50, 0, 1, 1, 0.95},
-      {0, 0, 0, 100, 1, 1, 1},         {0, 0, 0, -100, 0.8, 0.8, 0.8}, {100, 0, 0, -100, 0.8, 0.72, 0.72},
+      {0, 0, 0, 0, 1, 1, 1},           {100, 0, 0, 0, 1, 0.9, 0.9},
+      {0, 0, -50, 0, 1, 1, 0.95},      {0, 0, 0, 100, 1, 1, 1},
+      {0, 0, 0, -100, dim, dim, dim},  {100, 0, 0, -100, dim, 0.9 * dim, 0.9 * dim},
       {-20, 30, 10, 0, 0.95, 1, 0.98},
   };
   MCGuideFineTune& page = ShowInMode(2);
@@ -164,7 +175,8 @@ TEST_F(MCGuideFineTuneTest, AControllerThatDoesNotConnectIsDropped) {
   MCGuideFineTune& page = ShowInMode(13);
   EXPECT_FALSE(page.HasController());
   Send(MCFinetuneBrightnessEdit, -100);
-  ExpectGains(page.Gains(), 0.8, 0.8, 0.8, "dropped");
+  const double dim = std::pow(0.9, 1 / 2.2);
+  ExpectGains(page.Gains(), dim, dim, dim, "dropped");
   EXPECT_TRUE(DDCBrightness().empty());
 }
 
@@ -252,6 +264,85 @@ TEST_F(MCGuideFineTuneWhiteTest, TheKelvinSliderMovesTheMeasuredWhiteByItsKelvin
     page->DoMessage(ZtMessage(MCFinetuneKelvinEdit, guide->GetRefID(), shift, ZtString(), 0));
     EXPECT_NEAR(measuredKelvin() - start, static_cast<double>(shift), 0.1 * std::abs(shift) + 20);
   }
+}
+
+// The luminance slider changes the white's luminance by its per cent, as
+// the Virtual Device measures it (-5 % dimmed it by 21 %, -10 % by 39 %):
+// calibrated with headroom (the card's white at 92 % of full drive, as a
+// calibration to 100 of this 120 cd/m2 display leaves), +10 % raises it by
+// 10 %. A white at 98 % rises by at most 4 %, which the page says and the
+// slider shows; a card at full drive cannot raise it at all.
+TEST_F(MCGuideFineTuneWhiteTest, TheLuminanceSliderChangesTheMeasuredWhiteByItsPerCent) {
+  zttest::GuideHost::UseDevice(mcguide_test::kVirtualDevice);
+  guide->SetMode(2);
+  auto* page = new MCGuideFineTune(*guide, guide->GetRefID());
+  guide->AppendPanel(page, true);
+  ASSERT_NE(guide->GetDevice(true), nullptr);
+  const auto calibrate = [&](double whiteDrive) {
+    page->DeActivate();
+    std::unique_ptr<ZtGamma, void (*)(ZtGamma*)> card(ZtGamma::New(), [](ZtGamma* g) { g->Delete(); });
+    card->Get();
+    const double white = 255.0 * whiteDrive;
+    card->Fill(ZtVector(3, 0, 0.0, 0.0, 0.0), ZtVector(3, 0, white, white, white),
+               ZtVector(3, 0, 1.0, 1.0, 1.0));
+    card->Set();
+    page->Activate();
+  };
+  const auto measuredY = [&] {
+    host.ClearSent();
+    page->Measure();
+    const std::vector<zttest::DeviceHost::Message> data = host.SentOf(MCFinetuneMeasureData);
+    double x = 0, y = 0, z = 0;
+    if (!data.empty()) std::sscanf(data[0].text.c_str(), "%lf %lf %lf", &x, &y, &z);
+    return y;
+  };
+  const auto slide = [&](long data) {
+    host.ClearSent();
+    page->DoMessage(ZtMessage(MCFinetuneBrightnessEdit, guide->GetRefID(), data, ZtString(), 0));
+    const std::vector<zttest::DeviceHost::Message> shown = host.SentOf(MCFinetuneBrightnessEdit);
+    const std::vector<zttest::DeviceHost::Message> said = host.SentOf(ZtInfoBox);
+    return std::make_pair(shown.empty() ? -9999L : shown.back().data,
+                          said.empty() ? std::string() : said.back().text);
+  };
+
+  calibrate(0.92);
+  const double white = measuredY();
+  ASSERT_NEAR(white, 120 * std::pow(0.92, 2.2), 8);
+  const struct {
+    long data;
+    double factor;
+  } steps[] = {{-50, 0.95}, {-100, 0.90}, {100, 1.10}, {30, 1.03}, {0, 1.0}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.data);
+    const auto [shown, said] = slide(step.data);
+    EXPECT_EQ(shown, step.data);
+    EXPECT_EQ(said, "");
+    const double y = measuredY();
+    EXPECT_NEAR(y / white, step.factor, 0.006) << y << " against " << white;
+    std::printf("luminance slider %+ld %%: white %.1f -> %.1f cd/m2 (%+.1f %%)\n", step.data / 10, white, y,
+                (y / white - 1) * 100);
+  }
+
+  calibrate(0.98);
+  const double nearFull = measuredY();
+  auto [shown, said] = slide(100);
+  // (1 / 0.98)^2.2 is 1.0455: 4 whole per cent.
+  EXPECT_EQ(shown, 40);
+  EXPECT_EQ(
+      said,
+      "The white can be at most 4 % brighter: the calibration drives the display's brightest channel at 98 % "
+      "of its full level.");
+  EXPECT_NEAR(measuredY() / nearFull, 1.04, 0.006);
+
+  calibrate(1.0);
+  const double full = measuredY();
+  std::tie(shown, said) = slide(100);
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(said.rfind("The white cannot be brighter", 0), 0u) << said;
+  EXPECT_NEAR(measuredY(), full, 0.15);
+  std::tie(shown, said) = slide(-50);
+  EXPECT_EQ(shown, -50);
+  EXPECT_NEAR(measuredY() / full, 0.95, 0.006);
 }
 
 TEST_F(MCGuideFineTuneControllersTest, NECBrightnessFromItsControl) {

@@ -592,7 +592,8 @@ TEST_F(MCGuideSaveProfileTest, MissingCalibrationPageIsUndefProc) {
 }
 
 // Guide type 10017 sets the light box beside the display to the profile's
-// white; a failing box changes nothing in the profile.
+// white, and the profile keeps the level the box took; a box that does not
+// answer took none, and the profile holds none.
 TEST_F(MCGuideSaveProfileTest, LightBoxFollowsTheWhiteLuminance) {
   RecordingBox::Register("ZtJustDevice");
   struct Case {
@@ -622,11 +623,13 @@ TEST_F(MCGuideSaveProfileTest, LightBoxFollowsTheWhiteLuminance) {
   guide.page->MakeProfile(profile);
   // Released through its own Delete, which closes its stream.
   EXPECT_EQ(RecordingBox::calls, (std::vector<std::string>{"OpenStream", "CheckConnection", "Delete"}));
-  EXPECT_TRUE(ZtGetProfileInfoDB(profile, nullptr).Exists("LightBoxBrightness"));
+  const ZtDataBase info = ZtGetProfileInfoDB(profile, nullptr);
+  EXPECT_FALSE(info.Exists("LightBoxBrightness")) << info.WriteToString().c_str();
+  EXPECT_TRUE(info.Exists("MeasureInfo"));
 }
 
-// The light box is optional: without one the step is skipped and leaves no
-// error in the log.
+// The light box is optional: without one the step is skipped, leaves no
+// error in the log and no light-box level in the profile.
 TEST_F(MCGuideSaveProfileTest, WithoutALightBoxTheProfileIsMadeWithoutAnErrorInTheLog) {
   ZtGlobalData::SetString("JustDeviceName", "ZtNoLightBoxHere");
   TestGuide& guide = Open(MCGuideOrvane);
@@ -639,7 +642,9 @@ TEST_F(MCGuideSaveProfileTest, WithoutALightBoxTheProfileIsMadeWithoutAnErrorInT
     EXPECT_EQ(log.Text().find("Error"), std::string::npos) << log.Text();
   }
   ZtGlobalData::SetString("JustDeviceName", "ZtJustDevice");
-  EXPECT_TRUE(ZtGetProfileInfoDB(profile, nullptr).Exists("LightBoxBrightness"));
+  const ZtDataBase info = ZtGetProfileInfoDB(profile, nullptr);
+  EXPECT_FALSE(info.Exists("LightBoxBrightness")) << info.WriteToString().c_str();
+  EXPECT_DOUBLE_EQ(info.GetDouble("Luminance", 0), guide.GetSettings().GetLuminance());
 }
 
 // The light box's simulator from its plug-in, behind a probe that reads the

@@ -18,6 +18,7 @@
 #include "MCLib/MCGuideSettings.h"
 #include "MCProfilePagesRig.h"
 #include "MCRecordingLightBox.h"
+#include "ZtAppClasses/ZtErrorAlert.h"
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
@@ -45,6 +46,7 @@ struct ProfileSpec {
   unsigned long creator = 0;
   bool leftDisplay = false;  // header manufacturer and model of display 0's EDID
   bool bentTable = false;    // a 'vcgt' whose green ends at 240, blue at 220
+  double lumi = 0;           // a measured white of this luminance ('lumi'), when above 0
   std::vector<std::pair<std::string, std::string>> info = {};
 };
 
@@ -81,6 +83,8 @@ void WriteProfile(const std::string& path, const ProfileSpec& spec) {
     profile.SetGammaTable(*table);
     table->Delete();
   }
+  if (spec.lumi > 0)
+    profile.SetLumiTag(ZtVector(3, ZtSpace::XYZ, 0.9642 * spec.lumi, spec.lumi, 0.8249 * spec.lumi));
   if (!spec.info.empty()) {
     ZtDataBase info;
     for (const auto& [key, value] : spec.info) info.SetString(ZtString(key.c_str()), ZtString(value.c_str()));
@@ -374,11 +378,30 @@ TEST_F(MCGuideSelectProfileTest, EveryEntryNamesItsFolder) {
   EXPECT_EQ(files[1].data, 1);
 }
 
-TEST_F(MCGuideSelectProfileTest, AMissingProfileGivesItsReadError) {
+// A luminance is shown as the profile stores it, never cut to a whole
+// number: a measured white of 79.82 cd/m2 is 79.82, not 79; one of 80 is 80.
+TEST_F(MCGuideSelectProfileTest, TheLuminanceIsShownAsStored) {
   Add(new MCGuideSelectProfile(*guide, guide->GetRefID()));
-  EXPECT_ZT_ERROR(guide->GetPanel(0)->DoMessage(ZtMessage(MCSelectProfileSetProfile, guide->GetRefID(), -1,
-                                                          zttest::Text(folder.Path("missing.icc")), 0)),
-                  ZtErr::FileNotOpen);
+  const struct {
+    double lumi;
+    const char* shown;
+  } cases[] = {{79.82, "79.82"}, {119.51, "119.51"}, {80, "80"}, {120.5, "120.5"}, {250.004, "250"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const std::string path = Profile("measured.icc", {.lumi = c.lumi, .info = {{"Luminance", "80"}}});
+    mHost.ClearSent();
+    Send(MCSelectProfileSetProfile, -1, path);
+    std::vector<std::string> lines;
+    for (const Message& m : SentOf(MCSelectProfileSettings)) {
+      if (m.data == MCSettingsLuminance) lines.push_back(m.text);
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    // "<data> <text>": the panel shows the text's first word.
+    const std::string line = lines[0];
+    const size_t first = line.find(' ');
+    ASSERT_NE(first, std::string::npos) << line;
+    EXPECT_EQ(line.substr(first + 1, line.find(' ', first + 1) - first - 1), c.shown) << line;
+  }
 }
 
 // The display's profile went bad after it was assigned: the page reports it
@@ -496,6 +519,49 @@ TEST_F(ActivationTest, AProfileWithoutACalibrationLeavesTheCardLinear) {
   const std::vector<unsigned short> card = zttest::VideoCardTable(0);
   ASSERT_EQ(card.size(), 768u);
   for (size_t i = 0; i < card.size(); ++i) ASSERT_EQ(card[i], (i % 256) * 257) << i;
+}
+
+// A listed profile whose file was removed since the list was read (as a
+// user deletes it in a file manager) shows none of the user's targets as
+// its own: chosen by list position or by path, the panel hears only that
+// its file is gone; activating it says so and changes nothing.
+TEST_F(ActivationTest, ARemovedProfileShowsNoTargetsAndActivatesNothing) {
+  Profile("first.icc", {.info = {{"Gamma", "1.8"}}});
+  const std::string gone = Profile("gone.icc", {.info = {{"Gamma", "2.4"}, {"Luminance", "100"}}});
+  targets->DoMessage(ZtMessage(MCSettingsLuminance, guide->GetRefID(), 90, ZtString(), 0));
+  page->UpdateProfileList();
+  const int entry = page->GetProfileList().FindName("gone.icc");
+  ASSERT_GE(entry, 0);
+  zttest::LoadVideoCardTable(0, 0, true);
+  const std::vector<unsigned short> card = zttest::VideoCardTable(0);
+  const double luminance = guide->GetSettings().GetLuminance();
+  const int tone = targets->GetToneCurve();
+  std::filesystem::remove(gone);
+  const std::string said = "The file \"" + gone + "\" no longer exists: it was removed or moved.";
+  for (const auto& [index, name] :
+       std::vector<std::pair<long, std::string>>{{entry, "gone.icc"}, {-1, gone}}) {
+    SCOPED_TRACE(index);
+    mHost.ClearSent();
+    const ZtError error = zttest::ErrorOf([&] { Send(MCSelectProfileSetProfile, index, name); });
+    EXPECT_EQ(error.GetErr(), 0u) << error.what();
+    const std::vector<Message> notes = SentOf(MCSelectProfileDamaged);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].data, MCGuideSelectProfile::kProfileRemoved);
+    EXPECT_EQ(notes[0].text, said);
+    EXPECT_TRUE(SentOf(MCSelectProfileSettings).empty());
+    EXPECT_TRUE(SentOf(MCSelectProfileDate).empty());
+    EXPECT_DOUBLE_EQ(guide->GetSettings().GetLuminance(), luminance);
+  }
+  const ZtError error = zttest::ErrorOf([&] { Send(MCSetProfile, entry, "gone.icc"); });
+  EXPECT_EQ(error.GetErr(), ZtErr::FileNotOpen);
+  const std::string alert = zttest::Bytes(ZtErrorAlert::Text(error));
+  EXPECT_NE(alert.find(gone), std::string::npos) << alert;
+  EXPECT_NE(alert.find("removed or moved"), std::string::npos) << alert;
+  EXPECT_NE(alert.find("nothing was activated"), std::string::npos) << alert;
+  EXPECT_EQ(zttest::Bytes(ZtMonitorMgr::GetIndexedMonitorProfile(0).GetFullName()), DisplayProfile());
+  EXPECT_EQ(zttest::VideoCardTable(0), card);
+  EXPECT_EQ(targets->GetToneCurve(), tone);
+  EXPECT_DOUBLE_EQ(guide->GetSettings().GetLuminance(), luminance);
 }
 
 // A damaged profile in the list: its activation raises the reader's error

@@ -43,6 +43,12 @@
 namespace mcguidetestbase_test {
 
 namespace fs = std::filesystem;
+
+// The standard test colours: black, the grays 3, 5, 10, 17, 25, 50 and 75 %,
+// white, then red, green, blue, cyan, magenta and yellow.
+constexpr int kStandardColours = 15;
+constexpr int kStandardWhite = 8;
+constexpr int kStandardRed = 9;
 using mcprofilepages_test::kColordSRGB;
 using zttest::Bytes;
 
@@ -423,7 +429,7 @@ TEST_F(MCGuideTestBaseTest, ComparedColourSetsEqualLcms2) {
   Probe<MCGuideTest>& page = Show<Probe<MCGuideTest>>(MCGuideFendral, false);
   Send(MCTestProfile, 0, path);
   Send(MCTestStartStop);
-  Beat(19);
+  Beat(22);  // the 21 colours of type 10009, then the evaluation
   ASSERT_EQ(page.statuses, 1);
 
   ZtMatrix P, M, A;
@@ -473,7 +479,7 @@ TEST_F(MCGuideTestBaseTest, TheAdaptationKeysAndTheSearch) {
   };
   Probe<MCGuideTest>& page = Show<Probe<MCGuideTest>>(MCGuideHvBasic, false);
   Send(MCTestStartStop);
-  Beat(13);
+  Beat(16);
   ASSERT_EQ(page.statuses, 1);
   for (const Case& c : cases) {
     ZtDataBase record;
@@ -513,7 +519,7 @@ TEST_F(MCGuideTestBaseTest, TheAdaptationKeysAndTheSearch) {
 TEST_F(MCGuideTestBaseTest, ProfilesThatCannotBeComparedRaiseTheirErrors) {
   Probe<MCGuideTest>& page = Show<Probe<MCGuideTest>>(MCGuideColorimeter, false);
   Send(MCTestStartStop);
-  Beat(13);
+  Beat(16);
   ZtMatrix P, M, A;
   int adaptation = 0;
   double black = 0;
@@ -527,7 +533,7 @@ TEST_F(MCGuideTestBaseTest, AProfileWithoutTransformEndsTheEvaluationWithTheRunS
   Probe<MCGuideTest>& page = Show<Probe<MCGuideTest>>(MCGuideColorimeter, true);
   Send(MCTestProfile, 0, ProfileWithoutTransform());
   Send(MCTestStartStop);
-  Beat(12);
+  Beat(kStandardColours);
   EXPECT_ZT_ERROR(Beat(), ZtErr::InvalidICCTag);
   EXPECT_FALSE(page.IsMeasuring());
   EXPECT_TRUE(SentOf(MCTestData).empty());
@@ -543,9 +549,15 @@ TEST_F(MCGuideTestBaseTest, ColourSetsByGuideType) {
     std::vector<std::pair<int, std::string>> shortNames;
   };
   const Case cases[] = {
-      {MCGuideColorimeter, 12, {{0, "  0% black       "}, {6, "red              "}}, {{5, "100%    "}}},
-      {MCGuideAuto, 15, {{3, " 37.5% gray        "}, {7, " 87.5% gray        "}}, {{3, " 37.5%    "}}},
-      {MCGuideFendral, 18, {{12, "pastell-red      "}, {17, "pastell-yellow   "}}, {{11, "  Y     "}}},
+      {MCGuideColorimeter,
+       15,
+       {{0, "  0% black       "},
+        {1, "  3% near black  "},
+        {3, " 10% very dark   "},
+        {9, "red              "}},
+       {{2, "  5%    "}, {8, "100%    "}}},
+      {MCGuideAuto, 18, {{6, " 37.5% gray        "}, {10, " 87.5% gray        "}}, {{6, " 37.5%    "}}},
+      {MCGuideFendral, 21, {{15, "pastell-red      "}, {20, "pastell-yellow   "}}, {{14, "  Y     "}}},
       {MCGuideMirtell, 35, {{0, "  0% Gray"}, {10, "100% Gray"}, {11, "  0   0 127"}}, {{34, "34"}}},
       {MCGuideTrqCalibrator, 45, {{1, "  5% Gray"}, {20, "100% Gray"}, {21, "  0   0 127"}}, {{44, "44"}}},
   };
@@ -570,10 +582,13 @@ TEST_F(MCGuideTestBaseTest, ColourSetsByGuideType) {
   ASSERT_GE(cube, 0);
   EXPECT_EQ(Bytes(trq.GetLongName(cube)), "127   0 255");
   guide->DeletePanels();
+  // The shadows below 17 % are whole levels (8, 13 and 26), as the page
+  // shows them.
   MCGuideTest& fine = Show<MCGuideTest>(MCGuideAuto);
   std::vector<double> grays;
-  for (int i = 1; i < 8; ++i) grays.push_back(std::round(fine.GetTestColors()(0, i) / 255 * 1000) / 10);
-  EXPECT_EQ(grays, (std::vector<double>{17.7, 25.1, 37.5, 50.2, 62.5, 75.3, 87.5}));
+  for (int i = 1; i < 11; ++i) grays.push_back(std::round(fine.GetTestColors()(0, i) / 255 * 1000) / 10);
+  EXPECT_EQ(grays, (std::vector<double>{3.1, 5.1, 10.2, 17.7, 25.1, 37.5, 50.2, 62.5, 75.3, 87.5}));
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(fine.GetTestColors()(0, i), std::round(fine.GetTestColors()(0, i)));
 }
 
 // --- The evaluation ---------------------------------------------------------------------------
@@ -619,7 +634,7 @@ TEST_F(EvaluationTest, ADisplayEqualToItsProfileGetsFullMarks) {
   ASSERT_EQ(numbers.size(), 3u);
   EXPECT_NEAR(numbers[0], 100, 15);
   EXPECT_EQ(DataOf(MCTestSetGraph).back(), -1);
-  EXPECT_EQ(DataOf(MCTestSetGraph).size(), 13u);
+  EXPECT_EQ(DataOf(MCTestSetGraph).size(), kStandardColours + 1u);
   EXPECT_EQ(SentOf(MCInfoFendralGamut)[0].text, SentOf(MCSetGamut)[0].text);
   EXPECT_NE(SentOf(MCSetGamut)[0].text.find(" Untitled"), std::string::npos);
   EXPECT_EQ(Field(MCTestSetMoreText, 3).substr(0, 8), "Gamma   ");
@@ -673,7 +688,7 @@ TEST_F(EvaluationTest, WhiteAloneIsTheGrayBalance) {
   // Every gray below 1 % of white's luminance but white itself; white
   // with a cast.
   Probe<MCGuideTest>& page = Evaluate(MCGuideColorimeter, [](ZtMatrix& xyz) {
-    for (int i = 0; i < 5; ++i) xyz.SetColVector(i, ZtVector(3, ZtSpace::XYZ, 0.5, 0.5, 0.4));
+    for (int i = 0; i < kStandardWhite; ++i) xyz.SetColVector(i, ZtVector(3, ZtSpace::XYZ, 0.5, 0.5, 0.4));
   });
   const ZtVector white = page.GetMeasuredColors().GetColVector(page.GetWhiteIndex());
   EXPECT_GT(white[1], 100);
@@ -687,13 +702,13 @@ TEST_F(EvaluationTest, FiguresThatAreNotFiniteAreSentAsZero) {
   // difference.
   Evaluate(MCGuideColorimeter, [](ZtMatrix& xyz) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    xyz.SetColVector(6, ZtVector(3, ZtSpace::XYZ, nan, nan, nan));
-    xyz.SetColVector(9, ZtVector(3, ZtSpace::XYZ, nan, nan, nan));
+    xyz.SetColVector(kStandardRed, ZtVector(3, ZtSpace::XYZ, nan, nan, nan));
+    xyz.SetColVector(kStandardRed + 3, ZtVector(3, ZtSpace::XYZ, nan, nan, nan));
   });
   // The conversion gives an unreadable colour the white's chromaticity, so
   // the coverage stays a number.
   EXPECT_EQ(zttest::NumbersIn(Field(MCInfoFendralGamutCoverage, 0)).size(), 3u);
-  const std::string graph = SentOf(MCTestSetGraph)[9].text;
+  const std::string graph = SentOf(MCTestSetGraph)[kStandardRed + 3].text;
   EXPECT_EQ(graph, "  C      0 0 255 255 0\n");
 }
 
@@ -830,7 +845,7 @@ TEST_F(ReportTest, ATextWriterGetsNoGraphicsAndTheWideColumns) {
 TEST_F(ReportTest, AGrayNoBrighterThanBlackHasNoGammaAndCountsZero) {
   Probe<MCGuideTest>& page = Measured(MCGuideColorimeter);
   ZtMatrix xyz = page.GetMeasuredColors();
-  xyz.SetColVector(1, xyz.GetColVector(0));  // the 17 % gray as dark as black
+  xyz.SetColVector(4, xyz.GetColVector(0));  // the 17 % gray as dark as black
   page.SetMeasured(xyz);
   ZtDocWriterRecorder writer;
   page.WriteReport(writer);
@@ -847,13 +862,61 @@ TEST_F(ReportTest, AGrayNoBrighterThanBlackHasNoGammaAndCountsZero) {
   ASSERT_EQ(texts.size(), 4u);
   EXPECT_EQ(texts[3], "Text||||||");
   EXPECT_NE(texts[2], "Text||||||");
-  // Average gamma over the four grays between black and white, one of
+  // Average gamma over the seven grays between black and white, one of
   // them 0.
   const size_t average = dump.find("Text|\nAverage Gamma = ");
   ASSERT_NE(average, std::string::npos);
   const double shown = std::stod(dump.substr(average + 22, 5));
   EXPECT_LT(shown, 2.0);
   EXPECT_GT(shown, 1.2);
+}
+
+// The texts of the cells after the first Text cell holding label, in the
+// order written.
+std::vector<std::string> CellsAfter(const std::string& dump, const std::string& label, size_t count) {
+  std::vector<std::string> cells;
+  const size_t at = dump.find("Text|" + label + "|||||\n");
+  if (at == std::string::npos) return cells;
+  std::istringstream lines(dump.substr(at));
+  std::string line;
+  std::getline(lines, line);
+  while (cells.size() < count && std::getline(lines, line)) {
+    if (line.rfind("Text|", 0) == 0) cells.push_back(line.substr(5, line.find('|', 5) - 5));
+  }
+  return cells;
+}
+
+// The gamma row's deviation is that of the two figures it shows: a target
+// of 1.8 and the sRGB display's 2.23, shown as 2.2, deviate by 22 %.
+TEST_F(ReportTest, TheGammaDeviationIsThatOfTheFiguresShown) {
+  guide->GetSettings().SetCurveParam(1.8);
+  Probe<MCGuideTest>& page = Show<Probe<MCGuideTest>>(MCGuideAuto, false);
+  Send(MCTestProfile, 0, ProfileWithInfo(kColordSRGB, "display.icc", nullptr));
+  page.SetMeasured(DisplayOfTheProfile(page.GetTestColors(), 1.0));
+  ZtDocWriterRecorder writer;
+  page.WriteReport(writer);
+  EXPECT_EQ(CellsAfter(Dump(writer, folder.Root()), "Gamma", 3),
+            (std::vector<std::string>{"1.8", "2.2", " 22%"}));
+}
+
+// The distance to the assumed target white is the measured white's: a
+// display whose white is the 6500 K daylight white is at 0 from it, whatever
+// the calibration's own target (5000 K here).
+TEST_F(ReportTest, TheAssumedWhitesDistanceIsTheMeasuredWhites) {
+  guide->GetSettings().SetWhiteMode(5000);
+  Probe<MCGuideTest>& page = Show<Probe<MCGuideTest>>(MCGuideAuto, false);
+  Send(MCTestProfile, 0, ProfileWithInfo(kColordSRGB, "display.icc", nullptr));
+  ZtMatrix xyz = DisplayOfTheProfile(page.GetTestColors(), 1.0);
+  ZtVector daylight = ZtSpectralConversion::Temperatur2XYZ(6500, Observer2Deg());
+  daylight *= 100 / daylight[1];
+  xyz.SetColVector(page.GetWhiteIndex(), daylight);
+  page.SetMeasured(xyz);
+  ZtDocWriterRecorder writer;
+  page.WriteReport(writer);
+  const std::string dump = Dump(writer, folder.Root());
+  EXPECT_EQ(CellsAfter(dump, "Assumed Target Whitepoint", 1), std::vector<std::string>{" 6500 Kelvin"});
+  EXPECT_EQ(CellsAfter(dump, "Distance to assumed Target Whitepoint", 1),
+            std::vector<std::string>{"  0.0 deltaE"});
 }
 
 class ReportFileTest : public ReportTest {
@@ -1198,7 +1261,7 @@ TEST_F(EvaluationTest, PrimariesOnTheSRGBReferenceTriangleCoverItFully) {
     const double corners[3][2] = {{0.63827, 0.34091}, {0.31598, 0.60315}, {0.16323, 0.08688}};
     for (int c = 0; c < 3; ++c) {
       const double x = corners[c][0], y = corners[c][1], Y = 30;
-      xyz.SetColVector(6 + c, ZtVector(3, ZtSpace::XYZ, x * Y / y, Y, (1 - x - y) * Y / y));
+      xyz.SetColVector(kStandardRed + c, ZtVector(3, ZtSpace::XYZ, x * Y / y, Y, (1 - x - y) * Y / y));
     }
   });
   const std::vector<double> coverage = zttest::NumbersIn(Field(MCInfoFendralGamutCoverage, 0));

@@ -4,7 +4,10 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,9 +19,13 @@
 #include "ZtCore/ZtError.h"
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtICC/ZtICCProfileServices.h"
+#include "ZtModels/ZtMonitorCalibrationSettings.h"
+#include "ZtSystem/ZtGamma.h"
 #include "support/ZtCalibrationRig.h"
 #include "support/ZtDisplayTestKit.h"
+#include "support/ZtFigures.h"
 #include "support/ZtLcmsTrafo.h"
+#include "support/ZtMonitorAppRoad.h"
 #include "support/ZtTestKit.h"
 
 namespace mcremotecalibration_test {
@@ -35,6 +42,13 @@ std::vector<float> Floats(const std::string& hex) {
   long n = 0;
   text.Str2Bin(values.data(), &n);
   return values;
+}
+
+// The shipped strip copied into a resources folder.
+void InstallShippedStrip(const std::string& folder) {
+  namespace fs = std::filesystem;
+  fs::copy_file(fs::path(zttest::GuideHost::ShippedResources()) / "MonitorRGBStrip.txt",
+                fs::path(folder) / "MonitorRGBStrip.txt", fs::copy_options::overwrite_existing);
 }
 
 // A remote display that plays the strip on its own, each patch for a number
@@ -69,25 +83,21 @@ class Probe : public MCRemoteCalibration {
   int mBeat = 0;
 };
 
+// Beats until the run ends or the beats run out.
+int RunStrip(Probe& probe, int beats) {
+  probe.Start();
+  int beat = 0;
+  for (; beat < beats && probe.GetState() > 0; ++beat) probe.Continue();
+  return beat;
+}
+
 class MCRemoteCalibrationTest : public zttest::QuietTest {
  protected:
   MCRemoteCalibrationTest() {
     // As the application's start does: the frames show colours through the
     // display's profile.
     ZtInstallICCServices();
-    InstallStrip(mRig.ResourcesFolder());
-  }
-  static void InstallStrip(const std::string& folder) {
-    namespace fs = std::filesystem;
-    fs::copy_file(fs::path(zttest::GuideHost::ShippedResources()) / "MonitorRGBStrip.txt",
-                  fs::path(folder) / "MonitorRGBStrip.txt", fs::copy_options::overwrite_existing);
-  }
-  // Beats until the run ends or the beats run out.
-  static int Run(Probe& probe, int beats) {
-    probe.Start();
-    int beat = 0;
-    for (; beat < beats && probe.GetState() > 0; ++beat) probe.Continue();
-    return beat;
+    InstallShippedStrip(mRig.ResourcesFolder());
   }
 
   zttest::CalibrationRig mRig;
@@ -129,7 +139,7 @@ TEST_F(MCRemoteCalibrationTest, ALaggingDisplayIsFollowedAndEachPatchKeptOnce) {
   for (int late = 0; late <= 5; ++late) {
     SCOPED_TRACE("late " + std::to_string(late));
     Probe* probe = new Probe(mRig, late, 3);
-    const int beats = Run(*probe, 2000);
+    const int beats = RunStrip(*probe, 2000);
     // State 2 after the last patch, then the run ends.
     ASSERT_EQ(probe->GetState(), -1) << beats;
     EXPECT_EQ(probe->GetProgress(), 1.0);
@@ -172,7 +182,7 @@ TEST_F(MCRemoteCalibrationTest, UnsteadyOrUnchangingReadingsKeepNothingAndTheLog
     SCOPED_TRACE(c.what);
     Probe* probe = new Probe(mRig, 0, 3);
     probe->showing = c.showing;
-    Run(*probe, 500);
+    RunStrip(*probe, 500);
     EXPECT_EQ(probe->GetState(), 1);
     EXPECT_EQ(probe->GetStepIndex(), 0);
     EXPECT_EQ(probe->GetReadingCount(), 500);
@@ -203,7 +213,7 @@ TEST_F(MCRemoteCalibrationTest, TheStripComesFromTheResourcesFolderOnly) {
 
 TEST_F(MCRemoteCalibrationTest, TheCurvesGoIntoTheProfilesVcgtAsLcmsReadsThem) {
   Probe* probe = new Probe(mRig, 2, 3);
-  Run(*probe, 2000);
+  RunStrip(*probe, 2000);
   ASSERT_EQ(probe->GetState(), -1);
   ZtColorLinearization curves(ZtSpace::RGB);
   probe->CalcCalibration(curves);
@@ -243,7 +253,7 @@ TEST_F(MCRemoteCalibrationTest, TheCurvesGoIntoTheProfilesVcgtAsLcmsReadsThem) {
 TEST_F(MCRemoteCalibrationTest, ThePageShowsTheStripAndTheReadingsKeptSoFar) {
   Probe* probe = new Probe(mRig, 1, 3);
   mRig.Guides().ClearSent();
-  Run(*probe, 2000);
+  RunStrip(*probe, 2000);
   ASSERT_EQ(probe->GetState(), -1);
   const ZtMatrix& strip = probe->GetPatchRGB();
   const int n = strip.Width();
@@ -293,6 +303,98 @@ TEST_F(MCRemoteCalibrationTest, WithoutAPageTheFramesSendNothing) {
   EXPECT_TRUE(mRig.Guides().SentOf(ZtColorSetData).empty());
   EXPECT_TRUE(mRig.Guides().SentOf(ZtColorSetCmpData).empty());
   probe->Delete();
+}
+
+// --- The profile against the display it describes ----------------------------------------------
+
+// A remote calibration's targets on one of the rig's displays.
+struct RemoteCase {
+  const char* name;
+  const char* display;  // the rig's display section
+  int white;            // white mode: kelvin, or 0 for the display's own
+  double tone;          // gamma or tone-curve code
+  double luminance;     // cd/m2
+  double black;         // cd/m2 at the target white's chromaticity; 0: the display's own
+  int profileType;      // 0 matrix, 1 LUT
+};
+
+// Display 0's video card loaded with a profile's 'vcgt' as lcms2 reads it:
+// the remote display shown through the curves its profile carries.
+void LoadVcgt(const std::string& path) {
+  zttest::LcmsProfilePtr peer = zttest::OpenLcmsProfile(path.c_str());
+  ASSERT_TRUE(peer) << path;
+  auto** vcgt = static_cast<cmsToneCurve**>(cmsReadTag(peer.get(), cmsSigVcgtTag));
+  ASSERT_NE(vcgt, nullptr) << path;
+  std::unique_ptr<ZtGamma, void (*)(ZtGamma*)> card(ZtGamma::New(), [](ZtGamma* g) { g->Delete(); });
+  card->SetMonitorIndex(0);
+  for (int c = 0; c < 3; ++c) {
+    for (int i = 0; i < 256; ++i) {
+      const double v = std::clamp(cmsEvalToneCurveFloat(vcgt[c], static_cast<float>(i / 255.0)), 0.0f, 1.0f);
+      card->SetValue(c, i, static_cast<unsigned short>(std::lround(v * 65535)));
+    }
+  }
+  card->Set();
+}
+
+class MCRemoteCalibrationProfileTest : public zttest::QuietTest {
+ protected:
+  MCRemoteCalibrationProfileTest() { ZtInstallICCServices(); }
+};
+
+// The saved profile describes the remote display as it will be shown:
+// through the curves of its 'vcgt'. The strip is read from the display as it
+// is, so the profile's tone curves are that response seen through the
+// curves, with the display's black, not the target curve the curves aim
+// at. lcms2 reads the profile; the Virtual Device measures the rig's display
+// with the 'vcgt' in its card at every gray and on a cube of colours.
+TEST_F(MCRemoteCalibrationProfileTest, TheProfileDescribesTheDisplayThroughItsVcgt) {
+  using Road = zttest::MonitorAppRoad;
+  const std::vector<RemoteCase> cases = {
+      {"gamma 2.2, 6500 K, 100 cd-m2", zttest::PlainDisplay(), 6500, 2.2, 100, 0, 0},
+      {"gamma 2.4, 5000 K, 80 cd-m2", zttest::UnevenDisplay(), 5000, 2.4, 80, 0, 0},
+      {"L-star, 6500 K, 100 cd-m2, black 0.5", zttest::PlainDisplay(), 6500, -2, 100, 0.5, 0},
+      {"sRGB curve, native white, 120 cd-m2", zttest::UnevenDisplay(), 0, -4, 120, 0, 0},
+      {"sRGB curve, 6500 K, 100 cd-m2, LUT", zttest::PlainDisplay(), 6500, -4, 100, 0, 1},
+  };
+  for (const RemoteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    zttest::CalibrationRig rig(c.display);
+    InstallShippedStrip(rig.ResourcesFolder());
+    ZtMonitorCalibrationSettings& settings = rig.Guide().GetSettings();
+    settings.SetWhiteMode(c.white);
+    settings.SetCurveParam(c.tone);
+    settings.SetLuminance(c.luminance);
+    if (c.black > 0) {
+      const ZtVector white = settings.GetWhiteXYZ();
+      settings.SetBlackXYZ(white * (c.black / white[1]));
+    }
+    Probe* probe = new Probe(rig, 2, 3);
+    RunStrip(*probe, 2000);
+    ASSERT_EQ(probe->GetState(), -1);
+    ZtColorLinearization curves(ZtSpace::RGB);
+    probe->CalcCalibration(curves);
+    ZtICCProfileMntr* profile = new ZtICCProfileMntr();
+    profile->AddDescriptionTag(ZtString("remote"), 0);
+    probe->SetProfileTrafo(*profile, 2, c.profileType);
+    zttest::TempFolder folder;
+    const std::string path = folder.Path("remote.icc");
+    profile->WriteFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kFormatVersion2, 0, true);
+    profile->Delete();
+    probe->Delete();
+
+    LoadVcgt(path);
+    const Road::ProfileFigures f =
+        Road::ProfileAgainstMeasured(path, [&](const ZtVector& rgb) { return rig.Page().MeasureXYZ(rgb); });
+    ASSERT_TRUE(f.read) << path;
+    std::printf("Remote %s:\n    grays dE2000:", c.name);
+    for (int g = 0; g < 256; g += 8) std::printf(" %d:%.2f", g, f.grayDE[g]);
+    std::printf("\n    largest at gray %d; largest colour at %s\n", f.grayMaxAt,
+                f.colourMaxAt.GetString("%.0f ").c_str());
+    zttest::Figure("256 grays, dE2000 largest", f.grayMax, 1.0);
+    zttest::Figure("216 colours, dE2000 largest", f.colourMax, 1.0);
+    std::printf("  black: profile %.4f cd/m2, display %.4f cd/m2\n", f.blackY, f.displayBlackY);
+    zttest::Figure("black, |profile - display| cd/m2", std::fabs(f.blackY - f.displayBlackY), 0.05);
+  }
 }
 
 }  // namespace mcremotecalibration_test

@@ -6,8 +6,6 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -16,10 +14,11 @@
 
 #include "Orvane/ZtOrvPageTestKit.h"
 #include "Orvane/ZtOrvTestGuide.h"
-#include "framework/ZtwxPlacement.h"
 #include "framework/ZtwxApp.h"
 #include "framework/ZtwxBook.h"
 #include "framework/ZtwxItem.h"
+#include "framework/ZtwxPlacement.h"
+#include "framework/ZtwxToolkit.h"
 #include "support/ZtGuiTestEnv.h"
 #include "wxOrvMainGuide.h"
 #include "wxZtOrvPanel.h"
@@ -288,45 +287,6 @@ TEST(ZtwxOrvGuideDlgTest, FirstShownItStandsCentredWithItsFinalSize) {
   EXPECT_EQ(guide.window->GetScreenPosition(), wxPoint(40, 60));
 }
 
-// A theme rule for the screen for a scope (entries taller than the usual
-// theme makes them), through the toolkit's own style providers.
-class ScopedThemeRule {
- public:
-  explicit ScopedThemeRule(const char* css) {
-    using NewProvider = void* (*)();
-    using Load = int (*)(void*, const char*, long, void**);
-    using Screen = void* (*)();
-    using Add = void (*)(void*, void*, unsigned);
-    const auto make = reinterpret_cast<NewProvider>(dlsym(RTLD_DEFAULT, "gtk_css_provider_new"));
-    const auto load = reinterpret_cast<Load>(dlsym(RTLD_DEFAULT, "gtk_css_provider_load_from_data"));
-    const auto screen = reinterpret_cast<Screen>(dlsym(RTLD_DEFAULT, "gdk_screen_get_default"));
-    const auto add = reinterpret_cast<Add>(dlsym(RTLD_DEFAULT, "gtk_style_context_add_provider_for_screen"));
-    if (!make || !load || !screen || !add) {
-      ADD_FAILURE() << "the toolkit's style providers are not there";
-      return;
-    }
-    mProvider = make();
-    load(mProvider, css, -1, nullptr);
-    add(screen(), mProvider, 800);  // the application's priority
-  }
-  ~ScopedThemeRule() {
-    using Screen = void* (*)();
-    using Remove = void (*)(void*, void*);
-    using Unref = void (*)(void*);
-    const auto screen = reinterpret_cast<Screen>(dlsym(RTLD_DEFAULT, "gdk_screen_get_default"));
-    const auto remove = reinterpret_cast<Remove>(dlsym(RTLD_DEFAULT, "gtk_style_context_remove_provider_for_screen"));
-    const auto unref = reinterpret_cast<Unref>(dlsym(RTLD_DEFAULT, "g_object_unref"));
-    if (!mProvider || !screen || !remove || !unref) return;
-    remove(screen(), mProvider);
-    unref(mProvider);
-  }
-  ScopedThemeRule(const ScopedThemeRule&) = delete;
-  ScopedThemeRule& operator=(const ScopedThemeRule&) = delete;
-
- private:
-  void* mProvider = nullptr;
-};
-
 // The slow first show on purpose: the test's thread shares its core with
 // busy loops, the window manager's answers (its frame, the mapping) are held
 // back past the toolkit's own wait for them, and the theme's sizes change
@@ -351,8 +311,9 @@ TEST(ZtwxOrvGuideDlgTest, ASlowFirstShowStandsCentredInEveryOrder) {
     guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kCalibrationPage, 0, 0, 0);
     guide.window->MoveToMonitor(0);
     const wxSize hidden = guide.window->GetSize();
-    std::unique_ptr<ScopedThemeRule> theme;
-    if (c.theme) theme = std::make_unique<ScopedThemeRule>("entry { min-height: 60px; }");
+    std::unique_ptr<ZtwxToolkit::ThemeRule> theme;
+    // Entries taller than the usual theme makes them.
+    if (c.theme) theme = std::make_unique<ZtwxToolkit::ThemeRule>("entry { min-height: 60px; }");
     bool settled = false;
     wxPoint placed;
     wxSize placedSize;

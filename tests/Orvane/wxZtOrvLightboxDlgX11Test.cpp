@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Orvane/ZtOrvPageTestKit.h"
+#include "ZtCore/ZtFormat.h"
 #include "ZtwxOrvGuideDlg.h"
 #include "support/ZtGuiTestEnv.h"
 
@@ -129,6 +130,16 @@ TEST(wxZtOrvLightboxDlgTest, TheLevelSlidersOfPageAndFloater) {
     EXPECT_EQ(zttest::SliderValue(f.page, 10271), l.slider);
     EXPECT_EQ(zttest::SliderValue(floater, 10271), l.slider);
   }
+  // The library reports each level as "%f" of the slider's fraction: every
+  // per cent comes back where the user put it (0.290000 is 28.999… per
+  // cent in binary, and is 29 on the slider).
+  std::vector<int> moved;
+  for (int percent = 0; percent <= 100; ++percent) {
+    f.guide.Deliver(MCLightBoxSetBrightness, 0, ZtFormat("%f", percent / 100.0).c_str());
+    if (zttest::SliderValue(f.page, 10271) != percent || zttest::SliderValue(floater, 10271) != percent)
+      moved.push_back(percent);
+  }
+  EXPECT_EQ(moved, std::vector<int>{});
   EXPECT_TRUE(f.Calls().empty());
   // The floater passes other commands on: the title follows 1103.
   f.guide.Deliver(ZtWindowTitle, 0, "Retitled");

@@ -99,6 +99,29 @@ TEST(wxZtOrvSelectProfileDialogTest, ADamagedProfileShowsNoValuesAndTheNoteSaysW
   EXPECT_EQ(zttest::Label(f.page, 10121), "");
 }
 
+// A profile whose file was removed: none of the values shown before stay
+// (neither another profile's nor the user's targets), the note says it
+// cannot be activated and why, and Activate is not offered.
+TEST(wxZtOrvSelectProfileDialogTest, ARemovedProfileShowsNoValuesAndCannotBeActivated) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  f.guide.Deliver(MCSetProfile, 0, "A.icc");
+  f.guide.Deliver(MCSetProfile, 1, "Gone.icc");
+  f.guide.Deliver(MCSelectProfileSettings, MCSettingsKelvin, "-1 0.3032 0.3194");
+  f.guide.Deliver(MCSelectProfileSettings, MCSettingsLuminance, "79 79.82 Cd/m2");
+  f.guide.Deliver(MCSelectProfileDate, 1, "10.12.2026");
+  EXPECT_EQ(zttest::Label(f.page, 10116), "79.82");
+  f.guide.Deliver(
+      MCSelectProfileDamaged, 1,
+      "The file \"/home/u/.local/share/icc/Gone.icc\" no longer exists: it was removed or moved.");
+  for (int field : {10112, 10114, 10116, 10118, 10120}) EXPECT_EQ(zttest::Label(f.page, field), "-") << field;
+  EXPECT_EQ(
+      zttest::Label(f.page, 10121),
+      "This profile cannot be activated:\nThe file \"/home/u/.local/share/icc/Gone.icc\" no longer exists: "
+      "it was removed or moved.");
+  EXPECT_FALSE(f.page->FindWindow(10122)->IsEnabled());
+}
+
 TEST(wxZtOrvSelectProfileDialogTest, EveryListMessageSelectsTheFirstProfile) {
   ZT_REQUIRE_GUI();
   Fixture f;

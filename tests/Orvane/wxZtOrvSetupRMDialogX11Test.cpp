@@ -8,8 +8,6 @@
 #include <wx/tglbtn.h>
 #include <wx/timer.h>
 
-#include <dlfcn.h>
-
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -19,6 +17,7 @@
 #include "Orvane/ZtOrvTestGuide.h"
 #include "ZtwxOrvGuideDlg.h"
 #include "framework/ZtwxBook.h"
+#include "framework/ZtwxToolkit.h"
 #include "support/ZtGuiTestEnv.h"
 #include "support/ZtTestKit.h"
 
@@ -69,28 +68,6 @@ class FileDialogAnswer : public wxModalDialogHook {
   }
 
  private:
-  // The toolkit's file chooser, found by name at run time (the test
-  // programs have no GTK headers of their own).
-  static std::string ChosenFile(wxDialog* dialog) {
-    using FilenameOf = char* (*)(void*);
-    using Free = void (*)(void*);
-    static const auto filenameOf =
-        reinterpret_cast<FilenameOf>(dlsym(RTLD_DEFAULT, "gtk_file_chooser_get_filename"));
-    static const auto release = reinterpret_cast<Free>(dlsym(RTLD_DEFAULT, "g_free"));
-    if (!filenameOf || !release || !dialog->GetHandle()) return std::string();
-    char* name = filenameOf(dialog->GetHandle());
-    const std::string chosen = name ? name : "";
-    release(name);
-    return chosen;
-  }
-  static void Respond(wxDialog* dialog, bool accept) {
-    using Response = void (*)(void*, int);
-    static const auto respond = reinterpret_cast<Response>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
-    constexpr int kAccept = -3;  // GTK_RESPONSE_ACCEPT
-    constexpr int kCancel = -6;  // GTK_RESPONSE_CANCEL
-    if (respond && dialog->GetHandle()) respond(dialog->GetHandle(), accept ? kAccept : kCancel);
-  }
-
   void Answer() {
     if (!mOpen) return;
     if (std::chrono::steady_clock::now() > mDeadline) {
@@ -102,11 +79,11 @@ class FileDialogAnswer : public wxModalDialogHook {
     if (mPath.empty()) {
       mPoll.Stop();
       mAnswered = true;
-      Respond(mOpen, false);
-    } else if (ChosenFile(mOpen) == mPath) {
+      ZtwxToolkit::RespondToDialog(mOpen, false);
+    } else if (ZtwxToolkit::ChosenFile(mOpen) == mPath) {
       mPoll.Stop();
       mAnswered = true;
-      Respond(mOpen, true);
+      ZtwxToolkit::RespondToDialog(mOpen, true);
     }
   }
 

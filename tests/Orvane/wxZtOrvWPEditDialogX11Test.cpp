@@ -197,28 +197,40 @@ TEST(wxZtOrvWPEditDialogTest, TheFloaterCopiesToneAndLuminanceButNotKelvin) {
   EXPECT_FALSE(zttest::Checked(f.page, 10188));
 }
 
-// A white moved through the video card is darker: the card can only lower
-// a channel. The page says so beside the measured luminance, where the user
-// sees it fall.
-TEST(wxZtOrvWPEditDialogTest, ThePageSaysWhyTheLuminanceFallsWhereItIsShown) {
+// A white moved through the video card is darker: the card reaches it by
+// lowering channels. The page says so beside the measured luminance, where
+// the user sees it fall: in the same band of the page as the "Luminance:"
+// readout, next to it (it stood under the white's pane, 480 pixels away).
+TEST(wxZtOrvWPEditDialogTest, ThePageSaysWhyTheLuminanceFallsBesideTheReadout) {
   ZT_REQUIRE_GUI();
   Fixture f;
   f.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kEditWhitepointPage, 0, 0, 0);
   ASSERT_TRUE(zttest::ShowSettled(f.guide.window));
-  wxWindow* luminance = f.page->FindWindow(10208);
+  f.guide.Deliver(MCFinetuneMeasureData, 2, "  100 Cd/m2");
+  f.page->Layout();
+  wxWindow* label = f.page->FindWindow(10207);
+  wxWindow* value = f.page->FindWindow(10208);
   wxWindow* note = f.page->FindWindow(10286);
   ASSERT_NE(note, nullptr);
   std::string text = zttest::Label(f.page, 10286);
   std::replace(text.begin(), text.end(), '\n', ' ');
   EXPECT_NE(text.find("video card"), std::string::npos) << text;
-  EXPECT_NE(text.find("luminance"), std::string::npos) << text;
+  EXPECT_NE(text.find("luminance falls"), std::string::npos) << text;
   EXPECT_TRUE(note->IsShownOnScreen());
-  // Level with the measured values (the same band of the page), inside it.
   const wxRect shown = note->GetScreenRect();
-  const wxRect measured = luminance->GetParent()->GetScreenRect().Intersect(luminance->GetScreenRect());
-  EXPECT_LT(std::abs(shown.GetBottom() - measured.GetBottom()), f.page->GetSize().y / 4)
-      << "note " << shown.y << "+" << shown.height << ", luminance " << measured.y;
-  EXPECT_TRUE(f.page->GetScreenRect().Contains(shown));
+  const wxRect readout = label->GetScreenRect().Union(value->GetScreenRect());
+  const std::string where = "note " + std::to_string(shown.x) + "," + std::to_string(shown.y) + " " +
+                            std::to_string(shown.width) + "x" + std::to_string(shown.height) + ", readout " +
+                            std::to_string(readout.x) + "," + std::to_string(readout.y) + " " +
+                            std::to_string(readout.width) + "x" + std::to_string(readout.height);
+  // Level with it: the readout's middle lies within the note's lines.
+  const int middle = readout.y + readout.height / 2;
+  EXPECT_GE(middle, shown.y) << where;
+  EXPECT_LE(middle, shown.GetBottom()) << where;
+  // Next to it: on its left, no farther than the group's frame and borders.
+  EXPECT_LE(shown.GetRight(), readout.x) << where;
+  EXPECT_LT(readout.x - shown.GetRight(), 40) << where;
+  EXPECT_TRUE(f.page->GetScreenRect().Contains(shown)) << where;
 }
 
 }  // namespace wxztorvwpeditdialog_test

@@ -32,11 +32,15 @@
 #include "ZtCharts/IT8FormatReader.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtData/ZtDataBase.h"
+#include "ZtICC/ZtICCProfile.h"
+#include "ZtICC/ZtICCProfileMntr.h"
+#include "ZtICC/ZtICCTools.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtVector.h"
 #include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtMonitorMgr.h"
+#include "support/ZtDataBaseTestKit.h"
 #include "support/ZtDesktopSession.h"
 #include "support/ZtDisplayTestKit.h"
 #include "support/ZtFigures.h"
@@ -91,14 +95,16 @@ struct FullWalk {
     // the Finetuning page's first field (the calibration is back before the
     // profile is saved); after the profile test it saves again under the
     // same name, declining the overwrite, and activates sRGB.icc and then
-    // the walked profile again on Select Profile. Before saving it tries
-    // names that make no file and saves a Primaries and a Matrix profile.
-    result =
-        layout.walk.Walk(ZT_WALK_SCRIPT, out,
-                         {"--profile-name", kProfileName, "--adjust-white-point", "--finetune", "--card-file",
-                          layout.walk.DataHome() + "/Zeltra/MonitorSimulationControls.txt",
-                          "--profile-checks", "--save-checks"},
-                         kWalkSeconds);
+    // the walked profile again on Select Profile. Before the save it measures
+    // the white on Edit Whitepoint with the luminance slider at -5, -10 and
+    // +10 %, and resets it; before saving it tries names that make no file
+    // and saves a Primaries and a Matrix profile.
+    result = layout.walk.Walk(
+        ZT_WALK_SCRIPT, out,
+        {"--profile-name", kProfileName, "--adjust-white-point", "--wpedit-luminance", "--finetune",
+         "--card-file", layout.walk.DataHome() + "/Zeltra/MonitorSimulationControls.txt", "--profile-checks",
+         "--save-checks"},
+        kWalkSeconds);
     facts = WalkFacts(out + "/walk.txt");
   }
   std::string Profile() const { return layout.walk.DataHome() + "/icc/" + kProfileName + ".icc"; }
@@ -309,6 +315,75 @@ TEST(OrvaneWalkTest, TheSavedProfileHoldsTheCardsTableAndTheSavePanelsTexts) {
   EXPECT_NE(exif.out.find("(Vrtq)"), std::string::npos) << exif.out;
   EXPECT_NE(exif.out.find(std::string("ProfileCopyright                : ") + kCopyright), std::string::npos)
       << exif.out;
+}
+
+// The saved profile's information record (read as the system reads it)
+// holds the calibration's targets and no light-box level: no light box was
+// ever connected, so none took one.
+TEST(OrvaneWalkTest, TheSavedProfilesRecordHoldsNoLightLevelWithoutALightBox) {
+  ZT_REQUIRE_WALK();
+  const FullWalk& w = Walked();
+  ASSERT_TRUE(fs::exists(w.Profile()));
+  ZtICCProfile profile;
+  profile.ReadFile(ZtFileSpec(zttest::Text(w.Profile())), ZtICCProfileBasic::kReadAll);
+  const ZtDataBase record = ZtGetProfileInfoDB(profile, nullptr);
+  const std::string text = zttest::Bytes(record.WriteToString());
+  EXPECT_FALSE(record.Exists("LightBoxBrightness")) << text;
+  EXPECT_EQ(zttest::Bytes(record.GetString("Whitepoint", "")), "6500 K") << text;
+  EXPECT_DOUBLE_EQ(record.GetDouble("Luminance", 0), 100) << text;
+}
+
+// Edit Whitepoint after the calibration (to 100 cd/m2 on the display of
+// 120, which leaves the white's drive headroom): the luminance slider at
+// -5 % and -10 % lowers the measured white's luminance by 5 and 10 % (it
+// fell by 21 and 39 %), +10 % raises it by 10 % (it stayed), each shown on
+// the slider as it was set, with nothing said against it; Reset and leaving
+// the page leave the card as the calibration loaded it.
+TEST(OrvaneWalkTest, EditWhitepointsLuminanceSliderChangesTheWhiteByItsPerCent) {
+  ZT_REQUIRE_WALK();
+  const FullWalk& w = Walked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.result.out;
+  const auto luminanceOf = [](const std::string& xyz) {
+    const std::vector<double> values = zttest::NumbersIn(xyz);
+    return values.size() == 3 ? values[1] : 0.0;
+  };
+  const double start = luminanceOf(w.facts.Get("wpedit_luminance_start"));
+  ASSERT_GT(start, 50) << w.facts.Get("wpedit_luminance_start");
+  const struct {
+    const char* step;
+    const char* shown;
+    double factor;
+  } steps[] = {{"-5", "-5%", 0.95}, {"-10", "-10%", 0.90}, {"+10", "+10%", 1.10}};
+  for (const auto& step : steps) {
+    const std::string fact = w.facts.Get(std::string("wpedit_luminance_") + step.step);
+    SCOPED_TRACE(fact);
+    std::vector<std::string> parts;
+    for (size_t from = 0;;) {
+      const size_t tab = fact.find('\t', from);
+      parts.push_back(fact.substr(from, tab - from));
+      if (tab == std::string::npos) break;
+      from = tab + 1;
+    }
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[0], step.shown);
+    const double y = luminanceOf(parts[1]);
+    EXPECT_NEAR(y / start, step.factor, 0.01) << y << " against " << start;
+    EXPECT_EQ(parts[2], "");
+    std::printf("Edit Whitepoint's luminance %s: the white %.1f -> %.1f cd/m2 (%+.1f %%)\n", step.shown,
+                start, y, (y / start - 1) * 100);
+  }
+  // The calibration computed again on leaving the page may differ from the
+  // first load by one unit of the card's 16 bits in a few entries.
+  const std::string before = w.facts.Get("wpedit_luminance_card_before");
+  const std::string after = w.facts.Get("wpedit_luminance_card_after");
+  ASSERT_FALSE(before.empty());
+  ASSERT_EQ(after.size(), before.size());
+  long largest = 0;
+  for (size_t i = 0; i + 4 <= before.size(); i += 4) {
+    largest = std::max(largest, std::labs(std::stol(after.substr(i, 4), nullptr, 16) -
+                                          std::stol(before.substr(i, 4), nullptr, 16)));
+  }
+  EXPECT_LE(largest, 1) << "the card after the page against the calibration's";
 }
 
 TEST(OrvaneWalkTest, TheTestReportSavedThroughTheFileChooserIsASoundPdf) {
@@ -1420,6 +1495,120 @@ TEST(OrvaneWalkTest, TheLightboxPageNeverWritesIntoAProfileNotTheUsersOwn) {
   const std::string restored = facts.Get("lightbox_restore_said");
   EXPECT_EQ(restored.rfind("The light level", 0), 0u) << restored;
   EXPECT_NE(restored.find("is restored"), std::string::npos) << restored;
+  EXPECT_EQ(facts.Get("exit_status"), "0");
+}
+
+// A profile in the user's profile folder of the walk's home, made from
+// colord's sRGB with the information record (scrambled as the hardware
+// guides store it, or plain) and, when above 0, a measured white of that
+// luminance ('lumi'); its path.
+std::string UsersProfile(const Layout& layout, const std::string& name, const ZtDataBase& record,
+                         bool scrambled, double measuredWhite = 0) {
+  const std::string path = layout.walk.DataHome() + "/icc/" + name;
+  ZtICCProfileMntr profile;
+  profile.ReadFile(ZtFileSpec(zttest::Text(zttest::MonitorAppRoad::kSRGB)), ZtICCProfileBasic::kReadAll);
+  if (measuredWhite > 0) {
+    profile.SetLumiTag(
+        ZtVector(3, ZtSpace::XYZ, 0.9505 * measuredWhite, measuredWhite, 1.089 * measuredWhite));
+  }
+  ZtSetProfileInfoDB(profile, record, scrambled);
+  fs::create_directories(fs::path(path).parent_path());
+  profile.WriteFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kFormatKeep, 0, true);
+  return path;
+}
+
+// The display's profile one of the user's, made by a hardware guide, whose
+// record is stored scrambled; no light box is connected. The Lightbox
+// page's slider moved to 37 says that no light box shows the level (and no
+// box appears, also after the pause in which a box would take it); Save to
+// Profile stores 37 % into the record (it stored 0, or failed on the
+// scrambled record), which stays scrambled with every other key as it was;
+// the slider moved to 60, Restore from Profile brings it back to 37 and
+// says so.
+TEST(OrvaneWalkTest, TheLightboxLevelIsTheSlidersSavedIntoTheRecordAsStoredAndRestored) {
+  ZT_REQUIRE_WALK();
+  Layout layout;
+  layout.walk.Simulate();
+  ZtDataBase record;
+  record.SetString("BuildNr", "11804");
+  record.SetString("Whitepoint", "6500 K");
+  record.SetDouble("Luminance", 120);
+  record.SetString("MeasureInfo", "Device = Virtual Device");
+  record.SetInt("HWStatus", 1);
+  record.SetDouble("HWBrigthness", 0.75);
+  record.GetDB("HWMoreSettings", true)->SetString("Gain", "0.98 1.00 0.97");
+  record.SetDouble("LightBoxBrightness", 0.022802);
+  const std::string path = UsersProfile(layout, "Hardware.icc", record, true);
+  ZtMonitorMgr::SetIndexedMonitorProfile(ZtFileSpec(zttest::Text(path)), 0);
+  const std::string out = OutputFolder("lightbox-level");
+  const zttest::ToolResult result = layout.walk.Walk(ZT_WALK_SCRIPT, out, {"--lightbox-level"}, 300);
+  const WalkFacts facts(out + "/walk.txt");
+  ASSERT_EQ(facts.Get("walk"), "passed") << result.out;
+  EXPECT_EQ(
+      facts.Get("lightbox_moved_said"),
+      "No light box is connected: no light box shows the light level 37 %. Save to Profile keeps it for "
+      "the display's profile.");
+  EXPECT_EQ(facts.Get("lightbox_moved_boxes"), "0");
+  EXPECT_EQ(facts.Get("lightbox_level_saved_said"),
+            "The light level 37 % is saved in the profile \"Hardware.icc\".");
+  EXPECT_EQ(
+      facts.Get("lightbox_level_restored_said"),
+      "The light level 37 % stored for the profile \"Hardware.icc\" is restored. No light box is connected "
+      "to show it.");
+  EXPECT_EQ(facts.Get("lightbox_level_restored_slider"), "37");
+  EXPECT_EQ(facts.Get("lightbox_level_boxes"), "0");
+  EXPECT_TRUE(facts.All("alert").empty()) << facts.Get("alert");
+
+  ZtICCProfile saved;
+  saved.ReadFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kReadAll);
+  bool scrambled = false;
+  const ZtDataBase stored = ZtGetProfileInfoDB(saved, &scrambled);
+  EXPECT_TRUE(scrambled);
+  ZtDataBase expected = record;
+  expected.SetDouble("LightBoxBrightness", 0.37);
+  EXPECT_EQ(zttest::Dump(stored), zttest::Dump(expected));
+  EXPECT_EQ(facts.Get("exit_status"), "0");
+}
+
+// A profile of the user's, made from a display measured at 79.82 cd/m2,
+// chosen on Select Profile: its luminance shows as stored (it showed 79).
+// Its file then removed while the program runs, as a user deletes it in a
+// file manager, and chosen again: the page shows none of the targets in
+// force as the profile's (it showed them: "5000", "1.8", "120" …), says it cannot
+// be activated because its file is gone, and does not offer Activate; the
+// display's profile stays as it was.
+TEST(OrvaneWalkTest, AProfileRemovedWhileListedShowsNoTargetsAndIsNotOffered) {
+  ZT_REQUIRE_WALK();
+  Layout layout;
+  layout.walk.Simulate();
+  ZtDataBase record;
+  record.SetString("Whitepoint", "5000 K");
+  record.SetDouble("Gamma", 1.8);
+  record.SetDouble("Luminance", 80);
+  const std::string path = UsersProfile(layout, "Measured.icc", record, false, 79.82);
+  const std::string recordBefore = zttest::ReadFile(layout.walk.ConfigHome() + "/ZtDisplayProfiles.txt");
+  const std::string out = OutputFolder("removed-profile");
+  const zttest::ToolResult result =
+      layout.walk.Walk(ZT_WALK_SCRIPT, out, {"--removed-profile", "Measured.icc"}, 300);
+  const WalkFacts facts(out + "/walk.txt");
+  ASSERT_EQ(facts.Get("walk"), "passed") << result.out;
+  EXPECT_FALSE(fs::exists(path));
+  // Whitepoint, Gamma, Luminance, Black Luminance, Creation Date, the note.
+  const std::vector<std::string> before = ListOf(facts.Get("removed_profile_before"));
+  ASSERT_EQ(before.size(), 11u) << facts.Get("removed_profile_before");
+  EXPECT_EQ(before[4], "Luminance");
+  EXPECT_EQ(before[5], "79.82");
+  EXPECT_EQ(before[3], "1.8");
+  const std::vector<std::string> after = ListOf(facts.Get("removed_profile_after"));
+  ASSERT_EQ(after.size(), 11u) << facts.Get("removed_profile_after");
+  for (size_t value = 1; value < 10; value += 2) EXPECT_EQ(after[value], "-") << after[value - 1];
+  EXPECT_EQ(after[10].rfind("This profile cannot be activated:", 0), 0u) << after[10];
+  EXPECT_NE(after[10].find("Measured.icc\" no longer exists: it was removed or moved."), std::string::npos)
+      << after[10];
+  EXPECT_EQ(facts.Get("removed_profile_activate_enabled"), "0");
+  EXPECT_EQ(facts.Get("removed_profile_boxes"), "0");
+  EXPECT_TRUE(facts.All("alert").empty()) << facts.Get("alert");
+  EXPECT_EQ(zttest::ReadFile(layout.walk.ConfigHome() + "/ZtDisplayProfiles.txt"), recordBefore);
   EXPECT_EQ(facts.Get("exit_status"), "0");
 }
 

@@ -22,6 +22,7 @@
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorType.h"
+#include "ZtDocWriters/ZtDocWriterRecorder.h"
 #include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "support/ZtFigures.h"
@@ -105,7 +106,7 @@ TEST_F(MCGuideTestRoadTest, AValidationOfTheCalibratedDisplayGivesLcms2sFigures)
   page->DoMessage(ZtMessage(MCTestProfile, page->GetRefID(), 0, zttest::Text(run.profilePath)));
   const ZtMatrix rgb = page->GetTestColors();
   const int n = rgb.Width();
-  ASSERT_EQ(n, 18);
+  ASSERT_EQ(n, 21);
   ZtMatrix measured(3, n, ZtSpace::XYZ);
   for (int i = 0; i < n; ++i) measured.SetColVector(i, display.Measure(rgb.GetColVector(i)));
   page->SetMeasured(measured);
@@ -185,7 +186,7 @@ TEST_F(MCGuideTestRoadTest, AValidationOfTheCalibratedDisplayGivesLcms2sFigures)
     sumLcms += lcms;
     for (int r = 0; r < 3; ++r) EXPECT_NEAR(P(r, i), p[r], 1e-3) << i;
   }
-  std::printf("  18 colours dE76: largest %.3f (lcms2 %.3f), mean %.3f (lcms2 %.3f)\n", largestOurs,
+  std::printf("  %d colours dE76: largest %.3f (lcms2 %.3f), mean %.3f (lcms2 %.3f)\n", n, largestOurs,
               largestLcms, sumOurs / n, sumLcms / n);
   // P and A equal lcms2's; M does not quite: the system's matrix model
   // blends the black in near black (black-point compensation), where the
@@ -193,9 +194,31 @@ TEST_F(MCGuideTestRoadTest, AValidationOfTheCalibratedDisplayGivesLcms2sFigures)
   // the darkest grays.
   std::printf("  largest gap at test colour %d (%s)\n", gapAt,
               gapAt >= 0 ? page->GetLongName(gapAt).c_str() : "");
-  zttest::FigureBeyondReach("dE76 per colour, largest gap to lcms2's figure", largestGap, 0.05, 0.07);
+  zttest::Figure("dE76 per colour, largest gap to lcms2's figure", largestGap, 0.05);
   zttest::Figure("dE76 mean, gap to lcms2's figure", std::fabs(sumOurs - sumLcms) / n, 0.05);
   zttest::Figure("validation, largest dE76", largestOurs, 2.0);
+  // The report lists the shadows below 17 % beside black, each with its
+  // difference: a profile that missed the display's toe would show there.
+  ZtDocWriterRecorder writer;
+  page->WriteReport(writer);
+  std::string texts;
+  for (long i = 0; i < writer.GetCount(); ++i) {
+    ZtString command, args[6];
+    writer.GetLog(i, command, args[0], args[1], args[2], args[3], args[4], args[5]);
+    if (command == "Text") texts += std::string(args[0].c_str()) + "\n";
+  }
+  for (const char* row : {"0% black", "3% near black", "5% near black", "10% very dark"}) {
+    EXPECT_NE(texts.find(std::string(row) + "\n"), std::string::npos) << row;
+  }
+  double shadows = 0;
+  for (int i = 0; i < n; ++i) {
+    if (rgb(0, i) < 0.177 * 255) {
+      const double a[3] = {A(0, i), A(1, i), A(2, i)}, m[3] = {M(0, i), M(1, i), M(2, i)};
+      const cmsCIELab la = Lab(a), lm = Lab(m);
+      shadows = std::max(shadows, cmsDeltaE(&la, &lm));
+    }
+  }
+  zttest::Figure("validation below 17 %, largest dE76", shadows, 0.5);
   cmsDeleteTransform(toXYZ);
   cmsCloseProfile(xyzProfile);
   cmsCloseProfile(profile);

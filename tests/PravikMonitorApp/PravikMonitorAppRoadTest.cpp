@@ -134,14 +134,14 @@ TEST_F(PravikMonitorAppRoadTest, CalibratesProfilesAndInstallsThroughTheSixFunct
   const zttest::RoadPeerFigures peerFast = {133, 0.48, 0.24, 0.23};
   const zttest::RoadPeerFigures peerFine = {234, 0.34, 0.17, 0.23};
   const std::vector<RoadCase> cases = {
-      {RoadDisplay::kRealistic, 2, "", 2, 2.2, true, peerFast, 1.0, 0, 0.33, 0.2, 1.55},
-      {RoadDisplay::kRealistic, 1, "", 2, 2.2, true, peerFine, 1.3, 0.33, 0.33, 0.25, 1.85},
-      {RoadDisplay::kRealistic, 0, "", 4, 4.2, true, peerFine, 1.3, 0.33, 0.33, 0.25, 1.85},
+      {RoadDisplay::kRealistic, 2, "", 2, 2.2, true, peerFast, 1.0, 0, 0.33, 0.05, 0.15},
+      {RoadDisplay::kRealistic, 1, "", 2, 2.2, true, peerFine, 1.3, 0.33, 0.33, 0.05, 0.15},
+      {RoadDisplay::kRealistic, 0, "", 4, 4.2, true, peerFine, 1.3, 0.33, 0.33, 0.05, 0.15},
       {RoadDisplay::kRealistic, 2, "  Noise = 0.002\n  NoiseSeed = 7\n", 2, 2.2, false, {}, 0, 0, 0, 0, 0},
       // sRGB.icc without a black, against the peer's figures there; the
       // white is held to 0.3 (no peer figure).
-      {RoadDisplay::kSRGBProfile, 2, "", 2, 2.2, true, {130, 0.75, 0.25, 0.3}, 1.3, 0.32, 0, 0.15, 1.3},
-      {RoadDisplay::kSRGBProfile, 0, "", 4, 4.2, true, {533, 0.45, 0.19, 0.3}, 1.22, 0.3, 0, 0.17, 1.22},
+      {RoadDisplay::kSRGBProfile, 2, "", 2, 2.2, true, {130, 0.75, 0.25, 0.3}, 1.3, 0.32, 0, 0.05, 0.15},
+      {RoadDisplay::kSRGBProfile, 0, "", 4, 4.2, true, {533, 0.45, 0.19, 0.3}, 1.22, 0.3, 0, 0.05, 0.15},
   };
   const Road road(home.Path("road"), ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
   int runNumber = 0;
@@ -180,10 +180,12 @@ TEST_F(PravikMonitorAppRoadTest, CalibratesProfilesAndInstallsThroughTheSixFunct
     Held("17 grays, dE2000 mean, to the target curve", f.grayMean, c.target.grayMean, c.grayMeanReached);
     Held("white dE2000 to the target white", f.whiteDE, c.target.white, c.whiteReached);
     Figure("white luminance off 100 cd/m2, %", f.luminanceOff, 1.0);
-    // The patch set holds near-black and low grays, where the profile
-    // misses most.
+    // The profile's curves are the display's response through the card the
+    // run loaded: it follows the display on the patch set (near-black and
+    // low grays among them) and at every gray.
     Figure("profile against the display, dE2000 mean", f.profileMean, c.profileMeanBound);
     Figure("profile against the display, dE2000 largest", f.profileMax, c.profileMaxBound);
+    Figure("profile against the display at 256 grays, dE2000 largest", f.profile.grayMax, c.profileMaxBound);
   }
   // A successful run logs no error (optional files that are missing are
   // looked for, not opened).

@@ -14,6 +14,7 @@
 // failed.
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <algorithm>
 #include <array>
@@ -264,12 +265,39 @@ TEST_F(DisplayEvaluationRoadTest, AdobeRGBDisplayPassesAndABluishOneFails) {
   }
 }
 
+// How far the rounding of listed readings (XYZ to two decimals) can move
+// each one's ΔE2000 against its own Lab (relative to the white reading,
+// moved to D50 as the report's are): mean and largest over the readings.
+std::pair<double, double> RoundingOfListedReadings(const Road::Readings& readings) {
+  const auto white = readings.find({255, 255, 255});
+  if (white == readings.end() || readings.empty()) return {0, 0};
+  double sum = 0, largest = 0;
+  for (const auto& [rgb, xyz] : readings) {
+    const cmsCIELab listed = zttest::LabAdaptedToD50(xyz, white->second);
+    double bound = 0;
+    for (int k = 0; k < 3; ++k) {
+      for (double step : {-0.005, 0.005}) {
+        ZtVector moved = xyz;
+        moved[k] += step;
+        const cmsCIELab other = zttest::LabAdaptedToD50(moved, white->second);
+        bound = std::max(bound, cmsCIE2000DeltaE(&listed, &other, 1, 1, 1));
+      }
+    }
+    sum += bound;
+    largest = std::max(largest, bound);
+  }
+  return {sum / static_cast<double>(readings.size()), largest};
+}
+
 // The application road calibrates and profiles display 0 (sRGB.icc at
 // 120 cd/m²) at speed 2 and installs the profile; the evaluation then
 // measures it in mode 1. The profile test's ΔE2000 mean and maximum over
 // the verification chart are lcms2's from the readings the report lists
 // and the installed profile, within 0.05 (the report prints them to one
-// decimal, which takes up to 0.05 of it alone).
+// decimal, which takes up to 0.05 of it alone) and what the rounding of
+// the listed readings can move them by (XYZ to two decimals: up to a few
+// tenths on the darkest grays, the report itself working from the
+// unrounded readings).
 TEST_F(DisplayEvaluationRoadTest, ACalibratedDisplayValidatesAsLcms2Computes) {
   using Calibration = zttest::MonitorAppRoad;
   const Calibration calibration(home.Path("calibration"), ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
@@ -300,8 +328,13 @@ TEST_F(DisplayEvaluationRoadTest, ACalibratedDisplayValidatesAsLcms2Computes) {
   std::printf(
       "  calibration: 17 grays dE2000 largest %.3f, mean %.3f; white %.3f; profile mean %.3f, max %.3f\n",
       cf.grayMax, cf.grayMean, cf.whiteDE, cf.profileMean, cf.profileMax);
-  zttest::FigureNear("verification chart dE2000 mean (report against lcms2)", mean, lcmsMean, 0.05);
-  zttest::FigureNear("verification chart dE2000 maximum (report against lcms2)", maximum, lcmsMaximum, 0.05);
+  const auto [roundingMean, roundingMax] = RoundingOfListedReadings(readings);
+  std::printf("  rounding of the listed readings moves dE2000 by up to %.3f (mean %.3f)\n", roundingMax,
+              roundingMean);
+  zttest::FigureNear("verification chart dE2000 mean (report against lcms2)", mean, lcmsMean,
+                     0.05 + roundingMean);
+  zttest::FigureNear("verification chart dE2000 maximum (report against lcms2)", maximum, lcmsMaximum,
+                     0.05 + roundingMax);
   EXPECT_LT(lcmsMaximum, 1.5);
 }
 

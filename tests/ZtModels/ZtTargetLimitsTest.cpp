@@ -97,4 +97,16 @@ TEST(ZtTargetLimitsTest, TheRangesEndsAndTheirClamps) {
   EXPECT_GT(L::kMinLuminance, L::kMaxBlackLuminance);
 }
 
+// A luminance is shown as stored, to the hundredth, never cut to a whole
+// number.
+TEST(ZtTargetLimitsTest, ALuminanceIsShownAsStored) {
+  const struct {
+    double luminance;
+    const char* shown;
+  } cases[] = {{79.82, "79.82"}, {79.8199768, "79.82"}, {119.51, "119.51"}, {80, "80"},
+               {20.5, "20.5"},   {120.004, "120"},      {99.999, "100"},    {0.05, "0.05"},
+               {-0.001, "0"},    {1000, "1000"},        {std::nan(""), "-"}};
+  for (const auto& c : cases) EXPECT_EQ(ZtTargetLimits::LuminanceText(c.luminance), c.shown) << c.luminance;
+}
+
 }  // namespace zttargetlimits_test

@@ -56,6 +56,10 @@ int main(int argc, char** argv) {
   std::printf("  %-68s %.2f cd/m2\n", "white luminance", f.whiteY);
   std::printf("  %-68s %.3f / %.3f\n", "profile against the display on MonitorRGB.txt, dE2000 mean / largest",
               f.profileMean, f.profileMax);
+  std::printf("  %-68s %.3f / %.3f\n", "profile against the display at 256 grays, dE2000 mean / largest",
+              f.profile.grayMean, f.profile.grayMax);
+  std::printf("  %-68s %.3f / %.3f cd/m2\n", "black of the profile / of the display", f.profile.blackY,
+              f.profile.displayBlackY);
   std::printf("A peer calibrator on the same display (quoted, not run):\n");
   for (const zttest::RoadPeerFigures& p : Road::PeerFigures(display)) {
     std::printf("  %4d readings: 17 grays dE2000 largest / mean %.2f / %.2f", p.readings, p.grayMax,

@@ -52,6 +52,9 @@ OPTIONS = [
     (["--quit-unsaved"], "quit_unsaved", True, False),
     (["--tavec"], "tavec", True, False),
     (["--lightbox-save"], "lightbox_save", True, False),
+    (["--lightbox-level"], "lightbox_level", True, False),
+    (["--removed-profile", "Gone.icc"], "removed_profile", "Gone.icc", None),
+    (["--wpedit-luminance"], "wpedit_luminance", True, False),
     (["--reference-profile", "r.icc"], "reference_profile", "r.icc", None),
     (["--copy-profile", "c.icc"], "copy_profile", "c.icc", None),
     (["--profile-checks"], "profile_checks", True, False),
@@ -97,6 +100,11 @@ STEPS = [
     (["--tool-pages"], START + START_PAGE + [("tool pages", "tool_pages")] + CLOSE),
     (["--targets"], START + START_PAGE + [("targets", "targets")] + CLOSE),
     (["--lightbox-save"], START + START_PAGE + [("lightbox save", "lightbox_save")] + CLOSE),
+    (["--lightbox-level"], START + START_PAGE + [("lightbox level", "lightbox_level")] + CLOSE),
+    (["--removed-profile", "Gone.icc"], START + [("a removed profile", "removed_profile")] + CLOSE),
+    (["--wpedit-luminance"], START + START_PAGE + CALIBRATE
+     + [("edit whitepoint's luminance after the calibration", "edit_white_point_luminance")] + SAVE + TEST
+     + CLOSE),
     (["--close-during-run"], START + START_PAGE + [("close during the run", "close_during_run")]),
     (["--close-during-test"], START + START_PAGE + [("close during the profile test", "close_during_test")]),
     (["--tavec"], START + START_PAGE + [("certification, then Start", "tavec_then_start")] + CLOSE),

@@ -16,7 +16,6 @@
 // application library in ../Frameworks of a temporary application layout,
 // loaded through ZtLoadAPP).
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
@@ -50,6 +49,7 @@
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "framework/ZtwxApp.h"
 #include "framework/ZtwxLink.h"
+#include "framework/ZtwxToolkit.h"
 #include "support/ZtScreenPixels.h"
 #include "support/ZtTestKit.h"
 #include "support/ZtXServer.h"
@@ -175,87 +175,37 @@ inline std::vector<std::string> SearchWindows(const std::vector<std::string>& cr
   return ids;
 }
 
-// The X window of a shown top-level window (0 when it has none yet),
-// through the toolkit's GTK and GDK, found by name in the running program
-// (the test programs have no GTK headers of their own).
+// The X window of a shown top-level window (0 when it has none yet).
 inline unsigned long XWindowOf(wxWindow* window) {
-  using WidgetWindow = void* (*)(void*);
-  using WindowXid = unsigned long (*)(void*);
-  static const auto widgetWindow = reinterpret_cast<WidgetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-  static const auto windowXid = reinterpret_cast<WindowXid>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
-  if (!widgetWindow || !windowXid || !window->GetHandle()) return 0;
-  void* gdkWindow = widgetWindow(window->GetHandle());
-  return gdkWindow ? windowXid(gdkWindow) : 0;
+  return ZtwxToolkit::XWindowOf(window).id;
 }
 
 // The name assistive technologies read for a control: its toolkit widget's
 // accessible object's name, as a screen reader's bridge reads it ("" when
 // it has none).
 inline std::string AccessibleName(wxWindow* window) {
-  using AccessibleOf = void* (*)(void*);
-  using GetName = const char* (*)(void*);
-  static const auto accessibleOf =
-      reinterpret_cast<AccessibleOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_accessible"));
-  static const auto getName = reinterpret_cast<GetName>(dlsym(RTLD_DEFAULT, "atk_object_get_name"));
-  if (!accessibleOf || !getName || !window || !window->GetHandle()) return std::string();
-  void* accessible = accessibleOf(static_cast<void*>(window->GetHandle()));
-  const char* name = accessible ? getName(accessible) : nullptr;
-  return name ? name : "";
+  return ZtwxToolkit::AccessibleName(window);
 }
 
 // How many objects a reader's request for a control's relations names as
 // the group it is a member of (ATK_RELATION_MEMBER_OF), as a screen reader's
 // bridge asks the toolkit; 0 for none.
 inline int AccessibleGroupSize(wxWindow* window) {
-  using AccessibleOf = void* (*)(void*);
-  using RefRelationSet = void* (*)(void*);
-  using RelationByType = void* (*)(void*, int);
-  using Targets = void* (*)(void*);
-  using Unref = void (*)(void*);
-  static const auto accessibleOf =
-      reinterpret_cast<AccessibleOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_accessible"));
-  static const auto refRelationSet =
-      reinterpret_cast<RefRelationSet>(dlsym(RTLD_DEFAULT, "atk_object_ref_relation_set"));
-  static const auto relationByType =
-      reinterpret_cast<RelationByType>(dlsym(RTLD_DEFAULT, "atk_relation_set_get_relation_by_type"));
-  static const auto targets = reinterpret_cast<Targets>(dlsym(RTLD_DEFAULT, "atk_relation_get_target"));
-  static const auto unref = reinterpret_cast<Unref>(dlsym(RTLD_DEFAULT, "g_object_unref"));
-  if (!accessibleOf || !refRelationSet || !relationByType || !targets || !unref || !window ||
-      !window->GetHandle())
-    return 0;
-  void* accessible = accessibleOf(static_cast<void*>(window->GetHandle()));
-  if (!accessible) return 0;
-  void* set = refRelationSet(accessible);
-  if (!set) return 0;
-  constexpr int kMemberOf = 5;  // ATK_RELATION_MEMBER_OF
-  void* relation = relationByType(set, kMemberOf);
-  // A GPtrArray: its length follows its data pointer.
-  struct PtrArray {
-    void* data;
-    unsigned len;
-  };
-  const auto* array = relation ? static_cast<const PtrArray*>(targets(relation)) : nullptr;
-  const int count = array ? static_cast<int>(array->len) : 0;
-  unref(set);
-  return count;
+  return ZtwxToolkit::AccessibleGroupSize(window);
 }
 
 // The window of top that holds the keyboard focus as the toolkit's GTK has
 // it: the window whose widget is the focused widget or holds it (a
 // choice's inner button counts as the choice); null when none has it.
 inline wxWindow* FocusedWindow(wxTopLevelWindow* top) {
-  using GetFocus = void* (*)(void*);
-  using GetParent = void* (*)(void*);
-  static const auto getFocus = reinterpret_cast<GetFocus>(dlsym(RTLD_DEFAULT, "gtk_window_get_focus"));
-  static const auto getParent = reinterpret_cast<GetParent>(dlsym(RTLD_DEFAULT, "gtk_widget_get_parent"));
-  if (!getFocus || !getParent || !top || !top->GetHandle()) return nullptr;
+  if (!top) return nullptr;
   std::vector<wxWindow*> windows{top};
   for (size_t i = 0; i < windows.size(); ++i) {
     for (wxWindow* child : windows[i]->GetChildren()) {
       if (!child->IsTopLevel()) windows.push_back(child);
     }
   }
-  for (void* widget = getFocus(top->GetHandle()); widget; widget = getParent(widget)) {
+  for (WXWidget widget : ZtwxToolkit::FocusChain(top)) {
     for (wxWindow* window : windows) {
       if (window != top && window->GetHandle() == widget) return window;
     }

@@ -32,7 +32,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ZtAppClasses/ZtMessageCodes.h"
@@ -72,6 +74,37 @@ class MonitorAppRoad {
   static constexpr double kTargetGamma = 2.2;
   static constexpr double kTargetLuminance = 100;
 
+  // The targets of a run, as the settings page takes them.
+  struct Targets {
+    long kelvin = 6500;  // MCSettingsKelvin: a temperature, or 0 for the display's own white
+    long tone = 2200;    // MCSettingsGamma: gamma x 1000, or a curve code (-1 auto, -2 L*, -4 sRGB, -14 HDTV)
+    long luminance = 100;     // MCSettingsLuminance, cd/m2
+    std::string black = "0";  // MCSettingsBlackLuminance, cd/m2 (0: the native black); empty: not sent
+    int mode = 2;             // MCSettingsSetCalibrationMode: 2 iterative, 0 profiling only
+    int profileType = -1;     // MCSetProfileType (0 matrix, 1 LUT, 2 plain matrix); < 0: not sent
+    // The guide opened: 10009 calibrates only, 10017 offers profiling only too.
+    long guide = MCGuideFendral;
+  };
+
+  // The saved profile against the display it describes (the display's own
+  // model through the card the run left), each relative to its own white:
+  // lcms2's relative colorimetry of the profile against the display adapted
+  // to D50 (Bradford), ΔE2000; the black in cd/m2 (the profile's through its
+  // 'lumi').
+  struct ProfileFigures {
+    bool read = false;
+    double grayMean = 0, grayMax = 0;  // all 256 grays
+    int grayMaxAt = 0;
+    double colourMean = 0, colourMax = 0;  // the colours of ProfileColours
+    ZtVector colourMaxAt;
+    double blackY = 0;         // the profile's black, cd/m2
+    double displayBlackY = 0;  // the display's
+    std::vector<double> grayDE;
+    ZtVector displayWhite;  // the display's white, 50 % gray (128) and black, XYZ in cd/m2
+    ZtVector displayGray;
+    ZtVector displayBlack;
+  };
+
   struct Run {
     bool finished = false;
     long success = -1;
@@ -79,6 +112,12 @@ class MonitorAppRoad {
     int readings = -1;
     std::string profilePath;
     std::vector<std::string> alerts;
+    std::vector<std::string> infos;  // the status texts of the run
+    std::string proposedName;        // the save page's default name, when the profile type was sent
+    // What Select Profile shows for the saved profile (guide 10017, which
+    // has the page): the command of each targets-page message it replaced,
+    // and its text.
+    std::vector<std::pair<long, std::string>> selected;
   };
 
   struct Figures {
@@ -95,6 +134,7 @@ class MonitorAppRoad {
     double coreWhiteDE = 0;
     double profileMean = 0;  // the written profile against the display, ΔE2000
     double profileMax = 0;
+    ProfileFigures profile;      // the same at 256 grays and the colours
     std::vector<double> grayDE;  // per gray
     std::vector<double> grayY;   // measured and target luminance per gray
     std::vector<double> targetY;
@@ -178,12 +218,15 @@ class MonitorAppRoad {
 
   // One run of the product's road from the working folder root/work.
   Run Calibrate(int speed, const std::string& name, int format) const {
+    return Calibrate(speed, name, format, Targets());
+  }
+  Run Calibrate(int speed, const std::string& name, int format, const Targets& targets) const {
     Run result;
     const std::filesystem::path saved = std::filesystem::current_path();
     if (chdir((mRoot + "/work").c_str()) != 0) return result;
     {
       GuiStandIn gui(mLibrary);
-      if (gui.Loaded()) RunIn(gui, speed, name, format, result);
+      if (gui.Loaded()) RunIn(gui, speed, name, format, targets, result);
     }
     if (chdir(saved.c_str()) != 0) result.alerts.push_back("cannot return to " + saved.string());
     return result;
@@ -249,7 +292,93 @@ class MonitorAppRoad {
     ZtVector scaledTarget = targetWhite;
     scaledTarget *= white[1] / targetWhite[1];
     f.whiteDE76 = DeltaE76(white, scaledTarget, scaledTarget);
-    if (!profilePath.empty()) ProfileAgainstDisplay(display, rgb, profilePath, f);
+    if (!profilePath.empty()) {
+      ProfileAgainstDisplay(display, rgb, profilePath, f);
+      f.profile = ProfileAgainstDisplay(display, profilePath);
+    }
+    return f;
+  }
+
+  // The profile against the display as the run left it (its card table read
+  // through this process's own display manager).
+  static ProfileFigures ProfileAgainst(RoadDisplay which, const std::string& profilePath) {
+    ZtMonitorMgr::Instance()->Init();
+    Display display(which);
+    display.LoadCard();
+    return ProfileAgainstDisplay(display, profilePath);
+  }
+
+  // The colours the profile is checked on besides the grays: the cube of
+  // the levels 0, 32, 64, 128, 192 and 255 (216 colours, dark ones among
+  // them).
+  static ZtMatrix ProfileColours() {
+    const double levels[] = {0, 32, 64, 128, 192, 255};
+    ZtMatrix rgb(3, 216, ZtSpace::RGB);
+    int i = 0;
+    for (double r : levels)
+      for (double g : levels)
+        for (double b : levels) rgb.SetColVector(i++, ZtVector(3, ZtSpace::RGB, r, g, b));
+    return rgb;
+  }
+
+  // The profile's relative colorimetry (lcms2) against a display at every
+  // gray and the colours of ProfileColours, and the two blacks; measure
+  // gives the display's XYZ in cd/m2 of an RGB colour (0 to 255) as it is
+  // shown.
+  static ProfileFigures ProfileAgainstMeasured(const std::string& path,
+                                               const std::function<ZtVector(const ZtVector&)>& measure) {
+    ProfileFigures f;
+    cmsHPROFILE ours = cmsOpenProfileFromFile(path.c_str(), "r");
+    if (!ours) return f;
+    cmsHPROFILE lab = cmsCreateLab4Profile(cmsD50_xyY());
+    cmsHPROFILE xyz = cmsCreateXYZProfile();
+    cmsHTRANSFORM toLab =
+        cmsCreateTransform(ours, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    cmsHTRANSFORM toXYZ =
+        cmsCreateTransform(ours, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    const auto* lumi = static_cast<const cmsCIEXYZ*>(cmsReadTag(ours, cmsSigLuminanceTag));
+    if (toLab && toXYZ && lumi) {
+      f.read = true;
+      const ZtVector white = measure(Gray(255));
+      const auto deltaE = [&](const ZtVector& rgb) {
+        const double in[3] = {rgb[0] / 255, rgb[1] / 255, rgb[2] / 255};
+        cmsCIELab predicted;
+        cmsDoTransform(toLab, in, &predicted, 1);
+        const cmsCIELab measured = LabAdaptedToD50(measure(rgb), white);
+        return cmsCIE2000DeltaE(&predicted, &measured, 1, 1, 1);
+      };
+      for (int g = 0; g < 256; ++g) {
+        const double e = deltaE(Gray(g));
+        f.grayDE.push_back(e);
+        f.grayMean += e / 256;
+        if (e > f.grayMax) {
+          f.grayMax = e;
+          f.grayMaxAt = g;
+        }
+      }
+      const ZtMatrix colours = ProfileColours();
+      for (int i = 0; i < colours.Width(); ++i) {
+        const double e = deltaE(colours.GetColVector(i));
+        f.colourMean += e / colours.Width();
+        if (e > f.colourMax) {
+          f.colourMax = e;
+          f.colourMaxAt = colours.GetColVector(i);
+        }
+      }
+      const double black[3] = {0, 0, 0};
+      cmsCIEXYZ relative;
+      cmsDoTransform(toXYZ, black, &relative, 1);
+      f.blackY = relative.Y * lumi->Y;
+      f.displayBlackY = measure(Gray(0))[1];
+      f.displayWhite = white;
+      f.displayGray = measure(Gray(128));
+      f.displayBlack = measure(Gray(0));
+    }
+    if (toLab) cmsDeleteTransform(toLab);
+    if (toXYZ) cmsDeleteTransform(toXYZ);
+    cmsCloseProfile(xyz);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(ours);
     return f;
   }
 
@@ -370,13 +499,19 @@ class MonitorAppRoad {
     cmsCloseProfile(ours);
   }
 
-  static void RunIn(GuiStandIn& gui, int speed, const std::string& name, int format, Run& result) {
+  static ProfileFigures ProfileAgainstDisplay(const Display& display, const std::string& path) {
+    return ProfileAgainstMeasured(path, [&](const ZtVector& rgb) { return display.ThroughCard(rgb); });
+  }
+
+  static void RunIn(GuiStandIn& gui, int speed, const std::string& name, int format, const Targets& targets,
+                    Run& result) {
     using Message = GuiStandIn::Message;
     if (gui.AppInit("Orvane3") != 0) result.alerts.push_back("AppInit failed");
-    gui.CallApp(MCGuideFendral);
+    gui.CallApp(targets.guide);
     const std::vector<Message> windows = gui.ReceivedOf(MCCreateGuideWindow);
     if (windows.size() != 1 || windows[0].text != "0") {
-      result.alerts.push_back("guide 10009 did not open one window on display 0");
+      result.alerts.push_back("guide " + std::to_string(targets.guide) +
+                              " did not open one window on display 0");
       return;
     }
     const long guide = windows[0].data;
@@ -386,9 +521,12 @@ class MonitorAppRoad {
     }
     if (device < 0) result.alerts.push_back("the Virtual Device is not offered");
     gui.CallApp(ZtMDSelectDevice, device, "", guide);
-    gui.CallApp(MCSettingsKelvin, 6500, "", guide);
-    gui.CallApp(MCSettingsGamma, 2200, "", guide);
-    gui.CallApp(MCSettingsLuminance, 100, "", guide);
+    if (gui.CallApp(MCSettingsSetCalibrationMode, targets.mode, "", guide) != 0)
+      result.alerts.push_back("calibration mode " + std::to_string(targets.mode) + " refused");
+    gui.CallApp(MCSettingsKelvin, targets.kelvin, "", guide);
+    gui.CallApp(MCSettingsGamma, targets.tone, "", guide);
+    gui.CallApp(MCSettingsLuminance, targets.luminance, "", guide);
+    if (!targets.black.empty()) gui.CallApp(MCSettingsBlackLuminance, 0, targets.black, guide);
     gui.CallApp(MCSettingsSpecialOptions, 2, "", guide, speed);
     gui.CallApp(MCGoToPanel, MCCalibrationPanel, "", guide);
     gui.Clear();
@@ -398,6 +536,7 @@ class MonitorAppRoad {
       ++result.beats;
     }
     for (const Message& m : gui.ReceivedOf(ZtAlertBox)) result.alerts.push_back(m.text);
+    for (const Message& m : gui.ReceivedOf(ZtInfoBox)) result.infos.push_back(m.text);
     const std::vector<Message> done = gui.ReceivedOf(MCAutoSuccess);
     result.finished = !done.empty();
     if (!result.finished) return;
@@ -409,12 +548,23 @@ class MonitorAppRoad {
     if (!answers.empty() && answers[0].data == 0) result.readings = std::atoi(answers[0].text.c_str());
 
     gui.Clear();
+    if (targets.profileType >= 0) {
+      gui.CallApp(MCSetProfileType, targets.profileType, "", guide);
+      const std::vector<Message> proposed = gui.ReceivedOf(MCProfileName);
+      if (!proposed.empty()) result.proposedName = proposed.back().text;
+    }
     gui.CallApp(MCProfileName, 0, name, guide);
     gui.CallApp(MCSaveProfileFormat, format, "", guide);
     if (gui.CallApp(MCSaveProfile, 2, "", guide) != 0) result.alerts.push_back("saving failed");
     for (const Message& m : gui.ReceivedOf(ZtAlertBox)) result.alerts.push_back(m.text);
     const std::vector<Message> saved = gui.ReceivedOf(MCSavedFullProfileName);
     if (saved.size() == 1) result.profilePath = saved[0].text;
+    if (targets.guide == MCGuideOrvane && !result.profilePath.empty()) {
+      gui.Clear();
+      gui.CallApp(MCSelectProfileSetProfile, -1, result.profilePath, guide);
+      for (const Message& m : gui.ReceivedOf(MCSelectProfileSettings))
+        result.selected.emplace_back(m.data, m.text);
+    }
 
     gui.Detach();  // SetUICommFunc(null)
     if (gui.AppDeInit() != 0) result.alerts.push_back("AppDeInit failed");

@@ -1,8 +1,10 @@
 #include "support/ZtScreenPixels.h"
 
+#include "framework/ZtwxToolkit.h"
+
+// Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <dlfcn.h>
 
 namespace zttest {
 
@@ -16,13 +18,10 @@ Display* ScreenConnection() {
 }
 
 // Everything this program's toolkit has drawn so far, on the screen: its own
-// connection (GDK's, found by name in the running program) synchronised, so
-// that a read on another connection cannot overtake it.
+// connection synchronised, so that a read on another connection cannot
+// overtake it.
 void SyncToolkitDisplay() {
-  using DefaultDisplay = Display* (*)();
-  static const auto defaultDisplay =
-      reinterpret_cast<DefaultDisplay>(dlsym(RTLD_DEFAULT, "gdk_x11_get_default_xdisplay"));
-  if (Display* toolkit = defaultDisplay ? defaultDisplay() : nullptr) XSync(toolkit, False);
+  if (Display* toolkit = ZtwxToolkit::ToolkitDisplay()) XSync(toolkit, False);
 }
 
 // The 8-bit value of a channel of a pixel under the visual's mask.

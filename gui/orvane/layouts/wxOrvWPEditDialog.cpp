@@ -84,29 +84,36 @@ wxSizer* MeasurementGroup(wxWindow* parent) {
 }  // namespace
 
 wxSizer* wxOrvWPEditDialog(wxWindow* parent, bool callFit, bool setSizer) {
-  auto* top = new wxBoxSizer(wxHORIZONTAL);
-  // The measured white's pane, and under it, level with the measured
-  // luminance, the note why the luminance falls (its text is the page's,
-  // set with a translation key and wrapped there); the right column is the
-  // page's tallest, which the note would make taller.
-  auto* left = new wxBoxSizer(wxVERTICAL);
-  if (wxWindow* pane = parent->FindWindow(10187)) left->Add(pane, 1, wxEXPAND | wxALL, 5);
-  left->Add(new wxStaticText(parent, 10286, wxString()), 0, wxEXPAND | wxALL, 5);
-  top->Add(left, 1, wxEXPAND, 0);
-  auto* right = new wxBoxSizer(wxVERTICAL);
-  right->Add(250, 1, 0, 0, 0);
-  right->Add(new wxCheckBox(parent, 10188, "Show floating window"), 0, wxALL, 5);
+  // Two columns: the measured white's pane (stretching) beside the
+  // controls, at least 250 wide. In the row of "Last Measurement" the left
+  // column holds the note why the luminance falls (its text is the page's,
+  // set with a translation key and wrapped there), set against the group
+  // and level with its middle row, the measured luminance it explains.
+  auto* top = new wxFlexGridSizer(2, 0, 0);
+  top->AddGrowableCol(0, 1);
+  top->AddGrowableRow(0, 1);
+  if (wxWindow* pane = parent->FindWindow(10187)) {
+    top->Add(pane, 1, wxEXPAND | wxALL, 5);
+  } else {
+    top->Add(1, 1, 1, wxEXPAND, 0);
+  }
+  auto* controls = new wxBoxSizer(wxVERTICAL);
+  controls->Add(250, 1, 0, 0, 0);
+  controls->Add(new wxCheckBox(parent, 10188, "Show floating window"), 0, wxALL, 5);
   dWPEditFloaterPanel = SliderGroup(parent);
-  right->Add(dWPEditFloaterPanel, 0, wxEXPAND | wxALL, 5);
-  right->Add(ResetButton(parent), 0, wxALIGN_RIGHT | wxALL, 5);
-  right->Add(MeasurementGroup(parent), 0, wxEXPAND | wxALL, 5);
+  controls->Add(dWPEditFloaterPanel, 0, wxEXPAND | wxALL, 5);
+  controls->Add(ResetButton(parent), 0, wxALIGN_RIGHT | wxALL, 5);
+  top->Add(controls, 0, wxEXPAND, 0);
+  top->Add(new wxStaticText(parent, 10286, wxString(), wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT), 0,
+           wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL, 5);
+  top->Add(MeasurementGroup(parent), 0, wxEXPAND | wxALL, 5);
+  top->Add(1, 1, 0, 0, 0);
   auto* buttons = new wxFlexGridSizer(2, 0, 0);
   buttons->Add(new wxButton(parent, 10211, "Calibrate"), 0, wxALL, 5);
   auto* measure = new wxButton(parent, 10212, "Measure");
   measure->SetDefault();
   buttons->Add(measure, 0, wxALL, 5);
-  right->Add(buttons, 0, wxALIGN_RIGHT, 0);
-  top->Add(right, 0, wxEXPAND, 0);
+  top->Add(buttons, 0, wxALIGN_RIGHT, 0);
   return wxOrvFinishLayout(parent, top, callFit, setSizer);
 }
 

@@ -1,0 +1,194 @@
+#include "ZtModels/ZtDisplayResponse.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <utility>
+
+#include "ZtColor/ZtCIETrafo.h"
+#include "ZtColor/ZtColorLinearization.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtColor/ZtColors.h"
+#include "ZtCore/ZtError.h"
+#include "ZtMath/ZtAverageData.h"
+#include "ZtMath/ZtMatrix.h"
+#include "ZtMath/ZtVector.h"
+#include "ZtModels/ZtRGBXYZTrafo.h"
+
+namespace {
+
+constexpr double kFullDrive = 255.0;
+// A pair is a sample of every channel when its lowest drive is at least this
+// part of its highest: the channels then carry comparable light, and none is
+// lost in the measurement's noise.
+constexpr double kAlikeDrives = 0.5;
+// Drive values (0..255) up to this count as black.
+constexpr double kBlackDrive = 0.5;
+// Lights up to this part of the white's carry no usable logarithm.
+constexpr double kLeastLight = 1e-6;
+// Drives this close (0..1) are one sample.
+constexpr double kSameDrive = 1e-9;
+// The exponents a display's curve is continued with beyond its samples, and
+// the one of a channel with a single sample.
+constexpr double kLowestExponent = 1.0;
+constexpr double kHighestExponent = 3.0;
+constexpr double kTypicalExponent = 2.2;
+
+// A measured colour as XYZ; an untyped one is taken as XYZ.
+ZtVector AsXYZ(ZtVector v) {
+  if (v.GetType() == 0) v.SetType(ZtSpace::XYZ);
+  return ZtCIEConversion(ZtSpace::XYZ, v);
+}
+
+ZtVector NearestXYZ(const ZtMatrix& rgb, const ZtMatrix& xyz, const ZtVector& drive) {
+  return AsXYZ(xyz.GetColVector(FindNextColVector(rgb, drive, nullptr)));
+}
+
+ZtVector Minus(ZtVector a, const ZtVector& b) {
+  a -= b;
+  a.SetType(ZtSpace::XYZ);
+  return a;
+}
+
+}  // namespace
+
+void ZtDisplayResponse::Fit(const ZtMatrix& rgb, const ZtMatrix& xyz) {
+  if (rgb.Height() != 3 || xyz.Height() != 3 || rgb.Width() != xyz.Width() || rgb.Width() == 0)
+    ZT_THROW(ZtErr::DimMismatch);
+  const ZtVector black = NearestXYZ(rgb, xyz, BlackRGB());
+  const ZtVector white = NearestXYZ(rgb, xyz, WhiteRGB());
+  ZtVector red = Minus(NearestXYZ(rgb, xyz, RedRGB()), black);
+  ZtVector green = Minus(NearestXYZ(rgb, xyz, GreenRGB()), black);
+  ZtVector blue = Minus(NearestXYZ(rgb, xyz, BlueRGB()), black);
+  Scale2White(red, green, blue, Minus(white, black));
+  ZtMatrix primaries(3, 3);
+  primaries.SetColVector(0, red);
+  primaries.SetColVector(1, green);
+  primaries.SetColVector(2, blue);
+  const ZtMatrix toLight = !primaries;
+
+  std::vector<double> drive[3], light[3];
+  for (int i = 0; i < rgb.Width(); ++i) {
+    ZtVector d = rgb.GetColVector(i);
+    d.Limit(0.0, kFullDrive);
+    const double highest = d.Max();
+    if (highest <= kBlackDrive || d.Min() < kAlikeDrives * highest) continue;
+    ZtVector above = Minus(AsXYZ(xyz.GetColVector(i)), black);
+    above.SetType(0);
+    const ZtVector lights = toLight * above;
+    for (int c = 0; c < 3; ++c) {
+      if (!(lights[c] > kLeastLight)) continue;
+      drive[c].push_back(d[c] / kFullDrive);
+      light[c].push_back(lights[c]);
+    }
+  }
+  for (int c = 0; c < 3; ++c) {
+    if (drive[c].empty()) ZT_THROW_MSG(ZtErr::IllegalMeasurementData, "a channel shows no light above black");
+    mChannels[c] = Joined(std::move(drive[c]), std::move(light[c]));
+  }
+}
+
+ZtDisplayResponse::Channel ZtDisplayResponse::Joined(std::vector<double> drive, std::vector<double> light) {
+  // Samples at one drive are averaged; then the k-th lowest drive gets the
+  // k-th lowest light, so the curve rises however the readings scatter.
+  std::vector<size_t> order(drive.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return drive[a] < drive[b]; });
+  std::vector<double> d, l;
+  std::vector<int> count;
+  for (size_t k : order) {
+    if (!d.empty() && drive[k] - d.back() <= kSameDrive) {
+      l.back() += light[k];
+      ++count.back();
+      continue;
+    }
+    d.push_back(drive[k]);
+    l.push_back(light[k]);
+    count.push_back(1);
+  }
+  for (size_t k = 0; k < l.size(); ++k) l[k] /= count[k];
+  std::sort(l.begin(), l.end());
+
+  Channel channel;
+  for (size_t k = 0; k < d.size(); ++k) {
+    channel.logDrive.push_back(std::log(d[k]));
+    channel.logLight.push_back(std::log(l[k]));
+  }
+  // Monotone Hermite slopes (Fritsch and Butland): the curve between the
+  // samples neither overshoots nor turns back.
+  const size_t n = d.size();
+  std::vector<double> secant(n > 1 ? n - 1 : 0);
+  for (size_t k = 0; k + 1 < n; ++k) {
+    secant[k] =
+        (channel.logLight[k + 1] - channel.logLight[k]) / (channel.logDrive[k + 1] - channel.logDrive[k]);
+  }
+  channel.slope.assign(n, kTypicalExponent);
+  if (n > 1) {
+    channel.slope[0] = secant[0];
+    channel.slope[n - 1] = secant[n - 2];
+  }
+  for (size_t k = 1; k + 1 < n; ++k) {
+    const double a = secant[k - 1], b = secant[k];
+    if (a * b <= 0) {
+      channel.slope[k] = 0;
+      continue;
+    }
+    const double h0 = channel.logDrive[k] - channel.logDrive[k - 1];
+    const double h1 = channel.logDrive[k + 1] - channel.logDrive[k];
+    const double w0 = 2 * h1 + h0, w1 = h1 + 2 * h0;
+    channel.slope[k] = (w0 + w1) / (w0 / a + w1 / b);
+  }
+  return channel;
+}
+
+double ZtDisplayResponse::Evaluate(const Channel& channel, double drive) {
+  if (!(drive > 0)) return 0;
+  const std::vector<double>& u = channel.logDrive;
+  const std::vector<double>& v = channel.logLight;
+  const size_t n = u.size();
+  const double x = std::log(drive);
+  // Beyond the samples the curve goes on as the power law of the nearest
+  // two, within what displays do.
+  const auto continued = [&](size_t k, size_t other) {
+    const double exponent =
+        n > 1 ? std::clamp((v[other] - v[k]) / (u[other] - u[k]), kLowestExponent, kHighestExponent)
+              : kTypicalExponent;
+    return std::exp(v[k] + exponent * (x - u[k]));
+  };
+  if (x <= u[0]) return continued(0, n > 1 ? 1 : 0);
+  if (x >= u[n - 1]) return continued(n - 1, n > 1 ? n - 2 : 0);
+  const size_t k = static_cast<size_t>(std::upper_bound(u.begin(), u.end(), x) - u.begin()) - 1;
+  const double h = u[k + 1] - u[k];
+  const double t = (x - u[k]) / h;
+  const double t2 = t * t, t3 = t2 * t;
+  const double value = (2 * t3 - 3 * t2 + 1) * v[k] + (t3 - 2 * t2 + t) * h * channel.slope[k] +
+                       (-2 * t3 + 3 * t2) * v[k + 1] + (t3 - t2) * h * channel.slope[k + 1];
+  return std::exp(value);
+}
+
+double ZtDisplayResponse::Light(int channel, double drive) const {
+  if (channel < 0 || channel > 2) ZT_THROW(ZtErr::IndexError);
+  if (mChannels[channel].logDrive.empty()) ZT_THROW(ZtErr::UndefProc);
+  return Evaluate(mChannels[channel], drive / kFullDrive);
+}
+
+void ZtDisplayResponse::Through(const ZtColorLinearization* table, int samples,
+                                ZtColorLinearization& curves) const {
+  if (samples < 2) ZT_THROW(ZtErr::ArgErr);
+  curves.SetType(ZtSpace::RGB);
+  for (int c = 0; c < 3; ++c) {
+    const auto light = [&](double level) {
+      const double drive = table ? table->GetCurve(c).Linearize(level) : level;
+      return Light(c, kFullDrive * std::clamp(drive, 0.0, 1.0));
+    };
+    const double low = light(0.0), high = light(1.0);
+    if (!(high > low))
+      ZT_THROW_MSG(ZtErr::IllegalMeasurementData, "the table's white is not above its black");
+    ZtVector curve(samples, 0);
+    for (int i = 0; i < samples; ++i) {
+      const double level = static_cast<double>(i) / (samples - 1);
+      curve[i] = std::clamp((light(level) - low) / (high - low), 0.0, 1.0);
+    }
+    curves.GetCurve(c).SetInterpolationCurve(curve);
+  }
+}

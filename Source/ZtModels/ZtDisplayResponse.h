@@ -1,0 +1,55 @@
+#ifndef ZTMODELS_ZTDISPLAYRESPONSE_H
+#define ZTMODELS_ZTDISPLAYRESPONSE_H
+
+#include <vector>
+
+class ZtColorLinearization;
+class ZtMatrix;
+
+// The tone response of a display's three channels, measured: the light each
+// channel adds above the display's black, against the drive value the display
+// receives (0 to 255, what the video card's table made of a colour). An
+// additive display shows black + sum of the primaries (above black) times
+// these lights, so the response seen through a table is what a profile's
+// tone curves of the display through that table are.
+class ZtDisplayResponse {
+ public:
+  // Fits the response to measured pairs, one per column: rgb the drive
+  // values the display received, xyz what was measured (XYZ). Primaries,
+  // black and white are the pairs nearest to full red, green, blue, black and
+  // white; each pair whose channels are driven alike (the lowest at least
+  // half the highest: a gray through any usual table) gives every channel a
+  // sample of light, the black's light taken off and the white's made 1. Per
+  // channel the samples are sorted into a rising curve and joined smoothly
+  // in their logarithms (a power law, exactly, between two samples), so
+  // that sparse samples of a display's curve are followed between them too.
+  // Primaries that do not span XYZ: "ZtSingularMatrixErr"; a channel
+  // with no lit sample: "ZtIllegalMeasurementData".
+  void Fit(const ZtMatrix& rgb, const ZtMatrix& xyz);
+
+  // The light of a channel (0, 1 or 2) at a drive value (0 to 255): 0 at
+  // black, 1 at the drive of the white that was measured.
+  double Light(int channel, double drive) const;
+
+  // The response seen through a table: per channel, samples values of the
+  // light at the table's output for the nominal levels i / (samples - 1),
+  // running from 0 at the table's black to 1 at its white. Without a table
+  // the drive is the level itself. At least 2 samples, else "ZtArgErr".
+  void Through(const ZtColorLinearization* table, int samples, ZtColorLinearization& curves) const;
+
+ private:
+  // One channel: rising drives (0 to 1, above 0) and their lights (above 0),
+  // and the Hermite slopes in the logarithms of both.
+  struct Channel {
+    std::vector<double> logDrive;
+    std::vector<double> logLight;
+    std::vector<double> slope;
+  };
+
+  static Channel Joined(std::vector<double> drive, std::vector<double> light);
+  static double Evaluate(const Channel& channel, double drive);
+
+  Channel mChannels[3];
+};
+
+#endif

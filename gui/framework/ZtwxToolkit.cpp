@@ -1,0 +1,175 @@
+#include "framework/ZtwxToolkit.h"
+
+#include <wx/toplevel.h>
+#include <wx/window.h>
+
+// Last: Xlib's macros (None, Bool, Status), which GDK's X11 header brings,
+// would clash with the headers above.
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+namespace {
+
+// The widget of a window; null for no window or one without a widget yet.
+GtkWidget* WidgetOf(wxWindow* window) {
+  return window ? window->GetHandle() : nullptr;
+}
+
+void ApplyStyles(GtkWidget* widget);
+
+void ApplyStylesToChild(GtkWidget* child, gpointer /*data*/) {
+  ApplyStyles(child);
+}
+
+void ApplyStyles(GtkWidget* widget) {
+  // Invalidating a style context is the one way to have the toolkit compute
+  // a hidden widget's styles at once. GTK 3 deprecates the call because it
+  // invalidates contexts by itself, but only as it lays a window out for
+  // drawing: for a hidden window, at its first show.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_style_context_invalidate(gtk_widget_get_style_context(widget));
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), ApplyStylesToChild, nullptr);
+}
+
+}  // namespace
+
+namespace ZtwxToolkit {
+
+XWindow XWindowOf(wxWindow* window) {
+  GtkWidget* widget = WidgetOf(window);
+  GdkWindow* own = widget ? gtk_widget_get_window(widget) : nullptr;
+  if (!own || !GDK_IS_X11_WINDOW(own)) return XWindow();
+  return XWindow{gdk_x11_display_get_xdisplay(gdk_window_get_display(own)), gdk_x11_window_get_xid(own)};
+}
+
+_XDisplay* ToolkitDisplay() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display || !GDK_IS_X11_DISPLAY(display)) return nullptr;
+  return gdk_x11_display_get_xdisplay(display);
+}
+
+void RealizeWithStyles(wxWindow* window) {
+  GtkWidget* widget = WidgetOf(window);
+  if (!widget) return;
+  gtk_widget_realize(widget);
+  ApplyStyles(widget);
+}
+
+wxSize NaturalSize(wxWindow* control) {
+  GtkWidget* widget = WidgetOf(control);
+  if (!widget) return wxSize();
+  // The request the program set is put aside for the measure and restored.
+  int width = -1;
+  int height = -1;
+  gtk_widget_get_size_request(widget, &width, &height);
+  gtk_widget_set_size_request(widget, -1, -1);
+  GtkRequisition natural{0, 0};
+  gtk_widget_get_preferred_size(widget, nullptr, &natural);
+  gtk_widget_set_size_request(widget, width, height);
+  return wxSize(natural.width, natural.height);
+}
+
+bool SetAccessibleName(wxWindow* window, const wxString& name) {
+  GtkWidget* widget = WidgetOf(window);
+  AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr;
+  if (!accessible) return false;
+  atk_object_set_name(accessible, name.utf8_str());
+  return true;
+}
+
+std::string AccessibleName(wxWindow* window) {
+  GtkWidget* widget = WidgetOf(window);
+  AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr;
+  const char* name = accessible ? atk_object_get_name(accessible) : nullptr;
+  return name ? name : "";
+}
+
+int RelateAsGroup(const std::vector<wxWindow*>& members) {
+  std::vector<AtkObject*> accessibles;
+  for (wxWindow* member : members) {
+    GtkWidget* widget = WidgetOf(member);
+    if (AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr)
+      accessibles.push_back(accessible);
+  }
+  for (AtkObject* member : accessibles) {
+    for (AtkObject* other : accessibles) atk_object_add_relationship(member, ATK_RELATION_MEMBER_OF, other);
+  }
+  return static_cast<int>(accessibles.size());
+}
+
+int AccessibleGroupSize(wxWindow* window) {
+  GtkWidget* widget = WidgetOf(window);
+  AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr;
+  AtkRelationSet* set = accessible ? atk_object_ref_relation_set(accessible) : nullptr;
+  if (!set) return 0;
+  AtkRelation* relation = atk_relation_set_get_relation_by_type(set, ATK_RELATION_MEMBER_OF);
+  GPtrArray* targets = relation ? atk_relation_get_target(relation) : nullptr;
+  const int size = targets ? static_cast<int>(targets->len) : 0;
+  g_object_unref(set);
+  return size;
+}
+
+bool ShowFocusOfMessageBoxes() {
+  bool shown = false;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* link = windows; link; link = link->next) {
+    GtkWidget* window = GTK_WIDGET(link->data);
+    if (GTK_IS_MESSAGE_DIALOG(window) && gtk_widget_get_visible(window)) {
+      gtk_window_set_focus_visible(GTK_WINDOW(window), TRUE);
+      shown = true;
+    }
+  }
+  g_list_free(windows);
+  return shown;
+}
+
+std::vector<bool> MessageBoxesShowingFocus() {
+  std::vector<bool> boxes;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* link = windows; link; link = link->next) {
+    GtkWidget* window = GTK_WIDGET(link->data);
+    if (GTK_IS_MESSAGE_DIALOG(window) && gtk_widget_get_visible(window))
+      boxes.push_back(gtk_window_get_focus_visible(GTK_WINDOW(window)) != FALSE);
+  }
+  g_list_free(windows);
+  return boxes;
+}
+
+std::vector<WXWidget> FocusChain(wxTopLevelWindow* top) {
+  std::vector<WXWidget> chain;
+  GtkWidget* widget = WidgetOf(top);
+  if (!widget || !GTK_IS_WINDOW(widget)) return chain;
+  for (GtkWidget* holder = gtk_window_get_focus(GTK_WINDOW(widget)); holder;
+       holder = gtk_widget_get_parent(holder))
+    chain.push_back(holder);
+  return chain;
+}
+
+std::string ChosenFile(wxWindow* fileDialog) {
+  GtkWidget* widget = WidgetOf(fileDialog);
+  if (!widget || !GTK_IS_FILE_CHOOSER(widget)) return std::string();
+  gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(widget));
+  const std::string chosen = name ? name : "";
+  g_free(name);
+  return chosen;
+}
+
+void RespondToDialog(wxWindow* dialog, bool accept) {
+  GtkWidget* widget = WidgetOf(dialog);
+  if (!widget || !GTK_IS_DIALOG(widget)) return;
+  gtk_dialog_response(GTK_DIALOG(widget), accept ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+}
+
+ThemeRule::ThemeRule(const char* css) : mProvider(gtk_css_provider_new()) {
+  gtk_css_provider_load_from_data(mProvider, css, -1, nullptr);
+  gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(mProvider),
+                                            GTK_STYLE_PROVIDER_PRIORITY_USER);
+}
+
+ThemeRule::~ThemeRule() {
+  gtk_style_context_remove_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(mProvider));
+  g_object_unref(mProvider);
+}
+
+}  // namespace ZtwxToolkit

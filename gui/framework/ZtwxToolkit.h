@@ -1,0 +1,95 @@
+#ifndef GUI_FRAMEWORK_ZTWXTOOLKIT_H
+#define GUI_FRAMEWORK_ZTWXTOOLKIT_H
+
+#include <wx/defs.h>
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+#include <string>
+#include <vector>
+
+class wxTopLevelWindow;
+class wxWindow;
+struct _GtkCssProvider;
+struct _XDisplay;
+
+// The calls into the toolkit under wxWidgets (GTK 3, its GDK on X11 and its
+// ATK accessible objects) that wxWidgets does not make for us, in one place:
+// the rest of the GUI reaches the toolkit only through these and never
+// includes the toolkit's headers.
+namespace ZtwxToolkit {
+
+// The X connection and X window of a window's widget.
+struct XWindow {
+  _XDisplay* display = nullptr;
+  unsigned long id = 0;
+};
+
+// The X connection and window of the window's widget; none for no window,
+// one not realized yet, or a display that is not X11.
+XWindow XWindowOf(wxWindow* window);
+// The toolkit's own X connection to the server (null before the toolkit
+// starts or on a display that is not X11).
+_XDisplay* ToolkitDisplay();
+
+// Makes the widget's own resources (its X window) without showing it, and
+// applies the styles of the widget and every widget inside it now (the
+// fonts set on controls, the theme's rules): the toolkit otherwise applies
+// them only when it first shows the window, so that sizes measured before
+// the show would not hold them.
+void RealizeWithStyles(wxWindow* window);
+// The size the toolkit asks for the control as its theme and font make it,
+// with no size the program gave it; none for no control.
+wxSize NaturalSize(wxWindow* control);
+
+// Sets the name assistive technologies read for the window (its widget's
+// accessible object); false for no window or one without an accessible
+// object.
+bool SetAccessibleName(wxWindow* window, const wxString& name);
+// The name assistive technologies read for the window, as a screen reader's
+// bridge reads it ("" when it has none).
+std::string AccessibleName(wxWindow* window);
+
+// Tells assistive technologies that the windows are members of one group
+// (each a member of each, itself too), as a screen reader asks of radio
+// buttons; how many of them have an accessible object to tell it of.
+int RelateAsGroup(const std::vector<wxWindow*>& members);
+// How many objects the window's accessible object names as the group it is
+// a member of, as a screen reader's bridge reads its relations; 0 for none.
+int AccessibleGroupSize(wxWindow* window);
+
+// Has the toolkit's shown message boxes show their focus frame now (the
+// toolkit hides it in a new window until a key is pressed in it); whether
+// there was one.
+bool ShowFocusOfMessageBoxes();
+// Whether each shown message box of the toolkit shows its focus frame.
+std::vector<bool> MessageBoxesShowingFocus();
+
+// The widget of the top-level window that holds the keyboard focus and the
+// widgets that hold it, innermost first; empty when none has it.
+std::vector<WXWidget> FocusChain(wxTopLevelWindow* top);
+
+// The file a shown file dialog of the toolkit has chosen ("" for none, or a
+// window that is no file dialog).
+std::string ChosenFile(wxWindow* fileDialog);
+// Answers a shown dialog of the toolkit as its accept or its cancel button
+// does.
+void RespondToDialog(wxWindow* dialog, bool accept);
+
+// A theme rule in the toolkit's style language for every window of the
+// screen, for the object's life, at the user's priority (above the theme's
+// rules and the application's).
+class ThemeRule {
+ public:
+  explicit ThemeRule(const char* css);
+  ~ThemeRule();
+  ThemeRule(const ThemeRule&) = delete;
+  ThemeRule& operator=(const ThemeRule&) = delete;
+
+ private:
+  _GtkCssProvider* mProvider = nullptr;
+};
+
+}  // namespace ZtwxToolkit
+
+#endif

@@ -1,0 +1,185 @@
+#include "ZtModels/ZtDisplayResponse.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "ZtColor/ZtColorLinearization.h"
+#include "ZtColor/ZtColorType.h"
+#include "ZtMath/ZtMatrix.h"
+#include "ZtMath/ZtVector.h"
+#include "support/ZtSyntheticDisplay.h"
+#include "support/ZtTestKit.h"
+
+namespace ztdisplayresponse_test {
+
+// An additive display defined here: the sRGB primaries (Y of the white 1
+// above black, 100 in all) with a power law per channel over a black of the
+// white's chromaticity. XYZ = black + sum of primary x (drive / 255)^exponent.
+struct PowerDisplay {
+  double exponent[3];
+  double black;  // cd/m2
+
+  ZtVector Measure(const ZtVector& rgb) const {
+    // sRGB's primaries scaled to a D65 white of Y 100 (columns R, G, B).
+    const double p[3][3] = {{41.24, 35.76, 18.05}, {21.26, 71.52, 7.22}, {1.93, 11.92, 95.05}};
+    const double white[3] = {95.05, 100.0, 108.9};
+    ZtVector xyz(3, ZtSpace::XYZ);
+    for (int r = 0; r < 3; ++r) {
+      xyz[r] = black * white[r] / 100.0;
+      for (int c = 0; c < 3; ++c) xyz[r] += p[r][c] * std::pow(std::fmax(rgb[c], 0.0) / 255.0, exponent[c]);
+    }
+    return xyz;
+  }
+};
+
+// CIE lightness of a relative luminance.
+double LStar(double y) {
+  return y > 216.0 / 24389 ? 116 * std::cbrt(y) - 16 : 24389.0 / 27 * y;
+}
+
+ZtVector Gray(double r, double g, double b) {
+  return ZtVector(3, ZtSpace::RGB, r, g, b);
+}
+
+// The pairs a profiling run gives: full red, green, blue, black and white,
+// and grays at the levels, each through the table's drive factors.
+template <class Display>
+void Readings(const Display& display, const std::vector<double>& levels, const double (&factor)[3],
+              ZtMatrix& rgb, ZtMatrix& xyz) {
+  std::vector<ZtVector> drives = {Gray(255, 0, 0), Gray(0, 255, 0), Gray(0, 0, 255)};
+  for (double level : levels) drives.push_back(Gray(level * factor[0], level * factor[1], level * factor[2]));
+  rgb = ZtMatrix(3, static_cast<int>(drives.size()), ZtSpace::RGB);
+  xyz = ZtMatrix(3, rgb.Width(), ZtSpace::XYZ);
+  for (int i = 0; i < rgb.Width(); ++i) {
+    rgb.SetColVector(i, drives[static_cast<size_t>(i)]);
+    xyz.SetColVector(i, display.Measure(drives[static_cast<size_t>(i)]));
+  }
+}
+
+class ZtDisplayResponseTest : public zttest::QuietTest {};
+
+// The levels of the profiling patch set's grays.
+const std::vector<double> kPatchGrays = {0, 8, 16, 24, 32, 48, 64, 85, 96, 128, 170, 255};
+
+// Sparse grays of a display with a linear toe (the sRGB curve over a black
+// of 0.1 cd/m2) are followed at every drive value between them: the light
+// above black, relative to the white's, is the sRGB decoding.
+TEST_F(ZtDisplayResponseTest, FollowsADisplaysCurveBetweenSparseGrays) {
+  const zttest::SyntheticDisplay display;
+  ZtMatrix rgb, xyz;
+  Readings(display, kPatchGrays, {1, 1, 1}, rgb, xyz);
+  ZtDisplayResponse response;
+  response.Fit(rgb, xyz);
+  double largest = 0;
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_EQ(response.Light(c, 0), 0);
+    EXPECT_NEAR(response.Light(c, 255), 1.0, 1e-9);
+    for (int d = 1; d <= 255; ++d) {
+      const double expected = zttest::SyntheticDisplay::SRGBDecode(d / 255.0);
+      // In lightness, as a profile's error shows.
+      const double error = std::fabs(LStar(response.Light(c, d)) - LStar(expected));
+      largest = std::fmax(largest, error);
+    }
+  }
+  std::printf("  largest lightness error between the grays: %.3f\n", largest);
+  EXPECT_LT(largest, 0.15);
+}
+
+// Each channel keeps its own curve, and grays shown through a table (the
+// drives of a calibrated white, blue held back) sample them where the
+// table puts them; the white's drive is the curve's 1.
+TEST_F(ZtDisplayResponseTest, EachChannelItsOwnCurveWhereTheTableDrivesIt) {
+  const PowerDisplay display{{2.0, 2.2, 2.5}, 0.3};
+  const double factor[3] = {1.0, 0.96, 0.85};
+  ZtMatrix rgb, xyz;
+  Readings(display, kPatchGrays, factor, rgb, xyz);
+  ZtDisplayResponse response;
+  response.Fit(rgb, xyz);
+  for (int c = 0; c < 3; ++c) {
+    const double white = 255 * factor[c];
+    EXPECT_NEAR(response.Light(c, white), 1.0, 1e-6) << c;
+    for (double d : {4.0, 20.0, 100.0, 150.0, 200.0, white}) {
+      const double expected = std::pow(d / white, display.exponent[c]);
+      EXPECT_NEAR(response.Light(c, d) / expected, 1.0, 0.01) << c << " at " << d;
+    }
+  }
+}
+
+// Through a table the curves run from the table's black to its white: a
+// raised black (the table's 0 at 20) and a white held back, each level the
+// light the display gives at the table's output.
+TEST_F(ZtDisplayResponseTest, ThroughATableFromItsBlackToItsWhite) {
+  const PowerDisplay display{{2.2, 2.2, 2.2}, 0.0};
+  std::vector<double> levels;
+  for (int i = 0; i <= 255; i += 15) levels.push_back(i);
+  ZtMatrix rgb, xyz;
+  Readings(display, levels, {1, 1, 1}, rgb, xyz);
+  ZtDisplayResponse response;
+  response.Fit(rgb, xyz);
+
+  ZtColorLinearization table(ZtSpace::RGB);
+  const auto drive = [](double x) { return (20 + 220 * x) / 255; };
+  for (int c = 0; c < 3; ++c) {
+    ZtVector samples(256, 0);
+    for (int i = 0; i < 256; ++i) samples[i] = drive(i / 255.0);
+    table.GetCurve(c).SetInterpolationCurve(samples);
+  }
+  ZtColorLinearization curves(ZtSpace::RGB);
+  response.Through(&table, 256, curves);
+  const double low = std::pow(drive(0), 2.2), high = std::pow(drive(1), 2.2);
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_EQ(curves.GetCurve(c).Linearize(0), 0);
+    EXPECT_NEAR(curves.GetCurve(c).Linearize(1), 1, 1e-12);
+    for (double x : {0.1, 0.5, 0.9}) {
+      EXPECT_NEAR(curves.GetCurve(c).Linearize(x), (std::pow(drive(x), 2.2) - low) / (high - low), 2e-3) << x;
+    }
+  }
+  // Without a table the drive is the level itself.
+  response.Through(nullptr, 256, curves);
+  EXPECT_NEAR(curves.GetCurve(1).Linearize(0.5), std::pow(0.5, 2.2), 2e-3);
+}
+
+// Readings that scatter (a reading brighter than the next level's) still
+// give a rising curve, and a saturated colour adds no sample to the
+// channels it barely drives.
+TEST_F(ZtDisplayResponseTest, ScatteredReadingsGiveARisingCurve) {
+  const PowerDisplay display{{2.2, 2.2, 2.2}, 0.1};
+  ZtMatrix rgb, xyz;
+  Readings(display, kPatchGrays, {1, 1, 1}, rgb, xyz);
+  // The 96 gray read 8 % too bright, above the 128 gray's neighbourhood.
+  for (int i = 0; i < rgb.Width(); ++i) {
+    if (rgb(0, i) == 96 && rgb(1, i) == 96) {
+      for (int k = 0; k < 3; ++k) xyz(k, i) *= 1.08;
+    }
+  }
+  ZtDisplayResponse response;
+  response.Fit(rgb, xyz);
+  for (int c = 0; c < 3; ++c) {
+    for (int d = 1; d <= 255; ++d) EXPECT_GE(response.Light(c, d), response.Light(c, d - 1)) << c << " " << d;
+  }
+}
+
+TEST_F(ZtDisplayResponseTest, ReadingsThatCannotMakeACurve) {
+  const PowerDisplay display{{2.2, 2.2, 2.2}, 0.1};
+  ZtMatrix rgb, xyz;
+  Readings(display, kPatchGrays, {1, 1, 1}, rgb, xyz);
+  ZtDisplayResponse response;
+  EXPECT_ZT_ERROR(response.Fit(rgb, ZtMatrix(3, rgb.Width() - 1, ZtSpace::XYZ)), ZtErr::DimMismatch);
+  EXPECT_ZT_ERROR(response.Fit(ZtMatrix(3, 0, ZtSpace::RGB), ZtMatrix(3, 0, ZtSpace::XYZ)),
+                  ZtErr::DimMismatch);
+  // Primaries and black alone: no gray lights a channel.
+  Readings(display, {0}, {1, 1, 1}, rgb, xyz);
+  EXPECT_ZT_ERROR(response.Fit(rgb, xyz), ZtErr::IllegalMeasurementData);
+  // A response not yet fitted has no light; a curve needs two samples.
+  EXPECT_ZT_ERROR(response.Light(0, 128), ZtErr::UndefProc);
+  EXPECT_ZT_ERROR(response.Light(3, 128), ZtErr::IndexError);
+  Readings(display, kPatchGrays, {1, 1, 1}, rgb, xyz);
+  response.Fit(rgb, xyz);
+  ZtColorLinearization curves(ZtSpace::RGB);
+  EXPECT_ZT_ERROR(response.Through(nullptr, 1, curves), ZtErr::ArgErr);
+}
+
+}  // namespace ztdisplayresponse_test
