@@ -369,8 +369,8 @@ TEST(OrvaneWalkTest, EditWhitepointsLuminanceSliderChangesTheWhiteByItsPerCent) 
     const double y = luminanceOf(parts[1]);
     EXPECT_NEAR(y / start, step.factor, 0.01) << y << " against " << start;
     EXPECT_EQ(parts[2], "");
-    std::printf("Edit Whitepoint's luminance %s: the white %.1f -> %.1f cd/m2 (%+.1f %%)\n", step.shown,
-                start, y, (y / start - 1) * 100);
+    std::printf("Edit Whitepoint's luminance %s: the white %.1f -> %.1f cd/m2 (%+.1f %%)\n", step.shown, start,
+                y, (y / start - 1) * 100);
   }
   // The calibration computed again on leaving the page may differ from the
   // first load by one unit of the card's 16 bits in a few entries.
