@@ -43,22 +43,6 @@ ZtwxThawWhileModal::~ZtwxThawWhileModal() {
   }
 }
 
-wxString ZtwxBreakableText(const wxString& text) {
-  const wxUniChar kZeroWidthSpace(0x200B);
-  wxString breakable;
-  size_t run = 0;
-  for (const wxUniChar c : text) {
-    const bool blank = c == ' ' || c == '\n' || c == '\t' || c == kZeroWidthSpace;
-    run = blank ? 0 : run + 1;
-    if (run > kLongestUnbrokenRun) {
-      breakable += kZeroWidthSpace;
-      run = 1;
-    }
-    breakable += c;
-  }
-  return breakable;
-}
-
 namespace {
 
 constexpr int kFocusFramePeriodMs = 50;
@@ -76,8 +60,8 @@ int ZtwxMessageDialog(wxWindow* parent, const ZtString& text, const ZtString& ti
   wxTimer focusFrame;
   focusFrame.Bind(wxEVT_TIMER, [](wxTimerEvent&) { ZtwxToolkit::ShowFocusOfMessageBoxes(); });
   focusFrame.Start(kFocusFramePeriodMs);
-  wxMessageDialog dialog(parent, ZtwxBreakableText(ZtStringTowxString(text)), ZtStringTowxString(title),
-                         style, position);
+  ZtwxToolkit::BreakLongWordsInMessageBoxes();
+  wxMessageDialog dialog(parent, ZtStringTowxString(text), ZtStringTowxString(title), style, position);
   return dialog.ShowModal();
 }
 

@@ -42,11 +42,6 @@ class ZtwxThawWhileModal {
 int ZtwxMessageDialog(wxWindow* parent, const ZtString& text, const ZtString& title, long style,
                       const wxPoint& position);
 
-// The text with a place to break a line (an invisible zero-width space)
-// after every kLongestUnbrokenRun characters of a word that is longer.
-wxString ZtwxBreakableText(const wxString& text);
-inline constexpr size_t kLongestUnbrokenRun = 40;
-
 // A new file dialog (the caller shows and destroys it) from a request of up to
 // four tab-separated fields: message, default file name, wildcard, default
 // folder. A request of more fields uses none of them. Without a default

@@ -136,6 +136,59 @@ std::vector<bool> MessageBoxesShowingFocus() {
   return boxes;
 }
 
+namespace {
+
+// Each label of a message box's message area (its primary and secondary
+// text).
+template <typename Visit>
+void ForMessageLabels(GtkWidget* box, Visit visit) {
+  GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box));
+  GList* children = area ? gtk_container_get_children(GTK_CONTAINER(area)) : nullptr;
+  for (GList* link = children; link; link = link->next) {
+    if (GTK_IS_LABEL(link->data)) visit(GTK_LABEL(link->data));
+  }
+  g_list_free(children);
+}
+
+// Runs as any widget is about to be shown, before it is sized: a message
+// box's labels wrap between characters where a word is longer than a line.
+gboolean BreakWordsOfShownMessageBox(GSignalInvocationHint* /*hint*/, guint count, const GValue* values,
+                                     gpointer /*data*/) {
+  GObject* shown = count > 0 ? static_cast<GObject*>(g_value_get_object(&values[0])) : nullptr;
+  if (shown && GTK_IS_MESSAGE_DIALOG(shown)) {
+    ForMessageLabels(GTK_WIDGET(shown),
+                     [](GtkLabel* label) { gtk_label_set_line_wrap_mode(label, PANGO_WRAP_WORD_CHAR); });
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+void BreakLongWordsInMessageBoxes() {
+  static bool installed = false;
+  if (installed) return;
+  // The widget class must exist before its signal can be looked up.
+  const guint show = g_signal_lookup("show", GTK_TYPE_WIDGET);
+  if (show == 0) return;
+  g_signal_add_emission_hook(show, 0, BreakWordsOfShownMessageBox, nullptr, nullptr);
+  installed = true;
+}
+
+std::vector<std::string> MessageBoxTexts() {
+  std::vector<std::string> texts;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* link = windows; link; link = link->next) {
+    GtkWidget* window = GTK_WIDGET(link->data);
+    if (!GTK_IS_MESSAGE_DIALOG(window) || !gtk_widget_get_visible(window)) continue;
+    ForMessageLabels(window, [&](GtkLabel* label) {
+      const char* text = gtk_label_get_text(label);
+      if (text && *text) texts.emplace_back(text);
+    });
+  }
+  g_list_free(windows);
+  return texts;
+}
+
 std::vector<WXWidget> FocusChain(wxTopLevelWindow* top) {
   std::vector<WXWidget> chain;
   GtkWidget* widget = WidgetOf(top);

@@ -64,6 +64,13 @@ int AccessibleGroupSize(wxWindow* window);
 bool ShowFocusOfMessageBoxes();
 // Whether each shown message box of the toolkit shows its focus frame.
 std::vector<bool> MessageBoxesShowingFocus();
+// Has every message box of the toolkit shown from now on break a word
+// longer than a line (a path, a long file name) between two characters, so
+// that the box stays as narrow as a line of text; the text itself is kept
+// as it is (a reader reads it and a user copies it unchanged).
+void BreakLongWordsInMessageBoxes();
+// The texts of the labels of each shown message box of the toolkit.
+std::vector<std::string> MessageBoxTexts();
 
 // The widget of the top-level window that holds the keyboard focus and the
 // widgets that hold it, innermost first; empty when none has it.

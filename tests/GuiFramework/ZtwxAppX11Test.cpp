@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -165,18 +166,29 @@ TEST_F(ZtwxAppTest, BoxesAreTitledAndWordedFromTheTables) {
 
 // A box whose text holds a word longer than a line (a path, a long file
 // name) fits a 1024-pixel screen: the word breaks across lines instead of
-// widening the box past the screen's edge with its OK button.
+// widening the box past the screen's edge with its OK button. The text is
+// shown as it is: the path a user reads or copies from the box is the path.
 TEST_F(ZtwxAppTest, ABoxWithAWordLongerThanALineFitsTheScreen) {
   ZT_REQUIRE_GUI();
   zttest::ScriptedLibrary library;
   const std::string path = "/home/user/.local/share/icc/" + std::string(300, 'x') + ".icc";
+  std::vector<std::string> shown;
+  wxTimer probe;
+  probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    const std::vector<std::string> now = ZtwxToolkit::MessageBoxTexts();
+    if (!now.empty()) shown = now;
+  });
+  probe.Start(20);
   library.Push(ZtAlertBox, 0, ("The file or folder cannot be used.\nFile: " + path).c_str());
   zttest::DialogAnswer answer("^Alert$", {"Return"});
   library.Run();
   EXPECT_TRUE(answer.Wait());
+  probe.Stop();
   EXPECT_GT(answer.Width(), 0);
   EXPECT_LE(answer.Width(), 1000);
   EXPECT_LE(answer.Height(), 700);
+  const std::string all = std::accumulate(shown.begin(), shown.end(), std::string());
+  EXPECT_NE(all.find("File: " + path), std::string::npos) << all;
 }
 
 // A question whose default is No shows the focus frame on its buttons from
