@@ -87,19 +87,31 @@ class EveryPageWalk:
             self.read_as_screen_reader(self.frame)
 
     def work_the_profile_list(self):
-        """Select Profile's list worked by keyboard while the screen reader
-        reads along: opened, the next entry taken, then the first again."""
+        """Select Profile's list worked while the screen reader reads along:
+        by keyboard (opened, the next entry taken with Down and Return, then
+        the first again with Up), then by mouse (each entry clicked in the
+        open list)."""
         combo, items = self.profile_list()
         if combo is None or len(items) < 2:
             return
         first = combo.name
-        for key in ("Down", "Up"):
+        start = items.index(first) if first in items else 0
+        below = items[min(start + 1, len(items) - 1)]
+        for key, wanted in (("Down", below), ("Up", first)):
             self.click(combo, "the profile list")
-            time.sleep(0.5)
+            self.until("the profile list open",
+                       lambda: any(self.showing(m) for m in self.find_all(combo, pyatspi.ROLE_MENU_ITEM, None,
+                                                                          False)),
+                       self.args.step_timeout)
             self.read_as_screen_reader(combo)
             self.keys(key)
             self.keys("Return")
-            time.sleep(1)
+            self.until("the profile list showing '%s'" % wanted, lambda: combo.name == wanted,
+                       self.args.step_timeout)
+            self.read_as_screen_reader(self.frame)
+            self.watch_alerts()
+        for item in [i for i in items if i != combo.name][:1] + [first]:
+            self.choose(combo.name, item, "the profile list")
             self.read_as_screen_reader(self.frame)
             self.watch_alerts()
         self.note("profile_list_worked", "%s|%s" % (first, combo.name))
