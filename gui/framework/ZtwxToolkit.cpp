@@ -150,15 +150,24 @@ void ForMessageLabels(GtkWidget* box, Visit visit) {
   g_list_free(children);
 }
 
-// Runs as any widget is about to be shown, before it is sized: a message
-// box's labels wrap between characters where a word is longer than a line.
-gboolean BreakWordsOfShownMessageBox(GSignalInvocationHint* /*hint*/, guint count, const GValue* values,
-                                     gpointer /*data*/) {
-  GObject* shown = count > 0 ? static_cast<GObject*>(g_value_get_object(&values[0])) : nullptr;
-  if (shown && GTK_IS_MESSAGE_DIALOG(shown)) {
-    ForMessageLabels(GTK_WIDGET(shown),
-                     [](GtkLabel* label) { gtk_label_set_line_wrap_mode(label, PANGO_WRAP_WORD_CHAR); });
-  }
+// A label that wraps a word longer than a line between two characters,
+// with no hyphen drawn at the break (a hyphen would read as part of a path).
+void BreakLongWords(GtkLabel* label) {
+  if (gtk_label_get_line_wrap_mode(label) == PANGO_WRAP_WORD_CHAR) return;
+  gtk_label_set_line_wrap_mode(label, PANGO_WRAP_WORD_CHAR);
+  PangoAttrList* shown = gtk_label_get_attributes(label);
+  PangoAttrList* attributes = shown ? pango_attr_list_copy(shown) : pango_attr_list_new();
+  pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+  gtk_label_set_attributes(label, attributes);
+  pango_attr_list_unref(attributes);
+}
+
+// Runs as any widget is about to be realized or shown, before the toolkit
+// sizes it: a message box's labels break words longer than a line.
+gboolean BreakWordsOfMessageBox(GSignalInvocationHint* /*hint*/, guint count, const GValue* values,
+                                gpointer /*data*/) {
+  GObject* widget = count > 0 ? static_cast<GObject*>(g_value_get_object(&values[0])) : nullptr;
+  if (widget && GTK_IS_MESSAGE_DIALOG(widget)) ForMessageLabels(GTK_WIDGET(widget), BreakLongWords);
   return TRUE;
 }
 
@@ -167,10 +176,11 @@ gboolean BreakWordsOfShownMessageBox(GSignalInvocationHint* /*hint*/, guint coun
 void BreakLongWordsInMessageBoxes() {
   static bool installed = false;
   if (installed) return;
-  // The widget class must exist before its signal can be looked up.
-  const guint show = g_signal_lookup("show", GTK_TYPE_WIDGET);
-  if (show == 0) return;
-  g_signal_add_emission_hook(show, 0, BreakWordsOfShownMessageBox, nullptr, nullptr);
+  // The toolkit may size a box as it is realized, before it is shown.
+  for (const char* signal : {"realize", "show"}) {
+    const guint id = g_signal_lookup(signal, GTK_TYPE_WIDGET);
+    if (id != 0) g_signal_add_emission_hook(id, 0, BreakWordsOfMessageBox, nullptr, nullptr);
+  }
   installed = true;
 }
 
