@@ -169,6 +169,9 @@ void MCBaseCalibration::CalcMonitorTrafo(const ZtMatrix& rgbIn, const ZtMatrix& 
   mModelXYZ = xyz;
   mModelCalibrated = calibrated;
   mModel.Init();
+  // The calibrated display's tone curves are the light each channel adds
+  // above its black: the model adds them to the black at every level.
+  if (calibrated) mModel.SetAdditiveBlack();
   mModel.SetColors(rgb, xyz);
   if (!calibrated) {
     mModel.CalcCurve(rgb, xyz);
@@ -337,6 +340,19 @@ ZtMatrix MCBaseCalibration::DriveThrough(const ZtColorLinearization& table, cons
     }
   }
   return drive;
+}
+
+ZtMatrix MCBaseCalibration::ReadingsThrough(const ZtColorLinearization& table, const ZtMatrix& rgb,
+                                            const ZtMatrix& xyz) {
+  ZtDisplayResponse response;
+  response.Fit(rgb, xyz);
+  const ZtMatrix drive = DriveThrough(table, rgb);
+  ZtMatrix through(3, rgb.Width(), ZtSpace::XYZ);
+  for (int i = 0; i < rgb.Width(); ++i) {
+    const ZtVector change = response.XYZ(drive.GetColVector(i)) - response.XYZ(rgb.GetColVector(i));
+    for (int k = 0; k < 3; ++k) through(k, i) = xyz(k, i) + change[k];
+  }
+  return through;
 }
 
 void MCBaseCalibration::SetTableChange(const ZtColorLinearization* change) {

@@ -63,8 +63,9 @@ class MCBaseCalibration : public MCCalibrationBase {
   // drive are fitted to its grays; those of a calibrated display are its
   // measured response seen through the calibration's table (SetResponse),
   // not the target curve the calibration aimed at, which the display follows
-  // only where it could be corrected. Black and white summing within 60 of
-  // each other: "ZtIllegalMeasurementData".
+  // only where it could be corrected, and its black adds to every colour (as
+  // the response was measured). Black and white summing within 60 of each
+  // other: "ZtIllegalMeasurementData".
   virtual void CalcMonitorTrafo(const ZtMatrix& rgb, const ZtMatrix& xyz, bool calibrated, bool optimize);
   // The TRC tags from the model's curves (after the table change, when one
   // is set), the model's black carried in them (so that a matrix profile
@@ -92,6 +93,13 @@ class MCBaseCalibration : public MCCalibrationBase {
   void SetResponse(const ZtMatrix& driveRGB, const ZtMatrix& xyz, const ZtColorLinearization* table);
   // The drive values a table makes of colours (rows R, G, B, 0..255).
   static ZtMatrix DriveThrough(const ZtColorLinearization& table, const ZtMatrix& rgb);
+  // What readings of the display at rgb (through no table) become through
+  // a table: each reading moved by the change its measured response gives
+  // between the two drives, so that black, primaries and white are the
+  // display's own through the table and each reading keeps what sets it
+  // apart from the response.
+  static ZtMatrix ReadingsThrough(const ZtColorLinearization& table, const ZtMatrix& rgb,
+                                  const ZtMatrix& xyz);
   // The tone curves after the table change (which must be set).
   ZtColorLinearization ChangedCurves(const ZtColorLinearization& curves) const;
   // The calibrated display's tone curves: the response fitted to the

@@ -176,12 +176,15 @@ void MCGuideTestBase::GetReferenceValues(double& gamma, ZtVector& white, double&
   gamma = settings.GetCurveParam();
   luminance = settings.GetLuminance();
   brightness = settings.GetBrightness();
-  white = mGuide.GetCalibrator().GetTargetWhite(D50XYZ(), settings);
+  ZtICCProfileMntr profile;
+  ReadProfileToTest(profile);
+  // The native white is the one the profile describes: the settings stand
+  // D50 in for it, a white the display was never calibrated to.
+  const ZtVector nativeWhite = settings.GetWhiteMode() == 0 ? profile.GetAbsWhitePoint() : D50XYZ();
+  white = mGuide.GetCalibrator().GetTargetWhite(nativeWhite, settings);
   const double temperature = ZtColorConversion(ZtSpace::Kelvin, white)[0];
   kelvin = (static_cast<long>(temperature) + 50) / 100 * 100;
 
-  ZtICCProfileMntr profile;
-  ReadProfileToTest(profile);
   info = ZtGetProfileInfoDB(profile, nullptr);
   if (info.GetCount() == 0) return;
   gamma = info.GetDouble("Gamma", gamma);

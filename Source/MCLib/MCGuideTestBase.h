@@ -45,7 +45,8 @@ class MCGuideTestBase : public MCGuideMeasPanelBase {
   // device-to-PCS transform is "ZtInvalidICCTag".
   virtual void GetColors4deltaE(ZtMatrix& profileColors, ZtMatrix& modelColors, ZtMatrix& adaptedColors,
                                 int& adaptation, double& blackLuminance);
-  // The guide's targets, overridden by the tested profile's 'Info' record.
+  // The guide's targets, overridden by the tested profile's 'Info' record;
+  // a native white is the white the tested profile describes.
   virtual void GetReferenceValues(double& gamma, ZtVector& white, double& kelvin, double& luminance,
                                   double& brightness, ZtDataBase& info);
   // The chosen profile file, or the display's profile when none is chosen.

@@ -115,9 +115,11 @@ void MCProfilerOnlyCalibration::CalcMeasCalibrationFrom(const ZtMatrix& rgb, con
   CalcMonitorTrafo(rgb, xyz, false, false);
   mCalibrator.TrafoToLinearization(mModel, lin, mSettings, kCalibrationSamples);
   mModel.SetCalibration(lin);
-  const ZtMatrix predicted = mModel.ConvertMatrix(ZtSpace::XYZ, rgb);
-  // The tone curves follow the readings through the new curves rather than
-  // the model's prediction of them.
+  // The calibrated display is the measured one through the new curves: its
+  // readings there, and its tone curves, follow from the readings and the
+  // display's measured response rather than from the model fitted for the
+  // curves, whose black blends in only near black.
+  const ZtMatrix predicted = ReadingsThrough(lin, rgb, xyz);
   SetResponse(rgb, xyz, &lin);
   CalcMonitorTrafo(rgb, predicted, true, false);
 }

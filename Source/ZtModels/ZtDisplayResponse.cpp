@@ -66,6 +66,8 @@ void ZtDisplayResponse::Fit(const ZtMatrix& rgb, const ZtMatrix& xyz) {
   primaries.SetColVector(1, green);
   primaries.SetColVector(2, blue);
   const ZtMatrix toLight = !primaries;
+  mBlack = black;
+  mPrimaries = primaries;
 
   std::vector<double> drive[3], light[3];
   for (int i = 0; i < rgb.Width(); ++i) {
@@ -170,6 +172,14 @@ double ZtDisplayResponse::Light(int channel, double drive) const {
   if (channel < 0 || channel > 2) ZT_THROW(ZtErr::IndexError);
   if (mChannels[channel].logDrive.empty()) ZT_THROW(ZtErr::UndefProc);
   return Evaluate(mChannels[channel], drive / kFullDrive);
+}
+
+ZtVector ZtDisplayResponse::XYZ(const ZtVector& drive) const {
+  if (mPrimaries.Width() != 3) ZT_THROW(ZtErr::UndefProc);
+  ZtVector lights(3, 0);
+  for (int c = 0; c < 3; ++c) lights[c] = Light(c, std::clamp(drive[c], 0.0, kFullDrive));
+  const ZtVector lit = mPrimaries * lights;
+  return ZtVector(3, ZtSpace::XYZ, mBlack[0] + lit[0], mBlack[1] + lit[1], mBlack[2] + lit[2]);
 }
 
 void ZtDisplayResponse::Through(const ZtColorLinearization* table, int samples,

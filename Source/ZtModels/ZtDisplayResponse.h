@@ -3,8 +3,10 @@
 
 #include <vector>
 
+#include "ZtMath/ZtMatrix.h"
+#include "ZtMath/ZtVector.h"
+
 class ZtColorLinearization;
-class ZtMatrix;
 
 // The tone response of a display's three channels, measured: the light each
 // channel adds above the display's black, against the drive value the display
@@ -31,6 +33,11 @@ class ZtDisplayResponse {
   // black, 1 at the drive of the white that was measured.
   double Light(int channel, double drive) const;
 
+  // The colour the display shows at drive values (RGB, 0 to 255): the
+  // measured black plus each primary above black times its channel's light.
+  // Before a Fit: "ZtUndefProc".
+  ZtVector XYZ(const ZtVector& drive) const;
+
   // The response seen through a table: per channel, samples values of the
   // light at the table's output for the nominal levels i / (samples - 1),
   // running from 0 at the table's black to 1 at its white. Without a table
@@ -50,6 +57,10 @@ class ZtDisplayResponse {
   static double Evaluate(const Channel& channel, double drive);
 
   Channel mChannels[3];
+  // The black, and the primaries above it as the columns of a matrix: the
+  // light of the three channels to XYZ.
+  ZtVector mBlack;
+  ZtMatrix mPrimaries;
 };
 
 #endif

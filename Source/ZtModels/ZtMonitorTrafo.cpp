@@ -21,6 +21,7 @@
 #include "ZtModels/ZtOptimizeColorants.h"
 #include "ZtModels/ZtRGBMinSqrCorrectionTrafo.h"
 #include "ZtModels/ZtRGBXYZBaseTrafo.h"
+#include "ZtModels/ZtRGBXYZTrafo.h"
 
 namespace {
 
@@ -137,6 +138,10 @@ void ZtMonitorTrafo::Init() {
 
 void ZtMonitorTrafo::InitColorants() {
   if (!mMatrix) mMatrix.Set(new ZtRGBXYZMatrixTrafo(0, 0), true);
+  if (mAdditiveBlack) {
+    mMatrix->SetTrafo(new ZtRGBXYZMatrixBPCTrafo, true);
+    mAdditiveBlack = false;
+  }
   mMatrix->SetColorants(RedRGB(), GreenRGB(), BlueRGB());
   mMatrix->Scale2White(D50XYZ());
   mMatrix->SetBlack(ZeroXYZ());
@@ -161,12 +166,29 @@ void ZtMonitorTrafo::InitCorrection() {
   mCorrection = nullptr;
 }
 
+void ZtMonitorTrafo::SetAdditiveBlack() {
+  if (!mMatrix) return;
+  mMatrix->SetTrafo(new ZtRGBXYZMatrixOffsetTrafo, true);
+  mAdditiveBlack = true;
+}
+
 void ZtMonitorTrafo::SetColors(const ZtMatrix& rgb, const ZtMatrix& xyz) {
   const ZtVector red = MeasuredAt(rgb, xyz, RedRGB());
   const ZtVector green = MeasuredAt(rgb, xyz, GreenRGB());
   const ZtVector blue = MeasuredAt(rgb, xyz, BlueRGB());
   const ZtVector white = MeasuredAt(rgb, xyz, WhiteRGB());
   const ZtVector black = MeasuredAt(rgb, xyz, BlackRGB());
+  if (mAdditiveBlack) {
+    // Each primary holds the black's light: set over the black, they are
+    // taken as measured (adding up to the white as measured, less twice the
+    // black) and keep their own colours above it. Fitted to the white
+    // before the black is known they would be scaled by W / (W + 2 black),
+    // and tinted by the black once it is taken off.
+    mMatrix->SetBlack(black);
+    mMatrix->SetColorants(red, green, blue);
+    mMatrix->Scale2White(white);
+    return;
+  }
   mMatrix->SetColorants(red, green, blue);
   mMatrix->Scale2White(white);
   mMatrix->SetBlack(black);

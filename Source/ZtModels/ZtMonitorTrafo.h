@@ -40,8 +40,9 @@ class ZtMonitorTrafo : public ZtColorTrafo {
   void InitCorrection();
 
   // Primaries, white and black from the patches nearest to full red, green,
-  // blue, white and black (one colour per column, same column order). An
-  // empty chart throws "ZtIndexError".
+  // blue, white and black (one colour per column, same column order); with
+  // the additive black the primaries are taken over the black as measured.
+  // An empty chart throws "ZtIndexError".
   void SetColors(const ZtMatrix& rgb, const ZtMatrix& xyz);
   // Tone curves from the neutral patches (channel spread at most 0.5); with
   // fewer than two neutral levels of different value the curves stay.
@@ -56,6 +57,14 @@ class ZtMonitorTrafo : public ZtColorTrafo {
 
   void SetColorants(const ZtVector& red, const ZtVector& green, const ZtVector& blue);
   void SetBlack(const ZtVector& black);
+  // The primaries over a black that adds its light to every colour, as a
+  // display's black does: XYZ = black + (primaries - black) x linear RGB,
+  // the matrix with a black offset. It replaces the black-point compensated
+  // mapping, which stands the primaries on a black of the white's
+  // chromaticity and blends the measured black in only near black, so that
+  // a black of another chromaticity is missing from the shadows above it.
+  // Init returns to the compensated mapping.
+  void SetAdditiveBlack();
   void SetWhite(const ZtVector& white);
 
   // A gamma value or a curve code, on all three channels.
@@ -95,6 +104,7 @@ class ZtMonitorTrafo : public ZtColorTrafo {
   ZtSmartPtr<ZtRGBMinSqrCorrectionTrafo> mCorrection;
   ZtSmartPtr<ZtInvColorTrafo> mInvCorrection;
   ZtSmartPtr<ZtColorLinearization> mCalibration;
+  bool mAdditiveBlack = false;
 };
 
 #endif

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -34,6 +35,7 @@
 #include "ZtDocWriters/ZtTextWriter.h"
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtICC/ZtICCTools.h"
+#include "ZtModels/ZtMonitorCalibrationSettings.h"
 #include "ZtSystem/ZtSystem.h"
 #include "support/ZtEDIDBuilder.h"
 #include "support/ZtPdfTools.h"
@@ -413,6 +415,55 @@ TEST_F(MCGuideTestBaseTest, TargetsComeFromTheGuideUnlessTheProfileRecordsThem) 
       EXPECT_NEAR(kelvin, 6500, 100);  // D65's white, not rounded
       EXPECT_NE(std::fmod(kelvin, 100.0), 0.0);
     }
+  }
+}
+
+// A profile without a record tested against a native white: the target
+// white is the one the profile describes (its media white, in cd/m² where
+// 'lumi' says), not the D50 that stands in for it among the settings.
+TEST_F(MCGuideTestBaseTest, ANativeWhiteWithoutARecordIsTheProfilesOwnWhite) {
+  MCGuideTestBase& page = Show<MCGuideTestBase>(MCGuideColorimeter);
+  ZtMonitorCalibrationSettings& settings = guide->GetSettings();
+  settings.SetWhiteMode(0);
+  settings.SetWhiteXYZ(D50XYZ());
+  settings.SetBrightness(1.0);
+  cmsCIExyY white;
+  cmsWhitePointFromTemp(&white, 9300);
+  const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}};
+  struct Case {
+    const char* name;
+    double version;
+    double lumi;  // cd/m2 of a full 'lumi' tag; 0: none
+  };
+  const Case cases[] = {{"v4.icc", 4.3, 0}, {"v2.icc", 2.1, 0}, {"lumi.icc", 2.1, 150}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
+    cmsToneCurve* curves[3] = {gamma, gamma, gamma};
+    cmsHPROFILE h = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsFreeToneCurve(gamma);
+    cmsSetProfileVersion(h, c.version);
+    cmsCIEXYZ media;
+    cmsxyY2XYZ(&media, &white);
+    // Version 2 keeps the media white itself; version 4 keeps D50 and the
+    // adaptation to it.
+    if (c.version < 4) cmsWriteTag(h, cmsSigMediaWhitePointTag, &media);
+    if (c.lumi > 0) {
+      const cmsCIEXYZ lumi = {white.x / white.y * c.lumi, c.lumi, (1 - white.x - white.y) / white.y * c.lumi};
+      cmsWriteTag(h, cmsSigLuminanceTag, &lumi);
+    }
+    Send(MCTestProfile, 0, Saved(h, c.name));
+    double g = 0, kelvin = 0, luminance = 0, brightness = 0;
+    ZtVector target;
+    ZtDataBase info;
+    page.GetReferenceValues(g, target, kelvin, luminance, brightness, info);
+    EXPECT_EQ(info.GetCount(), 0);
+    std::printf("  %s: target white x %.4f y %.4f Y %.2f, %.0f K\n", c.name, target[0] / target.Sum(),
+                target[1] / target.Sum(), target[1], kelvin);
+    EXPECT_NEAR(target[0] / target.Sum(), white.x, 0.0005);
+    EXPECT_NEAR(target[1] / target.Sum(), white.y, 0.0005);
+    EXPECT_NEAR(kelvin, 9300, 100);
+    EXPECT_NEAR(target[1], c.lumi > 0 ? c.lumi : 100.0, 0.01);
   }
 }
 

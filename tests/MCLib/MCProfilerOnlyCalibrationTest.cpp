@@ -14,9 +14,12 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtData/ZtDataBase.h"
+#include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtModels/ZtMonitorCalibrationSettings.h"
 #include "ZtSystem/ZtGamma.h"
 #include "support/ZtCalibrationRig.h"
+#include "support/ZtFigures.h"
+#include "support/ZtMonitorAppRoad.h"
 #include "support/ZtTestKit.h"
 
 namespace mcprofileronlycalibration_test {
@@ -182,6 +185,50 @@ TEST_F(MCProfilerOnlyCalibrationTest, FunctionCurvesOnlyAfterASuccessfulRun) {
   EXPECT_LT(curves.Linearize(ZtVector(3, ZtSpace::RGB, 255, 255, 255))[2], 250.0);
   EXPECT_TRUE(mRig.Guide().GetCalibrator().IsValid());
   func->Delete();
+}
+
+// The profile after a function calibration describes the display through the
+// curves the guide loads into the card: lcms2 reads it, the Virtual Device
+// measures the rig's display through the card at every gray and on a cube
+// of colours. The uneven display's black is not at the calibrated white's
+// chromaticity, and the curves lift its channels at black differently.
+TEST_F(MCProfilerOnlyCalibrationTest, FunctionCalibrationProfilesDescribeTheDisplayThroughTheLoadedCurves) {
+  const std::vector<zttest::RigTargets> cases = {
+      {"gamma 2.2, native white, 120 cd-m2, LUT", zttest::UnevenDisplay(), 0, 2.2, 120, 0, 1},
+      {"gamma 2.2, 6500 K, 100 cd-m2, LUT", zttest::UnevenDisplay(), 6500, 2.2, 100, 0, 1},
+      {"sRGB curve, native white, 120 cd-m2", zttest::UnevenDisplay(), 0, -4, 120, 0, 0},
+      {"sRGB curve, 6500 K, 100 cd-m2, LUT", zttest::PlainDisplay(), 6500, -4, 100, 0, 1},
+  };
+  for (const zttest::RigTargets& c : cases) {
+    SCOPED_TRACE(c.name);
+    zttest::CalibrationRig rig(c.display);
+    c.Apply(rig.Guide().GetSettings());
+    MCCalibrationBase* func = rig.NewCalibratorFor(kZtCalibrationFunction);
+    rig.Run(*func);
+    ASSERT_EQ(func->GetState(), -1);
+    // As the guide does: the curves go into the card, then the profile is
+    // made.
+    ZtColorLinearization curves(ZtSpace::RGB);
+    func->CalcCalibration(curves);
+    rig.Guide().GetCalibrator().ApplyCalibration(curves);
+    ZtICCProfileMntr* profile = new ZtICCProfileMntr();
+    profile->AddDescriptionTag(ZtString("function"), 0);
+    func->SetProfileTrafo(*profile, 2, c.profileType);
+    func->Delete();
+    zttest::TempFolder folder;
+    const std::string path = folder.Path("function.icc");
+    profile->WriteFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kFormatVersion2, 0, true);
+    profile->Delete();
+
+    const zttest::MonitorAppRoad::ProfileFigures f = zttest::MonitorAppRoad::ProfileAgainstMeasured(
+        path, [&](const ZtVector& rgb) { return rig.Page().MeasureXYZ(rgb); });
+    ASSERT_TRUE(f.read) << path;
+    zttest::MonitorAppRoad::PrintProfileFigures(std::string("Function calibration, ") + c.name, f);
+    zttest::Figure("256 grays, dE2000 largest", f.grayMax, 1.0);
+    zttest::Figure("256 grays, dE2000 mean", f.grayMean, 1.0);
+    zttest::Figure("216 colours, dE2000 largest", f.colourMax, 1.0);
+    zttest::Figure("black, |profile - display| cd/m2", std::fabs(f.blackY - f.displayBlackY), 0.05);
+  }
 }
 
 }  // namespace mcprofileronlycalibration_test

@@ -11,14 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "MCLib/MCGuideSaveProfile.h"
+#include "MCLib/MCGuideSelectProfile.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCharts/ZtColorChart.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtError.h"
+#include "ZtData/ZtDataBase.h"
+#include "ZtData/ZtGlobalData.h"
+#include "ZtDevices/ZtSornDevice.h"
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtICC/ZtICCProfileServices.h"
+#include "ZtICC/ZtICCTools.h"
 #include "ZtModels/ZtMonitorCalibrationSettings.h"
 #include "ZtSystem/ZtGamma.h"
 #include "support/ZtCalibrationRig.h"
@@ -307,17 +313,6 @@ TEST_F(MCRemoteCalibrationTest, WithoutAPageTheFramesSendNothing) {
 
 // --- The profile against the display it describes ----------------------------------------------
 
-// A remote calibration's targets on one of the rig's displays.
-struct RemoteCase {
-  const char* name;
-  const char* display;  // the rig's display section
-  int white;            // white mode: kelvin, or 0 for the display's own
-  double tone;          // gamma or tone-curve code
-  double luminance;     // cd/m2
-  double black;         // cd/m2 at the target white's chromaticity; 0: the display's own
-  int profileType;      // 0 matrix, 1 LUT
-};
-
 // Display 0's video card loaded with a profile's 'vcgt' as lcms2 reads it:
 // the remote display shown through the curves its profile carries.
 void LoadVcgt(const std::string& path) {
@@ -339,6 +334,39 @@ void LoadVcgt(const std::string& path) {
 class MCRemoteCalibrationProfileTest : public zttest::QuietTest {
  protected:
   MCRemoteCalibrationProfileTest() { ZtInstallICCServices(); }
+
+  // The strip read from the rig's display for the targets, and the profile
+  // of that run (the caller deletes it).
+  static ZtICCProfileMntr* RemoteProfile(zttest::CalibrationRig& rig, const zttest::RigTargets& targets) {
+    InstallShippedStrip(rig.ResourcesFolder());
+    targets.Apply(rig.Guide().GetSettings());
+    Probe* probe = new Probe(rig, 2, 3);
+    RunStrip(*probe, 2000);
+    EXPECT_EQ(probe->GetState(), -1);
+    ZtColorLinearization curves(ZtSpace::RGB);
+    probe->CalcCalibration(curves);
+    ZtICCProfileMntr* profile = new ZtICCProfileMntr();
+    profile->AddDescriptionTag(ZtString("remote"), 0);
+    probe->SetProfileTrafo(*profile, 2, targets.profileType);
+    probe->Delete();
+    return profile;
+  }
+  static void Write(ZtICCProfileMntr& profile, const std::string& path) {
+    profile.WriteFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kFormatVersion2, 0, true);
+  }
+  // The profile against the rig's display as it shows colours now, with
+  // the figures printed and held to the goal.
+  static void ExpectTheDisplay(zttest::CalibrationRig& rig, const std::string& path,
+                               const std::string& title) {
+    const zttest::MonitorAppRoad::ProfileFigures f = zttest::MonitorAppRoad::ProfileAgainstMeasured(
+        path, [&](const ZtVector& rgb) { return rig.Page().MeasureXYZ(rgb); });
+    ASSERT_TRUE(f.read) << path;
+    zttest::MonitorAppRoad::PrintProfileFigures(title, f);
+    zttest::Figure("256 grays, dE2000 largest", f.grayMax, 1.0);
+    zttest::Figure("256 grays, dE2000 mean", f.grayMean, 1.0);
+    zttest::Figure("216 colours, dE2000 largest", f.colourMax, 1.0);
+    zttest::Figure("black, |profile - display| cd/m2", std::fabs(f.blackY - f.displayBlackY), 0.05);
+  }
 };
 
 // The saved profile describes the remote display as it will be shown:
@@ -348,53 +376,92 @@ class MCRemoteCalibrationProfileTest : public zttest::QuietTest {
 // at. lcms2 reads the profile; the Virtual Device measures the rig's display
 // with the 'vcgt' in its card at every gray and on a cube of colours.
 TEST_F(MCRemoteCalibrationProfileTest, TheProfileDescribesTheDisplayThroughItsVcgt) {
-  using Road = zttest::MonitorAppRoad;
-  const std::vector<RemoteCase> cases = {
+  const std::vector<zttest::RigTargets> cases = {
       {"gamma 2.2, 6500 K, 100 cd-m2", zttest::PlainDisplay(), 6500, 2.2, 100, 0, 0},
       {"gamma 2.4, 5000 K, 80 cd-m2", zttest::UnevenDisplay(), 5000, 2.4, 80, 0, 0},
       {"L-star, 6500 K, 100 cd-m2, black 0.5", zttest::PlainDisplay(), 6500, -2, 100, 0.5, 0},
       {"sRGB curve, native white, 120 cd-m2", zttest::UnevenDisplay(), 0, -4, 120, 0, 0},
       {"sRGB curve, 6500 K, 100 cd-m2, LUT", zttest::PlainDisplay(), 6500, -4, 100, 0, 1},
+      // The uneven display's black is not at its calibrated white's
+      // chromaticity: the tables show it in the shadows above black too.
+      {"gamma 2.2, native white, 120 cd-m2, LUT", zttest::UnevenDisplay(), 0, 2.2, 120, 0, 1},
+      {"sRGB curve, native white, 120 cd-m2, LUT", zttest::UnevenDisplay(), 0, -4, 120, 0, 1},
+      {"gamma 2.2, 6500 K, 100 cd-m2, LUT", zttest::UnevenDisplay(), 6500, 2.2, 100, 0, 1},
+      {"gamma 2.2, 6500 K, 100 cd-m2, uneven display", zttest::UnevenDisplay(), 6500, 2.2, 100, 0, 0},
   };
-  for (const RemoteCase& c : cases) {
+  for (const zttest::RigTargets& c : cases) {
     SCOPED_TRACE(c.name);
     zttest::CalibrationRig rig(c.display);
-    InstallShippedStrip(rig.ResourcesFolder());
-    ZtMonitorCalibrationSettings& settings = rig.Guide().GetSettings();
-    settings.SetWhiteMode(c.white);
-    settings.SetCurveParam(c.tone);
-    settings.SetLuminance(c.luminance);
-    if (c.black > 0) {
-      const ZtVector white = settings.GetWhiteXYZ();
-      settings.SetBlackXYZ(white * (c.black / white[1]));
-    }
-    Probe* probe = new Probe(rig, 2, 3);
-    RunStrip(*probe, 2000);
-    ASSERT_EQ(probe->GetState(), -1);
-    ZtColorLinearization curves(ZtSpace::RGB);
-    probe->CalcCalibration(curves);
-    ZtICCProfileMntr* profile = new ZtICCProfileMntr();
-    profile->AddDescriptionTag(ZtString("remote"), 0);
-    probe->SetProfileTrafo(*profile, 2, c.profileType);
+    ZtICCProfileMntr* profile = RemoteProfile(rig, c);
     zttest::TempFolder folder;
     const std::string path = folder.Path("remote.icc");
-    profile->WriteFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kFormatVersion2, 0, true);
+    Write(*profile, path);
     profile->Delete();
-    probe->Delete();
-
     LoadVcgt(path);
-    const Road::ProfileFigures f =
-        Road::ProfileAgainstMeasured(path, [&](const ZtVector& rgb) { return rig.Page().MeasureXYZ(rgb); });
-    ASSERT_TRUE(f.read) << path;
-    std::printf("Remote %s:\n    grays dE2000:", c.name);
-    for (int g = 0; g < 256; g += 8) std::printf(" %d:%.2f", g, f.grayDE[g]);
-    std::printf("\n    largest at gray %d; largest colour at %s\n", f.grayMaxAt,
-                f.colourMaxAt.GetString("%.0f ").c_str());
-    zttest::Figure("256 grays, dE2000 largest", f.grayMax, 1.0);
-    zttest::Figure("216 colours, dE2000 largest", f.colourMax, 1.0);
-    std::printf("  black: profile %.4f cd/m2, display %.4f cd/m2\n", f.blackY, f.displayBlackY);
-    zttest::Figure("black, |profile - display| cd/m2", std::fabs(f.blackY - f.displayBlackY), 0.05);
+    ExpectTheDisplay(rig, path, std::string("Remote ") + c.name);
   }
+}
+
+// The remote guide with the Sorn board: the hardware white point leaves the
+// board's gains g and backlight b (drive = gain x (1 + brightness)), the
+// strip is read through them, the saved profile moves its 'vcgt' into the
+// board as 2 x g x curves and carries a linear table, and selecting the
+// profile puts the board back into calibration mode (gains 0.5), restores
+// its backlight and loads those curves. The board's simulator drives the
+// rig's display (the Virtual Device applying the board's controls as the
+// board does); the profile describes the display as the board now drives
+// it.
+TEST_F(MCRemoteCalibrationProfileTest, TheSornBoardDrivesTheDisplayAsItsProfileDescribes) {
+  struct BoardCase {
+    const char* name;
+    double gains[3];
+    double brightness;
+  };
+  const std::vector<BoardCase> boards = {{"gains at calibration mode", {0.5, 0.5, 0.5}, 1.0},
+                                         {"green and blue held back", {0.5, 0.42, 0.33}, 0.6},
+                                         {"red held back, backlight low", {0.38, 0.5, 0.45}, 0.0}};
+  const zttest::RigTargets targets = {"gamma 2.2, 6500 K, 100 cd-m2", nullptr, 6500, 2.2, 100, 0, 0};
+  const std::string display = std::string(zttest::UnevenDisplay()) + "  Controller = Sorn\n";
+  ZtGlobalData::SetString("SornDeviceName", "ZtSornSimulatorDevice");
+  for (const BoardCase& b : boards) {
+    for (int profileType : {0, 1}) {
+      const std::string name = std::string(b.name) + (profileType ? ", LUT" : ", matrix");
+      SCOPED_TRACE(name);
+      zttest::CalibrationRig rig(display, {ZT_SORN_DEVICE_PLUGIN});
+      ZtSornDevice* board = rig.Guide().GetSornDevice(true);
+      ASSERT_NE(board, nullptr);
+      board->OpenStream();
+      board->SetCalibrationMode();
+      board->SetBrightness(b.brightness);
+      board->SetRedGain(b.gains[0]);
+      board->SetGreenGain(b.gains[1]);
+      board->SetBlueGain(b.gains[2]);
+
+      zttest::RigTargets run = targets;
+      run.profileType = profileType;
+      ZtICCProfileMntr* profile = RemoteProfile(rig, run);
+      MCGuideSaveRemoteProfile* save = new MCGuideSaveRemoteProfile(rig.Guide(), rig.Guide().GetRefID());
+      ZtDataBase info;
+      save->SetProfileInfo(info, *profile);
+      save->Delete();
+      ZtSetProfileInfoDB(*profile, info, false);
+      zttest::TempFolder folder;
+      const std::string path = folder.Path("board.icc");
+      Write(*profile, path);
+      profile->Delete();
+      EXPECT_EQ(info.GetInt("HWStatus", 0), 1);
+
+      MCGuideRemoteSelectProfile* select =
+          new MCGuideRemoteSelectProfile(rig.Guide(), rig.Guide().GetRefID());
+      select->SelectProfile(-1, zttest::Text(path));
+      select->Delete();
+      EXPECT_EQ(board->GetRedGain(), 0.5);
+      EXPECT_EQ(board->GetBlueGain(), 0.5);
+      EXPECT_NEAR(board->GetBrightness(), b.brightness, 1e-6);
+      ExpectTheDisplay(rig, path, "Remote with the board, " + name);
+    }
+  }
+  ZtGlobalData::SetString("SornDeviceName", "ZtSornDevice");
 }
 
 }  // namespace mcremotecalibration_test

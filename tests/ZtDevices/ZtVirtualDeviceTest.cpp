@@ -271,6 +271,51 @@ TEST_F(ZtVirtualDeviceTest, FollowsControlsWrittenBetweenReadings) {
   EXPECT_NEAR(Read(*device, 255, 255, 255)[1], 25.2, 1e-4);
 }
 
+// A display behind the Sorn board: its gains and contrast scale the signal
+// of the display LUTs before the gamma 2 response, neutral at 0.5, and the
+// brightness is the backlight, (1 + b) / 2 of the full light for the black
+// too. Unset controls leave the display as it is.
+TEST_F(ZtVirtualDeviceTest, ABoardsControlsActAsTheBoardAppliesThem) {
+  Describe(GammaDisplay("  Black = 0.2\n  Controller = Sorn\n"));
+  ZtMeasDevice* device = NewDevice();
+  device->Open();
+  const ZtVector red = Read(*device, 255, 0, 0);
+  EXPECT_NEAR(Read(*device, 255, 255, 255)[1], 100.2, 1e-9);
+  for (const char* key : {"RedGain", "GreenGain", "BlueGain", "Contrast"}) Control(key, "0.5");
+  Control("Brightness", "1.0");
+  EXPECT_NEAR(Read(*device, 255, 255, 255)[1], 100.2, 1e-9);
+
+  const ZtVector black = Read(*device, 0, 0, 0);
+  struct Case {
+    const char* key;
+    const char* value;
+    double drive;  // red's signal into the gamma 2 response, at red 255
+    double light;  // the backlight's share
+  };
+  const Case cases[] = {{"RedGain", "0.4", 0.8, 1.0},
+                        {"RedGain", "0.75", 1.0, 1.0},  // the signal stops at full drive
+                        {"Contrast", "0.25", 0.5, 1.0},
+                        {"Brightness", "0.0", 1.0, 0.5},
+                        {"Brightness", "0.6", 1.0, 0.8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.value);
+    Control(c.key, c.value);
+    const ZtVector xyz = Read(*device, 255, 0, 0);
+    for (int i = 0; i < 3; ++i) {
+      const double expected = c.light * ((red[i] - black[i]) * c.drive * c.drive + black[i]);
+      EXPECT_NEAR(xyz[i], expected, 1e-9) << i;
+    }
+    Control(c.key, c.key == std::string("Brightness") ? "1.0" : "0.5");
+  }
+
+  // After the display LUTs: half the table's signal at gain 0.25.
+  std::string lut;
+  for (int i = 0; i < 256; ++i) lut += ZtFormat(" %f", i / 255.0);
+  Control("RLUT", lut);
+  Control("RedGain", "0.25");
+  EXPECT_NEAR(Read(*device, 255, 0, 0)[1], (red[1] - black[1]) * 0.25 + black[1], 1e-4);
+}
+
 TEST_F(ZtVirtualDeviceTest, SeededNoiseRepeatsWithTheStatedSpread) {
   Describe(GammaDisplay("  Noise = 0.01\n  NoiseSeed = 7\n"));
   ZtMeasDevice* first = NewDevice();
@@ -308,29 +353,37 @@ TEST_F(ZtVirtualDeviceTest, BadInputIsRefusedAndNothingIsCounted) {
   struct Case {
     const char* name;
     std::string description;
-    const char* cardGamma;
+    const char* control;  // a control written before the reading, or none
+    const char* value;
+    const char* reset;  // and afterwards: no card table, the board's neutral gain
     unsigned long code;
   };
   const Case cases[] = {
-      {"no display 0", "Display1 = Screen\nScreen = \n{\n  Luminance = 1\n}\n", nullptr, ZtErr::IOErr},
-      {"no luminance", Section("  Profile = \"" + std::string(kSRGB) + "\"\n"), nullptr, ZtErr::FormatErr},
+      {"no display 0", "Display1 = Screen\nScreen = \n{\n  Luminance = 1\n}\n", nullptr, nullptr, nullptr,
+       ZtErr::IOErr},
+      {"no luminance", Section("  Profile = \"" + std::string(kSRGB) + "\"\n"), nullptr, nullptr, nullptr,
+       ZtErr::FormatErr},
       {"bad gamma",
        Section("  RedPrimary = \"0.64 0.33\"\n  GreenPrimary = \"0.3 0.6\"\n"
                "  BluePrimary = \"0.15 0.06\"\n  WhitePoint = \"0.31 0.33\"\n"
                "  Luminance = 100\n  Gamma = \"2 x\"\n"),
-       nullptr, ZtErr::FormatErr},
+       nullptr, nullptr, nullptr, ZtErr::FormatErr},
       {"missing primary", Section("  WhitePoint = \"0.31 0.33\"\n  Luminance = 100\n  Gamma = 2\n"), nullptr,
-       ZtErr::FormatErr},
-      {"missing profile", Section("  Profile = /nonexistent/x.icc\n  Luminance = 100\n"), nullptr,
-       ZtErr::FormatErr},
+       nullptr, nullptr, ZtErr::FormatErr},
+      {"missing profile", Section("  Profile = /nonexistent/x.icc\n  Luminance = 100\n"), nullptr, nullptr,
+       nullptr, ZtErr::FormatErr},
       {"not a profile", Section("  Profile = \"" + DescriptionPath() + "\"\n  Luminance = 100\n"), nullptr,
+       nullptr, nullptr, ZtErr::FormatErr},
+      {"card not hex", GammaDisplay(), "VideoCardGamma", "zz", "", ZtErr::FormatErr},
+      {"unknown controller", GammaDisplay("  Controller = Other\n"), nullptr, nullptr, nullptr,
        ZtErr::FormatErr},
-      {"card not hex", GammaDisplay(), "zz", ZtErr::FormatErr},
-      {"card record short", GammaDisplay(), "0000000000030100000", ZtErr::FormatErr},
+      {"card record short", GammaDisplay(), "VideoCardGamma", "0000000000030100000", "", ZtErr::FormatErr},
+      {"board gain not a number", GammaDisplay("  Controller = Sorn\n"), "RedGain", "half", "0.5",
+       ZtErr::FormatErr},
   };
   for (const Case& c : cases) {
     Describe(c.description);
-    if (c.cardGamma) Control("VideoCardGamma", c.cardGamma);
+    if (c.control) Control(c.control, c.value);
     const std::string description = zttest::ReadFile(DescriptionPath());
     const std::string controls = zttest::ReadFile(ControlsPath());
     ZtVector rgb(3, ZtSpace::RGB, 1.0, 2.0, 3.0);
@@ -340,7 +393,7 @@ TEST_F(ZtVirtualDeviceTest, BadInputIsRefusedAndNothingIsCounted) {
     // The simulation files are only read.
     EXPECT_EQ(zttest::ReadFile(DescriptionPath()), description) << c.name;
     EXPECT_EQ(zttest::ReadFile(ControlsPath()), controls) << c.name;
-    if (c.cardGamma) Control("VideoCardGamma", "");
+    if (c.control) Control(c.control, c.reset);
   }
 
   // Another display index: the second described display, or none.

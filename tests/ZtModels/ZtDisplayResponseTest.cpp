@@ -15,25 +15,7 @@
 
 namespace ztdisplayresponse_test {
 
-// An additive display defined here: the sRGB primaries (Y of the white 1
-// above black, 100 in all) with a power law per channel over a black of the
-// white's chromaticity. XYZ = black + sum of primary x (drive / 255)^exponent.
-struct PowerDisplay {
-  double exponent[3];
-  double black;  // cd/m2
-
-  ZtVector Measure(const ZtVector& rgb) const {
-    // sRGB's primaries scaled to a D65 white of Y 100 (columns R, G, B).
-    const double p[3][3] = {{41.24, 35.76, 18.05}, {21.26, 71.52, 7.22}, {1.93, 11.92, 95.05}};
-    const double white[3] = {95.05, 100.0, 108.9};
-    ZtVector xyz(3, ZtSpace::XYZ);
-    for (int r = 0; r < 3; ++r) {
-      xyz[r] = black * white[r] / 100.0;
-      for (int c = 0; c < 3; ++c) xyz[r] += p[r][c] * std::pow(std::fmax(rgb[c], 0.0) / 255.0, exponent[c]);
-    }
-    return xyz;
-  }
-};
+using zttest::PowerDisplay;
 
 // CIE lightness of a relative luminance.
 double LStar(double y) {
@@ -142,6 +124,27 @@ TEST_F(ZtDisplayResponseTest, ThroughATableFromItsBlackToItsWhite) {
   EXPECT_NEAR(curves.GetCurve(1).Linearize(0.5), std::pow(0.5, 2.2), 2e-3);
 }
 
+// The colour at any drive, as the display shows it: its measured black
+// (here warmer than its white) plus each primary above black times its
+// channel's light, also for colours no reading was taken of.
+TEST_F(ZtDisplayResponseTest, ColoursOfTheDisplayAtAnyDrive) {
+  const PowerDisplay display{{1.9, 2.3, 2.7}, 1.5, {1.3, 1.0, 0.7}};
+  ZtMatrix rgb, xyz;
+  Readings(display, kPatchGrays, {1, 1, 1}, rgb, xyz);
+  ZtDisplayResponse response;
+  response.Fit(rgb, xyz);
+  for (const ZtVector& drive : {Gray(0, 0, 0), Gray(255, 255, 255), Gray(40, 40, 40), Gray(200, 40, 10),
+                                Gray(0, 0, 90), Gray(13, 250, 128), Gray(300, -5, 64)}) {
+    ZtVector clamped = drive;
+    clamped.Limit(0.0, 255.0);
+    const ZtVector expected = display.Measure(clamped);
+    const ZtVector got = response.XYZ(drive);
+    EXPECT_EQ(got.GetType(), ZtSpace::XYZ);
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(got[k], expected[k], 1e-3 * expected[k] + 1e-9) << drive.GetString().c_str();
+  }
+}
+
 // Readings that scatter (a reading brighter than the next level's) still
 // give a rising curve, and a saturated colour adds no sample to the
 // channels it barely drives.
@@ -175,6 +178,7 @@ TEST_F(ZtDisplayResponseTest, ReadingsThatCannotMakeACurve) {
   EXPECT_ZT_ERROR(response.Fit(rgb, xyz), ZtErr::IllegalMeasurementData);
   // A response not yet fitted has no light; a curve needs two samples.
   EXPECT_ZT_ERROR(response.Light(0, 128), ZtErr::UndefProc);
+  EXPECT_ZT_ERROR(response.XYZ(Gray(128, 128, 128)), ZtErr::UndefProc);
   EXPECT_ZT_ERROR(response.Light(3, 128), ZtErr::IndexError);
   Readings(display, kPatchGrays, {1, 1, 1}, rgb, xyz);
   response.Fit(rgb, xyz);

@@ -23,6 +23,7 @@
 #include "ZtModels/ZtRGBXYZBaseTrafo.h"
 #include "support/ZtDisplayTestKit.h"
 #include "support/ZtMathTestKit.h"
+#include "support/ZtSyntheticDisplay.h"
 #include "support/ZtTestKit.h"
 
 namespace ztmonitortrafo_test {
@@ -350,6 +351,67 @@ TEST_F(ZtMonitorTrafoTest, SetColorsTakesNearestPatchesAndLeavesCurves) {
   // The primaries are rescaled to the white before the black is set.
   EXPECT_TRUE(VectorNear(model.RGB2XYZ(RGB(255, 0, 0)), display.Measure(RGB(255, 0, 0)), 0.01));
   EXPECT_EQ(model.GetCurveTrafo()->GetCurve(0).GetKind(), ZtCurveLinearization::kGamma);
+}
+
+// A display whose black adds its light to every colour and is warmer than
+// its white (an uneven display after calibration): the additive black holds
+// it in the shadows above black too, with the primaries as measured; the
+// compensated mapping stands the primaries on a black of the white's
+// chromaticity and shows the measured black only near black. Init returns
+// to the compensated mapping.
+class ZtMonitorTrafoBlackTest : public zttest::QuietTest {
+ protected:
+  ZtMonitorTrafoBlackTest() : mRGB(ChromaticPatches(43)) {
+    const ZtVector primaries[3] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
+    for (int c = 0; c < 3; ++c) mRGB.SetColVector(40 + c, primaries[c]);
+    mXYZ = ZtMatrix(3, mRGB.Width(), ZtSpace::XYZ);
+    for (int i = 0; i < mRGB.Width(); ++i) mXYZ.SetColVector(i, mDisplay.Measure(mRGB.GetColVector(i)));
+    for (int c = 0; c < 3; ++c) mCurves.GetCurve(c).SetCurve(mDisplay.exponent[c]);
+  }
+
+  // The model from the readings with the display's own curves.
+  void Build(ZtMonitorTrafo& model, bool additive) {
+    model.Init();
+    if (additive) model.SetAdditiveBlack();
+    model.SetColors(mRGB, mXYZ);
+    model.SetCurve(mCurves);
+  }
+  // The largest ΔE2000 of the model against the display.
+  double Largest(const ZtMonitorTrafo& model, const std::vector<ZtVector>& colours) const {
+    const ZtVector white = mDisplay.Measure(RGB(255, 255, 255));
+    double largest = 0;
+    for (const ZtVector& rgb : colours)
+      largest = std::fmax(largest, DeltaE2000(model.RGB2XYZ(rgb), mDisplay.Measure(rgb), white));
+    return largest;
+  }
+
+  const zttest::PowerDisplay mDisplay{{1.9, 2.3, 2.7}, 1.5, {1.3, 1.0, 0.7}};
+  ZtMatrix mRGB;
+  ZtMatrix mXYZ;
+  ZtColorLinearization mCurves{ZtSpace::RGB};
+};
+
+TEST_F(ZtMonitorTrafoBlackTest, AnAdditiveBlackHoldsTheShadowsAboveBlack) {
+  std::vector<ZtVector> grays, colours;
+  for (int g = 0; g <= 255; g += 5) grays.push_back(RGB(g, g, g));
+  for (int i = 0; i < mRGB.Width(); ++i) colours.push_back(mRGB.GetColVector(i));
+
+  ZtMonitorTrafo model;
+  Build(model, true);
+  for (int i = 40; i < 43; ++i)
+    EXPECT_TRUE(VectorNear(model.RGB2XYZ(mRGB.GetColVector(i)), mXYZ.GetColVector(i), 1e-9)) << i;
+  std::printf("  additive black: grays %.2e, colours %.2e\n", Largest(model, grays), Largest(model, colours));
+  EXPECT_LT(Largest(model, grays), 1e-6);
+  EXPECT_LT(Largest(model, colours), 1e-6);
+
+  ZtMonitorTrafo compensated;
+  Build(compensated, false);
+  const double missed = Largest(compensated, grays);
+  std::printf("  compensated black: grays %.3f\n", missed);
+  EXPECT_GT(missed, 1.0);
+  // Init of the additive model returns to the compensated mapping.
+  Build(model, false);
+  EXPECT_NEAR(Largest(model, grays), missed, 1e-9);
 }
 
 TEST_F(ZtMonitorTrafoTest, BadInput) {

@@ -21,6 +21,7 @@
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtDevices/ZtMeasDeviceMgr.h"
 #include "ZtModels/MonitorCalibrator.h"
+#include "ZtModels/ZtMonitorCalibrationSettings.h"
 #include "ZtSystem/ZtGamma.h"
 #include "support/ZtDeviceHost.h"
 #include "support/ZtGuideHost.h"
@@ -52,6 +53,28 @@ inline const char* UnevenDisplay() {
   return "  RedPrimary = \"0.66 0.33\"\n  GreenPrimary = \"0.28 0.62\"\n  BluePrimary = \"0.15 0.07\"\n"
          "  WhitePoint = \"0.285 0.295\"\n  Luminance = 160\n  Gamma = \"1.9 2.3 2.7\"\n  Black = 1.5\n";
 }
+
+// A calibration's targets on one of the rig's displays, and the profile
+// type asked for.
+struct RigTargets {
+  const char* name;
+  const char* display;  // the rig's display section
+  int white;            // white mode: kelvin, or 0 for the display's own
+  double tone;          // gamma or tone-curve code
+  double luminance;     // cd/m2
+  double black;         // cd/m2 at the target white's chromaticity; 0: the display's own
+  int profileType;      // 0 matrix, 1 LUT
+
+  void Apply(ZtMonitorCalibrationSettings& settings) const {
+    settings.SetWhiteMode(white);
+    settings.SetCurveParam(tone);
+    settings.SetLuminance(luminance);
+    if (black > 0) {
+      const ZtVector target = settings.GetWhiteXYZ();
+      settings.SetBlackXYZ(target * (black / target[1]));
+    }
+  }
+};
 
 class CalibrationRig {
  public:

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -319,6 +320,16 @@ class MonitorAppRoad {
       for (double g : levels)
         for (double b : levels) rgb.SetColVector(i++, ZtVector(3, ZtSpace::RGB, r, g, b));
     return rgb;
+  }
+
+  // The figures of ProfileAgainstMeasured under a title: every eighth
+  // gray's ΔE2000, where the largest are, and the two blacks.
+  static void PrintProfileFigures(const std::string& title, const ProfileFigures& f) {
+    std::printf("%s:\n    grays dE2000:", title.c_str());
+    for (int g = 0; g < static_cast<int>(f.grayDE.size()); g += 8) std::printf(" %d:%.2f", g, f.grayDE[g]);
+    std::printf("\n    largest at gray %d; largest colour at %s\n", f.grayMaxAt,
+                f.colourMaxAt.GetString("%.0f ").c_str());
+    std::printf("  black: profile %.4f cd/m2, display %.4f cd/m2\n", f.blackY, f.displayBlackY);
   }
 
   // The profile's relative colorimetry (lcms2) against a display at every

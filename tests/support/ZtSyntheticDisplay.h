@@ -103,6 +103,32 @@ class SyntheticDisplay : public ZtColorTrafo {
   std::vector<unsigned short> mCard;
 };
 
+// An additive display defined here: the sRGB primaries (Y of the white 100
+// above black) with a power law per channel over a black of the white's
+// chromaticity, or of another one when blackTint scales its X, Y and Z:
+// XYZ = black + sum of primary x (drive / 255)^exponent.
+struct PowerDisplay {
+  double exponent[3];
+  double black;  // cd/m2
+  double blackTint[3] = {1, 1, 1};
+
+  ZtVector Black() const {
+    const double white[3] = {95.05, 100.0, 108.9};
+    return ZtVector(3, ZtSpace::XYZ, black * blackTint[0] * white[0] / 100.0, black * blackTint[1],
+                    black * blackTint[2] * white[2] / 100.0);
+  }
+
+  ZtVector Measure(const ZtVector& rgb) const {
+    // sRGB's primaries scaled to a D65 white of Y 100 (columns R, G, B).
+    const double p[3][3] = {{41.24, 35.76, 18.05}, {21.26, 71.52, 7.22}, {1.93, 11.92, 95.05}};
+    ZtVector xyz = Black();
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) xyz[r] += p[r][c] * std::pow(std::fmax(rgb[c], 0.0) / 255.0, exponent[c]);
+    }
+    return xyz;
+  }
+};
+
 }  // namespace zttest
 
 #endif

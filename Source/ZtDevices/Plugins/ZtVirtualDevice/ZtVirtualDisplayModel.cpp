@@ -187,6 +187,12 @@ void ZtVirtualDisplayModel::LoadModel(const ZtDataBase& section) {
   }
   mNoise = Optional(&section, "Noise", 0.0);
   if (mNoise < 0.0) ZT_THROW_DETAIL(ZtErr::FormatErr, "Noise");
+  mSornBoard = false;
+  if (section.Exists("Controller")) {
+    if (section.GetString("Controller", ZtString()) != ZtString("Sorn"))
+      ZT_THROW_DETAIL(ZtErr::FormatErr, "Controller");
+    mSornBoard = true;
+  }
   mNoiseSeed = static_cast<int>(Optional(&section, "NoiseSeed", 1.0));
 }
 
@@ -263,8 +269,11 @@ void ZtVirtualDisplayModel::LoadProfile(const ZtString& path) {
 void ZtVirtualDisplayModel::LoadControls(const ZtDataBase* section) {
   static const char* const kGainKeys[3] = {"RedGain", "GreenGain", "BlueGain"};
   static const char* const kLUTKeys[3] = {"RLUT", "GLUT", "BLUT"};
+  // A controller board's gains and contrast leave the signal as it is at
+  // their middle.
+  const double neutral = mSornBoard ? 0.5 : 1.0;
   for (int c = 0; c < 3; ++c) {
-    mGain[c] = Optional(section, kGainKeys[c], 1.0);
+    mGain[c] = Optional(section, kGainKeys[c], neutral);
     mLUT[c].clear();
     mCard[c].clear();
     if (section && section->Exists(kLUTKeys[c])) {
@@ -272,7 +281,7 @@ void ZtVirtualDisplayModel::LoadControls(const ZtDataBase* section) {
     }
   }
   mBrightness = Optional(section, "Brightness", 1.0);
-  mContrast = Optional(section, "Contrast", 1.0);
+  mContrast = Optional(section, "Contrast", neutral);
   mMatrix = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   if (section && section->Exists("Matrix")) {
     const std::vector<double> m = Numbers(section->GetString("Matrix", ZtString()), "Matrix", 9);
@@ -313,7 +322,13 @@ ZtVector ZtVirtualDisplayModel::Emission(const ZtVector& rgb) const {
     double v = std::clamp(rgb[c] / 255.0, 0.0, 1.0);
     v = Interpolate(mCard[c], v);
     v = Interpolate(mLUT[c], v);
-    linear[c] = mTone[c].Eval(v) * mGain[c];
+    if (mSornBoard) {
+      // The board scales the signal its tables give by 2 x gain and
+      // 2 x contrast before the panel responds.
+      linear[c] = mTone[c].Eval(std::min(1.0, v * 4.0 * mGain[c] * mContrast));
+    } else {
+      linear[c] = mTone[c].Eval(v) * mGain[c];
+    }
   }
   std::array<double, 3> mixed{};
   for (int i = 0; i < 3; ++i) {
@@ -323,7 +338,12 @@ ZtVector ZtVirtualDisplayModel::Emission(const ZtVector& rgb) const {
   for (int i = 0; i < 3; ++i) {
     double sum = 0.0;
     for (int j = 0; j < 3; ++j) sum += mPrimaries[i][j] * mixed[j];
-    xyz[i] = mBrightness * (mContrast * sum + mBlack[i]);
+    if (mSornBoard) {
+      // The backlight at brightness b gives (1 + b) / 2 of its full light.
+      xyz[i] = (1.0 + mBrightness) / 2.0 * (sum + mBlack[i]);
+    } else {
+      xyz[i] = mBrightness * (mContrast * sum + mBlack[i]);
+    }
   }
   return xyz;
 }

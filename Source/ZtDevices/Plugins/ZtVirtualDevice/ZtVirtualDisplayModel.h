@@ -32,6 +32,10 @@ class ZtVirtualToneCurve {
 // display's section of the monitor-simulation files at one moment:
 // RGB 0..255 -> video-card table -> display LUTs -> native response ->
 // gains -> colour matrix -> primaries -> brightness and contrast -> black.
+// A display driven by a Sorn controller board takes the board's controls
+// as the board applies them: gains and contrast scale the signal of its
+// LUTs before the native response (0.5 leaves it as it is), and the
+// brightness is its backlight, (1 + b) / 2 of the full light.
 class ZtVirtualDisplayModel {
  public:
   // Reads the display's section of the description (the model) and of the
@@ -68,6 +72,8 @@ class ZtVirtualDisplayModel {
   double mContrast = 1.0;
   double mNoise = 0.0;
   int mNoiseSeed = 1;
+  // The description's "Controller" is "Sorn".
+  bool mSornBoard = false;
 };
 
 #endif
