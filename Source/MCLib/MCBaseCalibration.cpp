@@ -184,6 +184,12 @@ void MCBaseCalibration::CalcMonitorTrafo(const ZtMatrix& rgbIn, const ZtMatrix& 
   mModel.CalcCorrection(rgb, xyz);
 }
 
+bool MCBaseCalibration::GetReachedWhite(ZtVector& xyz) {
+  if (mModelRGB.Width() == 0 || mModelXYZ.Width() != mModelRGB.Width()) return false;
+  xyz = NearestXYZ(mModelRGB, mModelXYZ, WhiteRGB());
+  return true;
+}
+
 void MCBaseCalibration::SetProfileTRC(ZtICCProfileMntr& profile) {
   ZtGamma* table = mCalibrator.GetGammaTable();
   ZtColorLinearization* curves = mModel.GetCurveTrafo();

@@ -42,6 +42,8 @@ class MCBaseCalibration : public MCCalibrationBase {
   void SetProfileTrafo(ZtICCProfileMntr& profile, int adaptation, int flags) override;
   void SetTableChange(const ZtColorLinearization* change) override;
   ZtCalibrationModes GetTargetCalibrationMode() override { return mTargetMode; }
+  // The white of the measurements the display model was made from last.
+  bool GetReachedWhite(ZtVector& xyz) override;
 
   // The page shows the colour ("255 255 255" or an RGB vector); without a
   // page "ZtUndefProc".

@@ -19,6 +19,7 @@ class ZtNECDevice;
 class ZtProgress;
 class ZtRKBDevice;
 class ZtSornDevice;
+class ZtVector;
 
 // The calibration methods a calibrator can run (the controller each
 // hardware method works through in brackets).
@@ -80,6 +81,12 @@ class MCCalibrationBase : public ZtObject {
   virtual void SetTableChange(const ZtColorLinearization* change) { (void)change; }
   // The mode the calibrator was made for.
   virtual ZtCalibrationModes GetTargetCalibrationMode() = 0;
+  // The white (absolute XYZ) the display measured last through the
+  // calibration; false when the calibrator has measured none.
+  virtual bool GetReachedWhite(ZtVector& xyz) {
+    (void)xyz;
+    return false;
+  }
 
   // The process-wide caches of the controllers' calibration-mode answers:
   // bit 1 resets the Sorn board's mode to -2, bit 2 the three EDID states to

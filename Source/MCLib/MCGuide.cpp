@@ -1,5 +1,6 @@
 #include "MCLib/MCGuide.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -47,10 +48,14 @@
 #include "ZtDevices/ZtNECDevice.h"
 #include "ZtDevices/ZtRKBDevice.h"
 #include "ZtDevices/ZtSornDevice.h"
+#include "ZtICC/ZtICCProfile.h"
+#include "ZtICC/ZtICCTools.h"
+#include "ZtIO/ZtFileLocation.h"
 #include "ZtSystem/ZtEDID.h"
 #include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtICCServices.h"
 #include "ZtSystem/ZtMonitorMgr.h"
+#include "ZtSystem/ZtSystem.h"
 #include "ZtTools/ZtModuleMgr.h"
 
 namespace {
@@ -106,6 +111,14 @@ bool MCGuide::IsHardwareCalibrationMode(int mode) {
 MCGuide::MCGuide() : ZtCommObject(0, true) {
   SetRefID(reinterpret_cast<long>(this));
   mDeviceChoice.SetRefID(GetRefID());
+  mRecord.SetListener([this] { SendWork(); });
+}
+
+void MCGuide::SendWork() {
+  const long work = mRecord.GetWork();
+  if (work == mSentWork || GetRefID() == 0) return;
+  mSentWork = work;
+  SendToGUI(MCUnsavedWork, work, ZtString());
 }
 
 MCGuide::~MCGuide() {
@@ -247,6 +260,7 @@ void MCGuide::Init(int guideType, long displayIndex) {
   DeletePanels();
   CreatePanels(guideType);
   LoadSettings();
+  TakeActiveProfile();
   mCurrentPanel = 0;
   if (mPanels.GetCount() > 0 && mPanels[0]) mPanels[0]->Activate();
   mDeviceChoice.Init(static_cast<unsigned long>(GetRefID()));
@@ -265,11 +279,20 @@ void MCGuide::Switch2Monitor(long displayIndex) {
   SaveSettings();
   mCalibrator.SetMonitorIndex(displayIndex);
   LoadSettings();
+  TakeActiveProfile();
   SendMonitorDetails();
   Switch2Panel(0);
 }
 
 void MCGuide::Close() {
+  // The page in use is left first, as any other page change leaves it: a
+  // preview it shows (an Edit Whitepoint adjustment) or a run it drives
+  // does not stay in the card.
+  try {
+    if (mCurrentPanel >= 0 && mCurrentPanel < mPanels.GetCount() && mPanels[mCurrentPanel])
+      mPanels[mCurrentPanel]->DeActivate();
+  } catch (...) {
+  }
   // The display gets back the video-card table of its own profile; a display
   // without one keeps what it has.
   try {
@@ -363,9 +386,119 @@ bool MCGuide::CalcCalibration(ZtColorLinearization& curves) {
 void MCGuide::DoCalibration() {
   ZtColorLinearization curves(ZtSpace::RGB);
   if (!CalcCalibration(curves)) return;
-  if (mCurvesPanel) mCurvesPanel->EditCalibration(curves);
+  mRecord.SetCalibrationBase(curves, false);
+  LoadInForce();
+}
+
+void MCGuide::TakeNewCalibration() {
+  ZtColorLinearization curves(ZtSpace::RGB);
+  if (!CalcCalibration(curves)) return;
+  mRecord.SetCalibrationBase(curves, true);
+  LoadInForce();
+}
+
+void MCGuide::LoadInForce() {
   if (mCalibrationPanel && GetCalibrationMode() == kRemoteCalibrationMode) return;
-  mCalibrator.ApplyCalibration(curves);
+  ZtColorLinearization curves(ZtSpace::RGB);
+  if (mRecord.InForce(curves)) mCalibrator.ApplyCalibration(curves);
+}
+
+namespace {
+
+// Card entries that differ by no more than this are the same table: a table
+// read back from a profile's 'vcgt' may round differently, while the
+// smallest finetuning (one 255th) moves its point by far more.
+constexpr int kCardTolerance = 4;
+
+// The card's table of the display as curves; false for a display without
+// one.
+bool ReadCard(MonitorCalibrator& calibrator, ZtColorLinearization& curves) {
+  ZtGamma* table = calibrator.GetGammaTable();
+  if (!table) return false;
+  try {
+    table->Get();
+  } catch (const ZtError& e) {
+    if (e.GetErr() != static_cast<unsigned long>(ZtErr::VideocardHasNoGammaTable)) throw;
+    return false;
+  }
+  curves = ZtColorLinearization(ZtSpace::RGB);
+  for (int c = 0; c < 3; ++c) {
+    ZtVector curve;
+    table->GetCurve(c, curve);
+    curves.GetCurve(c).SetInterpolationCurve(curve);
+  }
+  return true;
+}
+
+// Whether the card holds the curves, within the rounding of a table read
+// back from a profile.
+bool CardHolds(MonitorCalibrator& calibrator, const ZtColorLinearization& curves) {
+  ZtGamma* card = calibrator.GetGammaTable();
+  const std::unique_ptr<ZtGamma, void (*)(ZtGamma*)> expected(ZtGamma::New(),
+                                                              [](ZtGamma* g) { g->Delete(); });
+  if (!card || expected->ValueCount() != card->ValueCount()) return false;
+  ZtColorLinearization filled = curves;
+  expected->Fill(&filled);
+  for (int c = 0; c < 3; ++c) {
+    for (int i = 0; i < card->ValueCount(); ++i) {
+      if (std::abs(expected->GetValue(c, i) - card->GetValue(c, i)) > kCardTolerance) return false;
+    }
+  }
+  return true;
+}
+
+// Whether the display has a profile file.
+bool HasProfileFile(long display) {
+  try {
+    const ZtFileSpec file = ZtMonitorMgr::GetIndexedMonitorProfile(display);
+    return !file.GetName().isEmpty() && ZtSystem::FileExists(file);
+  } catch (const ZtError&) {
+    return false;
+  }
+}
+
+// The finetuning the display's active profile was saved with, and the base
+// it was made on; false when it holds none or cannot be read.
+bool ActiveProfileFinetuning(long display, ZtMatrix& offsets, ZtColorLinearization& base) {
+  try {
+    if (!HasProfileFile(display)) return false;
+    const ZtFileSpec file = ZtMonitorMgr::GetIndexedMonitorProfile(display);
+    ZtICCProfile profile;
+    profile.ReadFile(file, ZtICCProfileBasic::kReadAll);
+    return MCCalibrationRecord::ReadInfo(ZtGetProfileInfoDB(profile, nullptr), offsets, base);
+  } catch (const ZtError&) {
+    // A profile that cannot be read holds no finetuning we know of.
+    return false;
+  }
+}
+
+}  // namespace
+
+void MCGuide::TakeActiveProfile() {
+  ZtColorLinearization card(ZtSpace::RGB);
+  if (!ReadCard(mCalibrator, card)) return;
+  ZtMatrix offsets;
+  ZtColorLinearization base(ZtSpace::RGB);
+  if (ActiveProfileFinetuning(GetMonitorIndex(), offsets, base)) {
+    MCCalibrationRecord saved;
+    saved.SetProfileBase(base, offsets);
+    ZtColorLinearization finetuned(ZtSpace::RGB);
+    if (saved.InForce(finetuned) && CardHolds(mCalibrator, finetuned)) {
+      mRecord.SetProfileBase(base, offsets);
+      return;
+    }
+  }
+  // Another table is loaded (or the profile holds no finetuning): it is the
+  // base, and no finetuning is in force.
+  mRecord.SetProfileBase(card, ZtMatrix(), HasProfileFile(GetMonitorIndex()));
+}
+
+void MCGuide::FollowCard() {
+  ZtColorLinearization card(ZtSpace::RGB);
+  if (!ReadCard(mCalibrator, card)) return;
+  ZtColorLinearization inForce(ZtSpace::RGB);
+  if (mRecord.InForce(inForce) && CardHolds(mCalibrator, inForce)) return;
+  TakeActiveProfile();
 }
 
 // --- Instrument -------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "MCLib/MCCalibrationRecord.h"
 #include "ZtAppClasses/ZtAppMeasDevice.h"
 #include "ZtAppClasses/ZtCommObject.h"
 #include "ZtCore/ZtArray.h"
@@ -58,9 +59,24 @@ class MCGuide : public ZtCommObject {
   // fails; the failure is shown, not thrown).
   virtual ZtMeasDevice* GetDevice(bool open);
   virtual void CloseDevice();
-  // Loads the calibration page's curves (with the curve page's edits) into
-  // the display when the calibration model is valid.
+  // The guide's calibration, as the pages that compute it have it now,
+  // becomes the record's base (keeping its finetuning) and is loaded into
+  // the display with the finetuning, when the calibration model is valid.
   virtual void DoCalibration();
+  // A calibration run has ended: its curves replace what was in force (no
+  // finetuning, no adjustment) and are loaded.
+  void TakeNewCalibration();
+  // The record's table in force (its base with the finetuning) into the
+  // display's video card; nothing without a base or in remote calibration.
+  void LoadInForce();
+  // The record's base from the display's active profile and its card: the
+  // finetuning the profile was saved with when the card holds it, else the
+  // card's table without one.
+  void TakeActiveProfile();
+  // When the card no longer holds the record's table in force (another
+  // program or page loaded one), the record takes the card as
+  // TakeActiveProfile does; nothing otherwise.
+  void FollowCard();
   // The curves of the guide's calibration without the curves page's edits:
   // from the calibration page, or in a guide without one from the page that
   // computes them (manual gamma, sensor calibration; the identity when there
@@ -122,6 +138,8 @@ class MCGuide : public ZtCommObject {
   ZtGenericMonitorDevice* GetGenericMonitorDevice(bool create = true);
 
   ZtMonitorCalibrationSettings& GetSettings() { return mSettings; }
+  MCCalibrationRecord& GetRecord() { return mRecord; }
+  const MCCalibrationRecord& GetRecord() const { return mRecord; }
   MonitorCalibrator& GetCalibrator() { return mCalibrator; }
   ZtColorants& GetColorants() { return mColorants; }
   ZtMonitorTrafo& GetMonitorTrafo() { return mMonitorTrafo; }
@@ -154,6 +172,8 @@ class MCGuide : public ZtCommObject {
   void ReleasePanels();
   // Frees every display controller through its own Delete.
   void DeleteControllers();
+  // MCUnsavedWork to the GUI when what the record would lose changed.
+  void SendWork();
 
   int mGuideType = 0;
   int mCurrentPanel = 0;
@@ -164,6 +184,8 @@ class MCGuide : public ZtCommObject {
   MCGuideCalibrationPanel* mCalibrationPanel = nullptr;
   MCGuideSettings* mSettingsPanel = nullptr;
   ZtMonitorCalibrationSettings mSettings;
+  MCCalibrationRecord mRecord;
+  long mSentWork = -1;
   MonitorCalibrator mCalibrator;
   ZtMonitorTrafo mMonitorTrafo;
   ZtColorants mColorants;

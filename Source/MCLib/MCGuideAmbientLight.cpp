@@ -326,6 +326,8 @@ void MCGuideLightBox::HandleRequest(const ZtMessage& message) {
   // The level is the user's at once, whether or when a box takes it.
   mLevel = MCLightBoxLevel(message.GetData() == -1 ? GetBrightnessFromLuminance(value) : value);
   mRequested = mLevel.Get();
+  // Lost at quit until Save to Profile keeps it.
+  mGuide.GetRecord().SetLightBoxLevel(mLevel.Get(), false);
   if (IsActive() && !mBox) {
     mRequestTime = 0;
     SayNoLightBoxShowsTheLevel();
@@ -541,6 +543,7 @@ void MCGuideLightBox::RestoreForTheUser() {
                            .c_str()));
     return;
   }
+  mGuide.GetRecord().SetLightBoxLevel(mLevel.Get(), true);
   std::string said = ZtFormat("The light level %s stored for the profile \"%s\" is restored.",
                               mLevel.Text().c_str(), name.c_str());
   if (!mBox) said += " No light box is connected to show it.";
@@ -553,6 +556,7 @@ void MCGuideLightBox::SaveToProfile() {
   if (!IsOwnProfile(file)) {
     mKeptLevel = mLevel;
     mGuide.SaveSettings();
+    mGuide.GetRecord().SetLightBoxLevel(mLevel.Get(), true);
     SendToGUI(
         ZtInfoBox, 0,
         ZtString(ZtFormat("The profile \"%s\" is not one of your calibrations and cannot be changed: the "
@@ -571,6 +575,7 @@ void MCGuideLightBox::SaveToProfile() {
   // earlier version is made anew too, as the old one no longer fits.
   profile.WriteFile(file, ZtICCProfileBasic::kFormatKeep, 0, false);
   if (hadID && !profile.IsVersion4()) ZtICCProfileBasic::UpdateProfileID(file);
+  mGuide.GetRecord().SetLightBoxLevel(mLevel.Get(), true);
   SendToGUI(ZtInfoBox, 0,
             ZtString(ZtFormat("The light level %s is saved in the profile \"%s\".", mLevel.Text().c_str(),
                               name.c_str())

@@ -1,15 +1,25 @@
 #include "MCLib/MCGuideCalibrationPanel.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "MCLib/MCCalibrationBase.h"
 #include "MCLib/MCGuide.h"
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtColor/ZtCIETrafo.h"
+#include "ZtColor/ZtColorTrafo.h"
+#include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
+#include "ZtCore/ZtFormat.h"
 #include "ZtData/ZtGlobalData.h"
 #include "ZtIO/ZtBuffer.h"
 #include "ZtIO/ZtDebugStreamOutput.h"
 #include "ZtIO/ZtProgress.h"
+#include "ZtMath/ZtVector.h"
+#include "ZtModels/ZtMonitorCalibrationSettings.h"
 #include "ZtSystem/ZtICCServices.h"
 
 namespace {
@@ -20,7 +30,54 @@ bool MeasuresWhiteFirst(int guideType) {
   return guideType == MCGuideHvBasic || guideType == MCGuideHvPro;
 }
 
+// A luminance reached within this part (or 1 cd/m2) of the target counts as
+// reached; so does a white within this distance in u'v' (a just noticeable
+// difference of neighbouring whites).
+constexpr double kLuminanceTolerance = 0.03;
+constexpr double kMinLuminanceTolerance = 1.0;
+constexpr double kWhiteTolerance = 0.004;
+
+// u' v' of an XYZ.
+ZtVector UV(const ZtVector& xyz) {
+  const double d = xyz[0] + 15 * xyz[1] + 3 * xyz[2];
+  return d > 0 ? ZtVector(2, 0, 4 * xyz[0] / d, 9 * xyz[1] / d) : ZtVector(2, 0, 0.0, 0.0);
+}
+
+std::string Number(const char* format, double value) {
+  return ZtFormat(format, value);
+}
+
 }  // namespace
+
+ZtString MCMissedTargets(const ZtMonitorCalibrationSettings& settings, const ZtVector& reached) {
+  if (reached.GetDim() != 3 || !(reached[1] > 0)) return ZtString();
+  std::string missed;
+  std::string values;
+  const double asked = settings.GetLuminance();
+  if (asked > 0 &&
+      std::fabs(reached[1] - asked) > std::max(kMinLuminanceTolerance, kLuminanceTolerance * asked)) {
+    missed += " The white reaches %1 cd/m2, %2 cd/m2 were asked.";
+    values += "\t" + Number("%.1f", reached[1]) + "\t" + Number("%.1f", asked);
+  }
+  if (settings.GetWhiteMode() != 0) {
+    const ZtVector target = UV(settings.GetWhiteXYZ());
+    const ZtVector measured = UV(reached);
+    const double distance = std::hypot(target[0] - measured[0], target[1] - measured[1]);
+    if (distance > kWhiteTolerance) {
+      const ZtVector kelvin = ZtColorConversion(ZtSpace::Kelvin, ZtCIEConversion(ZtSpace::XYZ, reached));
+      const bool first = missed.empty();
+      missed += first ? " The white point is %1 K (u'v' %2 %3), the target %4."
+                      : " The white point is %3 K (u'v' %4 %5), the target %6.";
+      const std::string targetText = settings.GetWhiteMode() > 0
+                                         ? ZtFormat("%d K", settings.GetWhiteMode())
+                                         : ZtFormat("u'v' %.4f %.4f", target[0], target[1]);
+      values += "\t" + Number("%.0f", kelvin[0]) + "\t" + Number("%.4f", measured[0]) + "\t" +
+                Number("%.4f", measured[1]) + "\t" + targetText;
+    }
+  }
+  if (missed.empty()) return ZtString();
+  return ZtString(("The calibration has ended without reaching its targets:" + missed + values).c_str());
+}
 
 MCGuideCalibrationPanel::MCGuideCalibrationPanel(MCGuide& guide, long id)
     : MCGuideMeasPanelBase(guide, id, kOpenCommand, kDrawCommand) {}
@@ -199,9 +256,11 @@ void MCGuideCalibrationPanel::Stop() {
   if (mCalibrator && mCalibrator->GetState() == -1) return;
   SendToGUI(ZtTranslationString, ZtInfoBox, ZtString("Calibration stopped."));
   // Partial curves must not stay in the video card: the display gets back
-  // those of its profile. A display without a profile keeps what it has.
+  // those of its profile, and the record what that profile holds. A display
+  // without a profile keeps what it has.
   try {
     ZtSetIndexedICCVideoCardTag(nullptr, GetGuide().GetMonitorIndex());
+    GetGuide().TakeActiveProfile();
   } catch (...) {
   }
 }
@@ -223,7 +282,11 @@ void MCGuideCalibrationPanel::DoIdle() {
   const int state = mCalibrator->GetState();
   if (state < 1) {
     Stop();
-    DoCalibration();
+    // The new calibration replaces what was in force, finetuning included.
+    try {
+      GetGuide().TakeNewCalibration();
+    } catch (...) {
+    }
     SendToGUI(MCAutoSuccess, GetGuide().GetCalibrator().IsValid() ? 1 : 0, ZtString());
     GetGuide().SaveSettings();
   }
@@ -232,11 +295,20 @@ void MCGuideCalibrationPanel::DoIdle() {
 
 void MCGuideCalibrationPanel::ReportSuccess() {
   DrawColor(ZtString("255 255 255"));
-  if (mCalibrator && mCalibrator->GetTargetCalibrationMode() == kZtCalibrationProfileOnly) {
+  // Profiling only aims at no target: the tables stay as they were.
+  const bool profileOnly =
+      mCalibrator && mCalibrator->GetTargetCalibrationMode() == kZtCalibrationProfileOnly;
+  ZtVector reached;
+  const ZtString missed = !profileOnly && mCalibrator && mCalibrator->GetReachedWhite(reached)
+                              ? MCMissedTargets(GetGuide().GetSettings(), reached)
+                              : ZtString();
+  if (profileOnly) {
     SendStatus(297,
                "The display was measured for its profile; the video card's tables were left as they were.");
-  } else {
+  } else if (missed.isEmpty()) {
     SendStatus(204, "The calibration was successful.");
+  } else {
+    SendToGUI(ZtTranslationString, ZtInfoBox, missed);
   }
   MCGuide& guide = GetGuide();
   const int type = guide.GetGuideType();

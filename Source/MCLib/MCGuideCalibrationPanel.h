@@ -10,9 +10,17 @@ class ZtBuffer;
 class ZtColorLinearization;
 class ZtFileSpec;
 class ZtICCProfileMntr;
+class ZtMonitorCalibrationSettings;
 class ZtProgress;
 class ZtSornDevice;
 class ZtStream;
+class ZtVector;
+
+// What a calibration that has ended did not reach of the settings' targets,
+// from the white it measured last (absolute XYZ): the luminance (beyond 3 %
+// or 1 cd/m2) and the white point (beyond 0.004 in u'v'), as a text to
+// translate ("template\tvalue\t…"); empty when it reached them.
+ZtString MCMissedTargets(const ZtMonitorCalibrationSettings& settings, const ZtVector& reached);
 
 // The calibration page: the measuring page that owns and drives a
 // calibrator. The start/stop button (10183) starts or stops a run; every

@@ -301,6 +301,8 @@ void MCGuideFineTune::Preview() {
   mGuide.GetCalibrator().ApplyCalibration(curves);
   SendToGUI(ZtEnableControl, MCFinetuneRevert, Enabled(!mAdjustment.IsZero()));
   SendValues();
+  // Quitting would take the adjustment back: the record knows it is there.
+  mGuide.GetRecord().SetWhiteAdjustment(!mAdjustment.IsZero());
 }
 
 void MCGuideFineTune::SendValues() {
@@ -333,6 +335,8 @@ void MCGuideFineTune::Apply() {
   CallApp(ZtMessage(MCSettingsKelvin, GetRefID(), -1,
                     ZtString(ZtFormat("%6.4f %6.4f ", yxy[1], yxy[2]).c_str())));
   CallApp(ZtMessage(MCSettingsLuminance, GetRefID(), static_cast<long>(yxy[0] + 0.5), ZtString()));
+  // Taken as the targets: nothing of it is lost at quit.
+  mGuide.GetRecord().SetWhiteAdjustment(false);
 }
 
 void MCGuideFineTune::ReleaseControllers() {
@@ -350,7 +354,9 @@ void MCGuideFineTune::ReleaseControllers() {
 
 void MCGuideFineTune::DeActivate() {
   Revert();
-  DoCalibration();
+  // The table in force before the page (the calibration or the active
+  // profile's, with its finetuning) goes back into the card.
+  mGuide.LoadInForce();
   ReleaseControllers();
   MCGuideMeasPanelBase::DeActivate();
 }

@@ -161,6 +161,53 @@ void PutBigEndian(uint8_t* at, uint32_t value) {
   at[3] = static_cast<uint8_t>(value);
 }
 
+// A channel's input change of a finetuning (the identity without one), 256
+// samples.
+ZtVector InputChange(const MCCalibrationRecord& record, int channel) {
+  ZtColorLinearization change(ZtSpace::RGB);
+  if (record.TableChange(change)) {
+    ZtCurveLinearization curve = change.GetCurve(channel);
+    curve.ReSample(256);
+    return curve.GetInterpolationCurve();
+  }
+  ZtVector identity(256);
+  for (int i = 0; i < 256; ++i) identity[i] = i / 255.0;
+  return identity;
+}
+
+// The input y at which the rising curve (256 samples over 0 to 1) reaches
+// t: the first one where it flattens.
+double InputReaching(const ZtVector& curve, double t) {
+  if (t <= curve[0]) return 0;
+  for (int i = 1; i < 256; ++i) {
+    if (curve[i] < t) continue;
+    const double step = curve[i] - curve[i - 1];
+    const double f = step > 0 ? (t - curve[i - 1]) / step : 0;
+    return (i - 1 + f) / 255.0;
+  }
+  return 1;
+}
+
+// The profile's tone curves follow the change of the table from the
+// finetuning it was saved with (saved) to the one in force (current): the
+// display gives at input x what the saved table gave at the input whose
+// finetuned value equals x's.
+void FollowTableChange(ZtICCProfileMntr& profile, const MCCalibrationRecord& saved,
+                       const MCCalibrationRecord& current) {
+  if (!saved.HasFinetuning() && !current.HasFinetuning()) return;
+  const uint32_t kCurves[] = {ZtICCSig("rTRC"), ZtICCSig("gTRC"), ZtICCSig("bTRC")};
+  for (int c = 0; c < 3; ++c) {
+    const uint32_t signature = kCurves[c];
+    if (!profile.GetTag(signature, true)) continue;
+    ZtCurveLinearization trc;
+    profile.InitCurveLinearizationFromTag(trc, signature);
+    const ZtVector before = InputChange(saved, c);
+    const ZtVector now = InputChange(current, c);
+    ZtVector followed(256);
+    for (int i = 0; i < 256; ++i) followed[i] = trc.Linearize(InputReaching(before, now[i]));
+    profile.AddCurveTag(static_cast<icTagSignature>(signature), followed);
+  }
+}
 }  // namespace
 
 // --- Default name --------------------------------------------------------------------------------
@@ -350,7 +397,10 @@ ZtFileSpec MCGuideSaveProfile::GetProfileSpec(long location) const {
 
 void MCGuideSaveProfile::DoSaveProfile(const ZtFileSpec& requested) {
   const int mode = mGuide.GetCalibrationMode();
-  if (!mGuide.GetCalibrator().IsValid() && mode != kRemoteMode) {
+  // The table in force is the active profile's (no calibration of this run,
+  // or a profile activated since): that profile is saved with it.
+  const bool fromProfile = mGuide.GetRecord().GetBaseKind() == MCCalibrationRecord::Base::kProfile;
+  if ((fromProfile || !mGuide.GetCalibrator().IsValid()) && mode != kRemoteMode) {
     DoUpdateProfile(requested);
     return;
   }
@@ -375,6 +425,7 @@ void MCGuideSaveProfile::DoSaveProfile(const ZtFileSpec& requested) {
   ZtProfileListMgr::Instance()->SetDirty(true);
   if (mode != kRemoteMode) InstallProfile(file, *profile);
 
+  if (mode != kRemoteMode) mGuide.GetRecord().Saved();
   SendToGUI(ZtInfoBox, kSavedTextId, kSaved);
   SendToGUI(MCSavedFullProfileName, 0, file.GetFullName());
   SendToGUI(MCProfileName, 0, file.GetBaseName());
@@ -413,8 +464,10 @@ void MCGuideSaveProfile::DoUpdateProfile(const ZtFileSpec& file) {
     profile->ReadFile(current, ZtICCProfileBasic::kReadAll);
     profile->AddDescriptionTag(mProfileName, mLanguage);
     profile->SetGammaTable(*gamma);
+    UpdateProfileFinetuning(*profile);
     profile->WriteFile(file, mProfileFormat, 0, true);
     ZtMonitorMgr::SetIndexedMonitorProfile(file, display);
+    mGuide.GetRecord().Saved();
     SendToGUI(ZtInfoBox, kSavedTextId, kSaved);
     SendToGUI(MCSavedFullProfileName, 0, file.GetFullName());
   }
@@ -533,9 +586,36 @@ void MCGuideSaveProfile::SetProfileInfo(ZtDataBase& db, ZtICCProfileMntr& profil
     // The level is the profile's only when a light box shows it: a profile
     // made where no light box is connected holds none, so that activating
     // it later sets no light box to a level nobody chose.
-    if (SetLightBox(level.Get())) level.Write(db);
+    if (SetLightBox(level.Get())) {
+      level.Write(db);
+      // The light box shows the profile's level now.
+      mGuide.GetRecord().SetLightBoxLevel(level.Get(), true);
+    }
   }
   db.MergeDB(&mGuide.GetSettings().GetInfo(), false);
+  mGuide.GetRecord().WriteInfo(db);
+}
+
+void MCGuideSaveProfile::UpdateProfileFinetuning(ZtICCProfileMntr& profile) {
+  const MCCalibrationRecord& record = mGuide.GetRecord();
+  bool scrambled = false;
+  ZtDataBase info;
+  try {
+    info = ZtGetProfileInfoDB(profile, &scrambled);
+  } catch (const ZtError&) {
+    // A record that does not read is replaced by one that does.
+    info = ZtDataBase();
+  }
+  // The profile's tone curves described the display through the table it
+  // was saved with; they follow the change of that table.
+  ZtMatrix savedOffsets;
+  ZtColorLinearization savedBase(ZtSpace::RGB);
+  MCCalibrationRecord saved;
+  if (MCCalibrationRecord::ReadInfo(info, savedOffsets, savedBase))
+    saved.SetProfileBase(savedBase, savedOffsets);
+  FollowTableChange(profile, saved, record);
+  record.WriteInfo(info);
+  ZtSetProfileInfoDB(profile, info, scrambled);
 }
 
 void MCGuideSaveProfile::SetHWCalibrationInfo(ZtDataBase& db, ZtICCProfileMntr&) {

@@ -92,6 +92,10 @@ class MCGuideSaveProfile : public MCGuidePanel {
   ZtString MeasureInfo();
   // Makes the written profile the display's and loads its video-card table.
   void InstallProfile(const ZtFileSpec& file, ZtICCProfileMntr& profile);
+  // The active profile updated with the finetuning in force: its
+  // information record holds it (every other key kept, scrambled as it
+  // was) and its tone curves follow the changed table.
+  void UpdateProfileFinetuning(ZtICCProfileMntr& profile);
 
   ZtString mProfileName = "Untitled.icc";
   unsigned long mLanguage = 0;

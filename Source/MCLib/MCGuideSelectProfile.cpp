@@ -295,6 +295,13 @@ void MCGuideSelectProfile::SelectProfile(long index, const ZtString& name) {
       // The display keeps the table it has.
     }
   }
+  // What the card holds now is the activated profile's: the record's base
+  // and finetuning follow it.
+  try {
+    mGuide.TakeActiveProfile();
+  } catch (...) {
+    // A display whose card cannot be read keeps the record as it was.
+  }
   try {
     CallApp(ZtMessage(MCSettingsSetRefProfile, GetRefID(), 2, name, 0));
   } catch (...) {

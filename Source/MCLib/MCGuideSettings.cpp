@@ -82,24 +82,10 @@ unsigned long ReferenceCreatorOf(int guideType) {
   }
 }
 
-bool SameVector(const ZtVector& a, const ZtVector& b) {
-  if (a.GetDim() != b.GetDim()) return false;
-  for (int i = 0; i < a.GetDim(); ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-
 ZtVector VectorFromText(const ZtString& text) {
   ZtVector values;
   values.SetString(text);
   return values;
-}
-
-ZtString DefinitionText(int mode, const ZtVector& def) {
-  if (mode == -3 || mode == -2) return def.GetString("%6.2f ");
-  if (mode == -1) return def.GetString("%6.4f ");
-  return def.GetString();
 }
 
 ZtString Text(const std::string& s) {
@@ -110,7 +96,11 @@ ZtString Text(const std::string& s) {
 
 // --- Construction -----------------------------------------------------------------------------
 
-MCGuideSettings::MCGuideSettings(MCGuide& guide, long id) : MCGuidePanel(guide, id, kOpenCommand, 0) {
+MCGuideSettings::MCGuideSettings(MCGuide& guide, long id) : MCGuideSettings(guide, id, false) {}
+
+MCGuideSettings::MCGuideSettings(MCGuide& guide, long id, bool ownTargets)
+    : MCGuidePanel(guide, id, kOpenCommand, 0),
+      mTargets(ownTargets ? &mOwnTargets : &guide.GetRecord().Targets()) {
   LoadPresets();
   const int type = guide.GetGuideType();
   if (type == MCGuideHvInfo || type == MCGuideHvBasic || type == MCGuideHvPro) mPresets.SaveOnDelete(false);
@@ -120,24 +110,11 @@ MCGuideSettings::~MCGuideSettings() = default;
 
 // --- Pushing the targets ----------------------------------------------------------------------
 
-ZtVector MCGuideSettings::TargetWhite() const {
-  const ZtVector white = ZtTargetLimits::WhiteOf(mWhiteMode, mWhiteDef);
-  return white.GetDim() == 3 ? white : D50XYZ();
-}
-
 void MCGuideSettings::DoCalibration() {
+  // Targets of its own are only shown: the calibration aims at the guide's.
+  if (!HoldsGuideTargets()) return;
   ZtMonitorCalibrationSettings& settings = mGuide.GetSettings();
-  const ZtVector white = TargetWhite();
-  settings.SetWhiteMode(mWhiteMode);
-  settings.SetWhiteXYZ(white);
-  settings.SetCurveParam(mToneCurve > 0 ? mToneCurve / 1000.0 : static_cast<double>(mToneCurve));
-  settings.SetBlackXYZ(white * (mBlackLuminance / white[1]));
-  settings.SetEmulationGamut(mEmulationMode, mEmulationGamut);
-  if (mRelative) {
-    settings.SetBrightness(mBrightness);
-  } else {
-    settings.SetLuminance(mLuminance);
-  }
+  mTargets->Push(settings);
   settings.SetHWLuminanceStabilizer(mStabilizer);
 }
 
@@ -157,38 +134,25 @@ void MCGuideSettings::DoMessage(const ZtMessage& message) {
   const ZtString text = message.GetStr();
   switch (message.GetCmd()) {
     case MCSettingsGamma:
-      SetToneCurve(data);
+      if (mTargets->SetToneCurve(data)) Changed(false, true);
       return;
     case MCSettingsKelvin:
-      SetWhite(data, text);
+      if (mTargets->SetWhite(data, text)) Changed(true, true);
       return;
-    case MCSettingsBrightness: {
-      const double brightness = data * 0.01;
-      if (brightness == mBrightness && mRelative) return;
-      mBrightness = brightness;
-      mRelative = true;
-      Changed(false, true);
+    case MCSettingsBrightness:
+      if (mTargets->SetBrightness(data * 0.01)) Changed(false, true);
       return;
-    }
-    case MCSettingsLuminance: {
-      const double luminance = static_cast<double>(data);
-      if (!ZtTargetLimits::IsLuminance(luminance)) return;
-      if (luminance == mLuminance && !mRelative) return;
-      mLuminance = luminance;
-      mRelative = false;
-      Changed(false, true);
+    case MCSettingsLuminance:
+      if (mTargets->SetLuminance(static_cast<double>(data))) Changed(false, true);
       return;
-    }
-    case MCSettingsGamut: {
-      const ZtString gamut = text.isEmpty() ? mEmulationGamut : text;
-      if (data == mEmulationMode && gamut.cmp(mEmulationGamut) == 0) return;
-      mEmulationMode = static_cast<int>(data);
-      mEmulationGamut = gamut;
-      Changed(false, true);
+    case MCSettingsGamut:
+      if (mTargets->SetEmulationGamut(static_cast<int>(data), text)) Changed(false, true);
       return;
-    }
     case MCSettingsBlackLuminance:
-      SetBlackLuminance(text);
+      if (mTargets->SetBlackLuminance(text.atof())) Changed(true, true);
+      return;
+    case MCSettingsTyped:
+      TypeTarget(data, text);
       return;
     case MCSettingsSpecialOptions:
       if (data == kSpeedData) mGuide.GetSettings().SetSpeed(static_cast<int>(message.GetData2()));
@@ -212,9 +176,7 @@ void MCGuideSettings::DoMessage(const ZtMessage& message) {
       SetParam(text);
       return;
     case MCSetChromaticAdaptation:
-      if (data == mAdaptation) return;
-      mAdaptation = static_cast<int>(data);
-      Changed(true, false);
+      if (mTargets->SetAdaptation(static_cast<int>(data))) Changed(true, false);
       return;
     case MCSettingsStabilizer:
       if ((data != 0) == mStabilizer) return;
@@ -233,33 +195,41 @@ void MCGuideSettings::DoMessage(const ZtMessage& message) {
   }
 }
 
-void MCGuideSettings::SetToneCurve(long value) {
-  if (value == mToneCurve) return;
-  mToneCurve = static_cast<int>(value);
-  mGuide.GetSettings().SetCurveParam(mToneCurve > 0 ? mToneCurve / 1000.0 : static_cast<double>(mToneCurve));
-  Changed(false, true);
-}
-
-void MCGuideSettings::SetWhite(long mode, const ZtString& text) {
-  ZtVector def;
-  if (mode > 0 && !ZtTargetLimits::IsKelvin(mode)) return;
-  if (mode < 0) {
-    def = VectorFromText(text);
-    // A definition of the wrong size, one whose white has no luminance
-    // (which would make the black target NaN) or is no colour, is not taken.
-    if (ZtTargetLimits::WhiteOf(static_cast<int>(mode), def).GetDim() != 3) return;
+void MCGuideSettings::TypeTarget(long field, const ZtString& text) {
+  const MCTargets::Refusal refusal = mTargets->Type(field, text);
+  if (refusal.isEmpty()) {
+    Changed(true, true);
+  } else {
+    SendToGUI(MCSettingsRefused, field, refusal);
   }
-  if (mode == mWhiteMode && SameVector(def, mWhiteDef)) return;
-  mWhiteMode = static_cast<int>(mode);
-  mWhiteDef = def;
-  Changed(true, true);
+  ShowTarget(field);
 }
 
-void MCGuideSettings::SetBlackLuminance(const ZtString& text) {
-  const double black = text.atof();
-  if (!std::isfinite(black) || !ZtTargetLimits::IsBlackLuminance(black) || black == mBlackLuminance) return;
-  mBlackLuminance = black;
-  Changed(true, true);
+void MCGuideSettings::ShowTarget(long field) {
+  switch (field) {
+    case MCTargets::kLuminance:
+      ShowLuminance();
+      return;
+    case MCTargets::kBlackLuminance:
+      SendToGUI(MCSettingsBlackLuminance, 0, mTargets->BlackText());
+      return;
+    default:
+      SendToGUI(MCSettingsKelvin, mTargets->whiteMode, mTargets->WhiteDefText());
+      return;
+  }
+}
+
+void MCGuideSettings::ShowLuminance() {
+  if (mTargets->relative) {
+    SendToGUI(MCSettingsBrightness, static_cast<long>(mTargets->brightness * 100), ZtString());
+  } else {
+    // The whole cd/m2 for the lists; the value as it is for the fields, and
+    // a profile's as stored, to the hundredth, for the profile pages.
+    const ZtString text = HoldsGuideTargets()
+                              ? mTargets->LuminanceText()
+                              : Text(ZtTargetLimits::LuminanceText(mTargets->luminance) + " Cd/m2");
+    SendToGUI(MCSettingsLuminance, static_cast<long>(mTargets->luminance), text);
+  }
 }
 
 void MCGuideSettings::SetParam(const ZtString& text) {
@@ -272,9 +242,7 @@ void MCGuideSettings::SetParam(const ZtString& text) {
 void MCGuideSettings::SetReferenceProfile(long action, const ZtString& name) {
   // A reference that cannot be read is not kept: its error goes to the
   // caller with the reference and the targets as they were.
-  const auto kept = std::make_tuple(mRefProfileName, mRefProfileEnabled, mWhiteMode, mWhiteDef, mToneCurve,
-                                    mBrightness, mLuminance, mBlackLuminance, mRelative, mAdaptation,
-                                    mEmulationMode, mEmulationGamut);
+  const auto kept = std::make_tuple(mRefProfileName, mRefProfileEnabled, *mTargets);
   if (!name.isEmpty()) mRefProfileName = name;
   switch (action) {
     case 1:
@@ -283,8 +251,7 @@ void MCGuideSettings::SetReferenceProfile(long action, const ZtString& name) {
       try {
         SettingsFromProfile(action == 1 ? 1 : 0);
       } catch (...) {
-        std::tie(mRefProfileName, mRefProfileEnabled, mWhiteMode, mWhiteDef, mToneCurve, mBrightness, mLuminance,
-                 mBlackLuminance, mRelative, mAdaptation, mEmulationMode, mEmulationGamut) = kept;
+        std::tie(mRefProfileName, mRefProfileEnabled, *mTargets) = kept;
         throw;
       }
       DoPreset(0);
@@ -292,8 +259,9 @@ void MCGuideSettings::SetReferenceProfile(long action, const ZtString& name) {
       UpdateUI(action == 1);
       return;
     case 0:
+      // Leaving the reference: the targets in effect stay the user's, the
+      // black among them.
       mRefProfileEnabled = false;
-      mBlackLuminance = 0;
       DoCalibration();
       DoPreset(0);
       UpdateUI(false);
@@ -319,7 +287,9 @@ void MCGuideSettings::HandlePreset(long data, const ZtString& text) {
 // --- The GUI panel ----------------------------------------------------------------------------
 
 void MCGuideSettings::UpdateSpecialOptionsMssg() {
-  const bool special = (mAdaptation != 0 && mWhiteMode != 5000) || mBlackLuminance > kSpecialBlackLuminance;
+  const MCTargets& t = *mTargets;
+  const bool special =
+      (t.adaptation != 0 && t.whiteMode != 5000) || t.blackLuminance > kSpecialBlackLuminance;
   SendToGUI(MCSettingsSpecialOptions, special ? 1 : 0, ZtString());
 }
 
@@ -338,19 +308,13 @@ void MCGuideSettings::SendHardwareOptions(int mode) {
 }
 
 void MCGuideSettings::UpdateUI(bool withProfileList) {
-  SendToGUI(MCSettingsGamma, mToneCurve, ZtString());
-  SendToGUI(MCSettingsKelvin, mWhiteMode, DefinitionText(mWhiteMode, mWhiteDef));
-  if (mRelative) {
-    SendToGUI(MCSettingsBrightness, static_cast<long>(mBrightness * 100), ZtString());
-  } else {
-    // The text shows the luminance as stored (a profile's measured 79.82
-    // is not 79).
-    const std::string luminance = ZtTargetLimits::LuminanceText(mLuminance) + " Cd/m2";
-    SendToGUI(MCSettingsLuminance, static_cast<long>(mLuminance), Text(luminance));
-  }
-  SendToGUI(MCSettingsBlackLuminance, 0, Text(ZtFormat("%3.1f", mBlackLuminance)));
-  SendToGUI(MCSettingsGamut, mEmulationMode, mEmulationGamut);
-  SendToGUI(MCSetChromaticAdaptation, mAdaptation, ZtString());
+  const MCTargets& t = *mTargets;
+  SendToGUI(MCSettingsGamma, t.toneCurve, ZtString());
+  SendToGUI(MCSettingsKelvin, t.whiteMode, t.WhiteDefText());
+  ShowLuminance();
+  SendToGUI(MCSettingsBlackLuminance, 0, t.BlackText());
+  SendToGUI(MCSettingsGamut, t.emulationMode, t.emulationGamut);
+  SendToGUI(MCSetChromaticAdaptation, t.adaptation, ZtString());
   UpdateSpecialOptionsMssg();
   for (int mode = 0; mode <= kLastCalibrationMode; ++mode) {
     SendToGUI(MCSettingsCalibrationModeEnable, mode, ZtString(mGuide.TestCalibrationMode(mode) ? "1" : "0"));
@@ -470,22 +434,13 @@ void MCGuideSettings::SetCalibrationAlert(bool on) {
 // --- Settings ---------------------------------------------------------------------------------
 
 void MCGuideSettings::SaveSettings(ZtDataBase& db) {
-  db.SetInt("Kelvin", mWhiteMode);
-  db.SetString("WhiteDef", mWhiteDef.GetString());
-  db.SetInt("Gamma", mToneCurve);
-  db.SetDouble("Brightness", mBrightness);
-  db.SetDouble("Luminance", mLuminance);
-  db.SetDouble("BlackLuminance", mBlackLuminance);
-  db.SetInt("RelativeBrightness", mRelative ? 1 : 0);
-  db.SetInt("ChromaticAdaptation", mAdaptation);
+  mTargets->Write(db);
   db.SetString("RefProfileName", mRefProfileName);
   db.SetBoolean("RefProfileEnabled", mRefProfileEnabled);
   db.SetBoolean("LuminanceStabilizer", mStabilizer);
   db.SetBoolean("CalibrationReminder", mReminder);
   db.SetInt("OSDLock", mOSDLock);
   db.SetInt("PresetIndex", mPresetIndex);
-  db.SetInt("EmulationGamutMode", mEmulationMode);
-  db.SetString("EmulationGamut", mEmulationGamut);
   db.SetInt("Speed", mGuide.GetSettings().GetSpeed());
   ZtDataBase* params = db.GetDB("Params", true);
   params->Clear();
@@ -493,45 +448,18 @@ void MCGuideSettings::SaveSettings(ZtDataBase& db) {
 }
 
 void MCGuideSettings::LoadSettings(ZtDataBase& db) {
-  const int previousMode = mWhiteMode;
-  const ZtVector previousDef = mWhiteDef;
-  mWhiteMode = db.GetInt("Kelvin", mWhiteMode, true);
-  mWhiteDef = VectorFromText(db.GetString("WhiteDef", mWhiteDef.GetString(), true));
-  mToneCurve = db.GetInt("Gamma", mToneCurve, true);
-  mBrightness = db.GetDouble("Brightness", mBrightness, true);
-  mLuminance = db.GetDouble("Luminance", mLuminance, true);
-  mBlackLuminance = db.GetDouble("BlackLuminance", mBlackLuminance, true);
-  mRelative = db.GetInt("RelativeBrightness", mRelative ? 1 : 0, true) != 0;
-  // The older key first; it is read, never written.
-  mAdaptation = db.GetInt("ChromaticAdaption", mAdaptation);
-  mAdaptation = db.GetInt("ChromaticAdaptation", mAdaptation, true);
+  mTargets->Read(db);
   mRefProfileName = db.GetString("RefProfileName", mRefProfileName, true);
   mRefProfileEnabled = db.GetBoolean("RefProfileEnabled", mRefProfileEnabled, true);
   mStabilizer = db.GetBoolean("LuminanceStabilizer", mStabilizer, true);
   mOSDLock = db.GetInt("OSDLock", mOSDLock, true);
   mReminder = db.GetBoolean("CalibrationReminder", mReminder);
-  mEmulationMode = db.GetInt("EmulationGamutMode", mEmulationMode);
-  mEmulationGamut = db.GetString("EmulationGamut", mEmulationGamut);
   mPresetIndex = db.GetInt("PresetIndex", mPresetIndex);
   ZtMonitorCalibrationSettings& settings = mGuide.GetSettings();
   settings.SetSpeed(db.GetInt("Speed", settings.GetSpeed(), true));
   mParams.Clear();
   if (const ZtDataBase* params = db.GetDB("Params")) mParams = *params;
-  KeepTargetsInRange(previousMode, previousDef);
   DoCalibration();
-}
-
-void MCGuideSettings::KeepTargetsInRange(int previousMode, const ZtVector& previousDef) {
-  if (mWhiteMode > 0) {
-    mWhiteMode = static_cast<int>(ZtTargetLimits::ClampKelvin(mWhiteMode));
-  } else if (mWhiteMode < 0 && ZtTargetLimits::WhiteOf(mWhiteMode, mWhiteDef).GetDim() != 3) {
-    mWhiteMode = previousMode;
-    mWhiteDef = previousDef;
-  }
-  // A luminance of 0 or below stands for the relative brightness.
-  if (mLuminance > 0) mLuminance = ZtTargetLimits::ClampLuminance(mLuminance);
-  mBlackLuminance =
-      std::isfinite(mBlackLuminance) ? ZtTargetLimits::ClampBlackLuminance(mBlackLuminance) : 0.0;
 }
 
 void MCGuideSettings::Activate() {
@@ -551,8 +479,8 @@ void MCGuideSettings::Activate() {
 // --- Targets from a profile -------------------------------------------------------------------
 
 void MCGuideSettings::SettingsFromProfile(int takeMeasured) {
-  const int previousMode = mWhiteMode;
-  const ZtVector previousDef = mWhiteDef;
+  const int previousMode = mTargets->whiteMode;
+  const ZtVector previousDef = mTargets->whiteDef;
   mProfileTargets = ProfileTargets();
   ZtFileSpec file(mRefProfileName);
   if (mRefProfileName.isEmpty() || !ZtSystem::FileExists(file)) {
@@ -564,7 +492,7 @@ void MCGuideSettings::SettingsFromProfile(int takeMeasured) {
   ZtSmartPtr<ZtICCProfile> profile;
   profile.Set(ZtICCProfile::NewFromFile(file), true);
   mProfileTargets.read = true;
-  mEmulationGamut = ZtString();
+  mTargets->emulationGamut = ZtString();
   bool hasInfo = profile->GetTag(kZtInfoTagSignature, false) != nullptr;
   if (hasInfo) {
     try {
@@ -575,41 +503,42 @@ void MCGuideSettings::SettingsFromProfile(int takeMeasured) {
     }
   }
   if (!hasInfo) TakeProfileCurveAndWhite(*profile);
-  if (mEmulationGamut.isEmpty()) TakeEmulationGamut(*profile);
+  if (mTargets->emulationGamut.isEmpty()) TakeEmulationGamut(*profile);
   TakeMeasuredLuminance(*profile, takeMeasured == 1 || !hasInfo);
-  KeepTargetsInRange(previousMode, previousDef);
+  mTargets->KeepInRange(previousMode, previousDef);
 }
 
 void MCGuideSettings::TakeProfileInfo(const ZtDataBase& info) {
-  const double current = mToneCurve > 0 ? mToneCurve / 1000.0 : static_cast<double>(mToneCurve);
+  MCTargets& t = *mTargets;
+  const double current = t.toneCurve > 0 ? t.toneCurve / 1000.0 : static_cast<double>(t.toneCurve);
   double gamma = info.GetDouble("Gamma", current);
   // A stored 2.4 is 2399.9999… in thousandths: half a millionth more keeps
   // the truncation from losing one.
   if (gamma > 0) gamma = gamma * 1000 + 5e-7;
-  if (std::isfinite(gamma) && std::fabs(gamma) < 1e9) mToneCurve = static_cast<int>(std::trunc(gamma));
+  if (std::isfinite(gamma) && std::fabs(gamma) < 1e9) t.toneCurve = static_cast<int>(std::trunc(gamma));
   mProfileTargets.toneCurve = info.Exists("Gamma");
   // A record without luminance or brightness leaves the user's.
   if (info.Exists("Luminance") || info.Exists("Brightness")) {
-    mBrightness = info.GetDouble("Brightness", 0);
-    mLuminance = info.GetDouble("Luminance", mLuminance);
+    t.brightness = info.GetDouble("Brightness", 0);
+    t.luminance = info.GetDouble("Luminance", t.luminance);
     // Without an absolute luminance the relative brightness applies.
-    mRelative = !(mLuminance > 0);
+    t.relative = !(t.luminance > 0);
     mProfileTargets.luminance = true;
   }
-  mAdaptation = info.GetInt("ChromaticAdaptation", mAdaptation);
-  mBlackLuminance = info.GetDouble("BlackLuminance", mBlackLuminance);
+  t.adaptation = info.GetInt("ChromaticAdaptation", t.adaptation);
+  t.blackLuminance = info.GetDouble("BlackLuminance", t.blackLuminance);
   mProfileTargets.black = info.Exists("BlackLuminance");
-  mEmulationMode = info.GetInt("EmulationGamutMode", mEmulationMode);
-  mEmulationGamut = info.GetString("EmulationGamut", mEmulationGamut);
+  t.emulationMode = info.GetInt("EmulationGamutMode", t.emulationMode);
+  t.emulationGamut = info.GetString("EmulationGamut", t.emulationGamut);
   const ZtString white = info.GetString("Whitepoint", ZtString());
   if (white.isEmpty()) return;
   mProfileTargets.white = true;
   if (white.ReadWord(1).cmp("K") == 0) {
-    mWhiteMode = static_cast<int>(white.ReadWord(0).atol());
-    mWhiteDef = ZtVector();
+    t.whiteMode = static_cast<int>(white.ReadWord(0).atol());
+    t.whiteDef = ZtVector();
   } else {
-    mWhiteMode = -2;
-    mWhiteDef = VectorFromText(white);
+    t.whiteMode = -2;
+    t.whiteDef = VectorFromText(white);
   }
 }
 
@@ -627,15 +556,15 @@ void MCGuideSettings::TakeProfileCurveAndWhite(ZtICCProfile& profile) {
     // A curve whose middle is not inside (0, 1) has no gamma: the tone curve
     // stays.
     if (y > 0 && y < 1) {
-      mToneCurve = static_cast<int>(std::trunc(10 * std::log(y) / std::log(0.5) + 0.5)) * 100;
+      mTargets->toneCurve = static_cast<int>(std::trunc(10 * std::log(y) / std::log(0.5) + 0.5)) * 100;
       mProfileTargets.toneCurve = true;
     }
   }
   const double temperature =
       ZtSpectralConversion::XYZ2Temperature(profile.GetWhitePoint(false), Observer2Deg());
   if (temperature > 0 && temperature < 1e6) {
-    mWhiteMode = (static_cast<int>(temperature) + 50) / 100 * 100;
-    mWhiteDef = ZtVector();
+    mTargets->whiteMode = (static_cast<int>(temperature) + 50) / 100 * 100;
+    mTargets->whiteDef = ZtVector();
     mProfileTargets.white = true;
   }
   // Luminance, brightness and adaptation are no part of such a profile:
@@ -655,35 +584,28 @@ void MCGuideSettings::TakeEmulationGamut(ZtICCProfile& profile) {
   const ZtVector g = ZtCIEBaseConversion::XYZ2Yxy(adapt.Transform(green));
   const ZtVector b = ZtCIEBaseConversion::XYZ2Yxy(adapt.Transform(blue));
   const ZtVector w = ZtCIEBaseConversion::XYZ2Yxy(white);
-  mEmulationGamut = Text(ZtFormat("RGBWxy\t%6.4f\t%6.4f\t%6.4f\t%6.4f\t%6.4f\t%6.4f\t%6.4f\t%6.4f\tName\t%s",
-                                  r[1], r[2], g[1], g[2], b[1], b[2], w[1], w[2], mRefProfileName.c_str()));
+  mTargets->emulationGamut =
+      Text(ZtFormat("RGBWxy\t%6.4f\t%6.4f\t%6.4f\t%6.4f\t%6.4f\t%6.4f\t%6.4f\t%6.4f\tName\t%s", r[1], r[2],
+                    g[1], g[2], b[1], b[2], w[1], w[2], mRefProfileName.c_str()));
 }
 
 void MCGuideSettings::TakeMeasuredLuminance(ZtICCProfile& profile, bool fromTags) {
   auto* lumi = fromTags ? ZtCastTo<ZtICCXYZTag>(profile.GetTag(ZtICCSig("lumi"), true)) : nullptr;
   if (!lumi) return;
-  mLuminance = lumi->GetColor()[1];
+  MCTargets& t = *mTargets;
+  t.luminance = lumi->GetColor()[1];
   // Without an absolute luminance the relative brightness applies.
-  mRelative = !(mLuminance > 0);
+  t.relative = !(t.luminance > 0);
   mProfileTargets.luminance = true;
   auto* black = ZtCastTo<ZtICCXYZTag>(profile.GetTag(ZtICCSig("bkpt"), true));
-  if (mLuminance > 0 && black) {
-    mBlackLuminance = black->GetColor()[1] * mLuminance;
+  if (t.luminance > 0 && black) {
+    t.blackLuminance = black->GetColor()[1] * t.luminance;
     mProfileTargets.black = true;
   }
 }
 
 void MCGuideSettings::TakeTargetsOf(const MCGuideSettings& other) {
-  mWhiteMode = other.mWhiteMode;
-  mWhiteDef = other.mWhiteDef;
-  mToneCurve = other.mToneCurve;
-  mBrightness = other.mBrightness;
-  mLuminance = other.mLuminance;
-  mBlackLuminance = other.mBlackLuminance;
-  mRelative = other.mRelative;
-  mAdaptation = other.mAdaptation;
-  mEmulationMode = other.mEmulationMode;
-  mEmulationGamut = other.mEmulationGamut;
+  *mTargets = *other.mTargets;
 }
 
 // --- Presets ----------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #define MCLIB_MCGUIDESETTINGS_H
 
 #include "MCLib/MCGuidePanel.h"
+#include "MCLib/MCTargets.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtString.h"
 #include "ZtData/ZtDataBase.h"
@@ -14,11 +15,12 @@ class ZtICCProfile;
 // The targets page of every guide: what the display is calibrated to (white,
 // tone curve, brightness or luminance, black, chromatic adaptation, emulated
 // gamut, reference profile, display options, speed, free parameters and
-// presets). It keeps the page's copy of the targets, stores them in the
-// display's settings, shows them in the GUI panel and pushes them into the
-// guide's calibration settings after every change; the calibrators read the
-// targets from there only. Targets can come from a reference profile and
-// from presets ("MonitorCalibrationPresets").
+// presets). The targets themselves are the guide's record (MCTargets, with
+// its rules for typed values); the page hands it what the user typed or
+// chose, stores it in the display's settings, shows it in the GUI panel and
+// pushes it into the guide's calibration settings after every change; the
+// calibrators read the targets from there only. Targets can come from a
+// reference profile and from presets ("MonitorCalibrationPresets").
 class MCGuideSettings : public MCGuidePanel {
   ZT_DECLARE_CAST(MCGuideSettings, MCGuidePanel)
 
@@ -27,6 +29,11 @@ class MCGuideSettings : public MCGuidePanel {
 
   MCGuideSettings(MCGuide& guide, long id);
   ~MCGuideSettings() override;
+
+  // 10109 (a typed target): taken exactly as typed, or refused with 10110
+  // naming the range; either way the field's target in effect goes back to
+  // the GUI.
+  void TypeTarget(long field, const ZtString& text);
 
   void DoMessage(const ZtMessage& message) override;
   // Pushes the targets into the guide's calibration settings.
@@ -76,35 +83,39 @@ class MCGuideSettings : public MCGuidePanel {
   void DeletePreset(int index);
 
   // --- The targets --------------------------------------------------------------------------
-  int GetWhiteMode() const { return mWhiteMode; }
-  ZtVector GetWhiteDef() const { return mWhiteDef; }
-  int GetToneCurve() const { return mToneCurve; }
-  double GetBrightness() const { return mBrightness; }
-  double GetLuminance() const { return mLuminance; }
-  double GetBlackLuminance() const { return mBlackLuminance; }
-  bool GetRelativeBrightness() const { return mRelative; }
-  int GetChromaticAdaptation() const { return mAdaptation; }
+  const MCTargets& GetTargets() const { return *mTargets; }
+  int GetWhiteMode() const { return mTargets->whiteMode; }
+  ZtVector GetWhiteDef() const { return mTargets->whiteDef; }
+  int GetToneCurve() const { return mTargets->toneCurve; }
+  double GetBrightness() const { return mTargets->brightness; }
+  double GetLuminance() const { return mTargets->luminance; }
+  double GetBlackLuminance() const { return mTargets->blackLuminance; }
+  bool GetRelativeBrightness() const { return mTargets->relative; }
+  int GetChromaticAdaptation() const { return mTargets->adaptation; }
   ZtString GetRefProfileName() const { return mRefProfileName; }
   bool GetRefProfileEnabled() const { return mRefProfileEnabled; }
   bool GetLuminanceStabilizer() const { return mStabilizer; }
   bool GetCalibrationReminder() const { return mReminder; }
   int GetOSDLock() const { return mOSDLock; }
   int GetPresetIndex() const { return mPresetIndex; }
-  int GetEmulationGamutMode() const { return mEmulationMode; }
-  ZtString GetEmulationGamut() const { return mEmulationGamut; }
+  int GetEmulationGamutMode() const { return mTargets->emulationMode; }
+  ZtString GetEmulationGamut() const { return mTargets->emulationGamut; }
   const ZtDataBase& GetParams() const { return mParams; }
   ZtProfileList& GetProfileList() { return mProfileList; }
   ZtPresetCategory& GetPresets() { return mPresets; }
 
  protected:
-  // The white the targets name, on the scale of its definition; D50 for a
-  // definition that names no white (ZtTargetLimits::WhiteOf).
-  ZtVector TargetWhite() const;
+  // A page with targets of its own instead of the guide's record: it shows
+  // targets without changing the guide's.
+  MCGuideSettings(MCGuide& guide, long id, bool ownTargets);
+  MCTargets& Targets() { return *mTargets; }
+  // Whether the page's targets are the guide's.
+  bool HoldsGuideTargets() const { return mTargets != &mOwnTargets; }
 
  private:
-  void SetToneCurve(long value);
-  void SetWhite(long mode, const ZtString& text);
-  void SetBlackLuminance(const ZtString& text);
+  // The field's target in effect to the GUI.
+  void ShowTarget(long field);
+  void ShowLuminance();
   void SetReferenceProfile(long action, const ZtString& name);
   void SetParam(const ZtString& text);
   void HandlePreset(long data, const ZtString& text);
@@ -120,28 +131,15 @@ class MCGuideSettings : public MCGuidePanel {
   void TakeEmulationGamut(ZtICCProfile& profile);
   void TakeMeasuredLuminance(ZtICCProfile& profile, bool fromTags);
   void Changed(bool special, bool push);
-  // Targets that did not come from a message (stored settings, presets, a
-  // reference profile): colour temperature, luminance and black clamped
-  // into their ranges, a white definition that names no white replaced by
-  // the white before.
-  void KeepTargetsInRange(int previousMode, const ZtVector& previousDef);
 
-  int mWhiteMode = 5000;
-  ZtVector mWhiteDef;
-  int mToneCurve = 1800;
-  double mBrightness = 1.0;
-  double mLuminance = 120.0;
-  double mBlackLuminance = 0.0;
-  bool mRelative = false;
-  int mAdaptation = 2;
+  MCTargets mOwnTargets;
+  MCTargets* mTargets;
   ZtString mRefProfileName;
   bool mRefProfileEnabled = false;
   bool mStabilizer = false;
   bool mReminder = false;
   int mOSDLock = 0;
   int mPresetIndex = 0;
-  int mEmulationMode = 0;
-  ZtString mEmulationGamut;
   ZtDataBase mParams;
   ZtProfileList mProfileList;
   ZtPresetCategory mPresets;
@@ -152,12 +150,14 @@ class MCGuideSettings : public MCGuidePanel {
 // to the GUI, each message becomes 10444 with the message's command as data
 // and its data and text as "%d %s", so that the selection page can show a
 // profile's targets without touching the targets page. A target the
-// profile does not hold is sent as "-".
+// profile does not hold is sent as "-". Its targets are its own: showing a
+// profile changes neither the guide's targets nor what a calibration aims
+// at.
 class MCGuideSettingsFilterUICalls : public MCGuideSettings {
   ZT_DECLARE_CAST(MCGuideSettingsFilterUICalls, MCGuideSettings)
 
  public:
-  MCGuideSettingsFilterUICalls(MCGuide& guide, long id) : MCGuideSettings(guide, id) {}
+  MCGuideSettingsFilterUICalls(MCGuide& guide, long id) : MCGuideSettings(guide, id, true) {}
   long CallUI(const ZtMessage& message) override;
 };
 

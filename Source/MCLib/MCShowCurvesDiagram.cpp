@@ -1,8 +1,6 @@
 #include "MCLib/MCShowCurvesDiagram.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "MCLib/MCGuide.h"
@@ -10,7 +8,6 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
-#include "ZtCurves/ZtSpline.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtSystem/ZtGamma.h"
 
@@ -25,52 +22,6 @@ ZtString CurveText(const ZtGamma& table, int channel) {
   for (int i = 0; i < values.GetDim(); ++i) text += ZtFormat("%.5f ", values[i]);
   return ZtString(text.c_str());
 }
-
-// Every entry of the table, channel after channel.
-std::vector<unsigned short> CardEntries(const ZtGamma& table) {
-  std::vector<unsigned short> entries;
-  for (int c = 0; c < 3; ++c) {
-    for (int i = 0; i < table.ValueCount(); ++i) entries.push_back(table.GetValue(c, i));
-  }
-  return entries;
-}
-
-// The curve with the shift added. Entries without a shift keep their
-// values (black among them); each run of shifted entries stays within the
-// unshifted entries around it (full output above the last) and never below
-// the entry before it. So a shift that would carry a tone past a
-// neighbouring point's flattens the curve up to that point instead of
-// bending it back or moving the tones beyond, and a tone moves only in the
-// direction of its own shift.
-ZtVector ShiftedCurve(const ZtVector& base, const ZtVector& shift) {
-  const int n = base.GetDim();
-  ZtVector values = base;
-  int i = 0;
-  while (i < n) {
-    if (shift[i] == 0) {
-      ++i;
-      continue;
-    }
-    const int first = i;
-    while (i < n && shift[i] != 0) ++i;
-    const double low = first > 0 ? base[first - 1] : 0.0;
-    const double high = i < n ? base[i] : 1.0;
-    for (int k = first; k < i; ++k) {
-      const double shifted = std::clamp(base[k] + shift[k], low, std::max(low, high));
-      values[k] = k > first ? std::max(values[k - 1], shifted) : shifted;
-    }
-  }
-  return values;
-}
-
-// Where the page keeps the correction in the display's settings.
-constexpr const char* kOffsetsKey = "MCCurves/Offsets";
-constexpr const char* kEditValuesKey = "MCCurves/EditValues";
-constexpr const char* kBaseCurvesKey = "MCCurves/BaseCurves";
-// Card entries that differ by no more than this are the same table: a table
-// read back from a profile's 'vcgt' may round differently, while the
-// smallest edit (one 255th) moves its point by 257.
-constexpr int kCardTolerance = 4;
 
 }  // namespace
 
@@ -102,15 +53,6 @@ void MCShowCurvesDiagram::UpdateUI() {
 
 // --- MCEditCurvesDiagram -----------------------------------------------------------------------
 
-MCEditCurvesDiagram::MCEditCurvesDiagram(MCGuide& guide, long id)
-    : MCShowCurvesDiagram(guide, id),
-      mBaseCurves(ZtSpace::RGB),
-      mOffsets(3, kEditPoints),
-      mEditValues(kEditPoints) {
-  mOffsets.Fill(0);
-  mEditValues.Fill(0);
-}
-
 void MCEditCurvesDiagram::DoMessage(const ZtMessage& message) {
   MCShowCurvesDiagram::DoMessage(message);
   switch (message.GetCmd()) {
@@ -129,148 +71,44 @@ void MCEditCurvesDiagram::DoMessage(const ZtMessage& message) {
 }
 
 void MCEditCurvesDiagram::SetChannel(long channel, const ZtString& text) {
-  if (channel >= 0 && channel <= 2) {
-    const unsigned bit = 1u << channel;
-    if (text.atol() == 0) {
-      mChannelMask &= ~bit;
-    } else {
-      mChannelMask |= bit;
-    }
-  }
+  if (channel >= 0 && channel <= 2)
+    mGuide.GetRecord().SetChannel(static_cast<int>(channel), text.atol() != 0);
+  UpdateEditChannels();
   UpdateEditFields();
 }
 
 void MCEditCurvesDiagram::SetEditValue(long point, const ZtString& text) {
   if (point < 0 || point >= kEditPoints) return;
-  const int p = static_cast<int>(point);
-  const double value = text.atof();
-  const double shift = value - mEditValues[p];
-  for (int c = 0; c < 3; ++c) {
-    if (mChannelMask & (1u << c)) mOffsets(c, p) += shift;
+  // A value that is no whole number of the range, or one for no ticked
+  // channel, changes nothing: the field gets the value in force back.
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  const bool number = end != text.c_str() && *end == '\0';
+  if (number && mGuide.GetRecord().SetPoint(static_cast<int>(point), value)) {
+    TestCalibration();
+    MCShowCurvesDiagram::UpdateUI();
   }
-  mEditValues[p] = value;
-  TestCalibration();
-  MCShowCurvesDiagram::UpdateUI();
-}
-
-void MCEditCurvesDiagram::ClearOffsets() {
-  mOffsets.Fill(0);
-  mEditValues.Fill(0);
+  UpdateEditFields();
 }
 
 void MCEditCurvesDiagram::Reset() {
-  // The fields read 0 afterwards; the values edits start from do too.
-  ClearOffsets();
+  mGuide.GetRecord().ResetFinetuning();
   UpdateEditFields();
   TestCalibration();
   MCShowCurvesDiagram::UpdateUI();
 }
 
-bool MCEditCurvesDiagram::GuideCalibration(ZtColorLinearization& curves) {
-  try {
-    return mGuide.CalcCalibration(curves);
-  } catch (const ZtError&) {
-    // A calibration that cannot be computed counts as none, as in a guide
-    // that has none yet.
-    return false;
-  }
-}
-
-void MCEditCurvesDiagram::ReadBaseCurves() {
-  ZtColorLinearization curves(ZtSpace::RGB);
-  if (GuideCalibration(curves)) {
-    mBaseCurves = curves;
-    return;
-  }
-  const ZtGamma* table = ReadCardTable();
-  if (!table) return;
-  // The card still holds this page's last preview (no calibration was
-  // loaded when the page was left), or after a restart the correction kept
-  // with the display's settings: the base stays the one the correction was
-  // made on, or the correction would be added to itself.
-  if (!mPreviewTable.empty() && CardEntries(*table) == mPreviewTable) return;
-  if (HasOffsets() && CardHoldsCorrection(*table)) return;
-  // Another table is loaded: it is the base, and no correction is in force.
-  ClearOffsets();
-  mBaseCurves.SetDim(3);
-  for (int c = 0; c < 3; ++c) {
-    ZtVector curve;
-    table->GetCurve(c, curve);
-    mBaseCurves.GetCurve(c).SetInterpolationCurve(curve);
-  }
-}
-
-bool MCEditCurvesDiagram::CardHoldsCorrection(const ZtGamma& table) {
-  if (mBaseCurves.GetDim() < 3) return false;
-  ZtColorLinearization corrected = mBaseCurves;
-  EditCalibration(corrected);
-  const std::unique_ptr<ZtGamma, void (*)(ZtGamma*)> expected(ZtGamma::New(),
-                                                              [](ZtGamma* g) { g->Delete(); });
-  if (expected->ValueCount() != table.ValueCount()) return false;
-  expected->Fill(&corrected);
-  for (int c = 0; c < 3; ++c) {
-    for (int i = 0; i < table.ValueCount(); ++i) {
-      if (std::abs(expected->GetValue(c, i) - table.GetValue(c, i)) > kCardTolerance) return false;
-    }
-  }
-  return true;
-}
-
-void MCEditCurvesDiagram::LoadSettings(ZtDataBase& db) {
-  ClearOffsets();
-  const ZtString offsets = db.GetString(kOffsetsKey, ZtString());
-  if (offsets.isEmpty()) return;
-  try {
-    ZtMatrix storedOffsets;
-    storedOffsets.SetString(offsets);
-    ZtVector storedValues;
-    storedValues.SetString(db.GetString(kEditValuesKey, ZtString()));
-    ZtMatrix storedBase;
-    storedBase.SetString(db.GetString(kBaseCurvesKey, ZtString()));
-    if (storedOffsets.Height() != 3 || storedOffsets.Width() != kEditPoints ||
-        storedValues.GetDim() != kEditPoints || storedBase.Height() != 3 || storedBase.Width() < 2)
-      return;
-    ZtColorLinearization base(ZtSpace::RGB);
-    base.SetDim(3);
-    for (int c = 0; c < 3; ++c) base.GetCurve(c).SetInterpolationCurve(storedBase.GetRowVector(c));
-    mOffsets = storedOffsets;
-    mEditValues = storedValues;
-    mBaseCurves = base;
-  } catch (const ZtError&) {
-    // Stored values of another shape: the display has no correction.
-    ClearOffsets();
-  }
-}
-
 void MCEditCurvesDiagram::SaveSettings(ZtDataBase& db) {
-  if (!HasOffsets() || mBaseCurves.GetDim() < 3) {
-    db.SetString(kOffsetsKey, ZtString());
-    db.SetString(kEditValuesKey, ZtString());
-    db.SetString(kBaseCurvesKey, ZtString());
-    return;
-  }
-  // The guide loads its own calibration with the correction: that is the
-  // base in force, even when a calibration ran after the page's last visit.
-  ZtColorLinearization calibration(ZtSpace::RGB);
-  const ZtColorLinearization& own = GuideCalibration(calibration) ? calibration : mBaseCurves;
-  ZtMatrix base(3, 256);
-  for (int c = 0; c < 3; ++c) {
-    ZtCurveLinearization curve = own.GetCurve(c);
-    curve.ReSample(256);
-    base.SetRowVector(c, curve.GetInterpolationCurve());
-  }
-  db.SetString(kOffsetsKey, mOffsets.GetString("%.4f "));
-  db.SetString(kEditValuesKey, mEditValues.GetString("%.4f "));
-  db.SetString(kBaseCurvesKey, base.GetString("%.8f "));
+  db.Remove("MCCurves");
 }
 
 void MCEditCurvesDiagram::Activate() {
-  ReadBaseCurves();
+  mGuide.FollowCard();
   MCShowCurvesDiagram::Activate();
 }
 
 void MCEditCurvesDiagram::DeActivate() {
-  DoCalibration();
+  mGuide.LoadInForce();
   MCShowCurvesDiagram::DeActivate();
 }
 
@@ -281,103 +119,40 @@ void MCEditCurvesDiagram::UpdateUI() {
 }
 
 void MCEditCurvesDiagram::UpdateEditChannels() {
-  for (int c = 0; c < 3; ++c) SendToGUI(MCCurvesEditChannel, c, (mChannelMask & (1u << c)) ? "1" : "0");
+  const MCCalibrationRecord& record = mGuide.GetRecord();
+  for (int c = 0; c < 3; ++c) SendToGUI(MCCurvesEditChannel, c, record.IsTicked(c) ? "1" : "0");
 }
 
 void MCEditCurvesDiagram::UpdateEditFields() {
-  for (int p = 0; p < kEditPoints; ++p) {
-    double value = 0;
-    bool any = false;
-    double lo = 0;
-    double hi = 0;
-    for (int c = 0; c < 3; ++c) {
-      if (!(mChannelMask & (1u << c))) continue;
-      const double offset = mOffsets(c, p);
-      lo = any ? std::min(lo, offset) : offset;
-      hi = any ? std::max(hi, offset) : offset;
-      any = true;
-    }
-    // The field shows a raise or a lowering that all masked channels share.
-    if (any && lo > 0) {
-      value = lo;
-    } else if (any && hi < 0) {
-      value = hi;
-    }
-    // Only shown: an edit moves the channels by the change of the value the
-    // page last took, so that a channel joining the mask keeps its offset.
-    SendToGUI(MCCurvesEditValue, p, ZtString(ZtFormat("%3.0f", value).c_str()));
-  }
-}
-
-bool MCEditCurvesDiagram::HasOffsets() const {
-  return HasOffsets(0) || HasOffsets(1) || HasOffsets(2);
-}
-
-bool MCEditCurvesDiagram::HasOffsets(int channel) const {
-  for (int p = 0; p < kEditPoints; ++p) {
-    if (mOffsets(channel, p) != 0) return true;
-  }
-  return false;
-}
-
-ZtLinearSpline MCEditCurvesDiagram::CorrectionSpline() const {
-  // Black is a knot of its own that never moves, so that a correction leaves
-  // each curve's black where it was; the five points follow at 1/5 … 5/5.
-  // The shift runs straight from knot to knot: a shift at one point moves
-  // only the tones up to its neighbouring points, in its own direction, and
-  // a curve that rises at least as steeply as the shift falls away (a linear
-  // one, for shifts up to 51) needs no flattening beyond them. A smoothing
-  // spline would swing to the other side between its knots.
-  ZtMatrix knots(3, kEditPoints + 1);
-  for (int c = 0; c < 3; ++c) {
-    knots(c, 0) = 0;
-    for (int p = 0; p < kEditPoints; ++p) knots(c, p + 1) = mOffsets(c, p) / 255.0;
-  }
-  return ZtLinearSpline(knots);
+  const MCCalibrationRecord& record = mGuide.GetRecord();
+  for (int p = 0; p < kEditPoints; ++p)
+    SendToGUI(MCCurvesEditValue, p, ZtString(ZtFormat("%3.0f", record.ShownPoint(p)).c_str()));
 }
 
 void MCEditCurvesDiagram::EditCalibration(ZtColorLinearization& curves) {
-  // Without offsets the spline is zero: the curves stay exactly as given.
-  if (!HasOffsets()) return;
-  ZtLinearSpline spline = CorrectionSpline();
-  if (curves.GetDim() < 3) curves.SetDim(3);
-  ZtVector shift[3] = {ZtVector(256), ZtVector(256), ZtVector(256)};
-  for (int i = 0; i < 256; ++i) {
-    const ZtVector s = spline.Interpolate(i / 255.0);
-    for (int c = 0; c < 3; ++c) shift[c][i] = s[c];
-  }
-  for (int c = 0; c < 3; ++c) {
-    ZtCurveLinearization& curve = curves.GetCurve(c);
-    curve.ReSample(256);
-    if (!HasOffsets(c)) continue;
-    curve.SetInterpolationCurve(ShiftedCurve(curve.GetInterpolationCurve(), shift[c]));
-  }
+  mGuide.GetRecord().Finetune(curves);
 }
 
-bool MCEditCurvesDiagram::TableChange(const ZtColorLinearization& calibration, ZtColorLinearization& change) {
-  if (!HasOffsets() || calibration.GetDim() < 3) return false;
-  ZtColorLinearization corrected = calibration;
-  EditCalibration(corrected);
-  change.SetDim(3);
-  for (int c = 0; c < 3; ++c) {
-    ZtCurveLinearization own = calibration.GetCurve(c);
-    own.ReSample(256);
-    ZtVector input(256);
-    for (int i = 0; i < 256; ++i) {
-      const double x = i / 255.0;
-      input[i] =
-          HasOffsets(c) ? std::clamp(own.DeLinearize(corrected.GetCurve(c).Linearize(x)), 0.0, 1.0) : x;
-    }
-    change.GetCurve(c).SetInterpolationCurve(input);
-  }
-  return true;
+bool MCEditCurvesDiagram::TableChange(const ZtColorLinearization&, ZtColorLinearization& change) {
+  return mGuide.GetRecord().TableChange(change);
+}
+
+bool MCEditCurvesDiagram::HasCorrection() const {
+  return mGuide.GetRecord().HasFinetuning();
+}
+
+const ZtMatrix& MCEditCurvesDiagram::GetOffsets() const {
+  return mGuide.GetRecord().GetOffsets();
+}
+
+unsigned MCEditCurvesDiagram::GetChannelMask() const {
+  return mGuide.GetRecord().GetChannelMask();
+}
+
+const ZtColorLinearization& MCEditCurvesDiagram::GetBaseCurves() const {
+  return mGuide.GetRecord().GetBase();
 }
 
 void MCEditCurvesDiagram::TestCalibration() {
-  ZtColorLinearization preview = mBaseCurves;
-  EditCalibration(preview);
-  mGuide.GetCalibrator().ApplyCalibration(preview);
-  // As the card holds it, to know the preview again at the next activation.
-  const ZtGamma* table = ReadCardTable();
-  mPreviewTable = table ? CardEntries(*table) : std::vector<unsigned short>();
+  mGuide.LoadInForce();
 }

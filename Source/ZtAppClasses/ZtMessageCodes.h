@@ -156,6 +156,9 @@ inline constexpr long MCGuideMode = 10061;  // to GUI: data 1 in a hardware cali
 inline constexpr long MCRemovePanel = 10062;
 inline constexpr long MCMeasuringStart = 10063;
 inline constexpr long MCUpdateCalibrationModes = 10064;  // to library: data 7, recompute the modes
+// to GUI: data what quitting would lose and whether a profile can be saved
+// (the bits of MCCalibrationRecord::Work), sent whenever it changes
+inline constexpr long MCUnsavedWork = 10065;
 
 // Owner: pages; codes 10100-10719
 // A block of 20 from each page's open command, which is also the page's id;
@@ -168,6 +171,9 @@ inline constexpr long MCSettingsKelvinPreset = 10104;  // both: the phosphors pa
 inline constexpr long MCSettingsLuminance = 10106;
 inline constexpr long MCSettingsGamut = 10107;
 inline constexpr long MCSettingsBlackLuminance = 10108;
+// To the library: data the field (MCTargets::Field), text as typed.
+inline constexpr long MCSettingsTyped = 10109;
+inline constexpr long MCSettingsRefused = 10110;  // to GUI: data the field, text "template\ttyped"
 inline constexpr long MCSettingsSpecialOptions = 10111;
 inline constexpr long MCSettingsSetCalibrationMode = 10112;
 inline constexpr long MCSettingsCalibrationModeEnable = 10113;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "MCLib/MCCalibrationRecord.h"
 #include "OrvLayoutShared.h"
 #include "ZtAppClasses/ZtAppColorCalcWindow.h"
 #include "ZtAppClasses/ZtLanguage.h"
@@ -508,6 +509,8 @@ void ZtwxOrvGuideDlg::Switch2Panel(long command) {
 }
 
 void ZtwxOrvGuideDlg::DoChangeSelection(unsigned page, long command, long target, int raise) {
+  // The next page has its own information text.
+  mRefusalShown = false;
   if (mBook) {
     if (raise != 0) Show();
     if (page < mBook->GetPageCount()) {
@@ -905,6 +908,12 @@ void ZtwxOrvGuideDlg::DoMessage(const ZtMessage& message) {
     case MCSavedFullProfileName:
       mSavedProfilePath = message.GetStr();
       break;
+    case MCUnsavedWork:
+      mUnsavedWork = message.GetData();
+      break;
+    case MCSettingsRefused:
+      TargetRefused(message);
+      break;
     case MCSettingsParam:
       StoredSetting(message.GetStr());
       ZtwxFrame::DoMessage(message);
@@ -1096,14 +1105,9 @@ void ZtwxOrvGuideDlg::StoredSetting(const ZtString& text) {
 
 // --- Navigation, menus, moves and closing ------------------------------------------------------
 
-namespace {
-
-// The navigation entries: each shows another page.
-bool IsNavigationEntry(int id) {
+bool ZtwxOrvGuideDlg::IsNavigationEntry(int id) {
   return (id >= 10140 && id <= 10154 && id % 2 == 0) || (id >= 10158 && id <= 10170 && id % 2 == 0);
 }
-
-}  // namespace
 
 bool ZtwxOrvGuideDlg::MayLeaveRunningCalibration() {
   if (!mMeasuring || mCurrentPage != static_cast<int>(kCalibrationPage)) return true;
@@ -1126,10 +1130,54 @@ bool ZtwxOrvGuideDlg::MayLeaveRunningCalibration() {
   return true;
 }
 
+void ZtwxOrvGuideDlg::TakeTypedTarget() {
+  auto* advanced = mBook ? dynamic_cast<wxZtOrvSetupAMDialog*>(mBook->GetPage(kAdvancedModePage)) : nullptr;
+  if (!advanced || !advanced->IsShown()) return;
+  mLeavingWithTypedTarget = true;
+  advanced->SendTypedTarget();
+  mLeavingWithTypedTarget = false;
+}
+
+void ZtwxOrvGuideDlg::TargetRefused(const ZtMessage& message) {
+  const std::vector<ZtString> parts = ZtwxSplitFields(message.GetStr(), ZtString("\t"));
+  if (parts.empty()) return;
+  ZtArray<ZtString> typed;
+  for (size_t i = 1; i < parts.size(); ++i) typed.Insert(typed.GetCount(), parts[i]);
+  mLastRefusal = ZtwxFillPlaceholders(ZtLanguage::Instance()->GetString(parts[0], parts[0], true), typed);
+  ++mRefusals;
+  if (mLeavingWithTypedTarget) {
+    ShowLastRefusalInBox();
+    return;
+  }
+  ZtwxItem info(this, 10172);
+  if (!mRefusalShown) mInfoBeforeRefusal = info.GetText();
+  mRefusalShown = true;
+  info.SetText(mLastRefusal, 0);
+}
+
+void ZtwxOrvGuideDlg::ShowLastRefusalInBox() {
+  if (mLastRefusal.isEmpty()) return;
+  if (ZtwxApp* app = ZtwxApp::Instance()) {
+    app->ShowMessageBox(this, mLastRefusal, ZtString(), ZtAlertBox, wxDefaultPosition, false);
+  } else {
+    ZtwxMessageDialog(this, mLastRefusal, Translate("ErrorStr", "Error"), wxOK | wxICON_WARNING,
+                      wxDefaultPosition);
+  }
+}
+
+void ZtwxOrvGuideDlg::TypedTargetTaken() {
+  if (!mRefusalShown) return;
+  mRefusalShown = false;
+  ZtwxItem(this, 10172).SetText(mInfoBeforeRefusal, 0);
+}
+
 void ZtwxOrvGuideDlg::OnButton(wxCommandEvent& event) {
   const int id = event.GetId();
   // Asked before the window freezes: the question must paint.
   if (IsNavigationEntry(id) && !MayLeaveRunningCalibration()) return;
+  // A target still in its field is taken or refused before the page goes;
+  // a refusal's box must paint too.
+  if (IsNavigationEntry(id)) TakeTypedTarget();
   wxWindow* clicked = FindWindow(id);
   ++mUpdateDepth;
   {
@@ -1293,17 +1341,55 @@ void ZtwxOrvGuideDlg::OnMove(wxMoveEvent& event) {
 }
 
 bool ZtwxOrvGuideDlg::AskBeforeQuitting(const char* key, const char* text) {
+  return AskBeforeQuitting(Translate(key, text));
+}
+
+bool ZtwxOrvGuideDlg::AskBeforeQuitting(const ZtString& question) {
   // The framework's question with No the default, so that Return or a
   // hasty click keeps what is not saved; a run takes no step while the box
   // covers its patch.
-  const ZtString question = Translate(key, text);
   if (ZtwxApp* app = ZtwxApp::Instance())
     return app->ShowMessageBox(nullptr, question, ZtString(), ZtQuestionDefaultNo, wxDefaultPosition, false);
   return ZtwxMessageDialog(nullptr, question, Translate("362", "Question"),
                            wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, wxDefaultPosition) == wxID_YES;
 }
 
+bool ZtwxOrvGuideDlg::CanSaveProfile() const {
+  return (mUnsavedWork & MCCalibrationRecord::kProfileToSave) != 0;
+}
+
+ZtString ZtwxOrvGuideDlg::LostAtQuit() const {
+  struct Lost {
+    long bit;
+    const char* key;
+    const char* text;
+  };
+  static const Lost kLost[] = {
+      {MCCalibrationRecord::kCalibration, "QuitCalibrationNotSavedStr",
+       "The calibration profile is not saved!"},
+      {MCCalibrationRecord::kFinetuning, "QuitFinetuningStr",
+       "The finetuning is not saved in a profile: quitting loads the display's profile again (Save Profile "
+       "keeps it)."},
+      {MCCalibrationRecord::kWhiteAdjustment, "QuitWhiteAdjustmentStr",
+       "The Edit Whitepoint correction is not taken over: quitting takes it back (Calibrate takes its white "
+       "as the target)."},
+      {MCCalibrationRecord::kLightBoxLevel, "QuitLightBoxStr",
+       "The light-box level is not saved in the profile (Save to Profile keeps it)."},
+  };
+  std::string question;
+  for (const Lost& lost : kLost) {
+    if (!(mUnsavedWork & lost.bit)) continue;
+    if (!question.empty()) question += " ";
+    question += Translate(lost.key, lost.text).c_str();
+  }
+  if (question.empty()) return ZtString();
+  question += " ";
+  question += Translate("QuitAnywayStr", "Do you really want to quit the program?").c_str();
+  return ZtString(question.c_str());
+}
+
 bool ZtwxOrvGuideDlg::MayQuit() {
+  TakeTypedTarget();
   if (mMeasuring) {
     const bool calibrating = mCurrentPage == static_cast<int>(kCalibrationPage);
     const bool quit =
@@ -1316,11 +1402,9 @@ bool ZtwxOrvGuideDlg::MayQuit() {
                                 "are lost. Do you really want to quit the program?");
     if (!quit) return false;
   }
-  if (mProfileCreated && !mProfileSaved) {
-    return AskBeforeQuitting("361",
-                             "The calibration profile is not saved! Do you really want to quit the program?");
-  }
-  return true;
+  const ZtString lost = LostAtQuit();
+  if (lost.isEmpty()) return true;
+  return AskBeforeQuitting(lost);
 }
 
 void ZtwxOrvGuideDlg::OnClose(wxCloseEvent& event) {

@@ -126,8 +126,25 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   int mCalibrationModeMask = kAllCalibrationModes;
   int mStartMode = 0;
   bool mMeasuring = false;
-  bool mProfileCreated = false;
-  bool mProfileSaved = false;
+  // What quitting would lose and whether a profile can be saved, as the
+  // library last said (MCUnsavedWork, the bits of MCCalibrationRecord::Work).
+  long mUnsavedWork = 0;
+  bool CanSaveProfile() const;
+  // The question of what quitting would lose; empty when nothing would be.
+  ZtString LostAtQuit() const;
+  // A page is left with a typed target in its field: a refusal of it is
+  // shown in a box, as the information line goes to the next page.
+  bool mLeavingWithTypedTarget = false;
+  // The navigation entries: each shows another page.
+  static bool IsNavigationEntry(int id);
+  // Typed targets the library refused so far (10110).
+  long Refusals() const { return mRefusals; }
+  // A typed target was taken: a refusal's words on the information line
+  // give way to the text that stood there before.
+  void TypedTargetTaken();
+  // The last refusal's words in a box: the page is being left and the
+  // information line goes with it.
+  void ShowLastRefusalInBox();
   ZtString mDisplayName;
   ZtString mDisplaySerial;
   ZtString mSavedProfilePath;
@@ -164,16 +181,30 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   // Before a navigation click leaves a running calibration: whether the user
   // agrees to stop it (it is then stopped); true when none runs.
   bool MayLeaveRunningCalibration();
-  // Before the program quits (the window closed, or Quit): a running
-  // calibration or profile test, then a calibration whose profile is not
-  // saved, are asked about first, No the default. Whether to quit.
+  // Before the program quits (the window closed, or Quit): a target still
+  // in its field is taken first; then a running calibration or profile
+  // test, and what quitting would lose (a calibration no profile holds, a
+  // finetuning the profile does not hold, an Edit Whitepoint adjustment, a
+  // light-box level), are asked about, No the default. Whether to quit.
   bool MayQuit();
+  // The Advanced Mode page's typed target, before a page is left.
+  void TakeTypedTarget();
+  // A typed target the library refused (10110): its words, with the range,
+  // on the information line, or in a box while the page is being left.
+  void TargetRefused(const ZtMessage& message);
+
   bool AskBeforeQuitting(const char* key, const char* text);
+  bool AskBeforeQuitting(const ZtString& question);
   void SaveSupportData();
   void ShowGamutView();
   void ShowSpotColor();
 
   int mUpdateDepth = 0;
+  long mRefusals = 0;
+  // The information line shows a refusal; its text before it.
+  bool mRefusalShown = false;
+  ZtString mInfoBeforeRefusal;
+  ZtString mLastRefusal;
   int mCurrentPage = -1;
   long mCurrentPanelCommand = 0;
   long mGamutViewId = 0;

@@ -37,9 +37,6 @@ void wxZtOrvCalibrationDialog::DoMessage(const ZtMessage& message) {
     case MCAutoProgress:
       Progress(message.GetData());
       break;
-    case MCAutoSuccess:
-      RunEnded(message.GetData());
-      break;
     default:
       wxZtOrvPanel::DoMessage(message);
       break;
@@ -52,11 +49,6 @@ void wxZtOrvCalibrationDialog::StartStopLabel(const ZtMessage& message) {
     guide->SetMeasuring(measuring);
   }
   WindowOnTop(measuring);
-  if (ZtwxOrvGuideDlg* guide = GetGuide()) {
-    // A new run, or one stopped, has no profile yet.
-    guide->mProfileCreated = false;
-    guide->mProfileSaved = false;
-  }
   ZtwxItem(this, kStartButton).SetText(message.GetStr(), static_cast<int>(message.GetData()));
 }
 
@@ -65,11 +57,4 @@ void wxZtOrvCalibrationDialog::Progress(long progress) {
   ZtwxUpdateUI();
   // Values outside the gauge's range are left out (the toolkit refuses them).
   ZtwxItem(this, kProgress).SetValue(static_cast<int>(progress));
-}
-
-void wxZtOrvCalibrationDialog::RunEnded(long valid) {
-  // Only a valid calibration leaves a profile to save: an invalid one must
-  // neither enable saving nor make closing ask about it.
-  if (valid != 1) return;
-  if (ZtwxOrvGuideDlg* guide = GetGuide()) guide->mProfileCreated = true;
 }

@@ -31,7 +31,6 @@ class wxZtOrvCalibrationDialog : public wxZtOrvPanel {
  private:
   void StartStopLabel(const ZtMessage& message);
   void Progress(long progress);
-  void RunEnded(long valid);
 };
 
 #endif

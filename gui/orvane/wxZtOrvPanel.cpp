@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "MCLib/MCTargets.h"
 #include "ZtAppClasses/ZtLanguage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtCIEBaseConversion.h"
@@ -65,55 +66,16 @@ bool LeadingInteger(const ZtString& text, long* value) {
   return end != start;
 }
 
-// Luminance as sent: at least 20 cd/m2, halves rounded up.
-long LuminanceData(double value) {
-  if (value <= ZtTargetLimits::kMinLuminance) value = ZtTargetLimits::kMinLuminance;
-  return static_cast<long>(std::floor(value + 0.5));
-}
-
-// What the information line says of a typed target the calibration cannot
-// reach (string-table key, default text), naming the range it takes.
-struct TargetNote {
-  const char* key;
-  const char* text;
-};
-constexpr TargetNote kKelvinRange = {"TargetKelvinRange",
-                                     "The colour temperature must be between 2000 K and 9500 K."};
-constexpr TargetNote kXYRange = {
-    "TargetXYRange",
-    "The white's x y must be two numbers inside the spectral locus, such as 0.3127 0.3290 (D65)."};
-constexpr TargetNote kXYZRange = {
-    "TargetXYZRange",
-    "The white's X Y Z must be three numbers, Y above 0, whose chromaticity lies "
-    "inside the spectral locus, such as 95.05 100 108.88 (D65)."};
-constexpr TargetNote kLabRange = {
-    "TargetLabRange",
-    "The white's L* a* b* are relative to D50 (100 0 0 is D50): L* above 0 up to "
-    "100, the chromaticity inside the spectral locus."};
-constexpr TargetNote kLuminanceRange = {"TargetLuminanceRange",
-                                        "The luminance must be between 20 and 1000 cd/m2."};
-constexpr TargetNote kLuminanceRaised = {"TargetLuminanceRaised",
-                                         "The lowest luminance target is 20 cd/m2: 20 cd/m2 is used."};
-constexpr TargetNote kBlackRange = {"TargetBlackRange",
-                                    "The black luminance must be between 0 and 10 cd/m2, below the white."};
-
-// The white-point field of white mode -1, -2 or -3 and what is said when it
-// names no white.
+// The white-point fields typed into, with the field of the library's record
+// each one is.
 struct WhiteField {
   int radio;
   int field;
-  long mode;
-  TargetNote refused;
+  long typed;
 };
-constexpr WhiteField kWhiteDefinitionFields[] = {
-    {10074, 10075, -1, kXYRange}, {10076, 10077, -2, kXYZRange}, {10078, 10079, -3, kLabRange}};
-
-// Whether the text is a white of the mode as the library reads it.
-bool NamesWhite(long mode, const ZtString& text) {
-  ZtVector definition;
-  definition.SetString(text);
-  return ZtTargetLimits::WhiteOf(static_cast<int>(mode), definition).GetDim() == 3;
-}
+constexpr WhiteField kWhiteDefinitionFields[] = {{10074, 10075, MCTargets::kWhiteXY},
+                                                 {10076, 10077, MCTargets::kWhiteXYZ},
+                                                 {10078, 10079, MCTargets::kWhiteLab}};
 
 // The white of white mode (a colour temperature's daylight white, or the
 // white a definition of mode -1, -2 or -3 names) on Y = 100; empty for
@@ -220,6 +182,12 @@ wxChoice* wxZtOrvPanel::FindChoice(int id) {
 
 long wxZtOrvPanel::Send(long command, long data, const ZtString& text) {
   return CallApp(ZtMessage(command, GetRefID(), data, text, 0));
+}
+
+void wxZtOrvPanel::SendTyped(long field, const ZtString& text) {
+  const long refusals = mGuide ? mGuide->Refusals() : 0;
+  Send(MCSettingsTyped, field, text);
+  if (mGuide && mGuide->Refusals() == refusals) mGuide->TypedTargetTaken();
 }
 
 void wxZtOrvPanel::ShowPage(unsigned index) {
@@ -555,7 +523,10 @@ void wxZtOrvPanel::SetLuminanceValues(wxWindow* guide, const ZtMessage& message)
     }
     return;
   }
-  const ZtString t(ZtFormat("%ld", message.GetData()).c_str());
+  // The value as the library holds it (20.5 stays 20.5); the whole cd/m2
+  // from a sender without one.
+  const ZtString t =
+      message.GetStr().isEmpty() ? ZtString(ZtFormat("%ld", message.GetData()).c_str()) : message.GetStr();
   ZtwxItem(guide, 10080).SetValue(0);
   ZtwxItem(guide, 10081).Enable(true);
   ZtwxItem(guide, 10082).Enable(true);
@@ -612,7 +583,8 @@ void wxZtOrvPanel::SendWhitePoint(int id) {
   if (IsProcessing() || id == 0) return;
   wxWindow* scope = Scope();
   long kelvin = 0;
-  // A separator or a text without a number is no white point: nothing.
+  // A separator or a text without a number in a list is no white point:
+  // nothing.
   if (id == 10218) {
     if (LeadingInteger(ZtwxItem(scope, 10218).GetText(), &kelvin)) Send(MCSettingsKelvin, kelvin, ZtString());
   } else if (Selected(scope, 10070)) {
@@ -620,25 +592,13 @@ void wxZtOrvPanel::SendWhitePoint(int id) {
     Send(MCSettingsKelvin, kelvin, ZtString());
     ShowWhiteInFields(scope, kelvin, ZtString(), 10071);
   } else if (Selected(scope, 10072)) {
-    if (!LeadingInteger(ZtwxItem(scope, 10073).GetText(), &kelvin)) return;
-    if (!ZtTargetLimits::IsKelvin(kelvin)) {
-      RefuseTarget(kKelvinRange.key, kKelvinRange.text);
-      return;
-    }
-    TargetTaken();
-    Send(MCSettingsKelvin, kelvin, ZtString());
-    ShowWhiteInFields(scope, kelvin, ZtString(), 10073);
+    // Typed: the library takes it as typed or refuses it, and answers with
+    // the white in effect.
+    SendTyped(MCTargets::kKelvin, ZtwxItem(scope, 10073).GetText());
   } else {
     for (const WhiteField& white : kWhiteDefinitionFields) {
       if (!Selected(scope, white.radio)) continue;
-      const ZtString text = ZtwxItem(scope, white.field).GetText();
-      if (!NamesWhite(white.mode, text)) {
-        RefuseTarget(white.refused.key, white.refused.text);
-        return;
-      }
-      TargetTaken();
-      Send(MCSettingsKelvin, white.mode, text);
-      ShowWhiteInFields(scope, white.mode, text, white.field);
+      SendTyped(white.typed, ZtwxItem(scope, white.field).GetText());
       return;
     }
   }
@@ -647,7 +607,6 @@ void wxZtOrvPanel::SendWhitePoint(int id) {
 void wxZtOrvPanel::SendLuminance(int id) {
   if (IsProcessing() || id == 0) return;
   wxWindow* scope = Scope();
-  double value = 0;
   if (id == 10222) {
     wxChoice* list = FindChoice(10222);
     if (!list || list->GetSelection() == wxNOT_FOUND) return;
@@ -657,23 +616,12 @@ void wxZtOrvPanel::SendLuminance(int id) {
       Send(MCSettingsBrightness, 100, ZtString());
       return;
     }
-    LeadingNumber(text, &value);
-    Send(MCSettingsLuminance, LuminanceData(value), ZtString());
+    // "120 cd/m2": the number in front.
+    SendTyped(MCTargets::kLuminance, text.ReadWord(0));
   } else if (Selected(scope, 10080)) {
     Send(MCSettingsBrightness, 100, ZtString());
   } else if (Selected(scope, 10081)) {
-    LeadingNumber(ZtwxItem(scope, 10082).GetText(), &value);
-    if (!(value <= ZtTargetLimits::kMaxLuminance)) {
-      RefuseTarget(kLuminanceRange.key, kLuminanceRange.text);
-      return;
-    }
-    // Below the lowest target the lowest is taken, and the user told so.
-    if (value < ZtTargetLimits::kMinLuminance) {
-      RefuseTarget(kLuminanceRaised.key, kLuminanceRaised.text);
-    } else {
-      TargetTaken();
-    }
-    Send(MCSettingsLuminance, LuminanceData(value), ZtString());
+    SendTyped(MCTargets::kLuminance, ZtwxItem(scope, 10082).GetText());
   }
 }
 
@@ -683,44 +631,6 @@ void wxZtOrvPanel::SendBlackLuminance() {
   if (Selected(scope, 10083)) {
     Send(MCSettingsBlackLuminance, 0, "-1");
   } else if (Selected(scope, 10084)) {
-    const ZtString text = ZtwxItem(scope, 10085).GetText();
-    double black = 0;
-    LeadingNumber(text, &black);
-    if (!ZtTargetLimits::IsBlackLuminance(black)) {
-      RefuseTarget(kBlackRange.key, kBlackRange.text);
-      return;
-    }
-    TargetTaken();
-    Send(MCSettingsBlackLuminance, 0, text);
+    SendTyped(MCTargets::kBlackLuminance, ZtwxItem(scope, 10085).GetText());
   }
-}
-
-// --- Typed targets the calibration cannot reach ------------------------------------------------
-
-void wxZtOrvPanel::RefuseTarget(const char* key, const char* text) {
-  ZtwxItem info(Scope(), 10172);
-  if (!mTypedNotTaken && !mRefusalShown) mInfoBeforeRefusal = info.GetText();
-  mTypedNotTaken = true;
-  mRefusalShown = true;
-  info.SetText(ZtString(text), ZtString(key));
-}
-
-void wxZtOrvPanel::TargetTaken() {
-  mTypedNotTaken = false;
-  // The note stays after the field was left (it still names the target in
-  // effect) until a target is taken.
-  if (!mRefusalShown) return;
-  mRefusalShown = false;
-  ZtwxItem(Scope(), 10172).SetText(mInfoBeforeRefusal, 0);
-}
-
-void wxZtOrvPanel::ShowTargetsInEffect() {
-  if (!mTypedNotTaken) return;
-  mTypedNotTaken = false;
-  Send(MCSettingsSend, 0, ZtString());
-}
-
-void wxZtOrvPanel::ForgetRefusedTarget() {
-  mTypedNotTaken = false;
-  mRefusalShown = false;
 }

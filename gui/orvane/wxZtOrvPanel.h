@@ -55,21 +55,14 @@ class wxZtOrvPanel : public wxPanel, public ZtCommObject {
   void SetLuminanceValues(wxWindow* guide, const ZtMessage& message);
   void SetBlackLuminanceValues(const ZtMessage& message);
   // The user's change of the control id as one value message; nothing while
-  // a message is delivered, for id 0, or when the control holds no value (a
-  // separator or a text without a number). A typed target outside its range
-  // (ZtTargetLimits) is not sent: the information line names the range. A
-  // luminance below the lowest target is sent as the lowest, and the line
-  // says so.
+  // a message is delivered, for id 0, or when a list holds no value there (a
+  // separator). A typed target goes as typed (10109): the library takes it
+  // or refuses it with its range (10110), and answers with the target in
+  // effect.
   void SendGamma(int id);
   void SendWhitePoint(int id);
   void SendLuminance(int id);
   void SendBlackLuminance();
-  // After a typed target was refused or raised: the library sends its
-  // targets into the fields again (10116), so that they show what is in
-  // effect. Nothing otherwise.
-  void ShowTargetsInEffect();
-  // A page shown afresh starts without a refused target.
-  void ForgetRefusedTarget();
 
  protected:
   // Where controls are found: the guide window, or the panel alone before
@@ -79,6 +72,9 @@ class wxZtOrvPanel : public wxPanel, public ZtCommObject {
   // Sends command to the library under the panel's id.
   // The library's answer: 0, or the code of the error it reported.
   long Send(long command, long data, const ZtString& text);
+  // A typed target (10109); when the library took it, a refusal's note on
+  // the information line goes.
+  void SendTyped(long field, const ZtString& text);
   // Shows book page index without asking the library for it.
   void ShowPage(unsigned index);
 
@@ -88,18 +84,8 @@ class wxZtOrvPanel : public wxPanel, public ZtCommObject {
   void DeletePreset();
   void SavePreset();
   void EnableWhitePointField(int radioId);
-  // The information line names the range of a typed target (key, default
-  // text); the line's text before comes back once a typed target is taken.
-  void RefuseTarget(const char* key, const char* text);
-  void TargetTaken();
 
   ZtwxOrvGuideDlg* mGuide = nullptr;
-  // A typed target was refused or raised: the field shows another value
-  // than the library's.
-  bool mTypedNotTaken = false;
-  // The information line shows what was said of a refused or raised target.
-  bool mRefusalShown = false;
-  ZtString mInfoBeforeRefusal;
 
   wxDECLARE_EVENT_TABLE();
 };

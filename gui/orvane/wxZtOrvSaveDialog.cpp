@@ -64,7 +64,7 @@ wxBEGIN_EVENT_TABLE(wxZtOrvSaveDialog, wxZtOrvPanel) EVT_CHOICE(wxID_ANY, wxZtOr
 
 bool wxZtOrvSaveDialog::Show(bool show) {
   if (show) {
-    const bool created = GetGuide() && GetGuide()->mProfileCreated;
+    const bool created = GetGuide() && GetGuide()->CanSaveProfile();
     ZtwxItem(this, kSaveButton).Enable(created);
     ZtwxItem(this, kNameField).Enable(created);
   }
@@ -84,7 +84,7 @@ void wxZtOrvSaveDialog::DoMessage(const ZtMessage& message) {
       ZtwxItem(this, kAdaptationChoice).Enable(data != kNoAdaptationKelvin);
       return;
     case MCProfileName:
-      if (GetGuide() && GetGuide()->mProfileCreated) {
+      if (GetGuide() && GetGuide()->CanSaveProfile()) {
         ZtwxItem(this, kNameField).Enable(true);
         ZtwxItem(this, kNameField).SetText(ShownProfileName(message.GetStr()), 0);
       } else {
@@ -102,7 +102,6 @@ void wxZtOrvSaveDialog::DoMessage(const ZtMessage& message) {
       ZtwxItem(this, kAdaptationChoice).SetValue(static_cast<int>(data));
       return;
     case MCSavedFullProfileName:
-      if (GetGuide()) GetGuide()->mProfileSaved = data == 0;
       mWritten = true;
       return;
     default:

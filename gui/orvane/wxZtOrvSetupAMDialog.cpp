@@ -6,6 +6,7 @@
 #include <wx/tglbtn.h>
 
 #include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtwxOrvGuideDlg.h"
 #include "framework/ZtwxItem.h"
 #include "wxOrvSetupAMDialog.h"
 #include "wxZtOrvSetupEMDialog.h"
@@ -34,11 +35,14 @@ wxBEGIN_EVENT_TABLE(wxZtOrvSetupAMDialog, wxZtOrvPanel) EVT_CHOICE(wxID_ANY, wxZ
     : wxZtOrvPanel(parent, refId) {
   wxOrvSetupAMDialog(this, false, true);
   ZtwxOrvSetModeToggleTexts(this);
-  // A typed target is sent when the user leaves its field; one that was
-  // refused or raised then gives way to the one in effect.
+  // A typed target is sent when the user leaves its field or presses
+  // Return in it.
   for (int id : kTypedTargetFields) {
-    if (wxWindow* field = FindWindow(id))
-      field->Bind(wxEVT_KILL_FOCUS, &wxZtOrvSetupAMDialog::OnFieldLeft, this);
+    wxWindow* field = FindWindow(id);
+    if (!field) continue;
+    field->SetWindowStyleFlag(field->GetWindowStyleFlag() | wxTE_PROCESS_ENTER);
+    field->Bind(wxEVT_KILL_FOCUS, &wxZtOrvSetupAMDialog::OnFieldLeft, this);
+    field->Bind(wxEVT_TEXT_ENTER, &wxZtOrvSetupAMDialog::OnReturn, this);
   }
   // A book page starts hidden: hiding it before it was ever shown is no
   // change of page and tells the library nothing.
@@ -48,9 +52,14 @@ wxBEGIN_EVENT_TABLE(wxZtOrvSetupAMDialog, wxZtOrvPanel) EVT_CHOICE(wxID_ANY, wxZ
 bool wxZtOrvSetupAMDialog::Show(bool show) {
   const bool wasShown = IsShown();
   // A page left with a target still in its field takes it first, as
-  // leaving the field would.
-  if (!show && wasShown) SendTypedTarget();
-  ForgetRefusedTarget();
+  // leaving the field would; a refusal then is shown in a box, as the
+  // information line goes to the next page.
+  if (!show && wasShown) {
+    ZtwxOrvGuideDlg* guide = GetGuide();
+    if (guide) guide->mLeavingWithTypedTarget = true;
+    SendTypedTarget();
+    if (guide) guide->mLeavingWithTypedTarget = false;
+  }
   if (show) {
     ZtwxOrvShowModeToggle(Scope(), this, 10068, "Advanced Mode Setup", "AMInfo");
     Send(MCSettingsSetRefProfile, 0, ZtString());
@@ -97,6 +106,22 @@ void wxZtOrvSetupAMDialog::SendTypedTarget() {
 
 void wxZtOrvSetupAMDialog::OnFieldLeft(wxFocusEvent& event) {
   event.Skip();
+  ZtwxOrvGuideDlg* guide = GetGuide();
+  const long refusals = guide ? guide->Refusals() : 0;
   SendTypedTarget();
-  ShowTargetsInEffect();
+  if (!guide || guide->Refusals() == refusals) return;
+  // A click on a navigation entry takes the focus before the click itself
+  // arrives, and the toolkit names no window gaining the focus while this
+  // one loses it: once it has moved, a refusal seen only on the information
+  // line, which goes with the page, is shown again in a box.
+  CallAfter([guide] {
+    const wxWindow* focus = wxWindow::FindFocus();
+    if (focus && ZtwxOrvGuideDlg::IsNavigationEntry(focus->GetId())) guide->ShowLastRefusalInBox();
+  });
+}
+
+void wxZtOrvSetupAMDialog::OnReturn(wxCommandEvent& event) {
+  // Return takes the field's target as it stands.
+  mTypedField = event.GetId();
+  SendTypedTarget();
 }

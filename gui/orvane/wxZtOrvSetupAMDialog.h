@@ -12,7 +12,8 @@ class wxFocusEvent;
 // The base sends the user's targets and sets the library's into the
 // controls; this page lays them out, keeps the value fields enabled beside
 // their selected radio buttons and sends a typed target once, when the user
-// leaves its field (or the page), not the texts on the way to it.
+// leaves its field, presses Return in it or leaves the page, not the texts
+// on the way to it.
 class wxZtOrvSetupAMDialog : public wxZtOrvPanel {
  public:
   wxZtOrvSetupAMDialog(wxWindow* parent, long refId);
@@ -29,13 +30,14 @@ class wxZtOrvSetupAMDialog : public wxZtOrvPanel {
   // base's setters over the whole guide window, this page's controls
   // included.
   void DoMessage(const ZtMessage& message) override;
+  // The target typed into a field and not sent yet, through the base's
+  // senders; the library takes it or refuses it. Nothing when none is.
+  void SendTypedTarget();
 
  private:
   void OnText(wxCommandEvent& event);
   void OnFieldLeft(wxFocusEvent& event);
-  // The target typed into a field since the user entered it, through the
-  // base's senders (which refuse one outside its range).
-  void SendTypedTarget();
+  void OnReturn(wxCommandEvent& event);
 
   // The typed-target field whose text the user changed and that was not
   // sent yet; 0 for none.

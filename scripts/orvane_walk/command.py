@@ -39,7 +39,10 @@ More walks of what a user meets (each option's help says more):
   the calibration's own (after Reset); --finetune-restart first and then
   --finetune-restart again start the program twice in one home (the first
   calibrates, finetunes and saves, the second notes the Finetuning fields
-  and the card after typing 30 again and after Reset); --target-white,
+  and the card after typing 30 again and after Reset and quits answering
+  the question, --finetune-restart third notes them once more);
+  --record types targets, finetunes with the channel ticks, saves, closes
+  (the question) and calibrates again; --target-white,
   --target-gamma and --target-luminance give other targets than 6500 K,
   2.2 and 100 cd/m2;
 - without a calibration: --targets types and chooses targets in Advanced
@@ -102,10 +105,18 @@ def command_line():
     parser.add_argument("--finetune-profile", action="store_true",
                         help="after the calibration, type 30 into the Finetuning page's Shadows field; after the "
                              "profile test, Reset it, save the calibration's own profile and test it too")
-    parser.add_argument("--finetune-restart", choices=["first", "again"],
+    parser.add_argument("--finetune-restart", choices=["first", "again", "third"],
                         help="first: calibrate, type 30 into the Finetuning page's Shadows field and save; again "
                              "(a second start in the same home): note the Finetuning fields, type 30 again and "
-                             "Reset, noting the card's table after each")
+                             "Reset, noting the card's table after each, then close and answer Yes to the "
+                             "question; third (a third start): as again, then 30 once more, and close")
+    parser.add_argument("--record", action="store_true",
+                        help="targets typed in Advanced Mode (a black seen again, a luminance with a decimal, "
+                             "text and values beyond the ranges, Return, a navigation click with a refused "
+                             "value), a calibration, a finetuning with the channel ticks, a finetuned profile "
+                             "saved, the quit question about a finetuning and an Edit Whitepoint adjustment, "
+                             "a second calibration over a finetuning and one that misses its luminance; the "
+                             "card and the stored settings noted")
     parser.add_argument("--target-white", default="6500", help="the calibration's white point (K) from the list")
     parser.add_argument("--target-gamma", default="2.2", help="the calibration's gamma from the list")
     parser.add_argument("--target-luminance", default="100", help="the calibration's luminance in cd/m2")

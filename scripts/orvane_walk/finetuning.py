@@ -1,8 +1,9 @@
 """The Finetuning page after a calibration (--finetune), a finetuning saved
 and tested beside the calibration's own profile (--finetune-profile) and
-kept over a restart (--finetune-restart)."""
+kept over restarts (--finetune-restart)."""
 
 import os
+import time
 
 import pyatspi
 
@@ -88,7 +89,34 @@ class FinetuningWalk:
             return [("start page", self.start_page), ("settings", self.settings_page),
                     ("calibration", self.calibration_page), ("shadows +30", self.shadows_plus_30),
                     ("save profile", self.save_page)]
-        return [("finetuning after the restart", self.finetuning_after_restart)]
+        if self.args.finetune_restart == "again":
+            return [("finetuning after the restart", self.finetuning_after_restart),
+                    ("quit with the Reset not saved", self.quit_reset_not_saved)]
+        return [("finetuning at the third start", self.finetuning_third_start)]
+
+    def quit_reset_not_saved(self):
+        """The window closed after Reset, which no profile holds: the program
+        asks (noted), Yes quits; the card then holds the profile's table."""
+        self.say("closing the guide window with the Reset not saved")
+        self.tool(["wmctrl", "-i", "-c", self.window])
+        self.note("reset_quit_question", self.answer_question("Yes"))
+        deadline = time.monotonic() + self.args.step_timeout
+        while self.proc.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.note("exit_status", self.proc.poll())
+        self.note("card_after_quit", self.settled(self.card_table, self.args.step_timeout))
+
+    def finetuning_third_start(self):
+        """A start after one that quit with the Reset not saved: the card's
+        table and the Finetuning fields as the page shows them; 30 typed again
+        and the page left, the card noted; Reset and the page left, the card
+        noted; 30 again (what the profile holds), so that nothing is lost at
+        the close."""
+        self.finetuning_after_restart()
+        self.go_to("Finetuning")
+        fields = self.until("the Finetuning page's five fields", self.finetune_fields, self.args.step_timeout)
+        self.type_into_spin_box(fields[0], "the Shadows field", 30)
+        self.leave_finetuning()
 
     def finetuning_after_restart(self):
         """A start after one that finetuned and saved: the card's table and

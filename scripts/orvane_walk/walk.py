@@ -18,6 +18,7 @@ from .finetuning import FinetuningWalk
 from .guide_window import GuideWindow
 from .keyboard import KeyboardWalk
 from .leaving import LeavingWalk
+from .record import RecordWalk
 from .remember import RememberWalk
 from .saving import SavingWalk
 from .select_profile import SelectProfileWalk
@@ -28,7 +29,8 @@ from .window_fit import WindowFitWalk
 
 class Walk(Bookkeeping, Desktop, Accessibility, Controls, Boxes, GuideWindow, Files, CalibrationWalk,
            FinetuningWalk, SelectProfileWalk, SettingsWalk, RememberWalk, EveryPageWalk, KeyboardWalk,
-           WindowFitWalk, ToolPagesWalk, LeavingWalk, SavingWalk):
+           WindowFitWalk, ToolPagesWalk, LeavingWalk, RecordWalk,
+           SavingWalk):
     """What every step shares: the command line's options (args), the output
     folder, the facts noted and the log, the program's process and its start,
     the guide window on the accessibility bus (frame) and on the X server
@@ -51,7 +53,7 @@ class Walk(Bookkeeping, Desktop, Accessibility, Controls, Boxes, GuideWindow, Fi
                  or self.args.targets or self.args.lightbox_save or self.args.lightbox_level
                  or self.args.removed_profile or self.args.close_during_run
                  or self.args.quit_unsaved or self.args.tavec or self.args.finetune_restart
-                 or self.args.close_during_test)
+                 or self.args.close_during_test or self.args.record)
         return not short and self.args.profile_page is None
 
     def steps(self):
@@ -64,6 +66,8 @@ class Walk(Bookkeeping, Desktop, Accessibility, Controls, Boxes, GuideWindow, Fi
             steps += self.remember_steps()
         elif self.args.finetune_restart:
             steps += self.finetune_restart_steps()
+        elif self.args.record:
+            steps += self.record_steps()
         elif self.args.profile_page is not None:
             steps.append(("select profile", self.profile_page))
             if self.args.copy_profile:
@@ -114,7 +118,8 @@ class Walk(Bookkeeping, Desktop, Accessibility, Controls, Boxes, GuideWindow, Fi
                               ("a profile without a calibration", self.profile_without_calibration)]
         if self.args.reference_profile:
             steps.append(("reference profile", self.reference_profile))
-        if not self.args.close_during_run and not self.args.quit_unsaved and not self.args.close_during_test:
+        if (not self.args.close_during_run and not self.args.quit_unsaved and not self.args.close_during_test
+                and self.args.finetune_restart != "again" and not self.args.record):
             steps.append(("close", self.close))
         return steps
 

@@ -111,9 +111,12 @@ class MCGuideCalibrationPanelTest : public zttest::QuietTest {
     mPage->DoMessage(ZtMessage(cmd, mGuide->GetRefID(), data, ZtString(), 0));
   }
   void Heartbeat() { mPage->DoMessage(ZtMessage(ZtHeartbeat, 0, 0, ZtString(), 0)); }
+  // The page's messages; the guide's report of unsaved work aside.
   std::vector<long> Commands() const {
     std::vector<long> commands;
-    for (const Message& m : mHost.Sent()) commands.push_back(m.cmd);
+    for (const Message& m : mHost.Sent()) {
+      if (m.cmd != MCUnsavedWork) commands.push_back(m.cmd);
+    }
     return commands;
   }
   std::vector<std::string> TextsOf(long cmd) const {

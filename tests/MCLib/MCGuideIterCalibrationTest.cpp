@@ -63,7 +63,18 @@ TEST(MCGuideIterCalibrationTest, AGuideOfType10009CalibratesTheVirtualDisplay) {
   ASSERT_EQ(host.SentOf(MCAutoSuccess).size(), 1u) << beats << " heartbeats";
   EXPECT_EQ(host.SentOf(MCAutoSuccess)[0].data, 1);
   EXPECT_TRUE(guide->GetCalibrator().IsValid());
-  EXPECT_EQ(host.SentOf(ZtTranslationString).size(), 0u);
+  // The display's own white is D50's: at 6500 K it gives 88 of the 120
+  // cd/m2 asked, and the run says so instead of "successful".
+  ASSERT_EQ(host.SentOf(ZtTranslationString).size(), 1u);
+  const std::string missed = host.SentOf(ZtTranslationString)[0].text;
+  EXPECT_EQ(
+      missed.rfind("The calibration has ended without reaching its targets: The white reaches %1 cd/m2, "
+                   "%2 cd/m2 were asked.\t8",
+                   0),
+      0u)
+      << missed;
+  EXPECT_NE(missed.find("\t120.0"), std::string::npos) << missed;
+  EXPECT_TRUE(host.SentOf(ZtInfoBox).empty() || host.SentOf(ZtInfoBox).back().data != 204);
   EXPECT_EQ(guide->GetPanel(guide->GetCurrentPanel())->GetOpenCmd(), MCSaveProfilePanel);
 
   // The card holds the run's curves, kept in the simulation's controls.

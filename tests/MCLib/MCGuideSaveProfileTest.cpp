@@ -170,6 +170,8 @@ class MCGuideSaveProfileTest : public zttest::QuietTest {
     guides.push_back(guide);
     guide->Init(guideType, 0);
     guide->GetCalibrator().SetValid(validCalibration);
+    // As a run that has ended: its curves are in force.
+    if (validCalibration) guide->TakeNewCalibration();
     ZtMonitorCalibrationSettings& targets = guide->GetSettings();
     targets.SetWhiteMode(6500);
     targets.SetCurveParam(2.2);
@@ -688,14 +690,14 @@ TEST_F(MCGuideSaveProfileTest, LightBoxSimulatorLeavesTheCardAsItFoundIt) {
   ZtModuleMgr::Instance()->Register([](long) -> void* { return static_cast<ZtJustDevice*>(new ProbeBox()); },
                                     [](void* box) { static_cast<ZtJustDevice*>(box)->Delete(); },
                                     "ZtJustProbe", "ZtMonitorDevice");
-  zttest::LoadCalibrationCurves();
-  const std::vector<unsigned short> calibration = zttest::VideoCardTable();
   gDimmedCard.clear();
 
   for (const char* name : {"ZtJustSimulatorDevice", "ZtJustProbe"}) {
     SCOPED_TRACE(name);
     ZtGlobalData::SetString("JustDeviceName", name);
     TestGuide& guide = Open(MCGuideOrvane);
+    zttest::LoadCalibrationCurves();
+    const std::vector<unsigned short> calibration = zttest::VideoCardTable();
     guide.calibration->whiteLuminance = 120;
     ZtICCProfileMntr profile;
     guide.page->MakeProfile(profile);
@@ -704,7 +706,7 @@ TEST_F(MCGuideSaveProfileTest, LightBoxSimulatorLeavesTheCardAsItFoundIt) {
   ZtGlobalData::SetString("JustDeviceName", "ZtJustDevice");
   // While the step ran, white stood at the box's brightness in every channel.
   const double brightness = 120.0 / 650 - 0.1;
-  ASSERT_EQ(gDimmedCard.size(), calibration.size());
+  ASSERT_EQ(gDimmedCard.size(), 3u * 256);
   const size_t n = gDimmedCard.size() / 3;
   for (size_t c = 0; c < 3; ++c) EXPECT_NEAR(gDimmedCard[c * n + n - 1], brightness * 65535, 1.0) << c;
 }

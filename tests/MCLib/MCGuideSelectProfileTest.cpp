@@ -263,15 +263,20 @@ TEST(MCGuideSelectProfileAgeTest, AgesCountCalendarDays) {
   }
 }
 
-TEST_F(MCGuideSelectProfileTest, AChosenProfilesTargetsBecomeTheGuidesAndArriveAsLines) {
-  const std::string path = Profile("gamma18.icc", {.info = {{"Gamma", "1.8"}, {"Luminance", "90"}}});
+// A chosen profile's targets are shown, as lines; the guide's targets, and
+// so what a calibration aims at, stay the user's until the profile is
+// activated.
+TEST_F(MCGuideSelectProfileTest, AChosenProfilesTargetsArriveAsLinesAndLeaveTheGuidesTargets) {
+  const std::string path = Profile("gamma24.icc", {.info = {{"Gamma", "2.4"}, {"Luminance", "90"}}});
   Add(new MCGuideSelectProfile(*guide, guide->GetRefID()));
+  const double before = guide->GetSettings().GetCurveParam();
   mHost.ClearSent();
   Send(MCSelectProfileSetProfile, -1, path);
-  EXPECT_NEAR(guide->GetSettings().GetCurveParam(), 1.8, 1e-9);
+  EXPECT_DOUBLE_EQ(guide->GetSettings().GetCurveParam(), before);
+  EXPECT_EQ(guide->GetRecord().Targets().toneCurve, 1800);
   bool gammaLine = false;
   for (const Message& m : SentOf(MCSelectProfileSettings)) {
-    if (m.data == MCSettingsGamma && m.text.rfind("1800", 0) == 0) gammaLine = true;
+    if (m.data == MCSettingsGamma && m.text.rfind("2400", 0) == 0) gammaLine = true;
   }
   EXPECT_TRUE(gammaLine);
   // Nothing but 10444 lines and the date reach the GUI.
@@ -295,7 +300,6 @@ TEST_F(MCGuideSelectProfileTest, AVersion4ProfileShowsItsMediaWhite) {
   }
   ASSERT_FALSE(whites.empty());
   EXPECT_EQ(whites.back().rfind("6500 ", 0), 0u) << whites.back();
-  EXPECT_EQ(guide->GetSettings().GetWhiteMode(), 6500);
 }
 
 // A chosen profile that does not read whole shows no targets: the panel
@@ -313,6 +317,7 @@ TEST_F(MCGuideSelectProfileTest, AChosenDamagedProfileSaysSoAndKeepsTheTargets) 
   };
   Add(new MCGuideSelectProfile(*guide, guide->GetRefID()));
   Send(MCSelectProfileSetProfile, -1, good);
+  const double toneCurve = guide->GetSettings().GetCurveParam();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string damaged = folder.Path("profiles/damaged.icc");
@@ -325,7 +330,7 @@ TEST_F(MCGuideSelectProfileTest, AChosenDamagedProfileSaysSoAndKeepsTheTargets) 
     EXPECT_EQ(notes[0].text.find("Error="), std::string::npos) << notes[0].text;
     EXPECT_TRUE(SentOf(MCSelectProfileSettings).empty());
     EXPECT_TRUE(SentOf(MCSelectProfileDate).empty());
-    EXPECT_NEAR(guide->GetSettings().GetCurveParam(), 1.8, 1e-9);
+    EXPECT_DOUBLE_EQ(guide->GetSettings().GetCurveParam(), toneCurve);
   }
 }
 

@@ -253,9 +253,11 @@ TEST_F(MCGuideSettingsProfileTest, TheReferenceMessageEnablesAndDisables) {
   mPage->DoMessage(ZtMessage(MCSettingsSetRefProfile, mGuide->GetRefID(), 2, ZtString(), 0));
   EXPECT_FALSE(mPage->GetRefProfileEnabled());
   EXPECT_TRUE(mHost.SentOf(MCSettingsAddRefProfile).empty());
+  // Leaving the reference keeps the targets in effect, the black among them.
   mPage->DoMessage(ZtMessage(MCSettingsSetRefProfile, mGuide->GetRefID(), 0, ZtString(), 0));
-  EXPECT_DOUBLE_EQ(mPage->GetBlackLuminance(), 0.0);
-  EXPECT_DOUBLE_EQ(mGuide->GetSettings().GetBlackXYZ()[1], 0.0);
+  EXPECT_FALSE(mPage->GetRefProfileEnabled());
+  EXPECT_DOUBLE_EQ(mPage->GetBlackLuminance(), 0.5);
+  EXPECT_DOUBLE_EQ(mGuide->GetSettings().GetBlackXYZ()[1], 0.5);
   EXPECT_EQ(zttest::Bytes(mPage->GetRefProfileName()), path);
 }
 

@@ -161,7 +161,7 @@ TEST_F(MCGuideSettingsTest, LoadedTargetsAreClampedAndShownClamped) {
   mPage->UpdateUI(false);
   EXPECT_EQ(Last(MCSettingsKelvin).data, 9500);
   EXPECT_EQ(Last(MCSettingsLuminance).data, 1000);
-  EXPECT_EQ(Last(MCSettingsBlackLuminance).text, "10.0");
+  EXPECT_EQ(Last(MCSettingsBlackLuminance).text, "10");
 
   ZtDataBase outside;
   outside.SetInt("Kelvin", -1);
@@ -254,8 +254,8 @@ TEST_F(MCGuideSettingsTest, UpdateUISendsTheWholeStateInOrder) {
   // The guide has no calibration page: no 10112.
   for (long cmd : {10600L, 3L, 10601L, 10114L, 10115L, 10119L, 10111L}) expected.push_back(cmd);
   EXPECT_EQ(Commands(), expected);
-  EXPECT_EQ(mHost.SentOf(MCSettingsLuminance)[0].text, "120 Cd/m2");
-  EXPECT_EQ(mHost.SentOf(MCSettingsBlackLuminance)[0].text, "0.0");
+  EXPECT_EQ(mHost.SentOf(MCSettingsLuminance)[0].text, "120");
+  EXPECT_EQ(mHost.SentOf(MCSettingsBlackLuminance)[0].text, "0");
   EXPECT_EQ(mHost.SentOf(MCSettingsParam)[0].text, "Key\tValue");
   EXPECT_EQ(Last(MCSettingsSpecialOptions).data, 2);
   EXPECT_EQ(Last(MCSettingsSpecialOptions).data2, 4);
@@ -264,16 +264,18 @@ TEST_F(MCGuideSettingsTest, UpdateUISendsTheWholeStateInOrder) {
   for (const Message& m : mHost.Sent()) EXPECT_EQ(m.target, mGuide->GetRefID());
 }
 
-TEST_F(MCGuideSettingsTest, WhiteDefinitionsAreShownInTheirModesFormat) {
-  Send(MCSettingsKelvin, -1, "0.3127 0.329");
+// A white's definition is shown as the numbers it holds, none cut or
+// rounded: what was typed, blanks and trailing zeros aside.
+TEST_F(MCGuideSettingsTest, WhiteDefinitionsAreShownAsTheNumbersTheyHold) {
+  Send(MCSettingsKelvin, -1, "0.31271 0.32902");
   mHost.ClearSent();
   mPage->UpdateUI(false);
-  EXPECT_EQ(Last(MCSettingsKelvin).text, "0.3127 0.3290");
-  Send(MCSettingsKelvin, -2, "95.05 100 108.9");
+  EXPECT_EQ(Last(MCSettingsKelvin).text, "0.31271 0.32902");
+  Send(MCSettingsKelvin, -2, " 95.050 100   108.9");
   mHost.ClearSent();
   Send(MCSettingsBrightness, 55);
   mPage->UpdateUI(false);
-  EXPECT_EQ(Last(MCSettingsKelvin).text, " 95.05 100.00 108.90");
+  EXPECT_EQ(Last(MCSettingsKelvin).text, "95.05 100 108.9");
   EXPECT_EQ(Last(MCSettingsBrightness).data, 55);
   EXPECT_TRUE(mHost.SentOf(MCSettingsAddRefProfile).empty());
 }
@@ -516,6 +518,7 @@ TEST_F(MCGuideSettingsTest, AReadOnlyPresetIsKept) {
 
 TEST_F(MCGuideSettingsTest, TheFilteringVariantReportsInsteadOfSending) {
   auto* filter = new MCGuideSettingsFilterUICalls(*mGuide, mGuide->GetRefID());
+  const double before = Settings().GetCurveParam();
   mHost.ClearSent();
   filter->DoMessage(ZtMessage(MCSettingsGamma, mGuide->GetRefID(), 2200, ZtString(), 0));
   filter->UpdateUI(false);
@@ -525,7 +528,10 @@ TEST_F(MCGuideSettingsTest, TheFilteringVariantReportsInsteadOfSending) {
   bool toneCurve = false;
   for (const Message& m : sent) toneCurve = toneCurve || (m.data == MCSettingsGamma && m.text == "2200 ");
   EXPECT_TRUE(toneCurve);
-  EXPECT_DOUBLE_EQ(Settings().GetCurveParam(), 2.2);  // still pushed
+  // Shown only: the guide's targets and what a calibration aims at stay.
+  EXPECT_DOUBLE_EQ(Settings().GetCurveParam(), before);
+  EXPECT_EQ(mGuide->GetRecord().Targets().toneCurve, 1800);
+  EXPECT_EQ(filter->GetToneCurve(), 2200);
   filter->Delete();
 }
 

@@ -135,14 +135,16 @@ TEST_F(MCShowCurvesDiagramTest, TheEditPageShowsCurvesChannelsAndFields) {
   EXPECT_EQ(TextsOf(MCCurvesEditValue), (std::vector<std::string>(5, "  0")));
 }
 
-// The fields show the raise or the lowering that the selected channels
-// share; 0 where they differ in sign.
-TEST_F(MCShowCurvesDiagramTest, FieldsShowTheCommonShiftOfTheSelectedChannels) {
+// A field shows the value its ticked channels share; where they differ,
+// the one furthest from 0, so that no field reads 0 while a ticked channel
+// is corrected there.
+TEST_F(MCShowCurvesDiagramTest, FieldsShowTheSharedValueOrTheOneFurthestFromZero) {
   struct Case {
-    double red, green;
+    int red, green;
     const char* field;
   };
-  for (const Case& c : {Case{10, 4, "  4"}, Case{10, -4, "  0"}, Case{-10, -4, " -4"}}) {
+  for (const Case& c : {Case{10, 10, " 10"}, Case{10, 4, " 10"}, Case{4, -10, "-10"}, Case{0, 30, " 30"},
+                        Case{-10, 10, "-10"}}) {
     guide->Delete();
     guide = new CurvesGuide();
     MCEditCurvesDiagram& page = EditPage();
@@ -151,8 +153,8 @@ TEST_F(MCShowCurvesDiagramTest, FieldsShowTheCommonShiftOfTheSelectedChannels) {
     Send(MCCurvesEditChannel, 1, "0");  // red alone
     Send(MCCurvesEditValue, 2, std::to_string(c.red));
     Send(MCCurvesEditChannel, 0, "0");
-    Send(MCCurvesEditChannel, 1, "1");  // green alone: it moves by the change
-    Send(MCCurvesEditValue, 2, std::to_string(c.red + c.green));
+    Send(MCCurvesEditChannel, 1, "1");  // green alone
+    Send(MCCurvesEditValue, 2, std::to_string(c.green));
     host.ClearSent();
     Send(MCCurvesEditChannel, 0, "1");  // red and green
     ASSERT_EQ(TextsOf(MCCurvesEditValue).size(), 5u);
@@ -163,22 +165,44 @@ TEST_F(MCShowCurvesDiagramTest, FieldsShowTheCommonShiftOfTheSelectedChannels) {
   }
 }
 
-// Point 1 set to 20 with blue alone, then red selected and point 1 set to
-// 25: both move by 5.
-TEST_F(MCShowCurvesDiagramTest, Blue20ThenRed25GivesBlue25AndRed5) {
+// A typed value is what every ticked channel takes at the point: after
+// blue alone at 20, red and blue ticked show 20, and 25 sets both to 25;
+// 0 then leaves no correction behind, whatever was ticked before.
+TEST_F(MCShowCurvesDiagramTest, ATypedValueIsWhatEveryTickedChannelTakes) {
   MCEditCurvesDiagram& page = EditPage();
   page.Activate();
+  const std::vector<unsigned short> activation = zttest::VideoCardTable();
   Send(MCCurvesEditChannel, 0, "0");
   Send(MCCurvesEditChannel, 1, "0");
   Send(MCCurvesEditValue, 1, "20");
   host.ClearSent();
   Send(MCCurvesEditChannel, 0, "1");
-  // Red 0 and blue 20 share no shift: the field reads 0.
-  EXPECT_EQ(TextsOf(MCCurvesEditValue)[1], "  0");
+  EXPECT_EQ(TextsOf(MCCurvesEditValue)[1], " 20");
   Send(MCCurvesEditValue, 1, "25");
   EXPECT_EQ(page.GetOffsets()(2, 1), 25);
-  EXPECT_EQ(page.GetOffsets()(0, 1), 5);
+  EXPECT_EQ(page.GetOffsets()(0, 1), 25);
   EXPECT_EQ(page.GetOffsets()(1, 1), 0);
+  Send(MCCurvesEditChannel, 1, "1");
+  Send(MCCurvesEditValue, 1, "0");
+  EXPECT_FALSE(page.HasCorrection());
+  EXPECT_EQ(zttest::VideoCardTable(), activation);
+}
+
+// With no channel ticked a value changes nothing: the field gets 0 back.
+TEST_F(MCShowCurvesDiagramTest, AValueWithNoChannelTickedChangesNothing) {
+  MCEditCurvesDiagram& page = EditPage();
+  page.Activate();
+  for (int c = 0; c < 3; ++c) Send(MCCurvesEditChannel, c, "0");
+  host.ClearSent();
+  Send(MCCurvesEditValue, 0, "30");
+  EXPECT_FALSE(page.HasCorrection());
+  EXPECT_EQ(TextsOf(MCCurvesEditValue), (std::vector<std::string>(5, "  0")));
+  // A value that is no whole number of -100 to 100 changes nothing either.
+  for (int c = 0; c < 3; ++c) Send(MCCurvesEditChannel, c, "1");
+  for (const char* refused : {"25.5", "101", "-101", "abc", ""}) {
+    Send(MCCurvesEditValue, 0, refused);
+    EXPECT_FALSE(page.HasCorrection()) << refused;
+  }
 }
 
 TEST_F(MCShowCurvesDiagramTest, MaskMessagesOutsideTheChannelsChangeNothingButResendTheFields) {
@@ -209,8 +233,9 @@ TEST_F(MCShowCurvesDiagramTest, AnEditPointOutsideTheFiveDoesNothing) {
   }
 }
 
-// Offsets in 1/255 of full output: +25.5 at the third point (3/5 along the
-// tone axis) lifts the curve there by 0.1; the other channels and the ends
+// Offsets in 255ths of the tone axis: +26 at the third point (3/5 along
+// it) gives the tone there what the table gives 26 steps further on; on the
+// linear card that lifts it by 26 / 255. The other channels and the ends
 // stay.
 TEST_F(MCShowCurvesDiagramTest, AnEditPreviewsTheBentCurvesInTheCard) {
   MCEditCurvesDiagram& page = EditPage();
@@ -218,18 +243,16 @@ TEST_F(MCShowCurvesDiagramTest, AnEditPreviewsTheBentCurvesInTheCard) {
   Send(MCCurvesEditChannel, 1, "0");
   Send(MCCurvesEditChannel, 2, "0");
   host.ClearSent();
-  Send(MCCurvesEditValue, 2, "25.5");
-  // The card: red at the third point raised by 0.1 (the spline passes
-  // through its knots within 0.001), the ends and the others untouched.
+  Send(MCCurvesEditValue, 2, "26");
   EXPECT_NEAR(Card(0, 0), 0, 1e-6);
   EXPECT_NEAR(Card(0, 255), 1, 1e-6);
-  EXPECT_NEAR(Card(0, 153), 153 / 255.0 + 0.1, 2e-3);
+  EXPECT_NEAR(Card(0, 153), (153 + 26) / 255.0, 1e-4);
   EXPECT_NEAR(Card(1, 128), 128 / 255.0, 1e-4);
   EXPECT_NEAR(Card(2, 64), 64 / 255.0, 1e-4);
   // The page resends the curves as they are now in the card.
   ASSERT_EQ(SentCurve(0).size(), 52u);
   EXPECT_GT(SentCurve(0)[31], SentCurve(1)[31] + 0.09);
-  EXPECT_EQ(page.GetEditValues()[2], 25.5);
+  EXPECT_EQ(page.GetOffsets()(0, 2), 26);
 }
 
 TEST_F(MCShowCurvesDiagramTest, ResetClearsTheFieldsAndLoadsTheActivationTableExactly) {
@@ -286,8 +309,8 @@ TEST_F(MCShowCurvesDiagramTest, EveryShiftKeepsBlackAndEveryChannelNonDecreasing
     for (const char* shift : {"50", "10", "-50", "-100", "100"}) {
       std::vector<std::string> points(5, "0");
       points[static_cast<size_t>(p)] = shift;
-      // A raise at the white end stays at full output.
-      cases.push_back({points, p < 4 || shift[0] == '-'});
+      // A raise at the white end moves the highlights below white up.
+      cases.push_back({points, true});
     }
   }
   cases.push_back({{"100", "-100", "100", "-100", "100"}, true});
@@ -328,16 +351,16 @@ TEST_F(MCShowCurvesDiagramTest, EveryShiftKeepsBlackAndEveryChannelNonDecreasing
   }
 }
 
-// A raise at a point lifts the curve there by the shift in 1/255 of full
-// output (where it stays below full output and above the point before).
+// A lowering at a point gives the tone there what the table gives that many
+// steps below: on the linear card, the shift in 255ths of full output.
 TEST_F(MCShowCurvesDiagramTest, AShiftLiftsItsPointByItsValue) {
   zttest::LoadVideoCardTable(0, -1);
   MCEditCurvesDiagram& page = EditPage();
   page.Activate();
   for (int p = 0; p < 5; ++p) {
-    Send(MCCurvesEditValue, p, "-25.5");
+    Send(MCCurvesEditValue, p, "-26");
     const int entry = 51 * (p + 1);
-    EXPECT_NEAR(Card(1, entry), entry / 255.0 - 0.1, 2e-3) << p;
+    EXPECT_NEAR(Card(1, entry), (entry - 26) / 255.0, 1e-4) << p;
     Send(MCCurvesEditValue, p, "0");
   }
 }
@@ -389,18 +412,18 @@ TEST_F(MCShowCurvesDiagramTest, WithoutACalibrationASecondVisitDoesNotAddTheCorr
   MCEditCurvesDiagram& page = EditPage();
   page.Activate();
   const std::vector<unsigned short> activation = zttest::VideoCardTable();
-  Send(MCCurvesEditValue, 2, "25.5");
+  Send(MCCurvesEditValue, 2, "26");
   const std::vector<unsigned short> previewed = zttest::VideoCardTable();
   ASSERT_NE(previewed, activation);
   page.DeActivate();
   EXPECT_EQ(zttest::VideoCardTable(), previewed);
   page.Activate();
-  Send(MCCurvesEditValue, 2, "25.5");
+  Send(MCCurvesEditValue, 2, "26");
   EXPECT_EQ(zttest::VideoCardTable(), previewed);
   Send(MCCurvesEditReset);
   EXPECT_EQ(zttest::VideoCardTable(), activation);
 
-  Send(MCCurvesEditValue, 2, "25.5");
+  Send(MCCurvesEditValue, 2, "26");
   page.DeActivate();
   zttest::LoadVideoCardTable(0, -1);
   const std::vector<unsigned short> identity = zttest::VideoCardTable();
@@ -418,43 +441,44 @@ TEST_F(MCShowCurvesDiagramTest, EditCalibrationWithoutOffsetsLeavesTheCurvesAsGi
   EXPECT_EQ(std::string(curves.GetString("%.9f").c_str()), std::string(before.c_str()));
 }
 
-TEST_F(MCShowCurvesDiagramTest, EditCalibrationAddsTheSplineToResampledCurves) {
+TEST_F(MCShowCurvesDiagramTest, EditCalibrationMovesAlongTheResampledCurves) {
   MCEditCurvesDiagram& page = EditPage();
   page.Activate();
   Send(MCCurvesEditChannel, 0, "0");
   Send(MCCurvesEditChannel, 2, "0");
-  Send(MCCurvesEditValue, 4, "-51");  // green's end lowered by 0.2
+  Send(MCCurvesEditValue, 4, "-51");  // green's white takes the curve's value at 0.8
   ZtColorLinearization curves(ZtSpace::RGB);
   curves.GetCurve(1).SetCurve(2.0);
   page.EditCalibration(curves);
   for (int c = 0; c < 3; ++c) EXPECT_EQ(curves.GetCurve(c).GetInterpolationCurve().GetDim(), 256);
-  EXPECT_NEAR(curves.GetCurve(1).Linearize(1.0), 0.8, 1e-6);
+  EXPECT_NEAR(curves.GetCurve(1).Linearize(1.0), 0.64, 1e-4);
   EXPECT_NEAR(curves.GetCurve(1).Linearize(0.0), 0.0, 1e-9);
   EXPECT_NEAR(curves.GetCurve(0).Linearize(0.5), 0.5, 1e-9);
 }
 
 // The guide keeps the correction: every calibration it loads carries it,
-// and the page's base curves are the guide's calibration without it, so a
-// second visit does not add the offsets twice.
+// and the base is the guide's calibration without it, so a second visit
+// does not add the offsets twice.
 TEST_F(MCShowCurvesDiagramTest, TheGuidesCalibrationCarriesTheCorrectionOnceAcrossVisits) {
   MCEditCurvesDiagram& page = EditPage(true);
   guide->GetCalibrator().SetValid(true);
+  guide->DoCalibration();
   page.Activate();
   // The base is the guide's square curves, not the card's identity.
   EXPECT_NEAR(page.GetBaseCurves().GetCurve(0).Linearize(0.5), 0.25, 1e-3);
-  Send(MCCurvesEditValue, 2, "25.5");
+  Send(MCCurvesEditValue, 2, "26");
   const double previewed = Card(1, 153);
-  EXPECT_NEAR(previewed, 0.36 + 0.1, 3e-3);
+  EXPECT_NEAR(previewed, std::pow((153 + 26) / 255.0, 2), 2e-3);
   page.DeActivate();
   EXPECT_NEAR(Card(1, 153), previewed, 1e-6);
   // Second visit: the same preview, not the offsets twice.
   page.Activate();
-  Send(MCCurvesEditValue, 2, "25.5");
+  Send(MCCurvesEditValue, 2, "26");
   EXPECT_NEAR(Card(1, 153), previewed, 1e-6);
   Send(MCCurvesEditValue, 2, "0");
   EXPECT_NEAR(Card(1, 153), 0.36, 1e-4);
-  // Any later calibration of the guide carries the correction.
-  Send(MCCurvesEditValue, 2, "25.5");
+  // Any later load of the guide's calibration carries the correction.
+  Send(MCCurvesEditValue, 2, "26");
   zttest::LoadVideoCardTable(0, -1);
   guide->DoCalibration();
   EXPECT_NEAR(Card(1, 153), previewed, 1e-6);
@@ -480,13 +504,15 @@ TEST_F(MCShowCurvesDiagramTest, AGuideOfType10002LoadsItsCalibrationWithTheCorre
 
   zttest::GuideHost::Deliver(MCGoToPanel, id, MCCurvesPanel);
   ASSERT_EQ(real->GetPanel(real->GetCurrentPanel())->GetOpenCmd(), MCCurvesPanel);
-  zttest::GuideHost::Deliver(MCCurvesEditValue, id, 2, "25.5");
+  zttest::GuideHost::Deliver(MCCurvesEditValue, id, 2, "26");
   const std::vector<unsigned short> previewed = zttest::VideoCardTable();
-  // The third point lies 3/5 along the tone axis, at entry 153.
-  const auto third = [](const std::vector<unsigned short>& t, int c) {
-    return t[static_cast<size_t>(c * 256 + 153)] / 65535.0;
+  // The third point lies 3/5 along the tone axis, at entry 153: it takes
+  // what the calibration gives at entry 179.
+  const auto entry = [](const std::vector<unsigned short>& t, int c, int i) {
+    return t[static_cast<size_t>(c * 256 + i)] / 65535.0;
   };
-  for (int c = 0; c < 3; ++c) EXPECT_NEAR(third(previewed, c) - third(calibrated, c), 0.1, 3e-3) << c;
+  const auto third = [&](const std::vector<unsigned short>& t, int c) { return entry(t, c, 153); };
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(third(previewed, c), entry(calibrated, c, 179), 2e-4) << c;
   // Leaving: the guide's calibration with the correction, as previewed.
   zttest::GuideHost::Deliver(MCNextPanel, id);
   ASSERT_NE(real->GetPanel(real->GetCurrentPanel())->GetOpenCmd(), MCCurvesPanel);
@@ -494,7 +520,7 @@ TEST_F(MCShowCurvesDiagramTest, AGuideOfType10002LoadsItsCalibrationWithTheCorre
     ASSERT_NEAR(zttest::VideoCardTable()[i], previewed[i], 1) << i;
   // A second visit and the same edit: still one correction.
   zttest::GuideHost::Deliver(MCGoToPanel, id, MCCurvesPanel);
-  zttest::GuideHost::Deliver(MCCurvesEditValue, id, 2, "25.5");
+  zttest::GuideHost::Deliver(MCCurvesEditValue, id, 2, "26");
   zttest::GuideHost::Deliver(MCNextPanel, id);
   const std::vector<unsigned short> again = zttest::VideoCardTable();
   for (int c = 0; c < 3; ++c) EXPECT_NEAR(third(again, c), third(previewed, c), 2e-5) << c;
@@ -520,89 +546,6 @@ TEST_F(MCShowCurvesDiagramTest, AGuideOfType10002LoadsItsCalibrationWithTheCorre
     }
   }
   real->Close();
-}
-
-// The entries into the card of display 0.
-void LoadCard(const std::vector<unsigned short>& entries) {
-  std::unique_ptr<ZtGamma, void (*)(ZtGamma*)> gamma(ZtGamma::New(), [](ZtGamma* g) { g->Delete(); });
-  for (int c = 0; c < 3; ++c) {
-    for (int i = 0; i < 256; ++i) gamma->SetValue(c, i, entries[static_cast<size_t>(c * 256 + i)]);
-  }
-  gamma->Set();
-}
-
-// The largest difference between two card tables, in entries.
-int MostApart(const std::vector<unsigned short>& a, const std::vector<unsigned short>& b) {
-  int most = 0;
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i) most = std::max(most, std::abs(a[i] - b[i]));
-  return most;
-}
-
-// After a finetuning and a restart (a new guide on the same settings, the
-// card still holding the finetuned table, as the saved profile loads it),
-// the fields show the correction in force; typing the same value again
-// changes nothing, and Reset loads the calibration's own table.
-TEST_F(MCShowCurvesDiagramTest, AfterARestartTheFieldsShowTheCorrectionAndResetLoadsTheCalibration) {
-  guide->Delete();
-  guide = nullptr;
-  MCGuide* first = mcguide_test::CalibratedGuide(host);
-  ASSERT_NE(first, nullptr);
-  const std::vector<unsigned short> calibrated = zttest::VideoCardTable();
-  zttest::GuideHost::Deliver(MCGoToPanel, first->GetRefID(), MCCurvesPanel);
-  zttest::GuideHost::Deliver(MCCurvesEditValue, first->GetRefID(), 0, "30");
-  zttest::GuideHost::Deliver(MCNextPanel, first->GetRefID());
-  const std::vector<unsigned short> finetuned = zttest::VideoCardTable();
-  ASSERT_GT(MostApart(finetuned, calibrated), 30 * 200);
-  first->Close();
-  LoadCard(finetuned);
-
-  auto* restarted = new MCGuide();
-  restarted->Init(MCGuideColorimeter, 0);
-  const long id = restarted->GetRefID();
-  host.ClearSent();
-  zttest::GuideHost::Deliver(MCGoToPanel, id, MCCurvesPanel);
-  EXPECT_EQ(TextsOf(MCCurvesEditValue), (std::vector<std::string>{" 30", "  0", "  0", "  0", "  0"}));
-  // The same value again: the correction is not added a second time.
-  zttest::GuideHost::Deliver(MCCurvesEditValue, id, 0, "30");
-  EXPECT_LE(MostApart(zttest::VideoCardTable(), finetuned), 4);
-  // Reset: the calibration's own table.
-  zttest::GuideHost::Deliver(MCCurvesEditReset, id);
-  EXPECT_LE(MostApart(zttest::VideoCardTable(), calibrated), 4);
-  // Reset is in force after the next restart too: the fields read 0.
-  restarted->Close();
-  auto* again = new MCGuide();
-  again->Init(MCGuideColorimeter, 0);
-  host.ClearSent();
-  zttest::GuideHost::Deliver(MCGoToPanel, again->GetRefID(), MCCurvesPanel);
-  EXPECT_EQ(TextsOf(MCCurvesEditValue), (std::vector<std::string>(5, "  0")));
-  again->Close();
-}
-
-// A correction kept for the display is not in force once the card holds
-// another table (another profile loaded meanwhile): the fields show 0 and
-// that table is the base.
-TEST_F(MCShowCurvesDiagramTest, AKeptCorrectionIsNotShownWhenTheCardHoldsAnotherTable) {
-  ZtDataBase settings;
-  {
-    MCEditCurvesDiagram& page = EditPage();
-    zttest::LoadCalibrationCurves();
-    page.Activate();
-    Send(MCCurvesEditValue, 1, "20");
-    page.SaveSettings(settings);
-  }
-  EXPECT_FALSE(std::string(settings.GetString("MCCurves/Offsets", ZtString()).c_str()).empty());
-  zttest::LoadVideoCardTable(0, -1);
-  const std::vector<unsigned short> identity = zttest::VideoCardTable();
-  guide->Delete();
-  guide = new CurvesGuide();
-  MCEditCurvesDiagram& page = EditPage();
-  page.LoadSettings(settings);
-  EXPECT_EQ(page.GetOffsets()(0, 1), 20);
-  host.ClearSent();
-  page.Activate();
-  EXPECT_EQ(TextsOf(MCCurvesEditValue), (std::vector<std::string>(5, "  0")));
-  Send(MCCurvesEditReset);
-  EXPECT_EQ(zttest::VideoCardTable(), identity);
 }
 
 }  // namespace mcshowcurvesdiagram_test

@@ -16,6 +16,7 @@
 
 #include "MCLib/ZtGamutView.h"
 #include "ZtColor/ZtColorTrafo.h"
+#include "ZtColor/ZtColorType.h"
 #include "ZtMath/ZtTrafoList.h"
 #include "support/ZtFigures.h"
 #include "support/ZtTestKit.h"

@@ -186,7 +186,6 @@ const std::pair<const char*, const char*> kOtherKeys[] = {
     {"55", "About"},
     {"Save support data", "Save support data"},
     {"Quit", "Quit"},
-    {"361", "The calibration profile is not saved! Do you really want to quit the program?"},
     {"362", "Question"},
     {"LeaveRunningCalibrationStr",
      "The calibration is still running. Going to another page stops it. Stop the calibration?"},
@@ -198,6 +197,15 @@ const std::pair<const char*, const char*> kOtherKeys[] = {
      "The profile test is still running. Quitting stops it and its measurements are lost. Do you really want "
      "to "
      "quit the program?"},
+    {"QuitCalibrationNotSavedStr", "The calibration profile is not saved!"},
+    {"QuitFinetuningStr",
+     "The finetuning is not saved in a profile: quitting loads the display's profile again (Save Profile "
+     "keeps it)."},
+    {"QuitWhiteAdjustmentStr",
+     "The Edit Whitepoint correction is not taken over: quitting takes it back (Calibrate takes its white as "
+     "the target)."},
+    {"QuitLightBoxStr", "The light-box level is not saved in the profile (Save to Profile keeps it)."},
+    {"QuitAnywayStr", "Do you really want to quit the program?"},
     {"SDFileDlgText", "Select a file"},
     {"SDFileDlgFilename", "SupportData"},
     {"SDFileDlgWildcard", "Text Files(*.txt)|*.txt"},

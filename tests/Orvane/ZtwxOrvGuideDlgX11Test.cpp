@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "MCLib/MCCalibrationRecord.h"
 #include "Orvane/ZtOrvPageTestKit.h"
 #include "Orvane/ZtOrvTestGuide.h"
 #include "framework/ZtwxApp.h"
@@ -451,7 +452,7 @@ TEST(ZtwxOrvGuideDlgTest, AMoveToTheOtherDisplayRecomputesTheModesOnce) {
 TEST(ZtwxOrvGuideDlgTest, ClosingWithAnUnsavedProfileAsksAndNoKeepsTheWindow) {
   ZT_REQUIRE_GUI();
   zttest::TestGuide guide;
-  guide.window->mProfileCreated = true;
+  guide.Deliver(MCUnsavedWork, MCCalibrationRecord::kCalibration | MCCalibrationRecord::kProfileToSave);
   {
     zttest::DialogAnswer answer("^Question$", {"Escape"});
     guide.window->Close();
@@ -460,7 +461,7 @@ TEST(ZtwxOrvGuideDlgTest, ClosingWithAnUnsavedProfileAsksAndNoKeepsTheWindow) {
   zttest::RunEventsUntil([] { return false; }, 200);
   EXPECT_FALSE(wxPendingDelete.Member(guide.window));
   // Saved: closing quits at once (the window closes on the program's quit).
-  guide.window->mProfileSaved = true;
+  guide.Deliver(MCUnsavedWork, MCCalibrationRecord::kProfileToSave);
   zttest::DialogAnswer unexpected("^Question$", {"Escape"}, 100, 2);
   guide.window->Close();
   EXPECT_FALSE(unexpected.Wait());
@@ -494,7 +495,9 @@ TEST(ZtwxOrvGuideDlgTest, QuittingAsksFirstWithNoAsTheDefault) {
       guide.Deliver(MCTestPanel, 0);
       guide.window->mMeasuring = true;
     }
-    guide.window->mProfileCreated = c.state == kUnsaved || c.state == kTestingUnsaved;
+    guide.Deliver(MCUnsavedWork, c.state == kUnsaved || c.state == kTestingUnsaved
+                                     ? MCCalibrationRecord::kCalibration | MCCalibrationRecord::kProfileToSave
+                                     : 0);
     ASSERT_EQ(guide.window->mMeasuring, c.state != kUnsaved);
     const auto quit = [&] {
       if (c.way == kClose) {
@@ -540,6 +543,38 @@ TEST(ZtwxOrvGuideDlgTest, QuittingAsksFirstWithNoAsTheDefault) {
       zttest::RunEventsUntil([&] { return !wxPendingDelete.Member(guide.window); });
       guide.window = nullptr;
     }
+  }
+}
+
+// The question names each thing quitting would lose, as the library last
+// said; nothing is asked when nothing would be lost.
+TEST(ZtwxOrvGuideDlgTest, TheQuitQuestionNamesWhatWouldBeLost) {
+  ZT_REQUIRE_GUI();
+  using R = MCCalibrationRecord;
+  const struct {
+    long work;
+    std::vector<const char*> named;
+  } cases[] = {
+      {R::kProfileToSave, {}},
+      {0, {}},
+      {R::kCalibration | R::kProfileToSave, {"calibration profile is not saved"}},
+      {R::kFinetuning | R::kProfileToSave, {"finetuning is not saved"}},
+      {R::kWhiteAdjustment, {"Edit Whitepoint correction"}},
+      {R::kLightBoxLevel, {"light-box level"}},
+      {R::kCalibration | R::kFinetuning | R::kWhiteAdjustment,
+       {"calibration profile", "finetuning", "Edit Whitepoint"}},
+  };
+  zttest::TestGuide guide;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.work);
+    guide.Deliver(MCUnsavedWork, c.work);
+    const std::string question = guide.window->LostAtQuit().c_str();
+    if (c.named.empty()) {
+      EXPECT_EQ(question, "");
+      continue;
+    }
+    for (const char* named : c.named) EXPECT_NE(question.find(named), std::string::npos) << question;
+    EXPECT_NE(question.find("Do you really want to quit"), std::string::npos) << question;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "MCLib/MCCalibrationRecord.h"
 #include "Orvane/ZtOrvTestGuide.h"
 #include "Orvane/ZtOrvTestMeasuring.h"
 #include "support/ZtGuiTestEnv.h"
@@ -50,40 +51,36 @@ TEST(wxZtOrvCalibrationDialogTest, ShowingTellsTheLibraryHidingDoesNot) {
                                   M(ZtMDDeviceCommand, 0, 0, "SetSensorActive\n0")}));
 }
 
-TEST(wxZtOrvCalibrationDialogTest, TheLabelFollowsTheRunMeasuringCalculatorStayOnTopAndProfileFlags) {
+TEST(wxZtOrvCalibrationDialogTest, TheLabelFollowsTheRunMeasuringCalculatorAndStayOnTop) {
   ZT_REQUIRE_GUI();
   Calibration c;
-  c.guide.window->mProfileCreated = true;
-  c.guide.window->mProfileSaved = true;
   c.guide.Deliver(MCAutoStartStopName, 5, "Stop");
   EXPECT_EQ(c.page->FindWindow(10034)->GetLabel(), "Stop");
   EXPECT_TRUE(c.guide.window->mMeasuring);
   EXPECT_FALSE(c.CalculatorEnabled());
   EXPECT_TRUE(c.OnTop());
-  EXPECT_FALSE(c.guide.window->mProfileCreated);
-  EXPECT_FALSE(c.guide.window->mProfileSaved);
   c.guide.Deliver(MCAutoStartStopName, 6, "Start");
   EXPECT_EQ(c.page->FindWindow(10034)->GetLabel(), "Start");
   EXPECT_FALSE(c.guide.window->mMeasuring);
   EXPECT_TRUE(c.CalculatorEnabled());
   EXPECT_FALSE(c.OnTop());
-  EXPECT_FALSE(c.guide.window->mProfileCreated);
   EXPECT_TRUE(c.guide.Sent().empty());
 }
 
-TEST(wxZtOrvCalibrationDialogTest, OnlyAValidCalibrationLeavesAProfileToSave) {
+// Whether a run left a profile to save is the library's word (its record),
+// not the end of the run's: the run's messages change nothing of it.
+TEST(wxZtOrvCalibrationDialogTest, WhatCanBeSavedIsTheLibrarysWord) {
   ZT_REQUIRE_GUI();
-  const struct {
-    long data;
-    bool created;
-  } cases[] = {{1, true}, {0, false}, {2, false}, {-1, false}};
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.data);
+  for (const long success : {1L, 0L}) {
+    SCOPED_TRACE(success);
     Calibration c;
+    c.guide.Deliver(MCUnsavedWork, MCCalibrationRecord::kFinetuning | MCCalibrationRecord::kProfileToSave);
     c.guide.Deliver(MCAutoStartStopName, 5, "Stop");
     c.guide.Deliver(MCAutoStartStopName, 6, "Start");
-    c.guide.Deliver(MCAutoSuccess, k.data);
-    EXPECT_EQ(c.guide.window->mProfileCreated, k.created);
+    c.guide.Deliver(MCAutoSuccess, success);
+    EXPECT_TRUE(c.guide.window->CanSaveProfile());
+    c.guide.Deliver(MCUnsavedWork, 0);
+    EXPECT_FALSE(c.guide.window->CanSaveProfile());
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "MCLib/MCTargets.h"
 #include "Orvane/ZtOrvTestGuide.h"
 #include "ZtwxOrvGuideDlg.h"
 #include "framework/ZtwxBook.h"
@@ -292,40 +293,41 @@ TEST(wxZtOrvPanelTest, TargetValuesToTheLibrary) {
   EXPECT_EQ(sent([&] { f.Pick(10071, "5500"); }), (Sent{M(MCSettingsKelvin, 42, 5500)}));
   // Choosing "Custom (K)" sends the field's value (the white in effect,
   // 5500, which the Advanced Mode page's field shows since it was chosen),
-  // then the typed one.
+  // then the typed one: as typed, the library takes or refuses them.
+  const auto typed = [](long field, const char* text) { return M(MCSettingsTyped, 42, field, text); };
   EXPECT_EQ(sent([&] {
               f.Check(10072);
               f.Type(10073, "6200");
             }),
-            (Sent{M(MCSettingsKelvin, 42, 5500), M(MCSettingsKelvin, 42, 6200)}));
-  EXPECT_EQ(sent([&] { f.Type(10073, "6300"); }), (Sent{M(MCSettingsKelvin, 42, 6300)}));
+            (Sent{typed(MCTargets::kKelvin, "5500"), typed(MCTargets::kKelvin, "6200")}));
+  EXPECT_EQ(sent([&] { f.Type(10073, "6300"); }), (Sent{typed(MCTargets::kKelvin, "6300")}));
   EXPECT_EQ(sent([&] {
               f.Check(10074);
               f.Type(10075, "0.31 0.33");
             }).back(),
-            M(MCSettingsKelvin, 42, -1, "0.31 0.33"));
-  // Raised to the lowest target, which the field then shows (10116).
-  const Sent raised = sent([&] {
-    f.Check(10081);
-    f.Type(10082, "15");
-  });
-  ASSERT_GE(raised.size(), 2u);
-  EXPECT_EQ(Sent(raised.end() - 2, raised.end()),
-            (Sent{M(MCSettingsLuminance, 42, 20), M(MCSettingsSend, 42, 0)}));
-  EXPECT_EQ(sent([&] { f.Type(10082, "120.5"); }), (Sent{M(MCSettingsLuminance, 42, 121)}));
+            typed(MCTargets::kWhiteXY, "0.31 0.33"));
+  // Neither raised nor rounded here: 15 and 120.5 go as typed.
+  EXPECT_EQ(sent([&] {
+              f.Check(10081);
+              f.Type(10082, "15");
+            }).back(),
+            typed(MCTargets::kLuminance, "15"));
+  EXPECT_EQ(sent([&] { f.Type(10082, "120.5"); }), (Sent{typed(MCTargets::kLuminance, "120.5")}));
   EXPECT_EQ(sent([&] { f.Check(10080); }), (Sent{M(MCSettingsBrightness, 42, 100)}));
   EXPECT_FALSE(f.Enabled(10082));
   EXPECT_EQ(sent([&] { f.Pick(10222, "Maximum"); }), (Sent{M(MCSettingsBrightness, 42, 100), apply}));
-  EXPECT_EQ(sent([&] { f.Pick(10222, "120"); }), (Sent{M(MCSettingsLuminance, 42, 120), apply}));
+  EXPECT_EQ(sent([&] { f.Pick(10222, "120"); }), (Sent{typed(MCTargets::kLuminance, "120"), apply}));
   EXPECT_EQ(sent([&] { f.Check(10083); }), (Sent{M(MCSettingsBlackLuminance, 42, 0, "-1")}));
   EXPECT_EQ(sent([&] {
               f.Check(10084);
               f.Type(10085, "0.3");
             }).back(),
-            M(MCSettingsBlackLuminance, 42, 0, "0.3"));
+            typed(MCTargets::kBlackLuminance, "0.3"));
 }
 
-TEST(wxZtOrvPanelTest, ASeparatorOrATextWithoutANumberSendsNoTarget) {
+// A list's separator is no target; a typed text goes as typed, numbers or
+// not: the library's rule says what it is.
+TEST(wxZtOrvPanelTest, ASeparatorSendsNoTargetAndATypedTextGoesAsTyped) {
   ZT_REQUIRE_GUI();
   Fixture f;
   // Values outside the lists put a separator into each.
@@ -346,8 +348,8 @@ TEST(wxZtOrvPanelTest, ASeparatorOrATextWithoutANumberSendsNoTarget) {
   f.Check(10070);
   EXPECT_EQ(sent([&] { f.Pick(10071, "---"); }), Sent{});
   f.Check(10072);
-  EXPECT_EQ(sent([&] { f.Type(10073, "warm"); }), Sent{});
-  EXPECT_EQ(sent([&] { f.Type(10073, ""); }), Sent{});
+  EXPECT_EQ(sent([&] { f.Type(10073, "warm"); }), (Sent{M(MCSettingsTyped, 42, MCTargets::kKelvin, "warm")}));
+  EXPECT_EQ(sent([&] { f.Type(10073, ""); }), (Sent{M(MCSettingsTyped, 42, MCTargets::kKelvin, "")}));
 }
 
 TEST(wxZtOrvPanelTest, PresetNamesThatAreEmptyOrTakenAreRefused) {

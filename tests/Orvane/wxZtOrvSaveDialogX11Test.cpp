@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "MCLib/MCCalibrationRecord.h"
 #include "Orvane/ZtOrvPageTestKit.h"
 #include "ZtAppClasses/ZtCommObject.h"
 #include "ZtAppClasses/ZtMessage.h"
@@ -23,7 +24,8 @@ using Sent = std::vector<std::string>;
 struct Fixture {
   explicit Fixture(bool created = true) {
     page = zttest::GuidePage<wxZtOrvSaveDialog>(guide, ZtwxOrvGuideDlg::kSavePage);
-    guide.window->mProfileCreated = created;
+    guide.Deliver(MCUnsavedWork,
+                  created ? MCCalibrationRecord::kCalibration | MCCalibrationRecord::kProfileToSave : 0);
   }
   Sent Calls() const { return zttest::SentBut7006(guide); }
   wxChoice* Adaptation() const { return dynamic_cast<wxChoice*>(page->FindWindow(10132)); }
@@ -66,7 +68,8 @@ TEST(wxZtOrvSaveDialogTest, WithoutACalibratedProfileTheNameSaysSoAndSaveIsDisab
   EXPECT_NE(status.find("calibrat"), std::string::npos) << status;
   f.page->Show(true);
   EXPECT_FALSE(f.page->FindWindow(10134)->IsEnabled());
-  f.guide.window->mProfileCreated = true;
+  // After a restart a finetuning in force is something to save too.
+  f.guide.Deliver(MCUnsavedWork, MCCalibrationRecord::kFinetuning | MCCalibrationRecord::kProfileToSave);
   f.page->Show(true);
   EXPECT_TRUE(f.page->FindWindow(10134)->IsEnabled());
   EXPECT_TRUE(f.page->FindWindow(10133)->IsEnabled());
@@ -90,15 +93,6 @@ TEST(wxZtOrvSaveDialogTest, TheWhitePointSwitchesTheAdaptationAndTypeAndAdaptati
       EXPECT_EQ(dynamic_cast<wxRadioButton*>(f.page->FindWindow(10129 + radio))->GetValue(), radio == type);
     }
   }
-}
-
-TEST(wxZtOrvSaveDialogTest, TheSavedFlagFollowsTheEndOfASave) {
-  ZT_REQUIRE_GUI();
-  Fixture f;
-  f.guide.Deliver(MCSavedFullProfileName, 0);
-  EXPECT_TRUE(f.guide.window->mProfileSaved);
-  f.guide.Deliver(MCSavedFullProfileName, 1);
-  EXPECT_FALSE(f.guide.window->mProfileSaved);
 }
 
 TEST(wxZtOrvSaveDialogTest, TheUsersChoicesAndSaveAreSent) {
@@ -202,11 +196,11 @@ TEST(wxZtOrvSaveDialogTest, ReturnInTheNameFieldSaves) {
 TEST(wxZtOrvSaveDialogTest, TheLibrarysAnswersDuringASaveArriveBeforeItReturns) {
   ZT_REQUIRE_GUI();
   Fixture f;
-  f.guide.library.Push(MCSavedFullProfileName, 0, "", zttest::TestGuide::kId);
+  f.guide.library.Push(MCUnsavedWork, MCCalibrationRecord::kProfileToSave, "", zttest::TestGuide::kId);
   f.guide.library.Push(MCProfileName, 0, "Saved Display.icc", zttest::TestGuide::kId);
   f.guide.library.AnswerOn(MCSaveProfile);
   zttest::TestGuide::Fire(f.page, 10134);
-  EXPECT_TRUE(f.guide.window->mProfileSaved);
+  EXPECT_EQ(f.guide.window->mUnsavedWork, MCCalibrationRecord::kProfileToSave);
   EXPECT_EQ(zttest::Label(f.page, 10133), "Saved Display.icc");
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "MCLib/MCTargets.h"
 #include "Orvane/ZtOrvTestGuide.h"
 #include "ZtModels/ZtTargetLimits.h"
 #include "ZtwxOrvGuideDlg.h"
@@ -70,6 +71,18 @@ struct AdvancedMode {
     guide.library.Clear();
     guide.window->DoChangeSelection(index, 0, 0, 0);
     return guide.Sent();
+  }
+  // The library's answer to the next typed target, inside its call: a
+  // refusal (its words and what was typed), then the target in effect.
+  void Refuse(long field, const std::string& words, const std::string& typed, long command, long data,
+              const char* text = "") {
+    guide.library.Push(MCSettingsRefused, field, (words + "\t" + typed).c_str(), zttest::TestGuide::kId);
+    Take(command, data, text);
+  }
+  // The library's answer to the next typed target: the target in effect.
+  void Take(long command, long data, const char* text = "") {
+    guide.library.Push(command, data, text, zttest::TestGuide::kId);
+    guide.library.AnswerOn(MCSettingsTyped);
   }
 
   zttest::TestGuide guide;
@@ -185,57 +198,150 @@ TEST(wxZtOrvSetupAMDialogTest, TheWhitePointFieldsStartWithTheSameWhite) {
   }
   am.guide.library.Clear();
   am.Choose(10078);
-  EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsKelvin, 42, -3, "100.00 0.00 0.00")}));
+  EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsTyped, 42, MCTargets::kWhiteLab, "100.00 0.00 0.00")}));
 }
 
-// A typed target outside its range is not sent; the information line names
-// the range, and gives way to the page's own text once a target is taken.
-TEST(wxZtOrvSetupAMDialogTest, ATypedTargetOutsideItsRangeIsRefusedNamingTheRange) {
+// A typed target goes to the library as typed, whatever it is: the library
+// takes it or refuses it. Its refusal's words, naming what was typed and
+// the range, stand on the information line, and the field shows the target
+// in effect the library sends; a target taken next gives the line its text
+// back.
+TEST(wxZtOrvSetupAMDialogTest, ATypedTargetGoesAsTypedAndARefusalIsShownWithItsRange) {
   ZT_REQUIRE_GUI();
   AdvancedMode am;
   am.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kAdvancedModePage, 0, 0, 0);
-  const std::string kelvin[] = {std::to_string(ZtTargetLimits::kMinKelvin) + " K",
-                                std::to_string(ZtTargetLimits::kMaxKelvin) + " K"};
-  const auto number = [](double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", v);
-    return std::string(text);
-  };
-  const std::string luminance[] = {number(ZtTargetLimits::kMinLuminance),
-                                   number(ZtTargetLimits::kMaxLuminance) + " cd/m2"};
-  const std::string black[] = {number(ZtTargetLimits::kMaxBlackLuminance) + " cd/m2", "below the white"};
-  const std::string locus[] = {"spectral locus", "spectral locus"};
   const struct {
     int radio;
     int field;
+    long typedField;
     const char* refused;
-    const std::string* range;
+    long command;
+    long inEffect;
+    const char* inEffectText;
     const char* taken;
-    std::string sent;
   } cases[] = {
-      {10072, 10073, "99999", kelvin, "6500", M(MCSettingsKelvin, 42, 6500)},
-      {10072, 10073, "1500", kelvin, "2000", M(MCSettingsKelvin, 42, 2000)},
-      {10074, 10075, "0.9 0.9", locus, "0.3127 0.3290", M(MCSettingsKelvin, 42, -1, "0.3127 0.3290")},
-      {10074, 10075, "-0.1 0.3", locus, "0.3127 0.3290", M(MCSettingsKelvin, 42, -1, "0.3127 0.3290")},
-      {10076, 10077, "1e9 1 1", locus, "95.05 100 108.88", M(MCSettingsKelvin, 42, -2, "95.05 100 108.88")},
-      {10078, 10079, "120 0 0", locus, "100 0 0", M(MCSettingsKelvin, 42, -3, "100 0 0")},
-      {10081, 10082, "100000", luminance, "1000", M(MCSettingsLuminance, 42, 1000)},
-      {10084, 10085, "50", black, "10", M(MCSettingsBlackLuminance, 42, 0, "10")},
+      {10072, 10073, MCTargets::kKelvin, "99999", MCSettingsKelvin, 6500, "", "6500"},
+      {10072, 10073, MCTargets::kKelvin, "abc", MCSettingsKelvin, 6500, "", "2000"},
+      {10074, 10075, MCTargets::kWhiteXY, "0.9 0.9", MCSettingsKelvin, -1, "0.3127 0.329", "0.3127 0.329"},
+      {10081, 10082, MCTargets::kLuminance, "2000", MCSettingsLuminance, 120, "120", "20.5"},
+      {10081, 10082, MCTargets::kLuminance, "-5", MCSettingsLuminance, 120, "120", "120"},
+      {10084, 10085, MCTargets::kBlackLuminance, "50", MCSettingsBlackLuminance, 0, "0.05", "0.05"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.refused);
     am.Choose(c.radio);
     am.guide.library.Clear();
-    // Refused: no target; the library is asked for the one in effect.
+    am.Refuse(c.typedField, "%1 is refused: it must be from A to B.", c.refused, c.command, c.inEffect,
+              c.inEffectText);
     am.Enter(c.field, c.refused);
-    EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsSend, 42, 0)}));
-    const std::string info = am.Info();
-    for (int i = 0; i < 2; ++i) EXPECT_NE(info.find(c.range[i]), std::string::npos) << info;
+    EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsTyped, 42, c.typedField, c.refused)}));
+    EXPECT_EQ(am.Info(), std::string(c.refused) + " is refused: it must be from A to B.");
+    const std::string inEffect = c.inEffectText[0] ? c.inEffectText : std::to_string(c.inEffect);
+    EXPECT_EQ(am.Text(c.field), inEffect);
     am.guide.library.Clear();
+    am.Take(c.command, c.inEffect, c.taken);
     am.Enter(c.field, c.taken);
-    EXPECT_EQ(am.guide.Sent(), Sent{c.sent});
+    EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsTyped, 42, c.typedField, c.taken)}));
     EXPECT_EQ(am.Info(), "Advanced Mode Setup");
   }
+}
+
+// Return in a field takes its target, as leaving it does; the page's default
+// button (Save Preset) is not pressed.
+TEST(wxZtOrvSetupAMDialogTest, ReturnInAFieldTakesItsTarget) {
+  ZT_REQUIRE_GUI();
+  AdvancedMode am;
+  am.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kAdvancedModePage, 0, 0, 0);
+  const struct {
+    int radio;
+    int field;
+    long typedField;
+    const char* text;
+  } cases[] = {{10081, 10082, MCTargets::kLuminance, "20.5"},
+               {10084, 10085, MCTargets::kBlackLuminance, "0.05"},
+               {10072, 10073, MCTargets::kKelvin, "5800"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    am.Choose(c.radio);
+    EXPECT_TRUE(am.Field(c.field)->HasFlag(wxTE_PROCESS_ENTER));
+    am.TypeKeys(c.field, c.text);
+    am.guide.library.Clear();
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, c.field);
+    enter.SetEventObject(am.Field(c.field));
+    am.Field(c.field)->GetEventHandler()->ProcessEvent(enter);
+    EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsTyped, 42, c.typedField, c.text)}));
+  }
+}
+
+// A target typed and not yet sent when a navigation entry is clicked is
+// taken first; its refusal then comes in a box, which the user sees, as
+// the information line goes to the next page.
+TEST(wxZtOrvSetupAMDialogTest, ARefusalWhileLeavingThePageComesInABox) {
+  ZT_REQUIRE_GUI();
+  AdvancedMode am;
+  am.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kAdvancedModePage, 0, 0, 0);
+  am.Choose(10081);
+  am.TypeKeys(10082, "2000");
+  am.guide.library.Clear();
+  am.Refuse(MCTargets::kLuminance, "%1 cd/m2 is refused: the luminance must be from 20 to 1000 cd/m2.",
+            "2000", MCSettingsLuminance, 120, "120");
+  {
+    zttest::DialogAnswer box("^Alert", {"Return"});
+    zttest::TestGuide::Fire(am.guide.window, 10150);  // the Calibration entry
+    EXPECT_TRUE(box.Wait());
+  }
+  const Sent sent = am.guide.Sent();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent[0], M(MCSettingsTyped, 42, MCTargets::kLuminance, "2000"));
+  EXPECT_EQ(am.Text(10082), "120");
+}
+
+// A click on a navigation entry takes the focus first: the field is left,
+// the library refuses what it held, and the refusal, seen on the
+// information line only until the page goes, comes again in a box once
+// the focus is on the entry.
+TEST(wxZtOrvSetupAMDialogTest, ARefusalAsTheFocusGoesToANavigationEntryComesInABox) {
+  ZT_REQUIRE_GUI();
+  AdvancedMode am;
+  ZtwxOrvGuideDlg* window = am.guide.window;
+  ASSERT_TRUE(zttest::ShowSettled(window));
+  ASSERT_TRUE(zttest::ActivateForKeys(window));
+  window->DoChangeSelection(ZtwxOrvGuideDlg::kAdvancedModePage, 0, 0, 0);
+  am.Choose(10081);
+  const auto focusOn = [&](wxWindow* target) {
+    return zttest::RunEventsUntil([&] {
+      if (zttest::FocusedWindow(window) != target) target->SetFocus();
+      return zttest::FocusedWindow(window) == target;
+    });
+  };
+  wxWindow* entry = window->FindWindow(10150);  // the Calibration entry
+  ASSERT_NE(entry, nullptr);
+  ASSERT_TRUE(focusOn(am.Field(10082)));
+  am.TypeKeys(10082, "2000");
+  am.guide.library.Clear();
+  am.Refuse(MCTargets::kLuminance, "%1 cd/m2 is refused: the luminance must be from 20 to 1000 cd/m2.",
+            "2000", MCSettingsLuminance, 120, "120");
+  {
+    zttest::DialogAnswer box("^Alert", {"Return"});
+    ASSERT_TRUE(focusOn(entry));
+    EXPECT_TRUE(zttest::RunEventsUntil([&] { return box.Done(); }));
+    EXPECT_TRUE(box.Wait());
+  }
+  EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsTyped, 42, MCTargets::kLuminance, "2000")}));
+  EXPECT_EQ(am.Text(10082), "120");
+  // Left for another field of the page: the refusal is on the information
+  // line alone (the window active again after the box).
+  ASSERT_TRUE(zttest::ActivateForKeys(window));
+  ASSERT_TRUE(focusOn(am.Field(10082)));
+  am.TypeKeys(10082, "abc");
+  am.Refuse(MCTargets::kLuminance, "\"%1\" is not a number.", "abc", MCSettingsLuminance, 120, "120");
+  {
+    zttest::DialogAnswer none("^Alert", {"Return"}, 300, 3);
+    ASSERT_TRUE(focusOn(am.Field(10085)));
+    EXPECT_TRUE(zttest::RunEventsUntil([&] { return none.Done(); }));
+    EXPECT_FALSE(none.Wait());
+  }
+  EXPECT_EQ(am.Info(), "\"abc\" is not a number.");
 }
 
 // Typing changes the field's text with each key: on the way to 2000 it
@@ -253,84 +359,44 @@ TEST(wxZtOrvSetupAMDialogTest, ATypedTargetIsSentWhenItsFieldIsLeftNeverTheTextO
     const char* typed;
     const char* range;
     const char* inEffect;  // what the library answers 10116 with
-  } refused[] = {
-      {10081, 10082, "2000", "1000 cd/m2", "120"}, {10081, 10082, "100000", "1000 cd/m2", "120"},
-      {10084, 10085, "50", "10 cd/m2", "0.0"},     {10084, 10085, "12", "10 cd/m2", "0.0"},
-      {10084, 10085, "10.5", "10 cd/m2", "0.0"},
+  } typedCases[] = {
+      {10081, 10082, "2000", "1000 cd/m2", "120"},
+      {10081, 10082, "20.5", "", "20.5"},
+      {10084, 10085, "50", "10 cd/m2", "0"},
+      {10084, 10085, "0.35", "", "0.35"},
   };
-  for (const auto& c : refused) {
+  for (const auto& c : typedCases) {
     SCOPED_TRACE(c.typed);
     am.Choose(c.radio);
     am.guide.library.Clear();
+    const long field = c.field == 10082 ? MCTargets::kLuminance : MCTargets::kBlackLuminance;
+    const long command = c.field == 10082 ? MCSettingsLuminance : MCSettingsBlackLuminance;
+    if (c.range[0]) {
+      am.Refuse(field, std::string("%1 is refused: from 0 to ") + c.range, c.typed, command,
+                c.field == 10082 ? 120 : 0, c.inEffect);
+    } else {
+      am.Take(command, 0, c.inEffect);
+    }
     am.TypeKeys(c.field, c.typed);
     EXPECT_EQ(am.guide.Sent(), Sent{});
     EXPECT_EQ(am.Text(c.field), c.typed);
     am.Leave(c.field);
-    EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsSend, 42, 0)}));
-    EXPECT_NE(am.Info().find(c.range), std::string::npos) << am.Info();
-    if (c.field == 10082) {
-      am.guide.Deliver(MCSettingsLuminance, 120);
-    } else {
-      am.guide.Deliver(MCSettingsBlackLuminance, 0, c.inEffect);
+    EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsTyped, 42, field, c.typed)}));
+    if (c.range[0]) {
+      EXPECT_NE(am.Info().find(c.range), std::string::npos) << am.Info();
     }
     EXPECT_EQ(am.Text(c.field), c.inEffect);
-  }
-  const struct {
-    int field;
-    const char* typed;
-    std::string sent;
-  } taken[] = {
-      {10082, "250", M(MCSettingsLuminance, 42, 250)},
-      {10085, "0.35", M(MCSettingsBlackLuminance, 42, 0, "0.35")},
-  };
-  for (const auto& c : taken) {
-    SCOPED_TRACE(c.typed);
-    am.Choose(c.field == 10082 ? 10081 : 10084);
-    am.guide.library.Clear();
-    am.TypeKeys(c.field, c.typed);
-    EXPECT_EQ(am.guide.Sent(), Sent{});
-    am.Leave(c.field);
-    EXPECT_EQ(am.guide.Sent(), Sent{c.sent});
-    EXPECT_EQ(am.Text(c.field), c.typed);
   }
   // Leaving the page for another takes the target typed last.
   am.Choose(10081);
   am.TypeKeys(10082, "90");
   const Sent sent = am.ShowPage(ZtwxOrvGuideDlg::kSelectProfilePage);
-  const auto typed = std::find(sent.begin(), sent.end(), M(MCSettingsLuminance, 42, 90));
+  const auto typed = std::find(sent.begin(), sent.end(), M(MCSettingsTyped, 42, MCTargets::kLuminance, "90"));
+
   ASSERT_NE(typed, sent.end()) << ::testing::PrintToString(sent);
   // Before the page asks the library for its targets.
   EXPECT_LT(typed - sent.begin(),
             std::find(sent.begin(), sent.end(), M(MCSettingsSend, 42, 0)) - sent.begin());
-}
-
-// A luminance below the lowest target is sent as the lowest, and the line
-// says so; leaving a field whose typed target was refused or raised asks
-// the library for the targets in effect (10116), which it sends into the
-// fields; leaving one that was taken asks nothing.
-TEST(wxZtOrvSetupAMDialogTest, LeavingARefusedOrRaisedFieldShowsTheTargetInEffect) {
-  ZT_REQUIRE_GUI();
-  AdvancedMode am;
-  am.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kAdvancedModePage, 0, 0, 0);
-  am.Choose(10081);
-  am.guide.library.Clear();
-  am.Enter(10082, "15");
-  EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsLuminance, 42, 20), M(MCSettingsSend, 42, 0)}));
-  EXPECT_NE(am.Info().find("20 cd/m2 is used"), std::string::npos) << am.Info();
-  am.guide.library.Clear();
-  am.Leave(10082);
-  EXPECT_EQ(am.guide.Sent(), Sent{});
-
-  am.Choose(10072);
-  am.guide.library.Clear();
-  am.Enter(10073, "99999");
-  EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsSend, 42, 0)}));
-  // The library's answer: its white into the field.
-  am.guide.Deliver(MCSettingsKelvin, 7300);
-  EXPECT_EQ(am.Field(10073)->GetValue(), "7300");
-  am.guide.library.Clear();
-  am.Enter(10073, "6000");
-  EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsKelvin, 42, 6000)}));
 }
 
 // The chromaticity a white field shows, read as its form says (x y; X Y Z;
@@ -383,13 +449,15 @@ TEST(wxZtOrvSetupAMDialogTest, EveryWhiteFieldShowsTheWhiteInEffect) {
   am.Choose(10078);
   const Sent sent = am.guide.Sent();
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0], M(MCSettingsKelvin, 42, -3, am.Text(10079).c_str()));
+  EXPECT_EQ(sent[0], M(MCSettingsTyped, 42, MCTargets::kWhiteLab, am.Text(10079).c_str()));
   EXPECT_NEAR(KelvinOf(ChromaticityOf(10079, am.Text(10079))), 6500, 15) << am.Text(10079);
 
-  // A white typed as L*a*b*: the other fields follow when it is taken.
+  // A white typed as L*a*b*: the other fields follow when the library takes
+  // it and sends it back.
   am.guide.library.Clear();
+  am.Take(MCSettingsKelvin, -3, "100 0 0");
   am.Enter(10079, "100 0 0");
-  EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsKelvin, 42, -3, "100 0 0")}));
+  EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsTyped, 42, MCTargets::kWhiteLab, "100 0 0")}));
   EXPECT_EQ(am.Text(10079), "100 0 0");
   const double d50 = KelvinOf(ChromaticityOf(10079, "100 0 0"));
   EXPECT_NEAR(std::stod(am.Text(10073)), d50, 2);
@@ -404,46 +472,16 @@ TEST(wxZtOrvSetupAMDialogTest, EveryWhiteFieldShowsTheWhiteInEffect) {
   // Custom (K) 6500, then a refused 99999: the library's 6500 stays in
   // Custom (K), which stays chosen.
   am.Choose(10072);
+  am.guide.library.Clear();
+  am.Take(MCSettingsKelvin, 6500);
   am.Enter(10073, "6500");
+  am.guide.library.Clear();
+  am.Refuse(MCTargets::kKelvin, "%1 K is refused", "99999", MCSettingsKelvin, 6500);
   am.Enter(10073, "99999");
-  am.guide.Deliver(MCSettingsKelvin, 6500);
   EXPECT_TRUE(am.Checked(10072));
   EXPECT_FALSE(am.Checked(10070));
   EXPECT_EQ(am.Text(10073), "6500");
   EXPECT_EQ(predefined->GetStringSelection(), "6500");
-}
-
-// What was said of a raised or refused target stays after the field was
-// left, and gives way to the page's own text once a valid target is typed.
-TEST(wxZtOrvSetupAMDialogTest, AValidTargetTypedAfterLeavingTheFieldClearsTheNote) {
-  ZT_REQUIRE_GUI();
-  const struct {
-    int radio;
-    int field;
-    const char* refused;
-    long command;
-    long inEffect;
-    const char* valid;
-  } cases[] = {
-      {10081, 10082, "15", MCSettingsLuminance, 20, "100"},
-      {10072, 10073, "99999", MCSettingsKelvin, 7300, "6000"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.refused);
-    AdvancedMode am;
-    am.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kAdvancedModePage, 0, 0, 0);
-    am.Choose(c.radio);
-    // A typed target is sent when its field is left.
-    am.Type(c.field, c.refused);
-    am.Leave(c.field);
-    const std::string note = am.Info();
-    EXPECT_NE(note, "Advanced Mode Setup");
-    am.guide.Deliver(c.command, c.inEffect);
-    EXPECT_EQ(am.Info(), note);
-    am.Type(c.field, c.valid);
-    am.Leave(c.field);
-    EXPECT_EQ(am.Info(), "Advanced Mode Setup");
-  }
 }
 
 }  // namespace wxztorvsetupamdialog_test

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "MCLib/MCTargets.h"
 #include "OrvLayoutShared.h"
 #include "Orvane/ZtOrvTestGuide.h"
 #include "ZtwxOrvGuideDlg.h"
@@ -82,7 +83,8 @@ TEST(wxZtOrvSetupEM2DialogTest, EveryListSendsItsValueThenApplies) {
     Sent sent;
   } cases[] = {
       {10222, "Maximum", {M(MCSettingsBrightness, 42, 100), apply}},
-      {10222, "85", {M(MCSettingsLuminance, 42, 85), apply}},
+      // As the list shows it (20.5 stays 20.5): the library's rule applies.
+      {10222, "85", {M(MCSettingsTyped, 42, MCTargets::kLuminance, "85"), apply}},
       {10220, "L*", {M(MCSettingsGamma, 42, -2), apply}},
       {10220, "sRGB", {M(MCSettingsGamma, 42, -4), apply}},
       {10220, "1.8", {M(MCSettingsGamma, 42, 1800), apply}},

@@ -40,6 +40,7 @@
 #include "ZtMath/ZtVector.h"
 #include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtMonitorMgr.h"
+#include "support/ZtCardTable.h"
 #include "support/ZtDataBaseTestKit.h"
 #include "support/ZtDesktopSession.h"
 #include "support/ZtDisplayTestKit.h"
@@ -863,17 +864,8 @@ TEST(OrvaneWalkTest, TheWhitePointPageAfterTheCalibrationGivesTheCalibrationBack
   EXPECT_EQ(after, before);
 }
 
-// A card table as the walk notes it (the exchange form in hexadecimal: a
-// table of 3 channels of 256 entries of 2 bytes, the record's padding after
-// it): its entries, channel after channel; empty for anything else.
-std::vector<int> CardEntries(const std::string& hex) {
-  const std::string header = "00000000000301000002";
-  if (hex.rfind(header, 0) != 0 || hex.size() < header.size() + 3 * 256 * 4) return {};
-  std::vector<int> entries;
-  for (size_t i = 0; i < 3 * 256; ++i)
-    entries.push_back(std::stoi(hex.substr(header.size() + 4 * i, 4), nullptr, 16));
-  return entries;
-}
+// A card table as the walk notes it: its entries, channel after channel.
+using zttest::CardTableEntries;
 
 // +50 in the Finetuning page's first field after the calibration lifts the
 // curves at the first point, 1/5 along the tone axis, while each channel's
@@ -884,8 +876,8 @@ TEST(OrvaneWalkTest, FinetuningAfterTheCalibrationKeepsBlackAndEveryCurveRising)
   ZT_REQUIRE_WALK();
   const FullWalk& w = Walked();
   ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step");
-  const std::vector<int> before = CardEntries(w.facts.Get("card_before_finetune"));
-  const std::vector<int> raised = CardEntries(w.facts.Get("card_finetune_plus_50"));
+  const std::vector<int> before = CardTableEntries(w.facts.Get("card_before_finetune"));
+  const std::vector<int> raised = CardTableEntries(w.facts.Get("card_finetune_plus_50"));
   ASSERT_EQ(before.size(), 768u) << w.facts.Get("card_before_finetune");
   ASSERT_EQ(raised.size(), 768u) << w.facts.Get("card_finetune_plus_50");
   for (size_t c = 0; c < 3; ++c) {
@@ -901,7 +893,7 @@ TEST(OrvaneWalkTest, FinetuningAfterTheCalibrationKeepsBlackAndEveryCurveRising)
     }
   }
   for (const char* key : {"card_finetune_back_to_0", "card_after_finetune"}) {
-    const std::vector<int> back = CardEntries(w.facts.Get(key));
+    const std::vector<int> back = CardTableEntries(w.facts.Get(key));
     ASSERT_EQ(back.size(), 768u) << key << " = " << w.facts.Get(key);
     int most = 0;
     for (size_t i = 0; i < back.size(); ++i) most = std::max(most, std::abs(back[i] - before[i]));
@@ -917,8 +909,8 @@ TEST(OrvaneWalkTest, FinetuningTheShadowsLeavesTheMidGreysAndHighlightsAlone) {
   ZT_REQUIRE_WALK();
   const FullWalk& w = Walked();
   ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step");
-  const std::vector<int> before = CardEntries(w.facts.Get("card_before_finetune"));
-  const std::vector<int> raised = CardEntries(w.facts.Get("card_finetune_plus_50"));
+  const std::vector<int> before = CardTableEntries(w.facts.Get("card_before_finetune"));
+  const std::vector<int> raised = CardTableEntries(w.facts.Get("card_finetune_plus_50"));
   ASSERT_EQ(before.size(), 768u) << w.facts.Get("card_before_finetune");
   ASSERT_EQ(raised.size(), 768u) << w.facts.Get("card_finetune_plus_50");
   for (size_t c = 0; c < 3; ++c) {
@@ -1002,7 +994,7 @@ constexpr int kSameTable = 4;
 // The largest difference of two card tables as the walk notes them, in
 // card steps; -1 unless both are whole tables.
 int CardsApart(const std::string& a, const std::string& b) {
-  const std::vector<int> x = CardEntries(a), y = CardEntries(b);
+  const std::vector<int> x = CardTableEntries(a), y = CardTableEntries(b);
   if (x.size() != 768u || y.size() != 768u) return -1;
   int largest = 0;
   for (size_t i = 0; i < x.size(); ++i) largest = std::max(largest, std::abs(x[i] - y[i]));
@@ -1027,8 +1019,8 @@ TEST(OrvaneWalkTest, AProfileSavedAfterFinetuningTestsAsWellAsTheCalibrationsOwn
   ASSERT_EQ(facts.Get("walk"), "passed") << facts.Get("failed_step") << "\n" << run.out;
   EXPECT_TRUE(facts.All("alert").empty()) << facts.Get("alert");
   const std::string folder = layout.walk.DataHome() + "/icc/";
-  const std::vector<int> calibrated = CardEntries(facts.Get("card_calibrated"));
-  const std::vector<int> finetuned = CardEntries(facts.Get("card_shadows_30"));
+  const std::vector<int> calibrated = CardTableEntries(facts.Get("card_calibrated"));
+  const std::vector<int> finetuned = CardTableEntries(facts.Get("card_shadows_30"));
   ASSERT_EQ(calibrated.size(), 768u) << facts.Get("card_calibrated");
   ASSERT_EQ(finetuned.size(), 768u) << facts.Get("card_shadows_30");
   EXPECT_GT(finetuned[51], calibrated[51] + 5000) << "30 in the Shadows field lifts the card at its point";
@@ -1059,12 +1051,15 @@ TEST(OrvaneWalkTest, AProfileSavedAfterFinetuningTestsAsWellAsTheCalibrationsOwn
   EXPECT_GT(tested.at("17%").lightness, before.at("17%").lightness + 5) << "the finetuning in force";
 }
 
-// Two starts in one home. The first calibrates to 5000 K, gamma 2.4 and
+// Three starts in one home. The first calibrates to 5000 K, gamma 2.4 and
 // 80 cd/m2, types 30 into "Shadows (20 %)", saves and quits. The second
 // finds the card still finetuned and the Finetuning page's fields showing
 // the correction in force; 30 typed again leaves the card as it was (no
 // second +30 on top), and Reset gives the card the calibration's own table
-// back.
+// back; closing then asks, as the Reset is in no profile, and Yes quits,
+// the card back at the saved profile's table. The third start finds that
+// table and its 30 in the fields again, and Reset gives the calibration's
+// own table.
 TEST(OrvaneWalkTest, AFinetuningOutlivesARestartAndResetReturnsToTheCalibration) {
   ZT_REQUIRE_WALK();
   Layout layout;
@@ -1094,7 +1089,116 @@ TEST(OrvaneWalkTest, AFinetuningOutlivesARestartAndResetReturnsToTheCalibration)
   EXPECT_EQ(restarted.Get("restart_fields_again"), "30|0|0|0|0");
   const int reset = CardsApart(restarted.Get("card_after_reset"), calibrated);
   EXPECT_TRUE(reset >= 0 && reset <= kSameTable) << reset << " steps off the calibration's own table";
+  EXPECT_NE(restarted.Get("reset_quit_question").find("finetuning is not saved"), std::string::npos)
+      << restarted.Get("reset_quit_question");
   EXPECT_EQ(restarted.Get("exit_status"), "0");
+  const int afterQuit = CardsApart(restarted.Get("card_after_quit"), finetuned);
+  EXPECT_TRUE(afterQuit >= 0 && afterQuit <= kSameTable)
+      << afterQuit << " steps off the saved profile's table";
+
+  const std::string third = OutputFolder("finetune-restart-third");
+  const WalkFacts once = FinetuneWalk(layout, third, {"--finetune-restart", "third"}, run);
+  ASSERT_EQ(once.Get("walk"), "passed") << once.Get("failed_step") << "\n" << run.out;
+  EXPECT_TRUE(once.All("alert").empty()) << once.Get("alert");
+  const int atThird = CardsApart(once.Get("card_at_restart"), finetuned);
+  EXPECT_TRUE(atThird >= 0 && atThird <= kSameTable) << atThird;
+  EXPECT_EQ(once.Get("restart_fields"), "30|0|0|0|0");
+  const int thirdTyped = CardsApart(once.Get("card_typed_30_again"), finetuned);
+  EXPECT_TRUE(thirdTyped >= 0 && thirdTyped <= kSameTable) << thirdTyped << " steps off the finetuned table";
+  const int thirdReset = CardsApart(once.Get("card_after_reset"), calibrated);
+  EXPECT_TRUE(thirdReset >= 0 && thirdReset <= kSameTable)
+      << thirdReset << " steps off the calibration's own";
+  EXPECT_EQ(once.Get("exit_status"), "0");
+}
+
+// What the user set is what is kept, shown and in force (--record): typed
+// targets kept as typed and refused with their range, a finetuning with the
+// channel ticks, the quit question, a new calibration and a missed target.
+TEST(OrvaneWalkTest, WhatTheUserSetIsKeptShownAndInForce) {
+  ZT_REQUIRE_WALK();
+  Layout layout;
+  layout.walk.Simulate();
+  const std::string out = OutputFolder("record");
+  const zttest::ToolResult run = layout.walk.Walk(
+      ZT_WALK_SCRIPT, out,
+      {"--record", "--card-file", layout.walk.DataHome() + "/Zeltra/MonitorSimulationControls.txt"},
+      kWalkSeconds);
+  const WalkFacts facts(out + "/walk.txt");
+  ASSERT_EQ(facts.Get("walk"), "passed") << facts.Get("failed_step") << "\n" << run.out;
+  // Item 1: the black typed, on the Calibration page and in Settings again.
+  EXPECT_EQ(facts.Get("record_black_typed"), "2.5");
+  EXPECT_EQ(facts.Get("record_black_calibration_page"), "2.5");
+  EXPECT_EQ(facts.Get("record_black_again"), "2.5");
+  // Item 2: 100.5 taken with Return and shown as typed; "abc", 1000 K and
+  // 2000 cd/m2 refused with their ranges (the last in a box, as the page was
+  // left), the targets in effect kept.
+  EXPECT_EQ(facts.Get("record_luminance_calibration_page"), "100.5");
+  EXPECT_EQ(facts.Get("record_luminance_again"), "100.5");
+  EXPECT_EQ(facts.Get("record_luminance_abc"), "100.5");
+  EXPECT_NE(facts.Get("record_luminance_abc_info").find("\"abc\" is not a number"), std::string::npos)
+      << facts.Get("record_luminance_abc_info");
+  EXPECT_NE(facts.Get("record_luminance_abc_info").find("20 to 1000 cd/m2"), std::string::npos);
+  EXPECT_NE(facts.Get("record_kelvin_abc_info").find("\"abc\" is not a number"), std::string::npos)
+      << facts.Get("record_kelvin_abc_info");
+  EXPECT_NE(facts.Get("record_kelvin_1000_info").find("2000 to 9500"), std::string::npos)
+      << facts.Get("record_kelvin_1000_info");
+  EXPECT_NE(facts.Get("record_refused_box").find("2000 cd/m2 is refused"), std::string::npos)
+      << facts.Get("record_refused_box");
+  EXPECT_EQ(facts.Get("record_luminance_after_box"), "100.5");
+  EXPECT_EQ(facts.Get("record_run_luminance"), "100.5");
+  EXPECT_EQ(facts.Get("record_run_black"), "0.5");
+  EXPECT_EQ(facts.Get("record_stored_after_save"), "Luminance=100.5|BlackLuminance=0.5");
+  // The finetuned profile's record holds the targets as typed and the
+  // finetuning (lcms2 reads its 'Info' text).
+  cmsHPROFILE profile = cmsOpenProfileFromFile(facts.Get("record_profile").c_str(), "r");
+  ASSERT_NE(profile, nullptr) << facts.Get("record_profile");
+  const cmsUInt32Number size = cmsReadRawTag(profile, static_cast<cmsTagSignature>(0x496E666F), nullptr, 0);
+  std::string info(size, '\0');
+  cmsReadRawTag(profile, static_cast<cmsTagSignature>(0x496E666F), info.data(), size);
+  cmsCloseProfile(profile);
+  EXPECT_NE(info.find("BlackLuminance = 0.5"), std::string::npos) << info.substr(0, 400);
+  EXPECT_NE(info.find("Luminance = 100.5"), std::string::npos) << info.substr(0, 400);
+  EXPECT_NE(info.find("FinetuneOffsets = \"30 0 0 0 0 30"), std::string::npos) << info.substr(0, 400);
+  // Item 5: blue alone rose; the fields show it once red and green are
+  // ticked again; 30 and 0 then leave the calibration's own table.
+  const std::vector<int> calibrated = CardTableEntries(facts.Get("record_card_calibrated"));
+  const std::vector<int> blue = CardTableEntries(facts.Get("record_card_blue_30"));
+  ASSERT_EQ(calibrated.size(), 768u);
+  ASSERT_EQ(blue.size(), 768u);
+  for (size_t i = 0; i < 512; ++i) ASSERT_NEAR(blue[i], calibrated[i], 1) << i;
+  EXPECT_GT(blue[512 + 51], calibrated[512 + 51] + 5000);
+  EXPECT_EQ(facts.Get("record_fields_ticked"), "30|0|0|0|0");
+  const int back = CardsApart(facts.Get("record_card_ticks_back"), facts.Get("record_card_calibrated"));
+  EXPECT_TRUE(back >= 0 && back <= kSameTable) << back << " steps off the calibration's own table";
+  // Item 4: quitting asks about a finetuning no profile holds and about an
+  // Edit Whitepoint adjustment; No keeps the program.
+  EXPECT_NE(facts.Get("record_question_finetuning").find("finetuning is not saved"), std::string::npos)
+      << facts.Get("record_question_finetuning");
+  EXPECT_EQ(facts.Get("record_running_after_no"), "1");
+  EXPECT_NE(facts.Get("record_question_white").find("Edit Whitepoint"), std::string::npos)
+      << facts.Get("record_question_white");
+  // Item 6: a new calibration over a finetuning leaves its own table and
+  // fields at 0 (two runs differ by the instrument's noise, far less than
+  // the finetuning's 30 in Shadows lifts the table); one that misses its
+  // luminance says what it reached.
+  const std::vector<int> recalibrated = CardTableEntries(facts.Get("record_card_recalibrated"));
+  const std::vector<int> shadows30 = CardTableEntries(facts.Get("record_card_shadows_30"));
+  ASSERT_EQ(recalibrated.size(), calibrated.size());
+  ASSERT_EQ(shadows30.size(), calibrated.size());
+  for (int channel = 0; channel < 3; ++channel) {
+    const int point = channel * 256 + 51;
+    EXPECT_GT(shadows30[point], calibrated[point] + 5000) << channel;
+    EXPECT_LT(std::abs(recalibrated[point] - calibrated[point]), 1000) << channel << ": the finetuning kept";
+  }
+  EXPECT_EQ(facts.Get("record_fields_recalibrated"), "0|0|0|0|0");
+  const std::string missed = facts.Get("record_missed_info");
+  EXPECT_NE(missed.find("without reaching its targets"), std::string::npos) << missed;
+  EXPECT_NE(missed.find("160.0 cd/m2 were asked"), std::string::npos) << missed;
+  EXPECT_EQ(missed.find("successful"), std::string::npos) << missed;
+  EXPECT_EQ(facts.Get("record_question_quit"),
+            "Question: The calibration profile is not saved! Do you really want to quit the program?");
+  EXPECT_EQ(facts.Get("exit_status"), "0");
+  EXPECT_TRUE(facts.All("alert").size() == 1u) << "only the refusal's box: " << facts.Get("alert");
 }
 
 // Saving again under the walked profile's name: the program asks before it

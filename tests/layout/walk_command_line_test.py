@@ -38,6 +38,8 @@ OPTIONS = [
     (["--finetune-profile"], "finetune_profile", True, False),
     (["--finetune-restart", "first"], "finetune_restart", "first", None),
     (["--finetune-restart", "again"], "finetune_restart", "again", None),
+    (["--finetune-restart", "third"], "finetune_restart", "third", None),
+    (["--record"], "record", True, False),
     (["--target-white", "5000"], "target_white", "5000", "6500"),
     (["--target-gamma", "1.8"], "target_gamma", "1.8", "2.2"),
     (["--target-luminance", "120"], "target_luminance", "120", "100"),
@@ -91,8 +93,15 @@ STEPS = [
      + [("the calibration's own profile tested", "calibration_own_tested")] + CLOSE),
     (["--finetune-restart", "first"], START + START_PAGE + CALIBRATE + [("shadows +30", "shadows_plus_30")]
      + SAVE + CLOSE),
-    (["--finetune-restart", "again"], START + [("finetuning after the restart", "finetuning_after_restart")]
+    (["--finetune-restart", "again"], START + [("finetuning after the restart", "finetuning_after_restart"),
+     ("quit with the Reset not saved", "quit_reset_not_saved")]),
+    (["--finetune-restart", "third"], START + [("finetuning at the third start", "finetuning_third_start")]
      + CLOSE),
+    (["--record"], START + START_PAGE + [("typed targets", "typed_targets"), ("calibration", "record_calibration"),
+     ("channel ticks", "channel_ticks"), ("a finetuned profile saved", "finetuned_profile_saved"),
+     ("the quit question", "quit_question"), ("a calibration over a finetuning", "calibration_over_finetuning"),
+     ("a calibration that misses its luminance", "missed_luminance"),
+     ("quit", "quit_with_calibration_not_saved")]),
     (["--profile-page", "sRGB.icc"], START + [("select profile", "profile_page")] + CLOSE),
     (["--profile-page", "sRGB.icc", "--copy-profile", "c.icc"], START + [("select profile", "profile_page"),
      ("select profile after a copy", "profile_page_again")] + CLOSE),
@@ -156,13 +165,13 @@ class WalkCommandLineTest(unittest.TestCase):
                 finally:
                     sys.stderr = stderr
 
-    def test_a_choice_outside_first_and_again_is_refused(self):
-        for option in ("--remember", "--finetune-restart"):
+    def test_a_choice_outside_the_walks_own_is_refused(self):
+        for option, outside in (("--remember", "third"), ("--finetune-restart", "fourth")):
             with self.subTest(option=option), open(os.devnull, "w") as quiet:
                 stderr, sys.stderr = sys.stderr, quiet
                 try:
                     with self.assertRaises(SystemExit):
-                        self.parse([option, "third"])
+                        self.parse([option, outside])
                 finally:
                     sys.stderr = stderr
 

@@ -507,6 +507,10 @@ class DialogAnswer {
   // keeps it short).
   DialogAnswer(const std::string& title, std::vector<std::string> keys, int delayMs = 300, int waitSeconds = 30) {
     mThread = std::thread([this, title, keys, delayMs, waitSeconds] {
+      struct Ended {
+        std::atomic<bool>& done;
+        ~Ended() { done = true; }
+      } ended{mDone};
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
       // The window may still be mapping, or a toolkit window of the same
       // title may come and go: search again until one takes the focus.
@@ -589,12 +593,17 @@ class DialogAnswer {
   // none came); read after Wait().
   int Width() const { return mWidth; }
   int Height() const { return mHeight; }
+  // Whether the answering thread has ended (the box answered, or none came
+  // in time): for a box that comes from a later turn of the event loop,
+  // which the test runs until then.
+  bool Done() const { return mDone; }
 
  private:
   std::thread mThread;
   bool mOK = false;
   int mWidth = 0;
   int mHeight = 0;
+  std::atomic<bool> mDone{false};
 };
 
 // One call the program made into the scripted library.

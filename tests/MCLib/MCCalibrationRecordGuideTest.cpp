@@ -1,0 +1,308 @@
+// The record in the product's guide: what the user set is what is kept,
+// shown, stored and in force, through settings visits, restarts, saved and
+// activated profiles, finetuning and new calibrations.
+
+#include <gtest/gtest.h>
+
+#include <lcms2.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "MCLib/MCCalibrationRecord.h"
+#include "MCLib/MCTargets.h"
+#include "MCOrvaneRig.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtData/ZtDataBase.h"
+#include "support/ZtDeviceTestKit.h"
+#include "support/ZtTestKit.h"
+
+namespace mccalibrationrecordguide_test {
+
+using mcorvanerig::MostApart;
+using mcorvanerig::OrvaneRig;
+
+class MCCalibrationRecordGuideTest : public zttest::QuietTest {
+ protected:
+  // What the Advanced Mode page sends when it is shown, then the targets
+  // the library sends it back.
+  void ShowAdvancedMode() {
+    rig.Send(MCSettingsSetRefProfile, 0);
+    rig.ClearSent();
+    rig.Send(MCSettingsSend);
+  }
+  std::string ShownBlack() const {
+    const std::vector<std::string> texts = rig.TextsOf(MCSettingsBlackLuminance);
+    return texts.empty() ? std::string("(none)") : texts.back();
+  }
+  std::vector<std::string> Fields() const { return rig.TextsOf(MCCurvesEditValue); }
+
+  OrvaneRig rig;
+};
+
+// Item 1: Advanced Mode, black 2.5, the Calibration page and Settings again
+// (which shows the Advanced Mode page): the black stays 2.5 in the field,
+// in what the calibration aims at and in the stored settings, also after a
+// restart; a black of 0.5 saved into a profile is 0.5 after a restart too.
+TEST_F(MCCalibrationRecordGuideTest, ACustomBlackStaysThroughSettingsVisitsARestartAndASavedProfile) {
+  ShowAdvancedMode();
+  rig.Send(MCSettingsBlackLuminance, 0, "2.5");
+  rig.GoTo(MCCalibrationPanel);
+  rig.GoTo(MCSettingsPanel);
+  ShowAdvancedMode();
+  EXPECT_EQ(ShownBlack().substr(0, 3), "2.5");
+  EXPECT_DOUBLE_EQ(rig.Guide().GetSettings().GetBlackXYZ()[1], 2.5);
+  rig.Restart();
+  EXPECT_DOUBLE_EQ(rig.Stored().GetDouble("BlackLuminance", -7), 2.5);
+  ShowAdvancedMode();
+  EXPECT_EQ(ShownBlack().substr(0, 3), "2.5");
+
+  rig.Send(MCSettingsBlackLuminance, 0, "0.5");
+  ASSERT_TRUE(rig.Calibrate(6500, 2200, 100));
+  rig.Save("Black05");
+  rig.Restart();
+  ShowAdvancedMode();
+  EXPECT_EQ(ShownBlack().substr(0, 3), "0.5");
+  EXPECT_DOUBLE_EQ(rig.Guide().GetSettings().GetBlackXYZ()[1], 0.5);
+}
+
+// Item 2: typed values are taken as typed and shown, aimed at and stored as
+// such; one rule refuses what lies outside the range, naming it, and "abc"
+// is not a number; nothing refused changes the target in effect.
+TEST_F(MCCalibrationRecordGuideTest, TypedTargetsAreKeptAsTypedOrRefusedWithTheirRange) {
+  ShowAdvancedMode();
+  rig.ClearSent();
+  rig.Send(MCSettingsTyped, MCTargets::kLuminance, "20.5");
+  ASSERT_FALSE(rig.SentOf(MCSettingsLuminance).empty());
+  EXPECT_EQ(rig.SentOf(MCSettingsLuminance).back().text, "20.5");
+  rig.Send(MCSettingsTyped, MCTargets::kBlackLuminance, "0.05");
+  EXPECT_EQ(ShownBlack(), "0.05");
+  EXPECT_DOUBLE_EQ(rig.Guide().GetSettings().GetLuminance(), 20.5);
+  EXPECT_DOUBLE_EQ(rig.Guide().GetSettings().GetBlackXYZ()[1], 0.05);
+  rig.GoTo(MCCalibrationPanel);
+  rig.Restart();
+  EXPECT_EQ(std::string(rig.Stored().GetString("Luminance", ZtString()).c_str()), "20.5");
+  EXPECT_EQ(std::string(rig.Stored().GetString("BlackLuminance", ZtString()).c_str()), "0.05");
+  ShowAdvancedMode();
+  EXPECT_EQ(rig.SentOf(MCSettingsLuminance).back().text, "20.5");
+  EXPECT_EQ(ShownBlack(), "0.05");
+
+  const struct {
+    long field;
+    const char* typed;
+    const char* words;
+  } refused[] = {
+      {MCTargets::kLuminance, "19", "from 20 to 1000 cd/m2"},
+      {MCTargets::kLuminance, "2000", "from 20 to 1000 cd/m2"},
+      {MCTargets::kLuminance, "-5", "from 20 to 1000 cd/m2"},
+      {MCTargets::kLuminance, "abc", "is not a number"},
+      {MCTargets::kKelvin, "abc", "is not a number"},
+      {MCTargets::kKelvin, "1000", "from 2000 to 9500"},
+      {MCTargets::kBlackLuminance, "12", "from 0 to 10 cd/m2"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.typed);
+    rig.ClearSent();
+    rig.Send(MCSettingsTyped, c.field, c.typed);
+    const auto refusals = rig.SentOf(MCSettingsRefused);
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_NE(refusals[0].text.find(c.words), std::string::npos) << refusals[0].text;
+    EXPECT_EQ(refusals[0].text.substr(refusals[0].text.find('\t') + 1), c.typed);
+    EXPECT_DOUBLE_EQ(rig.Guide().GetSettings().GetLuminance(), 20.5);
+    EXPECT_DOUBLE_EQ(rig.Guide().GetSettings().GetBlackXYZ()[1], 0.05);
+  }
+}
+
+// Item 3: calibrated, Shadows 30 and saved; after a restart the fields show
+// the 30 the card holds, Reset loads the calibration's own table, and a
+// quit without saving that goes back to the saved profile's table brings
+// the 30 back with it: the fields show it, typing 30 again adds nothing and
+// Reset returns to the calibration's table.
+TEST_F(MCCalibrationRecordGuideTest, AfterARestartTheFieldsShowTheFinetuningTheCardHolds) {
+  ASSERT_TRUE(rig.Calibrate(5000, 2400, 80));
+  const std::vector<int> calibrated = rig.Card();
+  ASSERT_EQ(calibrated.size(), 768u);
+  rig.GoTo(MCCurvesPanel);
+  rig.Send(MCCurvesEditValue, 0, "30");
+  const std::vector<int> finetuned = rig.Card();
+  ASSERT_GT(MostApart(finetuned, calibrated), 30 * 100);
+  rig.Save("Finetuned30");
+  ASSERT_FALSE(rig.ProfilePath("Finetuned30").empty());
+  EXPECT_LE(MostApart(rig.Card(), finetuned), 4);
+  rig.Restart();
+  EXPECT_LE(MostApart(rig.Card(), finetuned), 4);
+  rig.ClearSent();
+  rig.GoTo(MCCurvesPanel);
+  EXPECT_EQ(Fields(), (std::vector<std::string>{" 30", "  0", "  0", "  0", "  0"}));
+  rig.Send(MCCurvesEditReset);
+  EXPECT_LE(MostApart(rig.Card(), calibrated), 4);
+
+  // Quit without saving the Reset: the display gets its profile's table.
+  rig.Restart();
+  EXPECT_LE(MostApart(rig.Card(), finetuned), 4);
+  rig.ClearSent();
+  rig.GoTo(MCCurvesPanel);
+  EXPECT_EQ(Fields(), (std::vector<std::string>{" 30", "  0", "  0", "  0", "  0"}));
+  rig.Send(MCCurvesEditValue, 0, "30");
+  EXPECT_LE(MostApart(rig.Card(), finetuned), 4);
+  rig.Send(MCCurvesEditReset);
+  EXPECT_LE(MostApart(rig.Card(), calibrated), 4);
+}
+
+// Item 4: what quitting would lose is said whenever it changes: a finetuning
+// or an Edit Whitepoint adjustment that no profile holds, a light level not
+// saved; after a restart a
+// finetuning of the profile's table can be saved, into a profile whose table
+// is the card and whose record holds the finetuning.
+TEST_F(MCCalibrationRecordGuideTest, WhatQuittingWouldLoseIsToldAndCanBeSaved) {
+  using R = MCCalibrationRecord;
+  ASSERT_TRUE(rig.Calibrate(6500, 2200, 100));
+  EXPECT_EQ(rig.LastWork(), R::kCalibration | R::kProfileToSave);
+  rig.Save("Plain");
+  EXPECT_EQ(rig.LastWork(), R::kProfileToSave);
+  rig.GoTo(MCCurvesPanel);
+  rig.Send(MCCurvesEditValue, 0, "30");
+  EXPECT_EQ(rig.LastWork(), R::kFinetuning | R::kProfileToSave);
+  rig.Send(MCCurvesEditValue, 0, "0");
+  EXPECT_EQ(rig.LastWork(), R::kProfileToSave);
+  rig.GoTo(MCFinetunePanel);
+  rig.Send(MCFinetuneKelvinEdit, 720);
+  EXPECT_EQ(rig.LastWork() & R::kWhiteAdjustment, R::kWhiteAdjustment);
+  rig.GoTo(MCCurvesPanel);
+  EXPECT_EQ(rig.LastWork() & R::kWhiteAdjustment, 0);
+  // A light level the user set (no light box here) until Save to Profile
+  // keeps it; a profile saved afterwards holds none of it.
+  rig.GoTo(MCLightBoxPanel);
+  rig.Send(MCLightBoxSetBrightness, 0, "0.37");
+  EXPECT_EQ(rig.LastWork() & R::kLightBoxLevel, R::kLightBoxLevel);
+  rig.Save("WithLightLevel");
+  EXPECT_EQ(rig.LastWork() & R::kLightBoxLevel, R::kLightBoxLevel);
+  rig.GoTo(MCLightBoxPanel);
+  rig.Send(MCLightBoxSave, 1);
+  EXPECT_EQ(rig.LastWork() & R::kLightBoxLevel, 0);
+
+  rig.Restart();
+  EXPECT_EQ(rig.LastWork(), 0);
+  rig.GoTo(MCCurvesPanel);
+  rig.Send(MCCurvesEditValue, 1, "-20");
+  EXPECT_EQ(rig.LastWork(), R::kFinetuning | R::kProfileToSave);
+  const std::vector<int> finetuned = rig.Card();
+  rig.Save("AfterRestart");
+  EXPECT_EQ(rig.LastWork(), 0);
+  const std::string path = rig.ProfilePath("AfterRestart");
+  ASSERT_FALSE(path.empty());
+  // lcms2 reads the saved table: the card's.
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  ASSERT_NE(profile, nullptr);
+  auto* vcgt = static_cast<cmsToneCurve**>(cmsReadTag(profile, cmsSigVcgtTag));
+  ASSERT_NE(vcgt, nullptr);
+  for (int c = 0; c < 3; ++c) {
+    for (int i = 0; i < 256; i += 17) {
+      const double entry = cmsEvalToneCurveFloat(vcgt[c], static_cast<float>(i / 255.0)) * 65535.0;
+      EXPECT_NEAR(entry, finetuned[static_cast<size_t>(c * 256 + i)], 4) << c << " " << i;
+    }
+  }
+  // Its tone curves describe the display through that table: lcms2's gray
+  // relative to its white is what the Virtual Device measures.
+  cmsHPROFILE xyz = cmsCreateXYZProfile();
+  cmsHTRANSFORM toXYZ =
+      cmsCreateTransform(profile, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+  ASSERT_NE(toXYZ, nullptr);
+  const auto predicted = [&](double level) {
+    const double rgb[3] = {level / 255.0, level / 255.0, level / 255.0};
+    cmsCIEXYZ out;
+    cmsDoTransform(toXYZ, rgb, &out, 1);
+    return out.Y;
+  };
+  const double white = rig.MeasureGray(255)[1];
+  for (const double level : {30.0, 60.0, 90.0, 120.0, 200.0}) {
+    const double measured = rig.MeasureGray(level)[1] / white;
+    EXPECT_NEAR(predicted(level) / predicted(255), measured, 0.01 * measured + 0.002) << level;
+  }
+  cmsDeleteTransform(toXYZ);
+  cmsCloseProfile(xyz);
+  cmsCloseProfile(profile);
+  // And it is the active profile: a restart shows the finetuning it holds.
+  rig.Restart();
+  rig.ClearSent();
+  rig.GoTo(MCCurvesPanel);
+  EXPECT_EQ(Fields(), (std::vector<std::string>{"  0", "-20", "  0", "  0", "  0"}));
+}
+
+// Item 5: red and green unticked, Shadows 30 raises blue alone; red and green
+// ticked again, 30 and then 0: no channel keeps a correction, and the fields
+// read what is there.
+TEST_F(MCCalibrationRecordGuideTest, ChannelTicksLeaveNoHiddenCorrection) {
+  ASSERT_TRUE(rig.Calibrate(6500, 2200, 100));
+  const std::vector<int> calibrated = rig.Card();
+  rig.GoTo(MCCurvesPanel);
+  rig.Send(MCCurvesEditChannel, 0, "0");
+  rig.Send(MCCurvesEditChannel, 1, "0");
+  rig.Send(MCCurvesEditValue, 0, "30");
+  const std::vector<int> blue = rig.Card();
+  for (size_t i = 0; i < 512; ++i) ASSERT_NEAR(blue[i], calibrated[i], 1) << i;
+  EXPECT_GT(MostApart(blue, calibrated), 30 * 100);
+  rig.Send(MCCurvesEditChannel, 0, "1");
+  rig.Send(MCCurvesEditChannel, 1, "1");
+  rig.ClearSent();
+  rig.Send(MCCurvesEditValue, 0, "30");
+  rig.Send(MCCurvesEditValue, 0, "0");
+  EXPECT_LE(MostApart(rig.Card(), calibrated), 1);
+  EXPECT_EQ(Fields().back(), "  0");
+}
+
+// Item 6: a new calibration replaces the finetuning (the card is the new
+// calibration, the fields read 0), and a calibration that misses its
+// targets says so with what it reached instead of "successful".
+TEST_F(MCCalibrationRecordGuideTest, ANewCalibrationDropsTheFinetuningAndAMissedTargetIsSaid) {
+  ASSERT_TRUE(rig.Calibrate(6500, 2200, 100));
+  const std::vector<int> calibrated = rig.Card();
+  rig.GoTo(MCCurvesPanel);
+  rig.Send(MCCurvesEditValue, 0, "30");
+  ASSERT_TRUE(rig.Run());
+  EXPECT_LE(MostApart(rig.Card(), calibrated), 4);
+  rig.ClearSent();
+  rig.GoTo(MCCurvesPanel);
+  EXPECT_EQ(Fields(), std::vector<std::string>(5, "  0"));
+
+  // 160 cd/m2 asked of a display of 120.
+  rig.ClearSent();
+  rig.Send(MCSettingsLuminance, 160);
+  ASSERT_TRUE(rig.Run());
+  for (const auto& m : rig.SentOf(ZtInfoBox)) EXPECT_NE(m.data, 204) << m.text;
+  const auto said = rig.SentOf(ZtTranslationString);
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].text.find("without reaching its targets"), std::string::npos) << said[0].text;
+  EXPECT_NE(said[0].text.find("\t160.0"), std::string::npos) << said[0].text;
+  const double reached = std::stod(said[0].text.substr(said[0].text.find('\t') + 1));
+  EXPECT_NEAR(reached, 120, 3) << said[0].text;
+}
+
+// Shadows +30 after a 5000 K calibration on the GUI run's D65 display
+// keeps the grays at the target white's chromaticity: lcms2's colour
+// temperature of the 17 % and 25 % grays, measured by the Virtual Device,
+// stays within 50 K of 5000 K (the same drive offset on every channel moved
+// them to some 5560 K and 5340 K, towards the display's own white).
+TEST(MCCalibrationRecordFinetuningTest, ShadowsKeepTheGraysChromaticityOnAWhiteNotTheDisplaysOwn) {
+  if (!std::filesystem::exists("/usr/share/color/icc/colord/sRGB.icc"))
+    ZT_SKIP_WITHOUT_TOOL() << "colord's sRGB.icc (colord-data)";
+  const zttest::ScopedDebugLevel quiet(-1);
+  OrvaneRig rig(mcorvanerig::SRGBDisplay());
+  ASSERT_TRUE(rig.Calibrate(5000, 2400, 80));
+  const double levels[] = {43, 64};  // 17 % and 25 % gray
+  double before[2];
+  for (int i = 0; i < 2; ++i) before[i] = zttest::LcmsKelvin(rig.MeasureGray(levels[i]));
+  rig.GoTo(MCCurvesPanel);
+  rig.Send(MCCurvesEditValue, 0, "30");
+  for (int i = 0; i < 2; ++i) {
+    const ZtVector after = rig.MeasureGray(levels[i]);
+    const double kelvin = zttest::LcmsKelvin(after);
+    std::printf("gray %.0f %%: %.0f K before, %.0f K after Shadows +30\n", levels[i] / 2.55, before[i],
+                kelvin);
+    EXPECT_NEAR(kelvin, 5000, 50) << levels[i];
+  }
+}
+
+}  // namespace mccalibrationrecordguide_test

@@ -1,0 +1,1225 @@
+// The record as a state machine: random sequences of what a user does (type
+// a target, choose one, change page, tick a channel, finetune, Reset,
+// calibrate, save, activate, quit and start again, Edit Whitepoint,
+// Lightbox), sent as the GUI sends them to the product's guide. After every
+// step the fields the GUI was sent, the record, what the calibration aims
+// at, the stored settings, the card and what quitting would lose must agree
+// with a model of the user's actions, and nothing typed may have been
+// changed. A failing sequence is shrunk to its shortest form and printed,
+// to be kept below as a regular test.
+//
+// ZT_RECORD_SEQUENCES (default 400) sets how many sequences run, and
+// ZT_RECORD_SEED their seed (default: a fixed one); each failure prints the
+// seed and the shrunk sequence.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "MCFinetuneDefinition.h"
+#include "MCLib/MCCalibrationRecord.h"
+#include "MCLib/MCGuideCalibrationPanel.h"
+#include "MCLib/MCIterCalibration.h"
+#include "MCLib/MCTargets.h"
+#include "MCOrvaneRig.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtData/ZtDataBase.h"
+#include "ZtModels/ZtMonitorCalibrationSettings.h"
+#include "ZtModels/ZtTargetLimits.h"
+#include "ZtSystem/ZtMonitorMgr.h"
+#include "support/ZtDeviceTestKit.h"
+#include "support/ZtTestKit.h"
+
+namespace mccalibrationrecordstate_test {
+
+namespace fd = mcfinetunedefinition;
+namespace fs = std::filesystem;
+using R = MCCalibrationRecord;
+using Table = std::vector<double>;  // 3 x 256 entries, 0 to 1
+
+// --- A calibration replayed --------------------------------------------------------------------
+
+// The iterative calibrator on data one real run measured (its stored
+// measurements): started, it takes them and ends at the next heartbeat, so
+// the calibration page, the guide and the record go through the end of a
+// run as after a real one, and what it leaves in force (curves, model,
+// profile) comes from the same data by the same code.
+class ReplayedCalibration : public MCIterCalibration {
+ public:
+  ReplayedCalibration(MCGuide& guide, const ZtDataBase& measured)
+      : MCIterCalibration(guide.GetSettings(), guide.GetCalibrator(), guide.GetMonitorTrafo(),
+                          kZtCalibrationIterative),
+        mMeasured(measured) {}
+  void Start() override {
+    MCIterCalibration::Start();
+    mState = -1;
+    MCIterCalibration::LoadSettings(mMeasured);
+    mState = 999;  // the next step ends the run
+  }
+
+ private:
+  ZtDataBase mMeasured;
+};
+
+// The measurements of one real run (6500 K, gamma 2.2, 100 cd/m2, the
+// quickest speed) on the rig's display, made once per program.
+ZtDataBase& PreparedCalibration() {
+  static ZtDataBase measured;
+  return measured;
+}
+void PrepareCalibration(mcorvanerig::OrvaneRig& rig) {
+  if (PreparedCalibration().GetCount() > 0) return;
+  if (rig.Calibrate(6500, 2200, 100)) rig.Guide().GetCalibrationPanel()->SaveSettings(PreparedCalibration());
+}
+
+// --- Steps -------------------------------------------------------------------------------------
+
+enum class Act {
+  kType,      // a: field (MCTargets::Field), text: what is typed, then Tab
+  kChoose,    // a: 1 kelvin list, 2 tone curve, 3 "Maximum", 4 "Lowest Black"; b: the value
+  kPage,      // a: the page's open command
+  kTick,      // a: channel, b: 1 ticked
+  kFinetune,  // a: point, b: value
+  kReset,
+  kCalibrate,
+  kSave,
+  kActivate,  // a: which profile saved in the sequence
+  kRestart,
+  kWhite,     // a: the slider's command (10559, 10547, 10545) or 10549 Reset, 10542 Measure, 10548 Calibrate
+  kLightbox,  // a: 0 the page, 1 to 99 the light level in per cent, -1 Save to Profile
+};
+
+struct Step {
+  explicit Step(Act act_ = Act::kReset, long a_ = 0, long b_ = 0, std::string text_ = std::string())
+      : act(act_), a(a_), b(b_), text(std::move(text_)) {}
+  Act act;
+  long a;
+  long b;
+  std::string text;
+};
+
+struct Name {
+  long value;
+  const char* name;
+};
+constexpr Name kFields[] = {{MCTargets::kKelvin, "kelvin"},       {MCTargets::kWhiteXY, "xy"},
+                            {MCTargets::kWhiteXYZ, "XYZ"},        {MCTargets::kWhiteLab, "Lab"},
+                            {MCTargets::kLuminance, "luminance"}, {MCTargets::kBlackLuminance, "black"}};
+constexpr Name kPages[] = {
+    {MCSettingsPanel, "settings"}, {MCCalibrationPanel, "calibration"}, {MCCurvesPanel, "finetuning"},
+    {MCSaveProfilePanel, "save"},  {MCSelectProfilePanel, "select"},    {MCFinetunePanel, "editwhite"},
+    {MCLightBoxPanel, "lightbox"}, {MCMeasGammaPanel, "gamma"},         {MCWhitePointPanel, "whitepoint"}};
+constexpr Name kChoices[] = {{1, "kelvin"}, {2, "tone"}, {3, "maximum"}, {4, "lowest"}};
+constexpr Name kWhiteControls[] = {{MCFinetuneKelvinEdit, "kelvin"}, {MCFinetuneBrightnessEdit, "luminance"},
+                                   {MCFinetuneGreenEdit, "tone"},    {MCFinetuneRevert, "reset"},
+                                   {MCFinetuneMeasure, "measure"},   {MCFinetuneApply, "calibrate"}};
+
+template <size_t N>
+const char* NameOf(const Name (&names)[N], long value) {
+  for (const Name& n : names) {
+    if (n.value == value) return n.name;
+  }
+  return "?";
+}
+template <size_t N>
+long ValueOf(const Name (&names)[N], const std::string& name) {
+  for (const Name& n : names) {
+    if (name == n.name) return n.value;
+  }
+  return 0;
+}
+
+// One step as a line: "type luminance [20.5]", "page finetuning", …
+std::string ToText(const Step& s) {
+  std::ostringstream out;
+  switch (s.act) {
+    case Act::kType:
+      out << "type " << NameOf(kFields, s.a) << " [" << s.text << "]";
+      break;
+    case Act::kChoose:
+      out << "choose " << NameOf(kChoices, s.a) << " " << s.b;
+      break;
+    case Act::kPage:
+      out << "page " << NameOf(kPages, s.a);
+      break;
+    case Act::kTick:
+      out << "tick " << s.a << " " << s.b;
+      break;
+    case Act::kFinetune:
+      out << "finetune " << s.a << " " << s.b;
+      break;
+    case Act::kReset:
+      out << "reset";
+      break;
+    case Act::kCalibrate:
+      out << "calibrate";
+      break;
+    case Act::kSave:
+      out << "save";
+      break;
+    case Act::kActivate:
+      out << "activate " << s.a;
+      break;
+    case Act::kRestart:
+      out << "restart";
+      break;
+    case Act::kWhite:
+      out << "white " << NameOf(kWhiteControls, s.a) << " " << s.b;
+      break;
+    case Act::kLightbox:
+      out << "lightbox";
+      if (s.a > 0) out << " level " << s.a;
+      if (s.a < 0) out << " save";
+      break;
+  }
+  return out.str();
+}
+
+Step FromText(const std::string& line) {
+  std::istringstream in(line);
+  std::string word;
+  in >> word;
+  Step s{Act::kReset};
+  const auto rest = [&] {
+    std::string text;
+    std::getline(in, text);
+    const size_t open = text.find('['), close = text.rfind(']');
+    return open == std::string::npos ? std::string() : text.substr(open + 1, close - open - 1);
+  };
+  std::string name;
+  if (word == "type") {
+    in >> name;
+    s = Step{Act::kType, ValueOf(kFields, name), 0, rest()};
+  } else if (word == "choose") {
+    in >> name >> s.b;
+    s.act = Act::kChoose;
+    s.a = ValueOf(kChoices, name);
+  } else if (word == "page") {
+    in >> name;
+    s = Step{Act::kPage, ValueOf(kPages, name)};
+  } else if (word == "tick" || word == "finetune") {
+    s.act = word == "tick" ? Act::kTick : Act::kFinetune;
+    in >> s.a >> s.b;
+  } else if (word == "calibrate") {
+    s.act = Act::kCalibrate;
+  } else if (word == "save") {
+    s.act = Act::kSave;
+  } else if (word == "activate") {
+    s.act = Act::kActivate;
+    in >> s.a;
+  } else if (word == "restart") {
+    s.act = Act::kRestart;
+  } else if (word == "white") {
+    in >> name >> s.b;
+    s.act = Act::kWhite;
+    s.a = ValueOf(kWhiteControls, name);
+  } else if (word == "lightbox") {
+    s.act = Act::kLightbox;
+    in >> name;
+    if (name == "level") in >> s.a;
+    if (name == "save") s.a = -1;
+  }
+  return s;
+}
+
+std::string ToText(const std::vector<Step>& steps) {
+  std::string text;
+  for (const Step& s : steps) text += "  " + ToText(s) + "\n";
+  return text;
+}
+
+// --- The model ---------------------------------------------------------------------------------
+
+// The targets as the user set them.
+struct Targets {
+  int whiteMode = 5000;
+  std::vector<double> whiteDef;
+  int toneCurve = 1800;
+  double luminance = 120;
+  double brightness = 1;
+  bool relative = false;
+  double black = 0;
+};
+
+// A number as a whole typed text reads, by the rule of the fields: plain
+// decimals with an optional sign and exponent, blanks around; empty when it
+// is none.
+std::optional<double> TypedNumber(const std::string& word) {
+  if (word.empty()) return std::nullopt;
+  for (char c : word) {
+    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e'))
+      return std::nullopt;
+  }
+  char* end = nullptr;
+  const double v = std::strtod(word.c_str(), &end);
+  if (*end != '\0' || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::vector<double> TypedNumbers(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<double> values;
+  std::string word;
+  while (in >> word) {
+    const auto v = TypedNumber(word);
+    if (!v) return {};
+    values.push_back(*v);
+  }
+  return values;
+}
+
+struct Profile {
+  std::string path;
+  Table card;  // the table it carries
+  Table base;
+  fd::Points points[3];  // the finetuning it holds, per channel
+  Targets targets;
+  // Whether its information record holds targets: a profile made by a
+  // calibration does; one updated from a profile that held none does not.
+  bool hasTargets = false;
+};
+
+struct Model {
+  Targets targets;
+  long page = MCSettingsPanel;
+  bool ticked[3] = {true, true, true};
+  fd::Points points[3] = {};  // finetuning in force, per channel
+  fd::Points savedPoints[3] = {};
+  Table base;  // the table the finetuning is made on
+  bool calibrationBase = false;
+  bool calibrationUnsaved = false;
+  bool profileFile = true;
+  bool whiteAdjusted = false;
+  bool whiteMeasured = false;
+  bool lightUnsaved = false;  // a light level set and not saved to a profile
+  std::vector<Profile> profiles;
+  int active = -1;  // the active one of profiles; -1 the display's first
+};
+
+bool SamePoints(const fd::Points (&a)[3], const fd::Points (&b)[3]) {
+  for (int c = 0; c < 3; ++c) {
+    if (a[c] != b[c]) return false;
+  }
+  return true;
+}
+
+bool HasFinetuning(const Model& m) {
+  for (const auto& p : m.points) {
+    for (double v : p) {
+      if (v != 0) return true;
+    }
+  }
+  return false;
+}
+
+Table InForce(const Model& m) {
+  Table table(768);
+  for (size_t c = 0; c < 3; ++c) {
+    const std::vector<double> curve(m.base.begin() + static_cast<long>(c * 256),
+                                    m.base.begin() + static_cast<long>(c * 256 + 256));
+    const std::vector<double> tuned = fd::Finetuned(curve, m.points[c]);
+    std::copy(tuned.begin(), tuned.end(), table.begin() + static_cast<long>(c * 256));
+  }
+  return table;
+}
+
+long ExpectedWork(const Model& m) {
+  long work = 0;
+  if (m.calibrationUnsaved) work |= R::kCalibration;
+  const bool finetuning = !SamePoints(m.points, m.savedPoints);
+  if (finetuning) work |= R::kFinetuning;
+  if (m.whiteAdjusted) work |= R::kWhiteAdjustment;
+  if (m.lightUnsaved) work |= R::kLightBoxLevel;
+  if (m.calibrationBase || (finetuning && m.profileFile)) work |= R::kProfileToSave;
+  return work;
+}
+
+// What a point's field shows: the value the ticked channels share, else the
+// one furthest from 0 (the first of equals); 0 with none ticked.
+double ShownPoint(const Model& m, int point) {
+  double shown = 0;
+  for (int c = 0; c < 3; ++c) {
+    const double v = m.points[c][static_cast<size_t>(point)];
+    if (m.ticked[c] && std::fabs(v) > std::fabs(shown)) shown = v;
+  }
+  return shown;
+}
+
+// --- The GUI's fields, as the library's messages set them --------------------------------------
+
+struct Fields {
+  std::optional<long> whiteMode;
+  std::string whiteText;
+  std::optional<bool> relative;
+  std::string luminance;
+  std::optional<std::string> black;
+  std::optional<long> toneCurve;
+  std::array<std::optional<long>, 5> points;
+  std::array<std::optional<bool>, 3> ticks;
+  long work = -1;
+  std::vector<std::string> refusals;
+  std::vector<std::string> measured;  // 10543: XYZ, temperature, luminance
+  std::map<long, long> white;         // Edit Whitepoint's sliders as the page shows them
+};
+
+void Apply(Fields& f, const zttest::DeviceHost::Message& m) {
+  switch (m.cmd) {
+    case MCSettingsKelvin:
+      f.whiteMode = m.data;
+      f.whiteText = m.text;
+      break;
+    case MCSettingsBrightness:
+      f.relative = true;
+      break;
+    case MCSettingsLuminance:
+      f.relative = false;
+      f.luminance = m.text.empty() ? std::to_string(m.data) : m.text;
+      break;
+    case MCSettingsBlackLuminance:
+      f.black = m.text;
+      break;
+    case MCSettingsGamma:
+      f.toneCurve = m.data;
+      break;
+    case MCCurvesEditValue:
+      if (m.data >= 0 && m.data < 5) f.points[static_cast<size_t>(m.data)] = std::atol(m.text.c_str());
+      break;
+    case MCCurvesEditChannel:
+      if (m.data >= 0 && m.data < 3) f.ticks[static_cast<size_t>(m.data)] = m.text == "1";
+      break;
+    case MCUnsavedWork:
+      f.work = m.data;
+      break;
+    case MCSettingsRefused:
+      f.refusals.push_back(m.text);
+      break;
+    case MCFinetuneKelvinEdit:
+    case MCFinetuneBrightnessEdit:
+    case MCFinetuneRedEdit:
+    case MCFinetuneGreenEdit:
+    case MCFinetuneBlueEdit:
+      f.white[m.cmd] = m.data;
+      break;
+    case MCFinetuneMeasureData:
+      if (f.measured.size() < 3) f.measured.resize(3);
+      if (m.data >= 0 && m.data < 3) f.measured[static_cast<size_t>(m.data)] = m.text;
+      break;
+    default:
+      break;
+  }
+}
+
+// --- The world: the guide on its display, the model, the fields --------------------------------
+
+class World {
+ public:
+  explicit World(mcorvanerig::OrvaneRig& rig) : mRig(rig) {}
+
+  // A fresh display, settings and profile; the guide started and its first
+  // page shown.
+  void Begin() {
+    mRig.Quit();
+    ZtApplication::Instance()->GetPreferences()->Clear();
+    for (const std::string& path : mSaved) fs::remove(path);
+    mSaved.clear();
+    const std::string first = mRig.Host().Home().Path("first.icc");
+    fs::copy_file(zttest::kSRGBProfile, first, fs::copy_options::overwrite_existing);
+    ZtMonitorMgr::SetIndexedMonitorProfile(ZtFileSpec(ZtString(first.c_str())), 0);
+    zttest::LoadVideoCardTable(0, -1);
+    mModel = Model();
+    mModel.base = Identity();
+    mWhite.clear();
+    mFields = Fields();
+    mRig.ClearSent();
+    mSeen = 0;
+    mNameCount = 0;
+    StartGuide();
+    Send(MCSettingsSpecialOptions, 2, "", 2);
+    SettingsShown();
+    Take();
+  }
+
+  // One step: sent as the GUI sends it, the model told; then every check.
+  // An empty answer when all agree, else what disagrees.
+  std::string Do(const Step& s) {
+    mProblems.clear();
+    mFields.refusals.clear();
+    // What a page's controls do is done on that page only: elsewhere (a
+    // shrunk sequence) the step is left out.
+    const long needed = s.act == Act::kType || s.act == Act::kChoose ? MCSettingsPanel
+                        : s.act == Act::kTick || s.act == Act::kFinetune || s.act == Act::kReset
+                            ? MCCurvesPanel
+                        : s.act == Act::kWhite ? MCFinetunePanel
+                                               : 0;
+    if (needed != 0 && needed != mModel.page) return std::string();
+    switch (s.act) {
+      case Act::kType:
+        Type(s);
+        break;
+      case Act::kChoose:
+        Choose(s);
+        break;
+      case Act::kPage:
+        GoTo(s.a);
+        break;
+      case Act::kTick:
+        Send(MCCurvesEditChannel, s.a, s.b ? "1" : "0");
+        mModel.ticked[s.a] = s.b != 0;
+        mFields.ticks[static_cast<size_t>(s.a)] = s.b != 0;  // the box shows the click
+        Take();
+        break;
+      case Act::kFinetune:
+        Finetune(static_cast<int>(s.a), static_cast<double>(s.b));
+        break;
+      case Act::kReset:
+        Send(MCCurvesEditReset, 10023);
+        for (auto& p : mModel.points) p = {};
+        Take();
+        break;
+      case Act::kCalibrate:
+        Calibrate();
+        break;
+      case Act::kSave:
+        Save();
+        break;
+      case Act::kActivate:
+        Activate(static_cast<int>(s.a));
+        break;
+      case Act::kRestart:
+        Restart();
+        break;
+      case Act::kWhite:
+        White(s.a, s.b);
+        break;
+      case Act::kLightbox:
+        Lightbox(s.a);
+        break;
+    }
+    Check();
+    return mProblems;
+  }
+
+  const Model& GetModel() const { return mModel; }
+
+ private:
+  // --- Sending ---
+  void Send(long cmd, long data = 0, const std::string& text = std::string(), long data2 = 0) {
+    mRig.Send(cmd, data, text, data2);
+  }
+  // The library's messages since the last look, into the fields.
+  void Take() {
+    const auto& sent = mRig.Host().Sent();
+    for (; mSeen < sent.size(); ++mSeen) Apply(mFields, sent[mSeen]);
+  }
+  void StartGuide() {
+    mRig.Start();
+    // The calibration page's calibrator replays the prepared run.
+    auto* replayed = new ReplayedCalibration(mRig.Guide(), PreparedCalibration());
+    mRig.Guide().GetCalibrationPanel()->SetCalibrator(replayed);
+    replayed->Delete();
+    mModel.page = MCSettingsPanel;
+    for (bool& t : mModel.ticked) t = true;
+  }
+  // The Advanced Mode page shown: it leaves the reference mode and asks for
+  // the targets.
+  void SettingsShown() {
+    Send(MCSettingsSetRefProfile, 0);
+    Send(MCSettingsSend);
+  }
+  void GoTo(long page) {
+    if (mModel.page == MCSettingsPanel && page != MCSettingsPanel) Send(MCSettingsSend);
+    // The page is left (a page chosen again is left and shown again).
+    if (mModel.page == MCFinetunePanel) {
+      mModel.whiteAdjusted = false;
+      mModel.whiteMeasured = false;
+      mWhite.clear();
+    }
+    mRig.GoTo(page);
+    if (page == MCSettingsPanel) SettingsShown();
+    mModel.page = page;
+    Take();
+  }
+
+  // --- Targets ---
+  // What the field shows once the user typed into it, before the library
+  // answers.
+  void ShowTyped(long field, const std::string& text) {
+    switch (field) {
+      case MCTargets::kKelvin: {
+        const std::vector<double> v = TypedNumbers(text);
+        mFields.whiteMode = v.size() == 1 && v[0] == std::floor(v[0]) && std::fabs(v[0]) < 1e9
+                                ? static_cast<long>(v[0])
+                                : -1000;  // a text that is no colour temperature
+        mFields.whiteText.clear();
+        break;
+      }
+      case MCTargets::kLuminance:
+        mFields.relative = false;
+        mFields.luminance = text;
+        break;
+      case MCTargets::kBlackLuminance:
+        mFields.black = text;
+        break;
+      default:
+        mFields.whiteMode = field == MCTargets::kWhiteXY ? -1 : field == MCTargets::kWhiteXYZ ? -2 : -3;
+        mFields.whiteText = text;
+        break;
+    }
+  }
+  void Type(const Step& s) {
+    mFields.refusals.clear();
+    const bool taken = ModelTakes(s.a, s.text);
+    ShowTyped(s.a, s.text);
+    Send(MCSettingsTyped, s.a, s.text);
+    Take();
+    const size_t refusals = mFields.refusals.size();
+    if (taken && refusals != 0) Problem("a value inside its range was refused: " + mFields.refusals[0]);
+    if (!taken && refusals != 1) Problem("a value outside its range was not refused once");
+    if (!taken && refusals == 1) {
+      const std::string& r = mFields.refusals[0];
+      if (r.substr(r.find('\t') + 1) != Trimmed(s.text)) Problem("the refusal names another text: " + r);
+    }
+  }
+  static std::string Trimmed(const std::string& text) {
+    std::istringstream in(text);
+    std::string word, out;
+    while (in >> word) out += (out.empty() ? "" : " ") + word;
+    return out;
+  }
+  // The rule of each field from its definition: whether the model takes the
+  // text, and the target it becomes.
+  bool ModelTakes(long field, const std::string& text) {
+    const std::vector<double> v = TypedNumbers(text);
+    Targets& t = mModel.targets;
+    switch (field) {
+      case MCTargets::kKelvin:
+        if (v.size() != 1 || v[0] != std::floor(v[0]) || v[0] < 2000 || v[0] > 9500) return false;
+        t.whiteMode = static_cast<int>(v[0]);
+        t.whiteDef.clear();
+        return true;
+      case MCTargets::kLuminance:
+        if (v.size() != 1 || v[0] < 20 || v[0] > 1000) return false;
+        t.luminance = v[0];
+        t.relative = false;
+        return true;
+      case MCTargets::kBlackLuminance:
+        if (v.size() != 1 || v[0] < 0 || v[0] > 10) return false;
+        t.black = v[0];
+        return true;
+      default: {
+        const int mode = field == MCTargets::kWhiteXY ? -1 : field == MCTargets::kWhiteXYZ ? -2 : -3;
+        ZtVector def(static_cast<int>(v.size()));
+        for (size_t i = 0; i < v.size(); ++i) def[static_cast<int>(i)] = v[i];
+        if (ZtTargetLimits::WhiteOf(mode, def).GetDim() != 3) return false;
+        t.whiteMode = mode;
+        t.whiteDef = v;
+        return true;
+      }
+    }
+  }
+  void Choose(const Step& s) {
+    Targets& t = mModel.targets;
+    switch (s.a) {
+      case 1:  // the predefined list
+        Send(MCSettingsKelvin, s.b);
+        t.whiteMode = static_cast<int>(s.b);
+        t.whiteDef.clear();
+        mFields.whiteMode = s.b;
+        mFields.whiteText.clear();
+        break;
+      case 2:
+        Send(MCSettingsGamma, s.b);
+        t.toneCurve = static_cast<int>(s.b);
+        mFields.toneCurve = s.b;
+        break;
+      case 3:
+        Send(MCSettingsBrightness, 100);
+        t.relative = true;
+        t.brightness = 1;
+        mFields.relative = true;
+        break;
+      default:
+        Send(MCSettingsBlackLuminance, 0, "-1");
+        t.black = -1;
+        mFields.black = "-1";
+        break;
+    }
+    Take();
+  }
+
+  // --- Finetuning ---
+  void Finetune(int point, double value) {
+    Send(MCCurvesEditValue, point, std::to_string(static_cast<long>(value)));
+    for (int c = 0; c < 3; ++c) {
+      if (mModel.ticked[c]) mModel.points[c][static_cast<size_t>(point)] = value;
+    }
+    Take();
+  }
+
+  // --- Calibration, profiles, restarts ---
+  void Calibrate() {
+    GoTo(MCCalibrationPanel);
+    if (!mRig.Run()) {
+      Problem("the prepared calibration did not end as a valid one");
+      return;
+    }
+    Take();
+    mModel.page = MCCalibrationPanel;
+    // A new calibration replaces what was in force.
+    ZtColorLinearization curves(ZtSpace::RGB);
+    mRig.Guide().CalcCalibration(curves);
+    mModel.base = TableOf(curves);
+    for (auto& p : mModel.points) p = {};
+    for (auto& p : mModel.savedPoints) p = {};
+    mModel.calibrationBase = true;
+    mModel.calibrationUnsaved = true;
+    mModel.whiteAdjusted = false;
+  }
+  void Save() {
+    // Save Profile is offered only when there is something to save.
+    if (!(ExpectedWork(mModel) & R::kProfileToSave)) return;
+    GoTo(MCSaveProfilePanel);
+    const std::string name = "Sequence " + std::to_string(++mNameCount);
+    Send(MCSetProfileType, 2);
+    Send(MCProfileName, 0, name);
+    const size_t before = mRig.SentOf(MCSavedFullProfileName).size();
+    Send(MCSaveProfile, 0);
+    Take();
+    const auto saved = mRig.SentOf(MCSavedFullProfileName);
+    if (saved.size() != before + 1) {
+      Problem("Save Profile, offered, saved nothing");
+      return;
+    }
+    Profile p;
+    p.path = saved.back().text;
+    mSaved.push_back(p.path);
+    p.card = InForce(mModel);
+    p.base = mModel.base;
+    for (int c = 0; c < 3; ++c) p.points[c] = mModel.points[c];
+    // A calibration's profile records the targets; an update of the
+    // active profile keeps that profile's record.
+    if (mModel.calibrationBase) {
+      p.targets = mModel.targets;
+      p.hasTargets = true;
+    } else if (mModel.active >= 0) {
+      p.targets = mModel.profiles[static_cast<size_t>(mModel.active)].targets;
+      p.hasTargets = mModel.profiles[static_cast<size_t>(mModel.active)].hasTargets;
+    }
+    mModel.profiles.push_back(p);
+    mModel.active = static_cast<int>(mModel.profiles.size()) - 1;
+    for (int c = 0; c < 3; ++c) mModel.savedPoints[c] = mModel.points[c];
+    mModel.calibrationUnsaved = false;
+    mModel.profileFile = true;
+  }
+  void Activate(int which) {
+    // Profiles without targets of their own give them from their tags,
+    // which the model does not follow: they are not activated here.
+    if (which < 0 || which >= static_cast<int>(mModel.profiles.size()) ||
+        !mModel.profiles[static_cast<size_t>(which)].hasTargets)
+      return;
+    GoTo(MCSelectProfilePanel);
+    const Profile& p = mModel.profiles[static_cast<size_t>(which)];
+    Send(MCSetProfile, -1, p.path);
+    Take();
+    mModel.active = which;
+    // The card takes the profile's table, the record what it holds, the
+    // targets those it was made with.
+    mModel.base = p.base;
+    for (int c = 0; c < 3; ++c) mModel.points[c] = mModel.savedPoints[c] = p.points[c];
+    mModel.calibrationBase = false;
+    mModel.calibrationUnsaved = false;
+    mModel.profileFile = true;
+    TakeProfileTargets(p.targets);
+  }
+  // A profile's targets as its information record gives them back: a white
+  // given otherwise than in kelvin comes back as its XYZ, a relative
+  // brightness with no luminance.
+  void TakeProfileTargets(const Targets& saved) {
+    Targets& t = mModel.targets;
+    const MCTargets& record = mRig.Guide().GetRecord().Targets();
+    t.toneCurve = saved.toneCurve;
+    t.relative = saved.relative;
+    t.luminance = saved.relative ? 0 : saved.luminance;
+    t.brightness = saved.relative ? saved.brightness : 0;
+    t.black = saved.black;
+    t.whiteMode = saved.whiteMode;
+    t.whiteDef.clear();
+    if (saved.whiteMode > 0) return;
+    // The XYZ it was stored as, on the stored text's scale: the record's,
+    // when it names the same chromaticity as the white the model had.
+    t.whiteMode = -2;
+    ZtVector was(static_cast<int>(saved.whiteDef.size()));
+    for (size_t i = 0; i < saved.whiteDef.size(); ++i) was[static_cast<int>(i)] = saved.whiteDef[i];
+    const ZtVector white = ZtTargetLimits::WhiteOf(saved.whiteMode, was);
+    const ZtVector now = record.WhiteXYZ();
+    if (record.whiteMode != -2 || white.GetDim() != 3 || now.GetDim() != 3 ||
+        std::fabs(white[0] / white.Sum() - now[0] / now.Sum()) > 1e-4 ||
+        std::fabs(white[1] / white.Sum() - now[1] / now.Sum()) > 1e-4) {
+      Problem("an activated profile gave another white than it was saved with");
+      return;
+    }
+    for (int i = 0; i < 3; ++i) t.whiteDef.push_back(record.whiteDef[i]);
+  }
+  void Restart() {
+    mRig.Quit();
+    mModel.page = MCSettingsPanel;
+    // The display gets its profile's table, when the profile carries one;
+    // the record takes what the card holds then.
+    const Table card =
+        mModel.active >= 0 ? mModel.profiles[static_cast<size_t>(mModel.active)].card : Table();
+    if (!card.empty()) {
+      const Profile& p = mModel.profiles[static_cast<size_t>(mModel.active)];
+      mModel.base = p.base;
+      for (int c = 0; c < 3; ++c) mModel.points[c] = mModel.savedPoints[c] = p.points[c];
+    } else {
+      mModel.base = InForce(mModel);
+      for (auto& p : mModel.points) p = {};
+      for (auto& p : mModel.savedPoints) p = {};
+    }
+    mModel.calibrationBase = false;
+    mModel.calibrationUnsaved = false;
+    mModel.whiteAdjusted = false;
+    mModel.whiteMeasured = false;
+    mModel.lightUnsaved = false;
+    mWhite.clear();
+    mModel.profileFile = true;
+    mFields = Fields();
+    StartGuide();
+    Take();
+    CheckStored();
+  }
+
+  // --- Lightbox: no light box is connected; the level is the user's ---
+  void Lightbox(long what) {
+    if (mModel.page != MCLightBoxPanel) GoTo(MCLightBoxPanel);
+    if (what > 0) {
+      Send(MCLightBoxSetBrightness, 0, "0." + std::string(what < 10 ? "0" : "") + std::to_string(what));
+      mModel.lightUnsaved = true;
+    } else if (what < 0) {
+      Send(MCLightBoxSave, 1);
+      mModel.lightUnsaved = false;
+    }
+    Take();
+  }
+
+  // --- Edit Whitepoint ---
+  void White(long control, long value) {
+    switch (control) {
+      case MCFinetuneRevert:
+        Send(control);
+        mModel.whiteAdjusted = false;
+        break;
+      case MCFinetuneMeasure:
+        Send(control);
+        mModel.whiteMeasured = true;
+        break;
+      case MCFinetuneApply:
+        if (!mModel.whiteMeasured) return;
+        ApplyWhite();
+        return;
+      default: {
+        Send(control, value);
+        Take();
+        // The page may hold a slider short of what the display can reach
+        // (and says so): the adjustment is what it shows.
+        const auto shown = mFields.white.find(control);
+        mWhite[control] = shown != mFields.white.end() ? shown->second : value;
+        mModel.whiteAdjusted = mWhite[MCFinetuneKelvinEdit] != 0 || mWhite[MCFinetuneBrightnessEdit] != 0 ||
+                               mWhite[MCFinetuneGreenEdit] != 0;
+        break;
+      }
+    }
+    if (control == MCFinetuneRevert) mWhite.clear();
+    Take();
+  }
+  // Calibrate on the Edit Whitepoint page: the measured white becomes the
+  // targets' white (x y) and luminance (whole cd/m2), then the calibration
+  // page.
+  void ApplyWhite() {
+    Send(MCFinetuneApply);
+    Take();
+    double xyz[3] = {0, 0, 0};
+    std::sscanf(mFields.measured.empty() ? "" : mFields.measured[0].c_str(), "%lf %lf %lf", &xyz[0], &xyz[1],
+                &xyz[2]);
+    const double sum = xyz[0] + xyz[1] + xyz[2];
+    const MCTargets& record = mRig.Guide().GetRecord().Targets();
+    Targets& t = mModel.targets;
+    if (record.whiteMode != -1 || record.whiteDef.GetDim() != 2 || !(sum > 0) ||
+        std::fabs(record.whiteDef[0] - xyz[0] / sum) > 2e-3 ||
+        std::fabs(record.whiteDef[1] - xyz[1] / sum) > 2e-3) {
+      Problem("Calibrate on Edit Whitepoint did not take the measured white");
+    } else {
+      t.whiteMode = -1;
+      t.whiteDef = {record.whiteDef[0], record.whiteDef[1]};
+    }
+    const double y = std::floor(xyz[1] + 0.5);
+    if (y >= 20 && y <= 1000) {
+      if (std::fabs(record.luminance - y) > 1)
+        Problem("Calibrate on Edit Whitepoint did not take the luminance");
+      t.luminance = record.luminance;
+      t.relative = false;
+    }
+    mModel.whiteAdjusted = false;
+    GoTo(MCCalibrationPanel);
+    Send(MCSettingsSend);
+    Take();
+  }
+
+  // --- Checks ---
+  void Problem(const std::string& what) {
+    if (mProblems.find(what) == std::string::npos) mProblems += "    " + what + "\n";
+  }
+  static double Parsed(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+  void Check() {
+    const Targets& t = mModel.targets;
+    // The record.
+    const MCTargets& r = mRig.Guide().GetRecord().Targets();
+    if (r.whiteMode != t.whiteMode) Problem("the record's white mode is not the user's");
+    if (t.whiteMode < 0) {
+      bool same = r.whiteDef.GetDim() == static_cast<int>(t.whiteDef.size());
+      for (size_t i = 0; same && i < t.whiteDef.size(); ++i)
+        same = r.whiteDef[static_cast<int>(i)] == t.whiteDef[i];
+      if (!same) Problem("the record's white is not the one typed");
+    }
+    if (r.toneCurve != t.toneCurve) Problem("the record's tone curve is not the user's");
+    if (r.relative != t.relative) Problem("the record's luminance mode is not the user's");
+    if (!t.relative && r.luminance != t.luminance) Problem("the record's luminance is not the one typed");
+    if (r.blackLuminance != t.black) Problem("the record's black is not the one typed");
+    // What the calibration aims at.
+    ZtMonitorCalibrationSettings pushed;
+    r.Push(pushed);
+    const ZtMonitorCalibrationSettings& aimed = mRig.Guide().GetSettings();
+    if (aimed.GetWhiteMode() != pushed.GetWhiteMode() || aimed.GetCurveParam() != pushed.GetCurveParam() ||
+        aimed.GetLuminance() != pushed.GetLuminance() || aimed.GetBlackXYZ()[1] != pushed.GetBlackXYZ()[1])
+      Problem("the calibration aims at other targets than the record's");
+    // The fields the GUI shows.
+    if (mFields.whiteMode && *mFields.whiteMode != t.whiteMode)
+      Problem("the white field shows another white mode");
+    if (mFields.whiteMode && t.whiteMode < 0) {
+      const std::vector<double> shown = TypedNumbers(mFields.whiteText);
+      if (shown != t.whiteDef) Problem("the white field shows another white: " + mFields.whiteText);
+    }
+    if (mFields.relative && *mFields.relative != t.relative)
+      Problem("the luminance field shows another mode");
+    if (mFields.relative && !t.relative && Parsed(mFields.luminance) != t.luminance)
+      Problem("the luminance field shows " + mFields.luminance);
+    if (mFields.black && Parsed(*mFields.black) != t.black)
+      Problem("the black field shows " + *mFields.black);
+    if (mFields.toneCurve && *mFields.toneCurve != t.toneCurve) Problem("the tone curve shown is another");
+    // The finetuning's fields and ticks, while its page shows them.
+    if (mModel.page == MCCurvesPanel) {
+      for (int p = 0; p < 5; ++p) {
+        const auto& shown = mFields.points[static_cast<size_t>(p)];
+        if (shown && *shown != std::lround(ShownPoint(mModel, p)))
+          Problem("finetuning field " + std::to_string(p) + " shows " + std::to_string(*shown));
+      }
+      for (int c = 0; c < 3; ++c) {
+        const auto& tick = mFields.ticks[static_cast<size_t>(c)];
+        if (tick && *tick != mModel.ticked[c]) Problem("a channel's tick shows another state");
+      }
+      // No correction hides behind fields that all read 0 with every
+      // channel ticked: the card is then the base.
+      bool allZero = mModel.ticked[0] && mModel.ticked[1] && mModel.ticked[2];
+      for (const auto& shown : mFields.points) allZero = allZero && shown && *shown == 0;
+      if (allZero) {
+        const std::vector<int> card = mRig.Card();
+        int most = card.empty() ? 1 << 20 : 0;
+        for (size_t i = 0; i < card.size(); ++i)
+          most = std::max(most, std::abs(card[i] - static_cast<int>(std::lround(mModel.base[i] * 65535))));
+        if (most > 4)
+          Problem("every field reads 0, yet the card is " + std::to_string(most) + " off its base");
+      }
+    }
+    // What quitting would lose, as the GUI was told.
+    if (mFields.work != ExpectedWork(mModel))
+      Problem("the GUI was told " + std::to_string(mFields.work) + " of what would be lost, not " +
+              std::to_string(ExpectedWork(mModel)));
+    // The card, but on pages that measure the display itself or preview an
+    // adjustment.
+    const bool previewing = mModel.page == MCFinetunePanel && mModel.whiteAdjusted;
+    const bool measuring = mModel.page == MCMeasGammaPanel || mModel.page == MCWhitePointPanel;
+    if (!previewing && !measuring) {
+      const std::vector<int> card = mRig.Card();
+      const Table expected = InForce(mModel);
+      int most = card.empty() ? 1 << 20 : 0;
+      for (size_t i = 0; i < card.size() && i < expected.size(); ++i)
+        most = std::max(most, std::abs(card[i] - static_cast<int>(std::lround(expected[i] * 65535))));
+      if (most > 4) Problem("the card is " + std::to_string(most) + " apart from the table in force");
+    }
+  }
+  // The stored settings hold the targets (checked after a quit).
+  void CheckStored() {
+    ZtDataBase& db = mRig.Stored();
+    const Targets& t = mModel.targets;
+    if (db.GetInt("Kelvin", 0) != t.whiteMode) Problem("the stored white mode is not the user's");
+    if (t.whiteMode < 0 && TypedNumbers(db.GetString("WhiteDef", ZtString()).c_str()) != t.whiteDef)
+      Problem("the stored white is not the one typed");
+    if (db.GetInt("Gamma", 0) != t.toneCurve) Problem("the stored tone curve is not the user's");
+    if ((db.GetInt("RelativeBrightness", 0) != 0) != t.relative) Problem("the stored luminance mode differs");
+    if (!t.relative && db.GetDouble("Luminance", 0) != t.luminance)
+      Problem("the stored luminance is not the typed one");
+    if (db.GetDouble("BlackLuminance", -9) != t.black) Problem("the stored black is not the typed one");
+  }
+
+  static Table Identity() {
+    Table t(768);
+    for (size_t i = 0; i < 768; ++i) t[i] = static_cast<double>(i % 256) / 255.0;
+    return t;
+  }
+  static Table TableOf(ZtColorLinearization curves) {
+    Table t(768);
+    for (int c = 0; c < 3; ++c) {
+      curves.GetCurve(c).ReSample(256);
+      const ZtVector v = curves.GetCurve(c).GetInterpolationCurve();
+      for (int i = 0; i < 256; ++i) t[static_cast<size_t>(c * 256 + i)] = v[i];
+    }
+    return t;
+  }
+
+  mcorvanerig::OrvaneRig& mRig;
+  Model mModel;
+  Fields mFields;
+  size_t mSeen = 0;
+  int mNameCount = 0;
+  std::vector<std::string> mSaved;
+  std::map<long, long> mWhite;
+  std::string mProblems;
+};
+
+// --- Random sequences --------------------------------------------------------------------------
+
+const char* const kTyped[][12] = {
+    {"5000", "6500", "9500", "1000", "6500.5", "abc", "", nullptr},
+    {"0.3127 0.329", "0.345 0.35", "0.9 0.9", "0.3", nullptr},
+    {"95.05 100 108.88", "95 0 108", nullptr},
+    {"100 0 0", "120 0 0", nullptr},
+    {"20", "20.5", "80", "100", "120.5", "1000", "19", "2000", "-5", "abc", "", nullptr},
+    {"0", "0.05", "0.5", "2.5", "10", "12", "-1", "x", nullptr},
+};
+
+template <class T, size_t N>
+const T& Pick(std::mt19937& random, const T (&items)[N]) {
+  return items[std::uniform_int_distribution<size_t>(0, N - 1)(random)];
+}
+
+Step RandomStep(std::mt19937& random, const Model& m) {
+  std::uniform_int_distribution<int> percent(0, 99);
+  const int roll = percent(random);
+  if (m.page == MCSettingsPanel && roll < 55) {
+    if (roll < 40) {
+      const size_t field = std::uniform_int_distribution<size_t>(0, 5)(random);
+      size_t count = 0;
+      while (kTyped[field][count]) ++count;
+      const char* text = kTyped[field][std::uniform_int_distribution<size_t>(0, count - 1)(random)];
+      return Step{Act::kType, static_cast<long>(field + 1), 0, text};
+    }
+    const long choice = std::uniform_int_distribution<long>(1, 4)(random);
+    const long kelvins[] = {5000, 5500, 6500, 9500};
+    const long tones[] = {1800, 2200, 2400, -2, -4};
+    return Step{Act::kChoose, choice,
+                choice == 1   ? Pick(random, kelvins)
+                : choice == 2 ? Pick(random, tones)
+                              : 0};
+  }
+  if (m.page == MCCurvesPanel && roll < 55) {
+    if (roll < 10) return Step{Act::kTick, std::uniform_int_distribution<long>(0, 2)(random), roll % 2};
+    if (roll < 15) return Step{Act::kReset};
+    const long values[] = {-50, -30, -10, 0, 10, 20, 30, 50, 100};
+    return Step{Act::kFinetune, std::uniform_int_distribution<long>(0, 4)(random), Pick(random, values)};
+  }
+  if (m.page == MCFinetunePanel && roll < 45) {
+    if (roll < 5) return Step{Act::kWhite, MCFinetuneRevert};
+    if (roll < 12) return Step{Act::kWhite, MCFinetuneMeasure};
+    if (roll < 16) return Step{Act::kWhite, MCFinetuneApply};
+    const long controls[] = {MCFinetuneKelvinEdit, MCFinetuneBrightnessEdit, MCFinetuneGreenEdit};
+    const long values[] = {-300, -50, 0, 40, 720};
+    return Step{Act::kWhite, Pick(random, controls), Pick(random, values)};
+  }
+  const int other = percent(random);
+  if (other < 10) return Step(Act::kCalibrate);
+  if (other < 20 && (ExpectedWork(m) & R::kProfileToSave)) return Step(Act::kSave);
+  if (other < 28) {
+    std::vector<long> withTargets;
+    for (size_t i = 0; i < m.profiles.size(); ++i) {
+      if (m.profiles[i].hasTargets) withTargets.push_back(static_cast<long>(i));
+    }
+    if (!withTargets.empty())
+      return Step(Act::kActivate,
+                  withTargets[std::uniform_int_distribution<size_t>(0, withTargets.size() - 1)(random)]);
+  }
+  if (other < 35) return Step(Act::kRestart);
+  if (other < 38) {
+    const long what[] = {0, 0, 5, 37, 95, -1};
+    return Step(Act::kLightbox, Pick(random, what));
+  }
+  // The pages, with the settings and finetuning pages more often.
+  const long pages[] = {MCSettingsPanel,      MCSettingsPanel, MCSettingsPanel,    MCCurvesPanel,
+                        MCCurvesPanel,        MCCurvesPanel,   MCCalibrationPanel, MCSaveProfilePanel,
+                        MCSelectProfilePanel, MCFinetunePanel, MCFinetunePanel,    MCMeasGammaPanel,
+                        MCWhitePointPanel};
+  return Step(Act::kPage, Pick(random, pages));
+}
+
+// --- Running and shrinking ---------------------------------------------------------------------
+
+struct Outcome {
+  size_t failedAt = 0;  // steps done, the failing one included; 0 when all agreed
+  std::string problems;
+};
+
+Outcome RunSteps(World& world, const std::vector<Step>& steps) {
+  world.Begin();
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const std::string problems = world.Do(steps[i]);
+    if (!problems.empty()) return Outcome{i + 1, problems};
+  }
+  return Outcome{};
+}
+
+// The shortest failing form found by leaving steps out, longer runs first.
+std::vector<Step> Shrink(World& world, std::vector<Step> steps) {
+  steps.resize(RunSteps(world, steps).failedAt);
+  for (size_t chunk = steps.size() / 2; chunk >= 1; chunk /= 2) {
+    bool shorter = true;
+    while (shorter) {
+      shorter = false;
+      for (size_t at = 0; at + chunk <= steps.size(); at += chunk) {
+        std::vector<Step> candidate = steps;
+        candidate.erase(candidate.begin() + static_cast<long>(at),
+                        candidate.begin() + static_cast<long>(at + chunk));
+        const Outcome outcome = RunSteps(world, candidate);
+        if (outcome.failedAt == 0) continue;
+        candidate.resize(outcome.failedAt);
+        steps = candidate;
+        shorter = true;
+        break;
+      }
+    }
+    if (chunk == 1) break;
+  }
+  return steps;
+}
+
+std::vector<Step> Parsed(const std::vector<std::string>& lines) {
+  std::vector<Step> steps;
+  for (const std::string& line : lines) steps.push_back(FromText(line));
+  return steps;
+}
+
+long EnvNumber(const char* name, long fallback) {
+  const char* value = std::getenv(name);
+  return value && *value ? std::strtol(value, nullptr, 10) : fallback;
+}
+
+// The rig's private home in memory where the system offers it: the many
+// settings and card files it writes are flushed to disk (fsync) otherwise,
+// which only slows the runs.
+struct HomeInMemory {
+  HomeInMemory() {
+    if (fs::is_directory("/dev/shm") && access("/dev/shm", W_OK) == 0) env.Set("TMPDIR", "/dev/shm");
+  }
+  zttest::ScopedEnv env;
+};
+
+class MCCalibrationRecordStateTest : public zttest::QuietTest, protected HomeInMemory {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(zttest::kSRGBProfile))
+      ZT_SKIP_WITHOUT_TOOL() << zttest::kSRGBProfile << " (icc-profiles-free)";
+    PrepareCalibration(rig);
+    ASSERT_GT(PreparedCalibration().GetCount(), 0) << "no prepared calibration";
+  }
+  mcorvanerig::OrvaneRig rig;
+  World world{rig};
+};
+
+// Random sequences of what a user does: after every step everything agrees.
+TEST_F(MCCalibrationRecordStateTest, RandomSequencesKeepTheFieldsTheRecordTheSettingsAndTheCardAgreeing) {
+  const long sequences = EnvNumber("ZT_RECORD_SEQUENCES", 400);
+  const unsigned long seed = static_cast<unsigned long>(EnvNumber("ZT_RECORD_SEED", 141));
+  std::mt19937 random(seed);
+  for (long n = 0; n < sequences; ++n) {
+    std::vector<Step> steps;
+    world.Begin();
+    const size_t length = std::uniform_int_distribution<size_t>(4, 16)(random);
+    std::string problems;
+    for (size_t i = 0; i < length && problems.empty(); ++i) {
+      steps.push_back(RandomStep(random, world.GetModel()));
+      problems = world.Do(steps.back());
+    }
+    if (problems.empty()) continue;
+    const std::vector<Step> shortest = Shrink(world, steps);
+    const Outcome outcome = RunSteps(world, shortest);
+    ADD_FAILURE() << "sequence " << n << " of seed " << seed << " (ZT_RECORD_SEED=" << seed
+                  << ") fails; its shortest form:\n"
+                  << ToText(shortest) << "  which finds:\n"
+                  << outcome.problems;
+    return;
+  }
+}
+
+// Sequences the random runs found, shrunk, kept: each must agree
+// throughout. Most were found against the code before the record: the
+// targets page, the GUI's own conversions and flags, the finetuning as a
+// drive offset with typed changes; the comment says what each one found.
+TEST_F(MCCalibrationRecordStateTest, SequencesFoundBefore) {
+  const std::vector<std::vector<std::string>> kept = {
+      // The black shown 0 in the field and taken as 0 after a return to the
+      // Advanced Mode page (10115).
+      {"type black [2.5]", "page calibration", "page settings"},
+      {"choose lowest 0", "page settings"},
+      // "abc" taken as 20 cd/m2; a black of 0.05 shown as 0.1; an empty
+      // colour temperature left in its field, refused by nobody; a typed
+      // -1 taken as the lowest black; Custom (K) "abc" and 1000, luminance -5.
+      {"type luminance [abc]"},
+      {"type black [0.05]", "page whitepoint"},
+      {"type kelvin []"},
+      {"type black [-1]"},
+      {"type kelvin [abc]"},
+      {"type kelvin [1000]"},
+      {"type luminance [-5]"},
+      {"type luminance [20.5]", "page calibration", "page settings"},
+      // Showing Select Profile changed the targets the calibration aims at.
+      {"page select"},
+      // An Edit Whitepoint adjustment and a finetuning lost at quit without
+      // a question, a finetuning after a start not offered for saving.
+      {"page editwhite", "white luminance -300"},
+      {"page finetuning", "finetune 3 10"},
+      // A correction hidden behind fields that read 0.
+      {"page finetuning", "tick 1 0", "finetune 3 30", "tick 1 1"},
+      // A new calibration under the old finetuning.
+      {"page finetuning", "finetune 1 -30", "calibrate"},
+      // Found on the record: an Edit Whitepoint preview left in the card by
+      // a quit, the display's profile carrying no table.
+      {"page editwhite", "white kelvin -50", "restart"},
+      // A light level set and not saved, lost at quit without a question;
+      // kept with the display's settings, nothing to lose.
+      {"lightbox level 95"},
+      {"lightbox level 37", "lightbox save", "restart"},
+      // Finetuning after a restart, the other way round (saved, Reset, quit
+      // without saving: the profile's finetuning back in the fields).
+      {"calibrate", "page finetuning", "finetune 0 30", "save", "restart", "page finetuning", "reset",
+       "restart", "page finetuning", "finetune 0 30", "reset"},
+  };
+  for (const auto& lines : kept) {
+    const std::vector<Step> steps = Parsed(lines);
+    const Outcome outcome = RunSteps(world, steps);
+    EXPECT_EQ(outcome.failedAt, 0u) << ToText(steps) << outcome.problems;
+  }
+}
+
+}  // namespace mccalibrationrecordstate_test

@@ -1,0 +1,168 @@
+// The targets' rules: what a typed value may be (taken exactly as typed or
+// refused whole, naming the range), how values are shown and stored.
+
+#include "MCLib/MCTargets.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ZtData/ZtDataBase.h"
+#include "ZtModels/ZtMonitorCalibrationSettings.h"
+#include "support/ZtTestKit.h"
+
+namespace mctargets_test {
+
+struct TypedCase {
+  long field;
+  const char* typed;
+  // Empty: taken; else a piece of the refusal's template.
+  const char* refused;
+};
+
+// The refusal's template and what it names as typed.
+std::string Template(const MCTargets::Refusal& refusal) {
+  const std::string text = refusal.c_str();
+  return text.substr(0, text.find('\t'));
+}
+std::string Typed(const MCTargets::Refusal& refusal) {
+  const std::string text = refusal.c_str();
+  const size_t tab = text.find('\t');
+  return tab == std::string::npos ? std::string() : text.substr(tab + 1);
+}
+
+class MCTargetsTypedTest : public ::testing::TestWithParam<TypedCase> {};
+
+// One rule for every field: a value inside the range is taken as it was
+// typed; anything else (outside the range, not a number, a number with a
+// unit, hex) is refused as a whole with a text that names the range and
+// what was typed; a refusal changes nothing.
+TEST_P(MCTargetsTypedTest, TakesValuesInsideTheRangeAsTypedAndRefusesTheRestNamingTheRange) {
+  const TypedCase& c = GetParam();
+  MCTargets targets;
+  const MCTargets before = targets;
+  const MCTargets::Refusal refusal = targets.Type(c.field, c.typed);
+  if (c.refused[0] == '\0') {
+    EXPECT_TRUE(refusal.isEmpty()) << refusal.c_str();
+    return;
+  }
+  EXPECT_TRUE(targets == before);
+  const std::string shown = Template(refusal);
+  EXPECT_NE(shown.find(c.refused), std::string::npos) << shown;
+  EXPECT_NE(shown.find("%1"), std::string::npos) << shown;
+  // The range is named in every refusal of a number field.
+  const char* range = c.field == MCTargets::kLuminance        ? "20 to 1000 cd/m2"
+                      : c.field == MCTargets::kBlackLuminance ? "0 to 10 cd/m2"
+                      : c.field == MCTargets::kKelvin         ? "2000 to 9500"
+                                                              : "";
+  EXPECT_NE(shown.find(range), std::string::npos) << shown;
+  // What was typed, as the refusal names it.
+  EXPECT_EQ(Typed(refusal), c.typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, MCTargetsTypedTest,
+                         ::testing::Values(TypedCase{MCTargets::kLuminance, "20.5", ""},
+                                           TypedCase{MCTargets::kLuminance, " 80 ", ""},
+                                           TypedCase{MCTargets::kLuminance, "1e3", ""},
+                                           TypedCase{MCTargets::kLuminance, "20", ""},
+                                           TypedCase{MCTargets::kLuminance, "19", "is refused"},
+                                           TypedCase{MCTargets::kLuminance, "19.99", "is refused"},
+                                           TypedCase{MCTargets::kLuminance, "2000", "is refused"},
+                                           TypedCase{MCTargets::kLuminance, "-5", "is refused"},
+                                           TypedCase{MCTargets::kLuminance, "abc", "is not a number"},
+                                           TypedCase{MCTargets::kLuminance, "", "is not a number"},
+                                           TypedCase{MCTargets::kLuminance, "120 cd", "is not a number"},
+                                           TypedCase{MCTargets::kLuminance, "12,5", "is not a number"},
+                                           TypedCase{MCTargets::kLuminance, "0x50", "is not a number"},
+                                           TypedCase{MCTargets::kLuminance, "inf", "is not a number"},
+                                           TypedCase{MCTargets::kLuminance, "nan", "is not a number"},
+                                           TypedCase{MCTargets::kBlackLuminance, "0.05", ""},
+                                           TypedCase{MCTargets::kBlackLuminance, "0", ""},
+                                           TypedCase{MCTargets::kBlackLuminance, "10", ""},
+                                           TypedCase{MCTargets::kBlackLuminance, "10.5", "is refused"},
+                                           TypedCase{MCTargets::kBlackLuminance, "-1", "is refused"},
+                                           TypedCase{MCTargets::kBlackLuminance, "x", "is not a number"},
+                                           TypedCase{MCTargets::kKelvin, "6500", ""},
+                                           TypedCase{MCTargets::kKelvin, "2000", ""},
+                                           TypedCase{MCTargets::kKelvin, "6500.5", "is refused"},
+                                           TypedCase{MCTargets::kKelvin, "1000", "is refused"},
+                                           TypedCase{MCTargets::kKelvin, "1e9", "is refused"},
+                                           TypedCase{MCTargets::kKelvin, "abc", "is not a number"},
+                                           TypedCase{MCTargets::kWhiteXY, "0.3127 0.3290", ""},
+                                           TypedCase{MCTargets::kWhiteXY, "0.9 0.9", "spectral locus"},
+                                           TypedCase{MCTargets::kWhiteXY, "0.3127", "is not two numbers"},
+                                           TypedCase{MCTargets::kWhiteXY, "0.31 abc", "is not two numbers"},
+                                           TypedCase{MCTargets::kWhiteXYZ, "95.05 100 108.88", ""},
+                                           TypedCase{MCTargets::kWhiteXYZ, "95 0 108", "is refused"},
+                                           TypedCase{MCTargets::kWhiteLab, "100 0 0", ""},
+                                           TypedCase{MCTargets::kWhiteLab, "120 0 0", "is refused"},
+                                           TypedCase{MCTargets::kWhiteLab, "100 0", "is not three numbers"},
+                                           TypedCase{7, "1", "is no target"}));
+
+// What is typed and taken is the value: 20.5 cd/m2 stays 20.5 in the
+// record, in what the calibration aims at, in the stored settings and in
+// what the fields show, also after the settings are read back.
+TEST(MCTargetsTest, ATakenValueIsKeptShownAndStoredExactly) {
+  MCTargets targets;
+  ASSERT_TRUE(targets.Type(MCTargets::kLuminance, "20.5").isEmpty());
+  ASSERT_TRUE(targets.Type(MCTargets::kBlackLuminance, "0.05").isEmpty());
+  ASSERT_TRUE(targets.Type(MCTargets::kWhiteXY, "0.31271 0.32902").isEmpty());
+  EXPECT_EQ(targets.luminance, 20.5);
+  EXPECT_EQ(targets.blackLuminance, 0.05);
+  EXPECT_FALSE(targets.relative);
+  EXPECT_EQ(zttest::Bytes(targets.LuminanceText()), "20.5");
+  EXPECT_EQ(zttest::Bytes(targets.BlackText()), "0.05");
+  EXPECT_EQ(zttest::Bytes(targets.WhiteDefText()), "0.31271 0.32902");
+
+  ZtMonitorCalibrationSettings settings;
+  targets.Push(settings);
+  EXPECT_EQ(settings.GetLuminance(), 20.5);
+  EXPECT_DOUBLE_EQ(settings.GetBlackXYZ()[1], 0.05);
+
+  ZtDataBase stored;
+  targets.Write(stored);
+  EXPECT_EQ(zttest::Bytes(stored.GetString("Luminance", ZtString())), "20.5");
+  EXPECT_EQ(zttest::Bytes(stored.GetString("BlackLuminance", ZtString())), "0.05");
+  ZtDataBase reread;
+  reread.ReadFromString(stored.WriteToString());
+  MCTargets back;
+  back.Read(reread);
+  EXPECT_TRUE(back == targets);
+}
+
+TEST(MCTargetsTest, NumbersAreShownByTheFewestDigitsThatReadBackTheSame) {
+  const struct {
+    double value;
+    const char* shown;
+  } cases[] = {{20.5, "20.5"},
+               {0.05, "0.05"},
+               {100, "100"},
+               {1000, "1000"},
+               {0.00001, "0.00001"},
+               {79.82, "79.82"},
+               {-1, "-1"},
+               {0, "0"},
+               {1.0 / 3, "0.3333333333333333"}};
+  for (const auto& c : cases) EXPECT_EQ(zttest::Bytes(MCTargets::NumberText(c.value)), c.shown) << c.value;
+}
+
+// Chosen values (lists, buttons, other pages): taken when inside their
+// ranges, else nothing changes; every negative black is the lowest.
+TEST(MCTargetsTest, ChosenValuesOutsideTheirRangesChangeNothing) {
+  MCTargets targets;
+  EXPECT_FALSE(targets.SetLuminance(19));
+  EXPECT_FALSE(targets.SetKelvin(12000));
+  EXPECT_FALSE(targets.SetWhite(-1, "0.9 0.9"));
+  EXPECT_FALSE(targets.SetBlackLuminance(11));
+  EXPECT_TRUE(targets == MCTargets());
+  EXPECT_TRUE(targets.SetBlackLuminance(-5));
+  EXPECT_EQ(targets.blackLuminance, -1);
+  EXPECT_EQ(zttest::Bytes(targets.BlackText()), "-1");
+  EXPECT_FALSE(targets.SetBlackLuminance(-1));
+  EXPECT_TRUE(targets.SetBrightness(0.8));
+  EXPECT_TRUE(targets.relative);
+  EXPECT_TRUE(targets.SetLuminance(80));
+  EXPECT_FALSE(targets.relative);
+}
+
+}  // namespace mctargets_test
