@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -99,6 +100,59 @@ void AddTextTag(ZtICCProfileMntr& profile, unsigned long signature, const ZtStri
   tag->SetText(text);
   profile.AddTag(tag);
   tag->Delete();
+}
+
+// The longest file name the file systems take, in bytes.
+constexpr size_t kLongestFileName = 255;
+// Characters a profile's file name in a profile folder cannot hold: a folder
+// separator, and those the other systems' file names refuse.
+constexpr const char* kRefusedCharacters = "/\\:\"|";
+
+[[noreturn]] void RefuseName(const std::string& why) {
+  // A name refused is the user's to change, no fault of the program's: the
+  // refusal goes to the user, not into the error log.
+  const ZtErrorLogPause users;
+  ZT_THROW_MSG(ZtErr::Message, why.c_str());
+}
+
+// The name typed for a profile in a profile folder, blanks around it
+// dropped, when it makes a file of its own there that the user sees: not
+// empty, no folder and no character a file name cannot hold, not hidden (a
+// name beginning with a dot) and not longer than a file name may be with
+// its extension. Anything else is refused with what is wrong with it.
+ZtString ProfileFileName(const ZtString& typed) {
+  std::string name = typed.c_str();
+  const size_t first = name.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) RefuseName("The profile has no name: type one into the name field.");
+  name = name.substr(first, name.find_last_not_of(" \t\r\n") - first + 1);
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20) {
+      RefuseName(
+          "The profile name holds a tab or a line break, which a file name cannot hold: choose another "
+          "name.");
+    }
+    if (std::strchr(kRefusedCharacters, c)) {
+      RefuseName(std::string("The profile name holds \"") + c +
+                 "\", which a file name in the profile folder cannot hold (nor / \\ : \" |): choose another "
+                 "name.");
+    }
+  }
+  if (name[0] == '.') {
+    RefuseName(
+        "The profile name begins with a dot, which would hide the profile's file: choose another "
+        "name.");
+  }
+  ZtFileSpec file;
+  file.SetFullName(ToZt(name));
+  if (file.GetType() != kZtFileTypeICC) file.SetType(kZtFileTypeICC);
+  const size_t bytes = std::string(file.GetName().c_str()).size();
+  if (bytes > kLongestFileName) {
+    RefuseName(
+        ZtFormat("The profile name is too long: its file name would have %zu bytes, and a file name "
+                 "holds at most %zu. Shorten the name by %zu characters or more.",
+                 bytes, kLongestFileName, bytes - kLongestFileName));
+  }
+  return ToZt(name);
 }
 
 void PutBigEndian(uint8_t* at, uint32_t value) {
@@ -270,6 +324,8 @@ void MCGuideSaveProfile::DoMessage(const ZtMessage& message) {
       try {
         DoSaveProfile(GetProfileSpec(message.GetData()));
       } catch (const ZtError& e) {
+        // A refusal that says what is wrong goes to the user as it is.
+        if (e.GetErr() == ZtErr::Message) throw;
         ZT_THROW_FILE(e.GetErr(), "Save profile failed!", e.GetConcernedFile());
       }
       break;
@@ -332,10 +388,10 @@ void MCGuideSaveProfile::SaveSettings(ZtDataBase& db) {
 ZtFileSpec MCGuideSaveProfile::GetProfileSpec(long location) const {
   if (location < 0 || location > 3) ZT_THROW(ZtErr::ArgErr);
   if (location == 3) return GetSaveICCProfileSpec(mProfileName, kZtFolderNone, nullptr);
-  // Names from the GUI or the display's EDID stay inside the profile folder.
-  const ZtString name = ZtFileSpec::LegalizeName(mProfileName);
+  // Names from the GUI or the display's EDID make a file of their own inside
+  // the profile folder, or are refused.
   constexpr ZtFolderType kFolders[] = {kZtFolderProfiles, kZtFolderLocalProfiles, kZtFolderUserProfiles};
-  return GetSaveICCProfileSpec(name, kFolders[location], nullptr);
+  return GetSaveICCProfileSpec(ProfileFileName(mProfileName), kFolders[location], nullptr);
 }
 
 // --- Saving --------------------------------------------------------------------------------------

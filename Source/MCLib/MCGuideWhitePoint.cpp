@@ -50,6 +50,26 @@ double LuminanceDeviation(const ZtVector& white, double target) {
   return std::clamp((white[1] - target) * 0.1, -1.0, 1.0);
 }
 
+// What the page says once the white is fine: the luminance marker, which
+// does not hold the page, is spoken of when it stands off the middle, so that
+// the words and the marker agree.
+ZtString FineText(double luminance, double target, double deviation) {
+  if (Inside(deviation)) return ZtString(kFine);
+  if (deviation > 0) {
+    return ZtString(
+        ZtFormat("The white point setting is fine. The luminance is %.0f cd/m2, above the target of "
+                 "%.0f cd/m2: the calibration lowers it. Please continue with the next step.",
+                 luminance, target)
+            .c_str());
+  }
+  return ZtString(
+      ZtFormat("The white point setting is fine, but the luminance is %.0f cd/m2, below the target "
+               "of %.0f cd/m2, which the calibration cannot raise: turn the display's contrast up "
+               "until the luminance marker stands in the middle, and measure again.",
+               luminance, target)
+          .c_str());
+}
+
 ZtString WhiteInfo(const ZtVector& white) {
   const double kelvin = ZtColorConversion(ZtSpace::Kelvin, white)[0];
   return ZtString(ZtFormat("Temperature %5.0fK\nLuminance   %5.0f cd/m\xc2\xb2\n", kelvin, white[1]).c_str());
@@ -169,7 +189,8 @@ void MCGuideWhitePoint::Evaluate(const ZtVector& white, const ZtVector& q) {
   mSettled = AllInside(mHistory);
   if (mSettled) {
     if (mGuide.GetGuideType() != MCGuideFendral) Stop();
-    SendToGUI(ZtInfoBox, kFineId, ZtString(kFine));
+    // The fixed sentence goes by its language key; one with figures as it is.
+    SendToGUI(ZtInfoBox, Inside(d) ? kFineId : 0, FineText(white[1], mGuide.GetSettings().GetLuminance(), d));
   } else {
     SendToGUI(ZtInfoBox, kAdjustId, ZtString());
   }

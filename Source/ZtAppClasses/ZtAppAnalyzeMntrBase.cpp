@@ -15,6 +15,9 @@
 #include "ZtData/ZtGlobalData.h"
 #include "ZtDevices/ZtMeasDevice.h"
 #include "ZtDevices/ZtMeasDeviceMgr.h"
+#include "ZtDocWriters/ZtHTMLWriter.h"
+#include "ZtDocWriters/ZtNewDocWriter.h"
+#include "ZtDocWriters/ZtNullWriter.h"
 #include "ZtEval/ZtDeviceTestMgr.h"
 #include "ZtICC/ZtICCProfileBasic.h"
 #include "ZtIO/ZtFileLocation.h"
@@ -22,8 +25,6 @@
 #include "ZtSystem/ZtEDID.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtSystem/ZtSystem.h"
-#include "ZtDocWriters/ZtHTMLWriter.h"
-#include "ZtDocWriters/ZtNewDocWriter.h"
 
 namespace {
 
@@ -266,6 +267,29 @@ void ZtAppAnalyzeMntrBase::ReleaseUniformityWindow() {
   window->Delete();
 }
 
+// What the uniformity measured, said once the full-screen window closed:
+// the largest deviations of the places from the centre, as the report
+// computes them (through a writer that writes nothing), and the limit of
+// the luminance's.
+void ZtAppAnalyzeMntrBase::SayUniformityResult() {
+  ZtNullWriter figures;
+  ReportUniformity(figures);
+  constexpr double kUndefined = 1000000.0;
+  constexpr int kLimitPercent = 10;
+  std::string text = ZtFormat("Uniformity measured at %d places. ", mUniformityPoints);
+  if (mMaxLumDeviation >= kUndefined) {
+    text += "The centre's luminance is 0, so no place can be compared with it.";
+  } else {
+    const int percent = RoundAbs(mMaxLumDeviation * 100);
+    text += ZtFormat("The luminance differs from the centre's by up to %d %% (%s: at most %d %% passes)",
+                     percent, percent <= kLimitPercent ? "passed" : "failed", kLimitPercent);
+    if (mMaxChromaDeviation < kUndefined)
+      text += ZtFormat(", the colour by up to %.1f Delta C*", mMaxChromaDeviation);
+    text += ". Save writes the report with every place.";
+  }
+  SendUI(ZtInfoBox, 0, ZtString(text.c_str()));
+}
+
 bool ZtAppAnalyzeMntrBase::TakeUniformityResults() {
   if (!mUniformityWindow) return false;
   bool taken = false;
@@ -392,7 +416,10 @@ void ZtAppAnalyzeMntrBase::DoMessage(const ZtMessage& message) {
       if (mPhase == 0) ColorManagement(true);
       return;
     case ZtMeasureEnd:
-      if (TakeUniformityResults()) EnableSave(true);
+      if (TakeUniformityResults()) {
+        EnableSave(true);
+        SayUniformityResult();
+      }
       return;
     case ZtMntrTestAnalyze:
       if (mPhase == 0) {

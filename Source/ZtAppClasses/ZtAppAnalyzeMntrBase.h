@@ -65,6 +65,8 @@ class ZtAppAnalyzeMntrBase : public ZtAppMntrTestWindowEx {
   void AnalyzeAll();
   void GenerateReport(ZtDocWriter& writer);
   void ReportUniformity(ZtDocWriter& writer);
+  // 1000 to the GUI with the uniformity's largest deviations, once taken.
+  void SayUniformityResult();
   void ReportAmbient(ZtDocWriter& writer);
   // The rows of a report's "Basics" table that follow the display's name:
   // EDID name and serial (when the EDID is readable), the profile, its

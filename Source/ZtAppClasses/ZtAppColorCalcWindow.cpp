@@ -1,6 +1,11 @@
 #include "ZtAppClasses/ZtAppColorCalcWindow.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorDifference.h"
@@ -9,6 +14,7 @@
 #include "ZtColor/ZtSpectralConversion.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
+#include "ZtModels/ZtTargetLimits.h"
 
 namespace {
 
@@ -18,7 +24,58 @@ ZtString Text(const std::string& text) {
   return ZtString(text.c_str());
 }
 
+// The numbers of a text, one per word; false when a word is no finite
+// number.
+bool ReadNumbers(const ZtString& text, std::vector<double>& values) {
+  std::istringstream words(text.c_str());
+  std::string word;
+  while (words >> word) {
+    char* end = nullptr;
+    const double value = std::strtod(word.c_str(), &end);
+    if (end == word.c_str() || *end != '\0' || !std::isfinite(value)) return false;
+    values.push_back(value);
+  }
+  return true;
+}
+
+// X Y Z of a colour: none below 0, and black or a chromaticity inside the
+// spectral locus.
+bool IsXYZColour(double x, double y, double z) {
+  if (x < 0 || y < 0 || z < 0) return false;
+  const double sum = x + y + z;
+  if (sum == 0) return true;
+  return y > 0 && ZtTargetLimits::InsideSpectralLocus(x / sum, y / sum);
+}
+
+// Whether the values are a colour of space, for the spaces the GUI's
+// calculator fields type; other spaces take any values.
+bool InRange(unsigned long space, const std::vector<double>& v) {
+  switch (space) {
+    case ZtSpace::Kelvin:
+      return v[0] >= ZtAppColorCalcWindow::kMinKelvin && v[0] <= ZtAppColorCalcWindow::kMaxKelvin;
+    case ZtSpace::RGB:
+      for (const double channel : v) {
+        if (channel < 0 || channel > 255) return false;
+      }
+      return true;
+    case ZtSpace::XYZ:
+      return IsXYZColour(v[0], v[1], v[2]);
+    case ZtSpace::Yxy:
+      return v[0] >= 0 && ZtTargetLimits::InsideSpectralLocus(v[1], v[2]);
+    default:
+      return true;
+  }
+}
+
 }  // namespace
+
+ZtVector ZtAppColorCalcWindow::TypedColour(unsigned long space, const ZtString& text) {
+  std::vector<double> values;
+  if (!ReadNumbers(text, values)) return ZtVector();
+  const int count = ZtColorType::GetDim(space);
+  if (count < 1 || values.size() != static_cast<size_t>(count) || !InRange(space, values)) return ZtVector();
+  return ZtVector(count, space, values.data());
+}
 
 const unsigned long ZtAppColorCalcWindow::kSpaces[kSpaceCount] = {
     ZtSpace::Kelvin, ZtSpace::XYZ,  ZtSpace::Yxy, ZtSpace::Yuv, ZtSpace::Lab, ZtSpace::LCh,
@@ -48,10 +105,7 @@ void ZtAppColorCalcWindow::Init() {
 
 void ZtAppColorCalcWindow::SetColor(unsigned long type, const ZtString& text) {
   mInputType = type;
-  ZtVector color;
-  color.SetString(text);
-  color.SetType(type);
-  mColor = color;
+  mColor = TypedColour(type, text);
   UpdateUI();
 }
 
@@ -62,6 +116,11 @@ void ZtAppColorCalcWindow::SetColor(const ZtVector& color) {
 }
 
 ZtString ZtAppColorCalcWindow::SpaceText(unsigned long space) {
+  // No colour: nothing to convert.
+  if (mColor.GetDim() == 0) return ZtString();
+  // A space that has no value for a colour (the colour temperature of a
+  // saturated colour) shows none: an answer, not an error worth a log line.
+  const ZtErrorLogPause expected;
   try {
     const ZtVector value = mColorTrafo.Convert(space, mColor);
     if (value.GetDim() < 1) return ZtString();

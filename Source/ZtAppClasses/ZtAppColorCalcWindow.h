@@ -23,9 +23,19 @@ class ZtAppColorCalcWindow : public ZtCommObject {
   // A free-standing calculator under the GUI's id.
   explicit ZtAppColorCalcWindow(long refID);
 
+  // The colour a text typed for space names, or an empty vector when it
+  // names none: the space's number of values, each a finite number; for the
+  // GUI's four fields a colour temperature of kMinKelvin to kMaxKelvin, RGB
+  // of 0 to 255, XYZ with no value below 0 and Yxy with Y of 0 or more,
+  // each with its chromaticity inside the spectral locus (black aside).
+  static ZtVector TypedColour(unsigned long space, const ZtString& text);
+  static constexpr double kMinKelvin = 1000;
+  static constexpr double kMaxKelvin = 30000;
+
   // D50 as the colour, 6000 to the GUI, the white choices, every space.
   virtual void Init();
-  // The typed colour of the space type; that space is not echoed.
+  // The typed colour of the space type; that space is not echoed. A text
+  // that names no colour (TypedColour) leaves every other space empty.
   virtual void SetColor(unsigned long type, const ZtString& text);
   // A measured colour: every space is sent.
   virtual void SetColor(const ZtVector& color);

@@ -10,6 +10,7 @@
 #include "ZtColor/ZtColorText.h"
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
+#include "ZtColor/ZtColors.h"
 #include "ZtColor/ZtSpectralConversion.h"
 #include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtError.h"
@@ -17,6 +18,7 @@
 #include "ZtDevices/ZtMeasDevice.h"
 #include "ZtDevices/ZtMeasDeviceMgr.h"
 #include "ZtMath/ZtTrafo.h"
+#include "ZtModels/ZtWhiteXYZTrafo.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 
 namespace {
@@ -120,14 +122,32 @@ void ZtAppColorDeltaWindow::SetWhiteBase(const ZtVector& white, bool notify) {
   UpdateUI();
 }
 
+// Lab and the other white-based spaces are relative to D50, as a display
+// profile's colours are, so that what is measured compares with what is
+// typed and converted through the profile: a measured colour (XYZ, a
+// spectrum) relative to the white base is adapted from it to D50 with
+// Bradford's transform (the white base becomes D50 at Y 100), as the
+// profile's chromatic adaptation does; a colour given in a white-based space
+// is already relative to D50.
 ZtVector ZtAppColorDeltaWindow::ToWhiteBased(unsigned long type, const ZtVector& color) const {
-  ZtDefaultColorTrafo trafo(0, 0);
+  ZtDefaultColorTrafo d50(0, 0);
+  d50.SetRefXYZ(D50XYZ(), true);
+  if (ZtColorType::IsCIEWhiteBasedSpace(color.GetType())) return d50.Convert(type, color);
+  ZtDefaultColorTrafo base(0, 0);
   if (whiteBase.GetType() == ZtSpace::Emission) {
-    trafo.SetWhiteBase(whiteBase, kWhiteLuminance);
+    base.SetWhiteBase(whiteBase, kWhiteLuminance);
   } else {
-    trafo.SetRefXYZ(whiteBase, true);
+    base.SetRefXYZ(whiteBase, true);
   }
-  return trafo.Convert(type, color);
+  const ZtVector white = base.GetRefXYZ();
+  if (white.GetDim() != 3 || !(white[1] > 0)) ZT_THROW_MSG(ZtErr::ArgErr, "The white base has no luminance");
+  const double scale = kWhiteLuminance / white[1];
+  ZtVector relative = base.Convert(ZtSpace::XYZ, color) * scale;
+  relative.SetType(ZtSpace::XYZ);
+  ZtVector whiteRelative = white * scale;
+  whiteRelative.SetType(ZtSpace::XYZ);
+  ZtWhiteXYZTrafo toD50(whiteRelative, D50XYZ(), ZtWhiteXYZTrafo::kBradford);
+  return d50.Convert(type, toD50.Transform(relative));
 }
 
 void ZtAppColorDeltaWindow::UpdateUI() {

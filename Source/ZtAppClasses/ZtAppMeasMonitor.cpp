@@ -2,6 +2,7 @@
 
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtError.h"
+#include "ZtCore/ZtFormat.h"
 #include "ZtDevices/ZtMeasDevice.h"
 #include "ZtDevices/ZtMeasDeviceMgr.h"
 #include "ZtSystem/ZtSystem.h"
@@ -105,6 +106,21 @@ void ZtAppMeasFullMonitor::InitMonitor(ZtMeasDevice* device, int display) {
   CallUI(ZtMessage(ZtOpenFullMoniMeasure, 0, GetRefID(), ZtString().ltoa(display)));
   SendUI(ZtSetMonitorMeasureMethod, mMeasurementCount, ZtString(), true, mMethod);
   SendUI(ZtSetMonitorMeasurePoint, 0, ZtString());
+  SayWhatToDo();
+}
+
+// The window's line says what the user does next: the instrument on the
+// patch of the place the run stands at, then Measure; while the place is
+// measured, which one it is.
+void ZtAppMeasFullMonitor::SayWhatToDo() {
+  const int places = mMeasurementCount > 0 ? mMeasurementCount : 1;
+  const int place = mActIndex / mMeasurementsPerPoint + 1;
+  if (place > places) return;
+  const std::string text =
+      mRunning
+          ? ZtFormat("Measuring place %d of %d ...", place, places)
+          : ZtFormat("Place the instrument on the circle and press Measure: place %d of %d.", place, places);
+  SendUI(ZtInfoBox, 0, ZtString(text.c_str()));
 }
 
 void ZtAppMeasFullMonitor::SetMeasurementsPerPoint(int count) {
@@ -116,11 +132,13 @@ void ZtAppMeasFullMonitor::Start() {
   mLastMeasurement = 0;
   SendUI(ZtMeasureMonitorStartStopName, kStopLabelId, "Stop");
   mRunning = true;
+  SayWhatToDo();
 }
 
 void ZtAppMeasFullMonitor::Stop() {
   mRunning = false;
   SendUI(ZtMeasureMonitorStartStopName, kStartLabelId, "Measure");
+  SayWhatToDo();
 }
 
 void ZtAppMeasFullMonitor::MeasureIfDue() {

@@ -46,7 +46,8 @@ class ZtAppMeasFullMonitor : public ZtAppMeasWindowBase {
   void Stop() override;
   void DoMessage(const ZtMessage& message) override;
 
-  // Opens the GUI's full-screen dialog on that display.
+  // Opens the GUI's full-screen dialog on that display, whose line says
+  // what to do (1000 to the dialog).
   virtual void InitMonitor(ZtMeasDevice* device, int display);
   // Below 1: "ZtArgErr" (the run takes the index modulo this count).
   virtual void SetMeasurementsPerPoint(int count);
@@ -60,6 +61,7 @@ class ZtAppMeasFullMonitor : public ZtAppMeasWindowBase {
 
  private:
   void MeasureIfDue();
+  void SayWhatToDo();
 
   uint64_t mLastMeasurement = 0;
   uint64_t mInterval = 0;

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
@@ -26,13 +28,27 @@ std::string ResolvedTarget(const std::string& name) {
   return resolved;
 }
 
+// The longest file name the file systems take, in bytes.
+constexpr size_t kLongestFileName = 255;
+
+// The temporary file's name beside target: the target's name with the
+// suffix, the name shortened where both together would be longer than a file
+// name may be (a target whose own name is as long as that is still written).
+std::string TempNameBeside(const std::string& target, const std::string& suffix) {
+  const size_t slash = target.rfind('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const size_t room = kLongestFileName - suffix.size();
+  const size_t nameLength = std::min(target.size() - nameStart, room);
+  return target.substr(0, nameStart + nameLength) + suffix;
+}
+
 // A new, exclusive file beside target; its name goes to tempName.
 int CreateTempBeside(const std::string& target, std::string& tempName) {
   // Shared by every thread that replaces a file: each name is drawn once.
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
     const unsigned drawn = counter.fetch_add(1, std::memory_order_relaxed) + 1;
-    tempName = target + ZtFormat(".%ld.%u.tmp", static_cast<long>(::getpid()), drawn);
+    tempName = TempNameBeside(target, ZtFormat(".%ld.%u.tmp", static_cast<long>(::getpid()), drawn));
     const int fd = ::open(tempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }

@@ -2,17 +2,19 @@
 
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
-#include <wx/utils.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
+#include <wx/timer.h>
 #include <wx/toplevel.h>
+#include <wx/utils.h>
 
 #include <string>
 #include <vector>
 
 #include "Platform/ZtMacTools.h"
 #include "framework/ZtwxItem.h"
+#include "framework/ZtwxToolkit.h"
 
 wxBEGIN_EVENT_TABLE(ZtwxRadioBoxDialog, wxDialog)
   EVT_RADIOBUTTON(wxID_ANY, ZtwxRadioBoxDialog::OnDialogEvent)
@@ -41,9 +43,24 @@ ZtwxThawWhileModal::~ZtwxThawWhileModal() {
   }
 }
 
+namespace {
+
+constexpr int kFocusFramePeriodMs = 50;
+
+}  // namespace
+
 int ZtwxMessageDialog(wxWindow* parent, const ZtString& text, const ZtString& title, long style,
                       const wxPoint& position) {
   const ZtwxThawWhileModal painting;
+  // The toolkit hides the focus frame of a new window until a key is
+  // pressed in it: in a box that opens with a default button (No, where
+  // Return must not replace the user's data) the user sees which button
+  // Return presses. Shown while the box runs, as the toolkit hides it again
+  // when the box is shown and takes the focus.
+  wxTimer focusFrame;
+  focusFrame.Bind(wxEVT_TIMER, [](wxTimerEvent&) { ZtwxToolkit::ShowFocusOfMessageBoxes(); });
+  focusFrame.Start(kFocusFramePeriodMs);
+  ZtwxToolkit::BreakLongWordsInMessageBoxes();
   wxMessageDialog dialog(parent, ZtStringTowxString(text), ZtStringTowxString(title), style, position);
   return dialog.ShowModal();
 }

@@ -36,7 +36,9 @@ class ZtwxThawWhileModal {
 };
 
 // Shows a modal message box; the id of the button that closed it. The
-// program's windows paint behind it (ZtwxThawWhileModal).
+// program's windows paint behind it (ZtwxThawWhileModal). A word longer
+// than a line (a path, a long file name) may break across lines, so that
+// the box stays as narrow as a line of text.
 int ZtwxMessageDialog(wxWindow* parent, const ZtString& text, const ZtString& title, long style,
                       const wxPoint& position);
 

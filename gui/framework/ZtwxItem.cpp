@@ -19,6 +19,7 @@
 #include <wx/tglbtn.h>
 
 #include <string>
+#include <vector>
 
 #include "ZtAppClasses/ZtLanguage.h"
 #include "ZtCore/ZtFormat.h"
@@ -351,6 +352,34 @@ ZtString ZtwxItem::ConvertAmpersand(const ZtString& text) {
 
 bool ZtwxSetAccessibleName(wxWindow* window, const wxString& name) {
   return ZtwxToolkit::SetAccessibleName(window, name);
+}
+
+namespace {
+
+// The radio buttons below window, each group once, its buttons in order.
+void RadioGroupsBelow(wxWindow* window, std::vector<std::vector<wxRadioButton*>>& groups) {
+  for (wxWindow* child : window->GetChildren()) {
+    if (auto* radio = dynamic_cast<wxRadioButton*>(child)) {
+      if (radio->GetPreviousInGroup()) continue;
+      std::vector<wxRadioButton*> group;
+      for (wxRadioButton* member = radio; member; member = member->GetNextInGroup()) group.push_back(member);
+      groups.push_back(group);
+    } else if (!child->IsTopLevel()) {
+      RadioGroupsBelow(child, groups);
+    }
+  }
+}
+
+}  // namespace
+
+int ZtwxGroupRadioButtonsForReaders(wxWindow* window) {
+  if (!window) return 0;
+  std::vector<std::vector<wxRadioButton*>> groups;
+  RadioGroupsBelow(window, groups);
+  int related = 0;
+  for (const std::vector<wxRadioButton*>& group : groups)
+    related += ZtwxToolkit::RelateAsGroup(std::vector<wxWindow*>(group.begin(), group.end()));
+  return related;
 }
 
 bool ZtwxNameAfterLabel(wxWindow* control, const wxWindow* label) {

@@ -106,6 +106,13 @@ ZtString ZtwxFilePath2ZtString(const wxString& path);
 // buttons. False when the toolkit offers no accessible object for it.
 bool ZtwxSetAccessibleName(wxWindow* window, const wxString& name);
 
+// The radio buttons below window (not in other top-level windows) hold
+// their group as the relation "member of" in their accessible objects from
+// the start: the toolkit's radio buttons otherwise take away a relation they
+// do not hold yet when a reader first asks for their relations, and log an
+// assertion each. The number of buttons related.
+int ZtwxGroupRadioButtonsForReaders(wxWindow* window);
+
 // Names a control for assistive technologies after the text its label
 // shows: line ends as blanks, runs of blanks as one, none at either end.
 // False without a label, or as ZtwxSetAccessibleName.

@@ -85,6 +85,120 @@ std::string AccessibleName(wxWindow* window) {
   return name ? name : "";
 }
 
+int RelateAsGroup(const std::vector<wxWindow*>& members) {
+  std::vector<AtkObject*> accessibles;
+  for (wxWindow* member : members) {
+    GtkWidget* widget = WidgetOf(member);
+    if (AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr)
+      accessibles.push_back(accessible);
+  }
+  for (AtkObject* member : accessibles) {
+    for (AtkObject* other : accessibles) atk_object_add_relationship(member, ATK_RELATION_MEMBER_OF, other);
+  }
+  return static_cast<int>(accessibles.size());
+}
+
+int AccessibleGroupSize(wxWindow* window) {
+  GtkWidget* widget = WidgetOf(window);
+  AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr;
+  AtkRelationSet* set = accessible ? atk_object_ref_relation_set(accessible) : nullptr;
+  if (!set) return 0;
+  AtkRelation* relation = atk_relation_set_get_relation_by_type(set, ATK_RELATION_MEMBER_OF);
+  GPtrArray* targets = relation ? atk_relation_get_target(relation) : nullptr;
+  const int size = targets ? static_cast<int>(targets->len) : 0;
+  g_object_unref(set);
+  return size;
+}
+
+bool ShowFocusOfMessageBoxes() {
+  bool shown = false;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* link = windows; link; link = link->next) {
+    GtkWidget* window = GTK_WIDGET(link->data);
+    if (GTK_IS_MESSAGE_DIALOG(window) && gtk_widget_get_visible(window)) {
+      gtk_window_set_focus_visible(GTK_WINDOW(window), TRUE);
+      shown = true;
+    }
+  }
+  g_list_free(windows);
+  return shown;
+}
+
+std::vector<bool> MessageBoxesShowingFocus() {
+  std::vector<bool> boxes;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* link = windows; link; link = link->next) {
+    GtkWidget* window = GTK_WIDGET(link->data);
+    if (GTK_IS_MESSAGE_DIALOG(window) && gtk_widget_get_visible(window))
+      boxes.push_back(gtk_window_get_focus_visible(GTK_WINDOW(window)) != FALSE);
+  }
+  g_list_free(windows);
+  return boxes;
+}
+
+namespace {
+
+// Each label of a message box's message area (its primary and secondary
+// text).
+template <typename Visit>
+void ForMessageLabels(GtkWidget* box, Visit visit) {
+  GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box));
+  GList* children = area ? gtk_container_get_children(GTK_CONTAINER(area)) : nullptr;
+  for (GList* link = children; link; link = link->next) {
+    if (GTK_IS_LABEL(link->data)) visit(GTK_LABEL(link->data));
+  }
+  g_list_free(children);
+}
+
+// A label that wraps a word longer than a line between two characters,
+// with no hyphen drawn at the break (a hyphen would read as part of a path).
+void BreakLongWords(GtkLabel* label) {
+  if (gtk_label_get_line_wrap_mode(label) == PANGO_WRAP_WORD_CHAR) return;
+  gtk_label_set_line_wrap_mode(label, PANGO_WRAP_WORD_CHAR);
+  PangoAttrList* shown = gtk_label_get_attributes(label);
+  PangoAttrList* attributes = shown ? pango_attr_list_copy(shown) : pango_attr_list_new();
+  pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+  gtk_label_set_attributes(label, attributes);
+  pango_attr_list_unref(attributes);
+}
+
+// Runs as any widget is about to be realized or shown, before the toolkit
+// sizes it: a message box's labels break words longer than a line.
+gboolean BreakWordsOfMessageBox(GSignalInvocationHint* /*hint*/, guint count, const GValue* values,
+                                gpointer /*data*/) {
+  GObject* widget = count > 0 ? static_cast<GObject*>(g_value_get_object(&values[0])) : nullptr;
+  if (widget && GTK_IS_MESSAGE_DIALOG(widget)) ForMessageLabels(GTK_WIDGET(widget), BreakLongWords);
+  return TRUE;
+}
+
+}  // namespace
+
+void BreakLongWordsInMessageBoxes() {
+  static bool installed = false;
+  if (installed) return;
+  // The toolkit may size a box as it is realized, before it is shown.
+  for (const char* signal : {"realize", "show"}) {
+    const guint id = g_signal_lookup(signal, GTK_TYPE_WIDGET);
+    if (id != 0) g_signal_add_emission_hook(id, 0, BreakWordsOfMessageBox, nullptr, nullptr);
+  }
+  installed = true;
+}
+
+std::vector<std::string> MessageBoxTexts() {
+  std::vector<std::string> texts;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* link = windows; link; link = link->next) {
+    GtkWidget* window = GTK_WIDGET(link->data);
+    if (!GTK_IS_MESSAGE_DIALOG(window) || !gtk_widget_get_visible(window)) continue;
+    ForMessageLabels(window, [&](GtkLabel* label) {
+      const char* text = gtk_label_get_text(label);
+      if (text && *text) texts.emplace_back(text);
+    });
+  }
+  g_list_free(windows);
+  return texts;
+}
+
 std::vector<WXWidget> FocusChain(wxTopLevelWindow* top) {
   std::vector<WXWidget> chain;
   GtkWidget* widget = WidgetOf(top);

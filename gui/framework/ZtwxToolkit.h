@@ -50,6 +50,28 @@ bool SetAccessibleName(wxWindow* window, const wxString& name);
 // bridge reads it ("" when it has none).
 std::string AccessibleName(wxWindow* window);
 
+// Tells assistive technologies that the windows are members of one group
+// (each a member of each, itself too), as a screen reader asks of radio
+// buttons; how many of them have an accessible object to tell it of.
+int RelateAsGroup(const std::vector<wxWindow*>& members);
+// How many objects the window's accessible object names as the group it is
+// a member of, as a screen reader's bridge reads its relations; 0 for none.
+int AccessibleGroupSize(wxWindow* window);
+
+// Has the toolkit's shown message boxes show their focus frame now (the
+// toolkit hides it in a new window until a key is pressed in it); whether
+// there was one.
+bool ShowFocusOfMessageBoxes();
+// Whether each shown message box of the toolkit shows its focus frame.
+std::vector<bool> MessageBoxesShowingFocus();
+// Has every message box of the toolkit shown from now on break a word
+// longer than a line (a path, a long file name) between two characters, so
+// that the box stays as narrow as a line of text; the text itself is kept
+// as it is (a reader reads it and a user copies it unchanged).
+void BreakLongWordsInMessageBoxes();
+// The texts of the labels of each shown message box of the toolkit.
+std::vector<std::string> MessageBoxTexts();
+
 // The widget of the top-level window that holds the keyboard focus and the
 // widgets that hold it, innermost first; empty when none has it.
 std::vector<WXWidget> FocusChain(wxTopLevelWindow* top);

@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <cmath>
@@ -20,6 +21,7 @@ namespace {
 
 constexpr int kMeasureButton = 5100;
 constexpr int kCloseButton = 5101;
+constexpr int kInstruction = 5102;
 
 void SendTo(ZtCommObject& sender, long command, long data) {
   sender.CallApp(ZtMessage(command, sender.GetRefID(), data, ZtString(), 0));
@@ -41,8 +43,10 @@ wxSizerItem* ItemHolding(wxSizer* top, wxSizer* sizer) {
 wxSizer* FullMoniMeasureDialogFunc(wxWindow* parent, bool callFit, bool setSizer) {
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
-  auto* box = new wxGridSizer(2, 0, 0);
+  // What to do, beside the buttons, and with them out of the patch's way.
+  auto* box = new wxFlexGridSizer(3, 0, 0);
   dButtonBox = box;
+  box->Add(new wxStaticText(parent, kInstruction, wxString()), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   auto* measure = new wxButton(parent, kMeasureButton, "Measure");
   measure->SetDefault();
   box->Add(measure, 0, wxEXPAND | wxALL, 5);
@@ -100,6 +104,12 @@ void ZtwxFullMoniMeasureDlg::DoMessage(const ZtMessage& message) {
   switch (message.GetCmd()) {
     case ZtMeasureMonitorStartStopName:
       ZtwxItem(this, kMeasureButton).SetText(text, -1);
+      return;
+    case ZtInfoBox:
+      // The window covers the display: what the library says stands in its
+      // line (what to do next), not in a box over the patch.
+      ZtwxItem(this, kInstruction).SetText(text, static_cast<int>(message.GetData()));
+      if (mTopSizer) mTopSizer->Layout();
       return;
     case ZtMeasureMonitorColor:
       ZtwxUpdateUI();

@@ -9,9 +9,9 @@ class wxCommandEvent;
 class wxSizer;
 class ZtwxMeasurePane;
 
-// The full-screen measuring dialog's layout: the button box (a two-column
-// grid in the global dButtonBox) with 5100 "Measure" and 5101 "Close",
-// aligned right and bottom. With setSizer the sizer becomes the window's
+// The full-screen measuring dialog's layout: the button box (a grid in the
+// global dButtonBox) with the line 5102 that says what to do, 5100
+// "Measure" and 5101 "Close", aligned right and bottom. With setSizer the sizer becomes the window's
 // (with callFit also its size hints); the top sizer is answered.
 wxSizer* FullMoniMeasureDialogFunc(wxWindow* parent, bool callFit, bool setSizer);
 extern wxSizer* dButtonBox;
@@ -20,7 +20,8 @@ extern wxSizer* dButtonBox;
 // that display at several places of its surface (uniformity, DICOM): one
 // oval patch that the library colours (4103) and moves over a grid of
 // positions (4921, with count and method by 4922, the patch size by 4923),
-// and the buttons Measure (4101) and Close (1101). The system menu bar stays
+// the line of what to do next (the library's 1000), and the buttons Measure
+// (4101) and Close (1101). The system menu bar stays
 // hidden while at least one such dialog is open.
 class ZtwxFullMoniMeasureDlg : public ZtwxDialog {
  public:

@@ -61,8 +61,11 @@ wxBEGIN_EVENT_TABLE(ZtwxOrvAboutDialog, ZtwxDialog) EVT_BUTTON(10123, ZtwxOrvAbo
                  wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | (parent ? wxFRAME_FLOAT_ON_PARENT : 0), "dialog"),
       mParent(parent ? parent : GetParent()),
       mAboutOpen(aboutOpen) {
-  new wxBitmapButton(this, 10123, ZtwxOrvAboutPicture(), wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW,
-                     wxDefaultValidator, "button");
+  auto* picture = new wxBitmapButton(this, 10123, ZtwxOrvAboutPicture(), wxDefaultPosition, wxDefaultSize,
+                                     wxBU_AUTODRAW, wxDefaultValidator, "button");
+  // The picture closes the window for the mouse; the keyboard starts on the
+  // Close button, which says what it does (the picture has no words).
+  picture->SetCanFocus(false);
   SetBackgroundColour(kBackground);
   wxOrvAboutDialog(this, true, true);
   ZtLanguage* language = ZtLanguage::Instance();
@@ -71,6 +74,15 @@ wxBEGIN_EVENT_TABLE(ZtwxOrvAboutDialog, ZtwxDialog) EVT_BUTTON(10123, ZtwxOrvAbo
                         language->GetString("AppBuild", "11804", true);
   ZtwxItem(this, 10124).SetText(line, 0);
   ZtwxItem(this, 10128).SetText("Close", "dAboutCloseBtn");
+  // Escape closes the window as Close does.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_ESCAPE) {
+      Destroy();
+      return;
+    }
+    event.Skip();
+  });
+  if (wxWindow* close = FindWindow(10128)) close->SetFocus();
   if (wxWindow* owner = LiveParent(mParent)) {
     owner->Disable();
     if (mAboutOpen) *mAboutOpen = true;

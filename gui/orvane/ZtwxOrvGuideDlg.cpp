@@ -20,6 +20,7 @@
 
 #include "MCLib/MCCalibrationRecord.h"
 #include "OrvLayoutShared.h"
+#include "ZtAppClasses/ZtAppColorCalcWindow.h"
 #include "ZtAppClasses/ZtLanguage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtFormat.h"
@@ -30,6 +31,7 @@
 #include "framework/ZtwxDialogs.h"
 #include "framework/ZtwxItem.h"
 #include "framework/ZtwxPlacement.h"
+#include "wxOrvFinetuningDialog.h"
 #include "wxOrvMainGuide.h"
 #include "wxZtOrvPanels.h"
 
@@ -60,12 +62,29 @@ constexpr long kXYZCode = SpaceCode("XYZ ");
 constexpr long kYxyCode = SpaceCode("Yxy ");
 constexpr int kCalculatorLength = 23;
 
+// A calculator field, its colour space and what the information line says
+// when the field's text names no colour of the space.
 struct CalculatorField {
   int id;
   long code;
+  ZtwxOrvRangeNote::Text range;
 };
 constexpr CalculatorField kCalculator[] = {
-    {10174, kKelvinCode}, {10176, kRGBCode}, {10178, kXYZCode}, {10180, kYxyCode}};
+    {10174,
+     kKelvinCode,
+     {"CalculatorKelvinRange", "K takes one colour temperature from 1000 to 30000 kelvin, such as 6500."}},
+    {10176, kRGBCode, {"CalculatorRGBRange", "RGB takes three numbers from 0 to 255, such as 255 128 0."}},
+    {10178,
+     kXYZCode,
+     {"CalculatorXYZRange",
+      "XYZ takes three numbers of a real colour: none below 0 and, but for black (0 0 0), a chromaticity "
+      "inside the spectral locus, such as 95.05 100 108.9."}},
+    {10180,
+     kYxyCode,
+     {"CalculatorYxyRange",
+      "Yxy takes a luminance Y of 0 or more and a chromaticity x y inside the spectral locus, such as "
+      "100 0.3127 0.3290."}},
+};
 // The widest value a calculator field shows: three numbers as "%5.1f".
 constexpr const char* kWidestCalculatorValue = "000.0 000.0 000.0";
 
@@ -154,7 +173,7 @@ const TextEntry kTexts[] = {
     Text(10165, "orvMainWPEditText", "Edit Whitepoint"),
     Text(10167, "orvMainSpotColorText", "Spot Color /\nColor Differences"),
     Text(10169, "orvMainLightboxText", "Lightbox"),
-    Text(10163, "orvMain3DLUTText", "Colorspace Simulation"),
+    Text(10163, "orvMain3DLUTText", "Colorspace\nSimulation"),
     // Start page.
     Box(&orvStartupMethodSizer, "orvStartupMethodSizer", "Measurement method"),
     Text(10099, "orvStartupHardwareRadio", "USB Hardware calibration (Kestova displays)"),
@@ -177,11 +196,11 @@ const TextEntry kTexts[] = {
     Text(10011, "350", "Target value"),
     Text(10009, "349", "Actual value"),
     // Finetuning page.
-    Text(10310, "orvFinetuningPoint1Label", "Shadows (20 %)"),
-    Text(10311, "orvFinetuningPoint2Label", "Dark tones (40 %)"),
-    Text(10312, "orvFinetuningPoint3Label", "Light tones (60 %)"),
-    Text(10313, "orvFinetuningPoint4Label", "Highlights (80 %)"),
-    Text(10314, "orvFinetuningPoint5Label", "White (100 %)"),
+    Text(10310, "orvFinetuningPoint1Label", "Shadows\n(20 %)"),
+    Text(10311, "orvFinetuningPoint2Label", "Dark tones\n(40 %)"),
+    Text(10312, "orvFinetuningPoint3Label", "Light tones\n(60 %)"),
+    Text(10313, "orvFinetuningPoint4Label", "Highlights\n(80 %)"),
+    Text(10314, "orvFinetuningPoint5Label", "White\n(100 %)"),
     Text(10020, "307", "Red"),
     Text(10021, "308", "Green"),
     Text(10022, "309", "Blue"),
@@ -430,6 +449,9 @@ wxBEGIN_EVENT_TABLE(ZtwxOrvGuideDlg, ZtwxFrame) EVT_MENU(kAboutItem, ZtwxOrvGuid
   }
   UpdateCalibrationModes();
   CallApp(ZtMessage(ZtColorCalculator, 0, GetRefID(), ZtString(), 0));
+  // Every page's radio buttons exist: a reader asking for their groups is
+  // answered without the toolkit's assertions.
+  ZtwxGroupRadioButtonsForReaders(this);
 }
 
 ZtwxOrvGuideDlg::~ZtwxOrvGuideDlg() {
@@ -492,8 +514,10 @@ void ZtwxOrvGuideDlg::DoChangeSelection(unsigned page, long command, long target
   if (mBook) {
     if (raise != 0) Show();
     if (page < mBook->GetPageCount()) {
+      wxWindow* focus = wxWindow::FindFocus();
       mBook->ChangeSelection(page);
       mCurrentPage = static_cast<int>(page);
+      KeepFocusOnThePageShown(focus);
     }
     mBook->Refresh(true);
     mBook->Update();
@@ -503,6 +527,22 @@ void ZtwxOrvGuideDlg::DoChangeSelection(unsigned page, long command, long target
   SetLaser(page);
   KeepRoomForControls();
   Layout();
+}
+
+// A control on the page left keeps no focus the keyboard can use (the
+// Easy Mode page's "Advanced Mode" pressed with Space hides itself): the
+// focus goes to the same control on the page shown where the user can use
+// it there, else to the page's first control.
+void ZtwxOrvGuideDlg::KeepFocusOnThePageShown(wxWindow* focus) {
+  if (!focus || !mBook->IsDescendant(focus) || focus->IsShownOnScreen()) return;
+  wxWindow* shown = mBook->GetCurrentPage();
+  if (!shown) return;
+  wxWindow* same = shown->FindWindow(focus->GetId());
+  if (same && same->IsShownOnScreen() && same->IsEnabled() && same->CanAcceptFocus()) {
+    same->SetFocus();
+  } else {
+    shown->SetFocus();
+  }
 }
 
 bool ZtwxOrvGuideDlg::SetLaser(unsigned page) {
@@ -524,6 +564,12 @@ void ZtwxOrvGuideDlg::UpdateUI() {
 }
 
 void ZtwxOrvGuideDlg::WidenCalculatorFields() {
+  // The information text shows four lines whole: the longest help texts
+  // take four beside the calculator of a 1024-pixel screen.
+  if (auto* info = dynamic_cast<wxTextCtrl*>(FindWindow(10172))) {
+    constexpr int kInformationLines = 4;
+    info->SetMinSize(wxSize(-1, info->GetSizeFromTextSize(-1, kInformationLines * info->GetCharHeight()).y));
+  }
   for (const CalculatorField& field : kCalculator) {
     auto* value = dynamic_cast<wxTextCtrl*>(FindWindow(field.id));
     if (!value) continue;
@@ -572,6 +618,48 @@ void ZtwxOrvGuideDlg::KeepRoomForControls() {
 
 void ZtwxOrvGuideDlg::EnableCalculator(bool enable) {
   for (const CalculatorField& field : kCalculator) ZtwxItem(this, field.id).Enable(enable);
+}
+
+void ZtwxOrvGuideDlg::SetMeasuring(bool measuring) {
+  const bool ended = mMeasuring && !measuring;
+  if (measuring && !mMeasuring) mRunWhite = RunWhite{};
+  mMeasuring = measuring;
+  EnableCalculator(!measuring);
+  if (ended) ShowRunWhite();
+}
+
+namespace {
+
+// The measured values' kinds (10500): the patch's RGB, XYZ, Yxy and colour
+// temperature.
+constexpr long kPatchKind = 0;
+constexpr long kWhiteKinds[] = {kPatchKind, 1, 4, 5};
+
+bool NamesWhite(const ZtString& rgb) {
+  for (int i = 0; i < 3; ++i) {
+    if (rgb.ReadWord(i).atof() != 255.0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// A run's values go to no field while it measures; of those of its white
+// patch the last are kept, so that the calculator shows the display's white
+// as the run left it once the run ends.
+void ZtwxOrvGuideDlg::KeepRunWhite(long kind, const ZtString& text) {
+  if (kind == kPatchKind) mRunWhite.measuring = NamesWhite(text);
+  if (!mRunWhite.measuring || kind < 0 || kind >= RunWhite::kKinds) return;
+  mRunWhite.lines[kind] = text;
+  if (kind != kPatchKind) mRunWhite.measured = true;
+}
+
+void ZtwxOrvGuideDlg::ShowRunWhite() {
+  if (!mRunWhite.measured) return;
+  for (const long kind : kWhiteKinds) {
+    if (!Strip(mRunWhite.lines[kind], " ").isEmpty()) MeasuredValue(kind, mRunWhite.lines[kind]);
+  }
+  mRunWhite = RunWhite{};
 }
 
 void ZtwxOrvGuideDlg::UpdateCalibrationModes() {
@@ -642,9 +730,26 @@ void ZtwxOrvGuideDlg::PlaceForFirstShow() {
   mCentreWhenShown = -1;
   ZtMonitorMgr* monitors = ZtMonitorMgr::Instance();
   if (!monitors || display < 0 || display >= monitors->GetCount()) return;
-  LayOutMeasuringAreaPage();
   mFrame = ZtwxFrameBeforeShow(this);
+  WidenForOneRowOfPoints(display);
+  LayOutMeasuringAreaPage();
   Place(display);
+}
+
+// The window's least width lets the finetuning page wrap its five points
+// into more rows (a screen of 1024 pixels); where the display has room it
+// opens wide enough for them to stand in one row under the diagram.
+void ZtwxOrvGuideDlg::WidenForOneRowOfPoints(int display) {
+  if (!mBook || mBook->GetPageCount() <= kFinetuningPage) return;
+  Layout();
+  const int missing = wxOrvFinetuningOneRowWidth(mBook->GetPage(kFinetuningPage)) - mBook->GetClientSize().x;
+  if (missing <= 0) return;
+  const int area = ZtwxAreaSize(this).x;
+  const int room = WorkAreaOf(display).width - mFrame.left - mFrame.right;
+  const int width = std::min(area + missing, room);
+  if (width <= area) return;
+  SetSize(GetSize().x + width - area, GetSize().y);
+  Layout();
 }
 
 // Centred on the display with the window's own size and the frame asked for
@@ -679,14 +784,11 @@ void ZtwxOrvGuideDlg::LayOutMeasuringAreaPage() {
   page->Layout();
 }
 
-// Centring the measuring area can push a wide window past the edge of a
-// narrow display: the window is kept on the display itself, and off the
-// desktop's panels there (the toolkit's work area of the display), so that a
-// laptop's panel hides none of it. The top-left corner of the window (with
-// its frame) at place.
-wxPoint ZtwxOrvGuideDlg::KeptOnDisplay(int display, const wxRect& place) {
+// The display's rectangle without the desktop's panels on it (the
+// toolkit's work area of the display); empty for no display.
+wxRect ZtwxOrvGuideDlg::WorkAreaOf(int display) {
   ZtMonitorMgr* monitors = ZtMonitorMgr::Instance();
-  if (!monitors || display < 0 || display >= monitors->GetCount()) return place.GetTopLeft();
+  if (!monitors || display < 0 || display >= monitors->GetCount()) return wxRect();
   ZtRect d;
   monitors->GetRect(display, d);
   wxRect area(d.Left(), d.Top(), d.Width(), d.Height());
@@ -695,6 +797,18 @@ wxPoint ZtwxOrvGuideDlg::KeptOnDisplay(int display, const wxRect& place) {
     const wxRect free = area.Intersect(wxDisplay(static_cast<unsigned>(shownOn)).GetClientArea());
     if (!free.IsEmpty()) area = free;
   }
+  return area;
+}
+
+// Centring the measuring area can push a wide window past the edge of a
+// narrow display: the window is kept on the display itself, and off the
+// desktop's panels there (the toolkit's work area of the display), so that a
+// laptop's panel hides none of it. The top-left corner of the window (with
+// its frame) at place.
+wxPoint ZtwxOrvGuideDlg::KeptOnDisplay(int display, const wxRect& place) {
+  ZtMonitorMgr* monitors = ZtMonitorMgr::Instance();
+  if (!monitors || display < 0 || display >= monitors->GetCount()) return place.GetTopLeft();
+  const wxRect area = WorkAreaOf(display);
   return wxPoint(std::max(area.GetLeft(), std::min(place.x, area.GetRight() + 1 - place.width)),
                  std::max(area.GetTop(), std::min(place.y, area.GetBottom() + 1 - place.height)));
 }
@@ -722,6 +836,56 @@ void ZtwxOrvGuideDlg::DoTranslation() {
   if (mBook && kFinetuningPage < mBook->GetPageCount()) {
     if (auto* finetuning = dynamic_cast<wxZtOrvFinetuningDialog*>(mBook->GetPage(kFinetuningPage)))
       finetuning->NamePoints();
+  }
+  NameUnlabelledControls();
+}
+
+namespace {
+
+// A control whose words stand beside it, not on it: the label (or the
+// group box of a layout's named sizer) whose words a screen reader says for
+// it, and a radio button's words after them.
+struct NamedControl {
+  int id;
+  int label;
+  wxSizer** group;
+  int radio;
+};
+const NamedControl kNamedControls[] = {
+    // The colour calculator.
+    {10174, 10173, nullptr, 0},
+    {10176, 10175, nullptr, 0},
+    {10178, 10177, nullptr, 0},
+    {10180, 10179, nullptr, 0},
+    // Advanced Mode's luminance and black, after their groups and radios.
+    {10082, 0, &orvSettingsAMLuminanceSizer, 10081},
+    {10085, 0, &orvSettingsAMBLSizer, 10084},
+    // The Start page's wide-gamut correction, a check box without words.
+    {10107, 0, &dStartupCorrectionSizer, 0},
+    // Spot Color's sliders.
+    {10234, 10233, nullptr, 0},
+    {10236, 10235, nullptr, 0},
+    {10238, 10237, nullptr, 0},
+};
+
+}  // namespace
+
+void ZtwxOrvGuideDlg::NameUnlabelledControls() {
+  for (const NamedControl& named : kNamedControls) {
+    wxWindow* control = FindWindow(named.id);
+    if (!control) continue;
+    wxString name;
+    if (named.label != 0) {
+      if (wxWindow* label = FindWindow(named.label)) name = label->GetLabel();
+    } else if (named.group && *named.group) {
+      name = ZtStringTowxString(ZtwxItem(*named.group).GetText());
+    }
+    if (named.radio != 0) {
+      if (wxWindow* radio = FindWindow(named.radio)) name += " " + radio->GetLabel();
+    }
+    name = wxControl::RemoveMnemonics(name);
+    name.Replace("\n", " ");
+    ZtwxSetAccessibleName(control, name.Strip(wxString::both));
   }
 }
 
@@ -758,7 +922,11 @@ void ZtwxOrvGuideDlg::DoMessage(const ZtMessage& message) {
       DoChangeSelection(kAdvancedModePage, MCSettingsSend, GetRefID(), 0);
       break;
     case MCMeasuredValues:
-      if (!mMeasuring) MeasuredValue(message.GetData(), message.GetStr());
+      if (mMeasuring) {
+        KeepRunWhite(message.GetData(), message.GetStr());
+      } else {
+        MeasuredValue(message.GetData(), message.GetStr());
+      }
       break;
     case ZtGamutViewer:
       mGamutViewId = message.GetData();
@@ -832,9 +1000,17 @@ void ZtwxOrvGuideDlg::InformationMessage(const ZtMessage& message) {
 
 void ZtwxOrvGuideDlg::CalculatorValue(long code, const ZtString& text) {
   const auto word = [&](int index) { return text.ReadWord(index).atof(); };
+  // The library has no value of this space for the colour: none is shown
+  // rather than zeros, which would name black.
+  const bool none = Strip(text, " ").isEmpty();
   int field = 0;
   ZtString shown;
-  if (code == kKelvinCode) {
+  if (none) {
+    for (const CalculatorField& f : kCalculator) {
+      if (f.code == code) field = f.id;
+    }
+    if (field == 0) return;
+  } else if (code == kKelvinCode) {
     field = 10174;
     shown = text.ReadWord(0);
   } else if (code == kRGBCode || code == kXYZCode) {
@@ -1120,8 +1296,17 @@ void ZtwxOrvGuideDlg::SaveSupportData() {
                                                                   if (d) d->Destroy();
                                                                 });
   if (!dialog || dialog->ShowModal() != wxID_OK) return;
-  const BusyWhileIdle busy;
-  CallApp(ZtMessage(ZtSaveSupportData, 0, 0, ZtwxFilePath2ZtString(dialog->GetPath()), 0));
+  const ZtString path = ZtwxFilePath2ZtString(dialog->GetPath());
+  long failed = 0;
+  {
+    const BusyWhileIdle busy;
+    failed = CallApp(ZtMessage(ZtSaveSupportData, 0, 0, path, 0));
+  }
+  // Done: the line says where it went (a failure the library showed).
+  if (failed == 0) {
+    const ZtString done = Translate("SupportDataSavedStr", "The support data was saved to %1.");
+    ZtwxItem(this, 10172).SetText(done.replace("%1", path), 0);
+  }
 }
 
 void ZtwxOrvGuideDlg::OnTextInput(wxCommandEvent& event) {
@@ -1129,7 +1314,14 @@ void ZtwxOrvGuideDlg::OnTextInput(wxCommandEvent& event) {
   if (IsProcessing()) return;
   for (const CalculatorField& field : kCalculator) {
     if (field.id != event.GetId()) continue;
-    CallApp(ZtMessage(ZtColorCalculatorStr, GetRefID(), field.code, ZtwxItem(this, field.id).GetText(), 0));
+    const ZtString text = ZtwxItem(this, field.id).GetText();
+    // What names no colour is not converted: the line names the range.
+    if (ZtAppColorCalcWindow::TypedColour(static_cast<unsigned long>(field.code), text).GetDim() == 0) {
+      mCalculatorNote.Refuse(this, field.range);
+      return;
+    }
+    mCalculatorNote.Taken(this);
+    CallApp(ZtMessage(ZtColorCalculatorStr, GetRefID(), field.code, text, 0));
     return;
   }
   event.Skip();

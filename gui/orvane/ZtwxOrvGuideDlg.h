@@ -4,6 +4,7 @@
 #include <wx/gdicmn.h>
 
 #include "ZtCore/ZtString.h"
+#include "ZtwxOrvRangeNote.h"
 #include "framework/ZtwxFrame.h"
 #include "framework/ZtwxNavigation.h"
 #include "framework/ZtwxPlacement.h"
@@ -65,6 +66,10 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   bool SetLaser(unsigned page);
   void UpdateUI();
   void EnableCalculator(bool enable);
+  // A calibration or profile test runs (or ended): the calculator keeps its
+  // values and is disabled while it runs; when it ends, the calculator shows
+  // the white the run measured last.
+  void SetMeasuring(bool measuring);
   void UpdateCalibrationModes();
   void UpdateWindowTitle();
   // Centres the window on the display (its calibration page's measuring
@@ -84,6 +89,10 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   // language, each by its language key with the default wording (a missing
   // key is added to the tables); missing controls are skipped.
   virtual void DoTranslation();
+  // Controls without words of their own (the calculator's fields, Advanced
+  // Mode's luminance and black fields, the wide-gamut check box, Spot
+  // Color's sliders) bear the words beside them as accessible names.
+  void NameUnlabelledControls();
 
   // A library page's opening message shows its information text and book
   // page; on the start page the welcome text stays; information messages
@@ -145,7 +154,8 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   // or passing it on to the controls below.
   void RecordForegroundColour(const wxColour& colour);
   void CreatePanels();
-  // Each calculator field at least as wide as the widest value it shows.
+  // Each calculator field at least as wide as the widest value it shows, and
+  // the information text four lines high.
   void WidenCalculatorFields();
   void FitMinimumToShownControls();
   void KeepRoomForControls();
@@ -154,12 +164,17 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   int CentredLeft(const ZtRect& display, int width, int frameLeft);
   void LayOutMeasuringAreaPage();
   wxPoint KeptOnDisplay(int display, const wxRect& place);
+  wxRect WorkAreaOf(int display);
+  void KeepFocusOnThePageShown(wxWindow* focus);
+  void WidenForOneRowOfPoints(int display);
   void SetInformationText(const ZtString& text, const ZtString& key);
   void ShowLibraryPage(long command);
   void KeepWelcomeText();
   void InformationMessage(const ZtMessage& message);
   void CalculatorValue(long code, const ZtString& text);
   void MeasuredValue(long kind, const ZtString& text);
+  void KeepRunWhite(long kind, const ZtString& text);
+  void ShowRunWhite();
   void Highlight(int triggerId);
   void StoredSetting(const ZtString& text);
   bool ShowSettingsText(long command);
@@ -207,6 +222,17 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   bool mFittedWhenShown = false;
   // The frame asked for before the first show.
   ZtwxFrameSides mFrame;
+  // A calculator field's text that names no colour.
+  ZtwxOrvRangeNote mCalculatorNote;
+  // The measured values of the white patch a running calibration or test
+  // measured last, by kind (10500).
+  struct RunWhite {
+    static constexpr int kKinds = 6;
+    bool measuring = false;
+    bool measured = false;
+    ZtString lines[kKinds];
+  };
+  RunWhite mRunWhite;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -212,21 +212,43 @@ void wxZtGamutPanel::DoMessage(const ZtMessage& message) {
 void wxZtGamutPanel::AddListEntry(long profileClass, const ZtString& text) {
   ZtFileSpec entry;
   entry.SetFullName(text);
-  const int position = mProfileList.GetCount();
   // Entries of other classes are the list's headings: separators there,
-  // plain names in the choices.
+  // and not offered in the choices, where they could be chosen and a
+  // choice would open on one.
   constexpr long kDisplayClass = 0x6D6E7472;  // 'mntr'
   constexpr long kOutputClass = 0x70727472;   // 'prtr'
-  const bool heading = profileClass != kDisplayClass && profileClass != kOutputClass;
+  if (profileClass != kDisplayClass && profileClass != kOutputClass) {
+    entry.SetPath(ZtProfileList::SeparatorString());
+    mProfileList.AddProfile(entry, false);
+    return;
+  }
+  const int position = ChoicePosition(mProfileList.GetCount());
   for (int slot = 0; slot < kSlots; ++slot) {
     wxChoice* choice = FindChoice(SlotControl(slot, kSlotProfile));
+    const int before = choice ? choice->GetSelection() : wxNOT_FOUND;
     ZtwxSelectChoice(choice, position, entry.GetName());
-    // A choice filled afresh selects its first entry: a heading names no
-    // profile, so the choice shows none until one is chosen.
-    if (heading && choice && choice->GetSelection() == position) choice->SetSelection(wxNOT_FOUND);
+    // Filling the list chooses nothing: a choice filled afresh would show
+    // its first profile, which the slot does not hold.
+    if (choice && choice->GetSelection() != before) choice->SetSelection(before);
   }
-  if (heading) entry.SetPath(ZtProfileList::SeparatorString());
   mProfileList.AddProfile(entry, false);
+}
+
+int wxZtGamutPanel::ChoicePosition(int index) const {
+  if (index < 0 || (index < mProfileList.GetCount() && mProfileList.IsSeparator(index))) return -1;
+  int position = 0;
+  for (int i = 0; i < index && i < mProfileList.GetCount(); ++i) {
+    if (!mProfileList.IsSeparator(i)) ++position;
+  }
+  return position;
+}
+
+int wxZtGamutPanel::ListIndex(int position) const {
+  for (int i = 0; i < mProfileList.GetCount() && position >= 0; ++i) {
+    if (mProfileList.IsSeparator(i)) continue;
+    if (position-- == 0) return i;
+  }
+  return -1;
 }
 
 void wxZtGamutPanel::InstallDropTargets() {
@@ -238,7 +260,8 @@ void wxZtGamutPanel::InstallDropTargets() {
 
 bool wxZtGamutPanel::ShowsFileEntry(wxChoice* choice) const {
   if (!choice || choice->GetCount() == 0) return false;
-  const ZtString first = mProfileList.GetCount() > 0 ? mProfileList.GetProfile(0).GetName() : ZtString();
+  const int firstProfile = ListIndex(0);
+  const ZtString first = firstProfile >= 0 ? mProfileList.GetProfile(firstProfile).GetName() : ZtString();
   return !SameIgnoringCase(choice->GetString(0), first);
 }
 
@@ -251,11 +274,12 @@ bool wxZtGamutPanel::SelectProfile(int choiceId, int index, const ZtString& path
   ZtFileSpec file;
   file.SetFullName(path);
   const ZtString label = Translated("File: ", "File: ") + file.GetName();
+  const int position = ChoicePosition(index);
   if (index < 0) {
     choice->Insert(ZtStringTowxString(label), 0);
     choice->SetSelection(0);
-  } else {
-    ZtwxSelectChoice(choice, index, ZtString());
+  } else if (position >= 0) {
+    ZtwxSelectChoice(choice, position, ZtString());
   }
   return true;
 }
@@ -408,13 +432,12 @@ void wxZtGamutPanel::OnDialogEvent(wxCommandEvent& event) {
 void wxZtGamutPanel::ProfileChosen(int slot) {
   wxChoice* choice = FindChoice(SlotControl(slot, kSlotProfile));
   if (!choice) return;
-  // With a "File: " entry first, the positions of the list's own entries
+  // With a "File: " entry first, the positions of the list's own profiles
   // are shifted by one; the entry itself names the slot's present file.
   const int selection = choice->GetSelection();
   const bool fileEntry = ShowsFileEntry(choice);
-  const int index = fileEntry ? selection - 1 : selection;
-  const bool inList = index >= 0 && index < mProfileList.GetCount();
-  if (inList && mProfileList.IsSeparator(index)) return;
+  const int index = ListIndex(fileEntry ? selection - 1 : selection);
+  const bool inList = index >= 0;
   ZtString path;
   if (inList) {
     path = mProfileList.GetProfile(index).GetFullName();

@@ -33,7 +33,7 @@ class wxZtGamutPanel : public wxZtOrvPanel {
   // "Projection" and the slider are usable only while a slot is ticked,
   // the slider only without the projection.
   void UpdateUI();
-  // Selects entry index of the choice (the list's index), or with a
+  // Selects the profile of the list's index in the choice, or with a
   // negative index shows "File: " and the file name of path as its first,
   // selected entry. Such an entry is removed again by the next call. False
   // for a missing or empty choice.
@@ -62,6 +62,12 @@ class wxZtGamutPanel : public wxZtOrvPanel {
   // Whether the choice shows a "File: " entry first (one not in the list).
   bool ShowsFileEntry(wxChoice* choice) const;
   void AddListEntry(long profileClass, const ZtString& text);
+  // The choices offer the list's profiles, not its headings: the position
+  // in a choice (without a "File: " entry) of the list's index (-1 for a
+  // heading; the count of profiles for the index after the list), and the
+  // list's index of a position (-1 beyond the profiles).
+  int ChoicePosition(int index) const;
+  int ListIndex(int position) const;
   void ProfileChosen(int slot);
   void ChooseColour(int slot);
   void InstallDropTargets();

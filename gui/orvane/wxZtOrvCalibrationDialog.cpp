@@ -46,8 +46,7 @@ void wxZtOrvCalibrationDialog::DoMessage(const ZtMessage& message) {
 void wxZtOrvCalibrationDialog::StartStopLabel(const ZtMessage& message) {
   const bool measuring = message.GetData() == kStopKey;
   if (ZtwxOrvGuideDlg* guide = GetGuide()) {
-    guide->mMeasuring = measuring;
-    guide->EnableCalculator(!measuring);
+    guide->SetMeasuring(measuring);
   }
   WindowOnTop(measuring);
   ZtwxItem(this, kStartButton).SetText(message.GetStr(), static_cast<int>(message.GetData()));

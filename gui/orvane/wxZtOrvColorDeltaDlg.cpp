@@ -19,7 +19,6 @@ constexpr int kSliders[] = {10234, 10236, 10238};
 constexpr int kRGBField = 10240;
 constexpr int kLabField = 10242;
 constexpr int kWhiteField = 10243;
-constexpr int kInfoLine = 10172;
 constexpr const char* kWhite = "255 255 255";
 // How long the white patch stands before its measurement, so that the
 // display has settled.
@@ -33,17 +32,14 @@ bool ThreeNumbers(const ZtString& text, double (&v)[3]) {
   return std::sscanf(text.c_str(), "%lf%lf%lf", &v[0], &v[1], &v[2]) == 3;
 }
 
-// What the information line says of a typed colour that is none (string-
-// table key, default text), naming the range the field takes.
-struct RangeNote {
-  const char* key;
-  const char* text;
-};
-constexpr RangeNote kRGBRange = {"SpotColorRGBRange",
-                                 "RGB takes three whole numbers from 0 to 255, such as 255 128 0."};
-constexpr RangeNote kLabRange = {"SpotColorLabRange",
-                                 "Lab takes three numbers relative to D50: L* from 0 to 100 and a* b* of a "
-                                 "real colour (inside the spectral locus), such as 50 20 -30."};
+// What the information line says of a typed colour that is none, naming
+// the range the field takes.
+constexpr ZtwxOrvRangeNote::Text kRGBRange = {
+    "SpotColorRGBRange", "RGB takes three whole numbers from 0 to 255, such as 255 128 0."};
+constexpr ZtwxOrvRangeNote::Text kLabRange = {
+    "SpotColorLabRange",
+    "Lab takes three numbers relative to D50: L* from 0 to 100 and a* b* of a "
+    "real colour (inside the spectral locus), such as 50 20 -30."};
 
 bool IsDisplayRGB(const ZtString& text, int (&rgb)[3]) {
   if (std::sscanf(text.c_str(), "%d%d%d", &rgb[0], &rgb[1], &rgb[2]) != 3) return false;
@@ -154,10 +150,13 @@ void wxZtOrvColorDeltaDlg::ShowRGB(const ZtString& text) {
   if (!ThreeNumbers(text, rgb)) return;
   const ZtString shown = Formatted("%3.0f %3.0f %3.0f ", rgb);
   ZtwxItem(this, kRGBField).SetText(shown, 0);
+  // The patch first: its colour is painted at once, and a slider moved
+  // before that paint kept its old place on the screen until the pointer
+  // passed over it.
+  mDisplayPane->SetCenterColor(shown);
   for (int i = 0; i < 3; ++i) {
     if (rgb[i] >= 0 && rgb[i] <= 255) ZtwxItem(this, kSliders[i]).SetValue(static_cast<int>(rgb[i]));
   }
-  mDisplayPane->SetCenterColor(shown);
 }
 
 void wxZtOrvColorDeltaDlg::ShowLab(const ZtString& text) {
@@ -204,10 +203,10 @@ void wxZtOrvColorDeltaDlg::OnDialogEvent(wxCommandEvent& event) {
     case kLabField: {
       const ZtString lab = ZtwxItem(this, kLabField).GetText();
       if (!IsLabColour(lab)) {
-        RefuseColour(kLabRange.key, kLabRange.text);
+        mRangeNote.Refuse(Scope(), kLabRange);
         break;
       }
-      ColourTaken();
+      mRangeNote.Taken(Scope());
       Convert(ZtConvertToMonitorColor, lab);
       break;
     }
@@ -235,26 +234,13 @@ void wxZtOrvColorDeltaDlg::TypedRGB() {
   // A value outside 0-255 is no colour of the display: the patch would show
   // other bits than the library converts.
   if (!IsDisplayRGB(text, rgb)) {
-    RefuseColour(kRGBRange.key, kRGBRange.text);
+    mRangeNote.Refuse(Scope(), kRGBRange);
     return;
   }
-  ColourTaken();
+  mRangeNote.Taken(Scope());
   mDisplayPane->SetCenterColor(text);
   for (int i = 0; i < 3; ++i) ZtwxItem(this, kSliders[i]).SetValue(rgb[i]);
   Convert(ZtConvertMonitorColor, text);
-}
-
-void wxZtOrvColorDeltaDlg::RefuseColour(const char* key, const char* text) {
-  ZtwxItem info(Scope(), kInfoLine);
-  if (!mRefused) mInfoBeforeRefusal = info.GetText();
-  mRefused = true;
-  info.SetText(ZtString(text), ZtString(key));
-}
-
-void wxZtOrvColorDeltaDlg::ColourTaken() {
-  if (!mRefused) return;
-  mRefused = false;
-  ZtwxItem(Scope(), kInfoLine).SetText(mInfoBeforeRefusal, 0);
 }
 
 ZtString wxZtOrvColorDeltaDlg::ShownPatch() const {

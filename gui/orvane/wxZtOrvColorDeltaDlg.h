@@ -2,6 +2,7 @@
 #define GUI_ORVANE_WXZTORVCOLORDELTADLG_H
 
 #include "ZtCore/ZtString.h"
+#include "ZtwxOrvRangeNote.h"
 #include "wxZtOrvPanel.h"
 
 class wxCommandEvent;
@@ -30,11 +31,6 @@ class wxZtOrvColorDeltaDlg : public wxZtOrvPanel {
   void ShowLab(const ZtString& text);
   void ShowMeasured(const ZtMessage& message, int lab, ZtwxColorPane* pane, int xyz);
   void TypedRGB();
-  // A typed text that names no colour: the information line names the
-  // range the field takes (key, default text), until a colour is typed,
-  // which gives the line its earlier text back.
-  void RefuseColour(const char* key, const char* text);
-  void ColourTaken();
   void MeasureWhite();
   // The colour the large patch shows as "r g b": what the instrument in
   // front of it measures, named in the measuring order so that a simulating
@@ -45,8 +41,9 @@ class wxZtOrvColorDeltaDlg : public wxZtOrvPanel {
   ZtwxColorPane* mReferencePane;
   ZtwxColorPane* mSamplePane;
   ZtString mSavedColor;
-  bool mRefused = false;
-  ZtString mInfoBeforeRefusal;
+  // A typed text that names no colour: the information line names the
+  // range the field takes until a colour is typed.
+  ZtwxOrvRangeNote mRangeNote;
   // While the page writes a control's text itself.
   bool mOwnWrite = false;
 };

@@ -1,5 +1,6 @@
 #include "wxZtOrvSaveDialog.h"
 
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include "ZtAppClasses/ZtMessageCodes.h"
@@ -25,33 +26,35 @@ constexpr const char* kNoProfile =
     "Nothing to save: a profile is made by calibrating the display, and no calibration has made one "
     "since the program started.";
 
+constexpr const char* kNotSavedKey = "ProfileNotSaved";
+constexpr const char* kNotSaved = "The profile was not saved.";
+
 // The guide's status line says a save is under way while it runs. A save
-// that ends without announcing anything (the user kept the existing file,
-// or the library refused and showed why) gives the line its earlier text
-// back; a save the library announced keeps the announcement.
+// that ends without the library naming the file it wrote (the user kept the
+// existing file, or the library refused and showed why) says that the
+// profile was not saved, whatever the line said before (an earlier save's
+// success among it); a saved one keeps the library's announcement.
 class SavingStatus {
  public:
-  explicit SavingStatus(wxWindow* guide) : mLine(guide, kStatusLine), mBefore(mLine.GetText()) {
+  SavingStatus(wxWindow* guide, const bool& written) : mLine(guide, kStatusLine), mWritten(written) {
     mLine.SetText(kSaving, kSaving);
-    mSaving = mLine.GetText();
   }
   ~SavingStatus() {
-    if (mLine.GetText() == mSaving) mLine.SetText(mBefore, 0);
+    if (!mWritten) mLine.SetText(kNotSaved, kNotSavedKey);
   }
   SavingStatus(const SavingStatus&) = delete;
   SavingStatus& operator=(const SavingStatus&) = delete;
 
  private:
   ZtwxItem mLine;
-  ZtString mBefore;
-  ZtString mSaving;
+  const bool& mWritten;
 };
 
 }  // namespace
 
 // Buttons and radio buttons reach OnButton through the base's table.
 wxBEGIN_EVENT_TABLE(wxZtOrvSaveDialog, wxZtOrvPanel) EVT_CHOICE(wxID_ANY, wxZtOrvSaveDialog::OnButton)
-    wxEND_EVENT_TABLE()
+    EVT_TEXT_ENTER(kNameField, wxZtOrvSaveDialog::OnButton) wxEND_EVENT_TABLE()
 
         wxZtOrvSaveDialog::wxZtOrvSaveDialog(wxWindow* parent, long refId)
     : wxZtOrvPanel(parent, refId) {
@@ -60,7 +63,11 @@ wxBEGIN_EVENT_TABLE(wxZtOrvSaveDialog, wxZtOrvPanel) EVT_CHOICE(wxID_ANY, wxZtOr
 }
 
 bool wxZtOrvSaveDialog::Show(bool show) {
-  if (show) ZtwxItem(this, kSaveButton).Enable(GetGuide() && GetGuide()->CanSaveProfile());
+  if (show) {
+    const bool created = GetGuide() && GetGuide()->CanSaveProfile();
+    ZtwxItem(this, kSaveButton).Enable(created);
+    ZtwxItem(this, kNameField).Enable(created);
+  }
   return wxZtOrvPanel::Show(show);
 }
 
@@ -78,9 +85,13 @@ void wxZtOrvSaveDialog::DoMessage(const ZtMessage& message) {
       return;
     case MCProfileName:
       if (GetGuide() && GetGuide()->CanSaveProfile()) {
+        ZtwxItem(this, kNameField).Enable(true);
         ZtwxItem(this, kNameField).SetText(ShownProfileName(message.GetStr()), 0);
       } else {
-        ZtwxItem(this, kNameField).SetText("No profile created!", "No profile created!");
+        // No name to edit: the field stays empty and off, and the status
+        // line says why (a note inside the field read as a name to keep).
+        ZtwxItem(this, kNameField).SetText(ZtString(), 0);
+        ZtwxItem(this, kNameField).Enable(false);
         ZtwxItem(Scope(), kStatusLine).SetText(kNoProfile, kNoProfileKey);
       }
       return;
@@ -89,6 +100,9 @@ void wxZtOrvSaveDialog::DoMessage(const ZtMessage& message) {
       return;
     case MCSetChromaticAdaptation:
       ZtwxItem(this, kAdaptationChoice).SetValue(static_cast<int>(data));
+      return;
+    case MCSavedFullProfileName:
+      mWritten = true;
       return;
     default:
       wxZtOrvPanel::DoMessage(message);
@@ -105,15 +119,18 @@ void wxZtOrvSaveDialog::OnButton(wxCommandEvent& event) {
   }
   if (id == kAdaptationChoice) {
     Send(MCSetChromaticAdaptation, ZtwxItem(this, kAdaptationChoice).GetValue(), ZtString());
-  } else if (id == kSaveButton) {
-    Save();
+  } else if (id == kSaveButton || id == kNameField) {
+    // Return in the name field saves only what the button would.
+    wxWindow* save = FindWindow(kSaveButton);
+    if (save && save->IsEnabled()) Save();
   } else {
     wxZtOrvPanel::OnButton(event);
   }
 }
 
 void wxZtOrvSaveDialog::Save() {
-  const SavingStatus status(Scope());
+  mWritten = false;
+  const SavingStatus status(Scope(), mWritten);
   if (GetGuide()) GetGuide()->UpdateUI();
   const wxBusyCursor busy;
   Send(MCProfileName, 0, ZtwxItem(this, kNameField).GetText());

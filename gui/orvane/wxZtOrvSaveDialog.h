@@ -31,6 +31,9 @@ class wxZtOrvSaveDialog : public wxZtOrvPanel {
  private:
   void Save();
 
+  // The library named the file it wrote (10206) during the current save.
+  bool mWritten = false;
+
   wxDECLARE_EVENT_TABLE();
 };
 

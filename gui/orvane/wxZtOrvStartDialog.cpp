@@ -205,6 +205,12 @@ void wxZtOrvStartDialog::OnButton(wxCommandEvent& event) {
       mMethodChosen = false;
       if (GetGuide()) GetGuide()->UpdateCalibrationModes();
       if (chosen != 0 && !mMethodChosen && MethodAvailable(chosen)) ChooseMethod(chosen);
+      // Done: the line says what the button did.
+      ZtwxItem(Scope(), 10172)
+          .SetText(
+              "The measurement methods and instruments were looked for again: the list shows those the "
+              "display and the instruments connected now allow.",
+              "MethodsUpdatedStr");
       break;
     }
     case kDeviceChoice: {

@@ -43,8 +43,7 @@ void ZtwxOrvShowTestToggle(wxWindow* guide, wxWindow* panel, int toggleId, const
 
 void ZtwxOrvSetMeasuring(wxZtOrvPanel* panel, bool measuring) {
   if (ZtwxOrvGuideDlg* guide = panel->GetGuide()) {
-    guide->mMeasuring = measuring;
-    guide->EnableCalculator(!measuring);
+    guide->SetMeasuring(measuring);
   }
   panel->WindowOnTop(measuring);
 }
@@ -101,7 +100,14 @@ void wxZtOrvTestProfileDialog::DoMessage(const ZtMessage& message) {
 
 void wxZtOrvTestProfileDialog::StartStopLabel(const ZtMessage& message) {
   const long data = message.GetData();
+  const bool started = data == kRunStarted && !(GetGuide() && GetGuide()->mMeasuring);
   ZtwxOrvSetMeasuring(this, data == kRunStarted);
+  if (started) {
+    // A new run's results are not the last run's: those go while it runs.
+    ZtwxItem(this, kCalibrationText).SetText(ZtString(), 0);
+    ZtwxItem(this, kProfileText).SetText(ZtString(), 0);
+    ZtwxItem(this, kSaveButton).Enable(false);
+  }
   ZtwxItem(this, kStartButton).SetText(message.GetStr(), static_cast<int>(data));
   if (message.GetStr() == "Start") {
     mProgressCount = 0;
@@ -123,8 +129,9 @@ void wxZtOrvTestProfileDialog::OnButton(wxCommandEvent& event) {
 }
 
 ZtString wxZtOrvTestProfileDialog::ReportFileRequest() {
-  // The chooser's title says what is saved.
-  return ZtString("Save Report\tCalibrationLog-") + ZtSystem::GetDate().GetFileNameString(false) +
+  // The chooser's title says what is saved; the name has no blank (a dash
+  // between date and time), which would need quoting wherever it is typed.
+  return ZtString("Save Report\tCalibrationLog-") + ZtSystem::GetDate().GetFileNameString("-", false) +
          ZtString(".pdf\tPDF Files (*.pdf)|*.pdf|HTML Files (*.html)|*.html|Text Files (*.txt)|*.txt");
 }
 

@@ -32,6 +32,7 @@ and the walks, by the page or the job they exercise:
   leaving         closing during a run or a test, quitting unsaved, after T-AVEC
   record          targets kept as typed, channel ticks, the quit question,
                   calibrations over a finetuning and missing their target
+  saving          Save Profile's refused names and its profile types
 
 A new walk goes into the module of its page (or a new module beside them, its
 class added to Walk's bases), its option into command.py and its steps into

@@ -98,3 +98,55 @@ class Accessibility:
         if len(found) < count:
             raise WalkError("no %d controls after '%s'" % (count, acc.name))
         return found
+
+    def listen_as_screen_reader(self):
+        """Asks for the events a screen reader listens to: the program's
+        bridge then reports them, and each event's object is read."""
+        self._heard = 0
+
+        def heard(event):
+            self._heard += 1
+            self.read_as_screen_reader(event.source, depth=1)
+
+        self._listener = heard
+        pyatspi.Registry.registerEventListener(heard, "object:", "window:", "focus:")
+
+    def stop_listening_as_screen_reader(self):
+        """No more of the program's events (GTK's own file chooser, which
+        the walk may open next, asserts on its scroll bars' values once they
+        are gone while a reader listens: a fault of the toolkit's)."""
+        listener = getattr(self, "_listener", None)
+        if listener is not None:
+            pyatspi.Registry.deregisterEventListener(listener, "object:", "window:", "focus:")
+            self._listener = None
+
+    def read_as_screen_reader(self, acc, depth=12):
+        """Reads what a screen reader reads of each object below acc: name,
+        role, states, attributes, its relations and their targets, its text,
+        value and selection; an object that is gone is passed by."""
+        if acc is None or depth < 0:
+            return
+        try:
+            acc.name
+            acc.getRole()
+            acc.getState().getStates()
+            acc.getAttributes()
+            acc.getIndexInParent()
+            for relation in acc.getRelationSet():
+                relation.getRelationType()
+                for i in range(relation.getNTargets()):
+                    target = relation.getTarget(i)
+                    if target is not None:
+                        target.name
+            interfaces = pyatspi.listInterfaces(acc)
+            if "Text" in interfaces:
+                acc.queryText().getText(0, -1)
+            if "Value" in interfaces:
+                acc.queryValue().currentValue
+            if "Selection" in interfaces:
+                acc.querySelection().nSelectedChildren
+            for i in range(min(acc.childCount, 200)):
+                self.read_as_screen_reader(acc.getChildAtIndex(i), depth - 1)
+        except Exception:
+            return
+

@@ -25,8 +25,10 @@ class CalibrationWalk:
                                           None), self.args.step_timeout)
         self.choose(devices.name, "Virtual Device", "the device list")
         if self.args.correction:
-            box = self.find(pyatspi.ROLE_PANEL, "Correction for Wide-Gamut-Displays").parent
-            tick = next(c for c in self.find_all(box, pyatspi.ROLE_CHECK_BOX) if not c.name)
+            group = "Correction for Wide-Gamut-Displays"
+            box = self.find(pyatspi.ROLE_PANEL, group).parent
+            # The tick bears its group's words, as a reader reads it.
+            tick = self.find(pyatspi.ROLE_CHECK_BOX, group, root=box)
             if not tick.getState().contains(pyatspi.STATE_CHECKED):
                 self.click(tick, "the correction's tick")
             corrections = self.until(

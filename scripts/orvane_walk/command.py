@@ -31,7 +31,8 @@ More walks of what a user meets (each option's help says more):
   with its luminance slider at -5, -10 and +10 %, --finetune types +50 and
   then 0 into the Finetuning page's first field, --profile-checks saves again under the same name
   (declining the overwrite) and activates sRGB.icc and the walk's profile on
-  Select Profile; each notes the simulated card's table (--card-file, the
+  Select Profile, --save-checks tries names that make no file and saves a
+  Primaries and a Matrix profile before the walk's own; each notes the simulated card's table (--card-file, the
   monitor simulation's controls file);
 - a finetuning kept: --finetune-profile types 30 into the Finetuning page's
   Shadows field after the calibration, saves and tests that profile and then
@@ -171,6 +172,11 @@ def command_line():
     parser.add_argument("--profile-checks", action="store_true",
                         help="after the profile test, save again under the same name and decline the "
                              "overwrite, then activate sRGB.icc and the walk's profile again")
+    parser.add_argument("--save-checks", action="store_true",
+                        help="after the calibration, before saving: on Save Profile, a name of 300 characters, "
+                             "an empty one and ../escape, each with Return, noting the alert, its width, the "
+                             "line after it and new files; then a Primaries and a Matrix profile saved with "
+                             "Return, and the type shown after leaving the page and coming back")
     parser.add_argument("--maximize", action="store_true",
                         help="maximize the guide window once shown and note, on every page visited, "
                              "the controls outside what the window shows")

@@ -15,6 +15,9 @@ class EveryPageWalk:
         """Every navigation entry of both columns, every settings mode, the
         gamut projection and the About window."""
         seen = set()
+        # A screen reader reads along: it hears the program's events and
+        # reads every page it is shown.
+        self.listen_as_screen_reader()
         for column, label, _text, button in self.nav_entries():
             self.note("nav_button_name", "%s\t%s" % (" ".join(label.split()), " ".join(button.name.split())))
         self.visit_new_entries(seen)
@@ -26,6 +29,7 @@ class EveryPageWalk:
             time.sleep(1)
             self.visit_new_entries(seen)
         self.about_window()
+        self.stop_listening_as_screen_reader()
 
     def visit_new_entries(self, seen):
         for _ in range(3):
@@ -42,6 +46,9 @@ class EveryPageWalk:
                     self.note_controls_outside(" ".join(label.split()))
                 if self.args.tab_order:
                     self.tab_through_page(" ".join(label.split()))
+                self.read_as_screen_reader(self.frame)
+                if label == "Select Profile":
+                    self.work_the_profile_list()
                 if label == "Settings":
                     self.every_toggle(["Easy Mode", "Easy Mode 2", "Advanced Mode", "Reference Mode"])
                 if label == "Test Profile":
@@ -77,6 +84,37 @@ class EveryPageWalk:
                 self.note_controls_outside(name)
             if self.args.tab_order:
                 self.tab_through_page(name, from_page=True)
+            self.read_as_screen_reader(self.frame)
+
+    def work_the_profile_list(self):
+        """Select Profile's list worked while the screen reader reads along:
+        by keyboard (opened, the next entry taken with Down and Return, then
+        the first again with Up), then by mouse (each entry clicked in the
+        open list)."""
+        combo, items = self.profile_list()
+        if combo is None or len(items) < 2:
+            return
+        first = combo.name
+        start = items.index(first) if first in items else 0
+        below = items[min(start + 1, len(items) - 1)]
+        for key, wanted in (("Down", below), ("Up", first)):
+            self.click(combo, "the profile list")
+            self.until("the profile list open",
+                       lambda: any(self.showing(m) for m in self.find_all(combo, pyatspi.ROLE_MENU_ITEM, None,
+                                                                          False)),
+                       self.args.step_timeout)
+            self.read_as_screen_reader(combo)
+            self.keys(key)
+            self.keys("Return")
+            self.until("the profile list showing '%s'" % wanted, lambda: combo.name == wanted,
+                       self.args.step_timeout)
+            self.read_as_screen_reader(self.frame)
+            self.watch_alerts()
+        for item in [i for i in items if i != combo.name][:1] + [first]:
+            self.choose(combo.name, item, "the profile list")
+            self.read_as_screen_reader(self.frame)
+            self.watch_alerts()
+        self.note("profile_list_worked", "%s|%s" % (first, combo.name))
 
     def about_window(self):
         menu = self.find(pyatspi.ROLE_MENU, "Help")

@@ -20,6 +20,7 @@ from .keyboard import KeyboardWalk
 from .leaving import LeavingWalk
 from .record import RecordWalk
 from .remember import RememberWalk
+from .saving import SavingWalk
 from .select_profile import SelectProfileWalk
 from .settings import SettingsWalk
 from .tool_pages import ToolPagesWalk
@@ -28,7 +29,8 @@ from .window_fit import WindowFitWalk
 
 class Walk(Bookkeeping, Desktop, Accessibility, Controls, Boxes, GuideWindow, Files, CalibrationWalk,
            FinetuningWalk, SelectProfileWalk, SettingsWalk, RememberWalk, EveryPageWalk, KeyboardWalk,
-           WindowFitWalk, ToolPagesWalk, LeavingWalk, RecordWalk):
+           WindowFitWalk, ToolPagesWalk, LeavingWalk, RecordWalk,
+           SavingWalk):
     """What every step shares: the command line's options (args), the output
     folder, the facts noted and the log, the program's process and its start,
     the guide window on the accessibility bus (frame) and on the X server
@@ -104,6 +106,8 @@ class Walk(Bookkeeping, Desktop, Accessibility, Controls, Boxes, GuideWindow, Fi
                 steps.append(("finetuning after the calibration", self.finetune))
             if self.args.finetune_profile and self.args.stop_after is None and not self.args.break_display:
                 steps.append(("shadows +30 after the calibration", self.shadows_plus_30))
+            if self.args.save_checks and self.args.stop_after is None and not self.args.break_display:
+                steps.append(("save checks", self.save_checks))
             steps.append(("save profile", self.save_page))
             if self.args.stop_after is None and not self.args.break_display:
                 steps.append(("test profile", self.test_page))

@@ -2,16 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <wx/filedlg.h>
-#include <wx/msgdlg.h>
-#include <wx/timer.h>
-#include <wx/panel.h>
 #include <wx/frame.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "ZtData/ZtDataBase.h"
 #include "framework/ZtwxDialogs.h"
 #include "framework/ZtwxLink.h"
+#include "framework/ZtwxToolkit.h"
 #include "support/ZtGuiStandIn.h"
 #include "support/ZtGuiTestEnv.h"
 
@@ -160,6 +162,55 @@ TEST_F(ZtwxAppTest, BoxesAreTitledAndWordedFromTheTables) {
   library.Run();
   EXPECT_TRUE(answer.Wait());
   EXPECT_TRUE(library.CallsOf(ZtAnswer).empty());
+}
+
+// A box whose text holds a word longer than a line (a path, a long file
+// name) fits a 1024-pixel screen: the word breaks across lines instead of
+// widening the box past the screen's edge with its OK button. The text is
+// shown as it is: the path a user reads or copies from the box is the path.
+TEST_F(ZtwxAppTest, ABoxWithAWordLongerThanALineFitsTheScreen) {
+  ZT_REQUIRE_GUI();
+  zttest::ScriptedLibrary library;
+  const std::string path = "/home/user/.local/share/icc/" + std::string(300, 'x') + ".icc";
+  std::vector<std::string> shown;
+  wxTimer probe;
+  probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    const std::vector<std::string> now = ZtwxToolkit::MessageBoxTexts();
+    if (!now.empty()) shown = now;
+  });
+  probe.Start(20);
+  library.Push(ZtAlertBox, 0, ("The file or folder cannot be used.\nFile: " + path).c_str());
+  zttest::DialogAnswer answer("^Alert$", {"Return"});
+  library.Run();
+  EXPECT_TRUE(answer.Wait());
+  probe.Stop();
+  EXPECT_GT(answer.Width(), 0);
+  EXPECT_LE(answer.Width(), 1000);
+  EXPECT_LE(answer.Height(), 700);
+  const std::string all = std::accumulate(shown.begin(), shown.end(), std::string());
+  EXPECT_NE(all.find("File: " + path), std::string::npos) << all;
+}
+
+// A question whose default is No shows the focus frame on its buttons from
+// the start (the toolkit hides it until a key is pressed): the user sees
+// which button Return presses.
+TEST_F(ZtwxAppTest, AQuestionShowsItsFocusFrameFromTheStart) {
+  ZT_REQUIRE_GUI();
+  zttest::ScriptedLibrary library;
+  std::vector<bool> seen;
+  wxTimer probe;
+  // What the box shows while it waits, as last seen before the answer.
+  probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    const std::vector<bool> now = ZtwxToolkit::MessageBoxesShowingFocus();
+    if (!now.empty()) seen = now;
+  });
+  probe.Start(100);
+  library.Push(ZtQuestionDefaultNo, 4711, "Go on?");
+  zttest::DialogAnswer answer("^Question$", {"sleep:800", "Escape"});
+  library.Run();
+  EXPECT_TRUE(answer.Wait());
+  probe.Stop();
+  EXPECT_EQ(seen, std::vector<bool>{true});
 }
 
 // An alert raised inside a handler that froze its window (a page change

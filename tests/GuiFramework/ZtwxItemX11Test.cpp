@@ -23,10 +23,12 @@
 #include <wx/tglbtn.h>
 
 #include <string>
+#include <vector>
 
 #include "ZtAppClasses/ZtLanguage.h"
 #include "framework/ZtwxCustomButton.h"
 #include "support/ZtGuiTestEnv.h"
+#include "support/ZtStderrCapture.h"
 
 namespace ztwxitem_test {
 
@@ -287,6 +289,38 @@ TEST_F(ZtwxItemTest, APictureButtonGetsAnAccessibleName) {
   EXPECT_FALSE(ZtwxNameAfterLabel(button, nullptr));
   label->Destroy();
   button->Destroy();
+}
+
+// A reader asks radio buttons for their relations: the buttons of a window
+// grouped for readers name their group and the toolkit logs nothing (its
+// buttons took away a relation they did not hold yet, and logged a critical
+// assertion for each).
+TEST_F(ZtwxItemTest, RadioButtonsNameTheirGroupToAReaderWithoutACritical) {
+  ZT_REQUIRE_GUI();
+  auto* own = new wxPanel(frame);
+  std::vector<wxRadioButton*> buttons;
+  // Each button's accessible object is made as the button is (a reader on
+  // the bus asks for it at once): the buttons after it change its group.
+  const auto add = [&](const char* label, long style) {
+    buttons.push_back(new wxRadioButton(own, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, style));
+    zttest::AccessibleName(buttons.back());
+  };
+  add("a", wxRB_GROUP);
+  add("b", 0);
+  add("c", 0);
+  add("x", wxRB_GROUP);
+  add("y", 0);
+  EXPECT_EQ(ZtwxGroupRadioButtonsForReaders(own), 5);
+  const zttest::StderrCapture stderrText;
+  const int sizes[] = {3, 3, 3, 2, 2};
+  for (size_t i = 0; i < buttons.size(); ++i)
+    EXPECT_EQ(zttest::AccessibleGroupSize(buttons[i]), sizes[i]) << i;
+  // Asked again, as a reader does.
+  for (size_t i = 0; i < buttons.size(); ++i)
+    EXPECT_EQ(zttest::AccessibleGroupSize(buttons[i]), sizes[i]) << i;
+  EXPECT_EQ(stderrText.Text().find("CRITICAL"), std::string::npos) << stderrText.Text();
+  EXPECT_EQ(ZtwxGroupRadioButtonsForReaders(nullptr), 0);
+  own->Destroy();
 }
 
 TEST_F(ZtwxItemTest, ConversionsKeepEveryCharacter) {

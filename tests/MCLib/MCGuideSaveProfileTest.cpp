@@ -274,13 +274,12 @@ TEST_F(MCGuideSaveProfileFinetunedTest, ItDescribesTheDisplayThroughTheFinetuned
 TEST_F(MCGuideSaveProfileTest, ProfileSpecOfEachLocation) {
   TestGuide& guide = Open(MCGuideFendral);
   MCGuideSaveProfile& page = *guide.page;
-  Send(guide, MCProfileName, 0, "../../outside/My Profile");
+  Send(guide, MCProfileName, 0, "  My Profile ");
   EXPECT_EQ(std::string(page.GetProfileSpec(0).GetFullName().c_str()),
-            displays.Home().Path("local-icc/.._.._outside_My Profile.icc"));
+            displays.Home().Path("local-icc/My Profile.icc"));
   EXPECT_EQ(std::string(page.GetProfileSpec(1).GetFullName().c_str()),
-            displays.Home().Path("local-icc/.._.._outside_My Profile.icc"));
-  EXPECT_EQ(std::string(page.GetProfileSpec(2).GetFullName().c_str()),
-            UserProfile(".._.._outside_My Profile.icc"));
+            displays.Home().Path("local-icc/My Profile.icc"));
+  EXPECT_EQ(std::string(page.GetProfileSpec(2).GetFullName().c_str()), UserProfile("My Profile.icc"));
   // Location 3 is a full path chosen by the user.
   Send(guide, MCProfileName, 0, displays.Home().Path("chosen/p.icc"));
   fs::create_directories(displays.Home().Path("chosen"));
@@ -297,6 +296,64 @@ TEST_F(MCGuideSaveProfileTest, ProfileSpecOfEachLocation) {
   EXPECT_EQ(std::string(error.GetConcernedFile()), displays.Home().Path("missing-folder/p.icc"));
   EXPECT_ZT_ERROR(Send(guide, MCSaveProfile, 7), ZtErr::ArgErr);
   EXPECT_FALSE(fs::exists(displays.Home().Path("missing-folder")));
+}
+
+// A name typed for a profile folder that would make no visible file of its
+// own there (empty, a folder in it, a character a file name cannot hold,
+// hidden, longer than a file name may be) is refused, through the message
+// too, with what is wrong with it, and nothing is written; the longest name
+// that fits is taken.
+TEST_F(MCGuideSaveProfileTest, ANameThatMakesNoVisibleFileOfItsOwnIsRefusedAndSaysWhy) {
+  TestGuide& guide = Open(MCGuideColorimeter);
+  MCGuideSaveProfile& page = *guide.page;
+  const std::string umlauts = [] {
+    std::string s;
+    for (int i = 0; i < 126; ++i) s += "\xc3\xa4";  // 252 bytes
+    return s;
+  }();
+  const struct {
+    std::string name;
+    const char* says;
+  } refused[] = {
+      {"", "has no name"},
+      {"   ", "has no name"},
+      {"../escape", "holds \"/\""},
+      {"office/left", "holds \"/\""},
+      {"a\\b", "holds \"\\\""},
+      {"Office: night", "holds \":\""},
+      {"a|b", "holds \"|\""},
+      {"tab\there", "tab or a line break"},
+      {".hidden", "begins with a dot"},
+      {std::string(300, 'x'),
+       "too long: its file name would have 304 bytes, and a file name holds at most 255"},
+      {std::string(252, 'x'), "would have 256 bytes"},
+      {umlauts, "would have 256 bytes"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.name.substr(0, 20));
+    ZtLastError() = ZtError();
+    Send(guide, MCProfileName, 0, r.name);
+    for (long location : {0L, 1L, 2L}) {
+      const ZtError spec = zttest::ErrorOf([&] { page.GetProfileSpec(location); });
+      EXPECT_EQ(spec.GetErr(), static_cast<unsigned long>(ZtErr::Message));
+      EXPECT_NE(std::string(spec.GetErrName()).find(r.says), std::string::npos) << spec.GetErrName();
+    }
+    ui.Clear();
+    const ZtError save = zttest::ErrorOf([&] { Send(guide, MCSaveProfile, 2); });
+    EXPECT_EQ(save.GetErr(), static_cast<unsigned long>(ZtErr::Message));
+    EXPECT_NE(std::string(save.GetErrName()).find(r.says), std::string::npos) << save.GetErrName();
+    EXPECT_TRUE(ui.SentOf(ZtInfoBox).empty());
+    EXPECT_TRUE(ui.SentOf(MCSavedFullProfileName).empty());
+    // The user's mistake is not logged as the program's error.
+    EXPECT_EQ(ZtLastErrorCopy().GetErr(), 0u) << ZtLastErrorCopy().GetErrName();
+  }
+  EXPECT_TRUE(!fs::exists(UserProfile("")) || fs::is_empty(UserProfile("")));
+  // The longest name whose file name fits is saved.
+  const std::string longest(251, 'y');
+  Send(guide, MCProfileName, 0, longest);
+  const ZtError none = zttest::ErrorOf([&] { Send(guide, MCSaveProfile, 2); });
+  EXPECT_EQ(none.GetErr(), 0u) << none.what() << " " << none.GetErrName() << " " << none.GetConcernedFile();
+  EXPECT_TRUE(fs::exists(UserProfile(longest + ".icc")));
 }
 
 struct ProfileRead {

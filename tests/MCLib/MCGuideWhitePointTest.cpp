@@ -156,6 +156,42 @@ TEST_F(MCGuideWhitePointTest, LuminanceIndicatorAndANaNRating) {
   EXPECT_TRUE(page.IsSettled());
 }
 
+// Once the white is fine the page says so, and of the luminance what its
+// marker shows: nothing when it stands in the middle, else the luminance against its target and what is to be
+// done.
+TEST_F(MCGuideWhitePointTest, TheFineMessageSpeaksOfTheLuminanceItsMarkerShows) {
+  struct Case {
+    double target;
+    double measured;
+    long id;
+    const char* said;
+  };
+  const Case cases[] = {
+      {100, 100.2, 210, "The white point setting is fine. Please continue with the next step."},
+      {100, 120, 0,
+       "The white point setting is fine. The luminance is 120 cd/m2, above the target of 100 cd/m2: the "
+       "calibration lowers it. Please continue with the next step."},
+      {100, 80, 0,
+       "The white point setting is fine, but the luminance is 80 cd/m2, below the target of 100 cd/m2, which "
+       "the calibration cannot raise: turn the display's contrast up until the luminance marker stands in "
+       "the "
+       "middle, and measure again."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.measured);
+    guide->GetSettings().SetLuminance(c.target);
+    RatedWhitePoint& page = Show<RatedWhitePoint>();
+    page.Start();
+    for (int i = 0; i < 12; ++i) page.Rate(0, 0, 0, c.measured);
+    ASSERT_TRUE(page.IsSettled());
+    const auto said = host.SentOf(ZtInfoBox);
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back().data, c.id);
+    EXPECT_EQ(said.back().text, c.said);
+    page.DeActivate();
+  }
+}
+
 // Closed loop on the simulated display: the display's own white is the
 // 5000 K target; with red turned down and blue up it is bluish, and the user
 // turns the gains by a fifth of each indicator per reading until the page

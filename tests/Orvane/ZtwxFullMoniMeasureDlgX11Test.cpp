@@ -5,6 +5,7 @@
 #include <wx/sizer.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Orvane/ZtOrvPageTestKit.h"
@@ -82,6 +83,30 @@ TEST(ZtwxFullMoniMeasureDlgTest, ThePatchMovesSizesAndColoursByTheLibrarysMessag
   EXPECT_EQ(pane->GetPosition(), wxPoint(810, 450));
   d.Deliver(ZtMeasureMonitorStartStopName, 0, "Stop");
   EXPECT_EQ(zttest::Label(d.dialog, 5100), "Stop");
+  d.Close();
+}
+
+// What the library says to the window stands in its own line beside the
+// buttons, read by a screen reader, and no box covers the patch.
+TEST(ZtwxFullMoniMeasureDlgTest, TheLibrarysWordsStandInTheWindowsLine) {
+  ZT_REQUIRE_GUI();
+  Dialog d(906);
+  const std::pair<long, const char*> said[] = {
+      {34, "Measuring device connected!"},
+      {0, "Place the instrument on the circle and press Measure: place 1 of 9."}};
+  for (const auto& [key, text] : said) {
+    // Anything that did show up as a box is closed, and the test fails.
+    zttest::DialogAnswer box("^(Information|Alert)$", {"Escape"}, 100, 3);
+    d.Deliver(ZtInfoBox, key, text);
+    EXPECT_FALSE(box.Wait()) << text;
+  }
+  wxWindow* line = d.dialog->FindWindow(5102);
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(zttest::Label(d.dialog, 5102),
+            "Place the instrument on the circle and press Measure: place 1 of 9.");
+  EXPECT_EQ(zttest::AccessibleName(line),
+            "Place the instrument on the circle and press Measure: place 1 of 9.");
+  EXPECT_TRUE(zttest::RunEventsUntil([&] { return line->IsShownOnScreen() && line->GetSize().x > 100; }));
   d.Close();
 }
 

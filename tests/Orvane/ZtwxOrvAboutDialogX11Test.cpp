@@ -98,6 +98,33 @@ TEST(ZtwxOrvAboutDialogTest, TheWindowIsTitledAndTiedToTheGuide) {
   Gone(guide);
 }
 
+// The keyboard starts on the Close button, which a screen reader names (the
+// picture takes no focus), and Escape closes the window as Close does.
+TEST(ZtwxOrvAboutDialogTest, TheFocusStartsOnCloseAndEscapeCloses) {
+  ZT_REQUIRE_GUI();
+  const PictureFolder folder(true);
+  const zttest::ScopedStringTables tables("AppName = \n{\n  eng = \"Orvane\"\n}\n");
+  auto* guide = new wxFrame(nullptr, wxID_ANY, "Escape guide");
+  ASSERT_TRUE(zttest::ShowSettled(guide));
+  bool open = false;
+  auto* about = new ZtwxOrvAboutDialog(guide, 0, &open);
+  ASSERT_TRUE(zttest::ShowSettled(about));
+  ASSERT_TRUE(zttest::ActivateForKeys(about));
+  wxWindow* focused = nullptr;
+  EXPECT_TRUE(zttest::RunEventsUntil([&] {
+    focused = zttest::FocusedWindow(about);
+    return focused != nullptr;
+  }));
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(focused->GetId(), 10128);
+  EXPECT_EQ(zttest::AccessibleName(focused), "Close");
+  zttest::PressKey("Escape");
+  EXPECT_TRUE(zttest::RunEventsUntil([&] { return !open; }));
+  EXPECT_TRUE(guide->IsEnabled());
+  guide->Destroy();
+  Gone(guide);
+}
+
 TEST(ZtwxOrvAboutDialogTest, AMissingPictureLeavesABlankAreaAndTheWindowWorks) {
   ZT_REQUIRE_GUI();
   const PictureFolder folder(false);

@@ -1,8 +1,9 @@
-// The guide window on a laptop: a screen of 1280 x 756 whose panel leaves a
-// work area of 1280 x 720 (support/ZtWorkArea.h). The window with its
-// frame fits the area at its minimum size and maximized, and on every page
-// every control lies whole inside what the window shows, keeps at least the
-// toolkit's minimum size and overlaps no other control. The controls are
+// The guide window on small screens: a laptop's screen of 1280 x 756 whose
+// panel leaves a work area of 1280 x 720, and a screen of 1024 x 768
+// (support/ZtWorkArea.h). The window with its frame fits the area at its
+// minimum size and maximized, and on every page every control lies whole
+// inside what the window shows, keeps at least the toolkit's minimum size
+// and overlaps no other control. The controls are
 // found by walking the window's children, so that whatever a page holds is
 // checked.
 
@@ -22,9 +23,11 @@
 
 namespace ztwxorvguidedlgfit_test {
 
-// Below a 36-pixel panel, in the middle of the test screen (openbox takes
-// no strut wider than half the screen).
+// In the middle of the test screen (openbox takes no strut wider than half
+// the screen): a laptop's work area below a 36-pixel panel, and a whole
+// screen of 1024 x 768.
 constexpr zttest::ScreenArea kLaptop{960, 36, 1280, 720};
+constexpr zttest::ScreenArea kSmallScreen{1088, 0, 1024, 768};
 
 std::string Describe(wxWindow* window, const wxRect& rect) {
   return wxString(window->GetClassInfo()->GetClassName()).ToStdString() + " " +
@@ -144,23 +147,23 @@ zttest::ScreenArea FrameOnScreen(const std::string& xid) {
                             client.height + e[2] + e[3]};
 }
 
-TEST(ZtwxOrvGuideDlgFitTest, OnALaptopTheWindowFitsAndEveryPageShowsEveryControlWhole) {
-  ZT_REQUIRE_GUI();
+// The window on a small screen's work area, as the test's head says.
+void FitsOn(const zttest::ScreenArea& area) {
   // The program's own texts, whose lengths set the controls' sizes.
   const zttest::ScopedStringTables tables(
       zttest::ReadFile(std::string(ZT_ORVANE_DATA_DIR) + "/OrvaneStrings-UTF8.txt"));
-  const zttest::ScopedWorkArea laptop(kLaptop);
-  ASSERT_TRUE(laptop.Ok()) << "the window manager's work area is "
+  const zttest::ScopedWorkArea screen(area);
+  ASSERT_TRUE(screen.Ok()) << "the window manager's work area is "
                            << zttest::ScopedWorkArea::Current().Text();
   zttest::TestGuide guide;
   ZtwxOrvGuideDlg* window = guide.window;
-  window->SetTitle("Laptop Probe");
+  window->SetTitle("Small Screen Probe");
   window->MoveToMonitor(0);
   ASSERT_TRUE(zttest::ShowSettled(window));
   const std::string xid = std::to_string(zttest::XWindowOf(window));
   ASSERT_EQ(window->Book()->GetPageCount(), 22u);
   // Placed on display 0, it stands whole inside the work area.
-  EXPECT_TRUE(kLaptop.Contains(FrameOnScreen(xid))) << "shown: " << FrameOnScreen(xid).Text();
+  EXPECT_TRUE(area.Contains(FrameOnScreen(xid))) << "shown: " << FrameOnScreen(xid).Text();
 
   // At its minimum size the window with its frame fits the work area.
   const std::vector<int> extents = FrameExtents(xid);
@@ -168,10 +171,10 @@ TEST(ZtwxOrvGuideDlgFitTest, OnALaptopTheWindowFitsAndEveryPageShowsEveryControl
   const wxSize least = MinimumHint(xid);
   const wxSize framed(least.x + extents[0] + extents[1], least.y + extents[2] + extents[3]);
   std::printf("minimum %d x %d, with the frame %d x %d, in a work area of %s\n", least.x, least.y, framed.x,
-              framed.y, kLaptop.Text().c_str());
+              framed.y, area.Text().c_str());
   EXPECT_GT(least.x, 0);
-  EXPECT_LE(framed.x, kLaptop.width);
-  EXPECT_LE(framed.y, kLaptop.height);
+  EXPECT_LE(framed.x, area.width);
+  EXPECT_LE(framed.y, area.height);
 
   // Maximized, the window fills the work area (openbox drops the frame's
   // borders then) and every page shows whole.
@@ -180,7 +183,7 @@ TEST(ZtwxOrvGuideDlgFitTest, OnALaptopTheWindowFitsAndEveryPageShowsEveryControl
   EXPECT_TRUE(zttest::RunEventsUntil([&] {
     maximized = FrameOnScreen(xid);
     return zttest::WindowState(xid).find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos &&
-           maximized == kLaptop;
+           maximized == area;
   })) << "maximized: "
       << maximized.Text();
   for (const std::string& fault : FaultsOnEveryPage(window)) ADD_FAILURE() << "maximized, " << fault;
@@ -197,6 +200,13 @@ TEST(ZtwxOrvGuideDlgFitTest, OnALaptopTheWindowFitsAndEveryPageShowsEveryControl
     ADD_FAILURE() << "at the minimum size, " << fault;
 }
 
+TEST(ZtwxOrvGuideDlgFitTest, OnSmallScreensTheWindowFitsAndEveryPageShowsEveryControlWhole) {
+  ZT_REQUIRE_GUI();
+  for (const zttest::ScreenArea& area : {kLaptop, kSmallScreen}) {
+    SCOPED_TRACE(area.Text());
+    FitsOn(area);
+  }
+}
 // A text the library writes into a page after the window took its minimum
 // (here a colour difference far longer than any) needs more room: the
 // window grows to it rather than cutting the page's controls off.

@@ -226,7 +226,8 @@ TEST_F(ZtwxOrvGuideDlgKeysTest, TheNavigationIsReachedByTabAndUsedWithReturnOrSp
 }
 
 // Space on a page's focused button presses it: the Easy Mode page's
-// "Advanced Mode", reached by Tab, shows the Advanced Mode page.
+// "Advanced Mode", reached by Tab, shows the Advanced Mode page, where the
+// keyboard goes on: the focus is on a control of the page shown.
 TEST_F(ZtwxOrvGuideDlgKeysTest, SpaceOnAPagesFocusedButtonPressesIt) {
   ShowPageWithFocusOn(ZtwxOrvGuideDlg::kEasyModePage, kLastProfilingButton);
   wxWindow* advanced = window->FindWindow(10068);
@@ -237,6 +238,11 @@ TEST_F(ZtwxOrvGuideDlgKeysTest, SpaceOnAPagesFocusedButtonPressesIt) {
   EXPECT_TRUE(zttest::RunEventsUntil([&] {
     return window->Book()->GetSelection() == static_cast<int>(ZtwxOrvGuideDlg::kAdvancedModePage);
   }));
+  wxWindow* advancedPage = window->Book()->GetPage(ZtwxOrvGuideDlg::kAdvancedModePage);
+  EXPECT_TRUE(zttest::RunEventsUntil([&] {
+    focus = zttest::FocusedWindow(window);
+    return focus && focus->IsShownOnScreen() && advancedPage->IsDescendant(focus);
+  })) << Describe(focus);
 }
 
 }  // namespace ztwxorvguidedlgkeys_test

@@ -263,6 +263,9 @@ TEST(ZtwxOrvGuideDlgMessagesTest, TheCalculatorShowsTheLibrarysValuesWithoutEcho
       {ZtColorCalculatorStr, kYxy, "100 0.3127 0.329", 10180, "100.0 0.313 0.329"},
       {ZtColorCalculatorStr, kKelvin, "6500 K", 10174, "6500"},
       {ZtColorCalculatorStr, kRGB, "255", 10176, "255.0   0.0   0.0"},  // missing words read as 0
+      // No value of the space for the colour: none, not the zeros of black.
+      {ZtColorCalculatorStr, kXYZ, "", 10178, ""},
+      {ZtColorCalculatorStr, kKelvin, " ", 10174, ""},
       {ZtColorCalculatorStr, kLab, "50 10 10", 0, ""},
       {MCMeasuredValues, 0, "255 128 0", 10176, "  255   128     0"},
       {MCMeasuredValues, 1, "95.047 100 108.883", 10178, " 95.0 100.0 108.9"},
@@ -288,22 +291,86 @@ TEST(ZtwxOrvGuideDlgMessagesTest, TheCalculatorShowsTheLibrarysValuesWithoutEcho
   }
 }
 
-TEST(ZtwxOrvGuideDlgMessagesTest, AValueTypedIntoTheCalculatorGoesToTheLibrary) {
+// A colour typed into a calculator field goes to the library as typed; a
+// text that names no colour of the field's space goes nowhere, and the
+// information line names the field's range until a colour is typed, which
+// gives the line back what it said.
+TEST(ZtwxOrvGuideDlgMessagesTest, AColourTypedIntoTheCalculatorGoesToTheLibraryAndNoneIsRefused) {
   ZT_REQUIRE_GUI();
   const struct {
     int field;
     long code;
-  } cases[] = {{10174, kKelvin}, {10176, kRGB}, {10178, kXYZ}, {10180, kYxy}};
+    const char* colour;
+    std::vector<const char*> refused;
+    const char* range;
+  } cases[] = {
+      {10174, kKelvin, "6500", {"10 20 30", "abc", "500", "40000"}, "from 1000 to 30000"},
+      {10176, kRGB, "10 20 30", {"300 0 0", "1 2", "-1 0 0", "a b c"}, "from 0 to 255"},
+      {10178, kXYZ, "10 20 30", {"1 2", "abc", "-1 2 3", "1 2 3 4", "0 10 0"}, "spectral locus"},
+      {10180,
+       kYxy,
+       "100 0.3127 0.329",
+       {"100 0.9 0.9", "100 0.1 0.1", "-5 0.3 0.3", "1 2"},
+       "spectral locus"},
+  };
   Guide guide;
+  guide.AwayFromStart();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.field);
+    auto* field = dynamic_cast<wxTextCtrl*>(guide.window->FindWindow(c.field));
+    guide.SetField(10172, "Before");
+    for (const char* refused : c.refused) {
+      SCOPED_TRACE(refused);
+      guide.library.Clear();
+      field->SetValue(refused);
+      EXPECT_TRUE(guide.Sent().empty());
+      EXPECT_NE(guide.Field(10172).find(c.range), wxString::npos) << guide.Field(10172);
+    }
     guide.library.Clear();
-    dynamic_cast<wxTextCtrl*>(guide.window->FindWindow(c.field))->SetValue("10 20 30");
-    EXPECT_EQ(guide.Sent(), (Sent{M(ZtColorCalculatorStr, 42, c.code, "10 20 30")}));
+    field->SetValue(c.colour);
+    EXPECT_EQ(guide.Sent(), (Sent{M(ZtColorCalculatorStr, 42, c.code, c.colour)}));
+    EXPECT_EQ(guide.Field(10172), "Before");
   }
   guide.library.Clear();
   dynamic_cast<wxTextCtrl*>(guide.window->FindWindow(10172))->SetValue("not the calculator");
   EXPECT_TRUE(guide.Sent().empty());
+}
+
+// While a calibration or a profile test runs, its measured values go to no
+// field; when it ends, the calculator shows the white it measured last (not
+// the values it had before, nor those of the last patch).
+TEST(ZtwxOrvGuideDlgMessagesTest, WhenARunEndsTheCalculatorShowsTheWhiteItMeasuredLast) {
+  ZT_REQUIRE_GUI();
+  Guide guide;
+  const int fields[] = {10174, 10176, 10178, 10180};
+  for (int field : fields) guide.SetField(field, "x");
+  guide.window->SetMeasuring(true);
+  const auto patch = [&](const char* rgb, const char* xyz, const char* yxy, const char* kelvin) {
+    guide.Deliver(MCMeasuredValues, 0, rgb);
+    guide.Deliver(MCMeasuredValues, 1, xyz);
+    guide.Deliver(MCMeasuredValues, 2, "");
+    guide.Deliver(MCMeasuredValues, 3, "");
+    guide.Deliver(MCMeasuredValues, 4, yxy);
+    guide.Deliver(MCMeasuredValues, 5, kelvin);
+  };
+  patch("255.0 255.0 255.0 ", "100.00 105.00 110.00 ", "105.00 0.3174 0.3333", " 6200");
+  patch("255.0 255.0 255.0 ", "95.05 100.00 108.90 ", "100.00 0.3127 0.3290", " 6504");
+  patch("128.0 0.0 0.0 ", "10.00 5.00 1.00 ", "5.00 0.6250 0.3125", " 1000");
+  for (int field : fields) EXPECT_EQ(guide.Field(field), "x") << field;
+  EXPECT_FALSE(guide.window->FindWindow(10178)->IsEnabled());
+  guide.window->SetMeasuring(false);
+  EXPECT_TRUE(guide.window->FindWindow(10178)->IsEnabled());
+  EXPECT_EQ(guide.Field(10176), "  255   255   255");
+  EXPECT_EQ(guide.Field(10178), " 95.0 100.0 108.9");
+  EXPECT_EQ(guide.Field(10180), "100.0 0.313 0.329");
+  EXPECT_EQ(guide.Field(10174), " 6504");
+
+  // A run that measured no white leaves the calculator as it was.
+  for (int field : fields) guide.SetField(field, "x");
+  guide.window->SetMeasuring(true);
+  patch("0.0 0.0 0.0 ", "0.10 0.10 0.10 ", "0.10 0.3333 0.3333", " 5455");
+  guide.window->SetMeasuring(false);
+  for (int field : fields) EXPECT_EQ(guide.Field(field), "x") << field;
 }
 
 }  // namespace ztwxorvguidedlgmessages_test

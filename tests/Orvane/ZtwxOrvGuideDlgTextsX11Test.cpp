@@ -43,7 +43,7 @@ const std::pair<const char*, const char*> kTextKeys[] = {
     {"orvMainWPEditText", "Edit Whitepoint"},
     {"orvMainSpotColorText", "Spot Color /\nColor Differences"},
     {"orvMainLightboxText", "Lightbox"},
-    {"orvMain3DLUTText", "Colorspace Simulation"},
+    {"orvMain3DLUTText", "Colorspace\nSimulation"},
     {"orvStartupMethodSizer", "Measurement method"},
     {"orvStartupHardwareRadio", "USB Hardware calibration (Kestova displays)"},
     {"orvStartupHardwareDDCRadio", "DDC/ci Hardware calibration (Kestova displays)"},
@@ -59,11 +59,11 @@ const std::pair<const char*, const char*> kTextKeys[] = {
     {"200", "Last Measurement"},
     {"350", "Target value"},
     {"349", "Actual value"},
-    {"orvFinetuningPoint1Label", "Shadows (20 %)"},
-    {"orvFinetuningPoint2Label", "Dark tones (40 %)"},
-    {"orvFinetuningPoint3Label", "Light tones (60 %)"},
-    {"orvFinetuningPoint4Label", "Highlights (80 %)"},
-    {"orvFinetuningPoint5Label", "White (100 %)"},
+    {"orvFinetuningPoint1Label", "Shadows\n(20 %)"},
+    {"orvFinetuningPoint2Label", "Dark tones\n(40 %)"},
+    {"orvFinetuningPoint3Label", "Light tones\n(60 %)"},
+    {"orvFinetuningPoint4Label", "Highlights\n(80 %)"},
+    {"orvFinetuningPoint5Label", "White\n(100 %)"},
     {"307", "Red"},
     {"308", "Green"},
     {"309", "Blue"},
@@ -169,6 +169,15 @@ const std::pair<const char*, const char*> kOtherKeys[] = {
     {"LightBox Info", nullptr},
     {"Colorspace Simulation Info", nullptr},
     {"SpotColorInfo", "Spot colors"},
+    // What the calculator says of a typed text that names no colour.
+    {"CalculatorKelvinRange", "K takes one colour temperature from 1000 to 30000 kelvin, such as 6500."},
+    {"CalculatorRGBRange", "RGB takes three numbers from 0 to 255, such as 255 128 0."},
+    {"CalculatorXYZRange",
+     "XYZ takes three numbers of a real colour: none below 0 and, but for black (0 0 0), a chromaticity "
+     "inside the spectral locus, such as 95.05 100 108.9."},
+    {"CalculatorYxyRange",
+     "Yxy takes a luminance Y of 0 or more and a chromaticity x y inside the spectral locus, such as 100 "
+     "0.3127 0.3290."},
     {"SpotColorRGBRange", "RGB takes three whole numbers from 0 to 255, such as 255 128 0."},
     {"SpotColorLabRange",
      "Lab takes three numbers relative to D50: L* from 0 to 100 and a* b* of a real colour (inside the "
@@ -212,6 +221,18 @@ const std::pair<const char*, const char*> kOtherKeys[] = {
     {"338", "Reference Mode"},
     {"EMInfo", "Easy Mode Setup"},
     {"EM2Info", "DDC Easy Mode Setup"},
+    // Test TAVEC's help text.
+    {"TAVECTestInfo",
+     "Measures the test colours of the TAVEC certification on the display and judges it; Uniformity measures "
+     "the white, a gray and a dark gray at nine places of the screen."},
+    // What Activate, Update and Save support data say when done.
+    {"ProfileActivatedStr", "The display's profile is now %1, with its calibration in the video card."},
+    {"MethodsUpdatedStr",
+     "The measurement methods and instruments were looked for again: the list shows those the display and "
+     "the instruments connected now allow."},
+    {"SupportDataSavedStr", "The support data was saved to %1."},
+    // A save that wrote no file.
+    {"ProfileNotSaved", "The profile was not saved."},
     // Why Save Profile is off.
     {"NoProfileToSave",
      "Nothing to save: a profile is made by calibrating the display, and no calibration has made one "
@@ -258,7 +279,7 @@ TEST(ZtwxOrvGuideDlgTextsTest, WithEmptyTablesEveryControlShowsTheTablesDefault)
       {10159, "a*b*-Gamut"},
       {10138, "Profiling"},
       {10145, "Brightness / \nContrast"},
-      {10163, "Colorspace Simulation"},
+      {10163, "Colorspace\nSimulation"},
       {10099, "USB Hardware calibration (Kestova displays)"},
       {10104, "Profiling"},
       {10105, "Update"},
@@ -374,6 +395,31 @@ TEST(ZtwxOrvGuideDlgTextsTest, TheShippedTableParsesAndHoldsTheSameKeys) {
   EXPECT_EQ(corrections.GetCount(), patterns.GetCount());
   // Two integer conversions in the patch counter.
   EXPECT_EQ(Lookup("326"), "Patch %d of %d");
+}
+
+// Controls without words of their own bear the words beside them as the
+// name a screen reader says: the calculator's fields, Advanced Mode's
+// luminance and black fields (their group and radio button), the Start
+// page's wide-gamut check box (its group) and Spot Color's sliders.
+TEST(ZtwxOrvGuideDlgTextsTest, ControlsWithoutWordsBearTheWordsBesideThem) {
+  ZT_REQUIRE_GUI();
+  const zttest::ScopedStringTables tables(
+      zttest::ReadFile(std::string(ZT_ORVANE_DATA_DIR) + "/OrvaneStrings-UTF8.txt"));
+  zttest::TestGuide guide;
+  const std::pair<int, const char*> cases[] = {
+      {10174, "K"},
+      {10176, "RGB"},
+      {10178, "XYZ"},
+      {10180, "Yxy"},
+      {10082, "Luminance Absolute"},
+      {10085, "Blackpoint Custom (cd/m2)"},
+      {10107, "Correction for Wide-Gamut-Displays"},
+      {10234, "R"},
+      {10236, "G"},
+      {10238, "B"},
+  };
+  for (const auto& [id, name] : cases)
+    EXPECT_EQ(zttest::AccessibleName(guide.window->FindWindow(id)), name) << id;
 }
 
 }  // namespace ztwxorvguidedlgtexts_test

@@ -6,6 +6,7 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -302,6 +303,8 @@ TEST(ZtwxOrvGuideDlgTest, ASlowFirstShowStandsCentredInEveryOrder) {
     int heldMs;  // how long the window manager is held back from the show on
     bool theme;  // taller entries once the hidden window was laid out
   } cases[] = {{0, false}, {1500, false}, {0, true}, {1500, true}};
+  // The frame's height with the theme's own entries.
+  int plainHeight = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.heldMs) + " ms held, theme " + (c.theme ? "changed" : "kept"));
     zttest::TestGuide guide;
@@ -337,7 +340,9 @@ TEST(ZtwxOrvGuideDlgTest, ASlowFirstShowStandsCentredInEveryOrder) {
     std::printf("%d x %d hidden; shown: frame at %d, %d, %d x %d, area at %d, %d x %d\n", hidden.x, hidden.y,
                 frame.x, frame.y, frame.width, frame.height, area.x, area.y, area.width);
     if (c.theme) {
-      EXPECT_GT(frame.height, hidden.y + 40) << "the taller entries count";
+      EXPECT_GT(frame.height, plainHeight + 40) << "the taller entries count";
+    } else {
+      plainHeight = frame.height;
     }
     EXPECT_NEAR(frame.y + frame.height / 2.0, 600, 2.0);
     EXPECT_GT(area.width, 100);
@@ -741,6 +746,33 @@ TEST(ZtwxOrvGuideDlgTest, LeavingARunningCalibrationAsksFirst) {
   zttest::DialogAnswer elsewhere("^Question$", {"Escape"}, 100, 2);
   zttest::TestGuide::Fire(guide.window, 10148);
   EXPECT_FALSE(elsewhere.Wait());
+}
+
+// Help > Save support data: the file the user chose in the chooser goes to
+// the library, and once written the line says where it went; a save the
+// library refused (and showed why) leaves the line alone.
+TEST(ZtwxOrvGuideDlgTest, SavingSupportDataSaysWhereItWent) {
+  ZT_REQUIRE_GUI();
+  zttest::TestGuide guide;
+  guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kCalibrationPage, 0, 0, 0);
+  ASSERT_TRUE(zttest::ShowSettled(guide.window));
+  const zttest::TempFolder folder;
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused);
+    const std::string path = folder.Path(refused ? "refused.txt" : "support.txt");
+    guide.Deliver(ZtInfoBox, 0, "Before");
+    if (refused) guide.library.FailOn(ZtSaveSupportData, 17);
+    zttest::DialogAnswer chooser("^Select a file$", {"ctrl+a", "type:" + path, "Return"});
+    wxCommandEvent menu(wxEVT_MENU, ZtSaveSupportData);
+    guide.window->ProcessWindowEvent(menu);
+    EXPECT_TRUE(chooser.Wait());
+    const std::string sent = M(ZtSaveSupportData, 0, 0, path);
+    const std::vector<std::string> calls = guide.Sent();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), sent), calls.end()) << sent;
+    EXPECT_EQ(zttest::Label(guide.window, 10172),
+              refused ? "Before" : "The support data was saved to " + path + ".");
+    guide.library.Clear();
+  }
 }
 
 }  // namespace ztwxorvguidedlg_test

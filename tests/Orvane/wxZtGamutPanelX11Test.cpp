@@ -167,13 +167,15 @@ TEST(wxZtGamutPanelTest, TheGamutViewsIdIsAdoptedAndDroppedFilesGoToTheirSlot) {
   }
 }
 
-TEST(wxZtGamutPanelTest, TheProfileListKeepsHeadingsAsSeparatorsAndNamesInTheChoices) {
+// The list keeps the library's headings as separators; the choices offer
+// its profiles only, so that no heading can be chosen or be where a choice
+// opens.
+TEST(wxZtGamutPanelTest, TheProfileListKeepsHeadingsAsSeparatorsAndTheChoicesOnlyProfiles) {
   ZT_REQUIRE_GUI();
   Fixture f;
   f.Adopt();
   f.DeliverList();
-  const std::vector<std::string> names{"Display Class", "sRGB.icc", "AdobeRGB1998.icc", "Output Class",
-                                       "ITULab.icc"};
+  const std::vector<std::string> names{"sRGB.icc", "AdobeRGB1998.icc", "ITULab.icc"};
   for (int id : {10282, 10286, 10290}) EXPECT_EQ(f.Items(id), names) << id;  // "ChoiceItem" cleared
   const ZtProfileList& list = f.page->ProfileList();
   ASSERT_EQ(list.GetCount(), 5);
@@ -182,16 +184,16 @@ TEST(wxZtGamutPanelTest, TheProfileListKeepsHeadingsAsSeparatorsAndNamesInTheCho
   EXPECT_EQ(std::string(list.GetProfile(1).GetFullName().c_str()), kSRGB);
 
   // A name the list holds already is not added to it, but the choices get
-  // it at the list's count: the next entry writes over it, so only a
+  // it after the list's profiles: the next entry writes over it, so only a
   // duplicate at the end stays in the choices.
   f.guide.Deliver(ZtICCProfileMgrList, kOutputClass, "/elsewhere/sRGB.icc", kViewId);
   f.guide.Deliver(ZtICCProfileMgrList, kOutputClass, kGray, kViewId);
   EXPECT_EQ(list.GetCount(), 6);
   EXPECT_EQ(f.Items(10282).back(), "Gray.icc");
-  EXPECT_EQ(f.Items(10282).size(), 6u);
+  EXPECT_EQ(f.Items(10282).size(), 4u);
   f.guide.Deliver(ZtICCProfileMgrList, kOutputClass, "/elsewhere/Gray.icc", kViewId);
   EXPECT_EQ(list.GetCount(), 6);
-  EXPECT_EQ(f.Items(10282).size(), 7u);
+  EXPECT_EQ(f.Items(10282).size(), 5u);
   EXPECT_EQ(f.Items(10282).back(), "Gray.icc");
 
   // The empty text starts the list afresh.
@@ -288,9 +290,8 @@ TEST(wxZtGamutPanelTest, LightnessFromTheLibraryAndTheControlsItEnables) {
   EXPECT_EQ(f.Calls(), (Sent{M(ZtGamutViewProfileSet, kViewId, 2)}));
 }
 
-// A list's first entry is its heading: the choices do not rest on it, they
-// show no profile until one is chosen.
-TEST(wxZtGamutPanelTest, TheChoicesDoNotStartOnAHeading) {
+// The choices show no profile until one is chosen or the library names one.
+TEST(wxZtGamutPanelTest, TheChoicesShowNoProfileUntilOneIsChosen) {
   ZT_REQUIRE_GUI();
   Fixture f;
   f.Adopt();
@@ -325,13 +326,13 @@ TEST(wxZtGamutPanelTest, AProfileOutsideTheListShowsAsAFileEntryUntilTheNextSele
   f.guide.Deliver(ZtGamutViewProfileSet, 1, "/home/user/Measured.icc", kViewId);
   EXPECT_EQ(f.Items(10286).front(), "File: Measured.icc");
   EXPECT_EQ(f.Choice(10286)->GetSelection(), 0);
-  EXPECT_EQ(f.Items(10286).size(), 6u);
-  EXPECT_EQ(f.Items(10282).front(), "Display Class");  // other slots untouched
+  EXPECT_EQ(f.Items(10286).size(), 4u);
+  EXPECT_EQ(f.Items(10282).front(), "sRGB.icc");  // other slots untouched
   EXPECT_EQ(std::string(f.page->SlotPath(1).c_str()), "/home/user/Measured.icc");
 
   // While the entry shows, a selection is the profile of the name it shows.
   f.guide.library.Clear();
-  f.Choice(10286)->SetSelection(3);  // "AdobeRGB1998.icc"
+  f.Choice(10286)->SetSelection(2);  // "AdobeRGB1998.icc"
   zttest::TestGuide::Fire(f.page, 10286, wxEVT_CHOICE);
   Sent sent = f.Calls();
   ASSERT_FALSE(sent.empty());
@@ -340,14 +341,14 @@ TEST(wxZtGamutPanelTest, AProfileOutsideTheListShowsAsAFileEntryUntilTheNextSele
   // The next selection by the library removes the entry; a listed path
   // selects its entry (case ignored).
   f.guide.Deliver(ZtGamutViewProfileSet, 1, "/USR/share/color/icc/colord/sRGB.icc", kViewId);
-  EXPECT_EQ(f.Items(10286).front(), "Display Class");
-  EXPECT_EQ(f.Items(10286).size(), 5u);
-  EXPECT_EQ(f.Choice(10286)->GetSelection(), 1);
+  EXPECT_EQ(f.Items(10286).front(), "sRGB.icc");
+  EXPECT_EQ(f.Items(10286).size(), 3u);
+  EXPECT_EQ(f.Choice(10286)->GetSelection(), 0);
   // An empty text, or a slot beyond the three, changes nothing.
   f.guide.Deliver(ZtGamutViewProfileSet, 1, "", kViewId);
   f.guide.Deliver(ZtGamutViewProfileSet, 3, "/x/Other.icc", kViewId);
-  EXPECT_EQ(f.Choice(10286)->GetSelection(), 1);
-  EXPECT_EQ(f.Items(10290).front(), "Display Class");
+  EXPECT_EQ(f.Choice(10286)->GetSelection(), 0);
+  EXPECT_EQ(f.Items(10290).front(), "sRGB.icc");
 }
 
 TEST(wxZtGamutPanelTest, ChoosingAProfileTicksTheSlotAndSendsItsPath) {
@@ -355,15 +356,11 @@ TEST(wxZtGamutPanelTest, ChoosingAProfileTicksTheSlotAndSendsItsPath) {
   Fixture f;
   f.Adopt();
   f.DeliverList();
-  // A heading chosen: nothing at all.
-  f.guide.library.Clear();
-  f.Choice(10290)->SetSelection(3);
-  zttest::TestGuide::Fire(f.page, 10290, wxEVT_CHOICE);
-  EXPECT_TRUE(f.Calls().empty());
-  EXPECT_FALSE(zttest::Checked(f.page, 10288));
   // A profile: the indicator black (no colour chosen yet) and stored so,
   // then the path.
-  f.Choice(10290)->SetSelection(4);
+  f.guide.library.Clear();
+  EXPECT_FALSE(zttest::Checked(f.page, 10288));
+  f.Choice(10290)->SetSelection(2);
   zttest::TestGuide::Fire(f.page, 10290, wxEVT_CHOICE);
   EXPECT_EQ(f.Calls(), (Sent{M(ZtPreferenceValue, 0, 1, "GamutView/Line3Color = 0,0,0"),
                              M(ZtGamutViewProfileSet, kViewId, 2, kITULab)}));

@@ -32,6 +32,7 @@ constexpr long kWindowId = 77;  // the library's colour-difference window
 const long kLab = static_cast<long>(ZtSpace::Lab);
 const long kRGB = static_cast<long>(ZtSpace::RGB);
 const long kXYZ = static_cast<long>(ZtSpace::XYZ);
+constexpr int kSlidersFirst = 10234;
 
 // The guide with its Spot Color page bound to the library's window.
 struct Fixture {
@@ -124,6 +125,49 @@ TEST(wxZtOrvColorDeltaDlgTest, AnRGBAnswerSetsTheFieldTheSlidersInRangeAndSendsN
     // The field written under the message sent nothing back.
     EXPECT_TRUE(f.guide.Sent().empty());
   }
+}
+
+// Every pixel of a rectangle of the screen, once two reads in a row agree.
+std::string SettledPixels(const wxRect& rect) {
+  std::string last;
+  std::string now;
+  zttest::RunEventsUntil([&] {
+    last = now;
+    const zttest::ScreenPixels shot(rect);
+    now.clear();
+    for (int y = 0; y < rect.height; ++y)
+      for (int x = 0; x < rect.width; ++x) now += shot.At(x, y) + ",";
+    return shot.Ok() && now == last;
+  });
+  return now;
+}
+
+// The RGB the library answers for a typed L*a*b* moves the sliders on the
+// screen too, as a colour the user types into RGB does: the patch painted
+// at once after the sliders had moved left them drawn where they were until
+// the pointer passed over them.
+TEST(wxZtOrvColorDeltaDlgTest, TheSlidersAreDrawnWhereTheAnsweredColourPutsThem) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  ASSERT_TRUE(zttest::ShowSettled(f.guide.window));
+  f.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kSpotColorPage, 0, 0, 0);
+  const auto sliders = [&] {
+    wxRect all = f.page->FindWindow(kSlidersFirst)->GetScreenRect();
+    for (int id : {10236, 10238}) all.Union(f.page->FindWindow(id)->GetScreenRect());
+    return all;
+  };
+  zttest::TypeInto(f.page, 10240, "0 0 0");
+  const std::string atZero = SettledPixels(sliders());
+  zttest::TypeInto(f.page, 10240, "255 255 255");
+  ASSERT_NE(SettledPixels(sliders()), atZero);
+  f.Deliver(ZtConvertToMonitorColor, kRGB, "0 0 0");
+  EXPECT_EQ(f.Sliders(), (std::vector<int>{0, 0, 0}));
+  std::string drawn;
+  zttest::RunEventsUntil([&] {
+    drawn = SettledPixels(sliders());
+    return drawn == atZero;
+  });
+  EXPECT_EQ(drawn, atZero) << "the sliders are not drawn at 0 0 0";
 }
 
 TEST(wxZtOrvColorDeltaDlgTest, ALabAnswerIsFormattedIntoTheLabField) {

@@ -168,9 +168,14 @@ TEST(wxZtOrvFinetuningDialogTest, EachSpinControlStandsUnderTheLabelThatNamesIt)
       zttest::TableEntry("orvFinetuningPoint3Label", "Helle Töne (60 %)"));
   Finetuning f;
   f.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kFinetuningPage, 0, 0, 0);
+  // On a display with room, as the program opens it: the points in one row.
+  f.guide.window->MoveToMonitor(0);
   ASSERT_TRUE(zttest::ShowSettled(f.guide.window));
-  const char* const labels[] = {"Shadows (20 %)", "Dark tones (40 %)", "Helle Töne (60 %)",
-                                "Highlights (80 %)", "White (100 %)"};
+  // Each on two lines, read as one.
+  const char* const labels[] = {"Shadows\n(20 %)", "Dark tones\n(40 %)", "Helle Töne (60 %)",
+                                "Highlights\n(80 %)", "White\n(100 %)"};
+  const char* const names[] = {"Shadows (20 %)", "Dark tones (40 %)", "Helle Töne (60 %)",
+                               "Highlights (80 %)", "White (100 %)"};
   int left = -1;
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
@@ -178,7 +183,7 @@ TEST(wxZtOrvFinetuningDialogTest, EachSpinControlStandsUnderTheLabelThatNamesIt)
     ASSERT_NE(label, nullptr);
     EXPECT_TRUE(label->IsShownOnScreen());
     EXPECT_EQ(label->GetLabel().utf8_string(), labels[i]);
-    EXPECT_EQ(zttest::AccessibleName(f.Spin(i)), labels[i]);
+    EXPECT_EQ(zttest::AccessibleName(f.Spin(i)), names[i]);
     const wxRect text = label->GetScreenRect();
     const wxRect spin = f.Spin(i)->GetScreenRect();
     EXPECT_LE(text.GetBottom(), spin.GetTop());

@@ -4,6 +4,7 @@
 #include <wx/choice.h>
 #include <wx/radiobut.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,9 @@ TEST(wxZtOrvSaveDialogTest, WithoutACalibratedProfileTheNameSaysSoAndSaveIsDisab
   ZT_REQUIRE_GUI();
   Fixture f(false);
   f.guide.Deliver(MCProfileName, 0, "Display.icc");
-  EXPECT_EQ(zttest::Label(f.page, 10133), "No profile created!");
+  // The name field holds no note that could be taken for a name, and is off.
+  EXPECT_EQ(zttest::Label(f.page, 10133), "");
+  EXPECT_FALSE(f.page->FindWindow(10133)->IsEnabled());
   // The status line says why there is nothing to save (after a restart too).
   const std::string status = zttest::Label(f.guide.window, 10172);
   EXPECT_NE(status.find("Nothing to save"), std::string::npos) << status;
@@ -69,6 +72,9 @@ TEST(wxZtOrvSaveDialogTest, WithoutACalibratedProfileTheNameSaysSoAndSaveIsDisab
   f.guide.Deliver(MCUnsavedWork, MCCalibrationRecord::kFinetuning | MCCalibrationRecord::kProfileToSave);
   f.page->Show(true);
   EXPECT_TRUE(f.page->FindWindow(10134)->IsEnabled());
+  EXPECT_TRUE(f.page->FindWindow(10133)->IsEnabled());
+  f.guide.Deliver(MCProfileName, 0, "Display.icc");
+  EXPECT_EQ(zttest::Label(f.page, 10133), "Display.icc");
 }
 
 TEST(wxZtOrvSaveDialogTest, TheWhitePointSwitchesTheAdaptationAndTypeAndAdaptationFollowTheLibrary) {
@@ -118,34 +124,41 @@ class StatusReader : public ZtCommObject {
   wxWindow* mGuide;
 };
 
-// The status line says "Saving profile ..." while the save runs; a save that
-// announced nothing (the user kept the existing file, or the library refused
-// it) gives the line back what it said before, a saved one keeps the
-// library's announcement.
-TEST(wxZtOrvSaveDialogTest, TheStatusLineSaysSavingOnlyWhileTheSaveRuns) {
+// The status line says "Saving profile ..." while the save runs; a save in
+// which the library named no file written (the user kept the existing
+// file, or the library refused it) says the profile was not saved, also
+// where the line still held an earlier save's success; a saved one keeps
+// the library's announcement.
+TEST(wxZtOrvSaveDialogTest, TheStatusLineSaysSavingWhileTheSaveRunsAndWhetherItSaved) {
   ZT_REQUIRE_GUI();
   enum class End { kKept, kSaved, kRefused };
   const struct {
     const char* what;
+    const char* before;
     End end;
     const char* after;
   } cases[] = {
-      {"the existing file kept", End::kKept, "Name the profile."},
-      {"saved", End::kSaved, "ICC-Profile saved successfully!"},
-      {"refused by the library", End::kRefused, "Name the profile."},
+      {"the existing file kept", "Name the profile.", End::kKept, "The profile was not saved."},
+      {"saved", "Name the profile.", End::kSaved, "ICC-Profile saved successfully!"},
+      {"refused by the library", "Name the profile.", End::kRefused, "The profile was not saved."},
+      {"refused after an earlier save", "ICC-Profile saved successfully!", End::kRefused,
+       "The profile was not saved."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Fixture f;
+    f.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kSavePage, 0, 0, 0);
     StatusReader reader(f.guide.window);
-    f.guide.Deliver(ZtInfoBox, 0, "Name the profile.");
+    f.guide.Deliver(ZtInfoBox, 0, c.before);
     // A refused save answers with its error code and sends nothing.
     if (c.end == End::kRefused) {
       f.guide.library.FailOn(MCSaveProfile, 18);
     } else {
       f.guide.library.Push(ZtHeartbeat, 0, "", StatusReader::kId);
-      if (c.end == End::kSaved)
+      if (c.end == End::kSaved) {
         f.guide.library.Push(ZtInfoBox, 7, "ICC-Profile saved successfully!", zttest::TestGuide::kId);
+        f.guide.library.Push(MCSavedFullProfileName, 0, "/home/user/icc/Display.icc", zttest::TestGuide::kId);
+      }
       f.guide.library.AnswerOn(MCSaveProfile);
     }
     zttest::TestGuide::Fire(f.page, 10134);
@@ -155,6 +168,29 @@ TEST(wxZtOrvSaveDialogTest, TheStatusLineSaysSavingOnlyWhileTheSaveRuns) {
     EXPECT_EQ(zttest::Label(f.guide.window, 10172), c.after);
     f.guide.library.Clear();
   }
+}
+
+// Return in the name field saves the name typed, as the Save button does.
+TEST(wxZtOrvSaveDialogTest, ReturnInTheNameFieldSaves) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  ASSERT_TRUE(zttest::ShowSettled(f.guide.window));
+  f.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kSavePage, 0, 0, 0);
+  wxWindow* name = f.page->FindWindow(10133);
+  zttest::TypeInto(f.page, 10133, "Office");
+  ASSERT_TRUE(zttest::ActivateForKeys(f.guide.window));
+  name->SetFocus();
+  ASSERT_TRUE(zttest::RunEventsUntil([&] { return zttest::FocusedWindow(f.guide.window) == name; }));
+  f.guide.library.Clear();
+  zttest::PressKey("Return");
+  const std::string save = M(MCSaveProfile, 42, 0);
+  EXPECT_TRUE(zttest::RunEventsUntil([&] {
+    const Sent calls = f.Calls();
+    return std::find(calls.begin(), calls.end(), save) != calls.end();
+  }));
+  const Sent calls = f.Calls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), M(MCProfileName, 42, 0, "Office")), calls.end());
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), save), 1);
 }
 
 TEST(wxZtOrvSaveDialogTest, TheLibrarysAnswersDuringASaveArriveBeforeItReturns) {

@@ -151,6 +151,23 @@ TEST(wxZtOrvSelectProfileDialogTest, ActivateSendsTheSelectedProfileAndNothingWh
   EXPECT_TRUE(f.page->FindWindow(10122)->IsEnabled());
 }
 
+// Once activated the line says which profile the display has now; an
+// activation the library refused (and showed why) leaves the line alone.
+TEST(wxZtOrvSelectProfileDialogTest, AnActivationSaysWhenItIsDone) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  f.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kSelectProfilePage, 0, 0, 0);
+  f.guide.Deliver(MCSetProfile, 0, "A.icc");
+  f.guide.Deliver(ZtInfoBox, 0, "Choose a profile.");
+  zttest::TestGuide::Fire(f.page, 10122);
+  EXPECT_EQ(zttest::Label(f.guide.window, 10172),
+            "The display's profile is now A.icc, with its calibration in the video card.");
+  f.guide.Deliver(ZtInfoBox, 0, "Choose a profile.");
+  f.guide.library.FailOn(MCSetProfile, 12);
+  zttest::TestGuide::Fire(f.page, 10122);
+  EXPECT_EQ(zttest::Label(f.guide.window, 10172), "Choose a profile.");
+}
+
 // Activate is offered only for a profile that can be used: the page's note
 // that the chosen one is damaged, or the library's refusal to read it,
 // disables it; a profile whose values arrive enables it again, and an

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Orvane/ZtOrvPageTestKit.h"
 #include "Orvane/ZtOrvTestGuide.h"
 #include "ZtwxOrvGuideDlg.h"
 #include "framework/ZtwxBook.h"
@@ -189,6 +190,13 @@ TEST(wxZtOrvStartDialogTest, UpdateKeepsTheUsersMethodWhileTheDisplayAllowsIt) {
     EXPECT_EQ(s.SelectedMethod(), c.selected);
     EXPECT_EQ(s.page->MethodChosen(), c.held);
     EXPECT_EQ(s.guide.window->mStartMode, c.selected);
+    // The line says what was done.
+    EXPECT_EQ(zttest::Label(s.guide.window, 10172)
+                  .rfind("The measurement methods and instruments were looked for "
+                         "again",
+                         0),
+              0u)
+        << zttest::Label(s.guide.window, 10172);
   }
 }
 

@@ -75,6 +75,28 @@ TEST(wxZtOrvTestProfileDialogTest, ARunCountsItsColoursAndASecondRunStartsAtOne)
   EXPECT_EQ(f.Gauge(), 13);
 }
 
+// A second run starts without the first one's results: its fields are
+// empty and its report cannot be saved until the new results arrive.
+TEST(wxZtOrvTestProfileDialogTest, ASecondRunClearsTheFirstRunsResultsWhileItRuns) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  f.guide.Deliver(MCTestStartStopName, 5, "Stop");
+  f.guide.Deliver(MCTestSetMoreText, 0, "Calibration dE 0.4");
+  f.guide.Deliver(MCTestSetMoreText, 1, "Profile dE 0.3");
+  f.guide.Deliver(MCTestData, 0);
+  f.guide.Deliver(MCTestStartStopName, 6, "Start");
+  EXPECT_EQ(zttest::Label(f.page, 10036), "Calibration dE 0.4");
+  EXPECT_TRUE(f.page->FindWindow(10038)->IsEnabled());
+  f.guide.Deliver(MCTestStartStopName, 5, "Stop");
+  EXPECT_EQ(zttest::Label(f.page, 10036), "");
+  EXPECT_EQ(zttest::Label(f.page, 10037), "");
+  EXPECT_FALSE(f.page->FindWindow(10038)->IsEnabled());
+  // A relabelled button during the run keeps what the run has written.
+  f.guide.Deliver(MCTestSetMoreText, 0, "Calibration dE 0.5");
+  f.guide.Deliver(MCTestStartStopName, 5, "Stop");
+  EXPECT_EQ(zttest::Label(f.page, 10036), "Calibration dE 0.5");
+}
+
 TEST(wxZtOrvTestProfileDialogTest, ResultTextsGoToTheirFieldsAndOthersAreSwallowed) {
   ZT_REQUIRE_GUI();
   Fixture f;
@@ -101,13 +123,14 @@ TEST(wxZtOrvTestProfileDialogTest, ShowingPressesOnlyProfiletest) {
   EXPECT_EQ(zttest::Label(f.guide.window, 10172), "Profile Test Info");
 }
 
-// The chooser has a title, and proposes a dated PDF with three filters.
+// The chooser has a title, and proposes a dated PDF (no blank in its name)
+// with three filters.
 TEST(wxZtOrvTestProfileDialogTest, TheReportRequestProposesADatedPDFWithThreeFilters) {
   ZT_REQUIRE_GUI();
   const std::string request = wxZtOrvTestProfileDialog::ReportFileRequest().c_str();
   EXPECT_TRUE(std::regex_match(
       request,
-      std::regex("Save Report\tCalibrationLog-[0-9]{8} [0-9]{2}-[0-9]{2}\\.pdf\t"
+      std::regex("Save Report\tCalibrationLog-[0-9]{8}-[0-9]{2}-[0-9]{2}\\.pdf\t"
                  "PDF Files \\(\\*\\.pdf\\)\\|\\*\\.pdf\\|HTML Files \\(\\*\\.html\\)\\|\\*\\.html\\|"
                  "Text Files \\(\\*\\.txt\\)\\|\\*\\.txt")))
       << request;
@@ -129,7 +152,7 @@ TEST(wxZtOrvTestProfileDialogTest, TheSaveChooserSendsThePathOnlyWhenConfirmed) 
   const auto saved = f.guide.library.CallsOf(MCTestSaveReport);
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_TRUE(
-      std::regex_search(saved[0].text, std::regex("/CalibrationLog-[0-9]{8} [0-9]{2}-[0-9]{2}\\.pdf$")))
+      std::regex_search(saved[0].text, std::regex("/CalibrationLog-[0-9]{8}-[0-9]{2}-[0-9]{2}\\.pdf$")))
       << saved[0].text;
 }
 

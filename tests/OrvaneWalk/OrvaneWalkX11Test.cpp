@@ -103,13 +103,15 @@ struct FullWalk {
     // same name, declining the overwrite, and activates sRGB.icc and then
     // the walked profile again on Select Profile. Before the save it measures
     // the white on Edit Whitepoint with the luminance slider at -5, -10 and
-    // +10 %, and resets it.
+    // +10 %, and resets it; before saving it tries names that make no file
+    // and saves a Primaries and a Matrix profile.
     const std::unique_ptr<zttest::ColordBus::Use> colord =
         colordMissing.empty() ? std::make_unique<zttest::ColordBus::Use>() : nullptr;
     result = layout.walk.Walk(
         ZT_WALK_SCRIPT, out,
         {"--profile-name", kProfileName, "--adjust-white-point", "--wpedit-luminance", "--finetune",
-         "--card-file", layout.walk.DataHome() + "/Zeltra/MonitorSimulationControls.txt", "--profile-checks"},
+         "--card-file", layout.walk.DataHome() + "/Zeltra/MonitorSimulationControls.txt", "--profile-checks",
+         "--save-checks"},
         kWalkSeconds);
     facts = WalkFacts(out + "/walk.txt");
   }
@@ -853,8 +855,9 @@ TEST(OrvaneWalkTest, ARunStoppedMidwayLeavesSavingDisabled) {
   ASSERT_EQ(w.facts.Get("walk"), "passed") << w.result.out;
   EXPECT_EQ(w.facts.Get("info"), "Calibration stopped.");
   EXPECT_EQ(w.facts.Get("save_enabled"), "0");
-  EXPECT_EQ(w.facts.Get("shown_profile_name"), "No profile created!");
-  // The information line says why nothing can be saved.
+  // No note in the name field, which could be taken for a name: the
+  // information line says why nothing can be saved.
+  EXPECT_EQ(w.facts.Get("shown_profile_name"), "");
   EXPECT_EQ(w.facts.Get("save_info").rfind("Nothing to save", 0), 0u) << w.facts.Get("save_info");
   EXPECT_EQ(w.facts.Get("exit_status"), "0");
   EXPECT_EQ(SavedProfilesIn(w.layout.walk.DataHome() + "/icc"), std::vector<std::string>{});
@@ -1268,7 +1271,7 @@ TEST(OrvaneWalkTest, WhatTheUserSetIsKeptShownAndInForce) {
 
 // Saving again under the walked profile's name: the program asks before it
 // overwrites, with No the default button; Return keeps the file, and the
-// status line says no more that a save is under way.
+// status line says that the profile was not saved.
 TEST(OrvaneWalkTest, SavingAgainUnderTheSameNameAsksWithNoTheDefaultAndKeepsTheFile) {
   ZT_REQUIRE_WALK();
   const FullWalk& w = Walked();
@@ -1278,8 +1281,121 @@ TEST(OrvaneWalkTest, SavingAgainUnderTheSameNameAsksWithNoTheDefaultAndKeepsTheF
   EXPECT_EQ(w.facts.Get("resave_default_button"), "No");
   EXPECT_FALSE(w.facts.Get("resave_md5_before").empty());
   EXPECT_EQ(w.facts.Get("resave_md5_after"), w.facts.Get("resave_md5_before"));
-  EXPECT_EQ(w.facts.Get("resave_status_after"), w.facts.Get("resave_status_before"));
-  EXPECT_EQ(w.facts.Get("resave_status_after").find("Saving"), std::string::npos);
+  // The line no longer shows the first save's success: nothing was saved.
+  EXPECT_EQ(w.facts.Get("resave_status_after"), "The profile was not saved.");
+}
+
+// The mean dE2000 over a profile's measured patches (its 'targ' text, read
+// by lcms2) between what the profile predicts for their RGB and what was
+// measured, both relative to D50 (the readings adapted from the measured
+// white with Bradford's transform, as the profile's own colours are); -1
+// when the profile or its patches cannot be read.
+double MeanProfileError(const std::string& path) {
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  if (!profile) return -1;
+  double mean = -1;
+  auto* targ = static_cast<cmsMLU*>(cmsReadTag(profile, cmsSigCharTargetTag));
+  std::string text;
+  if (targ) {
+    text.assign(cmsMLUgetASCII(targ, "en", "US", nullptr, 0), '\0');
+    cmsMLUgetASCII(targ, "en", "US", text.data(), static_cast<cmsUInt32Number>(text.size()));
+    text.resize(text.find('\0'));
+  }
+  cmsHANDLE it8 = text.empty()
+                      ? nullptr
+                      : cmsIT8LoadFromMem(nullptr, text.data(), static_cast<cmsUInt32Number>(text.size()));
+  cmsHPROFILE lab = cmsCreateLab4Profile(cmsD50_xyY());
+  cmsHTRANSFORM toLab =
+      cmsCreateTransform(profile, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+  if (it8 && toLab) {
+    const int rows = static_cast<int>(cmsIT8GetPropertyDbl(it8, "NUMBER_OF_SETS"));
+    const auto value = [&](int row, const char* field) {
+      return cmsIT8GetDataRowColDbl(it8, row, cmsIT8FindDataFormat(it8, field));
+    };
+    ZtVector white;
+    for (int i = 0; i < rows; ++i) {
+      if (value(i, "RGB_R") == 255 && value(i, "RGB_G") == 255 && value(i, "RGB_B") == 255)
+        white = ZtVector(3, ZtSpace::XYZ, value(i, "XYZ_X"), value(i, "XYZ_Y"), value(i, "XYZ_Z"));
+    }
+    if (white.GetDim() == 3 && rows > 0) {
+      double sum = 0;
+      for (int i = 0; i < rows; ++i) {
+        const double rgb[3] = {value(i, "RGB_R") / 255, value(i, "RGB_G") / 255, value(i, "RGB_B") / 255};
+        cmsCIELab predicted;
+        cmsDoTransform(toLab, rgb, &predicted, 1);
+        const cmsCIELab measured = zttest::LabAdaptedToD50(
+            ZtVector(3, ZtSpace::XYZ, value(i, "XYZ_X"), value(i, "XYZ_Y"), value(i, "XYZ_Z")), white);
+        sum += cmsCIE2000DeltaE(&predicted, &measured, 1, 1, 1);
+      }
+      mean = sum / rows;
+    }
+  }
+  if (toLab) cmsDeleteTransform(toLab);
+  cmsCloseProfile(lab);
+  if (it8) cmsIT8Free(it8);
+  cmsCloseProfile(profile);
+  return mean;
+}
+
+// Save Profile as a user tries it after the calibration, from the keyboard
+// (Return in the name field saves): a name of 300 characters, an empty one
+// and "../escape" are refused with what is wrong with each, in an alert
+// narrower than the screen; the line then says that nothing was saved and
+// no file appears (no hidden one either). A "Primaries" and a "Matrix"
+// profile are each written, matrix/TRC profiles under their own names, and
+// differ as their types do: Matrix's primaries are fitted to the
+// measurements, so its colours lie as close to the readings as Primaries'
+// measured ones or closer (on this additive display the fit has next to
+// nothing to mend). Away and back, the
+// page shows the type chosen last, with which the walk's own profile is
+// saved.
+TEST(OrvaneWalkTest, SaveProfileRefusesNamesThatMakeNoFileAndEachTypeWritesItsOwn) {
+  ZT_REQUIRE_WALK();
+  const FullWalk& w = Walked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step");
+  const struct {
+    const char* fact;
+    const char* says;
+  } refused[] = {{"too_long", "too long"}, {"empty", "no name"}, {"folder", "holds \"/\""}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.fact);
+    const std::string prefix = std::string("save_refused_") + r.fact;
+    EXPECT_NE(w.facts.Get(prefix).find(r.says), std::string::npos) << w.facts.Get(prefix);
+    EXPECT_EQ(w.facts.Get(prefix).find("Error="), std::string::npos) << w.facts.Get(prefix);
+    const std::vector<int> width = Numbers(w.facts.Get(prefix + "_width"));
+    ASSERT_EQ(width.size(), 2u) << w.facts.Get(prefix + "_width");
+    EXPECT_LT(width[0], width[1]);
+    EXPECT_EQ(w.facts.Get(prefix + "_status"), "The profile was not saved.");
+    EXPECT_EQ(w.facts.Get(prefix + "_new_files"), "");
+  }
+  const std::vector<std::string> saved = w.facts.All("saved_type");
+  ASSERT_EQ(saved.size(), 2u);
+  std::map<std::string, std::string> paths;
+  for (const std::string& entry : saved) {
+    const std::vector<std::string> parts = Fields(entry);
+    ASSERT_EQ(parts.size(), 2u) << entry;
+    paths[parts[0]] = parts[1];
+  }
+  const double primaries = MeanProfileError(paths["Primaries"]);
+  const double matrix = MeanProfileError(paths["Matrix"]);
+  std::printf("mean dE2000 to the readings: Primaries %.3f, Matrix %.3f\n", primaries, matrix);
+  ASSERT_GE(primaries, 0);
+  ASSERT_GE(matrix, 0);
+  EXPECT_LE(matrix, primaries + 0.005);
+  // Both are matrix/TRC profiles, each described by its own name.
+  for (const auto& [type, path] : paths) {
+    SCOPED_TRACE(type);
+    cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+    ASSERT_NE(profile, nullptr);
+    EXPECT_TRUE(cmsIsMatrixShaper(profile));
+    EXPECT_FALSE(cmsIsTag(profile, cmsSigAToB0Tag));
+    char description[256] = {};
+    cmsGetProfileInfoASCII(profile, cmsInfoDescription, "en", "US", description, sizeof description);
+    EXPECT_EQ(std::string(description), "Walk " + type);
+    cmsCloseProfile(profile);
+  }
+  EXPECT_EQ(w.facts.Get("save_status_after_types"), "ICC-Profile saved successfully!");
+  EXPECT_EQ(w.facts.Get("save_type_shown"), "Matrix");
 }
 
 // sRGB.icc has no calibration ('vcgt'): activated after the calibration it
@@ -1622,14 +1738,17 @@ TEST(OrvaneWalkTest, TheLightboxLevelIsTheSlidersSavedIntoTheRecordAsStoredAndRe
   const zttest::ToolResult result = layout.walk.Walk(ZT_WALK_SCRIPT, out, {"--lightbox-level"}, 300);
   const WalkFacts facts(out + "/walk.txt");
   ASSERT_EQ(facts.Get("walk"), "passed") << result.out;
-  EXPECT_EQ(facts.Get("lightbox_moved_said"),
-            "No light box is connected: no light box shows the light level 37 %. Save to Profile keeps it for "
-            "the display's profile.");
+  EXPECT_EQ(
+      facts.Get("lightbox_moved_said"),
+      "No light box is connected: no light box shows the light level 37 %. Save to Profile keeps it for "
+      "the display's profile.");
   EXPECT_EQ(facts.Get("lightbox_moved_boxes"), "0");
-  EXPECT_EQ(facts.Get("lightbox_level_saved_said"), "The light level 37 % is saved in the profile \"Hardware.icc\".");
-  EXPECT_EQ(facts.Get("lightbox_level_restored_said"),
-            "The light level 37 % stored for the profile \"Hardware.icc\" is restored. No light box is connected "
-            "to show it.");
+  EXPECT_EQ(facts.Get("lightbox_level_saved_said"),
+            "The light level 37 % is saved in the profile \"Hardware.icc\".");
+  EXPECT_EQ(
+      facts.Get("lightbox_level_restored_said"),
+      "The light level 37 % stored for the profile \"Hardware.icc\" is restored. No light box is connected "
+      "to show it.");
   EXPECT_EQ(facts.Get("lightbox_level_restored_slider"), "37");
   EXPECT_EQ(facts.Get("lightbox_level_boxes"), "0");
   EXPECT_TRUE(facts.All("alert").empty()) << facts.Get("alert");
@@ -1788,6 +1907,10 @@ TEST(OrvaneWalkTest, EveryPageVisitedLeavesNoCriticalAndNoDebugLine) {
                            "Brightness / Contrast", "About"}) {
     EXPECT_NE(std::find(visited.begin(), visited.end(), page), visited.end()) << page;
   }
+  // A screen reader read along (the program's events asked for, every page
+  // read with its objects' relations), also while Select Profile's list was
+  // worked: the program's standard error holds no toolkit critical.
+  EXPECT_NE(facts.Get("profile_list_worked"), "");
   const std::string output = zttest::ReadFile(out + "/orvane-output.txt");
   EXPECT_EQ(output.find("CRITICAL"), std::string::npos) << output;
   EXPECT_EQ(output.find("Debug:"), std::string::npos) << output;

@@ -180,14 +180,36 @@ TEST_F(AnalyzeWindowTest, AnErrorDuringTheRunStopsItAndIsPassedOn) {
 
 // --- Uniformity --------------------------------------------------------------------------------
 
+// The full-screen window's line says what to do at each place, and once
+// the window closed the result is said.
 TEST_F(AnalyzeWindowTest, ACompleteUniformityMeasurementIsTakenAndEnablesSave) {
   auto* window = Open();
   Send(window, ZtMntrTestUniformityCheck);
   ZtAppMeasFullMonitor* measuring = window->GetUniformityWindow();
   ASSERT_NE(measuring, nullptr);
+  const long measuringId = measuring->GetRefID();
   EXPECT_EQ(measuring->GetMeasurementsPerPoint(), 3);
   EXPECT_EQ(measuring->GetMeasurementCount(), 9);
   MeasureUniformity(window);
+  std::vector<std::string> said;
+  std::vector<std::string> result;
+  for (const auto& m : host.SentOf(ZtInfoBox)) {
+    if (m.target == measuringId) said.push_back(m.text);
+    if (m.target == window->GetRefID()) result.push_back(m.text);
+  }
+  for (int place = 1; place <= 9; ++place) {
+    const std::string what =
+        "Place the instrument on the circle and press Measure: place " + std::to_string(place) + " of 9.";
+    EXPECT_NE(std::find(said.begin(), said.end(), what), said.end()) << what;
+    const std::string measuringPlace = "Measuring place " + std::to_string(place) + " of 9 ...";
+    EXPECT_NE(std::find(said.begin(), said.end(), measuringPlace), said.end()) << measuringPlace;
+  }
+  // The simulated display is the same everywhere.
+  ASSERT_FALSE(result.empty());
+  EXPECT_EQ(
+      result.back(),
+      "Uniformity measured at 9 places. The luminance differs from the centre's by up to 0 % (passed: "
+      "at most 10 % passes), the colour by up to 0.0 Delta C*. Save writes the report with every place.");
   EXPECT_EQ(window->GetUniformityWindow(), nullptr);
   EXPECT_EQ(window->GetUniformityColors().Width(), 27);
   EXPECT_EQ(SaveControl().back(), "1");
@@ -209,6 +231,9 @@ TEST_F(AnalyzeWindowTest, AnIncompleteUniformityMeasurementIsDropped) {
   EXPECT_EQ(window->GetUniformityWindow(), nullptr);
   EXPECT_EQ(window->GetUniformityColors().Width(), 0);
   EXPECT_TRUE(SaveControl().empty());
+  // Nothing measured whole: no result is said.
+  for (const auto& m : host.SentOf(ZtInfoBox))
+    EXPECT_EQ(m.text.find("Uniformity measured"), std::string::npos) << m.text;
   window->Delete();
 }
 

@@ -172,18 +172,60 @@ TEST_F(ColorCalcTest, WhiteChoices) {
   }
 }
 
-// A colour that cannot be converted (two values for Lab): every space is
-// sent, empty; the next colour shows as usual.
-TEST_F(ColorCalcTest, AnUnconvertibleColourIsSentEmpty) {
-  Deliver(ZtColorCalculatorStr, static_cast<long>(ZtSpace::Lab), "50 0");
-  auto spaces = gui.SentOf(ZtColorCalculatorStr);
-  ASSERT_EQ(spaces.size(), 10u);
-  for (const auto& m : spaces) EXPECT_EQ(m.text, "") << ZtColorType::GetName(m.data).c_str();
-  gui.Clear();
-  Deliver(ZtColorCalculatorStr, static_cast<long>(ZtSpace::Lab), "50 0 0");
-  spaces = gui.SentOf(ZtColorCalculatorStr);
-  ASSERT_EQ(spaces.size(), 10u);
-  for (const auto& m : spaces) EXPECT_NE(m.text, "") << ZtColorType::GetName(m.data).c_str();
+struct Typed {
+  unsigned long space;
+  const char* text;
+};
+
+// A typed text that names no colour of its space (a number missing or
+// extra, a word that is no number, a value outside the space's range, a
+// chromaticity outside the spectral locus): every other space is sent
+// empty, no error is logged, and the next colour shows as usual.
+TEST_F(ColorCalcTest, ATextThatNamesNoColourLeavesEverySpaceEmptyAndLogsNothing) {
+  const Typed cases[] = {
+      {ZtSpace::Lab, "50 0"},         {ZtSpace::XYZ, "1 2"},         {ZtSpace::XYZ, "abc"},
+      {ZtSpace::XYZ, "1 2 3 4"},      {ZtSpace::XYZ, "-1 2 3"},      {ZtSpace::XYZ, "1e999 1 1"},
+      {ZtSpace::XYZ, "0 10 0"},       {ZtSpace::Yxy, "100 0.9 0.9"}, {ZtSpace::Yxy, "-1 0.3 0.3"},
+      {ZtSpace::Yxy, "100 0.1 0.1"},  {ZtSpace::RGB, "300 0 0"},     {ZtSpace::RGB, "0 -1 0"},
+      {ZtSpace::RGB, "1 2 x"},        {ZtSpace::Kelvin, "999"},      {ZtSpace::Kelvin, "30001"},
+      {ZtSpace::Kelvin, "6500 7000"}, {ZtSpace::Kelvin, ""},
+  };
+  for (const Typed& c : cases) {
+    SCOPED_TRACE(std::string(ZtColorType::GetName(c.space).c_str()) + " " + c.text);
+    gui.Clear();
+    const zttest::DebugCapture log;
+    Deliver(ZtColorCalculatorStr, static_cast<long>(c.space), c.text);
+    EXPECT_EQ(ZtAppColorCalcWindow::TypedColour(c.space, c.text).GetDim(), 0);
+    auto spaces = gui.SentOf(ZtColorCalculatorStr);
+    ASSERT_EQ(spaces.size(), 10u);
+    for (const auto& m : spaces) EXPECT_EQ(m.text, "") << ZtColorType::GetName(m.data).c_str();
+    EXPECT_EQ(log.Text().find("Error"), std::string::npos) << log.Text();
+    gui.Clear();
+    Deliver(ZtColorCalculatorStr, static_cast<long>(ZtSpace::Lab), "50 0 0");
+    spaces = gui.SentOf(ZtColorCalculatorStr);
+    ASSERT_EQ(spaces.size(), 10u);
+    for (const auto& m : spaces) EXPECT_NE(m.text, "") << ZtColorType::GetName(m.data).c_str();
+  }
+}
+
+// The ends of each field's range and black are colours; a saturated colour
+// has no colour temperature, which shows empty without an error logged.
+TEST_F(ColorCalcTest, TheEndsOfEachRangeAreColours) {
+  const Typed cases[] = {
+      {ZtSpace::RGB, "0 0 0"},         {ZtSpace::RGB, "255 255 255"},     {ZtSpace::RGB, " 0 255  0 "},
+      {ZtSpace::XYZ, "0 0 0"},         {ZtSpace::XYZ, "95.05 100 108.9"}, {ZtSpace::Yxy, "0 0.3127 0.329"},
+      {ZtSpace::Yxy, "100 0.64 0.33"}, {ZtSpace::Kelvin, "1000"},         {ZtSpace::Kelvin, "30000"},
+  };
+  for (const Typed& c : cases) {
+    SCOPED_TRACE(std::string(ZtColorType::GetName(c.space).c_str()) + " " + c.text);
+    EXPECT_EQ(ZtAppColorCalcWindow::TypedColour(c.space, c.text).GetDim(), ZtColorType::GetDim(c.space));
+    gui.Clear();
+    const zttest::DebugCapture log;
+    Deliver(ZtColorCalculatorStr, static_cast<long>(c.space), c.text);
+    const auto shown = Shown(gui);
+    EXPECT_NE(shown.at(ZtSpace::Lab), "");
+    EXPECT_EQ(log.Text().find("Error"), std::string::npos) << log.Text();
+  }
 }
 
 TEST_F(ColorCalcTest, CloseTellsTheGuiAndReleasesTheCalculator) {

@@ -19,6 +19,8 @@
 #include "ZtColor/ZtSpectralConversion.h"
 #include "ZtCore/ZtError.h"
 #include "ZtDevices/ZtMeasDevice.h"
+#include "support/ZtDisplayTestKit.h"
+#include "support/ZtLcmsSimulatedProfileDisplay.h"
 #include "support/ZtMeasWindowHost.h"
 #include "support/ZtTestKit.h"
 
@@ -28,6 +30,8 @@ using zttest::MeasWindowHost;
 
 class ColorDeltaTest : public zttest::QuietTest {
  protected:
+  // mainProfile: the profile of the display measured.
+  explicit ColorDeltaTest(const char* mainProfile = zttest::kSRGBProfile) : host({}, mainProfile) {}
   template <class Window = ZtAppColorDeltaWindow>
   Window* Open() {
     auto* window = new Window();
@@ -245,6 +249,76 @@ TEST_F(ColorDeltaTest, MeasuringTakesThePatchTheGUINames) {
     ASSERT_EQ(rgb.size(), 3u);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(rgb[i], c.rgb[i], 2) << sent[1].text;
   }
+}
+
+// lcms2's L*a*b* of an RGB colour of a profile (0..255), relative
+// colorimetric: relative to D50, as the profile's colours are.
+cmsCIELab LcmsProfileLab(const char* profilePath, const std::array<double, 3>& rgb) {
+  cmsHPROFILE lab = cmsCreateLab4Profile(cmsD50_xyY());
+  cmsHPROFILE display = cmsOpenProfileFromFile(profilePath, "r");
+  cmsCIELab out{-1, 0, 0};
+  if (display) {
+    cmsHTRANSFORM t =
+        cmsCreateTransform(display, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    const double in[3] = {rgb[0] / 255, rgb[1] / 255, rgb[2] / 255};
+    cmsDoTransform(t, in, &out, 1);
+    cmsDeleteTransform(t);
+    cmsCloseProfile(display);
+  }
+  cmsCloseProfile(lab);
+  return out;
+}
+
+// A measured colour's L*a*b* is relative to D50: the reading relative to
+// the measured white, adapted from it to D50 with Bradford's transform, as
+// lcms2 computes it; on colord's sRGB display (a D65 white) it is what the
+// display's profile gives the patch, so that a measured colour matches the
+// same colour typed, and the colour sent for the pane is the patch measured
+// (pure blue too, which unadapted came back as 91 0 255). The reference and
+// the sample compare as those L*a*b*.
+class ColorDeltaOnD65Test : public ColorDeltaTest {
+ protected:
+  ColorDeltaOnD65Test() : ColorDeltaTest(zttest::LcmsSRGBDisplay::kProfile) {}
+};
+
+TEST_F(ColorDeltaOnD65Test, AMeasuredColourIsLabRelativeToD50AsTheProfileGivesIt) {
+  MeasWindowHost::UseDevice("Virtual Device");
+  const zttest::LcmsSRGBDisplay display(0.0);
+  ASSERT_TRUE(display.Ready());
+  auto* window = Open<ZtAppColorDeltaMeasWindow>();
+  Send(window, ZtColorDeltaDoMeasure, ZtColorDeltaWhiteBase, "");
+  const ZtVector white = display.Measure(ZtVector(3, ZtSpace::RGB, 255.0, 255.0, 255.0));
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(window->GetWhiteBase()[i], white[i], 0.01 * white[1]) << i;
+  const std::array<double, 3> patches[] = {{0, 0, 255}, {30, 200, 60}, {255, 0, 0}, {128, 128, 128}};
+  for (const auto& rgb : patches) {
+    const std::string patch =
+        std::to_string(int(rgb[0])) + " " + std::to_string(int(rgb[1])) + " " + std::to_string(int(rgb[2]));
+    SCOPED_TRACE(patch);
+    host.ClearSent();
+    Send(window, ZtColorDeltaDoMeasure, ZtColorDeltaSampleColor, patch);
+    const auto sent = host.SentOf(ZtColorDeltaSampleColor);
+    ASSERT_EQ(sent.size(), 3u);
+    const std::vector<double> lab = zttest::NumbersIn(sent[0].text);
+    ASSERT_EQ(lab.size(), 3u) << sent[0].text;
+    const cmsCIELab adapted =
+        zttest::LabAdaptedToD50(display.Measure(ZtVector(3, ZtSpace::RGB, rgb[0], rgb[1], rgb[2])), white);
+    const cmsCIELab typed = LcmsProfileLab(zttest::LcmsSRGBDisplay::kProfile, rgb);
+    for (const cmsCIELab& e : {adapted, typed}) {
+      EXPECT_NEAR(lab[0], e.L, 0.3) << sent[0].text;
+      EXPECT_NEAR(lab[1], e.a, 0.3) << sent[0].text;
+      EXPECT_NEAR(lab[2], e.b, 0.3) << sent[0].text;
+    }
+    const std::vector<double> shown = zttest::NumbersIn(sent[1].text);
+    ASSERT_EQ(shown.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(shown[i], rgb[i], 1.5) << sent[1].text;
+  }
+  // Blue measured as the reference against its typed L*a*b* as the sample:
+  // the same colour.
+  Send(window, ZtColorDeltaDoMeasure, ZtColorDeltaRefColor, "0 0 255");
+  const cmsCIELab blue = LcmsProfileLab(zttest::LcmsSRGBDisplay::kProfile, {0, 0, 255});
+  Send(window, ZtColorDeltaSampleColor, ZtSpace::Lab,
+       std::to_string(blue.L) + " " + std::to_string(blue.a) + " " + std::to_string(blue.b));
+  EXPECT_LT(Short(kZtDeltaE2000), 0.3);
 }
 
 // A heartbeat polls the button only for a field last edited or measured.

@@ -48,4 +48,18 @@ TEST(ZtFileReplacementTest, WrittenBytesCanBeReadAndPatchedBeforeTheCommit) {
   EXPECT_ZT_ERROR(file.Write("z", 1, nullptr), ZtErr::FileNotOpen);
 }
 
+// A file whose name is as long as a file name may be (255 bytes) is written
+// and replaced: the temporary file beside it takes a shortened name.
+TEST(ZtFileReplacementTest, AFileWithTheLongestNameIsWrittenAndReplaced) {
+  zttest::TempFolder folder;
+  const std::string path = folder.Root() + "/" + std::string(251, 'n') + ".icc";
+  for (const char* content : {"first", "second"}) {
+    ZtFileReplacement file{ZtFileSpec(zttest::Text(path))};
+    file.Write(content, std::char_traits<char>::length(content), nullptr);
+    file.Commit();
+    EXPECT_EQ(zttest::ReadFile(path), content);
+    EXPECT_EQ(FilesIn(folder.Root()), 1);
+  }
+}
+
 }  // namespace ztfilereplacement_test

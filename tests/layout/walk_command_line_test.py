@@ -60,6 +60,7 @@ OPTIONS = [
     (["--reference-profile", "r.icc"], "reference_profile", "r.icc", None),
     (["--copy-profile", "c.icc"], "copy_profile", "c.icc", None),
     (["--profile-checks"], "profile_checks", True, False),
+    (["--save-checks"], "save_checks", True, False),
     (["--maximize"], "maximize", True, False),
     (["--capture-alerts"], "capture_alerts", True, False),
     (["--remember", "first"], "remember", "first", None),
@@ -125,6 +126,8 @@ STEPS = [
      ("the settings mode remembered", "remembered_settings_mode")] + CLOSE),
     (["--profile-checks"], FULL + [("save again, declined", "save_again_declined"),
      ("a profile without a calibration", "profile_without_calibration")] + CLOSE),
+    (["--save-checks"], START + START_PAGE + CALIBRATE + [("save checks", "save_checks")] + SAVE + TEST + CLOSE),
+    (["--save-checks", "--stop-after", "4"], START + START_PAGE + CALIBRATE + SAVE + CLOSE),
     (["--reference-profile", "r.icc"], FULL + [("reference profile", "reference_profile")] + CLOSE),
     (["--correction", "C", "--reference-profile", "r.icc"], START + START_PAGE
      + [("reference profile", "reference_profile")] + CLOSE),

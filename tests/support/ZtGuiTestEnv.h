@@ -187,6 +187,13 @@ inline std::string AccessibleName(wxWindow* window) {
   return ZtwxToolkit::AccessibleName(window);
 }
 
+// How many objects a reader's request for a control's relations names as
+// the group it is a member of (ATK_RELATION_MEMBER_OF), as a screen reader's
+// bridge asks the toolkit; 0 for none.
+inline int AccessibleGroupSize(wxWindow* window) {
+  return ZtwxToolkit::AccessibleGroupSize(window);
+}
+
 // The window of top that holds the keyboard focus as the toolkit's GTK has
 // it: the window whose widget is the focused widget or holds it (a
 // choice's inner button counts as the choice); null when none has it.
@@ -491,7 +498,7 @@ class ClickPoint {
 };
 
 // xdotool waits for a visible window whose title matches (a regular
-// expression), activates it and types keys ("type:<text>", "sleep:<ms>",
+// expression), notes its size, activates it and types keys ("type:<text>", "sleep:<ms>",
 // "click:<window id>", "corner:<dx>,<dy>" or a key name), from a second thread; Wait() joins it
 // and tells whether xdotool succeeded.
 class DialogAnswer {
@@ -527,6 +534,15 @@ class DialogAnswer {
       }
       if (!active) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+      {
+        // The size the window was shown with, before any key changes it.
+        const std::string geometry = RunTool({"xdotool", "getwindowgeometry", window}, std::string(), 10).out;
+        const size_t at = geometry.find("Geometry: ");
+        if (at != std::string::npos) {
+          mWidth = std::stoi(geometry.substr(at + 10));
+          mHeight = std::stoi(geometry.substr(geometry.find('x', at) + 1));
+        }
+      }
       for (const std::string& key : keys) {
         if (key.rfind("corner:", 0) == 0) {
           // A click at an offset from the window's bottom-right corner (for
@@ -573,6 +589,10 @@ class DialogAnswer {
     if (mThread.joinable()) mThread.join();
     return mOK;
   }
+  // The window's width and height as it was answered (0 before, or when
+  // none came); read after Wait().
+  int Width() const { return mWidth; }
+  int Height() const { return mHeight; }
   // Whether the answering thread has ended (the box answered, or none came
   // in time): for a box that comes from a later turn of the event loop,
   // which the test runs until then.
@@ -581,6 +601,8 @@ class DialogAnswer {
  private:
   std::thread mThread;
   bool mOK = false;
+  int mWidth = 0;
+  int mHeight = 0;
   std::atomic<bool> mDone{false};
 };
 

@@ -62,14 +62,17 @@ class MeasWindowHost {
   static constexpr const char* kMonitorSerial = "TM-0042";
 
   // extraPlugins: further plug-ins of the test plug-ins' folder, by name
-  // ("ZtTestReflectiveDevicesPlugin").
-  explicit MeasWindowHost(const std::vector<std::string>& extraPlugins = {})
+  // ("ZtTestReflectiveDevicesPlugin"); mainProfile: the profile that
+  // describes "Main" and is assigned to it (colord's sRGB has a D65 white,
+  // the default's white is D50).
+  explicit MeasWindowHost(const std::vector<std::string>& extraPlugins = {},
+                          const char* mainProfile = kSRGBProfile)
       : mDevices(Plugins(extraPlugins)) {
-    mDevices.Home().WriteFile("home/data/Zeltra/MonitorSimulation.txt", Simulation());
+    mDevices.Home().WriteFile("home/data/Zeltra/MonitorSimulation.txt", Simulation(mainProfile));
     ZtGlobalData::SetBool("MonitorSimulation", false);
     ZtMonitorMgr::Instance()->Init();
     ZtInstallICCServices();
-    ZtMonitorMgr::Instance()->SetSystemProfile(0, ZtFileSpec(kSRGBProfile));
+    ZtMonitorMgr::Instance()->SetSystemProfile(0, ZtFileSpec(mainProfile));
     new ZtApplication();
   }
   ~MeasWindowHost() { ZtApplication::DeleteInstance(); }
@@ -109,13 +112,13 @@ class MeasWindowHost {
     for (const std::string& name : extra) plugins.push_back(std::string(PluginDir()) + "/" + name + ".so");
     return plugins;
   }
-  static std::string Simulation() {
+  static std::string Simulation(const char* mainProfile) {
     EDIDBuilder edid;
     edid.product = 0x4711;
     edid.texts = {kMonitorName, kMonitorSerial, "", ""};
     return "Display0 = Main\nDisplay1 = Bare\n"
            "Main = \n{\n  Rect = \"0 0 1920 1080\"\n  Profile = \"" +
-           std::string(kSRGBProfile) + "\"\n  Luminance = 120\n  EDID = " + edid.BuildHex() +
+           std::string(mainProfile) + "\"\n  Luminance = 120\n  EDID = " + edid.BuildHex() +
            "\n}\n"
            "Bare = \n{\n  Rect = \"1920 0 1280 1024\"\n  Gamma = 2.2\n  Luminance = 100\n}\n";
   }

@@ -37,7 +37,7 @@ const Entry kProfiling[] = {
 // The "Tools" column: text, then button.
 const Entry kTools[] = {
     {10158, 10157, "Test Profile", 8},     {10160, 10159, "xy-Gamut", 9},
-    {10162, 10161, "Select Profile", 10},  {10164, 10163, "Colorspace Simulation", 9},
+    {10162, 10161, "Select Profile", 10},  {10164, 10163, "Colorspace\nSimulation", 9},
     {10166, 10165, "Edit Whitepoint", 11}, {10168, 10167, "Spot Color /\nColor Differences", 12},
     {10170, 10169, "Lightbox", 16},
 };

@@ -92,8 +92,9 @@ wxSizer* wxOrvSaveDialog(wxWindow* parent, bool callFit, bool setSizer) {
   top->Add(grid, 0, wxEXPAND | wxALL, 5);
   auto* name = Group(parent, wxVERTICAL, "Profilename");
   orvSaveProfilenameSizer = name;
-  name->Add(new wxTextCtrl(parent, 10133, wxString(), wxDefaultPosition, wxSize(300, -1)), 0,
-            wxEXPAND | wxALL, 5);
+  // Return in the name saves, as the Save button does.
+  name->Add(new wxTextCtrl(parent, 10133, wxString(), wxDefaultPosition, wxSize(300, -1), wxTE_PROCESS_ENTER),
+            0, wxEXPAND | wxALL, 5);
   top->Add(name, 0, wxEXPAND | wxALL, 5);
   top->Add(20, 5, 0, wxALL, 5);
   auto* save = new wxButton(parent, 10134, "Save");
