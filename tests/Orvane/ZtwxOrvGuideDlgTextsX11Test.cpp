@@ -412,7 +412,7 @@ TEST(ZtwxOrvGuideDlgTextsTest, ControlsWithoutWordsBearTheWordsBesideThem) {
       {10178, "XYZ"},
       {10180, "Yxy"},
       {10082, "Luminance Absolute"},
-      {10085, "Blackpoint Custom (cd/m2)"},
+      {10085, "Blackpoint Custom (cd/m\xc2\xb2)"},
       {10107, "Correction for Wide-Gamut-Displays"},
       {10234, "R"},
       {10236, "G"},
