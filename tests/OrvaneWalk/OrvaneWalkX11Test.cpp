@@ -1210,7 +1210,7 @@ TEST(OrvaneWalkTest, WhatTheUserSetIsKeptShownAndInForce) {
       << facts.Get("record_kelvin_abc_info");
   EXPECT_NE(facts.Get("record_kelvin_1000_info").find("2000 to 9500"), std::string::npos)
       << facts.Get("record_kelvin_1000_info");
-  EXPECT_NE(facts.Get("record_refused_box").find("2000 cd/m2 is refused"), std::string::npos)
+  EXPECT_NE(facts.Get("record_refused_box").find("2000 cd/m\xc2\xb2 is refused"), std::string::npos)
       << facts.Get("record_refused_box");
   EXPECT_EQ(facts.Get("record_luminance_after_box"), "100.5");
   EXPECT_EQ(facts.Get("record_run_luminance"), "100.5");
@@ -1261,7 +1261,7 @@ TEST(OrvaneWalkTest, WhatTheUserSetIsKeptShownAndInForce) {
   EXPECT_EQ(facts.Get("record_fields_recalibrated"), "0|0|0|0|0");
   const std::string missed = facts.Get("record_missed_info");
   EXPECT_NE(missed.find("without reaching its targets"), std::string::npos) << missed;
-  EXPECT_NE(missed.find("160.0 cd/m2 were asked"), std::string::npos) << missed;
+  EXPECT_NE(missed.find("160.0 cd/m\xc2\xb2 were asked"), std::string::npos) << missed;
   EXPECT_EQ(missed.find("successful"), std::string::npos) << missed;
   EXPECT_EQ(facts.Get("record_question_quit"),
             "Question: The calibration profile is not saved! Do you really want to quit the program?");
