@@ -237,13 +237,12 @@ void ZtwxApp::DoStdMessage(const ZtMessage& message, wxWindow* parent) {
 }
 
 void ZtwxApp::ReplyFile(const ZtMessage& message, wxWindow* parent) {
-  wxFileDialog* dialog = ZtwxSelectFileDialog(message.GetCmd() == ZtSaveFileDialog, message.GetStr(), parent);
-  if (dialog->ShowModal() == wxID_OK) {
-    Reply(message.GetData(), 1, ZtwxFilePath2ZtString(dialog->GetPath()), dialog->GetFilterIndex());
+  wxFileDialog& dialog = ZtwxFileChooser(message.GetCmd() == ZtSaveFileDialog, message.GetStr(), parent);
+  if (dialog.ShowModal() == wxID_OK) {
+    Reply(message.GetData(), 1, ZtwxFilePath2ZtString(dialog.GetPath()), dialog.GetFilterIndex());
   } else {
     Reply(message.GetData(), 0, ZtString(), 0);
   }
-  dialog->Destroy();
 }
 
 void ZtwxApp::ReplyChoice(const ZtMessage& message) {

@@ -65,17 +65,57 @@ int ZtwxMessageDialog(wxWindow* parent, const ZtString& text, const ZtString& ti
   return dialog.ShowModal();
 }
 
-wxFileDialog* ZtwxSelectFileDialog(bool save, const ZtString& request, wxWindow* parent) {
+namespace {
+
+// A kept chooser: its kind and the window it belongs to.
+struct KeptChooser {
+  wxWeakRef<wxWindow> owner;
+  bool ownerless = false;
+  bool save = false;
+  wxWeakRef<wxFileDialog> dialog;
+};
+
+std::vector<KeptChooser>& KeptChoosers() {
+  static std::vector<KeptChooser> kept;
+  return kept;
+}
+
+wxFileDialog& ChooserOf(bool save, wxWindow* owner) {
+  std::vector<KeptChooser>& kept = KeptChoosers();
+  // Those whose window is gone went with it.
+  std::erase_if(kept, [](const KeptChooser& k) { return !k.dialog || (!k.ownerless && !k.owner); });
+  for (const KeptChooser& k : kept) {
+    if (k.save == save && k.owner.get() == owner) return *k.dialog;
+  }
+  const long style = save ? (wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxSTAY_ON_TOP) : (wxFD_OPEN | wxSTAY_ON_TOP);
+  auto* dialog = new wxFileDialog(owner, wxString(), wxString(), wxString(), wxFileSelectorDefaultWildcardStr,
+                                  style, wxDefaultPosition, wxDefaultSize, "filedlg");
+  kept.push_back({owner, owner == nullptr, save, dialog});
+  return *dialog;
+}
+
+}  // namespace
+
+wxFileDialog& ZtwxFileChooser(bool save, const ZtString& request, wxWindow* parent) {
   std::vector<ZtString> fields = ZtwxSplitFields(request, "\t");
   if (fields.size() > 4) fields.clear();
   fields.resize(4);
   const auto field = [&fields](int i) { return ZtStringTowxString(fields[static_cast<size_t>(i)]); };
-  const long style = save ? (wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxSTAY_ON_TOP) : (wxFD_OPEN | wxSTAY_ON_TOP);
+  wxFileDialog& dialog = ChooserOf(save, parent ? wxGetTopLevelParent(parent) : nullptr);
+  dialog.SetMessage(field(0));
+  dialog.SetWildcard(field(2).empty() ? wxString(wxFileSelectorDefaultWildcardStr) : field(2));
+  dialog.SetFilterIndex(0);
   // The program's working folder is its own; the user's files are at home.
-  const wxString folder = field(3).empty() ? wxGetHomeDir() : field(3);
-  return new wxFileDialog(parent, field(0), folder, field(1),
-                          field(2).empty() ? wxString(wxFileSelectorDefaultWildcardStr) : field(2), style,
-                          wxDefaultPosition, wxDefaultSize, "filedlg");
+  dialog.SetDirectory(field(3).empty() ? wxGetHomeDir() : field(3));
+  // A name is set in the chooser (an open dialog selects that file). An open
+  // dialog without one keeps no name of an earlier request; the chooser is
+  // not told, as it would select the folder itself and open in its parent.
+  if (save || !field(1).empty()) {
+    dialog.SetFilename(field(1));
+  } else {
+    dialog.wxFileDialogBase::SetFilename(wxString());
+  }
+  return dialog;
 }
 
 wxString ZtwxUserProfileFolder() {

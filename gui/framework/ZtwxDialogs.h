@@ -42,12 +42,16 @@ class ZtwxThawWhileModal {
 int ZtwxMessageDialog(wxWindow* parent, const ZtString& text, const ZtString& title, long style,
                       const wxPoint& position);
 
-// A new file dialog (the caller shows and destroys it) from a request of up to
-// four tab-separated fields: message, default file name, wildcard, default
-// folder. A request of more fields uses none of them. Without a default
-// folder it opens in the user's home folder (not the program's). A save
-// dialog asks before replacing a file.
-wxFileDialog* ZtwxSelectFileDialog(bool save, const ZtString& request, wxWindow* parent);
+// The file dialog for a request of up to four tab-separated fields:
+// message, default file name, wildcard, default folder. A request of more
+// fields uses none of them. Without a default folder it opens in the user's
+// home folder (not the program's). A save dialog asks before replacing a
+// file. The caller shows it and leaves it: one open and one save dialog per
+// window are kept for the program's life and filled anew for each request,
+// because the toolkit's chooser, once destroyed, leaves objects behind that
+// a screen reader still asks about (the toolkit then writes criticals for
+// each of them, whatever page the user is on by then).
+wxFileDialog& ZtwxFileChooser(bool save, const ZtString& request, wxWindow* parent);
 
 // The folder a profile chooser opens in: the user's profile folder (made
 // when missing), else the home folder.

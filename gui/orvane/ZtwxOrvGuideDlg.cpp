@@ -13,7 +13,6 @@
 #include <wx/utils.h>
 
 #include <algorithm>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -1291,12 +1290,9 @@ void ZtwxOrvGuideDlg::SaveSupportData() {
   const ZtString request = Translate("SDFileDlgText", "Select a file") + ZtString("\t") +
                            Translate("SDFileDlgFilename", "SupportData") + ZtString("\t") +
                            Translate("SDFileDlgWildcard", "Text Files(*.txt)|*.txt");
-  std::unique_ptr<wxFileDialog, void (*)(wxFileDialog*)> dialog(ZtwxSelectFileDialog(true, request, this),
-                                                                [](wxFileDialog* d) {
-                                                                  if (d) d->Destroy();
-                                                                });
-  if (!dialog || dialog->ShowModal() != wxID_OK) return;
-  const ZtString path = ZtwxFilePath2ZtString(dialog->GetPath());
+  wxFileDialog& dialog = ZtwxFileChooser(true, request, this);
+  if (dialog.ShowModal() != wxID_OK) return;
+  const ZtString path = ZtwxFilePath2ZtString(dialog.GetPath());
   long failed = 0;
   {
     const BusyWhileIdle busy;

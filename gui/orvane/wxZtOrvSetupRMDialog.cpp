@@ -6,7 +6,6 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
-#include <memory>
 
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtStringTools.h"
@@ -62,13 +61,12 @@ void wxZtOrvSetupRMDialog::ShowReference(const ZtString& path) {
 }
 
 void wxZtOrvSetupRMDialog::SelectRefProfile() {
-  // Destroyed however the dialog ends; it opens where the user's profiles are.
-  std::unique_ptr<wxFileDialog, void (*)(wxFileDialog*)> dialog(
-      new wxFileDialog(this, "Select an ICC-Profile", ZtwxUserProfileFolder(), wxString(),
-                       "ICC profile (*.icc;*.icm)|*.icc;*.icm", wxFD_OPEN),
-      [](wxFileDialog* d) { d->Destroy(); });
-  if (dialog->ShowModal() != wxID_OK) return;
-  const ZtString path = ZtwxFilePath2ZtString(dialog->GetPath());
+  // It opens where the user's profiles are.
+  const ZtString request = ZtString("Select an ICC-Profile\t\tICC profile (*.icc;*.icm)|*.icc;*.icm\t") +
+                           wxStringToZtString(ZtwxUserProfileFolder());
+  wxFileDialog& dialog = ZtwxFileChooser(false, request, this);
+  if (dialog.ShowModal() != wxID_OK) return;
+  const ZtString path = ZtwxFilePath2ZtString(dialog.GetPath());
   // A file the library refuses (it has said why) is neither shown nor kept.
   if (Send(MCSettingsSetRefProfile, kUseReference, path) != 0) return;
   ShowReference(path);

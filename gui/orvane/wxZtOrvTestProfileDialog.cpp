@@ -5,7 +5,6 @@
 #include <wx/tglbtn.h>
 
 #include <algorithm>
-#include <memory>
 
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtFormat.h"
@@ -136,10 +135,7 @@ ZtString wxZtOrvTestProfileDialog::ReportFileRequest() {
 }
 
 void wxZtOrvTestProfileDialog::SaveReport() {
-  std::unique_ptr<wxFileDialog, void (*)(wxFileDialog*)> dialog(
-      ZtwxSelectFileDialog(true, ReportFileRequest(), this), [](wxFileDialog* d) {
-        if (d) d->Destroy();
-      });
-  if (!dialog || dialog->ShowModal() != wxID_OK) return;
-  Send(MCTestSaveReport, 0, ZtwxFilePath2ZtString(dialog->GetPath()));
+  wxFileDialog& dialog = ZtwxFileChooser(true, ReportFileRequest(), this);
+  if (dialog.ShowModal() != wxID_OK) return;
+  Send(MCTestSaveReport, 0, ZtwxFilePath2ZtString(dialog.GetPath()));
 }

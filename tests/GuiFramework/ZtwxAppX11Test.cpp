@@ -366,8 +366,13 @@ struct RequestCase {
   const char* folder;    // empty: the home folder
 };
 
+// One dialog of each kind is kept and filled anew for every request (the
+// table's later requests must not show the earlier ones' fields).
 TEST_F(ZtwxAppTest, FileRequestsFillTheDialog) {
   ZT_REQUIRE_GUI();
+  const wxFileDialog* const keptSave = &ZtwxFileChooser(true, "Prompt", nullptr);
+  const wxFileDialog* const keptOpen = &ZtwxFileChooser(false, "Prompt", nullptr);
+  EXPECT_NE(keptSave, keptOpen);
   const RequestCase cases[] = {
       {"Prompt\tname.txt", "Prompt", "name.txt", "", ""},
       {"Prompt", "Prompt", "", "", ""},
@@ -377,15 +382,16 @@ TEST_F(ZtwxAppTest, FileRequestsFillTheDialog) {
   for (const RequestCase& c : cases) {
     SCOPED_TRACE(c.request);
     for (bool save : {true, false}) {
-      wxFileDialog* dialog = ZtwxSelectFileDialog(save, c.request, nullptr);
-      EXPECT_EQ(dialog->GetMessage(), c.message);
-      EXPECT_EQ(dialog->GetFilename(), c.file);
-      EXPECT_EQ(dialog->GetWildcard(), *c.wildcard ? wxString(c.wildcard) : wxString(wxFileSelectorDefaultWildcardStr));
+      wxFileDialog& dialog = ZtwxFileChooser(save, c.request, nullptr);
+      EXPECT_EQ(dialog.GetMessage(), c.message);
+      EXPECT_EQ(dialog.GetFilename(), c.file);
+      EXPECT_EQ(dialog.GetWildcard(), *c.wildcard ? wxString(c.wildcard) : wxString(wxFileSelectorDefaultWildcardStr));
       // Without a folder: the user's home, not the program's working folder.
-      EXPECT_EQ(dialog->GetDirectory(), *c.folder ? wxString(c.folder) : wxGetHomeDir());
-      EXPECT_EQ(dialog->HasFlag(wxFD_OVERWRITE_PROMPT), save);
-      EXPECT_EQ(dialog->HasFlag(wxFD_SAVE), save);
-      dialog->Destroy();
+      EXPECT_EQ(dialog.GetDirectory(), *c.folder ? wxString(c.folder) : wxGetHomeDir());
+      EXPECT_EQ(dialog.HasFlag(wxFD_OVERWRITE_PROMPT), save);
+      EXPECT_EQ(dialog.HasFlag(wxFD_SAVE), save);
+      EXPECT_EQ(dialog.GetFilterIndex(), 0);
+      EXPECT_EQ(&dialog, save ? keptSave : keptOpen);
     }
   }
 }
