@@ -1,9 +1,15 @@
 """The accessibility side: the program on the accessibility bus (pyatspi)
 and its controls found by role and name, or by where they sit."""
 
+import os
+import signal
+import subprocess
+import sys
+
 import pyatspi
 
 from .bookkeeping import WalkError
+from .guide_window import die_with_the_walk
 
 
 class Accessibility:
@@ -110,6 +116,39 @@ class Accessibility:
 
         self._listener = heard
         pyatspi.Registry.registerEventListener(heard, "object:", "window:", "focus:")
+
+    def start_screen_reader(self):
+        """A screen reader of its own process (screen_reader.py) reads the
+        program's objects on each event, as a real one does, until
+        stop_screen_reader; the walk goes on once it listens."""
+        self.reader_file = os.path.join(self.out, "screen-reader.txt")
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "screen_reader.py")
+        with open(os.path.join(self.out, "screen-reader-errors.txt"), "w", encoding="utf-8") as errors:
+            self.reader = subprocess.Popen([sys.executable, "-B", script, self.reader_file],
+                                           stdout=subprocess.DEVNULL, stderr=errors, preexec_fn=die_with_the_walk)
+        self.until("the screen reader listening", lambda: "listening" in self.screen_reader_said(),
+                   self.args.step_timeout)
+
+    def screen_reader_said(self):
+        try:
+            with open(self.reader_file, encoding="utf-8") as f:
+                return f.read()
+        except OSError:
+            return ""
+
+    def stop_screen_reader(self):
+        """Ends the screen reader and notes how many events it read
+        ("screen_reader_events") and how many objects it met that the program
+        had let go ("screen_reader_gone")."""
+        # It may still be reading what it heard last: a loaded machine's
+        # reader takes its time.
+        self.reader.send_signal(signal.SIGTERM)
+        self.reader.wait(timeout=5 * self.args.step_timeout)
+        self.reader = None
+        for line in self.screen_reader_said().splitlines():
+            key, _, count = line.partition(" ")
+            if key in ("events", "gone"):
+                self.note("screen_reader_" + key, count)
 
     def stop_listening_as_screen_reader(self):
         """No more of the program's events (GTK's own file chooser, which

@@ -49,7 +49,10 @@ More walks of what a user meets (each option's help says more):
   Mode and activates sRGB.icc, --profile-page NAME visits Select Profile (with
   --copy-profile FILE a profile copied in while the program runs), --every-page
   visits every navigation entry, settings mode, the gamut projection and the
-  About window (with --tab-order pressing Tab through each page), --tool-pages
+  About window (with --tab-order pressing Tab through each page),
+  --screen-reader-list FOLDER works Select Profile's list (its profiles
+  copied in from FOLDER) after a file chooser while a screen reader of its
+  own process reads along, --tool-pages
   measures on Spot Color, Edit Whitepoint and the Lightbox page,
   --lightbox-save saves and restores the light level of the Lightbox page,
   --lightbox-level moves its slider, saves and restores that level,
@@ -125,6 +128,11 @@ def command_line():
                         help="only visit Select Profile: note its list, activate NAME when listed, come back")
     parser.add_argument("--every-page", action="store_true",
                         help="visit every page, mode and the About window, then close")
+    parser.add_argument("--screen-reader-list", metavar="FOLDER",
+                        help="copy the profiles of FOLDER into the user's profile folder, start; with a screen "
+                             "reader of its own process reading along, open the first of them as the reference "
+                             "profile through the file chooser, then work Select Profile's list by keys, by mouse "
+                             "and with Activate, leave the page and come back; note what the reader read, close")
     parser.add_argument("--targets", action="store_true",
                         help="without a calibration: type targets in Advanced Mode (a luminance and a black "
                              "beyond their ranges, one taken), choose Predefined 6500 and then Lab (D50), a "

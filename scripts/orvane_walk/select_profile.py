@@ -174,3 +174,79 @@ class SelectProfileWalk:
             self.watch_alerts()
         self.note("removed_profile_boxes", len(self.alerts) - alerts)
         self.note("removed_profile_record", self.displays_record())
+
+    def copy_profiles_in(self):
+        """The profiles of --screen-reader-list copied into the user's profile
+        folder before the program starts: a list of many entries."""
+        folder = self.args.screen_reader_list
+        names = sorted(n for n in os.listdir(folder) if n.endswith(".icc"))
+        if len(names) < 3:
+            raise WalkError("%s holds fewer than three profiles" % folder)
+        os.makedirs(self.user_profile_folder(), exist_ok=True)
+        for name in names:
+            shutil.copyfile(os.path.join(folder, name), os.path.join(self.user_profile_folder(), name))
+        self.note("profiles_copied", len(names))
+
+    def filled_profile_list(self):
+        """The profile list and its entries once it holds the copied ones."""
+        combo, items = self.profile_list()
+        return (combo, items) if len(items) > 2 else None
+
+    def list_open(self, combo):
+        return any(self.showing(m) for m in self.find_all(combo, pyatspi.ROLE_MENU_ITEM, None, False))
+
+    def profile_list_with_screen_reader(self):
+        """A screen reader reads along while the user opens a reference profile
+        through the file chooser and then works Select Profile's list: in the
+        open list with the arrow keys, End, Home and the page keys; on the
+        closed list with the arrow keys, End and Home; opened and closed with
+        Escape; entries clicked; Activate; away and back. Notes the entries
+        shown after each step ("worked_list", "|" between) and what the
+        reader read."""
+        self.start_screen_reader()
+        folder = self.args.screen_reader_list
+        first = sorted(n for n in os.listdir(folder) if n.endswith(".icc"))[0]
+        self.reference_profile(os.path.join(folder, first))
+        self.go_to("Select Profile")
+        combo, items = self.until("the profile list", self.filled_profile_list, self.args.step_timeout)
+        shown = []
+
+        def settled_entry():
+            entry = self.settled(lambda: combo.name, self.args.step_timeout)
+            shown.append(entry)
+            return entry
+
+        # The open list by keys; Return takes the entry.
+        self.click(combo, "the profile list")
+        self.until("the profile list open", lambda: self.list_open(combo), self.args.step_timeout)
+        for key in ("Down", "Down", "Up", "End", "Home", "Page_Down", "Page_Up", "Down", "Return"):
+            self.keys(key)
+        self.until("the profile list closed", lambda: not self.list_open(combo), self.args.step_timeout)
+        settled_entry()
+        # The closed list by keys: each key shows another entry.
+        for key in ("Down", "Down", "Up", "End", "Home"):
+            self.keys(key)
+            settled_entry()
+        # Opened and left with Escape.
+        self.click(combo, "the profile list")
+        self.until("the profile list open", lambda: self.list_open(combo), self.args.step_timeout)
+        self.keys("Escape")
+        self.until("the profile list closed", lambda: not self.list_open(combo), self.args.step_timeout)
+        # Entries near the first clicked (the open list puts the shown one at
+        # the list's place: the last ones are below the screen), then the
+        # first activated.
+        for item in (items[2], items[1], items[0]):
+            self.choose(combo.name, item, "the profile list")
+            settled_entry()
+        before = self.info_text()
+        act = self.find(pyatspi.ROLE_PUSH_BUTTON, "Activate")
+        self.until("Activate enabled", lambda: self.sensitive(act), self.args.step_timeout)
+        self.click(act, "Activate")
+        self.settled_info(before)
+        # Away and back: the list is filled again.
+        self.go_to("Test Profile")
+        self.go_to("Select Profile")
+        combo, _ = self.until("the profile list again", self.filled_profile_list, self.args.step_timeout)
+        settled_entry()
+        self.note("worked_list", "|".join(shown))
+        self.stop_screen_reader()

@@ -70,12 +70,13 @@ class SettingsWalk:
         self.note("targets_luminance_activated",
                   self.settled(lambda: self.field_text(self.text_after(absolute)), self.args.step_timeout))
 
-    def reference_profile(self):
-        """Settings, Reference Mode, Open: the profile of --reference-profile
-        chosen through the file chooser. A profile the library takes shows its
-        path on the page and its white as the white target, which is noted; a
-        profile it refuses brings a box, which is noted."""
-        path = self.args.reference_profile
+    def reference_profile(self, path=None):
+        """Settings, Reference Mode, Open: the profile of path (by default
+        that of --reference-profile) chosen through the file chooser. A
+        profile the library takes shows its path on the page and its white as
+        the white target, which is noted; a profile it refuses brings a box,
+        which is noted."""
+        path = path or self.args.reference_profile
         self.go_to("Settings")
         self.click(self.find(pyatspi.ROLE_TOGGLE_BUTTON, "Reference Mode"), "Reference Mode")
         self.click(self.find(pyatspi.ROLE_PUSH_BUTTON, "Open"), "the reference profile's Open")

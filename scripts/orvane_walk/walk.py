@@ -44,6 +44,7 @@ class Walk(Bookkeeping, Desktop, Accessibility, Controls, Boxes, GuideWindow, Fi
         self.start = 0.0
         self.frame = None
         self.window = None
+        self.reader = None
         self.alerts = []
         self.log = open(os.path.join(self.out, "walk-log.txt"), "w", encoding="utf-8")
 
@@ -53,7 +54,7 @@ class Walk(Bookkeeping, Desktop, Accessibility, Controls, Boxes, GuideWindow, Fi
                  or self.args.targets or self.args.lightbox_save or self.args.lightbox_level
                  or self.args.removed_profile or self.args.close_during_run
                  or self.args.quit_unsaved or self.args.tavec or self.args.finetune_restart
-                 or self.args.close_during_test or self.args.record)
+                 or self.args.close_during_test or self.args.record or self.args.screen_reader_list)
         return not short and self.args.profile_page is None
 
     def steps(self):
@@ -74,6 +75,10 @@ class Walk(Bookkeeping, Desktop, Accessibility, Controls, Boxes, GuideWindow, Fi
                 steps.append(("select profile after a copy", self.profile_page_again))
         elif self.args.every_page:
             steps += [("start page", self.start_page), ("every page", self.every_page)]
+        elif self.args.screen_reader_list:
+            steps = [("profiles copied in", self.copy_profiles_in)] + steps
+            steps += [("start page", self.start_page),
+                      ("Select Profile's list with a screen reader", self.profile_list_with_screen_reader)]
         elif self.args.tool_pages:
             steps += [("start page", self.start_page), ("tool pages", self.tool_pages)]
         elif self.args.targets:
@@ -137,6 +142,9 @@ class Walk(Bookkeeping, Desktop, Accessibility, Controls, Boxes, GuideWindow, Fi
             self.note("walk", "failed: %s" % e)
             return 1
         finally:
+            if self.reader and self.reader.poll() is None:
+                self.reader.kill()
+                self.reader.wait()
             if self.proc and self.proc.poll() is None:
                 self.proc.kill()
                 self.proc.wait()

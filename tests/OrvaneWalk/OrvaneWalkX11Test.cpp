@@ -63,8 +63,9 @@ const bool kScreen = (zttest::XServer::SetScreen("1920x1080x24"), true);
 constexpr const char* kProfileName = "Walked Profile";
 constexpr const char* kCopyright = "Copyright Zeltra. All rights reserved.";
 constexpr int kWalkSeconds = 900;
-// colord's version 4 Adobe RGB profile.
+// colord's version 4 Adobe RGB profile, and the folder of colord's profiles.
 constexpr const char* kAdobeRGB = "/usr/share/color/icc/colord/AdobeRGB1998.icc";
+constexpr const char* kColordProfiles = "/usr/share/color/icc/colord";
 
 // The program's layout and home in a temporary folder, this process pointed
 // at its home.
@@ -1933,6 +1934,35 @@ TEST(OrvaneWalkTest, EveryPageVisitedLeavesNoCriticalAndNoDebugLine) {
   }
   ExpectPaintedBehindEveryBox(facts);
   EXPECT_EQ(facts.Get("reference_white"), "6500 K");
+  EXPECT_EQ(facts.Get("exit_status"), "0");
+}
+
+// A screen reader of its own process reads along (every event's object:
+// name, role, states, parent, relations, text, value, selection, children)
+// while the user opens a reference profile through the file chooser and then
+// works Select Profile's list of colord's profiles by keys in the open and
+// the closed list, by mouse, with Escape and Activate, and comes back to the
+// page: the program writes no toolkit critical. The chooser stays with the
+// program: one destroyed while the reader listens leaves objects the reader
+// still asks about, and the toolkit writes a critical for each.
+TEST(OrvaneWalkTest, ProfileListWorkedWhileAScreenReaderReadsLeavesNoCritical) {
+  ZT_REQUIRE_WALK();
+  Layout layout;
+  layout.walk.Simulate();
+  const std::string out = OutputFolder("screen-reader-list");
+  const zttest::ToolResult result =
+      layout.walk.Walk(ZT_WALK_SCRIPT, out, {"--screen-reader-list", kColordProfiles}, 600);
+  const WalkFacts facts(out + "/walk.txt");
+  ASSERT_EQ(facts.Get("walk"), "passed") << result.out;
+  EXPECT_EQ(facts.Get("reference_white"), "6500 K");
+  // The reader read the program's events; the keys and clicks moved the list
+  // (the open list's keys end on another entry than the first shown).
+  EXPECT_GT(facts.Number("screen_reader_events"), 100);
+  const std::vector<std::string> shown = ListOf(facts.Get("worked_list"));
+  EXPECT_GE(std::set<std::string>(shown.begin(), shown.end()).size(), 4u) << facts.Get("worked_list");
+  const std::string output = zttest::ReadFile(out + "/orvane-output.txt");
+  EXPECT_EQ(output.find("CRITICAL"), std::string::npos)
+      << output << "\nobjects the reader met that the program had let go: " << facts.Get("screen_reader_gone");
   EXPECT_EQ(facts.Get("exit_status"), "0");
 }
 
