@@ -12,6 +12,7 @@ the others as self.<name> wherever they live. The modules, plumbing first:
   bookkeeping     the facts and the log, and waits with a time limit
   desktop         X windows, the pointer and the keys (xdotool, xprop, wmctrl)
   accessibility   the program and its controls found on the accessibility bus
+  screen_reader   a screen reader of its own process, started by accessibility
   controls        navigation entries, lists, fields and buttons driven
   boxes           alerts and questions answered, the file chooser
   guide_window    the program started, the guide window awaited, captured, closed

@@ -46,6 +46,7 @@ OPTIONS = [
     (["--card-file", "c.txt"], "card_file", "c.txt", None),
     (["--profile-page", "sRGB.icc"], "profile_page", "sRGB.icc", None),
     (["--every-page"], "every_page", True, False),
+    (["--screen-reader-list", "icc"], "screen_reader_list", "icc", None),
     (["--targets"], "targets", True, False),
     (["--tab-order"], "tab_order", True, False),
     (["--tool-pages"], "tool_pages", True, False),
@@ -107,6 +108,8 @@ STEPS = [
      ("select profile after a copy", "profile_page_again")] + CLOSE),
     (["--every-page", "--tab-order"], START + START_PAGE + [("every page", "every_page")] + CLOSE),
     (["--tool-pages"], START + START_PAGE + [("tool pages", "tool_pages")] + CLOSE),
+    (["--screen-reader-list", "icc"], [("profiles copied in", "copy_profiles_in")] + START + START_PAGE
+     + [("Select Profile's list with a screen reader", "profile_list_with_screen_reader")] + CLOSE),
     (["--targets"], START + START_PAGE + [("targets", "targets")] + CLOSE),
     (["--lightbox-save"], START + START_PAGE + [("lightbox save", "lightbox_save")] + CLOSE),
     (["--lightbox-level"], START + START_PAGE + [("lightbox level", "lightbox_level")] + CLOSE),
