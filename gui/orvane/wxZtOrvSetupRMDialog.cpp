@@ -6,7 +6,6 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
-
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtStringTools.h"
 #include "framework/ZtwxCommObject.h"

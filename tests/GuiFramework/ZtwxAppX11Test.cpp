@@ -385,7 +385,8 @@ TEST_F(ZtwxAppTest, FileRequestsFillTheDialog) {
       wxFileDialog& dialog = ZtwxFileChooser(save, c.request, nullptr);
       EXPECT_EQ(dialog.GetMessage(), c.message);
       EXPECT_EQ(dialog.GetFilename(), c.file);
-      EXPECT_EQ(dialog.GetWildcard(), *c.wildcard ? wxString(c.wildcard) : wxString(wxFileSelectorDefaultWildcardStr));
+      EXPECT_EQ(dialog.GetWildcard(),
+                *c.wildcard ? wxString(c.wildcard) : wxString(wxFileSelectorDefaultWildcardStr));
       // Without a folder: the user's home, not the program's working folder.
       EXPECT_EQ(dialog.GetDirectory(), *c.folder ? wxString(c.folder) : wxGetHomeDir());
       EXPECT_EQ(dialog.HasFlag(wxFD_OVERWRITE_PROMPT), save);

@@ -1962,7 +1962,8 @@ TEST(OrvaneWalkTest, ProfileListWorkedWhileAScreenReaderReadsLeavesNoCritical) {
   EXPECT_GE(std::set<std::string>(shown.begin(), shown.end()).size(), 4u) << facts.Get("worked_list");
   const std::string output = zttest::ReadFile(out + "/orvane-output.txt");
   EXPECT_EQ(output.find("CRITICAL"), std::string::npos)
-      << output << "\nobjects the reader met that the program had let go: " << facts.Get("screen_reader_gone");
+      << output
+      << "\nobjects the reader met that the program had let go: " << facts.Get("screen_reader_gone");
   EXPECT_EQ(facts.Get("exit_status"), "0");
 }
 
