@@ -151,9 +151,9 @@ class Accessibility:
                 self.note("screen_reader_" + key, count)
 
     def stop_listening_as_screen_reader(self):
-        """No more of the program's events (GTK's own file chooser, which
-        the walk may open next, asserts on its scroll bars' values once they
-        are gone while a reader listens: a fault of the toolkit's)."""
+        """No more of the program's events: the steps after are not read
+        along (the file chooser with a reader reading along is walked by
+        --screen-reader-list)."""
         listener = getattr(self, "_listener", None)
         if listener is not None:
             pyatspi.Registry.deregisterEventListener(listener, "object:", "window:", "focus:")
