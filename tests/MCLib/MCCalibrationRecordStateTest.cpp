@@ -8,7 +8,7 @@
 // changed. A failing sequence is shrunk to its shortest form and printed,
 // to be kept below as a regular test.
 //
-// ZT_RECORD_SEQUENCES (default 400) sets how many sequences run, and
+// ZT_RECORD_SEQUENCES (default 500) sets how many sequences run, and
 // ZT_RECORD_SEED their seed (default: a fixed one); each failure prints the
 // seed and the shrunk sequence.
 
@@ -1173,7 +1173,7 @@ class MCCalibrationRecordStateTest : public zttest::QuietTest, protected HomeInM
 
 // Random sequences of what a user does: after every step everything agrees.
 TEST_F(MCCalibrationRecordStateTest, RandomSequencesKeepTheFieldsTheRecordTheSettingsAndTheCardAgreeing) {
-  const long sequences = EnvNumber("ZT_RECORD_SEQUENCES", 400);
+  const long sequences = EnvNumber("ZT_RECORD_SEQUENCES", 500);
   const unsigned long seed = static_cast<unsigned long>(EnvNumber("ZT_RECORD_SEED", 141));
   std::mt19937 random(seed);
   for (long n = 0; n < sequences; ++n) {
