@@ -459,7 +459,9 @@ void MCFendralProGuide::UpdateAboutInfo() {
     profile->ReadFile(file, ZtICCProfileBasic::kReadHeader);
     const ZtDate date = profile->GetDate();
     text += ZtString("Current Profile: ") + file.GetName() + "\n";
-    text += ZtFormat("Created: %d-%d-%d %d:%d", date.Year(), date.Month(), date.Day(), date.Hour(),
+    // The date as every other page and report writes it: 12:05 is not
+    // "12:5".
+    text += ZtFormat("Created: %04d-%02d-%02d %02d:%02d", date.Year(), date.Month(), date.Day(), date.Hour(),
                      date.Minute())
                 .c_str();
   } catch (const ZtError&) {

@@ -857,7 +857,12 @@ const NamedControl kNamedControls[] = {
     {10176, 10175, nullptr, 0},
     {10178, 10177, nullptr, 0},
     {10180, 10179, nullptr, 0},
-    // Advanced Mode's luminance and black, after their groups and radios.
+    // Advanced Mode's white, luminance and black fields, after their groups
+    // and radios.
+    {10073, 0, &orvSettingsAMWPSizer, 10072},
+    {10075, 0, &orvSettingsAMWPSizer, 10074},
+    {10077, 0, &orvSettingsAMWPSizer, 10076},
+    {10079, 0, &orvSettingsAMWPSizer, 10078},
     {10082, 0, &orvSettingsAMLuminanceSizer, 10081},
     {10085, 0, &orvSettingsAMBLSizer, 10084},
     // The Start page's wide-gamut correction, a check box without words.

@@ -101,7 +101,7 @@ void ShowInField(wxWindow* scope, int id, const ZtString& text) {
 
 // Every white-point field of the Advanced Mode shows the white of mode
 // (and text), whichever way it was given, so that choosing another radio
-// button sends the same white, as the user sees it there: the colour
+// button shows the same white in that form: the colour
 // temperature (the correlated one of a white given otherwise), x y, X Y Z
 // and L*a*b* (relative to D50). The field the white was given in keeps its
 // text. The predefined list shows a colour temperature only.
@@ -367,12 +367,18 @@ void wxZtOrvPanel::OnButton(wxCommandEvent& event) {
       ShowPage(ZtwxOrvGuideDlg::kRemoteModePage);
       break;
     case 10070:
+      EnableWhitePointField(id);
+      SendWhitePoint(id);
+      break;
     case 10072:
     case 10074:
     case 10076:
     case 10078:
+      // Choosing the form a white is typed in changes no white: the field
+      // shows the white in effect rounded to its form, and sending that
+      // would move the white by the rounding (5000 K read back from its
+      // L*a*b* is 5001 K). What the user types there is sent on leaving it.
       EnableWhitePointField(id);
-      SendWhitePoint(id);
       break;
     case 10071:
     case 10073:

@@ -504,7 +504,7 @@ TEST_F(MCSwitchGuideTest, FendralProSkipsTheAdjustmentPagesInHardwareModes) {
             std::string::npos)
       << info;
   EXPECT_EQ(info.rfind("Display Model: Test Display\n", 0), 0u) << info;
-  EXPECT_NE(info.find("Current Profile: sRGB.icc\nCreated: 2004-8-13 12:18"), std::string::npos) << info;
+  EXPECT_NE(info.find("Current Profile: sRGB.icc\nCreated: 2004-08-13 12:18"), std::string::npos) << info;
 
   auto openCommand = [&] { return guide.GetPanel(guide.GetCurrentPanel())->GetOpenCmd(); };
   ASSERT_EQ(openCommand(), MCSettingsPanel);

@@ -291,15 +291,13 @@ TEST(wxZtOrvPanelTest, TargetValuesToTheLibrary) {
   EXPECT_EQ(sent([&] { f.Check(10070); }), Sent{});
   EXPECT_FALSE(f.Enabled(10073));
   EXPECT_EQ(sent([&] { f.Pick(10071, "5500"); }), (Sent{M(MCSettingsKelvin, 42, 5500)}));
-  // Choosing "Custom (K)" sends the field's value (the white in effect,
-  // 5500, which the Advanced Mode page's field shows since it was chosen),
-  // then the typed one: as typed, the library takes or refuses them.
+  // Choosing "Custom (K)" sends nothing (its field shows the white in
+  // effect, 5500), the typed value goes as typed: the library takes or
+  // refuses it.
   const auto typed = [](long field, const char* text) { return M(MCSettingsTyped, 42, field, text); };
-  EXPECT_EQ(sent([&] {
-              f.Check(10072);
-              f.Type(10073, "6200");
-            }),
-            (Sent{typed(MCTargets::kKelvin, "5500"), typed(MCTargets::kKelvin, "6200")}));
+  EXPECT_EQ(sent([&] { f.Check(10072); }), Sent{});
+  EXPECT_TRUE(f.Enabled(10073));
+  EXPECT_EQ(sent([&] { f.Type(10073, "6200"); }), (Sent{typed(MCTargets::kKelvin, "6200")}));
   EXPECT_EQ(sent([&] { f.Type(10073, "6300"); }), (Sent{typed(MCTargets::kKelvin, "6300")}));
   EXPECT_EQ(sent([&] {
               f.Check(10074);

@@ -145,7 +145,7 @@ TEST(wxZtOrvSetupAMDialogTest, ItsOwnHandlerChangesNothingTheOtherPagesSetItsCon
   EXPECT_EQ(gamma->GetStringSelection(), "1.6");
   am.guide.Deliver(MCSettingsGamma, 2400);
   EXPECT_EQ(gamma->GetStringSelection(), "2.4");
-  EXPECT_TRUE(am.guide.Sent().empty());
+  EXPECT_EQ(am.guide.Sent(), Sent{});
 }
 
 // The white point fields show whole values as the library sends them
@@ -196,9 +196,52 @@ TEST(wxZtOrvSetupAMDialogTest, TheWhitePointFieldsStartWithTheSameWhite) {
     EXPECT_NEAR(fromXYZ[i], xy[i], 1e-4) << i;
     EXPECT_NEAR((i == 0 ? fromLab.X : fromLab.Y) / sum, xy[i], 1e-4) << i;
   }
+}
+
+// Choosing the form a white is typed in (Custom (K), x y, X Y Z, L*a*b*)
+// opens its field on the white in effect and sends nothing: the field's
+// text is that white rounded to its form, and taking it would move the
+// white (5000 K read back from its L*a*b* "100.00 0.02 -0.02" is another
+// white). Also after a refused x y. What is typed there goes as typed.
+TEST(wxZtOrvSetupAMDialogTest, ChoosingAWhitesFormKeepsTheWhiteInEffect) {
+  ZT_REQUIRE_GUI();
+  AdvancedMode am;
+  am.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kAdvancedModePage, 0, 0, 0);
+  am.guide.Deliver(MCSettingsKelvin, 5000);
+  const struct {
+    int radio;
+    long typedField;
+    const char* typed;
+  } forms[] = {{10072, MCTargets::kKelvin, "5200"},
+               {10074, MCTargets::kWhiteXY, "0.3457 0.3585"},
+               {10076, MCTargets::kWhiteXYZ, "96.42 100 82.49"},
+               {10078, MCTargets::kWhiteLab, "100 0 0"}};
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.radio);
+    am.guide.Deliver(MCSettingsKelvin, 5000);
+    am.guide.library.Clear();
+    am.Choose(form.radio);
+    EXPECT_EQ(am.guide.Sent(), Sent{});
+    for (int radio = 10070; radio <= 10078; radio += 2)
+      EXPECT_EQ(am.Enabled(radio + 1), radio == form.radio) << radio + 1;
+    // The field shows 5000 K in its form.
+    EXPECT_FALSE(am.Text(form.radio + 1).empty());
+    am.guide.library.Clear();
+    am.Take(MCSettingsKelvin, 5000);
+    am.Enter(form.radio + 1, form.typed);
+    EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsTyped, 42, form.typedField, form.typed)}));
+  }
+  // A refused x y: the library's 5000 K comes back; choosing L*a*b* then
+  // sends nothing either.
+  am.guide.Deliver(MCSettingsKelvin, 5000);
+  am.Choose(10074);
+  am.guide.library.Clear();
+  am.Refuse(MCTargets::kWhiteXY, "%1 is refused", "0.9 0.9", MCSettingsKelvin, 5000);
+  am.Enter(10075, "0.9 0.9");
   am.guide.library.Clear();
   am.Choose(10078);
-  EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsTyped, 42, MCTargets::kWhiteLab, "100.00 0.00 0.00")}));
+  EXPECT_EQ(am.guide.Sent(), Sent{});
+  EXPECT_TRUE(am.Enabled(10079));
 }
 
 // A typed target goes to the library as typed, whatever it is: the library
@@ -425,7 +468,7 @@ double KelvinOf(const cmsCIExyY& xyY) {
 }
 
 // Every white field shows the white in effect, whichever way it was given
-// last, so that choosing a radio button sends the white the user sees there:
+// last, so that choosing a radio button shows the white in effect there:
 // a predefined 6500 K shows as 6500 in Custom (K) and as its x y, X Y Z and
 // L*a*b* (not D50's, which the fields start with); a white given as L*a*b*
 // shows its correlated colour temperature. A refused colour temperature
@@ -446,12 +489,10 @@ TEST(wxZtOrvSetupAMDialogTest, EveryWhiteFieldShowsTheWhiteInEffect) {
     SCOPED_TRACE(field);
     EXPECT_NEAR(KelvinOf(ChromaticityOf(field, am.Text(field))), 6500, 15) << am.Text(field);
   }
-  // Choosing L*a*b* sends the white it shows, 6500 K's.
+  // Choosing L*a*b* shows 6500 K there and keeps it in effect.
   am.guide.library.Clear();
   am.Choose(10078);
-  const Sent sent = am.guide.Sent();
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0], M(MCSettingsTyped, 42, MCTargets::kWhiteLab, am.Text(10079).c_str()));
+  EXPECT_EQ(am.guide.Sent(), Sent{});
   EXPECT_NEAR(KelvinOf(ChromaticityOf(10079, am.Text(10079))), 6500, 15) << am.Text(10079);
 
   // A white typed as L*a*b*: the other fields follow when the library takes

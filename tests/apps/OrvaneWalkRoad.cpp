@@ -72,7 +72,7 @@ int Walk(const zttest::OrvaneWalk& layout, const std::string& folder, const std:
   const std::string name = "Simulated display";
   std::printf(
       "Walking a calibration through Orvane on simulated display 0 (%s): 6500 K, gamma 2.2, "
-      "100 cd/m2, speed %d ...\n",
+      "100 cd/m\xc2\xb2, speed %d ...\n",
       Road::Name(zttest::OrvaneWalk::kDisplay), zttest::OrvaneWalk::kSpeed);
   std::fflush(stdout);
   const int status =
@@ -99,7 +99,7 @@ int Walk(const zttest::OrvaneWalk& layout, const std::string& folder, const std:
   std::printf("  %-68s %.3f / %.3f\n", "17 grays to the target curve, dE2000 largest / mean", f.grayMax,
               f.grayMean);
   std::printf("  %-68s %.3f\n", Road::WhiteLabel(f).c_str(), f.whiteDE);
-  std::printf("  %-68s %.2f cd/m2\n", "white luminance", f.whiteY);
+  std::printf("  %-68s %.2f cd/m\xc2\xb2\n", "white luminance", f.whiteY);
   std::printf("  %-68s %.3f / %.3f\n", "profile against the display on MonitorRGB.txt, dE2000 mean / largest",
               f.profileMean, f.profileMax);
   PrintWhatStaysInForce(layout, profile);

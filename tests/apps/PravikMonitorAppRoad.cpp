@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   const Road road(root, ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
   const zttest::RoadDisplay display = zttest::RoadDisplay::kRealistic;
   Road::Simulate(home + "/data", display, "");
-  std::printf("Calibrating simulated display 0 (%s) to 6500 K, gamma 2.2, 100 cd/m2, speed %d ...\n",
+  std::printf("Calibrating simulated display 0 (%s) to 6500 K, gamma 2.2, 100 cd/m\xc2\xb2, speed %d ...\n",
               Road::Name(display), speed);
   const Road::Run run = road.Calibrate(speed, "Simulated display", 2);
   for (const std::string& alert : run.alerts) std::printf("  alert: %s\n", alert.c_str());
@@ -53,12 +53,12 @@ int main(int argc, char** argv) {
               f.grayMean);
   std::printf("  %-68s %.3f\n", "17 grays to the target curve, dE76 mean", f.grayDE76Mean);
   std::printf("  %-68s %.3f\n", Road::WhiteLabel(f).c_str(), f.whiteDE);
-  std::printf("  %-68s %.2f cd/m2\n", "white luminance", f.whiteY);
+  std::printf("  %-68s %.2f cd/m\xc2\xb2\n", "white luminance", f.whiteY);
   std::printf("  %-68s %.3f / %.3f\n", "profile against the display on MonitorRGB.txt, dE2000 mean / largest",
               f.profileMean, f.profileMax);
   std::printf("  %-68s %.3f / %.3f\n", "profile against the display at 256 grays, dE2000 mean / largest",
               f.profile.grayMean, f.profile.grayMax);
-  std::printf("  %-68s %.3f / %.3f cd/m2\n", "black of the profile / of the display", f.profile.blackY,
+  std::printf("  %-68s %.3f / %.3f cd/m\xc2\xb2\n", "black of the profile / of the display", f.profile.blackY,
               f.profile.displayBlackY);
   std::printf("A peer calibrator on the same display (quoted, not run):\n");
   for (const zttest::RoadPeerFigures& p : Road::PeerFigures(display)) {
