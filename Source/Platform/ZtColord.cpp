@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -52,13 +53,25 @@ std::string PnpCode(const std::vector<uint8_t>& edid) {
 }
 
 // The vendor's name in hwdata's list ("DEL\tDell Inc."), else the code.
-std::string VendorName(const std::string& code) {
+std::string ReadVendorName(const std::string& code) {
   std::ifstream ids(kPnpIds);
   for (std::string line; std::getline(ids, line);) {
     if (line.size() > code.size() && line.compare(0, code.size(), code) == 0 && line[code.size()] == '\t')
       return line.substr(code.size() + 1);
   }
   return code;
+}
+
+// The vendor's name, the list read once per code: the display's name is
+// asked for on every look-up of its profile, and the list (thousands of
+// lines) is the package's, not changed while the program runs.
+std::string VendorName(const std::string& code) {
+  static std::mutex lock;
+  static std::map<std::string, std::string> names;
+  const std::lock_guard<std::mutex> hold(lock);
+  const auto known = names.find(code);
+  if (known != names.end()) return known->second;
+  return names.emplace(code, ReadVendorName(code)).first->second;
 }
 
 // A descriptor's text as GNOME reads it: up to 13 bytes, ended by a line

@@ -8,7 +8,7 @@
 // changed. A failing sequence is shrunk to its shortest form and printed,
 // to be kept below as a regular test.
 //
-// ZT_RECORD_SEQUENCES (default 400) sets how many sequences run, and
+// ZT_RECORD_SEQUENCES (default 500) sets how many sequences run, and
 // ZT_RECORD_SEED their seed (default: a fixed one); each failure prints the
 // seed and the shrunk sequence.
 
@@ -326,15 +326,32 @@ bool HasFinetuning(const Model& m) {
   return false;
 }
 
-Table InForce(const Model& m) {
+Table FinetunedTable(const Table& base, const fd::Points (&points)[3]) {
   Table table(768);
   for (size_t c = 0; c < 3; ++c) {
-    const std::vector<double> curve(m.base.begin() + static_cast<long>(c * 256),
-                                    m.base.begin() + static_cast<long>(c * 256 + 256));
-    const std::vector<double> tuned = fd::Finetuned(curve, m.points[c]);
+    const std::vector<double> curve(base.begin() + static_cast<long>(c * 256),
+                                    base.begin() + static_cast<long>(c * 256 + 256));
+    const std::vector<double> tuned = fd::Finetuned(curve, points[c]);
     std::copy(tuned.begin(), tuned.end(), table.begin() + static_cast<long>(c * 256));
   }
   return table;
+}
+
+// The table in force: the base finetuned by the points in force. Every
+// check asks for it and few steps change it, so the last one is kept.
+Table InForce(const Model& m) {
+  struct Last {
+    Table base;
+    fd::Points points[3];
+    Table table;
+  };
+  thread_local Last last;
+  if (last.table.empty() || last.base != m.base || !SamePoints(last.points, m.points)) {
+    last.table = FinetunedTable(m.base, m.points);
+    last.base = m.base;
+    for (int c = 0; c < 3; ++c) last.points[c] = m.points[c];
+  }
+  return last.table;
 }
 
 long ExpectedWork(const Model& m) {
@@ -885,6 +902,7 @@ class World {
   }
   static double Parsed(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
   void Check() {
+    mCard.reset();
     const Targets& t = mModel.targets;
     // The record.
     const MCTargets& r = mRig.Guide().GetRecord().Targets();
@@ -936,7 +954,7 @@ class World {
       bool allZero = mModel.ticked[0] && mModel.ticked[1] && mModel.ticked[2];
       for (const auto& shown : mFields.points) allZero = allZero && shown && *shown == 0;
       if (allZero) {
-        const std::vector<int> card = mRig.Card();
+        const std::vector<int>& card = Card();
         int most = card.empty() ? 1 << 20 : 0;
         for (size_t i = 0; i < card.size(); ++i)
           most = std::max(most, std::abs(card[i] - static_cast<int>(std::lround(mModel.base[i] * 65535))));
@@ -953,13 +971,18 @@ class World {
     const bool previewing = mModel.page == MCFinetunePanel && mModel.whiteAdjusted;
     const bool measuring = mModel.page == MCMeasGammaPanel || mModel.page == MCWhitePointPanel;
     if (!previewing && !measuring) {
-      const std::vector<int> card = mRig.Card();
+      const std::vector<int>& card = Card();
       const Table expected = InForce(mModel);
       int most = card.empty() ? 1 << 20 : 0;
       for (size_t i = 0; i < card.size() && i < expected.size(); ++i)
         most = std::max(most, std::abs(card[i] - static_cast<int>(std::lround(expected[i] * 65535))));
       if (most > 4) Problem("the card is " + std::to_string(most) + " apart from the table in force");
     }
+  }
+  // The card as the display holds it after the step, read once per check.
+  const std::vector<int>& Card() {
+    if (!mCard) mCard = mRig.Card();
+    return *mCard;
   }
   // The stored settings hold the targets (checked after a quit).
   void CheckStored() {
@@ -998,6 +1021,7 @@ class World {
   std::vector<std::string> mSaved;
   std::map<long, long> mWhite;
   std::string mProblems;
+  std::optional<std::vector<int>> mCard;
 };
 
 // --- Random sequences --------------------------------------------------------------------------
@@ -1149,7 +1173,7 @@ class MCCalibrationRecordStateTest : public zttest::QuietTest, protected HomeInM
 
 // Random sequences of what a user does: after every step everything agrees.
 TEST_F(MCCalibrationRecordStateTest, RandomSequencesKeepTheFieldsTheRecordTheSettingsAndTheCardAgreeing) {
-  const long sequences = EnvNumber("ZT_RECORD_SEQUENCES", 400);
+  const long sequences = EnvNumber("ZT_RECORD_SEQUENCES", 500);
   const unsigned long seed = static_cast<unsigned long>(EnvNumber("ZT_RECORD_SEED", 141));
   std::mt19937 random(seed);
   for (long n = 0; n < sequences; ++n) {
