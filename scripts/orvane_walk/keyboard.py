@@ -49,13 +49,18 @@ class KeyboardWalk:
             if event.detail1 == 1:
                 self.taken.append(event.source)
 
-        def after(self, count):
+        def moved_from(self, left, count):
             """The control that took the focus after the first count, once the
-            bus has said so; else None."""
+            bus has said so, other than left (the control Tab left; None for
+            any); else None. The bus tells most controls taking the focus
+            twice, the repeat milliseconds to tenths of a second later (on a
+            busy machine): the repeat of the control left can come after the
+            next Tab was pressed, before the bus tells where that Tab went."""
             context = GLib.MainContext.default()
             while context.iteration(False):
                 pass
-            return self.taken[-1] if len(self.taken) > count else None
+            moved = [c for c in self.taken[count:] if left is None or c != left]
+            return moved[-1] if moved else None
 
     def keyboard_name(self, acc):
         """A control as the Tab facts name it: role, name and its box in the
@@ -109,12 +114,15 @@ class KeyboardWalk:
             # out first and counts the page from where Tab enters it.
             counting = not from_page
             inside, after = [], ""
+            # The control clicked before took the focus a second or more
+            # before the watch opened: the first Tab takes any control.
+            focus = None
             for _ in range(120):
-                seen = len(watch.taken)
+                seen, left = len(watch.taken), focus
                 self.keys("Tab")
                 # In a list: an object without children counts as false.
                 focus = self.until("the focus to move", lambda: (lambda f: [f] if f is not None else None)(
-                    watch.after(seen)), self.args.step_timeout, interval=0.05)[0]
+                    watch.moved_from(left, seen)), self.args.step_timeout, interval=0.05)[0]
                 if self.in_page_shown(focus, top):
                     if counting:
                         name = self.keyboard_name(focus)
