@@ -8,25 +8,29 @@
 // changed. A failing sequence is shrunk to its shortest form and printed,
 // to be kept below as a regular test.
 //
-// ZT_RECORD_SEQUENCES (default 500) sets how many sequences run, and
-// ZT_RECORD_SEED their seed (default: a fixed one); each failure prints the
-// seed and the shrunk sequence.
+// ZT_RECORD_SEQUENCES (default 250 per worker process, one worker per
+// core, at least two; ZT_RECORD_WORKERS sets how many) sets how many
+// sequences run, and ZT_RECORD_SEED their seed (default: a fixed one); each
+// failure prints the seed, the sequence's number and its shrunk form.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -1171,12 +1175,19 @@ class MCCalibrationRecordStateTest : public zttest::QuietTest, protected HomeInM
   World world{rig};
 };
 
-// Random sequences of what a user does: after every step everything agrees.
-TEST_F(MCCalibrationRecordStateTest, RandomSequencesKeepTheFieldsTheRecordTheSettingsAndTheCardAgreeing) {
-  const long sequences = EnvNumber("ZT_RECORD_SEQUENCES", 500);
-  const unsigned long seed = static_cast<unsigned long>(EnvNumber("ZT_RECORD_SEED", 141));
-  std::mt19937 random(seed);
-  for (long n = 0; n < sequences; ++n) {
+// Sequence n of a seed: its own random stream, so that it is the same
+// whichever process runs it and however many share the run.
+std::mt19937 StreamOf(unsigned long seed, long n) {
+  std::seed_seq seeds{static_cast<unsigned>(seed), static_cast<unsigned>(seed >> 32),
+                      static_cast<unsigned>(n)};
+  return std::mt19937(seeds);
+}
+
+// Runs sequences first, first + step, ... below count; the first failing
+// one is shrunk and reported. Answers whether all agreed.
+bool RunSequences(World& world, unsigned long seed, long first, long step, long count) {
+  for (long n = first; n < count; n += step) {
+    std::mt19937 random = StreamOf(seed, n);
     std::vector<Step> steps;
     world.Begin();
     const size_t length = std::uniform_int_distribution<size_t>(4, 16)(random);
@@ -1192,7 +1203,60 @@ TEST_F(MCCalibrationRecordStateTest, RandomSequencesKeepTheFieldsTheRecordTheSet
                   << ") fails; its shortest form:\n"
                   << ToText(shortest) << "  which finds:\n"
                   << outcome.problems;
+    return false;
+  }
+  return true;
+}
+
+// What a worker said of its failing sequence (from "sequence n of seed"
+// to the end of its shrunk form), else all it wrote.
+std::string WorkersFailure(const std::string& out) {
+  const size_t from = out.find("sequence ");
+  if (from == std::string::npos) return out;
+  const size_t to = out.find("[  FAILED", from);
+  return out.substr(from, to == std::string::npos ? std::string::npos : to - from);
+}
+
+// Random sequences of what a user does: after every step everything agrees.
+// The sequences are shared out between worker processes of this program,
+// one per core (ZT_RECORD_WORKERS), each with a guide and a private home of
+// its own: the guide is one per process, and its start and files are what
+// a sequence costs. A worker runs every workers-th sequence from its index.
+TEST_F(MCCalibrationRecordStateTest, RandomSequencesKeepTheFieldsTheRecordTheSettingsAndTheCardAgreeing) {
+  const unsigned long seed = static_cast<unsigned long>(EnvNumber("ZT_RECORD_SEED", 141));
+  const long cores = std::max(2L, static_cast<long>(std::thread::hardware_concurrency()));
+  const long workers = std::clamp(EnvNumber("ZT_RECORD_WORKERS", cores), 1L, 64L);
+  const long sequences = EnvNumber("ZT_RECORD_SEQUENCES", 250 * workers);
+  const long worker = EnvNumber("ZT_RECORD_WORKER", -1);
+  if (worker >= 0) {
+    RunSequences(world, seed, worker, workers, sequences);
     return;
+  }
+  if (workers == 1) {
+    RunSequences(world, seed, 0, 1, sequences);
+    return;
+  }
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const std::string filter = std::string("--gtest_filter=") +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() +
+                             "." + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::vector<std::future<zttest::ToolResult>> runs;
+  for (long w = 0; w < workers; ++w) {
+    const std::vector<std::string> argv = {"env",
+                                           "ZT_RECORD_WORKER=" + std::to_string(w),
+                                           "ZT_RECORD_WORKERS=" + std::to_string(workers),
+                                           "ZT_RECORD_SEQUENCES=" + std::to_string(sequences),
+                                           "ZT_RECORD_SEED=" + std::to_string(seed),
+                                           self,
+                                           filter};
+    runs.push_back(std::async(std::launch::async, [argv] { return zttest::RunTool(argv, "", 1200, true); }));
+  }
+  for (long w = 0; w < workers; ++w) {
+    const zttest::ToolResult run = runs[static_cast<size_t>(w)].get();
+    EXPECT_TRUE(run.started && !run.timedOut && run.exitCode == 0)
+        << "worker " << w << " of " << workers << " (exit " << run.exitCode
+        << (run.timedOut ? ", timed out" : "") << "):\n"
+        << WorkersFailure(run.out) << run.err;
   }
 }
 
