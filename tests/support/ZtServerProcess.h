@@ -15,7 +15,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/ZtTestKit.h"
@@ -72,14 +71,10 @@ inline pid_t SpawnQuiet(std::vector<std::string> argv) {
 inline void StopProcess(pid_t& pid) {
   if (pid <= 0) return;
   kill(pid, SIGTERM);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (waitpid(pid, nullptr, WNOHANG) != pid) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const pid_t ended = pid;
+  if (!PollUntil([ended] { return waitpid(ended, nullptr, WNOHANG) == ended; }, 5000)) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
   }
   pid = -1;
 }
