@@ -1,6 +1,7 @@
 #include "MCLib/MCGuideSettings.h"
 
 #include <cmath>
+#include <string>
 #include <cstdlib>
 #include <tuple>
 
@@ -91,6 +92,17 @@ ZtVector VectorFromText(const ZtString& text) {
 
 ZtString Text(const std::string& s) {
   return ZtString(s.c_str());
+}
+
+// A profile's black as the profile pages show it: to the thousandth (a
+// measured black is 0.488, not 0.4880236564204097), trailing zeros gone.
+ZtString ProfileBlackText(double black) {
+  std::string text = ZtFormatNumber("%.3f", black);
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  return ZtString(text.c_str());
 }
 
 }  // namespace
@@ -212,7 +224,7 @@ void MCGuideSettings::ShowTarget(long field) {
       ShowLuminance();
       return;
     case MCTargets::kBlackLuminance:
-      SendToGUI(MCSettingsBlackLuminance, 0, mTargets->BlackText());
+      ShowBlackLuminance();
       return;
     default:
       SendToGUI(MCSettingsKelvin, mTargets->whiteMode, mTargets->WhiteDefText());
@@ -231,6 +243,14 @@ void MCGuideSettings::ShowLuminance() {
                               : Text(ZtTargetLimits::LuminanceText(mTargets->luminance) + " Cd/m2");
     SendToGUI(MCSettingsLuminance, static_cast<long>(mTargets->luminance), text);
   }
+}
+
+void MCGuideSettings::ShowBlackLuminance() {
+  // The value as it is for the fields; a profile's to the thousandth for the
+  // profile pages, as its luminance to the hundredth.
+  const double black = mTargets->blackLuminance;
+  const bool asIs = HoldsGuideTargets() || black < 0 || !std::isfinite(black);
+  SendToGUI(MCSettingsBlackLuminance, 0, asIs ? mTargets->BlackText() : ProfileBlackText(black));
 }
 
 void MCGuideSettings::SetParam(const ZtString& text) {
@@ -319,7 +339,7 @@ void MCGuideSettings::UpdateUI(bool withProfileList) {
   SendToGUI(MCSettingsGamma, t.toneCurve, ZtString());
   SendToGUI(MCSettingsKelvin, t.whiteMode, t.WhiteDefText());
   ShowLuminance();
-  SendToGUI(MCSettingsBlackLuminance, 0, t.BlackText());
+  ShowBlackLuminance();
   SendToGUI(MCSettingsGamut, t.emulationMode, t.emulationGamut);
   SendToGUI(MCSetChromaticAdaptation, t.adaptation, ZtString());
   UpdateSpecialOptionsMssg();

@@ -116,6 +116,7 @@ class MCGuideSettings : public MCGuidePanel {
   // The field's target in effect to the GUI.
   void ShowTarget(long field);
   void ShowLuminance();
+  void ShowBlackLuminance();
   void SetReferenceProfile(long action, const ZtString& name);
   void SetParam(const ZtString& text);
   void HandlePreset(long data, const ZtString& text);

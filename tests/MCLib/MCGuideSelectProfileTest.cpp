@@ -411,6 +411,29 @@ TEST_F(MCGuideSelectProfileTest, TheLuminanceIsShownAsStored) {
   }
 }
 
+// A profile's black is shown to the thousandth, as a measured black comes
+// (bkpt times lumi: 0.4880236564204097), not with every digit of a double.
+TEST_F(MCGuideSelectProfileTest, TheBlackIsShownToTheThousandth) {
+  Add(new MCGuideSelectProfile(*guide, guide->GetRefID()));
+  const struct {
+    const char* stored;
+    const char* shown;
+  } cases[] = {{"0.4880236564204097", "0.488"}, {"0.5", "0.5"}, {"0", "0"}, {"2.25", "2.25"}, {"0.0004", "0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    const std::string path = Profile("black.icc", {.info = {{"BlackLuminance", c.stored}}});
+    mHost.ClearSent();
+    Send(MCSelectProfileSetProfile, -1, path);
+    std::vector<std::string> lines;
+    for (const Message& m : SentOf(MCSelectProfileSettings)) {
+      if (m.data == MCSettingsBlackLuminance) lines.push_back(m.text);
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    // "<data> <text>": the panel shows the text.
+    EXPECT_EQ(lines[0], std::string("0 ") + c.shown);
+  }
+}
+
 // The display's profile went bad after it was assigned: the page reports it
 // once, however often it is shown, and lists the registry's profiles.
 TEST_F(MCGuideSelectProfileTest, ADamagedDisplayProfileIsReportedOnceAndTheGoodOnesListed) {
