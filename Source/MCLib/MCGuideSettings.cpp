@@ -1,8 +1,8 @@
 #include "MCLib/MCGuideSettings.h"
 
 #include <cmath>
-#include <string>
 #include <cstdlib>
+#include <string>
 #include <tuple>
 
 #include "MCLib/MCGuide.h"

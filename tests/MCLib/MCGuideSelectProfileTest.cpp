@@ -418,7 +418,8 @@ TEST_F(MCGuideSelectProfileTest, TheBlackIsShownToTheThousandth) {
   const struct {
     const char* stored;
     const char* shown;
-  } cases[] = {{"0.4880236564204097", "0.488"}, {"0.5", "0.5"}, {"0", "0"}, {"2.25", "2.25"}, {"0.0004", "0"}};
+  } cases[] = {
+      {"0.4880236564204097", "0.488"}, {"0.5", "0.5"}, {"0", "0"}, {"2.25", "2.25"}, {"0.0004", "0"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
     const std::string path = Profile("black.icc", {.info = {{"BlackLuminance", c.stored}}});
