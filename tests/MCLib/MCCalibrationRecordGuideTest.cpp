@@ -16,6 +16,9 @@
 #include "MCOrvaneRig.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtData/ZtDataBase.h"
+#include "ZtICC/ZtICCProfile.h"
+#include "ZtICC/ZtICCTools.h"
+#include "ZtIO/ZtFileLocation.h"
 #include "support/ZtDeviceTestKit.h"
 #include "support/ZtTestKit.h"
 
@@ -278,6 +281,41 @@ TEST_F(MCCalibrationRecordGuideTest, ANewCalibrationDropsTheFinetuningAndAMissed
   EXPECT_NE(said[0].text.find("\t160.0"), std::string::npos) << said[0].text;
   const double reached = std::stod(said[0].text.substr(said[0].text.find('\t') + 1));
   EXPECT_NEAR(reached, 120, 3) << said[0].text;
+}
+
+// Targets typed after a calibration are the next calibration's: Save
+// Profile proposes a name after the calibration the profile holds (6500 K,
+// 2.2, 80 cd/m2), not after the luminance (50), white and gamma typed since, and
+// the saved profile's record says the same; the typed targets stay the
+// user's, and the next calibration is named after them.
+TEST_F(MCCalibrationRecordGuideTest, AProfileIsNamedAndRecordedByTheCalibrationItHolds) {
+  ASSERT_TRUE(rig.Calibrate(6500, 2200, 80));
+  ShowAdvancedMode();
+  rig.Send(MCSettingsTyped, MCTargets::kLuminance, "50");
+  rig.Send(MCSettingsKelvin, 5000);
+  rig.Send(MCSettingsGamma, 2400);
+  const auto proposed = [&] {
+    rig.ClearSent();
+    rig.GoTo(MCSaveProfilePanel);
+    const std::vector<std::string> names = rig.TextsOf(MCProfileName);
+    return names.empty() ? std::string("(none)") : names.back();
+  };
+  const std::string name = proposed();
+  EXPECT_NE(name.find("-6500K-22-80cd-trc.icc"), std::string::npos) << name;
+  rig.Save("Held");
+  const std::string path = rig.ProfilePath("Held");
+  ASSERT_FALSE(path.empty());
+  ZtICCProfile profile;
+  profile.ReadFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kReadAll);
+  const ZtDataBase info = ZtGetProfileInfoDB(profile, nullptr);
+  EXPECT_DOUBLE_EQ(info.GetDouble("Luminance", 0), 80);
+  EXPECT_DOUBLE_EQ(info.GetDouble("Gamma", 0), 2.2);
+  EXPECT_EQ(zttest::Bytes(info.GetString("Whitepoint", ZtString())), "6500 K");
+  EXPECT_DOUBLE_EQ(rig.Guide().GetSettings().GetLuminance(), 50);
+  EXPECT_EQ(rig.Guide().GetSettings().GetWhiteMode(), 5000);
+  ASSERT_TRUE(rig.Run());
+  const std::string next = proposed();
+  EXPECT_NE(next.find("-5000K-24-50cd-trc.icc"), std::string::npos) << next;
 }
 
 // Shadows +30 after a 5000 K calibration on the GUI run's D65 display

@@ -305,6 +305,7 @@ struct Model {
   fd::Points savedPoints[3] = {};
   Table base;  // the table the finetuning is made on
   bool calibrationBase = false;
+  Targets calibrated;  // the targets of the calibration in force
   bool calibrationUnsaved = false;
   bool profileFile = true;
   bool whiteAdjusted = false;
@@ -707,6 +708,7 @@ class World {
     for (auto& p : mModel.points) p = {};
     for (auto& p : mModel.savedPoints) p = {};
     mModel.calibrationBase = true;
+    mModel.calibrated = mModel.targets;
     mModel.calibrationUnsaved = true;
     mModel.whiteAdjusted = false;
   }
@@ -731,10 +733,11 @@ class World {
     p.card = InForce(mModel);
     p.base = mModel.base;
     for (int c = 0; c < 3; ++c) p.points[c] = mModel.points[c];
-    // A calibration's profile records the targets; an update of the
-    // active profile keeps that profile's record.
+    // A calibration's profile records the targets it was made for, not
+    // those typed since; an update of the active profile keeps that
+    // profile's record.
     if (mModel.calibrationBase) {
-      p.targets = mModel.targets;
+      p.targets = mModel.calibrated;
       p.hasTargets = true;
     } else if (mModel.active >= 0) {
       p.targets = mModel.profiles[static_cast<size_t>(mModel.active)].targets;

@@ -174,12 +174,12 @@ class MCGuideSaveProfileTest : public zttest::QuietTest {
     guides.push_back(guide);
     guide->Init(guideType, 0);
     guide->GetCalibrator().SetValid(validCalibration);
-    // As a run that has ended: its curves are in force.
-    if (validCalibration) guide->TakeNewCalibration();
     ZtMonitorCalibrationSettings& targets = guide->GetSettings();
     targets.SetWhiteMode(6500);
     targets.SetCurveParam(2.2);
     targets.SetLuminance(120);
+    // As a run to these targets that has ended: its curves are in force.
+    if (validCalibration) guide->TakeNewCalibration();
     ui.Clear();
     return *guide;
   }
