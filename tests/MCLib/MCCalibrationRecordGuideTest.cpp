@@ -8,17 +8,22 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "MCLib/MCCalibrationRecord.h"
 #include "MCLib/MCTargets.h"
 #include "MCOrvaneRig.h"
+#include "ZtAppClasses/ZtCommObject.h"
+#include "ZtAppClasses/ZtMessage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCTools.h"
 #include "ZtIO/ZtFileLocation.h"
+#include "ZtModels/ZtMonitorCalibrationSettings.h"
+#include "ZtSystem/ZtMonitorMgr.h"
 #include "support/ZtDeviceTestKit.h"
 #include "support/ZtTestKit.h"
 
@@ -41,8 +46,48 @@ class MCCalibrationRecordGuideTest : public zttest::QuietTest {
     return texts.empty() ? std::string("(none)") : texts.back();
   }
   std::vector<std::string> Fields() const { return rig.TextsOf(MCCurvesEditValue); }
+  // Select Profile shown; the entry of the profile file name.
+  long Entry(const std::string& name) {
+    rig.ClearSent();
+    rig.GoTo(MCSelectProfilePanel);
+    for (const auto& m : rig.SentOf(MCSetProfile)) {
+      if (m.text == name) return m.data;
+    }
+    return -1;
+  }
+  // Activate pressed on the profile saved under the name (its entry, or its
+  // path where the list has none), the question (if one comes) answered
+  // with answer; the questions asked, with what the line said last.
+  struct Activation {
+    std::vector<std::string> questions;
+    std::string said;
+  };
+  // Save Profile under the name, its file kept for Activate.
+  void SaveAs(const std::string& name) {
+    rig.Save(name);
+    saved[name] = rig.ProfilePath(name);
+    ASSERT_FALSE(saved[name].empty()) << name;
+  }
+  Activation Activate(const std::string& name, long answer) {
+    const std::string path = saved[name];
+    const long entry = Entry(name + ".icc");
+    Activation a;
+    rig.Host().Devices().Gui().onMessage = [&](const zttest::GuiMessage& m) {
+      if (m.cmd != ZtTranslationString || m.data != ZtQuestionDefaultNo) return;
+      a.questions.push_back(m.text);
+      ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, m.data2, answer));
+    };
+    rig.ClearSent();
+    rig.Send(MCSetProfile, entry, entry >= 0 ? name + ".icc" : path);
+    rig.Host().Devices().Gui().onMessage = nullptr;
+    const std::vector<std::string> said = rig.TextsOf(ZtInfoBox);
+    a.said = said.empty() ? std::string("(nothing)") : said.back();
+    return a;
+  }
+  std::string Display() const { return zttest::Bytes(ZtMonitorMgr::GetIndexedMonitorProfile(0).GetName()); }
 
   OrvaneRig rig;
+  std::map<std::string, std::string> saved;
 };
 
 // Item 1: Advanced Mode, black 2.5, the Calibration page and Settings again
@@ -316,6 +361,92 @@ TEST_F(MCCalibrationRecordGuideTest, AProfileIsNamedAndRecordedByTheCalibrationI
   ASSERT_TRUE(rig.Run());
   const std::string next = proposed();
   EXPECT_NE(next.find("-5000K-24-50cd-trc.icc"), std::string::npos) << next;
+}
+
+// Select Profile's Activate replaces the table in force: a calibration or a
+// finetuning that no profile holds is asked about first, as quitting asks
+// (No the default); No keeps the card, the display's profile and the
+// targets and says that nothing was activated, Yes activates. Nothing to
+// lose, nothing asked.
+TEST_F(MCCalibrationRecordGuideTest, ActivateAsksBeforeItReplacesWhatNoProfileHolds) {
+  using R = MCCalibrationRecord;
+  ASSERT_TRUE(rig.Calibrate(6500, 2200, 100));
+  SaveAs("Saved");
+  const std::vector<int> saved = rig.Card();
+  ASSERT_TRUE(rig.Calibrate(5000, 1800, 80));
+  const std::vector<int> unsaved = rig.Card();
+  ASSERT_GT(MostApart(saved, unsaved), 1000);
+
+  const Activation kept = Activate("Saved", 0);
+  ASSERT_EQ(kept.questions.size(), 1u);
+  EXPECT_EQ(kept.questions[0],
+            "The calibration is not saved in a profile: activating a profile replaces it (Save Profile keeps "
+            "it). Do you really want to activate Saved.icc?");
+  EXPECT_EQ(kept.said, "Nothing was activated: the display keeps what is in force.");
+  EXPECT_EQ(rig.Card(), unsaved);
+  EXPECT_EQ(rig.LastWork() & R::kCalibration, R::kCalibration);
+  EXPECT_EQ(rig.Guide().GetSettings().GetWhiteMode(), 5000);
+
+  const Activation taken = Activate("Saved", 1);
+  EXPECT_EQ(taken.questions.size(), 1u);
+  EXPECT_LE(MostApart(rig.Card(), saved), 4);
+  EXPECT_EQ(rig.LastWork(), 0);
+  EXPECT_EQ(rig.Guide().GetSettings().GetWhiteMode(), 6500);
+
+  rig.GoTo(MCCurvesPanel);
+  rig.Send(MCCurvesEditValue, 0, "30");
+  const Activation finetuned = Activate("Saved", 1);
+  ASSERT_EQ(finetuned.questions.size(), 1u);
+  EXPECT_EQ(finetuned.questions[0].rfind("The finetuning is not saved in a profile", 0), 0u)
+      << finetuned.questions[0];
+  EXPECT_LE(MostApart(rig.Card(), saved), 4);
+
+  EXPECT_TRUE(Activate("Saved", 0).questions.empty());
+  EXPECT_EQ(Display(), "Saved.icc");
+}
+
+// Activate makes the targets the profile holds the user's, by one rule for
+// the profile in use and for any other, and the line says what changed: the
+// profile in use (saved after Settings was last shown), another one, and
+// the first again.
+TEST_F(MCCalibrationRecordGuideTest, ActivateTakesTheProfilesTargetsAndSaysWhatChanged) {
+  ShowAdvancedMode();
+  ASSERT_TRUE(rig.Calibrate(6500, 2200, 100));
+  SaveAs("Other");
+  rig.Send(MCSettingsTyped, MCTargets::kBlackLuminance, "0.5");
+  ASSERT_TRUE(rig.Calibrate(5000, 2400, 80));
+  SaveAs("Base");
+  const auto typeTargets = [&] {
+    rig.Send(MCSettingsTyped, MCTargets::kLuminance, "50");
+    rig.Send(MCSettingsTyped, MCTargets::kBlackLuminance, "2.5");
+    rig.Send(MCSettingsGamma, 1800);
+    rig.Send(MCSettingsKelvin, 6500);
+  };
+  const std::string now = "The display's profile is now Base.icc, with its calibration in the video card.";
+  const std::string changes =
+      "The targets are now the profile's: gamma 2.4 (was 1.8), white 5000 K (was 6500 K), luminance 80 "
+      "cd/m\xc2\xb2 "
+      "(was 50 cd/m\xc2\xb2), black 0.5 cd/m\xc2\xb2 (was 2.5 cd/m\xc2\xb2).";
+  const auto expectBase = [&](const Activation& a) {
+    EXPECT_TRUE(a.questions.empty());
+    EXPECT_EQ(a.said.rfind(now, 0), 0u) << a.said;
+    EXPECT_GE(a.said.size(), changes.size());
+    EXPECT_EQ(a.said.substr(a.said.size() - std::min(a.said.size(), changes.size())), changes) << a.said;
+    const ZtMonitorCalibrationSettings& s = rig.Guide().GetSettings();
+    EXPECT_EQ(s.GetWhiteMode(), 5000);
+    EXPECT_DOUBLE_EQ(s.GetCurveParam(), 2.4);
+    EXPECT_DOUBLE_EQ(s.GetLuminance(), 80);
+    EXPECT_NEAR(s.GetBlackXYZ()[1], 0.5, 1e-9);
+  };
+  typeTargets();
+  expectBase(Activate("Base", 1));
+  Activate("Other", 1);
+  typeTargets();
+  expectBase(Activate("Base", 1));
+  // The profile in use again, with nothing typed: nothing changed, nothing
+  // said of the targets.
+  const Activation again = Activate("Base", 1);
+  EXPECT_EQ(again.said.find("targets"), std::string::npos) << again.said;
 }
 
 // Shadows +30 after a 5000 K calibration on the GUI run's D65 display

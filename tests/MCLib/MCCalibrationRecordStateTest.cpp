@@ -757,8 +757,21 @@ class World {
       return;
     GoTo(MCSelectProfilePanel);
     const Profile& p = mModel.profiles[static_cast<size_t>(which)];
+    // What activation replaces and no profile holds is asked first; the
+    // user goes on. The saved profiles hold no light-box level.
+    long asked = 0;
+    mRig.Host().Devices().Gui().onMessage = [&asked](const zttest::GuiMessage& m) {
+      if (m.cmd != ZtTranslationString || m.data != ZtQuestionDefaultNo) return;
+      ++asked;
+      ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, m.data2, 1));
+    };
+    const long lost = ExpectedWork(mModel) & (R::kCalibration | R::kFinetuning | R::kWhiteAdjustment);
     Send(MCSetProfile, -1, p.path);
+    mRig.Host().Devices().Gui().onMessage = nullptr;
     Take();
+    if (asked != (lost != 0 ? 1 : 0))
+      Problem("activation asked " + std::to_string(asked) + " times, with work " + std::to_string(lost) +
+              " to lose");
     mModel.active = which;
     // The card takes the profile's table, the record what it holds, the
     // targets those it was made with.
