@@ -128,7 +128,7 @@ class LeavingWalk:
         self.go_to("Test Profile")
         toggle = self.find(pyatspi.ROLE_TOGGLE_BUTTON, "T-AVEC")
         self.click(toggle, "the T-AVEC toggle")
-        verdict = self.find(pyatspi.ROLE_LABEL, "not certified")
+        verdict = self.find(pyatspi.ROLE_LABEL, "Not tested yet")
         start = self.find(pyatspi.ROLE_PUSH_BUTTON, "Start", root=verdict.parent)
         self.click(start, "the certification's Start")
         self.until("the certification to begin (its button reads 'Stop')", lambda: start.name != "Start",
