@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "MCLib/MCCalibrationRecord.h"
+#include "MCLib/MCLightBoxLevel.h"
 #include "MCLib/MCTargets.h"
 #include "MCOrvaneRig.h"
 #include "ZtAppClasses/ZtCommObject.h"
@@ -29,6 +30,7 @@
 
 namespace mccalibrationrecordguide_test {
 
+namespace fs = std::filesystem;
 using mcorvanerig::MostApart;
 using mcorvanerig::OrvaneRig;
 
@@ -403,6 +405,28 @@ TEST_F(MCCalibrationRecordGuideTest, ActivateAsksBeforeItReplacesWhatNoProfileHo
 
   EXPECT_TRUE(Activate("Saved", 0).questions.empty());
   EXPECT_EQ(Display(), "Saved.icc");
+}
+
+// A light level set and not saved is lost only to a profile that holds a
+// level of its own: activating one asks about it, another one does not.
+TEST_F(MCCalibrationRecordGuideTest, ALightLevelIsAskedAboutOnlyForAProfileThatHoldsOne) {
+  ASSERT_TRUE(rig.Calibrate(6500, 2200, 100));
+  SaveAs("Plain");
+  ZtICCProfile withLevel;
+  withLevel.ReadFile(ZtFileSpec(zttest::Text(saved["Plain"])), ZtICCProfileBasic::kReadAll);
+  MCLightBoxLevel(0.6).WriteInto(withLevel);
+  saved["Lit"] = fs::path(saved["Plain"]).replace_filename("Lit.icc").string();
+  withLevel.WriteFile(ZtFileSpec(zttest::Text(saved["Lit"])), 0, 0, true);
+  rig.GoTo(MCLightBoxPanel);
+  rig.Send(MCLightBoxSetBrightness, 0, "0.37");
+  ASSERT_EQ(rig.LastWork() & MCCalibrationRecord::kLightBoxLevel, MCCalibrationRecord::kLightBoxLevel);
+  EXPECT_TRUE(Activate("Plain", 0).questions.empty());
+  const Activation lit = Activate("Lit", 0);
+  ASSERT_EQ(lit.questions.size(), 1u);
+  EXPECT_EQ(lit.questions[0],
+            "The light-box level is not saved in a profile: this profile sets the light box to the level it "
+            "holds (Save to Profile keeps yours). Do you really want to activate Lit.icc?");
+  EXPECT_EQ(Display(), "Plain.icc");
 }
 
 // Activate makes the targets the profile holds the user's, by one rule for
