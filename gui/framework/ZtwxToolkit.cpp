@@ -228,6 +228,16 @@ namespace {
 
 constexpr const char* kRenameKey = "zt-filter-rename";
 
+// Whether the name typed names a folder (which the chooser opens on
+// Return, as a user typing a folder's name expects).
+bool NamesFolder(GtkFileChooser* chooser, const std::string& name) {
+  if (name.empty()) return false;
+  gchar* folder = gtk_file_chooser_get_current_folder(chooser);
+  const std::string path = name[0] == '/' || !folder ? name : std::string(folder) + "/" + name;
+  g_free(folder);
+  return g_file_test(path.c_str(), G_FILE_TEST_IS_DIR);
+}
+
 // The chooser's name as its rename makes it for the filter chosen.
 void FollowFilter(GtkFileChooser* chooser) {
   const auto* rename = static_cast<const FilterRename*>(g_object_get_data(G_OBJECT(chooser), kRenameKey));
@@ -235,6 +245,7 @@ void FollowFilter(GtkFileChooser* chooser) {
   gchar* typed = gtk_file_chooser_get_current_name(chooser);
   const std::string name = typed ? typed : "";
   g_free(typed);
+  if (NamesFolder(chooser, name)) return;
   GSList* filters = gtk_file_chooser_list_filters(chooser);
   const int filter = g_slist_index(filters, gtk_file_chooser_get_filter(chooser));
   g_slist_free(filters);
