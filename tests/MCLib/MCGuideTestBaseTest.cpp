@@ -693,6 +693,52 @@ TEST_F(EvaluationTest, ADisplayEqualToItsProfileGetsFullMarks) {
   EXPECT_NEAR(std::stod(Field(MCTestData, 7)), 0.9, 0.1);
 }
 
+// A gray the profile misses by more than dE 1 is said in words beside the
+// figures, with the worst of them; a display as its profile, or one off in
+// a colour only, gets no such words.
+TEST_F(EvaluationTest, GraysTheProfileMissesAreSaidInWords) {
+  guide->GetSettings().SetCurveParam(2.2);
+  struct Case {
+    const char* name;
+    std::vector<double> rgb;  // the test colour measured darker; empty: none
+    const char* words;        // nullptr: none
+  };
+  const Case cases[] = {
+      {"as its profile", {}, nullptr},
+      {"the 10 % gray 30 % dark",
+       {25.5, 25.5, 25.5},
+       "The profile misses 1 gray by more than dE 1.0, gray 10 % by "},
+      {"red 30 % dark", {255, 0, 0}, nullptr},
+  };
+  for (const Case& c : cases) {
+    Probe<MCGuideTest>& page = Show<Probe<MCGuideTest>>(MCGuideColorimeter, true);
+    Send(MCTestProfile, 0, ProfileWithInfo(kColordSRGB, "display.icc", nullptr));
+    const ZtMatrix& rgb = page.GetTestColors();
+    ZtMatrix xyz = DisplayOfTheProfile(rgb);
+    bool found = c.rgb.empty();
+    for (int i = 0; i < rgb.Width(); ++i) {
+      if (c.rgb.empty() || std::fabs(rgb(0, i) - c.rgb[0]) > 0.6 || std::fabs(rgb(1, i) - c.rgb[1]) > 0.6 ||
+          std::fabs(rgb(2, i) - c.rgb[2]) > 0.6)
+        continue;
+      found = true;
+      for (int k = 0; k < 3; ++k) xyz(k, i) *= 0.7;
+    }
+    ASSERT_TRUE(found) << c.name;
+    page.SetMeasured(xyz);
+    mHost.ClearSent();
+    page.DoStatus();
+    const std::string text = Field(MCTestSetMoreText, 1);
+    if (c.words) {
+      EXPECT_NE(text.find(c.words), std::string::npos) << c.name << "\n" << text;
+      EXPECT_NE(text.find("it does not describe the display as it was measured."), std::string::npos)
+          << c.name;
+    } else {
+      EXPECT_EQ(text.find("The profile misses"), std::string::npos) << c.name << "\n" << text;
+    }
+    guide->DeletePanels();
+  }
+}
+
 TEST_F(EvaluationTest, GamutQualityNeedsBothTransforms) {
   Probe<MCGuideTest>& page = Show<Probe<MCGuideTest>>(MCGuideColorimeter, true);
   page.SetMeasured(DisplayOfTheProfile(page.GetTestColors()));
@@ -824,6 +870,35 @@ std::string Dump(ZtDocWriterRecorder& r, const std::string& folder) {
     out += line + "\n";
   }
   return out;
+}
+
+// A run of the display's profile tests the profile the display had at its
+// start: a profile saved for the display since leaves the run's results
+// and report with the profile it tested, by name; a profile chosen is the
+// one compared from then on.
+TEST_F(MCGuideTestBaseTest, ARunsResultsAndReportNameTheProfileItTested) {
+  Probe<MCGuideTest>& page = Show<Probe<MCGuideTest>>(MCGuideColorimeter, false);
+  const std::string tested = DisplayProfile();
+  Send(MCTestStartStop);
+  Beat(page.GetTestColors().Width() + 1);
+  ASSERT_FALSE(page.IsMeasuring());
+  // A profile saved since takes the display's place.
+  const std::string other = folder.Path("display/other after test.icc");
+  fs::copy_file(kColordSRGB, other);
+  ZtMonitorMgr::SetIndexedMonitorProfile(ZtFileSpec(zttest::Text(other)), 0);
+  EXPECT_EQ(Bytes(page.GetProfileToTest().GetFullName()), tested);
+  EXPECT_TRUE(page.UsesDisplayProfile());
+  ZtDocWriterRecorder writer;
+  page.WriteReport(writer);
+  const std::string dump = Dump(writer, folder.Root());
+  EXPECT_NE(dump.find("<folder>/display/display.icc"), std::string::npos) << dump.substr(0, 600);
+  EXPECT_EQ(dump.find("other after test"), std::string::npos) << dump.substr(0, 600);
+  // A profile chosen, and then the display's own again: its profile now.
+  Send(MCTestProfile, 0, kColordSRGB);
+  EXPECT_EQ(Bytes(page.GetProfileToTest().GetFullName()), kColordSRGB);
+  EXPECT_FALSE(page.UsesDisplayProfile());
+  Send(MCTestProfile, 0, "");
+  EXPECT_EQ(Bytes(page.GetProfileToTest().GetFullName()), other);
 }
 
 class ReportTest : public EvaluationTest {
