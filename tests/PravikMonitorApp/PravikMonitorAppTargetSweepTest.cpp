@@ -161,13 +161,20 @@ struct Outcome {
   double colourMax = 0;
 };
 
-Outcome RunSet(const Road& road, const std::string& dataHome, const Set& set) {
+// Runs a set in a private home of its own under homes: nothing a set
+// before it chose (a profile type, an adaptation) stays in its settings.
+Outcome RunSet(const Road& road, const std::string& homes, const Set& set) {
   Outcome outcome;
   const auto problem = [&](const std::string& what) { outcome.problems += "    " + what + "\n"; };
-  Road::Simulate(dataHome, set.display, "");
-  // A name of its own: a run finds no profile of an earlier set.
   static int runs = 0;
-  const Road::Run run = road.Calibrate(2, "Sweep " + std::to_string(++runs), 4, set.targets);
+  const std::string home = homes + "/set-" + std::to_string(++runs);
+  fs::create_directories(home);
+  zttest::ScopedEnv env;
+  env.Set("HOME", home);
+  env.Set("XDG_CONFIG_HOME", home + "/config");
+  env.Set("XDG_DATA_HOME", home + "/data");
+  Road::Simulate(home + "/data", set.display, "");
+  const Road::Run run = road.Calibrate(2, "Sweep", 4, set.targets);
   for (const std::string& alert : run.alerts) problem("alert: " + alert);
   if (!run.finished || run.profilePath.empty()) {
     problem(ZtFormat("no saved profile (%d heartbeats)", run.beats));
@@ -328,11 +335,11 @@ std::vector<Set> Simpler(const Set& set) {
 
 // The simplest form of a failing set that still fails: each simpler form
 // is run, and taken while it fails.
-Set Shrunk(const Road& road, const std::string& dataHome, Set set) {
+Set Shrunk(const Road& road, const std::string& homes, Set set) {
   for (bool changed = true; changed;) {
     changed = false;
     for (const Set& candidate : Simpler(set)) {
-      if (RunSet(road, dataHome, candidate).problems.empty()) continue;
+      if (RunSet(road, homes, candidate).problems.empty()) continue;
       set = candidate;
       changed = true;
       break;
@@ -360,14 +367,14 @@ class PravikMonitorAppTargetSweepTest : public zttest::QuietTest {
 
 // Runs sets first, first + step, ... below count; the first failing one is
 // shrunk and reported. Prints each set's figures and the worst seen.
-void RunSets(const Road& road, const std::string& dataHome, unsigned long seed, long first, long step,
+void RunSets(const Road& road, const std::string& homes, unsigned long seed, long first, long step,
              long count) {
   double worst = -1;
   std::string worstSet;
   for (long n = first; n < count; n += step) {
     std::mt19937 random = StreamOf(seed, n);
     const Set set = RandomSet(random, n);
-    const Outcome outcome = RunSet(road, dataHome, set);
+    const Outcome outcome = RunSet(road, homes, set);
     std::printf("  set %ld: %s\n    256 grays / colours dE2000 largest %.3f / %.3f\n", n,
                 CommandLine(set).c_str(), outcome.grayMax, outcome.colourMax);
     const double largest = std::max(outcome.grayMax, outcome.colourMax);
@@ -376,12 +383,12 @@ void RunSets(const Road& road, const std::string& dataHome, unsigned long seed, 
       worstSet = CommandLine(set);
     }
     if (outcome.problems.empty()) continue;
-    const Set shortest = Shrunk(road, dataHome, set);
+    const Set shortest = Shrunk(road, homes, set);
     ADD_FAILURE() << "set " << n << " of seed " << seed << " (ZT_SWEEP_SEED=" << seed << ") fails:\n"
                   << "  " << CommandLine(set) << "\n"
                   << outcome.problems << "its simplest failing form:\n  " << CommandLine(shortest)
                   << "\n  which finds:\n"
-                  << RunSet(road, dataHome, shortest).problems << "  kept in SetsFoundBefore as:\n  "
+                  << RunSet(road, homes, shortest).problems << "  kept in SetsFoundBefore as:\n  "
                   << SourceLine(shortest) << "\n";
     return;
   }
@@ -448,7 +455,7 @@ TEST_F(PravikMonitorAppTargetSweepTest, RandomTargetSetsGiveAProfileTrueToTheDis
   Shared(
       [&](long worker, long workers) {
         const Road road(home.Path("road"), ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
-        RunSets(road, home.Path("home/data"), seed, worker, workers, sets);
+        RunSets(road, home.Path("sets"), seed, worker, workers, sets);
       },
       {"ZT_SWEEP_SETS=" + std::to_string(sets), "ZT_SWEEP_SEED=" + std::to_string(seed)});
 }
@@ -489,7 +496,7 @@ TEST_F(PravikMonitorAppTargetSweepTest, SetsFoundBefore) {
     const Road road(home.Path("road"), ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
     for (size_t i = static_cast<size_t>(worker); i < kept.size(); i += static_cast<size_t>(workers)) {
       const Set& set = kept[i];
-      const Outcome outcome = RunSet(road, home.Path("home/data"), set);
+      const Outcome outcome = RunSet(road, home.Path("sets"), set);
       std::printf("  %s\n    256 grays / colours dE2000 largest %.3f / %.3f\n", CommandLine(set).c_str(),
                   outcome.grayMax, outcome.colourMax);
       EXPECT_EQ(outcome.problems, "") << CommandLine(set);
