@@ -178,7 +178,7 @@ TEST(ZtPDFWriterTextTest, CharactersBeyondLatin1) {
   Probe w;
   w.Begin();
   w.Text("\xce\x94" "E 2 \xe2\x82\xac");
-  EXPECT_NE(w.Content().find("(dE 2 ?)Tj\n"), std::string::npos) << w.Content();
+  EXPECT_NE(w.Content().find("(dE 2 \x80)Tj\n"), std::string::npos) << w.Content();
 }
 
 TEST(ZtPDFWriterTextTest, UnknownFontFailsAndIsListed) {
@@ -296,7 +296,7 @@ TEST_F(PDFWriterTextToolsTest, PopplerReadsTheFlowAndTheFonts) {
   EXPECT_EQ(zttest::QpdfCheck(pdf).exitCode, 0);
   const std::string text = zttest::PdfToText(pdf).out;
   EXPECT_NE(text.find("Report header"), std::string::npos) << text;
-  EXPECT_NE(text.find("dE 1.5 costs 3 ?"), std::string::npos) << text;
+  EXPECT_NE(text.find("dE 1.5 costs 3 \xe2\x82\xac"), std::string::npos) << text;
   size_t last = 0;
   for (int i = 0; i < 40; ++i) {
     const std::string word = "word" + std::to_string(i);
