@@ -224,7 +224,11 @@ class ZtPDFWriter : public ZtDocWriter {
   // --- Tables -----------------------------------------------------------------------------------
   // The first row of a table painted while "TableHeaderRow" is above 0 is the
   // table's header: a table carried on to a new page starts with it again.
+  // A cell's text keeps CellPadding off the cell's left and right border.
   void PaintTableRow();
+  // The room between a cell's text and its left or right border: 3 points,
+  // a quarter of a narrower column's width.
+  static double CellPadding(double columnWidth);
   // Ends the table on this page and begins it again on the next one.
   void ContinueTableOnNewPage();
 

@@ -307,7 +307,7 @@ void ZtPDFWriter::ShortenPath(const ZtString& path) {
     if (column < 0 || column >= mColumnWidths.GetCount())
       ZT_THROW_DETAIL(ZtErr::IndexError, "ShortenPath in a table without cell");
     cellText = mCellTexts.Back();
-    cellWidth = mColumnWidths[column];
+    cellWidth = static_cast<int>(mColumnWidths[column] - 2 * CellPadding(mColumnWidths[column]));
   }
   const double right = Right();
   for (long n = path.length(); n >= 0; --n) {
