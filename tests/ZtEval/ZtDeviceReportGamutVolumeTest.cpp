@@ -78,7 +78,9 @@ TEST(ZtDeviceReportGamutVolumeTest, TableByMode) {
                                                "page:311",
                                                "section:Gamut Volume",
                                                "text:\n",
-                                               "text:These measurements are only informative.",
+                                               "text:These volumes do not count for the verdict: they decide which color spaces and "
+                                               "print conditions a display that passes is fit for (the summary's "
+                                               "Gamut Volume table).",
                                                "text:\n\n"};
     EXPECT_EQ(std::vector<std::string>(rig.log.calls.begin(), rig.log.calls.begin() + 6), expected);
     EXPECT_EQ(rig.log.Has("option:TableBorder=0"), c.borderless);
@@ -239,7 +241,7 @@ TEST(ZtDeviceReportGamutVolumeTest, PdfOfThePageHoldsTheSharesAndTheLabels) {
     EXPECT_EQ(check.exitCode, 0) << check.out;
     const zttest::ToolResult text = zttest::PdfToText(bytes);
     ASSERT_EQ(text.exitCode, 0);
-    EXPECT_EQ(zttest::MissingInOrder(text.out, {"Gamut Volume", "These measurements are only informative.",
+    EXPECT_EQ(zttest::MissingInOrder(text.out, {"Gamut Volume", "These volumes do not count for the verdict:",
                                                 "Color space Gamut volume (%)", "ISO-Reference 90",
                                                 "sRGB 100", "AdobeRGB 89", "ECI-RGB v2.0 70"}),
               std::vector<std::string>());
