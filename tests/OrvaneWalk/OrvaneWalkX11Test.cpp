@@ -269,6 +269,18 @@ TEST(OrvaneWalkTest, ACalibrationWalkedThroughTheGuiSavesTestsAndShutsDown) {
   ASSERT_EQ(w.facts.Get("walk"), "passed") << "step " << w.facts.Get("failed_step") << "; log in " << w.out;
   EXPECT_EQ(w.result.exitCode, 0);
   EXPECT_EQ(w.facts.Get("exit_status"), "0");
+  // What a terminal shows of the walk is what it did, step by step, and how
+  // it ended; the notes stand in its log.
+  std::vector<std::string> notes;
+  for (const std::string& line : zttest::SplitLines(w.result.out)) {
+    const size_t at = line.find("ms  ");
+    const std::string said = at == std::string::npos ? line : line.substr(at + 4);
+    if (!said.empty() && said.rfind("== ", 0) != 0 && said != "walk = passed") notes.push_back(line);
+  }
+  EXPECT_EQ(notes, std::vector<std::string>{});
+  EXPECT_NE(w.result.out.find("== calibration"), std::string::npos) << w.result.out;
+  const std::string log = zttest::ReadFile(w.out + "/walk-log.txt");
+  EXPECT_NE(log.find("splash_ms = "), std::string::npos) << log.substr(0, 2000);
   EXPECT_TRUE(w.facts.All("alert").empty()) << w.facts.Get("alert");
   EXPECT_EQ(w.facts.Get("info"), "The calibration was successful.");
   // The profile went into the user's folder, and the display's record names it.
