@@ -80,9 +80,11 @@ void Row(ZtDocWriter& writer, const char* label, const ZtString& value, const Zt
   writer.TableCell(unit);
 }
 
-// The tables of three columns: the XML report names the third "unit".
+// The tables of three columns: the XML report names the third "unit". The
+// first holds the longest label, a distance named by its colour difference,
+// clear of its borders.
 void BeginValueTable(ZtDocWriter& writer) {
-  writer.SetOption("CellWidths", "200 120 100");
+  writer.SetOption("CellWidths", "240 100 90");
   writer.SetOption("XML.ColElementName2", "unit");
   writer.BeginTable(3);
 }

@@ -1008,7 +1008,7 @@ TEST_F(ReportFileTest, NoTableTextTouchesItsCellsBorders) {
   const std::vector<zttest::PdfBox> words = zttest::PdfWords(pdf);
   ASSERT_TRUE(std::any_of(words.begin(), words.end(), [](const zttest::PdfBox& w) { return w.text == "black"; }))
       << "the colour names are in the report";
-  EXPECT_EQ(zttest::WordsTouchingFrames(pdf, 1.5), std::vector<std::string>{});
+  EXPECT_EQ(zttest::WordsTouchingFrames(pdf, 2.5), std::vector<std::string>{});
 }
 
 TEST_F(ReportFileTest, ReportFilesByTypeAreWrittenCheckedAndOpened) {

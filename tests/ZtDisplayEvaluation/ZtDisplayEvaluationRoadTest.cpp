@@ -2018,7 +2018,7 @@ TEST_F(MainJobTest, NoTableTextOfThePdfTouchesItsCellsBorders) {
   EXPECT_EQ(std::count_if(words.begin(), words.end(), [](const zttest::PdfBox& w) { return w.text == "Lab-Chroma"; }),
             15)
       << "the legend of every uniformity row";
-  EXPECT_EQ(zttest::WordsTouchingFrames(pdf, 1.5), std::vector<std::string>{});
+  EXPECT_EQ(zttest::WordsTouchingFrames(pdf, 2.5), std::vector<std::string>{});
 }
 
 }  // namespace ztdisplayevaluationroad_test
