@@ -296,8 +296,9 @@ std::vector<ZtString> ZtAppDisplayEvalWindow::FailureReasons(const ZtDisplayEval
               limit("GrayBalanceLMaxLimit"), "%.1f");
     // Below version 3 the gray balance's grade also counts the tone values.
     if (version < 3 && g.toneValues <= 720) {
-      ZtString tone = ZtEvalFormat("%.0f of the 765 tone values kept (%.1f %%), more than 720 (94.1 %%) asked",
-                                   g.toneValues, g.toneValues / 7.65);
+      ZtString tone =
+          ZtEvalFormat("%.0f of the 765 tone values kept (%.1f %%), more than 720 (94.1 %%) asked",
+                       g.toneValues, g.toneValues / 7.65);
       if (!toneCause.isEmpty()) tone += ": " + toneCause;
       parts.push_back(tone);
     }
@@ -306,8 +307,8 @@ std::vector<ZtString> ZtAppDisplayEvalWindow::FailureReasons(const ZtDisplayEval
   }
   if (strict && version >= 3 && !(g.toneValues >= g.toneValuesMin)) {
     ZtString tone = Translate("Tone values") + ": " +
-                    ZtEvalFormat("%.1f %% of the tone values kept, at least %.0f %% asked", g.toneValues / 7.65,
-                                 g.toneValuesMin / 7.65);
+                    ZtEvalFormat("%.1f %% of the tone values kept, at least %.0f %% asked",
+                                 g.toneValues / 7.65, g.toneValuesMin / 7.65);
     if (!toneCause.isEmpty()) tone += ": " + toneCause;
     reasons.push_back(tone + ".");
   }

@@ -232,10 +232,8 @@ void ZtHTMLWriter::BeginTableCell() {
     out += Attribute("class", cellClass);
   } else {
     const bool border = GetOption("TableBorder", "1").atol() > 0;
-    out += "align=\"" + Markup(
-                            GetIndexedOption("CellAlign", column, border ? "Center" : "Left").loCase());
-    out += "\" valign=\"" +
-           Markup(VerticalAlign(GetIndexedOption("CellAlignV", column, "Center"))) + "\" ";
+    out += "align=\"" + Markup(GetIndexedOption("CellAlign", column, border ? "Center" : "Left").loCase());
+    out += "\" valign=\"" + Markup(VerticalAlign(GetIndexedOption("CellAlignV", column, "Center"))) + "\" ";
     // A figure such as "95.03 99.90 108.90" or "x 0.3127 y 0.3290" stays on
     // one line however narrow the column was planned, and no text touches
     // the cell's border.

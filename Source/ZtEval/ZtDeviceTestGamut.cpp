@@ -105,7 +105,8 @@ struct Comparison {
 // The difference the evaluation judges by, as the report names it:
 // dE2000 in mode 3, dE76 in the others.
 ZtString EvaluationDifferenceName(const ZtEvaluateMeasurements& evaluator) {
-  return ZtEvalDifferenceName(ZtColorDifference::Name(evaluator.GetMode() == 3 ? kZtDeltaE2000 : kZtDeltaE76));
+  return ZtEvalDifferenceName(
+      ZtColorDifference::Name(evaluator.GetMode() == 3 ? kZtDeltaE2000 : kZtDeltaE76));
 }
 
 ZtString Name76() {
@@ -186,11 +187,11 @@ void ZtDeviceTestGamut::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode)
   if (plainOld) {
     writer.Section(ZtEvalText("ISO-Gamut"), true);
     writer.Text("\n");
-    writer.Text(
-        ZtEvalFormat("This test displays and measures Lab values and compares them with the reference. The "
-                     "maximum allowed deviation to comply with this test is an average of %3.1f dE. The gamut "
-                     "volume does not count for this test.",
-                     avgLimit));
+    writer.Text(ZtEvalFormat(
+        "This test displays and measures Lab values and compares them with the reference. The "
+        "maximum allowed deviation to comply with this test is an average of %3.1f dE. The gamut "
+        "volume does not count for this test.",
+        avgLimit));
     writer.Text("\n\n");
   } else {
     writer.Section(ZtEvalText("Soft Proof Quality"), true);

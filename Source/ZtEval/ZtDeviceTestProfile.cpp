@@ -36,7 +36,8 @@ ZtMatrix ReadChart() {
     if (!seen) kept.push_back(i);
   }
   ZtMatrix device(chart.Height(), static_cast<int>(kept.size()), ZtSpace::RGB);
-  for (size_t k = 0; k < kept.size(); ++k) device.SetColVector(static_cast<int>(k), chart.GetColVector(kept[k]));
+  for (size_t k = 0; k < kept.size(); ++k)
+    device.SetColVector(static_cast<int>(k), chart.GetColVector(kept[k]));
   return device;
 }
 

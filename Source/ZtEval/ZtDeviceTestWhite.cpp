@@ -137,7 +137,8 @@ void ZtDeviceTestWhite::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode)
   const ZtVector verdict = mgr.GetOKColor(passed);
   DistanceRow(writer, deltaE, judged, &verdict);
   const ZtString name76 = ZtEvalDifferenceName(ZtColorDifference::Name(kZtDeltaE76));
-  if (strict && mgr.GetTAVECVersion() >= 3 && name76 != judged) DistanceRow(writer, deltaE76, name76, nullptr);
+  if (strict && mgr.GetTAVECVersion() >= 3 && name76 != judged)
+    DistanceRow(writer, deltaE76, name76, nullptr);
   writer.EndTable();
   writer.RestoreState();
   writer.Text("\n\n");

@@ -1006,8 +1006,9 @@ TEST_F(ReportFileTest, NoTableTextTouchesItsCellsBorders) {
   const std::string pdf = zttest::ReadFile(path);
   ASSERT_FALSE(pdf.empty());
   const std::vector<zttest::PdfBox> words = zttest::PdfWords(pdf);
-  ASSERT_TRUE(std::any_of(words.begin(), words.end(), [](const zttest::PdfBox& w) { return w.text == "black"; }))
-      << "the colour names are in the report";
+  ASSERT_TRUE(std::any_of(words.begin(), words.end(), [](const zttest::PdfBox& w) {
+    return w.text == "black";
+  })) << "the colour names are in the report";
   EXPECT_EQ(zttest::WordsTouchingFrames(pdf, 2.5), std::vector<std::string>{});
 }
 

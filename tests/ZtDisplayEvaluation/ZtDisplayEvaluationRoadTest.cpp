@@ -153,10 +153,11 @@ TEST_F(DisplayEvaluationRoadTest, BothModesMeasureGradeAndWriteTheFourReports) {
     EXPECT_GT(lines, 100);
     EXPECT_EQ(lines, std::count(text.begin(), text.end(), '\n'));
     EXPECT_EQ(zttest::RunTool({"grep", "-cxF", verdict, reports[2]}, "", 60).out, "1\n");
-    const std::vector<std::string> sections = {
-        "Summary",           "Calibration",      "White Point", "Gray Balance", "Profile Quality",
-        "Gamut Volume",      "White Point",      "Black Point", "Tone values",  "Profile Quality",
-        "Soft Proof Quality", "Measurement Data", "Uniformity"};
+    const std::vector<std::string> sections = {"Summary",         "Calibration",        "White Point",
+                                               "Gray Balance",    "Profile Quality",    "Gamut Volume",
+                                               "White Point",     "Black Point",        "Tone values",
+                                               "Profile Quality", "Soft Proof Quality", "Measurement Data",
+                                               "Uniformity"};
     EXPECT_NE(text.find(verdict), std::string::npos);
     for (const std::string& s : sections) EXPECT_NE(text.find(s), std::string::npos) << s;
     const auto [average, maximum] = Road::ProfileFiguresOf(zttest::ReadFile(reports[2]));
@@ -320,9 +321,9 @@ TEST_F(DisplayEvaluationRoadTest, ProfileNamesOutsideASCIIReadAsTheirEncodingSho
     if (!zttest::HaveTool(tool)) ZT_SKIP_WITHOUT_TOOL() << tool << " is missing";
   if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf or poppler-utils is missing";
   const struct {
-    const char* file;    // the profile's file name, as the file system holds it
-    const char* shown;   // as UTF-8 reports show it
-    const char* inPdf;   // as pdftotext reads it
+    const char* file;   // the profile's file name, as the file system holds it
+    const char* shown;  // as UTF-8 reports show it
+    const char* inPdf;  // as pdftotext reads it
   } cases[] = {
       {"Caf\xe9 display \x01\x1b[0m.icc", "Caf\xc3\xa9 display \xef\xbf\xbd\xef\xbf\xbd[0m.icc",
        "Caf\xc3\xa9 display ??[0m.icc"},
@@ -356,7 +357,8 @@ TEST_F(DisplayEvaluationRoadTest, ProfileNamesOutsideASCIIReadAsTheirEncodingSho
     // The HTML: UTF-8 to python3's strict decoding, the name in its cell.
     const std::string page = zttest::ReadFile(reports[1]);
     EXPECT_EQ(zttest::RunTool({"file", "-b", "--mime-encoding", reports[1]}, "", 60).out, "utf-8\n");
-    const zttest::ToolResult html = zttest::RunTool({"python3", "-c", kProfileNameOfHtml, reports[1]}, "", 60);
+    const zttest::ToolResult html =
+        zttest::RunTool({"python3", "-c", kProfileNameOfHtml, reports[1]}, "", 60);
     EXPECT_EQ(html.exitCode, 0) << html.out;
     EXPECT_EQ(html.out, shown);
     EXPECT_EQ(ControlBytes(page), "");
@@ -995,7 +997,8 @@ TEST_F(MainJobTest, TheSummaryNamesEveryGradeAndEachCriterionThatFailed) {
     if (line.rfind("  grades: ", 0) == 0) grades = line;
     if (line.rfind("  failed: ", 0) == 0) failed.push_back(line.substr(10));
   }
-  for (const char* grade : {"White Point ", "Gray Balance ", "Profile Quality ", "Soft Proof Quality ", "Tone values "})
+  for (const char* grade :
+       {"White Point ", "Gray Balance ", "Profile Quality ", "Soft Proof Quality ", "Tone values "})
     EXPECT_NE(grades.find(grade), std::string::npos) << grade << " in " << grades;
 
   // The tone values, from the installed profile's 'vcgt'.
@@ -1155,7 +1158,8 @@ TEST_F(DisplayEvaluationRoadTest, DeviationsAreMeasurementMinusProfileAndSaySo) 
     for (std::string w; in >> w;) words.push_back(w);
     if (NumbersOfLine(line).size() != 10) continue;
     for (int c = 6; c < 9; ++c)
-      if (std::atof(words[c].c_str()) != 0 && words[c][0] != '+' && words[c][0] != '-') unsigned_.push_back(line);
+      if (std::atof(words[c].c_str()) != 0 && words[c][0] != '+' && words[c][0] != '-')
+        unsigned_.push_back(line);
   }
   for (const auto& [step, words] : GrayRows(lines))
     if (words.size() == 7 && std::atof(words[6].c_str()) != 0 && words[6][0] != '+' && words[6][0] != '-')
@@ -1823,9 +1827,10 @@ TEST_F(DisplayEvaluationRoadTest, EveryReadingOfTheRunStandsInEveryReport) {
   EXPECT_GE(listPages, 2) << "the list is carried on to a second page";
   for (const std::string& page : pages) {
     const std::vector<std::string> lines = LinesOf(page);
-    const bool summary =
-        page.find("Maximum") != std::string::npos && page.find("Average") != std::string::npos &&
-        page.find("Soft Proof Quality") == std::string::npos && page.find("Gamut Volume") != std::string::npos;
+    const bool summary = page.find("Maximum") != std::string::npos &&
+                         page.find("Average") != std::string::npos &&
+                         page.find("Soft Proof Quality") == std::string::npos &&
+                         page.find("Gamut Volume") != std::string::npos;
     if (!summary) continue;
     // Rows of a patch: RGB, Lab, ΔLab, ΔE76 and ΔE2000, eleven numbers.
     const bool patch = std::any_of(lines.begin(), lines.end(),
@@ -1895,11 +1900,11 @@ std::vector<SoftproofRow> ChartPatches(const std::string& chartPath) {
       const long v = std::lround(cmsIT8GetDataDbl(chart, id.c_str(), (std::string("CMYK_") + ink).c_str()));
       if (v != 0) name += (name.empty() ? "" : " ") + std::string(ink) + std::to_string(v);
     }
-    patches.push_back({name.empty() ? "paper" : name,
-                       cmsCIELab{cmsIT8GetDataDbl(chart, id.c_str(), "LAB_L"),
-                                 cmsIT8GetDataDbl(chart, id.c_str(), "LAB_A"),
-                                 cmsIT8GetDataDbl(chart, id.c_str(), "LAB_B")},
-                       {}});
+    patches.push_back(
+        {name.empty() ? "paper" : name,
+         cmsCIELab{cmsIT8GetDataDbl(chart, id.c_str(), "LAB_L"), cmsIT8GetDataDbl(chart, id.c_str(), "LAB_A"),
+                   cmsIT8GetDataDbl(chart, id.c_str(), "LAB_B")},
+         {}});
   }
   cmsIT8Free(chart);
   return patches;
@@ -2015,7 +2020,8 @@ TEST_F(MainJobTest, TheTextReportLinesUpTheWhitesAndTheUniformitysFigures) {
 TEST_F(MainJobTest, NoTableTextOfThePdfTouchesItsCellsBorders) {
   const std::string pdf = zttest::ReadFile(job->folder.Path("road/reports/Evaluation.pdf"));
   const std::vector<zttest::PdfBox> words = zttest::PdfWords(pdf);
-  EXPECT_EQ(std::count_if(words.begin(), words.end(), [](const zttest::PdfBox& w) { return w.text == "Lab-Chroma"; }),
+  EXPECT_EQ(std::count_if(words.begin(), words.end(),
+                          [](const zttest::PdfBox& w) { return w.text == "Lab-Chroma"; }),
             15)
       << "the legend of every uniformity row";
   EXPECT_EQ(zttest::WordsTouchingFrames(pdf, 2.5), std::vector<std::string>{});

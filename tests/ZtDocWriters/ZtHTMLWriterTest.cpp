@@ -238,8 +238,7 @@ TEST_F(ZtHTMLWriterTest, ThePageIsUTF8AndHoldsNoControlCharacter) {
   w.Link("caf\xe9", "caf\xe9 \x9b");
   w.End();
   const std::string page = Bytes(w.GetText());
-  for (char c : page)
-    EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\n') << static_cast<int>(c);
+  for (char c : page) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\n') << static_cast<int>(c);
   zttest::TempFolder folder;
   const std::string path = folder.WriteFile("page.html", page);
   const char* script =
@@ -248,9 +247,10 @@ TEST_F(ZtHTMLWriterTest, ThePageIsUTF8AndHoldsNoControlCharacter) {
       "sys.stdout.buffer.write(t.encode())\n";
   const zttest::ToolResult read = zttest::RunTool({"python3", "-c", script, path}, "", 30);
   ASSERT_EQ(read.exitCode, 0) << read.out;
-  for (const char* shown : {"<title>Caf\xc3\xa9 \xef\xbf\xbd[0m</title>",
-                            "Caf\xc3\xa9 \xe2\x80\x93 2 \xe2\x82\xac \xef\xbf\xbd<br>", "caf\xc3\xa9\xef\xbf\xbd</td>",
-                            "href=\"#caf\xc3\xa9\">caf\xc3\xa9 \xef\xbf\xbd</a>"})
+  for (const char* shown :
+       {"<title>Caf\xc3\xa9 \xef\xbf\xbd[0m</title>",
+        "Caf\xc3\xa9 \xe2\x80\x93 2 \xe2\x82\xac \xef\xbf\xbd<br>", "caf\xc3\xa9\xef\xbf\xbd</td>",
+        "href=\"#caf\xc3\xa9\">caf\xc3\xa9 \xef\xbf\xbd</a>"})
     EXPECT_NE(read.out.find(shown), std::string::npos) << shown << "\n" << read.out;
 }
 

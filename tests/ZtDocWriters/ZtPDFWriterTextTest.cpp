@@ -193,13 +193,15 @@ TEST(ZtPDFWriterTextTest, WinAnsiBytesOfTexts) {
   } cases[] = {
       {"Caf\xe9 display.icc", "Caf\xe9 display.icc"},
       {"Caf\xc3\xa9 \xe2\x80\x93 Bildschirm \xe2\x89\xa5 2 \xe2\x82\xac", "Caf\xe9 \x96 Bildschirm ? 2 \x80"},
-      {"\xe2\x80\x9cq\xe2\x80\x9d \xe2\x80\x94 \xe2\x80\xa6 \xe2\x84\xa2 \xc5\x92 \xc5\xa0", "\x93q\x94 \x97 \x85 \x99 \x8c \x8a"},
+      {"\xe2\x80\x9cq\xe2\x80\x9d \xe2\x80\x94 \xe2\x80\xa6 \xe2\x84\xa2 \xc5\x92 \xc5\xa0",
+       "\x93q\x94 \x97 \x85 \x99 \x8c \x8a"},
       {"cd/m\xc2\xb2 \xc2\xb1 \xc3\xbf", "cd/m\xb2 \xb1 \xff"},
-      {"\xce\x94" "E \xce\xb1", "dE ?"},
+      {"\xce\x94"
+       "E \xce\xb1",
+       "dE ?"},
       {"a\tb\x1b[0m\x01", "a b?[0m?"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(Bytes(ZtPDFWriter::WinAnsiText(c.text)), c.bytes) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(Bytes(ZtPDFWriter::WinAnsiText(c.text)), c.bytes) << c.text;
 }
 
 // pdftotext reads WinAnsi's characters back as written, "?" where WinAnsi

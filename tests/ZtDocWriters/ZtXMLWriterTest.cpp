@@ -230,7 +230,13 @@ TEST_F(ZtXMLWriterTest, TextXMLCannotCarryIsConvertedSoTheReportParses) {
                    9),
        "a\xef\xbf\xbd"
        "b\xef\xbf\xbd\xef\xbf\xbd[0m\xef\xbf\xbd"},
-      {"C1 control from Latin-1 and UTF-8", "\x9b" "2J \xc2\x9b" "2J", "\xef\xbf\xbd" "2J \xef\xbf\xbd" "2J"},
+      {"C1 control from Latin-1 and UTF-8",
+       "\x9b"
+       "2J \xc2\x9b"
+       "2J",
+       "\xef\xbf\xbd"
+       "2J \xef\xbf\xbd"
+       "2J"},
       {"NUL", std::string("a\0b", 3),
        "a\xef\xbf\xbd"
        "b"},

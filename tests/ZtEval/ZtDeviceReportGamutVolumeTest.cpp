@@ -74,14 +74,15 @@ TEST(ZtDeviceReportGamutVolumeTest, TableByMode) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
     PageRig rig(c.mode);
-    const std::vector<std::string> expected = {"save",
-                                               "page:311",
-                                               "section:Gamut Volume",
-                                               "text:\n",
-                                               "text:These volumes do not count for the verdict: they decide which color spaces and "
-                                               "print conditions a display that passes is fit for (the summary's "
-                                               "Gamut Volume table).",
-                                               "text:\n\n"};
+    const std::vector<std::string> expected = {
+        "save",
+        "page:311",
+        "section:Gamut Volume",
+        "text:\n",
+        "text:These volumes do not count for the verdict: they decide which color spaces and "
+        "print conditions a display that passes is fit for (the summary's "
+        "Gamut Volume table).",
+        "text:\n\n"};
     EXPECT_EQ(std::vector<std::string>(rig.log.calls.begin(), rig.log.calls.begin() + 6), expected);
     EXPECT_EQ(rig.log.Has("option:TableBorder=0"), c.borderless);
     EXPECT_EQ(rig.log.Has("graphic"), c.drawing);

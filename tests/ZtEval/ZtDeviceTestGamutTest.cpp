@@ -326,10 +326,10 @@ TEST(ZtDeviceTestGamutTest, EveryWriterShowsEachJudgedRowWithItsLimitAndResult) 
     return table;
   };
   EXPECT_EQ(tableOf(rig.log), expected) << rig.log.All();
-  EXPECT_NE(rig.log.All().find("The maximum allowed deviations (dE2000) to comply with this test are: " +
-                               explained +
-                               ". The gamut volume does not count for this test: a display that passes is fit "
-                               "for MonitorGamutTest when it also holds at least 90 % of its gamut volume"),
+  EXPECT_NE(rig.log.All().find(
+                "The maximum allowed deviations (dE2000) to comply with this test are: " + explained +
+                ". The gamut volume does not count for this test: a display that passes is fit "
+                "for MonitorGamutTest when it also holds at least 90 % of its gamut volume"),
             std::string::npos)
       << rig.log.All();
   GamutRig summary(new ZtDeviceISOTestGamut, 0, kFograCert);

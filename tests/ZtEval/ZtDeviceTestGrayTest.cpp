@@ -112,9 +112,10 @@ TEST(ZtDeviceTestGrayTest, OffNeutralDarkStepShowsButIsNotCounted) {
   }
   // The explanation says which steps count: step 3 is above 1 % of the
   // white and still not assessed.
-  EXPECT_NE(rig.log.All().find("text:Average and maximum calculation will respect only measurements from 20 % "
-                               "gray on with at least 1 % of the white's luminance. The L-deviation"),
-            std::string::npos)
+  EXPECT_NE(
+      rig.log.All().find("text:Average and maximum calculation will respect only measurements from 20 % "
+                         "gray on with at least 1 % of the white's luminance. The L-deviation"),
+      std::string::npos)
       << rig.log.All();
 }
 

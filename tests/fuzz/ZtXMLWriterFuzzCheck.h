@@ -82,8 +82,8 @@ inline std::string Characters(const std::string& text) {
     }
     // XML 1.0's characters without the control characters DEL and C1 (a
     // Latin-1 byte 0x80 to 0x9F among them), which no report writes raw.
-    const bool allowed = c == 9 || c == 10 || c == 13 || (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c < 0xD800) ||
-                         (c >= 0xE000 && c <= 0xFFFD) || c >= 0x10000;
+    const bool allowed = c == 9 || c == 10 || c == 13 || (c >= 0x20 && c < 0x7F) ||
+                         (c >= 0xA0 && c < 0xD800) || (c >= 0xE000 && c <= 0xFFFD) || c >= 0x10000;
     AppendCharacter(out, allowed ? c : 0xFFFD);
     i += count;
   }

@@ -169,7 +169,8 @@ struct PdfBox {
 inline std::vector<PdfBox> PdfWords(const std::string& pdf,
                                     const std::source_location where = std::source_location::current()) {
   TempFolder folder;
-  const ToolResult boxes = RunPoppler({"pdftotext", "-bbox", folder.WriteFile("in.pdf", pdf), "-"}, 60, where);
+  const ToolResult boxes =
+      RunPoppler({"pdftotext", "-bbox", folder.WriteFile("in.pdf", pdf), "-"}, 60, where);
   std::vector<PdfBox> words;
   int page = 0;
   for (const std::string& line : SplitLines(boxes.out)) {
@@ -178,8 +179,8 @@ inline std::vector<PdfBox> PdfWords(const std::string& pdf,
     w.page = page;
     const size_t open = line.find('>'), close = line.find("</word>");
     if (open == std::string::npos || close == std::string::npos ||
-        std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &w.left, &w.top,
-                    &w.right, &w.bottom) != 4)
+        std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &w.left,
+                    &w.top, &w.right, &w.bottom) != 4)
       continue;
     w.text = line.substr(open + 1, close - open - 1);
     words.push_back(w);
