@@ -317,8 +317,8 @@ std::string ControlBytes(const std::string& text) {
 // euro sign, "?" where WinAnsi has no glyph (≥ and the control
 // characters' U+FFFD).
 TEST_F(DisplayEvaluationRoadTest, ProfileNamesOutsideASCIIReadAsTheirEncodingShowsThem) {
-  for (const char* tool : {"xmllint", "python3", "file"})
-    if (!zttest::HaveTool(tool)) ZT_SKIP_WITHOUT_TOOL() << tool << " is missing";
+  if (!zttest::HaveTool("xmllint") || !zttest::HaveTool("python3") || !zttest::HaveTool("file"))
+    ZT_SKIP_WITHOUT_TOOL() << "xmllint (libxml2-utils), python3 or file is missing";
   if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf or poppler-utils is missing";
   const struct {
     const char* file;   // the profile's file name, as the file system holds it
