@@ -279,8 +279,8 @@ TEST(OrvaneWalkTest, ACalibrationWalkedThroughTheGuiSavesTestsAndShutsDown) {
   }
   EXPECT_EQ(notes, std::vector<std::string>{});
   EXPECT_NE(w.result.out.find("== calibration"), std::string::npos) << w.result.out;
-  const std::string log = zttest::ReadFile(w.out + "/walk-log.txt");
-  EXPECT_NE(log.find("splash_ms = "), std::string::npos) << log.substr(0, 2000);
+  const std::string walkLog = zttest::ReadFile(w.out + "/walk-log.txt");
+  EXPECT_NE(walkLog.find("splash_ms = "), std::string::npos) << walkLog.substr(0, 2000);
   EXPECT_TRUE(w.facts.All("alert").empty()) << w.facts.Get("alert");
   EXPECT_EQ(w.facts.Get("info"), "The calibration was successful.");
   // The profile went into the user's folder, and the display's record names it.
