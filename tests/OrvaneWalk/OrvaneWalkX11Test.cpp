@@ -474,7 +474,7 @@ TEST(OrvaneWalkTest, TheTestReportNamesItsWhiteAndDifferenceAndPrintsNoEmptyFigu
   ASSERT_TRUE(cmsWhitePointFromTemp(&daylight, kelvin * 1.4388 / 1.4380));
   EXPECT_NEAR(x, daylight.x, 0.0015) << kelvin << " K";
   EXPECT_NEAR(y, daylight.y, 0.0015) << kelvin << " K";
-  EXPECT_NE(distanceLine.find("DeltaE-76"), std::string::npos) << distanceLine;
+  EXPECT_NE(distanceLine.find("dE76"), std::string::npos) << distanceLine;
   ASSERT_GT(gammaLine.size(), 16u) << text;
   EXPECT_EQ(gammaLine.substr(0, 16), "Average Gamma = ");
   EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(gammaLine[16]))) << gammaLine;

@@ -1124,7 +1124,7 @@ TEST_F(DisplayEvaluationRoadTest, DeviationsAreMeasurementMinusProfileAndSaySo) 
   const std::vector<std::string> lines = LinesOf(text);
   int judged = 0;
   for (const std::string& line : Between(lines, "Profile Quality", "Gamut Volume")) {
-    // Mode 0: RGB, Lab, deltaLab, DeltaE-76.
+    // Mode 0: RGB, Lab, deltaLab, dE76.
     const std::vector<double> v = NumbersOfLine(line);
     if (v.size() != 10) continue;
     const cmsCIELab predicted = LcmsProfileLab(profile, v[0], v[1], v[2]);
@@ -1378,7 +1378,7 @@ print("\n".join(problems))
 
 // The XML is data a program reads (kXmlDataProblems finds nothing): header
 // rows marked, values trimmed, units apart, every row keyed, titles marked;
-// the soft proof's gamut volume is no longer a row under its DeltaE-2000
+// the soft proof's gamut volume is no longer a row under its dE2000
 // header. xmllint reads it too.
 TEST_F(MainJobTest, TheXmlIsDataAProgramReads) {
   const std::string path = job->folder.Path("road/reports/Evaluation.xml");
