@@ -1014,7 +1014,8 @@ std::vector<std::string> CellsAfter(const std::string& dump, const std::string& 
 }
 
 // The gamma row's deviation is that of the two figures it shows: a target
-// of 1.8 and the sRGB display's 2.23, shown as 2.2, deviate by 22 %.
+// of 1.8 and the sRGB display's 2.23, shown as 2.2, deviate by +22 %
+// (current minus target, with its sign).
 TEST_F(ReportTest, TheGammaDeviationIsThatOfTheFiguresShown) {
   guide->GetSettings().SetCurveParam(1.8);
   Probe<MCGuideTest>& page = Show<Probe<MCGuideTest>>(MCGuideAuto, false);
@@ -1023,7 +1024,7 @@ TEST_F(ReportTest, TheGammaDeviationIsThatOfTheFiguresShown) {
   ZtDocWriterRecorder writer;
   page.WriteReport(writer);
   EXPECT_EQ(CellsAfter(Dump(writer, folder.Root()), "Gamma", 3),
-            (std::vector<std::string>{"1.8", "2.2", " 22%"}));
+            (std::vector<std::string>{"1.8", "2.2", "+22 %"}));
 }
 
 // The distance to the assumed target white is the measured white's: a
@@ -1043,7 +1044,7 @@ TEST_F(ReportTest, TheAssumedWhitesDistanceIsTheMeasuredWhites) {
   const std::string dump = Dump(writer, folder.Root());
   EXPECT_EQ(CellsAfter(dump, "Assumed Target White Point", 1), std::vector<std::string>{" 6500 Kelvin"});
   EXPECT_EQ(CellsAfter(dump, "Distance to assumed Target White Point", 1),
-            std::vector<std::string>{"  0.0 DeltaE-76"});
+            std::vector<std::string>{"  0.0 dE76"});
 }
 
 class ReportFileTest : public ReportTest {
@@ -1067,6 +1068,24 @@ class ReportFileTest : public ReportTest {
   }
   zttest::ScopedEnv env;
 };
+
+// No text of the PDF report's tables touches its cell's left or right
+// border (poppler's word boxes against the frames qpdf shows): the gray
+// balance's and the profile statistic's colour names stand clear of their
+// cells' left border as the figures do.
+TEST_F(ReportFileTest, NoTableTextTouchesItsCellsBorders) {
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are not installed";
+  Measured(MCGuideColorimeter);
+  const std::string path = folder.Path("report.pdf");
+  Send(MCTestSaveReport, 0, path);
+  const std::string pdf = zttest::ReadFile(path);
+  ASSERT_FALSE(pdf.empty());
+  const std::vector<zttest::PdfBox> words = zttest::PdfWords(pdf);
+  ASSERT_TRUE(std::any_of(words.begin(), words.end(), [](const zttest::PdfBox& w) {
+    return w.text == "black";
+  })) << "the colour names are in the report";
+  EXPECT_EQ(zttest::WordsTouchingFrames(pdf, 2.5), std::vector<std::string>{});
+}
 
 TEST_F(ReportFileTest, ReportFilesByTypeAreWrittenCheckedAndOpened) {
   Measured(MCGuideColorimeter);
@@ -1093,7 +1112,7 @@ TEST_F(ReportFileTest, ReportFilesByTypeAreWrittenCheckedAndOpened) {
   const std::string txt = folder.Path("report.txt");
   Send(MCTestSaveReport, 0, txt);
   ASSERT_TRUE(fs::exists(txt));
-  EXPECT_NE(zttest::ReadFile(txt).find("Graybalance:"), std::string::npos);
+  EXPECT_NE(zttest::ReadFile(txt).find("Gray Balance:"), std::string::npos);
 
   const std::string unknown = folder.Path("report.xyz");
   EXPECT_ZT_ERROR(Send(MCTestSaveReport, 0, unknown), ZtErr::GeneralErr);
@@ -1207,7 +1226,7 @@ TEST_F(ReportFileTest, ThePdfReportNamesItsWhitesAndDifferenceAndPrintsNoFigureW
   ASSERT_TRUE(cmsWhitePointFromTemp(&daylight, kelvin * 1.4388 / 1.4380));
   EXPECT_NEAR(x, daylight.x, 0.0015) << kelvin << " K";
   EXPECT_NEAR(y, daylight.y, 0.0015) << kelvin << " K";
-  EXPECT_NE(distanceLine.find("DeltaE-76"), std::string::npos) << distanceLine;
+  EXPECT_NE(distanceLine.find("dE76"), std::string::npos) << distanceLine;
   // "Average Gamma = 2.17": one blank between the sign and the figure.
   ASSERT_GT(gammaLine.size(), 16u) << text;
   EXPECT_EQ(gammaLine.substr(0, 16), "Average Gamma = ");
@@ -1297,7 +1316,7 @@ TEST_F(ReportTest, PdfTablesKeepTheirLastRowWithTheSummary) {
     };
     std::vector<Table> tables = {{"Profile Statistic:", "Maximum", n - 1}};
     if (type == MCGuideTrqCalibrator)
-      tables.push_back({"Graybalance:", "Max", std::min(page.GetWhiteIndex(), n - 1)});
+      tables.push_back({"Gray Balance:", "Max", std::min(page.GetWhiteIndex(), n - 1)});
     for (const Table& t : tables) {
       const std::string onPage = pageUpTo(text, t.section, t.last);
       const size_t average = onPage.rfind("Average");
