@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "ZtData/ZtDataBase.h"
@@ -94,6 +95,13 @@ INSTANTIATE_TEST_SUITE_P(Fields, MCTargetsTypedTest,
                                            TypedCase{MCTargets::kWhiteXY, "0.31 abc", "is not two numbers"},
                                            TypedCase{MCTargets::kWhiteXYZ, "95.05 100 108.88", ""},
                                            TypedCase{MCTargets::kWhiteXYZ, "95 0 108", "is refused"},
+                                           TypedCase{MCTargets::kWhiteXYZ, "0.000001 0.000001 0.000001", ""},
+                                           TypedCase{MCTargets::kWhiteXYZ, "1e-310 1e-310 1e-310",
+                                                     "Y of 0.000001 or more"},
+                                           TypedCase{MCTargets::kWhiteXYZ, "9e-7 9e-7 9e-7",
+                                                     "Y of 0.000001 or more"},
+                                           TypedCase{MCTargets::kWhiteLab, "0.00001 0 0", ""},
+                                           TypedCase{MCTargets::kWhiteLab, "1e-310 0 0", "L* from 0.00001 to 100"},
                                            TypedCase{MCTargets::kWhiteLab, "100 0 0", ""},
                                            TypedCase{MCTargets::kWhiteLab, "120 0 0", "is refused"},
                                            TypedCase{MCTargets::kWhiteLab, "100 0", "is not three numbers"},
@@ -128,6 +136,76 @@ TEST(MCTargetsTest, ATakenValueIsKeptShownAndStoredExactly) {
   MCTargets back;
   back.Read(reread);
   EXPECT_TRUE(back == targets);
+}
+
+// Whatever white is taken, typed, chosen or read from stored settings, the
+// black target scaled from it is a number: a white too faint for that (X Y Z
+// 1e-310 1e-310 1e-310 gave an infinite black at a black of 10) is not
+// taken, and the targets keep the white they had.
+TEST(MCTargetsTest, NoWhiteTakenLeavesTheBlackTargetWithoutANumber) {
+  const struct {
+    long field;
+    long mode;
+    const char* definition;
+    bool taken;
+  } cases[] = {
+      {MCTargets::kWhiteXYZ, -2, "95.05 100 108.88", true},
+      {MCTargets::kWhiteXYZ, -2, "0.000001 0.000001 0.000001", true},
+      {MCTargets::kWhiteXYZ, -2, "1e-300 1e-300 1e-300", false},
+      {MCTargets::kWhiteXYZ, -2, "1e-310 1e-310 1e-310", false},
+      {MCTargets::kWhiteXYZ, -2, "4.9e-324 4.9e-324 4.9e-324", false},
+      {MCTargets::kWhiteXYZ, -2, "1e300 1e300 1e300", true},
+      {MCTargets::kWhiteLab, -3, "0.00001 0 0", true},
+      {MCTargets::kWhiteLab, -3, "1e-310 0 0", false},
+      {MCTargets::kWhiteXY, -1, "0.3127 0.329", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.definition);
+    // Typed.
+    MCTargets typed;
+    ASSERT_TRUE(typed.Type(MCTargets::kBlackLuminance, "10").isEmpty());
+    const MCTargets before = typed;
+    EXPECT_EQ(typed.Type(c.field, c.definition).isEmpty(), c.taken);
+    if (!c.taken) {
+      EXPECT_TRUE(typed == before);
+    }
+    // Chosen.
+    MCTargets chosen = before;
+    EXPECT_EQ(chosen.SetWhite(c.mode, c.definition), c.taken);
+    // Read from stored settings: a white not taken leaves the one before.
+    ZtDataBase stored;
+    stored.SetInt("Kelvin", static_cast<int>(c.mode));
+    stored.SetString("WhiteDef", c.definition);
+    MCTargets read = before;
+    read.Read(stored);
+    EXPECT_EQ(read.whiteMode, c.taken ? c.mode : before.whiteMode);
+    for (const MCTargets* targets : {&typed, &chosen, &read}) {
+      ZtMonitorCalibrationSettings settings;
+      targets->Push(settings);
+      const ZtVector black = settings.GetBlackXYZ();
+      ASSERT_EQ(black.GetDim(), 3);
+      for (int i = 0; i < 3; ++i) EXPECT_TRUE(std::isfinite(black[i])) << black[i];
+    }
+  }
+}
+
+// The display's native white has no definition: one stored with it, even
+// one that is no number, is neither kept nor written again (it was written
+// as "0").
+TEST(MCTargetsTest, TheNativeWhiteKeepsNoDefinition) {
+  for (const char* definition : {"1e999 1 1", "nan nan nan", "0.3127 0.329"}) {
+    SCOPED_TRACE(definition);
+    ZtDataBase stored;
+    stored.SetInt("Kelvin", 0);
+    stored.SetString("WhiteDef", definition);
+    MCTargets targets;
+    targets.Read(stored);
+    EXPECT_EQ(targets.whiteMode, 0);
+    EXPECT_EQ(targets.whiteDef.GetDim(), 0);
+    ZtDataBase written;
+    targets.Write(written);
+    EXPECT_EQ(zttest::Bytes(written.GetString("WhiteDef", ZtString("-"))), "");
+  }
 }
 
 TEST(MCTargetsTest, NumbersAreShownByTheFewestDigitsThatReadBackTheSame) {
