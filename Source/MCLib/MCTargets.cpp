@@ -102,8 +102,8 @@ constexpr FieldRule kRules[] = {
     {MCTargets::kWhiteXYZ, -2, 3,
      "\"%1\" is not three numbers. The white's X Y Z must be three numbers, Y of 0.000001 or more, whose "
      "chromaticity lies inside the spectral locus, such as 95.05 100 108.88 (D65).",
-     "%1 is refused: the white's X Y Z must have Y of 0.000001 or more and a chromaticity inside the spectral "
-     "locus, such as 95.05 100 108.88 (D65)."},
+     "%1 is refused: the white's X Y Z must have Y of 0.000001 or more and a chromaticity inside the "
+     "spectral locus, such as 95.05 100 108.88 (D65)."},
     {MCTargets::kWhiteLab, -3, 3,
      "\"%1\" is not three numbers. The white's L* a* b* are relative to D50 (100 0 0 is D50): L* from "
      "0.00001 to 100, the chromaticity inside the spectral locus.",

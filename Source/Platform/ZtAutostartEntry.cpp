@@ -24,7 +24,9 @@ constexpr const char* kReserved = " \t\n\"'\\><~|&;$*?#()`";
 // The length of the UTF-8 sequence at text[at] (RFC 3629: no overlong
 // forms, no surrogates, nothing beyond U+10FFFF); 0 when there is none.
 size_t Utf8SequenceAt(const std::string& text, size_t at) {
-  const auto byte = [&](size_t k) { return at + k < text.size() ? static_cast<unsigned char>(text[at + k]) : 0; };
+  const auto byte = [&](size_t k) {
+    return at + k < text.size() ? static_cast<unsigned char>(text[at + k]) : 0;
+  };
   const auto follows = [&](size_t k) { return (byte(k) & 0xC0) == 0x80; };
   const unsigned char lead = byte(0);
   if (lead < 0x80) return 1;
@@ -55,8 +57,7 @@ std::string PathDefect(const std::string& path) {
     const size_t length = Utf8SequenceAt(path, at);
     if (length == 0) return "it is not valid UTF-8 text (byte " + std::to_string(at + 1) + ")";
     const unsigned char c = static_cast<unsigned char>(path[at]);
-    if (c < 0x20 || c == 0x7F)
-      return "it holds a control character (byte " + std::to_string(at + 1) + ")";
+    if (c < 0x20 || c == 0x7F) return "it holds a control character (byte " + std::to_string(at + 1) + ")";
     at += length;
   }
   return std::string();
@@ -130,7 +131,8 @@ std::string ZtAutostartEntry::ExecArgument(const std::string& argument) {
 std::string ZtAutostartEntry::Install(const std::string& given) {
   const std::string loader = given.empty() ? LoaderPath() : given;
   if (loader.empty()) return "the login loader is not installed beside the program";
-  if (loader[0] != '/') return "the login loader's path cannot go into an autostart entry: it is not absolute";
+  if (loader[0] != '/')
+    return "the login loader's path cannot go into an autostart entry: it is not absolute";
   const std::string defect = PathDefect(loader);
   if (!defect.empty()) return "the login loader's path cannot go into an autostart entry: " + defect;
   const std::string path = Path();

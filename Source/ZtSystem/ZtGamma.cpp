@@ -150,8 +150,7 @@ std::string ZtGamma::CalibrationDefect() const {
   for (int c = 0; c < kChannels; ++c) {
     const long first = GetValue(c, 0);
     const long last = GetValue(c, n - 1);
-    if (last < first)
-      return ZtFormat("its %s channel falls, from %ld to %ld", kChannelNames[c], first, last);
+    if (last < first) return ZtFormat("its %s channel falls, from %ld to %ld", kChannelNames[c], first, last);
     sum += last - first;
     for (int i = 0; i < n && allZero; ++i) allZero = GetValue(c, i) == 0;
   }

@@ -95,13 +95,6 @@ INSTANTIATE_TEST_SUITE_P(Fields, MCTargetsTypedTest,
                                            TypedCase{MCTargets::kWhiteXY, "0.31 abc", "is not two numbers"},
                                            TypedCase{MCTargets::kWhiteXYZ, "95.05 100 108.88", ""},
                                            TypedCase{MCTargets::kWhiteXYZ, "95 0 108", "is refused"},
-                                           TypedCase{MCTargets::kWhiteXYZ, "0.000001 0.000001 0.000001", ""},
-                                           TypedCase{MCTargets::kWhiteXYZ, "1e-310 1e-310 1e-310",
-                                                     "Y of 0.000001 or more"},
-                                           TypedCase{MCTargets::kWhiteXYZ, "9e-7 9e-7 9e-7",
-                                                     "Y of 0.000001 or more"},
-                                           TypedCase{MCTargets::kWhiteLab, "0.00001 0 0", ""},
-                                           TypedCase{MCTargets::kWhiteLab, "1e-310 0 0", "L* from 0.00001 to 100"},
                                            TypedCase{MCTargets::kWhiteLab, "100 0 0", ""},
                                            TypedCase{MCTargets::kWhiteLab, "120 0 0", "is refused"},
                                            TypedCase{MCTargets::kWhiteLab, "100 0", "is not three numbers"},
@@ -141,44 +134,52 @@ TEST(MCTargetsTest, ATakenValueIsKeptShownAndStoredExactly) {
 // Whatever white is taken, typed, chosen or read from stored settings, the
 // black target scaled from it is a number: a white too faint for that (X Y Z
 // 1e-310 1e-310 1e-310 gave an infinite black at a black of 10) is not
-// taken, and the targets keep the white they had.
+// taken, a typed one refused naming the range, and the targets keep the
+// white they had.
 TEST(MCTargetsTest, NoWhiteTakenLeavesTheBlackTargetWithoutANumber) {
+  const char* const kFaintestXYZ = "Y of 0.000001 or more";
+  const char* const kFaintestLab = "L* from 0.00001 to 100";
   const struct {
     long field;
     long mode;
     const char* definition;
-    bool taken;
+    const char* refused;  // a piece of the refusal; null: taken
   } cases[] = {
-      {MCTargets::kWhiteXYZ, -2, "95.05 100 108.88", true},
-      {MCTargets::kWhiteXYZ, -2, "0.000001 0.000001 0.000001", true},
-      {MCTargets::kWhiteXYZ, -2, "1e-300 1e-300 1e-300", false},
-      {MCTargets::kWhiteXYZ, -2, "1e-310 1e-310 1e-310", false},
-      {MCTargets::kWhiteXYZ, -2, "4.9e-324 4.9e-324 4.9e-324", false},
-      {MCTargets::kWhiteXYZ, -2, "1e300 1e300 1e300", true},
-      {MCTargets::kWhiteLab, -3, "0.00001 0 0", true},
-      {MCTargets::kWhiteLab, -3, "1e-310 0 0", false},
-      {MCTargets::kWhiteXY, -1, "0.3127 0.329", true},
+      {MCTargets::kWhiteXYZ, -2, "95.05 100 108.88", nullptr},
+      {MCTargets::kWhiteXYZ, -2, "0.000001 0.000001 0.000001", nullptr},
+      {MCTargets::kWhiteXYZ, -2, "9e-7 9e-7 9e-7", kFaintestXYZ},
+      {MCTargets::kWhiteXYZ, -2, "1e-300 1e-300 1e-300", kFaintestXYZ},
+      {MCTargets::kWhiteXYZ, -2, "1e-310 1e-310 1e-310", kFaintestXYZ},
+      {MCTargets::kWhiteXYZ, -2, "4.9e-324 4.9e-324 4.9e-324", kFaintestXYZ},
+      {MCTargets::kWhiteXYZ, -2, "1e300 1e300 1e300", nullptr},
+      {MCTargets::kWhiteLab, -3, "0.00001 0 0", nullptr},
+      {MCTargets::kWhiteLab, -3, "1e-310 0 0", kFaintestLab},
+      {MCTargets::kWhiteXY, -1, "0.3127 0.329", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.definition);
+    const bool taken = c.refused == nullptr;
     // Typed.
     MCTargets typed;
     ASSERT_TRUE(typed.Type(MCTargets::kBlackLuminance, "10").isEmpty());
     const MCTargets before = typed;
-    EXPECT_EQ(typed.Type(c.field, c.definition).isEmpty(), c.taken);
-    if (!c.taken) {
+    const MCTargets::Refusal refusal = typed.Type(c.field, c.definition);
+    EXPECT_EQ(refusal.isEmpty(), taken);
+    if (!taken) {
+      EXPECT_NE(Template(refusal).find(c.refused), std::string::npos) << Template(refusal);
+      EXPECT_EQ(Typed(refusal), c.definition);
       EXPECT_TRUE(typed == before);
     }
     // Chosen.
     MCTargets chosen = before;
-    EXPECT_EQ(chosen.SetWhite(c.mode, c.definition), c.taken);
+    EXPECT_EQ(chosen.SetWhite(c.mode, c.definition), taken);
     // Read from stored settings: a white not taken leaves the one before.
     ZtDataBase stored;
     stored.SetInt("Kelvin", static_cast<int>(c.mode));
     stored.SetString("WhiteDef", c.definition);
     MCTargets read = before;
     read.Read(stored);
-    EXPECT_EQ(read.whiteMode, c.taken ? c.mode : before.whiteMode);
+    EXPECT_EQ(read.whiteMode, taken ? c.mode : before.whiteMode);
     for (const MCTargets* targets : {&typed, &chosen, &read}) {
       ZtMonitorCalibrationSettings settings;
       targets->Push(settings);

@@ -354,7 +354,8 @@ TEST(ZtwxOrvGuideDlgMessagesTest, TheCalculatorNamesItsRGBAndShowsTheTemperature
   EXPECT_EQ(zttest::AccessibleName(guide.window->FindWindow(10176)), "RGB (\xce\xb3 2.0)");
   auto* kelvin = dynamic_cast<wxTextCtrl*>(guide.window->FindWindow(10174));
   ASSERT_NE(kelvin, nullptr);
-  EXPECT_GE(kelvin->GetSize().x, kelvin->GetSizeFromTextSize(kelvin->GetTextExtent("30000.00 (000.00 dE)")).x);
+  EXPECT_GE(kelvin->GetSize().x,
+            kelvin->GetSizeFromTextSize(kelvin->GetTextExtent("30000.00 (000.00 dE)")).x);
 }
 
 // While a calibration or a profile test runs, its measured values go to no

@@ -561,7 +561,8 @@ TEST(wxZtOrvSetupAMDialogTest, ARefusedWhiteLeavesTheUserWhereTheyTypedIt) {
     }));
     am.TypeKeys(id, form.typed);
     am.guide.library.Clear();
-    am.Refuse(form.typedField, "%1 is refused: it must lie in its range.", form.typed, MCSettingsKelvin, 5000);
+    am.Refuse(form.typedField, "%1 is refused: it must lie in its range.", form.typed, MCSettingsKelvin,
+              5000);
     const long refusals = window->Refusals();
     zttest::PressKey("Return");
     ASSERT_TRUE(zttest::RunEventsUntil([&] { return window->Refusals() > refusals; }));

@@ -56,7 +56,8 @@ zttest::ToolResult RunOpenboxStarter(const zttest::TempHome& home) {
 TEST(ZtAutostartEntryTest, DesktopsRunTheLoaderWhateverItsPath) {
   const std::string tool = zttest::MissingTool({"desktop-file-validate", "gio"});
   if (!tool.empty()) ZT_SKIP_WITHOUT_TOOL() << tool << " is not installed";
-  if (!fs::exists(kOpenboxStarter)) ZT_SKIP_WITHOUT_TOOL() << kOpenboxStarter << " (openbox) is not installed";
+  if (!fs::exists(kOpenboxStarter))
+    ZT_SKIP_WITHOUT_TOOL() << kOpenboxStarter << " (openbox) is not installed";
   const std::vector<PathCase> cases = {
       {"plain", "bin"},
       {"blanks", "My Programs"},
@@ -106,10 +107,10 @@ TEST(ZtAutostartEntryTest, APathNoEntryCanHoldIsRefusedInWords) {
     std::string folder;
     const char* reason;
   } cases[] = {
-      {"an overlong slash", "a\xc0\xaf" "b", "it is not valid UTF-8 text (byte "},
-      {"an overlong three-byte form", "a\xe0\x80\xaf" "b", "it is not valid UTF-8 text (byte "},
-      {"a surrogate", "a\xed\xa0\x80" "b", "it is not valid UTF-8 text (byte "},
-      {"beyond U+10FFFF", "a\xf4\x90\x80\x80" "b", "it is not valid UTF-8 text (byte "},
+      {"an overlong slash", "a\xc0\xaf", "it is not valid UTF-8 text (byte "},
+      {"an overlong three-byte form", "a\xe0\x80\xaf", "it is not valid UTF-8 text (byte "},
+      {"a surrogate", "a\xed\xa0\x80", "it is not valid UTF-8 text (byte "},
+      {"beyond U+10FFFF", "a\xf4\x90\x80\x80", "it is not valid UTF-8 text (byte "},
       {"a sequence cut short", "a\xc3", "it is not valid UTF-8 text (byte "},
       {"Latin-1", "Bildschirm\xe4", "it is not valid UTF-8 text (byte "},
       {"a tab", "tab\there", "it holds a control character (byte "},
@@ -122,9 +123,8 @@ TEST(ZtAutostartEntryTest, APathNoEntryCanHoldIsRefusedInWords) {
     zttest::TempHome home;
     const std::string loader = RecordingLoader(home, c.folder, home.Path("said.txt"));
     const std::string said = ZtAutostartEntry::Install(loader);
-    EXPECT_EQ(said.rfind(std::string("the login loader's path cannot go into an autostart entry: ") + c.reason, 0),
-              0u)
-        << said;
+    const std::string refused = "the login loader's path cannot go into an autostart entry: ";
+    EXPECT_EQ(said.rfind(refused + c.reason, 0), 0u) << said;
     EXPECT_FALSE(fs::exists(ZtAutostartEntry::Path()));
   }
 }

@@ -239,10 +239,10 @@ TEST_F(ColorCalcTest, ASaturatedColourShowsNoColourTemperature) {
     const char* text;
     bool hasKelvin;
   } cases[] = {
-      {ZtSpace::RGB, "255 0 0", false},    {ZtSpace::RGB, "0 0 255", false},
+      {ZtSpace::RGB, "255 0 0", false},       {ZtSpace::RGB, "0 0 255", false},
       {ZtSpace::Yxy, "100 0.64 0.33", false}, {ZtSpace::Yxy, "50 0.3 0.6", true},
-      {ZtSpace::RGB, "0 255 0", true},     {ZtSpace::Yxy, "100 0.3127 0.329", true},
-      {ZtSpace::RGB, "255 255 255", true}, {ZtSpace::XYZ, "95.05 100 108.9", true},
+      {ZtSpace::RGB, "0 255 0", true},        {ZtSpace::Yxy, "100 0.3127 0.329", true},
+      {ZtSpace::RGB, "255 255 255", true},    {ZtSpace::XYZ, "95.05 100 108.9", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(ZtColorType::GetName(c.space).c_str()) + " " + c.text);

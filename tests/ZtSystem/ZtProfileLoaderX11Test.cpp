@@ -290,7 +290,8 @@ TEST_F(ZtProfileLoaderX11Test, AMissingRecordedProfileIsNamed) {
   const std::vector<std::string> lines = RunEntry();
   const zttest::XorgDummy::Use display;
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0], std::string(kLeft) + ": its recorded profile " + profile + " is missing, nothing changed");
+  EXPECT_EQ(lines[0],
+            std::string(kLeft) + ": its recorded profile " + profile + " is missing, nothing changed");
   const int size = zttest::CrtcGammaSize(kLeft);
   EXPECT_LE(LargestDifference(zttest::CrtcGammaOf(kLeft), LinearRamp(size)), Step(size));
   EXPECT_TRUE(zttest::RootPropertyBytes("_ICC_PROFILE").empty());
