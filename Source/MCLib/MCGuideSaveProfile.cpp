@@ -210,6 +210,7 @@ void FollowTableChange(ZtICCProfileMntr& profile, const MCCalibrationRecord& sav
     profile.AddCurveTag(static_cast<icTagSignature>(signature), followed);
   }
 }
+
 // A target in the information record with every digit that was taken: a
 // black of 0.0000004 is no 0, as six decimals made it; the readers take
 // any decimal number.
