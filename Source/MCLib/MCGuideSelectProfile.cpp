@@ -140,6 +140,21 @@ constexpr const char* kNowCardKept =
 constexpr const char* kTargetsTaken = "The targets are now the profile's: %1.";
 constexpr const char* kBoardRestored = "The display's controller board holds the calibration of %1 again.";
 
+// A 'vcgt' table that is no calibration (every entry 0, a channel that
+// falls) would turn the display black or its ramp over: refused in words,
+// naming the file, before anything is installed.
+void RefuseDamagedCalibration(const ZtFileSpec& file) {
+  try {
+    ZtCheckProfileCalibration(file);
+  } catch (const ZtError& e) {
+    if (e.GetErr() != ZtErr::InvalidGammaTable && e.GetErr() != ZtErr::FormatErr) throw;
+    const std::string detail = e.GetDetail();
+    const std::string text = "The profile's calibration (its 'vcgt' table) is damaged" +
+                             (detail.empty() ? std::string() : ": " + detail) + ". Nothing was activated.";
+    ZT_THROW_FILE(ZtErr::InvalidGammaTable, text.c_str(), file.GetFullName().c_str());
+  }
+}
+
 // Whether the profile was made by measuring a display, whose drift since
 // makes its age matter: it carries this system's calibration record, a
 // video-card calibration, the display's identification or the measurements
@@ -352,6 +367,8 @@ void MCGuideSelectProfile::SelectProfile(long index, const ZtString& name) {
           file.GetFullName().c_str());
     }
     const bool holdsTable = HoldsCardTable(file);
+    RefuseDamagedCalibration(file);
+    // Only a profile that can be used is asked about.
     if (!MayReplaceWhatIsInForce(file)) return;
     // A note of an earlier assignment is not this activation's.
     ZtMonitorMgr::Instance()->TakeProfileNote(static_cast<int>(display));
