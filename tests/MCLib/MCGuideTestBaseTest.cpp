@@ -897,14 +897,14 @@ TEST_F(ReportTest, ATextWriterGetsNoGraphicsAndTheWideColumns) {
 TEST_F(ReportTest, AGrayNoBrighterThanBlackHasNoGammaAndCountsZero) {
   Probe<MCGuideTest>& page = Measured(MCGuideColorimeter);
   ZtMatrix xyz = page.GetMeasuredColors();
-  xyz.SetColVector(4, xyz.GetColVector(0));  // the 17 % gray as dark as black
+  xyz.SetColVector(5, xyz.GetColVector(0));  // the 25 % gray as dark as black
   page.SetMeasured(xyz);
   ZtDocWriterRecorder writer;
   page.WriteReport(writer);
   const std::string dump = Dump(writer, folder.Root());
-  // The row "17% heavy dark": name, temperature, chroma, then an empty
+  // The row "25% dark gray": name, temperature, chroma, then an empty
   // gamma cell.
-  const size_t row = dump.find("Text|17% heavy dark|");
+  const size_t row = dump.find("Text|25% dark gray|");
   ASSERT_NE(row, std::string::npos);
   std::istringstream lines(dump.substr(row));
   std::vector<std::string> texts;
@@ -914,13 +914,13 @@ TEST_F(ReportTest, AGrayNoBrighterThanBlackHasNoGammaAndCountsZero) {
   ASSERT_EQ(texts.size(), 4u);
   EXPECT_EQ(texts[3], "Text||||||");
   EXPECT_NE(texts[2], "Text||||||");
-  // Average gamma over the seven grays between black and white, one of
-  // them 0.
+  // Average gamma over the three grays from 20 % on (25, 50 and 75 %),
+  // one of them 0.
   const size_t average = dump.find("Text|\nAverage Gamma = ");
   ASSERT_NE(average, std::string::npos);
   const double shown = std::stod(dump.substr(average + 22, 5));
-  EXPECT_LT(shown, 2.0);
-  EXPECT_GT(shown, 1.2);
+  EXPECT_LT(shown, 1.6);
+  EXPECT_GT(shown, 1.3);
 }
 
 // The texts of the cells after the first Text cell holding label, in the
