@@ -11,6 +11,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -120,6 +121,20 @@ class MCGuideTestRoadTest : public zttest::QuietTest {
     for (int i = 0; i < rgb.Width(); ++i) measured.SetColVector(i, display.Measure(rgb.GetColVector(i)));
     page.SetMeasured(measured);
     return measured;
+  }
+
+  // The page's PDF report, saved as the user saves it (opened by a
+  // recording xdg-open), as pdftotext lays it out.
+  std::string SavedReport(Page& page) {
+    zttest::RecordingOpener opener(home);
+    // The report's pictures: the shipped backgrounds, through the JPEG module.
+    env.Set("ZT_RESOURCES_DIR", zttest::ShippedResources());
+    const zttest::ScopedJpegModule jpeg;
+    const std::string path = home.Path("report.pdf");
+    const ZtError error = zttest::ErrorOf(
+        [&] { page.DoMessage(ZtMessage(MCTestSaveReport, page.GetRefID(), 0, zttest::Text(path))); });
+    EXPECT_EQ(error.GetErr(), 0u) << error.what();
+    return zttest::PdfToText(zttest::ReadFile(path)).out;
   }
 
   zttest::ScopedEnv env;
@@ -265,18 +280,11 @@ TEST_F(MCGuideTestRoadTest, TheReportsGrayGammasAreThoseOfTheCalibratedCurve) {
   const std::string profilePath = Calibrated();
   ASSERT_FALSE(HasFailure());
   const zttest::SyntheticDisplay display = ThroughTheCard();
-  zttest::RecordingOpener opener(home);
-  // The report's pictures: the shipped backgrounds, through the JPEG module.
-  env.Set("ZT_RESOURCES_DIR", zttest::ShippedResources());
-  const zttest::ScopedJpegModule jpeg;
   Guide* guide = new Guide();
   Page* page = new Page(*guide, guide->GetRefID());
   const ZtMatrix measured = Measure(*page, profilePath, display);
-  const std::string path = home.Path("report.pdf");
-  const ZtError error = zttest::ErrorOf(
-      [&] { page->DoMessage(ZtMessage(MCTestSaveReport, page->GetRefID(), 0, zttest::Text(path))); });
-  ASSERT_EQ(error.GetErr(), 0u) << error.what();
-  const std::string text = zttest::PdfToText(zttest::ReadFile(path)).out;
+  const std::string text = SavedReport(*page);
+  ASSERT_FALSE(HasFailure());
 
   const ZtMatrix rgb = page->GetTestColors();
   const int black = page->GetBlackIndex(), white = page->GetWhiteIndex();
@@ -318,6 +326,31 @@ TEST_F(MCGuideTestRoadTest, TheReportsGrayGammasAreThoseOfTheCalibratedCurve) {
   ASSERT_FALSE(average.empty()) << text;
   EXPECT_NEAR(std::atof(average.c_str()), sumFrom20 / from20, 0.0051) << average;
   EXPECT_NE(average.find("from 20 % on"), std::string::npos) << average;
+  page->Delete();
+  guide->Delete();
+}
+
+// The report's date in the one form every report and page shows a date and
+// time in, zero-padded to the minute (2026-12-16 07:54), as the profile's
+// creation stands on the display evaluation's report.
+TEST_F(MCGuideTestRoadTest, TheReportsDateHasTheOneFormOfDates) {
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are not installed";
+  const std::string profilePath = Calibrated();
+  ASSERT_FALSE(HasFailure());
+  Guide* guide = new Guide();
+  Page* page = new Page(*guide, guide->GetRefID());
+  Measure(*page, profilePath, ThroughTheCard());
+  const std::string text = SavedReport(*page);
+  std::string date;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line) && date.empty();) {
+    const size_t at = line.find("Date:");
+    if (at != std::string::npos) date = line.substr(line.find_first_not_of(' ', at + 5));
+  }
+  std::string form;
+  for (char c : date.substr(0, date.find_last_not_of(' ') + 1))
+    form += std::isdigit(static_cast<unsigned char>(c)) ? '9' : c;
+  EXPECT_EQ(form, "9999-99-99 99:99") << date << "\n" << text;
   page->Delete();
   guide->Delete();
 }

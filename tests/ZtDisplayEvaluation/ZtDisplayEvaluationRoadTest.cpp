@@ -1438,8 +1438,7 @@ TEST_F(MainJobTest, TheToneValuesChartHasItsScaleAndLegend) {
 
 // One name for each thing and the SI symbol of the luminance's unit, in
 // every format: White Point, Black Point, Gamut Volume, ECI-RGB v2.0,
-// cd/m², the evaluation's method by the name its verdict gives it; the
-// profile's creation in the form of the report's own date.
+// cd/m², the evaluation's method by the name its verdict gives it.
 TEST_F(MainJobTest, EachThingHasOneNameAndTheLuminanceItsSymbol) {
   for (const auto& [format, lines] : job->lines) {
     SCOPED_TRACE(format);
@@ -1451,19 +1450,34 @@ TEST_F(MainJobTest, EachThingHasOneNameAndTheLuminanceItsSymbol) {
       EXPECT_EQ(all.compare(at, 12, "ECI-RGB v2.0"), 0) << all.substr(at, 20);
     EXPECT_NE(all.find("cd/m\xc2\xb2"), std::string::npos);
   }
-  std::string date, created;
-  for (const std::string& line : Road::Section(job->text, "Basics")) {
-    if (line.rfind("Date:", 0) == 0) date = line.substr(line.find_first_not_of(' ', 5));
-    if (line.rfind("Created:", 0) == 0) created = line.substr(line.find_first_not_of(' ', 8));
-  }
-  // "2026-12-16 07:54:29" and "2026-12-16 07:54".
-  const auto form = [](const std::string& text) {
-    std::string shape;
-    for (char c : text) shape += std::isdigit(static_cast<unsigned char>(c)) ? '9' : c;
-    return shape;
+}
+
+// The report's date and the profile's creation in one form in every format,
+// "2026-12-16 07:54", as the page header's day "2026-12-16" and every other
+// report and page show a date: zero-padded, to the minute.
+TEST_F(MainJobTest, EveryDateHasOneFormInEveryFormat) {
+  const auto shape = [](const std::string& text) {
+    std::string form;
+    for (char c : text) form += std::isdigit(static_cast<unsigned char>(c)) ? '9' : c;
+    return form;
   };
-  EXPECT_EQ(form(date), "9999-99-99 99:99:99") << date;
-  EXPECT_EQ(form(created), "9999-99-99 99:99") << created;
+  for (const auto& [format, lines] : job->lines) {
+    SCOPED_TRACE(format);
+    std::map<std::string, std::string> dates;
+    for (const std::string& line : lines) {
+      const std::vector<std::string> words = WordsOf(line);
+      if (words.empty()) continue;
+      std::string label = words[0];
+      if (!label.empty() && label.back() == ':') label.pop_back();
+      if (label != "Date" && label != "Created") continue;
+      std::string value;
+      for (size_t i = 1; i < words.size(); ++i) value += (i > 1 ? " " : "") + words[i];
+      dates[label] = value;
+    }
+    ASSERT_EQ(dates.size(), 2u) << "the report's date and the profile's creation";
+    for (const auto& [label, value] : dates)
+      EXPECT_EQ(shape(value), "9999-99-99 99:99") << label << ": " << value;
+  }
 }
 
 // The text report: the target white in whole Kelvin in the column of the
