@@ -1520,6 +1520,28 @@ TEST_F(MainJobTest, TheTextReportsWhiteSectionsAndToneValuesReadCleanly) {
   EXPECT_EQ(job->text.find("=  "), std::string::npos);
 }
 
+// The run's profile figures beside lcms2's are of the same readings: the
+// report's ΔE2000 mean and maximum over the verification chart (one
+// decimal) are lcms2's from the readings the evaluation took, within the
+// report's rounding and the two engines' small difference; the report's
+// list of readings, rounded to two decimals, would move the dark patches'
+// figure by up to 0.3.
+TEST_F(MainJobTest, TheRunsProfileFiguresAndLcms2sAreOfTheSameReadings) {
+  std::vector<double> figures;
+  for (const std::string& l : LinesOf(job->evaluation.out)) {
+    if (l.find("dE2000 mean / maximum") == std::string::npos) continue;
+    std::string line = l;
+    for (char& c : line)
+      if (c == '/' || c == '(' || c == ')' || c == ':' || c == ',') c = ' ';
+    for (const std::string& word : WordsOf(line))
+      if (IsNumber(word)) figures.push_back(std::atof(word.c_str()));
+  }
+  ASSERT_EQ(figures.size(), 4u) << job->evaluation.out;
+  // The report's mean and maximum, then lcms2's.
+  EXPECT_NEAR(figures[0], figures[2], 0.05 + 0.01) << "mean\n" << job->evaluation.out;
+  EXPECT_NEAR(figures[1], figures[3], 0.05 + 0.01) << "maximum\n" << job->evaluation.out;
+}
+
 // The calibration's run names the whites of the white's ΔE2000: the
 // measured white's chromaticity (as the evaluation's report lists its XYZ)
 // and the target's (6500 K daylight, lcms2).
