@@ -190,6 +190,12 @@ bool MCBaseCalibration::GetReachedWhite(ZtVector& xyz) {
   return true;
 }
 
+bool MCBaseCalibration::GetReachedBlack(ZtVector& xyz) {
+  if (mModelRGB.Width() == 0 || mModelXYZ.Width() != mModelRGB.Width()) return false;
+  xyz = NearestXYZ(mModelRGB, mModelXYZ, BlackRGB());
+  return true;
+}
+
 void MCBaseCalibration::SetProfileTRC(ZtICCProfileMntr& profile) {
   ZtGamma* table = mCalibrator.GetGammaTable();
   ZtColorLinearization* curves = mModel.GetCurveTrafo();

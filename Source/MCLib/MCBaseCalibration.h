@@ -44,6 +44,7 @@ class MCBaseCalibration : public MCCalibrationBase {
   ZtCalibrationModes GetTargetCalibrationMode() override { return mTargetMode; }
   // The white of the measurements the display model was made from last.
   bool GetReachedWhite(ZtVector& xyz) override;
+  bool GetReachedBlack(ZtVector& xyz) override;
 
   // The page shows the colour ("255 255 255" or an RGB vector); without a
   // page "ZtUndefProc".

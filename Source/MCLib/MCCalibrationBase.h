@@ -87,6 +87,11 @@ class MCCalibrationBase : public ZtObject {
     (void)xyz;
     return false;
   }
+  // The same of the black.
+  virtual bool GetReachedBlack(ZtVector& xyz) {
+    (void)xyz;
+    return false;
+  }
 
   // The process-wide caches of the controllers' calibration-mode answers:
   // bit 1 resets the Sorn board's mode to -2, bit 2 the three EDID states to

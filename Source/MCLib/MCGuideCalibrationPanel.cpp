@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "MCLib/MCCalibrationBase.h"
 #include "MCLib/MCGuide.h"
@@ -36,6 +37,10 @@ bool MeasuresWhiteFirst(int guideType) {
 constexpr double kLuminanceTolerance = 0.03;
 constexpr double kMinLuminanceTolerance = 1.0;
 constexpr double kWhiteTolerance = 0.004;
+// A raised black reached within this part of it (or 0.05 cd/m2) counts as
+// reached.
+constexpr double kBlackTolerance = 0.1;
+constexpr double kMinBlackTolerance = 0.05;
 
 // u' v' of an XYZ.
 ZtVector UV(const ZtVector& xyz) {
@@ -49,15 +54,25 @@ std::string Number(const char* format, double value) {
 
 }  // namespace
 
-ZtString MCMissedTargets(const ZtMonitorCalibrationSettings& settings, const ZtVector& reached) {
+ZtString MCMissedTargets(const ZtMonitorCalibrationSettings& settings, const ZtVector& reached,
+                         const ZtVector& reachedBlack) {
   if (reached.GetDim() != 3 || !(reached[1] > 0)) return ZtString();
   std::string missed;
   std::string values;
+  int next = 1;
+  // A sentence of the message, its placeholders "%@" numbered on from the
+  // sentences before it, and its values after the tabs.
+  const auto say = [&](const std::string& sentence, const std::vector<std::string>& parts) {
+    std::string numbered;
+    for (char c : sentence) numbered += c == '@' ? std::to_string(next++) : std::string(1, c);
+    missed += numbered;
+    for (const std::string& part : parts) values += "\t" + part;
+  };
   const double asked = settings.GetLuminance();
   if (asked > 0 &&
       std::fabs(reached[1] - asked) > std::max(kMinLuminanceTolerance, kLuminanceTolerance * asked)) {
-    missed += " The white reaches %1 cd/m\xc2\xb2, %2 cd/m\xc2\xb2 were asked.";
-    values += "\t" + Number("%.1f", reached[1]) + "\t" + Number("%.1f", asked);
+    say(" The white reaches %@ cd/m\xc2\xb2, %@ cd/m\xc2\xb2 were asked.",
+        {Number("%.1f", reached[1]), Number("%.1f", asked)});
   }
   if (settings.GetWhiteMode() != 0) {
     const ZtVector target = UV(settings.GetWhiteXYZ());
@@ -65,14 +80,27 @@ ZtString MCMissedTargets(const ZtMonitorCalibrationSettings& settings, const ZtV
     const double distance = std::hypot(target[0] - measured[0], target[1] - measured[1]);
     if (distance > kWhiteTolerance) {
       const ZtVector kelvin = ZtColorConversion(ZtSpace::Kelvin, ZtCIEConversion(ZtSpace::XYZ, reached));
-      const bool first = missed.empty();
-      missed += first ? " The white point is %1 K (u'v' %2 %3), the target %4."
-                      : " The white point is %3 K (u'v' %4 %5), the target %6.";
       const std::string targetText = settings.GetWhiteMode() > 0
                                          ? ZtFormat("%d K", settings.GetWhiteMode())
                                          : ZtFormat("u'v' %.4f %.4f", target[0], target[1]);
-      values += "\t" + Number("%.0f", kelvin[0]) + "\t" + Number("%.4f", measured[0]) + "\t" +
-                Number("%.4f", measured[1]) + "\t" + targetText;
+      say(" The white point is %@ K (u'v' %@ %@), the target %@.",
+          {Number("%.0f", kelvin[0]), Number("%.4f", measured[0]), Number("%.4f", measured[1]), targetText});
+    }
+  }
+  // A raised black: its luminance, at the white's chromaticity (the white
+  // reached, which is the target's or, in white mode 0, the display's own).
+  const double black = settings.GetBlackXYZ()[1];
+  if (black > 0 && reachedBlack.GetDim() == 3 && reachedBlack[1] > 0) {
+    if (std::fabs(reachedBlack[1] - black) > std::max(kMinBlackTolerance, kBlackTolerance * black)) {
+      say(" The black reaches %@ cd/m\xc2\xb2, %@ cd/m\xc2\xb2 were asked.",
+          {Number("%.2f", reachedBlack[1]), Number("%.2f", black)});
+    }
+    const ZtVector white = UV(reached);
+    const ZtVector measured = UV(reachedBlack);
+    if (std::hypot(white[0] - measured[0], white[1] - measured[1]) > kWhiteTolerance) {
+      say(" The black's colour is u'v' %@ %@, the white's u'v' %@ %@.",
+          {Number("%.4f", measured[0]), Number("%.4f", measured[1]), Number("%.4f", white[0]),
+           Number("%.4f", white[1])});
     }
   }
   if (missed.empty()) return ZtString();
@@ -298,9 +326,10 @@ void MCGuideCalibrationPanel::ReportSuccess() {
   // Profiling only aims at no target: the tables stay as they were.
   const bool profileOnly =
       mCalibrator && mCalibrator->GetTargetCalibrationMode() == kZtCalibrationProfileOnly;
-  ZtVector reached;
+  ZtVector reached, reachedBlack;
+  if (mCalibrator) mCalibrator->GetReachedBlack(reachedBlack);
   const ZtString missed = !profileOnly && mCalibrator && mCalibrator->GetReachedWhite(reached)
-                              ? MCMissedTargets(GetGuide().GetSettings(), reached)
+                              ? MCMissedTargets(GetGuide().GetSettings(), reached, reachedBlack)
                               : ZtString();
   if (profileOnly) {
     SendStatus(297,

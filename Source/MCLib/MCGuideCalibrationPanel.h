@@ -17,10 +17,14 @@ class ZtStream;
 class ZtVector;
 
 // What a calibration that has ended did not reach of the settings' targets,
-// from the white it measured last (absolute XYZ): the luminance (beyond 3 %
-// or 1 cd/m2) and the white point (beyond 0.004 in u'v'), as a text to
-// translate ("template\tvalue\t…"); empty when it reached them.
-ZtString MCMissedTargets(const ZtMonitorCalibrationSettings& settings, const ZtVector& reached);
+// from the white and black it measured last (absolute XYZ): the luminance
+// (beyond 3 % or 1 cd/m2), the white point (beyond 0.004 in u'v'), and a
+// raised black's luminance (beyond 10 % or 0.05 cd/m2) and colour (beyond
+// 0.004 in u'v' from the white reached), as a text to translate
+// ("template\tvalue\t…"); empty when it reached them. A black without
+// luminance (none measured) is not judged.
+ZtString MCMissedTargets(const ZtMonitorCalibrationSettings& settings, const ZtVector& reached,
+                         const ZtVector& reachedBlack);
 
 // The calibration page: the measuring page that owns and drives a
 // calibrator. The start/stop button (10183) starts or stops a run; every

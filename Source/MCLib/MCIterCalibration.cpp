@@ -267,7 +267,7 @@ void MCIterCalibration::DoBlackIteration() {
   }
   ZtIterateRGB& black = mIterators[0];
   if (mPass == 0) {
-    const ZtVector target = mCalibrator.GetTargetBlack(mNativeBlack, mSettings);
+    const ZtVector target = mCalibrator.GetTargetBlack(mNativeBlack, mSettings, mTargetWhite);
     black.SetTargetColor(target);
     black.SetStartRGB(RGB(0, 0, 0));
     mCurrentGray.SetColVector(0, black.GetNextRGB(mNativeBlack, kZtDeltaRGB));

@@ -318,13 +318,18 @@ void MCTargets::Push(ZtMonitorCalibrationSettings& settings) const {
   settings.SetWhiteMode(whiteMode);
   settings.SetWhiteXYZ(white);
   settings.SetCurveParam(toneCurve > 0 ? toneCurve / 1000.0 : static_cast<double>(toneCurve));
-  settings.SetBlackXYZ(white * (blackLuminance / white[1]));
   settings.SetEmulationGamut(emulationMode, emulationGamut);
   if (relative) {
     settings.SetBrightness(brightness);
   } else {
     settings.SetLuminance(luminance);
   }
+  // The black at the white's chromaticity, that of the settings' white,
+  // which names a white given in kelvin too; its luminance as it was set.
+  ZtVector black = settings.GetWhiteXYZ();
+  black *= blackLuminance / black[1];
+  black[1] = blackLuminance;
+  settings.SetBlackXYZ(black);
 }
 
 // --- Shown forms ----------------------------------------------------------------------------------

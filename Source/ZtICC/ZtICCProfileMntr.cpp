@@ -223,15 +223,11 @@ void ZtICCProfileMntr::SetLumiTag(const ZtVector& white) {
 void ZtICCProfileMntr::AddChromaticAdaptationTag(const ZtVector& white, int adaptation) {
   const ZtVector xyz = CheckedWhiteXYZ(white);
   const ZtWhiteXYZTrafo::AdaptationType type = AdaptationOf(adaptation);
-  ZtMatrix matrix(3, 3);
-  if (type == ZtWhiteXYZTrafo::kWrongVonKries) {
-    for (int r = 0; r < 3; ++r) {
-      for (int c = 0; c < 3; ++c) matrix(r, c) = r == c ? 1.0 : 0.0;
-    }
-  } else {
-    ZtWhiteXYZTrafo toD50(ScaledToY100(xyz), D50XYZ(), type);
-    matrix = toD50.GetXYZMatrix();
-  }
+  // The matrix the colorants were adapted with, XYZ scaling (type 0)
+  // included: with it a reader finds the display's own white and colours
+  // again, as the profile's absolute colorimetry must give them.
+  ZtWhiteXYZTrafo toD50(ScaledToY100(xyz), D50XYZ(), type);
+  const ZtMatrix matrix = toD50.GetXYZMatrix();
   ZtSmartPtr<ZtChromaticAdaptationTag> tag;
   tag.Set(new ZtChromaticAdaptationTag(ZtICCSig("chad")), true);
   tag->SetMatrix(matrix);

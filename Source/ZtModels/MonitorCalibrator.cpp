@@ -195,6 +195,22 @@ ZtVector MonitorCalibrator::GetTargetBlack(const ZtVector& nativeBlack,
   return nativeBlack;
 }
 
+ZtVector MonitorCalibrator::GetTargetBlack(const ZtVector& nativeBlack, const ZtMonitorCalibrationSettings& s,
+                                           const ZtVector& targetWhite) const {
+  const ZtVector w = ZtCIEConversion(ZtSpace::XYZ, targetWhite);
+  if (!(w[1] > 0)) return GetTargetBlack(nativeBlack, s);
+  const ZtVector t = s.GetBlackXYZ();
+  const ZtVector n = ZtCIEConversion(ZtSpace::XYZ, nativeBlack);
+  if (t[1] < 0) return nativeBlack;
+  // A black above the display's: its luminance at the white's chromaticity.
+  if (t[1] > n[1]) return w * (t[1] / w[1]);
+  // The display's own black, as the settings name it.
+  if (t[1] > 0 && t[1] == n[1]) return t;
+  // Darker than the display: the white's chromaticity at the native black's
+  // level, in the least-squares sense.
+  return w * ((n * w) / (w * w));
+}
+
 ZtVector MonitorCalibrator::CalcTargetWhite(ZtColorTrafo& model, const ZtMonitorCalibrationSettings& s) {
   ZtVector rgb = GrayRGB(255);
   if (s.GetWhiteMode() != 0) {
@@ -215,7 +231,7 @@ ZtVector MonitorCalibrator::CalcTargetWhite(ZtColorTrafo& model, const ZtMonitor
 void MonitorCalibrator::CalcTargetTrafo(ZtRGBXYZCurveTrafo& target, ZtColorTrafo& model,
                                         const ZtMonitorCalibrationSettings& s) {
   const ZtVector white = CalcTargetWhite(model, s);
-  const ZtVector black = GetTargetBlack(model.Convert(ZtSpace::XYZ, GrayRGB(0)), s);
+  const ZtVector black = GetTargetBlack(model.Convert(ZtSpace::XYZ, GrayRGB(0)), s, white);
   ZtCurveLinearization curve;
   SetTargetCurve(curve, s.GetCurveParam(), black, white, model);
   ZtVector red = RedRGB(), green = GreenRGB(), blue = BlueRGB();

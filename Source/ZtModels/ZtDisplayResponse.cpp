@@ -18,10 +18,13 @@
 namespace {
 
 constexpr double kFullDrive = 255.0;
-// A pair is a sample of every channel when its lowest drive is at least this
-// part of its highest: the channels then carry comparable light, and none is
-// lost in the measurement's noise.
-constexpr double kAlikeDrives = 0.5;
+// A reading is a sample of a channel when the channel gives at least this
+// part of the reading's light above black (the sum of X, Y and Z): a
+// channel's share of a reading of any colour follows from the primaries'
+// matrix, and a smaller share would be lost in the measurement's noise. A
+// gray through the table of a warm white (2000 K) still gives blue about
+// a fifteenth of its light; a primary's ramp gives the other channels none.
+constexpr double kLeastShare = 0.04;
 // Drive values (0..255) up to this count as black.
 constexpr double kBlackDrive = 0.5;
 // Lights up to this part of the white's carry no usable logarithm.
@@ -66,28 +69,40 @@ void ZtDisplayResponse::Fit(const ZtMatrix& rgb, const ZtMatrix& xyz) {
   primaries.SetColVector(1, green);
   primaries.SetColVector(2, blue);
   const ZtMatrix toLight = !primaries;
-  mBlack = black;
-  mPrimaries = primaries;
 
+  // Each primary's light as the sum of its X, Y and Z: what a channel's
+  // light adds to a reading's.
+  double weight[3];
+  for (int c = 0; c < 3; ++c)
+    weight[c] = std::fabs(primaries(0, c)) + std::fabs(primaries(1, c)) + std::fabs(primaries(2, c));
   std::vector<double> drive[3], light[3];
   for (int i = 0; i < rgb.Width(); ++i) {
     ZtVector d = rgb.GetColVector(i);
     d.Limit(0.0, kFullDrive);
-    const double highest = d.Max();
-    if (highest <= kBlackDrive || d.Min() < kAlikeDrives * highest) continue;
+    if (d.Max() <= kBlackDrive) continue;
     ZtVector above = Minus(AsXYZ(xyz.GetColVector(i)), black);
     above.SetType(0);
     const ZtVector lights = toLight * above;
+    double total = 0;
+    for (int c = 0; c < 3; ++c) total += std::max(lights[c], 0.0) * weight[c];
     for (int c = 0; c < 3; ++c) {
-      if (!(lights[c] > kLeastLight)) continue;
+      if (!(lights[c] > kLeastLight) || d[c] <= kBlackDrive || lights[c] * weight[c] < kLeastShare * total)
+        continue;
       drive[c].push_back(d[c] / kFullDrive);
       light[c].push_back(lights[c]);
     }
   }
+  Channel channels[3];
   for (int c = 0; c < 3; ++c) {
-    if (drive[c].empty()) ZT_THROW_MSG(ZtErr::IllegalMeasurementData, "a channel shows no light above black");
-    mChannels[c] = Joined(std::move(drive[c]), std::move(light[c]));
+    channels[c] = Joined(std::move(drive[c]), std::move(light[c]));
+    // A curve through the white's drive alone would be a guess.
+    if (channels[c].logDrive.size() < 2)
+      ZT_THROW_MSG(ZtErr::IllegalMeasurementData, "a channel shows light at one drive only");
   }
+  // Everything that can fail is done: now the response changes.
+  for (int c = 0; c < 3; ++c) mChannels[c] = std::move(channels[c]);
+  mBlack = black;
+  mPrimaries = primaries;
 }
 
 ZtDisplayResponse::Channel ZtDisplayResponse::Joined(std::vector<double> drive, std::vector<double> light) {

@@ -19,14 +19,17 @@ class ZtDisplayResponse {
   // Fits the response to measured pairs, one per column: rgb the drive
   // values the display received, xyz what was measured (XYZ). Primaries,
   // black and white are the pairs nearest to full red, green, blue, black and
-  // white; each pair whose channels are driven alike (the lowest at least
-  // half the highest: a gray through any usual table) gives every channel a
-  // sample of light, the black's light taken off and the white's made 1. Per
+  // white; every pair, of any colour, is split by the primaries' matrix into
+  // the light of each channel above the black (the white's made 1), and
+  // gives a channel a sample where the channel carries a fair share of the
+  // pair's light (so a gray through the table of a warm white samples blue
+  // at the low drives that table gives it). Per
   // channel the samples are sorted into a rising curve and joined smoothly
   // in their logarithms (a power law, exactly, between two samples), so
   // that sparse samples of a display's curve are followed between them too.
   // Primaries that do not span XYZ: "ZtSingularMatrixErr"; a channel
-  // with no lit sample: "ZtIllegalMeasurementData".
+  // lit at fewer than two drives (the white's alone):
+  // "ZtIllegalMeasurementData". A failed fit leaves the response as it was.
   void Fit(const ZtMatrix& rgb, const ZtMatrix& xyz);
 
   // The light of a channel (0, 1 or 2) at a drive value (0 to 255): 0 at

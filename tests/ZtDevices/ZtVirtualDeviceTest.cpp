@@ -236,6 +236,22 @@ TEST_F(ZtVirtualDeviceTest, GrayRampThroughAGamma22Table) {
   }
 }
 
+// A black of its own chromaticity: the black reads as that chromaticity at
+// its luminance, and it adds to every colour, the white among them.
+TEST_F(ZtVirtualDeviceTest, ABlackPointGivesTheBlackItsOwnChromaticity) {
+  Describe(GammaDisplay("  Black = 0.4\n  BlackPoint = \"0.2600 0.2400\"\n"));
+  ZtMeasDevice* device = NewDevice();
+  device->Open();
+  const ZtVector black = Read(*device, 0, 0, 0);
+  EXPECT_NEAR(black[1], 0.4, 1e-12);
+  EXPECT_NEAR(black[0] / black.Sum(), 0.26, 1e-12);
+  EXPECT_NEAR(black[1] / black.Sum(), 0.24, 1e-12);
+  const ZtVector white = Read(*device, 255, 255, 255);
+  EXPECT_NEAR(white[1], 100.4, 1e-9);
+  EXPECT_NEAR(white[0] - black[0], 100.0 * 0.3127 / 0.3290, 1e-6);
+  EXPECT_NEAR(white[2] - black[2], 100.0 * (1 - 0.3127 - 0.3290) / 0.3290, 1e-6);
+}
+
 TEST_F(ZtVirtualDeviceTest, FollowsControlsWrittenBetweenReadings) {
   Describe(GammaDisplay("  Black = 0.2\n"));
   ZtMeasDevice* device = NewDevice();
@@ -380,6 +396,10 @@ TEST_F(ZtVirtualDeviceTest, BadInputIsRefusedAndNothingIsCounted) {
       {"card record short", GammaDisplay(), "VideoCardGamma", "0000000000030100000", "", ZtErr::FormatErr},
       {"board gain not a number", GammaDisplay("  Controller = Sorn\n"), "RedGain", "half", "0.5",
        ZtErr::FormatErr},
+      {"black point of one number", GammaDisplay("  Black = 0.4\n  BlackPoint = 0.3\n"), nullptr, nullptr,
+       nullptr, ZtErr::FormatErr},
+      {"black point at y 0", GammaDisplay("  Black = 0.4\n  BlackPoint = \"0.3 0\"\n"), nullptr, nullptr,
+       nullptr, ZtErr::FormatErr},
   };
   for (const Case& c : cases) {
     Describe(c.description);

@@ -187,10 +187,17 @@ TEST(ZtICCProfileMntrTest, SetColorsWritesTheAdaptedColorantsLcms2Reads) {
     }
     ExpectNear(total, kD50, 3 * kFixedTolerance, "colorant sum");
 
-    // 'chad' takes the display white to D50 (the identity for type 0); for
-    // Bradford it is lcms2's Bradford matrix.
+    // 'chad' takes the display white to D50, by the adaptation the
+    // colorants were adapted with (XYZ scaling for type 0: read back through
+    // an identity the display's white would be D50); for Bradford it is
+    // lcms2's Bradford matrix.
     const XYZ whiteAtY1 = {white[0] / white[1], 1.0, white[2] / white[1]};
-    ExpectNear(peer.Chad(whiteAtY1), c.adaptation == 0 ? whiteAtY1 : kD50, 1e-4, "chad white");
+    ExpectNear(peer.Chad(whiteAtY1), kD50, 1e-4, "chad white");
+    if (c.adaptation == 0) {
+      const XYZ probe = {0.3, 0.2, 0.6};
+      ExpectNear(peer.Chad(probe), {0.3 * kD50[0] / whiteAtY1[0], 0.2, 0.6 * kD50[2] / whiteAtY1[2]}, 1e-4,
+                 "chad probe");
+    }
     if (c.adaptation == 2) {
       const XYZ probe = {0.3, 0.2, 0.6};
       ExpectNear(peer.Chad(probe), Adapted({30, 20, 60}, {whiteAtY1[0] * 100, 100, whiteAtY1[2] * 100}, 2),

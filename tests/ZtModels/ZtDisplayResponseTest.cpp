@@ -124,6 +124,38 @@ TEST_F(ZtDisplayResponseTest, ThroughATableFromItsBlackToItsWhite) {
   EXPECT_NEAR(curves.GetCurve(1).Linearize(0.5), std::pow(0.5, 2.2), 2e-3);
 }
 
+// A warm white's table drives blue at most to 0.43 and green to 0.72, so
+// its grays are no colour whose channels are driven alike: each still
+// samples every channel, split by the primaries, at the low drives the
+// table gives it, where the display's toe lies. Beside them only the
+// display's own grays at 51, 128, 204 and 255 (a calibration's first
+// readings), which leave the toe unsampled.
+TEST_F(ZtDisplayResponseTest, AWarmWhitesGraysSampleEveryChannelInTheToe) {
+  const zttest::SyntheticDisplay display;
+  const double factor[3] = {1.0, 0.72, 0.428};
+  std::vector<ZtVector> drives = {Gray(255, 0, 0), Gray(0, 255, 0), Gray(0, 0, 255), Gray(0, 0, 0)};
+  for (double level : {51.0, 128.0, 204.0, 255.0}) drives.push_back(Gray(level, level, level));
+  for (double level : kPatchGrays)
+    drives.push_back(Gray(level * factor[0], level * factor[1], level * factor[2]));
+  ZtMatrix rgb(3, static_cast<int>(drives.size()), ZtSpace::RGB), xyz(3, rgb.Width(), ZtSpace::XYZ);
+  for (int i = 0; i < rgb.Width(); ++i) {
+    rgb.SetColVector(i, drives[static_cast<size_t>(i)]);
+    xyz.SetColVector(i, display.Measure(drives[static_cast<size_t>(i)]));
+  }
+  ZtDisplayResponse response;
+  response.Fit(rgb, xyz);
+  for (int c = 0; c < 3; ++c) {
+    double largest = 0;
+    for (double level = 8; level <= 255; level += 1) {
+      const double d = level * factor[c];
+      const double expected = zttest::SyntheticDisplay::SRGBDecode(d / 255.0);
+      largest = std::fmax(largest, std::fabs(LStar(response.Light(c, d)) - LStar(expected)));
+    }
+    std::printf("  channel %d: largest lightness error from gray 8 on: %.3f\n", c, largest);
+    EXPECT_LT(largest, 0.15) << c;
+  }
+}
+
 // The colour at any drive, as the display shows it: its measured black
 // (here warmer than its white) plus each primary above black times its
 // channel's light, also for colours no reading was taken of.
@@ -173,8 +205,9 @@ TEST_F(ZtDisplayResponseTest, ReadingsThatCannotMakeACurve) {
   EXPECT_ZT_ERROR(response.Fit(rgb, ZtMatrix(3, rgb.Width() - 1, ZtSpace::XYZ)), ZtErr::DimMismatch);
   EXPECT_ZT_ERROR(response.Fit(ZtMatrix(3, 0, ZtSpace::RGB), ZtMatrix(3, 0, ZtSpace::XYZ)),
                   ZtErr::DimMismatch);
-  // Primaries and black alone: no gray lights a channel.
-  Readings(display, {0}, {1, 1, 1}, rgb, xyz);
+  // Primaries, black and white alone: each channel is lit at its full
+  // drive only, which makes no curve.
+  Readings(display, {0, 255}, {1, 1, 1}, rgb, xyz);
   EXPECT_ZT_ERROR(response.Fit(rgb, xyz), ZtErr::IllegalMeasurementData);
   // A response not yet fitted has no light; a curve needs two samples.
   EXPECT_ZT_ERROR(response.Light(0, 128), ZtErr::UndefProc);

@@ -115,8 +115,13 @@ class DDCDisplayPeer {
 
   // The reply frame of a payload: source, length byte, payload, checksum.
   static std::vector<uint8_t> Frame(const std::vector<uint8_t>& payload) {
-    std::vector<uint8_t> frame = {0x6E, static_cast<uint8_t>(0x80 | payload.size())};
-    frame.insert(frame.end(), payload.begin(), payload.end());
+    // Reserved and appended byte by byte: g++ 12 warns of a range insert
+    // into a two-byte vector (array-bounds), which it misreads.
+    std::vector<uint8_t> frame;
+    frame.reserve(payload.size() + 3);
+    frame.push_back(0x6E);
+    frame.push_back(static_cast<uint8_t>(0x80 | payload.size()));
+    for (uint8_t b : payload) frame.push_back(b);
     uint8_t sum = 0x50;
     for (uint8_t b : frame) sum ^= b;
     frame.push_back(sum);

@@ -29,6 +29,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +40,7 @@
 #include <utility>
 #include <vector>
 
+#include "MCLib/MCTargets.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCharts/IT8FormatReader.h"
 #include "ZtColor/ZtColorType.h"
@@ -57,7 +60,103 @@
 namespace zttest {
 
 // The displays the road can play.
-enum class RoadDisplay { kRealistic, kSRGBProfile };
+enum class RoadDisplay { kRealistic, kSRGBProfile, kWide };
+
+// A display whose channels differ, as many panels' do: primaries wider than
+// sRGB's around a bluish white of its own, each channel its own tone curve
+// (a toe near black: a linear part below a power law, of its own slope and
+// length per channel), and a black of 0.25 cd/m² leaking a bluer light than
+// the white. The Virtual Device plays it through a matrix/TRC profile of
+// it that lcms2 writes (its "Profile" key, with "Black" and "BlackPoint"),
+// and lcms2 plays it as the tests' reference from the same bytes.
+struct WideDisplay {
+  static constexpr double kLuminance = 150.0;
+  static constexpr double kBlack = 0.25;
+  static constexpr double kBlackXY[2] = {0.2650, 0.2500};
+
+  // The profile's bytes: white x 0.3000 y 0.3150; red 0.690 0.305, green
+  // 0.205 0.720, blue 0.150 0.050; tone curves of lcms2's parametric type 4,
+  // Y = (a x + b)^g above d and c x below it, joined as the sRGB curve's
+  // parts are, in value and slope: b = a d (g - 1), a + b = 1, c d = (a d +
+  // b)^g.
+  static std::vector<unsigned char> ProfileBytes() {
+    const cmsCIExyY white = {0.3000, 0.3150, 1.0};
+    const cmsCIExyYTRIPLE primaries = {{0.690, 0.305, 1.0}, {0.205, 0.720, 1.0}, {0.150, 0.050, 1.0}};
+    // g and d per channel: red a steep power with a long toe, green a plain
+    // power, blue a flatter one with a short toe.
+    const double shape[3][2] = {{2.5, 0.08}, {2.2, 0.0}, {1.95, 0.02}};
+    cmsToneCurve* curves[3];
+    for (int c = 0; c < 3; ++c) {
+      const double g = shape[c][0], d = shape[c][1];
+      const double a = 1.0 / (1.0 + d * (g - 1.0)), b = 1.0 - a;
+      const double slope = d > 0 ? std::pow(a * d + b, g) / d : 0.0;
+      const double params[5] = {g, a, b, slope, d};
+      curves[c] = cmsBuildParametricToneCurve(nullptr, 4, params);
+    }
+    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+    for (cmsToneCurve* curve : curves) cmsFreeToneCurve(curve);
+    std::vector<unsigned char> bytes;
+    cmsUInt32Number size = 0;
+    if (profile && cmsSaveProfileToMem(profile, nullptr, &size) && size > 0) {
+      bytes.resize(size);
+      if (!cmsSaveProfileToMem(profile, bytes.data(), &size)) bytes.clear();
+    }
+    if (profile) cmsCloseProfile(profile);
+    return bytes;
+  }
+
+  // Where the simulation finds the profile, in the data folder.
+  static std::string ProfilePath(const std::string& dataHome) { return dataHome + "/Zeltra/WideDisplay.icc"; }
+
+  // The display's XYZ in cd/m² of drive values 0..1: the profile's
+  // relative colorimetry (lcms2) adapted back to its own white with the
+  // inverse of its 'chad', scaled to the luminance, plus the black.
+  class Reference {
+   public:
+    Reference() : mBytes(ProfileBytes()), mProfile(Open(mBytes)), mToXYZ(mProfile) {
+      if (!mProfile) return;
+      mUnadapt = Inverse(LcmsAdaptation(mProfile));
+      if (Ready()) mWhiteY = Relative({1.0, 1.0, 1.0})[1];
+    }
+    ~Reference() {
+      if (mProfile) cmsCloseProfile(mProfile);
+    }
+    Reference(const Reference&) = delete;
+    Reference& operator=(const Reference&) = delete;
+
+    bool Ready() const { return mProfile && mToXYZ.Ready(); }
+
+    ZtVector MeasureUnit(const double (&in)[3]) const {
+      const ZtVector relative = Relative({in[0], in[1], in[2]});
+      const double x = kBlackXY[0], y = kBlackXY[1];
+      const double black[3] = {x / y * kBlack, kBlack, (1 - x - y) / y * kBlack};
+      ZtVector xyz(3, ZtSpace::XYZ, 0.0, 0.0, 0.0);
+      for (int i = 0; i < 3; ++i) xyz[i] = kLuminance * relative[i] / mWhiteY + black[i];
+      return xyz;
+    }
+
+   private:
+    static cmsHPROFILE Open(const std::vector<unsigned char>& bytes) {
+      return bytes.empty() ? nullptr
+                           : cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
+    }
+    ZtVector Relative(const std::array<double, 3>& rgb) const {
+      const double in[3] = {rgb[0], rgb[1], rgb[2]};
+      const cmsCIEXYZ d50 = mToXYZ.RelativeOfUnit(in);
+      const double v[3] = {d50.X, d50.Y, d50.Z};
+      ZtVector out(3, ZtSpace::XYZ, 0.0, 0.0, 0.0);
+      for (int i = 0; i < 3; ++i)
+        out[i] = mUnadapt[i][0] * v[0] + mUnadapt[i][1] * v[1] + mUnadapt[i][2] * v[2];
+      return out;
+    }
+
+    std::vector<unsigned char> mBytes;
+    cmsHPROFILE mProfile;
+    LcmsRGBToXYZ mToXYZ;
+    Matrix3 mUnadapt{};
+    double mWhiteY = 1.0;
+  };
+};
 
 // A peer calibrator's figures on a display (quoted; the peer is not run).
 struct RoadPeerFigures {
@@ -77,12 +176,18 @@ class MonitorAppRoad {
 
   // The targets of a run, as the settings page takes them.
   struct Targets {
-    long kelvin = 6500;  // MCSettingsKelvin: a temperature, or 0 for the display's own white
-    long tone = 2200;    // MCSettingsGamma: gamma x 1000, or a curve code (-1 auto, -2 L*, -4 sRGB, -14 HDTV)
-    long luminance = 100;     // MCSettingsLuminance, cd/m2
+    long kelvin = 6500;   // MCSettingsKelvin: a temperature, or 0 for the display's own white
+    std::string whiteXY;  // when not empty, the white's chromaticity "x y", typed in its place
+    long tone = 2200;  // MCSettingsGamma: gamma x 1000, or a curve code (-1 auto, -2 L*, -4 sRGB, -14 HDTV)
+    // cd/m2, typed as the luminance field takes it; 0: Maximum, the
+    // display's brightest white (MCSettingsBrightness 100)
+    double luminance = 100;
     std::string black = "0";  // MCSettingsBlackLuminance, cd/m2 (0: the native black); empty: not sent
     int mode = 2;             // MCSettingsSetCalibrationMode: 2 iterative, 0 profiling only
     int profileType = -1;     // MCSetProfileType (0 matrix, 1 LUT, 2 plain matrix); < 0: not sent
+    // MCSetChromaticAdaptation (0 none, 1 von Kries, 2 Bradford, 3 LMS,
+    // 4 CAT02); < 0: not sent
+    int adaptation = -1;
     // The guide opened: 10009 calibrates only, 10017 offers profiling only too.
     long guide = MCGuideFendral;
   };
@@ -90,14 +195,18 @@ class MonitorAppRoad {
   // The saved profile against the display it describes (the display's own
   // model through the card the run left), each relative to its own white:
   // lcms2's relative colorimetry of the profile against the display adapted
-  // to D50 (Bradford), ΔE2000; the black in cd/m2 (the profile's through its
-  // 'lumi').
+  // to D50 by the profile's own 'chad' (Bradford without one), ΔE2000; the
+  // white the profile names as the display's; the black in cd/m2 (the
+  // profile's through its 'lumi').
   struct ProfileFigures {
     bool read = false;
     double grayMean = 0, grayMax = 0;  // all 256 grays
     int grayMaxAt = 0;
     double colourMean = 0, colourMax = 0;  // the colours of ProfileColours
     ZtVector colourMaxAt;
+    // The distance in x y of the white the profile names as the display's
+    // (D50 through the inverse of its 'chad') from the display's white.
+    double whiteDistance = 0;
     double blackY = 0;         // the profile's black, cd/m2
     double displayBlackY = 0;  // the display's
     std::vector<double> grayDE;
@@ -127,6 +236,11 @@ class MonitorAppRoad {
     double whiteDE = 0;       // ΔE2000 of the white to the target white
     double whiteY = 0;        // the white's luminance, cd/m²
     double whiteXY[2] = {0, 0};  // the white's chromaticity x, y
+    double targetXY[2] = {0, 0};  // the target white's chromaticity x, y
+    double targetWhiteY = 0;      // and luminance, cd/m²
+    double blackXY[2] = {0, 0};   // the black's chromaticity x, y
+    double blackY = 0;            // and luminance, cd/m²
+    bool targetCurve = true;      // whether the tone curve has a definition (not the automatic gamma)
     double luminanceOff = 0;  // |Y - 100| of the white, cd/m² (= % of 100)
     double grayDE76Mean = 0;  // ΔE*ab of the 17 grays, mean
     double whiteDE76 = 0;     // ΔE*ab of the white to the target white at the measured Y
@@ -149,15 +263,23 @@ class MonitorAppRoad {
   }
 
   static const char* Name(RoadDisplay display) {
-    return display == RoadDisplay::kRealistic ? "realistic display (black 0.1, white 120.0 cd/m2)"
-                                              : "sRGB.icc at 120 cd/m2, no black";
+    switch (display) {
+      case RoadDisplay::kRealistic:
+        return "realistic display (black 0.1, white 120.0 cd/m\xc2\xb2)";
+      case RoadDisplay::kSRGBProfile:
+        return "sRGB.icc at 120 cd/m\xc2\xb2, no black";
+      default:
+        return "wide display (channels of their own, black 0.25, white 150.0 cd/m\xc2\xb2)";
+    }
   }
 
-  // The peer's figures on a display, from its fewest readings to its most.
+  // The peer's figures on a display, from its fewest readings to its most;
+  // none are quoted for the wide display.
   static std::vector<RoadPeerFigures> PeerFigures(RoadDisplay display) {
     if (display == RoadDisplay::kRealistic)
       return {{133, 0.48, 0.24, 0.23}, {234, 0.34, 0.17, -1}, {364, 0.31, 0.16, 0.10}};
-    return {{130, 0.75, 0.25, -1}, {533, 0.45, 0.19, -1}};
+    if (display == RoadDisplay::kSRGBProfile) return {{130, 0.75, 0.25, -1}, {533, 0.45, 0.19, -1}};
+    return {};
   }
 
   // What the target white is, for the printed figures.
@@ -206,11 +328,23 @@ class MonitorAppRoad {
                        double luminance = 120, const std::string& rect = "0 0 1920 1080") {
     namespace fs = std::filesystem;
     fs::create_directories(dataHome + "/Zeltra");
-    const std::string model =
-        display == RoadDisplay::kRealistic
-            ? "  RedPrimary = \"0.64 0.33\"\n  GreenPrimary = \"0.30 0.60\"\n  BluePrimary = \"0.15 0.06\"\n"
-              "  WhitePoint = \"0.3200 0.3360\"\n  Gamma = sRGB\n  Luminance = 119.9\n  Black = 0.1\n"
-            : std::string("  Profile = \"") + kSRGB + "\"\n  Luminance = " + std::to_string(luminance) + "\n";
+    std::string model;
+    if (display == RoadDisplay::kRealistic) {
+      model =
+          "  RedPrimary = \"0.64 0.33\"\n  GreenPrimary = \"0.30 0.60\"\n  BluePrimary = \"0.15 0.06\"\n"
+          "  WhitePoint = \"0.3200 0.3360\"\n  Gamma = sRGB\n  Luminance = 119.9\n  Black = 0.1\n";
+    } else if (display == RoadDisplay::kSRGBProfile) {
+      model = std::string("  Profile = \"") + kSRGB + "\"\n  Luminance = " + std::to_string(luminance) + "\n";
+    } else {
+      const std::vector<unsigned char> bytes = WideDisplay::ProfileBytes();
+      const std::string path = WideDisplay::ProfilePath(dataHome);
+      WriteText(path, std::string(bytes.begin(), bytes.end()));
+      char text[200];
+      std::snprintf(text, sizeof text, "  Luminance = %.2f\n  Black = %.2f\n  BlackPoint = \"%.4f %.4f\"\n",
+                    WideDisplay::kLuminance, WideDisplay::kBlack, WideDisplay::kBlackXY[0],
+                    WideDisplay::kBlackXY[1]);
+      model = "  Profile = \"" + path + "\"\n" + text;
+    }
     WriteText(dataHome + "/Zeltra/MonitorSimulation.txt",
               "Display0 = Screen\nRect0 = Screen/Rect\nScreen = \n{\n  Rect = \"" + rect + "\"\n" + model +
                   extra + "}\n");
@@ -255,49 +389,191 @@ class MonitorAppRoad {
   }
 
   // The figures of the display as the run left it (its card table read
-  // through this process's own display manager).
+  // through this process's own display manager), against the targets of
+  // the run, computed from their definition (TargetOf).
   Figures Measure(RoadDisplay which, const std::string& profilePath) const {
+    return Measure(which, profilePath, Targets());
+  }
+  Figures Measure(RoadDisplay which, const std::string& profilePath, const Targets& targets) const {
     ZtMonitorMgr::Instance()->Init();
     Display display(which);
     display.LoadCard();
     const ZtMatrix rgb = ReadPatches(mPatches);
     Figures f;
-    const ZtVector targetWhite = TargetWhite();
+    const ZtVector white = display.ThroughCard(Gray(255));
     const ZtVector nativeBlack = display.Native(Gray(0));
-    const ZtRGBXYZCurveTrafo core = CoreTarget(display, rgb);
+    const Target target = TargetOf(targets, white, nativeBlack);
+    const ZtVector& targetWhite = target.white;
+    const ZtRGBXYZCurveTrafo core = CoreTarget(display, rgb, targets);
     const ZtVector coreWhite = core.Convert(ZtSpace::XYZ, Gray(255));
 
     const std::vector<double> levels = GrayLevels();
     const double n = static_cast<double>(levels.size());
+    f.targetCurve = static_cast<bool>(target.curve);
     for (double level : levels) {
       const ZtVector m = display.ThroughCard(Gray(level));
-      const ZtVector t = TargetGray(level, nativeBlack);
+      f.grayY.push_back(m[1]);
+      const double c = DeltaE2000(m, core.Convert(ZtSpace::XYZ, Gray(level)), coreWhite);
+      f.coreGrayMax = std::max(f.coreGrayMax, c);
+      f.coreGrayMean += c / n;
+      if (!f.targetCurve) continue;
+      const ZtVector t = target.Gray(level);
       const double e = DeltaE2000(m, t, targetWhite);
       f.grayDE.push_back(e);
-      f.grayY.push_back(m[1]);
       f.targetY.push_back(t[1]);
       f.grayMax = std::max(f.grayMax, e);
       f.grayMean += e / n;
       f.grayDE76Mean += DeltaE76(m, t, targetWhite) / n;
-      const double c = DeltaE2000(m, core.Convert(ZtSpace::XYZ, Gray(level)), coreWhite);
-      f.coreGrayMax = std::max(f.coreGrayMax, c);
-      f.coreGrayMean += c / n;
     }
-    const ZtVector white = display.ThroughCard(Gray(255));
     f.whiteDE = DeltaE2000(white, targetWhite, targetWhite);
     f.coreWhiteDE = DeltaE2000(white, coreWhite, coreWhite);
     f.whiteY = white[1];
     f.whiteXY[0] = white[0] / white.Sum();
     f.whiteXY[1] = white[1] / white.Sum();
-    f.luminanceOff = std::fabs(white[1] - kTargetLuminance);
+    f.targetXY[0] = targetWhite[0] / targetWhite.Sum();
+    f.targetXY[1] = targetWhite[1] / targetWhite.Sum();
+    f.targetWhiteY = targetWhite[1];
+    f.luminanceOff = std::fabs(white[1] - targetWhite[1]);
     ZtVector scaledTarget = targetWhite;
     scaledTarget *= white[1] / targetWhite[1];
     f.whiteDE76 = DeltaE76(white, scaledTarget, scaledTarget);
+    const ZtVector black = display.ThroughCard(Gray(0));
+    f.blackXY[0] = black[0] / black.Sum();
+    f.blackXY[1] = black[1] / black.Sum();
+    f.blackY = black[1];
     if (!profilePath.empty()) {
       ProfileAgainstDisplay(display, rgb, profilePath, f);
       f.profile = ProfileAgainstDisplay(display, profilePath);
     }
     return f;
+  }
+
+  // A run's target from its definition, on the display the run left: the
+  // white of its temperature (KelvinXY), of its chromaticity x y,
+  // or the display's own white (the native white), at the luminance asked
+  // for (Maximum: the white the display reached); the black at the white's
+  // chromaticity, at a raised black's luminance or at the level of the
+  // display's own black (least squares); between them the tone curve,
+  // XYZ(g) = black + (white - black) x curve(g / 255). The automatic gamma
+  // is the calibrator's choice for the display: no curve.
+  struct Target {
+    ZtVector white;
+    ZtVector black;
+    std::function<double(double)> curve;
+
+    ZtVector Gray(double level) const {
+      const double t = curve(level / 255.0);
+      ZtVector xyz(3, ZtSpace::XYZ, 0.0, 0.0, 0.0);
+      for (int i = 0; i < 3; ++i) xyz[i] = black[i] + (white[i] - black[i]) * t;
+      return xyz;
+    }
+  };
+
+  static Target TargetOf(const Targets& targets, const ZtVector& reachedWhite, const ZtVector& nativeBlack) {
+    Target target;
+    double x = reachedWhite[0] / reachedWhite.Sum(), y = reachedWhite[1] / reachedWhite.Sum();
+    if (!targets.whiteXY.empty()) {
+      std::sscanf(targets.whiteXY.c_str(), "%lf %lf", &x, &y);
+    } else if (targets.kelvin > 0) {
+      const std::array<double, 2> xy = KelvinXY(static_cast<double>(targets.kelvin));
+      x = xy[0];
+      y = xy[1];
+    }
+    const double luminance = targets.luminance > 0 ? targets.luminance : reachedWhite[1];
+    target.white = FromChromaticity(x, y, luminance);
+    const ZtVector& w = target.white;
+    const double raised = targets.black.empty() ? 0.0 : std::atof(targets.black.c_str());
+    const double s = raised > nativeBlack[1]
+                         ? raised / w[1]
+                         : (nativeBlack[0] * w[0] + nativeBlack[1] * w[1] + nativeBlack[2] * w[2]) /
+                               (w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+    target.black = ZtVector(3, ZtSpace::XYZ, s * w[0], s * w[1], s * w[2]);
+    target.curve = ToneCurve(targets.tone);
+    return target;
+  }
+
+  // The chromaticity of a white given by its temperature: CIE daylight
+  // (the D illuminants' formula) from 4000 K on, where daylight is defined,
+  // and a black body's light (the Planckian locus, Kim et al.'s cubic
+  // spline of it) below.
+  static std::array<double, 2> KelvinXY(double kelvin) {
+    const double t = kelvin, t2 = t * t, t3 = t2 * t;
+    if (t < 4000) {
+      const double x = -0.2661239e9 / t3 - 0.2343589e6 / t2 + 0.8776956e3 / t + 0.179910;
+      const double y = t <= 2222 ? -1.1063814 * x * x * x - 1.34811020 * x * x + 2.18555832 * x - 0.20219683
+                                 : -0.9549476 * x * x * x - 1.37418593 * x * x + 2.09137015 * x - 0.16748867;
+      return {x, y};
+    }
+    const double x = t <= 7000 ? -4.6070e9 / t3 + 2.9678e6 / t2 + 0.09911e3 / t + 0.244063
+                               : -2.0064e9 / t3 + 1.9018e6 / t2 + 0.24748e3 / t + 0.237040;
+    return {x, -3.0 * x * x + 2.870 * x - 0.275};
+  }
+
+  // The part of the way from black to white a gray level (0..1) lies at:
+  // a gamma, L* (CIE lightness proportional to the level), the sRGB curve,
+  // or HDTV's (the inverse of the Rec. 709 camera curve); none for the
+  // automatic gamma.
+  static std::function<double(double)> ToneCurve(long tone) {
+    if (tone > 0) {
+      const double gamma = tone / 1000.0;
+      return [gamma](double v) { return std::pow(v, gamma); };
+    }
+    switch (tone) {
+      case -2:
+        return [](double v) {
+          const double lightness = 100.0 * v;
+          return lightness > 8.0 ? std::pow((lightness + 16.0) / 116.0, 3.0) : lightness / 903.3;
+        };
+      case -4:
+        return [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+      case -14:
+        return [](double v) { return v < 0.081 ? v / 4.5 : std::pow((v + 0.099) / 1.099, 1.0 / 0.45); };
+      default:
+        return {};
+    }
+  }
+
+  // What the targets are, in words, for the printed figures.
+  static std::string TargetText(const Targets& targets) {
+    std::string text;
+    char part[120];
+    if (!targets.whiteXY.empty()) {
+      text = "white x y " + targets.whiteXY;
+    } else if (targets.kelvin > 0) {
+      const std::array<double, 2> xy = KelvinXY(static_cast<double>(targets.kelvin));
+      std::snprintf(part, sizeof part, "%ld K %s x %.4f y %.4f", targets.kelvin,
+                    targets.kelvin < 4000 ? "black body" : "CIE daylight", xy[0], xy[1]);
+      text = part;
+    } else {
+      text = "the display's own white";
+    }
+    text += targets.luminance > 0 ? " at " + NumberText(targets.luminance) + " cd/m\xc2\xb2" : " at Maximum";
+    switch (targets.tone) {
+      case -1:
+        text += ", gamma auto";
+        break;
+      case -2:
+        text += ", L*";
+        break;
+      case -4:
+        text += ", sRGB curve";
+        break;
+      case -14:
+        text += ", HDTV";
+        break;
+      default:
+        text += ", gamma " + NumberText(targets.tone / 1000.0);
+    }
+    const double black = targets.black.empty() ? 0.0 : std::atof(targets.black.c_str());
+    if (black > 0) text += ", black " + targets.black + " cd/m\xc2\xb2";
+    if (black < 0) text += ", the lowest black";
+    static const char* const kTypes[] = {"Matrix", "LUT", "Primaries"};
+    if (targets.profileType >= 0 && targets.profileType < 3)
+      text += std::string(", ") + kTypes[targets.profileType] + " profile";
+    static const char* const kAdaptations[] = {"none", "von Kries", "Bradford", "LMS", "CAT02"};
+    if (targets.adaptation >= 0 && targets.adaptation < 5)
+      text += std::string(", adaptation ") + kAdaptations[targets.adaptation];
+    return text;
   }
 
   // The profile against the display as the run left it (its card table read
@@ -320,6 +596,21 @@ class MonitorAppRoad {
       for (double g : levels)
         for (double b : levels) rgb.SetColVector(i++, ZtVector(3, ZtSpace::RGB, r, g, b));
     return rgb;
+  }
+
+  // A display's colour in a profile's connection space as the profile says
+  // it adapted the display's colours: relative to the display's white,
+  // through the profile's 'chad' (Bradford without one), as CIELAB (D50).
+  static cmsCIELab AdaptedByProfile(cmsHPROFILE profile, const ZtVector& xyz, const ZtVector& white) {
+    if (!cmsIsTag(profile, cmsSigChromaticAdaptationTag)) return LabAdaptedToD50(xyz, white);
+    const Matrix3 adapt = LcmsAdaptation(profile);
+    double relative[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i)
+      relative[i] = (adapt[i][0] * xyz[0] + adapt[i][1] * xyz[1] + adapt[i][2] * xyz[2]) / white[1];
+    const cmsCIEXYZ connection{relative[0], relative[1], relative[2]};
+    cmsCIELab lab;
+    cmsXYZ2Lab(cmsD50_XYZ(), &lab, &connection);
+    return lab;
   }
 
   // The figures of ProfileAgainstMeasured under a title: every eighth
@@ -351,11 +642,22 @@ class MonitorAppRoad {
     if (toLab && toXYZ && lumi) {
       f.read = true;
       const ZtVector white = measure(Gray(255));
+      const Matrix3 adapt = LcmsAdaptation(ours);
+      // The white the profile names as the display's: D50 taken back
+      // through the inverse of 'chad'.
+      const Matrix3 unadapt = Inverse(adapt);
+      const double d50[3] = {cmsD50_XYZ()->X, cmsD50_XYZ()->Y, cmsD50_XYZ()->Z};
+      double named[3] = {0, 0, 0};
+      for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) named[i] += unadapt[i][k] * d50[k];
+      const double namedSum = named[0] + named[1] + named[2], whiteSum = white.Sum();
+      f.whiteDistance =
+          std::hypot(named[0] / namedSum - white[0] / whiteSum, named[1] / namedSum - white[1] / whiteSum);
       const auto deltaE = [&](const ZtVector& rgb) {
         const double in[3] = {rgb[0] / 255, rgb[1] / 255, rgb[2] / 255};
         cmsCIELab predicted;
         cmsDoTransform(toLab, in, &predicted, 1);
-        const cmsCIELab measured = LabAdaptedToD50(measure(rgb), white);
+        const cmsCIELab measured = AdaptedByProfile(ours, measure(rgb), white);
         return cmsCIE2000DeltaE(&predicted, &measured, 1, 1, 1);
       };
       for (int g = 0; g < 256; ++g) {
@@ -437,17 +739,19 @@ class MonitorAppRoad {
    private:
     ZtVector Unit(const double (&in)[3]) const {
       if (mWhich == RoadDisplay::kSRGBProfile) return mSRGB.MeasureUnit(in);
+      if (mWhich == RoadDisplay::kWide) return mWide.MeasureUnit(in);
       return mRealistic.Measure(ZtVector(3, ZtSpace::RGB, 255 * in[0], 255 * in[1], 255 * in[2]));
     }
     RoadDisplay mWhich;
     SyntheticDisplay mRealistic;
     LcmsSRGBDisplay mSRGB{0.0};
+    WideDisplay::Reference mWide;
     double mCard[3][256];
   };
 
   // The core's own target model on a model the core fits to the display's
   // native readings of the patch set: a second figure only.
-  static ZtRGBXYZCurveTrafo CoreTarget(const Display& display, const ZtMatrix& rgb) {
+  static ZtRGBXYZCurveTrafo CoreTarget(const Display& display, const ZtMatrix& rgb, const Targets& targets) {
     ZtMatrix measured(3, rgb.Width(), ZtSpace::XYZ);
     for (int i = 0; i < rgb.Width(); ++i) measured.SetColVector(i, display.Native(rgb.GetColVector(i)));
     ZtMonitorTrafo native;
@@ -457,9 +761,19 @@ class MonitorAppRoad {
     native.OptimizeColorants(rgb, measured, false);
     native.CalcCorrection(rgb, measured);
     ZtMonitorCalibrationSettings settings;
-    settings.SetWhiteMode(static_cast<int>(kTargetKelvin));
-    settings.SetCurveParam(kTargetGamma);
-    settings.SetLuminance(kTargetLuminance);
+    double x = 0, y = 0;
+    if (!targets.whiteXY.empty() && std::sscanf(targets.whiteXY.c_str(), "%lf %lf", &x, &y) == 2 && y > 0) {
+      settings.SetWhiteMode(-1);
+      settings.SetWhiteXYZ(FromChromaticity(x, y, 100.0));
+    } else {
+      settings.SetWhiteMode(static_cast<int>(targets.kelvin));
+    }
+    settings.SetCurveParam(targets.tone > 0 ? targets.tone / 1000.0 : static_cast<double>(targets.tone));
+    if (targets.luminance > 0) {
+      settings.SetLuminance(targets.luminance);
+    } else {
+      settings.SetBrightness(1.0);
+    }
     MonitorCalibrator calibrator;
     ZtRGBXYZCurveTrafo target(0, 0);
     calibrator.CalcTargetTrafo(target, native, settings);
@@ -467,6 +781,42 @@ class MonitorAppRoad {
   }
 
   static ZtVector Gray(double level) { return ZtVector(3, ZtSpace::RGB, level, level, level); }
+
+  // A text to translate ("template\tvalue\t…") with its values in the
+  // template's places %1, %2, …
+  static std::string Filled(const std::string& text) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t tab = text.find('\t'); tab != std::string::npos; tab = text.find('\t', start)) {
+      parts.push_back(text.substr(start, tab - start));
+      start = tab + 1;
+    }
+    parts.push_back(text.substr(start));
+    std::string filled;
+    const std::string& shape = parts[0];
+    for (size_t i = 0; i < shape.size(); ++i) {
+      size_t end = i + 1;
+      while (end < shape.size() && std::isdigit(static_cast<unsigned char>(shape[end]))) ++end;
+      const size_t index = shape[i] == '%' && end > i + 1 ? std::stoul(shape.substr(i + 1, end - i - 1)) : 0;
+      if (index > 0 && index < parts.size()) {
+        filled += parts[index];
+        i = end - 1;
+      } else {
+        filled += shape[i];
+      }
+    }
+    return filled;
+  }
+
+  // The shortest text that reads back as the number.
+  static std::string NumberText(double value) {
+    char text[400];
+    for (int decimals = 0; decimals <= 17; ++decimals) {
+      std::snprintf(text, sizeof text, "%.*f", decimals, value);
+      if (std::strtod(text, nullptr) == value) break;
+    }
+    return text;
+  }
 
   static void WriteText(const std::string& path, const std::string& text) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -499,7 +849,7 @@ class MonitorAppRoad {
         const double in[3] = {rgb[0] / 255, rgb[1] / 255, rgb[2] / 255};
         cmsCIELab predicted;
         cmsDoTransform(t, in, &predicted, 1);
-        const cmsCIELab measured = LabAdaptedToD50(display.ThroughCard(rgb), white);
+        const cmsCIELab measured = AdaptedByProfile(ours, display.ThroughCard(rgb), white);
         const double e = cmsCIE2000DeltaE(&predicted, &measured, 1, 1, 1);
         f.profileMean += e / n;
         f.profileMax = std::max(f.profileMax, e);
@@ -534,10 +884,24 @@ class MonitorAppRoad {
     gui.CallApp(ZtMDSelectDevice, device, "", guide);
     if (gui.CallApp(MCSettingsSetCalibrationMode, targets.mode, "", guide) != 0)
       result.alerts.push_back("calibration mode " + std::to_string(targets.mode) + " refused");
-    gui.CallApp(MCSettingsKelvin, targets.kelvin, "", guide);
+    gui.Clear();
+    if (targets.whiteXY.empty()) {
+      gui.CallApp(MCSettingsKelvin, targets.kelvin, "", guide);
+    } else {
+      gui.CallApp(MCSettingsTyped, MCTargets::kWhiteXY, targets.whiteXY, guide);
+    }
     gui.CallApp(MCSettingsGamma, targets.tone, "", guide);
-    gui.CallApp(MCSettingsLuminance, targets.luminance, "", guide);
+    if (targets.luminance <= 0) {
+      gui.CallApp(MCSettingsBrightness, 100, "", guide);
+    } else if (targets.luminance == std::floor(targets.luminance)) {
+      gui.CallApp(MCSettingsLuminance, static_cast<long>(targets.luminance), "", guide);
+    } else {
+      gui.CallApp(MCSettingsTyped, MCTargets::kLuminance, NumberText(targets.luminance), guide);
+    }
     if (!targets.black.empty()) gui.CallApp(MCSettingsBlackLuminance, 0, targets.black, guide);
+    if (targets.adaptation >= 0) gui.CallApp(MCSetChromaticAdaptation, targets.adaptation, "", guide);
+    // A target the library refused is no target of this run.
+    for (const Message& m : gui.ReceivedOf(MCSettingsRefused)) result.alerts.push_back("refused: " + m.text);
     gui.CallApp(MCSettingsSpecialOptions, 2, "", guide, speed);
     gui.CallApp(MCGoToPanel, MCCalibrationPanel, "", guide);
     gui.Clear();
@@ -548,6 +912,9 @@ class MonitorAppRoad {
     }
     for (const Message& m : gui.ReceivedOf(ZtAlertBox)) result.alerts.push_back(m.text);
     for (const Message& m : gui.ReceivedOf(ZtInfoBox)) result.infos.push_back(m.text);
+    // A text to translate for the information line, as the GUI shows it.
+    for (const Message& m : gui.ReceivedOf(ZtTranslationString))
+      if (m.data == ZtInfoBox) result.infos.push_back(Filled(m.text));
     const std::vector<Message> done = gui.ReceivedOf(MCAutoSuccess);
     result.finished = !done.empty();
     if (!result.finished) return;
@@ -564,6 +931,7 @@ class MonitorAppRoad {
       const std::vector<Message> proposed = gui.ReceivedOf(MCProfileName);
       if (!proposed.empty()) result.proposedName = proposed.back().text;
     }
+    if (targets.adaptation >= 0) gui.CallApp(MCSetChromaticAdaptation, targets.adaptation, "", guide);
     gui.CallApp(MCProfileName, 0, name, guide);
     gui.CallApp(MCSaveProfileFormat, format, "", guide);
     if (gui.CallApp(MCSaveProfile, 2, "", guide) != 0) result.alerts.push_back("saving failed");

@@ -180,10 +180,16 @@ void ZtVirtualDisplayModel::LoadModel(const ZtDataBase& section) {
   for (auto& row : mPrimaries) {
     for (double& v : row) v *= luminance / whiteY;
   }
-  // The black: a luminance with the white's chromaticity.
+  // The black: a luminance with the white's chromaticity, or with a
+  // chromaticity of its own, as many panels leak a tinted light.
   const double black = Optional(&section, "Black", 0.0);
-  for (int i = 0; i < 3; ++i) {
-    mBlack[i] = black * (mPrimaries[i][0] + mPrimaries[i][1] + mPrimaries[i][2]) / luminance;
+  if (section.Exists("BlackPoint")) {
+    const std::array<double, 3> tint = FromXY(Required(section, "BlackPoint", 2), "BlackPoint");
+    for (int i = 0; i < 3; ++i) mBlack[i] = black * tint[i];
+  } else {
+    for (int i = 0; i < 3; ++i) {
+      mBlack[i] = black * (mPrimaries[i][0] + mPrimaries[i][1] + mPrimaries[i][2]) / luminance;
+    }
   }
   mNoise = Optional(&section, "Noise", 0.0);
   if (mNoise < 0.0) ZT_THROW_DETAIL(ZtErr::FormatErr, "Noise");
