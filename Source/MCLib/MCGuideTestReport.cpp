@@ -247,7 +247,7 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
   w.TableCell(NumberText("%5.1f cd/m\xc2\xb2", W[1]));
   if (!fendral) {
     const long assumed = (MessageValue(v.whiteKelvin + 50)) / 100 * 100;
-    ZtVector body = ZtSpectralConversion::Temperatur2XYZ(static_cast<double>(assumed), Observer2Deg());
+    ZtVector body = ZtSpectralConversion::KelvinWhite(static_cast<double>(assumed));
     if (body[1] != 0) body *= W[1] / body[1];
     // The measured white's distance to the white the row names, in the
     // lightness and colour relative to that white.

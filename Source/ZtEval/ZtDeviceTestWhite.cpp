@@ -5,6 +5,7 @@
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
+#include "ZtColor/ZtSpectralConversion.h"
 #include "ZtDocWriters/ZtDocWriter.h"
 #include "ZtEval/ZtDeviceTestReport.h"
 
@@ -39,6 +40,13 @@ void WriteWhiteHead(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, const ZtDeviceTes
                      limit));
   }
   writer.Text("\n\n");
+}
+
+// The target's XYZ: a colour temperature names its kelvin white, the white
+// the calibrator aims at.
+ZtVector TargetXYZ(const ZtVector& target) {
+  if (target.GetType() == ZtSpace::Kelvin) return ZtSpectralConversion::KelvinWhite(target[0]);
+  return ZtColorConversion(ZtSpace::XYZ, target);
 }
 
 // The target white as the reader compares it with the run's other whites:
@@ -95,7 +103,7 @@ void ZtDeviceTestWhite::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode)
   const double kelvin = ZtCIEConversion(ZtSpace::Kelvin, white)[0];
   const ZtVector target = TargetWhite(mgr, kelvin);
 
-  ZtVector targetXYZ = ZtColorConversion(ZtSpace::XYZ, target);
+  ZtVector targetXYZ = TargetXYZ(target);
   targetXYZ *= luminance / targetXYZ[1];
   const ZtVector targetLab = mgr.CIETrafo()->Convert(ZtSpace::Lab, targetXYZ);
   const double deltaE = ZtColorDifference(GetColorDiffPolicy()).Delta(targetLab, WhiteLab());

@@ -44,7 +44,7 @@ using Road = zttest::MonitorAppRoad;
 
 class Guide : public MCGuide {
  public:
-  Guide() { mGuideType = MCGuideFendral; }
+  explicit Guide(int type = MCGuideFendral) { mGuideType = type; }
 };
 
 class Page : public MCGuideTest {
@@ -351,6 +351,41 @@ TEST_F(MCGuideTestRoadTest, TheReportsDateHasTheOneFormOfDates) {
   for (char c : date.substr(0, date.find_last_not_of(' ') + 1))
     form += std::isdigit(static_cast<unsigned char>(c)) ? '9' : c;
   EXPECT_EQ(form, "9999-99-99 99:99") << date << "\n" << text;
+  page->Delete();
+  guide->Delete();
+}
+
+// The report measures the white against the run's own target white: the
+// 6500 K white as its definition gives it (the CIE daylight locus, written
+// out in the kit), by its chromaticity, and its distance is the measured
+// white's ΔE76 from it at the white's luminance, recomputed here.
+TEST_F(MCGuideTestRoadTest, TheReportsTargetWhiteIsTheRunsTargetWhite) {
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are not installed";
+  const std::string profilePath = Calibrated();
+  ASSERT_FALSE(HasFailure());
+  const zttest::SyntheticDisplay display = ThroughTheCard();
+  // The program's own guide, whose report names the white it assumed.
+  Guide* guide = new Guide(MCGuideOrvane);
+  Page* page = new Page(*guide, guide->GetRefID());
+  const ZtMatrix measured = Measure(*page, profilePath, display);
+  const std::string text = SavedReport(*page);
+  double x = 0, y = 0, kelvin = 0, distance = -1;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find_first_not_of(' ');
+    if (at == std::string::npos) continue;
+    const std::string shown = line.substr(at);
+    std::sscanf(shown.c_str(), "Assumed Target White Point (x y) %lf %lf", &x, &y);
+    std::sscanf(shown.c_str(), "Assumed Target White Point %lf Kelvin", &kelvin);
+    std::sscanf(shown.c_str(), "Distance to assumed Target White Point %lf DeltaE-76", &distance);
+  }
+  ASSERT_EQ(kelvin, Road::kTargetKelvin) << text;
+  const ZtVector target = Road::TargetWhite();
+  EXPECT_NEAR(x, target[0] / target.Sum(), 0.00005) << text;
+  EXPECT_NEAR(y, target[1] / target.Sum(), 0.00005) << text;
+  const ZtVector white = measured.GetColVector(page->GetWhiteIndex());
+  const ZtVector scaled = target * (white[1] / target[1]);
+  EXPECT_NEAR(distance, zttest::DeltaE76(white, scaled, scaled), 0.05 + 1e-9) << text;
   page->Delete();
   guide->Delete();
 }

@@ -962,7 +962,7 @@ TEST_F(MainJobTest, TheXmlKeepsACellsLinesAndMarksItsHeaderRows) {
   // 25 points on three levels, five to a row, each row led by the legend
   // that holds the units of the figures.
   EXPECT_EQ(count("['Absolute Luminance (cd/m\xc2\xb2)\\nLuminance to Centre (%)\\nLab-Chroma to Centre', "
-                  "'99.90\\n100\\n0.00'"),
+                  "'99.96\\n100\\n0.00'"),
             5);
   EXPECT_EQ(count("Header ['Criterion', 'Limit', 'DeltaE-2000']"), 1);
   EXPECT_EQ(count("Header ['RGB', 'XYZ', '', 'RGB', 'XYZ']"), 1);
@@ -1540,6 +1540,38 @@ TEST_F(MainJobTest, TheRunsProfileFiguresAndLcms2sAreOfTheSameReadings) {
   // The report's mean and maximum, then lcms2's.
   EXPECT_NEAR(figures[0], figures[2], 0.05 + 0.01) << "mean\n" << job->evaluation.out;
   EXPECT_NEAR(figures[1], figures[3], 0.05 + 0.01) << "maximum\n" << job->evaluation.out;
+}
+
+// One 6500 K white: the calibration's run prints its white's ΔE2000
+// against the target white as the kit computes it from its definition (the
+// CIE daylight locus), and every format of the evaluation's report assesses
+// the white against that same white, by the same chromaticity, at the same
+// distance (one decimal there; the two differ only by the white's
+// lightness, which the report's distance leaves out).
+TEST_F(MainJobTest, TheRunAndTheReportsMeasureTheWhiteAgainstOneWhite) {
+  double x = 0, y = 0, tx = 0, ty = 0, e = -1;
+  for (const std::string& l : LinesOf(job->calibration.out))
+    std::sscanf(l.c_str(), " white x %lf y %lf to the target white x %lf y %lf, dE2000 %lf", &x, &y, &tx, &ty,
+                &e);
+  ASSERT_GE(e, 0) << job->calibration.out;
+  for (const auto& [format, lines] : job->lines) {
+    SCOPED_TRACE(format);
+    std::vector<double> chromaticity;
+    for (const std::string& line : lines) {
+      if (line.find("Assumed Target White Point (x y)") == std::string::npos) continue;
+      for (const std::string& word : WordsOf(line.substr(line.find("(x y)") + 5)))
+        if (IsNumber(word)) chromaticity.push_back(std::atof(word.c_str()));
+    }
+    ASSERT_EQ(chromaticity.size(), 2u);
+    EXPECT_NEAR(chromaticity[0], tx, 0.00005);
+    EXPECT_NEAR(chromaticity[1], ty, 0.00005);
+  }
+  double distance = -1;
+  for (const std::string& line : LinesOf(job->text))
+    if (line.find("DeltaE-2000") != std::string::npos)
+      std::sscanf(line.c_str(), "Distance to assumed Target White Point: %lf", &distance);
+  ASSERT_GE(distance, 0) << job->text;
+  EXPECT_NEAR(distance, e, 0.05 + 0.03) << "the report's distance and the run's dE2000";
 }
 
 // The calibration's run names the whites of the white's ΔE2000: the
