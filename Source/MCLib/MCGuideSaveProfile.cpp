@@ -14,6 +14,7 @@
 #include "MCLib/MCLightBoxLevel.h"
 #include "MCLib/MCProfileInForce.h"
 #include "MCLib/MCShowCurvesDiagram.h"
+#include "MCLib/MCTargets.h"
 #include "ZtAppClasses/ZtApplication.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorLinearization.h"
@@ -209,6 +210,14 @@ void FollowTableChange(ZtICCProfileMntr& profile, const MCCalibrationRecord& sav
     profile.AddCurveTag(static_cast<icTagSignature>(signature), followed);
   }
 }
+
+// A target in the information record with every digit that was taken: a
+// black of 0.0000004 is no 0, as six decimals made it; the readers take
+// any decimal number.
+ZtString TargetText(double value) {
+  return MCTargets::NumberText(value);
+}
+
 }  // namespace
 
 // --- Default name --------------------------------------------------------------------------------
@@ -287,6 +296,22 @@ ZtVector MCGuideSaveProfile::RecordedWhiteXYZ(const ZtMonitorCalibrationSettings
   return targets.GetWhiteXYZ();
 }
 
+ZtString MCGuideSaveProfile::WhitepointText(const ZtMonitorCalibrationSettings& targets) {
+  if (targets.GetWhiteMode() > 0) return ZtString(ZtFormat("%d K", targets.GetWhiteMode()).c_str());
+  const ZtVector white = RecordedWhiteXYZ(targets);
+  // A white typed as X Y Z is kept as typed; the native white as measured,
+  // to the hundredth (as the X Y Z field shows it).
+  const bool typed = targets.GetWhiteMode() == -2;
+  const bool measured = targets.GetWhiteMode() == 0 && CalibratedWhite().GetDim() == 3;
+  if (!typed && !measured) return white.GetString();
+  std::string text;
+  for (int i = 0; i < white.GetDim(); ++i) {
+    if (i > 0) text += ' ';
+    text += TargetText(measured ? MCTargets::MeasuredLuminance(white[i]) : white[i]).c_str();
+  }
+  return ZtString(text.c_str());
+}
+
 ZtMonitorCalibrationSettings MCGuideSaveProfile::RecordedTargets() {
   ZtMonitorCalibrationSettings targets = mGuide.GetSettings();
   if (mGuide.GetCalibrationMode() != kZtCalibrationProfileOnly) return targets;
@@ -304,7 +329,7 @@ ZtMonitorCalibrationSettings MCGuideSaveProfile::RecordedTargets() {
   const double gamma = std::log((gray.Sum() - black.Sum()) / (white.Sum() - black.Sum())) /
                        std::log(GrayRGB()[0] / WhiteRGB()[0]);
   if (std::isfinite(gamma) && gamma > 0) targets.SetCurveParam(std::round(gamma * 100) / 100);
-  targets.SetLuminance(white[1]);
+  targets.SetLuminance(MCTargets::MeasuredLuminance(white[1]));
   // The display's own black: the record's 0.
   targets.SetBlackXYZ(ZeroXYZ());
   return targets;
@@ -577,16 +602,12 @@ void MCGuideSaveProfile::SetProfileInfo(ZtDataBase& db, ZtICCProfileMntr& profil
   db.SetInt("MonitorID", static_cast<int>(mGuide.GetMonitorIndex()));
   db.SetInt("CalibrationMode", mGuide.GetCalibrationMode());
   db.SetInt("CalibrationSpeed", settings.GetSpeed());
-  db.SetDouble("Brightness", settings.GetBrightness());
-  db.SetDouble("Luminance", settings.GetLuminance());
-  db.SetDouble("Gamma", settings.GetCurveParam());
-  if (settings.GetWhiteMode() > 0) {
-    db.SetString("Whitepoint", ZtFormat("%d K", settings.GetWhiteMode()).c_str());
-  } else {
-    db.SetString("Whitepoint", RecordedWhiteXYZ(settings).GetString());
-  }
+  db.SetString("Brightness", TargetText(settings.GetBrightness()));
+  db.SetString("Luminance", TargetText(settings.GetLuminance()));
+  db.SetString("Gamma", TargetText(settings.GetCurveParam()));
+  db.SetString("Whitepoint", WhitepointText(settings));
   db.SetInt("ChromaticAdaptation", mChromaticAdaptation);
-  db.SetDouble("BlackLuminance", settings.GetBlackXYZ()[1]);
+  db.SetString("BlackLuminance", TargetText(settings.GetBlackXYZ()[1]));
   db.SetString("MeasureInfo", MeasureInfo());
   if (settings.GetHWCalibrated()) SetHWCalibrationInfo(db, profile);
   if (IsOrvaneGuide(mGuide)) {

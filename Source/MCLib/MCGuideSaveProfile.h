@@ -82,6 +82,9 @@ class MCGuideSaveProfile : public MCGuidePanel {
   // native white (white mode 0), which has no value of its own among the
   // targets: then the white the calibrated display shows, as measured.
   ZtVector RecordedWhiteXYZ(const ZtMonitorCalibrationSettings& targets);
+  // The information record's "Whitepoint": "<kelvin> K", else the white's
+  // X Y Z.
+  ZtString WhitepointText(const ZtMonitorCalibrationSettings& targets);
   // The white of the calibrated display as its model holds it (XYZ in
   // cd/m2); empty without a valid calibration or a lit white.
   ZtVector CalibratedWhite();

@@ -85,6 +85,21 @@ void ReadWhole(const ZtFileSpec& file) {
   profile.ReadFile(file, ZtICCProfileBasic::kReadAll);
 }
 
+// A 'vcgt' table that is no calibration (every entry 0, a channel that
+// falls) would turn the display black or its ramp over: refused in words,
+// naming the file, before anything is installed.
+void RefuseDamagedCalibration(const ZtFileSpec& file) {
+  try {
+    ZtCheckProfileCalibration(file);
+  } catch (const ZtError& e) {
+    if (e.GetErr() != ZtErr::InvalidGammaTable && e.GetErr() != ZtErr::FormatErr) throw;
+    const std::string detail = e.GetDetail();
+    const std::string text = "The profile's calibration (its 'vcgt' table) is damaged" +
+                             (detail.empty() ? std::string() : ": " + detail) + ". Nothing was activated.";
+    ZT_THROW_FILE(ZtErr::InvalidGammaTable, text.c_str(), file.GetFullName().c_str());
+  }
+}
+
 // Whether the profile was made by measuring a display, whose drift since
 // makes its age matter: it carries this system's calibration record, a
 // video-card calibration, the display's identification or the measurements
@@ -274,6 +289,7 @@ void MCGuideSelectProfile::SelectProfile(long index, const ZtString& name) {
           file.GetFullName().c_str());
     }
     ReadWhole(file);
+    RefuseDamagedCalibration(file);
     // A note of an earlier assignment is not this activation's.
     ZtMonitorMgr::Instance()->TakeProfileNote(static_cast<int>(display));
     calibration->SetMonitorProfile(file, &progress);

@@ -621,13 +621,15 @@ void MCGuideSettings::TakeMeasuredLuminance(ZtICCProfile& profile, bool fromTags
   auto* lumi = fromTags ? ZtCastTo<ZtICCXYZTag>(profile.GetTag(ZtICCSig("lumi"), true)) : nullptr;
   if (!lumi) return;
   MCTargets& t = *mTargets;
-  t.luminance = lumi->GetColor()[1];
+  // Measured values, taken at the precision a user types them.
+  const double measured = lumi->GetColor()[1];
+  t.luminance = MCTargets::MeasuredLuminance(measured);
   // Without an absolute luminance the relative brightness applies.
   t.relative = !(t.luminance > 0);
   mProfileTargets.luminance = true;
   auto* black = ZtCastTo<ZtICCXYZTag>(profile.GetTag(ZtICCSig("bkpt"), true));
   if (t.luminance > 0 && black) {
-    t.blackLuminance = black->GetColor()[1] * t.luminance;
+    t.blackLuminance = MCTargets::MeasuredBlack(black->GetColor()[1] * measured);
     mProfileTargets.black = true;
   }
 }

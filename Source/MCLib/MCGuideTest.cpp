@@ -314,11 +314,22 @@ void MCGuideTest::DoStatus() {
   const ZtColorDifference delta94(kZtDeltaE94);
   double sum76 = 0, sum94 = 0, max76 = 0, max94 = 0;
   ZtString differences("         dE      dE94\n");
+  // The grays the profile misses by more than kGrayLimit: the profile then
+  // describes another display than the one measured, which the figure
+  // alone does not say.
+  int grayOver = 0, worstGray = -1;
   for (int i = mBlackIndex; i < n; ++i) {
     const ZtVector a = v.adapted.GetColVector(i);
     const ZtVector m = v.model.GetColVector(i);
     const double e76 = delta76.Delta(a, m);
     const double e94 = delta94.Delta(a, m);
+    const ZtVector tested = mTestColors.GetColVector(i);
+    if (tested[0] == tested[1] && tested[1] == tested[2] && e76 > kGrayLimit) {
+      ++grayOver;
+      if (worstGray < 0 ||
+          e76 > delta76.Delta(v.adapted.GetColVector(worstGray), v.model.GetColVector(worstGray)))
+        worstGray = i;
+    }
     sum76 += e76;
     sum94 += e94;
     max76 = std::max(max76, e76);
@@ -344,6 +355,14 @@ void MCGuideTest::DoStatus() {
   SendToGUI(MCTestData, 2, NumberText("%4.2f", ProfileQuality(max76, avg76)));
   SendToGUI(MCTestData, 8, NumberText("%4.1f", max94));
   SendToGUI(MCTestData, 9, NumberText("%4.1f", avg94));
+  if (grayOver > 0) {
+    const double worst = delta76.Delta(v.adapted.GetColVector(worstGray), v.model.GetColVector(worstGray));
+    const ZtVector rgb = mTestColors.GetColVector(worstGray);
+    differences += line.printf(
+        "\nThe profile misses %d %s by more than dE %.1f, gray %.0f %% by %.1f:\nit does not describe "
+        "the display as it was measured.\n",
+        grayOver, grayOver == 1 ? "gray" : "grays", kGrayLimit, rgb[0] / 2.55, worst);
+  }
   SendToGUI(MCTestSetMoreText, 1, differences);
 
   // 9. The metric table.

@@ -84,6 +84,7 @@ void MCGuideTestBase::DoMessage(const ZtMessage& message) {
       return;
     case MCTestProfile:
       mProfileName = message.GetStr();
+      mTested = false;
       return;
     default:
       break;
@@ -92,6 +93,10 @@ void MCGuideTestBase::DoMessage(const ZtMessage& message) {
 }
 
 void MCGuideTestBase::Start() {
+  // A run of the display's profile tests the one the display has now.
+  mTested = false;
+  mTestedProfile = GetProfileToTest();
+  mTested = mUseDisplayProfile;
   mMeasuring = 1;
   mCurrentColor = 0;
   SendRunButton(MCTestStartStopName, true);
@@ -151,6 +156,7 @@ void MCGuideTestBase::DoIdle() {
 }
 
 ZtFileSpec MCGuideTestBase::GetProfileToTest() {
+  if (mTested) return mTestedProfile;
   mUseDisplayProfile = mProfileName.isEmpty();
   if (mUseDisplayProfile) return ZtMonitorMgr::GetIndexedMonitorProfile(mGuide.GetMonitorIndex());
   ZtFileSpec file;

@@ -49,7 +49,10 @@ class MCGuideTestBase : public MCGuideMeasPanelBase {
   // a native white is the white the tested profile describes.
   virtual void GetReferenceValues(double& gamma, ZtVector& white, double& kelvin, double& luminance,
                                   double& brightness, ZtDataBase& info);
-  // The chosen profile file, or the display's profile when none is chosen.
+  // The chosen profile file, or the display's profile when none is chosen:
+  // the one the display had when the last run started, whatever profile
+  // was saved for the display since, until a profile is chosen or the next
+  // run starts.
   virtual ZtFileSpec GetProfileToTest();
   // One step of the run.
   virtual void DoIdle();
@@ -77,6 +80,10 @@ class MCGuideTestBase : public MCGuideMeasPanelBase {
   ZtMatrix mMeasuredColors;
   ZtString mProfileName;
   bool mUseDisplayProfile = true;
+  // The display's profile the last run tested, its results and report
+  // describe it; mTested while no profile was chosen since.
+  ZtFileSpec mTestedProfile;
+  bool mTested = false;
 };
 
 // The profile validation page: test colours by guide type, the evaluation
@@ -86,6 +93,9 @@ class MCGuideTest : public MCGuideTestBase {
 
  public:
   static constexpr int kMaxColors = 200;
+  // A gray the profile misses by more than this (dE*ab) is named on the
+  // page in words beside the figures.
+  static constexpr double kGrayLimit = 1.0;
 
   MCGuideTest(MCGuide& guide, long id);
 

@@ -80,11 +80,12 @@ ZtString MCGuideTest::VersionText(const ZtString& name, long number) {
 void MCGuideTest::WriteGammaCells(ZtDocWriter& w, const Values& v) const {
   if (v.targetGamma > 0) {
     // The deviation of the two gammas as the row shows them, so that the
-    // row adds up ((2.2 - 1.8) / 1.8 is 22 %, whatever the third decimals).
+    // row adds up ((1.8 - 2.2) / 2.2 is -18 %, whatever the third decimals);
+    // current minus target, with its sign.
     const double target = std::round(v.targetGamma * 10) / 10, current = std::round(v.gamma * 10) / 10;
     w.TableCell(NumberText("%.1f", v.targetGamma));
     w.TableCell(NumberText("%.1f", v.gamma));
-    w.TableCell(NumberText("%3.0f%%", target > 0 ? std::fabs(target - current) / target * 100 : 0.0));
+    w.TableCell(NumberText("%+.0f %%", target > 0 ? (current - target) / target * 100 : 0.0));
   } else {
     w.TableCell("-");
     w.TableCell("-");
@@ -97,7 +98,7 @@ void MCGuideTest::WriteLuminanceCells(ZtDocWriter& w, const Values& v) const {
   if (v.targetLuminance > 0) {
     w.TableCell(NumberText("%.0f", v.targetLuminance));
     w.TableCell(NumberText("%.0f", luminance));
-    w.TableCell(NumberText("%3.0f%%", std::fabs(v.targetLuminance - luminance) / v.targetLuminance * 100));
+    w.TableCell(NumberText("%+.0f %%", (luminance - v.targetLuminance) / v.targetLuminance * 100));
   } else {
     w.TableCell("Max");
     w.TableCell(NumberText("%.0f", luminance));
@@ -214,7 +215,7 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
   w.TableCell("Kelvin");
   w.TableCell(NumberText("%.0f", v.targetKelvin));
   w.TableCell(NumberText("%.0f", v.whiteKelvin));
-  w.TableCell(NumberText("%3.0f%%", std::fabs(v.targetKelvin - v.whiteKelvin) / v.targetKelvin * 100));
+  w.TableCell(NumberText("%+.0f %%", (v.whiteKelvin - v.targetKelvin) / v.targetKelvin * 100));
   w.TableCell("cd/m\xc2\xb2");
   WriteLuminanceCells(w, v);
   w.EndTable();
@@ -234,8 +235,7 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
   if (trq) {
     w.Text(
         "The white point should be as close as possible to the black body curve and the calibration target. "
-        "The "
-        "recommended maximum distance to the target white point is DeltaE 2.0.\n\n");
+        "The recommended maximum distance to the target white point is 2.0 dE76.\n\n");
   }
   w.SetOption("CellWidths", "200 160");
   w.BeginTable(2);
@@ -259,13 +259,13 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
     w.TableCell(NumberText("%5.0f", v.whiteKelvin) + " Kelvin");
     // The white the distance is measured against, by its chromaticity, and
     // the colour difference it is given in (the auto difference of two Lab
-    // colours is their DeltaE-76), as the evaluation report names them.
+    // colours is their dE76), as the evaluation report names them.
     w.TableCell("Assumed Target White Point");
     w.TableCell(NumberText("%5.0f Kelvin", static_cast<double>(assumed)));
     w.TableCell("Assumed Target White Point (x y)");
     w.TableCell(ChromaticityText(body));
     w.TableCell("Distance to assumed Target White Point");
-    w.TableCell(NumberText("%5.1f DeltaE-76", distance));
+    w.TableCell(NumberText("%5.1f dE76", distance));
   }
   w.EndTable();
   w.Text("\n\n");
@@ -299,15 +299,14 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
 
   // 8. Gray balance.
   w.SaveState();
-  w.Section("Graybalance:", true);
+  w.Section("Gray Balance:", true);
   w.Text("\n");
   if (trq) {
     w.Text(
         "Average and maximum calculation will ignore the black point; the average gamma takes the grays from "
         "20 % on. The recommended maximum deviations are an "
-        "average Chroma of 1.0 and a maximum Chroma of 2.0.\nPlease note that dark gray values (below 1% of "
-        "the "
-        "maximum luminance) are not useful for evaluation.\n\n");
+        "average Chroma of 1.0 and a maximum Chroma of 2.0.\nPlease note that dark gray values (below 1 % of "
+        "the maximum luminance) are not useful for evaluation.\n\n");
   }
   w.SetOption("CellAlign", "Left Center");
   w.SetOption("CellWidths", "150 80 80 80");
@@ -366,10 +365,10 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
   if (trq) {
     w.Text(
         "This test displays and measures RGB values and compares them with the transformation of the "
-        "profile. The "
-        "recommended maximum deviations are an average of DeltaE 2.0 and a maximum of DeltaE 6.0.\n");
+        "profile. The recommended maximum deviations are an average of 2.0 dE76 and a maximum of 6.0 "
+        "dE76.\n");
   } else {
-    w.Text("Note: The deltaE calculation takes the blackpoint into account!\n");
+    w.Text("Note: The dE calculation takes the black point into account!\n");
   }
   if (v.adaptation > 0) {
     w.Text("Based on chromatic adaptation ");
@@ -396,7 +395,7 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
   w.TableCell("L");
   w.TableCell("a");
   w.TableCell("b");
-  if (hasDE) w.TableCell("dE");
+  if (hasDE) w.TableCell("dE76");
   if (hasDE94) w.TableCell("dE94");
   if (hasDE2000) w.TableCell("dE2000");
   w.RestoreState();
@@ -460,9 +459,9 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
     w.SetOption("CellWidths", "50 80 80 80");
     w.BeginTable(4);
     w.TableCell("");
-    w.TableCell("0%");
-    w.TableCell("50%");
-    w.TableCell("100%");
+    w.TableCell("0 %");
+    w.TableCell("50 %");
+    w.TableCell("100 %");
     const char* rows[3] = {"X", "Y", "Z"};
     for (int c = 0; c < 3; ++c) {
       w.TableCell(rows[c]);

@@ -156,7 +156,7 @@ void MCGuideTestSelvane::WriteCalibrationTable(ZtDocWriter& w, const Values& v) 
   w.SetOption("TableBorder", "1");
   w.SetOption("CellWidths", "150 80 80 80 80");
   w.BeginTable(5);
-  for (const char* heading : {"", "Target", "Current", "Deviation", "deltaE"}) w.TableCell(heading);
+  for (const char* heading : {"", "Target", "Current", "Deviation", "dE76"}) w.TableCell(heading);
   w.TableCell("Gamma");
   WriteGammaCells(w, v);
   w.TableCell("");
@@ -165,17 +165,17 @@ void MCGuideTestSelvane::WriteCalibrationTable(ZtDocWriter& w, const Values& v) 
   const ZtVector targetWhite = ZtColorConversion(ZtSpace::XYZ, v.targetWhite);
   ZtVector scaledW = W;
   if (W[1] != 0) scaledW *= targetWhite[1] / W[1];
-  w.TableCell("Whitepoint");
+  w.TableCell("White Point");
   w.TableCell(Number("%.0f", kelvin));
   w.TableCell(Number("%.0f", v.whiteKelvin));
-  w.TableCell(Number("%3.0f%%", std::fabs(kelvin - v.whiteKelvin) / kelvin * 100));
+  w.TableCell(Number("%+.0f %%", (v.whiteKelvin - kelvin) / kelvin * 100));
   w.TableCell(Number("%3.1f", ZtColorDifference(kZtDeltaE76).Delta(targetWhite, scaledW)));
 
   w.TableCell("cd/m\xc2\xb2");
   WriteLuminanceCells(w, v);
   w.TableCell("");
 
-  w.TableCell("Blackpoint");
+  w.TableCell("Black Point");
   w.TableCell("");
   w.TableCell(Number("%.0f", K[1]));
   w.TableCell("");
@@ -227,7 +227,7 @@ void MCGuideTestSelvane::WriteGrayBalance(ZtDocWriter& w, const Values& v) {
   cie.SetRefXYZ(whiteRef, false);
 
   w.SaveState();
-  w.Section("Graybalance:", true);
+  w.Section("Gray Balance:", true);
   w.Text("\n\n");
   w.SetOption("CellAlign", "Left Center");
   w.SetOption("CellWidths", "150 80 80 80");

@@ -90,6 +90,7 @@ ZtCalibrationModes MCIterCalibration::GetCalibrationMode() {
 
 void MCIterCalibration::InitData() {
   MCBaseCalibration::InitData();
+  mUploaded.reset();
   const bool fast = mSpeed >= kFastSpeed;
   const int* levels = fast ? kGrayLevelsFast : kGrayLevelsFine;
   mGrayCount =
@@ -390,6 +391,7 @@ void MCIterCalibration::DoUploadSWCalibration() {
   MonitorCalibrator fresh;
   fresh.PointsToLinearization(mNominalGray, mCurrentGray, curves, true);
   mCalibrator.ApplyCalibration(curves);
+  mUploaded = std::make_unique<ZtColorLinearization>(curves);
   mModel.SetWhite(mGrayXYZ.GetColVector(1));
   mModel.SetBlack(mGrayXYZ.GetColVector(0));
   DoNextStep();
@@ -413,8 +415,12 @@ void MCIterCalibration::DoMeasureCalibrated() {
 void MCIterCalibration::CalcCalibration(ZtColorLinearization& lin) {
   if (mState != -1) return;
   mCalibrator.SetValid(true);
-  MonitorCalibrator fresh;
-  fresh.PointsToLinearization(mNominalGray, mCurrentGray, lin, true);
+  if (mUploaded) {
+    lin = *mUploaded;
+  } else {
+    MonitorCalibrator fresh;
+    fresh.PointsToLinearization(mNominalGray, mCurrentGray, lin, false);
+  }
   // The verification was measured through these curves. The software
   // calibration measured its characteristic patches at the same display
   // settings through a linear table: they add readings of the display's own

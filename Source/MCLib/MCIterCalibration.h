@@ -1,9 +1,11 @@
 #ifndef MCLIB_MCITERCALIBRATION_H
 #define MCLIB_MCITERCALIBRATION_H
 
+#include <memory>
 #include <vector>
 
 #include "MCLib/MCFuncCalibration.h"
+#include "ZtColor/ZtColorLinearization.h"
 #include "ZtModels/ZtIterateRGB.h"
 
 // Iterative software calibration through the video card: eleven
@@ -32,8 +34,9 @@ class MCIterCalibration : public MCFuncCalibration {
   void SaveSettings(ZtDataBase& db) override;
   void Continue() override;
   ZtCalibrationModes GetCalibrationMode() override;
-  // Only after a successful run: curves through the corrected gray levels;
-  // the model is rebuilt from the verification.
+  // Only after a successful run: the curves the run uploaded (after a
+  // restart: curves through the stored gray levels, which stay as they
+  // are); the model is rebuilt from the verification.
   void CalcCalibration(ZtColorLinearization& lin) override;
   void DoNextStep() override;
   // Gray levels by speed, characteristic patches, the verification patches
@@ -87,6 +90,11 @@ class MCIterCalibration : public MCFuncCalibration {
   double mSkipLevel = 1.0;
   ZtMatrix mVerificationRGB;
   ZtMatrix mVerificationXYZ;
+  // The curves this run uploaded into the video card; none before the
+  // upload and after a restart. A curve made again through the gray levels
+  // the upload set to its own values would be smoothed a second time, and
+  // differ from the card's where the curves are steep.
+  std::unique_ptr<ZtColorLinearization> mUploaded;
 };
 
 #endif

@@ -100,14 +100,14 @@ constexpr FieldRule kRules[] = {
      "0.3127 0.3290 (D65).",
      "%1 is refused: the white's x y must lie inside the spectral locus, such as 0.3127 0.3290 (D65)."},
     {MCTargets::kWhiteXYZ, -2, 3,
-     "\"%1\" is not three numbers. The white's X Y Z must be three numbers, Y above 0, whose chromaticity "
-     "lies inside the spectral locus, such as 95.05 100 108.88 (D65).",
-     "%1 is refused: the white's X Y Z must have Y above 0 and a chromaticity inside the spectral locus, "
-     "such as 95.05 100 108.88 (D65)."},
+     "\"%1\" is not three numbers. The white's X Y Z must be three numbers, Y of 0.000001 or more, whose "
+     "chromaticity lies inside the spectral locus, such as 95.05 100 108.88 (D65).",
+     "%1 is refused: the white's X Y Z must have Y of 0.000001 or more and a chromaticity inside the "
+     "spectral locus, such as 95.05 100 108.88 (D65)."},
     {MCTargets::kWhiteLab, -3, 3,
-     "\"%1\" is not three numbers. The white's L* a* b* are relative to D50 (100 0 0 is D50): L* above 0 up "
-     "to 100, the chromaticity inside the spectral locus.",
-     "%1 is refused: the white's L* a* b* are relative to D50 (100 0 0 is D50): L* above 0 up to 100, the "
+     "\"%1\" is not three numbers. The white's L* a* b* are relative to D50 (100 0 0 is D50): L* from "
+     "0.00001 to 100, the chromaticity inside the spectral locus.",
+     "%1 is refused: the white's L* a* b* are relative to D50 (100 0 0 is D50): L* from 0.00001 to 100, the "
      "chromaticity inside the spectral locus."},
     {MCTargets::kLuminance, 0, 1,
      "\"%1\" is not a number. The luminance must be a number from 20 to 1000 cd/m\xc2\xb2.",
@@ -118,6 +118,22 @@ constexpr FieldRule kRules[] = {
      "%1 cd/m\xc2\xb2 is refused: the black luminance must be from 0 to 10 cd/m\xc2\xb2 (0: the display's "
      "own black)."},
 };
+
+// The faintest white kept, given as X Y Z (its Y) or as L*a*b* (its L*):
+// the black target is that white scaled to the black's luminance, which
+// for a white near the smallest double is no number (1e-310 gives an
+// infinite black). Far above that, no white anyone measures is fainter.
+constexpr double kMinWhiteY = 0.000001;
+constexpr double kMinWhiteLightness = 0.00001;
+
+// Whether a white's definition can be kept: a colour with a luminance
+// (ZtTargetLimits::WhiteOf) that is not too faint to scale a black from.
+bool IsKeptWhite(long mode, const ZtVector& definition) {
+  if (ZtTargetLimits::WhiteOf(static_cast<int>(mode), definition).GetDim() != 3) return false;
+  if (mode == -2) return definition[1] >= kMinWhiteY;
+  if (mode == -3) return definition[0] >= kMinWhiteLightness;
+  return true;
+}
 
 const FieldRule* RuleOf(long field) {
   for (const FieldRule& rule : kRules) {
@@ -176,8 +192,7 @@ MCTargets::Refusal MCTargets::Type(long field, const ZtString& text) {
       return Refusal();
     default: {
       const ZtVector definition = VectorOf(values);
-      if (ZtTargetLimits::WhiteOf(static_cast<int>(rule->whiteMode), definition).GetDim() != 3)
-        return Refuse(rule->outside, typed);
+      if (!IsKeptWhite(rule->whiteMode, definition)) return Refuse(rule->outside, typed);
       whiteMode = static_cast<int>(rule->whiteMode);
       whiteDef = definition;
       return Refusal();
@@ -200,9 +215,10 @@ bool MCTargets::SetWhite(long mode, const ZtString& definition) {
   ZtVector def;
   if (mode < 0) {
     def = VectorFromText(definition);
-    // A definition of the wrong size, one whose white has no luminance
-    // (which would make the black target NaN) or is no colour, is not taken.
-    if (ZtTargetLimits::WhiteOf(static_cast<int>(mode), def).GetDim() != 3) return false;
+    // A definition of the wrong size, one whose white has no luminance or
+    // too little (which would make the black target NaN or infinite) or is
+    // no colour, is not taken.
+    if (!IsKeptWhite(mode, def)) return false;
   }
   if (mode == whiteMode && SameVector(def, whiteDef)) return false;
   whiteMode = static_cast<int>(mode);
@@ -292,7 +308,11 @@ void MCTargets::KeepInRange(int previousMode, const ZtVector& previousDef) {
   if (whiteMode > 0) {
     whiteMode = static_cast<int>(ZtTargetLimits::ClampKelvin(whiteMode));
     whiteDef = ZtVector();
-  } else if (whiteMode < 0 && ZtTargetLimits::WhiteOf(whiteMode, whiteDef).GetDim() != 3) {
+  } else if (whiteMode == 0) {
+    // The display's native white has no definition: one read with it (that
+    // may be no number) would be written again as if it were.
+    whiteDef = ZtVector();
+  } else if (!IsKeptWhite(whiteMode, whiteDef)) {
     whiteMode = previousMode;
     whiteDef = previousDef;
   }
@@ -330,6 +350,16 @@ void MCTargets::Push(ZtMonitorCalibrationSettings& settings) const {
   black *= blackLuminance / black[1];
   black[1] = blackLuminance;
   settings.SetBlackXYZ(black);
+}
+
+// --- Measured values ------------------------------------------------------------------------------
+
+double MCTargets::MeasuredLuminance(double luminance) {
+  return std::isfinite(luminance) ? std::round(luminance * 100) / 100 : luminance;
+}
+
+double MCTargets::MeasuredBlack(double black) {
+  return std::isfinite(black) ? std::round(black * 1000) / 1000 : black;
 }
 
 // --- Shown forms ----------------------------------------------------------------------------------

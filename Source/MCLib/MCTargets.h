@@ -65,6 +65,14 @@ class MCTargets {
   // white that names none (native white, kelvin are named by the mode).
   ZtVector WhiteXYZ() const;
 
+  // A measured value taken as a target (a profile's 'lumi', a display's
+  // white): a luminance to the hundredth of a cd/m2, a black to the
+  // thousandth, finer than any instrument repeats and as the profile pages
+  // show them. Measured, it carries every digit of a double
+  // (100.19721984863281), which the fields would show.
+  static double MeasuredLuminance(double luminance);
+  static double MeasuredBlack(double black);
+
   // The shown forms.
   static ZtString NumberText(double value);
   ZtString WhiteDefText() const;

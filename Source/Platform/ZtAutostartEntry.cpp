@@ -21,45 +21,55 @@ constexpr const char* kLoaderName = "OrvaneProfileLoader";
 // The characters that make an Exec argument need its quotes.
 constexpr const char* kReserved = " \t\n\"'\\><~|&;$*?#()`";
 
-bool IsUtf8(const std::string& text) {
-  size_t follow = 0;
-  for (unsigned char c : text) {
-    if (follow > 0) {
-      if ((c & 0xC0) != 0x80) return false;
-      --follow;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      follow = 3;
-    } else if (c >= 0xE0) {
-      follow = 2;
-    } else if (c >= 0xC2 && c < 0xE0) {
-      follow = 1;
-    } else if (c >= 0x80) {
-      return false;
-    }
+// The length of the UTF-8 sequence at text[at] (RFC 3629: no overlong
+// forms, no surrogates, nothing beyond U+10FFFF); 0 when there is none.
+size_t Utf8SequenceAt(const std::string& text, size_t at) {
+  const auto byte = [&](size_t k) {
+    return at + k < text.size() ? static_cast<unsigned char>(text[at + k]) : 0;
+  };
+  const auto follows = [&](size_t k) { return (byte(k) & 0xC0) == 0x80; };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return follows(1) ? 2 : 0;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    // E0 needs A0 and up (below is overlong), ED at most 9F (above are
+    // surrogates).
+    const unsigned char second = byte(1);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F)) return 0;
+    return follows(1) && follows(2) ? 3 : 0;
   }
-  return follow == 0;
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    // F0 needs 90 and up (below is overlong), F4 at most 8F (U+10FFFF).
+    const unsigned char second = byte(1);
+    if ((lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F)) return 0;
+    return follows(1) && follows(2) && follows(3) ? 4 : 0;
+  }
+  return 0;
 }
 
-// The escapes of a desktop entry's string values.
+// Why a program path cannot go into an autostart entry, in words; empty
+// when it can. An entry is UTF-8 text, which GLib checks strictly before it
+// starts one, and its strings hold no control characters; a session
+// starter that hands the Exec key to a shell (openbox's) would take an
+// escaped one literally.
+std::string PathDefect(const std::string& path) {
+  for (size_t at = 0; at < path.size();) {
+    const size_t length = Utf8SequenceAt(path, at);
+    if (length == 0) return "it is not valid UTF-8 text (byte " + std::to_string(at + 1) + ")";
+    const unsigned char c = static_cast<unsigned char>(path[at]);
+    if (c < 0x20 || c == 0x7F) return "it holds a control character (byte " + std::to_string(at + 1) + ")";
+    at += length;
+  }
+  return std::string();
+}
+
+// The escape of a desktop entry's string values that a path can need (the
+// paths taken hold no control characters).
 std::string StringValue(const std::string& text) {
   std::string value;
   for (char c : text) {
-    switch (c) {
-      case '\\':
-        value += "\\\\";
-        break;
-      case '\n':
-        value += "\\n";
-        break;
-      case '\t':
-        value += "\\t";
-        break;
-      case '\r':
-        value += "\\r";
-        break;
-      default:
-        value += c;
-    }
+    if (c == '\\') value += '\\';
+    value += c;
   }
   return value;
 }
@@ -121,7 +131,10 @@ std::string ZtAutostartEntry::ExecArgument(const std::string& argument) {
 std::string ZtAutostartEntry::Install(const std::string& given) {
   const std::string loader = given.empty() ? LoaderPath() : given;
   if (loader.empty()) return "the login loader is not installed beside the program";
-  if (loader[0] != '/' || !IsUtf8(loader)) return "the login loader's path cannot go into an autostart entry";
+  if (loader[0] != '/')
+    return "the login loader's path cannot go into an autostart entry: it is not absolute";
+  const std::string defect = PathDefect(loader);
+  if (!defect.empty()) return "the login loader's path cannot go into an autostart entry: " + defect;
   const std::string path = Path();
   if (path.empty()) return "there is no configuration folder for the autostart entry";
   std::error_code error;

@@ -24,7 +24,8 @@ class ZtAutostartEntry {
 
   // Writes the entry that runs the loader (the one installed with this
   // program when none is given); empty when it is in place, otherwise why
-  // not, in words.
+  // not, in words. A path that is not valid UTF-8 or holds a control
+  // character gets no entry: desktops would refuse it or run another file.
   static std::string Install(const std::string& loader = std::string());
   // Removes the entry; false when one is left.
   static bool Remove();

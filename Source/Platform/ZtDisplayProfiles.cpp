@@ -130,6 +130,10 @@ ZtString ZtRecordedDisplayProfile(const ZtString& key) {
   return IsRegularFile(recorded.c_str()) ? recorded : ZtString();
 }
 
+ZtString ZtDisplayProfileRecord(const ZtString& key) {
+  return RecordedProfile(key);
+}
+
 ZtString ZtFindDisplayProfile(int index, const ZtString& key) {
   const ZtString recorded = ZtRecordedDisplayProfile(key);
   if (!recorded.isEmpty()) return recorded;

@@ -19,6 +19,9 @@ ZtString ZtDisplayProfileKey(const unsigned char* edid, const ZtString& output);
 // Our record's profile for the display when its file exists; empty
 // otherwise.
 ZtString ZtRecordedDisplayProfile(const ZtString& key);
+// The file our record names for the display, whether or not it is still
+// there; empty when none is recorded.
+ZtString ZtDisplayProfileRecord(const ZtString& key);
 
 // The display's profile path: our record when its file exists; else a
 // whole profile another program put into the display's atom (the

@@ -1,6 +1,7 @@
 // The uniformity and ambient-light sections of the analysing windows'
 // reports.
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -77,7 +78,7 @@ void ZtAppAnalyzeMntrBase::ReportUniformity(ZtDocWriter& writer) {
   writer.Text(ZtEvalFormat(
       "The uniformity test shows the luminance (in %%) and the color deviation (in Delta C*) from the centre "
       "point of comparison to the surrounding measuring points. The maximum deviation for the luminance may "
-      "be 10%%. The average value and the chroma deviations are only informative. This test is not taken in "
+      "be 10 %%. The average value and the chroma deviations are only informative. This test is not taken in "
       "consideration for the %s certification.",
       ZtEvalMethodName(GetTestMgr()).c_str()));
   writer.Text("\n\n");
@@ -169,10 +170,40 @@ void ZtAppAnalyzeMntrBase::ReportUniformity(ZtDocWriter& writer) {
     const int side = static_cast<int>(std::sqrt(static_cast<double>(mUniformityPoints)));
     const char* headings[3] = {"Results of the white measurements:", "Results of the gray measurements:",
                                "Results of the dark measurements:"};
+    const ZtString quantities[3] = {Translate("Absolute Luminance (cd/m\xc2\xb2)"),
+                                    Translate("Luminance to Centre (%)"), Translate("Lab-Chroma to Centre")};
     // The units stand in the legend, beside the figures of each cell.
-    const ZtString legend = Translate("Absolute Luminance (cd/m\xc2\xb2)") + "\n" +
-                            Translate("Luminance to Centre (%)") + "\n" + Translate("Lab-Chroma to Centre");
+    const ZtString legend = quantities[0] + "\n" + quantities[1] + "\n" + quantities[2];
     const ZtVector cellColors[3] = {WhiteRGB(), LightGrayRGB(), GrayRGB()};
+    // A point's three figures, each right-aligned in six places, so that
+    // they stand one under the other where a report lines them up by
+    // characters.
+    const auto figures = [&](const UniformityCell& cell) {
+      return std::array<std::string, 3>{ZtFormat("%6.2f", cell.Y),
+                                        cell.defined ? ZtFormat("%6d", RoundAbs(cell.ratio * 100)) : "   n/a",
+                                        chromaDefined ? ZtFormat("%6.2f", cell.chroma) : "   n/a"};
+    };
+    // A program reads one point a row, one quantity a value (XML).
+    if (writer.Cast("ZtXMLWriter")) {
+      for (int level = 0; level < 3 && level < perPoint; ++level) {
+        writer.SetOption("Bold", "1");
+        writer.Text(Translate(headings[level]) + "\n");
+        writer.SetOption("Bold", "0");
+        writer.BeginTable(4);
+        ZtEvalHeaderCell(writer, Translate("Point"));
+        for (const ZtString& quantity : quantities) ZtEvalHeaderCell(writer, quantity);
+        for (int point = 0; point < mUniformityPoints; ++point) {
+          const int row = side > 0 ? point / side + 1 : 1, column = side > 0 ? point % side + 1 : point + 1;
+          writer.TableCell(ZtEvalFormat("Row %d, Column %d", row, column));
+          for (const std::string& figure : figures(cells[static_cast<size_t>(point * perPoint + level)]))
+            writer.TableCell(Text(figure));
+        }
+        writer.EndTable();
+        writer.Text("\n");
+      }
+      writer.RestoreState();
+      return;
+    }
     for (int level = 0; level < 3 && level < perPoint; ++level) {
       writer.BeginBox(width, height, kAtLeft, kBelow);
       writer.SetOption("Font", "Helvetica");
@@ -180,7 +211,9 @@ void ZtAppAnalyzeMntrBase::ReportUniformity(ZtDocWriter& writer) {
       writer.Text(Translate(headings[level]) + "\n\n");
       writer.SetOption("Bold", "0");
       writer.SetOption("Font", font);
-      writer.SetOption("CellWidths", "120");
+      // The legend's column holds its longest line without touching the
+      // cell's borders.
+      writer.SetOption("CellWidths", "150");
       writer.SetOption("TableCellHeightFactor", "3");
       writer.BeginTable(side + 1);
       const auto cellOf = [&](const ZtString& text) {
@@ -192,10 +225,8 @@ void ZtAppAnalyzeMntrBase::ReportUniformity(ZtDocWriter& writer) {
       };
       for (int point = 0; point < mUniformityPoints; ++point) {
         if (side > 0 && point % side == 0) cellOf(legend);
-        const UniformityCell& cell = cells[static_cast<size_t>(point * perPoint + level)];
-        const std::string percent = cell.defined ? ZtFormat("%d", RoundAbs(cell.ratio * 100)) : "n/a";
-        const std::string chroma = chromaDefined ? ZtFormat("\n%6.2f", cell.chroma) : "\nn/a";
-        cellOf(Text(ZtFormat("%6.2f\n", cell.Y) + percent + chroma));
+        const auto shown = figures(cells[static_cast<size_t>(point * perPoint + level)]);
+        cellOf(Text(shown[0] + "\n" + shown[1] + "\n" + shown[2]));
       }
       writer.EndTable();
       writer.EndBox(kBoxEnd);

@@ -128,6 +128,9 @@ ZtString ZtAppColorCalcWindow::SpaceText(unsigned long space) {
       if (value.GetDim() < 3) return ZtString();
       return Text(ZtFormat("%7.2f %7.4f %7.4f", value[0], value[1], value[2]));
     }
+    // A colour whose chromaticity no black body or daylight comes near (a
+    // saturated red) has no colour temperature: the conversion's 0 is none.
+    if (space == ZtSpace::Kelvin && !(value[0] > 0 && std::isfinite(value[0]))) return ZtString();
     ZtString text = value.GetString("%7.2f ");
     if (space == ZtSpace::Kelvin) {
       // How far the colour lies from the temperature's own white.

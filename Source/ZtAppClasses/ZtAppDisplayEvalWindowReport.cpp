@@ -177,10 +177,10 @@ void ZtAppDisplayEvalWindow::ReportCalibration(ZtDocWriter& writer, const ZtDisp
   writer.SetOption("Bold", "0");
   std::vector<Row> rows;
   rows.push_back({Translate("White Point"), g.white > kPassed});
-  rows.push_back({Translate("Gray balance"), g.gray > kPassed});
+  rows.push_back({Translate("Gray Balance"), g.gray > kPassed});
   if (strict) rows.push_back({Translate("Tone values"), g.toneValues >= g.toneValuesMin});
-  rows.push_back({Translate("Profile quality"), g.profile > kPassed});
-  if (strict) rows.push_back({Translate("Softproof quality"), g.softproof > kPassed});
+  rows.push_back({Translate("Profile Quality"), g.profile > kPassed});
+  if (strict) rows.push_back({Translate("Soft Proof Quality"), g.softproof > kPassed});
   WriteYesNoTable(writer, GetTestMgr(), rows, GetTAVECVersion());
 }
 
@@ -194,13 +194,13 @@ void ZtAppDisplayEvalWindow::ReportGamut(ZtDocWriter& writer, const ZtDisplayEva
   if (version >= 3) {
     writer.Text(Translate("Gamut Volume") + "\n\n");
   } else {
-    writer.Text("Softproofing\n");
+    writer.Text(Translate("Soft Proof") + "\n");
   }
   writer.SetOption("Bold", "0");
   // The volume and the fitness apart: a display whose gamut holds a space
   // is fit for it only when it also passes the certification.
   writer.Text(Translate("A display is fit for a color space when it passes the certification and its gamut "
-                        "holds enough of the space's volume (90% of an RGB space).") +
+                        "holds enough of the space's volume (90 % of an RGB space).") +
               "\n\n");
   std::vector<GamutRow> rows;
   if (mCertMode == 1) {
@@ -256,8 +256,8 @@ std::vector<ZtString> ZtAppDisplayEvalWindow::FailureReasons(const ZtDisplayEval
   const bool strict = mCertMode == 1;
   const auto value = [&m](const char* key) { return m.GetValue(key, std::nan("")); };
   const auto limit = [&m](const char* key) { return m.GetLimit(key, -1); };
-  const ZtString difference =
-      ZtColorDifference::Name(static_cast<int>(m.GetOption("ColorDifferenceMethod", "2").atol()));
+  const ZtString difference = ZtEvalDifferenceName(
+      ZtColorDifference::Name(static_cast<int>(m.GetOption("ColorDifferenceMethod", "2").atol())));
   std::vector<ZtString> reasons;
   // The grade of a criterion whose figures the stores miss.
   const auto unmeasured = [](const ZtString& label, double grade) {
@@ -296,18 +296,19 @@ std::vector<ZtString> ZtAppDisplayEvalWindow::FailureReasons(const ZtDisplayEval
               limit("GrayBalanceLMaxLimit"), "%.1f");
     // Below version 3 the gray balance's grade also counts the tone values.
     if (version < 3 && g.toneValues <= 720) {
-      ZtString tone = ZtEvalFormat("%.0f of the 765 tone values kept (%.1f%%), more than 720 (94.1%%) asked",
-                                   g.toneValues, g.toneValues / 7.65);
+      ZtString tone =
+          ZtEvalFormat("%.0f of the 765 tone values kept (%.1f %%), more than 720 (94.1 %%) asked",
+                       g.toneValues, g.toneValues / 7.65);
       if (!toneCause.isEmpty()) tone += ": " + toneCause;
       parts.push_back(tone);
     }
-    reasons.push_back(parts.empty() ? unmeasured(Translate("Gray balance"), g.gray)
-                                    : Translate("Gray balance") + ": " + Joined(parts) + ".");
+    reasons.push_back(parts.empty() ? unmeasured(Translate("Gray Balance"), g.gray)
+                                    : Translate("Gray Balance") + ": " + Joined(parts) + ".");
   }
   if (strict && version >= 3 && !(g.toneValues >= g.toneValuesMin)) {
     ZtString tone = Translate("Tone values") + ": " +
-                    ZtEvalFormat("%.1f%% of the tone values kept, at least %.0f%% asked", g.toneValues / 7.65,
-                                 g.toneValuesMin / 7.65);
+                    ZtEvalFormat("%.1f %% of the tone values kept, at least %.0f %% asked",
+                                 g.toneValues / 7.65, g.toneValuesMin / 7.65);
     if (!toneCause.isEmpty()) tone += ": " + toneCause;
     reasons.push_back(tone + ".");
   }
@@ -315,8 +316,8 @@ std::vector<ZtString> ZtAppDisplayEvalWindow::FailureReasons(const ZtDisplayEval
     std::vector<ZtString> parts;
     AddBeyond(parts, "average", value("ProfiledEAvg"), limit("ProfiledEAvgLimit"), "%.1f", difference);
     AddBeyond(parts, "maximum", value("ProfiledEMax"), limit("ProfiledEMaxLimit"), "%.1f", difference);
-    reasons.push_back(parts.empty() ? unmeasured(Translate("Profile quality"), g.profile)
-                                    : Translate("Profile quality") + ": " + Joined(parts) + ".");
+    reasons.push_back(parts.empty() ? unmeasured(Translate("Profile Quality"), g.profile)
+                                    : Translate("Profile Quality") + ": " + Joined(parts) + ".");
   }
   if (version >= 3 && !(g.softproof > kPassed)) {
     std::vector<ZtString> parts;
@@ -330,14 +331,14 @@ std::vector<ZtString> ZtAppDisplayEvalWindow::FailureReasons(const ZtDisplayEval
                       {ZtEvaluateMeasurements::kMaximum, "SoftproofMaxdE"},
                       {ZtEvaluateMeasurements::kPrimaries, "SoftproofPrimaryMaxdE"},
                       {ZtEvaluateMeasurements::kCompositeGrayMax, "SoftproofCompGrayMaxdE"}};
-      const ZtString deltaE2000 = Translate(ZtColorDifference::Name(kZtDeltaE2000));
+      const ZtString deltaE2000 = ZtEvalDifferenceName(ZtColorDifference::Name(kZtDeltaE2000));
       for (const auto& c : criteria)
         AddBeyond(parts, ZtEvaluateMeasurements::GetName(c.row).c_str(), value(c.key),
                   evaluation.GetLimit(c.row), "%.1f", deltaE2000);
     }
     AddBeyond(parts, "average difference", g.gamutDE, limit("GamutdEAvgLimit"), "%.1f", difference);
     ZtString text =
-        Translate("Softproof quality") + ": " +
+        Translate("Soft Proof Quality") + ": " +
         (parts.empty() ? ZtEvalFormat("its grade is %.2f, above 0.67 passes", g.softproof) : Joined(parts));
     const ZtString outside = causes ? m.GetValue("SoftproofPatchesOutsideGamut", ZtString()) : ZtString();
     const ZtString inside = causes ? m.GetValue("SoftproofPatchesInsideGamut", ZtString()) : ZtString();
@@ -365,7 +366,7 @@ std::vector<ZtString> ZtAppDisplayEvalWindow::FailureReasons(const ZtDisplayEval
     std::vector<ZtString> parts;
     if (g.isoVolume < kNewspaperLimits.volume)
       parts.push_back(
-          ZtEvalFormat("the display holds %d%% of the reference's gamut volume, at least %.1f%% asked",
+          ZtEvalFormat("the display holds %d %% of the reference's gamut volume, at least %.1f %% asked",
                        Percent(g.isoVolume), kNewspaperLimits.volume * 100));
     if (!(g.gamutDE <= kNewspaperLimits.averageDE))
       parts.push_back(ZtEvalFormat("the soft proof's average difference is %.1f, at most %.0f asked",
@@ -398,7 +399,7 @@ void ZtAppDisplayEvalWindow::ReportDiagram(ZtDocWriter& writer, const ZtDisplayE
     double deficit;
   };
   std::vector<Bar> bars;
-  bars.push_back({Translate("Softproof Quality"), 1 - g.softproof});
+  bars.push_back({Translate("Soft Proof Quality"), 1 - g.softproof});
   bars.push_back({Translate("Profile Quality"), 1 - g.profile});
   if (strict) bars.push_back({Translate("Tone values"), ToneDeficit(g.toneQuality)});
   bars.push_back({Translate("Gray Balance"), 1 - g.gray});

@@ -1,5 +1,7 @@
 #include "ZtDocWriters/ZtDocWriter.h"
 
+#include <cstdint>
+
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
@@ -29,6 +31,51 @@ ZtString RGBTriple(const ZtVector& colour) {
               RoundedComponent(colour[2]));
   return text;
 }
+
+// The length of the valid UTF-8 sequence that starts at bytes[i], with its
+// character in c; 0 when none starts there (a stray or cut continuation
+// byte, an overlong form, a surrogate, a value past U+10FFFF).
+int Utf8Sequence(const unsigned char* bytes, long length, long i, uint32_t& c) {
+  const unsigned char lead = bytes[i];
+  if (lead < 0x80) {
+    c = lead;
+    return 1;
+  }
+  int count = 0;
+  uint32_t least = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    count = 2;
+    c = lead & 0x1Fu;
+    least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    count = 3;
+    c = lead & 0x0Fu;
+    least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    count = 4;
+    c = lead & 0x07u;
+    least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + count > length) return 0;
+  for (int k = 1; k < count; ++k) {
+    if ((bytes[i + k] & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (bytes[i + k] & 0x3Fu);
+  }
+  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  return count;
+}
+
+// Characters no report writes as they are: the control characters but
+// tab, line feed and carriage return (C0, DEL and C1), and the
+// non-characters U+FFFE and U+FFFF, which XML does not allow.
+bool IsControlOrNonCharacter(uint32_t c) {
+  return (c < 0x20 && c != 0x9 && c != 0xA && c != 0xD) || (c >= 0x7F && c <= 0x9F) || c == 0xFFFE ||
+         c == 0xFFFF;
+}
+
+constexpr uint32_t kReplacementCharacter = 0xFFFD;
 
 }  // namespace
 
@@ -297,6 +344,25 @@ ZtVector ZtDocWriter::GetColor(const ZtString& name, const ZtVector& defaultColo
 
 void ZtDocWriter::CheckColumns(int columns) {
   if (columns < 1) ZT_THROW_DETAIL(ZtErr::ArgErr, "a table needs at least one column");
+}
+
+ZtString ZtDocWriter::ReportCharacters(const ZtString& text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.c_str());
+  const long length = text.length();
+  ZtString out(length + 16);
+  for (long i = 0; i < length;) {
+    uint32_t c = 0;
+    const int count = Utf8Sequence(bytes, length, i, c);
+    if (count == 0) {
+      // Not UTF-8: the byte as the Latin-1 character of its value.
+      c = bytes[i];
+      ++i;
+    } else {
+      i += count;
+    }
+    out.AppendUTF8Char(IsControlOrNonCharacter(c) ? kReplacementCharacter : c);
+  }
+  return out;
 }
 
 ZtString ZtDocWriter::EscapeMarkup(const ZtString& text) {

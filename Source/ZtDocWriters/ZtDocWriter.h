@@ -144,6 +144,16 @@ class ZtDocWriter : public ZtObject {
   // its components; unreadable numbers read as 0; unset gives defaultColor.
   virtual ZtVector GetColor(const ZtString& name, const ZtVector& defaultColor);
 
+  // The characters of a report's text as every writer takes them, as
+  // UTF-8: a byte that begins no valid UTF-8 sequence (such as a Latin-1
+  // "é" of an older profile's description or file name) is taken as the
+  // Latin-1 character of its value, and a control character (NUL and the
+  // others below the blank but tab, line feed and carriage return; DEL and
+  // U+0080 to U+009F) or a non-character (U+FFFE, U+FFFF) becomes U+FFFD,
+  // the replacement character, so that none reaches a file or a terminal
+  // raw. Every other character is kept; each writer shows it as far as its
+  // own encoding can (the PDF writer through WinAnsiEncoding).
+  static ZtString ReportCharacters(const ZtString& text);
   // The quotation mark, ampersand, less-than and greater-than as entities:
   // safe in markup content and in attribute values in double quotes.
   static ZtString EscapeMarkup(const ZtString& text);

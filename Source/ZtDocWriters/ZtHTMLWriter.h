@@ -18,7 +18,10 @@ class ZtFileSpec;
 // keep a figure on one line and leave a little room inside their borders.
 //
 // Every text from a report (titles, link texts, anchor names, image paths,
-// class names) is escaped; the command "HTMLCode" inserts its argument raw.
+// class names, the texts of pictures) is taken as ReportCharacters gives it
+// (a byte that is not UTF-8 as its Latin-1 character, a control character
+// as U+FFFD), so the page is UTF-8 throughout, and escaped; the command
+// "HTMLCode" inserts its argument raw.
 //
 // A graphic (BeginGraphic to EndGraphic) becomes an SVG picture of its
 // drawing ("Color", "LineWidth", "TextSize", "Font" and "Bold" as the calls
@@ -75,8 +78,9 @@ class ZtHTMLWriter : public ZtDocWriter {
   void Unclip() override;
   void EndGraphic(int kind) override;
 
-  // Text made safe for HTML content: the quotation mark, ampersand, less-than
-  // and greater-than become entities, a line feed "<br>\n".
+  // Text made safe for HTML content: the report's characters
+  // (ReportCharacters), the quotation mark, ampersand, less-than and
+  // greater-than as entities, a line feed "<br>\n".
   virtual ZtString Process(const ZtString& text);
 
  protected:
@@ -85,6 +89,9 @@ class ZtHTMLWriter : public ZtDocWriter {
 
  private:
   bool IsPlain() const { return !mStyleSheet; }
+  // Report text for markup content and attribute values: ReportCharacters,
+  // then EscapeMarkup.
+  static ZtString MarkupText(const ZtString& text);
   void AppendClass(const ZtString& className);
   // A graphic's y (upwards from its bottom) in the picture's (downwards).
   double PictureY(double y) const { return mGraphicHeight - y; }

@@ -193,7 +193,7 @@ void ZtHTMLWriter::DrawText(const ZtString& text, double posX, double posY) {
     mPicture += "<text" + SvgAttribute("x", posX) + SvgAttribute("y", PictureY(posY) + line * step) +
                 SvgAttribute("font-size", size) + " font-family=\"" + SvgFontFamily(GetOption("Font", "")) +
                 "\"" + (bold ? " font-weight=\"bold\"" : "") + anchor + FillAttribute() + ">" +
-                EscapeMarkup(lines.substr(start, end - start)) + "</text>\n";
+                MarkupText(lines.substr(start, end - start)) + "</text>\n";
     start = end + 1;
   }
 }
@@ -299,13 +299,13 @@ void ZtHTMLWriter::WriteToFile(const ZtFileSpec& file) {
   for (int i = 0; i < mPictures.GetCount(); ++i) {
     const ZtString name = base + ZtString().printf("-%d.svg", i + 1);
     zthtmlwritergraphics::WriteBytes(beside(name), mPictures[i]);
-    const ZtString tag = mPictureTags[i].replace("%s", EscapeMarkup(LinkOf(name)));
+    const ZtString tag = mPictureTags[i].replace("%s", MarkupText(LinkOf(name)));
     page = page.replace(zthtmlwritergraphics::PictureComment(i + 1) + "\n", tag);
   }
   ZtList<ZtString> copied;  // the names given so far
   for (int i = 0; i < mImageFiles.GetCount(); ++i) {
     const ZtString& source = mImageFiles[i];
-    const ZtString link = "src=\"" + EscapeMarkup(source) + "\"";
+    const ZtString link = "src=\"" + MarkupText(source) + "\"";
     if (page.find(link) < 0 || !zthtmlwritergraphics::IsReadableFile(source)) continue;
     // Two images of one name from different folders get their own names.
     ZtString name = base + "-" + ZtFileSpec(source).GetName();
@@ -313,7 +313,7 @@ void ZtHTMLWriter::WriteToFile(const ZtFileSpec& file) {
       name = base + ZtString().printf("-%d-", n) + ZtFileSpec(source).GetName();
     copied.AddBack(name);
     zthtmlwritergraphics::WriteBytes(beside(name), zthtmlwritergraphics::ReadBytes(ZtFileSpec(source)));
-    page = page.replace(link, "src=\"" + EscapeMarkup(LinkOf(name)) + "\"");
+    page = page.replace(link, "src=\"" + MarkupText(LinkOf(name)) + "\"");
   }
   zthtmlwritergraphics::WriteBytes(file, page);
 }

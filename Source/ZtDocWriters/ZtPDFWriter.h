@@ -211,11 +211,24 @@ class ZtPDFWriter : public ZtDocWriter {
   ZtString ShortenText(const ZtString& text, double maxWidth);
   // A PDF literal string of the bytes of text.
   static ZtString String2PDF(const ZtString& text);
+  // The bytes by which WinAnsiEncoding, the encoding of the writer's
+  // fonts, shows a report's text (taken as ReportCharacters gives it):
+  // ASCII and U+00A0 to U+00FF as their own byte, the characters
+  // Windows-1252 places at 0x80 to 0x9F (the euro sign, dashes, quotation
+  // marks, the ellipsis, the trade mark sign, ...) there, a tab as a blank,
+  // the capital delta as "d" (so "ΔE" reads "dE"), and every other
+  // character (such as "≥" or U+FFFD, a control character's stand-in) as
+  // "?".
+  static ZtString WinAnsiText(const ZtString& text);
 
   // --- Tables -----------------------------------------------------------------------------------
   // The first row of a table painted while "TableHeaderRow" is above 0 is the
   // table's header: a table carried on to a new page starts with it again.
+  // A cell's text keeps CellPadding off the cell's left and right border.
   void PaintTableRow();
+  // The room between a cell's text and its left or right border: 3 points,
+  // a quarter of a narrower column's width.
+  static double CellPadding(double columnWidth);
   // Ends the table on this page and begins it again on the next one.
   void ContinueTableOnNewPage();
 

@@ -120,6 +120,11 @@ void ZtPDFWriter::ComplexTableCell(ZtDocWriterRecorder* recording, bool release)
   EndTableCell();
 }
 
+double ZtPDFWriter::CellPadding(double columnWidth) {
+  constexpr double kPadding = 3;
+  return columnWidth >= 4 * kPadding ? kPadding : columnWidth / 4;
+}
+
 void ZtPDFWriter::PaintTableRow() {
   using ztpdfwritertable::ReadRGB;
   if (mColumnCount < 1) ZT_THROW_DETAIL(ZtErr::ArgErr, "a table needs at least one column");
@@ -157,12 +162,14 @@ void ZtPDFWriter::PaintTableRow() {
     if (!bold.isEmpty()) SetOption("Bold", bold);
     SetOption("Align", align);
 
-    // The cell's box: its left and right edges are the cell's, so text
-    // wraps at the column's edge; its bottom lies at the row's top, so each
-    // line step inside it restarts the text object without a page break.
+    // The cell's box: its left and right edges lie the padding inside the
+    // cell's, so no text touches a border and text wraps before the right
+    // one; its bottom lies at the row's top, so each line step inside it
+    // restarts the text object without a page break.
     const double enclosingBottom = Bottom();
-    mBoxes.AddBack(Box{cx, cx + w, top + (top - enclosingBottom), top});
-    mX = cx;
+    const double padding = CellPadding(w);
+    mBoxes.AddBack(Box{cx + padding, cx + w - padding, top + (top - enclosingBottom), top});
+    mX = cx + padding;
     mY = mBoxes.Back().top;
     mPathPending = false;
 
@@ -173,7 +180,7 @@ void ZtPDFWriter::PaintTableRow() {
       mCellRecorders[i]->Playback(this);
     } else {
       ZtString text = mCellTexts[i];
-      if (noLineBreak) text = ShortenText(text, w);
+      if (noLineBreak) text = ShortenText(text, w - 2 * padding);
       Text(text);
     }
     const double used = firstBaseline - mY;

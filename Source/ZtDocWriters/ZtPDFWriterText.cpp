@@ -1,6 +1,8 @@
 // ZtPDFWriter: text objects and text state, fonts and measuring, the line
 // filling of the text flow, aligned text, text at a position and texts cut
 // to a width.
+#include <cstdint>
+
 #include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtStringTools.h"
@@ -30,6 +32,29 @@ ZtArray<ZtString> Lines(const ZtString& text) {
   return lines;
 }
 
+// Windows-1252's characters at 0x80 to 0x9F, the codes WinAnsiEncoding
+// gives them (0 where the code has none).
+constexpr uint32_t kWinAnsiHigh[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+// The WinAnsiEncoding byte of a character; 0 for none.
+unsigned char WinAnsiByte(uint32_t c) {
+  if ((c >= 0x20 && c < 0x7F) || c == '\n' || c == '\r' || (c >= 0xA0 && c <= 0xFF))
+    return static_cast<unsigned char>(c);
+  if (c == '\t') return ' ';
+  for (int k = 0; k < 32; ++k)
+    if (kWinAnsiHigh[k] == c) return static_cast<unsigned char>(0x80 + k);
+  return 0;
+}
+
+// Whether byte i of UTF-8 text continues a character begun before it.
+bool ContinuesCharacter(const ZtString& text, long i) {
+  return i > 0 && i < text.length() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+}
+
 }  // namespace ztpdfwritertext
 
 // --- Text state -------------------------------------------------------------------------------
@@ -56,6 +81,25 @@ ZtString ZtPDFWriter::String2PDF(const ZtString& text) {
     out += byte;
   }
   out += ")";
+  return out;
+}
+
+ZtString ZtPDFWriter::WinAnsiText(const ZtString& text) {
+  const ZtString characters = ReportCharacters(text);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(characters.c_str());
+  const long length = characters.length();
+  ZtString out(length + 8);
+  for (long i = 0; i < length;) {
+    // ReportCharacters gives valid UTF-8 only.
+    const unsigned char lead = bytes[i];
+    const int count = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    uint32_t c = count == 1 ? lead : count == 2 ? lead & 0x1Fu : count == 3 ? lead & 0x0Fu : lead & 0x07u;
+    for (int k = 1; k < count && i + k < length; ++k) c = (c << 6) | (bytes[i + k] & 0x3Fu);
+    i += count;
+    const unsigned char shown = ztpdfwritertext::WinAnsiByte(c);
+    // Capital delta as in "dE"; a character the encoding lacks as "?".
+    out += shown != 0 ? static_cast<char>(shown) : c == 0x394 ? 'd' : '?';
+  }
   return out;
 }
 
@@ -92,7 +136,7 @@ void ZtPDFWriter::Tj(const ZtString& text) {
 }
 
 void ZtPDFWriter::WriteText(const ZtString& utf8) {
-  const ZtString text = utf8.UTF8ToISO8859_1();
+  const ZtString text = WinAnsiText(utf8);
   const double right = Right();
   ZtString line;
   ZtString word;
@@ -178,7 +222,7 @@ void ZtPDFWriter::Text(const ZtString& input) {
 
     // Measured on the bytes that are written, so that a character beyond
     // ASCII counts once.
-    const double w = CalcTextWidth(line.UTF8ToISO8859_1());
+    const double w = CalcTextWidth(WinAnsiText(line));
     if (align.cmp("Right") == 0) {
       mX = static_cast<int>(right - w);
     } else {
@@ -212,7 +256,7 @@ void ZtPDFWriter::DrawText(const ZtString& input, double posX, double posY) {
   if (rotate) Append(ZtString().printf("q 1 0 0 1 %.2f %.2f cm 0 1 -1 0 0 0 cm ", posX + gx, posY + gy));
   double lastWidth = 0;
   for (int i = 0; i < lines.GetCount(); ++i) {
-    const ZtString line = lines[i].UTF8ToISO8859_1();
+    const ZtString line = WinAnsiText(lines[i]);
     const double w = CalcTextWidth(line);
     double shift = 0;
     if (align.cmp("Center") == 0) shift = w / 2;
@@ -234,11 +278,13 @@ void ZtPDFWriter::DrawText(const ZtString& input, double posX, double posY) {
 
 // --- Cutting to a width -------------------------------------------------------------------------------------
 
+// Measured as written; cut between characters, never inside one.
 ZtString ZtPDFWriter::ShortenTextOneLine(const ZtString& text, double maxWidth) {
-  if (CalcTextWidth(text) < maxWidth) return text;
+  if (CalcTextWidth(WinAnsiText(text)) < maxWidth) return text;
   for (long n = text.length() - 1; n > 0; --n) {
+    if (ztpdfwritertext::ContinuesCharacter(text, n)) continue;
     const ZtString prefix = text.substr(0, n);
-    if (CalcTextWidth(prefix) < maxWidth) return prefix;
+    if (CalcTextWidth(WinAnsiText(prefix)) < maxWidth) return prefix;
   }
   return ZtString();
 }
@@ -261,13 +307,13 @@ void ZtPDFWriter::ShortenPath(const ZtString& path) {
     if (column < 0 || column >= mColumnWidths.GetCount())
       ZT_THROW_DETAIL(ZtErr::IndexError, "ShortenPath in a table without cell");
     cellText = mCellTexts.Back();
-    cellWidth = mColumnWidths[column];
+    cellWidth = static_cast<int>(mColumnWidths[column] - 2 * CellPadding(mColumnWidths[column]));
   }
   const double right = Right();
   for (long n = path.length(); n >= 0; --n) {
     const ZtString candidate = ZtStringTools::ShortenPathStr(path, static_cast<int>(n));
-    const bool fits = mInTable ? CalcTextWidth(cellText + candidate) < cellWidth
-                               : CalcTextWidth(candidate) + mX <= right;
+    const bool fits = mInTable ? CalcTextWidth(WinAnsiText(cellText + candidate)) < cellWidth
+                               : CalcTextWidth(WinAnsiText(candidate)) + mX <= right;
     if (fits) {
       Text(candidate);
       return;

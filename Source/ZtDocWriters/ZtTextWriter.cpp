@@ -29,7 +29,10 @@ void ZtTextWriter::Begin() {
 void ZtTextWriter::End() {}
 void ZtTextWriter::NewPage(int /*needed*/) {}
 
-void ZtTextWriter::Text(const ZtString& text) {
+// The report's characters (ReportCharacters), a tab made a blank: a tab
+// would move a column by as much as a terminal's tab stops say.
+void ZtTextWriter::Text(const ZtString& input) {
+  const ZtString text = ReportCharacters(input).replace('\t', ' ');
   if (mInTable) {
     mCells[mCellCount] += text;
   } else {

@@ -6,7 +6,9 @@
 // Plain text: text as it comes, tables in columns padded with blanks, every
 // style, drawing, image, link and page break dropped. GetText gives LF line
 // ends and a text file is written in UTF-8, as the platform's tools read
-// text.
+// text: every text is taken as ReportCharacters gives it (a byte that is
+// not UTF-8 as its Latin-1 character, a control character as U+FFFD, so
+// that none reaches a terminal that shows the report), a tab as a blank.
 class ZtTextWriter : public ZtDocWriter {
   ZT_DECLARE_CAST(ZtTextWriter, ZtDocWriter)
 

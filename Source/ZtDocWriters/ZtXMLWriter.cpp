@@ -1,54 +1,10 @@
 #include "ZtDocWriters/ZtXMLWriter.h"
 
-#include <cstdint>
 #include <cstring>
 
 #include "ZtCore/ZtError.h"
 
 namespace {
-
-// The length of the valid UTF-8 sequence that starts at bytes[i], with its
-// character in c; 0 when none starts there (a stray or cut continuation
-// byte, an overlong form, a surrogate, a value past U+10FFFF).
-int Utf8Sequence(const unsigned char* bytes, long length, long i, uint32_t& c) {
-  const unsigned char lead = bytes[i];
-  if (lead < 0x80) {
-    c = lead;
-    return 1;
-  }
-  int count = 0;
-  uint32_t least = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    count = 2;
-    c = lead & 0x1Fu;
-    least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    count = 3;
-    c = lead & 0x0Fu;
-    least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    count = 4;
-    c = lead & 0x07u;
-    least = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + count > length) return 0;
-  for (int k = 1; k < count; ++k) {
-    if ((bytes[i + k] & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (bytes[i + k] & 0x3Fu);
-  }
-  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-  return count;
-}
-
-// The characters of XML 1.0.
-bool IsXMLCharacter(uint32_t c) {
-  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-         (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-constexpr uint32_t kReplacementCharacter = 0xFFFD;
 
 // A line without blanks at its ends, each run of them inside one blank.
 ZtString CollapsedBlanks(const ZtString& line) {
@@ -96,22 +52,8 @@ ZtString DefaultRowFormat(int columns) {
 ZtXMLWriter::~ZtXMLWriter() = default;
 
 ZtString ZtXMLWriter::XMLCharacters(const ZtString& text) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.c_str());
-  const long length = text.length();
-  ZtString out(length + 16);
-  for (long i = 0; i < length;) {
-    uint32_t c = 0;
-    const int count = Utf8Sequence(bytes, length, i, c);
-    if (count == 0) {
-      // Not UTF-8: the byte as the Latin-1 character of its value.
-      out.AppendUTF8Char(bytes[i]);
-      ++i;
-      continue;
-    }
-    out.AppendUTF8Char(IsXMLCharacter(c) ? c : kReplacementCharacter);
-    i += count;
-  }
-  return out;
+  // Every character the report writers keep is one XML 1.0 allows.
+  return ReportCharacters(text);
 }
 
 ZtString ZtXMLWriter::CellValue(const ZtString& cell) {

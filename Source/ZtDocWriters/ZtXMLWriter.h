@@ -58,12 +58,10 @@ class ZtXMLWriter : public ZtDocWriter {
   // line breaks and tabs character references.
   virtual ZtString Process(const ZtString& text);
 
-  // The characters of text that XML 1.0 can carry, as UTF-8: a byte that
-  // begins no valid UTF-8 sequence (such as a Latin-1 "é" of a profile
-  // description) is taken as the Latin-1 character of its value, and a
-  // character that XML does not allow (NUL and the other control
-  // characters but tab, line feed and carriage return; U+FFFE and U+FFFF)
-  // becomes U+FFFD, the replacement character.
+  // The characters of text that XML 1.0 can carry, as UTF-8: those every
+  // writer writes (ReportCharacters: a byte that is not UTF-8 taken as
+  // Latin-1, control characters and the non-characters U+FFFE and U+FFFF
+  // replaced by U+FFFD).
   static ZtString XMLCharacters(const ZtString& text);
   // A cell's value: each of its lines without blanks at either end, every
   // run of blanks inside made one blank, and the empty lines at its ends

@@ -70,7 +70,10 @@ void ZtDeviceReportGamutVolume::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, i
   }
   writer.Section(ZtEvalText("Gamut Volume"), true);
   writer.Text("\n");
-  writer.Text(ZtEvalText("These measurements are only informative."));
+  // The volumes judge no grade: what they decide is said where it is.
+  writer.Text(
+      ZtEvalText("These volumes do not count for the verdict: they decide which color spaces and print "
+                 "conditions a display that passes is fit for (the summary's Gamut Volume table)."));
   writer.Text("\n\n");
   if (mode == 0) writer.SetOption("TableBorder", "0");
   writer.SetOption("CellWidths", "250 100");

@@ -112,14 +112,16 @@ void ZtDeviceTestGSDF::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) 
     writer.SetOption("TableCellHeightFactor", "3");
     ZtEvalHeaderCell(writer, "%");
     csv += ZtString("%") + kSeparator;
+    // The report's cells name the unit by its symbol; the export's column
+    // names stay as the programs that read the export know them.
     const struct {
       const char* cell;
       const char* field;
     } headers[] = {
         {"DDL", "DDL%s"},
-        {"Calculated\n Luminance\n (cd/m2)", "Calculated Luminance (cd/m2)%s"},
-        {"Measured\n Luminance\n (cd/m2)", "Measured Luminance (cd/m2)%s"},
-        {"Luminance\n Deviation\n (cd/m2)", "Luminance Deviation (cd/m2)%s"},
+        {"Calculated\n Luminance\n (cd/m\xc2\xb2)", "Calculated Luminance (cd/m2)%s"},
+        {"Measured\n Luminance\n (cd/m\xc2\xb2)", "Measured Luminance (cd/m2)%s"},
+        {"Luminance\n Deviation\n (cd/m\xc2\xb2)", "Luminance Deviation (cd/m2)%s"},
         {"Calculated\n JND", "Calculated JND%s"},
         {"Measured\n JND", "Measured JND%s"},
         {"JND\n Deviation", "JND Deviation%s"},
@@ -149,10 +151,10 @@ void ZtDeviceTestGSDF::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) 
       writer.ColoredTableCell(ZtEvalNumber("%.0f", static_cast<double>(ddl)), ZtVector(), shade);
       writer.TableCell(ZtEvalNumber("%5.2f", lc));
       writer.TableCell(ZtEvalNumber("%5.2f", lm));
-      writer.TableCell(ZtEvalNumber("%6.2f", dL));
+      writer.TableCell(ZtEvalNumber("%+6.2f", dL));
       writer.TableCell(ZtEvalNumber("%5.2f", jndc));
       writer.TableCell(ZtEvalNumber("%5.2f", jndm));
-      writer.TableCell(ZtEvalNumber("%5.2f", dJND));
+      writer.TableCell(ZtEvalNumber("%+5.2f", dJND));
       csv += Field("%3.2f", position * 100) + Field("%.0f", ddl) + Field("%5.2f", lc) + Field("%5.2f", lm) +
              Field("%6.2f", dL) + Field("%5.2f", jndc) + Field("%5.2f", jndm) + Field("%5.2f", dJND) + "\n";
     }
@@ -182,7 +184,7 @@ void ZtDeviceTestGSDF::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) 
   if (toneValues < 1) {
     writer.Text("\n");
   } else {
-    writer.Text(ZtEvalText("Tone values") + ZtEvalNumber(" = %.1f%%\n\n", toneValues * 100.0 / 765.0));
+    writer.Text(ZtEvalText("Tone values") + ZtEvalNumber(" = %.1f %%\n\n", toneValues * 100.0 / 765.0));
   }
   writer.RestoreState();
 }

@@ -192,7 +192,7 @@ void ZtDeviceTestLinearity::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int /
   writer.SetOption("CellWidths", "200 200");
   writer.BeginTable(2);
   ZtEvalHeaderCell(writer, ZtEvalText("Color"));
-  ZtEvalHeaderCell(writer, ZtEvalText(GetColorDiffName().c_str()));
+  ZtEvalHeaderCell(writer, ZtEvalDifferenceName(GetColorDiffName().c_str()));
   const ZtColorDifference difference(GetColorDiffPolicy());
   for (const Mixture& row : rows) {
     writer.ColoredTableCell(ZtEvalText(row.name), ZtVector(), row.device);
@@ -226,7 +226,7 @@ void ZtDeviceTestVCGT::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) 
   writer.Text(
       ZtEvalText("This test checks the calibration curves of the graphics card. Through the calibration "
                  "of a display tone values can be lost. A display for the printing industry should show "
-                 "at least 95% of the incoming tone values."));
+                 "at least 95 % of the incoming tone values."));
   writer.Text("\n\n");
   if (unreadable) {
     writer.Text(ZtEvalText("The video card's gamma table could not be read."));
@@ -249,7 +249,7 @@ void ZtDeviceTestVCGT::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) 
   }
   const double quality = count / kAllToneValues * 100.0;
   mgr.SetValue("ToneValuesQuality", quality);
-  writer.Text(ZtEvalText("Tone values") + ZtEvalNumber(" = %.1f%%\n", quality));
+  writer.Text(ZtEvalText("Tone values") + ZtEvalNumber(" = %.1f %%\n", quality));
   writer.SetOption("Color", "RGB 0 0 0");
   if (!unreadable) {
     writer.Text(

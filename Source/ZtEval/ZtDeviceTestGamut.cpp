@@ -1,8 +1,10 @@
 #include "ZtEval/ZtDeviceTestGamut.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "ZtCharts/IT8FormatReader.h"
 #include "ZtCharts/ZtReferenceCharts.h"
@@ -76,6 +78,20 @@ ZtString PatchName(const ZtVector& inks) {
   return name.isEmpty() ? ZtEvalText("paper") : name;
 }
 
+// The patches' names, as the summary names them: by their inks, or by
+// their number where the wedge gives none. A name already given gets its
+// number added, so that each row has a name of its own.
+std::vector<ZtString> PatchNames(const ZtMatrix& inks, int count) {
+  std::vector<ZtString> names;
+  for (int i = 0; i < count; ++i) {
+    ZtString name = i < inks.Width() ? PatchName(inks.GetColVector(i)) : ZtEvalNumber("%.0f", i + 1.0);
+    if (std::find(names.begin(), names.end(), name) != names.end())
+      name += " " + ZtEvalFormat("(patch %d)", i + 1);
+    names.push_back(name);
+  }
+  return names;
+}
+
 // The colours of the run: reference and adapted measurement as Lab, and
 // their differences.
 struct Comparison {
@@ -86,9 +102,15 @@ struct Comparison {
   ZtStatistic stat, stat76;
 };
 
-// The difference the evaluation judges by: DeltaE-2000 in mode 3, DeltaE-76 in the others.
-const char* EvaluationDifferenceName(const ZtEvaluateMeasurements& evaluator) {
-  return ZtColorDifference::Name(evaluator.GetMode() == 3 ? kZtDeltaE2000 : kZtDeltaE76);
+// The difference the evaluation judges by, as the report names it:
+// dE2000 in mode 3, dE76 in the others.
+ZtString EvaluationDifferenceName(const ZtEvaluateMeasurements& evaluator) {
+  return ZtEvalDifferenceName(
+      ZtColorDifference::Name(evaluator.GetMode() == 3 ? kZtDeltaE2000 : kZtDeltaE76));
+}
+
+ZtString Name76() {
+  return ZtEvalDifferenceName(ZtColorDifference::Name(kZtDeltaE76));
 }
 
 // The default reference's base name, as the report names it.
@@ -160,19 +182,19 @@ void ZtDeviceTestGamut::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode)
 
   // Report.
   const double avgLimit = mgr.GetLimit("GamutdEAvgLimit", -1);
-  const ZtString name = ZtEvalText(GetColorDiffName().c_str());
+  const ZtString name = ZtEvalDifferenceName(GetColorDiffName().c_str());
   const ZtVector avgVerdict = mgr.GetOKColor(c.stat.GetAvg() <= avgLimit);
   if (plainOld) {
     writer.Section(ZtEvalText("ISO-Gamut"), true);
     writer.Text("\n");
-    writer.Text(
-        ZtEvalFormat("This test displays and measures Lab values and compares them with the reference. The "
-                     "maximum allowed deviations to comply with this test are an average of DeltaE %3.1f and "
-                     "a minimum Gamut volume of 90%% for ISOcoated.",
-                     avgLimit));
+    writer.Text(ZtEvalFormat(
+        "This test displays and measures Lab values and compares them with the reference. The "
+        "maximum allowed deviation to comply with this test is an average of %3.1f dE. The gamut "
+        "volume does not count for this test.",
+        avgLimit));
     writer.Text("\n\n");
   } else {
-    writer.Section(ZtEvalText("Softproof Quality"), true);
+    writer.Section(ZtEvalText("Soft Proof Quality"), true);
     writer.Text("\n");
     writer.Text(ComplianceText(mgr, strict && mEvaluator.Evaluate()));
     writer.Text("\n\n");
@@ -181,16 +203,21 @@ void ZtDeviceTestGamut::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode)
   }
 
   if (mode == 1) {
-    writer.SetOption("CellWidths", "120 120 60 60");
-    writer.BeginTable(strict ? 4 : 3);
+    // Each patch by the name the summary gives it, then its colours.
+    const std::vector<ZtString> patches = PatchNames(inks, n);
+    const int columns = strict ? 5 : 4;
+    writer.SetOption("CellWidths", "95 115 115 60 60");
+    writer.BeginTable(columns);
+    ZtEvalHeaderCell(writer, ZtEvalText("Patch"));
     ZtEvalHeaderCell(writer, ZtEvalText("Reference (Lab)"));
     ZtEvalHeaderCell(writer, ZtEvalText("Measurement (Lab)"));
-    if (strict) ZtEvalHeaderCell(writer, ZtEvalText("DeltaE-76"));
+    if (strict) ZtEvalHeaderCell(writer, Name76());
     ZtEvalHeaderCell(writer, name);
     for (int i = 0; i < n; ++i) {
       // The last patch goes with the spacer and the summary row.
       if (i == n - 1) ZtEvalKeepRowsTogether(writer, 3);
       const ZtVector refLab = c.refLab.GetColVector(i), measLab = c.measLab.GetColVector(i);
+      writer.TableCell(patches[static_cast<size_t>(i)]);
       writer.ColoredTableCell(ZtEvalValues("%6.1f ", refLab), ZtVector(), DisplayColor(cie2dev, refLab));
       if (tavec3) {
         writer.ColoredTableCell(ZtEvalValues("%6.1f ", measLab), ZtVector(), DisplayColor(cie2dev, measLab));
@@ -204,8 +231,9 @@ void ZtDeviceTestGamut::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode)
         writer.TableCell(ZtEvalNumber("%5.1f", c.dE[i]));
       }
     }
-    for (int col = 0; col < (strict ? 4 : 3); ++col) writer.TableCell("");
+    for (int col = 0; col < columns; ++col) writer.TableCell("");
     writer.TableCell(ZtEvalText("Average"));
+    writer.TableCell("");
     writer.TableCell("");
     if (strict) writer.TableCell(ZtEvalNumber("%5.1f", c.stat76.GetAvg()));
     ZtEvalVerdictCell(writer, ZtEvalNumber("%5.1f", c.stat.GetAvg()), avgVerdict);
@@ -231,7 +259,7 @@ void ZtDeviceTestGamut::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode)
     const ZtString average =
         tavec3 ? ZtEvalNumber("%5.1f", c.stat.GetAvg()) + " " + name : ZtEvalNumber("%5.1f", c.stat.GetAvg());
     ZtEvalVerdictCell(writer, average, avgVerdict);
-    if (strict) writer.TableCell(ZtEvalNumber("%5.1f", c.stat76.GetAvg()) + " " + ZtEvalText("DeltaE-76"));
+    if (strict) writer.TableCell(ZtEvalNumber("%5.1f", c.stat76.GetAvg()) + " " + Name76());
     if (percent > 0) {
       writer.TableCell(ZtEvalText("Gamut Volume"));
       ZtEvalVerdictCell(writer, PercentText(percent), mgr.GetOKColor(percent > 89));
@@ -268,10 +296,10 @@ ZtString ZtDeviceTestGamut::ComplianceText(ZtDeviceTestMgr& mgr, bool evaluated)
     // The average is judged against the soft proof's own limit.
     return ZtEvalFormat(
         "This test displays and measures Lab values and compares them with the selected reference. The "
-        "maximum allowed deviations to comply with this test are an average of %3.1f %s and a minimum "
-        "Gamut volume of 90%% for %s.",
-        mgr.GetLimit("GamutdEAvgLimit", -1), ZtEvalText(GetColorDiffName().c_str()).c_str(),
-        reference.c_str());
+        "maximum allowed deviation to comply with this test is an average of %3.1f %s. The gamut volume "
+        "does not count for this test: it decides which print conditions a display that passes is fit for "
+        "(the summary's Gamut Volume table).",
+        mgr.GetLimit("GamutdEAvgLimit", -1), ZtEvalDifferenceName(GetColorDiffName().c_str()).c_str());
   }
   // Every judged row of the evaluation decides the soft proof's grade.
   ZtString limits;
@@ -283,9 +311,10 @@ ZtString ZtDeviceTestGamut::ComplianceText(ZtDeviceTestMgr& mgr, bool evaluated)
   }
   return ZtEvalFormat(
       "This test displays and measures Lab values and compares them with the selected reference. The "
-      "maximum allowed deviations (%s) to comply with this test are: %s; the minimum Gamut volume is 90%% "
-      "for %s.",
-      ZtEvalText(EvaluationDifferenceName(mEvaluator)).c_str(), limits.c_str(), reference.c_str());
+      "maximum allowed deviations (%s) to comply with this test are: %s. The gamut volume does not count "
+      "for this test: a display that passes is fit for %s when it also holds at least 90 %% of its gamut "
+      "volume (the summary's Gamut Volume table).",
+      EvaluationDifferenceName(mEvaluator).c_str(), limits.c_str(), reference.c_str());
 }
 
 void ZtDeviceTestGamut::StorePatchesBeyondMaximum(ZtDeviceTestMgr& mgr, const ZtVector& dE,
@@ -312,7 +341,7 @@ void ZtDeviceTestGamut::WritePatchesBeyondMaximum(ZtDocWriter& writer, ZtDeviceT
   const ZtString inside = mgr.GetValue("SoftproofPatchesInsideGamut", ZtString());
   if (outside.isEmpty() && inside.isEmpty()) return;
   const double limit = mgr.GetValue("SoftproofPatchLimit", 0.0);
-  const ZtString difference = ZtEvalText(EvaluationDifferenceName(mEvaluator));
+  const ZtString difference = EvaluationDifferenceName(mEvaluator);
   if (!outside.isEmpty()) {
     writer.Text(
         ZtEvalFormat("Beyond the maximum of %.1f %s and outside the display's gamut, which cannot show "
@@ -349,7 +378,7 @@ void ZtDeviceTestGamut::WriteSoftproofCriteria(ZtDocWriter& writer, ZtDeviceTest
   writer.BeginTable(3);
   ZtEvalHeaderCell(writer, ZtEvalText("Criterion"));
   ZtEvalHeaderCell(writer, ZtEvalText("Limit"));
-  ZtEvalHeaderCell(writer, ZtEvalText(EvaluationDifferenceName(mEvaluator)));
+  ZtEvalHeaderCell(writer, EvaluationDifferenceName(mEvaluator));
   for (int row = 0; row <= ZtEvaluateMeasurements::kCompositeGrayMax; ++row) {
     const double limit = mEvaluator.GetLimit(row);
     if (limit < 0) continue;
@@ -373,7 +402,7 @@ void ZtDeviceTestGamut::DrawSoftproofChart(ZtDocWriter& writer) {
   const double height = kRowHeight * judged;
   writer.BeginGraphic(350, height, -2, -4);
   writer.DrawText(ZtEvalText("Limit"), 330, height);
-  writer.DrawText(ZtEvalText(EvaluationDifferenceName(mEvaluator)), 380, height);
+  writer.DrawText(EvaluationDifferenceName(mEvaluator), 380, height);
   const std::string valueFormat = ZtFormat("%% 5.%df", 1);
   double y = height;
   for (int row = 0; row <= ZtEvaluateMeasurements::kCompositeGrayMax; ++row) {

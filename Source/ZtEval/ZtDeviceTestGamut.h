@@ -14,7 +14,7 @@
 // their inks and differences, split by whether the display's gamut holds
 // them: "SoftproofPatchLimit", "SoftproofPatchesOutsideGamut" and
 // "SoftproofPatchesInsideGamut", texts such as "C100 (9.6), C100 Y100
-// (6.4)") and writes the "Softproof Quality" section. The reference comes
+// (6.4)") and writes the "Soft Proof Quality" section. The reference comes
 // from the subclasses.
 class ZtDeviceTestGamut : public ZtDeviceTest {
   ZT_DECLARE_CAST(ZtDeviceTestGamut, ZtDeviceTest)

@@ -135,34 +135,34 @@ void ZtDeviceTestGray::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) 
 
   writer.NewPage(283);
   writer.SaveState();
-  writer.Section(ZtEvalText("Gray balance"), true);
+  writer.Section(ZtEvalText("Gray Balance"), true);
   writer.Text("\n");
   // Under version 3 the steps below 20 % are shown but not assessed. The L
   // deviation is explained where the report shows it (version 3), in the
   // direction of the profile quality's deltaLab.
   ZtString rule =
-      ZtEvalText(tavec3 ? "Average and maximum calculation will respect only measurements from 20% gray on "
-                          "with at least 1% of the white's luminance."
-                        : "Average and maximum calculation will respect measurements with 1% minimum "
+      ZtEvalText(tavec3 ? "Average and maximum calculation will respect only measurements from 20 % gray on "
+                          "with at least 1 % of the white's luminance."
+                        : "Average and maximum calculation will respect measurements with 1 % minimum "
                           "luminance only.");
   if (tavec3) rule += " " + ZtEvalText("The L-deviation (delta-L) is the measured L minus the profile's L.");
   // Below version 3 the grade of the gray balance also counts the tone
   // values the video card keeps: the reader learns it where the grade is.
   if (!tavec3)
     rule += " " + ZtEvalText(
-                      "Its grade also asks for more than 720 of the 765 tone values (94.1%) to be kept by "
+                      "Its grade also asks for more than 720 of the 765 tone values (94.1 %) to be kept by "
                       "the video card's curves.");
   writer.Text(rule);
   writer.Text("\n");
   if (mgr.GetCertMode() == kFograCert) {
     writer.Text(
-        ZtEvalFormat("The maximum allowed deviations to comply with this test are an average of DeltaC "
-                     "%3.1f, a range of DeltaC %3.1f and a maximum L-deviation of %3.1f.",
+        ZtEvalFormat("The maximum allowed deviations to comply with this test are an average of %3.1f "
+                     "Delta C*, a range of %3.1f Delta C* and a maximum L-deviation of %3.1f.",
                      avgLimit, rangeLimit, mgr.GetLimit("GrayBalanceLMaxLimit", -1)));
   } else {
     writer.Text(
-        ZtEvalFormat("The maximum allowed deviations to comply with this test are an average of DeltaC "
-                     "%3.1f and a range of DeltaC %3.1f.",
+        ZtEvalFormat("The maximum allowed deviations to comply with this test are an average of %3.1f "
+                     "Delta C* and a range of %3.1f Delta C*.",
                      avgLimit, rangeLimit));
   }
   writer.Text("\n\n");
@@ -205,7 +205,7 @@ void ZtDeviceTestGray::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) 
     for (int c = 0; c < 3; ++c) writer.TableCell("");
     ZtEvalVerdictCell(writer, ZtEvalNumber("%5.2f", r.maxChroma), maxVerdict);
     writer.TableCell("");
-    if (tavec3) ZtEvalVerdictCell(writer, ZtEvalNumber("%.1f", r.lMax), lVerdict);
+    if (tavec3) ZtEvalVerdictCell(writer, SignedL(r.lMax), lVerdict);
     writer.TableCell(ZtEvalText("Range"));
     for (int c = 0; c < 3; ++c) writer.TableCell("");
     ZtEvalVerdictCell(writer, ZtEvalNumber("%5.2f", r.range), rangeVerdict);
@@ -231,7 +231,7 @@ void ZtDeviceTestGray::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) 
       writer.TableCell(ZtEvalText("Average L-Deviation"));
       writer.TableCell(ZtEvalNumber("%.1f", r.avgAbsL));
       writer.TableCell(ZtEvalText("Maximum L-Deviation"));
-      ZtEvalVerdictCell(writer, ZtEvalNumber("%.1f", r.lMax), lVerdict);
+      ZtEvalVerdictCell(writer, SignedL(r.lMax), lVerdict);
     }
     writer.EndTable();
     writer.Text("\n\n");

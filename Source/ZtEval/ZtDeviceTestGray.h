@@ -5,7 +5,7 @@
 
 // How neutral a ramp of 21 grays stays and how far its lightness departs
 // from the display profile: stores "GrayChromaAvg", "GrayChromaRange" and
-// "GrayBalanceLMax" and writes the "Gray balance" section. Needs the
+// "GrayBalanceLMax" and writes the "Gray Balance" section. Needs the
 // profile's device-to-CIE transform ("ZtArgErr" without it).
 class ZtDeviceTestGray : public ZtDeviceTest {
   ZT_DECLARE_CAST(ZtDeviceTestGray, ZtDeviceTest)

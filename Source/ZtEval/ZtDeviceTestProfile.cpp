@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ZtCharts/IT8FormatReader.h"
 #include "ZtColor/ZtCIETrafo.h"
+#include "ZtColor/ZtColorDifference.h"
 #include "ZtColor/ZtColorText.h"
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
@@ -19,16 +21,28 @@
 
 namespace {
 
+// The chart's colours, each once: a colour the chart holds twice (its gray
+// ramp's 160 and a ColorChecker gray) is one measurement, one row and one
+// sample of the statistics.
 ZtMatrix ReadChart() {
-  ZtMatrix device;
-  IT8Format2MatrixReader reader(device, ZtSpace::RGB, nullptr);
+  ZtMatrix chart;
+  IT8Format2MatrixReader reader(chart, ZtSpace::RGB, nullptr);
   reader.ReadFromFile(ZtDeviceTestProfile::ChartFile());
-  device.SetType(ZtSpace::RGB);
+  std::vector<int> kept;
+  for (int i = 0; i < chart.Width(); ++i) {
+    const ZtVector colour = chart.GetColVector(i);
+    bool seen = false;
+    for (int k : kept) seen = seen || chart.GetColVector(k) == colour;
+    if (!seen) kept.push_back(i);
+  }
+  ZtMatrix device(chart.Height(), static_cast<int>(kept.size()), ZtSpace::RGB);
+  for (size_t k = 0; k < kept.size(); ++k)
+    device.SetColVector(static_cast<int>(k), chart.GetColVector(kept[k]));
   return device;
 }
 
 ZtString ValueWithName(double value, const ZtString& name) {
-  return ZtEvalNumber("%5.1f", value) + " " + ZtEvalText(name.c_str());
+  return ZtEvalNumber("%5.1f", value) + " " + ZtEvalDifferenceName(name.c_str());
 }
 
 struct Statistics {
@@ -58,7 +72,7 @@ void ZtDeviceTestProfile::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mod
 
   const double avgLimit = mgr.GetLimit("ProfiledEAvgLimit", -1);
   const double maxLimit = mgr.GetLimit("ProfiledEMaxLimit", -1);
-  const ZtString name = ZtEvalText(GetColorDiffName().c_str());
+  const ZtString name = ZtEvalDifferenceName(GetColorDiffName().c_str());
   writer.SaveState();
   writer.NewPage(mode == 1 ? -1 : 113);
   writer.Section(ZtEvalText("Profile Quality"), true);
@@ -73,7 +87,7 @@ void ZtDeviceTestProfile::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mod
     writer.Text(
         ZtEvalFormat("This test displays and measures RGB values and compares them with the transformation "
                      "of the profile. The maximum allowed deviations to comply with this test are an average "
-                     "of DeltaE %3.1f and a maximum of DeltaE %3.1f.",
+                     "of %3.1f dE and a maximum of %3.1f dE.",
                      avgLimit, maxLimit));
   }
   // In the direction of the gray balance's delta-L: measurement minus profile.
@@ -112,10 +126,10 @@ void ZtDeviceTestProfile::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mod
     writer.SetOption("Align", "Center");
     writer.BeginTable(strict ? 3 : 2);
     writer.TableCell(ZtEvalText("Average"));
-    if (strict) writer.TableCell(ValueWithName(s.stat76.GetAvg(), "DeltaE-76"));
+    if (strict) writer.TableCell(ValueWithName(s.stat76.GetAvg(), ZtColorDifference::Name(kZtDeltaE76)));
     ZtEvalVerdictCell(writer, ValueWithName(s.stat.GetAvg(), GetColorDiffName()), avgVerdict);
     writer.TableCell(ZtEvalText("Maximum"));
-    if (strict) writer.TableCell(ValueWithName(s.stat76.GetMax(), "DeltaE-76"));
+    if (strict) writer.TableCell(ValueWithName(s.stat76.GetMax(), ZtColorDifference::Name(kZtDeltaE76)));
     ZtEvalVerdictCell(writer, ValueWithName(s.stat.GetMax(), GetColorDiffName()), maxVerdict);
     writer.EndTable();
   } else if (mode == 1) {
@@ -127,7 +141,7 @@ void ZtDeviceTestProfile::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mod
     ZtEvalHeaderCell(writer, ZtEvalText("RGB"));
     ZtEvalHeaderCell(writer, ZtEvalText("Lab"));
     ZtEvalHeaderCell(writer, ZtEvalText("deltaLab"));
-    if (strict) ZtEvalHeaderCell(writer, ZtEvalText("DeltaE-76"));
+    if (strict) ZtEvalHeaderCell(writer, ZtEvalDifferenceName(ZtColorDifference::Name(kZtDeltaE76)));
     ZtEvalHeaderCell(writer, name);
     for (int i = 0; i < n; ++i) {
       // The last patch goes with the spacer and the two summary rows.
@@ -149,7 +163,8 @@ void ZtDeviceTestProfile::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mod
       } else {
         writer.TableCell(ZtEvalValues("%6.1f ", actual));
       }
-      writer.TableCell(ZtEvalValues("%6.1f ", delta));
+      // A deviation shows its sign.
+      writer.TableCell(ZtEvalValues("%+6.1f ", delta));
       if (strict) writer.ColoredTableCell(ZtEvalNumber("%5.1f", d76), ZtVector(), ZtEvalDifferenceShade(d76));
       if (tavec3) {
         writer.ColoredTableCell(ZtEvalNumber("%5.1f", d), mgr.GetOKColor(d <= maxLimit),
@@ -190,17 +205,22 @@ void ZtDeviceTestListMeasurements::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer
       ZtEvalText("This table lists all RGB measurements. The XYZ values represent the values from the "
                  "measurement device."));
   writer.Text("\n\n");
-  writer.SetOption("CellWidths", "120 120 5 120 120");
-  writer.BeginTable(5);
+  // A reader's page holds two halves side by side; a program reads one
+  // measurement a row.
+  const bool halves = !writer.Cast("ZtXMLWriter");
+  writer.SetOption("CellWidths", halves ? "120 120 5 120 120" : "120 120");
+  writer.BeginTable(halves ? 5 : 2);
   ZtEvalHeaderCell(writer, ZtEvalText("RGB"));
   ZtEvalHeaderCell(writer, ZtEvalText("XYZ"));
-  ZtEvalHeaderCell(writer, "");
-  ZtEvalHeaderCell(writer, ZtEvalText("RGB"));
-  ZtEvalHeaderCell(writer, ZtEvalText("XYZ"));
+  if (halves) {
+    ZtEvalHeaderCell(writer, "");
+    ZtEvalHeaderCell(writer, ZtEvalText("RGB"));
+    ZtEvalHeaderCell(writer, ZtEvalText("XYZ"));
+  }
   const int half = (n + 1) / 2;
   for (int i = 0; i < n; ++i) {
-    const int k = i % 2 == 0 ? i / 2 : i / 2 + half;
-    if (i % 2 == 1) writer.TableCell("");
+    const int k = !halves ? i : i % 2 == 0 ? i / 2 : i / 2 + half;
+    if (halves && i % 2 == 1) writer.TableCell("");
     const ZtVector rgb = ref.GetColVector(k);
     writer.ColoredTableCell(ZtEvalValues("%3.0f ", rgb), ZtVector(), rgb);
     const ZtVector xyz = mgr.CIETrafo()->Convert(ZtSpace::XYZ, meas.GetColVector(k));

@@ -5,9 +5,9 @@
 
 class ZtFileSpec;
 
-// How well the display profile describes the display: the patches of the
-// shipped chart "MonitorRGB-Test.txt" measured and compared with what the
-// profile predicts; stores "ProfiledEAvg" and "ProfiledEMax" and writes the
+// How well the display profile describes the display: the colours of the
+// shipped chart "MonitorRGB-Test.txt", each once, measured and compared
+// with what the profile predicts; stores "ProfiledEAvg" and "ProfiledEMax" and writes the
 // "Profile Quality" section. Needs the profile's device-to-CIE transform
 // ("ZtArgErr" without it); the full report also its CIE-to-device one.
 class ZtDeviceTestProfile : public ZtDeviceTest {
@@ -20,7 +20,8 @@ class ZtDeviceTestProfile : public ZtDeviceTest {
   static ZtFileSpec ChartFile();
 };
 
-// Every measurement of the run as a table of two halves side by side.
+// Every measurement of the run as a table of two halves side by side; in
+// an XML report, which a program reads, one row per measurement.
 class ZtDeviceTestListMeasurements : public ZtDeviceTest {
   ZT_DECLARE_CAST(ZtDeviceTestListMeasurements, ZtDeviceTest)
 

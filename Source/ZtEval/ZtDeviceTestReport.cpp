@@ -56,6 +56,13 @@ ZtString ZtEvalValues(const char* format, const ZtVector& values) {
   return ZtString(text.c_str());
 }
 
+ZtString ZtEvalDifferenceName(const char* name) {
+  static constexpr char kLong[] = "DeltaE-";
+  const std::string text = name;
+  if (text.rfind(kLong, 0) != 0) return ZtEvalText(name);
+  return ZtEvalText(("dE" + text.substr(sizeof kLong - 1)).c_str());
+}
+
 ZtString ZtEvalMethodName(const ZtDeviceTestMgr& mgr) {
   if (mgr.GetTAVECVersion() < 3) return ZtEvalText("PELM AVEC");
   return ZtEvalText(mgr.GetCertMode() == kFograCert ? "FograCert" : "PelmCert");

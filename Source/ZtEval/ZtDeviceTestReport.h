@@ -23,6 +23,12 @@ ZtString ZtEvalFormat(const char* english, ...) __attribute__((format(printf, 1,
 ZtString ZtEvalNumber(const char* format, double value);
 ZtString ZtEvalValues(const char* format, const ZtVector& values);
 
+// The name every report and the run's lines give a colour difference of
+// ZtColorDifference::Name, translated: "dE2000" for "DeltaE-2000", "dE76"
+// for "DeltaE-76", "dE94" for "DeltaE-94" (the "DeltaE-" of a name made
+// "dE"); other names as they are.
+ZtString ZtEvalDifferenceName(const char* name);
+
 // The name of the evaluation's method, as the report's verdict names it:
 // "PelmCert" or "FograCert" by the certification mode, "PELM AVEC" below
 // TAVEC version 3.

@@ -1,6 +1,7 @@
 #include "ZtEval/ZtDeviceTestWhite.h"
 
 #include "ZtColor/ZtCIETrafo.h"
+#include "ZtColor/ZtColorDifference.h"
 #include "ZtColor/ZtColorText.h"
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
@@ -31,12 +32,12 @@ void WriteWhiteHead(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, const ZtDeviceTes
     writer.Text(ZtEvalFormat(
         "The white point should be as close as possible to the black body curve and the "
         "calibration target. The maximum allowed distance to the target white point is %3.1f %s.",
-        limit, ZtEvalText(test.GetColorDiffName().c_str()).c_str()));
+        limit, ZtEvalDifferenceName(test.GetColorDiffName().c_str()).c_str()));
   } else {
     writer.Text(
         ZtEvalFormat("The white point should be as close as possible to the black body curve and the "
-                     "calibration target. The maximum allowed distance to the target white point is DeltaE "
-                     "%3.1f.",
+                     "calibration target. The maximum allowed distance to the target white point is %3.1f "
+                     "dE.",
                      limit));
   }
   writer.Text("\n\n");
@@ -57,11 +58,25 @@ ZtString TargetValue(const ZtVector& target) {
                                              : ZtColor2ZtString(target, "%.1f ", true);
 }
 
-// The chromaticity x y that the distance is measured against; empty without one.
+// The chromaticity x y that the distance is measured against; empty without
+// one. Its first figure stands where the other rows' first figures stand,
+// one blank into the column.
 ZtString TargetChromaticity(const ZtVector& targetXYZ) {
   const double sum = targetXYZ[0] + targetXYZ[1] + targetXYZ[2];
   if (!(sum > 0)) return ZtString();
-  return ZtEvalNumber("%.4f", targetXYZ[0] / sum) + " " + ZtEvalNumber("%.4f", targetXYZ[1] / sum);
+  return ZtEvalNumber("%7.4f", targetXYZ[0] / sum) + " " + ZtEvalNumber("%.4f", targetXYZ[1] / sum);
+}
+
+// A distance to the target white, named by its colour difference so that
+// each row has a name of its own, with that difference as its unit.
+void DistanceRow(ZtDocWriter& writer, double distance, const ZtString& difference, const ZtVector* verdict) {
+  writer.TableCell(ZtEvalFormat("Distance to assumed Target White Point (%s):", difference.c_str()));
+  if (verdict) {
+    ZtEvalVerdictCell(writer, ZtEvalNumber("%5.1f", distance), *verdict);
+  } else {
+    writer.TableCell(ZtEvalNumber("%5.1f", distance));
+  }
+  writer.TableCell(difference);
 }
 
 // A row of the white's and the black's tables: the label, the value and its
@@ -73,9 +88,11 @@ void Row(ZtDocWriter& writer, const char* label, const ZtString& value, const Zt
   writer.TableCell(unit);
 }
 
-// The tables of three columns: the XML report names the third "unit".
+// The tables of three columns: the XML report names the third "unit". The
+// first holds the longest label, a distance named by its colour difference,
+// clear of its borders.
 void BeginValueTable(ZtDocWriter& writer) {
-  writer.SetOption("CellWidths", "200 120 100");
+  writer.SetOption("CellWidths", "240 100 90");
   writer.SetOption("XML.ColElementName2", "unit");
   writer.BeginTable(3);
 }
@@ -117,20 +134,21 @@ void ZtDeviceTestWhite::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode)
   BeginValueTable(writer);
   Row(writer, "XYZ:", ZtEvalValues("%6.2f ", white), "");
   Row(writer, "XYZ (normalized):", ZtEvalValues("%6.2f ", whiteNorm), "");
-  Row(writer, "Luminance:", ZtEvalNumber("%5.1f", luminance), ZtEvalText("cd/m\xc2\xb2"));
+  // One blank into the column, where the rows above and below start their
+  // first figure, also at 100 cd/m² and above.
+  Row(writer, "Luminance:", " " + ZtEvalNumber("%.1f", luminance), ZtEvalText("cd/m\xc2\xb2"));
   Row(writer, "Correlated Color Temperature:", ZtEvalNumber("%5.0f", kelvin), ZtEvalText("Kelvin"));
   const bool kelvinTarget = target.GetType() == ZtSpace::Kelvin;
   Row(writer, "Assumed Target White Point:", TargetValue(target), kelvinTarget ? ZtEvalText("Kelvin") : "");
   const ZtString chromaticity = TargetChromaticity(targetXYZ);
   if (!chromaticity.isEmpty()) Row(writer, "Assumed Target White Point (x y):", chromaticity, "");
-  // Each distance on a row of its own, named, with its colour difference
-  // as its unit.
-  writer.TableCell(ZtEvalText("Distance to assumed Target White Point:"));
-  ZtEvalVerdictCell(writer, ZtEvalNumber("%5.1f", deltaE), mgr.GetOKColor(passed));
-  writer.TableCell(ZtEvalText(GetColorDiffName().c_str()));
-  if (strict && mgr.GetTAVECVersion() >= 3)
-    Row(writer, "Distance to assumed Target White Point:", ZtEvalNumber("%5.1f", deltaE76),
-        ZtEvalText("DeltaE-76"));
+  // Each distance on a row of its own, named by its colour difference.
+  const ZtString judged = ZtEvalDifferenceName(GetColorDiffName().c_str());
+  const ZtVector verdict = mgr.GetOKColor(passed);
+  DistanceRow(writer, deltaE, judged, &verdict);
+  const ZtString name76 = ZtEvalDifferenceName(ZtColorDifference::Name(kZtDeltaE76));
+  if (strict && mgr.GetTAVECVersion() >= 3 && name76 != judged)
+    DistanceRow(writer, deltaE76, name76, nullptr);
   writer.EndTable();
   writer.RestoreState();
   writer.Text("\n\n");

@@ -24,13 +24,16 @@ constexpr double kFullDrive = 255.0;
 // matrix, and a smaller share would be lost in the measurement's noise. A
 // gray through the table of a warm white (2000 K) still gives blue about
 // a fifteenth of its light; a primary's ramp gives the other channels none.
-constexpr double kLeastShare = 0.04;
+constexpr double kLeastShare = 0.01;
 // Drive values (0..255) up to this count as black.
 constexpr double kBlackDrive = 0.5;
 // Lights up to this part of the white's carry no usable logarithm.
 constexpr double kLeastLight = 1e-6;
-// Drives this close (0..1) are one sample.
-constexpr double kSameDrive = 1e-9;
+// Drives this close (0..1, a quarter of a step of 8 bits) are one sample:
+// the same level through a table reaches the display at drives that differ
+// in their last digits, and two samples that close would make the curve's
+// slope between them whatever their rounding is.
+constexpr double kSameDrive = 1e-3;
 // The exponents a display's curve is continued with beyond its samples, and
 // the one of a channel with a single sample.
 constexpr double kLowestExponent = 1.0;
@@ -106,24 +109,30 @@ void ZtDisplayResponse::Fit(const ZtMatrix& rgb, const ZtMatrix& xyz) {
 }
 
 ZtDisplayResponse::Channel ZtDisplayResponse::Joined(std::vector<double> drive, std::vector<double> light) {
-  // Samples at one drive are averaged; then the k-th lowest drive gets the
-  // k-th lowest light, so the curve rises however the readings scatter.
+  // Samples at one drive (within kSameDrive of the group's lowest) are
+  // averaged, drives and lights; then the k-th lowest drive gets the k-th
+  // lowest light, so the curve rises however the readings scatter.
   std::vector<size_t> order(drive.size());
   std::iota(order.begin(), order.end(), size_t{0});
   std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return drive[a] < drive[b]; });
-  std::vector<double> d, l;
+  std::vector<double> lowest, d, l;
   std::vector<int> count;
   for (size_t k : order) {
-    if (!d.empty() && drive[k] - d.back() <= kSameDrive) {
+    if (!d.empty() && drive[k] - lowest.back() <= kSameDrive) {
+      d.back() += drive[k];
       l.back() += light[k];
       ++count.back();
       continue;
     }
+    lowest.push_back(drive[k]);
     d.push_back(drive[k]);
     l.push_back(light[k]);
     count.push_back(1);
   }
-  for (size_t k = 0; k < l.size(); ++k) l[k] /= count[k];
+  for (size_t k = 0; k < l.size(); ++k) {
+    d[k] /= count[k];
+    l[k] /= count[k];
+  }
   std::sort(l.begin(), l.end());
 
   Channel channel;

@@ -6,6 +6,7 @@
 #include "Platform/ZtXRandRGamma.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
+#include "ZtCore/ZtFormat.h"
 #include "ZtCore/ZtString.h"
 #include "ZtData/ZtGlobalData.h"
 #include "ZtMath/ZtTrafo.h"
@@ -138,6 +139,24 @@ void ZtGamma::Validate() const {
   long sum = 0;
   for (int c = 0; c < kChannels; ++c) sum += static_cast<long>(GetValue(c, n - 1)) - GetValue(c, 0);
   if (sum < 1000) ZT_THROW(ZtErr::InvalidGammaTable);
+}
+
+std::string ZtGamma::CalibrationDefect() const {
+  static const char* const kChannelNames[kChannels] = {"red", "green", "blue"};
+  const int n = ValueCount();
+  if (n < 2) return "it holds no entries";
+  long sum = 0;
+  bool allZero = true;
+  for (int c = 0; c < kChannels; ++c) {
+    const long first = GetValue(c, 0);
+    const long last = GetValue(c, n - 1);
+    if (last < first) return ZtFormat("its %s channel falls, from %ld to %ld", kChannelNames[c], first, last);
+    sum += last - first;
+    for (int i = 0; i < n && allZero; ++i) allZero = GetValue(c, i) == 0;
+  }
+  if (allZero) return "every entry is 0";
+  if (sum < 1000) return ZtFormat("its channels rise by %ld together, a calibration's by 1000 or more", sum);
+  return std::string();
 }
 
 void ZtGamma::Fill(ZtTrafo* trafo) {

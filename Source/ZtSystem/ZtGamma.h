@@ -16,6 +16,7 @@
 //            and maximum of red, green and blue (40 bytes).
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class ZtTrafo;
@@ -52,6 +53,12 @@ class ZtGamma {
   // "ZtInvalidGammaTable" unless the spans (last - first entry) of the three
   // channels add up to at least 1000.
   void Validate() const;
+  // Why the table cannot be a display's calibration, in words; empty when
+  // it can be. A profile's table goes into the video card as it is (only a
+  // formula is validated on the way), so one whose entries are all 0 or
+  // that falls would turn the display black or its ramp over: a channel
+  // whose last entry lies below its first, or spans that Validate refuses.
+  std::string CalibrationDefect() const;
   // Entry i of each channel is the transform's answer (RGB 0 to 255) to the
   // grey i / (n - 1) x 255; a null transform gives the identity. Validates.
   void Fill(ZtTrafo* trafo);

@@ -1,6 +1,7 @@
 #include "ZtSystem/ZtICCServices.h"
 
 #include <memory>
+#include <string>
 
 #include "ZtCore/ZtError.h"
 #include "ZtIO/ZtFileLocation.h"
@@ -24,7 +25,8 @@ CardTable NewCardTable() {
   return CardTable(ZtGamma::New(), DeleteTable);
 }
 
-// The profile's 'vcgt' table, or null when it has none.
+// The profile's 'vcgt' table, or null when it has none. A table that is no
+// calibration is refused: the card keeps its own.
 CardTable ProfileCardTable(const ZtFileSpec& profile) {
   std::vector<uint8_t> body;
   if (!ZtGetICCServices().ReadVideoCardTag(profile, body)) return CardTable(nullptr, DeleteTable);
@@ -32,6 +34,8 @@ CardTable ProfileCardTable(const ZtFileSpec& profile) {
   if (body.empty()) ZT_THROW_MSG(ZtErr::FormatErr, "empty 'vcgt' tag");
   CardTable gamma = NewCardTable();
   gamma->SetData(body.data(), static_cast<long>(body.size()));
+  const std::string defect = gamma->CalibrationDefect();
+  if (!defect.empty()) ZT_THROW_DETAIL(ZtErr::InvalidGammaTable, defect.c_str());
   return gamma;
 }
 
@@ -56,6 +60,10 @@ ZtICCServices& ZtGetICCServices() {
 void ZtSetIndexedICCVideoCardTag(const ZtFileSpec* profile, long index) {
   const ZtFileSpec spec = profile ? *profile : ZtMonitorMgr::GetIndexedMonitorProfile(index);
   if (const CardTable gamma = ProfileCardTable(spec)) LoadCardTable(*gamma, index);
+}
+
+void ZtCheckProfileCalibration(const ZtFileSpec& profile) {
+  ProfileCardTable(profile);
 }
 
 void ZtLoadIndexedProfileCalibration(const ZtFileSpec& profile, long index) {

@@ -35,11 +35,18 @@ ZtICCServices& ZtGetICCServices();
 // errors of reading or loading are raised.
 void ZtSetIndexedICCVideoCardTag(const ZtFileSpec* profile, long index);
 
+// Raises what keeps the profile's 'vcgt' from going into a video card: a
+// malformed tag ("ZtFormatErr") or a table that is no calibration
+// ("ZtInvalidGammaTable", ZtGamma::CalibrationDefect as its detail).
+// Nothing for a profile without the tag.
+void ZtCheckProfileCalibration(const ZtFileSpec& profile);
+
 // Loads the calibration a profile describes into the display's video card:
 // its 'vcgt' table, or a linear table when it has none, as the system's
 // colour tools do when they assign a profile (the old table would stay
 // loaded under a profile that does not describe it). Errors of reading or
-// loading are raised.
+// loading are raised, and a table ZtCheckProfileCalibration refuses, with
+// the card unchanged.
 void ZtLoadIndexedProfileCalibration(const ZtFileSpec& profile, long index);
 
 #endif

@@ -229,7 +229,7 @@ void ZtMonitorMgr::GetSystemProfile(int index, ZtFileSpec& spec) {
 
 ZtString ZtMonitorMgr::GetRecordedProfile(int index) {
   (void)At(index);  // the index check
-  return ZtRecordedDisplayProfile(ProfileKey(index));
+  return ZtDisplayProfileRecord(ProfileKey(index));
 }
 
 ZtString ZtMonitorMgr::TakeProfileNote(int index) {

@@ -94,8 +94,8 @@ class ZtMonitorMgr {
   // at colord, in words; empty when it did or nothing was assigned since the
   // last call, which clears it.
   ZtString TakeProfileNote(int index);
-  // Our record of the display's profile when the file is there; empty when
-  // there is none.
+  // The file our record names as the display's profile, also when it has
+  // gone since (the login loader says so); empty when none is recorded.
   ZtString GetRecordedProfile(int index);
   static void SetIndexedMonitorProfile(const ZtFileSpec& spec, long index);
   static ZtFileSpec GetIndexedMonitorProfile(long index);

@@ -1,6 +1,7 @@
 #include "ZtSystem/ZtProfileLoader.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -21,14 +22,17 @@ std::vector<unsigned char> ReadBytes(const std::string& path) {
   return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Why a profile's table did not go into the video card, in words.
+// Why a profile's table did not go into the video card, in words, with
+// what is damaged where the error says it.
 std::string WhyNotLoaded(const ZtError& error) {
   switch (error.GetErr()) {
     case ZtErr::VideocardHasNoGammaTable:
       return "the video card takes no gamma table";
     case ZtErr::FormatErr:
-    case ZtErr::InvalidGammaTable:
-      return "its 'vcgt' table is damaged";
+    case ZtErr::InvalidGammaTable: {
+      const std::string detail = error.GetDetail();
+      return "its 'vcgt' table is damaged" + (detail.empty() ? std::string() : " (" + detail + ")");
+    }
     default:
       return error.what();
   }
@@ -40,11 +44,17 @@ std::string DisplayName(ZtMonitorMgr& manager, int index) {
   return output.isEmpty() ? ZtFormat("display %d", index) : std::string(output.c_str());
 }
 
+bool IsFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
 // Loads one display's profile; the line that says what was done.
 std::string LoadDisplay(ZtMonitorMgr& manager, ZtXConnection& x, int index) {
   const std::string name = DisplayName(manager, index);
   const std::string recorded = manager.GetRecordedProfile(index).c_str();
   if (recorded.empty()) return name + ": no recorded profile, nothing changed";
+  if (!IsFile(recorded)) return name + ": its recorded profile " + recorded + " is missing, nothing changed";
   // colord's default where it names one (the desktop's daemon loads that),
   // else the record.
   ZtFileSpec spec;
@@ -54,9 +64,15 @@ std::string LoadDisplay(ZtMonitorMgr& manager, ZtXConnection& x, int index) {
   const std::vector<unsigned char> bytes = ReadBytes(profile);
   const std::string defect = ZtDisplayProfileDefect(bytes);
   if (!defect.empty()) return name + ": " + profile + whose + " is damaged (" + defect + "), nothing changed";
-  std::vector<uint8_t> table;
-  const bool hasTable = ZtGetICCServices().ReadVideoCardTag(spec, table);
-  ZtLoadIndexedProfileCalibration(spec, index);
+  bool hasTable = false;
+  try {
+    std::vector<uint8_t> table;
+    hasTable = ZtGetICCServices().ReadVideoCardTag(spec, table);
+    // A table that cannot be loaded leaves the card and the atom as they are.
+    ZtLoadIndexedProfileCalibration(spec, index);
+  } catch (const ZtError& error) {
+    return name + ": " + profile + whose + ": " + WhyNotLoaded(error) + ", nothing changed";
+  }
   const std::string atom = ZtDisplayProfileAtom(index).c_str();
   const bool atomSet = x.SetRootProperty(atom.c_str(), bytes) && !x.SyncFailed();
   return name + ": " + profile + whose + ": " +

@@ -10,7 +10,10 @@
 // its X atom (_ICC_PROFILE, _ICC_PROFILE_n for display n). Where colord
 // names another default for the display, that one is loaded: the desktop's
 // colour daemon loads colord's default, and the loader must not undo it. A
-// display without a recorded profile keeps what it has.
+// display without a recorded profile keeps what it has, and so does one
+// whose recorded file is missing or whose profile is damaged, its 'vcgt'
+// table included (all 0 or falling: ZtGamma::CalibrationDefect); its line
+// names the file and says what is wrong.
 
 #include <string>
 #include <vector>

@@ -61,31 +61,41 @@ constexpr long kXYZCode = SpaceCode("XYZ ");
 constexpr long kYxyCode = SpaceCode("Yxy ");
 constexpr int kCalculatorLength = 23;
 
-// A calculator field, its colour space and what the information line says
-// when the field's text names no colour of the space.
+// A calculator field, its colour space, what the information line says
+// when the field's text names no colour of the space, and the widest value
+// it shows.
 struct CalculatorField {
   int id;
   long code;
   ZtwxOrvRangeNote::Text range;
+  const char* widest;
 };
+// Three numbers as "%5.1f"; a colour temperature with its distance from
+// the temperature's own white.
+constexpr const char* kWidestCalculatorValue = "000.0 000.0 000.0";
+constexpr const char* kWidestKelvinValue = "30000.00 (000.00 dE)";
 constexpr CalculatorField kCalculator[] = {
     {10174,
      kKelvinCode,
-     {"CalculatorKelvinRange", "K takes one colour temperature from 1000 to 30000 kelvin, such as 6500."}},
-    {10176, kRGBCode, {"CalculatorRGBRange", "RGB takes three numbers from 0 to 255, such as 255 128 0."}},
+     {"CalculatorKelvinRange", "K takes one colour temperature from 1000 to 30000 kelvin, such as 6500."},
+     kWidestKelvinValue},
+    {10176,
+     kRGBCode,
+     {"CalculatorRGBRange", "RGB takes three numbers from 0 to 255, such as 255 128 0."},
+     kWidestCalculatorValue},
     {10178,
      kXYZCode,
      {"CalculatorXYZRange",
       "XYZ takes three numbers of a real colour: none below 0 and, but for black (0 0 0), a chromaticity "
-      "inside the spectral locus, such as 95.05 100 108.9."}},
+      "inside the spectral locus, such as 95.05 100 108.9."},
+     kWidestCalculatorValue},
     {10180,
      kYxyCode,
      {"CalculatorYxyRange",
       "Yxy takes a luminance Y of 0 or more and a chromaticity x y inside the spectral locus, such as "
-      "100 0.3127 0.3290."}},
+      "100 0.3127 0.3290."},
+     kWidestCalculatorValue},
 };
-// The widest value a calculator field shows: three numbers as "%5.1f".
-constexpr const char* kWidestCalculatorValue = "000.0 000.0 000.0";
 
 // The opening messages of the library's pages (and of its spot-colour and
 // gamut windows): the information text (none: unchanged), the navigation
@@ -573,7 +583,7 @@ void ZtwxOrvGuideDlg::WidenCalculatorFields() {
     auto* value = dynamic_cast<wxTextCtrl*>(FindWindow(field.id));
     if (!value) continue;
     value->SetMinSize(wxDefaultSize);
-    const int width = value->GetSizeFromTextSize(value->GetTextExtent(kWidestCalculatorValue)).x;
+    const int width = value->GetSizeFromTextSize(value->GetTextExtent(field.widest)).x;
     // The toolkit's own height: the field's best height grows with the
     // room it was last given, so that it would differ after the show.
     value->SetMinSize(wxSize(width, ZtwxNaturalSize(value).y));
@@ -1015,8 +1025,10 @@ void ZtwxOrvGuideDlg::CalculatorValue(long code, const ZtString& text) {
     }
     if (field == 0) return;
   } else if (code == kKelvinCode) {
+    // The temperature with how far the colour lies from its white: a green
+    // of 6064 K is no white of 6064 K.
     field = 10174;
-    shown = text.ReadWord(0);
+    shown = Strip(text, " ");
   } else if (code == kRGBCode || code == kXYZCode) {
     field = code == kRGBCode ? 10176 : 10178;
     shown = ZtFormat("%5.1f %5.1f %5.1f", word(0), word(1), word(2)).c_str();
@@ -1316,9 +1328,14 @@ void ZtwxOrvGuideDlg::OnTextInput(wxCommandEvent& event) {
   for (const CalculatorField& field : kCalculator) {
     if (field.id != event.GetId()) continue;
     const ZtString text = ZtwxItem(this, field.id).GetText();
-    // What names no colour is not converted: the line names the range.
+    // What names no colour is not converted: the line names the range, and
+    // the other fields show no colour either, rather than the last one.
     if (ZtAppColorCalcWindow::TypedColour(static_cast<unsigned long>(field.code), text).GetDim() == 0) {
       mCalculatorNote.Refuse(this, field.range);
+      for (const CalculatorField& other : kCalculator) {
+        auto* value = dynamic_cast<wxTextCtrl*>(FindWindow(other.id));
+        if (value && other.id != field.id) value->ChangeValue(wxString());
+      }
       return;
     }
     mCalculatorNote.Taken(this);

@@ -139,6 +139,11 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   static bool IsNavigationEntry(int id);
   // Typed targets the library refused so far (10110).
   long Refusals() const { return mRefusals; }
+  // A typed target (10109) is on its way to the library from now until its
+  // answer is in; meanwhile, whether the library refused it, so that the
+  // target in effect it answers with leaves the form typed in as it is.
+  void SendingTypedTarget(bool sending) { mRefusalsBeforeTyped = sending ? mRefusals : -1; }
+  bool TypedTargetRefused() const { return mRefusalsBeforeTyped >= 0 && mRefusals > mRefusalsBeforeTyped; }
   // A typed target was taken: a refusal's words on the information line
   // give way to the text that stood there before.
   void TypedTargetTaken();
@@ -201,6 +206,7 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
 
   int mUpdateDepth = 0;
   long mRefusals = 0;
+  long mRefusalsBeforeTyped = -1;
   // The information line shows a refusal; its text before it.
   bool mRefusalShown = false;
   ZtString mInfoBeforeRefusal;

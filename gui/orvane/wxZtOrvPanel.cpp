@@ -125,13 +125,22 @@ void ShowWhiteInFields(wxWindow* scope, long mode, const ZtString& text, int giv
   for (const auto& field : fields) {
     if (field.id != givenField) ShowInField(scope, field.id, field.text);
   }
+  // The predefined list shows the colour temperature, of a white given
+  // otherwise its correlated one, as Custom (K) does: an empty list would
+  // send nothing when chosen, and a screen reader would read the item it
+  // last showed.
   auto* predefined = dynamic_cast<wxChoice*>(scope->FindWindow(10071));
-  if (!predefined || givenField == 10071) return;
-  if (mode > 0) {
-    ZtwxOrvPutIntoList(predefined, ZtString(ZtFormat("%ld", mode).c_str()));
-  } else {
-    predefined->SetSelection(wxNOT_FOUND);
+  if (!predefined || givenField == 10071 || !hasKelvin) return;
+  ZtwxOrvPutIntoList(predefined, ZtString(ZtFormat("%ld", std::lround(kelvin)).c_str()));
+}
+
+// The white-point form a definition is typed in (x y, X Y Z, L*a*b*) that
+// is chosen; 0 for none.
+int ChosenDefinitionForm(wxWindow* scope) {
+  for (const WhiteField& white : kWhiteDefinitionFields) {
+    if (ZtwxItem(scope, white.radio).GetValue() > 0) return white.radio;
   }
+  return 0;
 }
 
 void SetLabels(wxWindow* scope, const int (&ids)[4], const ZtString& text) {
@@ -186,7 +195,9 @@ long wxZtOrvPanel::Send(long command, long data, const ZtString& text) {
 
 void wxZtOrvPanel::SendTyped(long field, const ZtString& text) {
   const long refusals = mGuide ? mGuide->Refusals() : 0;
+  if (mGuide) mGuide->SendingTypedTarget(true);
   Send(MCSettingsTyped, field, text);
+  if (mGuide) mGuide->SendingTypedTarget(false);
   if (mGuide && mGuide->Refusals() == refusals) mGuide->TypedTargetTaken();
 }
 
@@ -485,6 +496,19 @@ void wxZtOrvPanel::SetGammaValues(wxWindow* guide, const ZtMessage& message) {
 
 void wxZtOrvPanel::SetWhitepointValues(wxWindow* guide, const ZtMessage& message) {
   const long data = message.GetData();
+  // A white refused where it was typed leaves the user there: its form
+  // chosen, its field open with the focus in it; every field shows the
+  // white in effect.
+  const int keptForm = mGuide && mGuide->TypedTargetRefused() ? ChosenDefinitionForm(guide) : 0;
+  if (keptForm != 0 && (data < -3 || data > 0)) {
+    const long kelvin = std::clamp(data, 2000L, 9500L);
+    const ZtString k(ZtFormat("%ld", kelvin).c_str());
+    ZtwxOrvPutIntoList(dynamic_cast<wxChoice*>(guide->FindWindow(10071)), k);
+    ZtwxOrvPutIntoList(dynamic_cast<wxChoice*>(guide->FindWindow(10218)), k);
+    ShowWhiteInFields(guide, kelvin, ZtString(), 10071);
+    SetLabels(guide, kWhiteLabels, k + ZtString(" K"));
+    return;
+  }
   if (data < -3 || data > 0) {
     const long kelvin = std::clamp(data, 2000L, 9500L);
     const ZtString k(ZtFormat("%ld", kelvin).c_str());
@@ -514,7 +538,7 @@ void wxZtOrvPanel::SetWhitepointValues(wxWindow* guide, const ZtMessage& message
     // -1 chromaticity (10074, 10075), -2 XYZ (10076, 10077), -3 Lab (10078, 10079).
     const int radio = kWhiteRadios[-data + 1];
     ZtwxItem(guide, radio + 1).SetText(text, 0);
-    ZtwxItem(guide, radio).SetValue(1);
+    if (keptForm == 0) ZtwxItem(guide, radio).SetValue(1);
     ShowWhiteInFields(guide, data, text, radio + 1);
   }
   SetLabels(guide, kWhiteLabels, text);

@@ -1,6 +1,8 @@
 """What the walk notes (walk.txt, walk-log.txt) and how it waits: every wait
 has a time limit, and a wait answers the boxes the program shows meanwhile
-unless told not to."""
+unless told not to. The log holds every line the walk says; its output only
+the steps and how the walk ended, so that a terminal shows what the walk did
+and the log the rest."""
 
 import os
 import time
@@ -15,15 +17,17 @@ class WalkError(Exception):
 class Bookkeeping:
     """The facts, the log and the waits."""
 
-    def note(self, key, value):
+    def note(self, key, value, shown=False):
         self.facts.append((key, value))
-        self.say("%s = %s" % (key, value))
+        self.say("%s = %s" % (key, value), shown)
 
-    def say(self, text):
+    def say(self, text, shown=False):
+        """Into the log; with shown, also onto the walk's output."""
         stamp = "%8.0f ms  " % self.elapsed()
         self.log.write(stamp + text + "\n")
         self.log.flush()
-        print(stamp + text, flush=True)
+        if shown:
+            print(stamp + text, flush=True)
 
     def elapsed(self):
         return (time.monotonic() - self.start) * 1000.0 if self.start else 0.0

@@ -128,7 +128,8 @@ class GuideWindow:
         # The calculator's rows are the guide's own, beside the navigation (a
         # page of the book may have labels of the same names deeper down).
         top = self.find(pyatspi.ROLE_LABEL, "Start").parent
-        for label in ("K", "RGB", "XYZ", "Yxy"):
+        # The RGB's label names it: the calculator's own, of gamma 2.0.
+        for row, label in (("K", "K"), ("RGB", "RGB (\u03b3 2.0)"), ("XYZ", "XYZ"), ("Yxy", "Yxy")):
             for text in self.find_all(top, pyatspi.ROLE_LABEL, label):
                 if text.parent != top:
                     continue
@@ -136,7 +137,7 @@ class GuideWindow:
                     field = self.text_after(text)
                 except WalkError:
                     continue
-                self.note("calculator_" + name, "%s\t%s\t%s\t%s" % (label, box(text), box(field),
+                self.note("calculator_" + name, "%s\t%s\t%s\t%s" % (row, box(text), box(field),
                                                                     field.queryText().getText(0, -1)))
                 break
         return path

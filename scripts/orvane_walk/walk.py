@@ -133,13 +133,13 @@ class Walk(Bookkeeping, Desktop, Accessibility, Controls, Boxes, GuideWindow, Fi
         try:
             steps = self.steps()
             for step, action in steps:
-                self.say("== " + step)
+                self.say("== " + step, shown=True)
                 action()
-            self.note("walk", "passed")
+            self.note("walk", "passed", shown=True)
             return 0
         except (WalkError, subprocess.TimeoutExpired, OSError, GLib.GError) as e:
-            self.note("failed_step", step)
-            self.note("walk", "failed: %s" % e)
+            self.note("failed_step", step, shown=True)
+            self.note("walk", "failed: %s" % e, shown=True)
             return 1
         finally:
             if self.reader and self.reader.poll() is None:

@@ -491,6 +491,46 @@ TEST_F(MCGuideSaveProfileTest, SavesInstallsAndAnnouncesTheProfile) {
   EXPECT_NE(ours.GetTag(static_cast<icTagSignature>(ZtSig("debg")), false), nullptr);
 }
 
+// The information record keeps the targets as they were taken, every
+// digit (six decimals made a typed black of 0.0000004 the display's own
+// black, 0), in plain decimals any reader of the record takes; values
+// measured instead of targets (profiling only: the white's luminance, a
+// native white) go in at the precision a user types them, as they are
+// shown when the profile is opened.
+TEST_F(MCGuideSaveProfileTest, TheRecordKeepsTheTargetsAsTaken) {
+  TestGuide& guide = Open(MCGuideColorimeter);
+  ZtMonitorCalibrationSettings& targets = guide.GetSettings();
+  targets.SetLuminance(20.123456789);
+  targets.SetCurveParam(2.35);
+  targets.SetWhiteMode(-2);
+  targets.SetWhiteXYZ(ZtVector(3, ZtSpace::XYZ, 95.0456789, 100.0, 108.8912345));
+  targets.SetBlackXYZ(ZtVector(3, ZtSpace::XYZ, 0.00000038, 0.0000004, 0.00000043));
+  ZtICCProfileMntr profile;
+  guide.page->MakeProfile(profile);
+  const ZtDataBase info = ZtGetProfileInfoDB(profile, nullptr);
+  const struct {
+    const char* key;
+    const char* text;
+  } kept[] = {{"Luminance", "20.123456789"},
+              {"Gamma", "2.35"},
+              {"BlackLuminance", "0.0000004"},
+              {"Whitepoint", "95.0456789 100 108.8912345"}};
+  for (const auto& k : kept) EXPECT_EQ(zttest::Bytes(info.GetString(k.key, ZtString())), k.text) << k.key;
+  EXPECT_EQ(info.GetDouble("BlackLuminance", -1), 0.0000004);
+
+  // Profiling only: the measured white's luminance, to the hundredth.
+  TestGuide& profiled = Open(MCGuideColorimeter, 0);
+  ZtICCProfileMntr measured;
+  profiled.page->MakeProfile(measured);
+  const ZtVector white =
+      profiled.GetMonitorTrafo().Convert(ZtSpace::XYZ, ZtVector(3, ZtSpace::RGB, 255.0, 255.0, 255.0));
+  const std::string luminance =
+      zttest::Bytes(ZtGetProfileInfoDB(measured, nullptr).GetString("Luminance", ZtString()));
+  EXPECT_NEAR(std::stod(luminance), white[1], 0.005) << luminance;
+  const size_t point = luminance.find('.');
+  EXPECT_TRUE(point == std::string::npos || luminance.size() - point - 1 <= 2) << luminance;
+}
+
 // The installed profile's calibration goes into the card, whatever table a
 // page left there before the save; in remote mode nothing is installed and
 // the card stays as it is.

@@ -688,6 +688,57 @@ TEST_F(ActivationTest, ADamagedProfileIsReadWholeFirstAndChangesNothing) {
   EXPECT_EQ(zttest::ReadFile(DisplayProfile()), zttest::ReadFile(kAdobeRGB));
 }
 
+// A profile whose 'vcgt' table is no calibration (every entry 0, a channel
+// that falls) would turn the display black or its ramp over: activating it
+// is refused in words naming the file, and nothing changes, neither the
+// display's record nor its card nor the targets.
+TEST_F(ActivationTest, AProfileWhoseTableIsNoCalibrationIsRefusedInWords) {
+  const struct {
+    const char* name;
+    unsigned short (*entry)(int channel, int index);
+    const char* why;
+  } cases[] = {
+      {"zero.icc", [](int, int) -> unsigned short { return 0; }, "every entry is 0"},
+      {"falling.icc", [](int, int i) { return static_cast<unsigned short>((255 - i) * 257); },
+       "its red channel falls, from 65535 to 0"},
+      {"green-falls.icc",
+       [](int c, int i) { return static_cast<unsigned short>((c == 1 ? 255 - i : i) * 257); },
+       "its green channel falls, from 65535 to 0"},
+  };
+  zttest::LoadVideoCardTable(0, 0, true);
+  const std::vector<unsigned short> card = zttest::VideoCardTable(0);
+  const int tone = targets->GetToneCurve();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Profile(c.name, {.info = {{"Gamma", "2.4"}}});
+    {
+      ZtICCProfileMntr profile;
+      profile.ReadFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kReadAll);
+      ZtGamma* table = ZtGamma::New();
+      for (int channel = 0; channel < 3; ++channel) {
+        for (int i = 0; i < 256; ++i) table->SetValue(channel, i, c.entry(channel, i));
+      }
+      profile.SetGammaTable(*table);
+      table->Delete();
+      profile.WriteFile(ZtFileSpec(zttest::Text(path)), 0, 0, true);
+    }
+    page->UpdateProfileList();
+    const int entry = page->GetProfileList().FindName(c.name);
+    ASSERT_GE(entry, 0);
+    const ZtError error = zttest::ErrorOf([&] { Send(MCSetProfile, entry, c.name); });
+    EXPECT_EQ(error.GetErr(), ZtErr::InvalidGammaTable) << error.what();
+    const std::string alert = zttest::Bytes(ZtErrorAlert::Text(error));
+    EXPECT_NE(alert.find(path), std::string::npos) << alert;
+    EXPECT_NE(alert.find(std::string("The profile's calibration (its 'vcgt' table) is damaged: ") + c.why),
+              std::string::npos)
+        << alert;
+    EXPECT_NE(alert.find("Nothing was activated."), std::string::npos) << alert;
+    EXPECT_EQ(zttest::Bytes(ZtMonitorMgr::GetIndexedMonitorProfile(0).GetFullName()), DisplayProfile());
+    EXPECT_EQ(zttest::VideoCardTable(0), card);
+    EXPECT_EQ(targets->GetToneCurve(), tone);
+  }
+}
+
 TEST_F(ActivationTest, AnEmptyNameOnlyReloadsTheCurrentProfilesTable) {
   WriteProfile(DisplayProfile(), {.bentTable = true});
   zttest::LoadVideoCardTable(0, 0, true);

@@ -7,6 +7,7 @@
 #include <lcms2.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -206,6 +207,40 @@ TEST_F(MCGuideSettingsProfileTest, MeasuredLuminanceAndBlackWithoutRecord) {
   EXPECT_DOUBLE_EQ(mPage->GetLuminance(), 200.0);
   EXPECT_NEAR(mPage->GetBlackLuminance(), 0.2, 5e-3);
   EXPECT_FALSE(mPage->GetRelativeBrightness());
+}
+
+// A saved profile opened in Reference Mode gives its measured luminance and
+// black as targets: every page shows them as a user types them, to the
+// hundredth and the thousandth (lcms2 reads the tags), not with every
+// digit of the tags' numbers (100.19721984863281).
+TEST_F(MCGuideSettingsProfileTest, MeasuredTargetsAreShownAsAUserTypesThem) {
+  const double lumi = 6566525.0 / 65536;  // 100.19721984863281, as a tag holds it
+  const std::string path =
+      WriteDisplayProfile(Path("saved.icc"), {.luminance = lumi, .blackRatio = 0.0048702});
+  double black = 0;
+  {
+    cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+    ASSERT_NE(profile, nullptr);
+    const auto* luminance = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, cmsSigLuminanceTag));
+    const auto* point = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, cmsSigMediaBlackPointTag));
+    ASSERT_TRUE(luminance && point);
+    ASSERT_EQ(luminance->Y, lumi);
+    black = point->Y * luminance->Y;
+    cmsCloseProfile(profile);
+  }
+  char blackText[32];
+  std::snprintf(blackText, sizeof blackText, "%.3f", black);
+  mHost.ClearSent();
+  mPage->DoMessage(ZtMessage(MCSettingsSetRefProfile, mGuide->GetRefID(), 1, zttest::Text(path), 0));
+  const auto luminances = mHost.SentOf(MCSettingsLuminance);
+  ASSERT_FALSE(luminances.empty());
+  EXPECT_EQ(luminances.back().text, "100.2");
+  const auto blacks = mHost.SentOf(MCSettingsBlackLuminance);
+  ASSERT_FALSE(blacks.empty());
+  EXPECT_EQ(blacks.back().text, blackText);
+  // What the calibration aims at is what is shown.
+  EXPECT_EQ(mGuide->GetSettings().GetLuminance(), 100.2);
+  EXPECT_EQ(mPage->GetBlackLuminance(), std::stod(blackText));
 }
 
 TEST_F(MCGuideSettingsProfileTest, ACurveWithoutAGammaKeepsTheToneCurve) {

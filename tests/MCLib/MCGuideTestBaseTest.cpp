@@ -694,6 +694,52 @@ TEST_F(EvaluationTest, ADisplayEqualToItsProfileGetsFullMarks) {
   EXPECT_NEAR(std::stod(Field(MCTestData, 7)), 0.9, 0.1);
 }
 
+// A gray the profile misses by more than dE 1 is said in words beside the
+// figures, with the worst of them; a display as its profile, or one off in
+// a colour only, gets no such words.
+TEST_F(EvaluationTest, GraysTheProfileMissesAreSaidInWords) {
+  guide->GetSettings().SetCurveParam(2.2);
+  struct Case {
+    const char* name;
+    std::vector<double> rgb;  // the test colour measured darker; empty: none
+    const char* words;        // nullptr: none
+  };
+  const Case cases[] = {
+      {"as its profile", {}, nullptr},
+      {"the 10 % gray 30 % dark",
+       {25.5, 25.5, 25.5},
+       "The profile misses 1 gray by more than dE 1.0, gray 10 % by "},
+      {"red 30 % dark", {255, 0, 0}, nullptr},
+  };
+  for (const Case& c : cases) {
+    Probe<MCGuideTest>& page = Show<Probe<MCGuideTest>>(MCGuideColorimeter, true);
+    Send(MCTestProfile, 0, ProfileWithInfo(kColordSRGB, "display.icc", nullptr));
+    const ZtMatrix& rgb = page.GetTestColors();
+    ZtMatrix xyz = DisplayOfTheProfile(rgb);
+    bool found = c.rgb.empty();
+    for (int i = 0; i < rgb.Width(); ++i) {
+      if (c.rgb.empty() || std::fabs(rgb(0, i) - c.rgb[0]) > 0.6 || std::fabs(rgb(1, i) - c.rgb[1]) > 0.6 ||
+          std::fabs(rgb(2, i) - c.rgb[2]) > 0.6)
+        continue;
+      found = true;
+      for (int k = 0; k < 3; ++k) xyz(k, i) *= 0.7;
+    }
+    ASSERT_TRUE(found) << c.name;
+    page.SetMeasured(xyz);
+    mHost.ClearSent();
+    page.DoStatus();
+    const std::string text = Field(MCTestSetMoreText, 1);
+    if (c.words) {
+      EXPECT_NE(text.find(c.words), std::string::npos) << c.name << "\n" << text;
+      EXPECT_NE(text.find("it does not describe the display as it was measured."), std::string::npos)
+          << c.name;
+    } else {
+      EXPECT_EQ(text.find("The profile misses"), std::string::npos) << c.name << "\n" << text;
+    }
+    guide->DeletePanels();
+  }
+}
+
 TEST_F(EvaluationTest, GamutQualityNeedsBothTransforms) {
   Probe<MCGuideTest>& page = Show<Probe<MCGuideTest>>(MCGuideColorimeter, true);
   page.SetMeasured(DisplayOfTheProfile(page.GetTestColors()));
@@ -827,6 +873,35 @@ std::string Dump(ZtDocWriterRecorder& r, const std::string& folder) {
   return out;
 }
 
+// A run of the display's profile tests the profile the display had at its
+// start: a profile saved for the display since leaves the run's results
+// and report with the profile it tested, by name; a profile chosen is the
+// one compared from then on.
+TEST_F(MCGuideTestBaseTest, ARunsResultsAndReportNameTheProfileItTested) {
+  Probe<MCGuideTest>& page = Show<Probe<MCGuideTest>>(MCGuideColorimeter, false);
+  const std::string tested = DisplayProfile();
+  Send(MCTestStartStop);
+  Beat(page.GetTestColors().Width() + 1);
+  ASSERT_FALSE(page.IsMeasuring());
+  // A profile saved since takes the display's place.
+  const std::string other = folder.Path("display/other after test.icc");
+  fs::copy_file(kColordSRGB, other);
+  ZtMonitorMgr::SetIndexedMonitorProfile(ZtFileSpec(zttest::Text(other)), 0);
+  EXPECT_EQ(Bytes(page.GetProfileToTest().GetFullName()), tested);
+  EXPECT_TRUE(page.UsesDisplayProfile());
+  ZtDocWriterRecorder writer;
+  page.WriteReport(writer);
+  const std::string dump = Dump(writer, folder.Root());
+  EXPECT_NE(dump.find("<folder>/display/display.icc"), std::string::npos) << dump.substr(0, 600);
+  EXPECT_EQ(dump.find("other after test"), std::string::npos) << dump.substr(0, 600);
+  // A profile chosen, and then the display's own again: its profile now.
+  Send(MCTestProfile, 0, kColordSRGB);
+  EXPECT_EQ(Bytes(page.GetProfileToTest().GetFullName()), kColordSRGB);
+  EXPECT_FALSE(page.UsesDisplayProfile());
+  Send(MCTestProfile, 0, "");
+  EXPECT_EQ(Bytes(page.GetProfileToTest().GetFullName()), other);
+}
+
 class ReportTest : public EvaluationTest {
  protected:
   // The page of the type over a display near its profile: every colour a
@@ -940,7 +1015,8 @@ std::vector<std::string> CellsAfter(const std::string& dump, const std::string& 
 }
 
 // The gamma row's deviation is that of the two figures it shows: a target
-// of 1.8 and the sRGB display's 2.23, shown as 2.2, deviate by 22 %.
+// of 1.8 and the sRGB display's 2.23, shown as 2.2, deviate by +22 %
+// (current minus target, with its sign).
 TEST_F(ReportTest, TheGammaDeviationIsThatOfTheFiguresShown) {
   guide->GetSettings().SetCurveParam(1.8);
   Probe<MCGuideTest>& page = Show<Probe<MCGuideTest>>(MCGuideAuto, false);
@@ -949,7 +1025,7 @@ TEST_F(ReportTest, TheGammaDeviationIsThatOfTheFiguresShown) {
   ZtDocWriterRecorder writer;
   page.WriteReport(writer);
   EXPECT_EQ(CellsAfter(Dump(writer, folder.Root()), "Gamma", 3),
-            (std::vector<std::string>{"1.8", "2.2", " 22%"}));
+            (std::vector<std::string>{"1.8", "2.2", "+22 %"}));
 }
 
 // The distance to the assumed target white is the measured white's: a
@@ -968,7 +1044,7 @@ TEST_F(ReportTest, TheAssumedWhitesDistanceIsTheMeasuredWhites) {
   const std::string dump = Dump(writer, folder.Root());
   EXPECT_EQ(CellsAfter(dump, "Assumed Target White Point", 1), std::vector<std::string>{" 6500 Kelvin"});
   EXPECT_EQ(CellsAfter(dump, "Distance to assumed Target White Point", 1),
-            std::vector<std::string>{"  0.0 DeltaE-76"});
+            std::vector<std::string>{"  0.0 dE76"});
 }
 
 class ReportFileTest : public ReportTest {
@@ -992,6 +1068,24 @@ class ReportFileTest : public ReportTest {
   }
   zttest::ScopedEnv env;
 };
+
+// No text of the PDF report's tables touches its cell's left or right
+// border (poppler's word boxes against the frames qpdf shows): the gray
+// balance's and the profile statistic's colour names stand clear of their
+// cells' left border as the figures do.
+TEST_F(ReportFileTest, NoTableTextTouchesItsCellsBorders) {
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are not installed";
+  Measured(MCGuideColorimeter);
+  const std::string path = folder.Path("report.pdf");
+  Send(MCTestSaveReport, 0, path);
+  const std::string pdf = zttest::ReadFile(path);
+  ASSERT_FALSE(pdf.empty());
+  const std::vector<zttest::PdfBox> words = zttest::PdfWords(pdf);
+  ASSERT_TRUE(std::any_of(words.begin(), words.end(), [](const zttest::PdfBox& w) {
+    return w.text == "black";
+  })) << "the colour names are in the report";
+  EXPECT_EQ(zttest::WordsTouchingFrames(pdf, 2.5), std::vector<std::string>{});
+}
 
 TEST_F(ReportFileTest, ReportFilesByTypeAreWrittenCheckedAndOpened) {
   Measured(MCGuideColorimeter);
@@ -1018,7 +1112,7 @@ TEST_F(ReportFileTest, ReportFilesByTypeAreWrittenCheckedAndOpened) {
   const std::string txt = folder.Path("report.txt");
   Send(MCTestSaveReport, 0, txt);
   ASSERT_TRUE(fs::exists(txt));
-  EXPECT_NE(zttest::ReadFile(txt).find("Graybalance:"), std::string::npos);
+  EXPECT_NE(zttest::ReadFile(txt).find("Gray Balance:"), std::string::npos);
 
   const std::string unknown = folder.Path("report.xyz");
   EXPECT_ZT_ERROR(Send(MCTestSaveReport, 0, unknown), ZtErr::GeneralErr);
@@ -1131,7 +1225,7 @@ TEST_F(ReportFileTest, ThePdfReportNamesItsWhitesAndDifferenceAndPrintsNoFigureW
   ASSERT_TRUE(cmsWhitePointFromTemp(&daylight, kelvin));
   EXPECT_NEAR(x, daylight.x, 0.00005) << kelvin << " K";
   EXPECT_NEAR(y, daylight.y, 0.00005) << kelvin << " K";
-  EXPECT_NE(distanceLine.find("DeltaE-76"), std::string::npos) << distanceLine;
+  EXPECT_NE(distanceLine.find("dE76"), std::string::npos) << distanceLine;
   // "Average Gamma = 2.17": one blank between the sign and the figure.
   ASSERT_GT(gammaLine.size(), 16u) << text;
   EXPECT_EQ(gammaLine.substr(0, 16), "Average Gamma = ");
@@ -1221,7 +1315,7 @@ TEST_F(ReportTest, PdfTablesKeepTheirLastRowWithTheSummary) {
     };
     std::vector<Table> tables = {{"Profile Statistic:", "Maximum", n - 1}};
     if (type == MCGuideTrqCalibrator)
-      tables.push_back({"Graybalance:", "Max", std::min(page.GetWhiteIndex(), n - 1)});
+      tables.push_back({"Gray Balance:", "Max", std::min(page.GetWhiteIndex(), n - 1)});
     for (const Table& t : tables) {
       const std::string onPage = pageUpTo(text, t.section, t.last);
       const size_t average = onPage.rfind("Average");

@@ -369,7 +369,7 @@ TEST_F(SelvaneTest, TheMediaTableLeavesOutCriteriaWithoutLimit) {
   Send(MCTestStartStop);
   MeasureAsTheProfile(page);
   const std::vector<std::string> calls = Report(page);
-  const std::vector<std::string> texts = TextsBetween(calls, "Label|Media Report:|", "Label|Graybalance:|");
+  const std::vector<std::string> texts = TextsBetween(calls, "Label|Media Report:|", "Label|Gray Balance:|");
   EXPECT_NE(std::find(calls.begin(), calls.end(), "Text|Test wedge (a.txt)\nTest press|||||"), calls.end());
   // Rows 0 to 4 of the default tolerance set are judged; the secondary
   // colours (limit -1) are not.
@@ -394,7 +394,7 @@ TEST_F(SelvaneTest, TheCalibrationTableKeepsItsColumnsForEveryTarget) {
     std::vector<std::string> gammaRow;
     std::vector<std::string> luminanceRow;
   };
-  for (const Case& c : {Case{2.2, 120, {"Gamma", "2.2"}, {"cd/m\xc2\xb2", "120", "120", "  0%", ""}},
+  for (const Case& c : {Case{2.2, 120, {"Gamma", "2.2"}, {"cd/m\xc2\xb2", "120", "120", "0 %", ""}},
                         Case{0, 0, {"Gamma", "-", "-", "-", ""}, {"cd/m\xc2\xb2", "Max", "120", "", ""}}}) {
     SCOPED_TRACE(c.gamma);
     const std::string profile = folder.Path("tested.icc");
@@ -422,9 +422,9 @@ TEST_F(SelvaneTest, TheCalibrationTableKeepsItsColumnsForEveryTarget) {
     const std::vector<std::string> texts = TextsBetween(calls, "Label|Calibration:|", "EndTable|");
     ASSERT_EQ(texts.size(), 25u);  // five rows of five cells
     for (size_t i = 0; i < c.gammaRow.size(); ++i) EXPECT_EQ(texts[5 + i], c.gammaRow[i]) << i;
-    EXPECT_EQ(texts[10], "Whitepoint");
+    EXPECT_EQ(texts[10], "White Point");
     for (size_t i = 0; i < c.luminanceRow.size(); ++i) EXPECT_EQ(texts[15 + i], c.luminanceRow[i]) << i;
-    EXPECT_EQ(texts[20], "Blackpoint");
+    EXPECT_EQ(texts[20], "Black Point");
     // With the folder empty the last table has only its header.
     EXPECT_EQ(TextsBetween(calls, "Label|Measurement Data|", "End|").size(), 5u);
     guide->DeletePanels();
@@ -441,7 +441,7 @@ TEST_F(SelvaneTest, AGrayNoBrighterThanBlackHasAnEmptyGammaCell) {
   xyz.SetColVector(black + 1, xyz.GetColVector(black));
   page.SetMeasured(xyz);
   const std::vector<std::string> calls = Report(page);
-  const std::vector<std::string> texts = TextsBetween(calls, "Label|Graybalance:|", "EndTable|");
+  const std::vector<std::string> texts = TextsBetween(calls, "Label|Gray Balance:|", "EndTable|");
   // Header, then four cells a row: black, the darkened gray, ...
   ASSERT_GE(texts.size(), 16u);
   EXPECT_EQ(texts[7], "");   // black
@@ -476,7 +476,7 @@ TEST_F(SelvaneTest, PdfAndHtmlReportsAreSoundHoldTheTablesAndAreOpened) {
   const zttest::ToolResult text = zttest::RunPoppler({"pdftotext", "-layout", report, "-"});
   EXPECT_NE(zttest::RunPoppler({"pdffonts", report}).out.find(" Type 1 "), std::string::npos);
   ASSERT_EQ(text.exitCode, 0);
-  for (const char* expected : {"Selvane Calibration Report", "Calibration:", "Media Report:", "Graybalance:",
+  for (const char* expected : {"Selvane Calibration Report", "Calibration:", "Media Report:", "Gray Balance:",
                                "Measurement Data", "Media wedge 46 of FOGRA39L", "A23", "B23"}) {
     EXPECT_NE(text.out.find(expected), std::string::npos) << expected;
   }

@@ -226,7 +226,7 @@ TEST_F(MCProfilerOnlyCalibrationTest, FunctionCalibrationProfilesDescribeTheDisp
     zttest::MonitorAppRoad::PrintProfileFigures(std::string("Function calibration, ") + c.name, f);
     zttest::Figure("256 grays, dE2000 largest", f.grayMax, 1.0);
     zttest::Figure("256 grays, dE2000 mean", f.grayMean, 1.0);
-    zttest::Figure("216 colours, dE2000 largest", f.colourMax, 1.0);
+    zttest::Figure("223 colours, dE2000 largest", f.colourMax, 1.0);
     zttest::Figure("black, |profile - display| cd/m2", std::fabs(f.blackY - f.displayBlackY), 0.05);
   }
 }

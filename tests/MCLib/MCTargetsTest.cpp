@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "ZtData/ZtDataBase.h"
@@ -128,6 +129,84 @@ TEST(MCTargetsTest, ATakenValueIsKeptShownAndStoredExactly) {
   MCTargets back;
   back.Read(reread);
   EXPECT_TRUE(back == targets);
+}
+
+// Whatever white is taken, typed, chosen or read from stored settings, the
+// black target scaled from it is a number: a white too faint for that (X Y Z
+// 1e-310 1e-310 1e-310 gave an infinite black at a black of 10) is not
+// taken, a typed one refused naming the range, and the targets keep the
+// white they had.
+TEST(MCTargetsTest, NoWhiteTakenLeavesTheBlackTargetWithoutANumber) {
+  const char* const kFaintestXYZ = "Y of 0.000001 or more";
+  const char* const kFaintestLab = "L* from 0.00001 to 100";
+  const struct {
+    long field;
+    long mode;
+    const char* definition;
+    const char* refused;  // a piece of the refusal; null: taken
+  } cases[] = {
+      {MCTargets::kWhiteXYZ, -2, "95.05 100 108.88", nullptr},
+      {MCTargets::kWhiteXYZ, -2, "0.000001 0.000001 0.000001", nullptr},
+      {MCTargets::kWhiteXYZ, -2, "9e-7 9e-7 9e-7", kFaintestXYZ},
+      {MCTargets::kWhiteXYZ, -2, "1e-300 1e-300 1e-300", kFaintestXYZ},
+      {MCTargets::kWhiteXYZ, -2, "1e-310 1e-310 1e-310", kFaintestXYZ},
+      {MCTargets::kWhiteXYZ, -2, "4.9e-324 4.9e-324 4.9e-324", kFaintestXYZ},
+      {MCTargets::kWhiteXYZ, -2, "1e300 1e300 1e300", nullptr},
+      {MCTargets::kWhiteLab, -3, "0.00001 0 0", nullptr},
+      {MCTargets::kWhiteLab, -3, "1e-310 0 0", kFaintestLab},
+      {MCTargets::kWhiteXY, -1, "0.3127 0.329", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.definition);
+    const bool taken = c.refused == nullptr;
+    // Typed.
+    MCTargets typed;
+    ASSERT_TRUE(typed.Type(MCTargets::kBlackLuminance, "10").isEmpty());
+    const MCTargets before = typed;
+    const MCTargets::Refusal refusal = typed.Type(c.field, c.definition);
+    EXPECT_EQ(refusal.isEmpty(), taken);
+    if (!taken) {
+      EXPECT_NE(Template(refusal).find(c.refused), std::string::npos) << Template(refusal);
+      EXPECT_EQ(Typed(refusal), c.definition);
+      EXPECT_TRUE(typed == before);
+    }
+    // Chosen.
+    MCTargets chosen = before;
+    EXPECT_EQ(chosen.SetWhite(c.mode, c.definition), taken);
+    // Read from stored settings: a white not taken leaves the one before.
+    ZtDataBase stored;
+    stored.SetInt("Kelvin", static_cast<int>(c.mode));
+    stored.SetString("WhiteDef", c.definition);
+    MCTargets read = before;
+    read.Read(stored);
+    EXPECT_EQ(read.whiteMode, taken ? c.mode : before.whiteMode);
+    for (const MCTargets* targets : {&typed, &chosen, &read}) {
+      ZtMonitorCalibrationSettings settings;
+      targets->Push(settings);
+      const ZtVector black = settings.GetBlackXYZ();
+      ASSERT_EQ(black.GetDim(), 3);
+      for (int i = 0; i < 3; ++i) EXPECT_TRUE(std::isfinite(black[i])) << black[i];
+    }
+  }
+}
+
+// The display's native white has no definition: one stored with it, even
+// one that is no number, is neither kept nor written again (it was written
+// as "0").
+TEST(MCTargetsTest, TheNativeWhiteKeepsNoDefinition) {
+  for (const char* definition : {"1e999 1 1", "nan nan nan", "0.3127 0.329"}) {
+    SCOPED_TRACE(definition);
+    ZtDataBase stored;
+    stored.SetInt("Kelvin", 0);
+    stored.SetString("WhiteDef", definition);
+    MCTargets targets;
+    targets.Read(stored);
+    EXPECT_EQ(targets.whiteMode, 0);
+    EXPECT_EQ(targets.whiteDef.GetDim(), 0);
+    ZtDataBase written;
+    targets.Write(written);
+    EXPECT_EQ(zttest::Bytes(written.GetString("WhiteDef", ZtString("-"))), "");
+  }
 }
 
 TEST(MCTargetsTest, NumbersAreShownByTheFewestDigitsThatReadBackTheSame) {

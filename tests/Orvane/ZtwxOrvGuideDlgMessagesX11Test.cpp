@@ -261,7 +261,9 @@ TEST(ZtwxOrvGuideDlgMessagesTest, TheCalculatorShowsTheLibrarysValuesWithoutEcho
       {ZtColorCalculatorStr, kRGB, "255 128 0", 10176, "255.0 128.0   0.0"},
       {ZtColorCalculatorStr, kXYZ, "95.047 100 108.883", 10178, " 95.0 100.0 108.9"},
       {ZtColorCalculatorStr, kYxy, "100 0.3127 0.329", 10180, "100.0 0.313 0.329"},
-      {ZtColorCalculatorStr, kKelvin, "6500 K", 10174, "6500"},
+      // A colour temperature with the colour's distance from its white.
+      {ZtColorCalculatorStr, kKelvin, "6064.40 (110.49 dE)", 10174, "6064.40 (110.49 dE)"},
+      {ZtColorCalculatorStr, kKelvin, "6503.61 (0.02 dE)", 10174, "6503.61 (0.02 dE)"},
       {ZtColorCalculatorStr, kRGB, "255", 10176, "255.0   0.0   0.0"},  // missing words read as 0
       // No value of the space for the colour: none, not the zeros of black.
       {ZtColorCalculatorStr, kXYZ, "", 10178, ""},
@@ -292,9 +294,10 @@ TEST(ZtwxOrvGuideDlgMessagesTest, TheCalculatorShowsTheLibrarysValuesWithoutEcho
 }
 
 // A colour typed into a calculator field goes to the library as typed; a
-// text that names no colour of the field's space goes nowhere, and the
-// information line names the field's range until a colour is typed, which
-// gives the line back what it said.
+// text that names no colour of the field's space goes nowhere, the other
+// fields show no colour either (not the last one, which the text no longer
+// names), and the information line names the field's range until a colour
+// is typed, which gives the line back what it said.
 TEST(ZtwxOrvGuideDlgMessagesTest, AColourTypedIntoTheCalculatorGoesToTheLibraryAndNoneIsRefused) {
   ZT_REQUIRE_GUI();
   const struct {
@@ -321,10 +324,13 @@ TEST(ZtwxOrvGuideDlgMessagesTest, AColourTypedIntoTheCalculatorGoesToTheLibraryA
     guide.SetField(10172, "Before");
     for (const char* refused : c.refused) {
       SCOPED_TRACE(refused);
+      for (int other : {10174, 10176, 10178, 10180}) guide.SetField(other, "x");
       guide.library.Clear();
       field->SetValue(refused);
       EXPECT_TRUE(guide.Sent().empty());
       EXPECT_NE(guide.Field(10172).find(c.range), wxString::npos) << guide.Field(10172);
+      for (int other : {10174, 10176, 10178, 10180})
+        EXPECT_EQ(guide.Field(other), other == c.field ? wxString(refused) : wxString()) << other;
     }
     guide.library.Clear();
     field->SetValue(c.colour);
@@ -334,6 +340,22 @@ TEST(ZtwxOrvGuideDlgMessagesTest, AColourTypedIntoTheCalculatorGoesToTheLibraryA
   guide.library.Clear();
   dynamic_cast<wxTextCtrl*>(guide.window->FindWindow(10172))->SetValue("not the calculator");
   EXPECT_TRUE(guide.Sent().empty());
+}
+
+// The calculator's RGB is its own (gamma 2.0 over fixed primaries), not the
+// display's: its label says so, and a screen reader reads it as the field's
+// name. The colour temperature's field holds its widest value with the
+// distance note whole.
+TEST(ZtwxOrvGuideDlgMessagesTest, TheCalculatorNamesItsRGBAndShowsTheTemperaturesNoteWhole) {
+  ZT_REQUIRE_GUI();
+  Guide guide;
+  ASSERT_TRUE(zttest::ShowSettled(guide.window));
+  EXPECT_EQ(std::string(guide.window->FindWindow(10175)->GetLabel().utf8_str()), "RGB (\xce\xb3 2.0)");
+  EXPECT_EQ(zttest::AccessibleName(guide.window->FindWindow(10176)), "RGB (\xce\xb3 2.0)");
+  auto* kelvin = dynamic_cast<wxTextCtrl*>(guide.window->FindWindow(10174));
+  ASSERT_NE(kelvin, nullptr);
+  EXPECT_GE(kelvin->GetSize().x,
+            kelvin->GetSizeFromTextSize(kelvin->GetTextExtent("30000.00 (000.00 dE)")).x);
 }
 
 // While a calibration or a profile test runs, its measured values go to no

@@ -408,7 +408,7 @@ TEST(ZtwxOrvGuideDlgTextsTest, ControlsWithoutWordsBearTheWordsBesideThem) {
   zttest::TestGuide guide;
   const std::pair<int, const char*> cases[] = {
       {10174, "K"},
-      {10176, "RGB"},
+      {10176, "RGB (\xce\xb3 2.0)"},
       {10178, "XYZ"},
       {10180, "Yxy"},
       {10073, "White-Point Custom (K)"},

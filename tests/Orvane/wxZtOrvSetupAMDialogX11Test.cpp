@@ -505,7 +505,8 @@ TEST(wxZtOrvSetupAMDialogTest, EveryWhiteFieldShowsTheWhiteInEffect) {
   const double d50 = KelvinOf(ChromaticityOf(10079, "100 0 0"));
   EXPECT_NEAR(std::stod(am.Text(10073)), d50, 2);
   for (int field : {10075, 10077}) EXPECT_NEAR(KelvinOf(ChromaticityOf(field, am.Text(field))), d50, 5);
-  EXPECT_EQ(predefined->GetSelection(), wxNOT_FOUND);
+  // The predefined list shows its correlated colour temperature too.
+  EXPECT_EQ(std::string(predefined->GetStringSelection().utf8_str()), am.Text(10073));
   // The library's white as x y reaches every field as well.
   am.guide.Deliver(MCSettingsKelvin, -1, "0.3127 0.3290 ");
   EXPECT_TRUE(am.Checked(10074));
@@ -525,6 +526,85 @@ TEST(wxZtOrvSetupAMDialogTest, EveryWhiteFieldShowsTheWhiteInEffect) {
   EXPECT_FALSE(am.Checked(10070));
   EXPECT_EQ(am.Text(10073), "6500");
   EXPECT_EQ(predefined->GetStringSelection(), "6500");
+}
+
+// A white refused where it was typed (x y outside the spectral locus, an
+// X Y Z too faint to scale the black from, an L* above 100) leaves the
+// user there: Return in the field, the refusal on the information line,
+// and the form stays chosen, its field open with the keyboard focus in it,
+// showing the white in effect in its form; the next keys go there, not to
+// the luminance field.
+TEST(wxZtOrvSetupAMDialogTest, ARefusedWhiteLeavesTheUserWhereTheyTypedIt) {
+  ZT_REQUIRE_GUI();
+  AdvancedMode am;
+  ZtwxOrvGuideDlg* window = am.guide.window;
+  ASSERT_TRUE(zttest::ShowSettled(window));
+  ASSERT_TRUE(zttest::ActivateForKeys(window));
+  window->DoChangeSelection(ZtwxOrvGuideDlg::kAdvancedModePage, 0, 0, 0);
+  const struct {
+    int radio;
+    long typedField;
+    const char* typed;
+  } forms[] = {{10074, MCTargets::kWhiteXY, "0.9 0.9"},
+               {10076, MCTargets::kWhiteXYZ, "1e-310 1e-310 1e-310"},
+               {10078, MCTargets::kWhiteLab, "120 0 0"}};
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.typed);
+    const int id = form.radio + 1;
+    am.guide.Deliver(MCSettingsKelvin, 5000);
+    am.Choose(form.radio);
+    const std::string inEffect = am.Text(id);  // 5000 K in the form
+    const std::string luminance = am.Text(10082);
+    ASSERT_TRUE(zttest::RunEventsUntil([&] {
+      if (zttest::FocusedWindow(window) != am.Field(id)) am.Field(id)->SetFocus();
+      return zttest::FocusedWindow(window) == am.Field(id);
+    }));
+    am.TypeKeys(id, form.typed);
+    am.guide.library.Clear();
+    am.Refuse(form.typedField, "%1 is refused: it must lie in its range.", form.typed, MCSettingsKelvin,
+              5000);
+    const long refusals = window->Refusals();
+    zttest::PressKey("Return");
+    ASSERT_TRUE(zttest::RunEventsUntil([&] { return window->Refusals() > refusals; }));
+    EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsTyped, 42, form.typedField, form.typed)}));
+    EXPECT_EQ(am.Info(), std::string(form.typed) + " is refused: it must lie in its range.");
+    EXPECT_TRUE(am.Checked(form.radio));
+    EXPECT_FALSE(am.Checked(10070));
+    EXPECT_TRUE(am.Enabled(id));
+    EXPECT_EQ(am.Text(id), inEffect);
+    EXPECT_EQ(zttest::FocusedWindow(window), am.Field(id));
+    // The next key goes into the field.
+    zttest::PressKey("End");
+    zttest::PressKey("7");
+    EXPECT_TRUE(zttest::RunEventsUntil([&] { return am.Text(id) != inEffect; })) << am.Text(id);
+    EXPECT_EQ(am.Text(10082), luminance);
+    EXPECT_EQ(zttest::FocusedWindow(window), am.Field(id));
+  }
+}
+
+// After a white given as x y (a calibration to it), the predefined list
+// shows its correlated colour temperature, as Custom (K) does, and a
+// screen reader reads that, not the item the list showed before (6500);
+// choosing Predefined (K) then takes it.
+TEST(wxZtOrvSetupAMDialogTest, AfterAnXYWhiteThePredefinedListShowsItsColourTemperature) {
+  ZT_REQUIRE_GUI();
+  AdvancedMode am;
+  am.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kAdvancedModePage, 0, 0, 0);
+  auto* predefined = dynamic_cast<wxChoice*>(am.page->FindWindow(10071));
+  ASSERT_NE(predefined, nullptr);
+  am.guide.Deliver(MCSettingsKelvin, 6500);
+  EXPECT_EQ(zttest::AccessibleName(predefined), "6500");
+  am.guide.Deliver(MCSettingsKelvin, -1, "0.3127 0.329");
+  // D65's correlated colour temperature (lcms2), 6504 K.
+  const std::string shown = std::string(predefined->GetStringSelection().utf8_str());
+  ASSERT_FALSE(shown.empty());
+  EXPECT_NEAR(std::stod(shown), KelvinOf({0.3127, 0.329, 1.0}), 2);
+  EXPECT_NE(shown, "6500");
+  EXPECT_EQ(am.Text(10073), shown);
+  EXPECT_EQ(zttest::AccessibleName(predefined), shown);
+  am.guide.library.Clear();
+  am.Choose(10070);
+  EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsKelvin, 42, std::stol(shown))}));
 }
 
 }  // namespace wxztorvsetupamdialog_test

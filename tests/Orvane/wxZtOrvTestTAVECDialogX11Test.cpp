@@ -83,12 +83,12 @@ TEST(wxZtOrvTestTAVECDialogTest, TheInformationLineSaysWhatThePageDoesAndWhyTheD
       "as a report.");
   f.guide.Deliver(ZtMntrTestQuality, 0, "0.00");
   f.guide.Deliver(ZtMntrTestVerdictReasons, 0,
-                  "Gray balance: 705 of the 765 tone values kept (92.2%), more than 720 (94.1%) asked.\n"
-                  "Profile quality: maximum 6.5 DeltaE-76 (limit 6.0).");
+                  "Gray Balance: 705 of the 765 tone values kept (92.2 %), more than 720 (94.1 %) asked.\n"
+                  "Profile Quality: maximum 6.5 dE76 (limit 6.0).");
   EXPECT_EQ(zttest::Label(f.page, 10047), "Failed!");
   EXPECT_EQ(zttest::Label(f.guide.window, 10172),
-            "Not passed: Gray balance: 705 of the 765 tone values kept (92.2%), more than 720 (94.1%) asked. "
-            "Profile quality: maximum 6.5 DeltaE-76 (limit 6.0).");
+            "Not passed: Gray Balance: 705 of the 765 tone values kept (92.2 %), more than 720 (94.1 %) asked. "
+            "Profile Quality: maximum 6.5 dE76 (limit 6.0).");
   f.guide.Deliver(ZtMntrTestQuality, 0, "1.00");
   f.guide.Deliver(ZtMntrTestVerdictReasons, 0, "");
   EXPECT_EQ(zttest::Label(f.guide.window, 10172), "The display has passed the certification.");

@@ -269,6 +269,18 @@ TEST(OrvaneWalkTest, ACalibrationWalkedThroughTheGuiSavesTestsAndShutsDown) {
   ASSERT_EQ(w.facts.Get("walk"), "passed") << "step " << w.facts.Get("failed_step") << "; log in " << w.out;
   EXPECT_EQ(w.result.exitCode, 0);
   EXPECT_EQ(w.facts.Get("exit_status"), "0");
+  // What a terminal shows of the walk is what it did, step by step, and how
+  // it ended; the notes stand in its log.
+  std::vector<std::string> notes;
+  for (const std::string& line : zttest::SplitLines(w.result.out)) {
+    const size_t at = line.find("ms  ");
+    const std::string said = at == std::string::npos ? line : line.substr(at + 4);
+    if (!said.empty() && said.rfind("== ", 0) != 0 && said != "walk = passed") notes.push_back(line);
+  }
+  EXPECT_EQ(notes, std::vector<std::string>{});
+  EXPECT_NE(w.result.out.find("== calibration"), std::string::npos) << w.result.out;
+  const std::string walkLog = zttest::ReadFile(w.out + "/walk-log.txt");
+  EXPECT_NE(walkLog.find("splash_ms = "), std::string::npos) << walkLog.substr(0, 2000);
   EXPECT_TRUE(w.facts.All("alert").empty()) << w.facts.Get("alert");
   EXPECT_EQ(w.facts.Get("info"), "The calibration was successful.");
   // The profile went into the user's folder, and the display's record names it.
@@ -462,7 +474,7 @@ TEST(OrvaneWalkTest, TheTestReportNamesItsWhiteAndDifferenceAndPrintsNoEmptyFigu
   ASSERT_TRUE(cmsWhitePointFromTemp(&daylight, kelvin * 1.4388 / 1.4380));
   EXPECT_NEAR(x, daylight.x, 0.0015) << kelvin << " K";
   EXPECT_NEAR(y, daylight.y, 0.0015) << kelvin << " K";
-  EXPECT_NE(distanceLine.find("DeltaE-76"), std::string::npos) << distanceLine;
+  EXPECT_NE(distanceLine.find("dE76"), std::string::npos) << distanceLine;
   ASSERT_GT(gammaLine.size(), 16u) << text;
   EXPECT_EQ(gammaLine.substr(0, 16), "Average Gamma = ");
   EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(gammaLine[16]))) << gammaLine;

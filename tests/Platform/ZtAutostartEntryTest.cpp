@@ -1,8 +1,10 @@
 // The login loader's autostart entry, checked with the freedesktop tools:
-// desktop-file-validate takes it, and GLib's launcher (gio launch, as the
+// desktop-file-validate takes it, GLib's launcher (gio launch, as the
 // desktops start autostart entries) runs the loader whatever characters its
-// path holds. Without a loader there is no entry, and removing it leaves
-// none.
+// path holds, and openbox's session starter (sh -c on the raw Exec key) all
+// but those a shell reads inside double quotes. A path that no entry can
+// hold is refused in words. Without a loader there is no entry, and
+// removing it leaves none.
 
 #include "Platform/ZtAutostartEntry.h"
 
@@ -33,20 +35,39 @@ struct PathCase {
   // GLib's launcher looks for the Exec key's program before it reads "%%"
   // as "%" (the entry is valid, and other desktops start it).
   bool launchable = true;
+  // Openbox's session starter hands the raw Exec key to "sh -c": inside
+  // the key's double quotes the shell reads a backslash, '"', '`' and '$'
+  // itself (docs/running.md names them), and takes "%%" as it stands.
+  bool underShell = true;
 };
+
+// Debian's openbox-session runs the user's autostart entries through this
+// starter (Python, with PyXDG).
+constexpr const char* kOpenboxStarter = "/usr/lib/x86_64-linux-gnu/openbox-xdg-autostart";
+
+// The starter run on the home's autostart folder alone (no folder of the
+// machine's own entries).
+zttest::ToolResult RunOpenboxStarter(const zttest::TempHome& home) {
+  zttest::ScopedEnv env;
+  env.Set("XDG_CONFIG_DIRS", home.Path("no-system-config"));
+  return zttest::RunTool({kOpenboxStarter}, "", 30, true);
+}
 
 TEST(ZtAutostartEntryTest, DesktopsRunTheLoaderWhateverItsPath) {
   const std::string tool = zttest::MissingTool({"desktop-file-validate", "gio"});
   if (!tool.empty()) ZT_SKIP_WITHOUT_TOOL() << tool << " is not installed";
+  if (!fs::exists(kOpenboxStarter))
+    ZT_SKIP_WITHOUT_TOOL() << kOpenboxStarter << " (openbox) is not installed";
   const std::vector<PathCase> cases = {
       {"plain", "bin"},
       {"blanks", "My Programs"},
-      {"quotes", "it's \"quoted\""},
-      {"shell characters", "a$HOME b`id` c;d&e|f<g>h*i?j#k(l)~"},
-      {"a backslash", "back\\slash"},
-      {"percent signs", "100% %u %f", false},
-      {"a tab", "tab\there"},
-      {"letters beyond ASCII", "Bildschirmkalibrierung äöü"},
+      {"an apostrophe", "it's mine"},
+      {"quotes", "it's \"quoted\"", true, false},
+      {"shell characters", "a;b&c|d<e>f*g?h#i(j)k~l 'm'"},
+      {"dollar and backquote", "a$HOME b`id`", true, false},
+      {"a backslash", "back\\slash", true, false},
+      {"percent signs", "100% %u %f", false, false},
+      {"letters beyond ASCII", "Bildschirmkalibrierung \xc3\xa4\xc3\xb6\xc3\xbc"},
   };
   for (const PathCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -59,13 +80,52 @@ TEST(ZtAutostartEntryTest, DesktopsRunTheLoaderWhateverItsPath) {
     const zttest::ToolResult valid = zttest::RunTool({"desktop-file-validate", entry}, "", 30, true);
     EXPECT_EQ(valid.exitCode, 0) << valid.out << valid.err << zttest::ReadFile(entry);
     EXPECT_EQ(valid.out + valid.err, "") << zttest::ReadFile(entry);
-    if (!c.launchable) continue;
-    const zttest::ToolResult launched = zttest::RunTool({"gio", "launch", entry}, "", 30, true);
-    EXPECT_EQ(launched.exitCode, 0) << launched.err << zttest::ReadFile(entry);
-    EXPECT_TRUE(zttest::PollUntil([&] { return fs::exists(said); })) << zttest::ReadFile(entry);
-    EXPECT_TRUE(zttest::PollUntil([&] { return zttest::ReadFile(said) == loader; }))
-        << zttest::ReadFile(said) << "\n"
-        << zttest::ReadFile(entry);
+    if (c.launchable) {
+      const zttest::ToolResult launched = zttest::RunTool({"gio", "launch", entry}, "", 30, true);
+      EXPECT_EQ(launched.exitCode, 0) << launched.err << zttest::ReadFile(entry);
+      EXPECT_TRUE(zttest::PollUntil([&] { return zttest::ReadFile(said) == loader; }))
+          << zttest::ReadFile(said) << "\n"
+          << zttest::ReadFile(entry);
+      fs::remove(said);
+    }
+    if (c.underShell) {
+      const zttest::ToolResult started = RunOpenboxStarter(home);
+      EXPECT_EQ(started.exitCode, 0) << started.out << started.err;
+      EXPECT_TRUE(zttest::PollUntil([&] { return zttest::ReadFile(said) == loader; }))
+          << zttest::ReadFile(said) << "\n"
+          << zttest::ReadFile(entry);
+    }
+  }
+}
+
+// A path that desktops would refuse (not valid UTF-8: overlong forms,
+// surrogates, code points beyond U+10FFFF, a sequence cut short) or whose
+// control character no entry keeps gets no entry; the reason is said.
+TEST(ZtAutostartEntryTest, APathNoEntryCanHoldIsRefusedInWords) {
+  const struct {
+    const char* what;
+    std::string folder;
+    const char* reason;
+  } cases[] = {
+      {"an overlong slash", "a\xc0\xaf", "it is not valid UTF-8 text (byte "},
+      {"an overlong three-byte form", "a\xe0\x80\xaf", "it is not valid UTF-8 text (byte "},
+      {"a surrogate", "a\xed\xa0\x80", "it is not valid UTF-8 text (byte "},
+      {"beyond U+10FFFF", "a\xf4\x90\x80\x80", "it is not valid UTF-8 text (byte "},
+      {"a sequence cut short", "a\xc3", "it is not valid UTF-8 text (byte "},
+      {"Latin-1", "Bildschirm\xe4", "it is not valid UTF-8 text (byte "},
+      {"a tab", "tab\there", "it holds a control character (byte "},
+      {"a line feed", "line\nfeed", "it holds a control character (byte "},
+      {"an escape", "esc\x1b[0m", "it holds a control character (byte "},
+      {"a delete", std::string("del\x7f"), "it holds a control character (byte "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    zttest::TempHome home;
+    const std::string loader = RecordingLoader(home, c.folder, home.Path("said.txt"));
+    const std::string said = ZtAutostartEntry::Install(loader);
+    const std::string refused = "the login loader's path cannot go into an autostart entry: ";
+    EXPECT_EQ(said.rfind(refused + c.reason, 0), 0u) << said;
+    EXPECT_FALSE(fs::exists(ZtAutostartEntry::Path()));
   }
 }
 

@@ -257,7 +257,7 @@ TEST_F(PravikMonitorAppProfileRoadTest, SavedProfileDescribesTheCalibratedDispla
                 f.colourMaxAt.GetString("%.0f ").c_str());
     Figure("256 grays, dE2000 largest", f.grayMax, kMaxDeltaE);
     Figure("256 grays, dE2000 mean", f.grayMean, kMaxDeltaE);
-    Figure("216 colours, dE2000 largest", f.colourMax, kMaxDeltaE);
+    Figure("223 colours, dE2000 largest", f.colourMax, kMaxDeltaE);
     std::printf("  black: profile %.4f cd/m2, display %.4f cd/m2\n", f.blackY, f.displayBlackY);
     Figure("black, |profile - display| cd/m2", std::fabs(f.blackY - f.displayBlackY), kBlackTolerance);
     if (c.targets.mode == 0) ExpectMeasuredTargets(run, f);

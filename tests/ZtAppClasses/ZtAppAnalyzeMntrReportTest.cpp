@@ -107,9 +107,9 @@ TEST_F(ReportSectionTest, NineEqualPointsShowNoDeviationInThePassedColour) {
   EXPECT_EQ(log.Starting("box:"), (std::vector<std::string>{"box:495.22,50,-2,-4", "box:495.22,160,-2,-4",
                                                             "box:495.22,160,-2,-4", "box:495.22,160,-2,-4"}));
   EXPECT_EQ(log.Count("table:4"), 3);
-  EXPECT_EQ(log.Count("cell: 20.00\n100\n  0.00|0 0 0|192 192 192"), 9) << "gray on light gray";
-  EXPECT_EQ(log.Count("cell:  4.00\n100\n  0.00|0 0 0|128 128 128"), 9) << "dark on gray";
-  EXPECT_EQ(log.Count("cell:100.00\n100\n  0.00"), 9) << "white in plain cells";
+  EXPECT_EQ(log.Count("cell: 20.00\n   100\n  0.00|0 0 0|192 192 192"), 9) << "gray on light gray";
+  EXPECT_EQ(log.Count("cell:  4.00\n   100\n  0.00|0 0 0|128 128 128"), 9) << "dark on gray";
+  EXPECT_EQ(log.Count("cell:100.00\n   100\n  0.00"), 9) << "white in plain cells";
   EXPECT_EQ(log.calls.back(), "restore");
 }
 
@@ -157,8 +157,8 @@ TEST_F(ReportSectionTest, ChromaDeviationIsTheDistanceToTheCentre) {
     const char* maxCell;
     double maxDeviation;
   };
-  for (const Case& c : {Case{2, 0, "cell: 18.42\n100\n  0.00|0 0 0|192 192 192", "cell:0", 0},
-                        Case{5, 4, "cell: 18.42\n100\n  5.00|0 0 0|192 192 192", "cell:5", 5}}) {
+  for (const Case& c : {Case{2, 0, "cell: 18.42\n   100\n  0.00|0 0 0|192 192 192", "cell:0", 0},
+                        Case{5, 4, "cell: 18.42\n   100\n  5.00|0 0 0|192 192 192", "cell:5", 5}}) {
     ZtMatrix grid = Grid(9);
     for (int p = 0; p < 9; ++p) {
       grid.SetColVector(p * 3 + 1, XYZOfLab(white, 50, 2, 0));
@@ -169,8 +169,8 @@ TEST_F(ReportSectionTest, ChromaDeviationIsTheDistanceToTheCentre) {
     Use(9, 0, 1, grid);
     window->ReportUniformity(caseLog);
     EXPECT_EQ(caseLog.Count(c.grayCell), c.maxDeviation > 0 ? 1 : 9) << caseLog.All();
-    EXPECT_EQ(caseLog.Count("cell: 18.42\n100\n  0.00|0 0 0|192 192 192"), c.maxDeviation > 0 ? 8 : 9);
-    EXPECT_EQ(caseLog.Count("cell:  2.99\n100\n  0.00|0 0 0|128 128 128"), 9) << "tinted darks";
+    EXPECT_EQ(caseLog.Count("cell: 18.42\n   100\n  0.00|0 0 0|192 192 192"), c.maxDeviation > 0 ? 8 : 9);
+    EXPECT_EQ(caseLog.Count("cell:  2.99\n   100\n  0.00|0 0 0|128 128 128"), 9) << "tinted darks";
     const int chroma = caseLog.IndexOf("cell:Chroma Deviation (Delta C*)");
     ASSERT_GE(chroma, 0);
     EXPECT_EQ(caseLog.calls[chroma + 1], "cell:0") << "the average over 27";
@@ -199,8 +199,8 @@ TEST_F(ReportSectionTest, TwentyFivePointsUsePointTwelveAndSixColumns) {
   window->ReportUniformity(log);
   EXPECT_EQ(log.Count("table:6"), 3);
   EXPECT_EQ(log.Count("box:495.22,220,-2,-4"), 3);
-  EXPECT_EQ(log.Count("cell: 90.00\n90\n"), 24) << log.All();
-  EXPECT_EQ(log.Count("cell:100.00\n100\n  0.00"), 1);
+  EXPECT_EQ(log.Count("cell: 90.00\n    90\n"), 24) << log.All();
+  EXPECT_EQ(log.Count("cell:100.00\n   100\n  0.00"), 1);
   EXPECT_EQ(
       log.Count("cell:Absolute Luminance (cd/m\xc2\xb2)\nLuminance to Centre (%)\nLab-Chroma to Centre"), 15)
       << "one a row in each table, with the units of the cells beside it";

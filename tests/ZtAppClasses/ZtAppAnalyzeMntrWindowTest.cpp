@@ -435,7 +435,7 @@ TEST_F(AnalyzeReportTest, TheQuickListLeavesOutOnlyTheISOGamutTest) {
     const auto at = [&](const std::string& title) {
       return std::find(sections.begin(), sections.end(), title) - sections.begin();
     };
-    const long volume = at("Gamut Volume"), iso = at("Softproof Quality");
+    const long volume = at("Gamut Volume"), iso = at("Soft Proof Quality");
     ASSERT_LT(volume, static_cast<long>(sections.size())) << c.data;
     EXPECT_GT(volume, at("Profile Quality")) << c.data;
     EXPECT_EQ(iso < static_cast<long>(sections.size()), c.iso) << c.data;

@@ -228,6 +228,42 @@ TEST_F(ColorCalcTest, TheEndsOfEachRangeAreColours) {
   }
 }
 
+// A colour temperature is the white of a black body or daylight: a
+// saturated colour, whose chromaticity no such white comes near, has none
+// and shows none (not 0.00); a colour with one shows how far it lies from
+// the temperature's own white (ΔE*ab), so that a green is not taken for a
+// white of 6064 K.
+TEST_F(ColorCalcTest, ASaturatedColourShowsNoColourTemperature) {
+  const struct {
+    unsigned long space;
+    const char* text;
+    bool hasKelvin;
+  } cases[] = {
+      {ZtSpace::RGB, "255 0 0", false},       {ZtSpace::RGB, "0 0 255", false},
+      {ZtSpace::Yxy, "100 0.64 0.33", false}, {ZtSpace::Yxy, "50 0.3 0.6", true},
+      {ZtSpace::RGB, "0 255 0", true},        {ZtSpace::Yxy, "100 0.3127 0.329", true},
+      {ZtSpace::RGB, "255 255 255", true},    {ZtSpace::XYZ, "95.05 100 108.9", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(ZtColorType::GetName(c.space).c_str()) + " " + c.text);
+    gui.Clear();
+    const zttest::DebugCapture log;
+    Deliver(ZtColorCalculatorStr, static_cast<long>(c.space), c.text);
+    const std::string kelvin = Shown(gui).at(ZtSpace::Kelvin);
+    EXPECT_EQ(log.Text().find("Error"), std::string::npos) << log.Text();
+    if (!c.hasKelvin) {
+      EXPECT_EQ(kelvin, "");
+      continue;
+    }
+    ASSERT_FALSE(kelvin.empty());
+    EXPECT_GT(std::stod(kelvin), 1000) << kelvin;
+    const size_t note = kelvin.find(" (");
+    ASSERT_NE(note, std::string::npos) << kelvin;
+    EXPECT_GE(std::stod(kelvin.substr(note + 2)), 0) << kelvin;
+    EXPECT_TRUE(kelvin.ends_with(" dE)")) << kelvin;
+  }
+}
+
 TEST_F(ColorCalcTest, CloseTellsTheGuiAndReleasesTheCalculator) {
   calc->NewRef();
   Deliver(ZtClose, 0, "");

@@ -793,9 +793,9 @@ TEST_F(ResultSectionTest, Mode0HasThreeCalibrationRowsSevenGamutRowsAndFourBars)
   // The gamut table shows each space's volume apart from its fitness.
   EXPECT_EQ(Cells(log), (std::vector<std::string>{"White Point",
                                                   "yes",
-                                                  "Gray balance",
+                                                  "Gray Balance",
                                                   "yes",
-                                                  "Profile quality",
+                                                  "Profile Quality",
                                                   "yes",
                                                   "Color space",
                                                   "Gamut volume (%)",
@@ -843,13 +843,13 @@ TEST_F(ResultSectionTest, Mode1HasFiveCalibrationRowsTheChartRowAndFiveBars) {
     Section(window, log);
     EXPECT_EQ(Cells(log), (std::vector<std::string>{"White Point",
                                                     "yes",
-                                                    "Gray balance",
+                                                    "Gray Balance",
                                                     "yes",
                                                     "Tone values",
                                                     "yes",
-                                                    "Profile quality",
+                                                    "Profile Quality",
                                                     "yes",
-                                                    "Softproof quality",
+                                                    "Soft Proof Quality",
                                                     "yes",
                                                     "Color space",
                                                     "Gamut volume (%)",
@@ -868,7 +868,7 @@ TEST_F(ResultSectionTest, Mode1HasFiveCalibrationRowsTheChartRowAndFiveBars) {
                                                     "yes"}));
     std::vector<std::string> labels;
     for (const std::string& c : log.Starting("drawtext:")) labels.push_back(c.substr(9, c.find(',') - 9));
-    EXPECT_EQ(labels, (std::vector<std::string>{"Softproof Quality", "Profile Quality", "Tone values",
+    EXPECT_EQ(labels, (std::vector<std::string>{"Soft Proof Quality", "Profile Quality", "Tone values",
                                                 "Gray Balance", "White Point"}));
     EXPECT_EQ(log.numbers[1], 100) << "graphic height";
     EXPECT_TRUE(
@@ -927,10 +927,10 @@ TEST_F(ResultSectionTest, Mode1GamutRowsFollowTheCoverageOnceTheVerificationPass
     Section(window, log);
     EXPECT_TRUE(
         log.Has("text:A display is fit for a color space when it passes the certification and its "
-                "gamut holds enough of the space's volume (90% of an RGB space).\n\n"));
+                "gamut holds enough of the space's volume (90 % of an RGB space).\n\n"));
     const std::vector<std::string> cells = Cells(log);
     ASSERT_EQ(cells.size(), 25u);
-    EXPECT_EQ(cells[9], c.softproofMax < 4 ? "yes" : "no") << "Softproof quality";
+    EXPECT_EQ(cells[9], c.softproofMax < 4 ? "yes" : "no") << "Soft Proof Quality";
     EXPECT_EQ(std::vector<std::string>(cells.begin() + 13, cells.end()), c.gamutRows) << c.softproofMax;
   }
   window->Delete();
@@ -963,16 +963,16 @@ TEST_F(ResultSectionTest, TheSummarySaysWhichCriteriaFailedAndWhy) {
   };
   const Case cases[] = {
       {3,
-       {"text:Tone values: 92.2% of the tone values kept, at least 95% asked: the calibration's video-card "
+       {"text:Tone values: 92.2 % of the tone values kept, at least 95 % asked: the calibration's video-card "
         "curves lower the white of the red, green and blue channels to 0.908, 0.924 and 0.952 of full "
         "output, "
         "which leaves fewer output levels for the 256 input levels.\n",
-        "text:Softproof quality: Maximum 9.6 DeltaE-2000 (limit 4.0), Primaries 9.6 DeltaE-2000 (limit 5.0); "
+        "text:Soft Proof Quality: Maximum 9.6 dE2000 (limit 4.0), Primaries 9.6 dE2000 (limit 5.0); "
         "2 patches beyond the maximum of 4.0 lie outside the display's gamut, which cannot show them: C100 "
         "(9.6), C100 Y100 (6.4); 1 patch beyond the maximum of 4.0 lies within the display's gamut: M40 "
         "(4.5).\n"}},
       {2,
-       {"text:Gray balance: 705 of the 765 tone values kept (92.2%), more than 720 (94.1%) asked: the "
+       {"text:Gray Balance: 705 of the 765 tone values kept (92.2 %), more than 720 (94.1 %) asked: the "
         "calibration's video-card curves lower the white of the red, green and blue channels to 0.908, 0.924 "
         "and 0.952 of full output, which leaves fewer output levels for the 256 input levels.\n"}},
   };
@@ -1027,7 +1027,7 @@ TEST_F(ResultSectionTest, Version1HasNoRGBRowsAndNoModeName) {
               "specifications.\n\n"));
   const std::vector<std::string> cells = Cells(log);
   EXPECT_EQ(std::count(cells.begin(), cells.end(), "sRGB"), 0);
-  EXPECT_TRUE(log.Has("text:Softproofing\n"));
+  EXPECT_TRUE(log.Has("text:Soft Proof\n"));
   window->Delete();
 }
 
@@ -1235,8 +1235,8 @@ TEST_F(EvalRunTest, SavedReportsPassTheOutsideChecks) {
       EXPECT_NE(text.find("passed the"), std::string::npos);
       EXPECT_NE(text.find(modeName + "\n"), std::string::npos) << "the evaluation method and the verdict";
       size_t at = 0;
-      std::vector<std::string> order = {"Summary",         "Calibration",  "White Point", "Gray balance",
-                                        "Profile quality", "Gamut Volume", "sRGB",        "AdobeRGB",
+      std::vector<std::string> order = {"Summary",         "Calibration",  "White Point", "Gray Balance",
+                                        "Profile Quality", "Gamut Volume", "sRGB",        "AdobeRGB",
                                         "ECI-RGB",         "Diagram"};
       for (const std::string& s : log.Starting("section:"))
         if (s != "section:Basics" && s != "section:Summary") order.push_back(s.substr(8));

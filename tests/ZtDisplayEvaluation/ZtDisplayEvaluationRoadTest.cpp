@@ -153,10 +153,11 @@ TEST_F(DisplayEvaluationRoadTest, BothModesMeasureGradeAndWriteTheFourReports) {
     EXPECT_GT(lines, 100);
     EXPECT_EQ(lines, std::count(text.begin(), text.end(), '\n'));
     EXPECT_EQ(zttest::RunTool({"grep", "-cxF", verdict, reports[2]}, "", 60).out, "1\n");
-    const std::vector<std::string> sections = {
-        "Summary",           "Calibration",      "White Point", "Gray balance", "Profile quality",
-        "Gamut Volume",      "White Point",      "Black Point", "Tone values",  "Profile Quality",
-        "Softproof Quality", "Measurement Data", "Uniformity"};
+    const std::vector<std::string> sections = {"Summary",         "Calibration",        "White Point",
+                                               "Gray Balance",    "Profile Quality",    "Gamut Volume",
+                                               "White Point",     "Black Point",        "Tone values",
+                                               "Profile Quality", "Soft Proof Quality", "Measurement Data",
+                                               "Uniformity"};
     EXPECT_NE(text.find(verdict), std::string::npos);
     for (const std::string& s : sections) EXPECT_NE(text.find(s), std::string::npos) << s;
     const auto [average, maximum] = Road::ProfileFiguresOf(zttest::ReadFile(reports[2]));
@@ -258,42 +259,126 @@ TEST_F(DisplayEvaluationRoadTest, AdobeRGBDisplayPassesAndABluishOneFails) {
   const std::vector<Road::Failure> failures = Road::FailuresOf(bluishText);
   ASSERT_EQ(failures.size(), 2u);
   EXPECT_EQ(failures[0].grade, "White Point");
-  EXPECT_EQ(failures[1].grade, "Profile quality");
+  EXPECT_EQ(failures[1].grade, "Profile Quality");
   for (const Road::Failure& f : failures) {
     EXPECT_FALSE(f.criteria.empty()) << f.grade;
     for (const std::string& c : f.criteria) std::printf("  %s: %s\n", f.grade.c_str(), c.c_str());
   }
 }
 
-// A profile whose file name holds what XML cannot carry as it is (a Latin-1
-// "é" of an older system, control characters) still gives an XML report
-// that parses: xmllint reads it, and python3's parser reads the profile's
-// name back with the Latin-1 byte as "é" and each control character as
-// U+FFFD, the replacement character.
-TEST_F(DisplayEvaluationRoadTest, AProfileNameXmlCannotCarryStillGivesAReportThatParses) {
-  if (!zttest::HaveTool("xmllint") || !zttest::HaveTool("python3"))
-    ZT_SKIP_WITHOUT_TOOL() << "xmllint (libxml2-utils) or python3 is missing";
-  EvalRoadDisplay display = EvalRoadDisplay::SRGB();
-  display.profile = home.Path("profiles/caf\xe9 \x01\x1b[0m.icc");
-  fs::create_directories(home.Path("profiles"));
-  fs::copy_file(zttest::LcmsSRGBDisplay::kProfile, display.profile);
-  Simulate(display);
-  const Road road(home.Path("road"), ZT_DISPLAY_EVALUATION_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
-  const std::string xml = Out("latin1.xml");
-  const Road::Run run = road.Evaluate(0, 0, {xml}, "");
-  ASSERT_TRUE(run.finished);
-  ASSERT_EQ(run.saved, std::vector<std::string>{xml});
-  const zttest::ToolResult lint = zttest::RunTool({"xmllint", "--noout", xml}, "", 60);
-  EXPECT_EQ(lint.exitCode, 0) << lint.out;
-  const char* script = R"PY(
+// python3's parsers: the profile's name as the XML (the Basics' row) and
+// the HTML (the cell after "Profile:") give it, each read as UTF-8 and
+// written back as UTF-8; an HTML page that is not UTF-8 fails the decoding.
+const char* const kProfileNameOfXml = R"PY(
 import sys, xml.etree.ElementTree as ET
 for row in ET.parse(sys.argv[1]).getroot().iter("Entry"):
     if row.get("key") == "Profile":
         sys.stdout.buffer.write(row.get("val").encode())
 )PY";
-  const zttest::ToolResult profile = zttest::RunTool({"python3", "-c", script, xml}, "", 60);
-  ASSERT_EQ(profile.exitCode, 0) << profile.out;
-  EXPECT_EQ(profile.out, home.Path("profiles/caf\xc3\xa9 \xef\xbf\xbd\xef\xbf\xbd[0m.icc"));
+const char* const kProfileNameOfHtml = R"PY(
+import sys
+from html.parser import HTMLParser
+class P(HTMLParser):
+    def __init__(s):
+        super().__init__(convert_charrefs=True)
+        s.cells, s.cell = [], None
+    def handle_starttag(s, tag, attrs):
+        if tag in ("td", "th"): s.cell = ""
+    def handle_endtag(s, tag):
+        if tag in ("td", "th") and s.cell is not None:
+            s.cells.append(s.cell.strip())
+            s.cell = None
+    def handle_data(s, d):
+        if s.cell is not None: s.cell += d
+p = P()
+p.feed(open(sys.argv[1], encoding="utf-8", errors="strict").read())
+p.close()
+at = p.cells.index("Profile:")
+sys.stdout.buffer.write(p.cells[at + 1].encode())
+)PY";
+
+// The bytes below the blank that are no line end or tab: what a terminal
+// would take as a control sequence.
+std::string ControlBytes(const std::string& text) {
+  std::string found;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t') found += c;
+  return found;
+}
+
+// Profile names outside ASCII, as an older system wrote them (a Latin-1
+// "é" beside control characters) and as UTF-8 with characters the PDF's
+// WinAnsiEncoding has (the dash, the euro sign) and one it lacks (≥): every
+// report shows the name as its encoding can. The text and HTML reports are
+// UTF-8 (`file`, python3's strict decoding) with the Latin-1 byte read as
+// "é", each control character as U+FFFD and no control byte reaching a
+// terminal; the XML reads the same (xmllint, python3); the PDF's fonts stay
+// WinAnsi (pdffonts) and pdftotext reads the name with the dash and the
+// euro sign, "?" where WinAnsi has no glyph (≥ and the control
+// characters' U+FFFD).
+TEST_F(DisplayEvaluationRoadTest, ProfileNamesOutsideASCIIReadAsTheirEncodingShowsThem) {
+  if (!zttest::HaveTool("xmllint") || !zttest::HaveTool("python3") || !zttest::HaveTool("file"))
+    ZT_SKIP_WITHOUT_TOOL() << "xmllint (libxml2-utils), python3 or file is missing";
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf or poppler-utils is missing";
+  const struct {
+    const char* file;   // the profile's file name, as the file system holds it
+    const char* shown;  // as UTF-8 reports show it
+    const char* inPdf;  // as pdftotext reads it
+  } cases[] = {
+      {"Caf\xe9 display \x01\x1b[0m.icc", "Caf\xc3\xa9 display \xef\xbf\xbd\xef\xbf\xbd[0m.icc",
+       "Caf\xc3\xa9 display ??[0m.icc"},
+      {"Caf\xc3\xa9 \xe2\x80\x93 Bildschirm \xe2\x89\xa5 2 \xe2\x82\xac.icc",
+       "Caf\xc3\xa9 \xe2\x80\x93 Bildschirm \xe2\x89\xa5 2 \xe2\x82\xac.icc",
+       "Caf\xc3\xa9 \xe2\x80\x93 Bildschirm ? 2 \xe2\x82\xac.icc"},
+  };
+  const Road road(home.Path("road"), ZT_DISPLAY_EVALUATION_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
+  fs::create_directories(home.Path("profiles"));
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EvalRoadDisplay display = EvalRoadDisplay::SRGB();
+    display.profile = home.Path("profiles/") + c.file;
+    fs::copy_file(zttest::LcmsSRGBDisplay::kProfile, display.profile);
+    Simulate(display);
+    const std::string base = Out("name" + std::to_string(n++));
+    const std::vector<std::string> reports = {base + ".pdf", base + ".html", base + ".txt", base + ".xml"};
+    const Road::Run run = road.Evaluate(0, 0, reports, "");
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.saved, reports);
+    const std::string shown = home.Path("profiles/") + c.shown;
+
+    // The text: UTF-8, the name as written, no control byte.
+    const std::string text = zttest::ReadFile(reports[2]);
+    EXPECT_EQ(zttest::RunTool({"file", "-b", "--mime-encoding", reports[2]}, "", 60).out, "utf-8\n");
+    EXPECT_NE(text.find("Profile:"), std::string::npos);
+    EXPECT_NE(text.find(shown), std::string::npos) << text.substr(0, 800);
+    EXPECT_EQ(ControlBytes(text), "");
+
+    // The HTML: UTF-8 to python3's strict decoding, the name in its cell.
+    const std::string page = zttest::ReadFile(reports[1]);
+    EXPECT_EQ(zttest::RunTool({"file", "-b", "--mime-encoding", reports[1]}, "", 60).out, "utf-8\n");
+    const zttest::ToolResult html =
+        zttest::RunTool({"python3", "-c", kProfileNameOfHtml, reports[1]}, "", 60);
+    EXPECT_EQ(html.exitCode, 0) << html.out;
+    EXPECT_EQ(html.out, shown);
+    EXPECT_EQ(ControlBytes(page), "");
+
+    // The XML: xmllint reads it, python3's parser reads the name back.
+    EXPECT_EQ(zttest::RunTool({"xmllint", "--noout", reports[3]}, "", 60).exitCode, 0);
+    const zttest::ToolResult xml = zttest::RunTool({"python3", "-c", kProfileNameOfXml, reports[3]}, "", 60);
+    EXPECT_EQ(xml.exitCode, 0) << xml.out;
+    EXPECT_EQ(xml.out, shown);
+
+    // The PDF: WinAnsi fonts; the file name as WinAnsi shows it (the
+    // folders before it may be shortened to fit the cell).
+    const std::string pdf = zttest::ReadFile(reports[0]);
+    for (const std::string& line : zttest::SplitLines(zttest::PdfFonts(pdf).out)) {
+      if (line.find(" Type 1 ") == std::string::npos) continue;
+      EXPECT_NE(line.find(" WinAnsi "), std::string::npos) << line;
+    }
+    const std::string pdfText = zttest::PdfToText(pdf).out;
+    EXPECT_NE(pdfText.find(c.inPdf), std::string::npos) << pdfText.substr(0, 1500);
+  }
 }
 
 // How far the rounding of listed readings (XYZ to two decimals) can move
@@ -447,9 +532,11 @@ std::vector<std::string> ListRows(const std::string& printed) {
     }
     if (line.rfind("ROW ", 0) != 0) continue;
     std::string row = line.substr(4);
-    if (first) list = row == "RGB|XYZ||RGB|XYZ";
+    // Two halves side by side (HTML), or one reading a row (XML).
+    const bool header = row == "RGB|XYZ||RGB|XYZ" || row == "RGB|XYZ|||";
+    if (first) list = header;
     first = false;
-    if (!list || row == "RGB|XYZ||RGB|XYZ") continue;
+    if (!list || header) continue;
     for (char& c : row)
       if (c == '|') c = ' ';
     rows.push_back(row);
@@ -571,6 +658,29 @@ std::vector<std::vector<std::string>> WordsBetween(const std::vector<std::string
   return out;
 }
 
+// A row of the soft proof's patch table as a report lists it: the patch's
+// name, then its reference and its measurement (Lab).
+struct SoftproofRow {
+  std::string name;
+  cmsCIELab ref, meas;
+};
+
+// The rows of the patch table in a report's lines (any format): a name of
+// one or more words, then eight figures (two Lab, dE76 and dE2000).
+std::vector<SoftproofRow> SoftproofRows(const std::vector<std::string>& lines) {
+  std::vector<SoftproofRow> rows;
+  for (const std::vector<std::string>& w :
+       WordsBetween(lines, "compares them with the selected reference", "Measurement Data")) {
+    if (w.size() < 9 || IsNumber(w[0]) || !std::all_of(w.end() - 8, w.end(), IsNumber)) continue;
+    const size_t first = w.size() - 8;
+    std::string name;
+    for (size_t i = 0; i < first; ++i) name += (i ? " " : "") + w[i];
+    const auto d = [&](size_t i) { return std::atof(w[first + i].c_str()); };
+    rows.push_back({name, cmsCIELab{d(0), d(1), d(2)}, cmsCIELab{d(3), d(4), d(5)}});
+  }
+  return rows;
+}
+
 // The soft proof's judged criteria, from their definition: each patch's
 // ΔE2000 (lcms2) between the reference and the measurement the report
 // lists; the average and the largest over all patches, the largest over
@@ -639,12 +749,7 @@ class MainJobTest : public ::testing::Test {
   static std::vector<SoftproofCriterion> SoftproofCriteria() {
     // Each patch's reference and measurement as the text report lists them.
     std::vector<std::array<cmsCIELab, 2>> patches;
-    for (const std::vector<std::string>& w :
-         WordsBetween(LinesOf(job->text), "compares them with the selected reference", "Measurement Data")) {
-      if (w.size() != 8 || !std::all_of(w.begin(), w.end(), IsNumber)) continue;
-      const auto d = [&w](int i) { return std::atof(w[static_cast<size_t>(i)].c_str()); };
-      patches.push_back({cmsCIELab{d(0), d(1), d(2)}, cmsCIELab{d(3), d(4), d(5)}});
-    }
+    for (const SoftproofRow& row : SoftproofRows(LinesOf(job->text))) patches.push_back({row.ref, row.meas});
     // The wedge's inks, by its Lab, from the chart the library ships.
     cmsHANDLE chart = cmsIT8LoadFromFile(nullptr, Resource("MonitorGamutTest.txt").c_str());
     if (!chart) return {};
@@ -892,7 +997,8 @@ TEST_F(MainJobTest, TheSummaryNamesEveryGradeAndEachCriterionThatFailed) {
     if (line.rfind("  grades: ", 0) == 0) grades = line;
     if (line.rfind("  failed: ", 0) == 0) failed.push_back(line.substr(10));
   }
-  for (const char* grade : {"white ", "gray balance ", "profile ", "soft proof ", "tone values "})
+  for (const char* grade :
+       {"White Point ", "Gray Balance ", "Profile Quality ", "Soft Proof Quality ", "Tone values "})
     EXPECT_NE(grades.find(grade), std::string::npos) << grade << " in " << grades;
 
   // The tone values, from the installed profile's 'vcgt'.
@@ -902,7 +1008,7 @@ TEST_F(MainJobTest, TheSummaryNamesEveryGradeAndEachCriterionThatFailed) {
   const double share = kept / 765.0 * 100;
   std::printf("tone values: %d of 765 kept, %.2f %%\n", kept, share);
   char tone[64];
-  std::snprintf(tone, sizeof tone, "tone values %.1f %%", share);
+  std::snprintf(tone, sizeof tone, "Tone values %.1f %%", share);
   EXPECT_NE(grades.find(tone), std::string::npos) << tone << " in " << grades;
 
   // What failed: the tone values when fewer than 95 % are kept, the soft
@@ -911,7 +1017,7 @@ TEST_F(MainJobTest, TheSummaryNamesEveryGradeAndEachCriterionThatFailed) {
   // pass on this display.
   std::vector<std::string> grade;
   for (const std::string& line : failed) grade.push_back(line.substr(0, line.find(':')));
-  EXPECT_EQ(grade, (std::vector<std::string>{"Tone values", "Softproof quality"})) << job->evaluation.out;
+  EXPECT_EQ(grade, (std::vector<std::string>{"Tone values", "Soft Proof Quality"})) << job->evaluation.out;
   ASSERT_EQ(failed.size(), 2u);
   std::snprintf(tone, sizeof tone, "Tone values: %.1f %% of the tone values kept (at least 95 %%)", share);
   EXPECT_LT(share, 95);
@@ -961,11 +1067,8 @@ TEST_F(MainJobTest, TheXmlKeepsACellsLinesAndMarksItsHeaderRows) {
   };
   // 25 points on three levels, five to a row, each row led by the legend
   // that holds the units of the figures.
-  EXPECT_EQ(count("['Absolute Luminance (cd/m\xc2\xb2)\\nLuminance to Centre (%)\\nLab-Chroma to Centre', "
-                  "'99.96\\n100\\n0.00'"),
-            5);
-  EXPECT_EQ(count("Header ['Criterion', 'Limit', 'DeltaE-2000']"), 1);
-  EXPECT_EQ(count("Header ['RGB', 'XYZ', '', 'RGB', 'XYZ']"), 1);
+  EXPECT_EQ(count("Header ['Criterion', 'Limit', 'dE2000']"), 1);
+  EXPECT_EQ(count("Header ['RGB', 'XYZ']"), 1);
   EXPECT_EQ(count("Entry ['Criterion'"), 0);
   EXPECT_EQ(count("Entry ['Average', '2.0'"), 1) << "the criteria's rows are data";
   EXPECT_EQ(count("Header ['%', 'Kelvin', 'cd/m\xc2\xb2', 'L', 'Chroma', 'Gamma', 'delta-L']"), 1);
@@ -1021,7 +1124,7 @@ TEST_F(DisplayEvaluationRoadTest, DeviationsAreMeasurementMinusProfileAndSaySo) 
   const std::vector<std::string> lines = LinesOf(text);
   int judged = 0;
   for (const std::string& line : Between(lines, "Profile Quality", "Gamut Volume")) {
-    // Mode 0: RGB, Lab, deltaLab, DeltaE-76.
+    // Mode 0: RGB, Lab, deltaLab, dE76.
     const std::vector<double> v = NumbersOfLine(line);
     if (v.size() != 10) continue;
     const cmsCIELab predicted = LcmsProfileLab(profile, v[0], v[1], v[2]);
@@ -1046,6 +1149,22 @@ TEST_F(DisplayEvaluationRoadTest, DeviationsAreMeasurementMinusProfileAndSaySo) 
     EXPECT_NEAR(dL, L - lcmsL, 0.5) << step << " %";
   }
   EXPECT_GE(judged, 2);
+  // Every deviation that does not round to zero shows its sign: deltaLab
+  // and delta-L as printed.
+  std::vector<std::string> unsigned_;
+  for (const std::string& line : Between(lines, "Profile Quality", "Gamut Volume")) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) words.push_back(w);
+    if (NumbersOfLine(line).size() != 10) continue;
+    for (int c = 6; c < 9; ++c)
+      if (std::atof(words[c].c_str()) != 0 && words[c][0] != '+' && words[c][0] != '-')
+        unsigned_.push_back(line);
+  }
+  for (const auto& [step, words] : GrayRows(lines))
+    if (words.size() == 7 && std::atof(words[6].c_str()) != 0 && words[6][0] != '+' && words[6][0] != '-')
+      unsigned_.push_back(step + " %: " + words[6]);
+  EXPECT_EQ(unsigned_, std::vector<std::string>{});
   const std::string all = zttest::WithoutBlanks(text);
   EXPECT_NE(all.find("TheL-deviation(delta-L)isthemeasuredLminustheprofile'sL."), std::string::npos);
   EXPECT_NE(all.find("ThedeltaLabisthemeasuredLabminustheprofile'sLab."), std::string::npos);
@@ -1109,7 +1228,7 @@ TEST_F(MainJobTest, TheSummarySaysWhyTheDisplayFailedFromItsFigures) {
   double share = 0, least = 0, white[3] = {};
   ASSERT_EQ(
       std::sscanf(reasons[0].c_str(),
-                  "Tone values: %lf%% of the tone values kept, at least %lf%% asked: the calibration's "
+                  "Tone values: %lf %% of the tone values kept, at least %lf %% asked: the calibration's "
                   "video-card curves lower the white of the red, green and blue channels to %lf, %lf and "
                   "%lf of full output",
                   &share, &least, &white[0], &white[1], &white[2]),
@@ -1129,13 +1248,8 @@ TEST_F(MainJobTest, TheSummarySaysWhyTheDisplayFailedFromItsFigures) {
     double dE;
   };
   std::vector<Patch> patches;
-  for (const std::vector<std::string>& w :
-       WordsBetween(LinesOf(job->text), "compares them with the selected reference", "Measurement Data")) {
-    if (w.size() != 8 || !std::all_of(w.begin(), w.end(), IsNumber)) continue;
-    const auto d = [&w](int i) { return std::atof(w[static_cast<size_t>(i)].c_str()); };
-    const cmsCIELab ref{d(0), d(1), d(2)}, meas{d(3), d(4), d(5)};
-    patches.push_back({ref, cmsCIE2000DeltaE(&ref, &meas, 1, 1, 1)});
-  }
+  for (const SoftproofRow& row : SoftproofRows(LinesOf(job->text)))
+    patches.push_back({row.ref, cmsCIE2000DeltaE(&row.ref, &row.meas, 1, 1, 1)});
   ASSERT_EQ(patches.size(), 72u);
   // The chart's patches by their inks, as the report names them ("C100 Y40").
   cmsHANDLE chart = cmsIT8LoadFromFile(nullptr, Resource("MonitorGamutTest.txt").c_str());
@@ -1160,7 +1274,7 @@ TEST_F(MainJobTest, TheSummarySaysWhyTheDisplayFailedFromItsFigures) {
 
   const std::string& softproof = reasons[1];
   const std::string marker = "lie outside the display's gamut, which cannot show them: ";
-  ASSERT_EQ(softproof.rfind("Softproof quality: ", 0), 0u) << softproof;
+  ASSERT_EQ(softproof.rfind("Soft Proof Quality: ", 0), 0u) << softproof;
   const size_t listed = softproof.find(marker);
   ASSERT_NE(listed, std::string::npos) << softproof;
   EXPECT_EQ(softproof.find("within the display's gamut"), std::string::npos) << softproof;
@@ -1251,7 +1365,7 @@ for e in root:
         heads = list(rows[0].attrib.values())
         for r in rows[1:]:
             for head, v in zip(heads, r.attrib.values()):
-                if head.startswith("DeltaE") and v and not re.fullmatch(r"-?[0-9]+\.[0-9]", v):
+                if head.startswith("dE") and v and not re.fullmatch(r"-?[0-9]+\.[0-9]", v):
                     problems.append("%r under %s" % (v, head))
 luminance = [r for e in root for r in e if r.get("key") == "Luminance"]
 if [(r.get("unit"), bool(re.fullmatch(r"[0-9.]+", r.get("val", "")))) for r in luminance] != [("cd/m²", True)] * 2:
@@ -1264,13 +1378,13 @@ print("\n".join(problems))
 
 // The XML is data a program reads (kXmlDataProblems finds nothing): header
 // rows marked, values trimmed, units apart, every row keyed, titles marked;
-// the soft proof's gamut volume is no longer a row under its DeltaE-2000
+// the soft proof's gamut volume is no longer a row under its dE2000
 // header. xmllint reads it too.
 TEST_F(MainJobTest, TheXmlIsDataAProgramReads) {
   const std::string path = job->folder.Path("road/reports/Evaluation.xml");
   const zttest::ToolResult problems = zttest::RunTool(
       {"python3", "-c", kXmlDataProblems, path,
-       "White Point|Black Point|Gray balance|Tone values|Profile Quality|Gamut Volume|Softproof "
+       "White Point|Black Point|Gray Balance|Tone values|Profile Quality|Gamut Volume|Soft Proof "
        "Quality|Measurement Data|Uniformity|Summary|Basics"},
       "", 60);
   ASSERT_EQ(problems.exitCode, 0) << problems.out;
@@ -1323,7 +1437,7 @@ TEST_F(MainJobTest, TheHtmlHeadsItsTablesAndKeepsFiguresOnOneLine) {
     return std::find(lines.begin(), lines.end(), "ROW " + row) != lines.end();
   };
   EXPECT_TRUE(has("th:%|th:Kelvin|th:cd/m\xc2\xb2|th:L|th:Chroma|th:Gamma|th:delta-L"));
-  EXPECT_TRUE(has("th:Criterion|th:Limit|th:DeltaE-2000"));
+  EXPECT_TRUE(has("th:Criterion|th:Limit|th:dE2000"));
   EXPECT_TRUE(has("th:Deviation from the centre|th:Average|th:Max"));
   EXPECT_TRUE(has("th:Color space|th:Gamut volume (%)|th:Fit"));
   // A data row of figures.
@@ -1509,8 +1623,8 @@ TEST_F(MainJobTest, TheTextReportsWhiteSectionsAndToneValuesReadCleanly) {
   EXPECT_NEAR(x, daylight.x, 0.0005) << assumed;
   EXPECT_NEAR(y, daylight.y, 0.0005) << assumed;
 
-  for (const char* section : {"White Point", "Black Point", "Gray balance", "Tone values", "Profile Quality",
-                              "Gamut Volume", "Softproof Quality", "Measurement Data", "Uniformity"}) {
+  for (const char* section : {"White Point", "Black Point", "Gray Balance", "Tone values", "Profile Quality",
+                              "Gamut Volume", "Soft Proof Quality", "Measurement Data", "Uniformity"}) {
     const auto at = std::find(lines.begin(), lines.end(), section);
     ASSERT_NE(at, lines.end()) << section;
     ASSERT_NE(at, lines.begin());
@@ -1568,8 +1682,8 @@ TEST_F(MainJobTest, TheRunAndTheReportsMeasureTheWhiteAgainstOneWhite) {
   }
   double distance = -1;
   for (const std::string& line : LinesOf(job->text))
-    if (line.find("DeltaE-2000") != std::string::npos)
-      std::sscanf(line.c_str(), "Distance to assumed Target White Point: %lf", &distance);
+    if (line.rfind("Distance to assumed Target White Point (dE2000):", 0) == 0)
+      std::sscanf(line.c_str() + line.find(':') + 1, "%lf", &distance);
   ASSERT_GE(distance, 0) << job->text;
   EXPECT_NEAR(distance, e, 0.05 + 0.03) << "the report's distance and the run's dE2000";
 }
@@ -1682,7 +1796,7 @@ TEST_F(DisplayEvaluationRoadTest, EveryReadingOfTheRunStandsInEveryReport) {
 
   // Gray balance: "Max" shows the assessed row (20 % to 95 %) of largest
   // deviation, with its sign.
-  const std::vector<std::string> gray = Between(textLines, "Gray balance", "Tone values");
+  const std::vector<std::string> gray = Between(textLines, "Gray Balance", "Tone values");
   std::vector<double> deviations;
   double shownMax = 1000;
   for (const std::string& line : gray) {
@@ -1728,7 +1842,7 @@ TEST_F(DisplayEvaluationRoadTest, EveryReadingOfTheRunStandsInEveryReport) {
   }
   const std::string diagram = zttest::ReadFile(Out("reports/Evaluation-1.svg"));
   for (const char* label :
-       {"White Point", "Gray Balance", "Tone values", "Profile Quality", "Softproof Quality"})
+       {"White Point", "Gray Balance", "Tone values", "Profile Quality", "Soft Proof Quality"})
     EXPECT_NE(diagram.find(std::string(">") + label + "<"), std::string::npos) << label;
   bool gamut = false;
   for (const std::string& src : pictures) {
@@ -1781,15 +1895,204 @@ TEST_F(DisplayEvaluationRoadTest, EveryReadingOfTheRunStandsInEveryReport) {
   EXPECT_GE(listPages, 2) << "the list is carried on to a second page";
   for (const std::string& page : pages) {
     const std::vector<std::string> lines = LinesOf(page);
-    const bool summary =
-        page.find("Maximum") != std::string::npos && page.find("Average") != std::string::npos &&
-        page.find("Softproof Quality") == std::string::npos && page.find("Gamut Volume") != std::string::npos;
+    const bool summary = page.find("Maximum") != std::string::npos &&
+                         page.find("Average") != std::string::npos &&
+                         page.find("Soft Proof Quality") == std::string::npos &&
+                         page.find("Gamut Volume") != std::string::npos;
     if (!summary) continue;
     // Rows of a patch: RGB, Lab, ΔLab, ΔE76 and ΔE2000, eleven numbers.
     const bool patch = std::any_of(lines.begin(), lines.end(),
                                    [](const std::string& l) { return NumbersOfLine(l).size() == 11; });
     EXPECT_TRUE(patch) << page;
   }
+}
+
+// python3's XML parser on how the XML's tables are keyed: within a table a
+// key that stands on more than one data row, a value of more than one line
+// (several quantities in one value), and in the measurement list a row
+// that holds more than one reading; then the number of the uniformity's
+// rows, each a point with its three figures. Prints each thing found.
+const char* const kXmlKeysAndValues = R"PY(
+import sys, re, xml.etree.ElementTree as ET
+problems, title, uniformity = [], "", 0
+for e in ET.parse(sys.argv[1]).getroot():
+    if e.tag == "Title":
+        title = e.get("val")
+        continue
+    if e.tag == "Text":
+        continue
+    keys = {}
+    for r in e:
+        if r.tag != "Entry":
+            continue
+        keys[r.get("key")] = keys.get(r.get("key"), 0) + 1
+        for name, v in r.attrib.items():
+            if "\n" in v:
+                problems.append("%s: %s holds %r" % (title, name, v))
+        if title == "Measurement Data" and list(r.attrib) != ["key", "val"]:
+            problems.append("Measurement Data: a row of %r" % r.attrib)
+        if title.startswith("Results of the"):
+            values = [r.get(k, "") for k in ("val", "val2", "val3")]
+            if len(r.attrib) == 4 and all(re.fullmatch(r"[0-9.]+", v) for v in values):
+                uniformity += 1
+            else:
+                problems.append("%s: a row of %r" % (title, r.attrib))
+    problems += ["%s: the key %r on %d rows" % (title, k, n) for k, n in keys.items() if n > 1]
+print("\n".join(problems))
+print("uniformity rows %d" % uniformity)
+)PY";
+
+// The XML has one row per thing, one quantity per value and keys of their
+// own within each table: the uniformity a row per point and level (25
+// points, three levels) with its three figures, the measurement list a row
+// per reading, the white's two distances and the profile test's colours
+// (the chart holds 160 160 160 twice) each under a key of its own.
+TEST_F(MainJobTest, TheXmlHasOneRowPerThingOneQuantityPerValueAndKeysOfTheirOwn) {
+  const zttest::ToolResult found = zttest::RunTool(
+      {"python3", "-c", kXmlKeysAndValues, job->folder.Path("road/reports/Evaluation.xml")}, "", 60);
+  ASSERT_EQ(found.exitCode, 0) << found.out;
+  EXPECT_EQ(found.out, "\nuniformity rows 75\n");
+}
+
+// The chart's patches by their inks, as the reports name them ("C100 Y40",
+// "paper" without ink), with their Lab; empty without the chart.
+std::vector<SoftproofRow> ChartPatches(const std::string& chartPath) {
+  std::vector<SoftproofRow> patches;
+  cmsHANDLE chart = cmsIT8LoadFromFile(nullptr, chartPath.c_str());
+  if (!chart) return patches;
+  const int sets = static_cast<int>(cmsIT8GetPropertyDbl(chart, "NUMBER_OF_SETS"));
+  for (int i = 0; i < sets; ++i) {
+    const std::string id = std::to_string(i + 1);
+    std::string name;
+    for (const char* ink : {"C", "M", "Y", "K"}) {
+      const long v = std::lround(cmsIT8GetDataDbl(chart, id.c_str(), (std::string("CMYK_") + ink).c_str()));
+      if (v != 0) name += (name.empty() ? "" : " ") + std::string(ink) + std::to_string(v);
+    }
+    patches.push_back(
+        {name.empty() ? "paper" : name,
+         cmsCIELab{cmsIT8GetDataDbl(chart, id.c_str(), "LAB_L"), cmsIT8GetDataDbl(chart, id.c_str(), "LAB_A"),
+                   cmsIT8GetDataDbl(chart, id.c_str(), "LAB_B")},
+         {}});
+  }
+  cmsIT8Free(chart);
+  return patches;
+}
+
+// The soft proof's table names each patch as the summary does, by its
+// inks in the reference chart (found there by the reference Lab the row
+// lists), in every format; the patches the summary names beyond the
+// maximum are rows of it.
+TEST_F(MainJobTest, TheSoftProofTableNamesEachPatchAsTheSummaryDoes) {
+  const std::vector<SoftproofRow> chart = ChartPatches(Resource("MonitorGamutTest.txt"));
+  ASSERT_EQ(chart.size(), 72u);
+  for (const auto& [format, lines] : job->lines) {
+    SCOPED_TRACE(format);
+    const std::vector<SoftproofRow> rows = SoftproofRows(lines);
+    ASSERT_EQ(rows.size(), 72u);
+    std::vector<std::string> misnamed;
+    for (const SoftproofRow& row : rows) {
+      const auto patch = std::find_if(chart.begin(), chart.end(), [&row](const SoftproofRow& p) {
+        return std::fabs(p.ref.L - row.ref.L) <= 0.06 && std::fabs(p.ref.a - row.ref.a) <= 0.06 &&
+               std::fabs(p.ref.b - row.ref.b) <= 0.06;
+      });
+      if (patch == chart.end() || patch->name != row.name) misnamed.push_back(row.name);
+    }
+    EXPECT_EQ(misnamed, std::vector<std::string>{});
+  }
+  const std::vector<std::string> reasons = Reasons(LinesOf(job->text));
+  ASSERT_EQ(reasons.size(), 2u);
+  const std::vector<SoftproofRow> rows = SoftproofRows(LinesOf(job->text));
+  for (const char* named : {"C100 (", "C100 Y100 (", "C100 Y40 (", "C100 M40 ("}) {
+    const std::string name = std::string(named).substr(0, std::strlen(named) - 2);
+    EXPECT_NE(reasons[1].find(named), std::string::npos) << reasons[1];
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const SoftproofRow& r) { return r.name == name; }))
+        << name;
+  }
+}
+
+// One name for each thing in the reports and the run's lines: Gray Balance,
+// Soft Proof Quality, dE2000 and dE76 (as the profile test's report names
+// its differences), Delta C*, cd/m², a blank between a figure and its
+// "%"; and the gamut volumes' section says what they count for instead of
+// calling them informative beside the soft proof's 90 %.
+TEST_F(MainJobTest, TheReportsAndTheRunsLinesGiveEachThingOneName) {
+  std::map<std::string, std::vector<std::string>> all = job->lines;
+  all["the run's lines"] = LinesOf(job->evaluation.out);
+  for (const auto& [format, lines] : all) {
+    SCOPED_TRACE(format);
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    for (const char* other : {"Gray balance", "Graybalance", "Softproof", "Soft proof quality", "soft proof ",
+                              "gray balance", "DeltaE", "DeltaC", "cd/m2", "These measurements are only"})
+      EXPECT_EQ(text.find(other), std::string::npos) << other << " in " << text.substr(text.find(other), 80);
+    for (size_t i = 1; i < text.size(); ++i)
+      if (text[i] == '%' && std::isdigit(static_cast<unsigned char>(text[i - 1])))
+        ADD_FAILURE() << "a figure without its blank before %: " << text.substr(i > 30 ? i - 30 : 0, 40);
+    for (const char* name : {"Gray Balance", "Soft Proof Quality", "dE2000"})
+      EXPECT_NE(text.find(name), std::string::npos) << name;
+  }
+  for (const auto& [format, lines] : job->lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    EXPECT_NE(text.find("Delta C*"), std::string::npos) << format;
+    EXPECT_NE(text.find("dE76"), std::string::npos) << format;
+  }
+}
+
+// The text report lines its figures up: the white's chromaticity begins
+// where the white's other figures begin (XYZ, luminance), and each
+// uniformity point's three figures end in the same column.
+TEST_F(MainJobTest, TheTextReportLinesUpTheWhitesAndTheUniformitysFigures) {
+  const std::vector<std::string> lines = LinesOf(job->text);
+  const auto firstDigit = [&lines](const std::string& label) {
+    for (const std::string& line : lines)
+      if (line.rfind(label, 0) == 0) return line.find_first_of("0123456789", label.size());
+    return std::string::npos;
+  };
+  const size_t xyz = firstDigit("XYZ:"), luminance = firstDigit("Luminance:"),
+               chromaticity = firstDigit("Assumed Target White Point (x y):");
+  ASSERT_NE(xyz, std::string::npos);
+  EXPECT_EQ(luminance, xyz);
+  EXPECT_EQ(chromaticity, xyz);
+  // The end column of each figure of a line, in characters (the legend's
+  // "²" is two bytes, one column).
+  const auto ends = [](const std::string& line, size_t from) {
+    std::vector<size_t> out;
+    size_t column = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+      if ((static_cast<unsigned char>(line[i]) & 0xC0) == 0x80) continue;
+      if (i >= from && line[i] != ' ' && (i + 1 == line.size() || line[i + 1] == ' ')) out.push_back(column);
+      ++column;
+    }
+    return out;
+  };
+  int points = 0;
+  for (size_t i = 0; i + 2 < lines.size(); ++i) {
+    if (lines[i].rfind("Absolute Luminance (cd/m\xc2\xb2)", 0) != 0) continue;
+    ASSERT_EQ(lines[i + 1].rfind("Luminance to Centre (%)", 0), 0u) << lines[i + 1];
+    ASSERT_EQ(lines[i + 2].rfind("Lab-Chroma to Centre", 0), 0u) << lines[i + 2];
+    // Past the legend, the longest of whose lines is the first.
+    const size_t from = std::strlen("Absolute Luminance (cd/m\xc2\xb2)");
+    const std::vector<size_t> first = ends(lines[i], from);
+    EXPECT_EQ(first.size(), 5u) << lines[i];
+    EXPECT_EQ(ends(lines[i + 1], from), first) << lines[i] << "\n" << lines[i + 1];
+    EXPECT_EQ(ends(lines[i + 2], from), first) << lines[i] << "\n" << lines[i + 2];
+    ++points;
+  }
+  EXPECT_EQ(points, 15) << "five rows on three levels";
+}
+
+// No text of the PDF's tables touches its cell's left or right border
+// (poppler's word boxes against the frames in the page's content as qpdf
+// shows it): the uniformity's legend stands inside its cells.
+TEST_F(MainJobTest, NoTableTextOfThePdfTouchesItsCellsBorders) {
+  const std::string pdf = zttest::ReadFile(job->folder.Path("road/reports/Evaluation.pdf"));
+  const std::vector<zttest::PdfBox> words = zttest::PdfWords(pdf);
+  EXPECT_EQ(std::count_if(words.begin(), words.end(),
+                          [](const zttest::PdfBox& w) { return w.text == "Lab-Chroma"; }),
+            15)
+      << "the legend of every uniformity row";
+  EXPECT_EQ(zttest::WordsTouchingFrames(pdf, 2.5), std::vector<std::string>{});
 }
 
 }  // namespace ztdisplayevaluationroad_test

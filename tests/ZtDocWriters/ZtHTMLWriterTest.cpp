@@ -222,6 +222,38 @@ TEST_F(ZtHTMLWriterTest, OutsideTextsAreEscaped) {
   EXPECT_NE(page.find("<table class=\"t&amp;x\">"), std::string::npos);
 }
 
+// A page is UTF-8 throughout, whatever the report's texts hold: a Latin-1
+// byte of a profile's name (in a text, a cell, the title and an attribute)
+// is its character, a control character U+FFFD; python3 decodes the page
+// strictly as UTF-8 and finds each text as written.
+TEST_F(ZtHTMLWriterTest, ThePageIsUTF8AndHoldsNoControlCharacter) {
+  ZT_REQUIRE_TOOL("python3");
+  ZtHTMLWriter w;
+  w.SetOption("Title", "Caf\xe9 \x1b[0m");
+  w.Begin();
+  w.Text("Caf\xe9 \xe2\x80\x93 2 \xe2\x82\xac \x01\n");
+  w.BeginTable(1);
+  w.TableCell("caf\xe9\x7f");
+  w.EndTable();
+  w.Link("caf\xe9", "caf\xe9 \x9b");
+  w.End();
+  const std::string page = Bytes(w.GetText());
+  for (char c : page) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\n') << static_cast<int>(c);
+  zttest::TempFolder folder;
+  const std::string path = folder.WriteFile("page.html", page);
+  const char* script =
+      "import sys\n"
+      "t = open(sys.argv[1], encoding='utf-8', errors='strict').read()\n"
+      "sys.stdout.buffer.write(t.encode())\n";
+  const zttest::ToolResult read = zttest::RunTool({"python3", "-c", script, path}, "", 30);
+  ASSERT_EQ(read.exitCode, 0) << read.out;
+  for (const char* shown :
+       {"<title>Caf\xc3\xa9 \xef\xbf\xbd[0m</title>",
+        "Caf\xc3\xa9 \xe2\x80\x93 2 \xe2\x82\xac \xef\xbf\xbd<br>", "caf\xc3\xa9\xef\xbf\xbd</td>",
+        "href=\"#caf\xc3\xa9\">caf\xc3\xa9 \xef\xbf\xbd</a>"})
+    EXPECT_NE(read.out.find(shown), std::string::npos) << shown << "\n" << read.out;
+}
+
 TEST_F(ZtHTMLWriterTest, BadCellColourAndCellsWithoutATable) {
   struct Case {
     const char* colour;

@@ -178,7 +178,47 @@ TEST(ZtPDFWriterTextTest, CharactersBeyondLatin1) {
   Probe w;
   w.Begin();
   w.Text("\xce\x94" "E 2 \xe2\x82\xac");
-  EXPECT_NE(w.Content().find("(dE 2 ?)Tj\n"), std::string::npos) << w.Content();
+  EXPECT_NE(w.Content().find("(dE 2 \x80)Tj\n"), std::string::npos) << w.Content();
+}
+
+// The bytes WinAnsiEncoding shows a text by: Latin-1's range as its own
+// bytes, Windows-1252's characters at 0x80 to 0x9F there, a Latin-1 byte
+// of an older profile's name as its character, a tab as a blank, and "?"
+// for what WinAnsi lacks (≥, a control character's U+FFFD) — never a
+// misread byte such as the tab an undecodable "é" used to become.
+TEST(ZtPDFWriterTextTest, WinAnsiBytesOfTexts) {
+  const struct {
+    const char* text;
+    const char* bytes;
+  } cases[] = {
+      {"Caf\xe9 display.icc", "Caf\xe9 display.icc"},
+      {"Caf\xc3\xa9 \xe2\x80\x93 Bildschirm \xe2\x89\xa5 2 \xe2\x82\xac", "Caf\xe9 \x96 Bildschirm ? 2 \x80"},
+      {"\xe2\x80\x9cq\xe2\x80\x9d \xe2\x80\x94 \xe2\x80\xa6 \xe2\x84\xa2 \xc5\x92 \xc5\xa0",
+       "\x93q\x94 \x97 \x85 \x99 \x8c \x8a"},
+      {"cd/m\xc2\xb2 \xc2\xb1 \xc3\xbf", "cd/m\xb2 \xb1 \xff"},
+      {"\xce\x94"
+       "E \xce\xb1",
+       "dE ?"},
+      {"a\tb\x1b[0m\x01", "a b?[0m?"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Bytes(ZtPDFWriter::WinAnsiText(c.text)), c.bytes) << c.text;
+}
+
+// pdftotext reads WinAnsi's characters back as written, "?" where WinAnsi
+// has none; a text cut to a width is cut between characters.
+TEST(ZtPDFWriterTextTest, PopplerReadsWinAnsisCharactersBack) {
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are needed";
+  ZtPDFWriter w;
+  w.Begin();
+  w.Text("Caf\xe9 display.icc\n");
+  w.Text("Caf\xc3\xa9 \xe2\x80\x93 Bildschirm \xe2\x89\xa5 2 \xe2\x82\xac\n");
+  w.End();
+  const std::string text = zttest::PdfToText(Bytes(w.GetText())).out;
+  EXPECT_NE(text.find("Caf\xc3\xa9 display.icc"), std::string::npos) << text;
+  EXPECT_NE(text.find("Caf\xc3\xa9 \xe2\x80\x93 Bildschirm ? 2 \xe2\x82\xac"), std::string::npos) << text;
+  const double width = ZtFontMetric::GetFontMetric("Times-Roman", false)->CalcTextWidth("Caf\xe9") / 100.0;
+  EXPECT_EQ(Bytes(w.ShortenTextOneLine("Caf\xc3\xa9s", width + 0.01)), "Caf\xc3\xa9");
+  EXPECT_EQ(Bytes(w.ShortenTextOneLine("Caf\xc3\xa9s", width - 0.01)), "Caf");
 }
 
 TEST(ZtPDFWriterTextTest, UnknownFontFailsAndIsListed) {
@@ -296,7 +336,7 @@ TEST_F(PDFWriterTextToolsTest, PopplerReadsTheFlowAndTheFonts) {
   EXPECT_EQ(zttest::QpdfCheck(pdf).exitCode, 0);
   const std::string text = zttest::PdfToText(pdf).out;
   EXPECT_NE(text.find("Report header"), std::string::npos) << text;
-  EXPECT_NE(text.find("dE 1.5 costs 3 ?"), std::string::npos) << text;
+  EXPECT_NE(text.find("dE 1.5 costs 3 \xe2\x82\xac"), std::string::npos) << text;
   size_t last = 0;
   for (int i = 0; i < 40; ++i) {
     const std::string word = "word" + std::to_string(i);

@@ -170,4 +170,48 @@ TEST_F(ZtTextWriterTest, LinuxToolsReadTheFileLineByLine) {
   EXPECT_EQ(found.out, "1\n") << text;
 }
 
+// Text as every writer takes it: UTF-8 kept, a byte that is not UTF-8 as
+// its Latin-1 character, control characters (an escape sequence among them)
+// as U+FFFD, so that the file is UTF-8 to `file` and iconv and shows a
+// terminal no control sequence; a tab, in and outside cells, as a blank.
+TEST_F(ZtTextWriterTest, TextIsUTF8WithoutControlCharacters) {
+  ZT_REQUIRE_TOOL("iconv");
+  ZT_REQUIRE_TOOL("file");
+  const struct {
+    const char* text;
+    const char* written;
+  } cases[] = {
+      {"Caf\xe9 display", "Caf\xc3\xa9 display"},
+      {"\x1b[2J\x1b]0;title\x07name", "\xef\xbf\xbd[2J\xef\xbf\xbd]0;title\xef\xbf\xbdname"},
+      {"C1 \x9b"
+       "2J and \xc2\x9b"
+       "2J",
+       "C1 \xef\xbf\xbd"
+       "2J and \xef\xbf\xbd"
+       "2J"},
+      {"Caf\xc3\xa9 \xe2\x80\x93 \xe2\x89\xa5 2 \xe2\x82\xac",
+       "Caf\xc3\xa9 \xe2\x80\x93 \xe2\x89\xa5 2 \xe2\x82\xac"},
+      {"a\tb", "a b"},
+  };
+  zttest::TempFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    ZtTextWriter w;
+    w.Begin();
+    w.Text(c.text);
+    w.Text("\n");
+    w.BeginTable(2);
+    w.TableCell(c.text);
+    w.TableCell("x");
+    w.EndTable();
+    w.End();
+    EXPECT_EQ(Bytes(w.GetText()), std::string(c.written) + "\n" + c.written + "  x\n");
+    const std::string path = folder.Path("report.txt");
+    w.WriteToFile(ZtFileSpec(path.c_str()));
+    EXPECT_EQ(zttest::RunTool({"iconv", "-f", "UTF-8", "-t", "UTF-8", path}, "", 30).exitCode, 0);
+    const std::string encoding = zttest::RunTool({"file", "-b", "--mime-encoding", path}, "", 30).out;
+    EXPECT_TRUE(encoding == "utf-8\n" || encoding == "us-ascii\n") << encoding;
+  }
+}
+
 }  // namespace zttextwriter_test

@@ -229,16 +229,24 @@ TEST_F(ZtXMLWriterTest, TextXMLCannotCarryIsConvertedSoTheReportParses) {
                    "b\x0b\x1b[0m\x7f",
                    9),
        "a\xef\xbf\xbd"
-       "b\xef\xbf\xbd\xef\xbf\xbd[0m\x7f"},
+       "b\xef\xbf\xbd\xef\xbf\xbd[0m\xef\xbf\xbd"},
+      {"C1 control from Latin-1 and UTF-8",
+       "\x9b"
+       "2J \xc2\x9b"
+       "2J",
+       "\xef\xbf\xbd"
+       "2J \xef\xbf\xbd"
+       "2J"},
       {"NUL", std::string("a\0b", 3),
        "a\xef\xbf\xbd"
        "b"},
       {"Latin-1 description", "caf\xe9 \xb2", "caf\xc3\xa9 \xc2\xb2"},
       {"UTF-8 kept", "caf\xc3\xa9 cd/m\xc2\xb2 \xf0\x9f\x96\xa5",
        "caf\xc3\xa9 cd/m\xc2\xb2 \xf0\x9f\x96\xa5"},
-      {"cut sequence", "\xe2\x82", "\xc3\xa2\xc2\x82"},
+      // Latin-1's 0x80 to 0x9F are control characters.
+      {"cut sequence", "\xe2\x82", "\xc3\xa2\xef\xbf\xbd"},
       {"overlong slash", "\xc0\xaf", "\xc3\x80\xc2\xaf"},
-      {"surrogate", "\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},
+      {"surrogate", "\xed\xa0\x80", "\xc3\xad\xc2\xa0\xef\xbf\xbd"},
       {"non-characters", "\xef\xbf\xbe\xef\xbf\xbf", "\xef\xbf\xbd\xef\xbf\xbd"},
   };
   zttest::TempFolder folder;

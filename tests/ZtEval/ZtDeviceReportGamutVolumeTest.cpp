@@ -74,12 +74,15 @@ TEST(ZtDeviceReportGamutVolumeTest, TableByMode) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
     PageRig rig(c.mode);
-    const std::vector<std::string> expected = {"save",
-                                               "page:311",
-                                               "section:Gamut Volume",
-                                               "text:\n",
-                                               "text:These measurements are only informative.",
-                                               "text:\n\n"};
+    const std::vector<std::string> expected = {
+        "save",
+        "page:311",
+        "section:Gamut Volume",
+        "text:\n",
+        "text:These volumes do not count for the verdict: they decide which color spaces and "
+        "print conditions a display that passes is fit for (the summary's "
+        "Gamut Volume table).",
+        "text:\n\n"};
     EXPECT_EQ(std::vector<std::string>(rig.log.calls.begin(), rig.log.calls.begin() + 6), expected);
     EXPECT_EQ(rig.log.Has("option:TableBorder=0"), c.borderless);
     EXPECT_EQ(rig.log.Has("graphic"), c.drawing);
@@ -239,7 +242,7 @@ TEST(ZtDeviceReportGamutVolumeTest, PdfOfThePageHoldsTheSharesAndTheLabels) {
     EXPECT_EQ(check.exitCode, 0) << check.out;
     const zttest::ToolResult text = zttest::PdfToText(bytes);
     ASSERT_EQ(text.exitCode, 0);
-    EXPECT_EQ(zttest::MissingInOrder(text.out, {"Gamut Volume", "These measurements are only informative.",
+    EXPECT_EQ(zttest::MissingInOrder(text.out, {"Gamut Volume", "These volumes do not count for the verdict:",
                                                 "Color space Gamut volume (%)", "ISO-Reference 90",
                                                 "sRGB 100", "AdobeRGB 89", "ECI-RGB v2.0 70"}),
               std::vector<std::string>());

@@ -208,7 +208,7 @@ TEST(ZtDeviceTestGSDFTest, StandardDeviationOfUnequalDeviations) {
 TEST(ZtDeviceTestGSDFTest, ToneValueLine) {
   {
     GSDFRig rig(GrayDisplay(0.5, 100), 0);
-    EXPECT_TRUE(rig.log.Has("text:Tone values = 100.0%\n\n"));
+    EXPECT_TRUE(rig.log.Has("text:Tone values = 100.0 %\n\n"));
   }
   GSDFRig rig(GrayDisplay(0.5, 100), 0);
   zttest::LoadVideoCardTable(0, 0, true);

@@ -67,7 +67,7 @@ TEST(ZtDeviceTestLinearityTest, AdditiveDisplayMatchesAndCrosstalkShows) {
   Rig rig(new ZtDeviceTestLinearity, [&](const ZtVector& rgb) { return display.Measure(rgb); });
   const auto cells = rig.log.Starting("cell:");
   ASSERT_EQ(cells.size(), 2u + 22u);
-  EXPECT_EQ(cells[1], "cell:DeltaE-76|255 255 255|128 128 128");
+  EXPECT_EQ(cells[1], "cell:dE76|255 255 255|128 128 128");
   for (size_t i = 3; i < cells.size(); i += 2) EXPECT_EQ(cells[i], "cell:  0.0") << cells[i - 1];
   EXPECT_EQ(cells[2], "cell:White|-|255 255 255");
   EXPECT_EQ(cells[22], "cell:Light Yellow|-|255 255 127.5");
@@ -111,7 +111,7 @@ TEST(ZtDeviceTestVCGTTest, ToneValuesOfTheLoadedTable) {
     Rig rig(new ZtDeviceTestVCGT, [](const ZtVector& rgb) { return XYZ(rgb[0], rgb[1], rgb[2]); });
     EXPECT_EQ(rig.mgr.GetValue("ToneValues", -1.0), c.count);
     EXPECT_NEAR(rig.mgr.GetValue("ToneValuesQuality", -1.0), c.count / 765 * 100, 5e-4);
-    const int line = rig.log.IndexOf(std::string("text:Tone values = ") + c.quality + "%\n");
+    const int line = rig.log.IndexOf(std::string("text:Tone values = ") + c.quality + " %\n");
     ASSERT_GT(line, 0) << rig.log.All();
     EXPECT_EQ(rig.log.calls[line - 1], std::string("option:Color=") + c.color);
     EXPECT_EQ(rig.log.calls[line + 1], "option:Color=RGB 0 0 0");

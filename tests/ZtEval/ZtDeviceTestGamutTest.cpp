@@ -148,15 +148,17 @@ TEST(ZtDeviceTestGamutTest, DifferencesMatchLcmsAfterBradfordToD50) {
     const int at = LastIndexOf(rig.log, "cell:Average");
     ASSERT_GE(at, 0);
     char text[64];
+    // Average, the patch's column and the reference's empty.
     if (strict) {
       std::snprintf(text, sizeof text, "cell:%5.1f", avg76);
-      EXPECT_EQ(rig.log.calls[static_cast<size_t>(at + 2)], text);
+      EXPECT_EQ(rig.log.calls[static_cast<size_t>(at + 3)], text);
     }
     std::snprintf(text, sizeof text, "cell:%5.1f|%s", avg2000, avg2000 <= 3.0 ? green : red);
-    EXPECT_EQ(rig.log.calls[static_cast<size_t>(at + (strict ? 3 : 2))], text);
-    // One row per patch, a blank row, the average; no gamut row without a
-    // share. Certification mode 1 puts the four criteria's table before it.
-    EXPECT_EQ(rig.log.Count("cell:"), (strict ? 4 : 3) * (1 + 72 + 1 + 1) + (strict ? 3 * (1 + 4) : 0));
+    EXPECT_EQ(rig.log.calls[static_cast<size_t>(at + (strict ? 4 : 3))], text);
+    // One row per patch (its name first), a blank row, the average; no
+    // gamut row without a share. Certification mode 1 puts the four
+    // criteria's table before it.
+    EXPECT_EQ(rig.log.Count("cell:"), (strict ? 5 : 4) * (1 + 72 + 1 + 1) + (strict ? 3 * (1 + 4) : 0));
     EXPECT_FALSE(rig.log.Has("cell:Gamut Volume"));
     EXPECT_TRUE(rig.log.Has("page:283"));
     EXPECT_TRUE(rig.log.Has("page:-1"));
@@ -180,7 +182,7 @@ TEST(ZtDeviceTestGamutTest, SummaryVerdictsOfShareAndAverage) {
     }
     EXPECT_TRUE(rig.log.Has("option:TableBorder=0"));
     EXPECT_TRUE(rig.log.Has("table:2"));
-    EXPECT_TRUE(rig.log.Has("section:Softproof Quality"));
+    EXPECT_TRUE(rig.log.Has("section:Soft Proof Quality"));
   }
   // The average exactly at the limit passes; an unset limit fails it.
   double average = 0;
@@ -189,7 +191,7 @@ TEST(ZtDeviceTestGamutTest, SummaryVerdictsOfShareAndAverage) {
     average = rig.mgr.GetValue("ISOGamutdEAvg", -1.0);
   }
   char text[64];
-  std::snprintf(text, sizeof text, "cell:%5.1f DeltaE-2000", average);
+  std::snprintf(text, sizeof text, "cell:%5.1f dE2000", average);
   GamutRig atLimit(new ZtDeviceISOTestGamut, 0, kPelmCert, -1, average);
   EXPECT_TRUE(atLimit.log.Has(text + std::string(green))) << atLimit.log.All();
   GamutRig unset(new ZtDeviceISOTestGamut, 0, kPelmCert, -1, -1);
@@ -295,7 +297,7 @@ TEST(ZtDeviceTestGamutTest, EveryWriterShowsEachJudgedRowWithItsLimitAndResult) 
   const double limits[] = {2.0, 4.0, 5.0, 3.0};
   std::vector<std::string> expected = {"cell:Criterion|255 255 255|128 128 128",
                                        "cell:Limit|255 255 255|128 128 128",
-                                       "cell:DeltaE-2000|255 255 255|128 128 128"};
+                                       "cell:dE2000|255 255 255|128 128 128"};
   std::string explained;
   for (int k = 0; k < 4; ++k) {
     // The result rounded to one decimal; just above the limit it reads 0.01 above.
@@ -324,8 +326,10 @@ TEST(ZtDeviceTestGamutTest, EveryWriterShowsEachJudgedRowWithItsLimitAndResult) 
     return table;
   };
   EXPECT_EQ(tableOf(rig.log), expected) << rig.log.All();
-  EXPECT_NE(rig.log.All().find("The maximum allowed deviations (DeltaE-2000) to comply with this test are: " +
-                               explained + "; the minimum Gamut volume is 90% for MonitorGamutTest."),
+  EXPECT_NE(rig.log.All().find(
+                "The maximum allowed deviations (dE2000) to comply with this test are: " + explained +
+                ". The gamut volume does not count for this test: a display that passes is fit "
+                "for MonitorGamutTest when it also holds at least 90 % of its gamut volume"),
             std::string::npos)
       << rig.log.All();
   GamutRig summary(new ZtDeviceISOTestGamut, 0, kFograCert);
@@ -346,11 +350,11 @@ TEST(ZtDeviceTestGamutTest, EveryWriterShowsEachJudgedRowWithItsLimitAndResult) 
 }
 
 // Without the evaluation the explanation names the limit the average's
-// verdict takes, the soft proof's own.
+// verdict takes, the soft proof's own, and that the gamut volume does not
+// count for it.
 TEST(ZtDeviceTestGamutTest, TheExplanationQuotesTheLimitTheVerdictTakes) {
   GamutRig rig(new ZtDeviceISOTestGamut, 1, kPelmCert, -1, 3.5);
-  EXPECT_NE(rig.log.All().find("are an average of 3.5 DeltaE-2000 and a minimum Gamut volume of 90% for "
-                               "MonitorGamutTest."),
+  EXPECT_NE(rig.log.All().find("is an average of 3.5 dE2000. The gamut volume does not count for this test"),
             std::string::npos)
       << rig.log.All();
 }
@@ -423,13 +427,13 @@ TEST(ZtDeviceTestGamutTest, OlderRulesAndCertificationModeOneUnderVersion2) {
     EXPECT_TRUE(rig.log.Has(text)) << rig.log.All();
   }
   GamutRig rig(new ZtDeviceISOTestGamut, 1, kFograCert);
-  EXPECT_TRUE(rig.log.Has("section:Softproof Quality"));
+  EXPECT_TRUE(rig.log.Has("section:Soft Proof Quality"));
   EXPECT_EQ(rig.mgr.GetValue("SoftproofAvgdE", -1.0), -1.0);  // no evaluation below version 3
-  // The DeltaE-76 cells hold numbers, the measurements are plain cells.
+  // The dE76 cells hold numbers, the measurements are plain cells.
   const int at = rig.log.IndexOf("cell:Average");
   ASSERT_GE(at, 0);
-  EXPECT_NE(rig.log.calls[static_cast<size_t>(at + 2)], "cell:");
-  EXPECT_EQ(rig.log.calls[static_cast<size_t>(at + 2)].find('|'), std::string::npos);
+  EXPECT_NE(rig.log.calls[static_cast<size_t>(at + 3)], "cell:");
+  EXPECT_EQ(rig.log.calls[static_cast<size_t>(at + 3)].find('|'), std::string::npos);
 }
 
 TEST(ZtDeviceTestGamutTest, MissingTransformAndReferences) {

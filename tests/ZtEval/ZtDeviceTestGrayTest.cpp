@@ -62,9 +62,9 @@ TEST(ZtDeviceTestGrayTest, RampAndLMaxIsTheLargestDeviationWithItsSign) {
     double lMax;
     const char* maxCell;
   } cases[] = {
-      {{{8, 1.5}, {12, 0.2}, {20, -0.3}}, 1.5, "cell:1.5|0 192 0|255 255 255"},
+      {{{8, 1.5}, {12, 0.2}, {20, -0.3}}, 1.5, "cell:+1.5|0 192 0|255 255 255"},
       {{{8, -1.5}, {12, 0.2}, {20, 0.3}}, -1.5, "cell:-1.5|0 192 0|255 255 255"},
-      {{{5, 0.4}, {19, -0.1}}, 0.4, "cell:0.4|0 192 0|255 255 255"},
+      {{{5, 0.4}, {19, -0.1}}, 0.4, "cell:+0.4|0 192 0|255 255 255"},
       {{{3, 9.0}, {20, -0.3}}, -0.3, "cell:-0.3|0 192 0|255 255 255"},  // step 3 is not counted
   };
   for (const auto& c : cases) {
@@ -112,9 +112,10 @@ TEST(ZtDeviceTestGrayTest, OffNeutralDarkStepShowsButIsNotCounted) {
   }
   // The explanation says which steps count: step 3 is above 1 % of the
   // white and still not assessed.
-  EXPECT_NE(rig.log.All().find("text:Average and maximum calculation will respect only measurements from 20% "
-                               "gray on with at least 1% of the white's luminance. The L-deviation"),
-            std::string::npos)
+  EXPECT_NE(
+      rig.log.All().find("text:Average and maximum calculation will respect only measurements from 20 % "
+                         "gray on with at least 1 % of the white's luminance. The L-deviation"),
+      std::string::npos)
       << rig.log.All();
 }
 
@@ -154,13 +155,13 @@ TEST(ZtDeviceTestGrayTest, GrayAtTheLimitUnderBothModes) {
   GrayRig general({{10, 2.29}}, 0);
   EXPECT_TRUE(general.log.Has("cell:Maximum L-Deviation"));
   const int at = general.log.IndexOf("cell:Maximum L-Deviation");
-  EXPECT_EQ(general.log.calls[at + 1], "cell:2.3|0 192 0|255 255 255");
+  EXPECT_EQ(general.log.calls[at + 1], "cell:+2.3|0 192 0|255 255 255");
   GrayRig strict({{10, 2.4}}, 0, kFograCert);
   EXPECT_EQ(strict.log.calls[strict.log.IndexOf("cell:Maximum L-Deviation") + 1],
-            "cell:2.4|192 0 0|255 255 255");
+            "cell:+2.4|192 0 0|255 255 255");
   EXPECT_TRUE(strict.log.Has(
-      "text:The maximum allowed deviations to comply with this test are an average of DeltaC 1.0, a range of "
-      "DeltaC 2.0 and a maximum L-deviation of 2.3."));
+      "text:The maximum allowed deviations to comply with this test are an average of 1.0 Delta C*, a range "
+      "of 2.0 Delta C* and a maximum L-deviation of 2.3."));
 }
 
 TEST(ZtDeviceTestGrayTest, ModeTwoWritesOnlyTextsAndStoresAll) {
@@ -168,14 +169,14 @@ TEST(ZtDeviceTestGrayTest, ModeTwoWritesOnlyTextsAndStoresAll) {
   EXPECT_EQ(rig.log.Count("table:"), 0);
   EXPECT_EQ(rig.log.Count("cell:"), 0);
   EXPECT_NEAR(rig.mgr.GetValue("GrayBalanceLMax", 99.0), 1.0, 1e-6);
-  EXPECT_TRUE(rig.log.Has("section:Gray balance"));
+  EXPECT_TRUE(rig.log.Has("section:Gray Balance"));
 }
 
 TEST(ZtDeviceTestGrayTest, OlderVersionsCountDarkStepsAndDropTheLColumn) {
   zttest::ScopedTAVEC tavec(2);
   GrayRig rig({{3, 9.0}}, 1);
   EXPECT_NEAR(rig.mgr.GetValue("GrayBalanceLMax", 99.0), 9.0, 1e-6);
-  EXPECT_NE(rig.log.All().find("text:Average and maximum calculation will respect measurements with 1% "
+  EXPECT_NE(rig.log.All().find("text:Average and maximum calculation will respect measurements with 1 % "
                                "minimum luminance only."),
             std::string::npos);
   EXPECT_TRUE(rig.log.Has("table:6"));

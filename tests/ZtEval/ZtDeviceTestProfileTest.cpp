@@ -83,19 +83,20 @@ TEST(ZtDeviceTestProfileTest, AdaptationSentenceOnlyFrom200KelvinAway) {
 TEST(ZtDeviceTestProfileTest, SummaryAndFullTables) {
   ProfileRig summary(6500, 0);
   EXPECT_TRUE(summary.log.Has("table:2"));
-  EXPECT_TRUE(summary.log.Has("cell:  0.0 DeltaE-2000|0 192 0|255 255 255"));
+  EXPECT_TRUE(summary.log.Has("cell:  0.0 dE2000|0 192 0|255 255 255"));
   EXPECT_TRUE(summary.log.Has("page:113"));
   EXPECT_TRUE(summary.log.Has(
       "text:This test displays and measures RGB values and compares them with the transformation of the "
-      "profile. The maximum allowed deviations to comply with this test are an average of 3.0 DeltaE-2000 "
-      "and a "
-      "maximum of 6.0 DeltaE-2000."));
+      "profile. The maximum allowed deviations to comply with this test are an average of 3.0 dE2000 "
+      "and a maximum of 6.0 dE2000."));
 
   ProfileRig full(6500, 1);
   EXPECT_TRUE(full.log.Has("page:-1"));
   EXPECT_TRUE(full.log.Has("table:4"));
-  // 47 patches of 4 cells, a header, a spacer row and two summary rows.
-  EXPECT_EQ(full.log.Count("cell:"), 4 * 47 + 4 + 4 + 8);
+  // The chart's 46 colours (its 47 patches hold 160 160 160 twice) of 4
+  // cells, a header, a spacer row and two summary rows.
+  EXPECT_EQ(full.log.Count("cell:"), 4 * 46 + 4 + 4 + 8);
+  EXPECT_EQ(full.log.Count("cell:160 160 160 |-|160 160 160"), 1);
   EXPECT_TRUE(full.log.Has("cell:115  82  68 |-|115 82 68"));
   // A difference of 0 is a white cell.
   EXPECT_TRUE(full.log.Has("cell:  0.0|0 192 0|255 255 255"));
@@ -123,17 +124,17 @@ TEST(ZtDeviceTestProfileTest, CertificationModeOneUnderTAVEC2FillsDeltaE76) {
   };
   ProfileRig full(6500, 1, kFograCert, distort);
   EXPECT_TRUE(full.log.Has("table:5"));
-  EXPECT_TRUE(full.log.Has("cell:DeltaE-76|255 255 255|128 128 128"));
-  EXPECT_EQ(full.log.Count("cell:"), 5 * 47 + 5 + 5 + 10);
+  EXPECT_TRUE(full.log.Has("cell:dE76|255 255 255|128 128 128"));
+  EXPECT_EQ(full.log.Count("cell:"), 5 * 46 + 5 + 5 + 10);
   EXPECT_TRUE(full.log.Has(
       "text:This test displays and measures RGB values and compares them with the transformation of the "
-      "profile. The maximum allowed deviations to comply with this test are an average of DeltaE 3.0 and a "
-      "maximum of DeltaE 6.0."));
+      "profile. The maximum allowed deviations to comply with this test are an average of 3.0 dE and a "
+      "maximum of 6.0 dE."));
   ProfileRig summary(6500, 0, kFograCert, distort);
   const int average = summary.log.IndexOf("cell:Average");
   ASSERT_GE(average, 0);
-  EXPECT_NE(summary.log.calls[average + 1], "cell:  0.0 DeltaE-76");
-  EXPECT_NE(summary.log.calls[average + 1].find("DeltaE-76"), std::string::npos);
+  EXPECT_NE(summary.log.calls[average + 1], "cell:  0.0 dE76");
+  EXPECT_NE(summary.log.calls[average + 1].find("dE76"), std::string::npos);
 }
 
 TEST(ZtDeviceTestProfileTest, ErrorsAndTheChartsPlace) {

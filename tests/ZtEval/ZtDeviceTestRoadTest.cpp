@@ -329,7 +329,7 @@ TEST_F(Road, BothDisplaysAgreeWithLcms2) {
     // display's is named.
     const std::string text = zttest::Bytes(mText.GetText());
     const std::string html = zttest::Bytes(mHTML.GetText());
-    for (const char* section : {"White Point", "Black Point", "Gray balance", "Gamma", "Linearity",
+    for (const char* section : {"White Point", "Black Point", "Gray Balance", "Gamma", "Linearity",
                                 "Tone values", "Profile Quality"}) {
       EXPECT_NE(text.find(section), std::string::npos) << section;
       EXPECT_NE(html.find(section), std::string::npos) << section;

@@ -70,7 +70,7 @@ TEST(ZtDeviceTestWhiteTest, DistanceToTheAssumedTargetAgainstLcms2) {
   EXPECT_NEAR(y, daylight.Y / sum, 0.0005);
   const int luminance = run.log.IndexOf("cell:Luminance:");
   ASSERT_GE(luminance, 0) << all;
-  EXPECT_EQ(run.log.calls[luminance + 1], "cell:110.0");
+  EXPECT_EQ(run.log.calls[luminance + 1], "cell: 110.0");
   EXPECT_EQ(run.log.calls[luminance + 2], "cell:cd/m\xc2\xb2");
   // The colour temperature as lcms2 finds it, to the kelvin.
   const int at = run.log.IndexOf("cell:Correlated Color Temperature:");
@@ -78,7 +78,7 @@ TEST(ZtDeviceTestWhiteTest, DistanceToTheAssumedTargetAgainstLcms2) {
   EXPECT_NEAR(std::atof(run.log.calls[at + 1].substr(5).c_str()), zttest::LcmsKelvin(white), 1.0);
   EXPECT_TRUE(run.log.Has(
       "text:The white point should be as close as possible to the black body curve and the calibration "
-      "target. The maximum allowed distance to the target white point is 2.0 DeltaE-76."));
+      "target. The maximum allowed distance to the target white point is 2.0 dE76."));
   EXPECT_NE(all.find("section:White Point"), std::string::npos);
   EXPECT_EQ(run.log.Count("option:TableBorder"), 0);
 }
@@ -100,7 +100,7 @@ TEST(ZtDeviceTestWhiteTest, OnTargetIsGreenAboveTheLimitRed) {
     // The distance, then its colour difference as its unit.
     EXPECT_NE(cells[cells.size() - 2].find("|" + std::string(c.verdict) + "|255 255 255"), std::string::npos)
         << cells[cells.size() - 2];
-    EXPECT_EQ(cells.back(), "cell:DeltaE-76");
+    EXPECT_EQ(cells.back(), "cell:dE76");
     EXPECT_TRUE(run.log.Has("option:TableBorder=0"));
     if (c.kelvin == 6500) {
       EXPECT_LT(deltaE, 0.5);
@@ -113,16 +113,31 @@ TEST(ZtDeviceTestWhiteTest, OnTargetIsGreenAboveTheLimitRed) {
 TEST(ZtDeviceTestWhiteTest, CertificationModeOneAddsDeltaE76AndOlderVersionsTheirSentence) {
   zttest::ModelDisplay display(6000, 100);
   {
+    // Judged by dE2000, as the evaluation window judges.
     WhiteRun run(
         new ZtDeviceTestWhite, [&](const ZtVector& rgb) { return display.Measure(rgb); }, 1, kFograCert,
         "6500");
-    // The second distance is a row of its own, named as the first and with
-    // DeltaE-76 as its unit.
-    const auto cells = run.log.Starting("cell:");
+    run.mgr.SetOption("ColorDifferenceMethod", std::to_string(kZtDeltaE2000).c_str());
+    zttest::ReportLog log;
+    run.mgr.Run(log, 1);
+    // The second distance is a row of its own, each named by its colour
+    // difference, which is also its unit: no two rows share a name.
+    const auto cells = log.Starting("cell:");
     ASSERT_GE(cells.size(), 6u);
-    EXPECT_EQ(cells.back(), "cell:DeltaE-76");
-    EXPECT_EQ(cells[cells.size() - 3], "cell:Distance to assumed Target White Point:");
-    EXPECT_EQ(cells[cells.size() - 6], "cell:Distance to assumed Target White Point:");
+    EXPECT_EQ(cells.back(), "cell:dE76");
+    EXPECT_EQ(cells[cells.size() - 3], "cell:Distance to assumed Target White Point (dE76):");
+    EXPECT_EQ(cells[cells.size() - 4], "cell:dE2000");
+    EXPECT_EQ(cells[cells.size() - 6], "cell:Distance to assumed Target White Point (dE2000):");
+  }
+  {
+    // Judged by dE76 itself: one row, not the same row twice.
+    WhiteRun run(
+        new ZtDeviceTestWhite, [&](const ZtVector& rgb) { return display.Measure(rgb); }, 1, kFograCert,
+        "6500");
+    const auto cells = run.log.Starting("cell:");
+    ASSERT_GE(cells.size(), 3u);
+    EXPECT_EQ(cells[cells.size() - 3], "cell:Distance to assumed Target White Point (dE76):");
+    EXPECT_EQ(run.log.Count("cell:Distance to assumed Target White Point"), 1);
   }
   zttest::ScopedTAVEC tavec(2);
   WhiteRun run(
@@ -130,7 +145,7 @@ TEST(ZtDeviceTestWhiteTest, CertificationModeOneAddsDeltaE76AndOlderVersionsThei
       "6500");
   EXPECT_TRUE(run.log.Has(
       "text:The white point should be as close as possible to the black body curve and the calibration "
-      "target. The maximum allowed distance to the target white point is DeltaE 2.0."));
+      "target. The maximum allowed distance to the target white point is 2.0 dE."));
   // Seven rows of three cells: no second distance below version 3.
   EXPECT_EQ(run.log.Starting("cell:").size(), 21u);
 }

@@ -156,6 +156,30 @@ TEST_F(ZtDisplayResponseTest, AWarmWhitesGraysSampleEveryChannelInTheToe) {
   }
 }
 
+// One level's drive, worked out through a table for two readings, differs
+// in its last digits (127.9997 for what the display showed at 128): the
+// two are one sample, not a flat step that bends the curve between the
+// grays around them.
+TEST_F(ZtDisplayResponseTest, DrivesThatDifferInTheirLastDigitsAreOneSample) {
+  const zttest::SyntheticDisplay display;
+  std::vector<double> levels = kPatchGrays;
+  levels.push_back(128);
+  levels.push_back(170);
+  ZtMatrix rgb, xyz;
+  Readings(display, levels, {1, 1, 1}, rgb, xyz);
+  rgb.SetColVector(rgb.Width() - 2, Gray(127.9997, 127.9997, 127.9997));
+  rgb.SetColVector(rgb.Width() - 1, Gray(170.0004, 170.0004, 170.0004));
+  ZtDisplayResponse response;
+  response.Fit(rgb, xyz);
+  double largest = 0;
+  for (double d = 96; d <= 170; d += 0.5) {
+    const double expected = zttest::SyntheticDisplay::SRGBDecode(d / 255.0);
+    largest = std::fmax(largest, std::fabs(LStar(response.Light(1, d)) - LStar(expected)));
+  }
+  std::printf("  largest lightness error from 96 to 170: %.3f\n", largest);
+  EXPECT_LT(largest, 0.15);
+}
+
 // The colour at any drive, as the display shows it: its measured black
 // (here warmer than its white) plus each primary above black times its
 // channel's light, also for colours no reading was taken of.

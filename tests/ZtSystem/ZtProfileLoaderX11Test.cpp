@@ -5,7 +5,9 @@
 // The CRTC's gamma read back with XRRGetCrtcGamma is the profile's 'vcgt'
 // as lcms2 reads it, _ICC_PROFILE (read with xprop) holds the profile's
 // bytes, a display without a record keeps its linear table, and a default
-// that colord names instead (the desktop's choice) is the one loaded.
+// that colord names instead (the desktop's choice) is the one loaded. A
+// damaged table or a recorded file that is gone changes nothing, and the
+// loader's line says so, naming the file.
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -13,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +47,29 @@ std::string VcgtProfile(const zttest::TempHome& home, const std::string& name, d
   cmsFreeToneCurveTriple(curves);
   cmsCloseProfile(profile);
   return path;
+}
+
+// A display profile made by lcms2 whose 'vcgt' holds the three curves
+// (freed here).
+std::string ProfileWithCurves(const zttest::TempHome& home, const std::string& name, cmsToneCurve* red,
+                              cmsToneCurve* green, cmsToneCurve* blue) {
+  const std::string path = home.Path("home/data/icc/" + name);
+  zttest::WriteFile(path, "");
+  cmsHPROFILE profile = cmsCreate_sRGBProfile();
+  cmsToneCurve* curves[3] = {red, green, blue};
+  EXPECT_TRUE(cmsWriteTag(profile, cmsSigVcgtTag, curves));
+  EXPECT_TRUE(cmsSaveProfileToFile(profile, path.c_str()));
+  cmsFreeToneCurveTriple(curves);
+  cmsCloseProfile(profile);
+  return path;
+}
+
+// A table curve of 256 entries, entry i being value(i).
+template <class Value>
+cmsToneCurve* TableCurve(Value value) {
+  std::vector<cmsUInt16Number> entries(256);
+  for (int i = 0; i < 256; ++i) entries[static_cast<size_t>(i)] = static_cast<cmsUInt16Number>(value(i));
+  return cmsBuildTabulatedToneCurve16(nullptr, 256, entries.data());
 }
 
 // The ramp a CRTC of size entries shows for the profile's 'vcgt', as lcms2
@@ -194,6 +221,80 @@ TEST_F(ZtProfileLoaderX11Test, ColordsDefaultIsLoadedWhereItNamesAnother) {
   EXPECT_EQ(zttest::RootPropertyBytes("_ICC_PROFILE"), FileBytes(theirs));
   zttest::RunTool({"colormgr", "delete-device", device}, "", 30);
   zttest::RunTool({"colormgr", "delete-profile", path}, "", 30);
+}
+
+// A profile whose 'vcgt' is no calibration (every entry 0, a ramp that
+// falls, a formula that does not rise) would turn the display black or its
+// ramp over: the loader changes nothing, neither the card nor the atom, and
+// its line names the file and what is wrong with its table.
+TEST_F(ZtProfileLoaderX11Test, ADamagedTableChangesNothingAndItsLineNamesTheFile) {
+  const auto rising = [](int i) { return i * 257; };
+  const auto falling = [](int i) { return (255 - i) * 257; };
+  const auto zero = [](int) { return 0; };
+  // lcms2 writes three parametric curves of type 5 as a 'vcgt' formula: y =
+  // (a x)^gamma + e, its minimum e and maximum a^gamma + e.
+  const auto flatFormula = [] {
+    const double parameters[7] = {1.0, 0.0, 0.0, 0.0, 0.0, 0.5, 0.0};
+    return cmsBuildParametricToneCurve(nullptr, 5, parameters);
+  };
+  struct Case {
+    const char* name;
+    std::function<std::string(const zttest::TempHome&)> make;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"Zero.icc",
+       [&](const zttest::TempHome& home) {
+         return ProfileWithCurves(home, "Zero.icc", TableCurve(zero), TableCurve(zero), TableCurve(zero));
+       },
+       "its 'vcgt' table is damaged (every entry is 0)"},
+      {"Falling.icc",
+       [&](const zttest::TempHome& home) {
+         return ProfileWithCurves(home, "Falling.icc", TableCurve(falling), TableCurve(falling),
+                                  TableCurve(falling));
+       },
+       "its 'vcgt' table is damaged (its red channel falls, from 65535 to 0)"},
+      {"BlueFalls.icc",
+       [&](const zttest::TempHome& home) {
+         return ProfileWithCurves(home, "BlueFalls.icc", TableCurve(rising), TableCurve(rising),
+                                  TableCurve(falling));
+       },
+       "its 'vcgt' table is damaged (its blue channel falls, from 65535 to 0)"},
+      {"FlatFormula.icc",
+       [&](const zttest::TempHome& home) {
+         return ProfileWithCurves(home, "FlatFormula.icc", flatFormula(), flatFormula(), flatFormula());
+       },
+       "its 'vcgt' table is damaged"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zttest::TempHome home;
+    const std::string profile = c.make(home);
+    RecordThenLogInAgain(profile);
+    const std::vector<std::string> lines = RunEntry();
+    const zttest::XorgDummy::Use display;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], std::string(kLeft) + ": " + profile + ": " + c.why + ", nothing changed");
+    const int size = zttest::CrtcGammaSize(kLeft);
+    EXPECT_LE(LargestDifference(zttest::CrtcGammaOf(kLeft), LinearRamp(size)), Step(size));
+    EXPECT_TRUE(zttest::RootPropertyBytes("_ICC_PROFILE").empty());
+  }
+}
+
+// The recorded profile's file was deleted since: the loader says that it is
+// missing and names it, and changes nothing.
+TEST_F(ZtProfileLoaderX11Test, AMissingRecordedProfileIsNamed) {
+  const std::string profile = VcgtProfile(mHome, "Deleted.icc", 1.0 / 1.1, 1.0, 1.2);
+  RecordThenLogInAgain(profile);
+  std::filesystem::remove(profile);
+  const std::vector<std::string> lines = RunEntry();
+  const zttest::XorgDummy::Use display;
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0],
+            std::string(kLeft) + ": its recorded profile " + profile + " is missing, nothing changed");
+  const int size = zttest::CrtcGammaSize(kLeft);
+  EXPECT_LE(LargestDifference(zttest::CrtcGammaOf(kLeft), LinearRamp(size)), Step(size));
+  EXPECT_TRUE(zttest::RootPropertyBytes("_ICC_PROFILE").empty());
 }
 
 // Without an X display the loader says so and ends well.

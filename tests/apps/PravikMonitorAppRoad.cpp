@@ -23,7 +23,9 @@ namespace {
 using Road = zttest::MonitorAppRoad;
 
 constexpr const char* kUsage =
-    "usage: PravikMonitorAppRoad FOLDER [speed] [--white 3000K | --white 0.4369,0.4041 | --white native]\n"
+    "usage: PravikMonitorAppRoad FOLDER [speed]\n"
+    "         [--white 3000K | --white 0.4369,0.4041 | --white 95.05,100,108.88 | --white lab:100,2.5,-20 |\n"
+    "          --white native]\n"
     "         [--gamma 2.2 | --gamma lstar | --gamma srgb | --gamma hdtv | --gamma auto]\n"
     "         [--luminance 120 | --luminance max] [--black 0.5]\n"
     "         [--type matrix | --type lut | --type primaries]\n"
@@ -54,6 +56,30 @@ std::optional<double> Number(const std::string& text) {
   return value;
 }
 
+// The numbers of a text "a,b,c"; none when one is no number.
+std::optional<std::vector<double>> Numbers(const std::string& text) {
+  std::vector<double> numbers;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = text.find(',', start);
+    const std::optional<double> n = Number(text.substr(start, comma - start));
+    if (!n) return std::nullopt;
+    numbers.push_back(*n);
+    if (comma == std::string::npos) return numbers;
+    start = comma + 1;
+  }
+}
+
+std::string Joined(const std::vector<double>& numbers) {
+  std::string text;
+  for (double n : numbers) {
+    char part[40];
+    std::snprintf(part, sizeof part, "%.17g", n);
+    text += (text.empty() ? "" : " ") + std::string(part);
+  }
+  return text;
+}
+
 void ParseWhite(const std::string& value, Road::Targets& t) {
   if (value == "native") {
     t.kelvin = 0;
@@ -68,14 +94,22 @@ void ParseWhite(const std::string& value, Road::Targets& t) {
     throw Refusal{"--white " + value +
                   ": a colour temperature is a whole number of kelvin from 2000 to 9500"};
   }
-  const size_t comma = value.find(',');
-  const std::optional<double> x = comma == std::string::npos ? std::nullopt : Number(value.substr(0, comma));
-  const std::optional<double> y = comma == std::string::npos ? std::nullopt : Number(value.substr(comma + 1));
-  if (!x || !y || *x <= 0 || *y <= 0 || *x + *y >= 1)
-    throw Refusal{"--white " + value +
-                  ": a white is a temperature such as 3000K, a chromaticity x,y such as 0.4369,0.4041 (each "
-                  "above 0, together below 1), or native"};
-  t.whiteXY = value.substr(0, comma) + " " + value.substr(comma + 1);
+  const bool lab = value.rfind("lab:", 0) == 0;
+  const std::optional<std::vector<double>> n = Numbers(lab ? value.substr(4) : value);
+  if (lab && n && n->size() == 3 && (*n)[0] > 0 && (*n)[0] <= 100) {
+    t.whiteField = MCTargets::kWhiteLab;
+  } else if (!lab && n && n->size() == 2 && (*n)[0] > 0 && (*n)[1] > 0 && (*n)[0] + (*n)[1] < 1) {
+    t.whiteField = MCTargets::kWhiteXY;
+  } else if (!lab && n && n->size() == 3 && (*n)[0] > 0 && (*n)[1] > 0 && (*n)[2] > 0) {
+    t.whiteField = MCTargets::kWhiteXYZ;
+  } else {
+    throw Refusal{
+        "--white " + value +
+        ": a white is a temperature such as 3000K, a chromaticity x,y such as 0.4369,0.4041 (each above 0, "
+        "together below 1), X,Y,Z such as 95.05,100,108.88 (each above 0), L*a*b* relative to D50 such "
+        "as lab:100,2.5,-20 (L* above 0 up to 100), or native"};
+  }
+  t.whiteText = Joined(*n);
 }
 
 void ParseGamma(const std::string& value, Road::Targets& t) {
@@ -164,7 +198,7 @@ Request Parse(int argc, char** argv) {
     }
   }
   // The product's guide reads a native white back for the record.
-  if (t.kelvin == 0 && t.whiteXY.empty()) t.guide = MCGuideOrvane;
+  if (t.kelvin == 0 && t.whiteField == 0) t.guide = MCGuideOrvane;
   return request;
 }
 

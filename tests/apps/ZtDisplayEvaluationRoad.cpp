@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
               "dE2000 mean / maximum, the report's", mean, maximum, lcmsMean, lcmsMaximum);
   // Every grade the verdict takes, then what failed and why.
   std::printf(
-      "  grades: white %s, gray balance %s, profile %s, soft proof %s (each passes above 0.67), "
-      "tone values %.1f %%\n",
+      "  grades: White Point %s, Gray Balance %s, Profile Quality %s, Soft Proof Quality %s (each passes "
+      "above 0.67), Tone values %.1f %%\n",
       run.Grade(10).c_str(), run.Grade(1).c_str(), run.Grade(2).c_str(), run.Grade(3).c_str(),
       std::atof(run.Grade(15).c_str()) * 100);
   const std::vector<Road::Failure> failures = Road::FailuresOf(text);

@@ -88,7 +88,8 @@ inline std::string CheckEDIDBytes(const uint8_t* data, size_t size) {
 
 // The bytes as an exchange-form record: refused with a ZtError that leaves
 // the table unchanged when the record is malformed, or taken; a taken table
-// comes back unchanged through its own exchange form.
+// comes back unchanged through its own exchange form, and one whose
+// calibration check finds nothing rises.
 inline std::string CheckGammaRecord(const uint8_t* data, size_t size) {
   ZtGamma* gamma = ZtGamma::New();
   std::vector<unsigned short> before;
@@ -114,6 +115,19 @@ inline std::string CheckGammaRecord(const uint8_t* data, size_t size) {
   std::vector<unsigned short> taken;
   for (int c = 0; c < 3; ++c) {
     for (int i = 0; i < 256; ++i) taken.push_back(gamma->GetValue(c, i));
+  }
+  // A table the calibration check takes rises: it passes Validate, and no
+  // channel ends below where it starts.
+  if (gamma->CalibrationDefect().empty()) {
+    try {
+      gamma->Validate();
+    } catch (const ZtError&) {
+      problem = "a table without a calibration defect fails Validate";
+    }
+    for (int c = 0; c < 3; ++c) {
+      if (taken[static_cast<size_t>(c * 256 + 255)] < taken[static_cast<size_t>(c * 256)])
+        problem = "a table without a calibration defect falls";
+    }
   }
   long length = 0;
   const void* own = gamma->GetData(length);

@@ -11,7 +11,8 @@
 // computed here from the writer's documented rules, not through its code:
 // a byte sequence that is not UTF-8 (re-encoding its character does not
 // give the same bytes back) is read as Latin-1 characters, one a byte; a
-// character that XML 1.0 does not allow reads as U+FFFD; paragraph lines
+// character that XML 1.0 does not allow, and the control characters DEL and
+// U+0080 to U+009F that it does, read as U+FFFD; paragraph lines
 // (split at CR, LF or CR LF) lose their blanks and tabs at both ends and
 // blank lines are left out; a heading is its lines so trimmed, their runs of
 // blanks made one, joined by one blank; a cell's lines (split at LF) lose
@@ -76,12 +77,13 @@ inline std::string Characters(const std::string& text) {
       valid = c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF) && again == text.substr(i, count);
     }
     if (!valid) {
-      AppendCharacter(out, lead);
-      ++i;
-      continue;
+      c = lead;
+      count = 1;
     }
-    const bool allowed = c == 9 || c == 10 || c == 13 || (c >= 0x20 && c < 0xD800) ||
-                         (c >= 0xE000 && c <= 0xFFFD) || c >= 0x10000;
+    // XML 1.0's characters without the control characters DEL and C1 (a
+    // Latin-1 byte 0x80 to 0x9F among them), which no report writes raw.
+    const bool allowed = c == 9 || c == 10 || c == 13 || (c >= 0x20 && c < 0x7F) ||
+                         (c >= 0xA0 && c < 0xD800) || (c >= 0xE000 && c <= 0xFFFD) || c >= 0x10000;
     AppendCharacter(out, allowed ? c : 0xFFFD);
     i += count;
   }

@@ -7,6 +7,8 @@ walk_command_line_test, in this folder), which has pyatspi; nothing here
 starts the program or needs a display.
 """
 
+import contextlib
+import io
 import os
 import shutil
 import subprocess
@@ -18,6 +20,7 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), 
 SCRIPT = os.path.join(ROOT, "scripts", "orvane-walk.py")
 sys.path.insert(0, os.path.join(ROOT, "scripts"))
 
+from orvane_walk.bookkeeping import WalkError  # noqa: E402
 from orvane_walk.command import command_line  # noqa: E402
 from orvane_walk.walk import Walk  # noqa: E402
 
@@ -187,6 +190,39 @@ class WalkCommandLineTest(unittest.TestCase):
                     self.assertEqual(steps, expected)
                 finally:
                     walk.log.close()
+
+    def test_the_output_shows_the_steps_and_the_end_and_the_log_holds_everything(self):
+        """A walk's own steps, run by the walk itself with its bookkeeping:
+        its output holds the steps and how it ended, its log every line."""
+        for fails in (False, True):
+            with self.subTest(fails=fails):
+                walk = Walk(self.parse([]))
+
+                def settle():
+                    walk.note("nav_after-splash", "Start")
+                    walk.say("a box answered: OK")
+
+                def calibrate():
+                    walk.note("run_ms", "12345")
+                    if fails:
+                        raise WalkError("timed out after 60 s waiting for the run's end")
+
+                walk.steps = lambda: [("start", settle), ("calibration", calibrate), ("close", lambda: None)]
+                output = io.StringIO()
+                with contextlib.redirect_stdout(output):
+                    status = walk.run()
+                walk.log.close()
+                self.assertEqual(status, 1 if fails else 0)
+                shown = [line.split("ms  ", 1)[1] for line in output.getvalue().splitlines()]
+                expected = ["== start", "== calibration"]
+                expected += (["failed_step = calibration",
+                              "walk = failed: timed out after 60 s waiting for the run's end"]
+                             if fails else ["== close", "walk = passed"])
+                self.assertEqual(shown, expected)
+                with open(os.path.join(self.out, "walk-log.txt"), encoding="utf-8") as f:
+                    logged = [line.split("ms  ", 1)[1] for line in f.read().splitlines()]
+                for line in ["nav_after-splash = Start", "a box answered: OK", "run_ms = 12345"] + expected:
+                    self.assertIn(line, logged)
 
     def test_the_entry_script_lists_every_option_from_any_folder(self):
         done = subprocess.run(["/usr/bin/python3", SCRIPT, "--help"], cwd=self.out, capture_output=True,

@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -276,7 +277,8 @@ class DisplayEvalRoad {
     return readings;
   }
 
-  // lcms2's ΔE2000 mean and maximum over the verification chart: the
+  // lcms2's ΔE2000 mean and maximum over the verification chart's colours,
+  // each once (the report lists a colour the chart holds twice once): the
   // profile's relative colorimetry (D50) against each reading taken relative
   // to the white reading and moved to D50 by Bradford. Negative when the
   // chart, the profile or a reading is missing. The reports print XYZ to two
@@ -298,10 +300,12 @@ class DisplayEvalRoad {
       const int n = static_cast<int>(cmsIT8GetPropertyDbl(it8, "NUMBER_OF_SETS"));
       double sum = 0, max = 0;
       int counted = 0;
+      std::set<std::array<int, 3>> colours;
       for (int i = 0; i < n; ++i) {
         const std::array<int, 3> patch = {static_cast<int>(cmsIT8GetDataRowColDbl(it8, i, 1)),
                                           static_cast<int>(cmsIT8GetDataRowColDbl(it8, i, 2)),
                                           static_cast<int>(cmsIT8GetDataRowColDbl(it8, i, 3))};
+        if (!colours.insert(patch).second) continue;
         const auto reading = readings.find(patch);
         if (reading == readings.end()) continue;
         const double in[3] = {patch[0] / 255.0, patch[1] / 255.0, patch[2] / 255.0};
@@ -313,7 +317,7 @@ class DisplayEvalRoad {
         max = std::max(max, e);
         ++counted;
       }
-      if (counted == n && n > 0) figures = {sum / n, max};
+      if (counted == static_cast<int>(colours.size()) && counted > 0) figures = {sum / counted, max};
     }
     if (toLab) cmsDeleteTransform(toLab);
     cmsCloseProfile(lab);
@@ -355,16 +359,22 @@ class DisplayEvalRoad {
         failed.push_back(name + " " + value.text + " (limit " + limit.text + ")");
     };
     if (grade == "White Point") {
+      // The judged distance: the first, named by its colour difference.
       const std::vector<std::string> lines = Section(report, "White Point");
-      above("Distance to the target white point",
-            FigureAfter(lines, "Distance to assumed Target White Point:"),
+      std::string distance = "Distance to assumed Target White Point (";
+      for (const std::string& line : lines)
+        if (line.rfind(distance, 0) == 0 && line.find("):") != std::string::npos) {
+          distance = line.substr(0, line.find("):") + 2);
+          break;
+        }
+      above("Distance to the target white point", FigureAfter(lines, distance),
             FigureAfter(lines, "distance to the target white point is "));
-    } else if (grade == "Gray balance") {
-      const std::vector<std::string> lines = Section(report, "Gray balance");
+    } else if (grade == "Gray Balance") {
+      const std::vector<std::string> lines = Section(report, "Gray Balance");
       const std::vector<Figure> average = RowFigures(lines, "Average"), max = RowFigures(lines, "Max"),
                                 range = RowFigures(lines, "Range");
-      const Figure averageLimit = FigureAfter(lines, "an average of DeltaC ");
-      const Figure rangeLimit = FigureAfter(lines, "a range of DeltaC ");
+      const Figure averageLimit = FigureAfter(lines, "an average of ");
+      const Figure rangeLimit = FigureAfter(lines, "a range of ");
       // Average: kelvin, chroma, gamma, |delta-L|; Max: chroma, delta-L (signed).
       if (average.size() >= 2) above("Average chroma", average[1], averageLimit);
       if (max.size() >= 1) above("Maximum chroma", max[0], rangeLimit);
@@ -377,15 +387,15 @@ class DisplayEvalRoad {
       const Figure kept = FigureAfter(lines, "Tone values = "), least = FigureAfter(lines, "at least ");
       if (kept.value < least.value)
         failed.push_back(kept.text + " % of the tone values kept (at least " + least.text + " %)");
-    } else if (grade == "Profile quality") {
+    } else if (grade == "Profile Quality") {
       const std::vector<std::string> lines = Section(report, "Profile Quality");
       const std::vector<Figure> average = RowFigures(lines, "Average"), max = RowFigures(lines, "Maximum");
       if (!average.empty()) above("Average", average.back(), FigureAfter(lines, "an average of "));
       if (!max.empty()) above("Maximum", max.back(), FigureAfter(lines, "a maximum of "));
-    } else if (grade == "Softproof quality") {
+    } else if (grade == "Soft Proof Quality") {
       // The evaluation's criteria: rows of a name, its limit and its result
       // after the "Criterion" header.
-      const std::vector<std::string> lines = Section(report, "Softproof Quality");
+      const std::vector<std::string> lines = Section(report, "Soft Proof Quality");
       auto row = std::find_if(lines.begin(), lines.end(),
                               [](const std::string& l) { return l.rfind("Criterion ", 0) == 0; });
       for (row = row == lines.end() ? row : row + 1; row != lines.end(); ++row) {

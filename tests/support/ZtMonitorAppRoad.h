@@ -178,7 +178,11 @@ class MonitorAppRoad {
   // The targets of a run, as the settings page takes them.
   struct Targets {
     long kelvin = 6500;   // MCSettingsKelvin: a temperature, or 0 for the display's own white
-    std::string whiteXY;  // when not empty, the white's chromaticity "x y", typed in its place
+    // A white typed in the kelvin's place: its field (MCTargets::kWhiteXY,
+    // kWhiteXYZ or kWhiteLab, L*a*b* relative to D50) and its text, such as
+    // "0.4369 0.4041"; 0: none.
+    long whiteField = 0;
+    std::string whiteText;
     long tone = 2200;  // MCSettingsGamma: gamma x 1000, or a curve code (-1 auto, -2 L*, -4 sRGB, -14 HDTV)
     // cd/m2, typed as the luminance field takes it; 0: Maximum, the
     // display's brightest white (MCSettingsBrightness 100)
@@ -469,8 +473,10 @@ class MonitorAppRoad {
   static Target TargetOf(const Targets& targets, const ZtVector& reachedWhite, const ZtVector& nativeBlack) {
     Target target;
     double x = reachedWhite[0] / reachedWhite.Sum(), y = reachedWhite[1] / reachedWhite.Sum();
-    if (!targets.whiteXY.empty()) {
-      std::sscanf(targets.whiteXY.c_str(), "%lf %lf", &x, &y);
+    if (targets.whiteField != 0) {
+      const ZtVector typed = TypedWhite(targets);
+      x = typed[0] / typed.Sum();
+      y = typed[1] / typed.Sum();
     } else if (targets.kelvin > 0) {
       const std::array<double, 2> xy = KelvinXY(static_cast<double>(targets.kelvin));
       x = xy[0];
@@ -487,6 +493,20 @@ class MonitorAppRoad {
     target.black = ZtVector(3, ZtSpace::XYZ, s * w[0], s * w[1], s * w[2]);
     target.curve = ToneCurve(targets.tone);
     return target;
+  }
+
+  // The XYZ (on the scale of its definition) of a typed white: x y at
+  // Y = 1, X Y Z as they are, L*a*b* relative to D50 (CIE's formulas).
+  static ZtVector TypedWhite(const Targets& targets) {
+    double v[3] = {0, 0, 0};
+    std::sscanf(targets.whiteText.c_str(), "%lf %lf %lf", &v[0], &v[1], &v[2]);
+    if (targets.whiteField == MCTargets::kWhiteXY) return FromChromaticity(v[0], v[1], 1.0);
+    if (targets.whiteField == MCTargets::kWhiteXYZ) return ZtVector(3, ZtSpace::XYZ, v[0], v[1], v[2]);
+    const double fy = (v[0] + 16) / 116, fx = fy + v[1] / 500, fz = fy - v[2] / 200;
+    const auto f = [](double t) {
+      return t > 6.0 / 29 ? t * t * t : 3 * (6.0 / 29) * (6.0 / 29) * (t - 4.0 / 29);
+    };
+    return ZtVector(3, ZtSpace::XYZ, 0.9642 * f(fx), f(fy), 0.8249 * f(fz));
   }
 
   // The chromaticity of a white given by its temperature: the kit's one
@@ -521,8 +541,10 @@ class MonitorAppRoad {
   static std::string TargetText(const Targets& targets) {
     std::string text;
     char part[120];
-    if (!targets.whiteXY.empty()) {
-      text = "white x y " + targets.whiteXY;
+    if (targets.whiteField != 0) {
+      static const char* const kForms[] = {"x y", "X Y Z", "L*a*b*"};
+      const long form = std::clamp(targets.whiteField - MCTargets::kWhiteXY, 0L, 2L);
+      text = std::string("white ") + kForms[form] + " " + targets.whiteText;
     } else if (targets.kelvin > 0) {
       const std::array<double, 2> xy = KelvinXY(static_cast<double>(targets.kelvin));
       std::snprintf(part, sizeof part, "%ld K %s x %.4f y %.4f", targets.kelvin,
@@ -570,17 +592,23 @@ class MonitorAppRoad {
   }
 
   // The colours the profile is checked on besides the grays: the cube of
-  // the levels 0, 32, 64, 128, 192 and 255 (216 colours, dark ones among
-  // them).
+  // the levels 0, 32, 64, 128, 192 and 255 (216 colours, dark ones,
+  // primaries and secondaries among them) and mixed colours off its grid.
   static ZtMatrix ProfileColours() {
     const double levels[] = {0, 32, 64, 128, 192, 255};
-    ZtMatrix rgb(3, 216, ZtSpace::RGB);
+    const double mixed[][3] = {{200, 100, 50}, {50, 100, 200}, {100, 200, 50}, {30, 200, 60},
+                               {230, 230, 20}, {20, 60, 30},   {250, 180, 160}};
+    ZtMatrix rgb(3, 216 + static_cast<int>(std::size(mixed)), ZtSpace::RGB);
     int i = 0;
     for (double r : levels)
       for (double g : levels)
         for (double b : levels) rgb.SetColVector(i++, ZtVector(3, ZtSpace::RGB, r, g, b));
+    for (const auto& m : mixed) rgb.SetColVector(i++, ZtVector(3, ZtSpace::RGB, m[0], m[1], m[2]));
     return rgb;
   }
+
+  // The display's own colour (XYZ, cd/m²) of RGB 0..255, through no table.
+  static ZtVector NativeColour(RoadDisplay which, const ZtVector& rgb) { return Display(which).Native(rgb); }
 
   // A display's colour in a profile's connection space as the profile says
   // it adapted the display's colours: relative to the display's white,
@@ -746,7 +774,10 @@ class MonitorAppRoad {
     native.CalcCorrection(rgb, measured);
     ZtMonitorCalibrationSettings settings;
     double x = 0, y = 0;
-    if (!targets.whiteXY.empty() && std::sscanf(targets.whiteXY.c_str(), "%lf %lf", &x, &y) == 2 && y > 0) {
+    if (targets.whiteField != 0) {
+      const ZtVector typed = TypedWhite(targets);
+      x = typed[0] / typed.Sum();
+      y = typed[1] / typed.Sum();
       settings.SetWhiteMode(-1);
       settings.SetWhiteXYZ(FromChromaticity(x, y, 100.0));
     } else {
@@ -869,10 +900,10 @@ class MonitorAppRoad {
     if (gui.CallApp(MCSettingsSetCalibrationMode, targets.mode, "", guide) != 0)
       result.alerts.push_back("calibration mode " + std::to_string(targets.mode) + " refused");
     gui.Clear();
-    if (targets.whiteXY.empty()) {
+    if (targets.whiteField == 0) {
       gui.CallApp(MCSettingsKelvin, targets.kelvin, "", guide);
     } else {
-      gui.CallApp(MCSettingsTyped, MCTargets::kWhiteXY, targets.whiteXY, guide);
+      gui.CallApp(MCSettingsTyped, targets.whiteField, targets.whiteText, guide);
     }
     gui.CallApp(MCSettingsGamma, targets.tone, "", guide);
     if (targets.luminance <= 0) {

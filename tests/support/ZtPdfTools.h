@@ -6,8 +6,11 @@
 // time-limited). qpdf exits with 0 for a clean file, 3 for one it read with
 // warnings and 2 for errors.
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <source_location>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -152,6 +155,85 @@ inline ToolResult PdfFonts(const std::string& pdf,
                            const std::source_location where = std::source_location::current()) {
   TempFolder folder;
   return RunPoppler({"pdffonts", folder.WriteFile("in.pdf", pdf)}, 60, where);
+}
+
+// A box on a page (1-based), in pdftotext's coordinates: points from the
+// page's top left corner.
+struct PdfBox {
+  int page = 0;
+  double left = 0, top = 0, right = 0, bottom = 0;
+  std::string text;  // a word's text; empty for a frame
+};
+
+// Each word pdftotext -bbox finds, with its box, page by page.
+inline std::vector<PdfBox> PdfWords(const std::string& pdf,
+                                    const std::source_location where = std::source_location::current()) {
+  TempFolder folder;
+  const ToolResult boxes =
+      RunPoppler({"pdftotext", "-bbox", folder.WriteFile("in.pdf", pdf), "-"}, 60, where);
+  std::vector<PdfBox> words;
+  int page = 0;
+  for (const std::string& line : SplitLines(boxes.out)) {
+    if (line.find("<page ") != std::string::npos) ++page;
+    PdfBox w;
+    w.page = page;
+    const size_t open = line.find('>'), close = line.find("</word>");
+    if (open == std::string::npos || close == std::string::npos ||
+        std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &w.left,
+                    &w.top, &w.right, &w.bottom) != 4)
+      continue;
+    w.text = line.substr(open + 1, close - open - 1);
+    words.push_back(w);
+  }
+  return words;
+}
+
+// The rectangles a page's content strokes ("x y w h re s", as our writer
+// frames a table's cells), page by page, in pdftotext's coordinates: read
+// from qpdf's QDF form of the file, whose content streams are plain text.
+inline std::vector<PdfBox> PdfStrokedRectangles(const std::string& pdf, double pageHeight) {
+  const std::string qdf = QpdfRewrite(pdf, {"--qdf", "--object-streams=disable"});
+  std::vector<PdfBox> frames;
+  static constexpr char kMarker[] = "%% Contents for page ";
+  for (size_t at = qdf.find(kMarker); at != std::string::npos; at = qdf.find(kMarker, at + 1)) {
+    const int page = std::atoi(qdf.c_str() + at + sizeof kMarker - 1);
+    const size_t start = qdf.find("stream\n", at), end = qdf.find("endstream", at);
+    if (start == std::string::npos || end == std::string::npos || end < start) continue;
+    std::vector<std::string> words;
+    std::istringstream content(qdf.substr(start + 7, end - start - 7));
+    for (std::string word; content >> word;) {
+      words.push_back(word);
+      const size_t n = words.size();
+      if (word != "s" || n < 6 || words[n - 2] != "re") continue;
+      const double x = std::atof(words[n - 6].c_str()), y = std::atof(words[n - 5].c_str()),
+                   w = std::atof(words[n - 4].c_str()), h = std::atof(words[n - 3].c_str());
+      frames.push_back({page, std::min(x, x + w), pageHeight - std::max(y, y + h), std::max(x, x + w),
+                        pageHeight - std::min(y, y + h), std::string()});
+    }
+  }
+  return frames;
+}
+
+// The words that stand in a stroked frame (their middle inside it) nearer
+// than margin points to its left or right side: a cell's text touching its
+// borders. Each as "word (page n, x left .. right in frame left .. right)".
+inline std::vector<std::string> WordsTouchingFrames(const std::string& pdf, double margin,
+                                                    double pageHeight = 842) {
+  const std::vector<PdfBox> frames = PdfStrokedRectangles(pdf, pageHeight);
+  std::vector<std::string> touching;
+  for (const PdfBox& w : PdfWords(pdf)) {
+    const double x = (w.left + w.right) / 2, y = (w.top + w.bottom) / 2;
+    for (const PdfBox& f : frames) {
+      if (f.page != w.page || x < f.left || x > f.right || y < f.top || y > f.bottom) continue;
+      if (w.left - f.left < margin || f.right - w.right < margin) {
+        char where[160];
+        std::snprintf(where, sizeof where, " (page %d, x %.1f .. %.1f in frame %.1f .. %.1f)", w.page, w.left,
+                      w.right, f.left, f.right);
+        touching.push_back(w.text + where);
+      }
+    }
+  }
+  return touching;
 }
 
 // Page 1 rendered by pdftoppm at dpi, anti-aliasing off: a binary PPM (P6)

@@ -131,11 +131,13 @@ wxSizer* Calculator(wxWindow* parent) {
     int field;
     int width;
   } rows[] = {{10173, "K", 10174, 80},
-              {10175, "RGB", 10176, -1},
+              // Not the display's RGB: the calculator's own, of gamma 2.0
+              // over fixed primaries, which the label names.
+              {10175, "RGB (\xce\xb3 2.0)", 10176, -1},
               {10177, "XYZ", 10178, 80},
               {10179, "Yxy", 10180, 80}};
   for (const auto& row : rows) {
-    grid->Add(new wxStaticText(parent, row.label, row.text), 0,
+    grid->Add(new wxStaticText(parent, row.label, wxString::FromUTF8(row.text)), 0,
               wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | wxLEFT | wxTOP | wxBOTTOM, 5);
     auto* field = new wxTextCtrl(parent, row.field, wxString(), wxDefaultPosition, wxSize(row.width, -1));
     field->SetFont(fieldFont);
