@@ -64,7 +64,7 @@ TEST_F(UnreadableTable, VideoCardTestCountsNoToneValueAndSaysWhy) {
     EXPECT_EQ(mgr.GetValue("ToneValues", -1.0), 0);
     EXPECT_EQ(mgr.GetValue("ToneValuesQuality", -1.0), 0);
     EXPECT_TRUE(log.Has("text:The video card's gamma table could not be read."));
-    const int line = log.IndexOf("text:Tone values = 0.0%\n");
+    const int line = log.IndexOf("text:Tone values = 0.0 %\n");
     ASSERT_GT(line, 0) << log.All();
     EXPECT_EQ(log.calls[line - 1], "option:Color=RGB 192 0 0");
     EXPECT_EQ(log.Count("graphic"), 0);

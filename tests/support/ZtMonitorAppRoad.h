@@ -291,7 +291,7 @@ class MonitorAppRoad {
   static std::string TargetText() {
     const ZtVector w = TargetWhite();
     char text[160];
-    std::snprintf(text, sizeof text, "%.0f K CIE daylight x %.4f y %.4f at %.0f cd/m2, gamma %.1f",
+    std::snprintf(text, sizeof text, "%.0f K CIE daylight x %.4f y %.4f at %.0f cd/m\xc2\xb2, gamma %.1f",
                   kTargetKelvin, w[0] / w.Sum(), w[1] / w.Sum(), kTargetLuminance, kTargetGamma);
     return text;
   }
@@ -632,7 +632,7 @@ class MonitorAppRoad {
     for (int g = 0; g < static_cast<int>(f.grayDE.size()); g += 8) std::printf(" %d:%.2f", g, f.grayDE[g]);
     std::printf("\n    largest at gray %d; largest colour at %s\n", f.grayMaxAt,
                 f.colourMaxAt.GetString("%.0f ").c_str());
-    std::printf("  black: profile %.4f cd/m2, display %.4f cd/m2\n", f.blackY, f.displayBlackY);
+    std::printf("  black: profile %.4f cd/m\xc2\xb2, display %.4f cd/m\xc2\xb2\n", f.blackY, f.displayBlackY);
   }
 
   // The profile's relative colorimetry (lcms2) against a display at every
