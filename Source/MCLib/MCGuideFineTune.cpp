@@ -43,7 +43,7 @@ long NECDevicePort() {
 ZtVector TemperatureLight(double kelvin) {
   static const double kXYZToLinear[3][3] = {
       {3.2406, -1.5372, -0.4986}, {-0.9689, 1.8758, 0.0415}, {0.0557, -0.2040, 1.0570}};
-  const ZtVector xyz = ZtSpectralConversion::Temperatur2XYZ(kelvin, Observer2Deg());
+  const ZtVector xyz = ZtSpectralConversion::KelvinWhite(kelvin);
   ZtVector light(3, 0, 0.0, 0.0, 0.0);
   for (int c = 0; c < 3; ++c) {
     for (int i = 0; i < 3; ++i) light[c] += kXYZToLinear[c][i] * xyz[i];

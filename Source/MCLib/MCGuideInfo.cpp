@@ -118,9 +118,7 @@ void MCGuideInfo::SendProfile(long index) {
   SendToGUI(MCInfoMonitorProfile, 2, MCGuide3DLUT::GetSimProfileName(profile));
   const unsigned long creator = profile.Header()->creator;
   SendToGUI(MCInfoProfileCreator, static_cast<long>(creator), ZtString().FromSig(creator));
-  ZtDate date = profile.GetDate();
-  date.Second() = 0;
-  SendToGUI(MCInfoProfileDate, 0, date.GetString());
+  SendToGUI(MCInfoProfileDate, 0, profile.GetDate().GetReportString());
   SendTextTags(profile);
 }
 

@@ -95,7 +95,7 @@ void MCGuideMeasPanelBase::BeginReport(ZtDocWriter& writer, const char* headline
   writer.SetOption("CellWidths", "150");
   writer.BeginTable(2);
   writer.TableCell("Date: ");
-  writer.TableCell(ZtSystem::GetDate().GetString());
+  writer.TableCell(ZtSystem::GetDate().GetReportString());
   writer.TableCell("Profile: ");
   writer.TableCell(profile);
 }

@@ -113,7 +113,7 @@ void MCGuidePhosphors::SetPhosphors() {
   }
   ZtColorants& colorants = mGuide.GetColorants();
   colorants.SetPhosphors(red, green, blue);
-  colorants.NormalizePhosphors(ZtSpectralConversion::Temperatur2XYZ(mWhiteTemperature, Observer2Deg()));
+  colorants.NormalizePhosphors(ZtSpectralConversion::KelvinWhite(mWhiteTemperature));
   colorants.GetColorants(red, green, blue);
   ZtMonitorTrafo& model = mGuide.GetMonitorTrafo();
   model.SetColorants(red, green, blue);

@@ -39,12 +39,6 @@ bool ListsOwnProfilesOnly(int guideType) {
   return guideType == MCGuideFendral || guideType == MCGuideXJReminder;
 }
 
-ZtString DayText(const ZtDate& date) {
-  ZtString text;
-  text.printf("%02d.%02d.%d", date.Day(), date.Month(), date.Year());
-  return text;
-}
-
 // The date's day counted in calendar days. The day numbers of
 // ZtDate::Day2Long give every month 31 days and would make a profile of
 // 29 days, made in a shorter month, look 30 days old.
@@ -321,10 +315,12 @@ void MCGuideSelectProfile::DoProfileSelection(long index, const ZtString& name) 
   // messages arrive as 10444 lines.
   targets->DoMessage(ZtMessage(MCSettingsSetRefProfile, GetRefID(), 1, file.GetFullName(), 0));
   const ZtDate created = CreationDate(file);
-  const long age = AgeInDays(created, ZtSystem::GetDate());
-  // Only a measured display's profile grows old; a colour space does not.
-  const bool remind = age >= kRecentDays && RecordsAMeasuredDisplay(file);
-  SendToGUI(MCSelectProfileDate, remind ? 0 : 1, DayText(created));
+  // Only a measured display's profile grows old; a colour space does not,
+  // and a profile without a date has no age to tell.
+  const ZtString shown = created.GetReportString();
+  const bool remind = !shown.isEmpty() && AgeInDays(created, ZtSystem::GetDate()) >= kRecentDays &&
+                      RecordsAMeasuredDisplay(file);
+  SendToGUI(MCSelectProfileDate, remind ? 0 : 1, shown);
 }
 
 bool MCGuideSelectProfile::MayReplaceWhatIsInForce(const ZtFileSpec& file) {
@@ -484,11 +480,7 @@ void MCFendralReminder::SendCurrentProfile() {
   const ZtFileSpec file = ZtMonitorMgr::GetIndexedMonitorProfile(mGuide.GetMonitorIndex());
   SendToGUI(MCInfoMonitorProfile, 0, file.GetName());
   SendToGUI(MCInfoMonitorProfile, 1, file.GetFullName());
-  const ZtDate created = CreationDate(file);
-  ZtString text;
-  text.printf("%d-%d-%d %d:%d", created.Year(), created.Month(), created.Day(), created.Hour(),
-              created.Minute());
-  SendToGUI(MCInfoProfileDate, 0, text);
+  SendToGUI(MCInfoProfileDate, 0, CreationDate(file).GetReportString());
 }
 
 void MCFendralReminder::UpdateUI() {

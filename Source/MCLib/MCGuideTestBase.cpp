@@ -200,7 +200,7 @@ void MCGuideTestBase::GetReferenceValues(double& gamma, ZtVector& white, double&
   if (whitepoint.isEmpty()) return;
   if (whitepoint.ReadWord(1) == ZtString("K")) {
     kelvin = static_cast<double>(whitepoint.ReadWord(0).atol());
-    white = ZtSpectralConversion::Temperatur2XYZ(kelvin, Observer2Deg());
+    white = ZtSpectralConversion::KelvinWhite(kelvin);
     if (luminance != 0 && white[1] != 0) white *= luminance / white[1];
   } else {
     white.SetString(whitepoint);

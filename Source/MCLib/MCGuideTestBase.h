@@ -150,6 +150,15 @@ class MCGuideTest : public MCGuideTestBase {
   // The gamma of the gray i between black and white; false (gamma 0) for
   // black, white and a gray no brighter than black.
   bool GrayGamma(int index, const Values& values, double& gamma) const;
+  // The average gamma takes the grays a reader takes for the curve, from
+  // 20 % of the white's level on, as the display evaluation does: below, a
+  // display's toe and the rounding of its darkest readings rule the figure.
+  // A gray of them no brighter than black counts 0.
+  static constexpr double kAverageGammaFrom = 0.2;
+  bool CountsInAverageGamma(int index) const;
+  double AverageGamma(const Values& values) const;
+  // "Average Gamma = 2.20 (the grays from 20 % on)".
+  ZtString AverageGammaText(const Values& values) const;
   // Writes the report to the file (its type chooses the writer) and opens it.
   void SaveReport(const ZtString& path);
   void AddColor(const ZtVector& rgb, const char* shortName, const char* longName);

@@ -119,9 +119,35 @@ bool MCGuideTest::GrayGamma(int i, const Values& v, double& gamma) const {
   gamma = 0;
   const ZtVector xyz = mMeasuredColors.GetColVector(i);
   if (i <= mBlackIndex || i >= mWhiteIndex || !(Sum(xyz) > Sum(v.black))) return false;
+  // The gray's level relative to the white's own (192 of 255 is 0.753), so
+  // that a display of gamma 2.2 shows 2.2 on every row.
+  const double whiteLevel = Sum(mTestColors.GetColVector(mWhiteIndex));
   gamma = std::log((Sum(xyz) - Sum(v.black)) / (Sum(v.white) - Sum(v.black))) /
-          std::log(Sum(mTestColors.GetColVector(i)) / 768.0);
+          std::log(Sum(mTestColors.GetColVector(i)) / whiteLevel);
   return true;
+}
+
+bool MCGuideTest::CountsInAverageGamma(int i) const {
+  const double whiteLevel = Sum(mTestColors.GetColVector(mWhiteIndex));
+  return i > mBlackIndex && i < mWhiteIndex &&
+         Sum(mTestColors.GetColVector(i)) >= kAverageGammaFrom * whiteLevel - 1e-9;
+}
+
+double MCGuideTest::AverageGamma(const Values& v) const {
+  double sum = 0;
+  int rows = 0;
+  for (int i = mBlackIndex + 1; i < mWhiteIndex; ++i) {
+    if (!CountsInAverageGamma(i)) continue;
+    double gamma = 0;
+    GrayGamma(i, v, gamma);
+    sum += gamma;
+    ++rows;
+  }
+  return rows > 0 ? sum / rows : 0.0;
+}
+
+ZtString MCGuideTest::AverageGammaText(const Values& v) const {
+  return NumberText("Average Gamma = %.2f", AverageGamma(v)) + " (the grays from 20 % on)";
 }
 
 void MCGuideTest::WriteReport(ZtDocWriter& w) {
@@ -221,7 +247,7 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
   w.TableCell(NumberText("%5.1f cd/m\xc2\xb2", W[1]));
   if (!fendral) {
     const long assumed = (MessageValue(v.whiteKelvin + 50)) / 100 * 100;
-    ZtVector body = ZtSpectralConversion::Temperatur2XYZ(static_cast<double>(assumed), Observer2Deg());
+    ZtVector body = ZtSpectralConversion::KelvinWhite(static_cast<double>(assumed));
     if (body[1] != 0) body *= W[1] / body[1];
     // The measured white's distance to the white the row names, in the
     // lightness and colour relative to that white.
@@ -277,8 +303,8 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
   w.Text("\n");
   if (trq) {
     w.Text(
-        "Average and maximum calculation will ignore the black point. The recommended maximum deviations are "
-        "an "
+        "Average and maximum calculation will ignore the black point; the average gamma takes the grays from "
+        "20 % on. The recommended maximum deviations are an "
         "average Chroma of 1.0 and a maximum Chroma of 2.0.\nPlease note that dark gray values (below 1 % of "
         "the maximum luminance) are not useful for evaluation.\n\n");
   }
@@ -289,8 +315,8 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
   w.TableCell("Kelvin");
   w.TableCell("Chroma");
   w.TableCell("Gamma");
-  double sumKelvin = 0, sumChroma = 0, maxChroma = 0, sumGamma = 0;
-  int counted = 0, gammaRows = 0;
+  double sumKelvin = 0, sumChroma = 0, maxChroma = 0;
+  int counted = 0;
   const int lastGray = std::min(mWhiteIndex, n - 1);
   for (int i = mBlackIndex; i <= lastGray; ++i) {
     // The last gray goes with the spacer and the two summary rows.
@@ -303,7 +329,6 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
     w.TableCell(kelvin > 0 ? NumberText("%5.0f", kelvin) : ZtString());
     w.TableCell(NumberText("%5.2f", chroma));
     double gamma = 0;
-    const bool between = i > mBlackIndex && i < mWhiteIndex;
     w.TableCell(GrayGamma(i, v, gamma) ? NumberText("%5.2f", gamma) : ZtString());
     if (i > mBlackIndex) {
       sumKelvin += kelvin;
@@ -311,12 +336,8 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
       maxChroma = std::max(maxChroma, chroma);
       ++counted;
     }
-    if (between) {
-      sumGamma += gamma;
-      ++gammaRows;
-    }
   }
-  const double avgGamma = gammaRows > 0 ? sumGamma / gammaRows : 0.0;
+  const double avgGamma = AverageGamma(v);
   if (trq) {
     for (int c = 0; c < 4; ++c) w.TableCell("");
     w.TableCell("Average");
@@ -329,7 +350,7 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
     w.TableCell("");
   }
   w.EndTable();
-  if (!trq) w.Text(NumberText("\nAverage Gamma = %.2f\n", avgGamma));
+  if (!trq) w.Text("\n" + AverageGammaText(v) + "\n");
   w.Text("\n");
   w.RestoreState();
   if (trq) w.NewPage(-1);

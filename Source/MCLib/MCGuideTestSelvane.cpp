@@ -233,23 +233,16 @@ void MCGuideTestSelvane::WriteGrayBalance(ZtDocWriter& w, const Values& v) {
   w.SetOption("CellWidths", "150 80 80 80");
   w.BeginTable(4);
   for (const char* heading : {"Color", "Kelvin", "Chroma", "Gamma"}) w.TableCell(heading);
-  double sumGamma = 0;
-  int gammas = 0;
   for (int i = mBlackIndex; i <= mWhiteIndex && i < mTestColorCount; ++i) {
     const ZtVector xyz = mMeasuredColors.GetColVector(i);
     WriteGrayNameCell(w, i);
     w.TableCell(Number("%5.0f", ZtColorConversion(ZtSpace::Kelvin, xyz)[0]));
     w.TableCell(Number("%5.2f", cie.Convert(ZtSpace::LCh, xyz)[1]));
     double gamma = 0;
-    const bool between = i > mBlackIndex && i < mWhiteIndex;
     w.TableCell(GrayGamma(i, v, gamma) ? Number("%5.2f", gamma) : ZtString());
-    if (between) {
-      sumGamma += gamma;
-      ++gammas;
-    }
   }
   w.EndTable();
-  w.Text(Number("\nAverage Gamma = %5.2f\n", gammas > 0 ? sumGamma / gammas : 0.0));
+  w.Text("\n" + AverageGammaText(v) + "\n");
   w.Text("\n");
   w.RestoreState();
   w.NewPage(-1);

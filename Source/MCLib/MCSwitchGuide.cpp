@@ -459,11 +459,9 @@ void MCFendralProGuide::UpdateAboutInfo() {
     profile->ReadFile(file, ZtICCProfileBasic::kReadHeader);
     const ZtDate date = profile->GetDate();
     text += ZtString("Current Profile: ") + file.GetName() + "\n";
-    // The date as every other page and report writes it: 12:05 is not
-    // "12:5".
-    text += ZtFormat("Created: %04d-%02d-%02d %02d:%02d", date.Year(), date.Month(), date.Day(), date.Hour(),
-                     date.Minute())
-                .c_str();
+    // The date as every other page and report writes it; none for a
+    // profile without one.
+    if (!date.GetReportString().isEmpty()) text += ZtString("Created: ") + date.GetReportString();
   } catch (const ZtError&) {
     // A display without a readable profile shows no profile lines.
   }

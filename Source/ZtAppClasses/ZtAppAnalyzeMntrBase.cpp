@@ -389,11 +389,10 @@ void ZtAppAnalyzeMntrBase::UpdateMonitorInfo() {
   profile.ReadFile(profileSpec, kHeaderOnly);
   const ZtDate created = profile.GetDate();
   ZtString text = Translate("MonitorName: ") + name + "\n\n" + Translate("MonitorProfile: ") +
-                  profileSpec.GetName() + "\n" + Translate("Created: ") +
-                  ZtString(ZtFormat("%04d-%02d-%02d %02d:%02d", created.Year(), created.Month(),
-                                    created.Day(), created.Hour(), created.Minute())
-                               .c_str()) +
-                  "\n\n";
+                  profileSpec.GetName() + "\n";
+  // A profile without a date shows none.
+  if (!created.GetReportString().isEmpty()) text += Translate("Created: ") + created.GetReportString() + "\n";
+  text += "\n";
   unsigned char edid[256] = {};
   if (monitors.GetEDID(mMonitorIndex, edid))
     text += ZtGetEDIDName(edid) + "\n" + Translate("EDID-Serial: ") + ZtGetEDIDSerial(edid);

@@ -296,8 +296,8 @@ void ZtAppAnalyzeMntrBase::ReportDisplayRows(ZtDocWriter& writer, const ZtFileSp
   ZtICCProfileBasic profile;
   profile.ReadFile(profileSpec, kHeaderOnly);
   const ZtDate created = profile.GetDate();
-  // In the form of the report's own date above it.
-  row("Created:", Text(ZtFormat("%04d-%02d-%02d %02d:%02d", created.Year(), created.Month(), created.Day(),
-                                created.Hour(), created.Minute())));
+  // In the form of the report's own date above it; a profile without a
+  // date shows none.
+  if (!created.GetReportString().isEmpty()) row("Created:", created.GetReportString());
   row("Measurement device:", GetDeviceInfo());
 }

@@ -133,7 +133,7 @@ void ZtAppAnalyzeMntrWindow::BeginReport(ZtDocWriter& writer) {
   writer.Begin();
   writer.Headline(title + "\n");
   writer.Text(Translate("Date:") + " ");
-  writer.Text(ZtSystem::GetDate().GetString());
+  writer.Text(ZtSystem::GetDate().GetReportString());
   writer.Text("\n");
   writer.Text(Translate("Profile:") + " ");
   writer.Text(mProfileSpec.GetFullName());

@@ -187,7 +187,7 @@ void ZtAppDicomMntrTestWindow::ReportHeader(ZtDocWriter& writer) {
     writer.TableCell(Translate(label) + " ");
     writer.TableCell(value);
   };
-  row("Date:", ZtSystem::GetDate().GetString());
+  row("Date:", ZtSystem::GetDate().GetReportString());
   row("Report-Version:", GetTAVECVersionText());
   ZtMonitorMgr& monitors = *ZtMonitorMgr::Instance();
   ZtString name;

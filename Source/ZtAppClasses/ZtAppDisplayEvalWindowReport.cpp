@@ -494,7 +494,7 @@ void ZtAppDisplayEvalWindow::ReportHeader(ZtDocWriter& writer) {
   ZtMonitorMgr& monitors = *ZtMonitorMgr::Instance();
   ZtString name;
   monitors.GetName(mMonitorIndex, name);
-  row("Date:", now.GetString());
+  row("Date:", now.GetReportString());
   row("Report-Version:", GetTAVECVersionText());
   row("Monitor-Name:", name);
   ReportDisplayRows(writer, mProfileSpec);

@@ -46,6 +46,19 @@ ZtVector Spectrum(unsigned long type) {
   return EqualSpectrum(type, 0);
 }
 
+// Where Kim et al.'s cubic spline of the Planckian locus begins (kelvin).
+constexpr double kPlanckianSplineFrom = 1667;
+
+// The chromaticity of a black body's light by Kim et al.'s cubic spline of
+// the Planckian locus (1667 K to 25000 K, within about 0.0006 of Planck's
+// law through the 1931 observer).
+void PlanckianChromaticity(double t, double& x, double& y) {
+  const double t2 = t * t, t3 = t2 * t;
+  x = -0.2661239e9 / t3 - 0.2343589e6 / t2 + 0.8776956e3 / t + 0.179910;
+  y = t <= 2222 ? -1.1063814 * x * x * x - 1.34811020 * x * x + 2.18555832 * x - 0.20219683
+                : -0.9549476 * x * x * x - 1.37418593 * x * x + 2.09137015 * x - 0.16748867;
+}
+
 // D50XYZ over the raw D50 tristimulus values: makes D50 daylight through the
 // 2 degree observer give D50XYZ.
 const ZtVector& ScaleXYZ() {
@@ -92,6 +105,20 @@ ZtVector ZtSpectralConversion::Transmission2XYZ(const ZtVector& transmission, co
 
 ZtVector ZtSpectralConversion::Temperatur2XYZ(double temperature, const ZtMatrix& observer) {
   return Emission2XYZ(DaylightEmission(temperature, observer), observer);
+}
+
+ZtVector ZtSpectralConversion::KelvinWhite(double kelvin) {
+  double x = 0, y = 0;
+  if (kelvin >= DaylightT()[0]) {
+    DaylightChromaticity(kelvin, x, y);
+  } else if (kelvin >= kPlanckianSplineFrom) {
+    PlanckianChromaticity(kelvin, x, y);
+  } else {
+    ZtVector body = Emission2XYZ(BlackBodyEmission(kelvin, Observer2Deg()), Observer2Deg());
+    if (body[1] > 0) body *= 100 / body[1];
+    return body;
+  }
+  return ZtVector(3, XYZ, x / y * 100, 100.0, (1 - x - y) / y * 100);
 }
 
 double ZtSpectralConversion::XYZ2Temperature(const ZtVector& xyz, const ZtMatrix& /*observer*/) {

@@ -18,7 +18,18 @@ class ZtSpectralConversion {
                                 const ZtMatrix& observer);
   static ZtVector Transmission2XYZ(const ZtVector& transmission, const ZtVector& illuminant,
                                    const ZtMatrix& observer);
+  // The XYZ of the daylight spectrum of the temperature (DaylightEmission):
+  // the light of a named illuminant ("D65").
   static ZtVector Temperatur2XYZ(double temperature, const ZtMatrix& observer);
+  // The white a colour temperature names as a target ("6500 K"), Y = 100:
+  // CIE daylight of that correlated colour temperature by its chromaticity
+  // on the daylight locus (DaylightChromaticity; 6500 K: x 0.3128,
+  // y 0.3292) from 4000 K on, below a black body's light by its
+  // chromaticity on the Planckian locus (Kim et al.'s cubic spline, from
+  // 1667 K; below, the black body's spectrum). The one definition of a
+  // kelvin white: the calibrator aims at it, the reports and the
+  // evaluation measure against it. 0 K or less: zeros.
+  static ZtVector KelvinWhite(double kelvin);
   // Robertson's correlated colour temperature; 0 when there is none.
   static double XYZ2Temperature(const ZtVector& xyz, const ZtMatrix& observer);
   // A spectrum between 0 and D50 daylight whose raw tristimulus values (no

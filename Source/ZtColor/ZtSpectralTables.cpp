@@ -252,11 +252,10 @@ ZtVector TableVector(const double* values, int count) {
   return ZtVector(count, 0, values);
 }
 
-// The CIE daylight locus and factors for a temperature, to three decimals.
+// The CIE daylight factors for a temperature, to three decimals.
 void DaylightFactors(double T, double& m1, double& m2) {
-  const double x = T <= 7000 ? -4.6070e9 / (T * T * T) + 2.9678e6 / (T * T) + 0.09911e3 / T + 0.244063
-                             : -2.0064e9 / (T * T * T) + 1.9018e6 / (T * T) + 0.24748e3 / T + 0.237040;
-  const double y = -3.000 * x * x + 2.870 * x - 0.275;
+  double x = 0, y = 0;
+  DaylightChromaticity(T, x, y);
   const double M = 0.0241 + 0.2562 * x - 0.7341 * y;
   m1 = std::round((-1.3515 - 1.7703 * x + 5.9114 * y) / M * 1000) / 1000;
   m2 = std::round((0.0300 - 31.4424 * x + 30.0717 * y) / M * 1000) / 1000;
@@ -359,4 +358,11 @@ const ZtVector& DaylightM1() {
 
 const ZtVector& DaylightM2() {
   return Daylight().M2;
+}
+
+void DaylightChromaticity(double kelvin, double& x, double& y) {
+  const double T = kelvin;
+  x = T <= 7000 ? -4.6070e9 / (T * T * T) + 2.9678e6 / (T * T) + 0.09911e3 / T + 0.244063
+                : -2.0064e9 / (T * T * T) + 1.9018e6 / (T * T) + 0.24748e3 / T + 0.237040;
+  y = -3.000 * x * x + 2.870 * x - 0.275;
 }

@@ -28,5 +28,8 @@ const ZtVector& DaylightS2();
 const ZtVector& DaylightT();
 const ZtVector& DaylightM1();
 const ZtVector& DaylightM2();
+// The chromaticity x, y of CIE daylight of a correlated colour temperature
+// in kelvin: the CIE daylight locus, defined from 4000 K to 25000 K.
+void DaylightChromaticity(double kelvin, double& x, double& y);
 
 #endif

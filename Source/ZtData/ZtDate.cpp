@@ -102,6 +102,11 @@ ZtString ZtDate::GetString() const {
   return ToZt(ZtFormat("%d-%d-%d %02d:%02d:%02d", mYear, mMonth, mDay, mHour, mMinute, mSecond));
 }
 
+ZtString ZtDate::GetReportString() const {
+  if (mYear == 0) return ZtString();
+  return ToZt(ZtFormat("%04d-%02d-%02d %02d:%02d", mYear, mMonth, mDay, mHour, mMinute));
+}
+
 ZtString ZtDate::GetISOString() const {
   std::string text = ZtFormat("%04d-%02d-%02dT%02d:%02d:%02d", mYear, mMonth, mDay, mHour, mMinute, mSecond);
   if (mOffsetSign != 0) {

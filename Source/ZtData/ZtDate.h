@@ -47,8 +47,13 @@ class ZtDate {
   void Long2Date(long n);
   long SecondOfDay() const;
 
-  // "2012-12-13 14:05:09" (month and day without leading zeros).
+  // "2012-12-13 14:05:09" (month and day without leading zeros): the form
+  // of the logs and of the texts SetString reads back.
   ZtString GetString() const;
+  // "2012-12-13 14:05", the one form every report and page shows a date
+  // and time in; empty for no date (year 0, as ZtDate() and a profile
+  // header without a date read).
+  ZtString GetReportString() const;
   // "2012-12-13T14:05:09", then the offset when known ("Z", "+01:00").
   ZtString GetISOString() const;
   // "2012-12-13".

@@ -6,6 +6,7 @@
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
+#include "ZtColor/ZtSpectralConversion.h"
 #include "ZtDocWriters/ZtDocWriter.h"
 #include "ZtEval/ZtDeviceTestReport.h"
 
@@ -40,6 +41,13 @@ void WriteWhiteHead(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, const ZtDeviceTes
                      limit));
   }
   writer.Text("\n\n");
+}
+
+// The target's XYZ: a colour temperature names its kelvin white, the white
+// the calibrator aims at.
+ZtVector TargetXYZ(const ZtVector& target) {
+  if (target.GetType() == ZtSpace::Kelvin) return ZtSpectralConversion::KelvinWhite(target[0]);
+  return ZtColorConversion(ZtSpace::XYZ, target);
 }
 
 // The target white as the reader compares it with the run's other whites:
@@ -112,7 +120,7 @@ void ZtDeviceTestWhite::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode)
   const double kelvin = ZtCIEConversion(ZtSpace::Kelvin, white)[0];
   const ZtVector target = TargetWhite(mgr, kelvin);
 
-  ZtVector targetXYZ = ZtColorConversion(ZtSpace::XYZ, target);
+  ZtVector targetXYZ = TargetXYZ(target);
   targetXYZ *= luminance / targetXYZ[1];
   const ZtVector targetLab = mgr.CIETrafo()->Convert(ZtSpace::Lab, targetXYZ);
   const double deltaE = ZtColorDifference(GetColorDiffPolicy()).Delta(targetLab, WhiteLab());
@@ -126,7 +134,9 @@ void ZtDeviceTestWhite::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode)
   BeginValueTable(writer);
   Row(writer, "XYZ:", ZtEvalValues("%6.2f ", white), "");
   Row(writer, "XYZ (normalized):", ZtEvalValues("%6.2f ", whiteNorm), "");
-  Row(writer, "Luminance:", ZtEvalNumber("%5.1f", luminance), ZtEvalText("cd/m\xc2\xb2"));
+  // One blank into the column, where the rows above and below start their
+  // first figure, also at 100 cd/m² and above.
+  Row(writer, "Luminance:", " " + ZtEvalNumber("%.1f", luminance), ZtEvalText("cd/m\xc2\xb2"));
   Row(writer, "Correlated Color Temperature:", ZtEvalNumber("%5.0f", kelvin), ZtEvalText("Kelvin"));
   const bool kelvinTarget = target.GetType() == ZtSpace::Kelvin;
   Row(writer, "Assumed Target White Point:", TargetValue(target), kelvinTarget ? ZtEvalText("Kelvin") : "");

@@ -24,7 +24,7 @@ ZtVector ScaledToY(ZtVector colour, double y) {
 }
 
 ZtVector DaylightXYZ(int kelvin) {
-  return ZtSpectralConversion::Temperatur2XYZ(kelvin, Observer2Deg());
+  return ZtSpectralConversion::KelvinWhite(kelvin);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ void ReadRecordedWhite(const ZtString& text, ZtVector& white) {
     ZtVector values;
     values.SetString(text);
     if (values.GetDim() == 1) {
-      white = ZtSpectralConversion::Temperatur2XYZ(values[0], Observer2Deg());
+      white = ZtSpectralConversion::KelvinWhite(values[0]);
     } else if (values.GetDim() >= 3 && values[1] > 0) {
       white = ZtColorConversion(ZtSpace::XYZ, ZtString2ZtColor(ZtSpace::XYZ, text));
     }

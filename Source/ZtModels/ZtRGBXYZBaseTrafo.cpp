@@ -174,7 +174,7 @@ void ZtRGBXYZBaseTrafo::Scale2White(const ZtVector& white) {
 }
 
 void ZtRGBXYZBaseTrafo::Scale2White(double kelvin) {
-  Scale2White(ZtSpectralConversion::Temperatur2XYZ(kelvin, Observer2Deg()));
+  Scale2White(ZtSpectralConversion::KelvinWhite(kelvin));
 }
 
 void ZtRGBXYZBaseTrafo::SetWhiteRef(const ZtVector& white, int adaptation) {

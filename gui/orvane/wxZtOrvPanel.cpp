@@ -83,7 +83,7 @@ constexpr WhiteField kWhiteDefinitionFields[] = {{10074, 10075, MCTargets::kWhit
 ZtVector WhiteXYZOf(long mode, const ZtString& text) {
   ZtVector white;
   if (mode > 0) {
-    white = ZtSpectralConversion::Temperatur2XYZ(static_cast<double>(mode), Observer2Deg());
+    white = ZtSpectralConversion::KelvinWhite(static_cast<double>(mode));
   } else {
     ZtVector definition;
     definition.SetString(text);

@@ -44,7 +44,7 @@ using Message = zttest::DeviceHost::Message;
 
 // What a test profile carries beyond the display profile it is made from.
 struct ProfileSpec {
-  int ageDays = 100;
+  int ageDays = 100;  // below 0: a header without a date (every field 0)
   unsigned long creator = 0;
   bool leftDisplay = false;  // header manufacturer and model of display 0's EDID
   bool bentTable = false;    // a 'vcgt' whose green ends at 240, blue at 220
@@ -69,6 +69,7 @@ void WriteProfile(const std::string& path, const ProfileSpec& spec) {
   ZtICCProfileMntr profile;
   profile.ReadFile(ZtFileSpec(ZtString(kAdobeRGB)), ZtICCProfileBasic::kReadAll);
   profile.SetDate(DaysAgo(spec.ageDays));
+  if (spec.ageDays < 0) profile.Header()->date = icDateTimeNumber{};
   if (spec.creator) profile.Header()->creator = static_cast<icSignature>(spec.creator);
   if (spec.leftDisplay) {
     profile.Header()->manufacturer =
@@ -203,11 +204,25 @@ TEST_F(MCGuideSelectProfileTest, AProfileYoungerThan30DaysIsRecent) {
     const std::vector<Message> date = SentOf(MCSelectProfileDate);
     ASSERT_EQ(date.size(), 1u) << days;
     EXPECT_EQ(date[0].data, recent) << days;
+    // The date in the form of every report and page, 2026-12-16 12:00.
     const ZtDate made = DaysAgo(days);
     char text[32];
-    std::snprintf(text, sizeof text, "%02d.%02d.%d", made.Day(), made.Month(), made.Year());
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d 12:00", made.Year(), made.Month(), made.Day());
     EXPECT_EQ(date[0].text, text);
   }
+  (void)page;
+}
+
+// A profile whose header holds no date (every field 0) shows none, where it
+// showed "01.01.0", and, having no age, no reminder that it is old.
+TEST_F(MCGuideSelectProfileTest, AProfileWithoutADateShowsNoneAndNoAge) {
+  auto& page = Add(new MCGuideSelectProfile(*guide, guide->GetRefID()));
+  const std::string path = Profile("undated.icc", {.ageDays = -1, .info = {{"Gamma", "2.2"}}});
+  Send(MCSelectProfileSetProfile, -1, path);
+  const std::vector<Message> date = SentOf(MCSelectProfileDate);
+  ASSERT_EQ(date.size(), 1u);
+  EXPECT_EQ(date[0].text, "");
+  EXPECT_EQ(date[0].data, 1) << "no age, no reminder";
   (void)page;
 }
 

@@ -105,6 +105,8 @@ TEST_F(MCGuideSensorCalibrationTest, StoppingDuringARunLeavesItIncomplete) {
 
 TEST_F(MCGuideSensorCalibrationTest, TheWhiteRampGivesThreeEqualCurves) {
   guide->GetSettings().SetCurveParam(2.2);
+  // The display's own white, the colorants' (D50): no white to move to.
+  guide->GetSettings().SetWhiteMode(0);
   for (int adjustment : {0, 1}) {
     MCGuideSensorCalibration& page = Run<MCGuideSensorCalibration>(adjustment);
     ASSERT_TRUE(page.IsComplete());
@@ -216,7 +218,7 @@ TEST_F(MCGuideSensorCalibrationTest, TheAutomaticPageSetsThePhosphorIntensities)
 
 // Whole sensor guides: the run's last beat loads the page's curves into the
 // card (the guide has no calibration page of its own); with the white ramp
-// (type 10008) the three channels are equal.
+// (type 10008) and the display's own white the three channels are equal.
 class MCGuideSensorGuideTest : public zttest::QuietTest {};
 
 TEST_F(MCGuideSensorGuideTest, SensorGuidesLoadTheirCurvesIntoTheCard) {
@@ -227,6 +229,7 @@ TEST_F(MCGuideSensorGuideTest, SensorGuidesLoadTheirCurvesIntoTheCard) {
     guide->Init(type, 0);
     const long id = guide->GetRefID();
     guide->GetSettings().SetCurveParam(2.2);
+    guide->GetSettings().SetWhiteMode(0);
     zttest::GuideHost::Deliver(MCGoToPanel, id, MCCalibrationPanel);
     ASSERT_EQ(guide->GetPanel(guide->GetCurrentPanel())->GetOpenCmd(), MCCalibrationPanel);
     zttest::GuideHost::Deliver(MCAutoStartStop, id);

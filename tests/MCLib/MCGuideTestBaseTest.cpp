@@ -38,6 +38,7 @@
 #include "ZtICC/ZtICCTools.h"
 #include "ZtModels/ZtMonitorCalibrationSettings.h"
 #include "ZtSystem/ZtSystem.h"
+#include "support/ZtDisplayTestKit.h"
 #include "support/ZtEDIDBuilder.h"
 #include "support/ZtPdfTools.h"
 #include "support/ZtPixMapJpegTestKit.h"
@@ -393,7 +394,7 @@ TEST_F(MCGuideTestBaseTest, TargetsComeFromTheGuideUnlessTheProfileRecordsThem) 
     const char* whitepoint;
     double luminance;
     double kelvin;
-    double whiteY;  // 0: the unscaled black body
+    double whiteY;  // 0: the white at Y = 100
   };
   const Case cases[] = {
       {"6500 K", 0, 6500, 0}, {"5000 K", 160, 5000, 160}, {"95.0 100.0 108.9", 80, -1, 100}};
@@ -408,8 +409,8 @@ TEST_F(MCGuideTestBaseTest, TargetsComeFromTheGuideUnlessTheProfileRecordsThem) 
     EXPECT_DOUBLE_EQ(luminance, c.luminance) << c.whitepoint;
     if (c.kelvin > 0) {
       EXPECT_EQ(kelvin, c.kelvin);
-      ZtVector body = ZtSpectralConversion::Temperatur2XYZ(c.kelvin, Observer2Deg());
-      if (c.whiteY > 0) body *= c.whiteY / body[1];
+      // The kelvin white by its definition (the CIE daylight locus).
+      const ZtVector body = zttest::KelvinWhite(c.kelvin, c.whiteY > 0 ? c.whiteY : 100);
       for (int k = 0; k < 3; ++k) EXPECT_NEAR(white[k], body[k], 1e-9) << c.whitepoint;
     } else {
       EXPECT_NEAR(white[1], 100.0, 1e-12);
@@ -972,14 +973,14 @@ TEST_F(ReportTest, ATextWriterGetsNoGraphicsAndTheWideColumns) {
 TEST_F(ReportTest, AGrayNoBrighterThanBlackHasNoGammaAndCountsZero) {
   Probe<MCGuideTest>& page = Measured(MCGuideColorimeter);
   ZtMatrix xyz = page.GetMeasuredColors();
-  xyz.SetColVector(4, xyz.GetColVector(0));  // the 17 % gray as dark as black
+  xyz.SetColVector(5, xyz.GetColVector(0));  // the 25 % gray as dark as black
   page.SetMeasured(xyz);
   ZtDocWriterRecorder writer;
   page.WriteReport(writer);
   const std::string dump = Dump(writer, folder.Root());
-  // The row "17% heavy dark": name, temperature, chroma, then an empty
+  // The row "25% dark gray": name, temperature, chroma, then an empty
   // gamma cell.
-  const size_t row = dump.find("Text|17% heavy dark|");
+  const size_t row = dump.find("Text|25% dark gray|");
   ASSERT_NE(row, std::string::npos);
   std::istringstream lines(dump.substr(row));
   std::vector<std::string> texts;
@@ -989,13 +990,13 @@ TEST_F(ReportTest, AGrayNoBrighterThanBlackHasNoGammaAndCountsZero) {
   ASSERT_EQ(texts.size(), 4u);
   EXPECT_EQ(texts[3], "Text||||||");
   EXPECT_NE(texts[2], "Text||||||");
-  // Average gamma over the seven grays between black and white, one of
-  // them 0.
+  // Average gamma over the three grays from 20 % on (25, 50 and 75 %),
+  // one of them 0.
   const size_t average = dump.find("Text|\nAverage Gamma = ");
   ASSERT_NE(average, std::string::npos);
   const double shown = std::stod(dump.substr(average + 22, 5));
-  EXPECT_LT(shown, 2.0);
-  EXPECT_GT(shown, 1.2);
+  EXPECT_LT(shown, 1.6);
+  EXPECT_GT(shown, 1.3);
 }
 
 // The texts of the cells after the first Text cell holding label, in the
@@ -1035,8 +1036,7 @@ TEST_F(ReportTest, TheAssumedWhitesDistanceIsTheMeasuredWhites) {
   Probe<MCGuideTest>& page = Show<Probe<MCGuideTest>>(MCGuideAuto, false);
   Send(MCTestProfile, 0, ProfileWithInfo(kColordSRGB, "display.icc", nullptr));
   ZtMatrix xyz = DisplayOfTheProfile(page.GetTestColors(), 1.0);
-  ZtVector daylight = ZtSpectralConversion::Temperatur2XYZ(6500, Observer2Deg());
-  daylight *= 100 / daylight[1];
+  const ZtVector daylight = zttest::KelvinWhite(6500, 100);
   xyz.SetColVector(page.GetWhiteIndex(), daylight);
   page.SetMeasured(xyz);
   ZtDocWriterRecorder writer;
@@ -1219,13 +1219,12 @@ TEST_F(ReportFileTest, ThePdfReportNamesItsWhitesAndDifferenceAndPrintsNoFigureW
   ASSERT_EQ(std::sscanf(kelvinLine.c_str(), "Assumed Target White Point %lf Kelvin", &kelvin), 1) << text;
   ASSERT_EQ(std::sscanf(chromaticityLine.c_str(), "Assumed Target White Point (x y) %lf %lf", &x, &y), 2)
       << text;
-  // lcms2's CIE daylight of the temperature (its locus defined on the older
-  // radiation constant c2 = 1.4380); ours is summed over 10 nm bands of the
-  // observer.
+  // The kelvin white: CIE daylight of the temperature on the daylight
+  // locus, as lcms2 computes it, to the four decimals shown.
   cmsCIExyY daylight;
-  ASSERT_TRUE(cmsWhitePointFromTemp(&daylight, kelvin * 1.4388 / 1.4380));
-  EXPECT_NEAR(x, daylight.x, 0.0015) << kelvin << " K";
-  EXPECT_NEAR(y, daylight.y, 0.0015) << kelvin << " K";
+  ASSERT_TRUE(cmsWhitePointFromTemp(&daylight, kelvin));
+  EXPECT_NEAR(x, daylight.x, 0.00005) << kelvin << " K";
+  EXPECT_NEAR(y, daylight.y, 0.00005) << kelvin << " K";
   EXPECT_NE(distanceLine.find("dE76"), std::string::npos) << distanceLine;
   // "Average Gamma = 2.17": one blank between the sign and the figure.
   ASSERT_GT(gammaLine.size(), 16u) << text;

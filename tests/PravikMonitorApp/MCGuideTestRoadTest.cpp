@@ -11,9 +11,12 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,8 +28,12 @@
 #include "ZtDocWriters/ZtDocWriterRecorder.h"
 #include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtMonitorMgr.h"
+#include "support/ZtDeviceTestKit.h"
 #include "support/ZtFigures.h"
 #include "support/ZtMonitorAppRoad.h"
+#include "support/ZtPdfTools.h"
+#include "support/ZtPixMapJpegTestKit.h"
+#include "support/ZtRecordingOpener.h"
 #include "support/ZtSyntheticDisplay.h"
 #include "support/ZtTestKit.h"
 
@@ -37,7 +44,7 @@ using Road = zttest::MonitorAppRoad;
 
 class Guide : public MCGuide {
  public:
-  Guide() { mGuideType = MCGuideFendral; }
+  explicit Guide(int type = MCGuideFendral) { mGuideType = type; }
 };
 
 class Page : public MCGuideTest {
@@ -77,39 +84,73 @@ class MCGuideTestRoadTest : public zttest::QuietTest {
     env.Unset("DISPLAY");
     env.Unset("ZT_RESOURCES_DIR");
   }
+
+  // The realistic display calibrated and profiled by the application road;
+  // the saved profile's path.
+  std::string Calibrated() {
+    const Road road(home.Path("road"), ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
+    Road::Simulate(home.Path("home/data"), zttest::RoadDisplay::kRealistic, "");
+    const Road::Run run = road.Calibrate(2, "Validation road", 2);
+    EXPECT_TRUE(run.finished) << run.beats << " heartbeats";
+    EXPECT_TRUE(fs::exists(run.profilePath)) << run.profilePath;
+    return run.profilePath;
+  }
+
+  // The display through the card the run loaded.
+  static zttest::SyntheticDisplay ThroughTheCard() {
+    ZtMonitorMgr::Instance()->Init();
+    ZtGamma* gamma = ZtGamma::New();
+    gamma->SetMonitorIndex(0);
+    gamma->Get();
+    std::vector<unsigned short> card;
+    for (int c = 0; c < 3; ++c) {
+      for (int i = 0; i < 256; ++i) card.push_back(static_cast<unsigned short>(gamma->GetValue(c, i)));
+    }
+    gamma->Delete();
+    zttest::SyntheticDisplay display;
+    display.SetCardTable(card);
+    return display;
+  }
+
+  // The page of guide, testing profile, with its test colours measured on
+  // display; the measurements.
+  static ZtMatrix Measure(Page& page, const std::string& profile, const zttest::SyntheticDisplay& display) {
+    page.DoMessage(ZtMessage(MCTestProfile, page.GetRefID(), 0, zttest::Text(profile)));
+    const ZtMatrix rgb = page.GetTestColors();
+    ZtMatrix measured(3, rgb.Width(), ZtSpace::XYZ);
+    for (int i = 0; i < rgb.Width(); ++i) measured.SetColVector(i, display.Measure(rgb.GetColVector(i)));
+    page.SetMeasured(measured);
+    return measured;
+  }
+
+  // The page's PDF report, saved as the user saves it (opened by a
+  // recording xdg-open), as pdftotext lays it out.
+  std::string SavedReport(Page& page) {
+    zttest::RecordingOpener opener(home);
+    // The report's pictures: the shipped backgrounds, through the JPEG module.
+    env.Set("ZT_RESOURCES_DIR", zttest::ShippedResources());
+    const zttest::ScopedJpegModule jpeg;
+    const std::string path = home.Path("report.pdf");
+    const ZtError error = zttest::ErrorOf(
+        [&] { page.DoMessage(ZtMessage(MCTestSaveReport, page.GetRefID(), 0, zttest::Text(path))); });
+    EXPECT_EQ(error.GetErr(), 0u) << error.what();
+    return zttest::PdfToText(zttest::ReadFile(path)).out;
+  }
+
   zttest::ScopedEnv env;
   zttest::TempHome home;
 };
 
 TEST_F(MCGuideTestRoadTest, AValidationOfTheCalibratedDisplayGivesLcms2sFigures) {
-  const Road road(home.Path("road"), ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
-  Road::Simulate(home.Path("home/data"), zttest::RoadDisplay::kRealistic, "");
-  const Road::Run run = road.Calibrate(2, "Validation road", 2);
-  ASSERT_TRUE(run.finished) << run.beats << " heartbeats";
-  ASSERT_TRUE(fs::exists(run.profilePath)) << run.profilePath;
-
-  // The display through the card the run loaded.
-  ZtMonitorMgr::Instance()->Init();
-  ZtGamma* gamma = ZtGamma::New();
-  gamma->SetMonitorIndex(0);
-  gamma->Get();
-  std::vector<unsigned short> card;
-  for (int c = 0; c < 3; ++c) {
-    for (int i = 0; i < 256; ++i) card.push_back(static_cast<unsigned short>(gamma->GetValue(c, i)));
-  }
-  gamma->Delete();
-  zttest::SyntheticDisplay display;
-  display.SetCardTable(card);
-
+  const std::string profilePath = Calibrated();
+  ASSERT_FALSE(HasFailure());
+  const zttest::SyntheticDisplay display = ThroughTheCard();
   Guide* guide = new Guide();
   Page* page = new Page(*guide, guide->GetRefID());
-  page->DoMessage(ZtMessage(MCTestProfile, page->GetRefID(), 0, zttest::Text(run.profilePath)));
+  const ZtMatrix measured = Measure(*page, profilePath, display);
   const ZtMatrix rgb = page->GetTestColors();
   const int n = rgb.Width();
   ASSERT_EQ(n, 21);
-  ZtMatrix measured(3, n, ZtSpace::XYZ);
-  for (int i = 0; i < n; ++i) measured.SetColVector(i, display.Measure(rgb.GetColVector(i)));
-  page->SetMeasured(measured);
   ZtMatrix P, M, A;
   int adaptation = -1;
   double blackLuminance = 0;
@@ -118,7 +159,7 @@ TEST_F(MCGuideTestRoadTest, AValidationOfTheCalibratedDisplayGivesLcms2sFigures)
   ASSERT_EQ(adaptation, 2) << "the road's profile records Bradford";
 
   // lcms2 from the same measurements.
-  cmsHPROFILE profile = cmsOpenProfileFromFile(run.profilePath.c_str(), "r");
+  cmsHPROFILE profile = cmsOpenProfileFromFile(profilePath.c_str(), "r");
   ASSERT_NE(profile, nullptr);
   cmsHPROFILE xyzProfile = cmsCreateXYZProfile();
   cmsHTRANSFORM toXYZ = cmsCreateTransform(profile, TYPE_RGB_DBL, xyzProfile, TYPE_XYZ_DBL,
@@ -222,6 +263,129 @@ TEST_F(MCGuideTestRoadTest, AValidationOfTheCalibratedDisplayGivesLcms2sFigures)
   cmsDeleteTransform(toXYZ);
   cmsCloseProfile(xyzProfile);
   cmsCloseProfile(profile);
+  page->Delete();
+  guide->Delete();
+}
+
+// The gray balance of the saved PDF report, as pdftotext lays it out: each
+// gray's gamma is that of its level relative to the white's (the display
+// was calibrated to gamma 2.2 between its black and its white), recomputed
+// here from the measurements by its definition, ln((X + Y + Z - black's) /
+// (white's - black's)) / ln(level / 255); and the average gamma is that of
+// the grays from 20 % on, as the page says, where the shadows below it,
+// which the display's toe and the rounding of dark readings rule, do not
+// pull it down.
+TEST_F(MCGuideTestRoadTest, TheReportsGrayGammasAreThoseOfTheCalibratedCurve) {
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are not installed";
+  const std::string profilePath = Calibrated();
+  ASSERT_FALSE(HasFailure());
+  const zttest::SyntheticDisplay display = ThroughTheCard();
+  Guide* guide = new Guide();
+  Page* page = new Page(*guide, guide->GetRefID());
+  const ZtMatrix measured = Measure(*page, profilePath, display);
+  const std::string text = SavedReport(*page);
+  ASSERT_FALSE(HasFailure());
+
+  const ZtMatrix rgb = page->GetTestColors();
+  const int black = page->GetBlackIndex(), white = page->GetWhiteIndex();
+  const auto sum = [&](int i) { return measured(0, i) + measured(1, i) + measured(2, i); };
+  double sumFrom20 = 0;
+  int from20 = 0;
+  for (int i = black + 1; i < white; ++i) {
+    const std::string name = page->GetLongName(i).strip(" ").c_str();
+    // "25% dark gray   6512   0.12   2.20": the name, then kelvin, chroma and gamma.
+    std::string row;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line) && row.empty();) {
+      const size_t at = line.find_first_not_of(' ');
+      if (at != std::string::npos && line.compare(at, name.size() + 1, name + " ") == 0)
+        row = line.substr(at + name.size());
+    }
+    std::istringstream cells(row);
+    double kelvin = 0, chroma = 0, shown = 0;
+    ASSERT_TRUE(cells >> kelvin >> chroma >> shown) << name << ": " << row << "\n" << text;
+    const double level = rgb(0, i) / rgb(0, white);
+    const double gamma = std::log((sum(i) - sum(black)) / (sum(white) - sum(black))) / std::log(level);
+    EXPECT_NEAR(shown, gamma, 0.0051) << name;
+    // Below 17 % the calibration leaves the display's toe.
+    if (level >= 0.17) {
+      EXPECT_NEAR(shown, 2.2, 0.02) << name << ": the display was calibrated to gamma 2.2";
+    }
+    if (level >= 0.2) {
+      sumFrom20 += gamma;
+      ++from20;
+    }
+  }
+  ASSERT_EQ(from20, 3) << "25 %, 50 % and 75 %";
+  std::string average;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find("Average Gamma = ");
+    if (at != std::string::npos) average = line.substr(at + 16);
+  }
+  ASSERT_FALSE(average.empty()) << text;
+  EXPECT_NEAR(std::atof(average.c_str()), sumFrom20 / from20, 0.0051) << average;
+  EXPECT_NE(average.find("from 20 % on"), std::string::npos) << average;
+  page->Delete();
+  guide->Delete();
+}
+
+// The report's date in the one form every report and page shows a date and
+// time in, zero-padded to the minute (2026-12-16 07:54), as the profile's
+// creation stands on the display evaluation's report.
+TEST_F(MCGuideTestRoadTest, TheReportsDateHasTheOneFormOfDates) {
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are not installed";
+  const std::string profilePath = Calibrated();
+  ASSERT_FALSE(HasFailure());
+  Guide* guide = new Guide();
+  Page* page = new Page(*guide, guide->GetRefID());
+  Measure(*page, profilePath, ThroughTheCard());
+  const std::string text = SavedReport(*page);
+  std::string date;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line) && date.empty();) {
+    const size_t at = line.find("Date:");
+    if (at != std::string::npos) date = line.substr(line.find_first_not_of(' ', at + 5));
+  }
+  std::string form;
+  for (char c : date.substr(0, date.find_last_not_of(' ') + 1))
+    form += std::isdigit(static_cast<unsigned char>(c)) ? '9' : c;
+  EXPECT_EQ(form, "9999-99-99 99:99") << date << "\n" << text;
+  page->Delete();
+  guide->Delete();
+}
+
+// The report measures the white against the run's own target white: the
+// 6500 K white as its definition gives it (the CIE daylight locus, written
+// out in the kit), by its chromaticity, and its distance is the measured
+// white's ΔE76 from it at the white's luminance, recomputed here.
+TEST_F(MCGuideTestRoadTest, TheReportsTargetWhiteIsTheRunsTargetWhite) {
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are not installed";
+  const std::string profilePath = Calibrated();
+  ASSERT_FALSE(HasFailure());
+  const zttest::SyntheticDisplay display = ThroughTheCard();
+  // The program's own guide, whose report names the white it assumed.
+  Guide* guide = new Guide(MCGuideOrvane);
+  Page* page = new Page(*guide, guide->GetRefID());
+  const ZtMatrix measured = Measure(*page, profilePath, display);
+  const std::string text = SavedReport(*page);
+  double x = 0, y = 0, kelvin = 0, distance = -1;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find_first_not_of(' ');
+    if (at == std::string::npos) continue;
+    const std::string shown = line.substr(at);
+    std::sscanf(shown.c_str(), "Assumed Target White Point (x y) %lf %lf", &x, &y);
+    std::sscanf(shown.c_str(), "Assumed Target White Point %lf Kelvin", &kelvin);
+    std::sscanf(shown.c_str(), "Distance to assumed Target White Point %lf DeltaE-76", &distance);
+  }
+  ASSERT_EQ(kelvin, Road::kTargetKelvin) << text;
+  const ZtVector target = Road::TargetWhite();
+  EXPECT_NEAR(x, target[0] / target.Sum(), 0.00005) << text;
+  EXPECT_NEAR(y, target[1] / target.Sum(), 0.00005) << text;
+  const ZtVector white = measured.GetColVector(page->GetWhiteIndex());
+  const ZtVector scaled = target * (white[1] / target[1]);
+  EXPECT_NEAR(distance, zttest::DeltaE76(white, scaled, scaled), 0.05 + 1e-9) << text;
   page->Delete();
   guide->Delete();
 }

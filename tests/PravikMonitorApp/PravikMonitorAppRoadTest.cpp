@@ -134,9 +134,13 @@ TEST_F(PravikMonitorAppRoadTest, CalibratesProfilesAndInstallsThroughTheSixFunct
   const zttest::RoadPeerFigures peerFast = {133, 0.48, 0.24, 0.23};
   const zttest::RoadPeerFigures peerFine = {234, 0.34, 0.17, 0.23};
   const std::vector<RoadCase> cases = {
-      {RoadDisplay::kRealistic, 2, "", 2, 2.2, true, peerFast, 1.0, 0, 0.33, 0.05, 0.15},
-      {RoadDisplay::kRealistic, 1, "", 2, 2.2, true, peerFine, 1.3, 0.33, 0.33, 0.05, 0.15},
-      {RoadDisplay::kRealistic, 0, "", 4, 4.2, true, peerFine, 1.3, 0.33, 0.33, 0.05, 0.15},
+      // The white reaches the peer's now that the calibrator aims at the
+      // white the figures are measured against; at speed 2 the gray mean
+      // misses it by a hair (it moves by some hundredths with any change of
+      // the target, the calibrator stopping within half an RGB unit).
+      {RoadDisplay::kRealistic, 2, "", 2, 2.2, true, peerFast, 1.0, 0.25, 0, 0.05, 0.15},
+      {RoadDisplay::kRealistic, 1, "", 2, 2.2, true, peerFine, 1.3, 0.33, 0, 0.05, 0.15},
+      {RoadDisplay::kRealistic, 0, "", 4, 4.2, true, peerFine, 1.3, 0.33, 0, 0.05, 0.15},
       {RoadDisplay::kRealistic, 2, "  Noise = 0.002\n  NoiseSeed = 7\n", 2, 2.2, false, {}, 0, 0, 0, 0, 0},
       // sRGB.icc without a black, against the peer's figures there; the
       // white is held to 0.3 (no peer figure).

@@ -316,7 +316,7 @@ TEST_F(DicomWindowTest, ATextReportIsSavedWithTheHeaderAndOpened) {
       zttest::RunTool({"iconv", "-f", "MACINTOSH", "-t", "UTF-8", txt}, "", 60);
   ASSERT_EQ(decoded.exitCode, 0);
   for (const char* expected : {"DICOM Standard", "Report-Version: ", "v2.0.0", "EDID-Name: ", "Test Monitor",
-                               "EDID-Serial: ", "TM-0042", "Measurement device: ", "2009-10-23 14:05:33"})
+                               "EDID-Serial: ", "TM-0042", "Measurement device: ", "2009-10-23 14:05"})
     EXPECT_NE(decoded.out.find(expected), std::string::npos) << expected << "\n" << decoded.out;
   EXPECT_EQ(opener.Launches(), (std::vector<std::vector<std::string>>{{"file://" + txt}}));
   window->Delete();

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -1132,8 +1133,10 @@ TEST_F(EvalRunTest, ARunInEachModeEndsWithFourteenGradesAndTheInformationBox) {
     EXPECT_EQ(DataOf(ZtMntrTestProgress).back(), 1000);
     EXPECT_EQ(Enabled(ZtMntrTestSave).back(), "1");
     EXPECT_FALSE(Sent(ZtMntrTestReportHtml).empty());
-    // The simulated sRGB display is an ideal one: white, gray and profile pass.
-    EXPECT_EQ(GradeOf(10), "1.00") << mode;
+    // The simulated sRGB display is an ideal one: white, gray and profile
+    // pass; its white, D65, lies a little off the 6500 K daylight white
+    // (x 0.3127 y 0.3290 against x 0.3128 y 0.3292).
+    EXPECT_GE(std::atof(GradeOf(10).c_str()), 0.99) << mode;
     window->Delete();
   }
 }

@@ -243,6 +243,35 @@ TEST(ZtSpectralConversionTest, CorrelatedColourTemperature) {
   EXPECT_NEAR(S::XYZ2Temperature(S::Temperatur2XYZ(5000, o), o), 5000, 15);
 }
 
+// A target's colour temperature names CIE daylight of that temperature by
+// its chromaticity on the daylight locus, as lcms2 computes it, on Y = 100
+// (6500 K: x 0.3128, y 0.3292, where the daylight spectrum D65 gives
+// x 0.3127, y 0.3290); below the locus's 4000 K a black body's light, on
+// the Planckian locus (Planck's law through the 1931 observer: 2000 K at
+// x 0.5267, y 0.4133; illuminant A, 2856 K, at x 0.4476, y 0.4074; 3000 K
+// at x 0.4369, y 0.4041).
+TEST(ZtSpectralConversionTest, AKelvinWhiteIsDaylightOnTheLocus) {
+  for (double t : {4000.0, 5000.0, 5500.0, 6500.0, 6504.0, 7000.0, 7001.0, 9300.0, 25000.0}) {
+    const ZtVector white = S::KelvinWhite(t);
+    cmsCIExyY daylight;
+    ASSERT_TRUE(cmsWhitePointFromTemp(&daylight, t));
+    EXPECT_EQ(white.GetType(), XYZ);
+    EXPECT_NEAR(white[1], 100, 1e-9) << t;
+    EXPECT_NEAR(white[0] / white.Sum(), daylight.x, 1e-9) << t;
+    EXPECT_NEAR(white[1] / white.Sum(), daylight.y, 1e-9) << t;
+  }
+  const struct {
+    double kelvin, x, y;
+  } bodies[] = {{2000, 0.5267, 0.4133}, {2856, 0.4476, 0.4074}, {3000, 0.4369, 0.4041}};
+  for (const auto& b : bodies) {
+    const ZtVector body = S::KelvinWhite(b.kelvin);
+    EXPECT_NEAR(body[1], 100, 1e-9) << b.kelvin;
+    EXPECT_NEAR(body[0] / body.Sum(), b.x, 0.0007) << b.kelvin;
+    EXPECT_NEAR(body[1] / body.Sum(), b.y, 0.0007) << b.kelvin;
+  }
+  EXPECT_EQ(S::KelvinWhite(0).Sum(), 0);
+}
+
 TEST(ZtSpectralConversionTest, SpectrumFromXYZ) {
   const ZtMatrix& o = Observer2Deg();
   const ZtVector raw = o * D50Emission();

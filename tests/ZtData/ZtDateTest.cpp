@@ -55,6 +55,17 @@ TEST(ZtDateTest, TextForms) {
   EXPECT_EQ(ZtDate(2012, 12, 13, 14, 5, 9).GetShortString(), "MMNOFJ");
 }
 
+// What reports and pages show: zero-padded to the minute, the seconds left
+// out; nothing for no date (year 0: ZtDate() and a profile header without a
+// date).
+TEST(ZtDateTest, TheReportFormIsPaddedToTheMinuteAndEmptyWithoutADate) {
+  EXPECT_EQ(ZtDate(2027, 1, 5, 9, 3, 15).GetReportString(), "2027-01-05 09:03");
+  EXPECT_EQ(ZtDate(2026, 12, 16, 21, 26, 59).GetReportString(), "2026-12-16 21:26");
+  EXPECT_EQ(ZtDate(999, 1, 1, 0, 0, 0).GetReportString(), "0999-01-01 00:00");
+  EXPECT_EQ(ZtDate().GetReportString(), "");
+  EXPECT_EQ(ZtDate(0, 0, 0, 12, 30, 0).GetReportString(), "");
+}
+
 TEST(ZtDateTest, SetStringReadsSixFiveOrThreeNumbers) {
   struct Case {
     const char* text;

@@ -1552,8 +1552,7 @@ TEST_F(MainJobTest, TheToneValuesChartHasItsScaleAndLegend) {
 
 // One name for each thing and the SI symbol of the luminance's unit, in
 // every format: White Point, Black Point, Gamut Volume, ECI-RGB v2.0,
-// cd/m², the evaluation's method by the name its verdict gives it; the
-// profile's creation in the form of the report's own date.
+// cd/m², the evaluation's method by the name its verdict gives it.
 TEST_F(MainJobTest, EachThingHasOneNameAndTheLuminanceItsSymbol) {
   for (const auto& [format, lines] : job->lines) {
     SCOPED_TRACE(format);
@@ -1565,19 +1564,34 @@ TEST_F(MainJobTest, EachThingHasOneNameAndTheLuminanceItsSymbol) {
       EXPECT_EQ(all.compare(at, 12, "ECI-RGB v2.0"), 0) << all.substr(at, 20);
     EXPECT_NE(all.find("cd/m\xc2\xb2"), std::string::npos);
   }
-  std::string date, created;
-  for (const std::string& line : Road::Section(job->text, "Basics")) {
-    if (line.rfind("Date:", 0) == 0) date = line.substr(line.find_first_not_of(' ', 5));
-    if (line.rfind("Created:", 0) == 0) created = line.substr(line.find_first_not_of(' ', 8));
-  }
-  // "2026-12-16 07:54:29" and "2026-12-16 07:54".
-  const auto form = [](const std::string& text) {
-    std::string shape;
-    for (char c : text) shape += std::isdigit(static_cast<unsigned char>(c)) ? '9' : c;
-    return shape;
+}
+
+// The report's date and the profile's creation in one form in every format,
+// "2026-12-16 07:54", as the page header's day "2026-12-16" and every other
+// report and page show a date: zero-padded, to the minute.
+TEST_F(MainJobTest, EveryDateHasOneFormInEveryFormat) {
+  const auto shape = [](const std::string& text) {
+    std::string form;
+    for (char c : text) form += std::isdigit(static_cast<unsigned char>(c)) ? '9' : c;
+    return form;
   };
-  EXPECT_EQ(form(date), "9999-99-99 99:99:99") << date;
-  EXPECT_EQ(form(created), "9999-99-99 99:99") << created;
+  for (const auto& [format, lines] : job->lines) {
+    SCOPED_TRACE(format);
+    std::map<std::string, std::string> dates;
+    for (const std::string& line : lines) {
+      const std::vector<std::string> words = WordsOf(line);
+      if (words.empty()) continue;
+      std::string label = words[0];
+      if (!label.empty() && label.back() == ':') label.pop_back();
+      if (label != "Date" && label != "Created") continue;
+      std::string value;
+      for (size_t i = 1; i < words.size(); ++i) value += (i > 1 ? " " : "") + words[i];
+      dates[label] = value;
+    }
+    ASSERT_EQ(dates.size(), 2u) << "the report's date and the profile's creation";
+    for (const auto& [label, value] : dates)
+      EXPECT_EQ(shape(value), "9999-99-99 99:99") << label << ": " << value;
+  }
 }
 
 // The text report: the target white in whole Kelvin in the column of the
@@ -1618,6 +1632,60 @@ TEST_F(MainJobTest, TheTextReportsWhiteSectionsAndToneValuesReadCleanly) {
   }
   EXPECT_NE(job->text.find("\nTone values = 92"), std::string::npos);
   EXPECT_EQ(job->text.find("=  "), std::string::npos);
+}
+
+// The run's profile figures beside lcms2's are of the same readings: the
+// report's ΔE2000 mean and maximum over the verification chart (one
+// decimal) are lcms2's from the readings the evaluation took, within the
+// report's rounding and the two engines' small difference; the report's
+// list of readings, rounded to two decimals, would move the dark patches'
+// figure by up to 0.3.
+TEST_F(MainJobTest, TheRunsProfileFiguresAndLcms2sAreOfTheSameReadings) {
+  std::vector<double> figures;
+  for (const std::string& l : LinesOf(job->evaluation.out)) {
+    if (l.find("dE2000 mean / maximum") == std::string::npos) continue;
+    std::string line = l;
+    for (char& c : line)
+      if (c == '/' || c == '(' || c == ')' || c == ':' || c == ',') c = ' ';
+    for (const std::string& word : WordsOf(line))
+      if (IsNumber(word)) figures.push_back(std::atof(word.c_str()));
+  }
+  ASSERT_EQ(figures.size(), 4u) << job->evaluation.out;
+  // The report's mean and maximum, then lcms2's.
+  EXPECT_NEAR(figures[0], figures[2], 0.05 + 0.01) << "mean\n" << job->evaluation.out;
+  EXPECT_NEAR(figures[1], figures[3], 0.05 + 0.01) << "maximum\n" << job->evaluation.out;
+}
+
+// One 6500 K white: the calibration's run prints its white's ΔE2000
+// against the target white as the kit computes it from its definition (the
+// CIE daylight locus), and every format of the evaluation's report assesses
+// the white against that same white, by the same chromaticity, at the same
+// distance (one decimal there; the two differ only by the white's
+// lightness, which the report's distance leaves out).
+TEST_F(MainJobTest, TheRunAndTheReportsMeasureTheWhiteAgainstOneWhite) {
+  double x = 0, y = 0, tx = 0, ty = 0, e = -1;
+  for (const std::string& l : LinesOf(job->calibration.out))
+    std::sscanf(l.c_str(), " white x %lf y %lf to the target white x %lf y %lf, dE2000 %lf", &x, &y, &tx, &ty,
+                &e);
+  ASSERT_GE(e, 0) << job->calibration.out;
+  for (const auto& [format, lines] : job->lines) {
+    SCOPED_TRACE(format);
+    std::vector<double> chromaticity;
+    for (const std::string& line : lines) {
+      if (line.find("Assumed Target White Point (x y)") == std::string::npos) continue;
+      for (const std::string& word : WordsOf(line.substr(line.find("(x y)") + 5)))
+        if (IsNumber(word)) chromaticity.push_back(std::atof(word.c_str()));
+    }
+    ASSERT_EQ(chromaticity.size(), 2u);
+    EXPECT_NEAR(chromaticity[0], tx, 0.00005);
+    EXPECT_NEAR(chromaticity[1], ty, 0.00005);
+  }
+  double distance = -1;
+  for (const std::string& line : LinesOf(job->text))
+    if (line.rfind("Distance to assumed Target White Point (dE2000):", 0) == 0)
+      std::sscanf(line.c_str() + line.find(':') + 1, "%lf", &distance);
+  ASSERT_GE(distance, 0) << job->text;
+  EXPECT_NEAR(distance, e, 0.05 + 0.03) << "the report's distance and the run's dE2000";
 }
 
 // The calibration's run names the whites of the white's ΔE2000: the

@@ -70,7 +70,7 @@ TEST(ZtDeviceTestWhiteTest, DistanceToTheAssumedTargetAgainstLcms2) {
   EXPECT_NEAR(y, daylight.Y / sum, 0.0005);
   const int luminance = run.log.IndexOf("cell:Luminance:");
   ASSERT_GE(luminance, 0) << all;
-  EXPECT_EQ(run.log.calls[luminance + 1], "cell:110.0");
+  EXPECT_EQ(run.log.calls[luminance + 1], "cell: 110.0");
   EXPECT_EQ(run.log.calls[luminance + 2], "cell:cd/m\xc2\xb2");
   // The colour temperature as lcms2 finds it, to the kelvin.
   const int at = run.log.IndexOf("cell:Correlated Color Temperature:");

@@ -6,6 +6,7 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtColor/ZtSpectralConversion.h"
+#include "support/ZtDisplayTestKit.h"
 #include "support/ZtMathTestKit.h"
 #include "support/ZtTestKit.h"
 
@@ -18,8 +19,9 @@ ZtVector XYZ(double x, double y, double z) {
   return ZtVector(3, ZtSpace::XYZ, x, y, z);
 }
 
+// A colour temperature's white by its definition (the CIE daylight locus).
 ZtVector Daylight(double kelvin) {
-  return ZtSpectralConversion::Temperatur2XYZ(kelvin, Observer2Deg());
+  return zttest::KelvinWhite(kelvin, 100);
 }
 
 TEST_F(ZtMonitorCalibrationSettingsTest, Defaults) {

@@ -68,10 +68,9 @@ Targets TargetsOf(const ZtICCProfile& profile) {
   return t;
 }
 
+// A colour temperature's white by its definition (the CIE daylight locus).
 ZtVector Daylight(double kelvin, double y) {
-  ZtVector w = ZtSpectralConversion::Temperatur2XYZ(kelvin, Observer2Deg());
-  w *= y / w[1];
-  return w;
+  return zttest::KelvinWhite(kelvin, y);
 }
 
 TEST(ZtGetMntrTargetValuesTest, WithoutInfoTheProfileDecides) {

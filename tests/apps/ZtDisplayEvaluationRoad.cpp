@@ -4,7 +4,8 @@
 // headless through its six entry functions, in mode 1 (FograCert) with the
 // installed profile, writes the PDF, HTML, text and XML reports and prints
 // their paths, the verdict, the profile test's ΔE2000 mean and maximum
-// over the verification chart (lcms2's from the same readings beside them),
+// over the verification chart as the report gives them (lcms2's from the
+// same readings, unrounded, beside them),
 // every grade the verdict takes and each grade that failed with the
 // criteria that the report shows beyond their limits.
 // The reports are not opened: a recording xdg-open stands first on PATH.
@@ -81,13 +82,15 @@ int main(int argc, char** argv) {
     if (line.rfind("Profile:", 0) == 0 && profile.empty())
       profile = line.substr(line.find_first_not_of(' ', 8));
   const auto [mean, maximum] = Road::ProfileFiguresOf(text);
-  const auto [lcmsMean, lcmsMaximum] =
-      Road::Lcms2ProfileDeltaE2000(Road::ReadingsOf(text), profile, road.Chart());
+  // From the readings themselves: those the report lists are rounded to two
+  // decimals, which alone moves the dark patches' ΔE2000 by up to 0.3.
+  const auto [lcmsMean, lcmsMaximum] = Road::Lcms2ProfileDeltaE2000(
+      Road::ChartReadAgain(ZT_VIRTUAL_DEVICE_PLUGIN, road.Chart()), profile, road.Chart());
   std::printf("Verdict: %s\n", Verdict(text).c_str());
   std::printf("Profile %s\n  against the display on the verification chart (%s):\n", profile.c_str(),
               "MonitorRGB-Test.txt");
-  std::printf("  %-40s %.1f / %.1f   (lcms2 from the same readings: %.3f / %.3f)\n", "dE2000 mean / maximum",
-              mean, maximum, lcmsMean, lcmsMaximum);
+  std::printf("  %-40s %.1f / %.1f   (lcms2 from the same readings, unrounded: %.3f / %.3f)\n",
+              "dE2000 mean / maximum, the report's", mean, maximum, lcmsMean, lcmsMaximum);
   // Every grade the verdict takes, then what failed and why.
   std::printf(
       "  grades: White Point %s, Gray Balance %s, Profile Quality %s, Soft Proof Quality %s (each passes "

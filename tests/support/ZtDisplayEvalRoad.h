@@ -15,10 +15,12 @@
 //
 // The caller points HOME and the XDG folders at a private place and leaves
 // DISPLAY unset; Simulate writes the displays and AssignProfiles records
-// each display's profile where the library looks for it. Lcms2Profile
-// recomputes the profile test's ΔE2000 mean and maximum from the readings
-// a text report lists and the display's profile, for the figures;
-// FailuresOf reads which grades a text report failed and why.
+// each display's profile where the library looks for it.
+// Lcms2ProfileDeltaE2000 recomputes the profile test's ΔE2000 mean and
+// maximum from readings and the display's profile, for the figures: the
+// readings a text report lists (rounded to two decimals), or those the
+// evaluation took, read again unrounded (ChartReadAgain); FailuresOf reads
+// which grades a text report failed and why.
 
 #include <lcms2.h>
 #include <time.h>
@@ -42,6 +44,7 @@
 #include "support/ZtDisplayTestKit.h"
 #include "support/ZtGuiStandIn.h"
 #include "support/ZtTestKit.h"
+#include "support/ZtVirtualDeviceReader.h"
 
 namespace zttest {
 
@@ -247,6 +250,31 @@ class DisplayEvalRoad {
       failures.push_back({grade, FailedCriteria(report, grade)});
     }
     return failures;
+  }
+
+  // The verification chart's patches and the white read again on display 0
+  // through the Virtual Device loaded in this process (plugin, its path):
+  // after an evaluation, the readings it took, unrounded, by RGB. Empty when
+  // the chart or the device does not load.
+  static Readings ChartReadAgain(const std::string& plugin, const std::string& chart) {
+    Readings readings;
+    const VirtualDeviceReader device(plugin);
+    cmsHANDLE it8 = cmsIT8LoadFromFile(nullptr, chart.c_str());
+    if (!it8 || !device.Device()) {
+      if (it8) cmsIT8Free(it8);
+      return readings;
+    }
+    const auto read = [&](const std::array<int, 3>& rgb) {
+      readings.emplace(rgb, device.Read(ZtVector(3, ZtSpace::RGB, rgb[0], rgb[1], rgb[2])));
+    };
+    read({255, 255, 255});
+    const int n = static_cast<int>(cmsIT8GetPropertyDbl(it8, "NUMBER_OF_SETS"));
+    for (int i = 0; i < n; ++i)
+      read({static_cast<int>(cmsIT8GetDataRowColDbl(it8, i, 1)),
+            static_cast<int>(cmsIT8GetDataRowColDbl(it8, i, 2)),
+            static_cast<int>(cmsIT8GetDataRowColDbl(it8, i, 3))});
+    cmsIT8Free(it8);
+    return readings;
   }
 
   // lcms2's ΔE2000 mean and maximum over the verification chart's colours,

@@ -4,8 +4,9 @@
 // Displays that lcms2 plays for tests and benchmarks of display models:
 // matrix/TRC profiles, the device-RGB-to-XYZ transform through one, colord's
 // sRGB display (colord-data's profile, read at test time) with an absolute
-// white and black, and colord's display chart. Free of GoogleTest, so that
-// benchmarks can use it too.
+// white and black, and colord's display chart; and the white a colour
+// temperature names, from its definition (KelvinXY). Free of GoogleTest,
+// so that benchmarks can use it too.
 
 #include <lcms2.h>
 
@@ -117,6 +118,30 @@ inline cmsCIELab LabRelativeTo(const ZtVector& xyz, const ZtVector& white) {
 }
 
 // CIEDE2000 (lcms2) of two absolute colours relative to a white.
+// The chromaticity of the white a colour temperature names: CIE daylight
+// (the D illuminants' locus, CIE 15: x from the temperature,
+// y = -3.000 x² + 2.870 x - 0.275) from 4000 K on, where daylight is
+// defined, and a black body's light (the Planckian locus, Kim et al.'s
+// cubic spline of it) below. 6500 K: x 0.3128, y 0.3292.
+inline std::array<double, 2> KelvinXY(double kelvin) {
+  const double t = kelvin, t2 = t * t, t3 = t2 * t;
+  if (t < 4000) {
+    const double x = -0.2661239e9 / t3 - 0.2343589e6 / t2 + 0.8776956e3 / t + 0.179910;
+    const double y = t <= 2222 ? -1.1063814 * x * x * x - 1.34811020 * x * x + 2.18555832 * x - 0.20219683
+                               : -0.9549476 * x * x * x - 1.37418593 * x * x + 2.09137015 * x - 0.16748867;
+    return {x, y};
+  }
+  const double x = t <= 7000 ? -4.6070e9 / t3 + 2.9678e6 / t2 + 0.09911e3 / t + 0.244063
+                             : -2.0064e9 / t3 + 1.9018e6 / t2 + 0.24748e3 / t + 0.237040;
+  return {x, -3.0 * x * x + 2.870 * x - 0.275};
+}
+
+// That white at luminance Y, XYZ.
+inline ZtVector KelvinWhite(double kelvin, double Y) {
+  const auto [x, y] = KelvinXY(kelvin);
+  return ZtVector(3, ZtSpace::XYZ, x / y * Y, Y, (1 - x - y) / y * Y);
+}
+
 inline double DeltaE2000(const ZtVector& a, const ZtVector& b, const ZtVector& white) {
   const cmsCIELab la = LabRelativeTo(a, white), lb = LabRelativeTo(b, white);
   return cmsCIE2000DeltaE(&la, &lb, 1, 1, 1);

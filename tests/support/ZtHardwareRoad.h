@@ -28,17 +28,14 @@
 
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorType.h"
-#include "ZtDevices/ZtApplicationStruct.h"
-#include "ZtDevices/ZtMeasDevice.h"
-#include "ZtIO/ZtDebugStreamOutput.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtVector.h"
 #include "ZtSystem/ZtMonitorSimulation.h"
-#include "ZtTools/ZtModuleMgr.h"
 #include "support/ZtDisplayTestKit.h"
 #include "support/ZtEDIDBuilder.h"
 #include "support/ZtGuiStandIn.h"
 #include "support/ZtMonitorAppRoad.h"
+#include "support/ZtVirtualDeviceReader.h"
 
 namespace zttest {
 
@@ -137,18 +134,8 @@ class HardwareRoad {
   // this process.
   Figures Measure() const {
     Figures f;
-    ApplicationStruct record{2, nullptr, nullptr, nullptr};
-    record.debugStream = ZtGetDebugOutputImpl();
-    ZtModuleMgr::SetApplicationStruct(&record);
-    ZtModuleMgr::Instance()->LoadLibrary(ZtFileSpec(ZtString(mVirtualDevice.c_str())));
-    auto* device = static_cast<ZtMeasDevice*>(ZtModuleMgr::Instance()->CreateObj("Virtual Device"));
-    if (device) {
-      device->Open();
-      Fill(*device, f);
-      ZtModuleMgr::Instance()->DeleteObj("Virtual Device", device);
-    }
-    ZtModuleMgr::DeleteInstance();
-    ZtModuleMgr::SetApplicationStruct(nullptr);
+    const VirtualDeviceReader reader(mVirtualDevice);
+    if (reader.Device()) Fill(reader, f);
     return f;
   }
 
@@ -213,15 +200,11 @@ class HardwareRoad {
     if (gui.AppDeInit() != 0) result.alerts.push_back("AppDeInit failed");
   }
 
-  static ZtVector Read(ZtMeasDevice& device, double level) {
-    ZtVector rgb(3, ZtSpace::RGB, level, level, level);
-    device.Measure(rgb);
-    ZtVector xyz;
-    device.GetData(xyz);
-    return xyz;
+  static ZtVector Read(const VirtualDeviceReader& device, double level) {
+    return device.Read(ZtVector(3, ZtSpace::RGB, level, level, level));
   }
 
-  static void Fill(ZtMeasDevice& device, Figures& f) {
+  static void Fill(const VirtualDeviceReader& device, Figures& f) {
     const ZtVector targetWhite = MonitorAppRoad::TargetWhite();
     const ZtVector black(3, ZtSpace::XYZ, 0.0, 0.0, 0.0);
     const ZtVector white = Read(device, 255);

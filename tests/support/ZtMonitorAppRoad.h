@@ -19,7 +19,8 @@
 // DISPLAY unset. The figures come from the tests' own model of the display
 // (support/ZtSyntheticDisplay.h, or lcms2 over sRGB.icc) through the video-card
 // table the run loaded, against targets computed here from their
-// definition: the 6500 K white of CIE daylight (lcms2) at 100 cd/m², the
+// definition: the 6500 K white of CIE daylight (its chromaticity on the
+// daylight locus, KelvinXY of support/ZtDisplayTestKit.h) at 100 cd/m², the
 // black at that white's chromaticity at the display's own black level, and
 // between them the gamma 2.2 curve, XYZ(g) = black + (white - black) x
 // (g / 255)^2.2; Lab relative to the target white, ΔE2000 by lcms2. The
@@ -371,13 +372,9 @@ class MonitorAppRoad {
     return result;
   }
 
-  // The target white: CIE daylight of the target temperature (lcms2) at the
-  // target luminance.
-  static ZtVector TargetWhite() {
-    cmsCIExyY xyY;
-    cmsWhitePointFromTemp(&xyY, kTargetKelvin);
-    return FromChromaticity(xyY.x, xyY.y, kTargetLuminance);
-  }
+  // The target white: the white of the target temperature (KelvinXY) at
+  // the target luminance.
+  static ZtVector TargetWhite() { return zttest::KelvinWhite(kTargetKelvin, kTargetLuminance); }
 
   // The target of a gray level on a display of that native black: the black
   // at the target white's chromaticity at the native black's level (least
@@ -512,22 +509,9 @@ class MonitorAppRoad {
     return ZtVector(3, ZtSpace::XYZ, 0.9642 * f(fx), f(fy), 0.8249 * f(fz));
   }
 
-  // The chromaticity of a white given by its temperature: CIE daylight
-  // (the D illuminants' formula) from 4000 K on, where daylight is defined,
-  // and a black body's light (the Planckian locus, Kim et al.'s cubic
-  // spline of it) below.
-  static std::array<double, 2> KelvinXY(double kelvin) {
-    const double t = kelvin, t2 = t * t, t3 = t2 * t;
-    if (t < 4000) {
-      const double x = -0.2661239e9 / t3 - 0.2343589e6 / t2 + 0.8776956e3 / t + 0.179910;
-      const double y = t <= 2222 ? -1.1063814 * x * x * x - 1.34811020 * x * x + 2.18555832 * x - 0.20219683
-                                 : -0.9549476 * x * x * x - 1.37418593 * x * x + 2.09137015 * x - 0.16748867;
-      return {x, y};
-    }
-    const double x = t <= 7000 ? -4.6070e9 / t3 + 2.9678e6 / t2 + 0.09911e3 / t + 0.244063
-                               : -2.0064e9 / t3 + 1.9018e6 / t2 + 0.24748e3 / t + 0.237040;
-    return {x, -3.0 * x * x + 2.870 * x - 0.275};
-  }
+  // The chromaticity of a white given by its temperature: the kit's one
+  // definition (support/ZtDisplayTestKit.h).
+  static std::array<double, 2> KelvinXY(double kelvin) { return zttest::KelvinXY(kelvin); }
 
   // The part of the way from black to white a gray level (0..1) lies at:
   // a gamma, L* (CIE lightness proportional to the level), the sRGB curve,
