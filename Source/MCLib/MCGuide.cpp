@@ -386,6 +386,7 @@ bool MCGuide::CalcCalibration(ZtColorLinearization& curves) {
 void MCGuide::DoCalibration() {
   ZtColorLinearization curves(ZtSpace::RGB);
   if (!CalcCalibration(curves)) return;
+  mCalibratedSettings = mSettings;
   mRecord.SetCalibrationBase(curves, false);
   LoadInForce();
 }
@@ -393,8 +394,14 @@ void MCGuide::DoCalibration() {
 void MCGuide::TakeNewCalibration() {
   ZtColorLinearization curves(ZtSpace::RGB);
   if (!CalcCalibration(curves)) return;
+  mCalibratedSettings = mSettings;
   mRecord.SetCalibrationBase(curves, true);
   LoadInForce();
+}
+
+const ZtMonitorCalibrationSettings& MCGuide::GetCalibratedSettings() const {
+  const bool calibrated = mRecord.GetBaseKind() == MCCalibrationRecord::Base::kCalibration;
+  return calibrated && mCalibratedSettings ? *mCalibratedSettings : mSettings;
 }
 
 void MCGuide::LoadInForce() {

@@ -2,6 +2,7 @@
 #define MCLIB_MCGUIDE_H
 
 #include <memory>
+#include <optional>
 
 #include "MCLib/MCCalibrationRecord.h"
 #include "ZtAppClasses/ZtAppMeasDevice.h"
@@ -138,6 +139,11 @@ class MCGuide : public ZtCommObject {
   ZtGenericMonitorDevice* GetGenericMonitorDevice(bool create = true);
 
   ZtMonitorCalibrationSettings& GetSettings() { return mSettings; }
+  // The settings the table in force was computed for, while it is a
+  // calibration of this run: its targets, which a profile saved from it
+  // records and is named by, whatever was typed since. The guide's settings
+  // as they are otherwise.
+  const ZtMonitorCalibrationSettings& GetCalibratedSettings() const;
   MCCalibrationRecord& GetRecord() { return mRecord; }
   const MCCalibrationRecord& GetRecord() const { return mRecord; }
   MonitorCalibrator& GetCalibrator() { return mCalibrator; }
@@ -184,6 +190,8 @@ class MCGuide : public ZtCommObject {
   MCGuideCalibrationPanel* mCalibrationPanel = nullptr;
   MCGuideSettings* mSettingsPanel = nullptr;
   ZtMonitorCalibrationSettings mSettings;
+  // The settings of the record's calibration base when it was computed.
+  std::optional<ZtMonitorCalibrationSettings> mCalibratedSettings;
   MCCalibrationRecord mRecord;
   long mSentWork = -1;
   MonitorCalibrator mCalibrator;

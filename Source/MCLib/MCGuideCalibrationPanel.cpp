@@ -7,6 +7,8 @@
 
 #include "MCLib/MCCalibrationBase.h"
 #include "MCLib/MCGuide.h"
+#include "MCLib/MCGuideSaveProfile.h"
+#include "MCLib/MCTargets.h"
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtCIETrafo.h"
@@ -21,6 +23,7 @@
 #include "ZtIO/ZtProgress.h"
 #include "ZtMath/ZtVector.h"
 #include "ZtModels/ZtMonitorCalibrationSettings.h"
+#include "ZtModels/ZtTargetLimits.h"
 #include "ZtSystem/ZtICCServices.h"
 
 namespace {
@@ -219,8 +222,30 @@ void MCGuideCalibrationPanel::DoMessage(const ZtMessage& message) {
 
 void MCGuideCalibrationPanel::Activate() {
   MCGuideMeasPanelBase::Activate();
+  SendRecordedTargets();
   SendStatus(28, "");
   SendToGUI(MCAutoProgress, 0, ZtString());
+}
+
+void MCGuideCalibrationPanel::SendRecordedTargets() {
+  MCGuide& guide = GetGuide();
+  if (guide.GetCalibrationMode() != kZtCalibrationProfileOnly) {
+    SendToGUI(MCAutoRecordedTarget, 0, ZtString());
+    return;
+  }
+  MCGuideSaveProfile* save = nullptr;
+  for (int i = 0; i < guide.GetPanelCount() && !save; ++i) save = ZtCastTo<MCGuideSaveProfile>(guide.GetPanel(i));
+  // Nothing measured yet: no values to show as the profile's.
+  const bool measured = save && guide.GetCalibrator().IsValid();
+  const ZtMonitorCalibrationSettings recorded = measured ? save->RecordedTargets() : guide.GetSettings();
+  const auto shown = [measured](const std::string& text) { return ZtString(measured ? text.c_str() : "-"); };
+  SendToGUI(MCAutoRecordedTarget, MCSettingsGamma,
+            shown(MCTargets::NumberText(recorded.GetCurveParam()).c_str()));
+  SendToGUI(MCAutoRecordedTarget, MCSettingsKelvin, shown(std::to_string(recorded.GetWhiteMode()) + " K"));
+  SendToGUI(MCAutoRecordedTarget, MCSettingsLuminance,
+            shown(ZtTargetLimits::LuminanceText(recorded.GetLuminance())));
+  SendToGUI(MCAutoRecordedTarget, MCSettingsBlackLuminance,
+            shown(ZtTargetLimits::BlackLuminanceText(recorded.GetBlackXYZ()[1])));
 }
 
 // --- Running ------------------------------------------------------------------------------------
@@ -332,6 +357,7 @@ void MCGuideCalibrationPanel::ReportSuccess() {
                               ? MCMissedTargets(GetGuide().GetSettings(), reached, reachedBlack)
                               : ZtString();
   if (profileOnly) {
+    SendRecordedTargets();
     SendStatus(297,
                "The display was measured for its profile; the video card's tables were left as they were.");
   } else if (missed.isEmpty()) {

@@ -82,6 +82,10 @@ class MCGuideCalibrationPanel : public MCGuideMeasPanelBase {
   void StartDebugCapture();
   void EndDebugCapture();
   void ReportSuccess();
+  // While profiling only, what a profile made now records for the GUI
+  // page's Information (MCAutoRecordedTarget), not the targets, which
+  // profiling does not aim at; otherwise that the page shows the targets.
+  void SendRecordedTargets();
 
   MCCalibrationBase* mCalibrator = nullptr;
   ZtBuffer* mDebugCapture = nullptr;

@@ -313,7 +313,9 @@ ZtString MCGuideSaveProfile::WhitepointText(const ZtMonitorCalibrationSettings& 
 }
 
 ZtMonitorCalibrationSettings MCGuideSaveProfile::RecordedTargets() {
-  ZtMonitorCalibrationSettings targets = mGuide.GetSettings();
+  // The targets the calibration in force was made for, not those typed
+  // since: the profile holds that calibration.
+  ZtMonitorCalibrationSettings targets = mGuide.GetCalibratedSettings();
   if (mGuide.GetCalibrationMode() != kZtCalibrationProfileOnly) return targets;
   const ZtVector white = CalibratedWhite();
   if (white.GetDim() != 3) return targets;

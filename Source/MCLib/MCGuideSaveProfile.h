@@ -65,6 +65,13 @@ class MCGuideSaveProfile : public MCGuidePanel {
   // profile name is a plain file name there, whatever separators it holds.
   ZtFileSpec GetProfileSpec(long location) const;
 
+  // The targets the profile records and is named after: the calibration's;
+  // after profiling only (the card left as it was), what was measured
+  // instead of targets that were not used: the white's correlated colour
+  // temperature and luminance, the gamma of the 50 % gray and the display's
+  // own black.
+  ZtMonitorCalibrationSettings RecordedTargets();
+
   ZtString GetProfileName() const { return mProfileName; }
   int GetProfileType() const { return mProfileType; }
   int GetChromaticAdaptation() const { return mChromaticAdaptation; }
@@ -72,12 +79,6 @@ class MCGuideSaveProfile : public MCGuidePanel {
   ZtString GetCopyright() const { return mCopyright; }
 
  protected:
-  // The targets the profile records and is named after: the calibration's;
-  // after profiling only (the card left as it was), what was measured
-  // instead of targets that were not used: the white's correlated colour
-  // temperature and luminance, the gamma of the 50 % gray and the display's
-  // own black.
-  ZtMonitorCalibrationSettings RecordedTargets();
   // The white the record names: the target white, except for the display's
   // native white (white mode 0), which has no value of its own among the
   // targets: then the white the calibrated display shows, as measured.

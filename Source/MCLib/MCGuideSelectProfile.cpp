@@ -12,6 +12,7 @@
 #include "MCLib/MCLightBoxLevel.h"
 #include "MCLib/MCProfileInForce.h"
 #include "MCLib/ZtAppProgress.h"
+#include "ZtAppClasses/ZtApplication.h"
 #include "ZtAppClasses/ZtErrorAlert.h"
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtColor/ZtColorType.h"
@@ -84,6 +85,54 @@ void ReadWhole(const ZtFileSpec& file) {
   ZtICCProfileBasic profile;
   profile.ReadFile(file, ZtICCProfileBasic::kReadAll);
 }
+
+bool HoldsCardTable(const ZtFileSpec& file) {
+  ZtICCProfileBasic profile;
+  profile.ReadFile(file, ZtICCProfileBasic::kReadAll);
+  return profile.GetTag(static_cast<icTagSignature>(ZtICCSig("vcgt")), false) != nullptr;
+}
+
+bool HoldsLightBoxLevel(const ZtFileSpec& file) {
+  ZtICCProfile profile;
+  profile.ReadFile(file, ZtICCProfileBasic::kReadAll);
+  return MCLightBoxLevel::ReadFrom(profile).IsSet();
+}
+
+ZtString Translated(const char* text, const ZtString& argument) {
+  if (ZtApplication* application = ZtApplication::Instance())
+    return application->TranslateWithArgs(ZtString(text), argument, ZtString());
+  return ZtString(text).replace("%1", argument);
+}
+
+// What activating a profile replaces of what is in force, said before it
+// does as quitting says it: each a sentence, and the question.
+constexpr struct {
+  long work;
+  const char* text;
+} kReplacedWork[] = {
+    {MCCalibrationRecord::kCalibration,
+     "The calibration is not saved in a profile: activating a profile replaces it (Save Profile keeps it)."},
+    {MCCalibrationRecord::kFinetuning,
+     "The finetuning is not saved in a profile: activating a profile replaces it (Save Profile keeps it)."},
+    {MCCalibrationRecord::kWhiteAdjustment,
+     "The Edit Whitepoint correction is not taken over: activating a profile takes it back."},
+    {MCCalibrationRecord::kLightBoxLevel,
+     "The light-box level is not saved in a profile: this profile sets the light box to the level it holds "
+     "(Save to Profile keeps yours)."},
+};
+constexpr const char* kActivateAnyway = "Do you really want to activate %1?";
+constexpr const char* kNotActivated = "Nothing was activated: the display keeps what is in force.";
+
+// What the activation did, for the information line.
+constexpr const char* kNowWithTable =
+    "The display's profile is now %1, with its calibration in the video card.";
+constexpr const char* kNowLinear =
+    "The display's profile is now %1; it holds no calibration, so the video card was made linear.";
+constexpr const char* kNowCardKept =
+    "The display's profile is now %1; its calibration could not be loaded, so the video card keeps the table "
+    "it had.";
+constexpr const char* kTargetsTaken = "The targets are now the profile's: %1.";
+constexpr const char* kBoardRestored = "The display's controller board holds the calibration of %1 again.";
 
 // A 'vcgt' table that is no calibration (every entry 0, a channel that
 // falls) would turn the display black or its ramp over: refused in words,
@@ -274,22 +323,49 @@ void MCGuideSelectProfile::DoProfileSelection(long index, const ZtString& name) 
   SendToGUI(MCSelectProfileDate, remind ? 0 : 1, shown);
 }
 
+bool MCGuideSelectProfile::MayReplaceWhatIsInForce(const ZtFileSpec& file) {
+  long lost = mGuide.GetRecord().GetWork() & MCCalibrationRecord::kLostAtQuit;
+  // A light-box level is replaced only by a profile that holds one.
+  if (mGuide.GetGuideType() != MCGuideOrvane || !HoldsLightBoxLevel(file))
+    lost &= ~MCCalibrationRecord::kLightBoxLevel;
+  if (lost == 0) return true;
+  std::string question;
+  for (const auto& replaced : kReplacedWork) {
+    if (!(lost & replaced.work)) continue;
+    question += Translated(replaced.text, ZtString()).c_str();
+    question += " ";
+  }
+  question += Translated(kActivateAnyway, file.GetName()).c_str();
+  ZtMessageCollector answers;
+  // No is the default answer, as for quitting: Return keeps what is in force.
+  CallUI(
+      ZtMessage(ZtTranslationString, 0, ZtQuestionDefaultNo, ZtString(question.c_str()), answers.GetRefID()));
+  // Only a yes goes on: a box closed without an answer keeps it.
+  const bool yes = answers.GetCount() > 0 && answers.GetMessage(answers.GetCount() - 1).GetData() == 1;
+  if (!yes) SendToGUI(ZtInfoBox, 0, Translated(kNotActivated, ZtString()));
+  return yes;
+}
+
 void MCGuideSelectProfile::SelectProfile(long index, const ZtString& name) {
   ZtAppProgress progress(GetRefID(), MCSelectProfileProgress);
   MCGuideCalibrationPanel* calibration = mGuide.GetCalibrationPanel();
   const long display = mGuide.GetMonitorIndex();
+  const ZtFileSpec file = name.isEmpty() ? ZtFileSpec() : FileOf(index, name);
+  const MCTargets before = mGuide.GetRecord().Targets();
+  ZtString said;
   if (!name.isEmpty() && calibration) {
     // Read whole before anything is installed: a damaged or removed profile
     // changes nothing.
-    const ZtFileSpec file = FileOf(index, name);
     if (IsRemoved(file)) {
       ZT_THROW_FILE(
           ZtErr::FileNotOpen,
           "The profile's file was removed or moved since the list was shown: nothing was activated.",
           file.GetFullName().c_str());
     }
-    ReadWhole(file);
+    const bool holdsTable = HoldsCardTable(file);
     RefuseDamagedCalibration(file);
+    // Only a profile that can be used is asked about.
+    if (!MayReplaceWhatIsInForce(file)) return;
     // A note of an earlier assignment is not this activation's.
     ZtMonitorMgr::Instance()->TakeProfileNote(static_cast<int>(display));
     calibration->SetMonitorProfile(file, &progress);
@@ -297,13 +373,16 @@ void MCGuideSelectProfile::SelectProfile(long index, const ZtString& name) {
     // colour management would): the card takes the activated profile's
     // table, a linear one for a profile without a calibration, so that the
     // old table does not stay under a profile that does not describe it.
+    bool loaded = true;
     try {
       ZtLoadIndexedProfileCalibration(ZtMonitorMgr::GetIndexedMonitorProfile(display), display);
     } catch (...) {
       // The display keeps the table it has.
+      loaded = false;
     }
+    said = Translated(!loaded ? kNowCardKept : holdsTable ? kNowWithTable : kNowLinear, file.GetName());
     const ZtString missing = MCKeepProfileInForce(display);
-    if (!missing.isEmpty()) SendToGUI(ZtInfoBox, 0, missing);
+    if (!missing.isEmpty()) said += ZtString(" ") + missing;
   } else {
     // Nothing activated: the card takes the table of the display's profile.
     try {
@@ -319,18 +398,24 @@ void MCGuideSelectProfile::SelectProfile(long index, const ZtString& name) {
   } catch (...) {
     // A display whose card cannot be read keeps the record as it was.
   }
+  // The targets page reads the file itself, by its full path: a name
+  // alone it finds only among the profiles it listed when it was last
+  // shown, which would leave the targets of a profile saved since.
   try {
-    CallApp(ZtMessage(MCSettingsSetRefProfile, GetRefID(), 2, name, 0));
+    CallApp(ZtMessage(MCSettingsSetRefProfile, GetRefID(), 2, name.isEmpty() ? name : file.GetFullName(), 0));
   } catch (...) {
     // A guide without a targets page has no receiver.
   }
   if (mGuide.GetGuideType() == MCGuideOrvane) {
     try {
-      SetLightBoxFromProfile(FileOf(index, name));
+      SetLightBoxFromProfile(file);
     } catch (...) {
       // The light box is an extra; the profile is active without it.
     }
   }
+  const ZtString changes = mGuide.GetRecord().Targets().ChangesFrom(before);
+  if (!changes.isEmpty()) said += ZtString(said.isEmpty() ? "" : " ") + Translated(kTargetsTaken, changes);
+  if (!said.isEmpty()) SendToGUI(ZtInfoBox, 0, said);
 }
 
 void MCGuideSelectProfile::SetLightBoxFromProfile(const ZtFileSpec& file) {
@@ -357,6 +442,7 @@ void MCGuideRemoteSelectProfile::SelectProfile(long index, const ZtString& name)
   board->SetCalibrationMode();
   board->SetBrightness(stored.brightness);
   board->SetRGBCalibration(stored.curves, &progress);
+  SendToGUI(ZtInfoBox, 0, Translated(kBoardRestored, FileOf(index, name).GetName()));
 }
 
 // --- Reminder page -----------------------------------------------------------------------------

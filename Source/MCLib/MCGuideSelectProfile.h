@@ -44,8 +44,10 @@ class MCGuideSelectProfile : public MCGuidePanel {
   // Activates the profile of the entry (index < 0: name is a full path).
   // The profile is read whole first: a damaged one raises its read error
   // and nothing changes; a removed one raises "ZtFileNotOpen" saying that
-  // its file was removed. The card then holds the activated profile's
-  // calibration, a linear table for a profile without one.
+  // its file was removed. What would be lost of what is in force is asked
+  // first. The card then holds the activated profile's calibration, a
+  // linear table for a profile without one, the targets are those the
+  // profile holds, and the information line says what changed.
   virtual void SelectProfile(long index, const ZtString& name);
   // Shows the profile's targets (10444 lines) and its date and age (10445);
   // the targets become the guide's. A damaged profile (also a file that is
@@ -80,6 +82,11 @@ class MCGuideSelectProfile : public MCGuidePanel {
 
  private:
   void SetLightBoxFromProfile(const ZtFileSpec& file);
+  // Whether activating the profile may replace what is in force: true when
+  // nothing would be lost that no profile holds (the record's work, as
+  // quitting would lose it), else the user's answer to the question that
+  // says what would be; No keeps everything and says so.
+  bool MayReplaceWhatIsInForce(const ZtFileSpec& file);
 
   std::set<std::string> mReportedDamage;
 };

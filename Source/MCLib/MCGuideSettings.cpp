@@ -94,17 +94,6 @@ ZtString Text(const std::string& s) {
   return ZtString(s.c_str());
 }
 
-// A profile's black as the profile pages show it: to the thousandth (a
-// measured black is 0.488, not 0.4880236564204097), trailing zeros gone.
-ZtString ProfileBlackText(double black) {
-  std::string text = ZtFormatNumber("%.3f", black);
-  if (text.find('.') != std::string::npos) {
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-  }
-  return ZtString(text.c_str());
-}
-
 }  // namespace
 
 // --- Construction -----------------------------------------------------------------------------
@@ -250,7 +239,8 @@ void MCGuideSettings::ShowBlackLuminance() {
   // profile pages, as its luminance to the hundredth.
   const double black = mTargets->blackLuminance;
   const bool asIs = HoldsGuideTargets() || black < 0 || !std::isfinite(black);
-  SendToGUI(MCSettingsBlackLuminance, 0, asIs ? mTargets->BlackText() : ProfileBlackText(black));
+  SendToGUI(MCSettingsBlackLuminance, 0,
+            asIs ? mTargets->BlackText() : Text(ZtTargetLimits::BlackLuminanceText(black)));
 }
 
 void MCGuideSettings::SetParam(const ZtString& text) {

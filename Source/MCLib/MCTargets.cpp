@@ -399,6 +399,64 @@ ZtString MCTargets::BlackText() const {
   return blackLuminance < 0 ? ZtString("-1") : NumberText(blackLuminance);
 }
 
+namespace {
+
+std::string ShownToneCurve(int code) {
+  switch (code) {
+    case 0:
+    case -2:
+      return "L*";
+    case -1:
+      return "auto";
+    case -4:
+      return "sRGB";
+    case -12:
+      return "DICOM";
+    case -14:
+      return "HDTV";
+    default:
+      return code > 0 ? MCTargets::NumberText(code / 1000.0).c_str() : std::to_string(code);
+  }
+}
+
+std::string ShownWhite(const MCTargets& t) {
+  if (t.whiteMode > 0) return std::to_string(t.whiteMode) + " K";
+  if (t.whiteMode == 0) return "the display's own";
+  const char* form = t.whiteMode == -1 ? "x y " : t.whiteMode == -2 ? "X Y Z " : "L* a* b* ";
+  return form + std::string(t.WhiteDefText().c_str());
+}
+
+std::string ShownLuminance(const MCTargets& t) {
+  if (t.relative) return MCTargets::NumberText(t.brightness * 100).c_str() + std::string(" % of the maximum");
+  return ZtTargetLimits::LuminanceText(t.luminance) + " cd/m\xc2\xb2";
+}
+
+std::string ShownBlack(const MCTargets& t) {
+  if (t.blackLuminance < 0) return "the display's lowest";
+  return ZtTargetLimits::BlackLuminanceText(t.blackLuminance) + " cd/m\xc2\xb2";
+}
+
+}  // namespace
+
+ZtString MCTargets::ChangesFrom(const MCTargets& before) const {
+  const struct {
+    const char* name;
+    std::string (*shown)(const MCTargets&);
+  } kShown[] = {{"gamma", [](const MCTargets& t) { return ShownToneCurve(t.toneCurve); }},
+                {"white", ShownWhite},
+                {"luminance", ShownLuminance},
+                {"black", ShownBlack}};
+  std::string changes;
+  for (const auto& target : kShown) {
+    const std::string now = target.shown(*this);
+    const std::string was = target.shown(before);
+    if (now == was) continue;
+    if (!changes.empty()) changes += ", ";
+    changes += std::string(target.name) + " " + now + " (was " + was + ")";
+  }
+  return ZtString(changes.c_str());
+}
+
 bool MCTargets::operator==(const MCTargets& other) const {
   return whiteMode == other.whiteMode && SameVector(whiteDef, other.whiteDef) &&
          toneCurve == other.toneCurve && brightness == other.brightness && luminance == other.luminance &&

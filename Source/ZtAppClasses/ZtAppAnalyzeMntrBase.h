@@ -66,7 +66,7 @@ class ZtAppAnalyzeMntrBase : public ZtAppMntrTestWindowEx {
   void GenerateReport(ZtDocWriter& writer);
   void ReportUniformity(ZtDocWriter& writer);
   // 1000 to the GUI with the uniformity's largest deviations, once taken.
-  void SayUniformityResult();
+  virtual void SayUniformityResult();
   void ReportAmbient(ZtDocWriter& writer);
   // The rows of a report's "Basics" table that follow the display's name:
   // EDID name and serial (when the EDID is readable), the profile, its

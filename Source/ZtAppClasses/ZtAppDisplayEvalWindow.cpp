@@ -498,6 +498,17 @@ void ZtAppDisplayEvalWindow::DoMessage(const ZtMessage& message) {
 // --- The guide's variant -------------------------------------------------------------------
 
 long ZtAppDisplayEval4MCGuideWindow::CallUI(const ZtMessage& message) {
-  if (message.GetCmd() == ZtInfoBox) return 0;
+  if (message.GetCmd() == ZtInfoBox && !mSayingUniformity) return 0;
   return ZtCommObject::CallUI(message);
+}
+
+void ZtAppDisplayEval4MCGuideWindow::SayUniformityResult() {
+  // Without it the page's line would keep the measuring window's last
+  // words ("Measuring device connected!") once the window has closed.
+  struct Saying {
+    bool& flag;
+    explicit Saying(bool& f) : flag(f) { flag = true; }
+    ~Saying() { flag = false; }
+  } saying(mSayingUniformity);
+  ZtAppDisplayEvalWindow::SayUniformityResult();
 }

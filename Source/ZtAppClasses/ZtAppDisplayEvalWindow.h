@@ -154,7 +154,8 @@ class ZtAppDisplayEvalWindow : public ZtAppAnalyzeMntrBase, public ZtDocWriterCa
   double mVerdictBoxBottom = -1;
 };
 
-// The window inside a page of the calibration guide: no information boxes.
+// The window inside a page of the calibration guide: no information boxes
+// but the uniformity's result, the page's only word of that measurement.
 class ZtAppDisplayEval4MCGuideWindow : public ZtAppDisplayEvalWindow {
   ZT_DECLARE_CAST(ZtAppDisplayEval4MCGuideWindow, ZtAppDisplayEvalWindow)
 
@@ -162,6 +163,10 @@ class ZtAppDisplayEval4MCGuideWindow : public ZtAppDisplayEvalWindow {
   ZtAppDisplayEval4MCGuideWindow() = default;
 
   long CallUI(const ZtMessage& message) override;
+  void SayUniformityResult() override;
+
+ private:
+  bool mSayingUniformity = false;
 };
 
 #endif

@@ -362,7 +362,9 @@ void ZtApplication::WriteSupportData(const ZtString& path) {
   unsigned long size = 0;
   const char* bytes = encoded.GetBuffer(&size);
   ZtFileSpec file(path);
-  file.SetType(kZtFileTypeText);
+  // A text file's name is written as chosen (the GUI names the file it
+  // asked for); another is given the text type's extension.
+  if (file.GetType() != kZtFileTypeText) file.SetType(kZtFileTypeText);
   ZtFile out(file, kZtWriteAccess);
   out.Write(bytes, size, nullptr);
   out.Close();

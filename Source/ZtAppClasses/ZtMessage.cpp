@@ -151,6 +151,7 @@ constexpr MessageName kMessageNames[] = {
     {10183, "MCAutoStartStop"},
     {10184, "MCAutoProgress"},
     {10185, "MCAutoSuccess"},
+    {10186, "MCAutoRecordedTarget"},
     {10201, "MCSetProfileNameXXX"},
     {10202, "MCProfileName"},
     {10203, "MCSaveProfile"},

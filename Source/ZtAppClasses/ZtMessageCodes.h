@@ -209,6 +209,11 @@ inline constexpr long MCAutoColor = 10182;
 inline constexpr long MCAutoStartStop = 10183;
 inline constexpr long MCAutoProgress = 10184;
 inline constexpr long MCAutoSuccess = 10185;
+// to GUI: while profiling, what a profile made now records, for the page's
+// Information: data the target's message (MCSettingsGamma, MCSettingsKelvin,
+// MCSettingsLuminance, MCSettingsBlackLuminance), text its value as shown
+// ("-" before a measurement); data 0: the page shows the targets again.
+inline constexpr long MCAutoRecordedTarget = 10186;
 inline constexpr long MCSaveProfilePanel = 10200;
 inline constexpr long MCProfileName = 10202;
 inline constexpr long MCSaveProfile = 10203;

@@ -46,6 +46,14 @@ std::string ZtTargetLimits::LuminanceText(double luminance) {
   return text;
 }
 
+std::string ZtTargetLimits::BlackLuminanceText(double black) {
+  std::string text = ZtFormatNumber("%.3f", black);
+  if (text.find('.') == std::string::npos) return text;
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text;
+}
+
 double ZtTargetLimits::ClampBlackLuminance(double black) {
   return std::min(black, kMaxBlackLuminance);
 }

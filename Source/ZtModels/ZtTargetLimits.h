@@ -39,6 +39,10 @@ class ZtTargetLimits {
   // "79.82", "20.5"; never cut to a whole number. "-" for one that is not
   // finite.
   static std::string LuminanceText(double luminance);
+  // A black luminance (cd/m2) as a profile holds it, to the thousandth (a
+  // measured black is 0.488, not 0.4880236564204097), without trailing
+  // zeros.
+  static std::string BlackLuminanceText(double black);
 
   // Whether the chromaticity lies inside the spectral locus (closed by the
   // purple line); a point on it is light of one wavelength, no white.

@@ -9,6 +9,8 @@
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -115,7 +117,61 @@ wxFileDialog& ZtwxFileChooser(bool save, const ZtString& request, wxWindow* pare
   } else {
     dialog.wxFileDialogBase::SetFilename(wxString());
   }
+  if (save) {
+    const wxString wildcard = dialog.GetWildcard();
+    ZtwxToolkit::RenameWithFilter(&dialog, [wildcard](const std::string& name, int filter) {
+      return ZtwxNameForFilter(name, wildcard, filter);
+    });
+  }
   return dialog;
+}
+
+namespace {
+
+// The extensions of each filter of a wildcard ("PDF (*.pdf)|*.pdf|…"), in
+// order; none for a filter whose patterns are not of the form "*.ext".
+std::vector<std::vector<std::string>> FilterExtensions(const wxString& wildcard) {
+  std::vector<std::vector<std::string>> filters;
+  const std::vector<ZtString> parts = ZtwxSplitFields(wxStringToZtString(wildcard), "|");
+  for (size_t i = 1; i < parts.size(); i += 2) {
+    std::vector<std::string> extensions;
+    for (const ZtString& pattern : ZtwxSplitFields(parts[i], ";")) {
+      const std::string p = pattern.c_str();
+      if (p.size() > 2 && p.compare(0, 2, "*.") == 0 && p.find_first_of("*?[", 2) == std::string::npos)
+        extensions.push_back(p.substr(2));
+    }
+    filters.push_back(extensions);
+  }
+  return filters;
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool AmongIgnoringCase(const std::string& word, const std::vector<std::string>& words) {
+  return std::any_of(words.begin(), words.end(), [&](const std::string& w) { return SameIgnoringCase(word, w); });
+}
+
+}  // namespace
+
+std::string ZtwxNameForFilter(const std::string& name, const wxString& wildcard, int filter) {
+  const std::vector<std::vector<std::string>> filters = FilterExtensions(wildcard);
+  if (filter < 0 || static_cast<size_t>(filter) >= filters.size()) return name;
+  const std::vector<std::string>& chosen = filters[static_cast<size_t>(filter)];
+  const size_t start = name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1;
+  if (chosen.empty() || start == name.size()) return name;
+  // A point that starts the name (a hidden file's) begins no extension.
+  const size_t dot = name.rfind('.');
+  const bool hasDot = dot != std::string::npos && dot > start;
+  const std::string extension = hasDot ? name.substr(dot + 1) : std::string();
+  if (hasDot && AmongIgnoringCase(extension, chosen)) return name;
+  bool another = false;
+  for (const std::vector<std::string>& other : filters) another = another || AmongIgnoringCase(extension, other);
+  const std::string stem = hasDot && (extension.empty() || another) ? name.substr(0, dot) : name;
+  return stem + "." + chosen.front();
 }
 
 wxString ZtwxUserProfileFolder() {

@@ -4,6 +4,7 @@
 #include <wx/dialog.h>
 #include <wx/weakref.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -51,7 +52,18 @@ int ZtwxMessageDialog(wxWindow* parent, const ZtString& text, const ZtString& ti
 // because the toolkit's chooser, once destroyed, leaves objects behind that
 // a screen reader still asks about (the toolkit then writes criticals for
 // each of them, whatever page the user is on by then).
+// In a save dialog the name follows the type chosen: choosing a filter, and
+// accepting the dialog, gives the name that filter's extension
+// (ZtwxNameForFilter), so that the file chosen is of the type chosen.
 wxFileDialog& ZtwxFileChooser(bool save, const ZtString& request, wxWindow* parent);
+
+// The name a save dialog of the wildcard gives the file for the filter of
+// that index: a name that ends in one of the filter's extensions (letter
+// case aside) stays; one that ends in another filter's extension, or in a
+// bare point, has it replaced by the filter's first; any other gets it
+// appended ("rep-html" is "rep-html.html" for "*.html"). A filter of no
+// extension ("*") and a name without a file name leave the name.
+std::string ZtwxNameForFilter(const std::string& name, const wxString& wildcard, int filter);
 
 // The folder a profile chooser opens in: the user's profile folder (made
 // when missing), else the home folder.

@@ -224,6 +224,70 @@ void RespondToDialog(wxWindow* dialog, bool accept) {
   gtk_dialog_response(GTK_DIALOG(widget), accept ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
 }
 
+namespace {
+
+constexpr const char* kRenameKey = "zt-filter-rename";
+
+// Whether the name typed names a folder (which the chooser opens on
+// Return, as a user typing a folder's name expects).
+bool NamesFolder(GtkFileChooser* chooser, const std::string& name) {
+  if (name.empty()) return false;
+  gchar* folder = gtk_file_chooser_get_current_folder(chooser);
+  const std::string path = name[0] == '/' || !folder ? name : std::string(folder) + "/" + name;
+  g_free(folder);
+  return g_file_test(path.c_str(), G_FILE_TEST_IS_DIR);
+}
+
+// The chooser's name as its rename makes it for the filter chosen.
+void FollowFilter(GtkFileChooser* chooser) {
+  const auto* rename = static_cast<const FilterRename*>(g_object_get_data(G_OBJECT(chooser), kRenameKey));
+  if (!rename || gtk_file_chooser_get_action(chooser) != GTK_FILE_CHOOSER_ACTION_SAVE) return;
+  gchar* typed = gtk_file_chooser_get_current_name(chooser);
+  const std::string name = typed ? typed : "";
+  g_free(typed);
+  if (NamesFolder(chooser, name)) return;
+  GSList* filters = gtk_file_chooser_list_filters(chooser);
+  const int filter = g_slist_index(filters, gtk_file_chooser_get_filter(chooser));
+  g_slist_free(filters);
+  const std::string renamed = (*rename)(name, filter);
+  if (renamed != name) gtk_file_chooser_set_current_name(chooser, renamed.c_str());
+}
+
+void OnFilterChosen(GObject* chooser, GParamSpec* /*property*/, gpointer /*data*/) {
+  FollowFilter(GTK_FILE_CHOOSER(chooser));
+}
+
+// Runs before any handler of a dialog's response: an accepted chooser with
+// a rename names its file before the toolkit checks whether it exists and
+// before the program reads it.
+gboolean RenameOnAccept(GSignalInvocationHint* /*hint*/, guint count, const GValue* values, gpointer /*data*/) {
+  GObject* dialog = count > 1 ? static_cast<GObject*>(g_value_get_object(&values[0])) : nullptr;
+  if (!dialog || !GTK_IS_FILE_CHOOSER(dialog) || !g_object_get_data(dialog, kRenameKey)) return TRUE;
+  const int response = g_value_get_int(&values[1]);
+  if (response == GTK_RESPONSE_ACCEPT || response == GTK_RESPONSE_OK) FollowFilter(GTK_FILE_CHOOSER(dialog));
+  return TRUE;
+}
+
+void DeleteRename(gpointer rename) {
+  delete static_cast<FilterRename*>(rename);
+}
+
+}  // namespace
+
+bool RenameWithFilter(wxWindow* fileDialog, FilterRename rename) {
+  GtkWidget* widget = WidgetOf(fileDialog);
+  if (!widget || !GTK_IS_FILE_CHOOSER(widget) ||
+      gtk_file_chooser_get_action(GTK_FILE_CHOOSER(widget)) != GTK_FILE_CHOOSER_ACTION_SAVE)
+    return false;
+  static const gulong hook =
+      g_signal_add_emission_hook(g_signal_lookup("response", GTK_TYPE_DIALOG), 0, RenameOnAccept, nullptr, nullptr);
+  (void)hook;
+  const bool connected = g_object_get_data(G_OBJECT(widget), kRenameKey) != nullptr;
+  g_object_set_data_full(G_OBJECT(widget), kRenameKey, new FilterRename(std::move(rename)), DeleteRename);
+  if (!connected) g_signal_connect(widget, "notify::filter", G_CALLBACK(OnFilterChosen), nullptr);
+  return true;
+}
+
 ThemeRule::ThemeRule(const char* css) : mProvider(gtk_css_provider_new()) {
   gtk_css_provider_load_from_data(mProvider, css, -1, nullptr);
   gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(mProvider),

@@ -5,6 +5,7 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,15 @@ std::string ChosenFile(wxWindow* fileDialog);
 // Answers a shown dialog of the toolkit as its accept or its cancel button
 // does.
 void RespondToDialog(wxWindow* dialog, bool accept);
+// How a save dialog names its file for the filter chosen: the name typed
+// and the filter's index give the name to take.
+using FilterRename = std::function<std::string(const std::string& name, int filter)>;
+// Has a save dialog of the toolkit keep its file's name to the filter
+// chosen: as the user chooses a filter, and as the dialog is accepted
+// (before it asks whether to replace a file of that name), its name becomes
+// what rename makes of it. Replaces the dialog's earlier rename; false for a
+// window that is no save dialog of the toolkit.
+bool RenameWithFilter(wxWindow* fileDialog, FilterRename rename);
 
 // A theme rule in the toolkit's style language for every window of the
 // screen, for the object's life, at the user's priority (above the theme's

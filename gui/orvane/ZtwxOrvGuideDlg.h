@@ -124,6 +124,9 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
 
   // Written by the pages, read here and by other pages.
   int mCalibrationModeMask = kAllCalibrationModes;
+  // While profiling, the Calibration page's Information shows what a
+  // profile records (MCAutoRecordedTarget), which the targets leave alone.
+  bool mShowsRecordedTargets = false;
   int mStartMode = 0;
   bool mMeasuring = false;
   // What quitting would lose and whether a profile can be saved, as the

@@ -37,6 +37,9 @@ void wxZtOrvCalibrationDialog::DoMessage(const ZtMessage& message) {
     case MCAutoProgress:
       Progress(message.GetData());
       break;
+    case MCAutoRecordedTarget:
+      RecordedTarget(message);
+      break;
     default:
       wxZtOrvPanel::DoMessage(message);
       break;
@@ -57,4 +60,27 @@ void wxZtOrvCalibrationDialog::Progress(long progress) {
   ZtwxUpdateUI();
   // Values outside the gauge's range are left out (the toolkit refuses them).
   ZtwxItem(this, kProgress).SetValue(static_cast<int>(progress));
+}
+
+void wxZtOrvCalibrationDialog::RecordedTarget(const ZtMessage& message) {
+  ZtwxOrvGuideDlg* guide = GetGuide();
+  if (message.GetData() == 0) {
+    // The targets again: asked for, as they went past the labels meanwhile.
+    const bool recorded = guide && guide->mShowsRecordedTargets;
+    if (guide) guide->mShowsRecordedTargets = false;
+    if (recorded) Send(MCSettingsSend, 0, ZtString());
+    return;
+  }
+  constexpr struct {
+    long target;
+    int label;
+  } kLabels[] = {{MCSettingsGamma, 10026},
+                 {MCSettingsKelvin, 10028},
+                 {MCSettingsLuminance, 10030},
+                 {MCSettingsBlackLuminance, 10032}};
+  for (const auto& shown : kLabels) {
+    if (shown.target != message.GetData()) continue;
+    if (guide) guide->mShowsRecordedTargets = true;
+    ZtwxItem(this, shown.label).SetText(message.GetStr(), 0);
+  }
 }

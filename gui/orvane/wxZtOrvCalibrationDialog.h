@@ -6,7 +6,8 @@
 // Page 9 of the guide window, the calibration run: the button starts and
 // stops the library's run, which paints each patch into the page's
 // measurement pane and reports its progress on the gauge; the targets show
-// beside it (the base's setters write them). While the run lasts the guide
+// beside it (the base's setters write them), while profiling what the
+// profile records. While the run lasts the guide
 // window stays on top, its colour calculator is disabled and it counts as
 // measuring; a run that produced a valid calibration leaves a created, not
 // yet saved profile, which closing the window asks about.
@@ -31,6 +32,9 @@ class wxZtOrvCalibrationDialog : public wxZtOrvPanel {
  private:
   void StartStopLabel(const ZtMessage& message);
   void Progress(long progress);
+  // While profiling the Information shows what a profile records, not the
+  // targets, which profiling does not aim at; data 0 gives it back to them.
+  void RecordedTarget(const ZtMessage& message);
 };
 
 #endif

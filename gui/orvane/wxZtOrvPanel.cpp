@@ -143,8 +143,19 @@ int ChosenDefinitionForm(wxWindow* scope) {
   return 0;
 }
 
+// The labels that show a target on the pages; the Calibration page's (the
+// last) not while it shows what a profile records instead.
+template <typename Key>
+void SetLabels(wxWindow* scope, const int (&ids)[4], const ZtString& text, Key key) {
+  const auto* guide = dynamic_cast<ZtwxOrvGuideDlg*>(scope);
+  const bool recorded = guide && guide->mShowsRecordedTargets;
+  for (int id : ids) {
+    if (!(recorded && id == ids[3])) ZtwxItem(scope, id).SetText(text, key);
+  }
+}
+
 void SetLabels(wxWindow* scope, const int (&ids)[4], const ZtString& text) {
-  for (int id : ids) ZtwxItem(scope, id).SetText(text, 0);
+  SetLabels(scope, ids, text, 0);
 }
 
 bool Selected(wxWindow* scope, int radioId) {
@@ -547,7 +558,7 @@ void wxZtOrvPanel::SetWhitepointValues(wxWindow* guide, const ZtMessage& message
 void wxZtOrvPanel::SetLuminanceValues(wxWindow* guide, const ZtMessage& message) {
   if (message.GetCmd() == MCSettingsBrightness) {
     ZtwxItem(guide, 10080).SetValue(1);
-    for (int id : kLuminanceLabels) ZtwxItem(guide, id).SetText("maximum", "77");
+    SetLabels(guide, kLuminanceLabels, "maximum", "77");
     if (auto* list = dynamic_cast<wxChoice*>(guide->FindWindow(10222)); list && list->GetCount() > 0) {
       list->SetSelection(static_cast<int>(list->GetCount()) - 1);
     }
@@ -573,7 +584,7 @@ void wxZtOrvPanel::SetBlackLuminanceValues(const ZtMessage& message) {
     ZtwxItem(guide, 10085).Enable(false);
     ZtwxItem(guide, 10083).SetValue(1);
     ZtwxItem(guide, 10084).SetValue(0);
-    for (int id : kBlackLabels) ZtwxItem(guide, id).SetText("Lowest Black", "345");
+    SetLabels(guide, kBlackLabels, "Lowest Black", "345");
     return;
   }
   ZtwxItem(guide, 10083).SetValue(0);

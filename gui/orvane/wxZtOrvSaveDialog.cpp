@@ -19,12 +19,14 @@ constexpr long kBradford = 2;
 constexpr long kNoAdaptationKelvin = 5000;
 constexpr int kStatusLine = 10172;
 constexpr const char* kSaving = "Saving profile ...";
-// Why Save is off: only a calibration of this run makes a profile (one of
-// an earlier run was saved or dropped when that run ended).
+// Why Save is off: what is in force on the display is a profile's (the
+// display's at the start, one saved or activated since); only a new
+// calibration or a finetuning makes something to save. True whether or not
+// a calibration ran before.
 constexpr const char* kNoProfileKey = "NoProfileToSave";
 constexpr const char* kNoProfile =
-    "Nothing to save: a profile is made by calibrating the display, and no calibration has made one "
-    "since the program started.";
+    "Nothing to save: the display has not changed since its profile was saved or activated. A new profile is "
+    "made by calibrating the display.";
 
 constexpr const char* kNotSavedKey = "ProfileNotSaved";
 constexpr const char* kNotSaved = "The profile was not saved.";

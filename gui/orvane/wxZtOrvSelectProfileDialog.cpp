@@ -24,9 +24,6 @@ constexpr int kBlackLuminance = 10118;
 constexpr int kCreationDate = 10120;
 constexpr int kAgeNote = 10121;
 constexpr int kActivateButton = 10122;
-constexpr int kInformationLine = 10172;
-constexpr const char* kActivatedKey = "ProfileActivatedStr";
-constexpr const char* kActivated = "The display's profile is now %1, with its calibration in the video card.";
 constexpr const char* kDamaged = "This profile is damaged and cannot be used:";
 constexpr const char* kRemoved = "This profile cannot be activated:";
 // 10447's data for a profile whose file was removed.
@@ -203,16 +200,12 @@ void wxZtOrvSelectProfileDialog::Activate() {
   const ZtString name = wxStringToZtString(mProfileChoice->GetStringSelection());
   mProfileChoice->Enable(false);
   ZtwxItem(this, kActivateButton).Enable(false);
-  long failed = 0;
+  // The library asks what would be lost, and its information line says
+  // what the activation did (or why not): the page adds no line of its own.
   {
     const wxBusyCursor busy;
-    failed = Send(MCSetProfile, index, name);
+    Send(MCSetProfile, index, name);
   }
   mProfileChoice->Enable(true);
   ZtwxItem(this, kActivateButton).Enable(mUsable);
-  // Done: the line says so (a failure the library showed in its alert).
-  if (failed == 0) {
-    const ZtString done = ZtLanguage::Instance()->GetString(kActivatedKey, kActivated, true);
-    ZtwxItem(Scope(), kInformationLine).SetText(done.replace("%1", name), 0);
-  }
 }

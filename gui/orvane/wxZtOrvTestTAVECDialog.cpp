@@ -36,7 +36,9 @@ wxBEGIN_EVENT_TABLE(wxZtOrvTestTAVECDialog, wxZtOrvPanel)
   ZtwxItem(this, kSaveButton).SetText("Save", "301");
   ZtwxItem(this, kUniformityButton).SetText("Uniformity", "333");
   ZtwxItem(this, kStartButton).SetText("Start", "6");
-  ZtwxItem(this, kVerdict).SetText("not certified", "orvTestTAVECpelmText");
+  // No verdict before a test has run: "not certified" would judge a
+  // display nobody measured.
+  ZtwxItem(this, kVerdict).SetText("Not tested yet", "TAVECNotTestedStr");
 }
 
 bool wxZtOrvTestTAVECDialog::Show(bool show) {

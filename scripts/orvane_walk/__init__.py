@@ -23,14 +23,16 @@ and the walks, by the page or the job they exercise:
   calibration     Start, Settings, Calibration, Save Profile, Test Profile,
                   White-Point (the default walk)
   finetuning      the Finetuning page, a finetuning saved and kept
-  select_profile  Select Profile, saving again, a profile without a calibration
+  select_profile  Select Profile, saving again, a profile without a calibration,
+                  activating over work not saved and over typed targets
   settings        targets typed and chosen, a reference profile
   remember        what the program keeps over a restart
   every_page      every page and mode, the About window
   keyboard        Tab through the page shown
   window_fit      the splash, the maximized window on a small screen
   tool_pages      Spot Color, Edit Whitepoint, Lightbox
-  leaving         closing during a run or a test, quitting unsaved, after T-AVEC
+  leaving         closing during a run or a test, quitting unsaved, after T-AVEC,
+                  T-AVEC's uniformity
   record          targets kept as typed, channel ticks, the quit question,
                   calibrations over a finetuning and missing their target
   saving          Save Profile's refused names and its profile types

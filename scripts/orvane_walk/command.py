@@ -31,7 +31,8 @@ More walks of what a user meets (each option's help says more):
   with its luminance slider at -5, -10 and +10 %, --finetune types +50 and
   then 0 into the Finetuning page's first field, --profile-checks saves again under the same name
   (declining the overwrite) and activates sRGB.icc and the walk's profile on
-  Select Profile, --save-checks tries names that make no file and saves a
+  Select Profile, --activate-checks activates profiles over a calibration not
+  saved and over typed targets, --save-checks tries names that make no file and saves a
   Primaries and a Matrix profile before the walk's own; each notes the simulated card's table (--card-file, the
   monitor simulation's controls file);
 - a finetuning kept: --finetune-profile types 30 into the Finetuning page's
@@ -61,7 +62,8 @@ More walks of what a user meets (each option's help says more):
   --close-during-run closes the window during a calibration,
   --close-during-test during a profile test, --quit-unsaved
   closes it after the calibration without saving, --tavec runs the T-AVEC
-  certification and then clicks the navigation's Start, --remember first
+  certification and then clicks the navigation's Start, --uniformity measures
+  T-AVEC's uniformity at every place, --remember first
   and then --remember again start the program
   twice in one home (a preset whose name holds a "/", the method and the
   settings mode kept, a running calibration left);
@@ -158,6 +160,10 @@ def command_line():
                         help="without a calibration: choose the Factory method, run the T-AVEC certification on "
                              "Test Profile up to its verdict, click the navigation's Start, note the boxes and "
                              "the information line, then close")
+    parser.add_argument("--uniformity", action="store_true",
+                        help="without a calibration: choose the Factory method, open T-AVEC on Test Profile, "
+                             "note its verdict, measure the uniformity at every place of the measuring window "
+                             "and note the information line and the verdict once it closed, then close")
     parser.add_argument("--lightbox-save", action="store_true",
                         help="without a calibration: on the Lightbox page press Save to Profile, then Restore "
                              "from Profile, and note what the page says after each, then close")
@@ -180,6 +186,12 @@ def command_line():
     parser.add_argument("--profile-checks", action="store_true",
                         help="after the profile test, save again under the same name and decline the "
                              "overwrite, then activate sRGB.icc and the walk's profile again")
+    parser.add_argument("--activate-checks", action="store_true",
+                        help="after a calibration (not saved), 50 cd/m2 typed: note the name Save Profile "
+                             "proposes; activate sRGB.icc on Select Profile and answer No to the question about "
+                             "what would be lost; save the calibration under --profile-name, activate sRGB.icc "
+                             "(nothing asked) and note Save Profile's line; type 50 cd/m2 again and activate the "
+                             "saved profile; note each question, line and card, then close")
     parser.add_argument("--save-checks", action="store_true",
                         help="after the calibration, before saving: on Save Profile, a name of 300 characters, "
                              "an empty one and ../escape, each with Return, noting the alert, its width, the "

@@ -113,12 +113,10 @@ class LeavingWalk:
             time.sleep(0.1)
         self.note("exit_status", self.proc.poll())
 
-    def tavec_then_start(self):
-        """The certification test: Factory calibration chosen on the start
-        page (its test pages carry the T-AVEC toggle), Test Profile, T-AVEC,
-        Start, the verdict awaited; then the navigation's Start entry. Notes
-        the verdict, the boxes met before and after the entry was clicked and
-        what the information line says then."""
+    def tavec_page(self):
+        """Factory calibration chosen on the start page (its test pages carry
+        the T-AVEC toggle), Test Profile, T-AVEC: the verdict's label, which
+        no test has set yet."""
         self.go_to("Start")
         factory = self.find(pyatspi.ROLE_RADIO_BUTTON, "Factory calibration (Dorniva displays)")
         self.until("the Factory method enabled", lambda: self.sensitive(factory), self.args.step_timeout)
@@ -128,7 +126,55 @@ class LeavingWalk:
         self.go_to("Test Profile")
         toggle = self.find(pyatspi.ROLE_TOGGLE_BUTTON, "T-AVEC")
         self.click(toggle, "the T-AVEC toggle")
-        verdict = self.find(pyatspi.ROLE_LABEL, "not certified")
+        return self.find(pyatspi.ROLE_LABEL, "Not tested yet")
+
+    def uniformity(self):
+        """T-AVEC's Uniformity: Measure pressed at every place of the
+        measuring window until it closes. Notes the verdict before, the line
+        once the window closed and the verdict after."""
+        verdict = self.tavec_page()
+        self.note("uniformity_verdict_before", verdict.name)
+        self.click(self.find(pyatspi.ROLE_PUSH_BUTTON, "Uniformity", root=verdict.parent), "Uniformity")
+        app = self.application()
+
+        def measuring_window():
+            for i in range(app.childCount):
+                top = app.getChildAtIndex(i)
+                if top is not None and top.name == "Monitor Measuring" and self.showing(top):
+                    return top
+            return None
+
+        window = self.until("the measuring window", measuring_window, self.args.step_timeout)
+        places = 0
+        while measuring_window() is not None:
+            measure = self.until("Measure enabled, or the window closed",
+                                 lambda: measuring_window() is None or next(
+                                     (b for b in self.find_all(window, pyatspi.ROLE_PUSH_BUTTON, "Measure", False)
+                                      if self.sensitive(b)), None), self.args.step_timeout)
+            if measure is True:
+                break
+
+            def said():
+                return " ".join(l.name for l in self.find_all(window, pyatspi.ROLE_LABEL, None, False) if l.name)
+
+            # The window's line names the place to measure next.
+            asked = said()
+            self.click(measure, "Measure at place %d" % (places + 1))
+            places += 1
+            self.until("the next place, or the window closed",
+                       lambda: measuring_window() is None or (said() != asked and "press Measure" in said()),
+                       self.args.step_timeout)
+        self.note("uniformity_places", places)
+        self.note("uniformity_info", " ".join(self.settled(self.info_text, self.args.step_timeout).split()))
+        self.note("uniformity_verdict_after", verdict.name)
+
+    def tavec_then_start(self):
+        """The certification test: Factory calibration chosen on the start
+        page (its test pages carry the T-AVEC toggle), Test Profile, T-AVEC,
+        Start, the verdict awaited; then the navigation's Start entry. Notes
+        the verdict, the boxes met before and after the entry was clicked and
+        what the information line says then."""
+        verdict = self.tavec_page()
         start = self.find(pyatspi.ROLE_PUSH_BUTTON, "Start", root=verdict.parent)
         self.click(start, "the certification's Start")
         self.until("the certification to begin (its button reads 'Stop')", lambda: start.name != "Start",

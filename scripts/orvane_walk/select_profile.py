@@ -1,7 +1,9 @@
 """Select Profile: its list and activation (--profile-page, with
 --copy-profile a profile copied in while the program runs), a profile whose
 file is removed while the program runs (--removed-profile), saving again
-under the same name and a profile without a calibration (--profile-checks)."""
+under the same name and a profile without a calibration (--profile-checks),
+activating over what no profile holds and over typed targets
+(--activate-checks)."""
 
 import os
 import shutil
@@ -96,6 +98,63 @@ class SelectProfileWalk:
         self.click(act, "Activate")
         self.until("the display's record naming %s" % name,
                    lambda: ("/" + name) in self.displays_record() and self.sensitive(act), self.args.step_timeout)
+
+    def activate_and_answer(self, name, answer, key):
+        """Select Profile: name chosen and Activate clicked; the question
+        about what would be lost answered with answer (None: none may come,
+        a box that comes is noted as an alert). Notes the question (key +
+        "_question"), whether the display's record names the profile after it
+        (key + "_activated") and the information line once settled (key +
+        "_info")."""
+        self.go_to("Select Profile")
+        combo, items = self.profile_list()
+        if name not in items:
+            raise WalkError("'%s' is not in the profile list: %s" % (name, "|".join(items)))
+        if combo.name != name:
+            self.pick_from_list(combo, items, name)
+        act = self.find(pyatspi.ROLE_PUSH_BUTTON, "Activate")
+        self.until("Activate enabled", lambda: self.sensitive(act), self.args.step_timeout)
+        before = self.info_text()
+        alerts = len(self.alerts)
+        self.click(act, "Activate")
+        if answer is not None:
+            self.note(key + "_question", self.answer_question(answer))
+        else:
+            self.until("the activation's line",
+                       lambda: ("/" + name) in self.displays_record() and self.sensitive(act)
+                       and self.info_text() != before, self.args.step_timeout)
+            self.note(key + "_alerts", len(self.alerts) - alerts)
+        self.until("Activate enabled again", lambda: self.sensitive(act), self.args.step_timeout)
+        self.note(key + "_activated", int(("/" + name) in self.displays_record()))
+        self.note(key + "_info", " ".join(self.settled(self.info_text, self.args.step_timeout).split()))
+
+    def activate_checks(self):
+        """After a calibration that no profile holds yet, 50 cd/m2 typed:
+        the name Save Profile proposes; sRGB.icc activated and the question
+        answered No (the card noted before and after); the calibration saved;
+        sRGB.icc activated with nothing to lose; Save Profile's line; 50 cd/m2
+        typed again and the saved profile activated, the Calibration page's
+        luminance after it."""
+        absolute = self.advanced_mode()
+        self.checked_radio(absolute)
+        self.type_and_tab(self.text_after(absolute), "50", "the luminance field")
+        self.go_to("Save Profile")
+        field, _save = self.save_controls()
+        self.note("activate_proposed_name",
+                  self.settled(lambda: field.queryText().getText(0, -1), self.args.step_timeout))
+        calibrated = self.card_table()
+        self.activate_and_answer("sRGB.icc", "No", "activate_unsaved")
+        self.note("activate_unsaved_card_kept", int(self.card_table() == calibrated))
+        self.save_as(self.args.profile_name)
+        self.activate_and_answer("sRGB.icc", None, "activate_plain")
+        self.go_to("Save Profile")
+        self.note("activate_save_info", " ".join(self.settled(self.info_text, self.args.step_timeout).split()))
+        absolute = self.advanced_mode()
+        self.checked_radio(absolute)
+        self.type_and_tab(self.text_after(absolute), "50", "the luminance field")
+        self.activate_and_answer(self.args.profile_name + ".icc", None, "activate_own")
+        self.go_to("Calibration")
+        self.note("activate_own_luminance", self.shown_value("Luminance"))
 
     def profile_without_calibration(self):
         """Select Profile: sRGB.icc (no 'vcgt') activated after the

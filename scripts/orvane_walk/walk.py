@@ -54,7 +54,8 @@ class Walk(Bookkeeping, Desktop, Accessibility, Controls, Boxes, GuideWindow, Fi
                  or self.args.targets or self.args.lightbox_save or self.args.lightbox_level
                  or self.args.removed_profile or self.args.close_during_run
                  or self.args.quit_unsaved or self.args.tavec or self.args.finetune_restart
-                 or self.args.close_during_test or self.args.record or self.args.screen_reader_list)
+                 or self.args.close_during_test or self.args.record or self.args.screen_reader_list
+                 or self.args.activate_checks or self.args.uniformity)
         return not short and self.args.profile_page is None
 
     def steps(self):
@@ -93,8 +94,13 @@ class Walk(Bookkeeping, Desktop, Accessibility, Controls, Boxes, GuideWindow, Fi
             steps += [("start page", self.start_page), ("close during the run", self.close_during_run)]
         elif self.args.close_during_test:
             steps += [("start page", self.start_page), ("close during the profile test", self.close_during_test)]
+        elif self.args.uniformity:
+            steps += [("start page", self.start_page), ("uniformity", self.uniformity)]
         elif self.args.tavec:
             steps += [("start page", self.start_page), ("certification, then Start", self.tavec_then_start)]
+        elif self.args.activate_checks:
+            steps += [("start page", self.start_page), ("settings", self.settings_page),
+                      ("calibration", self.calibration_page), ("activate checks", self.activate_checks)]
         elif self.args.quit_unsaved:
             steps += [("start page", self.start_page), ("settings", self.settings_page),
                       ("calibration", self.calibration_page),

@@ -321,6 +321,7 @@ TEST_F(ZtwxAppTest, FileDialogsReplyWithThePathAndFilter) {
   const std::string folder = library.Layout().Path("docs");
   std::filesystem::create_directories(folder);
   zttest::WriteFile(folder + "/Existing.pdf", "%PDF-1.4\n");
+  std::filesystem::create_directories(folder + "/sub");
   const std::string report = "Save the report\tReport.pdf\t"
                              "PDF files (*.pdf)|*.pdf|HTML files (*.html)|*.html|Text files (*.txt)|*.txt\t" +
                              folder;
@@ -328,18 +329,65 @@ TEST_F(ZtwxAppTest, FileDialogsReplyWithThePathAndFilter) {
       {"save as proposed", ZtSaveFileDialog, report, {"Return"}, 1, "Report.pdf", 0},
       {"cancelled", ZtSaveFileDialog, report, {"Escape"}, 0, "", 0},
       // The filter list (bottom right) offers the three filters in order; the
-      // second, HTML, replies filter index 1. Then Save.
-      {"HTML filter", ZtSaveFileDialog, report, {"corner:93,75", "Down", "Return", "sleep:300", "corner:51,29"}, 1,
-       "Report.pdf", 1},  // the toolkit keeps the typed name
+      // second, HTML, replies filter index 1, and the name takes its
+      // extension as it is chosen. Then Save.
+      {"HTML filter",
+       ZtSaveFileDialog,
+       report,
+       {"corner:93,75", "Down", "Return", "sleep:300", "corner:51,29"},
+       1,
+       "Report.html",
+       1},
+      // A name typed without an extension gets the chosen filter's.
+      {"HTML filter, a name typed",
+       ZtSaveFileDialog,
+       report,
+       {"corner:93,75", "Down", "Return", "sleep:300", "alt+n", "ctrl+a", "type:rep-html", "Return"},
+       1,
+       "rep-html.html",
+       1},
+      {"a name typed", ZtSaveFileDialog, report, {"ctrl+a", "type:rep", "Return"}, 1, "rep.pdf", 0},
+      // A folder's name opens the folder, as it does in any chooser: the
+      // dialog stays (no "sub.pdf" is chosen) until it is cancelled.
+      {"a folder typed",
+       ZtSaveFileDialog,
+       report,
+       {"ctrl+a", "type:sub", "Return", "sleep:500", "Escape"},
+       0,
+       "",
+       0},
+      // The name the filter gives is the one asked about before it is replaced.
+      {"replace asked for the filter's name",
+       ZtSaveFileDialog,
+       report,
+       {"ctrl+a", "type:Existing", "Return", "sleep:500", "alt+r"},
+       1,
+       "Existing.pdf",
+       0},
       // An existing file: the dialog asks first; cancelling the question and
       // then the dialog replies cancel.
-      {"replace asked", ZtSaveFileDialog, report,
-       {"ctrl+a", "type:Existing.pdf", "Return", "sleep:500", "Escape", "sleep:300", "Escape"}, 0, "", 0},
-      {"replace confirmed", ZtSaveFileDialog, report,
-       {"ctrl+a", "type:Existing.pdf", "Return", "sleep:500", "alt+r"}, 1, "Existing.pdf", 0},
+      {"replace asked",
+       ZtSaveFileDialog,
+       report,
+       {"ctrl+a", "type:Existing.pdf", "Return", "sleep:500", "Escape", "sleep:300", "Escape"},
+       0,
+       "",
+       0},
+      {"replace confirmed",
+       ZtSaveFileDialog,
+       report,
+       {"ctrl+a", "type:Existing.pdf", "Return", "sleep:500", "alt+r"},
+       1,
+       "Existing.pdf",
+       0},
       // The open dialog takes the same file without asking.
-      {"open", ZtOpenFileDialog, "Open\t\t\t" + folder, {"ctrl+l", "type:Existing.pdf", "Return"}, 1,
-       "Existing.pdf", 0},
+      {"open",
+       ZtOpenFileDialog,
+       "Open\t\t\t" + folder,
+       {"ctrl+l", "type:Existing.pdf", "Return"},
+       1,
+       "Existing.pdf",
+       0},
   };
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -354,6 +402,37 @@ TEST_F(ZtwxAppTest, FileDialogsReplyWithThePathAndFilter) {
     EXPECT_EQ(replies[0].data, c.data);
     EXPECT_EQ(replies[0].text, c.data ? folder + "/" + c.file : std::string());
     EXPECT_EQ(replies[0].data2, c.filter);
+  }
+}
+
+// The name a save dialog gives its file for the filter chosen.
+TEST(ZtwxNameForFilterTest, TheNameTakesTheExtensionOfTheFilterChosen) {
+  const wxString report = "PDF files (*.pdf)|*.pdf|HTML files (*.html)|*.html|Text files (*.txt)|*.txt";
+  const wxString profiles = "Profiles (*.icc;*.icm)|*.icc;*.icm|All files (*)|*";
+  struct Case {
+    const char* name;
+    const wxString* wildcard;
+    int filter;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"rep-html", &report, 1, "rep-html.html"},
+      {"Report.pdf", &report, 1, "Report.html"},  // another filter's extension is replaced
+      {"Report.PDF", &report, 0, "Report.PDF"},   // the filter's own, in any case, stays
+      {"my.report", &report, 2, "my.report.txt"},
+      {"x.", &report, 0, "x.pdf"},
+      {".hidden", &report, 0, ".hidden.pdf"},
+      {"sub.d/rep", &report, 1, "sub.d/rep.html"},
+      {"sub/", &report, 1, "sub/"},
+      {"", &report, 0, ""},
+      {"display.icm", &profiles, 0, "display.icm"},
+      {"display", &profiles, 0, "display.icc"},
+      {"anything.bin", &profiles, 1, "anything.bin"},  // all files: no extension
+      {"rep", &report, 3, "rep"},                       // no such filter
+      {"rep", &report, -1, "rep"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ZtwxNameForFilter(c.name, *c.wildcard, c.filter), c.named) << c.name << " " << c.filter;
   }
 }
 

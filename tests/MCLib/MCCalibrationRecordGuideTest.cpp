@@ -8,19 +8,29 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "MCLib/MCCalibrationRecord.h"
+#include "MCLib/MCLightBoxLevel.h"
 #include "MCLib/MCTargets.h"
 #include "MCOrvaneRig.h"
+#include "ZtAppClasses/ZtCommObject.h"
+#include "ZtAppClasses/ZtMessage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtData/ZtDataBase.h"
+#include "ZtICC/ZtICCProfile.h"
+#include "ZtICC/ZtICCTools.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "ZtModels/ZtMonitorCalibrationSettings.h"
+#include "ZtSystem/ZtMonitorMgr.h"
 #include "support/ZtDeviceTestKit.h"
 #include "support/ZtTestKit.h"
 
 namespace mccalibrationrecordguide_test {
 
+namespace fs = std::filesystem;
 using mcorvanerig::MostApart;
 using mcorvanerig::OrvaneRig;
 
@@ -38,8 +48,48 @@ class MCCalibrationRecordGuideTest : public zttest::QuietTest {
     return texts.empty() ? std::string("(none)") : texts.back();
   }
   std::vector<std::string> Fields() const { return rig.TextsOf(MCCurvesEditValue); }
+  // Select Profile shown; the entry of the profile file name.
+  long Entry(const std::string& name) {
+    rig.ClearSent();
+    rig.GoTo(MCSelectProfilePanel);
+    for (const auto& m : rig.SentOf(MCSetProfile)) {
+      if (m.text == name) return m.data;
+    }
+    return -1;
+  }
+  // Activate pressed on the profile saved under the name (its entry, or its
+  // path where the list has none), the question (if one comes) answered
+  // with answer; the questions asked, with what the line said last.
+  struct Activation {
+    std::vector<std::string> questions;
+    std::string said;
+  };
+  // Save Profile under the name, its file kept for Activate.
+  void SaveAs(const std::string& name) {
+    rig.Save(name);
+    saved[name] = rig.ProfilePath(name);
+    ASSERT_FALSE(saved[name].empty()) << name;
+  }
+  Activation Activate(const std::string& name, long answer) {
+    const std::string path = saved[name];
+    const long entry = Entry(name + ".icc");
+    Activation a;
+    rig.Host().Devices().Gui().onMessage = [&](const zttest::GuiMessage& m) {
+      if (m.cmd != ZtTranslationString || m.data != ZtQuestionDefaultNo) return;
+      a.questions.push_back(m.text);
+      ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, m.data2, answer));
+    };
+    rig.ClearSent();
+    rig.Send(MCSetProfile, entry, entry >= 0 ? name + ".icc" : path);
+    rig.Host().Devices().Gui().onMessage = nullptr;
+    const std::vector<std::string> said = rig.TextsOf(ZtInfoBox);
+    a.said = said.empty() ? std::string("(nothing)") : said.back();
+    return a;
+  }
+  std::string Display() const { return zttest::Bytes(ZtMonitorMgr::GetIndexedMonitorProfile(0).GetName()); }
 
   OrvaneRig rig;
+  std::map<std::string, std::string> saved;
 };
 
 // Item 1: Advanced Mode, black 2.5, the Calibration page and Settings again
@@ -278,6 +328,149 @@ TEST_F(MCCalibrationRecordGuideTest, ANewCalibrationDropsTheFinetuningAndAMissed
   EXPECT_NE(said[0].text.find("\t160.0"), std::string::npos) << said[0].text;
   const double reached = std::stod(said[0].text.substr(said[0].text.find('\t') + 1));
   EXPECT_NEAR(reached, 120, 3) << said[0].text;
+}
+
+// Targets typed after a calibration are the next calibration's: Save
+// Profile proposes a name after the calibration the profile holds (6500 K,
+// 2.2, 80 cd/m2), not after the luminance (50), white and gamma typed since, and
+// the saved profile's record says the same; the typed targets stay the
+// user's, and the next calibration is named after them.
+TEST_F(MCCalibrationRecordGuideTest, AProfileIsNamedAndRecordedByTheCalibrationItHolds) {
+  ASSERT_TRUE(rig.Calibrate(6500, 2200, 80));
+  ShowAdvancedMode();
+  rig.Send(MCSettingsTyped, MCTargets::kLuminance, "50");
+  rig.Send(MCSettingsKelvin, 5000);
+  rig.Send(MCSettingsGamma, 2400);
+  const auto proposed = [&] {
+    rig.ClearSent();
+    rig.GoTo(MCSaveProfilePanel);
+    const std::vector<std::string> names = rig.TextsOf(MCProfileName);
+    return names.empty() ? std::string("(none)") : names.back();
+  };
+  const std::string name = proposed();
+  EXPECT_NE(name.find("-6500K-22-80cd-trc.icc"), std::string::npos) << name;
+  rig.Save("Held");
+  const std::string path = rig.ProfilePath("Held");
+  ASSERT_FALSE(path.empty());
+  ZtICCProfile profile;
+  profile.ReadFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kReadAll);
+  const ZtDataBase info = ZtGetProfileInfoDB(profile, nullptr);
+  EXPECT_DOUBLE_EQ(info.GetDouble("Luminance", 0), 80);
+  EXPECT_DOUBLE_EQ(info.GetDouble("Gamma", 0), 2.2);
+  EXPECT_EQ(zttest::Bytes(info.GetString("Whitepoint", ZtString())), "6500 K");
+  EXPECT_DOUBLE_EQ(rig.Guide().GetSettings().GetLuminance(), 50);
+  EXPECT_EQ(rig.Guide().GetSettings().GetWhiteMode(), 5000);
+  ASSERT_TRUE(rig.Run());
+  const std::string next = proposed();
+  EXPECT_NE(next.find("-5000K-24-50cd-trc.icc"), std::string::npos) << next;
+}
+
+// Select Profile's Activate replaces the table in force: a calibration or a
+// finetuning that no profile holds is asked about first, as quitting asks
+// (No the default); No keeps the card, the display's profile and the
+// targets and says that nothing was activated, Yes activates. Nothing to
+// lose, nothing asked.
+TEST_F(MCCalibrationRecordGuideTest, ActivateAsksBeforeItReplacesWhatNoProfileHolds) {
+  using R = MCCalibrationRecord;
+  ASSERT_TRUE(rig.Calibrate(6500, 2200, 100));
+  SaveAs("Saved");
+  const std::vector<int> saved = rig.Card();
+  ASSERT_TRUE(rig.Calibrate(5000, 1800, 80));
+  const std::vector<int> unsaved = rig.Card();
+  ASSERT_GT(MostApart(saved, unsaved), 1000);
+
+  const Activation kept = Activate("Saved", 0);
+  ASSERT_EQ(kept.questions.size(), 1u);
+  EXPECT_EQ(kept.questions[0],
+            "The calibration is not saved in a profile: activating a profile replaces it (Save Profile keeps "
+            "it). Do you really want to activate Saved.icc?");
+  EXPECT_EQ(kept.said, "Nothing was activated: the display keeps what is in force.");
+  EXPECT_EQ(rig.Card(), unsaved);
+  EXPECT_EQ(rig.LastWork() & R::kCalibration, R::kCalibration);
+  EXPECT_EQ(rig.Guide().GetSettings().GetWhiteMode(), 5000);
+
+  const Activation taken = Activate("Saved", 1);
+  EXPECT_EQ(taken.questions.size(), 1u);
+  EXPECT_LE(MostApart(rig.Card(), saved), 4);
+  EXPECT_EQ(rig.LastWork(), 0);
+  EXPECT_EQ(rig.Guide().GetSettings().GetWhiteMode(), 6500);
+
+  rig.GoTo(MCCurvesPanel);
+  rig.Send(MCCurvesEditValue, 0, "30");
+  const Activation finetuned = Activate("Saved", 1);
+  ASSERT_EQ(finetuned.questions.size(), 1u);
+  EXPECT_EQ(finetuned.questions[0].rfind("The finetuning is not saved in a profile", 0), 0u)
+      << finetuned.questions[0];
+  EXPECT_LE(MostApart(rig.Card(), saved), 4);
+
+  EXPECT_TRUE(Activate("Saved", 0).questions.empty());
+  EXPECT_EQ(Display(), "Saved.icc");
+}
+
+// A light level set and not saved is lost only to a profile that holds a
+// level of its own: activating one asks about it, another one does not.
+TEST_F(MCCalibrationRecordGuideTest, ALightLevelIsAskedAboutOnlyForAProfileThatHoldsOne) {
+  ASSERT_TRUE(rig.Calibrate(6500, 2200, 100));
+  SaveAs("Plain");
+  ZtICCProfile withLevel;
+  withLevel.ReadFile(ZtFileSpec(zttest::Text(saved["Plain"])), ZtICCProfileBasic::kReadAll);
+  MCLightBoxLevel(0.6).WriteInto(withLevel);
+  saved["Lit"] = fs::path(saved["Plain"]).replace_filename("Lit.icc").string();
+  withLevel.WriteFile(ZtFileSpec(zttest::Text(saved["Lit"])), 0, 0, true);
+  rig.GoTo(MCLightBoxPanel);
+  rig.Send(MCLightBoxSetBrightness, 0, "0.37");
+  ASSERT_EQ(rig.LastWork() & MCCalibrationRecord::kLightBoxLevel, MCCalibrationRecord::kLightBoxLevel);
+  EXPECT_TRUE(Activate("Plain", 0).questions.empty());
+  const Activation lit = Activate("Lit", 0);
+  ASSERT_EQ(lit.questions.size(), 1u);
+  EXPECT_EQ(lit.questions[0],
+            "The light-box level is not saved in a profile: this profile sets the light box to the level it "
+            "holds (Save to Profile keeps yours). Do you really want to activate Lit.icc?");
+  EXPECT_EQ(Display(), "Plain.icc");
+}
+
+// Activate makes the targets the profile holds the user's, by one rule for
+// the profile in use and for any other, and the line says what changed: the
+// profile in use (saved after Settings was last shown), another one, and
+// the first again.
+TEST_F(MCCalibrationRecordGuideTest, ActivateTakesTheProfilesTargetsAndSaysWhatChanged) {
+  ShowAdvancedMode();
+  ASSERT_TRUE(rig.Calibrate(6500, 2200, 100));
+  SaveAs("Other");
+  rig.Send(MCSettingsTyped, MCTargets::kBlackLuminance, "0.5");
+  ASSERT_TRUE(rig.Calibrate(5000, 2400, 80));
+  SaveAs("Base");
+  const auto typeTargets = [&] {
+    rig.Send(MCSettingsTyped, MCTargets::kLuminance, "50");
+    rig.Send(MCSettingsTyped, MCTargets::kBlackLuminance, "2.5");
+    rig.Send(MCSettingsGamma, 1800);
+    rig.Send(MCSettingsKelvin, 6500);
+  };
+  const std::string now = "The display's profile is now Base.icc, with its calibration in the video card.";
+  const std::string changes =
+      "The targets are now the profile's: gamma 2.4 (was 1.8), white 5000 K (was 6500 K), luminance 80 "
+      "cd/m\xc2\xb2 "
+      "(was 50 cd/m\xc2\xb2), black 0.5 cd/m\xc2\xb2 (was 2.5 cd/m\xc2\xb2).";
+  const auto expectBase = [&](const Activation& a) {
+    EXPECT_TRUE(a.questions.empty());
+    EXPECT_EQ(a.said.rfind(now, 0), 0u) << a.said;
+    EXPECT_GE(a.said.size(), changes.size());
+    EXPECT_EQ(a.said.substr(a.said.size() - std::min(a.said.size(), changes.size())), changes) << a.said;
+    const ZtMonitorCalibrationSettings& s = rig.Guide().GetSettings();
+    EXPECT_EQ(s.GetWhiteMode(), 5000);
+    EXPECT_DOUBLE_EQ(s.GetCurveParam(), 2.4);
+    EXPECT_DOUBLE_EQ(s.GetLuminance(), 80);
+    EXPECT_NEAR(s.GetBlackXYZ()[1], 0.5, 1e-9);
+  };
+  typeTargets();
+  expectBase(Activate("Base", 1));
+  Activate("Other", 1);
+  typeTargets();
+  expectBase(Activate("Base", 1));
+  // The profile in use again, with nothing typed: nothing changed, nothing
+  // said of the targets.
+  const Activation again = Activate("Base", 1);
+  EXPECT_EQ(again.said.find("targets"), std::string::npos) << again.said;
 }
 
 // Shadows +30 after a 5000 K calibration on the GUI run's D65 display

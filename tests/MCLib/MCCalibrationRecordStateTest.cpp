@@ -305,6 +305,7 @@ struct Model {
   fd::Points savedPoints[3] = {};
   Table base;  // the table the finetuning is made on
   bool calibrationBase = false;
+  Targets calibrated;  // the targets of the calibration in force
   bool calibrationUnsaved = false;
   bool profileFile = true;
   bool whiteAdjusted = false;
@@ -707,6 +708,7 @@ class World {
     for (auto& p : mModel.points) p = {};
     for (auto& p : mModel.savedPoints) p = {};
     mModel.calibrationBase = true;
+    mModel.calibrated = mModel.targets;
     mModel.calibrationUnsaved = true;
     mModel.whiteAdjusted = false;
   }
@@ -731,10 +733,11 @@ class World {
     p.card = InForce(mModel);
     p.base = mModel.base;
     for (int c = 0; c < 3; ++c) p.points[c] = mModel.points[c];
-    // A calibration's profile records the targets; an update of the
-    // active profile keeps that profile's record.
+    // A calibration's profile records the targets it was made for, not
+    // those typed since; an update of the active profile keeps that
+    // profile's record.
     if (mModel.calibrationBase) {
-      p.targets = mModel.targets;
+      p.targets = mModel.calibrated;
       p.hasTargets = true;
     } else if (mModel.active >= 0) {
       p.targets = mModel.profiles[static_cast<size_t>(mModel.active)].targets;
@@ -754,8 +757,21 @@ class World {
       return;
     GoTo(MCSelectProfilePanel);
     const Profile& p = mModel.profiles[static_cast<size_t>(which)];
+    // What activation replaces and no profile holds is asked first; the
+    // user goes on. The saved profiles hold no light-box level.
+    long asked = 0;
+    mRig.Host().Devices().Gui().onMessage = [&asked](const zttest::GuiMessage& m) {
+      if (m.cmd != ZtTranslationString || m.data != ZtQuestionDefaultNo) return;
+      ++asked;
+      ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, m.data2, 1));
+    };
+    const long lost = ExpectedWork(mModel) & (R::kCalibration | R::kFinetuning | R::kWhiteAdjustment);
     Send(MCSetProfile, -1, p.path);
+    mRig.Host().Devices().Gui().onMessage = nullptr;
     Take();
+    if (asked != (lost != 0 ? 1 : 0))
+      Problem("activation asked " + std::to_string(asked) + " times, with work " + std::to_string(lost) +
+              " to lose");
     mModel.active = which;
     // The card takes the profile's table, the record what it holds, the
     // targets those it was made with.

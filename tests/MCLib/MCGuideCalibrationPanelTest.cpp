@@ -7,18 +7,22 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "MCLib/MCCalibrationBase.h"
 #include "MCLib/MCGuideTestGuide.h"
+#include "MCOrvaneRig.h"
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtDebug.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtGlobalData.h"
+#include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCProfileMntr.h"
+#include "ZtICC/ZtICCTools.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "support/ZtDeviceHost.h"
 #include "support/ZtSimulatedDisplays.h"
@@ -374,6 +378,51 @@ TEST(MCGuideCalibrationPageKindsTest, EachPageMakesItsCalibrator) {
     page->Delete();
   }
   guide->Delete();
+}
+
+// Profiling aims at no target: the page's Information shows what the
+// profile records, "-" until the display is measured, then the measured
+// white, gamma and luminance and the display's own black, as the saved
+// profile's record holds them; back in a calibration mode, the targets.
+TEST(MCGuideCalibrationPanelProfilingTest, TheInformationShowsWhatTheProfileRecords) {
+  const zttest::ScopedDebugLevel quiet(-1);
+  mcorvanerig::OrvaneRig rig;
+  const auto shown = [&] {
+    std::map<long, std::string> values;
+    for (const auto& m : rig.SentOf(MCAutoRecordedTarget)) values[m.data] = m.text;
+    return values;
+  };
+  rig.Send(MCSettingsKelvin, 5000);
+  rig.Send(MCSettingsGamma, 1800);
+  rig.Send(MCUpdateCalibrationModes, 7);
+  rig.Send(MCSettingsSetCalibrationMode, kZtCalibrationProfileOnly);
+  rig.ClearSent();
+  rig.GoTo(MCCalibrationPanel);
+  EXPECT_EQ(shown(), (std::map<long, std::string>{{MCSettingsGamma, "-"},
+                                                   {MCSettingsKelvin, "-"},
+                                                   {MCSettingsLuminance, "-"},
+                                                   {MCSettingsBlackLuminance, "-"}}));
+  rig.ClearSent();
+  ASSERT_TRUE(rig.Run());
+  const std::map<long, std::string> measured = shown();
+  ASSERT_EQ(measured.size(), 4u);
+  rig.Save("Profiled");
+  const std::string path = rig.ProfilePath("Profiled");
+  ASSERT_FALSE(path.empty());
+  ZtICCProfile profile;
+  profile.ReadFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kReadAll);
+  const ZtDataBase info = ZtGetProfileInfoDB(profile, nullptr);
+  EXPECT_EQ(measured.at(MCSettingsKelvin), zttest::Bytes(info.GetString("Whitepoint", ZtString())));
+  EXPECT_NE(measured.at(MCSettingsKelvin), "5000 K");
+  EXPECT_DOUBLE_EQ(std::stod(measured.at(MCSettingsGamma)), info.GetDouble("Gamma", 0));
+  EXPECT_NEAR(std::stod(measured.at(MCSettingsLuminance)), info.GetDouble("Luminance", 0), 0.005);
+  EXPECT_EQ(measured.at(MCSettingsBlackLuminance), "0");
+  rig.Send(MCSettingsSetCalibrationMode, kZtCalibrationIterative);
+  rig.ClearSent();
+  rig.GoTo(MCSaveProfilePanel);
+  rig.GoTo(MCCalibrationPanel);
+  EXPECT_EQ(rig.SentOf(MCAutoRecordedTarget).size(), 1u);
+  EXPECT_EQ(rig.SentOf(MCAutoRecordedTarget).back().data, 0);
 }
 
 }  // namespace mcguidecalibrationpanel_test

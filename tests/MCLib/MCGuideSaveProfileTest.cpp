@@ -174,12 +174,12 @@ class MCGuideSaveProfileTest : public zttest::QuietTest {
     guides.push_back(guide);
     guide->Init(guideType, 0);
     guide->GetCalibrator().SetValid(validCalibration);
-    // As a run that has ended: its curves are in force.
-    if (validCalibration) guide->TakeNewCalibration();
     ZtMonitorCalibrationSettings& targets = guide->GetSettings();
     targets.SetWhiteMode(6500);
     targets.SetCurveParam(2.2);
     targets.SetLuminance(120);
+    // As a run to these targets that has ended: its curves are in force.
+    if (validCalibration) guide->TakeNewCalibration();
     ui.Clear();
     return *guide;
   }
@@ -505,6 +505,8 @@ TEST_F(MCGuideSaveProfileTest, TheRecordKeepsTheTargetsAsTaken) {
   targets.SetWhiteMode(-2);
   targets.SetWhiteXYZ(ZtVector(3, ZtSpace::XYZ, 95.0456789, 100.0, 108.8912345));
   targets.SetBlackXYZ(ZtVector(3, ZtSpace::XYZ, 0.00000038, 0.0000004, 0.00000043));
+  // A run to these targets: the record holds the calibration's.
+  guide.TakeNewCalibration();
   ZtICCProfileMntr profile;
   guide.page->MakeProfile(profile);
   const ZtDataBase info = ZtGetProfileInfoDB(profile, nullptr);

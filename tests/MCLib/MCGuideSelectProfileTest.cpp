@@ -564,10 +564,14 @@ TEST_F(ActivationTest, ActivationWithoutColordSaysWhy) {
   Send(MCSetProfile, -1, path);
   ASSERT_EQ(zttest::ColordBus::Restart(), "");
   EXPECT_EQ(zttest::Bytes(ZtMonitorMgr::Instance()->GetRecordedProfile(0)), path);
+  // The activation's one line says it, not only what the activation did.
   const std::vector<std::string> said = TextsOf(ZtInfoBox);
   ASSERT_FALSE(said.empty());
-  EXPECT_EQ(said.back(),
-            "The profile is in use now, but the desktop's colour manager was not told: colord is not running.");
+  EXPECT_NE(
+      said.back().find(
+          "The profile is in use now, but the desktop's colour manager was not told: colord is not running."),
+      std::string::npos)
+      << said.back();
   EXPECT_TRUE(std::filesystem::exists(ZtAutostartEntry::Path()));
 }
 
@@ -608,18 +612,28 @@ TEST_F(ActivationTest, WhatAProfileDoesNotHoldStaysTheUsersTargetAndShowsAsADash
 
 // A profile without a calibration ('vcgt') describes the display with a
 // linear card: activating it after a calibration loads a linear table, not
-// leaving the previous one.
+// leaving the previous one, and the line says so (not that a calibration
+// is in the card).
 TEST_F(ActivationTest, AProfileWithoutACalibrationLeavesTheCardLinear) {
   const std::string path = Profile("plain.icc", {});
   zttest::LoadVideoCardTable(0, 0, true);
   page->UpdateProfileList();
   const int entry = page->GetProfileList().FindName("plain.icc");
   ASSERT_GE(entry, 0);
+  mHost.ClearSent();
   Send(MCSetProfile, entry, "plain.icc");
   EXPECT_EQ(zttest::Bytes(ZtMonitorMgr::GetIndexedMonitorProfile(0).GetFullName()), path);
   const std::vector<unsigned short> card = zttest::VideoCardTable(0);
   ASSERT_EQ(card.size(), 768u);
   for (size_t i = 0; i < card.size(); ++i) ASSERT_EQ(card[i], (i % 256) * 257) << i;
+  const std::vector<std::string> said = TextsOf(ZtInfoBox);
+  ASSERT_FALSE(said.empty());
+  EXPECT_EQ(said.back().rfind("The display's profile is now plain.icc; it holds no calibration, so the video "
+                              "card was made linear.",
+                              0),
+            0u)
+      << said.back();
+  EXPECT_EQ(said.back().find("calibration in the video card"), std::string::npos) << said.back();
 }
 
 // A listed profile whose file was removed since the list was read (as a

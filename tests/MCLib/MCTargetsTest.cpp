@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ZtData/ZtDataBase.h"
+#include "ZtMath/ZtVector.h"
 #include "ZtModels/ZtMonitorCalibrationSettings.h"
 #include "support/ZtTestKit.h"
 
@@ -242,6 +243,48 @@ TEST(MCTargetsTest, ChosenValuesOutsideTheirRangesChangeNothing) {
   EXPECT_TRUE(targets.relative);
   EXPECT_TRUE(targets.SetLuminance(80));
   EXPECT_FALSE(targets.relative);
+}
+
+// What an activation says changed: each target as the pages show it, the
+// forms that name no number in words, nothing for a value shown the same.
+TEST(MCTargetsTest, ChangesAreSaidAsTheTargetsAreShown) {
+  const MCTargets before;
+  struct Case {
+    const char* what;
+    void (*change)(MCTargets&);
+    const char* said;
+  };
+  const Case cases[] = {
+      {"nothing", [](MCTargets&) {}, ""},
+      {"a luminance the same to the hundredth", [](MCTargets& t) { t.luminance = 120.001; }, ""},
+      {"gamma", [](MCTargets& t) { t.toneCurve = 2200; }, "gamma 2.2 (was 1.8)"},
+      {"a named curve", [](MCTargets& t) { t.toneCurve = -4; }, "gamma sRGB (was 1.8)"},
+      {"native white", [](MCTargets& t) { t.whiteMode = 0; }, "white the display's own (was 5000 K)"},
+      {"x y white",
+       [](MCTargets& t) {
+         t.whiteMode = -1;
+         t.whiteDef = ZtVector(2, 0, 0.3127, 0.329);
+       },
+       "white x y 0.3127 0.329 (was 5000 K)"},
+      {"relative brightness",
+       [](MCTargets& t) {
+         t.relative = true;
+         t.brightness = 0.8;
+       },
+       "luminance 80 % of the maximum (was 120 cd/m\xc2\xb2)"},
+      {"lowest black, a measured luminance",
+       [](MCTargets& t) {
+         t.blackLuminance = -1;
+         t.luminance = 100.19721984863281;
+       },
+       "luminance 100.2 cd/m\xc2\xb2 (was 120 cd/m\xc2\xb2), black the display's lowest (was 0 "
+       "cd/m\xc2\xb2)"},
+  };
+  for (const Case& c : cases) {
+    MCTargets after = before;
+    c.change(after);
+    EXPECT_EQ(zttest::Bytes(after.ChangesFrom(before)), c.said) << c.what;
+  }
 }
 
 }  // namespace mctargets_test

@@ -225,8 +225,7 @@ const std::pair<const char*, const char*> kOtherKeys[] = {
     {"TAVECTestInfo",
      "Measures the test colours of the TAVEC certification on the display and judges it; Uniformity measures "
      "the white, a gray and a dark gray at nine places of the screen."},
-    // What Activate, Update and Save support data say when done.
-    {"ProfileActivatedStr", "The display's profile is now %1, with its calibration in the video card."},
+    // What Update and Save support data say when done.
     {"MethodsUpdatedStr",
      "The measurement methods and instruments were looked for again: the list shows those the display and "
      "the instruments connected now allow."},
@@ -235,8 +234,8 @@ const std::pair<const char*, const char*> kOtherKeys[] = {
     {"ProfileNotSaved", "The profile was not saved."},
     // Why Save Profile is off.
     {"NoProfileToSave",
-     "Nothing to save: a profile is made by calibrating the display, and no calibration has made one "
-     "since the program started."},
+     "Nothing to save: the display has not changed since its profile was saved or activated. A new profile is "
+     "made by calibrating the display."},
     // The accessible names of the gamut view's slot controls.
     {"GamutSlotCheckName", "Show gamut"},
     {"GamutSlotColourName", "Outline colour of gamut"},

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -773,6 +774,25 @@ TEST(ZtwxOrvGuideDlgTest, SavingSupportDataSaysWhereItWent) {
               refused ? "Before" : "The support data was saved to " + path + ".");
     guide.library.Clear();
   }
+}
+
+// The chooser proposes "SupportData" as a text file: accepted as it is, the
+// file sent (and named by the line) is SupportData.txt, the file the
+// library writes.
+TEST(ZtwxOrvGuideDlgTest, TheProposedSupportDataFileIsTheOneNamed) {
+  ZT_REQUIRE_GUI();
+  const zttest::TempHome home;
+  zttest::TestGuide guide;
+  guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kCalibrationPage, 0, 0, 0);
+  ASSERT_TRUE(zttest::ShowSettled(guide.window));
+  zttest::DialogAnswer chooser("^Select a file$", {"Return"});
+  wxCommandEvent menu(wxEVT_MENU, ZtSaveSupportData);
+  guide.window->ProcessWindowEvent(menu);
+  EXPECT_TRUE(chooser.Wait());
+  const auto sent = guide.library.CallsOf(ZtSaveSupportData);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(std::filesystem::path(sent[0].text).filename(), "SupportData.txt") << sent[0].text;
+  EXPECT_EQ(zttest::Label(guide.window, 10172), "The support data was saved to " + sent[0].text + ".");
 }
 
 }  // namespace ztwxorvguidedlg_test

@@ -4,6 +4,7 @@
 #include <wx/frame.h>
 #include <wx/gauge.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -148,6 +149,41 @@ TEST(wxZtOrvCalibrationDialogTest, TheGuideCentresTheMeasuringAreaOnTheDisplay) 
         return std::abs(area.x + area.width / 2 - 960) <= 2;
       }))
       << pane->GetScreenRect().x << " + " << pane->GetScreenRect().width;
+}
+
+// While profiling the Information shows what the profile records (the
+// library's MCAutoRecordedTarget), and targets sent meanwhile (the Settings
+// pages' 1.8 and 5000 K) leave it alone, while the Settings pages take
+// them; back in a calibration mode the page asks for the targets again and
+// shows them.
+TEST(wxZtOrvCalibrationDialogTest, WhileProfilingTheInformationIsWhatTheProfileRecords) {
+  ZT_REQUIRE_GUI();
+  Calibration c;
+  const auto information = [&] {
+    std::vector<std::string> values;
+    for (int id : {10026, 10028, 10030, 10032}) values.push_back(zttest::Label(c.page, id));
+    return values;
+  };
+  c.guide.Deliver(MCAutoRecordedTarget, MCSettingsGamma, "2.22");
+  c.guide.Deliver(MCAutoRecordedTarget, MCSettingsKelvin, "6502 K");
+  c.guide.Deliver(MCAutoRecordedTarget, MCSettingsLuminance, "120");
+  c.guide.Deliver(MCAutoRecordedTarget, MCSettingsBlackLuminance, "0");
+  c.guide.Deliver(MCSettingsGamma, 1800);
+  c.guide.Deliver(MCSettingsKelvin, 5000);
+  c.guide.Deliver(MCSettingsLuminance, 80, "80");
+  c.guide.Deliver(MCSettingsBlackLuminance, 0, "0.5");
+  EXPECT_EQ(information(), (std::vector<std::string>{"2.22", "6502 K", "120", "0"}));
+  EXPECT_EQ(zttest::Label(c.guide.window, 10061), "1.8");  // the Easy Mode's gamma
+  c.guide.library.Clear();
+  c.guide.library.Push(MCAutoRecordedTarget, 0, "", zttest::TestGuide::kId);
+  c.guide.library.Run();
+  const Sent asked = c.guide.Sent();
+  EXPECT_NE(std::find(asked.begin(), asked.end(), M(MCSettingsSend, 42, 0)), asked.end());
+  c.guide.library.Clear();
+  c.guide.Deliver(MCSettingsGamma, 1800);
+  c.guide.Deliver(MCSettingsKelvin, 5000);
+  EXPECT_EQ(information()[0], "1.8");
+  EXPECT_EQ(information()[1], "5000 K");
 }
 
 }  // namespace wxztorvcalibrationdialog_test

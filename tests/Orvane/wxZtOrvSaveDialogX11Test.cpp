@@ -62,10 +62,13 @@ TEST(wxZtOrvSaveDialogTest, WithoutACalibratedProfileTheNameSaysSoAndSaveIsDisab
   // The name field holds no note that could be taken for a name, and is off.
   EXPECT_EQ(zttest::Label(f.page, 10133), "");
   EXPECT_FALSE(f.page->FindWindow(10133)->IsEnabled());
-  // The status line says why there is nothing to save (after a restart too).
+  // The status line says why there is nothing to save (after a restart too),
+  // in words as true after a calibration that was saved and a profile
+  // activated since as at the start: no claim that no calibration ran.
   const std::string status = zttest::Label(f.guide.window, 10172);
-  EXPECT_NE(status.find("Nothing to save"), std::string::npos) << status;
-  EXPECT_NE(status.find("calibrat"), std::string::npos) << status;
+  EXPECT_EQ(status,
+            "Nothing to save: the display has not changed since its profile was saved or activated. A new "
+            "profile is made by calibrating the display.");
   f.page->Show(true);
   EXPECT_FALSE(f.page->FindWindow(10134)->IsEnabled());
   // After a restart a finetuning in force is something to save too.

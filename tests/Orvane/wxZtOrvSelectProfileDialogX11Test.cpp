@@ -151,17 +151,24 @@ TEST(wxZtOrvSelectProfileDialogTest, ActivateSendsTheSelectedProfileAndNothingWh
   EXPECT_TRUE(f.page->FindWindow(10122)->IsEnabled());
 }
 
-// Once activated the line says which profile the display has now; an
-// activation the library refused (and showed why) leaves the line alone.
-TEST(wxZtOrvSelectProfileDialogTest, AnActivationSaysWhenItIsDone) {
+// What an activation did is the library's line, said during the call
+// (colord not told, a linear card): the page does not write over it with a
+// line of its own; an activation the library refused (and showed why)
+// leaves the line alone.
+TEST(wxZtOrvSelectProfileDialogTest, TheLibrarysLineSaysWhatAnActivationDid) {
   ZT_REQUIRE_GUI();
   Fixture f;
   f.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kSelectProfilePage, 0, 0, 0);
   f.guide.Deliver(MCSetProfile, 0, "A.icc");
   f.guide.Deliver(ZtInfoBox, 0, "Choose a profile.");
+  const char* said =
+      "The display's profile is now A.icc; it holds no calibration, so the video card was made linear. The "
+      "profile is in use now, but the desktop's colour manager was not told: colord is not running.";
+  f.guide.library.Push(ZtInfoBox, 0, said, zttest::TestGuide::kId);
+  f.guide.library.AnswerOn(MCSetProfile);
   zttest::TestGuide::Fire(f.page, 10122);
-  EXPECT_EQ(zttest::Label(f.guide.window, 10172),
-            "The display's profile is now A.icc, with its calibration in the video card.");
+  EXPECT_EQ(zttest::Label(f.guide.window, 10172), said);
+  f.guide.library.Clear();
   f.guide.Deliver(ZtInfoBox, 0, "Choose a profile.");
   f.guide.library.FailOn(MCSetProfile, 12);
   zttest::TestGuide::Fire(f.page, 10122);

@@ -156,4 +156,36 @@ TEST(wxZtOrvTestProfileDialogTest, TheSaveChooserSendsThePathOnlyWhenConfirmed) 
       << saved[0].text;
 }
 
+// The report's type is chosen in the chooser's filter list: HTML chosen and
+// a name typed without an extension sends an HTML file's path, which the
+// library writes as HTML (by its extension); choosing the type alone
+// renames the proposed PDF.
+TEST(wxZtOrvTestProfileDialogTest, TheTypeChosenIsTheReportsType) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  f.guide.Deliver(MCTestData, 0);
+  struct Case {
+    std::vector<std::string> keys;
+    const char* sent;  // a pattern of the path sent
+  };
+  const Case cases[] = {
+      {{"corner:93,75", "Down", "Return", "sleep:300", "alt+n", "ctrl+a", "type:rep-html", "Return"},
+       "/rep-html\\.html$"},
+      {{"corner:93,75", "Down", "Down", "Return", "sleep:300", "alt+n", "Return"},
+       "/CalibrationLog-[0-9]{8}-[0-9]{2}-[0-9]{2}\\.txt$"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sent);
+    f.guide.library.Clear();
+    {
+      zttest::DialogAnswer answer("^Save Report$", c.keys, 600);
+      zttest::TestGuide::Fire(f.page, 10038);
+      EXPECT_TRUE(answer.Wait());
+    }
+    const auto saved = f.guide.library.CallsOf(MCTestSaveReport);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_TRUE(std::regex_search(saved[0].text, std::regex(c.sent))) << saved[0].text;
+  }
+}
+
 }  // namespace wxztorvtestprofiledialog_test

@@ -48,7 +48,8 @@ TEST(wxZtOrvTestTAVECDialogTest, TheVerdictPassesAboveOneHalfInGreenElseFailsInR
   f.guide.window->Book()->SetSelection(ZtwxOrvGuideDlg::kTestTAVECPage);
   ASSERT_TRUE(zttest::ShowSettled(f.guide.window));
   wxWindow* verdict = f.page->FindWindow(10047);
-  EXPECT_EQ(zttest::Label(f.page, 10047), "not certified");
+  // Before a test has run, no verdict is shown as if one had.
+  EXPECT_EQ(zttest::Label(f.page, 10047), "Not tested yet");
   const struct {
     const char* value;
     const char* text;
@@ -99,7 +100,7 @@ TEST(wxZtOrvTestTAVECDialogTest, OtherResultsOnlyEnableSave) {
   Fixture f;
   f.guide.Deliver(ZtMntrTestQuality, 3, "0.99");
   EXPECT_TRUE(f.SaveEnabled());
-  EXPECT_EQ(zttest::Label(f.page, 10047), "not certified");
+  EXPECT_EQ(zttest::Label(f.page, 10047), "Not tested yet");
   f.page->Show(true);  // showing again disables Save
   EXPECT_FALSE(f.SaveEnabled());
   EXPECT_TRUE(dynamic_cast<wxToggleButton*>(f.page->FindWindow(10043))->GetValue());

@@ -1151,6 +1151,26 @@ TEST_F(EvalRunTest, TheGuideVariantShowsNoInformationBox) {
   window->Delete();
 }
 
+// In the guide the uniformity's result is said once the measuring window
+// closed: the page's line is its last word, not the measuring window's
+// "Measuring device connected!".
+TEST_F(DisplayEvalTest, TheGuideVariantSaysTheUniformitysResult) {
+  auto* window = Open<ZtAppDisplayEval4MCGuideWindow>();
+  Send(window, ZtMntrTestMethod, 0);
+  Send(window, ZtMntrTestUniformityCheck);
+  ASSERT_NE(window->GetUniformityWindow(), nullptr);
+  host.ClearSent();
+  MeasureUniformity(window);
+  EXPECT_EQ(window->GetUniformityWindow(), nullptr);
+  const auto said = Sent(ZtInfoBox);
+  ASSERT_FALSE(said.empty());
+  EXPECT_EQ(said.back().target, window->GetRefID());
+  EXPECT_EQ(said.back().text.rfind("Uniformity measured at 9 places. The luminance differs from the centre's", 0),
+            0u)
+      << said.back().text;
+  window->Delete();
+}
+
 // An instrument without uniformity measurements gets the GUI's full-screen
 // measuring control at the start of a run.
 TEST_F(EvalRunTest, AnEizoSwingRunTellsTheGuiAtTheStart) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ZtAppClasses/ZtAddLogOutputStream.h"
@@ -424,6 +425,22 @@ TEST_F(ZtApplicationTest, SupportDataIsAscii85OfTheDataBase) {
       [&] { app->DoMessage(ZtMessage(ZtSaveSupportData, 0, 0, home.Path("none/x.txt").c_str())); });
   EXPECT_NE(unwritable.GetErr(), 0u);
   EXPECT_FALSE(fs::exists(home.Path("none")));
+}
+
+// The file written is the one asked for when that names a text file,
+// whatever the letter case of its extension; another name gets ".txt".
+TEST_F(ZtApplicationTest, SupportDataGoesToTheTextFileNamed) {
+  app->Init("ZtTestApp");
+  const std::pair<const char*, const char*> cases[] = {
+      {"SupportData.txt", "SupportData.txt"}, {"Notes.TXT", "Notes.TXT"}, {"Support", "Support.txt"}};
+  for (const auto& [asked, written] : cases) {
+    const std::string folder = home.Path(asked + std::string(".d"));
+    fs::create_directories(folder);
+    EXPECT_EQ(Send(ZtSaveSupportData, 0, folder + "/" + asked), 0);
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{written}) << asked;
+  }
 }
 
 TEST_F(ZtApplicationTest, TheDebugLogIsCutAtARunsStart) {

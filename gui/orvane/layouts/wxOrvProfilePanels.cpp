@@ -131,7 +131,7 @@ wxSizer* wxOrvTestTAVECDialog(wxWindow* parent, bool callFit, bool setSizer) {
   column->Add(new wxStaticBitmap(parent, 10045, Orv3IconBitmaps(14)), 0, wxALIGN_CENTER | wxALL, 5);
   column->Add(new wxStaticBitmap(parent, 10046, Orv3IconBitmaps(15)), 0, wxALIGN_CENTER | wxALL, 15);
   column->Add(270, 20, 0, wxALL, 5);
-  auto* verdict = new wxStaticText(parent, 10047, "not certified", wxDefaultPosition, wxSize(-1, 30));
+  auto* verdict = new wxStaticText(parent, 10047, "Not tested yet", wxDefaultPosition, wxSize(-1, 30));
   verdict->SetFont(wxFont(14, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
   column->Add(verdict, 0, wxALIGN_CENTER | wxALL, 5);
   upper->Add(column, 0, wxEXPAND | wxALL, 5);
