@@ -382,6 +382,10 @@ int ZtwxGroupRadioButtonsForReaders(wxWindow* window) {
   return related;
 }
 
+int ZtwxKeepLabelsForReaders(wxWindow* window) {
+  return ZtwxToolkit::KeepLabelsToWordlessControls(window);
+}
+
 bool ZtwxNameAfterLabel(wxWindow* control, const wxWindow* label) {
   if (!label) return false;
   wxString name = wxControl::RemoveMnemonics(label->GetLabel());

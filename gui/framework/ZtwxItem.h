@@ -113,6 +113,12 @@ bool ZtwxSetAccessibleName(wxWindow* window, const wxString& name);
 // assertion each. The number of buttons related.
 int ZtwxGroupRadioButtonsForReaders(wxWindow* window);
 
+// Keeps the static texts below window from labelling, for a screen reader,
+// controls with words of their own and controls named with
+// ZtwxSetAccessibleName (ZtwxToolkit::KeepLabelsToWordlessControls); the
+// number of labels watched.
+int ZtwxKeepLabelsForReaders(wxWindow* window);
+
 // Names a control for assistive technologies after the text its label
 // shows: line ends as blanks, runs of blanks as one, none at either end.
 // False without a label, or as ZtwxSetAccessibleName.

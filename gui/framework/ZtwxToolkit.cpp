@@ -70,11 +70,50 @@ wxSize NaturalSize(wxWindow* control) {
   return wxSize(natural.width, natural.height);
 }
 
+namespace {
+
+// Marks a widget that the program named for readers itself.
+constexpr const char* kNamedByProgram = "zt-named-for-readers";
+
+// Marks a label whose widget is watched.
+constexpr const char* kLabelWatched = "zt-label-watched";
+
+// The widget, or the choice it is the inner button of, named by the program.
+bool NamedByProgram(GtkWidget* widget) {
+  GtkWidget* choice = gtk_widget_get_ancestor(widget, GTK_TYPE_COMBO_BOX);
+  return g_object_get_data(G_OBJECT(widget), kNamedByProgram) ||
+         (choice && g_object_get_data(G_OBJECT(choice), kNamedByProgram));
+}
+
+// Whether a label may be the label a reader says for the widget: not for a
+// button, box or radio (a choice's inner button aside), whose own words name
+// it, nor for a widget the program named itself.
+bool MayLabel(GtkWidget* target) {
+  if (NamedByProgram(target)) return false;
+  return !GTK_IS_BUTTON(target) || gtk_widget_get_ancestor(target, GTK_TYPE_COMBO_BOX) != nullptr;
+}
+
+// The toolkit sets a label's widget anew whenever it orders the keyboard's
+// way through the window: a label whose widget may not bear it lets it go.
+void LabelWidgetSet(GObject* label, GParamSpec* /*spec*/, gpointer /*data*/) {
+  GtkWidget* target = gtk_label_get_mnemonic_widget(GTK_LABEL(label));
+  if (target && !MayLabel(target)) gtk_label_set_mnemonic_widget(GTK_LABEL(label), nullptr);
+}
+
+}  // namespace
+
 bool SetAccessibleName(wxWindow* window, const wxString& name) {
   GtkWidget* widget = WidgetOf(window);
   AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr;
   if (!accessible) return false;
   atk_object_set_name(accessible, name.utf8_str());
+  // Its own name: no label the toolkit took to be its label is said first.
+  g_object_set_data(G_OBJECT(widget), kNamedByProgram, widget);
+  GList* labels = gtk_widget_list_mnemonic_labels(widget);
+  for (GList* link = labels; link; link = link->next) {
+    if (GTK_IS_LABEL(link->data)) gtk_label_set_mnemonic_widget(GTK_LABEL(link->data), nullptr);
+  }
+  g_list_free(labels);
   return true;
 }
 
@@ -83,6 +122,48 @@ std::string AccessibleName(wxWindow* window) {
   AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr;
   const char* name = accessible ? atk_object_get_name(accessible) : nullptr;
   return name ? name : "";
+}
+
+std::vector<std::string> AccessibleLabels(wxWindow* window) {
+  std::vector<std::string> labels;
+  GtkWidget* widget = WidgetOf(window);
+  AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr;
+  AtkRelationSet* set = accessible ? atk_object_ref_relation_set(accessible) : nullptr;
+  if (!set) return labels;
+  AtkRelation* relation = atk_relation_set_get_relation_by_type(set, ATK_RELATION_LABELLED_BY);
+  GPtrArray* targets = relation ? atk_relation_get_target(relation) : nullptr;
+  for (guint i = 0; targets && i < targets->len; ++i) {
+    const char* name = atk_object_get_name(ATK_OBJECT(g_ptr_array_index(targets, i)));
+    std::string text;
+    for (const char* c = name ? name : ""; *c; ++c) {
+      const bool blank = *c == ' ' || *c == '\n' || *c == '\t';
+      if (blank && (text.empty() || text.back() == ' ')) continue;
+      text += blank ? ' ' : *c;
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    labels.push_back(text);
+  }
+  g_object_unref(set);
+  return labels;
+}
+
+int KeepLabelsToWordlessControls(wxWindow* window) {
+  if (!window) return 0;
+  int kept = 0;
+  for (wxWindow* child : window->GetChildren()) {
+    if (child->IsTopLevel()) continue;
+    GtkWidget* widget = WidgetOf(child);
+    // A group box's title is a label of its frame.
+    if (widget && GTK_IS_FRAME(widget)) widget = gtk_frame_get_label_widget(GTK_FRAME(widget));
+    if (widget && GTK_IS_LABEL(widget) && !g_object_get_data(G_OBJECT(widget), kLabelWatched)) {
+      g_object_set_data(G_OBJECT(widget), kLabelWatched, widget);
+      g_signal_connect(widget, "notify::mnemonic-widget", G_CALLBACK(LabelWidgetSet), nullptr);
+      LabelWidgetSet(G_OBJECT(widget), nullptr, nullptr);
+      ++kept;
+    }
+    kept += KeepLabelsToWordlessControls(child);
+  }
+  return kept;
 }
 
 int RelateAsGroup(const std::vector<wxWindow*>& members) {

@@ -51,6 +51,20 @@ bool SetAccessibleName(wxWindow* window, const wxString& name);
 // bridge reads it ("" when it has none).
 std::string AccessibleName(wxWindow* window);
 
+// The texts of the labels a screen reader's bridge gives as the window's
+// labels (the relation "labelled by"), in order, each with its line ends
+// and runs of blanks as one blank; a reader says them before the name.
+std::vector<std::string> AccessibleLabels(wxWindow* window);
+// Keeps every static text and group box title below window (not in other
+// top-level windows) from labelling a control with words of its own (a
+// button, box or radio) or one the program named itself, now and whenever
+// the toolkit sets its labels anew: the toolkit takes each label to label
+// the next control the keyboard reaches, whatever it is, and a reader says
+// that label before the control's own name ("Start Settings push button").
+// A field or list after its caption keeps the caption as its label. The
+// number of labels watched.
+int KeepLabelsToWordlessControls(wxWindow* window);
+
 // Tells assistive technologies that the windows are members of one group
 // (each a member of each, itself too), as a screen reader asks of radio
 // buttons; how many of them have an accessible object to tell it of.

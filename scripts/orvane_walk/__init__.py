@@ -36,6 +36,8 @@ and the walks, by the page or the job they exercise:
   record          targets kept as typed, channel ticks, the quit question,
                   calibrations over a finetuning and missing their target
   saving          Save Profile's refused names and its profile types
+  reader          what a screen reader names every control, and the program's
+                  output while one reads past the About window
 
 A new walk goes into the module of its page (or a new module beside them, its
 class added to Walk's bases), its option into command.py and its steps into

@@ -63,7 +63,9 @@ More walks of what a user meets (each option's help says more):
   --close-during-test during a profile test, --quit-unsaved
   closes it after the calibration without saving, --tavec runs the T-AVEC
   certification and then clicks the navigation's Start, --uniformity measures
-  T-AVEC's uniformity at every place, --remember first
+  T-AVEC's uniformity at every place, --reader-names notes every control as a
+  screen reader names it, --reader-about reads along past the About window
+  and a file chooser, --remember first
   and then --remember again start the program
   twice in one home (a preset whose name holds a "/", the method and the
   settings mode kept, a running calibration left);
@@ -135,6 +137,13 @@ def command_line():
                              "reader of its own process reading along, open the first of them as the reference "
                              "profile through the file chooser, then work Select Profile's list by keys, by mouse "
                              "and with Activate, leave the page and come back; note what the reader read, close")
+    parser.add_argument("--reader-names", action="store_true",
+                        help="visit every page and mode of every method and note every control shown as a "
+                             "screen reader names it: its name and the labels it is labelled by; close")
+    parser.add_argument("--reader-about", metavar="FOLDER",
+                        help="with a screen reader of its own process reading along: Help, About, Escape, every "
+                             "window read, then the first profile of FOLDER opened as the reference profile "
+                             "through the file chooser; note the program's output lines after each; close")
     parser.add_argument("--targets", action="store_true",
                         help="without a calibration: type targets in Advanced Mode (a luminance and a black "
                              "beyond their ranges, one taken), choose Predefined 6500 and then Lab (D50), a "

@@ -18,6 +18,7 @@ from .finetuning import FinetuningWalk
 from .guide_window import GuideWindow
 from .keyboard import KeyboardWalk
 from .leaving import LeavingWalk
+from .reader import ReaderWalk
 from .record import RecordWalk
 from .remember import RememberWalk
 from .saving import SavingWalk
@@ -30,7 +31,7 @@ from .window_fit import WindowFitWalk
 class Walk(Bookkeeping, Desktop, Accessibility, Controls, Boxes, GuideWindow, Files, CalibrationWalk,
            FinetuningWalk, SelectProfileWalk, SettingsWalk, RememberWalk, EveryPageWalk, KeyboardWalk,
            WindowFitWalk, ToolPagesWalk, LeavingWalk, RecordWalk,
-           SavingWalk):
+           SavingWalk, ReaderWalk):
     """What every step shares: the command line's options (args), the output
     folder, the facts noted and the log, the program's process and its start,
     the guide window on the accessibility bus (frame) and on the X server
@@ -55,7 +56,8 @@ class Walk(Bookkeeping, Desktop, Accessibility, Controls, Boxes, GuideWindow, Fi
                  or self.args.removed_profile or self.args.close_during_run
                  or self.args.quit_unsaved or self.args.tavec or self.args.finetune_restart
                  or self.args.close_during_test or self.args.record or self.args.screen_reader_list
-                 or self.args.activate_checks or self.args.uniformity)
+                 or self.args.activate_checks or self.args.uniformity or self.args.reader_names
+                 or self.args.reader_about)
         return not short and self.args.profile_page is None
 
     def steps(self):
@@ -94,6 +96,11 @@ class Walk(Bookkeeping, Desktop, Accessibility, Controls, Boxes, GuideWindow, Fi
             steps += [("start page", self.start_page), ("close during the run", self.close_during_run)]
         elif self.args.close_during_test:
             steps += [("start page", self.start_page), ("close during the profile test", self.close_during_test)]
+        elif self.args.reader_names:
+            steps += [("start page", self.start_page), ("every control's name", self.reader_names)]
+        elif self.args.reader_about:
+            steps += [("start page", self.start_page), ("About and a file chooser with a screen reader",
+                                                        self.reader_about)]
         elif self.args.uniformity:
             steps += [("start page", self.start_page), ("uniformity", self.uniformity)]
         elif self.args.tavec:

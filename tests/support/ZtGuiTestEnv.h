@@ -187,6 +187,12 @@ inline std::string AccessibleName(wxWindow* window) {
   return ZtwxToolkit::AccessibleName(window);
 }
 
+// The texts of the labels a screen reader says before a control's name (its
+// relation "labelled by"), in order.
+inline std::vector<std::string> AccessibleLabels(wxWindow* window) {
+  return ZtwxToolkit::AccessibleLabels(window);
+}
+
 // How many objects a reader's request for a control's relations names as
 // the group it is a member of (ATK_RELATION_MEMBER_OF), as a screen reader's
 // bridge asks the toolkit; 0 for none.

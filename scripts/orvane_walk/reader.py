@@ -1,0 +1,149 @@
+"""What a screen reader says of the program: the name and label of every
+control on every page and in every mode (--reader-names), and the program's
+standard error while a screen reader reads along past the About window and a
+file chooser (--reader-about)."""
+
+import os
+import time
+
+import pyatspi
+
+from .bookkeeping import WalkError
+
+# The roles a user reaches with Tab or the mouse: what a reader names.
+CONTROL_ROLES = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX,
+                 pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_TEXT, pyatspi.ROLE_SPIN_BUTTON,
+                 pyatspi.ROLE_SLIDER, pyatspi.ROLE_LIST, pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE_TABLE)
+
+
+class ReaderWalk:
+    """A screen reader's names of the controls, and its side effects."""
+
+    def reader_names(self):
+        """Every navigation entry of both columns with every settings and test
+        mode, then the CRT method's and the Profiling method's entries: the
+        controls shown on each, as a reader names them."""
+        seen = set()
+        self.visit_naming(seen, "")
+        for method in ("Software calibration on CRT displays", "Profiling"):
+            self.go_to("Start")
+            radio = next((r for r in self.find_all(self.frame, pyatspi.ROLE_RADIO_BUTTON, method)
+                          if not self.in_navigation(r)), None)
+            if radio is None or not self.sensitive(radio):
+                continue
+            self.click(radio, "the method '%s'" % method)
+            time.sleep(1)
+            self.visit_naming(set(), method + ": ")
+        self.go_to("Start")
+
+    def visit_naming(self, seen, prefix):
+        self.note_spoken(prefix + "Start")
+        for _ in range(3):
+            pending = [l for _c, l, _t, _b in self.nav_entries() if l not in seen]
+            if not pending:
+                break
+            for label in pending:
+                seen.add(label)
+                self.go_to(label)
+                time.sleep(1)
+                self.watch_alerts()
+                where = prefix + " ".join(label.split())
+                self.note_spoken(where)
+                modes = {"Settings": ["Easy Mode", "Easy Mode 2", "Advanced Mode", "Reference Mode"],
+                         "Test Profile": ["Test Profile", "T-AVEC", "SWOP"],
+                         "Brightness / Contrast": ["Brightness", "Contrast"]}.get(" ".join(label.split()), [])
+                for mode in modes:
+                    toggle = next(iter(self.find_all(self.frame, pyatspi.ROLE_TOGGLE_BUTTON, mode)), None)
+                    if toggle is None or not self.sensitive(toggle):
+                        continue
+                    self.click(toggle, "the mode '%s'" % mode)
+                    time.sleep(1)
+                    self.watch_alerts()
+                    self.note_spoken(where + " / " + mode)
+
+    def note_spoken(self, where):
+        def visit(acc):
+            if acc is None:
+                return
+            try:
+                if not self.showing(acc):
+                    return
+                role = acc.getRole()
+                if role in CONTROL_ROLES:
+                    labels = []
+                    for relation in acc.getRelationSet():
+                        if relation.getRelationType() != pyatspi.RELATION_LABELLED_BY:
+                            continue
+                        for i in range(relation.getNTargets()):
+                            target = relation.getTarget(i)
+                            if target is not None and target != acc:
+                                labels.append(" ".join((target.name or "").split()))
+                    self.note("reader_control", "\t".join(
+                        [where, acc.getRoleName(), " ".join((acc.name or "").split()), " ".join(labels)]))
+                    if role in (pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_LIST, pyatspi.ROLE_TABLE):
+                        return
+                for i in range(acc.childCount):
+                    visit(acc.getChildAtIndex(i))
+            except Exception:
+                return
+
+        visit(self.frame)
+
+    def reader_about(self):
+        """A screen reader of its own process reads along while the user opens
+        Help, About, closes it with Escape, and then everything the program
+        shows is read (what any later query of a reader asks); then the user
+        opens a profile through the file chooser. Notes how many lines the
+        program wrote on its standard error after each."""
+        output = os.path.join(self.out, "orvane-output.txt")
+
+        def lines():
+            with open(output, encoding="utf-8", errors="replace") as f:
+                return len([l for l in f.read().splitlines() if l.strip()])
+
+        self.start_screen_reader()
+        self.read_as_screen_reader(self.frame)
+        self.note("stderr_lines_before_about", lines())
+        menu = self.find(pyatspi.ROLE_MENU, "Help")
+        self.click(menu, "the Help menu")
+        item = self.until("the About item",
+                          lambda: next((m for m in self.find_all(menu, pyatspi.ROLE_MENU_ITEM, None, False)
+                                        if m.name.startswith("About")), None), self.args.step_timeout)
+        self.click(item, "About")
+        about = self.until("the About window", lambda: [w for w in self.shown_windows() if w != self.window],
+                           self.args.step_timeout)[0]
+        # The window has the keyboard once the window manager gave it.
+        self.until("the About window focused",
+                   lambda: self.tool(["xdotool", "getactivewindow"]).strip() == about,
+                   self.args.step_timeout)
+        # A reader keeps the object that had the keyboard (the About
+        # window's Close) and its window, and reads them again on later
+        # events until another object takes the keyboard.
+        app = self.application()
+        held = [app.getChildAtIndex(i) for i in range(app.childCount)]
+        held += [b for w in held if w is not None for b in self.find_all(w, pyatspi.ROLE_PUSH_BUTTON, None, False)]
+        self.keys("Escape")
+        self.until("the About window closed", lambda: about not in self.shown_windows(), self.args.step_timeout)
+        # Queries as a reader makes them: what it holds, the guide window and
+        # every window of the program, read several times.
+        for _ in range(3):
+            for acc in held:
+                self.read_as_screen_reader(acc, depth=2)
+                try:
+                    acc.parent
+                    acc.getState().getStates()
+                except Exception:
+                    pass
+            app = self.application()
+            for i in range(app.childCount):
+                self.read_as_screen_reader(app.getChildAtIndex(i))
+        self.note("stderr_lines_after_about", lines())
+        folder = self.args.reader_about
+        first = sorted(n for n in os.listdir(folder) if n.endswith(".icc"))
+        if not first:
+            raise WalkError("%s holds no profile" % folder)
+        self.reference_profile(os.path.join(folder, first[0]))
+        for _ in range(2):
+            self.read_as_screen_reader(self.frame)
+        self.stop_screen_reader()
+        self.note("stderr_lines_after_chooser", lines())

@@ -1,0 +1,126 @@
+// The guide window as a screen reader names it: every control on every page
+// of the book (so every settings and test mode, each its page) and in the
+// navigation columns and the calculator is named by its own words, or by
+// its tooltip where it has none, and no control is labelled by another
+// control's words, which a reader says before the name.
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/listbox.h>
+#include <wx/radiobut.h>
+#include <wx/slider.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Orvane/ZtOrvTestGuide.h"
+#include "ZtwxOrvGuideDlg.h"
+#include "framework/ZtwxBook.h"
+#include "framework/ZtwxItem.h"
+#include "support/ZtGuiTestEnv.h"
+
+namespace ztwxorvguidedlgreader_test {
+
+std::string OneLine(const wxString& text) {
+  std::string line;
+  for (const char c : std::string(wxControl::RemoveMnemonics(text).utf8_str())) {
+    const bool blank = c == ' ' || c == '\n' || c == '\t';
+    if (blank && (line.empty() || line.back() == ' ')) continue;
+    line += blank ? ' ' : c;
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+// A control with words of its own on it (a button's, a box's).
+bool HasOwnWords(wxWindow* window) {
+  return dynamic_cast<wxButton*>(window) || dynamic_cast<wxToggleButton*>(window) ||
+         dynamic_cast<wxCheckBox*>(window) || dynamic_cast<wxRadioButton*>(window);
+}
+
+// A control a reader announces: one with words, or a field, list or slider.
+bool IsControl(wxWindow* window) {
+  return HasOwnWords(window) || dynamic_cast<wxTextCtrl*>(window) || dynamic_cast<wxChoice*>(window) ||
+         dynamic_cast<wxComboBox*>(window) || dynamic_cast<wxSlider*>(window) ||
+         dynamic_cast<wxSpinCtrl*>(window) || dynamic_cast<wxSpinCtrlDouble*>(window) ||
+         dynamic_cast<wxListBox*>(window);
+}
+
+void ControlsBelow(wxWindow* window, std::vector<wxWindow*>& controls) {
+  for (wxWindow* child : window->GetChildren()) {
+    if (child->IsTopLevel()) continue;
+    if (IsControl(child)) controls.push_back(child);
+    ControlsBelow(child, controls);
+  }
+}
+
+// What a reader says of a control before its role: its labels, then its name
+// where it differs from them.
+std::string Spoken(wxWindow* control) {
+  std::string spoken;
+  for (const std::string& label : zttest::AccessibleLabels(control))
+    spoken += (spoken.empty() ? "" : " ") + label;
+  const std::string name = OneLine(wxString::FromUTF8(zttest::AccessibleName(control)));
+  if (name != spoken) spoken += (spoken.empty() ? "" : " ") + name;
+  return spoken;
+}
+
+std::string Describe(wxWindow* control) {
+  return std::to_string(control->GetId()) + " " +
+         std::string(wxString(control->GetClassInfo()->GetClassName()).utf8_str()) + " '" +
+         OneLine(control->GetLabel()) + "'";
+}
+
+// Every control of the window and of every page is named by its own words
+// (its tooltip where it has none) and labelled by nothing else.
+TEST(ZtwxOrvGuideDlgReaderTest, EveryControlIsNamedByItsOwnWords) {
+  ZT_REQUIRE_GUI();
+  const zttest::ScopedStringTables tables(
+      zttest::ReadFile(std::string(ZT_ORVANE_DATA_DIR) + "/OrvaneStrings-UTF8.txt"));
+  zttest::TestGuide guide;
+  // Shown, with its pages: the toolkit gives labels their controls as it
+  // orders the keyboard's way through the window, once it is shown.
+  guide.window->Show();
+  ZtwxBook* book = guide.window->Book();
+  ASSERT_NE(book, nullptr);
+  for (size_t page = 0; page < book->GetPageCount(); ++page) {
+    book->SetSelection(page);
+    zttest::RunEventsUntil([] { return false; }, 50);
+  }
+  std::vector<wxWindow*> controls;
+  ControlsBelow(guide.window, controls);
+  EXPECT_GT(controls.size(), 150u);
+  int labelled = 0;
+  for (wxWindow* control : controls) {
+    const std::string own = HasOwnWords(control) ? OneLine(control->GetLabel()) : std::string();
+    const std::string spoken = Spoken(control);
+    SCOPED_TRACE(Describe(control));
+    EXPECT_NE(spoken, "");
+    // A reader says a label before the name: a button, box or radio (its
+    // words on it, or its name given for a picture) has none.
+    if (HasOwnWords(control)) {
+      EXPECT_EQ(zttest::AccessibleLabels(control), std::vector<std::string>());
+    }
+    if (!own.empty()) {
+      EXPECT_EQ(spoken, own);
+    }
+    labelled += zttest::AccessibleLabels(control).empty() ? 0 : 1;
+  }
+  // Fields and lists after their captions keep them as their labels.
+  EXPECT_GT(labelled, 5);
+  // Controls whose words stand beside them, by the words a user sees.
+  const std::pair<int, const char*> cases[] = {
+      {10140, "Start"},
+      {10142, "Settings"},
+  };
+  for (const auto& [id, name] : cases) EXPECT_EQ(Spoken(guide.window->FindWindow(id)), name) << id;
+}
+
+}  // namespace ztwxorvguidedlgreader_test

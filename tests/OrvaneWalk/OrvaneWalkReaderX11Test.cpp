@@ -1,0 +1,124 @@
+// The program Orvane as a screen reader meets it (the walk script's
+// --reader-names and --reader-about, on this program's Xvfb with openbox,
+// the session and accessibility buses): every control on every page, in
+// every settings and test mode of every method, is named by its own words
+// and labelled by no other control's; and a screen reader reading along past
+// the About window and a file chooser leaves the program's standard error
+// empty of toolkit criticals.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/ZtDesktopSession.h"
+#include "support/ZtOrvaneWalk.h"
+#include "support/ZtTestKit.h"
+
+namespace orvanewalkreader_test {
+
+namespace fs = std::filesystem;
+
+// The simulated display is display 0 of the X screen.
+const bool kScreen = (zttest::XServer::SetScreen("1920x1080x24"), true);
+
+constexpr const char* kColordProfiles = "/usr/share/color/icc/colord";
+
+#define ZT_REQUIRE_READER_WALK()                                                                         \
+  do {                                                                                                   \
+    ZT_REQUIRE_DESKTOP();                                                                                \
+    if (!fs::exists("/usr/bin/python3") || !zttest::HaveTool("import") || !zttest::HaveTool("wmctrl") || \
+        zttest::RunTool({"/usr/bin/python3", "-c", "import pyatspi"}).exitCode != 0 ||                   \
+        !fs::exists(zttest::MonitorAppRoad::kSRGB))                                                      \
+      ZT_SKIP_WITHOUT_TOOL() << "python3-pyatspi, ImageMagick, wmctrl or colord-data is missing";        \
+  } while (0)
+
+// The program laid out in a temporary home and walked with the options; the
+// walk's facts.
+struct ReaderWalk {
+  ReaderWalk(const std::string& name, const std::vector<std::string>& options) {
+    walk.Enter(env);
+    out = std::string(ZT_WALK_OUTPUT_DIR) + "/" + name;
+    fs::remove_all(out);
+    fs::create_directories(out);
+    walk.Simulate();
+    result = walk.Walk(ZT_WALK_SCRIPT, out, options, 900);
+    facts = zttest::WalkFacts(out + "/walk.txt");
+  }
+  zttest::TempFolder root;
+  zttest::ScopedEnv env;
+  zttest::OrvaneWalk walk{root.Root(), ZT_ORVANE_PROGRAM, ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN};
+  std::string out;
+  zttest::ToolResult result;
+  zttest::WalkFacts facts;
+};
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  size_t from = 0;
+  for (size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
+    fields.push_back(line.substr(from, tab - from));
+  fields.push_back(line.substr(from));
+  return fields;
+}
+
+// The program's output lines that carry a toolkit critical.
+std::vector<std::string> Criticals(const std::string& output) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  while (from < output.size()) {
+    size_t end = output.find('\n', from);
+    if (end == std::string::npos) end = output.size();
+    const std::string line = output.substr(from, end - from);
+    if (line.find("CRITICAL") != std::string::npos) lines.push_back(line);
+    from = end + 1;
+  }
+  return lines;
+}
+
+// Each control a reader meets on each page and mode says its own name: no
+// control is nameless, and none is labelled by another control's words (a
+// reader says a label before the name: "Start Settings push button").
+TEST(OrvaneWalkReaderTest, EveryControlIsNamedByItsOwnWords) {
+  ZT_REQUIRE_READER_WALK();
+  const ReaderWalk walk("reader-names", {"--reader-names"});
+  ASSERT_EQ(walk.facts.Get("walk"), "passed") << walk.result.out;
+  const std::vector<std::string> controls = walk.facts.All("reader_control");
+  EXPECT_GT(controls.size(), 200u);
+  std::vector<std::string> pages;
+  for (const std::string& control : controls) {
+    const std::vector<std::string> f = Fields(control);
+    ASSERT_EQ(f.size(), 4u) << control;
+    if (pages.empty() || pages.back() != f[0]) pages.push_back(f[0]);
+    EXPECT_NE(f[2], "") << control;
+    EXPECT_TRUE(f[3].empty() || f[3] == f[2]) << control;
+  }
+  for (const char* page :
+       {"Settings / Easy Mode", "Settings / Advanced Mode", "Settings / Reference Mode",
+        "Test Profile / SWOP", "a*b*-Gamut", "Select Profile",
+        "Software calibration on CRT displays: Brightness / Contrast / Contrast", "Profiling: Profiling"}) {
+    EXPECT_NE(std::find(pages.begin(), pages.end(), page), pages.end()) << page;
+  }
+}
+
+// Help, About, Escape with a screen reader reading along, then everything
+// read again and a profile opened through the file chooser: the program
+// writes no toolkit critical, neither after About nor as the chooser opens.
+TEST(OrvaneWalkReaderTest, AboutAndAFileChooserUnderAReaderLeaveNoCritical) {
+  ZT_REQUIRE_READER_WALK();
+  const ReaderWalk walk("reader-about", {"--reader-about", kColordProfiles});
+  ASSERT_EQ(walk.facts.Get("walk"), "passed") << walk.result.out;
+  EXPECT_GT(walk.facts.Number("screen_reader_events"), 20);
+  const std::string output = zttest::ReadFile(walk.out + "/orvane-output.txt");
+  const std::vector<std::string> criticals = Criticals(output);
+  EXPECT_TRUE(criticals.empty()) << criticals.size() << " lines of criticals, "
+                                 << walk.facts.Get("stderr_lines_before_about") << " lines before About, "
+                                 << walk.facts.Get("stderr_lines_after_about") << " after it, "
+                                 << walk.facts.Get("stderr_lines_after_chooser") << " after the chooser:\n"
+                                 << output;
+  EXPECT_EQ(walk.facts.Get("exit_status"), "0");
+}
+
+}  // namespace orvanewalkreader_test
