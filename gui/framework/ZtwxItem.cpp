@@ -386,6 +386,66 @@ int ZtwxKeepLabelsForReaders(wxWindow* window) {
   return ZtwxToolkit::KeepLabelsToWordlessControls(window);
 }
 
+namespace {
+
+// A field, slider or radio without words on it. (A drop-down list is named
+// by the entry it shows, which a reader says with its caption.)
+bool IsWordless(wxWindow* window) {
+  if (auto* radio = dynamic_cast<wxRadioButton*>(window)) return radio->GetLabel().empty();
+  return dynamic_cast<wxTextCtrl*>(window) || dynamic_cast<wxSlider*>(window) ||
+         dynamic_cast<wxSpinCtrl*>(window) || dynamic_cast<wxSpinCtrlDouble*>(window);
+}
+
+// The words a user sees for a wordless control: its tooltip, else the title
+// of the group box around it.
+wxString WordsFor(wxWindow* control) {
+  wxString words = control->GetToolTipText();
+  if (words.empty()) {
+    if (auto* group = dynamic_cast<wxStaticBoxSizer*>(control->GetContainingSizer()))
+      words = group->GetStaticBox()->GetLabel();
+  }
+  words = wxControl::RemoveMnemonics(words);
+  words.Replace("\n", " ");
+  while (words.Replace("  ", " ") > 0) {
+  }
+  return words.Strip(wxString::both);
+}
+
+// Whether the toolkit takes a static text or group box title as the
+// control's label: one made after the last control the keyboard reaches
+// before it, as the toolkit gives labels their controls.
+bool HasCaption(wxWindow* control) {
+  wxWindow* parent = control->GetParent();
+  if (!parent) return false;
+  bool caption = false;
+  for (wxWindow* sibling : parent->GetChildren()) {
+    if (sibling == control) return caption;
+    if (dynamic_cast<wxStaticText*>(sibling) || dynamic_cast<wxStaticBox*>(sibling)) {
+      caption = true;
+    } else if (sibling->AcceptsFocusFromKeyboard()) {
+      caption = false;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+int ZtwxNameWordlessControls(wxWindow* window) {
+  if (!window) return 0;
+  int named = 0;
+  for (wxWindow* child : window->GetChildren()) {
+    if (child->IsTopLevel()) continue;
+    if (IsWordless(child) && !HasCaption(child) && ZtwxToolkit::AccessibleLabels(child).empty()) {
+      const wxString words = WordsFor(child);
+      if (!words.empty() && ZtwxToolkit::AccessibleName(child).empty() && ZtwxSetAccessibleName(child, words))
+        ++named;
+    }
+    named += ZtwxNameWordlessControls(child);
+  }
+  return named;
+}
+
 bool ZtwxNameAfterLabel(wxWindow* control, const wxWindow* label) {
   if (!label) return false;
   wxString name = wxControl::RemoveMnemonics(label->GetLabel());

@@ -118,6 +118,11 @@ int ZtwxGroupRadioButtonsForReaders(wxWindow* window);
 // ZtwxSetAccessibleName (ZtwxToolkit::KeepLabelsToWordlessControls); the
 // number of labels watched.
 int ZtwxKeepLabelsForReaders(wxWindow* window);
+// Names, for a screen reader, each field, slider and radio without words
+// below window that has neither a name nor a caption as its label:
+// after its tooltip, else the title of the group box around it. The number
+// named.
+int ZtwxNameWordlessControls(wxWindow* window);
 
 // Names a control for assistive technologies after the text its label
 // shows: line ends as blanks, runs of blanks as one, none at either end.

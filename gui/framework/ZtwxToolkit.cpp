@@ -15,6 +15,16 @@ GtkWidget* WidgetOf(wxWindow* window) {
   return window ? window->GetHandle() : nullptr;
 }
 
+// The widget a reader meets for a window: a scrolled field's text view, not
+// the scrolled window around it.
+GtkWidget* ReadWidgetOf(wxWindow* window) {
+  GtkWidget* widget = WidgetOf(window);
+  if (widget && GTK_IS_SCROLLED_WINDOW(widget)) {
+    if (GtkWidget* inside = gtk_bin_get_child(GTK_BIN(widget))) return inside;
+  }
+  return widget;
+}
+
 void ApplyStyles(GtkWidget* widget);
 
 void ApplyStylesToChild(GtkWidget* child, gpointer /*data*/) {
@@ -103,7 +113,7 @@ void LabelWidgetSet(GObject* label, GParamSpec* /*spec*/, gpointer /*data*/) {
 }  // namespace
 
 bool SetAccessibleName(wxWindow* window, const wxString& name) {
-  GtkWidget* widget = WidgetOf(window);
+  GtkWidget* widget = ReadWidgetOf(window);
   AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr;
   if (!accessible) return false;
   atk_object_set_name(accessible, name.utf8_str());
@@ -118,7 +128,7 @@ bool SetAccessibleName(wxWindow* window, const wxString& name) {
 }
 
 std::string AccessibleName(wxWindow* window) {
-  GtkWidget* widget = WidgetOf(window);
+  GtkWidget* widget = ReadWidgetOf(window);
   AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr;
   const char* name = accessible ? atk_object_get_name(accessible) : nullptr;
   return name ? name : "";
@@ -126,7 +136,7 @@ std::string AccessibleName(wxWindow* window) {
 
 std::vector<std::string> AccessibleLabels(wxWindow* window) {
   std::vector<std::string> labels;
-  GtkWidget* widget = WidgetOf(window);
+  GtkWidget* widget = ReadWidgetOf(window);
   AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr;
   AtkRelationSet* set = accessible ? atk_object_ref_relation_set(accessible) : nullptr;
   if (!set) return labels;

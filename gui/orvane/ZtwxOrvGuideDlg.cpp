@@ -463,6 +463,7 @@ wxBEGIN_EVENT_TABLE(ZtwxOrvGuideDlg, ZtwxFrame) EVT_MENU(kAboutItem, ZtwxOrvGuid
   ZtwxGroupRadioButtonsForReaders(this);
   // A reader says each control's own words, not the label before it.
   ZtwxKeepLabelsForReaders(this);
+  ZtwxNameWordlessControls(this);
 }
 
 ZtwxOrvGuideDlg::~ZtwxOrvGuideDlg() {
@@ -878,6 +879,9 @@ const NamedControl kNamedControls[] = {
     {10085, 0, &orvSettingsAMBLSizer, 10084},
     // The Start page's wide-gamut correction, a check box without words.
     {10107, 0, &dStartupCorrectionSizer, 0},
+    // Easy Mode 2's radios before the preset and the individual setup.
+    {10213, 0, &orvSetupEM2PresetSizer, 0},
+    {10216, 0, &orvSettingsEM2CustomSizer, 0},
     // Spot Color's sliders.
     {10234, 10233, nullptr, 0},
     {10236, 10235, nullptr, 0},
@@ -903,6 +907,10 @@ void ZtwxOrvGuideDlg::NameUnlabelledControls() {
     name.Replace("\n", " ");
     ZtwxSetAccessibleName(control, name.Strip(wxString::both));
   }
+  // The information line, in a box without a title, says what the program
+  // did: a reader names it as the Calibration page's box of the same role.
+  if (wxWindow* information = FindWindow(10172))
+    ZtwxSetAccessibleName(information, ZtStringTowxString(Translate("341", "Information")));
 }
 
 void ZtwxOrvGuideDlg::DoMessage(const ZtMessage& message) {

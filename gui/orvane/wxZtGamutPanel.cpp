@@ -95,6 +95,9 @@ void wxZtGamutPanel::NameSlotControls() {
     ZtwxSetAccessibleName(FindWindow(SlotControl(slot, kSlotCheck)), ZtStringTowxString(show) + number);
     ZtwxSetAccessibleName(FindWindow(SlotControl(slot, kSlotColour)), ZtStringTowxString(colour) + number);
   }
+  // The lightness slider beside the picture has no words beside it.
+  ZtwxSetAccessibleName(FindWindow(kLightness),
+                        ZtStringTowxString(Translated("GamutLightnessName", "Lightness (L*)")));
 }
 
 wxZtGamutPanel::~wxZtGamutPanel() = default;

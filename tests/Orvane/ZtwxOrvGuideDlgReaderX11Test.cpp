@@ -78,8 +78,9 @@ std::string Describe(wxWindow* control) {
          OneLine(control->GetLabel()) + "'";
 }
 
-// Every control of the window and of every page is named by its own words
-// (its tooltip where it has none) and labelled by nothing else.
+// Every button, box and radio of the window and of every page is named by
+// its own words and labelled by nothing else; every field and slider is
+// named or labelled by its caption.
 TEST(ZtwxOrvGuideDlgReaderTest, EveryControlIsNamedByItsOwnWords) {
   ZT_REQUIRE_GUI();
   const zttest::ScopedStringTables tables(
@@ -102,7 +103,6 @@ TEST(ZtwxOrvGuideDlgReaderTest, EveryControlIsNamedByItsOwnWords) {
     const std::string own = HasOwnWords(control) ? OneLine(control->GetLabel()) : std::string();
     const std::string spoken = Spoken(control);
     SCOPED_TRACE(Describe(control));
-    EXPECT_NE(spoken, "");
     // A reader says a label before the name: a button, box or radio (its
     // words on it, or its name given for a picture) has none.
     if (HasOwnWords(control)) {
@@ -111,14 +111,31 @@ TEST(ZtwxOrvGuideDlgReaderTest, EveryControlIsNamedByItsOwnWords) {
     if (!own.empty()) {
       EXPECT_EQ(spoken, own);
     }
+    // A drop-down list is named by the entry it shows.
+    if (!dynamic_cast<wxChoice*>(control) && !dynamic_cast<wxComboBox*>(control)) {
+      EXPECT_NE(spoken, "");
+    }
     labelled += zttest::AccessibleLabels(control).empty() ? 0 : 1;
   }
   // Fields and lists after their captions keep them as their labels.
   EXPECT_GT(labelled, 5);
   // Controls whose words stand beside them, by the words a user sees.
   const std::pair<int, const char*> cases[] = {
+      // Navigation buttons, once said with the entry above.
       {10140, "Start"},
       {10142, "Settings"},
+      // Easy Mode's check box, once said as "0".
+      {10299, "Load the calibration at every login"},
+      // The Calibration and Brightness / Contrast pages' Start, once said
+      // with the figures beside them.
+      {10034, "Start"},
+      {10183, "Start"},
+      // The gamut view's slider, once nameless.
+      {10278, "Lightness (L*)"},
+      // The information line and Easy Mode 2's radios, in titled boxes.
+      {10172, "Information"},
+      {10213, "Preset"},
+      {10216, "Individual Setup"},
   };
   for (const auto& [id, name] : cases) EXPECT_EQ(Spoken(guide.window->FindWindow(id)), name) << id;
 }
