@@ -15,12 +15,22 @@ GtkWidget* WidgetOf(wxWindow* window) {
   return window ? window->GetHandle() : nullptr;
 }
 
+void NoteScale(GtkWidget* child, gpointer data) {
+  if (GTK_IS_SCALE(child)) *static_cast<GtkWidget**>(data) = child;
+}
+
 // The widget a reader meets for a window: a scrolled field's text view, not
-// the scrolled window around it.
+// the scrolled window around it; a slider's scale, not the box that holds
+// it with its figures.
 GtkWidget* ReadWidgetOf(wxWindow* window) {
   GtkWidget* widget = WidgetOf(window);
   if (widget && GTK_IS_SCROLLED_WINDOW(widget)) {
     if (GtkWidget* inside = gtk_bin_get_child(GTK_BIN(widget))) return inside;
+  }
+  if (widget && GTK_IS_BOX(widget)) {
+    GtkWidget* scale = nullptr;
+    gtk_container_foreach(GTK_CONTAINER(widget), NoteScale, &scale);
+    if (scale) return scale;
   }
   return widget;
 }

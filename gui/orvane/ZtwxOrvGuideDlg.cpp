@@ -879,6 +879,11 @@ const NamedControl kNamedControls[] = {
     {10085, 0, &orvSettingsAMBLSizer, 10084},
     // The Start page's wide-gamut correction, a check box without words.
     {10107, 0, &dStartupCorrectionSizer, 0},
+    // Edit Whitepoint's sliders, after their rows' captions (not the marks
+    // at their ends).
+    {10191, 10189, nullptr, 0},
+    {10196, 10194, nullptr, 0},
+    {10201, 10199, nullptr, 0},
     // Easy Mode 2's radios before the preset and the individual setup.
     {10213, 0, &orvSetupEM2PresetSizer, 0},
     {10216, 0, &orvSettingsEM2CustomSizer, 0},

@@ -102,6 +102,14 @@ class ReaderWalk:
                 return len([l for l in f.read().splitlines() if l.strip()])
 
         self.start_screen_reader()
+        if os.environ.get("ZT_DIAG_ORCA"):
+            import subprocess
+            self.orca = subprocess.Popen(["orca", "--replace", "-u", os.path.join(self.out, "orca-prefs"),
+                                          "--debug-file", os.path.join(self.out, "orca-debug.txt")],
+                                         stdout=open(os.path.join(self.out, "orca-out.txt"), "w"),
+                                         stderr=subprocess.STDOUT)
+            time.sleep(8)
+            self.visit_naming(set(), "before: ")
         self.read_as_screen_reader(self.frame)
         self.note("stderr_lines_before_about", lines())
         menu = self.find(pyatspi.ROLE_MENU, "Help")
@@ -124,6 +132,14 @@ class ReaderWalk:
         held += [b for w in held if w is not None for b in self.find_all(w, pyatspi.ROLE_PUSH_BUTTON, None, False)]
         self.keys("Escape")
         self.until("the About window closed", lambda: about not in self.shown_windows(), self.args.step_timeout)
+        if os.environ.get("ZT_DIAG_ORCA"):
+            time.sleep(3)
+            self.note("stderr_lines_orca_after_about", lines())
+            self.keys("Tab")
+            time.sleep(3)
+            self.note("stderr_lines_orca_after_tab", lines())
+            self.visit_naming(set(), "after: ")
+            self.note("stderr_lines_orca_after_pages", lines())
         # Queries as a reader makes them: what it holds, the guide window and
         # every window of the program, read several times.
         for _ in range(3):

@@ -130,8 +130,13 @@ TEST(ZtwxOrvGuideDlgReaderTest, EveryControlIsNamedByItsOwnWords) {
       // with the figures beside them.
       {10034, "Start"},
       {10183, "Start"},
-      // The gamut view's slider, once nameless.
+      // The gamut view's and the Lightbox page's sliders, once nameless;
+      // Edit Whitepoint's, once said as the marks at their ends.
       {10278, "Lightness (L*)"},
+      {10271, "Manual Adjustment"},
+      {10191, "Kelvin"},
+      {10196, "Luminance"},
+      {10201, "Color Tone"},
       // The information line and Easy Mode 2's radios, in titled boxes.
       {10172, "Information"},
       {10213, "Preset"},
