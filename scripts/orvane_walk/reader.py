@@ -32,7 +32,7 @@ class ReaderWalk:
             if radio is None or not self.sensitive(radio):
                 continue
             self.click(radio, "the method '%s'" % method)
-            time.sleep(1)
+            self.page_settled()
             self.visit_naming(set(), method + ": ")
         self.go_to("Start")
 
@@ -45,7 +45,7 @@ class ReaderWalk:
             for label in pending:
                 seen.add(label)
                 self.go_to(label)
-                time.sleep(1)
+                self.page_settled()
                 self.watch_alerts()
                 where = prefix + " ".join(label.split())
                 self.note_spoken(where)
@@ -57,9 +57,15 @@ class ReaderWalk:
                     if toggle is None or not self.sensitive(toggle):
                         continue
                     self.click(toggle, "the mode '%s'" % mode)
-                    time.sleep(1)
+                    self.page_settled()
                     self.watch_alerts()
                     self.note_spoken(where + " / " + mode)
+
+    def page_settled(self):
+        """Waits until the controls shown stay the same: the page clicked to
+        is on the screen."""
+        self.settled(lambda: [b.name for b in self.find_all(self.frame, pyatspi.ROLE_PUSH_BUTTON)],
+                     self.args.step_timeout)
 
     def note_spoken(self, where):
         def visit(acc):
@@ -102,14 +108,9 @@ class ReaderWalk:
                 return len([l for l in f.read().splitlines() if l.strip()])
 
         self.start_screen_reader()
-        if os.environ.get("ZT_DIAG_ORCA"):
-            import subprocess
-            self.orca = subprocess.Popen(["orca", "--replace", "-u", os.path.join(self.out, "orca-prefs"),
-                                          "--debug-file", os.path.join(self.out, "orca-debug.txt")],
-                                         stdout=open(os.path.join(self.out, "orca-out.txt"), "w"),
-                                         stderr=subprocess.STDOUT)
-            time.sleep(8)
-            self.visit_naming(set(), "before: ")
+        # Every page is shown and read first: the reader has met every
+        # object of the guide window.
+        self.visit_naming(set(), "before About: ")
         self.read_as_screen_reader(self.frame)
         self.note("stderr_lines_before_about", lines())
         menu = self.find(pyatspi.ROLE_MENU, "Help")
@@ -132,14 +133,6 @@ class ReaderWalk:
         held += [b for w in held if w is not None for b in self.find_all(w, pyatspi.ROLE_PUSH_BUTTON, None, False)]
         self.keys("Escape")
         self.until("the About window closed", lambda: about not in self.shown_windows(), self.args.step_timeout)
-        if os.environ.get("ZT_DIAG_ORCA"):
-            time.sleep(3)
-            self.note("stderr_lines_orca_after_about", lines())
-            self.keys("Tab")
-            time.sleep(3)
-            self.note("stderr_lines_orca_after_tab", lines())
-            self.visit_naming(set(), "after: ")
-            self.note("stderr_lines_orca_after_pages", lines())
         # Queries as a reader makes them: what it holds, the guide window and
         # every window of the program, read several times.
         for _ in range(3):
@@ -153,6 +146,10 @@ class ReaderWalk:
             app = self.application()
             for i in range(app.childCount):
                 self.read_as_screen_reader(app.getChildAtIndex(i))
+        # The keyboard goes on in the guide window, and every page is shown
+        # and read again.
+        self.keys("Tab")
+        self.visit_naming(set(), "after About: ")
         self.note("stderr_lines_after_about", lines())
         folder = self.args.reader_about
         first = sorted(n for n in os.listdir(folder) if n.endswith(".icc"))

@@ -234,11 +234,13 @@ const std::pair<const char*, const char*> kOtherKeys[] = {
     {"ProfileNotSaved", "The profile was not saved."},
     // Why Save Profile is off.
     {"NoProfileToSave",
-     "Nothing to save: the display has not changed since its profile was saved or activated. A new profile is "
+     "Nothing to save: the display has not changed since its profile was saved or activated. A new profile "
+     "is "
      "made by calibrating the display."},
     // The accessible names of the gamut view's slot controls.
     {"GamutSlotCheckName", "Show gamut"},
     {"GamutSlotColourName", "Outline colour of gamut"},
+    {"GamutLightnessName", "Lightness (L*)"},
     // Our own lists and the program's name and version for the window
     // title: wording of our choice.
     {"AppName", "Orvane"},
