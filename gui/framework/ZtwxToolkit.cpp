@@ -120,6 +120,31 @@ void LabelWidgetSet(GObject* label, GParamSpec* /*spec*/, gpointer /*data*/) {
   if (target && !MayLabel(target)) gtk_label_set_mnemonic_widget(GTK_LABEL(label), nullptr);
 }
 
+// Marks a drop-down list whose name follows its entry.
+constexpr const char* kNameFollowsEntry = "zt-name-follows-entry";
+
+// A list's name is the entry it shows, none when it shows none: the
+// toolkit otherwise keeps the name of the entry it showed last once the
+// list is emptied.
+void EntryChanged(GtkComboBox* combo, gpointer /*data*/) {
+  GtkWidget* widget = GTK_WIDGET(combo);
+  if (NamedByProgram(widget)) return;
+  AtkObject* accessible = gtk_widget_get_accessible(widget);
+  if (!accessible) return;
+  gchar* text = nullptr;
+  GtkTreeIter iter;
+  GtkTreeModel* model = gtk_combo_box_get_model(combo);
+  if (model && gtk_combo_box_get_active_iter(combo, &iter)) {
+    const gint columns = gtk_tree_model_get_n_columns(model);
+    for (gint column = 0; column < columns && !text; ++column) {
+      if (gtk_tree_model_get_column_type(model, column) == G_TYPE_STRING)
+        gtk_tree_model_get(model, &iter, column, &text, -1);
+    }
+  }
+  atk_object_set_name(accessible, text ? text : "");
+  g_free(text);
+}
+
 }  // namespace
 
 bool SetAccessibleName(wxWindow* window, const wxString& name) {
@@ -173,6 +198,11 @@ int KeepLabelsToWordlessControls(wxWindow* window) {
   for (wxWindow* child : window->GetChildren()) {
     if (child->IsTopLevel()) continue;
     GtkWidget* widget = WidgetOf(child);
+    if (widget && GTK_IS_COMBO_BOX(widget) && !g_object_get_data(G_OBJECT(widget), kNameFollowsEntry)) {
+      g_object_set_data(G_OBJECT(widget), kNameFollowsEntry, widget);
+      g_signal_connect(widget, "changed", G_CALLBACK(EntryChanged), nullptr);
+      EntryChanged(GTK_COMBO_BOX(widget), nullptr);
+    }
     // A group box's title is a label of its frame.
     if (widget && GTK_IS_FRAME(widget)) widget = gtk_frame_get_label_widget(GTK_FRAME(widget));
     if (widget && GTK_IS_LABEL(widget) && !g_object_get_data(G_OBJECT(widget), kLabelWatched)) {

@@ -61,8 +61,11 @@ std::vector<std::string> AccessibleLabels(wxWindow* window);
 // the toolkit sets its labels anew: the toolkit takes each label to label
 // the next control the keyboard reaches, whatever it is, and a reader says
 // that label before the control's own name ("Start Settings push button").
-// A field or list after its caption keeps the caption as its label. The
-// number of labels watched.
+// A field or list after its caption keeps the caption as its label. Every
+// drop-down list below window is named by the entry it shows from now on,
+// none when it shows none (the toolkit keeps the last entry's name for an
+// emptied list), but for one the program named itself. The number of
+// labels watched.
 int KeepLabelsToWordlessControls(wxWindow* window);
 
 // Tells assistive technologies that the windows are members of one group

@@ -86,12 +86,16 @@ wxBEGIN_EVENT_TABLE(wxZtGamutPanel, wxZtOrvPanel) EVT_BUTTON(wxID_ANY, wxZtGamut
 }
 
 void wxZtGamutPanel::NameSlotControls() {
-  // The check boxes have no label and the colour buttons only a picture:
-  // a screen reader says which slot each serves.
+  // The check boxes have no label, the colour buttons only a picture and
+  // the lists no caption: a screen reader says which slot each serves.
   const ZtString show = Translated("GamutSlotCheckName", "Show gamut");
   const ZtString colour = Translated("GamutSlotColourName", "Outline colour of gamut");
+  const ZtString profile = Translated("GamutSlotProfileName", "Profile of gamut");
+  const ZtString intent = Translated("GamutSlotIntentName", "Rendering intent of gamut");
   for (int slot = 0; slot < kSlots; ++slot) {
     const wxString number = wxString::Format(" %d", slot + 1);
+    ZtwxSetAccessibleName(FindWindow(SlotControl(slot, kSlotProfile)), ZtStringTowxString(profile) + number);
+    ZtwxSetAccessibleName(FindWindow(SlotControl(slot, kSlotIntent)), ZtStringTowxString(intent) + number);
     ZtwxSetAccessibleName(FindWindow(SlotControl(slot, kSlotCheck)), ZtStringTowxString(show) + number);
     ZtwxSetAccessibleName(FindWindow(SlotControl(slot, kSlotColour)), ZtStringTowxString(colour) + number);
   }

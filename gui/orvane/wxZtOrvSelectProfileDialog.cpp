@@ -24,6 +24,8 @@ constexpr int kBlackLuminance = 10118;
 constexpr int kCreationDate = 10120;
 constexpr int kAgeNote = 10121;
 constexpr int kActivateButton = 10122;
+// The guide window's information line.
+constexpr int kInformationLine = 10172;
 constexpr const char* kDamaged = "This profile is damaged and cannot be used:";
 constexpr const char* kRemoved = "This profile cannot be activated:";
 // 10447's data for a profile whose file was removed.
@@ -202,10 +204,17 @@ void wxZtOrvSelectProfileDialog::Activate() {
   ZtwxItem(this, kActivateButton).Enable(false);
   // The library asks what would be lost, and its information line says
   // what the activation did (or why not): the page adds no line of its own.
+  ZtwxItem line(Scope(), kInformationLine);
+  const ZtString before = line.GetText();
   {
     const wxBusyCursor busy;
     Send(MCSetProfile, index, name);
   }
   mProfileChoice->Enable(true);
   ZtwxItem(this, kActivateButton).Enable(mUsable);
+  // The keyboard goes to the line that says what happened, which a screen
+  // reader then reads: the button it was on went off meanwhile, and a
+  // reader says nothing of a line that changes away from the keyboard.
+  wxWindow* said = line.GetWindow();
+  if (said && line.GetText() != before) said->SetFocus();
 }

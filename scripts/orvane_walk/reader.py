@@ -158,5 +158,32 @@ class ReaderWalk:
         self.reference_profile(os.path.join(folder, first[0]))
         for _ in range(2):
             self.read_as_screen_reader(self.frame)
+        self.activate_heard()
         self.stop_screen_reader()
         self.note("stderr_lines_after_chooser", lines())
+
+    def activate_heard(self):
+        """Select Profile, Activate on the profile shown: notes the object
+        that has the keyboard afterwards, which a reader reads
+        ("activate_focus": role, name and text, tab-separated), and the
+        information line's text ("activate_info")."""
+        self.go_to("Select Profile")
+        self.until("the profile list", lambda: self.profile_list()[0], self.args.step_timeout)
+        act = self.find(pyatspi.ROLE_PUSH_BUTTON, "Activate")
+        self.until("Activate enabled", lambda: self.sensitive(act), self.args.step_timeout)
+        before = self.info_text()
+        self.click(act, "Activate")
+        self.note("activate_info", self.settled_info(before))
+
+        def focused():
+            app = self.application()
+            for i in range(app.childCount):
+                for role in (pyatspi.ROLE_TEXT, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_COMBO_BOX):
+                    for acc in self.find_all(app.getChildAtIndex(i), role):
+                        if acc.getState().contains(pyatspi.STATE_FOCUSED):
+                            return acc
+            return None
+
+        acc = self.until("an object with the keyboard", focused, self.args.step_timeout)
+        text = self.field_text(acc) if "Text" in pyatspi.listInterfaces(acc) else ""
+        self.note("activate_focus", "\t".join([acc.getRoleName(), acc.name, " ".join(text.split())]))

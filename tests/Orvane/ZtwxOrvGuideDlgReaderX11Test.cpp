@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Orvane/ZtOrvTestGuide.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtwxOrvGuideDlg.h"
 #include "framework/ZtwxBook.h"
 #include "framework/ZtwxItem.h"
@@ -141,8 +142,29 @@ TEST(ZtwxOrvGuideDlgReaderTest, EveryControlIsNamedByItsOwnWords) {
       {10172, "Information"},
       {10213, "Preset"},
       {10216, "Individual Setup"},
+      // The gamut view's lists without captions.
+      {10282, "Profile of gamut 1"},
+      {10291, "Rendering intent of gamut 3"},
   };
   for (const auto& [id, name] : cases) EXPECT_EQ(Spoken(guide.window->FindWindow(id)), name) << id;
+}
+
+// A list is named by the entry it shows; emptied, it bears no entry's name
+// (the toolkit kept the last one's).
+TEST(ZtwxOrvGuideDlgReaderTest, AnEmptiedListBearsNoEntrysName) {
+  ZT_REQUIRE_GUI();
+  const zttest::ScopedStringTables tables;
+  zttest::TestGuide guide;
+  wxWindow* list = guide.window->FindWindow(10109);
+  ASSERT_NE(list, nullptr);
+  guide.Deliver(MCSetProfile, -1, "");
+  guide.Deliver(MCSetProfile, 0, "GB Cal1.icc");
+  guide.Deliver(MCSetProfile, 1, "Base.icc");
+  EXPECT_EQ(zttest::AccessibleName(list), "GB Cal1.icc");
+  dynamic_cast<wxChoice*>(list)->SetSelection(1);
+  EXPECT_EQ(zttest::AccessibleName(list), "Base.icc");
+  guide.Deliver(MCSetProfile, -1, "");
+  EXPECT_EQ(zttest::AccessibleName(list), "");
 }
 
 }  // namespace ztwxorvguidedlgreader_test

@@ -241,6 +241,8 @@ const std::pair<const char*, const char*> kOtherKeys[] = {
     {"GamutSlotCheckName", "Show gamut"},
     {"GamutSlotColourName", "Outline colour of gamut"},
     {"GamutLightnessName", "Lightness (L*)"},
+    {"GamutSlotProfileName", "Profile of gamut"},
+    {"GamutSlotIntentName", "Rendering intent of gamut"},
     // Our own lists and the program's name and version for the window
     // title: wording of our choice.
     {"AppName", "Orvane"},

@@ -80,7 +80,8 @@ std::vector<std::string> Criticals(const std::string& output) {
 
 // Each button, box and radio a reader meets on each page and mode says its
 // own name and is labelled by no other words (a reader says a label before
-// the name: "Start Settings push button").
+// the name: "Start Settings push button"); every field, list and slider is
+// said by a name or its caption.
 TEST(OrvaneWalkReaderTest, EveryControlIsNamedByItsOwnWords) {
   ZT_REQUIRE_READER_WALK();
   const ReaderWalk walk("reader-names", {"--reader-names"});
@@ -98,11 +99,14 @@ TEST(OrvaneWalkReaderTest, EveryControlIsNamedByItsOwnWords) {
       EXPECT_NE(f[2], "") << control;
       EXPECT_TRUE(f[3].empty() || f[3] == f[2]) << control;
     }
+    // Every control is said by some words: its name or its caption.
+    EXPECT_FALSE(f[2].empty() && f[3].empty()) << control;
   }
-  for (const char* page :
-       {"Settings / Easy Mode", "Settings / Advanced Mode", "Settings / Reference Mode",
-        "Test Profile / SWOP", "a*b*-Gamut", "Select Profile",
-        "Software calibration on CRT displays: Brightness / Contrast / Contrast", "Profiling: Profiling"}) {
+  for (const char* page : {"Settings", "Settings / Advanced Mode", "Settings / Reference Mode",
+                           "Test Profile", "a*b*-Gamut", "Select Profile", "Edit Whitepoint", "Lightbox",
+                           "Software calibration on CRT displays: Settings / Easy Mode",
+                           "Software calibration on CRT displays: Brightness / Contrast / Contrast",
+                           "Profiling: Start", "Profiling: Save Profile"}) {
     EXPECT_NE(std::find(pages.begin(), pages.end(), page), pages.end()) << page;
   }
 }
@@ -123,6 +127,22 @@ TEST(OrvaneWalkReaderTest, AboutAndAFileChooserUnderAReaderLeaveNoCritical) {
                                  << walk.facts.Get("stderr_lines_after_chooser") << " after the chooser:\n"
                                  << output;
   EXPECT_EQ(walk.facts.Get("exit_status"), "0");
+}
+
+// Select Profile's Activate: the keyboard is afterwards on the information
+// line that says what the activation did, which a reader reads out (a reader
+// says nothing of a line that changes away from the keyboard).
+TEST(OrvaneWalkReaderTest, ActivateLeavesTheKeyboardOnWhatItSaid) {
+  ZT_REQUIRE_READER_WALK();
+  const ReaderWalk walk("reader-activate", {"--reader-about", kColordProfiles});
+  ASSERT_EQ(walk.facts.Get("walk"), "passed") << walk.result.out;
+  const std::string said = walk.facts.Get("activate_info");
+  EXPECT_EQ(said.rfind("The display's profile is now", 0), 0u) << said;
+  const std::vector<std::string> focus = Fields(walk.facts.Get("activate_focus"));
+  ASSERT_EQ(focus.size(), 3u) << walk.facts.Get("activate_focus");
+  EXPECT_EQ(focus[0], "text");
+  EXPECT_EQ(focus[1], "Information");
+  EXPECT_EQ(focus[2], said);
 }
 
 }  // namespace orvanewalkreader_test
