@@ -58,6 +58,8 @@ OPTIONS = [
     (["--quit-unsaved"], "quit_unsaved", True, False),
     (["--tavec"], "tavec", True, False),
     (["--uniformity"], "uniformity", True, False),
+    (["--reader-names"], "reader_names", True, False),
+    (["--reader-about", "icc"], "reader_about", "icc", None),
     (["--lightbox-save"], "lightbox_save", True, False),
     (["--lightbox-level"], "lightbox_level", True, False),
     (["--removed-profile", "Gone.icc"], "removed_profile", "Gone.icc", None),
@@ -126,6 +128,9 @@ STEPS = [
     (["--close-during-test"], START + START_PAGE + [("close during the profile test", "close_during_test")]),
     (["--tavec"], START + START_PAGE + [("certification, then Start", "tavec_then_start")] + CLOSE),
     (["--uniformity"], START + START_PAGE + [("uniformity", "uniformity")] + CLOSE),
+    (["--reader-names"], START + START_PAGE + [("every control's name", "reader_names")] + CLOSE),
+    (["--reader-about", "icc"], START + START_PAGE
+     + [("About and a file chooser with a screen reader", "reader_about")] + CLOSE),
     (["--quit-unsaved"], START + START_PAGE + CALIBRATE
      + [("quit with the calibration not saved", "quit_unsaved")]),
     (["--remember", "first"], START + START_PAGE + [("a preset named with a slash", "preset_with_slash"),
