@@ -100,7 +100,8 @@ class ReaderWalk:
         Help, About, closes it with Escape, and then everything the program
         shows is read (what any later query of a reader asks); then the user
         opens a profile through the file chooser. Notes how many lines the
-        program wrote on its standard error after each."""
+        program wrote on its standard error after each; then Select Profile's
+        Activate (activate_heard)."""
         output = os.path.join(self.out, "orvane-output.txt")
 
         def lines():
@@ -158,9 +159,9 @@ class ReaderWalk:
         self.reference_profile(os.path.join(folder, first[0]))
         for _ in range(2):
             self.read_as_screen_reader(self.frame)
+        self.note("stderr_lines_after_chooser", lines())
         self.activate_heard()
         self.stop_screen_reader()
-        self.note("stderr_lines_after_chooser", lines())
 
     def activate_heard(self):
         """Select Profile, Activate on the profile shown: notes the object

@@ -2,14 +2,16 @@
 // --reader-names and --reader-about, on this program's Xvfb with openbox,
 // the session and accessibility buses): every control on every page, in
 // every settings and test mode of every method, is named by its own words
-// and labelled by no other control's; and a screen reader reading along past
+// and labelled by no other control's; a screen reader reading along past
 // the About window and a file chooser leaves the program's standard error
-// empty of toolkit criticals.
+// empty of toolkit criticals; and Activate leaves the keyboard on the line
+// that says what it did, which a reader then reads.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -111,13 +113,21 @@ TEST(OrvaneWalkReaderTest, EveryControlIsNamedByItsOwnWords) {
   }
 }
 
-// Help, About, Escape with a screen reader reading along, then everything
-// read again and a profile opened through the file chooser: the program
-// writes no toolkit critical, neither after About nor as the chooser opens.
+// The --reader-about walk, once for the tests that read it.
+const ReaderWalk& AboutWalked() {
+  static const std::unique_ptr<ReaderWalk> walk = std::make_unique<ReaderWalk>(
+      "reader-about", std::vector<std::string>{"--reader-about", kColordProfiles});
+  return *walk;
+}
+
+// Every page shown and read, Help, About, Escape with a screen reader
+// reading along, Tab and every page read again, then a profile opened
+// through the file chooser: the program writes no toolkit critical, neither
+// after About nor as the chooser opens.
 TEST(OrvaneWalkReaderTest, AboutAndAFileChooserUnderAReaderLeaveNoCritical) {
   ZT_REQUIRE_READER_WALK();
-  const ReaderWalk walk("reader-about", {"--reader-about", kColordProfiles});
-  ASSERT_EQ(walk.facts.Get("walk"), "passed") << walk.result.out;
+  const ReaderWalk& walk = AboutWalked();
+  ASSERT_NE(walk.facts.Get("stderr_lines_after_chooser"), "") << walk.result.out;
   EXPECT_GT(walk.facts.Number("screen_reader_events"), 20);
   const std::string output = zttest::ReadFile(walk.out + "/orvane-output.txt");
   const std::vector<std::string> criticals = Criticals(output);
@@ -126,7 +136,6 @@ TEST(OrvaneWalkReaderTest, AboutAndAFileChooserUnderAReaderLeaveNoCritical) {
                                  << walk.facts.Get("stderr_lines_after_about") << " after it, "
                                  << walk.facts.Get("stderr_lines_after_chooser") << " after the chooser:\n"
                                  << output;
-  EXPECT_EQ(walk.facts.Get("exit_status"), "0");
 }
 
 // Select Profile's Activate: the keyboard is afterwards on the information
@@ -134,7 +143,7 @@ TEST(OrvaneWalkReaderTest, AboutAndAFileChooserUnderAReaderLeaveNoCritical) {
 // says nothing of a line that changes away from the keyboard).
 TEST(OrvaneWalkReaderTest, ActivateLeavesTheKeyboardOnWhatItSaid) {
   ZT_REQUIRE_READER_WALK();
-  const ReaderWalk walk("reader-activate", {"--reader-about", kColordProfiles});
+  const ReaderWalk& walk = AboutWalked();
   ASSERT_EQ(walk.facts.Get("walk"), "passed") << walk.result.out;
   const std::string said = walk.facts.Get("activate_info");
   EXPECT_EQ(said.rfind("The display's profile is now", 0), 0u) << said;
@@ -143,6 +152,7 @@ TEST(OrvaneWalkReaderTest, ActivateLeavesTheKeyboardOnWhatItSaid) {
   EXPECT_EQ(focus[0], "text");
   EXPECT_EQ(focus[1], "Information");
   EXPECT_EQ(focus[2], said);
+  EXPECT_EQ(walk.facts.Get("exit_status"), "0");
 }
 
 }  // namespace orvanewalkreader_test
