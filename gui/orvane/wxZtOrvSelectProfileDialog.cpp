@@ -204,8 +204,6 @@ void wxZtOrvSelectProfileDialog::Activate() {
   ZtwxItem(this, kActivateButton).Enable(false);
   // The library asks what would be lost, and its information line says
   // what the activation did (or why not): the page adds no line of its own.
-  ZtwxItem line(Scope(), kInformationLine);
-  const ZtString before = line.GetText();
   {
     const wxBusyCursor busy;
     Send(MCSetProfile, index, name);
@@ -215,6 +213,6 @@ void wxZtOrvSelectProfileDialog::Activate() {
   // The keyboard goes to the line that says what happened, which a screen
   // reader then reads: the button it was on went off meanwhile, and a
   // reader says nothing of a line that changes away from the keyboard.
-  wxWindow* said = line.GetWindow();
-  if (said && line.GetText() != before) said->SetFocus();
+  const ZtwxItem line(Scope(), kInformationLine);
+  if (line.GetWindow() && !line.GetText().isEmpty()) line.GetWindow()->SetFocus();
 }
