@@ -1,5 +1,7 @@
 #include "framework/ZtwxColorPane.h"
 
+#include "framework/ZtwxToolkit.h"
+
 #include <wx/dcclient.h>
 #include <wx/graphics.h>
 
@@ -46,6 +48,7 @@ ZtwxColorPane::ZtwxColorPane(wxWindow* parent, wxWindowID id, const wxSize& size
 void ZtwxColorPane::SetCenterColor(const wxColour& colour) {
   mCentre = colour;
   Refresh(false);
+  ZtwxToolkit::LayOutPending(this);
   Update();
 }
 
