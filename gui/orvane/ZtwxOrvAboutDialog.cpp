@@ -140,11 +140,7 @@ ZtwxOrvSplash::ZtwxOrvSplash(wxWindow* parent, long refId, const wxPoint& positi
   SetBackgroundColour(kBackground);
   picture->Bind(wxEVT_LEFT_DOWN, &ZtwxOrvSplash::OnClick, this);
   Bind(wxEVT_LEFT_DOWN, &ZtwxOrvSplash::OnClick, this);
-  if (parent) parent->Bind(wxEVT_SHOW, &ZtwxOrvSplash::OnParentShown, this);
-}
-
-ZtwxOrvSplash::~ZtwxOrvSplash() {
-  if (wxWindow* parent = mParent.get()) parent->Unbind(wxEVT_SHOW, &ZtwxOrvSplash::OnParentShown, this);
+  Bind(wxEVT_IDLE, &ZtwxOrvSplash::OnIdle, this);
 }
 
 bool ZtwxOrvSplash::Show(bool show) {
@@ -156,9 +152,13 @@ bool ZtwxOrvSplash::Show(bool show) {
   return ZtwxDialog::Show(show);
 }
 
-void ZtwxOrvSplash::OnParentShown(wxShowEvent& event) {
+// The parent shown meanwhile (the toolkit tells its windows of a show only
+// once the window manager has mapped them, if at all): the splash ends
+// before it can take a click meant for the parent.
+void ZtwxOrvSplash::OnIdle(wxIdleEvent& event) {
   event.Skip();
-  if (event.IsShown() && IsShown()) End();
+  wxWindow* parent = mParent.get();
+  if (IsShown() && parent && parent->IsShown()) End();
 }
 
 // Off the screen at once, then a close request like the window manager's:

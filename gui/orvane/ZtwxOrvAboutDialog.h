@@ -9,7 +9,7 @@
 class wxCloseEvent;
 class wxCommandEvent;
 class wxMouseEvent;
-class wxShowEvent;
+class wxIdleEvent;
 
 // The product picture of the About and splash windows (JPEG, read relative
 // to the working folder, the program's bin/). A missing or unreadable file
@@ -52,14 +52,13 @@ class ZtwxOrvAboutDialog : public ZtwxDialog {
 class ZtwxOrvSplash : public ZtwxDialog {
  public:
   ZtwxOrvSplash(wxWindow* parent, long refId, const wxPoint& position, const wxSize& size);
-  ~ZtwxOrvSplash() override;
 
   bool Show(bool show = true) override;
 
  private:
   void End();
   void OnClick(wxMouseEvent& event);
-  void OnParentShown(wxShowEvent& event);
+  void OnIdle(wxIdleEvent& event);
 
   wxWeakRef<wxWindow> mParent;
 };
