@@ -143,29 +143,30 @@ ZtwxOrvSplash::ZtwxOrvSplash(wxWindow* parent, long refId, const wxPoint& positi
   Bind(wxEVT_IDLE, &ZtwxOrvSplash::OnIdle, this);
 }
 
+// Not over the parent shown; the library is asked to end the splash at the
+// next idle moment, not from inside its own request to show it.
 bool ZtwxOrvSplash::Show(bool show) {
   wxWindow* parent = mParent.get();
-  if (show && parent && parent->IsShown()) {
-    End();
-    return false;
-  }
+  if (show && parent && parent->IsShown()) return false;
   return ZtwxDialog::Show(show);
 }
 
-// The parent shown meanwhile (the toolkit tells its windows of a show only
-// once the window manager has mapped them, if at all): the splash ends
-// before it can take a click meant for the parent.
+// The parent shown (the toolkit tells its windows of a show only once the
+// window manager has mapped them, if at all): the splash ends before it
+// can take a click meant for the parent.
 void ZtwxOrvSplash::OnIdle(wxIdleEvent& event) {
   event.Skip();
   wxWindow* parent = mParent.get();
-  if (IsShown() && parent && parent->IsShown()) End();
+  if (parent && parent->IsShown()) End();
 }
 
-// Off the screen at once, then a close request like the window manager's:
-// the library ends its splash and closes the window as it does at the end
-// of the splash time.
+// Off the screen at once, then, once, a close request like the window
+// manager's: the library ends its splash and closes the window as it does
+// at the end of the splash time.
 void ZtwxOrvSplash::End() {
   if (IsShown()) ZtwxDialog::Show(false);
+  if (mEnded) return;
+  mEnded = true;
   Close();
 }
 

@@ -61,6 +61,7 @@ class ZtwxOrvSplash : public ZtwxDialog {
   void OnIdle(wxIdleEvent& event);
 
   wxWeakRef<wxWindow> mParent;
+  bool mEnded = false;
 };
 
 #endif

@@ -307,11 +307,16 @@ TEST(ZtwxOrvAboutDialogTest, ASplashOverTheShownGuideDoesNotShowAndTheFirstClick
   auto* splash = new ZtwxOrvSplash(guide.window, 77, wxPoint(250, 300), wxDefaultSize);
   splash->ShowWithoutActivating();
   EXPECT_FALSE(splash->IsShown());
+  // Asked once, after the request to show it (the library's own request,
+  // which it is still inside, in the program) has returned.
+  EXPECT_TRUE(library.CallsOf(ZtClose).empty());
+  ASSERT_TRUE(zttest::RunEventsUntil([&] { return !library.CallsOf(ZtClose).empty(); }));
   const std::vector<zttest::LibraryCall> asked = library.CallsOf(ZtClose);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].target, 77);
   EXPECT_TRUE(ClickUntil(guide.button, guide.Middle(), [&] { return guide.clicks >= 1; }));
   EXPECT_FALSE(Managed(splash));
+  EXPECT_EQ(library.CallsOf(ZtClose).size(), 1u);
   ZtCommObject::ProcessObjectList(ZtMessage(ZtClose, 77, 0, ZtString(), 0));
   EXPECT_TRUE(Gone(splash));
 }
