@@ -266,7 +266,8 @@ TEST(ZtwxOrvAboutDialogTest, TheSplashEndsAsItsParentIsShownAndTheFirstClickReac
   ASSERT_NE(library.Library(), nullptr);
   const PictureFolder folder(true);
   MiddleButtonGuide guide("Guide shown after the splash");
-  auto* splash = new ZtwxOrvSplash(guide.window, 77, wxPoint(250, 300), wxDefaultSize);
+  auto* splash = new ZtwxOrvSplash(guide.window, 77, wxDefaultPosition, wxDefaultSize);
+  splash->CentreOnParent();
   EXPECT_EQ(splash->GetClientSize(), wxSize(400, 240));
   EXPECT_NE(splash->GetWindowStyleFlag() & wxSTAY_ON_TOP, 0);
   splash->Show();
@@ -304,19 +305,19 @@ TEST(ZtwxOrvAboutDialogTest, ASplashOverTheShownGuideDoesNotShowAndTheFirstClick
   const PictureFolder folder(true);
   MiddleButtonGuide guide("Guide beneath the splash");
   ASSERT_TRUE(zttest::ShowSettled(guide.window));
-  auto* splash = new ZtwxOrvSplash(guide.window, 77, wxPoint(250, 300), wxDefaultSize);
+  auto* splash = new ZtwxOrvSplash(guide.window, 77, wxDefaultPosition, wxDefaultSize);
+  splash->CentreOnParent();
   splash->ShowWithoutActivating();
   EXPECT_FALSE(splash->IsShown());
-  // Asked once, after the request to show it (the library's own request,
-  // which it is still inside, in the program) has returned.
+  // The library is asked after its request to show the splash (which it
+  // is still inside, in the program) has returned.
   EXPECT_TRUE(library.CallsOf(ZtClose).empty());
+  EXPECT_TRUE(ClickUntil(guide.button, guide.Middle(), [&] { return guide.clicks >= 1; }));
+  EXPECT_FALSE(Managed(splash));
   ASSERT_TRUE(zttest::RunEventsUntil([&] { return !library.CallsOf(ZtClose).empty(); }));
   const std::vector<zttest::LibraryCall> asked = library.CallsOf(ZtClose);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].target, 77);
-  EXPECT_TRUE(ClickUntil(guide.button, guide.Middle(), [&] { return guide.clicks >= 1; }));
-  EXPECT_FALSE(Managed(splash));
-  EXPECT_EQ(library.CallsOf(ZtClose).size(), 1u);
   ZtCommObject::ProcessObjectList(ZtMessage(ZtClose, 77, 0, ZtString(), 0));
   EXPECT_TRUE(Gone(splash));
 }
