@@ -1,7 +1,5 @@
 #include "framework/ZtwxColorPane.h"
 
-#include "framework/ZtwxToolkit.h"
-
 #include <wx/dcclient.h>
 #include <wx/graphics.h>
 
@@ -9,6 +7,7 @@
 
 #include "ZtCore/ZtString.h"
 #include "framework/ZtwxApp.h"
+#include "framework/ZtwxToolkit.h"
 
 bool ZtwxColorFromText(const ZtString& text, wxColour& colour, int& first) {
   int red = 0;

@@ -124,8 +124,8 @@ void ZtOrvApp::ShowAbout(long refId) {
 }
 
 // The guide window is usable as soon as the library has started, and
-// nothing stands over it: a splash asked for after it is shown ends at once
-// (ZtwxOrvSplash), instead of holding the finished window hidden or
+// nothing stands over it: a splash asked for after it is shown ends without
+// showing (ZtwxOrvSplash), instead of holding the finished window hidden or
 // covering it.
 void ZtOrvApp::ShowGuideWindow() {
   if (ZtwxOrvGuideDlg* guide = mGuide.get()) guide->Show();
