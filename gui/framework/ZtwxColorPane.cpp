@@ -7,6 +7,7 @@
 
 #include "ZtCore/ZtString.h"
 #include "framework/ZtwxApp.h"
+#include "framework/ZtwxToolkit.h"
 
 bool ZtwxColorFromText(const ZtString& text, wxColour& colour, int& first) {
   int red = 0;
@@ -46,6 +47,7 @@ ZtwxColorPane::ZtwxColorPane(wxWindow* parent, wxWindowID id, const wxSize& size
 void ZtwxColorPane::SetCenterColor(const wxColour& colour) {
   mCentre = colour;
   Refresh(false);
+  ZtwxToolkit::LayOutPending(this);
   Update();
 }
 

@@ -340,6 +340,65 @@ std::vector<WXWidget> FocusChain(wxTopLevelWindow* top) {
   return chain;
 }
 
+void LayOutPending(wxWindow* window) {
+  GtkWidget* widget = WidgetOf(window);
+  GtkWidget* top = widget ? gtk_widget_get_toplevel(widget) : nullptr;
+  if (!top || !GTK_IS_WINDOW(top) || !gtk_widget_get_visible(top)) return;
+  gtk_container_check_resize(GTK_CONTAINER(top));
+}
+
+namespace {
+
+// The first widget inside the widget (a composite's own parts too) that
+// takes the focus, visible and sensitive, else the widget itself where it
+// takes it; null for none. Inside first: a panel's first control rather
+// than the panel, a choice's button rather than the choice.
+GtkWidget* FocusTaker(GtkWidget* widget) {
+  if (!gtk_widget_get_visible(widget) || !gtk_widget_is_sensitive(widget)) return nullptr;
+  GtkWidget* found = nullptr;
+  if (GTK_IS_CONTAINER(widget)) {
+    gtk_container_forall(
+        GTK_CONTAINER(widget),
+        [](GtkWidget* child, gpointer data) {
+          auto* taker = static_cast<GtkWidget**>(data);
+          if (!*taker) *taker = FocusTaker(child);
+        },
+        &found);
+  }
+  if (!found && gtk_widget_get_can_focus(widget)) found = widget;
+  return found;
+}
+
+}  // namespace
+
+wxWindow* FocusedControl(wxTopLevelWindow* top) {
+  GtkWidget* widget = WidgetOf(top);
+  if (!widget || !GTK_IS_WINDOW(widget)) return nullptr;
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget));
+  if (!focus) return nullptr;
+  std::vector<wxWindow*> windows{top};
+  for (size_t i = 0; i < windows.size(); ++i) {
+    for (wxWindow* child : windows[i]->GetChildren()) {
+      if (!child->IsTopLevel()) windows.push_back(child);
+    }
+  }
+  // The innermost window whose widget is the focus widget or holds it.
+  for (GtkWidget* holder = focus; holder && holder != widget; holder = gtk_widget_get_parent(holder)) {
+    for (wxWindow* window : windows) {
+      if (window != top && window->GetHandle() == holder) return window;
+    }
+  }
+  return nullptr;
+}
+
+bool FocusControl(wxWindow* control) {
+  GtkWidget* widget = WidgetOf(control);
+  GtkWidget* taker = widget ? FocusTaker(widget) : nullptr;
+  if (!taker) return false;
+  gtk_widget_grab_focus(taker);
+  return true;
+}
+
 std::string ChosenFile(wxWindow* fileDialog) {
   GtkWidget* widget = WidgetOf(fileDialog);
   if (!widget || !GTK_IS_FILE_CHOOSER(widget)) return std::string();

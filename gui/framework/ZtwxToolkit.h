@@ -43,6 +43,13 @@ void RealizeWithStyles(wxWindow* window);
 // with no size the program gave it; none for no control.
 wxSize NaturalSize(wxWindow* control);
 
+// Carries out now what the toolkit would lay out of the window's top-level
+// window before its next drawing: the places of widgets whose content moved
+// (a slider's knob after its value changed). A drawing forced before that
+// (wxWindow::Update) would otherwise draw them where they were, and their
+// new place would not be drawn until something else redraws them.
+void LayOutPending(wxWindow* window);
+
 // Sets the name assistive technologies read for the window (its widget's
 // accessible object); false for no window or one without an accessible
 // object.
@@ -93,6 +100,19 @@ std::vector<std::string> MessageBoxTexts();
 // The widget of the top-level window that holds the keyboard focus and the
 // widgets that hold it, innermost first; empty when none has it.
 std::vector<WXWidget> FocusChain(wxTopLevelWindow* top);
+
+// The control of top whose widget holds the keyboard focus of the window
+// as the toolkit has it (kept while the window is inactive; a choice's
+// inner button counts as the choice); null when none holds it.
+wxWindow* FocusedControl(wxTopLevelWindow* top);
+// Gives the keyboard focus of its window, as the toolkit has it, to the
+// window's first part that takes it: a control's own widget, a composite
+// control's (a choice's) button, a panel's first control that the user
+// can operate (shown and enabled; an empty choice is not). Unlike the
+// toolkit's own move into a composite window, this also holds on a page
+// just shown, which the toolkit has not laid out yet. false when nothing
+// of the window can take the focus.
+bool FocusControl(wxWindow* window);
 
 // The file a shown file dialog of the toolkit has chosen ("" for none, or a
 // window that is no file dialog).

@@ -123,14 +123,16 @@ void ZtOrvApp::ShowAbout(long refId) {
   about->Show();
 }
 
-// The guide window is usable as soon as the library has started: the
-// splash then comes up above it for its time instead of holding the
-// finished window hidden.
+// The guide window is usable as soon as the library has started, and
+// nothing stands over it: a splash asked for after it is shown ends without
+// showing (ZtwxOrvSplash), instead of holding the finished window hidden or
+// covering it.
 void ZtOrvApp::ShowGuideWindow() {
   if (ZtwxOrvGuideDlg* guide = mGuide.get()) guide->Show();
 }
 
-// Shown without taking the keyboard from the guide window beneath it.
+// Shown without taking the keyboard from the guide window; not shown over
+// the guide window shown (ZtwxOrvSplash).
 void ZtOrvApp::ShowSplash(long refId, const ZtString& display) {
   auto* splash = new ZtwxOrvSplash(mGuide.get(), refId, wxDefaultPosition, wxDefaultSize);
   ZtwxMoveToMonitor(splash, DisplayOf(display));

@@ -10,6 +10,7 @@
 
 #include "ZtAppClasses/ZtLanguage.h"
 #include "framework/ZtwxItem.h"
+#include "framework/ZtwxToolkit.h"
 #include "wxOrvAboutDialog.h"
 
 namespace {
@@ -84,6 +85,10 @@ wxBEGIN_EVENT_TABLE(ZtwxOrvAboutDialog, ZtwxDialog) EVT_BUTTON(10123, ZtwxOrvAbo
   });
   if (wxWindow* close = FindWindow(10128)) close->SetFocus();
   if (wxWindow* owner = LiveParent(mParent)) {
+    // Disabling the window takes the keyboard focus from its control: it
+    // goes back there when the window closes.
+    if (owner->IsTopLevel())
+      mParentFocus = ZtwxToolkit::FocusedControl(static_cast<wxTopLevelWindow*>(owner));
     owner->Disable();
     if (mAboutOpen) *mAboutOpen = true;
   }
@@ -95,9 +100,20 @@ ZtwxOrvAboutDialog::~ZtwxOrvAboutDialog() {
     if (wxWindow* owner = LiveParent(mParent)) {
       owner->Enable();
       owner->Show();
+      RestoreParentFocus(owner);
     }
     if (mAboutOpen) *mAboutOpen = false;
   }
+}
+
+// The control that had the focus before the window opened takes it again
+// where the user can still use it there, else the parent's first control.
+void ZtwxOrvAboutDialog::RestoreParentFocus(wxWindow* owner) {
+  wxWindow* before = mParentFocus.get();
+  if (before && !before->IsBeingDeleted() && before->IsShownOnScreen() && before->IsEnabled() &&
+      ZtwxToolkit::FocusControl(before))
+    return;
+  ZtwxToolkit::FocusControl(owner);
 }
 
 void ZtwxOrvAboutDialog::DoMessage(const ZtMessage& message) {
@@ -116,17 +132,44 @@ void ZtwxOrvAboutDialog::OnClose(wxCloseEvent&) {
 
 ZtwxOrvSplash::ZtwxOrvSplash(wxWindow* parent, long refId, const wxPoint& position, const wxSize& size)
     : ZtwxDialog(refId, parent, wxID_ANY, wxString(), position, size, wxBORDER_NONE | wxSTAY_ON_TOP,
-                 "dialog") {
+                 "dialog"),
+      mParent(parent) {
   auto* picture = new wxStaticBitmap(this, 10000, ZtwxOrvAboutPicture(), wxDefaultPosition, wxDefaultSize, 0,
                                      "staticBitmap");
   wxOrvSplashDialog(this, true, true);
   SetBackgroundColour(kBackground);
   picture->Bind(wxEVT_LEFT_DOWN, &ZtwxOrvSplash::OnClick, this);
   Bind(wxEVT_LEFT_DOWN, &ZtwxOrvSplash::OnClick, this);
+  Bind(wxEVT_IDLE, &ZtwxOrvSplash::OnIdle, this);
 }
 
-// A close request like the window manager's: the library ends its splash
-// and closes the window as it does at the end of the splash time.
-void ZtwxOrvSplash::OnClick(wxMouseEvent&) {
+// Not over the parent shown; the library is asked to end the splash at the
+// next idle moment, not from inside its own request to show it.
+bool ZtwxOrvSplash::Show(bool show) {
+  wxWindow* parent = mParent.get();
+  if (show && parent && parent->IsShown()) return false;
+  return ZtwxDialog::Show(show);
+}
+
+// The parent shown (the toolkit tells its windows of a show only once the
+// window manager has mapped them, if at all): the splash ends before it
+// can take a click meant for the parent.
+void ZtwxOrvSplash::OnIdle(wxIdleEvent& event) {
+  event.Skip();
+  wxWindow* parent = mParent.get();
+  if (parent && parent->IsShown()) End();
+}
+
+// Off the screen at once, then, once, a close request like the window
+// manager's: the library ends its splash and closes the window as it does
+// at the end of the splash time.
+void ZtwxOrvSplash::End() {
+  if (IsShown()) ZtwxDialog::Show(false);
+  if (mEnded) return;
+  mEnded = true;
   Close();
+}
+
+void ZtwxOrvSplash::OnClick(wxMouseEvent&) {
+  End();
 }

@@ -9,6 +9,7 @@
 class wxCloseEvent;
 class wxCommandEvent;
 class wxMouseEvent;
+class wxIdleEvent;
 
 // The product picture of the About and splash windows (JPEG, read relative
 // to the working folder, the program's bin/). A missing or unreadable file
@@ -18,7 +19,8 @@ wxBitmap ZtwxOrvAboutPicture();
 // The About window: the picture (a click closes it), the name, version and
 // build line and a Close button. While it is open its parent is disabled
 // and the application's About-open flag is set; closing enables the parent
-// again and clears the flag. It closes without asking the library.
+// again, gives the keyboard focus back to the parent's control that had it
+// and clears the flag. It closes without asking the library.
 class ZtwxOrvAboutDialog : public ZtwxDialog {
  public:
   ZtwxOrvAboutDialog(wxWindow* parent, long refId, bool* aboutOpen);
@@ -32,22 +34,34 @@ class ZtwxOrvAboutDialog : public ZtwxDialog {
   static wxString AboutTitle();
 
  private:
+  void RestoreParentFocus(wxWindow* owner);
+
   wxWeakRef<wxWindow> mParent;
+  wxWeakRef<wxWindow> mParentFocus;
   bool* mAboutOpen;
 
   wxDECLARE_EVENT_TABLE();
 };
 
-// The splash window: the picture, borderless and on top of its parent (the
-// guide window, which stays shown and usable beneath it) until the
-// library's 1101 to its id after the splash time. A click on it asks the
-// library to end it at once.
+// The splash window: the picture, borderless and on top, until the
+// library's 1101 to its id after the splash time. It never stands over its
+// parent (the guide window) shown: it does not show while the parent is
+// shown, and it ends as the parent is shown, so that the user's first click
+// on the guide window reaches it. A click on it ends it too. Ending takes
+// it off the screen at once and asks the library to end it.
 class ZtwxOrvSplash : public ZtwxDialog {
  public:
   ZtwxOrvSplash(wxWindow* parent, long refId, const wxPoint& position, const wxSize& size);
 
+  bool Show(bool show = true) override;
+
  private:
+  void End();
   void OnClick(wxMouseEvent& event);
+  void OnIdle(wxIdleEvent& event);
+
+  wxWeakRef<wxWindow> mParent;
+  bool mEnded = false;
 };
 
 #endif

@@ -30,6 +30,7 @@
 #include "framework/ZtwxDialogs.h"
 #include "framework/ZtwxItem.h"
 #include "framework/ZtwxPlacement.h"
+#include "framework/ZtwxToolkit.h"
 #include "wxOrvFinetuningDialog.h"
 #include "wxOrvMainGuide.h"
 #include "wxZtOrvPanels.h"
@@ -542,19 +543,21 @@ void ZtwxOrvGuideDlg::DoChangeSelection(unsigned page, long command, long target
 }
 
 // A control on the page left keeps no focus the keyboard can use (the
-// Easy Mode page's "Advanced Mode" pressed with Space hides itself): the
-// focus goes to the same control on the page shown where the user can use
-// it there, else to the page's first control.
+// Easy Mode page's "Advanced Mode" pressed with Space or clicked hides
+// itself): the focus goes to the same control on the page shown where the
+// user can use it there, else to the page's first control that takes it.
+// The toolkit is told directly: its own move into a page not laid out yet
+// lands nowhere, and the toolkit's wrapper chooses controls that cannot
+// take the focus (an empty choice) while it counts the move as done.
 void ZtwxOrvGuideDlg::KeepFocusOnThePageShown(wxWindow* focus) {
   if (!focus || !mBook->IsDescendant(focus) || focus->IsShownOnScreen()) return;
   wxWindow* shown = mBook->GetCurrentPage();
   if (!shown) return;
   wxWindow* same = shown->FindWindow(focus->GetId());
-  if (same && same->IsShownOnScreen() && same->IsEnabled() && same->CanAcceptFocus()) {
-    same->SetFocus();
-  } else {
-    shown->SetFocus();
-  }
+  if (same && same->IsShownOnScreen() && same->IsEnabled() && same->CanAcceptFocus() &&
+      ZtwxToolkit::FocusControl(same))
+    return;
+  ZtwxToolkit::FocusControl(shown);
 }
 
 bool ZtwxOrvGuideDlg::SetLaser(unsigned page) {

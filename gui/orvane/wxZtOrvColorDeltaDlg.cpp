@@ -1,5 +1,6 @@
 #include "wxZtOrvColorDeltaDlg.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "ZtAppClasses/ZtMessageCodes.h"
@@ -148,14 +149,16 @@ void wxZtOrvColorDeltaDlg::DoMessage(const ZtMessage& message) {
 void wxZtOrvColorDeltaDlg::ShowRGB(const ZtString& text) {
   double rgb[3];
   if (!ThreeNumbers(text, rgb)) return;
-  const ZtString shown = Formatted("%3.0f %3.0f %3.0f ", rgb);
+  // One rounding, to the nearest whole number, for the field, the patch and
+  // the sliders: they show one colour.
+  long shownRGB[3];
+  for (int i = 0; i < 3; ++i) shownRGB[i] = std::lround(rgb[i]);
+  const ZtString shown(ZtFormat("%3ld %3ld %3ld ", shownRGB[0], shownRGB[1], shownRGB[2]).c_str());
   ZtwxItem(this, kRGBField).SetText(shown, 0);
-  // The patch first: its colour is painted at once, and a slider moved
-  // before that paint kept its old place on the screen until the pointer
-  // passed over it.
   mDisplayPane->SetCenterColor(shown);
   for (int i = 0; i < 3; ++i) {
-    if (rgb[i] >= 0 && rgb[i] <= 255) ZtwxItem(this, kSliders[i]).SetValue(static_cast<int>(rgb[i]));
+    if (shownRGB[i] >= 0 && shownRGB[i] <= 255)
+      ZtwxItem(this, kSliders[i]).SetValue(static_cast<int>(shownRGB[i]));
   }
 }
 

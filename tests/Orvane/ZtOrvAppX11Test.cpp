@@ -207,7 +207,7 @@ const std::string kStartScript = std::to_string(MCGuideOrvane) + " send " +
                                  Request(MCCreateGuideWindow, 42, 0, "1") + std::to_string(ZtSplash) +
                                  " send " + Request(ZtSplash, 77, 0);
 
-TEST(ZtOrvAppTest, StartsShowsTheGuideWithTheSplashAboveAndShutsDownInOrder) {
+TEST(ZtOrvAppTest, StartsShowsTheGuideWithoutTheSplashOverItAndShutsDownInOrder) {
   ZT_REQUIRE_GUI();
   ZT_REQUIRE_GUI_TOOL("wmctrl");
   OrvaneRun run(kStartScript);
@@ -252,22 +252,22 @@ TEST(ZtOrvAppTest, StartsShowsTheGuideWithTheSplashAboveAndShutsDownInOrder) {
             std::find(later.begin(), later.end(), document));
 
   // The guide window (titled with the name and version) is up as soon as
-  // the start is done, the splash (centred on display 0) above it until the
-  // stand-in's 1101 ends it.
+  // the start is done, alone: the splash asked for after it does not come
+  // up over it (where it took the first click), and the library is asked to
+  // end its splash.
   std::string guideId;
-  std::string splashId;
   ASSERT_TRUE(OrvaneRun::Until([&] {
     const auto windows = run.VisibleWindows();
-    if (windows.size() != 2) return false;
-    for (const std::string& id : windows)
-      (Property(id, "_NET_WM_NAME").find("\"Orvane 3.0\"") != std::string::npos ? guideId : splashId) = id;
-    return !guideId.empty() && !splashId.empty() && WindowGeometry(guideId).width > 400;
+    if (windows.size() != 1 ||
+        Property(windows[0], "_NET_WM_NAME").find("\"Orvane 3.0\"") == std::string::npos)
+      return false;
+    guideId = windows[0];
+    return WindowGeometry(guideId).width > 400;
   }));
-  const Geometry splash = WindowGeometry(splashId);
-  EXPECT_EQ(splash.x + splash.width / 2, 960);
-  EXPECT_TRUE(zttest::StackedAbove(std::stoul(splashId), std::stoul(guideId)));
+  EXPECT_TRUE(OrvaneRun::Until([&] { return run.LogHas(Called(ZtClose, 0, 77)); }));
+  // The library's answer.
   ASSERT_TRUE(run.Send(Request(ZtClose, 0, 77)));
-  EXPECT_TRUE(OrvaneRun::Until([&] { return run.VisibleWindows() == std::vector<std::string>{guideId}; }));
+  EXPECT_EQ(run.VisibleWindows(), std::vector<std::string>{guideId});
   const Geometry shown = WindowGeometry(guideId);
   // On the right display, centred by the calibration page's measuring area
   // (left of the window's middle, so the window lies right of the centre).

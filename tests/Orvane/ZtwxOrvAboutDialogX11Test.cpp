@@ -4,6 +4,7 @@
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/statbmp.h>
 
 #include <algorithm>
@@ -125,6 +126,75 @@ TEST(ZtwxOrvAboutDialogTest, TheFocusStartsOnCloseAndEscapeCloses) {
   Gone(guide);
 }
 
+// A user's click at a point of a shown window, in its client coordinates.
+bool ClickAt(wxWindow* window, const wxPoint& point) {
+  return zttest::RunTool({"xdotool", "mousemove", "--window", std::to_string(zttest::XWindowOf(window)),
+                          std::to_string(point.x), std::to_string(point.y), "click", "1"},
+                         "", 10)
+             .exitCode == 0;
+}
+
+// Clicks at point in window until done() holds, up to the generous
+// deadline: on a loaded machine the server may drop a synthetic click that
+// comes while the window manager restacks a window.
+bool ClickUntil(wxWindow* window, const wxPoint& point, const std::function<bool()>& done) {
+  const wxLongLong deadline = wxGetLocalTimeMillis() + zttest::kGuiDeadlineMs;
+  while (wxGetLocalTimeMillis() < deadline) {
+    if (!ClickAt(window, point)) return false;
+    if (zttest::RunEventsUntil(done, 5000)) return true;
+  }
+  return false;
+}
+
+// Closing the About window, by Escape or by a click on Close, gives the
+// keyboard focus back to the guide's control that had it before the window
+// opened (disabling the guide took it away, and none had it after); where
+// that control is no longer shown, to the guide's first control.
+TEST(ZtwxOrvAboutDialogTest, ClosingGivesTheFocusBackToTheGuidesControlThatHadIt) {
+  ZT_REQUIRE_GUI();
+  const PictureFolder folder(true);
+  const zttest::ScopedStringTables tables("AppName = \n{\n  eng = \"Orvane\"\n}\n");
+  auto* guide = new wxFrame(nullptr, wxID_ANY, "Focus guide", wxPoint(100, 100), wxSize(500, 300));
+  auto* first = new wxButton(guide, wxID_ANY, "First", wxPoint(10, 10));
+  auto* second = new wxButton(guide, wxID_ANY, "Second", wxPoint(10, 60));
+  ASSERT_TRUE(zttest::ShowSettled(guide));
+  ASSERT_TRUE(zttest::ActivateForKeys(guide));
+  const struct {
+    const char* how;
+    bool hideSecond;  // the control that had the focus is hidden while the window is open
+    wxWindow* expected;
+  } cases[] = {{"Escape", false, second}, {"Close", false, second}, {"Escape", true, first}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.how) + (c.hideSecond ? ", hidden meanwhile" : ""));
+    second->Show();
+    ASSERT_TRUE(zttest::RunEventsUntil([&] {
+      if (zttest::FocusedWindow(guide) != second) second->SetFocus();
+      return zttest::FocusedWindow(guide) == second;
+    }));
+    bool open = false;
+    auto* about = new ZtwxOrvAboutDialog(guide, 0, &open);
+    ASSERT_TRUE(zttest::ShowSettled(about));
+    ASSERT_TRUE(zttest::ActivateForKeys(about));
+    if (c.hideSecond) second->Hide();
+    if (std::string(c.how) == "Escape") {
+      zttest::PressKey("Escape");
+    } else {
+      wxWindow* close = about->FindWindow(10128);
+      ASSERT_TRUE(
+          ClickUntil(close, wxPoint(close->GetSize().x / 2, close->GetSize().y / 2), [&] { return !open; }));
+    }
+    ASSERT_TRUE(zttest::RunEventsUntil([&] { return !open; }));
+    wxWindow* focus = nullptr;
+    EXPECT_TRUE(zttest::RunEventsUntil([&] {
+      focus = zttest::FocusedWindow(guide);
+      return focus == c.expected;
+    })) << (focus ? focus->GetLabel().ToStdString() : std::string("no control"));
+    ASSERT_TRUE(zttest::ActivateForKeys(guide));
+  }
+  guide->Destroy();
+  Gone(guide);
+}
+
 TEST(ZtwxOrvAboutDialogTest, AMissingPictureLeavesABlankAreaAndTheWindowWorks) {
   ZT_REQUIRE_GUI();
   const PictureFolder folder(false);
@@ -154,26 +224,6 @@ TEST(ZtwxOrvAboutDialogTest, WithoutAParentNothingIsDisabledAndTheFlagStaysClear
   EXPECT_FALSE(open);
 }
 
-// A user's click at a point of a shown window, in its client coordinates.
-bool ClickAt(wxWindow* window, const wxPoint& point) {
-  return zttest::RunTool({"xdotool", "mousemove", "--window", std::to_string(zttest::XWindowOf(window)),
-                          std::to_string(point.x), std::to_string(point.y), "click", "1"},
-                         "", 10)
-             .exitCode == 0;
-}
-
-// Clicks at point in window until done() holds, up to the generous
-// deadline: on a loaded machine the server may drop a synthetic click that
-// comes while the window manager restacks a window.
-bool ClickUntil(wxWindow* window, const wxPoint& point, const std::function<bool()>& done) {
-  const wxLongLong deadline = wxGetLocalTimeMillis() + zttest::kGuiDeadlineMs;
-  while (wxGetLocalTimeMillis() < deadline) {
-    if (!ClickAt(window, point)) return false;
-    if (zttest::RunEventsUntil(done, 5000)) return true;
-  }
-  return false;
-}
-
 // Whether the window manager has taken the window on and it is on the
 // screen. (The toolkit's idea of a borderless window's place is not waited
 // for: it may stay at 0, 0.)
@@ -185,45 +235,91 @@ bool Managed(wxWindow* window) {
              std::string::npos;
 }
 
-// Whether the window manager stacks upper above lower, upper on the screen.
-bool StackedAbove(wxWindow* upper, wxWindow* lower) {
-  return Managed(upper) && zttest::StackedAbove(zttest::XWindowOf(upper), zttest::XWindowOf(lower));
-}
-
-// The guide window beneath the splash stays shown and enabled and takes a
-// user's click; the splash stays above it, also once the guide is clicked,
-// until the close message to its id.
-TEST(ZtwxOrvAboutDialogTest, TheSplashStaysAboveItsParentWhichTakesClicksUntilItsCloseMessage) {
-  ZT_REQUIRE_GUI();
-  const PictureFolder folder(true);
-  auto* guide =
-      new wxFrame(nullptr, wxID_ANY, "Guide beneath the splash", wxPoint(100, 100), wxSize(700, 500));
-  auto* button = new wxButton(guide, wxID_ANY, "Next", wxPoint(10, 10), wxSize(120, 40));
+// A button filling the middle of a guide window, counting its clicks.
+struct MiddleButtonGuide {
+  explicit MiddleButtonGuide(const char* title) {
+    window = new wxFrame(nullptr, wxID_ANY, title, wxPoint(100, 100), wxSize(700, 500));
+    auto* panel = new wxPanel(window);
+    button = new wxButton(panel, wxID_ANY, "Next", wxPoint(100, 100), wxSize(500, 300));
+    button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ++clicks; });
+  }
+  ~MiddleButtonGuide() {
+    window->Destroy();
+    Gone(window);
+  }
+  // The guide's middle in the button's coordinates.
+  wxPoint Middle() const {
+    return button->ScreenToClient(window->GetScreenRect().GetPosition() + window->GetSize() / 2);
+  }
+  wxFrame* window = nullptr;
+  wxButton* button = nullptr;
   int clicks = 0;
-  button->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++clicks; });
-  ASSERT_TRUE(zttest::ShowSettled(guide));
-  // Over the guide's middle, clear of its button.
-  auto* splash = new ZtwxOrvSplash(guide, 77, wxPoint(300, 300), wxDefaultSize);
-  EXPECT_TRUE(guide->IsShown());
-  EXPECT_TRUE(guide->IsEnabled());
+};
+
+// The splash stands above its parent while the parent is hidden, until
+// the close message to its id; as the parent is shown it leaves the screen
+// at once and asks the library to end it, so that the first click on the
+// guide's middle reaches the guide, not the splash.
+TEST(ZtwxOrvAboutDialogTest, TheSplashEndsAsItsParentIsShownAndTheFirstClickReachesTheParent) {
+  ZT_REQUIRE_GUI();
+  zttest::ScriptedLibrary library;
+  ASSERT_NE(library.Library(), nullptr);
+  const PictureFolder folder(true);
+  MiddleButtonGuide guide("Guide shown after the splash");
+  auto* splash = new ZtwxOrvSplash(guide.window, 77, wxDefaultPosition, wxDefaultSize);
+  splash->CentreOnParent();
   EXPECT_EQ(splash->GetClientSize(), wxSize(400, 240));
   EXPECT_NE(splash->GetWindowStyleFlag() & wxSTAY_ON_TOP, 0);
   splash->Show();
-  EXPECT_TRUE(zttest::RunEventsUntil([&] { return StackedAbove(splash, guide); }));
-
-  EXPECT_TRUE(ClickUntil(button, wxPoint(60, 20), [&] { return clicks >= 1; }));
-  EXPECT_TRUE(splash->IsShown());
-  EXPECT_TRUE(zttest::RunEventsUntil([&] { return StackedAbove(splash, guide); }));
+  ASSERT_TRUE(zttest::RunEventsUntil([&] { return Managed(splash); }));
   // A message to another id leaves it up.
   ZtCommObject::ProcessObjectList(ZtMessage(ZtClose, 78, 0, ZtString(), 0));
-  zttest::RunEventsUntil([] { return false; }, 100);
+  EXPECT_TRUE(splash->IsShown());
   EXPECT_FALSE(wxPendingDelete.Member(splash));
+  EXPECT_TRUE(library.CallsOf(ZtClose).empty());
+
+  guide.window->Show();
+  EXPECT_TRUE(zttest::RunEventsUntil([&] { return !splash->IsShown(); }));
+  const std::vector<zttest::LibraryCall> asked = library.CallsOf(ZtClose);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].target, 77);
+  ASSERT_TRUE(zttest::ShowSettled(guide.window));
+  EXPECT_TRUE(ClickUntil(guide.button, guide.Middle(), [&] { return guide.clicks >= 1; }));
+  EXPECT_FALSE(Managed(splash));
+  // The library's answer closes it.
   ZtCommObject::ProcessObjectList(ZtMessage(ZtClose, 77, 0, ZtString(), 0));
   EXPECT_TRUE(Gone(splash));
-  EXPECT_TRUE(guide->IsShown());
-  EXPECT_TRUE(guide->IsEnabled());
-  guide->Destroy();
-  Gone(guide);
+  EXPECT_TRUE(guide.window->IsShown());
+  EXPECT_TRUE(guide.window->IsEnabled());
+}
+
+// A splash asked for while its parent, the guide window, is shown (the
+// program shows the guide as soon as the library has started) does not
+// come up over it: the library is asked to end it, and the first click on
+// the guide's middle reaches the guide. (It stood over the guide's middle
+// for its time and took the first click.)
+TEST(ZtwxOrvAboutDialogTest, ASplashOverTheShownGuideDoesNotShowAndTheFirstClickReachesTheGuide) {
+  ZT_REQUIRE_GUI();
+  zttest::ScriptedLibrary library;
+  ASSERT_NE(library.Library(), nullptr);
+  const PictureFolder folder(true);
+  MiddleButtonGuide guide("Guide beneath the splash");
+  ASSERT_TRUE(zttest::ShowSettled(guide.window));
+  auto* splash = new ZtwxOrvSplash(guide.window, 77, wxDefaultPosition, wxDefaultSize);
+  splash->CentreOnParent();
+  splash->ShowWithoutActivating();
+  EXPECT_FALSE(splash->IsShown());
+  // The library is asked after its request to show the splash (which it
+  // is still inside, in the program) has returned.
+  EXPECT_TRUE(library.CallsOf(ZtClose).empty());
+  EXPECT_TRUE(ClickUntil(guide.button, guide.Middle(), [&] { return guide.clicks >= 1; }));
+  EXPECT_FALSE(Managed(splash));
+  ASSERT_TRUE(zttest::RunEventsUntil([&] { return !library.CallsOf(ZtClose).empty(); }));
+  const std::vector<zttest::LibraryCall> asked = library.CallsOf(ZtClose);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].target, 77);
+  ZtCommObject::ProcessObjectList(ZtMessage(ZtClose, 77, 0, ZtString(), 0));
+  EXPECT_TRUE(Gone(splash));
 }
 
 // A click on the splash asks the library to end it (1101 to its id); the
@@ -238,6 +334,8 @@ TEST(ZtwxOrvAboutDialogTest, AClickOnTheSplashAsksTheLibraryToEndIt) {
   ASSERT_TRUE(zttest::RunEventsUntil([&] { return Managed(splash); }));
   ASSERT_TRUE(ClickAt(splash, wxPoint(200, 120)));
   ASSERT_TRUE(zttest::RunEventsUntil([&] { return !library.CallsOf(ZtClose).empty(); }));
+  // Off the screen at once.
+  EXPECT_FALSE(splash->IsShown());
   const std::vector<zttest::LibraryCall> asked = library.CallsOf(ZtClose);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].target, 77);

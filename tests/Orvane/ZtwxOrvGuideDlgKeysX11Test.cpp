@@ -245,4 +245,41 @@ TEST_F(ZtwxOrvGuideDlgKeysTest, SpaceOnAPagesFocusedButtonPressesIt) {
   })) << Describe(focus);
 }
 
+// A mouse click on a mode button ("Easy Mode" on the Advanced Mode page)
+// shows that mode's page and hides the button clicked: the keyboard goes
+// on from a control of the page shown, the button of the same mode where
+// the user can use it there, else the page's first control that takes the
+// focus (an empty preset list does not). Before, the page just shown took
+// the toolkit's focus move nowhere and no control had the focus.
+TEST_F(ZtwxOrvGuideDlgKeysTest, AClickOnAModeButtonLeavesTheFocusOnAControlOfThePageShown) {
+  const struct {
+    unsigned from;
+    int button;
+    unsigned to;
+  } cases[] = {{ZtwxOrvGuideDlg::kAdvancedModePage, 10066, ZtwxOrvGuideDlg::kEasyModePage},
+               {ZtwxOrvGuideDlg::kEasyModePage, 10068, ZtwxOrvGuideDlg::kAdvancedModePage},
+               {ZtwxOrvGuideDlg::kAdvancedModePage, 10069, ZtwxOrvGuideDlg::kRemoteModePage}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+    ShowPageWithFocusOn(c.from, kLastProfilingButton);
+    wxWindow* button = window->Book()->GetPage(c.from)->FindWindow(c.button);
+    ASSERT_NE(button, nullptr);
+    // Clicked until the page changes: on a loaded machine the server may
+    // drop a synthetic click.
+    const auto shown = [&] { return window->Book()->GetSelection() == static_cast<int>(c.to); };
+    ASSERT_TRUE(zttest::RunEventsUntil([&] {
+      const wxPoint middle = button->GetScreenRect().GetPosition() + button->GetSize() / 2;
+      zttest::RunTool(
+          {"xdotool", "mousemove", std::to_string(middle.x), std::to_string(middle.y), "click", "1"}, "", 10);
+      return zttest::RunEventsUntil(shown, 3000);
+    })) << Describe(button);
+    wxWindow* page = window->Book()->GetPage(c.to);
+    wxWindow* focus = nullptr;
+    EXPECT_TRUE(zttest::RunEventsUntil([&] {
+      focus = zttest::FocusedWindow(window);
+      return focus && focus->IsShownOnScreen() && focus->IsEnabled() && page->IsDescendant(focus);
+    })) << Describe(focus);
+  }
+}
+
 }  // namespace ztwxorvguidedlgkeys_test

@@ -1,11 +1,15 @@
 #include "wxZtOrvColorDeltaDlg.h"
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 #include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/slider.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -15,7 +19,9 @@
 
 #include "Orvane/ZtOrvPageTestKit.h"
 #include "ZtColor/ZtColorType.h"
+#include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
+#include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtwxOrvGuideDlg.h"
 #include "framework/ZtwxItem.h"
 #include "framework/ZtwxLink.h"
@@ -110,10 +116,15 @@ TEST(wxZtOrvColorDeltaDlgTest, AnRGBAnswerSetsTheFieldTheSlidersInRangeAndSendsN
     const char* field;  // "" unchanged
     std::vector<int> sliders;
   } cases[] = {
-      {kRGB, "127.6 0 255", "128   0 255 ", {127, 0, 255}},
+      // One rounding to the nearest for the field and the sliders.
+      {kRGB, "127.6 0 255", "128   0 255 ", {128, 0, 255}},
+      {kRGB, "131.8 107.8 169.1", "132 108 169 ", {132, 108, 169}},
+      {kRGB, "126.5 0.49 254.5", "127   0 255 ", {127, 0, 255}},
+      {kRGB, "-0.4 255.4 0", "  0 255   0 ", {0, 255, 0}},
       {kRGB, "300 20 -4", "300  20  -4 ", {255, 20, 255}},  // out of range: those sliders stay
-      {kRGB, "1 2", "", {255, 255, 255}},                   // two values: nothing
-      {kLab, "10 20 30", "", {255, 255, 255}},              // another space: ignored
+      {kRGB, "255.5 -0.5 1", "256  -1   1 ", {255, 255, 1}},
+      {kRGB, "1 2", "", {255, 255, 255}},       // two values: nothing
+      {kLab, "10 20 30", "", {255, 255, 255}},  // another space: ignored
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -168,6 +179,86 @@ TEST(wxZtOrvColorDeltaDlgTest, TheSlidersAreDrawnWhereTheAnsweredColourPutsThem)
     return drawn == atZero;
   });
   EXPECT_EQ(drawn, atZero) << "the sliders are not drawn at 0 0 0";
+}
+
+// A slider of the page's kind, range and size, in a window of its own on
+// the right display: what a page's slider shows at a value, drawn afresh.
+class TwinSlider {
+ public:
+  explicit TwinSlider(wxSlider* model) {
+    mFrame = new wxFrame(nullptr, wxID_ANY, "Twin slider", wxPoint(2600, 700), wxDefaultSize);
+    // The guide window's background, which its pages and controls inherit.
+    mFrame->SetBackgroundColour(wxGetTopLevelParent(model)->GetBackgroundColour());
+    auto* panel = new wxPanel(mFrame);
+    mSlider = new wxSlider(panel, wxID_ANY, 0, model->GetMin(), model->GetMax(), wxPoint(10, 10),
+                           model->GetSize(), model->GetWindowStyleFlag());
+    mFrame->SetClientSize(model->GetSize() + wxSize(20, 20));
+  }
+  ~TwinSlider() { zttest::TestGuide::DestroyWindow(mFrame); }
+  TwinSlider(const TwinSlider&) = delete;
+  TwinSlider& operator=(const TwinSlider&) = delete;
+
+  bool Show() { return zttest::ShowSettled(mFrame); }
+  // Whether the screen shows the slider as the twin draws it at the
+  // slider's value, pixel for pixel.
+  bool DrawnAlike(wxSlider* slider) {
+    if (mSlider->GetValue() != slider->GetValue()) mSlider->SetValue(slider->GetValue());
+    const zttest::ScreenPixels drawn(slider->GetScreenRect());
+    const zttest::ScreenPixels fresh(mSlider->GetScreenRect());
+    const wxSize size = slider->GetSize();
+    if (!drawn.Ok() || !fresh.Ok() || size != mSlider->GetSize()) return false;
+    for (int y = 0; y < size.y; ++y)
+      for (int x = 0; x < size.x; ++x)
+        if (drawn.At(x, y) != fresh.At(x, y)) return false;
+    return true;
+  }
+
+ private:
+  wxFrame* mFrame = nullptr;
+  wxSlider* mSlider = nullptr;
+};
+
+// A colour typed key by key into the RGB field, ended with Return or Tab,
+// moves the sliders on the screen: each is drawn where its value puts it.
+// (The patch, painted at once for each key, drew the sliders where the
+// previous key had left them, before the toolkit had placed their knobs,
+// and nothing drew them again: red and green stayed drawn at 255.)
+TEST(wxZtOrvColorDeltaDlgTest, ASliderIsDrawnAtItsValueAfterAColourTypedKeyByKey) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  f.guide.window->Move(100, 100);
+  ASSERT_TRUE(zttest::ShowSettled(f.guide.window));
+  f.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kSpotColorPage, 0, 0, 0);
+  std::vector<wxSlider*> sliders;
+  for (int id : {10234, 10236, 10238}) sliders.push_back(dynamic_cast<wxSlider*>(f.page->FindWindow(id)));
+  TwinSlider twin(sliders[0]);
+  ASSERT_TRUE(twin.Show());
+  ASSERT_TRUE(zttest::ActivateForKeys(f.guide.window));
+  // No pointer over a slider: it would light up one of the two.
+  zttest::RunTool({"xdotool", "mousemove", "3190", "1190"}, "", 10);
+  auto* field = dynamic_cast<wxTextCtrl*>(f.page->FindWindow(10240));
+  const struct {
+    const char* typed;
+    const char* end;
+    std::vector<int> values;
+  } cases[] = {{"0 0 255", "Return", {0, 0, 255}},
+               {"30 200 60", "Tab", {30, 200, 60}},
+               {"255 128 0", "Return", {255, 128, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " " + c.end);
+    ASSERT_TRUE(zttest::RunEventsUntil([&] {
+      if (zttest::FocusedWindow(f.guide.window) != field) field->SetFocus();
+      return zttest::FocusedWindow(f.guide.window) == field;
+    }));
+    field->SelectAll();
+    zttest::RunTool({"xdotool", "type", "--delay", "40", c.typed}, "", 30);
+    zttest::PressKey(c.end);
+    ASSERT_TRUE(zttest::RunEventsUntil([&] { return f.Sliders() == c.values; })) << f.Text(10240);
+    for (size_t i = 0; i < sliders.size(); ++i) {
+      EXPECT_TRUE(zttest::RunEventsUntil([&] { return twin.DrawnAlike(sliders[i]); }))
+          << "slider " << i << " is not drawn at " << c.values[i];
+    }
+  }
 }
 
 TEST(wxZtOrvColorDeltaDlgTest, ALabAnswerIsFormattedIntoTheLabField) {
@@ -511,9 +602,37 @@ TEST(wxZtOrvColorDeltaDlgTest, TheWhiteIsMeasuredOnAWhitePatchAndTheColourRestor
   EXPECT_EQ(probe.CentreOnce("10 20 30"), "10 20 30");
 }
 
+// lcms2's RGB (0..255) of an L*a*b* (D50) on the display of the profile,
+// relative colorimetric, as the display's profile converts.
+std::array<double, 3> LcmsDisplayRGB(const char* profilePath, const std::array<double, 3>& lab) {
+  cmsHPROFILE labProfile = cmsCreateLab4Profile(cmsD50_xyY());
+  cmsHPROFILE display = cmsOpenProfileFromFile(profilePath, "r");
+  std::array<double, 3> rgb{-1, -1, -1};
+  if (display) {
+    cmsHTRANSFORM t =
+        cmsCreateTransform(labProfile, TYPE_Lab_DBL, display, TYPE_RGB_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    const cmsCIELab in{lab[0], lab[1], lab[2]};
+    double out[3] = {-1, -1, -1};
+    cmsDoTransform(t, &in, out, 1);
+    cmsDeleteTransform(t);
+    cmsCloseProfile(display);
+    for (int i = 0; i < 3; ++i) rgb[i] = out[i] * 255;
+  }
+  cmsCloseProfile(labProfile);
+  return rgb;
+}
+
 // The landed calibration library answers the conversions inside the call.
 TEST(wxZtOrvColorDeltaDlgTest, TheLandedLibrarysConversionsShowInThePage) {
   ZT_REQUIRE_GUI();
+  // The display's profile, as the library finds it (the shared sRGB.icc
+  // when none is recorded).
+  ZtFileSpec profile;
+  try {
+    ZtMonitorMgr::Instance()->GetSystemProfile(0, profile);
+  } catch (const ZtError&) {
+    ZT_SKIP_WITHOUT_TOOL() << "display 0 has no profile (colord-data is not installed)";
+  }
   zttest::TempFolder layout;
   std::filesystem::create_directories(layout.Path("App/Frameworks/PlugIns"));
   std::filesystem::create_directories(layout.Path("App/bin"));
@@ -549,6 +668,23 @@ TEST(wxZtOrvColorDeltaDlgTest, TheLandedLibrarysConversionsShowInThePage) {
     EXPECT_NEAR(rgb[1], 0, 1);
     EXPECT_NEAR(rgb[2], 0, 1);
     EXPECT_EQ(zttest::Label(page, 10240).size(), 12u);  // three places and a blank each
+    // A typed L*a*b* shows as the display's RGB that lcms2 gives through the
+    // display's profile, rounded to the nearest, in the field and the
+    // sliders alike.
+    for (const std::array<double, 3>& typed :
+         {std::array<double, 3>{50, 20, -30}, {70, -30, 40}, {30, 10, 5}}) {
+      const std::string text = ZtFormat("%g %g %g", typed[0], typed[1], typed[2]);
+      SCOPED_TRACE(text);
+      const std::array<double, 3> lcms = LcmsDisplayRGB(profile.GetNativeFullName().c_str(), typed);
+      zttest::TypeInto(page, 10242, text.c_str());
+      int shown[3] = {-1, -1, -1};
+      ASSERT_EQ(std::sscanf(zttest::Label(page, 10240).c_str(), "%d%d%d", &shown[0], &shown[1], &shown[2]),
+                3);
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(shown[i], lcms[i], 0.55) << zttest::Label(page, 10240) << " channel " << i;
+        EXPECT_EQ(zttest::SliderValue(page, kSlidersFirst + 2 * i), shown[i]) << "channel " << i;
+      }
+    }
     zttest::TestGuide::DestroyWindow(frame);
   }
   SetUICommFunc(nullptr);
