@@ -8,8 +8,8 @@
 //   dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" sh -c
 //     'openbox --sm-disable & sleep 1; build-release/bench/OrvaneWalkBench'
 //
-// Counters of the walk: the program's start to its splash and to the guide
-// window on the screen (ms), the calibration's wall time (ms) and the figures;
+// Counters of the walk: the program's start to the guide window on the
+// screen (ms), the calibration's wall time (ms) and the figures;
 // of the headless road: its figures and readings; beside them the peer's
 // figures on this display as the road quotes them (the peer is not run).
 
@@ -73,7 +73,6 @@ void BM_GuiWalk(benchmark::State& state) {
       return;
     }
   }
-  state.counters["exec_to_splash_ms"] = facts.Number("splash_ms");
   state.counters["exec_to_guide_ms"] = facts.Number("guide_ms");
   state.counters["calibration_ms"] = facts.Number("run_ms");
   FigureCounters(state, layout.Measure(layout.DataHome() + "/icc/Bench walk.icc"));
