@@ -29,7 +29,7 @@ and the walks, by the page or the job they exercise:
   remember        what the program keeps over a restart
   every_page      every page and mode, the About window
   keyboard        Tab through the page shown
-  window_fit      the splash, the maximized window on a small screen
+  window_fit      the first click, the maximized window on a small screen
   tool_pages      Spot Color, Edit Whitepoint, Lightbox
   leaving         closing during a run or a test, quitting unsaved, after T-AVEC,
                   T-AVEC's uniformity

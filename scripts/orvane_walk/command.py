@@ -1,6 +1,6 @@
 """A calibration walked through Orvane as a user does it.
 
-Starts the program, waits for the guide window and the splash's end, picks
+Starts the program, waits for the guide window alone on the screen, picks
 "Software calibration on TFT displays" and the "Virtual Device" on the start
 page, sets 6500 K, gamma 2.2 and 100 cd/m2 in Advanced Mode, runs the
 calibration, saves the profile under a name, runs the profile test and saves
@@ -10,11 +10,11 @@ for the program's end.
 Controls are found on the accessibility bus by their accessible names
 (pyatspi) and clicked and typed into with xdotool, as a user would. Every step
 has a time limit; a step that runs out ends the walk with status 1 and says
-which step it was. The guide window is captured (ImageMagick's import) after
-the splash, during the run and at its end.
+which step it was. The guide window is captured (ImageMagick's import) at
+the start, during the run and at its end.
 
 What the walk saw goes to <out>/walk.txt, one "key = value" line each:
-times in ms from the program's start ("splash_ms", "guide_ms"), the
+times in ms from the program's start ("guide_ms", "alone_ms"), the
 calibration's wall time ("run_ms"), the screenshots, the profile's name,
 the report's path, the alerts the library raised and the exit status.
 
@@ -69,8 +69,8 @@ More walks of what a user meets (each option's help says more):
   and then --remember again start the program
   twice in one home (a preset whose name holds a "/", the method and the
   settings mode kept, a running calibration left);
-- around them: --during-splash clicks the guide window while the splash is
-  up, --maximize maximizes the guide window and notes on every page visited
+- around them: --first-click clicks the guide window as soon as it shows,
+  with no window over it, --maximize maximizes the guide window and notes on every page visited
   the controls outside what the window shows, --reference-profile PATH opens
   PATH in Reference Mode before closing, --capture-alerts captures the guide
   window behind every box before the walk answers it.
@@ -217,9 +217,9 @@ def command_line():
                              "second start in the same home): note the method before and after Update, "
                              "the settings mode and the presets")
     parser.add_argument("--preset-name", default="Office/Night 6500")
-    parser.add_argument("--during-splash", action="store_true",
-                        help="while the splash is up, check it stands above the guide window and click "
-                             "the guide window's Settings entry")
+    parser.add_argument("--first-click", action="store_true",
+                        help="as soon as the guide window shows, note the program's windows above it and "
+                             "click its Settings entry")
     return parser
 
 

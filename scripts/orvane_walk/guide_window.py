@@ -1,4 +1,4 @@
-"""The program started, its guide window awaited past the splash, captured
+"""The program started, its guide window awaited alone on the screen, captured
 (ImageMagick's import) and closed."""
 
 import ctypes
@@ -33,9 +33,10 @@ class GuideWindow:
         self.note("pid", self.proc.pid)
 
     def wait_for_guide(self):
-        """The guide window shows as soon as the library has started, the
-        splash above it (its transient) for the splash's time; the walk goes
-        on once the splash has closed by itself."""
+        """The guide window shows as soon as the library has started, with no
+        window of the program over it (a splash is noted with its time should
+        one show); the walk goes on once the guide window is the program's
+        only window on the screen."""
         def guide():
             app = self.application()
             if app is None:
@@ -58,10 +59,10 @@ class GuideWindow:
         if splash:
             self.note("splash_ms", "%.0f" % self.elapsed())
             self.note("splash_window", splash[0])
-        if self.args.during_splash:
-            self.during_splash(splash)
-        self.until("the splash closed", lambda: self.shown_windows() == [self.window], self.args.step_timeout)
-        self.note("splash_closed_ms", "%.0f" % self.elapsed())
+        if self.args.first_click:
+            self.first_click()
+        self.until("the guide window alone", lambda: self.shown_windows() == [self.window], self.args.step_timeout)
+        self.note("alone_ms", "%.0f" % self.elapsed())
         self.capture("after-splash")
 
     def settled_geometry(self):

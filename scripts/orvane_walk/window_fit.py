@@ -1,25 +1,24 @@
-"""The guide window while the splash is up (--during-splash) and maximized on
-a small screen (--maximize): the controls outside what it shows."""
+"""The guide window's first click (--first-click) and the guide window
+maximized on a small screen (--maximize): the controls outside what it
+shows."""
 
 import pyatspi
 from gi.repository import GLib
 
-from .bookkeeping import WalkError
 
 
 class WindowFitWalk:
-    """The splash and the maximized guide window."""
+    """The guide window's first click and the maximized guide window."""
 
-    def during_splash(self, splash):
-        """While the splash is up: it stands above the guide window, and the
-        guide window takes a user's click (the Settings entry opens its page)."""
-        if not splash:
-            raise WalkError("no splash above the guide window")
-        self.note("splash_above_guide", int(self.stacked_above(splash[0], self.window)))
+    def first_click(self):
+        """As soon as the guide window is on the screen: no window of the
+        program stands above it, and it takes a user's first click (the
+        Settings entry opens its page)."""
+        over = [w for w in self.shown_windows() if w != self.window and self.stacked_above(w, self.window)]
+        self.note("windows_over_guide", len(over))
         self.go_to("Settings")
-        self.note("splash_up_at_click", int(splash[0] in self.shown_windows()))
         self.find(pyatspi.ROLE_TOGGLE_BUTTON, "Advanced Mode")
-        self.note("clicked_during_splash", "Settings")
+        self.note("first_click", "Settings")
 
     def maximize(self):
         """Maximizes the guide window and notes the work area and the frame."""

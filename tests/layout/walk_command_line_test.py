@@ -74,7 +74,7 @@ OPTIONS = [
     (["--remember", "first"], "remember", "first", None),
     (["--remember", "again"], "remember", "again", None),
     (["--preset-name", "N"], "preset_name", "N", "Office/Night 6500"),
-    (["--during-splash"], "during_splash", True, False),
+    (["--first-click"], "first_click", True, False),
 ]
 
 # The steps each walk runs: (step, the walk's method).
@@ -149,7 +149,7 @@ STEPS = [
     (["--maximize"], START + [("maximize", "maximize")] + START_PAGE + CALIBRATE + SAVE + TEST + CLOSE),
     (["--maximize", "--every-page"], START + [("maximize", "maximize")] + START_PAGE
      + [("every page", "every_page")] + CLOSE),
-    (["--during-splash", "--capture-alerts"], FULL + CLOSE),
+    (["--first-click", "--capture-alerts"], FULL + CLOSE),
 ]
 
 
