@@ -787,10 +787,10 @@ TEST(OrvaneWalkTest, TheGuideWindowsScreenshotsShowItPlacedAndDrawn) {
 // it to show, whichever the capture met on a loaded machine: a patch of the
 // run's file, a calibration step's gray, or the pane's colour before the
 // first (the walk hears every colour from the bus as the pane's
-// description changes). The colours told include the run's patches. The
-// gauge's course, as read at each change and between: it rises within its
-// range, reaches its last steps, and the library's stop empties it at the
-// end.
+// description changes). The colours told include every patch of the file.
+// The gauge's course, as read at each change and between: it rises within
+// its range, reaches its last steps, and the library's stop empties it at
+// the end.
 TEST(OrvaneWalkTest, DuringTheRunThePaneShowsAPatchAndTheGaugeRuns) {
   ZT_REQUIRE_WALK();
   const FullWalk& w = Walked();
@@ -827,7 +827,7 @@ TEST(OrvaneWalkTest, DuringTheRunThePaneShowsAPatchAndTheGaugeRuns) {
   }
   std::printf("pane: %d %d %d; %zu colours told, %d of the %d patches of %s\n", shown.r, shown.g, shown.b,
               told.size(), patchesTold, patches.Width(), w.layout.walk.Road().Patches().c_str());
-  EXPECT_GT(patchesTold, 0) << "the run showed none of its patches";
+  EXPECT_EQ(patchesTold, patches.Width()) << "the run showed only some of its patches";
 
   // The gauge as the accessibility bus reports it (a fraction of its range).
   std::printf("gauge: range %s, highest seen %s, at the end %s; course %s\n",
