@@ -8,7 +8,8 @@
 #                    [COST <cost>] [COSTS <Suite>=<cost>...] [EACH_CASE <Suite>...])
 # lists the suites after each build of the program (--gtest_list_tests) into
 # a file that CTest includes. COST is each test's cost (CTest starts the
-# costliest first until it has times of its own), COSTS a suite's own. The
+# costliest first until it has times of its own), COSTS a suite's own or a
+# test's (<Suite>.<Case> of a suite of a test per case). The
 # suites named after EACH_CASE give a CTest test per case instead
 # ("<Suite>.<Case>"): cases that share nothing, each long, which CTest then
 # runs side by side.
@@ -36,12 +37,15 @@ if(CMAKE_SCRIPT_MODE_FILE)
   string(REPLACE "," ";" costs "${TEST_COSTS}")
   set(script "")
   set(suite "")
-  # One test: its name, its filter and the cost of its suite.
+  # One test: its name, its filter and its cost (its own or its suite's).
   macro(zt_listed_test name filter)
     set(cost "${TEST_COST}")
     foreach(pair IN LISTS costs)
-      if(pair MATCHES "^([^=]+)=(.+)$" AND CMAKE_MATCH_1 STREQUAL suite)
-        set(cost "${CMAKE_MATCH_2}")
+      # Matched first: if() takes what stands in brackets before the rest.
+      if(pair MATCHES "^([^=]+)=(.+)$")
+        if(CMAKE_MATCH_1 STREQUAL suite OR CMAKE_MATCH_1 STREQUAL "${name}")
+          set(cost "${CMAKE_MATCH_2}")
+        endif()
       endif()
     endforeach()
     set(properties "WORKING_DIRECTORY [==[${TEST_WORKING_DIRECTORY}]==] TIMEOUT ${TEST_TIMEOUT} SKIP_RETURN_CODE 77")
