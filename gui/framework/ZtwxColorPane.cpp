@@ -92,23 +92,30 @@ void ZtwxColorPane::OnPaint(wxPaintEvent&) {
 
 // --- ZtwxMeasurePane ----------------------------------------------------------------------------
 
-wxBEGIN_EVENT_TABLE(ZtwxMeasurePane, wxWindow)
-  EVT_PAINT(ZtwxMeasurePane::OnPaint)
-  EVT_MOUSE_EVENTS(ZtwxMeasurePane::OnMouse)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(ZtwxMeasurePane, wxWindow) EVT_PAINT(ZtwxMeasurePane::OnPaint)
+    EVT_MOUSE_EVENTS(ZtwxMeasurePane::OnMouse) wxEND_EVENT_TABLE()
 
-ZtwxMeasurePane::ZtwxMeasurePane(wxWindow* parent, wxWindowID id, const wxSize& size, const wxColour& frameColour,
-                                 int frameWidth, int shape)
+        ZtwxMeasurePane::ZtwxMeasurePane(wxWindow* parent, wxWindowID id, const wxSize& size,
+                                         const wxColour& frameColour, int frameWidth, int shape)
     : wxWindow(parent, id, wxDefaultPosition, size, 0, "panel"),
       mFrame(frameColour),
       mFrameWidth(frameWidth),
-      mShape(shape) {}
+      mShape(shape) {
+  Describe();
+}
 
 void ZtwxMeasurePane::SetColor(const wxColour& colour) {
   mPatch = colour;
+  Describe();
   Refresh(false);
   Update();
   ZtwxUpdateUI();
+}
+
+void ZtwxMeasurePane::Describe() {
+  ZtwxToolkit::SetAccessibleDescription(
+      this, mSplit == -1 ? wxString("black over white")
+                         : wxString::Format("%d %d %d", mPatch.Red(), mPatch.Green(), mPatch.Blue()));
 }
 
 void ZtwxMeasurePane::SetColor(const ZtString& text) {

@@ -37,7 +37,9 @@ class ZtwxColorPane : public wxWindow {
 };
 
 // The patch a display shows while an instrument measures it. A colour text
-// whose first number is -1 shows black over white instead.
+// whose first number is -1 shows black over white instead. Its accessible
+// description says what it shows ("r g b", or "black over white"), and the
+// accessibility bus tells each change, so that a listener hears every patch.
 class ZtwxMeasurePane : public wxWindow {
  public:
   ZtwxMeasurePane(wxWindow* parent, wxWindowID id, const wxSize& size, const wxColour& frameColour,
@@ -60,6 +62,8 @@ class ZtwxMeasurePane : public wxWindow {
   void OnMouse(wxMouseEvent& event);
 
  private:
+  void Describe();
+
   wxColour mPatch = wxColour(255, 255, 255);
   wxColour mFrame;
   int mFrameWidth;

@@ -216,6 +216,21 @@ int KeepLabelsToWordlessControls(wxWindow* window) {
   return kept;
 }
 
+bool SetAccessibleDescription(wxWindow* window, const wxString& description) {
+  GtkWidget* widget = WidgetOf(window);
+  AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr;
+  if (!accessible) return false;
+  atk_object_set_description(accessible, description.utf8_str());
+  return true;
+}
+
+std::string AccessibleDescription(wxWindow* window) {
+  GtkWidget* widget = WidgetOf(window);
+  AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr;
+  const char* description = accessible ? atk_object_get_description(accessible) : nullptr;
+  return description ? description : "";
+}
+
 int RelateAsGroup(const std::vector<wxWindow*>& members) {
   std::vector<AtkObject*> accessibles;
   for (wxWindow* member : members) {

@@ -57,6 +57,12 @@ bool SetAccessibleName(wxWindow* window, const wxString& name);
 // The name assistive technologies read for the window, as a screen reader's
 // bridge reads it ("" when it has none).
 std::string AccessibleName(wxWindow* window);
+// Sets the description assistive technologies read for the window (what a
+// picture shows); the bridge tells each change to those listening. False
+// as SetAccessibleName.
+bool SetAccessibleDescription(wxWindow* window, const wxString& description);
+// The window's accessible description ("" when it has none).
+std::string AccessibleDescription(wxWindow* window);
 
 // The texts of the labels a screen reader's bridge gives as the window's
 // labels (the relation "labelled by"), in order, each with its line ends

@@ -7,9 +7,53 @@ import subprocess
 import sys
 
 import pyatspi
+from gi.repository import GLib
 
 from .bookkeeping import WalkError
 from .guide_window import die_with_the_walk
+
+
+class PropertyWatch:
+    """Every change the accessibility bus tells of one object's property while
+    the watch is open, in turn: the bus queues the events, so a walk slowed
+    by a loaded machine still hears each one, however late. A description's
+    change carries the new text (the measurement pane's colours); a value's
+    carries none, so the watch reads the object's value as it hears of the
+    change (a gauge's course, read_on_change). The watch begins with read()
+    of the object as it opens: the program has heard of the listener before
+    it answers that read, so no change after it goes untold."""
+
+    def __init__(self, source, prop, read, read_on_change=False):
+        self.source = source
+        self.event = "object:property-change:" + prop
+        self.read = read
+        self.read_on_change = read_on_change
+        self.heard = []
+
+    def __enter__(self):
+        pyatspi.Registry.registerEventListener(self.on_change, self.event)
+        self.heard.append(self.read(self.source))
+        return self
+
+    def __exit__(self, *_):
+        self.values()
+        pyatspi.Registry.deregisterEventListener(self.on_change, self.event)
+
+    def on_change(self, event):
+        try:
+            if event.source != self.source:
+                return
+            self.heard.append(self.read(event.source) if self.read_on_change else event.any_data)
+        except (LookupError, RuntimeError, AttributeError, GLib.GError):
+            # An object gone, or an answer that came late.
+            pass
+
+    def values(self):
+        """What was heard so far, once the events queued have been taken."""
+        context = GLib.MainContext.default()
+        while context.iteration(False):
+            pass
+        return list(self.heard)
 
 
 class Accessibility:

@@ -7,6 +7,8 @@ import time
 
 import pyatspi
 
+from .accessibility import PropertyWatch
+
 
 class CalibrationWalk:
     """The default walk's pages."""
@@ -71,8 +73,34 @@ class CalibrationWalk:
         start = self.find(pyatspi.ROLE_PUSH_BUTTON, "Start")
         page = start.parent
         gauge = self.find(pyatspi.ROLE_PROGRESS_BAR, None, root=page)
-        pane = next(c for c in (page.getChildAtIndex(i) for i in range(page.childCount))
-                    if c is not None and c.getRole() == pyatspi.ROLE_PANEL and not c.name)
+        pane = self.measurement_pane(page)
+        # Every colour the library has the pane show (its description) and the
+        # gauge's whole course, heard from the bus however late the walk reads.
+        with PropertyWatch(pane, "accessible-description", lambda acc: acc.description) as colours, \
+                PropertyWatch(gauge, "accessible-value", lambda acc: acc.queryValue().currentValue,
+                              read_on_change=True) as course:
+            try:
+                self.run_calibration(start, gauge, pane, course)
+            finally:
+                self.note_pane_colours(colours.values())
+
+    @staticmethod
+    def measurement_pane(page):
+        """A measuring page's pane: the panel without a name that describes
+        the colour it shows."""
+        return next(c for c in (page.getChildAtIndex(i) for i in range(page.childCount))
+                    if c is not None and c.getRole() == pyatspi.ROLE_PANEL and not c.name and c.description)
+
+    def note_pane_colours(self, heard):
+        """The colours the pane showed, each once, in the order first shown
+        ("pane_colours", "r g b|r g b|...")."""
+        shown = []
+        for colour in heard:
+            if colour and colour not in shown:
+                shown.append(colour)
+        self.note("pane_colours", "|".join(shown))
+
+    def run_calibration(self, start, gauge, pane, course):
         began = time.monotonic()
         self.click(start, "Start")
         if self.args.break_display:
@@ -86,14 +114,14 @@ class CalibrationWalk:
             return
         self.until("the run to begin (the button reads 'Stop')", lambda: start.name != "Start",
                    self.args.step_timeout)
-        gauge_seen = [0.0]
 
         def watch_gauge():
             value = gauge.queryValue()
-            gauge_seen[0] = max(gauge_seen[0], value.currentValue)
+            course.heard.append(value.currentValue)
             return value
 
-        # The measurement pane during the run.
+        # The measurement pane during the run: whichever patch the run shows
+        # then (the test holds it against every colour the pane was told).
         time.sleep(self.args.run_capture_delay)
         if start.name != "Start":
             window = self.geometry(self.window)
@@ -111,11 +139,12 @@ class CalibrationWalk:
 
         def finished():
             watch_gauge()
+            course.values()
             return start.name == "Start" and self.sensitive(self.nav("Save Profile"))
 
         # The gauge is full for one heartbeat only (250 ms): the library's stop
-        # empties it at the next. Polled often, so that a loaded machine's
-        # slower polls still see it.
+        # empties it at the next. Its value is read at each change the bus
+        # tells of and polled often besides.
         self.until("the calibration to end (the button reads 'Start', Save Profile enabled)", finished,
                    self.args.run_timeout, interval=0.02)
         self.note("run_ms", "%.0f" % ((time.monotonic() - began) * 1000.0))
@@ -123,9 +152,12 @@ class CalibrationWalk:
         # once it stays put.
         self.settled(lambda: watch_gauge().currentValue, self.args.step_timeout)
         value = watch_gauge()
+        seen = course.values()
+        steps = [v for i, v in enumerate(seen) if i == 0 or v != seen[i - 1]]
         self.note("gauge_range", "%g" % value.maximumValue)
-        self.note("gauge_highest", "%g" % gauge_seen[0])
+        self.note("gauge_highest", "%g" % max(seen))
         self.note("gauge_end", "%g" % value.currentValue)
+        self.note("gauge_course", " ".join("%g" % v for v in steps))
         self.note("info", self.settled_info(None))
         self.capture("end-of-run")
 
@@ -174,18 +206,25 @@ class CalibrationWalk:
     def adjust_white_point(self):
         """Starts the White-Point page after the calibration, lets it measure
         and stops it, as a user checking the white does."""
-        self.note("card_before_white_point", self.card_table())
+        before = self.card_table()
+        self.note("card_before_white_point", before)
         self.go_to("White-Point")
         start = self.find(pyatspi.ROLE_PUSH_BUTTON, "Start")
-        self.click(start, "the White-Point page's Start")
-        self.until("the white point run to begin", lambda: start.name != "Start", self.args.step_timeout)
-        self.note("card_during_white_point", self.card_table())
-        # A few of its heartbeats: red, green, blue, gray and white.
-        time.sleep(3)
+        page = start.parent
+        pane = self.measurement_pane(page)
+        with PropertyWatch(pane, "accessible-description", lambda acc: acc.description) as colours:
+            self.click(start, "the White-Point page's Start")
+            self.until("the white point run to begin", lambda: start.name != "Start", self.args.step_timeout)
+            # The page unloads the card's table for its readings.
+            during = self.card_once_changed(before, "the card's table unloaded for the page's readings")
+            self.note("card_during_white_point", during)
+            # A few of its readings: three patches shown (red, green, blue,
+            # gray and white in turn).
+            self.until("three patches of the White-Point page", lambda: len(colours.values()) >= 4,
+                       self.args.step_timeout)
         self.click(start, "the White-Point page's Stop")
         self.until("the white point run to stop", lambda: start.name == "Start", self.args.step_timeout)
-        time.sleep(0.5)
-        self.note("card_after_white_point", self.card_table())
+        self.note("card_after_white_point", self.card_once_changed(during, "the calibration's table back"))
 
     def save_as(self, name):
         """Save Profile under name, a name not used yet."""

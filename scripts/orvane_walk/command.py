@@ -15,8 +15,11 @@ the start, during the run and at its end.
 
 What the walk saw goes to <out>/walk.txt, one "key = value" line each:
 times in ms from the program's start ("guide_ms", "alone_ms"), the
-calibration's wall time ("run_ms"), the screenshots, the profile's name,
-the report's path, the alerts the library raised and the exit status.
+calibration's wall time ("run_ms"), the screenshots, every colour the
+measurement pane was told to show during the run ("pane_colours", heard from
+the bus as its description changed) and the gauge's course as read at each
+change ("gauge_course"), the profile's name, the report's path, the alerts
+the library raised and the exit status.
 
 Other walks for the cases that must fail visibly: --stop-after S presses
 Stop S seconds into the run; --break-display FILE breaks the simulated

@@ -26,20 +26,26 @@ class SelectProfileWalk:
         combo = combos[0]
         return combo, [m.name for m in self.find_all(combo, pyatspi.ROLE_MENU_ITEM, None, False)]
 
+    def settled_profile_list(self):
+        """The page fills its list as it is shown: the list once it holds
+        profiles and stays put."""
+        self.until("the profile list", lambda: self.profile_list()[1], self.args.step_timeout)
+        return self.settled(lambda: self.profile_list()[1], self.args.step_timeout)
+
     def profile_page(self):
         """Select Profile: the list, the chosen profile activated, the list again."""
         name = self.args.profile_page
         self.go_to("Select Profile")
-        time.sleep(1)
+        self.settled_profile_list()
         combo, items = self.profile_list()
         self.note("profile_list", "|".join(items))
         if name and name in items:
             if combo.name != name:
                 self.choose(combo.name, name, "the profile list")
-            time.sleep(0.5)
             act = self.find(pyatspi.ROLE_PUSH_BUTTON, "Activate")
-            # A profile that cannot be used is not offered for activation.
-            enabled = self.sensitive(act)
+            # A profile that cannot be used is not offered for activation:
+            # Activate's state once the page has taken the choice.
+            enabled = self.settled(lambda: self.sensitive(act), self.args.step_timeout)
             self.note("activate_enabled", 1 if enabled else 0)
             if enabled:
                 self.click(act, "Activate")
@@ -48,9 +54,8 @@ class SelectProfileWalk:
                 self.note("activated", name)
         # Away and back, as a user comes back to the page.
         self.go_to("Test Profile")
-        time.sleep(0.5)
         self.go_to("Select Profile")
-        time.sleep(1.5)
+        self.settled_profile_list()
         self.watch_alerts()
         combo, items = self.profile_list()
         self.note("profile_list_again", "|".join(items))

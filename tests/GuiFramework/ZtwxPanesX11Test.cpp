@@ -11,6 +11,7 @@
 #include "framework/ZtwxColorPane.h"
 #include "framework/ZtwxCurvesPane.h"
 #include "framework/ZtwxGamutPane.h"
+#include "framework/ZtwxToolkit.h"
 #include "support/ZtGuiTestEnv.h"
 
 namespace ztwxpanes_test {
@@ -58,20 +59,23 @@ class PaneFixture : public ::testing::Test {
 TEST_F(PaneFixture, TheMeasurePaneShowsItsColourBeforeSetColorReturns) {
   auto* pane = new ZtwxMeasurePane(mHost, wxID_ANY, wxSize(60, 40), wxColour(0, 0, 0), 1, 1);
   Settled(pane, 30, 20, "255 255 255");  // white after construction
+  // What the pane shows is what assistive technologies read of it.
+  EXPECT_EQ(ZtwxToolkit::AccessibleDescription(pane), "255 255 255");
   struct Case {
     std::string text;
     std::string top;     // pixel (30, 10)
     std::string bottom;  // pixel (30, 30)
     int split;
+    std::string described;
   };
   const Case cases[] = {
-      {"10 20 30", Rgb(10, 20, 30), Rgb(10, 20, 30), 0},
-      {"-1 0 0", Rgb(0, 0, 0), Rgb(255, 255, 255), -1},  // the black-and-white split
-      {"0 0 0", Rgb(0, 0, 0), Rgb(0, 0, 0), 0},
-      {"-2 5 6", Rgb(254, 5, 6), Rgb(254, 5, 6), -2},  // no split: a colour
-      {"300 20 30", Rgb(44, 20, 30), Rgb(44, 20, 30), 0},
-      {"10 20", Rgb(44, 20, 30), Rgb(44, 20, 30), 0},  // two numbers: unchanged
-      {"", Rgb(44, 20, 30), Rgb(44, 20, 30), 0},
+      {"10 20 30", Rgb(10, 20, 30), Rgb(10, 20, 30), 0, "10 20 30"},
+      {"-1 0 0", Rgb(0, 0, 0), Rgb(255, 255, 255), -1, "black over white"},  // the black-and-white split
+      {"0 0 0", Rgb(0, 0, 0), Rgb(0, 0, 0), 0, "0 0 0"},
+      {"-2 5 6", Rgb(254, 5, 6), Rgb(254, 5, 6), -2, "254 5 6"},  // no split: a colour
+      {"300 20 30", Rgb(44, 20, 30), Rgb(44, 20, 30), 0, "44 20 30"},
+      {"10 20", Rgb(44, 20, 30), Rgb(44, 20, 30), 0, "44 20 30"},  // two numbers: unchanged
+      {"", Rgb(44, 20, 30), Rgb(44, 20, 30), 0, "44 20 30"},
   };
   const wxRect rect(pane->GetScreenPosition(), pane->GetSize());
   for (const Case& c : cases) {
@@ -83,6 +87,7 @@ TEST_F(PaneFixture, TheMeasurePaneShowsItsColourBeforeSetColorReturns) {
     EXPECT_EQ(shot.At(30, 10), c.top);
     EXPECT_EQ(shot.At(30, 30), c.bottom);
     EXPECT_EQ(pane->SplitCode(), c.split);
+    EXPECT_EQ(ZtwxToolkit::AccessibleDescription(pane), c.described);
   }
 }
 

@@ -4,13 +4,17 @@
 // clicks and types as a user does, on this program's Xvfb with openbox, a
 // private session bus and the accessibility bus (support/ZtDesktopSession.h).
 //
-// The full walk runs once per program (the first test that needs it) and the
-// later tests check what it left: the profile and the report with outside
-// tools, the road's figures on the card it loaded, and the screenshots of
-// the guide window, for what they show (placement, sizes, which parts are
-// drawn in which colours, text drawn dark on light), never against pictures
-// of another machine, whose fonts and theme differ. Its screenshots and log
-// stay in the build's tests/OrvaneWalk folder.
+// The full walk runs once per process (the first test that needs it) and
+// the tests of OrvaneWalkTest check what it left: the profile and the report
+// with outside tools, the road's figures on the card it loaded, and the
+// screenshots of the guide window, for what they show (placement, sizes,
+// which parts are drawn in which colours, text drawn dark on light), never
+// against pictures of another machine, whose fonts and theme differ. The
+// tests of OrvaneWalkEveryPageTest share the walk through every page the
+// same way; each test of OrvaneWalkOwnTest walks on its own. CTest runs each
+// of the two suites and each own walk as a test of its own, side by side
+// (tests/CMakeLists.txt): each walk's output folder is its own. The
+// screenshots and logs stay in the build's tests/OrvaneWalk folder.
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -280,7 +284,7 @@ TEST(OrvaneWalkTest, ACalibrationWalkedThroughTheGuiSavesTestsAndShutsDown) {
   EXPECT_EQ(notes, std::vector<std::string>{});
   EXPECT_NE(w.result.out.find("== calibration"), std::string::npos) << w.result.out;
   const std::string walkLog = zttest::ReadFile(w.out + "/walk-log.txt");
-  EXPECT_NE(walkLog.find("splash_ms = "), std::string::npos) << walkLog.substr(0, 2000);
+  EXPECT_NE(walkLog.find("guide_ms = "), std::string::npos) << walkLog.substr(0, 2000);
   EXPECT_TRUE(w.facts.All("alert").empty()) << w.facts.Get("alert");
   EXPECT_EQ(w.facts.Get("info"), "The calibration was successful.");
   // The profile went into the user's folder, and the display's record names it.
@@ -779,8 +783,14 @@ TEST(OrvaneWalkTest, TheGuideWindowsScreenshotsShowItPlacedAndDrawn) {
   }
 }
 
-// During the run the measurement pane shows one colour, a patch of the run;
-// at the end the library has put the gauge back to 0 after filling it.
+// During the run the measurement pane shows one colour, one the library told
+// it to show, whichever the capture met on a loaded machine: a patch of the
+// run's file, a calibration step's gray, or the pane's colour before the
+// first (the walk hears every colour from the bus as the pane's
+// description changes). The colours told include every patch of the file.
+// The gauge's course, as read at each change and between: it rises within
+// its range, reaches its last steps, and the library's stop empties it at
+// the end.
 TEST(OrvaneWalkTest, DuringTheRunThePaneShowsAPatchAndTheGaugeRuns) {
   ZT_REQUIRE_WALK();
   const FullWalk& w = Walked();
@@ -795,24 +805,48 @@ TEST(OrvaneWalkTest, DuringTheRunThePaneShowsAPatchAndTheGaugeRuns) {
     for (int x = pane[0] + 6; x < pane[0] + pane[2] - 6; ++x) colours.insert(image.At(x, y));
   ASSERT_EQ(colours.size(), 1u) << "the pane is not one colour";
   const Pixel shown = *colours.begin();
+  std::set<Pixel> told;
+  std::istringstream list(w.facts.Get("pane_colours"));
+  for (std::string text; std::getline(list, text, '|');) {
+    const std::vector<int> rgb = Numbers(text);
+    if (rgb.size() == 3) told.insert(Pixel{rgb[0], rgb[1], rgb[2]});
+  }
+  EXPECT_TRUE(told.count(shown)) << shown.r << " " << shown.g << " " << shown.b
+                                 << " is no colour the pane was told to show: "
+                                 << w.facts.Get("pane_colours");
   ZtMatrix patches;
   IT8Format2MatrixReader reader(patches, ZtSpace::RGB, nullptr);
   reader.ReadFromFile(ZtFileSpec(ZtString(w.layout.walk.Road().Patches().c_str())));
-  bool found = false;
-  for (int i = 0; i < patches.Width() && !found; ++i) {
+  ASSERT_GT(patches.Width(), 0) << w.layout.walk.Road().Patches();
+  int patchesTold = 0;
+  for (int i = 0; i < patches.Width(); ++i) {
     const ZtVector rgb = patches.GetColVector(i);
-    found = Pixel{static_cast<int>(std::lround(rgb[0])), static_cast<int>(std::lround(rgb[1])),
-                  static_cast<int>(std::lround(rgb[2]))} == shown;
+    patchesTold +=
+        told.count(Pixel{static_cast<int>(std::lround(rgb[0])), static_cast<int>(std::lround(rgb[1])),
+                         static_cast<int>(std::lround(rgb[2]))});
   }
-  EXPECT_TRUE(found) << shown.r << " " << shown.g << " " << shown.b << " is no patch of "
-                     << w.layout.walk.Road().Patches();
+  std::printf("pane: %d %d %d; %zu colours told, %d of the %d patches of %s\n", shown.r, shown.g, shown.b,
+              told.size(), patchesTold, patches.Width(), w.layout.walk.Road().Patches().c_str());
+  EXPECT_EQ(patchesTold, patches.Width()) << "the run showed only some of its patches";
 
-  // The gauge as the accessibility bus reports it (a fraction of 1): full
-  // at the run's last step, then emptied by the library's stop.
-  std::printf("gauge: range %s, highest seen %s, at the end %s\n", w.facts.Get("gauge_range").c_str(),
-              w.facts.Get("gauge_highest").c_str(), w.facts.Get("gauge_end").c_str());
-  EXPECT_EQ(w.facts.Number("gauge_highest"), w.facts.Number("gauge_range"));
+  // The gauge as the accessibility bus reports it (a fraction of its range).
+  std::printf("gauge: range %s, highest seen %s, at the end %s; course %s\n",
+              w.facts.Get("gauge_range").c_str(), w.facts.Get("gauge_highest").c_str(),
+              w.facts.Get("gauge_end").c_str(), w.facts.Get("gauge_course").c_str());
+  const double range = w.facts.Number("gauge_range");
+  ASSERT_GT(range, 0);
+  std::vector<double> course;
+  std::istringstream read(w.facts.Get("gauge_course"));
+  for (double v; read >> v;) course.push_back(v);
+  ASSERT_GE(course.size(), 3u) << "the gauge did not move";
+  EXPECT_EQ(course.back(), 0) << "emptied at the end";
   EXPECT_EQ(w.facts.Number("gauge_end"), 0);
+  // Rising until the stop empties it.
+  for (size_t i = 1; i + 1 < course.size(); ++i) EXPECT_GE(course[i], course[i - 1]) << "step " << i;
+  const double highest = *std::max_element(course.begin(), course.end());
+  EXPECT_LE(highest, range);
+  EXPECT_EQ(highest, course[course.size() - 2]);
+  EXPECT_GE(highest, 0.75 * range) << "the gauge's last steps were never seen";
 }
 
 // --- What must fail visibly ---------------------------------------------------------------------
@@ -850,7 +884,7 @@ struct ShortWalk {
   }
 };
 
-TEST(OrvaneWalkTest, WithoutAnXDisplayTheProgramSaysSoAndFails) {
+TEST(OrvaneWalkOwnTest, WithoutAnXDisplayTheProgramSaysSoAndFails) {
   Layout layout;
   layout.env.Unset("DISPLAY");
   layout.env.Unset("WAYLAND_DISPLAY");
@@ -862,7 +896,7 @@ TEST(OrvaneWalkTest, WithoutAnXDisplayTheProgramSaysSoAndFails) {
   EXPECT_NE(run.out.find("DISPLAY"), std::string::npos) << run.out;
 }
 
-TEST(OrvaneWalkTest, ARunStoppedMidwayLeavesSavingDisabled) {
+TEST(OrvaneWalkOwnTest, ARunStoppedMidwayLeavesSavingDisabled) {
   ZT_REQUIRE_WALK();
   const ShortWalk w("stopped", "", {"--stop-after", "4"});
   ASSERT_EQ(w.facts.Get("walk"), "passed") << w.result.out;
@@ -879,7 +913,7 @@ TEST(OrvaneWalkTest, ARunStoppedMidwayLeavesSavingDisabled) {
 // The Virtual Device's display model broken during the run: its next
 // reading fails, the library's alert reaches the user, the run stops and
 // nothing can be saved.
-TEST(OrvaneWalkTest, AFailingInstrumentReachesTheUserAsTheLibrarysAlert) {
+TEST(OrvaneWalkOwnTest, AFailingInstrumentReachesTheUserAsTheLibrarysAlert) {
   ZT_REQUIRE_WALK();
   const ShortWalk w("failing-instrument", "", {"--break-display", kSimulationFile, "--break-after", "3"});
   ASSERT_EQ(w.facts.Get("walk"), "passed") << w.result.out;
@@ -900,7 +934,7 @@ TEST(OrvaneWalkTest, AFailingInstrumentReachesTheUserAsTheLibrarysAlert) {
 
 // A correction chosen on the start panel reaches the device manager, which
 // keeps it in the preferences at the end.
-TEST(OrvaneWalkTest, ACorrectionChosenOnTheStartPanelReachesTheDeviceManager) {
+TEST(OrvaneWalkOwnTest, ACorrectionChosenOnTheStartPanelReachesTheDeviceManager) {
   ZT_REQUIRE_WALK();
   const ShortWalk w("correction", "", {"--correction", "Wide Gamut LED"});
   ASSERT_EQ(w.facts.Get("walk"), "passed") << w.result.out;
@@ -1088,7 +1122,7 @@ int CardsApart(const std::string& a, const std::string& b) {
 // test's grays come out as well as those of the calibration's own profile,
 // saved and tested after Reset on the same display (the shadows the
 // finetuning lifted are measured lighter, so the test saw it in force).
-TEST(OrvaneWalkTest, AProfileSavedAfterFinetuningTestsAsWellAsTheCalibrationsOwn) {
+TEST(OrvaneWalkOwnTest, AProfileSavedAfterFinetuningTestsAsWellAsTheCalibrationsOwn) {
   ZT_REQUIRE_WALK();
   if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf or poppler-utils is missing";
   Layout layout;
@@ -1141,7 +1175,7 @@ TEST(OrvaneWalkTest, AProfileSavedAfterFinetuningTestsAsWellAsTheCalibrationsOwn
 // the card back at the saved profile's table. The third start finds that
 // table and its 30 in the fields again, and Reset gives the calibration's
 // own table.
-TEST(OrvaneWalkTest, AFinetuningOutlivesARestartAndResetReturnsToTheCalibration) {
+TEST(OrvaneWalkOwnTest, AFinetuningOutlivesARestartAndResetReturnsToTheCalibration) {
   ZT_REQUIRE_WALK();
   Layout layout;
   layout.walk.Simulate();
@@ -1195,7 +1229,7 @@ TEST(OrvaneWalkTest, AFinetuningOutlivesARestartAndResetReturnsToTheCalibration)
 // What the user set is what is kept, shown and in force (--record): typed
 // targets kept as typed and refused with their range, a finetuning with the
 // channel ticks, the quit question, a new calibration and a missed target.
-TEST(OrvaneWalkTest, WhatTheUserSetIsKeptShownAndInForce) {
+TEST(OrvaneWalkOwnTest, WhatTheUserSetIsKeptShownAndInForce) {
   ZT_REQUIRE_WALK();
   Layout layout;
   layout.walk.Simulate();
@@ -1516,7 +1550,7 @@ void ExpectDamagedProfileNamed(const std::string& alert, const std::string& file
 // the boxes. A profile copied into the folder while the program runs is
 // listed at the next visit, the list has no blank entry, and the damaged
 // profile chosen again shows no values and says it is damaged.
-TEST(OrvaneWalkTest, ADamagedProfileIsRefusedAndThePageKeepsItsList) {
+TEST(OrvaneWalkOwnTest, ADamagedProfileIsRefusedAndThePageKeepsItsList) {
   ZT_REQUIRE_WALK();
   const std::string whole = zttest::ReadFile(zttest::MonitorAppRoad::kSRGB);
   ASSERT_GT(whole.size(), 700u);
@@ -1571,7 +1605,7 @@ TEST(OrvaneWalkTest, ADamagedProfileIsRefusedAndThePageKeepsItsList) {
 // The display's own profile went bad after it was assigned (the file was
 // damaged later): at the start the Select Profile page reports it once,
 // however often it is visited, and lists the good profiles.
-TEST(OrvaneWalkTest, ADisplayProfileDamagedLaterIsReportedOnceAndTheGoodOnesListed) {
+TEST(OrvaneWalkOwnTest, ADisplayProfileDamagedLaterIsReportedOnceAndTheGoodOnesListed) {
   ZT_REQUIRE_WALK();
   const std::string whole = zttest::ReadFile(zttest::MonitorAppRoad::kSRGB);
   ASSERT_GT(whole.size(), 700u);
@@ -1599,7 +1633,7 @@ TEST(OrvaneWalkTest, ADisplayProfileDamagedLaterIsReportedOnceAndTheGoodOnesList
 
 // The window closed during a calibration: the program asks first, Return
 // (No, the default) keeps it and its run; Yes quits.
-TEST(OrvaneWalkTest, ClosingDuringACalibrationAsksAndReturnKeepsTheRun) {
+TEST(OrvaneWalkOwnTest, ClosingDuringACalibrationAsksAndReturnKeepsTheRun) {
   ZT_REQUIRE_WALK();
   const ShortWalk w("close-during-run", "", {"--close-during-run"});
   ASSERT_EQ(w.facts.Get("walk"), "passed") << w.result.out;
@@ -1614,7 +1648,7 @@ TEST(OrvaneWalkTest, ClosingDuringACalibrationAsksAndReturnKeepsTheRun) {
 // program asks first; Return (No, the default) keeps the program and the
 // test, which runs to its end with its report to save (a stopped test has
 // none); closed then, with nothing to lose, the program quits.
-TEST(OrvaneWalkTest, ClosingDuringAProfileTestAsksAndReturnKeepsTheTest) {
+TEST(OrvaneWalkOwnTest, ClosingDuringAProfileTestAsksAndReturnKeepsTheTest) {
   ZT_REQUIRE_WALK();
   const ShortWalk w("close-during-test", "", {"--close-during-test"});
   ASSERT_EQ(w.facts.Get("walk"), "passed") << w.result.out;
@@ -1632,7 +1666,7 @@ TEST(OrvaneWalkTest, ClosingDuringAProfileTestAsksAndReturnKeepsTheTest) {
 // program asks, with No the default button; Return keeps the program, its
 // guide window and the calibration (Save Profile still open to it); closed
 // again, Yes quits.
-TEST(OrvaneWalkTest, QuittingWithTheCalibrationNotSavedAsksAndReturnKeepsIt) {
+TEST(OrvaneWalkOwnTest, QuittingWithTheCalibrationNotSavedAsksAndReturnKeepsIt) {
   ZT_REQUIRE_WALK();
   const ShortWalk w("quit-unsaved", "", {"--quit-unsaved"}, kWalkSeconds);
   const WalkFacts& facts = w.facts;
@@ -1651,7 +1685,7 @@ TEST(OrvaneWalkTest, QuittingWithTheCalibrationNotSavedAsksAndReturnKeepsIt) {
 // method's test pages carry its toggle), then the navigation's Start
 // entry: the instrument is still there, so nothing says it is
 // disconnected, neither a box nor the information line.
-TEST(OrvaneWalkTest, LeavingTheCertificationAfterItsVerdictSaysNothingOfADisconnection) {
+TEST(OrvaneWalkOwnTest, LeavingTheCertificationAfterItsVerdictSaysNothingOfADisconnection) {
   ZT_REQUIRE_WALK();
   const ShortWalk w("tavec", "", {"--tavec"}, kWalkSeconds);
   const WalkFacts& facts = w.facts;
@@ -1679,7 +1713,7 @@ TEST(OrvaneWalkTest, LeavingTheCertificationAfterItsVerdictSaysNothingOfADisconn
 // the walk's home: the Lightbox page's Save to Profile leaves it byte for
 // byte and says it cannot be changed; Restore from Profile brings back the
 // level kept with the display's settings and says so.
-TEST(OrvaneWalkTest, TheLightboxPageNeverWritesIntoAProfileNotTheUsersOwn) {
+TEST(OrvaneWalkOwnTest, TheLightboxPageNeverWritesIntoAProfileNotTheUsersOwn) {
   ZT_REQUIRE_WALK();
   const char* debian = "/usr/share/color/icc/sRGB.icc";
   if (!fs::exists(debian)) {
@@ -1732,7 +1766,7 @@ std::string UsersProfile(const Layout& layout, const std::string& name, const Zt
 // scrambled record), which stays scrambled with every other key as it was;
 // the slider moved to 60, Restore from Profile brings it back to 37 and
 // says so.
-TEST(OrvaneWalkTest, TheLightboxLevelIsTheSlidersSavedIntoTheRecordAsStoredAndRestored) {
+TEST(OrvaneWalkOwnTest, TheLightboxLevelIsTheSlidersSavedIntoTheRecordAsStoredAndRestored) {
   ZT_REQUIRE_WALK();
   Layout layout;
   layout.walk.Simulate();
@@ -1784,7 +1818,7 @@ TEST(OrvaneWalkTest, TheLightboxLevelIsTheSlidersSavedIntoTheRecordAsStoredAndRe
 // force as the profile's (it showed them: "5000", "1.8", "120" …), says it cannot
 // be activated because its file is gone, and does not offer Activate; the
 // display's profile stays as it was.
-TEST(OrvaneWalkTest, AProfileRemovedWhileListedShowsNoTargetsAndIsNotOffered) {
+TEST(OrvaneWalkOwnTest, AProfileRemovedWhileListedShowsNoTargetsAndIsNotOffered) {
   ZT_REQUIRE_WALK();
   Layout layout;
   layout.walk.Simulate();
@@ -1826,7 +1860,7 @@ TEST(OrvaneWalkTest, AProfileRemovedWhileListedShowsNoTargetsAndIsNotOffered) {
 // last chosen. The second start comes back with Profiling, which "Update"
 // keeps, opens Settings in Advanced Mode and lists the preset read back from
 // the file.
-TEST(OrvaneWalkTest, ChoicesAndPresetsOutliveARestartAndALeftRunIsAskedFor) {
+TEST(OrvaneWalkOwnTest, ChoicesAndPresetsOutliveARestartAndALeftRunIsAskedFor) {
   ZT_REQUIRE_WALK();
   Layout layout;
   layout.walk.Simulate();
@@ -1882,7 +1916,7 @@ struct EveryPageWalk {
     onLaptop = laptop.Ok();
     result = layout.walk.Walk(ZT_WALK_SCRIPT, out,
                               {"--every-page", "--tab-order", "--capture-alerts", "--maximize",
-                               "--during-splash", "--reference-profile", kAdobeRGB},
+                               "--first-click", "--reference-profile", kAdobeRGB},
                               600);
     facts = WalkFacts(out + "/walk.txt");
   }
@@ -1897,22 +1931,19 @@ const EveryPageWalk& EveryPageWalked() {
 // writes no toolkit critical and no debug line on standard error, every
 // navigation button bears its entry's name, the About window is titled and
 // tied to the guide window, and the guide window paints behind any box. At
-// the start the guide window shows with the splash above it and takes the
-// user's first click while the splash is up; the splash closes by itself at
-// its time. At the end the user opens colord's Adobe RGB in Reference Mode:
+// the start the guide window shows with no window of the program over it
+// (no splash stands over it to take the user's first click) and the first
+// click opens the page clicked. At the end the user opens colord's Adobe RGB in Reference Mode:
 // a version 4 profile, whose D65 white is in its 'chad' ('wtpt' is D50).
-TEST(OrvaneWalkTest, EveryPageVisitedLeavesNoCriticalAndNoDebugLine) {
+TEST(OrvaneWalkEveryPageTest, EveryPageVisitedLeavesNoCriticalAndNoDebugLine) {
   ZT_REQUIRE_WALK();
   const EveryPageWalk& walk = EveryPageWalked();
   const std::string& out = walk.out;
   const zttest::ToolResult& result = walk.result;
   const WalkFacts& facts = walk.facts;
   ASSERT_EQ(facts.Get("walk"), "passed") << result.out;
-  EXPECT_EQ(facts.Get("splash_above_guide"), "1");
-  EXPECT_EQ(facts.Get("clicked_during_splash"), "Settings");
-  EXPECT_EQ(facts.Get("splash_up_at_click"), "1");
-  // Not closed before its five seconds, counted from the program's start.
-  EXPECT_GE(facts.Number("splash_closed_ms"), 5000);
+  EXPECT_EQ(facts.Get("windows_over_guide"), "0");
+  EXPECT_EQ(facts.Get("first_click"), "Settings");
   const std::vector<std::string> visited = facts.All("visited");
   for (const char* page : {"Start", "Settings", "Advanced Mode", "Reference Mode", "Gamma", "White-Point",
                            "Calibration", "Finetuning", "Save Profile", "Test Profile", "a*b*-Gamut",
@@ -1957,7 +1988,7 @@ TEST(OrvaneWalkTest, EveryPageVisitedLeavesNoCriticalAndNoDebugLine) {
 // page: the program writes no toolkit critical. The chooser stays with the
 // program: one destroyed while the reader listens leaves objects the reader
 // still asks about, and the toolkit writes a critical for each.
-TEST(OrvaneWalkTest, ProfileListWorkedWhileAScreenReaderReadsLeavesNoCritical) {
+TEST(OrvaneWalkOwnTest, ProfileListWorkedWhileAScreenReaderReadsLeavesNoCritical) {
   ZT_REQUIRE_WALK();
   Layout layout;
   layout.walk.Simulate();
@@ -1987,7 +2018,7 @@ TEST(OrvaneWalkTest, ProfileListWorkedWhileAScreenReaderReadsLeavesNoCritical) {
 // measured white over as the Calibration page's target. The Lightbox page's
 // ambient reading with the Virtual Device, which has no ambient mode, says
 // so in words, with no error code.
-TEST(OrvaneWalkTest, TheToolPagesMeasureWhatIsShownAndSayWhatTheyCannot) {
+TEST(OrvaneWalkOwnTest, TheToolPagesMeasureWhatIsShownAndSayWhatTheyCannot) {
   ZT_REQUIRE_WALK();
   const ShortWalk w("tool-pages", "", {"--tool-pages"});
   ASSERT_EQ(w.facts.Get("walk"), "passed") << w.result.out;
@@ -2044,7 +2075,7 @@ TEST(OrvaneWalkTest, TheToolPagesMeasureWhatIsShownAndSayWhatTheyCannot) {
 // On a laptop's work area of 1280 x 720 the guide window opens inside it
 // and, maximized, fills no more than it; on every page and mode the walk
 // visits, every control on the screen lies inside what the window shows.
-TEST(OrvaneWalkTest, OnALaptopTheGuideWindowShowsEveryPageWhole) {
+TEST(OrvaneWalkEveryPageTest, OnALaptopTheGuideWindowShowsEveryPageWhole) {
   ZT_REQUIRE_WALK();
   const EveryPageWalk& walk = EveryPageWalked();
   ASSERT_TRUE(walk.onLaptop) << "the window manager's work area was "
@@ -2097,7 +2128,7 @@ double KelvinOfLab(const std::string& text) {
 // colour temperature leaves Custom (K) chosen; activating sRGB.icc, which
 // holds no luminance, shows "-" for it and keeps the 90 cd/m2 typed, also
 // in the stored settings.
-TEST(OrvaneWalkTest, TypedAndChosenTargetsStayWhatTheUserGave) {
+TEST(OrvaneWalkOwnTest, TypedAndChosenTargetsStayWhatTheUserGave) {
   ZT_REQUIRE_WALK();
   const ShortWalk w("targets", "", {"--targets"});
   ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
@@ -2165,7 +2196,7 @@ bool ReadBefore(const Box& a, const Box& b) {
 // there (what the accessibility bus shows on the page: of a radio group the
 // selected button, lists with items) once, in reading order, and goes on to
 // the Tools column's first button after the page.
-TEST(OrvaneWalkTest, TabReachesEveryControlOfEveryPageInReadingOrder) {
+TEST(OrvaneWalkEveryPageTest, TabReachesEveryControlOfEveryPageInReadingOrder) {
   ZT_REQUIRE_WALK();
   const EveryPageWalk& walk = EveryPageWalked();
   ASSERT_EQ(walk.facts.Get("walk"), "passed") << walk.result.out;

@@ -91,8 +91,8 @@ int Walk(const zttest::OrvaneWalk& layout, const std::string& folder, const std:
   const std::string profile = layout.DataHome() + "/icc/" + name + ".icc";
   std::printf("Profile written and assigned to display 0:\n  %s\n", profile.c_str());
   std::printf("Profile test report:\n  %s\n", facts.Get("report").c_str());
-  std::printf("Times: splash after %s ms, guide window after %s ms, calibration %s ms\n",
-              facts.Get("splash_ms").c_str(), facts.Get("guide_ms").c_str(), facts.Get("run_ms").c_str());
+  std::printf("Times: guide window after %s ms, calibration %s ms\n", facts.Get("guide_ms").c_str(),
+              facts.Get("run_ms").c_str());
   const Road::Figures f = layout.Measure(profile);
   std::printf("Figures (targets: %s;\n         dE2000 by lcms2, Lab relative to the target white):\n",
               Road::TargetText().c_str());
