@@ -2,6 +2,7 @@
 expects them) and the file chooser."""
 
 import os
+import subprocess
 import time
 
 import pyatspi
@@ -58,16 +59,45 @@ class Boxes:
         with the boxes over it (in the guide's pixels: x y width height, the
         area the capture cannot show)."""
         path = os.path.join(self.out, "alert-%d.png" % len(self.alerts))
-        time.sleep(0.5)
-        gx, gy, _gw, _gh = self.geometry(self.window)
-        boxes = []
-        for wid in self.shown_windows():
-            if wid == self.window:
-                continue
-            x, y, w, h = self.geometry(wid)
-            boxes.append("%d %d %d %d" % (x - gx, y - gy, w, h))
-        self.tool(["import", "-window", self.window, path], timeout=30)
-        self.note("alert_shot", "%s\t%s" % (path, "\t".join(boxes)))
+        # Captured again until the window has painted behind the boxes (a
+        # window not painted yet is black) or the step's time is up: the
+        # last capture is the one noted, painted or not.
+        deadline = time.monotonic() + self.args.step_timeout
+        while True:
+            gx, gy, _gw, _gh = self.geometry(self.window)
+            boxes = []
+            for wid in self.shown_windows():
+                if wid == self.window:
+                    continue
+                x, y, w, h = self.geometry(wid)
+                boxes.append((x - gx, y - gy, w, h))
+            self.tool(["import", "-window", self.window, path], timeout=30)
+            if self.black_per_thousand(path, boxes) < 20 or time.monotonic() >= deadline:
+                break
+            time.sleep(0.1)
+        self.note("alert_shot", "%s\t%s" % (path, "\t".join("%d %d %d %d" % b for b in boxes)))
+
+    def black_per_thousand(self, path, boxes):
+        """The capture's pixels outside the boxes over it that are black, per
+        thousand (1000 for a capture with no pixel outside them)."""
+        size = self.tool(["identify", "-format", "%w %h", path], timeout=30).split()
+        width, height = int(size[0]), int(size[1])
+        # One byte a pixel: 0 for a black one, 255 for any other.
+        raw = subprocess.run(["convert", path, "-fill", "white", "+opaque", "black", "-depth", "8", "gray:-"],
+                             capture_output=True, timeout=30).stdout
+        black = counted = 0
+        for y in range(height):
+            row = raw[y * width:(y + 1) * width]
+            start = 0
+            for a, b in sorted((max(0, bx), min(width, bx + bw)) for bx, by, bw, bh in boxes if by <= y < by + bh):
+                if a > start:
+                    counted += a - start
+                    black += row[start:a].count(0)
+                start = max(start, b)
+            if start < width:
+                counted += width - start
+                black += row[start:].count(0)
+        return 1000 if counted == 0 else black * 1000 // counted
 
     def box_named(self, title):
         """A box of the program on the screen with this title, or None; left
