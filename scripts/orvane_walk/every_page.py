@@ -116,15 +116,19 @@ class EveryPageWalk:
             self.watch_alerts()
         self.note("profile_list_worked", "%s|%s" % (first, combo.name))
 
-    def about_window(self):
+    def open_about(self):
+        """Help → About by mouse; the About window's X id once it shows."""
         menu = self.find(pyatspi.ROLE_MENU, "Help")
         self.click(menu, "the Help menu")
         item = self.until("the About item",
                           lambda: next((m for m in self.find_all(menu, pyatspi.ROLE_MENU_ITEM, None, False)
                                         if m.name.startswith("About")), None), self.args.step_timeout)
         self.click(item, "About")
-        about = self.until("the About window", lambda: [w for w in self.shown_windows() if w != self.window],
-                           self.args.step_timeout)[0]
+        return self.until("the About window", lambda: [w for w in self.shown_windows() if w != self.window],
+                          self.args.step_timeout)[0]
+
+    def about_window(self):
+        about = self.open_about()
         self.note("about_title", self.tool(["xprop", "-id", about, "_NET_WM_NAME"]).split("=", 1)[-1].strip())
         self.note("about_transient_for", self.tool(["xprop", "-id", about, "WM_TRANSIENT_FOR"]).strip())
         self.note("guide_window_id", "0x%x" % int(self.window))

@@ -4,7 +4,6 @@ standard error while a screen reader reads along past the About window and a
 file chooser (--reader-about)."""
 
 import os
-import time
 
 import pyatspi
 
@@ -114,14 +113,7 @@ class ReaderWalk:
         self.visit_naming(set(), "before About: ")
         self.read_as_screen_reader(self.frame)
         self.note("stderr_lines_before_about", lines())
-        menu = self.find(pyatspi.ROLE_MENU, "Help")
-        self.click(menu, "the Help menu")
-        item = self.until("the About item",
-                          lambda: next((m for m in self.find_all(menu, pyatspi.ROLE_MENU_ITEM, None, False)
-                                        if m.name.startswith("About")), None), self.args.step_timeout)
-        self.click(item, "About")
-        about = self.until("the About window", lambda: [w for w in self.shown_windows() if w != self.window],
-                           self.args.step_timeout)[0]
+        about = self.open_about()
         # The window has the keyboard once the window manager gave it.
         self.until("the About window focused",
                    lambda: self.tool(["xdotool", "getactivewindow"]).strip() == about,
