@@ -41,9 +41,10 @@ class DesktopSession : public ::testing::Environment {
       d.missing = "no X server: " + XServer::Missing();
       return;
     }
-    d.wm = StartOpenbox();
+    std::string why;
+    d.wm = StartOpenbox(&why);
     if (d.wm <= 0) {
-      d.missing = "openbox did not start";
+      d.missing = why;
       return;
     }
     const std::string address = StartBus();
@@ -82,7 +83,7 @@ class DesktopSession : public ::testing::Environment {
     // Its output thrown away: the bus and the services it starts (the
     // accessibility bus) log to standard error.
     const ReportingServer bus = SpawnReporting(
-        DyingWithThisProgram({"dbus-daemon", "--session", "--nofork", "--print-address=3"}), 20);
+        DyingWithThisProgram({"dbus-daemon", "--session", "--nofork", "--print-address=3"}), 60);
     d.bus = bus.pid;
     return bus.line;
   }

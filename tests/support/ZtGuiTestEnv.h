@@ -84,9 +84,10 @@ class GuiEnvironment : public ::testing::Environment {
                       "Right = \n{\n  Rect = \"1920 0 1280 1024\"\n}\n");
     ZtGlobalData::SetBool("MonitorSimulation", true);
     ZtMonitorMgr::Instance()->Init();
-    g.wm = StartOpenbox();
+    std::string why;
+    g.wm = StartOpenbox(&why);
     if (g.wm <= 0) {
-      g.missing = "openbox did not start";
+      g.missing = why;
       return;
     }
     wxSetAssertHandler(&GuiEnvironment::OnAssert);

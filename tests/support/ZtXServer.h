@@ -89,7 +89,7 @@ class XServer : public ::testing::Environment {
     // The server writes its display number to descriptor 3 once it accepts
     // connections.
     const ReportingServer xvfb = SpawnReporting(
-        DyingWithThisProgram({"Xvfb", "-displayfd", "3", "-screen", "0", s.screen, "-nolisten", "tcp"}), 30,
+        DyingWithThisProgram({"Xvfb", "-displayfd", "3", "-screen", "0", s.screen, "-nolisten", "tcp"}), 60,
         "/dev/null", false);
     s.pid = xvfb.pid;
     if (xvfb.line.empty()) {
@@ -104,16 +104,31 @@ class XServer : public ::testing::Environment {
 };
 
 // openbox on the current display, ready once it has named itself on the
-// root window; its pid, or -1 when it did not start.
-inline pid_t StartOpenbox() {
+// root window; its pid, or -1 when it did not start (why then says why).
+// Polled to a deadline, not a count of tries: on a loaded machine each
+// look at the root window can itself take a while.
+inline pid_t StartOpenbox(std::string* why = nullptr) {
   pid_t pid = SpawnQuiet(DyingWithThisProgram({"openbox", "--sm-disable"}));
-  if (pid <= 0) return -1;
-  for (int i = 0; i < 200; ++i) {
-    const ToolResult check = RunTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, std::string(), 10);
-    if (check.out.find("window id") != std::string::npos) return pid;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (pid <= 0) {
+    if (why) *why = "openbox could not be run";
+    return -1;
   }
-  StopProcess(pid);
+  bool exited = false;
+  const bool named = PollUntil(
+      [&] {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return exited = true;
+        const ToolResult check = RunTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, std::string(), 30);
+        return check.out.find("window id") != std::string::npos;
+      },
+      120000);
+  if (named && !exited) return pid;
+  if (why)
+    *why = exited ? "openbox exited before it named itself on the root window"
+                  : "openbox did not name itself on the root window within 120 s";
+  if (exited)
+    pid = -1;
+  else
+    StopProcess(pid);
   return -1;
 }
 
