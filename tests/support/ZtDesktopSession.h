@@ -47,9 +47,10 @@ class DesktopSession : public ::testing::Environment {
       d.missing = why;
       return;
     }
-    const std::string address = StartBus();
+    std::string said;
+    const std::string address = StartBus(&said);
     if (address.empty()) {
-      d.missing = "dbus-daemon did not start a session bus";
+      d.missing = "dbus-daemon did not start a session bus, saying: " + said;
       return;
     }
     d.env = std::make_unique<ScopedEnv>("DBUS_SESSION_BUS_ADDRESS", address);
@@ -77,14 +78,18 @@ class DesktopSession : public ::testing::Environment {
   }
 
   // dbus-daemon in the foreground, writing its address to descriptor 3 once
-  // it listens; the address, or empty.
-  static std::string StartBus() {
+  // it listens; the address, or empty (said then holds what it wrote).
+  static std::string StartBus(std::string* said) {
     Desktop& d = State();
-    // Its output thrown away: the bus and the services it starts (the
-    // accessibility bus) log to standard error.
+    // Its output goes to a file read only when it does not start: the bus
+    // and the services it starts (the accessibility bus) log to standard
+    // error, into the file once its folder is gone.
+    const TempFolder folder;
+    const std::string log = folder.Path("session-bus.log");
     const ReportingServer bus = SpawnReporting(
-        DyingWithThisProgram({"dbus-daemon", "--session", "--nofork", "--print-address=3"}), 60);
+        DyingWithThisProgram({"dbus-daemon", "--session", "--nofork", "--print-address=3"}), 60, log);
     d.bus = bus.pid;
+    if (bus.line.empty()) *said = bus.ran ? ReadFile(log) : "dbus-daemon could not be run";
     return bus.line;
   }
 };

@@ -52,15 +52,16 @@ inline std::vector<std::string> DyingWithThisProgram(std::vector<std::string> ar
   return argv;
 }
 
-// A program started with its output thrown away; its pid, or -1.
-inline pid_t SpawnQuiet(std::vector<std::string> argv) {
+// A program started with its output thrown away, or appended to output;
+// its pid, or -1.
+inline pid_t SpawnQuiet(std::vector<std::string> argv, const std::string& output = "/dev/null") {
   std::vector<char*> args;
   for (std::string& a : argv) args.push_back(a.data());
   args.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
   pid_t pid = -1;
   const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);

@@ -108,7 +108,11 @@ class XServer : public ::testing::Environment {
 // Polled to a deadline, not a count of tries: on a loaded machine each
 // look at the root window can itself take a while.
 inline pid_t StartOpenbox(std::string* why = nullptr) {
-  pid_t pid = SpawnQuiet(DyingWithThisProgram({"openbox", "--sm-disable"}));
+  // What it says goes to a file, read when it does not start (it keeps
+  // writing to the file once the folder is gone).
+  const TempFolder folder;
+  const std::string log = folder.Path("openbox.log");
+  pid_t pid = SpawnQuiet(DyingWithThisProgram({"openbox", "--sm-disable"}), log);
   if (pid <= 0) {
     if (why) *why = "openbox could not be run";
     return -1;
@@ -123,8 +127,9 @@ inline pid_t StartOpenbox(std::string* why = nullptr) {
       120000);
   if (named && !exited) return pid;
   if (why)
-    *why = exited ? "openbox exited before it named itself on the root window"
-                  : "openbox did not name itself on the root window within 120 s";
+    *why = (exited ? "openbox exited before it named itself on the root window of "
+                   : "openbox did not name itself within 120 s on the root window of ") +
+           XServer::Display() + ", saying: " + ReadFile(log);
   if (exited)
     pid = -1;
   else
