@@ -129,8 +129,9 @@ TEST(ZtwxLinkTest, TheLibraryKeepsItsOwnEntryFunctions) {
   library.Push(ZtInfoBox, 0, "");
   library.Run();
   // The program exports the five forwarders and nothing else of its own.
-  char self[4096] = {};
-  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+  // The running program's file through its process entry, which reaches
+  // it even when a rebuild has replaced the file on disk since it started.
+  const std::string self = "/proc/" + std::to_string(getpid()) + "/exe";
   bool started = false;
   std::vector<std::string> exported;
   for (const std::string& name : zttest::OwnExportedSymbols(self, &started)) {
