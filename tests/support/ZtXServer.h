@@ -17,7 +17,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -88,10 +87,13 @@ class XServer : public ::testing::Environment {
   static void Start() {
     Server& s = State();
     // The server writes its display number to descriptor 3 once it accepts
-    // connections.
-    const ReportingServer xvfb = SpawnReporting(
-        DyingWithThisProgram({"Xvfb", "-displayfd", "3", "-screen", "0", s.screen, "-nolisten", "tcp"}), 60,
-        "/dev/null", false);
+    // connections. It does not reset when its last client leaves: a reset
+    // refuses the clients that connect meanwhile, so a window manager
+    // starting as a quick check disconnects could not open the display.
+    const ReportingServer xvfb =
+        SpawnReporting(DyingWithThisProgram({"Xvfb", "-displayfd", "3", "-screen", "0", s.screen, "-nolisten",
+                                             "tcp", "-noreset"}),
+                       60, "/dev/null", false);
     s.pid = xvfb.pid;
     if (xvfb.line.empty()) {
       ADD_FAILURE() << (!xvfb.ran ? "Xvfb could not be started" : "Xvfb did not report its display");
@@ -113,46 +115,29 @@ inline pid_t StartOpenbox(std::string* why = nullptr) {
   // writing to the file once the folder is gone).
   const TempFolder folder;
   const std::string log = folder.Path("openbox.log");
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  for (int starts = 1;; ++starts) {
-    pid_t pid = SpawnQuiet(DyingWithThisProgram({"openbox", "--sm-disable"}), log);
-    if (pid <= 0) {
-      if (why) *why = "openbox could not be run";
-      return -1;
-    }
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    bool exited = false;
-    const bool named = PollUntil(
-        [&] {
-          if (waitpid(pid, nullptr, WNOHANG) == pid) return exited = true;
-          const ToolResult check = RunTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, std::string(), 30);
-          return check.out.find("window id") != std::string::npos;
-        },
-        static_cast<int>(std::max<long long>(left.count(), 0)));
-    if (named && !exited) return pid;
-    if (!exited) {
-      StopProcess(pid);
-      if (why)
-        *why = "openbox did not name itself within 120 s on the root window of " + XServer::Display() +
-               ", saying: " + ReadFile(log);
-      return -1;
-    }
-    // Xvfb picks its display by the sockets free, and with servers of other
-    // test programs ending and starting beside it, the display it reported
-    // can refuse a first connection for a moment: openbox then says it
-    // could not open the display, and is started again. Anything else it
-    // says ends the start.
-    const std::string said = ReadFile(log);
-    if (said.find("Failed to open the display") == std::string::npos ||
-        std::chrono::steady_clock::now() > deadline) {
-      if (why)
-        *why = "openbox exited before it named itself on the root window of " + XServer::Display() +
-               " (started " + std::to_string(starts) + " times), saying: " + said;
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  pid_t pid = SpawnQuiet(DyingWithThisProgram({"openbox", "--sm-disable"}), log);
+  if (pid <= 0) {
+    if (why) *why = "openbox could not be run";
+    return -1;
   }
+  bool exited = false;
+  const bool named = PollUntil(
+      [&] {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return exited = true;
+        const ToolResult check = RunTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, std::string(), 30);
+        return check.out.find("window id") != std::string::npos;
+      },
+      120000);
+  if (named && !exited) return pid;
+  if (why)
+    *why = (exited ? "openbox exited before it named itself on the root window of "
+                   : "openbox did not name itself within 120 s on the root window of ") +
+           XServer::Display() + ", saying: " + ReadFile(log);
+  if (exited)
+    pid = -1;
+  else
+    StopProcess(pid);
+  return -1;
 }
 
 inline const bool kXServerRegistered = (::testing::AddGlobalTestEnvironment(new XServer()), true);
