@@ -80,24 +80,15 @@ class Boxes:
     def black_per_thousand(self, path, boxes):
         """The capture's pixels outside the boxes over it that are black, per
         thousand (1000 for a capture with no pixel outside them)."""
-        size = self.tool(["identify", "-format", "%w %h", path], timeout=30).split()
-        width, height = int(size[0]), int(size[1])
-        # One byte a pixel: 0 for a black one, 255 for any other.
-        raw = subprocess.run(["convert", path, "-fill", "white", "+opaque", "black", "-depth", "8", "gray:-"],
-                             capture_output=True, timeout=30).stdout
-        black = counted = 0
-        for y in range(height):
-            row = raw[y * width:(y + 1) * width]
-            start = 0
-            for a, b in sorted((max(0, bx), min(width, bx + bw)) for bx, by, bw, bh in boxes if by <= y < by + bh):
-                if a > start:
-                    counted += a - start
-                    black += row[start:a].count(0)
-                start = max(start, b)
-            if start < width:
-                counted += width - start
-                black += row[start:].count(0)
-        return 1000 if counted == 0 else black * 1000 // counted
+        # One byte a pixel: 0 for a black one, 255 for any other, 128 under
+        # a box.
+        drawn = []
+        for x, y, w, h in boxes:
+            drawn += ["-draw", "rectangle %d,%d %d,%d" % (x, y, x + w - 1, y + h - 1)]
+        raw = subprocess.run(["convert", path, "-fill", "white", "+opaque", "black", "-fill", "gray(128)"] + drawn +
+                             ["-depth", "8", "gray:-"], capture_output=True, timeout=30, check=True).stdout
+        counted = len(raw) - raw.count(128)
+        return 1000 if counted == 0 else raw.count(0) * 1000 // counted
 
     def box_named(self, title):
         """A box of the program on the screen with this title, or None; left

@@ -129,14 +129,11 @@ inline pid_t StartOpenbox(std::string* why = nullptr) {
       },
       120000);
   if (named && !exited) return pid;
+  if (!exited) StopProcess(pid);
   if (why)
     *why = (exited ? "openbox exited before it named itself on the root window of "
                    : "openbox did not name itself within 120 s on the root window of ") +
            XServer::Display() + ", saying: " + ReadFile(log);
-  if (exited)
-    pid = -1;
-  else
-    StopProcess(pid);
   return -1;
 }
 
