@@ -6,12 +6,14 @@
 #include "ZtAppClasses/ZtMessageCodes.h"
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
 #include "MCLib/MCCalibrationBase.h"
+#include "MCLib/MCCalibrationRecord.h"
 #include "MCLib/MCGuideTestGuide.h"
 #include "MCOrvaneRig.h"
 #include "ZtAppClasses/ZtMessage.h"
@@ -64,7 +66,10 @@ class ScriptedCalibrator : public MCCalibrationBase {
   void SetMeasPanel(MCGuideMeasPanelBase* page) override { this->page = page; }
   void SetGuideType(int type) override { guideType = type; }
   ZtCalibrationModes GetCalibrationMode() override { return kZtCalibrationIterative; }
-  void CalcCalibration(ZtColorLinearization&) override { ++curveRequests; }
+  void CalcCalibration(ZtColorLinearization&) override {
+    ++curveRequests;
+    if (failCurves) ZT_THROW_MSG(ZtErr::IllegalMeasurementData, "the model of the calibrated display failed");
+  }
   void SetMonitorProfile(const ZtFileSpec&, ZtProgress*) override { ++profileActivations; }
   void SetProfileTrafo(ZtICCProfileMntr&, int adaptation, int) override { profileAdaptation = adaptation; }
   ZtCalibrationModes GetTargetCalibrationMode() override { return kZtCalibrationIterative; }
@@ -75,6 +80,7 @@ class ScriptedCalibrator : public MCCalibrationBase {
   int stops = 0;
   int steps = 0;
   int failAt = -100;
+  bool failCurves = false;
   int curveRequests = 0;
   int profileActivations = 0;
   int profileAdaptation = -1;
@@ -266,6 +272,26 @@ TEST_F(MCGuideCalibrationPanelTest, AFailingStepStopsThePageBeforeTheErrorGoesOn
   EXPECT_EQ(mCalibrator->steps, steps);
 }
 
+// The last step ends the run, and the guide takes its curves: when they or
+// the model of the calibrated display cannot be made, the run has no
+// calibration to keep. It says so (the error goes on to the alert), ends
+// without success and leaves the calibration invalid, never "successful".
+TEST_F(MCGuideCalibrationPanelTest, ARunWhoseCalibrationCannotBeTakenEndsWithoutSuccess) {
+  mPage->Activate();
+  mPage->Start();
+  Heartbeat();
+  Heartbeat();
+  mCalibrator->failCurves = true;
+  mHost.ClearSent();
+  const ZtError error = zttest::ErrorOf([&] { Heartbeat(); });  // the last step
+  EXPECT_EQ(error.GetErr(), static_cast<unsigned long>(ZtErr::IllegalMeasurementData));
+  EXPECT_FALSE(mPage->IsRunning());
+  EXPECT_FALSE(mGuide->GetCalibrator().IsValid());
+  ASSERT_EQ(mHost.SentOf(MCAutoSuccess).size(), 1u);
+  EXPECT_EQ(mHost.SentOf(MCAutoSuccess)[0].data, 0);
+  for (const Message& m : mHost.SentOf(ZtInfoBox)) EXPECT_NE(m.data, 204) << m.text;
+}
+
 TEST_F(MCGuideCalibrationPanelTest, CapturesTheDebugOutputOfARun) {
   const zttest::ScopedDebugLevel level(0);
   zttest::DebugCapture outer;  // the output in place before the run
@@ -399,9 +425,9 @@ TEST(MCGuideCalibrationPanelProfilingTest, TheInformationShowsWhatTheProfileReco
   rig.ClearSent();
   rig.GoTo(MCCalibrationPanel);
   EXPECT_EQ(shown(), (std::map<long, std::string>{{MCSettingsGamma, "-"},
-                                                   {MCSettingsKelvin, "-"},
-                                                   {MCSettingsLuminance, "-"},
-                                                   {MCSettingsBlackLuminance, "-"}}));
+                                                  {MCSettingsKelvin, "-"},
+                                                  {MCSettingsLuminance, "-"},
+                                                  {MCSettingsBlackLuminance, "-"}}));
   rig.ClearSent();
   ASSERT_TRUE(rig.Run());
   const std::map<long, std::string> measured = shown();
@@ -423,6 +449,70 @@ TEST(MCGuideCalibrationPanelProfilingTest, TheInformationShowsWhatTheProfileReco
   rig.GoTo(MCCalibrationPanel);
   EXPECT_EQ(rig.SentOf(MCAutoRecordedTarget).size(), 1u);
   EXPECT_EQ(rig.SentOf(MCAutoRecordedTarget).back().data, 0);
+}
+
+// The lowest luminance with a raised black: the run reaches both, and the
+// calibration is one to keep. Its words are true (the white it reached,
+// not the display's own), Save Profile has it to save, and the saved
+// profile is of the display as it stands: its luminance the 20 cd/m2
+// reached, its black the raised one.
+TEST(MCGuideCalibrationPanelEdgeTest, TheLowestLuminanceOverARaisedBlackIsACalibrationToKeep) {
+  using R = MCCalibrationRecord;
+  const zttest::ScopedDebugLevel quiet(-1);
+  mcorvanerig::OrvaneRig rig;
+  rig.Send(MCSettingsBlackLuminance, 0, "0.5");
+  rig.ClearSent();
+  ASSERT_TRUE(rig.Calibrate(6500, 2200, 20));
+  EXPECT_EQ(rig.LastWork(), R::kCalibration | R::kProfileToSave);
+  for (const std::string& text : rig.TextsOf(ZtTranslationString))
+    EXPECT_EQ(text.find("The white reaches"), std::string::npos) << text;
+  EXPECT_NEAR(rig.MeasureGray(255)[1], 20, 0.6);
+  EXPECT_NEAR(rig.MeasureGray(0)[1], 0.5, 0.05);
+
+  rig.Save("Raised black");
+  const std::string path = rig.ProfilePath("Raised black");
+  ASSERT_FALSE(path.empty());
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  ASSERT_NE(profile, nullptr);
+  const auto* lumi = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, cmsSigLuminanceTag));
+  ASSERT_NE(lumi, nullptr);
+  EXPECT_NEAR(lumi->Y, 20, 0.6);
+  // The profile's black, through lcms2's relative colorimetry and 'lumi'.
+  cmsHPROFILE xyz = cmsCreateXYZProfile();
+  cmsHTRANSFORM toXYZ =
+      cmsCreateTransform(profile, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+  ASSERT_NE(toXYZ, nullptr);
+  const double black[3] = {0, 0, 0};
+  cmsCIEXYZ out;
+  cmsDoTransform(toXYZ, black, &out, 1);
+  EXPECT_NEAR(out.Y * lumi->Y, 0.5, 0.05);
+  cmsDeleteTransform(toXYZ);
+  cmsCloseProfile(xyz);
+  cmsCloseProfile(profile);
+  EXPECT_EQ(rig.LastWork(), R::kProfileToSave);
+}
+
+// A run stopped before its end (by the user, or by a check of a reading)
+// leaves the earlier calibration in force and in the record: the card
+// holds its table again and Save Profile still has it to save.
+TEST(MCGuideCalibrationPanelEdgeTest, AStoppedRunLeavesTheEarlierCalibrationInForce) {
+  using R = MCCalibrationRecord;
+  const zttest::ScopedDebugLevel quiet(-1);
+  mcorvanerig::OrvaneRig rig;
+  ASSERT_TRUE(rig.Calibrate(5000, 1800, 100));
+  const std::vector<int> earlier = rig.Card();
+  ASSERT_FALSE(earlier.empty());
+  ASSERT_EQ(rig.LastWork(), R::kCalibration | R::kProfileToSave);
+
+  rig.Send(MCSettingsKelvin, 9000);
+  rig.Send(MCAutoStartStop);
+  for (int beat = 0; beat < 40; ++beat) zttest::GuideHost::Deliver(ZtHeartbeat, 0);
+  ASSERT_GT(mcorvanerig::MostApart(rig.Card(), earlier), 1000) << "the run has its own table in the card";
+  rig.ClearSent();
+  rig.Send(MCAutoStartStop);
+  EXPECT_EQ(rig.TextsOf(ZtTranslationString), (std::vector<std::string>{"Calibration stopped."}));
+  EXPECT_LE(mcorvanerig::MostApart(rig.Card(), earlier), 1);
+  EXPECT_EQ(rig.LastWork() & (R::kCalibration | R::kProfileToSave), R::kCalibration | R::kProfileToSave);
 }
 
 }  // namespace mcguidecalibrationpanel_test
