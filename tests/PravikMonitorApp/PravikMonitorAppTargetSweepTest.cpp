@@ -94,7 +94,7 @@ std::string CommandLine(const Set& set) {
       line += " --gamma " + ZtFormat("%g", t.tone / 1000.0);
   }
   line += t.luminance > 0 ? " --luminance " + ZtFormat("%g", t.luminance) : " --luminance max";
-  if (t.black != "0") line += " --black " + t.black;
+  if (t.black != "0") line += " --black " + (t.black == "-1" ? std::string("lowest") : t.black);
   static const char* const kTypes[] = {"matrix", "lut", "primaries"};
   if (t.profileType >= 0) line += std::string(" --type ") + kTypes[t.profileType];
   static const char* const kAdaptations[] = {"none", "vonkries", "bradford", "lms", "cat02"};

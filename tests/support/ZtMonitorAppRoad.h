@@ -177,7 +177,7 @@ class MonitorAppRoad {
 
   // The targets of a run, as the settings page takes them.
   struct Targets {
-    long kelvin = 6500;   // MCSettingsKelvin: a temperature, or 0 for the display's own white
+    long kelvin = 6500;  // MCSettingsKelvin: a temperature, or 0 for the display's own white
     // A white typed in the kelvin's place: its field (MCTargets::kWhiteXY,
     // kWhiteXYZ or kWhiteLab, L*a*b* relative to D50) and its text, such as
     // "0.4369 0.4041"; 0: none.
@@ -227,6 +227,8 @@ class MonitorAppRoad {
     int readings = -1;
     std::string profilePath;
     std::vector<std::string> alerts;
+    // The library refused a target: the run did not start.
+    bool refused = false;
     std::vector<std::string> infos;  // the status texts of the run
     std::string proposedName;        // the save page's default name, when the profile type was sent
     // What Select Profile shows for the saved profile (guide 10017, which
@@ -236,20 +238,20 @@ class MonitorAppRoad {
   };
 
   struct Figures {
-    double grayMax = 0;       // ΔE2000 of the 17 grays to the target curve, largest
-    double grayMean = 0;      // and mean
-    double whiteDE = 0;       // ΔE2000 of the white to the target white
-    double whiteY = 0;        // the white's luminance, cd/m²
-    double whiteXY[2] = {0, 0};  // the white's chromaticity x, y
+    double grayMax = 0;           // ΔE2000 of the 17 grays to the target curve, largest
+    double grayMean = 0;          // and mean
+    double whiteDE = 0;           // ΔE2000 of the white to the target white
+    double whiteY = 0;            // the white's luminance, cd/m²
+    double whiteXY[2] = {0, 0};   // the white's chromaticity x, y
     double targetXY[2] = {0, 0};  // the target white's chromaticity x, y
     double targetWhiteY = 0;      // and luminance, cd/m²
     double blackXY[2] = {0, 0};   // the black's chromaticity x, y
     double blackY = 0;            // and luminance, cd/m²
     bool targetCurve = true;      // whether the tone curve has a definition (not the automatic gamma)
-    double luminanceOff = 0;  // |Y - 100| of the white, cd/m² (= % of 100)
-    double grayDE76Mean = 0;  // ΔE*ab of the 17 grays, mean
-    double whiteDE76 = 0;     // ΔE*ab of the white to the target white at the measured Y
-    double coreGrayMax = 0;   // the same against the core's own target model
+    double luminanceOff = 0;      // |Y - 100| of the white, cd/m² (= % of 100)
+    double grayDE76Mean = 0;      // ΔE*ab of the 17 grays, mean
+    double whiteDE76 = 0;         // ΔE*ab of the white to the target white at the measured Y
+    double coreGrayMax = 0;       // the same against the core's own target model
     double coreGrayMean = 0;
     double coreWhiteDE = 0;
     double profileMean = 0;  // the written profile against the display, ΔE2000
@@ -797,6 +799,7 @@ class MonitorAppRoad {
 
   static ZtVector Gray(double level) { return ZtVector(3, ZtSpace::RGB, level, level, level); }
 
+ public:
   // A text to translate ("template\tvalue\t…") with its values in the
   // template's places %1, %2, …
   static std::string Filled(const std::string& text) {
@@ -823,6 +826,7 @@ class MonitorAppRoad {
     return filled;
   }
 
+ private:
   // The shortest text that reads back as the number.
   static std::string NumberText(double value) {
     char text[400];
@@ -915,8 +919,14 @@ class MonitorAppRoad {
     }
     if (!targets.black.empty()) gui.CallApp(MCSettingsBlackLuminance, 0, targets.black, guide);
     if (targets.adaptation >= 0) gui.CallApp(MCSetChromaticAdaptation, targets.adaptation, "", guide);
-    // A target the library refused is no target of this run.
-    for (const Message& m : gui.ReceivedOf(MCSettingsRefused)) result.alerts.push_back("refused: " + m.text);
+    // A target the library refused is no target of this run: the run does
+    // not start with the target before it in its place.
+    const std::vector<Message> refused = gui.ReceivedOf(MCSettingsRefused);
+    for (const Message& m : refused) result.alerts.push_back("refused: " + Filled(m.text));
+    if (!refused.empty()) {
+      result.refused = true;
+      return;
+    }
     gui.CallApp(MCSettingsSpecialOptions, 2, "", guide, speed);
     gui.CallApp(MCGoToPanel, MCCalibrationPanel, "", guide);
     gui.Clear();
