@@ -90,8 +90,16 @@ ZtString MCMissedTargets(const ZtMonitorCalibrationSettings& settings, const ZtV
       const std::string targetText = settings.GetWhiteMode() > 0
                                          ? ZtFormat("%d K", settings.GetWhiteMode())
                                          : ZtFormat("u'v' %.4f %.4f", target[0], target[1]);
-      say(" The white point is %@ K (u'v' %@ %@), the target %@.",
-          {Number("%.0f", kelvin[0]), Number("%.4f", measured[0]), Number("%.4f", measured[1]), targetText});
+      // A white far from the light of any temperature (a magenta one) has
+      // none: its chromaticity alone.
+      if (std::isfinite(kelvin[0]) && kelvin[0] > 0) {
+        say(" The white point is %@ K (u'v' %@ %@), %@ in u'v' from the target %@.",
+            {Number("%.0f", kelvin[0]), Number("%.4f", measured[0]), Number("%.4f", measured[1]),
+             Number("%.4f", distance), targetText});
+      } else {
+        say(" The white point is u'v' %@ %@, %@ in u'v' from the target %@.",
+            {Number("%.4f", measured[0]), Number("%.4f", measured[1]), Number("%.4f", distance), targetText});
+      }
     }
   }
   // A raised black: its luminance, at the white's chromaticity (the white

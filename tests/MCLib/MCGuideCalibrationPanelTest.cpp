@@ -26,6 +26,7 @@
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtICC/ZtICCTools.h"
 #include "ZtIO/ZtFileLocation.h"
+#include "ZtModels/ZtMonitorCalibrationSettings.h"
 #include "support/ZtDeviceHost.h"
 #include "support/ZtSimulatedDisplays.h"
 #include "support/ZtTestKit.h"
@@ -513,6 +514,80 @@ TEST(MCGuideCalibrationPanelEdgeTest, AStoppedRunLeavesTheEarlierCalibrationInFo
   EXPECT_EQ(rig.TextsOf(ZtTranslationString), (std::vector<std::string>{"Calibration stopped."}));
   EXPECT_LE(mcorvanerig::MostApart(rig.Card(), earlier), 1);
   EXPECT_EQ(rig.LastWork() & (R::kCalibration | R::kProfileToSave), R::kCalibration | R::kProfileToSave);
+}
+
+// What a run that missed its targets says, filled as the GUI fills it: the
+// white, the white point and the black it reached beside what was asked,
+// with how far the white point lies from its target; a white of no colour
+// temperature (magenta, far from the light of any) by its chromaticity
+// alone, never as "0 K".
+TEST(MCMissedTargetsTest, TheWordsGiveWhatWasReachedBesideWhatWasAsked) {
+  const auto xyz = [](double x, double y, double luminance) {
+    return ZtVector(3, ZtSpace::XYZ, x / y * luminance, luminance, (1 - x - y) / y * luminance);
+  };
+  const auto filled = [](const ZtString& text) {
+    std::vector<std::string> parts;
+    std::string all = text.c_str();
+    for (size_t tab = all.find('\t'); tab != std::string::npos; tab = all.find('\t')) {
+      parts.push_back(all.substr(0, tab));
+      all = all.substr(tab + 1);
+    }
+    parts.push_back(all);
+    std::string words = parts[0];
+    for (size_t i = parts.size() - 1; i >= 1; --i) {
+      const std::string place = "%" + std::to_string(i);
+      for (size_t at = words.find(place); at != std::string::npos; at = words.find(place))
+        words.replace(at, place.size(), parts[i]);
+    }
+    return words;
+  };
+  struct Case {
+    const char* name;
+    int whiteMode;                  // kelvin, or -1 for the target's x y
+    double x, y, luminance;         // the target's
+    double reached[3];              // x y and luminance
+    std::vector<std::string> said;  // empty: nothing missed
+  };
+  // u'v' by CIE 1976's definition; 6500 K is x 0.3128 y 0.3292.
+  const Case cases[] = {
+      {"all reached", 6500, 0, 0, 100, {0.3128, 0.3292, 99.5}, {}},
+      {"a dim white",
+       6500,
+       0,
+       0,
+       100,
+       {0.3128, 0.3292, 47.6},
+       {"The white reaches 47.6 cd/m\xc2\xb2, 100.0 cd/m\xc2\xb2 were asked."}},
+      {"a warmer white",
+       6500,
+       0,
+       0,
+       100,
+       {0.3300, 0.3400, 100},
+       {"K (u'v' 0.2056 0.4766), 0.0113 in u'v' from the target 6500 K."}},
+      {"a magenta white outside the gamut",
+       -1,
+       0.4203,
+       0.2006,
+       100,
+       {0.4182, 0.2079, 29.4},
+       {"The white reaches 29.4 cd/m\xc2\xb2, 100.0 cd/m\xc2\xb2 were asked.",
+        "The white point is u'v' 0.3591 0.4017, 0.0110 in u'v' from the target u'v' 0.3682 0.3953."}},
+  };
+  for (const Case& c : cases) {
+    ZtMonitorCalibrationSettings settings;
+    settings.SetWhiteMode(c.whiteMode);
+    if (c.whiteMode < 0) settings.SetWhiteXYZ(xyz(c.x, c.y, 100));
+    settings.SetLuminance(c.luminance);
+    const std::string words =
+        filled(MCMissedTargets(settings, xyz(c.reached[0], c.reached[1], c.reached[2]), ZtVector()));
+    if (c.said.empty()) {
+      EXPECT_EQ(words, "") << c.name;
+    }
+    for (const std::string& part : c.said)
+      EXPECT_NE(words.find(part), std::string::npos) << c.name << ": " << words;
+    EXPECT_EQ(words.find(" 0 K"), std::string::npos) << c.name << ": " << words;
+  }
 }
 
 }  // namespace mcguidecalibrationpanel_test
