@@ -40,6 +40,9 @@ constexpr double kPlausibleShare = 0.5;
 // The RGB distance within which a shown patch counts as white.
 constexpr double kWhiteDistance = 1.0;
 constexpr int kTRCSamples = 256;
+// The most of the black, in units of its own light, a channel's curve
+// carries: its curve then spans one step of 65535.
+constexpr double kMostBlackShare = 65535.0;
 constexpr int kLUTGridPoints = 9;
 constexpr int kTargetPrecision = 5;
 
@@ -291,8 +294,11 @@ void MCBaseCalibration::AddBlackCarryingTRCs(ZtICCProfileMntr& profile, const Zt
   ZtVector untyped = black;
   untyped.SetType(0);
   ZtVector b = (!primaries) * untyped;
-  // A black outside the primaries' reach keeps what they can show of it.
-  b.Limit(0.0, 1.0);
+  // A black outside the primaries' reach keeps what they can show of it. A
+  // channel whose own light is a sliver of the black's (green at a magenta
+  // white) carries many times its light: up to where its curve spans one
+  // step of a 16-bit curve, below which its own light is lost anyway.
+  b.Limit(0.0, kMostBlackShare);
   const uint32_t signatures[3] = {ZtICCSig("rTRC"), ZtICCSig("gTRC"), ZtICCSig("bTRC")};
   for (int c = 0; c < 3; ++c) {
     ZtVector trc(kTRCSamples, 0);

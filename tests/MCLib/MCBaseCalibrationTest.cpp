@@ -20,6 +20,7 @@
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtModels/ZtMonitorCalibrationSettings.h"
 #include "support/ZtCalibrationRig.h"
+#include "support/ZtDisplayTestKit.h"
 #include "support/ZtTestKit.h"
 
 namespace mcbasecalibration_test {
@@ -366,6 +367,60 @@ TEST_F(MCProfileTrafoTest, MatrixProfilesShowTheDisplaysBlackAndShadows) {
     cmsCloseProfile(xyzProfile);
     cmsCloseProfile(profile);
   }
+}
+
+// A display whose white lies all but on its red-blue edge (as a
+// calibration to a magenta white leaves it): its green adds a sliver of
+// light at full drive, and most of a neutral black must be carried by the
+// green curve, hundreds of times green's own light. The matrix profile
+// shows the black and the shadows as the display does (lcms2's relative
+// colorimetry taken back through the profile's 'chad'), not the part of
+// the black the green curve could carry at most once its light.
+TEST(MCProfileTrafoMagentaTest, MatrixProfilesCarryABlackFarBeyondAChannelsLight) {
+  const zttest::ScopedDebugLevel quiet(-1);
+  zttest::CalibrationRig rig(
+      "  RedPrimary = \"0.64 0.33\"\n  GreenPrimary = \"0.30 0.60\"\n  BluePrimary = \"0.15 0.06\"\n"
+      "  WhitePoint = \"0.3990 0.1973\"\n  Luminance = 40\n  Gamma = 2.2\n  Black = 0.1\n"
+      "  BlackPoint = \"0.3127 0.3290\"\n");
+  MCCalibrationBase* calibrator = rig.NewCalibratorFor(kZtCalibrationProfileOnly);
+  rig.Run(*calibrator);
+  ASSERT_EQ(calibrator->GetState(), -1);
+  ZtColorLinearization curves(ZtSpace::RGB);
+  calibrator->CalcCalibration(curves);
+  zttest::TempFolder folder;
+  const std::string path = folder.Path("magenta.icc");
+  ZtICCProfileMntr* built = new ZtICCProfileMntr();
+  calibrator->SetProfileTrafo(*built, 2, 0);
+  built->WriteFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kFormatKeep, 0, true);
+  built->Delete();
+  calibrator->Delete();
+
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  ASSERT_NE(profile, nullptr);
+  cmsHPROFILE xyzProfile = cmsCreateXYZProfile();
+  cmsHTRANSFORM toXYZ = cmsCreateTransform(profile, TYPE_RGB_DBL, xyzProfile, TYPE_XYZ_DBL,
+                                           INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+  ASSERT_NE(toXYZ, nullptr);
+  const zttest::Matrix3 unadapt = zttest::Inverse(zttest::LcmsAdaptation(profile));
+  const ZtVector white = rig.Page().MeasureXYZ(ZtVector(3, ZtSpace::RGB, 255, 255, 255));
+  const double colours[][3] = {{0, 0, 0},  {8, 8, 8},  {32, 32, 32},   {0, 0, 32},
+                               {32, 0, 0}, {0, 64, 0}, {128, 128, 128}};
+  for (const auto& c : colours) {
+    const double in[3] = {c[0] / 255, c[1] / 255, c[2] / 255};
+    cmsCIEXYZ out;
+    cmsDoTransform(toXYZ, in, &out, 1);
+    const double pcs[3] = {out.X, out.Y, out.Z};
+    ZtVector shown(3, ZtSpace::XYZ, 0.0, 0.0, 0.0);
+    for (int i = 0; i < 3; ++i)
+      for (int k = 0; k < 3; ++k) shown[i] += unadapt[i][k] * pcs[k] * white[1];
+    const ZtVector measured = rig.Page().MeasureXYZ(ZtVector(3, ZtSpace::RGB, c[0], c[1], c[2]));
+    EXPECT_LT(zttest::DeltaE2000(shown, measured, white), 1.0)
+        << c[0] << " " << c[1] << " " << c[2] << ": the profile shows Y " << shown[1] << ", the display "
+        << measured[1];
+  }
+  cmsDeleteTransform(toXYZ);
+  cmsCloseProfile(xyzProfile);
+  cmsCloseProfile(profile);
 }
 
 // A card that takes no curves: the profile's 'vcgt' is linear, so that

@@ -539,6 +539,57 @@ class MonitorAppRoad {
     }
   }
 
+  // The road driver's options that run a target set on a display.
+  static std::string CommandLine(RoadDisplay display, const Targets& t) {
+    std::string line = "PravikMonitorAppRoad FOLDER 2 --display ";
+    line += display == RoadDisplay::kWide          ? "wide"
+            : display == RoadDisplay::kSRGBProfile ? "srgb"
+                                                   : "realistic";
+    std::string white = t.kelvin == 0 ? "native" : std::to_string(t.kelvin) + "K";
+    if (t.whiteField != 0) {
+      white = t.whiteText;
+      std::replace(white.begin(), white.end(), ' ', ',');
+      if (t.whiteField == MCTargets::kWhiteLab) white = "lab:" + white;
+    }
+    line += " --white " + white;
+    switch (t.tone) {
+      case -1:
+        line += " --gamma auto";
+        break;
+      case -2:
+        line += " --gamma lstar";
+        break;
+      case -4:
+        line += " --gamma srgb";
+        break;
+      case -14:
+        line += " --gamma hdtv";
+        break;
+      default:
+        line += " --gamma " + NumberText(t.tone / 1000.0);
+    }
+    line += t.luminance > 0 ? " --luminance " + NumberText(t.luminance) : " --luminance max";
+    if (t.black != "0") line += " --black " + (t.black == "-1" ? std::string("lowest") : t.black);
+    static const char* const kTypes[] = {"matrix", "lut", "primaries"};
+    if (t.profileType >= 0) line += std::string(" --type ") + kTypes[t.profileType];
+    static const char* const kAdaptations[] = {"none", "vonkries", "bradford", "lms", "cat02"};
+    if (t.adaptation >= 0) line += std::string(" --adaptation ") + kAdaptations[t.adaptation];
+    return line;
+  }
+
+  // u' v' of an XYZ.
+  static std::array<double, 2> UV(const ZtVector& xyz) {
+    const double d = xyz[0] + 15 * xyz[1] + 3 * xyz[2];
+    return {4 * xyz[0] / d, 9 * xyz[1] / d};
+  }
+
+  // Whether one of the run's texts holds the words.
+  static bool Said(const Run& run, const std::string& words) {
+    for (const std::string& info : run.infos)
+      if (info.find(words) != std::string::npos) return true;
+    return false;
+  }
+
   // What the targets are, in words, for the printed figures.
   static std::string TargetText(const Targets& targets) {
     std::string text;
@@ -692,10 +743,14 @@ class MonitorAppRoad {
           f.colourMaxAt = colours.GetColVector(i);
         }
       }
+      // The profile's black as the display's: its relative colorimetry
+      // taken back from D50 through the inverse of 'chad' (a white far
+      // from D50 moves a colour's luminance too), on the scale of 'lumi'.
       const double black[3] = {0, 0, 0};
       cmsCIEXYZ relative;
       cmsDoTransform(toXYZ, black, &relative, 1);
-      f.blackY = relative.Y * lumi->Y;
+      f.blackY =
+          (unadapt[1][0] * relative.X + unadapt[1][1] * relative.Y + unadapt[1][2] * relative.Z) * lumi->Y;
       f.displayBlackY = measure(Gray(0))[1];
       f.displayWhite = white;
       f.displayGray = measure(Gray(128));
