@@ -1027,35 +1027,25 @@ std::vector<std::string> CellsAfter(const std::string& dump, const std::string& 
 
 // The gamma row's deviation is that of the two figures it shows: a target
 // of 1.8 and the sRGB display's 2.23, shown as 2.2, deviate by +22 %
-// (current minus target, with its sign).
-TEST_F(ReportTest, TheGammaDeviationIsThatOfTheFiguresShown) {
-  guide->GetSettings().SetCurveParam(1.8);
-  Probe<MCGuideTest>& page = Show<Probe<MCGuideTest>>(MCGuideAuto, false);
-  Send(MCTestProfile, 0, ProfileWithInfo(kColordSRGB, "display.icc", nullptr));
-  page.SetMeasured(DisplayOfTheProfile(page.GetTestColors(), 1.0));
-  ZtDocWriterRecorder writer;
-  page.WriteReport(writer);
-  EXPECT_EQ(CellsAfter(Dump(writer, folder.Root()), "Gamma", 3),
-            (std::vector<std::string>{"1.8", "2.2", "+22 %"}));
-}
-
-// A tone curve that is no gamma is named in the gamma row, beside the
-// display's measured gamma; no deviation from a gamma it does not have.
-TEST_F(ReportTest, TheGammaRowNamesAToneCurveThatIsNoGamma) {
+// (current minus target, with its sign). A tone curve that is no gamma is
+// named, beside the measured gamma, with no deviation from a gamma it does
+// not have.
+TEST_F(ReportTest, TheGammaRowShowsTheTargetBesideTheMeasuredGamma) {
   const struct {
     double curve;
-    const char* name;
-  } curves[] = {{-4, "sRGB"}, {-14, "HDTV"}, {-2, "L*"}};
-  for (const auto& c : curves) {
+    std::vector<std::string> cells;
+  } cases[] = {{1.8, {"1.8", "2.2", "+22 %"}},
+               {-4, {"sRGB", "2.2", "-"}},
+               {-14, {"HDTV", "2.2", "-"}},
+               {-2, {"L*", "2.2", "-"}}};
+  for (const auto& c : cases) {
     guide->GetSettings().SetCurveParam(c.curve);
     Probe<MCGuideTest>& page = Show<Probe<MCGuideTest>>(MCGuideAuto, false);
     Send(MCTestProfile, 0, ProfileWithInfo(kColordSRGB, "display.icc", nullptr));
     page.SetMeasured(DisplayOfTheProfile(page.GetTestColors(), 1.0));
     ZtDocWriterRecorder writer;
     page.WriteReport(writer);
-    EXPECT_EQ(CellsAfter(Dump(writer, folder.Root()), "Gamma", 3),
-              (std::vector<std::string>{c.name, "2.2", "-"}))
-        << c.name;
+    EXPECT_EQ(CellsAfter(Dump(writer, folder.Root()), "Gamma", 3), c.cells) << c.curve;
     guide->DeletePanels();
   }
 }
