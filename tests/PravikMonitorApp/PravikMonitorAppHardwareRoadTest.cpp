@@ -89,8 +89,7 @@ TEST_F(PravikMonitorAppHardwareRoadTest, OrvaneGuideCalibratesTheDDCDisplayInIts
     ASSERT_EQ(table.size(), 256u) << key;
     EXPECT_NEAR(table[0], 0.0, 0.02) << key;
   }
-  const std::vector<double> red = DisplayTable("RLUT"), green = DisplayTable("GLUT"),
-                            blue = DisplayTable("BLUT");
+  const std::vector<double> red = DisplayTable("RLUT"), green = DisplayTable("GLUT"), blue = DisplayTable("BLUT");
   // The sRGB white is near 6500 K daylight: the tables differ little from
   // one another, and each bends sRGB's tone curve into gamma 2.2 (gray 128
   // needs 0.5059 on sRGB's curve for 0.2195 of the white).
@@ -126,14 +125,12 @@ TEST_F(PravikMonitorAppHardwareRoadTest, OrvaneGuideCalibratesTheDDCDisplayInIts
 
   // The figures through the Virtual Device.
   const Road::Figures f = road.Measure();
-  std::printf(
-      "hardware road on sRGB.icc at 240 cd/m2 behind the DDC simulator (%d readings, %d heartbeats), "
-      "targets %s\n",
-      run.readings, run.beats, zttest::MonitorAppRoad::TargetText().c_str());
+  std::printf("hardware road on sRGB.icc at 240 cd/m2 behind the DDC simulator (%d readings, %d heartbeats), "
+              "targets %s\n",
+              run.readings, run.beats, zttest::MonitorAppRoad::TargetText().c_str());
   for (size_t i = 0; i < f.grayY.size(); ++i) {
     std::printf("    gray %5.1f  Y %8.4f, target %8.4f cd/m2, dE2000 %.3f, to the scaled curve %.3f\n",
-                zttest::MonitorAppRoad::GrayLevels()[i], f.grayY[i], f.targetY[i], f.grayDE[i],
-                f.scaledDE[i]);
+                zttest::MonitorAppRoad::GrayLevels()[i], f.grayY[i], f.targetY[i], f.grayDE[i], f.scaledDE[i]);
   }
   std::printf("  display brightness %s, contrast %s, white Y %.3f cd/m2\n",
               Road::DisplayKey("Brightness").c_str(), Road::DisplayKey("Contrast").c_str(), f.whiteY);

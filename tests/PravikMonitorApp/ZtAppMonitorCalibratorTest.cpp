@@ -127,8 +127,7 @@ TEST_F(ZtAppMonitorCalibratorTest, ADocumentIsNotOpenedAndTheUserIsToldSo) {
     std::string path;
     const char* says;
   };
-  const Case cases[] = {
-      {profile, "was not opened"}, {measured, "was not opened"}, {missing, "cannot be opened"}};
+  const Case cases[] = {{profile, "was not opened"}, {measured, "was not opened"}, {missing, "cannot be opened"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     gSent.clear();
