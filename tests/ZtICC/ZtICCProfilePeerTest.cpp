@@ -227,7 +227,10 @@ ZtVector FromICC4PerceptualBlack(const ZtVector& xyz) {
 // The 4-input table of ps_cmyk.icc (a 5-point lut16) is interpolated
 // linearly along its last input by our ink method and along its first by
 // lcms2: between the nodes the two part by up to 25 ΔE on so coarse a grid,
-// on the nodes (where both give the node's value) they agree.
+// on the nodes (where both give the node's value) they agree. The perceptual
+// rendering moves the table's black from the reference black to zero; the
+// relative one, which falls back to the same table, takes the table as it
+// stands (its black, L* 0, is no reference black).
 TEST(ZtICCProfilePeerTest, Version4PerceptualTablesMapTheirBlackToZero) {
   const std::string path = std::string(kGhostscript) + "ps_cmyk.icc";
   if (!Exists(path)) {
@@ -236,11 +239,14 @@ TEST(ZtICCProfilePeerTest, Version4PerceptualTablesMapTheirBlackToZero) {
   OurProfile ours(path);
   ASSERT_TRUE(ours->IsVersion4());
   LcmsProfile theirs(cmsOpenProfileFromFile(path.c_str(), "r"));
-  auto worstOver = [&](ZtTrafo& trafo, const std::vector<ZtVector>& samples) {
+  auto expectedOf = [&](const ZtVector& device, bool moved) {
+    const ZtVector table = EvalA2B(theirs.h, cmsSigAToB0Tag, device);
+    return ZtColorConversion(ZtSpace::Lab, moved ? FromICC4PerceptualBlack(table) : table);
+  };
+  auto worstOver = [&](ZtTrafo& trafo, const std::vector<ZtVector>& samples, bool moved) {
     double worst = 0.0;
     for (const ZtVector& device : samples) {
-      const ZtVector expected =
-          ZtColorConversion(ZtSpace::Lab, FromICC4PerceptualBlack(EvalA2B(theirs.h, cmsSigAToB0Tag, device)));
+      const ZtVector expected = expectedOf(device, moved);
       worst = std::max(worst, DeltaE2000(ZtColorConversion(ZtSpace::Lab, trafo.Transform(device)), expected));
     }
     return worst;
@@ -251,14 +257,26 @@ TEST(ZtICCProfilePeerTest, Version4PerceptualTablesMapTheirBlackToZero) {
     for (int c = 0; c < 4; ++c) onNode = onNode && std::fmod(v[c], 25.0) == 0.0;
     (onNode ? nodes : between).push_back(v);
   }
-  // Relative without 'A2B1' falls back to the perceptual table, black mapping
-  // and all.
   for (int intent : {0, 1}) {
+    const bool moved = intent == 0;
     OwnedTrafo trafo(ours->GetDCS2PCSTrafo(intent, ZtICCProfile::kUnsampled));
     const std::string name = "ps_cmyk.icc intent " + std::to_string(intent) + " ΔE2000";
-    zttest::Figure(name + " on the nodes", worstOver(*trafo.t, nodes), 0.5);
-    zttest::FigureBeyondReach(name + " between", worstOver(*trafo.t, between), 0.5, 26.0);
+    zttest::Figure(name + " on the nodes", worstOver(*trafo.t, nodes, moved), 0.5);
+    zttest::FigureBeyondReach(name + " between", worstOver(*trafo.t, between, moved), 0.5, 26.0);
+    // K alone and a node with K 75: their L* as the table (or, perceptual,
+    // the table moved) holds it.
+    for (const ZtVector& device : {ZtVector(4, ZtSpace::CMYK, 0.0, 0.0, 0.0, 100.0),
+                                   ZtVector(4, ZtSpace::CMYK, 25.0, 25.0, 0.0, 75.0)}) {
+      EXPECT_NEAR(ZtColorConversion(ZtSpace::Lab, trafo.t->Transform(device))[0],
+                  expectedOf(device, moved)[0], 0.01)
+          << intent;
+    }
   }
+  // The relative table's own black: L* 0, not below.
+  OwnedTrafo relative(ours->GetDCS2PCSTrafo(1, ZtICCProfile::kUnsampled));
+  EXPECT_NEAR(ZtColorConversion(ZtSpace::Lab,
+                                relative.t->Transform(ZtVector(4, ZtSpace::CMYK, 0.0, 0.0, 0.0, 100.0)))[0],
+              0.0, 0.01);
 }
 
 // lcms2's black of black point compensation as L*.
@@ -363,8 +381,8 @@ TEST(ZtICCProfilePeerTest, BlackPointsAgreeWithLcms2Detection) {
       const double destination = ours->CalcDstBlackPointAdobe(intent, nullptr)[0];
       const double lcmsDestination = LcmsBlackL(theirs.h, intent, true);
       if (intent == 0 && fullInkDiffers) {
-        zttest::FigureBeyondReach(what + " source black L*, |ours - lcms2|", std::fabs(source - lcmsSource), 0.5,
-                                  5.0);
+        zttest::FigureBeyondReach(what + " source black L*, |ours - lcms2|", std::fabs(source - lcmsSource),
+                                  0.5, 5.0);
         OwnedTrafo forward(ours->GetDCS2PCSTrafo(0, ZtICCProfile::kUnsampled));
         const ZtVector fullInk(4, ZtSpace::CMYK, 100.0, 100.0, 100.0, 100.0);
         EXPECT_NEAR(ZtColorConversion(ZtSpace::Lab, forward.t->Transform(fullInk))[0], lcmsSource, 0.5);
@@ -457,7 +475,8 @@ TEST(ZtICCProfilePeerTest, Version4TableProfilesAgreeWithLcms2BothWays) {
   ASSERT_TRUE(ours->IsVersion4());
   ASSERT_EQ(ours->GetTag(ZtICCSig("A2B1"), true)->GetType(), ZtICCSig("mAB "));
   ASSERT_EQ(ours->GetTag(ZtICCSig("B2A1"), true)->GetType(), ZtICCSig("mBA "));
-  zttest::Figure("lcms2-written version 4 tables, device to Lab, worst ΔE2000", WorstDeviceToLab(path, 1), 0.5);
+  zttest::Figure("lcms2-written version 4 tables, device to Lab, worst ΔE2000", WorstDeviceToLab(path, 1),
+                 0.5);
 
   // Lab to the device: both devices' colours judged through lcms2's forward,
   // on colours inside the device gamut (lcms2's images of device colours)
@@ -483,11 +502,12 @@ TEST(ZtICCProfilePeerTest, Version4TableProfilesAgreeWithLcms2BothWays) {
   for (const ZtVector& device : DeviceSamples(ZtSpace::RGB, 500)) inside.push_back(toLab.Transform(device));
   std::mt19937 random(58);
   std::uniform_real_distribution<double> lightness(5.0, 95.0), chroma(-60.0, 60.0);
-  for (int k = 0; k < 500; ++k) any.push_back(ZtVector(3, ZtSpace::Lab, lightness(random), chroma(random), chroma(random)));
+  for (int k = 0; k < 500; ++k)
+    any.push_back(ZtVector(3, ZtSpace::Lab, lightness(random), chroma(random), chroma(random)));
   zttest::FigureBeyondReach("lcms2-written version 4 tables, Lab to device in gamut, worst ΔE2000",
                             worstOver(inside, false), 0.5, 0.9);
-  zttest::FigureBeyondReach("lcms2-written version 4 tables, Lab to device, worst ΔE2000", worstOver(any, false),
-                            0.5, 0.9);
+  zttest::FigureBeyondReach("lcms2-written version 4 tables, Lab to device, worst ΔE2000",
+                            worstOver(any, false), 0.5, 0.9);
   zttest::Figure("the same in gamut, a* and b* in the version 4 encoding", worstOver(inside, true), 0.5);
   zttest::Figure("the same, a* and b* in the version 4 encoding", worstOver(any, true), 0.5);
 }
@@ -504,7 +524,8 @@ TEST(ZtICCProfilePeerTest, DisplayManagerTransformReadsTableProfiles) {
   LcmsProfile theirs(cmsOpenProfileFromFile(path.c_str(), "r"));
   LcmsProfile lab(cmsCreateLab4Profile(cmsD50_xyY()));
   zttest::LcmsTrafo toLab(theirs.h, lab.h, 1, false);
-  for (const ZtVector& rgb : {ZtVector(3, ZtSpace::RGB, 200.0, 30.0, 90.0), ZtVector(3, ZtSpace::RGB, 12.0, 250.0, 128.0)}) {
+  for (const ZtVector& rgb :
+       {ZtVector(3, ZtSpace::RGB, 200.0, 30.0, 90.0), ZtVector(3, ZtSpace::RGB, 12.0, 250.0, 128.0)}) {
     const ZtVector pcs = forward->Transform(rgb);
     EXPECT_LE(DeltaE2000(ZtColorConversion(ZtSpace::Lab, pcs), toLab.Transform(rgb)), 0.5);
     const ZtVector back = backward->Transform(pcs);
@@ -638,7 +659,8 @@ std::string Lcms2Chart(const std::vector<ZtVector>& device, const std::vector<Zt
   cmsHANDLE it8 = cmsIT8Alloc(nullptr);
   cmsIT8SetSheetType(it8, "CGATS.17");
   cmsIT8DefineDblFormat(it8, "%.4f");
-  const char* const fields[] = {"SAMPLE_ID", "CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K", "XYZ_X", "XYZ_Y", "XYZ_Z"};
+  const char* const fields[] = {"SAMPLE_ID", "CMYK_C", "CMYK_M", "CMYK_Y",
+                                "CMYK_K",    "XYZ_X",  "XYZ_Y",  "XYZ_Z"};
   cmsIT8SetPropertyDbl(it8, "NUMBER_OF_FIELDS", 8);
   for (int i = 0; i < 8; ++i) cmsIT8SetDataFormat(it8, i, fields[i]);
   cmsIT8SetPropertyDbl(it8, "NUMBER_OF_SETS", static_cast<double>(device.size()));
@@ -677,7 +699,8 @@ struct Spread {
 Spread SpreadOver(ZtTrafo& ours, ZtTrafo& reference, const std::vector<ZtVector>& samples) {
   Spread s;
   for (const ZtVector& device : samples) {
-    const double e = DeltaE2000(ZtColorConversion(ZtSpace::Lab, ours.Transform(device)), reference.Transform(device));
+    const double e =
+        DeltaE2000(ZtColorConversion(ZtSpace::Lab, ours.Transform(device)), reference.Transform(device));
     s.mean += e / samples.size();
     s.worst = std::max(s.worst, e);
   }
@@ -781,7 +804,8 @@ TEST(ZtICCProfilePeerTest, DataTransformReproducesFOGRA39LAsItsTarg) {
     OwnedTrafo trafo(ours->GetDCS2PCSDataTrafo(1, c.method, nullptr));
     double worst = 0.0, mean = 0.0;
     for (size_t k = 0; k < device.size(); ++k) {
-      const double e = DeltaE2000(ZtColorConversion(ZtSpace::Lab, trafo.t->Transform(device[k])), relative[k]);
+      const double e =
+          DeltaE2000(ZtColorConversion(ZtSpace::Lab, trafo.t->Transform(device[k])), relative[k]);
       worst = std::max(worst, e);
       mean += e / device.size();
     }

@@ -95,7 +95,8 @@ TEST(ZtICCProfileTrafoTest, MatrixProfileGivesTheSameColoursForIntentsZeroToThre
     }
   }
   // The white of a display profile maps to D50 whatever its media white.
-  ExpectNear(Through(profile->GetDCS2PCSTrafo(3, ZtICCProfile::kUnsampled), RGB(255, 255, 255)), D50XYZ(), 0.05);
+  ExpectNear(Through(profile->GetDCS2PCSTrafo(3, ZtICCProfile::kUnsampled), RGB(255, 255, 255)), D50XYZ(),
+             0.05);
 }
 
 TEST(ZtICCProfileTrafoTest, GamutWarningMarksColoursTheDeviceCannotShow) {
@@ -134,9 +135,14 @@ TEST(ZtICCProfileTrafoTest, GrayProfileRunsThroughItsCurveBothWays) {
   }
 }
 
+// Whether the chain, or a chain inside it, holds a member of the class.
 bool Holds(ZtTrafoList& chain, const char* className) {
-  for (int i = 0; i < chain.Size(); ++i)
-    if (chain.GetTrafo(i)->Cast(className)) return true;
+  for (int i = 0; i < chain.Size(); ++i) {
+    ZtTrafo* member = chain.GetTrafo(i);
+    if (member->Cast(className)) return true;
+    auto* inner = ZtCastTo<ZtTrafoList>(member);
+    if (inner && Holds(*inner, className)) return true;
+  }
   return false;
 }
 
@@ -172,6 +178,55 @@ TEST(ZtICCProfileTrafoTest, Version4PerceptualTablesGetTheBlackMembers) {
     if (c.member) {
       EXPECT_TRUE(Holds(*chain, c.member));
     }
+  }
+}
+
+// The rendering decides, not the table: a version 4 perceptual table used
+// for the relative or absolute rendering (no 'A2B1' or 'B2A1') keeps its own
+// black; the perceptual and saturation renderings (and 11, absolute output
+// from the perceptual tables) move the reference black to zero.
+TEST(ZtICCProfileTrafoTest, Version4PerceptualBlackIsMovedForThePerceptualRenderingsOnly) {
+  struct Case {
+    uint32_t version;
+    const char* signature;  // the profile's only table
+    int intent;
+    bool moved;
+  };
+  const Case cases[] = {
+      {0x04200000, "A2B0", 0, true},  {0x04200000, "A2B0", 2, true},  {0x04200000, "A2B0", 11, true},
+      {0x04200000, "A2B0", 20, true},  // the header's intent, perceptual here
+      {0x04200000, "A2B0", 1, false}, {0x04200000, "A2B0", 3, false}, {0x04200000, "A2B0", 10, false},
+      {0x04200000, "A2B2", 2, true},  {0x04200000, "B2A0", 0, true},  {0x04200000, "B2A0", 2, true},
+      {0x04200000, "B2A0", 1, false}, {0x04200000, "B2A0", 3, false}, {0x04200000, "A2B1", 1, false},
+      {0x02100000, "A2B0", 0, false}, {0x02100000, "B2A0", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.signature) + " intent " + std::to_string(c.intent) + " version " +
+                 std::to_string(c.version >> 24));
+    auto* profile = new ZtICCProfile();
+    Owned owner(profile);
+    profile->Header()->colorSpace = ZtICCSig("CMYK");
+    profile->Header()->deviceClass = ZtICCSig("prtr");
+    profile->Header()->pcs = ZtICCSig("XYZ ");
+    profile->Header()->version = c.version;
+    profile->Header()->renderingIntent = 0;
+    const icTagSignature signature = zttest::Text(c.signature).ToSig();
+    AddLut16(*profile, signature, 3);
+    const bool toPCS = c.signature[0] == 'A';
+    auto* chain =
+        static_cast<ZtTrafoList*>(toPCS ? profile->GetDCS2PCSTrafo(c.intent, ZtICCProfile::kUnsampled)
+                                        : profile->GetPCS2DCSTrafo(c.intent));
+    Owned chainOwner(chain);
+    EXPECT_EQ(Holds(*chain, toPCS ? "ZtICC4ToZeroPerceptualBlackPointTrafo"
+                                  : "ZtZeroToICC4PerceptualBlackPointTrafo"),
+              c.moved);
+    EXPECT_FALSE(Holds(
+        *chain, toPCS ? "ZtZeroToICC4PerceptualBlackPointTrafo" : "ZtICC4ToZeroPerceptualBlackPointTrafo"));
+    if (!toPCS) continue;
+    // The table's black (K alone, whose node the identity-like table fills
+    // with XYZ zero) comes out as the table holds it, or moved below zero.
+    const ZtVector black = chain->Transform(ZtVector(4, ZtSpace::CMYK, 0.0, 0.0, 0.0, 100.0));
+    EXPECT_EQ(ZtColorConversion(ZtSpace::XYZ, black)[1] < -0.1, c.moved) << black[1];
   }
 }
 
@@ -308,7 +363,8 @@ std::string Targ(int rows, int measuredRows) {
       std::to_string(rows) + "\nBEGIN_DATA\n";
   for (int i = 0; i < rows; ++i) {
     const int v = 255 * i / (rows - 1);
-    text += std::to_string(i + 1) + " " + std::to_string(v) + " " + std::to_string(v) + " " + std::to_string(v);
+    text +=
+        std::to_string(i + 1) + " " + std::to_string(v) + " " + std::to_string(v) + " " + std::to_string(v);
     text += i < measuredRows ? " 40.0 42.0 35.0\n" : "\n";
   }
   return text + "END_DATA\n";
@@ -350,7 +406,8 @@ ZtVector LabOf(const ZtVector& xyz, const ZtVector& white) {
 }
 
 double DeltaE76(const ZtVector& a, const ZtVector& b) {
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                   (a[2] - b[2]) * (a[2] - b[2]));
 }
 
 // The display's patch set: a 6 x 6 x 6 grid.
@@ -392,7 +449,8 @@ TEST(ZtICCProfileTrafoTest, DataTransformInterpolatesTheProfilingData) {
     return LabOf(xyz, d50);
   };
   std::vector<ZtVector> between;
-  for (int k = 0; k < 200; ++k) between.push_back(RGB((k * 37) % 256, (k * 91 + 17) % 256, (k * 53 + 101) % 256));
+  for (int k = 0; k < 200; ++k)
+    between.push_back(RGB((k * 37) % 256, (k * 91 + 17) % 256, (k * 53 + 101) % 256));
   for (int intent : {1, 3}) {
     for (int method : {0, 1}) {
       SCOPED_TRACE(testing::Message() << "intent " << intent << " method " << method);
@@ -421,8 +479,8 @@ TEST(ZtICCProfileTrafoTest, DataTransformInterpolatesTheProfilingData) {
         worst = std::max(worst, error(rgb));
         sum += error(rgb);
       }
-      std::printf("intent %d method %d: dE76 on the patches %.4f; between them mean %.3f, worst %.3f\n", intent,
-                  method, onPatches, sum / between.size(), worst);
+      std::printf("intent %d method %d: dE76 on the patches %.4f; between them mean %.3f, worst %.3f\n",
+                  intent, method, onPatches, sum / between.size(), worst);
       // Method 1 samples the model on a 17-point grid (0.87 ΔE76 on the
       // patches at most).
       EXPECT_LE(onPatches, method == 1 ? 1.0 : 0.05);
@@ -451,7 +509,8 @@ TEST(ZtICCProfileTrafoTest, DataTransformFallsBackToTheTables) {
   } cases[] = {
       {"no profiling data", {}},
       {"text that does not parse", {{ZtICCSig("targ"), "CGATS.17\nBEGIN_DATA\n1 2\n"}}},
-      {"device and measured sets of different counts", {{ZtICCSig("DevD"), Targ(5, 5)}, {ZtICCSig("CIED"), Targ(3, 3)}}},
+      {"device and measured sets of different counts",
+       {{ZtICCSig("DevD"), Targ(5, 5)}, {ZtICCSig("CIED"), Targ(3, 3)}}},
       {"profiling data that give no model (every patch measures alike)", {{ZtICCSig("targ"), Targ(5, 5)}}},
   };
   for (const auto& c : cases) {
