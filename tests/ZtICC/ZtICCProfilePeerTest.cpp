@@ -21,6 +21,7 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtData/ZtDataBase.h"
+#include "ZtICC/ZtICCDeviceGrid.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCProfileServices.h"
 #include "ZtICC/ZtICCTag.h"
@@ -78,20 +79,7 @@ double DeltaE2000(const ZtVector& a, const ZtVector& b) {
 // and random colours, on the type's own scale.
 std::vector<ZtVector> DeviceSamples(unsigned long type, int randomCount) {
   const int dim = ZtColorType::GetDim(type);
-  const int steps = dim > 3 ? 9 : 17;
-  std::vector<ZtVector> samples;
-  int total = 1;
-  for (int i = 0; i < dim; ++i) total *= steps;
-  for (int k = 0; k < total; ++k) {
-    ZtVector v(dim, type);
-    int rest = k;
-    for (int c = dim - 1; c >= 0; --c) {
-      const double lo = ZtColorType::GetMinValue(type, c), hi = ZtColorType::GetMaxValue(type, c);
-      v[c] = lo + (hi - lo) * (rest % steps) / (steps - 1);
-      rest /= steps;
-    }
-    samples.push_back(v);
-  }
+  std::vector<ZtVector> samples = zticc_test::DeviceGrid(type, dim > 3 ? 9 : 17);
   std::mt19937 random(58);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   for (int k = 0; k < randomCount; ++k) {
