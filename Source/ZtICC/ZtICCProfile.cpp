@@ -118,8 +118,7 @@ bool NeedsICC4LabInput(ZtTrafoList& tables, unsigned long destination) {
   const ZtVector plain = labNorm.Transform(WhiteLab());
   const ZtVector adapted = adapt.Transform(plain);
   const ZtVector reference = destinationNorm.Transform(ZtColorConversion(destination, WhiteLab()));
-  return SquaredDistance(reference, tables.Transform(plain)) >
-         SquaredDistance(reference, tables.Transform(adapted));
+  return SquaredDistance(reference, tables.Transform(plain)) > SquaredDistance(reference, tables.Transform(adapted));
 }
 
 // The members of a lut8/lut16 tag; identity stages are left out.
@@ -663,8 +662,7 @@ ZtTrafo* ZtICCProfile::GetDCS2PCSAbsTrafo(int intent) const {
   // that fails releases both.
   return NewChain([&](ZtTrafoList& chain) {
     chain.AddBack(relative, true);
-    ZtWhiteXYZTrafo* white =
-        new ZtWhiteXYZTrafo(D50XYZ(), GetWhitePoint(true), ZtWhiteXYZTrafo::kWrongVonKries);
+    ZtWhiteXYZTrafo* white = new ZtWhiteXYZTrafo(D50XYZ(), GetWhitePoint(true), ZtWhiteXYZTrafo::kWrongVonKries);
     const unsigned long whiteType = white->GetDstType(0);
     chain.AddBack(white, true);
     chain.AddBack(new ZtDefaultColorTrafo(whiteType, GetPCS()), true);

@@ -369,8 +369,8 @@ TEST(ZtICCProfilePeerTest, BlackPointsAgreeWithLcms2Detection) {
       const double destination = ours->CalcDstBlackPointAdobe(intent, nullptr)[0];
       const double lcmsDestination = LcmsBlackL(theirs.h, intent, true);
       if (intent == 0 && fullInkDiffers) {
-        zttest::FigureBeyondReach(what + " source black L*, |ours - lcms2|", std::fabs(source - lcmsSource),
-                                  0.5, 5.0);
+        zttest::FigureBeyondReach(what + " source black L*, |ours - lcms2|", std::fabs(source - lcmsSource), 0.5,
+                                  5.0);
         OwnedTrafo forward(ours->GetDCS2PCSTrafo(0, ZtICCProfile::kUnsampled));
         const ZtVector fullInk(4, ZtSpace::CMYK, 100.0, 100.0, 100.0, 100.0);
         EXPECT_NEAR(ZtColorConversion(ZtSpace::Lab, forward.t->Transform(fullInk))[0], lcmsSource, 0.5);
@@ -463,8 +463,7 @@ TEST(ZtICCProfilePeerTest, Version4TableProfilesAgreeWithLcms2BothWays) {
   ASSERT_TRUE(ours->IsVersion4());
   ASSERT_EQ(ours->GetTag(ZtICCSig("A2B1"), true)->GetType(), ZtICCSig("mAB "));
   ASSERT_EQ(ours->GetTag(ZtICCSig("B2A1"), true)->GetType(), ZtICCSig("mBA "));
-  zttest::Figure("lcms2-written version 4 tables, device to Lab, worst ΔE2000", WorstDeviceToLab(path, 1),
-                 0.5);
+  zttest::Figure("lcms2-written version 4 tables, device to Lab, worst ΔE2000", WorstDeviceToLab(path, 1), 0.5);
 
   // Lab to the device: both devices' colours judged through lcms2's forward,
   // on colours inside the device gamut (lcms2's images of device colours)
@@ -490,12 +489,11 @@ TEST(ZtICCProfilePeerTest, Version4TableProfilesAgreeWithLcms2BothWays) {
   for (const ZtVector& device : DeviceSamples(ZtSpace::RGB, 500)) inside.push_back(toLab.Transform(device));
   std::mt19937 random(58);
   std::uniform_real_distribution<double> lightness(5.0, 95.0), chroma(-60.0, 60.0);
-  for (int k = 0; k < 500; ++k)
-    any.push_back(ZtVector(3, ZtSpace::Lab, lightness(random), chroma(random), chroma(random)));
+  for (int k = 0; k < 500; ++k) any.push_back(ZtVector(3, ZtSpace::Lab, lightness(random), chroma(random), chroma(random)));
   zttest::FigureBeyondReach("lcms2-written version 4 tables, Lab to device in gamut, worst ΔE2000",
                             worstOver(inside, false), 0.5, 0.9);
-  zttest::FigureBeyondReach("lcms2-written version 4 tables, Lab to device, worst ΔE2000",
-                            worstOver(any, false), 0.5, 0.9);
+  zttest::FigureBeyondReach("lcms2-written version 4 tables, Lab to device, worst ΔE2000", worstOver(any, false),
+                            0.5, 0.9);
   zttest::Figure("the same in gamut, a* and b* in the version 4 encoding", worstOver(inside, true), 0.5);
   zttest::Figure("the same, a* and b* in the version 4 encoding", worstOver(any, true), 0.5);
 }
@@ -512,8 +510,7 @@ TEST(ZtICCProfilePeerTest, DisplayManagerTransformReadsTableProfiles) {
   LcmsProfile theirs(cmsOpenProfileFromFile(path.c_str(), "r"));
   LcmsProfile lab(cmsCreateLab4Profile(cmsD50_xyY()));
   zttest::LcmsTrafo toLab(theirs.h, lab.h, 1, false);
-  for (const ZtVector& rgb :
-       {ZtVector(3, ZtSpace::RGB, 200.0, 30.0, 90.0), ZtVector(3, ZtSpace::RGB, 12.0, 250.0, 128.0)}) {
+  for (const ZtVector& rgb : {ZtVector(3, ZtSpace::RGB, 200.0, 30.0, 90.0), ZtVector(3, ZtSpace::RGB, 12.0, 250.0, 128.0)}) {
     const ZtVector pcs = forward->Transform(rgb);
     EXPECT_LE(DeltaE2000(ZtColorConversion(ZtSpace::Lab, pcs), toLab.Transform(rgb)), 0.5);
     const ZtVector back = backward->Transform(pcs);
@@ -647,8 +644,7 @@ std::string Lcms2Chart(const std::vector<ZtVector>& device, const std::vector<Zt
   cmsHANDLE it8 = cmsIT8Alloc(nullptr);
   cmsIT8SetSheetType(it8, "CGATS.17");
   cmsIT8DefineDblFormat(it8, "%.4f");
-  const char* const fields[] = {"SAMPLE_ID", "CMYK_C", "CMYK_M", "CMYK_Y",
-                                "CMYK_K",    "XYZ_X",  "XYZ_Y",  "XYZ_Z"};
+  const char* const fields[] = {"SAMPLE_ID", "CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K", "XYZ_X", "XYZ_Y", "XYZ_Z"};
   cmsIT8SetPropertyDbl(it8, "NUMBER_OF_FIELDS", 8);
   for (int i = 0; i < 8; ++i) cmsIT8SetDataFormat(it8, i, fields[i]);
   cmsIT8SetPropertyDbl(it8, "NUMBER_OF_SETS", static_cast<double>(device.size()));
@@ -687,8 +683,7 @@ struct Spread {
 Spread SpreadOver(ZtTrafo& ours, ZtTrafo& reference, const std::vector<ZtVector>& samples) {
   Spread s;
   for (const ZtVector& device : samples) {
-    const double e =
-        DeltaE2000(ZtColorConversion(ZtSpace::Lab, ours.Transform(device)), reference.Transform(device));
+    const double e = DeltaE2000(ZtColorConversion(ZtSpace::Lab, ours.Transform(device)), reference.Transform(device));
     s.mean += e / samples.size();
     s.worst = std::max(s.worst, e);
   }
@@ -792,8 +787,7 @@ TEST(ZtICCProfilePeerTest, DataTransformReproducesFOGRA39LAsItsTarg) {
     OwnedTrafo trafo(ours->GetDCS2PCSDataTrafo(1, c.method, nullptr));
     double worst = 0.0, mean = 0.0;
     for (size_t k = 0; k < device.size(); ++k) {
-      const double e =
-          DeltaE2000(ZtColorConversion(ZtSpace::Lab, trafo.t->Transform(device[k])), relative[k]);
+      const double e = DeltaE2000(ZtColorConversion(ZtSpace::Lab, trafo.t->Transform(device[k])), relative[k]);
       worst = std::max(worst, e);
       mean += e / device.size();
     }

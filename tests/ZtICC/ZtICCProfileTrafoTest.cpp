@@ -95,8 +95,7 @@ TEST(ZtICCProfileTrafoTest, MatrixProfileGivesTheSameColoursForIntentsZeroToThre
     }
   }
   // The white of a display profile maps to D50 whatever its media white.
-  ExpectNear(Through(profile->GetDCS2PCSTrafo(3, ZtICCProfile::kUnsampled), RGB(255, 255, 255)), D50XYZ(),
-             0.05);
+  ExpectNear(Through(profile->GetDCS2PCSTrafo(3, ZtICCProfile::kUnsampled), RGB(255, 255, 255)), D50XYZ(), 0.05);
 }
 
 TEST(ZtICCProfileTrafoTest, GamutWarningMarksColoursTheDeviceCannotShow) {
@@ -213,10 +212,11 @@ TEST(ZtICCProfileTrafoTest, Version4PerceptualBlackIsMovedForThePerceptualRender
     const icTagSignature signature = zttest::Text(c.signature).ToSig();
     AddLut16(*profile, signature, 3);
     const bool toPCS = c.signature[0] == 'A';
-    auto* chain =
-        static_cast<ZtTrafoList*>(toPCS ? profile->GetDCS2PCSTrafo(c.intent, ZtICCProfile::kUnsampled)
-                                        : profile->GetPCS2DCSTrafo(c.intent));
-    Owned chainOwner(chain);
+    ZtTrafo* made = toPCS ? profile->GetDCS2PCSTrafo(c.intent, ZtICCProfile::kUnsampled)
+                          : profile->GetPCS2DCSTrafo(c.intent);
+    Owned chainOwner(made);
+    auto* chain = ZtCastTo<ZtTrafoList>(made);
+    ASSERT_NE(chain, nullptr);
     EXPECT_EQ(Holds(*chain, toPCS ? "ZtICC4ToZeroPerceptualBlackPointTrafo"
                                   : "ZtZeroToICC4PerceptualBlackPointTrafo"),
               c.moved);
@@ -363,8 +363,7 @@ std::string Targ(int rows, int measuredRows) {
       std::to_string(rows) + "\nBEGIN_DATA\n";
   for (int i = 0; i < rows; ++i) {
     const int v = 255 * i / (rows - 1);
-    text +=
-        std::to_string(i + 1) + " " + std::to_string(v) + " " + std::to_string(v) + " " + std::to_string(v);
+    text += std::to_string(i + 1) + " " + std::to_string(v) + " " + std::to_string(v) + " " + std::to_string(v);
     text += i < measuredRows ? " 40.0 42.0 35.0\n" : "\n";
   }
   return text + "END_DATA\n";
@@ -406,8 +405,7 @@ ZtVector LabOf(const ZtVector& xyz, const ZtVector& white) {
 }
 
 double DeltaE76(const ZtVector& a, const ZtVector& b) {
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
-                   (a[2] - b[2]) * (a[2] - b[2]));
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
 // The display's patch set: a 6 x 6 x 6 grid.
@@ -449,8 +447,7 @@ TEST(ZtICCProfileTrafoTest, DataTransformInterpolatesTheProfilingData) {
     return LabOf(xyz, d50);
   };
   std::vector<ZtVector> between;
-  for (int k = 0; k < 200; ++k)
-    between.push_back(RGB((k * 37) % 256, (k * 91 + 17) % 256, (k * 53 + 101) % 256));
+  for (int k = 0; k < 200; ++k) between.push_back(RGB((k * 37) % 256, (k * 91 + 17) % 256, (k * 53 + 101) % 256));
   for (int intent : {1, 3}) {
     for (int method : {0, 1}) {
       SCOPED_TRACE(testing::Message() << "intent " << intent << " method " << method);
@@ -479,8 +476,8 @@ TEST(ZtICCProfileTrafoTest, DataTransformInterpolatesTheProfilingData) {
         worst = std::max(worst, error(rgb));
         sum += error(rgb);
       }
-      std::printf("intent %d method %d: dE76 on the patches %.4f; between them mean %.3f, worst %.3f\n",
-                  intent, method, onPatches, sum / between.size(), worst);
+      std::printf("intent %d method %d: dE76 on the patches %.4f; between them mean %.3f, worst %.3f\n", intent,
+                  method, onPatches, sum / between.size(), worst);
       // Method 1 samples the model on a 17-point grid (0.87 ΔE76 on the
       // patches at most).
       EXPECT_LE(onPatches, method == 1 ? 1.0 : 0.05);
@@ -509,8 +506,7 @@ TEST(ZtICCProfileTrafoTest, DataTransformFallsBackToTheTables) {
   } cases[] = {
       {"no profiling data", {}},
       {"text that does not parse", {{ZtICCSig("targ"), "CGATS.17\nBEGIN_DATA\n1 2\n"}}},
-      {"device and measured sets of different counts",
-       {{ZtICCSig("DevD"), Targ(5, 5)}, {ZtICCSig("CIED"), Targ(3, 3)}}},
+      {"device and measured sets of different counts", {{ZtICCSig("DevD"), Targ(5, 5)}, {ZtICCSig("CIED"), Targ(3, 3)}}},
       {"profiling data that give no model (every patch measures alike)", {{ZtICCSig("targ"), Targ(5, 5)}}},
   };
   for (const auto& c : cases) {
