@@ -80,7 +80,16 @@ class ZtICCProfile : public ZtICCProfileBasic {
   virtual ZtGrayTRCTrafo* GetGrayPCSTrafo(bool toPCS) const;
   virtual ZtTrafoList* GetColorantsRGBToXYZ(int intent) const;
   virtual ZtTrafoList* GetColorantsXYZToRGB(int intent) const;
+  // The chain over one table tag as its own rendering uses it:
+  // GetLutTrafoForIntent with 0 for 'A2B0' and 'B2A0', 2 for 'A2B2' and
+  // 'B2A2', 1 for any other.
   virtual ZtTrafoList* GetLutTrafo(icTagSignature signature) const;
+  // The chain over one table tag for a rendering number; the builders of the
+  // renderings use it. A version 4 perceptual or saturation table gets its
+  // reference black moved to zero (and back towards the device) only for the
+  // renderings made on that black: 0, 2 and 11. "ZtMissingICCTag" when the
+  // signature holds no table.
+  virtual ZtTrafoList* GetLutTrafoForIntent(icTagSignature signature, int intent) const;
   // The A2B tag an intent uses: the chosen one when present, else 'A2B0'.
   virtual icTagSignature GetDCS2PCSTag(int intent) const;
   // The B2A counterpart of GetDCS2PCSTag.

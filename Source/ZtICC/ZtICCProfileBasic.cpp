@@ -49,7 +49,7 @@ ZtICCProfileBasic::ZtICCProfileBasic() {
 }
 
 ZtICCProfileBasic::ZtICCProfileBasic(const ZtICCProfileBasic& other)
-    : ZtObject(other), mHeader(other.mHeader), mDataSource(other.mDataSource) {
+    : ZtObject(other), mHeader(other.mHeader), mDataSource(other.mDataSource), mReadNotes(other.mReadNotes) {
   TakeTagsOf(other);
 }
 
@@ -61,6 +61,7 @@ ZtICCProfileBasic& ZtICCProfileBasic::operator=(const ZtICCProfileBasic& other) 
   for (int i = 0; i < previous.GetCount(); ++i) previous[i]->Delete();
   mHeader = other.mHeader;
   mDataSource = other.mDataSource;
+  mReadNotes = other.mReadNotes;
   return *this;
 }
 

@@ -65,8 +65,11 @@ class ZtICCProfileBasic : public ZtObject {
 
   // Reads one profile that starts at the stream's position, replacing
   // everything held. "ZtFormatErr" named after the stream when it holds no
-  // profile header; "ZtInvalidICCTag" for a table or element that lies
-  // outside the stream, an element under 8 bytes or a short element read.
+  // profile header; "ZtInvalidICCTag" for a table that lies outside the
+  // stream, and for an element that lies outside it, is under 8 bytes or
+  // reads short, naming the tag and its offset. A private tag (one the ICC
+  // does not define) whose element lies outside or is under 8 bytes is left
+  // out instead, logged and noted in GetReadNotes.
   virtual void ReadStream(ZtStream& stream, ICCReadOptions options);
   // Converts to the format, sorts the tags when asked, assigns the offsets and
   // writes the profile at the stream's position (profile ID bytes zero).
@@ -80,6 +83,10 @@ class ZtICCProfileBasic : public ZtObject {
   // tags to the text types of that version.
   virtual void SetFormat(int format);
   virtual ZtString GetDataSource() const { return mDataSource; }
+  // What the last read left out, one line per tag ("ICC tag 'Priv' at
+  // offset 300 left out: element of 7 bytes, under 8"); empty when it read
+  // every tag its table lists.
+  ZtString GetReadNotes() const { return mReadNotes; }
   virtual void SetDataSource(const ZtString& source) { mDataSource = source; }
   // Copies the 16 ID bytes out or in.
   virtual void GetProfileID(unsigned char* id) const;
@@ -140,6 +147,7 @@ class ZtICCProfileBasic : public ZtObject {
   icHeader mHeader;
   ZtList<ZtICCTag*> mTags;
   ZtString mDataSource;
+  ZtString mReadNotes;
 };
 
 // The value of one key in a header text: the characters between the first

@@ -399,6 +399,87 @@ TEST_F(ZtICCProfileBasicBadInputTest, TablesAndElementsOutsideTheStreamAreInvali
   EXPECT_ZT_ERROR(ReadBytes(profile, good.substr(0, 150)), ZtErr::InvalidICCTag);
 }
 
+// An element that cannot be read: under a tag the ICC defines it refuses the
+// profile, naming the tag, its offset and why; under a private tag it is
+// left out with a note (logged, and kept for callers) and the rest reads.
+TEST_F(ZtICCProfileBasicBadInputTest, AnUnreadablePrivateTagIsLeftOutAndADefinedOneNamed) {
+  const std::string good = SampleProfile();  // 'desc', 'cprt', 'Priv'
+  const std::string size = std::to_string(good.size());
+  struct Problem {
+    size_t field;  // 4 offset, 8 size
+    uint32_t value;
+    std::string text;
+  };
+  const Problem problems[] = {
+      {8, 7, "element of 7 bytes, under 8"},
+      {8, 0, "element of 0 bytes, under 8"},
+      {8, static_cast<uint32_t>(good.size()),
+       "element of " + size + " bytes beyond the end of the profile's " + size + " bytes"},
+      {4, static_cast<uint32_t>(good.size()) - 8,
+       "element of 16 bytes beyond the end of the profile's " + size +
+           " bytes"},  // 'Priv' is 8 + 5 bytes, padded to 16
+  };
+  for (const Problem& problem : problems) {
+    for (const char* name : {"desc", "Priv"}) {
+      const size_t entry = 132 + (name[0] == 'd' ? 0 : 2) * 12;
+      SCOPED_TRACE(std::string(name) + ": " + problem.text);
+      std::string bytes = good;
+      Put32(bytes, entry + problem.field, problem.value);
+      if (problem.field == 4) Put32(bytes, entry + 8, 16);
+      const std::string place =
+          std::string("ICC tag '") + name + "' at offset " + std::to_string(Read32(bytes, entry + 4));
+      ZtICCProfileBasic profile;
+      if (name[0] == 'd') {
+        const ZtError error = zttest::ErrorOf([&] { ReadBytes(profile, bytes); });
+        EXPECT_EQ(error.GetErr(), ZtErr::InvalidICCTag);
+        EXPECT_EQ(std::string(error.GetErrName()),
+                  place + ": " + problem.text + "; the ICC defines this tag, so it is not left out");
+        EXPECT_EQ(profile.GetTagCount(), 0);
+        continue;
+      }
+      zttest::ScopedDebugLevel level(0);
+      zttest::DebugCapture log;
+      ReadBytes(profile, bytes);
+      const std::string note = place + " left out: " + problem.text;
+      EXPECT_EQ(zttest::Bytes(profile.GetReadNotes()), note);
+      EXPECT_NE(log.Text().find(note), std::string::npos) << log.Text();
+      EXPECT_EQ(Signatures(profile), (std::vector<std::string>{"desc", "cprt"}));
+      EXPECT_EQ(zttest::Bytes(profile.GetName()), "Sample");
+      // Written again the profile holds the tags it read, and reads without a note.
+      ZtICCProfileBasic again;
+      ReadBytes(again, Written(profile));
+      EXPECT_EQ(again.GetTagCount(), 2);
+      EXPECT_EQ(zttest::Bytes(again.GetReadNotes()), "");
+      // The next read of the same object starts without the old notes.
+      ReadBytes(profile, good);
+      EXPECT_EQ(zttest::Bytes(profile.GetReadNotes()), "");
+    }
+  }
+}
+
+TEST_F(ZtICCProfileBasicBadInputTest, NotesNameEveryPrivateTagLeftOutAndUnprintableSignaturesInHex) {
+  const std::string bytes = Profile({{ZtICCSig("desc"), ZtICCSig("desc"), zticc_test::DescData("Two")},
+                                     {0x00000001u, ZtICCSig("sig "), "abcd"},
+                                     {ZtICCSig("Zeta"), ZtICCSig("sig "), "abcd"}});
+  std::string damaged = bytes;
+  Put32(damaged, 132 + 12 + 8, 3);
+  Put32(damaged, 132 + 24 + 8, 6);
+  ZtICCProfileBasic profile;
+  ReadBytes(profile, damaged);
+  EXPECT_EQ(zttest::Bytes(profile.GetReadNotes()),
+            "ICC tag 0x00000001 at offset " + std::to_string(Read32(damaged, 132 + 12 + 4)) +
+                " left out: element of 3 bytes, under 8\n"
+                "ICC tag 'Zeta' at offset " +
+                std::to_string(Read32(damaged, 132 + 24 + 4)) + " left out: element of 6 bytes, under 8");
+  EXPECT_EQ(Signatures(profile), (std::vector<std::string>{"desc"}));
+  // The header alone and the table alone read as well; the table leaves the
+  // same tags out.
+  ZtICCProfileBasic table;
+  ReadBytes(table, damaged, 1);
+  EXPECT_EQ(table.GetTagCount(), 1);
+  EXPECT_EQ(table.GetReadNotes(), profile.GetReadNotes());
+}
+
 // A stream that knows its length but stops delivering bytes at a limit, as a
 // file cut while it is read does.
 class ShortReadStream : public ZtBuffer {

@@ -19,6 +19,7 @@
 #include "ZtICC/ZtICCLutTag.h"
 #include "ZtICC/ZtICCTools.h"
 #include "ZtMath/ZtTrafoList.h"
+#include "ZtModels/ZtRGBXYZBaseTrafo.h"
 #include "ZtModels/ZtRGBXYZTrafo.h"
 #include "ZtModels/ZtXYZTrafoBase.h"
 #include "support/ZtGamutTestKit.h"
