@@ -213,7 +213,7 @@ TEST(ZtICCProfileBasicFileTest, Format4TurnsTheTextTagsIntoMluc) {
             "No copyright");
 }
 
-TEST(ZtICCProfileBasicFileTest, Format2TurnsMlucBackThroughMacRoman) {
+TEST(ZtICCProfileBasicFileTest, Format2TurnsMlucIntoAWholeVersion2Description) {
   const ZtString text = "Café λ";
   ZtICCProfileBasic profile;
   profile.Header()->version = 0x04300000;
@@ -225,10 +225,13 @@ TEST(ZtICCProfileBasicFileTest, Format2TurnsMlucBackThroughMacRoman) {
   }
   ZtICCProfileBasic back;
   ReadBytes(back, Written(profile, ZtICCProfileBasic::kFormatVersion2));
-  EXPECT_EQ(back.Header()->version, 0x02200000u);
+  EXPECT_EQ(back.Header()->version, 0x02400000u);
   EXPECT_EQ(back.GetTag(ZtICCSig("desc"), true)->GetType(), ZtICCSig("desc"));
-  EXPECT_EQ(back.GetName(), text.UTF8ToMacRoman().MacRomanToUTF8());
-  EXPECT_EQ(zttest::Bytes(back.GetName().substr(0, 5)), "Café");
+  EXPECT_EQ(back.GetName(), text);
+  // Readers of the ASCII part alone find the whole name in 'dscm'.
+  auto* mirror = ZtCastTo<ZtICCMLUCTag>(back.GetTag(ZtICCSig("dscm"), true));
+  ASSERT_NE(mirror, nullptr);
+  EXPECT_EQ(mirror->GetText(), text);
   auto* copyright = ZtCastTo<ZtICCTextTag>(back.GetTag(ZtICCSig("cprt"), true));
   ASSERT_NE(copyright, nullptr);
   EXPECT_EQ(copyright->GetText(), text);  // 'text' keeps the UTF-8 bytes
