@@ -117,8 +117,11 @@ void ZtICCProfileAuto::Fill(ZtTrafo& trafo, int gridPoints, int inputEntries, in
   AddTag(tag);
 }
 
+// The link's two devices, known by no profile.
 void ZtICCProfileAuto::AddSequenceDescTag() {
   ZtSmartPtr<ZtICCSequenceDescTag> tag;
   tag.Set(new ZtICCSequenceDescTag(ZtICCSig("pseq")), true);
+  tag->SetVersion4(IsVersion4());
+  tag->AddDevicesOf(GetDCS(), GetPCS());
   AddTag(tag);
 }

@@ -7,6 +7,7 @@
 
 #include "ZtCore/ZtArray.h"
 #include "ZtData/ZtDate.h"
+#include "ZtICC/ZtICCSequenceTag.h"
 #include "ZtICC/ZtICCTag.h"
 #include "ZtICC/ZtICCTextTag.h"
 #include "ZtMath/ZtValueConversion.h"
@@ -199,6 +200,9 @@ void ZtICCProfileBasic::SetFormat(int format) {
   }
   ConvertDescription();
   ConvertCopyright();
+  // The sequence's texts take the types of the version.
+  if (auto* sequence = ZtCastTo<ZtICCSequenceDescTag>(GetTag(ZtICCSig("pseq"), false)))
+    sequence->SetVersion4(IsVersion4());
 }
 
 // Hands a new tag to the profile in place of the old one of its signature.

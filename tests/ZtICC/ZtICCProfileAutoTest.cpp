@@ -100,9 +100,6 @@ TEST(ZtICCProfileAutoTest, TableFromOneTransformReadsInLcms2) {
   EXPECT_EQ(count, profile->GetTagCount());
   for (cmsInt32Number i = 0; i < count; ++i) {
     const cmsTagSignature signature = cmsGetTagSignature(peer, i);
-    // lcms2 allocates no sequence of 0 profiles, so it reads no empty 'pseq'
-    // (whoever wrote it); the tag is there all the same.
-    if (signature == cmsSigProfileSequenceDescTag) continue;
     EXPECT_NE(cmsReadTag(peer, signature), nullptr) << std::hex << signature;
   }
   EXPECT_TRUE(cmsIsTag(peer, cmsSigProfileSequenceDescTag));
