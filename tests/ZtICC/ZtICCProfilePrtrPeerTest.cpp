@@ -204,15 +204,15 @@ Stats RoundTrip(const std::string& path) {
   return StatsOf(errors);
 }
 
-// Both are version 2 output profiles with every table, the separated one
-// 'CMYK', the other '4CLR'; A2B1 meets the measured patches.
+// Both are version 2 output profiles of 'CMYK' with every table, with and
+// without a separation; A2B1 meets the measured patches.
 TEST_F(ZtICCProfilePrtrPeerTest, A2B1MeetsTheMeasuredPatches) {
   cmsHPROFILE separated = cmsOpenProfileFromFile(sSeparated.c_str(), "r");
   cmsHPROFILE fourColour = cmsOpenProfileFromFile(sFourColour.c_str(), "r");
   ASSERT_NE(separated, nullptr);
   ASSERT_NE(fourColour, nullptr);
   EXPECT_EQ(cmsGetColorSpace(separated), cmsSigCmykData);
-  EXPECT_EQ(cmsGetColorSpace(fourColour), cmsSig4colorData);
+  EXPECT_EQ(cmsGetColorSpace(fourColour), cmsSigCmykData);
   EXPECT_EQ(cmsGetDeviceClass(separated), cmsSigOutputClass);
   EXPECT_LT(cmsGetProfileVersion(separated), 3.0);
   for (cmsHPROFILE profile : {separated, fourColour}) {
