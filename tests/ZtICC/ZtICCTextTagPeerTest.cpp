@@ -161,6 +161,8 @@ TEST(ZtICCTextTagPeerTest, PillowExiftoolAndIccdumpReadTheWholeName) {
       EXPECT_EQ(dump.exitCode, 0) << dump.err;
       EXPECT_NE(dump.out.find("\t" + LcmsReachable(name, version.name) + " ["), std::string::npos)
           << "the name: " << name.utf8 << "\n" << dump.out.substr(0, 1500);
+      // The whole name all the same: from 'dscm' in version 2.
+      EXPECT_NE(dump.out.find("\t" + name.utf8 + " ["), std::string::npos) << dump.out.substr(0, 1500);
     }
   }
 }

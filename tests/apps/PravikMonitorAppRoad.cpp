@@ -160,7 +160,7 @@ std::string ParseName(const std::string& value) {
   try {
     MCProfileFileName(ZtString(value.c_str()));
   } catch (const ZtError& refusal) {
-    throw Refusal{"--name " + value + ": " + refusal.what()};
+    throw Refusal{std::string("--name: ") + refusal.what()};
   }
   return value;
 }
