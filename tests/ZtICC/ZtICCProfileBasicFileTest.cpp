@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCProfileBasic.h"
 #include "ZtICC/ZtICCTag.h"
 #include "ZtICC/ZtICCTestBytes.h"
@@ -235,6 +236,40 @@ TEST(ZtICCProfileBasicFileTest, Format2TurnsMlucIntoAWholeVersion2Description) {
   auto* copyright = ZtCastTo<ZtICCTextTag>(back.GetTag(ZtICCSig("cprt"), true));
   ASSERT_NE(copyright, nullptr);
   EXPECT_EQ(copyright->GetText(), text);  // 'text' keeps the UTF-8 bytes
+}
+
+// Renamed and written again, a profile's 'dscm' follows its new name: in
+// version 2 the name beyond ASCII, in version 4 or for an ASCII name none.
+TEST(ZtICCProfileBasicFileTest, TheMirrorOfTheNameFollowsARenaming) {
+  struct Case {
+    const char* name;
+    int format;
+    const char* mirror;  // null: no 'dscm'
+  };
+  const Case cases[] = {
+      {"Монитор", ZtICCProfileBasic::kFormatVersion2, "Монитор"},
+      {"Plain", ZtICCProfileBasic::kFormatVersion2, nullptr},
+      {"Écran", ZtICCProfileBasic::kFormatVersion4, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZtICCProfile first;
+    first.AddDescriptionTag("Café", 0);
+    ZtICCProfile renamed;
+    ReadBytes(renamed, Written(first, ZtICCProfileBasic::kFormatVersion2));
+    ASSERT_NE(renamed.GetTag(ZtICCSig("dscm"), true), nullptr);
+    renamed.AddDescriptionTag(c.name, 0);
+    ZtICCProfile back;
+    ReadBytes(back, Written(renamed, c.format));
+    EXPECT_EQ(zttest::Bytes(back.GetName()), c.name);
+    auto* mirror = ZtCastTo<ZtICCMLUCTag>(back.GetTag(ZtICCSig("dscm"), true));
+    if (c.mirror) {
+      ASSERT_NE(mirror, nullptr);
+      EXPECT_EQ(zttest::Bytes(mirror->GetText()), c.mirror);
+    } else {
+      EXPECT_EQ(mirror, nullptr);
+    }
+  }
 }
 
 TEST(ZtICCProfileBasicFileTest, Format0KeepsVersionAndTypes) {
