@@ -162,6 +162,13 @@ void ZtICCSequenceDescTag::Commit() {
   ZtICCTag::SetData(data.data(), static_cast<unsigned long>(data.size()), kBigEndian);
 }
 
+void ZtICCSequenceDescTag::SetData(const void* bytes, unsigned long length, eEndian order) {
+  mEntries.clear();
+  mEntryStarts.clear();
+  mTexts.clear();
+  ZtICCTag::SetData(bytes, length, order);
+}
+
 void ZtICCSequenceDescTag::SwapData() {
   auto* data = static_cast<unsigned char*>(RawData());
   const unsigned long length = RawLength();
@@ -170,8 +177,11 @@ void ZtICCSequenceDescTag::SwapData() {
     // The positions hold for the data this tag encoded; data set from
     // outside has no known entries and only its count is a number.
     if (length > 4 && !mEntryStarts.empty()) {
-      for (unsigned long start : mEntryStarts) Swap32Run(data + start, 5);
+      for (unsigned long start : mEntryStarts) {
+        if (start + 20 <= length) Swap32Run(data + start, 5);
+      }
       for (const TextBody& text : mTexts) {
+        if (text.start < kElementHeader || text.start + text.length > length) continue;
         Swap32At(data + text.start - kElementHeader);
         SwapTextBody(data + text.start, text.length, mVersion4, GetDataOrder());
       }

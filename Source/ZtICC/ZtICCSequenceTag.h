@@ -37,6 +37,9 @@ class ZtICCSequenceDescTag : public ZtICCTag {
   // until set); the data is encoded again.
   void SetVersion4(bool version4);
 
+  // Data from outside: the tag knows no entries in it, and only its count
+  // is a number to convert.
+  void SetData(const void* bytes, unsigned long length, eEndian order) override;
   // Swaps the numbers of the entries and of their text elements.
   void SwapData() override;
 
