@@ -37,12 +37,14 @@ const Name kNames[] = {
     {"Plain display", "Plain display"},
 };
 
-// lcms2 before 2.16 (Debian 12 has 2.14) reads only the ASCII part of a
-// version 2 description: it skips the Unicode part unread. lcms2 and the
-// readers built on it (Pillow, colord, cd-iccdump) then get the ASCII part
-// whole, never a byte outside 7-bit ASCII; a newer lcms2 gets the name.
+// lcms2 2.14 (Debian 12's) reads only the ASCII part of a version 2
+// description: it skips the Unicode part unread. lcms2 and the readers built
+// on it (Pillow, cd-iccdump's first line) then get the ASCII part whole,
+// never a byte outside 7-bit ASCII. Of a later lcms2 the test expects the
+// whole name, which a reader of the Unicode part gives; that has been tried
+// on no later version here.
 bool LcmsReadsOnlyTheASCIIPart() {
-  return cmsGetEncodedCMMversion() < 2160;
+  return cmsGetEncodedCMMversion() <= 2140;
 }
 
 // What an lcms2-based reader gets of the name: the name, or the ASCII part
