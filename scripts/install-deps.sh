@@ -96,6 +96,9 @@ PACKAGES=(
   # Photoshop image resources
   libjpeg-turbo-progs
   libimage-exiftool-perl
+  # test-only: Pillow's ImageCms (Debian's python3) reads a profile's
+  # description back; colord's cd-iccdump (package colord, above) too
+  python3-pil
   # test-only: ImageMagick reads and writes JPEG and TIFF files beside ours;
   # libgs-common (above) gives a large CMYK profile to embed
   imagemagick

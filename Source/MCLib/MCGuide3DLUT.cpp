@@ -223,7 +223,12 @@ void MCGuide3DLUT::CalcLinkProfile(ZtICCProfileLink& link, ZtICCProfile& source,
   }
   chain->AddBack(new ZtDefaultColorTrafo(displaySpace, displaySpace), true);
   link.Fill(*chain, kTableEntries, kTableEntries, kGridPoints, nullptr);
-  link.AddSequenceDescTag();
+  // The profiles in the order the colours pass them.
+  if (mode == 0) {
+    link.AddSequenceDescTag({&display, &source, &display});
+  } else {
+    link.AddSequenceDescTag({&source, &display});
+  }
 }
 
 void MCGuide3DLUT::UpdateMonitorProfile(ZtICCProfile* link, ZtICCProfile* simulated, ZtICCProfileMntr& d,

@@ -181,6 +181,9 @@ void ZtICCProfile::AddTextTag(icTagSignature signature, const ZtString& text) {
 }
 
 void ZtICCProfile::AddDescriptionTag(const ZtString& text, unsigned long language) {
+  // A 'dscm' of an earlier name would name the profile before 'desc' for
+  // colord; writing version 2 makes it anew when the name needs it.
+  DeleteTag(ZtICCSig("dscm"));
   ZtICCMLUCTag* tag = new ZtICCMLUCTag(ZtICCSig("desc"));
   tag->SetText(text, language);
   AddNew(*this, tag);

@@ -31,12 +31,16 @@ class ZtICCProfileBasic : public ZtObject {
   // (tags without data), 2 or more everything.
   typedef int ICCReadOptions;
   enum { kReadHeader = 0, kReadTagTable = 1, kReadAll = 2 };
-  // Format bits of SetFormat and the writers: 2 makes version 2.2.0, else 4
+  // Format bits of SetFormat and the writers: 2 makes version 2.4.0, else 4
   // makes version 4.2.0; with neither the version stays.
   enum { kFormatKeep = 0, kFormatVersion2 = 2, kFormatVersion4 = 4 };
+  // The last version 2 (ICC.1:2001-04): the one that knows every tag the
+  // writers put into a version 2 profile ('chad' came with it) and the
+  // Unicode count of 'desc' with its terminating zero.
+  static constexpr uint32_t kVersion2 = 0x02400000;
 
   // Version 2.1.0 display profile, RGB data, XYZ connection space, D50, the
-  // current date; no tags.
+  // current date, no preferred CMM nor platform; no tags.
   ZtICCProfileBasic();
   // The copy shares the tags (one more reference on each).
   ZtICCProfileBasic(const ZtICCProfileBasic& other);
@@ -138,6 +142,7 @@ class ZtICCProfileBasic : public ZtObject {
   void AddNewTag(ZtICCTag* tag);
   void ReplaceByMLUC(icTagSignature signature, const ZtString& text);
   void ConvertDescription();
+  void MirrorDescription(const ZtString& text);
   void ConvertCopyright();
   // Reads the tag table (bounded by the bytes the stream holds from start)
   // and creates the tags without data.

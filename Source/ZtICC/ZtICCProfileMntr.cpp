@@ -164,6 +164,9 @@ void FillDeviceStages(ZtICCLutTag& tag, const ZtMonitorTrafo& model) {
 
 ZtICCProfileMntr::ZtICCProfileMntr() {
   icHeader* header = Header();
+  // A display profile carries 'chad', which version 2 knows from 2.4 on:
+  // the version of every display profile, whichever road saves it.
+  header->version = kVersion2;
   header->deviceClass = ZtICCSig("mntr");
   header->colorSpace = ZtICCSig("RGB ");
   header->pcs = ZtICCSig("XYZ ");

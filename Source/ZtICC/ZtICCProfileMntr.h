@@ -25,7 +25,7 @@ class ZtICCProfileMntr : public ZtICCProfile {
   ZT_DECLARE_CAST(ZtICCProfileMntr, ZtICCProfile)
 
  public:
-  // Version 2.1.0, class 'mntr', data 'RGB ', connection space 'XYZ '.
+  // Version 2.4.0, class 'mntr', data 'RGB ', connection space 'XYZ '.
   ZtICCProfileMntr();
   ~ZtICCProfileMntr() override;
 

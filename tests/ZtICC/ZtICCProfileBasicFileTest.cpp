@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCProfileBasic.h"
 #include "ZtICC/ZtICCTag.h"
 #include "ZtICC/ZtICCTestBytes.h"
@@ -213,7 +214,7 @@ TEST(ZtICCProfileBasicFileTest, Format4TurnsTheTextTagsIntoMluc) {
             "No copyright");
 }
 
-TEST(ZtICCProfileBasicFileTest, Format2TurnsMlucBackThroughMacRoman) {
+TEST(ZtICCProfileBasicFileTest, Format2TurnsMlucIntoAWholeVersion2Description) {
   const ZtString text = "Café λ";
   ZtICCProfileBasic profile;
   profile.Header()->version = 0x04300000;
@@ -225,13 +226,50 @@ TEST(ZtICCProfileBasicFileTest, Format2TurnsMlucBackThroughMacRoman) {
   }
   ZtICCProfileBasic back;
   ReadBytes(back, Written(profile, ZtICCProfileBasic::kFormatVersion2));
-  EXPECT_EQ(back.Header()->version, 0x02200000u);
+  EXPECT_EQ(back.Header()->version, 0x02400000u);
   EXPECT_EQ(back.GetTag(ZtICCSig("desc"), true)->GetType(), ZtICCSig("desc"));
-  EXPECT_EQ(back.GetName(), text.UTF8ToMacRoman().MacRomanToUTF8());
-  EXPECT_EQ(zttest::Bytes(back.GetName().substr(0, 5)), "Café");
+  EXPECT_EQ(back.GetName(), text);
+  // Readers of the ASCII part alone find the whole name in 'dscm'.
+  auto* mirror = ZtCastTo<ZtICCMLUCTag>(back.GetTag(ZtICCSig("dscm"), true));
+  ASSERT_NE(mirror, nullptr);
+  EXPECT_EQ(mirror->GetText(), text);
   auto* copyright = ZtCastTo<ZtICCTextTag>(back.GetTag(ZtICCSig("cprt"), true));
   ASSERT_NE(copyright, nullptr);
   EXPECT_EQ(copyright->GetText(), text);  // 'text' keeps the UTF-8 bytes
+}
+
+// Renamed and written again, a profile's 'dscm' follows its new name: in
+// version 2 the name beyond ASCII, in version 4 or for an ASCII name none.
+TEST(ZtICCProfileBasicFileTest, TheMirrorOfTheNameFollowsARenaming) {
+  struct Case {
+    const char* name;
+    int format;
+    const char* mirror;  // null: no 'dscm'
+  };
+  const Case cases[] = {
+      {"Монитор", ZtICCProfileBasic::kFormatVersion2, "Монитор"},
+      {"Plain", ZtICCProfileBasic::kFormatVersion2, nullptr},
+      {"Écran", ZtICCProfileBasic::kFormatVersion4, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZtICCProfile first;
+    first.AddDescriptionTag("Café", 0);
+    ZtICCProfile renamed;
+    ReadBytes(renamed, Written(first, ZtICCProfileBasic::kFormatVersion2));
+    ASSERT_NE(renamed.GetTag(ZtICCSig("dscm"), true), nullptr);
+    renamed.AddDescriptionTag(c.name, 0);
+    ZtICCProfile back;
+    ReadBytes(back, Written(renamed, c.format));
+    EXPECT_EQ(zttest::Bytes(back.GetName()), c.name);
+    auto* mirror = ZtCastTo<ZtICCMLUCTag>(back.GetTag(ZtICCSig("dscm"), true));
+    if (c.mirror) {
+      ASSERT_NE(mirror, nullptr);
+      EXPECT_EQ(zttest::Bytes(mirror->GetText()), c.mirror);
+    } else {
+      EXPECT_EQ(mirror, nullptr);
+    }
+  }
 }
 
 TEST(ZtICCProfileBasicFileTest, Format0KeepsVersionAndTypes) {

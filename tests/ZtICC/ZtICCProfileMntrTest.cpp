@@ -134,7 +134,7 @@ TEST(ZtICCProfileMntrTest, NewProfileIsAVersion2RGBDisplayProfileWithoutTags) {
   EXPECT_EQ(profile->GetDeviceClass(), ZtICCSig("mntr"));
   EXPECT_EQ(profile->GetDCS(), ZtICCSig("RGB "));
   EXPECT_EQ(profile->GetPCS(), ZtICCSig("XYZ "));
-  EXPECT_EQ(profile->Header()->version, 0x02100000u);
+  EXPECT_EQ(profile->Header()->version, 0x02400000u);  // 2.4: it writes 'chad'
   EXPECT_EQ(profile->GetTagCount(), 0);
 }
 
