@@ -2,7 +2,11 @@
 // page tree, which every page inherits; the file is built in memory and its
 // bytes replace the document buffer.
 #include "ZtColor/ZtColorType.h"
+#include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
+#include "ZtDocWriters/ZtPDFEmbeddedFont.h"
+#include "ZtDocWriters/ZtPDFFontMetric.h"
+#include "ZtDocWriters/ZtPDFWriter.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCProfileRec.h"
 #include "ZtIO/ZtBuffer.h"
@@ -11,8 +15,6 @@
 #include "ZtPDF/PDFName.h"
 #include "ZtPDF/PDFTools.h"
 #include "ZtPDF/SimplePDF.h"
-#include "ZtDocWriters/ZtPDFFontMetric.h"
-#include "ZtDocWriters/ZtPDFWriter.h"
 
 namespace ztpdfwriterend {
 
@@ -75,6 +77,17 @@ void ZtPDFWriter::AddFonts(SimplePDF& pdf) {
     pdf.AddResource("Font", id,
                     pdf.NewObj(true, "<< /Type /Font /Subtype /Type1 /Name /" + id + " /BaseFont /" +
                                          mFonts[i] + encoding + ">>"));
+  }
+  ZtList<ZtString> added;  // a font kept under two files is added once
+  for (const UnicodeFont& entry : mUnicodeFonts) {
+    if (!entry.font || !entry.font->Used() || added.Find(entry.resourceName) >= 0) continue;
+    added.AddBack(entry.resourceName);
+    pdf.AddResource("Font", entry.resourceName, entry.font->AddTo(pdf));
+    if (entry.font->Uncovered().empty()) continue;
+    ZtString codes;
+    for (const uint32_t c : entry.font->Uncovered()) codes += ZtString().printf(" U+%04X", c);
+    ZtDebugPrintfImpl(0, "PDF report: %s has no glyph for%s; shown as its replacement character U+FFFD\n",
+                      entry.font->Name().c_str(), codes.c_str());
   }
 }
 
