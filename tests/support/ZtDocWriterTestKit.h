@@ -16,6 +16,7 @@
 #include "ZtDocWriters/ZtNullWriter.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtVector.h"
+#include "support/ZtDisplayTestKit.h"
 #include "support/ZtTestKit.h"
 
 // An outside program the test needs (see ZT_SKIP_WITHOUT_TOOL).
@@ -23,10 +24,6 @@
   if (!::zttest::HaveTool(tool)) ZT_SKIP_WITHOUT_TOOL() << tool << " is missing (scripts/install-deps.sh)"
 
 namespace zttest {
-
-inline ZtVector RGB(double r, double g, double b) {
-  return ZtVector(3, ZtSpace::RGB, r, g, b);
-}
 
 // Texts that break markup or substitution when a writer forgets to escape
 // them, and characters that Mac Roman holds.
