@@ -2219,4 +2219,20 @@ TEST_F(MainJobTest, TheTextReportsHeadersEndWhereTheirFiguresEnd) {
   }
 }
 
+// No text of the PDF report stands below the bottom margin (50 points) or
+// past the right one, as poppler finds its words: rows that do not fit a
+// page go on to the next. A word's box reaches below its baseline by the
+// font's descent.
+TEST_F(MainJobTest, NoTextOfThePdfBelowTheBottomMarginOrPastTheRightEdge) {
+  const std::string pdf = zttest::ReadFile(job->folder.Path("road/reports/Evaluation.pdf"));
+  constexpr double kDescent = 0.25 * 10;
+  std::vector<std::string> outside;
+  for (const zttest::PdfBox& word : zttest::PdfWords(pdf)) {
+    if (word.bottom - kDescent > 842 - 50 || word.right > 545.5 || word.left < 49.5)
+      outside.push_back(word.text + " on page " + std::to_string(word.page) + " at " +
+                        std::to_string(word.left) + ", " + std::to_string(word.bottom));
+  }
+  EXPECT_EQ(outside, std::vector<std::string>{});
+}
+
 }  // namespace ztdisplayevaluationroad_test
