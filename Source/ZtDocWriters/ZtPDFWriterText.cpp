@@ -106,6 +106,23 @@ std::vector<Run> Runs(const ZtString& text, const ZtPDFEmbeddedFont* primary,
   return runs;
 }
 
+// Whether text is printable ASCII and line ends only: its bytes are its
+// WinAnsi bytes, one run in the standard font (the common case, measured
+// without decoding).
+bool PlainText(const ZtString& text) {
+  for (long i = 0; i < text.length(); ++i) {
+    const unsigned char byte = static_cast<unsigned char>(text[i]);
+    if ((byte < 0x20 || byte > 0x7E) && byte != '\n' && byte != '\r') return false;
+  }
+  return true;
+}
+
+bool AllStandard(const std::vector<Run>& runs) {
+  for (const Run& run : runs)
+    if (run.font != kStandard) return false;
+  return true;
+}
+
 // Characters shown without a font that has them: the capital delta as "d",
 // the others as "?".
 ZtString FallbackBytes(const std::vector<uint32_t>& characters) {
@@ -258,10 +275,18 @@ ZtPDFWriter::UnicodeFont ZtPDFWriter::FallbackUnicodeFont() {
 double ZtPDFWriter::CalcTextWidth(const ZtString& text) {
   using namespace ztpdfwritertext;
   const ZtFontMetric* metric = ZtFontMetric::GetFontMetric(GetCurrentFontName(), false);
-  const UnicodeFont primary = PrimaryUnicodeFont();
-  const UnicodeFont fallback = FallbackUnicodeFont();
+  const double size = OptionInt("TextSize", "10");
+  if (PlainText(text)) return metric->CalcTextWidth(text) / 1000.0 * size;
+  std::vector<Run> runs = Runs(text, nullptr, nullptr);
+  UnicodeFont primary;
+  UnicodeFont fallback;
+  if (!AllStandard(runs)) {
+    primary = PrimaryUnicodeFont();
+    fallback = FallbackUnicodeFont();
+    runs = Runs(text, primary.font.get(), fallback.font.get());
+  }
   double thousandths = 0;
-  for (const Run& run : Runs(text, primary.font.get(), fallback.font.get())) {
+  for (const Run& run : runs) {
     if (run.font == kStandard) {
       thousandths += metric->CalcTextWidth(run.bytes);
     } else if (run.font == kFallback) {
@@ -272,7 +297,7 @@ double ZtPDFWriter::CalcTextWidth(const ZtString& text) {
       thousandths += metric->CalcTextWidth(FallbackBytes(run.characters));
     }
   }
-  return thousandths / 1000.0 * OptionInt("TextSize", "10");
+  return thousandths / 1000.0 * size;
 }
 
 double ZtPDFWriter::CalcTextHeight(const ZtString& text) {
@@ -287,9 +312,18 @@ double ZtPDFWriter::CalcTextHeight(const ZtString& text) {
 
 void ZtPDFWriter::AppendShownText(const ZtString& text) {
   using namespace ztpdfwritertext;
-  const UnicodeFont primary = PrimaryUnicodeFont();
-  const UnicodeFont fallback = FallbackUnicodeFont();
-  const std::vector<Run> runs = Runs(text, primary.font.get(), fallback.font.get());
+  if (PlainText(text)) {
+    Append(String2PDF(text) + "Tj\n");
+    return;
+  }
+  std::vector<Run> runs = Runs(text, nullptr, nullptr);
+  UnicodeFont primary;
+  UnicodeFont fallback;
+  if (!AllStandard(runs)) {
+    primary = PrimaryUnicodeFont();
+    fallback = FallbackUnicodeFont();
+    runs = Runs(text, primary.font.get(), fallback.font.get());
+  }
   if (runs.empty()) {
     Append("()Tj\n");
     return;
