@@ -288,12 +288,6 @@ void ZtPDFWriter::PaintRowCells(const std::vector<double>& offsets, double floor
 void ZtPDFWriter::PaintTableRow() {
   if (mColumnCount < 1) ZT_THROW_DETAIL(ZtErr::ArgErr, "a table needs at least one column");
   const bool headerRow = mRowCount == 0 && !mContinuingTable && OptionInt("TableHeaderRow", "0") > 0;
-  if (headerRow) {
-    mHeaderTexts = mCellTexts;
-    mHeaderRecorders = mCellRecorders;
-    mHeaderColors = mCellColors;
-    mHeaderAlign = GetOption("CellAlign", "");
-  }
   EndTextObject();
 
   // A row's lines are shown down to the floor, above which the row's last
@@ -340,7 +334,15 @@ void ZtPDFWriter::PaintTableRow() {
     carried = true;
     continuation = true;
   }
-  if (headerRow) mHeaderHeight = mRowTop - mRowBottom;
+  // Kept once painted: a header row carried on to a new page is painted
+  // there as itself, not again as the table's repeated header.
+  if (headerRow) {
+    mHeaderTexts = mCellTexts;
+    mHeaderRecorders = mCellRecorders;
+    mHeaderColors = mCellColors;
+    mHeaderAlign = GetOption("CellAlign", "");
+    mHeaderHeight = mRowTop - mRowBottom;
+  }
 }
 
 void ZtPDFWriter::PaintRowFrame(long insertAt) {

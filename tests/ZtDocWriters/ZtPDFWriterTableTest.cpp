@@ -383,6 +383,27 @@ TEST(ZtPDFWriterTableTest, ATallRowIsCarriedOnOrSplitBetweenPages) {
   }
 }
 
+// A header row that does not fit what is left of a page goes on to the next
+// page and stands there once, above the rows that follow it.
+TEST(ZtPDFWriterTableTest, AHeaderRowThatDoesNotFitStandsOnceOnTheNextPage) {
+  Probe w;
+  w.Begin();
+  w.SetY(52);  // the row's first baseline would lie 1 point above the margin
+  w.BeginTable(2);
+  w.SaveState();
+  w.SetOption("TableHeaderRow", "1");
+  Row(w, {"Head", "Value"});
+  w.RestoreState();
+  for (int row = 0; row < 3; ++row) Row(w, {"name", ZtString().printf("v%d", row).c_str()});
+  w.EndTable();
+  ASSERT_EQ(w.PageCount(), 1);
+  EXPECT_EQ(Count(w.Page(0), "(Head)Tj"), 0u) << w.Page(0);
+  const std::string next = w.Content();
+  EXPECT_EQ(Count(next, "(Head)Tj"), 1u) << next;
+  EXPECT_LT(next.find("(Head)Tj"), next.find("(v0)Tj"));
+  EXPECT_EQ(Count(next, "(v2)Tj"), 1u);
+}
+
 class PDFWriterTableToolsTest : public zttest::PDFTest {
  protected:
   void SetUp() override {
