@@ -338,11 +338,12 @@ class ZtPDFWriter : public ZtDocWriter {
   bool LineShown();
 
   // An embedded font: the file asked for, its resource name ("U1" ...) and
-  // the font (null when no file of it could be read, so it is tried once).
+  // the font, one of mEmbeddedFonts (null when no file of it could be read,
+  // so it is tried once).
   struct UnicodeFont {
     ZtString file;
     ZtString resourceName;
-    std::shared_ptr<ZtPDFEmbeddedFont> font;
+    ZtPDFEmbeddedFont* font = nullptr;
   };
   // The font of the first of the files that can be read, kept under the
   // first; the log says once when none can.
@@ -433,7 +434,9 @@ class ZtPDFWriter : public ZtDocWriter {
   bool mInPageCallback = false;
   bool mPageEmpty = true;
 
-  // The fonts embedded for characters beyond WinAnsi.
+  // The fonts embedded for characters beyond WinAnsi, and the files asked
+  // for with the font each gave.
+  std::vector<std::unique_ptr<ZtPDFEmbeddedFont>> mEmbeddedFonts;
   std::vector<UnicodeFont> mUnicodeFonts;
   bool mUnicodeFontMissingSaid = false;
   // The lines a row's painting shows (LineShown).

@@ -78,16 +78,15 @@ void ZtPDFWriter::AddFonts(SimplePDF& pdf) {
                     pdf.NewObj(true, "<< /Type /Font /Subtype /Type1 /Name /" + id + " /BaseFont /" +
                                          mFonts[i] + encoding + ">>"));
   }
-  ZtList<ZtString> added;  // a font kept under two files is added once
-  for (const UnicodeFont& entry : mUnicodeFonts) {
-    if (!entry.font || !entry.font->Used() || added.Find(entry.resourceName) >= 0) continue;
-    added.AddBack(entry.resourceName);
-    pdf.AddResource("Font", entry.resourceName, entry.font->AddTo(pdf));
-    if (entry.font->Uncovered().empty()) continue;
+  for (size_t i = 0; i < mEmbeddedFonts.size(); ++i) {
+    const ZtPDFEmbeddedFont& font = *mEmbeddedFonts[i];
+    if (!font.Used()) continue;
+    pdf.AddResource("Font", ZtString().printf("U%d", static_cast<int>(i) + 1), font.AddTo(pdf));
+    if (font.Uncovered().empty()) continue;
     ZtString codes;
-    for (const uint32_t c : entry.font->Uncovered()) codes += ZtString().printf(" U+%04X", c);
+    for (const uint32_t c : font.Uncovered()) codes += ZtString().printf(" U+%04X", c);
     ZtDebugPrintfImpl(0, "PDF report: %s has no glyph for%s; shown as its replacement character U+FFFD\n",
-                      entry.font->Name().c_str(), codes.c_str());
+                      font.Name().c_str(), codes.c_str());
   }
 }
 

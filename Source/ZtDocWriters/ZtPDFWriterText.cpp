@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "ZtCore/ZtArray.h"
@@ -233,14 +234,11 @@ ZtPDFWriter::UnicodeFont ZtPDFWriter::FindUnicodeFont(const ZtArray<ZtString>& f
       in.Open(kZtReadAccess);
       const ZtString bytes = in.ReadString();
       in.Close();
-      entry.font = std::make_shared<ZtPDFEmbeddedFont>(
+      mEmbeddedFonts.push_back(std::make_unique<ZtPDFEmbeddedFont>(
           files[i].substr(0, files[i].length() - 4),
-          std::string(bytes.c_str(), static_cast<size_t>(bytes.length())));
-      std::vector<const ZtPDFEmbeddedFont*> read;
-      for (const UnicodeFont& known : mUnicodeFonts)
-        if (known.font && std::find(read.begin(), read.end(), known.font.get()) == read.end())
-          read.push_back(known.font.get());
-      entry.resourceName = ZtString().printf("U%d", static_cast<int>(read.size()) + 1);
+          std::string(bytes.c_str(), static_cast<size_t>(bytes.length()))));
+      entry.font = mEmbeddedFonts.back().get();
+      entry.resourceName = ZtString().printf("U%d", static_cast<int>(mEmbeddedFonts.size()));
     } catch (const ZtError& e) {
       ZtDebugPrintfImpl(0, "PDF report: the font %s cannot be used: %s\n", path.c_str(), e.what());
     }
@@ -283,7 +281,7 @@ double ZtPDFWriter::CalcTextWidth(const ZtString& text) {
   if (!AllStandard(runs)) {
     primary = PrimaryUnicodeFont();
     fallback = FallbackUnicodeFont();
-    runs = Runs(text, primary.font.get(), fallback.font.get());
+    runs = Runs(text, primary.font, fallback.font);
   }
   double thousandths = 0;
   for (const Run& run : runs) {
@@ -322,7 +320,7 @@ void ZtPDFWriter::AppendShownText(const ZtString& text) {
   if (!AllStandard(runs)) {
     primary = PrimaryUnicodeFont();
     fallback = FallbackUnicodeFont();
-    runs = Runs(text, primary.font.get(), fallback.font.get());
+    runs = Runs(text, primary.font, fallback.font);
   }
   if (runs.empty()) {
     Append("()Tj\n");

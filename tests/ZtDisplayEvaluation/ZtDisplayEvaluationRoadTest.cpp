@@ -309,28 +309,29 @@ std::string ControlBytes(const std::string& text) {
 
 // Profile names outside ASCII, as an older system wrote them (a Latin-1
 // "é" beside control characters) and as UTF-8 with characters the PDF's
-// WinAnsiEncoding has (the dash, the euro sign) and one it lacks (≥): every
-// report shows the name as its encoding can. The text and HTML reports are
+// WinAnsiEncoding has (the dash, the euro sign) and others it lacks (≥, a
+// Cyrillic and a CJK word): every report shows the whole name. The text and
+// HTML reports are
 // UTF-8 (`file`, python3's strict decoding) with the Latin-1 byte read as
 // "é", each control character as U+FFFD and no control byte reaching a
-// terminal; the XML reads the same (xmllint, python3); the PDF's fonts stay
-// WinAnsi (pdffonts) and pdftotext reads the name with the dash and the
-// euro sign, "?" where WinAnsi has no glyph (≥ and the control
-// characters' U+FFFD).
-TEST_F(DisplayEvaluationRoadTest, ProfileNamesOutsideASCIIReadAsTheirEncodingShowsThem) {
+// terminal; the XML reads the same (xmllint, python3); the PDF's standard
+// fonts stay WinAnsi and the characters beyond them (≥, Cyrillic, CJK, the
+// control characters' U+FFFD) are set in an embedded DejaVu subset
+// (pdffonts), so that pdftotext reads the whole name back as the other
+// reports show it.
+TEST_F(DisplayEvaluationRoadTest, ProfileNamesOutsideASCIIReadBackInEveryReport) {
   if (!zttest::HaveTool("xmllint") || !zttest::HaveTool("python3") || !zttest::HaveTool("file"))
     ZT_SKIP_WITHOUT_TOOL() << "xmllint (libxml2-utils), python3 or file is missing";
   if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf or poppler-utils is missing";
   const struct {
     const char* file;   // the profile's file name, as the file system holds it
-    const char* shown;  // as UTF-8 reports show it
-    const char* inPdf;  // as pdftotext reads it
+    const char* shown;  // as every report shows it, pdftotext reading the PDF
   } cases[] = {
-      {"Caf\xe9 display \x01\x1b[0m.icc", "Caf\xc3\xa9 display \xef\xbf\xbd\xef\xbf\xbd[0m.icc",
-       "Caf\xc3\xa9 display ??[0m.icc"},
+      {"Caf\xe9 display \x01\x1b[0m.icc", "Caf\xc3\xa9 display \xef\xbf\xbd\xef\xbf\xbd[0m.icc"},
       {"Caf\xc3\xa9 \xe2\x80\x93 Bildschirm \xe2\x89\xa5 2 \xe2\x82\xac.icc",
-       "Caf\xc3\xa9 \xe2\x80\x93 Bildschirm \xe2\x89\xa5 2 \xe2\x82\xac.icc",
-       "Caf\xc3\xa9 \xe2\x80\x93 Bildschirm ? 2 \xe2\x82\xac.icc"},
+       "Caf\xc3\xa9 \xe2\x80\x93 Bildschirm \xe2\x89\xa5 2 \xe2\x82\xac.icc"},
+      {"\xd0\x9c\xd0\xbe\xd0\xbd\xd0\xb8\xd1\x82\xd0\xbe\xd1\x80 \xe6\x98\xbe\xe7\xa4\xba\xe5\x99\xa8.icc",
+       "\xd0\x9c\xd0\xbe\xd0\xbd\xd0\xb8\xd1\x82\xd0\xbe\xd1\x80 \xe6\x98\xbe\xe7\xa4\xba\xe5\x99\xa8.icc"},
   };
   const Road road(home.Path("road"), ZT_DISPLAY_EVALUATION_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
   fs::create_directories(home.Path("profiles"));
@@ -370,15 +371,21 @@ TEST_F(DisplayEvaluationRoadTest, ProfileNamesOutsideASCIIReadAsTheirEncodingSho
     EXPECT_EQ(xml.exitCode, 0) << xml.out;
     EXPECT_EQ(xml.out, shown);
 
-    // The PDF: WinAnsi fonts; the file name as WinAnsi shows it (the
-    // folders before it may be shortened to fit the cell).
+    // The PDF: WinAnsi fonts and, for the characters beyond them, a
+    // DejaVu subset; the file name whole (the folders before it may be
+    // shortened to fit the cell).
     const std::string pdf = zttest::ReadFile(reports[0]);
+    bool embedded = false;
     for (const std::string& line : zttest::SplitLines(zttest::PdfFonts(pdf).out)) {
-      if (line.find(" Type 1 ") == std::string::npos) continue;
-      EXPECT_NE(line.find(" WinAnsi "), std::string::npos) << line;
+      if (line.find(" Type 1 ") != std::string::npos) {
+        EXPECT_NE(line.find(" WinAnsi "), std::string::npos) << line;
+      }
+      if (line.find("+DejaVu") != std::string::npos && line.find(" CID TrueType ") != std::string::npos)
+        embedded = true;
     }
+    EXPECT_TRUE(embedded);
     const std::string pdfText = zttest::PdfToText(pdf).out;
-    EXPECT_NE(pdfText.find(c.inPdf), std::string::npos) << pdfText.substr(0, 1500);
+    EXPECT_NE(pdfText.find(c.shown), std::string::npos) << pdfText.substr(0, 1500);
   }
 }
 
@@ -1757,7 +1764,7 @@ TEST_F(MainJobTest, TheReadmeQuotesTheRunsReadingsWithItsDisplayAndRoad) {
 // the run's user read them for: the gray balance's largest L deviation is a
 // deviation of an assessed row; a uniform display shows no colour deviation
 // from the centre; the summary and the result lines reach the HTML and XML
-// reports, the HTML's pictures stand beside it, linked relatively; sentences
+// reports, the HTML's pictures stand in the page itself; sentences
 // are separated; the PDF repeats a table's header on each page it is carried
 // on to and keeps the profile test's summary with its last row.
 TEST_F(DisplayEvaluationRoadTest, EveryReadingOfTheRunStandsInEveryReport) {
@@ -1839,23 +1846,27 @@ TEST_F(DisplayEvaluationRoadTest, EveryReadingOfTheRunStandsInEveryReport) {
   EXPECT_NE(xml.out.find("TEXT Tone values = "), std::string::npos);
   EXPECT_EQ(std::count(textLines.begin(), textLines.end(), "Diagram"), 0);
 
-  // The HTML's pictures are files beside it, linked relatively: the bar
+  // The HTML's pictures are in the page itself (data URIs): the bar
   // diagram and the gamut drawing with its outlines' labels and background.
+  zttest::TempFolder held;
+  const zttest::ToolResult images = zttest::RunTool(
+      {"python3", "-c", zttest::kPageImagesScript, held.Path("")}, zttest::ReadFile(reports[1]), 60);
+  ASSERT_EQ(images.exitCode, 0) << images.out;
   std::vector<std::string> pictures;
-  for (const std::string& line : LinesOf(html.out))
-    if (line.rfind("IMG ", 0) == 0) pictures.push_back(line.substr(4));
-  ASSERT_GE(pictures.size(), 2u) << html.out;
-  for (const std::string& src : pictures) {
-    EXPECT_EQ(src.find('/'), std::string::npos) << src;
-    EXPECT_TRUE(fs::exists(Out("reports/" + src))) << src;
-  }
-  const std::string diagram = zttest::ReadFile(Out("reports/Evaluation-1.svg"));
+  for (const auto& entry : fs::directory_iterator(held.Path(""))) pictures.push_back(entry.path().string());
+  std::sort(pictures.begin(), pictures.end());
+  ASSERT_GE(pictures.size(), 2u) << images.out;
+  for (const std::string& line : LinesOf(images.out))
+    if (!line.empty()) {
+      EXPECT_EQ(line.rfind("img data:image/svg+xml alt=", 0), 0u) << line;
+    }
+  const std::string diagram = zttest::ReadFile(held.Path("picture-1.svg"));
   for (const char* label :
        {"White Point", "Gray Balance", "Tone values", "Profile Quality", "Soft Proof Quality"})
     EXPECT_NE(diagram.find(std::string(">") + label + "<"), std::string::npos) << label;
   bool gamut = false;
-  for (const std::string& src : pictures) {
-    const std::string svg = zttest::ReadFile(Out("reports/" + src));
+  for (const std::string& path : pictures) {
+    const std::string svg = zttest::ReadFile(path);
     // The legend stands beside the 256-point plane, at 266: the picture is
     // wide enough to show it.
     const size_t width = svg.find(" width=\"");
