@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "ZtCore/ZtArray.h"
@@ -122,6 +123,16 @@ bool AllStandard(const std::vector<Run>& runs) {
   for (const Run& run : runs)
     if (run.font != kStandard) return false;
   return true;
+}
+
+// The text's runs, the embedded fonts looked up (lookUp gives the primary
+// and the fallback font) only for a text that has characters beyond WinAnsi.
+template <class LookUp>
+std::vector<Run> RunsLookingUpFonts(const ZtString& text, LookUp lookUp) {
+  std::vector<Run> runs = Runs(text, nullptr, nullptr);
+  if (AllStandard(runs)) return runs;
+  const std::pair<const ZtPDFEmbeddedFont*, const ZtPDFEmbeddedFont*> fonts = lookUp();
+  return Runs(text, fonts.first, fonts.second);
 }
 
 // Characters shown without a font that has them: the capital delta as "d",
@@ -275,14 +286,13 @@ double ZtPDFWriter::CalcTextWidth(const ZtString& text) {
   const ZtFontMetric* metric = ZtFontMetric::GetFontMetric(GetCurrentFontName(), false);
   const double size = OptionInt("TextSize", "10");
   if (PlainText(text)) return metric->CalcTextWidth(text) / 1000.0 * size;
-  std::vector<Run> runs = Runs(text, nullptr, nullptr);
   UnicodeFont primary;
   UnicodeFont fallback;
-  if (!AllStandard(runs)) {
+  const std::vector<Run> runs = RunsLookingUpFonts(text, [&] {
     primary = PrimaryUnicodeFont();
     fallback = FallbackUnicodeFont();
-    runs = Runs(text, primary.font, fallback.font);
-  }
+    return std::make_pair(primary.font, fallback.font);
+  });
   double thousandths = 0;
   for (const Run& run : runs) {
     if (run.font == kStandard) {
@@ -314,14 +324,13 @@ void ZtPDFWriter::AppendShownText(const ZtString& text) {
     Append(String2PDF(text) + "Tj\n");
     return;
   }
-  std::vector<Run> runs = Runs(text, nullptr, nullptr);
   UnicodeFont primary;
   UnicodeFont fallback;
-  if (!AllStandard(runs)) {
+  const std::vector<Run> runs = RunsLookingUpFonts(text, [&] {
     primary = PrimaryUnicodeFont();
     fallback = FallbackUnicodeFont();
-    runs = Runs(text, primary.font, fallback.font);
-  }
+    return std::make_pair(primary.font, fallback.font);
+  });
   if (runs.empty()) {
     Append("()Tj\n");
     return;
