@@ -123,6 +123,11 @@ PACKAGES=(
   fonts-urw-base35
   # test-only: Ghostscript's pdfwrite makes PDF files for the PDF parser
   ghostscript
+  # run time: the PDF reports' font for characters beyond WinAnsi (DejaVu
+  # Sans, Serif and Sans Mono, found at Debian's fixed place
+  # /usr/share/fonts/truetype/dejavu); test-only: fontTools reads the font
+  # subsets the reports embed
+  fonts-dejavu-core python3-fonttools
   # the USB-serial framework's USB access (build)
   libusb-1.0-0-dev
   # the colorimeter's FTDI USB-serial channel (build)

@@ -489,11 +489,13 @@ void MCGuideTest::DrawGraph(ZtDocWriter& w, const ZtMatrix& adapted, const ZtMat
   const ZtString none;
 
   w.SetOption("LineWidth", NumberText("%.1f", 0.8));
+  const ZtString gamut =
+      "Chart of the gamuts in the xy chromaticity diagram: the monitor's, Adobe-RGB, sRGB and ISOcoated";
   if (trq) {
-    w.BeginGraphic(256, 256, -1, -4);
+    ZtEvalBeginChart(w, gamut, 256, 256, -1, -4);
     w.ImageFile(Background("GamutBackground.jpg"), 256, 256, -1, -1, none);
   } else {
-    w.BeginGraphic(306, 128, -1, -4);
+    ZtEvalBeginChart(w, gamut + "; chart of the test colours' differences to the profile", 306, 128, -1, -4);
     w.ImageFile(Background("GamutBackground.jpg"), 128, 128, -1, -1, none);
   }
 
@@ -547,7 +549,7 @@ void MCGuideTest::DrawGraph(ZtDocWriter& w, const ZtMatrix& adapted, const ZtMat
   if (trq) {
     w.EndGraphic(2);
     w.Text("\n\n");
-    w.BeginGraphic(384, 256, -1, -4);
+    ZtEvalBeginChart(w, "Chart of the test colours' differences to the profile", 384, 256, -1, -4);
     w.ImageFile(Background("BarsBackground.jpg"), 384, 256, -1, -1, none);
     w.DrawRect(0, 0, 384, 256);
   } else {
