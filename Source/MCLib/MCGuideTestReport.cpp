@@ -305,7 +305,7 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
     w.Text(
         "Average and maximum calculation will ignore the black point; the average gamma takes the grays from "
         "20 % on. The recommended maximum deviations are an "
-        "average Chroma of 1.0 and a maximum Chroma of 2.0.\nPlease note that dark gray values (below 1 % of "
+        "average Delta C* of 1.0 and a maximum Delta C* of 2.0.\nPlease note that dark gray values (below 1 % of "
         "the maximum luminance) are not useful for evaluation.\n\n");
   }
   w.SetOption("CellAlign", "Left Center");
@@ -313,7 +313,7 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
   w.BeginTable(4);
   w.TableCell("Color");
   w.TableCell("Kelvin");
-  w.TableCell("Chroma");
+  w.TableCell("Delta C*");
   w.TableCell("Gamma");
   double sumKelvin = 0, sumChroma = 0, maxChroma = 0;
   int counted = 0;
