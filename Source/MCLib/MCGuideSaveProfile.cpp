@@ -440,15 +440,7 @@ void MCGuideSaveProfile::DoSaveProfile(const ZtFileSpec& requested) {
   ZtFileSpec file = requested;
   const int guideType = mGuide.GetGuideType();
   if (guideType == MCGuideFendral || guideType == MCGuideFendralNEC) file.SetUniqueName();
-  if (IsOrvaneGuide(mGuide) && ZtSystem::FileExists(file)) {
-    ZtMessageCollector answers;
-    // Overwriting loses the profile that is there: No is the default answer.
-    CallUI(ZtMessage(ZtTranslationString, 0, ZtQuestionDefaultNo,
-                     "This file already exists! Do you want to overwrite it?", answers.GetRefID()));
-    // Only a yes overwrites: a dialog closed without an answer keeps the file.
-    const bool yes = answers.GetCount() > 0 && answers.GetMessage(answers.GetCount() - 1).GetData() == 1;
-    if (!yes) return;
-  }
+  if (!MayReplace(file)) return;
   profile->WriteFile(file, mProfileFormat, 0, true);
   ZtProfileListMgr::Instance()->SetDirty(true);
   if (mode != kRemoteMode) InstallProfile(file, *profile);
@@ -463,6 +455,17 @@ void MCGuideSaveProfile::DoSaveProfile(const ZtFileSpec& requested) {
   if (guideType == MCGuideFendral) CallApp(ZtMessage(MCNextPanel, GetRefID(), 0, ZtString(), 0));
   if (guideType == MCGuideMirtell)
     CallApp(ZtMessage(MCGoToPanel, GetRefID(), MCSettingsPanel, ZtString(), 0));
+}
+
+bool MCGuideSaveProfile::MayReplace(const ZtFileSpec& file) {
+  if (!IsOrvaneGuide(mGuide) || !ZtSystem::FileExists(file)) return true;
+  ZtMessageCollector answers;
+  // Overwriting loses the profile that is there, whatever the new one
+  // holds: No is the default answer.
+  CallUI(ZtMessage(ZtTranslationString, 0, ZtQuestionDefaultNo,
+                   "This file already exists! Do you want to overwrite it?", answers.GetRefID()));
+  // Only a yes overwrites: a dialog closed without an answer keeps the file.
+  return answers.GetCount() > 0 && answers.GetMessage(answers.GetCount() - 1).GetData() == 1;
 }
 
 void MCGuideSaveProfile::InstallProfile(const ZtFileSpec& file, ZtICCProfileMntr& profile) {
@@ -499,6 +502,7 @@ void MCGuideSaveProfile::DoUpdateProfile(const ZtFileSpec& file) {
     profile->AddDescriptionTag(mProfileName, mLanguage);
     profile->SetGammaTable(*gamma);
     UpdateProfileFinetuning(*profile);
+    if (!MayReplace(file)) return;
     profile->WriteFile(file, mProfileFormat, 0, true);
     ZtMonitorMgr::SetIndexedMonitorProfile(file, display);
     mGuide.GetRecord().Saved();

@@ -94,6 +94,10 @@ class MCGuideSaveProfile : public MCGuidePanel {
   // light box took the level.
   bool SetLightBox(double brightness);
   ZtString MeasureInfo();
+  // Whether the file may be written: guide type 10017 asks before it
+  // replaces a file that exists, whatever the new profile holds (No the
+  // default answer); a file that does not exist yet may.
+  bool MayReplace(const ZtFileSpec& file);
   // Makes the written profile the display's and loads its video-card table.
   void InstallProfile(const ZtFileSpec& file, ZtICCProfileMntr& profile);
   // The active profile updated with the finetuning in force: its

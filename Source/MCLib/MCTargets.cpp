@@ -436,21 +436,40 @@ std::string ShownBlack(const MCTargets& t) {
   return ZtTargetLimits::BlackLuminanceText(t.blackLuminance) + " cd/m\xc2\xb2";
 }
 
+std::string ExactLuminance(const MCTargets& t) {
+  if (t.relative) return ShownLuminance(t);
+  return MCTargets::NumberText(t.luminance).c_str() + std::string(" cd/m\xc2\xb2");
+}
+
+std::string ExactBlack(const MCTargets& t) {
+  if (t.blackLuminance < 0) return ShownBlack(t);
+  return MCTargets::NumberText(t.blackLuminance).c_str() + std::string(" cd/m\xc2\xb2");
+}
+
 }  // namespace
 
 ZtString MCTargets::ChangesFrom(const MCTargets& before) const {
+  // Each target as the pages show it, and with every digit where that
+  // shows two values alike: a black of 0.0000004 replaced by 0 is a change
+  // the line names.
   const struct {
     const char* name;
     std::string (*shown)(const MCTargets&);
-  } kShown[] = {{"gamma", [](const MCTargets& t) { return ShownToneCurve(t.toneCurve); }},
-                {"white", ShownWhite},
-                {"luminance", ShownLuminance},
-                {"black", ShownBlack}};
+    std::string (*exact)(const MCTargets&);
+  } kShown[] = {{"gamma", [](const MCTargets& t) { return ShownToneCurve(t.toneCurve); },
+                 [](const MCTargets& t) { return ShownToneCurve(t.toneCurve); }},
+                {"white", ShownWhite, ShownWhite},
+                {"luminance", ShownLuminance, ExactLuminance},
+                {"black", ShownBlack, ExactBlack}};
   std::string changes;
   for (const auto& target : kShown) {
-    const std::string now = target.shown(*this);
-    const std::string was = target.shown(before);
-    if (now == was) continue;
+    std::string now = target.shown(*this);
+    std::string was = target.shown(before);
+    if (now == was) {
+      now = target.exact(*this);
+      was = target.exact(before);
+      if (now == was) continue;
+    }
     if (!changes.empty()) changes += ", ";
     changes += std::string(target.name) + " " + now + " (was " + was + ")";
   }

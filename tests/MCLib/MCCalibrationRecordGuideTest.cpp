@@ -473,6 +473,46 @@ TEST_F(MCCalibrationRecordGuideTest, ActivateTakesTheProfilesTargetsAndSaysWhatC
   EXPECT_EQ(again.said.find("targets"), std::string::npos) << again.said;
 }
 
+// Save Profile asks before it replaces any file, whatever the profile
+// holds: a finetuning of the active profile (after a restart) saved under that profile's own
+// name or under another saved profile's asks "This file already exists!"
+// (No the default); No leaves the file as it was, Yes replaces it.
+TEST_F(MCCalibrationRecordGuideTest, SavingOverAnExistingProfileAsksFirst) {
+  ASSERT_TRUE(rig.Calibrate(5000, 1800, 80));
+  SaveAs("P2");
+  ASSERT_TRUE(rig.Calibrate(6500, 2200, 100));
+  SaveAs("P1");
+  // P1 active as the next start finds it: the finetuning is one of P1's.
+  rig.Restart();
+  rig.GoTo(MCCurvesPanel);
+  rig.Send(MCCurvesEditValue, 0, "10");
+  const auto saveAnswering = [&](const std::string& name, long answer) {
+    std::vector<std::string> questions;
+    rig.Host().Devices().Gui().onMessage = [&](const zttest::GuiMessage& m) {
+      if (m.cmd != ZtTranslationString || m.data != ZtQuestionDefaultNo) return;
+      questions.push_back(m.text);
+      ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, m.data2, answer));
+    };
+    rig.Save(name);
+    rig.Host().Devices().Gui().onMessage = nullptr;
+    return questions;
+  };
+  for (const std::string name : {"P1", "P2"}) {
+    SCOPED_TRACE(name);
+    const std::string before = zttest::ReadFile(saved[name]);
+    const std::vector<std::string> asked = saveAnswering(name, 0);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "This file already exists! Do you want to overwrite it?");
+    EXPECT_EQ(zttest::ReadFile(saved[name]), before);
+    EXPECT_NE(rig.LastWork() & MCCalibrationRecord::kFinetuning, 0);
+  }
+  const std::string before = zttest::ReadFile(saved["P2"]);
+  EXPECT_EQ(saveAnswering("P2", 1).size(), 1u);
+  EXPECT_NE(zttest::ReadFile(saved["P2"]), before);
+  EXPECT_EQ(rig.LastWork() & MCCalibrationRecord::kFinetuning, 0);
+  EXPECT_EQ(Display(), "P2.icc");
+}
+
 // Shadows +30 after a 5000 K calibration on the GUI run's D65 display
 // keeps the grays at the target white's chromaticity: lcms2's colour
 // temperature of the 17 % and 25 % grays, measured by the Virtual Device,
