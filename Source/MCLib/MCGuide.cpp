@@ -63,6 +63,16 @@ namespace {
 // Remote calibration loads nothing into this display.
 constexpr int kRemoteCalibrationMode = 16;
 
+// Whether the display has a profile file.
+bool HasProfileFile(long display) {
+  try {
+    const ZtFileSpec file = ZtMonitorMgr::GetIndexedMonitorProfile(display);
+    return !file.GetName().isEmpty() && ZtSystem::FileExists(file);
+  } catch (const ZtError&) {
+    return false;
+  }
+}
+
 ZtMeasDeviceMgr& Manager() {
   return *ZtMeasDeviceMgr::Instance();
 }
@@ -293,10 +303,17 @@ void MCGuide::Close() {
       mPanels[mCurrentPanel]->DeActivate();
   } catch (...) {
   }
-  // The display gets back the video-card table of its own profile; a display
-  // without one keeps what it has.
+  // The display gets back the calibration of its own profile: the
+  // profile's table, or a linear one for a profile that holds none (a
+  // finetuning of a linear card would otherwise stay in force under it); a
+  // display without a profile file keeps what it has.
   try {
-    ZtSetIndexedICCVideoCardTag(nullptr, GetMonitorIndex());
+    const long display = GetMonitorIndex();
+    if (HasProfileFile(display)) {
+      ZtLoadIndexedProfileCalibration(ZtMonitorMgr::GetIndexedMonitorProfile(display), display);
+    } else {
+      ZtSetIndexedICCVideoCardTag(nullptr, display);
+    }
   } catch (...) {
   }
   SaveSettings();
@@ -452,16 +469,6 @@ bool CardHolds(MonitorCalibrator& calibrator, const ZtColorLinearization& curves
     }
   }
   return true;
-}
-
-// Whether the display has a profile file.
-bool HasProfileFile(long display) {
-  try {
-    const ZtFileSpec file = ZtMonitorMgr::GetIndexedMonitorProfile(display);
-    return !file.GetName().isEmpty() && ZtSystem::FileExists(file);
-  } catch (const ZtError&) {
-    return false;
-  }
 }
 
 // The finetuning the display's active profile was saved with, and the base

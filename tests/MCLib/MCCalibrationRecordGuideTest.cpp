@@ -513,6 +513,48 @@ TEST_F(MCCalibrationRecordGuideTest, SavingOverAnExistingProfileAsksFirst) {
   EXPECT_EQ(Display(), "P2.icc");
 }
 
+// Quitting gives the display its active profile's calibration, whatever
+// was finetuned since: a profile without a table (colord's sRGB) a linear
+// card, a calibration's profile its table. The next start shows what is in
+// force: every field 0, nothing to lose, Reset changes nothing.
+TEST_F(MCCalibrationRecordGuideTest, AfterQuittingTheCardIsTheActiveProfilesCalibration) {
+  if (!fs::exists(zttest::kSRGBProfile)) ZT_SKIP_WITHOUT_TOOL() << zttest::kSRGBProfile << " (icc-profiles-free)";
+  const std::string plain = rig.Host().Home().Path("plain-sRGB.icc");
+  fs::copy_file(zttest::kSRGBProfile, plain, fs::copy_options::overwrite_existing);
+  ZtMonitorMgr::SetIndexedMonitorProfile(ZtFileSpec(zttest::Text(plain)), 0);
+  zttest::LoadVideoCardTable(0, -1);
+  rig.Restart();
+  const std::vector<int> linear = rig.Card();
+  ASSERT_EQ(linear.size(), 768u);
+  for (size_t i = 0; i < linear.size(); ++i) ASSERT_NEAR(linear[i], static_cast<int>(i % 256) * 257, 1) << i;
+
+  ASSERT_TRUE(rig.Calibrate(6500, 2200, 100));
+  SaveAs("P1");
+  const std::vector<int> p1 = rig.Card();
+  const struct {
+    const char* active;
+    const std::vector<int>& card;
+  } cases[] = {{"plain-sRGB.icc", linear}, {"P1.icc", p1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.active);
+    const std::string path = std::string(c.active) == "P1.icc" ? saved["P1"] : plain;
+    ZtMonitorMgr::SetIndexedMonitorProfile(ZtFileSpec(zttest::Text(path)), 0);
+    rig.Restart();
+    ASSERT_LE(MostApart(rig.Card(), c.card), 4);
+    rig.GoTo(MCCurvesPanel);
+    rig.Send(MCCurvesEditValue, 0, "50");
+    ASSERT_GT(MostApart(rig.Card(), c.card), 5000);
+    rig.Restart();
+    EXPECT_LE(MostApart(rig.Card(), c.card), 4);
+    EXPECT_EQ(rig.LastWork(), 0);
+    rig.ClearSent();
+    rig.GoTo(MCCurvesPanel);
+    EXPECT_EQ(Fields(), std::vector<std::string>(5, "  0"));
+    rig.Send(MCCurvesEditReset);
+    EXPECT_LE(MostApart(rig.Card(), c.card), 4);
+  }
+}
+
 // Shadows +30 after a 5000 K calibration on the GUI run's D65 display
 // keeps the grays at the target white's chromaticity: lcms2's colour
 // temperature of the 17 % and 25 % grays, measured by the Virtual Device,
