@@ -63,6 +63,10 @@ namespace {
 // Remote calibration loads nothing into this display.
 constexpr int kRemoteCalibrationMode = 16;
 
+constexpr const char* kLeaveWhiteAdjustment =
+    "The Edit Whitepoint correction is not taken over: leaving the page takes it back (Calibrate takes its "
+    "white as the target). Do you really want to leave Edit Whitepoint?";
+
 // Whether the display has a profile file.
 bool HasProfileFile(long display) {
   try {
@@ -227,12 +231,29 @@ int MCGuide::OpenCmd2PanelID(long openCommand) {
   return 0;
 }
 
+bool MCGuide::MayLeaveCurrentPanel() {
+  MCGuidePanel* current =
+      mCurrentPanel >= 0 && mCurrentPanel < mPanels.GetCount() ? mPanels[mCurrentPanel] : nullptr;
+  // Leaving Edit Whitepoint takes its adjustment back: asked first, as
+  // quitting asks, with No the default.
+  if (!current || !ZtCastTo<MCGuideFineTune>(current) || !mRecord.HasWhiteAdjustment()) return true;
+  ZtMessageCollector answers;
+  CallUI(ZtMessage(ZtTranslationString, 0, ZtQuestionDefaultNo, ZtString(kLeaveWhiteAdjustment),
+                   answers.GetRefID()));
+  // Only a yes leaves: a box closed without an answer keeps the page.
+  if (answers.GetCount() > 0 && answers.GetMessage(answers.GetCount() - 1).GetData() == 1) return true;
+  // The GUI shows the page again.
+  if (current->GetOpenCmd() != 0) SendToGUI(current->GetOpenCmd(), current->GetParameter(), ZtString());
+  return false;
+}
+
 void MCGuide::Switch2Panel(int pageIndex) {
   if (mPanels.GetCount() == 0 || pageIndex < 0 || pageIndex >= mPanels.GetCount()) return;
   int target = pageIndex;
   if (target != mCurrentPanel && ZtCastTo<MCGuideMeasPanelBase>(mPanels[target]) && !GetDevice(true)) {
     target = mCurrentPanel;
   }
+  if (!MayLeaveCurrentPanel()) return;
   if (mPanels[mCurrentPanel]) mPanels[mCurrentPanel]->DeActivate();
   if (mPanels[target]) mPanels[target]->Activate();
   mCurrentPanel = target;

@@ -86,6 +86,20 @@ class MCCalibrationRecordGuideTest : public zttest::QuietTest {
     a.said = said.empty() ? std::string("(nothing)") : said.back();
     return a;
   }
+  // A page chosen, a question (if one comes) answered with answer; the
+  // questions asked.
+  std::vector<std::string> GoingTo(long page, long answer) {
+    std::vector<std::string> questions;
+    rig.Host().Devices().Gui().onMessage = [&](const zttest::GuiMessage& m) {
+      if (m.cmd != ZtTranslationString || m.data != ZtQuestionDefaultNo) return;
+      questions.push_back(m.text);
+      ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, m.data2, answer));
+    };
+    rig.ClearSent();
+    rig.GoTo(page);
+    rig.Host().Devices().Gui().onMessage = nullptr;
+    return questions;
+  }
   std::string Display() const { return zttest::Bytes(ZtMonitorMgr::GetIndexedMonitorProfile(0).GetName()); }
 
   OrvaneRig rig;
@@ -220,7 +234,7 @@ TEST_F(MCCalibrationRecordGuideTest, WhatQuittingWouldLoseIsToldAndCanBeSaved) {
   rig.GoTo(MCFinetunePanel);
   rig.Send(MCFinetuneKelvinEdit, 720);
   EXPECT_EQ(rig.LastWork() & R::kWhiteAdjustment, R::kWhiteAdjustment);
-  rig.GoTo(MCCurvesPanel);
+  EXPECT_EQ(GoingTo(MCCurvesPanel, 1).size(), 1u);
   EXPECT_EQ(rig.LastWork() & R::kWhiteAdjustment, 0);
   // A light level the user set (no light box here) until Save to Profile
   // keeps it; a profile saved afterwards holds none of it.
@@ -553,6 +567,39 @@ TEST_F(MCCalibrationRecordGuideTest, AfterQuittingTheCardIsTheActiveProfilesCali
     rig.Send(MCCurvesEditReset);
     EXPECT_LE(MostApart(rig.Card(), c.card), 4);
   }
+}
+
+// An Edit Whitepoint adjustment is not taken back without a word: leaving
+// the page (or choosing it again) asks as quitting asks, No the default; No
+// keeps the page, its adjustment in the card, and shows the page again;
+// Yes leaves it and the card returns to the calibration. Without an
+// adjustment nothing is asked.
+TEST_F(MCCalibrationRecordGuideTest, LeavingEditWhitepointWithAnAdjustmentAsksFirst) {
+  using R = MCCalibrationRecord;
+  ASSERT_TRUE(rig.Calibrate(6500, 2200, 100));
+  const std::vector<int> calibrated = rig.Card();
+  rig.GoTo(MCFinetunePanel);
+  rig.Send(MCFinetuneKelvinEdit, 720);
+  const std::vector<int> adjusted = rig.Card();
+  ASSERT_GT(MostApart(adjusted, calibrated), 100);
+  for (const long page : {MCCurvesPanel, MCFinetunePanel}) {
+    SCOPED_TRACE(page);
+    const std::vector<std::string> asked = GoingTo(page, 0);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0],
+              "The Edit Whitepoint correction is not taken over: leaving the page takes it back (Calibrate "
+              "takes its white as the target). Do you really want to leave Edit Whitepoint?");
+    EXPECT_EQ(rig.Card(), adjusted);
+    EXPECT_EQ(rig.LastWork() & R::kWhiteAdjustment, R::kWhiteAdjustment);
+    EXPECT_EQ(rig.SentOf(MCFinetunePanel).size(), 1u);
+    EXPECT_TRUE(rig.SentOf(MCCurvesPanel).empty());
+  }
+  EXPECT_EQ(GoingTo(MCSaveProfilePanel, 1).size(), 1u);
+  EXPECT_LE(MostApart(rig.Card(), calibrated), 4);
+  EXPECT_EQ(rig.LastWork() & R::kWhiteAdjustment, 0);
+  EXPECT_EQ(rig.SentOf(MCSaveProfilePanel).size(), 1u);
+  rig.GoTo(MCFinetunePanel);
+  EXPECT_TRUE(GoingTo(MCCurvesPanel, 0).empty());
 }
 
 // Shadows +30 after a 5000 K calibration on the GUI run's D65 display
