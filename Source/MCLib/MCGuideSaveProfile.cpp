@@ -30,6 +30,7 @@
 #include "ZtDevices/ZtMeasDevice.h"
 #include "ZtDevices/ZtMeasDeviceMgr.h"
 #include "ZtDevices/ZtSornDevice.h"
+#include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtICC/ZtICCTextTag.h"
 #include "ZtICC/ZtICCTools.h"
@@ -218,6 +219,29 @@ ZtString TargetText(double value) {
   return MCTargets::NumberText(value);
 }
 
+// The targets the display's active profile records (its information
+// record's gamma, white and luminance or brightness) over the others of
+// targets; false when it records none of them or cannot be read.
+bool ActiveProfileTargets(long display, ZtMonitorCalibrationSettings& targets) {
+  ZtDataBase info;
+  try {
+    ZtICCProfile profile;
+    profile.ReadFile(ZtMonitorMgr::GetIndexedMonitorProfile(display), ZtICCProfileBasic::kReadAll);
+    info = ZtGetProfileInfoDB(profile, nullptr);
+  } catch (const ZtError&) {
+    return false;
+  }
+  const ZtString white = info.GetString("Whitepoint", ZtString());
+  if (!info.Exists("Gamma") || white.isEmpty() || !(info.Exists("Luminance") || info.Exists("Brightness")))
+    return false;
+  targets.SetCurveParam(info.GetDouble("Gamma", targets.GetCurveParam()));
+  targets.SetWhiteMode(white.ReadWord(1).cmp("K") == 0 ? static_cast<int>(white.ReadWord(0).atol()) : -2);
+  const double luminance = info.GetDouble("Luminance", 0);
+  targets.SetLuminance(luminance > 0 ? luminance : 0);
+  if (!(luminance > 0)) targets.SetBrightness(info.GetDouble("Brightness", 1));
+  return true;
+}
+
 }  // namespace
 
 // --- Default name --------------------------------------------------------------------------------
@@ -273,10 +297,28 @@ MCGuideSaveProfile::MCGuideSaveProfile(MCGuide& guide, long id, int profileType)
 
 MCGuideSaveProfile::~MCGuideSaveProfile() = default;
 
+bool MCGuideSaveProfile::UpdatesActiveProfile() {
+  // The table in force is the active profile's (no calibration of this run,
+  // or a profile activated since): that profile is saved with it.
+  const bool fromProfile = mGuide.GetRecord().GetBaseKind() == MCCalibrationRecord::Base::kProfile;
+  return (fromProfile || !mGuide.GetCalibrator().IsValid()) && mGuide.GetCalibrationMode() != kRemoteMode;
+}
+
 ZtString MCGuideSaveProfile::GetDefaultProfileName() {
   const ZtString monitor = IsOrvaneGuide(mGuide) ? MonitorNameOf(mGuide.GetMonitorIndex()) : ZtString();
-  return MCDefaultProfileName(RecordedTargets(), mGuide.GetGuideType(), mProfileType, ZtSystem::GetDate(),
-                              monitor);
+  ZtMonitorCalibrationSettings targets = RecordedTargets();
+  // An update of the active profile holds that profile's calibration: it
+  // is named after the targets the profile records, else after the
+  // profile itself, never after targets typed since.
+  if (UpdatesActiveProfile() && !ActiveProfileTargets(mGuide.GetMonitorIndex(), targets)) {
+    try {
+      const ZtString own = ZtMonitorMgr::GetIndexedMonitorProfile(mGuide.GetMonitorIndex()).GetName();
+      if (!own.isEmpty()) return own;
+    } catch (const ZtError&) {
+      // No profile to name it after: the targets name it.
+    }
+  }
+  return MCDefaultProfileName(targets, mGuide.GetGuideType(), mProfileType, ZtSystem::GetDate(), monitor);
 }
 
 ZtVector MCGuideSaveProfile::CalibratedWhite() {
@@ -425,10 +467,7 @@ ZtFileSpec MCGuideSaveProfile::GetProfileSpec(long location) const {
 
 void MCGuideSaveProfile::DoSaveProfile(const ZtFileSpec& requested) {
   const int mode = mGuide.GetCalibrationMode();
-  // The table in force is the active profile's (no calibration of this run,
-  // or a profile activated since): that profile is saved with it.
-  const bool fromProfile = mGuide.GetRecord().GetBaseKind() == MCCalibrationRecord::Base::kProfile;
-  if ((fromProfile || !mGuide.GetCalibrator().IsValid()) && mode != kRemoteMode) {
+  if (UpdatesActiveProfile()) {
     DoUpdateProfile(requested);
     return;
   }

@@ -379,6 +379,47 @@ TEST_F(MCCalibrationRecordGuideTest, AProfileIsNamedAndRecordedByTheCalibrationI
   EXPECT_NE(next.find("-5000K-24-50cd-trc.icc"), std::string::npos) << next;
 }
 
+// With no new calibration Save Profile updates the active profile: it
+// proposes a name after the targets that profile records (6500 K, 2.2,
+// 100 cd/m2), not after the targets typed since (5000 K, 1.8, 80), and the
+// saved profile records the same; a profile that records none is proposed
+// under its own name.
+TEST_F(MCCalibrationRecordGuideTest, AnUpdatedProfileIsNamedByTheTargetsItHolds) {
+  ASSERT_TRUE(rig.Calibrate(6500, 2200, 100));
+  SaveAs("Held");
+  rig.Restart();
+  ShowAdvancedMode();
+  rig.Send(MCSettingsTyped, MCTargets::kLuminance, "80");
+  rig.Send(MCSettingsKelvin, 5000);
+  rig.Send(MCSettingsGamma, 1800);
+  rig.GoTo(MCCurvesPanel);
+  rig.Send(MCCurvesEditValue, 0, "10");
+  const auto proposed = [&] {
+    rig.ClearSent();
+    rig.GoTo(MCSaveProfilePanel);
+    const std::vector<std::string> names = rig.TextsOf(MCProfileName);
+    return names.empty() ? std::string("(none)") : names.back();
+  };
+  const std::string name = proposed();
+  EXPECT_NE(name.find("-6500K-22-100cd-trc.icc"), std::string::npos) << name;
+  SaveAs("Updated");
+  ZtICCProfile profile;
+  profile.ReadFile(ZtFileSpec(zttest::Text(saved["Updated"])), ZtICCProfileBasic::kReadAll);
+  const ZtDataBase info = ZtGetProfileInfoDB(profile, nullptr);
+  EXPECT_DOUBLE_EQ(info.GetDouble("Luminance", 0), 100);
+  EXPECT_DOUBLE_EQ(info.GetDouble("Gamma", 0), 2.2);
+  EXPECT_EQ(zttest::Bytes(info.GetString("Whitepoint", ZtString())), "6500 K");
+
+  if (!fs::exists(zttest::kSRGBProfile)) ZT_SKIP_WITHOUT_TOOL() << zttest::kSRGBProfile << " (icc-profiles-free)";
+  const std::string plain = rig.Host().Home().Path("Plain-sRGB.icc");
+  fs::copy_file(zttest::kSRGBProfile, plain, fs::copy_options::overwrite_existing);
+  ZtMonitorMgr::SetIndexedMonitorProfile(ZtFileSpec(zttest::Text(plain)), 0);
+  rig.Restart();
+  rig.GoTo(MCCurvesPanel);
+  rig.Send(MCCurvesEditValue, 0, "10");
+  EXPECT_EQ(proposed(), "Plain-sRGB.icc");
+}
+
 // Select Profile's Activate replaces the table in force: a calibration or a
 // finetuning that no profile holds is asked about first, as quitting asks
 // (No the default); No keeps the card, the display's profile and the
