@@ -181,6 +181,7 @@ MCTargets::Refusal MCTargets::Type(long field, const ZtString& text) {
           value > ZtTargetLimits::kMaxKelvin)
         return Refuse(rule->outside, typed);
       SetKelvin(static_cast<long>(value));
+      kelvinTyped = true;
       return Refusal();
     case kLuminance:
       if (!ZtTargetLimits::IsLuminance(value)) return Refuse(rule->outside, typed);
@@ -211,7 +212,12 @@ bool MCTargets::SetKelvin(long kelvin) {
 }
 
 bool MCTargets::SetWhite(long mode, const ZtString& definition) {
-  if (mode > 0) return SetKelvin(mode);
+  if (mode > 0) {
+    // Chosen from a list: the form is the list's.
+    const bool wasTyped = kelvinTyped && ZtTargetLimits::IsKelvin(mode);
+    if (wasTyped) kelvinTyped = false;
+    return SetKelvin(mode) || wasTyped;
+  }
   ZtVector def;
   if (mode < 0) {
     def = VectorFromText(definition);
@@ -276,6 +282,7 @@ bool MCTargets::SetEmulationGamut(int mode, const ZtString& gamut) {
 void MCTargets::Write(ZtDataBase& db) const {
   db.SetInt("Kelvin", whiteMode);
   db.SetString("WhiteDef", WhiteDefText());
+  db.SetInt("KelvinTyped", kelvinTyped ? 1 : 0);
   db.SetInt("Gamma", toneCurve);
   db.SetString("Brightness", NumberText(brightness));
   db.SetString("Luminance", NumberText(luminance));
@@ -291,6 +298,7 @@ void MCTargets::Read(ZtDataBase& db) {
   const ZtVector previousDef = whiteDef;
   whiteMode = db.GetInt("Kelvin", whiteMode, true);
   whiteDef = VectorFromText(db.GetString("WhiteDef", WhiteDefText(), true));
+  kelvinTyped = db.GetInt("KelvinTyped", kelvinTyped ? 1 : 0, true) != 0;
   toneCurve = db.GetInt("Gamma", toneCurve, true);
   brightness = db.GetDouble("Brightness", brightness, true);
   luminance = db.GetDouble("Luminance", luminance, true);

@@ -529,8 +529,9 @@ void wxZtOrvPanel::SetWhitepointValues(wxWindow* guide, const ZtMessage& message
     if (predefined) found = ZtwxOrvPutIntoList(predefined, k);
     if (ddc) found = ZtwxOrvPutIntoList(ddc, k);
     // A colour temperature the user gave as Custom (K) stays there, also
-    // when the library sends it again after a refused one.
-    const bool custom = !found || Selected(guide, 10072);
+    // when the library sends it again after a refused one or after a
+    // restart (its second data 1: typed).
+    const bool custom = !found || Selected(guide, 10072) || message.GetData2() == 1;
     if (!custom) ZtwxItem(guide, 10070).SetValue(1);
     ZtwxItem(guide, 10071).Enable(!custom);
     if (custom) ZtwxItem(guide, 10072).SetValue(1);

@@ -420,6 +420,31 @@ TEST_F(MCCalibrationRecordGuideTest, AnUpdatedProfileIsNamedByTheTargetsItHolds)
   EXPECT_EQ(proposed(), "Plain-sRGB.icc");
 }
 
+// The white's form survives a restart: 6500 typed into Custom (K) comes
+// back typed (the white's second data 1), 6500 chosen from the list comes
+// back chosen, an x y white as x y.
+TEST_F(MCCalibrationRecordGuideTest, TheWhitesFormSurvivesARestart) {
+  const auto shownWhite = [&] {
+    rig.Restart();
+    ShowAdvancedMode();
+    const auto sent = rig.SentOf(MCSettingsKelvin);
+    return sent.empty() ? zttest::GuiMessage() : sent.back();
+  };
+  ShowAdvancedMode();
+  rig.Send(MCSettingsTyped, MCTargets::kKelvin, "6500");
+  zttest::GuiMessage white = shownWhite();
+  EXPECT_EQ(white.data, 6500);
+  EXPECT_EQ(white.data2, 1) << "Custom (K) came back as Predefined (K)";
+  rig.Send(MCSettingsKelvin, 6500);
+  white = shownWhite();
+  EXPECT_EQ(white.data, 6500);
+  EXPECT_EQ(white.data2, 0);
+  rig.Send(MCSettingsTyped, MCTargets::kWhiteXY, "0.3127 0.329");
+  white = shownWhite();
+  EXPECT_EQ(white.data, -1);
+  EXPECT_EQ(white.text, "0.3127 0.329");
+}
+
 // Select Profile's Activate replaces the table in force: a calibration or a
 // finetuning that no profile holds is asked about first, as quitting asks
 // (No the default); No keeps the card, the display's profile and the

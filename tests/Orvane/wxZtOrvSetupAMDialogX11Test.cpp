@@ -467,6 +467,29 @@ double KelvinOf(const cmsCIExyY& xyY) {
   return kelvin;
 }
 
+// A colour temperature the library says was typed (second data 1) is shown
+// in Custom (K), as the user gave it, also in a window that starts afresh
+// (after a restart); one chosen from the list in Predefined (K).
+TEST(wxZtOrvSetupAMDialogTest, TheWhitesFormIsTheOneTheLibrarySays) {
+  ZT_REQUIRE_GUI();
+  const struct {
+    long typed;
+    int radio;
+    int field;
+  } cases[] = {{1, 10072, 10073}, {0, 10070, 10071}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    AdvancedMode am;
+    am.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kAdvancedModePage, 0, 0, 0);
+    am.guide.library.Push(MCSettingsKelvin, 6500, "", zttest::TestGuide::kId, c.typed);
+    am.guide.library.Run();
+    am.guide.library.Clear();
+    EXPECT_TRUE(am.Checked(c.radio));
+    EXPECT_TRUE(am.Enabled(c.field));
+    EXPECT_EQ(am.Text(10073), "6500");
+  }
+}
+
 // Every white field shows the white in effect, whichever way it was given
 // last, so that choosing a radio button shows the white in effect there:
 // a predefined 6500 K shows as 6500 in Custom (K) and as its x y, X Y Z and
