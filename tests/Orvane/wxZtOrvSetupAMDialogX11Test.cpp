@@ -281,6 +281,9 @@ TEST(wxZtOrvSetupAMDialogTest, ATypedTargetGoesAsTypedAndARefusalIsShownWithItsR
     EXPECT_EQ(am.Info(), std::string(c.refused) + " is refused: it must be from A to B.");
     const std::string inEffect = c.inEffectText[0] ? c.inEffectText : std::to_string(c.inEffect);
     EXPECT_EQ(am.Text(c.field), inEffect);
+    // The cursor stands at the end of the restored text: the next keys go
+    // on from it, not in front of it.
+    EXPECT_EQ(am.Field(c.field)->GetInsertionPoint(), am.Field(c.field)->GetLastPosition());
     am.guide.library.Clear();
     am.Take(c.command, c.inEffect, c.taken);
     am.Enter(c.field, c.taken);
