@@ -870,6 +870,8 @@ class World {
       ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, m.data2, 1));
     };
     const long lost = ExpectedWork(mModel) & (R::kCalibration | R::kFinetuning | R::kWhiteAdjustment);
+    const Targets before = mModel.targets;
+    const size_t said = mRig.SentOf(ZtInfoBox).size();
     Send(MCSetProfile, -1, p.path);
     mRig.Host().Devices().Gui().onMessage = nullptr;
     Take();
@@ -885,6 +887,23 @@ class World {
     mModel.calibrationUnsaved = false;
     mModel.profileFile = true;
     TakeProfileTargets(p.targets);
+    // The line says every target that changed, however small the change.
+    const auto lines = mRig.SentOf(ZtInfoBox);
+    std::string line;
+    for (size_t i = said; i < lines.size(); ++i) line += lines[i].text + "\n";
+    const Targets& now = mModel.targets;
+    const struct {
+      bool changed;
+      const char* word;
+    } named[] = {{now.black != before.black, "black "},
+                 {now.toneCurve != before.toneCurve, "gamma "},
+                 {now.relative != before.relative || (!now.relative && now.luminance != before.luminance),
+                  "luminance "},
+                 {now.whiteMode != before.whiteMode || now.whiteDef != before.whiteDef, "white "}};
+    for (const auto& n : named) {
+      if (n.changed && line.find(n.word) == std::string::npos)
+        Problem(std::string("Activate changed the ") + n.word + "target without a word: " + line);
+    }
   }
   // A profile's targets as its information record gives them back: a white
   // given otherwise than in kelvin comes back as its XYZ, a relative
@@ -1212,7 +1231,7 @@ const char* const kTyped[][12] = {
     {"95.05 100 108.88", "95 0 108", nullptr},
     {"100 0 0", "120 0 0", nullptr},
     {"20", "20.5", "80", "100", "120.5", "1000", "19", "2000", "-5", "abc", "", nullptr},
-    {"0", "0.05", "0.5", "2.5", "10", "12", "-1", "x", nullptr},
+    {"0", "0.05", "0.5", "2.5", "10", "12", "-1", "x", "0.0000004", nullptr},
 };
 
 template <class T, size_t N>
@@ -1501,6 +1520,8 @@ TEST_F(MCCalibrationRecordStateTest, SequencesFoundBefore) {
       {"calibrate", "save", "restart", "page finetuning", "finetune 0 10", "save over 0 no", "save over 0 yes"},
       // An Edit Whitepoint adjustment taken back without a question.
       {"page editwhite", "white kelvin -50", "page settings no", "page finetuning"},
+      // A typed black of 0.0000004 replaced by the profile's 0 without a word.
+      {"calibrate", "save", "page settings", "type black [0.0000004]", "activate 0"},
       // T-AVEC's uniformity and the profile test's pages visited; a T-AVEC
       // test's results dropped on leaving its page.
       {"page tavec", "uniformity", "page test", "page tavec", "restart"},
