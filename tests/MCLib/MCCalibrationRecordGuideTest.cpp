@@ -86,6 +86,13 @@ class MCCalibrationRecordGuideTest : public zttest::QuietTest {
     a.said = said.empty() ? std::string("(nothing)") : said.back();
     return a;
   }
+  // The name Save Profile proposes as its page is shown.
+  std::string ProposedName() {
+    rig.ClearSent();
+    rig.GoTo(MCSaveProfilePanel);
+    const std::vector<std::string> names = rig.TextsOf(MCProfileName);
+    return names.empty() ? std::string("(none)") : names.back();
+  }
   // A page chosen, a question (if one comes) answered with answer; the
   // questions asked.
   std::vector<std::string> GoingTo(long page, long answer) {
@@ -355,13 +362,7 @@ TEST_F(MCCalibrationRecordGuideTest, AProfileIsNamedAndRecordedByTheCalibrationI
   rig.Send(MCSettingsTyped, MCTargets::kLuminance, "50");
   rig.Send(MCSettingsKelvin, 5000);
   rig.Send(MCSettingsGamma, 2400);
-  const auto proposed = [&] {
-    rig.ClearSent();
-    rig.GoTo(MCSaveProfilePanel);
-    const std::vector<std::string> names = rig.TextsOf(MCProfileName);
-    return names.empty() ? std::string("(none)") : names.back();
-  };
-  const std::string name = proposed();
+  const std::string name = ProposedName();
   EXPECT_NE(name.find("-6500K-22-80cd-trc.icc"), std::string::npos) << name;
   rig.Save("Held");
   const std::string path = rig.ProfilePath("Held");
@@ -375,7 +376,7 @@ TEST_F(MCCalibrationRecordGuideTest, AProfileIsNamedAndRecordedByTheCalibrationI
   EXPECT_DOUBLE_EQ(rig.Guide().GetSettings().GetLuminance(), 50);
   EXPECT_EQ(rig.Guide().GetSettings().GetWhiteMode(), 5000);
   ASSERT_TRUE(rig.Run());
-  const std::string next = proposed();
+  const std::string next = ProposedName();
   EXPECT_NE(next.find("-5000K-24-50cd-trc.icc"), std::string::npos) << next;
 }
 
@@ -394,13 +395,7 @@ TEST_F(MCCalibrationRecordGuideTest, AnUpdatedProfileIsNamedByTheTargetsItHolds)
   rig.Send(MCSettingsGamma, 1800);
   rig.GoTo(MCCurvesPanel);
   rig.Send(MCCurvesEditValue, 0, "10");
-  const auto proposed = [&] {
-    rig.ClearSent();
-    rig.GoTo(MCSaveProfilePanel);
-    const std::vector<std::string> names = rig.TextsOf(MCProfileName);
-    return names.empty() ? std::string("(none)") : names.back();
-  };
-  const std::string name = proposed();
+  const std::string name = ProposedName();
   EXPECT_NE(name.find("-6500K-22-100cd-trc.icc"), std::string::npos) << name;
   SaveAs("Updated");
   ZtICCProfile profile;
@@ -417,7 +412,7 @@ TEST_F(MCCalibrationRecordGuideTest, AnUpdatedProfileIsNamedByTheTargetsItHolds)
   rig.Restart();
   rig.GoTo(MCCurvesPanel);
   rig.Send(MCCurvesEditValue, 0, "10");
-  EXPECT_EQ(proposed(), "Plain-sRGB.icc");
+  EXPECT_EQ(ProposedName(), "Plain-sRGB.icc");
 }
 
 // The white's form survives a restart: 6500 typed into Custom (K) comes
