@@ -243,7 +243,9 @@ bool MCGuide::MayLeaveCurrentPanel() {
   // Only a yes leaves: a box closed without an answer keeps the page.
   if (answers.GetCount() > 0 && answers.GetMessage(answers.GetCount() - 1).GetData() == 1) return true;
   // The GUI shows the page again.
-  if (current->GetOpenCmd() != 0) SendToGUI(current->GetOpenCmd(), current->GetParameter(), ZtString());
+  if (current->GetOpenCmd() != 0)
+    CallUI(ZtMessage(current->GetOpenCmd(), GetRefID(), current->GetParameter(), ZtString(),
+                     MCGuidePanel::kShownAgain));
   return false;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "MCLib/MCCalibrationRecord.h"
+#include "MCLib/MCGuidePanel.h"
 #include "MCLib/MCLightBoxLevel.h"
 #include "MCLib/MCTargets.h"
 #include "MCOrvaneRig.h"
@@ -652,7 +653,8 @@ TEST_F(MCCalibrationRecordGuideTest, LeavingEditWhitepointWithAnAdjustmentAsksFi
               "takes its white as the target). Do you really want to leave Edit Whitepoint?");
     EXPECT_EQ(rig.Card(), adjusted);
     EXPECT_EQ(rig.LastWork() & R::kWhiteAdjustment, R::kWhiteAdjustment);
-    EXPECT_EQ(rig.SentOf(MCFinetunePanel).size(), 1u);
+    ASSERT_EQ(rig.SentOf(MCFinetunePanel).size(), 1u);
+    EXPECT_EQ(rig.SentOf(MCFinetunePanel)[0].data2, MCGuidePanel::kShownAgain);
     EXPECT_TRUE(rig.SentOf(MCCurvesPanel).empty());
   }
   EXPECT_EQ(GoingTo(MCSaveProfilePanel, 1).size(), 1u);
