@@ -28,9 +28,11 @@ const char* const kSimulationKey = "VideoCardGamma";
 const char* const kChannelNames[kChannels] = {"red", "green", "blue"};
 
 // The least a channel of a calibration rises from its first entry to its
-// last: 1 % of the range. A channel that stays flat (0 to 0, stuck at
-// 65535) or nearly so shows one colour for every input.
-constexpr long kLeastChannelRise = 655;
+// last: one step of an 8-bit output. A channel that rises less (flat at 0,
+// stuck at 65535) shows one level for every input; the most extreme
+// targets (2000 K at 20 cd/m2 on a display of 1000) still rise by some
+// 1200 in blue.
+constexpr long kLeastChannelRise = 257;
 // The least the three channels rise together (Validate).
 constexpr long kLeastRise = 1000;
 
@@ -161,6 +163,7 @@ std::string ZtGamma::CalibrationDefect() const {
     for (int i = 0; i < n && allZero; ++i) allZero = GetValue(c, i) == 0;
   }
   if (allZero) return "every entry is 0";
+  long sum = 0;
   for (int c = 0; c < kChannels; ++c) {
     // Every entry at or above the one before: a channel that falls
     // anywhere turns its ramp over there.
@@ -178,7 +181,10 @@ std::string ZtGamma::CalibrationDefect() const {
       return ZtFormat("its %s channel rises by %ld only, from %ld to %ld; a calibration's rises by %ld or more",
                       kChannelNames[c], last - first, first, last, kLeastChannelRise);
     }
+    sum += last - first;
   }
+  // And together as Validate asks.
+  if (sum < kLeastRise) return TooLittleRise(sum);
   return std::string();
 }
 

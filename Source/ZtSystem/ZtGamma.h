@@ -59,8 +59,9 @@ class ZtGamma {
   // it can be. A profile's table goes into the video card as it is, so one
   // whose entries are all 0, a channel that falls anywhere (a hump, a ramp
   // turned over) or one that hardly rises (flat at 0, stuck at 65535: less
-  // than 1 % of the range from its first entry to its last) would turn the
-  // display black, one colour or its ramp over. Names the channel.
+  // than one 8-bit step, 257, from its first entry to its last; the three
+  // together less than Validate asks) would turn the display black, one
+  // colour or its ramp over. Names the channel.
   std::string CalibrationDefect() const;
   // Entry i of each channel is the transform's answer (RGB 0 to 255) to the
   // grey i / (n - 1) x 255; a null transform gives the identity. Validates.

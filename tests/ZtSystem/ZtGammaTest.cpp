@@ -306,8 +306,9 @@ TEST_F(ZtGammaTest, ColordProfilesVcgtGivesLcmsCurves) {
 }
 
 // A table is a calibration only when every channel rises: never falls
-// anywhere, and from its first entry to its last by 1 % of the range or
-// more. What is wrong is said with the channel it is wrong in.
+// anywhere, and from its first entry to its last by one 8-bit step (257) or
+// more, the three together by 1000 or more. What is wrong is said with the
+// channel it is wrong in.
 TEST_F(ZtGammaTest, ACalibrationIsATableWhoseEveryChannelRises) {
   using Entry = std::function<unsigned short(int channel, int index)>;
   const auto ramp = [](int i) { return static_cast<unsigned short>(i * 257); };
@@ -319,15 +320,18 @@ TEST_F(ZtGammaTest, ACalibrationIsATableWhoseEveryChannelRises) {
   const Case cases[] = {
       {"identity", [&](int, int i) { return ramp(i); }, ""},
       {"bluish, rising to 80 %", [&](int c, int i) { return c == 2 ? ramp(i) : ramp(i * 4 / 5); }, ""},
-      {"flat rises of 655", [](int, int i) { return static_cast<unsigned short>(30000 + i * 655 / 255); }, ""},
+      {"green rising by 257, the others fully",
+       [&](int c, int i) { return c == 1 ? static_cast<unsigned short>(30000 + i * 257 / 255) : ramp(i); }, ""},
       {"every entry 0", [](int, int) { return static_cast<unsigned short>(0); }, "every entry is 0"},
       {"blue flat at 0", [&](int c, int i) { return c == 2 ? static_cast<unsigned short>(0) : ramp(i); },
-       "its blue channel rises by 0 only, from 0 to 0; a calibration's rises by 655 or more"},
+       "its blue channel rises by 0 only, from 0 to 0; a calibration's rises by 257 or more"},
       {"green stuck at 65535",
        [&](int c, int i) { return c == 1 ? static_cast<unsigned short>(65535) : ramp(i); },
-       "its green channel rises by 0 only, from 65535 to 65535; a calibration's rises by 655 or more"},
-      {"red rising by 654", [](int, int i) { return static_cast<unsigned short>(30000 + i * 654 / 255); },
-       "its red channel rises by 654 only, from 30000 to 30654; a calibration's rises by 655 or more"},
+       "its green channel rises by 0 only, from 65535 to 65535; a calibration's rises by 257 or more"},
+      {"three channels rising by 300 each", [](int, int i) { return static_cast<unsigned short>(30000 + i * 300 / 255); },
+       "its channels rise by 900 together, a calibration's by 1000 or more"},
+      {"red rising by 256", [](int, int i) { return static_cast<unsigned short>(30000 + i * 256 / 255); },
+       "its red channel rises by 256 only, from 30000 to 30256; a calibration's rises by 257 or more"},
       {"a hump in green",
        [&](int c, int i) { return c == 1 && i > 128 && i < 160 ? ramp(256 - i) : ramp(i); },
        "its green channel falls, from 32896 at entry 128 to 32639 at entry 129"},

@@ -272,14 +272,14 @@ TEST_F(ZtProfileLoaderX11Test, ADamagedTableChangesNothingAndItsLineNamesTheFile
          return ProfileWithCurves(home, "BlueFlat.icc", TableCurve(rising), TableCurve(rising), TableCurve(zero));
        },
        "its 'vcgt' table is damaged (its blue channel rises by 0 only, from 0 to 0; a calibration's rises by "
-       "655 or more)"},
+       "257 or more)"},
       {"GreenStuck.icc",
        [&](const zttest::TempHome& home) {
          return ProfileWithCurves(home, "GreenStuck.icc", TableCurve(rising), TableCurve(stuck),
                                   TableCurve(rising));
        },
        "its 'vcgt' table is damaged (its green channel rises by 0 only, from 65535 to 65535; a calibration's "
-       "rises by 655 or more)"},
+       "rises by 257 or more)"},
       {"Hump.icc",
        [&](const zttest::TempHome& home) {
          return ProfileWithCurves(home, "Hump.icc", TableCurve(hump), TableCurve(rising), TableCurve(rising));
