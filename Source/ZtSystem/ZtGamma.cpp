@@ -178,8 +178,9 @@ std::string ZtGamma::CalibrationDefect() const {
     const long first = GetValue(c, 0);
     const long last = GetValue(c, n - 1);
     if (last - first < kLeastChannelRise) {
-      return ZtFormat("its %s channel rises by %ld only, from %ld to %ld; a calibration's rises by %ld or more",
-                      kChannelNames[c], last - first, first, last, kLeastChannelRise);
+      return ZtFormat(
+          "its %s channel rises by %ld only, from %ld to %ld; a calibration's rises by %ld or more",
+          kChannelNames[c], last - first, first, last, kLeastChannelRise);
     }
     sum += last - first;
   }

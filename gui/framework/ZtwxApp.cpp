@@ -312,7 +312,8 @@ void ZtwxApp::DoStdTranslation(const ZtMessage& message, const ZtString& separat
     // not a text's number: keyed by it, every later question to an answer
     // receiver of the same id would say the first one's text.
     const bool textNumber = message.GetData2() != 0 && !AnswersTo(message.GetData());
-    translated = textNumber ? Translate(DecimalKey(message.GetData2()), parts[0]) : Translate(parts[0], parts[0]);
+    translated =
+        textNumber ? Translate(DecimalKey(message.GetData2()), parts[0]) : Translate(parts[0], parts[0]);
     ZtArray<ZtString> args;
     for (size_t i = 1; i < parts.size(); ++i) args.Insert(args.GetCount(), parts[i]);
     translated = ZtwxFillPlaceholders(translated, args);

@@ -576,7 +576,8 @@ TEST_F(ZtwxAppTest, EachQuestionAskedThroughATranslationSaysItsOwnText) {
   for (const auto& a : asked) {
     SCOPED_TRACE(a.text);
     window.received.clear();
-    ZtwxApp::Instance()->DoStdTranslation(ZtMessage(ZtTranslationString, 7, a.command, a.text, kReceiver), "\t");
+    ZtwxApp::Instance()->DoStdTranslation(ZtMessage(ZtTranslationString, 7, a.command, a.text, kReceiver),
+                                          "\t");
     const auto delivered = window.Of(a.command);
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_STREQ(delivered[0].GetStr().c_str(), a.shown);

@@ -406,7 +406,8 @@ TEST_F(MCCalibrationRecordGuideTest, AnUpdatedProfileIsNamedByTheTargetsItHolds)
   EXPECT_DOUBLE_EQ(info.GetDouble("Gamma", 0), 2.2);
   EXPECT_EQ(zttest::Bytes(info.GetString("Whitepoint", ZtString())), "6500 K");
 
-  if (!fs::exists(zttest::kSRGBProfile)) ZT_SKIP_WITHOUT_TOOL() << zttest::kSRGBProfile << " (icc-profiles-free)";
+  if (!fs::exists(zttest::kSRGBProfile))
+    ZT_SKIP_WITHOUT_TOOL() << zttest::kSRGBProfile << " (icc-profiles-free)";
   const std::string plain = rig.Host().Home().Path("Plain-sRGB.icc");
   fs::copy_file(zttest::kSRGBProfile, plain, fs::copy_options::overwrite_existing);
   ZtMonitorMgr::SetIndexedMonitorProfile(ZtFileSpec(zttest::Text(plain)), 0);
@@ -594,7 +595,8 @@ TEST_F(MCCalibrationRecordGuideTest, SavingOverAnExistingProfileAsksFirst) {
 // card, a calibration's profile its table. The next start shows what is in
 // force: every field 0, nothing to lose, Reset changes nothing.
 TEST_F(MCCalibrationRecordGuideTest, AfterQuittingTheCardIsTheActiveProfilesCalibration) {
-  if (!fs::exists(zttest::kSRGBProfile)) ZT_SKIP_WITHOUT_TOOL() << zttest::kSRGBProfile << " (icc-profiles-free)";
+  if (!fs::exists(zttest::kSRGBProfile))
+    ZT_SKIP_WITHOUT_TOOL() << zttest::kSRGBProfile << " (icc-profiles-free)";
   const std::string plain = rig.Host().Home().Path("plain-sRGB.icc");
   fs::copy_file(zttest::kSRGBProfile, plain, fs::copy_options::overwrite_existing);
   ZtMonitorMgr::SetIndexedMonitorProfile(ZtFileSpec(zttest::Text(plain)), 0);

@@ -135,11 +135,17 @@ struct Name {
 constexpr Name kFields[] = {{MCTargets::kKelvin, "kelvin"},       {MCTargets::kWhiteXY, "xy"},
                             {MCTargets::kWhiteXYZ, "XYZ"},        {MCTargets::kWhiteLab, "Lab"},
                             {MCTargets::kLuminance, "luminance"}, {MCTargets::kBlackLuminance, "black"}};
-constexpr Name kPages[] = {
-    {MCSettingsPanel, "settings"}, {MCCalibrationPanel, "calibration"}, {MCCurvesPanel, "finetuning"},
-    {MCSaveProfilePanel, "save"},  {MCSelectProfilePanel, "select"},    {MCFinetunePanel, "editwhite"},
-    {MCLightBoxPanel, "lightbox"}, {MCMeasGammaPanel, "gamma"},         {MCWhitePointPanel, "whitepoint"},
-    {MCTestPanel, "test"},         {MCTavecPanel, "tavec"}};
+constexpr Name kPages[] = {{MCSettingsPanel, "settings"},
+                           {MCCalibrationPanel, "calibration"},
+                           {MCCurvesPanel, "finetuning"},
+                           {MCSaveProfilePanel, "save"},
+                           {MCSelectProfilePanel, "select"},
+                           {MCFinetunePanel, "editwhite"},
+                           {MCLightBoxPanel, "lightbox"},
+                           {MCMeasGammaPanel, "gamma"},
+                           {MCWhitePointPanel, "whitepoint"},
+                           {MCTestPanel, "test"},
+                           {MCTavecPanel, "tavec"}};
 constexpr Name kChoices[] = {{1, "kelvin"}, {2, "tone"}, {3, "maximum"}, {4, "lowest"}};
 constexpr Name kWhiteControls[] = {{MCFinetuneKelvinEdit, "kelvin"}, {MCFinetuneBrightnessEdit, "luminance"},
                                    {MCFinetuneGreenEdit, "tone"},    {MCFinetuneRevert, "reset"},
@@ -794,12 +800,14 @@ class World {
     if (!(ExpectedWork(mModel) & R::kProfileToSave)) return;
     if (over >= static_cast<int>(mModel.profiles.size())) return;
     GoTo(MCSaveProfilePanel);
-    const std::string name = over >= 0 ? fs::path(mModel.profiles[static_cast<size_t>(over)].path).stem().string()
-                                       : "Sequence " + std::to_string(++mNameCount);
+    const std::string name = over >= 0
+                                 ? fs::path(mModel.profiles[static_cast<size_t>(over)].path).stem().string()
+                                 : "Sequence " + std::to_string(++mNameCount);
     Send(MCSetProfileType, 2);
     Send(MCProfileName, 0, name);
     const size_t before = mRig.SentOf(MCSavedFullProfileName).size();
-    const std::string bytes = over >= 0 ? zttest::ReadFile(mModel.profiles[static_cast<size_t>(over)].path) : "";
+    const std::string bytes =
+        over >= 0 ? zttest::ReadFile(mModel.profiles[static_cast<size_t>(over)].path) : "";
     // A file that exists is replaced only after a yes; No the default.
     long asked = 0;
     mRig.Host().Devices().Gui().onMessage = [&asked, answer](const zttest::GuiMessage& m) {
@@ -991,7 +999,8 @@ class World {
       return;
     }
     Send(ZtMntrTestAnalyze);
-    for (int beats = 0; window->GetPhase() != 0 && beats < 20000; ++beats) zttest::GuideHost::Deliver(ZtHeartbeat, 0);
+    for (int beats = 0; window->GetPhase() != 0 && beats < 20000; ++beats)
+      zttest::GuideHost::Deliver(ZtHeartbeat, 0);
     if (window->GetPhase() != 0 || !window->CanSave()) {
       Problem("the T-AVEC test did not end with results");
       return;
@@ -1205,7 +1214,8 @@ class World {
     if (!profile) return table;
     const auto* curves = static_cast<cmsToneCurve**>(cmsReadTag(profile, cmsSigVcgtTag));
     for (int c = 0; curves && c < 3; ++c) {
-      for (int i = 0; i < 256; ++i) table.push_back(cmsEvalToneCurveFloat(curves[c], static_cast<float>(i / 255.0)));
+      for (int i = 0; i < 256; ++i)
+        table.push_back(cmsEvalToneCurveFloat(curves[c], static_cast<float>(i / 255.0)));
     }
     cmsCloseProfile(profile);
     return table;
@@ -1278,7 +1288,8 @@ Step RandomStep(std::mt19937& random, const Model& m) {
   if (other < 20 && (ExpectedWork(m) & R::kProfileToSave)) {
     // Under a new name, or over a profile saved before (answering Yes or No).
     if (m.profiles.empty() || other < 14) return Step(Act::kSave, -1);
-    return Step(Act::kSave, std::uniform_int_distribution<long>(0, static_cast<long>(m.profiles.size()) - 1)(random),
+    return Step(Act::kSave,
+                std::uniform_int_distribution<long>(0, static_cast<long>(m.profiles.size()) - 1)(random),
                 other % 2);
   }
   if (other < 28) {
@@ -1517,7 +1528,8 @@ TEST_F(MCCalibrationRecordStateTest, SequencesFoundBefore) {
       {"page finetuning", "finetune 0 50", "restart"},
       {"display vcgt", "page finetuning", "finetune 0 50", "restart"},
       // A saved profile replaced without a question.
-      {"calibrate", "save", "restart", "page finetuning", "finetune 0 10", "save over 0 no", "save over 0 yes"},
+      {"calibrate", "save", "restart", "page finetuning", "finetune 0 10", "save over 0 no",
+       "save over 0 yes"},
       // An Edit Whitepoint adjustment taken back without a question.
       {"page editwhite", "white kelvin -50", "page settings no", "page finetuning"},
       // A typed black of 0.0000004 replaced by the profile's 0 without a word.

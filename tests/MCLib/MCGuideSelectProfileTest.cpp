@@ -721,7 +721,9 @@ TEST_F(ActivationTest, AProfileWhoseTableIsNoCalibrationIsRefusedInWords) {
       {"blue-flat.icc", [](int c, int i) { return static_cast<unsigned short>(c == 2 ? 0 : i * 257); },
        "its blue channel rises by 0 only, from 0 to 0; a calibration's rises by 257 or more"},
       {"red-hump.icc",
-       [](int c, int i) { return static_cast<unsigned short>((c == 0 && i > 128 && i < 160 ? 256 - i : i) * 257); },
+       [](int c, int i) {
+         return static_cast<unsigned short>((c == 0 && i > 128 && i < 160 ? 256 - i : i) * 257);
+       },
        "its red channel falls, from 32896 at entry 128 to 32639 at entry 129"},
   };
   zttest::LoadVideoCardTable(0, 0, true);

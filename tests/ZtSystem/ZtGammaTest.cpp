@@ -321,14 +321,16 @@ TEST_F(ZtGammaTest, ACalibrationIsATableWhoseEveryChannelRises) {
       {"identity", [&](int, int i) { return ramp(i); }, ""},
       {"bluish, rising to 80 %", [&](int c, int i) { return c == 2 ? ramp(i) : ramp(i * 4 / 5); }, ""},
       {"green rising by 257, the others fully",
-       [&](int c, int i) { return c == 1 ? static_cast<unsigned short>(30000 + i * 257 / 255) : ramp(i); }, ""},
+       [&](int c, int i) { return c == 1 ? static_cast<unsigned short>(30000 + i * 257 / 255) : ramp(i); },
+       ""},
       {"every entry 0", [](int, int) { return static_cast<unsigned short>(0); }, "every entry is 0"},
       {"blue flat at 0", [&](int c, int i) { return c == 2 ? static_cast<unsigned short>(0) : ramp(i); },
        "its blue channel rises by 0 only, from 0 to 0; a calibration's rises by 257 or more"},
       {"green stuck at 65535",
        [&](int c, int i) { return c == 1 ? static_cast<unsigned short>(65535) : ramp(i); },
        "its green channel rises by 0 only, from 65535 to 65535; a calibration's rises by 257 or more"},
-      {"three channels rising by 300 each", [](int, int i) { return static_cast<unsigned short>(30000 + i * 300 / 255); },
+      {"three channels rising by 300 each",
+       [](int, int i) { return static_cast<unsigned short>(30000 + i * 300 / 255); },
        "its channels rise by 900 together, a calibration's by 1000 or more"},
       {"red rising by 256", [](int, int i) { return static_cast<unsigned short>(30000 + i * 256 / 255); },
        "its red channel rises by 256 only, from 30000 to 30256; a calibration's rises by 257 or more"},
@@ -338,7 +340,9 @@ TEST_F(ZtGammaTest, ACalibrationIsATableWhoseEveryChannelRises) {
       {"red turned over", [&](int c, int i) { return c == 0 ? ramp(255 - i) : ramp(i); },
        "its red channel falls, from 65535 at entry 0 to 65278 at entry 1"},
       {"one step down in blue",
-       [&](int c, int i) { return static_cast<unsigned short>(c == 2 && i == 200 ? ramp(i) - 300 : ramp(i)); },
+       [&](int c, int i) {
+         return static_cast<unsigned short>(c == 2 && i == 200 ? ramp(i) - 300 : ramp(i));
+       },
        "its blue channel falls, from 51143 at entry 199 to 51100 at entry 200"},
   };
   auto g = NewGamma();
@@ -358,7 +362,7 @@ TEST_F(ZtGammaTest, ACalibrationIsATableWhoseEveryChannelRises) {
 TEST_F(ZtGammaTest, AFormulaIsACalibrationOnlyWhenEveryChannelRisesInRange) {
   struct Case {
     const char* what;
-    double formula[9];  // gamma, minimum, maximum per channel
+    double formula[9];    // gamma, minimum, maximum per channel
     const char* refused;  // part of the reading's refusal; empty: read
     const char* defect;   // the table's defect once read
   };

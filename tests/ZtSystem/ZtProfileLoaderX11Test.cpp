@@ -269,7 +269,8 @@ TEST_F(ZtProfileLoaderX11Test, ADamagedTableChangesNothingAndItsLineNamesTheFile
        "its 'vcgt' table is damaged (its blue channel falls, from 65535 at entry 0 to 65278 at entry 1)"},
       {"BlueFlat.icc",
        [&](const zttest::TempHome& home) {
-         return ProfileWithCurves(home, "BlueFlat.icc", TableCurve(rising), TableCurve(rising), TableCurve(zero));
+         return ProfileWithCurves(home, "BlueFlat.icc", TableCurve(rising), TableCurve(rising),
+                                  TableCurve(zero));
        },
        "its 'vcgt' table is damaged (its blue channel rises by 0 only, from 0 to 0; a calibration's rises by "
        "257 or more)"},
