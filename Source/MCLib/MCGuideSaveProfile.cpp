@@ -30,6 +30,7 @@
 #include "ZtDevices/ZtMeasDevice.h"
 #include "ZtDevices/ZtMeasDeviceMgr.h"
 #include "ZtDevices/ZtSornDevice.h"
+#include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtICC/ZtICCTextTag.h"
 #include "ZtICC/ZtICCTools.h"
@@ -265,6 +266,29 @@ ZtString TargetText(double value) {
   return MCTargets::NumberText(value);
 }
 
+// The targets the display's active profile records (its information
+// record's gamma, white and luminance or brightness) over the others of
+// targets; false when it records none of them or cannot be read.
+bool ActiveProfileTargets(long display, ZtMonitorCalibrationSettings& targets) {
+  ZtDataBase info;
+  try {
+    ZtICCProfile profile;
+    profile.ReadFile(ZtMonitorMgr::GetIndexedMonitorProfile(display), ZtICCProfileBasic::kReadAll);
+    info = ZtGetProfileInfoDB(profile, nullptr);
+  } catch (const ZtError&) {
+    return false;
+  }
+  const ZtString white = info.GetString("Whitepoint", ZtString());
+  if (!info.Exists("Gamma") || white.isEmpty() || !(info.Exists("Luminance") || info.Exists("Brightness")))
+    return false;
+  targets.SetCurveParam(info.GetDouble("Gamma", targets.GetCurveParam()));
+  targets.SetWhiteMode(white.ReadWord(1).cmp("K") == 0 ? static_cast<int>(white.ReadWord(0).atol()) : -2);
+  const double luminance = info.GetDouble("Luminance", 0);
+  targets.SetLuminance(luminance > 0 ? luminance : 0);
+  if (!(luminance > 0)) targets.SetBrightness(info.GetDouble("Brightness", 1));
+  return true;
+}
+
 }  // namespace
 
 // --- Default name --------------------------------------------------------------------------------
@@ -320,10 +344,28 @@ MCGuideSaveProfile::MCGuideSaveProfile(MCGuide& guide, long id, int profileType)
 
 MCGuideSaveProfile::~MCGuideSaveProfile() = default;
 
+bool MCGuideSaveProfile::UpdatesActiveProfile() {
+  // The table in force is the active profile's (no calibration of this run,
+  // or a profile activated since): that profile is saved with it.
+  const bool fromProfile = mGuide.GetRecord().GetBaseKind() == MCCalibrationRecord::Base::kProfile;
+  return (fromProfile || !mGuide.GetCalibrator().IsValid()) && mGuide.GetCalibrationMode() != kRemoteMode;
+}
+
 ZtString MCGuideSaveProfile::GetDefaultProfileName() {
   const ZtString monitor = IsOrvaneGuide(mGuide) ? MonitorNameOf(mGuide.GetMonitorIndex()) : ZtString();
-  return MCDefaultProfileName(RecordedTargets(), mGuide.GetGuideType(), mProfileType, ZtSystem::GetDate(),
-                              monitor);
+  ZtMonitorCalibrationSettings targets = RecordedTargets();
+  // An update of the active profile holds that profile's calibration: it
+  // is named after the targets the profile records, else after the
+  // profile itself, never after targets typed since.
+  if (UpdatesActiveProfile() && !ActiveProfileTargets(mGuide.GetMonitorIndex(), targets)) {
+    try {
+      const ZtString own = ZtMonitorMgr::GetIndexedMonitorProfile(mGuide.GetMonitorIndex()).GetName();
+      if (!own.isEmpty()) return own;
+    } catch (const ZtError&) {
+      // No profile to name it after: the targets name it.
+    }
+  }
+  return MCDefaultProfileName(targets, mGuide.GetGuideType(), mProfileType, ZtSystem::GetDate(), monitor);
 }
 
 ZtVector MCGuideSaveProfile::CalibratedWhite() {
@@ -472,10 +514,7 @@ ZtFileSpec MCGuideSaveProfile::GetProfileSpec(long location) const {
 
 void MCGuideSaveProfile::DoSaveProfile(const ZtFileSpec& requested) {
   const int mode = mGuide.GetCalibrationMode();
-  // The table in force is the active profile's (no calibration of this run,
-  // or a profile activated since): that profile is saved with it.
-  const bool fromProfile = mGuide.GetRecord().GetBaseKind() == MCCalibrationRecord::Base::kProfile;
-  if ((fromProfile || !mGuide.GetCalibrator().IsValid()) && mode != kRemoteMode) {
+  if (UpdatesActiveProfile()) {
     DoUpdateProfile(requested);
     return;
   }
@@ -487,15 +526,7 @@ void MCGuideSaveProfile::DoSaveProfile(const ZtFileSpec& requested) {
   ZtFileSpec file = requested;
   const int guideType = mGuide.GetGuideType();
   if (guideType == MCGuideFendral || guideType == MCGuideFendralNEC) file.SetUniqueName();
-  if (IsOrvaneGuide(mGuide) && ZtSystem::FileExists(file)) {
-    ZtMessageCollector answers;
-    // Overwriting loses the profile that is there: No is the default answer.
-    CallUI(ZtMessage(ZtTranslationString, 0, ZtQuestionDefaultNo,
-                     "This file already exists! Do you want to overwrite it?", answers.GetRefID()));
-    // Only a yes overwrites: a dialog closed without an answer keeps the file.
-    const bool yes = answers.GetCount() > 0 && answers.GetMessage(answers.GetCount() - 1).GetData() == 1;
-    if (!yes) return;
-  }
+  if (!MayReplace(file)) return;
   profile->WriteFile(file, mProfileFormat, 0, true);
   ZtProfileListMgr::Instance()->SetDirty(true);
   if (mode != kRemoteMode) InstallProfile(file, *profile);
@@ -510,6 +541,17 @@ void MCGuideSaveProfile::DoSaveProfile(const ZtFileSpec& requested) {
   if (guideType == MCGuideFendral) CallApp(ZtMessage(MCNextPanel, GetRefID(), 0, ZtString(), 0));
   if (guideType == MCGuideMirtell)
     CallApp(ZtMessage(MCGoToPanel, GetRefID(), MCSettingsPanel, ZtString(), 0));
+}
+
+bool MCGuideSaveProfile::MayReplace(const ZtFileSpec& file) {
+  if (!IsOrvaneGuide(mGuide) || !ZtSystem::FileExists(file)) return true;
+  ZtMessageCollector answers;
+  // Overwriting loses the profile that is there, whatever the new one
+  // holds: No is the default answer.
+  CallUI(ZtMessage(ZtTranslationString, 0, ZtQuestionDefaultNo,
+                   "This file already exists! Do you want to overwrite it?", answers.GetRefID()));
+  // Only a yes overwrites: a dialog closed without an answer keeps the file.
+  return answers.GetCount() > 0 && answers.GetMessage(answers.GetCount() - 1).GetData() == 1;
 }
 
 void MCGuideSaveProfile::InstallProfile(const ZtFileSpec& file, ZtICCProfileMntr& profile) {
@@ -546,6 +588,7 @@ void MCGuideSaveProfile::DoUpdateProfile(const ZtFileSpec& file) {
     profile->AddDescriptionTag(mProfileName, mLanguage);
     profile->SetGammaTable(*gamma);
     UpdateProfileFinetuning(*profile);
+    if (!MayReplace(file)) return;
     profile->WriteFile(file, mProfileFormat, 0, true);
     ZtMonitorMgr::SetIndexedMonitorProfile(file, display);
     mGuide.GetRecord().Saved();

@@ -102,6 +102,14 @@ class MCGuideSaveProfile : public MCGuidePanel {
   // light box took the level.
   bool SetLightBox(double brightness);
   ZtString MeasureInfo();
+  // Whether Save writes the active profile updated with the finetuning in
+  // force (no calibration of this run, or a profile activated since), not
+  // a new profile of a calibration.
+  bool UpdatesActiveProfile();
+  // Whether the file may be written: guide type 10017 asks before it
+  // replaces a file that exists, whatever the new profile holds (No the
+  // default answer); a file that does not exist yet may.
+  bool MayReplace(const ZtFileSpec& file);
   // Makes the written profile the display's and loads its video-card table.
   void InstallProfile(const ZtFileSpec& file, ZtICCProfileMntr& profile);
   // The active profile updated with the finetuning in force: its
