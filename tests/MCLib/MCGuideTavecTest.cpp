@@ -131,9 +131,12 @@ TEST_F(MCGuideTavecTest, LeavingKeepsTheReadingsAndWhatSaveCanWrite) {
   EXPECT_EQ(window->GetPhase(), 0) << "a run still going stops when the page is left";
 
   guide->GetCalibrator().SetMonitorIndex(1);
+  host.ClearSent();
   page.Activate();
   ASSERT_NE(page.GetWindow(), nullptr);
-  EXPECT_NE(page.GetWindow(), window);
+  // The new window may stand at the old one's address: what shows it is new
+  // is its initialisation.
+  EXPECT_EQ(Inits(), 1u) << "a new window, initialised for the other display";
   EXPECT_TRUE(page.GetWindow()->IsRegistered());
   EXPECT_EQ(page.GetWindow()->GetMonitorIndex(), 1);
   EXPECT_EQ(page.GetWindow()->GetUniformityColors().Width(), 0);
