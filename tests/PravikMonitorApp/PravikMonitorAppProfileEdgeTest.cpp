@@ -1,0 +1,147 @@
+// The saved profile at the edges of the targets a user can set, each run on
+// the application road (support/ZtMonitorAppRoad.h) at the fastest speed in
+// a private home of its own, the profile read back by lcms2 and held
+// against the display's own model seen through the card the run left
+// (computed by the kit, never through the library): the black point tag
+// against the profile's own black.
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "MCLib/MCGuide.h"
+#include "MCLib/MCTargets.h"
+#include "ZtCore/ZtFormat.h"
+#include "ZtMath/ZtVector.h"
+#include "support/ZtFigures.h"
+#include "support/ZtMonitorAppRoad.h"
+#include "support/ZtTestKit.h"
+
+namespace pravikmonitorappprofileedge_test {
+
+namespace fs = std::filesystem;
+using Road = zttest::MonitorAppRoad;
+using zttest::RoadDisplay;
+
+// Profile formats of the save page: version 2 and version 4.
+constexpr int kVersion2 = 2;
+constexpr int kVersion4 = 4;
+
+struct Edge {
+  const char* name;
+  RoadDisplay display;
+  Road::Targets targets;
+  int format = kVersion4;
+};
+
+class PravikMonitorAppProfileEdgeTest : public zttest::QuietTest {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(Road::kSRGB)) ZT_SKIP_WITHOUT_TOOL() << "colord-data is not installed";
+    env.Unset("DISPLAY");
+    env.Unset("ZT_RESOURCES_DIR");
+  }
+
+  // Runs an edge in a private home of its own (nothing an earlier run chose
+  // stays in its settings) and hands the run to check while the home is
+  // still the run's, where the display manager finds its card.
+  void RunEdge(const Edge& edge, const std::function<void(const Road::Run&)>& check) {
+    const std::string own = home.Path("edge-" + std::to_string(++mRuns));
+    fs::create_directories(own);
+    zttest::ScopedEnv scoped;
+    scoped.Set("HOME", own);
+    scoped.Set("XDG_CONFIG_HOME", own + "/config");
+    scoped.Set("XDG_DATA_HOME", own + "/data");
+    Road::Simulate(own + "/data", edge.display, "");
+    const Road road(home.Path("road"), ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
+    const Road::Run run = road.Calibrate(2, edge.name, edge.format, edge.targets);
+    std::printf("%s: %s (version %d)\n", edge.name, Road::TargetText(edge.targets).c_str(), edge.format);
+    for (const std::string& alert : run.alerts) ADD_FAILURE() << edge.name << ": alert: " << alert;
+    EXPECT_TRUE(run.finished && !run.profilePath.empty()) << edge.name << ": no saved profile";
+    if (!run.profilePath.empty()) check(run);
+  }
+
+  zttest::ScopedEnv env;
+  zttest::TempHome home;
+  int mRuns = 0;
+};
+
+// lcms2's relative colorimetry of an RGB colour (0..1) through a profile,
+// as XYZ on Y = 1 (what the tables, or the matrix and curves, give).
+cmsCIEXYZ LcmsRelativeXYZ(cmsHPROFILE profile, const double (&rgb)[3]) {
+  cmsCIEXYZ xyz{0, 0, 0};
+  cmsHPROFILE pcs = cmsCreateXYZProfile();
+  cmsHTRANSFORM t =
+      cmsCreateTransform(profile, TYPE_RGB_DBL, pcs, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+  if (t) {
+    cmsDoTransform(t, rgb, &xyz, 1);
+    cmsDeleteTransform(t);
+  }
+  cmsCloseProfile(pcs);
+  return xyz;
+}
+
+double DeltaE2000OfXYZ(const cmsCIEXYZ& a, const cmsCIEXYZ& b) {
+  cmsCIELab la, lb;
+  cmsXYZ2Lab(cmsD50_XYZ(), &la, &a);
+  cmsXYZ2Lab(cmsD50_XYZ(), &lb, &b);
+  return cmsCIE2000DeltaE(&la, &lb, 1, 1, 1);
+}
+
+// 'bkpt' is the profile's own black: what lcms2 reads from the profile for
+// RGB 0 0 0 (its relative tables, or its matrix and curves), adapted as the
+// rest of the profile is, whatever the adaptation; the display's black
+// adapted by the profile's own 'chad' (computed here from the kit's model)
+// lies there too. A warm white and a tinted black part the adaptations
+// most: XYZ scaling put the black ΔE2000 11 away from the tables' black
+// beside Bradford's 'chad'.
+TEST_F(PravikMonitorAppProfileEdgeTest, TheBlackPointIsTheProfilesOwnBlack) {
+  using D = RoadDisplay;
+  const auto set = [](long kelvin, int profileType, int adaptation, const char* black = "0") {
+    Road::Targets t;
+    t.kelvin = kelvin;
+    t.profileType = profileType;
+    t.adaptation = adaptation;
+    t.black = black;
+    return t;
+  };
+  const Edge edges[] = {
+      {"LUT, Bradford, 2000 K", D::kWide, set(2000, 1, 2)},
+      {"LUT, Bradford, 2000 K, version 2", D::kWide, set(2000, 1, 2), kVersion2},
+      {"matrix, CAT02, 2500 K", D::kWide, set(2500, 0, 4)},
+      {"LUT, von Kries, 9500 K, raised black", D::kWide, set(9500, 1, 1, "0.6")},
+      {"LUT, none, 3000 K", D::kWide, set(3000, 1, 0)},
+      {"primaries, LMS, 4000 K", D::kRealistic, set(4000, 2, 3)},
+  };
+
+  for (const Edge& edge : edges)
+    RunEdge(edge, [&](const Road::Run& run) {
+      zttest::LcmsProfileFile profile(run.profilePath.c_str());
+      ASSERT_TRUE(profile.Get()) << edge.name;
+      const auto* bkpt = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile.Get(), cmsSigMediaBlackPointTag));
+      ASSERT_NE(bkpt, nullptr) << edge.name;
+      const double zero[3] = {0, 0, 0};
+      const cmsCIEXYZ own = LcmsRelativeXYZ(profile.Get(), zero);
+      // The display's black and white through the card the run left, the
+      // black relative to the white through the profile's 'chad'.
+      const Road::ProfileFigures display = Road::ProfileAgainst(edge.display, run.profilePath);
+      const cmsCIELab shown =
+          Road::AdaptedByProfile(profile.Get(), display.displayBlack, display.displayWhite);
+      cmsCIEXYZ shownXYZ;
+      cmsLab2XYZ(cmsD50_XYZ(), &shownXYZ, &shown);
+      std::printf("  bkpt %.5f %.5f %.5f, the profile's black %.5f %.5f %.5f, the display's %.5f %.5f %.5f\n",
+                  bkpt->X, bkpt->Y, bkpt->Z, own.X, own.Y, own.Z, shownXYZ.X, shownXYZ.Y, shownXYZ.Z);
+      zttest::Figure(ZtFormat("%s: bkpt to the profile's black, dE2000", edge.name),
+                     DeltaE2000OfXYZ(*bkpt, own), 0.2);
+      zttest::Figure(ZtFormat("%s: bkpt to the display's black, dE2000", edge.name),
+                     DeltaE2000OfXYZ(*bkpt, shownXYZ), 0.2);
+    });
+}
+
+}  // namespace pravikmonitorappprofileedge_test
