@@ -3,7 +3,8 @@
 // a private home of its own, the profile read back by lcms2 and held
 // against the display's own model seen through the card the run left
 // (computed by the kit, never through the library): the black point tag
-// against the profile's own black.
+// against the profile's own black; colours beyond the connection space's
+// 16-bit encoding.
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -141,6 +142,50 @@ TEST_F(PravikMonitorAppProfileEdgeTest, TheBlackPointIsTheProfilesOwnBlack) {
                      DeltaE2000OfXYZ(*bkpt, own), 0.2);
       zttest::Figure(ZtFormat("%s: bkpt to the display's black, dE2000", edge.name),
                      DeltaE2000OfXYZ(*bkpt, shownXYZ), 0.2);
+    });
+}
+
+// Colours whose connection-space values fall outside the 16-bit XYZ
+// encoding: green below an X of 0 once adapted to D50 from a magenta or red
+// white (with CAT02 most, with Bradford less). Every profile type holds
+// them within ΔE2000 1 at the colour cube and every gray, as lcms2 reads
+// the profile, in either version; a LUT profile's tables stored an X of 0
+// there (ΔE2000 up to 16 at green, where the matrix profile of the same
+// target held within 0.05).
+TEST_F(PravikMonitorAppProfileEdgeTest, ColoursBeyondTheEncodingHoldInEveryProfileType) {
+  using D = RoadDisplay;
+  const auto set = [](const char* xy, long tone, double luminance, int profileType, int adaptation) {
+    Road::Targets t;
+    t.kelvin = 0;
+    t.whiteField = MCTargets::kWhiteXY;
+    t.whiteText = xy;
+    t.tone = tone;
+    t.luminance = luminance;
+    t.profileType = profileType;
+    t.adaptation = adaptation;
+    return t;
+  };
+  const Edge edges[] = {
+      {"sRGB, magenta white, LUT, CAT02", D::kSRGBProfile, set("0.4303 0.2680", 2900, 83.2, 1, 4)},
+      {"sRGB, magenta white, LUT, CAT02, version 2", D::kSRGBProfile, set("0.4303 0.2680", 2900, 83.2, 1, 4),
+       kVersion2},
+      {"wide, magenta white, LUT, CAT02", D::kWide, set("0.4303 0.2680", 2200, 100, 1, 4)},
+      {"wide, magenta white, LUT, Bradford, version 2", D::kWide, set("0.4303 0.2680", 2200, 100, 1, 2),
+       kVersion2},
+      {"wide, purple white, LUT, von Kries", D::kWide, set("0.35 0.22", 2200, 100, 1, 1)},
+      {"wide, red white, LUT, LMS", D::kWide, set("0.50 0.33", 2200, 100, 1, 3)},
+      {"wide, magenta white, matrix, CAT02", D::kWide, set("0.4303 0.2680", 2200, 100, 0, 4)},
+      {"wide, magenta white, primaries, CAT02", D::kWide, set("0.4303 0.2680", 2200, 100, 2, 4)},
+  };
+  for (const Edge& edge : edges)
+    RunEdge(edge, [&](const Road::Run& run) {
+      const Road::ProfileFigures f = Road::ProfileAgainst(edge.display, run.profilePath);
+      ASSERT_TRUE(f.read) << edge.name;
+      zttest::Figure(ZtFormat("%s: colours, dE2000 largest (at %s)", edge.name,
+                              f.colourMaxAt.GetString("%.0f ").c_str()),
+                     f.colourMax, 1.0);
+      zttest::Figure(ZtFormat("%s: 256 grays, dE2000 largest (at %d)", edge.name, f.grayMaxAt), f.grayMax,
+                     1.0);
     });
 }
 
