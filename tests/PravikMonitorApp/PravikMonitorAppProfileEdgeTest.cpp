@@ -4,11 +4,12 @@
 // against the display's own model seen through the card the run left
 // (computed by the kit, never through the library): the black point tag
 // against the profile's own black; colours beyond the connection space's
-// 16-bit encoding.
+// 16-bit encoding; the darkest grays at every tone curve.
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -186,6 +187,50 @@ TEST_F(PravikMonitorAppProfileEdgeTest, ColoursBeyondTheEncodingHoldInEveryProfi
                      f.colourMax, 1.0);
       zttest::Figure(ZtFormat("%s: 256 grays, dE2000 largest (at %d)", edge.name, f.grayMaxAt), f.grayMax,
                      1.0);
+    });
+}
+
+// The profile's tone curves at every gray, the darkest included, for the
+// tone curves the pages offer (gamma 1.6 to 3.2, HDTV, sRGB, L*) where the
+// darkest grays lie furthest from black: a low gamma drives them into the
+// display's toe (the wide display's red is linear below a drive of 20).
+// The patch set's darkest grays were 0 and 8, so the profile's curve ran
+// between them on a guess: at gamma 1.03 (below the pages' range, where the
+// darkest grays spread widest) gray 2 was ΔE2000 4.6 off, at 1.6 and HDTV
+// 0.5 to 0.65. The kit passes any gamma the library takes.
+TEST_F(PravikMonitorAppProfileEdgeTest, TheDarkestGraysHoldAtEveryToneCurve) {
+  using D = RoadDisplay;
+  const auto set = [](long kelvin, const char* xyz, long tone, double luminance) {
+    Road::Targets t;
+    t.kelvin = kelvin;
+    if (xyz) {
+      t.whiteField = MCTargets::kWhiteXYZ;
+      t.whiteText = xyz;
+    }
+    t.tone = tone;
+    t.luminance = luminance;
+    return t;
+  };
+  const Edge edges[] = {
+      {"wide, gamma 1.03", D::kWide, set(0, "97.48 100 76.84", 1030, 111.8)},
+      {"wide, gamma 1.6", D::kWide, set(9500, nullptr, 1600, 0)},
+      {"wide, HDTV", D::kWide, set(9500, nullptr, -14, 0)},
+      {"wide, L*", D::kWide, set(6500, nullptr, -2, 0)},
+      {"wide, sRGB", D::kWide, set(6500, nullptr, -4, 0)},
+      {"wide, gamma 3.2", D::kWide, set(6500, nullptr, 3200, 100)},
+      {"sRGB, gamma 1.6", D::kSRGBProfile, set(3000, nullptr, 1600, 0)},
+      {"realistic, HDTV", D::kRealistic, set(6500, nullptr, -14, 0)},
+  };
+  for (const Edge& edge : edges)
+    RunEdge(edge, [&](const Road::Run& run) {
+      const Road::ProfileFigures f = Road::ProfileAgainst(edge.display, run.profilePath);
+      ASSERT_TRUE(f.read) << edge.name;
+      zttest::Figure(ZtFormat("%s: 256 grays, dE2000 largest (at %d)", edge.name, f.grayMaxAt), f.grayMax,
+                     1.0);
+      double darkest = 0;
+      for (int g = 0; g <= 8; ++g) darkest = std::max(darkest, f.grayDE[static_cast<size_t>(g)]);
+      // Held to the aim of every gray (0.5) where a guess lay before.
+      zttest::Figure(ZtFormat("%s: grays 0 to 8, dE2000 largest", edge.name), darkest, 0.5);
     });
 }
 
