@@ -30,6 +30,10 @@ constexpr double kLeastShare = 0.01;
 constexpr double kBlackDrive = 0.5;
 // Lights up to this part of the white's carry no usable logarithm.
 constexpr double kLeastLight = 1e-6;
+// A channel's light beyond this many whites' is no reading of the display
+// the white was measured on (a white held back by a table leaves the full
+// drive a few times brighter at most); its curve would run beyond numbers.
+constexpr double kMostLight = 1e3;
 // Drives this close (0..1, a quarter of a step of 8 bits) are one sample:
 // the same level through a table reaches the display at drives that differ
 // in their last digits, and two samples that close would make the curve's
@@ -131,6 +135,10 @@ void ZtDisplayResponse::Fit(const ZtMatrix& rgb, const ZtMatrix& xyz) {
     double total = 0;
     for (int c = 0; c < 3; ++c) total += std::max(lights[c], 0.0) * weight[c];
     for (int c = 0; c < 3; ++c) {
+      if (lights[c] > kMostLight)
+        ZT_THROW_MSG(
+            ZtErr::IllegalMeasurementData,
+            ZtFormat("reading %d is more than %g times as bright as the white", i + 1, kMostLight).c_str());
       if (!(lights[c] > kLeastLight) || d[c] <= kBlackDrive || lights[c] * weight[c] < kLeastShare * total)
         continue;
       drive[c].push_back(d[c] / kFullDrive);

@@ -226,7 +226,7 @@ TEST_F(ZtDisplayResponseTest, ScatteredReadingsGiveARisingCurve) {
 // Readings the fit cannot take, each refused with the response's own error
 // in words before anything changes: a drive or a reading that is no finite
 // number (a NaN drive once sorted last and made the curve read past its
-// samples), and primaries that do not span XYZ (equal, or equal to a part
+// samples) or one beyond any display's light, and primaries that do not span XYZ (equal, or equal to a part
 // in 10^9, which a plain inverse still takes).
 TEST_F(ZtDisplayResponseTest, RefusesReadingsThatAreNoNumbersAndPrimariesThatSpanNothing) {
   const PowerDisplay display{{2.2, 2.2, 2.2}, 0.1};
@@ -252,6 +252,9 @@ TEST_F(ZtDisplayResponseTest, RefusesReadingsThatAreNoNumbersAndPrimariesThatSpa
       {"a NaN reading", 8, false, 1, nan, ZtErr::IllegalMeasurementData, "not a finite number"},
       {"an X of +inf", 8, false, 0, inf, ZtErr::IllegalMeasurementData, "not a finite number"},
       {"a black of -inf", 3, false, 2, -inf, ZtErr::IllegalMeasurementData, "not a finite number"},
+      // Finite, but beyond what any curve through it can hold.
+      {"a reading of 1e295", 8, false, -1, 1e295, ZtErr::IllegalMeasurementData,
+       "times as bright as the white"},
   };
   for (const Case& c : cases) {
     ZtMatrix rgb, xyz;

@@ -75,7 +75,8 @@ inline std::string CheckFitted(const ZtDisplayResponse& response) {
     for (double drive = 1; drive <= 255; drive += 1) {
       const double light = response.Light(c, drive);
       if (!std::isfinite(light) || light < 0) return "a light that is no finite number at or above 0";
-      if (light < last) return "a light that falls as the drive rises";
+      // Rising, but for the last bits where two samples hold one light.
+      if (light < last * (1 - 1e-12)) return "a light that falls as the drive rises";
       last = light;
     }
     for (double drive : kDrives) {
