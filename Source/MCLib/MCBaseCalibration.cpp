@@ -116,6 +116,11 @@ void MCBaseCalibration::DrawColor(const ZtVector& rgb) {
   mPage->DrawColor(rgb);
 }
 
+void MCBaseCalibration::DrawColorAgain(const ZtVector& rgb) {
+  if (!mPage) ZT_THROW(ZtErr::UndefProc);
+  mPage->DrawColorAgain(rgb);
+}
+
 bool MCBaseCalibration::IsDrawing() {
   return mPage && mPage->IsDrawing();
 }

@@ -4,14 +4,17 @@
 // against the display's own model seen through the card the run left
 // (computed by the kit, never through the library): the black point tag
 // against the profile's own black; colours beyond the connection space's
-// 16-bit encoding; the darkest grays at every tone curve.
+// 16-bit encoding; the darkest grays at every tone curve; a raised black at
+// the white's colour.
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -231,6 +234,85 @@ TEST_F(PravikMonitorAppProfileEdgeTest, TheDarkestGraysHoldAtEveryToneCurve) {
       for (int g = 0; g <= 8; ++g) darkest = std::max(darkest, f.grayDE[static_cast<size_t>(g)]);
       // Held to the aim of every gray (0.5) where a guess lay before.
       zttest::Figure(ZtFormat("%s: grays 0 to 8, dE2000 largest", edge.name), darkest, 0.5);
+    });
+}
+
+// u' v' of an XYZ.
+std::array<double, 2> UV(const ZtVector& xyz) {
+  const double d = xyz[0] + 15 * xyz[1] + 3 * xyz[2];
+  return {4 * xyz[0] / d, 9 * xyz[1] / d};
+}
+
+// Whether the display can show a black of the luminance at the chromaticity
+// of white: its own black plus light of its primaries (each above black, by
+// the kit's model of the display) that no primary gives less than none of.
+bool CanShowBlack(RoadDisplay display, const ZtVector& white, double luminance) {
+  const ZtVector own = Road::NativeColour(display, ZtVector(3, ZtSpace::RGB, 0.0, 0.0, 0.0));
+  const double primaries[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  zttest::Matrix3 m{};
+  for (int c = 0; c < 3; ++c) {
+    const ZtVector p = Road::NativeColour(
+        display, ZtVector(3, ZtSpace::RGB, primaries[c][0], primaries[c][1], primaries[c][2]));
+    for (int k = 0; k < 3; ++k) m[k][c] = p[k] - own[k];
+  }
+  const zttest::Matrix3 lights = zttest::Inverse(m);
+  double needed[3];
+  for (int k = 0; k < 3; ++k) needed[k] = white[k] / white[1] * luminance - own[k];
+  for (int c = 0; c < 3; ++c) {
+    if (lights[c][0] * needed[0] + lights[c][1] * needed[1] + lights[c][2] * needed[2] < 0) return false;
+  }
+  return true;
+}
+
+// A raised black at the white's chromaticity: where the display can show it
+// (computed here from the kit's model), within 0.004 in u'v' of the white's
+// colour and 10 % (or 0.05 cd/m²) of the luminance asked; where it cannot
+// (its own black holds more blue than the white's colour allows, as the wide
+// display's and the realistic display's do at warm whites), the run says
+// what it reached. The search measured whole-RGB patches while it moved in
+// fractions, so near black it ended up to 0.017 away where the display could
+// show the black.
+TEST_F(PravikMonitorAppProfileEdgeTest, ARaisedBlackHasTheWhitesColourWhereTheDisplayCanShowIt) {
+  using D = RoadDisplay;
+  const auto set = [](long kelvin, long tone, double luminance, const char* black) {
+    Road::Targets t;
+    t.kelvin = kelvin;
+    t.tone = tone;
+    t.luminance = luminance;
+    t.black = black;
+    return t;
+  };
+  const Edge edges[] = {
+      {"sRGB, 4100 K, black 0.09", D::kSRGBProfile, set(4100, 2110, 103, "0.09")},
+      {"sRGB, 3900 K, black 0.21", D::kSRGBProfile, set(3900, 1940, 116.5, "0.21")},
+      {"sRGB, 9200 K, black 0.27", D::kSRGBProfile, set(9200, 2280, 79, "0.27")},
+      {"wide, 8000 K, black 0.49", D::kWide, set(8000, 2450, 138.5, "0.49")},
+      {"wide, 8300 K, black 1.7", D::kWide, set(8300, 2110, 100, "1.70")},
+      {"realistic, 9400 K, black 0.48", D::kRealistic, set(9400, 2560, 65, "0.48")},
+      {"wide, 3023 K, black 0.45", D::kWide, set(3023, 2880, 62.8, "0.45")},
+      {"wide, 7200 K, black 0.38", D::kWide, set(7200, 2010, 78.5, "0.38")},
+      {"realistic, 2200 K, black 0.34", D::kRealistic, set(2200, 2500, 96, "0.34")},
+  };
+  for (const Edge& edge : edges)
+    RunEdge(edge, [&](const Road::Run& run) {
+      const Road::ProfileFigures f = Road::ProfileAgainst(edge.display, run.profilePath);
+      ASSERT_TRUE(f.read) << edge.name;
+      const double asked = std::atof(edge.targets.black.c_str());
+      const std::array<double, 2> white = UV(f.displayWhite), black = UV(f.displayBlack);
+      const double distance = std::hypot(white[0] - black[0], white[1] - black[1]);
+      const double luminance = f.displayBlack[1];
+      bool said = false;
+      for (const std::string& info : run.infos) said = said || info.find("The black") != std::string::npos;
+      if (CanShowBlack(edge.display, f.displayWhite, asked)) {
+        zttest::Figure(ZtFormat("%s: the black from the white's colour, u'v'", edge.name), distance, 0.004);
+        zttest::FigureNear(ZtFormat("%s: the black, cd/m2", edge.name), luminance, asked,
+                           std::max(0.05, 0.1 * asked));
+      } else {
+        std::printf(
+            "  %s: the display cannot show it; reached %.3f cd/m2, %.4f in u'v' from the white's colour\n",
+            edge.name, luminance, distance);
+        EXPECT_TRUE(said) << edge.name << ": nothing says what the black reached";
+      }
     });
 }
 
