@@ -178,6 +178,7 @@ TEST_F(PravikMonitorAppProfileEdgeTest, ColoursBeyondTheEncodingHoldInEveryProfi
        kVersion2},
       {"wide, purple white, LUT, von Kries", D::kWide, set("0.35 0.22", 2200, 100, 1, 1)},
       {"wide, red white, LUT, LMS", D::kWide, set("0.50 0.33", 2200, 100, 1, 3)},
+      {"realistic, red white, LUT, CAT02", D::kRealistic, set("0.50 0.33", 2200, 100, 1, 4)},
       {"wide, magenta white, matrix, CAT02", D::kWide, set("0.4303 0.2680", 2200, 100, 0, 4)},
       {"wide, magenta white, primaries, CAT02", D::kWide, set("0.4303 0.2680", 2200, 100, 2, 4)},
   };
