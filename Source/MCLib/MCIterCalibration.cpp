@@ -118,6 +118,9 @@ void MCIterCalibration::InitData() {
 
   mTargetWhite = D50XYZ();
   mNativeBlack = ZeroXYZ();
+  // A run stopped during the black search left a candidate's table, which
+  // the start replaced with a linear one.
+  mLoadedBlack = ZtVector();
 
   mPatchRGB = ZtMatrix(3, kCharacteristicCount, ZtSpace::RGB);
   for (int i = 0; i < kCharacteristicCount; ++i) {
