@@ -45,6 +45,24 @@ struct Edge {
   int format = kVersion4;
 };
 
+// A target set: a white by kelvin, or typed (whiteField, whiteText) with
+// kelvin 0; the tone (gamma x 1000 or a curve code), the luminance, the
+// black, the profile type and the chromatic adaptation (< 0: not sent).
+Road::Targets TargetSet(long kelvin, long tone, double luminance, const char* black = "0",
+                        int profileType = -1, int adaptation = -1, long whiteField = 0,
+                        const char* whiteText = "") {
+  Road::Targets t;
+  t.kelvin = kelvin;
+  t.whiteField = whiteField;
+  t.whiteText = whiteText;
+  t.tone = tone;
+  t.luminance = luminance;
+  t.black = black;
+  t.profileType = profileType;
+  t.adaptation = adaptation;
+  return t;
+}
+
 class PravikMonitorAppProfileEdgeTest : public zttest::QuietTest {
  protected:
   void SetUp() override {
@@ -109,12 +127,7 @@ double DeltaE2000OfXYZ(const cmsCIEXYZ& a, const cmsCIEXYZ& b) {
 TEST_F(PravikMonitorAppProfileEdgeTest, TheBlackPointIsTheProfilesOwnBlack) {
   using D = RoadDisplay;
   const auto set = [](long kelvin, int profileType, int adaptation, const char* black = "0") {
-    Road::Targets t;
-    t.kelvin = kelvin;
-    t.profileType = profileType;
-    t.adaptation = adaptation;
-    t.black = black;
-    return t;
+    return TargetSet(kelvin, 2200, 100, black, profileType, adaptation);
   };
   const Edge edges[] = {
       {"LUT, Bradford, 2000 K", D::kWide, set(2000, 1, 2)},
@@ -159,15 +172,7 @@ TEST_F(PravikMonitorAppProfileEdgeTest, TheBlackPointIsTheProfilesOwnBlack) {
 TEST_F(PravikMonitorAppProfileEdgeTest, ColoursBeyondTheEncodingHoldInEveryProfileType) {
   using D = RoadDisplay;
   const auto set = [](const char* xy, long tone, double luminance, int profileType, int adaptation) {
-    Road::Targets t;
-    t.kelvin = 0;
-    t.whiteField = MCTargets::kWhiteXY;
-    t.whiteText = xy;
-    t.tone = tone;
-    t.luminance = luminance;
-    t.profileType = profileType;
-    t.adaptation = adaptation;
-    return t;
+    return TargetSet(0, tone, luminance, "0", profileType, adaptation, MCTargets::kWhiteXY, xy);
   };
   const Edge edges[] = {
       {"sRGB, magenta white, LUT, CAT02", D::kSRGBProfile, set("0.4303 0.2680", 2900, 83.2, 1, 4)},
@@ -205,15 +210,8 @@ TEST_F(PravikMonitorAppProfileEdgeTest, ColoursBeyondTheEncodingHoldInEveryProfi
 TEST_F(PravikMonitorAppProfileEdgeTest, TheDarkestGraysHoldAtEveryToneCurve) {
   using D = RoadDisplay;
   const auto set = [](long kelvin, const char* xyz, long tone, double luminance) {
-    Road::Targets t;
-    t.kelvin = kelvin;
-    if (xyz) {
-      t.whiteField = MCTargets::kWhiteXYZ;
-      t.whiteText = xyz;
-    }
-    t.tone = tone;
-    t.luminance = luminance;
-    return t;
+    return xyz ? TargetSet(0, tone, luminance, "0", -1, -1, MCTargets::kWhiteXYZ, xyz)
+               : TargetSet(kelvin, tone, luminance);
   };
   const Edge edges[] = {
       {"wide, gamma 1.03", D::kWide, set(0, "97.48 100 76.84", 1030, 111.8)},
@@ -276,12 +274,7 @@ bool CanShowBlack(RoadDisplay display, const ZtVector& white, double luminance) 
 TEST_F(PravikMonitorAppProfileEdgeTest, ARaisedBlackHasTheWhitesColourWhereTheDisplayCanShowIt) {
   using D = RoadDisplay;
   const auto set = [](long kelvin, long tone, double luminance, const char* black) {
-    Road::Targets t;
-    t.kelvin = kelvin;
-    t.tone = tone;
-    t.luminance = luminance;
-    t.black = black;
-    return t;
+    return TargetSet(kelvin, tone, luminance, black);
   };
   const Edge edges[] = {
       {"sRGB, 4100 K, black 0.09", D::kSRGBProfile, set(4100, 2110, 103, "0.09")},

@@ -485,6 +485,17 @@ cmsCIELab ModelLab(const ZtMonitorTrafo& model, const ZtVector& rgb) {
   return zttest::LabAdaptedToD50(model.Convert(ZtSpace::XYZ, rgb), white);
 }
 
+// A LUT profile of the model as the calibration application fills it:
+// colorants, tone curves and the four tables on 9 points, Bradford.
+ProfilePtr LutProfile(ZtMonitorTrafo& model, uint32_t version) {
+  ProfilePtr profile = NewProfile();
+  profile->Header()->version = version;
+  profile->SetColors(model, 2, true);
+  profile->SetGamma(*model.GetCurveTrafo());
+  profile->FillLUTTags(model, 9, 2);
+  return profile;
+}
+
 // FillLUTTags at 9 points: four lut16 tables of 9^3 nodes, B2A0 on B2A1's
 // grid; lcms2 opens the file, its relative colorimetric path (A2B1) meets
 // the model, and A2B1 then B2A1 comes back to the device colour.
@@ -496,11 +507,7 @@ TEST(ZtICCProfileMntrTest, FillLUTTagsWritesFourTablesLcms2Evaluates) {
   ASSERT_NE(model.GetLinRGB2RGBTrafo(), nullptr);
   for (const uint32_t version : {0x02100000u, 0x04200000u}) {
     SCOPED_TRACE(testing::Message() << std::hex << version);
-    ProfilePtr profile = NewProfile();
-    profile->Header()->version = version;
-    profile->SetColors(model, 2, true);
-    profile->SetGamma(*model.GetCurveTrafo());
-    profile->FillLUTTags(model, 9, 2);
+    ProfilePtr profile = LutProfile(model, version);
     for (const char* name : {"A2B1", "B2A1", "A2B0", "B2A0"}) {
       auto* tag = ZtCastTo<ZtICCLutTag>(profile->GetTag(zttest::Text(name).ToSig(), true));
       ASSERT_NE(tag, nullptr) << name;
@@ -795,11 +802,7 @@ TEST(ZtICCProfileMntrTest, TablesBeyondTheXYZEncodingGetFloatTwinsLcms2Takes) {
   const ZtVector white = display.Measure(ZtVector(3, ZtSpace::RGB, 255.0, 255.0, 255.0));
   for (const uint32_t version : {0x02100000u, 0x04200000u}) {
     SCOPED_TRACE(testing::Message() << std::hex << version);
-    ProfilePtr profile = NewProfile();
-    profile->Header()->version = version;
-    profile->SetColors(model, 2, true);
-    profile->SetGamma(*model.GetCurveTrafo());
-    profile->FillLUTTags(model, 9, 2);
+    ProfilePtr profile = LutProfile(model, version);
     for (const char* name : {"D2B0", "D2B1"}) {
       const ZtICCTag* twin = profile->GetTag(zttest::Text(name).ToSig(), false);
       ASSERT_NE(twin, nullptr) << name;
