@@ -625,9 +625,9 @@ void MCGuideSettings::TakeMeasuredLuminance(ZtICCProfile& profile, bool fromTags
   // Without an absolute luminance the relative brightness applies.
   t.relative = !(t.luminance > 0);
   mProfileTargets.luminance = true;
-  auto* black = ZtCastTo<ZtICCXYZTag>(profile.GetTag(ZtICCSig("bkpt"), true));
-  if (t.luminance > 0 && black) {
-    t.blackLuminance = MCTargets::MeasuredBlack(black->GetColor()[1] * measured);
+  // The black as measured, its adaptation to the connection space undone.
+  if (t.luminance > 0 && profile.GetTag(ZtICCSig("bkpt"), true)) {
+    t.blackLuminance = MCTargets::MeasuredBlack(profile.GetMediaBlackPoint()[1] / 100.0 * measured);
     mProfileTargets.black = true;
   }
 }

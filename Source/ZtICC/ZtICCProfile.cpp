@@ -288,27 +288,47 @@ ZtVector ZtICCProfile::GetWhitePoint(bool forTransforms) const {
   return forTransforms ? white : UnadaptedWhite(white);
 }
 
+// The inverse of the profile's 'chad'; an empty matrix without one, or for
+// one cut short or singular, which adapts nothing we could undo.
+ZtMatrix ZtICCProfile::InverseAdaptation() const {
+  auto* chad = ZtCastTo<ZtChromaticAdaptationTag>(GetTag(ZtICCSig("chad"), true));
+  if (!chad) return ZtMatrix();
+  ZtMatrix inverse;
+  try {
+    inverse = chad->GetMatrix().Inv(false);
+  } catch (const ZtError&) {
+    return ZtMatrix();
+  }
+  if (inverse.Height() != 3 || inverse.Width() != 3) return ZtMatrix();
+  return inverse;
+}
+
 // A version 4 profile keeps its media white adapted to the connection
 // space ('wtpt' of a display is D50) and the adaptation in 'chad': its
 // inverse gives the media white back. A version 2 profile keeps the media
 // white itself in 'wtpt', whatever 'chad' it carries.
 ZtVector ZtICCProfile::UnadaptedWhite(const ZtVector& white) const {
   if (!IsVersion4()) return white;
-  auto* chad = ZtCastTo<ZtChromaticAdaptationTag>(GetTag(ZtICCSig("chad"), true));
-  if (!chad) return white;
-  ZtMatrix inverse;
-  try {
-    inverse = chad->GetMatrix().Inv(false);
-  } catch (const ZtError&) {
-    return white;  // a 'chad' cut short adapts nothing we could undo
-  }
-  if (inverse.Height() != 3 || inverse.Width() != 3) return white;  // singular
+  const ZtMatrix inverse = InverseAdaptation();
+  if (inverse.Width() != 3) return white;
   ZtVector media = inverse * white;
   // A matrix that turns the white into no colour is no adaptation.
   for (int i = 0; i < 3; ++i) {
     if (!std::isfinite(media[i]) || media[i] <= 0.0) return white;
   }
   media.SetType(white.GetType());
+  return media;
+}
+
+ZtVector ZtICCProfile::GetMediaBlackPoint() const {
+  const ZtVector black = GetBlackPoint(false);
+  const ZtMatrix inverse = InverseAdaptation();
+  if (inverse.Width() != 3) return black;
+  ZtVector media = inverse * black;
+  for (int i = 0; i < 3; ++i) {
+    if (!std::isfinite(media[i])) return black;
+  }
+  media.SetType(black.GetType());
   return media;
 }
 

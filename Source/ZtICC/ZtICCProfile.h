@@ -72,6 +72,11 @@ class ZtICCProfile : public ZtICCProfileBasic {
   virtual ZtVector GetWhitePoint(bool forTransforms) const;
   // The media white in cd/m² when the profile has a 'lumi' tag.
   virtual ZtVector GetAbsWhitePoint() const;
+  // The media black as it was measured, relative to the media white (Y =
+  // 100 for the white): 'bkpt' taken back through the inverse of 'chad',
+  // with which a display profile adapts it as its other colours, in either
+  // version; 'bkpt' itself without a 'chad' to undo, zero without 'bkpt'.
+  virtual ZtVector GetMediaBlackPoint() const;
   virtual ZtVector CalcPCSBlackPoint(int intent, int options) const;
   virtual ZtVector CalcDCSBlackPoint(int intent) const;
   virtual ZtVector CalcSrcBlackPointAdobe(int intent, ZtVector* blackPoint) const;
@@ -127,6 +132,8 @@ class ZtICCProfile : public ZtICCProfileBasic {
   // The white before the profile's adaptation to the connection space (see
   // GetWhitePoint); the white itself where there is none to undo.
   ZtVector UnadaptedWhite(const ZtVector& white) const;
+  // The inverse of 'chad'; empty without one that can be undone.
+  ZtMatrix InverseAdaptation() const;
 
  private:
   // The builder of a rendering number (without the warning bit, 20
